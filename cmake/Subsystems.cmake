@@ -1,0 +1,25 @@
+# One library target per subsystem. Sources are globbed from the subsystem's folders so that
+# adding a file needs no edit here; dependencies are declared once, in src/CMakeLists.txt.
+
+set(QB_WARNINGS -Wall -Wextra)
+
+# qb_subsystem(<target> DIRS <dir>... [DEPS <target>...] [PRIVATE_LIBS <lib>...])
+function(qb_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${name} PRIVATE ${QB_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Release and starts Quiltbook. Without a display the program
+# runs under Xvfb and a screenshot is saved.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+BUILD=build/release
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQB_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --target quiltbook quiltbook_resources
+APP="$BUILD/bin/quiltbook"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$APP"
+fi
+echo "No display: starting Quiltbook under Xvfb."
+SCREEN=:99
+Xvfb "$SCREEN" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+trap 'kill $XVFB 2>/dev/null || true' EXIT
+sleep 1
+DISPLAY=$SCREEN "$APP" &
+APP_PID=$!
+sleep 4
+SHOT="$BUILD/screenshot.png"
+DISPLAY=$SCREEN import -window root "$SHOT" && echo "Screenshot saved: $SHOT"
+echo "Quiltbook is running on Xvfb display $SCREEN (pid $APP_PID); press Ctrl+C to stop."
+wait $APP_PID

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running Quiltbook need; does nothing when all is present.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qt6-base-dev libqt6svg6 qt6-image-formats-plugins
+  libjpeg62-turbo-dev zlib1g-dev libpng-dev libgif-dev libzip-dev
+  libcurl4-openssl-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev libssl-dev
+  fonts-ipaexfont-gothic fonts-ipafont-gothic fonts-liberation2 fonts-dejavu-core
+  xvfb xauth x11-apps
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  qpdf poppler-utils libimage-exiftool-perl imagemagick
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

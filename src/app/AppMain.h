@@ -1,0 +1,4 @@
+// Program entry of the application.
+#pragma once
+
+int RunQuiltbook(int argc, char** argv);

@@ -1,0 +1,12 @@
+// Integer arithmetic with the platform's rounding rules.
+#pragma once
+
+#include <cstdint>
+
+// a * b / c with a 64-bit intermediate, halves rounded away from zero; -1 when c is 0 or the
+// result does not fit in 32 bits.
+int MulDiv(int a, int b, int c);
+// Halves to even (the default rounding mode), saturated to the 64-bit range.
+std::int64_t Round(double value);
+// Toward zero.
+std::int64_t Trunc(double value);

@@ -1,0 +1,14 @@
+// GoogleTest entry: one application object per test binary, offscreen without a display.
+#include "platform/Application.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QUILTBOOK_SHARE_DIR")) setenv("QUILTBOOK_SHARE_DIR", QB_SHARE_DIR, 1);
+  // Keep tests away from the user's folders.
+  setenv("XDG_CACHE_HOME", "/tmp/quiltbook-test-cache", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  TApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

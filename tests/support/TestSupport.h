@@ -1,0 +1,35 @@
+// Helpers shared by the tests: fixture folders and scratch folders.
+#pragma once
+
+#include "platform/String.h"
+
+#include <string>
+
+// ../shared/fixtures beside the project, with a trailing "/"; empty when absent.
+String SharedFixturesDir();
+// The photo fixtures folder; GTEST_SKIP when it is absent.
+#define QB_REQUIRE_PHOTO_FIXTURES()                                                   \
+  do {                                                                                \
+    if (SharedFixturesDir().empty()) GTEST_SKIP() << "shared photo fixtures absent";  \
+  } while (0)
+String PhotoFixturesDir();
+// tests/ of the source tree, with a trailing "/".
+String TestsSourceDir();
+
+// A scratch folder removed with its content when the object goes.
+class TTempDir {
+public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+  // The folder with a trailing "/".
+  const String& Path() const { return FPath; }
+  String File(StringView name) const { return FPath + String(name); }
+
+private:
+  String FPath;
+};
+
+// Writes bytes to a file (creating parent folders); fails the test on error.
+void WriteTestFile(const String& path, std::string_view bytes);
