@@ -1,0 +1,38 @@
+// 32-bit raster images with direct pixel access: rows of 0xAARRGGBB values (not premultiplied).
+// Shared by the device-context stand-in, the GDI+ stand-in and the image codecs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class TPixelImage {
+public:
+  TPixelImage();
+  // A width x height image, every pixel 0x00000000. Non-positive sizes give an empty image.
+  TPixelImage(int width, int height);
+  // Copies share the pixels until one of them is written (copy on write).
+  TPixelImage(const TPixelImage& other);
+  TPixelImage& operator=(const TPixelImage& other);
+  TPixelImage(TPixelImage&&) noexcept;
+  TPixelImage& operator=(TPixelImage&&) noexcept;
+  ~TPixelImage();
+
+  int Width() const;
+  int Height() const;
+  bool Empty() const;
+  // Row y, Width() pixels; rows are BytesPerLine() apart.
+  std::uint32_t* ScanLine(int y);
+  const std::uint32_t* ScanLine(int y) const;
+  int BytesPerLine() const;
+  // Out-of-range reads give 0; out-of-range writes are ignored.
+  std::uint32_t Pixel(int x, int y) const;
+  void SetPixel(int x, int y, std::uint32_t argb);
+  void Fill(std::uint32_t argb);
+  bool operator==(const TPixelImage& other) const;
+
+  struct Impl;
+  Impl* impl() const { return FImpl.get(); }
+
+private:
+  std::unique_ptr<Impl> FImpl;
+};
