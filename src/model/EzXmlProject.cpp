@@ -18,7 +18,7 @@ constexpr StringView kDefaultPassword = u"vintresk";
 constexpr StringView kEncryptedOpen = u"<EncryptedData>";
 constexpr StringView kEncryptedClose = u"</EncryptedData>";
 // Attribute count from which an element looks names up through a hash index.
-constexpr int kNameIndexThreshold = 16;
+constexpr int kNameIndexThreshold = 32;
 // Bytes classified to choose how a file is decoded.
 constexpr int kDetectBytes = 1024;
 
@@ -187,8 +187,9 @@ String WrittenValue(StringView value, bool base64) {
   return out;
 }
 
-String StartTag(const TXMLItem& item, bool base64) {
-  String s = u"<" + item.Tag();
+void AppendStartTag(String& s, const TXMLItem& item, bool base64) {
+  s += u'<';
+  s += item.Tag();
   const TStringList& names = item.ElementNames();
   const TStringList& values = item.ElementValues();
   for (int i = 0; i < names.Count(); ++i) {
@@ -198,7 +199,6 @@ String StartTag(const TXMLItem& item, bool base64) {
     s += WrittenValue(values[i], base64);
     s += u'"';
   }
-  return s;
 }
 
 // Writes the children of root, depth first with an explicit stack.
@@ -208,28 +208,46 @@ void WriteTree(const TXMLItem& root, bool indented, bool base64, TStringList& ou
     int next;
   };
   std::vector<Frame> stack{{&root, 0}};
-  auto indent = [&](size_t depth) { return indented ? String(depth * 2, u' ') : String(); };
+  String line;
+  auto startLine = [&](size_t depth) {
+    line.clear();
+    if (indented) line.append(depth * 2, u' ');
+  };
   while (!stack.empty()) {
     Frame& top = stack.back();
     const TXMLItemList& items = top.item->Items();
     if (top.next >= items.Count()) {
-      if (stack.size() > 1) out.Add(indent(stack.size() - 2) + u"</" + top.item->Tag() + u">");
+      if (stack.size() > 1) {
+        startLine(stack.size() - 2);
+        line += u"</";
+        line += top.item->Tag();
+        line += u'>';
+        out.Add(line);
+      }
       stack.pop_back();
       continue;
     }
     const TXMLItem* child = items[top.next++];
     if (!child) continue;
-    String line = indent(stack.size() - 1) + StartTag(*child, base64);
+    startLine(stack.size() - 1);
+    AppendStartTag(line, *child, base64);
     if (child->Items().Count() > 0) {
-      out.Add(line + u">");
+      line += u'>';
+      out.Add(line);
       stack.push_back({child, 0});
       continue;
     }
     String text = WrittenValue(child->Value(), base64);
-    if (!text.empty())
-      out.Add(line + u">" + text + u"</" + child->Tag() + u">");
-    else
-      out.Add(line + u" />");
+    if (!text.empty()) {
+      line += u'>';
+      line += text;
+      line += u"</";
+      line += child->Tag();
+      line += u'>';
+    } else {
+      line += u" />";
+    }
+    out.Add(line);
   }
 }
 
@@ -302,51 +320,57 @@ void TXMLProject::SetPassword(StringView Value) {
 }
 
 TXMLItem* TXMLProject::FindItemByNodeName(const TXMLItem* fromNode, StringView key) const {
-  return (fromNode ? fromNode : FRootItem)->FindChildItemByNodeName(key);
+  if (!fromNode) fromNode = FRootItem;
+  return fromNode ? fromNode->FindChildItemByNodeName(key) : nullptr;
 }
 
 TStringList TXMLProject::SaveToStringList() const {
-  TStringList body;
-  if (FRootItem) WriteTree(*FRootItem, FIndented, FUseBase64, body);
   TStringList out;
   out.Add(String(kHeader));
-  if (!FEncrypted || body.Count() == 0) {
-    for (int i = 0; i < body.Count(); ++i) out.Add(body[i]);
+  if (!FRootItem) return out;
+  if (!FEncrypted) {
+    WriteTree(*FRootItem, FIndented, FUseBase64, out);
     return out;
   }
+  TStringList body;
+  WriteTree(*FRootItem, FIndented, FUseBase64, body);
+  if (body.Count() == 0) return out;
   // The start and end tag of the top-level element stay readable around the scrambled block;
   // a single line is scrambled whole.
-  int first = body.Count() >= 2 ? 1 : 0;
-  int last = body.Count() >= 2 ? body.Count() - 2 : 0;
-  if (body.Count() >= 2) out.Add(body[0]);
+  bool outer = body.Count() >= 2;
+  int first = outer ? 1 : 0;
+  int last = outer ? body.Count() - 2 : 0;
+  if (outer) out.Add(body[0]);
   out.Add(String(kEncryptedOpen));
   out.Add(u"<CipherData>");
   out.Add(u"<CipherValue>");
   String plain;
-  for (int i = first; i <= last && i < body.Count(); ++i) plain += body[i] + u"\r\n";
+  for (int i = first; i <= last; ++i) plain += body[i] + u"\r\n";
   TScrambleKey key = EffectiveKey();
   String cipher = XmlScramble(plain, key.key, key.seed);
   for (StringView line : XmlSplitLines(cipher)) out.Add(String(line));
   out.Add(u"</CipherValue>");
   out.Add(u"</CipherData>");
   out.Add(String(kEncryptedClose));
-  if (body.Count() >= 2) out.Add(body[body.Count() - 1]);
+  if (outer) out.Add(body[body.Count() - 1]);
   return out;
 }
 
 bool TXMLProject::SaveToFile(const String& filename) const {
   TStringList lines = SaveToStringList();
-  std::string bytes("\xFF\xFE", 2);
+  size_t units = 1;  // the byte-order mark
+  for (int i = 0; i < lines.Count(); ++i) units += lines[i].size() + 2;
+  std::string bytes(units * 2, '\0');
+  char* p = bytes.data();
+  auto put = [&p](char16_t c) {
+    *p++ = static_cast<char>(c & 0xFF);
+    *p++ = static_cast<char>(c >> 8);
+  };
+  put(0xFEFF);
   for (int i = 0; i < lines.Count(); ++i) {
-    const String& line = lines[i];
-    size_t at = bytes.size();
-    bytes.resize(at + (line.size() + 2) * 2);
-    char* p = bytes.data() + at;
-    for (char16_t c : line) {
-      *p++ = static_cast<char>(c & 0xFF);
-      *p++ = static_cast<char>(c >> 8);
-    }
-    *p++ = '\r', *p++ = 0, *p++ = '\n', *p++ = 0;
+    for (char16_t c : lines[i]) put(c);
+    put(u'\r');
+    put(u'\n');
   }
   // Data files hold the service password: readable by the user only.
   AtomicWriteFile(filename, bytes, 0600);
@@ -377,6 +401,7 @@ bool TXMLProject::loadFromStringList(const TStringList& Src) {
 }
 
 void TXMLProject::LoadLines(const std::vector<StringView>& lines) {
+  if (!FRootItem) FRootItem = new TXMLItem(nullptr, kRootTag, u"", FUseBase64);
   FRootItem->Items().Clear();
   FRootItem->SetUseBase64(FUseBase64);
 
