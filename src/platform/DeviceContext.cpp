@@ -183,6 +183,7 @@ TColorRef TDeviceContext::SetTextColor(TColorRef c) { return std::exchange(FStat
 unsigned TDeviceContext::SetTextAlign(unsigned a) { return std::exchange(FState.TextAlign, a); }
 int TDeviceContext::SetPolyFillMode(int m) { return std::exchange(FState.PolyFillMode, m); }
 TPoint TDeviceContext::SetBrushOrg(TPoint o) { return std::exchange(FState.BrushOrg, o); }
+TPoint TDeviceContext::SetViewportOrg(TPoint o) { return std::exchange(FState.ViewportOrg, o); }
 
 // ---- painting through the clipping
 
@@ -192,7 +193,12 @@ TRegion TDeviceContext::Drawable() const {
   return FState.HasClip ? bounds.Intersected(FState.Clip) : bounds;
 }
 
-TRegion TDeviceContext::Visible(const TRegion& area) const { return area.Intersected(Drawable()); }
+// A logical area as the device pixels that can be painted.
+TRegion TDeviceContext::Visible(const TRegion& area) const {
+  TRegion device = area;
+  device.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y);
+  return device.Intersected(Drawable());
+}
 
 void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2) {
   if (!FSurface || brush.Style == BS_NULL || rop2 == R2_NOP) return;
@@ -454,6 +460,8 @@ void TDeviceContext::SetPixel(int x, int y, TColorRef color) {
 }
 
 TColorRef TDeviceContext::GetPixel(int x, int y) const {
+  x += FState.ViewportOrg.X;
+  y += FState.ViewportOrg.Y;
   if (!FSurface || !Drawable().Contains(x, y)) return CLR_INVALID;
   return static_cast<TColorRef>(ArgbToColor(FSurface->Pixel(x, y)));
 }
@@ -491,14 +499,15 @@ void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixe
   unsigned code = (rop >> 16) & 0xFF;
   bool usesSource = RopUsesSource(code);
   if (usesSource && (sw == 0 || sh == 0)) return;
-  TAxisMap mx(x, width, sx, usesSource ? sw : width), my(y, height, sy, usesSource ? sh : height);
+  TAxisMap mx(x + FState.ViewportOrg.X, width, sx, usesSource ? sw : width);
+  TAxisMap my(y + FState.ViewportOrg.Y, height, sy, usesSource ? sh : height);
   TRect dest{mx.Dest, my.Dest, mx.Dest + mx.Length, my.Dest + my.Length};
   bool usesPattern = RopUsesPattern(code);
   const TLogBrush& brush = FState.Brush;
   std::uint32_t color = RefToRgb(brush.Color);
   // A copy in case source and surface are the same image.
   TPixelImage src = source;
-  ForEachPixel(*FSurface, Visible(TRegion(dest)), [&](int px, int py, std::uint32_t& d) {
+  ForEachPixel(*FSurface, TRegion(dest).Intersected(Drawable()), [&](int px, int py, std::uint32_t& d) {
     std::uint32_t s = 0;
     if (usesSource) {
       int cx = mx.SourceOf(px), cy = my.SourceOf(py);
@@ -517,11 +526,11 @@ void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixe
 void TDeviceContext::TransparentBlt(int x, int y, int width, int height, const TPixelImage& source,
                                     int sx, int sy, int sw, int sh, TColorRef transparent) {
   if (!FSurface || width == 0 || height == 0 || sw == 0 || sh == 0) return;
-  TAxisMap mx(x, width, sx, sw), my(y, height, sy, sh);
+  TAxisMap mx(x + FState.ViewportOrg.X, width, sx, sw), my(y + FState.ViewportOrg.Y, height, sy, sh);
   TRect dest{mx.Dest, my.Dest, mx.Dest + mx.Length, my.Dest + my.Length};
   std::uint32_t key = RefToRgb(transparent);
   TPixelImage src = source;
-  ForEachPixel(*FSurface, Visible(TRegion(dest)), [&](int px, int py, std::uint32_t& d) {
+  ForEachPixel(*FSurface, TRegion(dest).Intersected(Drawable()), [&](int px, int py, std::uint32_t& d) {
     int cx = mx.SourceOf(px), cy = my.SourceOf(py);
     if (cx < 0 || cy < 0 || cx >= src.Width() || cy >= src.Height()) return;
     std::uint32_t s = src.ScanLine(cy)[cx];
@@ -555,14 +564,17 @@ void TDeviceContext::ExtSelectClipRgn(const TRegion& region, TRegionOp op) {
 }
 
 void TDeviceContext::IntersectClipRect(const TRect& rect) {
-  ExtSelectClipRgn(TRegion(rect), TRegionOp::And);
+  ExtSelectClipRgn(TRegion(rect.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y)), TRegionOp::And);
 }
 
 void TDeviceContext::ExcludeClipRect(const TRect& rect) {
-  ExtSelectClipRgn(TRegion(rect), TRegionOp::Diff);
+  ExtSelectClipRgn(TRegion(rect.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y)), TRegionOp::Diff);
 }
 
-TRect TDeviceContext::ClipBox() const { return Drawable().Box(); }
+TRect TDeviceContext::ClipBox() const {
+  TRect box = Drawable().Box();
+  return box.IsEmpty() ? box : box.Offset(-FState.ViewportOrg.X, -FState.ViewportOrg.Y);
+}
 
 int TDeviceContext::SaveDC() {
   FSaved.push_back(FState);
@@ -640,7 +652,9 @@ TRegion TDeviceContext::PathToRegion() {
   AbortPath();
   // Not limited to the surface: a region is in logical units.
   TRect limit{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24};
-  return RasterizeFill(figures, FState.PolyFillMode == WINDING, limit);
+  TRegion area = RasterizeFill(figures, FState.PolyFillMode == WINDING, limit);
+  area.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y);
+  return area;
 }
 
 bool TDeviceContext::SelectClipPath(TRegionOp op) {
@@ -689,15 +703,15 @@ void TDeviceContext::ExtTextOut(int x, int y, unsigned options, const TRect* rec
   if ((align & TA_UPDATECP) && !(align & TA_RIGHT)) FState.Position.X = left + width;
   else if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER) FState.Position.X = left;
 
-  TRegion limit = Drawable();
-  if (rect && (options & ETO_CLIPPED)) limit = limit.Intersected(TRegion(*rect));
+  bool clipped = rect && (options & ETO_CLIPPED);
+  auto limited = [&](TRegion area) { return clipped ? area.Intersected(TRegion(*rect)) : area; };
   TLogBrush back{BS_SOLID, FState.BkColor, 0};
-  if (rect && (options & ETO_OPAQUE))
-    PaintBrush(TRegion(*rect).Intersected(limit), back, R2_COPYPEN);
+  if (rect && (options & ETO_OPAQUE)) PaintBrush(TRegion(*rect), back, R2_COPYPEN);
   TRect cell{left, baseline - tm.Ascent, left + width, baseline + tm.Descent};
   if (FState.BkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
-    PaintBrush(TRegion(cell).Intersected(limit), back, R2_COPYPEN);
+    PaintBrush(limited(TRegion(cell)), back, R2_COPYPEN);
   if (text.empty()) return;
-  TRegion glyphs = RasterizeText(FState.Font, text, left, baseline, dx, limit.Box());
-  PaintBrush(glyphs.Intersected(limit), TLogBrush{BS_SOLID, FState.TextColor, 0}, R2_COPYPEN);
+  TRect box = clipped ? IntersectRect(ClipBox(), *rect) : ClipBox();
+  TRegion glyphs = RasterizeText(FState.Font, text, left, baseline, dx, box);
+  PaintBrush(limited(glyphs), TLogBrush{BS_SOLID, FState.TextColor, 0}, R2_COPYPEN);
 }

@@ -137,6 +137,10 @@ public:
   int PolyFillMode() const { return FState.PolyFillMode; }
   TPoint SetBrushOrg(TPoint origin);
   TPoint BrushOrg() const { return FState.BrushOrg; }
+  // Device pixel = logical point + viewport origin. Drawing calls take logical coordinates;
+  // clip regions (SelectClipRgn, GetClipRgn, PathToRegion) and the brush origin are in pixels.
+  TPoint SetViewportOrg(TPoint origin);
+  TPoint ViewportOrg() const { return FState.ViewportOrg; }
 
   // Lines and shapes (added to the path instead while a path is being built).
   TPoint MoveTo(int x, int y);
@@ -186,7 +190,7 @@ public:
   void ExtSelectClipRgn(const TRegion& region, TRegionOp op);
   void IntersectClipRect(const TRect& rect);
   void ExcludeClipRect(const TRect& rect);
-  // The bounds of what can be painted.
+  // The bounds of what can be painted, in logical coordinates.
   TRect ClipBox() const;
 
   // Saved states: SaveDC returns the new level; RestoreDC(-1) restores the last one.
@@ -236,6 +240,7 @@ private:
     unsigned TextAlign = TA_TOP | TA_LEFT;
     int PolyFillMode = ALTERNATE;
     TPoint BrushOrg;
+    TPoint ViewportOrg;
     TPoint Position;
     bool HasClip = false;
     TRegion Clip;

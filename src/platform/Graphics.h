@@ -198,8 +198,7 @@ public:
   TDeviceContext& RequireHandle();
   // RequireHandle with the brush's text background mode (used by the text calls).
   TDeviceContext& RequireTextHandle();
-
-protected:
+  // Calls OnChange; for callers that draw on Handle() directly.
   void Changed();
 
 private:
