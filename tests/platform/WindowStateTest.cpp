@@ -1,4 +1,5 @@
 // Window state of forms and the desktop work area.
+#include "platform/Application.h"
 #include "platform/Forms.h"
 
 #include <gtest/gtest.h>
@@ -23,4 +24,21 @@ TEST(ScreenWorkArea, IsTheScreensAreaUnlessATestFixesIt) {
   EXPECT_EQ(ScreenWorkArea(), fixed);
   SetScreenWorkAreaForTesting(nullptr);
   EXPECT_EQ(ScreenWorkArea(), screen);
+}
+
+TEST(FormWindowState, FormsShowMaximizedAndMaximizeWhileShown) {
+  TForm before;
+  before.SetBounds(40, 23, 300, 200);
+  before.SetWindowState(TWindowState::wsMaximized);
+  before.Show();
+  TForm after;
+  after.SetBounds(40, 23, 300, 200);
+  after.Show();
+  Application()->ProcessMessages();
+  after.SetWindowState(TWindowState::wsMaximized);
+  Application()->ProcessMessages();
+  EXPECT_EQ(before.WindowState(), TWindowState::wsMaximized);
+  EXPECT_EQ(after.WindowState(), TWindowState::wsMaximized);
+  before.Close();
+  after.Close();
 }
