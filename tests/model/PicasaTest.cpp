@@ -81,12 +81,15 @@ TEST(ReadPicasaInfo, PrefersTheHiddenSideCarAndFallsBackToTheOldName) {
   ExpectRec(rec, TPicasa_Rec{});  // only .picasa.ini is read, and it has no section for a.jpg
 }
 
-TEST(ReadPicasaInfo, MatchesJapaneseFileNamesInAUtf8SideCarWithMark) {
-  TTempDir tmp;
-  WriteTestFile(tmp.File(u".picasa.ini"), EncodeText(U("[写真A.JPG]\r\nstar=yes\r\n"), TEncoding::Utf8));
-  TPicasa_Rec rec;
-  ReadPicasaInfo(tmp.File(U("写真a.jpg")), rec);
-  ExpectRec(rec, Rec({}, true, 0, true));
+TEST(ReadPicasaInfo, MatchesJapaneseFileNamesWithOrWithoutByteOrderMark) {
+  for (TEncoding encoding : {TEncoding::Utf8, TEncoding::Utf16LE, TEncoding::Ansi}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    TTempDir tmp;
+    WriteTestFile(tmp.File(u".picasa.ini"), EncodeText(U("[写真A.JPG]\r\nstar=yes\r\n"), encoding));
+    TPicasa_Rec rec;
+    ReadPicasaInfo(tmp.File(U("写真a.jpg")), rec);
+    ExpectRec(rec, Rec({}, true, 0, true));
+  }
 }
 
 TEST(SamePicasaInfo, ComparesEverythingButFound) {
