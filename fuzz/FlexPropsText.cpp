@@ -2,6 +2,7 @@
 // property kind, resolves deferred references, then checks that what was loaded writes and
 // reads back unchanged. Only the stream's read error may leave the reader.
 #include "canvas/props/FlexProps.h"
+#include "canvas/props/FontProp.h"
 #include "canvas/props/PropRefList.h"
 #include "canvas/props/SimpleProps.h"
 
@@ -25,6 +26,7 @@ void MakeProps(TPropList& list) {
   mode->AddItem(u"bmNone");
   mode->AddItem(u"bmBitmap");
   new TStrProp(&list, u"Name");
+  new TFontProp(&list, u"Font");
   new TStrListProp(&list, u"Hint");
   new TUserDataProp(&list, u"UserData");
   auto* data = new TDataProp(&list, u"Data");
