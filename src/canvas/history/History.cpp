@@ -180,10 +180,15 @@ void THistory::SetActive(bool Value) {
 void THistory::SetDepth(int Value) {
   if (Value == FDepth) return;
   FDepth = Value;
-  if (Value >= 0 && ActionCount() > Value + 1) {
-    FreeActionsFrom(Value + 1);
-    DoChange();
-  }
+  // Like recording past the depth, a smaller depth drops the oldest actions: dropping the newest
+  // would leave undo steps that skip changes still in the document. An action being recorded or
+  // processed stays.
+  int keep = std::max(Value, FState == hsIdle ? 0 : 1);
+  if (InProcess() || ActionCount() <= keep) return;
+  int drop = ActionCount() - keep;
+  FActions.erase(FActions.begin(), FActions.begin() + drop);
+  FActionIndex = std::max(FActionIndex - drop, -1);
+  DoChange();
 }
 
 void THistory::DoChange() {

@@ -148,6 +148,7 @@ public:
   THistoryAction* Actions(int Index) const { return FActions.at(Index).get(); }
   int ActionIndex() const { return FActionIndex; }
   int Depth() const { return FDepth; }
+  // A smaller depth drops the oldest actions until Value remain.
   void SetDepth(int Value);
   int GroupLevel() const { return FGroupLevel; }
   int DisableLevel() const { return FDisableLevel; }

@@ -119,6 +119,23 @@ TEST_F(HistoryTest, DepthDropsTheOldest) {
   EXPECT_EQ(history.ActionIndex(), 1);
 }
 
+TEST_F(HistoryTest, LoweringTheDepthDropsTheOldestToo) {
+  for (int tag = 1; tag <= 5; ++tag) Record(tag);
+  history.Undo();  // the document now matches action 4
+  changes = 0;
+  history.SetDepth(2);
+  ASSERT_EQ(history.ActionCount(), 2);
+  EXPECT_EQ(history.Actions(0)->Tag(), 4);
+  EXPECT_EQ(history.ActionIndex(), 0);
+  EXPECT_EQ(changes, 1);
+  g_log.clear();
+  EXPECT_TRUE(history.Redo());
+  EXPECT_TRUE(history.Undo());
+  EXPECT_TRUE(history.Undo());
+  EXPECT_FALSE(history.Undo());
+  EXPECT_EQ(g_log, "d5u5u4");
+}
+
 TEST_F(HistoryTest, GroupsUndoChildrenInReverseAndRedoInOrder) {
   auto* group = history.BeginAction(HistoryActionClass<THistoryGroup>(), &source, 9);
   ASSERT_NE(group, nullptr);

@@ -446,3 +446,25 @@ TEST_F(PropListTest, PropertyChangesBecomeUndoRecordsWhenTheSourceHasAnId) {
   p->SetValue(u"three");
   EXPECT_EQ(history.ActionCount(), before);
 }
+
+TEST_F(PropListTest, EveryTruncationLoadsOrRaisesTheReadError) {
+  const std::string text =
+      "Caption = 'a b'\r\nHint = (\r\n  'x'\r\n  'y' )\r\nData = {\r\n  00FF10 }\r\n"
+      "property C\r\n  Count = 12\r\n  Flags = [tfBold]\r\n  property Inner\r\n    Mode = tmFirst\r\n  end\r\nend\r\n"
+      "Note = {\r\n  410D0A42 }\r\nend\r\n";
+  for (size_t n = 0; n <= text.size(); ++n) {
+    TPropList in(&owner);
+    new TStrProp(&in, u"Caption");
+    new TStrProp(&in, u"Note");
+    new TStrListProp(&in, u"Hint");
+    auto* d = new TDataProp(&in, u"Data");
+    d->OnSetPropData = [](TObject*, Variant&) {};
+    new TTestComplexProp(&in, u"C");
+    try {
+      LoadListText(in, text.substr(0, n));
+    } catch (const EReadError&) {
+      // a value cut inside a hexadecimal pair or number
+    }
+    EXPECT_EQ(in.DataMode(), plmNone) << n;
+  }
+}
