@@ -2,6 +2,7 @@
 // inactive history that does nothing.
 #include "canvas/history/History.h"
 
+#include "canvas/history/PanelHistoryGroups.h"
 #include "canvas/props/PropHistory.h"
 
 #include <gtest/gtest.h>
@@ -307,4 +308,19 @@ TEST_F(HistoryTest, SwitchingOffFreesEverything) {
   EXPECT_EQ(history.ActionCount(), 0);
   EXPECT_EQ(history.ActionIndex(), -1);
   EXPECT_EQ(changes, 1);
+}
+
+TEST_F(HistoryTest, PanelGroupsAreRegisteredAndVanishWhenEmpty) {
+  EXPECT_TRUE(THistory::IsRegistered(HistoryActionClass<TPanelPropsHistoryGroup>()));
+  EXPECT_TRUE(THistory::IsRegistered(HistoryActionClass<TPanelSizeMoveHistoryGroup>()));
+  auto* group = static_cast<TFlexPanelHistoryGroup*>(
+      history.BeginAction(HistoryActionClass<TPanelSizeMoveHistoryGroup>(), &source));
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->DestroyIfEmpty());
+  EXPECT_TRUE(history.EndAction());
+  EXPECT_EQ(history.ActionCount(), 0);
+  history.BeginAction(HistoryActionClass<TPanelAlignHistoryGroup>(), &source);
+  Record(1);
+  history.EndAction();
+  EXPECT_EQ(history.ActionCount(), 1);
 }
