@@ -1,0 +1,357 @@
+// Project and album files: the exact bytes written, reading them back, normalisation on load
+// and hostile album files.
+#include "model/UQB_Page.h"
+
+#include "AlbumTestUtil.h"
+#include "model/EzXmlProject.h"
+#include "model/UQB_SampleAlbums.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Guid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string ReadData(const char* name) {
+  return ReadFileBytes(TestsSourceDir() + u"model/data/" + U(name));
+}
+
+// The album of the expected file album1.qbf: every photo, memo, caption and page attribute,
+// with the conditional ones present on the first photo and absent on the second.
+TQB_Album* BuildFullAlbum(TQB_Albums& set) {
+  auto* album = new TQB_Album;
+  set.Add(album);
+  album->Title = U("家族旅行 & <夏>");
+  album->GroupName = U("旅行");
+  album->ActivePageIdx = 1;
+  album->LastViewed = 45500.25;
+  album->TreeExpanded = false;
+  album->GUID = TestGUID(1);
+  album->Photozo_AlbumID = 1234;
+  album->AlbumComment = U("一日目\r\n二日目");
+  album->PageTitleDefault().Font().SetName(u"IPAexGothic");
+
+  auto* page = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
+  album->Add(page);
+  page->Title = U("浜辺");
+  page->BackgroundID = 2;
+  page->BackgroundFile = MyPicturesFolder + u"bkg/sand.jpg";
+  page->TreeExpanded = true;
+  page->GUID = TestGUID(0x101);
+
+  auto* p1 = new TQB_Photo;
+  p1->Title = U("夕日");
+  p1->FilePath = MyPicturesFolder + U("2024/夕日.jpg");
+  p1->Left = 1000;
+  p1->Top = 2000;
+  p1->Width = 127000;
+  p1->Height = 89000;
+  p1->GUID = TestGUID(0x201);
+  p1->FixedWidth = 89000;
+  p1->FixedHeight = 127000;
+  p1->Photozou_ID = 987654;
+  p1->Rotation = 3;
+  p1->FlippedX = true;
+  p1->ShowFrame = false;
+  p1->Comment = U("きれい\r\n\"最高\"");
+  p1->Tags().Add(U("海"));
+  p1->Tags().Add(U("夏 休み"));
+  auto* p2 = new TQB_Photo;
+  p2->FilePath = u"/data/photos/b.jpg";
+  p2->Left = -500;
+  p2->GUID = TestGUID(0x202);
+  for (TQB_Photo* p : {p1, p2}) {
+    page->Photos().Add(p);
+    set.AllPhotos().AddObject(p->FilePath, p);
+  }
+
+  TQB_Memo& caption = page->PageCaption();
+  caption.Left = 10000;
+  caption.Top = 5000;
+  caption.Width = 400000;
+  caption.Height = 25000;
+  caption.Text = U("浜辺の一日");
+  caption.Font().SetSize(6);
+  caption.GUID = TestGUID(0x301);
+
+  auto* memo = new TQB_Memo;
+  memo->Left = 6000;
+  memo->Top = 96000;
+  memo->Width = 60000;
+  memo->Height = 18000;
+  memo->BackgroundColor = 0xCCFFFF;
+  memo->Text = u"a<b>&'c'\r\nd";
+  memo->LinkedPhoto = p1->GUID;
+  memo->Font().SetName(U("メイリオ"));
+  memo->Font().SetColor(255);
+  memo->ShowUnderLines = true;
+  memo->Rounded = false;
+  memo->RoundValue = 0;
+  memo->GUID = TestGUID(0x302);
+  page->MemoList().Add(memo);
+
+  auto* empty = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
+  album->Add(empty);
+  empty->GUID = TestGUID(0x102);
+  empty->PageCaption().GUID = TestGUID(0x303);
+  return album;
+}
+
+void BuildExpectedSet(TQB_Albums& set) {
+  BuildFullAlbum(set);
+  auto* second = new TQB_Album;
+  second->GUID = TestGUID(2);
+  second->PageTitleDefault().Font().SetName(u"IPAexGothic");
+  set.Add(second);
+  set.Photozou_Email = u"user@example.jp";
+  set.Photozou_PW = U("パスワード") + String(50, u'x');
+  set.WatchFolders().Add(MyPicturesFolder);
+  set.WatchFolders().Add(u"/mnt/photos/");
+  set.WatchFolders().Add(MyDocumentsFolder + U("スキャン/"));
+}
+
+class AlbumFiles : public ::testing::Test {
+protected:
+  ~AlbumFiles() override { set.freeAllAlbums(); }
+  String File(const char* name) const { return DataFolder + U(name); }
+  String AlbumFile(int n) const { return DataFolder + TestGUID(n) + u".qbf"; }
+
+  TAlbumFolders folders;
+  TQB_Albums set;
+};
+
+TEST_F(AlbumFiles, SavedSetMatchesHandDerivedFilesByteForByte) {
+  BuildExpectedSet(set);
+  set.saveToFile(File("Quiltbook.qbp"), false);
+  EXPECT_EQ(ReadFileBytes(File("Quiltbook.qbp")), ReadData("project.qbp"));
+  EXPECT_EQ(ReadFileBytes(AlbumFile(1)), ReadData("album1.qbf"));
+  EXPECT_EQ(ReadFileBytes(AlbumFile(2)), ReadData("album2.qbf"));
+}
+
+TEST_F(AlbumFiles, ExpectedFilesAreTheirReadableTwins) {
+  for (auto [bin, twin] : {std::pair{"project.qbp", "project.utf8.xml"},
+                           {"album1.qbf", "album1.utf8.xml"}, {"album2.qbf", "album2.utf8.xml"}}) {
+    SCOPED_TRACE(bin);
+    String text = U(ReadData(twin));
+    EXPECT_EQ(ReadData(bin), EncodeText(StringReplace(text, u"\n", u"\r\n", rfReplaceAll),
+                                        TEncoding::Utf16LE));
+  }
+}
+
+TEST_F(AlbumFiles, LoadingExpectedFilesAndSavingAgainGivesTheSameBytes) {
+  WriteTestFile(File("Quiltbook.qbp"), ReadData("project.qbp"));
+  WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+  WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+  set.loadFromFile(File("Quiltbook.qbp"));
+  // The sample albums written on start are not linked by this project file.
+  ASSERT_EQ(set.Count(), 2);
+  EXPECT_EQ(set.Photozou_Email, u"user@example.jp");
+  EXPECT_EQ(set.Photozou_PW, U("パスワード") + String(50, u'x'));
+
+  TTempDir out;
+  set.saveToFile(out.File(u"Quiltbook.qbp"), false);
+  EXPECT_EQ(ReadFileBytes(out.File(u"Quiltbook.qbp")), ReadData("project.qbp"));
+  EXPECT_EQ(ReadFileBytes(out.Path() + TestGUID(1) + u".qbf"), ReadData("album1.qbf"));
+  EXPECT_EQ(ReadFileBytes(out.Path() + TestGUID(2) + u".qbf"), ReadData("album2.qbf"));
+}
+
+TEST_F(AlbumFiles, LoadedFieldsMatchTheBuiltOnes) {
+  WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+  set.TempAlbumLinks().Add(TestGUID(1));
+  set.loadAlbumsFromTempAlbumLinks();
+  ASSERT_EQ(set.Count(), 1);
+  const TQB_Album& a = *set[0];
+  EXPECT_EQ(a.Title, U("家族旅行 & <夏>"));
+  EXPECT_EQ(a.AlbumComment, U("一日目\r\n二日目"));
+  EXPECT_EQ(a.LastViewed, 45500.25);
+  EXPECT_FALSE(a.TreeExpanded);
+  ASSERT_EQ(a.Count(), 2);
+  const TQB_Page& page = *a[0];
+  EXPECT_EQ(page.BackgroundFile, u"/home/u/Pictures/bkg/sand.jpg");
+  ASSERT_EQ(page.Photos().Count(), 2);
+  const TQB_Photo& p1 = *page.Photos()[0];
+  EXPECT_EQ(p1.FilePath, U("/home/u/Pictures/2024/夕日.jpg"));
+  EXPECT_EQ(p1.Comment, U("きれい\r\n\"最高\""));
+  EXPECT_EQ(p1.Tags().Text(), U("海\r\n夏 休み\r\n"));
+  EXPECT_TRUE(p1.FlippedX);
+  EXPECT_FALSE(p1.ShowFrame);
+  EXPECT_TRUE(page.Photos()[1]->ShowFrame);
+  EXPECT_EQ(page.findLinkedMemo(p1), page.MemoList()[0]);
+  EXPECT_EQ(page.MemoList()[0]->Text, u"a<b>&'c'\r\nd");
+  // The caption's style is its album's title style: bold, not stored.
+  EXPECT_EQ(page.PageCaption().Font().Style(), TFontStyles(fsBold));
+  EXPECT_EQ(page.PageCaption().Hint, U("ダブルクリックして編集"));
+  EXPECT_EQ(set.AllPhotos().Count(), 2);
+  EXPECT_EQ(set.AllPhotos().Objects(1), &p1);
+}
+
+TEST_F(AlbumFiles, SaveAllModeWritesOneFileWithInlineAlbumsThatLoadsBack) {
+  BuildExpectedSet(set);
+  TXMLProject snapshot(false);
+  set.saveToXML(*snapshot.RootItem(), true);
+  TQB_Albums restored;
+  restored.loadFromXML(*snapshot.RootItem());
+  ASSERT_EQ(restored.Count(), 2);
+  TXMLProject again(false);
+  restored.saveToXML(*again.RootItem(), true);
+  EXPECT_EQ(again.SaveToStringList().Text(), snapshot.SaveToStringList().Text());
+  restored.freeAllAlbums();
+
+  set.saveToFile(File("all.qbp"), true);
+  EXPECT_FALSE(FileExists(AlbumFile(1)));
+}
+
+TEST_F(AlbumFiles, MissingAttributesLoadAsDefaultsAndAreWrittenOnSave) {
+  const char* input = R"(<album AlbumID="{A0000000-0000-4000-8000-000000000009}">
+<pages>
+<page PageID="{A0000000-0000-4000-8000-000000000109}">
+<photos>
+<photo path="%mypictures%2012\x.jpg" PhotoID="{A0000000-0000-4000-8000-000000000209}" rotation="9" />
+<photo path="y.jpg" PhotoID="{a0000000-0000-4000-8000-00000000020a}" rotation="-1" frame="T" />
+</photos>
+<pagecaption fontname="IPAexGothic" fontsize="4" MemoID="{A0000000-0000-4000-8000-000000000309}" />
+<memolist>
+<note round="0" fontname="IPAexGothic" fontsize="4" MemoID="{A0000000-0000-4000-8000-00000000030A}" />
+</memolist>
+</page>
+<chapter />
+</pages>
+</album>)";
+  const char* expected = R"(<?xml version="1.0" encoding="Unicode"?>
+<album title="" group="" active_page="0" last_viewed="0" expanded_a="F" AlbumID="{A0000000-0000-4000-8000-000000000009}" PTZALBID="0" DataVersion="200">
+  <AlbumComment />
+  <pages>
+    <page title="" bkgid="0" bkgfile="" expanded_p="F" PageID="{A0000000-0000-4000-8000-000000000109}">
+      <photos>
+        <photo title="" path="%MyPictures%2012/x.jpg" left="0" top="0" width="0" height="0" PhotoID="{A0000000-0000-4000-8000-000000000209}" fixed_w="0" fixed_h="0" rotation="1" />
+        <photo title="" path="y.jpg" left="0" top="0" width="0" height="0" PhotoID="{a0000000-0000-4000-8000-00000000020a}" fixed_w="0" fixed_h="0" rotation="3" />
+      </photos>
+      <pagecaption left="0" top="0" width="0" height="0" bgcolor="0" transparency="0" text="" link="" fontname="IPAexGothic" fontsize="4" fontcolor="0" charset="0" visible="F" underline="F" rounded="F" round="0" center="F" MemoID="{A0000000-0000-4000-8000-000000000309}" />
+      <memolist>
+        <memo left="0" top="0" width="0" height="0" bgcolor="0" transparency="0" text="" link="" fontname="IPAexGothic" fontsize="4" fontcolor="0" charset="0" visible="F" underline="F" rounded="F" round="0" center="F" MemoID="{A0000000-0000-4000-8000-00000000030A}" />
+      </memolist>
+    </page>
+  </pages>
+</album>
+)";
+  WriteTestFile(AlbumFile(9), EncodeText(U(input), TEncoding::Utf16LE));
+  set.TempAlbumLinks().Add(TestGUID(9));
+  set.loadAlbumsFromTempAlbumLinks();
+  ASSERT_EQ(set.Count(), 1);
+  TXMLProject doc(false);
+  set[0]->saveToXML(*doc.RootItem()->CreateChild(u"album", u""));
+  EXPECT_EQ(StringToUtf8(doc.SaveToStringList().Text()),
+            StringToUtf8(StringReplace(U(expected), u"\n", u"\r\n", rfReplaceAll)));
+}
+
+TEST_F(AlbumFiles, SameLinkTwiceLoadsTheAlbumOnce) {
+  WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+  for (int i = 0; i < 2; ++i) set.TempAlbumLinks().Add(TestGUID(2));
+  set.TempAlbumLinks().Add(TestGUID(3));  // no such file: skipped
+  set.loadAlbumsFromTempAlbumLinks();
+  EXPECT_EQ(set.Count(), 1);
+  EXPECT_EQ(set.TempAlbumLinks().Count(), 0);
+}
+
+TEST_F(AlbumFiles, InlineSampleAlbumIsTakenFromItsFileAfterTheInlineAlbums) {
+  // A snapshot holding an edited sample album inline, between two albums of the user.
+  TXMLProject snapshot(false);
+  TXMLItem* root = snapshot.RootItem()->CreateChild(u"Quiltbook", u"");
+  TXMLItem* albums = root->CreateChild(u"albums", u"");
+  TXMLItem* a = albums->CreateChild(u"album", u"");
+  a->SetElement(u"AlbumID", TestGUID(5));
+  TXMLItem* sample = albums->CreateChild(u"album", u"");
+  sample->SetElement(u"AlbumID", kSampleAlbum1GUID);
+  sample->SetElement(u"title", u"edited");
+  sample->CreateChild(u"pages", u"")->CreateChild(u"page", u"")->CreateChild(u"photos", u"")
+      ->CreateChild(u"photo", u"")->SetElement(u"path", u"/tmp/gone.jpg");
+  albums->CreateChild(u"albumlink", TestGUID(2));
+  TXMLItem* b = albums->CreateChild(u"album", u"");
+  b->SetElement(u"AlbumID", TestGUID(6));
+
+  WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+  WriteSampleResource(kSampleAlbum1Resource, DataFolder + String(kSampleAlbum1GUID) + u".qbf");
+  set.loadFromXML(*snapshot.RootItem());
+  set.loadAlbumsFromTempAlbumLinks();
+  ASSERT_EQ(set.Count(), 4);
+  EXPECT_EQ(set[0]->GUID, TestGUID(5));
+  EXPECT_EQ(set[1]->GUID, TestGUID(6));
+  // Links in their order, the sample's where its inline element stood.
+  EXPECT_EQ(set[2]->GUID, kSampleAlbum1GUID);
+  EXPECT_EQ(set[3]->GUID, TestGUID(2));
+  EXPECT_NE(set[2]->Title, u"edited");
+  // The inline sample's photo left the index with it.
+  for (int i = 0; i < set.AllPhotos().Count(); ++i)
+    EXPECT_NE(set.AllPhotos()[i], u"/tmp/gone.jpg");
+}
+
+TEST_F(AlbumFiles, FailedSaveRaisesAndKeepsTheOldProjectFile) {
+  BuildExpectedSet(set);
+  set.saveToFile(File("Quiltbook.qbp"), false);
+  set.Photozou_Email = u"changed@example.jp";
+  SetAtomicWriteFaultForTesting(TAtomicWriteFault::Rename);
+  EXPECT_THROW(set.saveToFile(File("Quiltbook.qbp"), false), EStreamError);
+  SetAtomicWriteFaultForTesting(TAtomicWriteFault::None);
+  EXPECT_EQ(ReadFileBytes(File("Quiltbook.qbp")), ReadData("project.qbp"));
+}
+
+// Every regular file below folder, as paths relative to it.
+std::vector<String> FilesBelow(const String& folder, const String& prefix = String()) {
+  std::vector<String> files;
+  for (const TDirEntry& e : ListDirectory(folder + prefix)) {
+    if (e.isDirectory) {
+      auto sub = FilesBelow(folder, prefix + e.name + u"/");
+      files.insert(files.end(), sub.begin(), sub.end());
+    } else {
+      files.push_back(prefix + e.name);
+    }
+  }
+  return files;
+}
+
+TEST_F(AlbumFiles, HostileAlbumFileLoadsCleanlyAndSavesOnlyInsideTheDataFolder) {
+  std::string text = "<album AlbumID=\"../x\" title=\"t\">\n<pages>\n"
+                     "<page PageID=\"../../p\">\n<photos>\n"
+                     "<photo path=\"a.jpg\" PhotoID=\"/etc/passwd\" rotation=\"9\" "
+                     "width=\"-100\" height=\"-5\" fixed_w=\"-1\" />\n</photos>\n"
+                     "<memolist>\n<memo link=\"../../y\" MemoID=\"..\" charset=\"999\" "
+                     "fontsize=\"2147483647\" />\n</memolist>\n</page>\n";
+  text += "</pages>\n</album>\n";
+  WriteTestFile(AlbumFile(7), EncodeText(U(text), TEncoding::Utf16LE));
+  set.TempAlbumLinks().Add(TestGUID(7));
+  set.TempAlbumLinks().Add(u"../../escape");
+  set.loadAlbumsFromTempAlbumLinks();
+  ASSERT_EQ(set.Count(), 1);
+  const TQB_Album& album = *set[0];
+  EXPECT_TRUE(IsValidGUIDString(album.GUID));
+  ASSERT_EQ(album.Count(), 1);
+  const TQB_Page& page = *album[0];
+  EXPECT_TRUE(IsValidGUIDString(page.GUID));
+  const TQB_Photo& photo = *page.Photos()[0];
+  EXPECT_TRUE(IsValidGUIDString(photo.GUID));
+  EXPECT_EQ(photo.Rotation, 1);
+  EXPECT_EQ(photo.Width, -100);
+  const TQB_Memo& memo = *page.MemoList()[0];
+  EXPECT_TRUE(memo.LinkedPhoto.empty());
+  EXPECT_TRUE(IsValidGUIDString(memo.GUID));
+  EXPECT_EQ(memo.Font().Charset(), 0);
+
+  set.saveToFile(File("Quiltbook.qbp"), false);
+  std::vector<String> files = FilesBelow(folders.Temp().Path());
+  ASSERT_EQ(files.size(), 3u);
+  for (const String& f : files) EXPECT_TRUE(StartsText(u"data/", f)) << StringToUtf8(f);
+}
+
+TEST_F(AlbumFiles, AlbumFileWithAHundredThousandPagesLoads) {
+  std::string text = "<album>\n<pages>\n";
+  for (int i = 0; i < 100000; ++i) text += "<page />\n";
+  text += "</pages>\n</album>\n";
+  WriteTestFile(AlbumFile(8), EncodeText(U(text), TEncoding::Utf16LE));
+  set.TempAlbumLinks().Add(TestGUID(8));
+  set.loadAlbumsFromTempAlbumLinks();
+  ASSERT_EQ(set.Count(), 1);
+  EXPECT_EQ(set[0]->Count(), 100000);
+}
+
+}  // namespace

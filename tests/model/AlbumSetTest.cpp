@@ -1,0 +1,394 @@
+// The album set in memory: group ordering, look-ups, the photo index, page order, start-up
+// with the sample albums, and the order in which canvas objects are freed.
+#include "model/UQB_Page.h"
+
+#include "AlbumTestUtil.h"
+#include "model/EzXmlProject.h"
+#include "model/UQB_SampleAlbums.h"
+#include "platform/Files.h"
+#include "platform/Guid.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+// A set built from "group:title" entries; albums are named by their entry.
+class TAlbumSetFixture {
+public:
+  explicit TAlbumSetFixture(std::initializer_list<const char*> entries) {
+    for (const char* e : entries) Add(e);
+  }
+  ~TAlbumSetFixture() { set.freeAllAlbums(); }
+  TQB_Album* Add(std::string entry) {
+    auto* album = new TQB_Album;
+    size_t colon = entry.find(':');
+    album->GroupName = U(entry.substr(0, colon));
+    album->Title = U(entry.substr(colon + 1));
+    names[album] = entry;
+    set.Add(album);
+    return album;
+  }
+  // Entries in list order, separated by blanks.
+  std::string Order() const {
+    std::string out;
+    for (const TQB_Album* a : set) out += (out.empty() ? "" : " ") + names.at(a);
+    return out;
+  }
+  TQB_Album* Find(const std::string& entry) const {
+    for (auto& [a, n] : names)
+      if (n == entry) return const_cast<TQB_Album*>(a);
+    return nullptr;
+  }
+
+  TQB_Albums set;
+  std::map<const TQB_Album*, std::string> names;
+};
+
+TEST(AlbumGroups, InsertAlbumToAGroup) {
+  struct Case {
+    const char* name;
+    std::initializer_list<const char*> albums;
+    const char* added;
+    int index;
+    const char* order;
+  } cases[] = {
+      {"new group before the last greater group", {"A:a1", "C:c1", "C:c2", "D:d1"}, "B:b1", 3,
+       "A:a1 C:c1 C:c2 B:b1 D:d1"},
+      {"existing group, all titles smaller", {"A:a1", "B:b1", "C:c1"}, "A:z", 3,
+       "A:a1 B:b1 C:c1 A:z"},
+      {"existing group, before a greater title", {"A:a1", "A:a3", "B:b1"}, "A:a2", 1,
+       "A:a1 A:a2 A:a3 B:b1"},
+      {"no greater group: appended", {"A:a1", "B:b1"}, "C:c1", 2, "A:a1 B:b1 C:c1"},
+      {"empty group name sorts first", {"A:a1"}, ":x", 0, ":x A:a1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAlbumSetFixture f(c.albums);
+    EXPECT_EQ(f.set.insertAlbumToAGroup(f.Add(c.added)), c.index);
+    EXPECT_EQ(f.Order(), c.order);
+  }
+}
+
+TEST(AlbumGroups, MoveGroup) {
+  struct Case {
+    const char* name;
+    const char* src;
+    const char* dst;
+    int result;
+    const char* order;
+  } cases[] = {
+      {"up moves only the first album", "C", "A", 0, "C:c1 A:a1 A:a2 B:b1 C:c2 C:c3"},
+      {"down lands after the target's first album", "A", "C", 2, "B:b1 C:c1 A:a1 A:a2 C:c2 C:c3"},
+      {"down onto the last album appends", "B", "C", 3, "A:a1 A:a2 C:c1 B:b1 C:c2 C:c3"},
+      {"onto itself changes nothing", "A", "A", -1, "A:a1 A:a2 B:b1 C:c1 C:c2 C:c3"},
+      {"a group without albums changes nothing", "X", "A", -1, "A:a1 A:a2 B:b1 C:c1 C:c2 C:c3"},
+      {"onto a group without albums changes nothing", "A", "X", -1,
+       "A:a1 A:a2 B:b1 C:c1 C:c2 C:c3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAlbumSetFixture f({"A:a1", "A:a2", "B:b1", "C:c1", "C:c2", "C:c3"});
+    EXPECT_EQ(f.set.moveGroup(U(c.src), U(c.dst)), c.result);
+    EXPECT_EQ(f.Order(), c.order);
+  }
+}
+
+TEST(AlbumGroups, MoveGroupDownWhenTheTargetIsLast) {
+  TAlbumSetFixture f({"A:a1", "A:a2", "B:b1"});
+  f.set.moveGroup(u"A", u"B");
+  EXPECT_EQ(f.Order(), "B:b1 A:a1 A:a2");
+}
+
+TEST(AlbumGroups, NoGroupNameStandsForTheEmptyGroup) {
+  TAlbumSetFixture f({"A:a1", ":n1"});
+  f.set.moveGroup(kNoGroupName, u"A");
+  EXPECT_EQ(f.Order(), ":n1 A:a1");
+  f.set.moveGroup(kNoGroupName, kNoGroupName);
+  EXPECT_EQ(f.Order(), ":n1 A:a1");
+}
+
+TEST(AlbumGroups, InsertAlbumBeforeAnAlbumTakesTheTargetsGroup) {
+  TAlbumSetFixture f({"A:a1", "A:a2", "B:b1", "B:b2"});
+  // From above, the list move leaves the album after its target.
+  EXPECT_EQ(f.set.insertAlbumBeforeAnAlbum(f.Find("A:a1"), f.Find("B:b1")), 2);
+  EXPECT_EQ(f.Order(), "A:a2 B:b1 A:a1 B:b2");
+  EXPECT_EQ(f.Find("A:a1")->GroupName, u"B");
+  EXPECT_EQ(f.set.insertAlbumBeforeAnAlbum(f.Find("B:b2"), f.Find("A:a2")), 0);
+  EXPECT_EQ(f.Order(), "B:b2 A:a2 B:b1 A:a1");
+  EXPECT_EQ(f.Find("B:b2")->GroupName, u"A");
+}
+
+TEST(AlbumGroups, GroupNamesInFirstAppearanceIgnoringCase) {
+  TAlbumSetFixture f({"B:1", ":2", "a:3", "b:4", "A:5"});
+  EXPECT_EQ(f.set.getGroupNames().Text(), u"B\r\n\r\na\r\n");
+  auto group = f.set.getAlbumsByGroupName(u"b");
+  ASSERT_EQ(group->Count(), 1);
+  EXPECT_EQ(group->GetItem(0), f.Find("b:4"));
+  EXPECT_EQ(group->GetItem(0)->AllPhotos, &f.set.AllPhotos());
+}
+
+TEST(AlbumGroups, LastViewedAlbumIsTheLatestAndTheEarliestOnTies) {
+  TQB_Albums empty;
+  EXPECT_EQ(empty.getLastViewedAlbum(), nullptr);
+  TAlbumSetFixture f({"A:1", "A:2", "A:3"});
+  f.Find("A:2")->LastViewed = 45000.5;
+  f.Find("A:3")->LastViewed = 45000.5;
+  EXPECT_EQ(f.set.getLastViewedAlbum(), f.Find("A:2"));
+}
+
+// --- Pages -----------------------------------------------------------------------------------
+
+TEST(AlbumPages, AddWithSortAndCaptions) {
+  TQB_Albums set;
+  auto* album = new TQB_Album;
+  set.Add(album);
+  auto page = [&](const char* title) {
+    auto* p = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
+    p->Title = U(title);
+    return p;
+  };
+  album->Add(page("B"));
+  album->Add(page("D"));
+  EXPECT_EQ(album->AddWithSort(page("C")), 1);
+  EXPECT_EQ(album->AddWithSort(page("")), 0);
+  EXPECT_EQ(album->AddWithSort(page("E")), 4);
+  EXPECT_EQ(album->AddWithSort(page("b")), 5);  // ordinal: lower case after upper case
+  EXPECT_EQ(album->getPageCaption((*album)[2]), u"C");
+  EXPECT_EQ(album->getPageCaption((*album)[0]), u"Page-1");
+  TQB_Page* loose = page("");
+  EXPECT_EQ(album->getPageCaption(loose), u"Page-0");
+  EXPECT_EQ(loose->AllPhotos, nullptr);
+  EXPECT_EQ((*album)[5]->AllPhotos, &set.AllPhotos());
+  delete loose;
+  set.freeAllAlbums();
+  EXPECT_EQ(set.Count(), 0);
+}
+
+TEST(AlbumPages, ListOfPhotosAndLookUps) {
+  TQB_Albums set;
+  auto* album = new TQB_Album;
+  set.Add(album);
+  for (int n = 0; n < 2; ++n) {
+    auto* page = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
+    album->Add(page);
+    for (int k = 0; k < 2; ++k) {
+      auto* photo = new TQB_Photo;
+      photo->GUID = TestGUID(n * 10 + k);
+      photo->Photozou_ID = k;  // the second photo of each page is uploaded
+      page->Photos().Add(photo);
+    }
+  }
+  EXPECT_EQ(album->getListOfPhotos(false).Text(),
+            TestGUID(0) + u"\r\n" + TestGUID(1) + u"\r\n" + TestGUID(10) + u"\r\n" +
+                TestGUID(11) + u"\r\n");
+  EXPECT_EQ(album->getListOfPhotos(true).Text(), TestGUID(0) + u"\r\n" + TestGUID(10) + u"\r\n");
+  EXPECT_EQ(set.findPhotoByGUID(TestGUID(11)), (*album)[1]->Photos()[1]);
+  EXPECT_EQ(set.findPhotoByGUID(LowerCase(TestGUID(11))), nullptr);
+  EXPECT_EQ(set.findAlbumByGUID(album->GUID), album);
+  set.freeAllAlbums();
+}
+
+// --- Photo index -----------------------------------------------------------------------------
+
+// True when the index is sorted and holds exactly the photos of the set's pages.
+::testing::AssertionResult IndexMatchesPages(TQB_Albums& set) {
+  TStringList& index = set.AllPhotos();
+  std::multiset<const void*> indexed, onPages;
+  for (int i = 0; i < index.Count(); ++i) {
+    if (i > 0 && CompareText(index[i - 1], index[i]) > 0)
+      return ::testing::AssertionFailure() << "unsorted at " << i;
+    auto* photo = static_cast<const TQB_Photo*>(index.Objects(i));
+    if (photo->FilePath != index[i]) return ::testing::AssertionFailure() << "wrong key " << i;
+    indexed.insert(photo);
+  }
+  for (const TQB_Album* a : set)
+    for (const TQB_Page* p : *a)
+      for (const TQB_Photo* photo : p->Photos()) onPages.insert(photo);
+  if (indexed != onPages) return ::testing::AssertionFailure() << "index differs from pages";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(PhotoIndex, StaysSortedWithDuplicatesThroughEdits) {
+  TAlbumFolders folders;
+  TQB_Albums set;
+  auto* album = new TQB_Album;
+  set.Add(album);
+  auto* page = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
+  album->Add(page);
+  auto add = [&](TQB_Page* target, std::unique_ptr<TQB_Photo> photo) {
+    target->Photos().Add(photo.get());
+    set.AllPhotos().AddObject(photo->FilePath, photo.get());
+    return photo.release();
+  };
+  for (const char* path : {"/p/c.jpg", "/p/A.jpg", "/p/b.jpg", "/p/a.jpg", "/p/c.jpg"}) {
+    auto photo = std::make_unique<TQB_Photo>();
+    photo->FilePath = U(path);
+    add(page, std::move(photo));
+  }
+  EXPECT_TRUE(IndexMatchesPages(set));
+  EXPECT_EQ(set.AllPhotos().Count(), 5);
+
+  // Copy and paste onto a second page: the copies are indexed under the same paths.
+  auto* second = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
+  album->Add(second);
+  for (int i = 0; i < 3; ++i) add(second, page->Photos()[i]->createCopy());
+  EXPECT_TRUE(IndexMatchesPages(set));
+  EXPECT_EQ(set.AllPhotos().Count(), 8);
+
+  // Removing one photo of a duplicated path removes its own entry only.
+  TQB_Photo* gone = page->Photos()[0];
+  page->Photos().Remove(gone);
+  RemoveListObject(set.AllPhotos(), gone);
+  delete gone;
+  EXPECT_TRUE(IndexMatchesPages(set));
+
+  // Saving and loading again rebuilds the same index; freeing a page takes its entries out.
+  set.saveToFile(DataFolder + u"Quiltbook.qbp", false);
+  TQB_Albums loaded;
+  loaded.TempAlbumLinks().Add(album->GUID);
+  loaded.loadAlbumsFromTempAlbumLinks();
+  EXPECT_TRUE(IndexMatchesPages(loaded));
+  EXPECT_EQ(loaded.AllPhotos().Count(), 7);
+  TQB_Album* la = loaded[0];
+  TQB_Page* first = la->GetItem(0);
+  la->Remove(first);
+  delete first;
+  EXPECT_TRUE(IndexMatchesPages(loaded));
+  EXPECT_EQ(loaded.AllPhotos().Count(), 3);
+  loaded.freeAllAlbums();
+  EXPECT_EQ(loaded.AllPhotos().Count(), 0);
+  set.freeAllAlbums();
+}
+
+// --- Start-up --------------------------------------------------------------------------------
+
+TEST(AlbumStart, FreshStartWritesProjectAndSamplesAndLoadsThemInLinkOrder) {
+  TAlbumFolders folders;
+  TQB_Albums set;
+  set.loadFromFile(DataFolder + u"Quiltbook.qbp");
+  EXPECT_EQ(ReadFileBytes(DataFolder + u"Quiltbook.qbp"),
+            EncodeText(SampleResourceText(kSampleAlbumsResource), TEncoding::Utf16LE));
+  for (StringView guid : {kSampleAlbum1GUID, kSampleAlbum2GUID})
+    EXPECT_TRUE(FileExists(DataFolder + String(guid) + u".qbf"));
+  ASSERT_EQ(set.Count(), 2);
+  EXPECT_EQ(set[0]->GUID, kSampleAlbum2GUID);
+  EXPECT_EQ(set[1]->GUID, kSampleAlbum1GUID);
+  EXPECT_EQ(set[0]->Count(), 3);
+  EXPECT_EQ(set[1]->Count(), 2);
+  EXPECT_EQ(set[0]->GroupName, U("サンプルアルバム"));
+  EXPECT_EQ(set[1]->GroupName, U("サンプルアルバム"));
+  EXPECT_EQ((*set[0])[2]->Photos().Count(), 0);
+  EXPECT_GT((*set[0])[2]->MemoList().Count(), 0);
+  EXPECT_EQ(set.WatchFolders().Text(), u"/home/u/Pictures/\r\n/home/u/Documents/\r\n");
+  // Sample photos lie in the sample images folder, and each linked memo finds its photo.
+  for (const TQB_Album* album : set)
+    for (const TQB_Page* page : *album) {
+      for (const TQB_Photo* photo : page->Photos())
+        EXPECT_TRUE(StartsText(SampleImagesFolder + u"/", photo->FilePath));
+      for (const TQB_Memo* memo : page->MemoList())
+        if (!memo->LinkedPhoto.empty()) {
+          EXPECT_NE(page->findPhotoByGUID(memo->LinkedPhoto), nullptr);
+        }
+    }
+  EXPECT_EQ(ListDirectory(DataFolder).size(), 3u);
+  set.freeAllAlbums();
+}
+
+TEST(AlbumStart, SampleAlbumFilesAreWrittenAsTheModelWritesThem) {
+  TAlbumFolders folders;
+  for (StringView name : {kSampleAlbum1Resource, kSampleAlbum2Resource}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    String file = DataFolder + u"sample.qbf";
+    WriteSampleResource(name, file);
+    TXMLProject doc(false);
+    doc.LoadFromFile(file);
+    TQB_Albums set;
+    auto* album = new TQB_Album;
+    set.Add(album);
+    album->loadFromXML(*doc.FindItemByNodeName(nullptr, u"album"));
+    TTempDir out;
+    album->saveToFile(out.File(u"again.qbf"));
+    EXPECT_EQ(ReadFileBytes(out.File(u"again.qbf")), ReadFileBytes(file));
+    set.freeAllAlbums();
+  }
+}
+
+TEST(AlbumStart, SamplesAreRewrittenOnEveryStartButTheProjectFileIsKept) {
+  TAlbumFolders folders;
+  String project = DataFolder + u"Quiltbook.qbp";
+  String sample = DataFolder + String(kSampleAlbum1GUID) + u".qbf";
+  {
+    TQB_Albums set;
+    set.loadFromFile(project);
+    set[1]->Title = u"changed";
+    set.WatchFolders().Clear();
+    set.saveToFile(project, false);
+    set.freeAllAlbums();
+  }
+  TQB_Albums set;
+  set.loadFromFile(project);
+  EXPECT_EQ(ReadFileBytes(sample),
+            EncodeText(SampleResourceText(kSampleAlbum1Resource), TEncoding::Utf16LE));
+  EXPECT_NE(set[1]->Title, u"changed");
+  // An empty watch-folder list is filled with the two user folders.
+  EXPECT_EQ(set.WatchFolders().Count(), 2);
+  set.freeAllAlbums();
+}
+
+// --- Canvas objects --------------------------------------------------------------------------
+
+TEST(CanvasObjects, PageFreesPhotoPicturesThenItsCanvasLastButNotMemoControls) {
+  TCanvasFreeRecorder canvas;
+  TQB_Albums set;
+  auto* album = new TQB_Album;
+  set.Add(album);
+  auto* page = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
+  album->Add(page);
+  page->FlexPanel.Reset(canvas.Panel(0));
+  for (int i = 0; i < 2; ++i) {
+    auto* photo = new TQB_Photo;
+    photo->SetFlexControl(canvas.Control(i));
+    page->Photos().Add(photo);
+  }
+  auto* memo = new TQB_Memo;
+  memo->SetFlexControl(canvas.Control(10));
+  page->MemoList().Add(memo);
+  page->PageCaption().SetFlexControl(canvas.Control(11));
+  EXPECT_EQ(page->findPhotoByFlexPicture(canvas.Control(1)), page->Photos()[1]);
+  EXPECT_EQ(page->findMemoByFlexMemo(canvas.Control(10)), memo);
+  EXPECT_EQ(page->findMemoByFlexMemo(canvas.Control(11)), &page->PageCaption());
+  EXPECT_EQ(page->findMemoByFlexMemo(nullptr), nullptr);
+
+  set.freeAllAlbums();
+  EXPECT_EQ(canvas.Freed(), (std::vector<std::string>{"c0", "c1", "p0"}));
+}
+
+TEST(CanvasObjects, ReplacingAPhotosPictureFreesTheOldOneAndReleaseHandsItOver) {
+  TCanvasFreeRecorder canvas;
+  {
+    TQB_Photo photo;
+    photo.SetFlexControl(canvas.Control(0));
+    photo.SetFlexControl(canvas.Control(1));
+    EXPECT_EQ(canvas.Freed(), (std::vector<std::string>{"c0"}));
+    EXPECT_EQ(photo.ReleaseFlexControl(), canvas.Control(1));
+    photo.SetFlexControl(canvas.Control(2));
+    // A copy never shares the picture.
+    EXPECT_EQ(photo.createCopy()->FlexControl(), nullptr);
+  }
+  EXPECT_EQ(canvas.Freed(), (std::vector<std::string>{"c0", "c2"}));
+}
+
+TEST(CanvasObjects, HoldingAnObjectWithoutAFreeHookRaises) {
+  long dummy = 0;
+  TQB_Photo photo;
+  EXPECT_THROW(photo.SetFlexControl(reinterpret_cast<TFlexControl*>(&dummy)), Exception);
+  EXPECT_EQ(photo.FlexControl(), nullptr);
+  TCanvasOwner<TFlexPanel> owner;
+  EXPECT_THROW(owner.Reset(reinterpret_cast<TFlexPanel*>(&dummy)), Exception);
+  EXPECT_EQ(owner.Get(), nullptr);
+}
+
+}  // namespace
