@@ -338,6 +338,23 @@ TEST(AlbumStart, SamplesAreRewrittenOnEveryStartButTheProjectFileIsKept) {
   set.freeAllAlbums();
 }
 
+TEST(AlbumStart, SamplePhotosAreShippedInTheShareFolder) {
+  TAlbumFolders folders;
+  SampleImagesFolder =
+      IncludeTrailingPathDelimiter(GetSpecialFolder(CSIDL_COMMON_APPDATA)) + u"SampleImages";
+  TQB_Albums set;
+  set.loadFromFile(DataFolder + u"Quiltbook.qbp");
+  int photos = 0;
+  for (const TQB_Album* album : set)
+    for (const TQB_Page* page : *album)
+      for (const TQB_Photo* photo : page->Photos()) {
+        EXPECT_TRUE(FileExists(photo->FilePath)) << StringToUtf8(photo->FilePath);
+        ++photos;
+      }
+  EXPECT_EQ(photos, 7);
+  set.freeAllAlbums();
+}
+
 // --- Canvas objects --------------------------------------------------------------------------
 
 TEST(CanvasObjects, PageFreesPhotoPicturesThenItsCanvasLastButNotMemoControls) {

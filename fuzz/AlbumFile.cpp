@@ -1,0 +1,46 @@
+// Fuzz target: an album file or project file read into the album set, saved back into memory,
+// and read again; every GUID that could name a file must be one.
+#include "model/EzXmlProject.h"
+#include "model/UQB_Page.h"
+#include "platform/Guid.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void CheckNames(const TQB_Albums& set) {
+  for (const TQB_Album* album : set) {
+    if (!IsValidGUIDString(album->GUID)) std::abort();
+    for (const TQB_Page* page : *album)
+      for (const TQB_Photo* photo : page->Photos())
+        if (!IsValidGUIDString(photo->GUID) || photo->Rotation < 0 || photo->Rotation > 3)
+          std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TStringList lines;
+  lines.SetText(DecodeText(std::string_view(reinterpret_cast<const char*>(data), size),
+                           TEncoding::Utf8));
+  TXMLProject doc(false);
+  doc.loadFromStringList(lines);
+  TQB_Albums set;
+  set.loadFromXML(*doc.RootItem());
+  if (const TXMLItem* node = doc.FindItemByNodeName(nullptr, u"album")) {
+    auto* album = new TQB_Album;
+    set.Add(album);
+    album->loadFromXML(*node);
+  }
+  CheckNames(set);
+  TXMLProject out(false);
+  set.saveToXML(*out.RootItem(), true);
+  TQB_Albums again;
+  again.loadFromXML(*out.RootItem());
+  CheckNames(again);
+  again.freeAllAlbums();
+  set.freeAllAlbums();
+  return 0;
+}
