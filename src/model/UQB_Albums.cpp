@@ -243,9 +243,14 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
     if (!node) continue;
     auto album = std::make_unique<TQB_Album>();
     album->AllPhotos = FAllPhotos.get();
-    TQB_Album* a = album.release();
-    Add(a);
-    a->loadFromXML(*node);
+    album->loadFromXML(*node);
+    // A file whose AlbumID is not its name could bring an album twice, and both would be
+    // saved into one file.
+    if (findAlbumByGUID(album->GUID)) {
+      album->FreeAllPages();
+      continue;
+    }
+    Add(album.release());
   }
   FTempAlbumLinks->Clear();
 }

@@ -80,6 +80,8 @@ TQB_Memo* TQB_Page::findLinkedMemo(const TQB_Photo& APhoto) const {
 }
 
 TQB_Memo* TQB_Page::findMemoByFlexMemo(const TFlexControl* AMyFlexMemo) const {
+  // No control shows nothing: a memo without a control is not a match.
+  if (!AMyFlexMemo) return nullptr;
   if (FPageCaption->FlexControl() == AMyFlexMemo) return FPageCaption.get();
   for (TQB_Memo* memo : *FMemoList)
     if (memo->FlexControl() == AMyFlexMemo) return memo;
@@ -87,6 +89,7 @@ TQB_Memo* TQB_Page::findMemoByFlexMemo(const TFlexControl* AMyFlexMemo) const {
 }
 
 TQB_Photo* TQB_Page::findPhotoByFlexPicture(const TFlexControl* AFlexPicture) const {
+  if (!AFlexPicture) return nullptr;
   for (TQB_Photo* photo : *FPhotos)
     if (photo->FlexControl() == AFlexPicture) return photo;
   return nullptr;

@@ -43,9 +43,9 @@ public:
 
   // First memo of MemoList linked to APhoto's GUID; nullptr when none.
   TQB_Memo* findLinkedMemo(const TQB_Photo& APhoto) const;
-  // PageCaption or the first memo shown by the control; nullptr when none.
+  // PageCaption or the first memo shown by the control; nullptr when none or for nullptr.
   TQB_Memo* findMemoByFlexMemo(const TFlexControl* AMyFlexMemo) const;
-  // First photo shown by the control; nullptr when none.
+  // First photo shown by the control; nullptr when none or for nullptr.
   TQB_Photo* findPhotoByFlexPicture(const TFlexControl* AFlexPicture) const;
   // First photo with exactly this GUID; nullptr when none.
   TQB_Photo* findPhotoByGUID(StringView AGUID) const;
@@ -159,7 +159,7 @@ public:
   // Writes the sample albums, reads the project file and the linked album files.
   void loadFromFile(const String& FileName);
   // Loads the album files (from DataFolder) of the links not yet in the set, then empties the
-  // links.
+  // links. A file whose album has the GUID of an album already in the set is skipped.
   void loadAlbumsFromTempAlbumLinks();
 
 private:

@@ -249,6 +249,9 @@ TEST_F(AlbumFiles, SameLinkTwiceLoadsTheAlbumOnce) {
   WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
   for (int i = 0; i < 2; ++i) set.TempAlbumLinks().Add(TestGUID(2));
   set.TempAlbumLinks().Add(TestGUID(3));  // no such file: skipped
+  // A copy of the file under another name still holds the same album.
+  WriteTestFile(AlbumFile(4), ReadData("album2.qbf"));
+  set.TempAlbumLinks().Add(TestGUID(4));
   set.loadAlbumsFromTempAlbumLinks();
   EXPECT_EQ(set.Count(), 1);
   EXPECT_EQ(set.TempAlbumLinks().Count(), 0);

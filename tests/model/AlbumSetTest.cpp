@@ -378,6 +378,7 @@ TEST(CanvasObjects, PageFreesPhotoPicturesThenItsCanvasLastButNotMemoControls) {
   EXPECT_EQ(page->findMemoByFlexMemo(canvas.Control(10)), memo);
   EXPECT_EQ(page->findMemoByFlexMemo(canvas.Control(11)), &page->PageCaption());
   EXPECT_EQ(page->findMemoByFlexMemo(nullptr), nullptr);
+  EXPECT_EQ(page->findPhotoByFlexPicture(canvas.Control(10)), nullptr);
 
   set.freeAllAlbums();
   EXPECT_EQ(canvas.Freed(), (std::vector<std::string>{"c0", "c1", "p0"}));
