@@ -103,7 +103,8 @@ TStringList TQB_Albums::getGroupNames() const {
 std::unique_ptr<TQB_Albums> TQB_Albums::getAlbumsByGroupName(StringView AGroupName) const {
   auto group = std::make_unique<TQB_Albums>();
   for (TQB_Album* album : *this)
-    if (album->GroupName == AGroupName) group->Add(album);
+    // Put in without Add: the albums stay as they are, whatever index they refer to.
+    if (album->GroupName == AGroupName) group->TQB_List::Add(album);
   return group;
 }
 

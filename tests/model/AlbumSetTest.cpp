@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -137,6 +138,18 @@ TEST(AlbumGroups, LastViewedAlbumIsTheLatestAndTheEarliestOnTies) {
   f.Find("A:2")->LastViewed = 45000.5;
   f.Find("A:3")->LastViewed = 45000.5;
   EXPECT_EQ(f.set.getLastViewedAlbum(), f.Find("A:2"));
+}
+
+TEST(AlbumElement, LastViewedReadsEitherSeparatorAndIgnoresNonNumbers) {
+  for (auto [text, value] : {std::pair{"45500.5", 45500.5}, {"45500,5", 45500.5}, {"NAN", 0.0},
+                             {"INF", 0.0}, {"x", 0.0}}) {
+    SCOPED_TRACE(text);
+    TXMLItem node(nullptr, u"album", u"", false);
+    node.SetElement(u"last_viewed", U(text));
+    TQB_Album album;
+    album.loadFromXML(node);
+    EXPECT_EQ(album.LastViewed, value);
+  }
 }
 
 // --- Pages -----------------------------------------------------------------------------------
@@ -293,6 +306,11 @@ TEST(AlbumStart, FreshStartWritesProjectAndSamplesAndLoadsThemInLinkOrder) {
           EXPECT_NE(page->findPhotoByGUID(memo->LinkedPhoto), nullptr);
         }
     }
+  // The project file holds the service password: every data file is the user's only.
+  for (const TDirEntry& e : ListDirectory(DataFolder))
+    EXPECT_EQ(std::filesystem::status(StringToUtf8(DataFolder + e.name)).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << StringToUtf8(e.name);
   EXPECT_EQ(ListDirectory(DataFolder).size(), 3u);
   set.freeAllAlbums();
 }
