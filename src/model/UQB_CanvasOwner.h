@@ -14,8 +14,8 @@ struct TCanvasFreeHook {
   static inline void (*Free)(T*) = nullptr;
 };
 
-// Frees Obj through its hook; nothing for nullptr. Raises EInvalidOperation for an object while
-// no hook is installed, so that no object is dropped unnoticed (Exception).
+// Frees Obj through its hook; nothing for nullptr. Raises Exception for an object while
+// no hook is installed, so that no object is dropped unnoticed.
 template <class T>
 void FreeCanvasObject(T* Obj) {
   if (!Obj) return;
