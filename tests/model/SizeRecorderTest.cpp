@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +49,9 @@ TEST_F(SizeRecorder, OptionsFileForOneWindowIsWrittenExactlyAndRestoresTheBounds
       u"</QuiltbookOptions>\r\n",
       TEncoding::Utf16LE);
   EXPECT_EQ(ReadFileBytes(file), expected);
+  struct stat st{};
+  ASSERT_EQ(::stat(StringToUtf8(file).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // the data folder's files are private
 
   TForm restored;
   restored.SetBounds(1, 2, 300, 200);
