@@ -97,6 +97,19 @@ struct TTextMetric {
   int Weight = FW_NORMAL;
 };
 
+// The widths of a character: A before the glyph, B of the glyph, C after it (A + B + C is the
+// advance).
+struct TABC {
+  int A = 0;
+  unsigned B = 0;
+  int C = 0;
+};
+
+struct TOutlineTextMetric {
+  TTextMetric TextMetric;
+  unsigned EMSquare = 0;  // design units per em
+};
+
 // A point of a path; curves are flattened when they are added.
 struct TPointF {
   double X = 0, Y = 0;
@@ -213,7 +226,8 @@ public:
   // The filled area of the path (empty without one).
   TRegion PathToRegion();
 
-  // Text with the selected font, text colour, background mode and alignment.
+  // Text with the selected font, text colour, background mode and alignment; a font with an
+  // escapement is turned counter-clockwise around the reference point.
   void TextOut(int x, int y, const String& text);
   // options: ETO_OPAQUE fills rect with the background colour, ETO_CLIPPED clips to it; dx, when
   // given, holds the advance of each character.
@@ -222,6 +236,9 @@ public:
   TSize GetTextExtent(const String& text) const;
   int GetCharWidth(char16_t ch) const;
   TTextMetric GetTextMetrics() const;
+  // False for a font without outlines.
+  bool GetOutlineTextMetrics(TOutlineTextMetric& metric) const;
+  TABC GetCharABCWidths(char16_t ch) const;
 
   struct TFigure {
     std::vector<TPointF> Points;

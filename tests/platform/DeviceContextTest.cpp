@@ -262,3 +262,46 @@ TEST(DeviceContextPens, InsideFrameKeepsAWidePenInsideTheBox) {
   EXPECT_TRUE(s.Painted(7, 8));
   EXPECT_FALSE(s.Painted(8, 8));
 }
+
+TEST(DeviceContextPens, StyledGeometricPensAreDrawnStyled) {
+  // The probe the pen property runs: a dotted geometric pen of width 3 across 10 x 1 pixels.
+  TPixelImage image(10, 1);
+  image.Fill(kWhite);
+  TDeviceContext dc(&image);
+  dc.SelectPen({PS_GEOMETRIC | PS_DOT | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 3, 0});
+  dc.MoveTo(-1, 0);
+  dc.LineTo(11, 0);
+  bool differs = false;
+  for (int x = 1; x < 10; ++x) differs |= image.Pixel(x, 0) != image.Pixel(0, 0);
+  EXPECT_TRUE(differs);
+}
+
+TEST(DeviceContextBrushes, HatchFollowsTheBrushOriginAndBackgroundMode) {
+  Surface s(16, 16);
+  s.dc.SetBkMode(TRANSPARENT);
+  s.dc.FillRect({0, 0, 16, 16}, {BS_HATCHED, 0, HS_VERTICAL});
+  EXPECT_EQ(s.Row(0, 0, 16), ".......#.......#");
+  EXPECT_EQ(s.Row(9), s.Row(0));
+  Surface moved(16, 1);
+  moved.dc.SetBrushOrg({3, 0});
+  moved.dc.SetBkColor(RGB(255, 0, 0));
+  moved.dc.FillRect({0, 0, 16, 1}, {BS_HATCHED, 0, HS_VERTICAL});
+  EXPECT_EQ(moved.image.Pixel(2, 0), kBlack);
+  EXPECT_EQ(moved.image.Pixel(3, 0), kRed) << "opaque background between the lines";
+}
+
+TEST(DeviceContextClipping, ViewportOriginMovesDrawingButNotClipRegions) {
+  Surface s;
+  s.dc.SetViewportOrg({-5, -5});
+  s.dc.FillRect({5, 5, 7, 7}, Solid(0));
+  EXPECT_TRUE(s.Painted(0, 0));
+  EXPECT_TRUE(s.Painted(1, 1));
+  EXPECT_FALSE(s.Painted(2, 2));
+  EXPECT_EQ(s.dc.ClipBox(), (TRect{5, 5, 25, 25}));
+  s.dc.IntersectClipRect({10, 10, 12, 12});
+  TRegion clip;
+  ASSERT_TRUE(s.dc.GetClipRgn(clip));
+  EXPECT_EQ(clip, TRegion(TRect{5, 5, 7, 7})) << "clip regions are in pixels";
+  EXPECT_EQ(s.dc.GetPixel(5, 5), CLR_INVALID) << "outside the clipping";
+  EXPECT_EQ(s.dc.GetPixel(10, 10), 0xFFFFFFu);
+}
