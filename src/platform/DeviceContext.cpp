@@ -68,24 +68,31 @@ bool HatchBit(int hatch, int x, int y) {
   }
 }
 
-// The pixels of a line from (x0, y0) to (x1, y1), end point left out.
-void LinePixels(int x0, int y0, int x1, int y1, std::vector<TPoint>& out) {
-  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+// Visits the pixels of a line from (x0, y0) to (x1, y1), end point left out, that lie in box,
+// with their index along the line. Pixel i is (x0 + sx i, y0 + sy k(i)) on a mostly horizontal
+// line, k(i) being the number of minor steps taken before it; computing it directly lets a long
+// line be walked only where it crosses the box.
+template <class F>
+void LinePixels(int x0, int y0, int x1, int y1, const TRect& box, F&& visit) {
+  std::int64_t dx = std::llabs(std::int64_t(x1) - x0), dy = std::llabs(std::int64_t(y1) - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  if (dx >= dy) {
-    int err = dx / 2;
-    for (int i = 0, y = y0, x = x0; i < dx; ++i, x += sx) {
-      out.push_back({x, y});
-      err -= dy;
-      if (err < 0) { y += sy; err += dx; }
-    }
-  } else {
-    int err = dy / 2;
-    for (int i = 0, x = x0, y = y0; i < dy; ++i, y += sy) {
-      out.push_back({x, y});
-      err -= dx;
-      if (err < 0) { x += sx; err += dy; }
-    }
+  bool xMajor = dx >= dy;
+  std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  if (major == 0 || box.IsEmpty()) return;
+  int m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
+  int ms = xMajor ? sx : sy, ns = xMajor ? sy : sx;
+  int lo = xMajor ? box.Left : box.Top, hi = xMajor ? box.Right - 1 : box.Bottom - 1;
+  // The indexes whose major coordinate lies in [lo, hi].
+  std::int64_t a = ms > 0 ? std::int64_t(lo) - m0 : std::int64_t(m0) - hi;
+  std::int64_t b = ms > 0 ? std::int64_t(hi) - m0 : std::int64_t(m0) - lo;
+  std::int64_t first = std::max<std::int64_t>(0, a), last = std::min(major - 1, b);
+  std::int64_t e0 = major / 2;
+  for (std::int64_t i = first; i <= last; ++i) {
+    std::int64_t t = i * minor - e0;
+    std::int64_t k = t <= 0 ? 0 : (t + major - 1) / major;
+    std::int64_t m = m0 + ms * i, n = n0 + ns * k;
+    TPoint p = xMajor ? TPoint{int(m), int(n)} : TPoint{int(n), int(m)};
+    if (box.Contains(p.X, p.Y)) visit(p, i);
   }
 }
 
@@ -242,34 +249,35 @@ void TDeviceContext::PaintStyledPixels(const std::vector<TPoint>& on, const std:
 // pattern runs on across the segments of a figure.
 void TDeviceContext::CosmeticFigures(const std::vector<TFigure>& figures) {
   std::vector<int> pattern = CosmeticPattern(FState.Pen.Style);
-  std::vector<TPoint> on, off;
+  std::int64_t cycle = 0;
+  for (int run : pattern) cycle += run;
+  // True when the pixel at index i of the pattern is drawn.
+  auto on = [&](std::int64_t i) {
+    if (pattern.empty()) return true;
+    std::int64_t phase = i % cycle;
+    for (size_t r = 0; r < pattern.size(); ++r) {
+      if (phase < pattern[r]) return r % 2 == 0;
+      phase -= pattern[r];
+    }
+    return true;
+  };
+  // A pixel beyond the clip box is never painted, so it need not be visited.
+  TRect box = ClipBox();
+  std::vector<TPoint> drawn, gaps;
   for (const TFigure& f : figures) {
-    std::vector<TPoint> pixels;
     size_t n = f.Points.size();
-    if (n == 0) continue;
-    for (size_t i = 0; i + 1 < n; ++i) {
-      TPoint a = Rounded(f.Points[i]), b = Rounded(f.Points[i + 1]);
-      LinePixels(a.X, a.Y, b.X, b.Y, pixels);
-    }
-    if (f.Closed && n > 1) {
-      TPoint a = Rounded(f.Points[n - 1]), b = Rounded(f.Points[0]);
-      LinePixels(a.X, a.Y, b.X, b.Y, pixels);
-    }
-    if (pattern.empty()) {
-      on.insert(on.end(), pixels.begin(), pixels.end());
-      continue;
-    }
-    size_t run = 0;
-    int left = pattern[0];
-    for (TPoint p : pixels) {
-      (run % 2 == 0 ? on : off).push_back(p);
-      if (--left == 0) {
-        run = (run + 1) % pattern.size();
-        left = pattern[run];
-      }
-    }
+    std::int64_t base = 0;
+    auto segment = [&](TPointF from, TPointF to) {
+      TPoint a = Rounded(from), b = Rounded(to);
+      LinePixels(a.X, a.Y, b.X, b.Y, box, [&](TPoint p, std::int64_t i) {
+        (on(base + i) ? drawn : gaps).push_back(p);
+      });
+      base += std::max(std::llabs(std::int64_t(b.X) - a.X), std::llabs(std::int64_t(b.Y) - a.Y));
+    };
+    for (size_t i = 0; i + 1 < n; ++i) segment(f.Points[i], f.Points[i + 1]);
+    if (f.Closed && n > 1) segment(f.Points[n - 1], f.Points[0]);
   }
-  PaintStyledPixels(on, off);
+  PaintStyledPixels(drawn, gaps);
 }
 
 void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
@@ -306,10 +314,11 @@ void TDeviceContext::ShapeOutline(std::vector<TFigure> outline, std::vector<TFig
   bool geometric = FState.Pen.Style & PS_GEOMETRIC;
   if (PenPixels() <= 1 && !geometric) {
     std::vector<TPoint> pixels;
+    TRect box = ClipBox();
     for (const TFigure& f : outline)
       for (size_t i = 0; i < f.Points.size(); ++i) {
         TPoint a = Rounded(f.Points[i]), b = Rounded(f.Points[(i + 1) % f.Points.size()]);
-        LinePixels(a.X, a.Y, b.X, b.Y, pixels);
+        LinePixels(a.X, a.Y, b.X, b.Y, box, [&](TPoint p, std::int64_t) { pixels.push_back(p); });
       }
     PaintBrush(fill.Subtracted(RegionOfPixels(pixels)), FState.Brush, FState.Rop2);
     CosmeticFigures(outline);
@@ -381,28 +390,26 @@ void TDeviceContext::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void TDeviceContext::Ellipse(int left, int top, int right, int bottom) {
-  RoundRect(left, top, right, bottom, std::abs(right - left), std::abs(bottom - top));
+  RoundRect(left, top, right, bottom, -1, -1);
 }
 
+// A negative corner size stands for the whole box (an ellipse).
 void TDeviceContext::RoundRect(int left, int top, int right, int bottom, int width, int height) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  double rx = std::abs(width) / 2.0, ry = std::abs(height) / 2.0;
+  // Doubles: the far coordinates of a zoomed document do not overflow.
+  double l = left, t = top, r = double(right) - 1, b = double(bottom) - 1;
+  double rx = width < 0 ? (r - l) / 2 : width / 2.0, ry = height < 0 ? (b - t) / 2 : height / 2.0;
   if (FPathOpen) {
-    AddFigure(RoundedOutline(left, top, right - 1, bottom - 1, rx, ry), true);
+    AddFigure(RoundedOutline(l, t, r, b, rx, ry), true);
     return;
   }
-  if (right - left < 1 || bottom - top < 1) return;
+  if (r < l || b < t) return;
   // Interior in continuous coordinates; the outline runs through the centres of the edge pixels.
-  std::vector<TFigure> interior{{RoundedOutline(left, top, right - 1, bottom - 1, rx, ry), true}};
+  // An inside-frame pen moves both in so that the frame stays inside the box.
   double inset = InsideFrame() ? (PenPixels() - 1) / 2.0 : 0;
-  std::vector<TFigure> outline{{RoundedOutline(left + inset, top + inset, right - 1 - inset,
-                                               bottom - 1 - inset, rx, ry), true}};
-  if (InsideFrame()) {
-    // The fill stays inside the frame too.
-    interior = {{RoundedOutline(left + inset, top + inset, right - 1 - inset, bottom - 1 - inset, rx, ry), true}};
-  }
-  ShapeOutline(outline, interior);
+  std::vector<TFigure> shape{{RoundedOutline(l + inset, t + inset, r - inset, b - inset, rx, ry), true}};
+  ShapeOutline(shape, shape);
 }
 
 // ---- areas
@@ -662,95 +669,4 @@ bool TDeviceContext::SelectClipPath(TRegionOp op) {
   TRegion area = PathToRegion();
   ExtSelectClipRgn(area, op);
   return true;
-}
-
-// ---- text
-
-TTextMetric TDeviceContext::GetTextMetrics() const { return FontTextMetrics(FState.Font); }
-
-TSize TDeviceContext::GetTextExtent(const String& text) const {
-  return {FontTextWidth(FState.Font, text), FontTextMetrics(FState.Font).Height};
-}
-
-int TDeviceContext::GetCharWidth(char16_t ch) const {
-  return FontTextWidth(FState.Font, String(1, ch));
-}
-
-void TDeviceContext::TextOut(int x, int y, const String& text) {
-  ExtTextOut(x, y, 0, nullptr, text, nullptr);
-}
-
-bool TDeviceContext::GetOutlineTextMetrics(TOutlineTextMetric& metric) const {
-  metric.EMSquare = FontEmSquare(FState.Font);
-  metric.TextMetric = FontTextMetrics(FState.Font);
-  return metric.EMSquare != 0;
-}
-
-TABC TDeviceContext::GetCharABCWidths(char16_t ch) const { return FontCharABC(FState.Font, ch); }
-
-namespace {
-
-// The corners of a text cell turned around (x, y).
-std::vector<TPointF> TurnedCell(int x, int y, double left, double top, double right, double bottom,
-                                double degrees) {
-  double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
-  std::vector<TPointF> out;
-  for (auto [u, v] : {std::pair{left, top}, {right, top}, {right, bottom}, {left, bottom}})
-    out.push_back({x + u * c + v * s, y - u * s + v * c});
-  return out;
-}
-
-}  // namespace
-
-void TDeviceContext::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
-                                const String& text, const std::vector<int>* dx) {
-  if (!FSurface) return;
-  const TLogFont& font = FState.Font;
-  TTextMetric tm = FontTextMetrics(font);
-  if (dx && dx->size() < text.size()) dx = nullptr;
-  int width = 0;
-  if (dx)
-    for (size_t i = 0; i < text.size(); ++i) width += (*dx)[i];
-  else
-    width = FontTextWidth(font, text);
-  unsigned align = FState.TextAlign;
-  if (align & TA_UPDATECP) {
-    x = FState.Position.X;
-    y = FState.Position.Y;
-  }
-  int along = 0;
-  if ((align & TA_CENTER) == TA_CENTER) along = -(width / 2);
-  else if (align & TA_RIGHT) along = -width;
-  int down = tm.Ascent;
-  if ((align & TA_BASELINE) == TA_BASELINE) down = 0;
-  else if (align & TA_BOTTOM) down = -tm.Descent;
-  if (align & TA_UPDATECP) {
-    if ((align & TA_CENTER) == TA_CENTER) {
-    } else if (align & TA_RIGHT) {
-      FState.Position.X = x - width;
-    } else {
-      FState.Position.X = x + width;
-    }
-  }
-
-  bool clipped = rect && (options & ETO_CLIPPED);
-  auto limited = [&](TRegion area) { return clipped ? area.Intersected(TRegion(*rect)) : area; };
-  TLogBrush back{BS_SOLID, FState.BkColor, 0};
-  if (rect && (options & ETO_OPAQUE)) PaintBrush(TRegion(*rect), back, R2_COPYPEN);
-  if (FState.BkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
-    TRegion cell;
-    if (font.Escapement % 3600 == 0) {
-      cell = TRegion(TRect{x + along, y + down - tm.Ascent, x + along + width, y + down + tm.Descent});
-    } else {
-      TFigure turned{TurnedCell(x, y, along, down - tm.Ascent, along + width, down + tm.Descent,
-                                font.Escapement / 10.0),
-                     true};
-      cell = RasterizeFill({turned}, false, ClipBox());
-    }
-    PaintBrush(limited(cell), back, R2_COPYPEN);
-  }
-  if (text.empty()) return;
-  TRect box = clipped ? IntersectRect(ClipBox(), *rect) : ClipBox();
-  TRegion glyphs = RasterizeText(font, text, x, y, along, down, dx, box);
-  PaintBrush(limited(glyphs), TLogBrush{BS_SOLID, FState.TextColor, 0}, R2_COPYPEN);
 }

@@ -166,7 +166,7 @@ public:
   void PolyPolygon(const std::vector<std::vector<TPoint>>& polygons);
   void Rectangle(int left, int top, int right, int bottom);
   void Ellipse(int left, int top, int right, int bottom);
-  // width and height are those of the corner ellipse.
+  // width and height are those of the corner ellipse; a negative one spans the box.
   void RoundRect(int left, int top, int right, int bottom, int width, int height);
 
   // Areas (outside any path).

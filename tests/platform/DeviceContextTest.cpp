@@ -305,3 +305,24 @@ TEST(DeviceContextClipping, ViewportOriginMovesDrawingButNotClipRegions) {
   EXPECT_EQ(s.dc.GetPixel(5, 5), CLR_INVALID) << "outside the clipping";
   EXPECT_EQ(s.dc.GetPixel(10, 10), 0xFFFFFFu);
 }
+
+TEST(DeviceContextEdges, FarAwayCoordinatesAreClippedNotWalked) {
+  Surface s;
+  s.dc.MoveTo(-2000000000, 5);
+  s.dc.LineTo(2000000000, 5);
+  EXPECT_EQ(s.Row(5), std::string(20, '#'));
+  s.dc.SelectPen({PS_DASH, 1, 0});
+  s.dc.SetBkMode(TRANSPARENT);
+  s.dc.MoveTo(-23, 7);
+  s.dc.LineTo(100, 7);
+  EXPECT_EQ(s.Row(7), std::string(1, '.') + std::string(18, '#') + ".") << "the dash phase counts from the start";
+  Surface big;
+  big.dc.SelectBrush(Solid(0));
+  big.dc.Rectangle(-2000000000, -2000000000, 2000000000, 2000000000);
+  EXPECT_EQ(big.CountPainted(), 400);
+  Surface e;
+  e.dc.SelectPen({PS_GEOMETRIC | PS_SOLID, 5, 0});
+  e.dc.SelectBrush({BS_NULL, 0, 0});
+  e.dc.Ellipse(-1000000, -1000000, 1000000, 1000000);
+  EXPECT_EQ(e.CountPainted(), 0) << "the outline passes far from the surface";
+}
