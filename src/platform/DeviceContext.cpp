@@ -470,7 +470,7 @@ TColorRef TDeviceContext::GetPixel(int x, int y) const {
   x += FState.ViewportOrg.X;
   y += FState.ViewportOrg.Y;
   if (!FSurface || !Drawable().Contains(x, y)) return CLR_INVALID;
-  return static_cast<TColorRef>(ArgbToColor(FSurface->Pixel(x, y)));
+  return ArgbToColorRef(FSurface->Pixel(x, y));
 }
 
 // ---- block transfers

@@ -199,8 +199,6 @@ TDeviceContext& TCanvas::RequireHandle() {
 TDeviceContext& TCanvas::RequireTextHandle() {
   TDeviceContext& dc = RequireHandle();
   dc.SetTextColor(ColorToRGB(FFont.Color()));
-  dc.SetBkColor(ColorToRGB(FBrush.Color()));
-  dc.SetBkMode(FBrush.Style() == TBrushStyle::bsClear ? TRANSPARENT : OPAQUE);
   return dc;
 }
 
@@ -379,7 +377,7 @@ TColor TBitmap::TransparentColor() const {
   if (FTransparentMode == TTransparentMode::tmFixed && FTransparentColor != clDefault)
     return FTransparentColor;
   if (Empty()) return clDefault;
-  return ArgbToColor(FImage.Pixel(0, Height() - 1));
+  return static_cast<TColor>(ArgbToColorRef(FImage.Pixel(0, Height() - 1)));
 }
 
 void TBitmap::SetTransparentColor(TColor value) {

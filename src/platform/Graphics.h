@@ -170,8 +170,8 @@ public:
   void FillRect(const TRect& rect);
   void FrameRect(const TRect& rect);
   void DrawFocusRect(const TRect& rect);
-  // Text in the font's colour; the background is filled with the brush colour unless the brush
-  // is clear.
+  // Text in the font's colour; the background is filled with the brush colour when the brush is
+  // solid.
   void TextOut(int x, int y, const String& text);
   // Text clipped to rect, whose background is filled unless the brush is clear.
   void TextRect(const TRect& rect, int x, int y, const String& text);
@@ -196,7 +196,7 @@ public:
 
   // Selects pen, brush and font into the context and returns it; raises without one.
   TDeviceContext& RequireHandle();
-  // RequireHandle with the brush's text background mode (used by the text calls).
+  // RequireHandle with the font's colour as text colour (used by the text calls).
   TDeviceContext& RequireTextHandle();
   // Calls OnChange; for callers that draw on Handle() directly.
   void Changed();
