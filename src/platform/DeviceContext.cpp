@@ -340,14 +340,8 @@ TPoint TDeviceContext::MoveTo(int x, int y) {
 }
 
 void TDeviceContext::LineTo(int x, int y) {
-  TPoint from = FState.Position;
+  ContinueFigure({{double(x), double(y)}});
   FState.Position = {x, y};
-  if (FPathOpen) {
-    if (FPath.empty() || FPath.back().Closed) AddFigure({{double(from.X), double(from.Y)}}, false);
-    FPath.back().Points.push_back({double(x), double(y)});
-    return;
-  }
-  StrokeFigures({TFigure{{{double(from.X), double(from.Y)}, {double(x), double(y)}}, false}});
 }
 
 void TDeviceContext::Polyline(const std::vector<TPoint>& points) {
@@ -368,6 +362,106 @@ void TDeviceContext::PolyBezier(const std::vector<TPoint>& points) {
     return;
   }
   StrokeFigures({TFigure{std::move(flat), false}});
+}
+
+// Adds points to the path's current figure (starting one at the current position when needed),
+// or strokes them from the current position.
+void TDeviceContext::ContinueFigure(const std::vector<TPointF>& points) {
+  TPointF from{double(FState.Position.X), double(FState.Position.Y)};
+  if (FPathOpen) {
+    if (FPath.empty() || FPath.back().Closed) AddFigure({from}, false);
+    FPath.back().Points.insert(FPath.back().Points.end(), points.begin(), points.end());
+    return;
+  }
+  TFigure figure{{from}, false};
+  figure.Points.insert(figure.Points.end(), points.begin(), points.end());
+  StrokeFigures({figure});
+}
+
+void TDeviceContext::PolyBezierTo(const std::vector<TPoint>& points) {
+  if (points.empty() || points.size() % 3 != 0) return;
+  std::vector<TPointF> pts = ToF(points), flat;
+  TPointF from{double(FState.Position.X), double(FState.Position.Y)};
+  for (size_t i = 0; i + 2 < pts.size(); i += 3) {
+    FlattenBezier(from, pts[i], pts[i + 1], pts[i + 2], flat);
+    from = pts[i + 2];
+  }
+  ContinueFigure(flat);
+  FState.Position = points.back();
+}
+
+namespace {
+
+// Points of the arc of the ellipse inscribed in (l, t)-(r, b), counter-clockwise on the screen
+// from the ray towards s to the ray towards e.
+std::vector<TPointF> ArcPoints(double l, double t, double r, double b, TPoint s, TPoint e) {
+  double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+  // Angles grow counter-clockwise on the screen, where y grows downwards.
+  double a0 = std::atan2(-(s.Y - cy) * rx, (s.X - cx) * ry);
+  double a1 = std::atan2(-(e.Y - cy) * rx, (e.X - cx) * ry);
+  double sweep = a1 - a0;
+  if (sweep <= 0) sweep += 2 * std::numbers::pi;
+  int n = std::clamp(static_cast<int>(sweep * (rx + ry) / 4), 4, 1024);
+  std::vector<TPointF> pts;
+  for (int i = 0; i <= n; ++i) {
+    double a = a0 + sweep * i / n;
+    pts.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+  }
+  return pts;
+}
+
+}  // namespace
+
+void TDeviceContext::Arc(int left, int top, int right, int bottom, int xStart, int yStart,
+                         int xEnd, int yEnd) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  std::vector<TPointF> pts = ArcPoints(left, top, double(right) - 1, double(bottom) - 1,
+                                       {xStart, yStart}, {xEnd, yEnd});
+  if (FPathOpen) {
+    AddFigure(std::move(pts), false);
+    return;
+  }
+  StrokeFigures({TFigure{std::move(pts), false}});
+}
+
+void TDeviceContext::ArcTo(int left, int top, int right, int bottom, int xStart, int yStart,
+                           int xEnd, int yEnd) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  std::vector<TPointF> pts = ArcPoints(left, top, double(right) - 1, double(bottom) - 1,
+                                       {xStart, yStart}, {xEnd, yEnd});
+  ContinueFigure(pts);
+  FState.Position = Rounded(pts.back());
+}
+
+void TDeviceContext::Pie(int left, int top, int right, int bottom, int xStart, int yStart,
+                         int xEnd, int yEnd) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  double r = double(right) - 1, b = double(bottom) - 1;
+  std::vector<TPointF> pts = ArcPoints(left, top, r, b, {xStart, yStart}, {xEnd, yEnd});
+  pts.push_back({(left + r) / 2, (top + b) / 2});
+  if (FPathOpen) {
+    AddFigure(std::move(pts), true);
+    return;
+  }
+  std::vector<TFigure> shape{{std::move(pts), true}};
+  ShapeOutline(shape, shape);
+}
+
+void TDeviceContext::Chord(int left, int top, int right, int bottom, int xStart, int yStart,
+                           int xEnd, int yEnd) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  std::vector<TPointF> pts = ArcPoints(left, top, double(right) - 1, double(bottom) - 1,
+                                       {xStart, yStart}, {xEnd, yEnd});
+  if (FPathOpen) {
+    AddFigure(std::move(pts), true);
+    return;
+  }
+  std::vector<TFigure> shape{{std::move(pts), true}};
+  ShapeOutline(shape, shape);
 }
 
 void TDeviceContext::Polygon(const std::vector<TPoint>& points) { PolyPolygon({points}); }

@@ -162,6 +162,16 @@ public:
   void Polyline(const std::vector<TPoint>& points);
   // Cubic Bezier pieces: 1 + 3n points.
   void PolyBezier(const std::vector<TPoint>& points);
+  // 3n points continuing from the current position, which moves to the last one.
+  void PolyBezierTo(const std::vector<TPoint>& points);
+  // Elliptic arcs in the box of Ellipse, counter-clockwise from the ray towards the start point
+  // to the ray towards the end point (equal rays: the whole ellipse). ArcTo first draws a line
+  // from the current position to the arc and moves the position to its end; Pie closes the arc
+  // through the centre and Chord with a straight line, both filled.
+  void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+  void ArcTo(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+  void Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+  void Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
   void Polygon(const std::vector<TPoint>& points);
   void PolyPolygon(const std::vector<std::vector<TPoint>>& polygons);
   void Rectangle(int left, int top, int right, int bottom);
@@ -273,6 +283,7 @@ private:
   void FillFigures(const std::vector<TFigure>& figures);
   void AddFigure(std::vector<TPointF> points, bool closed);
   void ShapeOutline(std::vector<TFigure> outline, std::vector<TFigure> interior);
+  void ContinueFigure(const std::vector<TPointF>& points);
   bool PenVisible() const;
   int PenPixels() const;
   bool InsideFrame() const;

@@ -326,3 +326,50 @@ TEST(DeviceContextEdges, FarAwayCoordinatesAreClippedNotWalked) {
   e.dc.Ellipse(-1000000, -1000000, 1000000, 1000000);
   EXPECT_EQ(e.CountPainted(), 0) << "the outline passes far from the surface";
 }
+
+TEST(DeviceContextArcs, ArcsRunCounterClockwiseFromStartToEnd) {
+  Surface arc(21, 21);
+  arc.dc.Arc(0, 0, 21, 21, 20, 10, 10, 0);
+  int painted = 0;
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 21; ++x)
+      if (arc.Painted(x, y)) {
+        ++painted;
+        EXPECT_TRUE(x >= 10 && y <= 10) << x << "," << y;
+      }
+  EXPECT_GT(painted, 12);
+  EXPECT_TRUE(arc.Painted(20, 10) || arc.Painted(20, 9));
+
+  Surface pie(21, 21);
+  pie.dc.SelectBrush(Solid(RGB(255, 0, 0)));
+  pie.dc.Pie(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(pie.image.Pixel(14, 6), kRed);
+  EXPECT_FALSE(pie.Painted(6, 14));
+  EXPECT_FALSE(pie.Painted(6, 6));
+
+  Surface chord(21, 21);
+  chord.dc.SelectBrush(Solid(RGB(255, 0, 0)));
+  chord.dc.Chord(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(chord.image.Pixel(17, 4), kRed);
+  EXPECT_FALSE(chord.Painted(12, 8)) << "cut off by the chord";
+}
+
+TEST(DeviceContextArcs, PiePathClipsToTheSlice) {
+  Surface s(21, 21);
+  s.dc.BeginPath();
+  s.dc.MoveTo(10, 10);
+  s.dc.ArcTo(0, 0, 21, 21, 0, 10, 10, 20);  // left to bottom: the lower-left quarter
+  s.dc.CloseFigure();
+  s.dc.EndPath();
+  ASSERT_TRUE(s.dc.SelectClipPath(TRegionOp::Copy));
+  s.dc.FillRect({0, 0, 21, 21}, Solid(0));
+  EXPECT_TRUE(s.Painted(5, 14));
+  EXPECT_FALSE(s.Painted(14, 14));
+  EXPECT_FALSE(s.Painted(5, 6));
+
+  Surface b(12, 12);
+  b.dc.MoveTo(0, 0);
+  b.dc.PolyBezierTo({{0, 10}, {10, 10}, {10, 0}});
+  EXPECT_EQ(b.dc.CurrentPosition(), (TPoint{10, 0}));
+  EXPECT_TRUE(b.Painted(5, 7) || b.Painted(5, 8));
+}
