@@ -210,6 +210,12 @@ TRegion TDeviceContext::Visible(const TRegion& area) const {
 void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2) {
   if (!FSurface || brush.Style == BS_NULL || rop2 == R2_NOP) return;
   std::uint32_t color = RefToRgb(brush.Color), back = RefToRgb(FState.BkColor);
+  if (brush.Style == BS_SOLID && rop2 == R2_COPYPEN) {
+    for (const TRect& r : Visible(area).Rects())
+      for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill_n(FSurface->ScanLine(y) + r.Left, r.Width(), color | kOpaque);
+    return;
+  }
   bool opaqueBack = FState.BkMode == OPAQUE;
   TPoint org = FState.BrushOrg;
   ForEachPixel(*FSurface, Visible(area), [&](int x, int y, std::uint32_t& d) {
@@ -594,34 +600,57 @@ struct TAxisMap {
 
 }  // namespace
 
+namespace {
+
+// Calls f(destination pixel, source pixel) for every pixel of area (device pixels) whose mapped
+// source pixel exists. The column map is computed once.
+template <class F>
+void BlitPixels(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, const TAxisMap& my,
+                const TPixelImage& src, F&& f) {
+  TRect box = area.Box();
+  if (box.IsEmpty()) return;
+  std::vector<int> columns(static_cast<size_t>(box.Width()));
+  for (int x = box.Left; x < box.Right; ++x) {
+    int cx = mx.SourceOf(x);
+    columns[static_cast<size_t>(x - box.Left)] = cx >= 0 && cx < src.Width() ? cx : -1;
+  }
+  for (const TRect& r : area.Rects())
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      int cy = my.SourceOf(y);
+      if (cy < 0 || cy >= src.Height()) continue;
+      const std::uint32_t* from = src.ScanLine(cy);
+      std::uint32_t* to = surface.ScanLine(y);
+      for (int x = r.Left; x < r.Right; ++x) {
+        int cx = columns[static_cast<size_t>(x - box.Left)];
+        if (cx >= 0) f(to[x], from[cx]);
+      }
+    }
+}
+
+}  // namespace
+
 void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixelImage& source,
                                 int sx, int sy, int sw, int sh, std::uint32_t rop) {
   if (!FSurface || width == 0 || height == 0) return;
   unsigned code = (rop >> 16) & 0xFF;
-  bool usesSource = RopUsesSource(code);
-  if (usesSource && (sw == 0 || sh == 0)) return;
-  TAxisMap mx(x + FState.ViewportOrg.X, width, sx, usesSource ? sw : width);
-  TAxisMap my(y + FState.ViewportOrg.Y, height, sy, usesSource ? sh : height);
+  if (!RopUsesSource(code)) {
+    PatBlt(x, y, width, height, rop);
+    return;
+  }
+  if (sw == 0 || sh == 0) return;
+  TAxisMap mx(x + FState.ViewportOrg.X, width, sx, sw);
+  TAxisMap my(y + FState.ViewportOrg.Y, height, sy, sh);
   TRect dest{mx.Dest, my.Dest, mx.Dest + mx.Length, my.Dest + my.Length};
-  bool usesPattern = RopUsesPattern(code);
-  const TLogBrush& brush = FState.Brush;
-  std::uint32_t color = RefToRgb(brush.Color);
-  // A copy in case source and surface are the same image.
-  TPixelImage src = source;
-  ForEachPixel(*FSurface, TRegion(dest).Intersected(Drawable()), [&](int px, int py, std::uint32_t& d) {
-    std::uint32_t s = 0;
-    if (usesSource) {
-      int cx = mx.SourceOf(px), cy = my.SourceOf(py);
-      if (cx < 0 || cy < 0 || cx >= src.Width() || cy >= src.Height()) return;
-      s = src.ScanLine(cy)[cx];
-    }
-    if (code == 0xCC) {
-      d = s;
-      return;
-    }
-    std::uint32_t p = usesPattern ? color : 0;
-    d = ApplyRop3(code, p, s, d);
-  });
+  std::uint32_t pattern = RopUsesPattern(code) ? RefToRgb(FState.Brush.Color) : 0;
+  // A shallow copy: should source be the surface, writing detaches the surface from it.
+  const TPixelImage src = source;
+  TRegion area = TRegion(dest).Intersected(Drawable());
+  if (code == 0xCC)
+    BlitPixels(*FSurface, area, mx, my, src, [](std::uint32_t& d, std::uint32_t s) { d = s; });
+  else
+    BlitPixels(*FSurface, area, mx, my, src, [&](std::uint32_t& d, std::uint32_t s) {
+      d = ApplyRop3(code, pattern, s, d);
+    });
 }
 
 void TDeviceContext::TransparentBlt(int x, int y, int width, int height, const TPixelImage& source,
@@ -630,13 +659,11 @@ void TDeviceContext::TransparentBlt(int x, int y, int width, int height, const T
   TAxisMap mx(x + FState.ViewportOrg.X, width, sx, sw), my(y + FState.ViewportOrg.Y, height, sy, sh);
   TRect dest{mx.Dest, my.Dest, mx.Dest + mx.Length, my.Dest + my.Length};
   std::uint32_t key = RefToRgb(transparent);
-  TPixelImage src = source;
-  ForEachPixel(*FSurface, TRegion(dest).Intersected(Drawable()), [&](int px, int py, std::uint32_t& d) {
-    int cx = mx.SourceOf(px), cy = my.SourceOf(py);
-    if (cx < 0 || cy < 0 || cx >= src.Width() || cy >= src.Height()) return;
-    std::uint32_t s = src.ScanLine(cy)[cx];
-    if ((s & 0xFFFFFF) != key) d = s | kOpaque;
-  });
+  const TPixelImage src = source;
+  BlitPixels(*FSurface, TRegion(dest).Intersected(Drawable()), mx, my, src,
+             [&](std::uint32_t& d, std::uint32_t s) {
+               if ((s & 0xFFFFFF) != key) d = s | kOpaque;
+             });
 }
 
 // ---- clipping and saved states
