@@ -226,6 +226,26 @@ void TCanvas::RoundRect(int left, int top, int right, int bottom, int width, int
   Changed();
 }
 
+void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  RequireHandle().Arc(x1, y1, x2, y2, x3, y3, x4, y4);
+  Changed();
+}
+
+void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  RequireHandle().Pie(x1, y1, x2, y2, x3, y3, x4, y4);
+  Changed();
+}
+
+void TCanvas::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  RequireHandle().Chord(x1, y1, x2, y2, x3, y3, x4, y4);
+  Changed();
+}
+
+void TCanvas::PolyBezierTo(const std::vector<TPoint>& points) {
+  RequireHandle().PolyBezierTo(points);
+  Changed();
+}
+
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
   RequireHandle().Polygon(points);
   Changed();

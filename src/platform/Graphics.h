@@ -163,9 +163,14 @@ public:
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
   void Ellipse(int left, int top, int right, int bottom);
   void RoundRect(int left, int top, int right, int bottom, int width, int height);
+  // Arcs counter-clockwise from the ray towards (x3, y3) to the ray towards (x4, y4).
+  void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   void Polygon(const std::vector<TPoint>& points);
   void Polyline(const std::vector<TPoint>& points);
   void PolyBezier(const std::vector<TPoint>& points);
+  void PolyBezierTo(const std::vector<TPoint>& points);
   // With the brush; right and bottom edges left out.
   void FillRect(const TRect& rect);
   void FrameRect(const TRect& rect);
