@@ -486,20 +486,24 @@ void TDeviceContext::PolyPolygon(const std::vector<std::vector<TPoint>>& polygon
 }
 
 void TDeviceContext::Rectangle(int left, int top, int right, int bottom) {
-  RoundRect(left, top, right, bottom, 0, 0);
+  RoundedShape(left, top, right, bottom, 0, 0);
 }
 
 void TDeviceContext::Ellipse(int left, int top, int right, int bottom) {
-  RoundRect(left, top, right, bottom, -1, -1);
+  RoundedShape(left, top, right, bottom, -1, -1);
 }
 
-// A negative corner size stands for the whole box (an ellipse).
 void TDeviceContext::RoundRect(int left, int top, int right, int bottom, int width, int height) {
+  RoundedShape(left, top, right, bottom, std::abs(width) / 2.0, std::abs(height) / 2.0);
+}
+
+void TDeviceContext::RoundedShape(int left, int top, int right, int bottom, double rx, double ry) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   // Doubles: the far coordinates of a zoomed document do not overflow.
   double l = left, t = top, r = double(right) - 1, b = double(bottom) - 1;
-  double rx = width < 0 ? (r - l) / 2 : width / 2.0, ry = height < 0 ? (b - t) / 2 : height / 2.0;
+  if (rx < 0) rx = (r - l) / 2;
+  if (ry < 0) ry = (b - t) / 2;
   if (FPathOpen) {
     AddFigure(RoundedOutline(l, t, r, b, rx, ry), true);
     return;

@@ -176,10 +176,10 @@ public:
   void PolyPolygon(const std::vector<std::vector<TPoint>>& polygons);
   void Rectangle(int left, int top, int right, int bottom);
   void Ellipse(int left, int top, int right, int bottom);
-  // width and height are those of the corner ellipse; a negative one spans the box.
+  // width and height are those of the corner ellipse.
   void RoundRect(int left, int top, int right, int bottom, int width, int height);
 
-  // Areas (outside any path).
+  // Areas (outside any path), in logical coordinates like the shapes.
   void FillRect(const TRect& rect, const TLogBrush& brush);
   void FrameRect(const TRect& rect, const TLogBrush& brush);
   void InvertRect(const TRect& rect);
@@ -284,6 +284,8 @@ private:
   void AddFigure(std::vector<TPointF> points, bool closed);
   void ShapeOutline(std::vector<TFigure> outline, std::vector<TFigure> interior);
   void ContinueFigure(const std::vector<TPointF>& points);
+  // A rounded box with corner radii rx, ry (negative: half the box).
+  void RoundedShape(int left, int top, int right, int bottom, double rx, double ry);
   bool PenVisible() const;
   int PenPixels() const;
   bool InsideFrame() const;
