@@ -95,6 +95,7 @@ public:
   int DataCount() const { return FDataCount; }
   std::uint32_t ExifDataCount() const { return FExifDataCount; }
   std::uint32_t Offset() const { return FOffset; }
+  TEntryItems* Collection() const { return FCollection; }
 
   // The ASCII value converted from CP932; empty for other formats or without a value.
   String GetStringData() const;
