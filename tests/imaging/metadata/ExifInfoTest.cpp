@@ -495,3 +495,65 @@ TEST(ExifEntries, SizesOfEntriesAndDirectories) {
   EXPECT_EQ(items.Items(1).GetStringData(), u"");
   EXPECT_THROW(items.Items(5), EListError);
 }
+
+TEST_F(ExifInfoTest, TextsOfEnumeratedValues) {
+  using TGet = String (TExifInfo::*)();
+  struct TCase {
+    TGet get;
+    std::uint16_t tag;
+    bool inExif;
+    std::uint16_t value;
+    const char* text;
+  } cases[] = {
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 0, "未定義"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 1, "マニュアル"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 2, "ノーマルプログラム"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 3, "露出優先"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 4, "シャッタ優先"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 5, "creativeプログラム"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 6, "actionプログラム"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 7, "ポートレイトモード"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 8, "ランドスケープモード"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 9, ""},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 0, ""},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 1, "平均"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 2, "中央重点"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 3, "スポット"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 4, "マルチスポット"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 5, "分割測光"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 6, "部分測光"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 255, "その他"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 1, "昼光"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 2, "蛍光灯"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 3, "タングステン"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 17, "標準光 A"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 18, "標準光 B"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 19, "標準光 C"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 20, "D55"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 21, "D65"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 22, "D75"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 255, "その他"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 1, "未定義"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 2, "単チップカラーセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 3, "2チップカラーセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 4, "3チップカラーセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 5, "色順次カラーセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 6, ""},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 7, "3線リニアセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 8, "色順次リニアセンサ"},
+      {&TExifInfo::ColorSpaceText, 0xA001, true, 65535, "Uncalibrated"},
+      {&TExifInfo::CompressionText, 0x103, false, 1, "非圧縮"},
+      {&TExifInfo::PhotometricText, 0x106, false, 2, "RGB"},
+      {&TExifInfo::PhotometricText, 0x106, false, 6, "YCbCr"},
+      {&TExifInfo::ResolutionUnitText, 0x128, false, 3, "センチメートル"},
+      {&TExifInfo::FocalPlaneResolutionUnitText, 0xA210, true, 3, "センチメートル"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.tag << " " << std::dec << c.value);
+    TExifInfo exif;
+    std::vector<TIfdEntry> ifd0, exifIfd;
+    (c.inExif ? exifIfd : ifd0).push_back(Short(c.tag, c.value));
+    exif.SetImageFileName(Write(ExifWith(ifd0, exifIfd)));
+    EXPECT_EQ((exif.*c.get)(), U(c.text));
+  }
+}
