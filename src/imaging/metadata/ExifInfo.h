@@ -394,6 +394,7 @@ protected:
 private:
   void ReadJpegSize(TStream& stream);
   std::int64_t FindApp1(TStream& stream);
+  std::int64_t WalkToApp1(TStream& stream, std::uint16_t m);
   bool ReadExifData(TStream& stream);
 
   const TEntryItem* Entry(std::uint16_t tag, TExifIFD ifd, bool thumbnail = false) const;

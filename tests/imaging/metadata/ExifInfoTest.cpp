@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace metadata_test;
@@ -57,7 +58,8 @@ class ExifInfoTest : public ::testing::Test {
 protected:
   String Write(const std::string& bytes, const char* name = "photo.jpg") {
     String path = FTemp.File(U(name));
-    WriteTestFile(path, bytes);
+    std::ofstream out(StringToUtf8(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   TTempDir FTemp;
@@ -226,6 +228,18 @@ TEST_F(ExifInfoTest, App1IsSearchedByteByByteWhenNoApplicationSegmentLeads) {
   EXPECT_FALSE(exif.IsExif(DataFile("make_fixtures.py")));
 }
 
+TEST_F(ExifInfoTest, ExifApp1AfterAnXmpApp1IsRead) {
+  std::string le = ReadFileBytes(DataFile("exif_le.jpg"));
+  std::string xmp = Segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41));
+  TExifInfo exif;
+  EXPECT_TRUE(ReadQuietly(exif, Write(kSOI + xmp + le.substr(2))).errors.empty());
+  EXPECT_EQ(exif.Model(), u"QC-100");
+  EXPECT_EQ(exif.App1Position(), static_cast<std::int64_t>(2 + xmp.size()));
+  // Without an Exif APP1 the first APP1 is read, and fails.
+  EXPECT_EQ(ReadQuietly(exif, Write(kSOI + xmp + Frame())).errors, std::vector<int>{-5});
+  EXPECT_EQ(exif.App1Position(), 2);
+}
+
 // --- Properties ---------------------------------------------------------------------------
 
 TEST_F(ExifInfoTest, BigAndLittleEndianFilesGiveTheSameValues) {
@@ -276,7 +290,7 @@ TEST_F(ExifInfoTest, BigAndLittleEndianFilesGiveTheSameValues) {
     EXPECT_EQ(exif.ThmXResolution().Text(), u"72/1");
     EXPECT_EQ(exif.ThmDateTimeText(), u"");
     EXPECT_THROW(exif.ThmMake(), EExifError);
-    EXPECT_EQ(exif.GPSInfoIFDPointer() != 0, true);
+    EXPECT_NE(exif.GPSInfoIFDPointer(), 0u);
   }
 }
 
