@@ -33,13 +33,16 @@ bool Assign(T& field, const T& value) {
 }  // namespace
 
 void TPen::SetColor(TColor value) {
-  if (::Assign(FColor, value) | std::exchange(FHasHandle, false)) Changed();
+  const bool hadHandle = std::exchange(FHasHandle, false);
+  if (::Assign(FColor, value) || hadHandle) Changed();
 }
 void TPen::SetWidth(int value) {
-  if (::Assign(FWidth, value) | std::exchange(FHasHandle, false)) Changed();
+  const bool hadHandle = std::exchange(FHasHandle, false);
+  if (::Assign(FWidth, value) || hadHandle) Changed();
 }
 void TPen::SetStyle(TPenStyle value) {
-  if (::Assign(FStyle, value) | std::exchange(FHasHandle, false)) Changed();
+  const bool hadHandle = std::exchange(FHasHandle, false);
+  if (::Assign(FStyle, value) || hadHandle) Changed();
 }
 void TPen::SetMode(TPenMode value) {
   if (::Assign(FMode, value)) Changed();
