@@ -21,6 +21,9 @@ void CheckNames(const TQB_Albums& set) {
 
 }  // namespace
 
+// New memos ask fontconfig for the preferred font once; its cache is never freed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TStringList lines;
   lines.SetText(DecodeText(std::string_view(reinterpret_cast<const char*>(data), size),
