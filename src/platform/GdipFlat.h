@@ -166,7 +166,8 @@ GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
 GpStatus GdipCreateFromPixelImage(TPixelImage* target, GpGraphics** graphics);
 GpStatus GdipDeleteGraphics(GpGraphics* graphics);
 GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color);
-// Source rectangles are in pixels (srcUnit UnitPixel; other units give NotImplemented).
+// Source rectangles are in pixels (srcUnit UnitPixel); other units, image attributes and
+// callbacks give NotImplemented.
 // Drawing without scaling copies pixels exactly; scaled drawing is smooth.
 GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty,
                                float dstwidth, float dstheight, float srcx, float srcy,

@@ -91,11 +91,12 @@ GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
 
 GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty,
                                float dstwidth, float dstheight, float srcx, float srcy,
-                               float srcwidth, float srcheight, GpUnit srcUnit, const void*,
-                               void*, void*) {
+                               float srcwidth, float srcheight, GpUnit srcUnit,
+                               const void* imageAttributes, void* callback, void*) {
   QB_GDIP_REQUIRE(graphics && image &&
                   Finite({dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight}));
-  if (srcUnit != UnitPixel) return GpStatus::NotImplemented;
+  // Image attributes and abort callbacks are not built.
+  if (srcUnit != UnitPixel || imageAttributes || callback) return GpStatus::NotImplemented;
   // Mirrored drawing (negative sizes) is not built.
   if (dstwidth < 0 || dstheight < 0 || srcwidth < 0 || srcheight < 0)
     return GpStatus::NotImplemented;
