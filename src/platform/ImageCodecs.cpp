@@ -120,6 +120,14 @@ namespace {
 
 // Qt's reader refuses images above its allocation limit (in MiB) before allocating them.
 constexpr int kQtAllocationLimitMiB = int(kMaxImagePixels * 4 / (1024 * 1024)) + 1;
+// Qt allocates the whole image before reading the strips. No TIFF compression packs more pixels
+// into a byte than this (deflate of 1-bit rows: 1032 x 8), so a larger claim cannot be real.
+constexpr std::int64_t kMaxTiffPixelsPerByte = 8300;
+
+bool TiffPlausible(QSize size, std::size_t bytes) {
+  return std::int64_t(size.width()) * size.height() <=
+         kMaxTiffPixelsPerByte * std::int64_t(bytes) + 65536;
+}
 
 struct TQtTiffReader {
   QByteArray bytes;
@@ -141,7 +149,8 @@ TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info) {
   if (!r.reader.canRead()) return TImageCodecStatus::Corrupt;
   QSize size = r.reader.size();
   if (!size.isValid()) return TImageCodecStatus::Corrupt;
-  if (!SizeAllowed(size.width(), size.height())) return TImageCodecStatus::TooLarge;
+  if (!SizeAllowed(size.width(), size.height()) || !TiffPlausible(size, data.size()))
+    return TImageCodecStatus::TooLarge;
   info.format = TImageFileFormat::Tiff;
   info.width = size.width();
   info.height = size.height();
@@ -154,6 +163,10 @@ TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info) {
 
 TImageCodecStatus DecodeTiff(std::string_view data, TPixelImage& out) {
   TQtTiffReader r(data);
+  QSize size = r.reader.size();
+  if (!size.isValid()) return TImageCodecStatus::Corrupt;
+  if (!SizeAllowed(size.width(), size.height()) || !TiffPlausible(size, data.size()))
+    return TImageCodecStatus::TooLarge;
   QImage image;
   if (!r.reader.read(&image) || image.isNull()) {
     return r.reader.error() == QImageReader::InvalidDataError ? TImageCodecStatus::Corrupt

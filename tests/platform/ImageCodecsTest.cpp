@@ -145,6 +145,31 @@ TEST(ImageCodecs, HeadersClaimingHugeImagesAllocateNothing) {
   EXPECT_TRUE(out.Empty());
 }
 
+TEST(ImageCodecs, TiffClaimingMoreThanItsDataIsRefused) {
+  std::string tiff = Encoded(TImageFileFormat::Tiff, Pattern(8, 8));
+  ASSERT_EQ(tiff.substr(0, 2), "II");
+  auto le = [&](std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | std::uint8_t(tiff[at + std::size_t(i)]);
+    return v;
+  };
+  std::size_t ifd = le(4, 4);
+  int patched = 0;
+  for (std::uint32_t i = 0; i < le(ifd, 2); ++i) {
+    std::size_t entry = ifd + 2 + 12 * i;
+    std::uint32_t tag = le(entry, 2);
+    if (tag != 256 && tag != 257) continue;  // image width and length
+    tiff[entry + 2] = 4, tiff[entry + 3] = 0;  // LONG
+    std::uint32_t v = 12000;
+    for (int b = 0; b < 4; ++b) tiff[entry + 8 + std::size_t(b)] = char((v >> (8 * b)) & 255);
+    ++patched;
+  }
+  ASSERT_EQ(patched, 2);
+  TPixelImage out;
+  EXPECT_EQ(DecodeImage(tiff, out), TImageCodecStatus::TooLarge);
+  EXPECT_TRUE(out.Empty());
+}
+
 TEST(ImageCodecs, UnknownDataIsNoImage) {
   TPixelImage out;
   TImageInfo info;
