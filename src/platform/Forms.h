@@ -1,17 +1,13 @@
 // Top-level windows.
 #pragma once
 
+#include "platform/Geometry.h"
 #include "platform/String.h"
 
 #include <functional>
 #include <memory>
 
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool operator==(const TRect&) const = default;
-};
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 // A top-level window with a caption; its client area holds a centred text until real content
 // arrives.
@@ -26,6 +22,8 @@ public:
   String Caption() const;
   void SetBounds(int left, int top, int width, int height);
   TRect BoundsRect() const;
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState state);
   void SetClientText(const String& text);
   void Show();
   void Close();
@@ -37,3 +35,9 @@ private:
   struct Members;
   std::unique_ptr<Members> m;
 };
+
+// The desktop work area: the primary screen without panels and docks. Right and Bottom are
+// exclusive, as in every TRect.
+TRect ScreenWorkArea();
+// Test seam: a fixed work area while area is set; nullptr queries the screen again.
+void SetScreenWorkAreaForTesting(const TRect* area);

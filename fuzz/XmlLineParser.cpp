@@ -1,0 +1,60 @@
+// Fuzzes the XML reader as a data file reaches it: encoding choice and decoding, scrambled
+// blocks and the line parser; then search and writing of whatever tree came out.
+#include "model/EncodeDetect.h"
+#include "model/EzXmlProject.h"
+#include "model/EzXmlProject_p.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool HasEmptyTag(const TXMLItem& root) {
+  std::vector<const TXMLItem*> work{&root};
+  while (!work.empty()) {
+    const TXMLItem* item = work.back();
+    work.pop_back();
+    for (int i = 0; i < item->Items().Count(); ++i) {
+      if (item->Items()[i]->Tag().empty()) return true;
+      work.push_back(item->Items()[i]);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  bool base64 = false;
+  String text = XmlDecodeFile(bytes, DetectEncoding(bytes.substr(0, 1024)), base64);
+  TStringList lines;
+  lines.SetText(text);
+  TXMLProject doc(base64);
+  doc.loadFromStringList(lines);
+
+  if (TXMLItem* item = doc.FindItemByNodeName(nullptr, u"photo")) {
+    (void)item->GetElementAsString(u"title");
+    (void)item->GetElementAsInteger(u"left", 0);
+    (void)item->GetElementAsFloat(u"last_viewed");
+    (void)item->GetElementAsBoolean(u"frame");
+    (void)item->GetStringValue();
+  }
+  (void)doc.FindItemByNodeName(nullptr, u"no such element");
+
+  // Unindented, so that a deep tree writes in linear space.
+  doc.SetIndented(false);
+  TStringList written = doc.SaveToStringList();
+  TXMLProject again(base64);
+  again.SetPassword(doc.Password());
+  again.loadFromStringList(written);
+  again.SetIndented(false);
+  // Whatever the writer produces reads back into the same tree, so writing is idempotent.
+  // Left out: base64 mode (values are written unescaped), scrambling (characters above 255
+  // do not survive it) and elements with an empty tag (no line form keeps their children).
+  if (!base64 && !doc.Encrypted() && !HasEmptyTag(*doc.RootItem()) &&
+      again.SaveToStringList().ToVector() != written.ToVector())
+    std::abort();
+  return 0;
+}

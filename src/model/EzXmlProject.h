@@ -1,0 +1,168 @@
+// The line-based XML document model through which every data file is written and read.
+#pragma once
+
+#include "platform/String.h"
+#include "platform/StringList.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TXMLItem;
+
+// The owning list of an element's children, in document order.
+class TXMLItemList {
+public:
+  TXMLItemList() = default;
+  // Frees every item, and so whole subtrees, without recursion.
+  ~TXMLItemList();
+  TXMLItemList(const TXMLItemList&) = delete;
+  TXMLItemList& operator=(const TXMLItemList&) = delete;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // Appends and takes ownership; returns the index.
+  int Add(TXMLItem* Item);
+  // An index outside 0..Count-1 raises EListError.
+  TXMLItem* GetItem(int Index) const;
+  TXMLItem* operator[](int Index) const { return GetItem(Index); }
+  // Puts Item in the slot and takes ownership of it; the item that was there is not freed and
+  // becomes the caller's.
+  void SetItem(int Index, TXMLItem* Item);
+  // Frees every item and empties the list.
+  void Clear();
+
+private:
+  friend class TXMLItem;
+  std::vector<TXMLItem*> FItems;
+};
+
+// One element: tag, text, attributes in the order first set, and children.
+class TXMLItem {
+public:
+  // A new element that is not added to AParent's Items. In base64 mode the text is stored
+  // base64-encoded.
+  TXMLItem(TXMLItem* AParent, StringView ATag, StringView AValue, bool AUsebase64);
+  ~TXMLItem() = default;
+  TXMLItem(const TXMLItem&) = delete;
+  TXMLItem& operator=(const TXMLItem&) = delete;
+
+  const String& Tag() const { return FTag; }
+  void SetTag(StringView Value) { FTag = String(Value); }
+  // The element that contains this one (not owned); nullptr for a document's root item.
+  TXMLItem* Parent() const { return FParent; }
+  void SetParent(TXMLItem* Value) { FParent = Value; }
+  // The text as stored (base64 text in base64 mode).
+  const String& Value() const { return FValue; }
+  TXMLItemList& Items() { return FItems; }
+  const TXMLItemList& Items() const { return FItems; }
+  const TStringList& ElementNames() const { return FElementNames; }
+  const TStringList& ElementValues() const { return FElementValues; }
+  bool UseBase64() const { return FUseBase64; }
+  void SetUseBase64(bool Value) { FUseBase64 = Value; }
+
+  // A new child with this element's base64 mode and the given text, appended to Items.
+  TXMLItem* CreateChild(StringView tag, StringView value);
+  // The first descendant in depth-first pre-order whose tag equals key, ignoring ASCII case;
+  // the element itself is not tested. nullptr when there is none.
+  TXMLItem* FindChildItemByNodeName(StringView key) const;
+
+  // Sets the text; base64-encoded in base64 mode.
+  void SetValue(StringView value);
+
+  // Attribute writers. Names compare case-insensitively; an existing name keeps its position.
+  void SetElement(StringView Name, int Value);             // decimal
+  void SetElement(StringView Name, StringView Value);      // base64-encoded in base64 mode
+  void SetElement(StringView Name, const char16_t* Value) { SetElement(Name, StringView(Value)); }
+  void SetElement(StringView Name, bool Value);            // "T" or "F"
+  void SetElement(StringView Name, double Value);          // 15 digits, "." as separator
+
+  // Attribute readers: a missing attribute reads as the empty string.
+  String GetElementAsString(StringView ElementName) const;  // base64-decoded in base64 mode
+  // Default when the attribute is missing or not an integer.
+  int GetElementAsInteger(StringView ElementName, int Default) const;
+  // "." or "," as separator; 0 when missing or not a number.
+  double GetElementAsFloat(StringView ElementName) const;
+  // True exactly when the first character is "T" or "t".
+  bool GetElementAsBoolean(StringView ElementName) const;
+
+  // The text, base64-decoded in base64 mode.
+  String GetStringValue() const;
+  // The raw text as an integer; raises EConvertError when it is not one.
+  int GetIntegerValue() const;
+
+private:
+  friend class TXMLItemList;
+  friend class TXMLLineParser;
+  int IndexOfElement(StringView Name) const;
+  // Stores the value as given (no encoding); an existing name keeps its position.
+  void SetRawElement(StringView Name, String Value);
+
+  String FTag;
+  TXMLItem* FParent = nullptr;
+  String FValue;
+  TXMLItemList FItems;
+  TStringList FElementNames;
+  TStringList FElementValues;
+  bool FUseBase64 = false;
+  // Name index, built once an element has many attributes, so that hostile input with
+  // thousands of attributes on one tag does not take quadratic time.
+  std::unique_ptr<std::unordered_map<String, int>> FNameIndex;
+};
+
+// One document. The root item is a pseudo element tagged "ROOT" that is never written; its
+// children are the document's top-level elements.
+class TXMLProject {
+public:
+  explicit TXMLProject(bool AUseBase64);
+  // Frees the root item with the whole tree.
+  ~TXMLProject();
+  TXMLProject(const TXMLProject&) = delete;
+  TXMLProject& operator=(const TXMLProject&) = delete;
+
+  TXMLItem* RootItem() const { return FRootItem; }
+  // Takes ownership of the new root; the old one is not freed and becomes the caller's.
+  void SetRootItem(TXMLItem* Value) { FRootItem = Value; }
+  bool Indented() const { return FIndented; }
+  void SetIndented(bool Value) { FIndented = Value; }
+  bool Encrypted() const { return FEncrypted; }
+  void SetEncrypted(bool Value) { FEncrypted = Value; }
+  const String& Password() const { return FPassword; }
+  // Trimmed; shorter than 3 characters clears it and switches scrambling off, otherwise
+  // derives the scrambling key and switches scrambling on.
+  void SetPassword(StringView Value);
+  bool UseBase64() const { return FUseBase64; }
+
+  // FindChildItemByNodeName of fromNode, or of RootItem when fromNode is nullptr.
+  TXMLItem* FindItemByNodeName(const TXMLItem* fromNode, StringView key) const;
+
+  // The document as lines, header first.
+  TStringList SaveToStringList() const;
+  // Writes the lines as UTF-16LE with byte-order mark and CR LF after every line, atomically.
+  // Returns true; a failed write raises (EFCreateError, EWriteError) and leaves the old file.
+  bool SaveToFile(const String& filename) const;
+  // Reads a file, choosing the decoding from its first 1024 bytes; files without byte-order
+  // mark switch base64 mode on. Returns true; a file that cannot be opened raises EFOpenError
+  // and leaves the document as it was.
+  bool LoadFromFile(const String& filename);
+  // Replaces the document's content with the lines of Src; never reports a syntax error.
+  bool loadFromStringList(const TStringList& Src);
+
+private:
+  struct TScrambleKey {
+    std::array<std::uint8_t, 8> key{};
+    int seed = 0;
+  };
+  static TScrambleKey DeriveKey(StringView password);
+  // The key of the password, or of the built-in password when none is set.
+  TScrambleKey EffectiveKey() const;
+  void LoadLines(const std::vector<StringView>& lines);
+
+  TXMLItem* FRootItem;
+  bool FIndented = true;
+  bool FEncrypted = false;
+  TScrambleKey FKey;
+  String FPassword;
+  bool FUseBase64;
+};
