@@ -163,6 +163,32 @@ TEST(DisplayImage, WhiteFrameOfTwoPointTwoMillimetres) {
   }
 }
 
+TEST(DisplayImage, FrameWidthFollowsThePrintWidth) {
+  // Bitmap width, photo width in canvas units -> frame pixels Nearest(BW * 2.2 / (Width / 1000)).
+  const struct {
+    int bitmapWidth, width, frame;
+  } cases[] = {{1024, 127000, 18}, {1024, 89000, 25}, {600, 100000, 13},
+               {300, 50000, 13}, {100, 300000, 1}, {100, 500000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    TTempDir dir;
+    TQB_DisplayImageFields p = Photo(WritePhoto(dir, u"p.jpg", c.bitmapWidth, c.bitmapWidth / 2));
+    p.ShowFrame = true;
+    p.Width = c.width;
+    TPixelImage picture = Build(p, dir.Path());
+    int y = picture.Height() / 2, x = picture.Width() / 2;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    while (left < x && picture.Pixel(left, y) == 0xFFFFFFFFu) ++left;
+    while (right < x && picture.Pixel(picture.Width() - 1 - right, y) == 0xFFFFFFFFu) ++right;
+    while (top < y && picture.Pixel(x, top) == 0xFFFFFFFFu) ++top;
+    while (bottom < y && picture.Pixel(x, picture.Height() - 1 - bottom) == 0xFFFFFFFFu) ++bottom;
+    EXPECT_EQ(left, c.frame);
+    EXPECT_EQ(right, c.frame);
+    EXPECT_EQ(top, c.frame);
+    EXPECT_EQ(bottom, c.frame);
+  }
+}
+
 TEST(DisplayImage, MissingUnreadableAndUndecodablePhotos) {
   TTempDir dir;
   TQB_DisplayImageFields missing = Photo(dir.File(u"gone.jpg"));
