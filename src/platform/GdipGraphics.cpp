@@ -46,8 +46,8 @@ void DrawPixels(QImage& surface, const QImage& pixels, const QRectF& src, const 
                 covered.width() * sx, covered.height() * sy);
   QRect target = placed.toRect();
   if (target.isEmpty()) return;
-  QImage scaled = pixels.copy(covered).scaled(target.size(), Qt::IgnoreAspectRatio,
-                                              Qt::SmoothTransformation);
+  const QImage& part = covered == pixels.rect() ? pixels : pixels.copy(covered);
+  QImage scaled = part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   painter.setClipRect(dst);
   painter.drawImage(target.topLeft(), scaled);
 }
