@@ -1,6 +1,9 @@
 // Image codecs: round trips, DCT scaling, and untrusted input (truncation, huge headers).
 #include "platform/ImageCodecs.h"
 
+#include "platform/Files.h"
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,6 +60,35 @@ TEST(ImageCodecs, RoundTripEveryFormat) {
     for (auto [x, y] : {std::pair{2, 2}, {30, 3}, {3, 18}, {33, 17}})
       EXPECT_LE(MaxChannelDiff(decoded.Pixel(x, y), source.Pixel(x, y)), tolerance) << x << "," << y;
   }
+}
+
+TEST(ImageCodecs, VariantsOfEveryFormat) {
+  // The fuzz seeds: a 16 x 12 gradient from red (top) to blue (bottom) in progressive, grey and
+  // CMYK JPEG, interlaced, palette and alpha PNG, interlaced GIF with transparency, palette,
+  // 16 and 32-bit BMP, plain and LZW TIFF; and three files cut short.
+  String folder = TestsSourceDir() + u"../fuzz/corpus/ImageDecoders/";
+  int files = 0;
+  for (const TDirEntry& entry : ListDirectory(folder)) {
+    SCOPED_TRACE(StringToUtf8(entry.name));
+    ++files;
+    TPixelImage image;
+    TImageCodecStatus status = DecodeImage(ReadFileBytes(folder + entry.name), image);
+    if (entry.name.starts_with(u"truncated")) {
+      EXPECT_NE(status, TImageCodecStatus::Ok);
+      continue;
+    }
+    ASSERT_EQ(status, TImageCodecStatus::Ok);
+    EXPECT_EQ(image.Width(), 16);
+    EXPECT_EQ(image.Height(), 12);
+    if (entry.name == u"gray.jpg") continue;
+    std::uint32_t top = image.Pixel(1, 0), bottom = image.Pixel(1, 11);
+    if (entry.name == u"interlaced.gif")
+      EXPECT_EQ(top, 0u);  // red is its transparent colour
+    else
+      EXPECT_GT((top >> 16) & 255, top & 255);
+    EXPECT_GT(bottom & 255, (bottom >> 16) & 255);
+  }
+  EXPECT_GE(files, 19);
 }
 
 TEST(ImageCodecs, PngKeepsAlphaWhenAsked) {
