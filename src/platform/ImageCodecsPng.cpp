@@ -44,6 +44,11 @@ bool CreateReader(TPngReader& r) {
   r.info = png_create_info_struct(r.png);
   if (!r.info) return false;
   png_set_read_fn(r.png, &r, PngRead);
+  // An ancillary chunk's declared length would otherwise be allocated (and cleared) before its
+  // bytes are read; nothing we use comes from a large one, and text is skipped altogether.
+  png_set_chunk_malloc_max(r.png, 1 << 20);
+  static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0eXIf\0";
+  png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
   return true;
 }
 
