@@ -2,6 +2,7 @@
 #include "model/UQB_Photo.h"
 
 #include "model/EzXmlProject.h"
+#include "model/QB_DisplayImage.h"
 #include "platform/Files.h"
 #include "platform/Guid.h"
 
@@ -75,6 +76,20 @@ String TQB_Photo::getCaption() const {
 
 bool TQB_Photo::CacheExists() const {
   return IsValidGUIDString(GUID) && FileExists(ImageCacheFolder + GUID + u".jpg");
+}
+
+std::unique_ptr<TPicture> TQB_Photo::getSVGA() {
+  TQB_DisplayImageFields fields{FilePath,   GUID,        Crop,      Rotation, FlippedX,
+                                FixedWidth, FixedHeight, ShowFrame, Width,    Height};
+  std::optional<TPixelImage> image = QB_BuildDisplayImage(fields, ImageCacheFolder);
+  if (!image) return nullptr;
+  FixedWidth = fields.FixedWidth;
+  FixedHeight = fields.FixedHeight;
+  Width = fields.Width;
+  Height = fields.Height;
+  auto picture = std::make_unique<TPicture>();
+  picture->Bitmap().SetImage(*image);
+  return picture;
 }
 
 void TQB_Photo::setDefaultSize(int PicSizeID) {

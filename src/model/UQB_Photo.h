@@ -4,6 +4,7 @@
 #include "model/UQB_BaseObject.h"
 #include "model/UQB_Global.h"
 #include "platform/Geometry.h"
+#include "platform/Graphics.h"
 #include "platform/StringList.h"
 
 #include <memory>
@@ -46,6 +47,12 @@ public:
   String getCaption() const;
   // ImageCacheFolder + GUID + ".jpg" exists.
   bool CacheExists() const;
+  // The display picture (cropped, at most 1024 pixels on the long side, turned, cut to the
+  // print aspect, framed), built through the display-image cache; the caller owns it. An empty
+  // picture when the photo file is missing, nullptr when it holds no decodable image. With a
+  // fixed print size, FixedWidth and FixedHeight follow the image's orientation and Width and
+  // Height become the print size. Raises EGdipError as the display image does.
+  std::unique_ptr<TPicture> getSVGA();
   // Fixed print size from the print-size table entry; EListError for an unknown index.
   void setDefaultSize(int PicSizeID);
 

@@ -117,6 +117,38 @@ TEST(PhotoFields, CaptionSizeAndCache) {
   ImageCacheFolder = saved;
 }
 
+TEST(PhotoDisplay, GetSVGAHandsOverThePictureAndTakesThePrintSize) {
+  TAlbumFolders folders;
+  String saved = ImageCacheFolder;
+  ImageCacheFolder = folders.Temp().Path();
+  TQB_Photo photo;
+  photo.FilePath = IncludeTrailingPathDelimiter(GetSpecialFolder(CSIDL_COMMON_APPDATA)) +
+                   u"SampleImages/sakura.jpg";  // 640 x 480
+  photo.FixedWidth = 89000;
+  photo.FixedHeight = 127000;
+  std::unique_ptr<TPicture> picture = photo.getSVGA();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 640);
+  EXPECT_EQ(picture->Height(), 449);  // Nearest(89000 x 640 / 127000)
+  EXPECT_EQ(photo.FixedWidth, 127000);
+  EXPECT_EQ(photo.FixedHeight, 89000);
+  EXPECT_EQ(photo.Width, 127000);
+  EXPECT_EQ(photo.Height, 89000);
+  EXPECT_TRUE(photo.CacheExists());
+
+  TQB_Photo missing;
+  missing.FilePath = folders.Temp().File(u"gone.jpg");
+  picture = missing.getSVGA();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 0);
+
+  TQB_Photo broken;
+  broken.FilePath = folders.Temp().File(u"broken.jpg");
+  WriteTestFile(broken.FilePath, "not an image");
+  EXPECT_EQ(broken.getSVGA(), nullptr);
+  ImageCacheFolder = saved;
+}
+
 TEST(MemoElement, RoundedFollowsRoundWhenMissing) {
   struct Case {
     const char* element;
