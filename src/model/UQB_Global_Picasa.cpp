@@ -54,7 +54,9 @@ void ReadPicasaInfo(const String& FileName, TPicasa_Rec& Rec) {
 
   TStringList lines;
   lines.LoadFromFile(sideCar);
-  const String header = u"[" + LowerCase(ExtractFileName(FileName)) + u"]";
+  String header = u"[";
+  header += LowerCase(ExtractFileName(FileName));
+  header += u']';
   bool inSection = false;
   for (int i = 0; i < lines.Count(); ++i) {
     const String line = LowerCase(lines[i]);
