@@ -1,17 +1,11 @@
 // Top-level windows.
 #pragma once
 
+#include "platform/Geometry.h"
 #include "platform/String.h"
 
 #include <functional>
 #include <memory>
-
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool operator==(const TRect&) const = default;
-};
 
 // A top-level window with a caption; its client area holds a centred text until real content
 // arrives.

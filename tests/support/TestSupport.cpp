@@ -3,13 +3,17 @@
 
 #include "platform/Files.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 String TestsSourceDir() { return Utf8ToString(QB_SOURCE_DIR "/tests/"); }
 
 String SharedFixturesDir() {
-  std::filesystem::path dir = std::filesystem::path(QB_SOURCE_DIR).parent_path() / "shared" / "fixtures";
+  // QB_SHARED_FIXTURES names the folder for checkouts that do not lie beside it (worktrees).
+  const char* env = std::getenv("QB_SHARED_FIXTURES");
+  std::filesystem::path dir = env && *env ? std::filesystem::path(env)
+                                          : std::filesystem::path(QB_SOURCE_DIR).parent_path() / "shared" / "fixtures";
   if (!std::filesystem::is_directory(dir)) return String();
   return Utf8ToString(dir.string() + "/");
 }

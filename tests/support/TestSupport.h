@@ -5,7 +5,8 @@
 
 #include <string>
 
-// ../shared/fixtures beside the project, with a trailing "/"; empty when absent.
+// ../shared/fixtures beside the project (or $QB_SHARED_FIXTURES), with a trailing "/"; empty
+// when absent.
 String SharedFixturesDir();
 // The photo fixtures folder; GTEST_SKIP when it is absent.
 #define QB_REQUIRE_PHOTO_FIXTURES()                                                   \

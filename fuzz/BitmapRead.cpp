@@ -1,0 +1,21 @@
+// Feeds arbitrary bytes to the bitmap file reader and to packed picture data.
+#include "platform/BmpCodec.h"
+#include "platform/Graphics.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    TPixelImage image = ReadBmp(data, size);
+    (void)WriteBmp(image);
+  } catch (const Exception&) {
+  }
+  try {
+    TMemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));
+    TPicture picture;
+    picture.ReadData(stream);
+  } catch (const Exception&) {
+  }
+  return 0;
+}

@@ -1,0 +1,68 @@
+// Fuzz target: TExifInfo reading a file, then every property of the catalogue.
+#include "imaging/metadata/ExifInfo.h"
+#include "platform/Files.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The reader takes a file name: each input goes through one scratch file, removed at exit.
+struct TScratch {
+  String dir = CreateTempDirectory(u"fuzz-exif");
+  ~TScratch() { std::filesystem::remove_all(StringToUtf8(dir)); }
+};
+
+String ScratchFile() {
+  static const TScratch scratch;
+  return scratch.dir + u"/input.jpg";
+}
+
+template <typename F>
+void Try(F f) {
+  try {
+    f();
+  } catch (const Exception&) {  // date and division errors are raised directly
+  }
+}
+
+void ReadProperties(TExifInfo& e) {
+  Try([&] { e.ExposureTime().Text(); });
+  Try([&] { e.FNumber().Value(); });
+  Try([&] { e.FocalLength(); });
+  Try([&] { e.XResolution(); });
+  Try([&] { e.ThmYResolution(); });
+  Try([&] { e.ShutterSpeedTime(); });
+  Try([&] { e.MinFNumber(); });
+  Try([&] { e.DateTimeOriginal(); });
+  Try([&] { e.DateTime(); });
+  Try([&] { e.ThmDateTime(); });
+  for (int i = 0; i < e.ISOSpeedRatingCount() && i < 4; ++i) e.ISOSpeedRatings(i);
+  e.Make(), e.Model(), e.Software(), e.Artist(), e.ImageDescription(), e.GPSMapDatum();
+  e.ExposureProgramText(), e.MeteringModeText(), e.LightSourceText(), e.SensingMethodText();
+  e.ColorSpaceText(), e.CompressionText(), e.ResolutionUnitText(), e.ThmCompressionText();
+  e.Orientation(), e.YCbCrSubSampling(), e.ThmYCbCrPositioning(), e.FlashReturn();
+  e.ExifVersion(), e.ComponentsConfigurationText(), e.InteroperabilityVersion();
+  e.GPSLatitudeRef(), e.GPSAltitudeRef(), e.FileSource(), e.SceneType();
+  e.PixelXDimension(), e.ImageWidth(), e.ImageLength(), e.ThmImageWidth();
+  e.ThmJPEGInterchangeFormat(), e.ThmJPEGInterchangeFormatLength(), e.SubsecTimeOriginal();
+  e.UserCommentStyle(), e.UserComment();
+  e.Entrys().DataSize(), e.ThmEntrys().DataSize();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  String path = ScratchFile();
+  AtomicWriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  TExifInfo exif;
+  exif.OnError = [](TExifInfo&, int, bool& allow) { allow = false; };
+  try {
+    exif.IsExif(path);
+    exif.SetImageFileName(path);
+  } catch (const EReadError&) {  // the file ends before its frame header
+  }
+  ReadProperties(exif);
+  return 0;
+}
