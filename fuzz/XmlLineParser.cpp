@@ -10,8 +10,8 @@
 
 namespace {
 
-// Tags whose lines no reading can keep: an empty tag, and a start tag that reads as the
-// opening line of a scrambled block.
+// Tags whose lines no reading can keep: an empty tag, a tag that reads as a declaration or
+// processing instruction, and a start tag that reads as the opening line of a scrambled block.
 bool HasAmbiguousTag(const TXMLItem& root) {
   std::vector<const TXMLItem*> work{&root};
   while (!work.empty()) {
@@ -19,7 +19,8 @@ bool HasAmbiguousTag(const TXMLItem& root) {
     work.pop_back();
     for (int i = 0; i < item->Items().Count(); ++i) {
       const String& tag = item->Items()[i]->Tag();
-      if (tag.empty() || SameText(tag, u"EncryptedData")) return true;
+      if (tag.empty() || tag[0] == u'!' || tag[0] == u'?' || SameText(tag, u"EncryptedData"))
+        return true;
       work.push_back(item->Items()[i]);
     }
   }
