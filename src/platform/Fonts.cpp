@@ -5,6 +5,8 @@
 #include "platform/Folders.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <fontconfig/fontconfig.h>
 
 namespace {
@@ -72,4 +74,32 @@ bool FontHasGlyphs(const String& faceName, const String& text) {
   for (size_t i = 0; ok && i < text.size(); ++i) ok = FcCharSetHasChar(charset, text[i]);
   FcPatternDestroy(match);
   return ok;
+}
+
+bool FontInstalled(const String& faceName) {
+  std::string name = StringToUtf8(faceName);
+  if (name.empty()) return false;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  // Preferred aliases are inserted before the name; generic fallbacks come after it.
+  std::vector<std::string> candidates;
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    candidates.emplace_back(reinterpret_cast<const char*>(family));
+    if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(name.c_str())) == 0) break;
+  }
+  FcPatternDestroy(pattern);
+  bool installed = false;
+  for (size_t i = 0; !installed && i < candidates.size(); ++i) {
+    FcPattern* query = FcPatternCreate();
+    FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(candidates[i].c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, query, objects);
+    installed = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(query);
+  }
+  return installed;
 }

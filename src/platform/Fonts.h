@@ -10,3 +10,7 @@ void InstallFontMapping();
 String ResolveFontFamily(const String& faceName);
 // True when the font chosen for faceName has a glyph for every character of text.
 bool FontHasGlyphs(const String& faceName, const String& text);
+// True when faceName is an installed family or the program's mapping (or the desktop's own
+// configuration) prefers an installed family for it; letter case is ignored. Fallbacks that
+// fontconfig would pick for any unknown name do not count.
+bool FontInstalled(const String& faceName);

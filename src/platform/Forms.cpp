@@ -2,9 +2,13 @@
 #include "platform/Forms.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 class FormWidget : public QWidget {
@@ -22,6 +26,11 @@ private:
 };
 
 QString Q(const String& s) { return QString::fromStdU16String(s); }
+
+std::optional<TRect>& WorkAreaOverride() {
+  static std::optional<TRect> area;
+  return area;
+}
 }  // namespace
 
 struct TForm::Members {
@@ -58,3 +67,30 @@ void TForm::SetClientText(const String& text) { m->label->setText(Q(text)); }
 void TForm::Show() { m->widget->show(); }
 void TForm::Close() { m->widget->close(); }
 bool TForm::Visible() const { return m->widget->isVisible(); }
+
+TWindowState TForm::WindowState() const {
+  Qt::WindowStates s = m->widget->windowState();
+  if (s & Qt::WindowMinimized) return TWindowState::wsMinimized;
+  if (s & Qt::WindowMaximized) return TWindowState::wsMaximized;
+  return TWindowState::wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  Qt::WindowStates s = m->widget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (state == TWindowState::wsMinimized) s |= Qt::WindowMinimized;
+  if (state == TWindowState::wsMaximized) s |= Qt::WindowMaximized;
+  m->widget->setWindowState(s);
+}
+
+TRect ScreenWorkArea() {
+  if (WorkAreaOverride()) return *WorkAreaOverride();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return TRect{};
+  QRect r = screen->availableGeometry();
+  return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void SetScreenWorkAreaForTesting(const TRect* area) {
+  if (area) WorkAreaOverride() = *area;
+  else WorkAreaOverride().reset();
+}

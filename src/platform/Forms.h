@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
 // A top-level window with a caption; its client area holds a centred text until real content
 // arrives.
 class TForm {
@@ -20,6 +22,8 @@ public:
   String Caption() const;
   void SetBounds(int left, int top, int width, int height);
   TRect BoundsRect() const;
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState state);
   void SetClientText(const String& text);
   void Show();
   void Close();
@@ -31,3 +35,9 @@ private:
   struct Members;
   std::unique_ptr<Members> m;
 };
+
+// The desktop work area: the primary screen without panels and docks. Right and Bottom are
+// exclusive, as in every TRect.
+TRect ScreenWorkArea();
+// Test seam: a fixed work area while area is set; nullptr queries the screen again.
+void SetScreenWorkAreaForTesting(const TRect* area);

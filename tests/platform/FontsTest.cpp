@@ -11,3 +11,12 @@ TEST(FontMapping, JapaneseFaceNamesResolveToFontsWithJapaneseGlyphs) {
   EXPECT_EQ(ResolveFontFamily(u"Arial"), u"Liberation Sans");
   EXPECT_EQ(ResolveFontFamily(u"Courier New"), u"Liberation Mono");
 }
+
+TEST(FontMapping, FacesCountAsInstalledOnlyThroughARealFamily) {
+  EXPECT_TRUE(FontInstalled(u"Liberation Sans"));
+  EXPECT_TRUE(FontInstalled(u"liberation sans"));
+  EXPECT_TRUE(FontInstalled(u"Arial"));  // mapped onto Liberation Sans
+  EXPECT_TRUE(FontInstalled(u"メイリオ"));
+  EXPECT_FALSE(FontInstalled(u"No Such Face Qb"));  // fontconfig's fallback does not count
+  EXPECT_FALSE(FontInstalled(u""));
+}

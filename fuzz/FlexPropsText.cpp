@@ -1,0 +1,87 @@
+// Reads arbitrary text through the canvas stream filer into a property list holding every
+// property kind, resolves deferred references, then checks that what was loaded writes and
+// reads back unchanged. Only the stream's read error may leave the reader.
+#include "canvas/props/FlexProps.h"
+#include "canvas/props/FontProp.h"
+#include "canvas/props/PropRefList.h"
+#include "canvas/props/SimpleProps.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+struct TFuzzOwner : TObject {};
+
+void MakeProps(TPropList& list) {
+  new TBoolProp(&list, u"Visible");
+  new TIntProp(&list, u"Left");
+  auto* scaled = new TIntProp(&list, u"Width");
+  scaled->SetStyle(scaled->Style().With(psScalable));
+  new TLongWordProp(&list, u"ID");
+  auto* layer = new TLongWordProp(&list, u"Layer");
+  layer->SetStyle(layer->Style().With(psRef));
+  auto* mode = new TEnumProp(&list, u"Mode");
+  mode->AddItem(u"bmNone");
+  mode->AddItem(u"bmBitmap");
+  new TStrProp(&list, u"Name");
+  new TFontProp(&list, u"Font");
+  new TStrListProp(&list, u"Hint");
+  new TUserDataProp(&list, u"UserData");
+  auto* data = new TDataProp(&list, u"Data");
+  auto held = std::make_shared<Variant>();
+  data->OnGetPropData = [held](TObject*, Variant& v) { v = *held; };
+  data->OnSetPropData = [held](TObject*, Variant& v) { *held = v; };
+}
+
+// Loads like a control: value lines and property blocks go to the list, other blocks are
+// skipped, "end" (or an empty line) stops.
+void Load(TPropList& list, const std::string& text, TPropRefList& refs) {
+  TMemoryStream stream(text);
+  TFlexFiler filer(stream);
+  String line;
+  for (;;) {
+    bool more = filer.LoadStrCheck(line);
+    if (SameLeadingText(line, FlexKeyword(fkEnd))) {
+      if (!more) break;
+      continue;
+    }
+    if (SameLeadingText(line, FlexKeyword(fkProperty)) || !filer.CheckLoadSkipToEnd(line))
+      list.LoadFromFiler(filer, line, &refs);
+    if (!more || filer.Binary()) break;
+  }
+}
+
+std::string Save(TPropList& list) {
+  TMemoryStream stream;
+  TFlexFiler filer(stream);
+  list.SaveToFiler(filer, u"  ");
+  return stream.Data();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TFuzzOwner owner;
+  TPropList list(&owner);
+  MakeProps(list);
+  TPropRefList refs;
+  try {
+    Load(list, std::string(reinterpret_cast<const char*>(data), size), refs);
+  } catch (const EReadError&) {
+    return 0;
+  }
+  try {
+    refs.ResolveAllRefs();
+  } catch (const Exception&) {
+    return 0;  // a deferred value the property refuses: the caller's error, not a crash
+  }
+  std::string first = Save(list);
+  TPropList copy(&owner);
+  MakeProps(copy);
+  TPropRefList refs2;
+  Load(copy, first, refs2);  // must not raise: it is our own output
+  refs2.ResolveAllRefs();
+  if (Save(copy) != first) std::abort();
+  return 0;
+}
