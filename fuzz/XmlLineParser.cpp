@@ -10,13 +10,17 @@
 
 namespace {
 
-bool HasEmptyTag(const TXMLItem& root) {
+// Tags whose lines no reading can keep: an empty tag, a tag that reads as a declaration or
+// processing instruction, and a start tag that reads as the opening line of a scrambled block.
+bool HasAmbiguousTag(const TXMLItem& root) {
   std::vector<const TXMLItem*> work{&root};
   while (!work.empty()) {
     const TXMLItem* item = work.back();
     work.pop_back();
     for (int i = 0; i < item->Items().Count(); ++i) {
-      if (item->Items()[i]->Tag().empty()) return true;
+      const String& tag = item->Items()[i]->Tag();
+      if (tag.empty() || tag[0] == u'!' || tag[0] == u'?' || SameText(tag, u"EncryptedData"))
+        return true;
       work.push_back(item->Items()[i]);
     }
   }
@@ -52,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again.SetIndented(false);
   // Whatever the writer produces reads back into the same tree, so writing is idempotent.
   // Left out: base64 mode (values are written unescaped), scrambling (characters above 255
-  // do not survive it) and elements with an empty tag (no line form keeps their children).
-  if (!base64 && !doc.Encrypted() && !HasEmptyTag(*doc.RootItem()) &&
+  // do not survive it) and ambiguous tags.
+  if (!base64 && !doc.Encrypted() && !HasAmbiguousTag(*doc.RootItem()) &&
       again.SaveToStringList().ToVector() != written.ToVector())
     std::abort();
   return 0;

@@ -66,10 +66,19 @@ public:
   void ParseLine(StringView line);
 
 private:
-  bool ParseTag(StringView line, size_t lt, size_t& pos, TForwardFind& endTags);
+  // Each reads the markup at line[lt] == '<' (a start tag: its name ends at nameEnd, its
+  // first ">" is b) and returns the position after it, or npos when the rest of the line is
+  // to be ignored.
+  size_t ParseMarkup(StringView line, size_t lt);
+  size_t ParseDeclaration(StringView line, size_t lt);
+  size_t ParseStartTag(StringView line, StringView name, size_t nameEnd, size_t b);
+  // Reads name="value" pairs after the tag name; may move b past a ">" inside a value.
+  bool ParseAttributes(StringView line, size_t& p, size_t& b);
+
   void TextToken(StringView raw, bool endsLine);
   String Decode(StringView raw) const { return FUseBase64 ? String(raw) : XmlUnescape(raw); }
   TXMLItem* NewElement(StringView tag);
+  void Open(TXMLItem* item);
   void EndTag();
 
   TXMLItem* FParent;
@@ -77,12 +86,13 @@ private:
   TXMLItem* FReceiver = nullptr;
   bool FUseBase64;
   std::vector<TRawAttribute> FAttributes;
+  TForwardFind FEndTags{StringView(), u"</"};
 };
 
 void TXMLLineParser::ParseLine(StringView line) {
-  TForwardFind endTags(line, u"</");
+  FEndTags = TForwardFind(line, u"</");
   size_t pos = 0;
-  while (true) {
+  while (pos != npos) {
     size_t lt = line.find(u'<', pos);
     if (lt == npos) {
       TextToken(line.substr(pos), true);
@@ -93,52 +103,49 @@ void TXMLLineParser::ParseLine(StringView line) {
       TextToken(line.substr(pos, lt - pos), false);
       pos = lt;
     }
-    pos = SkipBlanks(line, pos);
-    if (pos != lt) return;  // text before a start tag: the rest of the line is ignored
-    if (!ParseTag(line, lt, pos, endTags)) return;
+    if (SkipBlanks(line, pos) != lt) return;  // text before a start tag: the rest is ignored
+    pos = ParseMarkup(line, lt);
   }
 }
 
-// Reads the markup at line[lt] == '<' and moves pos after it. False when the rest of the line
-// is to be ignored.
-bool TXMLLineParser::ParseTag(StringView line, size_t lt, size_t& pos, TForwardFind& endTags) {
-  if (StartsAt(line, lt, u"<?")) return false;
-  if (StartsAtNoCase(line, lt, u"<![CDATA[")) {
-    // A CDATA section on a line of its own is text of the open element.
-    size_t close = line.find(u"]]>", lt);
-    if (close == npos) {
-      TextToken(line.substr(lt), true);
-      return false;
-    }
-    pos = close + 3;
-    TextToken(line.substr(lt, pos - lt), false);
-    return true;
-  }
-  if (StartsAt(line, lt, u"<!")) {
-    // Comments and declarations carry nothing for the model.
-    StringView close = StartsAt(line, lt, u"<!--") ? StringView(u"-->") : StringView(u">");
-    size_t at = line.find(close, lt + 2);
-    if (at == npos) return false;
-    pos = at + close.size();
-    return true;
-  }
-
+size_t TXMLLineParser::ParseMarkup(StringView line, size_t lt) {
+  if (StartsAt(line, lt, u"<?")) return npos;
+  if (StartsAt(line, lt, u"<!")) return ParseDeclaration(line, lt);
   size_t b = line.find(u'>', lt);
-  if (b == npos) return false;
+  if (b == npos) return npos;
   size_t nameEnd = lt + 1;
   while (nameEnd < b && !IsBlankOrTab(line[nameEnd])) ++nameEnd;
   StringView name = line.substr(lt + 1, nameEnd - lt - 1);
   if (!name.empty() && name[0] == u'/') {
     EndTag();
-    pos = b + 1;
-    return true;
+    return b + 1;
   }
+  return ParseStartTag(line, name, nameEnd, b);
+}
 
+size_t TXMLLineParser::ParseDeclaration(StringView line, size_t lt) {
+  if (StartsAtNoCase(line, lt, u"<![CDATA[")) {
+    // A CDATA section on a line of its own is text of the open element.
+    size_t close = line.find(u"]]>", lt);
+    if (close == npos) {
+      TextToken(line.substr(lt), true);
+      return npos;
+    }
+    TextToken(line.substr(lt, close + 3 - lt), false);
+    return close + 3;
+  }
+  // Comments and declarations carry nothing for the model.
+  StringView close = StartsAt(line, lt, u"<!--") ? StringView(u"-->") : StringView(u">");
+  size_t at = line.find(close, lt + 2);
+  return at == npos ? npos : at + close.size();
+}
+
+bool TXMLLineParser::ParseAttributes(StringView line, size_t& p, size_t& b) {
   FAttributes.clear();
-  size_t p = SkipBlanks(line, nameEnd);
+  p = SkipBlanks(line, p);
   while (true) {
     size_t eq = line.substr(p, b > p ? b - p : 0).find(u'=');
-    if (eq == npos) break;
+    if (eq == npos) return true;
     eq += p;
     size_t q1 = line.find(u'"', eq + 1);
     if (q1 == npos) return false;
@@ -152,48 +159,47 @@ bool TXMLLineParser::ParseTag(StringView line, size_t lt, size_t& pos, TForwardF
       if (b == npos) return false;
     }
   }
+}
+
+size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t nameEnd,
+                                     size_t b) {
+  size_t p = nameEnd;
+  if (!ParseAttributes(line, p, b)) return npos;
 
   size_t slash = name.find(u'/');
   if (name.empty() || slash == name.size() - 1) {
+    // "<name/>": the tag written without a blank before "/>".
     NewElement(Trim(name.substr(0, slash)));
     FReceiver = nullptr;
-    pos = b + 1;
-    return true;
+    return b + 1;
   }
   if (line[b - 1] == u'/' && b - 1 >= nameEnd) {
     NewElement(name);
     FReceiver = nullptr;
-    pos = b + 1;
-    return true;
+    return b + 1;
   }
   if (StartsAtNoCase(line, b + 1, u"<![CDATA")) {
-    TXMLItem* item = NewElement(name);
-    FStack.push_back(FParent);
-    FParent = item;
+    Open(NewElement(name));
     size_t close = line.find(u"]]>", b + 1);
     if (close == npos) {
       TextToken(line.substr(b + 1), true);
-      return false;
+      return npos;
     }
-    pos = close + 3;
-    TextToken(line.substr(b + 1, pos - b - 1), false);
-    return true;
+    TextToken(line.substr(b + 1, close + 3 - b - 1), false);
+    return close + 3;
   }
-  size_t et = endTags.From(b + 1);
+  // Closed on the same line when the next end tag on it names this element.
+  size_t et = FEndTags.From(b + 1);
   size_t afterName = et == npos ? npos : et + 2 + name.size();
-  if (et != npos && afterName < line.size() && line[afterName] == u'>' &&
+  if (afterName < line.size() && line[afterName] == u'>' &&
       line.substr(et + 2, name.size()) == name) {
     TXMLItem* item = NewElement(name);
     item->FValue = Decode(line.substr(b + 1, et - b - 1));
     FReceiver = nullptr;
-    pos = afterName + 1;
-    return true;
+    return afterName + 1;
   }
-  TXMLItem* item = NewElement(name);
-  FStack.push_back(FParent);
-  FParent = item;
-  pos = b + 1;
-  return true;
+  Open(NewElement(name));
+  return b + 1;
 }
 
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
@@ -202,6 +208,11 @@ TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   for (const TRawAttribute& a : FAttributes) item->SetRawElement(a.name, Decode(a.value));
   FReceiver = item;
   return item;
+}
+
+void TXMLLineParser::Open(TXMLItem* item) {
+  FStack.push_back(FParent);
+  FParent = item;
 }
 
 void TXMLLineParser::EndTag() {
