@@ -2,6 +2,11 @@
 # adding a file needs no edit here; dependencies are declared once, in src/CMakeLists.txt.
 
 set(QB_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 reports false -Wrestrict overlaps inside libstdc++ for literal + string at -O2
+  # (GCC bug 105329).
+  list(APPEND QB_WARNINGS -Wno-restrict)
+endif()
 
 # qb_subsystem(<target> DIRS <dir>... [DEPS <target>...] [PRIVATE_LIBS <lib>...])
 function(qb_subsystem name)
