@@ -122,10 +122,12 @@ TEST_F(PenPropTest, ActiveWidthIsWhatTheOutlineTakes) {
   }
 }
 
-TEST_F(PenPropTest, ProbeAnswersOnceForTheRun) {
+TEST_F(PenPropTest, ProbeFindsThatTheDeviceContextDrawsStyledGeometricPens) {
   SetGeometricPensAnswer(std::nullopt);
-  bool first = ProbeGeometricPens();
-  EXPECT_EQ(ProbeGeometricPens(), first);
+  EXPECT_TRUE(ProbeGeometricPens());
+  pen->SetWidth(3000);
+  pen->SetPenStyle(TPenStyle::psDash);
+  EXPECT_TRUE(DataOf(*pen, 100).geometric);
 }
 
 TEST_F(PenPropTest, StreamWritesOnlyWhatDiffersFromTheDefaults) {
