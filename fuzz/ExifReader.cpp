@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -55,7 +56,10 @@ void ReadProperties(TExifInfo& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   String path = ScratchFile();
-  AtomicWriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  {
+    std::ofstream out(StringToUtf8(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
   TExifInfo exif;
   exif.OnError = [](TExifInfo&, int, bool& allow) { allow = false; };
   try {

@@ -62,6 +62,7 @@ def exif_corpus():
         # An XMP packet in the first APP1, as in the broken photo fixtures.
         "xmp_first.jpg": SOI + fx.segment(0xE1, b"http://ns.adobe.com/xap/1.0/\0<?xpacket begin='' ?>"
                                           b"<x:xmpmeta/>") + fx.FRAME,
+        "xmp_then_exif.jpg": SOI + fx.segment(0xE1, b"http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>") + le[2:],
         "truncated.jpg": le[:300],
         "no_frame.jpg": SOI + fx.segment(0xE1, b"Exif\0\0" + tiff_le([])),
         "fill_bytes.jpg": SOI + b"\xff\xff\xff" + le[2:],

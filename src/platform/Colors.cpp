@@ -23,11 +23,20 @@ TColorRef ColorToRGB(TColor color) {
   return static_cast<TColorRef>(color) & 0xFFFFFF;
 }
 
-std::uint32_t ColorToArgb(TColor color) {
-  TColorRef c = ColorToRGB(color);
-  return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+std::uint32_t ColorRefToArgb(TColorRef c, std::uint8_t alpha) {
+  return (std::uint32_t(alpha) << 24) | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+TColorRef ArgbToColorRef(std::uint32_t argb) {
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+std::uint32_t ColorToArgb(TColor color, std::uint8_t alpha) {
+  if (color == clNone) return 0;
+  return ColorRefToArgb(ColorToRGB(color), alpha);
 }
 
 TColor ArgbToColor(std::uint32_t argb) {
-  return static_cast<TColor>(RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+  if ((argb >> 24) == 0) return clNone;
+  return static_cast<TColor>(ArgbToColorRef(argb));
 }

@@ -36,10 +36,14 @@ inline constexpr TColor clBtnText = clSystemColor | 18;
 // 24 bits (so clNone gives 0xFFFFFF).
 TColorRef ColorToRGB(TColor color);
 
-// 0x00BBGGRR (system colours resolved) to an opaque 0xFFRRGGBB pixel.
-std::uint32_t ColorToArgb(TColor color);
-// 0xAARRGGBB to 0x00BBGGRR; the alpha byte is dropped.
+// An application colour as a pixel: system colours resolved, the given alpha in the high byte;
+// clNone is fully transparent (0x00000000).
+std::uint32_t ColorToArgb(TColor color, std::uint8_t alpha = 255);
+// A pixel as an application colour: alpha 0 is clNone, any other alpha is dropped.
 TColor ArgbToColor(std::uint32_t argb);
+// 0x00BBGGRR and 0xAARRGGBB byte orders, without any special value.
+std::uint32_t ColorRefToArgb(TColorRef color, std::uint8_t alpha = 255);
+TColorRef ArgbToColorRef(std::uint32_t argb);
 
 inline constexpr std::uint8_t GetRValue(TColorRef c) { return c & 0xFF; }
 inline constexpr std::uint8_t GetGValue(TColorRef c) { return (c >> 8) & 0xFF; }

@@ -68,24 +68,31 @@ bool HatchBit(int hatch, int x, int y) {
   }
 }
 
-// The pixels of a line from (x0, y0) to (x1, y1), end point left out.
-void LinePixels(int x0, int y0, int x1, int y1, std::vector<TPoint>& out) {
-  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+// Visits the pixels of a line from (x0, y0) to (x1, y1), end point left out, that lie in box,
+// with their index along the line. Pixel i is (x0 + sx i, y0 + sy k(i)) on a mostly horizontal
+// line, k(i) being the number of minor steps taken before it; computing it directly lets a long
+// line be walked only where it crosses the box.
+template <class F>
+void LinePixels(int x0, int y0, int x1, int y1, const TRect& box, F&& visit) {
+  std::int64_t dx = std::llabs(std::int64_t(x1) - x0), dy = std::llabs(std::int64_t(y1) - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  if (dx >= dy) {
-    int err = dx / 2;
-    for (int i = 0, y = y0, x = x0; i < dx; ++i, x += sx) {
-      out.push_back({x, y});
-      err -= dy;
-      if (err < 0) { y += sy; err += dx; }
-    }
-  } else {
-    int err = dy / 2;
-    for (int i = 0, x = x0, y = y0; i < dy; ++i, y += sy) {
-      out.push_back({x, y});
-      err -= dx;
-      if (err < 0) { x += sx; err += dy; }
-    }
+  bool xMajor = dx >= dy;
+  std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  if (major == 0 || box.IsEmpty()) return;
+  int m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
+  int ms = xMajor ? sx : sy, ns = xMajor ? sy : sx;
+  int lo = xMajor ? box.Left : box.Top, hi = xMajor ? box.Right - 1 : box.Bottom - 1;
+  // The indexes whose major coordinate lies in [lo, hi].
+  std::int64_t a = ms > 0 ? std::int64_t(lo) - m0 : std::int64_t(m0) - hi;
+  std::int64_t b = ms > 0 ? std::int64_t(hi) - m0 : std::int64_t(m0) - lo;
+  std::int64_t first = std::max<std::int64_t>(0, a), last = std::min(major - 1, b);
+  std::int64_t e0 = major / 2;
+  for (std::int64_t i = first; i <= last; ++i) {
+    std::int64_t t = i * minor - e0;
+    std::int64_t k = t <= 0 ? 0 : (t + major - 1) / major;
+    std::int64_t m = m0 + ms * i, n = n0 + ns * k;
+    TPoint p = xMajor ? TPoint{int(m), int(n)} : TPoint{int(n), int(m)};
+    if (box.Contains(p.X, p.Y)) visit(p, i);
   }
 }
 
@@ -203,6 +210,12 @@ TRegion TDeviceContext::Visible(const TRegion& area) const {
 void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2) {
   if (!FSurface || brush.Style == BS_NULL || rop2 == R2_NOP) return;
   std::uint32_t color = RefToRgb(brush.Color), back = RefToRgb(FState.BkColor);
+  if (brush.Style == BS_SOLID && rop2 == R2_COPYPEN) {
+    for (const TRect& r : Visible(area).Rects())
+      for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill_n(FSurface->ScanLine(y) + r.Left, r.Width(), color | kOpaque);
+    return;
+  }
   bool opaqueBack = FState.BkMode == OPAQUE;
   TPoint org = FState.BrushOrg;
   ForEachPixel(*FSurface, Visible(area), [&](int x, int y, std::uint32_t& d) {
@@ -242,34 +255,35 @@ void TDeviceContext::PaintStyledPixels(const std::vector<TPoint>& on, const std:
 // pattern runs on across the segments of a figure.
 void TDeviceContext::CosmeticFigures(const std::vector<TFigure>& figures) {
   std::vector<int> pattern = CosmeticPattern(FState.Pen.Style);
-  std::vector<TPoint> on, off;
+  std::int64_t cycle = 0;
+  for (int run : pattern) cycle += run;
+  // True when the pixel at index i of the pattern is drawn.
+  auto on = [&](std::int64_t i) {
+    if (pattern.empty()) return true;
+    std::int64_t phase = i % cycle;
+    for (size_t r = 0; r < pattern.size(); ++r) {
+      if (phase < pattern[r]) return r % 2 == 0;
+      phase -= pattern[r];
+    }
+    return true;
+  };
+  // A pixel beyond the clip box is never painted, so it need not be visited.
+  TRect box = ClipBox();
+  std::vector<TPoint> drawn, gaps;
   for (const TFigure& f : figures) {
-    std::vector<TPoint> pixels;
     size_t n = f.Points.size();
-    if (n == 0) continue;
-    for (size_t i = 0; i + 1 < n; ++i) {
-      TPoint a = Rounded(f.Points[i]), b = Rounded(f.Points[i + 1]);
-      LinePixels(a.X, a.Y, b.X, b.Y, pixels);
-    }
-    if (f.Closed && n > 1) {
-      TPoint a = Rounded(f.Points[n - 1]), b = Rounded(f.Points[0]);
-      LinePixels(a.X, a.Y, b.X, b.Y, pixels);
-    }
-    if (pattern.empty()) {
-      on.insert(on.end(), pixels.begin(), pixels.end());
-      continue;
-    }
-    size_t run = 0;
-    int left = pattern[0];
-    for (TPoint p : pixels) {
-      (run % 2 == 0 ? on : off).push_back(p);
-      if (--left == 0) {
-        run = (run + 1) % pattern.size();
-        left = pattern[run];
-      }
-    }
+    std::int64_t base = 0;
+    auto segment = [&](TPointF from, TPointF to) {
+      TPoint a = Rounded(from), b = Rounded(to);
+      LinePixels(a.X, a.Y, b.X, b.Y, box, [&](TPoint p, std::int64_t i) {
+        (on(base + i) ? drawn : gaps).push_back(p);
+      });
+      base += std::max(std::llabs(std::int64_t(b.X) - a.X), std::llabs(std::int64_t(b.Y) - a.Y));
+    };
+    for (size_t i = 0; i + 1 < n; ++i) segment(f.Points[i], f.Points[i + 1]);
+    if (f.Closed && n > 1) segment(f.Points[n - 1], f.Points[0]);
   }
-  PaintStyledPixels(on, off);
+  PaintStyledPixels(drawn, gaps);
 }
 
 void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
@@ -306,10 +320,11 @@ void TDeviceContext::ShapeOutline(std::vector<TFigure> outline, std::vector<TFig
   bool geometric = FState.Pen.Style & PS_GEOMETRIC;
   if (PenPixels() <= 1 && !geometric) {
     std::vector<TPoint> pixels;
+    TRect box = ClipBox();
     for (const TFigure& f : outline)
       for (size_t i = 0; i < f.Points.size(); ++i) {
         TPoint a = Rounded(f.Points[i]), b = Rounded(f.Points[(i + 1) % f.Points.size()]);
-        LinePixels(a.X, a.Y, b.X, b.Y, pixels);
+        LinePixels(a.X, a.Y, b.X, b.Y, box, [&](TPoint p, std::int64_t) { pixels.push_back(p); });
       }
     PaintBrush(fill.Subtracted(RegionOfPixels(pixels)), FState.Brush, FState.Rop2);
     CosmeticFigures(outline);
@@ -331,14 +346,8 @@ TPoint TDeviceContext::MoveTo(int x, int y) {
 }
 
 void TDeviceContext::LineTo(int x, int y) {
-  TPoint from = FState.Position;
+  ContinueFigure({{double(x), double(y)}});
   FState.Position = {x, y};
-  if (FPathOpen) {
-    if (FPath.empty() || FPath.back().Closed) AddFigure({{double(from.X), double(from.Y)}}, false);
-    FPath.back().Points.push_back({double(x), double(y)});
-    return;
-  }
-  StrokeFigures({TFigure{{{double(from.X), double(from.Y)}, {double(x), double(y)}}, false}});
 }
 
 void TDeviceContext::Polyline(const std::vector<TPoint>& points) {
@@ -361,6 +370,106 @@ void TDeviceContext::PolyBezier(const std::vector<TPoint>& points) {
   StrokeFigures({TFigure{std::move(flat), false}});
 }
 
+// Adds points to the path's current figure (starting one at the current position when needed),
+// or strokes them from the current position.
+void TDeviceContext::ContinueFigure(const std::vector<TPointF>& points) {
+  TPointF from{double(FState.Position.X), double(FState.Position.Y)};
+  if (FPathOpen) {
+    if (FPath.empty() || FPath.back().Closed) AddFigure({from}, false);
+    FPath.back().Points.insert(FPath.back().Points.end(), points.begin(), points.end());
+    return;
+  }
+  TFigure figure{{from}, false};
+  figure.Points.insert(figure.Points.end(), points.begin(), points.end());
+  StrokeFigures({figure});
+}
+
+void TDeviceContext::PolyBezierTo(const std::vector<TPoint>& points) {
+  if (points.empty() || points.size() % 3 != 0) return;
+  std::vector<TPointF> pts = ToF(points), flat;
+  TPointF from{double(FState.Position.X), double(FState.Position.Y)};
+  for (size_t i = 0; i + 2 < pts.size(); i += 3) {
+    FlattenBezier(from, pts[i], pts[i + 1], pts[i + 2], flat);
+    from = pts[i + 2];
+  }
+  ContinueFigure(flat);
+  FState.Position = points.back();
+}
+
+namespace {
+
+// Points of the arc of the ellipse inscribed in (l, t)-(r, b), counter-clockwise on the screen
+// from the ray towards s to the ray towards e.
+std::vector<TPointF> ArcPoints(double l, double t, double r, double b, TPoint s, TPoint e) {
+  double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+  // Angles grow counter-clockwise on the screen, where y grows downwards.
+  double a0 = std::atan2(-(s.Y - cy) * rx, (s.X - cx) * ry);
+  double a1 = std::atan2(-(e.Y - cy) * rx, (e.X - cx) * ry);
+  double sweep = a1 - a0;
+  if (sweep <= 0) sweep += 2 * std::numbers::pi;
+  int n = std::clamp(static_cast<int>(sweep * (rx + ry) / 4), 4, 1024);
+  std::vector<TPointF> pts;
+  for (int i = 0; i <= n; ++i) {
+    double a = a0 + sweep * i / n;
+    pts.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+  }
+  return pts;
+}
+
+}  // namespace
+
+void TDeviceContext::Arc(int left, int top, int right, int bottom, int xStart, int yStart,
+                         int xEnd, int yEnd) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  std::vector<TPointF> pts = ArcPoints(left, top, double(right) - 1, double(bottom) - 1,
+                                       {xStart, yStart}, {xEnd, yEnd});
+  if (FPathOpen) {
+    AddFigure(std::move(pts), false);
+    return;
+  }
+  StrokeFigures({TFigure{std::move(pts), false}});
+}
+
+void TDeviceContext::ArcTo(int left, int top, int right, int bottom, int xStart, int yStart,
+                           int xEnd, int yEnd) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  std::vector<TPointF> pts = ArcPoints(left, top, double(right) - 1, double(bottom) - 1,
+                                       {xStart, yStart}, {xEnd, yEnd});
+  ContinueFigure(pts);
+  FState.Position = Rounded(pts.back());
+}
+
+void TDeviceContext::Pie(int left, int top, int right, int bottom, int xStart, int yStart,
+                         int xEnd, int yEnd) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  double r = double(right) - 1, b = double(bottom) - 1;
+  std::vector<TPointF> pts = ArcPoints(left, top, r, b, {xStart, yStart}, {xEnd, yEnd});
+  pts.push_back({(left + r) / 2, (top + b) / 2});
+  if (FPathOpen) {
+    AddFigure(std::move(pts), true);
+    return;
+  }
+  std::vector<TFigure> shape{{std::move(pts), true}};
+  ShapeOutline(shape, shape);
+}
+
+void TDeviceContext::Chord(int left, int top, int right, int bottom, int xStart, int yStart,
+                           int xEnd, int yEnd) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  std::vector<TPointF> pts = ArcPoints(left, top, double(right) - 1, double(bottom) - 1,
+                                       {xStart, yStart}, {xEnd, yEnd});
+  if (FPathOpen) {
+    AddFigure(std::move(pts), true);
+    return;
+  }
+  std::vector<TFigure> shape{{std::move(pts), true}};
+  ShapeOutline(shape, shape);
+}
+
 void TDeviceContext::Polygon(const std::vector<TPoint>& points) { PolyPolygon({points}); }
 
 void TDeviceContext::PolyPolygon(const std::vector<std::vector<TPoint>>& polygons) {
@@ -377,32 +486,34 @@ void TDeviceContext::PolyPolygon(const std::vector<std::vector<TPoint>>& polygon
 }
 
 void TDeviceContext::Rectangle(int left, int top, int right, int bottom) {
-  RoundRect(left, top, right, bottom, 0, 0);
+  RoundedShape(left, top, right, bottom, 0, 0);
 }
 
 void TDeviceContext::Ellipse(int left, int top, int right, int bottom) {
-  RoundRect(left, top, right, bottom, std::abs(right - left), std::abs(bottom - top));
+  RoundedShape(left, top, right, bottom, -1, -1);
 }
 
 void TDeviceContext::RoundRect(int left, int top, int right, int bottom, int width, int height) {
+  RoundedShape(left, top, right, bottom, std::abs(width) / 2.0, std::abs(height) / 2.0);
+}
+
+void TDeviceContext::RoundedShape(int left, int top, int right, int bottom, double rx, double ry) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  double rx = std::abs(width) / 2.0, ry = std::abs(height) / 2.0;
+  // Doubles: the far coordinates of a zoomed document do not overflow.
+  double l = left, t = top, r = double(right) - 1, b = double(bottom) - 1;
+  if (rx < 0) rx = (r - l) / 2;
+  if (ry < 0) ry = (b - t) / 2;
   if (FPathOpen) {
-    AddFigure(RoundedOutline(left, top, right - 1, bottom - 1, rx, ry), true);
+    AddFigure(RoundedOutline(l, t, r, b, rx, ry), true);
     return;
   }
-  if (right - left < 1 || bottom - top < 1) return;
+  if (r < l || b < t) return;
   // Interior in continuous coordinates; the outline runs through the centres of the edge pixels.
-  std::vector<TFigure> interior{{RoundedOutline(left, top, right - 1, bottom - 1, rx, ry), true}};
+  // An inside-frame pen moves both in so that the frame stays inside the box.
   double inset = InsideFrame() ? (PenPixels() - 1) / 2.0 : 0;
-  std::vector<TFigure> outline{{RoundedOutline(left + inset, top + inset, right - 1 - inset,
-                                               bottom - 1 - inset, rx, ry), true}};
-  if (InsideFrame()) {
-    // The fill stays inside the frame too.
-    interior = {{RoundedOutline(left + inset, top + inset, right - 1 - inset, bottom - 1 - inset, rx, ry), true}};
-  }
-  ShapeOutline(outline, interior);
+  std::vector<TFigure> shape{{RoundedOutline(l + inset, t + inset, r - inset, b - inset, rx, ry), true}};
+  ShapeOutline(shape, shape);
 }
 
 // ---- areas
@@ -463,7 +574,7 @@ TColorRef TDeviceContext::GetPixel(int x, int y) const {
   x += FState.ViewportOrg.X;
   y += FState.ViewportOrg.Y;
   if (!FSurface || !Drawable().Contains(x, y)) return CLR_INVALID;
-  return static_cast<TColorRef>(ArgbToColor(FSurface->Pixel(x, y)));
+  return ArgbToColorRef(FSurface->Pixel(x, y));
 }
 
 // ---- block transfers
@@ -493,34 +604,57 @@ struct TAxisMap {
 
 }  // namespace
 
+namespace {
+
+// Calls f(destination pixel, source pixel) for every pixel of area (device pixels) whose mapped
+// source pixel exists. The column map is computed once.
+template <class F>
+void BlitPixels(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, const TAxisMap& my,
+                const TPixelImage& src, F&& f) {
+  TRect box = area.Box();
+  if (box.IsEmpty()) return;
+  std::vector<int> columns(static_cast<size_t>(box.Width()));
+  for (int x = box.Left; x < box.Right; ++x) {
+    int cx = mx.SourceOf(x);
+    columns[static_cast<size_t>(x - box.Left)] = cx >= 0 && cx < src.Width() ? cx : -1;
+  }
+  for (const TRect& r : area.Rects())
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      int cy = my.SourceOf(y);
+      if (cy < 0 || cy >= src.Height()) continue;
+      const std::uint32_t* from = src.ScanLine(cy);
+      std::uint32_t* to = surface.ScanLine(y);
+      for (int x = r.Left; x < r.Right; ++x) {
+        int cx = columns[static_cast<size_t>(x - box.Left)];
+        if (cx >= 0) f(to[x], from[cx]);
+      }
+    }
+}
+
+}  // namespace
+
 void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixelImage& source,
                                 int sx, int sy, int sw, int sh, std::uint32_t rop) {
   if (!FSurface || width == 0 || height == 0) return;
   unsigned code = (rop >> 16) & 0xFF;
-  bool usesSource = RopUsesSource(code);
-  if (usesSource && (sw == 0 || sh == 0)) return;
-  TAxisMap mx(x + FState.ViewportOrg.X, width, sx, usesSource ? sw : width);
-  TAxisMap my(y + FState.ViewportOrg.Y, height, sy, usesSource ? sh : height);
+  if (!RopUsesSource(code)) {
+    PatBlt(x, y, width, height, rop);
+    return;
+  }
+  if (sw == 0 || sh == 0) return;
+  TAxisMap mx(x + FState.ViewportOrg.X, width, sx, sw);
+  TAxisMap my(y + FState.ViewportOrg.Y, height, sy, sh);
   TRect dest{mx.Dest, my.Dest, mx.Dest + mx.Length, my.Dest + my.Length};
-  bool usesPattern = RopUsesPattern(code);
-  const TLogBrush& brush = FState.Brush;
-  std::uint32_t color = RefToRgb(brush.Color);
-  // A copy in case source and surface are the same image.
-  TPixelImage src = source;
-  ForEachPixel(*FSurface, TRegion(dest).Intersected(Drawable()), [&](int px, int py, std::uint32_t& d) {
-    std::uint32_t s = 0;
-    if (usesSource) {
-      int cx = mx.SourceOf(px), cy = my.SourceOf(py);
-      if (cx < 0 || cy < 0 || cx >= src.Width() || cy >= src.Height()) return;
-      s = src.ScanLine(cy)[cx];
-    }
-    if (code == 0xCC) {
-      d = s;
-      return;
-    }
-    std::uint32_t p = usesPattern ? color : 0;
-    d = ApplyRop3(code, p, s, d);
-  });
+  std::uint32_t pattern = RopUsesPattern(code) ? RefToRgb(FState.Brush.Color) : 0;
+  // A shallow copy: should source be the surface, writing detaches the surface from it.
+  const TPixelImage src = source;
+  TRegion area = TRegion(dest).Intersected(Drawable());
+  if (code == 0xCC)
+    BlitPixels(*FSurface, area, mx, my, src, [](std::uint32_t& d, std::uint32_t s) { d = s; });
+  else
+    BlitPixels(*FSurface, area, mx, my, src, [&](std::uint32_t& d, std::uint32_t s) {
+      d = ApplyRop3(code, pattern, s, d);
+    });
 }
 
 void TDeviceContext::TransparentBlt(int x, int y, int width, int height, const TPixelImage& source,
@@ -529,13 +663,11 @@ void TDeviceContext::TransparentBlt(int x, int y, int width, int height, const T
   TAxisMap mx(x + FState.ViewportOrg.X, width, sx, sw), my(y + FState.ViewportOrg.Y, height, sy, sh);
   TRect dest{mx.Dest, my.Dest, mx.Dest + mx.Length, my.Dest + my.Length};
   std::uint32_t key = RefToRgb(transparent);
-  TPixelImage src = source;
-  ForEachPixel(*FSurface, TRegion(dest).Intersected(Drawable()), [&](int px, int py, std::uint32_t& d) {
-    int cx = mx.SourceOf(px), cy = my.SourceOf(py);
-    if (cx < 0 || cy < 0 || cx >= src.Width() || cy >= src.Height()) return;
-    std::uint32_t s = src.ScanLine(cy)[cx];
-    if ((s & 0xFFFFFF) != key) d = s | kOpaque;
-  });
+  const TPixelImage src = source;
+  BlitPixels(*FSurface, TRegion(dest).Intersected(Drawable()), mx, my, src,
+             [&](std::uint32_t& d, std::uint32_t s) {
+               if ((s & 0xFFFFFF) != key) d = s | kOpaque;
+             });
 }
 
 // ---- clipping and saved states
@@ -662,56 +794,4 @@ bool TDeviceContext::SelectClipPath(TRegionOp op) {
   TRegion area = PathToRegion();
   ExtSelectClipRgn(area, op);
   return true;
-}
-
-// ---- text
-
-TTextMetric TDeviceContext::GetTextMetrics() const { return FontTextMetrics(FState.Font); }
-
-TSize TDeviceContext::GetTextExtent(const String& text) const {
-  return {FontTextWidth(FState.Font, text), FontTextMetrics(FState.Font).Height};
-}
-
-int TDeviceContext::GetCharWidth(char16_t ch) const {
-  return FontTextWidth(FState.Font, String(1, ch));
-}
-
-void TDeviceContext::TextOut(int x, int y, const String& text) {
-  ExtTextOut(x, y, 0, nullptr, text, nullptr);
-}
-
-void TDeviceContext::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
-                                const String& text, const std::vector<int>* dx) {
-  if (!FSurface) return;
-  TTextMetric tm = FontTextMetrics(FState.Font);
-  int width = 0;
-  if (dx && dx->size() >= text.size())
-    for (size_t i = 0; i < text.size(); ++i) width += (*dx)[i];
-  else
-    width = FontTextWidth(FState.Font, text), dx = nullptr;
-  unsigned align = FState.TextAlign;
-  if (align & TA_UPDATECP) {
-    x = FState.Position.X;
-    y = FState.Position.Y;
-  }
-  int left = x;
-  if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
-  else if (align & TA_RIGHT) left = x - width;
-  int baseline = y + tm.Ascent;
-  if ((align & TA_BASELINE) == TA_BASELINE) baseline = y;
-  else if (align & TA_BOTTOM) baseline = y - tm.Descent;
-  if ((align & TA_UPDATECP) && !(align & TA_RIGHT)) FState.Position.X = left + width;
-  else if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER) FState.Position.X = left;
-
-  bool clipped = rect && (options & ETO_CLIPPED);
-  auto limited = [&](TRegion area) { return clipped ? area.Intersected(TRegion(*rect)) : area; };
-  TLogBrush back{BS_SOLID, FState.BkColor, 0};
-  if (rect && (options & ETO_OPAQUE)) PaintBrush(TRegion(*rect), back, R2_COPYPEN);
-  TRect cell{left, baseline - tm.Ascent, left + width, baseline + tm.Descent};
-  if (FState.BkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
-    PaintBrush(limited(TRegion(cell)), back, R2_COPYPEN);
-  if (text.empty()) return;
-  TRect box = clipped ? IntersectRect(ClipBox(), *rect) : ClipBox();
-  TRegion glyphs = RasterizeText(FState.Font, text, left, baseline, dx, box);
-  PaintBrush(limited(glyphs), TLogBrush{BS_SOLID, FState.TextColor, 0}, R2_COPYPEN);
 }

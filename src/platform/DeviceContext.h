@@ -97,6 +97,19 @@ struct TTextMetric {
   int Weight = FW_NORMAL;
 };
 
+// The widths of a character: A before the glyph, B of the glyph, C after it (A + B + C is the
+// advance).
+struct TABC {
+  int A = 0;
+  unsigned B = 0;
+  int C = 0;
+};
+
+struct TOutlineTextMetric {
+  TTextMetric TextMetric;
+  unsigned EMSquare = 0;  // design units per em
+};
+
 // A point of a path; curves are flattened when they are added.
 struct TPointF {
   double X = 0, Y = 0;
@@ -149,6 +162,16 @@ public:
   void Polyline(const std::vector<TPoint>& points);
   // Cubic Bezier pieces: 1 + 3n points.
   void PolyBezier(const std::vector<TPoint>& points);
+  // 3n points continuing from the current position, which moves to the last one.
+  void PolyBezierTo(const std::vector<TPoint>& points);
+  // Elliptic arcs in the box of Ellipse, counter-clockwise from the ray towards the start point
+  // to the ray towards the end point (equal rays: the whole ellipse). ArcTo first draws a line
+  // from the current position to the arc and moves the position to its end; Pie closes the arc
+  // through the centre and Chord with a straight line, both filled.
+  void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+  void ArcTo(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+  void Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+  void Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
   void Polygon(const std::vector<TPoint>& points);
   void PolyPolygon(const std::vector<std::vector<TPoint>>& polygons);
   void Rectangle(int left, int top, int right, int bottom);
@@ -156,7 +179,7 @@ public:
   // width and height are those of the corner ellipse.
   void RoundRect(int left, int top, int right, int bottom, int width, int height);
 
-  // Areas (outside any path).
+  // Areas (outside any path), in logical coordinates like the shapes.
   void FillRect(const TRect& rect, const TLogBrush& brush);
   void FrameRect(const TRect& rect, const TLogBrush& brush);
   void InvertRect(const TRect& rect);
@@ -213,7 +236,8 @@ public:
   // The filled area of the path (empty without one).
   TRegion PathToRegion();
 
-  // Text with the selected font, text colour, background mode and alignment.
+  // Text with the selected font, text colour, background mode and alignment; a font with an
+  // escapement is turned counter-clockwise around the reference point.
   void TextOut(int x, int y, const String& text);
   // options: ETO_OPAQUE fills rect with the background colour, ETO_CLIPPED clips to it; dx, when
   // given, holds the advance of each character.
@@ -222,6 +246,9 @@ public:
   TSize GetTextExtent(const String& text) const;
   int GetCharWidth(char16_t ch) const;
   TTextMetric GetTextMetrics() const;
+  // False for a font without outlines.
+  bool GetOutlineTextMetrics(TOutlineTextMetric& metric) const;
+  TABC GetCharABCWidths(char16_t ch) const;
 
   struct TFigure {
     std::vector<TPointF> Points;
@@ -256,6 +283,9 @@ private:
   void FillFigures(const std::vector<TFigure>& figures);
   void AddFigure(std::vector<TPointF> points, bool closed);
   void ShapeOutline(std::vector<TFigure> outline, std::vector<TFigure> interior);
+  void ContinueFigure(const std::vector<TPointF>& points);
+  // A rounded box with corner radii rx, ry (negative: half the box).
+  void RoundedShape(int left, int top, int right, int bottom, double rx, double ry);
   bool PenVisible() const;
   int PenPixels() const;
   bool InsideFrame() const;

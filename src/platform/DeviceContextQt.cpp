@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QRawFont>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +105,11 @@ QFont FontOf(const TLogFont& lf) {
     em = full > 0 ? static_cast<int>(std::lround(cell * 1000.0 / full)) : cell;
   }
   font.setPixelSize(std::clamp(em, 1, 4096));
+  if (lf.Width > 0) {
+    // A requested average character width stretches the font.
+    int natural = QFontMetrics(font).averageCharWidth();
+    if (natural > 0) font.setStretch(std::clamp(lf.Width * 100 / natural, 1, 4000));
+  }
   return font;
 }
 
@@ -151,8 +158,23 @@ int FontTextWidth(const TLogFont& lf, const String& text) {
   return QFontMetrics(FontOf(lf)).horizontalAdvance(QString::fromStdU16String(text));
 }
 
-TRegion RasterizeText(const TLogFont& lf, const String& text, int x, int baseline,
-                      const std::vector<int>* dx, const TRect& limit) {
+unsigned FontEmSquare(const TLogFont& lf) {
+  QRawFont raw = QRawFont::fromFont(FontOf(lf));
+  return raw.isValid() ? static_cast<unsigned>(std::lround(raw.unitsPerEm())) : 0;
+}
+
+TABC FontCharABC(const TLogFont& lf, char16_t ch) {
+  QFontMetrics m(FontOf(lf));
+  QChar c(ch);
+  TABC abc;
+  abc.A = m.leftBearing(c);
+  abc.C = m.rightBearing(c);
+  abc.B = static_cast<unsigned>(std::max(0, m.horizontalAdvance(c) - abc.A - abc.C));
+  return abc;
+}
+
+TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY, int along,
+                      int down, const std::vector<int>* dx, const TRect& limit) {
   QFont font = FontOf(lf);
   QFontMetrics m(font);
   QString s = QString::fromStdU16String(text);
@@ -161,9 +183,15 @@ TRegion RasterizeText(const TLogFont& lf, const String& text, int x, int baselin
     for (size_t i = 0; i < text.size(); ++i) width += (*dx)[i];
   else
     width = m.horizontalAdvance(s);
-  // Room for overhangs of italic and bold glyphs.
+  // The text cell with room for overhangs, turned by the escapement, bounds the mask.
   int margin = m.maxWidth() + 2;
-  TRect want{x - margin, baseline - m.ascent() - 2, x + width + margin, baseline + m.descent() + 2};
+  QTransform turn;
+  turn.translate(refX, refY);
+  turn.rotate(-lf.Escapement / 10.0);
+  QRectF cell(along - margin, down - m.ascent() - 2, width + 2 * margin, m.ascent() + m.descent() + 4);
+  QRectF bounds = turn.mapRect(cell);
+  TRect want{static_cast<int>(std::floor(bounds.left())), static_cast<int>(std::floor(bounds.top())),
+             static_cast<int>(std::ceil(bounds.right())), static_cast<int>(std::ceil(bounds.bottom()))};
   TRect box = IntersectRect(want, limit);
   if (box.IsEmpty()) return {};
   QImage mask(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
@@ -174,14 +202,15 @@ TRegion RasterizeText(const TLogFont& lf, const String& text, int x, int baselin
   p.setFont(font);
   p.setPen(Qt::black);
   p.translate(-box.Left, -box.Top);
+  p.setTransform(turn, true);
   if (dx) {
-    int pos = x;
+    int pos = along;
     for (qsizetype i = 0; i < s.size(); ++i) {
-      p.drawText(QPoint(pos, baseline), QString(s[i]));
+      p.drawText(QPoint(pos, down), QString(s[i]));
       pos += (*dx)[static_cast<size_t>(i)];
     }
   } else {
-    p.drawText(QPoint(x, baseline), s);
+    p.drawText(QPoint(along, down), s);
   }
   p.end();
   return RegionOfMask(mask, box);

@@ -12,9 +12,14 @@ TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit)
 // coordinates continuous.
 TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit);
 
-// Text. x is the left end of the text, baseline the row of the baseline; dx, when given, holds
-// the advance of each character.
-TRegion RasterizeText(const TLogFont& font, const String& text, int x, int baseline,
-                      const std::vector<int>* dx, const TRect& limit);
+// Text drawn from the reference point (refX, refY): the text starts `along` pixels from it in the
+// writing direction and its baseline lies `down` pixels below it, the whole turned by the font's
+// escapement (tenths of a degree, counter-clockwise). dx, when given, holds the advance of each
+// character.
+TRegion RasterizeText(const TLogFont& font, const String& text, int refX, int refY, int along,
+                      int down, const std::vector<int>* dx, const TRect& limit);
 TTextMetric FontTextMetrics(const TLogFont& font);
 int FontTextWidth(const TLogFont& font, const String& text);
+// Units per em of the font's outlines; 0 for a font without outlines.
+unsigned FontEmSquare(const TLogFont& font);
+TABC FontCharABC(const TLogFont& font, char16_t ch);

@@ -34,13 +34,16 @@ bool Assign(T& field, const T& value) {
 }  // namespace
 
 void TPen::SetColor(TColor value) {
-  if (::Assign(FColor, value) | std::exchange(FHasHandle, false)) Changed();
+  const bool hadHandle = std::exchange(FHasHandle, false);
+  if (::Assign(FColor, value) || hadHandle) Changed();
 }
 void TPen::SetWidth(int value) {
-  if (::Assign(FWidth, value) | std::exchange(FHasHandle, false)) Changed();
+  const bool hadHandle = std::exchange(FHasHandle, false);
+  if (::Assign(FWidth, value) || hadHandle) Changed();
 }
 void TPen::SetStyle(TPenStyle value) {
-  if (::Assign(FStyle, value) | std::exchange(FHasHandle, false)) Changed();
+  const bool hadHandle = std::exchange(FHasHandle, false);
+  if (::Assign(FStyle, value) || hadHandle) Changed();
 }
 void TPen::SetMode(TPenMode value) {
   if (::Assign(FMode, value)) Changed();
@@ -200,8 +203,6 @@ TDeviceContext& TCanvas::RequireHandle() {
 TDeviceContext& TCanvas::RequireTextHandle() {
   TDeviceContext& dc = RequireHandle();
   dc.SetTextColor(ColorToRGB(FFont.Color()));
-  dc.SetBkColor(ColorToRGB(FBrush.Color()));
-  dc.SetBkMode(FBrush.Style() == TBrushStyle::bsClear ? TRANSPARENT : OPAQUE);
   return dc;
 }
 
@@ -226,6 +227,26 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom) {
 
 void TCanvas::RoundRect(int left, int top, int right, int bottom, int width, int height) {
   RequireHandle().RoundRect(left, top, right, bottom, width, height);
+  Changed();
+}
+
+void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  RequireHandle().Arc(x1, y1, x2, y2, x3, y3, x4, y4);
+  Changed();
+}
+
+void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  RequireHandle().Pie(x1, y1, x2, y2, x3, y3, x4, y4);
+  Changed();
+}
+
+void TCanvas::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  RequireHandle().Chord(x1, y1, x2, y2, x3, y3, x4, y4);
+  Changed();
+}
+
+void TCanvas::PolyBezierTo(const std::vector<TPoint>& points) {
+  RequireHandle().PolyBezierTo(points);
   Changed();
 }
 
@@ -380,7 +401,7 @@ TColor TBitmap::TransparentColor() const {
   if (FTransparentMode == TTransparentMode::tmFixed && FTransparentColor != clDefault)
     return FTransparentColor;
   if (Empty()) return clDefault;
-  return ArgbToColor(FImage.Pixel(0, Height() - 1));
+  return static_cast<TColor>(ArgbToColorRef(FImage.Pixel(0, Height() - 1)));
 }
 
 void TBitmap::SetTransparentColor(TColor value) {

@@ -163,15 +163,20 @@ public:
   void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
   void Ellipse(int left, int top, int right, int bottom);
   void RoundRect(int left, int top, int right, int bottom, int width, int height);
+  // Arcs counter-clockwise from the ray towards (x3, y3) to the ray towards (x4, y4).
+  void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
   void Polygon(const std::vector<TPoint>& points);
   void Polyline(const std::vector<TPoint>& points);
   void PolyBezier(const std::vector<TPoint>& points);
+  void PolyBezierTo(const std::vector<TPoint>& points);
   // With the brush; right and bottom edges left out.
   void FillRect(const TRect& rect);
   void FrameRect(const TRect& rect);
   void DrawFocusRect(const TRect& rect);
-  // Text in the font's colour; the background is filled with the brush colour unless the brush
-  // is clear.
+  // Text in the font's colour; the background is filled with the brush colour when the brush is
+  // solid.
   void TextOut(int x, int y, const String& text);
   // Text clipped to rect, whose background is filled unless the brush is clear.
   void TextRect(const TRect& rect, int x, int y, const String& text);
@@ -196,7 +201,7 @@ public:
 
   // Selects pen, brush and font into the context and returns it; raises without one.
   TDeviceContext& RequireHandle();
-  // RequireHandle with the brush's text background mode (used by the text calls).
+  // RequireHandle with the font's colour as text colour (used by the text calls).
   TDeviceContext& RequireTextHandle();
   // Calls OnChange; for callers that draw on Handle() directly.
   void Changed();

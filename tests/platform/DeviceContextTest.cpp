@@ -262,3 +262,114 @@ TEST(DeviceContextPens, InsideFrameKeepsAWidePenInsideTheBox) {
   EXPECT_TRUE(s.Painted(7, 8));
   EXPECT_FALSE(s.Painted(8, 8));
 }
+
+TEST(DeviceContextPens, StyledGeometricPensAreDrawnStyled) {
+  // The probe the pen property runs: a dotted geometric pen of width 3 across 10 x 1 pixels.
+  TPixelImage image(10, 1);
+  image.Fill(kWhite);
+  TDeviceContext dc(&image);
+  dc.SelectPen({PS_GEOMETRIC | PS_DOT | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 3, 0});
+  dc.MoveTo(-1, 0);
+  dc.LineTo(11, 0);
+  bool differs = false;
+  for (int x = 1; x < 10; ++x) differs |= image.Pixel(x, 0) != image.Pixel(0, 0);
+  EXPECT_TRUE(differs);
+}
+
+TEST(DeviceContextBrushes, HatchFollowsTheBrushOriginAndBackgroundMode) {
+  Surface s(16, 16);
+  s.dc.SetBkMode(TRANSPARENT);
+  s.dc.FillRect({0, 0, 16, 16}, {BS_HATCHED, 0, HS_VERTICAL});
+  EXPECT_EQ(s.Row(0, 0, 16), ".......#.......#");
+  EXPECT_EQ(s.Row(9), s.Row(0));
+  Surface moved(16, 1);
+  moved.dc.SetBrushOrg({3, 0});
+  moved.dc.SetBkColor(RGB(255, 0, 0));
+  moved.dc.FillRect({0, 0, 16, 1}, {BS_HATCHED, 0, HS_VERTICAL});
+  EXPECT_EQ(moved.image.Pixel(2, 0), kBlack);
+  EXPECT_EQ(moved.image.Pixel(3, 0), kRed) << "opaque background between the lines";
+}
+
+TEST(DeviceContextClipping, ViewportOriginMovesDrawingButNotClipRegions) {
+  Surface s;
+  s.dc.SetViewportOrg({-5, -5});
+  s.dc.FillRect({5, 5, 7, 7}, Solid(0));
+  EXPECT_TRUE(s.Painted(0, 0));
+  EXPECT_TRUE(s.Painted(1, 1));
+  EXPECT_FALSE(s.Painted(2, 2));
+  EXPECT_EQ(s.dc.ClipBox(), (TRect{5, 5, 25, 25}));
+  s.dc.IntersectClipRect({10, 10, 12, 12});
+  TRegion clip;
+  ASSERT_TRUE(s.dc.GetClipRgn(clip));
+  EXPECT_EQ(clip, TRegion(TRect{5, 5, 7, 7})) << "clip regions are in pixels";
+  EXPECT_EQ(s.dc.GetPixel(5, 5), CLR_INVALID) << "outside the clipping";
+  EXPECT_EQ(s.dc.GetPixel(10, 10), 0xFFFFFFu);
+}
+
+TEST(DeviceContextEdges, FarAwayCoordinatesAreClippedNotWalked) {
+  Surface s;
+  s.dc.MoveTo(-2000000000, 5);
+  s.dc.LineTo(2000000000, 5);
+  EXPECT_EQ(s.Row(5), std::string(20, '#'));
+  s.dc.SelectPen({PS_DASH, 1, 0});
+  s.dc.SetBkMode(TRANSPARENT);
+  s.dc.MoveTo(-23, 7);
+  s.dc.LineTo(100, 7);
+  EXPECT_EQ(s.Row(7), std::string(1, '.') + std::string(18, '#') + ".") << "the dash phase counts from the start";
+  Surface big;
+  big.dc.SelectBrush(Solid(0));
+  big.dc.Rectangle(-2000000000, -2000000000, 2000000000, 2000000000);
+  EXPECT_EQ(big.CountPainted(), 400);
+  Surface e;
+  e.dc.SelectPen({PS_GEOMETRIC | PS_SOLID, 5, 0});
+  e.dc.SelectBrush({BS_NULL, 0, 0});
+  e.dc.Ellipse(-1000000, -1000000, 1000000, 1000000);
+  EXPECT_EQ(e.CountPainted(), 0) << "the outline passes far from the surface";
+}
+
+TEST(DeviceContextArcs, ArcsRunCounterClockwiseFromStartToEnd) {
+  Surface arc(21, 21);
+  arc.dc.Arc(0, 0, 21, 21, 20, 10, 10, 0);
+  int painted = 0;
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 21; ++x)
+      if (arc.Painted(x, y)) {
+        ++painted;
+        EXPECT_TRUE(x >= 10 && y <= 10) << x << "," << y;
+      }
+  EXPECT_GT(painted, 12);
+  EXPECT_TRUE(arc.Painted(20, 10) || arc.Painted(20, 9));
+
+  Surface pie(21, 21);
+  pie.dc.SelectBrush(Solid(RGB(255, 0, 0)));
+  pie.dc.Pie(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(pie.image.Pixel(14, 6), kRed);
+  EXPECT_FALSE(pie.Painted(6, 14));
+  EXPECT_FALSE(pie.Painted(6, 6));
+
+  Surface chord(21, 21);
+  chord.dc.SelectBrush(Solid(RGB(255, 0, 0)));
+  chord.dc.Chord(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(chord.image.Pixel(17, 4), kRed);
+  EXPECT_FALSE(chord.Painted(12, 8)) << "cut off by the chord";
+}
+
+TEST(DeviceContextArcs, PiePathClipsToTheSlice) {
+  Surface s(21, 21);
+  s.dc.BeginPath();
+  s.dc.MoveTo(10, 10);
+  s.dc.ArcTo(0, 0, 21, 21, 0, 10, 10, 20);  // left to bottom: the lower-left quarter
+  s.dc.CloseFigure();
+  s.dc.EndPath();
+  ASSERT_TRUE(s.dc.SelectClipPath(TRegionOp::Copy));
+  s.dc.FillRect({0, 0, 21, 21}, Solid(0));
+  EXPECT_TRUE(s.Painted(5, 14));
+  EXPECT_FALSE(s.Painted(14, 14));
+  EXPECT_FALSE(s.Painted(5, 6));
+
+  Surface b(12, 12);
+  b.dc.MoveTo(0, 0);
+  b.dc.PolyBezierTo({{0, 10}, {10, 10}, {10, 0}});
+  EXPECT_EQ(b.dc.CurrentPosition(), (TPoint{10, 0}));
+  EXPECT_TRUE(b.Painted(5, 7) || b.Painted(5, 8));
+}

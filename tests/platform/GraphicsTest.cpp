@@ -10,17 +10,20 @@ TEST(Colors, ConvertBetweenApplicationAndPixelOrder) {
     std::uint32_t argb;
   } cases[] = {
       {0x000000, 0xFF000000}, {0x0000FF, 0xFFFF0000}, {0x00FF00, 0xFF00FF00},
-      {0xFF0000, 0xFF0000FF}, {0x123456, 0xFF563412}, {clNone, 0xFFFFFFFF},
-      {clWindowText, 0xFF000000}, {clWindow, 0xFFFFFFFF}, {clBtnFace, 0xFFD4D0C8},
+      {0xFF0000, 0xFF0000FF}, {0x123456, 0xFF563412}, {clNone, 0x00000000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.color);
     EXPECT_EQ(ColorToArgb(c.color), c.argb);
-    if (c.color >= 0 && c.color != clNone) {
-      EXPECT_EQ(ArgbToColor(c.argb), c.color);
-    }
+    EXPECT_EQ(ArgbToColor(c.argb), c.color);
   }
-  EXPECT_EQ(ArgbToColor(0x80FF0000), clRed) << "alpha is dropped";
+  EXPECT_EQ(ColorToArgb(clWindowText), 0xFF000000u) << "system colours are resolved";
+  EXPECT_EQ(ColorToArgb(clBtnFace), 0xFFD4D0C8u);
+  EXPECT_EQ(ColorToArgb(clRed, 0x80), 0x80FF0000u);
+  EXPECT_EQ(ArgbToColor(0x80FF0000), clRed) << "a partial alpha is dropped";
+  EXPECT_EQ(ArgbToColor(0x00FFFFFF), clNone) << "no alpha is no colour";
+  EXPECT_EQ(ArgbToColorRef(0x00FF0000), TColorRef(clRed));
+  EXPECT_EQ(ColorRefToArgb(0x1FFFFFFF & 0xFFFFFF, 0), 0x00FFFFFFu);
   EXPECT_EQ(ColorToRGB(clNone), 0xFFFFFFu);
 }
 

@@ -132,7 +132,7 @@ namespace {
 
 // The opaque runs of the w x h area at (sx, sy) of image, before scaling and moving.
 TRegion OpaqueRuns(const TPixelImage& image, int sx, int sy, int w, int h, TColor transparent) {
-  std::uint32_t key = ColorToArgb(transparent) & 0xFFFFFF;
+  std::uint32_t key = ColorRefToArgb(ColorToRGB(transparent), 0);
   TRegion::TBuilder b;
   for (int y = 0; y < h; ++y) {
     int x = 0;

@@ -394,32 +394,44 @@ std::int64_t TExifInfo::FindApp1(TStream& stream) {
   try {
     if (ReadWord(stream, BigEndian) != 0xFFD8) return -1;
     std::uint16_t m = ReadWord(stream, BigEndian);
+    if (m >= 0xFFE0 && m <= 0xFFEF) return WalkToApp1(stream, m);
     bool found = false;
-    if (m >= 0xFFE0 && m <= 0xFFEF) {
-      while (m != 0xFFE1 && (m >> 8) == 0xFF && m != 0xFFDA && m != 0xFFD9) {
-        std::uint16_t len = ReadWord(stream, BigEndian);
-        if (len < 2) return -1;
-        stream.Seek(len - 2, TSeekOrigin::soCurrent);
-        m = ReadWord(stream, BigEndian);
+    int count = 0;
+    do {
+      std::uint8_t b = ReadByte(stream);
+      ++count;
+      if (b == 0xFF) {
+        if (ReadByte(stream) == 0xE1)
+          found = true;
+        else
+          stream.Seek(-1, TSeekOrigin::soCurrent);
       }
-      found = m == 0xFFE1;
-    } else {
-      int count = 0;
-      do {
-        std::uint8_t b = ReadByte(stream);
-        ++count;
-        if (b == 0xFF) {
-          if (ReadByte(stream) == 0xE1)
-            found = true;
-          else
-            stream.Seek(-1, TSeekOrigin::soCurrent);
-        }
-      } while (!found && count <= FSearchBytes);
-    }
+    } while (!found && count <= FSearchBytes);
     return found ? stream.Position() - 2 : -1;
   } catch (const EReadError&) {
     return -1;
   }
+}
+
+// Walks the segments from marker m (just read) for APP1. An APP1 holding "Exif" wins over an
+// earlier one holding something else (an XMP packet); without one the first APP1 is taken.
+std::int64_t TExifInfo::WalkToApp1(TStream& stream, std::uint16_t m) {
+  std::int64_t first = -1;
+  while ((m >> 8) == 0xFF && m != 0xFFDA && m != 0xFFD9) {
+    std::int64_t markerPos = stream.Position() - 2;
+    std::uint16_t len = 0;
+    bool hasLength = TryReadWord(stream, BigEndian, len);
+    if (m == 0xFFE1) {
+      char id[4] = {};
+      if (len >= 6 && stream.Read(id, 4) == 4 && std::memcmp(id, "Exif", 4) == 0) return markerPos;
+      if (first < 0) first = markerPos;
+      stream.SetPosition(markerPos + 4);
+    }
+    if (!hasLength || len < 2) break;
+    stream.Seek(len - 2, TSeekOrigin::soCurrent);
+    if (!TryReadWord(stream, BigEndian, m)) break;
+  }
+  return first;
 }
 
 bool TExifInfo::ReadExifData(TStream& stream) {

@@ -95,6 +95,7 @@ public:
   int DataCount() const { return FDataCount; }
   std::uint32_t ExifDataCount() const { return FExifDataCount; }
   std::uint32_t Offset() const { return FOffset; }
+  TEntryItems* Collection() const { return FCollection; }
 
   // The ASCII value converted from CP932; empty for other formats or without a value.
   String GetStringData() const;
@@ -393,6 +394,7 @@ protected:
 private:
   void ReadJpegSize(TStream& stream);
   std::int64_t FindApp1(TStream& stream);
+  std::int64_t WalkToApp1(TStream& stream, std::uint16_t m);
   bool ReadExifData(TStream& stream);
 
   const TEntryItem* Entry(std::uint16_t tag, TExifIFD ifd, bool thumbnail = false) const;

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace metadata_test;
@@ -57,7 +58,8 @@ class ExifInfoTest : public ::testing::Test {
 protected:
   String Write(const std::string& bytes, const char* name = "photo.jpg") {
     String path = FTemp.File(U(name));
-    WriteTestFile(path, bytes);
+    std::ofstream out(StringToUtf8(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   TTempDir FTemp;
@@ -226,6 +228,18 @@ TEST_F(ExifInfoTest, App1IsSearchedByteByByteWhenNoApplicationSegmentLeads) {
   EXPECT_FALSE(exif.IsExif(DataFile("make_fixtures.py")));
 }
 
+TEST_F(ExifInfoTest, ExifApp1AfterAnXmpApp1IsRead) {
+  std::string le = ReadFileBytes(DataFile("exif_le.jpg"));
+  std::string xmp = Segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41));
+  TExifInfo exif;
+  EXPECT_TRUE(ReadQuietly(exif, Write(kSOI + xmp + le.substr(2))).errors.empty());
+  EXPECT_EQ(exif.Model(), u"QC-100");
+  EXPECT_EQ(exif.App1Position(), static_cast<std::int64_t>(2 + xmp.size()));
+  // Without an Exif APP1 the first APP1 is read, and fails.
+  EXPECT_EQ(ReadQuietly(exif, Write(kSOI + xmp + Frame())).errors, std::vector<int>{-5});
+  EXPECT_EQ(exif.App1Position(), 2);
+}
+
 // --- Properties ---------------------------------------------------------------------------
 
 TEST_F(ExifInfoTest, BigAndLittleEndianFilesGiveTheSameValues) {
@@ -276,7 +290,7 @@ TEST_F(ExifInfoTest, BigAndLittleEndianFilesGiveTheSameValues) {
     EXPECT_EQ(exif.ThmXResolution().Text(), u"72/1");
     EXPECT_EQ(exif.ThmDateTimeText(), u"");
     EXPECT_THROW(exif.ThmMake(), EExifError);
-    EXPECT_EQ(exif.GPSInfoIFDPointer() != 0, true);
+    EXPECT_NE(exif.GPSInfoIFDPointer(), 0u);
   }
 }
 
@@ -494,4 +508,66 @@ TEST(ExifEntries, SizesOfEntriesAndDirectories) {
   EXPECT_EQ(items.Items(1).DataCount(), 0);
   EXPECT_EQ(items.Items(1).GetStringData(), u"");
   EXPECT_THROW(items.Items(5), EListError);
+}
+
+TEST_F(ExifInfoTest, TextsOfEnumeratedValues) {
+  using TGet = String (TExifInfo::*)();
+  struct TCase {
+    TGet get;
+    std::uint16_t tag;
+    bool inExif;
+    std::uint16_t value;
+    const char* text;
+  } cases[] = {
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 0, "未定義"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 1, "マニュアル"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 2, "ノーマルプログラム"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 3, "露出優先"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 4, "シャッタ優先"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 5, "creativeプログラム"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 6, "actionプログラム"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 7, "ポートレイトモード"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 8, "ランドスケープモード"},
+      {&TExifInfo::ExposureProgramText, 0x8822, true, 9, ""},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 0, ""},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 1, "平均"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 2, "中央重点"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 3, "スポット"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 4, "マルチスポット"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 5, "分割測光"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 6, "部分測光"},
+      {&TExifInfo::MeteringModeText, 0x9207, true, 255, "その他"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 1, "昼光"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 2, "蛍光灯"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 3, "タングステン"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 17, "標準光 A"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 18, "標準光 B"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 19, "標準光 C"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 20, "D55"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 21, "D65"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 22, "D75"},
+      {&TExifInfo::LightSourceText, 0x9208, true, 255, "その他"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 1, "未定義"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 2, "単チップカラーセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 3, "2チップカラーセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 4, "3チップカラーセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 5, "色順次カラーセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 6, ""},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 7, "3線リニアセンサ"},
+      {&TExifInfo::SensingMethodText, 0xA217, true, 8, "色順次リニアセンサ"},
+      {&TExifInfo::ColorSpaceText, 0xA001, true, 65535, "Uncalibrated"},
+      {&TExifInfo::CompressionText, 0x103, false, 1, "非圧縮"},
+      {&TExifInfo::PhotometricText, 0x106, false, 2, "RGB"},
+      {&TExifInfo::PhotometricText, 0x106, false, 6, "YCbCr"},
+      {&TExifInfo::ResolutionUnitText, 0x128, false, 3, "センチメートル"},
+      {&TExifInfo::FocalPlaneResolutionUnitText, 0xA210, true, 3, "センチメートル"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.tag << " " << std::dec << c.value);
+    TExifInfo exif;
+    std::vector<TIfdEntry> ifd0, exifIfd;
+    (c.inExif ? exifIfd : ifd0).push_back(Short(c.tag, c.value));
+    exif.SetImageFileName(Write(ExifWith(ifd0, exifIfd)));
+    EXPECT_EQ((exif.*c.get)(), U(c.text));
+  }
 }

@@ -3,6 +3,8 @@
 #include "imaging/metadata/MetadataTestData.h"
 #include "support/TestSupport.h"
 
+#include "platform/Files.h"
+
 #include <gtest/gtest.h>
 
 using namespace metadata_test;
@@ -254,4 +256,25 @@ TEST(IPTCSection, OrderAndSortedFlag) {
   EXPECT_TRUE(s.Sorted());  // one tag left
   EXPECT_THROW(s.GetTag(3), EListError);
   EXPECT_EQ(s.GetTag(0).Index(), 0);
+}
+
+TEST(IPTCData, SharedPhotosHaveNoCaption) {
+  QB_REQUIRE_PHOTO_FIXTURES();
+  // exiftool finds no IPTC caption in any of them; one carries only a coded character set.
+  int files = 0;
+  for (const char* folder : {"", "orientation/", "invalid/"}) {
+    for (const TDirEntry& e : ListDirectory(PhotoFixturesDir() + U(folder))) {
+      if (ExtractFileExt(e.name) != u".jpg") continue;
+      SCOPED_TRACE(StringToUtf8(e.name));
+      TIPTCData iptc;
+      iptc.LoadFromJPEG(PhotoFixturesDir() + U(folder) + e.name);
+      EXPECT_EQ(iptc.CaptionOrAbstract(), u"");
+      ++files;
+    }
+  }
+  EXPECT_EQ(files, 44);
+  TIPTCData iptc;
+  iptc.LoadFromJPEG(PhotoFixturesDir() + u"orientation/landscape_1.jpg");
+  EXPECT_TRUE(iptc.UTF8Encoded());
+  EXPECT_FALSE(iptc.Empty());
 }
