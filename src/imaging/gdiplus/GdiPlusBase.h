@@ -1,0 +1,152 @@
+// The GDI+ wrapper's foundation: EGdipError and the status check, value records, the base of
+// every object that owns a native handle, and the owned byte buffer.
+// Wrappers are reached through reference-counted interfaces (IGP... = std::shared_ptr of the
+// class): the last reference deletes the native object once; nobody frees a wrapper by hand.
+#pragma once
+
+#include "platform/Exceptions.h"
+#include "platform/GdipFlat.h"
+
+#include <cstdint>
+#include <memory>
+
+enum class TGPStatus : int {
+  Ok,
+  GenericError,
+  InvalidParameter,
+  OutOfMemory,
+  ObjectBusy,
+  InsufficientBuffer,
+  NotImplemented,
+  Win32Error,
+  WrongState,
+  Aborted,
+  FileNotFound,
+  ValueOverflow,
+  AccessDenied,
+  UnknownImageFormat,
+  FontFamilyNotFound,
+  FontStyleNotFound,
+  NotTrueTypeFont,
+  UnsupportedGdiplusVersion,
+  GdiplusNotInitialized,
+  PropertyNotFound,
+  PropertyNotSupported,
+};
+
+// "(GDI+ Error) " followed by the status text; Win32Error appends the system's text for the
+// thread's last error (errno) at the time the exception is built.
+class EGdipError : public Exception {
+public:
+  explicit EGdipError(TGPStatus status);
+  explicit EGdipError(int status);
+  // The status the message was built from.
+  int Status() const { return FStatus; }
+
+private:
+  int FStatus;
+};
+
+// The text of a status without the "(GDI+ Error) " prefix.
+String GdipStatusText(int status);
+// Raises EGdipError unless status is Ok.
+void GdipCheck(GpStatus status);
+// The wrapper's assertion: EAssertionFailed with "アサートの失敗" and the source position.
+[[noreturn]] void GdipAssertFailed(const char* file, int line);
+#define QB_GDIP_ASSERT(cond)                                  \
+  do {                                                        \
+    if (!(cond)) GdipAssertFailed(__FILE__, __LINE__);        \
+  } while (0)
+
+struct TGPColor {
+  std::uint32_t FArgb = 0;
+  TGPColor() = default;
+  // Keeps the ARGB value unchanged.
+  TGPColor(std::uint32_t argb) : FArgb(argb) {}  // NOLINT: implicit like the record's operator
+  static constexpr std::uint32_t MakeARGB(std::uint8_t a, std::uint8_t r, std::uint8_t g,
+                                          std::uint8_t b) {
+    return std::uint32_t(a) << 24 | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
+  }
+};
+
+template <class T>
+struct TGPPointOf {
+  T X{}, Y{};
+  static TGPPointOf Create(T ax, T ay) { return {ax, ay}; }
+  void Initialize(T ax, T ay) { X = ax, Y = ay; }
+};
+using TGPPoint = TGPPointOf<int>;
+using TGPPointF = TGPPointOf<float>;
+
+struct TGPSize {
+  int Width = 0, Height = 0;
+};
+struct TGPSizeF {
+  float Width = 0, Height = 0;
+};
+
+template <class T>
+struct TGPRectOf {
+  T X{}, Y{}, Width{}, Height{};
+  static TGPRectOf Create(T ax, T ay, T aw, T ah) { return {ax, ay, aw, ah}; }
+  void Initialize(T ax, T ay, T aw, T ah) { X = ax, Y = ay, Width = aw, Height = ah; }
+};
+using TGPRect = TGPRectOf<int>;
+using TGPRectF = TGPRectOf<float>;
+
+struct TGPPlgPoints {
+  TGPPoint Points[3];
+};
+struct TGPPlgPointsF {
+  TGPPointF Points[3];
+};
+
+// The base of every wrapper that owns a native GDI+ object. Instances live in GDI+'s allocator.
+class TGdiplusBase {
+public:
+  virtual ~TGdiplusBase();
+  TGdiplusBase(const TGdiplusBase&) = delete;
+  TGdiplusBase& operator=(const TGdiplusBase&) = delete;
+
+  void* GetNativeHandle() const { return FNativeHandle; }
+  // Stores the handle; the previous one is not deleted.
+  void SetNativeHandle(void* value) { FNativeHandle = value; }
+
+  static void* operator new(std::size_t size);
+  static void operator delete(void* ptr);
+
+protected:
+  explicit TGdiplusBase(void* nativeHandle = nullptr) : FNativeHandle(nativeHandle) {}
+  void* FNativeHandle;
+};
+using IGdiplusBase = std::shared_ptr<TGdiplusBase>;
+
+// nullptr for an absent object, otherwise its native handle.
+template <class T>
+void* NativeHandleOf(const std::shared_ptr<T>& obj) {
+  return obj ? obj->GetNativeHandle() : nullptr;
+}
+
+// The interface Obj answers as I, or nullptr (QueryInterface).
+template <class I, class T>
+std::shared_ptr<I> Supports(const std::shared_ptr<T>& obj) {
+  return std::dynamic_pointer_cast<I>(obj);
+}
+
+// An owned block of bytes from the general heap (malloc).
+class TGPBuffer {
+public:
+  // Takes ownership of data.
+  static std::shared_ptr<TGPBuffer> Create(void* data, std::uint32_t size);
+  ~TGPBuffer();
+  TGPBuffer(const TGPBuffer&) = delete;
+  TGPBuffer& operator=(const TGPBuffer&) = delete;
+  void* GetData() const { return FData; }
+  std::uint32_t GetSize() const { return FSize; }
+
+private:
+  TGPBuffer(void* data, std::uint32_t size) : FData(data), FSize(size) {}
+  void* FData;
+  std::uint32_t FSize;
+};
+using IGPBuffer = std::shared_ptr<TGPBuffer>;

@@ -1,0 +1,38 @@
+// The display picture of a photo: cropped, scaled down to at most 1024 pixels on the long side
+// (kept as a JPEG file in the display-image cache), turned and mirrored, cut to the fixed print
+// aspect and framed in white. TQB_Photo::getSVGA calls into it.
+#pragma once
+
+#include "platform/Forms.h"
+#include "platform/PixelImage.h"
+#include "platform/String.h"
+
+#include <cstdint>
+#include <optional>
+
+// The photo fields the display picture reads, and writes when a fixed print size is set.
+struct TQB_DisplayImageFields {
+  String FilePath;
+  String GUID;            // names the cache file; an invalid GUID bypasses the cache
+  TRect Crop;             // 1/65535 fractions of the image; Right 0 = not cropped
+  int Rotation = 0;       // clockwise quarter turns
+  bool FlippedX = false;
+  int FixedWidth = 0;     // print size in canvas units; both above 0 to count
+  int FixedHeight = 0;
+  bool ShowFrame = true;
+  int Width = 0;          // size on the page in canvas units
+  int Height = 0;
+};
+
+inline constexpr int kQB_DisplayImageMaxSide = 1024;
+
+// The display picture, opaque. An empty image when neither the cache file nor the photo file
+// can be read (a missing or unreadable photo file); std::nullopt when the photo file holds no
+// decodable image. The cache file (cacheFolder + GUID + ".jpg") is written atomically when it
+// is missing; a cache file that fails to load is deleted and rebuilt from the photo file, or
+// raises EGdipError when the photo file is gone. A failing cache write still gives the picture.
+std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
+                                                const String& cacheFolder);
+
+// num / den rounded to the nearest integer, halves to even (den > 0, num >= 0).
+std::int64_t QB_NearestQuotient(std::int64_t num, std::int64_t den);

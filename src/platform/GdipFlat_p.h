@@ -1,0 +1,40 @@
+// Private to the platform layer: the native objects behind the GDI+ flat API.
+#pragma once
+
+#include "platform/GdipFlat.h"
+
+#include <QImage>
+#include <memory>
+#include <string>
+
+struct GpImage {
+  PixelFormat format = PixelFormat32bppARGB;
+  TGUID rawFormat;
+  int width = 0, height = 0;
+  TPixelImage pixels;  // width x height, once decoded
+  // A JPEG not decoded yet: the compressed file, its full size and the window of it that this
+  // image shows (a clone of an area keeps the source compressed).
+  std::shared_ptr<const std::string> jpeg;
+  int jpegWidth = 0, jpegHeight = 0, windowX = 0, windowY = 0;
+  // The last scaled decode of the JPEG (scale numerator, pixels of the whole file).
+  int scaledNum = 0;
+  TPixelImage scaled;
+};
+
+struct GpGraphics {
+  GpImage* image = nullptr;       // drawing on an image
+  TPixelImage* target = nullptr;  // or on a pixel image
+};
+
+struct GpPen {
+  ARGB color = 0;
+  float width = 1;
+};
+
+bool GdipStarted();
+// Decodes a compressed JPEG image in full; Ok when it already is.
+GpStatus GdipMaterialize(GpImage& image);
+// The pixels to draw srcRect of image into a destination of dstSize: the image, or a decode at
+// a smaller DCT scale, with srcRect mapped into its coordinates.
+GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels);
+bool GdipFormatHasAlpha(PixelFormat format);

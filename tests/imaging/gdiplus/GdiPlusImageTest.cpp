@@ -1,0 +1,243 @@
+// Images, bitmaps, graphics and pens of the wrapper over the platform's GDI+ stand-in.
+#include "imaging/gdiplus/GdiPlus.h"
+
+#include "platform/Files.h"
+#include "platform/ImageCodecs.h"
+#include "platform/Streams.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Six blocks of 2 x 2 pixels, three across and two down: A B C / D E F.
+const ARGB kBlocks[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+
+IGPBitmap SixBlocks() {
+  IGPBitmap bitmap = TGPBitmap::Create(6, 4, PixelFormat32bppARGB);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) bitmap->SetPixel(x, y, kBlocks[(y / 2) * 3 + x / 2]);
+  return bitmap;
+}
+
+// The block letters read row by row, e.g. "DA/EB/FC".
+std::string BlockLayout(const IGPBitmap& bitmap) {
+  std::string out;
+  for (std::uint32_t by = 0; by < bitmap->GetHeight() / 2; ++by) {
+    if (by) out += '/';
+    for (std::uint32_t bx = 0; bx < bitmap->GetWidth() / 2; ++bx) {
+      ARGB c = bitmap->GetPixel(int(bx * 2), int(by * 2));
+      // Every pixel of the block must agree.
+      for (int d = 1; d < 4; ++d)
+        if (bitmap->GetPixel(int(bx * 2 + d % 2), int(by * 2 + d / 2)) != c) return "split";
+      char letter = '?';
+      for (int i = 0; i < 6; ++i)
+        if (kBlocks[i] == c) letter = char('A' + i);
+      out += letter;
+    }
+  }
+  return out;
+}
+
+int MaxChannelDiff(std::uint32_t a, std::uint32_t b) {
+  int d = 0;
+  for (int s = 0; s < 32; s += 8) d = std::max(d, std::abs(int((a >> s) & 255) - int((b >> s) & 255)));
+  return d;
+}
+
+}  // namespace
+
+TEST(GdipImage, RotateFlipMapsPixelsAsGdiplus) {
+  const char* expected[8] = {"ABC/DEF", "DA/EB/FC", "FED/CBA", "CF/BE/AD",
+                             "CBA/FED", "AD/BE/CF", "DEF/ABC", "FC/EB/DA"};
+  for (int code = 0; code < 8; ++code) {
+    IGPBitmap bitmap = SixBlocks();
+    bitmap->RotateFlip(code);
+    EXPECT_EQ(BlockLayout(bitmap), expected[code]) << "code " << code;
+  }
+  IGPBitmap bitmap = TGPBitmap::Create(400, 300, PixelFormat32bppARGB);
+  bitmap->RotateFlip(1);
+  EXPECT_EQ(bitmap->GetWidth(), 300u);
+  EXPECT_EQ(bitmap->GetHeight(), 400u);
+  EXPECT_THROW(bitmap->RotateFlip(8), EGdipError);
+}
+
+TEST(GdipImage, ClonesAreIndependentAndTyped) {
+  IGPBitmap bitmap = SixBlocks();
+  IGPImage asImage = bitmap;
+  IGPImage plain = asImage->Clone();
+  EXPECT_NE(Supports<TGPImage>(plain), nullptr);
+  EXPECT_EQ(Supports<TGPBitmap>(plain), nullptr);
+
+  IGPBitmap area = bitmap->Clone(TGPRect::Create(2, 2, 4, 2), PixelFormat24bppRGB);
+  EXPECT_EQ(BlockLayout(area), "EF");
+  EXPECT_EQ(area->GetPixelFormat(), PixelFormat24bppRGB);
+  area->SetPixel(0, 0, 0x00000000);
+  EXPECT_EQ(area->GetPixel(0, 0), 0xFF000000u);  // no alpha in 24 bits
+  EXPECT_EQ(bitmap->GetPixel(2, 2), kBlocks[4]);
+
+  void* handle = bitmap->GetNativeHandle();
+  EXPECT_THROW(bitmap->Clone(TGPRect::Create(4, 0, 4, 2), PixelFormat32bppARGB), EGdipError);
+  EXPECT_THROW(bitmap->Clone(TGPRect::Create(0, 0, 0, 2), PixelFormat32bppARGB), EGdipError);
+  EXPECT_EQ(bitmap->GetNativeHandle(), handle);
+  EXPECT_EQ(BlockLayout(bitmap->Clone()), "ABC/DEF");
+}
+
+TEST(GdipImage, SavesAndLoadsEveryEncoder) {
+  TTempDir dir;
+  std::uint32_t count = 0, size = 0;
+  ASSERT_EQ(GdipGetImageEncodersSize(&count, &size), GpStatus::Ok);
+  std::vector<ImageCodecInfo> encoders(count);
+  ASSERT_EQ(GdipGetImageEncoders(count, size, encoders.data()), GpStatus::Ok);
+  IGPBitmap source = TGPBitmap::Create(32, 32, PixelFormat24bppRGB);
+  {
+    IGPGraphics g = TGPGraphics::Create(source);
+    g->Clear(0xFF3060C0u);
+  }
+  for (const ImageCodecInfo& codec : encoders) {
+    SCOPED_TRACE(StringToUtf8(codec.FormatDescription));
+    String file = dir.File(u"out" + String(codec.FormatDescription));
+    source->Save(file, TGPImageFormat::Create(codec.FormatID, codec.Clsid));
+    IGPBitmap loaded = TGPBitmap::Create(file, false);
+    EXPECT_EQ(loaded->GetWidth(), 32u);
+    EXPECT_EQ(loaded->GetRawFormat(), codec.FormatID);
+    EXPECT_LE(MaxChannelDiff(loaded->GetPixel(16, 16), 0xFF3060C0u), 4);
+  }
+}
+
+TEST(GdipImage, JpegQualityParameter) {
+  TTempDir dir;
+  IGPBitmap source = TGPBitmap::Create(64, 64, PixelFormat24bppRGB);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) source->SetPixel(x, y, 0xFF000000u | ((x * 37 + y * 11) & 255) << 8);
+  IGPImageFormat jpeg = TGPImageFormat::GetJpeg();
+  IGPEncoderParameters low = TGPEncoderParameters::Create(), high = TGPEncoderParameters::Create();
+  low->Add(EncoderQuality, 10);
+  high->Add(EncoderQuality, 100);
+  source->Save(dir.File(u"low.jpg"), jpeg, low);
+  source->Save(dir.File(u"high.jpg"), jpeg, high);
+  EXPECT_LT(FileSize(dir.File(u"low.jpg")), FileSize(dir.File(u"high.jpg")));
+  IGPEncoderParameters other = TGPEncoderParameters::Create();
+  other->Add(ImageFormatPNG, 1);  // no such parameter
+  try {
+    source->Save(dir.File(u"x.jpg"), jpeg, other);
+    FAIL();
+  } catch (const EGdipError& e) {
+    EXPECT_EQ(e.Message(), u"(GDI+ Error) Method is not implemented");
+  }
+}
+
+TEST(GdipImage, LoadFailuresCarryTheirStatus) {
+  TTempDir dir;
+  WriteTestFile(dir.File(u"text.jpg"), "not a picture at all");
+  struct {
+    String file;
+    TGPStatus status;
+  } cases[] = {{dir.File(u"missing.jpg"), TGPStatus::FileNotFound},
+               {dir.File(u"text.jpg"), TGPStatus::UnknownImageFormat},
+               {dir.Path(), TGPStatus::Win32Error}};
+  for (const auto& c : cases) {
+    try {
+      TGPBitmap::Create(c.file, false);
+      ADD_FAILURE() << StringToUtf8(c.file);
+    } catch (const EGdipError& e) {
+      EXPECT_EQ(e.Status(), int(c.status)) << StringToUtf8(c.file);
+    }
+  }
+}
+
+TEST(GdipImage, StreamsSaveAndLoad) {
+  IGPBitmap source = SixBlocks();
+  TMemoryStream stream;
+  source->Save(stream, TGPImageFormat::Create(ImageFormatPNG, [] {
+    std::uint32_t n = 0, s = 0;
+    (void)GdipGetImageEncodersSize(&n, &s);
+    std::vector<ImageCodecInfo> e(n);
+    (void)GdipGetImageEncoders(n, s, e.data());
+    return e[4].Clsid;
+  }()));
+  stream.SetPosition(0);
+  GpBitmap* native = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromStream(&stream, &native), GpStatus::Ok);
+  EXPECT_EQ(BlockLayout(TGPBitmap::Create(native)), "ABC/DEF");
+}
+
+TEST(GdipGraphics, DrawImageCopiesExactlyAndScalesSmoothly) {
+  IGPBitmap source = SixBlocks();
+  TPixelImage target(6, 4);
+  target.Fill(0xFF000000u);
+  IGPGraphics g = TGPGraphics::Create(target);
+  g->DrawImage(source, 0, 0, 4, 2, 2, 2, 4, 2, UnitPixel);
+  EXPECT_EQ(target.Pixel(0, 0), kBlocks[4]);
+  EXPECT_EQ(target.Pixel(3, 1), kBlocks[5]);
+  EXPECT_EQ(target.Pixel(4, 0), 0xFF000000u);
+  EXPECT_THROW(g->DrawImage(source, 0, 0, 1, 1, 0, 0, 1, 1, 0), EGdipError);  // world units
+
+  IGPBitmap big = TGPBitmap::Create(600, 400, PixelFormat32bppARGB);
+  {
+    IGPGraphics gb = TGPGraphics::Create(big);
+    gb->DrawImage(source, 0.0f, 0.0f, 600.0f, 400.0f, 0.0f, 0.0f, 6.0f, 4.0f, UnitPixel);
+  }
+  EXPECT_EQ(big->GetPixel(50, 50), kBlocks[0]);
+  EXPECT_EQ(big->GetPixel(550, 350), kBlocks[5]);
+}
+
+TEST(GdipGraphics, RectangleOutlineCoversThePenWidth) {
+  // Pen width -> the columns of row 10 that the left band covers, for x = width div 2.
+  for (int e : {1, 2, 3, 4, 18}) {
+    TPixelImage target(60, 40);
+    target.Fill(0xFF000000u);
+    IGPGraphics g = TGPGraphics::Create(target);
+    IGPPen pen = TGPPen::Create(0xFFFFFFFFu);
+    pen->SetWidth(float(e));
+    g->DrawRectangle(pen, e / 2, e / 2, 60 - e, 40 - e);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    while (target.Pixel(left, 20) == 0xFFFFFFFFu) ++left;
+    while (target.Pixel(59 - right, 20) == 0xFFFFFFFFu) ++right;
+    while (target.Pixel(30, top) == 0xFFFFFFFFu) ++top;
+    while (target.Pixel(30, 39 - bottom) == 0xFFFFFFFFu) ++bottom;
+    EXPECT_EQ(left, e) << e;
+    EXPECT_EQ(right, e) << e;
+    EXPECT_EQ(top, e) << e;
+    EXPECT_EQ(bottom, e) << e;
+  }
+}
+
+TEST(GdipPen, ColourWidthAndClones) {
+  IGPPen pen = TGPPen::Create(TGPColor::MakeARGB(255, 255, 255, 255), 1.0f);
+  EXPECT_EQ(pen->GetColor().FArgb, 0xFFFFFFFFu);
+  EXPECT_EQ(pen->GetWidth(), 1.0f);
+  IGPPen copy = pen->Clone();
+  copy->SetWidth(7.0f);
+  copy->SetColor(0xFF000000u);
+  EXPECT_EQ(pen->GetWidth(), 1.0f);
+  EXPECT_EQ(pen->GetColor().FArgb, 0xFFFFFFFFu);
+  EXPECT_NE(copy->GetNativeHandle(), pen->GetNativeHandle());
+  EXPECT_THROW(pen->SetWidth(-1.0f), EGdipError);
+}
+
+TEST(GdipBitmap, JpegIsDecodedAtTheScaleTheDrawingNeeds) {
+  TTempDir dir;
+  TPixelImage pattern(1600, 1200);
+  for (int y = 0; y < 1200; ++y)
+    for (int x = 0; x < 1600; ++x) pattern.SetPixel(x, y, x < 800 ? 0xFFC00000u : 0xFF0000C0u);
+  std::string bytes;
+  ASSERT_EQ(EncodeImage(pattern, TImageFileFormat::Jpeg, bytes), TImageCodecStatus::Ok);
+  WriteTestFile(dir.File(u"p.jpg"), bytes);
+  IGPBitmap photo = TGPBitmap::Create(dir.File(u"p.jpg"), false);
+  EXPECT_EQ(photo->GetPixelFormat(), PixelFormat24bppRGB);
+  // The right half, then scaled to a quarter: only blue may show.
+  IGPBitmap right = photo->Clone(TGPRect::Create(800, 0, 800, 1200), PixelFormat24bppRGB);
+  IGPBitmap small = TGPBitmap::Create(200, 300, PixelFormat32bppARGB);
+  {
+    IGPGraphics g = TGPGraphics::Create(small);
+    g->DrawImage(right, 0.0f, 0.0f, 200.0f, 300.0f, 0.0f, 0.0f, 800.0f, 1200.0f, UnitPixel);
+  }
+  for (int x : {0, 1, 100, 199}) EXPECT_LE(MaxChannelDiff(small->GetPixel(x, 150), 0xFF0000C0u), 12) << x;
+  // Full-size access of the same clone decodes it in full.
+  EXPECT_LE(MaxChannelDiff(right->GetPixel(8, 600), 0xFF0000C0u), 12);
+  EXPECT_EQ(right->GetWidth(), 800u);
+}
