@@ -2,6 +2,7 @@
 #include "platform/RasterGraphics.h"
 
 #include "platform/BmpCodec.h"
+#include "platform/ImageCodecs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,13 +11,7 @@
 namespace {
 
 bool BuiltInDecoder(std::string_view data, TPixelImage& out) {
-  if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') return false;
-  try {
-    out = ReadBmp(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
-  } catch (const EInvalidGraphic&) {
-    return false;
-  }
-  return true;
+  return DecodeImage(data, out) == TImageCodecStatus::Ok;
 }
 
 TImageDecoder& Decoder() {

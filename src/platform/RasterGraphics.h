@@ -1,7 +1,7 @@
 // Encoded raster graphics for pictures: JPEG, PNG and icon files, kept as their file bytes and
-// drawn from their decoded pixels. JPEG and PNG bytes are decoded through one replaceable
-// decoder, so that the image codecs plug in; icons are read here (their PNG entries through the
-// same decoder). Metafiles have no graphic kind: packed metafile data reads as no graphic.
+// drawn from their decoded pixels. JPEG and PNG bytes go through one replaceable decoder (by
+// default the platform's image codecs); icons are read here, their PNG entries through the same
+// decoder. Metafiles have no graphic kind: packed metafile data reads as no graphic.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -16,7 +16,8 @@ inline constexpr char16_t kSInvalidImage[] = u"Picture data is not valid";
 // for data it cannot decode; it must never read beyond data nor allocate beyond its own limit.
 using TImageDecoder = std::function<bool(std::string_view data, TPixelImage& out)>;
 
-// Replaces the decoder; null restores the built-in one, which reads bitmap files only.
+// Replaces the decoder; null restores the built-in one, the platform's bounded image codecs
+// (JPEG, PNG, GIF, BMP, TIFF).
 void SetImageDecoder(TImageDecoder decoder);
 bool DecodeImageData(std::string_view data, TPixelImage& out);
 

@@ -3,6 +3,7 @@
 #include "platform/RasterGraphics.h"
 
 #include "platform/BmpCodec.h"
+#include "platform/ImageCodecs.h"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +168,44 @@ TEST(EncodedGraphic, PictureKindsByExtensionAndPackedTag) {
   TMemoryStream out;
   picture.WriteData(out);
   EXPECT_EQ(out.Data(), packed);
+}
+
+TEST(EncodedGraphic, PlatformCodecsDecodePngJpegAndIconPngEntries) {
+  TPixelImage pixels(3, 2);
+  pixels.Fill(0xFF2040C0);
+  pixels.SetPixel(2, 1, 0x80FF0000);
+  std::string png;
+  ASSERT_EQ(EncodeImage(pixels, TImageFileFormat::Png, png, 75, true), TImageCodecStatus::Ok);
+  TPngImage image;
+  TMemoryStream pngStream(png);
+  image.LoadFromStream(pngStream);
+  EXPECT_EQ(image.Image(), pixels);
+
+  // Translucent pixels blend over what they are drawn on.
+  TBitmap target(3, 2);
+  target.Image().Fill(0xFF0000FF);
+  target.Canvas().StretchDraw({0, 0, 3, 2}, image);
+  EXPECT_EQ(target.Image().Pixel(0, 0), 0xFF2040C0u);
+  EXPECT_EQ(target.Image().Pixel(2, 1), 0xFF80007Fu);
+
+  std::string ico("\0\0\1\0\1\0\3\2\0\0\1\0\x20\0", 14);
+  Put32(ico, static_cast<std::uint32_t>(png.size()));
+  Put32(ico, 22);
+  EXPECT_EQ(ReadIcon(ico + png), pixels);
+  EXPECT_THROW(ReadIcon(ico + png.substr(0, png.size() - 1)), EInvalidGraphic);
+
+  TPixelImage flat(16, 16);
+  flat.Fill(0xFF3366CC);
+  std::string jpeg;
+  ASSERT_EQ(EncodeImage(flat, TImageFileFormat::Jpeg, jpeg, 95), TImageCodecStatus::Ok);
+  TJPEGImage photo;
+  TMemoryStream jpegStream(jpeg);
+  photo.LoadFromStream(jpegStream);
+  ASSERT_EQ(photo.Width(), 16);
+  std::uint32_t p = photo.Image().Pixel(8, 8);
+  EXPECT_NEAR(int((p >> 16) & 0xFF), 0x33, 3);
+  EXPECT_NEAR(int((p >> 8) & 0xFF), 0x66, 3);
+  EXPECT_NEAR(int(p & 0xFF), 0xCC, 3);
+  TMemoryStream cut(jpeg.substr(0, jpeg.size() / 2));
+  EXPECT_THROW(photo.LoadFromStream(cut), EInvalidGraphic);
 }

@@ -4,6 +4,7 @@
 
 #include "canvas/props/PictureProp.h"
 #include "platform/BmpCodec.h"
+#include "platform/Files.h"
 #include "platform/RasterGraphics.h"
 #include "support/TestSupport.h"
 
@@ -355,4 +356,20 @@ TEST_F(PicturePropTest, FastBufferPaintsStoredPixelsIntoTheDestinationBuffer) {
   picture->SetGraphic(&other);
   EXPECT_EQ(drawnByEvent, 1);
   EXPECT_EQ(picture->PaintBuffer()->Width(), 2);
+}
+
+TEST(PicturePropPhotos, LinkedPhotoLoadsAsAJpegAndIsNotCutIntoCells) {
+  String dir = PhotoFixturesDir();
+  if (dir.empty() || !FileExists(dir + u"Canon_40D.jpg")) GTEST_SKIP() << "shared photo fixtures are absent";
+  TPictureProp picture(nullptr, String());
+  picture.SetLinkName(dir + u"Canon_40D.jpg");
+  ASSERT_TRUE(picture.IsLoaded());
+  EXPECT_EQ(picture.GraphicClass(), "TJPEGImage");
+  EXPECT_FALSE(picture.IsRaster());
+  EXPECT_EQ(picture.Width(), 100);
+  EXPECT_EQ(picture.Height(), 68);
+  TBitmap target(50, 34);
+  target.Image().Fill(0);
+  picture.Draw(target.Canvas(), {0, 0, 50, 34}, -1, false, nullptr);
+  EXPECT_EQ(target.Image().Pixel(25, 17) >> 24, 0xFFu);
 }
