@@ -3,6 +3,7 @@
 
 #include "platform/BmpCodec.h"
 #include "platform/MathUtils.h"
+#include "platform/RasterGraphics.h"
 
 #include <map>
 #include <utility>
@@ -484,6 +485,12 @@ struct TGraphicRegistry {
   TGraphicRegistry() {
     classes["TBitmap"] = [] { return std::make_unique<TBitmap>(); };
     extensions[u"bmp"] = "TBitmap";
+    classes["TJPEGImage"] = [] { return std::make_unique<TJPEGImage>(); };
+    classes["TPngImage"] = [] { return std::make_unique<TPngImage>(); };
+    classes["TIcon"] = [] { return std::make_unique<TIcon>(); };
+    for (const char16_t* ext : {u"jpg", u"jpeg", u"jpe", u"jfif"}) extensions[ext] = "TJPEGImage";
+    extensions[u"png"] = "TPngImage";
+    extensions[u"ico"] = "TIcon";
   }
 };
 

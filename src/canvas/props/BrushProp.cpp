@@ -1,0 +1,298 @@
+// The brush property.
+#include "canvas/props/BrushProp.h"
+
+#include "canvas/props/PublishedTable.h"
+#include "platform/Files.h"
+#include "platform/MathUtils.h"
+
+namespace {
+TBrushProp& Self(TCustomProp& p) { return static_cast<TBrushProp&>(p); }
+
+const std::vector<String>& GradientNames() {
+  static const std::vector<String> names = {u"gsHorizontal", u"gsVertical",   u"gsSquare",     u"gsElliptic",
+                                            u"gsTopLeft",    u"gsTopRight",   u"gsBottomLeft", u"gsBottomRight"};
+  return names;
+}
+}  // namespace
+
+TBrushProp::TBrushProp(TPropList* AOwner, const String& AName) : TCustomProp(AOwner, AName) {
+  FPropType = ptComplex;
+  FBrush.SetColor(clNone);
+  FBrush.SetStyle(TBrushStyle::bsSolid);
+}
+
+TBrushProp::~TBrushProp() {
+  FCache.Free();
+  Detach();
+}
+
+void TBrushProp::Attach() {
+  if (FBitmap) FBitmap->OnChange = [this](TGraphic* g) { BitmapChanged(g); };
+}
+
+void TBrushProp::Detach() {
+  if (FBitmap) FBitmap->OnChange = nullptr;
+}
+
+void TBrushProp::SetMethod(TBrushMethod V) { published::SetField(*this, FMethod, V); }
+void TBrushProp::SetGradStyle(TGradientStyle V) { published::SetField(*this, FGradStyle, V); }
+void TBrushProp::SetGradBeginColor(TColor V) { published::SetField(*this, FGradBeginColor, V); }
+void TBrushProp::SetGradEndColor(TColor V) { published::SetField(*this, FGradEndColor, V); }
+void TBrushProp::SetBitmapDisplay(TBitmapDisplay V) { published::SetField(*this, FBitmapDisplay, V); }
+
+void TBrushProp::SetColor(TColor V) {
+  if (FBrush.Color() == V || IsReadOnly()) return;
+  DoBeforeChanged();
+  FBrush.SetColor(V);
+  DoChanged();
+}
+
+void TBrushProp::SetBrushStyle(TBrushStyle V) {
+  if (FBrush.Style() == V || IsReadOnly()) return;
+  DoBeforeChanged();
+  FBrush.SetStyle(V);
+  DoChanged();
+}
+
+void TBrushProp::SetBitmapCache(bool V) {
+  if (FBitmapCache == V || IsReadOnly()) return;
+  DoBeforeChanged();
+  FBitmapCache = V;
+  FCache.Free();
+  DoChanged();
+}
+
+void TBrushProp::SetBitmapMaskColor(TColor V) {
+  if (FBitmapMaskColor == V || IsReadOnly()) return;
+  DoBeforeChanged();
+  unsigned changes = FChangeCount;
+  if (FBitmap) FBitmap->SetTransparentColor(V);  // BitmapChanged takes it over and announces
+  if (changes == FChangeCount) {
+    // Without a bitmap, or when the bitmap already had that colour and reported nothing.
+    FBitmapMaskColor = V;
+    DoChanged();
+  }
+}
+
+void TBrushProp::SetBitmapMasked(bool V) {
+  if (FBitmapMasked == V || IsReadOnly()) return;
+  DoBeforeChanged();
+  unsigned changes = FChangeCount;
+  if (FBitmap) FBitmap->SetTransparent(V);
+  if (changes == FChangeCount) {
+    FBitmapMasked = V;
+    DoChanged();
+  }
+}
+
+void TBrushProp::SetBitmap(const TBitmap* Value) {
+  if ((Value && Value == FBitmap.get()) || IsReadOnly()) return;
+  DoBeforeChanged();
+  if (FBitmap)
+    Detach();
+  else
+    FBitmap = std::make_unique<TBitmap>();
+  FCache.Free();
+  if (Value) {
+    FBitmap->Assign(*Value);
+    FBitmap->SetTransparentColor(FBitmapMaskColor);
+    FBitmap->SetTransparent(FBitmapMasked);
+    Attach();
+  } else {
+    FBitmap.reset();
+  }
+  DoChanged();
+}
+
+void TBrushProp::SetBitmapLinkName(const String& V) {
+  if (FBitmapLinkName == V || IsReadOnly()) return;
+  DoBeforeChanged();
+  FBitmapLinkName = V;
+  if (!V.empty())
+    UpdateBitmapLink();
+  else
+    FreeBitmap();
+  DoChanged();
+}
+
+void TBrushProp::InitBitmap(int Width, int Height) {
+  TBitmap bitmap(Width, Height);
+  SetBitmap(&bitmap);
+}
+
+void TBrushProp::FreeBitmap() {
+  if (!FBitmap || IsReadOnly()) return;
+  DoBeforeChanged();
+  Detach();
+  FBitmap.reset();
+  FCache.Free();
+  FBitmapLinkName.clear();
+  DoChanged();
+}
+
+bool TBrushProp::UpdateBitmapLink() {
+  if (FBitmapLinkName.empty()) return false;
+  if (FBitmap)
+    Detach();
+  else
+    InitBitmap(0, 0);
+  String path = published::ExpandLinkName(FBitmapLinkName);
+  bool loaded = FileExists(path);
+  if (loaded) {
+    try {
+      FBitmap->LoadFromFile(path);
+    } catch (...) {
+      Attach();
+      throw;
+    }
+  } else {
+    // The link stays: a file that is missing now may be back when the document is opened again.
+    String link = FBitmapLinkName;
+    FreeBitmap();
+    FBitmapLinkName = link;
+  }
+  if (FBitmap) {
+    Attach();
+    BitmapChanged(FBitmap.get());
+  }
+  return loaded;
+}
+
+void TBrushProp::BitmapChanged(TGraphic*) {
+  if (!FBitmap) return;
+  ++FChangeCount;
+  FBitmapMaskColor = FBitmap->TransparentColor();
+  FBitmapMasked = FBitmap->Transparent();
+  FCache.Free();
+  DoChanged();
+}
+
+bool TBrushProp::IsClear() const {
+  switch (FMethod) {
+    case bmHatch: return FBrush.Color() == clNone || FBrush.Style() == TBrushStyle::bsClear;
+    case bmBitmap: return !FBitmap || FBitmap->Empty();
+    default: return false;
+  }
+}
+
+void TBrushProp::Setup(TCanvas* Canvas, int) {
+  if (!Canvas) return;
+  Canvas->Brush().Assign(FBrush);
+  if (FMethod != bmHatch || FBrush.Color() == clNone) Canvas->Brush().SetStyle(TBrushStyle::bsClear);
+}
+
+void TBrushProp::PaintAlternate(TCanvas& Canvas, const TRect& PaintRect, const TRect& RefreshRect, int Scale,
+                                bool ClipTransparent) {
+  if (FMethod == bmGradient)
+    FillGradientRect(Canvas, PaintRect, FGradStyle, FGradBeginColor, FGradEndColor, Canvas.Pen().Mode());
+  else if (FMethod == bmBitmap && FBitmap)
+    DrawBitmapFill(Canvas, PaintRect, RefreshRect, ClipTransparent, Scale, FBitmapCache ? &FCache : nullptr,
+                   FBitmapDisplay, FBitmap.get());
+}
+
+void TBrushProp::Translate(const TTranslateInfo& TranslateInfo) {
+  if (FMethod != bmGradient) return;
+  int q = static_cast<int>(Round((TranslateInfo.Rotate % 360) / 90.0));
+  if (q < 0) q += 4;
+  q %= 4;
+  auto swapColours = [this] {
+    TColor begin = FGradBeginColor;
+    SetGradBeginColor(FGradEndColor);
+    SetGradEndColor(begin);
+  };
+  auto swapAxis = [this] { SetGradStyle(FGradStyle == gsHorizontal ? gsVertical : gsHorizontal); };
+  switch (FGradStyle) {
+    case gsHorizontal:
+      if (TranslateInfo.Mirror) swapColours();
+      if (q == 1 || q == 3) swapAxis();
+      if (q == 1 || q == 2) swapColours();
+      break;
+    case gsVertical:
+      if (q == 1 || q == 3) swapAxis();
+      if (q == 2 || q == 3) swapColours();
+      break;
+    case gsSquare:
+    case gsElliptic: break;
+    default: {
+      static const TGradientStyle corners[] = {gsTopLeft, gsBottomLeft, gsBottomRight, gsTopRight};
+      int i = 0;
+      while (corners[i] != FGradStyle) ++i;
+      if (TranslateInfo.Mirror) i = 3 - i;
+      SetGradStyle(corners[(i + q) % 4]);
+      break;
+    }
+  }
+}
+
+TPropType TBrushProp::GetPropType(const String& PropName) {
+  if (PropName.empty()) return ptComplex;
+  return SameText(PropName, u"Bitmap") ? ptHexData : ptSimple;
+}
+
+Variant TBrushProp::GetPropValue(const String& PropName) {
+  if (!SameText(PropName, u"Bitmap")) return TCustomProp::GetPropValue(PropName);
+  if (!FBitmap) return Variant();
+  TMemoryStream stream;
+  FBitmap->SaveToStream(stream);
+  const std::string& data = stream.Data();
+  return Variant(Bytes(data.begin(), data.end()));
+}
+
+void TBrushProp::SetPropValue(const String& PropName, const Variant& Value) {
+  if (!SameText(PropName, u"Bitmap")) {
+    TCustomProp::SetPropValue(PropName, Value);
+    return;
+  }
+  SetBitmap(nullptr);
+  if (!Value.IsBytes() || Value.AsBytes().empty()) return;
+  const Bytes& bytes = Value.AsBytes();
+  TMemoryStream stream(std::string(bytes.begin(), bytes.end()));
+  TBitmap bitmap;
+  bitmap.LoadFromStream(stream);
+  SetBitmap(&bitmap);
+}
+
+const std::vector<TPublishedProp>& TBrushProp::Published() const {
+  static const std::vector<TPublishedProp> table = [] {
+    using namespace published;
+    using P = TBrushProp;
+    std::vector<TPublishedProp> t;
+    Enum<P>(t, u"Method", {u"bmHatch", u"bmGradient", u"bmBitmap"}, [](P& p) { return p.Method(); },
+            [](P& p, int v) { p.SetMethod(static_cast<TBrushMethod>(v)); })
+        .Default = Variant(int(bmHatch));
+    Integer<P>(t, u"Color", [](P& p) { return p.Color(); }, [](P& p, int v) { p.SetColor(v); }).Default =
+        Variant(int(clNone));
+    Enum<P>(t, u"Style",
+            {u"bsSolid", u"bsClear", u"bsHorizontal", u"bsVertical", u"bsFDiagonal", u"bsBDiagonal", u"bsCross",
+             u"bsDiagCross"},
+            [](P& p) { return p.BrushStyle(); }, [](P& p, int v) { p.SetBrushStyle(static_cast<TBrushStyle>(v)); })
+        .Default = Variant(int(TBrushStyle::bsSolid));
+    TPublishedProp bitmap;
+    bitmap.Name = u"Bitmap";
+    bitmap.Kind = TPubKind::pkString;  // served by GetPropValue and SetPropValue
+    bitmap.Stored = [](TCustomProp& c) { return Self(c).Bitmap() && Self(c).BitmapLinkName().empty(); };
+    t.push_back(bitmap);
+    Str<P>(t, u"BitmapLinkName", [](P& p) { return p.BitmapLinkName(); },
+           [](P& p, const String& v) { p.SetBitmapLinkName(v); });
+    Boolean<P>(t, u"BitmapMasked", [](P& p) { return p.BitmapMasked(); }, [](P& p, bool v) { p.SetBitmapMasked(v); },
+               false);
+    Integer<P>(t, u"BitmapMaskColor", [](P& p) { return p.BitmapMaskColor(); },
+               [](P& p, int v) { p.SetBitmapMaskColor(v); })
+        .Default = Variant(0);
+    Boolean<P>(t, u"BitmapCache", [](P& p) { return p.BitmapCache(); }, [](P& p, bool v) { p.SetBitmapCache(v); },
+               false);
+    Enum<P>(t, u"BitmapDisplay", {u"bdCenter", u"bdTile", u"bdStretch"}, [](P& p) { return p.BitmapDisplay(); },
+            [](P& p, int v) { p.SetBitmapDisplay(static_cast<TBitmapDisplay>(v)); })
+        .Default = Variant(int(bdTile));
+    Enum<P>(t, u"GradStyle", GradientNames(), [](P& p) { return p.GradStyle(); },
+            [](P& p, int v) { p.SetGradStyle(static_cast<TGradientStyle>(v)); })
+        .Default = Variant(int(gsHorizontal));
+    Integer<P>(t, u"GradBeginColor", [](P& p) { return p.GradBeginColor(); },
+               [](P& p, int v) { p.SetGradBeginColor(v); })
+        .Default = Variant(0);
+    Integer<P>(t, u"GradEndColor", [](P& p) { return p.GradEndColor(); }, [](P& p, int v) { p.SetGradEndColor(v); })
+        .Default = Variant(0);
+    return t;
+  }();
+  return table;
+}

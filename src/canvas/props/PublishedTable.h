@@ -1,0 +1,86 @@
+// Building blocks of the published sub-property tables of the complex property kinds.
+#pragma once
+
+#include "canvas/props/FlexProps.h"
+
+#include <vector>
+
+namespace published {
+
+inline constexpr char16_t kSInvalidValue[] = u"Invalid property value: %s";
+
+// The element index v checked against count names; raises the conversion error outside.
+inline int CheckedIndex(const Variant& v, int count) {
+  int i = v.AsInteger();
+  if (i < 0 || i >= count) throw EPropertyConvertError(Format(kSInvalidValue, {IntToStr(i)}));
+  return i;
+}
+
+template <class P, class Get, class Set>
+TPublishedProp& Integer(std::vector<TPublishedProp>& t, const char16_t* name, Get get, Set set) {
+  TPublishedProp p;
+  p.Name = name;
+  p.Kind = TPubKind::pkInteger;
+  p.Get = [get](TCustomProp& c) { return Variant(static_cast<int>(get(static_cast<P&>(c)))); };
+  p.Set = [set](TCustomProp& c, const Variant& v) { set(static_cast<P&>(c), v.AsInteger()); };
+  t.push_back(p);
+  return t.back();
+}
+
+template <class P, class Get, class Set>
+TPublishedProp& Enum(std::vector<TPublishedProp>& t, const char16_t* name, std::vector<String> names, Get get,
+                     Set set) {
+  TPublishedProp p;
+  p.Name = name;
+  p.Kind = TPubKind::pkEnum;
+  p.Names = std::move(names);
+  int count = static_cast<int>(p.Names.size());
+  p.Get = [get](TCustomProp& c) { return Variant(static_cast<int>(get(static_cast<P&>(c)))); };
+  p.Set = [set, count](TCustomProp& c, const Variant& v) { set(static_cast<P&>(c), CheckedIndex(v, count)); };
+  t.push_back(p);
+  return t.back();
+}
+
+// A Boolean travels as the element "False" or "True".
+template <class P, class Get, class Set>
+TPublishedProp& Boolean(std::vector<TPublishedProp>& t, const char16_t* name, Get get, Set set, bool def) {
+  TPublishedProp& p = Enum<P>(
+      t, name, {u"False", u"True"}, [get](P& c) { return get(c) ? 1 : 0; },
+      [set](P& c, int i) { set(c, i != 0); });
+  p.Default = Variant(def ? 1 : 0);
+  return p;
+}
+
+template <class P, class Get, class Set>
+TPublishedProp& Str(std::vector<TPublishedProp>& t, const char16_t* name, Get get, Set set) {
+  TPublishedProp p;
+  p.Name = name;
+  p.Kind = TPubKind::pkString;
+  p.Get = [get](TCustomProp& c) { return Variant(get(static_cast<P&>(c))); };
+  p.Set = [set](TCustomProp& c, const Variant& v) { set(static_cast<P&>(c), PropVarToStr(v)); };
+  t.push_back(p);
+  return t.back();
+}
+
+// The setter pattern: nothing when unchanged or read-only; otherwise announced before and after.
+template <class T>
+void SetField(TCustomProp& prop, T& field, const T& value) {
+  if (field == value || prop.IsReadOnly()) return;
+  prop.DoBeforeChanged();
+  field = value;
+  prop.DoChanged();
+}
+
+}  // namespace published
+
+#include "platform/Folders.h"
+
+namespace published {
+
+// A link name as a full path: relative names are taken from the program's folder.
+inline String ExpandLinkName(const String& name) {
+  if (!name.empty() && name.front() == u'/') return name;
+  return ProgramFolder() + name;
+}
+
+}  // namespace published

@@ -1,0 +1,266 @@
+// The brush property: canvas set-up, clear brushes, the owned bitmap and its transparency, links,
+// gradients under rotation, the alternate fills and the stream form.
+#include "PropTestSupport.h"
+
+#include "canvas/props/BrushProp.h"
+#include "platform/BmpCodec.h"
+#include "platform/Files.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct BrushPropTest : ::testing::Test {
+  TPlainOwner owner;
+  TPropList list{&owner};
+  TBrushProp* brush = new TBrushProp(&list, u"Brush");
+  int announced = 0;
+  void SetUp() override {
+    list.OnPropChanged = [this](TPropList*, TCustomProp*) { ++announced; };
+  }
+};
+
+// A w x h bitmap whose pixel (x, y) is 0xFF00yyxx, so that pixels can be traced back.
+std::unique_ptr<TBitmap> Numbered(int w, int h) {
+  auto owned = std::make_unique<TBitmap>(w, h);
+  TBitmap& b = *owned;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.Image().SetPixel(x, y, 0xFF000000u | (y << 8) | x);
+  return owned;
+}
+
+Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+}  // namespace
+
+TEST_F(BrushPropTest, NewBrushIsClearAndWritesNothing) {
+  EXPECT_EQ(brush->Color(), clNone);
+  EXPECT_EQ(brush->BrushStyle(), TBrushStyle::bsSolid);
+  EXPECT_TRUE(brush->IsClear());
+  EXPECT_FALSE(brush->IsPaintAlternate());
+  EXPECT_EQ(brush->DisplayValue(), u"(Brush)");
+  EXPECT_EQ(SaveListText(list), "");
+  TCanvas canvas;
+  brush->Setup(&canvas, 100);
+  EXPECT_EQ(canvas.Brush().Style(), TBrushStyle::bsClear);
+}
+
+TEST_F(BrushPropTest, SetupCopiesTheBrushUnlessTheFillIsPaintedAlternately) {
+  TCanvas canvas;
+  brush->SetColor(clRed);
+  brush->SetBrushStyle(TBrushStyle::bsCross);
+  brush->Setup(&canvas, 100);
+  EXPECT_EQ(canvas.Brush().Style(), TBrushStyle::bsCross);
+  EXPECT_EQ(canvas.Brush().Color(), clRed);
+  brush->SetMethod(bmGradient);
+  brush->Setup(&canvas, 100);
+  EXPECT_EQ(canvas.Brush().Style(), TBrushStyle::bsClear);
+}
+
+TEST_F(BrushPropTest, IsClearByMethod) {
+  brush->SetColor(clRed);
+  EXPECT_FALSE(brush->IsClear());
+  brush->SetBrushStyle(TBrushStyle::bsClear);
+  EXPECT_TRUE(brush->IsClear());
+  brush->SetMethod(bmGradient);
+  EXPECT_FALSE(brush->IsClear());
+  brush->SetMethod(bmBitmap);
+  EXPECT_TRUE(brush->IsClear());
+  brush->InitBitmap(0, 0);
+  EXPECT_TRUE(brush->IsClear());
+  brush->InitBitmap(2, 2);
+  EXPECT_FALSE(brush->IsClear());
+}
+
+TEST_F(BrushPropTest, EverySubPropertyRoundTripsInOrder) {
+  brush->SetMethod(bmBitmap);
+  brush->SetColor(0x123456);
+  brush->SetBrushStyle(TBrushStyle::bsDiagCross);
+  auto bOwner = Numbered(2, 2);
+  TBitmap& b = *bOwner;
+  brush->SetBitmap(&b);
+  brush->SetBitmapMasked(true);
+  brush->SetBitmapMaskColor(0x000100);  // pixel (0, 1)
+  brush->SetBitmapCache(true);
+  brush->SetBitmapDisplay(bdStretch);
+  brush->SetGradStyle(gsBottomRight);
+  brush->SetGradBeginColor(0xFF);
+  brush->SetGradEndColor(0xFF00);
+  std::string text = SaveListText(list);
+  std::string hex;
+  for (unsigned char c : WriteBmp(b.Image())) {
+    static const char digits[] = "0123456789ABCDEF";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  EXPECT_EQ(text,
+            "property Brush\r\n  Method = bmBitmap\r\n  Color = 1193046\r\n  Style = bsDiagCross\r\n  Bitmap = {\r\n"
+            "    " + hex.substr(0, 64) + "\r\n    " + hex.substr(64, 64) + "\r\n    " + hex.substr(128) + " }\r\n"
+            "  BitmapMasked = True\r\n  BitmapMaskColor = 256\r\n  BitmapCache = True\r\n"
+            "  BitmapDisplay = bdStretch\r\n  GradStyle = gsBottomRight\r\n  GradBeginColor = 255\r\n"
+            "  GradEndColor = 65280\r\nend\r\n");
+  TPropList in(&owner);
+  auto* copy = new TBrushProp(&in, u"Brush");
+  LoadListText(in, text);
+  ASSERT_NE(copy->Bitmap(), nullptr);
+  EXPECT_EQ(copy->Bitmap()->Image(), b.Image());
+  EXPECT_TRUE(copy->Bitmap()->Transparent());
+  EXPECT_EQ(copy->Bitmap()->TransparentColor(), 0x000100);
+  EXPECT_EQ(SaveListText(in), text);
+}
+
+TEST_F(BrushPropTest, BitmapAssignmentsAnnounceAndCopy) {
+  auto bOwner = Numbered(3, 2);
+  TBitmap& b = *bOwner;
+  brush->SetBitmap(&b);
+  EXPECT_EQ(announced, 1);
+  b.Image().SetPixel(0, 0, 0xFFFFFFFF);  // the caller's bitmap stays the caller's
+  EXPECT_EQ(brush->Bitmap()->Image().Pixel(0, 0), 0xFF000000u);
+  brush->SetBitmap(brush->Bitmap());
+  EXPECT_EQ(announced, 1);
+
+  Variant bytes = brush->GetPropValue(u"Bitmap");
+  ASSERT_TRUE(bytes.IsBytes());
+  announced = 0;
+  brush->SetPropValue(u"Bitmap", bytes);  // cleared, then assigned
+  EXPECT_EQ(announced, 2);
+  EXPECT_EQ(brush->Bitmap()->Width(), 3);
+
+  announced = 0;
+  brush->Bitmap()->SetSize(5, 5);  // a direct change is announced too
+  EXPECT_EQ(announced, 1);
+  brush->SetPropValue(u"Bitmap", Variant());
+  EXPECT_EQ(brush->Bitmap(), nullptr);
+  EXPECT_TRUE(brush->GetPropValue(u"Bitmap").IsEmptyOrNull());
+}
+
+TEST_F(BrushPropTest, MaskSettingsGoThroughTheBitmapWithOneAnnouncement) {
+  brush->SetBitmapMaskColor(0x0000FF);  // no bitmap: stored
+  EXPECT_EQ(announced, 1);
+  auto bOwner = Numbered(2, 2);
+  TBitmap& b = *bOwner;
+  brush->SetBitmap(&b);
+  EXPECT_EQ(brush->Bitmap()->TransparentColor(), 0x0000FF);
+  announced = 0;
+  brush->SetBitmapMasked(true);
+  EXPECT_EQ(announced, 1);
+  EXPECT_TRUE(brush->Bitmap()->Transparent());
+  brush->SetBitmapMaskColor(0x000001);
+  EXPECT_EQ(announced, 2);
+  EXPECT_EQ(brush->Bitmap()->TransparentColor(), 0x000001);
+  EXPECT_EQ(brush->BitmapMaskColor(), 0x000001);
+}
+
+TEST_F(BrushPropTest, BadBitmapBytesRaiseAndLeaveNoBitmap) {
+  auto bOwner = Numbered(2, 2);
+  TBitmap& b = *bOwner;
+  brush->SetBitmap(&b);
+  std::string file = WriteBmp(b.Image());
+  for (std::string bad : {std::string("BM"), file.substr(0, file.size() - 3), std::string(40, 'x')}) {
+    EXPECT_THROW(brush->SetPropValue(u"Bitmap", Variant(BytesOf(bad))), EInvalidGraphic);
+    EXPECT_EQ(brush->Bitmap(), nullptr);
+  }
+}
+
+TEST_F(BrushPropTest, LinkedBitmapLoadsAndIsWrittenOnlyByName) {
+  TTempDir dir;
+  String path = dir.Path() + u"tile.bmp";
+  auto bOwner = Numbered(4, 3);
+  TBitmap& b = *bOwner;
+  b.SaveToFile(path);
+  brush->SetBitmapLinkName(path);
+  ASSERT_NE(brush->Bitmap(), nullptr);
+  EXPECT_EQ(brush->Bitmap()->Image(), b.Image());
+  std::string text = SaveListText(list);
+  EXPECT_EQ(text.find("Bitmap ="), std::string::npos);
+  EXPECT_NE(text.find("BitmapLinkName = "), std::string::npos);
+
+  TPropList in(&owner);
+  auto* copy = new TBrushProp(&in, u"Brush");
+  LoadListText(in, text);
+  ASSERT_NE(copy->Bitmap(), nullptr);
+  EXPECT_EQ(copy->Bitmap()->Width(), 4);
+
+  brush->SetBitmapLinkName(String());
+  EXPECT_EQ(brush->Bitmap(), nullptr);
+}
+
+TEST_F(BrushPropTest, MissingLinkedFileFreesTheBitmapButKeepsTheLink) {
+  TTempDir dir;
+  String path = dir.Path() + u"gone.bmp";
+  brush->InitBitmap(2, 2);
+  brush->SetBitmapLinkName(path);
+  EXPECT_EQ(brush->Bitmap(), nullptr);
+  EXPECT_FALSE(brush->UpdateBitmapLink());
+  // Saved again, the document still names the file.
+  EXPECT_EQ(brush->BitmapLinkName(), path);
+  EXPECT_NE(SaveListText(list).find("BitmapLinkName"), std::string::npos);
+}
+
+TEST_F(BrushPropTest, TranslateTurnsAndMirrorsGradients) {
+  struct Case {
+    TGradientStyle style;
+    int rotate;
+    bool mirror;
+    TGradientStyle wantStyle;
+    bool swapped;
+  } cases[] = {
+      {gsTopLeft, 90, false, gsBottomLeft, false},
+      {gsTopLeft, 0, true, gsTopRight, false},
+      {gsTopLeft, 315, false, gsTopLeft, false},   // Q = 4 acts as 0
+      {gsTopLeft, 225, false, gsBottomRight, false},  // 2.5 rounds to 2
+      {gsTopLeft, -90, false, gsTopRight, false},  // Q = 3
+      {gsTopRight, 90, true, gsBottomLeft, false},  // mirrored to top-left, then turned
+      {gsHorizontal, 90, false, gsVertical, true},
+      {gsHorizontal, 180, false, gsHorizontal, true},
+      {gsHorizontal, 270, false, gsVertical, false},
+      {gsHorizontal, 0, true, gsHorizontal, true},
+      {gsHorizontal, 180, true, gsHorizontal, false},
+      {gsVertical, 90, false, gsHorizontal, false},
+      {gsVertical, 180, false, gsVertical, true},
+      {gsVertical, 270, false, gsHorizontal, true},
+      {gsVertical, 0, true, gsVertical, false},
+      {gsSquare, 90, true, gsSquare, false},
+      {gsElliptic, 180, false, gsElliptic, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.style << " by " << c.rotate << (c.mirror ? " mirrored" : ""));
+    brush->SetMethod(bmGradient);
+    brush->SetGradStyle(c.style);
+    brush->SetGradBeginColor(1);
+    brush->SetGradEndColor(2);
+    brush->Translate({{0, 0}, c.rotate, c.mirror});
+    EXPECT_EQ(brush->GradStyle(), c.wantStyle);
+    EXPECT_EQ(brush->GradBeginColor(), c.swapped ? 2 : 1);
+  }
+  brush->SetMethod(bmHatch);
+  brush->Translate({{0, 0}, 90, false});
+  EXPECT_EQ(brush->GradStyle(), gsElliptic);
+}
+
+TEST_F(BrushPropTest, PaintAlternateDrawsTheGradientOrTheBitmapAndKeepsTheTileCache) {
+  TBitmap target(20, 4);
+  target.Image().Fill(0xFF808080);
+  brush->SetMethod(bmGradient);
+  brush->SetGradBeginColor(clBlack);
+  brush->SetGradEndColor(clRed);
+  brush->PaintAlternate(target.Canvas(), {0, 0, 20, 4}, {0, 0, 20, 4}, 100, false);
+  EXPECT_EQ(target.Image().Pixel(0, 0), 0xFF000000u);
+  EXPECT_EQ(target.Image().Pixel(19, 3), 0xFFFF0000u);
+
+  auto tileOwner = Numbered(3, 2);
+  TBitmap& tile = *tileOwner;
+  brush->SetMethod(bmBitmap);
+  brush->SetBitmap(&tile);
+  brush->SetBitmapCache(true);
+  std::uint32_t outside = target.Image().Pixel(4, 1);
+  brush->PaintAlternate(target.Canvas(), {0, 0, 20, 4}, {5, 1, 20, 4}, 100, false);
+  EXPECT_EQ(target.Image().Pixel(5, 1), tile.Image().Pixel(5 % 3, 1));
+  EXPECT_EQ(target.Image().Pixel(7, 2), tile.Image().Pixel(1, 0));
+  EXPECT_EQ(target.Image().Pixel(4, 1), outside);
+  EXPECT_NE(brush->Cache().Handle, nullptr);
+  brush->Bitmap()->SetSize(3, 3);
+  EXPECT_EQ(brush->Cache().Handle, nullptr);
+  brush->PaintAlternate(target.Canvas(), {0, 0, 20, 4}, {0, 0, 20, 4}, 100, false);
+  brush->SetBitmapCache(false);
+  EXPECT_EQ(brush->Cache().Handle, nullptr);
+}
