@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the bitmap file reader and to packed picture data.
+// Feeds arbitrary bytes to the bitmap file reader (the BMP codec as TBitmap uses it) and to
+// packed picture data.
 #include "platform/BmpCodec.h"
 #include "platform/Graphics.h"
 

@@ -1,4 +1,5 @@
-// Bitmap files (.bmp): bounded reading of the common forms and writing as 24-bit files.
+// Bitmap files (.bmp) for TBitmap and icons: the BMP codec of ImageCodecs.h, raising instead of
+// returning a status.
 #pragma once
 
 #include "platform/PixelImage.h"

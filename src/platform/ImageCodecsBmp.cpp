@@ -1,10 +1,14 @@
 // BMP: uncompressed and bit-field images of 1 to 32 bits per pixel; written as 24 or 32 bits.
+// Every length is checked against the bytes present before it is used.
+#include "platform/BmpCodec.h"
+#include "platform/Graphics.h"
 #include "platform/ImageCodecs.h"
 
 #include "platform/ImageCodecs_p.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -26,6 +30,7 @@ struct TBmpHeader {
 
 TImageCodecStatus ParseHeader(std::string_view d, TBmpHeader& h) {
   if (d.size() < 26) return TImageCodecStatus::Truncated;
+  if (d[0] != 'B' || d[1] != 'M') return TImageCodecStatus::Corrupt;
   h.pixelsAt = Le(d, 10, 4);
   std::uint32_t infoSize = Le(d, 14, 4);
   if (infoSize == 12) {
@@ -40,7 +45,8 @@ TImageCodecStatus ParseHeader(std::string_view d, TBmpHeader& h) {
     h.bpp = int(Le(d, 28, 2));
     h.compression = Le(d, 30, 4);
     h.paletteCount = Le(d, 46, 4);
-    if (h.compression == 3 || h.compression == 6) {
+    if (h.compression == 3 || h.compression == 6) {  // bit fields, without or with alpha
+      if (h.bpp != 16 && h.bpp != 32) return TImageCodecStatus::Corrupt;
       int count = h.compression == 6 ? 4 : 3;
       std::size_t at = infoSize >= 52 ? 54 : 14 + std::size_t(infoSize);
       if (infoSize >= 56) count = 4;
@@ -58,15 +64,15 @@ TImageCodecStatus ParseHeader(std::string_view d, TBmpHeader& h) {
   if (!SizeAllowed(h.width, h.height)) return TImageCodecStatus::TooLarge;
   h.paletteAt = 14 + infoSize;
   if (h.bpp == 1 || h.bpp == 4 || h.bpp == 8) {
-    if (h.paletteCount == 0 || h.paletteCount > (1u << h.bpp)) h.paletteCount = 1u << h.bpp;
+    if (h.paletteCount > 256) return TImageCodecStatus::Corrupt;
+    if (h.paletteCount == 0) h.paletteCount = 1u << h.bpp;
   } else if (h.bpp == 16 || h.bpp == 24 || h.bpp == 32) {
     h.paletteCount = 0;
   } else {
     return TImageCodecStatus::Corrupt;
   }
-  if (h.compression == 1 || h.compression == 2) return TImageCodecStatus::Unsupported;  // RLE
   if (h.compression != 0 && h.compression != 3 && h.compression != 6)
-    return TImageCodecStatus::Unsupported;
+    return TImageCodecStatus::Unsupported;  // RLE, embedded JPEG or PNG
   if (h.compression == 0 && h.bpp == 16) {
     h.masks[0] = 0x7C00, h.masks[1] = 0x03E0, h.masks[2] = 0x001F;
   } else if (h.compression == 0 && h.bpp >= 24) {
@@ -75,39 +81,29 @@ TImageCodecStatus ParseHeader(std::string_view d, TBmpHeader& h) {
   return TImageCodecStatus::Ok;
 }
 
+// One masked channel scaled to 8 bits.
 struct TMaskChannel {
   std::uint32_t mask;
-  int shift, bits;
+  int shift;
+  std::uint64_t max;
   explicit TMaskChannel(std::uint32_t m)
-      : mask(m), shift(m ? std::countr_zero(m) : 0), bits(std::popcount(m)) {}
+      : mask(m), shift(m ? std::countr_zero(m) : 0),
+        max((std::uint64_t(1) << std::popcount(m >> shift)) - 1) {}
   std::uint32_t Get(std::uint32_t px, std::uint32_t absent) const {
     if (!mask) return absent;
-    std::uint32_t v = (px & mask) >> shift;
-    if (bits >= 8) return v >> (bits - 8);
-    std::uint32_t max = (1u << bits) - 1;
-    return (v * 255 + max / 2) / max;
+    std::uint64_t v = (px & mask) >> shift;
+    return std::uint32_t((v * 255 + max / 2) / max);
   }
 };
 
-}  // namespace
-
-TImageCodecStatus ReadBmpInfo(std::string_view data, TImageInfo& info) {
-  TBmpHeader h;
-  TImageCodecStatus status = ParseHeader(data, h);
-  if (status != TImageCodecStatus::Ok && status != TImageCodecStatus::Unsupported) return status;
-  info.format = TImageFileFormat::Bmp;
-  info.width = int(h.width);
-  info.height = int(h.height);
-  info.hasAlpha = h.masks[3] != 0;
-  info.indexed = h.bpp <= 8;
-  return TImageCodecStatus::Ok;
-}
-
-TImageCodecStatus DecodeBmp(std::string_view d, TPixelImage& out) {
+// withAlpha false: the alpha mask is ignored and every pixel comes out opaque.
+TImageCodecStatus Decode(std::string_view d, TPixelImage& out, bool withAlpha) {
   TBmpHeader h;
   TImageCodecStatus status = ParseHeader(d, h);
   if (status != TImageCodecStatus::Ok) return status;
-  std::uint32_t palette[256] = {};
+  if (!withAlpha) h.masks[3] = 0;
+  std::uint32_t palette[256];
+  std::fill(std::begin(palette), std::end(palette), 0xFF000000u);  // entries not in the file
   if (h.paletteAt + h.paletteCount * h.paletteEntry > d.size()) return TImageCodecStatus::Truncated;
   for (std::size_t i = 0; i < h.paletteCount; ++i)
     palette[i] = 0xFF000000u | (Le(d, h.paletteAt + i * h.paletteEntry, 3) & 0xFFFFFF);
@@ -134,6 +130,24 @@ TImageCodecStatus DecodeBmp(std::string_view d, TPixelImage& out) {
   }
   out = rows.Take();
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+}
+
+}  // namespace
+
+TImageCodecStatus ReadBmpInfo(std::string_view data, TImageInfo& info) {
+  TBmpHeader h;
+  TImageCodecStatus status = ParseHeader(data, h);
+  if (status != TImageCodecStatus::Ok && status != TImageCodecStatus::Unsupported) return status;
+  info.format = TImageFileFormat::Bmp;
+  info.width = int(h.width);
+  info.height = int(h.height);
+  info.hasAlpha = h.masks[3] != 0;
+  info.indexed = h.bpp <= 8;
+  return TImageCodecStatus::Ok;
+}
+
+TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out) {
+  return Decode(data, out, true);
 }
 
 TImageCodecStatus EncodeBmp(const TPixelImage& image, bool withAlpha, std::string& out) {
@@ -168,4 +182,17 @@ TImageCodecStatus EncodeBmp(const TPixelImage& image, bool withAlpha, std::strin
     out.append(std::size_t(stride) - (out.size() - start), '\0');
   }
   return TImageCodecStatus::Ok;
+}
+
+TPixelImage ReadBmp(const std::uint8_t* data, std::size_t size) {
+  TPixelImage image;
+  std::string_view bytes(reinterpret_cast<const char*>(data), data ? size : 0);
+  if (Decode(bytes, image, false) != TImageCodecStatus::Ok) throw EInvalidGraphic(kSInvalidBitmap);
+  return image;
+}
+
+std::string WriteBmp(const TPixelImage& image) {
+  std::string out;
+  if (EncodeBmp(image, false, out) != TImageCodecStatus::Ok) throw EInvalidGraphic(kSInvalidBitmap);
+  return out;
 }

@@ -1,6 +1,7 @@
 // Colours, fonts, canvases, bitmaps and pictures of the graphics classes.
 #include "platform/BmpCodec.h"
 #include "platform/Graphics.h"
+#include "platform/ImageCodecs.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,33 @@ TEST(Bitmap, ReadsPalettedTopDownImages) {
   EXPECT_EQ(img.Pixel(0, 0), 0xFF0000FFu);
   EXPECT_EQ(img.Pixel(1, 0), 0xFF00FF00u);
   EXPECT_EQ(img.Pixel(0, 1), 0xFF00FF00u);
+}
+
+TEST(Bitmap, FileImagesComeOutOpaqueWhereTheImageCodecKeepsAlpha) {
+  // 2 x 1, 32-bit bit fields with an alpha mask in a 56-byte header.
+  auto file = [](int bitCount) {
+    std::string f = "BM";
+    auto put = [&](std::uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) f += char((v >> (8 * i)) & 0xFF);
+    };
+    put(14 + 56 + 8, 4), put(0, 4), put(14 + 56, 4);
+    put(56, 4), put(2, 4), put(1, 4), put(1, 2), put(std::uint32_t(bitCount), 2), put(3, 4);
+    put(8, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+    put(0x00FF0000, 4), put(0x0000FF00, 4), put(0x000000FF, 4), put(0xFF000000, 4);
+    put(0x80112233, 4), put(0x00445566, 4);
+    return f;
+  };
+  std::string f = file(32);
+  TPixelImage img = ReadBmp(reinterpret_cast<const std::uint8_t*>(f.data()), f.size());
+  EXPECT_EQ(img.Pixel(0, 0), 0xFF112233u);
+  EXPECT_EQ(img.Pixel(1, 0), 0xFF445566u);
+  ASSERT_EQ(DecodeImage(f, img), TImageCodecStatus::Ok);
+  EXPECT_EQ(img.Pixel(0, 0), 0x80112233u);
+  EXPECT_EQ(img.Pixel(1, 0), 0x00445566u);
+  // Bit fields belong to 16 and 32-bit images only.
+  f = file(24);
+  EXPECT_THROW(ReadBmp(reinterpret_cast<const std::uint8_t*>(f.data()), f.size()), EInvalidGraphic);
+  EXPECT_EQ(DecodeImage(f, img), TImageCodecStatus::Corrupt);
 }
 
 TEST(Picture, PackedDataNamesTheGraphicKind) {
