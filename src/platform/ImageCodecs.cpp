@@ -9,7 +9,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
+#include <dlfcn.h>
+#include <mutex>
 
 std::uint32_t* TGrowingRows::Row(int y) {
   if (y < 0 || y >= FHeight || FWidth <= 0) return nullptr;
@@ -129,7 +132,62 @@ bool TiffPlausible(QSize size, std::size_t bytes) {
          kMaxTiffPixelsPerByte * std::int64_t(bytes) + 65536;
 }
 
+// Qt's TIFF plugin complains about bad data on stderr: through libtiff's process-wide handlers
+// (which print directly) and through Qt warnings. While a thread decodes here, those of its
+// messages are dropped; messages of other threads, and any message outside a decode, pass on
+// to the handlers that were there before.
+thread_local int tQuietTiffDepth = 0;
+
+using TTiffHandler = void (*)(const char* module, const char* format, va_list args);
+TTiffHandler gTiffErrorHandler = nullptr;
+TTiffHandler gTiffWarningHandler = nullptr;
+QtMessageHandler gQtHandler = nullptr;
+
+void TiffError(const char* module, const char* format, va_list args) {
+  if (tQuietTiffDepth == 0 && gTiffErrorHandler) gTiffErrorHandler(module, format, args);
+}
+
+void TiffWarning(const char* module, const char* format, va_list args) {
+  if (tQuietTiffDepth == 0 && gTiffWarningHandler) gTiffWarningHandler(module, format, args);
+}
+
+void QtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  bool complaint = type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg;
+  if (tQuietTiffDepth > 0 && complaint) return;
+  if (gQtHandler) gQtHandler(type, context, text);
+}
+
+void InstallTiffFilters() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gQtHandler = qInstallMessageHandler(QtMessage);
+    // The plugin's own copy of libtiff: loading it by its name gives the same instance.
+    for (const char* name : {"libtiff.so.6", "libtiff.so.5"}) {
+      void* lib = dlopen(name, RTLD_LAZY | RTLD_LOCAL);  // kept for the process
+      if (!lib) continue;
+      using TSetHandler = TTiffHandler (*)(TTiffHandler);
+      if (auto set = reinterpret_cast<TSetHandler>(dlsym(lib, "TIFFSetErrorHandler")))
+        gTiffErrorHandler = set(TiffError);
+      if (auto set = reinterpret_cast<TSetHandler>(dlsym(lib, "TIFFSetWarningHandler")))
+        gTiffWarningHandler = set(TiffWarning);
+      break;
+    }
+  });
+}
+
+class TQuietTiff {
+public:
+  TQuietTiff() {
+    InstallTiffFilters();
+    ++tQuietTiffDepth;
+  }
+  ~TQuietTiff() { --tQuietTiffDepth; }
+  TQuietTiff(const TQuietTiff&) = delete;
+  TQuietTiff& operator=(const TQuietTiff&) = delete;
+};
+
 struct TQtTiffReader {
+  TQuietTiff quiet;  // first: lives as long as the reader
   QByteArray bytes;
   QBuffer buffer;
   QImageReader reader;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 
 namespace {
@@ -208,4 +209,28 @@ TEST(ImageCodecs, UnknownDataIsNoImage) {
   EXPECT_EQ(DecodeImage("plain text, not a picture", out), TImageCodecStatus::UnknownFormat);
   EXPECT_EQ(ReadImageInfo("", info), TImageCodecStatus::UnknownFormat);
   EXPECT_NE(DecodeImage(std::string("\xFF\xD8\xFF\xE0garbage", 11), out), TImageCodecStatus::Ok);
+}
+
+TEST(ImageCodecs, BrokenTiffLeavesStderrQuietAndLaterReportsThrough) {
+  std::string tiff = Encoded(TImageFileFormat::Tiff, Pattern(40, 30));
+  TPixelImage out;
+  TImageInfo info;
+  testing::internal::CaptureStderr();
+  for (std::size_t cut : {std::size_t(6), std::size_t(16), tiff.size() / 2}) {
+    std::string_view broken = std::string_view(tiff).substr(0, cut);
+    EXPECT_NE(DecodeImage(broken, out), TImageCodecStatus::Ok) << cut;
+    (void)ReadImageInfo(broken, info);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  // The TIFF library's own reports outside a decode still reach stderr.
+  void* lib = dlopen("libtiff.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (!lib) GTEST_SKIP() << "no libtiff.so.6";
+  auto report = reinterpret_cast<void (*)(const char*, const char*, ...)>(dlsym(lib, "TIFFError"));
+  ASSERT_TRUE(report);
+  testing::internal::CaptureStderr();
+  report("probe", "%s", "outside a decode");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("probe: outside a decode"),
+            std::string::npos);
+  dlclose(lib);
 }
