@@ -416,14 +416,18 @@ std::vector<TPointF> ArcPoints(double l, double t, double r, double b, TPoint s,
   return pts;
 }
 
+// The arc of the ellipse in a box given by its corners in any order; pixel-inclusive edges.
+std::vector<TPointF> BoxArc(int left, int top, int right, int bottom, TPoint start, TPoint end) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  return ArcPoints(left, top, double(right) - 1, double(bottom) - 1, start, end);
+}
+
 }  // namespace
 
 void TDeviceContext::Arc(int left, int top, int right, int bottom, int xStart, int yStart,
                          int xEnd, int yEnd) {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  std::vector<TPointF> pts = ArcPoints(left, top, double(right) - 1, double(bottom) - 1,
-                                       {xStart, yStart}, {xEnd, yEnd});
+  std::vector<TPointF> pts = BoxArc(left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd});
   if (FPathOpen) {
     AddFigure(std::move(pts), false);
     return;
@@ -433,40 +437,30 @@ void TDeviceContext::Arc(int left, int top, int right, int bottom, int xStart, i
 
 void TDeviceContext::ArcTo(int left, int top, int right, int bottom, int xStart, int yStart,
                            int xEnd, int yEnd) {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  std::vector<TPointF> pts = ArcPoints(left, top, double(right) - 1, double(bottom) - 1,
-                                       {xStart, yStart}, {xEnd, yEnd});
+  std::vector<TPointF> pts = BoxArc(left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd});
   ContinueFigure(pts);
   FState.Position = Rounded(pts.back());
 }
 
 void TDeviceContext::Pie(int left, int top, int right, int bottom, int xStart, int yStart,
                          int xEnd, int yEnd) {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  double r = double(right) - 1, b = double(bottom) - 1;
-  std::vector<TPointF> pts = ArcPoints(left, top, r, b, {xStart, yStart}, {xEnd, yEnd});
-  pts.push_back({(left + r) / 2, (top + b) / 2});
-  if (FPathOpen) {
-    AddFigure(std::move(pts), true);
-    return;
-  }
-  std::vector<TFigure> shape{{std::move(pts), true}};
-  ShapeOutline(shape, shape);
+  std::vector<TPointF> pts = BoxArc(left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd});
+  // The box's centre, whichever corners were given first.
+  pts.push_back({(double(left) + right - 1) / 2, (double(top) + bottom - 1) / 2});
+  ClosedShape(std::move(pts));
 }
 
 void TDeviceContext::Chord(int left, int top, int right, int bottom, int xStart, int yStart,
                            int xEnd, int yEnd) {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  std::vector<TPointF> pts = ArcPoints(left, top, double(right) - 1, double(bottom) - 1,
-                                       {xStart, yStart}, {xEnd, yEnd});
+  ClosedShape(BoxArc(left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}));
+}
+
+void TDeviceContext::ClosedShape(std::vector<TPointF> points) {
   if (FPathOpen) {
-    AddFigure(std::move(pts), true);
+    AddFigure(std::move(points), true);
     return;
   }
-  std::vector<TFigure> shape{{std::move(pts), true}};
+  std::vector<TFigure> shape{{std::move(points), true}};
   ShapeOutline(shape, shape);
 }
 

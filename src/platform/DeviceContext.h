@@ -283,6 +283,8 @@ private:
   void FillFigures(const std::vector<TFigure>& figures);
   void AddFigure(std::vector<TPointF> points, bool closed);
   void ShapeOutline(std::vector<TFigure> outline, std::vector<TFigure> interior);
+  // A closed figure: added to the open path, or filled and outlined.
+  void ClosedShape(std::vector<TPointF> points);
   void ContinueFigure(const std::vector<TPointF>& points);
   // A rounded box with corner radii rx, ry (negative: half the box).
   void RoundedShape(int left, int top, int right, int bottom, double rx, double ry);

@@ -225,12 +225,6 @@ bool GdipFormatHasAlpha(PixelFormat format) {
          format == PixelFormat8bppIndexed;
 }
 
-#define QB_GDIP_REQUIRE(cond) \
-  do {                        \
-    if (!GdipStarted()) return GpStatus::GdiplusNotInitialized; \
-    if (!(cond)) return GpStatus::InvalidParameter;             \
-  } while (0)
-
 GpStatus GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input, void*) {
   if (!token || !input) return GpStatus::InvalidParameter;
   if (input->GdiplusVersion != 1) return GpStatus::UnsupportedGdiplusVersion;
@@ -365,17 +359,9 @@ GpStatus GdipGetBitmapPixelImage(GpBitmap* bitmap, TPixelImage* image) {
   return status;
 }
 
-GpStatus GdipDisposeImage(GpImage* image) {
-  QB_GDIP_REQUIRE(image);
-  delete image;
-  return GpStatus::Ok;
-}
+GpStatus GdipDisposeImage(GpImage* image) { return GdipDeleteObject(image); }
 
-GpStatus GdipCloneImage(GpImage* image, GpImage** clone) {
-  QB_GDIP_REQUIRE(image && clone);
-  *clone = new (std::nothrow) GpImage(*image);
-  return *clone ? GpStatus::Ok : GpStatus::OutOfMemory;
-}
+GpStatus GdipCloneImage(GpImage* image, GpImage** clone) { return GdipCloneObject(image, clone); }
 
 GpStatus GdipGetImageType(GpImage* image, int* type) {
   QB_GDIP_REQUIRE(image && type);

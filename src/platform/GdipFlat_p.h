@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <memory>
+#include <new>
 #include <string>
 
 struct GpImage {
@@ -32,6 +33,28 @@ struct GpPen {
 };
 
 bool GdipStarted();
+
+// Opens every flat call: outside a started period, or with cond false, it returns the error.
+#define QB_GDIP_REQUIRE(cond) \
+  do {                        \
+    if (!GdipStarted()) return GpStatus::GdiplusNotInitialized; \
+    if (!(cond)) return GpStatus::InvalidParameter;             \
+  } while (0)
+
+// The Delete/Dispose and Clone calls of a wrapper object.
+template <class T>
+GpStatus GdipDeleteObject(T* object) {
+  QB_GDIP_REQUIRE(object);
+  delete object;
+  return GpStatus::Ok;
+}
+
+template <class T>
+GpStatus GdipCloneObject(T* object, T** clone) {
+  QB_GDIP_REQUIRE(object && clone);
+  *clone = new (std::nothrow) T(*object);
+  return *clone ? GpStatus::Ok : GpStatus::OutOfMemory;
+}
 // Decodes a compressed JPEG image in full; Ok when it already is.
 GpStatus GdipMaterialize(GpImage& image);
 // The pixels to draw srcRect of image into a destination of dstSize: the image, or a decode at

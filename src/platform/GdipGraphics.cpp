@@ -8,12 +8,6 @@
 #include <cmath>
 #include <new>
 
-#define QB_GDIP_REQUIRE(cond) \
-  do {                        \
-    if (!GdipStarted()) return GpStatus::GdiplusNotInitialized; \
-    if (!(cond)) return GpStatus::InvalidParameter;             \
-  } while (0)
-
 namespace {
 
 QImage& SurfaceOf(GpGraphics& g) {
@@ -75,11 +69,7 @@ GpStatus GdipCreateFromPixelImage(TPixelImage* target, GpGraphics** graphics) {
   return *graphics ? GpStatus::Ok : GpStatus::OutOfMemory;
 }
 
-GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
-  QB_GDIP_REQUIRE(graphics);
-  delete graphics;
-  return GpStatus::Ok;
-}
+GpStatus GdipDeleteGraphics(GpGraphics* graphics) { return GdipDeleteObject(graphics); }
 
 GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
   QB_GDIP_REQUIRE(graphics);
@@ -170,17 +160,9 @@ GpStatus GdipCreatePen1(ARGB color, float width, GpUnit unit, GpPen** pen) {
   return *pen ? GpStatus::Ok : GpStatus::OutOfMemory;
 }
 
-GpStatus GdipDeletePen(GpPen* pen) {
-  QB_GDIP_REQUIRE(pen);
-  delete pen;
-  return GpStatus::Ok;
-}
+GpStatus GdipDeletePen(GpPen* pen) { return GdipDeleteObject(pen); }
 
-GpStatus GdipClonePen(GpPen* pen, GpPen** clone) {
-  QB_GDIP_REQUIRE(pen && clone);
-  *clone = new (std::nothrow) GpPen(*pen);
-  return *clone ? GpStatus::Ok : GpStatus::OutOfMemory;
-}
+GpStatus GdipClonePen(GpPen* pen, GpPen** clone) { return GdipCloneObject(pen, clone); }
 
 GpStatus GdipGetPenWidth(GpPen* pen, float* width) {
   QB_GDIP_REQUIRE(pen && width);
