@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Files_p.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,10 +23,6 @@ bool TakeFault(TAtomicWriteFault stage) {
   if (gFault != stage) return false;
   gFault = TAtomicWriteFault::None;
   return true;
-}
-
-TDateTime FromTimespec(const struct timespec& ts) {
-  return UnixToDateTime(static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9, true);
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -167,28 +164,46 @@ void AtomicWriteFile(const String& path, std::string_view data, int mode) {
   }
 }
 
+TDateTime FromTimespec(const struct timespec& ts) {
+  return UnixToDateTime(static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9, true);
+}
+
+std::vector<std::string> FolderNames(const std::string& base) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(base.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(d);
+  return names;
+}
+
+bool ReadEntryStatus(const std::string& path, TEntryStatus& status) {
+  if (::lstat(path.c_str(), &status.own) != 0) return false;
+  status.isSymlink = S_ISLNK(status.own.st_mode);
+  status.resolved = !status.isSymlink || ::stat(path.c_str(), &status.target) == 0;
+  return true;
+}
+
 std::vector<TDirEntry> ListDirectory(const String& path) {
   std::vector<TDirEntry> out;
   std::string base = Path8(IncludeTrailingPathDelimiter(path));
-  DIR* d = ::opendir(base.c_str());
-  if (!d) return out;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+  for (const std::string& name : FolderNames(base)) {
+    std::string full = base + name;
+    TEntryStatus status;
+    if (!ReadEntryStatus(full, status)) continue;
+    const struct stat& use = status.Use();
     TDirEntry entry;
     entry.name = Utf8ToString(name);
-    struct stat lst{}, st{};
-    std::string full = base + name;
-    if (::lstat(full.c_str(), &lst) != 0) continue;
-    entry.isSymlink = S_ISLNK(lst.st_mode);
-    const struct stat& use = (entry.isSymlink && ::stat(full.c_str(), &st) == 0) ? st : lst;
+    entry.isSymlink = status.isSymlink;
     entry.isDirectory = S_ISDIR(use.st_mode);
     entry.size = use.st_size;
     entry.modified = FromTimespec(use.st_mtim);
     entry.readOnly = ::access(full.c_str(), W_OK) != 0;
     out.push_back(std::move(entry));
   }
-  ::closedir(d);
   return out;
 }
 
