@@ -31,19 +31,24 @@ bool Assign(T& field, const T& value) {
   return true;
 }
 
+// Assign for a pen part: a handle set earlier no longer describes the pen, which counts as a
+// change too.
+template <class T>
+bool AssignDroppingHandle(bool& hasHandle, T& field, const T& value) {
+  const bool hadHandle = std::exchange(hasHandle, false);
+  return Assign(field, value) || hadHandle;
+}
+
 }  // namespace
 
 void TPen::SetColor(TColor value) {
-  const bool hadHandle = std::exchange(FHasHandle, false);
-  if (::Assign(FColor, value) || hadHandle) Changed();
+  if (AssignDroppingHandle(FHasHandle, FColor, value)) Changed();
 }
 void TPen::SetWidth(int value) {
-  const bool hadHandle = std::exchange(FHasHandle, false);
-  if (::Assign(FWidth, value) || hadHandle) Changed();
+  if (AssignDroppingHandle(FHasHandle, FWidth, value)) Changed();
 }
 void TPen::SetStyle(TPenStyle value) {
-  const bool hadHandle = std::exchange(FHasHandle, false);
-  if (::Assign(FStyle, value) || hadHandle) Changed();
+  if (AssignDroppingHandle(FHasHandle, FStyle, value)) Changed();
 }
 void TPen::SetMode(TPenMode value) {
   if (::Assign(FMode, value)) Changed();

@@ -20,6 +20,8 @@ struct TJpegErrorMgr {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   TJpegFailure failure;
+  // Clears the manager: errors jump back, messages are not printed. The value for cinfo.err.
+  jpeg_error_mgr* Reset();
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
@@ -47,6 +49,15 @@ void JpegEmitMessage(j_common_ptr cinfo, int level) {
 
 void JpegSilentOutput(j_common_ptr) {}
 
+jpeg_error_mgr* TJpegErrorMgr::Reset() {
+  std::memset(this, 0, sizeof *this);
+  jpeg_std_error(&pub);
+  pub.error_exit = JpegErrorExit;
+  pub.output_message = JpegSilentOutput;
+  failure = TJpegFailure::None;
+  return &pub;
+}
+
 TImageCodecStatus StatusOf(TJpegFailure f) {
   switch (f) {
     case TJpegFailure::Truncated: return TImageCodecStatus::Truncated;
@@ -61,12 +72,8 @@ struct TJpegDecoder {
   bool cmyk = false;
   TJpegDecoder() {
     std::memset(&cinfo, 0, sizeof cinfo);
-    std::memset(&err, 0, sizeof err);
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = JpegErrorExit;
+    cinfo.err = err.Reset();
     err.pub.emit_message = JpegEmitMessage;
-    err.pub.output_message = JpegSilentOutput;
-    err.failure = TJpegFailure::None;
   }
   ~TJpegDecoder() { jpeg_destroy_decompress(&cinfo); }
   TJpegDecoder(const TJpegDecoder&) = delete;
@@ -134,10 +141,7 @@ struct TJpegEncoder {
   unsigned long size = 0;
   TJpegEncoder() {
     std::memset(&cinfo, 0, sizeof cinfo);
-    std::memset(&err, 0, sizeof err);
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = JpegErrorExit;
-    err.pub.output_message = JpegSilentOutput;
+    cinfo.err = err.Reset();
   }
   ~TJpegEncoder() {
     jpeg_destroy_compress(&cinfo);
