@@ -1,20 +1,13 @@
 // The picture property.
 #include "canvas/props/PictureProp.h"
 
+#include "canvas/base/Finally.h"
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PublishedTable.h"
 #include "platform/Files.h"
 
 namespace {
 TPictureProp& Self(TCustomProp& p) { return static_cast<TPictureProp&>(p); }
-
-template <class F>
-struct TFinally {
-  F f;
-  ~TFinally() { f(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 
 TBitmap* AsBitmap(TGraphic* g) { return g && g->IsBitmap() ? static_cast<TBitmap*>(g) : nullptr; }
 }  // namespace
