@@ -10,14 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct BrushPropTest : ::testing::Test {
-  TPlainOwner owner;
-  TPropList list{&owner};
+struct BrushPropTest : TPropListTest {
   TBrushProp* brush = new TBrushProp(&list, u"Brush");
-  int announced = 0;
-  void SetUp() override {
-    list.OnPropChanged = [this](TPropList*, TCustomProp*) { ++announced; };
-  }
 };
 
 // A w x h bitmap whose pixel (x, y) is 0xFF00yyxx, so that pixels can be traced back.

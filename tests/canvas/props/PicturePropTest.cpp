@@ -56,14 +56,11 @@ std::string Packed(const std::string& className, const std::string& data, std::i
 
 Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-struct PicturePropTest : ::testing::Test {
-  TPlainOwner owner;
-  TPropList list{&owner};
+struct PicturePropTest : TPropListTest {
   TPictureProp* picture = new TPictureProp(&list, u"Picture");
-  int announced = 0;
   void SetUp() override {
+    TPropListTest::SetUp();
     SetImageDecoder(FakeDecoder);
-    list.OnPropChanged = [this](TPropList*, TCustomProp*) { ++announced; };
   }
   void TearDown() override { SetImageDecoder(nullptr); }
 };

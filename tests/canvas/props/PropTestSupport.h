@@ -1,9 +1,12 @@
-// Helpers for property tests: a list's text form, loading text into a list, and a complex
-// property with one published sub-property of every kind.
+// Helpers for property tests: a list's text form, loading text into a list, a list that
+// counts its announcements, and a complex property with one published sub-property of every
+// kind.
 #pragma once
 
 #include "canvas/props/FlexProps.h"
 #include "canvas/props/SimpleProps.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -31,6 +34,16 @@ inline void LoadListText(TPropList& list, const std::string& text, TPropRefList*
 }
 
 struct TPlainOwner : TObject {};
+
+// A property list of a plain owner that counts the changes it announces.
+struct TPropListTest : ::testing::Test {
+  TPlainOwner owner;
+  TPropList list{&owner};
+  int announced = 0;
+  void SetUp() override {
+    list.OnPropChanged = [this](TPropList*, TCustomProp*) { ++announced; };
+  }
+};
 
 // A complex kind whose sub-properties cover every published kind, nested block included.
 class TTestComplexProp : public TCustomProp {
