@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 // --- Byte-order stream routines -----------------------------------------------------------
 
@@ -22,87 +23,83 @@ std::uint8_t ReadByte(TStream& stream) {
 
 namespace {
 
-// An unsigned value of sizeof(T) bytes in the given byte order.
+// A value of sizeof(T) bytes in the given byte order.
 template <class T>
-bool TryReadUnsigned(TStream& stream, TEndianness endianness, T& value) {
+bool TryReadValue(TStream& stream, TEndianness endianness, T& value) {
+  using U = std::make_unsigned_t<T>;
   constexpr std::int64_t n = sizeof(T);
   std::uint8_t b[n];
   if (stream.Read(b, n) != n) return false;
-  T v = 0;
+  U v = 0;
   for (std::int64_t i = 0; i < n; ++i)
-    v = static_cast<T>(v << 8 | b[endianness == BigEndian ? i : n - 1 - i]);
-  value = v;
+    v = static_cast<U>(v << 8 | b[endianness == BigEndian ? i : n - 1 - i]);
+  value = static_cast<T>(v);
   return true;
 }
 
 template <class T>
-T ReadUnsigned(TStream& stream, TEndianness endianness) {
+T ReadValue(TStream& stream, TEndianness endianness) {
   T v = 0;
-  if (!TryReadUnsigned(stream, endianness, v)) throw EReadError(kSReadError);
+  if (!TryReadValue(stream, endianness, v)) throw EReadError(kSReadError);
   return v;
 }
 
 template <class T>
-void WriteUnsigned(TStream& stream, T value, TEndianness endianness) {
+void WriteValue(TStream& stream, T value, TEndianness endianness) {
   constexpr std::int64_t n = sizeof(T);
+  auto v = static_cast<std::make_unsigned_t<T>>(value);
   std::uint8_t b[n];
   for (std::int64_t i = 0; i < n; ++i)
-    b[endianness == BigEndian ? n - 1 - i : i] = static_cast<std::uint8_t>(value >> (8 * i));
+    b[endianness == BigEndian ? n - 1 - i : i] = static_cast<std::uint8_t>(v >> (8 * i));
   stream.WriteBuffer(b, n);
 }
 
 }  // namespace
 
 bool TryReadWord(TStream& stream, TEndianness endianness, std::uint16_t& value) {
-  return TryReadUnsigned(stream, endianness, value);
+  return TryReadValue(stream, endianness, value);
 }
 
 bool TryReadSmallInt(TStream& stream, TEndianness endianness, std::int16_t& value) {
-  std::uint16_t w = 0;
-  if (!TryReadUnsigned(stream, endianness, w)) return false;
-  value = static_cast<std::int16_t>(w);
-  return true;
+  return TryReadValue(stream, endianness, value);
 }
 
 bool TryReadLongWord(TStream& stream, TEndianness endianness, std::uint32_t& value) {
-  return TryReadUnsigned(stream, endianness, value);
+  return TryReadValue(stream, endianness, value);
 }
 
 bool TryReadLongInt(TStream& stream, TEndianness endianness, std::int32_t& value) {
-  std::uint32_t w = 0;
-  if (!TryReadUnsigned(stream, endianness, w)) return false;
-  value = static_cast<std::int32_t>(w);
-  return true;
+  return TryReadValue(stream, endianness, value);
 }
 
 std::uint16_t ReadWord(TStream& stream, TEndianness endianness) {
-  return ReadUnsigned<std::uint16_t>(stream, endianness);
+  return ReadValue<std::uint16_t>(stream, endianness);
 }
 
 std::int16_t ReadSmallInt(TStream& stream, TEndianness endianness) {
-  return static_cast<std::int16_t>(ReadUnsigned<std::uint16_t>(stream, endianness));
+  return ReadValue<std::int16_t>(stream, endianness);
 }
 
 std::uint32_t ReadLongWord(TStream& stream, TEndianness endianness) {
-  return ReadUnsigned<std::uint32_t>(stream, endianness);
+  return ReadValue<std::uint32_t>(stream, endianness);
 }
 
 std::int32_t ReadLongInt(TStream& stream, TEndianness endianness) {
-  return static_cast<std::int32_t>(ReadUnsigned<std::uint32_t>(stream, endianness));
+  return ReadValue<std::int32_t>(stream, endianness);
 }
 
 void WriteByte(TStream& stream, std::uint8_t value) { stream.WriteBuffer(&value, 1); }
 
 void WriteWord(TStream& stream, std::uint16_t value, TEndianness endianness) {
-  WriteUnsigned(stream, value, endianness);
+  WriteValue(stream, value, endianness);
 }
 
 void WriteSmallInt(TStream& stream, std::int16_t value, TEndianness endianness) {
-  WriteUnsigned(stream, static_cast<std::uint16_t>(value), endianness);
+  WriteValue(stream, value, endianness);
 }
 
 void WriteLongInt(TStream& stream, std::int32_t value, TEndianness endianness) {
-  WriteUnsigned(stream, static_cast<std::uint32_t>(value), endianness);
+  WriteValue(stream, value, endianness);
 }
 
 namespace {
