@@ -16,29 +16,31 @@ inline int CheckedIndex(const Variant& v, int count) {
   return i;
 }
 
+// A new row of the table, named and of its kind.
+inline TPublishedProp& Row(std::vector<TPublishedProp>& t, const char16_t* name, TPubKind kind) {
+  TPublishedProp& p = t.emplace_back();
+  p.Name = name;
+  p.Kind = kind;
+  return p;
+}
+
 template <class P, class Get, class Set>
 TPublishedProp& Integer(std::vector<TPublishedProp>& t, const char16_t* name, Get get, Set set) {
-  TPublishedProp p;
-  p.Name = name;
-  p.Kind = TPubKind::pkInteger;
+  TPublishedProp& p = Row(t, name, TPubKind::pkInteger);
   p.Get = [get](TCustomProp& c) { return Variant(static_cast<int>(get(static_cast<P&>(c)))); };
   p.Set = [set](TCustomProp& c, const Variant& v) { set(static_cast<P&>(c), v.AsInteger()); };
-  t.push_back(p);
-  return t.back();
+  return p;
 }
 
 template <class P, class Get, class Set>
 TPublishedProp& Enum(std::vector<TPublishedProp>& t, const char16_t* name, std::vector<String> names, Get get,
                      Set set) {
-  TPublishedProp p;
-  p.Name = name;
-  p.Kind = TPubKind::pkEnum;
+  TPublishedProp& p = Row(t, name, TPubKind::pkEnum);
   p.Names = std::move(names);
   int count = static_cast<int>(p.Names.size());
   p.Get = [get](TCustomProp& c) { return Variant(static_cast<int>(get(static_cast<P&>(c)))); };
   p.Set = [set, count](TCustomProp& c, const Variant& v) { set(static_cast<P&>(c), CheckedIndex(v, count)); };
-  t.push_back(p);
-  return t.back();
+  return p;
 }
 
 // A Boolean travels as the element "False" or "True".
@@ -53,13 +55,10 @@ TPublishedProp& Boolean(std::vector<TPublishedProp>& t, const char16_t* name, Ge
 
 template <class P, class Get, class Set>
 TPublishedProp& Str(std::vector<TPublishedProp>& t, const char16_t* name, Get get, Set set) {
-  TPublishedProp p;
-  p.Name = name;
-  p.Kind = TPubKind::pkString;
+  TPublishedProp& p = Row(t, name, TPubKind::pkString);
   p.Get = [get](TCustomProp& c) { return Variant(get(static_cast<P&>(c))); };
   p.Set = [set](TCustomProp& c, const Variant& v) { set(static_cast<P&>(c), PropVarToStr(v)); };
-  t.push_back(p);
-  return t.back();
+  return p;
 }
 
 // The setter pattern: nothing when unchanged or read-only; otherwise announced before and after.
