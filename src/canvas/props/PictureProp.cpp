@@ -82,27 +82,17 @@ void TPictureProp::SetRows(int V) {
 }
 
 void TPictureProp::SetMasked(bool V) {
-  if (V == FMasked || IsReadOnly()) return;
-  DoBeforeChanged();
-  unsigned changes = FChangeCount;
-  if (!FBuffered && IsLoaded() && FPicture.Graphic()) FPicture.Graphic()->SetTransparent(V);
-  if (changes == FChangeCount) {
-    // Stored here when there is no graphic to take it, or the graphic reported no change.
-    FMasked = V;
-    DoChanged();
-  }
+  // Kept here when there is no graphic to take it, or the graphic reported no change.
+  published::SetFieldThrough(*this, FMasked, V, FChangeCount, [&] {
+    if (!FBuffered && IsLoaded() && FPicture.Graphic()) FPicture.Graphic()->SetTransparent(V);
+  });
 }
 
 void TPictureProp::SetMaskColor(TColor V) {
-  if (V == FMaskColor || IsReadOnly()) return;
-  DoBeforeChanged();
-  unsigned changes = FChangeCount;
-  TBitmap* bitmap = FBuffered || !IsLoaded() ? nullptr : AsBitmap(FPicture.Graphic());
-  if (bitmap) bitmap->SetTransparentColor(V);
-  if (changes == FChangeCount) {
-    FMaskColor = V;
-    DoChanged();
-  }
+  published::SetFieldThrough(*this, FMaskColor, V, FChangeCount, [&] {
+    TBitmap* bitmap = FBuffered || !IsLoaded() ? nullptr : AsBitmap(FPicture.Graphic());
+    if (bitmap) bitmap->SetTransparentColor(V);
+  });
 }
 
 void TPictureProp::SetLinkName(const String& V) {

@@ -70,6 +70,21 @@ void SetField(TCustomProp& prop, T& field, const T& value) {
   prop.DoChanged();
 }
 
+// The setter of a value that a graphic may hold: pass hands it over, and the graphic's change
+// handler counts in changes and announces; kept and announced here when nothing was counted.
+template <class T, class Pass>
+void SetFieldThrough(TCustomProp& prop, T& field, const T& value, const unsigned& changes,
+                     Pass pass) {
+  if (field == value || prop.IsReadOnly()) return;
+  prop.DoBeforeChanged();
+  unsigned before = changes;
+  pass();
+  if (before == changes) {
+    field = value;
+    prop.DoChanged();
+  }
+}
+
 }  // namespace published
 
 #include "platform/Folders.h"
