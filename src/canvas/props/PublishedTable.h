@@ -49,7 +49,7 @@ TPublishedProp& Boolean(std::vector<TPublishedProp>& t, const char16_t* name, Ge
   TPublishedProp& p = Enum<P>(
       t, name, {u"False", u"True"}, [get](P& c) { return get(c) ? 1 : 0; },
       [set](P& c, int i) { set(c, i != 0); });
-  p.Default = Variant(def ? 1 : 0);
+  p.Default.emplace(def ? 1 : 0);
   return p;
 }
 
