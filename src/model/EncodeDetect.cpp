@@ -73,56 +73,49 @@ TScore ScoreShiftJIS(std::string_view buf) {
   return r;
 }
 
-TScore ScoreEucJP(std::string_view buf) {
+// How a lead byte above 0x7F goes on: the count of trail bytes and their range; a count
+// below 0 rejects the byte.
+struct TLead {
+  int trail;
+  Byte lo = 0, hi = 0;
+};
+
+// Scores a multi-byte encoding whose lead byte tells the trail bytes; ASCII scores nothing.
+template <class LeadOf>
+TScore ScoreLeadTrail(std::string_view buf, LeadOf leadOf) {
   TScore r;
   for (size_t i = 0; i < buf.size();) {
     Byte b = static_cast<Byte>(buf[i]);
-    int trail;
-    Byte lo = 0xA1, hi = 0xFE;
     if (b <= 0x7F) {
       ++i;
       continue;
-    } else if (b == 0x8E) {
-      trail = 1;
-      hi = 0xDF;
-    } else if (b == 0x8F) {
-      trail = 2;
-    } else if (InRange(b, 0xA1, 0xFE)) {
-      trail = 1;
-    } else {
-      return {false, r.score};
     }
-    if (!TrailBytesValid(buf, i, trail, lo, hi)) return {false, r.score};
-    if (i + trail >= buf.size()) break;  // truncated at the end: accepted without score
-    r.score += trail + 1;
-    i += trail + 1;
+    TLead lead = leadOf(b);
+    if (lead.trail < 0 || !TrailBytesValid(buf, i, lead.trail, lead.lo, lead.hi))
+      return {false, r.score};
+    if (i + lead.trail >= buf.size()) break;  // truncated at the end: accepted without score
+    r.score += lead.trail + 1;
+    i += lead.trail + 1;
   }
   return r;
 }
 
+TScore ScoreEucJP(std::string_view buf) {
+  return ScoreLeadTrail(buf, [](Byte b) -> TLead {
+    if (b == 0x8E) return {1, 0xA1, 0xDF};
+    if (b == 0x8F) return {2, 0xA1, 0xFE};
+    if (InRange(b, 0xA1, 0xFE)) return {1, 0xA1, 0xFE};
+    return {-1, 0, 0};
+  });
+}
+
 TScore ScoreUtf8(std::string_view buf) {
-  TScore r;
-  for (size_t i = 0; i < buf.size();) {
-    Byte b = static_cast<Byte>(buf[i]);
-    int trail;
-    if (b <= 0x7F) {
-      ++i;
-      continue;
-    } else if (InRange(b, 0xC0, 0xDF)) {
-      trail = 1;
-    } else if (InRange(b, 0xE0, 0xEF)) {
-      trail = 2;
-    } else if (InRange(b, 0xF0, 0xF7)) {
-      trail = 3;
-    } else {
-      return {false, r.score};
-    }
-    if (!TrailBytesValid(buf, i, trail, 0x80, 0xBF)) return {false, r.score};
-    if (i + trail >= buf.size()) break;
-    r.score += trail + 1;
-    i += trail + 1;
-  }
-  return r;
+  return ScoreLeadTrail(buf, [](Byte b) -> TLead {
+    if (InRange(b, 0xC0, 0xDF)) return {1, 0x80, 0xBF};
+    if (InRange(b, 0xE0, 0xEF)) return {2, 0x80, 0xBF};
+    if (InRange(b, 0xF0, 0xF7)) return {3, 0x80, 0xBF};
+    return {-1, 0, 0};
+  });
 }
 
 bool IsUtf7Forbidden(Byte b) {

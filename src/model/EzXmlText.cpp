@@ -114,9 +114,14 @@ String XmlUnescape(StringView s) {
   return out;
 }
 
-String XmlBase64Encode(StringView s) { return WidenAscii(Base64Encode(StringToAnsi(s), true)); }
+// The empty text, which most elements carry, skips the code-page conversion.
+String XmlBase64Encode(StringView s) {
+  return s.empty() ? String() : WidenAscii(Base64Encode(StringToAnsi(s), true));
+}
 
-String XmlBase64Decode(StringView s) { return AnsiToString(Base64Decode(NarrowAscii(s))); }
+String XmlBase64Decode(StringView s) {
+  return s.empty() ? String() : AnsiToString(Base64Decode(NarrowAscii(s)));
+}
 
 String XmlScramble(StringView text, const std::array<std::uint8_t, 8>& key, int seed) {
   String out;

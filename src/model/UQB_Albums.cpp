@@ -4,6 +4,7 @@
 #include "model/EzXmlProject.h"
 #include "model/UQB_Global.h"
 #include "model/UQB_SampleAlbums.h"
+#include "model/UQB_StoredNames.h"
 #include "platform/Codecs.h"
 #include "platform/Files.h"
 #include "platform/Graphics.h"
@@ -16,11 +17,8 @@ namespace {
 constexpr StringView kQuiltbook = u"Quiltbook";
 constexpr StringView kPtzEml = u"PTZEML";
 constexpr StringView kPtzPW = u"PTZPW";
-constexpr StringView kDataVersion = u"DataVersion";
-constexpr StringView kDataVersionValue = u"200";
 constexpr StringView kAlbums = u"albums";
 constexpr StringView kAlbumLink = u"albumlink";
-constexpr StringView kAlbum = u"album";
 constexpr StringView kWatchFolders = u"WatchFolders";
 constexpr StringView kFolder = u"Folder";
 constexpr StringView kAlbumExt = u".qbf";

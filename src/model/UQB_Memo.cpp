@@ -3,14 +3,11 @@
 
 #include "model/EzXmlProject.h"
 #include "model/UQB_Global.h"
+#include "model/UQB_StoredNames.h"
 #include "platform/Guid.h"
 
 namespace {
 
-constexpr StringView kLeft = u"left";
-constexpr StringView kTop = u"top";
-constexpr StringView kWidth = u"width";
-constexpr StringView kHeight = u"height";
 constexpr StringView kBgColor = u"bgcolor";
 constexpr StringView kTransparency = u"transparency";
 constexpr StringView kText = u"text";

@@ -3,13 +3,13 @@
 
 #include "model/EzXmlProject.h"
 #include "model/UQB_Global.h"
+#include "model/UQB_StoredNames.h"
 #include "platform/Guid.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr StringView kTitle = u"title";
 constexpr StringView kBkgID = u"bkgid";
 constexpr StringView kBkgFile = u"bkgfile";
 constexpr StringView kExpandedP = u"expanded_p";
@@ -22,12 +22,9 @@ constexpr StringView kLastViewed = u"last_viewed";
 constexpr StringView kExpandedA = u"expanded_a";
 constexpr StringView kAlbumID = u"AlbumID";
 constexpr StringView kPtzAlbID = u"PTZALBID";
-constexpr StringView kDataVersion = u"DataVersion";
-constexpr StringView kDataVersionValue = u"200";
 constexpr StringView kAlbumComment = u"AlbumComment";
 constexpr StringView kPages = u"pages";
 constexpr StringView kPage = u"page";
-constexpr StringView kAlbum = u"album";
 constexpr char16_t kCaptionHint[] = u"ダブルクリックして編集";
 constexpr char16_t kPageCaptionPrefix[] = u"Page-";
 

@@ -3,18 +3,14 @@
 
 #include "model/EzXmlProject.h"
 #include "model/QB_DisplayImage.h"
+#include "model/UQB_StoredNames.h"
 #include "platform/Files.h"
 #include "platform/Guid.h"
 
 namespace {
 
 // Attribute and element names of the photo element.
-constexpr StringView kTitle = u"title";
 constexpr StringView kPath = u"path";
-constexpr StringView kLeft = u"left";
-constexpr StringView kTop = u"top";
-constexpr StringView kWidth = u"width";
-constexpr StringView kHeight = u"height";
 constexpr StringView kPhotoID = u"PhotoID";
 constexpr StringView kFixedW = u"fixed_w";
 constexpr StringView kFixedH = u"fixed_h";

@@ -20,8 +20,7 @@ std::string ReadData(const char* name) {
 // The album of the expected file album1.qbf: every photo, memo, caption and page attribute,
 // with the conditional ones present on the first photo and absent on the second.
 TQB_Album* BuildFullAlbum(TQB_Albums& set) {
-  auto* album = new TQB_Album;
-  set.Add(album);
+  TQB_Album* album = AddNewAlbum(set);
   album->Title = U("家族旅行 & <夏>");
   album->GroupName = U("旅行");
   album->ActivePageIdx = 1;
@@ -32,8 +31,7 @@ TQB_Album* BuildFullAlbum(TQB_Albums& set) {
   album->AlbumComment = U("一日目\r\n二日目");
   album->PageTitleDefault().Font().SetName(u"IPAexGothic");
 
-  auto* page = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
-  album->Add(page);
+  TQB_Page* page = AddNewPage(*album);
   page->Title = U("浜辺");
   page->BackgroundID = 2;
   page->BackgroundFile = MyPicturesFolder + u"bkg/sand.jpg";
@@ -91,8 +89,7 @@ TQB_Album* BuildFullAlbum(TQB_Albums& set) {
   memo->GUID = TestGUID(0x302);
   page->MemoList().Add(memo);
 
-  auto* empty = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
-  album->Add(empty);
+  TQB_Page* empty = AddNewPage(*album);
   empty->GUID = TestGUID(0x102);
   empty->PageCaption().GUID = TestGUID(0x303);
   return album;

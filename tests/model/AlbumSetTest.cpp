@@ -156,8 +156,7 @@ TEST(AlbumElement, LastViewedReadsEitherSeparatorAndIgnoresNonNumbers) {
 
 TEST(AlbumPages, AddWithSortAndCaptions) {
   TQB_Albums set;
-  auto* album = new TQB_Album;
-  set.Add(album);
+  TQB_Album* album = AddNewAlbum(set);
   auto page = [&](const char* title) {
     auto* p = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
     p->Title = U(title);
@@ -182,11 +181,9 @@ TEST(AlbumPages, AddWithSortAndCaptions) {
 
 TEST(AlbumPages, ListOfPhotosAndLookUps) {
   TQB_Albums set;
-  auto* album = new TQB_Album;
-  set.Add(album);
+  TQB_Album* album = AddNewAlbum(set);
   for (int n = 0; n < 2; ++n) {
-    auto* page = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
-    album->Add(page);
+    TQB_Page* page = AddNewPage(*album);
     for (int k = 0; k < 2; ++k) {
       auto* photo = new TQB_Photo;
       photo->GUID = TestGUID(n * 10 + k);
@@ -227,10 +224,8 @@ TEST(AlbumPages, ListOfPhotosAndLookUps) {
 TEST(PhotoIndex, StaysSortedWithDuplicatesThroughEdits) {
   TAlbumFolders folders;
   TQB_Albums set;
-  auto* album = new TQB_Album;
-  set.Add(album);
-  auto* page = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
-  album->Add(page);
+  TQB_Album* album = AddNewAlbum(set);
+  TQB_Page* page = AddNewPage(*album);
   auto add = [&](TQB_Page* target, std::unique_ptr<TQB_Photo> photo) {
     target->Photos().Add(photo.get());
     set.AllPhotos().AddObject(photo->FilePath, photo.get());
@@ -245,8 +240,7 @@ TEST(PhotoIndex, StaysSortedWithDuplicatesThroughEdits) {
   EXPECT_EQ(set.AllPhotos().Count(), 5);
 
   // Copy and paste onto a second page: the copies are indexed under the same paths.
-  auto* second = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
-  album->Add(second);
+  TQB_Page* second = AddNewPage(*album);
   for (int i = 0; i < 3; ++i) add(second, page->Photos()[i]->createCopy());
   EXPECT_TRUE(IndexMatchesPages(set));
   EXPECT_EQ(set.AllPhotos().Count(), 8);
@@ -324,8 +318,7 @@ TEST(AlbumStart, SampleAlbumFilesAreWrittenAsTheModelWritesThem) {
     TXMLProject doc(false);
     doc.LoadFromFile(file);
     TQB_Albums set;
-    auto* album = new TQB_Album;
-    set.Add(album);
+    TQB_Album* album = AddNewAlbum(set);
     album->loadFromXML(*doc.FindItemByNodeName(nullptr, u"album"));
     TTempDir out;
     album->saveToFile(out.File(u"again.qbf"));
@@ -378,10 +371,8 @@ TEST(AlbumStart, SamplePhotosAreShippedInTheShareFolder) {
 TEST(CanvasObjects, PageFreesPhotoPicturesThenItsCanvasLastButNotMemoControls) {
   TCanvasFreeRecorder canvas;
   TQB_Albums set;
-  auto* album = new TQB_Album;
-  set.Add(album);
-  auto* page = new TQB_Page(&album->PageTitleDefault(), album->AllPhotos);
-  album->Add(page);
+  TQB_Album* album = AddNewAlbum(set);
+  TQB_Page* page = AddNewPage(*album);
   page->FlexPanel.Reset(canvas.Panel(0));
   for (int i = 0; i < 2; ++i) {
     auto* photo = new TQB_Photo;

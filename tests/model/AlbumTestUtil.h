@@ -1,5 +1,5 @@
 // Helpers of the album model tests: folder globals pointed at a scratch folder, fixed GUIDs,
-// recording canvas hooks.
+// new albums and pages, recording canvas hooks.
 #pragma once
 
 #include "model/UQB_Global.h"
@@ -37,6 +37,20 @@ private:
 // "{A0000000-0000-4000-8000-" + n as 12 hex digits + "}".
 inline String TestGUID(int n) {
   return u"{A0000000-0000-4000-8000-" + IntToHex(static_cast<std::uint64_t>(n), 12) + u"}";
+}
+
+// A new album appended to set.
+inline TQB_Album* AddNewAlbum(TQB_Albums& set) {
+  auto* album = new TQB_Album;
+  set.Add(album);
+  return album;
+}
+
+// A new page appended to album.
+inline TQB_Page* AddNewPage(TQB_Album& album) {
+  auto* page = new TQB_Page(&album.PageTitleDefault(), album.AllPhotos);
+  album.Add(page);
+  return page;
 }
 
 // Records what the canvas hooks free, in order; stands in for the canvas while it is absent.

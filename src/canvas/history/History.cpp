@@ -1,6 +1,8 @@
 // THistory, its actions and groups, and the registry of action classes.
 #include "canvas/history/History.h"
 
+#include "canvas/base/Finally.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,15 +10,6 @@ std::vector<THistoryActionClass>& Registry() {
   static std::vector<THistoryActionClass> registry{HistoryActionClass<THistoryGroup>()};
   return registry;
 }
-
-// Leaves a state on every way out of a scope.
-template <class F>
-struct TFinally {
-  F f;
-  ~TFinally() { f(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 }  // namespace
 
 // --- THistoryAction -----------------------------------------------------------------------

@@ -63,26 +63,17 @@ void TBrushProp::SetBitmapCache(bool V) {
 }
 
 void TBrushProp::SetBitmapMaskColor(TColor V) {
-  if (FBitmapMaskColor == V || IsReadOnly()) return;
-  DoBeforeChanged();
-  unsigned changes = FChangeCount;
-  if (FBitmap) FBitmap->SetTransparentColor(V);  // BitmapChanged takes it over and announces
-  if (changes == FChangeCount) {
-    // Without a bitmap, or when the bitmap already had that colour and reported nothing.
-    FBitmapMaskColor = V;
-    DoChanged();
-  }
+  // Without a bitmap, or when the bitmap already had that colour and reported nothing, the
+  // colour is kept here; otherwise BitmapChanged takes it over and announces.
+  published::SetFieldThrough(*this, FBitmapMaskColor, V, FChangeCount, [&] {
+    if (FBitmap) FBitmap->SetTransparentColor(V);
+  });
 }
 
 void TBrushProp::SetBitmapMasked(bool V) {
-  if (FBitmapMasked == V || IsReadOnly()) return;
-  DoBeforeChanged();
-  unsigned changes = FChangeCount;
-  if (FBitmap) FBitmap->SetTransparent(V);
-  if (changes == FChangeCount) {
-    FBitmapMasked = V;
-    DoChanged();
-  }
+  published::SetFieldThrough(*this, FBitmapMasked, V, FChangeCount, [&] {
+    if (FBitmap) FBitmap->SetTransparent(V);
+  });
 }
 
 void TBrushProp::SetBitmap(const TBitmap* Value) {

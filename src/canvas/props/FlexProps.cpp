@@ -2,6 +2,7 @@
 // loading property values in the text form of the canvas stream format.
 #include "canvas/props/FlexProps.h"
 
+#include "canvas/base/Finally.h"
 #include "canvas/base/NotifyLink.h"
 #include "canvas/props/PropHistory.h"
 #include "canvas/props/PropRefList.h"
@@ -337,14 +338,6 @@ bool TPropList::IsStored(TCustomProp* Prop, const String& PropName) {
 // --- TPropList: saving --------------------------------------------------------------------
 
 namespace {
-template <class F>
-struct TFinally {
-  F f;
-  ~TFinally() { f(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
-
 constexpr int kHexBytesPerLine = 32;
 
 String QuotedIfNeeded(const String& text) { return NeedsQuotes(text) ? u"'" + text + u"'" : text; }

@@ -1,20 +1,13 @@
 // The picture property.
 #include "canvas/props/PictureProp.h"
 
+#include "canvas/base/Finally.h"
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PublishedTable.h"
 #include "platform/Files.h"
 
 namespace {
 TPictureProp& Self(TCustomProp& p) { return static_cast<TPictureProp&>(p); }
-
-template <class F>
-struct TFinally {
-  F f;
-  ~TFinally() { f(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 
 TBitmap* AsBitmap(TGraphic* g) { return g && g->IsBitmap() ? static_cast<TBitmap*>(g) : nullptr; }
 }  // namespace
@@ -89,27 +82,17 @@ void TPictureProp::SetRows(int V) {
 }
 
 void TPictureProp::SetMasked(bool V) {
-  if (V == FMasked || IsReadOnly()) return;
-  DoBeforeChanged();
-  unsigned changes = FChangeCount;
-  if (!FBuffered && IsLoaded() && FPicture.Graphic()) FPicture.Graphic()->SetTransparent(V);
-  if (changes == FChangeCount) {
-    // Stored here when there is no graphic to take it, or the graphic reported no change.
-    FMasked = V;
-    DoChanged();
-  }
+  // Kept here when there is no graphic to take it, or the graphic reported no change.
+  published::SetFieldThrough(*this, FMasked, V, FChangeCount, [&] {
+    if (!FBuffered && IsLoaded() && FPicture.Graphic()) FPicture.Graphic()->SetTransparent(V);
+  });
 }
 
 void TPictureProp::SetMaskColor(TColor V) {
-  if (V == FMaskColor || IsReadOnly()) return;
-  DoBeforeChanged();
-  unsigned changes = FChangeCount;
-  TBitmap* bitmap = FBuffered || !IsLoaded() ? nullptr : AsBitmap(FPicture.Graphic());
-  if (bitmap) bitmap->SetTransparentColor(V);
-  if (changes == FChangeCount) {
-    FMaskColor = V;
-    DoChanged();
-  }
+  published::SetFieldThrough(*this, FMaskColor, V, FChangeCount, [&] {
+    TBitmap* bitmap = FBuffered || !IsLoaded() ? nullptr : AsBitmap(FPicture.Graphic());
+    if (bitmap) bitmap->SetTransparentColor(V);
+  });
 }
 
 void TPictureProp::SetLinkName(const String& V) {

@@ -16,29 +16,31 @@ inline int CheckedIndex(const Variant& v, int count) {
   return i;
 }
 
+// A new row of the table, named and of its kind.
+inline TPublishedProp& Row(std::vector<TPublishedProp>& t, const char16_t* name, TPubKind kind) {
+  TPublishedProp& p = t.emplace_back();
+  p.Name = name;
+  p.Kind = kind;
+  return p;
+}
+
 template <class P, class Get, class Set>
 TPublishedProp& Integer(std::vector<TPublishedProp>& t, const char16_t* name, Get get, Set set) {
-  TPublishedProp p;
-  p.Name = name;
-  p.Kind = TPubKind::pkInteger;
+  TPublishedProp& p = Row(t, name, TPubKind::pkInteger);
   p.Get = [get](TCustomProp& c) { return Variant(static_cast<int>(get(static_cast<P&>(c)))); };
   p.Set = [set](TCustomProp& c, const Variant& v) { set(static_cast<P&>(c), v.AsInteger()); };
-  t.push_back(p);
-  return t.back();
+  return p;
 }
 
 template <class P, class Get, class Set>
 TPublishedProp& Enum(std::vector<TPublishedProp>& t, const char16_t* name, std::vector<String> names, Get get,
                      Set set) {
-  TPublishedProp p;
-  p.Name = name;
-  p.Kind = TPubKind::pkEnum;
+  TPublishedProp& p = Row(t, name, TPubKind::pkEnum);
   p.Names = std::move(names);
   int count = static_cast<int>(p.Names.size());
   p.Get = [get](TCustomProp& c) { return Variant(static_cast<int>(get(static_cast<P&>(c)))); };
   p.Set = [set, count](TCustomProp& c, const Variant& v) { set(static_cast<P&>(c), CheckedIndex(v, count)); };
-  t.push_back(p);
-  return t.back();
+  return p;
 }
 
 // A Boolean travels as the element "False" or "True".
@@ -47,19 +49,16 @@ TPublishedProp& Boolean(std::vector<TPublishedProp>& t, const char16_t* name, Ge
   TPublishedProp& p = Enum<P>(
       t, name, {u"False", u"True"}, [get](P& c) { return get(c) ? 1 : 0; },
       [set](P& c, int i) { set(c, i != 0); });
-  p.Default = Variant(def ? 1 : 0);
+  p.Default.emplace(def ? 1 : 0);
   return p;
 }
 
 template <class P, class Get, class Set>
 TPublishedProp& Str(std::vector<TPublishedProp>& t, const char16_t* name, Get get, Set set) {
-  TPublishedProp p;
-  p.Name = name;
-  p.Kind = TPubKind::pkString;
+  TPublishedProp& p = Row(t, name, TPubKind::pkString);
   p.Get = [get](TCustomProp& c) { return Variant(get(static_cast<P&>(c))); };
   p.Set = [set](TCustomProp& c, const Variant& v) { set(static_cast<P&>(c), PropVarToStr(v)); };
-  t.push_back(p);
-  return t.back();
+  return p;
 }
 
 // The setter pattern: nothing when unchanged or read-only; otherwise announced before and after.
@@ -69,6 +68,21 @@ void SetField(TCustomProp& prop, T& field, const T& value) {
   prop.DoBeforeChanged();
   field = value;
   prop.DoChanged();
+}
+
+// The setter of a value that a graphic may hold: pass hands it over, and the graphic's change
+// handler counts in changes and announces; kept and announced here when nothing was counted.
+template <class T, class Pass>
+void SetFieldThrough(TCustomProp& prop, T& field, const T& value, const unsigned& changes,
+                     Pass pass) {
+  if (field == value || prop.IsReadOnly()) return;
+  prop.DoBeforeChanged();
+  unsigned before = changes;
+  pass();
+  if (before == changes) {
+    field = value;
+    prop.DoChanged();
+  }
 }
 
 }  // namespace published

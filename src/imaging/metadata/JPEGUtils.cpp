@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 // --- Byte-order stream routines -----------------------------------------------------------
 
@@ -20,81 +21,85 @@ std::uint8_t ReadByte(TStream& stream) {
   return b;
 }
 
-bool TryReadWord(TStream& stream, TEndianness endianness, std::uint16_t& value) {
-  std::uint8_t b[2];
-  if (stream.Read(b, 2) != 2) return false;
-  value = endianness == BigEndian ? static_cast<std::uint16_t>(b[0] << 8 | b[1])
-                                  : static_cast<std::uint16_t>(b[1] << 8 | b[0]);
+namespace {
+
+// A value of sizeof(T) bytes in the given byte order.
+template <class T>
+bool TryReadValue(TStream& stream, TEndianness endianness, T& value) {
+  using U = std::make_unsigned_t<T>;
+  constexpr std::int64_t n = sizeof(T);
+  std::uint8_t b[n];
+  if (stream.Read(b, n) != n) return false;
+  U v = 0;
+  for (std::int64_t i = 0; i < n; ++i)
+    v = static_cast<U>(v << 8 | b[endianness == BigEndian ? i : n - 1 - i]);
+  value = static_cast<T>(v);
   return true;
+}
+
+template <class T>
+T ReadValue(TStream& stream, TEndianness endianness) {
+  T v = 0;
+  if (!TryReadValue(stream, endianness, v)) throw EReadError(kSReadError);
+  return v;
+}
+
+template <class T>
+void WriteValue(TStream& stream, T value, TEndianness endianness) {
+  constexpr std::int64_t n = sizeof(T);
+  auto v = static_cast<std::make_unsigned_t<T>>(value);
+  std::uint8_t b[n];
+  for (std::int64_t i = 0; i < n; ++i)
+    b[endianness == BigEndian ? n - 1 - i : i] = static_cast<std::uint8_t>(v >> (8 * i));
+  stream.WriteBuffer(b, n);
+}
+
+}  // namespace
+
+bool TryReadWord(TStream& stream, TEndianness endianness, std::uint16_t& value) {
+  return TryReadValue(stream, endianness, value);
 }
 
 bool TryReadSmallInt(TStream& stream, TEndianness endianness, std::int16_t& value) {
-  std::uint16_t w = 0;
-  if (!TryReadWord(stream, endianness, w)) return false;
-  value = static_cast<std::int16_t>(w);
-  return true;
+  return TryReadValue(stream, endianness, value);
 }
 
 bool TryReadLongWord(TStream& stream, TEndianness endianness, std::uint32_t& value) {
-  std::uint8_t b[4];
-  if (stream.Read(b, 4) != 4) return false;
-  value = endianness == BigEndian
-              ? std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3]
-              : std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0];
-  return true;
+  return TryReadValue(stream, endianness, value);
 }
 
 bool TryReadLongInt(TStream& stream, TEndianness endianness, std::int32_t& value) {
-  std::uint32_t w = 0;
-  if (!TryReadLongWord(stream, endianness, w)) return false;
-  value = static_cast<std::int32_t>(w);
-  return true;
+  return TryReadValue(stream, endianness, value);
 }
 
 std::uint16_t ReadWord(TStream& stream, TEndianness endianness) {
-  std::uint16_t v = 0;
-  if (!TryReadWord(stream, endianness, v)) throw EReadError(kSReadError);
-  return v;
+  return ReadValue<std::uint16_t>(stream, endianness);
 }
 
 std::int16_t ReadSmallInt(TStream& stream, TEndianness endianness) {
-  return static_cast<std::int16_t>(ReadWord(stream, endianness));
+  return ReadValue<std::int16_t>(stream, endianness);
 }
 
 std::uint32_t ReadLongWord(TStream& stream, TEndianness endianness) {
-  std::uint32_t v = 0;
-  if (!TryReadLongWord(stream, endianness, v)) throw EReadError(kSReadError);
-  return v;
+  return ReadValue<std::uint32_t>(stream, endianness);
 }
 
 std::int32_t ReadLongInt(TStream& stream, TEndianness endianness) {
-  return static_cast<std::int32_t>(ReadLongWord(stream, endianness));
+  return ReadValue<std::int32_t>(stream, endianness);
 }
 
 void WriteByte(TStream& stream, std::uint8_t value) { stream.WriteBuffer(&value, 1); }
 
 void WriteWord(TStream& stream, std::uint16_t value, TEndianness endianness) {
-  std::uint8_t b[2];
-  if (endianness == BigEndian) {
-    b[0] = static_cast<std::uint8_t>(value >> 8);
-    b[1] = static_cast<std::uint8_t>(value);
-  } else {
-    b[0] = static_cast<std::uint8_t>(value);
-    b[1] = static_cast<std::uint8_t>(value >> 8);
-  }
-  stream.WriteBuffer(b, 2);
+  WriteValue(stream, value, endianness);
 }
 
 void WriteSmallInt(TStream& stream, std::int16_t value, TEndianness endianness) {
-  WriteWord(stream, static_cast<std::uint16_t>(value), endianness);
+  WriteValue(stream, value, endianness);
 }
 
 void WriteLongInt(TStream& stream, std::int32_t value, TEndianness endianness) {
-  std::uint32_t v = static_cast<std::uint32_t>(value);
-  if (endianness == BigEndian) v = SwapLongWord(v);
-  std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                       static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-  stream.WriteBuffer(b, 4);
+  WriteValue(stream, value, endianness);
 }
 
 namespace {

@@ -10,26 +10,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct BrushPropTest : ::testing::Test {
-  TPlainOwner owner;
-  TPropList list{&owner};
+struct BrushPropTest : TPropListTest {
   TBrushProp* brush = new TBrushProp(&list, u"Brush");
-  int announced = 0;
-  void SetUp() override {
-    list.OnPropChanged = [this](TPropList*, TCustomProp*) { ++announced; };
-  }
 };
-
-// A w x h bitmap whose pixel (x, y) is 0xFF00yyxx, so that pixels can be traced back.
-std::unique_ptr<TBitmap> Numbered(int w, int h) {
-  auto owned = std::make_unique<TBitmap>(w, h);
-  TBitmap& b = *owned;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.Image().SetPixel(x, y, 0xFF000000u | (y << 8) | x);
-  return owned;
-}
-
-Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 }  // namespace
 
 TEST_F(BrushPropTest, NewBrushIsClearAndWritesNothing) {

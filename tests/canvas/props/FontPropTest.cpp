@@ -6,14 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct FontPropTest : ::testing::Test {
-  TPlainOwner owner;
-  TPropList list{&owner};
+struct FontPropTest : TPropListTest {
   TFontProp* font = new TFontProp(&list, u"Font");
-  int announced = 0;
-  void SetUp() override {
-    list.OnPropChanged = [this](TPropList*, TCustomProp*) { ++announced; };
-  }
   static TFont PointFont(int points) {
     TFont f;
     f.SetName(u"Verdana");

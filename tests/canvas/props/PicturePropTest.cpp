@@ -36,15 +36,6 @@ std::unique_ptr<TPngImage> FakePng(int w, int h, std::uint32_t rgb) {
   return png;
 }
 
-// A w x h bitmap whose pixel (x, y) is 0xFF00yyxx.
-std::unique_ptr<TBitmap> Numbered(int w, int h) {
-  auto owned = std::make_unique<TBitmap>(w, h);
-  TBitmap& b = *owned;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.Image().SetPixel(x, y, 0xFF000000u | (y << 8) | x);
-  return owned;
-}
-
 // Packed graphic data: class tag, then a 32-bit length and the bytes.
 std::string Packed(const std::string& className, const std::string& data, std::int64_t claimed = -1) {
   std::string s(1, static_cast<char>(className.size()));
@@ -54,16 +45,11 @@ std::string Packed(const std::string& className, const std::string& data, std::i
   return s + data;
 }
 
-Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-struct PicturePropTest : ::testing::Test {
-  TPlainOwner owner;
-  TPropList list{&owner};
+struct PicturePropTest : TPropListTest {
   TPictureProp* picture = new TPictureProp(&list, u"Picture");
-  int announced = 0;
   void SetUp() override {
+    TPropListTest::SetUp();
     SetImageDecoder(FakeDecoder);
-    list.OnPropChanged = [this](TPropList*, TCustomProp*) { ++announced; };
   }
   void TearDown() override { SetImageDecoder(nullptr); }
 };

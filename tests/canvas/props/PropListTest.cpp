@@ -222,34 +222,38 @@ TEST_F(PropListTest, BytesRoundTripIn32ByteLines) {
 }
 
 TEST_F(PropListTest, EveryValueKindRoundTrips) {
+  // One property of each value kind, in a list.
+  struct TKinds {
+    explicit TKinds(TPropList& l)
+        : b(new TBoolProp(&l, u"Visible")), i(new TIntProp(&l, u"Left")),
+          w(new TLongWordProp(&l, u"ID")), e(new TEnumProp(&l, u"Mode")),
+          u(new TUserDataProp(&l, u"UserData")) {
+      for (auto n : {u"bmNone", u"bmBitmap", u"bm Space"}) e->AddItem(n);
+    }
+    TBoolProp* b;
+    TIntProp* i;
+    TLongWordProp* w;
+    TEnumProp* e;
+    TUserDataProp* u;
+  };
   TPropList out(&owner), in(&owner);
-  auto* b = new TBoolProp(&out, u"Visible");
-  auto* i = new TIntProp(&out, u"Left");
-  auto* w = new TLongWordProp(&out, u"ID");
-  auto* e = new TEnumProp(&out, u"Mode");
-  for (auto n : {u"bmNone", u"bmBitmap", u"bm Space"}) e->AddItem(n);
-  auto* u = new TUserDataProp(&out, u"UserData");
-  b->SetValue(true);
-  i->SetValue(-123456);
-  w->SetValue(4000000000u);
-  e->SetEnumIndex(2);
-  u->SetText(u"k=v\r\nx=y");
+  TKinds saved(out);
+  saved.b->SetValue(true);
+  saved.i->SetValue(-123456);
+  saved.w->SetValue(4000000000u);
+  saved.e->SetEnumIndex(2);
+  saved.u->SetText(u"k=v\r\nx=y");
   std::string text = SaveListText(out);
   EXPECT_EQ(text,
             "ID = 4000000000\r\nLeft = -123456\r\nMode = 'bm Space'\r\nUserData = (\r\n  'k=v'\r\n  'x=y' )\r\n"
             "Visible = True\r\n");
-  auto* b2 = new TBoolProp(&in, u"Visible");
-  auto* i2 = new TIntProp(&in, u"Left");
-  auto* w2 = new TLongWordProp(&in, u"ID");
-  auto* e2 = new TEnumProp(&in, u"Mode");
-  for (auto n : {u"bmNone", u"bmBitmap", u"bm Space"}) e2->AddItem(n);
-  auto* u2 = new TUserDataProp(&in, u"UserData");
+  TKinds loaded(in);
   LoadListText(in, text);
-  EXPECT_TRUE(b2->Value());
-  EXPECT_EQ(i2->Value(), -123456);
-  EXPECT_EQ(w2->Value(), 4000000000u);
-  EXPECT_EQ(e2->EnumIndex(), 2);
-  EXPECT_EQ(u2->Text(), u"k=v\r\nx=y");
+  EXPECT_TRUE(loaded.b->Value());
+  EXPECT_EQ(loaded.i->Value(), -123456);
+  EXPECT_EQ(loaded.w->Value(), 4000000000u);
+  EXPECT_EQ(loaded.e->EnumIndex(), 2);
+  EXPECT_EQ(loaded.u->Text(), u"k=v\r\nx=y");
 }
 
 TEST_F(PropListTest, LoadingTheSameValueAnnouncesNothing) {

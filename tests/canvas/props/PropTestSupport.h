@@ -1,9 +1,13 @@
-// Helpers for property tests: a list's text form, loading text into a list, and a complex
-// property with one published sub-property of every kind.
+// Helpers for property tests: a list's text form, loading text into a list, a numbered bitmap,
+// a list that counts its announcements, and a complex property with one published sub-property of every
+// kind.
 #pragma once
 
 #include "canvas/props/FlexProps.h"
 #include "canvas/props/SimpleProps.h"
+#include "platform/Graphics.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -30,7 +34,28 @@ inline void LoadListText(TPropList& list, const std::string& text, TPropRefList*
   }
 }
 
+// A w x h bitmap whose pixel (x, y) is 0xFF00yyxx, so that pixels can be traced back.
+inline std::unique_ptr<TBitmap> Numbered(int w, int h) {
+  auto owned = std::make_unique<TBitmap>(w, h);
+  TBitmap& b = *owned;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.Image().SetPixel(x, y, 0xFF000000u | (y << 8) | x);
+  return owned;
+}
+
+inline Bytes BytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
 struct TPlainOwner : TObject {};
+
+// A property list of a plain owner that counts the changes it announces.
+struct TPropListTest : ::testing::Test {
+  TPlainOwner owner;
+  TPropList list{&owner};
+  int announced = 0;
+  void SetUp() override {
+    list.OnPropChanged = [this](TPropList*, TCustomProp*) { ++announced; };
+  }
+};
 
 // A complex kind whose sub-properties cover every published kind, nested block included.
 class TTestComplexProp : public TCustomProp {

@@ -5,14 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct SimplePropsTest : ::testing::Test {
-  TPlainOwner owner;
-  TPropList list{&owner};
-  int announced = 0;
-  void SetUp() override {
-    list.OnPropChanged = [this](TPropList*, TCustomProp*) { ++announced; };
-  }
-};
+struct SimplePropsTest : TPropListTest {};
 }  // namespace
 
 TEST_F(SimplePropsTest, BoolTakesNamesWithoutCaseAndIgnoresOthers) {

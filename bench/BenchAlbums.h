@@ -1,0 +1,32 @@
+// The album data of the benchmarks: an album set built through the model, and a scratch
+// folder for the files written from it.
+#pragma once
+
+#include "model/UQB_Page.h"
+#include "platform/String.h"
+
+#include <cstdint>
+
+// Each page has this many photos, a caption and memos linked to its first photos.
+constexpr int kBenchPhotosPerPage = 10;
+constexpr int kBenchMemosPerPage = 3;
+
+// Points the folder globals at fixed user folders, then adds albums of pagesPerAlbum pages
+// each to set, the photos in its index.
+void BuildBenchAlbums(TQB_Albums& set, int albums, int pagesPerAlbum);
+
+// A scratch folder; it goes with its files.
+class TBenchFolder {
+public:
+  explicit TBenchFolder(StringView prefix);
+  ~TBenchFolder();
+  TBenchFolder(const TBenchFolder&) = delete;
+  TBenchFolder& operator=(const TBenchFolder&) = delete;
+  // The folder with a trailing "/".
+  const String& Path() const { return FPath; }
+  // Bytes of the files in the folder.
+  std::int64_t Bytes() const;
+
+private:
+  String FPath;
+};
