@@ -3,12 +3,14 @@
 
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
 #include <limits>
+#include <map>
 
 #include <QChar>
 
@@ -44,37 +46,42 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Runs iconv over the whole input; undecodable input bytes are replaced by `invalid` (in the
-// target encoding) and skipped one at a time.
-std::string Iconv(std::string_view in, const char* to, const char* from, std::string_view invalid) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1))
-    throw Exception(u"Unsupported code page " + Utf8ToString(from));
-  std::string out;
-  out.reserve(in.size() * 2 + 16);
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char buffer[4096];
-  while (srcLeft > 0) {
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(buffer, dst - buffer);
-    if (r == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL (truncated sequence at the end): replace one byte and go on.
-      out.append(invalid);
-      ++src;
-      --srcLeft;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
+// iconv descriptors are costly to open: one per direction and thread, kept until the thread
+// ends, and reset to their initial state on every use.
+class TConverterCache {
+public:
+  ~TConverterCache() {
+    for (auto& [key, cd] : FConverters) iconv_close(cd);
   }
+  iconv_t Get(const char* to, const char* from) {
+    std::string key = std::string(to) + '|' + from;
+    auto it = FConverters.find(key);
+    if (it == FConverters.end()) {
+      iconv_t cd = iconv_open(to, from);
+      if (cd == reinterpret_cast<iconv_t>(-1))
+        throw Exception(u"Unsupported code page " + Utf8ToString(std::strcmp(to, "UTF-16LE") ? to : from));
+      it = FConverters.emplace(std::move(key), cd).first;
+    }
+    iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+    return it->second;
+  }
+
+private:
+  std::map<std::string, iconv_t> FConverters;
+};
+
+iconv_t Converter(const char* to, const char* from) {
+  thread_local TConverterCache cache;
+  return cache.Get(to, from);
+}
+
+// Appends what the converter still holds (the shift back to the initial state).
+void FlushConverter(iconv_t cd, std::string& out) {
+  char buffer[64];
   char* dst = buffer;
   size_t dstLeft = sizeof buffer;
   iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-  out.append(buffer, dst - buffer);
-  iconv_close(cd);
-  return out;
+  out.append(buffer, static_cast<size_t>(dst - buffer));
 }
 
 bool IsBlank(char16_t c) { return c <= 32; }
@@ -176,27 +183,69 @@ std::string StringToUtf16LE(StringView s) {
 }
 
 String DecodeCodePage(std::string_view bytes, const char* codePage) {
-  return Utf16LEToString(Iconv(bytes, "UTF-16LE", codePage, std::string_view("\xFD\xFF", 2)));
+  iconv_t cd = Converter("UTF-16LE", codePage);
+  std::string out;
+  out.reserve(bytes.size() * 2 + 16);
+  char* src = const_cast<char*>(bytes.data());
+  size_t srcLeft = bytes.size();
+  char buffer[4096];
+  while (srcLeft > 0) {
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buffer, static_cast<size_t>(dst - buffer));
+    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    // An invalid or truncated sequence: U+FFFD for its first byte, then go on after it.
+    out.append("\xFD\xFF", 2);
+    ++src;
+    --srcLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  FlushConverter(cd, out);
+  return Utf16LEToString(out);
+}
+
+std::string EncodeCodePage(StringView s, const char* codePage) {
+  iconv_t cd = Converter(codePage, "UTF-16LE");
+  std::string in = StringToUtf16LE(s);
+  std::string out;
+  out.reserve(in.size() + 16);
+  char buffer[4096];
+  char* src = in.data();
+  size_t srcLeft = in.size();
+  while (srcLeft > 0) {
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buffer, static_cast<size_t>(dst - buffer));
+    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    // An unmappable or broken character (a surrogate pair counts as one): "?" in its place,
+    // written through the converter so that stateful code pages stay in step.
+    size_t skip = 2;
+    if (srcLeft >= 4) {
+      unsigned unit = static_cast<unsigned char>(src[0]) | static_cast<unsigned char>(src[1]) << 8;
+      if (unit >= 0xD800 && unit <= 0xDBFF) skip = 4;
+    }
+    skip = std::min(skip, srcLeft);
+    src += skip;
+    srcLeft -= skip;
+    char question[] = {'?', 0};
+    char* qsrc = question;
+    size_t qLeft = 2;
+    dst = buffer;
+    dstLeft = sizeof buffer;
+    iconv(cd, &qsrc, &qLeft, &dst, &dstLeft);
+    out.append(buffer, static_cast<size_t>(dst - buffer));
+  }
+  FlushConverter(cd, out);
+  return out;
 }
 
 String AnsiToString(std::string_view cp932) { return DecodeCodePage(cp932, "CP932"); }
 
 String Utf7ToString(std::string_view utf7) { return DecodeCodePage(utf7, "UTF-7"); }
 
-std::string StringToAnsi(StringView s) {
-  // Encode one character at a time so that an unmappable one becomes "?" alone.
-  std::string out;
-  out.reserve(s.size() * 2);
-  std::string all = Iconv(StringToUtf16LE(s), "CP932", "UTF-16LE", "");
-  if (Utf16LEToString(Iconv(all, "UTF-16LE", "CP932", "")) == s) return all;
-  for (size_t i = 0; i < s.size(); ++i) {
-    size_t len = (s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size()) ? 2 : 1;
-    std::string part = Iconv(StringToUtf16LE(s.substr(i, len)), "CP932", "UTF-16LE", "");
-    out += part.empty() ? std::string("?") : part;
-    i += len - 1;
-  }
-  return out;
-}
+std::string StringToAnsi(StringView s) { return EncodeCodePage(s, "CP932"); }
 
 // --- Numbers ------------------------------------------------------------------------------
 

@@ -22,6 +22,9 @@ std::string StringToAnsi(StringView s);
 // Decodes any code page iconv knows ("UTF-7", "EUC-JP", "ISO-2022-JP", ...); undecodable bytes
 // become U+FFFD.
 String DecodeCodePage(std::string_view bytes, const char* codePage);
+// Encodes into any code page iconv knows ("ISO-2022-JP", "EUC-JP", ...); an unmappable character
+// becomes "?". Both raise Exception "Unsupported code page ..." for a code page iconv lacks.
+std::string EncodeCodePage(StringView s, const char* codePage);
 String Utf7ToString(std::string_view utf7);
 // UTF-16LE bytes (no byte-order mark handling) and back.
 String Utf16LEToString(std::string_view bytes);

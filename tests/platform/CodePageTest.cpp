@@ -1,5 +1,5 @@
 // Encoding into code pages other than CP932.
-#include "platform/CodePageEncoder.h"
+#include "platform/String.h"
 
 #include "platform/Exceptions.h"
 
