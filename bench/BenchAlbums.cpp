@@ -2,7 +2,7 @@
 #include "BenchAlbums.h"
 
 #include "model/UQB_Global.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 namespace {
 

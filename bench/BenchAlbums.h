@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/UQB_Page.h"
-#include "platform/String.h"
+#include "platform/runtime/String.h"
 
 #include <cstdint>
 

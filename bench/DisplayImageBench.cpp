@@ -1,8 +1,8 @@
 // The display image of a 6000 x 4000 JPEG photo, and ImageMagick's resize of the same file.
 #include "model/QB_DisplayImage.h"
-#include "platform/Files.h"
-#include "platform/Guid.h"
-#include "platform/ImageCodecs.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // album files.
 #include "BenchAlbums.h"
 #include "model/EzXmlProject.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 #include <benchmark/benchmark.h>
 

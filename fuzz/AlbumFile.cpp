@@ -2,7 +2,7 @@
 // and read again; every GUID that could name a file must be one.
 #include "model/EzXmlProject.h"
 #include "model/UQB_Page.h"
-#include "platform/Guid.h"
+#include "platform/runtime/Guid.h"
 
 #include <cstdint>
 #include <cstdlib>

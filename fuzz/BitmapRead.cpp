@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the bitmap file reader (the BMP codec as TBitmap uses it) and to
 // packed picture data.
-#include "platform/BmpCodec.h"
-#include "platform/Graphics.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/image/BmpCodec.h"
 
 #include <cstddef>
 #include <cstdint>

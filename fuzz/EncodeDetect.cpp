@@ -1,7 +1,7 @@
 // Fuzzes the text-encoding detection of buffers and streams.
 #include "model/EncodeDetect.h"
 
-#include "platform/Streams.h"
+#include "platform/runtime/Streams.h"
 
 #include <cstdint>
 #include <cstdlib>

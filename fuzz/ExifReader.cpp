@@ -1,6 +1,6 @@
 // Fuzz target: TExifInfo reading a file, then every property of the catalogue.
 #include "imaging/metadata/ExifInfo.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 #include <cstdint>
 #include <filesystem>

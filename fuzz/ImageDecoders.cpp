@@ -1,6 +1,6 @@
 // Fuzz target: the image decoders and the GDI+ stand-in's loading and drawing of a photo.
-#include "platform/GdipFlat.h"
-#include "platform/ImageCodecs.h"
+#include "platform/gdiplus/GdipFlat.h"
+#include "platform/image/ImageCodecs.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 // Fuzz target: the Picasa side-car reader on arbitrary ".picasa.ini" contents.
 #include "model/UQB_Global.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 #include <cstddef>
 #include <cstdint>

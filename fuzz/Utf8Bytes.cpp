@@ -1,6 +1,6 @@
 // Fuzz target: the UTF-8 byte decoder on captions; odd input sizes add one character above 0xFF.
 #include "model/Utf8tosjis.h"
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 #include <cstddef>
 #include <cstdint>

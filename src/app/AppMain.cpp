@@ -1,8 +1,8 @@
 // Starts the application object and the main window.
 #include "app/AppMain.h"
 
-#include "platform/Application.h"
-#include "platform/Forms.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
 
 namespace {
 constexpr char16_t kAppTitle[] = u"Quiltフォトアルバム";

@@ -1,7 +1,7 @@
 // Text-encoding detection: byte-order marks, ISO-2022-JP escapes and a score contest.
 #include "model/EncodeDetect.h"
 
-#include "platform/Streams.h"
+#include "platform/runtime/Streams.h"
 
 #include <cstdint>
 #include <string>

@@ -3,9 +3,9 @@
 
 #include "model/EncodeDetect.h"
 #include "model/EzXmlProject_p.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Streams.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Streams.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,8 +1,8 @@
 // The line-based XML document model through which every data file is written and read.
 #pragma once
 
-#include "platform/String.h"
-#include "platform/StringList.h"
+#include "platform/runtime/String.h"
+#include "platform/runtime/StringList.h"
 
 #include <array>
 #include <cstdint>

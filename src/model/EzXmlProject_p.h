@@ -2,7 +2,7 @@
 // line parser.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/runtime/String.h"
 
 #include <array>
 #include <cstdint>

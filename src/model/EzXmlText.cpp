@@ -1,7 +1,7 @@
 // Escaping, base64 values, the scrambled-body cipher and line splitting of the XML model.
 #include "model/EzXmlProject_p.h"
 
-#include "platform/Codecs.h"
+#include "platform/runtime/Codecs.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The recursive file finder.
 #include "model/FileFinder.h"
 
-#include "platform/Codecs.h"
-#include "platform/FileSearch.h"
+#include "platform/runtime/Codecs.h"
+#include "platform/runtime/FileSearch.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Lists the files matching a mask, filtered by attributes, in one folder or a whole tree.
 #pragma once
 
-#include "platform/String.h"
-#include "platform/StringList.h"
+#include "platform/runtime/String.h"
+#include "platform/runtime/StringList.h"
 
 #include <functional>
 

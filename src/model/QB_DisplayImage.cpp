@@ -2,9 +2,9 @@
 #include "model/QB_DisplayImage.h"
 
 #include "imaging/gdiplus/GdiPlus.h"
-#include "platform/Files.h"
-#include "platform/Guid.h"
-#include "platform/MathUtils.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
+#include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
 #include <utility>

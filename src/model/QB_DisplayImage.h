@@ -3,9 +3,9 @@
 // aspect and framed in white. TQB_Photo::getSVGA calls into it.
 #pragma once
 
-#include "platform/Forms.h"
-#include "platform/PixelImage.h"
-#include "platform/String.h"
+#include "platform/image/PixelImage.h"
+#include "platform/runtime/String.h"
+#include "platform/windows/Forms.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,10 +5,10 @@
 #include "model/UQB_Global.h"
 #include "model/UQB_SampleAlbums.h"
 #include "model/UQB_StoredNames.h"
-#include "platform/Codecs.h"
-#include "platform/Files.h"
-#include "platform/Graphics.h"
-#include "platform/Guid.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/runtime/Codecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // the ones it owns.
 #pragma once
 
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 class TFlexControl;
 class TFlexPanel;

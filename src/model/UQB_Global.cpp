@@ -1,10 +1,10 @@
 // Application folders, folder macros and the shared routines.
 #include "model/UQB_Global.h"
 
-#include "platform/Files.h"
-#include "platform/Folders.h"
-#include "platform/Fonts.h"
-#include "platform/Shell.h"
+#include "platform/gdi/Fonts.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/windows/Shell.h"
 
 #include <array>
 

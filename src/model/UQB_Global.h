@@ -3,10 +3,10 @@
 #pragma once
 
 #include "model/UQB_PictureSize.h"
-#include "platform/Forms.h"
-#include "platform/Geometry.h"
-#include "platform/String.h"
-#include "platform/StringList.h"
+#include "platform/gdi/Geometry.h"
+#include "platform/runtime/String.h"
+#include "platform/runtime/StringList.h"
+#include "platform/windows/Forms.h"
 
 #include <functional>
 

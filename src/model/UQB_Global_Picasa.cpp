@@ -1,7 +1,7 @@
 // Reader of the crop, rotation and star marks in Picasa's side-car files.
 #include "model/UQB_Global.h"
 
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 #include "model/UQB_Global.h"
 
 #include "model/EzXmlProject.h"
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The plain typed pointer list the album classes build on: it never frees its items.
 #pragma once
 
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
 #include <vector>

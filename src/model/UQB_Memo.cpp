@@ -4,7 +4,7 @@
 #include "model/EzXmlProject.h"
 #include "model/UQB_Global.h"
 #include "model/UQB_StoredNames.h"
-#include "platform/Guid.h"
+#include "platform/runtime/Guid.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "model/UQB_BaseObject.h"
-#include "platform/Colors.h"
-#include "platform/Graphics.h"
+#include "platform/gdi/Colors.h"
+#include "platform/gdi/Graphics.h"
 
 #include <memory>
 

@@ -5,8 +5,8 @@
 #include "model/UQB_List.h"
 #include "model/UQB_Memo.h"
 #include "model/UQB_Photo.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/StringList.h"
 
 #include <memory>
 

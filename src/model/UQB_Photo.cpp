@@ -4,8 +4,8 @@
 #include "model/EzXmlProject.h"
 #include "model/QB_DisplayImage.h"
 #include "model/UQB_StoredNames.h"
-#include "platform/Files.h"
-#include "platform/Guid.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "model/UQB_BaseObject.h"
 #include "model/UQB_Global.h"
-#include "platform/Geometry.h"
-#include "platform/Graphics.h"
-#include "platform/StringList.h"
+#include "platform/gdi/Geometry.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/runtime/StringList.h"
 
 #include <memory>
 

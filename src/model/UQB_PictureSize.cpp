@@ -1,7 +1,7 @@
 // The print-size table.
 #include "model/UQB_PictureSize.h"
 
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Photographic print sizes a photo can be given, and the table of them.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/runtime/String.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 
 #include "model/EzXmlProject_p.h"
 #include "model/UQB_Global.h"
-#include "platform/Files.h"
-#include "platform/StringList.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/StringList.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The two sample albums the program carries, and the project file that links them.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/runtime/String.h"
 
 inline constexpr StringView kSampleAlbumsResource = u"SampleAlbums";
 inline constexpr StringView kSampleAlbum1Resource = u"SampleAlbum1";

@@ -2,7 +2,7 @@
 // and the data version written with them.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/runtime/String.h"
 
 inline constexpr StringView kAlbum = u"album";
 inline constexpr StringView kTitle = u"title";

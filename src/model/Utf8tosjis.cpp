@@ -1,7 +1,7 @@
 // UTF-8 byte decoder.
 #include "model/Utf8tosjis.h"
 
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 namespace {
 

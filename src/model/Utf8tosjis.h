@@ -1,7 +1,7 @@
 // Turns a string that holds UTF-8 bytes, one byte per character, into the text they encode.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/runtime/String.h"
 
 // Same as DecodeUtf8Bytes.
 String Utf8BytesToText(StringView Text);

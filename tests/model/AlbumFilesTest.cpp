@@ -5,9 +5,9 @@
 #include "AlbumTestUtil.h"
 #include "model/EzXmlProject.h"
 #include "model/UQB_SampleAlbums.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
-#include "platform/Guid.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "AlbumTestUtil.h"
 #include "model/EzXmlProject.h"
 #include "model/UQB_SampleAlbums.h"
-#include "platform/Files.h"
-#include "platform/Guid.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
 
 #include <gtest/gtest.h>
 

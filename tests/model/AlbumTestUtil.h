@@ -4,7 +4,7 @@
 
 #include "model/UQB_Global.h"
 #include "model/UQB_Page.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <string>

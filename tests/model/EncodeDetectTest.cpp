@@ -1,7 +1,7 @@
 // Encoding detection: byte-order marks, ISO-2022-JP escapes, the score contest and streams.
 #include "model/EncodeDetect.h"
 
-#include "platform/Streams.h"
+#include "platform/runtime/Streams.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "model/EzXmlProject.h"
 
 #include "XmlTestUtil.h"
-#include "platform/Exceptions.h"
-#include "platform/Files.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "XmlTestUtil.h"
 #include "model/EzXmlProject_p.h"
-#include "platform/Codecs.h"
-#include "platform/Files.h"
+#include "platform/runtime/Codecs.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

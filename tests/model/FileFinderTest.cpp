@@ -1,6 +1,6 @@
 // Finding files by mask and attributes in a folder and in a tree.
 #include "model/FileFinder.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Application folders and the folder macros of stored paths.
 #include "model/UQB_Global.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>

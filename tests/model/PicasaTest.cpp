@@ -1,6 +1,6 @@
 // Reading crop, rotation and star marks from Picasa side-car files.
 #include "model/UQB_Global.h"
-#include "platform/StringList.h"
+#include "platform/runtime/StringList.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The print-size table and its look-ups.
 #include "model/UQB_Global.h"
 #include "model/UQB_PictureSize.h"
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 #include <gtest/gtest.h>
 

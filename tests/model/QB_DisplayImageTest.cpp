@@ -2,8 +2,8 @@
 #include "model/QB_DisplayImage.h"
 
 #include "imaging/gdiplus/GdiPlus.h"
-#include "platform/Files.h"
-#include "platform/ImageCodecs.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

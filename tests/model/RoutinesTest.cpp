@@ -1,7 +1,7 @@
 // Camera names, tag stripping, path-list queries, the memo font and the file-manager call.
 #include "model/UQB_Global.h"
-#include "platform/Fonts.h"
-#include "platform/Shell.h"
+#include "platform/gdi/Fonts.h"
+#include "platform/windows/Shell.h"
 
 #include <gtest/gtest.h>
 

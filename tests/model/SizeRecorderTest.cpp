@@ -1,7 +1,7 @@
 // The window-size recorder and the options file it fills.
 #include "model/EzXmlProject.h"
 #include "model/UQB_Global.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <climits>

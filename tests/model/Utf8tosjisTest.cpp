@@ -1,6 +1,6 @@
 // Decoding strings that carry UTF-8 bytes one per character.
 #include "model/Utf8tosjis.h"
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 #include <gtest/gtest.h>
 

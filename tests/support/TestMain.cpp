@@ -1,5 +1,5 @@
 // GoogleTest entry: one application object per test binary, offscreen without a display.
-#include "platform/Application.h"
+#include "platform/windows/Application.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Fixture and scratch-folder helpers for the tests.
 #include "support/TestSupport.h"
 
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Helpers shared by the tests: fixture folders and scratch folders.
 #pragma once
 
-#include "platform/String.h"
+#include "platform/runtime/String.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // TNotifyLink.
 #include "canvas/base/NotifyLink.h"
 
-#include "platform/Exceptions.h"
-#include "platform/HandleException.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/HandleException.h"
 
 TNotifyLink::TNotifyLink(TObject* AOwner) : FOwner(AOwner) {
   if (!AOwner) throw Exception(u"Owner must exist");

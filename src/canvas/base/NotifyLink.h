@@ -3,7 +3,7 @@
 #pragma once
 
 #include "canvas/base/FlexNotify.h"
-#include "platform/Object.h"
+#include "platform/runtime/Object.h"
 
 #include <cstdint>
 #include <functional>

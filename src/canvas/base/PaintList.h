@@ -2,7 +2,7 @@
 // paint and the outer paint finds the window's paint state unchanged afterwards.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "platform/gdi/Geometry.h"
 
 #include <memory>
 #include <vector>

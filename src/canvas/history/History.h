@@ -4,8 +4,8 @@
 // before and after a change as streams. Action classes must be registered to be recorded.
 #pragma once
 
-#include "platform/Object.h"
-#include "platform/Streams.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/Streams.h"
 
 #include <functional>
 #include <memory>

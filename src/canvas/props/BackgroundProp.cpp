@@ -5,7 +5,7 @@
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PictureProp.h"
 #include "canvas/props/PublishedTable.h"
-#include "platform/MathUtils.h"
+#include "platform/runtime/MathUtils.h"
 
 namespace {
 constexpr TBackgroundPictureOptions kStretch = BackgroundOptions({bpStretchHoriz, bpStretchVert});

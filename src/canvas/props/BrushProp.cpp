@@ -2,8 +2,8 @@
 #include "canvas/props/BrushProp.h"
 
 #include "canvas/props/PublishedTable.h"
-#include "platform/Files.h"
-#include "platform/MathUtils.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/MathUtils.h"
 
 namespace {
 TBrushProp& Self(TCustomProp& p) { return static_cast<TBrushProp&>(p); }

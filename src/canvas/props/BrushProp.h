@@ -4,7 +4,7 @@
 
 #include "canvas/props/FlexProps.h"
 #include "canvas/props/FlexUtils.h"
-#include "platform/Graphics.h"
+#include "platform/gdi/Graphics.h"
 
 #include <memory>
 

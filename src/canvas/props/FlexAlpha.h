@@ -6,7 +6,7 @@
 // becomes opaque, so after painting the alpha byte tells painted from untouched pixels.
 #pragma once
 
-#include "platform/Graphics.h"
+#include "platform/gdi/Graphics.h"
 
 #include <functional>
 #include <memory>

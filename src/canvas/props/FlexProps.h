@@ -6,10 +6,10 @@
 
 #include "canvas/history/History.h"
 #include "canvas/stream/FlexFiler.h"
-#include "platform/Exceptions.h"
-#include "platform/Object.h"
-#include "platform/StringList.h"
-#include "platform/Variant.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/StringList.h"
+#include "platform/runtime/Variant.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 // Units, gradient and bitmap fills, opaque regions and clipping helpers of the canvas.
 #include "canvas/props/FlexUtils.h"
 
-#include "platform/ClipboardFormats.h"
-#include "platform/MathUtils.h"
+#include "platform/runtime/MathUtils.h"
+#include "platform/windows/ClipboardFormats.h"
 
 #include <algorithm>
 #include <cmath>

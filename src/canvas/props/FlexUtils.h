@@ -3,8 +3,8 @@
 // a few list routines.
 #pragma once
 
-#include "platform/Graphics.h"
-#include "platform/Regions.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/gdi/Regions.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 #include "canvas/props/FontProp.h"
 
 #include "canvas/props/FlexUtils.h"
-#include "platform/FontDialog.h"
-#include "platform/MathUtils.h"
+#include "platform/runtime/MathUtils.h"
+#include "platform/windows/FontDialog.h"
 
 #include <limits>
 

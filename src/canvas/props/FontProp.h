@@ -3,7 +3,7 @@
 #pragma once
 
 #include "canvas/props/FlexProps.h"
-#include "platform/Graphics.h"
+#include "platform/gdi/Graphics.h"
 
 class TFontProp : public TCustomProp {
 public:

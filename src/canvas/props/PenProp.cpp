@@ -3,7 +3,7 @@
 
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PublishedTable.h"
-#include "platform/MathUtils.h"
+#include "platform/runtime/MathUtils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "canvas/base/Finally.h"
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PublishedTable.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 namespace {
 TPictureProp& Self(TCustomProp& p) { return static_cast<TPictureProp&>(p); }

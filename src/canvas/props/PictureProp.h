@@ -5,7 +5,7 @@
 
 #include "canvas/props/FlexAlpha.h"
 #include "canvas/props/FlexProps.h"
-#include "platform/Graphics.h"
+#include "platform/gdi/Graphics.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "canvas/base/IdPool.h"
-#include "platform/Variant.h"
+#include "platform/runtime/Variant.h"
 
 #include <cstdint>
 #include <memory>

@@ -87,7 +87,7 @@ void SetFieldThrough(TCustomProp& prop, T& field, const T& value, const unsigned
 
 }  // namespace published
 
-#include "platform/Folders.h"
+#include "platform/runtime/Folders.h"
 
 namespace published {
 

@@ -1,7 +1,7 @@
 // The simple value property kinds.
 #include "canvas/props/SimpleProps.h"
 
-#include "platform/MathUtils.h"
+#include "platform/runtime/MathUtils.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,7 +1,7 @@
 // TFlexFiler and the text routines of the canvas stream format.
 #include "canvas/stream/FlexFiler.h"
 
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // is lines of UTF-8 ending in CR LF; leading spaces are indentation.
 #pragma once
 
-#include "platform/Object.h"
-#include "platform/Streams.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/Streams.h"
 
 #include <cstdint>
 #include <functional>

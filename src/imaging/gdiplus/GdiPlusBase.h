@@ -4,8 +4,8 @@
 // class): the last reference deletes the native object once; nobody frees a wrapper by hand.
 #pragma once
 
-#include "platform/Exceptions.h"
-#include "platform/GdipFlat.h"
+#include "platform/gdiplus/GdipFlat.h"
+#include "platform/runtime/Exceptions.h"
 
 #include <cstdint>
 #include <memory>

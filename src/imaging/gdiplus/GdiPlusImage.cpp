@@ -1,7 +1,7 @@
 // Images and bitmaps: one flat-API call and one status check per operation.
 #include "imaging/gdiplus/GdiPlusImage.h"
 
-#include "platform/Streams.h"
+#include "platform/runtime/Streams.h"
 
 IGPImage TGPImage::Create(GpImage* nativeHandle) { return IGPImage(new TGPImage(nativeHandle)); }
 

@@ -3,7 +3,7 @@
 
 #include "imaging/gdiplus/GdiPlusBase.h"
 #include "imaging/gdiplus/GdiPlusEncoders.h"
-#include "platform/PixelImage.h"
+#include "platform/image/PixelImage.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 #include "imaging/metadata/ExifInfo.h"
 
 #include "imaging/metadata/JPEGUtils.h"
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // TExifInfo: reads the Exif directories of a JPEG file and answers typed properties from them.
 #pragma once
 
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Streams.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // The typed properties of TExifInfo: accessors, value texts, dates, user comment and setters.
 #include "imaging/metadata/ExifInfo.h"
 
-#include "platform/String.h"
+#include "platform/runtime/String.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "imaging/metadata/JPEGUtils.h"
-#include "platform/DateTime.h"
-#include "platform/StringList.h"
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/StringList.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,8 +1,8 @@
 // Byte-order stream routines, the JPEG marker-segment walker and Photoshop resource blocks.
 #pragma once
 
-#include "platform/Exceptions.h"
-#include "platform/Streams.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Streams.h"
 
 #include <bitset>
 #include <cstdint>

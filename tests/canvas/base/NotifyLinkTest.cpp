@@ -2,8 +2,8 @@
 // side goes.
 #include "canvas/base/NotifyLink.h"
 
-#include "platform/Exceptions.h"
-#include "platform/HandleException.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/HandleException.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "PropTestSupport.h"
 
 #include "canvas/props/BrushProp.h"
-#include "platform/BmpCodec.h"
-#include "platform/Files.h"
+#include "platform/image/BmpCodec.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Units, gradient and bitmap fills, opaque regions and clipping helpers of the canvas.
 #include "canvas/props/FlexUtils.h"
 
-#include "platform/ClipboardFormats.h"
+#include "platform/windows/ClipboardFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "PropTestSupport.h"
 
 #include "canvas/props/PictureProp.h"
-#include "platform/BmpCodec.h"
-#include "platform/Files.h"
-#include "platform/RasterGraphics.h"
+#include "platform/gdi/RasterGraphics.h"
+#include "platform/image/BmpCodec.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

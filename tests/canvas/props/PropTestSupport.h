@@ -5,7 +5,7 @@
 
 #include "canvas/props/FlexProps.h"
 #include "canvas/props/SimpleProps.h"
-#include "platform/Graphics.h"
+#include "platform/gdi/Graphics.h"
 
 #include <gtest/gtest.h>
 

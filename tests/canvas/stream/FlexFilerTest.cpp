@@ -2,7 +2,7 @@
 // progress and the text routines.
 #include "canvas/stream/FlexFiler.h"
 
-#include "platform/Exceptions.h"
+#include "platform/runtime/Exceptions.h"
 
 #include <gtest/gtest.h>
 

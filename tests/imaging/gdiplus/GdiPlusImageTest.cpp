@@ -1,9 +1,9 @@
 // Images, bitmaps, graphics and pens of the wrapper over the platform's GDI+ stand-in.
 #include "imaging/gdiplus/GdiPlus.h"
 
-#include "platform/Files.h"
-#include "platform/ImageCodecs.h"
-#include "platform/Streams.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Streams.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "imaging/metadata/ExifInfo.h"
 #include "support/TestSupport.h"
 
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

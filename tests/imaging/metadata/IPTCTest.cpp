@@ -3,7 +3,7 @@
 #include "imaging/metadata/MetadataTestData.h"
 #include "support/TestSupport.h"
 
-#include "platform/Files.h"
+#include "platform/runtime/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,791 @@
+// TDeviceContext: state, raster operations, lines, shapes, block transfers, clipping and paths.
+// Shapes become pixel regions; the regions are painted through the clipping with the raster
+// operation. Curves, wide pens and text are rasterised by the back end (DeviceContextQt.cpp).
+#include "platform/gdi/DeviceContext.h"
+
+#include "platform/gdi/DeviceContext_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+// Pixel centres for wide pens, a little before the middle so that edges falling exactly on a
+// centre resolve the same way on every side.
+constexpr double kCentre = 0.5 - 1.0 / 32;
+
+std::uint32_t RefToRgb(TColorRef c) {
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// Binary raster operation on the colour bytes; bit (2P + D) of (rop - 1) is the result bit.
+std::uint32_t ApplyRop2(int rop, std::uint32_t p, std::uint32_t d) {
+  unsigned t = static_cast<unsigned>(rop - 1);
+  std::uint32_t r = 0;
+  if (t & 1) r |= ~p & ~d;
+  if (t & 2) r |= ~p & d;
+  if (t & 4) r |= p & ~d;
+  if (t & 8) r |= p & d;
+  return (r & 0xFFFFFF) | kOpaque;
+}
+
+// Ternary raster operation; bit (4P + 2S + D) of the operation index is the result bit.
+std::uint32_t ApplyRop3(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+  std::uint32_t r = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    if (!(code & (1u << i))) continue;
+    r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  }
+  return (r & 0xFFFFFF) | kOpaque;
+}
+
+bool RopUsesPattern(unsigned code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+bool RopUsesSource(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+
+template <class F>
+void ForEachPixel(TPixelImage& image, const TRegion& area, F&& f) {
+  for (const TRect& r : area.Rects())
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      std::uint32_t* row = image.ScanLine(y);
+      for (int x = r.Left; x < r.Right; ++x) f(x, y, row[x]);
+    }
+}
+
+// Hatch pixel test, coordinates relative to the brush origin.
+bool HatchBit(int hatch, int x, int y) {
+  int hx = x & 7, hy = y & 7;
+  switch (hatch) {
+    case HS_HORIZONTAL: return hy == 7;
+    case HS_VERTICAL: return hx == 7;
+    case HS_FDIAGONAL: return hx == hy;
+    case HS_BDIAGONAL: return hx + hy == 7;
+    case HS_CROSS: return hx == 7 || hy == 7;
+    case HS_DIAGCROSS: return hx == hy || hx + hy == 7;
+    default: return true;
+  }
+}
+
+// Visits the pixels of a line from (x0, y0) to (x1, y1), end point left out, that lie in box,
+// with their index along the line. Pixel i is (x0 + sx i, y0 + sy k(i)) on a mostly horizontal
+// line, k(i) being the number of minor steps taken before it; computing it directly lets a long
+// line be walked only where it crosses the box.
+template <class F>
+void LinePixels(int x0, int y0, int x1, int y1, const TRect& box, F&& visit) {
+  std::int64_t dx = std::llabs(std::int64_t(x1) - x0), dy = std::llabs(std::int64_t(y1) - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  bool xMajor = dx >= dy;
+  std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  if (major == 0 || box.IsEmpty()) return;
+  int m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
+  int ms = xMajor ? sx : sy, ns = xMajor ? sy : sx;
+  int lo = xMajor ? box.Left : box.Top, hi = xMajor ? box.Right - 1 : box.Bottom - 1;
+  // The indexes whose major coordinate lies in [lo, hi].
+  std::int64_t a = ms > 0 ? std::int64_t(lo) - m0 : std::int64_t(m0) - hi;
+  std::int64_t b = ms > 0 ? std::int64_t(hi) - m0 : std::int64_t(m0) - lo;
+  std::int64_t first = std::max<std::int64_t>(0, a), last = std::min(major - 1, b);
+  std::int64_t e0 = major / 2;
+  for (std::int64_t i = first; i <= last; ++i) {
+    std::int64_t t = i * minor - e0;
+    std::int64_t k = t <= 0 ? 0 : (t + major - 1) / major;
+    std::int64_t m = m0 + ms * i, n = n0 + ns * k;
+    TPoint p = xMajor ? TPoint{int(m), int(n)} : TPoint{int(n), int(m)};
+    if (box.Contains(p.X, p.Y)) visit(p, i);
+  }
+}
+
+TRegion RegionOfPixels(std::vector<TPoint> pixels) {
+  std::sort(pixels.begin(), pixels.end(),
+            [](TPoint a, TPoint b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+  TRegion::TBuilder b;
+  for (TPoint p : pixels) b.AddSpan(p.Y, p.X, p.X + 1);
+  return b.Finish();
+}
+
+// The on/off run lengths of a cosmetic styled pen.
+std::vector<int> CosmeticPattern(unsigned style) {
+  switch (style & PS_STYLE_MASK) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+  }
+}
+
+// A rounded rectangle (an ellipse when the radii reach the middle) as a closed polygon.
+std::vector<TPointF> RoundedOutline(double l, double t, double r, double b, double rx, double ry) {
+  rx = std::clamp(rx, 0.0, (r - l) / 2);
+  ry = std::clamp(ry, 0.0, (b - t) / 2);
+  std::vector<TPointF> pts;
+  if (rx <= 0 || ry <= 0) return {{l, t}, {r, t}, {r, b}, {l, b}};
+  int n = std::clamp(static_cast<int>((rx + ry) / 2), 4, 256);
+  const double corners[4][2] = {{r - rx, t + ry}, {r - rx, b - ry}, {l + rx, b - ry}, {l + rx, t + ry}};
+  for (int q = 0; q < 4; ++q) {
+    double start = -std::numbers::pi / 2 + q * std::numbers::pi / 2;
+    for (int i = 0; i <= n; ++i) {
+      double a = start + (std::numbers::pi / 2) * i / n;
+      pts.push_back({corners[q][0] + rx * std::cos(a), corners[q][1] + ry * std::sin(a)});
+    }
+  }
+  return pts;
+}
+
+TDeviceContext::TFigure Shifted(const TDeviceContext::TFigure& f, double d) {
+  TDeviceContext::TFigure out = f;
+  for (TPointF& p : out.Points) {
+    p.X += d;
+    p.Y += d;
+  }
+  return out;
+}
+
+void FlattenBezier(TPointF p0, TPointF p1, TPointF p2, TPointF p3, std::vector<TPointF>& out) {
+  double len = std::hypot(p1.X - p0.X, p1.Y - p0.Y) + std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
+               std::hypot(p3.X - p2.X, p3.Y - p2.Y);
+  int n = std::clamp(static_cast<int>(len / 2), 1, 512);
+  for (int i = 1; i <= n; ++i) {
+    double t = static_cast<double>(i) / n, u = 1 - t;
+    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    out.push_back({a * p0.X + b * p1.X + c * p2.X + d * p3.X, a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y});
+  }
+}
+
+TPoint Rounded(TPointF p) {
+  return {static_cast<int>(std::lround(std::floor(p.X + 0.5))),
+          static_cast<int>(std::lround(std::floor(p.Y + 0.5)))};
+}
+
+std::vector<TPointF> ToF(const std::vector<TPoint>& points) {
+  std::vector<TPointF> out;
+  out.reserve(points.size());
+  for (TPoint p : points) out.push_back({double(p.X), double(p.Y)});
+  return out;
+}
+
+}  // namespace
+
+TDeviceContext::TDeviceContext() = default;
+TDeviceContext::TDeviceContext(TPixelImage* surface) : FSurface(surface) {}
+TDeviceContext::~TDeviceContext() = default;
+
+void TDeviceContext::SelectSurface(TPixelImage* surface) {
+  FSurface = surface;
+  FState.HasClip = false;
+  FState.Clip = TRegion();
+  AbortPath();
+}
+
+TLogPen TDeviceContext::SelectPen(const TLogPen& pen) { return std::exchange(FState.Pen, pen); }
+TLogBrush TDeviceContext::SelectBrush(const TLogBrush& b) { return std::exchange(FState.Brush, b); }
+TLogFont TDeviceContext::SelectFont(const TLogFont& f) { return std::exchange(FState.Font, f); }
+int TDeviceContext::SetROP2(int rop2) {
+  return std::exchange(FState.Rop2, rop2 >= R2_BLACK && rop2 <= R2_WHITE ? rop2 : R2_COPYPEN);
+}
+int TDeviceContext::SetBkMode(int mode) { return std::exchange(FState.BkMode, mode); }
+TColorRef TDeviceContext::SetBkColor(TColorRef c) { return std::exchange(FState.BkColor, c); }
+TColorRef TDeviceContext::SetTextColor(TColorRef c) { return std::exchange(FState.TextColor, c); }
+unsigned TDeviceContext::SetTextAlign(unsigned a) { return std::exchange(FState.TextAlign, a); }
+int TDeviceContext::SetPolyFillMode(int m) { return std::exchange(FState.PolyFillMode, m); }
+TPoint TDeviceContext::SetBrushOrg(TPoint o) { return std::exchange(FState.BrushOrg, o); }
+TPoint TDeviceContext::SetViewportOrg(TPoint o) { return std::exchange(FState.ViewportOrg, o); }
+
+// ---- painting through the clipping
+
+TRegion TDeviceContext::Drawable() const {
+  if (!FSurface || FSurface->Empty()) return {};
+  TRegion bounds(TRect{0, 0, FSurface->Width(), FSurface->Height()});
+  return FState.HasClip ? bounds.Intersected(FState.Clip) : bounds;
+}
+
+// A logical area as the device pixels that can be painted.
+TRegion TDeviceContext::Visible(const TRegion& area) const {
+  TRegion device = area;
+  device.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y);
+  return device.Intersected(Drawable());
+}
+
+void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2) {
+  if (!FSurface || brush.Style == BS_NULL || rop2 == R2_NOP) return;
+  std::uint32_t color = RefToRgb(brush.Color), back = RefToRgb(FState.BkColor);
+  if (brush.Style == BS_SOLID && rop2 == R2_COPYPEN) {
+    for (const TRect& r : Visible(area).Rects())
+      for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill_n(FSurface->ScanLine(y) + r.Left, r.Width(), color | kOpaque);
+    return;
+  }
+  bool opaqueBack = FState.BkMode == OPAQUE;
+  TPoint org = FState.BrushOrg;
+  ForEachPixel(*FSurface, Visible(area), [&](int x, int y, std::uint32_t& d) {
+    std::uint32_t p = color;
+    if (brush.Style == BS_HATCHED && !HatchBit(brush.Hatch, x - org.X, y - org.Y)) {
+      if (!opaqueBack) return;
+      p = back;
+    }
+    d = ApplyRop2(rop2, p, d);
+  });
+}
+
+bool TDeviceContext::PenVisible() const {
+  return (FState.Pen.Style & PS_STYLE_MASK) != PS_NULL && FState.Rop2 != R2_NOP;
+}
+
+int TDeviceContext::PenPixels() const { return std::max(1, FState.Pen.Width); }
+
+bool TDeviceContext::InsideFrame() const {
+  return (FState.Pen.Style & PS_STYLE_MASK) == PS_INSIDEFRAME && PenPixels() > 1;
+}
+
+void TDeviceContext::PaintPenArea(const TRegion& area) {
+  TLogBrush solid{BS_SOLID, FState.Pen.Color, 0};
+  PaintBrush(area, solid, FState.Rop2);
+}
+
+void TDeviceContext::PaintStyledPixels(const std::vector<TPoint>& on, const std::vector<TPoint>& off) {
+  PaintPenArea(RegionOfPixels(on));
+  if (FState.BkMode == OPAQUE && !off.empty()) {
+    TLogBrush back{BS_SOLID, FState.BkColor, 0};
+    PaintBrush(RegionOfPixels(off).Subtracted(RegionOfPixels(on)), back, FState.Rop2);
+  }
+}
+
+// One-pixel pens: the segments between rounded points, each without its end point; the dash
+// pattern runs on across the segments of a figure.
+void TDeviceContext::CosmeticFigures(const std::vector<TFigure>& figures) {
+  std::vector<int> pattern = CosmeticPattern(FState.Pen.Style);
+  std::int64_t cycle = 0;
+  for (int run : pattern) cycle += run;
+  // True when the pixel at index i of the pattern is drawn.
+  auto on = [&](std::int64_t i) {
+    if (pattern.empty()) return true;
+    std::int64_t phase = i % cycle;
+    for (size_t r = 0; r < pattern.size(); ++r) {
+      if (phase < pattern[r]) return r % 2 == 0;
+      phase -= pattern[r];
+    }
+    return true;
+  };
+  // A pixel beyond the clip box is never painted, so it need not be visited.
+  TRect box = ClipBox();
+  std::vector<TPoint> drawn, gaps;
+  for (const TFigure& f : figures) {
+    size_t n = f.Points.size();
+    std::int64_t base = 0;
+    auto segment = [&](TPointF from, TPointF to) {
+      TPoint a = Rounded(from), b = Rounded(to);
+      LinePixels(a.X, a.Y, b.X, b.Y, box, [&](TPoint p, std::int64_t i) {
+        (on(base + i) ? drawn : gaps).push_back(p);
+      });
+      base += std::max(std::llabs(std::int64_t(b.X) - a.X), std::llabs(std::int64_t(b.Y) - a.Y));
+    };
+    for (size_t i = 0; i + 1 < n; ++i) segment(f.Points[i], f.Points[i + 1]);
+    if (f.Closed && n > 1) segment(f.Points[n - 1], f.Points[0]);
+  }
+  PaintStyledPixels(drawn, gaps);
+}
+
+void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
+  if (!PenVisible() || !FSurface) return;
+  bool geometric = FState.Pen.Style & PS_GEOMETRIC;
+  if (PenPixels() <= 1 && !geometric) {
+    CosmeticFigures(figures);
+    return;
+  }
+  std::vector<TFigure> centred;
+  for (const TFigure& f : figures) centred.push_back(Shifted(f, kCentre));
+  unsigned style = FState.Pen.Style;
+  // A wide cosmetic pen is solid with round ends, whatever its dash style.
+  if (!geometric) style = PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
+  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox()));
+}
+
+void TDeviceContext::FillFigures(const std::vector<TFigure>& figures) {
+  PaintBrush(RasterizeFill(figures, FState.PolyFillMode == WINDING, ClipBox()), FState.Brush,
+             FState.Rop2);
+}
+
+// A closed shape: the interior is filled without the pixels the outline paints, then the outline
+// is drawn (so raster operations touch each pixel once).
+void TDeviceContext::ShapeOutline(std::vector<TFigure> outline, std::vector<TFigure> interior) {
+  if (!FSurface) return;
+  TRegion fill = FState.Brush.Style == BS_NULL
+                     ? TRegion()
+                     : RasterizeFill(interior, FState.PolyFillMode == WINDING, ClipBox());
+  if (!PenVisible()) {
+    PaintBrush(fill, FState.Brush, FState.Rop2);
+    return;
+  }
+  bool geometric = FState.Pen.Style & PS_GEOMETRIC;
+  if (PenPixels() <= 1 && !geometric) {
+    std::vector<TPoint> pixels;
+    TRect box = ClipBox();
+    for (const TFigure& f : outline)
+      for (size_t i = 0; i < f.Points.size(); ++i) {
+        TPoint a = Rounded(f.Points[i]), b = Rounded(f.Points[(i + 1) % f.Points.size()]);
+        LinePixels(a.X, a.Y, b.X, b.Y, box, [&](TPoint p, std::int64_t) { pixels.push_back(p); });
+      }
+    PaintBrush(fill.Subtracted(RegionOfPixels(pixels)), FState.Brush, FState.Rop2);
+    CosmeticFigures(outline);
+    return;
+  }
+  std::vector<TFigure> centred;
+  for (const TFigure& f : outline) centred.push_back(Shifted(f, kCentre));
+  unsigned style = geometric ? FState.Pen.Style : (PS_SOLID | PS_JOIN_MITER);
+  TRegion pen = RasterizeStroke(centred, PenPixels(), style, ClipBox());
+  PaintBrush(fill.Subtracted(pen), FState.Brush, FState.Rop2);
+  PaintPenArea(pen);
+}
+
+// ---- lines and shapes
+
+TPoint TDeviceContext::MoveTo(int x, int y) {
+  if (FPathOpen) AddFigure({{double(x), double(y)}}, false);
+  return std::exchange(FState.Position, TPoint{x, y});
+}
+
+void TDeviceContext::LineTo(int x, int y) {
+  ContinueFigure({{double(x), double(y)}});
+  FState.Position = {x, y};
+}
+
+void TDeviceContext::Polyline(const std::vector<TPoint>& points) {
+  if (points.size() < 2) return;
+  if (FPathOpen) {
+    AddFigure(ToF(points), false);
+    return;
+  }
+  StrokeFigures({TFigure{ToF(points), false}});
+}
+
+void TDeviceContext::PolyBezier(const std::vector<TPoint>& points) {
+  if (points.size() < 4 || (points.size() - 1) % 3 != 0) return;
+  std::vector<TPointF> pts = ToF(points), flat{pts[0]};
+  for (size_t i = 0; i + 3 < pts.size(); i += 3) FlattenBezier(pts[i], pts[i + 1], pts[i + 2], pts[i + 3], flat);
+  if (FPathOpen) {
+    AddFigure(std::move(flat), false);
+    return;
+  }
+  StrokeFigures({TFigure{std::move(flat), false}});
+}
+
+// Adds points to the path's current figure (starting one at the current position when needed),
+// or strokes them from the current position.
+void TDeviceContext::ContinueFigure(const std::vector<TPointF>& points) {
+  TPointF from{double(FState.Position.X), double(FState.Position.Y)};
+  if (FPathOpen) {
+    if (FPath.empty() || FPath.back().Closed) AddFigure({from}, false);
+    FPath.back().Points.insert(FPath.back().Points.end(), points.begin(), points.end());
+    return;
+  }
+  TFigure figure{{from}, false};
+  figure.Points.insert(figure.Points.end(), points.begin(), points.end());
+  StrokeFigures({figure});
+}
+
+void TDeviceContext::PolyBezierTo(const std::vector<TPoint>& points) {
+  if (points.empty() || points.size() % 3 != 0) return;
+  std::vector<TPointF> pts = ToF(points), flat;
+  TPointF from{double(FState.Position.X), double(FState.Position.Y)};
+  for (size_t i = 0; i + 2 < pts.size(); i += 3) {
+    FlattenBezier(from, pts[i], pts[i + 1], pts[i + 2], flat);
+    from = pts[i + 2];
+  }
+  ContinueFigure(flat);
+  FState.Position = points.back();
+}
+
+namespace {
+
+// Points of the arc of the ellipse inscribed in (l, t)-(r, b), counter-clockwise on the screen
+// from the ray towards s to the ray towards e.
+std::vector<TPointF> ArcPoints(double l, double t, double r, double b, TPoint s, TPoint e) {
+  double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+  // Angles grow counter-clockwise on the screen, where y grows downwards.
+  double a0 = std::atan2(-(s.Y - cy) * rx, (s.X - cx) * ry);
+  double a1 = std::atan2(-(e.Y - cy) * rx, (e.X - cx) * ry);
+  double sweep = a1 - a0;
+  if (sweep <= 0) sweep += 2 * std::numbers::pi;
+  int n = std::clamp(static_cast<int>(sweep * (rx + ry) / 4), 4, 1024);
+  std::vector<TPointF> pts;
+  for (int i = 0; i <= n; ++i) {
+    double a = a0 + sweep * i / n;
+    pts.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+  }
+  return pts;
+}
+
+// The arc of the ellipse in a box given by its corners in any order; pixel-inclusive edges.
+std::vector<TPointF> BoxArc(int left, int top, int right, int bottom, TPoint start, TPoint end) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  return ArcPoints(left, top, double(right) - 1, double(bottom) - 1, start, end);
+}
+
+}  // namespace
+
+void TDeviceContext::Arc(int left, int top, int right, int bottom, int xStart, int yStart,
+                         int xEnd, int yEnd) {
+  std::vector<TPointF> pts = BoxArc(left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd});
+  if (FPathOpen) {
+    AddFigure(std::move(pts), false);
+    return;
+  }
+  StrokeFigures({TFigure{std::move(pts), false}});
+}
+
+void TDeviceContext::ArcTo(int left, int top, int right, int bottom, int xStart, int yStart,
+                           int xEnd, int yEnd) {
+  std::vector<TPointF> pts = BoxArc(left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd});
+  ContinueFigure(pts);
+  FState.Position = Rounded(pts.back());
+}
+
+void TDeviceContext::Pie(int left, int top, int right, int bottom, int xStart, int yStart,
+                         int xEnd, int yEnd) {
+  std::vector<TPointF> pts = BoxArc(left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd});
+  // The box's centre, whichever corners were given first.
+  pts.push_back({(double(left) + right - 1) / 2, (double(top) + bottom - 1) / 2});
+  ClosedShape(std::move(pts));
+}
+
+void TDeviceContext::Chord(int left, int top, int right, int bottom, int xStart, int yStart,
+                           int xEnd, int yEnd) {
+  ClosedShape(BoxArc(left, top, right, bottom, {xStart, yStart}, {xEnd, yEnd}));
+}
+
+void TDeviceContext::ClosedShape(std::vector<TPointF> points) {
+  if (FPathOpen) {
+    AddFigure(std::move(points), true);
+    return;
+  }
+  std::vector<TFigure> shape{{std::move(points), true}};
+  ShapeOutline(shape, shape);
+}
+
+void TDeviceContext::Polygon(const std::vector<TPoint>& points) { PolyPolygon({points}); }
+
+void TDeviceContext::PolyPolygon(const std::vector<std::vector<TPoint>>& polygons) {
+  std::vector<TFigure> figures;
+  for (const auto& poly : polygons)
+    if (poly.size() >= 2) figures.push_back({ToF(poly), true});
+  if (figures.empty()) return;
+  if (FPathOpen) {
+    for (TFigure& f : figures) FPath.push_back(std::move(f));
+    FHasPath = true;
+    return;
+  }
+  ShapeOutline(figures, figures);
+}
+
+void TDeviceContext::Rectangle(int left, int top, int right, int bottom) {
+  RoundedShape(left, top, right, bottom, 0, 0);
+}
+
+void TDeviceContext::Ellipse(int left, int top, int right, int bottom) {
+  RoundedShape(left, top, right, bottom, -1, -1);
+}
+
+void TDeviceContext::RoundRect(int left, int top, int right, int bottom, int width, int height) {
+  RoundedShape(left, top, right, bottom, std::abs(width) / 2.0, std::abs(height) / 2.0);
+}
+
+void TDeviceContext::RoundedShape(int left, int top, int right, int bottom, double rx, double ry) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  // Doubles: the far coordinates of a zoomed document do not overflow.
+  double l = left, t = top, r = double(right) - 1, b = double(bottom) - 1;
+  if (rx < 0) rx = (r - l) / 2;
+  if (ry < 0) ry = (b - t) / 2;
+  if (FPathOpen) {
+    AddFigure(RoundedOutline(l, t, r, b, rx, ry), true);
+    return;
+  }
+  if (r < l || b < t) return;
+  // Interior in continuous coordinates; the outline runs through the centres of the edge pixels.
+  // An inside-frame pen moves both in so that the frame stays inside the box.
+  double inset = InsideFrame() ? (PenPixels() - 1) / 2.0 : 0;
+  std::vector<TFigure> shape{{RoundedOutline(l + inset, t + inset, r - inset, b - inset, rx, ry), true}};
+  ShapeOutline(shape, shape);
+}
+
+// ---- areas
+
+void TDeviceContext::FillRect(const TRect& rect, const TLogBrush& brush) {
+  PaintBrush(TRegion(rect), brush, R2_COPYPEN);
+}
+
+void TDeviceContext::FrameRect(const TRect& rect, const TLogBrush& brush) {
+  if (rect.IsEmpty()) return;
+  TRect inner{rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+  PaintBrush(TRegion(rect).Subtracted(TRegion(inner)), brush, R2_COPYPEN);
+}
+
+void TDeviceContext::InvertRect(const TRect& rect) { InvertRgn(TRegion(rect)); }
+
+void TDeviceContext::FillRgn(const TRegion& region, const TLogBrush& brush) {
+  PaintBrush(region, brush, R2_COPYPEN);
+}
+
+void TDeviceContext::PaintRgn(const TRegion& region) { PaintBrush(region, FState.Brush, FState.Rop2); }
+
+void TDeviceContext::InvertRgn(const TRegion& region) {
+  PaintBrush(region, TLogBrush{BS_SOLID, 0, 0}, R2_NOT);
+}
+
+void TDeviceContext::DrawFocusRect(const TRect& rect) {
+  if (!FSurface || rect.IsEmpty()) return;
+  TRect inner{rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+  TRegion frame = Visible(TRegion(rect).Subtracted(TRegion(inner)));
+  ForEachPixel(*FSurface, frame, [](int x, int y, std::uint32_t& d) {
+    if (((x + y) & 1) == 0) d = (~d & 0xFFFFFF) | kOpaque;
+  });
+}
+
+void TDeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t rop) {
+  if (!FSurface) return;
+  TRect r{x, y, x + width, y + height};
+  if (r.Left > r.Right) std::swap(r.Left, r.Right);
+  if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+  unsigned code = (rop >> 16) & 0xFF;
+  const TLogBrush& brush = FState.Brush;
+  std::uint32_t color = RefToRgb(brush.Color), back = RefToRgb(FState.BkColor);
+  TPoint org = FState.BrushOrg;
+  ForEachPixel(*FSurface, Visible(TRegion(r)), [&](int px, int py, std::uint32_t& d) {
+    std::uint32_t p = color;
+    if (brush.Style == BS_HATCHED && !HatchBit(brush.Hatch, px - org.X, py - org.Y)) p = back;
+    if (brush.Style == BS_NULL) p = 0;
+    d = ApplyRop3(code, p, 0, d);
+  });
+}
+
+void TDeviceContext::SetPixel(int x, int y, TColorRef color) {
+  PaintBrush(TRegion(TRect{x, y, x + 1, y + 1}), TLogBrush{BS_SOLID, color, 0}, R2_COPYPEN);
+}
+
+TColorRef TDeviceContext::GetPixel(int x, int y) const {
+  x += FState.ViewportOrg.X;
+  y += FState.ViewportOrg.Y;
+  if (!FSurface || !Drawable().Contains(x, y)) return CLR_INVALID;
+  return ArgbToColorRef(FSurface->Pixel(x, y));
+}
+
+// ---- block transfers
+
+void TDeviceContext::BitBlt(int x, int y, int width, int height, const TPixelImage& source, int sx,
+                            int sy, std::uint32_t rop) {
+  StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+namespace {
+
+// Maps destination offsets to source offsets for a nearest-neighbour stretch.
+struct TAxisMap {
+  int Dest = 0, Length = 0, Src = 0, SrcLength = 0;
+  bool Mirror = false;
+  TAxisMap(int d, int len, int s, int slen) {
+    if (len < 0) { d += len; len = -len; Mirror = !Mirror; }
+    if (slen < 0) { s += slen; slen = -slen; Mirror = !Mirror; }
+    Dest = d; Length = len; Src = s; SrcLength = slen;
+  }
+  int SourceOf(int dest) const {
+    std::int64_t i = dest - Dest;
+    std::int64_t k = i * SrcLength / Length;
+    return Src + static_cast<int>(Mirror ? SrcLength - 1 - k : k);
+  }
+};
+
+}  // namespace
+
+namespace {
+
+// Calls f(destination pixel, source pixel) for every pixel of area (device pixels) whose mapped
+// source pixel exists. The column map is computed once.
+template <class F>
+void BlitPixels(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, const TAxisMap& my,
+                const TPixelImage& src, F&& f) {
+  TRect box = area.Box();
+  if (box.IsEmpty()) return;
+  std::vector<int> columns(static_cast<size_t>(box.Width()));
+  for (int x = box.Left; x < box.Right; ++x) {
+    int cx = mx.SourceOf(x);
+    columns[static_cast<size_t>(x - box.Left)] = cx >= 0 && cx < src.Width() ? cx : -1;
+  }
+  for (const TRect& r : area.Rects())
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      int cy = my.SourceOf(y);
+      if (cy < 0 || cy >= src.Height()) continue;
+      const std::uint32_t* from = src.ScanLine(cy);
+      std::uint32_t* to = surface.ScanLine(y);
+      for (int x = r.Left; x < r.Right; ++x) {
+        int cx = columns[static_cast<size_t>(x - box.Left)];
+        if (cx >= 0) f(to[x], from[cx]);
+      }
+    }
+}
+
+}  // namespace
+
+void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixelImage& source,
+                                int sx, int sy, int sw, int sh, std::uint32_t rop) {
+  if (!FSurface || width == 0 || height == 0) return;
+  unsigned code = (rop >> 16) & 0xFF;
+  if (!RopUsesSource(code)) {
+    PatBlt(x, y, width, height, rop);
+    return;
+  }
+  if (sw == 0 || sh == 0) return;
+  TAxisMap mx(x + FState.ViewportOrg.X, width, sx, sw);
+  TAxisMap my(y + FState.ViewportOrg.Y, height, sy, sh);
+  TRect dest{mx.Dest, my.Dest, mx.Dest + mx.Length, my.Dest + my.Length};
+  std::uint32_t pattern = RopUsesPattern(code) ? RefToRgb(FState.Brush.Color) : 0;
+  // A shallow copy: should source be the surface, writing detaches the surface from it.
+  const TPixelImage src = source;
+  TRegion area = TRegion(dest).Intersected(Drawable());
+  if (code == 0xCC)
+    BlitPixels(*FSurface, area, mx, my, src, [](std::uint32_t& d, std::uint32_t s) { d = s; });
+  else
+    BlitPixels(*FSurface, area, mx, my, src, [&](std::uint32_t& d, std::uint32_t s) {
+      d = ApplyRop3(code, pattern, s, d);
+    });
+}
+
+void TDeviceContext::TransparentBlt(int x, int y, int width, int height, const TPixelImage& source,
+                                    int sx, int sy, int sw, int sh, TColorRef transparent) {
+  if (!FSurface || width == 0 || height == 0 || sw == 0 || sh == 0) return;
+  TAxisMap mx(x + FState.ViewportOrg.X, width, sx, sw), my(y + FState.ViewportOrg.Y, height, sy, sh);
+  TRect dest{mx.Dest, my.Dest, mx.Dest + mx.Length, my.Dest + my.Length};
+  std::uint32_t key = RefToRgb(transparent);
+  const TPixelImage src = source;
+  BlitPixels(*FSurface, TRegion(dest).Intersected(Drawable()), mx, my, src,
+             [&](std::uint32_t& d, std::uint32_t s) {
+               if ((s & 0xFFFFFF) != key) d = s | kOpaque;
+             });
+}
+
+// ---- clipping and saved states
+
+bool TDeviceContext::GetClipRgn(TRegion& region) const {
+  if (!FState.HasClip) return false;
+  region = FState.Clip;
+  return true;
+}
+
+void TDeviceContext::SelectClipRgn(const TRegion* region) {
+  FState.HasClip = region != nullptr;
+  FState.Clip = region ? *region : TRegion();
+}
+
+void TDeviceContext::ExtSelectClipRgn(const TRegion& region, TRegionOp op) {
+  if (op == TRegionOp::Copy) {
+    SelectClipRgn(&region);
+    return;
+  }
+  TRegion base = FState.HasClip ? FState.Clip
+                                : TRegion(FSurface ? TRect{0, 0, FSurface->Width(), FSurface->Height()}
+                                                   : TRect{});
+  FState.Clip = base.Combined(region, op);
+  FState.HasClip = true;
+}
+
+void TDeviceContext::IntersectClipRect(const TRect& rect) {
+  ExtSelectClipRgn(TRegion(rect.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y)), TRegionOp::And);
+}
+
+void TDeviceContext::ExcludeClipRect(const TRect& rect) {
+  ExtSelectClipRgn(TRegion(rect.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y)), TRegionOp::Diff);
+}
+
+TRect TDeviceContext::ClipBox() const {
+  TRect box = Drawable().Box();
+  return box.IsEmpty() ? box : box.Offset(-FState.ViewportOrg.X, -FState.ViewportOrg.Y);
+}
+
+int TDeviceContext::SaveDC() {
+  FSaved.push_back(FState);
+  return static_cast<int>(FSaved.size());
+}
+
+bool TDeviceContext::RestoreDC(int level) {
+  int n = static_cast<int>(FSaved.size());
+  if (level < 0) level = n + 1 + level;
+  if (level < 1 || level > n) return false;
+  FState = FSaved[level - 1];
+  FSaved.resize(level - 1);
+  return true;
+}
+
+// ---- paths
+
+void TDeviceContext::AddFigure(std::vector<TPointF> points, bool closed) {
+  // A lone move point is replaced by the next move.
+  if (!FPath.empty() && !FPath.back().Closed && FPath.back().Points.size() == 1) FPath.pop_back();
+  FPath.push_back({std::move(points), closed});
+  FHasPath = true;
+}
+
+void TDeviceContext::BeginPath() {
+  FPath.clear();
+  FPathOpen = true;
+  FHasPath = false;
+}
+
+void TDeviceContext::EndPath() {
+  if (!FPathOpen) return;
+  FPathOpen = false;
+  std::erase_if(FPath, [](const TFigure& f) { return f.Points.size() < 2; });
+  FHasPath = !FPath.empty();
+}
+
+void TDeviceContext::AbortPath() {
+  FPath.clear();
+  FPathOpen = false;
+  FHasPath = false;
+}
+
+void TDeviceContext::CloseFigure() {
+  if (FPathOpen && !FPath.empty()) FPath.back().Closed = true;
+}
+
+void TDeviceContext::StrokePath() {
+  if (FPathOpen || !FHasPath) return;
+  std::vector<TFigure> figures = std::move(FPath);
+  AbortPath();
+  StrokeFigures(figures);
+}
+
+void TDeviceContext::FillPath() {
+  if (FPathOpen || !FHasPath) return;
+  std::vector<TFigure> figures = std::move(FPath);
+  AbortPath();
+  FillFigures(figures);
+}
+
+void TDeviceContext::StrokeAndFillPath() {
+  if (FPathOpen || !FHasPath) return;
+  std::vector<TFigure> figures = std::move(FPath);
+  AbortPath();
+  std::vector<TFigure> closed = figures;
+  for (TFigure& f : closed) f.Closed = true;
+  FillFigures(figures);
+  StrokeFigures(closed);
+}
+
+TRegion TDeviceContext::PathToRegion() {
+  if (FPathOpen || !FHasPath) return {};
+  std::vector<TFigure> figures = std::move(FPath);
+  AbortPath();
+  // Not limited to the surface: a region is in logical units.
+  TRect limit{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24};
+  TRegion area = RasterizeFill(figures, FState.PolyFillMode == WINDING, limit);
+  area.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y);
+  return area;
+}
+
+bool TDeviceContext::SelectClipPath(TRegionOp op) {
+  if (FPathOpen || !FHasPath) return false;
+  TRegion area = PathToRegion();
+  ExtSelectClipRgn(area, op);
+  return true;
+}

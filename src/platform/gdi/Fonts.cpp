@@ -1,0 +1,105 @@
+// The program's fontconfig mapping and font queries.
+#include "platform/gdi/Fonts.h"
+
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <fontconfig/fontconfig.h>
+
+namespace {
+
+// A fontconfig file that includes the user's own configuration and then the program's aliases.
+String WriteWrapperConfig(const String& mapping) {
+  const char* previous = std::getenv("FONTCONFIG_FILE");
+  std::string base = previous && *previous ? previous : "/etc/fonts/fonts.conf";
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+      "  <include ignore_missing=\"yes\">" + base + "</include>\n"
+      "  <include ignore_missing=\"yes\">" + StringToUtf8(mapping) + "</include>\n"
+      "</fontconfig>\n";
+  String folder = GetSpecialFolder(TSpecialFolder::Temp);
+  ForceDirectories(folder, 0700);
+  String file = folder + u"fonts.conf";
+  AtomicWriteFile(file, xml);
+  return file;
+}
+
+FcPattern* Match(const String& faceName) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(StringToUtf8(faceName).c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  return match;
+}
+
+}  // namespace
+
+void InstallFontMapping() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  String mapping = ShareFolder() + u"fonts/quiltbook-fonts.conf";
+  if (!FileExists(mapping)) return;
+  try {
+    String file = WriteWrapperConfig(mapping);
+    setenv("FONTCONFIG_FILE", StringToUtf8(file).c_str(), 1);
+    FcInitReinitialize();
+  } catch (const std::exception&) {
+    // Without the mapping the desktop's own fallback fonts are used.
+  }
+}
+
+String ResolveFontFamily(const String& faceName) {
+  FcPattern* match = Match(faceName);
+  if (!match) return String();
+  FcChar8* family = nullptr;
+  String out;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+    out = Utf8ToString(reinterpret_cast<const char*>(family));
+  FcPatternDestroy(match);
+  return out;
+}
+
+bool FontHasGlyphs(const String& faceName, const String& text) {
+  FcPattern* match = Match(faceName);
+  if (!match) return false;
+  FcCharSet* charset = nullptr;
+  bool ok = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch;
+  for (size_t i = 0; ok && i < text.size(); ++i) ok = FcCharSetHasChar(charset, text[i]);
+  FcPatternDestroy(match);
+  return ok;
+}
+
+bool FontInstalled(const String& faceName) {
+  std::string name = StringToUtf8(faceName);
+  if (name.empty()) return false;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  // Preferred aliases are inserted before the name; generic fallbacks come after it.
+  std::vector<std::string> candidates;
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    candidates.emplace_back(reinterpret_cast<const char*>(family));
+    if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(name.c_str())) == 0) break;
+  }
+  FcPatternDestroy(pattern);
+  bool installed = false;
+  for (size_t i = 0; !installed && i < candidates.size(); ++i) {
+    FcPattern* query = FcPatternCreate();
+    FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(candidates[i].c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, query, objects);
+    installed = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(query);
+  }
+  return installed;
+}

@@ -1,0 +1,68 @@
+// Regions: sets of pixels made of rectangles, with the combine operations of the desktop's
+// region calls. Used for clipping, inverting and hit areas.
+#pragma once
+
+#include "platform/gdi/Geometry.h"
+
+#include <utility>
+#include <vector>
+
+enum class TRegionOp { Copy, And, Or, Xor, Diff };
+
+// One run of pixels [X1, X2) in a row.
+struct TSpan {
+  int X1 = 0, X2 = 0;
+  bool operator==(const TSpan&) const = default;
+};
+
+class TRegion {
+public:
+  TRegion() = default;
+  // The rectangle's pixels; an empty rectangle gives an empty region.
+  explicit TRegion(const TRect& rect);
+  // The union of the rectangles.
+  static TRegion FromRects(const std::vector<TRect>& rects);
+
+  bool Empty() const { return FBands.empty(); }
+  // The bounding box; all zero for an empty region.
+  TRect Box() const;
+  // Non-overlapping rectangles, top to bottom and left to right within a band.
+  std::vector<TRect> Rects() const;
+  bool Contains(int x, int y) const;
+  // The runs of row y, left to right; null when the row holds none.
+  const std::vector<TSpan>* RowSpans(int y) const;
+
+  void Offset(int dx, int dy);
+  TRegion Combined(const TRegion& other, TRegionOp op) const;
+  TRegion United(const TRegion& o) const { return Combined(o, TRegionOp::Or); }
+  TRegion Intersected(const TRegion& o) const { return Combined(o, TRegionOp::And); }
+  TRegion Xored(const TRegion& o) const { return Combined(o, TRegionOp::Xor); }
+  TRegion Subtracted(const TRegion& o) const { return Combined(o, TRegionOp::Diff); }
+  bool operator==(const TRegion&) const = default;
+
+  // Builds a region row by row: rows must come in increasing y, runs left to right.
+  class TBuilder {
+  public:
+    void AddSpan(int y, int x1, int x2);
+    TRegion Finish();
+
+  private:
+    void FlushRow();
+    std::vector<TSpan> FSpans;
+    int FRow = 0;
+    bool FHaveRow = false;
+    std::vector<std::pair<int, std::vector<TSpan>>> FRows;
+  };
+
+private:
+  struct Band {
+    int Top = 0, Bottom = 0;
+    std::vector<TSpan> Spans;
+    bool operator==(const Band&) const = default;
+  };
+  // Bands are sorted, do not overlap, and hold at least one span each; neighbouring bands with
+  // equal spans that touch are merged.
+  std::vector<Band> FBands;
+  void Append(int top, int bottom, std::vector<TSpan>&& spans);
+  friend class TBuilder;
+};

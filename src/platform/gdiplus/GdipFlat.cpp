@@ -1,0 +1,531 @@
+// The GDI+ flat API: start-up, images and bitmaps, encoders.
+#include "platform/gdiplus/GdipFlat.h"
+
+#include "platform/gdiplus/GdipFlat_p.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/image/PixelImage_p.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Streams.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr TGUID GuidFromText(const char (&t)[37]) {
+  TGUID g;
+  int n = 0;
+  for (int i = 0; i < 36 && n < 16; ++i) {
+    if (t[i] == '-') continue;
+    auto hex = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    g.bytes[std::size_t(n++)] = std::uint8_t(hex(t[i]) * 16 + hex(t[i + 1]));
+    ++i;
+  }
+  return g;
+}
+
+std::atomic<int> gStarted{0};
+
+// Files above this size are not read into memory.
+constexpr std::int64_t kMaxImageFileBytes = std::int64_t(1) << 30;
+
+GpStatus StatusOf(TImageCodecStatus s) {
+  switch (s) {
+    case TImageCodecStatus::Ok: return GpStatus::Ok;
+    case TImageCodecStatus::UnknownFormat: return GpStatus::UnknownImageFormat;
+    case TImageCodecStatus::TooLarge: return GpStatus::OutOfMemory;
+    case TImageCodecStatus::Unsupported: return GpStatus::NotImplemented;
+    default: return GpStatus::GenericError;
+  }
+}
+
+bool SupportedFormat(PixelFormat f) {
+  return f == PixelFormat24bppRGB || f == PixelFormat32bppRGB || f == PixelFormat32bppARGB ||
+         f == PixelFormat32bppPARGB;
+}
+
+// GDI+ pixel formats carry their bits per pixel in bits 8..15 and are otherwise a known set.
+bool KnownFormat(PixelFormat f) {
+  switch (f) {
+    case 0x00030101: case 0x00030402: case PixelFormat8bppIndexed: case 0x00101004:
+    case 0x00021005: case 0x00021006: case 0x00061007: case PixelFormat24bppRGB:
+    case PixelFormat32bppRGB: case PixelFormat32bppARGB: case PixelFormat32bppPARGB:
+    case 0x0010300C: case 0x0034400D: case 0x001C400E:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MakeOpaque(TPixelImage& image) {
+  for (int y = 0; y < image.Height(); ++y) {
+    std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
+  }
+}
+
+GpImage* NewImage(TPixelImage pixels, PixelFormat format, const TGUID& raw) {
+  auto* image = new (std::nothrow) GpImage;
+  if (!image) return nullptr;
+  image->width = pixels.Width();
+  image->height = pixels.Height();
+  image->pixels = std::move(pixels);
+  image->format = format;
+  image->rawFormat = raw;
+  return image;
+}
+
+PixelFormat FormatOfFile(const TImageInfo& info) {
+  if (info.format == TImageFileFormat::Jpeg) return PixelFormat24bppRGB;
+  if (info.indexed && info.format == TImageFileFormat::Gif) return PixelFormat8bppIndexed;
+  return info.hasAlpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
+}
+
+const TGUID& RawFormatOf(TImageFileFormat f) {
+  switch (f) {
+    case TImageFileFormat::Bmp: return ImageFormatBMP;
+    case TImageFileFormat::Jpeg: return ImageFormatJPEG;
+    case TImageFileFormat::Gif: return ImageFormatGIF;
+    case TImageFileFormat::Tiff: return ImageFormatTIFF;
+    case TImageFileFormat::Png: return ImageFormatPNG;
+    default: return ImageFormatMemoryBMP;
+  }
+}
+
+GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bitmap) {
+  TImageInfo info;
+  GpStatus status = StatusOf(ReadImageInfo(*data, info));
+  if (status != GpStatus::Ok) return status;
+  PixelFormat format = FormatOfFile(info);
+  if (info.format == TImageFileFormat::Jpeg) {
+    auto* image = new (std::nothrow) GpImage;
+    if (!image) return GpStatus::OutOfMemory;
+    image->format = format;
+    image->rawFormat = ImageFormatJPEG;
+    image->width = image->jpegWidth = info.width;
+    image->height = image->jpegHeight = info.height;
+    image->jpeg = std::move(data);
+    *bitmap = image;
+    return GpStatus::Ok;
+  }
+  TPixelImage pixels;
+  status = StatusOf(DecodeImage(*data, pixels));
+  if (status != GpStatus::Ok) return status;
+  if (!GdipFormatHasAlpha(format)) MakeOpaque(pixels);
+  *bitmap = NewImage(std::move(pixels), format, RawFormatOf(info.format));
+  return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;
+}
+
+// Reads a whole file with errno kept for Win32Error.
+GpStatus ReadImageFile(const char16_t* filename, std::string& data) {
+  std::string path = StringToUtf8(filename);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? GpStatus::FileNotFound : GpStatus::Win32Error;
+  struct stat st {};
+  GpStatus status = GpStatus::Ok;
+  if (::fstat(fd, &st) != 0) {
+    status = GpStatus::Win32Error;
+  } else if (!S_ISREG(st.st_mode)) {
+    errno = EISDIR;
+    status = GpStatus::Win32Error;
+  } else if (st.st_size > kMaxImageFileBytes) {
+    status = GpStatus::OutOfMemory;
+  } else {
+    data.resize(std::size_t(st.st_size));
+    std::size_t got = 0;
+    while (got < data.size()) {
+      ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        status = GpStatus::Win32Error;
+        break;
+      }
+      if (n == 0) break;  // the file shrank meanwhile
+      got += std::size_t(n);
+    }
+    data.resize(got);
+  }
+  int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return status;
+}
+
+const TGUID kClsidBmp = GuidFromText("557CF400-1A04-11D3-9A73-0000F81EF32E");
+const TGUID kClsidJpeg = GuidFromText("557CF401-1A04-11D3-9A73-0000F81EF32E");
+const TGUID kClsidGif = GuidFromText("557CF402-1A04-11D3-9A73-0000F81EF32E");
+const TGUID kClsidTiff = GuidFromText("557CF405-1A04-11D3-9A73-0000F81EF32E");
+const TGUID kClsidPng = GuidFromText("557CF406-1A04-11D3-9A73-0000F81EF32E");
+
+struct TEncoderEntry {
+  const TGUID* clsid;
+  const TGUID* format;
+  TImageFileFormat fileFormat;
+  const char16_t *name, *description, *extension, *mime;
+};
+
+const TEncoderEntry kEncoders[] = {
+    {&kClsidBmp, &ImageFormatBMP, TImageFileFormat::Bmp, u"Built-in BMP Codec", u"BMP",
+     u"*.BMP;*.DIB;*.RLE", u"image/bmp"},
+    {&kClsidJpeg, &ImageFormatJPEG, TImageFileFormat::Jpeg, u"Built-in JPEG Codec", u"JPEG",
+     u"*.JPG;*.JPEG;*.JPE;*.JFIF", u"image/jpeg"},
+    {&kClsidGif, &ImageFormatGIF, TImageFileFormat::Gif, u"Built-in GIF Codec", u"GIF", u"*.GIF",
+     u"image/gif"},
+    {&kClsidTiff, &ImageFormatTIFF, TImageFileFormat::Tiff, u"Built-in TIFF Codec", u"TIFF",
+     u"*.TIF;*.TIFF", u"image/tiff"},
+    {&kClsidPng, &ImageFormatPNG, TImageFileFormat::Png, u"Built-in PNG Codec", u"PNG", u"*.PNG",
+     u"image/png"},
+};
+
+GpStatus EncodeFor(GpImage* image, const CLSID* encoder, const EncoderParameters* params,
+                   std::string& out) {
+  if (!image || !encoder) return GpStatus::InvalidParameter;
+  const TEncoderEntry* entry = nullptr;
+  for (const auto& e : kEncoders)
+    if (*e.clsid == *encoder) entry = &e;
+  if (!entry) return GpStatus::InvalidParameter;
+  int quality = 75;
+  for (std::uint32_t i = 0; params && i < params->Count; ++i) {
+    const EncoderParameter& p = params->Parameter[i];
+    if (entry->fileFormat != TImageFileFormat::Jpeg || !(p.Guid == EncoderQuality))
+      return GpStatus::NotImplemented;
+    if (p.Type != EncoderParameterValueTypeLong || p.NumberOfValues != 1 || !p.Value)
+      return GpStatus::InvalidParameter;
+    quality = int(*static_cast<const std::uint32_t*>(p.Value));
+    if (quality < 0 || quality > 100) return GpStatus::InvalidParameter;
+  }
+  GpStatus status = GdipMaterialize(*image);
+  if (status != GpStatus::Ok) return status;
+  return StatusOf(EncodeImage(image->pixels, entry->fileFormat, out, quality,
+                              GdipFormatHasAlpha(image->format)));
+}
+
+}  // namespace
+
+const TGUID ImageFormatMemoryBMP = GuidFromText("B96B3CAA-0728-11D3-9D7B-0000F81EF32E");
+const TGUID ImageFormatBMP = GuidFromText("B96B3CAB-0728-11D3-9D7B-0000F81EF32E");
+const TGUID ImageFormatJPEG = GuidFromText("B96B3CAE-0728-11D3-9D7B-0000F81EF32E");
+const TGUID ImageFormatGIF = GuidFromText("B96B3CB0-0728-11D3-9D7B-0000F81EF32E");
+const TGUID ImageFormatTIFF = GuidFromText("B96B3CB1-0728-11D3-9D7B-0000F81EF32E");
+const TGUID ImageFormatPNG = GuidFromText("B96B3CAF-0728-11D3-9D7B-0000F81EF32E");
+const TGUID EncoderQuality = GuidFromText("1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB");
+
+bool GdipStarted() { return gStarted.load() > 0; }
+
+bool GdipFormatHasAlpha(PixelFormat format) {
+  return format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB ||
+         format == PixelFormat8bppIndexed;
+}
+
+GpStatus GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input, void*) {
+  if (!token || !input) return GpStatus::InvalidParameter;
+  if (input->GdiplusVersion != 1) return GpStatus::UnsupportedGdiplusVersion;
+  *token = std::uintptr_t(++gStarted);
+  return GpStatus::Ok;
+}
+
+void GdiplusShutdown(std::uintptr_t token) {
+  if (token != 0 && gStarted.load() > 0) --gStarted;
+}
+
+void* GdipAlloc(std::size_t size) { return std::malloc(size); }
+void GdipFree(void* ptr) { std::free(ptr); }
+
+GpStatus GdipMaterialize(GpImage& image) {
+  if (!image.jpeg) return GpStatus::Ok;
+  TPixelImage full;
+  GpStatus status = StatusOf(DecodeJpegScaled(*image.jpeg, 8, full));
+  if (status != GpStatus::Ok) return status;
+  if (image.windowX != 0 || image.windowY != 0 || image.width != full.Width() ||
+      image.height != full.Height())
+    full = PixelImageFromQImage(
+        QImageOf(full).copy(image.windowX, image.windowY, image.width, image.height));
+  image.pixels = std::move(full);
+  image.jpeg.reset();
+  image.scaled = TPixelImage();
+  image.scaledNum = 0;
+  return GpStatus::Ok;
+}
+
+GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels) {
+  if (image.jpeg && srcRect.width() > 0 && srcRect.height() > 0) {
+    double fx = dstSize.width() / srcRect.width(), fy = dstSize.height() / srcRect.height();
+    int m = JpegScaleFor(image.jpegWidth, image.jpegHeight, image.jpegWidth * fx,
+                         image.jpegHeight * fy);
+    if (m < 8) {
+      if (image.scaledNum != m) {
+        TPixelImage scaled;
+        GpStatus status = StatusOf(DecodeJpegScaled(*image.jpeg, m, scaled));
+        if (status != GpStatus::Ok) return status;
+        image.scaled = std::move(scaled);
+        image.scaledNum = m;
+      }
+      double sx = double(image.scaled.Width()) / image.jpegWidth;
+      double sy = double(image.scaled.Height()) / image.jpegHeight;
+      srcRect = QRectF((image.windowX + srcRect.x()) * sx, (image.windowY + srcRect.y()) * sy,
+                       srcRect.width() * sx, srcRect.height() * sy);
+      pixels = QImageOf(image.scaled);
+      return GpStatus::Ok;
+    }
+  }
+  GpStatus status = GdipMaterialize(image);
+  if (status != GpStatus::Ok) return status;
+  pixels = QImageOf(image.pixels);
+  return GpStatus::Ok;
+}
+
+GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {
+  QB_GDIP_REQUIRE(filename && bitmap);
+  *bitmap = nullptr;
+  auto data = std::make_shared<std::string>();
+  GpStatus status = ReadImageFile(filename, *data);
+  if (status != GpStatus::Ok) return status;
+  return BitmapFromBytes(std::move(data), bitmap);
+}
+
+// Embedded colour profiles are not applied either way.
+GpStatus GdipCreateBitmapFromFileICM(const char16_t* filename, GpBitmap** bitmap) {
+  return GdipCreateBitmapFromFile(filename, bitmap);
+}
+
+GpStatus GdipCreateBitmapFromStream(TStream* stream, GpBitmap** bitmap) {
+  QB_GDIP_REQUIRE(stream && bitmap);
+  *bitmap = nullptr;
+  auto data = std::make_shared<std::string>();
+  try {
+    *data = stream->ReadAll();
+  } catch (const Exception&) {
+    return GpStatus::GenericError;
+  }
+  return BitmapFromBytes(std::move(data), bitmap);
+}
+
+GpStatus GdipCreateBitmapFromEncodedBytes(const void* data, std::size_t size, GpBitmap** bitmap) {
+  QB_GDIP_REQUIRE((data || size == 0) && bitmap);
+  *bitmap = nullptr;
+  return BitmapFromBytes(
+      std::make_shared<const std::string>(static_cast<const char*>(data), size), bitmap);
+}
+
+GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, PixelFormat format,
+                                   std::uint8_t* scan0, GpBitmap** bitmap) {
+  QB_GDIP_REQUIRE(bitmap && width > 0 && height > 0 && KnownFormat(format));
+  *bitmap = nullptr;
+  if (!SupportedFormat(format)) return GpStatus::NotImplemented;
+  if (std::int64_t(width) * height > kMaxImagePixels) return GpStatus::OutOfMemory;
+  int bytesPerPixel = format == PixelFormat24bppRGB ? 3 : 4;
+  if (scan0 && std::abs(std::int64_t(stride)) < std::int64_t(width) * bytesPerPixel)
+    return GpStatus::InvalidParameter;
+  TPixelImage pixels(width, height);
+  if (pixels.Empty()) return GpStatus::OutOfMemory;
+  for (int y = 0; scan0 && y < height; ++y) {
+    const std::uint8_t* src = scan0 + std::int64_t(y) * stride;
+    std::uint32_t* row = pixels.ScanLine(y);
+    for (int x = 0; x < width; ++x, src += bytesPerPixel) {
+      std::uint32_t a = bytesPerPixel == 4 ? src[3] : 255;
+      row[x] = (a << 24) | (std::uint32_t(src[2]) << 16) | (std::uint32_t(src[1]) << 8) | src[0];
+      if (format == PixelFormat32bppPARGB && a != 0 && a != 255) {
+        // Stored unpremultiplied.
+        QRgb c = qUnpremultiply(qRgba(src[2], src[1], src[0], int(a)));
+        row[x] = c;
+      }
+    }
+  }
+  if (!GdipFormatHasAlpha(format)) MakeOpaque(pixels);
+  *bitmap = NewImage(std::move(pixels), format, ImageFormatMemoryBMP);
+  return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;
+}
+
+GpStatus GdipCreateBitmapFromPixelImage(const TPixelImage* image, GpBitmap** bitmap) {
+  QB_GDIP_REQUIRE(image && bitmap && !image->Empty());
+  TPixelImage pixels = *image;
+  MakeOpaque(pixels);
+  *bitmap = NewImage(std::move(pixels), PixelFormat32bppRGB, ImageFormatMemoryBMP);
+  return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;
+}
+
+GpStatus GdipGetBitmapPixelImage(GpBitmap* bitmap, TPixelImage* image) {
+  QB_GDIP_REQUIRE(bitmap && image);
+  GpStatus status = GdipMaterialize(*bitmap);
+  if (status == GpStatus::Ok) *image = bitmap->pixels;
+  return status;
+}
+
+GpStatus GdipDisposeImage(GpImage* image) { return GdipDeleteObject(image); }
+
+GpStatus GdipCloneImage(GpImage* image, GpImage** clone) { return GdipCloneObject(image, clone); }
+
+GpStatus GdipGetImageType(GpImage* image, int* type) {
+  QB_GDIP_REQUIRE(image && type);
+  *type = ImageTypeBitmap;
+  return GpStatus::Ok;
+}
+
+GpStatus GdipGetImageWidth(GpImage* image, std::uint32_t* width) {
+  QB_GDIP_REQUIRE(image && width);
+  *width = std::uint32_t(image->width);
+  return GpStatus::Ok;
+}
+
+GpStatus GdipGetImageHeight(GpImage* image, std::uint32_t* height) {
+  QB_GDIP_REQUIRE(image && height);
+  *height = std::uint32_t(image->height);
+  return GpStatus::Ok;
+}
+
+GpStatus GdipGetImagePixelFormat(GpImage* image, PixelFormat* format) {
+  QB_GDIP_REQUIRE(image && format);
+  *format = image->format;
+  return GpStatus::Ok;
+}
+
+GpStatus GdipGetImageRawFormat(GpImage* image, TGUID* format) {
+  QB_GDIP_REQUIRE(image && format);
+  *format = image->rawFormat;
+  return GpStatus::Ok;
+}
+
+// Types 0..3 turn clockwise by quarters; 4..7 do the same and then mirror horizontally.
+GpStatus GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
+  QB_GDIP_REQUIRE(image && type >= 0 && type <= 7);
+  if (type == 0) return GpStatus::Ok;
+  GpStatus status = GdipMaterialize(*image);
+  if (status != GpStatus::Ok) return status;
+  const TPixelImage& src = image->pixels;
+  int w = src.Width(), h = src.Height(), turns = type & 3;
+  bool flip = type >= 4;
+  int nw = (turns & 1) ? h : w, nh = (turns & 1) ? w : h;
+  TPixelImage out(nw, nh);
+  if (out.Empty()) return GpStatus::OutOfMemory;
+  for (int y = 0; y < nh; ++y) {
+    std::uint32_t* row = out.ScanLine(y);
+    for (int x = 0; x < nw; ++x) {
+      int tx = flip ? nw - 1 - x : x;  // the point before the mirror
+      int sx = 0, sy = 0;
+      switch (turns) {
+        case 0: sx = tx, sy = y; break;
+        case 1: sx = y, sy = h - 1 - tx; break;
+        case 2: sx = w - 1 - tx, sy = h - 1 - y; break;
+        default: sx = w - 1 - y, sy = tx; break;
+      }
+      row[x] = src.ScanLine(sy)[sx];
+    }
+  }
+  image->pixels = std::move(out);
+  image->width = nw;
+  image->height = nh;
+  return GpStatus::Ok;
+}
+
+GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, int x, int y, ARGB* color) {
+  QB_GDIP_REQUIRE(bitmap && color && x >= 0 && y >= 0 && x < bitmap->width && y < bitmap->height);
+  GpStatus status = GdipMaterialize(*bitmap);
+  if (status == GpStatus::Ok) *color = bitmap->pixels.Pixel(x, y);
+  return status;
+}
+
+GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int x, int y, ARGB color) {
+  QB_GDIP_REQUIRE(bitmap && x >= 0 && y >= 0 && x < bitmap->width && y < bitmap->height);
+  GpStatus status = GdipMaterialize(*bitmap);
+  if (status != GpStatus::Ok) return status;
+  if (!GdipFormatHasAlpha(bitmap->format)) color |= 0xFF000000u;
+  bitmap->pixels.SetPixel(x, y, color);
+  return GpStatus::Ok;
+}
+
+GpStatus GdipCloneBitmapAreaI(int x, int y, int width, int height, PixelFormat format,
+                              GpBitmap* source, GpBitmap** clone) {
+  QB_GDIP_REQUIRE(source && clone && KnownFormat(format) && x >= 0 && y >= 0 && width > 0 &&
+                  height > 0 && std::int64_t(x) + width <= source->width &&
+                  std::int64_t(y) + height <= source->height);
+  *clone = nullptr;
+  // An indexed image stays in its own format only; other conversions are not built.
+  if (!SupportedFormat(format) && format != source->format) return GpStatus::NotImplemented;
+  if (format == PixelFormat8bppIndexed && source->format != format) return GpStatus::NotImplemented;
+  auto* c = new (std::nothrow) GpImage;
+  if (!c) return GpStatus::OutOfMemory;
+  c->format = format;
+  c->rawFormat = ImageFormatMemoryBMP;
+  c->width = width;
+  c->height = height;
+  if (source->jpeg) {
+    c->jpeg = source->jpeg;
+    c->jpegWidth = source->jpegWidth;
+    c->jpegHeight = source->jpegHeight;
+    c->windowX = source->windowX + x;
+    c->windowY = source->windowY + y;
+  } else {
+    c->pixels = PixelImageFromQImage(QImageOf(source->pixels).copy(x, y, width, height));
+    if (!GdipFormatHasAlpha(format)) MakeOpaque(c->pixels);
+  }
+  *clone = c;
+  return GpStatus::Ok;
+}
+
+GpStatus GdipCloneBitmapArea(float x, float y, float width, float height, PixelFormat format,
+                             GpBitmap* source, GpBitmap** clone) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height) ||
+      std::fabs(x) > 1e9f || std::fabs(y) > 1e9f || std::fabs(width) > 1e9f ||
+      std::fabs(height) > 1e9f)
+    return GdipStarted() ? GpStatus::InvalidParameter : GpStatus::GdiplusNotInitialized;
+  return GdipCloneBitmapAreaI(int(std::lround(x)), int(std::lround(y)), int(std::lround(width)),
+                              int(std::lround(height)), format, source, clone);
+}
+
+GpStatus GdipGetImageEncodersSize(std::uint32_t* count, std::uint32_t* size) {
+  QB_GDIP_REQUIRE(count && size);
+  *count = std::size(kEncoders);
+  *size = std::uint32_t(sizeof(ImageCodecInfo) * std::size(kEncoders));
+  return GpStatus::Ok;
+}
+
+GpStatus GdipGetImageEncoders(std::uint32_t count, std::uint32_t size, ImageCodecInfo* encoders) {
+  QB_GDIP_REQUIRE(encoders);
+  if (count != std::size(kEncoders) || size < sizeof(ImageCodecInfo) * std::size(kEncoders))
+    return GpStatus::InsufficientBuffer;
+  for (std::size_t i = 0; i < std::size(kEncoders); ++i) {
+    const TEncoderEntry& e = kEncoders[i];
+    encoders[i] = ImageCodecInfo{*e.clsid, *e.format, e.name, nullptr, e.description,
+                                 e.extension, e.mime, 0x00010007, 1, 0, 0, nullptr, nullptr};
+  }
+  return GpStatus::Ok;
+}
+
+GpStatus GdipSaveImageToFile(GpImage* image, const char16_t* filename, const CLSID* encoder,
+                             const EncoderParameters* params) {
+  QB_GDIP_REQUIRE(image && filename && encoder);
+  std::string bytes;
+  GpStatus status = EncodeFor(image, encoder, params, bytes);
+  if (status != GpStatus::Ok) return status;
+  try {
+    errno = 0;
+    AtomicWriteFile(filename, bytes);
+  } catch (const Exception&) {
+    if (errno == 0) errno = EIO;
+    return GpStatus::Win32Error;
+  }
+  return GpStatus::Ok;
+}
+
+GpStatus GdipSaveImageToStream(GpImage* image, TStream* stream, const CLSID* encoder,
+                               const EncoderParameters* params) {
+  QB_GDIP_REQUIRE(image && stream && encoder);
+  std::string bytes;
+  GpStatus status = EncodeFor(image, encoder, params, bytes);
+  if (status != GpStatus::Ok) return status;
+  try {
+    stream->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+  } catch (const Exception&) {
+    if (errno == 0) errno = EIO;
+    return GpStatus::Win32Error;
+  }
+  return GpStatus::Ok;
+}

@@ -1,0 +1,56 @@
+// Image file codecs: JPEG (with DCT-domain scaling), PNG, GIF, BMP and TIFF to and from
+// TPixelImage. Every decoder treats its input as untrusted: the size is capped, data that ends
+// early fails, and buffers grow with the data actually decoded, not with the header's claim.
+#pragma once
+
+#include "platform/image/PixelImage.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class TImageFileFormat { Unknown, Bmp, Jpeg, Gif, Tiff, Png };
+
+enum class TImageCodecStatus {
+  Ok,
+  UnknownFormat,  // not one of the five formats
+  Corrupt,        // the format is known but the data is not a valid image
+  Truncated,      // the data ends before the image does
+  TooLarge,       // more than kMaxImagePixels, or more than the data can describe
+  Unsupported,    // a valid variant this codec does not handle
+  EncodeFailed,
+};
+
+// Images above this many pixels are refused.
+inline constexpr std::int64_t kMaxImagePixels = 250'000'000;
+
+struct TImageInfo {
+  TImageFileFormat format = TImageFileFormat::Unknown;
+  int width = 0;
+  int height = 0;
+  bool hasAlpha = false;   // the file can hold transparency
+  bool indexed = false;    // palette image (GIF, palette PNG and BMP)
+};
+
+// Recognises the format by its signature.
+TImageFileFormat DetectImageFormat(std::string_view data);
+
+// Reads the header only: format and size. Ok also for images whose pixels are damaged.
+[[nodiscard]] TImageCodecStatus ReadImageInfo(std::string_view data, TImageInfo& info);
+
+// Decodes the first image of the file into opaque or ARGB pixels. out is left empty on failure.
+[[nodiscard]] TImageCodecStatus DecodeImage(std::string_view data, TPixelImage& out,
+                                            TImageInfo* info = nullptr);
+
+// The scale numerator M (1..8) of the smallest JPEG DCT scale M/8 whose output still covers
+// needWidth x needHeight of a width x height image; 8 when nothing smaller does.
+int JpegScaleFor(int width, int height, double needWidth, double needHeight);
+// Decodes a JPEG at scale M/8 (M in 1..8); the result is ceil(width*M/8) x ceil(height*M/8).
+[[nodiscard]] TImageCodecStatus DecodeJpegScaled(std::string_view data, int scaleNum,
+                                                 TPixelImage& out);
+
+// Encodes the pixels. jpegQuality is 0..100 (JPEG only); withAlpha keeps transparency where
+// the format holds it (PNG, TIFF, BMP as 32-bit); otherwise pixels are written opaque.
+[[nodiscard]] TImageCodecStatus EncodeImage(const TPixelImage& image, TImageFileFormat format,
+                                            std::string& out, int jpegQuality = 75,
+                                            bool withAlpha = false);

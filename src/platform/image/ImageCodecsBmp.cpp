@@ -1,0 +1,198 @@
+// BMP: uncompressed and bit-field images of 1 to 32 bits per pixel; written as 24 or 32 bits.
+// Every length is checked against the bytes present before it is used.
+#include "platform/image/BmpCodec.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Exceptions.h"
+
+#include "platform/image/ImageCodecs_p.h"
+
+#include <algorithm>
+#include <bit>
+#include <iterator>
+
+namespace {
+
+std::uint32_t Le(std::string_view d, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | std::uint8_t(d[at + std::size_t(i)]);
+  return v;
+}
+
+struct TBmpHeader {
+  std::int64_t width = 0, height = 0;
+  bool topDown = false;
+  int bpp = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t masks[4] = {};  // red, green, blue, alpha
+  std::size_t paletteAt = 0, paletteCount = 0, paletteEntry = 4;
+  std::size_t pixelsAt = 0;
+};
+
+TImageCodecStatus ParseHeader(std::string_view d, TBmpHeader& h) {
+  if (d.size() < 26) return TImageCodecStatus::Truncated;
+  if (d[0] != 'B' || d[1] != 'M') return TImageCodecStatus::Corrupt;
+  h.pixelsAt = Le(d, 10, 4);
+  std::uint32_t infoSize = Le(d, 14, 4);
+  if (infoSize == 12) {
+    h.width = Le(d, 18, 2);
+    h.height = Le(d, 20, 2);
+    h.bpp = int(Le(d, 24, 2));
+    h.paletteEntry = 3;
+  } else if (infoSize >= 40 && infoSize <= 1024) {
+    if (d.size() < 14 + std::size_t(infoSize)) return TImageCodecStatus::Truncated;
+    h.width = std::int32_t(Le(d, 18, 4));
+    h.height = std::int32_t(Le(d, 22, 4));
+    h.bpp = int(Le(d, 28, 2));
+    h.compression = Le(d, 30, 4);
+    h.paletteCount = Le(d, 46, 4);
+    if (h.compression == 3 || h.compression == 6) {  // bit fields, without or with alpha
+      if (h.bpp != 16 && h.bpp != 32) return TImageCodecStatus::Corrupt;
+      int count = h.compression == 6 ? 4 : 3;
+      std::size_t at = infoSize >= 52 ? 54 : 14 + std::size_t(infoSize);
+      if (infoSize >= 56) count = 4;
+      if (d.size() < at + std::size_t(count) * 4) return TImageCodecStatus::Truncated;
+      for (int i = 0; i < count; ++i) h.masks[i] = Le(d, at + std::size_t(i) * 4, 4);
+      if (infoSize < 52) infoSize += std::uint32_t(count) * 4;
+    }
+  } else {
+    return TImageCodecStatus::Corrupt;
+  }
+  if (h.height < 0) {
+    h.topDown = true;
+    h.height = -h.height;
+  }
+  if (!SizeAllowed(h.width, h.height)) return TImageCodecStatus::TooLarge;
+  h.paletteAt = 14 + infoSize;
+  if (h.bpp == 1 || h.bpp == 4 || h.bpp == 8) {
+    if (h.paletteCount > 256) return TImageCodecStatus::Corrupt;
+    if (h.paletteCount == 0) h.paletteCount = 1u << h.bpp;
+  } else if (h.bpp == 16 || h.bpp == 24 || h.bpp == 32) {
+    h.paletteCount = 0;
+  } else {
+    return TImageCodecStatus::Corrupt;
+  }
+  if (h.compression != 0 && h.compression != 3 && h.compression != 6)
+    return TImageCodecStatus::Unsupported;  // RLE, embedded JPEG or PNG
+  if (h.compression == 0 && h.bpp == 16) {
+    h.masks[0] = 0x7C00, h.masks[1] = 0x03E0, h.masks[2] = 0x001F;
+  } else if (h.compression == 0 && h.bpp >= 24) {
+    h.masks[0] = 0xFF0000, h.masks[1] = 0x00FF00, h.masks[2] = 0x0000FF;
+  }
+  return TImageCodecStatus::Ok;
+}
+
+// One masked channel scaled to 8 bits.
+struct TMaskChannel {
+  std::uint32_t mask;
+  int shift;
+  std::uint64_t max;
+  explicit TMaskChannel(std::uint32_t m)
+      : mask(m), shift(m ? std::countr_zero(m) : 0),
+        max((std::uint64_t(1) << std::popcount(m >> shift)) - 1) {}
+  std::uint32_t Get(std::uint32_t px, std::uint32_t absent) const {
+    if (!mask) return absent;
+    std::uint64_t v = (px & mask) >> shift;
+    return std::uint32_t((v * 255 + max / 2) / max);
+  }
+};
+
+// withAlpha false: the alpha mask is ignored and every pixel comes out opaque.
+TImageCodecStatus Decode(std::string_view d, TPixelImage& out, bool withAlpha) {
+  TBmpHeader h;
+  TImageCodecStatus status = ParseHeader(d, h);
+  if (status != TImageCodecStatus::Ok) return status;
+  if (!withAlpha) h.masks[3] = 0;
+  std::uint32_t palette[256];
+  std::fill(std::begin(palette), std::end(palette), 0xFF000000u);  // entries not in the file
+  if (h.paletteAt + h.paletteCount * h.paletteEntry > d.size()) return TImageCodecStatus::Truncated;
+  for (std::size_t i = 0; i < h.paletteCount; ++i)
+    palette[i] = 0xFF000000u | (Le(d, h.paletteAt + i * h.paletteEntry, 3) & 0xFFFFFF);
+  std::uint64_t stride = ((std::uint64_t(h.width) * std::uint64_t(h.bpp) + 31) / 32) * 4;
+  if (h.pixelsAt > d.size() || stride * std::uint64_t(h.height) > d.size() - h.pixelsAt)
+    return TImageCodecStatus::Truncated;
+  TMaskChannel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]), a(h.masks[3]);
+  TGrowingRows rows(int(h.width), int(h.height));
+  for (std::int64_t y = 0; y < h.height; ++y) {
+    std::uint32_t* row = rows.Row(int(h.topDown ? y : h.height - 1 - y));
+    if (!row) return TImageCodecStatus::TooLarge;
+    std::size_t at = h.pixelsAt + std::size_t(y * std::int64_t(stride));
+    for (std::int64_t x = 0; x < h.width; ++x) {
+      if (h.bpp <= 8) {
+        std::size_t bit = std::size_t(x) * std::size_t(h.bpp);
+        unsigned byte = std::uint8_t(d[at + bit / 8]);
+        unsigned index = (byte >> (8 - h.bpp - bit % 8)) & ((1u << h.bpp) - 1);
+        row[x] = palette[index];
+      } else {
+        std::uint32_t px = Le(d, at + std::size_t(x) * std::size_t(h.bpp / 8), h.bpp / 8);
+        row[x] = (a.Get(px, 255) << 24) | (r.Get(px, 0) << 16) | (g.Get(px, 0) << 8) | b.Get(px, 0);
+      }
+    }
+  }
+  out = rows.Take();
+  return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+}
+
+}  // namespace
+
+TImageCodecStatus ReadBmpInfo(std::string_view data, TImageInfo& info) {
+  TBmpHeader h;
+  TImageCodecStatus status = ParseHeader(data, h);
+  if (status != TImageCodecStatus::Ok && status != TImageCodecStatus::Unsupported) return status;
+  info.format = TImageFileFormat::Bmp;
+  info.width = int(h.width);
+  info.height = int(h.height);
+  info.hasAlpha = h.masks[3] != 0;
+  info.indexed = h.bpp <= 8;
+  return TImageCodecStatus::Ok;
+}
+
+TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out) {
+  return Decode(data, out, true);
+}
+
+TImageCodecStatus EncodeBmp(const TPixelImage& image, bool withAlpha, std::string& out) {
+  int bpp = withAlpha ? 32 : 24;
+  std::uint64_t stride = ((std::uint64_t(image.Width()) * bpp + 31) / 32) * 4;
+  std::uint64_t pixels = stride * std::uint64_t(image.Height());
+  if (pixels + 54 > 0xFFFFFFFFu) return TImageCodecStatus::EncodeFailed;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  out.clear();
+  out.reserve(std::size_t(54 + pixels));
+  out += "BM";
+  put(std::uint32_t(54 + pixels), 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(std::uint32_t(image.Width()), 4);
+  put(std::uint32_t(image.Height()), 4);
+  put(1, 2);
+  put(std::uint32_t(bpp), 2);
+  put(0, 4);
+  put(std::uint32_t(pixels), 4);
+  put(3780, 4);  // 96 dpi
+  put(3780, 4);
+  put(0, 4);
+  put(0, 4);
+  for (int y = image.Height() - 1; y >= 0; --y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    std::size_t start = out.size();
+    for (int x = 0; x < image.Width(); ++x) put(row[x], bpp / 8);
+    out.append(std::size_t(stride) - (out.size() - start), '\0');
+  }
+  return TImageCodecStatus::Ok;
+}
+
+TPixelImage ReadBmp(const std::uint8_t* data, std::size_t size) {
+  TPixelImage image;
+  std::string_view bytes(reinterpret_cast<const char*>(data), data ? size : 0);
+  if (Decode(bytes, image, false) != TImageCodecStatus::Ok) throw EInvalidGraphic(kSInvalidBitmap);
+  return image;
+}
+
+std::string WriteBmp(const TPixelImage& image) {
+  std::string out;
+  if (EncodeBmp(image, false, out) != TImageCodecStatus::Ok) throw EInvalidGraphic(kSInvalidBitmap);
+  return out;
+}

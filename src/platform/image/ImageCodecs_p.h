@@ -1,0 +1,52 @@
+// Private to the platform layer: pieces shared by the image codecs.
+#pragma once
+
+#include "platform/image/ImageCodecs.h"
+
+#include <QImage>
+#include <cstdint>
+#include <cstdlib>
+
+// ARGB rows whose storage grows with the rows written, so that a header claiming a huge image
+// costs nothing until the data backs it. Handed to a TPixelImage without a copy.
+class TGrowingRows {
+public:
+  TGrowingRows(int width, int height) : FWidth(width), FHeight(height) {}
+  ~TGrowingRows() { std::free(FData); }
+  TGrowingRows(const TGrowingRows&) = delete;
+  TGrowingRows& operator=(const TGrowingRows&) = delete;
+
+  // Row y (0 <= y < height), growing the storage to hold it; nullptr when memory runs out.
+  std::uint32_t* Row(int y);
+  // Reserves every row at once (for interlaced data, after the caller bounded the size).
+  bool ReserveAll() { return Row(FHeight - 1) != nullptr; }
+  // The image of every row; rows never written are 0.
+  TPixelImage Take();
+
+private:
+  int FWidth, FHeight;
+  std::uint32_t* FData = nullptr;
+  int FRows = 0;  // rows allocated
+};
+
+bool SizeAllowed(std::int64_t width, std::int64_t height);
+
+TImageCodecStatus ReadJpegInfo(std::string_view data, TImageInfo& info);
+TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& out);
+TImageCodecStatus EncodeJpeg(const TPixelImage& image, int quality, std::string& out);
+
+TImageCodecStatus ReadPngInfo(std::string_view data, TImageInfo& info);
+TImageCodecStatus DecodePng(std::string_view data, TPixelImage& out);
+TImageCodecStatus EncodePng(const TPixelImage& image, bool withAlpha, std::string& out);
+
+TImageCodecStatus ReadGifInfo(std::string_view data, TImageInfo& info);
+TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out);
+TImageCodecStatus EncodeGif(const TPixelImage& image, std::string& out);
+
+TImageCodecStatus ReadBmpInfo(std::string_view data, TImageInfo& info);
+TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out);
+TImageCodecStatus EncodeBmp(const TPixelImage& image, bool withAlpha, std::string& out);
+
+TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info);
+TImageCodecStatus DecodeTiff(std::string_view data, TPixelImage& out);
+TImageCodecStatus EncodeTiff(const TPixelImage& image, bool withAlpha, std::string& out);

@@ -1,0 +1,70 @@
+// TPixelImage over QImage (Format_ARGB32).
+#include "platform/image/PixelImage.h"
+
+#include "platform/image/PixelImage_p.h"
+
+TPixelImage::TPixelImage() : FImpl(std::make_unique<Impl>()) {}
+
+TPixelImage::TPixelImage(int width, int height) : FImpl(std::make_unique<Impl>()) {
+  if (width > 0 && height > 0) {
+    FImpl->image = QImage(width, height, QImage::Format_ARGB32);
+    FImpl->image.fill(0);
+  }
+}
+
+TPixelImage::TPixelImage(const TPixelImage& other) : FImpl(std::make_unique<Impl>(*other.FImpl)) {}
+
+TPixelImage& TPixelImage::operator=(const TPixelImage& other) {
+  if (this != &other) FImpl->image = other.FImpl->image;
+  return *this;
+}
+
+TPixelImage::TPixelImage(TPixelImage&& other) noexcept : FImpl(std::make_unique<Impl>()) {
+  std::swap(FImpl->image, other.FImpl->image);
+}
+
+TPixelImage& TPixelImage::operator=(TPixelImage&& other) noexcept {
+  std::swap(FImpl->image, other.FImpl->image);
+  return *this;
+}
+
+TPixelImage::~TPixelImage() = default;
+
+int TPixelImage::Width() const { return FImpl->image.width(); }
+int TPixelImage::Height() const { return FImpl->image.height(); }
+bool TPixelImage::Empty() const { return FImpl->image.isNull(); }
+
+std::uint32_t* TPixelImage::ScanLine(int y) {
+  return reinterpret_cast<std::uint32_t*>(FImpl->image.scanLine(y));
+}
+
+const std::uint32_t* TPixelImage::ScanLine(int y) const {
+  return reinterpret_cast<const std::uint32_t*>(FImpl->image.constScanLine(y));
+}
+
+int TPixelImage::BytesPerLine() const { return static_cast<int>(FImpl->image.bytesPerLine()); }
+
+std::uint32_t TPixelImage::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+  return ScanLine(y)[x];
+}
+
+void TPixelImage::SetPixel(int x, int y, std::uint32_t argb) {
+  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
+  ScanLine(y)[x] = argb;
+}
+
+void TPixelImage::Fill(std::uint32_t argb) {
+  if (!Empty()) FImpl->image.fill(argb);
+}
+
+bool TPixelImage::operator==(const TPixelImage& other) const {
+  return FImpl->image == other.FImpl->image;
+}
+
+TPixelImage PixelImageFromQImage(const QImage& image) {
+  TPixelImage p;
+  QImageOf(p) = image.format() == QImage::Format_ARGB32 ? image
+                                                         : image.convertToFormat(QImage::Format_ARGB32);
+  return p;
+}

@@ -1,0 +1,51 @@
+// The exception classes of the platform's class library.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+#include <exception>
+#include <string>
+
+// Base of every exception the program raises; carries a UTF-16 message.
+class Exception : public std::exception {
+public:
+  explicit Exception(String message);
+  const String& Message() const noexcept { return FMessage; }
+  const char* what() const noexcept override { return FUtf8.c_str(); }
+
+private:
+  String FMessage;
+  std::string FUtf8;
+};
+
+#define QB_DECLARE_EXCEPTION(Name, Base)            \
+  class Name : public Base {                        \
+  public:                                           \
+    using Base::Base;                               \
+  };
+
+QB_DECLARE_EXCEPTION(EConvertError, Exception)
+QB_DECLARE_EXCEPTION(EListError, Exception)
+QB_DECLARE_EXCEPTION(EStreamError, Exception)
+QB_DECLARE_EXCEPTION(EFileStreamError, EStreamError)
+QB_DECLARE_EXCEPTION(EFOpenError, EFileStreamError)
+QB_DECLARE_EXCEPTION(EFCreateError, EFileStreamError)
+QB_DECLARE_EXCEPTION(EReadError, EStreamError)
+QB_DECLARE_EXCEPTION(EWriteError, EStreamError)
+QB_DECLARE_EXCEPTION(EInOutError, Exception)
+QB_DECLARE_EXCEPTION(EAssertionFailed, Exception)
+QB_DECLARE_EXCEPTION(EOutOfResources, Exception)
+QB_DECLARE_EXCEPTION(ENotImplemented, Exception)
+// Image data a graphic or codec cannot read.
+QB_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+
+inline constexpr char16_t kSInvalidBitmap[] = u"Bitmap image is not valid";
+
+// "List index out of bounds (%d)"
+[[noreturn]] void RaiseListIndexError(long long index);
+// Always-on assertion: raises EAssertionFailed with the message when the condition fails.
+void Assert(bool condition, StringView message = u"Assertion failed");
+
+// Stream error texts of the platform.
+inline constexpr char16_t kSReadError[] = u"Stream read error";
+inline constexpr char16_t kSWriteError[] = u"Stream write error";

@@ -1,0 +1,220 @@
+// POSIX implementation of the file routines and the atomic writer.
+#include "platform/runtime/Files.h"
+
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files_p.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Path8(const String& p) { return StringToUtf8(p); }
+
+TAtomicWriteFault gFault = TAtomicWriteFault::None;
+
+bool TakeFault(TAtomicWriteFault stage) {
+  if (gFault != stage) return false;
+  gFault = TAtomicWriteFault::None;
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileExists(const String& path) {
+  struct stat st{};
+  return ::stat(Path8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const String& path) {
+  struct stat st{};
+  return ::stat(Path8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(const String& path, unsigned mode) {
+  String p = ExcludeTrailingPathDelimiter(path);
+  if (p.empty()) return false;
+  if (DirectoryExists(p)) return true;
+  String parent = ExtractFileDir(p);
+  if (!parent.empty() && parent != p && !ForceDirectories(parent, mode)) return false;
+  if (::mkdir(Path8(p).c_str(), mode) == 0) return true;
+  return errno == EEXIST && DirectoryExists(p);
+}
+
+bool DeleteFile(const String& path) {
+  return ::unlink(Path8(path).c_str()) == 0 || errno == ENOENT;
+}
+
+bool RemoveDir(const String& path) { return ::rmdir(Path8(path).c_str()) == 0; }
+
+bool RenameFile(const String& oldName, const String& newName) {
+  return ::rename(Path8(oldName).c_str(), Path8(newName).c_str()) == 0;
+}
+
+bool CopyFile(const String& source, const String& target) {
+  try {
+    AtomicWriteFile(target, ReadFileBytes(source));
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+TDateTime FileAge(const String& path) {
+  struct stat st{};
+  if (::stat(Path8(path).c_str(), &st) != 0) return -1;
+  return FromTimespec(st.st_mtim);
+}
+
+std::int64_t FileSize(const String& path) {
+  struct stat st{};
+  if (::stat(Path8(path).c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool SetFileMode(const String& path, unsigned mode) {
+  return ::chmod(Path8(path).c_str(), mode) == 0;
+}
+
+std::string ReadFileHead(const String& path, std::size_t limit) {
+  int fd = ::open(Path8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(errno)));
+  std::string out;
+  char buffer[65536];
+  while (out.size() < limit) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      ::close(fd);
+      throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(e)));
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+std::string ReadFileBytes(const String& path) {
+  struct stat st{};
+  if (::stat(Path8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(EISDIR)));
+  return ReadFileHead(path, static_cast<std::size_t>(-1));
+}
+
+void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault) { gFault = fault; }
+
+void AtomicWriteFile(const String& path, std::string_view data, int mode) {
+  std::string target = Path8(path);
+  std::string dir = StringToUtf8(ExtractFileDir(path));
+  if (dir.empty()) dir = ".";
+  std::string temp = target + ".tmp-XXXXXX";
+  auto reason = [&](int e) { return u"\"" + path + u"\". " + U(std::strerror(e)); };
+
+  int fd = TakeFault(TAtomicWriteFault::Create) ? (errno = EACCES, -1) : ::mkstemp(temp.data());
+  if (fd < 0) throw EFCreateError(u"Cannot create file " + reason(errno));
+
+  struct stat old{};
+  unsigned perm;
+  if (mode >= 0) {
+    perm = static_cast<unsigned>(mode);
+  } else if (::stat(target.c_str(), &old) == 0) {
+    perm = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    perm = 0666 & ~mask;
+  }
+
+  int err = 0;
+  if (TakeFault(TAtomicWriteFault::Write) || !WriteAll(fd, data)) err = errno ? errno : EIO;
+  if (!err && ::fchmod(fd, perm) != 0) err = errno;
+  if (!err && (TakeFault(TAtomicWriteFault::Sync) || ::fsync(fd) != 0)) err = errno ? errno : EIO;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && (TakeFault(TAtomicWriteFault::Rename) || ::rename(temp.c_str(), target.c_str()) != 0))
+    err = errno ? errno : EIO;
+  if (err) {
+    ::unlink(temp.c_str());
+    throw EWriteError(u"Cannot write file " + reason(err));
+  }
+  // The rename is durable only once the folder is flushed; systems that cannot flush a folder
+  // are not an error.
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+TDateTime FromTimespec(const struct timespec& ts) {
+  return UnixToDateTime(static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9, true);
+}
+
+std::vector<std::string> FolderNames(const std::string& base) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(base.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  ::closedir(d);
+  return names;
+}
+
+bool ReadEntryStatus(const std::string& path, TEntryStatus& status) {
+  if (::lstat(path.c_str(), &status.own) != 0) return false;
+  status.isSymlink = S_ISLNK(status.own.st_mode);
+  status.resolved = !status.isSymlink || ::stat(path.c_str(), &status.target) == 0;
+  return true;
+}
+
+std::vector<TDirEntry> ListDirectory(const String& path) {
+  std::vector<TDirEntry> out;
+  std::string base = Path8(IncludeTrailingPathDelimiter(path));
+  for (const std::string& name : FolderNames(base)) {
+    std::string full = base + name;
+    TEntryStatus status;
+    if (!ReadEntryStatus(full, status)) continue;
+    const struct stat& use = status.Use();
+    TDirEntry entry;
+    entry.name = Utf8ToString(name);
+    entry.isSymlink = status.isSymlink;
+    entry.isDirectory = S_ISDIR(use.st_mode);
+    entry.size = use.st_size;
+    entry.modified = FromTimespec(use.st_mtim);
+    entry.readOnly = ::access(full.c_str(), W_OK) != 0;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+String GetCurrentDir() {
+  char buf[4096];
+  return ::getcwd(buf, sizeof buf) ? Utf8ToString(buf) : String();
+}
+
+String CreateTempDirectory(StringView prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + StringToUtf8(prefix) + "-XXXXXX";
+  if (!::mkdtemp(templ.data())) throw EInOutError(u"Cannot create temporary folder");
+  return Utf8ToString(templ);
+}

@@ -1,0 +1,53 @@
+// Files and folders, and the atomic writer every data file goes through.
+#pragma once
+
+#include "platform/runtime/DateTime.h"
+#include "platform/runtime/String.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+bool FileExists(const String& path);        // a regular file (symbolic links followed)
+bool DirectoryExists(const String& path);
+// Creates the folder and its missing parents; true when the folder exists afterwards.
+bool ForceDirectories(const String& path, unsigned mode = 0777);
+// "Delete if present": false only when the file exists and could not be removed.
+bool DeleteFile(const String& path);
+bool RemoveDir(const String& path);
+bool RenameFile(const String& oldName, const String& newName);
+bool CopyFile(const String& source, const String& target);
+// Modification time, or -1 when the file does not exist.
+TDateTime FileAge(const String& path);
+std::int64_t FileSize(const String& path);  // -1 when absent
+bool SetFileMode(const String& path, unsigned mode);
+
+// Whole file as bytes. Raises EFOpenError when it cannot be opened or read.
+std::string ReadFileBytes(const String& path);
+// Reads at most limit bytes from the start of the file.
+std::string ReadFileHead(const String& path, std::size_t limit);
+
+// Writes the file atomically: a temporary file in the same folder, flushed, then renamed over
+// the target, and the folder flushed. Raises EFCreateError or EWriteError when anything fails;
+// the old file is then left whole. mode < 0 keeps the old file's permissions (0666 & ~umask
+// for a new file).
+void AtomicWriteFile(const String& path, std::string_view data, int mode = -1);
+
+// Test seam: makes the next atomic write fail at the given stage.
+enum class TAtomicWriteFault { None, Create, Write, Sync, Rename };
+void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault);
+
+// Folder listing: names (not paths) of the entries, "." and ".." left out.
+struct TDirEntry {
+  String name;
+  bool isDirectory = false;
+  bool isSymlink = false;
+  std::int64_t size = 0;
+  TDateTime modified = 0;
+  bool readOnly = false;
+};
+std::vector<TDirEntry> ListDirectory(const String& path);
+
+String GetCurrentDir();
+// A fresh, empty folder under the temporary folder, for tests and scratch work.
+String CreateTempDirectory(StringView prefix);

@@ -1,0 +1,25 @@
+// Private to the platform layer: the folder walk under ListDirectory and FindEntries.
+#pragma once
+
+#include "platform/runtime/DateTime.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// The names in folder base (ending in "/") other than "." and ".."; none when it cannot be
+// opened.
+std::vector<std::string> FolderNames(const std::string& base);
+
+// An entry's own status and, for a symbolic link, its target's.
+struct TEntryStatus {
+  struct stat own{}, target{};
+  bool isSymlink = false;
+  bool resolved = false;  // not a link, or a link whose target exists
+  // The target's status for a resolved link, the entry's own otherwise.
+  const struct stat& Use() const { return isSymlink && resolved ? target : own; }
+};
+// False when the entry's own status cannot be read.
+bool ReadEntryStatus(const std::string& path, TEntryStatus& status);
+
+TDateTime FromTimespec(const struct timespec& ts);

@@ -1,0 +1,167 @@
+// Memory and file streams.
+#include "platform/runtime/Streams.h"
+
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::int64_t TStream::Size() {
+  std::int64_t pos = Seek(0, TSeekOrigin::soCurrent);
+  std::int64_t end = Seek(0, TSeekOrigin::soEnd);
+  Seek(pos, TSeekOrigin::soBeginning);
+  return end;
+}
+
+void TStream::ReadBuffer(void* buffer, std::int64_t count) {
+  if (count < 0 || Read(buffer, count) != count) throw EReadError(kSReadError);
+}
+
+void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
+  if (count < 0 || Write(buffer, count) != count) throw EWriteError(kSWriteError);
+}
+
+std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.Size();
+  }
+  char buffer[65536];
+  std::int64_t left = count;
+  while (left > 0) {
+    std::int64_t n = std::min<std::int64_t>(left, sizeof buffer);
+    source.ReadBuffer(buffer, n);
+    WriteBuffer(buffer, n);
+    left -= n;
+  }
+  return count;
+}
+
+std::string TStream::ReadAll() {
+  std::int64_t left = Size() - Position();
+  std::string out(static_cast<size_t>(std::max<std::int64_t>(left, 0)), '\0');
+  ReadBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+  return out;
+}
+
+// --- TMemoryStream ------------------------------------------------------------------------
+
+std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
+  std::int64_t size = static_cast<std::int64_t>(FData.size());
+  if (count <= 0 || FPosition >= size) return 0;
+  std::int64_t n = std::min(count, size - FPosition);
+  std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
+  if (count <= 0) return 0;
+  std::int64_t end = FPosition + count;
+  if (end > static_cast<std::int64_t>(FData.size())) FData.resize(static_cast<size_t>(end));
+  std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+  FPosition = end;
+  return count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                      : origin == TSeekOrigin::soCurrent ? FPosition
+                                                         : static_cast<std::int64_t>(FData.size());
+  FPosition = std::max<std::int64_t>(0, base + offset);
+  return FPosition;
+}
+
+void TMemoryStream::SetSize(std::int64_t size) {
+  FData.resize(static_cast<size_t>(std::max<std::int64_t>(size, 0)));
+  FPosition = std::min<std::int64_t>(FPosition, static_cast<std::int64_t>(FData.size()));
+}
+
+void TMemoryStream::Clear() {
+  FData.clear();
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromFile(const String& fileName) {
+  FData = ReadFileBytes(fileName);
+  FPosition = 0;
+}
+
+void TMemoryStream::SaveToFile(const String& fileName) const { AtomicWriteFile(fileName, FData); }
+
+void TMemoryStream::LoadFromStream(TStream& stream) {
+  stream.SetPosition(0);
+  FData = stream.ReadAll();
+  FPosition = 0;
+}
+
+void TMemoryStream::SaveToStream(TStream& stream) const {
+  stream.WriteBuffer(FData.data(), static_cast<std::int64_t>(FData.size()));
+}
+
+// --- TFileStream --------------------------------------------------------------------------
+
+TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(fileName) {
+  std::string path = StringToUtf8(fileName);
+  if (mode == fmCreate) {
+    FHandle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (FHandle < 0)
+      throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + U(std::strerror(errno)));
+    return;
+  }
+  int flags = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+  FHandle = ::open(path.c_str(), flags | O_CLOEXEC);
+  struct stat st{};
+  if (FHandle >= 0 && fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(FHandle);
+    FHandle = -1;
+    errno = EISDIR;
+  }
+  if (FHandle < 0)
+    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + U(std::strerror(errno)));
+}
+
+TFileStream::~TFileStream() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
+  std::int64_t total = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (total < count) {
+    ssize_t n = ::read(FHandle, p + total, static_cast<size_t>(count - total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += n;
+  }
+  return total;
+}
+
+std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
+  std::int64_t total = 0;
+  auto* p = static_cast<const char*>(buffer);
+  while (total < count) {
+    ssize_t n = ::write(FHandle, p + total, static_cast<size_t>(count - total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += n;
+  }
+  return total;
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+               : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                  : SEEK_END;
+  off_t r = ::lseek(FHandle, static_cast<off_t>(offset), whence);
+  return r < 0 ? -1 : static_cast<std::int64_t>(r);
+}
+
+void TFileStream::SetSize(std::int64_t size) {
+  if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) throw EWriteError(kSWriteError);
+}

@@ -1,0 +1,84 @@
+// Byte streams: the abstract TStream, memory streams and file streams.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+#include <cstdint>
+#include <memory>
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream {
+public:
+  virtual ~TStream() = default;
+  // Reads or writes up to count bytes; returns how many were transferred.
+  virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
+  virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
+  virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+  virtual void SetSize(std::int64_t size) = 0;
+
+  std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(std::int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
+  std::int64_t Size();
+
+  // Exact transfers: fewer bytes raise EReadError "Stream read error" or EWriteError
+  // "Stream write error".
+  void ReadBuffer(void* buffer, std::int64_t count);
+  void WriteBuffer(const void* buffer, std::int64_t count);
+  // Copies count bytes from source (all of it from its start when count is 0).
+  std::int64_t CopyFrom(TStream& source, std::int64_t count);
+  // The rest of the stream from the current position.
+  std::string ReadAll();
+};
+
+class TMemoryStream : public TStream {
+public:
+  TMemoryStream() = default;
+  explicit TMemoryStream(std::string data) : FData(std::move(data)) {}
+
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  void SetSize(std::int64_t size) override;
+
+  const std::uint8_t* Memory() const { return reinterpret_cast<const std::uint8_t*>(FData.data()); }
+  std::uint8_t* Memory() { return reinterpret_cast<std::uint8_t*>(FData.data()); }
+  const std::string& Data() const { return FData; }
+  void Clear();
+  void LoadFromFile(const String& fileName);
+  // Written atomically.
+  void SaveToFile(const String& fileName) const;
+  void LoadFromStream(TStream& stream);
+  void SaveToStream(TStream& stream) const;
+
+private:
+  std::string FData;
+  std::int64_t FPosition = 0;
+};
+
+enum TFileMode : unsigned {
+  fmOpenRead = 0x0000,
+  fmOpenWrite = 0x0001,
+  fmOpenReadWrite = 0x0002,
+  fmCreate = 0xFF00,
+};
+
+// A stream over an open file. Opening failures raise EFOpenError
+// ("Cannot open file \"%s\". %s") or, with fmCreate, EFCreateError ("Cannot create file ...").
+class TFileStream : public TStream {
+public:
+  TFileStream(const String& fileName, unsigned mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  void SetSize(std::int64_t size) override;
+  const String& FileName() const { return FFileName; }
+
+private:
+  String FFileName;
+  int FHandle = -1;
+};

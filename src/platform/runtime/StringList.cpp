@@ -1,0 +1,322 @@
+// String list and the text encodings of its file I/O.
+#include "platform/runtime/StringList.h"
+
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Streams.h"
+
+#include <algorithm>
+
+namespace {
+
+bool HasPrefix(std::string_view b, std::string_view p) { return b.substr(0, p.size()) == p; }
+
+constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
+constexpr std::string_view kBomUtf16LE = "\xFF\xFE";
+constexpr std::string_view kBomUtf16BE = "\xFE\xFF";
+
+String SwapUtf16(std::string_view bytes) {
+  std::string swapped(bytes.substr(0, bytes.size() & ~size_t(1)));
+  for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+  return Utf16LEToString(swapped);
+}
+
+}  // namespace
+
+String DecodeText(std::string_view b, TEncoding encoding) {
+  switch (encoding) {
+    case TEncoding::Default:
+      if (HasPrefix(b, kBomUtf8)) return Utf8ToString(b.substr(3));
+      if (HasPrefix(b, kBomUtf16LE)) return Utf16LEToString(b.substr(2));
+      if (HasPrefix(b, kBomUtf16BE)) return SwapUtf16(b.substr(2));
+      return AnsiToString(b);
+    case TEncoding::Ansi: return AnsiToString(b);
+    case TEncoding::Utf8:
+    case TEncoding::Utf8NoBom:
+      return Utf8ToString(HasPrefix(b, kBomUtf8) ? b.substr(3) : b);
+    case TEncoding::Utf16LE: return Utf16LEToString(HasPrefix(b, kBomUtf16LE) ? b.substr(2) : b);
+    case TEncoding::Utf16BE: return SwapUtf16(HasPrefix(b, kBomUtf16BE) ? b.substr(2) : b);
+    case TEncoding::Utf7: return Utf7ToString(b);
+  }
+  return String();
+}
+
+std::string EncodeText(StringView text, TEncoding encoding) {
+  switch (encoding) {
+    case TEncoding::Default:
+    case TEncoding::Ansi: return StringToAnsi(text);
+    case TEncoding::Utf8: return std::string(kBomUtf8) + StringToUtf8(text);
+    case TEncoding::Utf8NoBom: return StringToUtf8(text);
+    case TEncoding::Utf16LE: return std::string(kBomUtf16LE) + StringToUtf16LE(text);
+    case TEncoding::Utf16BE: {
+      std::string le = StringToUtf16LE(text);
+      for (size_t i = 0; i + 1 < le.size(); i += 2) std::swap(le[i], le[i + 1]);
+      return std::string(kBomUtf16BE) + le;
+    }
+    case TEncoding::Utf7: throw ENotImplemented(u"UTF-7 encoding is not supported");
+  }
+  return std::string();
+}
+
+void TStringList::CheckIndex(int index) const {
+  if (index < 0 || index >= Count()) RaiseListIndexError(index);
+}
+
+const String& TStringList::operator[](int index) const {
+  CheckIndex(index);
+  return FItems[index].s;
+}
+
+void TStringList::SetString(int index, String s) {
+  CheckIndex(index);
+  FItems[index].s = std::move(s);
+}
+
+void* TStringList::Objects(int index) const {
+  CheckIndex(index);
+  return FItems[index].object;
+}
+
+void TStringList::SetObject(int index, void* object) {
+  CheckIndex(index);
+  FItems[index].object = object;
+}
+
+int TStringList::CompareStrings(StringView a, StringView b) const {
+  return FCaseSensitive ? CompareStr(a, b) : CompareText(a, b);
+}
+
+int TStringList::InsertSorted(String s, void* object) {
+  int index;
+  if (Find(s, index)) {
+    if (FDuplicates == TDuplicates::dupIgnore) return index;
+    if (FDuplicates == TDuplicates::dupError)
+      throw EListError(u"String list does not allow duplicates");
+    // Duplicates go after their equals.
+    while (index < Count() && CompareStrings(FItems[index].s, s) == 0) ++index;
+  }
+  FItems.insert(FItems.begin() + index, Item{std::move(s), object});
+  return index;
+}
+
+int TStringList::Add(String s) { return AddObject(std::move(s), nullptr); }
+
+int TStringList::AddObject(String s, void* object) {
+  if (FSorted) return InsertSorted(std::move(s), object);
+  FItems.push_back(Item{std::move(s), object});
+  return Count() - 1;
+}
+
+void TStringList::Insert(int index, String s) { InsertObject(index, std::move(s), nullptr); }
+
+void TStringList::InsertObject(int index, String s, void* object) {
+  if (FSorted) throw EListError(u"Operation not allowed on sorted list");
+  if (index < 0 || index > Count()) RaiseListIndexError(index);
+  FItems.insert(FItems.begin() + index, Item{std::move(s), object});
+}
+
+void TStringList::Delete(int index) {
+  CheckIndex(index);
+  FItems.erase(FItems.begin() + index);
+}
+
+void TStringList::Clear() { FItems.clear(); }
+
+void TStringList::Exchange(int a, int b) {
+  CheckIndex(a);
+  CheckIndex(b);
+  std::swap(FItems[a], FItems[b]);
+}
+
+void TStringList::Move(int from, int to) {
+  CheckIndex(from);
+  CheckIndex(to);
+  Item item = std::move(FItems[from]);
+  FItems.erase(FItems.begin() + from);
+  FItems.insert(FItems.begin() + to, std::move(item));
+}
+
+void TStringList::Assign(const TStringList& other) {
+  if (this == &other) return;
+  FItems = other.FItems;
+  if (FSorted) Sort();
+}
+
+int TStringList::IndexOf(StringView s) const {
+  if (FSorted) {
+    int index;
+    return Find(s, index) ? index : -1;
+  }
+  for (int i = 0; i < Count(); ++i)
+    if (CompareStrings(FItems[i].s, s) == 0) return i;
+  return -1;
+}
+
+int TStringList::IndexOfObject(const void* object) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FItems[i].object == object) return i;
+  return -1;
+}
+
+bool TStringList::Find(StringView s, int& index) const {
+  int lo = 0, hi = Count() - 1;
+  bool found = false;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    int c = CompareStrings(FItems[mid].s, s);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+      if (c == 0) found = true;
+    }
+  }
+  index = lo;
+  return found;
+}
+
+String TStringList::Names(int index) const {
+  const String& s = (*this)[index];
+  size_t p = s.find(u'=');
+  return p == String::npos ? String() : s.substr(0, p);
+}
+
+String TStringList::ValueFromIndex(int index) const {
+  const String& s = (*this)[index];
+  size_t p = s.find(u'=');
+  return p == String::npos ? String() : s.substr(p + 1);
+}
+
+int TStringList::IndexOfName(StringView name) const {
+  for (int i = 0; i < Count(); ++i) {
+    const String& s = FItems[i].s;
+    size_t p = s.find(u'=');
+    if (p != String::npos && CompareStrings(StringView(s).substr(0, p), name) == 0) return i;
+  }
+  return -1;
+}
+
+String TStringList::Values(StringView name) const {
+  int i = IndexOfName(name);
+  return i < 0 ? String() : ValueFromIndex(i);
+}
+
+void TStringList::SetValue(StringView name, StringView value) {
+  int i = IndexOfName(name);
+  if (value.empty()) {
+    if (i >= 0) Delete(i);
+    return;
+  }
+  String line = String(name) + u"=" + String(value);
+  if (i >= 0) {
+    FItems[i].s = std::move(line);
+    if (FSorted) Sort();
+  } else {
+    Add(std::move(line));
+  }
+}
+
+void TStringList::SetSorted(bool value) {
+  if (value && !FSorted) {
+    FSorted = true;
+    Sort();
+  }
+  FSorted = value;
+}
+
+void TStringList::SetCaseSensitive(bool value) {
+  if (value == FCaseSensitive) return;
+  FCaseSensitive = value;
+  if (FSorted) Sort();
+}
+
+void TStringList::Sort() {
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [this](const Item& a, const Item& b) { return CompareStrings(a.s, b.s) < 0; });
+}
+
+void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& compare) {
+  // Sort a permutation so that the comparer sees indexes into the unsorted list.
+  std::vector<int> order(FItems.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return compare(*this, a, b) < 0; });
+  std::vector<Item> sorted;
+  sorted.reserve(FItems.size());
+  for (int i : order) sorted.push_back(std::move(FItems[i]));
+  FItems = std::move(sorted);
+}
+
+String TStringList::Text() const {
+  String out;
+  for (const auto& item : FItems) {
+    out += item.s;
+    out += u"\r\n";
+  }
+  return out;
+}
+
+void TStringList::SetText(StringView text) {
+  Clear();
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    char16_t c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      Add(String(text.substr(start, i - start)));
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      start = i + 1;
+    }
+    ++i;
+  }
+  if (start < text.size()) Add(String(text.substr(start)));
+}
+
+String TStringList::DelimitedText(char16_t delimiter) const {
+  String out;
+  for (int i = 0; i < Count(); ++i) {
+    if (i) out.push_back(delimiter);
+    const String& s = FItems[i].s;
+    bool quote = s.empty() || s.find_first_of(String(u"\" ") + delimiter) != String::npos;
+    if (!quote) {
+      out += s;
+      continue;
+    }
+    out.push_back(u'"');
+    for (char16_t c : s) {
+      if (c == u'"') out.push_back(u'"');
+      out.push_back(c);
+    }
+    out.push_back(u'"');
+  }
+  return out;
+}
+
+String TStringList::CommaText() const { return DelimitedText(u','); }
+
+void TStringList::LoadFromFile(const String& fileName, TEncoding encoding) {
+  std::string bytes = ReadFileBytes(fileName);
+  SetText(DecodeText(bytes, encoding));
+}
+
+void TStringList::SaveToFile(const String& fileName, TEncoding encoding) const {
+  AtomicWriteFile(fileName, EncodeText(Text(), encoding));
+}
+
+void TStringList::LoadFromStream(TStream& stream, TEncoding encoding) {
+  std::string bytes(static_cast<size_t>(stream.Size() - stream.Position()), '\0');
+  stream.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  SetText(DecodeText(bytes, encoding));
+}
+
+void TStringList::SaveToStream(TStream& stream, TEncoding encoding) const {
+  std::string bytes = EncodeText(Text(), encoding);
+  stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+std::vector<String> TStringList::ToVector() const {
+  std::vector<String> v;
+  v.reserve(FItems.size());
+  for (const auto& item : FItems) v.push_back(item.s);
+  return v;
+}

@@ -1,0 +1,105 @@
+// TStringList: a list of strings with optional objects, name=value pairs, sorting and file I/O.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+#include <functional>
+#include <vector>
+
+class TStream;
+
+// Text encodings for loading and saving text.
+enum class TEncoding {
+  Default,   // on loading: a byte-order mark is honoured, otherwise CP932; on saving: CP932
+  Ansi,      // CP932, no byte-order mark
+  Utf8,      // with byte-order mark when saving
+  Utf8NoBom,
+  Utf16LE,   // with byte-order mark when saving
+  Utf16BE,   // with byte-order mark when saving
+  Utf7,
+};
+
+// Decodes text bytes. A byte-order mark matching the encoding (or any for Default) is skipped.
+String DecodeText(std::string_view bytes, TEncoding encoding);
+// Encodes text, with the encoding's byte-order mark first when it has one.
+std::string EncodeText(StringView text, TEncoding encoding);
+
+enum class TDuplicates { dupIgnore, dupAccept, dupError };
+
+class TStringList {
+public:
+  TStringList() = default;
+  virtual ~TStringList() = default;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // Index outside 0..Count-1 raises EListError.
+  const String& operator[](int index) const;
+  const String& Strings(int index) const { return (*this)[index]; }
+  void SetString(int index, String s);
+  void* Objects(int index) const;
+  void SetObject(int index, void* object);
+
+  int Add(String s);
+  int AddObject(String s, void* object);
+  void Insert(int index, String s);
+  void InsertObject(int index, String s, void* object);
+  void Delete(int index);
+  void Clear();
+  void Exchange(int a, int b);
+  void Move(int from, int to);
+  void Assign(const TStringList& other);
+
+  // Comparison follows CaseSensitive: ignoring the case of all letters by default.
+  int IndexOf(StringView s) const;
+  int IndexOfObject(const void* object) const;
+  // Binary search of a sorted list: true when found; index is the match (the first of equal
+  // items) or the insert position.
+  bool Find(StringView s, int& index) const;
+
+  // name=value pairs: the name is the text before the first "=".
+  String Names(int index) const;
+  String ValueFromIndex(int index) const;
+  int IndexOfName(StringView name) const;
+  String Values(StringView name) const;
+  // Setting an empty value removes the pair.
+  void SetValue(StringView name, StringView value);
+
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool value);
+  TDuplicates Duplicates() const { return FDuplicates; }
+  void SetDuplicates(TDuplicates value) { FDuplicates = value; }
+  bool CaseSensitive() const { return FCaseSensitive; }
+  void SetCaseSensitive(bool value);
+  void Sort();
+  void CustomSort(const std::function<int(const TStringList&, int, int)>& compare);
+
+  // Every line followed by CR LF.
+  String Text() const;
+  // Splits at CR LF, CR or LF; a final line break adds no empty line.
+  void SetText(StringView text);
+  String CommaText() const;
+  String DelimitedText(char16_t delimiter) const;
+
+  void LoadFromFile(const String& fileName, TEncoding encoding = TEncoding::Default);
+  void SaveToFile(const String& fileName, TEncoding encoding = TEncoding::Default) const;
+  void LoadFromStream(TStream& stream, TEncoding encoding = TEncoding::Default);
+  void SaveToStream(TStream& stream, TEncoding encoding = TEncoding::Default) const;
+
+  std::vector<String> ToVector() const;
+
+protected:
+  int CompareStrings(StringView a, StringView b) const;
+
+private:
+  struct Item {
+    String s;
+    void* object = nullptr;
+  };
+  void CheckIndex(int index) const;
+  int InsertSorted(String s, void* object);
+
+  std::vector<Item> FItems;
+  bool FSorted = false;
+  bool FCaseSensitive = false;
+  TDuplicates FDuplicates = TDuplicates::dupIgnore;
+};

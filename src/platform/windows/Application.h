@@ -1,0 +1,38 @@
+// The application object: owns the GUI toolkit, runs the message loop.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+#include <functional>
+#include <memory>
+
+class TApplication {
+public:
+  // Starts the toolkit. Loads the program's font mapping first, and uses the offscreen
+  // platform when no display is set. One instance per process.
+  TApplication(int& argc, char** argv);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  void SetTitle(const String& title);
+  const String& Title() const { return FTitle; }
+  // Runs the message loop until Terminate; returns the exit code.
+  int Run();
+  // Handles every pending message and returns.
+  void ProcessMessages();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  // Runs fn on the main thread from the message loop.
+  void Queue(std::function<void()> fn);
+  bool Headless() const;
+
+private:
+  String FTitle;
+  bool FTerminated = false;
+  struct Members;
+  std::unique_ptr<Members> m;
+};
+
+// The application object of the process, or nullptr before it is created.
+TApplication* Application();

@@ -1,0 +1,28 @@
+// The font dialog over Qt's.
+#include "platform/windows/FontDialog.h"
+
+#include "platform/gdi/Graphics.h"
+#include "platform/runtime/MathUtils.h"
+
+#include <algorithm>
+
+#include <QFont>
+#include <QFontDialog>
+
+bool ExecuteFontDialog(TFont& Font) {
+  QFont initial(QString::fromStdU16String(Font.Name()));
+  initial.setPointSize(std::max(1, Font.Size()));
+  initial.setBold(Font.Style() & fsBold);
+  initial.setItalic(Font.Style() & fsItalic);
+  initial.setUnderline(Font.Style() & fsUnderline);
+  initial.setStrikeOut(Font.Style() & fsStrikeOut);
+  bool ok = false;
+  QFont chosen = QFontDialog::getFont(&ok, initial);
+  if (!ok) return false;
+  Font.SetName(chosen.family().toStdU16String());
+  int points = chosen.pointSize() > 0 ? chosen.pointSize() : MulDiv(chosen.pixelSize(), 72, Font.PixelsPerInch());
+  Font.SetSize(points);
+  Font.SetStyle((chosen.bold() ? fsBold : 0u) | (chosen.italic() ? fsItalic : 0u) |
+                (chosen.underline() ? fsUnderline : 0u) | (chosen.strikeOut() ? fsStrikeOut : 0u));
+  return true;
+}

@@ -1,0 +1,68 @@
+// Desktop opener over detached processes.
+#include "platform/windows/Shell.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace {
+
+TShellCommandRecorder& Recorder() {
+  static TShellCommandRecorder recorder;
+  return recorder;
+}
+
+void Start(const String& program, const std::vector<String>& args) {
+  if (Recorder()) {
+    Recorder()(program, args);
+    return;
+  }
+  QStringList list;
+  for (const String& a : args) list << QString::fromStdU16String(a);
+  QProcess::startDetached(QString::fromStdU16String(program), list);
+}
+
+bool Unreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+}
+
+// Asks the file manager to select the items; when no file manager answers on the bus, opens
+// the folder instead. The URLs and the folder reach the script as positional parameters, never
+// as script text.
+constexpr char16_t kShowItemsScript[] =
+    u"dbus-send --session --print-reply --dest=org.freedesktop.FileManager1 "
+    u"/org/freedesktop/FileManager1 org.freedesktop.FileManager1.ShowItems "
+    u"\"array:string:$1\" string: >/dev/null 2>&1 || exec xdg-open \"$2\"";
+
+}  // namespace
+
+String FileUrl(const String& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : StringToUtf8(path)) {
+    if (Unreserved(c)) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return Utf8ToString(out);
+}
+
+void ShellOpen(const String& pathOrUrl) { Start(u"xdg-open", {pathOrUrl}); }
+
+void ShellShowInFolder(const std::vector<String>& files) {
+  if (files.empty()) return;
+  String urls;
+  for (const String& f : files) {
+    if (!urls.empty()) urls.push_back(u',');
+    urls += FileUrl(f);
+  }
+  Start(u"sh", {u"-c", kShowItemsScript, u"sh", urls, ExtractFileDir(files.front())});
+}
+
+void SetShellCommandRecorderForTesting(TShellCommandRecorder recorder) {
+  Recorder() = std::move(recorder);
+}

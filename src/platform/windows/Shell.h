@@ -1,0 +1,23 @@
+// Opening files and folders in the desktop.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+#include <functional>
+#include <vector>
+
+// Opens a file, folder or URL with the desktop's default application (xdg-open). Returns at
+// once; failures are not reported.
+void ShellOpen(const String& pathOrUrl);
+// Opens the file manager on the folder of the files with the files selected (the file
+// manager's D-Bus interface; when that is not answered, the folder of the first file is opened
+// with xdg-open). Returns at once; failures are not reported. Nothing for an empty list.
+void ShellShowInFolder(const std::vector<String>& files);
+
+// "file://" URL of an absolute path, percent-encoded (UTF-8; "," is encoded too).
+String FileUrl(const String& path);
+
+// Test seam: while a recorder is set, commands are handed to it instead of being started.
+using TShellCommandRecorder =
+    std::function<void(const String& program, const std::vector<String>& args)>;
+void SetShellCommandRecorderForTesting(TShellCommandRecorder recorder);

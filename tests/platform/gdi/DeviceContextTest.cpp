@@ -1,0 +1,375 @@
+// Pixel rules of the device-context stand-in: edges of shapes, lines, raster operations,
+// block transfers, clipping and paths.
+#include "platform/gdi/DeviceContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kRed = 0xFFFF0000;
+
+struct Surface {
+  TPixelImage image;
+  TDeviceContext dc;
+  Surface(int w = 20, int h = 20) : image(w, h), dc(&image) { image.Fill(kWhite); }
+  bool Painted(int x, int y) const { return image.Pixel(x, y) != kWhite; }
+  // Columns of row y that are painted, as a string of '#' and '.'.
+  std::string Row(int y, int from = 0, int to = -1) const {
+    std::string s;
+    if (to < 0) to = image.Width();
+    for (int x = from; x < to; ++x) s += Painted(x, y) ? '#' : '.';
+    return s;
+  }
+  int CountPainted() const {
+    int n = 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) n += Painted(x, y);
+    return n;
+  }
+};
+
+TLogBrush Solid(TColorRef c) { return {BS_SOLID, c, 0}; }
+
+}  // namespace
+
+TEST(DeviceContextEdges, RectangleCoversRightMinusOneWithPenAndMinusTwoWithout) {
+  Surface withPen;
+  withPen.dc.SelectBrush(Solid(RGB(255, 0, 0)));
+  withPen.dc.Rectangle(0, 0, 10, 10);
+  EXPECT_EQ(withPen.Row(0, 0, 12), "##########..");
+  EXPECT_EQ(withPen.Row(9, 0, 12), "##########..");
+  EXPECT_FALSE(withPen.Painted(0, 10));
+  EXPECT_EQ(withPen.image.Pixel(0, 0), kBlack);
+  EXPECT_EQ(withPen.image.Pixel(5, 5), kRed);
+
+  Surface noPen;
+  noPen.dc.SelectPen({PS_NULL, 0, 0});
+  noPen.dc.SelectBrush(Solid(RGB(255, 0, 0)));
+  noPen.dc.Rectangle(0, 0, 10, 10);
+  EXPECT_EQ(noPen.Row(0, 0, 12), "#########...");
+  EXPECT_EQ(noPen.Row(8, 0, 12), "#########...");
+  EXPECT_FALSE(noPen.Painted(0, 9));
+  EXPECT_EQ(noPen.CountPainted(), 81);
+}
+
+TEST(DeviceContextEdges, EllipseAndRoundRectStayInsideTheSameBox) {
+  for (bool pen : {true, false}) {
+    for (int kind = 0; kind < 2; ++kind) {
+      SCOPED_TRACE(testing::Message() << "pen " << pen << " kind " << kind);
+      Surface s;
+      if (!pen) s.dc.SelectPen({PS_NULL, 0, 0});
+      s.dc.SelectBrush(Solid(0));
+      if (kind == 0) s.dc.Ellipse(2, 2, 12, 12);
+      else s.dc.RoundRect(2, 2, 12, 12, 4, 4);
+      int last = pen ? 11 : 10;
+      TRect box{20, 20, 0, 0};
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+          if (s.Painted(x, y)) box = {std::min(box.Left, x), std::min(box.Top, y),
+                                      std::max(box.Right, x), std::max(box.Bottom, y)};
+      EXPECT_EQ(box, (TRect{2, 2, last, last}));
+    }
+  }
+}
+
+TEST(DeviceContextEdges, LineToLeavesOutItsEndPoint) {
+  Surface s;
+  s.dc.MoveTo(0, 0);
+  s.dc.LineTo(5, 0);
+  EXPECT_EQ(s.Row(0, 0, 7), "#####..");
+  EXPECT_EQ(s.dc.CurrentPosition(), (TPoint{5, 0}));
+  s.dc.MoveTo(3, 2);
+  s.dc.LineTo(3, 6);
+  EXPECT_TRUE(s.Painted(3, 5));
+  EXPECT_FALSE(s.Painted(3, 6));
+}
+
+TEST(DeviceContextEdges, FillRectLeavesOutRightAndBottom) {
+  Surface s;
+  s.dc.FillRect({2, 3, 6, 5}, Solid(0));
+  EXPECT_EQ(s.CountPainted(), 8);
+  EXPECT_TRUE(s.Painted(5, 4));
+  EXPECT_FALSE(s.Painted(6, 4));
+  EXPECT_FALSE(s.Painted(5, 5));
+}
+
+TEST(DeviceContextEdges, PolygonFillsOddEvenUnlessWinding) {
+  // Two overlapping squares drawn as one polygon list in the same direction.
+  std::vector<std::vector<TPoint>> polys{{{0, 0}, {8, 0}, {8, 8}, {0, 8}},
+                                         {{4, 4}, {12, 4}, {12, 12}, {4, 12}}};
+  Surface alternate;
+  alternate.dc.SelectPen({PS_NULL, 0, 0});
+  alternate.dc.SelectBrush(Solid(0));
+  alternate.dc.PolyPolygon(polys);
+  EXPECT_TRUE(alternate.Painted(1, 1));
+  EXPECT_FALSE(alternate.Painted(5, 5));
+  EXPECT_FALSE(alternate.Painted(8, 1));  // right edge left out
+
+  Surface winding;
+  winding.dc.SelectPen({PS_NULL, 0, 0});
+  winding.dc.SelectBrush(Solid(0));
+  winding.dc.SetPolyFillMode(WINDING);
+  winding.dc.PolyPolygon(polys);
+  EXPECT_TRUE(winding.Painted(5, 5));
+}
+
+TEST(DeviceContextRasterOps, XorTwiceRestoresAndNotInverts) {
+  Surface s;
+  s.dc.FillRect({0, 0, 20, 10}, Solid(RGB(10, 200, 30)));
+  TPixelImage before = s.image;
+  before.ScanLine(0);  // detach
+  s.dc.SetROP2(R2_XORPEN);
+  s.dc.SelectPen({PS_SOLID, 3, RGB(255, 0, 255)});
+  s.dc.SelectBrush(Solid(RGB(0, 255, 0)));
+  for (int i = 0; i < 2; ++i) {
+    s.dc.Rectangle(2, 2, 15, 15);
+    s.dc.MoveTo(0, 18);
+    s.dc.LineTo(19, 1);
+    s.dc.Ellipse(1, 1, 9, 19);
+  }
+  EXPECT_TRUE(s.image == before);
+
+  s.dc.SetROP2(R2_NOT);
+  s.dc.SelectPen({PS_NULL, 0, 0});
+  s.dc.Rectangle(0, 0, 3, 3);
+  EXPECT_EQ(s.image.Pixel(0, 0), 0xFFF537E1u);
+  EXPECT_EQ(s.image.Pixel(2, 2), before.Pixel(2, 2));
+}
+
+TEST(DeviceContextRasterOps, InvertAndBlockTransferOperations) {
+  Surface s(4, 1);
+  s.dc.InvertRect({0, 0, 2, 1});
+  EXPECT_EQ(s.image.Pixel(0, 0), kBlack);
+  EXPECT_EQ(s.image.Pixel(2, 0), kWhite);
+
+  TPixelImage src(2, 1);
+  src.SetPixel(0, 0, 0xFF00FF00);
+  src.SetPixel(1, 0, 0x80123456);
+  Surface d(2, 1);
+  d.dc.BitBlt(0, 0, 2, 1, src, 0, 0, SRCCOPY);
+  EXPECT_EQ(d.image.Pixel(1, 0), 0x80123456u) << "a copy keeps all four bytes";
+  d.dc.BitBlt(0, 0, 2, 1, src, 0, 0, SRCINVERT);
+  EXPECT_EQ(d.image.Pixel(0, 0), kBlack);
+  d.dc.PatBlt(0, 0, 2, 1, DSTINVERT);
+  EXPECT_EQ(d.image.Pixel(0, 0), kWhite);
+  d.dc.PatBlt(0, 0, 1, 1, BLACKNESS);
+  EXPECT_EQ(d.image.Pixel(0, 0), kBlack);
+}
+
+TEST(DeviceContextBlits, StretchIsNearestNeighbourAndMirrors) {
+  TPixelImage src(4, 1);
+  for (int x = 0; x < 4; ++x) src.SetPixel(x, 0, 0xFF000000u | x);
+  Surface big(8, 1), small(2, 1), mirrored(4, 1);
+  big.dc.StretchBlt(0, 0, 8, 1, src, 0, 0, 4, 1, SRCCOPY);
+  small.dc.StretchBlt(0, 0, 2, 1, src, 0, 0, 4, 1, SRCCOPY);
+  mirrored.dc.StretchBlt(4, 0, -4, 1, src, 0, 0, 4, 1, SRCCOPY);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(big.image.Pixel(x, 0) & 0xFF, unsigned(x / 2));
+  EXPECT_EQ(small.image.Pixel(0, 0) & 0xFF, 0u);
+  EXPECT_EQ(small.image.Pixel(1, 0) & 0xFF, 2u);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(mirrored.image.Pixel(x, 0) & 0xFF, unsigned(3 - x));
+}
+
+TEST(DeviceContextBlits, TransparentColourIsLeftOut) {
+  TPixelImage src(2, 1);
+  src.SetPixel(0, 0, 0xFF00FF00);
+  src.SetPixel(1, 0, 0xFFFF00FF);
+  Surface d(2, 1);
+  d.dc.TransparentBlt(0, 0, 2, 1, src, 0, 0, 2, 1, RGB(255, 0, 255));
+  EXPECT_EQ(d.image.Pixel(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(d.image.Pixel(1, 0), kWhite);
+}
+
+TEST(DeviceContextClipping, ClipLimitsPaintingAndSaveRestoreBringsItBack) {
+  Surface s;
+  s.dc.IntersectClipRect({5, 5, 10, 10});
+  int saved = s.dc.SaveDC();
+  s.dc.ExcludeClipRect({5, 5, 7, 10});
+  s.dc.FillRect({0, 0, 20, 20}, Solid(0));
+  EXPECT_EQ(s.CountPainted(), 15);
+  EXPECT_TRUE(s.dc.RestoreDC(saved));
+  TRegion clip;
+  ASSERT_TRUE(s.dc.GetClipRgn(clip));
+  EXPECT_EQ(clip, TRegion(TRect{5, 5, 10, 10}));
+  s.dc.SelectClipRgn(nullptr);
+  EXPECT_FALSE(s.dc.GetClipRgn(clip));
+  EXPECT_EQ(s.dc.ClipBox(), (TRect{0, 0, 20, 20}));
+  EXPECT_EQ(s.dc.GetPixel(25, 0), CLR_INVALID);
+}
+
+TEST(DeviceContextPaths, FillStrokeAndClipToPath) {
+  Surface s;
+  s.dc.SelectPen({PS_NULL, 0, 0});
+  s.dc.SelectBrush(Solid(0));
+  s.dc.BeginPath();
+  s.dc.MoveTo(2, 2);
+  s.dc.LineTo(12, 2);
+  s.dc.LineTo(12, 12);
+  s.dc.LineTo(2, 12);
+  s.dc.CloseFigure();
+  s.dc.EndPath();
+  EXPECT_EQ(s.CountPainted(), 0) << "building a path draws nothing";
+  ASSERT_TRUE(s.dc.HasPath());
+  s.dc.FillPath();
+  EXPECT_EQ(s.CountPainted(), 100);
+  EXPECT_FALSE(s.dc.HasPath());
+
+  Surface c;
+  c.dc.BeginPath();
+  c.dc.Rectangle(0, 0, 5, 5);
+  c.dc.EndPath();
+  EXPECT_TRUE(c.dc.SelectClipPath(TRegionOp::Copy));
+  c.dc.FillRect({0, 0, 20, 20}, Solid(0));
+  EXPECT_EQ(c.CountPainted(), 16);
+  EXPECT_FALSE(c.dc.SelectClipPath(TRegionOp::And)) << "no path left";
+
+  Surface w;
+  w.dc.SelectPen({PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 3, 0});
+  w.dc.BeginPath();
+  w.dc.MoveTo(2, 10);
+  w.dc.LineTo(12, 10);
+  w.dc.EndPath();
+  w.dc.StrokePath();
+  EXPECT_EQ(w.CountPainted(), 30);
+  EXPECT_TRUE(w.Painted(2, 9) && w.Painted(11, 11));
+}
+
+TEST(DeviceContextPens, DashedCosmeticPenLeavesGapsAndOpaqueFillsThem) {
+  Surface t(30, 2);
+  t.dc.SetBkMode(TRANSPARENT);
+  t.dc.SelectPen({PS_DASH, 1, 0});
+  t.dc.MoveTo(0, 0);
+  t.dc.LineTo(30, 0);
+  EXPECT_EQ(t.Row(0), std::string(18, '#') + std::string(6, '.') + std::string(6, '#'));
+  Surface o(30, 2);
+  o.dc.SetBkColor(RGB(255, 0, 0));
+  o.dc.SelectPen({PS_DASH, 1, 0});
+  o.dc.MoveTo(0, 0);
+  o.dc.LineTo(30, 0);
+  EXPECT_EQ(o.image.Pixel(20, 0), kRed);
+}
+
+TEST(DeviceContextPens, InsideFrameKeepsAWidePenInsideTheBox) {
+  Surface s;
+  s.dc.SelectPen({PS_INSIDEFRAME, 4, 0});
+  s.dc.SelectBrush({BS_NULL, 0, 0});
+  s.dc.Rectangle(4, 4, 14, 14);
+  EXPECT_FALSE(s.Painted(3, 8));
+  EXPECT_TRUE(s.Painted(4, 8));
+  EXPECT_TRUE(s.Painted(13, 8));
+  EXPECT_FALSE(s.Painted(14, 8));
+  EXPECT_TRUE(s.Painted(7, 8));
+  EXPECT_FALSE(s.Painted(8, 8));
+}
+
+TEST(DeviceContextPens, StyledGeometricPensAreDrawnStyled) {
+  // The probe the pen property runs: a dotted geometric pen of width 3 across 10 x 1 pixels.
+  TPixelImage image(10, 1);
+  image.Fill(kWhite);
+  TDeviceContext dc(&image);
+  dc.SelectPen({PS_GEOMETRIC | PS_DOT | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 3, 0});
+  dc.MoveTo(-1, 0);
+  dc.LineTo(11, 0);
+  bool differs = false;
+  for (int x = 1; x < 10; ++x) differs |= image.Pixel(x, 0) != image.Pixel(0, 0);
+  EXPECT_TRUE(differs);
+}
+
+TEST(DeviceContextBrushes, HatchFollowsTheBrushOriginAndBackgroundMode) {
+  Surface s(16, 16);
+  s.dc.SetBkMode(TRANSPARENT);
+  s.dc.FillRect({0, 0, 16, 16}, {BS_HATCHED, 0, HS_VERTICAL});
+  EXPECT_EQ(s.Row(0, 0, 16), ".......#.......#");
+  EXPECT_EQ(s.Row(9), s.Row(0));
+  Surface moved(16, 1);
+  moved.dc.SetBrushOrg({3, 0});
+  moved.dc.SetBkColor(RGB(255, 0, 0));
+  moved.dc.FillRect({0, 0, 16, 1}, {BS_HATCHED, 0, HS_VERTICAL});
+  EXPECT_EQ(moved.image.Pixel(2, 0), kBlack);
+  EXPECT_EQ(moved.image.Pixel(3, 0), kRed) << "opaque background between the lines";
+}
+
+TEST(DeviceContextClipping, ViewportOriginMovesDrawingButNotClipRegions) {
+  Surface s;
+  s.dc.SetViewportOrg({-5, -5});
+  s.dc.FillRect({5, 5, 7, 7}, Solid(0));
+  EXPECT_TRUE(s.Painted(0, 0));
+  EXPECT_TRUE(s.Painted(1, 1));
+  EXPECT_FALSE(s.Painted(2, 2));
+  EXPECT_EQ(s.dc.ClipBox(), (TRect{5, 5, 25, 25}));
+  s.dc.IntersectClipRect({10, 10, 12, 12});
+  TRegion clip;
+  ASSERT_TRUE(s.dc.GetClipRgn(clip));
+  EXPECT_EQ(clip, TRegion(TRect{5, 5, 7, 7})) << "clip regions are in pixels";
+  EXPECT_EQ(s.dc.GetPixel(5, 5), CLR_INVALID) << "outside the clipping";
+  EXPECT_EQ(s.dc.GetPixel(10, 10), 0xFFFFFFu);
+}
+
+TEST(DeviceContextEdges, FarAwayCoordinatesAreClippedNotWalked) {
+  Surface s;
+  s.dc.MoveTo(-2000000000, 5);
+  s.dc.LineTo(2000000000, 5);
+  EXPECT_EQ(s.Row(5), std::string(20, '#'));
+  s.dc.SelectPen({PS_DASH, 1, 0});
+  s.dc.SetBkMode(TRANSPARENT);
+  s.dc.MoveTo(-23, 7);
+  s.dc.LineTo(100, 7);
+  EXPECT_EQ(s.Row(7), std::string(1, '.') + std::string(18, '#') + ".") << "the dash phase counts from the start";
+  Surface big;
+  big.dc.SelectBrush(Solid(0));
+  big.dc.Rectangle(-2000000000, -2000000000, 2000000000, 2000000000);
+  EXPECT_EQ(big.CountPainted(), 400);
+  Surface e;
+  e.dc.SelectPen({PS_GEOMETRIC | PS_SOLID, 5, 0});
+  e.dc.SelectBrush({BS_NULL, 0, 0});
+  e.dc.Ellipse(-1000000, -1000000, 1000000, 1000000);
+  EXPECT_EQ(e.CountPainted(), 0) << "the outline passes far from the surface";
+}
+
+TEST(DeviceContextArcs, ArcsRunCounterClockwiseFromStartToEnd) {
+  Surface arc(21, 21);
+  arc.dc.Arc(0, 0, 21, 21, 20, 10, 10, 0);
+  int painted = 0;
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 21; ++x)
+      if (arc.Painted(x, y)) {
+        ++painted;
+        EXPECT_TRUE(x >= 10 && y <= 10) << x << "," << y;
+      }
+  EXPECT_GT(painted, 12);
+  EXPECT_TRUE(arc.Painted(20, 10) || arc.Painted(20, 9));
+
+  Surface pie(21, 21);
+  pie.dc.SelectBrush(Solid(RGB(255, 0, 0)));
+  pie.dc.Pie(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(pie.image.Pixel(14, 6), kRed);
+  EXPECT_FALSE(pie.Painted(6, 14));
+  EXPECT_FALSE(pie.Painted(6, 6));
+
+  Surface chord(21, 21);
+  chord.dc.SelectBrush(Solid(RGB(255, 0, 0)));
+  chord.dc.Chord(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(chord.image.Pixel(17, 4), kRed);
+  EXPECT_FALSE(chord.Painted(12, 8)) << "cut off by the chord";
+}
+
+TEST(DeviceContextArcs, PiePathClipsToTheSlice) {
+  Surface s(21, 21);
+  s.dc.BeginPath();
+  s.dc.MoveTo(10, 10);
+  s.dc.ArcTo(0, 0, 21, 21, 0, 10, 10, 20);  // left to bottom: the lower-left quarter
+  s.dc.CloseFigure();
+  s.dc.EndPath();
+  ASSERT_TRUE(s.dc.SelectClipPath(TRegionOp::Copy));
+  s.dc.FillRect({0, 0, 21, 21}, Solid(0));
+  EXPECT_TRUE(s.Painted(5, 14));
+  EXPECT_FALSE(s.Painted(14, 14));
+  EXPECT_FALSE(s.Painted(5, 6));
+
+  Surface b(12, 12);
+  b.dc.MoveTo(0, 0);
+  b.dc.PolyBezierTo({{0, 10}, {10, 10}, {10, 0}});
+  EXPECT_EQ(b.dc.CurrentPosition(), (TPoint{10, 0}));
+  EXPECT_TRUE(b.Painted(5, 7) || b.Painted(5, 8));
+}

@@ -1,0 +1,114 @@
+// Text through the device-context stand-in: placement by alignment, clipping, spacing, turned
+// text, character widths and outline metrics.
+#include "platform/gdi/DeviceContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+struct TextSurface {
+  TPixelImage image;
+  TDeviceContext dc;
+  TextSurface(int w, int h, const String& face = u"Arial", int height = -20) : image(w, h), dc(&image) {
+    image.Fill(kWhite);
+    TLogFont f;
+    f.FaceName = face;
+    f.Height = height;
+    dc.SelectFont(f);
+    dc.SetBkMode(TRANSPARENT);
+  }
+  // Bounds of the painted pixels (all zero when none).
+  TRect Ink() const {
+    TRect r{image.Width(), image.Height(), -1, -1};
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x)
+        if (image.Pixel(x, y) != kWhite)
+          r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+    return r.Right < 0 ? TRect{} : r;
+  }
+};
+
+}  // namespace
+
+TEST(DeviceContextText, AlignmentPlacesTheCellAroundTheReferencePoint) {
+  TextSurface probe(200, 100);
+  TTextMetric tm = probe.dc.GetTextMetrics();
+  int width = probe.dc.GetTextExtent(u"HHH").cx;
+  struct Case {
+    unsigned align;
+    int left, top;  // expected cell corner relative to the reference point
+  } cases[] = {
+      {TA_LEFT | TA_TOP, 0, 0},
+      {TA_RIGHT | TA_TOP, -width, 0},
+      {TA_CENTER | TA_TOP, -(width / 2), 0},
+      {TA_LEFT | TA_BASELINE, 0, -tm.Ascent},
+      {TA_LEFT | TA_BOTTOM, 0, -tm.Height},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    TextSurface s(200, 100);
+    s.dc.SetBkMode(OPAQUE);
+    s.dc.SetBkColor(RGB(0, 0, 255));
+    s.dc.SetTextAlign(c.align);
+    s.dc.TextOut(100, 50, u"HHH");
+    EXPECT_EQ(s.Ink(), Bounds(100 + c.left, 50 + c.top, width, tm.Height));
+  }
+}
+
+TEST(DeviceContextText, CurrentPositionMovesWithUpdateCp) {
+  TextSurface s(200, 60);
+  s.dc.SetTextAlign(TA_UPDATECP);
+  s.dc.MoveTo(10, 5);
+  s.dc.TextOut(0, 0, u"ab");
+  EXPECT_EQ(s.dc.CurrentPosition(), (TPoint{10 + s.dc.GetTextExtent(u"ab").cx, 5}));
+}
+
+TEST(DeviceContextText, ClippingRectangleAndCharacterSpacing) {
+  TextSurface s(200, 60);
+  TRect clip{0, 0, 30, 60};
+  s.dc.ExtTextOut(5, 5, ETO_CLIPPED, &clip, u"WWWWWW");
+  EXPECT_LE(s.Ink().Right, 30);
+  EXPECT_GT(s.Ink().Right, 20);
+
+  TextSurface spaced(200, 60);
+  std::vector<int> dx{30, 30};
+  spaced.dc.ExtTextOut(5, 5, 0, nullptr, u"ll", &dx);
+  TRect ink = spaced.Ink();
+  EXPECT_GE(ink.Width(), 30) << "the second glyph starts 30 pixels on";
+}
+
+TEST(DeviceContextText, EscapementTurnsTextCounterClockwise) {
+  TextSurface s(100, 160);
+  TLogFont f = s.dc.Font();
+  f.Escapement = 900;
+  s.dc.SelectFont(f);
+  s.dc.TextOut(40, 150, u"WWWW");
+  TRect ink = s.Ink();
+  int width = s.dc.GetTextExtent(u"WWWW").cx;
+  EXPECT_LE(ink.Bottom, 151);
+  EXPECT_NEAR(ink.Top, 150 - width, 3);
+  EXPECT_GE(ink.Left, 39);
+  EXPECT_LE(ink.Right, 40 + s.dc.GetTextMetrics().Height + 1);
+}
+
+TEST(DeviceContextText, WidthsAndOutlineMetrics) {
+  TextSurface s(10, 10);
+  for (char16_t ch : String(u"AgW.")) {
+    TABC abc = s.dc.GetCharABCWidths(ch);
+    EXPECT_EQ(abc.A + int(abc.B) + abc.C, s.dc.GetCharWidth(ch));
+  }
+  TOutlineTextMetric otm;
+  ASSERT_TRUE(s.dc.GetOutlineTextMetrics(otm));
+  EXPECT_EQ(otm.EMSquare, 2048u) << "the mapped Latin face has TrueType outlines";
+  EXPECT_EQ(otm.TextMetric.Height, s.dc.GetTextMetrics().Height);
+}
+
+TEST(DeviceContextText, JapaneseFaceNamesDrawGlyphs) {
+  TextSurface s(200, 40, u"ＭＳ Ｐゴシック", -16);
+  s.dc.TextOut(2, 2, u"名称未設定");
+  TRect ink = s.Ink();
+  EXPECT_GT(ink.Width(), 60);
+  EXPECT_NEAR(s.dc.GetTextExtent(u"名称未設定").cx, 80, 2) << "full-width glyphs are one em";
+}

@@ -1,0 +1,68 @@
+// Region combine operations and their use as clipping.
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Regions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int Area(const TRegion& r) {
+  int n = 0;
+  for (const TRect& rect : r.Rects()) n += rect.Width() * rect.Height();
+  return n;
+}
+
+}  // namespace
+
+TEST(Regions, CombineOverlappingRectangles) {
+  TRegion a(TRect{0, 0, 10, 10}), b(TRect{5, 5, 15, 15});
+  struct Case {
+    TRegionOp op;
+    int area;
+    bool overlap, onlyA, onlyB;
+  } cases[] = {
+      {TRegionOp::Or, 175, true, true, true},    {TRegionOp::And, 25, true, false, false},
+      {TRegionOp::Xor, 150, false, true, true},  {TRegionOp::Diff, 75, false, true, false},
+      {TRegionOp::Copy, 100, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.op));
+    TRegion r = a.Combined(b, c.op);
+    EXPECT_EQ(Area(r), c.area);
+    EXPECT_EQ(r.Contains(7, 7), c.overlap);
+    EXPECT_EQ(r.Contains(2, 2), c.onlyA);
+    EXPECT_EQ(r.Contains(12, 12), c.onlyB);
+    std::vector<TRect> rects = r.Rects();
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_TRUE(IntersectRect(rects[i], rects[j]).IsEmpty()) << "rectangles do not overlap";
+  }
+  EXPECT_EQ(a.Xored(b).Box(), (TRect{0, 0, 15, 15}));
+  EXPECT_TRUE(a.Xored(a).Empty());
+  EXPECT_TRUE(TRegion(TRect{5, 5, 5, 9}).Empty());
+}
+
+TEST(Regions, EqualAreasCompareEqualWhateverTheirHistory) {
+  TRegion built = TRegion::FromRects({{0, 0, 5, 10}, {5, 0, 10, 10}});
+  EXPECT_EQ(built, TRegion(TRect{0, 0, 10, 10}));
+  EXPECT_EQ(built.Rects().size(), 1u);
+  TRegion moved = built;
+  moved.Offset(3, -2);
+  EXPECT_EQ(moved.Box(), (TRect{3, -2, 13, 8}));
+}
+
+TEST(Regions, XorRegionAsClipPaintsAroundTheOverlap) {
+  TPixelImage image(20, 20);
+  image.Fill(0xFFFFFFFF);
+  TDeviceContext dc(&image);
+  TRegion clip = TRegion(TRect{0, 0, 10, 10}).Xored(TRegion(TRect{5, 5, 15, 15}));
+  dc.SelectClipRgn(&clip);
+  dc.FillRect({0, 0, 20, 20}, {BS_SOLID, 0, 0});
+  EXPECT_EQ(image.Pixel(7, 7), 0xFFFFFFFFu);
+  EXPECT_EQ(image.Pixel(2, 2), 0xFF000000u);
+  EXPECT_EQ(image.Pixel(12, 12), 0xFF000000u);
+  dc.SelectClipRgn(nullptr);
+  dc.InvertRgn(clip);
+  EXPECT_EQ(image.Pixel(2, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(image.Pixel(7, 7), 0xFFFFFFFFu);
+}

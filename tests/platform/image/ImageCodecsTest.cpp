@@ -1,0 +1,236 @@
+// Image codecs: round trips, DCT scaling, and untrusted input (truncation, huge headers).
+#include "platform/image/ImageCodecs.h"
+
+#include "platform/runtime/Files.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+
+namespace {
+
+// Four colour blocks with an alpha ramp in the last one, w x h.
+TPixelImage Pattern(int w, int h, bool alpha = false) {
+  TPixelImage image(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t c = x < w / 2 ? (y < h / 2 ? 0xFFFF0000u : 0xFF00FF00u)
+                                  : (y < h / 2 ? 0xFF0000FFu : 0xFFFFFF00u);
+      if (alpha && x >= w / 2 && y >= h / 2) c = (c & 0x00FFFFFF) | (std::uint32_t(x * 255 / w) << 24);
+      image.SetPixel(x, y, c);
+    }
+  return image;
+}
+
+int MaxChannelDiff(std::uint32_t a, std::uint32_t b) {
+  int d = 0;
+  for (int s = 0; s < 32; s += 8) d = std::max(d, std::abs(int((a >> s) & 255) - int((b >> s) & 255)));
+  return d;
+}
+
+std::string Encoded(TImageFileFormat format, const TPixelImage& image, bool alpha = false) {
+  std::string bytes;
+  EXPECT_EQ(EncodeImage(image, format, bytes, 90, alpha), TImageCodecStatus::Ok);
+  return bytes;
+}
+
+const TImageFileFormat kAllFormats[] = {TImageFileFormat::Bmp, TImageFileFormat::Jpeg,
+                                        TImageFileFormat::Gif, TImageFileFormat::Tiff,
+                                        TImageFileFormat::Png};
+
+}  // namespace
+
+TEST(ImageCodecs, RoundTripEveryFormat) {
+  TPixelImage source = Pattern(37, 21);
+  for (TImageFileFormat format : kAllFormats) {
+    SCOPED_TRACE(int(format));
+    std::string bytes = Encoded(format, source);
+    EXPECT_EQ(DetectImageFormat(bytes), format);
+    TImageInfo info;
+    ASSERT_EQ(ReadImageInfo(bytes, info), TImageCodecStatus::Ok);
+    EXPECT_EQ(info.width, 37);
+    EXPECT_EQ(info.height, 21);
+    TPixelImage decoded;
+    ASSERT_EQ(DecodeImage(bytes, decoded), TImageCodecStatus::Ok);
+    ASSERT_EQ(decoded.Width(), 37);
+    ASSERT_EQ(decoded.Height(), 21);
+    int tolerance = format == TImageFileFormat::Jpeg ? 40 : 0;
+    for (auto [x, y] : {std::pair{2, 2}, {30, 3}, {3, 18}, {33, 17}})
+      EXPECT_LE(MaxChannelDiff(decoded.Pixel(x, y), source.Pixel(x, y)), tolerance) << x << "," << y;
+  }
+}
+
+TEST(ImageCodecs, VariantsOfEveryFormat) {
+  // The fuzz seeds: a 16 x 12 gradient from red (top) to blue (bottom) in progressive, grey and
+  // CMYK JPEG, interlaced, palette and alpha PNG, interlaced GIF with transparency, palette,
+  // 16 and 32-bit BMP, plain and LZW TIFF; and three files cut short.
+  String folder = TestsSourceDir() + u"../fuzz/corpus/ImageDecoders/";
+  int files = 0;
+  for (const TDirEntry& entry : ListDirectory(folder)) {
+    SCOPED_TRACE(StringToUtf8(entry.name));
+    ++files;
+    TPixelImage image;
+    TImageCodecStatus status = DecodeImage(ReadFileBytes(folder + entry.name), image);
+    if (entry.name.starts_with(u"truncated")) {
+      EXPECT_NE(status, TImageCodecStatus::Ok);
+      continue;
+    }
+    ASSERT_EQ(status, TImageCodecStatus::Ok);
+    EXPECT_EQ(image.Width(), 16);
+    EXPECT_EQ(image.Height(), 12);
+    if (entry.name == u"gray.jpg") continue;
+    std::uint32_t top = image.Pixel(1, 0), bottom = image.Pixel(1, 11);
+    if (entry.name == u"interlaced.gif")
+      EXPECT_EQ(top, 0u);  // red is its transparent colour
+    else
+      EXPECT_GT((top >> 16) & 255, top & 255);
+    EXPECT_GT(bottom & 255, (bottom >> 16) & 255);
+  }
+  EXPECT_GE(files, 19);
+}
+
+TEST(ImageCodecs, PngKeepsAlphaWhenAsked) {
+  TPixelImage source = Pattern(16, 16, true);
+  TPixelImage decoded;
+  ASSERT_EQ(DecodeImage(Encoded(TImageFileFormat::Png, source, true), decoded), TImageCodecStatus::Ok);
+  EXPECT_EQ(decoded.Pixel(12, 12), source.Pixel(12, 12));
+  ASSERT_EQ(DecodeImage(Encoded(TImageFileFormat::Png, source, false), decoded), TImageCodecStatus::Ok);
+  EXPECT_EQ(decoded.Pixel(12, 12) >> 24, 0xFFu);
+}
+
+TEST(ImageCodecs, JpegDecodesAtTheSmallestCoveringScale) {
+  struct {
+    int w, h;
+    double needW, needH;
+    int scale;
+  } cases[] = {
+      {6000, 4000, 1024, 683, 2},  // 1500 x 1000
+      {6000, 4000, 750, 500, 1},
+      {6000, 4000, 751, 10, 2},
+      {800, 600, 800, 600, 8},
+      {800, 600, 1600, 1200, 8},  // never above full size
+      {1000, 10, 500, 1, 4},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(JpegScaleFor(c.w, c.h, c.needW, c.needH), c.scale) << c.w << "x" << c.h;
+
+  std::string bytes = Encoded(TImageFileFormat::Jpeg, Pattern(101, 50));
+  for (int m = 1; m <= 8; ++m) {
+    TPixelImage scaled;
+    ASSERT_EQ(DecodeJpegScaled(bytes, m, scaled), TImageCodecStatus::Ok);
+    EXPECT_EQ(scaled.Width(), (101 * m + 7) / 8);
+    EXPECT_EQ(scaled.Height(), (50 * m + 7) / 8);
+  }
+}
+
+TEST(ImageCodecs, DataEndingEarlyFails) {
+  TPixelImage source = Pattern(40, 30);
+  for (TImageFileFormat format : kAllFormats) {
+    std::string bytes = Encoded(format, source);
+    // The last bytes may be trailers that a decoder does not need.
+    for (std::size_t cut = 0; cut + 24 < bytes.size(); ++cut) {
+      TPixelImage out;
+      TImageCodecStatus status = DecodeImage(std::string_view(bytes).substr(0, cut), out);
+      ASSERT_NE(status, TImageCodecStatus::Ok) << "format " << int(format) << " cut " << cut;
+      EXPECT_TRUE(out.Empty());
+    }
+  }
+}
+
+TEST(ImageCodecs, HeadersClaimingHugeImagesAllocateNothing) {
+  // BMP: 20000 x 20000 is above the cap.
+  std::string bmp = Encoded(TImageFileFormat::Bmp, Pattern(4, 4));
+  auto put32 = [](std::string& s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + std::size_t(i)] = char((v >> (8 * i)) & 255);
+  };
+  put32(bmp, 18, 20000);
+  put32(bmp, 22, 20000);
+  TPixelImage out;
+  EXPECT_EQ(DecodeImage(bmp, out), TImageCodecStatus::TooLarge);
+  // Below the cap but far beyond the data: the pixel rows are missing.
+  put32(bmp, 18, 10000);
+  put32(bmp, 22, 10000);
+  EXPECT_EQ(DecodeImage(bmp, out), TImageCodecStatus::Truncated);
+
+  // JPEG: the frame header says 60000 x 60000.
+  std::string jpeg = Encoded(TImageFileFormat::Jpeg, Pattern(16, 16));
+  std::size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  jpeg[sof + 5] = char(0xEA), jpeg[sof + 6] = char(0x60);  // height
+  jpeg[sof + 7] = char(0xEA), jpeg[sof + 8] = char(0x60);  // width
+  EXPECT_EQ(DecodeImage(jpeg, out), TImageCodecStatus::TooLarge);
+  // 15000 x 15000 passes the cap; the data ends long before the rows.
+  jpeg[sof + 5] = char(0x3A), jpeg[sof + 6] = char(0x98);
+  jpeg[sof + 7] = char(0x3A), jpeg[sof + 8] = char(0x98);
+  EXPECT_EQ(DecodeImage(jpeg, out), TImageCodecStatus::Truncated);
+
+  // PNG: 15000 x 15000 in a few hundred bytes cannot be real.
+  std::string png = Encoded(TImageFileFormat::Png, Pattern(8, 8));
+  auto put32be = [](std::string& s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + std::size_t(i)] = char((v >> (24 - 8 * i)) & 255);
+  };
+  put32be(png, 16, 15000);
+  put32be(png, 20, 15000);
+  EXPECT_NE(DecodeImage(png, out), TImageCodecStatus::Ok);  // CRC or size
+  EXPECT_TRUE(out.Empty());
+}
+
+TEST(ImageCodecs, TiffClaimingMoreThanItsDataIsRefused) {
+  std::string tiff = Encoded(TImageFileFormat::Tiff, Pattern(8, 8));
+  ASSERT_EQ(tiff.substr(0, 2), "II");
+  auto le = [&](std::size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = v << 8 | std::uint8_t(tiff[at + std::size_t(i)]);
+    return v;
+  };
+  std::size_t ifd = le(4, 4);
+  int patched = 0;
+  for (std::uint32_t i = 0; i < le(ifd, 2); ++i) {
+    std::size_t entry = ifd + 2 + 12 * i;
+    std::uint32_t tag = le(entry, 2);
+    if (tag != 256 && tag != 257) continue;  // image width and length
+    tiff[entry + 2] = 4, tiff[entry + 3] = 0;  // LONG
+    std::uint32_t v = 12000;
+    for (int b = 0; b < 4; ++b) tiff[entry + 8 + std::size_t(b)] = char((v >> (8 * b)) & 255);
+    ++patched;
+  }
+  ASSERT_EQ(patched, 2);
+  TPixelImage out;
+  EXPECT_EQ(DecodeImage(tiff, out), TImageCodecStatus::TooLarge);
+  EXPECT_TRUE(out.Empty());
+}
+
+TEST(ImageCodecs, UnknownDataIsNoImage) {
+  TPixelImage out;
+  TImageInfo info;
+  EXPECT_EQ(DecodeImage("plain text, not a picture", out), TImageCodecStatus::UnknownFormat);
+  EXPECT_EQ(ReadImageInfo("", info), TImageCodecStatus::UnknownFormat);
+  EXPECT_NE(DecodeImage(std::string("\xFF\xD8\xFF\xE0garbage", 11), out), TImageCodecStatus::Ok);
+}
+
+TEST(ImageCodecs, BrokenTiffLeavesStderrQuietAndLaterReportsThrough) {
+  std::string tiff = Encoded(TImageFileFormat::Tiff, Pattern(40, 30));
+  TPixelImage out;
+  TImageInfo info;
+  testing::internal::CaptureStderr();
+  for (std::size_t cut : {std::size_t(6), std::size_t(16), tiff.size() / 2}) {
+    std::string_view broken = std::string_view(tiff).substr(0, cut);
+    EXPECT_NE(DecodeImage(broken, out), TImageCodecStatus::Ok) << cut;
+    (void)ReadImageInfo(broken, info);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  // The TIFF library's own reports outside a decode still reach stderr.
+  void* lib = dlopen("libtiff.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (!lib) GTEST_SKIP() << "no libtiff.so.6";
+  auto report = reinterpret_cast<void (*)(const char*, const char*, ...)>(dlsym(lib, "TIFFError"));
+  ASSERT_TRUE(report);
+  testing::internal::CaptureStderr();
+  report("probe", "%s", "outside a decode");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("probe: outside a decode"),
+            std::string::npos);
+  dlclose(lib);
+}

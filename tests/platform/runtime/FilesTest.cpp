@@ -1,0 +1,71 @@
+// Files, streams and the atomic writer.
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Streams.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+TEST(AtomicWrite, ReplacesTheFileAndKeepsItsMode) {
+  TTempDir dir;
+  String file = dir.File(u"data.xml");
+  AtomicWriteFile(file, "first", 0600);
+  AtomicWriteFile(file, "second");
+  EXPECT_EQ(ReadFileBytes(file), "second");
+  struct stat st{};
+  ASSERT_EQ(::stat(StringToUtf8(file).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);  // no temporary file left behind
+}
+
+TEST(AtomicWrite, AFailureAtAnyStageRaisesAndLeavesTheOldFileWhole) {
+  for (auto fault : {TAtomicWriteFault::Create, TAtomicWriteFault::Write, TAtomicWriteFault::Sync,
+                     TAtomicWriteFault::Rename}) {
+    TTempDir dir;
+    String file = dir.File(u"album.qbf");
+    AtomicWriteFile(file, "old content");
+    SetAtomicWriteFaultForTesting(fault);
+    EXPECT_THROW(AtomicWriteFile(file, "new content"), EStreamError) << static_cast<int>(fault);
+    EXPECT_EQ(ReadFileBytes(file), "old content");
+    EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);
+  }
+  SetAtomicWriteFaultForTesting(TAtomicWriteFault::None);
+}
+
+TEST(AtomicWrite, MissingFolderRaises) {
+  TTempDir dir;
+  EXPECT_THROW(AtomicWriteFile(dir.File(u"no/such/file"), "x"), EFCreateError);
+}
+
+TEST(Streams, ExactReadsAndOpenErrors) {
+  TMemoryStream m;
+  m.WriteBuffer("abcdef", 6);
+  m.SetPosition(2);
+  char buf[4] = {};
+  m.ReadBuffer(buf, 3);
+  EXPECT_EQ(std::string(buf, 3), "cde");
+  EXPECT_THROW(m.ReadBuffer(buf, 2), EReadError);
+  try {
+    TFileStream f(u"/nonexistent/file", fmOpenRead);
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message().rfind(u"Cannot open file \"/nonexistent/file\".", 0), 0u);
+  }
+  TTempDir dir;
+  {
+    TFileStream f(dir.File(u"s.bin"), fmCreate);
+    f.WriteBuffer("xyz", 3);
+    EXPECT_EQ(f.Size(), 3);
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File(u"s.bin")), "xyz");
+}
+
+TEST(Folders, ForceDirectoriesAndDeleteIfPresent) {
+  TTempDir dir;
+  String deep = dir.File(u"a/b/c");
+  EXPECT_TRUE(ForceDirectories(deep));
+  EXPECT_TRUE(DirectoryExists(deep));
+  EXPECT_TRUE(DeleteFile(dir.File(u"missing")));
+  EXPECT_EQ(FileAge(dir.File(u"missing")), -1);
+}

@@ -1,0 +1,71 @@
+// String-list behaviour: names and values, sorting with duplicates, text and encodings.
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/StringList.h"
+
+#include <gtest/gtest.h>
+
+TEST(StringList, NameValuePairsAreCaseInsensitive) {
+  TStringList list;
+  list.Add(u"Width=10");
+  list.Add(u"height=20");
+  list.Add(u"novalue");
+  EXPECT_EQ(list.Values(u"WIDTH"), u"10");
+  EXPECT_EQ(list.IndexOfName(u"Height"), 1);
+  EXPECT_EQ(list.Names(2), u"");
+  list.SetValue(u"width", u"11");
+  EXPECT_EQ(list[0], u"width=11");
+  list.SetValue(u"HEIGHT", u"");
+  EXPECT_EQ(list.Count(), 2);
+  list.SetValue(u"new", u"a=b");
+  EXPECT_EQ(list.Values(u"new"), u"a=b");
+}
+
+TEST(StringList, SortedListsKeepDuplicatesByPolicy) {
+  TStringList list;
+  list.SetSorted(true);
+  list.SetDuplicates(TDuplicates::dupAccept);
+  int objA = 1, objB = 2;
+  list.AddObject(u"b", &objA);
+  list.Add(u"A");
+  list.AddObject(u"B", &objB);
+  list.Add(u"c");
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(list[0], u"A");
+  EXPECT_EQ(list.Objects(1), &objA);  // equal items keep their arrival order
+  EXPECT_EQ(list.Objects(2), &objB);
+  int index;
+  EXPECT_TRUE(list.Find(u"b", index));
+  EXPECT_EQ(index, 1);  // the first of equal items
+  EXPECT_FALSE(list.Find(u"bb", index));
+  EXPECT_EQ(index, 3);
+
+  TStringList ignore;
+  ignore.SetSorted(true);
+  ignore.Add(u"x");
+  EXPECT_EQ(ignore.Add(u"X"), 0);
+  EXPECT_EQ(ignore.Count(), 1);
+  ignore.SetDuplicates(TDuplicates::dupError);
+  EXPECT_THROW(ignore.Add(u"x"), EListError);
+  EXPECT_THROW(ignore.Insert(0, u"y"), EListError);
+}
+
+TEST(StringList, IndexErrorsAndText) {
+  TStringList list;
+  list.SetText(u"a\r\nb\rc\n\nd\r\n");
+  EXPECT_EQ(list.ToVector(), (std::vector<String>{u"a", u"b", u"c", u"", u"d"}));
+  EXPECT_EQ(list.Text(), u"a\r\nb\r\nc\r\n\r\nd\r\n");
+  try {
+    (void)list[5];
+    FAIL();
+  } catch (const EListError& e) {
+    EXPECT_EQ(e.Message(), u"List index out of bounds (5)");
+  }
+}
+
+TEST(TextEncodings, ByteOrderMarksAndDefaultRule) {
+  EXPECT_EQ(DecodeText(std::string("\xFF\xFE" "a\0", 4), TEncoding::Default), u"a");
+  EXPECT_EQ(DecodeText(std::string("\xFE\xFF\0a", 4), TEncoding::Default), u"a");
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF\xE3\x81\x82", TEncoding::Default), u"あ");
+  EXPECT_EQ(DecodeText("\x82\xA0", TEncoding::Default), u"あ");
+  EXPECT_EQ(EncodeText(u"a", TEncoding::Utf16LE), std::string("\xFF\xFE" "a\0", 4));
+}

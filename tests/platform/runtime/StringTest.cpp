@@ -1,0 +1,125 @@
+// Conversions and text routines.
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/String.h"
+
+#include <gtest/gtest.h>
+
+TEST(Cp932, RoundTripsJapaneseWithNecAndFullWidthCharacters) {
+  const String text = U("名称未設定アルバム①～＼");
+  std::string bytes = StringToAnsi(text);
+  // ① is an NEC special character (0x87 0x40); ～ and ＼ are the full-width forms.
+  EXPECT_NE(bytes.find("\x87\x40"), std::string::npos);
+  EXPECT_NE(bytes.find("\x81\x60"), std::string::npos);
+  EXPECT_NE(bytes.find("\x81\x5F"), std::string::npos);
+  EXPECT_EQ(AnsiToString(bytes), text);
+}
+
+TEST(Cp932, TruncatedLeadByteAndUnmappableCharacters) {
+  EXPECT_EQ(AnsiToString("AB\x82"), U("AB\xEF\xBF\xBD"));
+  EXPECT_EQ(AnsiToString("\x82\xA0" "C"), U("あC"));
+  EXPECT_EQ(StringToAnsi(U("a€b")), "a?b");
+}
+
+TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
+  struct Case {
+    std::string in;
+    String out;
+  } cases[] = {
+      {"plain", u"plain"},
+      {"\xE3\x81\x82", u"あ"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"a\xFF" "b", u"a\uFFFDb"},
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},               // overlong
+      {"\xE3\x81", u"\uFFFD"},                     // truncated at the end
+      {"\xE3\x81" "A", u"\uFFFDA"},                // truncated before ASCII
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},     // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToString(c.in), c.out) << c.in;
+  EXPECT_EQ(StringToUtf8(u"x\xD800y"), "x\xEF\xBF\xBDy");
+}
+
+TEST(Utf7, DecodesThroughIconv) { EXPECT_EQ(Utf7ToString("Hi +MEIwRA-!"), U("Hi あい!")); }
+
+TEST(FloatToStr, GeneralFormatWith15Digits) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.1, "0.1"},
+      {1e-5, "1E-5"},
+      {0.0001, "0.0001"},
+      {45000.5, "45000.5"},
+      {123456789012345678.0, "1.23456789012346E17"},
+      {100000000000000.0, "100000000000000"},
+      {1e15, "1E15"},
+      {-2.5, "-2.5"},
+      {0, "0"},
+      {1.0 / 3, "0.333333333333333"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StringToUtf8(FloatToStr(c.value)), c.text) << c.value;
+}
+
+TEST(StrToInt, AcceptsThePlatformsFormsAndRaisesOtherwise) {
+  struct Case {
+    const char16_t* text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {u"42", true, 42},       {u"  -7", true, -7},         {u"+3", true, 3},
+      {u"$FF", true, 255},     {u"0x10", true, 16},         {u"2147483647", true, 2147483647},
+      {u"-2147483648", true, -2147483647 - 1},              {u"2147483648", false, 0},
+      {u"", false, 0},         {u"12a", false, 0},          {u"1 ", false, 0},
+      {u"-", false, 0},
+  };
+  for (const auto& c : cases) {
+    int v = 0;
+    EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << StringToUtf8(c.text);
+    if (c.ok) {
+      EXPECT_EQ(v, c.value);
+    }
+  }
+  try {
+    StrToInt(u"abc");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'abc' is not a valid integer value");
+  }
+}
+
+TEST(StrToFloat, ReadsDotOrComma) {
+  EXPECT_DOUBLE_EQ(StrToFloat(u"1.5"), 1.5);
+  EXPECT_DOUBLE_EQ(StrToFloat(u"1,5"), 1.5);
+  EXPECT_DOUBLE_EQ(StrToFloatDef(u"x", 7), 7);
+  EXPECT_THROW(StrToFloat(u"1.5x"), EConvertError);
+}
+
+TEST(TextRoutines, TrimCaseSearchAndReplace) {
+  EXPECT_EQ(Trim(u" \t a b \r\n"), u"a b");
+  EXPECT_EQ(UpperCase(u"abcäz"), u"ABCäZ");
+  EXPECT_EQ(AnsiUpperCase(u"abcä"), u"ABCÄ");
+  EXPECT_TRUE(SameText(u"Page", u"PAGE"));
+  EXPECT_TRUE(SameText(u"ä", u"Ä"));
+  EXPECT_FALSE(SameText(u"Page", u"Pages"));
+  EXPECT_EQ(Pos(u"b", u"abcb"), 2);
+  EXPECT_EQ(Pos(u"b", u"abcb", 3), 4);
+  EXPECT_EQ(Pos(u"x", u"abc"), 0);
+  EXPECT_EQ(StringReplace(u"aXbxc", u"x", u"-", rfReplaceAll | rfIgnoreCase), u"a-b-c");
+  EXPECT_EQ(StringReplace(u"aXbxc", u"x", u"-", rfReplaceAll), u"aXb-c");
+  EXPECT_EQ(StringReplace(u"aaa", u"a", u"b", 0), u"baa");
+  EXPECT_EQ(Copy(u"abcdef", 2, 3), u"bcd");
+  EXPECT_EQ(Copy(u"abc", 3, 10), u"c");
+  EXPECT_EQ(Format(u"Property %s already exist", {u"Name"}), u"Property Name already exist");
+}
+
+TEST(FileNames, PartsAndDelimiters) {
+  EXPECT_EQ(ExtractFileName(u"/a/b/c.jpg"), u"c.jpg");
+  EXPECT_EQ(ExtractFilePath(u"/a/b/c.jpg"), u"/a/b/");
+  EXPECT_EQ(ExtractFileDir(u"/a/b/c.jpg"), u"/a/b");
+  EXPECT_EQ(ExtractFileExt(u"/a/b.d/c"), u"");
+  EXPECT_EQ(ExtractFileExt(u"c.tar.gz"), u".gz");
+  EXPECT_EQ(ChangeFileExt(u"/a/c.jpg", u".png"), u"/a/c.png");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a"), u"/a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a/"), u"/a/");
+  EXPECT_EQ(ExcludeTrailingPathDelimiter(u"/a/"), u"/a");
+}
