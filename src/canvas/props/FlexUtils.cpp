@@ -19,7 +19,7 @@ unsigned CF_FLEXDOC() { return kFlexDocFormat; }
 
 int ScaleValue(int Value, int Scale) { return MulDiv(Value, Scale, 100000); }
 int UnScaleValue(int Value, int Scale) { return MulDiv(Value, 100000, Scale); }
-int PixelToDoc(int Value) { return Value * 1000; }
+int PixelToDoc(int Value) { return ClampToInt(std::int64_t{Value} * 1000); }
 int DocToPixel(int Value) { return Value / 1000; }
 
 // ---- gradient

@@ -44,6 +44,8 @@ TEST(Units, ScaleAndDocumentConversionsRoundAndTruncateAsSpecified) {
       {"UnScaleValue(2,3)", UnScaleValue(2, 3), 66667},
       {"UnScaleValue(1,0)", UnScaleValue(1, 0), -1},
       {"PixelToDoc(-7)", PixelToDoc(-7), -7000},
+      {"PixelToDoc(3000000) saturates", PixelToDoc(3000000), 2147483647},
+      {"PixelToDoc(-2147483648) saturates", PixelToDoc(-2147483647 - 1), -2147483647 - 1},
       {"DocToPixel(-1500)", DocToPixel(-1500), -1},
       {"DocToPixel(1999)", DocToPixel(1999), 1},
       {"DocToPixel(-999)", DocToPixel(-999), 0},
