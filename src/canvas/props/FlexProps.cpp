@@ -43,18 +43,20 @@ int ElementIndex(const TPublishedProp& pub, const String& name) {
   throw EPropertyConvertError(Format(kSInvalidElement, {name}));
 }
 
-std::int32_t TextToSet(const TPublishedProp& pub, String text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == u'[') text.erase(0, 1);
-  if (!text.empty() && text.back() == u']') text.pop_back();
+// Element names separated by commas, with or without brackets; an empty field ends the set.
+// One pass over the text, however long.
+std::int32_t TextToSet(const TPublishedProp& pub, const String& value) {
+  String trimmed = Trim(value);
+  StringView text = trimmed;
+  if (!text.empty() && text.front() == u'[') text.remove_prefix(1);
+  if (!text.empty() && text.back() == u']') text.remove_suffix(1);
   std::int32_t mask = 0;
-  for (int n = 1;; ++n) {
-    String field = Trim(DelimitedField(text, n, u','));
-    if (field.empty()) {
-      if (DelimitedField(text, n + 1, u',').empty()) break;
-      continue;
-    }
+  while (!text.empty()) {
+    size_t comma = text.find(u',');
+    String field = Trim(text.substr(0, comma));
+    if (field.empty()) break;
     mask |= std::int32_t(1) << ElementIndex(pub, field);
+    text = comma == StringView::npos ? StringView() : text.substr(comma + 1);
   }
   return mask;
 }
