@@ -344,6 +344,15 @@ constexpr int kHexBytesPerLine = 32;
 
 String QuotedIfNeeded(const String& text) { return NeedsQuotes(text) ? u"'" + text + u"'" : text; }
 
+// A string-list element as its line: between single quotes, or, when it holds a line break,
+// which would end the line, as the hexadecimal bytes of its UTF-8 form between braces.
+String StrListElementText(const String& element) {
+  if (!HasLineBreak(element)) return u"'" + element + u"'";
+  String text = u"{";
+  for (char c : StringToUtf8(element)) text += ByteToHexPair(static_cast<std::uint8_t>(c));
+  return text + u"}";
+}
+
 // Indent + Name + " = {", then lines of up to 32 bytes as uppercase hexadecimal pairs indented
 // two more spaces, in one write, ending with " }". Nothing but the braces when there are no bytes.
 void SaveHexValue(TFlexFiler& Filer, const String& Indent, const String& Name, const std::uint8_t* data,
@@ -443,7 +452,7 @@ void TPropList::SaveValue(TFlexFiler& Filer, const String& Indent, const String&
       }
       Filer.SaveStr(Indent + Name + u" = (");
       for (size_t i = 0; i < items->size(); ++i) {
-        String line = Indent + u"  '" + PropVarToStr((*items)[i]) + u"'";
+        String line = Indent + u"  " + StrListElementText(PropVarToStr((*items)[i]));
         if (i + 1 == items->size()) line += u" )";
         Filer.SaveStr(line);
       }
@@ -576,6 +585,23 @@ TCustomProp* TPropList::LoadValue(TFlexFiler& Filer, TCustomProp* Prop, const St
   return target;
 }
 
+namespace {
+// Appends the bytes of hexadecimal pairs; an odd last character is ignored.
+void AppendHexBytes(TFlexFiler& Filer, StringView hex, Bytes& data) {
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    std::uint8_t b;
+    if (!TryHexPairToByte(hex.substr(i, 2), b)) Filer.ReadError();
+    data.push_back(b);
+  }
+}
+
+Variant HexText(TFlexFiler& Filer, StringView hex) {
+  Bytes data;
+  AppendHexBytes(Filer, hex, data);
+  return Variant(std::move(data));
+}
+}  // namespace
+
 // The value of a "name = value" line, reading the following lines of lists and bytes.
 Variant TPropList::ReadTextValue(TFlexFiler& Filer, const String& Text) {
   if (!Text.empty() && Text.front() == u'(') {
@@ -588,6 +614,8 @@ Variant TPropList::ReadTextValue(TFlexFiler& Filer, const String& Text) {
         if (last) line = CutClosing(line);
         if (line.size() >= 2 && line.front() == u'\'' && line.back() == u'\'')
           items.emplace_back(line.substr(1, line.size() - 2));
+        else if (line.size() >= 2 && line.front() == u'{' && line.back() == u'}')
+          items.emplace_back(HexText(Filer, StringView(line).substr(1, line.size() - 2)));
         if (last || !more) break;
       }
     }
@@ -601,11 +629,7 @@ Variant TPropList::ReadTextValue(TFlexFiler& Filer, const String& Text) {
         bool more = Filer.LoadStrCheck(line);
         bool last = EndsWith(line, u'}');
         if (last) line = CutClosing(line);
-        for (size_t i = 0; i + 1 < line.size(); i += 2) {
-          std::uint8_t b;
-          if (!TryHexPairToByte(StringView(line).substr(i, 2), b)) Filer.ReadError();
-          data.push_back(b);
-        }
+        AppendHexBytes(Filer, line, data);
         if (last || !more) break;
       }
     }

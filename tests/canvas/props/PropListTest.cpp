@@ -171,6 +171,8 @@ TEST_F(PropListTest, StringListsRoundTrip) {
       {"two with quote", {u"it's", u"b c"}, "H = (\r\n  'it's'\r\n  'b c' )\r\n"},
       {"empty element", {u"", u"x"}, "H = (\r\n  ''\r\n  'x' )\r\n"},
       {"element ending in a paren", {u"a )", u"(b)"}, ""},
+      {"elements with line breaks as bytes", {u"a\r\n\r\nb", u"c"}, "H = (\r\n  {610D0A0D0A62}\r\n  'c' )\r\n"},
+      {"last element with a line break", {u"x", u"\n\u00E9"}, "H = (\r\n  'x'\r\n  {0AC3A9} )\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
