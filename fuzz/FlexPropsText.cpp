@@ -1,8 +1,10 @@
 // Reads arbitrary text through the canvas stream filer into a property list holding every
 // property kind, resolves deferred references, then checks that what was loaded writes and
 // reads back unchanged. Only the stream's read error may leave the reader.
+#include "canvas/props/BrushProp.h"
 #include "canvas/props/FlexProps.h"
 #include "canvas/props/FontProp.h"
+#include "canvas/props/PictureProp.h"
 #include "canvas/props/PropRefList.h"
 #include "canvas/props/SimpleProps.h"
 
@@ -27,6 +29,8 @@ void MakeProps(TPropList& list) {
   mode->AddItem(u"bmBitmap");
   new TStrProp(&list, u"Name");
   new TFontProp(&list, u"Font");
+  new TBrushProp(&list, u"Brush");
+  new TPictureProp(&list, u"Picture");
   new TStrListProp(&list, u"Hint");
   new TUserDataProp(&list, u"UserData");
   auto* data = new TDataProp(&list, u"Data");

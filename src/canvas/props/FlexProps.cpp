@@ -571,16 +571,13 @@ TCustomProp* TPropList::LoadValue(TFlexFiler& Filer, TCustomProp* Prop, const St
       FRefList->AddRef(target, propName, std::move(value));
     else
       target->SetPropValue(propName, value);
-  } catch (const EConvertError& e) {
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    // Conversions, setters, graphic decoders and events: the caller catches one type.
     Filer.ReadError(e.Message());
-  } catch (const EVariantError& e) {
-    Filer.ReadError(e.Message());
-  } catch (const EPropertyError& e) {
-    Filer.ReadError(e.Message());
-  } catch (const EPropertyConvertError& e) {
-    Filer.ReadError(e.Message());
-  } catch (const EListError& e) {
-    Filer.ReadError(e.Message());
+  } catch (const std::exception& e) {
+    Filer.ReadError(Utf8ToString(e.what()));
   }
   return target;
 }
