@@ -158,5 +158,9 @@ private:
   TBoolProp* FConnectorsKeepLinkProp = nullptr;
 };
 
+// The child to activate after the active child at Index went: the one now at Index, the last
+// when Index was the end, none when the container is empty.
+TFlexControl* SuccessorOfDeleted(const TFlexControl& Container, int Index);
+
 // The style of properties a container never writes and nobody may change.
 inline constexpr TPropStyle FlexContainerFixedStyle{psReadOnly, psDontStore, psNonVisual};

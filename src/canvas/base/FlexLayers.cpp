@@ -88,6 +88,11 @@ void TFlexLayer::PropStored(TObject* Sender, TCustomProp* Prop, bool& IsStored, 
     IsStored = ReadOnly();
 }
 
+TFlexControl* SuccessorOfDeleted(const TFlexControl& Container, int Index) {
+  if (Container.Count() == 0) return nullptr;
+  return Container.GetControl(Index < Container.Count() ? Index : Container.Count() - 1);
+}
+
 // ---- TFlexLayers -------------------------------------------------------------------------
 
 void TFlexLayers::ControlCreate() {
@@ -110,7 +115,7 @@ void TFlexLayers::Delete(int Index) {
   int before = Count();
   TFlexServiceControl::Delete(Index);
   if (Count() < before && wasActive && FOwner)
-    FOwner->SetActiveLayer(Count() == 0 ? nullptr : GetLayer(Index < Count() ? Index : Index - 1));
+    FOwner->SetActiveLayer(static_cast<TFlexLayer*>(SuccessorOfDeleted(*this, Index)));
   DoNotify(fnLayers);
 }
 

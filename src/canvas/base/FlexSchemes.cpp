@@ -220,7 +220,7 @@ void TFlexSchemes::Delete(int Index) {
   int before = Count();
   TFlexServiceControl::Delete(Index);
   if (Count() < before && wasActive && FOwner)
-    FOwner->SetActiveScheme(Count() == 0 ? nullptr : GetScheme(Index < Count() ? Index : Index - 1));
+    FOwner->SetActiveScheme(static_cast<TFlexCustomScheme*>(SuccessorOfDeleted(*this, Index)));
   DoNotify(fnSchemes);
 }
 

@@ -15,7 +15,8 @@ protected:
   bool ProcessSource(TStream&, TObject*, bool) override { return false; }
 };
 
-class TDocRectHistoryAction : public TControlRecordAction {
+// A record that keeps the control's document rectangle before the change.
+class TRectRecordAction : public TControlRecordAction {
 public:
   using TControlRecordAction::TControlRecordAction;
   // Moves the rectangle saved before the change by Diff.
@@ -25,13 +26,14 @@ public:
   bool UndoExist = false;
 };
 
-class TPointsHistoryAction : public TControlRecordAction {
+class TDocRectHistoryAction : public TRectRecordAction {
 public:
-  using TControlRecordAction::TControlRecordAction;
-  void OffsetUndo(const TPoint& Diff);
+  using TRectRecordAction::TRectRecordAction;
+};
 
-  TRect UndoDocRect;
-  bool UndoExist = false;
+class TPointsHistoryAction : public TRectRecordAction {
+public:
+  using TRectRecordAction::TRectRecordAction;
 };
 
 class TOrderHistoryAction : public TControlRecordAction {
