@@ -20,17 +20,6 @@ bool StartsAt(StringView s, size_t at, StringView pattern) {
   return at <= s.size() && s.substr(at).starts_with(pattern);
 }
 
-bool StartsAtNoCase(StringView s, size_t at, StringView pattern) {
-  if (at > s.size() || s.size() - at < pattern.size()) return false;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    char16_t a = s[at + i], b = pattern[i];
-    if (a >= u'a' && a <= u'z') a = char16_t(a - 32);
-    if (b >= u'a' && b <= u'z') b = char16_t(b - 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
 // The first occurrence of a pattern at or after a position that only grows, found with
 // amortised linear work over the line.
 class TForwardFind {
@@ -124,7 +113,7 @@ size_t TXMLLineParser::ParseMarkup(StringView line, size_t lt) {
 }
 
 size_t TXMLLineParser::ParseDeclaration(StringView line, size_t lt) {
-  if (StartsAtNoCase(line, lt, u"<![CDATA[")) {
+  if (SameAsciiTextAt(line, lt, u"<![CDATA[")) {
     // A CDATA section on a line of its own is text of the open element.
     size_t close = line.find(u"]]>", lt);
     if (close == npos) {
@@ -178,7 +167,7 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
     FReceiver = nullptr;
     return b + 1;
   }
-  if (StartsAtNoCase(line, b + 1, u"<![CDATA")) {
+  if (SameAsciiTextAt(line, b + 1, u"<![CDATA")) {
     Open(NewElement(name));
     size_t close = line.find(u"]]>", b + 1);
     if (close == npos) {
