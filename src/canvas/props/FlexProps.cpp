@@ -73,7 +73,8 @@ Variant ToCanonical(const TPublishedProp& pub, const Variant& value) {
     case TPubKind::pkSet:
       if (value.IsString() || value.IsBytes()) return Variant(TextToSet(pub, PropVarToStr(value)));
       return Variant(value.AsInteger());
-    case TPubKind::pkClass: break;
+    case TPubKind::pkClass:
+    case TPubKind::pkBytes: break;
   }
   throw EPropertyConvertError(Format(kSInvalidElement, {pub.Name}));
 }
