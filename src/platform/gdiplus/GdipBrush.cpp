@@ -48,6 +48,7 @@ GpStatus CombineTransform(GpBrush* brush, int type, const QTransform& m, GpMatri
 // the rectangle's own proportions, so 45 degrees runs corner to corner.
 void SetGradient(GpBrush& b, const GpRectF& rect, double angle, bool scalable) {
   double r = angle * std::numbers::pi / 180, dx = std::cos(r), dy = std::sin(r);
+  if (std::fmod(angle, 90.0) == 0) dx = std::round(dx), dy = std::round(dy);  // exact axes
   double w = scalable ? 1 : rect.Width, h = scalable ? 1 : rect.Height;
   double ox = scalable ? 0 : rect.X, oy = scalable ? 0 : rect.Y;
   double lo = 1e300, hi = -1e300;
