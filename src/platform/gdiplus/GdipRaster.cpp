@@ -154,14 +154,6 @@ bool GdipPathContains(const QPainterPath& path, double x, double y) {
   return Inside(count, path.fillRule() == Qt::WindingFill);
 }
 
-TRegion GdipRegionOfPath(const QPainterPath& path, const QRect& clip) {
-  TRegion::TBuilder builder;
-  GdipScanPath(path, clip, [&](int top, int bottom, int x1, int x2) {
-    builder.AddBandSpan(top, bottom, x1, x2);
-  });
-  return builder.Finish();
-}
-
 TGpBrushSampler::TGpBrushSampler(const GpBrush& brush)
     : FBrush(brush), FInverse(brush.transform.inverted()) {
   if (brush.type == BrushTypeHatchFill) GdipHatchPattern(brush.hatchStyle, FHatch);

@@ -23,8 +23,6 @@ using TGpBandSink = std::function<void(int top, int bottom, int x1, int x2)>;
 void GdipScanPath(const QPainterPath& path, const QRect& clip, const TGpBandSink& sink);
 // The same rule for one point.
 bool GdipPathContains(const QPainterPath& path, double x, double y);
-// The pixels of path within clip.
-TRegion GdipRegionOfPath(const QPainterPath& path, const QRect& clip);
 
 // An area to paint: a pixel belongs to it when it belongs to any of the pieces.
 using TGpArea = std::vector<QPainterPath>;

@@ -108,10 +108,19 @@ bool RectOk(const GpRectF* rect) {
 QRectF QRectOf(const GpRectF& r) { return QRectF(r.X, r.Y, r.Width, r.Height); }
 QRectF QRectOf(const GpRect& r) { return QRectF(r.X, r.Y, r.Width, r.Height); }
 
-// The pixels of a bounded region.
+// The pixels of a bounded region, within the bounds of an infinite one. A region of more runs
+// than memory should hold is OutOfMemory (std::bad_alloc).
 TRegion PixelsOf(const QPainterPath& area) {
-  QRectF box = area.boundingRect() & QRectF(-1e9, -1e9, 2e9, 2e9);
-  return GdipRegionOfPath(area, box.toAlignedRect().adjusted(-1, -1, 1, 1));
+  constexpr std::size_t kMaxRuns = std::size_t(1) << 22;
+  QRectF box = area.boundingRect() & kInfiniteRect;
+  std::size_t runs = 0;
+  TRegion::TBuilder builder;
+  GdipScanPath(area, box.toAlignedRect().adjusted(-1, -1, 1, 1),
+               [&](int top, int bottom, int x1, int x2) {
+                 if (++runs > kMaxRuns) throw std::bad_alloc();
+                 builder.AddBandSpan(top, bottom, x1, x2);
+               });
+  return builder.Finish();
 }
 
 // The rectangles of the region's pixels after matrix.

@@ -91,8 +91,11 @@ struct Piece {
 // would be too many.
 bool Dashes(const Poly& pts, bool closed, const std::vector<double>& pattern, double offset,
             std::vector<Piece>& out) {
-  double total = 0;
+  double total = 0, pathLength = 0;
   for (double d : pattern) total += d;
+  for (std::size_t i = 0; i + 1 < pts.size() + (closed ? 1 : 0); ++i)
+    pathLength += Length(pts[(i + 1) % pts.size()] - pts[i]);
+  if (pathLength / total * double(pattern.size()) > double(kMaxDashes)) return false;
   std::size_t index = 0;
   double phase = std::fmod(offset, total), left = pattern[0];
   if (phase < 0) phase += total;
@@ -115,7 +118,6 @@ bool Dashes(const Poly& pts, bool closed, const std::vector<double>& pattern, do
       if (on) {
         cur.pts.push_back(p);
         out.push_back(std::move(cur));
-        if (out.size() > kMaxDashes) return false;
         cur = Piece();
       } else {
         cur.pts = {p};
