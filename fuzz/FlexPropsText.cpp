@@ -5,8 +5,10 @@
 // stream's read error may leave the readers.
 #include "canvas/base/CanvasStartup.h"
 #include "canvas/base/FlexTestOwner.h"
+#include "canvas/props/BrushProp.h"
 #include "canvas/props/FlexProps.h"
 #include "canvas/props/FontProp.h"
+#include "canvas/props/PictureProp.h"
 #include "canvas/props/PropRefList.h"
 #include "canvas/props/SimpleProps.h"
 
@@ -31,6 +33,8 @@ void MakeProps(TPropList& list) {
   mode->AddItem(u"bmBitmap");
   new TStrProp(&list, u"Name");
   new TFontProp(&list, u"Font");
+  new TBrushProp(&list, u"Brush");
+  new TPictureProp(&list, u"Picture");
   new TStrListProp(&list, u"Hint");
   new TUserDataProp(&list, u"UserData");
   auto* data = new TDataProp(&list, u"Data");
