@@ -21,6 +21,10 @@ using TImageDecoder = std::function<bool(std::string_view data, TPixelImage& out
 void SetImageDecoder(TImageDecoder decoder);
 bool DecodeImageData(std::string_view data, TPixelImage& out);
 
+// Draws image stretched into rect (nearest neighbour), blending pixels whose alpha is below 255
+// over what the canvas holds.
+void DrawImageBlended(TCanvas& canvas, const TRect& rect, const TPixelImage& image);
+
 // A graphic held as the bytes of its file. Loading decodes the bytes; data that cannot be decoded
 // raises EInvalidGraphic "Picture data is not valid" and leaves the graphic empty.
 class TEncodedGraphic : public TGraphic {
