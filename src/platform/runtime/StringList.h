@@ -87,6 +87,12 @@ public:
 
   std::vector<String> ToVector() const;
 
+  // Called after every change of the strings, their objects or their order; calls between
+  // BeginUpdate and EndUpdate are held back and announced once by the last EndUpdate.
+  std::function<void(TStringList*)> OnChange;
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+
 protected:
   int CompareStrings(StringView a, StringView b) const;
 
@@ -97,9 +103,12 @@ private:
   };
   void CheckIndex(int index) const;
   int InsertSorted(String s, void* object);
+  void Changed();
 
   std::vector<Item> FItems;
   bool FSorted = false;
   bool FCaseSensitive = false;
   TDuplicates FDuplicates = TDuplicates::dupIgnore;
+  int FUpdateCount = 0;
+  bool FChangedInUpdate = false;
 };

@@ -41,6 +41,11 @@ enum : TCursor {
   crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22
 };
 
+// Where a control sits in its parent, its bevels and its border.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBorderStyle { bsNone, bsSingle };
+
 // The override cursor of the whole application (crDefault: none).
 void SetScreenCursor(TCursor cursor);
 TCursor ScreenCursor();
