@@ -3,6 +3,7 @@
 // options; the rest is UTF-8 text.
 #include "controls/foundation/HtmlRenderer.h"
 #include "controls/foundation/HtmlRoutines.h"
+#include "platform/windows/Application.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The language re-reads the text per line: keep inputs to the size of real captions.
   if (size == 0 || size > 4096) return 0;
+  // Fonts need the toolkit: one offscreen application for the process.
+  static int argc = 1;
+  static char name[] = "fuzz_HtmlText";
+  static char* argv[] = {name, nullptr};
+  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
+  (void)app;
   unsigned options = data[0];
   String text = Utf8ToString(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
   (void)HtmlToPlainText(text);
