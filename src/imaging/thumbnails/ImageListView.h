@@ -176,6 +176,8 @@ protected:
   void EnabledChanged() override;
   void CreateWindowHandle() override;
   void DestroyWindowHandle() override;
+  // The paths of the selected items, in view order.
+  PDragPayload MakeDragPayload() const override;
 
 public:
   void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

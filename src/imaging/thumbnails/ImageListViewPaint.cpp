@@ -269,6 +269,13 @@ void TImageListView::EnabledChanged() {
   Invalidate();
 }
 
+PDragPayload TImageListView::MakeDragPayload() const {
+  std::vector<String> files;
+  for (int i = 0; i < Items().Count(); ++i)
+    if (TImageListItem* item = Items()[i]; item->Selected()) files.push_back(item->AbsoluteName());
+  return std::make_shared<TFileDragPayload>(std::move(files));
+}
+
 // ---- re-creation of the window
 
 namespace {

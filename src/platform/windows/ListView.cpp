@@ -427,7 +427,7 @@ void TCustomListView::HandleMouseMove(TShiftState shift, int x, int y) {
   if ((shift & ssLeft) && FPressedItem && !FDragging && FDragMode == TDragMode::dmAutomatic &&
       (std::abs(x - FPressPoint.X) > kDragDistance || std::abs(y - FPressPoint.Y) > kDragDistance)) {
     FDragging = true;
-    if (OnStartDrag) OnStartDrag(this);
+    if (OnStartDrag) OnStartDrag(this, MakeDragPayload());
   }
 }
 
@@ -489,6 +489,12 @@ void TCustomListView::PaintTo(TPixelImage& image) {
     DefaultDrawItem(item, state);
   }
   FCanvas.SetHandle(nullptr);
+}
+
+TPixelImage TCustomListView::PaintToImage() {
+  TPixelImage image;
+  PaintTo(image);
+  return image;
 }
 
 void TCustomListView::DefaultDrawItem(TListItem* item, TCustomDrawState state) {

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/StringList.h"
+#include "platform/windows/DragPayload.h"
 #include "platform/windows/ImageList.h"
 
 #include <cstdint>
@@ -222,6 +223,7 @@ public:
 
   // Paints the client area into image (sized to the client).
   void PaintTo(TPixelImage& image);
+  TPixelImage PaintToImage();
   TCanvas& Canvas() { return FCanvas; }
 
   // Mouse input in client coordinates.
@@ -235,8 +237,8 @@ public:
   std::function<void(TCustomListView*)> OnClick;
   std::function<void(TCustomListView*, TListItem*)> OnChange;
   std::function<void(TCustomListView*, TListItem*, String& text)> OnEdited;
-  // A drag leaves the view (dmAutomatic): the items selected when it began.
-  std::function<void(TCustomListView*)> OnStartDrag;
+  // A drag begins (dmAutomatic) with what it carries.
+  std::function<void(TCustomListView*, const PDragPayload&)> OnStartDrag;
 
   // The window: shown on screen (null until the window exists).
   void ShowWindow(const String& caption = String());
@@ -255,6 +257,8 @@ protected:
   virtual void EndEditItem(TListItem* item, String& text);
   virtual void EnabledChanged();
   virtual void CreateWindowHandle();
+  // What a drag out of the view carries; by default nothing.
+  virtual PDragPayload MakeDragPayload() const { return nullptr; }
   virtual void DestroyWindowHandle();
   // The cell size of an item in the current style.
   TSize CellSize() const;
