@@ -1,5 +1,9 @@
 // The view's own drawing of thumbnail cells, checked on pixels, and its check-box mouse rules.
 #include "ThumbnailViewFixture.h"
+#include "platform/windows/Application.h"
+
+#include <chrono>
+#include <cstdlib>
 
 using namespace thumbnail_test;
 
@@ -193,4 +197,36 @@ TEST_F(ImageListViewPaintTest, ItemsSurviveARecreatedWindow) {
   EXPECT_EQ(b->Caption(), u"renamed");
   EXPECT_EQ(b->ItemID(), id);
   EXPECT_TRUE(b->Maked());
+}
+
+// Shows the folder view over the photo fixtures for QB_SHOW_THUMBNAILS_SECONDS seconds, for a
+// look (or a screenshot) under a display; skipped otherwise.
+TEST(ImageListViewShow, FixturePhotosOnScreen) {
+  const char* seconds = std::getenv("QB_SHOW_THUMBNAILS_SECONDS");
+  if (!seconds) GTEST_SKIP() << "QB_SHOW_THUMBNAILS_SECONDS not set";
+  QB_REQUIRE_PHOTO_FIXTURES();
+  TTempDir dir;
+  TImageListView view;
+  view.SetCacheFileName(dir.File(u"cache.tmp"));
+  view.SetThumbSize(120);
+  view.SetThumbnailMode(TIVThumbnailMode::tmDraft);
+  view.SetViewStyle(TImageViewStyle::ivsThumbnail);
+  view.SetCheckBoxes(true);
+  view.SetThumbCheckBoxes(true);
+  view.SetSelColorEnabled(true);
+  view.SetSelColor(clRed);
+  view.SetMultiSelect(true);
+  view.IconOptions().AutoArrange = true;
+  view.SetBounds(0, 0, 900, 640);
+  view.AddImageFiles(PhotoFixturesDir(), true);
+  TStringList all;
+  all.SetSorted(true);
+  for (int i = 0; i < view.Items().Count(); i += 4) all.Add(view.Items()[i]->AbsoluteName());
+  view.SetAllPhotos(&all);
+  for (int i = 1; i < view.Items().Count(); i += 3) view.Items()[i]->SetChecked(true);
+  if (view.Items().Count() > 2) view.Items()[2]->SetSelected(true);
+  view.SetFocused(true);
+  view.ShowWindow(u"Quiltbook thumbnails");
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
+  while (std::chrono::steady_clock::now() < end) Application()->ProcessMessages();
 }
