@@ -22,6 +22,14 @@ bool Finite(std::initializer_list<double> values) {
 
 bool IsWhole(double v) { return v == std::floor(v); }
 
+// The pixels of area (inside image) for scaling, read in place while image lives. They read as
+// ARGB32, which the scaling converts anyway: the premultiplied images drawn here are opaque.
+QImage AreaOf(const QImage& image, const QRect& area) {
+  if (image.depth() != 32) return image.copy(area);
+  const uchar* first = image.constBits() + qsizetype(area.y()) * image.bytesPerLine() + area.x() * 4;
+  return QImage(first, area.width(), area.height(), image.bytesPerLine(), QImage::Format_ARGB32);
+}
+
 // Draws src (in pixels's coordinates) into dst of the surface: an exact copy when the sizes
 // match on whole pixels, otherwise a smooth scaling of the covered pixels.
 void DrawPixels(QImage& surface, const QImage& pixels, const QRectF& src, const QRectF& dst) {
@@ -40,7 +48,7 @@ void DrawPixels(QImage& surface, const QImage& pixels, const QRectF& src, const 
                 covered.width() * sx, covered.height() * sy);
   QRect target = placed.toRect();
   if (target.isEmpty()) return;
-  const QImage& part = covered == pixels.rect() ? pixels : pixels.copy(covered);
+  const QImage part = covered == pixels.rect() ? pixels : AreaOf(pixels, covered);
   QImage scaled = part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   painter.setClipRect(dst);
   painter.drawImage(target.topLeft(), scaled);
