@@ -1,8 +1,10 @@
-// Fuzz target: TExifInfo reading a file, then every property of the catalogue.
+// Fuzz target: TExifInfo reading a file twice (the same both times), then every property of
+// the catalogue.
 #include "imaging/metadata/ExifInfo.h"
 #include "platform/runtime/Files.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,13 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(StringToUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  TExifInfo exif;
-  exif.OnError = [](TExifInfo&, int, bool& allow) { allow = false; };
-  try {
-    exif.IsExif(path);
-    exif.SetImageFileName(path);
-  } catch (const EReadError&) {  // the file ends before its frame header
+  TExifInfo exif, again;
+  for (TExifInfo* e : {&exif, &again}) {
+    e->OnError = [](TExifInfo&, int, bool& allow) { allow = false; };
+    try {
+      e->IsExif(path);
+      e->SetImageFileName(path);
+    } catch (const EReadError&) {  // the file ends before its frame header
+    }
   }
+  // A second read finds the same.
+  if (exif.Entrys().Count() != again.Entrys().Count() ||
+      exif.ThmEntrys().Count() != again.ThmEntrys().Count() ||
+      exif.JpegWidth() != again.JpegWidth() || exif.App1Position() != again.App1Position())
+    std::abort();
   ReadProperties(exif);
   return 0;
 }
