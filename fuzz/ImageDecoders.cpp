@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (infoStatus != TImageCodecStatus::Ok || image.Width() != info.width ||
         image.Height() != info.height)
       std::abort();
-    TPixelImage again;
-    if (DecodeImage(bytes, again) != TImageCodecStatus::Ok || !(again == image)) std::abort();
-    std::string png;
+    // Small images only: a second frame of a large one would double the memory.
     if (std::int64_t(image.Width()) * image.Height() <= 1 << 20) {
-      TPixelImage back;
+      TPixelImage again, back;
+      std::string png;
+      if (DecodeImage(bytes, again) != TImageCodecStatus::Ok || !(again == image)) std::abort();
       if (EncodeImage(image, TImageFileFormat::Png, png, 75, true) != TImageCodecStatus::Ok ||
           DecodeImage(png, back) != TImageCodecStatus::Ok || !(back == image))
         std::abort();
@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();  // a failed decode leaves no image
   }
   (void)DecodeJpegScaled(bytes, 1, image);
+  image = TPixelImage();  // one frame at a time
 
   // Load, cut, shrink and turn as the display image does.
   GpBitmap* bitmap = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -30,6 +31,23 @@ QImage AreaOf(const QImage& image, const QRect& area) {
   return QImage(first, area.width(), area.height(), image.bytesPerLine(), QImage::Format_ARGB32);
 }
 
+bool AllOpaque(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (row[x] < 0xFF000000u) return false;
+  }
+  return true;
+}
+
+// The whole of pixels for scaling. Qt scales premultiplied pixels: opaque ARGB32 pixels, which
+// read the same premultiplied, are not converted (a copy of the whole image) first.
+QImage WholeForScaling(const QImage& pixels) {
+  if (pixels.format() != QImage::Format_ARGB32 || !AllOpaque(pixels)) return pixels;
+  return QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+}
+
 // Draws src (in pixels's coordinates) into dst of the surface: an exact copy when the sizes
 // match on whole pixels, otherwise a smooth scaling of the covered pixels.
 void DrawPixels(QImage& surface, const QImage& pixels, const QRectF& src, const QRectF& dst) {
@@ -48,7 +66,7 @@ void DrawPixels(QImage& surface, const QImage& pixels, const QRectF& src, const 
                 covered.width() * sx, covered.height() * sy);
   QRect target = placed.toRect();
   if (target.isEmpty()) return;
-  const QImage part = covered == pixels.rect() ? pixels : AreaOf(pixels, covered);
+  const QImage part = covered == pixels.rect() ? WholeForScaling(pixels) : AreaOf(pixels, covered);
   QImage scaled = part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   painter.setClipRect(dst);
   painter.drawImage(target.topLeft(), scaled);
