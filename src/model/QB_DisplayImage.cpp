@@ -119,10 +119,38 @@ void FixedAspect(TQB_DisplayImageFields& p, int w, int h, int& ow, int& oh) {
 }
 
 void MakeOpaque(TPixelImage& image) {
-  for (int y = 0; y < image.Height(); ++y) {
+  const int w = image.Width(), h = image.Height();
+  for (int y = 0; y < h; ++y) {
     std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
+    for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
   }
+}
+
+bool IsOpaque(const TPixelImage& image) {
+  const int w = image.Width(), h = image.Height();
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < w; ++x)
+      if (row[x] < 0xFF000000u) return false;
+  }
+  return true;
+}
+
+// The picture: source's pixels over black, cut to ow x oh. Opaque pixels shown whole are taken
+// over as they are (source is released, so drawing the frame on them copies nothing).
+TPixelImage PictureOf(IGPBitmap& source, int ow, int oh) {
+  if (ow == int(source->GetWidth()) && oh == int(source->GetHeight())) {
+    TPixelImage pixels = source->GetPixelImage();
+    if (IsOpaque(pixels)) {
+      source.reset();
+      return pixels;
+    }
+  }
+  TPixelImage picture(ow, oh);
+  picture.Fill(0xFF000000u);
+  IGPGraphics graphics = TGPGraphics::Create(picture);
+  graphics->DrawImage(source, 0, 0, ow, oh, 0, 0, ow, oh, UnitPixel);
+  return picture;
 }
 
 }  // namespace
@@ -166,10 +194,8 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
   int ow, oh;
   FixedAspect(photo, w, h, ow, oh);
 
-  TPixelImage picture(ow, oh);
-  picture.Fill(0xFF000000u);
+  TPixelImage picture = PictureOf(source, ow, oh);
   IGPGraphics graphics = TGPGraphics::Create(picture);
-  graphics->DrawImage(source, 0, 0, ow, oh, 0, 0, ow, oh, UnitPixel);
   if (photo.ShowFrame && photo.Width > 0) {
     // The pixels that 2.2 mm of print take; canvas units are thousandths of a millimetre.
     int e = int(Round(ow * 2.2 / (photo.Width / 1000.0)));
