@@ -1,11 +1,18 @@
-// Fuzz target: an album file or project file read into the album set, saved back into memory,
-// and read again; every GUID that could name a file must be one.
+// Fuzz target: an album file or project file, read through the file reader and as UTF-8 lines
+// into the album set, saved back into memory and read again; every GUID that could name a file
+// must be one.
 #include "model/EzXmlProject.h"
 #include "model/UQB_Page.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+// New memos ask fontconfig for the preferred font once; its cache is never freed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
 
@@ -19,17 +26,18 @@ void CheckNames(const TQB_Albums& set) {
   }
 }
 
-}  // namespace
+// The file reader takes a name: each input goes through one scratch file, removed at exit.
+struct TScratch {
+  String dir = CreateTempDirectory(u"fuzz-album");
+  ~TScratch() { std::filesystem::remove_all(StringToUtf8(dir)); }
+};
 
-// New memos ask fontconfig for the preferred font once; its cache is never freed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+String ScratchFile() {
+  static const TScratch scratch;
+  return scratch.dir + u"/album.qbf";
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TStringList lines;
-  lines.SetText(DecodeText(std::string_view(reinterpret_cast<const char*>(data), size),
-                           TEncoding::Utf8));
-  TXMLProject doc(false);
-  doc.loadFromStringList(lines);
+void ReadAlbums(const TXMLProject& doc) {
   TQB_Albums set;
   set.loadFromXML(*doc.RootItem());
   if (const TXMLItem* node = doc.FindItemByNodeName(nullptr, u"album")) {
@@ -45,5 +53,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckNames(again);
   again.freeAllAlbums();
   set.freeAllAlbums();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Through the file reader: every encoding it detects, base64 values, scrambled blocks.
+  {
+    std::ofstream out(StringToUtf8(ScratchFile()), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  TXMLProject file(false);
+  file.LoadFromFile(ScratchFile());
+  ReadAlbums(file);
+  // As UTF-8 lines.
+  TStringList lines;
+  lines.SetText(DecodeText(bytes, TEncoding::Utf8));
+  TXMLProject doc(false);
+  doc.loadFromStringList(lines);
+  ReadAlbums(doc);
   return 0;
 }
