@@ -1,6 +1,8 @@
-// Fuzz target: filter conditions against cell values, and the cell-text routines of the grid.
+// Fuzz target: filter conditions against cell values, the cell-text routines and the mini-HTML
+// text functions of the grid.
 // The input is "condition\nvalue" as UTF-8.
 #include "controls/foundation/AdvUtil.h"
+#include "controls/foundation/GridHtmlText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,5 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (value.find(u"\r\n") != String::npos && value.find_first_of(u"\x01\x08\x09") == String::npos &&
       DecodeCellLineBreaks(EncodeCellLineBreaks(value), true) != value)
     __builtin_trap();
+  HtmlToPlainTextEx(value);
+  if (UnescapeHtmlText(EscapeHtmlText(value, true), true) != value) __builtin_trap();
+  THtmlControlTag tag;
+  ParseHtmlControlTag(value, tag);
+  String cell = value;
+  SetHtmlControlValue(cell, NextHtmlEditControlId(cell, u""), condition);
+  ClearHtmlRadioControls(value);
+  GetHtmlControlMaxLen(value, condition);
+  const String marked = HighlightHtmlText(value, condition, u"HI", false);
+  UnHighlightHtmlText(marked, u"HI");
   return 0;
 }

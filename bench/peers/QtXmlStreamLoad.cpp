@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     QByteArray bytes = file.readAll();
     QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
                                       bytes.size() / 2);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     QXmlStreamReader reader(text);
     while (!reader.atEnd()) {
       if (reader.readNext() != QXmlStreamReader::StartElement) continue;
@@ -26,7 +27,10 @@ int main(int argc, char** argv) {
       for (const QXmlStreamAttribute& a : reader.attributes())
         kept += a.name().toString().size() + a.value().toString().size();
     }
-    if (reader.hasError()) return 1;
+    if (reader.hasError()) {
+      std::fprintf(stderr, "%s\n", qPrintable(reader.errorString()));
+      return 1;
+    }
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%.6f %lld\n", seconds / loads, static_cast<long long>(kept));
