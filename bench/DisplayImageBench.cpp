@@ -1,7 +1,7 @@
 // The display image of a 6000 x 4000 JPEG photo against its peers (vipsthumbnail, ImageMagick)
 // and its floor, a plain C program doing the same work over libjpeg-turbo.
 #include "PeerProcess.h"
-#include "model/QB_DisplayImage.h"
+#include "model/DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"

@@ -2,7 +2,7 @@
 // album files, against pugixml and Qt's stream reader loading the same file.
 #include "BenchAlbums.h"
 #include "PeerProcess.h"
-#include "model/EzXmlProject.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Files.h"
 
 #include <benchmark/benchmark.h>

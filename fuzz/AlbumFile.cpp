@@ -1,15 +1,13 @@
 // Fuzz target: an album file or project file, read through the file reader and as UTF-8 lines
 // into the album set, saved back into memory and read again; every GUID that could name a file
 // must be one.
-#include "model/EzXmlProject.h"
-#include "model/UQB_Page.h"
-#include "platform/runtime/Files.h"
+#include "ScratchFile.h"
+#include "model/AlbumSet.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Guid.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 // New memos ask fontconfig for the preferred font once; its cache is never freed.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
@@ -24,17 +22,6 @@ void CheckNames(const TQB_Albums& set) {
         if (!IsValidGUIDString(photo->GUID) || photo->Rotation < 0 || photo->Rotation > 3)
           std::abort();
   }
-}
-
-// The file reader takes a name: each input goes through one scratch file, removed at exit.
-struct TScratch {
-  String dir = CreateTempDirectory(u"fuzz-album");
-  ~TScratch() { std::filesystem::remove_all(StringToUtf8(dir)); }
-};
-
-String ScratchFile() {
-  static const TScratch scratch;
-  return scratch.dir + u"/album.qbf";
 }
 
 void ReadAlbums(const TXMLProject& doc) {
@@ -60,12 +47,8 @@ void ReadAlbums(const TXMLProject& doc) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // Through the file reader: every encoding it detects, base64 values, scrambled blocks.
-  {
-    std::ofstream out(StringToUtf8(ScratchFile()), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
   TXMLProject file(false);
-  file.LoadFromFile(ScratchFile());
+  file.LoadFromFile(WriteScratchFile(u"album.qbf", data, size));
   ReadAlbums(file);
   // As UTF-8 lines.
   TStringList lines;

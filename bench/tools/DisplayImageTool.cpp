@@ -4,7 +4,7 @@
 // --baseline starts up as for a display image and builds none, to tell the image's memory from
 // the program's; --picture also writes the picture (as PNG), optionally of a cropped photo (the
 // crop in 1/65535 fractions), to compare outputs between builds.
-#include "model/QB_DisplayImage.h"
+#include "model/DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 
