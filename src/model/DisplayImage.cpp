@@ -20,10 +20,10 @@ bool IsReadFailure(int status) {
          status == int(TGPStatus::AccessDenied);
 }
 
-// The data was read and is not a decodable image.
+// The data was read and is not a decodable image, or a JPEG's data failed while it was decoded
+// on first use. Out of memory, not implemented and the rest are failures of the moment.
 bool IsDecodeFailure(int status) {
-  return status == int(TGPStatus::GenericError) || status == int(TGPStatus::UnknownImageFormat) ||
-         status == int(TGPStatus::OutOfMemory) || status == int(TGPStatus::NotImplemented);
+  return status == int(TGPStatus::GenericError) || status == int(TGPStatus::UnknownImageFormat);
 }
 
 // The crop rectangle in pixels, or false when the photo is shown uncropped.
@@ -119,38 +119,10 @@ void FixedAspect(TQB_DisplayImageFields& p, int w, int h, int& ow, int& oh) {
 }
 
 void MakeOpaque(TPixelImage& image) {
-  const int w = image.Width(), h = image.Height();
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < image.Height(); ++y) {
     std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+    for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
   }
-}
-
-bool IsOpaque(const TPixelImage& image) {
-  const int w = image.Width(), h = image.Height();
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < w; ++x)
-      if (row[x] < 0xFF000000u) return false;
-  }
-  return true;
-}
-
-// The picture: source's pixels over black, cut to ow x oh. Opaque pixels shown whole are taken
-// over as they are (source is released, so drawing the frame on them copies nothing).
-TPixelImage PictureOf(IGPBitmap& source, int ow, int oh) {
-  if (ow == int(source->GetWidth()) && oh == int(source->GetHeight())) {
-    TPixelImage pixels = source->GetPixelImage();
-    if (IsOpaque(pixels)) {
-      source.reset();
-      return pixels;
-    }
-  }
-  TPixelImage picture(ow, oh);
-  picture.Fill(0xFF000000u);
-  IGPGraphics graphics = TGPGraphics::Create(picture);
-  graphics->DrawImage(source, 0, 0, ow, oh, 0, 0, ow, oh, UnitPixel);
-  return picture;
 }
 
 }  // namespace
@@ -177,7 +149,8 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
       full = TGPBitmap::Create(photo.FilePath, false);
     } catch (const EGdipError& e) {
       if (IsReadFailure(e.Status())) return TPixelImage();
-      return std::nullopt;
+      if (IsDecodeFailure(e.Status())) return std::nullopt;
+      throw;
     }
     try {
       // A JPEG is decoded while it is drawn, so damage beyond its header shows here.
@@ -194,12 +167,15 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
   int ow, oh;
   FixedAspect(photo, w, h, ow, oh);
 
-  TPixelImage picture = PictureOf(source, ow, oh);
+  TPixelImage picture(ow, oh);
+  picture.Fill(0xFF000000u);
   IGPGraphics graphics = TGPGraphics::Create(picture);
+  graphics->DrawImage(source, 0, 0, ow, oh, 0, 0, ow, oh, UnitPixel);
   if (photo.ShowFrame && photo.Width > 0) {
     // The pixels that 2.2 mm of print take; canvas units are thousandths of a millimetre.
     int e = int(Round(ow * 2.2 / (photo.Width / 1000.0)));
-    if (e >= 1) {
+    // A frame as wide as the shorter side would leave no picture: it is left out.
+    if (e >= 1 && e < std::min(ow, oh)) {
       IGPPen pen = TGPPen::Create(TGPColor::MakeARGB(255, 255, 255, 255), 1.0f);
       pen->SetWidth(float(e));
       graphics->DrawRectangle(pen, e / 2, e / 2, ow - e, oh - e);
