@@ -2,7 +2,9 @@
 // into the album set, saved back into memory and read again; every GUID that could name a file
 // must be one.
 #include "ScratchFile.h"
+#include "canvas/base/CanvasStartup.h"
 #include "model/AlbumSet.h"
+#include "model/ModelStartup.h"
 #include "model/XmlProject.h"
 #include "platform/runtime/Guid.h"
 
@@ -56,5 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TXMLProject doc(false);
   doc.loadFromStringList(lines);
   ReadAlbums(doc);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CanvasStartup();
+  ModelStartup();
   return 0;
 }

@@ -17,6 +17,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// The target's start-up, as the fuzzing engine calls it; targets without one leave it out.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 // The sanitizers' allocation hooks: present only in a sanitizer build.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
@@ -69,6 +71,7 @@ void RunFile(const std::filesystem::path& file, unsigned timeout) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   if (__sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size)
     __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
   std::signal(SIGALRM, OnAlarm);
