@@ -161,6 +161,10 @@ void TStringList::Clear() {
   Changed();
 }
 
+void TStringList::SetCapacity(int count) {
+  if (count > Count()) FItems.reserve(static_cast<size_t>(count));
+}
+
 void TStringList::Exchange(int a, int b) {
   CheckIndex(a);
   CheckIndex(b);
