@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-ipaexfont-gothic fonts-ipafont-gothic fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  qpdf poppler-utils libimage-exiftool-perl imagemagick
+  qpdf poppler-utils libimage-exiftool-perl imagemagick img2pdf
 )
 
 missing=()

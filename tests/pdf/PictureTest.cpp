@@ -1,5 +1,6 @@
 // Pictures over the GDI+ stand-in: JPEG encoding at a quality, pass-through of loaded bytes,
 // and honest emptiness without the library.
+#include "pdf/images/PdfImage.h"
 #include "pdf/images/VyrPicture.h"
 #include "platform/image/ImageCodecs.h"
 
@@ -97,6 +98,13 @@ TEST(TGDIPlus, WithoutTheLibraryEveryPictureStaysEmpty) {
   EXPECT_TRUE(jpeg.Empty());
   TMemoryStream out;
   EXPECT_EQ(jpeg.SaveAs(out, gpJPG, 0, 50), kGdipInvalidParameter);
+  // A JPEG image that cannot be encoded fails the drawing instead of storing an empty image.
+  TPdfDocument document;
+  document.JpegQuality = 80;
+  document.AddPage();
+  TDibBitmap bitmap = Gradient(4, 4);
+  EXPECT_THROW(DrawBitmap(&document, &bitmap, nullptr), EPdfInvalidOperation);
+  EXPECT_EQ(document.XObjectCount(), 0);
   ReplaceGdip(std::move(previous));
   jpeg.Assign(Gradient(4, 4));
   EXPECT_FALSE(jpeg.Empty());

@@ -101,9 +101,17 @@ void TDibBitmap::SetPixelFormat(TPixelFormat format) {
 
 TPixelImage TDibBitmap::ToPixelImage() const {
   TPixelImage image(FWidth, FHeight);
+  int bits = StoredBits();
   for (int y = 0; y < FHeight; ++y) {
     std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < FWidth; ++x) row[x] = 0xFF000000u | PixelRgb(x, y);
+    const std::uint8_t* src = ScanLine(y);
+    if (bits == 24 || bits == 32) {
+      int step = bits / 8;
+      for (int x = 0; x < FWidth; ++x, src += step)
+        row[x] = 0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
+    } else {
+      for (int x = 0; x < FWidth; ++x) row[x] = 0xFF000000u | PixelRgb(x, y);
+    }
   }
   return image;
 }

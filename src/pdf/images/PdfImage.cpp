@@ -56,6 +56,9 @@ TPdfImage::TPdfImage(TPdfDocument* document, bool unregistered, TJpegImage& jpeg
   } else {
     jpeg.SaveInternal(Data());
   }
+  // An encoder that wrote nothing would leave an image without data in a file that claims
+  // success.
+  if (Data().Size() == 0) throw EPdfInvalidOperation(u"TPdfImage: JPEG encoding failed");
   Writer().SyncWithStream();
   FinishImage(document, unregistered);
 }

@@ -15,7 +15,8 @@ class TJpegImage;
 class TPdfImage : public TPdfXObject {
 public:
   // JPEG data: encoded at the document's JpegQuality when that is not 0, else the picture's own
-  // (stored or re-encoded) data.
+  // (stored or re-encoded) data. Raises EPdfInvalidOperation "TPdfImage: JPEG encoding failed"
+  // when no data comes out.
   TPdfImage(TPdfDocument* document, bool unregistered, TJpegImage& jpeg);
   // Rows of a bitmap: 1, 4 and 8 bits as an Indexed image of 256 entries, any other format as
   // DeviceRGB. A palette that does not give 256 entries raises EPdfInvalidValue "TPdfImage".
