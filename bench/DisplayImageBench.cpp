@@ -1,4 +1,5 @@
 // The display image of a 6000 x 4000 JPEG photo, and ImageMagick's resize of the same file.
+#include "BenchPhotos.h"
 #include "model/QB_DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -7,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,20 +22,7 @@ struct TBenchPhoto {
   TBenchPhoto() {
     folder = IncludeTrailingPathDelimiter(CreateTempDirectory(u"quiltbook-bench"));
     photo = folder + u"photo.jpg";
-    TPixelImage image(6000, 4000);
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < 4000; ++y) {
-      std::uint32_t* row = image.ScanLine(y);
-      for (int x = 0; x < 6000; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        int noise = int(seed >> 28) - 8;
-        int r = int(128 + 90 * std::sin(x / 350.0) + noise);
-        int g = int(110 + 70 * std::cos(y / 260.0 + x / 900.0) + noise);
-        int b = int(100 + 60 * std::sin((x + y) / 500.0) + noise);
-        auto c = [](int v) { return std::uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-        row[x] = 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
-      }
-    }
+    TPixelImage image = PhotoLikeImage(6000, 4000);
     std::string bytes;
     if (EncodeImage(image, TImageFileFormat::Jpeg, bytes, 90) == TImageCodecStatus::Ok)
       AtomicWriteFile(photo, bytes);

@@ -1,6 +1,7 @@
 // A 20-page A4 document, one 3000 x 2000 photo a page, written by the PDF writer (as JPEG at
 // quality 80 and losslessly) and by img2pdf and ImageMagick's convert from the same photos.
 // Each reports its time and the file size.
+#include "BenchPhotos.h"
 #include "pdf/document/PdfDocument.h"
 #include "pdf/images/PdfImage.h"
 #include "platform/image/ImageCodecs.h"
@@ -9,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -28,20 +28,7 @@ struct TBenchPhotos {
   TBenchPhotos() {
     folder = IncludeTrailingPathDelimiter(CreateTempDirectory(u"quiltbook-pdf-bench"));
     for (int i = 0; i < kPages; ++i) {
-      TPixelImage image(kWidth, kHeight);
-      std::uint32_t seed = 12345u + std::uint32_t(i);
-      for (int y = 0; y < kHeight; ++y) {
-        std::uint32_t* row = image.ScanLine(y);
-        for (int x = 0; x < kWidth; ++x) {
-          seed = seed * 1664525u + 1013904223u;
-          int noise = int(seed >> 28) - 8;
-          int r = int(128 + 90 * std::sin((x + 97 * i) / 350.0) + noise);
-          int g = int(110 + 70 * std::cos(y / 260.0 + x / 900.0 + i) + noise);
-          int b = int(100 + 60 * std::sin((x + y) / 500.0 - i) + noise);
-          auto c = [](int v) { return std::uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-          row[x] = 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
-        }
-      }
+      TPixelImage image = PhotoLikeImage(kWidth, kHeight, i);
       std::string bytes;
       if (EncodeImage(image, TImageFileFormat::Jpeg, bytes, 90) != TImageCodecStatus::Ok) std::abort();
       photos.push_back(folder + u"photo" + IntToStr(i) + u".jpg");
