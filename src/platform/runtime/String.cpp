@@ -407,6 +407,8 @@ String LowerCase(StringView s) {
   return r;
 }
 
+bool IsUnicodeNumber(char16_t c) { return QChar(c).isNumber(); }
+
 String AnsiUpperCase(StringView s) {
   String r(s);
   for (auto& c : r) c = FoldUpper(c);

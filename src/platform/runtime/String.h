@@ -59,6 +59,8 @@ String TrimRight(StringView s);
 // ASCII-only case mapping (a..z / A..Z).
 String UpperCase(StringView s);
 String LowerCase(StringView s);
+// True for a Unicode number: general categories Nd, Nl and No.
+bool IsUnicodeNumber(char16_t c);
 // Case mapping of all letters.
 String AnsiUpperCase(StringView s);
 String AnsiLowerCase(StringView s);

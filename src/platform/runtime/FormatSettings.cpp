@@ -1,0 +1,6 @@
+#include "platform/runtime/FormatSettings.h"
+
+TFormatSettings& FormatSettings() {
+  static TFormatSettings settings;
+  return settings;
+}
