@@ -55,6 +55,7 @@ enum : unsigned {
   TA_BOTTOM = 8, TA_BASELINE = 24
 };
 enum : unsigned { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
+enum : unsigned { FLOODFILLBORDER = 0, FLOODFILLSURFACE = 1 };
 enum : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128 };
 enum : std::uint8_t { DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2 };
 enum : int { FW_NORMAL = 400, FW_BOLD = 700 };
@@ -190,6 +191,10 @@ public:
   void DrawFocusRect(const TRect& rect);
   void PatBlt(int x, int y, int width, int height, std::uint32_t rop);
   void SetPixel(int x, int y, TColorRef color);
+  // Fills with the brush from (x, y): FLOODFILLBORDER spreads up to pixels of the colour,
+  // FLOODFILLSURFACE over pixels of the colour. False when the seed lies outside the drawable
+  // area or does not qualify.
+  bool ExtFloodFill(int x, int y, TColorRef color, unsigned type);
   // CLR_INVALID outside the surface or the clipping.
   TColorRef GetPixel(int x, int y) const;
 

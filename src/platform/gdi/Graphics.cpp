@@ -275,6 +275,12 @@ void TCanvas::FillRect(const TRect& rect) {
   Changed();
 }
 
+void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
+  RequireHandle().ExtFloodFill(x, y, ColorToRGB(color),
+                               style == TFillStyle::fsSurface ? FLOODFILLSURFACE : FLOODFILLBORDER);
+  Changed();
+}
+
 void TCanvas::FrameRect(const TRect& rect) {
   RequireHandle().FrameRect(rect, FBrush.Handle());
   Changed();

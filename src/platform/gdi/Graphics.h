@@ -38,6 +38,7 @@ enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrike
 using TFontStyles = unsigned;
 using TFontCharset = std::uint8_t;
 enum class TTransparentMode { tmAuto, tmFixed };
+enum class TFillStyle { fsSurface, fsBorder };
 
 // The binary raster operation of a pen mode.
 int PenModeToRop2(TPenMode mode);
@@ -172,6 +173,9 @@ public:
   // With the brush; right and bottom edges left out.
   void FillRect(const TRect& rect);
   void FrameRect(const TRect& rect);
+  // Fills with the brush from (x, y) up to pixels of color (fsBorder) or over pixels of color
+  // (fsSurface).
+  void FloodFill(int x, int y, TColor color, TFillStyle style);
   void DrawFocusRect(const TRect& rect);
   // Text in the font's colour; the background is filled with the brush colour when the brush is
   // solid.

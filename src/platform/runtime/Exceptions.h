@@ -36,6 +36,8 @@ QB_DECLARE_EXCEPTION(EInOutError, Exception)
 QB_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 QB_DECLARE_EXCEPTION(EOutOfResources, Exception)
 QB_DECLARE_EXCEPTION(ENotImplemented, Exception)
+// "Resource %s not found"
+QB_DECLARE_EXCEPTION(EResNotFound, Exception)
 // Image data a graphic or codec cannot read.
 QB_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 

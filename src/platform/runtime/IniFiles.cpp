@@ -1,0 +1,174 @@
+#include "platform/runtime/IniFiles.h"
+
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+
+#include <algorithm>
+
+namespace {
+
+// INI files hold settings, never more than this; a larger file is not read.
+constexpr std::int64_t kMaxIniSize = 16 * 1024 * 1024;
+
+// "Key\Section"; an empty section gives "Key\", the prefix of every section below the key.
+String Qualified(StringView key, StringView section) {
+  String k(key);
+  while (!k.empty() && k.back() == u'\\') k.pop_back();
+  while (!k.empty() && k.front() == u'\\') k.erase(0, 1);
+  return k.empty() ? String(section) : k + u"\\" + String(section);
+}
+
+}  // namespace
+
+TIniFile::TIniFile(String FileName) : FFileName(std::move(FileName)) {
+  if (!FileExists(FFileName)) return;
+  if (FileSize(FFileName) > kMaxIniSize) throw EFOpenError(Format(u"Cannot open file \"%s\"", {FFileName}));
+  std::string bytes = ReadFileBytes(FFileName);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  TSection* current = nullptr;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    const String line = Trim(Utf8ToString(std::string_view(bytes).substr(start, end - start)));
+    start = end + 1;
+    if (line.empty() || line[0] == u';') continue;
+    if (line.front() == u'[' && line.back() == u']') {
+      current = &RequireStored(StringView(line).substr(1, line.size() - 2));
+      continue;
+    }
+    const std::size_t eq = line.find(u'=');
+    if (!current || eq == String::npos) continue;
+    const String name = Trim(StringView(line).substr(0, eq));
+    const String value = Trim(StringView(line).substr(eq + 1));
+    auto& entries = current->Entries;
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return SameText(e.Name, name); });
+    if (it == entries.end()) entries.push_back({name, value});
+    else it->Value = value;
+  }
+  FModified = false;
+}
+
+TIniFile::~TIniFile() {
+  try {
+    UpdateFile();
+  } catch (const Exception&) {
+  }
+}
+
+const TIniFile::TSection* TIniFile::FindStored(StringView Stored) const {
+  for (const TSection& s : FSections)
+    if (SameText(s.Name, Stored)) return &s;
+  return nullptr;
+}
+
+TIniFile::TSection& TIniFile::RequireStored(StringView Stored) {
+  if (const TSection* s = FindStored(Stored)) return const_cast<TSection&>(*s);
+  FSections.push_back({String(Stored), {}});
+  return FSections.back();
+}
+
+const TIniFile::TSection* TIniFile::Find(StringView Section) const { return FindStored(StoredSection(Section)); }
+
+TIniFile::TSection& TIniFile::Require(StringView Section) { return RequireStored(StoredSection(Section)); }
+
+String TIniFile::ReadString(StringView Section, StringView Ident, StringView Default) const {
+  if (const TSection* s = Find(Section))
+    for (const TEntry& e : s->Entries)
+      if (SameText(e.Name, Ident)) return e.Value;
+  return String(Default);
+}
+
+void TIniFile::WriteString(StringView Section, StringView Ident, StringView Value) {
+  // Line breaks would split the line; they are written as blanks.
+  String value(Value);
+  std::replace(value.begin(), value.end(), u'\r', u' ');
+  std::replace(value.begin(), value.end(), u'\n', u' ');
+  TSection& s = Require(Section);
+  for (TEntry& e : s.Entries)
+    if (SameText(e.Name, Ident)) {
+      if (e.Value != value) FModified = true;
+      e.Value = std::move(value);
+      return;
+    }
+  s.Entries.push_back({String(Ident), std::move(value)});
+  FModified = true;
+}
+
+int TIniFile::ReadInteger(StringView Section, StringView Ident, int Default) const {
+  int value = 0;
+  return TryStrToInt(Trim(ReadString(Section, Ident, u"")), value) ? value : Default;
+}
+
+void TIniFile::WriteInteger(StringView Section, StringView Ident, int Value) {
+  WriteString(Section, Ident, IntToStr(Value));
+}
+
+bool TIniFile::ReadBool(StringView Section, StringView Ident, bool Default) const {
+  int value = 0;
+  return TryStrToInt(Trim(ReadString(Section, Ident, u"")), value) ? value != 0 : Default;
+}
+
+void TIniFile::WriteBool(StringView Section, StringView Ident, bool Value) {
+  WriteString(Section, Ident, Value ? u"1" : u"0");
+}
+
+bool TIniFile::SectionExists(StringView Section) const { return Find(Section) != nullptr; }
+
+bool TIniFile::ValueExists(StringView Section, StringView Ident) const {
+  if (const TSection* s = Find(Section))
+    for (const TEntry& e : s->Entries)
+      if (SameText(e.Name, Ident)) return true;
+  return false;
+}
+
+void TIniFile::ReadSection(StringView Section, TStringList& Strings) const {
+  Strings.Clear();
+  if (const TSection* s = Find(Section))
+    for (const TEntry& e : s->Entries) Strings.Add(e.Name);
+}
+
+void TIniFile::ReadSections(TStringList& Strings) const {
+  Strings.Clear();
+  const String prefix = StoredSection(u"");
+  for (const TSection& s : FSections)
+    if (s.Name.size() > prefix.size() && StartsText(prefix, s.Name)) Strings.Add(s.Name.substr(prefix.size()));
+    else if (prefix.empty()) Strings.Add(s.Name);
+}
+
+void TIniFile::EraseSection(StringView Section) {
+  const String stored = StoredSection(Section);
+  auto it = std::find_if(FSections.begin(), FSections.end(), [&](const TSection& s) { return SameText(s.Name, stored); });
+  if (it == FSections.end()) return;
+  FSections.erase(it);
+  FModified = true;
+}
+
+void TIniFile::DeleteKey(StringView Section, StringView Ident) {
+  if (!Find(Section)) return;
+  auto& entries = Require(Section).Entries;
+  auto it = std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return SameText(e.Name, Ident); });
+  if (it == entries.end()) return;
+  entries.erase(it);
+  FModified = true;
+}
+
+void TIniFile::UpdateFile() {
+  if (!FModified) return;
+  std::string out;
+  for (const TSection& s : FSections) {
+    out += "[" + StringToUtf8(s.Name) + "]\n";
+    for (const TEntry& e : s.Entries) out += StringToUtf8(e.Name) + "=" + StringToUtf8(e.Value) + "\n";
+    out += "\n";
+  }
+  ForceDirectories(ExtractFileDir(FFileName));
+  AtomicWriteFile(FFileName, out);
+  FModified = false;
+}
+
+TRegistryIniFile::TRegistryIniFile(StringView Key) : TIniFile(StoreFileName()), FKey(Key) {}
+
+String TRegistryIniFile::StoredSection(StringView Section) const { return Qualified(FKey, Section); }
+
+String TRegistryIniFile::StoreFileName() { return GetSpecialFolder(TSpecialFolder::Config) + u"registry.ini"; }

@@ -1,0 +1,259 @@
+#include "controls/foundation/CellDrawing.h"
+
+#include "platform/runtime/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
+
+// A white bitmap to draw on, read back as application colours.
+struct Surface {
+  explicit Surface(int width, int height) : Bitmap(width, height) {}
+  TCanvas& Canvas() { return Bitmap.Canvas(); }
+  TColor At(int x, int y) const { return ArgbToColor(Bitmap.Image().Pixel(x, y)); }
+  int Count(TColor color) const {
+    int n = 0;
+    for (int y = 0; y < Bitmap.Height(); ++y)
+      for (int x = 0; x < Bitmap.Width(); ++x) n += At(x, y) == color;
+    return n;
+  }
+  TBitmap Bitmap;
+};
+
+TEST(CellDrawing, ColourArithmetic) {
+  EXPECT_EQ(HalveColor(0xFF8041), 0x7F4020);
+  EXPECT_EQ(ScaleColorByPercent(0x646464, -10), 0x5A5A5A);
+  EXPECT_EQ(ScaleColorByPercent(0xC8C8C8, 50), 0xFFFFFF);  // kept within a byte
+  EXPECT_EQ(InterpolateColor(0x000000, 0xFFFFFF, 0, 5, 10), 0x808080);  // 127.5 rounds to even
+  EXPECT_EQ(InterpolateColor(kRed, clNone, 0, 5, 10), kRed);
+  EXPECT_EQ(InterpolateColor(kRed, kBlue, 3, 3, 3), kRed);  // an empty range
+  EXPECT_EQ(HalveColor(clBtnFace), 0x64686A);  // system colours are resolved first
+}
+
+TEST(CellDrawing, SteppedGradientBands) {
+  Surface s(3, 4);
+  DrawSteppedGradient(s.Canvas(), kRed, kBlue, true, {0, 0, 3, 4}, 16);
+  EXPECT_EQ(s.At(0, 1), kRed);
+  EXPECT_EQ(s.At(1, 1), 0x80007F);  // the middle of two steps
+  EXPECT_EQ(s.At(2, 1), kBlue);     // the last band is exactly the end colour
+
+  Surface solid(5, 5);
+  DrawSteppedGradient(solid.Canvas(), clNone, kBlue, false, {0, 0, 5, 5}, 8);
+  EXPECT_EQ(solid.Count(kBlue), 25);
+  Surface none(5, 5);
+  DrawSteppedGradient(none.Canvas(), kRed, kBlue, false, {0, 2, 5, 2}, 8);
+  EXPECT_EQ(none.Count(kWhite), 25);
+}
+
+TEST(CellDrawing, GradientBackgroundHalvesAndBorder) {
+  Surface s(20, 10);
+  DrawGradientBackground(s.Canvas(), {0, 0, 20, 10}, kRed, true, false, kGreen, false, kGreen, kBlue, kRed);
+  EXPECT_EQ(s.At(5, 5), kRed);    // first half: red to red
+  EXPECT_EQ(s.At(10, 5), kBlue);  // second half starts with its second colour
+  EXPECT_EQ(s.At(0, 0), kGreen);  // framed
+  EXPECT_EQ(s.At(19, 9), kGreen);
+}
+
+TEST(CellDrawing, RoundedSelectionEnds) {
+  const TColor back = 0x111111, corner = 0x222222, border = 0x333333, lowHi = 0x444444, upHi = 0x555555;
+  Surface closed(20, 12);
+  DrawRoundedSelectionRect(closed.Canvas(), kRed, clNone, 0, {0, 0, 20, 12}, back, corner, border, lowHi, upHi,
+                           clNone, clNone);
+  // R = 19, B = 10.
+  EXPECT_EQ(closed.At(0, 0), back);
+  EXPECT_EQ(closed.At(1, 0), corner);
+  EXPECT_EQ(closed.At(2, 0), border);
+  EXPECT_EQ(closed.At(0, 5), border);   // left border
+  EXPECT_EQ(closed.At(18, 5), border);  // right border at R - 1
+  EXPECT_EQ(closed.At(18, 10), back);
+  EXPECT_EQ(closed.At(5, 4), kRed);     // inside
+
+  Surface open(20, 12);
+  DrawRoundedSelectionRect(open.Canvas(), kRed, clNone, 3, {0, 0, 20, 12}, back, corner, border, lowHi, upHi,
+                           clNone, clNone);
+  EXPECT_EQ(open.Count(back), 0);
+  EXPECT_EQ(open.Count(corner), 0);
+  EXPECT_EQ(open.At(0, 0), border);     // top and bottom run the full width
+  EXPECT_EQ(open.At(18, 10), border);
+  EXPECT_EQ(open.At(0, 5), kRed);       // no side border
+}
+
+TEST(CellDrawing, ShapeCodes) {
+  Surface circle(10, 20);
+  DrawCellShape(circle.Canvas(), 0, 0, kRed, kRed, 1, 20, 10);
+  int below = 0;
+  for (int y = 10; y < 20; ++y)
+    for (int x = 0; x < 10; ++x) below += circle.At(x, y) != kWhite;
+  EXPECT_EQ(below, 0) << "a 10 x 10 circle";
+  EXPECT_EQ(circle.At(5, 5), kRed);
+
+  Surface nothing(16, 16);
+  DrawCellShape(nothing.Canvas(), 0, 0, kRed, kRed, 19, 15, 15);
+  EXPECT_EQ(nothing.Count(kWhite), 16 * 16);
+
+  Surface star(16, 16), half(16, 16);
+  DrawCellShape(star.Canvas(), 0, 0, kRed, kRed, 13, 15, 15);
+  DrawCellShape(half.Canvas(), 0, 0, kRed, kRed, 18, 15, 15);
+  EXPECT_EQ(star.At(7, 1), kRed);  // the top point
+  EXPECT_EQ(star.At(7, 8), kRed);  // the centre
+  EXPECT_EQ(half.At(6, 7), kRed);
+  EXPECT_EQ(half.At(11, 8), kWhite);  // only the left half
+  EXPECT_LT(half.Count(kRed), star.Count(kRed));
+
+  for (int code : {14, 15, 16, 17}) {
+    Surface arrow(16, 16);
+    DrawCellShape(arrow.Canvas(), 0, 0, kRed, kRed, code, 15, 15);
+    EXPECT_EQ(arrow.At(7, 7), kRed) << code;
+  }
+  Surface up(16, 16);
+  DrawCellShape(up.Canvas(), 0, 0, kRed, kRed, 14, 15, 15);
+  EXPECT_EQ(up.At(2, 13), kWhite);  // the shaft is narrower than the head
+  EXPECT_EQ(up.At(7, 13), kRed);
+}
+
+TEST(CellDrawing, ErrorUnderlineAfterTheText) {
+  Surface s(200, 30);
+  const TSize text = s.Canvas().TextExtent(u"word");
+  DrawErrorUnderline(s.Canvas(), u"word", 3, 10, 0, {0, 0, 200, 30});
+  int reds = 0, before = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (s.At(x, y) == clRed) {
+        ++reds;
+        if (x < text.cx - 5) ++before;
+      }
+  EXPECT_GT(reds, 0);
+  EXPECT_EQ(before, 0) << "a short zig-zag after the last character";
+}
+
+TEST(CellDrawing, TransparentBitmaps) {
+  TBitmap glyph(2, 2);
+  glyph.Image().SetPixel(0, 0, ColorToArgb(kRed));
+  glyph.Image().SetPixel(1, 1, ColorToArgb(kRed));
+  glyph.Image().SetPixel(1, 0, ColorToArgb(kBlue));
+  glyph.Image().SetPixel(0, 1, ColorToArgb(kBlue));
+  Surface s(4, 4);
+  DrawBitmapTransparent(s.Canvas(), glyph, kGreen, {1, 1, 10, 10});
+  EXPECT_EQ(s.At(1, 1), kGreen);
+  EXPECT_EQ(s.At(2, 2), kGreen);
+  EXPECT_EQ(s.At(2, 1), kBlue);
+  EXPECT_EQ(s.At(0, 0), kWhite);
+  EXPECT_THROW(DrawResourceBitmapTransparent(s.Canvas(), kGreen, {0, 0, 4, 4}, u"ASGLEAFOPEN"), EResNotFound);
+}
+
+TEST(CellIndicators, ProgressBarTextAndFill) {
+  Surface s(104, 40);
+  // Position 42.6 of 0..200 with an integer format: "43", 21 % filled.
+  DrawCellProgressBar(s.Canvas(), {2, 2, 102, 38}, kBlue, false, kGreen, u"%d", 200, 0, 0, 0, 42.6, kBlue, kRed,
+                      kWhite);
+  EXPECT_EQ(s.At(3, 4), kBlue);
+  EXPECT_EQ(s.At(22, 4), kBlue);
+  EXPECT_EQ(s.At(23, 4), kRed);
+  EXPECT_EQ(s.At(1, 10), kGreen);  // the border one pixel outside
+
+  Surface full(104, 40);
+  DrawCellProgressBar(full.Canvas(), {2, 2, 102, 38}, kBlue, false, clNone, u"", 100, 0, 0, 0, 150, kBlue, kRed,
+                      kWhite);
+  EXPECT_EQ(full.Count(kRed), 0) << "150 fills the whole bar";
+
+  Surface empty(104, 40);  // an empty range must not fail
+  DrawCellProgressBar(empty.Canvas(), {2, 2, 102, 38}, kBlue, false, clNone, u"%.1f", 5, 5, 0, 0, 5, kBlue, kRed,
+                      kWhite);
+  EXPECT_EQ(empty.At(3, 4), kRed);
+}
+
+TProgressAppearanceValues PlainBar() {
+  TProgressAppearanceValues v;
+  v.Level0Color = v.Level0ColorTo = 0x000010;
+  v.Level1Color = v.Level1ColorTo = 0x000020;
+  v.Level2Color = v.Level2ColorTo = 0x000030;
+  v.Level3Color = v.Level3ColorTo = 0x000040;
+  v.ShowGradient = false;
+  v.ShowPercentage = false;
+  v.BackgroundColor = kWhite;
+  v.BorderColor = clBlack;
+  return v;
+}
+
+TEST(CellIndicators, StyledBarBlocks) {
+  TProgressAppearanceValues v = PlainBar();
+  v.CompletionSmooth = false;
+  v.Level1Perc = 70;
+  Surface s(102, 10);
+  DrawStyledProgressBar(s.Canvas(), {0, 0, 102, 10}, 50, v);  // extent 100, w = 50
+  const int inset = 2;
+  for (int block = 0; block < 5; ++block) {
+    EXPECT_EQ(s.At(inset + block * 9, 5), 0x000010) << block;
+    EXPECT_EQ(s.At(inset + block * 9 + 6, 5), 0x000010) << block;
+    EXPECT_EQ(s.At(inset + block * 9 + 7, 5), kWhite) << block;
+  }
+  EXPECT_EQ(s.At(inset + 45, 5), 0x000010);  // the last block: 4 pixels
+  EXPECT_EQ(s.At(inset + 48, 5), 0x000010);
+  EXPECT_EQ(s.At(inset + 49, 5), kWhite);
+  EXPECT_EQ(s.At(0, 0), clBlack);
+}
+
+TEST(CellIndicators, StyledBarStackedLevels) {
+  TProgressAppearanceValues v = PlainBar();
+  v.Stacked = true;
+  v.Level1Perc = 50;
+  v.Level2Perc = 80;
+  Surface s(102, 10);
+  DrawStyledProgressBar(s.Canvas(), {0, 0, 102, 10}, 90, v);
+  EXPECT_EQ(s.At(1 + 25, 5), 0x000010);
+  EXPECT_EQ(s.At(1 + 65, 5), 0x000020);
+  EXPECT_EQ(s.At(1 + 85, 5), 0x000040);  // the third segment takes level 3
+  EXPECT_EQ(s.At(1 + 95, 5), kWhite);
+}
+
+TEST(CellIndicators, PieFillsClockwise) {
+  Surface none(41, 41), quarter(41, 41), full(41, 41);
+  DrawProgressPie(none.Canvas(), {0, 0, 41, 41}, kRed, false, 0);
+  DrawProgressPie(quarter.Canvas(), {0, 0, 41, 41}, kRed, false, 25);
+  DrawProgressPie(full.Canvas(), {0, 0, 41, 41}, kRed, false, 100);
+  EXPECT_EQ(none.Count(kRed), 0);
+  EXPECT_EQ(quarter.At(28, 10), kRed);   // upper right
+  EXPECT_EQ(quarter.At(10, 30), kWhite); // lower left
+  EXPECT_EQ(full.At(10, 30), kRed);
+  EXPECT_EQ(full.At(28, 10), kRed);
+  EXPECT_EQ(full.At(1, 1), kWhite);      // outside the circle
+}
+
+TEST(CellIndicators, RangeIndicator) {
+  Surface s(44, 20);
+  DrawRangeIndicator(s.Canvas(), {0, 0, 44, 20}, -25, kGreen, kRed, false, 10);
+  EXPECT_EQ(s.At(2, 10), kRed);    // the whole left half
+  EXPECT_EQ(s.At(21, 10), kRed);
+  EXPECT_EQ(s.At(23, 10), kWhite);
+  Surface zero(44, 20);
+  DrawRangeIndicator(zero.Canvas(), {0, 0, 44, 20}, 5, kGreen, kRed, true, 0);
+  EXPECT_EQ(zero.Count(kGreen) + zero.Count(kRed), 0);
+}
+
+TEST(CellIndicators, ButtonsInCells) {
+  TCellButtonColors colors{};
+  colors.fill(0x101010);
+  colors[kButtonNormalFace] = 0x202020;
+  colors[kButtonHotFace] = 0x303030;
+  colors[kButtonGlyph] = 0x404040;
+  Surface combo(40, 20);
+  DrawThemedComboButton(combo.Canvas(), {0, 0, 40, 20}, colors, 1, 3);
+  EXPECT_EQ(combo.At(30, 3), 0x303030);  // the hot face
+  EXPECT_EQ(combo.At(32, 10), 0x404040); // the glyph
+  EXPECT_EQ(combo.At(5, 10), kWhite);
+
+  for (int look : {0, 1, 2}) {
+    Surface classic(40, 20), spin(40, 20), button(40, 20);
+    DrawThemedComboButton(classic.Canvas(), {0, 0, 40, 20}, colors, 0, look);
+    DrawThemedSpinButtons(spin.Canvas(), {0, 0, 40, 20}, colors, 3, look);
+    DrawThemedButton(button.Canvas(), {0, 0, 40, 20}, u"OK", colors, 2, look);
+    EXPECT_LT(classic.Count(kWhite), 40 * 20) << look;
+    EXPECT_EQ(classic.At(5, 10), kWhite) << look;
+    EXPECT_LT(spin.Count(kWhite), 40 * 20) << look;
+    EXPECT_LT(button.Count(kWhite), 40 * 20) << look;
+  }
+}
+
+}  // namespace
