@@ -1,6 +1,9 @@
 // Reads arbitrary text through the canvas stream filer into a property list holding every
 // property kind, resolves deferred references, then checks that what was loaded writes and
-// reads back unchanged. Only the stream's read error may leave the reader.
+// reads back unchanged. The same text is then read as control blocks into a document (groups,
+// layer and scheme references), which must also write and read back unchanged. Only the
+// stream's read error may leave the readers.
+#include "canvas/base/FlexTestOwner.h"
 #include "canvas/props/FlexProps.h"
 #include "canvas/props/FontProp.h"
 #include "canvas/props/PropRefList.h"
@@ -59,9 +62,28 @@ std::string Save(TPropList& list) {
   list.SaveToFiler(filer, u"  ");
   return stream.Data();
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// The controls of the active scheme, written one after the other.
+std::string SaveControls(TFlexTestOwner& owner) {
+  std::string text;
+  for (int i = 0; i < owner.Scheme()->Count(); ++i) text += owner.SaveText(owner.Scheme()->GetControl(i));
+  return text;
+}
+
+void LoadControls(const std::string& text) {
+  TFlexTestOwner owner;
+  try {
+    owner.LoadText(text);
+  } catch (const EReadError&) {
+    return;
+  }
+  std::string first = SaveControls(owner);
+  TFlexTestOwner copy;
+  copy.LoadText(first);  // must not raise: it is our own output
+  if (SaveControls(copy) != first) std::abort();
+}
+
+void LoadProps(const std::uint8_t* data, std::size_t size) {
   TFuzzOwner owner;
   TPropList list(&owner);
   MakeProps(list);
@@ -69,12 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     Load(list, std::string(reinterpret_cast<const char*>(data), size), refs);
   } catch (const EReadError&) {
-    return 0;
+    return;
   }
   try {
     refs.ResolveAllRefs();
   } catch (const Exception&) {
-    return 0;  // a deferred value the property refuses: the caller's error, not a crash
+    return;  // a deferred value the property refuses: the caller's error, not a crash
   }
   std::string first = Save(list);
   TPropList copy(&owner);
@@ -83,5 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Load(copy, first, refs2);  // must not raise: it is our own output
   refs2.ResolveAllRefs();
   if (Save(copy) != first) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  LoadProps(data, size);
+  LoadControls(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

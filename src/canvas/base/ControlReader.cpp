@@ -1,0 +1,58 @@
+// Reading one control from a canvas stream.
+#include "canvas/base/ControlReader.h"
+
+#include "canvas/base/ControlClasses.h"
+#include "canvas/base/Finally.h"
+#include "canvas/base/FlexContainers.h"
+#include "canvas/stream/FlexFiler.h"
+
+namespace {
+// A layer belongs in the layer container, a scheme in the scheme container, anything else under
+// a parent. Answers false for a control to reject.
+bool Place(TFlexOwner& Owner, TFlexControl* C, bool WithoutParent) {
+  if (dynamic_cast<TFlexLayer*>(C)) {
+    if (!C->Parent() && Owner.Layers()) Owner.Layers()->Add(C);
+    return C->Parent() && C->Parent() == Owner.Layers();
+  }
+  if (dynamic_cast<TFlexCustomScheme*>(C)) {
+    if (!C->Parent() && Owner.Schemes()) Owner.Schemes()->Add(C);
+    return C->Parent() && C->Parent() == Owner.Schemes();
+  }
+  return C->Parent() || WithoutParent;
+}
+}  // namespace
+
+TFlexControl* ReadFlexControl(TFlexOwner& Owner, TFlexFiler& Filer, TFlexControl* AParent, const String& First,
+                              bool WithoutParent) {
+  if (FlexControlClasses().empty()) return nullptr;
+  Owner.BeginLoading();
+  TFinally loaded{[&Owner] { Owner.EndLoading(); }};
+  size_t colon = First.rfind(u':');
+  if (colon == String::npos || colon == 0) {
+    Filer.LoadSkipToEnd();
+    return nullptr;
+  }
+  TFlexControlClass cls = FindControlClass(Trim(StringView(First).substr(colon + 1)));
+  if (!cls) {
+    Filer.LoadSkipToEnd();
+    return nullptr;
+  }
+  constexpr size_t kNameStart = 6;  // after "object"
+  String name = colon > kNameStart ? Trim(StringView(First).substr(kNameStart, colon - kNameStart)) : String();
+  TFlexControl* c = cls->Create(&Owner, AParent, nullptr);
+  bool placed = false;
+  try {
+    c->SetName(name);
+    placed = Place(Owner, c, WithoutParent);
+    if (placed) c->LoadFromFiler(Filer);
+  } catch (...) {
+    c->Free();
+    throw;
+  }
+  if (!placed) {
+    c->Free();
+    Filer.LoadSkipToEnd();
+    return nullptr;
+  }
+  return c;
+}

@@ -1,0 +1,67 @@
+// TFlexControl: painting a control and its subtree, through an alpha buffer when translucent.
+#include "canvas/base/FlexControl.h"
+
+#include "canvas/base/FlexContainers.h"
+#include "canvas/props/FlexAlpha.h"
+
+#include <memory>
+
+namespace {
+// Layer transparency L widens the control's own T: T * (100 - L) div 100 + L.
+int EffectiveTransparency(int T, const TFlexLayer* Layer) {
+  int L = Layer ? Layer->Transparency() : 0;
+  if (L > 0) T = static_cast<int>(static_cast<long long>(T) * (100 - L) / 100 + L);
+  return T;
+}
+
+bool OutsidePaintRect(const TRect& R, const TRect& Paint) {
+  return R.Left > Paint.Right || R.Top > Paint.Bottom || R.Right < Paint.Left || R.Bottom < Paint.Top;
+}
+}  // namespace
+
+void TFlexControl::PaintAll(TCanvas& Canvas, int PaintX, int PaintY) {
+  if (!Visible() || (FLayer && !FLayer->Visible())) return;
+  if (!FNoPaintRectCheck && FOwner) {
+    TRect r = GetRefreshRect(PaintX, PaintY);
+    FOwner->TransformRect(r);
+    if (OutsidePaintRect(r, FOwner->PaintRect())) return;
+  }
+  int transparency = EffectiveTransparency(Transparency(), FLayer);
+  bool wantBuffer = FPaintAlphaBufferMode == amRequired ||
+                    (FPaintAlphaBufferMode == amAuto && transparency > 0 && !(FOwner && FOwner->PaintForExport()));
+  TAlphaBuffer* buffer = nullptr;
+  std::unique_ptr<TAlphaBuffer> own;
+  if (wantBuffer && FOwner) {
+    TAlphaBuffer* shared = FOwner->AlphaBuffer();
+    if (shared && !shared->SourceDC()) {
+      buffer = shared;
+    } else {
+      own = std::make_unique<TAlphaBuffer>(shared);
+      buffer = own.get();
+    }
+    if (!buffer->BeginPaint(Canvas.Handle(), FOwner->PaintRect())) buffer = nullptr;
+  }
+  if (!buffer) {
+    PaintSubtree(Canvas, PaintX, PaintY);
+    return;
+  }
+  try {
+    PaintSubtree(buffer->Canvas(), PaintX, PaintY);
+  } catch (...) {
+    buffer->EndPaint(100);  // ends the paint without drawing
+    throw;
+  }
+  buffer->EndPaint(transparency);
+}
+
+void TFlexControl::PaintSubtree(TCanvas& Canvas, int PaintX, int PaintY) {
+  if (!FNonVisual) {
+    TRect r{PaintX, PaintY, PaintX + Width(), PaintY + Height()};
+    if (FOwner) FOwner->TransformRect(r);
+    Paint(Canvas, r);
+  }
+  for (size_t i = 0; i < FControls.size(); ++i) {
+    TFlexControl* c = FControls[i];
+    c->PaintAll(Canvas, PaintX + c->Left(), PaintY + c->Top());
+  }
+}
