@@ -1,8 +1,8 @@
 // Saving and loading an album set of 5,000 photos: 10 albums of 50 pages, each page with 10
 // photos, a caption and 3 memos linked to photos, through the project file and album files.
 #include "BenchAlbums.h"
-#include "model/EzXmlProject.h"
-#include "model/UQB_Global.h"
+#include "model/AppFolders.h"
+#include "model/XmlProject.h"
 
 #include <benchmark/benchmark.h>
 

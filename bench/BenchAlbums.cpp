@@ -1,7 +1,6 @@
 // The album data of the benchmarks.
 #include "BenchAlbums.h"
-
-#include "model/UQB_Global.h"
+#include "model/AppFolders.h"
 #include "platform/runtime/Files.h"
 
 namespace {

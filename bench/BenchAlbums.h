@@ -2,7 +2,7 @@
 // folder for the files written from it.
 #pragma once
 
-#include "model/UQB_Page.h"
+#include "model/AlbumSet.h"
 #include "platform/runtime/String.h"
 
 #include <cstdint>

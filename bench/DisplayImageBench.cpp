@@ -1,5 +1,5 @@
 // The display image of a 6000 x 4000 JPEG photo, and ImageMagick's resize of the same file.
-#include "model/QB_DisplayImage.h"
+#include "model/DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"

@@ -1,7 +1,7 @@
 // Load and save of an album document of 5,000 photos on 500 pages, as the model writes
 // album files.
 #include "BenchAlbums.h"
-#include "model/EzXmlProject.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Files.h"
 
 #include <benchmark/benchmark.h>

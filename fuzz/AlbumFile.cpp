@@ -1,7 +1,7 @@
 // Fuzz target: an album file or project file read into the album set, saved back into memory,
 // and read again; every GUID that could name a file must be one.
-#include "model/EzXmlProject.h"
-#include "model/UQB_Page.h"
+#include "model/AlbumSet.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Guid.h"
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 // Fuzzes the text-encoding detection of buffers and streams.
-#include "model/EncodeDetect.h"
-
+#include "model/EncodingDetection.h"
 #include "platform/runtime/Streams.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Fuzz target: the Picasa side-car reader on arbitrary ".picasa.ini" contents.
-#include "model/UQB_Global.h"
+#include "model/PicasaSidecar.h"
 #include "platform/runtime/Files.h"
 
 #include <cstddef>

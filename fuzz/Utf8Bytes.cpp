@@ -1,5 +1,5 @@
 // Fuzz target: the UTF-8 byte decoder on captions; odd input sizes add one character above 0xFF.
-#include "model/Utf8tosjis.h"
+#include "model/Utf8Bytes.h"
 #include "platform/runtime/Exceptions.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Fuzzes the XML reader as a data file reaches it: encoding choice and decoding, scrambled
 // blocks and the line parser; then search and writing of whatever tree came out.
-#include "model/EncodeDetect.h"
-#include "model/EzXmlProject.h"
-#include "model/EzXmlProject_p.h"
+#include "model/EncodingDetection.h"
+#include "model/XmlProject.h"
+#include "model/XmlProject_p.h"
 
 #include <cstdint>
 #include <cstdlib>

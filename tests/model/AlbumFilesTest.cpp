@@ -1,10 +1,9 @@
 // Project and album files: the exact bytes written, reading them back, normalisation on load
 // and hostile album files.
-#include "model/UQB_Page.h"
-
 #include "AlbumTestUtil.h"
-#include "model/EzXmlProject.h"
-#include "model/UQB_SampleAlbums.h"
+#include "model/AlbumSet.h"
+#include "model/SampleAlbums.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"

@@ -1,10 +1,10 @@
 // The album set in memory: group ordering, look-ups, the photo index, page order, start-up
 // with the sample albums, and the order in which canvas objects are freed.
-#include "model/UQB_Page.h"
-
 #include "AlbumTestUtil.h"
-#include "model/EzXmlProject.h"
-#include "model/UQB_SampleAlbums.h"
+#include "model/AlbumSet.h"
+#include "model/Routines.h"
+#include "model/SampleAlbums.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 

@@ -2,8 +2,8 @@
 // new albums and pages, recording canvas hooks.
 #pragma once
 
-#include "model/UQB_Global.h"
-#include "model/UQB_Page.h"
+#include "model/AlbumSet.h"
+#include "model/AppFolders.h"
 #include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 

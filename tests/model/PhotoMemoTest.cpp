@@ -1,9 +1,9 @@
 // Photos and memos: element defaults, copies, captions and print sizes.
-#include "model/UQB_Memo.h"
-#include "model/UQB_Photo.h"
-
 #include "AlbumTestUtil.h"
-#include "model/EzXmlProject.h"
+#include "model/Memo.h"
+#include "model/Photo.h"
+#include "model/PictureSize.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 

@@ -1,6 +1,5 @@
 // The print-size table and its look-ups.
-#include "model/UQB_Global.h"
-#include "model/UQB_PictureSize.h"
+#include "model/PictureSize.h"
 #include "platform/runtime/Exceptions.h"
 
 #include <gtest/gtest.h>

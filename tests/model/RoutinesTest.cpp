@@ -1,5 +1,5 @@
 // Camera names, tag stripping, path-list queries, the memo font and the file-manager call.
-#include "model/UQB_Global.h"
+#include "model/Routines.h"
 #include "platform/gdi/Fonts.h"
 #include "platform/windows/Shell.h"
 

@@ -1,6 +1,6 @@
 // The window-size recorder and the options file it fills.
-#include "model/EzXmlProject.h"
-#include "model/UQB_Global.h"
+#include "model/SizeRecorder.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 

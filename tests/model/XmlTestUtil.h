@@ -1,7 +1,7 @@
 // Helpers of the XML model tests: a readable dump of a tree and lines from text.
 #pragma once
 
-#include "model/EzXmlProject.h"
+#include "model/XmlProject.h"
 
 #include <string>
 

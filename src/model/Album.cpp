@@ -1,0 +1,121 @@
+// Albums: their pages, look-ups, elements and album file.
+#include "model/Album.h"
+
+#include "model/StoredNames.h"
+#include "model/XmlProject.h"
+#include "platform/runtime/Guid.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr StringView kGroup = u"group";
+constexpr StringView kActivePage = u"active_page";
+constexpr StringView kLastViewed = u"last_viewed";
+constexpr StringView kExpandedA = u"expanded_a";
+constexpr StringView kAlbumID = u"AlbumID";
+constexpr StringView kPtzAlbID = u"PTZALBID";
+constexpr StringView kAlbumComment = u"AlbumComment";
+constexpr StringView kPages = u"pages";
+constexpr StringView kPage = u"page";
+constexpr char16_t kPageCaptionPrefix[] = u"Page-";
+
+}  // namespace
+
+TQB_Album::TQB_Album() : GUID(NewGUIDString()), FPageTitleDefault(std::make_unique<TQB_Memo>()) {
+  FPageTitleDefault->BackgroundColor = 0x800000;
+  FPageTitleDefault->Transparency = 40;
+  FPageTitleDefault->Font().SetColor(0xFFFFFF);
+  FPageTitleDefault->Font().SetStyle(FPageTitleDefault->Font().Style() | fsBold);
+}
+
+TQB_Album::~TQB_Album() = default;
+
+void TQB_Album::FreeAllPages() { FreeItems(); }
+
+int TQB_Album::Add(TQB_Page* Page) {
+  Page->AllPhotos = AllPhotos;
+  return TQB_List::Add(Page);
+}
+
+void TQB_Album::Insert(int Index, TQB_Page* Page) {
+  TQB_List::Insert(Index, Page);
+  Page->AllPhotos = AllPhotos;
+}
+
+int TQB_Album::AddWithSort(TQB_Page* Page) {
+  for (int i = 0; i < Count(); ++i) {
+    if (CompareStr(GetItem(i)->Title, Page->Title) > 0) {
+      Insert(i, Page);
+      return i;
+    }
+  }
+  return Add(Page);
+}
+
+TQB_Photo* TQB_Album::findPhotoByGUID(StringView AGUID) const {
+  for (const TQB_Page* page : *this)
+    if (TQB_Photo* photo = page->findPhotoByGUID(AGUID)) return photo;
+  return nullptr;
+}
+
+TStringList TQB_Album::getListOfPhotos(bool UploadTargetOnly) const {
+  TStringList list;
+  for (const TQB_Page* page : *this)
+    for (const TQB_Photo* photo : page->Photos())
+      if (!UploadTargetOnly || photo->Photozou_ID == 0) list.Add(photo->GUID);
+  return list;
+}
+
+String TQB_Album::getPageCaption(const TQB_Page* APage) const {
+  if (APage && !APage->Title.empty()) return APage->Title;
+  return kPageCaptionPrefix + IntToStr(IndexOf(APage) + 1);
+}
+
+void TQB_Album::saveToXML(TXMLItem& AlbumNode) const {
+  AlbumNode.SetElement(kTitle, Title);
+  AlbumNode.SetElement(kGroup, GroupName);
+  AlbumNode.SetElement(kActivePage, ActivePageIdx);
+  // Written with "." whatever the locale; read back with "." or ",".
+  AlbumNode.SetElement(kLastViewed, LastViewed);
+  AlbumNode.SetElement(kExpandedA, TreeExpanded);
+  AlbumNode.SetElement(kAlbumID, GUID);
+  AlbumNode.SetElement(kPtzAlbID, Photozo_AlbumID);
+  AlbumNode.SetElement(kDataVersion, kDataVersionValue);
+  AlbumNode.CreateChild(kAlbumComment, AlbumComment);
+  TXMLItem* pages = AlbumNode.CreateChild(kPages, u"");
+  for (const TQB_Page* page : *this) page->saveToXML(*pages->CreateChild(kPage, u""));
+}
+
+void TQB_Album::loadFromXML(const TXMLItem& AlbumNode) {
+  Title = AlbumNode.GetElementAsString(kTitle);
+  GroupName = AlbumNode.GetElementAsString(kGroup);
+  ActivePageIdx = AlbumNode.GetElementAsInteger(kActivePage, 0);
+  LastViewed = AlbumNode.GetElementAsFloat(kLastViewed);
+  // "NAN" or "INF" would spoil the choice of the last viewed album.
+  if (!std::isfinite(LastViewed)) LastViewed = 0;
+  TreeExpanded = AlbumNode.GetElementAsBoolean(kExpandedA);
+  Photozo_AlbumID = AlbumNode.GetElementAsInteger(kPtzAlbID, 0);
+  const TXMLItem* comment = AlbumNode.FindChildItemByNodeName(kAlbumComment);
+  AlbumComment = comment ? comment->GetStringValue() : String();
+  ReadGUIDAttribute(AlbumNode, kAlbumID, GUID);
+  const TXMLItem* pages = AlbumNode.FindChildItemByNodeName(kPages);
+  if (!pages) return;
+  const TXMLItemList& items = pages->Items();
+  for (int i = 0; i < items.Count(); ++i) {
+    const TXMLItem* node = items[i];
+    if (!node || node->Tag() != kPage) continue;
+    auto page = std::make_unique<TQB_Page>(FPageTitleDefault.get(), AllPhotos);
+    // Entered in the album before loading, so that a failure part-way leaves nothing behind
+    // that the album does not own (its photos are in the index by then).
+    TQB_Page* p = page.release();
+    Add(p);
+    p->loadFromXML(*node);
+  }
+}
+
+void TQB_Album::saveToFile(const String& FileName) const {
+  TXMLProject doc(false);
+  saveToXML(*doc.RootItem()->CreateChild(kAlbum, u""));
+  doc.SaveToFile(FileName);
+}

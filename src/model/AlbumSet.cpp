@@ -1,0 +1,272 @@
+// The album set: look-ups, group ordering, and the project file with its album files.
+#include "model/AlbumSet.h"
+
+#include "model/AppFolders.h"
+#include "model/SampleAlbums.h"
+#include "model/StoredNames.h"
+#include "model/XmlProject.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/runtime/Codecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
+
+#include <vector>
+
+namespace {
+
+constexpr StringView kQuiltbook = u"Quiltbook";
+constexpr StringView kPtzEml = u"PTZEML";
+constexpr StringView kPtzPW = u"PTZPW";
+constexpr StringView kAlbums = u"albums";
+constexpr StringView kAlbumLink = u"albumlink";
+constexpr StringView kWatchFolders = u"WatchFolders";
+constexpr StringView kFolder = u"Folder";
+constexpr StringView kAlbumExt = u".qbf";
+
+// Account texts: CP932 bytes in base64, CR LF after every 76 characters.
+String EncodeAccount(StringView text) {
+  std::string b64 = Base64Encode(StringToAnsi(text), true);
+  return String(b64.begin(), b64.end());
+}
+
+String DecodeAccount(StringView stored) {
+  std::string ascii;
+  ascii.reserve(stored.size());
+  // Characters outside the alphabet are skipped by the decoder; non-ASCII ones go here.
+  for (char16_t c : stored)
+    if (c < 0x80) ascii.push_back(static_cast<char>(c));
+  return AnsiToString(Base64Decode(ascii));
+}
+
+bool IsSampleAlbum(StringView guid) { return guid == kSampleAlbum1GUID || guid == kSampleAlbum2GUID; }
+
+String AlbumFileName(const String& folder, const TQB_Album& album) {
+  return folder + album.GUID + String(kAlbumExt);
+}
+
+}  // namespace
+
+TQB_Albums::TQB_Albums()
+    : FWatchFolders(std::make_unique<TStringList>()),
+      FAllPhotos(std::make_unique<TStringList>()),
+      FTempAlbumLinks(std::make_unique<TStringList>()) {
+  FAllPhotos->SetDuplicates(TDuplicates::dupAccept);
+  FAllPhotos->SetSorted(true);
+}
+
+TQB_Albums::~TQB_Albums() = default;
+
+void TQB_Albums::freeAllAlbums() {
+  for (int i = 0; i < Count(); ++i) {
+    TQB_Album* album = GetItem(i);
+    SetItem(i, nullptr);
+    if (!album) continue;
+    album->FreeAllPages();
+    delete album;
+  }
+  Clear();
+}
+
+int TQB_Albums::Add(TQB_Album* Album) {
+  if (!Album->AllPhotos) Album->AllPhotos = FAllPhotos.get();
+  return TQB_List::Add(Album);
+}
+
+TQB_Album* TQB_Albums::findAlbumByGUID(StringView AGUID) const {
+  for (TQB_Album* album : *this)
+    if (album->GUID == AGUID) return album;
+  return nullptr;
+}
+
+TQB_Photo* TQB_Albums::findPhotoByGUID(StringView AGUID) const {
+  for (const TQB_Album* album : *this)
+    if (TQB_Photo* photo = album->findPhotoByGUID(AGUID)) return photo;
+  return nullptr;
+}
+
+TQB_Album* TQB_Albums::getLastViewedAlbum() const {
+  TQB_Album* best = nullptr;
+  for (TQB_Album* album : *this)
+    if (!best || album->LastViewed > best->LastViewed) best = album;
+  return best;
+}
+
+TStringList TQB_Albums::getGroupNames() const {
+  TStringList names;
+  for (const TQB_Album* album : *this)
+    if (names.IndexOf(album->GroupName) < 0) names.Add(album->GroupName);
+  return names;
+}
+
+std::unique_ptr<TQB_Albums> TQB_Albums::getAlbumsByGroupName(StringView AGroupName) const {
+  auto group = std::make_unique<TQB_Albums>();
+  for (TQB_Album* album : *this)
+    // Put in without Add: the albums stay as they are, whatever index they refer to.
+    if (album->GroupName == AGroupName) group->TQB_List::Add(album);
+  return group;
+}
+
+int TQB_Albums::insertAlbumBeforeAnAlbum(TQB_Album* SrcAlbum, TQB_Album* DstAlbum) {
+  int curIndex = IndexOf(SrcAlbum);
+  int newIndex = IndexOf(DstAlbum);
+  Move(curIndex, newIndex);
+  if (SrcAlbum->GroupName != DstAlbum->GroupName) SrcAlbum->GroupName = DstAlbum->GroupName;
+  return newIndex;
+}
+
+int TQB_Albums::insertAlbumToAGroup(TQB_Album* SrcAlbum) {
+  Remove(SrcAlbum);
+  bool found = false;
+  int candidate = -1;
+  for (int i = 0; i < Count(); ++i) {
+    const TQB_Album* album = GetItem(i);
+    if (album->GroupName == SrcAlbum->GroupName) {
+      found = true;
+      if (CompareStr(album->Title, SrcAlbum->Title) > 0) {
+        Insert(i, SrcAlbum);
+        return i;
+      }
+    } else if (!found && CompareStr(album->GroupName, SrcAlbum->GroupName) > 0) {
+      candidate = i;
+    }
+  }
+  if (!found && candidate >= 0) {
+    Insert(candidate, SrcAlbum);
+    return candidate;
+  }
+  return Add(SrcAlbum);
+}
+
+int TQB_Albums::moveGroup(StringView SrcGroup, StringView DstGroup) {
+  if (SrcGroup == kNoGroupName) SrcGroup = StringView();
+  if (DstGroup == kNoGroupName) DstGroup = StringView();
+  // A group onto itself, or a group without albums, stays where it is.
+  if (SrcGroup == DstGroup) return -1;
+  std::unique_ptr<TQB_Albums> src = getAlbumsByGroupName(SrcGroup);
+  std::unique_ptr<TQB_Albums> dst = getAlbumsByGroupName(DstGroup);
+  if (src->Count() == 0 || dst->Count() == 0) return -1;
+  int curIndex = IndexOf(src->GetItem(0));
+  int newIndex = IndexOf(dst->GetItem(0));
+  if (newIndex < curIndex) {
+    Move(curIndex, newIndex);
+    return newIndex;
+  }
+  for (TQB_Album* album : *src) Remove(album);
+  int a = IndexOf(dst->GetItem(0));
+  if (a == Count() - 1) {
+    int first = Count();
+    for (TQB_Album* album : *src) TQB_List::Add(album);
+    return first;
+  }
+  int at = a + 1;
+  for (TQB_Album* album : *src) TQB_List::Insert(at++, album);
+  return a + 1;
+}
+
+void TQB_Albums::saveToXML(TXMLItem& RootNode, bool SaveAllMode) const {
+  TXMLItem* root = RootNode.CreateChild(kQuiltbook, u"");
+  root->SetElement(kPtzEml, EncodeAccount(Photozou_Email));
+  root->SetElement(kPtzPW, EncodeAccount(Photozou_PW));
+  root->SetElement(kDataVersion, kDataVersionValue);
+  TXMLItem* albums = root->CreateChild(kAlbums, u"");
+  for (const TQB_Album* album : *this) {
+    if (SaveAllMode)
+      album->saveToXML(*albums->CreateChild(kAlbum, u""));
+    else
+      albums->CreateChild(kAlbumLink, album->GUID);
+  }
+  TXMLItem* folders = root->CreateChild(kWatchFolders, u"");
+  for (int i = 0; i < FWatchFolders->Count(); ++i)
+    folders->CreateChild(kFolder, EncodeFolderMacros((*FWatchFolders)[i]));
+}
+
+void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
+  // Album files are named by GUID: nothing is written unless every name stays in the folder.
+  if (!SaveAllMode)
+    for (const TQB_Album* album : *this)
+      if (!IsValidGUIDString(album->GUID))
+        throw EInvalidOperation(u"Invalid album GUID: " + album->GUID);
+  TXMLProject doc(false);
+  saveToXML(*doc.RootItem(), SaveAllMode);
+  doc.SaveToFile(FileName);
+  if (SaveAllMode) return;
+  String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
+  for (const TQB_Album* album : *this) album->saveToFile(AlbumFileName(folder, *album));
+}
+
+void TQB_Albums::loadFromXML(const TXMLItem& RootNode) {
+  const TXMLItem* root = RootNode.FindChildItemByNodeName(kQuiltbook);
+  if (!root) return;
+  Photozou_Email = DecodeAccount(root->GetElementAsString(kPtzEml));
+  Photozou_PW = DecodeAccount(root->GetElementAsString(kPtzPW));
+  if (const TXMLItem* albums = root->FindChildItemByNodeName(kAlbums)) {
+    const TXMLItemList& items = albums->Items();
+    for (int i = 0; i < items.Count(); ++i) {
+      const TXMLItem* node = items[i];
+      if (!node) continue;
+      if (node->Tag() == kAlbumLink) {
+        // A link names a file: one that is not a GUID is dropped.
+        String guid = node->GetStringValue();
+        if (IsValidGUIDString(guid)) FTempAlbumLinks->Add(guid);
+      } else if (node->Tag() == kAlbum) {
+        auto album = std::make_unique<TQB_Album>();
+        album->AllPhotos = FAllPhotos.get();
+        album->loadFromXML(*node);
+        if (!IsSampleAlbum(album->GUID)) {
+          Add(album.release());
+        } else {
+          // Sample albums always come from their files.
+          FTempAlbumLinks->Add(album->GUID);
+          album->FreeAllPages();
+        }
+      }
+    }
+  }
+  if (const TXMLItem* folders = root->FindChildItemByNodeName(kWatchFolders)) {
+    const TXMLItemList& items = folders->Items();
+    for (int i = 0; i < items.Count(); ++i)
+      if (items[i] && items[i]->Tag() == kFolder)
+        FWatchFolders->Add(DecodeFolderMacros(items[i]->GetStringValue()));
+  }
+}
+
+void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
+  std::vector<String> links = FTempAlbumLinks->ToVector();
+  for (const String& guid : links) {
+    if (!IsValidGUIDString(guid) || findAlbumByGUID(guid)) continue;
+    String fileName = DataFolder + guid + String(kAlbumExt);
+    if (!FileExists(fileName)) continue;
+    TXMLProject doc(false);
+    doc.LoadFromFile(fileName);
+    const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum);
+    if (!node) continue;
+    auto album = std::make_unique<TQB_Album>();
+    album->AllPhotos = FAllPhotos.get();
+    album->loadFromXML(*node);
+    // A file whose AlbumID is not its name could bring an album twice, and both would be
+    // saved into one file.
+    if (findAlbumByGUID(album->GUID)) {
+      album->FreeAllPages();
+      continue;
+    }
+    Add(album.release());
+  }
+  FTempAlbumLinks->Clear();
+}
+
+void TQB_Albums::loadFromFile(const String& FileName) {
+  String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
+  if (!FileExists(FileName)) WriteSampleResource(kSampleAlbumsResource, FileName);
+  WriteSampleResource(kSampleAlbum1Resource, folder + String(kSampleAlbum1GUID) + String(kAlbumExt));
+  WriteSampleResource(kSampleAlbum2Resource, folder + String(kSampleAlbum2GUID) + String(kAlbumExt));
+  if (FileExists(FileName)) {
+    TXMLProject doc(false);
+    doc.LoadFromFile(FileName);
+    loadFromXML(*doc.RootItem());
+  }
+  loadAlbumsFromTempAlbumLinks();
+  if (FWatchFolders->Count() == 0) {
+    FWatchFolders->Add(IncludeTrailingPathDelimiter(MyPicturesFolder));
+    FWatchFolders->Add(IncludeTrailingPathDelimiter(MyDocumentsFolder));
+  }
+}

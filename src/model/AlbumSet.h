@@ -1,0 +1,72 @@
+// The album set: every album, the photo index, and the project file that links the album files.
+#pragma once
+
+#include "model/Album.h"
+#include "model/List.h"
+#include "platform/runtime/StringList.h"
+
+#include <memory>
+
+class TXMLItem;
+
+// The tree's text for the empty group name.
+inline constexpr char16_t kNoGroupName[] = u"グループ名未設定";
+
+// The album set. Frees its albums only in freeAllAlbums.
+class TQB_Albums : public TQB_List<TQB_Album> {
+public:
+  TQB_Albums();
+  // Frees TempAlbumLinks, AllPhotos and WatchFolders; not the albums.
+  ~TQB_Albums();
+  TQB_Albums(const TQB_Albums&) = delete;
+  TQB_Albums& operator=(const TQB_Albums&) = delete;
+
+  TStringList& WatchFolders() { return *FWatchFolders; }
+  // Every photo of every album by file path: sorted, duplicates accepted, case ignored.
+  TStringList& AllPhotos() { return *FAllPhotos; }
+  String Photozou_Email;
+  String Photozou_PW;
+  TStringList& TempAlbumLinks() { return *FTempAlbumLinks; }
+
+  // Frees every album with its pages and empties the set.
+  void freeAllAlbums();
+  // Appends; an album without index gets the set's.
+  int Add(TQB_Album* Album);
+
+  TQB_Album* findAlbumByGUID(StringView AGUID) const;
+  TQB_Photo* findPhotoByGUID(StringView AGUID) const;
+  // Greatest LastViewed, the earliest on ties; nullptr for an empty set.
+  TQB_Album* getLastViewedAlbum() const;
+  // Distinct group names in order of first appearance (case ignored), the empty one included.
+  TStringList getGroupNames() const;
+  // A non-owning set of the albums of the group (case-sensitive), in list order. Free it with
+  // its destructor only, never with freeAllAlbums.
+  std::unique_ptr<TQB_Albums> getAlbumsByGroupName(StringView AGroupName) const;
+
+  // Moves SrcAlbum to DstAlbum's index and into its group; returns the index.
+  int insertAlbumBeforeAnAlbum(TQB_Album* SrcAlbum, TQB_Album* DstAlbum);
+  // Places an album that has its new GroupName by group and title; returns its index.
+  int insertAlbumToAGroup(TQB_Album* SrcAlbum);
+  // Moves group SrcGroup before (up) or after (down) DstGroup; kNoGroupName stands for "".
+  // Nothing happens when the groups are the same or either has no album. Returns the new index
+  // of SrcGroup's first album, or -1 when nothing moved.
+  int moveGroup(StringView SrcGroup, StringView DstGroup);
+
+  // Appends a "Quiltbook" element: album links, or whole albums with SaveAllMode.
+  void saveToXML(TXMLItem& RootNode, bool SaveAllMode) const;
+  // Writes the project file, then (unless SaveAllMode) every album file beside it. An album
+  // whose GUID is not a GUID raises EInvalidOperation before anything is written.
+  void saveToFile(const String& FileName, bool SaveAllMode) const;
+  // Adds the albums, account and watch folders of a "Quiltbook" element below RootNode.
+  void loadFromXML(const TXMLItem& RootNode);
+  // Writes the sample albums, reads the project file and the linked album files.
+  void loadFromFile(const String& FileName);
+  // Loads the album files (from DataFolder) of the links not yet in the set, then empties the
+  // links. A file whose album has the GUID of an album already in the set is skipped.
+  void loadAlbumsFromTempAlbumLinks();
+
+private:
+  std::unique_ptr<TStringList> FWatchFolders;
+  std::unique_ptr<TStringList> FAllPhotos;
+  std::unique_ptr<TStringList> FTempAlbumLinks;
+};

@@ -1,0 +1,185 @@
+// The display picture of a photo, built through the GDI+ wrapper.
+#include "model/DisplayImage.h"
+
+#include "imaging/gdiplus/GdiPlus.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
+#include "platform/runtime/MathUtils.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kCropUnit = 65535;
+const String kCacheExtension = u".jpg";
+
+// The file exists but could not be read: treated like a missing file.
+bool IsReadFailure(int status) {
+  return status == int(TGPStatus::FileNotFound) || status == int(TGPStatus::Win32Error) ||
+         status == int(TGPStatus::AccessDenied);
+}
+
+// The data was read and is not a decodable image.
+bool IsDecodeFailure(int status) {
+  return status == int(TGPStatus::GenericError) || status == int(TGPStatus::UnknownImageFormat) ||
+         status == int(TGPStatus::OutOfMemory) || status == int(TGPStatus::NotImplemented);
+}
+
+// The crop rectangle in pixels, or false when the photo is shown uncropped.
+bool CropPixels(const TRect& crop, int w, int h, TGPRect& out) {
+  if (crop.Right == 0) return false;
+  if (crop.Left < 0 || crop.Left >= crop.Right || crop.Right > kCropUnit || crop.Top < 0 ||
+      crop.Top >= crop.Bottom || crop.Bottom > kCropUnit)
+    return false;
+  auto at = [](int fraction, int size) { return int(Trunc(double(fraction) / kCropUnit * size)); };
+  int x = std::clamp(at(crop.Left, w), 0, w), y = std::clamp(at(crop.Top, h), 0, h);
+  int right = std::clamp(at(crop.Right, w), x, w), bottom = std::clamp(at(crop.Bottom, h), y, h);
+  out = TGPRect::Create(x, y, right - x, bottom - y);
+  return out.Width >= 1 && out.Height >= 1;
+}
+
+// Builds the cropped, scaled-down source from the loaded photo and writes the cache file.
+IGPBitmap BuildFromPhoto(const TQB_DisplayImageFields& photo, IGPBitmap full,
+                         const String& cacheFile) {
+  int w = int(full->GetWidth()), h = int(full->GetHeight());
+  TGPRect crop;
+  if (CropPixels(photo.Crop, w, h, crop)) {
+    full = full->Clone(crop, full->GetPixelFormat());
+    w = crop.Width;
+    h = crop.Height;
+  }
+  int nw, nh;
+  if (w > h) {
+    nw = std::min(w, kQB_DisplayImageMaxSide);
+    nh = int(std::max<std::int64_t>(1, QB_NearestQuotient(std::int64_t(h) * nw, w)));
+  } else {
+    nh = std::min(h, kQB_DisplayImageMaxSide);
+    nw = int(std::max<std::int64_t>(1, QB_NearestQuotient(std::int64_t(w) * nh, h)));
+  }
+  IGPBitmap source = TGPBitmap::Create(nw, nh, PixelFormat32bppARGB);
+  {
+    IGPGraphics graphics = TGPGraphics::Create(source);
+    graphics->DrawImage(full, 0.0f, 0.0f, float(nw), float(nh), 0.0f, 0.0f, float(w), float(h),
+                        UnitPixel);
+  }
+  full.reset();
+  if (!cacheFile.empty()) {
+    try {
+      source->Save(cacheFile, TGPImageFormat::GetJpeg());
+    } catch (const EGdipError&) {
+      // The cache is an optimisation: the picture is still returned.
+    }
+  }
+  return source;
+}
+
+// Loads the cache file with its pixels; nullptr after deleting a cache file that fails.
+IGPBitmap LoadCache(const String& cacheFile, bool photoExists) {
+  try {
+    IGPBitmap cached = TGPBitmap::Create(cacheFile, false);
+    (void)cached->GetPixelImage();  // decodes now, so damage shows here
+    return cached;
+  } catch (const EGdipError&) {
+    DeleteFile(cacheFile);
+    if (!photoExists) throw;
+    return nullptr;
+  }
+}
+
+// The output size for a fixed print size; swaps the fields into the image's orientation.
+void FixedAspect(TQB_DisplayImageFields& p, int w, int h, int& ow, int& oh) {
+  ow = w;
+  oh = h;
+  if (p.FixedWidth <= 0 || p.FixedHeight <= 0) return;
+  int l = std::max(w, h);
+  double ratio = double(std::min(p.FixedWidth, p.FixedHeight)) /
+                 double(std::max(p.FixedWidth, p.FixedHeight));
+  if (w > h) {
+    if (p.FixedHeight > p.FixedWidth) std::swap(p.FixedWidth, p.FixedHeight);
+    ow = l;
+    oh = int(QB_NearestQuotient(std::int64_t(p.FixedHeight) * l, p.FixedWidth));
+    if (oh > h) {
+      oh = h;
+      ow = int(Round(h / ratio));
+    }
+  } else {
+    if (p.FixedWidth > p.FixedHeight) std::swap(p.FixedWidth, p.FixedHeight);
+    oh = l;
+    ow = int(QB_NearestQuotient(std::int64_t(p.FixedWidth) * l, p.FixedHeight));
+    if (ow > w) {
+      ow = w;
+      oh = int(Round(w / ratio));
+    }
+  }
+  ow = std::clamp(ow, 1, w);
+  oh = std::clamp(oh, 1, h);
+  p.Width = p.FixedWidth;
+  p.Height = p.FixedHeight;
+}
+
+void MakeOpaque(TPixelImage& image) {
+  for (int y = 0; y < image.Height(); ++y) {
+    std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
+  }
+}
+
+}  // namespace
+
+std::int64_t QB_NearestQuotient(std::int64_t num, std::int64_t den) {
+  std::int64_t q = num / den, r = num % den;
+  if (2 * r > den || (2 * r == den && (q & 1))) ++q;
+  return q;
+}
+
+std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
+                                                const String& cacheFolder) {
+  // A GUID read from a file names a file only once it is valid.
+  String cacheFile = IsValidGUIDString(photo.GUID)
+                         ? IncludeTrailingPathDelimiter(cacheFolder) + photo.GUID + kCacheExtension
+                         : String();
+  bool photoExists = !photo.FilePath.empty() && FileExists(photo.FilePath);
+  IGPBitmap source;
+  if (!cacheFile.empty() && FileExists(cacheFile)) source = LoadCache(cacheFile, photoExists);
+  if (!source) {
+    if (!photoExists) return TPixelImage();
+    IGPBitmap full;
+    try {
+      full = TGPBitmap::Create(photo.FilePath, false);
+    } catch (const EGdipError& e) {
+      if (IsReadFailure(e.Status())) return TPixelImage();
+      return std::nullopt;
+    }
+    try {
+      // A JPEG is decoded while it is drawn, so damage beyond its header shows here.
+      source = BuildFromPhoto(photo, std::move(full), cacheFile);
+    } catch (const EGdipError& e) {
+      if (IsDecodeFailure(e.Status())) return std::nullopt;
+      throw;
+    }
+  }
+
+  int code = ((photo.Rotation % 4) + 4) % 4 + (photo.FlippedX ? 4 : 0);
+  if (code > 0) source->RotateFlip(code);
+  int w = int(source->GetWidth()), h = int(source->GetHeight());
+  int ow, oh;
+  FixedAspect(photo, w, h, ow, oh);
+
+  TPixelImage picture(ow, oh);
+  picture.Fill(0xFF000000u);
+  IGPGraphics graphics = TGPGraphics::Create(picture);
+  graphics->DrawImage(source, 0, 0, ow, oh, 0, 0, ow, oh, UnitPixel);
+  if (photo.ShowFrame && photo.Width > 0) {
+    // The pixels that 2.2 mm of print take; canvas units are thousandths of a millimetre.
+    int e = int(Round(ow * 2.2 / (photo.Width / 1000.0)));
+    if (e >= 1) {
+      IGPPen pen = TGPPen::Create(TGPColor::MakeARGB(255, 255, 255, 255), 1.0f);
+      pen->SetWidth(float(e));
+      graphics->DrawRectangle(pen, e / 2, e / 2, ow - e, oh - e);
+    }
+  }
+  graphics.reset();
+  MakeOpaque(picture);
+  return picture;
+}

@@ -1,0 +1,160 @@
+// Photos: fields, copies, captions, print sizes and the photo element.
+#include "model/Photo.h"
+
+#include "model/AppFolders.h"
+#include "model/DisplayImage.h"
+#include "model/PictureSize.h"
+#include "model/StoredNames.h"
+#include "model/XmlProject.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
+
+namespace {
+
+// Attribute and element names of the photo element.
+constexpr StringView kPath = u"path";
+constexpr StringView kPhotoID = u"PhotoID";
+constexpr StringView kFixedW = u"fixed_w";
+constexpr StringView kFixedH = u"fixed_h";
+constexpr StringView kPtzID = u"ptzid";
+constexpr StringView kRotation = u"rotation";
+constexpr StringView kFlippedX = u"flippedx";
+constexpr StringView kFrame = u"frame";
+constexpr StringView kComment = u"comment";
+constexpr StringView kTags = u"tags";
+constexpr StringView kTag = u"tag";
+constexpr StringView kPhotos = u"photos";
+constexpr StringView kPhoto = u"photo";
+
+}  // namespace
+
+TQB_Photo::TQB_Photo() : GUID(NewGUIDString()), FTags(std::make_unique<TStringList>()) {
+  ClearPicasaInfo(PicasaInfo);
+}
+
+TQB_Photo::~TQB_Photo() {
+  // The picture is freed before anything else of the photo, while its canvas still lives.
+  if (FFlexControl && TCanvasFreeHook<TFlexControl>::Free)
+    TCanvasFreeHook<TFlexControl>::Free(FFlexControl);
+  FFlexControl = nullptr;
+}
+
+void TQB_Photo::SetFlexControl(TFlexControl* Picture) {
+  if (Picture && !TCanvasFreeHook<TFlexControl>::Free)
+    throw Exception(u"No canvas free hook installed");
+  TFlexControl* old = FFlexControl;
+  FFlexControl = Picture;
+  if (old != Picture) FreeCanvasObject(old);
+}
+
+TFlexControl* TQB_Photo::ReleaseFlexControl() {
+  TFlexControl* old = FFlexControl;
+  FFlexControl = nullptr;
+  return old;
+}
+
+std::unique_ptr<TQB_Photo> TQB_Photo::createCopy() const {
+  TXMLItem scratch(nullptr, u"dummy", u"", false);
+  saveToXML(scratch);
+  auto copy = std::make_unique<TQB_Photo>();
+  copy->loadFromXML(scratch);
+  return copy;
+}
+
+String TQB_Photo::getCaption() const {
+  if (!Title.empty()) return Title;
+  // Paths stored on other systems may still carry "\" or a drive colon.
+  size_t p = FilePath.find_last_of(u"/\\:");
+  return p == String::npos ? FilePath : FilePath.substr(p + 1);
+}
+
+bool TQB_Photo::CacheExists() const {
+  return IsValidGUIDString(GUID) && FileExists(ImageCacheFolder + GUID + u".jpg");
+}
+
+std::unique_ptr<TPicture> TQB_Photo::getSVGA() {
+  TQB_DisplayImageFields fields{FilePath,   GUID,        Crop,      Rotation, FlippedX,
+                                FixedWidth, FixedHeight, ShowFrame, Width,    Height};
+  std::optional<TPixelImage> image = QB_BuildDisplayImage(fields, ImageCacheFolder);
+  if (!image) return nullptr;
+  FixedWidth = fields.FixedWidth;
+  FixedHeight = fields.FixedHeight;
+  Width = fields.Width;
+  Height = fields.Height;
+  auto picture = std::make_unique<TPicture>();
+  picture->Bitmap().SetImage(*image);
+  return picture;
+}
+
+void TQB_Photo::setDefaultSize(int PicSizeID) {
+  const TQB_PictureSize* size = PictureSizeList().GetItem(PicSizeID);
+  FixedWidth = size->Width() * 1000;
+  FixedHeight = size->Height() * 1000;
+  PosNotSet = true;
+}
+
+void TQB_Photo::saveToXML(TXMLItem& TargetNode) const {
+  TargetNode.SetElement(kTitle, Title);
+  TargetNode.SetElement(kPath, EncodeFolderMacros(FilePath));
+  TargetNode.SetElement(kLeft, Left);
+  TargetNode.SetElement(kTop, Top);
+  TargetNode.SetElement(kWidth, Width);
+  TargetNode.SetElement(kHeight, Height);
+  TargetNode.SetElement(kPhotoID, GUID);
+  TargetNode.SetElement(kFixedW, FixedWidth);
+  TargetNode.SetElement(kFixedH, FixedHeight);
+  if (Photozou_ID != 0) TargetNode.SetElement(kPtzID, Photozou_ID);
+  if (Rotation != 0) TargetNode.SetElement(kRotation, Rotation);
+  if (FlippedX) TargetNode.SetElement(kFlippedX, true);
+  if (!ShowFrame) TargetNode.SetElement(kFrame, false);
+  if (!Comment.empty()) TargetNode.CreateChild(kComment, Comment);
+  if (FTags->Count() > 0) {
+    TXMLItem* tags = TargetNode.CreateChild(kTags, u"");
+    for (int i = 0; i < FTags->Count(); ++i) tags->CreateChild(kTag, (*FTags)[i]);
+  }
+}
+
+void TQB_Photo::loadFromXML(const TXMLItem& TargetNode) {
+  Title = TargetNode.GetElementAsString(kTitle);
+  FilePath = DecodeFolderMacros(TargetNode.GetElementAsString(kPath));
+  Left = TargetNode.GetElementAsInteger(kLeft, 0);
+  Top = TargetNode.GetElementAsInteger(kTop, 0);
+  Width = TargetNode.GetElementAsInteger(kWidth, 0);
+  Height = TargetNode.GetElementAsInteger(kHeight, 0);
+  // Quarter turns from a file are taken modulo 4, so the display image only sees 0..3.
+  Rotation = ((TargetNode.GetElementAsInteger(kRotation, 0) % 4) + 4) % 4;
+  FlippedX = TargetNode.GetElementAsBoolean(kFlippedX);
+  ShowFrame = HasAttribute(TargetNode, kFrame) ? TargetNode.GetElementAsBoolean(kFrame) : true;
+  // The GUID names the cache file: one that is not a GUID keeps the photo's new one.
+  ReadGUIDAttribute(TargetNode, kPhotoID, GUID);
+  if (HasAttribute(TargetNode, kFixedW)) FixedWidth = TargetNode.GetElementAsInteger(kFixedW, 0);
+  if (HasAttribute(TargetNode, kFixedH)) FixedHeight = TargetNode.GetElementAsInteger(kFixedH, 0);
+  if (HasAttribute(TargetNode, kPtzID)) Photozou_ID = TargetNode.GetElementAsInteger(kPtzID, 0);
+  if (const TXMLItem* tags = TargetNode.FindChildItemByNodeName(kTags)) {
+    const TXMLItemList& items = tags->Items();
+    for (int i = 0; i < items.Count(); ++i)
+      if (items[i]) FTags->Add(items[i]->GetStringValue());
+  }
+  if (const TXMLItem* comment = TargetNode.FindChildItemByNodeName(kComment))
+    Comment = comment->GetStringValue();
+}
+
+void TQB_Photos::saveToXML(TXMLItem& RootNode) const {
+  TXMLItem* photos = RootNode.CreateChild(kPhotos, u"");
+  for (const TQB_Photo* photo : *this) photo->saveToXML(*photos->CreateChild(kPhoto, u""));
+}
+
+void TQB_Photos::loadFromXML(const TXMLItem& RootNode) {
+  const TXMLItem* photos = RootNode.FindChildItemByNodeName(kPhotos);
+  if (!photos) return;
+  const TXMLItemList& items = photos->Items();
+  for (int i = 0; i < items.Count(); ++i) {
+    const TXMLItem* node = items[i];
+    if (!node || node->Tag() != kPhoto) continue;
+    auto photo = std::make_unique<TQB_Photo>();
+    photo->loadFromXML(*node);
+    TQB_Photo* p = photo.release();
+    Add(p);
+    if (AllPhotos) AllPhotos->AddObject(p->FilePath, p);
+  }
+}

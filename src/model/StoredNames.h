@@ -1,0 +1,28 @@
+// Names that more than one unit of the album model stores under in album and project files,
+// the data version written with them, and the attribute readers they share.
+#pragma once
+
+#include "model/XmlProject.h"
+#include "platform/runtime/Guid.h"
+#include "platform/runtime/String.h"
+
+inline constexpr StringView kAlbum = u"album";
+inline constexpr StringView kTitle = u"title";
+inline constexpr StringView kLeft = u"left";
+inline constexpr StringView kTop = u"top";
+inline constexpr StringView kWidth = u"width";
+inline constexpr StringView kHeight = u"height";
+inline constexpr StringView kDataVersion = u"DataVersion";
+inline constexpr StringView kDataVersionValue = u"200";
+
+// True when the element has the attribute, whatever its value.
+inline bool HasAttribute(const TXMLItem& node, StringView name) {
+  return node.ElementNames().IndexOf(name) >= 0;
+}
+
+// The attribute when it is present and a GUID; otherwise current stays.
+inline void ReadGUIDAttribute(const TXMLItem& node, StringView name, String& current) {
+  if (!HasAttribute(node, name)) return;
+  String id = node.GetElementAsString(name);
+  if (IsValidGUIDString(id)) current = id;
+}

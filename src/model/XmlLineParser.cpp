@@ -1,0 +1,235 @@
+// The line parser of the XML model: one element per line as the writer puts it, plus the
+// common variations (text around tags, empty-element forms, CDATA on one line, several
+// elements on one line). It keeps an explicit stack and every search on a line moves forward,
+// so deep or long hostile input costs linear time and no stack.
+#include "model/XmlProject.h"
+#include "model/XmlProject_p.h"
+
+namespace {
+
+constexpr size_t npos = StringView::npos;
+
+bool IsBlankOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
+
+size_t SkipBlanks(StringView s, size_t p) {
+  while (p < s.size() && IsBlankOrTab(s[p])) ++p;
+  return p;
+}
+
+bool StartsAt(StringView s, size_t at, StringView pattern) {
+  return at <= s.size() && s.substr(at).starts_with(pattern);
+}
+
+bool StartsAtNoCase(StringView s, size_t at, StringView pattern) {
+  if (at > s.size() || s.size() - at < pattern.size()) return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char16_t a = s[at + i], b = pattern[i];
+    if (a >= u'a' && a <= u'z') a = char16_t(a - 32);
+    if (b >= u'a' && b <= u'z') b = char16_t(b - 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// The first occurrence of a pattern at or after a position that only grows, found with
+// amortised linear work over the line.
+class TForwardFind {
+public:
+  TForwardFind(StringView line, StringView pattern) : FLine(line), FPattern(pattern) {}
+  size_t From(size_t from) {
+    if (!FValid || from < FFrom || (FAt != npos && FAt < from)) {
+      FAt = FLine.find(FPattern, from);
+      FFrom = from;
+      FValid = true;
+    }
+    return FAt;
+  }
+
+private:
+  StringView FLine;
+  StringView FPattern;
+  bool FValid = false;
+  size_t FFrom = 0;
+  size_t FAt = npos;
+};
+
+struct TRawAttribute {
+  StringView name;
+  StringView value;
+};
+
+}  // namespace
+
+class TXMLLineParser {
+public:
+  TXMLLineParser(TXMLItem* root, bool useBase64) : FParent(root), FUseBase64(useBase64) {}
+  void ParseLine(StringView line);
+
+private:
+  // Each reads the markup at line[lt] == '<' (a start tag: its name ends at nameEnd, its
+  // first ">" is b) and returns the position after it, or npos when the rest of the line is
+  // to be ignored.
+  size_t ParseMarkup(StringView line, size_t lt);
+  size_t ParseDeclaration(StringView line, size_t lt);
+  size_t ParseStartTag(StringView line, StringView name, size_t nameEnd, size_t b);
+  // Reads name="value" pairs after the tag name; may move b past a ">" inside a value.
+  bool ParseAttributes(StringView line, size_t& p, size_t& b);
+
+  void TextToken(StringView raw, bool endsLine);
+  String Decode(StringView raw) const { return FUseBase64 ? String(raw) : XmlUnescape(raw); }
+  TXMLItem* NewElement(StringView tag);
+  void Open(TXMLItem* item);
+  void EndTag();
+
+  TXMLItem* FParent;
+  std::vector<TXMLItem*> FStack;
+  TXMLItem* FReceiver = nullptr;
+  bool FUseBase64;
+  std::vector<TRawAttribute> FAttributes;
+  TForwardFind FEndTags{StringView(), u"</"};
+};
+
+void TXMLLineParser::ParseLine(StringView line) {
+  FEndTags = TForwardFind(line, u"</");
+  size_t pos = 0;
+  while (pos != npos) {
+    size_t lt = line.find(u'<', pos);
+    if (lt == npos) {
+      TextToken(line.substr(pos), true);
+      return;
+    }
+    if (StartsAt(line, lt, u"</")) {
+      // The text before an end tag belongs to the element it closes.
+      TextToken(line.substr(pos, lt - pos), false);
+      pos = lt;
+    }
+    if (SkipBlanks(line, pos) != lt) return;  // text before a start tag: the rest is ignored
+    pos = ParseMarkup(line, lt);
+  }
+}
+
+size_t TXMLLineParser::ParseMarkup(StringView line, size_t lt) {
+  if (StartsAt(line, lt, u"<?")) return npos;
+  if (StartsAt(line, lt, u"<!")) return ParseDeclaration(line, lt);
+  size_t b = line.find(u'>', lt);
+  if (b == npos) return npos;
+  size_t nameEnd = lt + 1;
+  while (nameEnd < b && !IsBlankOrTab(line[nameEnd])) ++nameEnd;
+  StringView name = line.substr(lt + 1, nameEnd - lt - 1);
+  if (!name.empty() && name[0] == u'/') {
+    EndTag();
+    return b + 1;
+  }
+  return ParseStartTag(line, name, nameEnd, b);
+}
+
+size_t TXMLLineParser::ParseDeclaration(StringView line, size_t lt) {
+  if (StartsAtNoCase(line, lt, u"<![CDATA[")) {
+    // A CDATA section on a line of its own is text of the open element.
+    size_t close = line.find(u"]]>", lt);
+    if (close == npos) {
+      TextToken(line.substr(lt), true);
+      return npos;
+    }
+    TextToken(line.substr(lt, close + 3 - lt), false);
+    return close + 3;
+  }
+  // Comments and declarations carry nothing for the model.
+  StringView close = StartsAt(line, lt, u"<!--") ? StringView(u"-->") : StringView(u">");
+  size_t at = line.find(close, lt + 2);
+  return at == npos ? npos : at + close.size();
+}
+
+bool TXMLLineParser::ParseAttributes(StringView line, size_t& p, size_t& b) {
+  FAttributes.clear();
+  p = SkipBlanks(line, p);
+  while (true) {
+    size_t eq = line.substr(p, b > p ? b - p : 0).find(u'=');
+    if (eq == npos) return true;
+    eq += p;
+    size_t q1 = line.find(u'"', eq + 1);
+    if (q1 == npos) return false;
+    size_t q2 = line.find(u'"', q1 + 1);
+    if (q2 == npos) return false;
+    FAttributes.push_back({line.substr(p, eq - p), line.substr(q1 + 1, q2 - q1 - 1)});
+    p = SkipBlanks(line, q2 + 1);
+    if (p > b) {
+      // A quoted value held ">": the tag ends at the next one.
+      b = line.find(u'>', p);
+      if (b == npos) return false;
+    }
+  }
+}
+
+size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t nameEnd,
+                                     size_t b) {
+  size_t p = nameEnd;
+  if (!ParseAttributes(line, p, b)) return npos;
+
+  size_t slash = name.find(u'/');
+  if (name.empty() || slash == name.size() - 1) {
+    // "<name/>": the tag written without a blank before "/>".
+    NewElement(Trim(name.substr(0, slash)));
+    FReceiver = nullptr;
+    return b + 1;
+  }
+  if (line[b - 1] == u'/' && b - 1 >= nameEnd) {
+    NewElement(name);
+    FReceiver = nullptr;
+    return b + 1;
+  }
+  if (StartsAtNoCase(line, b + 1, u"<![CDATA")) {
+    Open(NewElement(name));
+    size_t close = line.find(u"]]>", b + 1);
+    if (close == npos) {
+      TextToken(line.substr(b + 1), true);
+      return npos;
+    }
+    TextToken(line.substr(b + 1, close + 3 - b - 1), false);
+    return close + 3;
+  }
+  // Closed on the same line when the next end tag on it names this element.
+  size_t et = FEndTags.From(b + 1);
+  size_t afterName = et == npos ? npos : et + 2 + name.size();
+  if (afterName < line.size() && line[afterName] == u'>' &&
+      line.substr(et + 2, name.size()) == name) {
+    TXMLItem* item = NewElement(name);
+    item->FValue = Decode(line.substr(b + 1, et - b - 1));
+    FReceiver = nullptr;
+    return afterName + 1;
+  }
+  Open(NewElement(name));
+  return b + 1;
+}
+
+TXMLItem* TXMLLineParser::NewElement(StringView tag) {
+  auto* item = new TXMLItem(FParent, tag, u"", FUseBase64);
+  FParent->Items().Add(item);
+  for (const TRawAttribute& a : FAttributes) item->SetRawElement(a.name, Decode(a.value));
+  FReceiver = item;
+  return item;
+}
+
+void TXMLLineParser::Open(TXMLItem* item) {
+  FStack.push_back(FParent);
+  FParent = item;
+}
+
+void TXMLLineParser::EndTag() {
+  FReceiver = nullptr;
+  if (!FStack.empty()) {
+    FParent = FStack.back();
+    FStack.pop_back();
+  }
+}
+
+void TXMLLineParser::TextToken(StringView raw, bool endsLine) {
+  if (!FReceiver) return;
+  if (!raw.empty()) FReceiver->FValue += Decode(raw);
+  if (endsLine && !FReceiver->FValue.empty()) FReceiver->FValue += u"\r\n";
+}
+
+void ParseXmlLines(const std::vector<StringView>& lines, TXMLItem* root, bool useBase64) {
+  TXMLLineParser parser(root, useBase64);
+  for (StringView line : lines) parser.ParseLine(line);
+}

@@ -1,0 +1,438 @@
+// The XML document model: elements, their owning lists, the writer and file input and output.
+#include "model/XmlProject.h"
+
+#include "model/EncodingDetection.h"
+#include "model/XmlProject_p.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Streams.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+constexpr StringView kHeader = u"<?xml version=\"1.0\" encoding=\"Unicode\"?>";
+constexpr StringView kRootTag = u"ROOT";
+constexpr StringView kDefaultPassword = u"vintresk";
+constexpr StringView kEncryptedOpen = u"<EncryptedData>";
+constexpr StringView kEncryptedClose = u"</EncryptedData>";
+// Attribute count from which an element looks names up through a hash index.
+constexpr int kNameIndexThreshold = 32;
+// Bytes classified to choose how a file is decoded.
+constexpr int kDetectBytes = 1024;
+
+bool SameAsciiText(StringView a, StringView b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
+    if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- TXMLItemList ---------------------------------------------------------------------------
+
+TXMLItemList::~TXMLItemList() { Clear(); }
+
+int TXMLItemList::Add(TXMLItem* Item) {
+  FItems.push_back(Item);
+  return Count() - 1;
+}
+
+TXMLItem* TXMLItemList::GetItem(int Index) const {
+  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+  return FItems[static_cast<size_t>(Index)];
+}
+
+void TXMLItemList::SetItem(int Index, TXMLItem* Item) {
+  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+  FItems[static_cast<size_t>(Index)] = Item;
+}
+
+void TXMLItemList::Clear() {
+  // Each item's children are moved onto the work list before it is deleted, so no destructor
+  // ever sees a child and deep trees cost no stack.
+  std::vector<TXMLItem*> work;
+  work.swap(FItems);
+  while (!work.empty()) {
+    TXMLItem* item = work.back();
+    work.pop_back();
+    if (!item) continue;
+    std::vector<TXMLItem*>& children = item->FItems.FItems;
+    work.insert(work.end(), children.begin(), children.end());
+    children.clear();
+    delete item;
+  }
+}
+
+// --- TXMLItem -------------------------------------------------------------------------------
+
+TXMLItem::TXMLItem(TXMLItem* AParent, StringView ATag, StringView AValue, bool AUsebase64)
+    : FTag(ATag), FParent(AParent), FUseBase64(AUsebase64) {
+  SetValue(AValue);
+}
+
+TXMLItem* TXMLItem::CreateChild(StringView tag, StringView value) {
+  auto* child = new TXMLItem(this, tag, u"", FUseBase64);
+  FItems.Add(child);
+  child->SetValue(value);
+  return child;
+}
+
+TXMLItem* TXMLItem::FindChildItemByNodeName(StringView key) const {
+  std::vector<const TXMLItem*> work;
+  auto pushChildren = [&work](const TXMLItem* item) {
+    const auto& children = item->FItems.FItems;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (*it) work.push_back(*it);
+  };
+  pushChildren(this);
+  while (!work.empty()) {
+    const TXMLItem* item = work.back();
+    work.pop_back();
+    if (SameAsciiText(item->FTag, key)) return const_cast<TXMLItem*>(item);
+    pushChildren(item);
+  }
+  return nullptr;
+}
+
+void TXMLItem::SetValue(StringView value) {
+  FValue = FUseBase64 ? XmlBase64Encode(value) : String(value);
+}
+
+void TXMLItem::SetElement(StringView Name, int Value) { SetRawElement(Name, IntToStr(Value)); }
+
+void TXMLItem::SetElement(StringView Name, StringView Value) {
+  SetRawElement(Name, FUseBase64 ? XmlBase64Encode(Value) : String(Value));
+}
+
+void TXMLItem::SetElement(StringView Name, bool Value) {
+  SetRawElement(Name, Value ? u"T" : u"F");
+}
+
+void TXMLItem::SetElement(StringView Name, double Value) {
+  SetRawElement(Name, FloatToStr(Value));
+}
+
+String TXMLItem::GetElementAsString(StringView ElementName) const {
+  int i = IndexOfElement(ElementName);
+  if (i < 0) return String();
+  const String& raw = FElementValues[i];
+  return FUseBase64 ? XmlBase64Decode(raw) : raw;
+}
+
+int TXMLItem::GetElementAsInteger(StringView ElementName, int Default) const {
+  int i = IndexOfElement(ElementName);
+  return i < 0 ? Default : StrToIntDef(FElementValues[i], Default);
+}
+
+double TXMLItem::GetElementAsFloat(StringView ElementName) const {
+  int i = IndexOfElement(ElementName);
+  return i < 0 ? 0.0 : StrToFloatDef(FElementValues[i], 0.0);
+}
+
+bool TXMLItem::GetElementAsBoolean(StringView ElementName) const {
+  int i = IndexOfElement(ElementName);
+  if (i < 0) return false;
+  const String& raw = FElementValues[i];
+  return !raw.empty() && (raw[0] == u'T' || raw[0] == u't');
+}
+
+String TXMLItem::GetStringValue() const { return FUseBase64 ? XmlBase64Decode(FValue) : FValue; }
+
+int TXMLItem::GetIntegerValue() const { return StrToInt(FValue); }
+
+int TXMLItem::IndexOfElement(StringView Name) const {
+  if (FNameIndex) {
+    auto it = FNameIndex->find(AnsiUpperCase(Name));
+    return it == FNameIndex->end() ? -1 : it->second;
+  }
+  return FElementNames.IndexOf(Name);
+}
+
+void TXMLItem::SetRawElement(StringView Name, String Value) {
+  int i = IndexOfElement(Name);
+  if (i >= 0) {
+    FElementValues.SetString(i, std::move(Value));
+    return;
+  }
+  i = FElementNames.Add(String(Name));
+  FElementValues.Add(std::move(Value));
+  if (FNameIndex) {
+    FNameIndex->emplace(AnsiUpperCase(Name), i);
+  } else if (FElementNames.Count() >= kNameIndexThreshold) {
+    FNameIndex = std::make_unique<std::unordered_map<String, int>>();
+    for (int k = 0; k < FElementNames.Count(); ++k)
+      FNameIndex->emplace(AnsiUpperCase(FElementNames[k]), k);
+  }
+}
+
+// --- Writer ---------------------------------------------------------------------------------
+
+namespace {
+
+// Values as written: escaped, or in base64 mode stripped of the encoder's line breaks, which
+// the decoder skips anyway and which would otherwise split the line.
+String WrittenValue(StringView value, bool base64) {
+  if (!base64) return XmlEscape(value);
+  String out;
+  out.reserve(value.size());
+  for (char16_t c : value)
+    if (c != u'\r' && c != u'\n') out.push_back(c);
+  return out;
+}
+
+void AppendStartTag(String& s, const TXMLItem& item, bool base64) {
+  s += u'<';
+  s += item.Tag();
+  const TStringList& names = item.ElementNames();
+  const TStringList& values = item.ElementValues();
+  for (int i = 0; i < names.Count(); ++i) {
+    s += u' ';
+    s += names[i];
+    s += u"=\"";
+    s += WrittenValue(values[i], base64);
+    s += u'"';
+  }
+}
+
+// Writes the children of root, depth first with an explicit stack.
+void WriteTree(const TXMLItem& root, bool indented, bool base64, TStringList& out) {
+  struct Frame {
+    const TXMLItem* item;
+    int next;
+  };
+  std::vector<Frame> stack{{&root, 0}};
+  String line;
+  auto startLine = [&](size_t depth) {
+    line.clear();
+    if (indented) line.append(depth * 2, u' ');
+  };
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const TXMLItemList& items = top.item->Items();
+    if (top.next >= items.Count()) {
+      if (stack.size() > 1) {
+        startLine(stack.size() - 2);
+        line += u"</";
+        line += top.item->Tag();
+        line += u'>';
+        out.Add(line);
+      }
+      stack.pop_back();
+      continue;
+    }
+    const TXMLItem* child = items[top.next++];
+    if (!child) continue;
+    startLine(stack.size() - 1);
+    AppendStartTag(line, *child, base64);
+    if (child->Items().Count() > 0) {
+      line += u'>';
+      out.Add(line);
+      stack.push_back({child, 0});
+      continue;
+    }
+    String text = WrittenValue(child->Value(), base64);
+    if (!text.empty()) {
+      line += u'>';
+      line += text;
+      line += u"</";
+      line += child->Tag();
+      line += u'>';
+    } else {
+      line += u" />";
+    }
+    out.Add(line);
+  }
+}
+
+}  // namespace
+
+String XmlDecodeFile(std::string_view bytes, int encoding, bool& base64) {
+  base64 = false;
+  std::string_view afterMark = bytes.substr(std::min<size_t>(4, bytes.size()));
+  switch (encoding) {
+    case deUnknown:
+    case deShiftJIS:
+      // Files without byte-order mark hold their values base64-encoded.
+      base64 = true;
+      return DecodeText(bytes, TEncoding::Default);
+    case deUtf16LE: return DecodeText(bytes, TEncoding::Utf16LE);
+    case deUtf16BE: return DecodeText(bytes, TEncoding::Utf16BE);
+    case deUtf8:
+    case deUtf8Bom: return DecodeText(bytes, TEncoding::Utf8);
+    case deUtf7: return Utf7ToString(bytes);
+    case deEucJP: return DecodeCodePage(bytes, "EUC-JP");
+    case deIso2022JP: return DecodeCodePage(bytes, "ISO-2022-JP");
+    case deUtf32LE: return DecodeCodePage(afterMark, "UTF-32LE");
+    case deUtf32BE: return DecodeCodePage(afterMark, "UTF-32BE");
+    default: return DecodeText(bytes, TEncoding::Default);
+  }
+}
+
+// --- TXMLProject ----------------------------------------------------------------------------
+
+TXMLProject::TXMLProject(bool AUseBase64)
+    : FRootItem(new TXMLItem(nullptr, kRootTag, u"", AUseBase64)), FUseBase64(AUseBase64) {}
+
+TXMLProject::~TXMLProject() { delete FRootItem; }
+
+TXMLProject::TScrambleKey TXMLProject::DeriveKey(StringView password) {
+  String k(password);
+  while (!k.empty() && k.size() < 8) k += password;
+  k.resize(8);
+  int K[8];
+  for (int i = 0; i < 8; ++i) K[i] = k[static_cast<size_t>(i)];
+  int S = 0;
+  for (int i = 0; i < 4; ++i) {
+    int j = 7 - i;
+    int T = K[i];
+    S += K[i] + K[j];
+    K[i] = (K[j] + S) & 255;
+    K[j] = (T + S) & 255;
+  }
+  TScrambleKey r;
+  for (int i = 0; i < 8; ++i) r.key[static_cast<size_t>(i)] = static_cast<std::uint8_t>(K[i]);
+  r.seed = S & 255;
+  if (r.seed < 10) r.seed += 57;
+  if (r.seed % 2 == 0) r.seed += 1;
+  return r;
+}
+
+TXMLProject::TScrambleKey TXMLProject::EffectiveKey() const {
+  return FPassword.empty() ? DeriveKey(kDefaultPassword) : FKey;
+}
+
+void TXMLProject::SetPassword(StringView Value) {
+  FPassword = Trim(Value);
+  if (FPassword.size() < 3) FPassword.clear();
+  if (FPassword.empty()) {
+    FEncrypted = false;
+    return;
+  }
+  FEncrypted = true;
+  FKey = DeriveKey(FPassword);
+}
+
+TXMLItem* TXMLProject::FindItemByNodeName(const TXMLItem* fromNode, StringView key) const {
+  if (!fromNode) fromNode = FRootItem;
+  return fromNode ? fromNode->FindChildItemByNodeName(key) : nullptr;
+}
+
+TStringList TXMLProject::SaveToStringList() const {
+  TStringList out;
+  out.Add(String(kHeader));
+  if (!FRootItem) return out;
+  if (!FEncrypted) {
+    WriteTree(*FRootItem, FIndented, FUseBase64, out);
+    return out;
+  }
+  TStringList body;
+  WriteTree(*FRootItem, FIndented, FUseBase64, body);
+  if (body.Count() == 0) return out;
+  // The start and end tag of the top-level element stay readable around the scrambled block;
+  // a single line is scrambled whole.
+  bool outer = body.Count() >= 2;
+  int first = outer ? 1 : 0;
+  int last = outer ? body.Count() - 2 : 0;
+  if (outer) out.Add(body[0]);
+  out.Add(String(kEncryptedOpen));
+  out.Add(u"<CipherData>");
+  out.Add(u"<CipherValue>");
+  String plain;
+  for (int i = first; i <= last; ++i) plain += body[i] + u"\r\n";
+  TScrambleKey key = EffectiveKey();
+  String cipher = XmlScramble(plain, key.key, key.seed);
+  for (StringView line : XmlSplitLines(cipher)) out.Add(String(line));
+  out.Add(u"</CipherValue>");
+  out.Add(u"</CipherData>");
+  out.Add(String(kEncryptedClose));
+  if (outer) out.Add(body[body.Count() - 1]);
+  return out;
+}
+
+bool TXMLProject::SaveToFile(const String& filename) const {
+  TStringList lines = SaveToStringList();
+  size_t units = 1;  // the byte-order mark
+  for (int i = 0; i < lines.Count(); ++i) units += lines[i].size() + 2;
+  std::string bytes(units * 2, '\0');
+  char* p = bytes.data();
+  auto put = [&p](char16_t c) {
+    *p++ = static_cast<char>(c & 0xFF);
+    *p++ = static_cast<char>(c >> 8);
+  };
+  put(0xFEFF);
+  for (int i = 0; i < lines.Count(); ++i) {
+    for (char16_t c : lines[i]) put(c);
+    put(u'\r');
+    put(u'\n');
+  }
+  // Data files hold the service password: readable by the user only.
+  AtomicWriteFile(filename, bytes, 0600);
+  return true;
+}
+
+bool TXMLProject::LoadFromFile(const String& filename) {
+  String text;
+  {
+    TFileStream stream(filename, fmOpenRead);
+    int code = DetectStreamEncoding(stream, kDetectBytes, 0);
+    stream.SetPosition(0);
+    std::string bytes = stream.ReadAll();
+    bool base64 = false;
+    text = XmlDecodeFile(bytes, code, base64);
+    if (base64) FUseBase64 = true;
+  }
+  LoadLines(XmlSplitLines(text));
+  return true;
+}
+
+bool TXMLProject::loadFromStringList(const TStringList& Src) {
+  std::vector<StringView> lines;
+  lines.reserve(static_cast<size_t>(Src.Count()));
+  for (int i = 0; i < Src.Count(); ++i) lines.push_back(Src[i]);
+  LoadLines(lines);
+  return true;
+}
+
+void TXMLProject::LoadLines(const std::vector<StringView>& lines) {
+  if (!FRootItem) FRootItem = new TXMLItem(nullptr, kRootTag, u"", FUseBase64);
+  FRootItem->Items().Clear();
+  FRootItem->SetUseBase64(FUseBase64);
+
+  // Scrambled blocks are replaced by their plain lines; the views point into src or store.
+  std::vector<StringView> work;
+  work.reserve(lines.size());
+  std::deque<String> store;
+  bool inBlock = false;
+  String cipher;
+  auto endBlock = [&] {
+    if (FPassword.empty()) SetPassword(kDefaultPassword);
+    store.push_back(XmlDescramble(cipher, FKey.key, FKey.seed));
+    for (StringView line : XmlSplitLines(store.back())) work.push_back(line);
+    cipher.clear();
+    inBlock = false;
+  };
+  for (StringView line : lines) {
+    if (!inBlock) {
+      if (line.size() == kEncryptedOpen.size() && SameText(line, kEncryptedOpen))
+        inBlock = true;
+      else
+        work.push_back(line);
+    } else if (line.size() == kEncryptedClose.size() && SameText(line, kEncryptedClose)) {
+      endBlock();
+    } else if (!line.empty() && line[0] != u'<') {
+      if (!cipher.empty()) cipher += u"\r\n";
+      cipher += line;
+    }
+  }
+  // An unterminated block still yields what it holds.
+  if (inBlock) endBlock();
+
+  ParseXmlLines(work, FRootItem, FUseBase64);
+}

@@ -1,0 +1,282 @@
+// The display picture of a photo: sizes, crop, orientation, print aspect, frame and the cache.
+#include "imaging/gdiplus/GdiPlus.h"
+#include "model/DisplayImage.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+const char16_t kGuid[] = u"{0F8E3C2A-1B4D-4E6F-9A7B-C8D9E0F1A2B3}";
+
+// A photo file of w x h, dark grey with the left half a little darker, written as format.
+String WritePhoto(const TTempDir& dir, const String& name, int w, int h,
+                  TImageFileFormat format = TImageFileFormat::Jpeg) {
+  TPixelImage image(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.SetPixel(x, y, x < w / 2 ? 0xFF202020u : 0xFF404040u);
+  std::string bytes;
+  EXPECT_EQ(EncodeImage(image, format, bytes), TImageCodecStatus::Ok);
+  WriteTestFile(dir.File(name), bytes);
+  return dir.File(name);
+}
+
+TQB_DisplayImageFields Photo(const String& path) {
+  TQB_DisplayImageFields p;
+  p.FilePath = path;
+  p.GUID = kGuid;
+  p.ShowFrame = false;
+  return p;
+}
+
+TPixelImage Build(TQB_DisplayImageFields& p, const String& cache) {
+  std::optional<TPixelImage> picture = QB_BuildDisplayImage(p, cache);
+  EXPECT_TRUE(picture.has_value());
+  return picture.value_or(TPixelImage());
+}
+
+std::pair<int, int> CacheSize(const String& cacheFolder) {
+  TPixelImage cached;
+  EXPECT_EQ(DecodeImage(ReadFileBytes(cacheFolder + kGuid + u".jpg"), cached), TImageCodecStatus::Ok);
+  return {cached.Width(), cached.Height()};
+}
+
+int MaxChannelDiff(std::uint32_t a, std::uint32_t b) {
+  int d = 0;
+  for (int s = 0; s < 32; s += 8) d = std::max(d, std::abs(int((a >> s) & 255) - int((b >> s) & 255)));
+  return d;
+}
+
+}  // namespace
+
+TEST(DisplayImage, NearestQuotientRoundsHalvesToEven) {
+  EXPECT_EQ(QB_NearestQuotient(5, 2), 2);
+  EXPECT_EQ(QB_NearestQuotient(7, 2), 4);
+  EXPECT_EQ(QB_NearestQuotient(89000LL * 1024, 127000), 718);
+  EXPECT_EQ(QB_NearestQuotient(1, 3), 0);
+  EXPECT_EQ(QB_NearestQuotient(2, 3), 1);
+}
+
+TEST(DisplayImage, SizesOfCacheAndPicture) {
+  const struct {
+    const char* name;
+    int w, h;
+    TRect crop;
+    int fixedW, fixedH, rotation;
+    int cacheW, cacheH, outW, outH, fieldW, fieldH;
+  } cases[] = {
+      {"landscape", 4000, 3000, {}, 0, 0, 0, 1024, 768, 1024, 768, 0, 0},
+      {"portrait", 3000, 4000, {}, 0, 0, 0, 768, 1024, 768, 1024, 0, 0},
+      {"small", 800, 600, {}, 0, 0, 0, 800, 600, 800, 600, 0, 0},
+      {"half to even", 2050, 1025, {}, 0, 0, 0, 1024, 512, 1024, 512, 0, 0},  // 512.0
+      {"odd half", 2048, 3, {}, 0, 0, 0, 1024, 2, 1024, 2, 0, 0},             // 1.5 -> 2
+      {"thin", 5000, 1, {}, 0, 0, 0, 1024, 1, 1024, 1, 0, 0},                 // never 0
+      {"left half", 2000, 1000, {0, 0, 32767, 65535}, 0, 0, 0, 999, 1000, 999, 1000, 0, 0},
+      {"bad crop", 2000, 1000, {40000, 0, 30000, 65535}, 0, 0, 0, 1024, 512, 1024, 512, 0, 0},
+      {"crop beyond", 2000, 1000, {0, 0, 70000, 65535}, 0, 0, 0, 1024, 512, 1024, 512, 0, 0},
+      {"crop too thin", 2000, 1000, {0, 0, 20, 65535}, 0, 0, 0, 1024, 512, 1024, 512, 0, 0},
+      {"print portrait on landscape", 1024, 768, {}, 89000, 127000, 0, 1024, 768, 1024, 718, 127000, 89000},
+      {"print landscape on square", 800, 800, {}, 127000, 89000, 0, 800, 800, 561, 800, 89000, 127000},
+      {"print wider than image", 1000, 800, {}, 100000, 50000, 0, 1000, 800, 1000, 500, 100000, 50000},
+      {"print taller than image", 1000, 900, {}, 100000, 99000, 0, 1000, 900, 909, 900, 100000, 99000},
+      {"one print side zero", 1024, 768, {}, 89000, 0, 0, 1024, 768, 1024, 768, 0, 0},
+      {"turned", 1024, 768, {}, 89000, 127000, 1, 1024, 768, 718, 1024, 89000, 127000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir dir;
+    TQB_DisplayImageFields p = Photo(WritePhoto(dir, u"p.jpg", c.w, c.h));
+    p.Crop = c.crop;
+    p.FixedWidth = c.fixedW;
+    p.FixedHeight = c.fixedH;
+    p.Rotation = c.rotation;
+    TPixelImage picture = Build(p, dir.Path());
+    EXPECT_EQ(CacheSize(dir.Path()), std::make_pair(c.cacheW, c.cacheH));
+    EXPECT_EQ(picture.Width(), c.outW);
+    EXPECT_EQ(picture.Height(), c.outH);
+    EXPECT_EQ(p.Width, c.fieldW);
+    EXPECT_EQ(p.Height, c.fieldH);
+  }
+}
+
+TEST(DisplayImage, OrientationCodesTurnTheCachedImage) {
+  // A PNG photo, white with a black top-left quadrant; where the quadrant ends up shows the
+  // rotate-flip code (Rotation + 4 when mirrored).
+  TTempDir dir;
+  TPixelImage image(200, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) image.SetPixel(x, y, x < 100 && y < 100 ? 0xFF000000u : 0xFFFFFFFFu);
+  std::string bytes;
+  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, bytes), TImageCodecStatus::Ok);
+  WriteTestFile(dir.File(u"p.png"), bytes);
+  const struct {
+    int rotation;
+    bool flipped;
+    int blackX, blackY;  // the quadrant: 0 left/top, 1 right/bottom
+  } cases[] = {{0, false, 0, 0}, {1, false, 1, 0}, {2, false, 1, 1}, {3, false, 0, 1},
+               {0, true, 1, 0},  {1, true, 0, 0},  {2, true, 0, 1},  {3, true, 1, 1},
+               {-3, false, 1, 0}, {5, false, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rotation * 10 + c.flipped);
+    TQB_DisplayImageFields p = Photo(dir.File(u"p.png"));
+    p.Rotation = c.rotation;
+    p.FlippedX = c.flipped;
+    TPixelImage picture = Build(p, dir.Path());
+    ASSERT_EQ(picture.Width(), 200);
+    for (int qy = 0; qy < 2; ++qy)
+      for (int qx = 0; qx < 2; ++qx) {
+        bool black = qx == c.blackX && qy == c.blackY;
+        EXPECT_LE(MaxChannelDiff(picture.Pixel(50 + 100 * qx, 50 + 100 * qy),
+                                 black ? 0xFF000000u : 0xFFFFFFFFu), 24) << qx << qy;
+      }
+  }
+}
+
+TEST(DisplayImage, WhiteFrameOfTwoPointTwoMillimetres) {
+  TTempDir dir;
+  TQB_DisplayImageFields p = Photo(WritePhoto(dir, u"p.jpg", 1024, 683));
+  p.ShowFrame = true;
+  p.Width = 127000;
+  TPixelImage picture = Build(p, dir.Path());
+  // E = Nearest(1024 * 2.2 / 127) = 18.
+  for (int x = 0; x < 18; ++x) {
+    EXPECT_EQ(picture.Pixel(x, 300), 0xFFFFFFFFu) << x;
+    EXPECT_EQ(picture.Pixel(1023 - x, 300), 0xFFFFFFFFu) << x;
+    EXPECT_EQ(picture.Pixel(500, x), 0xFFFFFFFFu) << x;
+    EXPECT_EQ(picture.Pixel(500, 682 - x), 0xFFFFFFFFu) << x;
+  }
+  EXPECT_LT(picture.Pixel(18, 300) & 0xFF, 0x80u);
+  EXPECT_LT(picture.Pixel(500, 18) & 0xFF, 0x80u);
+
+  // Below one pixel (and without a size) there is no frame.
+  for (int width : {10'000'000, 0}) {
+    p.Width = width;
+    picture = Build(p, dir.Path());
+    EXPECT_LT(picture.Pixel(0, 300) & 0xFF, 0x80u) << width;
+  }
+}
+
+TEST(DisplayImage, FrameWidthFollowsThePrintWidth) {
+  // Bitmap width, photo width in canvas units -> frame pixels Nearest(BW * 2.2 / (Width / 1000)).
+  const struct {
+    int bitmapWidth, width, frame;
+  } cases[] = {{1024, 127000, 18}, {1024, 89000, 25}, {600, 100000, 13},
+               {300, 50000, 13}, {100, 300000, 1}, {100, 500000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    TTempDir dir;
+    TQB_DisplayImageFields p = Photo(WritePhoto(dir, u"p.jpg", c.bitmapWidth, c.bitmapWidth / 2));
+    p.ShowFrame = true;
+    p.Width = c.width;
+    TPixelImage picture = Build(p, dir.Path());
+    int y = picture.Height() / 2, x = picture.Width() / 2;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    while (left < x && picture.Pixel(left, y) == 0xFFFFFFFFu) ++left;
+    while (right < x && picture.Pixel(picture.Width() - 1 - right, y) == 0xFFFFFFFFu) ++right;
+    while (top < y && picture.Pixel(x, top) == 0xFFFFFFFFu) ++top;
+    while (bottom < y && picture.Pixel(x, picture.Height() - 1 - bottom) == 0xFFFFFFFFu) ++bottom;
+    EXPECT_EQ(left, c.frame);
+    EXPECT_EQ(right, c.frame);
+    EXPECT_EQ(top, c.frame);
+    EXPECT_EQ(bottom, c.frame);
+  }
+}
+
+TEST(DisplayImage, MissingUnreadableAndUndecodablePhotos) {
+  TTempDir dir;
+  TQB_DisplayImageFields missing = Photo(dir.File(u"gone.jpg"));
+  std::optional<TPixelImage> picture = QB_BuildDisplayImage(missing, dir.Path());
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_TRUE(picture->Empty());
+
+  WriteTestFile(dir.File(u"text.jpg"), "this is no picture");
+  TQB_DisplayImageFields text = Photo(dir.File(u"text.jpg"));
+  EXPECT_FALSE(QB_BuildDisplayImage(text, dir.Path()).has_value());
+  EXPECT_FALSE(FileExists(dir.File(String(kGuid) + u".jpg")));
+
+  // Damage past the header shows while the JPEG is drawn.
+  String whole = WritePhoto(dir, u"whole.jpg", 640, 480);
+  std::string bytes = ReadFileBytes(whole);
+  WriteTestFile(dir.File(u"cut.jpg"), bytes.substr(0, bytes.size() / 2));
+  TQB_DisplayImageFields cut = Photo(dir.File(u"cut.jpg"));
+  EXPECT_FALSE(QB_BuildDisplayImage(cut, dir.Path()).has_value());
+
+  if (geteuid() != 0) {
+    String locked = WritePhoto(dir, u"locked.jpg", 64, 48);
+    ASSERT_TRUE(SetFileMode(locked, 0));
+    TQB_DisplayImageFields p = Photo(locked);
+    picture = QB_BuildDisplayImage(p, dir.Path());
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_TRUE(picture->Empty());
+  }
+}
+
+TEST(DisplayImage, CacheIsUsedRebuiltAndOptional) {
+  TTempDir dir;
+  String cacheFolder = dir.File(u"cache/");
+  ASSERT_TRUE(ForceDirectories(cacheFolder));
+  String cacheFile = cacheFolder + kGuid + u".jpg";
+  TQB_DisplayImageFields p = Photo(WritePhoto(dir, u"p.jpg", 2000, 1000));
+  Build(p, cacheFolder);
+  ASSERT_TRUE(FileExists(cacheFile));
+
+  // A changed crop does not rebuild an existing cache file.
+  p.Crop = {0, 0, 32767, 65535};
+  EXPECT_EQ(Build(p, cacheFolder).Width(), 1024);
+
+  // The cache alone suffices when the photo is gone.
+  TQB_DisplayImageFields gone = p;
+  gone.FilePath = dir.File(u"gone.jpg");
+  EXPECT_EQ(Build(gone, cacheFolder).Width(), 1024);
+
+  // A damaged cache file is deleted and rebuilt from the photo.
+  WriteTestFile(cacheFile, "damaged");
+  EXPECT_EQ(Build(p, cacheFolder).Width(), 999);
+  EXPECT_EQ(CacheSize(cacheFolder).first, 999);
+
+  // ... and without the photo it raises, and is gone afterwards.
+  WriteTestFile(cacheFile, "damaged");
+  EXPECT_THROW(QB_BuildDisplayImage(gone, cacheFolder), EGdipError);
+  EXPECT_FALSE(FileExists(cacheFile));
+
+  // A cache folder that cannot be written still gives the picture.
+  TQB_DisplayImageFields other = Photo(p.FilePath);
+  EXPECT_EQ(Build(other, dir.File(u"p.jpg/")).Width(), 1024);
+
+  // A GUID that is no GUID never names a file.
+  TQB_DisplayImageFields evil = Photo(p.FilePath);
+  evil.GUID = u"../../escape";
+  EXPECT_EQ(Build(evil, cacheFolder).Width(), 1024);
+  EXPECT_FALSE(FileExists(dir.File(u"escape.jpg")));
+}
+
+TEST(DisplayImage, RealPhotosGiveAPictureOrACleanFailure) {
+  QB_REQUIRE_PHOTO_FIXTURES();
+  TTempDir cache;
+  int pictures = 0, files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(StringToUtf8(PhotoFixturesDir()))) {
+    if (entry.path().extension() != ".jpg") continue;
+    ++files;
+    SCOPED_TRACE(entry.path().string());
+    TQB_DisplayImageFields p = Photo(Utf8ToString(entry.path().string()));
+    p.GUID = NewGUIDString();
+    p.ShowFrame = true;
+    p.Width = 89000;
+    p.Rotation = files % 4;
+    std::optional<TPixelImage> picture;
+    ASSERT_NO_THROW(picture = QB_BuildDisplayImage(p, cache.Path()));
+    if (!picture) continue;  // undecodable
+    ASSERT_FALSE(picture->Empty());
+    EXPECT_LE(std::max(picture->Width(), picture->Height()), 1024);
+    EXPECT_EQ(picture->Pixel(0, 0), 0xFFFFFFFFu);  // the frame
+    ++pictures;
+  }
+  EXPECT_GE(files, 40);
+  EXPECT_GE(pictures, files - 1);  // corrupted.jpg
+}

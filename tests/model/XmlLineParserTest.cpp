@@ -1,0 +1,201 @@
+// XML reader: the forms and variations of lines it understands, entity decoding, files in
+// every encoding, base64 mode of files without byte-order mark, and hostile input.
+#include "XmlTestUtil.h"
+#include "model/XmlProject.h"
+#include "model/XmlProject_p.h"
+#include "platform/runtime/Codecs.h"
+#include "platform/runtime/Files.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(XmlReader, FormsAndVariationsOfLines) {
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* tree;
+  } cases[] = {
+      {"header and one-line element", "<?xml version=\"1.0\"?>\n<a x=\"1\">text</a>",
+       "a x=[1] {text}\n"},
+      {"text on the start-tag and end-tag lines", "<a>x\ny</a>", "a {x\r\ny}\n"},
+      {"empty line inside text", "<a>x\n\ny</a>", "a {x\r\n\r\ny}\n"},
+      {"text line inside text", "<a>\nmiddle\n</a>", "a {middle\r\n}\n"},
+      {"empty element forms",
+       "<r>\n<a/>\n<b />\n<c x=\"1\"/>\n<d x=\"1\" />\n<e/ y=\"2\">\n</r>",
+       "r\n  a\n  b\n  c x=[1]\n  d x=[1]\n  e y=[2]\n"},
+      {"empty element ends text", "<a>x\n<b/>\ny\n</a>", "a {x\r\n}\n  b\n"},
+      {"cdata on one line", "<a><![CDATA[<b> &amp; ]]]></a>", "a {<b> & ]}\n"},
+      {"cdata in lower case", "<a><![cdata[x]]></a>", "a {x}\n"},
+      {"cdata on a line of its own", "<a>\n<![CDATA[<x>]]>\n</a>", "a {<x>\r\n}\n"},
+      {"surplus end tags", "<a>\n</a>\n</b>\n</c>\n<d />", "a\nd\n"},
+      {"end-tag names are not compared", "<a>\n<b>\n</x>\n<c />\n</y>\n<d />",
+       "a\n  b\n  c\nd\n"},
+      {"missing end tags leave elements open", "<a>\n<b>\n<c />", "a\n  b\n    c\n"},
+      {"text before a start tag", "<r>\njunk <b x=\"1\" />\n</r>", "r\n"},
+      {"indentation and tabs", "  \t<a\tx=\"1\">v</a>", "a x=[1] {v}\n"},
+      {"several elements on one line", "<r><a>1</a><b/><c x=\"2\"/></r><d/>",
+       "r\n  a {1}\n  b\n  c x=[2]\nd\n"},
+      {"one-line reply with mixed end tags", "<rsp stat=\"ok\"><info><id>7</id></info></rsp>",
+       "rsp stat=[ok]\n  info\n    id {7}\n"},
+      {"end tag of another element", "<a>x</b>\n<c/>", "a {x}\nc\n"},
+      {"missing quote drops the element", "<r>\n<a x=\"1>\n<b x=1 />\n</r>", "r\n"},
+      {"value holding >", "<a x=\">\" y=\"2\" />", "a x=[>] y=[2]\n"},
+      {"attribute names are kept as written", "<a b = \"1\" c=\"2\"/>", "a b =[1] c=[2]\n"},
+      {"duplicate attribute replaces in place", "<a x=\"1\" y=\"2\" X=\"3\"/>", "a x=[3] y=[2]\n"},
+      {"no > on the line", "<r>\n<a x=\"1\"\n</r>", "r\n"},
+      {"comments and declarations", "<!DOCTYPE x>\n<!-- c --><a>1</a>\n<!-- open", "a {1}\n"},
+      {"processing instruction", "<a>\n<?pi x?><b/>\n</a>", "a\n"},
+      {"empty name", "<>\n< x=\"1\">", "\n x=[1]\n"},
+      {"crlf in entities", "<a v=\"1&ent1;&ent2;2\">3&ENT1;&Ent2;4</a>", "a v=[1\r\n2] {3\r\n4}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseAndDump(c.input), c.tree);
+  }
+}
+
+TEST(XmlReader, EntitiesAreDecodedInOnePass) {
+  struct Case {
+    const char* escaped;
+    const char* text;
+  } cases[] = {
+      {"&lt;&gt;&amp;&quot;&apos;", "<>&\"'"},
+      {"&LT;&Amp;&QUOT;", "<&\""},
+      {"&amp;quot;", "&quot;"},
+      {"&amp;ent1;", "&ent1;"},
+      {"&amp;lt;b&amp;gt;", "&lt;b&gt;"},
+      {"&nbsp; &amp &; &", "&nbsp; &amp &; &"},
+      {"&&lt;", "&<"},
+      {"<![CDATA[a]]>&lt;<![CDATA[b]]>", "a<b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    EXPECT_EQ(StringToUtf8(XmlUnescape(U(c.escaped))), c.text);
+    if (std::string_view(c.escaped).find("CDATA") == std::string_view::npos) {
+      EXPECT_EQ(StringToUtf8(XmlUnescape(XmlEscape(U(c.text)))), c.text);
+    }
+  }
+}
+
+TEST(XmlReader, FilesInEveryEncodingReadTheSameTree) {
+  TTempDir dir;
+  const std::string text = "<album title=\"写真\">\r\n  <c>あいう</c>\r\n</album>\r\n";
+  const std::string expected = "album title=[写真]\n  c {あいう}\n";
+  std::string utf16le = EncodeText(U(text), TEncoding::Utf16LE);
+  std::string utf32le("\xFF\xFE\x00\x00", 4);
+  for (char16_t c : U(text)) utf32le += std::string{char(c & 0xFF), char(c >> 8), 0, 0};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool base64;
+  } cases[] = {
+      {"utf-16le", utf16le, false},
+      {"utf-16be", EncodeText(U(text), TEncoding::Utf16BE), false},
+      {"utf-8 with mark", EncodeText(U(text), TEncoding::Utf8), false},
+      {"utf-8", EncodeText(U(text), TEncoding::Utf8NoBom), false},
+      {"utf-32le", utf32le, false},
+      {"euc-jp", "<album title=\"\xBC\xCC\xBF\xBF\">\r\n  <c>\xA4\xA2\xA4\xA4\xA4\xA6</c>\r\n"
+                 "</album>\r\n", false},
+      {"iso-2022-jp", "<album title=\"\x1B$B<L??\x1B(B\">\r\n  <c>\x1B$B$\"$$$&\x1B(B</c>\r\n"
+                      "</album>\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(dir.File(u"f.qbf"), c.bytes);
+    TXMLProject doc(false);
+    ASSERT_TRUE(doc.LoadFromFile(dir.File(u"f.qbf")));
+    EXPECT_EQ(DumpXml(doc), expected);
+    EXPECT_EQ(doc.UseBase64(), c.base64);
+  }
+}
+
+TEST(XmlReader, FilesWithoutByteOrderMarkSwitchBase64On) {
+  TTempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string value;
+  } cases[] = {
+      {"ascii", "<a t=\"QUJD\">QUJD\r\nREVG</a>", "ABCDEF"},
+      {"shift_jis", "<a t=\"QUJD\">\x8E\xCA\x90\x5E</a>", ""},  // not base64 text
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(dir.File(u"f.xml"), c.bytes);
+    TXMLProject doc(false);
+    ASSERT_TRUE(doc.LoadFromFile(dir.File(u"f.xml")));
+    EXPECT_TRUE(doc.UseBase64());
+    TXMLItem* a = doc.FindItemByNodeName(nullptr, u"a");
+    if (c.bytes.empty()) {
+      EXPECT_EQ(a, nullptr);
+      continue;
+    }
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->UseBase64());
+    EXPECT_EQ(a->GetElementAsString(u"t"), u"ABC");
+    EXPECT_EQ(StringToUtf8(a->GetStringValue()), c.value);
+  }
+}
+
+TEST(XmlReader, ShiftJisFileIsDecodedAsCodePage932) {
+  TTempDir dir;
+  WriteTestFile(dir.File(u"f.xml"), "<a>\x8E\xCA\x90\x5E</a>");
+  TXMLProject doc(false);
+  doc.LoadFromFile(dir.File(u"f.xml"));
+  EXPECT_EQ(doc.FindItemByNodeName(nullptr, u"a")->Value(), U("写真"));
+}
+
+TEST(XmlReader, LoadingReplacesTheContent) {
+  TXMLProject doc(false);
+  doc.loadFromStringList(XmlLines("<a/>\n<b/>"));
+  doc.loadFromStringList(XmlLines("<c/>"));
+  EXPECT_EQ(DumpXml(doc), "c\n");
+}
+
+TEST(XmlReader, DeepUnclosedNestingCostsNoStack) {
+  constexpr int kDepth = 200000;
+  TStringList lines;
+  for (int i = 0; i < kDepth; ++i) lines.Add(u"<a>");
+  lines.Add(u"<leaf/>");
+  auto doc = std::make_unique<TXMLProject>(false);
+  doc->loadFromStringList(lines);
+  EXPECT_EQ(doc->FindItemByNodeName(nullptr, u"missing"), nullptr);
+  const TXMLItem* leaf = doc->FindItemByNodeName(nullptr, u"leaf");
+  ASSERT_NE(leaf, nullptr);
+  int depth = 0;
+  for (const TXMLItem* p = leaf->Parent(); p != doc->RootItem(); p = p->Parent()) ++depth;
+  EXPECT_EQ(depth, kDepth);
+
+  doc->SetIndented(false);
+  TStringList written = doc->SaveToStringList();
+  EXPECT_EQ(written.Count(), 2 * kDepth + 2);
+  EXPECT_EQ(written[kDepth + 1], u"<leaf />");
+  doc.reset();
+
+  // The same on one line.
+  String line;
+  for (int i = 0; i < kDepth; ++i) line += u"<a>";
+  TStringList one;
+  one.Add(line + u"x</b>");
+  TXMLProject flat(false);
+  flat.loadFromStringList(one);
+  EXPECT_NE(flat.FindItemByNodeName(nullptr, u"a"), nullptr);
+}
+
+TEST(XmlReader, LongTagsWithManyAttributesAndEndTagsStayLinear) {
+  String line = u"<a";
+  for (int i = 0; i < 100000; ++i)
+    line += u" n" + IntToStr(i % 50000) + u"=\"" + IntToStr(i) + u"\"";
+  line += u" />";
+  for (int i = 0; i < 100000; ++i) line += u"<b></c>";
+  TStringList lines;
+  lines.Add(line);
+  TXMLProject doc(false);
+  doc.loadFromStringList(lines);
+  const TXMLItem* a = doc.FindItemByNodeName(nullptr, u"a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->ElementNames().Count(), 50000);
+  EXPECT_EQ(a->GetElementAsInteger(u"N7", 0), 50007);
+  EXPECT_EQ(doc.RootItem()->Items().Count(), 100001);
+}

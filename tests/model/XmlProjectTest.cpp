@@ -1,0 +1,309 @@
+// XML document model: elements and attributes, the writer's exact bytes, round trips, base64
+// mode, the scrambled body and atomic saves.
+#include "XmlTestUtil.h"
+#include "model/XmlProject.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Utf16File(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) text += std::string(line) + "\r\n";
+  return EncodeText(U(text), TEncoding::Utf16LE);
+}
+
+// Every construct of the format: attributes in order, escaped texts with line breaks, empty
+// elements, nested children, Japanese text and user text that looks like entities.
+void FillEveryConstruct(TXMLItem* root) {
+  TXMLItem* album = root->CreateChild(u"album", u"");
+  album->SetElement(u"title", U("旅行 \"2024\" <夏> & 'きた'"));
+  album->SetElement(u"active_page", 3);
+  album->SetElement(u"last_viewed", 45123.5);
+  album->SetElement(u"expanded_a", true);
+  album->SetElement(u"raw", u"&quot; &lt; &ent1; &amp");
+  album->SetElement(u"TITLE", u"replaced in place");
+  album->CreateChild(u"AlbumComment", u"line 1\r\nline 2\nline 3\r");
+  album->CreateChild(u"empty", u"");
+  TXMLItem* photo = album->CreateChild(u"pages", u"")->CreateChild(u"page", u"")
+                        ->CreateChild(u"photos", u"")->CreateChild(u"photo", u"");
+  photo->SetElement(u"path", u"%MyPictures%/a&b.jpg");
+  photo->CreateChild(u"comment", u"<![CDATA[not cdata]]> &ent2;");
+  TXMLItem* tags = photo->CreateChild(u"tags", u"");
+  tags->CreateChild(u"tag", U("海"));
+  tags->CreateChild(u"tag", u"  blanks  ");
+  album->CreateChild(u"after", u"x");
+}
+
+}  // namespace
+
+TEST(XmlWriter, OptionsExampleComesOutByteForByte) {
+  TTempDir dir;
+  TXMLProject doc(false);
+  TXMLItem* options = doc.RootItem()->CreateChild(u"QuiltbookOptions", u"");
+  TXMLItem* rec = options->CreateChild(u"SizeRec", u"");
+  TXMLItem* form = rec->CreateChild(u"FrmQB_Main", u"");
+  form->SetElement(u"T", 23);
+  form->SetElement(u"L", 40);
+  form->SetElement(u"W", 1024);
+  form->SetElement(u"H", 700);
+  form->SetElement(u"S", false);
+  EXPECT_TRUE(doc.SaveToFile(dir.File(u"options.xml")));
+  EXPECT_EQ(ReadFileBytes(dir.File(u"options.xml")),
+            Utf16File({R"(<?xml version="1.0" encoding="Unicode"?>)", "<QuiltbookOptions>",
+                       "  <SizeRec>", R"(    <FrmQB_Main T="23" L="40" W="1024" H="700" S="F" />)",
+                       "  </SizeRec>", "</QuiltbookOptions>"}));
+}
+
+TEST(XmlWriter, EscapesValuesAndDropsTextOfElementsWithChildren) {
+  TXMLProject doc(false);
+  TXMLItem* a = doc.RootItem()->CreateChild(u"a", u"dropped");
+  a->SetElement(u"v", u"<&>\"'\r\n");
+  a->CreateChild(u"b", u"x&ent1;y");
+  doc.SetIndented(false);
+  EXPECT_EQ(doc.SaveToStringList().ToVector(),
+            (std::vector<String>{u"<?xml version=\"1.0\" encoding=\"Unicode\"?>",
+                                 u"<a v=\"&lt;&amp;&gt;&quot;&apos;&ent1;&ent2;\">",
+                                 u"<b>x&amp;ent1;y</b>", u"</a>"}));
+}
+
+TEST(XmlWriter, EveryConstructReadsBackIntoTheSameTree) {
+  TTempDir dir;
+  TXMLProject doc(false);
+  FillEveryConstruct(doc.RootItem());
+  ASSERT_TRUE(doc.SaveToFile(dir.File(u"album.qbf")));
+
+  TXMLProject loaded(false);
+  ASSERT_TRUE(loaded.LoadFromFile(dir.File(u"album.qbf")));
+  EXPECT_FALSE(loaded.UseBase64());
+  EXPECT_EQ(DumpXml(loaded), DumpXml(doc));
+  const TXMLItem* album = loaded.FindItemByNodeName(nullptr, u"ALBUM");
+  ASSERT_NE(album, nullptr);
+  EXPECT_EQ(album->ElementNames().ToVector(),
+            (std::vector<String>{u"title", u"active_page", u"last_viewed", u"expanded_a", u"raw"}));
+  EXPECT_EQ(album->GetElementAsString(u"Title"), u"replaced in place");
+  EXPECT_EQ(album->GetElementAsString(u"raw"), u"&quot; &lt; &ent1; &amp");
+  EXPECT_DOUBLE_EQ(album->GetElementAsFloat(u"last_viewed"), 45123.5);
+  EXPECT_EQ(loaded.FindItemByNodeName(album, u"AlbumComment")->GetStringValue(),
+            u"line 1\r\nline 2\nline 3\r");
+  EXPECT_EQ(loaded.FindItemByNodeName(album, u"comment")->GetStringValue(),
+            u"<![CDATA[not cdata]]> &ent2;");
+
+  // In memory, as undo snapshots are kept.
+  TXMLProject copy(false);
+  copy.loadFromStringList(doc.SaveToStringList());
+  EXPECT_EQ(DumpXml(copy), DumpXml(doc));
+}
+
+TEST(XmlWriter, FloatsUseAPointAndReadWithPointOrComma) {
+  TXMLItem item(nullptr, u"x", u"", false);
+  item.SetElement(u"a", 0.1);
+  item.SetElement(u"b", 46000.123456789);
+  item.SetElement(u"c", 1e20);
+  EXPECT_EQ(item.ElementValues().ToVector(),
+            (std::vector<String>{u"0.1", u"46000.123456789", u"1E20"}));
+  item.SetElement(u"b", u"2,5");
+  EXPECT_DOUBLE_EQ(item.GetElementAsFloat(u"b"), 2.5);
+  item.SetElement(u"b", u"abc");
+  EXPECT_EQ(item.GetElementAsFloat(u"b"), 0.0);
+  EXPECT_EQ(item.GetElementAsFloat(u"missing"), 0.0);
+}
+
+TEST(XmlItem, AttributeAccessors) {
+  TXMLItem item(nullptr, u"x", u"", false);
+  item.SetElement(u"s", u"text");  // a literal is a string, not a boolean
+  item.SetElement(u"n", 42);
+  item.SetElement(u"bad", u"4x");
+  EXPECT_EQ(item.GetElementAsString(u"S"), u"text");
+  EXPECT_EQ(item.GetElementAsString(u"missing"), u"");
+  EXPECT_EQ(item.GetElementAsInteger(u"N", -1), 42);
+  EXPECT_EQ(item.GetElementAsInteger(u"bad", -1), -1);
+  EXPECT_EQ(item.GetElementAsInteger(u"missing", 7), 7);
+
+  struct {
+    const char16_t* value;
+    bool expected;
+  } booleans[] = {{u"T", true}, {u"t", true}, {u"True", true},
+                  {u"F", false}, {u"", false}, {u"1", false}};
+  for (const auto& c : booleans) {
+    item.SetElement(u"b", c.value);
+    EXPECT_EQ(item.GetElementAsBoolean(u"B"), c.expected) << StringToUtf8(c.value);
+  }
+  EXPECT_FALSE(item.GetElementAsBoolean(u"missing"));
+}
+
+TEST(XmlItem, ManyAttributesKeepCaseInsensitiveNamesAndOrder) {
+  TXMLItem item(nullptr, u"x", u"", false);
+  for (int i = 0; i < 100; ++i) item.SetElement(u"name" + IntToStr(i), i);
+  item.SetElement(u"NAME5", u"five");
+  item.SetElement(u"Name99", u"last");
+  item.SetElement(U("ÄBC"), 1);
+  item.SetElement(U("äbc"), 2);
+  EXPECT_EQ(item.ElementNames().Count(), 101);
+  EXPECT_EQ(item.ElementValues()[5], u"five");
+  EXPECT_EQ(item.GetElementAsString(u"name99"), u"last");
+  EXPECT_EQ(item.GetElementAsInteger(U("äBC"), 0), 2);
+  EXPECT_EQ(item.GetElementAsInteger(u"name50", -1), 50);
+}
+
+TEST(XmlItem, TextAccessors) {
+  TXMLItem item(nullptr, u"x", u" 12", false);
+  EXPECT_EQ(item.GetIntegerValue(), 12);
+  item.SetValue(u"twelve");
+  EXPECT_EQ(item.GetStringValue(), u"twelve");
+  try {
+    (void)item.GetIntegerValue();
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'twelve' is not a valid integer value");
+  }
+}
+
+TEST(XmlItem, FindChildItemByNodeNameSearchesDepthFirstIgnoringAsciiCase) {
+  TXMLProject doc(false);
+  TXMLItem* album = doc.RootItem()->CreateChild(u"album", u"");
+  TXMLItem* first = album->CreateChild(u"first", u"");
+  TXMLItem* nested = first->CreateChild(u"x", u"")->CreateChild(u"page", u"nested");
+  album->CreateChild(u"page", u"direct");
+  EXPECT_EQ(album->FindChildItemByNodeName(u"PAGE"), nested);
+  EXPECT_EQ(doc.FindItemByNodeName(nullptr, u"Album"), album);
+  EXPECT_EQ(album->FindChildItemByNodeName(u"album"), nullptr);  // itself is not tested
+  EXPECT_EQ(album->FindChildItemByNodeName(U("pägé")), nullptr);
+  EXPECT_EQ(doc.FindItemByNodeName(first, u"page"), nested);
+}
+
+TEST(XmlItem, ListIndexErrorsAndOwnership) {
+  TXMLItem parent(nullptr, u"p", u"", false);
+  TXMLItem* a = parent.CreateChild(u"a", u"");
+  EXPECT_EQ(a->Parent(), &parent);
+  EXPECT_EQ(parent.Items().Count(), 1);
+  EXPECT_THROW(parent.Items().GetItem(1), EListError);
+  EXPECT_THROW(parent.Items().GetItem(-1), EListError);
+  EXPECT_THROW(parent.Items().SetItem(1, nullptr), EListError);
+
+  // A standalone element added by hand is owned by the list.
+  auto* b = new TXMLItem(&parent, u"b", u"v", false);
+  EXPECT_EQ(parent.Items().Count(), 1);
+  EXPECT_EQ(parent.Items().Add(b), 1);
+  parent.Items().SetItem(0, nullptr);  // the old item becomes the caller's
+  delete a;
+  EXPECT_EQ(parent.Items()[1], b);
+}
+
+TEST(XmlBase64Mode, StringsAreEncodedIntegersAndBooleansAreNot) {
+  TXMLProject doc(true);
+  TXMLItem* a = doc.RootItem()->CreateChild(u"a", U("写真"));
+  a->SetElement(u"s", u"ABC");
+  a->SetElement(u"n", 5);
+  a->SetElement(u"b", true);
+  EXPECT_EQ(a->UseBase64(), true);
+  EXPECT_EQ(a->Value(), u"jsqQXg==");  // CP932 bytes of the text
+  EXPECT_EQ(a->ElementValues().ToVector(), (std::vector<String>{u"QUJD", u"5", u"T"}));
+  EXPECT_EQ(a->GetStringValue(), U("写真"));
+  EXPECT_EQ(a->GetElementAsString(u"s"), u"ABC");
+  EXPECT_EQ(a->GetElementAsInteger(u"n", 0), 5);
+}
+
+TEST(XmlBase64Mode, LongValuesStayOnOneLineAndReadBack) {
+  String longText;
+  for (int i = 0; i < 40; ++i) longText += U("長いテキスト");
+  TXMLProject doc(true);
+  TXMLItem* a = doc.RootItem()->CreateChild(u"a", u"");
+  a->CreateChild(u"text", longText);
+  a->SetElement(u"attr", longText);
+  TStringList lines = doc.SaveToStringList();
+  EXPECT_EQ(lines.Count(), 4);
+
+  TXMLProject loaded(true);
+  loaded.loadFromStringList(lines);
+  TXMLItem* la = loaded.FindItemByNodeName(nullptr, u"a");
+  ASSERT_NE(la, nullptr);
+  EXPECT_EQ(la->GetElementAsString(u"attr"), longText);
+  EXPECT_EQ(la->FindChildItemByNodeName(u"text")->GetStringValue(), longText);
+}
+
+TEST(XmlScrambledBody, PasswordRules) {
+  TXMLProject doc(false);
+  EXPECT_FALSE(doc.Encrypted());
+  doc.SetPassword(u"  abc  ");
+  EXPECT_EQ(doc.Password(), u"abc");
+  EXPECT_TRUE(doc.Encrypted());
+  doc.SetPassword(u" ab ");
+  EXPECT_EQ(doc.Password(), u"");
+  EXPECT_FALSE(doc.Encrypted());
+}
+
+TEST(XmlScrambledBody, WritesTheBlockBetweenTheOuterTags) {
+  TXMLProject doc(false);
+  TXMLItem* a = doc.RootItem()->CreateChild(u"a", u"");
+  a->CreateChild(u"b", u"AB");
+  doc.SetIndented(false);
+  doc.SetPassword(u"abc");
+  // The scrambled text of "<b>AB</b>" CR LF under the key of "abc".
+  EXPECT_EQ(doc.SaveToStringList().ToVector(),
+            (std::vector<String>{u"<?xml version=\"1.0\" encoding=\"Unicode\"?>", u"<a>",
+                                 u"<EncryptedData>", u"<CipherData>", u"<CipherValue>",
+                                 u"169BBC0C79C9AE3E9C7C00", u"</CipherValue>", u"</CipherData>",
+                                 u"</EncryptedData>", u"</a>"}));
+
+  TXMLProject wrong(false);
+  wrong.SetPassword(u"xyz");
+  wrong.loadFromStringList(doc.SaveToStringList());
+  EXPECT_NE(DumpXml(wrong), DumpXml(doc));
+  TXMLProject right(false);
+  right.SetPassword(u"abc");
+  right.loadFromStringList(doc.SaveToStringList());
+  EXPECT_EQ(DumpXml(right), DumpXml(doc));
+}
+
+TEST(XmlScrambledBody, ReadsWithTheBuiltInPassword) {
+  // "  <photo t="x" />" CR LF scrambled with the built-in password.
+  TXMLProject doc(false);
+  doc.loadFromStringList(XmlLines("<?xml version=\"1.0\" encoding=\"Unicode\"?>\n<photos>\n"
+                                  "<encrypteddata>\n<CipherData>\n<CipherValue>\n"
+                                  "1BFEAC44D15B1380\n  43E2D55E995EFF0895632A\n"
+                                  "</CipherValue>\n</CipherData>\n</ENCRYPTEDDATA>\n</photos>"));
+  EXPECT_EQ(DumpXml(doc), "photos\n  photo t=[x]\n");
+  EXPECT_EQ(doc.Password(), u"vintresk");
+  EXPECT_TRUE(doc.Encrypted());
+
+  // A long body over several cipher lines, written and read back with the built-in password.
+  TXMLProject big(false);
+  TXMLItem* root = big.RootItem()->CreateChild(u"root", u"");
+  for (int i = 0; i < 20; ++i) root->CreateChild(u"item", u"value " + IntToStr(i));
+  big.SetEncrypted(true);
+  TXMLProject back(false);
+  back.loadFromStringList(big.SaveToStringList());
+  EXPECT_EQ(DumpXml(back), DumpXml(big));
+}
+
+TEST(XmlFiles, SaveFailureRaisesAndKeepsTheOldFile) {
+  TTempDir dir;
+  String path = dir.File(u"album.qbf");
+  TXMLProject doc(false);
+  doc.RootItem()->CreateChild(u"album", u"old");
+  ASSERT_TRUE(doc.SaveToFile(path));
+  std::string before = ReadFileBytes(path);
+
+  doc.FindItemByNodeName(nullptr, u"album")->SetValue(u"new");
+  for (TAtomicWriteFault fault : {TAtomicWriteFault::Create, TAtomicWriteFault::Write,
+                                  TAtomicWriteFault::Sync, TAtomicWriteFault::Rename}) {
+    SetAtomicWriteFaultForTesting(fault);
+    EXPECT_THROW(doc.SaveToFile(path), EStreamError);
+    EXPECT_EQ(ReadFileBytes(path), before);
+  }
+  SetAtomicWriteFaultForTesting(TAtomicWriteFault::None);
+  EXPECT_THROW(doc.SaveToFile(dir.File(u"missing/album.qbf")), EFCreateError);
+  EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);  // no temporary file left behind
+}
+
+TEST(XmlFiles, MissingFileRaisesAndKeepsTheDocument) {
+  TTempDir dir;
+  TXMLProject doc(false);
+  doc.RootItem()->CreateChild(u"kept", u"");
+  EXPECT_THROW(doc.LoadFromFile(dir.File(u"nothing.qbf")), EFOpenError);
+  EXPECT_EQ(DumpXml(doc), "kept\n");
+}
