@@ -4,8 +4,10 @@
 // layer and scheme references), which must also write and read back unchanged. Only the
 // stream's read error may leave the readers.
 #include "canvas/base/FlexTestOwner.h"
+#include "canvas/props/BrushProp.h"
 #include "canvas/props/FlexProps.h"
 #include "canvas/props/FontProp.h"
+#include "canvas/props/PictureProp.h"
 #include "canvas/props/PropRefList.h"
 #include "canvas/props/SimpleProps.h"
 
@@ -30,6 +32,8 @@ void MakeProps(TPropList& list) {
   mode->AddItem(u"bmBitmap");
   new TStrProp(&list, u"Name");
   new TFontProp(&list, u"Font");
+  new TBrushProp(&list, u"Brush");
+  new TPictureProp(&list, u"Picture");
   new TStrListProp(&list, u"Hint");
   new TUserDataProp(&list, u"UserData");
   auto* data = new TDataProp(&list, u"Data");

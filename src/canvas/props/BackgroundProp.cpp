@@ -52,18 +52,19 @@ TRect TBackgroundOptionsProp::GetPicturePaintRect(TPictureProp* Picture, const T
     if (Has(bpNewHeight)) height = ScaleValue(FHeight, Scale);
     if (Has(bpScaledSize)) height = MulDiv(height, Scale, 100);
   }
-  int left = 0, top = 0;
+  // Offsets from a stream may be extreme: the place is computed in 64 bits and saturated.
+  std::int64_t left = BackgroundRect.Left, top = BackgroundRect.Top;
   if (Has(bpCenterHoriz))
-    left += (w - width) / 2;
+    left += (std::int64_t{w} - width) / 2;
   else if (Has(bpAlignRight))
-    left += w - width;
+    left += std::int64_t{w} - width;
   if (Has(bpCenterVert))
-    top += (h - height) / 2;
+    top += (std::int64_t{h} - height) / 2;
   else if (Has(bpAlignBottom))
-    top += h - height;
+    top += std::int64_t{h} - height;
   if (Has(bpOffsetLeft) && !Has(bpStretchHoriz)) left += ScaleValue(FLeft, Scale);
   if (Has(bpOffsetTop) && !Has(bpStretchVert)) top += ScaleValue(FTop, Scale);
-  return Bounds(BackgroundRect.Left + left, BackgroundRect.Top + top, width, height);
+  return Bounds(ClampToInt(left), ClampToInt(top), width, height);
 }
 
 void TBackgroundOptionsProp::Draw(TCanvas& Canvas, const TRect& R, TPictureProp* Picture, TBrushProp* Brush,

@@ -77,7 +77,8 @@ void TBrushProp::SetBitmapMasked(bool V) {
 }
 
 void TBrushProp::SetBitmap(const TBitmap* Value) {
-  if ((Value && Value == FBitmap.get()) || IsReadOnly()) return;
+  // Also nothing when no bitmap replaces none.
+  if (Value == FBitmap.get() || IsReadOnly()) return;
   DoBeforeChanged();
   if (FBitmap)
     Detach();
@@ -127,6 +128,7 @@ bool TBrushProp::UpdateBitmapLink() {
     Detach();
   else
     InitBitmap(0, 0);
+  if (!FBitmap) return false;  // read-only: no bitmap could be made to load into
   String path = published::ExpandLinkName(FBitmapLinkName);
   bool loaded = FileExists(path);
   if (loaded) {

@@ -43,18 +43,20 @@ int ElementIndex(const TPublishedProp& pub, const String& name) {
   throw EPropertyConvertError(Format(kSInvalidElement, {name}));
 }
 
-std::int32_t TextToSet(const TPublishedProp& pub, String text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == u'[') text.erase(0, 1);
-  if (!text.empty() && text.back() == u']') text.pop_back();
+// Element names separated by commas, with or without brackets; an empty field ends the set.
+// One pass over the text, however long.
+std::int32_t TextToSet(const TPublishedProp& pub, const String& value) {
+  String trimmed = Trim(value);
+  StringView text = trimmed;
+  if (!text.empty() && text.front() == u'[') text.remove_prefix(1);
+  if (!text.empty() && text.back() == u']') text.remove_suffix(1);
   std::int32_t mask = 0;
-  for (int n = 1;; ++n) {
-    String field = Trim(DelimitedField(text, n, u','));
-    if (field.empty()) {
-      if (DelimitedField(text, n + 1, u',').empty()) break;
-      continue;
-    }
+  while (!text.empty()) {
+    size_t comma = text.find(u',');
+    String field = Trim(text.substr(0, comma));
+    if (field.empty()) break;
     mask |= std::int32_t(1) << ElementIndex(pub, field);
+    text = comma == StringView::npos ? StringView() : text.substr(comma + 1);
   }
   return mask;
 }
@@ -342,6 +344,15 @@ constexpr int kHexBytesPerLine = 32;
 
 String QuotedIfNeeded(const String& text) { return NeedsQuotes(text) ? u"'" + text + u"'" : text; }
 
+// A string-list element as its line: between single quotes, or, when it holds a line break,
+// which would end the line, as the hexadecimal bytes of its UTF-8 form between braces.
+String StrListElementText(const String& element) {
+  if (!HasLineBreak(element)) return u"'" + element + u"'";
+  String text = u"{";
+  for (char c : StringToUtf8(element)) text += ByteToHexPair(static_cast<std::uint8_t>(c));
+  return text + u"}";
+}
+
 // Indent + Name + " = {", then lines of up to 32 bytes as uppercase hexadecimal pairs indented
 // two more spaces, in one write, ending with " }". Nothing but the braces when there are no bytes.
 void SaveHexValue(TFlexFiler& Filer, const String& Indent, const String& Name, const std::uint8_t* data,
@@ -441,7 +452,7 @@ void TPropList::SaveValue(TFlexFiler& Filer, const String& Indent, const String&
       }
       Filer.SaveStr(Indent + Name + u" = (");
       for (size_t i = 0; i < items->size(); ++i) {
-        String line = Indent + u"  '" + PropVarToStr((*items)[i]) + u"'";
+        String line = Indent + u"  " + StrListElementText(PropVarToStr((*items)[i]));
         if (i + 1 == items->size()) line += u" )";
         Filer.SaveStr(line);
       }
@@ -560,19 +571,33 @@ TCustomProp* TPropList::LoadValue(TFlexFiler& Filer, TCustomProp* Prop, const St
       FRefList->AddRef(target, propName, std::move(value));
     else
       target->SetPropValue(propName, value);
-  } catch (const EConvertError& e) {
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    // Conversions, setters, graphic decoders and events: the caller catches one type.
     Filer.ReadError(e.Message());
-  } catch (const EVariantError& e) {
-    Filer.ReadError(e.Message());
-  } catch (const EPropertyError& e) {
-    Filer.ReadError(e.Message());
-  } catch (const EPropertyConvertError& e) {
-    Filer.ReadError(e.Message());
-  } catch (const EListError& e) {
-    Filer.ReadError(e.Message());
+  } catch (const std::exception& e) {
+    Filer.ReadError(Utf8ToString(e.what()));
   }
   return target;
 }
+
+namespace {
+// Appends the bytes of hexadecimal pairs; an odd last character is ignored.
+void AppendHexBytes(TFlexFiler& Filer, StringView hex, Bytes& data) {
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    std::uint8_t b;
+    if (!TryHexPairToByte(hex.substr(i, 2), b)) Filer.ReadError();
+    data.push_back(b);
+  }
+}
+
+Variant HexText(TFlexFiler& Filer, StringView hex) {
+  Bytes data;
+  AppendHexBytes(Filer, hex, data);
+  return Variant(std::move(data));
+}
+}  // namespace
 
 // The value of a "name = value" line, reading the following lines of lists and bytes.
 Variant TPropList::ReadTextValue(TFlexFiler& Filer, const String& Text) {
@@ -586,6 +611,8 @@ Variant TPropList::ReadTextValue(TFlexFiler& Filer, const String& Text) {
         if (last) line = CutClosing(line);
         if (line.size() >= 2 && line.front() == u'\'' && line.back() == u'\'')
           items.emplace_back(line.substr(1, line.size() - 2));
+        else if (line.size() >= 2 && line.front() == u'{' && line.back() == u'}')
+          items.emplace_back(HexText(Filer, StringView(line).substr(1, line.size() - 2)));
         if (last || !more) break;
       }
     }
@@ -599,11 +626,7 @@ Variant TPropList::ReadTextValue(TFlexFiler& Filer, const String& Text) {
         bool more = Filer.LoadStrCheck(line);
         bool last = EndsWith(line, u'}');
         if (last) line = CutClosing(line);
-        for (size_t i = 0; i + 1 < line.size(); i += 2) {
-          std::uint8_t b;
-          if (!TryHexPairToByte(StringView(line).substr(i, 2), b)) Filer.ReadError();
-          data.push_back(b);
-        }
+        AppendHexBytes(Filer, line, data);
         if (last || !more) break;
       }
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,7 +20,7 @@ unsigned CF_FLEXDOC() { return kFlexDocFormat; }
 
 int ScaleValue(int Value, int Scale) { return MulDiv(Value, Scale, 100000); }
 int UnScaleValue(int Value, int Scale) { return MulDiv(Value, 100000, Scale); }
-int PixelToDoc(int Value) { return Value * 1000; }
+int PixelToDoc(int Value) { return ClampToInt(std::int64_t{Value} * 1000); }
 int DocToPixel(int Value) { return Value / 1000; }
 
 // ---- gradient
@@ -234,11 +235,11 @@ private:
   bool FHadClip = false;
 };
 
-// Copies the w x h block at (sx, sy) of image to (dx, dy) of the same image.
-void CopyBlock(TPixelImage& image, int sx, int sy, int w, int h, int dx, int dy) {
-  TDeviceContext dc(&image);
-  TPixelImage source = image;
-  dc.BitBlt(dx, dy, w, h, source, sx, sy, SRCCOPY);
+// Copies the w x h block at the corner of image to (dx, dy), row by row in place; the two
+// blocks do not overlap (dx >= w or dy >= h).
+void CopyCornerBlock(TPixelImage& image, int w, int h, int dx, int dy) {
+  for (int y = 0; y < h; ++y)
+    std::memcpy(image.ScanLine(dy + y) + dx, image.ScanLine(y), static_cast<size_t>(w) * sizeof(std::uint32_t));
 }
 
 // An image of exactly w x h holding the bitmap repeated from (0, 0), built by doubling copies.
@@ -249,10 +250,10 @@ std::unique_ptr<TPixelImage> MakeTiledImage(const TBitmap& bitmap, int w, int h)
     TDeviceContext dc(tiled.get());
     dc.BitBlt(0, 0, e, f, bitmap.Image(), 0, 0, SRCCOPY);
   }
-  for (int filled = f; filled < h; filled *= 2)
-    CopyBlock(*tiled, 0, 0, e, std::min(filled, h - filled), 0, filled);
-  for (int filled = e; filled < w; filled *= 2)
-    CopyBlock(*tiled, 0, 0, std::min(filled, w - filled), h, filled, 0);
+  // A tile wider or taller than the image is cut by the first copy; the doubling copies stay inside.
+  int tileW = std::min(e, w);
+  for (int filled = f; filled < h; filled *= 2) CopyCornerBlock(*tiled, tileW, std::min(filled, h - filled), 0, filled);
+  for (int filled = e; filled < w; filled *= 2) CopyCornerBlock(*tiled, std::min(filled, w - filled), h, filled, 0);
   return tiled;
 }
 

@@ -5,8 +5,6 @@
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/FontDialog.h"
 
-#include <limits>
-
 namespace {
 constexpr char16_t kSInvalidValue[] = u"Invalid property value: %s";
 
@@ -37,9 +35,14 @@ void TFontProp::SetHeight(int V) {
          });
 }
 
-int TFontProp::Size() const { return -MulDiv(FFontHeight, 72, FFont.PixelsPerInch()); }
+int TFontProp::Size() const { return ClampToInt(-std::int64_t{MulDiv(FFontHeight, 72, FFont.PixelsPerInch())}); }
 
-void TFontProp::SetSize(int V) { SetHeight(-MulDiv(V, FFont.PixelsPerInch(), 72)); }
+void TFontProp::SetSize(int V) {
+  // A size whose height leaves the 32-bit range is refused rather than wrapped.
+  std::int64_t height = std::int64_t{V} * FFont.PixelsPerInch() / 72;
+  if (height > INT32_MAX || height < -INT32_MAX) throw EPropertyConvertError(Format(kSInvalidValue, {IntToStr(V)}));
+  SetHeight(-MulDiv(V, FFont.PixelsPerInch(), 72));
+}
 
 void TFontProp::SetPixelsPerInch(int V) {
   if (V <= 0) return;  // a zero or negative resolution would divide by zero in Size
@@ -78,10 +81,7 @@ void TFontProp::SetFont(const TFont* AFont) {
   if (!AFont || IsReadOnly()) return;
   DoBeforeChanged();
   FFont.Assign(*AFont);
-  std::int64_t height = -(static_cast<std::int64_t>(AFont->Size()) * AFont->PixelsPerInch() * 1000 / 72);
-  if (height < std::numeric_limits<int>::min()) height = std::numeric_limits<int>::min();
-  if (height > std::numeric_limits<int>::max()) height = std::numeric_limits<int>::max();
-  FFontHeight = static_cast<int>(height);
+  FFontHeight = ClampToInt(-(static_cast<std::int64_t>(AFont->Size()) * AFont->PixelsPerInch() * 1000 / 72));
   DoChanged();
 }
 

@@ -156,7 +156,7 @@ void TLineCapProp::SetFillColor(TColor V) { published::SetField(*this, FFillColo
 
 int TLineCapProp::GetActiveSize(int PenWidth, int PixelSize) const {
   if (FFixedSize) return PixelSize == 1000 ? FSize : MulDiv(FSize, PixelSize, 1000);
-  return MulDiv(8000, PixelSize, 1000) + 2 * (PenWidth - PixelSize);
+  return ClampToInt(std::int64_t{MulDiv(8000, PixelSize, 1000)} + 2 * (std::int64_t{PenWidth} - PixelSize));
 }
 
 const std::vector<TPublishedProp>& TLineCapProp::Published() const {

@@ -221,15 +221,16 @@ public:
   std::uint32_t U16(std::int64_t at) const { return static_cast<std::uint32_t>(Unsigned(at, 2)); }
   std::uint32_t U32(std::int64_t at) const { return static_cast<std::uint32_t>(Unsigned(at, 4)); }
 
-  // Reads the directory at base + offset; returns the next-IFD offset.
+  // Reads the directory at base + offset; returns the next-IFD offset. A table cut short keeps
+  // the entries read before the break; an entry is added only once it is read whole.
   std::uint32_t ReadIFD(TEntryItems& list, TExifIFD ifd, std::uint32_t offset) {
     std::int64_t at = FBase + offset;
     std::uint32_t count = U16(at);
-    Need(at + 2, std::int64_t{count} * 12 + 4);
     for (std::uint32_t i = 0; i < count; ++i) {
-      TEntryItem& entry = list.Add();
+      TEntryItem entry(&list);
       entry.SetIFDNumber(ifd);
       LoadEntry(entry, at + 2 + std::int64_t{i} * 12);
+      list.Add().Assign(entry);
     }
     return U32(at + 2 + std::int64_t{count} * 12);
   }
@@ -245,6 +246,7 @@ private:
   }
 
   void LoadEntry(TEntryItem& e, std::int64_t at) {
+    Need(at, 12);
     e.FTag = static_cast<std::uint16_t>(U16(at));
     // Formats are one byte wide; a larger code is kept cut, as an unknown format.
     e.FFormat = static_cast<std::uint8_t>(U16(at + 2));

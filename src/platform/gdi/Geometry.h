@@ -1,6 +1,8 @@
 // Integer points, sizes and rectangles of the drawing layer (right and bottom edges exclusive).
 #pragma once
 
+#include "platform/runtime/MathUtils.h"
+
 #include <algorithm>
 
 struct TPoint {
@@ -15,8 +17,9 @@ struct TSize {
 
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
+  // In 64 bits, saturated: extents of extreme rectangles stay defined.
+  int Width() const { return ClampToInt(std::int64_t{Right} - Left); }
+  int Height() const { return ClampToInt(std::int64_t{Bottom} - Top); }
   // True when the rectangle holds no pixel (also when its corners are reversed).
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
@@ -26,7 +29,7 @@ struct TRect {
 };
 
 inline TRect Bounds(int left, int top, int width, int height) {
-  return {left, top, left + width, top + height};
+  return {left, top, ClampToInt(std::int64_t{left} + width), ClampToInt(std::int64_t{top} + height)};
 }
 
 // The common part; an all-zero rectangle when they do not meet.

@@ -10,3 +10,7 @@ int MulDiv(int a, int b, int c);
 std::int64_t Round(double value);
 // Toward zero.
 std::int64_t Trunc(double value);
+// The value saturated to the 32-bit range.
+constexpr int ClampToInt(std::int64_t value) {
+  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int>(value);
+}

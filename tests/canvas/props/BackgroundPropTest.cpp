@@ -53,6 +53,8 @@ TEST_F(BackgroundPropTest, PictureRectangleFollowsTheOptions) {
        0, 100, {0, 0, 99, 19}, {-50, -40, 150, 60}},
       {"one axis stretched", BackgroundOptions({bpStretchHoriz, bpOffsetLeft, bpOffsetTop}), 7000, 7000, 0, 0, 100,
        {0, 0, 1000, 500}, {0, 7, 1000, 107}},
+      {"extreme width from a stream saturates the place", BackgroundOptions({bpNewWidth, bpAlignRight}), 0, 0,
+       -2147483647 - 1, 0, 100000, {0, 0, 1000, 500}, {2147483647, 0, -1, 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

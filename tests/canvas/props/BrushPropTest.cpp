@@ -116,6 +116,27 @@ TEST_F(BrushPropTest, BitmapAssignmentsAnnounceAndCopy) {
   EXPECT_TRUE(brush->GetPropValue(u"Bitmap").IsEmptyOrNull());
 }
 
+TEST_F(BrushPropTest, NoBitmapReplacingNoneAnnouncesNothing) {
+  brush->SetBitmap(nullptr);
+  brush->SetPropValue(u"Bitmap", Variant());
+  LoadListText(list, "property Brush\r\n  Bitmap = { }\r\nend\r\n");
+  EXPECT_EQ(announced, 0);
+  EXPECT_EQ(brush->Bitmap(), nullptr);
+}
+
+TEST_F(BrushPropTest, ReadOnlyBrushWithoutBitmapLoadsNoLink) {
+  TTempDir dir;
+  String path = dir.Path() + u"late.bmp";
+  brush->SetBitmapLinkName(path);  // missing now: the link stays, no bitmap
+  ASSERT_EQ(brush->Bitmap(), nullptr);
+  Numbered(2, 2)->SaveToFile(path);
+  list.OnPropReadOnly = [](TPropList*, TCustomProp*, bool& readOnly) { readOnly = true; };
+  announced = 0;
+  EXPECT_FALSE(brush->UpdateBitmapLink());
+  EXPECT_EQ(brush->Bitmap(), nullptr);
+  EXPECT_EQ(announced, 0);
+}
+
 TEST_F(BrushPropTest, MaskSettingsGoThroughTheBitmapWithOneAnnouncement) {
   brush->SetBitmapMaskColor(0x0000FF);  // no bitmap: stored
   EXPECT_EQ(announced, 1);

@@ -44,6 +44,8 @@ TEST(Units, ScaleAndDocumentConversionsRoundAndTruncateAsSpecified) {
       {"UnScaleValue(2,3)", UnScaleValue(2, 3), 66667},
       {"UnScaleValue(1,0)", UnScaleValue(1, 0), -1},
       {"PixelToDoc(-7)", PixelToDoc(-7), -7000},
+      {"PixelToDoc(3000000) saturates", PixelToDoc(3000000), 2147483647},
+      {"PixelToDoc(-2147483648) saturates", PixelToDoc(-2147483647 - 1), -2147483647 - 1},
       {"DocToPixel(-1500)", DocToPixel(-1500), -1},
       {"DocToPixel(1999)", DocToPixel(1999), 1},
       {"DocToPixel(-999)", DocToPixel(-999), 0},
@@ -150,6 +152,38 @@ TEST(BitmapFill, TilesStartAtThePaintRectangleCorner) {
   const TPixelImage* kept = cache.Handle.get();
   DrawBitmapFill(b.Canvas(), paint, {30, 5, 60, 20}, false, 100, &cache, bdTile, &tile);
   EXPECT_EQ(cache.Handle.get(), kept) << "a large enough cache is reused";
+}
+
+// The tiled image is built by copying rows and columns inside itself; odd sizes, offsets and
+// tiles larger than the area to paint must still give every pixel of the repeated bitmap.
+TEST(BitmapFill, TiledPixelsAreExactForOddSizesAndLargeTiles) {
+  struct Case {
+    const char* name;
+    int tileW, tileH;
+    TRect paint, refresh;
+  } cases[] = {
+      {"3 x 5 tile over 97 x 61", 3, 5, {0, 0, 97, 61}, {0, 0, 97, 61}},
+      {"offset refresh area", 7, 3, {2, 1, 90, 50}, {13, 9, 71, 44}},
+      {"tile larger than the area", 40, 30, {0, 0, 60, 50}, {45, 35, 52, 41}},
+      {"tile wider than the area, rows doubled", 40, 2, {0, 0, 60, 50}, {45, 35, 52, 41}},
+      {"tile taller than the area, columns doubled", 2, 40, {0, 0, 60, 50}, {45, 35, 52, 41}},
+      {"one-pixel tile", 1, 1, {0, 0, 33, 17}, {0, 0, 33, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap tile(c.tileW, c.tileH);
+    Number(tile);
+    Board b(100, 64);
+    DrawBitmapFill(b.Canvas(), c.paint, c.refresh, false, 100, nullptr, bdTile, &tile);
+    TRect v = IntersectRect(c.paint, c.refresh);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 100; ++x) {
+        std::uint32_t want = v.Contains(x, y) ? 0xFF000000u | (((y - c.paint.Top) % c.tileH) << 8) |
+                                                    ((x - c.paint.Left) % c.tileW)
+                                              : kBlank;
+        ASSERT_EQ(b.At(x, y), want) << x << "," << y;
+      }
+  }
 }
 
 TEST(BitmapFill, TransparentTilesLeaveTheirTransparentColourOut) {

@@ -155,3 +155,37 @@ TEST_F(FontPropTest, UnchangedPartsAnnounceNothing) {
   font->SetFontName(u"arial");  // exact comparison
   EXPECT_EQ(announced, 1);
 }
+
+// Values of -2147483648 used to be negated out of range.
+TEST_F(FontPropTest, ExtremeHeightsAndSizesFromAStream) {
+  struct Case {
+    const char* name;
+    const char* lines;
+    bool refused;
+    int height, size;
+  } cases[] = {
+      {"most negative height", "  Height = -2147483648\r\n", false, -2147483647 - 1, 1610612736},
+      {"most negative height at 72 ppi", "  PixelsPerInch = 72\r\n  Height = -2147483648\r\n", false,
+       -2147483647 - 1, 2147483647},
+      {"most negative size", "  Size = -2147483648\r\n", true, 0, 0},
+      {"most negative size at 72 ppi", "  PixelsPerInch = 72\r\n  Size = -2147483648\r\n", true, 0, 0},
+      {"largest size that fits", "  PixelsPerInch = 72\r\n  Size = 2147483647\r\n", false, -2147483647,
+       2147483647},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPlainOwner o;
+    TPropList l(&o);
+    auto* f = new TFontProp(&l, u"Font");
+    std::string text = std::string("property Font\r\n") + c.lines + "end\r\n";
+    if (c.refused) {
+      EXPECT_THROW(LoadListText(l, text), EReadError);
+      continue;
+    }
+    LoadListText(l, text);
+    EXPECT_EQ(f->Height(), c.height);
+    EXPECT_EQ(f->Size(), c.size);
+    TBitmap b(4, 4);
+    f->Setup(&b.Canvas(), 100);
+  }
+}

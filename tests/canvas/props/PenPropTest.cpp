@@ -192,6 +192,8 @@ TEST(LineCapProp, ActiveSizeFromThePenOrFixed) {
       {"fixed at 100 %", true, 5000, 3000, 1000, 5000},
       {"fixed at another pixel size", true, 5000, 3000, 2000, 10000},
       {"fixed rounds halves away from zero", true, 5001, 0, 500, 2501},
+      {"derived, widest pen saturates", false, 8000, 2147483647, 1000, 2147483647},
+      {"derived, most negative pen saturates", false, 8000, -2147483647 - 1, 1000, -2147483647 - 1},
   };
   for (const Case& c : cases) {
     cap.SetFixedSize(c.fixed);

@@ -2,6 +2,7 @@
 // buffer, drawing, and hostile packed data.
 #include "PropTestSupport.h"
 
+#include "canvas/props/BrushProp.h"
 #include "canvas/props/PictureProp.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/BmpCodec.h"
@@ -235,6 +236,57 @@ TEST_F(PicturePropTest, ReadingIntoABufferedPictureBuffersTheNewGraphic) {
   EXPECT_TRUE(picture->Buffered());
   EXPECT_EQ(picture->GraphicClass(), "TPngImage");
   EXPECT_EQ(picture->Width(), 7);
+}
+
+// Paste, drop and undo catch one type: every failure of a property load is the read error,
+// carrying the original message.
+TEST_F(PicturePropTest, LoadFailuresOfGraphicsAreTheReadErrorWithTheirMessage) {
+  auto hex = [](const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char c : bytes) s += {digits[c >> 4], digits[c & 15]};
+    return s;
+  };
+  std::string badJpeg = Packed("TJPEGImage", "\xFF\xD8\xFF\xE0garbage");
+  struct Case {
+    const char* name;
+    std::string text;
+    String message;
+  } cases[] = {
+      {"bitmap bytes that are no bitmap", "property Brush\r\n  Bitmap = {\r\n    424D }\r\nend\r\n", String()},
+      {"undecodable graphic", "property Picture\r\n  Graphic = {\r\n    " + hex(badJpeg) + " }\r\nend\r\n",
+       String()},
+      {"link of a buffered picture", "property Picture\r\n  LinkName = x.bmp\r\nend\r\n",
+       kSCantChangeBufferedPicture},
+  };
+  // The messages the properties raise when set directly.
+  try {
+    TBrushProp(nullptr, String()).SetPropValue(u"Bitmap", Variant(BytesOf("BM")));
+  } catch (const Exception& e) {
+    cases[0].message = e.Message();
+  }
+  try {
+    TPictureProp(nullptr, String()).SetPropValue(u"Graphic", Variant(BytesOf(badJpeg)));
+  } catch (const Exception& e) {
+    cases[1].message = e.Message();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.message.empty());
+    TPropList in(&owner);
+    new TBrushProp(&in, u"Brush");
+    auto* p = new TPictureProp(&in, u"Picture");
+    if (c.message == kSCantChangeBufferedPicture) {
+      p->SetGraphic(Numbered(2, 2).get());
+      p->SetBuffered(true);
+    }
+    try {
+      LoadListText(in, c.text);
+      ADD_FAILURE() << "no exception";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
 }
 
 TEST_F(PicturePropTest, MaskSettingsGoThroughTheGraphic) {

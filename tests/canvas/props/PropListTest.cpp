@@ -171,6 +171,8 @@ TEST_F(PropListTest, StringListsRoundTrip) {
       {"two with quote", {u"it's", u"b c"}, "H = (\r\n  'it's'\r\n  'b c' )\r\n"},
       {"empty element", {u"", u"x"}, "H = (\r\n  ''\r\n  'x' )\r\n"},
       {"element ending in a paren", {u"a )", u"(b)"}, ""},
+      {"elements with line breaks as bytes", {u"a\r\n\r\nb", u"c"}, "H = (\r\n  {610D0A0D0A62}\r\n  'c' )\r\n"},
+      {"last element with a line break", {u"x", u"\n\u00E9"}, "H = (\r\n  'x'\r\n  {0AC3A9} )\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,6 +295,33 @@ TEST_F(PropListTest, ComplexPropertiesWriteBlocksOfWhatDiffersFromDefaults) {
   EXPECT_DOUBLE_EQ(d->Ratio, 0.5);
   EXPECT_EQ(d->FInner->Mode, 2);
   EXPECT_EQ(static_cast<TIntProp*>(in.Props(u"After"))->Value(), 9);
+}
+
+TEST_F(PropListTest, SetTextsReadUpToTheFirstEmptyField) {
+  auto* c = new TTestComplexProp(&list, u"C", false);
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    int flags;
+  } cases[] = {
+      {"brackets and blanks", u" [ tfBold , tfUnderline ] ", 5},
+      {"without brackets", u"tfItalic,tfBold", 3},
+      {"empty set", u"[]", 0},
+      {"empty fields end the set", u"[tfBold,,,tfItalic]", 1},
+      {"a trailing comma", u"[tfUnderline,]", 4},
+      {"a leading comma gives nothing", u"[,tfBold]", 0},
+  };
+  for (const Case& c0 : cases) {
+    SCOPED_TRACE(c0.name);
+    c->Flags = 7;
+    c->SetPropValue(u"Flags", Variant(String(c0.text)));
+    EXPECT_EQ(c->Flags, c0.flags);
+  }
+  // A megabyte of repeated names reads in one pass (it used to rescan from the start per field).
+  String many = u"[";
+  for (int i = 0; i < 150000; ++i) many += u"tfItalic,";
+  c->SetPropValue(u"Flags", Variant(many + u"tfBold]"));
+  EXPECT_EQ(c->Flags, 3);
 }
 
 TEST_F(PropListTest, ForceSaveWritesEverySubProperty) {

@@ -115,6 +115,33 @@ TEST_F(ExifInfoTest, BrokenValueKeepsTheEntriesReadBeforeIt) {
   EXPECT_FALSE(exif.TagExists(0x112, eiTIFF));
 }
 
+TEST_F(ExifInfoTest, CutShortDirectoryKeepsTheEntriesReadBeforeTheCut) {
+  TTiffBuilder b;
+  b.ifds = {{Short(0x112, 6), Short(0x128, 2), Short(0x213, 1)}};
+  const std::string tiff = b.Build();
+  const std::size_t table = 8 + 2;  // header and entry count
+  struct TCase {
+    const char* name;
+    std::size_t length;
+    std::vector<std::uint16_t> kept;
+  } cases[] = {
+      {"cut inside the third entry", table + 2 * 12 + 5, {0x112, 0x128}},
+      {"cut right after the first entry", table + 12, {0x112}},
+      {"cut inside the next-IFD offset", table + 3 * 12 + 2, {0x112, 0x128, 0x213}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TExifInfo exif;
+    TReadResult r = ReadQuietly(exif, Write(ExifJpeg(tiff.substr(0, c.length))));
+    EXPECT_EQ(r.errors, std::vector<int>{-5});
+    EXPECT_EQ(exif.Entrys().Count(), static_cast<int>(c.kept.size()));
+    for (std::uint16_t tag : c.kept) EXPECT_TRUE(exif.TagExists(tag, eiTIFF)) << tag;
+  }
+  TExifInfo exif;
+  ReadQuietly(exif, Write(ExifJpeg(tiff.substr(0, table + 2 * 12 + 5))));
+  EXPECT_EQ(exif.Orientation(), 6);
+}
+
 TEST_F(ExifInfoTest, HostileStructuresEndInTheStreamError) {
   const std::string bigCount = ExifWith({{0x110, 3, 0x40000001, "", true, 8}}, {});
   TTiffBuilder selfLoop;  // Exif and GPS pointers and IFD1 all point back at IFD0
