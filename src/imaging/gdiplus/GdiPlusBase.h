@@ -102,6 +102,7 @@ struct TGPPlgPointsF {
 };
 
 // The base of every wrapper that owns a native GDI+ object. Instances live in GDI+'s allocator.
+// Only the wrapper itself sets its handle.
 class TGdiplusBase {
 public:
   virtual ~TGdiplusBase();
@@ -109,17 +110,83 @@ public:
   TGdiplusBase& operator=(const TGdiplusBase&) = delete;
 
   void* GetNativeHandle() const { return FNativeHandle; }
-  // Stores the handle; the previous one is not deleted.
-  void SetNativeHandle(void* value) { FNativeHandle = value; }
 
   static void* operator new(std::size_t size);
   static void operator delete(void* ptr);
 
 protected:
   explicit TGdiplusBase(void* nativeHandle = nullptr) : FNativeHandle(nativeHandle) {}
+  // Stores the handle; the previous one is not deleted.
+  void SetNativeHandle(void* value) { FNativeHandle = value; }
   void* FNativeHandle;
 };
 using IGdiplusBase = std::shared_ptr<TGdiplusBase>;
+
+// The wrapper's classes and their interfaces.
+class TGPImage;
+class TGPBitmap;
+class TGPGraphics;
+class TGPPen;
+class TGPCustomLineCap;
+class TGPBrush;
+class TGPSolidBrush;
+class TGPTextureBrush;
+class TGPLinearGradientBrush;
+class TGPHatchBrush;
+class TGPBlend;
+class TGPColorBlend;
+class TGPMatrix;
+class TGPRegion;
+using IGPImage = std::shared_ptr<TGPImage>;
+using IGPBitmap = std::shared_ptr<TGPBitmap>;
+using IGPGraphics = std::shared_ptr<TGPGraphics>;
+using IGPPen = std::shared_ptr<TGPPen>;
+using IGPCustomLineCap = std::shared_ptr<TGPCustomLineCap>;
+using IGPBrush = std::shared_ptr<TGPBrush>;
+using IGPSolidBrush = std::shared_ptr<TGPSolidBrush>;
+using IGPTextureBrush = std::shared_ptr<TGPTextureBrush>;
+using IGPLinearGradientBrush = std::shared_ptr<TGPLinearGradientBrush>;
+using IGPHatchBrush = std::shared_ptr<TGPHatchBrush>;
+using IGPBlend = std::shared_ptr<TGPBlend>;
+using IGPColorBlend = std::shared_ptr<TGPColorBlend>;
+using IGPMatrix = std::shared_ptr<TGPMatrix>;
+using IGPRegion = std::shared_ptr<TGPRegion>;
+
+// Objects the wrapper only receives as arguments (paths, image attributes, fonts, string
+// formats, cached bitmaps, metafiles). Each is a type of its own, so that no other wrapper can
+// pass as one; the wrapper makes none of them. Whoever owns such a native object derives from
+// its type, passes its handle to the constructor and deletes it.
+template <class Kind>
+class TGPParameterObject : public TGdiplusBase {
+protected:
+  explicit TGPParameterObject(void* nativeHandle) : TGdiplusBase(nativeHandle) {}
+};
+struct TGPGraphicsPathKind;
+struct TGPImageAttributesKind;
+struct TGPFontKind;
+struct TGPStringFormatKind;
+struct TGPCachedBitmapKind;
+struct TGPMetafileKind;
+using TGPGraphicsPath = TGPParameterObject<TGPGraphicsPathKind>;
+using TGPImageAttributes = TGPParameterObject<TGPImageAttributesKind>;
+using TGPFont = TGPParameterObject<TGPFontKind>;
+using TGPStringFormat = TGPParameterObject<TGPStringFormatKind>;
+using TGPCachedBitmap = TGPParameterObject<TGPCachedBitmapKind>;
+using TGPMetafile = TGPParameterObject<TGPMetafileKind>;
+using IGPGraphicsPath = std::shared_ptr<TGPGraphicsPath>;
+using IGPImageAttributes = std::shared_ptr<TGPImageAttributes>;
+using IGPFont = std::shared_ptr<TGPFont>;
+using IGPStringFormat = std::shared_ptr<TGPStringFormat>;
+using IGPCachedBitmap = std::shared_ptr<TGPCachedBitmap>;
+using IGPMetafile = std::shared_ptr<TGPMetafile>;
+
+// The native handle of an object the operation needs; a nil one fails the wrapper's assertion
+// (the original failed on the missing object).
+template <class N, class T>
+N* RequiredHandle(const std::shared_ptr<T>& obj) {
+  QB_GDIP_ASSERT(obj != nullptr);
+  return static_cast<N*>(obj->GetNativeHandle());
+}
 
 // nullptr for an absent object, otherwise its native handle.
 template <class T>

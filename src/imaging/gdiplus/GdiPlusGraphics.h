@@ -1,39 +1,12 @@
-// The drawing surface and the pens of the GDI+ wrapper.
+// The drawing surface of the GDI+ wrapper.
 #pragma once
 
 #include "imaging/gdiplus/GdiPlusBase.h"
 #include "imaging/gdiplus/GdiPlusImage.h"
+#include "imaging/gdiplus/GdiPlusPen.h"
 
 #include <memory>
-
-class TGPPen;
-using IGPPen = std::shared_ptr<TGPPen>;
-class TGPGraphics;
-using IGPGraphics = std::shared_ptr<TGPGraphics>;
-// Image attributes have no class here; only null can be passed.
-using IGPImageAttributes = IGdiplusBase;
-
-class TGPPen : public TGdiplusBase {
-public:
-  // A solid pen; width in world units (pixels here).
-  static IGPPen Create(const TGPColor& color, float width = 1.0f);
-  static IGPPen Create(GpPen* nativeHandle);
-  ~TGPPen() override;
-
-  float GetWidth();
-  void SetWidth(float value);
-  // 0: a solid colour.
-  int GetPenType();
-  // Raises WrongState for a pen that is not a solid colour.
-  TGPColor GetColor();
-  void SetColor(const TGPColor& value);
-  // A new pen owning its own native pen.
-  IGPPen Clone();
-
-private:
-  using TGdiplusBase::TGdiplusBase;
-  GpPen* Native() const { return static_cast<GpPen*>(FNativeHandle); }
-};
+#include <span>
 
 // A drawing surface. It does not keep the image or pixel image it draws on alive: the caller
 // keeps that and releases the graphics object first.
@@ -70,7 +43,26 @@ public:
                  const IGPImageAttributes& imageAttributes = nullptr, void* callback = nullptr,
                  void* callbackData = nullptr);
 
-  // The pen must not be null.
+  // Shapes are not antialiased unless the smoothing mode asks for it (SmoothingMode... values).
+  int GetSmoothingMode();
+  void SetSmoothingMode(int smoothingMode);
+
+  // Pens, brushes, paths and regions must not be null (assertion).
+  void DrawLine(const IGPPen& pen, float x1, float y1, float x2, float y2);
+  void DrawLine(const IGPPen& pen, const TGPPointF& pt1, const TGPPointF& pt2);
+  void DrawLine(const IGPPen& pen, int x1, int y1, int x2, int y2);
+  void DrawLine(const IGPPen& pen, const TGPPoint& pt1, const TGPPoint& pt2);
+  // Points must not be empty (assertion).
+  void DrawLines(const IGPPen& pen, std::span<const TGPPointF> points);
+  void DrawLines(const IGPPen& pen, std::span<const TGPPoint> points);
+  void DrawPath(const IGPPen& pen, const IGPGraphicsPath& path);
+  void FillRectangle(const IGPBrush& brush, const TGPRectF& rect);
+  void FillRectangle(const IGPBrush& brush, float x, float y, float width, float height);
+  void FillRectangle(const IGPBrush& brush, const TGPRect& rect);
+  void FillRectangle(const IGPBrush& brush, int x, int y, int width, int height);
+  void FillPath(const IGPBrush& brush, const IGPGraphicsPath& path);
+  void FillRegion(const IGPBrush& brush, const IGPRegion& region);
+
   void DrawRectangle(const IGPPen& pen, const TGPRectF& rect);
   void DrawRectangle(const IGPPen& pen, const TGPRect& rect);
   void DrawRectangle(const IGPPen& pen, float x, float y, float width, float height);

@@ -8,10 +8,6 @@
 #include <memory>
 
 class TStream;
-class TGPImage;
-class TGPBitmap;
-using IGPImage = std::shared_ptr<TGPImage>;
-using IGPBitmap = std::shared_ptr<TGPBitmap>;
 
 // Owns a native image; every query goes to GDI+.
 class TGPImage : public TGdiplusBase {

@@ -128,11 +128,14 @@ TRegion TRegion::Combined(const TRegion& other, TRegionOp op) const {
   return out;
 }
 
-void TRegion::TBuilder::AddSpan(int y, int x1, int x2) {
-  if (x2 <= x1) return;
-  if (FHaveRow && y != FRow) FlushRow();
+void TRegion::TBuilder::AddSpan(int y, int x1, int x2) { AddBandSpan(y, y + 1, x1, x2); }
+
+void TRegion::TBuilder::AddBandSpan(int top, int bottom, int x1, int x2) {
+  if (x2 <= x1 || bottom <= top) return;
+  if (FHaveRow && (top != FTop || bottom != FBottom)) FlushRow();
   FHaveRow = true;
-  FRow = y;
+  FTop = top;
+  FBottom = bottom;
   if (!FSpans.empty() && FSpans.back().X2 >= x1)
     FSpans.back().X2 = std::max(FSpans.back().X2, x2);
   else
@@ -140,7 +143,7 @@ void TRegion::TBuilder::AddSpan(int y, int x1, int x2) {
 }
 
 void TRegion::TBuilder::FlushRow() {
-  if (!FSpans.empty()) FRows.emplace_back(FRow, std::move(FSpans));
+  if (!FSpans.empty()) FRows.push_back({FTop, FBottom, std::move(FSpans)});
   FSpans.clear();
   FHaveRow = false;
 }
@@ -148,7 +151,7 @@ void TRegion::TBuilder::FlushRow() {
 TRegion TRegion::TBuilder::Finish() {
   FlushRow();
   TRegion out;
-  for (auto& [y, spans] : FRows) out.Append(y, y + 1, std::move(spans));
+  for (auto& [top, bottom, spans] : FRows) out.Append(top, bottom, std::move(spans));
   FRows.clear();
   return out;
 }

@@ -40,18 +40,24 @@ public:
   TRegion Subtracted(const TRegion& o) const { return Combined(o, TRegionOp::Diff); }
   bool operator==(const TRegion&) const = default;
 
-  // Builds a region row by row: rows must come in increasing y, runs left to right.
+  // Builds a region row by row: rows (or bands of rows [top, bottom)) must come in increasing
+  // order without overlapping, runs left to right.
   class TBuilder {
   public:
     void AddSpan(int y, int x1, int x2);
+    void AddBandSpan(int top, int bottom, int x1, int x2);
     TRegion Finish();
 
   private:
+    struct Row {
+      int Top, Bottom;
+      std::vector<TSpan> Spans;
+    };
     void FlushRow();
     std::vector<TSpan> FSpans;
-    int FRow = 0;
+    int FTop = 0, FBottom = 0;
     bool FHaveRow = false;
-    std::vector<std::pair<int, std::vector<TSpan>>> FRows;
+    std::vector<Row> FRows;
   };
 
 private:

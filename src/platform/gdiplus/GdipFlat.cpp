@@ -1,4 +1,5 @@
-// The GDI+ flat API: start-up, images and bitmaps, encoders.
+// The GDI+ flat API: start-up, images and bitmaps, encoders. Every copy of pixels is checked:
+// a copy that cannot be had is OutOfMemory, never an empty image.
 #include "platform/gdiplus/GdipFlat.h"
 
 #include "platform/gdiplus/GdipFlat_p.h"
@@ -65,22 +66,10 @@ bool KnownFormat(PixelFormat f) {
   }
 }
 
-void MakeOpaque(TPixelImage& image) {
-  for (int y = 0; y < image.Height(); ++y) {
-    std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
-  }
-}
-
-GpImage* NewImage(TPixelImage pixels, PixelFormat format, const TGUID& raw) {
-  auto* image = new (std::nothrow) GpImage;
-  if (!image) return nullptr;
-  image->width = pixels.Width();
-  image->height = pixels.Height();
-  image->pixels = std::move(pixels);
-  image->format = format;
-  image->rawFormat = raw;
-  return image;
+// A copy of part of pixels, or an empty image when memory runs out.
+TPixelImage CopyOf(const TPixelImage& pixels, int x, int y, int width, int height) {
+  QImage part = QImageOf(pixels).copy(x, y, width, height);
+  return part.isNull() ? TPixelImage() : PixelImageFromQImage(part);
 }
 
 PixelFormat FormatOfFile(const TImageInfo& info) {
@@ -118,9 +107,9 @@ GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bit
   }
   TPixelImage pixels;
   status = StatusOf(DecodeImage(*data, pixels));
+  if (status == GpStatus::Ok && !GdipFormatHasAlpha(format)) status = GdipMakeOpaque(pixels);
   if (status != GpStatus::Ok) return status;
-  if (!GdipFormatHasAlpha(format)) MakeOpaque(pixels);
-  *bitmap = NewImage(std::move(pixels), format, RawFormatOf(info.format));
+  *bitmap = GdipNewImage(std::move(pixels), format, RawFormatOf(info.format));
   return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;
 }
 
@@ -138,8 +127,12 @@ GpStatus ReadImageFile(const char16_t* filename, std::string& data) {
     status = GpStatus::Win32Error;
   } else if (st.st_size > kMaxImageFileBytes) {
     status = GpStatus::OutOfMemory;
+  } else if (GdipGuarded([&] {
+               data.resize(std::size_t(st.st_size));
+               return GpStatus::Ok;
+             }) != GpStatus::Ok) {
+    status = GpStatus::OutOfMemory;
   } else {
-    data.resize(std::size_t(st.st_size));
     std::size_t got = 0;
     while (got < data.size()) {
       ssize_t n = ::read(fd, data.data() + got, data.size() - got);
@@ -220,6 +213,43 @@ const TGUID EncoderQuality = GuidFromText("1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB"
 
 bool GdipStarted() { return gStarted.load() > 0; }
 
+GpStatus GdipMakeOpaque(TPixelImage& image) {
+  if (image.Empty()) return GpStatus::Ok;
+  if (!QImageOf(image).bits()) return GpStatus::OutOfMemory;  // the copy on write failed
+  for (int y = 0; y < image.Height(); ++y) {
+    std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
+  }
+  return GpStatus::Ok;
+}
+
+GpImage* GdipNewImage(TPixelImage pixels, PixelFormat format, const TGUID& raw) {
+  auto* image = new (std::nothrow) GpImage;
+  if (!image) return nullptr;
+  image->width = pixels.Width();
+  image->height = pixels.Height();
+  image->pixels = std::move(pixels);
+  image->format = format;
+  image->rawFormat = raw;
+  return image;
+}
+
+bool GdipFinite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v) || std::fabs(v) > 1e9) return false;
+  return true;
+}
+
+bool GdipApplyOrder(QTransform& t, const QTransform& m, GpMatrixOrder order) {
+  if (order == MatrixOrderPrepend)
+    t = m * t;
+  else if (order == MatrixOrderAppend)
+    t = t * m;
+  else
+    return false;
+  return true;
+}
+
 bool GdipFormatHasAlpha(PixelFormat format) {
   return format == PixelFormat32bppARGB || format == PixelFormat32bppPARGB ||
          format == PixelFormat8bppIndexed;
@@ -245,9 +275,10 @@ GpStatus GdipMaterialize(GpImage& image) {
   GpStatus status = StatusOf(DecodeJpegScaled(*image.jpeg, 8, full));
   if (status != GpStatus::Ok) return status;
   if (image.windowX != 0 || image.windowY != 0 || image.width != full.Width() ||
-      image.height != full.Height())
-    full = PixelImageFromQImage(
-        QImageOf(full).copy(image.windowX, image.windowY, image.width, image.height));
+      image.height != full.Height()) {
+    full = CopyOf(full, image.windowX, image.windowY, image.width, image.height);
+    if (full.Empty()) return GpStatus::OutOfMemory;
+  }
   image.pixels = std::move(full);
   image.jpeg.reset();
   image.scaled = TPixelImage();
@@ -285,10 +316,12 @@ GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, Q
 GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {
   QB_GDIP_REQUIRE(filename && bitmap);
   *bitmap = nullptr;
-  auto data = std::make_shared<std::string>();
-  GpStatus status = ReadImageFile(filename, *data);
-  if (status != GpStatus::Ok) return status;
-  return BitmapFromBytes(std::move(data), bitmap);
+  return GdipGuarded([&] {
+    auto data = std::make_shared<std::string>();
+    GpStatus status = ReadImageFile(filename, *data);
+    if (status != GpStatus::Ok) return status;
+    return BitmapFromBytes(std::move(data), bitmap);
+  });
 }
 
 // Embedded colour profiles are not applied either way.
@@ -299,20 +332,24 @@ GpStatus GdipCreateBitmapFromFileICM(const char16_t* filename, GpBitmap** bitmap
 GpStatus GdipCreateBitmapFromStream(TStream* stream, GpBitmap** bitmap) {
   QB_GDIP_REQUIRE(stream && bitmap);
   *bitmap = nullptr;
-  auto data = std::make_shared<std::string>();
-  try {
-    *data = stream->ReadAll();
-  } catch (const Exception&) {
-    return GpStatus::GenericError;
-  }
-  return BitmapFromBytes(std::move(data), bitmap);
+  return GdipGuarded([&] {
+    auto data = std::make_shared<std::string>();
+    try {
+      *data = stream->ReadAll();
+    } catch (const Exception&) {
+      return GpStatus::GenericError;
+    }
+    return BitmapFromBytes(std::move(data), bitmap);
+  });
 }
 
 GpStatus GdipCreateBitmapFromEncodedBytes(const void* data, std::size_t size, GpBitmap** bitmap) {
   QB_GDIP_REQUIRE((data || size == 0) && bitmap);
   *bitmap = nullptr;
-  return BitmapFromBytes(
-      std::make_shared<const std::string>(static_cast<const char*>(data), size), bitmap);
+  return GdipGuarded([&] {
+    return BitmapFromBytes(
+        std::make_shared<const std::string>(static_cast<const char*>(data), size), bitmap);
+  });
 }
 
 GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, PixelFormat format,
@@ -339,16 +376,18 @@ GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, PixelForma
       }
     }
   }
-  if (!GdipFormatHasAlpha(format)) MakeOpaque(pixels);
-  *bitmap = NewImage(std::move(pixels), format, ImageFormatMemoryBMP);
+  if (!GdipFormatHasAlpha(format) && GdipMakeOpaque(pixels) != GpStatus::Ok)
+    return GpStatus::OutOfMemory;
+  *bitmap = GdipNewImage(std::move(pixels), format, ImageFormatMemoryBMP);
   return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;
 }
 
 GpStatus GdipCreateBitmapFromPixelImage(const TPixelImage* image, GpBitmap** bitmap) {
   QB_GDIP_REQUIRE(image && bitmap && !image->Empty());
+  *bitmap = nullptr;
   TPixelImage pixels = *image;
-  MakeOpaque(pixels);
-  *bitmap = NewImage(std::move(pixels), PixelFormat32bppRGB, ImageFormatMemoryBMP);
+  if (GdipMakeOpaque(pixels) != GpStatus::Ok) return GpStatus::OutOfMemory;
+  *bitmap = GdipNewImage(std::move(pixels), PixelFormat32bppRGB, ImageFormatMemoryBMP);
   return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;
 }
 
@@ -437,6 +476,7 @@ GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, int x, int y, ARGB color) {
   GpStatus status = GdipMaterialize(*bitmap);
   if (status != GpStatus::Ok) return status;
   if (!GdipFormatHasAlpha(bitmap->format)) color |= 0xFF000000u;
+  if (!QImageOf(bitmap->pixels).bits()) return GpStatus::OutOfMemory;  // the copy on write failed
   bitmap->pixels.SetPixel(x, y, color);
   return GpStatus::Ok;
 }
@@ -463,8 +503,12 @@ GpStatus GdipCloneBitmapAreaI(int x, int y, int width, int height, PixelFormat f
     c->windowX = source->windowX + x;
     c->windowY = source->windowY + y;
   } else {
-    c->pixels = PixelImageFromQImage(QImageOf(source->pixels).copy(x, y, width, height));
-    if (!GdipFormatHasAlpha(format)) MakeOpaque(c->pixels);
+    c->pixels = CopyOf(source->pixels, x, y, width, height);
+    if (c->pixels.Empty() ||
+        (!GdipFormatHasAlpha(format) && GdipMakeOpaque(c->pixels) != GpStatus::Ok)) {
+      delete c;
+      return GpStatus::OutOfMemory;
+    }
   }
   *clone = c;
   return GpStatus::Ok;
@@ -503,7 +547,7 @@ GpStatus GdipSaveImageToFile(GpImage* image, const char16_t* filename, const CLS
                              const EncoderParameters* params) {
   QB_GDIP_REQUIRE(image && filename && encoder);
   std::string bytes;
-  GpStatus status = EncodeFor(image, encoder, params, bytes);
+  GpStatus status = GdipGuarded([&] { return EncodeFor(image, encoder, params, bytes); });
   if (status != GpStatus::Ok) return status;
   try {
     errno = 0;
@@ -519,7 +563,7 @@ GpStatus GdipSaveImageToStream(GpImage* image, TStream* stream, const CLSID* enc
                                const EncoderParameters* params) {
   QB_GDIP_REQUIRE(image && stream && encoder);
   std::string bytes;
-  GpStatus status = EncodeFor(image, encoder, params, bytes);
+  GpStatus status = GdipGuarded([&] { return EncodeFor(image, encoder, params, bytes); });
   if (status != GpStatus::Ok) return status;
   try {
     stream->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));

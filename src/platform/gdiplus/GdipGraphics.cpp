@@ -1,7 +1,9 @@
-// The GDI+ flat API: graphics objects and pens, drawing through Qt's painter.
+// The GDI+ flat API: graphics objects; images drawn through Qt's painter, shapes through the
+// stand-in's scanner and brushes.
 #include "platform/gdiplus/GdipFlat.h"
 
 #include "platform/gdiplus/GdipFlat_p.h"
+#include "platform/gdiplus/GdipRaster_p.h"
 #include "platform/image/PixelImage_p.h"
 
 #include <QPainter>
@@ -14,42 +16,64 @@ QImage& SurfaceOf(GpGraphics& g) {
   return QImageOf(g.image ? g.image->pixels : *g.target);
 }
 
-bool Finite(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!std::isfinite(v) || std::fabs(v) > 1e9) return false;
-  return true;
-}
-
 bool IsWhole(double v) { return v == std::floor(v); }
 
 // Draws src (in pixels's coordinates) into dst of the surface: an exact copy when the sizes
 // match on whole pixels, otherwise a smooth scaling of the covered pixels.
-void DrawPixels(QImage& surface, const QImage& pixels, const QRectF& src, const QRectF& dst) {
-  if (surface.isNull() || pixels.isNull() || dst.isEmpty() || src.isEmpty()) return;
+GpStatus DrawPixels(QImage& surface, const QImage& pixels, const QRectF& src, const QRectF& dst) {
+  if (surface.isNull() || pixels.isNull() || dst.isEmpty() || src.isEmpty()) return GpStatus::Ok;
+  if (!surface.bits()) return GpStatus::OutOfMemory;  // the copy on write failed
   QPainter painter(&surface);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (src.size() == dst.size() && IsWhole(src.x()) && IsWhole(src.y()) && IsWhole(dst.x()) &&
       IsWhole(dst.y()) && IsWhole(src.width()) && IsWhole(src.height())) {
     painter.drawImage(dst.topLeft().toPoint(), pixels, src.toRect());
-    return;
+    return GpStatus::Ok;
   }
   QRect covered = src.toAlignedRect() & pixels.rect();
-  if (covered.isEmpty()) return;
+  if (covered.isEmpty()) return GpStatus::Ok;
   double sx = dst.width() / src.width(), sy = dst.height() / src.height();
   QRectF placed(dst.x() + (covered.x() - src.x()) * sx, dst.y() + (covered.y() - src.y()) * sy,
                 covered.width() * sx, covered.height() * sy);
   QRect target = placed.toRect();
-  if (target.isEmpty()) return;
+  if (target.isEmpty()) return GpStatus::Ok;
   const QImage& part = covered == pixels.rect() ? pixels : pixels.copy(covered);
-  QImage scaled = part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage scaled = part.isNull() ? part
+                                : part.scaled(target.size(), Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation);
+  if (scaled.isNull()) return GpStatus::OutOfMemory;
   painter.setClipRect(dst);
   painter.drawImage(target.topLeft(), scaled);
+  return GpStatus::Ok;
 }
 
-// First and one-past-last pixel whose centre lies in [lo, hi).
-void Span(double lo, double hi, int& first, int& end) {
-  first = int(std::ceil(lo));
-  end = int(std::ceil(hi));
+// Points as one figure.
+template <class P>
+GpStatus FigureOf(const P* points, int count, bool closed, std::vector<TGpFigure>& figures) {
+  if (!points || count <= 0) return GpStatus::InvalidParameter;
+  return GdipGuarded([&] {
+    TGpFigure f;
+    f.closed = closed;
+    for (int i = 0; i < count; ++i) {
+      if (!GdipFinite({double(points[i].X), double(points[i].Y)})) return GpStatus::InvalidParameter;
+      f.points.emplace_back(points[i].X, points[i].Y);
+    }
+    figures.push_back(std::move(f));
+    return GpStatus::Ok;
+  });
+}
+
+template <class P>
+GpStatus Stroke(GpGraphics* graphics, GpPen* pen, const P* points, int count, bool closed) {
+  QB_GDIP_REQUIRE(graphics && pen);
+  std::vector<TGpFigure> figures;
+  GpStatus status = FigureOf(points, count, closed, figures);
+  return status == GpStatus::Ok ? GdipStrokeFigures(*graphics, *pen, figures) : status;
+}
+
+GpStatus Fill(GpGraphics* graphics, GpBrush* brush, QPainterPath area) {
+  QB_GDIP_REQUIRE(graphics && brush);
+  return GdipGuarded([&] { return GdipPaintArea(*graphics, {std::move(area)}, *brush); });
 }
 
 }  // namespace
@@ -59,14 +83,13 @@ GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
   *graphics = nullptr;
   GpStatus status = GdipMaterialize(*image);
   if (status != GpStatus::Ok) return status;
-  *graphics = new (std::nothrow) GpGraphics{image, nullptr};
-  return *graphics ? GpStatus::Ok : GpStatus::OutOfMemory;
+  return GdipNewObject(graphics, image, nullptr);
 }
 
 GpStatus GdipCreateFromPixelImage(TPixelImage* target, GpGraphics** graphics) {
   QB_GDIP_REQUIRE(target && graphics);
-  *graphics = new (std::nothrow) GpGraphics{nullptr, target};
-  return *graphics ? GpStatus::Ok : GpStatus::OutOfMemory;
+  *graphics = nullptr;
+  return GdipNewObject(graphics, nullptr, target);
 }
 
 GpStatus GdipDeleteGraphics(GpGraphics* graphics) { return GdipDeleteObject(graphics); }
@@ -75,7 +98,9 @@ GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
   QB_GDIP_REQUIRE(graphics);
   QImage& surface = SurfaceOf(*graphics);
   if (graphics->image && !GdipFormatHasAlpha(graphics->image->format)) color |= 0xFF000000u;
-  if (!surface.isNull()) surface.fill(color);
+  if (surface.isNull()) return GpStatus::Ok;
+  if (!surface.bits()) return GpStatus::OutOfMemory;  // the copy on write failed
+  surface.fill(color);
   return GpStatus::Ok;
 }
 
@@ -84,7 +109,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx,
                                float srcwidth, float srcheight, GpUnit srcUnit,
                                const void* imageAttributes, void* callback, void*) {
   QB_GDIP_REQUIRE(graphics && image &&
-                  Finite({dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight}));
+                  GdipFinite({dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth, srcheight}));
   // Image attributes and abort callbacks are not built.
   if (srcUnit != UnitPixel || imageAttributes || callback) return GpStatus::NotImplemented;
   // Mirrored drawing (negative sizes) is not built.
@@ -95,8 +120,7 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx,
   QImage pixels;
   GpStatus status = GdipPixelsForDrawing(*image, src, dst.size(), pixels);
   if (status != GpStatus::Ok) return status;
-  DrawPixels(SurfaceOf(*graphics), pixels, src, dst);
-  return GpStatus::Ok;
+  return DrawPixels(SurfaceOf(*graphics), pixels, src, dst);
 }
 
 GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, int dsty,
@@ -121,75 +145,95 @@ GpStatus GdipDrawImageI(GpGraphics* graphics, GpImage* image, int x, int y) {
   return GdipDrawImageRectI(graphics, image, x, y, image->width, image->height);
 }
 
+GpStatus GdipGetSmoothingMode(GpGraphics* graphics, int* smoothingMode) {
+  QB_GDIP_REQUIRE(graphics && smoothingMode);
+  *smoothingMode = graphics->smoothingMode;
+  return GpStatus::Ok;
+}
+
+GpStatus GdipSetSmoothingMode(GpGraphics* graphics, int smoothingMode) {
+  QB_GDIP_REQUIRE(graphics && smoothingMode >= SmoothingModeDefault && smoothingMode <= 6);
+  graphics->smoothingMode = smoothingMode;
+  return GpStatus::Ok;
+}
+
 GpStatus GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, float x, float y, float width,
                            float height) {
-  QB_GDIP_REQUIRE(graphics && pen && Finite({x, y, width, height}) && width >= 0 && height >= 0);
-  QImage& surface = SurfaceOf(*graphics);
-  if (surface.isNull()) return GpStatus::Ok;
-  double half = std::max(1.0f, pen->width) / 2;
-  int ox0, ox1, oy0, oy1, ix0, ix1, iy0, iy1;
-  Span(x - half, x + width + half, ox0, ox1);
-  Span(y - half, y + height + half, oy0, oy1);
-  Span(x + half, x + width - half, ix0, ix1);
-  Span(y + half, y + height - half, iy0, iy1);
-  QPainter painter(&surface);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  QColor color = QColor::fromRgba(pen->color);
-  auto fill = [&](int left, int top, int right, int bottom) {
-    if (right > left && bottom > top) painter.fillRect(QRect(left, top, right - left, bottom - top), color);
-  };
-  if (ix1 <= ix0 || iy1 <= iy0) {  // the bands meet: all of it
-    fill(ox0, oy0, ox1, oy1);
-    return GpStatus::Ok;
-  }
-  fill(ox0, oy0, ox1, iy0);
-  fill(ox0, iy1, ox1, oy1);
-  fill(ox0, iy0, ix0, iy1);
-  fill(ix1, iy0, ox1, iy1);
-  return GpStatus::Ok;
+  QB_GDIP_REQUIRE(GdipFinite({x, y, width, height}) && width >= 0 && height >= 0);
+  GpPointF corners[4] = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+  return Stroke(graphics, pen, corners, 4, true);
 }
 
 GpStatus GdipDrawRectangleI(GpGraphics* graphics, GpPen* pen, int x, int y, int width, int height) {
   return GdipDrawRectangle(graphics, pen, float(x), float(y), float(width), float(height));
 }
 
-GpStatus GdipCreatePen1(ARGB color, float width, GpUnit unit, GpPen** pen) {
-  QB_GDIP_REQUIRE(pen && std::isfinite(width) && width >= 0);
-  if (unit != UnitWorld && unit != UnitPixel) return GpStatus::NotImplemented;
-  *pen = new (std::nothrow) GpPen{color, width};
-  return *pen ? GpStatus::Ok : GpStatus::OutOfMemory;
+
+GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, float x1, float y1, float x2, float y2) {
+  GpPointF points[2] = {{x1, y1}, {x2, y2}};
+  return Stroke(graphics, pen, points, 2, false);
 }
 
-GpStatus GdipDeletePen(GpPen* pen) { return GdipDeleteObject(pen); }
-
-GpStatus GdipClonePen(GpPen* pen, GpPen** clone) { return GdipCloneObject(pen, clone); }
-
-GpStatus GdipGetPenWidth(GpPen* pen, float* width) {
-  QB_GDIP_REQUIRE(pen && width);
-  *width = pen->width;
-  return GpStatus::Ok;
+GpStatus GdipDrawLineI(GpGraphics* graphics, GpPen* pen, int x1, int y1, int x2, int y2) {
+  GpPoint points[2] = {{x1, y1}, {x2, y2}};
+  return Stroke(graphics, pen, points, 2, false);
 }
 
-GpStatus GdipSetPenWidth(GpPen* pen, float width) {
-  QB_GDIP_REQUIRE(pen && std::isfinite(width) && width >= 0);
-  pen->width = width;
-  return GpStatus::Ok;
+GpStatus GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count) {
+  return Stroke(graphics, pen, points, count, false);
 }
 
-GpStatus GdipGetPenColor(GpPen* pen, ARGB* color) {
-  QB_GDIP_REQUIRE(pen && color);
-  *color = pen->color;
-  return GpStatus::Ok;
+GpStatus GdipDrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, int count) {
+  return Stroke(graphics, pen, points, count, false);
 }
 
-GpStatus GdipSetPenColor(GpPen* pen, ARGB color) {
-  QB_GDIP_REQUIRE(pen);
-  pen->color = color;
-  return GpStatus::Ok;
+GpStatus GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points, int count) {
+  return Stroke(graphics, pen, points, count, true);
 }
 
-GpStatus GdipGetPenFillType(GpPen* pen, int* type) {
-  QB_GDIP_REQUIRE(pen && type);
-  *type = 0;
-  return GpStatus::Ok;
+GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
+  QB_GDIP_REQUIRE(graphics && pen && path);
+  return GdipGuarded([&] { return GdipStrokeFigures(*graphics, *pen, GdipFiguresOf(*path)); });
+}
+
+GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, float x, float y, float width,
+                           float height) {
+  QB_GDIP_REQUIRE(GdipFinite({x, y, width, height}));
+  if (width <= 0 || height <= 0) return graphics && brush ? GpStatus::Ok : GpStatus::InvalidParameter;
+  QPainterPath area;
+  area.addRect(x, y, width, height);
+  return Fill(graphics, brush, std::move(area));
+}
+
+GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width,
+                            int height) {
+  return GdipFillRectangle(graphics, brush, float(x), float(y), float(width), float(height));
+}
+
+GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, int count,
+                         GpFillMode fillMode) {
+  QB_GDIP_REQUIRE(fillMode == FillModeAlternate || fillMode == FillModeWinding);
+  std::vector<TGpFigure> figures;
+  GpStatus status = FigureOf(points, count, true, figures);
+  if (status != GpStatus::Ok) return status;
+  QPainterPath area;
+  area.addPolygon(QPolygonF(QList<QPointF>(figures[0].points.begin(), figures[0].points.end())));
+  area.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  return Fill(graphics, brush, std::move(area));
+}
+
+GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
+  QB_GDIP_REQUIRE(path);
+  return Fill(graphics, brush, path->path);
+}
+
+GpStatus GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region) {
+  QB_GDIP_REQUIRE(region);
+  QPainterPath area;
+  if (region->kind == GpRegion::Infinite)
+    area.addRect(kInfiniteRegionOrigin, kInfiniteRegionOrigin, kInfiniteRegionSize,
+                 kInfiniteRegionSize);
+  else if (region->kind == GpRegion::Area)
+    area = region->area;
+  return Fill(graphics, brush, std::move(area));
 }

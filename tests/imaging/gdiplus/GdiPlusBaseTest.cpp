@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -56,6 +57,15 @@ TEST(GdipError, MessagesOfEveryStatus) {
   EXPECT_NO_THROW(GdipCheck(GpStatus::Ok));
   EXPECT_THROW(GdipCheck(GpStatus::InvalidParameter), EGdipError);
 }
+
+// Interfaces that are only passed are types of their own, and only a wrapper sets its handle.
+template <class T>
+concept HandleSettable = requires(T& t) { t.SetNativeHandle(nullptr); };
+static_assert(!std::is_convertible_v<IGPPen, IGPImageAttributes>);
+static_assert(!std::is_convertible_v<IGPImageAttributes, IGPGraphicsPath>);
+static_assert(!std::is_convertible_v<IGPRegion, IGPGraphicsPath>);
+static_assert(!std::is_convertible_v<IGdiplusBase, IGPFont>);
+static_assert(!HandleSettable<TGPPen> && !HandleSettable<TGPBrush> && !HandleSettable<TGPImage>);
 
 TEST(GdipRecords, ColoursAndHandles) {
   EXPECT_EQ(TGPColor::MakeARGB(255, 255, 255, 255), 0xFFFFFFFFu);

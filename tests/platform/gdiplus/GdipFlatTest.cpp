@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 TEST(GdipFlat, CallsFailUntilStarted) {
   GpPen* pen = nullptr;
   ASSERT_EQ(GdipCreatePen1(0xFF000000u, 1, UnitWorld, &pen), GpStatus::GdiplusNotInitialized);
@@ -51,4 +56,92 @@ TEST(GdipFlat, RefusesWhatItDoesNotBuild) {
   EXPECT_EQ(GdipDeleteGraphics(g), GpStatus::Ok);
   EXPECT_EQ(GdipDisposeImage(bitmap), GpStatus::Ok);
   GdiplusShutdown(token);
+}
+
+namespace {
+// Starts the flat API for one test.
+struct TStarted {
+  std::uintptr_t token = 0;
+  TStarted() {
+    GdiplusStartupInput input;
+    GdiplusStartup(&token, &input, nullptr);
+  }
+  ~TStarted() { GdiplusShutdown(token); }
+};
+}  // namespace
+
+TEST(GdipFlat, RegionDataFromOutsideIsChecked) {
+  TStarted started;
+  GpRegion* region = nullptr;
+  GpRect rect{1, 2, 3, 4};
+  ASSERT_EQ(GdipCreateRegionRectI(&rect, &region), GpStatus::Ok);
+  std::uint32_t size = 0;
+  ASSERT_EQ(GdipGetRegionDataSize(region, &size), GpStatus::Ok);
+  std::vector<std::uint8_t> data(size);
+  EXPECT_EQ(GdipGetRegionData(region, data.data(), size - 1, nullptr), GpStatus::InsufficientBuffer);
+  ASSERT_EQ(GdipGetRegionData(region, data.data(), size, nullptr), GpStatus::Ok);
+  GdipDeleteRegion(region);
+
+  // Every cut, a wrong magic, a polygon count far beyond the data and a non-finite point.
+  auto withWord = [&](std::size_t at, std::uint32_t v) {
+    std::vector<std::uint8_t> d = data;
+    std::memcpy(d.data() + at, &v, 4);
+    return d;
+  };
+  const float nan = std::nanf("");
+  std::uint32_t nanBits;
+  std::memcpy(&nanBits, &nan, 4);
+  std::vector<std::vector<std::uint8_t>> hostile = {
+      withWord(0, 0x12345678u),      // magic
+      withWord(8, 7),                // kind
+      withWord(16, 0x40000000u),     // polygons
+      withWord(20, 0x7FFFFFFFu),     // points of the first polygon
+      withWord(24, nanBits),         // its first x
+  };
+  for (std::size_t cut = 0; cut < data.size(); ++cut)
+    hostile.emplace_back(data.begin(), data.begin() + std::ptrdiff_t(cut));
+  for (const auto& d : hostile) {
+    GpRegion* r = nullptr;
+    EXPECT_EQ(GdipCreateRegionRgnData(d.data(), int(d.size()), &r), GpStatus::InvalidParameter);
+    EXPECT_EQ(r, nullptr);
+  }
+  GpRegion* back = nullptr;
+  ASSERT_EQ(GdipCreateRegionRgnData(data.data(), int(data.size()), &back), GpStatus::Ok);
+  BOOL visible = 0;
+  EXPECT_EQ(GdipIsVisibleRegionPointI(back, 3, 5, nullptr, &visible), GpStatus::Ok);
+  EXPECT_TRUE(visible);
+  GdipDeleteRegion(back);
+}
+
+TEST(GdipFlat, ShapesRefuseBadArgumentsAndStayBounded) {
+  TStarted started;
+  TPixelImage target(8, 8);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromPixelImage(&target, &g), GpStatus::Ok);
+  GpPen* pen = nullptr;
+  ASSERT_EQ(GdipCreatePen1(0xFF000000u, 1, UnitPixel, &pen), GpStatus::Ok);
+  GpSolidFill* brush = nullptr;
+  ASSERT_EQ(GdipCreateSolidFill(0xFF000000u, &brush), GpStatus::Ok);
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(GdipDrawLine(g, pen, 0, 0, inf, 0), GpStatus::InvalidParameter);
+  EXPECT_EQ(GdipFillRectangle(g, brush, std::nanf(""), 0, 1, 1), GpStatus::InvalidParameter);
+  EXPECT_EQ(GdipDrawLines(g, pen, nullptr, 0), GpStatus::InvalidParameter);
+  EXPECT_EQ(GdipFillRectangle(g, nullptr, 0, 0, 1, 1), GpStatus::InvalidParameter);
+  GpMatrix* matrix = nullptr;
+  ASSERT_EQ(GdipCreateMatrix(&matrix), GpStatus::Ok);
+  EXPECT_EQ(GdipScaleMatrix(matrix, inf, 1, MatrixOrderPrepend), GpStatus::InvalidParameter);
+  EXPECT_EQ(GdipTranslateMatrix(matrix, 1, 1, 2), GpStatus::InvalidParameter);
+  GpPoint far{2000000000, 0};
+  ASSERT_EQ(GdipScaleMatrix(matrix, 4, 1, MatrixOrderPrepend), GpStatus::Ok);
+  EXPECT_EQ(GdipTransformMatrixPointsI(matrix, &far, 1), GpStatus::ValueOverflow);
+  // Coordinates far away neither hang nor touch memory outside the target.
+  EXPECT_EQ(GdipFillRectangle(g, brush, -1e8f, -1e8f, 2e8f, 2e8f), GpStatus::Ok);
+  EXPECT_EQ(target.Pixel(7, 7), 0xFF000000u);
+  float pattern[2] = {1e-6f, 1e-6f};
+  ASSERT_EQ(GdipSetPenDashArray(pen, pattern, 2), GpStatus::Ok);
+  EXPECT_EQ(GdipDrawLine(g, pen, -1e8f, 3, 1e8f, 3), GpStatus::Ok);
+  GdipDeleteMatrix(matrix);
+  GdipDeleteBrush(brush);
+  GdipDeletePen(pen);
+  GdipDeleteGraphics(g);
 }

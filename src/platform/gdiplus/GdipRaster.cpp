@@ -1,0 +1,251 @@
+// Shapes into pixels: scanning at pixel centres, antialiased coverage, brush colours and source-
+// over blending onto the surface.
+#include "platform/gdiplus/GdipRaster_p.h"
+
+#include "platform/image/PixelImage_p.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Edge {
+  double x0, y0, y1, dxdy;
+  int dir;
+  double XAt(double y) const { return x0 + (y - y0) * dxdy; }
+};
+
+std::vector<Edge> EdgesOf(const QPainterPath& path) {
+  std::vector<Edge> edges;
+  for (const QPolygonF& poly : path.toSubpathPolygons()) {
+    for (qsizetype i = 0, n = poly.size(); i < n; ++i) {
+      QPointF a = poly[i], b = poly[(i + 1) % n];
+      if (a.y() == b.y() || !std::isfinite(a.y()) || !std::isfinite(b.y())) continue;
+      int dir = 1;
+      if (a.y() > b.y()) std::swap(a, b), dir = -1;
+      edges.push_back({a.x(), a.y(), b.y(), (b.x() - a.x()) / (b.y() - a.y()), dir});
+    }
+  }
+  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });
+  return edges;
+}
+
+// Whether a winding count lies inside by the rule.
+bool Inside(int count, bool winding) { return winding ? count != 0 : (count & 1) != 0; }
+
+// The first row at or below y, limited to [lo, hi].
+int RowAtOrBelow(double y, int lo, int hi) {
+  double r = std::ceil(y);
+  return r <= lo ? lo : r >= hi ? hi : int(r);
+}
+
+int Channel(ARGB c, int shift) { return int((c >> shift) & 0xFF); }
+
+// Source over in non-premultiplied ARGB; cover in 0..255.
+ARGB Over(ARGB dst, ARGB src, int cover) {
+  int sa255 = Channel(src, 24) * cover;  // alpha times 255
+  if (sa255 == 0) return dst;
+  if (sa255 == 255 * 255) return src;
+  double sa = sa255 / 65025.0, da = Channel(dst, 24) / 255.0;
+  double oa = sa + da * (1 - sa);
+  ARGB out = ARGB(std::lround(oa * 255)) << 24;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    double c = (Channel(src, shift) * sa + Channel(dst, shift) * da * (1 - sa)) / oa;
+    out |= ARGB(std::clamp(std::lround(c), 0L, 255L)) << shift;
+  }
+  return out;
+}
+
+double ToLinear(int c) { return std::pow(c / 255.0, 2.2); }
+int FromLinear(double v) { return int(std::lround(std::pow(std::clamp(v, 0.0, 1.0), 1 / 2.2) * 255)); }
+
+ARGB Mix(ARGB a, ARGB b, double f, bool gamma) {
+  ARGB out = 0;
+  for (int shift = 0; shift <= 24; shift += 8) {
+    int ca = Channel(a, shift), cb = Channel(b, shift);
+    int c = gamma && shift != 24 ? FromLinear(ToLinear(ca) * (1 - f) + ToLinear(cb) * f)
+                                 : int(std::lround(ca * (1 - f) + cb * f));
+    out |= ARGB(std::clamp(c, 0, 255)) << shift;
+  }
+  return out;
+}
+
+// The segment of sorted positions holding t and the share of t within it.
+std::size_t SegmentOf(const std::vector<float>& positions, double t, double& share) {
+  std::size_t i = 0;
+  while (i + 2 < positions.size() && t > positions[i + 1]) ++i;
+  double span = double(positions[i + 1]) - positions[i];
+  share = span > 0 ? std::clamp((t - positions[i]) / span, 0.0, 1.0) : 1.0;
+  return i;
+}
+
+// v within [0, n) after tiling, mirrored in every other tile when flip.
+std::int64_t Wrap(std::int64_t v, std::int64_t n, bool flip) {
+  std::int64_t q = v >= 0 ? v / n : -((-v + n - 1) / n);
+  std::int64_t r = v - q * n;
+  return flip && (q & 1) ? n - 1 - r : r;
+}
+
+std::int64_t Texel(double v) { return std::int64_t(std::floor(std::clamp(v, -1e15, 1e15) + 1e-9)); }
+
+}  // namespace
+
+std::vector<TGpFigure> GdipFiguresOf(const GpPath& path) {
+  std::vector<TGpFigure> figures;
+  QList<QPolygonF> polys = path.path.toSubpathPolygons();
+  for (qsizetype i = 0; i < polys.size(); ++i) {
+    TGpFigure f;
+    f.closed = std::size_t(i) < path.closed.size() && path.closed[std::size_t(i)];
+    f.points.assign(polys[i].begin(), polys[i].end());
+    if (f.closed && f.points.size() > 1 && f.points.front() == f.points.back()) f.points.pop_back();
+    figures.push_back(std::move(f));
+  }
+  return figures;
+}
+
+void GdipScanPath(const QPainterPath& path, const QRect& clip, const TGpBandSink& sink) {
+  std::vector<Edge> edges = EdgesOf(path);
+  if (edges.empty() || clip.isEmpty()) return;
+  const bool winding = path.fillRule() == Qt::WindingFill;
+  const int left = clip.left(), right = clip.left() + clip.width();
+  const int top = clip.top(), bottom = clip.top() + clip.height();
+  double ymax = edges.front().y1;
+  for (const Edge& e : edges) ymax = std::max(ymax, e.y1);
+  int y = RowAtOrBelow(edges.front().y0, top, bottom);
+  const int end = RowAtOrBelow(ymax, top, bottom);
+  std::size_t next = 0;
+  std::vector<const Edge*> active;
+  std::vector<std::pair<double, int>> xs;
+  while (y < end) {
+    while (next < edges.size() && edges[next].y0 <= y) active.push_back(&edges[next++]);
+    std::erase_if(active, [y](const Edge* e) { return e->y1 <= y; });
+    // Rows repeat until an edge starts or ends, as long as every edge is vertical.
+    int bandEnd = next < edges.size() ? RowAtOrBelow(edges[next].y0, y + 1, end) : end;
+    bool vertical = true;
+    xs.clear();
+    for (const Edge* e : active) {
+      bandEnd = std::min(bandEnd, RowAtOrBelow(e->y1, y + 1, end));
+      vertical = vertical && e->dxdy == 0;
+      xs.emplace_back(e->XAt(y), e->dir);
+    }
+    if (!vertical) bandEnd = y + 1;
+    std::sort(xs.begin(), xs.end());
+    int count = 0;
+    double start = 0;
+    for (const auto& [x, dir] : xs) {
+      bool was = Inside(count, winding);
+      count += dir;
+      bool is = Inside(count, winding);
+      if (!was && is) start = x;
+      if (was && !is) {
+        int x1 = RowAtOrBelow(start, left, right), x2 = RowAtOrBelow(x, left, right);
+        if (x2 > x1) sink(y, bandEnd, x1, x2);
+      }
+    }
+    y = bandEnd;
+  }
+}
+
+bool GdipPathContains(const QPainterPath& path, double x, double y) {
+  int count = 0;
+  for (const Edge& e : EdgesOf(path))
+    if (e.y0 <= y && y < e.y1 && e.XAt(y) <= x) count += e.dir;
+  return Inside(count, path.fillRule() == Qt::WindingFill);
+}
+
+TGpBrushSampler::TGpBrushSampler(const GpBrush& brush)
+    : FBrush(brush), FInverse(brush.transform.inverted()) {
+  if (brush.type == BrushTypeHatchFill) GdipHatchPattern(brush.hatchStyle, FHatch);
+}
+
+ARGB TGpBrushSampler::At(int x, int y) const {
+  switch (FBrush.type) {
+    case BrushTypeHatchFill:
+      return (FHatch[y & 7] >> (7 - (x & 7))) & 1 ? FBrush.fore : FBrush.back;
+    case BrushTypeTextureFill: {
+      const TPixelImage& image = *FBrush.texture;
+      QPointF p = FInverse.map(QPointF(x, y));
+      std::int64_t tx = Texel(p.x()), ty = Texel(p.y()), w = image.Width(), h = image.Height();
+      if (FBrush.wrapMode == WrapModeClamp) {
+        if (tx < 0 || ty < 0 || tx >= w || ty >= h) return 0;
+      } else {
+        tx = Wrap(tx, w, FBrush.wrapMode == WrapModeTileFlipX || FBrush.wrapMode == WrapModeTileFlipXY);
+        ty = Wrap(ty, h, FBrush.wrapMode == WrapModeTileFlipY || FBrush.wrapMode == WrapModeTileFlipXY);
+      }
+      return image.Pixel(int(tx), int(ty));
+    }
+    case BrushTypeLinearGradient: {
+      QPointF p = FInverse.map(QPointF(x, y));
+      return GradientAt(FBrush.ta * p.x() + FBrush.tb * p.y() + FBrush.tc);
+    }
+    default:
+      return FBrush.color;
+  }
+}
+
+ARGB TGpBrushSampler::GradientAt(double t) const {
+  if (!std::isfinite(t)) t = 0;
+  // Along the gradient the flips in x mirror every other band; tiles and flips in y repeat it.
+  if (FBrush.wrapMode == WrapModeTileFlipX || FBrush.wrapMode == WrapModeTileFlipXY) {
+    t = std::fmod(t, 2.0);
+    if (t < 0) t += 2;
+    if (t > 1) t = 2 - t;
+  } else {
+    t -= std::floor(t);
+  }
+  double share = 0;
+  if (FBrush.presetColors.size() >= 2) {
+    std::size_t i = SegmentOf(FBrush.presetPositions, t, share);
+    return Mix(FBrush.presetColors[i], FBrush.presetColors[i + 1], share, FBrush.gamma);
+  }
+  double f = t;
+  if (FBrush.blendFactors.size() >= 2) {
+    std::size_t i = SegmentOf(FBrush.blendPositions, t, share);
+    f = FBrush.blendFactors[i] + (FBrush.blendFactors[i + 1] - FBrush.blendFactors[i]) * share;
+  } else if (FBrush.blendFactors.size() == 1) {
+    f = FBrush.blendFactors[0];
+  }
+  return Mix(FBrush.lineColors[0], FBrush.lineColors[1], f, FBrush.gamma);
+}
+
+GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush& brush) {
+  QImage& surface = QImageOf(graphics.image ? graphics.image->pixels : *graphics.target);
+  if (surface.isNull() || area.empty()) return GpStatus::Ok;
+  if (!surface.bits()) return GpStatus::OutOfMemory;  // the copy on write failed
+  QRectF bounds;
+  for (const QPainterPath& piece : area) bounds |= piece.controlPointRect();
+  if (!GdipFinite({bounds.left(), bounds.top(), bounds.right(), bounds.bottom()}))
+    bounds &= QRectF(-1e9, -1e9, 2e9, 2e9);
+  QRect box = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & surface.rect();
+  if (box.isEmpty()) return GpStatus::Ok;
+  QImage mask(box.size(), QImage::Format_Alpha8);
+  if (mask.isNull()) return GpStatus::OutOfMemory;
+  mask.fill(0);
+  const int mode = graphics.smoothingMode;
+  if (mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality || mode > 4) {
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0.5 - box.x(), 0.5 - box.y());  // pixel centres on integer coordinates
+    for (const QPainterPath& piece : area) painter.fillPath(piece, QColor(0, 0, 0, 255));
+  } else {
+    for (const QPainterPath& piece : area)
+      GdipScanPath(piece, box, [&](int top, int bottom, int x1, int x2) {
+        for (int y = top; y < bottom; ++y)
+          std::fill_n(mask.scanLine(y - box.y()) + (x1 - box.x()), x2 - x1, std::uint8_t(255));
+      });
+  }
+  TGpBrushSampler sampler(brush);
+  const bool opaque = graphics.image && !GdipFormatHasAlpha(graphics.image->format);
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const std::uint8_t* cover = mask.constScanLine(y - box.y());
+    auto* row = reinterpret_cast<ARGB*>(surface.scanLine(y));
+    for (int x = box.left(); x <= box.right(); ++x) {
+      int c = cover[x - box.x()];
+      if (c == 0) continue;
+      row[x] = Over(row[x], sampler.At(x, y), c);
+      if (opaque) row[x] |= 0xFF000000u;
+    }
+  }
+  return GpStatus::Ok;
+}

@@ -1,0 +1,48 @@
+// Private to the platform layer: how the GDI+ stand-in turns shapes into pixels. Shapes are
+// scanned at pixel centres (integer coordinates, runs [left, right) in each row) or, when
+// antialiased, covered by area through Qt's rasterizer; brushes then colour every covered pixel.
+#pragma once
+
+#include "platform/gdi/Regions.h"
+#include "platform/gdiplus/GdipFlat_p.h"
+
+#include <QPolygonF>
+#include <functional>
+#include <vector>
+
+// One figure of a path, curves flattened.
+struct TGpFigure {
+  std::vector<QPointF> points;
+  bool closed = false;
+};
+std::vector<TGpFigure> GdipFiguresOf(const GpPath& path);
+
+// Calls sink(top, bottom, x1, x2) for the runs [x1, x2) of the rows [top, bottom) of clip whose
+// pixel centres lie inside path (by its fill rule); bands come top to bottom, runs left to right.
+using TGpBandSink = std::function<void(int top, int bottom, int x1, int x2)>;
+void GdipScanPath(const QPainterPath& path, const QRect& clip, const TGpBandSink& sink);
+// The same rule for one point.
+bool GdipPathContains(const QPainterPath& path, double x, double y);
+
+// An area to paint: a pixel belongs to it when it belongs to any of the pieces.
+using TGpArea = std::vector<QPainterPath>;
+// Paints area with brush over the graphics object's surface (source over).
+GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush& brush);
+// The area a pen covers when it strokes the figures.
+GpStatus GdipStrokeArea(const GpPen& pen, const std::vector<TGpFigure>& figures, TGpArea& area);
+// Strokes the figures with the pen.
+GpStatus GdipStrokeFigures(GpGraphics& graphics, const GpPen& pen,
+                           const std::vector<TGpFigure>& figures);
+
+// The colour of a brush at each pixel centre of the surface.
+class TGpBrushSampler {
+public:
+  explicit TGpBrushSampler(const GpBrush& brush);
+  ARGB At(int x, int y) const;
+
+private:
+  ARGB GradientAt(double t) const;
+  const GpBrush& FBrush;
+  QTransform FInverse;  // surface to brush space
+  std::uint8_t FHatch[8] = {};
+};
