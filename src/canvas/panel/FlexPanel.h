@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+enum TFlexLoadFunc { lfNew, lfAdd };
+
 using TFlexNotifyEvent = std::function<void(TObject* Sender, TFlexControl* Control, TFlexNotify Notify)>;
 using TFlexPropEvent = std::function<void(TObject* Sender, TCustomProp* Prop)>;
 
@@ -55,6 +57,15 @@ public:
   void SetAutoNames(bool Value) { FAutoNames = Value; }
   void SetAutoNameNumbs(bool Value) { FAutoNameNumbs = Value; }
   TFlexCustomScheme* DefaultScheme() const;
+
+  // ---- stream (text form)
+  // Writes "document <name>", the document's properties, the layers, then AControl's children
+  // (ChildrenOnly) or AControl; null means the whole document. Saving the whole document clears
+  // Modified.
+  bool SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl = nullptr, bool ChildrenOnly = false);
+  // lfNew replaces the document (a failed load leaves a new empty one); lfAdd reads the controls
+  // into the active scheme. Raises "Data format error" for a stream that is no document.
+  bool LoadFromFiler(TFlexFiler& Filer, TFlexLoadFunc LoadFunc);
 
   // ---- coordinates, zoom and scrolling
   // The window pixel, in the scaled document, of the client area's top-left corner.
