@@ -173,6 +173,7 @@ private:
   TFlexPaintState GetPaintState() const override { return FPaint; }
   void SetPaintState(const TFlexPaintState& State) override { FPaint = State; }
   void WMPaint(TCanvas& Canvas, const TRect& Update);
+  void LoadDocument(TFlexFiler& Filer, bool isNew);
   bool Painting() const { return FPaintLocks > 0; }
   TRect DocExtent() const;
   void PaintFrameAndShadow(TCanvas& Canvas, int W, int H);

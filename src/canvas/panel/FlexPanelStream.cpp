@@ -38,6 +38,13 @@ bool TFlexPanel::SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl, bool Chi
 
 bool TFlexPanel::LoadFromFiler(TFlexFiler& Filer, TFlexLoadFunc LoadFunc) {
   bool isNew = LoadFunc == lfNew;
+  LoadDocument(Filer, isNew);
+  // After the references are resolved: resolving them changes properties.
+  if (isNew) FModified = false;
+  return true;
+}
+
+void TFlexPanel::LoadDocument(TFlexFiler& Filer, bool isNew) {
   if (isNew) FHistory->DisableRecording();
   BeginLoading();
   TFinally done{[this, isNew] {
@@ -77,7 +84,5 @@ bool TFlexPanel::LoadFromFiler(TFlexFiler& Filer, TFlexLoadFunc LoadFunc) {
   if (isNew) {
     if (!FActiveScheme && FSchemes->Count() > 0) FActiveScheme = FSchemes->GetScheme(0);
     if (!FActiveLayer && FLayers->Count() > 0) FActiveLayer = FLayers->GetLayer(0);
-    FModified = false;
   }
-  return true;
 }
