@@ -1,6 +1,8 @@
 // Fuzz target: an album file or project file read into the album set, saved back into memory,
 // and read again; every GUID that could name a file must be one.
+#include "canvas/base/CanvasStartup.h"
 #include "model/AlbumSet.h"
+#include "model/ModelStartup.h"
 #include "model/XmlProject.h"
 #include "platform/runtime/Guid.h"
 
@@ -45,5 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckNames(again);
   again.freeAllAlbums();
   set.freeAllAlbums();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CanvasStartup();
+  ModelStartup();
   return 0;
 }

@@ -3,6 +3,7 @@
 // reads back unchanged. The same text is then read as control blocks into a document (groups,
 // layer and scheme references), which must also write and read back unchanged. Only the
 // stream's read error may leave the readers.
+#include "canvas/base/CanvasStartup.h"
 #include "canvas/base/FlexTestOwner.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/props/FlexProps.h"
@@ -115,5 +116,10 @@ void LoadProps(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   LoadProps(data, size);
   LoadControls(std::string(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CanvasStartup();
   return 0;
 }

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as the embedded graphic of a picture property and as the bitmap of a
 // brush property; whatever loads is drawn, packed and unpacked.
+#include "canvas/base/CanvasStartup.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/props/PictureProp.h"
 
@@ -30,5 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     brush.PaintAlternate(target.Canvas(), {0, 0, 8, 8}, {0, 0, 8, 8}, 100, true);
   } catch (const Exception&) {
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CanvasStartup();
   return 0;
 }

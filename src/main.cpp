@@ -1,4 +1,8 @@
 // quiltbook: the photo-album application.
 #include "app/AppMain.h"
+#include "app/AppStartup.h"
 
-int main(int argc, char** argv) { return RunQuiltbook(argc, argv); }
+int main(int argc, char** argv) {
+  QuiltbookStartup();
+  return RunQuiltbook(argc, argv);
+}

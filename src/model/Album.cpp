@@ -33,14 +33,31 @@ TQB_Album::~TQB_Album() = default;
 
 void TQB_Album::FreeAllPages() { FreeItems(); }
 
-int TQB_Album::Add(TQB_Page* Page) {
+void TQB_Album::Adopt(TQB_Page* Page) const {
+  if (!Page) return;
   Page->AllPhotos = AllPhotos;
+  Page->Photos().AllPhotos = AllPhotos;
+}
+
+int TQB_Album::Add(TQB_Page* Page) {
+  Adopt(Page);
   return TQB_List::Add(Page);
 }
 
 void TQB_Album::Insert(int Index, TQB_Page* Page) {
   TQB_List::Insert(Index, Page);
-  Page->AllPhotos = AllPhotos;
+  Adopt(Page);
+}
+
+void TQB_Album::SetItem(int Index, TQB_Page* Page) {
+  TQB_List::SetItem(Index, Page);
+  Adopt(Page);
+}
+
+void TQB_AlbumDeleter::operator()(TQB_Album* Album) const {
+  if (!Album) return;
+  Album->FreeAllPages();
+  delete Album;
 }
 
 int TQB_Album::AddWithSort(TQB_Page* Page) {
@@ -108,9 +125,8 @@ void TQB_Album::loadFromXML(const TXMLItem& AlbumNode) {
     auto page = std::make_unique<TQB_Page>(FPageTitleDefault.get(), AllPhotos);
     // Entered in the album before loading, so that a failure part-way leaves nothing behind
     // that the album does not own (its photos are in the index by then).
-    TQB_Page* p = page.release();
-    Add(p);
-    p->loadFromXML(*node);
+    Add(page.get());
+    page.release()->loadFromXML(*node);
   }
 }
 

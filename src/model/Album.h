@@ -11,14 +11,26 @@
 
 class TXMLItem;
 
-// One album: its pages in order. Frees its pages only in FreeAllPages.
-class TQB_Album : public TQB_List<TQB_Page> {
+// One album: its pages in order. Frees its pages only in FreeAllPages. Every way of putting a
+// page in gives it the album's photo index.
+class TQB_Album : private TQB_List<TQB_Page> {
 public:
   TQB_Album();
   // Frees PageTitleDefault only.
   ~TQB_Album();
   TQB_Album(const TQB_Album&) = delete;
   TQB_Album& operator=(const TQB_Album&) = delete;
+
+  using TQB_List::Count;
+  using TQB_List::GetItem;
+  using TQB_List::operator[];
+  using TQB_List::IndexOf;
+  using TQB_List::Remove;
+  using TQB_List::Delete;
+  using TQB_List::Move;
+  using TQB_List::Clear;
+  using TQB_List::begin;
+  using TQB_List::end;
 
   String GroupName;            // empty: in no group
   String Title;
@@ -34,9 +46,11 @@ public:
 
   // Frees every page and empties the album.
   void FreeAllPages();
-  // Append or insert, giving the page the album's AllPhotos.
+  // Append, insert or replace (the page that was there is not freed), giving the page and its
+  // photo list the album's AllPhotos.
   int Add(TQB_Page* Page);
   void Insert(int Index, TQB_Page* Page);
+  void SetItem(int Index, TQB_Page* Page);
   // Before the first page with a greater title (ordinal); returns where the page stands.
   int AddWithSort(TQB_Page* Page);
 
@@ -52,5 +66,13 @@ public:
   void saveToFile(const String& FileName) const;
 
 private:
+  void Adopt(TQB_Page* Page) const;
+
   std::unique_ptr<TQB_Memo> FPageTitleDefault;
 };
+
+// Frees an album with its pages: the owner of an album that no set holds.
+struct TQB_AlbumDeleter {
+  void operator()(TQB_Album* Album) const;
+};
+using TQB_AlbumPtr = std::unique_ptr<TQB_Album, TQB_AlbumDeleter>;

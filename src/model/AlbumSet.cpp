@@ -58,18 +58,29 @@ TQB_Albums::~TQB_Albums() = default;
 
 void TQB_Albums::freeAllAlbums() {
   for (int i = 0; i < Count(); ++i) {
-    TQB_Album* album = GetItem(i);
-    SetItem(i, nullptr);
-    if (!album) continue;
-    album->FreeAllPages();
-    delete album;
+    TQB_AlbumPtr album(GetItem(i));
+    TQB_List::SetItem(i, nullptr);
   }
   Clear();
 }
 
+void TQB_Albums::Adopt(TQB_Album* Album) const {
+  if (Album && !Album->AllPhotos) Album->AllPhotos = FAllPhotos.get();
+}
+
 int TQB_Albums::Add(TQB_Album* Album) {
-  if (!Album->AllPhotos) Album->AllPhotos = FAllPhotos.get();
+  Adopt(Album);
   return TQB_List::Add(Album);
+}
+
+void TQB_Albums::Insert(int Index, TQB_Album* Album) {
+  TQB_List::Insert(Index, Album);
+  Adopt(Album);
+}
+
+void TQB_Albums::SetItem(int Index, TQB_Album* Album) {
+  TQB_List::SetItem(Index, Album);
+  Adopt(Album);
 }
 
 TQB_Album* TQB_Albums::findAlbumByGUID(StringView AGUID) const {
@@ -209,15 +220,16 @@ void TQB_Albums::loadFromXML(const TXMLItem& RootNode) {
         String guid = node->GetStringValue();
         if (IsValidGUIDString(guid)) FTempAlbumLinks->Add(guid);
       } else if (node->Tag() == kAlbum) {
-        auto album = std::make_unique<TQB_Album>();
+        TQB_AlbumPtr album(new TQB_Album());
         album->AllPhotos = FAllPhotos.get();
         album->loadFromXML(*node);
-        if (!IsSampleAlbum(album->GUID)) {
-          Add(album.release());
-        } else {
+        if (IsSampleAlbum(album->GUID)) {
           // Sample albums always come from their files.
           FTempAlbumLinks->Add(album->GUID);
-          album->FreeAllPages();
+        } else if (!findAlbumByGUID(album->GUID)) {
+          // A second album with the same AlbumID would be saved into the first one's file.
+          Add(album.get());
+          album.release();
         }
       }
     }
@@ -240,16 +252,14 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
     doc.LoadFromFile(fileName);
     const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum);
     if (!node) continue;
-    auto album = std::make_unique<TQB_Album>();
+    TQB_AlbumPtr album(new TQB_Album());
     album->AllPhotos = FAllPhotos.get();
     album->loadFromXML(*node);
     // A file whose AlbumID is not its name could bring an album twice, and both would be
     // saved into one file.
-    if (findAlbumByGUID(album->GUID)) {
-      album->FreeAllPages();
-      continue;
-    }
-    Add(album.release());
+    if (findAlbumByGUID(album->GUID)) continue;
+    Add(album.get());
+    album.release();
   }
   FTempAlbumLinks->Clear();
 }

@@ -12,14 +12,26 @@ class TXMLItem;
 // The tree's text for the empty group name.
 inline constexpr char16_t kNoGroupName[] = u"グループ名未設定";
 
-// The album set. Frees its albums only in freeAllAlbums.
-class TQB_Albums : public TQB_List<TQB_Album> {
+// The album set. Frees its albums only in freeAllAlbums. Every way of putting an album in gives
+// one without photo index the set's.
+class TQB_Albums : private TQB_List<TQB_Album> {
 public:
   TQB_Albums();
   // Frees TempAlbumLinks, AllPhotos and WatchFolders; not the albums.
   ~TQB_Albums();
   TQB_Albums(const TQB_Albums&) = delete;
   TQB_Albums& operator=(const TQB_Albums&) = delete;
+
+  using TQB_List::Count;
+  using TQB_List::GetItem;
+  using TQB_List::operator[];
+  using TQB_List::IndexOf;
+  using TQB_List::Remove;
+  using TQB_List::Delete;
+  using TQB_List::Move;
+  using TQB_List::Clear;
+  using TQB_List::begin;
+  using TQB_List::end;
 
   TStringList& WatchFolders() { return *FWatchFolders; }
   // Every photo of every album by file path: sorted, duplicates accepted, case ignored.
@@ -30,8 +42,11 @@ public:
 
   // Frees every album with its pages and empties the set.
   void freeAllAlbums();
-  // Appends; an album without index gets the set's.
+  // Append, insert or replace (the album that was there is not freed); an album without
+  // index gets the set's.
   int Add(TQB_Album* Album);
+  void Insert(int Index, TQB_Album* Album);
+  void SetItem(int Index, TQB_Album* Album);
 
   TQB_Album* findAlbumByGUID(StringView AGUID) const;
   TQB_Photo* findPhotoByGUID(StringView AGUID) const;
@@ -66,6 +81,8 @@ public:
   void loadAlbumsFromTempAlbumLinks();
 
 private:
+  void Adopt(TQB_Album* Album) const;
+
   std::unique_ptr<TStringList> FWatchFolders;
   std::unique_ptr<TStringList> FAllPhotos;
   std::unique_ptr<TStringList> FTempAlbumLinks;

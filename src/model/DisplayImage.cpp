@@ -20,10 +20,10 @@ bool IsReadFailure(int status) {
          status == int(TGPStatus::AccessDenied);
 }
 
-// The data was read and is not a decodable image.
+// The data was read and is not a decodable image, or a JPEG's data failed while it was decoded
+// on first use. Out of memory, not implemented and the rest are failures of the moment.
 bool IsDecodeFailure(int status) {
-  return status == int(TGPStatus::GenericError) || status == int(TGPStatus::UnknownImageFormat) ||
-         status == int(TGPStatus::OutOfMemory) || status == int(TGPStatus::NotImplemented);
+  return status == int(TGPStatus::GenericError) || status == int(TGPStatus::UnknownImageFormat);
 }
 
 // The crop rectangle in pixels, or false when the photo is shown uncropped.
@@ -149,7 +149,8 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
       full = TGPBitmap::Create(photo.FilePath, false);
     } catch (const EGdipError& e) {
       if (IsReadFailure(e.Status())) return TPixelImage();
-      return std::nullopt;
+      if (IsDecodeFailure(e.Status())) return std::nullopt;
+      throw;
     }
     try {
       // A JPEG is decoded while it is drawn, so damage beyond its header shows here.
@@ -173,7 +174,8 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
   if (photo.ShowFrame && photo.Width > 0) {
     // The pixels that 2.2 mm of print take; canvas units are thousandths of a millimetre.
     int e = int(Round(ow * 2.2 / (photo.Width / 1000.0)));
-    if (e >= 1) {
+    // A frame as wide as the shorter side would leave no picture: it is left out.
+    if (e >= 1 && e < std::min(ow, oh)) {
       IGPPen pen = TGPPen::Create(TGPColor::MakeARGB(255, 255, 255, 255), 1.0f);
       pen->SetWidth(float(e));
       graphics->DrawRectangle(pen, e / 2, e / 2, ow - e, oh - e);

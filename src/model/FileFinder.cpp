@@ -1,17 +1,9 @@
 // The recursive file finder.
 #include "model/FileFinder.h"
 
-#include "platform/runtime/Codecs.h"
 #include "platform/runtime/FileSearch.h"
 
 #include <vector>
-
-namespace {
-
-// The main window draws random positions for new photos; the generator is seeded once here.
-const bool kRandomSeeded = (Randomize(), true);
-
-}  // namespace
 
 bool MatchesAttrFilter(int Filter, int Attr) {
   if (Attr & (faDirectory | faVolumeID)) return false;
@@ -21,7 +13,6 @@ bool MatchesAttrFilter(int Filter, int Attr) {
 }
 
 void FindFiles(const String& Mask, int Filter, TStringList& List, const TFindCallback& Callback) {
-  (void)kRandomSeeded;
   List.SetSorted(true);
   List.SetDuplicates(TDuplicates::dupIgnore);
   const String folder = ExtractFilePath(Mask);

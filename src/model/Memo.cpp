@@ -109,6 +109,7 @@ void TQB_MemoList::loadFromXML(const TXMLItem& MemoNode) {
     if (!items[i]) continue;
     auto memo = std::make_unique<TQB_Memo>();
     memo->loadFromXML(*items[i]);
-    Add(memo.release());
+    Add(memo.get());
+    memo.release();
   }
 }

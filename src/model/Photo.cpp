@@ -30,27 +30,23 @@ constexpr StringView kPhoto = u"photo";
 
 TQB_Photo::TQB_Photo() : GUID(NewGUIDString()), FTags(std::make_unique<TStringList>()) {
   ClearPicasaInfo(PicasaInfo);
+  // The photo-list dialog joins and splits tags at blanks.
+  FTags->SetDelimiter(u' ');
 }
 
-TQB_Photo::~TQB_Photo() {
-  // The picture is freed before anything else of the photo, while its canvas still lives.
-  if (FFlexControl && TCanvasFreeHook<TFlexControl>::Free)
-    TCanvasFreeHook<TFlexControl>::Free(FFlexControl);
-  FFlexControl = nullptr;
-}
+// The picture goes first of the photo's parts (FPicture is declared last), while its canvas
+// still lives.
+TQB_Photo::~TQB_Photo() = default;
 
 void TQB_Photo::SetFlexControl(TFlexControl* Picture) {
-  if (Picture && !TCanvasFreeHook<TFlexControl>::Free)
-    throw Exception(u"No canvas free hook installed");
-  TFlexControl* old = FFlexControl;
+  // Raises, with nothing changed, when no hook could free the picture later.
+  FPicture.Reset(Picture);
   FFlexControl = Picture;
-  if (old != Picture) FreeCanvasObject(old);
 }
 
 TFlexControl* TQB_Photo::ReleaseFlexControl() {
-  TFlexControl* old = FFlexControl;
   FFlexControl = nullptr;
-  return old;
+  return FPicture.Release();
 }
 
 std::unique_ptr<TQB_Photo> TQB_Photo::createCopy() const {
@@ -153,8 +149,8 @@ void TQB_Photos::loadFromXML(const TXMLItem& RootNode) {
     if (!node || node->Tag() != kPhoto) continue;
     auto photo = std::make_unique<TQB_Photo>();
     photo->loadFromXML(*node);
+    Add(photo.get());
     TQB_Photo* p = photo.release();
-    Add(p);
     if (AllPhotos) AllPhotos->AddObject(p->FilePath, p);
   }
 }

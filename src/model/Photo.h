@@ -14,7 +14,7 @@ class TXMLItem;
 class TQB_Photo : public TQB_BaseObject {
 public:
   TQB_Photo();
-  // Frees the picture control (through the canvas hook) and the tags.
+  // Frees the picture control (through the canvas hook) first, then the tags.
   ~TQB_Photo();
 
   String FilePath;
@@ -32,6 +32,7 @@ public:
   String Comment;
   int Photozou_ID = 0;    // 0 = not uploaded
 
+  // One tag per entry; the list's delimiter is the blank.
   TStringList& Tags() { return *FTags; }
   const TStringList& Tags() const { return *FTags; }
 
@@ -61,6 +62,8 @@ public:
 
 private:
   std::unique_ptr<TStringList> FTags;
+  // Owns the control that FFlexControl shows; declared last, so it goes first.
+  TCanvasOwner<TFlexControl> FPicture;
 };
 
 // Photos of a page in drawing order. Frees its photos only in FreeAllPhotos; Add and Remove

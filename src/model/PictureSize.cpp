@@ -80,7 +80,5 @@ TQB_PictureSize* TQB_PictureSizeList::findSize(StringView ASizeName) const {
 
 TQB_PictureSizeList& PictureSizeList() {
   static TQB_PictureSizeList list;
-  static const bool filled = (list.SetDefaultSizes(), true);
-  (void)filled;
   return list;
 }

@@ -51,5 +51,5 @@ private:
   std::vector<TQB_PictureSize*> FItems;
 };
 
-// The process-wide print-size table, filled with the standard sizes on first use.
+// The process-wide print-size table; ModelStartup fills it with the standard sizes.
 TQB_PictureSizeList& PictureSizeList();

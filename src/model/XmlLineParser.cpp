@@ -87,10 +87,12 @@ private:
   bool FUseBase64;
   std::vector<TRawAttribute> FAttributes;
   TForwardFind FEndTags{StringView(), u"</"};
+  TForwardFind FMarkup{StringView(), u"<"};
 };
 
 void TXMLLineParser::ParseLine(StringView line) {
   FEndTags = TForwardFind(line, u"</");
+  FMarkup = TForwardFind(line, u"<");
   size_t pos = 0;
   while (pos != npos) {
     size_t lt = line.find(u'<', pos);
@@ -103,7 +105,12 @@ void TXMLLineParser::ParseLine(StringView line) {
       TextToken(line.substr(pos, lt - pos), false);
       pos = lt;
     }
-    if (SkipBlanks(line, pos) != lt) return;  // text before a start tag: the rest is ignored
+    if (SkipBlanks(line, pos) != lt) {
+      // Text before a start tag: a line that begins so is ignored; after markup on the same
+      // line (a document written on one line) it is text of the open element.
+      if (pos == 0) return;
+      TextToken(line.substr(pos, lt - pos), false);
+    }
     pos = ParseMarkup(line, lt);
   }
 }
@@ -188,10 +195,10 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
     TextToken(line.substr(b + 1, close + 3 - b - 1), false);
     return close + 3;
   }
-  // Closed on the same line when the next end tag on it names this element.
+  // Closed on the same line when the next markup on it is an end tag naming this element.
   size_t et = FEndTags.From(b + 1);
   size_t afterName = et == npos ? npos : et + 2 + name.size();
-  if (afterName < line.size() && line[afterName] == u'>' &&
+  if (afterName < line.size() && line[afterName] == u'>' && FMarkup.From(b + 1) == et &&
       line.substr(et + 2, name.size()) == name) {
     TXMLItem* item = NewElement(name);
     item->FValue = Decode(line.substr(b + 1, et - b - 1));

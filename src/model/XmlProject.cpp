@@ -201,6 +201,10 @@ void AppendStartTag(String& s, const TXMLItem& item, bool base64) {
   }
 }
 
+// Deeper elements are written at this indentation, so that writing stays linear in the size of
+// the tree; nothing the program writes comes near it.
+constexpr size_t kMaxIndentDepth = 64;
+
 // Writes the children of root, depth first with an explicit stack.
 void WriteTree(const TXMLItem& root, bool indented, bool base64, TStringList& out) {
   struct Frame {
@@ -211,7 +215,7 @@ void WriteTree(const TXMLItem& root, bool indented, bool base64, TStringList& ou
   String line;
   auto startLine = [&](size_t depth) {
     line.clear();
-    if (indented) line.append(depth * 2, u' ');
+    if (indented) line.append(std::min(depth, kMaxIndentDepth) * 2, u' ');
   };
   while (!stack.empty()) {
     Frame& top = stack.back();

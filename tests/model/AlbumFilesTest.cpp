@@ -253,6 +253,47 @@ TEST_F(AlbumFiles, SameLinkTwiceLoadsTheAlbumOnce) {
   EXPECT_EQ(set.TempAlbumLinks().Count(), 0);
 }
 
+namespace {
+
+// A project element with an inline album per title, all with the AlbumID of TestGUID(7), each
+// with one photo at "/tmp/<title>.jpg".
+void AddInlineAlbums(TXMLItem* root, std::initializer_list<const char*> titles) {
+  TXMLItem* albums = root->CreateChild(u"Quiltbook", u"")->CreateChild(u"albums", u"");
+  for (const char* title : titles) {
+    TXMLItem* a = albums->CreateChild(u"album", u"");
+    a->SetElement(u"title", U(title));
+    a->SetElement(u"AlbumID", TestGUID(7));
+    a->CreateChild(u"pages", u"")->CreateChild(u"page", u"")->CreateChild(u"photos", u"")
+        ->CreateChild(u"photo", u"")->SetElement(u"path", u"/tmp/" + U(title) + u".jpg");
+  }
+}
+
+}  // namespace
+
+TEST_F(AlbumFiles, InlineAlbumsSharingAnAlbumIDLoadOnce) {
+  TXMLProject doc(false);
+  AddInlineAlbums(doc.RootItem(), {"first", "second"});
+  set.loadFromXML(*doc.RootItem());
+  ASSERT_EQ(set.Count(), 1);
+  EXPECT_EQ(set[0]->Title, u"first");
+  // The skipped album's photo left the index with it.
+  EXPECT_EQ(set.AllPhotos().ToVector(), std::vector<String>{u"/tmp/first.jpg"});
+}
+
+TEST_F(AlbumFiles, AFailedLoadFreesTheAlbumItWasReadingWithItsPages) {
+  // An index that refuses a second entry for one file makes the second photo fail to load.
+  set.AllPhotos().SetDuplicates(TDuplicates::dupError);
+  TXMLProject doc(false);
+  AddInlineAlbums(doc.RootItem(), {"same"});
+  TXMLItem* photos = doc.FindItemByNodeName(nullptr, u"photos");
+  photos->CreateChild(u"photo", u"")->SetElement(u"path", u"/tmp/same.jpg");
+  EXPECT_THROW(set.loadFromXML(*doc.RootItem()), EListError);
+  EXPECT_EQ(set.Count(), 0);
+  // The page and its photos are gone (the leak checker sees the rest), and with them the
+  // first photo's index entry.
+  EXPECT_EQ(set.AllPhotos().Count(), 0);
+}
+
 TEST_F(AlbumFiles, InlineSampleAlbumIsTakenFromItsFileAfterTheInlineAlbums) {
   // A snapshot holding an edited sample album inline, between two albums of the user.
   TXMLProject snapshot(false);

@@ -221,6 +221,32 @@ TEST(AlbumPages, ListOfPhotosAndLookUps) {
   return ::testing::AssertionSuccess();
 }
 
+TEST(PhotoIndex, EveryWayIntoAnAlbumOrTheSetGivesTheIndex) {
+  // The list base that would skip the index is out of reach.
+  static_assert(!std::is_convertible_v<TQB_Album*, TQB_List<TQB_Page>*>);
+  static_assert(!std::is_convertible_v<TQB_Albums*, TQB_List<TQB_Album>*>);
+  TQB_Albums set;
+  TQB_Album* album = AddNewAlbum(set);
+  ASSERT_EQ(album->AllPhotos, &set.AllPhotos());
+  auto* first = new TQB_Page(nullptr, nullptr);
+  album->Add(first);
+  album->SetItem(0, new TQB_Page(nullptr, nullptr));
+  delete first;  // replaced, not freed
+  album->Insert(0, new TQB_Page(nullptr, nullptr));
+  for (TQB_Page* page : *album) {
+    EXPECT_EQ(page->AllPhotos, &set.AllPhotos());
+    EXPECT_EQ(page->Photos().AllPhotos, &set.AllPhotos());
+  }
+  auto* other = new TQB_Album;
+  set.Insert(0, other);
+  EXPECT_EQ(other->AllPhotos, &set.AllPhotos());
+  auto* replaced = new TQB_Album;
+  set.SetItem(0, replaced);
+  EXPECT_EQ(replaced->AllPhotos, &set.AllPhotos());
+  delete other;
+  set.freeAllAlbums();
+}
+
 TEST(PhotoIndex, StaysSortedWithDuplicatesThroughEdits) {
   TAlbumFolders folders;
   TQB_Albums set;

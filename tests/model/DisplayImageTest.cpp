@@ -162,6 +162,22 @@ TEST(DisplayImage, WhiteFrameOfTwoPointTwoMillimetres) {
   }
 }
 
+TEST(DisplayImage, FrameAsWideAsTheShorterSideIsLeftOut) {
+  TTempDir dir;
+  struct Case {
+    int w, h, width;  // E = Nearest(w * 2.2 / (width / 1000))
+  } cases[] = {{200, 8, 1000}, {100, 20, 11000}, {20, 100, 2200}};
+  for (const Case& c : cases) {
+    TQB_DisplayImageFields p = Photo(WritePhoto(dir, u"narrow.jpg", c.w, c.h));
+    p.GUID.clear();
+    p.ShowFrame = true;
+    p.Width = c.width;
+    TPixelImage picture = Build(p, dir.Path());
+    ASSERT_EQ(picture.Width(), c.w);
+    EXPECT_LT(picture.Pixel(c.w / 4, c.h / 2) & 0xFF, 0x80u) << c.w << "x" << c.h;
+  }
+}
+
 TEST(DisplayImage, FrameWidthFollowsThePrintWidth) {
   // Bitmap width, photo width in canvas units -> frame pixels Nearest(BW * 2.2 / (Width / 1000)).
   const struct {
@@ -206,6 +222,20 @@ TEST(DisplayImage, MissingUnreadableAndUndecodablePhotos) {
   WriteTestFile(dir.File(u"cut.jpg"), bytes.substr(0, bytes.size() / 2));
   TQB_DisplayImageFields cut = Photo(dir.File(u"cut.jpg"));
   EXPECT_FALSE(QB_BuildDisplayImage(cut, dir.Path()).has_value());
+
+  // Too large to decode is a failure of the moment, not a photo to drop.
+  std::string huge = bytes;
+  size_t sof = huge.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  huge.replace(sof + 5, 4, "\xFF\xF0\xFF\xF0");  // 65520 x 65520
+  WriteTestFile(dir.File(u"huge.jpg"), huge);
+  TQB_DisplayImageFields big = Photo(dir.File(u"huge.jpg"));
+  try {
+    QB_BuildDisplayImage(big, dir.Path());
+    ADD_FAILURE() << "no EGdipError";
+  } catch (const EGdipError& e) {
+    EXPECT_EQ(e.Status(), int(TGPStatus::OutOfMemory));
+  }
 
   if (geteuid() != 0) {
     String locked = WritePhoto(dir, u"locked.jpg", 64, 48);

@@ -67,6 +67,14 @@ TEST(PhotoElement, TagsAreAddedFromEveryChildOfTheFirstTagsElement) {
   EXPECT_EQ(photo.Tags().Text(), u"old\r\na\r\nb\r\n");
 }
 
+TEST(PhotoElement, TagsJoinAndSplitAtBlanks) {
+  TQB_Photo photo;
+  EXPECT_EQ(photo.Tags().Delimiter(), u' ');
+  photo.Tags().SetDelimitedText(U("海 \"夏 休み\"  家族"));
+  EXPECT_EQ(photo.Tags().ToVector(), (std::vector<String>{U("海"), U("夏 休み"), U("家族")}));
+  EXPECT_EQ(photo.createCopy()->Tags().DelimitedText(), U("海 \"夏 休み\" 家族"));
+}
+
 TEST(PhotoCopy, KeepsStoredFieldsAndGUIDButNotTheTransientOnes) {
   TQB_Photo photo;
   photo.FilePath = u"/p/a.jpg";

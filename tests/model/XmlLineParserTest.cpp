@@ -38,6 +38,10 @@ TEST(XmlReader, FormsAndVariationsOfLines) {
       {"one-line reply with mixed end tags", "<rsp stat=\"ok\"><info><id>7</id></info></rsp>",
        "rsp stat=[ok]\n  info\n    id {7}\n"},
       {"end tag of another element", "<a>x</b>\n<c/>", "a {x}\nc\n"},
+      {"one-line reply with empty elements",
+       "<rsp><photos><photo id=\"1\"/><photo id=\"2\"/></photos></rsp>",
+       "rsp\n  photos\n    photo id=[1]\n    photo id=[2]\n"},
+      {"text and an element on one line", "<a>x<b/></a>", "a {x}\n  b\n"},
       {"missing quote drops the element", "<r>\n<a x=\"1>\n<b x=1 />\n</r>", "r\n"},
       {"value holding >", "<a x=\">\" y=\"2\" />", "a x=[>] y=[2]\n"},
       {"attribute names are kept as written", "<a b = \"1\" c=\"2\"/>", "a b =[1] c=[2]\n"},
@@ -52,6 +56,30 @@ TEST(XmlReader, FormsAndVariationsOfLines) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ParseAndDump(c.input), c.tree);
   }
+}
+
+TEST(XmlReader, DocumentOnOneLineReadsAsTheIndentedOne) {
+  TXMLProject doc(false);
+  TXMLItem* rsp = doc.RootItem()->CreateChild(u"rsp", u"");
+  rsp->SetElement(u"stat", u"ok");
+  TXMLItem* photos = rsp->CreateChild(u"photos", u"");
+  for (int i = 1; i <= 3; ++i) {
+    TXMLItem* photo = photos->CreateChild(u"photo", u"");
+    photo->SetElement(u"id", i);
+    if (i == 2) photo->CreateChild(u"title", u"<two> & \"2\"");
+  }
+  rsp->CreateChild(u"total", u"3");
+  rsp->CreateChild(u"photos", u"")->CreateChild(u"photos", u"");
+  TStringList lines = doc.SaveToStringList();
+  // The header on a line of its own, the document on the next.
+  String oneLine;
+  for (int i = 1; i < lines.Count(); ++i) oneLine += Trim(lines[i]);
+  TStringList one;
+  one.Add(lines[0]);
+  one.Add(oneLine);
+  TXMLProject flat(false);
+  flat.loadFromStringList(one);
+  EXPECT_EQ(DumpXml(flat), DumpXml(doc));
 }
 
 TEST(XmlReader, EntitiesAreDecodedInOnePass) {

@@ -98,6 +98,24 @@ TEST(XmlWriter, EveryConstructReadsBackIntoTheSameTree) {
   EXPECT_EQ(DumpXml(copy), DumpXml(doc));
 }
 
+TEST(XmlWriter, IndentationStopsDeepeningSoWritingStaysLinear) {
+  constexpr int kDepth = 1000;
+  TXMLProject doc(false);
+  TXMLItem* item = doc.RootItem();
+  for (int i = 0; i < kDepth; ++i) item = item->CreateChild(u"a", u"");
+  item->CreateChild(u"leaf", u"x");
+  TStringList lines = doc.SaveToStringList();
+  ASSERT_EQ(lines.Count(), 2 * kDepth + 2);
+  size_t total = 0;
+  for (int i = 0; i < lines.Count(); ++i) total += lines[i].size();
+  EXPECT_LT(total, size_t(2 * kDepth) * 140);
+  EXPECT_EQ(lines[10], String(18, u' ') + u"<a>");
+  EXPECT_EQ(lines[kDepth + 1], String(128, u' ') + u"<leaf>x</leaf>");
+  TXMLProject back(false);
+  back.loadFromStringList(lines);
+  EXPECT_EQ(DumpXml(back), DumpXml(doc));
+}
+
 TEST(XmlWriter, FloatsUseAPointAndReadWithPointOrComma) {
   TXMLItem item(nullptr, u"x", u"", false);
   item.SetElement(u"a", 0.1);

@@ -1,5 +1,6 @@
 // GoogleTest entry: one application object per test binary, offscreen without a display.
 #include "platform/windows/Application.h"
+#include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -10,5 +11,9 @@ int main(int argc, char** argv) {
   setenv("XDG_CACHE_HOME", "/tmp/quiltbook-test-cache", 0);
   ::testing::InitGoogleTest(&argc, argv);
   TApplication app(argc, argv);
+  TestStartup();
   return RUN_ALL_TESTS();
 }
+
+// Tests of a unit without start-up steps need none.
+__attribute__((weak)) void TestStartup() {}

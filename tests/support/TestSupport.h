@@ -34,3 +34,7 @@ private:
 
 // Writes bytes to a file (creating parent folders); fails the test on error.
 void WriteTestFile(const String& path, std::string_view bytes);
+
+// The start-up of the units under test, called by the test main before any test. A test folder
+// whose units have start-up steps defines it; the others get one that does nothing.
+void TestStartup();

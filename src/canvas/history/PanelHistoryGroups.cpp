@@ -1,7 +1,6 @@
 // Registration of the panel's history groups.
 #include "canvas/history/PanelHistoryGroups.h"
 
-// Out of line so that the class's users link this file and its start-up registration.
 TFlexPanelHistoryGroup::~TFlexPanelHistoryGroup() = default;
 
 void RegisterPanelHistoryGroups() {
@@ -19,7 +18,3 @@ void RegisterPanelHistoryGroups() {
   THistory::RegisterAction(HistoryActionClass<TPanelColorHistoryGroup>());
   THistory::RegisterAction(HistoryActionClass<TPanelPropsHistoryGroup>());
 }
-
-namespace {
-const bool registered = (RegisterPanelHistoryGroups(), true);
-}  // namespace

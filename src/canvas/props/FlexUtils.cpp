@@ -12,11 +12,13 @@
 
 namespace {
 
-const unsigned kFlexDocFormat = RegisterClipboardFormat(u"Draftwork controls");
+unsigned gFlexDocFormat = 0;
 
 }  // namespace
 
-unsigned CF_FLEXDOC() { return kFlexDocFormat; }
+void RegisterFlexDocFormat() { gFlexDocFormat = RegisterClipboardFormat(u"Draftwork controls"); }
+
+unsigned CF_FLEXDOC() { return gFlexDocFormat; }
 
 int ScaleValue(int Value, int Scale) { return MulDiv(Value, Scale, 100000); }
 int UnScaleValue(int Value, int Scale) { return MulDiv(Value, 100000, Scale); }

@@ -87,5 +87,7 @@ int FirstNotBelow(int Value, const int* List, int Count);
 using TStreamProc = std::function<void(TStream&)>;
 void GetPictureDataProcs(TPicture& Picture, TStreamProc& ReadProc, TStreamProc& WriteProc);
 
-// The clipboard format "Draftwork controls", registered at start-up.
+// Registers the clipboard format "Draftwork controls" (CanvasStartup does).
+void RegisterFlexDocFormat();
+// The format registered at start-up; 0 before.
 unsigned CF_FLEXDOC();

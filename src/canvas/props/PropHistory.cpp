@@ -26,11 +26,7 @@ bool TPropHistoryAction::ProcessSource(TStream& Stream, TObject* Source, bool Lo
   return list->SaveProperty(filer, prop, String(), prop->Name(), true);
 }
 
-namespace {
-// Start-up of the property unit: its undo records join the registry.
-const bool registered = [] {
+void RegisterPropHistoryActions() {
   THistory::RegisterAction(HistoryActionClass<TPropHistoryAction>());
   THistory::RegisterAction(HistoryActionClass<TPropHistoryGroup>());
-  return true;
-}();
-}  // namespace
+}

@@ -40,3 +40,6 @@ public:
     SetDestroyIfEmpty(true);
   }
 };
+
+// Start-up of the property unit: its undo records join the registry (CanvasStartup calls it).
+void RegisterPropHistoryActions();

@@ -57,7 +57,12 @@ std::string Base64Decode(std::string_view text) {
   unsigned acc = 0;
   int bits = 0;
   for (char ch : text) {
-    if (ch == '=') break;
+    if (ch == '=') {
+      // Padding ends a group: its leftover bits are dropped and decoding goes on.
+      acc = 0;
+      bits = 0;
+      continue;
+    }
     int v = DecodeChar(static_cast<unsigned char>(ch));
     if (v < 0) continue;
     acc = (acc << 6) | static_cast<unsigned>(v);

@@ -9,7 +9,8 @@
 
 // Standard alphabet with "=" padding; CR LF after every 76 output characters when lineBreaks.
 std::string Base64Encode(std::string_view bytes, bool lineBreaks = true);
-// Every character outside the alphabet is skipped; decoding stops at the first "=".
+// Every character outside the alphabet is skipped; "=" padding ends a group, and decoding goes
+// on after it.
 std::string Base64Decode(std::string_view text);
 
 using TMD5Digest = std::array<std::uint8_t, 16>;

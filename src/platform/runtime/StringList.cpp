@@ -139,6 +139,9 @@ void TStringList::Move(int from, int to) {
 void TStringList::Assign(const TStringList& other) {
   if (this == &other) return;
   FItems = other.FItems;
+  FDelimiter = other.FDelimiter;
+  FQuoteChar = other.FQuoteChar;
+  FStrictDelimiter = other.FStrictDelimiter;
   if (FSorted) Sort();
 }
 
@@ -272,27 +275,89 @@ void TStringList::SetText(StringView text) {
   if (start < text.size()) Add(String(text.substr(start)));
 }
 
-String TStringList::DelimitedText(char16_t delimiter) const {
+String TStringList::DelimitedText() const {
+  if (Count() == 1 && FItems[0].s.empty()) return String(2, FQuoteChar);
   String out;
   for (int i = 0; i < Count(); ++i) {
-    if (i) out.push_back(delimiter);
+    if (i) out.push_back(FDelimiter);
     const String& s = FItems[i].s;
-    bool quote = s.empty() || s.find_first_of(String(u"\" ") + delimiter) != String::npos;
+    bool quote = false;
+    for (char16_t c : s) {
+      // A NUL ends the text the desktop looks at.
+      if (c == 0) break;
+      if (c == FQuoteChar || c == FDelimiter || (!FStrictDelimiter && c <= u' ')) {
+        quote = true;
+        break;
+      }
+    }
     if (!quote) {
       out += s;
       continue;
     }
-    out.push_back(u'"');
+    out.push_back(FQuoteChar);
     for (char16_t c : s) {
-      if (c == u'"') out.push_back(u'"');
+      if (c == FQuoteChar) out.push_back(c);
       out.push_back(c);
     }
-    out.push_back(u'"');
+    out.push_back(FQuoteChar);
   }
   return out;
 }
 
-String TStringList::CommaText() const { return DelimitedText(u','); }
+void TStringList::SetDelimitedText(StringView text) {
+  auto isBlank = [this](char16_t c) { return !FStrictDelimiter && c >= 1 && c <= u' '; };
+  Clear();
+  size_t p = 0, n = text.size();
+  while (p < n && isBlank(text[p])) ++p;
+  while (p < n) {
+    String item;
+    if (text[p] == FQuoteChar) {
+      for (++p; p < n; ++p) {
+        if (text[p] == FQuoteChar) {
+          if (p + 1 < n && text[p + 1] == FQuoteChar) {
+            ++p;
+          } else {
+            ++p;
+            break;
+          }
+        }
+        item.push_back(text[p]);
+      }
+    } else {
+      size_t start = p;
+      while (p < n && text[p] != FDelimiter && !(text[p] <= u' ' && !FStrictDelimiter)) ++p;
+      item = String(text.substr(start, p - start));
+    }
+    Add(std::move(item));
+    while (p < n && isBlank(text[p])) ++p;
+    if (p < n && text[p] == FDelimiter) {
+      if (p + 1 == n) Add(String());
+      ++p;
+      while (p < n && isBlank(text[p])) ++p;
+    }
+  }
+}
+
+String TStringList::DelimitedText(char16_t delimiter) const {
+  TStringList view;
+  view.FItems = FItems;
+  view.FDelimiter = delimiter;
+  view.FStrictDelimiter = FStrictDelimiter;
+  return view.DelimitedText();
+}
+
+String TStringList::CommaText() const {
+  TStringList view;
+  view.FItems = FItems;
+  return view.DelimitedText();
+}
+
+void TStringList::SetCommaText(StringView text) {
+  TStringList parsed;
+  parsed.SetDelimitedText(text);
+  Clear();
+  for (const Item& item : parsed.FItems) Add(item.s);
+}
 
 void TStringList::LoadFromFile(const String& fileName, TEncoding encoding) {
   std::string bytes = ReadFileBytes(fileName);

@@ -77,7 +77,25 @@ public:
   String Text() const;
   // Splits at CR LF, CR or LF; a final line break adds no empty line.
   void SetText(StringView text);
+  // Delimited text: items joined by Delimiter; an item holding the quote character, the
+  // delimiter or (unless StrictDelimiter) a character up to the blank is quoted, with quote
+  // characters inside doubled. A list of one empty item gives two quote characters.
+  char16_t Delimiter() const { return FDelimiter; }
+  void SetDelimiter(char16_t value) { FDelimiter = value; }
+  char16_t QuoteChar() const { return FQuoteChar; }
+  void SetQuoteChar(char16_t value) { FQuoteChar = value; }
+  // Only the delimiter separates items; blanks and control characters are kept.
+  bool StrictDelimiter() const { return FStrictDelimiter; }
+  void SetStrictDelimiter(bool value) { FStrictDelimiter = value; }
+  String DelimitedText() const;
+  // Replaces the items by those of the text. Unless StrictDelimiter, blanks and control
+  // characters around items are skipped and also end an unquoted item. A quoted item runs to
+  // its closing quote character (two in a row stand for one); a delimiter at the very end
+  // adds an empty item.
+  void SetDelimitedText(StringView text);
+  // The same with "," and the double quote, whatever Delimiter and QuoteChar are.
   String CommaText() const;
+  void SetCommaText(StringView text);
   String DelimitedText(char16_t delimiter) const;
 
   void LoadFromFile(const String& fileName, TEncoding encoding = TEncoding::Default);
@@ -102,4 +120,7 @@ private:
   bool FSorted = false;
   bool FCaseSensitive = false;
   TDuplicates FDuplicates = TDuplicates::dupIgnore;
+  char16_t FDelimiter = u',';
+  char16_t FQuoteChar = u'"';
+  bool FStrictDelimiter = false;
 };

@@ -77,6 +77,9 @@ TEST(Base64, WrapsAt76AndSkipsForeignCharacters) {
   EXPECT_EQ(encoded.find("\r\n"), 76u);
   EXPECT_EQ(Base64Decode(encoded), longInput);
   EXPECT_EQ(Base64Decode("YW\r\nJj!"), "abc");
+  // Padded groups one after another, as joined values hold them.
+  EXPECT_EQ(Base64Decode("QQ==\r\nQg=="), "AB");
+  EXPECT_EQ(Base64Decode("YWI=Yw=="), "abc");
 }
 
 TEST(Md5, KnownDigest) {

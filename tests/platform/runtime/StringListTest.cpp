@@ -62,6 +62,68 @@ TEST(StringList, IndexErrorsAndText) {
   }
 }
 
+TEST(StringList, DelimitedTextJoinsAndSplits) {
+  struct Case {
+    char16_t delimiter;
+    bool strict;
+    std::vector<String> items;
+    const char16_t* text;
+  } joins[] = {
+      {u',', false, {u"a", u"b c", u"", u"d\"e", u"f,g"}, u"a,\"b c\",,\"d\"\"e\",\"f,g\""},
+      {u',', false, {u""}, u"\"\""},
+      {u',', false, {u"tab\there"}, u"\"tab\there\""},
+      {u',', true, {u"b c", u"x;y"}, u"b c,x;y"},
+      {u' ', false, {u"海", u"夏 休み", u"a,b"}, u"海 \"夏 休み\" a,b"},
+      {u';', false, {}, u""},
+  };
+  for (const Case& c : joins) {
+    TStringList list;
+    list.SetDelimiter(c.delimiter);
+    list.SetStrictDelimiter(c.strict);
+    for (const String& s : c.items) list.Add(s);
+    EXPECT_EQ(list.DelimitedText(), c.text);
+    TStringList back;
+    back.SetDelimiter(c.delimiter);
+    back.SetStrictDelimiter(c.strict);
+    back.SetDelimitedText(c.text);
+    EXPECT_EQ(back.ToVector(), c.items) << StringToUtf8(c.text);
+  }
+
+  struct Split {
+    char16_t delimiter;
+    bool strict;
+    const char16_t* text;
+    std::vector<String> items;
+  } splits[] = {
+      {u',', false, u"  a , b  ,c", {u"a", u"b", u"c"}},
+      {u',', false, u"a b,c", {u"a", u"b", u"c"}},          // blanks also end an item
+      {u',', true, u" a b ,c", {u" a b ", u"c"}},
+      {u',', false, u"a,", {u"a", u""}},                     // a delimiter at the end
+      {u',', false, u"\"open, ended", {u"open, ended"}},    // no closing quote
+      {u',', false, u"\"a\"b,c", {u"a", u"b", u"c"}},
+      {u' ', false, u"  tag1   tag2 ", {u"tag1", u"tag2"}},
+  };
+  for (const Split& c : splits) {
+    TStringList list;
+    list.Add(u"old");
+    list.SetDelimiter(c.delimiter);
+    list.SetStrictDelimiter(c.strict);
+    list.SetDelimitedText(c.text);
+    EXPECT_EQ(list.ToVector(), c.items) << StringToUtf8(c.text);
+  }
+
+  // CommaText keeps to "," whatever the delimiter; Assign carries the delimiter over.
+  TStringList blank;
+  blank.SetDelimiter(u' ');
+  blank.SetCommaText(u"a b,c");
+  EXPECT_EQ(blank.ToVector(), (std::vector<String>{u"a", u"b", u"c"}));
+  EXPECT_EQ(blank.CommaText(), u"a,b,c");
+  EXPECT_EQ(blank.DelimitedText(), u"a b c");
+  TStringList copy;
+  copy.Assign(blank);
+  EXPECT_EQ(copy.Delimiter(), u' ');
+}
+
 TEST(TextEncodings, ByteOrderMarksAndDefaultRule) {
   EXPECT_EQ(DecodeText(std::string("\xFF\xFE" "a\0", 4), TEncoding::Default), u"a");
   EXPECT_EQ(DecodeText(std::string("\xFE\xFF\0a", 4), TEncoding::Default), u"a");

@@ -1,0 +1,10 @@
+// The program's one start-up.
+#include "app/AppStartup.h"
+
+#include "canvas/base/CanvasStartup.h"
+#include "model/ModelStartup.h"
+
+void QuiltbookStartup() {
+  CanvasStartup();
+  ModelStartup();
+}

@@ -1,0 +1,4 @@
+// The program's one start-up: the start-up steps of every unit, in their order.
+#pragma once
+
+void QuiltbookStartup();

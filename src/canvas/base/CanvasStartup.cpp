@@ -1,0 +1,16 @@
+// Start-up of the canvas units.
+#include "canvas/base/CanvasStartup.h"
+
+#include "canvas/history/PanelHistoryGroups.h"
+#include "canvas/props/FlexUtils.h"
+#include "canvas/props/PropHistory.h"
+
+void CanvasStartup() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  // The stream and drawing unit, then the undo, property and undo-record units.
+  RegisterFlexDocFormat();
+  RegisterPropHistoryActions();
+  RegisterPanelHistoryGroups();
+}
