@@ -5,6 +5,8 @@
 #include "model/XmlProject.h"
 #include "model/XmlProject_p.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr size_t npos = StringView::npos;
@@ -21,14 +23,8 @@ bool StartsAt(StringView s, size_t at, StringView pattern) {
 }
 
 bool StartsAtNoCase(StringView s, size_t at, StringView pattern) {
-  if (at > s.size() || s.size() - at < pattern.size()) return false;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    char16_t a = s[at + i], b = pattern[i];
-    if (a >= u'a' && a <= u'z') a = char16_t(a - 32);
-    if (b >= u'a' && b <= u'z') b = char16_t(b - 32);
-    if (a != b) return false;
-  }
-  return true;
+  return at <= s.size() && s.size() - at >= pattern.size() &&
+         XmlSameAsciiText(s.substr(at, pattern.size()), pattern);
 }
 
 // The first occurrence of a pattern at or after a position that only grows, found with
@@ -57,6 +53,31 @@ struct TRawAttribute {
   StringView name;
   StringView value;
 };
+
+// A hash of an ASCII name that ignores case; false for a name with other characters.
+bool AsciiNameHash(StringView name, std::uint64_t& hash) {
+  hash = 1469598103934665603ull ^ name.size();
+  for (char16_t c : name) {
+    if (c >= 0x80) return false;
+    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    hash = (hash ^ c) * 1099511628211ull;
+  }
+  return true;
+}
+
+// The attributes of a tag, few and with ASCII names no two of which are equal ignoring case,
+// as nearly every tag's are: they can be stored as they come, without a search per name.
+bool FewDistinctAsciiNames(const std::vector<TRawAttribute>& attributes) {
+  if (attributes.size() >= size_t(kNameIndexThreshold)) return false;
+  std::uint64_t hashes[kNameIndexThreshold];
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    if (!AsciiNameHash(attributes[i].name, hashes[i])) return false;
+    for (size_t j = 0; j < i; ++j)
+      if (hashes[j] == hashes[i] && XmlSameAsciiText(attributes[j].name, attributes[i].name))
+        return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -212,7 +233,17 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   auto* item = new TXMLItem(FParent, tag, u"", FUseBase64);
   FParent->Items().Add(item);
-  for (const TRawAttribute& a : FAttributes) item->SetRawElement(a.name, Decode(a.value));
+  if (FewDistinctAsciiNames(FAttributes)) {
+    int count = int(FAttributes.size());
+    item->FElementNames.SetCapacity(count);
+    item->FElementValues.SetCapacity(count);
+    for (const TRawAttribute& a : FAttributes) {
+      item->FElementNames.Add(String(a.name));
+      item->FElementValues.Add(Decode(a.value));
+    }
+  } else {
+    for (const TRawAttribute& a : FAttributes) item->SetRawElement(a.name, Decode(a.value));
+  }
   FReceiver = item;
   return item;
 }

@@ -17,12 +17,12 @@ constexpr StringView kRootTag = u"ROOT";
 constexpr StringView kDefaultPassword = u"vintresk";
 constexpr StringView kEncryptedOpen = u"<EncryptedData>";
 constexpr StringView kEncryptedClose = u"</EncryptedData>";
-// Attribute count from which an element looks names up through a hash index.
-constexpr int kNameIndexThreshold = 32;
 // Bytes classified to choose how a file is decoded.
 constexpr int kDetectBytes = 1024;
 
-bool SameAsciiText(StringView a, StringView b) {
+}  // namespace
+
+bool XmlSameAsciiText(StringView a, StringView b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     char16_t x = a[i], y = b[i];
@@ -32,8 +32,6 @@ bool SameAsciiText(StringView a, StringView b) {
   }
   return true;
 }
-
-}  // namespace
 
 // --- TXMLItemList ---------------------------------------------------------------------------
 
@@ -95,7 +93,7 @@ TXMLItem* TXMLItem::FindChildItemByNodeName(StringView key) const {
   while (!work.empty()) {
     const TXMLItem* item = work.back();
     work.pop_back();
-    if (SameAsciiText(item->FTag, key)) return const_cast<TXMLItem*>(item);
+    if (XmlSameAsciiText(item->FTag, key)) return const_cast<TXMLItem*>(item);
     pushChildren(item);
   }
   return nullptr;

@@ -244,6 +244,12 @@ std::unique_ptr<TGraphic> TPngImage::Clone() const {
   return copy;
 }
 
+std::unique_ptr<TGraphic> TGIFImage::Clone() const {
+  auto copy = std::make_unique<TGIFImage>();
+  copy->CopyFrom(*this);
+  return copy;
+}
+
 std::unique_ptr<TGraphic> TIcon::Clone() const {
   auto copy = std::make_unique<TIcon>();
   copy->CopyFrom(*this);

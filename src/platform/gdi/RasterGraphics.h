@@ -1,5 +1,5 @@
-// Encoded raster graphics for pictures: JPEG, PNG and icon files, kept as their file bytes and
-// drawn from their decoded pixels. JPEG and PNG bytes go through one replaceable decoder (by
+// Encoded raster graphics for pictures: JPEG, PNG, GIF and icon files, kept as their file bytes and
+// drawn from their decoded pixels. JPEG, PNG and GIF bytes go through one replaceable decoder (by
 // default the platform's image codecs); icons are read here, their PNG entries through the same
 // decoder. Metafiles have no graphic kind: packed metafile data reads as no graphic.
 #pragma once
@@ -60,6 +60,12 @@ public:
 class TPngImage : public TEncodedGraphic {
 public:
   const char* ClassName() const override { return "TPngImage"; }
+  std::unique_ptr<TGraphic> Clone() const override;
+};
+
+class TGIFImage : public TEncodedGraphic {
+public:
+  const char* ClassName() const override { return "TGIFImage"; }
   std::unique_ptr<TGraphic> Clone() const override;
 };
 

@@ -122,6 +122,10 @@ void TStringList::Delete(int index) {
 
 void TStringList::Clear() { FItems.clear(); }
 
+void TStringList::SetCapacity(int count) {
+  if (count > Count()) FItems.reserve(static_cast<size_t>(count));
+}
+
 void TStringList::Exchange(int a, int b) {
   CheckIndex(a);
   CheckIndex(b);

@@ -45,6 +45,8 @@ public:
   void InsertObject(int index, String s, void* object);
   void Delete(int index);
   void Clear();
+  // Room for count items without reallocating (a hint; Count is unchanged).
+  void SetCapacity(int count);
   void Exchange(int a, int b);
   void Move(int from, int to);
   void Assign(const TStringList& other);
