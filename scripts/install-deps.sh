@@ -14,7 +14,7 @@ PACKAGES=(
   qpdf poppler-utils libimage-exiftool-perl imagemagick libjpeg-turbo-progs
 )
 if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(libvips-tools exiv2 libpugixml-dev valgrind)
+  PACKAGES+=(libvips-tools exiv2 libpugixml-dev valgrind img2pdf)
 fi
 
 missing=()
