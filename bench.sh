@@ -2,7 +2,7 @@
 # Builds and runs the benchmarks (Release).
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh --bench
 # Cache hits across clones in other folders.
 export CCACHE_BASEDIR="$PWD"
 BUILD=build/bench

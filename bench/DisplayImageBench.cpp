@@ -1,4 +1,6 @@
-// The display image of a 6000 x 4000 JPEG photo, and ImageMagick's resize of the same file.
+// The display image of a 6000 x 4000 JPEG photo against its peers (vipsthumbnail, ImageMagick)
+// and its floor, a plain C program doing the same work over libjpeg-turbo.
+#include "PeerProcess.h"
 #include "model/DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -6,12 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -66,15 +69,10 @@ double DisplayImageSeconds() {
   return std::chrono::duration<double>(end - start).count();
 }
 
-double ConvertSeconds() {
-  std::string convert = access("/usr/bin/convert", X_OK) == 0 ? "/usr/bin/convert" : "convert";
-  std::string in = StringToUtf8(Photo().photo), out = StringToUtf8(Photo().folder + u"magick.jpg");
-  std::string command = convert + " '" + in + "' -resize 1024x1024 '" + out + "'";
-  auto start = std::chrono::steady_clock::now();
-  int rc = std::system(command.c_str());
-  auto end = std::chrono::steady_clock::now();
-  if (rc != 0) std::abort();
-  return std::chrono::duration<double>(end - start).count();
+// Median of the runs' values.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_DisplayImage6000x4000(benchmark::State& state) {
@@ -82,23 +80,53 @@ void BM_DisplayImage6000x4000(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayImage6000x4000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ImageMagickResize6000x4000(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(ConvertSeconds());
-}
-BENCHMARK(BM_ImageMagickResize6000x4000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Both in turn on the same file; the speed-up must be at least 4.
-void BM_DisplayImageVsImageMagick(benchmark::State& state) {
-  double ours = 0, theirs = 0;
+// Ours (in process and as a whole process), the C floor, vipsthumbnail and ImageMagick on the
+// same file, in turn, 7 rounds; medians of wall time and peak memory, and the ratios.
+void BM_DisplayImagePeers(benchmark::State& state) {
+  const std::string in = StringToUtf8(Photo().photo), folder = StringToUtf8(Photo().folder);
+  const std::string out = folder + "peer.jpg";
+  struct TPeer {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<double> ms, mib;
+  };
+  std::vector<TPeer> peers = {
+      {"ours_process", {BenchProgram("qb_display_image"), in, folder}, {}, {}},
+      {"ours_baseline", {BenchProgram("qb_display_image"), in, folder, "--baseline"}, {}, {}},
+      {"floor", {BenchProgram("display_image_floor"), in, out}, {}, {}},
+      {"vipsthumbnail", {"vipsthumbnail", in, "--size", "1024", "-o", out + "[Q=75]"}, {}, {}},
+      {"convert", {"convert", in, "-resize", "1024x1024", "-quality", "75", out}, {}, {}},
+  };
+  std::vector<double> inProcess;
   for (auto _ : state) {
-    ours += DisplayImageSeconds();
-    theirs += ConvertSeconds();
+    for (int round = 0; round < 7; ++round) {
+      inProcess.push_back(DisplayImageSeconds() * 1000);
+      for (TPeer& p : peers) {
+        if (p.argv[0].find('/') == std::string::npos && !ToolInstalled(p.argv[0])) continue;
+        DeleteFile(Photo().folder + u"{5A0C1E2B-3D4F-4A6B-8C9D-0E1F2A3B4C5D}.jpg");
+        TProcessRun run = RunProcess(p.argv);
+        if (!run.ok) continue;
+        p.ms.push_back(run.seconds * 1000);
+        p.mib.push_back(run.peakMiB);
+      }
+    }
   }
-  double n = double(state.iterations());
-  state.counters["display_ms"] = ours / n * 1000;
-  state.counters["convert_ms"] = theirs / n * 1000;
-  state.counters["speedup"] = theirs / ours;
+  double ours = Median(inProcess);
+  state.counters["ours_ms"] = ours;
+  double oursProcess = 0;
+  for (TPeer& p : peers) {
+    if (p.ms.empty()) continue;
+    double ms = Median(p.ms);
+    state.counters[std::string(p.name) + "_ms"] = ms;
+    state.counters[std::string(p.name) + "_MiB"] = Median(p.mib);
+    if (std::string(p.name) == "ours_process") oursProcess = ms;
+  }
+  if (!peers[2].ms.empty()) state.counters["ours_vs_floor"] = ours / Median(peers[2].ms);
+  if (oursProcess > 0) {
+    if (!peers[3].ms.empty()) state.counters["vips_vs_ours"] = Median(peers[3].ms) / oursProcess;
+    if (!peers[4].ms.empty()) state.counters["convert_vs_ours"] = Median(peers[4].ms) / oursProcess;
+  }
 }
-BENCHMARK(BM_DisplayImageVsImageMagick)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayImagePeers)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Reading Exif and IPTC metadata of every photo fixture, 100 passes, against the reference tool
-// (exiv2 -pa, or exiftool -fast) reading the same files 100 times in one run.
-#include "imaging/metadata/ExifInfo.h"
-#include "imaging/metadata/IPTC.h"
+// Reading Exif and IPTC metadata of every photo fixture, 20 passes, against the peers (exiv2 -pa,
+// exiftool -fast) and the floor (a plain C program) reading the same files as often.
+#include "PeerProcess.h"
+#include "imaging/metadata/JPEGMetadata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kPasses = 100;
+constexpr int kPasses = 20;
 
 std::vector<std::string> FixtureFiles() {
   const char* env = std::getenv("QB_SHARED_FIXTURES");
@@ -30,13 +30,17 @@ std::vector<std::string> FixtureFiles() {
   return files;
 }
 
-// What the main window reads for a memo and a title.
+// What the main window reads for a memo and a title: Exif and IPTC through one open.
 void ReadMetadata(const std::string& file) {
   String path = Utf8ToString(file);
   TExifInfo exif;
   exif.OnError = [](TExifInfo&, int, bool& allow) { allow = false; };
+  TIPTCData iptc;
   try {
-    exif.SetImageFileName(path);
+    ReadJPEGMetadata(path, exif, iptc);
+  } catch (const Exception&) {
+  }
+  try {
     benchmark::DoNotOptimize(exif.Make() + exif.Model() + exif.DateTimeOriginalText());
     if (exif.TagExists(0x829A, eiExif)) benchmark::DoNotOptimize(exif.ExposureTime().Text());
     if (exif.TagExists(0x829D, eiExif)) benchmark::DoNotOptimize(exif.FNumber().Text());
@@ -44,11 +48,6 @@ void ReadMetadata(const std::string& file) {
     if (exif.ISOSpeedRatingCount() > 0) benchmark::DoNotOptimize(exif.ISOSpeedRatings(0));
     if (exif.TagExists(0x8822, eiExif)) benchmark::DoNotOptimize(exif.ExposureProgramText());
     if (exif.TagExists(0x9207, eiExif)) benchmark::DoNotOptimize(exif.MeteringModeText());
-  } catch (const Exception&) {
-  }
-  try {
-    TIPTCData iptc;
-    iptc.LoadFromJPEG(path);
     benchmark::DoNotOptimize(iptc.CaptionOrAbstract());
   } catch (const Exception&) {
   }
@@ -67,17 +66,17 @@ void BM_ReadMetadataOfAllFixtures(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMetadataOfAllFixtures)->Iterations(kPasses)->Unit(benchmark::kMillisecond);
 
-bool Installed(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// One run of the reference tool over every fixture 100 times; its time per pass is reported,
-// next to the run's wall time, which includes one start-up of the tool.
-void BM_ReferenceToolOnAllFixtures(benchmark::State& state) {
+// The same 880 reads (20 passes over the fixtures) by ours in process, the C floor, exiv2 -pa
+// and exiftool -fast, in turn, 5 rounds (exiftool, at seconds a round, once); medians and ratios.
+void BM_MetadataPeers(benchmark::State& state) {
   std::vector<std::string> files = FixtureFiles();
-  bool exiv2 = Installed("exiv2");
-  if (files.empty() || (!exiv2 && !Installed("exiftool"))) {
-    state.SkipWithError(files.empty() ? "photo fixtures absent" : "neither exiv2 nor exiftool installed");
+  if (files.empty()) {
+    state.SkipWithError("photo fixtures absent");
     return;
   }
   std::filesystem::path list = std::filesystem::temp_directory_path() / "quiltbook-bench-files.txt";
@@ -86,20 +85,41 @@ void BM_ReferenceToolOnAllFixtures(benchmark::State& state) {
     for (int i = 0; i < kPasses; ++i)
       for (const std::string& f : files) out << f << '\n';
   }
-  std::string command = exiv2 ? "xargs -d '\\n' exiv2 -pa < '" + list.string() + "' >/dev/null 2>&1"
-                              : "exiftool -fast -q -q -@ '" + list.string() + "' >/dev/null 2>&1";
-  state.SetLabel(exiv2 ? "exiv2 -pa" : "exiftool -fast");
-  double seconds = 0;
+  std::vector<std::string> floor = {BenchProgram("metadata_floor"), std::to_string(kPasses)};
+  floor.insert(floor.end(), files.begin(), files.end());
+  const std::string exiv2 = "xargs -d '\\n' exiv2 -pa < '" + list.string() + "' >/dev/null 2>&1";
+  const std::string exiftool = "exiftool -fast -q -q -@ '" + list.string() + "' >/dev/null 2>&1";
+  bool haveExiv2 = ToolInstalled("exiv2"), haveExiftool = ToolInstalled("exiftool");
+  std::vector<double> ours, floors, exiv2s, exiftools;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    int rc = std::system(command.c_str());
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(rc);
+    for (int round = 0; round < 5; ++round) {
+      auto start = std::chrono::steady_clock::now();
+      for (int pass = 0; pass < kPasses; ++pass)
+        for (const std::string& f : files) ReadMetadata(f);
+      ours.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (TProcessRun r = RunProcess(floor); r.ok) floors.push_back(r.seconds * 1000);
+      if (haveExiv2)
+        if (TProcessRun r = RunProcess({"sh", "-c", exiv2}); r.ok) exiv2s.push_back(r.seconds * 1000);
+      if (haveExiftool && round == 0)
+        if (TProcessRun r = RunProcess({"sh", "-c", exiftool}); r.ok) exiftools.push_back(r.seconds * 1000);
+    }
   }
   std::filesystem::remove(list);
-  state.counters["files"] = static_cast<double>(files.size());
-  state.counters["ms_per_pass"] = seconds * 1000 / kPasses;
+  state.counters["reads"] = double(files.size() * kPasses);
+  state.counters["ours_ms"] = Median(ours);
+  if (!floors.empty()) {
+    state.counters["floor_ms"] = Median(floors);
+    state.counters["ours_vs_floor"] = Median(ours) / Median(floors);
+  }
+  if (!exiv2s.empty()) {
+    state.counters["exiv2_ms"] = Median(exiv2s);
+    state.counters["exiv2_vs_ours"] = Median(exiv2s) / Median(ours);
+  }
+  if (!exiftools.empty()) {
+    state.counters["exiftool_ms"] = Median(exiftools);
+    state.counters["exiftool_vs_ours"] = Median(exiftools) / Median(ours);
+  }
 }
-BENCHMARK(BM_ReferenceToolOnAllFixtures)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MetadataPeers)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

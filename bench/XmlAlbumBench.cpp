@@ -1,10 +1,18 @@
 // Load and save of an album document of 5,000 photos on 500 pages, as the model writes
-// album files.
+// album files, against pugixml and Qt's stream reader loading the same file.
 #include "BenchAlbums.h"
+#include "PeerProcess.h"
 #include "model/XmlProject.h"
 #include "platform/runtime/Files.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -77,5 +85,66 @@ void BM_XmlAlbumBaselineAtomicWrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * album.size);
 }
 BENCHMARK(BM_XmlAlbumBaselineAtomicWrite)->Unit(benchmark::kMillisecond);
+
+// Peer: pugixml's document load of the same UTF-16LE file.
+void BM_XmlAlbumPugixmlLoad(benchmark::State& state) {
+  TAlbumFixture& album = Album();
+  std::string path = StringToUtf8(album.path);
+  for (auto _ : state) {
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf16_le)) std::abort();
+    benchmark::DoNotOptimize(doc.first_child());
+  }
+  state.SetBytesProcessed(state.iterations() * album.size);
+}
+BENCHMARK(BM_XmlAlbumPugixmlLoad)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Seconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Ours, pugixml and Qt's stream reader (a program of its own, timing its loads) in turn, 9
+// rounds of 5 loads each; medians in MB/s and the ratios.
+void BM_XmlAlbumLoadPeers(benchmark::State& state) {
+  TAlbumFixture& album = Album();
+  std::string path = StringToUtf8(album.path);
+  constexpr int kLoads = 5;
+  std::vector<double> ours, pugi, qt;
+  for (auto _ : state) {
+    for (int round = 0; round < 9; ++round) {
+      ours.push_back(Seconds([&] {
+        for (int i = 0; i < kLoads; ++i) {
+          TXMLProject doc(false);
+          doc.LoadFromFile(album.path);
+          benchmark::DoNotOptimize(doc.RootItem());
+        }
+      }) / kLoads);
+      pugi.push_back(Seconds([&] {
+        for (int i = 0; i < kLoads; ++i) {
+          pugi::xml_document doc;
+          if (!doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_utf16_le)) std::abort();
+        }
+      }) / kLoads);
+      TProcessRun run = RunProcess({BenchProgram("qt_xml_stream_load"), path, std::to_string(kLoads)});
+      if (run.ok) qt.push_back(std::atof(run.output.c_str()));
+    }
+  }
+  double mb = double(album.size) / 1e6;
+  state.counters["ours_MBps"] = mb / Median(ours);
+  state.counters["pugixml_MBps"] = mb / Median(pugi);
+  state.counters["ours_vs_pugixml"] = Median(pugi) / Median(ours);
+  if (!qt.empty()) {
+    state.counters["qt_stream_MBps"] = mb / Median(qt);
+    state.counters["ours_vs_qt_stream"] = Median(qt) / Median(ours);
+  }
+}
+BENCHMARK(BM_XmlAlbumLoadPeers)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Fuzz target: an album file or project file read into the album set, saved back into memory,
-// and read again; every GUID that could name a file must be one.
+// Fuzz target: an album file or project file, read through the file reader and as UTF-8 lines
+// into the album set, saved back into memory and read again; every GUID that could name a file
+// must be one.
+#include "ScratchFile.h"
 #include "canvas/base/CanvasStartup.h"
 #include "model/AlbumSet.h"
 #include "model/ModelStartup.h"
@@ -8,6 +10,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+
+// New memos ask fontconfig for the preferred font once; its cache is never freed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
 
@@ -21,17 +26,7 @@ void CheckNames(const TQB_Albums& set) {
   }
 }
 
-}  // namespace
-
-// New memos ask fontconfig for the preferred font once; its cache is never freed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TStringList lines;
-  lines.SetText(DecodeText(std::string_view(reinterpret_cast<const char*>(data), size),
-                           TEncoding::Utf8));
-  TXMLProject doc(false);
-  doc.loadFromStringList(lines);
+void ReadAlbums(const TXMLProject& doc) {
   TQB_Albums set;
   set.loadFromXML(*doc.RootItem());
   if (const TXMLItem* node = doc.FindItemByNodeName(nullptr, u"album")) {
@@ -47,6 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckNames(again);
   again.freeAllAlbums();
   set.freeAllAlbums();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // Through the file reader: every encoding it detects, base64 values, scrambled blocks.
+  TXMLProject file(false);
+  file.LoadFromFile(WriteScratchFile(u"album.qbf", data, size));
+  ReadAlbums(file);
+  // As UTF-8 lines.
+  TStringList lines;
+  lines.SetText(DecodeText(bytes, TEncoding::Utf8));
+  TXMLProject doc(false);
+  doc.loadFromStringList(lines);
+  ReadAlbums(doc);
   return 0;
 }
 

@@ -1,24 +1,13 @@
-// Fuzz target: TExifInfo reading a file, then every property of the catalogue.
+// Fuzz target: TExifInfo reading a file twice (the same both times), then every property of
+// the catalogue.
+#include "ScratchFile.h"
 #include "imaging/metadata/ExifInfo.h"
-#include "platform/runtime/Files.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <string>
 
 namespace {
-
-// The reader takes a file name: each input goes through one scratch file, removed at exit.
-struct TScratch {
-  String dir = CreateTempDirectory(u"fuzz-exif");
-  ~TScratch() { std::filesystem::remove_all(StringToUtf8(dir)); }
-};
-
-String ScratchFile() {
-  static const TScratch scratch;
-  return scratch.dir + u"/input.jpg";
-}
 
 template <typename F>
 void Try(F f) {
@@ -55,18 +44,21 @@ void ReadProperties(TExifInfo& e) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  String path = ScratchFile();
-  {
-    std::ofstream out(StringToUtf8(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  String path = WriteScratchFile(u"input.jpg", data, size);
+  TExifInfo exif, again;
+  for (TExifInfo* e : {&exif, &again}) {
+    e->OnError = [](TExifInfo&, int, bool& allow) { allow = false; };
+    try {
+      e->IsExif(path);
+      e->SetImageFileName(path);
+    } catch (const EReadError&) {  // the file ends before its frame header
+    }
   }
-  TExifInfo exif;
-  exif.OnError = [](TExifInfo&, int, bool& allow) { allow = false; };
-  try {
-    exif.IsExif(path);
-    exif.SetImageFileName(path);
-  } catch (const EReadError&) {  // the file ends before its frame header
-  }
+  // A second read finds the same.
+  if (exif.Entrys().Count() != again.Entrys().Count() ||
+      exif.ThmEntrys().Count() != again.ThmEntrys().Count() ||
+      exif.JpegWidth() != again.JpegWidth() || exif.App1Position() != again.App1Position())
+    std::abort();
   ReadProperties(exif);
   return 0;
 }

@@ -1,8 +1,11 @@
-// Fuzz target: the image decoders and the GDI+ stand-in's loading and drawing of a photo.
+// Fuzz target: the image decoders (results checked: header size, a stable second decode, a PNG
+// round trip) and the GDI+ stand-in's loading and drawing of a photo.
 #include "platform/gdiplus/GdipFlat.h"
 #include "platform/image/ImageCodecs.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,10 +18,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)token;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   TImageInfo info;
-  (void)ReadImageInfo(bytes, info);
+  TImageCodecStatus infoStatus = ReadImageInfo(bytes, info);
   TPixelImage image;
-  (void)DecodeImage(bytes, image);
+  TImageCodecStatus status = DecodeImage(bytes, image);
+  if (status == TImageCodecStatus::Ok) {
+    // An image decodes to the header's size, the same way twice, and what the PNG writer makes
+    // of it reads back unchanged.
+    if (infoStatus != TImageCodecStatus::Ok || image.Width() != info.width ||
+        image.Height() != info.height)
+      std::abort();
+    // Small images only: a second frame of a large one would double the memory.
+    if (std::int64_t(image.Width()) * image.Height() <= 1 << 20) {
+      TPixelImage again, back;
+      std::string png;
+      if (DecodeImage(bytes, again) != TImageCodecStatus::Ok || !(again == image)) std::abort();
+      if (EncodeImage(image, TImageFileFormat::Png, png, 75, true) != TImageCodecStatus::Ok ||
+          DecodeImage(png, back) != TImageCodecStatus::Ok || !(back == image))
+        std::abort();
+    }
+  } else if (!image.Empty()) {
+    std::abort();  // a failed decode leaves no image
+  }
   (void)DecodeJpegScaled(bytes, 1, image);
+  image = TPixelImage();  // one frame at a time
 
   // Load, cut, shrink and turn as the display image does.
   GpBitmap* bitmap = nullptr;

@@ -67,6 +67,18 @@ for dp, _, fns in os.walk(src):
                 if other is not None and other not in allowed:
                     errors.append(f'{where}: {own} includes "{name}" of {other}, not a dependency')
 
+# Tests, benchmarks and fuzz targets reach Qt only through the platform layer too.
+for top in ('tests', 'bench', 'fuzz'):
+    for dp, _, fns in os.walk(os.path.join(root, top)):
+        for fn in fns:
+            if not fn.endswith(('.h', '.cpp', '.c')):
+                continue
+            path = os.path.join(dp, fn)
+            for n, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
+                m = include.match(line)
+                if m and m.group(1) == '<' and re.match(r'Q[A-Za-z]*(/|$)', m.group(2)):
+                    errors.append(f'{os.path.relpath(path, root)}:{n}: Qt header <{m.group(2)}> outside the platform')
+
 for e in errors:
     print(e)
 sys.exit(1 if errors else 0)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Quiltbook need; does nothing when all is present.
+# With --bench it also installs the peer tools the benchmarks compare against.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,8 +11,11 @@ PACKAGES=(
   fonts-ipaexfont-gothic fonts-ipafont-gothic fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  qpdf poppler-utils libimage-exiftool-perl imagemagick
+  qpdf poppler-utils libimage-exiftool-perl imagemagick libjpeg-turbo-progs
 )
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(libvips-tools exiv2 libpugixml-dev valgrind img2pdf)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -13,24 +13,13 @@ class TXMLItem;
 
 // One album: its pages in order. Frees its pages only in FreeAllPages. Every way of putting a
 // page in gives it the album's photo index.
-class TQB_Album : private TQB_List<TQB_Page> {
+class TQB_Album : public TQB_GuardedList<TQB_Page> {
 public:
   TQB_Album();
   // Frees PageTitleDefault only.
   ~TQB_Album();
   TQB_Album(const TQB_Album&) = delete;
   TQB_Album& operator=(const TQB_Album&) = delete;
-
-  using TQB_List::Count;
-  using TQB_List::GetItem;
-  using TQB_List::operator[];
-  using TQB_List::IndexOf;
-  using TQB_List::Remove;
-  using TQB_List::Delete;
-  using TQB_List::Move;
-  using TQB_List::Clear;
-  using TQB_List::begin;
-  using TQB_List::end;
 
   String GroupName;            // empty: in no group
   String Title;

@@ -14,24 +14,13 @@ inline constexpr char16_t kNoGroupName[] = u"グループ名未設定";
 
 // The album set. Frees its albums only in freeAllAlbums. Every way of putting an album in gives
 // one without photo index the set's.
-class TQB_Albums : private TQB_List<TQB_Album> {
+class TQB_Albums : public TQB_GuardedList<TQB_Album> {
 public:
   TQB_Albums();
   // Frees TempAlbumLinks, AllPhotos and WatchFolders; not the albums.
   ~TQB_Albums();
   TQB_Albums(const TQB_Albums&) = delete;
   TQB_Albums& operator=(const TQB_Albums&) = delete;
-
-  using TQB_List::Count;
-  using TQB_List::GetItem;
-  using TQB_List::operator[];
-  using TQB_List::IndexOf;
-  using TQB_List::Remove;
-  using TQB_List::Delete;
-  using TQB_List::Move;
-  using TQB_List::Clear;
-  using TQB_List::begin;
-  using TQB_List::end;
 
   TStringList& WatchFolders() { return *FWatchFolders; }
   // Every photo of every album by file path: sorted, duplicates accepted, case ignored.

@@ -176,9 +176,12 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
     int e = int(Round(ow * 2.2 / (photo.Width / 1000.0)));
     // A frame as wide as the shorter side would leave no picture: it is left out.
     if (e >= 1 && e < std::min(ow, oh)) {
-      IGPPen pen = TGPPen::Create(TGPColor::MakeARGB(255, 255, 255, 255), 1.0f);
-      pen->SetWidth(float(e));
-      graphics->DrawRectangle(pen, e / 2, e / 2, ow - e, oh - e);
+      // The band a pen e wide would stroke around the edge, filled exactly.
+      IGPBrush white = TGPSolidBrush::Create(TGPColor::MakeARGB(255, 255, 255, 255));
+      graphics->FillRectangle(white, 0.0f, 0.0f, float(ow), float(e));
+      graphics->FillRectangle(white, 0.0f, float(oh - e), float(ow), float(e));
+      graphics->FillRectangle(white, 0.0f, 0.0f, float(e), float(oh));
+      graphics->FillRectangle(white, float(ow - e), 0.0f, float(e), float(oh));
     }
   }
   graphics.reset();

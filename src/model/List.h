@@ -77,3 +77,21 @@ private:
   }
   std::vector<T*> FItems;
 };
+
+// A list whose owner decides how items go in: reading, moving and removing are public, while
+// Add, Insert and SetItem are left to the owning class, which wraps them.
+template <typename T>
+class TQB_GuardedList : protected TQB_List<T> {
+public:
+  using TQB_List<T>::Count;
+  using TQB_List<T>::GetItem;
+  using TQB_List<T>::operator[];
+  using TQB_List<T>::IndexOf;
+  using TQB_List<T>::Remove;
+  using TQB_List<T>::Delete;
+  using TQB_List<T>::Move;
+  using TQB_List<T>::Clear;
+  using TQB_List<T>::begin;
+  using TQB_List<T>::end;
+};
+

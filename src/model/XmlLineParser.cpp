@@ -5,6 +5,8 @@
 #include "model/XmlProject.h"
 #include "model/XmlProject_p.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr size_t npos = StringView::npos;
@@ -46,6 +48,31 @@ struct TRawAttribute {
   StringView name;
   StringView value;
 };
+
+// A hash of an ASCII name that ignores case; false for a name with other characters.
+bool AsciiNameHash(StringView name, std::uint64_t& hash) {
+  hash = 1469598103934665603ull ^ name.size();
+  for (char16_t c : name) {
+    if (c >= 0x80) return false;
+    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    hash = (hash ^ c) * 1099511628211ull;
+  }
+  return true;
+}
+
+// The attributes of a tag, few and with ASCII names no two of which are equal ignoring case,
+// as nearly every tag's are: they can be stored as they come, without a search per name.
+bool FewDistinctAsciiNames(const std::vector<TRawAttribute>& attributes) {
+  if (attributes.size() >= size_t(kNameIndexThreshold)) return false;
+  std::uint64_t hashes[kNameIndexThreshold];
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    if (!AsciiNameHash(attributes[i].name, hashes[i])) return false;
+    for (size_t j = 0; j < i; ++j)
+      if (hashes[j] == hashes[i] && SameAsciiText(attributes[j].name, attributes[i].name))
+        return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -201,7 +228,17 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   auto* item = new TXMLItem(FParent, tag, u"", FUseBase64);
   FParent->Items().Add(item);
-  for (const TRawAttribute& a : FAttributes) item->SetRawElement(a.name, Decode(a.value));
+  if (FewDistinctAsciiNames(FAttributes)) {
+    int count = int(FAttributes.size());
+    item->FElementNames.SetCapacity(count);
+    item->FElementValues.SetCapacity(count);
+    for (const TRawAttribute& a : FAttributes) {
+      item->FElementNames.Add(String(a.name));
+      item->FElementValues.Add(Decode(a.value));
+    }
+  } else {
+    for (const TRawAttribute& a : FAttributes) item->SetRawElement(a.name, Decode(a.value));
+  }
   FReceiver = item;
   return item;
 }

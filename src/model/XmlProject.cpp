@@ -17,8 +17,6 @@ constexpr StringView kRootTag = u"ROOT";
 constexpr StringView kDefaultPassword = u"vintresk";
 constexpr StringView kEncryptedOpen = u"<EncryptedData>";
 constexpr StringView kEncryptedClose = u"</EncryptedData>";
-// Attribute count from which an element looks names up through a hash index.
-constexpr int kNameIndexThreshold = 32;
 // Bytes classified to choose how a file is decoded.
 constexpr int kDetectBytes = 1024;
 

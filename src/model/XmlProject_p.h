@@ -10,6 +10,11 @@
 
 class TXMLItem;
 
+// Equal texts when ASCII letters are compared ignoring case.
+
+// Attribute count from which an element looks names up through a hash index.
+inline constexpr int kNameIndexThreshold = 32;
+
 // "&", "<", ">", the double quote, "'", CR and LF as entities, so a value never spans lines.
 String XmlEscape(StringView s);
 // A text beginning with "<![CDATA[" loses every CDATA marker; then the seven entities are

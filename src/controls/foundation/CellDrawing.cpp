@@ -1,5 +1,6 @@
 #include "controls/foundation/CellDrawing.h"
 
+#include "controls/foundation/CellDrawing_p.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/MathUtils.h"
 
@@ -27,14 +28,6 @@ TColor Blend(TColor from, TColor to, double fraction) {
     return Clamp255(c + Round(fraction * (Channel(b, shift) - c)));
   };
   return static_cast<TColor>(RGB(mix(0), mix(8), mix(16)));
-}
-
-void SetPenAndBrush(TCanvas& canvas, TColor pen, TColor brush) {
-  canvas.Pen().SetStyle(TPenStyle::psSolid);
-  canvas.Pen().SetWidth(1);
-  canvas.Pen().SetColor(pen);
-  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush().SetColor(brush);
 }
 
 void Line(TCanvas& canvas, int x1, int y1, int x2, int y2) {

@@ -1,6 +1,7 @@
 // Value indicators and small buttons drawn inside cells.
 #include "controls/foundation/CellDrawing.h"
 
+#include "controls/foundation/CellDrawing_p.h"
 #include "platform/gdi/FrameControls.h"
 #include "platform/runtime/MathUtils.h"
 
@@ -61,14 +62,6 @@ String FormatNumber(StringView format, bool integer, std::int64_t whole, double 
     i = j;
   }
   return out;
-}
-
-void SetPenAndBrush(TCanvas& canvas, TColor pen, TColor brush) {
-  canvas.Pen().SetStyle(TPenStyle::psSolid);
-  canvas.Pen().SetWidth(1);
-  canvas.Pen().SetColor(pen);
-  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush().SetColor(brush);
 }
 
 // A bar part: two stepped gradients across the bar (to-colour first), or a solid fill.

@@ -309,18 +309,28 @@ void TExifInfo::DoUpdate() {
 bool TExifInfo::TagExists(std::uint16_t tag, TExifIFD ifd) const { return FEntrys.IndexOfTag(tag, ifd) >= 0; }
 
 void TExifInfo::SetImageFileName(const String& value) {
+  if (value.empty()) {
+    FImageFileName = value;
+    return;
+  }
+  std::unique_ptr<TFileHeadStream> head = TFileHeadStream::OpenExisting(value);
+  ReadImageFile(value, head.get());
+}
+
+void TExifInfo::ReadImageFile(const String& value, TStream* head) {
   FImageFileName = value;
   if (value.empty()) return;
   FEntrys.Clear();
   FThmEntrys.Clear();
-  if (!FileExists(value)) {
+  if (!head) {
     FJpegWidth = 0;
     FJpegHeight = 0;
     DoUpdate();
     DoError(EXIF_ERR_FILE_NOT_FOUND);
     return;
   }
-  TFileStream stream(value, fmOpenRead);
+  TStream& stream = *head;
+  stream.SetPosition(0);
   ReadJpegSize(stream);
   std::int64_t app1 = FindApp1(stream);
   if (app1 < 0) {
@@ -333,7 +343,7 @@ void TExifInfo::SetImageFileName(const String& value) {
 }
 
 bool TExifInfo::IsExif(const String& fileName) {
-  TFileStream stream(fileName, fmOpenRead);
+  TFileHeadStream stream(fileName);
   return FindApp1(stream) > 0;
 }
 

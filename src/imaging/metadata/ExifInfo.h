@@ -175,6 +175,8 @@ public:
   // Reads the file: -1 when it does not exist, -2 without APP1 segment, -5 for broken Exif
   // data (entries read before the failure are kept). An empty name keeps the last entries.
   void SetImageFileName(const String& value);
+  // As SetImageFileName(value), reading from head, the opened file (nullptr: it does not exist).
+  void ReadImageFile(const String& value, TStream* head);
   int SearchBytes() const { return FSearchBytes; }
   void SetSearchBytes(int value) { FSearchBytes = value < 0 ? 0 : value; }
   TExifReadErrorEvent OnError;

@@ -383,7 +383,7 @@ void TIPTCData::SetModified(bool value) {
 }
 
 void TIPTCData::LoadFromJPEG(const String& fileName) {
-  TFileStream stream(fileName, fmOpenRead);
+  TFileHeadStream stream(fileName);
   LoadFromJPEG(stream);
 }
 

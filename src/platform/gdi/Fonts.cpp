@@ -4,6 +4,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -102,4 +103,28 @@ bool FontInstalled(const String& faceName) {
     FcPatternDestroy(query);
   }
   return installed;
+}
+
+std::vector<String> TrueTypeFontFamilies() {
+  std::vector<String> families;
+  FcPattern* query = FcPatternCreate();
+  FcPatternAddBool(query, FC_OUTLINE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, query, objects);
+  for (int i = 0; fonts && i < fonts->nfont; ++i) {
+    FcChar8* format = nullptr;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+        (FcStrCmp(format, reinterpret_cast<const FcChar8*>("TrueType")) != 0 &&
+         FcStrCmp(format, reinterpret_cast<const FcChar8*>("CFF")) != 0))
+      continue;
+    if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+    String name = Utf8ToString(reinterpret_cast<const char*>(family));
+    if (std::find(families.begin(), families.end(), name) == families.end())
+      families.push_back(name);
+  }
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(query);
+  return families;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/runtime/String.h"
 
+#include <vector>
+
 // Installs the program's fontconfig file (share folder) so that the desktop font names the
 // program uses map onto installed fonts. Called by TApplication before the toolkit starts.
 void InstallFontMapping();
@@ -14,3 +16,6 @@ bool FontHasGlyphs(const String& faceName, const String& text);
 // configuration) prefers an installed family for it; letter case is ignored. Fallbacks that
 // fontconfig would pick for any unknown name do not count.
 bool FontInstalled(const String& faceName);
+// The families of the installed TrueType and OpenType fonts, each name once, in fontconfig's
+// order.
+std::vector<String> TrueTypeFontFamilies();

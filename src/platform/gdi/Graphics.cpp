@@ -129,6 +129,9 @@ void TFont::SetStyle(TFontStyles value) {
 void TFont::SetHeight(int value) {
   if (::Assign(FHeight, value)) Changed();
 }
+void TFont::SetOrientation(int value) {
+  if (::Assign(FOrientation, value)) Changed();
+}
 int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
 void TFont::SetSize(int value) { SetHeight(-MulDiv(value, FPixelsPerInch, 72)); }
 void TFont::SetPixelsPerInch(int value) {
@@ -147,6 +150,7 @@ TLogFont TFont::Handle() const {
                       : FPitch == TFontPitch::fpVariable ? VARIABLE_PITCH
                                                          : DEFAULT_PITCH;
   lf.FaceName = FName;
+  lf.Escapement = FOrientation;
   return lf;
 }
 
@@ -160,6 +164,7 @@ void TFont::SetHandle(const TLogFont& lf) {
            : pitch == VARIABLE_PITCH ? TFontPitch::fpVariable
                                      : TFontPitch::fpDefault;
   if (!lf.FaceName.empty()) FName = lf.FaceName;
+  FOrientation = lf.Escapement;
   Changed();
 }
 
@@ -170,13 +175,15 @@ void TFont::Assign(const TFont& source) {
   FPitch = source.FPitch;
   FStyle = source.FStyle;
   FHeight = source.FHeight;
+  FOrientation = source.FOrientation;
   FPixelsPerInch = source.FPixelsPerInch;
   Changed();
 }
 
 bool TFont::operator==(const TFont& o) const {
   return FName == o.FName && FColor == o.FColor && FCharset == o.FCharset && FPitch == o.FPitch &&
-         FStyle == o.FStyle && FHeight == o.FHeight && FPixelsPerInch == o.FPixelsPerInch;
+         FStyle == o.FStyle && FHeight == o.FHeight && FOrientation == o.FOrientation &&
+         FPixelsPerInch == o.FPixelsPerInch;
 }
 
 // ---- canvas

@@ -112,6 +112,9 @@ public:
   // -MulDiv(Height, 72, PixelsPerInch); setting it sets Height to -MulDiv(value, PPI, 72).
   int Size() const;
   void SetSize(int value);
+  // The turn of the text, tenths of a degree counter-clockwise (the escapement of the handle).
+  int Orientation() const { return FOrientation; }
+  void SetOrientation(int value);
   int PixelsPerInch() const { return FPixelsPerInch; }
   // Values of 0 or below are ignored.
   void SetPixelsPerInch(int value);
@@ -130,6 +133,7 @@ private:
   TFontPitch FPitch = TFontPitch::fpDefault;
   TFontStyles FStyle = 0;
   int FHeight = -11;
+  int FOrientation = 0;
   int FPixelsPerInch = kPixelsPerInch;
 };
 

@@ -207,24 +207,31 @@ void TEncodedGraphic::WriteData(TStream& stream) const {
 
 void TEncodedGraphic::Draw(TCanvas& canvas, const TRect& rect) {
   if (Empty() || rect.IsEmpty()) return;
-  TDeviceContext& dc = canvas.RequireHandle();
-  int w = rect.Width(), h = rect.Height();
   if (!FTranslucent) {
-    dc.StretchBlt(rect.Left, rect.Top, w, h, FImage, 0, 0, Width(), Height(), canvas.CopyMode());
+    TDeviceContext& dc = canvas.RequireHandle();
+    dc.StretchBlt(rect.Left, rect.Top, rect.Width(), rect.Height(), FImage, 0, 0, Width(),
+                  Height(), canvas.CopyMode());
     return;
   }
+  DrawImageBlended(canvas, rect, FImage);
+}
+
+void DrawImageBlended(TCanvas& canvas, const TRect& rect, const TPixelImage& image) {
+  if (image.Empty() || rect.IsEmpty()) return;
+  TDeviceContext& dc = canvas.RequireHandle();
   // Blend the stretched pixels over what the target holds, then copy the block back (through the
   // target's clipping).
   TPixelImage* surface = dc.Surface();
   if (!surface) return;
+  int w = rect.Width(), h = rect.Height();
   TPoint org = dc.ViewportOrg();
   TPixelImage block(w, h);
   for (int y = 0; y < h; ++y) {
-    int sy = static_cast<int>(std::int64_t(y) * Height() / h);
-    const std::uint32_t* src = FImage.ScanLine(sy);
+    int sy = static_cast<int>(std::int64_t(y) * image.Height() / h);
+    const std::uint32_t* src = image.ScanLine(sy);
     std::uint32_t* out = block.ScanLine(y);
     for (int x = 0; x < w; ++x) {
-      int sx = static_cast<int>(std::int64_t(x) * Width() / w);
+      int sx = static_cast<int>(std::int64_t(x) * image.Width() / w);
       out[x] = BlendPixel(src[sx], surface->Pixel(rect.Left + x + org.X, rect.Top + y + org.Y));
     }
   }
@@ -239,6 +246,12 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const {
 
 std::unique_ptr<TGraphic> TPngImage::Clone() const {
   auto copy = std::make_unique<TPngImage>();
+  copy->CopyFrom(*this);
+  return copy;
+}
+
+std::unique_ptr<TGraphic> TGIFImage::Clone() const {
+  auto copy = std::make_unique<TGIFImage>();
   copy->CopyFrom(*this);
   return copy;
 }

@@ -1,5 +1,5 @@
-// Encoded raster graphics for pictures: JPEG, PNG and icon files, kept as their file bytes and
-// drawn from their decoded pixels. JPEG and PNG bytes go through one replaceable decoder (by
+// Encoded raster graphics for pictures: JPEG, PNG, GIF and icon files, kept as their file bytes and
+// drawn from their decoded pixels. JPEG, PNG and GIF bytes go through one replaceable decoder (by
 // default the platform's image codecs); icons are read here, their PNG entries through the same
 // decoder. Metafiles have no graphic kind: packed metafile data reads as no graphic.
 #pragma once
@@ -20,6 +20,10 @@ using TImageDecoder = std::function<bool(std::string_view data, TPixelImage& out
 // (JPEG, PNG, GIF, BMP, TIFF).
 void SetImageDecoder(TImageDecoder decoder);
 bool DecodeImageData(std::string_view data, TPixelImage& out);
+
+// Draws image stretched into rect (nearest neighbour), blending pixels whose alpha is below 255
+// over what the canvas holds.
+void DrawImageBlended(TCanvas& canvas, const TRect& rect, const TPixelImage& image);
 
 // A graphic held as the bytes of its file. Loading decodes the bytes; data that cannot be decoded
 // raises EInvalidGraphic "Picture data is not valid" and leaves the graphic empty.
@@ -60,6 +64,12 @@ public:
 class TPngImage : public TEncodedGraphic {
 public:
   const char* ClassName() const override { return "TPngImage"; }
+  std::unique_ptr<TGraphic> Clone() const override;
+};
+
+class TGIFImage : public TEncodedGraphic {
+public:
+  const char* ClassName() const override { return "TGIFImage"; }
   std::unique_ptr<TGraphic> Clone() const override;
 };
 

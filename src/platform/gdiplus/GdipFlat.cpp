@@ -303,7 +303,11 @@ GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, Q
       double sy = double(image.scaled.Height()) / image.jpegHeight;
       srcRect = QRectF((image.windowX + srcRect.x()) * sx, (image.windowY + srcRect.y()) * sy,
                        srcRect.width() * sx, srcRect.height() * sy);
-      pixels = QImageOf(image.scaled);
+      // A JPEG decodes opaque, so its pixels read the same premultiplied, the form Qt scales
+      // in: no conversion copy.
+      const QImage& scaled = QImageOf(image.scaled);
+      pixels = QImage(scaled.constBits(), scaled.width(), scaled.height(), scaled.bytesPerLine(),
+                      QImage::Format_ARGB32_Premultiplied);
       return GpStatus::Ok;
     }
   }

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -17,6 +18,31 @@ QImage& SurfaceOf(GpGraphics& g) {
 }
 
 bool IsWhole(double v) { return v == std::floor(v); }
+
+// The pixels of area (inside image) for scaling, read in place while image lives. They read as
+// ARGB32, which the scaling converts anyway: the premultiplied images drawn here are opaque.
+QImage AreaOf(const QImage& image, const QRect& area) {
+  if (image.depth() != 32) return image.copy(area);
+  const uchar* first = image.constBits() + qsizetype(area.y()) * image.bytesPerLine() + area.x() * 4;
+  return QImage(first, area.width(), area.height(), image.bytesPerLine(), QImage::Format_ARGB32);
+}
+
+bool AllOpaque(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (row[x] < 0xFF000000u) return false;
+  }
+  return true;
+}
+
+// The whole of pixels for scaling. Qt scales premultiplied pixels: opaque ARGB32 pixels, which
+// read the same premultiplied, are not converted (a copy of the whole image) first.
+QImage WholeForScaling(const QImage& pixels) {
+  if (pixels.format() != QImage::Format_ARGB32 || !AllOpaque(pixels)) return pixels;
+  return QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                QImage::Format_ARGB32_Premultiplied);
+}
 
 // Draws src (in pixels's coordinates) into dst of the surface: an exact copy when the sizes
 // match on whole pixels, otherwise a smooth scaling of the covered pixels.
@@ -37,7 +63,7 @@ GpStatus DrawPixels(QImage& surface, const QImage& pixels, const QRectF& src, co
                 covered.width() * sx, covered.height() * sy);
   QRect target = placed.toRect();
   if (target.isEmpty()) return GpStatus::Ok;
-  const QImage& part = covered == pixels.rect() ? pixels : pixels.copy(covered);
+  const QImage part = covered == pixels.rect() ? WholeForScaling(pixels) : AreaOf(pixels, covered);
   QImage scaled = part.isNull() ? part
                                 : part.scaled(target.size(), Qt::IgnoreAspectRatio,
                                               Qt::SmoothTransformation);

@@ -202,7 +202,7 @@ bool ReadData(const std::uint8_t* data, std::size_t size, GpRegion& r) {
     if (!get(n) || (size - at) / 8 < n || (total += n) > kMaxDataPoints) return false;
     QPolygonF poly;
     for (std::uint32_t j = 0; j < n; ++j) {
-      std::uint32_t bx, by;
+      std::uint32_t bx = 0, by = 0;
       float x, y;
       get(bx), get(by);
       std::memcpy(&x, &bx, 4), std::memcpy(&y, &by, 4);

@@ -21,7 +21,8 @@ std::uint32_t* TGrowingRows::Row(int y) {
     std::size_t bytes = std::size_t(rows) * std::size_t(FWidth) * 4;
     auto* grown = static_cast<std::uint32_t*>(std::realloc(FData, bytes));
     if (!grown) return nullptr;
-    std::memset(grown + std::size_t(FRows) * FWidth, 0, bytes - std::size_t(FRows) * FWidth * 4);
+    if (FZeroFill)
+      std::memset(grown + std::size_t(FRows) * FWidth, 0, bytes - std::size_t(FRows) * FWidth * 4);
     FData = grown;
     FRows = rows;
   }

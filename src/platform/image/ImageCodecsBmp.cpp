@@ -110,7 +110,7 @@ TImageCodecStatus Decode(std::string_view d, TPixelImage& out, bool withAlpha) {
   if (h.pixelsAt > d.size() || stride * std::uint64_t(h.height) > d.size() - h.pixelsAt)
     return TImageCodecStatus::Truncated;
   TMaskChannel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]), a(h.masks[3]);
-  TGrowingRows rows(int(h.width), int(h.height));
+  TGrowingRows rows(int(h.width), int(h.height), false);
   for (std::int64_t y = 0; y < h.height; ++y) {
     std::uint32_t* row = rows.Row(int(h.topDown ? y : h.height - 1 - y));
     if (!row) return TImageCodecStatus::TooLarge;

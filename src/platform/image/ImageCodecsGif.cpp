@@ -131,7 +131,8 @@ TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out) {
   TImageInfo info;
   TImageCodecStatus status = OpenGif(src, gif, info);
   if (status != TImageCodecStatus::Ok) return status;
-  TGrowingRows canvas(info.width, info.height);
+  // A frame may cover only part of the screen: the rest stays transparent.
+  TGrowingRows canvas(info.width, info.height, true);
   int transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;

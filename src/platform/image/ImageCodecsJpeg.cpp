@@ -189,7 +189,7 @@ TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& o
   if (!ReadHeader(d, data)) return StatusOf(d.err.failure);
   if (!SizeAllowed(d.cinfo.image_width, d.cinfo.image_height)) return TImageCodecStatus::TooLarge;
   if (!StartDecompress(d, scaleNum)) return StatusOf(d.err.failure);
-  TGrowingRows rows(int(d.cinfo.output_width), int(d.cinfo.output_height));
+  TGrowingRows rows(int(d.cinfo.output_width), int(d.cinfo.output_height), false);
   std::string cmykRow(d.cmyk ? std::size_t(d.cinfo.output_width) * 4 : 0, '\0');
   if (!ReadRows(d, rows, reinterpret_cast<unsigned char*>(cmykRow.data())))
     return StatusOf(d.err.failure);

@@ -160,7 +160,8 @@ TImageCodecStatus DecodePng(std::string_view data, TPixelImage& out) {
   if (!SetTransforms(r, passes)) return StatusOf(r.failure);
   if (png_get_rowbytes(r.png, r.info) != std::size_t(info.width) * 4)
     return TImageCodecStatus::Unsupported;
-  TGrowingRows rows(info.width, info.height);
+  // Every pass writes its pixels of the rows; together they cover them all.
+  TGrowingRows rows(info.width, info.height, false);
   // Interlaced passes revisit every row.
   if (passes > 1 && !rows.ReserveAll()) return TImageCodecStatus::TooLarge;
   for (int pass = 0; pass < passes; ++pass)

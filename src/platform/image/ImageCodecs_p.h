@@ -8,10 +8,12 @@
 #include <cstdlib>
 
 // ARGB rows whose storage grows with the rows written, so that a header claiming a huge image
-// costs nothing until the data backs it. Handed to a TPixelImage without a copy.
+// costs nothing until the data backs it. Handed to a TPixelImage without a copy. Rows are
+// cleared to 0 only with zeroFill, for decoders that may leave pixels unwritten.
 class TGrowingRows {
 public:
-  TGrowingRows(int width, int height) : FWidth(width), FHeight(height) {}
+  TGrowingRows(int width, int height, bool zeroFill)
+      : FWidth(width), FHeight(height), FZeroFill(zeroFill) {}
   ~TGrowingRows() { std::free(FData); }
   TGrowingRows(const TGrowingRows&) = delete;
   TGrowingRows& operator=(const TGrowingRows&) = delete;
@@ -20,11 +22,12 @@ public:
   std::uint32_t* Row(int y);
   // Reserves every row at once (for interlaced data, after the caller bounded the size).
   bool ReserveAll() { return Row(FHeight - 1) != nullptr; }
-  // The image of every row; rows never written are 0.
+  // The image of every row; rows never written are 0 with zeroFill.
   TPixelImage Take();
 
 private:
   int FWidth, FHeight;
+  bool FZeroFill;
   std::uint32_t* FData = nullptr;
   int FRows = 0;  // rows allocated
 };

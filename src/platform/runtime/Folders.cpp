@@ -55,11 +55,16 @@ String HomeFolder() {
   return IncludeTrailingPathDelimiter(home);
 }
 
-String ProgramFolder() {
+String ProgramFileName() {
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return IncludeTrailingPathDelimiter(GetCurrentDir());
-  return ExtractFilePath(Utf8ToString(std::string_view(buf, static_cast<size_t>(n))));
+  if (n <= 0) return String();
+  return Utf8ToString(std::string_view(buf, static_cast<size_t>(n)));
+}
+
+String ProgramFolder() {
+  String program = ProgramFileName();
+  return program.empty() ? IncludeTrailingPathDelimiter(GetCurrentDir()) : ExtractFilePath(program);
 }
 
 String ShareFolder() {

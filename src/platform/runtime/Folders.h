@@ -16,6 +16,8 @@ enum class TSpecialFolder {
 String GetSpecialFolder(TSpecialFolder folder);
 // The folder holding the executable, with a trailing "/".
 String ProgramFolder();
+// The executable's full path; empty when the system does not tell.
+String ProgramFileName();
 // The installed share folder (data shipped with the program), with a trailing "/":
 // $QUILTBOOK_SHARE_DIR when set, else <program folder>/../share/quiltbook/.
 String ShareFolder();

@@ -106,6 +106,14 @@ void TMemoryStream::SaveToStream(TStream& stream) const {
 
 // --- TFileStream --------------------------------------------------------------------------
 
+namespace {
+
+[[noreturn]] void RaiseOpenError(const String& fileName) {
+  throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + U(std::strerror(errno)));
+}
+
+}  // namespace
+
 TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(fileName) {
   std::string path = StringToUtf8(fileName);
   if (mode == fmCreate) {
@@ -122,8 +130,7 @@ TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(file
     FHandle = -1;
     errno = EISDIR;
   }
-  if (FHandle < 0)
-    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + U(std::strerror(errno)));
+  if (FHandle < 0) RaiseOpenError(fileName);
 }
 
 TFileStream::~TFileStream() {
@@ -165,3 +172,113 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 void TFileStream::SetSize(std::int64_t size) {
   if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) throw EWriteError(kSWriteError);
 }
+
+// --- TFileHeadStream ----------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kFileHeadBytes = 64 * 1024;
+
+// Opens for reading without blocking on a FIFO; -1 with errno set. size is the size of a
+// regular file, 0 for anything else.
+int OpenForHead(const String& fileName, std::int64_t& size, mode_t& mode) {
+  int fd = ::open(StringToUtf8(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st{};
+  if (fd >= 0 && fstat(fd, &st) != 0) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  mode = st.st_mode;
+  size = S_ISREG(mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  return fd;
+}
+
+}  // namespace
+
+TFileHeadStream::TFileHeadStream(int handle, std::int64_t size) : FHandle(handle), FSize(size) {}
+
+TFileHeadStream::TFileHeadStream(const String& fileName) {
+  mode_t mode = 0;
+  FHandle = OpenForHead(fileName, FSize, mode);
+  if (FHandle >= 0 && S_ISDIR(mode)) {
+    ::close(FHandle);
+    FHandle = -1;
+    errno = EISDIR;
+  }
+  if (FHandle < 0) RaiseOpenError(fileName);
+  if (!LoadTo(std::min(FSize, kFileHeadBytes))) {
+    int saved = errno;
+    ::close(FHandle);
+    errno = saved;
+    RaiseOpenError(fileName);
+  }
+}
+
+std::unique_ptr<TFileHeadStream> TFileHeadStream::OpenExisting(const String& fileName) {
+  std::int64_t size = 0;
+  mode_t mode = 0;
+  int fd = OpenForHead(fileName, size, mode);
+  if (fd < 0) {
+    int saved = errno;
+    if (saved == ENOENT || saved == ENOTDIR || !FileExists(fileName)) return nullptr;
+    errno = saved;
+    RaiseOpenError(fileName);
+  }
+  if (!S_ISREG(mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<TFileHeadStream> stream(new TFileHeadStream(fd, size));
+  if (!stream->LoadTo(std::min(size, kFileHeadBytes))) RaiseOpenError(fileName);
+  return stream;
+}
+
+TFileHeadStream::~TFileHeadStream() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+bool TFileHeadStream::LoadTo(std::int64_t end) {
+  std::int64_t have = static_cast<std::int64_t>(FHead.size());
+  if (end <= have) return true;
+  FHead.resize(static_cast<std::size_t>(end));
+  while (have < end) {
+    ssize_t n = ::pread(FHandle, FHead.data() + have, static_cast<std::size_t>(end - have), have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    have += n;
+  }
+  FHead.resize(static_cast<std::size_t>(have));
+  FSize = std::max(FSize, have);
+  return have == end;
+}
+
+std::int64_t TFileHeadStream::Read(void* buffer, std::int64_t count) {
+  if (count <= 0 || FPosition >= FSize) return 0;
+  std::int64_t end = std::min(FSize, FPosition + count);
+  if (end > static_cast<std::int64_t>(FHead.size())) {
+    // Grows at least twofold, so a walk through a large file reads it in few steps.
+    std::int64_t want = std::max(end, 2 * static_cast<std::int64_t>(FHead.size()));
+    LoadTo(std::min(want, FSize));
+    end = std::min(end, static_cast<std::int64_t>(FHead.size()));
+    if (end <= FPosition) return 0;
+  }
+  std::memcpy(buffer, FHead.data() + FPosition, static_cast<std::size_t>(end - FPosition));
+  std::int64_t n = end - FPosition;
+  FPosition = end;
+  return n;
+}
+
+std::int64_t TFileHeadStream::Write(const void*, std::int64_t) { return 0; }
+
+std::int64_t TFileHeadStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                      : origin == TSeekOrigin::soCurrent ? FPosition
+                                                         : FSize;
+  if (base + offset < 0) return -1;
+  FPosition = base + offset;
+  return FPosition;
+}
+
+void TFileHeadStream::SetSize(std::int64_t) { throw EWriteError(kSWriteError); }

@@ -82,3 +82,33 @@ private:
   String FFileName;
   int FHandle = -1;
 };
+
+// A file read for parsing its head: opened once, its first bytes read into memory at once and
+// more only when a read goes past them (bounded by the file). Reads and seeks then cost no
+// system call. Read-only; seeks behave as on a TFileStream.
+class TFileHeadStream : public TStream {
+public:
+  // Raises EFOpenError as TFileStream does.
+  explicit TFileHeadStream(const String& fileName);
+  // nullptr when fileName is no existing regular file (FileExists false); other opening
+  // failures raise EFOpenError.
+  static std::unique_ptr<TFileHeadStream> OpenExisting(const String& fileName);
+  ~TFileHeadStream() override;
+  TFileHeadStream(const TFileHeadStream&) = delete;
+  TFileHeadStream& operator=(const TFileHeadStream&) = delete;
+
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;  // writes nothing
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  void SetSize(std::int64_t size) override;  // raises EWriteError
+
+private:
+  TFileHeadStream(int handle, std::int64_t size);
+  // Loads the file up to end (at most its size); false when reading fails.
+  bool LoadTo(std::int64_t end);
+
+  int FHandle = -1;
+  std::int64_t FSize = 0;
+  std::int64_t FPosition = 0;
+  std::string FHead;  // the file's first FHead.size() bytes
+};

@@ -56,6 +56,35 @@ std::string EncodeText(StringView text, TEncoding encoding) {
   return std::string();
 }
 
+namespace {
+// Holds a list's change announcements until the scope ends, also when it ends by an exception.
+class TUpdateScope {
+public:
+  explicit TUpdateScope(TStringList& list) : FList(list) { list.BeginUpdate(); }
+  ~TUpdateScope() { FList.EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+  TStringList& FList;
+};
+}  // namespace
+
+void TStringList::Changed() {
+  if (FUpdateCount > 0) {
+    FChangedInUpdate = true;
+    return;
+  }
+  if (OnChange) OnChange(this);
+}
+
+void TStringList::EndUpdate() {
+  if (FUpdateCount > 0 && --FUpdateCount == 0 && FChangedInUpdate) {
+    FChangedInUpdate = false;
+    Changed();
+  }
+}
+
 void TStringList::CheckIndex(int index) const {
   if (index < 0 || index >= Count()) RaiseListIndexError(index);
 }
@@ -68,6 +97,7 @@ const String& TStringList::operator[](int index) const {
 void TStringList::SetString(int index, String s) {
   CheckIndex(index);
   FItems[index].s = std::move(s);
+  Changed();
 }
 
 void* TStringList::Objects(int index) const {
@@ -78,6 +108,7 @@ void* TStringList::Objects(int index) const {
 void TStringList::SetObject(int index, void* object) {
   CheckIndex(index);
   FItems[index].object = object;
+  Changed();
 }
 
 int TStringList::CompareStrings(StringView a, StringView b) const {
@@ -94,6 +125,7 @@ int TStringList::InsertSorted(String s, void* object) {
     while (index < Count() && CompareStrings(FItems[index].s, s) == 0) ++index;
   }
   FItems.insert(FItems.begin() + index, Item{std::move(s), object});
+  Changed();
   return index;
 }
 
@@ -102,6 +134,7 @@ int TStringList::Add(String s) { return AddObject(std::move(s), nullptr); }
 int TStringList::AddObject(String s, void* object) {
   if (FSorted) return InsertSorted(std::move(s), object);
   FItems.push_back(Item{std::move(s), object});
+  Changed();
   return Count() - 1;
 }
 
@@ -111,19 +144,30 @@ void TStringList::InsertObject(int index, String s, void* object) {
   if (FSorted) throw EListError(u"Operation not allowed on sorted list");
   if (index < 0 || index > Count()) RaiseListIndexError(index);
   FItems.insert(FItems.begin() + index, Item{std::move(s), object});
+  Changed();
 }
 
 void TStringList::Delete(int index) {
   CheckIndex(index);
   FItems.erase(FItems.begin() + index);
+  Changed();
 }
 
-void TStringList::Clear() { FItems.clear(); }
+void TStringList::Clear() {
+  if (FItems.empty()) return;
+  FItems.clear();
+  Changed();
+}
+
+void TStringList::SetCapacity(int count) {
+  if (count > Count()) FItems.reserve(static_cast<size_t>(count));
+}
 
 void TStringList::Exchange(int a, int b) {
   CheckIndex(a);
   CheckIndex(b);
   std::swap(FItems[a], FItems[b]);
+  Changed();
 }
 
 void TStringList::Move(int from, int to) {
@@ -132,15 +176,18 @@ void TStringList::Move(int from, int to) {
   Item item = std::move(FItems[from]);
   FItems.erase(FItems.begin() + from);
   FItems.insert(FItems.begin() + to, std::move(item));
+  Changed();
 }
 
 void TStringList::Assign(const TStringList& other) {
   if (this == &other) return;
+  TUpdateScope scope(*this);
   FItems = other.FItems;
   FDelimiter = other.FDelimiter;
   FQuoteChar = other.FQuoteChar;
   FStrictDelimiter = other.FStrictDelimiter;
   if (FSorted) Sort();
+  Changed();
 }
 
 int TStringList::IndexOf(StringView s) const {
@@ -210,8 +257,10 @@ void TStringList::SetValue(StringView name, StringView value) {
   }
   String line = String(name) + u"=" + String(value);
   if (i >= 0) {
+    TUpdateScope scope(*this);
     FItems[i].s = std::move(line);
     if (FSorted) Sort();
+    Changed();
   } else {
     Add(std::move(line));
   }
@@ -234,6 +283,7 @@ void TStringList::SetCaseSensitive(bool value) {
 void TStringList::Sort() {
   std::stable_sort(FItems.begin(), FItems.end(),
                    [this](const Item& a, const Item& b) { return CompareStrings(a.s, b.s) < 0; });
+  Changed();
 }
 
 void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& compare) {
@@ -246,6 +296,7 @@ void TStringList::CustomSort(const std::function<int(const TStringList&, int, in
   sorted.reserve(FItems.size());
   for (int i : order) sorted.push_back(std::move(FItems[i]));
   FItems = std::move(sorted);
+  Changed();
 }
 
 String TStringList::Text() const {
@@ -258,6 +309,7 @@ String TStringList::Text() const {
 }
 
 void TStringList::SetText(StringView text) {
+  TUpdateScope scope(*this);
   Clear();
   size_t start = 0;
   size_t i = 0;

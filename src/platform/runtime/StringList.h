@@ -45,6 +45,8 @@ public:
   void InsertObject(int index, String s, void* object);
   void Delete(int index);
   void Clear();
+  // Room for count items without reallocating (a hint; Count is unchanged).
+  void SetCapacity(int count);
   void Exchange(int a, int b);
   void Move(int from, int to);
   void Assign(const TStringList& other);
@@ -105,6 +107,12 @@ public:
 
   std::vector<String> ToVector() const;
 
+  // Called after every change of the strings, their objects or their order; calls between
+  // BeginUpdate and EndUpdate are held back and announced once by the last EndUpdate.
+  std::function<void(TStringList*)> OnChange;
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+
 protected:
   int CompareStrings(StringView a, StringView b) const;
 
@@ -115,11 +123,14 @@ private:
   };
   void CheckIndex(int index) const;
   int InsertSorted(String s, void* object);
+  void Changed();
 
   std::vector<Item> FItems;
   bool FSorted = false;
   bool FCaseSensitive = false;
   TDuplicates FDuplicates = TDuplicates::dupIgnore;
+  int FUpdateCount = 0;
+  bool FChangedInUpdate = false;
   char16_t FDelimiter = u',';
   char16_t FQuoteChar = u'"';
   bool FStrictDelimiter = false;

@@ -1,6 +1,8 @@
 // TForm over QWidget.
 #include "platform/windows/Forms.h"
 
+#include "platform/windows/Forms_p.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -50,6 +52,8 @@ TForm::TForm() : m(std::make_unique<Members>()) {
 }
 
 TForm::~TForm() = default;
+
+QWidget* TFormAccess::Widget(TForm& form) { return form.m->widget.get(); }
 
 void TForm::SetCaption(const String& caption) { m->widget->setWindowTitle(Q(caption)); }
 String TForm::Caption() const { return m->widget->windowTitle().toStdU16String(); }

@@ -32,6 +32,7 @@ public:
   std::function<void()> OnClose;
 
 private:
+  friend struct TFormAccess;
   struct Members;
   std::unique_ptr<Members> m;
 };

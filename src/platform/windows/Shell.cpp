@@ -1,6 +1,12 @@
 // Desktop opener over detached processes.
 #include "platform/windows/Shell.h"
 
+#include "platform/image/PixelImage_p.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStringList>
 
@@ -64,4 +70,26 @@ void ShellShowInFolder(const std::vector<String>& files) {
 
 void SetShellCommandRecorderForTesting(TShellCommandRecorder recorder) {
   Recorder() = std::move(recorder);
+}
+
+int ShellIconSize(bool large) { return large ? 32 : 16; }
+
+TPixelImage ShellFileIcon(const String& path, bool large) {
+  QString p = QString::fromStdU16String(path);
+  QFileInfo info(p);
+  QIcon icon;
+  if (info.exists()) {
+    icon = QFileIconProvider().icon(info);
+  } else {
+    // Not on disk: the icon of its file type, as the theme names it.
+    QMimeType type = QMimeDatabase().mimeTypeForFile(p, QMimeDatabase::MatchExtension);
+    icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+  }
+  int side = ShellIconSize(large);
+  if (icon.isNull()) return TPixelImage();
+  QImage image = icon.pixmap(side, side).toImage();
+  if (image.isNull()) return TPixelImage();
+  if (image.width() != side || image.height() != side)
+    image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return PixelImageFromQImage(image);
 }

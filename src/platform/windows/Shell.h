@@ -1,6 +1,7 @@
 // Opening files and folders in the desktop.
 #pragma once
 
+#include "platform/image/PixelImage.h"
 #include "platform/runtime/String.h"
 
 #include <functional>
@@ -13,6 +14,12 @@ void ShellOpen(const String& pathOrUrl);
 // manager's D-Bus interface; when that is not answered, the folder of the first file is opened
 // with xdg-open). Returns at once; failures are not reported. Nothing for an empty list.
 void ShellShowInFolder(const std::vector<String>& files);
+
+// Side of the desktop's small (16) and large (32) file icons.
+int ShellIconSize(bool large);
+// The desktop icon theme's icon for a file or folder (for a path that does not exist, the icon
+// of its file type), ShellIconSize pixels square; an empty image when the theme has none.
+TPixelImage ShellFileIcon(const String& path, bool large);
 
 // "file://" URL of an absolute path, percent-encoded (UTF-8; "," is encoded too).
 String FileUrl(const String& path);

@@ -140,6 +140,33 @@ TEST(ImageCodecs, DataEndingEarlyFails) {
   }
 }
 
+// Arithmetic-coded scans cut short fail too, sequential and progressive; cjpeg makes them.
+TEST(ImageCodecs, ArithmeticCodedJpegCutShortFails) {
+  if (std::system("command -v cjpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "cjpeg not installed";
+  TTempDir dir;
+  std::string ppm = "P6 96 64 255\n";
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 96 * 64 * 3; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    ppm.push_back(char((i / 3 % 96) * 2 + (seed >> 29)));
+  }
+  WriteTestFile(dir.File(u"in.ppm"), ppm);
+  for (const char* options : {"-arithmetic", "-arithmetic -progressive"}) {
+    SCOPED_TRACE(options);
+    std::string in = StringToUtf8(dir.File(u"in.ppm")), out = StringToUtf8(dir.File(u"a.jpg"));
+    ASSERT_EQ(std::system(("cjpeg " + std::string(options) + " -outfile '" + out + "' '" + in + "'").c_str()), 0);
+    std::string bytes = ReadFileBytes(dir.File(u"a.jpg"));
+    TPixelImage full;
+    ASSERT_EQ(DecodeImage(bytes, full), TImageCodecStatus::Ok);
+    for (std::size_t cut = bytes.size() / 8; cut + 2 < bytes.size(); cut += bytes.size() / 16) {
+      TPixelImage image;
+      EXPECT_NE(DecodeImage(std::string_view(bytes).substr(0, cut), image), TImageCodecStatus::Ok) << cut;
+      EXPECT_NE(DecodeJpegScaled(std::string_view(bytes).substr(0, cut), 1, image),
+                TImageCodecStatus::Ok) << cut;
+    }
+  }
+}
+
 TEST(ImageCodecs, HeadersClaimingHugeImagesAllocateNothing) {
   // BMP: 20000 x 20000 is above the cap.
   std::string bmp = Encoded(TImageFileFormat::Bmp, Pattern(4, 4));

@@ -70,6 +70,40 @@ TEST(ReadFileBytes, RefusesFilesLargerThanTheCap) {
   EXPECT_THROW(ReadFileBytes(u"/dev/zero", 1 << 16), EFOpenError);  // an endless source stops at the cap
 }
 
+// The head stream reads as a file stream does, also past its first 64 KB and across them.
+TEST(Streams, FileHeadStreamReadsLikeAFileStream) {
+  TTempDir dir;
+  std::string bytes(200000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
+  WriteTestFile(dir.File(u"big.bin"), bytes);
+  TFileHeadStream head(dir.File(u"big.bin"));
+  TFileStream file(dir.File(u"big.bin"), fmOpenRead);
+  EXPECT_EQ(head.Size(), std::int64_t(bytes.size()));
+  struct TStep {
+    std::int64_t seek;
+    TSeekOrigin origin;
+    std::int64_t count;
+  };
+  const TStep steps[] = {{0, TSeekOrigin::soBeginning, 16},  {65530, TSeekOrigin::soBeginning, 20},
+                         {-3, TSeekOrigin::soCurrent, 4},     {150000, TSeekOrigin::soBeginning, 9},
+                         {-5, TSeekOrigin::soEnd, 50},        {10, TSeekOrigin::soEnd, 4},
+                         {-1, TSeekOrigin::soBeginning, 2}};
+  for (const TStep& s : steps) {
+    EXPECT_EQ(head.Seek(s.seek, s.origin), file.Seek(s.seek, s.origin)) << s.seek;
+    std::string a(std::size_t(s.count), '\0'), b(std::size_t(s.count), '\0');
+    EXPECT_EQ(head.Read(a.data(), s.count), file.Read(b.data(), s.count)) << s.seek;
+    EXPECT_EQ(a, b) << s.seek;
+    EXPECT_EQ(head.Position(), file.Position()) << s.seek;
+  }
+  EXPECT_EQ(head.Write("x", 1), 0);
+
+  EXPECT_THROW(TFileHeadStream(u"/nonexistent/file"), EFOpenError);
+  EXPECT_THROW(TFileHeadStream{dir.Path()}, EFOpenError);
+  EXPECT_EQ(TFileHeadStream::OpenExisting(u"/nonexistent/file"), nullptr);
+  EXPECT_EQ(TFileHeadStream::OpenExisting(dir.Path()), nullptr);
+  EXPECT_NE(TFileHeadStream::OpenExisting(dir.File(u"big.bin")), nullptr);
+}
+
 TEST(Folders, ForceDirectoriesAndDeleteIfPresent) {
   TTempDir dir;
   String deep = dir.File(u"a/b/c");

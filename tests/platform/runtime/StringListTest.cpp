@@ -131,3 +131,40 @@ TEST(TextEncodings, ByteOrderMarksAndDefaultRule) {
   EXPECT_EQ(DecodeText("\x82\xA0", TEncoding::Default), u"あ");
   EXPECT_EQ(EncodeText(u"a", TEncoding::Utf16LE), std::string("\xFF\xFE" "a\0", 4));
 }
+
+TEST(StringList, OnChangeFollowsEveryChangeAndUpdatesAnnounceOnce) {
+  TStringList list;
+  int changes = 0;
+  list.OnChange = [&](TStringList*) { ++changes; };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int announced;
+  } steps[] = {
+      {"add", [&] { list.Add(u"b"); }, 1},
+      {"insert", [&] { list.Insert(0, u"a"); }, 1},
+      {"set", [&] { list.SetString(1, u"c"); }, 1},
+      {"exchange", [&] { list.Exchange(0, 1); }, 1},
+      {"move", [&] { list.Move(0, 1); }, 1},
+      {"sort", [&] { list.Sort(); }, 1},
+      {"value", [&] { list.SetValue(u"k", u"v"); }, 1},
+      {"delete", [&] { list.Delete(0); }, 1},
+      {"text in one update", [&] { list.SetText(u"x\r\ny\r\nz"); }, 1},
+      {"clear", [&] { list.Clear(); }, 1},
+      {"clear when empty", [&] { list.Clear(); }, 0},
+      {"nested updates", [&] {
+         list.BeginUpdate();
+         list.BeginUpdate();
+         list.Add(u"p");
+         list.EndUpdate();
+         list.Add(u"q");
+         list.EndUpdate();
+       }, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    changes = 0;
+    s.change();
+    EXPECT_EQ(changes, s.announced);
+  }
+}

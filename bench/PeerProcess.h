@@ -1,0 +1,22 @@
+// Runs a peer tool or one of our bench programs as a whole process: wall time, peak memory
+// and what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TProcessRun {
+  bool ok = false;        // started and exited with status 0
+  double seconds = 0;     // wall time from start to exit
+  double peakMiB = 0;     // the child's peak resident memory
+  std::string output;     // its standard output
+};
+
+// Runs argv[0] (searched in PATH) with the rest as arguments; standard error is dropped.
+TProcessRun RunProcess(const std::vector<std::string>& argv);
+
+// The program is in PATH.
+bool ToolInstalled(const std::string& name);
+
+// A bench program built next to the benchmark binary.
+std::string BenchProgram(const std::string& name);

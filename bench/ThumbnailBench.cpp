@@ -1,0 +1,181 @@
+// Thumbnails (120 pixels) of the camera photos of the shared fixtures, repeated to 200 files, with
+// a cold cache file, against vipsthumbnail on the same files and exiftool extracting the Exif
+// thumbnails. Photos with and without an Exif thumbnail are timed apart. Each side runs in a
+// child process so that its peak memory is its own.
+#include "imaging/thumbnails/ImageListView.h"
+#include "platform/runtime/Files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFiles = 200;
+
+struct TRun {
+  double seconds = 0;
+  long peakKiB = 0;
+};
+
+// Runs body in a child process; its time and peak resident memory.
+template <class Body>
+TRun InChild(Body body) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+}
+
+TRun Command(const std::vector<std::string>& argv) {
+  return InChild([&argv] {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(args[0], args.data());
+    _exit(127);
+  });
+}
+
+bool HasExifThumbnail(const std::string& file) {
+  std::string command = "exiftool -b -ThumbnailImage '" + file + "' 2>/dev/null | head -c 2 | wc -c";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  int bytes = 0;
+  if (fscanf(pipe, "%d", &bytes) != 1) bytes = 0;
+  pclose(pipe);
+  return bytes == 2;
+}
+
+// Two folders of 200 links each: photos with an Exif thumbnail and photos without.
+struct TBenchFolders {
+  fs::path root;
+  fs::path withThumb, without;
+  std::vector<std::string> withFiles, withoutFiles;
+  TBenchFolders() {
+    const char* env = std::getenv("QB_SHARED_FIXTURES");
+    fs::path photos = (env && *env ? fs::path(env) : fs::path(QB_SOURCE_DIR).parent_path() / "shared" / "fixtures") / "photos";
+    if (!fs::is_directory(photos)) return;
+    std::vector<std::string> with, plain;
+    for (const auto& e : fs::directory_iterator(photos)) {
+      std::string ext = e.path().extension().string();
+      if (!e.is_regular_file() || (ext != ".jpg" && ext != ".JPG")) continue;
+      (HasExifThumbnail(e.path().string()) ? with : plain).push_back(e.path().string());
+    }
+    std::sort(with.begin(), with.end());
+    std::sort(plain.begin(), plain.end());
+    root = StringToUtf8(CreateTempDirectory(u"quiltbook-thumb-bench"));
+    withThumb = Fill(root / "exif", with, withFiles);
+    without = Fill(root / "plain", plain, withoutFiles);
+  }
+  ~TBenchFolders() {
+    std::error_code ec;
+    if (!root.empty()) fs::remove_all(root, ec);
+  }
+  static fs::path Fill(const fs::path& dir, const std::vector<std::string>& sources,
+                       std::vector<std::string>& files) {
+    fs::create_directories(dir);
+    for (int i = 0; !sources.empty() && i < kFiles; ++i) {
+      fs::path link = dir / ("p" + std::to_string(1000 + i) + ".jpg");
+      fs::create_symlink(sources[std::size_t(i) % sources.size()], link);
+      files.push_back(link.string());
+    }
+    return dir;
+  }
+};
+
+TBenchFolders& Folders() {
+  static TBenchFolders folders;
+  return folders;
+}
+
+TRun Ours(const fs::path& folder, TIVThumbnailMode mode) {
+  fs::path cache = Folders().root / "cache.tmp";
+  fs::remove(cache);
+  return InChild([&] {
+    TImageListView view;
+    view.SetCacheFileName(Utf8ToString(cache.string()));
+    view.SetThumbSize(120);
+    view.SetThumbnailMode(mode);
+    if (view.AddImageFiles(Utf8ToString(folder.string()), true) != kFiles) _exit(1);
+  });
+}
+
+TRun Vips(const std::vector<std::string>& files) {
+  fs::path out = Folders().root / "vips";
+  fs::remove_all(out);
+  fs::create_directories(out);
+  std::vector<std::string> argv{"vipsthumbnail", "-s", "120", "-o", (out / "%s.jpg").string()};
+  argv.insert(argv.end(), files.begin(), files.end());
+  return Command(argv);
+}
+
+TRun Exiftool(const std::vector<std::string>& files) {
+  fs::path out = Folders().root / "exiftool";
+  fs::remove_all(out);
+  fs::create_directories(out);
+  std::vector<std::string> argv{"exiftool", "-b", "-ThumbnailImage", "-w", (out / "%f.jpg").string()};
+  argv.insert(argv.end(), files.begin(), files.end());
+  return Command(argv);
+}
+
+void Compare(benchmark::State& state, bool withThumbnails) {
+  TBenchFolders& f = Folders();
+  const std::vector<std::string>& files = withThumbnails ? f.withFiles : f.withoutFiles;
+  if (files.size() != std::size_t(kFiles)) {
+    state.SkipWithError("photo fixtures absent");
+    return;
+  }
+  std::map<std::string, TRun> sums;
+  auto add = [&sums](const char* name, TRun run) {
+    sums[name].seconds += run.seconds;
+    sums[name].peakKiB = std::max(sums[name].peakKiB, run.peakKiB);
+    return run;
+  };
+  const fs::path& folder = withThumbnails ? f.withThumb : f.without;
+  for (auto _ : state) {
+    state.SetIterationTime(add("ours_draft", Ours(folder, TIVThumbnailMode::tmDraft)).seconds);
+    add("ours_fine", Ours(folder, TIVThumbnailMode::tmFine));
+    add("vips", Vips(files));
+    if (withThumbnails) add("exiftool", Exiftool(files));
+  }
+  double n = double(state.iterations());
+  for (const auto& [name, run] : sums) {
+    state.counters[name + "_ms"] = run.seconds / n * 1000;
+    state.counters[name + "_peak_MiB"] = double(run.peakKiB) / 1024;
+  }
+  state.counters["speedup_vs_vips"] = sums["vips"].seconds / sums["ours_draft"].seconds;
+  state.counters["speedup_fine_vs_vips"] = sums["vips"].seconds / sums["ours_fine"].seconds;
+  if (withThumbnails)
+    state.counters["speedup_vs_exiftool"] = sums["exiftool"].seconds / sums["ours_draft"].seconds;
+}
+
+void BM_Thumbnails200WithExifThumbnail(benchmark::State& state) { Compare(state, true); }
+BENCHMARK(BM_Thumbnails200WithExifThumbnail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Thumbnails200WithoutExifThumbnail(benchmark::State& state) { Compare(state, false); }
+BENCHMARK(BM_Thumbnails200WithoutExifThumbnail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

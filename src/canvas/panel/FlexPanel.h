@@ -1,0 +1,214 @@
+// TFlexPanel: the window that holds one canvas document, shows it at a zoom and scroll position
+// and reports every change of the document through one notification channel. It owns the layer
+// and scheme containers and fills the TFlexOwner side of its controls.
+#pragma once
+
+#include "canvas/base/FlexContainers.h"
+#include "canvas/base/FlexOwner.h"
+#include "canvas/base/IdPool.h"
+#include "canvas/base/NotifyLink.h"
+#include "canvas/base/PaintList.h"
+#include "canvas/history/History.h"
+#include "canvas/props/FlexAlpha.h"
+#include "canvas/props/PropRefList.h"
+#include "platform/image/PixelImage.h"
+#include "platform/windows/ScrollWindow.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum TFlexLoadFunc { lfNew, lfAdd };
+
+using TFlexNotifyEvent = std::function<void(TObject* Sender, TFlexControl* Control, TFlexNotify Notify)>;
+using TFlexPropEvent = std::function<void(TObject* Sender, TCustomProp* Prop)>;
+
+class TFlexPanel : public TObject, public TFlexOwner, private TFlexPaintOwner {
+public:
+  // A new document (one scheme, one layer) in a window inside Parent (none: no parent window,
+  // so nothing is laid out or invalidated).
+  explicit TFlexPanel(TScrollWindow* Parent = nullptr);
+  ~TFlexPanel() override;
+
+  TScrollWindow& Window() { return *FWindow; }
+
+  // ---- document
+  void EmptyDocument();
+  void NewDocument();
+  void SetDocWidthValue(int Value) { SetDocWidth(Value); }
+  TColor DocFrameColor() const { return FDocFrameColor; }
+  void SetDocFrameColor(TColor Value);
+  TColor DocShadowColor() const { return FDocShadowColor; }
+  void SetDocShadowColor(TColor Value);
+  TBrush& DocSpaceBrush() { return FDocSpaceBrush; }
+  bool DocSpaceFill() const { return FDocSpaceFill; }
+  void SetDocSpaceFill(bool Value);
+  bool DocClipping() const { return FDocClipping; }
+  void SetDocClipping(bool Value);
+  bool ShowDocFrame() const { return FShowDocFrame; }
+  void SetShowDocFrame(bool Value);
+  void SetSchemeBkStretch(bool Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  bool InDesign() const { return FInDesign; }
+  void SetInDesign(bool Value) { FInDesign = Value; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+  void SetAutoNames(bool Value) { FAutoNames = Value; }
+  void SetAutoNameNumbs(bool Value) { FAutoNameNumbs = Value; }
+  TFlexCustomScheme* DefaultScheme() const;
+
+  // ---- stream (text form)
+  // Writes "document <name>", the document's properties, the layers, then AControl's children
+  // (ChildrenOnly) or AControl; null means the whole document. Saving the whole document clears
+  // Modified.
+  bool SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl = nullptr, bool ChildrenOnly = false);
+  // lfNew replaces the document (a failed load leaves a new empty one); lfAdd reads the controls
+  // into the active scheme. Raises "Data format error" for a stream that is no document.
+  bool LoadFromFiler(TFlexFiler& Filer, TFlexLoadFunc LoadFunc);
+
+  // ---- coordinates, zoom and scrolling
+  // The window pixel, in the scaled document, of the client area's top-left corner.
+  TPoint Origin() const { return FPaint.Origin; }
+  const TRect& ClientDocRect() const { return FClientDocRect; }
+  void SetScale(int Value);
+  bool AutoZoom() const { return FAutoZoom; }
+  void SetAutoZoom(bool Value);
+  int HorzExtraSpace() const { return FHorzExtraSpace; }
+  void SetHorzExtraSpace(int Value);
+  int VertExtraSpace() const { return FVertExtraSpace; }
+  void SetVertExtraSpace(int Value);
+  void TransformPoint(int& X, int& Y) const;
+  // Zooms about the centre of ZoomRect (document units), or of the client area when null.
+  void Zoom(int AScale, const TRect* ZoomRect);
+  void UpdateScrollBars();
+  void UpdateOrigin();
+  // The active scheme's control at client pixel (x, y); null when none.
+  TFlexControl* FindControlAtPoint(int x, int y);
+  // The control with that identifier in From's subtree, or anywhere in the document when From
+  // is null; null when none.
+  TFlexControl* FindControlByID(std::uint32_t ControlID, TFlexControl* From = nullptr);
+
+  // ---- selection
+  void UnselectAll();
+
+  // ---- painting
+  // Paints the document into APaintRect of ACanvas as seen from AOrigin at AScale; the panel's
+  // own paint state is as before afterwards.
+  void PaintTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint& AOrigin, int AScale,
+               TFlexControl* AControl = nullptr, bool Clipping = false, bool ChildrenOnly = false,
+               bool SelectedOnly = false, bool ForExport = false, bool AUseOriginalBezier = false,
+               bool AUseImageClipTransparent = false);
+  virtual void PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly);
+  bool DocFrameVisible() const;
+  void InvalidateDocRect(const TRect& DocRect);
+  int PaintWidth() const { return FPaint.PaintWidth; }
+  int PaintHeight() const { return FPaint.PaintHeight; }
+
+  // ---- events
+  TFlexNotifyEvent OnNotify;
+  TFlexPropEvent OnPropBeforeChanged;
+  TFlexPropEvent OnPropChanged;
+  std::function<void(TCanvas& Canvas, TFlexControl* Control, bool ChildrenOnly, bool SelectedOnly)> OnPaintScheme;
+  std::function<void(TCanvas& Canvas, TFlexControl* Control, bool ChildrenOnly, bool SelectedOnly)> OnPaintOver;
+  // Created on first use; null while the panel is destroyed.
+  TNotifyLink* NotifyLink();
+
+  // ---- TFlexOwner
+  void DoNotify(TFlexControl* Control, TFlexNotify Notify) override;
+  void DoPropBeforeChanged(TObject* Sender, TCustomProp* Prop) override;
+  void DoPropChanged(TObject* Sender, TCustomProp* Prop) override;
+  bool InvalidateControl(TFlexControl* AControl) override;
+  void Invalidate() override;
+  bool HasParentWindow() const override { return FWindow->HasParent(); }
+  void TransformRect(TRect& R) const override;
+  void TransformPointIndirect(TPoint& P) const override;
+  void UnTransformPoint(int& X, int& Y) const override;
+  int Scale() const override { return FPaint.Scale; }
+  TRect PaintRect() const override { return FPaint.PaintRect; }
+  bool PaintForExport() const override { return FPaint.PaintForExport; }
+  bool PaintSchemeBackground() const override { return true; }
+  bool SchemeBkStretch() const override { return FSchemeBkStretch; }
+  bool UseImageClipTransparent() const override { return FPaint.UseImageClipTransparent; }
+  bool WMPaintProcessing() const override { return FWMPaintProcessing; }
+  int ClientWidth() const override { return FWindow->ClientWidth(); }
+  int ClientHeight() const override { return FWindow->ClientHeight(); }
+  TAlphaBuffer* AlphaBuffer() override { return &FAlphaBuffer; }
+  void DoPaintScheme(TCanvas&, TFlexControl*) override {}
+  TFlexControl* GridControl() const override { return nullptr; }
+  bool IsSelected(TFlexControl* AControl) override;
+  bool Select(TFlexControl* AControl) override;
+  void Unselect(TFlexControl* AControl) override;
+  int SelectedCount() const override { return static_cast<int>(FSelList.size()); }
+  TFlexControl* Selected(int Index) const override;
+  TIdPool& IdPool() override { return FIdPool; }
+  void GenerateID(TFlexControl* Control) override;
+  bool ControlIdChanged(TFlexControl* Control, std::uint32_t OldID) override;
+  String GetDefaultNewName(TFlexControl* Control, TFlexControl* RootControl, bool GenerateNumb) override;
+  bool AutoNames() const override { return FAutoNames; }
+  bool AutoNameNumbs() const override { return FAutoNameNumbs; }
+  TFlexLayers* Layers() const override { return FLayers; }
+  TFlexSchemes* Schemes() const override { return FSchemes; }
+  TFlexLayer* ActiveLayer() const override { return FActiveLayer; }
+  void SetActiveLayer(TFlexLayer* Value) override;
+  TFlexCustomScheme* ActiveScheme() const override { return FActiveScheme; }
+  void SetActiveScheme(TFlexCustomScheme* Value) override;
+  int DocWidth() const override { return FDocWidth; }
+  void SetDocWidth(int Value) override;
+  int DocHeight() const override { return FDocHeight; }
+  void SetDocHeight(int Value) override;
+  int ConnectorsMinGap() const override { return FConnectorsMinGap; }
+  void SetConnectorsMinGap(int Value) override;
+  void AddWithoutParent(TFlexControl* Control) override;
+  void RemoveWithoutParent(TFlexControl* Control) override;
+  bool IsLoading() const override { return FIsLoading > 0; }
+  void BeginLoading() override { ++FIsLoading; }
+  void EndLoading() override;
+  TPropRefList* PropRefList() override { return &FRefPropsList; }
+  TFlexControl* LoadFlexControl(TFlexFiler& Filer, TFlexControl* AParent, const String& First,
+                                bool WithoutParent) override;
+  THistory* History() const override { return FHistory.get(); }
+
+private:
+  TFlexPaintState GetPaintState() const override { return FPaint; }
+  void SetPaintState(const TFlexPaintState& State) override { FPaint = State; }
+  void WMPaint(TCanvas& Canvas, const TRect& Update);
+  void LoadDocument(TFlexFiler& Filer, bool isNew);
+  bool Painting() const { return FPaintLocks > 0; }
+  TRect DocExtent() const;
+  void PaintFrameAndShadow(TCanvas& Canvas, int W, int H);
+  void PaintSpace(TCanvas& Canvas, int W, int H);
+  void PaintOrdered(TCanvas& Canvas, TFlexCustomScheme* Scheme, bool SelectedOnly);
+
+  std::unique_ptr<TScrollWindow> FWindow;
+  std::unique_ptr<THistory> FHistory;
+  TIdPool FIdPool;
+  TPropRefList FRefPropsList;
+  TAlphaBuffer FAlphaBuffer;
+  TFlexPaintList FPaintList{this};
+  std::unique_ptr<TNotifyLink> FNotifyLink;
+  TFlexLayers* FLayers = nullptr;
+  TFlexSchemes* FSchemes = nullptr;
+  TFlexLayer* FActiveLayer = nullptr;
+  TFlexCustomScheme* FActiveScheme = nullptr;
+  std::vector<TFlexControl*> FSelList;
+  std::vector<TFlexControl*> FWithoutParent;
+  TFlexControl* FIdChangeControl = nullptr;
+  int FDocWidth = 320000, FDocHeight = 240000;
+  TColor FDocFrameColor = clBlack, FDocShadowColor = 0x808080, FColor = clWindow;
+  TBrush FDocSpaceBrush;
+  bool FDocSpaceFill = false, FDocClipping = false, FSchemeBkStretch = false, FShowDocFrame = true;
+  bool FAutoZoom = false, FAutoNames = true, FAutoNameNumbs = false;
+  bool FInDesign = false, FModified = false, FDestroying = false;
+  int FConnectorsMinGap = 8000;
+  int FHorzExtraSpace = 0, FVertExtraSpace = 0;
+  int FIsLoading = 0;
+  TRect FClientDocRect;
+  TFlexPaintState FPaint;
+  TPoint FInPaintOrigin;
+  int FInPaintScale = 100;
+  int FPaintLocks = 0;
+  int FCustomPaint = 0;  // nesting of PaintTo
+  bool FWMPaintProcessing = false;
+  TPixelImage FPaintCache;
+};

@@ -1,0 +1,191 @@
+// TFlexPanel: painting through the cache image, PaintTo with background, frame, shadow and the
+// space outside the document, and invalidation.
+#include "canvas/panel/FlexPanel.h"
+
+#include "canvas/base/Finally.h"
+#include "canvas/props/FlexUtils.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/runtime/MathUtils.h"
+
+#include <algorithm>
+
+// The window's paint: the update rectangle is painted into the cache image (which only grows)
+// and copied into place in one block.
+void TFlexPanel::WMPaint(TCanvas& Canvas, const TRect& Update) {
+  FWMPaintProcessing = true;
+  TFinally done{[this] { FWMPaintProcessing = false; }};
+  int w = Update.Width(), h = Update.Height();
+  if (FPaintCache.Width() < w || FPaintCache.Height() < h)
+    FPaintCache = TPixelImage(std::max(FPaintCache.Width(), w), std::max(FPaintCache.Height(), h));
+  {
+    TDeviceContext dc(&FPaintCache);
+    TCanvas cache;
+    cache.SetHandle(&dc);
+    TFinally release{[&cache] { cache.SetHandle(nullptr); }};
+    ++FPaintLocks;
+    TFinally unlock{[this] { --FPaintLocks; }};
+    PaintTo(cache, {0, 0, w, h}, {FPaint.Origin.X + Update.Left, FPaint.Origin.Y + Update.Top}, FPaint.Scale);
+  }
+  TPixelImage* target = Canvas.Handle() ? Canvas.Handle()->Surface() : nullptr;
+  if (!target) return;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* from = FPaintCache.ScanLine(y);
+    std::uint32_t* to = target->ScanLine(Update.Top + y);
+    if (!to || !from) continue;
+    std::copy(from, from + w, to + Update.Left);
+  }
+}
+
+bool TFlexPanel::DocFrameVisible() const {
+  if (!FShowDocFrame) return false;
+  TPoint origin = FCustomPaint > 0 ? FInPaintOrigin : FPaint.Origin;
+  return !FWMPaintProcessing || FHorzExtraSpace > 0 || FVertExtraSpace > 0 || origin.X < 0 || origin.Y < 0;
+}
+
+TRect TFlexPanel::DocExtent() const {
+  int W = MulDiv(FDocWidth, FPaint.Scale, 100000), H = MulDiv(FDocHeight, FPaint.Scale, 100000);
+  return {-FPaint.Origin.X, -FPaint.Origin.Y, W - FPaint.Origin.X, H - FPaint.Origin.Y};
+}
+
+void TFlexPanel::PaintTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint& AOrigin, int AScale,
+                         TFlexControl* AControl, bool Clipping, bool ChildrenOnly, bool SelectedOnly, bool ForExport,
+                         bool AUseOriginalBezier, bool AUseImageClipTransparent) {
+  if (FDestroying) return;
+  PFlexPaintStruct saved = FPaintList.BeginPaint(&ACanvas);
+  bool outermost = saved->IsFirstPaint;
+  TPoint brushOrg = ACanvas.Handle() ? ACanvas.Handle()->BrushOrg() : TPoint{};
+  ACanvas.Lock();
+  ++FCustomPaint;
+  TFinally restore{[&] {
+    --FCustomPaint;
+    if (ACanvas.Handle()) ACanvas.Handle()->SetBrushOrg(brushOrg);
+    ACanvas.Unlock();
+    FPaintList.EndPaint(saved);
+  }};
+  if (outermost) {
+    FInPaintOrigin = FPaint.Origin;
+    FInPaintScale = FPaint.Scale;
+  }
+  FPaint.PaintForExport = ForExport;
+  FPaint.PaintRect = APaintRect;
+  FPaint.PaintWidth = APaintRect.Width();
+  FPaint.PaintHeight = APaintRect.Height();
+  FPaint.UseOriginalBezier = AUseOriginalBezier;
+  FPaint.UseImageClipTransparent = AUseImageClipTransparent;
+  FPaint.Origin = {AOrigin.X - APaintRect.Left, AOrigin.Y - APaintRect.Top};
+  FPaint.Scale = std::clamp(AScale, 1, 50000);
+  if (ACanvas.Handle()) ACanvas.Handle()->SetBrushOrg({-FPaint.Origin.X, -FPaint.Origin.Y});
+  TRect doc = DocExtent();
+  int W = doc.Width(), H = doc.Height();
+  if (!ForExport) {
+    ACanvas.Brush().SetColor(FColor);
+    ACanvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    ACanvas.FillRect(FPaint.PaintRect);
+  }
+  bool clip = FDocClipping || Clipping;
+  TRect clipRect = FDocClipping && Clipping ? IntersectRect(doc, FPaint.PaintRect) : FDocClipping ? doc : FPaint.PaintRect;
+  std::unique_ptr<TRegion> previous;
+  bool clipped = false;
+  if (clip && ACanvas.Handle()) {
+    previous = ClipToRegion(ACanvas, TRegion(clipRect));
+    clipped = true;
+  }
+  TFinally unclip{[&] {
+    if (clipped) SelectClipRgn(ACanvas.Handle(), previous.get());
+  }};
+  if (!ForExport && DocFrameVisible() && !FSchemeBkStretch) PaintFrameAndShadow(ACanvas, W, H);
+  PaintScheme(ACanvas, AControl, ChildrenOnly, SelectedOnly);
+  if (!ForExport && FDocSpaceFill) PaintSpace(ACanvas, W, H);
+}
+
+void TFlexPanel::PaintFrameAndShadow(TCanvas& Canvas, int W, int H) {
+  int ox = -FPaint.Origin.X, oy = -FPaint.Origin.Y;
+  if (FDocShadowColor != clNone) {
+    Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+    Canvas.Brush().SetColor(FDocShadowColor);
+    Canvas.FillRect(TRect{5, H + 1, W + 6, H + 6}.Offset(ox, oy));
+    Canvas.FillRect(TRect{W + 1, 5, W + 6, H + 6}.Offset(ox, oy));
+  }
+  if (FDocFrameColor != clNone) {
+    Canvas.Pen().SetStyle(TPenStyle::psSolid);
+    Canvas.Pen().SetMode(TPenMode::pmCopy);
+    Canvas.Pen().SetWidth(1);
+    Canvas.Pen().SetColor(FDocFrameColor);
+    Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    Canvas.Rectangle(ox - 1, oy - 1, ox + W + 1, oy + H + 1);
+  }
+}
+
+void TFlexPanel::PaintSpace(TCanvas& Canvas, int W, int H) {
+  Canvas.Brush().Assign(FDocSpaceBrush);
+  Canvas.Pen().SetStyle(TPenStyle::psClear);
+  Canvas.Pen().SetMode(TPenMode::pmCopy);
+  const TRect& p = FPaint.PaintRect;
+  int ox = FPaint.Origin.X, oy = FPaint.Origin.Y;
+  Canvas.Rectangle(p.Left, p.Top, p.Right + 1, 1 - oy);
+  Canvas.Rectangle(p.Left, -oy, 1 - ox, H - oy + 1);
+  Canvas.Rectangle(W - ox, -oy, p.Right + 1, H - oy + 1);
+  Canvas.Rectangle(p.Left, H - oy, p.Right + 1, p.Bottom + 1);
+}
+
+void TFlexPanel::PaintOrdered(TCanvas& Canvas, TFlexCustomScheme* Scheme, bool SelectedOnly) {
+  TPaintOrder order;
+  Scheme->CreatePaintOrder(order);
+  for (const TPaintOrder::TLayerRef& layer : order.LayerRefs)
+    for (int i = layer.First; i >= 0; i = order.ControlRefs[i].Next) {
+      TFlexControl* c = order.ControlRefs[i].Control;
+      if (SelectedOnly && !IsSelected(c)) continue;
+      TRect r = c->DocRect();
+      c->PaintAll(Canvas, r.Left, r.Top);
+    }
+}
+
+void TFlexPanel::PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly) {
+  if (OnPaintScheme) OnPaintScheme(ACanvas, AControl, ChildrenOnly, SelectedOnly);
+  if (SelectedOnly) {
+    auto* scheme = dynamic_cast<TFlexCustomScheme*>(AControl);
+    if (!scheme && AControl) scheme = AControl->ParentScheme();
+    if (!scheme) scheme = FActiveScheme;
+    if (scheme) PaintOrdered(ACanvas, scheme, true);
+    if (OnPaintOver) OnPaintOver(ACanvas, AControl, ChildrenOnly, SelectedOnly);
+    return;
+  }
+  TFlexControl* target = AControl && AControl->Owner() == this ? AControl : FActiveScheme;
+  if (!target && FSchemes->Count() > 0) target = FSchemes->GetScheme(0);
+  if (!target) return;
+  TRect doc = target->DocRect();
+  if (!ChildrenOnly)
+    target->PaintAll(ACanvas, doc.Left, doc.Top);
+  else if (auto* scheme = dynamic_cast<TFlexCustomScheme*>(target))
+    PaintOrdered(ACanvas, scheme, false);
+  else
+    for (int i = 0; i < target->Count(); ++i) {
+      TFlexControl* c = target->GetControl(i);
+      c->PaintAll(ACanvas, c->Left() + doc.Left, c->Top() + doc.Top);
+    }
+  if (OnPaintOver) OnPaintOver(ACanvas, target, ChildrenOnly, SelectedOnly);
+}
+
+// ---- invalidation ------------------------------------------------------------------------
+
+void TFlexPanel::Invalidate() {
+  if (HasParentWindow()) FWindow->Invalidate();
+}
+
+void TFlexPanel::InvalidateDocRect(const TRect& DocRect) {
+  if (!HasParentWindow() || DocRect.IsEmpty()) return;
+  TRect r = DocRect;
+  TransformRect(r);
+  FWindow->InvalidateRect(r);
+}
+
+bool TFlexPanel::InvalidateControl(TFlexControl* AControl) {
+  if (!HasParentWindow() || !AControl || AControl->UpdateCounter() > 0) return false;
+  bool inDocument = AControl->Parent() == FSchemes || (FActiveScheme && AControl->ParentScheme() == FActiveScheme);
+  if (!inDocument) return false;
+  if (AControl->Visual()) {
+    TRect doc = AControl->DocRect();
+    InvalidateDocRect(AControl->GetRefreshRect(doc.Left, doc.Top));
+  }
+  return true;
+}

@@ -1,0 +1,88 @@
+// TFlexPanel: the whole document in the text form of the canvas stream.
+#include "canvas/panel/FlexPanel.h"
+
+#include "canvas/base/ControlWalk.h"
+#include "canvas/base/Finally.h"
+#include "canvas/stream/FlexFiler.h"
+
+namespace {
+constexpr char16_t kSDataFormatError[] = u"Data format error";
+
+int SubtreeCount(TFlexControl* Root) {
+  int count = 0;
+  TPassControlRec rec;
+  TFinally end{[&rec] { PassControlsEnd(rec); }};
+  for (TFlexControl* c = PassControlsBegin(Root, rec); c; c = PassControlsNext(rec)) ++count;
+  return count;
+}
+}  // namespace
+
+bool TFlexPanel::SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl, bool ChildrenOnly) {
+  if (!AControl) {
+    AControl = FSchemes;
+    ChildrenOnly = true;
+  }
+  Filer.SaveStr(FlexKeyword(fkDocument) + u" " + FSchemes->Name());
+  Filer.SetTotal(SubtreeCount(FLayers) + SubtreeCount(AControl) - 1 - (ChildrenOnly ? 1 : 0));
+  Filer.SetSaved(0);
+  FSchemes->Props()->SaveToFiler(Filer, u"  ");
+  for (int i = 0; i < FLayers->Count(); ++i) FLayers->GetControl(i)->SaveToFiler(Filer, u"  ");
+  if (ChildrenOnly)
+    for (int i = 0; i < AControl->Count(); ++i) AControl->GetControl(i)->SaveToFiler(Filer, u"  ");
+  else
+    AControl->SaveToFiler(Filer, u"  ");
+  if (AControl == FSchemes) FModified = false;
+  Filer.SaveStr(FlexKeyword(fkEnd));
+  return true;
+}
+
+bool TFlexPanel::LoadFromFiler(TFlexFiler& Filer, TFlexLoadFunc LoadFunc) {
+  bool isNew = LoadFunc == lfNew;
+  LoadDocument(Filer, isNew);
+  // After the references are resolved: resolving them changes properties.
+  if (isNew) FModified = false;
+  return true;
+}
+
+void TFlexPanel::LoadDocument(TFlexFiler& Filer, bool isNew) {
+  if (isNew) FHistory->DisableRecording();
+  BeginLoading();
+  TFinally done{[this, isNew] {
+    EndLoading();
+    if (isNew) FHistory->EnableRecording();
+  }};
+  Filer.SetTotal(Filer.StreamSize());
+  TFlexControl* target = nullptr;
+  if (isNew)
+    EmptyDocument();
+  else {
+    UnselectAll();
+    target = FActiveScheme;
+  }
+  try {
+    String line;
+    Filer.LoadStr(line);
+    if (SameLeadingText(line, FlexKeyword(fkBinary))) Filer.LoadStr(line);
+    bool header = SameLeadingText(line, FlexKeyword(fkDocument)) ||
+                  (!isNew && SameLeadingText(line, FlexKeyword(fkClipboard)));
+    if (!header || Filer.Binary()) throw Exception(kSDataFormatError);
+    size_t blank = line.find(u' ');
+    if (blank != String::npos) FSchemes->SetName(Trim(StringView(line).substr(blank + 1)));
+    for (;;) {
+      bool more = Filer.LoadStrCheck(line);
+      if (SameLeadingText(line, FlexKeyword(fkEnd))) break;
+      if (SameLeadingText(line, FlexKeyword(fkObject)))
+        LoadFlexControl(Filer, target, line, false);
+      else
+        FSchemes->Props()->LoadFromFiler(Filer, line, &FRefPropsList);
+      if (!more) break;
+    }
+  } catch (...) {
+    if (isNew) NewDocument();
+    throw;
+  }
+  if (isNew) {
+    if (!FActiveScheme && FSchemes->Count() > 0) FActiveScheme = FSchemes->GetScheme(0);
+    if (!FActiveLayer && FLayers->Count() > 0) FActiveLayer = FLayers->GetLayer(0);
+  }
+}

@@ -1,0 +1,167 @@
+// RenderHtmlLine: cuts a line into text chunks and tags, measures or draws the chunks and ends
+// the line where it is full.
+#include "controls/foundation/HtmlRenderer_p.h"
+
+#include "platform/gdi/DrawText.h"
+
+#include <algorithm>
+
+namespace {
+
+// The entities replaced in each chunk just before it is measured or drawn.
+String ChunkEntities(const String& chunk) {
+  if (chunk.find(u'&') == String::npos) return chunk;
+  String s = ReplaceAllIgnoreCase(chunk, u"&nbsp;", u" ");
+  s = ReplaceAllIgnoreCase(s, u"&lt;", u"<");
+  return ReplaceAllIgnoreCase(s, u"&gt;", u">");
+}
+
+// The end of the text chunk that starts at pos.
+size_t ChunkEnd(const String& text, size_t pos, size_t end, bool wordWrap) {
+  size_t lt = pos;
+  while (lt < end && text[lt] != u'<') ++lt;
+  if (!wordWrap) return lt;
+  size_t blank = pos;
+  while (blank < end && text[blank] != u' ') ++blank;
+  if (lt < blank) return lt;
+  return blank < end ? blank + 1 : end;
+}
+
+// The red zig-zag under a chunk from left to right, on a 4-pixel grid.
+void DrawErrorLine(TCanvas& canvas, int left, int right, int bottom) {
+  canvas.Pen().SetColor(clRed);
+  canvas.Pen().SetWidth(1);
+  canvas.Pen().SetStyle(TPenStyle::psSolid);
+  int x = left / 2 * 2;
+  int p = x % 4 == 0 ? 2 : 0;
+  canvas.MoveTo(x, bottom + p - 1);
+  while (x < right) {
+    p = 2 - p;
+    canvas.LineTo(x + 2, bottom + p - 1);
+    x += 2;
+  }
+}
+
+int MeasureChunk(HtmlLineState& st, const String& chunk, TRect r) {
+  DrawText(st.Canvas.RequireTextHandle(), chunk, r, st.TextFlags | DT_CALCRECT);
+  return r.Width();
+}
+
+void DrawChunk(HtmlLine& line, const String& chunk, int& w) {
+  HtmlLineState& st = line.St;
+  TRect r{line.X, line.LineRect.Top, line.LineRect.Right, line.TextBottom};
+  if (st.Sup) r.Bottom -= line.M.SupH;
+  if (st.Sub) r.Bottom += line.M.SubH;
+  r.Bottom -= line.M.DescentAdj;
+  unsigned flags = st.TextFlags & ~unsigned(DT_EXTERNALLEADING);
+  if (st.Shadow) {
+    TColor color = st.Canvas.Font().Color();
+    st.Canvas.Font().SetColor(st.ShadowColor);
+    TRect shadow = r.Offset(st.ShadowOffset, st.ShadowOffset);
+    TColor back = std::exchange(st.Background, clNone);
+    DrawText(HtmlTextHandle(st), chunk, shadow, flags);
+    st.Background = back;
+    st.Canvas.Font().SetColor(color);
+  }
+  TRect target = r;
+  if (st.Canvas.Font().Style() & fsItalic) target.Right += 2;
+  w = MeasureChunk(st, chunk, r);
+  if (st.WordWrap || line.X < st.Rect.Right - st.Canvas.TextWidth(u"w")) {
+    DrawText(HtmlTextHandle(st), chunk, target, flags);
+    st.Canvas.Changed();
+  }
+  if (st.InAnchor && st.AnchorCounter == st.FocusAnchorIndex + 1) st.FocusHref = st.Href;
+  if (st.ErrorLine) DrawErrorLine(st.Canvas, line.X, line.X + w, target.Bottom);
+}
+
+// One text chunk text[pos, chunkEnd): measured or drawn, then consumed unless the line is full.
+void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd) {
+  HtmlLineState& st = line.St;
+  String raw = text.substr(pos, chunkEnd - pos);
+  String chunk = ChunkEntities(raw);
+  st.PlainText += chunk;
+  if (st.Hidden) {
+    pos = chunkEnd;
+    return;
+  }
+  int h = st.Canvas.TextHeight(chunk);
+  if (st.Sub) line.M.SubH = std::max(line.M.SubH, h / 4);
+  if (st.Sup) line.M.SupH = std::max(line.M.SupH, h / 4);
+  line.M.Height = std::max(line.M.Height, h);
+
+  int w = 0;
+  if (!line.Drawing()) {
+    w = MeasureChunk(st, chunk, line.LineRect);
+    int from = line.Used, hit = st.HitX - line.LineRect.Left;
+    if (st.InAnchor && !st.Href.empty() && hit >= from && hit <= from + w) {
+      line.M.TextHit = true;
+      if (st.HitY > line.LineRect.Top) {
+        st.AnchorHref = st.Href;
+        st.HitPending = true;
+      }
+    }
+    line.Used += w;
+  } else {
+    DrawChunk(line, chunk, w);
+    line.X += w;
+  }
+  line.FullUsed += w;
+
+  int available = st.Rect.Width() - st.LineOffset;
+  if (!line.Drawing() && st.WordWrap && available <= line.Used && available > w) {
+    // The chunk starts the next line.
+    line.Used -= w;
+    line.FullUsed -= w;
+    line.Refused = true;
+    return;
+  }
+  line.TrailingBlank = !raw.empty() && raw.back() == u' ' ? st.Canvas.TextWidth(u" ") : 0;
+  pos = chunkEnd;
+}
+
+void EndLine(HtmlLine& line) {
+  HtmlLineState& st = line.St;
+  line.Used -= line.TrailingBlank;
+  line.M.Width = line.Used;
+  if (line.Used > st.ExtentX) st.ExtentX = line.Used + 2;
+  if (line.Drawing() && st.FocusOpen) {
+    // The focused anchor goes on in the next line: frame what this line holds of it.
+    TRect r{st.FocusRect.Left - 1, st.FocusRect.Top, line.X + 1, line.LineRect.Bottom};
+    st.Canvas.DrawFocusRect(r);
+    st.FocusRect.Left = line.LineRect.Left + 1;
+    st.FocusRect.Top = line.LineRect.Bottom;
+  }
+}
+
+}  // namespace
+
+void RenderHtmlLine(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos,
+                    size_t end, const TRect& lineRect, HtmlLineMetrics& m) {
+  HtmlLine line{st, pass, lineRect, m};
+  line.TextBottom = lineRect.Bottom - m.SubH;
+  if (line.Drawing()) {
+    line.X = lineRect.Left + st.LineOffset;
+    if (st.ParaBackground && st.Background != clNone) {
+      st.Canvas.Pen().SetColor(st.Background);
+      st.Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+      st.Canvas.Brush().SetColor(st.Background);
+      st.Canvas.FillRect({st.Rect.Left, lineRect.Top, st.Rect.Right, lineRect.Top + m.Height});
+      st.Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    }
+  }
+  while (pos < end && !line.Ended && !line.Refused) {
+    if (text[pos] != u'<') {
+      TextChunk(line, text, pos, ChunkEnd(text, pos, end, st.WordWrap));
+      continue;
+    }
+    if (end - pos < 3) {
+      pos = end;  // a stub of a tag is dropped
+      break;
+    }
+    size_t close = text.find(u'>', pos);
+    size_t tagEnd = close == String::npos || close >= end ? end - 1 : close;
+    ApplyHtmlTag(line, text, pos, tagEnd, end);
+    if (!line.Refused) pos = tagEnd + 1;
+  }
+  EndLine(line);
+}

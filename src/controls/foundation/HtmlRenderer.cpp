@@ -1,0 +1,170 @@
+// DrawHtmlText: text preparation and the line loop (measure each line, place it, then draw or
+// hit-test it).
+#include "controls/foundation/HtmlRenderer.h"
+
+#include "controls/foundation/HtmlRenderer_p.h"
+#include "platform/gdi/DrawText.h"
+
+namespace {
+
+struct TEntity {
+  const char16_t* name;
+  const char16_t* text;
+};
+
+// Replaced in rounds over the whole text before layout; "&amp;" is added per call because its
+// text depends on the ampersand mode.
+constexpr TEntity kNamedEntities[] = {
+    {u"&quot;", u"\""}, {u"&sect;", u"\u00A7"}, {u"&permil;", u"\u2030"},
+    {u"&reg;", u"\u00AE"}, {u"&copy;", u"\u00A9"}, {u"&para;", u"\u00B6"},
+    {u"&trade;", u"\u2122"}, {u"&euro;", u"\u20AC"},
+};
+
+// Entities, placeholders and line breaks, once per call. Where ampersands are drawn as they are
+// (the text holds " & "), "&amp;" gives one "&" instead of the escaped pair.
+String PrepareHtmlText(const String& text, bool noPrefix) {
+  String s = text;
+  if (s.find(u'&') != String::npos) {
+    const String amp = noPrefix ? u"&" : u"&&";
+    for (bool replaced = true; replaced;) {
+      replaced = ReplaceFirstIgnoreCase(u"&amp;", amp, s);
+      for (const TEntity& e : kNamedEntities) replaced |= ReplaceFirstIgnoreCase(e.name, e.text, s);
+    }
+  }
+  s = UnwrapHtmlPlaceholders(s);
+  return LineBreaksToHtml(s, true);
+}
+
+bool Blank(char16_t c) { return c <= u' '; }
+
+HtmlPassStart TakePassStart(const HtmlLineState& st) {
+  return {st.AnchorCounter, st.ListLevel, st.ImageCounter, st.InAnchor, st.Shadow, st.Hidden,
+          st.Href, st.Title};
+}
+
+void RestorePassStart(HtmlLineState& st, const HtmlPassStart& p) {
+  st.AnchorCounter = p.AnchorCounter;
+  st.ListLevel = p.ListLevel;
+  st.ImageCounter = p.ImageCounter;
+  st.InAnchor = p.InAnchor;
+  st.Shadow = p.Shadow;
+  st.Hidden = p.Hidden;
+  st.Href = p.Href;
+  st.Title = p.Title;
+}
+
+// The line's rectangle after the paragraph's alignment and indent.
+TRect PlaceLine(const HtmlLineState& st, const TRect& current, const HtmlLineMetrics& m) {
+  int left = current.Left;
+  if (st.Align == THtmlAlign::Right) {
+    if (current.Right - m.Width > current.Left) left = current.Right - m.Width;
+  } else if (st.Align == THtmlAlign::Center) {
+    int free = current.Right - current.Left - m.Width;
+    if (free > 0) left = current.Left + free / 2;
+  }
+  left += st.Indent;
+  return {left, current.Top, current.Right, current.Top + m.Height + m.SubH + m.SupH};
+}
+
+}  // namespace
+
+TDeviceContext& HtmlTextHandle(HtmlLineState& st) {
+  TDeviceContext& dc = st.Canvas.RequireTextHandle();
+  if (st.Background == clNone) {
+    dc.SetBkMode(TRANSPARENT);
+  } else {
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(ColorToRGB(st.Background));
+  }
+  return dc;
+}
+
+bool DrawHtmlText(TCanvas& Canvas, const String& Text, const TRect& Rect,
+                  const TCustomImageList* Images, int HitX, int HitY, int FocusAnchorIndex,
+                  int HoverAnchorIndex, int ShadowOffset, bool HitTestOnly, bool MeasureOnly,
+                  bool PrintScaling, bool Selected, bool BlinkVisible, bool Hover, bool WordWrap,
+                  double ImageScale, TColor URLColor, TColor HoverColor, TColor HoverFontColor,
+                  TColor ShadowColor, String& AnchorHref, String& PlainText, String& FocusHref,
+                  int& ExtentX, int& ExtentY, int& AnchorCount, int& HitAnchorIndex,
+                  TRect& HitAnchorRect, THTMLPictureCache* ImageCache,
+                  TPictureContainer* PictureContainer, int LineSpacing, bool RightToLeft) {
+  HtmlLineState st{Canvas, Rect, Images, HitX, HitY, FocusAnchorIndex, HoverAnchorIndex,
+                   ShadowOffset, PrintScaling, Selected, BlinkVisible, Hover, WordWrap,
+                   ImageScale, URLColor, HoverColor, HoverFontColor, ShadowColor, ImageCache,
+                   PictureContainer, 0, AnchorHref, PlainText, FocusHref, ExtentX,
+                   HitAnchorIndex, HitAnchorRect};
+  st.HostFont.Assign(Canvas.Font());
+  st.MeasureFont.Assign(Canvas.Font());
+  st.DrawFont.Assign(Canvas.Font());
+  st.EntryBrush = Canvas.Brush().Color();
+  TBrushStyle entryBrushStyle = Canvas.Brush().Style();
+  Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  if (Canvas.HandleAllocated()) Canvas.Handle()->SetBkMode(TRANSPARENT);
+
+  ExtentX = ExtentY = AnchorCount = 0;
+  HitAnchorIndex = -1;
+  PlainText.clear();
+  FocusHref.clear();
+  bool result = false;
+
+  bool noPrefix = Text.find(u" & ") != String::npos;
+  st.TextFlags = ApplyBiDiFlags(DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING,
+                                RightToLeft);
+  if (noPrefix) st.TextFlags |= DT_NOPREFIX;
+  if (!WordWrap) st.TextFlags |= DT_END_ELLIPSIS;
+
+  const String text = PrepareHtmlText(Text, noPrefix);
+  size_t pos = 0, end = text.size();
+  while (end > 0 && Blank(text[end - 1])) --end;
+  TRect current = Rect;
+
+  while (pos < end) {
+    Canvas.Font().Assign(st.MeasureFont);
+    HtmlPassStart start = TakePassStart(st);
+    HtmlLineMetrics m;
+    int gh = st.GhHeight();
+    m.Height = gh;
+    st.Sub = st.Sup = false;
+    while (pos < end && Blank(text[pos])) ++pos;
+    if (pos >= end) break;
+
+    size_t lineBegin = pos;
+    RenderHtmlLine(st, THtmlPass::Measure, text, pos, end, current, m);
+    size_t lineEnd = pos;
+    if (lineEnd == lineBegin) ++pos;  // nothing consumed: never loop on the same spot
+    RestorePassStart(st, {st.AnchorCounter, st.ListLevel, st.ImageCounter, start.InAnchor,
+                          start.Shadow, st.Hidden, start.Href, start.Title});
+    st.MeasureFont.Assign(Canvas.Font());
+    m.Height += LineSpacing;
+
+    TRect lineRect = PlaceLine(st, current, m);
+    if (!MeasureOnly) {
+      Canvas.Font().Assign(st.DrawFont);
+      RestorePassStart(st, start);
+      HtmlLineMetrics second = m;
+      second.TextHit = second.ImageHit = false;
+      size_t p = lineBegin;
+      RenderHtmlLine(st, HitTestOnly ? THtmlPass::Measure : THtmlPass::Draw, text, p, lineEnd,
+                     lineRect, second);
+      st.DrawFont.Assign(Canvas.Font());
+      int bottom = lineRect.Bottom - second.DescentAdj;
+      if ((second.TextHit && bottom - gh < HitY && HitY < bottom) || second.ImageHit)
+        result = true;
+    }
+    st.LineOffset = st.NextLineOffset;
+    int height = m.Height + m.SubH + m.SupH;
+    current.Top += height;
+    ExtentY += height;
+    ++st.LineIndex;
+    // Lines that would start below the rectangle are not laid out when drawing.
+    if (!MeasureOnly && gh + current.Top > Rect.Bottom) break;
+  }
+
+  AnchorCount = st.AnchorCounter;
+  Canvas.Font().Assign(st.HostFont);
+  if (ExtentY == 0) ExtentY = st.GhHeight();
+  Canvas.Brush().SetColor(st.EntryBrush);
+  Canvas.Brush().SetStyle(entryBrushStyle);
+  if (Canvas.HandleAllocated()) Canvas.Handle()->SetBkMode(TRANSPARENT);
+  return result;
+}

@@ -1,0 +1,114 @@
+// Private to the mini-HTML renderer: the state of one call, shared by the line loop, the line
+// renderer and the tag handlers.
+#pragma once
+
+#include "controls/foundation/HtmlRenderer.h"
+#include "controls/foundation/HtmlRoutines.h"
+
+enum class THtmlPass { Measure, Draw };
+enum class THtmlAlign { Left, Right, Center };
+
+// What one call of DrawHtmlText keeps while it lays out its lines.
+struct HtmlLineState {
+  // the call's inputs
+  TCanvas& Canvas;
+  TRect Rect;
+  const TCustomImageList* Images;
+  int HitX, HitY, FocusAnchorIndex, HoverAnchorIndex, ShadowOffset;
+  bool PrintScaling, Selected, BlinkVisible, Hover, WordWrap;
+  double ImageScale;
+  TColor URLColor, HoverColor, HoverFontColor, ShadowColor;
+  THTMLPictureCache* ImageCache;
+  TPictureContainer* PictureContainer;
+  unsigned TextFlags = 0;
+
+  // the call's outputs
+  String& AnchorHref;
+  String& PlainText;
+  String& FocusHref;
+  int& ExtentX;
+  int& HitAnchorIndex;
+  TRect& HitAnchorRect;
+
+  // fonts: the host's, and the states the two passes of the previous line ended with
+  TFont HostFont{}, MeasureFont{}, DrawFont{};
+  TColor EntryBrush = clNone;  // the canvas background at entry
+  TColor Background = clNone;  // background of text; clNone draws it transparent
+
+  // anchors
+  bool InAnchor = false;
+  String Href{}, Title{};
+  int AnchorCounter = 0;
+  TPoint AnchorStart{};
+  int AnchorStartLine = -1;
+  bool HitPending = false;
+  TRect FocusRect{};
+  bool FocusOpen = false;
+
+  // flags and counters
+  bool Hidden = false, Shadow = false, Sub = false, Sup = false, ErrorLine = false;
+  bool ParaBackground = false;
+  int ListLevel = 0;
+  int ImageCounter = 0;
+  int ImageUnderHit = 0;  // 0: none
+
+  // colours remembered by tags
+  TColor FontBackground = clNone, ParaPrevBackground = clNone;
+  TColor HiText = clNone, HiBackground = clNone;
+  TColor AnchorBackground = clNone, AnchorText = clNone;
+
+  // paragraphs
+  THtmlAlign Align = THtmlAlign::Left;
+  int Indent = 0;
+  int LineOffset = 0;      // of the line being laid out
+  int NextLineOffset = 0;  // set by "<OF>" for the lines after
+  TRotatedFont Rotated{};
+  int LineIndex = 0;
+
+  int GhHeight() { return Canvas.TextHeight(u"gh"); }
+};
+
+// What a pass over one line reports.
+struct HtmlLineMetrics {
+  int Width = 0;
+  int Height = 0;
+  int SubH = 0, SupH = 0, DescentAdj = 0;
+  bool TextHit = false, ImageHit = false;
+};
+
+// The part of the state that both passes of a line start from.
+struct HtmlPassStart {
+  int AnchorCounter, ListLevel, ImageCounter;
+  bool InAnchor, Shadow, Hidden;
+  String Href, Title;
+};
+
+// One pass over one line: where it stands.
+struct HtmlLine {
+  HtmlLineState& St;
+  THtmlPass Pass;
+  TRect LineRect;
+  HtmlLineMetrics& M;
+  int X = 0;          // drawing position
+  int Used = 0;       // width used (text widths count only when measuring)
+  int FullUsed = 0;   // width used with text widths, in both passes
+  int TrailingBlank = 0;
+  int TextBottom = 0;
+  bool Ended = false;   // a tag ended the line after itself
+  bool Refused = false; // the line ends before the current tag, which stays
+  bool HasListItem = false;
+
+  bool Drawing() const { return Pass == THtmlPass::Draw; }
+  // The left edge of the position, as measuring counts it.
+  int Position() const { return Drawing() ? X : LineRect.Left + Used; }
+};
+
+// The tag at text[pos, tagEnd]: acts on it. Sets line.Refused when the line ends before it.
+void ApplyHtmlTag(HtmlLine& line, const String& text, size_t pos, size_t tagEnd, size_t end);
+// Resets a pen colour for drawing and selects the canvas's objects.
+TDeviceContext& HtmlTextHandle(HtmlLineState& st);
+
+// Lays out one line of text[pos, end) in lineRect; consumes its chunks and tags (pos moves past
+// them). Measure mode draws nothing.
+void RenderHtmlLine(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos,
+                    size_t end, const TRect& lineRect, HtmlLineMetrics& m);

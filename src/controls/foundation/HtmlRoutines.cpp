@@ -1,0 +1,239 @@
+// Text and drawing helpers of the mini-HTML renderer.
+#include "controls/foundation/HtmlRoutines.h"
+
+#include "platform/gdi/DrawText.h"
+#include "platform/gdi/RasterGraphics.h"
+#include "platform/runtime/Files.h"
+#include "platform/windows/Shell.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+char16_t Fold(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+
+size_t FindIgnoreCase(const String& what, const String& text, size_t from = 0) {
+  if (what.empty() || what.size() > text.size()) return String::npos;
+  for (size_t i = from; i + what.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < what.size() && Fold(text[i + k]) == Fold(what[k])) ++k;
+    if (k == what.size()) return i;
+  }
+  return String::npos;
+}
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// Removes every block opener...closer (same case), content included; an opener without its
+// closer ends the search.
+String RemoveBlocks(String text, const String& opener, const String& closer) {
+  size_t from = 0;
+  for (;;) {
+    size_t open = text.find(opener, from);
+    if (open == String::npos) return text;
+    size_t close = text.find(closer, open + opener.size());
+    if (close == String::npos) return text;
+    text.erase(open, close + closer.size() - open);
+    from = open;
+  }
+}
+
+bool MiddleEastLocale() {
+  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* n : names) {
+    const char* v = std::getenv(n);
+    if (!v || !*v) continue;
+    std::string lang(v, std::min<size_t>(2, std::strlen(v)));
+    return lang == "ar" || lang == "he" || lang == "iw" || lang == "fa" || lang == "ur";
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReplaceFirstIgnoreCase(const String& what, const String& with, String& text) {
+  size_t at = FindIgnoreCase(what, text);
+  if (at == String::npos) return false;
+  text.replace(at, what.size(), with);
+  return true;
+}
+
+String ReplaceAllIgnoreCase(const String& text, const String& what,
+                            const String& with) {
+  String out;
+  size_t from = 0;
+  for (size_t at; (at = FindIgnoreCase(what, text, from)) != String::npos; from = at + what.size())
+    out.append(text, from, at - from).append(with);
+  return out.append(text, from, String::npos);
+}
+
+int PosIgnoreCase(const String& what, const String& text) {
+  size_t at = FindIgnoreCase(what, text);
+  return at == String::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+int FindAt(const String& what, const String& text, int& position) {
+  size_t at = what.empty() ? String::npos : text.find(what);
+  position = at == String::npos ? 0 : static_cast<int>(at) + 1;
+  return position;
+}
+
+int IntOfText(const String& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == u' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  int base = 10;
+  if (i < text.size() && text[i] == u'$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  std::int64_t value = 0;
+  constexpr std::int64_t kLimit = std::numeric_limits<int>::max();
+  for (; i < text.size(); ++i) {
+    int d = HexDigit(text[i]);
+    if (d < 0 || d >= base) break;
+    value = std::min(value * base + d, kLimit + 1);
+  }
+  if (negative) return static_cast<int>(-std::min(value, kLimit + 1));
+  return static_cast<int>(std::min(value, kLimit));
+}
+
+String UnwrapHtmlPlaceholders(const String& text) {
+  String out = text;
+  size_t from = 0;
+  for (;;) {
+    size_t at = out.find(u"<#", from);
+    if (at == String::npos) return out;
+    out.erase(at, 1);
+    size_t close = out.find(u'>', at);
+    if (close != String::npos) out.erase(close, 1);
+    from = at;
+  }
+}
+
+String LineBreaksToHtml(const String& text, bool toTags) {
+  String out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if (c == u'\n') continue;
+    if (c == u'\r') {
+      if (toTags) out += u"<BR>";
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+bool IsFolderPath(const String& path) { return !path.empty() && DirectoryExists(path); }
+
+void DrawShellIcon(TCanvas& canvas, int x, int y, TSize& size, double scale, bool printScaling,
+                   bool draw, bool large, const String& source) {
+  int side = ShellIconSize(large);
+  size = {side, side};
+  if (!draw) return;
+  int index = 0;
+  // A system icon index has no icon on this desktop.
+  if (TryStrToInt(source, index)) return;
+  TPixelImage icon = ShellFileIcon(source, large);
+  if (icon.Empty()) return;
+  TRect r = Bounds(x, y, side, side);
+  if (printScaling)
+    r = {x, y, x + static_cast<int>(std::nearbyint(side * scale)),
+         y + static_cast<int>(std::nearbyint(side * scale))};
+  DrawImageBlended(canvas, r, icon);
+}
+
+void FillGradientSteps(TCanvas& canvas, TColor fromColour, TColor toColour, bool horizontal,
+                       const TRect& r, int steps, TColor frameColour) {
+  if (steps <= 0) steps = 1;
+  TColorRef from = ColorToRGB(fromColour), to = ColorToRGB(toColour);
+  double band = (horizontal ? r.Width() : r.Height()) / static_cast<double>(steps);
+  auto channel = [&](int shift, int i) {
+    int f = (from >> shift) & 0xFF, t = (to >> shift) & 0xFF;
+    return f + static_cast<int>(std::nearbyint(i * double(t - f) / steps));
+  };
+  canvas.Pen().SetStyle(TPenStyle::psSolid);
+  canvas.Pen().SetWidth(1);
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  for (int i = 0; i < steps; ++i) {
+    TColor c = static_cast<TColor>(RGB(channel(0, i), channel(8, i), channel(16, i)));
+    canvas.Pen().SetColor(c);
+    canvas.Brush().SetColor(c);
+    int start = static_cast<int>(std::nearbyint(i * band));
+    int end = start + static_cast<int>(band) + 1;
+    if (horizontal)
+      canvas.Rectangle(r.Left + start, r.Top, std::min(r.Left + end, r.Right), r.Bottom);
+    else
+      canvas.Rectangle(r.Left, r.Top + start, r.Right, std::min(r.Top + end, r.Bottom));
+  }
+  if (frameColour != clNone) {
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    canvas.Pen().SetColor(frameColour);
+    canvas.Rectangle(r);
+    canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  }
+}
+
+void DrawBitmapStretched(TCanvas& canvas, const TRect& r, const TBitmap& bitmap) {
+  if (bitmap.Empty()) return;
+  canvas.RequireHandle().StretchBlt(r.Left, r.Top, r.Width(), r.Height(), bitmap.Image(), 0, 0,
+                                    bitmap.Width(), bitmap.Height(), SRCCOPY);
+  canvas.Changed();
+}
+
+void SelectRotatedFont(TCanvas& canvas, int angle, TRotatedFont& saved) {
+  if (!saved.Active) {
+    saved.Active = true;
+    saved.Orientation = canvas.Font().Orientation();
+  }
+  canvas.Font().SetOrientation(angle * 10);
+}
+
+void RestoreRotatedFont(TCanvas& canvas, TRotatedFont& saved) {
+  if (!saved.Active) return;
+  canvas.Font().SetOrientation(saved.Orientation);
+  saved = TRotatedFont{};
+}
+
+unsigned ApplyBiDiFlags(unsigned flags, bool rightToLeft) {
+  if (!rightToLeft || !MiddleEastLocale()) return flags;
+  if (flags & DT_RIGHT) flags &= ~unsigned(DT_RIGHT);
+  else if (!(flags & DT_CENTER)) flags |= DT_RIGHT;
+  return flags | DT_RTLREADING;
+}
+
+String HtmlToPlainText(const String& text) {
+  String s = text;
+  s = ReplaceAllIgnoreCase(s, u"<BR>", u"\r\n");
+  s = ReplaceAllIgnoreCase(s, u"<HR>", u"\r\n");
+  s = RemoveBlocks(s, u"<z>", u"</z>");
+  s = RemoveBlocks(s, u"<Z>", u"</Z>");
+  String out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'<') {
+      size_t close = s.find(u'>', i + 1);
+      if (close == String::npos) {
+        out.append(s, i, String::npos);
+        break;
+      }
+      i = close;
+      continue;
+    }
+    out.push_back(s[i]);
+  }
+  return out;
+}

@@ -1,0 +1,240 @@
+// The thumbnail view: a list view that shows the picture files of a folder as thumbnails with
+// captions and check boxes, kept in a cache file and made by loader threads.
+#pragma once
+
+#include "imaging/thumbnails/GraphicClassList.h"
+#include "imaging/thumbnails/HashLists.h"
+#include "platform/runtime/Streams.h"
+#include "platform/windows/ListView.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class TImageListView;
+class TMakeThumbThread;
+
+enum class TImageViewStyle { ivsIcon, ivsSmallIcon, ivsList, ivsReport, ivsThumbnail };
+enum class TIVThumbnailMode { tmDraft, tmFine };
+enum class TMakeThreadPriority { mpLower, mpNormal, mpHigher };
+
+class TImageListItem;
+using TILVDrawThumbEvent = std::function<void(TImageListView*, TImageListItem*, TCustomDrawState)>;
+using TILVLoadImageEvent =
+    std::function<void(TImageListView*, TImageListItem*, TBitmap& bitmap, bool& handled)>;
+using TILVMakeThumbEvent = std::function<void(TImageListView*, TImageListItem*)>;
+// Progress of AddImageFiles; answer false to skip the file, set canceled to stop.
+using TILVProgress = bool (*)(int fileCount, int count, const String& fileName, bool& canceled);
+
+// The cache file named after the executable with the given ending, in the temporary folder.
+String CacheFileIn(StringView ending);
+
+// An item of the view: a picture file by its full path.
+class TImageListItem : public TListItem {
+public:
+  explicit TImageListItem(TListItems* owner);
+
+  const String& AbsoluteName() const { return FAbsoluteName; }
+  // Stores the path, forgets the measured size and looks the thumbnail up again.
+  void SetAbsoluteName(const String& value);
+  // The path up to and including its last delimiter.
+  String FilePath() const;
+  String ImageFileName() const;
+  // The picture's size in pixels, measured on first read while either is 0.
+  int ImageWidth();
+  int ImageHeight();
+  // The extension is registered in the owning view's ImageClasses.
+  bool IsImage() const;
+  std::uint32_t ItemID() const { return FItemID; }
+  // A cached thumbnail exists.
+  bool Maked() const { return FImagePos > 0; }
+  // Position of the thumbnail data in the cache file: 0 none yet, -1 the file does not exist.
+  std::int64_t ImagePos() const { return FImagePos; }
+  const THashedValues& Hash() const { return FHash; }
+  bool Reserved() const { return FReserve; }
+  void Assign(const TListItem& source) override;
+
+private:
+  friend class TImageListItems;
+  friend class TImageListView;
+  friend class TThumbnailMaker;
+  void FileNameChanged();
+  TImageListView* View() const;
+
+  String FAbsoluteName;
+  THashedValues FHash{};
+  std::int64_t FImagePos = 0;
+  TSize FImageSize;
+  std::uint32_t FItemID = 0;
+  bool FReserve = false;
+};
+
+class TImageListItems : public TListItems {
+public:
+  explicit TImageListItems(TCustomListView* owner) : TListItems(owner) {}
+  // A new item for fileName at the end; looks its thumbnail up.
+  TImageListItem* Add(const String& fileName = String());
+  TListItem* AddItem(std::unique_ptr<TListItem> item, int index = -1) override;
+  TImageListItem* ItemById(std::uint32_t id) const;
+  TImageListItem* GetImageListItem(int index) const;
+  TImageListItem* operator[](int index) const { return GetImageListItem(index); }
+  void Clear() override;
+  void Assign(const TImageListItems& source);
+
+private:
+  friend class TImageListView;
+  friend class TImageListItem;
+  std::uint32_t NextFreeID(std::uint32_t from, const TListItem* except) const;
+  std::uint32_t FMaxID = 0;
+};
+
+class TImageListView : public TCustomListView {
+public:
+  TImageListView();
+  ~TImageListView() override;
+
+  TImageListItems& Items() const;
+  TImageListItem* Selected() const;
+  TImageListItem* ItemFocused() const;
+  TImageListItem* TopItem() const;
+  TGraphicClassList& ImageClasses() { return FImageClasses; }
+
+  // Adds the files of path whose extensions are registered; returns how many were added.
+  int AddImageFiles(const String& path, bool clearItems, TILVProgress progress = nullptr);
+  // Adds an item for a file and sets its data.
+  void AddItem(const String& item, void* object);
+  void Clear();
+
+  // -- properties
+  TImageViewStyle ViewStyle() const { return FViewStyle; }
+  void SetViewStyle(TImageViewStyle value);
+  TImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TImageList* value);
+  TMakeThreadPriority Priority() const { return FPriority; }
+  void SetPriority(TMakeThreadPriority value) { FPriority = value; }
+  int SearchBytes() const { return FSearchBytes; }
+  void SetSearchBytes(int value) { FSearchBytes = value < 0 ? 0 : value; }
+  TColor SelColor() const { return FSelColor; }
+  void SetSelColor(TColor value);
+  bool SelColorEnabled() const { return FSelColorEnabled; }
+  void SetSelColorEnabled(bool value);
+  bool ThumbCheckBoxes() const { return FThumbCheckBoxes; }
+  void SetThumbCheckBoxes(bool value);
+  TIVThumbnailMode ThumbnailMode() const { return FThumbnailMode; }
+  void SetThumbnailMode(TIVThumbnailMode value) { FThumbnailMode = value; }
+  int ThumbSize() const { return FThumbSize; }
+  void SetThumbSize(int value);
+  bool UseThread() const { return FUseThread; }
+  void SetUseThread(bool value);
+  TGraphicClass ThumbnailClass() const { return FThumbnailClass; }
+  void SetThumbnailClass(TGraphicClass value);
+  // Sorted paths of the photos already in an album (not owned; may be null).
+  const TStringList* AllPhotos() const { return FAllPhotos; }
+  void SetAllPhotos(const TStringList* value);
+
+  // -- the cache file
+  const String& CacheFileName() const { return FCacheFileName; }
+  // Closes the cache; an empty value selects the tagged default name.
+  void SetCacheFileName(const String& value);
+  // The path of the cache file in use.
+  const String& TempFileName() const { return FTempFileName; }
+  bool CacheActive() const { return FCacheFile != nullptr; }
+  void CloseCache();
+  // Copies the item's thumbnail (or its image-list picture) into thumb; false when it cannot
+  // be read. Raises when the cache file cannot be opened.
+  bool GetThumbnail(TImageListItem* item, TBitmap& thumb);
+
+  // -- thumbnail making
+  // Asks both workers to stop; does not wait.
+  void StopThreads();
+  // A worker holds an item or items wait in the queue.
+  bool Making() const;
+
+  // -- events
+  TILVDrawThumbEvent OnAfterDrawThumbnail;
+  TILVDrawThumbEvent OnBeforeDrawThumbnail;
+  TILVMakeThumbEvent OnCaptionChange;
+  std::function<void(TImageListView*)> OnChangeThumbnailClass;
+  TILVLoadImageEvent OnLoadImage;
+  TILVMakeThumbEvent OnMakeThumbnail;
+
+protected:
+  virtual void DoAfterDrawThumbnail(TImageListItem* item, TCustomDrawState state);
+  virtual void DoBeforeDrawThumbnail(TImageListItem* item, TCustomDrawState state);
+  virtual void DoCaptionChange(TImageListItem* item);
+  virtual void DoMakeThumbnail(TImageListItem* item);
+  virtual void DoLoadImage(TImageListItem* item, TBitmap& bitmap, bool& handled);
+  virtual void DoChangeThumbnailClass();
+
+  std::unique_ptr<TListItem> MakeListItem() override;
+  void Delete(TListItem* item) override;
+  bool WantsCustomDraw(TCustomDrawStage stage) const override;
+  bool DrawCustomItem(TListItem* item, TCustomDrawState state, TCustomDrawStage stage) override;
+  bool CanEditItem(TListItem* item) override;
+  void EndEditItem(TListItem* item, String& text) override;
+  void EnabledChanged() override;
+  void CreateWindowHandle() override;
+  void DestroyWindowHandle() override;
+  // The paths of the selected items, in view order.
+  PDragPayload MakeDragPayload() const override;
+
+public:
+  void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+  friend class TImageListItem;
+  friend class TImageListItems;
+  friend class TMakeThumbThread;
+  friend class TThumbnailMaker;
+
+  // cache
+  void OpenCache();
+  void LoadCacheIndex();
+  void SaveThumbnail(TImageListItem* item, const TBitmap& bitmap, bool fromWorker);
+  void LookUpThumbnail(TImageListItem* item);
+  // threads
+  void QueueThumbnail(TImageListItem* item);
+  void StartWorker(int slot, TImageListItem* item);
+  void ThumbThreadDone(TMakeThumbThread* sender);
+  bool InView(const TImageListItem* item) const;
+  // Lets the running worker finish while its synchronised steps still run.
+  void WaitForWorkers();
+  // painting
+  void BuildDummyImage();
+  void UpdateBackColor();
+  void DrawThumbnailPicture(TImageListItem* item, const TRect& bounds, bool disabled);
+  void DrawThumbCheckBox(TImageListItem* item, bool disabled);
+  void DrawThumbCaption(TImageListItem* item);
+  void WriteItems(TStream& stream);
+  void ReadItems(TStream& stream);
+
+  TImageViewStyle FViewStyle = TImageViewStyle::ivsIcon;
+  TImageList* FLargeImages = nullptr;
+  TMakeThreadPriority FPriority = TMakeThreadPriority::mpNormal;
+  int FSearchBytes = 32;
+  TColor FSelColor = clHighlight;
+  bool FSelColorEnabled = false;
+  TColor FBackColor = clHighlight;
+  bool FThumbCheckBoxes = false;
+  TIVThumbnailMode FThumbnailMode = TIVThumbnailMode::tmFine;
+  int FThumbSize = 160;
+  bool FUseThread = false;
+  TGraphicClass FThumbnailClass = &kBitmapClass;
+  const TStringList* FAllPhotos = nullptr;
+  TGraphicClassList FImageClasses;
+  TImageList FDummyImages;
+  TImageListItem* FCheckingItem = nullptr;
+  TImageListItem* FEditing = nullptr;
+  std::unique_ptr<TMemoryStream> FMemItems;
+
+  String FCacheFileName;
+  String FTempFileName;
+  std::unique_ptr<TFileStream> FCacheFile;
+  THashList FIndexList;
+
+  TMakeThumbThread* FMakeThread[2] = {nullptr, nullptr};
+  std::unique_ptr<std::deque<TImageListItem*>> FReserve;
+  bool FDestroying = false;
+};

@@ -1,0 +1,200 @@
+// The thumbnail cache file: records {16-byte key, 32-bit length, thumbnail data} appended to one
+// file, and the index of keys to data positions read back from it.
+#include "imaging/thumbnails/ImageListView.h"
+
+#include "imaging/thumbnails/ThumbnailMaking.h"
+#include "platform/gdi/RasterGraphics.h"
+#include "platform/image/BmpCodec.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int kKeySize = 16;
+constexpr int kHeaderSize = kKeySize + 4;
+constexpr int kBmpHeaderSize = 54;
+
+std::int32_t Int32LE(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                   std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+}
+
+void PutInt32LE(std::string& out, std::size_t at, std::int32_t value) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((std::uint32_t(value) >> (8 * i)) & 0xFF);
+}
+
+// A bitmap record whose header claims more pixel data than the record holds is refused before
+// anything is allocated for it.
+bool BitmapFits(const std::uint8_t* header, std::int64_t length) {
+  if (length < kBmpHeaderSize || header[0] != 'B' || header[1] != 'M') return false;
+  std::int64_t width = Int32LE(header + 18), height = Int32LE(header + 22);
+  int bpp = header[28] | header[29] << 8;
+  std::int64_t offset = static_cast<std::uint32_t>(Int32LE(header + 10));
+  if (width <= 0 || height == 0 || bpp <= 0 || bpp > 32) return false;
+  if (height < 0) height = -height;
+  std::int64_t stride = (width * bpp + 31) / 32 * 4;
+  return offset <= length && stride * height <= length - offset;
+}
+
+// The thumbnail as the stream form of the thumbnail class.
+std::string ThumbnailData(TGraphicClass graphicClass, const TBitmap& bitmap) {
+  if (graphicClass == &kBitmapClass) return WriteBmp(bitmap.Image());
+  TImageFileFormat format = graphicClass == &kJPEGImageClass ? TImageFileFormat::Jpeg
+                            : graphicClass == &kPngImageClass ? TImageFileFormat::Png
+                            : graphicClass == &kGIFImageClass ? TImageFileFormat::Gif
+                                                              : TImageFileFormat::Unknown;
+  std::string out;
+  if (format == TImageFileFormat::Unknown || EncodeImage(bitmap.Image(), format, out, 90) != TImageCodecStatus::Ok)
+    throw EInvalidGraphic(kSInvalidImage);
+  return out;
+}
+
+}  // namespace
+
+String CacheFileIn(StringView ending) {
+  String program = ExtractFileName(ProgramFileName());
+  if (program.empty()) program = u"quiltbook";
+  return GetSpecialFolder(TSpecialFolder::Temp) + ChangeFileExt(program, ending);
+}
+
+void TImageListView::SetCacheFileName(const String& value) {
+  CloseCache();
+  FCacheFileName = value;
+  if (value.empty()) FCacheFileName = CacheFileIn(u".ilview." + IntToStr(Tag()) + u".tmp");
+  FTempFileName = FCacheFileName;
+}
+
+void TImageListView::CloseCache() {
+  FCacheFile.reset();
+  FIndexList.Clear();
+}
+
+void TImageListView::OpenCache() {
+  if (FCacheFile) return;
+  if (!FileExists(FTempFileName)) {
+    ForceDirectories(ExtractFileDir(FTempFileName), 0700);
+    TFileStream created(FTempFileName, fmCreate);
+  }
+  FCacheFile = std::make_unique<TFileStream>(FTempFileName, fmOpenReadWrite);
+  LoadCacheIndex();
+}
+
+void TImageListView::LoadCacheIndex() {
+  FIndexList.Clear();
+  TFileStream& file = *FCacheFile;
+  std::int64_t size = file.Size();
+  std::int64_t pos = 0;
+  file.SetPosition(0);
+  // The index holds positions as 32-bit values: records beyond 2 GiB are not used.
+  while (pos + kHeaderSize <= size && pos + kHeaderSize <= INT32_MAX) {
+    std::uint8_t header[kHeaderSize];
+    file.SetPosition(pos);
+    if (file.Read(header, kHeaderSize) != kHeaderSize) break;
+    std::int32_t length = Int32LE(header + kKeySize);
+    std::int64_t data = pos + kHeaderSize;
+    if (length < -1 || length > size - data) break;
+    if (length > 0 && FThumbnailClass == &kBitmapClass) {
+      std::uint8_t bmp[kBmpHeaderSize];
+      if (length < kBmpHeaderSize || file.Read(bmp, kBmpHeaderSize) != kBmpHeaderSize ||
+          !BitmapFits(bmp, length))
+        break;
+    }
+    THashedValues key;
+    std::memcpy(key.data(), header, kKeySize);
+    int index = FIndexList.AddValue(key);
+    FIndexList.SetData(index, static_cast<std::int32_t>(data));
+    if (length == -1) break;
+    pos = data + length;
+  }
+}
+
+void TImageListView::LookUpThumbnail(TImageListItem* item) {
+  try {
+    OpenCache();
+  } catch (const Exception&) {
+    // Without a cache file the thumbnail is still made; recording it fails quietly.
+  }
+  int index = FIndexList.IndexOfValue(item->FHash);
+  if (index >= 0) {
+    item->FImagePos = FIndexList.GetData(index);
+    item->Update();
+    return;
+  }
+  if (FImageClasses.IndexOfExtension(ExtractFileExt(item->FAbsoluteName)) < 0) return;
+  MakeThumbnail(this, item);
+  if (!InView(item)) return;
+  index = FIndexList.AddValue(item->FHash);
+  FIndexList.SetData(index, static_cast<std::int32_t>(item->FImagePos));
+}
+
+void TImageListView::SaveThumbnail(TImageListItem* item, const TBitmap& bitmap, bool fromWorker) {
+  try {
+    OpenCache();
+  } catch (const Exception&) {
+    return;
+  }
+  if (fromWorker && (!InView(item) || item->Deleting())) return;
+  TFileStream& file = *FCacheFile;
+  std::int64_t start = -1;
+  try {
+    std::string data = ThumbnailData(FThumbnailClass, bitmap);
+    start = file.Seek(0, TSeekOrigin::soEnd);
+    std::int64_t position = start + kHeaderSize;
+    if (position + std::int64_t(data.size()) > INT32_MAX) return;
+    // One block per record, so a failed write can be cut off whole.
+    std::string record(kHeaderSize, '\0');
+    std::memcpy(record.data(), item->FHash.data(), kKeySize);
+    PutInt32LE(record, kKeySize, static_cast<std::int32_t>(data.size()));
+    record += data;
+    file.WriteBuffer(record.data(), static_cast<std::int64_t>(record.size()));
+    item->FImagePos = position;
+    int index = FIndexList.IndexOfValue(item->FHash);
+    if (index >= 0) FIndexList.SetData(index, static_cast<std::int32_t>(position));
+    item->Update();
+    DoMakeThumbnail(item);
+  } catch (const Exception&) {
+    if (start >= 0) {
+      try {
+        file.SetSize(start);
+      } catch (const Exception&) {
+      }
+    }
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+bool TImageListView::GetThumbnail(TImageListItem* item, TBitmap& thumb) {
+  if (!item->Maked()) {
+    TImageList* images = FLargeImages ? FLargeImages : SmallImages();
+    TPixelImage picture;
+    if (images) images->GetImage(item->ImageIndex(), picture);
+    thumb.SetImage(picture);
+    return true;
+  }
+  OpenCache();
+  try {
+    TFileStream& file = *FCacheFile;
+    std::int64_t size = file.Size();
+    if (item->FImagePos < kHeaderSize || item->FImagePos > size) return false;
+    std::uint8_t lengthBytes[4];
+    file.SetPosition(item->FImagePos - 4);
+    file.ReadBuffer(lengthBytes, 4);
+    std::int64_t length = Int32LE(lengthBytes);
+    if (length <= 0 || length > size - item->FImagePos) return false;
+    std::string data(static_cast<std::size_t>(length), '\0');
+    file.ReadBuffer(data.data(), length);
+    std::unique_ptr<TGraphic> graphic = CreateGraphicOf(FThumbnailClass);
+    TMemoryStream stream(std::move(data));
+    graphic->LoadFromStream(stream);
+    if (auto* bmp = dynamic_cast<TBitmap*>(graphic.get())) thumb.SetImage(bmp->Image());
+    else if (auto* encoded = dynamic_cast<TEncodedGraphic*>(graphic.get())) thumb.SetImage(encoded->Image());
+    else return false;
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}

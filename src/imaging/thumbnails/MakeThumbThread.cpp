@@ -1,0 +1,131 @@
+// The loader threads: two slots, a first-in first-out queue, one worker at a time.
+#include "imaging/thumbnails/MakeThumbThread.h"
+
+#include "imaging/thumbnails/ImageListView.h"
+#include "imaging/thumbnails/ThumbnailMaking.h"
+#include "platform/runtime/Files.h"
+
+namespace {
+
+TThreadPriority ThreadPriorityOf(TMakeThreadPriority priority) {
+  switch (priority) {
+    case TMakeThreadPriority::mpLower: return TThreadPriority::tpLowest;
+    case TMakeThreadPriority::mpHigher: return TThreadPriority::tpNormal;
+    case TMakeThreadPriority::mpNormal: break;
+  }
+  return TThreadPriority::tpLower;
+}
+
+}  // namespace
+
+TMakeThumbThread::TMakeThumbThread(TImageListView* owner, int index, TImageListItem* item)
+    : FOwner(owner), FIndex(index), FItem(item) {
+  SetFreeOnTerminate(true);
+}
+
+void TMakeThumbThread::Execute() {
+  Synchronize([this] { CheckExists(); });
+  if (FExist) {
+    Synchronize([this] { FindExif(); });
+    Synchronize([this] { Make(); });
+  }
+  Synchronize([this] { DoAfterRun(); });
+}
+
+void TMakeThumbThread::CheckExists() {
+  FExist = false;
+  FExist = FItem && FileExists(FItem->AbsoluteName());
+}
+
+void TMakeThumbThread::FindExif() {
+  FExif = 0;
+  if (!FItem) return;
+  try {
+    FExif = FindExifOffset(FItem->AbsoluteName(), FOwner->SearchBytes());
+  } catch (const Exception&) {
+  }
+}
+
+void TMakeThumbThread::Make() {
+  if (!FItem || Terminated()) return;
+  TStopCheck stopped = [this] { return Terminated() || !FItem; };
+  if (FExif > 0) MakeFromExif(FOwner, FItem, FExif, true, stopped);
+  else MakeFromImage(FOwner, FItem, true, stopped);
+}
+
+void TMakeThumbThread::DoAfterRun() {
+  if (OnAfterRun) OnAfterRun(this);
+}
+
+// ---- the view's side
+
+bool TImageListView::InView(const TImageListItem* item) const {
+  return item && Items().IndexOf(item) >= 0;
+}
+
+bool TImageListView::Making() const {
+  return FMakeThread[0] || FMakeThread[1] || (FReserve && !FReserve->empty());
+}
+
+void TImageListView::StartWorker(int slot, TImageListItem* item) {
+  item->FReserve = true;
+  auto* worker = new TMakeThumbThread(this, slot, item);
+  worker->SetPriority(ThreadPriorityOf(FPriority));
+  worker->OnAfterRun = [this](TMakeThumbThread* sender) { ThumbThreadDone(sender); };
+  FMakeThread[slot] = worker;
+  worker->Start();
+}
+
+void TImageListView::QueueThumbnail(TImageListItem* item) {
+  if (FMakeThread[0] || FMakeThread[1]) {
+    if (FReserve) FReserve->push_back(item);
+    return;
+  }
+  StartWorker(0, item);
+}
+
+void TImageListView::ThumbThreadDone(TMakeThumbThread* sender) {
+  if (!sender) return;
+  int a = sender->Index();
+  if (TImageListItem* item = sender->Item(); InView(item) && !item->Deleting())
+    item->FReserve = false;
+  if (FMakeThread[a] == sender) FMakeThread[a] = nullptr;
+  if (FDestroying) return;
+  while (FReserve && !FReserve->empty() && FUseThread) {
+    TImageListItem* item = FReserve->front();
+    FReserve->pop_front();
+    if (!InView(item) || item->Deleting()) continue;
+    int slot = (a + 1) % 2;
+    if (FMakeThread[slot]) slot = (a + 2) % 2;
+    StartWorker(slot, item);
+    break;
+  }
+}
+
+void TImageListView::StopThreads() {
+  for (TMakeThumbThread* worker : FMakeThread)
+    if (worker) worker->Terminate();
+}
+
+void TImageListView::WaitForWorkers() {
+  while (FMakeThread[0] || FMakeThread[1]) CheckSynchronize(50);
+}
+
+void TImageListView::SetUseThread(bool value) {
+  if (FUseThread == value) return;
+  FUseThread = value;
+  if (value) {
+    FReserve = std::make_unique<std::deque<TImageListItem*>>();
+    return;
+  }
+  while (FReserve && !FReserve->empty()) {
+    TImageListItem* item = FReserve->front();
+    FReserve->pop_front();
+    if (!InView(item) || item->Deleting()) continue;
+    item->FReserve = false;
+    MakeThumbnail(this, item);
+    item->Update();
+  }
+  WaitForWorkers();
+  FReserve.reset();
+}

@@ -1,0 +1,435 @@
+// Making thumbnails from Exif thumbnails and whole pictures, scaling and measuring.
+#include "imaging/thumbnails/ThumbnailMaking.h"
+
+#include "imaging/thumbnails/ImageListView.h"
+#include "platform/gdi/RasterGraphics.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/MathUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Picture files above this size are not read for thumbnails.
+constexpr std::int64_t kMaxPictureFileSize = std::int64_t(1) << 30;
+// Bytes read at a time from a file's Exif data.
+constexpr std::int64_t kWindowSize = 65536;
+
+// Reads the TIFF structure of Exif data from a file: offsets are relative to the TIFF header,
+// values in the header's byte order. A read past the end of the file raises EReadError.
+class TTiffReader {
+public:
+  TTiffReader(const String& fileName, std::int64_t base)
+      : FFile(fileName, fmOpenRead), FSize(FFile.Size()), FBase(base), FPos(base) {}
+
+  void ReadByteOrder() {
+    FPos = FBase;
+    std::uint8_t b[2];
+    Bytes(b, 2);
+    FBigEndian = b[0] == 0x4D && b[1] == 0x4D;
+  }
+  void Seek(std::uint32_t offset) { FPos = FBase + offset; }
+  void Skip(int count) { FPos += count; }
+  std::uint16_t U16() {
+    std::uint8_t b[2];
+    Bytes(b, 2);
+    return FBigEndian ? std::uint16_t(b[0] << 8 | b[1]) : std::uint16_t(b[1] << 8 | b[0]);
+  }
+  std::uint32_t U32() {
+    std::uint8_t b[4];
+    Bytes(b, 4);
+    return FBigEndian ? std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | b[2] << 8 | b[3]
+                      : std::uint32_t(b[3]) << 24 | std::uint32_t(b[2]) << 16 | b[1] << 8 | b[0];
+  }
+  // The bytes from the TIFF offset to the end of the file, at most limit of them.
+  std::string Tail(std::uint32_t offset, std::int64_t limit) {
+    std::int64_t from = FBase + offset;
+    if (from >= FSize) throw EReadError(kSReadError);
+    std::string out(static_cast<std::size_t>(std::min(limit, FSize - from)), '\0');
+    FFile.SetPosition(from);
+    FFile.ReadBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+    return out;
+  }
+  std::int64_t FileSize() const { return FSize; }
+
+private:
+  void Bytes(std::uint8_t* out, int count) {
+    if (FPos < 0 || FPos + count > FSize) throw EReadError(kSReadError);
+    if (FPos < FWindowStart || FPos + count > FWindowStart + std::int64_t(FWindow.size())) {
+      FWindowStart = FPos;
+      FWindow.resize(static_cast<std::size_t>(std::min(kWindowSize, FSize - FPos)));
+      FFile.SetPosition(FPos);
+      FFile.ReadBuffer(FWindow.data(), static_cast<std::int64_t>(FWindow.size()));
+    }
+    std::copy_n(FWindow.data() + (FPos - FWindowStart), count, out);
+    FPos += count;
+  }
+
+  TFileStream FFile;
+  std::int64_t FSize;
+  std::int64_t FBase;
+  std::int64_t FPos;
+  bool FBigEndian = false;
+  std::string FWindow;
+  std::int64_t FWindowStart = 0;
+};
+
+// Walks IFD0: the Exif IFD offset (0 when absent); the reader is left at the next-IFD offset.
+std::uint32_t ReadIFD0(TTiffReader& r) {
+  r.ReadByteOrder();
+  r.Skip(2);
+  r.Seek(r.U32());
+  std::uint32_t exif = 0;
+  for (int n = r.U16(); n > 0; --n) {
+    if (r.U16() == 0x8769) {
+      r.Skip(6);
+      exif = r.U32();
+    } else {
+      r.Skip(10);
+    }
+  }
+  return exif;
+}
+
+// The pixel dimensions of the Exif IFD at offset e; what was read stays in size when the IFD
+// breaks off. With stopWhenBoth the walk ends once both are known.
+void ReadPixelDimensions(TTiffReader& r, std::uint32_t e, TSize& size, bool stopWhenBoth) {
+  r.Seek(e);
+  for (int n = r.U16(); n > 0; --n) {
+    std::uint16_t tag = r.U16();
+    if (tag != 0xA002 && tag != 0xA003) {
+      r.Skip(10);
+      continue;
+    }
+    std::uint16_t type = r.U16();
+    r.Skip(4);
+    std::uint32_t value = type == 3 ? r.U16() : r.U32();
+    if (type == 3) r.Skip(2);
+    int v = static_cast<int>(std::min<std::uint32_t>(value, 0x7FFFFFFF));
+    (tag == 0xA002 ? size.cx : size.cy) = v;
+    if (stopWhenBoth && size.cx != 0 && size.cy != 0) return;
+  }
+}
+
+bool Stopped(const TStopCheck& stopped) { return stopped && stopped(); }
+
+// Pixels over white, opaque (transparent pictures show on white).
+void OverWhite(TPixelImage& image) {
+  for (int y = 0; y < image.Height(); ++y) {
+    std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < image.Width(); ++x) {
+      std::uint32_t p = row[x];
+      std::uint32_t a = p >> 24;
+      if (a == 255) continue;
+      auto blend = [a](std::uint32_t c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+      row[x] = 0xFF000000u | blend(p >> 16 & 0xFF) << 16 | blend(p >> 8 & 0xFF) << 8 |
+               blend(p & 0xFF);
+    }
+  }
+}
+
+// The JPEG scale that still covers the thumbnail of a width x height picture.
+int CoveringJpegScale(int width, int height, int thumbSize) {
+  if (width <= 0 || height <= 0) return 8;
+  double r = std::min(double(thumbSize) / width, double(thumbSize) / height);
+  if (r >= 1) return 8;
+  return JpegScaleFor(width, height, std::max(1.0, width * r), std::max(1.0, height * r));
+}
+
+// Decodes JPEG bytes at the covering scale; false when they are not a decodable JPEG.
+bool DecodeJpegForThumb(std::string_view data, int thumbSize, TPixelImage& out, TSize& size) {
+  TImageInfo info;
+  if (DetectImageFormat(data) != TImageFileFormat::Jpeg ||
+      ReadImageInfo(data, info) != TImageCodecStatus::Ok)
+    return false;
+  int scale = CoveringJpegScale(info.width, info.height, thumbSize);
+  if (DecodeJpegScaled(data, scale, out) != TImageCodecStatus::Ok) return false;
+  size = {info.width, info.height};
+  return true;
+}
+
+}  // namespace
+
+std::int64_t FindExifOffset(const String& fileName, int n) {
+  n = std::max(n, 0);
+  // Enough for the scan, the segment length and the six identifier bytes.
+  std::string head = ReadFileHead(fileName, static_cast<std::size_t>(n) + 16);
+  std::int64_t fileSize = FileSize(fileName);
+  auto at = [&head](std::int64_t i) { return static_cast<std::uint8_t>(head[std::size_t(i)]); };
+  auto has = [&head](std::int64_t i, std::int64_t count) {
+    return i + count <= std::int64_t(head.size());
+  };
+  if (!has(0, 2) || at(0) != 0xFF || at(1) != 0xD8) return 0;
+  std::int64_t limit = 2 + std::int64_t(n);
+  if (limit >= fileSize) limit = fileSize - 1;
+  std::int64_t pos = 2;
+  bool found = false;
+  do {
+    if (!has(pos, 2)) return 0;
+    if (at(pos) == 0xFF && at(pos + 1) == 0xE1) {
+      found = true;
+      break;
+    }
+    ++pos;
+  } while (pos < limit);
+  if (!found) return 0;
+  std::int64_t id = pos + 4;
+  if (!has(id, 6)) return 0;
+  static constexpr char kExif[] = "EXIF";
+  for (int i = 0; i < 4; ++i)
+    if (at(id + i) != std::uint8_t(kExif[i]) && at(id + i) != std::uint8_t(kExif[i] + 32)) return 0;
+  return id + 6;
+}
+
+void ScaleBitmap(TBitmap& bitmap, int size, bool fine) {
+  TPixelImage source = bitmap.Image();
+  int w = source.Width(), h = source.Height();
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = source.ScanLine(y);
+    for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+  }
+  if (w <= 0 || h <= 0) return;
+  double r = std::min(double(size) / w, double(size) / h);
+  if (!(r > 0 && r < 1)) {
+    bitmap.SetImage(source);
+    return;
+  }
+  int nw = std::max(1, static_cast<int>(std::nearbyint(w * r)));
+  int nh = std::max(1, static_cast<int>(std::nearbyint(h * r)));
+  TPixelImage target(nw, nh);
+  target.Fill(0xFFFFFFFFu);
+  for (int y = 0; y < nh; ++y) {
+    std::uint32_t* out = target.ScanLine(y);
+    if (!fine) {
+      const std::uint32_t* in = source.ScanLine(std::min(h - 1, static_cast<int>(y / r)));
+      for (int x = 0; x < nw; ++x) out[x] = in[std::min(w - 1, static_cast<int>(x / r))];
+      continue;
+    }
+    double y0 = y / r, y1 = (y + 1) / r;
+    int iy0 = static_cast<int>(y0), iy1 = static_cast<int>(y1 + 0.999);
+    for (int x = 0; x < nw; ++x) {
+      double x0 = x / r, x1 = (x + 1) / r;
+      int ix0 = static_cast<int>(x0), ix1 = static_cast<int>(x1 + 0.999);
+      double sum[3] = {0, 0, 0}, total = 0;
+      for (int sy = iy0; sy <= iy1 && sy < h; ++sy) {
+        double wy = sy == iy0 ? 1 - (y0 - iy0) : sy == iy1 ? y1 - std::floor(y1) : 1.0;
+        const std::uint32_t* in = source.ScanLine(sy);
+        for (int sx = ix0; sx <= ix1 && sx < w; ++sx) {
+          double wx = sx == ix0 ? 1 - (x0 - ix0) : sx == ix1 ? x1 - std::floor(x1) : 1.0;
+          double weight = wy * wx;
+          std::uint32_t p = in[sx];
+          sum[0] += weight * (p >> 16 & 0xFF);
+          sum[1] += weight * (p >> 8 & 0xFF);
+          sum[2] += weight * (p & 0xFF);
+          total += weight;
+        }
+      }
+      if (total == 0) continue;
+      auto channel = [total](double s) {
+        return static_cast<std::uint32_t>(std::nearbyint(std::min(s / total, 255.0)));
+      };
+      out[x] = 0xFF000000u | channel(sum[0]) << 16 | channel(sum[1]) << 8 | channel(sum[2]);
+    }
+  }
+  bitmap.SetImage(target);
+}
+
+// The steps of making a thumbnail; a friend of the view and its items.
+class TThumbnailMaker {
+public:
+  static void Make(TImageListView* view, TImageListItem* item) {
+    const String& path = item->FAbsoluteName;
+    if (!FileExists(path)) {
+      item->FImagePos = -1;
+      TBitmap bitmap;
+      bool handled = false;
+      view->DoLoadImage(item, bitmap, handled);
+      if (handled) Record(view, item, bitmap, TSize{}, false);
+      return;
+    }
+    if (view->FUseThread) {
+      view->QueueThumbnail(item);
+      return;
+    }
+    std::int64_t p = 0;
+    try {
+      p = FindExifOffset(path, view->FSearchBytes);
+    } catch (const Exception&) {
+      return;
+    }
+    if (p > 0) FromExif(view, item, p, false, nullptr);
+    else FromImage(view, item, false, nullptr);
+  }
+
+  static void FromExif(TImageListView* view, TImageListItem* item, std::int64_t p,
+                       bool fromWorker, const TStopCheck& stopped) {
+    auto fallback = [&] {
+      if (!Stopped(stopped)) FromImage(view, item, fromWorker, stopped);
+    };
+    std::optional<TTiffReader> reader;
+    std::uint32_t thumbOffset = 0;
+    try {
+      reader.emplace(item->FAbsoluteName, p);
+      std::uint32_t exif = ReadIFD0(*reader);
+      std::uint32_t next = reader->U32();
+      if (next != 0) {
+        reader->Seek(next);
+        bool jpeg = false;
+        for (int n = reader->U16(); n > 0; --n) {
+          std::uint16_t tag = reader->U16();
+          if (tag == 0x0103) {
+            reader->Skip(6);
+            jpeg = reader->U16() == 6;
+            reader->Skip(2);
+          } else if (tag == 0x0201) {
+            reader->Skip(6);
+            thumbOffset = reader->U32();
+          } else {
+            reader->Skip(10);
+          }
+        }
+        if (!jpeg) thumbOffset = 0;
+      }
+      // The size is read before the thumbnail is recorded, so that a broken Exif IFD after a
+      // good thumbnail cannot record the picture twice.
+      if (exif != 0 && item->FImageSize.cx == 0) {
+        TSize size;
+        try {
+          ReadPixelDimensions(*reader, exif, size, false);
+        } catch (const Exception&) {
+        }
+        item->FImageSize = size;
+      }
+      if (thumbOffset == 0) {
+        reader.reset();
+        fallback();
+        return;
+      }
+      TBitmap bitmap;
+      bool handled = false;
+      view->DoLoadImage(item, bitmap, handled);
+      if (!handled) {
+        // Most thumbnails end within the Exif segment; a longer one is read to the file's end.
+        TPixelImage pixels;
+        TSize ignored;
+        std::string data = reader->Tail(thumbOffset, kWindowSize);
+        if (!DecodeJpegForThumb(data, view->FThumbSize, pixels, ignored)) {
+          data = reader->Tail(thumbOffset, kMaxPictureFileSize);
+          if (!DecodeJpegForThumb(data, view->FThumbSize, pixels, ignored))
+            throw EInvalidGraphic(kSInvalidImage);
+        }
+        OverWhite(pixels);
+        bitmap.SetImage(pixels);
+      }
+      reader.reset();
+      if (Stopped(stopped)) return;
+      ScaleBitmap(bitmap, view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine);
+      view->SaveThumbnail(item, bitmap, fromWorker);
+    } catch (const Exception&) {
+      reader.reset();
+      fallback();
+    }
+  }
+
+  static void FromImage(TImageListView* view, TImageListItem* item, bool fromWorker,
+                        const TStopCheck& stopped) {
+    try {
+      TBitmap bitmap;
+      bool handled = false;
+      view->DoLoadImage(item, bitmap, handled);
+      TSize size;
+      bool loaded = false;
+      if (!handled && !Stopped(stopped)) loaded = Load(view, item, bitmap, size);
+      if ((handled || loaded) && !Stopped(stopped)) Record(view, item, bitmap, size, fromWorker);
+    } catch (const Exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
+  static void Measure(TImageListView* view, TImageListItem* item) {
+    TSize size;
+    try {
+      std::int64_t p = FindExifOffset(item->FAbsoluteName, view->FSearchBytes);
+      if (p > 0) {
+        TTiffReader reader(item->FAbsoluteName, p);
+        if (std::uint32_t exif = ReadIFD0(reader)) ReadPixelDimensions(reader, exif, size, true);
+        if (size.cx != 0 && size.cy != 0) {
+          item->FImageSize = size;
+          return;
+        }
+      }
+      int index = view->FImageClasses.IndexOfExtension(ExtractFileExt(item->FAbsoluteName));
+      if (index < 0) throw EInvalidGraphic(kSInvalidImage);
+      TGraphicClass cls = view->FImageClasses.GetGraphClasses(index);
+      if (!cls->Create) throw EInvalidGraphic(kSInvalidImage);
+      std::string data = ReadPicture(item->FAbsoluteName);
+      TImageInfo info;
+      if (ReadImageInfo(data, info) != TImageCodecStatus::Ok) throw EInvalidGraphic(kSInvalidImage);
+      item->FImageSize = {info.width, info.height};
+    } catch (const Exception&) {
+      item->FImageSize = size;
+    }
+  }
+
+private:
+  static std::string ReadPicture(const String& path) {
+    if (FileSize(path) > kMaxPictureFileSize) throw EInvalidGraphic(kSInvalidImage);
+    return ReadFileBytes(path);
+  }
+
+  // Decodes the picture file through its registered class into bitmap (over white).
+  static bool Load(TImageListView* view, TImageListItem* item, TBitmap& bitmap, TSize& size) {
+    const String& path = item->FAbsoluteName;
+    int index = view->FImageClasses.IndexOfExtension(ExtractFileExt(path));
+    if (index < 0 || !FileExists(path)) return false;
+    TGraphicClass cls = view->FImageClasses.GetGraphClasses(index);
+    std::unique_ptr<TGraphic> graphic = CreateGraphicOf(cls);
+    std::string data = ReadPicture(path);
+    TPixelImage pixels;
+    if (cls == &kJPEGImageClass && DecodeJpegForThumb(data, view->FThumbSize, pixels, size)) {
+      OverWhite(pixels);
+      bitmap.SetImage(pixels);
+      return true;
+    }
+    TMemoryStream stream(std::move(data));
+    graphic->LoadFromStream(stream);
+    size = {graphic->Width(), graphic->Height()};
+    if (size.cx <= 0 || size.cy <= 0) return false;
+    if (auto* encoded = dynamic_cast<TEncodedGraphic*>(graphic.get())) {
+      pixels = encoded->Image();
+    } else if (auto* bmp = dynamic_cast<TBitmap*>(graphic.get())) {
+      pixels = bmp->Image();
+    } else {
+      TBitmap white(size.cx, size.cy);
+      graphic->Draw(white.Canvas(), {0, 0, size.cx, size.cy});
+      pixels = white.Image();
+    }
+    OverWhite(pixels);
+    bitmap.SetImage(pixels);
+    return true;
+  }
+
+  static void Record(TImageListView* view, TImageListItem* item, TBitmap& bitmap, TSize size,
+                     bool fromWorker) {
+    item->FImageSize = size;
+    ScaleBitmap(bitmap, view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine);
+    view->SaveThumbnail(item, bitmap, fromWorker);
+  }
+};
+
+void MakeThumbnail(TImageListView* view, TImageListItem* item) { TThumbnailMaker::Make(view, item); }
+
+void MakeFromExif(TImageListView* view, TImageListItem* item, std::int64_t p, bool fromWorker,
+                  const TStopCheck& stopped) {
+  TThumbnailMaker::FromExif(view, item, p, fromWorker, stopped);
+}
+
+void MakeFromImage(TImageListView* view, TImageListItem* item, bool fromWorker,
+                   const TStopCheck& stopped) {
+  TThumbnailMaker::FromImage(view, item, fromWorker, stopped);
+}
+
+void MeasureImage(TImageListView* view, TImageListItem* item) { TThumbnailMaker::Measure(view, item); }

@@ -1,0 +1,177 @@
+// Image XObjects and the bitmap entry of the renderer.
+#include "pdf/images/PdfImage.h"
+
+#include "pdf/images/VyrPicture.h"
+#include "pdf/support/Deflate.h"
+#include "pdf/support/TextRoutines.h"
+#include "platform/gdi/Graphics.h"
+
+#include <cstring>
+
+namespace {
+
+std::uint32_t RotateLeft2(std::uint32_t h) { return h << 2 | h >> 30; }
+
+// Feeds one buffer into the four fingerprint words.
+void FeedFingerprint(TPdfImageFingerprint& f, const std::uint8_t* data, std::size_t length) {
+  f[0] ^= Checksum32(data, length);
+  std::uint32_t h = 0;
+  for (std::size_t i = 0; i < length; ++i) h = data[i] ^ RotateLeft2(h);
+  f[1] ^= h;
+  f[2] = Crc32(f[2], data, length);
+  f[3] = Adler32(f[3], data, length);
+}
+
+std::string PaletteText(const std::vector<std::uint32_t>& palette) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text = "<";
+  for (std::uint32_t entry : palette) {
+    for (int shift = 20; shift >= 0; shift -= 4) text += digits[(entry >> shift) & 15];
+    text += ' ';
+  }
+  return text + '>';
+}
+
+}  // namespace
+
+void TPdfImage::InitImage(int width, int height) {
+  FPixelWidth = width;
+  FPixelHeight = height;
+  Attributes().Put("Type", new TPdfName("XObject"));
+  Attributes().Put("Subtype", new TPdfName("Image"));
+}
+
+// Each constructor registers the image only when it is complete, so that a failure leaves no
+// half-built object in the table.
+TPdfImage::TPdfImage(TPdfDocument* document, bool unregistered, TJpegImage& jpeg)
+    : TPdfXObject(document, true) {
+  InitImage(jpeg.Width(), jpeg.Height());
+  Attributes().Put("ColorSpace", new TPdfName("DeviceRGB"));
+  Filter()->DropName("FlateDecode");
+  Filter()->Add(new TPdfName("DCTDecode"));
+  Writer().Flush();
+  if (document && document->JpegQuality != 0) {
+    jpeg.CompressionQuality = document->JpegQuality;
+    jpeg.SaveToStream(Data());
+  } else {
+    jpeg.SaveInternal(Data());
+  }
+  // An encoder that wrote nothing would leave an image without data in a file that claims
+  // success.
+  if (Data().Size() == 0) throw EPdfInvalidOperation(u"TPdfImage: JPEG encoding failed");
+  Writer().SyncWithStream();
+  FinishImage(document, unregistered);
+}
+
+TPdfImage::TPdfImage(TPdfDocument* document, bool unregistered, const TDibBitmap& bitmap)
+    : TPdfXObject(document, true) {
+  WriteBitmap(bitmap);
+  FinishImage(document, unregistered);
+}
+
+TPdfImage::TPdfImage(TPdfDocument* document, bool unregistered, TGraphic& graphic)
+    : TPdfXObject(document, true) {
+  if (graphic.IsBitmap()) {
+    WriteBitmap(TDibBitmap(static_cast<TBitmap&>(graphic).Image(), TPixelFormat::pf24bit));
+  } else {
+    TBitmap canvas(graphic.Width(), graphic.Height());
+    canvas.Canvas().StretchDraw(Bounds(0, 0, graphic.Width(), graphic.Height()), graphic);
+    WriteBitmap(TDibBitmap(canvas.Image(), TPixelFormat::pf24bit));
+  }
+  FinishImage(document, unregistered);
+}
+
+void TPdfImage::FinishImage(TPdfDocument* document, bool unregistered) {
+  Attributes().Put("Width", new TPdfNumber(FPixelWidth));
+  Attributes().Put("Height", new TPdfNumber(FPixelHeight));
+  Attributes().Put("BitsPerComponent", new TPdfNumber(8));
+  if (document && !unregistered) document->Xref()->AddObject(this);
+}
+
+void TPdfImage::WriteBitmap(const TDibBitmap& source) {
+  InitImage(source.Width(), source.Height());
+  int bits = BitsPerPixel(source.PixelFormat());
+  if (bits == 1 || bits == 4 || bits == 8) {
+    TDibBitmap indexed = source;
+    indexed.SetPixelFormat(TPixelFormat::pf8bit);
+    if (indexed.Palette().size() != 256) throw EPdfInvalidValue(u"TPdfImage");
+    auto* colorSpace = new TPdfArray(Attributes().ObjectMgr(), {"Indexed", "DeviceRGB"});
+    Attributes().Put("ColorSpace", colorSpace);
+    colorSpace->Add(new TPdfNumber(255));
+    colorSpace->Add(new TPdfRawText(PaletteText(indexed.Palette())));
+    for (int y = 0; y < indexed.Height(); ++y)
+      Writer().PutBytes(indexed.ScanLine(y), std::size_t(indexed.Width()));
+  } else {
+    Attributes().Put("ColorSpace", new TPdfName("DeviceRGB"));
+    const TDibBitmap* rows = &source;
+    TDibBitmap redrawn;
+    if (bits != 24 && bits != 32) {
+      redrawn = source;
+      redrawn.SetPixelFormat(TPixelFormat::pf24bit);
+      rows = &redrawn;
+    }
+    int step = rows->PixelFormat() == TPixelFormat::pf24bit ? 3 : 4;
+    for (int y = 0; y < rows->Height(); ++y)
+      Writer().PutBgrPixels(rows->ScanLine(y), step, std::size_t(rows->Width()));
+  }
+}
+
+// --- DrawBitmap ---------------------------------------------------------------------------------
+
+TPdfImageFingerprint BitmapFingerprint(TDibBitmap& bitmap) {
+  int bits = BitsPerPixel(bitmap.PixelFormat());
+  if (bits == 0) {
+    bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+    bits = 24;
+  }
+  TPdfImageFingerprint f;
+  std::memset(f.data(), bits, sizeof f);
+  const std::vector<std::uint32_t>& palette = bitmap.Palette();
+  if (!palette.empty())
+    FeedFingerprint(f, reinterpret_cast<const std::uint8_t*>(palette.data()), palette.size() * 4);
+  for (int y = 0; y < bitmap.Height(); ++y)
+    FeedFingerprint(f, bitmap.ScanLine(y), std::size_t(bitmap.ScanLineSize()));
+  return f;
+}
+
+std::string DrawBitmap(TPdfDocument* document, TDibBitmap* bitmap, const TPdfBox* box,
+                       const TPdfBox* clip) {
+  if (!document || !bitmap) return {};
+  TPdfImageFingerprint fingerprint{};
+  std::string name;
+  if (!document->NeverReuseBitmaps) {
+    fingerprint = BitmapFingerprint(*bitmap);
+    name = document->FindImageByFingerprint(fingerprint, bitmap->Width(), bitmap->Height());
+  }
+  if (name.empty()) {
+    name = "VyrImg" + std::to_string(document->XObjectCount());
+    if (document->JpegQuality != 0) {
+      TJpegImage jpeg;
+      jpeg.Assign(*bitmap);
+      auto image = std::make_unique<TPdfImage>(document, true, jpeg);
+      image->SetFingerprint(fingerprint);
+      document->RegisterXObject(image.get(), name);
+      image.release();
+    } else {
+      auto image = std::make_unique<TPdfImage>(document, true, *bitmap);
+      image->SetFingerprint(fingerprint);
+      document->AddXObject(name, image.get());
+      image.release();
+    }
+  }
+  if (box) {
+    if (clip)
+      document->Canvas()->DrawXObjectClipped(name, box->Left, box->Top, box->Width, box->Height,
+                                             clip->Left, clip->Top, clip->Width, clip->Height);
+    else
+      document->Canvas()->DrawXObject(name, box->Left, box->Top, box->Width, box->Height);
+  }
+  return name;
+}
+
+std::string DrawBitmap(TPdfDocument* document, const TBitmap* bitmap, const TPdfBox* box,
+                       const TPdfBox* clip) {
+  if (!document || !bitmap) return {};
+  TDibBitmap dib(bitmap->Image(), TPixelFormat::pf24bit);
+  return DrawBitmap(document, &dib, box, clip);
+}

@@ -1,0 +1,56 @@
+// Worker threads with a synchronise-with-the-main-thread call, and the main thread's side of it.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest,
+                             tpTimeCritical };
+
+// A thread object is made suspended and runs Execute after Start. With FreeOnTerminate it
+// deletes itself when Execute and OnTerminate are done; it must then be made with new and not
+// be touched after OnTerminate has run.
+class TThread {
+public:
+  TThread();
+  virtual ~TThread();
+  TThread(const TThread&) = delete;
+  TThread& operator=(const TThread&) = delete;
+
+  void Start();
+  // Asks Execute to stop; does not wait.
+  void Terminate() { FTerminated = true; }
+  bool Terminated() const { return FTerminated; }
+  bool FreeOnTerminate() const { return FFreeOnTerminate; }
+  void SetFreeOnTerminate(bool value) { FFreeOnTerminate = value; }
+  // Applied when the thread starts: the lower steps raise its nice value; raising the priority
+  // above normal needs privileges the program lacks and is then left at normal.
+  TThreadPriority Priority() const { return FPriority; }
+  void SetPriority(TThreadPriority value) { FPriority = value; }
+  // Waits for a started thread that does not free itself; the main thread keeps running
+  // synchronised calls meanwhile.
+  void WaitFor();
+
+  // Runs on the main thread, as a synchronised call, after Execute has ended.
+  std::function<void(TThread*)> OnTerminate;
+
+protected:
+  virtual void Execute() = 0;
+  // Runs fn on the main thread and waits for it; an exception of fn is raised here again. On
+  // the main thread itself fn runs at once.
+  void Synchronize(const std::function<void()>& fn);
+
+private:
+  static void Run(TThread* self);
+  struct Members;
+  std::unique_ptr<Members> m;
+  std::atomic<bool> FTerminated{false};
+  bool FFreeOnTerminate = false;
+  TThreadPriority FPriority = TThreadPriority::tpNormal;
+};
+
+bool IsMainThread();
+// Main thread: runs the synchronised calls that are waiting; with timeoutMs > 0 first waits that
+// long for one to arrive. Answers whether any ran.
+bool CheckSynchronize(int timeoutMs = 0);

@@ -1,0 +1,237 @@
+// Owner-drawn controls: a child window that paints into a cached image through a canvas and
+// receives mouse, key, wheel, enter/leave, focus and hint input as virtual calls and events.
+#pragma once
+
+#include "platform/gdi/Graphics.h"
+#include "platform/runtime/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TForm;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Shift state as bits.
+enum TShiftStateBit : unsigned {
+  ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
+};
+using TShiftState = unsigned;
+
+// Virtual-key codes of the key-down and key-up calls; letters and digits are their upper-case
+// ASCII codes.
+using TKey = std::uint16_t;
+enum : TKey {
+  VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18,
+  VK_PAUSE = 19, VK_CAPITAL = 20, VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34,
+  VK_END = 35, VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
+  VK_INSERT = 45, VK_DELETE = 46, VK_NUMPAD0 = 96, VK_MULTIPLY = 106, VK_ADD = 107,
+  VK_SUBTRACT = 109, VK_DECIMAL = 110, VK_DIVIDE = 111, VK_F1 = 112, VK_F12 = 123,
+  VK_OEM_PLUS = 187, VK_OEM_COMMA = 188, VK_OEM_MINUS = 189, VK_OEM_PERIOD = 190
+};
+
+// Mouse cursors by the class library's numbers.
+using TCursor = int;
+enum : TCursor {
+  crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
+  crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
+  crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22
+};
+
+// Where a control sits in its parent, its bevels and its border.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBorderStyle { bsNone, bsSingle };
+
+// The override cursor of the whole application (crDefault: none).
+void SetScreenCursor(TCursor cursor);
+TCursor ScreenCursor();
+
+class TCustomControl;
+
+// What a hint shows. The control may change every field in HintShow; an empty HintStr shows
+// nothing.
+struct THintInfo {
+  TCustomControl* HintControl = nullptr;
+  TPoint CursorPos;   // client coordinates of the control
+  TRect CursorRect;   // the hint goes when the mouse leaves this (client coordinates)
+  TPoint HintPos;     // screen coordinates of the hint window's top-left corner
+  String HintStr;
+};
+
+// A child window that draws itself. Painting goes into a cached image of the control's size
+// (so raster operations can read back what is drawn) that is then shown; a transparent control
+// starts each paint from clear pixels and lets its parent show through them.
+class TCustomControl {
+public:
+  TCustomControl();
+  virtual ~TCustomControl();
+  TCustomControl(const TCustomControl&) = delete;
+  TCustomControl& operator=(const TCustomControl&) = delete;
+
+  // parent: a form or another control (null detaches); children are painted by PaintTo too.
+  void SetParent(TCustomControl* parent);
+  void SetParent(TForm* form);
+  TCustomControl* Parent() const { return FParent; }
+  bool HasParent() const;
+  const std::vector<TCustomControl*>& Controls() const { return FChildren; }
+
+  // geometry, in the parent's client coordinates
+  int Left() const { return FBounds.Left; }
+  int Top() const { return FBounds.Top; }
+  int Width() const { return FBounds.Width(); }
+  int Height() const { return FBounds.Height(); }
+  TRect BoundsRect() const { return FBounds; }
+  void SetBounds(int left, int top, int width, int height);
+  void SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
+  void SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
+  virtual TRect ClientRect() const { return {0, 0, Width(), Height()}; }
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value);
+
+  // appearance
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  TFont& Font() { return FFont; }
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+
+  // painting. The canvas draws into the cached image (outside a paint what it draws shows at
+  // the next paint); text can be measured with it at any time.
+  TCanvas& Canvas() { return FCanvas; }
+  void Invalidate();
+  // rect in client coordinates.
+  void InvalidateRect(const TRect& rect);
+  // Paints what is invalid now.
+  void Update();
+  void Repaint();
+  // Paints the control and its visible children into target with the control's top-left
+  // corner at (x, y); the target's pixels stay under a transparent control.
+  void PaintTo(TPixelImage& target, int x, int y);
+  // A new image of the control's size painted by PaintTo, over clear pixels.
+  TPixelImage PaintToImage();
+  // Painting in progress (the canvas then draws into the paint target).
+  bool Painting() const { return FPainting; }
+
+  // input
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor value);
+  // The mouse position in client coordinates.
+  TPoint CursorPos() const;
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& value) { FHint = value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool value) { FShowHint = value; }
+  // Hides a hint that is shown.
+  static void CancelHint();
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool value);
+  bool Focused() const;
+  void SetFocus();
+  bool MouseInControl() const { return FMouseInControl; }
+
+  // events
+  std::function<void(TCustomControl*)> OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
+  std::function<void(TCustomControl*)> OnEnter, OnExit, OnResize;
+  std::function<void(TCustomControl*, TMouseButton, TShiftState, int x, int y)> OnMouseDown,
+      OnMouseUp;
+  std::function<void(TCustomControl*, TShiftState, int x, int y)> OnMouseMove;
+  // mousePos in screen coordinates; set handled to keep the wheel from the parent.
+  std::function<void(TCustomControl*, TShiftState, int delta, TPoint mousePos, bool& handled)>
+      OnMouseWheel;
+  std::function<void(TCustomControl*, TKey& key, TShiftState)> OnKeyDown, OnKeyUp;
+  std::function<void(TCustomControl*, char16_t& key)> OnKeyPress;
+
+  // Entry points of the window system's input (called by the platform and the test seams).
+  void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y, bool dbl);
+  void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void HandleMouseMove(TShiftState shift, int x, int y);
+  bool HandleMouseWheel(TShiftState shift, int delta, TPoint screenPos);
+  // One key press: key-down, then a character call for each character it types (a key-down
+  // handler that sets key to 0 does not stop the characters).
+  void HandleKeyPress(TKey key, TShiftState shift, const String& chars);
+  void HandleKeyUp(TKey key, TShiftState shift);
+  void HandleMouseEnter();
+  void HandleMouseLeave();
+  void HandleFocusChange(bool focused);
+  // Runs the hint request at (x, y); the hint to show, or an empty HintStr.
+  THintInfo HandleHintRequest(int x, int y);
+
+protected:
+  // Draws the control on Canvas() over ClientRect(). By default fills it with Color unless
+  // transparent.
+  virtual void Paint();
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void Click();
+  virtual void DblClick();
+  // True when the wheel was handled.
+  virtual bool DoMouseWheel(TShiftState shift, int delta, TPoint mousePos);
+  virtual void KeyDown(TKey& key, TShiftState shift);
+  virtual void KeyUp(TKey& key, TShiftState shift);
+  virtual void KeyPress(char16_t& key);
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void Resize();
+  // Before a hint shows; info starts with the control's Hint.
+  virtual void HintShow(THintInfo& info);
+
+private:
+  friend struct TControlAccess;
+  friend class TControlWidget;
+  void PaintArea(TPixelImage& target, const TRect& clip, int x, int y, bool children);
+  void RemoveChild(TCustomControl* child);
+
+  TCustomControl* FParent = nullptr;
+  std::vector<TCustomControl*> FChildren;
+  TRect FBounds{0, 0, 100, 40};
+  bool FVisible = true;
+  bool FEnabled = true;
+  TColor FColor = clBtnFace;
+  bool FTransparent = false;
+  TFont FFont;
+  TCanvas FCanvas;
+  TDeviceContext FDC;
+  TPixelImage FImage;
+  bool FPainting = false;
+  TCursor FCursor = crDefault;
+  String FHint;
+  bool FShowHint = false;
+  bool FTabStop = false;
+  bool FMouseInControl = false;
+  bool FClicked = false;
+  struct Members;
+  std::unique_ptr<Members> m;
+};
+
+// Test seams: input delivered through the window system's event path, as the user would give
+// it. Positions are client coordinates of the control.
+void SimulateMouseMove(TCustomControl& control, int x, int y, TShiftState shift = 0);
+void SimulateMouseDown(TCustomControl& control, TMouseButton button, int x, int y,
+                       TShiftState shift = 0);
+void SimulateMouseUp(TCustomControl& control, TMouseButton button, int x, int y,
+                     TShiftState shift = 0);
+// Down and up at one point.
+void SimulateClick(TCustomControl& control, TMouseButton button, int x, int y,
+                   TShiftState shift = 0);
+void SimulateDoubleClick(TCustomControl& control, int x, int y);
+void SimulateMouseWheel(TCustomControl& control, int delta, int x, int y, TShiftState shift = 0);
+// The pointer enters the control at (x, y) / leaves it.
+void SimulateMouseEnter(TCustomControl& control, int x, int y);
+void SimulateMouseLeave(TCustomControl& control);
+// A key press (down with the characters it types) and its release.
+void SimulateKey(TCustomControl& control, TKey key, TShiftState shift = 0,
+                 const String& chars = String());

@@ -1,0 +1,472 @@
+// The window behind TCustomControl: a QWidget that shows the control's cached image and turns
+// Qt's input events into the control's calls; the key and cursor tables; the test seams.
+#include "platform/windows/Controls.h"
+
+#include "platform/image/PixelImage_p.h"
+#include "platform/windows/Controls_p.h"
+#include "platform/windows/Forms_p.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+// Where the test seams last put the pointer (screen coordinates).
+std::optional<TPoint>& SimulatedCursor() {
+  static std::optional<TPoint> pos;
+  return pos;
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton) {
+  TShiftState s = 0;
+  if (mods & Qt::ShiftModifier) s |= ssShift;
+  if (mods & Qt::AltModifier) s |= ssAlt;
+  if (mods & Qt::ControlModifier) s |= ssCtrl;
+  if (buttons & Qt::LeftButton) s |= ssLeft;
+  if (buttons & Qt::RightButton) s |= ssRight;
+  if (buttons & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+
+Qt::KeyboardModifiers ModifiersOf(TShiftState s) {
+  Qt::KeyboardModifiers mods;
+  if (s & ssShift) mods |= Qt::ShiftModifier;
+  if (s & ssAlt) mods |= Qt::AltModifier;
+  if (s & ssCtrl) mods |= Qt::ControlModifier;
+  return mods;
+}
+
+Qt::MouseButtons ButtonsOf(TShiftState s) {
+  Qt::MouseButtons b;
+  if (s & ssLeft) b |= Qt::LeftButton;
+  if (s & ssRight) b |= Qt::RightButton;
+  if (s & ssMiddle) b |= Qt::MiddleButton;
+  return b;
+}
+
+std::optional<TMouseButton> ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return TMouseButton::mbLeft;
+    case Qt::RightButton: return TMouseButton::mbRight;
+    case Qt::MiddleButton: return TMouseButton::mbMiddle;
+    default: return std::nullopt;
+  }
+}
+
+Qt::MouseButton QtButtonOf(TMouseButton b) {
+  switch (b) {
+    case TMouseButton::mbRight: return Qt::RightButton;
+    case TMouseButton::mbMiddle: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+  }
+}
+
+struct TKeyPair {
+  int qt;
+  TKey vk;
+};
+
+constexpr TKeyPair kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA}, {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Period, VK_OEM_PERIOD},
+};
+
+// Keys of the numeric keypad that have their own virtual-key codes.
+TKey KeypadKey(int qt) {
+  if (qt >= Qt::Key_0 && qt <= Qt::Key_9) return static_cast<TKey>(VK_NUMPAD0 + (qt - Qt::Key_0));
+  switch (qt) {
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Period: case Qt::Key_Comma: return VK_DECIMAL;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    default: return 0;
+  }
+}
+
+TKey VirtualKeyOf(int qt, Qt::KeyboardModifiers mods) {
+  if (mods & Qt::KeypadModifier)
+    if (TKey k = KeypadKey(qt)) return k;
+  if ((qt >= Qt::Key_A && qt <= Qt::Key_Z) || (qt >= Qt::Key_0 && qt <= Qt::Key_9))
+    return static_cast<TKey>(qt);
+  if (qt >= Qt::Key_F1 && qt <= Qt::Key_F12) return static_cast<TKey>(VK_F1 + (qt - Qt::Key_F1));
+  for (const TKeyPair& p : kKeys)
+    if (p.qt == qt) return p.vk;
+  return 0;
+}
+
+// The Qt key (and keypad flag) that gives a virtual key.
+std::pair<int, bool> QtKeyOf(TKey vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return {vk, false};
+  if (vk >= VK_F1 && vk <= VK_F12) return {Qt::Key_F1 + (vk - VK_F1), false};
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return {Qt::Key_0 + (vk - VK_NUMPAD0), true};
+  switch (vk) {
+    case VK_ADD: return {Qt::Key_Plus, true};
+    case VK_SUBTRACT: return {Qt::Key_Minus, true};
+    case VK_DECIMAL: return {Qt::Key_Period, true};
+    default: break;
+  }
+  for (const TKeyPair& p : kKeys)
+    if (p.vk == vk) return {p.qt, false};
+  return {Qt::Key_unknown, false};
+}
+
+Qt::CursorShape ShapeOf(TCursor c) {
+  switch (c) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag: case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+TCursor gScreenCursor = crDefault;
+
+QRect QRectOf(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+}  // namespace
+
+class TControlWidget : public QWidget {
+public:
+  explicit TControlWidget(TCustomControl* owner) : FOwner(owner) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  ~TControlWidget() override {
+    // Destroyed by a parent window: the control makes a new window when it needs one.
+    if (FOwner) Detach();
+  }
+  void Release() { FOwner = nullptr; }
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!FOwner) return;
+    TCustomControl::Members& mem = Members();
+    mem.invalid = TRect{};
+    TPixelImage& image = TControlAccess::Image(*FOwner);
+    if (image.Width() != width() || image.Height() != height())
+      image = TPixelImage(width(), height());
+    QRect area = e->rect().intersected(rect());
+    if (area.isEmpty()) return;
+    {
+      // Clear pixels under a transparent control let the parent show through.
+      QPainter clear(&QImageOf(image));
+      clear.setCompositionMode(QPainter::CompositionMode_Source);
+      clear.fillRect(area, Qt::transparent);
+    }
+    TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    TControlAccess::PaintInto(*FOwner, image, clip);
+    QPainter p(this);
+    p.drawImage(area.topLeft(), QImageOf(image), area);
+  }
+
+  void mousePressEvent(QMouseEvent* e) override { Press(e, false); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e, true); }
+
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!FOwner) return;
+    if (auto b = ButtonOf(e->button())) {
+      QPoint p = e->position().toPoint();
+      FOwner->HandleMouseUp(*b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    }
+  }
+
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!FOwner) return;
+    QPoint p = e->position().toPoint();
+    FOwner->HandleMouseEnter();
+    FOwner->HandleMouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+  }
+
+  void wheelEvent(QWheelEvent* e) override {
+    if (!FOwner) return;
+    QPoint g = e->globalPosition().toPoint();
+    int delta = e->angleDelta().y();
+    if (delta != 0 &&
+        FOwner->HandleMouseWheel(ShiftOf(e->modifiers(), e->buttons()), delta, {g.x(), g.y()}))
+      e->accept();
+    else
+      e->ignore();
+  }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!FOwner) return;
+    FOwner->HandleKeyPress(VirtualKeyOf(e->key(), e->modifiers()), ShiftOf(e->modifiers()),
+                           e->text().toStdU16String());
+  }
+
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (!FOwner || e->isAutoRepeat()) return;
+    FOwner->HandleKeyUp(VirtualKeyOf(e->key(), e->modifiers()), ShiftOf(e->modifiers()));
+  }
+
+  void enterEvent(QEnterEvent*) override {
+    if (FOwner) FOwner->HandleMouseEnter();
+  }
+  void leaveEvent(QEvent*) override {
+    if (FOwner) FOwner->HandleMouseLeave();
+  }
+  void focusInEvent(QFocusEvent*) override {
+    if (FOwner) FOwner->HandleFocusChange(true);
+  }
+  void focusOutEvent(QFocusEvent*) override {
+    if (FOwner) FOwner->HandleFocusChange(false);
+  }
+
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip && FOwner) {
+      auto* he = static_cast<QHelpEvent*>(e);
+      THintInfo info = FOwner->HandleHintRequest(he->pos().x(), he->pos().y());
+      if (info.HintStr.empty()) {
+        QToolTip::hideText();
+      } else {
+        QToolTip::showText(QPoint(info.HintPos.X, info.HintPos.Y),
+                           QString::fromStdU16String(info.HintStr), this,
+                           QRectOf(info.CursorRect));
+      }
+      return true;
+    }
+    return QWidget::event(e);
+  }
+
+private:
+  TCustomControl::Members& Members();
+  void Detach();
+
+  void Press(QMouseEvent* e, bool dbl) {
+    if (!FOwner) return;
+    if (auto b = ButtonOf(e->button())) {
+      QPoint p = e->position().toPoint();
+      FOwner->HandleMouseDown(*b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y(), dbl);
+    }
+  }
+
+  TCustomControl* FOwner;
+};
+
+// ---- TCustomControl::Members
+
+void TCustomControl::Members::Create(TCustomControl* control) {
+  owner = control;
+  Widget();
+}
+
+void TCustomControl::Members::Destroy() {
+  if (!widget) return;
+  widget->Release();
+  delete widget;
+  widget = nullptr;
+}
+
+TControlWidget* TCustomControl::Members::Widget() {
+  if (!widget) {
+    widget = new TControlWidget(owner);
+    onForm = false;
+    TRect r = owner->BoundsRect();
+    widget->setGeometry(QRectOf(r));
+    widget->setEnabled(owner->Enabled());
+    widget->setCursor(ShapeOf(owner->Cursor()));
+    ApplyTabStop(owner->TabStop());
+  }
+  return widget;
+}
+
+void TCustomControl::Members::Attach(QWidget* parent) {
+  TControlWidget* w = Widget();
+  w->setParent(parent);
+  w->setGeometry(QRectOf(owner->BoundsRect()));
+  // A window without a parent would be a top-level window: it stays hidden.
+  w->setVisible(parent && owner->Visible());
+}
+
+void TCustomControl::Members::Reparent(TCustomControl* parent) {
+  onForm = false;
+  Attach(parent ? parent->m->Widget() : nullptr);
+}
+
+void TCustomControl::Members::ReparentToForm(TForm* form) {
+  Attach(form ? TFormAccess::Widget(*form) : nullptr);
+  onForm = form != nullptr;
+}
+
+void TCustomControl::Members::SetGeometry(const TRect& r) { Widget()->setGeometry(QRectOf(r)); }
+
+void TCustomControl::Members::ShowWindow(bool visible) {
+  TControlWidget* w = Widget();
+  if (w->parentWidget()) w->setVisible(visible);
+}
+
+void TCustomControl::Members::EnableWindow(bool enabled) { Widget()->setEnabled(enabled); }
+
+void TCustomControl::Members::InvalidateArea(const TRect& rect) {
+  TRect r = IntersectRect(rect, owner->ClientRect());
+  if (r.IsEmpty()) return;
+  invalid = UnionRect(invalid, r);
+  Widget()->update(QRectOf(r));
+}
+
+void TCustomControl::Members::UpdateNow() {
+  if (invalid.IsEmpty()) return;
+  TControlWidget* w = Widget();
+  if (w->isVisible()) w->repaint(QRectOf(invalid));
+}
+
+void TCustomControl::Members::ApplyCursor(TCursor cursor) { Widget()->setCursor(ShapeOf(cursor)); }
+
+void TCustomControl::Members::ApplyTabStop(bool tabStop) {
+  Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+TCustomControl::Members& TControlWidget::Members() { return *FOwner->m; }
+
+QWidget* TControlAccess::Window(TCustomControl& c) { return c.m->Widget(); }
+
+void TControlWidget::Detach() {
+  FOwner->m->widget = nullptr;
+  FOwner->m->onForm = false;
+}
+
+// ---- TCustomControl, window parts
+
+TPoint TCustomControl::ClientToScreen(TPoint p) const {
+  QPoint g = m->Widget()->mapToGlobal(QPoint(p.X, p.Y));
+  return {g.x(), g.y()};
+}
+
+TPoint TCustomControl::ScreenToClient(TPoint p) const {
+  QPoint c = m->Widget()->mapFromGlobal(QPoint(p.X, p.Y));
+  return {c.x(), c.y()};
+}
+
+TPoint TCustomControl::CursorPos() const {
+  if (SimulatedCursor()) return ScreenToClient(*SimulatedCursor());
+  QPoint g = QCursor::pos();
+  return ScreenToClient({g.x(), g.y()});
+}
+
+bool TCustomControl::Focused() const { return m->widget && m->widget->hasFocus(); }
+void TCustomControl::SetFocus() { m->Widget()->setFocus(Qt::OtherFocusReason); }
+void TCustomControl::CancelHint() { QToolTip::hideText(); }
+
+void SetScreenCursor(TCursor cursor) {
+  if (cursor == gScreenCursor) return;
+  if (gScreenCursor != crDefault) QGuiApplication::restoreOverrideCursor();
+  gScreenCursor = cursor;
+  if (cursor != crDefault) QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+}
+
+TCursor ScreenCursor() { return gScreenCursor; }
+
+// ---- test seams
+
+namespace {
+
+QWidget* WindowOf(TCustomControl& c) { return TControlAccess::Window(c); }
+
+void SendMouse(TCustomControl& control, QEvent::Type type, Qt::MouseButton button,
+               Qt::MouseButtons buttons, int x, int y, TShiftState shift) {
+  QWidget* w = WindowOf(control);
+  QPointF local(x, y);
+  QPointF global = w->mapToGlobal(local);
+  SimulatedCursor() = TPoint{static_cast<int>(global.x()), static_cast<int>(global.y())};
+  QMouseEvent e(type, local, local, global, button, buttons, ModifiersOf(shift));
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+void SimulateMouseEnter(TCustomControl& control, int x, int y) {
+  QWidget* w = WindowOf(control);
+  QPointF local(x, y);
+  QPointF global = w->mapToGlobal(local);
+  SimulatedCursor() = TPoint{static_cast<int>(global.x()), static_cast<int>(global.y())};
+  QEnterEvent e(local, local, global);
+  QApplication::sendEvent(w, &e);
+}
+
+void SimulateMouseLeave(TCustomControl& control) {
+  QEvent e(QEvent::Leave);
+  QApplication::sendEvent(WindowOf(control), &e);
+  SimulatedCursor() = TPoint{-100000, -100000};
+}
+
+void SimulateMouseMove(TCustomControl& control, int x, int y, TShiftState shift) {
+  if (!control.MouseInControl()) SimulateMouseEnter(control, x, y);
+  SendMouse(control, QEvent::MouseMove, Qt::NoButton, ButtonsOf(shift), x, y, shift);
+}
+
+void SimulateMouseDown(TCustomControl& control, TMouseButton button, int x, int y,
+                       TShiftState shift) {
+  Qt::MouseButton b = QtButtonOf(button);
+  SendMouse(control, QEvent::MouseButtonPress, b, ButtonsOf(shift) | b, x, y, shift);
+}
+
+void SimulateMouseUp(TCustomControl& control, TMouseButton button, int x, int y,
+                     TShiftState shift) {
+  SendMouse(control, QEvent::MouseButtonRelease, QtButtonOf(button), ButtonsOf(shift), x, y,
+            shift);
+}
+
+void SimulateClick(TCustomControl& control, TMouseButton button, int x, int y,
+                   TShiftState shift) {
+  SimulateMouseDown(control, button, x, y, shift);
+  SimulateMouseUp(control, button, x, y, shift);
+}
+
+void SimulateDoubleClick(TCustomControl& control, int x, int y) {
+  SimulateClick(control, TMouseButton::mbLeft, x, y);
+  SendMouse(control, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, x, y, 0);
+  SimulateMouseUp(control, TMouseButton::mbLeft, x, y);
+}
+
+void SimulateMouseWheel(TCustomControl& control, int delta, int x, int y, TShiftState shift) {
+  QWidget* w = WindowOf(control);
+  QPointF local(x, y);
+  QPointF global = w->mapToGlobal(local);
+  QWheelEvent e(local, global, QPoint(), QPoint(0, delta), ButtonsOf(shift), ModifiersOf(shift),
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+}
+
+void SimulateKey(TCustomControl& control, TKey key, TShiftState shift, const String& chars) {
+  auto [qt, keypad] = QtKeyOf(key);
+  Qt::KeyboardModifiers mods = ModifiersOf(shift) | (keypad ? Qt::KeypadModifier : Qt::NoModifier);
+  QString text = QString::fromStdU16String(chars);
+  QKeyEvent down(QEvent::KeyPress, qt, mods, text);
+  QApplication::sendEvent(WindowOf(control), &down);
+  QKeyEvent up(QEvent::KeyRelease, qt, mods, text);
+  QApplication::sendEvent(WindowOf(control), &up);
+}

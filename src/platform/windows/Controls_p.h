@@ -1,0 +1,40 @@
+// Private to the platform layer: the window behind a TCustomControl.
+#pragma once
+
+#include "platform/windows/Controls.h"
+
+class QWidget;
+class TControlWidget;
+
+// The window of a control. It is created with the control and destroyed with it; when a parent
+// window destroys it first (a form going away), a new parentless one replaces it on next use.
+struct TCustomControl::Members {
+  TCustomControl* owner = nullptr;
+  TControlWidget* widget = nullptr;
+  bool onForm = false;
+  TRect invalid;  // the area waiting for a paint, client coordinates
+
+  void Create(TCustomControl* control);
+  void Destroy();
+  TControlWidget* Widget();
+  bool OnForm() const { return onForm && widget; }
+  void Reparent(TCustomControl* parent);
+  void ReparentToForm(TForm* form);
+  void Attach(QWidget* parent);
+  void SetGeometry(const TRect& r);
+  void ShowWindow(bool visible);
+  void EnableWindow(bool enabled);
+  void InvalidateArea(const TRect& rect);
+  void UpdateNow();
+  void ApplyCursor(TCursor cursor);
+  void ApplyTabStop(bool tabStop);
+};
+
+// What the window needs of its control beyond the public interface.
+struct TControlAccess {
+  static void PaintInto(TCustomControl& c, TPixelImage& target, const TRect& clip) {
+    c.PaintArea(target, clip, 0, 0, false);
+  }
+  static TPixelImage& Image(TCustomControl& c) { return c.FImage; }
+  static QWidget* Window(TCustomControl& c);
+};

@@ -1,0 +1,10 @@
+// Private to the platform layer: the window behind a form, for the controls placed on it.
+#pragma once
+
+#include "platform/windows/Forms.h"
+
+class QWidget;
+
+struct TFormAccess {
+  static QWidget* Widget(TForm& form);
+};

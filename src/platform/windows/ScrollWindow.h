@@ -1,0 +1,67 @@
+// TScrollWindow: a child window with a horizontal and a vertical scroll bar, painted from a
+// backing image of its client area. Invalidation unites into one update rectangle, which Update
+// hands to OnPaint. A scroll bar shows only when its range exceeds the client size.
+#pragma once
+
+#include "platform/gdi/Geometry.h"
+
+#include <functional>
+#include <memory>
+
+class TCanvas;
+class TPixelImage;
+
+class TScrollWindow {
+public:
+  // Thickness of a scroll bar in pixels.
+  static constexpr int ScrollBarSize = 17;
+
+  // A window inside Parent; a window without parent is a hidden top-level host.
+  explicit TScrollWindow(TScrollWindow* Parent = nullptr);
+  virtual ~TScrollWindow();
+  TScrollWindow(const TScrollWindow&) = delete;
+  TScrollWindow& operator=(const TScrollWindow&) = delete;
+
+  TScrollWindow* Parent() const;
+  void SetParent(TScrollWindow* Parent);
+  // The window has a parent window (it is a child, shown or hidden).
+  bool HasParent() const { return Parent() != nullptr; }
+  void SetBounds(int Left, int Top, int Width, int Height);
+  TRect BoundsRect() const;
+  void Show();
+  void Hide();
+  bool Visible() const;
+
+  // The client area: the window without its visible scroll bars.
+  int ClientWidth() const;
+  int ClientHeight() const;
+
+  // Horizontal bar when Horizontal, else vertical. Positions stay within 0 .. Range - client
+  // size; every change of range, position or size calls OnScroll or OnResize.
+  void SetRange(bool Horizontal, int Range);
+  int Range(bool Horizontal) const;
+  int Position(bool Horizontal) const;
+  void SetPosition(bool Horizontal, int Position);
+  // Single step of the bars: 10 pixels.
+  int Increment(bool Horizontal) const;
+  bool ScrollBarVisible(bool Horizontal) const;
+
+  // Adds R (client pixels) to the update rectangle; Invalidate adds the whole client area.
+  void InvalidateRect(const TRect& R);
+  void Invalidate();
+  TRect UpdateRect() const;
+  // Paints the update rectangle through OnPaint into the backing image and empties it.
+  void Update();
+  // The client area's pixels as last painted.
+  const TPixelImage& BackingImage() const;
+
+  // Canvas over the backing image, the rectangle to paint.
+  std::function<void(TCanvas& Canvas, const TRect& UpdateRect)> OnPaint;
+  std::function<void()> OnScroll;
+  std::function<void()> OnResize;
+
+private:
+  struct Members;
+  std::unique_ptr<Members> m;
+  void Layout();
+};

@@ -1,0 +1,84 @@
+// The whole document in the text stream: an empty page's lines, a round trip, and failed loads.
+#include "canvas/panel/FlexPanel.h"
+
+#include "canvas/base/ControlClasses.h"
+#include "canvas/base/FlexTestOwner.h"
+#include "canvas/stream/FlexFiler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::string Save(TFlexPanel& panel) {
+  TMemoryStream stream;
+  TFlexFiler filer(stream);
+  panel.SaveToFiler(filer);
+  return stream.Data();
+}
+
+void Load(TFlexPanel& panel, const std::string& text, TFlexLoadFunc func = lfNew) {
+  TMemoryStream stream(text);
+  TFlexFiler filer(stream);
+  panel.LoadFromFiler(filer, func);
+}
+}  // namespace
+
+TEST(FlexPanelStream, EmptyPageWritesItsLinesAndClearsModified) {
+  TFlexPanel panel;
+  panel.SetDocWidth(420000);
+  panel.SetDocHeight(297000);
+  EXPECT_TRUE(panel.Modified());
+  EXPECT_EQ(Save(panel),
+            "document Document\r\n"
+            "  Height = 297000\r\n"
+            "  ID = 1\r\n"
+            "  Version = 170\r\n"
+            "  Width = 420000\r\n"
+            "  object Layer1: TFlexLayer\r\n"
+            "    ID = 3\r\n"
+            "    Visible = True\r\n"
+            "  end\r\n"
+            "  object Scheme1: TFlexScheme\r\n"
+            "    Default = True\r\n"
+            "    ID = 2\r\n"
+            "  end\r\n"
+            "end\r\n");
+  EXPECT_FALSE(panel.Modified());
+}
+
+TEST(FlexPanelStream, ADocumentReadsBackWhole) {
+  RegisterControlClass(FlexControlClass<TFlexTestBox>());
+  TFlexPanel panel;
+  panel.SetDocWidth(420000);
+  panel.SetDocHeight(297000);
+  panel.Layers()->New()->SetName(u"Photos");
+  auto* box = TFlexControl::Create<TFlexTestBox>(&panel, panel.ActiveScheme(), panel.Layers()->GetLayer(1));
+  box->SetDocRectValue({10000, 20000, 110000, 60000});
+  std::string text = Save(panel);
+
+  TFlexPanel copy;
+  Load(copy, text);
+  EXPECT_EQ(copy.DocWidth(), 420000);
+  EXPECT_EQ(copy.DocHeight(), 297000);
+  ASSERT_EQ(copy.ActiveScheme()->Count(), 1);
+  EXPECT_EQ(copy.ActiveScheme()->GetControl(0)->Layer()->Name(), u"Photos");
+  EXPECT_FALSE(copy.Modified());
+  EXPECT_EQ(Save(copy), text);
+}
+
+TEST(FlexPanelStream, AStreamThatIsNoDocumentLeavesANewEmptyOne) {
+  TFlexPanel panel;
+  RegisterControlClass(FlexControlClass<TFlexTestBox>());
+  TFlexControl::Create<TFlexTestBox>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+  try {
+    Load(panel, "clipboard\r\nend\r\n");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Data format error");
+  }
+  EXPECT_EQ(panel.Schemes()->Count(), 1);
+  EXPECT_EQ(panel.ActiveScheme()->Count(), 0);
+  EXPECT_THROW(Load(panel, "document Document\r\n  object L: TFlexLayer\r\n    ID = bad\r\n  end\r\nend\r\n"),
+               EReadError);
+  EXPECT_EQ(panel.Layers()->Count(), 1);
+  EXPECT_NE(panel.ActiveLayer(), nullptr);
+}

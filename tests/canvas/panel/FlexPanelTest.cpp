@@ -1,0 +1,221 @@
+// The canvas window: a new document, coordinates, zoom and origin, identifiers and default names,
+// the notification filter, and painting with frame, shadow, space fill and nested paints.
+#include "canvas/panel/FlexPanel.h"
+
+#include "canvas/base/FlexGroup.h"
+#include "canvas/base/FlexTestOwner.h"
+#include "canvas/props/FlexUtils.h"
+#include "platform/gdi/DeviceContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kGray = 0xFF808080, kRed = 0xFFFF0000;
+
+struct FlexPanelTest : ::testing::Test {
+  // Declared first: the panel still notifies while it empties its document at destruction.
+  std::vector<std::pair<TFlexControl*, TFlexNotify>> notes;
+  TScrollWindow host;  // a hidden top-level window
+  TFlexPanel panel{&host};
+  FlexPanelTest() {
+    panel.OnNotify = [this](TObject*, TFlexControl* c, TFlexNotify n) { notes.emplace_back(c, n); };
+  }
+  int Count(TFlexNotify n) const {
+    return static_cast<int>(std::count_if(notes.begin(), notes.end(), [n](const auto& p) { return p.second == n; }));
+  }
+  TFlexTestBox* Box(const TRect& r) {
+    auto* box = TFlexControl::Create<TFlexTestBox>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+    box->SetDocRectValue(r);
+    return box;
+  }
+};
+
+// Paints the panel into a white image of the given size at origin (0, 0).
+TPixelImage PaintInto(TFlexPanel& panel, int w, int h, bool forExport = false) {
+  TPixelImage image(w, h);
+  image.Fill(kWhite);
+  TDeviceContext dc(&image);
+  TCanvas canvas;
+  canvas.SetHandle(&dc);
+  panel.PaintTo(canvas, {0, 0, w, h}, {0, 0}, 100, nullptr, false, false, false, forExport);
+  canvas.SetHandle(nullptr);
+  return image;
+}
+}  // namespace
+
+TEST_F(FlexPanelTest, NewPanelHoldsOneSchemeAndOneLayer) {
+  EXPECT_EQ(panel.Schemes()->Count(), 1);
+  EXPECT_EQ(panel.Layers()->Count(), 1);
+  EXPECT_EQ(panel.ActiveScheme(), panel.Schemes()->GetScheme(0));
+  EXPECT_EQ(panel.ActiveLayer(), panel.Layers()->GetLayer(0));
+  EXPECT_EQ(panel.DefaultScheme(), panel.ActiveScheme());
+  EXPECT_EQ(panel.Scale(), 100);
+  EXPECT_EQ(panel.SelectedCount(), 0);
+  EXPECT_FALSE(panel.Modified());
+  EXPECT_EQ(panel.Schemes()->Width(), 320000);
+}
+
+TEST_F(FlexPanelTest, OriginCentresASmallDocumentWithoutScrollBars) {
+  panel.Window().SetBounds(0, 0, 600, 400);
+  panel.SetDocWidth(420000);
+  panel.SetDocHeight(297000);
+  EXPECT_FALSE(panel.Window().ScrollBarVisible(true));
+  EXPECT_FALSE(panel.Window().ScrollBarVisible(false));
+  EXPECT_EQ(panel.Origin(), (TPoint{-90, -51}));
+  EXPECT_GE(Count(fnPan), 1);
+  panel.SetScale(200);
+  EXPECT_TRUE(panel.Window().ScrollBarVisible(true));
+  EXPECT_EQ(panel.Window().Increment(true), 10);
+  EXPECT_EQ(panel.Origin().X, 0) << "scrolled to the start";
+}
+
+TEST(FlexPanel, CoordinatesAndScaleRules) {
+  TFlexPanel panel;  // no parent window: the origin stays (0, 0)
+  int x = 1500, y = 2499;
+  panel.TransformPoint(x, y);
+  EXPECT_EQ(x, 2);
+  EXPECT_EQ(y, 2);
+  panel.UnTransformPoint(x, y);
+  EXPECT_EQ(x, 2000);
+  EXPECT_EQ(ScaleValue(-1500, 100), -2);
+  std::vector<TFlexNotify> notes;
+  struct TClear {
+    TFlexPanel& p;
+    ~TClear() { p.OnNotify = nullptr; }
+  } clear{panel};
+  panel.OnNotify = [&](TObject*, TFlexControl*, TFlexNotify n) { notes.push_back(n); };
+  struct Case {
+    int in, out;
+  } cases[] = {{0, 1}, {60000, 50000}, {250, 250}, {-5, 1}};
+  for (const Case& c : cases) {
+    panel.SetScale(c.in);
+    EXPECT_EQ(panel.Scale(), c.out) << c.in;
+  }
+  notes.clear();
+  panel.SetScale(1);
+  EXPECT_TRUE(notes.empty()) << "the same scale sends nothing";
+}
+
+TEST_F(FlexPanelTest, IdentifiersAndDefaultNames) {
+  for (const char16_t* name : {u"TestBox1", u"TestBox2", u"TestBox4", u"TestBoxes"}) Box({0, 0, 10, 10})->SetName(name);
+  panel.SetAutoNameNumbs(true);
+  auto* next = Box({0, 0, 10, 10});
+  EXPECT_EQ(next->Name(), u"TestBox3");
+  EXPECT_EQ(panel.FindControlByID(next->ID()), next);
+  EXPECT_EQ(panel.FindControlByID(999), nullptr);
+  auto* other = Box({0, 0, 10, 10});
+  std::uint32_t old = other->ID();
+  notes.clear();
+  other->SetID(next->ID());
+  EXPECT_EQ(other->ID(), old);
+  EXPECT_EQ(Count(fnID), 1);
+  panel.SetAutoNameNumbs(false);
+  EXPECT_EQ(Box({0, 0, 10, 10})->Name(), u"TestBox");
+}
+
+TEST_F(FlexPanelTest, OnlyDocumentControlsReachOnNotifyExceptDestruction) {
+  auto* drag = TFlexControl::Create<TFlexGroup>(&panel);  // parentless, outside the document
+  notes.clear();
+  drag->SetLeft(5);
+  EXPECT_TRUE(notes.empty());
+  auto* box = Box({0, 0, 10, 10});
+  EXPECT_GE(Count(fnRect), 1);
+  EXPECT_TRUE(panel.Modified());
+  notes.clear();
+  drag->Free();
+  EXPECT_EQ(Count(fnDestroyed), 1);
+  EXPECT_EQ(panel.FindControlAtPoint(0, 0), nullptr) << "the window origin is not the document's";
+  (void)box;
+}
+
+TEST(FlexPanelPaint, FrameShadowBackgroundAndSpaceFill) {
+  TFlexPanel panel;
+  panel.SetDocWidth(20000);
+  panel.SetDocHeight(10000);
+  panel.SetColor(clWhite);
+  TPixelImage image = PaintInto(panel, 40, 30);
+  EXPECT_EQ(image.Pixel(20, 5), kBlack) << "frame just right of the document";
+  EXPECT_EQ(image.Pixel(5, 10), kBlack) << "frame just below";
+  EXPECT_EQ(image.Pixel(22, 8), kGray) << "shadow";
+  EXPECT_EQ(image.Pixel(3, 12), kWhite) << "the shadow starts 5 pixels in";
+  EXPECT_EQ(image.Pixel(26, 20), kWhite);
+
+  panel.SetDocShadowColor(clNone);
+  image = PaintInto(panel, 40, 30);
+  EXPECT_EQ(image.Pixel(22, 8), kWhite);
+  EXPECT_EQ(image.Pixel(20, 5), kBlack);
+
+  panel.DocSpaceBrush().SetColor(clRed);
+  panel.DocSpaceBrush().SetStyle(TBrushStyle::bsSolid);
+  panel.SetDocSpaceFill(true);
+  image = PaintInto(panel, 40, 30);
+  EXPECT_EQ(image.Pixel(30, 20), kRed);
+  EXPECT_EQ(image.Pixel(20, 5), kRed) << "the fill covers the frame";
+  EXPECT_NE(image.Pixel(10, 5), kRed);
+
+  image = PaintInto(panel, 40, 30, true);
+  EXPECT_EQ(image.Pixel(30, 20), kWhite) << "export draws no background, frame or space";
+}
+
+TEST(FlexPanelPaint, DocClippingCutsControlsAtTheDocumentEdge) {
+  for (bool clipping : {true, false}) {
+    TFlexPanel panel;
+    panel.SetDocWidth(20000);
+    panel.SetDocHeight(10000);
+    panel.SetShowDocFrame(false);
+    panel.SetDocClipping(clipping);
+    auto* box = TFlexControl::Create<TFlexTestBox>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+    box->SetDocRectValue({10000, 0, 30000, 5000});
+    TPixelImage image = PaintInto(panel, 40, 30);
+    EXPECT_EQ(image.Pixel(15, 2), kRed);
+    EXPECT_EQ(image.Pixel(25, 2) == kRed, !clipping);
+  }
+}
+
+TEST(FlexPanelPaint, NestedPaintsLeaveThePaintStateAsItWas) {
+  TFlexPanel panel;
+  panel.SetScale(150);
+  TPixelImage image(20, 20);
+  TDeviceContext dc(&image);
+  TCanvas canvas;
+  canvas.SetHandle(&dc);
+  TPoint innerOrigin;
+  int innerScale = 0;
+  bool innerExport = true;
+  bool nested = false;
+  panel.OnPaintOver = [&](TCanvas& c, TFlexControl*, bool, bool) {
+    if (nested) return;
+    nested = true;
+    panel.PaintTo(c, {0, 0, 5, 5}, {7, 7}, 300);
+    innerOrigin = panel.Origin();
+    innerScale = panel.Scale();
+    innerExport = panel.PaintForExport();
+  };
+  panel.PaintTo(canvas, {2, 3, 20, 20}, {10, 20}, 50, nullptr, false, false, false, true);
+  EXPECT_EQ(innerOrigin, (TPoint{8, 17})) << "the outer paint's origin is back after the inner one";
+  EXPECT_EQ(innerScale, 50);
+  EXPECT_TRUE(innerExport);
+  EXPECT_EQ(panel.Origin(), (TPoint{0, 0}));
+  EXPECT_EQ(panel.Scale(), 150);
+  EXPECT_FALSE(panel.PaintForExport());
+  EXPECT_TRUE(panel.PaintRect().IsEmpty());
+  canvas.SetHandle(nullptr);
+}
+
+TEST_F(FlexPanelTest, WindowPaintsTheUpdateRectangleInPlace) {
+  panel.Window().SetBounds(0, 0, 200, 100);
+  panel.SetDocWidth(500000);
+  panel.SetDocHeight(500000);
+  auto* box = Box({0, 0, 500000, 500000});
+  box->Colour = clBlue;
+  panel.Window().Update();
+  panel.Window().InvalidateRect({50, 40, 60, 50});
+  EXPECT_EQ(panel.Window().UpdateRect(), (TRect{50, 40, 60, 50}));
+  box->Colour = clRed;
+  panel.Window().Update();
+  const TPixelImage& shown = panel.Window().BackingImage();
+  EXPECT_EQ(shown.Pixel(50, 40), kRed);
+  EXPECT_EQ(shown.Pixel(59, 49), kRed);
+  EXPECT_EQ(shown.Pixel(60, 49), 0xFF0000FFu) << "outside the update: painted before";
+  EXPECT_TRUE(panel.Window().UpdateRect().IsEmpty());
+}

@@ -1,0 +1,89 @@
+// The view's items and filling from a folder.
+#include "ThumbnailViewFixture.h"
+
+using namespace thumbnail_test;
+
+class ImageListViewTest : public ThumbnailViewTest {};
+
+TEST_F(ImageListViewTest, ItemsCarryTheirPathAndCaption) {
+  String path = Photo(u"Holiday 1.JPG", SolidJpeg(10, 10, 0));
+  int captions = 0;
+  view->OnCaptionChange = [&captions](TImageListView*, TImageListItem* item) {
+    ++captions;
+    item->SetCaption(u"[" + item->Caption() + u"]");
+  };
+  TImageListItem* item = view->Items().Add(path);
+  EXPECT_EQ(item->AbsoluteName(), path);
+  EXPECT_EQ(item->FilePath(), dir.File(u"photos/"));
+  EXPECT_EQ(item->ImageFileName(), u"Holiday 1.JPG");
+  EXPECT_EQ(item->Caption(), u"[Holiday 1.JPG]");
+  EXPECT_EQ(captions, 1);
+  EXPECT_EQ(item->Hash(), MD5String(path));
+  EXPECT_TRUE(item->IsImage());
+  item->SetAbsoluteName(dir.File(u"photos/other.gif"));
+  EXPECT_EQ(item->Caption(), u"[other.gif]");
+  EXPECT_EQ(captions, 2);
+  view->AddItem(path, &captions);
+  EXPECT_EQ(view->Items()[1]->Data(), &captions);
+  TImageListItem loose(nullptr);
+  EXPECT_FALSE(loose.IsImage());
+}
+
+TEST_F(ImageListViewTest, ItemIdentifiers) {
+  view->SetUseThread(true);
+  for (int i = 0; i < 3; ++i) view->Items().Add();
+  EXPECT_EQ(view->Items()[2]->ItemID(), 2u);
+  EXPECT_EQ(view->Items().ItemById(1), view->Items()[1]);
+  EXPECT_EQ(view->Items().ItemById(7), nullptr);
+  view->Items()[1]->Delete();
+  EXPECT_EQ(view->Items().Add()->ItemID(), 3u);
+  // An assigned item takes the first free value counting up from its source's.
+  TImageListItem* copy = view->Items().Add();
+  copy->Assign(*view->Items()[0]);
+  EXPECT_EQ(copy->ItemID(), 1u);
+  view->Clear();
+  EXPECT_EQ(view->Items().Add()->ItemID(), 0u) << "identifiers start again after Clear";
+}
+
+TEST_F(ImageListViewTest, AddImageFilesFiltersAndReports) {
+  for (const char16_t* name : {u"a.jpg", u"b.PNG", u"c.txt", u"d.jpeg", u"e.bmp"})
+    Photo(name, SolidJpeg(8, 8, 0));
+  WriteTestFile(dir.File(u"photos/sub/f.jpg"), SolidJpeg(8, 8, 0));
+  EXPECT_EQ(view->AddImageFiles(dir.File(u"photos"), true), 4);
+  EXPECT_EQ(view->AddImageFiles(dir.File(u"photos"), false), 4);
+  EXPECT_EQ(view->Items().Count(), 8);
+  EXPECT_EQ(view->AddImageFiles(dir.File(u"nowhere"), true), 0);
+  EXPECT_EQ(view->Items().Count(), 0);
+
+  static int calls;
+  calls = 0;
+  auto skipAll = [](int, int, const String&, bool&) {
+    ++calls;
+    return false;
+  };
+  EXPECT_EQ(view->AddImageFiles(dir.File(u"photos"), true, skipAll), 0);
+  EXPECT_EQ(calls, 5);
+  auto cancelThird = [](int total, int count, const String&, bool& canceled) {
+    EXPECT_EQ(total, 5);
+    canceled = count == 3;
+    return true;
+  };
+  int added = view->AddImageFiles(dir.File(u"photos"), true, cancelThird);
+  EXPECT_LE(added, 2);
+  EXPECT_EQ(view->Items().Count(), added);
+}
+
+TEST_F(ImageListViewTest, PropertyRules) {
+  TImageListView fresh;
+  EXPECT_EQ(fresh.ThumbSize(), 160);
+  EXPECT_EQ(fresh.SearchBytes(), 32);
+  EXPECT_EQ(fresh.ThumbnailMode(), TIVThumbnailMode::tmFine);
+  EXPECT_EQ(fresh.ThumbnailClass(), &kBitmapClass);
+  EXPECT_EQ(fresh.ViewStyle(), TImageViewStyle::ivsIcon);
+  fresh.SetSearchBytes(-5);
+  EXPECT_EQ(fresh.SearchBytes(), 0);
+  const char16_t* registered[] = {u".bmp", u".jpg", u".jpeg", u".ico", u".wmf", u".emf", u".png", u".gif"};
+  ASSERT_EQ(fresh.ImageClasses().Count(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(fresh.ImageClasses().IndexOfExtension(UpperCase(registered[i])), i);
+  EXPECT_EQ(fresh.ImageClasses().IndexOfExtension(u".tif"), -1);
+}

@@ -1,0 +1,208 @@
+// The thumbnail cache file: its records, its name, and reading it back as untrusted data.
+#include "ThumbnailViewFixture.h"
+#include "platform/image/BmpCodec.h"
+#include "platform/runtime/Folders.h"
+
+#include <cstring>
+#include <set>
+
+using namespace thumbnail_test;
+
+namespace {
+
+struct TRecord {
+  std::string key;
+  std::int32_t length;
+  std::string data;
+};
+
+std::int32_t Int32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | std::uint8_t(bytes[at + i]);
+  return static_cast<std::int32_t>(v);
+}
+
+std::vector<TRecord> Records(const std::string& file) {
+  std::vector<TRecord> out;
+  std::size_t pos = 0;
+  while (pos + 20 <= file.size()) {
+    TRecord r{file.substr(pos, 16), Int32At(file, pos + 16), {}};
+    if (r.length < 0 || pos + 20 + std::size_t(r.length) > file.size()) break;
+    r.data = file.substr(pos + 20, std::size_t(r.length));
+    out.push_back(r);
+    pos += 20 + std::size_t(r.length);
+  }
+  EXPECT_EQ(pos, file.size()) << "the records fill the file";
+  return out;
+}
+
+std::string KeyOf(const String& path) {
+  THashedValues key = MD5String(path);
+  return std::string(reinterpret_cast<const char*>(key.data()), key.size());
+}
+
+// A record whose length field is the data's length unless one is given.
+std::string Record(const String& path, const std::string& data, std::int64_t length = -2) {
+  if (length == -2) length = std::int64_t(data.size());
+  std::string out = KeyOf(path);
+  for (int i = 0; i < 4; ++i) out += char((std::uint32_t(length) >> (8 * i)) & 0xFF);
+  return out + data;
+}
+
+std::string SmallBmp(std::uint32_t argb) {
+  TPixelImage image(4, 3);
+  image.Fill(argb);
+  return WriteBmp(image);
+}
+
+}  // namespace
+
+class ThumbnailCacheTest : public ThumbnailViewTest {};
+
+TEST_F(ThumbnailCacheTest, OneRecordPerPictureAndNothingNewTheSecondTime) {
+  std::vector<String> paths;
+  for (int i = 0; i < 5; ++i)
+    paths.push_back(Photo(u"photo" + IntToStr(i) + u".jpg", SolidJpeg(300 + 40 * i, 200, 0x204060)));
+  Photo(u"notes.txt", "not a picture");
+  EXPECT_EQ(view->AddImageFiles(dir.File(u"photos"), true), 5);
+  std::string file = ReadFileBytes(CachePath());
+  std::vector<TRecord> records = Records(file);
+  ASSERT_EQ(records.size(), 5u);
+  std::set<std::string> keys;
+  for (const String& path : paths) keys.insert(KeyOf(path));
+  for (const TRecord& r : records) {
+    EXPECT_TRUE(keys.count(r.key)) << "keyed by the MD5 of the exact path";
+    TPixelImage bmp = ReadBmp(reinterpret_cast<const std::uint8_t*>(r.data.data()), r.data.size());
+    EXPECT_LE(std::max(bmp.Width(), bmp.Height()), 120);
+    EXPECT_EQ(bmp.Width(), 120);
+  }
+
+  view.reset();
+  view = NewView();
+  int made = 0;
+  view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem*) { ++made; };
+  EXPECT_EQ(view->AddImageFiles(dir.File(u"photos/"), true), 5);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(FileSize(CachePath()), std::int64_t(file.size()));
+  for (int i = 0; i < view->Items().Count(); ++i) EXPECT_TRUE(view->Items()[i]->Maked());
+  EXPECT_EQ(Thumb(view->Items()[0]).Width(), 120);
+}
+
+TEST_F(ThumbnailCacheTest, FileNames) {
+  TImageListView fresh;
+  String temp = GetSpecialFolder(TSpecialFolder::Temp);
+  String program = ExtractFileName(ProgramFileName());
+  EXPECT_EQ(fresh.CacheFileName(), u"");
+  EXPECT_EQ(fresh.TempFileName(), temp + program + u".ilview.tmp");
+  fresh.SetTag(2);
+  fresh.SetCacheFileName(u"");
+  EXPECT_EQ(fresh.TempFileName(), temp + program + u".ilview.2.tmp");
+  EXPECT_EQ(fresh.CacheFileName(), fresh.TempFileName());
+  fresh.SetCacheFileName(CachePath());
+  EXPECT_EQ(fresh.TempFileName(), CachePath());
+  EXPECT_FALSE(fresh.CacheActive()) << "opened on first use only";
+}
+
+TEST_F(ThumbnailCacheTest, SettingTheNameClosesTheCache) {
+  view->Items().Add(Photo(u"a.jpg", SolidJpeg(10, 10, 0)));
+  EXPECT_TRUE(view->CacheActive());
+  view->SetCacheFileName(dir.File(u"other.tmp"));
+  EXPECT_FALSE(view->CacheActive());
+}
+
+TEST_F(ThumbnailCacheTest, TheOldestRecordOfAPathWins) {
+  String path = Photo(u"a.jpg", SolidJpeg(10, 10, 0));
+  view.reset();
+  WriteTestFile(CachePath(), Record(path, SmallBmp(0xFFFF0000u)) +
+                                 Record(path, SmallBmp(0xFF00FF00u)));
+  view = NewView();
+  TImageListItem* item = view->Items().Add(path);
+  EXPECT_EQ(item->ImagePos(), 20);
+  EXPECT_EQ(Thumb(item).Pixel(0, 0), 0xFFFF0000u);
+  // A picture replaced under the same path keeps its recorded thumbnail.
+  EXPECT_EQ(FileSize(CachePath()), 2 * (20 + 90));
+}
+
+TEST_F(ThumbnailCacheTest, ReadsTheIndexAsUntrustedData) {
+  String a = Photo(u"a.jpg", SolidJpeg(10, 10, 0)), b = Photo(u"b.jpg", SolidJpeg(10, 10, 0));
+  std::string first = Record(a, SmallBmp(0xFFFF0000u));
+  std::string second = Record(b, SmallBmp(0xFF0000FFu));
+  std::string huge = SmallBmp(0xFF0000FFu);
+  for (int at : {18, 22}) std::memcpy(&huge[std::size_t(at)], "\x60\xEA\x00\x00", 4);  // 60000
+  struct Case {
+    const char* name;
+    std::string file;
+    bool aFound, bFound;
+  } cases[] = {
+      {"whole", first + second, true, true},
+      {"ends inside a key", first + second.substr(0, 10), true, false},
+      {"ends inside a length", first + second.substr(0, 18), true, false},
+      {"ends inside the data", first + second.substr(0, 40), true, false},
+      {"length claims more than present", first + Record(b, SmallBmp(0xFF0000FFu), 1 << 30), true, false},
+      {"negative length", first + Record(b, SmallBmp(0xFF0000FFu), -7), true, false},
+      {"length -1 ends the index after its record", Record(a, "", -1) + second, true, false},
+      {"bitmap header claims 60000 x 60000", first + Record(b, huge), true, false},
+      {"empty file", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.reset();
+    WriteTestFile(CachePath(), c.file);
+    view = NewView();
+    int made = 0;
+    view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem*) { ++made; };
+    view->Items().Add(a);
+    view->Items().Add(b);
+    EXPECT_EQ(made, int(!c.aFound) + int(!c.bFound));
+  }
+}
+
+TEST_F(ThumbnailCacheTest, EveryCutOfTheFileKeepsTheWholeRecordsBeforeIt) {
+  String a = Photo(u"a.jpg", SolidJpeg(10, 10, 0)), b = Photo(u"b.jpg", SolidJpeg(10, 10, 0));
+  std::string file = Record(a, SmallBmp(0xFFFF0000u)) + Record(b, SmallBmp(0xFF0000FFu));
+  for (std::size_t cut = 0; cut <= file.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    view.reset();
+    WriteTestFile(CachePath(), file.substr(0, cut));
+    view = NewView();
+    view->SetUseThread(true);  // look up only; nothing is made here
+    TImageListItem* ia = view->Items().Add(a);
+    TImageListItem* ib = view->Items().Add(b);
+    EXPECT_EQ(ia->Maked(), cut >= 110);
+    EXPECT_EQ(ib->Maked(), cut == file.size());
+    view->StopThreads();
+  }
+}
+
+TEST_F(ThumbnailCacheTest, AnUnreadableRecordGivesFalse) {
+  String path = Photo(u"a.jpg", SolidJpeg(10, 10, 0));
+  view.reset();
+  WriteTestFile(CachePath(), Record(path, std::string(60, 'x'), 60));
+  view = NewView();
+  view->SetThumbnailClass(&kPngImageClass);  // the index then does not look into bitmaps
+  view->SetUseThread(true);
+  TImageListItem* item = view->Items().Add(path);
+  ASSERT_TRUE(item->Maked());
+  TBitmap thumb;
+  EXPECT_FALSE(view->GetThumbnail(item, thumb));
+  view->StopThreads();
+}
+
+TEST_F(ThumbnailCacheTest, OtherThumbnailClassesStoreTheirOwnForm) {
+  int changed = 0;
+  view->OnChangeThumbnailClass = [&changed](TImageListView*) { ++changed; };
+  view->SetThumbnailClass(&kPngImageClass);
+  EXPECT_EQ(changed, 1);
+  TImageListItem* item = view->Items().Add(Photo(u"a.jpg", SolidJpeg(240, 120, 0xFF0000)));
+  std::string file = ReadFileBytes(CachePath());
+  EXPECT_EQ(file.substr(20, 4), "\x89PNG");
+  EXPECT_TRUE(Near(Rgb(Thumb(item), 5, 5), 0xFF0000));
+}
+
+TEST_F(ThumbnailCacheTest, ACacheThatCannotBeOpenedLeavesItemsWithoutThumbnails) {
+  WriteTestFile(dir.File(u"file"), "x");
+  view->SetCacheFileName(dir.File(u"file/cache.tmp"));
+  TImageListItem* item = view->Items().Add(Photo(u"a.jpg", SolidJpeg(10, 10, 0)));
+  EXPECT_FALSE(item->Maked());
+  EXPECT_FALSE(view->CacheActive());
+}

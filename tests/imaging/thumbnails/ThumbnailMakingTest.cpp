@@ -1,0 +1,279 @@
+// Exif thumbnail search, the bitmap scaler, thumbnails from Exif data and from whole pictures,
+// and measuring.
+#include "imaging/thumbnails/ThumbnailMaking.h"
+
+#include "ThumbnailViewFixture.h"
+#include "imaging/metadata/MetadataTestData.h"
+#include "platform/image/ImageCodecs.h"
+
+using namespace thumbnail_test;
+
+namespace {
+
+TPixelImage Solid(int w, int h) {
+  TPixelImage image(w, h);
+  image.Fill(0xFF336699u);
+  return image;
+}
+
+}  // namespace
+
+TEST(ScaleBitmap, ShrinksToTheLongerSideAndNeverEnlarges) {
+  struct Case {
+    const char* name;
+    int w, h, size, nw, nh;
+  } cases[] = {
+      {"landscape", 4000, 3000, 120, 120, 90},
+      {"portrait", 300, 400, 120, 90, 120},
+      {"a third of a pixel is raised to one", 3, 1, 1, 1, 1},
+      {"smaller than the size", 100, 50, 120, 100, 50},
+      {"exactly the size", 120, 80, 120, 120, 80},
+      {"halves round to even", 20, 5, 10, 10, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool fine : {true, false}) {
+      TBitmap b;
+      b.SetImage(Solid(c.w, c.h));
+      ScaleBitmap(b, c.size, fine);
+      EXPECT_EQ(b.Width(), c.nw);
+      EXPECT_EQ(b.Height(), c.nh);
+      EXPECT_EQ(b.Image().Pixel(b.Width() - 1, b.Height() - 1), 0xFF336699u);
+    }
+  }
+}
+
+TEST(ScaleBitmap, FineAveragesAndDraftSamples) {
+  TBitmap checker(2, 2);
+  checker.Image().Fill(0xFF000000u);
+  checker.Image().SetPixel(1, 0, 0xFFFFFFFFu);
+  checker.Image().SetPixel(0, 1, 0xFFFFFFFFu);
+  TBitmap fine, draft;
+  fine.SetImage(checker.Image());
+  draft.SetImage(checker.Image());
+  ScaleBitmap(fine, 1, true);
+  ScaleBitmap(draft, 1, false);
+  EXPECT_EQ(fine.Image().Pixel(0, 0), 0xFF808080u);  // 127.5 rounds to 128
+  EXPECT_EQ(draft.Image().Pixel(0, 0), 0xFF000000u);
+
+  // Fractional edges, 3 columns onto 2: the first column of a span weighs 1 - frac(start),
+  // the column at trunc(end + 0.999) weighs frac(end), those between 1.
+  TBitmap row(3, 1);
+  for (int x = 0; x < 3; ++x) row.Image().SetPixel(x, 0, 0xFF000000u | std::uint32_t(x * 90));
+  ScaleBitmap(row, 2, true);
+  ASSERT_EQ(row.Width(), 2);
+  EXPECT_EQ(row.Image().Pixel(0, 0) & 0xFF, 72u);   // (0 + 90 + 180 / 2) / 2.5
+  EXPECT_EQ(row.Image().Pixel(1, 0) & 0xFF, 150u);  // (90 / 2 + 180) / 1.5
+}
+
+TEST(ScaleBitmap, MakesPixelsOpaque) {
+  TBitmap b(2, 2);
+  b.Image().Fill(0x10203040u);
+  ScaleBitmap(b, 10, true);
+  EXPECT_EQ(b.Image().Pixel(1, 1), 0xFF203040u);
+}
+
+class FindExifOffsetTest : public ThumbnailViewTest {};
+
+TEST_F(FindExifOffsetTest, FindsTheMarkerWithinTheSearchBytes) {
+  TExifJpeg spec;
+  spec.width = 16;
+  spec.height = 16;
+  String plain = Photo(u"plain.jpg", ExifJpeg(spec));
+  spec.jfifFirst = true;
+  String jfif = Photo(u"jfif.jpg", ExifJpeg(spec));
+  EXPECT_EQ(FindExifOffset(plain, 0), 12);
+  EXPECT_EQ(FindExifOffset(plain, 32), 12);
+  EXPECT_EQ(FindExifOffset(jfif, 32), 30);
+  EXPECT_EQ(FindExifOffset(jfif, 8), 0);
+  EXPECT_EQ(FindExifOffset(jfif, 19), 30);
+  EXPECT_EQ(FindExifOffset(jfif, 18), 0);
+
+  std::string lower = ExifJpeg(spec);
+  lower.replace(24, 4, "exif");
+  EXPECT_EQ(FindExifOffset(Photo(u"lower.jpg", lower), 32), 30);
+  std::string other = ExifJpeg(spec);
+  other.replace(24, 4, "XMP ");
+  EXPECT_EQ(FindExifOffset(Photo(u"xmp.jpg", other), 32), 0);
+  EXPECT_EQ(FindExifOffset(Photo(u"png.jpg", "\x89PNG\r\n\x1A\n"), 32), 0);
+  EXPECT_EQ(FindExifOffset(Photo(u"cut.jpg", std::string("\xFF\xD8\xFF\xE1\x00", 5)), 32), 0);
+  EXPECT_EQ(FindExifOffset(Photo(u"empty.jpg", ""), 32), 0);
+  EXPECT_THROW(FindExifOffset(dir.File(u"missing.jpg"), 32), EFOpenError);
+}
+
+class MakeThumbnailTest : public ThumbnailViewTest {};
+
+TEST_F(MakeThumbnailTest, TakesTheExifThumbnailFoundWithinTheSearchBytes) {
+  TExifJpeg spec;
+  spec.width = 4000;
+  spec.height = 3000;
+  spec.jfifFirst = true;
+  spec.pixelX = 4000;
+  spec.pixelY = 3000;
+  String path = Photo(u"big.jpg", ExifJpeg(spec));
+  for (int searchBytes : {32, 8}) {
+    SCOPED_TRACE(searchBytes);
+    view->SetCacheFileName(dir.File(u"cache" + IntToStr(searchBytes)));
+    view->SetSearchBytes(searchBytes);
+    view->Clear();
+    TImageListItem* item = view->Items().Add(path);
+    TPixelImage thumb = Thumb(item);
+    EXPECT_EQ(thumb.Width(), 120);
+    EXPECT_EQ(thumb.Height(), 90);
+    EXPECT_TRUE(Near(Rgb(thumb, 60, 45), searchBytes == 32 ? 0xFF0000 : 0x0000FF))
+        << std::hex << Rgb(thumb, 60, 45);
+    EXPECT_EQ(item->ImageWidth(), 4000);
+    EXPECT_EQ(item->ImageHeight(), 3000);
+  }
+}
+
+TEST_F(MakeThumbnailTest, DecodesFullyWithoutAJpegThumbnail) {
+  struct Case {
+    const char* name;
+    bool withThumbnail;
+    std::uint16_t compression;
+    bool bigEndian;
+    std::uint32_t expected;
+  } cases[] = {
+      {"no IFD1", false, 6, false, 0x0000FF},
+      {"uncompressed thumbnail", true, 1, false, 0x0000FF},
+      {"JPEG thumbnail", true, 6, false, 0xFF0000},
+      {"JPEG thumbnail, big-endian", true, 6, true, 0xFF0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TExifJpeg spec;
+    spec.withThumbnail = c.withThumbnail;
+    spec.compression = c.compression;
+    spec.bigEndian = c.bigEndian;
+    TImageListItem* item = view->Items().Add(Photo(Utf8ToString(c.name) + u".jpg", ExifJpeg(spec)));
+    TPixelImage thumb = Thumb(item);
+    EXPECT_EQ(thumb.Width(), 120);
+    EXPECT_EQ(thumb.Height(), 90);
+    EXPECT_TRUE(Near(Rgb(thumb, 10, 10), c.expected)) << std::hex << Rgb(thumb, 10, 10);
+  }
+}
+
+TEST_F(MakeThumbnailTest, BrokenExifDataFallsBackToTheWholePicture) {
+  TExifJpeg spec;
+  std::string good = ExifJpeg(spec);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      // IFD0 offset far beyond the file.
+      {"IFD0 outside", good.substr(0, 16) + "\xFF\xFF\xFF\x7F" + good.substr(20)},
+      // The thumbnail offset points at the picture's own data, which is no JPEG start.
+      {"thumbnail offset wrong", [&] {
+         std::string b = good;
+         std::size_t at = b.find(std::string("\x01\x02\x04\x00\x01\x00\x00\x00", 8));
+         b[at + 8] = 0x02;
+         return b;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImageListItem* item = view->Items().Add(Photo(Utf8ToString(c.name) + u".jpg", c.bytes));
+    TPixelImage thumb = Thumb(item);
+    EXPECT_EQ(thumb.Width(), 120);
+    EXPECT_TRUE(Near(Rgb(thumb, 10, 10), 0x0000FF));
+  }
+}
+
+TEST_F(MakeThumbnailTest, PixelDimensionsComeFromExifInShortAndLongForm) {
+  for (bool xShort : {true, false}) {
+    SCOPED_TRACE(xShort ? "SHORT then LONG" : "LONG then LONG");
+    TExifJpeg spec;
+    spec.width = 16;
+    spec.height = 12;
+    spec.withThumbnail = false;
+    spec.pixelX = 4000;
+    spec.pixelY = 70000;
+    spec.pixelXShort = xShort;
+    String path = Photo(xShort ? u"short.jpg" : u"long.jpg", ExifJpeg(spec));
+    // The full decode sets the picture's own size, 16 x 12.
+    EXPECT_EQ(view->Items().Add(path)->ImageWidth(), 16);
+    // Measured before anything is made: from the Exif data alone.
+    std::unique_ptr<TImageListView> queued = NewView();
+    queued->SetUseThread(true);
+    TImageListItem* fresh = queued->Items().Add(path);
+    EXPECT_EQ(fresh->ImageWidth(), 4000);
+    EXPECT_EQ(fresh->ImageHeight(), 70000);
+  }
+}
+
+TEST_F(MakeThumbnailTest, MeasuresThePictureWhenExifLacksADimension) {
+  TExifJpeg spec;
+  spec.width = 33;
+  spec.height = 17;
+  spec.pixelX = 4000;
+  view->SetUseThread(true);
+  TImageListItem* item = view->Items().Add(Photo(u"half.jpg", ExifJpeg(spec)));
+  EXPECT_EQ(item->ImageWidth(), 33);
+  EXPECT_EQ(item->ImageHeight(), 17);
+  TImageListItem* missing = view->Items().Add(dir.File(u"photos/none.jpg"));
+  EXPECT_EQ(missing->ImageWidth(), 0);
+}
+
+TEST_F(MakeThumbnailTest, RegisteredPictureKindsAndUpperCaseNames) {
+  TPixelImage png(30, 20);
+  png.Fill(0x00000000u);  // fully transparent: shows on white
+  std::string pngBytes, bmpBytes, gifBytes;
+  ASSERT_EQ(EncodeImage(png, TImageFileFormat::Png, pngBytes, 75, true), TImageCodecStatus::Ok);
+  TPixelImage green(300, 150);
+  green.Fill(0xFF00FF00u);
+  ASSERT_EQ(EncodeImage(green, TImageFileFormat::Bmp, bmpBytes), TImageCodecStatus::Ok);
+  ASSERT_EQ(EncodeImage(green, TImageFileFormat::Gif, gifBytes), TImageCodecStatus::Ok);
+  struct Case {
+    const char16_t* name;
+    std::string bytes;
+    bool made;
+    int w, h;
+    std::uint32_t rgb;
+  } cases[] = {
+      {u"UPPER.JPG", SolidJpeg(240, 120, 0x0000FF), true, 120, 60, 0x0000FF},
+      {u"clear.png", pngBytes, true, 30, 20, 0xFFFFFF},
+      {u"green.BMP", bmpBytes, true, 120, 60, 0x00FF00},
+      {u"green.gif", gifBytes, true, 120, 60, 0x00FF00},
+      {u"drawing.wmf", "\xD7\xCD\xC6\x9A", false, 0, 0, 0},
+      {u"broken.jpg", "\xFF\xD8\xFF\xDB garbage", false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.name));
+    TImageListItem* item = view->Items().Add(Photo(c.name, c.bytes));
+    EXPECT_EQ(item->Maked(), c.made);
+    if (!c.made) continue;
+    TPixelImage thumb = Thumb(item);
+    EXPECT_EQ(thumb.Width(), c.w);
+    EXPECT_EQ(thumb.Height(), c.h);
+    EXPECT_TRUE(Near(Rgb(thumb, 1, 1), c.rgb, 8)) << std::hex << Rgb(thumb, 1, 1);
+  }
+}
+
+TEST_F(MakeThumbnailTest, LoadImageHandlerSuppliesThePicture) {
+  int calls = 0;
+  view->OnLoadImage = [&](TImageListView*, TImageListItem*, TBitmap& bitmap, bool& handled) {
+    ++calls;
+    bitmap.SetSize(240, 240);
+    bitmap.Image().Fill(0xFF123456u);
+    handled = true;
+  };
+  TImageListItem* item = view->Items().Add(Photo(u"any.jpg", SolidJpeg(8, 8, 0)));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Thumb(item).Pixel(5, 5), 0xFF123456u);
+  EXPECT_EQ(Thumb(item).Width(), 120);
+  // A missing file is still offered to the handler.
+  TImageListItem* missing = view->Items().Add(dir.File(u"photos/gone.jpg"));
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(missing->Maked());
+}
+
+TEST_F(MakeThumbnailTest, MissingFileAndUnregisteredExtension) {
+  TImageListItem* missing = view->Items().Add(dir.File(u"photos/gone.jpg"));
+  EXPECT_EQ(missing->ImagePos(), -1);
+  EXPECT_FALSE(missing->Maked());
+  TImageListItem* text = view->Items().Add(Photo(u"notes.txt", "hello"));
+  EXPECT_EQ(text->ImagePos(), 0);
+  EXPECT_FALSE(text->IsImage());
+  EXPECT_TRUE(missing->IsImage());
+}

@@ -1,0 +1,112 @@
+// The loader threads: one worker at a time, first in first out, and safe stops.
+#include "ThumbnailViewFixture.h"
+#include "platform/runtime/Threads.h"
+#include "platform/windows/Application.h"
+
+using namespace thumbnail_test;
+
+class ThumbnailThreadsTest : public ThumbnailViewTest {
+protected:
+  // Runs the synchronised steps until no worker is left.
+  void RunWorkers(TImageListView& v) {
+    for (int guard = 0; guard < 100000 && v.Making(); ++guard) {
+      Application()->ProcessMessages();
+      CheckSynchronize(5);
+    }
+    EXPECT_FALSE(v.Making());
+  }
+  std::vector<String> Photos(int count) {
+    std::vector<String> paths;
+    for (int i = 0; i < count; ++i)
+      paths.push_back(Photo(u"p" + IntToStr(i) + u".jpg", SolidJpeg(200, 100, 0x808080)));
+    return paths;
+  }
+};
+
+TEST_F(ThumbnailThreadsTest, WorkersMakeTheQueuedItemsInOrder) {
+  std::vector<String> paths = Photos(6);
+  view->SetUseThread(true);
+  std::vector<String> made;
+  view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem* item) {
+    made.push_back(item->ImageFileName());
+  };
+  for (const String& p : paths) view->Items().Add(p);
+  EXPECT_TRUE(made.empty()) << "nothing is made before the main thread runs the steps";
+  EXPECT_TRUE(view->Items()[0]->Reserved());
+  EXPECT_FALSE(view->Items()[1]->Reserved()) << "queued items are not reserved";
+  RunWorkers(*view);
+  std::vector<String> expected;
+  for (const String& p : paths) expected.push_back(ExtractFileName(p));
+  EXPECT_EQ(made, expected);
+  for (int i = 0; i < view->Items().Count(); ++i) {
+    EXPECT_TRUE(view->Items()[i]->Maked());
+    EXPECT_FALSE(view->Items()[i]->Reserved());
+  }
+  EXPECT_EQ(ReadFileBytes(CachePath()).size() > 0, true);
+}
+
+TEST_F(ThumbnailThreadsTest, ADeletedItemGetsNoRecordAndTheNextStillStarts) {
+  std::vector<String> paths = Photos(4);
+  view->SetUseThread(true);
+  std::vector<String> made;
+  view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem* item) {
+    made.push_back(item->ImageFileName());
+  };
+  for (const String& p : paths) view->Items().Add(p);
+  view->Items()[0]->Delete();  // held by the worker
+  view->Items()[1]->Delete();  // waiting in the queue (was p2)
+  RunWorkers(*view);
+  EXPECT_EQ(made, (std::vector<String>{u"p1.jpg", u"p3.jpg"}));
+  EXPECT_EQ(view->Items().Count(), 2);
+}
+
+TEST_F(ThumbnailThreadsTest, DestroyingTheViewMidQueueIsSafe) {
+  std::vector<String> paths = Photos(5);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto v = NewView();
+    v->SetUseThread(true);
+    for (const String& p : paths) v->Items().Add(p);
+    for (int i = 0; i < round; ++i) CheckSynchronize(20);
+    v.reset();
+  }
+  Application()->ProcessMessages();
+}
+
+TEST_F(ThumbnailThreadsTest, TurningThreadsOffMakesTheQueueAtOnce) {
+  std::vector<String> paths = Photos(4);
+  view->SetUseThread(true);
+  std::vector<String> made;
+  view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem* item) {
+    made.push_back(item->ImageFileName());
+  };
+  for (const String& p : paths) view->Items().Add(p);
+  view->SetUseThread(false);
+  EXPECT_FALSE(view->Making());
+  ASSERT_EQ(made.size(), 4u);
+  // The queue (p1..p3) is made in order before the running worker's item finishes.
+  EXPECT_EQ(std::vector<String>(made.begin(), made.begin() + 3),
+            (std::vector<String>{u"p1.jpg", u"p2.jpg", u"p3.jpg"}));
+  EXPECT_EQ(made[3], u"p0.jpg");
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(view->Items()[i]->Maked());
+}
+
+TEST_F(ThumbnailThreadsTest, ClearWhileWorkingLeavesNoWorkBehind) {
+  std::vector<String> paths = Photos(3);
+  view->SetUseThread(true);
+  for (const String& p : paths) view->Items().Add(p);
+  view->Clear();
+  RunWorkers(*view);
+  EXPECT_EQ(view->Items().Count(), 0);
+  EXPECT_EQ(FileSize(CachePath()), 0);
+  // The index entries of the thumbnails never made stay at 0 while the cache is open: the
+  // paths show the placeholder until it is opened again.
+  for (const String& p : paths) view->Items().Add(p);
+  RunWorkers(*view);
+  EXPECT_FALSE(view->Items()[0]->Maked());
+  view->SetCacheFileName(CachePath());
+  view->Clear();
+  for (const String& p : paths) view->Items().Add(p);
+  RunWorkers(*view);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Items()[i]->Maked());
+}

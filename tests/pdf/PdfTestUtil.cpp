@@ -1,0 +1,48 @@
+// Helpers of the PDF writer tests.
+#include "PdfTestUtil.h"
+
+#include "pdf/images/DibBitmap.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+std::string SaveToBytes(TPdfDocument& document) {
+  THeapMemoryStream stream;
+  document.SaveToStream(stream, EncodeDate(2013, 4, 5) + EncodeTime(14, 30, 0, 0));
+  return std::string(stream.View());
+}
+
+std::string RunTool(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) {
+    if (status) *status = -1;
+    return output;
+  }
+  std::array<char, 4096> buffer;
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  int rc = pclose(pipe);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return output;
+}
+
+bool HaveTool(const char* program) {
+  int status = 0;
+  RunTool(std::string("command -v ") + program + " >/dev/null", &status);
+  return status == 0;
+}
+
+TDibBitmap QuadrantBitmap(int width, int height, const std::uint32_t (&colors)[4]) {
+  TDibBitmap bitmap(width, height, TPixelFormat::pf24bit);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = bitmap.ScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t c = colors[(y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1)];
+      row[3 * x] = std::uint8_t(c);
+      row[3 * x + 1] = std::uint8_t(c >> 8);
+      row[3 * x + 2] = std::uint8_t(c >> 16);
+    }
+  }
+  return bitmap;
+}

@@ -1,0 +1,22 @@
+// Helpers of the PDF writer tests: documents written to bytes or files, and the command-line
+// PDF tools as outside judges.
+#pragma once
+
+#include "pdf/document/PdfDocument.h"
+#include "pdf/support/HeapMemoryStream.h"
+
+#include <string>
+
+// The whole file of a document, saved with a fixed modification date.
+std::string SaveToBytes(TPdfDocument& document);
+// Runs a shell command; returns its standard output and sets the exit status.
+std::string RunTool(const std::string& command, int* status = nullptr);
+// True when the program is on the PATH.
+bool HaveTool(const char* program);
+#define QB_REQUIRE_TOOL(program) \
+  do { \
+    if (!HaveTool(program)) GTEST_SKIP() << program << " is not installed"; \
+  } while (0)
+// A 24-bit test bitmap: four quadrants of the given 0x00RRGGBB colours.
+class TDibBitmap;
+TDibBitmap QuadrantBitmap(int width, int height, const std::uint32_t (&colors)[4]);

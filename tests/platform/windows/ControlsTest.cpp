@@ -1,0 +1,248 @@
+// Owner-drawn controls: painting into images, input through the window system's event path,
+// hints and timers.
+#include "platform/windows/Controls.h"
+
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/Timers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records every call as a short line.
+class TProbe : public TCustomControl {
+public:
+  std::vector<std::string> log;
+  int paints = 0;
+  TColor box = clNone;
+  TKey swallow = 0;
+
+protected:
+  void Paint() override {
+    ++paints;
+    TCustomControl::Paint();
+    if (box != clNone) {
+      Canvas().Brush().SetColor(box);
+      Canvas().FillRect({2, 2, 6, 6});
+    }
+  }
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+    log.push_back("down " + std::to_string(int(b)) + " " + std::to_string(s) + " " +
+                  std::to_string(x) + "," + std::to_string(y));
+  }
+  void MouseUp(TMouseButton b, TShiftState, int x, int y) override {
+    log.push_back("up " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void MouseMove(TShiftState, int x, int y) override {
+    log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Click() override { log.push_back("click"); }
+  void DblClick() override { log.push_back("dblclick"); }
+  void MouseEnter() override { log.push_back("enter"); }
+  void MouseLeave() override { log.push_back("leave"); }
+  bool DoMouseWheel(TShiftState s, int delta, TPoint) override {
+    log.push_back("wheel " + std::to_string(delta) + " " + std::to_string(s));
+    return true;
+  }
+  void KeyDown(TKey& key, TShiftState s) override {
+    log.push_back("keydown " + std::to_string(key) + " " + std::to_string(s));
+    if (key == swallow) key = 0;
+  }
+  void KeyUp(TKey& key, TShiftState) override { log.push_back("keyup " + std::to_string(key)); }
+  void KeyPress(char16_t& key) override { log.push_back("char " + std::to_string(int(key))); }
+  void HintShow(THintInfo& info) override {
+    if (info.CursorPos.X > 50) info.HintStr = u"right half";
+  }
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Controls, PaintToImageFillsWithColourAndTransparentKeepsTarget) {
+  TProbe c;
+  c.SetBounds(0, 0, 8, 8);
+  c.SetColor(clRed);
+  c.box = clBlue;
+  TPixelImage img = c.PaintToImage();
+  EXPECT_EQ(img.Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(img.Pixel(3, 3), 0xFF0000FFu);
+  EXPECT_EQ(img.Pixel(7, 7), 0xFFFF0000u);
+
+  c.SetTransparent(true);
+  TPixelImage target(8, 8);
+  target.Fill(0xFF00FF00u);
+  c.PaintTo(target, 0, 0);
+  EXPECT_EQ(target.Pixel(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(target.Pixel(3, 3), 0xFF0000FFu);
+}
+
+TEST(Controls, PaintToPlacesChildrenAndClipsThemToTheParent) {
+  TProbe parent, child;
+  parent.SetBounds(0, 0, 10, 10);
+  parent.SetColor(clWhite);
+  child.SetParent(&parent);
+  child.SetBounds(6, 6, 10, 10);  // reaches past the parent's edge
+  child.SetColor(clBlack);
+  TPixelImage target(20, 20);
+  parent.PaintTo(target, 2, 2);
+  EXPECT_EQ(target.Pixel(1, 1), 0u);             // outside the parent
+  EXPECT_EQ(target.Pixel(2, 2), 0xFFFFFFFFu);    // parent
+  EXPECT_EQ(target.Pixel(8, 8), 0xFF000000u);    // child at (6,6) of the parent
+  EXPECT_EQ(target.Pixel(12, 12), 0u);           // child beyond the parent is clipped
+  child.SetVisible(false);
+  target.Fill(0);
+  parent.PaintTo(target, 0, 0);
+  EXPECT_EQ(target.Pixel(7, 7), 0xFFFFFFFFu);
+}
+
+TEST(Controls, ClickIsPressAndReleaseInsideTheControl) {
+  TProbe c;
+  c.SetBounds(0, 0, 100, 40);
+  SimulateClick(c, TMouseButton::mbLeft, 10, 5);
+  EXPECT_EQ(c.log, (Log{"down 0 8 10,5", "click", "up 0 10,5"}));
+
+  c.log.clear();
+  SimulateMouseDown(c, TMouseButton::mbLeft, 10, 5);
+  SimulateMouseUp(c, TMouseButton::mbLeft, 150, 5);  // released outside
+  EXPECT_EQ(c.log, (Log{"down 0 8 10,5", "up 0 150,5"}));
+
+  c.log.clear();
+  SimulateClick(c, TMouseButton::mbRight, 3, 4);
+  EXPECT_EQ(c.log, (Log{"down 1 16 3,4", "up 1 3,4"}));
+
+  c.log.clear();
+  SimulateDoubleClick(c, 1, 2);
+  EXPECT_EQ(c.log, (Log{"down 0 8 1,2", "click", "up 0 1,2", "dblclick", "down 0 72 1,2",
+                        "up 0 1,2"}));
+}
+
+TEST(Controls, FirstMoveEntersAndLeaveLeavesOnce) {
+  TProbe c;
+  SimulateMouseMove(c, 5, 6);
+  SimulateMouseMove(c, 7, 8);
+  SimulateMouseLeave(c);
+  SimulateMouseLeave(c);
+  EXPECT_EQ(c.log, (Log{"enter", "move 5,6", "move 7,8", "leave"}));
+  EXPECT_FALSE(c.MouseInControl());
+}
+
+TEST(Controls, KeysSplitIntoKeyDownAndCharacters) {
+  TProbe c;
+  c.swallow = 'B';
+  SimulateKey(c, 'A', ssShift, u"A");
+  SimulateKey(c, 'B', 0, u"b");  // key-down sets the key to 0: the character still comes
+  SimulateKey(c, VK_LEFT);
+  SimulateKey(c, VK_RETURN, 0, u"\r");
+  SimulateKey(c, VK_NUMPAD0 + 5, 0, u"5");
+  EXPECT_EQ(c.log, (Log{"keydown 65 1", "char 65", "keyup 65", "keydown 66 0", "char 98",
+                        "keyup 66", "keydown 37 0", "keyup 37", "keydown 13 0", "char 13",
+                        "keyup 13", "keydown 101 0", "char 53", "keyup 101"}));
+}
+
+TEST(Controls, WheelAndDisabledControls) {
+  TProbe c;
+  SimulateMouseWheel(c, -120, 4, 4, ssCtrl);
+  EXPECT_EQ(c.log, (Log{"wheel -120 4"}));
+  c.log.clear();
+  c.SetEnabled(false);
+  SimulateClick(c, TMouseButton::mbLeft, 1, 1);
+  SimulateKey(c, 'A', 0, u"a");
+  SimulateMouseWheel(c, 120, 4, 4);
+  EXPECT_TRUE(c.log.empty());
+}
+
+TEST(Controls, EventsFireFromTheDefaultHandlers) {
+  TCustomControl c;
+  Log log;
+  c.OnMouseDown = [&](TCustomControl*, TMouseButton, TShiftState, int x, int y) {
+    log.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+  };
+  c.OnClick = [&](TCustomControl*) { log.push_back("click"); };
+  c.OnMouseEnter = [&](TCustomControl*) { log.push_back("enter"); };
+  c.OnMouseLeave = [&](TCustomControl*) { log.push_back("leave"); };
+  c.OnKeyPress = [&](TCustomControl*, char16_t& ch) { log.push_back("char " + std::to_string(int(ch))); };
+  c.OnMouseWheel = [&](TCustomControl*, TShiftState, int d, TPoint, bool& handled) {
+    log.push_back("wheel " + std::to_string(d));
+    handled = true;
+  };
+  SimulateMouseMove(c, 1, 1);
+  SimulateClick(c, TMouseButton::mbLeft, 2, 3);
+  SimulateKey(c, 'X', 0, u"x");
+  SimulateMouseWheel(c, 240, 1, 1);
+  SimulateMouseLeave(c);
+  EXPECT_EQ(log, (Log{"enter", "down 2,3", "click", "char 120", "wheel 240", "leave"}));
+}
+
+TEST(Controls, HintsFollowShowHintAndTheControlsHandler) {
+  TProbe c;
+  c.SetHint(u"plain");
+  EXPECT_TRUE(c.HandleHintRequest(10, 10).HintStr.empty());
+  c.SetShowHint(true);
+  THintInfo left = c.HandleHintRequest(10, 10);
+  EXPECT_EQ(left.HintStr, u"plain");
+  EXPECT_EQ(left.HintControl, &c);
+  EXPECT_EQ(left.CursorPos, (TPoint{10, 10}));
+  EXPECT_EQ(c.HandleHintRequest(60, 10).HintStr, u"right half");
+}
+
+TEST(Controls, CursorPositionFollowsTheSimulatedPointer) {
+  TProbe c;
+  c.SetCursor(crHandPoint);
+  EXPECT_EQ(c.Cursor(), crHandPoint);
+  SimulateMouseMove(c, 12, 34);
+  EXPECT_EQ(c.CursorPos(), (TPoint{12, 34}));
+}
+
+TEST(Controls, InvalidatedControlOnAShownFormPaintsOnUpdate) {
+  TForm form;
+  form.SetBounds(0, 0, 200, 100);
+  form.Show();
+  TProbe c;
+  c.SetParent(&form);
+  c.SetBounds(5, 5, 50, 20);
+  Application()->ProcessMessages();
+  int before = c.paints;
+  c.InvalidateRect({0, 0, 10, 10});
+  c.Update();
+  EXPECT_GT(c.paints, before);
+  EXPECT_TRUE(c.HasParent());
+}
+
+TEST(Controls, ControlOutlivingItsFormStaysUsable) {
+  TProbe c;
+  {
+    TForm form;
+    c.SetParent(&form);
+    EXPECT_TRUE(c.HasParent());
+  }
+  EXPECT_FALSE(c.HasParent());
+  c.SetBounds(0, 0, 4, 4);
+  SimulateClick(c, TMouseButton::mbLeft, 1, 1);
+  EXPECT_EQ(c.log.size(), 3u);
+}
+
+TEST(Timers, FireOnlyWhenEnabledWithIntervalAndHandler) {
+  TTimer a, b, c;
+  int fa = 0, fb = 0, fc = 0;
+  a.OnTimer = [&](TTimer*) { ++fa; };
+  b.OnTimer = [&](TTimer*) { ++fb; };
+  c.OnTimer = [&](TTimer* t) {
+    ++fc;
+    t->SetEnabled(false);
+  };
+  b.SetEnabled(false);
+  FireTimersForTesting();
+  FireTimersForTesting();
+  EXPECT_EQ(fa, 2);
+  EXPECT_EQ(fb, 0);
+  EXPECT_EQ(fc, 1);
+  a.SetInterval(0);
+  EXPECT_FALSE(a.Running());
+  FireTimersForTesting();
+  EXPECT_EQ(fa, 2);
+}
