@@ -2,9 +2,11 @@
 #include "app/AppStartup.h"
 
 #include "canvas/base/CanvasStartup.h"
+#include "controls/foundation/ControlsStartup.h"
 #include "model/ModelStartup.h"
 
 void QuiltbookStartup() {
   CanvasStartup();
   ModelStartup();
+  ControlsStartup();
 }
