@@ -67,12 +67,6 @@ void GdipCheck(GpStatus status) {
   if (status != GpStatus::Ok) throw EGdipError(int(status));
 }
 
-void GdipAssertFailed(const char* file, int line) {
-  const char* name = std::strrchr(file, '/');
-  throw EAssertionFailed(u"アサートの失敗 (" + Utf8ToString(name ? name + 1 : file) + u", " +
-                         IntToStr(line) + u")");
-}
-
 TGdiplusBase::~TGdiplusBase() = default;
 
 void* TGdiplusBase::operator new(std::size_t size) {

@@ -52,10 +52,9 @@ String GdipStatusText(int status);
 // Raises EGdipError unless status is Ok.
 void GdipCheck(GpStatus status);
 // The wrapper's assertion: EAssertionFailed with "アサートの失敗" and the source position.
-[[noreturn]] void GdipAssertFailed(const char* file, int line);
-#define QB_GDIP_ASSERT(cond)                                  \
-  do {                                                        \
-    if (!(cond)) GdipAssertFailed(__FILE__, __LINE__);        \
+#define QB_GDIP_ASSERT(cond)                                                \
+  do {                                                                      \
+    if (!(cond)) AssertionFailed(kSAssertionFailed, __FILE__, __LINE__);    \
   } while (0)
 
 struct TGPColor {
