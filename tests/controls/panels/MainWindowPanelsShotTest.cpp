@@ -4,6 +4,7 @@
 #include "controls/panels/AdvPanel.h"
 
 #include "controls/foundation/HTMLabel.h"
+#include "controls/panels/AdvSpinEdit.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 
@@ -77,5 +78,47 @@ TEST(MainWindowPanelsShot, HeadersAndStripDraw) {
     std::string png;
     ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
     AtomicWriteFile(Utf8ToString(dir) + u"/main-window-panels.png", png);
+  }
+}
+
+// A captioned panel (shaded caption, close and min/max buttons, status bar) and the export
+// dialog's size edit; saved as panel-controls.png with QB_SHOT_DIR.
+TEST(MainWindowPanelsShot, CaptionStatusBarAndSpinEdit) {
+  TCustomControl form;
+  form.SetBounds(0, 0, 420, 140);
+  form.SetColor(clBtnFace);
+  TAdvPanel panel;
+  panel.SetParent(&form);
+  panel.SetBounds(8, 8, 260, 120);
+  panel.SetColor(clWhite);
+  panel.SetColorTo(static_cast<TColor>(0xE3F0F2));
+  panel.Caption().SetVisible(true);
+  panel.Caption().SetText(u"<b>写真</b>の情報");
+  panel.Caption().SetColor(static_cast<TColor>(0xD68759));
+  panel.Caption().SetShadeType(stHShade);
+  panel.Caption().SetCloseButton(true);
+  panel.Caption().SetMinMaxButton(true);
+  panel.StatusBar().SetVisible(true);
+  panel.StatusBar().SetText(u"3 枚");
+  panel.SetText(u"本文と <a href=\"go\">リンク</a>");
+  TAdvSpinEdit size;
+  size.SetParent(&form);
+  size.SetBounds(290, 20, 80, 22);
+  size.SetEditAlign(eaRight);
+  size.SetMinValue(10);
+  size.SetMaxValue(8192);
+  size.SetValue(1600);
+
+  TPixelImage shot = form.PaintToImage();
+  // the close cross in the caption's close-button colour (white)
+  bool white = false;
+  for (int y = 8 + 4; y <= 8 + 10 && !white; ++y)
+    for (int x = 8 + 260 - 12; x <= 8 + 260 - 4 && !white; ++x)
+      white = shot.Pixel(x, y) == 0xFFFFFFFFu;
+  EXPECT_TRUE(white);
+  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
+    std::string png;
+    ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+    AtomicWriteFile(Utf8ToString(dir) + u"/panel-controls.png", png);
   }
 }
