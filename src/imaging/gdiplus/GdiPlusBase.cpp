@@ -34,20 +34,23 @@ const char16_t* const kStatusTexts[] = {
     u"The specified property is not supported by the format of the image",
 };
 
-// Starts GDI+ when the program starts and stops it when it ends; the encoder cache goes after.
-struct TGdiplusUnit {
-  std::uintptr_t token = 0;
-  TGdiplusUnit() {
-    GdiplusStartupInput input;
-    (void)GdiplusStartup(&token, &input, nullptr);  // failures show in every later call
-  }
-  ~TGdiplusUnit() {
-    GdiplusShutdown(token);
-    TGPImageFormat::ReleaseCodecs();
-  }
-} gGdiplusUnit;
+std::uintptr_t gGdiplusToken = 0;
+
+void StopGdiplus() {
+  GdiplusShutdown(gGdiplusToken);
+  TGPImageFormat::ReleaseCodecs();
+}
 
 }  // namespace
+
+void GdiPlusStartup() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  GdiplusStartupInput input;
+  (void)GdiplusStartup(&gGdiplusToken, &input, nullptr);  // failures show in every later call
+  std::atexit(StopGdiplus);  // the encoder cache goes after GDI+
+}
 
 String GdipStatusText(int status) {
   if (status == int(TGPStatus::Win32Error)) {

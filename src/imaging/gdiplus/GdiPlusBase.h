@@ -49,6 +49,9 @@ private:
 
 // The text of a status without the "(GDI+ Error) " prefix.
 String GdipStatusText(int status);
+
+// Starts GDI+ once for the program; it stops when the program exits.
+void GdiPlusStartup();
 // Raises EGdipError unless status is Ok.
 void GdipCheck(GpStatus status);
 // The wrapper's assertion: EAssertionFailed with "アサートの失敗" and the source position.
