@@ -420,7 +420,11 @@ void TCustomAdvPanel::PaintCaption(TCanvas& canvas) {
     R.Left += FCaption.TopIndent();
     R.Bottom += canvas.TextHeight(u"gh") - 2;
     SelectRotatedFont(canvas, -270, saved);
-    if (TDeviceContext* dc = canvas.Handle()) DrawText(*dc, plain, R, DT_SINGLELINE | DT_BOTTOM);
+    TDeviceContext& dc = canvas.RequireTextHandle();
+    int mode = dc.SetBkMode(TRANSPARENT);
+    DrawText(dc, plain, R, DT_SINGLELINE | DT_BOTTOM);
+    dc.SetBkMode(mode);
+    canvas.Changed();
   } else {
     if (left) R.Top += 20 * buttons;
     else R.Bottom -= 20 * buttons;

@@ -14,7 +14,7 @@ void TLabel::AdjustBounds() {
   TCanvas& c = Canvas();
   c.Font().Assign(Font());
   TRect r{0, 0, 1000, 255};
-  if (c.Handle()) DrawText(*c.Handle(), FCaption, r, DT_SINGLELINE | DT_CALCRECT | DT_HIDEPREFIX);
+  DrawText(c.RequireTextHandle(), FCaption, r, DT_SINGLELINE | DT_CALCRECT | DT_HIDEPREFIX);
   SetBounds(Left(), Top(), r.Width(), r.Height());
 }
 
@@ -26,8 +26,10 @@ void TLabel::Paint() {
   }
   c.Font().Assign(Font());
   if (!Enabled()) c.Font().SetColor(clGrayText);
-  c.Brush().SetStyle(TBrushStyle::bsClear);
   TRect r = ClientRect();
-  if (c.Handle()) DrawText(*c.Handle(), FCaption, r, DT_SINGLELINE | DT_HIDEPREFIX);
-  c.Brush().SetStyle(TBrushStyle::bsSolid);
+  TDeviceContext& dc = c.RequireTextHandle();
+  int mode = dc.SetBkMode(TRANSPARENT);
+  DrawText(dc, FCaption, r, DT_SINGLELINE | DT_HIDEPREFIX);
+  dc.SetBkMode(mode);
+  c.Changed();
 }

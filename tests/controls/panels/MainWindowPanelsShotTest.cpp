@@ -4,6 +4,7 @@
 #include "controls/panels/AdvPanel.h"
 
 #include "controls/foundation/HTMLabel.h"
+#include "controls/panels/AdvColorSelector.h"
 #include "controls/panels/AdvSpinEdit.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -120,5 +121,34 @@ TEST(MainWindowPanelsShot, CaptionStatusBarAndSpinEdit) {
     std::string png;
     ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
     AtomicWriteFile(Utf8ToString(dir) + u"/panel-controls.png", png);
+  }
+}
+
+// The memo editor's colour selector face and the three pop-up panels side by side; saved as
+// colour-popups.png with QB_SHOT_DIR.
+TEST(MainWindowPanelsShot, ColourSelectorPopUps) {
+  TAdvColorSelector selector;
+  selector.SetStyle(ssCombo);
+  selector.SetBounds(0, 0, 89, 22);
+  selector.SetSelectedColor(0x0000FF);
+  TPixelImage shot(89 + 8 + 152 + 8 + 182 + 8 + 150, 180);
+  shot.Fill(0xFFD4D0C8u);
+  selector.PaintTo(shot, 0, 0);
+  int x = 97;
+  for (TColorSelectionStyle style : {csDiscrete, csColorCube, csSpectrum}) {
+    selector.SetSelectionStyle(style);
+    selector.DropDown();
+    TAdvCustomSelectorPanel* panel = selector.DropDownWindow()->SelectorPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->PaintTo(shot, x, 0);
+    x += panel->Width() + 8;
+    selector.HideDropDown();
+  }
+  // the cube's white cell at (91, 80) of the cube panel
+  EXPECT_EQ(shot.Pixel(97 + 152 + 8 + 91, 80), 0xFFFFFFFFu);
+  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
+    std::string png;
+    ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+    AtomicWriteFile(Utf8ToString(dir) + u"/colour-popups.png", png);
   }
 }
