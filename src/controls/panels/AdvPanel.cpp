@@ -3,6 +3,7 @@
 
 #include "controls/foundation/HtmlRenderer.h"
 #include "controls/foundation/HtmlRoutines.h"
+#include "controls/foundation/ControlVersion.h"
 #include "controls/foundation/StyleDetection.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/Application.h"
@@ -39,15 +40,7 @@ TCustomAdvPanel::~TCustomAdvPanel() {
 
 void TCustomAdvPanel::CaptionChanged() { Invalidate(); }
 
-String TCustomAdvPanel::Version() const {
-  std::uint32_t v = GetVersionNr();
-  String s;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    if (!s.empty()) s += u'.';
-    s += IntToStr(static_cast<int>((v >> shift) & 0xFF));
-  }
-  return s;
-}
+String TCustomAdvPanel::Version() const { return VersionText(GetVersionNr()); }
 
 // ---- geometry
 

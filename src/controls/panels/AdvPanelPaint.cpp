@@ -2,6 +2,7 @@
 // buttons, status bar and size grip; the unit's gradient routines.
 #include "controls/panels/AdvPanel.h"
 
+#include "controls/foundation/Bevels.h"
 #include "controls/foundation/HtmlRenderer.h"
 #include "controls/foundation/HtmlRoutines.h"
 #include "controls/foundation/ThemeBinding.h"
@@ -18,24 +19,6 @@ constexpr int kSmCxVScroll = 17, kSmCxHScroll = 17;
 int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 TRect Inset(const TRect& r, int d) { return {r.Left + d, r.Top + d, r.Right - d, r.Bottom - d}; }
-
-void Frame3D(TCanvas& canvas, TRect& r, TColor topLeft, TColor bottomRight, int width) {
-  canvas.Pen().SetWidth(1);
-  canvas.Pen().SetStyle(TPenStyle::psSolid);
-  for (int i = 0; i < width; ++i) {
-    canvas.Pen().SetColor(topLeft);
-    canvas.Polyline({{r.Left, r.Bottom - 1}, {r.Left, r.Top}, {r.Right - 1, r.Top}});
-    canvas.Pen().SetColor(bottomRight);
-    canvas.Polyline({{r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left - 1, r.Bottom - 1}});
-    r = Inset(r, 1);
-  }
-}
-
-void Bevel(TCanvas& canvas, TRect& r, TBevelCut cut, int width) {
-  if (cut == bvRaised) Frame3D(canvas, r, clBtnHighlight, clBtnShadow, width);
-  else if (cut == bvLowered) Frame3D(canvas, r, clBtnShadow, clBtnHighlight, width);
-  else if (cut != bvNone) r = Inset(r, width);
-}
 
 }  // namespace
 
@@ -174,13 +157,13 @@ void TCustomAdvPanel::Paint() {
   }
   // border and bevels
   if (FBorderColor != clNone && FBorderWidth > 0) DrawBorder(canvas, R, true);
-  if (FBevelOuter != bvNone) Bevel(canvas, R, FBevelOuter, bw);
+  if (FBevelOuter != bvNone) DrawBevel(canvas, R, FBevelOuter, bw);
   if (FBorderColor == clNone) {
     canvas.Brush().SetColor(Color());
     canvas.FrameRect(R);
     R = Inset(R, 1);
   }
-  if (FBevelInner != bvNone) Bevel(canvas, R, FBevelInner, bw);
+  if (FBevelInner != bvNone) DrawBevel(canvas, R, FBevelInner, bw);
   // the area of picture and text
   canvas.Brush().SetColor(Color());
   canvas.Pen().SetColor(Color());

@@ -2,6 +2,7 @@
 // its placement, mouse and keys.
 #include "controls/panels/AdvSelector.h"
 
+#include "controls/foundation/ControlVersion.h"
 #include "controls/foundation/StyleDetection.h"
 #include "controls/foundation/ThemeBinding.h"
 #include "platform/gdi/DrawText.h"
@@ -163,15 +164,7 @@ TAdvCustomSelector::~TAdvCustomSelector() {
   FDropDownWindow.reset();
 }
 
-String TAdvCustomSelector::Version() const {
-  std::uint32_t v = GetVersionNr();
-  String s;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    if (!s.empty()) s += u'.';
-    s += IntToStr(static_cast<int>((v >> shift) & 0xFF));
-  }
-  return s;
-}
+String TAdvCustomSelector::Version() const { return VersionText(GetVersionNr()); }
 
 void TAdvCustomSelector::SetAppearanceStyle(TAdvAppearanceStyle value) {
   FAppearanceStyle = value;

@@ -2,6 +2,7 @@
 // clipboard, and the focus and exit rules.
 #include "controls/panels/AdvSpinEdit.h"
 
+#include "controls/foundation/ControlVersion.h"
 #include "controls/foundation/StyleDetection.h"
 #include "platform/runtime/FormatSettings.h"
 #include "platform/runtime/MathUtils.h"
@@ -162,15 +163,7 @@ TAdvSpinEdit::~TAdvSpinEdit() {
   if (FLabel) FLabel->SetParent(static_cast<TCustomControl*>(nullptr));
 }
 
-String TAdvSpinEdit::Version() const {
-  std::uint32_t v = GetVersionNr();
-  String s;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    if (!s.empty()) s += u'.';
-    s += IntToStr(static_cast<int>((v >> shift) & 0xFF));
-  }
-  return s;
-}
+String TAdvSpinEdit::Version() const { return VersionText(GetVersionNr()); }
 
 void TAdvSpinEdit::Change() {
   if (FBlockChange) return;
