@@ -1,5 +1,5 @@
 // Fuzz target: the image decoders (results checked: header size, a stable second decode, a PNG
-// round trip) and the GDI+ stand-in's loading and drawing of a photo.
+// round trip, the size of a reduced decode) and the GDI+ stand-in's loading and drawing of a photo.
 #include "platform/gdiplus/GdipFlat.h"
 #include "platform/image/ImageCodecs.h"
 
@@ -41,6 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   (void)DecodeJpegScaled(bytes, 1, image);
   image = TPixelImage();  // one frame at a time
+  // A reduced decode has the size its scale gives, or fails as the whole decode does.
+  if (infoStatus == TImageCodecStatus::Ok) {
+    const int factor = 2 + int(size % 13);
+    TDecodeScale scale =
+        CoveringScale(info, double(info.width) / factor, double(info.height) / factor);
+    TImageCodecStatus reducedStatus = DecodeImageScaled(bytes, scale, image);
+    if (reducedStatus == TImageCodecStatus::Ok) {
+      auto scaled = [&](int n) {
+        return int((std::int64_t(n) * scale.num + scale.den - 1) / scale.den);
+      };
+      if (image.Width() != scaled(info.width) || image.Height() != scaled(info.height)) std::abort();
+    } else if (!image.Empty()) {
+      std::abort();
+    }
+    image = TPixelImage();
+  }
 
   // Load, cut, shrink and turn as the display image does.
   GpBitmap* bitmap = nullptr;
