@@ -1,5 +1,6 @@
-// GIF through giflib: the first frame on the logical screen; encoding through a palette of at
-// most 256 colours.
+// GIF through giflib: frames on the logical screen, each over the ones before as their disposal
+// leaves them; the first frame's colours as the palette; encoding through a palette of at most
+// 256 colours.
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/image/ImageCodecs_p.h"
@@ -61,32 +62,57 @@ TImageCodecStatus OpenGif(TGifSource& src, TGifPtr& gif, TImageInfo& info) {
   return TImageCodecStatus::Ok;
 }
 
-// Skips an extension; returns the transparent index of a graphic control block, or keeps it.
-bool ReadExtension(GifFileType* gif, int& transparent) {
+// The graphic control of the next frame.
+struct TGifControl {
+  int transparent = -1;
+  int disposal = 0;  // 2: back to transparent, 3: back to what was there before
+};
+
+// Skips an extension, keeping what a graphic control block says.
+bool ReadExtension(GifFileType* gif, TGifControl& control) {
   int code = 0;
   GifByteType* ext = nullptr;
   if (DGifGetExtension(gif, &code, &ext) != GIF_OK) return false;
-  if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
-    transparent = (ext[1] & 1) ? ext[4] : -1;
+  if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
+    control.transparent = (ext[1] & 1) ? ext[4] : -1;
+    control.disposal = (ext[1] >> 2) & 7;
+  }
   while (ext) {
     if (DGifGetExtensionNext(gif, &ext) != GIF_OK) return false;
   }
   return true;
 }
 
+// The colours of a colour map, the transparent one with alpha 0.
+std::vector<std::uint32_t> PaletteOf(const ColorMapObject* map, int transparent) {
+  std::vector<std::uint32_t> palette;
+  for (int i = 0; map && i < std::min(map->ColorCount, 256); ++i) {
+    const GifColorType& c = map->Colors[i];
+    palette.push_back(i == transparent ? 0u : 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue);
+  }
+  return palette;
+}
+
+// Skips the compressed data of the current frame.
+bool SkipFrame(GifFileType* gif) {
+  int codeSize = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
+  while (block)
+    if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
+  return true;
+}
+
+// Draws the frame whose descriptor was read; transparent pixels keep what is below.
 TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent,
                             TGrowingRows& canvas, int canvasW, int canvasH) {
-  if (DGifGetImageDesc(gif) != GIF_OK) return Failure(src);
   const GifImageDesc& d = gif->Image;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
   if (!map || d.Width <= 0 || d.Height <= 0) return TImageCodecStatus::Corrupt;
   if (!Plausible(d.Width, d.Height, src.data.size())) return TImageCodecStatus::TooLarge;
   std::uint32_t palette[256] = {};
-  for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
-    const GifColorType& c = map->Colors[i];
-    palette[i] = 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue;
-  }
-  if (transparent >= 0 && transparent < 256) palette[transparent] = 0;
+  std::vector<std::uint32_t> colours = PaletteOf(map, -1);
+  std::copy(colours.begin(), colours.end(), palette);
   if (d.Interlace && !canvas.ReserveAll()) return TImageCodecStatus::TooLarge;
   std::vector<GifPixelType> line(std::size_t(d.Width));
   static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
@@ -100,7 +126,8 @@ TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent,
       if (!row) return TImageCodecStatus::TooLarge;
       for (int x = 0; x < d.Width; ++x) {
         int cx = d.Left + x;
-        if (cx >= 0 && cx < canvasW) row[cx] = palette[line[std::size_t(x)]];
+        int index = line[std::size_t(x)];
+        if (cx >= 0 && cx < canvasW && index != transparent) row[cx] = palette[index];
       }
     }
   }
@@ -122,10 +149,33 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int count) {
 TImageCodecStatus ReadGifInfo(std::string_view data, TImageInfo& info) {
   TGifSource src{data};
   TGifPtr gif;
-  return OpenGif(src, gif, info);
+  TImageCodecStatus status = OpenGif(src, gif, info);
+  if (status != TImageCodecStatus::Ok) return status;
+  // Counts the frames; the first one's colours are the palette.
+  int frames = 0;
+  TGifControl control;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) break;
+    if (type == EXTENSION_RECORD_TYPE) {
+      if (!ReadExtension(gif.get(), control)) break;
+    } else if (type == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif.get()) != GIF_OK) break;
+      if (frames++ == 0) {
+        const ColorMapObject* map = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
+        info.palette = PaletteOf(map, control.transparent);
+      }
+      if (!SkipFrame(gif.get())) break;
+      control = TGifControl();
+    } else {
+      break;
+    }
+  }
+  info.frameCount = std::max(frames, 1);
+  return TImageCodecStatus::Ok;
 }
 
-TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out) {
+TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out, int frame) {
   TGifSource src{data};
   TGifPtr gif;
   TImageInfo info;
@@ -133,26 +183,52 @@ TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out) {
   if (status != TImageCodecStatus::Ok) return status;
   // A frame may cover only part of the screen: the rest stays transparent.
   TGrowingRows canvas(info.width, info.height, true);
-  int transparent = -1;
-  for (;;) {
+  if (frame > 0 && !canvas.ReserveAll()) return TImageCodecStatus::TooLarge;
+  TGifControl control;
+  std::vector<std::uint32_t> before;  // the screen under a frame that restores it
+  for (int index = 0;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return Failure(src);
     if (type == EXTENSION_RECORD_TYPE) {
-      if (!ReadExtension(gif.get(), transparent)) return Failure(src);
-    } else if (type == IMAGE_DESC_RECORD_TYPE) {
-      status = ReadFrame(gif.get(), src, transparent, canvas, info.width, info.height);
-      if (status != TImageCodecStatus::Ok) return status;
+      if (!ReadExtension(gif.get(), control)) return Failure(src);
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE) return TImageCodecStatus::Corrupt;  // ended too early
+    if (DGifGetImageDesc(gif.get()) != GIF_OK) return Failure(src);
+    const GifImageDesc d = gif->Image;
+    if (index < frame && control.disposal == 3) {
+      before.assign(canvas.Row(0), canvas.Row(0) + std::size_t(info.width) * info.height);
+    }
+    status = ReadFrame(gif.get(), src, control.transparent, canvas, info.width, info.height);
+    if (status != TImageCodecStatus::Ok) return status;
+    if (index == frame) {
       out = canvas.Take();
       return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
-    } else {
-      return TImageCodecStatus::Corrupt;  // no image before the end
     }
+    if (control.disposal == 2) {  // the frame's rectangle back to transparent
+      for (int y = std::max(d.Top, 0); y < std::min(d.Top + d.Height, info.height); ++y)
+        for (int x = std::max(d.Left, 0); x < std::min(d.Left + d.Width, info.width); ++x)
+          canvas.Row(y)[x] = 0;
+    } else if (control.disposal == 3 && !before.empty()) {
+      std::copy(before.begin(), before.end(), canvas.Row(0));
+    }
+    control = TGifControl();
+    ++index;
   }
 }
 
-TImageCodecStatus EncodeGif(const TPixelImage& image, std::string& out) {
-  QImage indexed = QImageOf(image).convertToFormat(QImage::Format_RGB32).convertToFormat(
-      QImage::Format_Indexed8, Qt::DiffuseDither);
+TImageCodecStatus EncodeGif(const TPixelImage& image, const std::vector<std::uint32_t>* palette,
+                            std::string& out) {
+  QImage indexed;
+  if (palette && !palette->empty() && palette->size() <= 256) {
+    // Exact colours take their entry; others the nearest.
+    QList<QRgb> table(palette->begin(), palette->end());
+    indexed = QImageOf(image).convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+  } else {
+    indexed = QImageOf(image).convertToFormat(QImage::Format_RGB32).convertToFormat(
+        QImage::Format_Indexed8, Qt::DiffuseDither);
+  }
+  if (indexed.isNull()) return TImageCodecStatus::EncodeFailed;
   QList<QRgb> table = indexed.colorTable();
   GifColorType colors[256] = {};
   for (int i = 0; i < std::min<int>(int(table.size()), 256); ++i)
