@@ -10,6 +10,7 @@
 #include <cstring>
 #include <gif_lib.h>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -104,8 +105,8 @@ bool SkipFrame(GifFileType* gif) {
 }
 
 // Draws the frame whose descriptor was read; transparent pixels keep what is below.
-TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent,
-                            TGrowingRows& canvas, int canvasW, int canvasH) {
+TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent, TRowSink& canvas,
+                            int canvasW, int canvasH) {
   const GifImageDesc& d = gif->Image;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
   if (!map || d.Width <= 0 || d.Height <= 0) return TImageCodecStatus::Corrupt;
@@ -113,24 +114,46 @@ TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent,
   std::uint32_t palette[256] = {};
   std::vector<std::uint32_t> colours = PaletteOf(map, -1);
   std::copy(colours.begin(), colours.end(), palette);
-  if (d.Interlace && !canvas.ReserveAll()) return TImageCodecStatus::TooLarge;
+  // The part of the frame on the screen.
+  const int x0 = std::max(0, d.Left), x1 = std::min(canvasW, d.Left + d.Width);
+  const int y0 = std::max(0, d.Top), y1 = std::min(canvasH, d.Top + d.Height);
+  // Writes frame row y to the screen; rows reach the sink in increasing order.
+  auto emit = [&](int y, const GifPixelType* line) {
+    const int cy = d.Top + y;
+    if (cy < y0 || cy >= y1 || x0 >= x1) return true;
+    std::uint32_t* row = canvas.Row(cy);
+    if (!row) return false;
+    for (int cx = x0; cx < x1; ++cx) {
+      const int index = line[cx - d.Left];
+      if (index != transparent) row[cx] = palette[index];
+    }
+    return true;
+  };
   std::vector<GifPixelType> line(std::size_t(d.Width));
-  static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-  int passes = d.Interlace ? 4 : 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1) {
+  if (!d.Interlace) {
+    for (int y = 0; y < d.Height; ++y) {
       if (DGifGetLine(gif, line.data(), d.Width) != GIF_OK) return Failure(src);
-      int cy = d.Top + y;
-      if (cy < 0 || cy >= canvasH) continue;
-      std::uint32_t* row = canvas.Row(cy);
-      if (!row) return TImageCodecStatus::TooLarge;
-      for (int x = 0; x < d.Width; ++x) {
-        int cx = d.Left + x;
-        int index = line[std::size_t(x)];
-        if (cx >= 0 && cx < canvasW && index != transparent) row[cx] = palette[index];
-      }
+      if (!emit(y, line.data())) return TImageCodecStatus::TooLarge;
+    }
+    return TImageCodecStatus::Ok;
+  }
+  // Interlaced rows come in four passes: the frame's indices are kept, each row allocated as
+  // its data arrives, and written to the screen in order at the end.
+  std::vector<std::unique_ptr<GifPixelType[]>> rows(std::size_t(d.Height));
+  static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int y = kStart[pass]; y < d.Height; y += kStep[pass]) {
+      if (DGifGetLine(gif, line.data(), d.Width) != GIF_OK) return Failure(src);
+      const int cy = d.Top + y;
+      if (cy < y0 || cy >= y1) continue;
+      rows[std::size_t(y)].reset(new (std::nothrow) GifPixelType[std::size_t(d.Width)]);
+      if (!rows[std::size_t(y)]) return TImageCodecStatus::TooLarge;
+      std::memcpy(rows[std::size_t(y)].get(), line.data(), line.size());
     }
   }
+  for (int y = 0; y < d.Height; ++y)
+    if (rows[std::size_t(y)] && !emit(y, rows[std::size_t(y)].get()))
+      return TImageCodecStatus::TooLarge;
   return TImageCodecStatus::Ok;
 }
 
@@ -175,15 +198,24 @@ TImageCodecStatus ReadGifInfo(std::string_view data, TImageInfo& info) {
   return TImageCodecStatus::Ok;
 }
 
-TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out, int frame) {
+TImageCodecStatus DecodeGif(std::string_view data, int factor, TPixelImage& out, int frame) {
   TGifSource src{data};
   TGifPtr gif;
   TImageInfo info;
   TImageCodecStatus status = OpenGif(src, gif, info);
   if (status != TImageCodecStatus::Ok) return status;
   // A frame may cover only part of the screen: the rest stays transparent.
-  TGrowingRows canvas(info.width, info.height, true);
-  if (frame > 0 && !canvas.ReserveAll()) return TImageCodecStatus::TooLarge;
+  // A later frame is drawn over the earlier ones on a whole screen; the first may be reduced.
+  std::unique_ptr<TRowSink> sink;
+  TGrowingRows* screen = nullptr;
+  if (frame > 0) {
+    auto whole = std::make_unique<TGrowingRows>(info.width, info.height, true);
+    if (!whole->ReserveAll()) return TImageCodecStatus::TooLarge;
+    screen = whole.get();
+    sink = std::move(whole);
+  } else {
+    sink = MakeRowSink(info.width, info.height, factor, true);
+  }
   TGifControl control;
   std::vector<std::uint32_t> before;  // the screen under a frame that restores it
   for (int index = 0;;) {
@@ -196,21 +228,20 @@ TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out, int frame) 
     if (type != IMAGE_DESC_RECORD_TYPE) return TImageCodecStatus::Corrupt;  // ended too early
     if (DGifGetImageDesc(gif.get()) != GIF_OK) return Failure(src);
     const GifImageDesc d = gif->Image;
-    if (index < frame && control.disposal == 3) {
-      before.assign(canvas.Row(0), canvas.Row(0) + std::size_t(info.width) * info.height);
-    }
-    status = ReadFrame(gif.get(), src, control.transparent, canvas, info.width, info.height);
+    if (screen && index < frame && control.disposal == 3)
+      before.assign(screen->Row(0), screen->Row(0) + std::size_t(info.width) * std::size_t(info.height));
+    status = ReadFrame(gif.get(), src, control.transparent, *sink, info.width, info.height);
     if (status != TImageCodecStatus::Ok) return status;
     if (index == frame) {
-      out = canvas.Take();
+      out = sink->Take();
       return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
     }
     if (control.disposal == 2) {  // the frame's rectangle back to transparent
       for (int y = std::max(d.Top, 0); y < std::min(d.Top + d.Height, info.height); ++y)
         for (int x = std::max(d.Left, 0); x < std::min(d.Left + d.Width, info.width); ++x)
-          canvas.Row(y)[x] = 0;
+          screen->Row(y)[x] = 0;
     } else if (control.disposal == 3 && !before.empty()) {
-      std::copy(before.begin(), before.end(), canvas.Row(0));
+      std::copy(before.begin(), before.end(), screen->Row(0));
     }
     control = TGifControl();
     ++index;
