@@ -35,7 +35,7 @@ struct TImageInfo {
   // Dots per inch as the file states them; 0 when it states none (read when decoding a TIFF).
   double dpiX = 0, dpiY = 0;
   // A GIF's colours for its first frame (the transparent entry with alpha 0).
-  std::vector<std::uint32_t> palette;
+  std::vector<std::uint32_t> palette{};
   // Frames of a GIF, pages of a TIFF; 1 for the others.
   int frameCount = 1;
 };

@@ -103,15 +103,6 @@ std::string Pixels(const IGPBitmap& b) {
   return out.str();
 }
 
-String ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EGdipError& e) {
-    return e.Message();
-  }
-  return u"none";
-}
-
 }  // namespace
 
 TEST(GdipBitmap, ResolutionIsKeptAndWrittenByTheCodecs) {
