@@ -5,7 +5,7 @@
 #include "controls/foundation/HtmlPictures.h"
 
 class TGDIPPicture : public THTMLPicture {
-public:
+ public:
   TGDIPPicture() = default;
   const char* ClassName() const override { return "TGDIPPicture"; }
   std::unique_ptr<TGraphic> Clone() const override;

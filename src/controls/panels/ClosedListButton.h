@@ -13,7 +13,7 @@ class TAdvPageControl;
 enum TButtonStyle { bsButton, bsDropDown };
 
 class TPCSpeedButton : public TCustomControl {
-public:
+ public:
   TPCSpeedButton();
   TButtonStyle ButtonStyle() const { return FButtonStyle; }
   void SetButtonStyle(TButtonStyle v);
@@ -30,14 +30,14 @@ public:
   // The page control whose enabled state and font the button takes.
   TAdvPageControl* PageControl = nullptr;
 
-protected:
+ protected:
   void Paint() override;
   void MouseEnter() override;
   void MouseLeave() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
-private:
+ private:
   void PaintDropDownStyle();
   void PaintButtonStyle();
   bool FEtched = false, FFocused = false, FHot = false, FUp = false, FIsWinXP = false;
@@ -47,7 +47,7 @@ private:
 };
 
 class TPCButton : public TCustomControl {
-public:
+ public:
   TPCButton();
   ~TPCButton() override;
   TBitmap& Glyph() { return FButton->Glyph(); }
@@ -57,10 +57,10 @@ public:
   // Fires on a left-button release on the inner button.
   std::function<void(TPCButton*)> OnButtonClick;
 
-protected:
+ protected:
   void Resize() override;
 
-private:
+ private:
   void ConstrainWidth();
   std::unique_ptr<TPCSpeedButton> FButton;
   int FBWidth = 16;

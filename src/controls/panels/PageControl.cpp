@@ -2,23 +2,10 @@
 // tab sizing.
 #include "controls/panels/PageControl.h"
 
+#include "controls/foundation/EventGuard.h"
 #include "platform/runtime/HandleException.h"
 
 #include <algorithm>
-
-namespace {
-
-// Runs an event handler; an escaping exception goes to the program's handler.
-template <typename F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    ApplicationHandleException(std::current_exception());
-  }
-}
-
-}  // namespace
 
 // --- TTabMargin --------------------------------------------------------------------------
 
@@ -37,7 +24,9 @@ void TTabMargin::Assign(const TTabMargin& source) {
 
 // --- TAdvTabSheet ------------------------------------------------------------------------
 
-TAdvTabSheet::TAdvTabSheet() { SetVisible(false); }
+TAdvTabSheet::TAdvTabSheet() {
+  SetVisible(false);
+}
 
 TAdvTabSheet::~TAdvTabSheet() {
   // A closed sheet that goes away leaves the closed list: nothing may point at it.
@@ -53,8 +42,10 @@ void TAdvTabSheet::SetCaption(const String& value) {
 void TAdvTabSheet::RefreshCaptionText() {
   // The native item sizes the tab: two characters fewer, or one blank more for the close
   // button.
-  if (FShowClose) FTabCaption = FCaption + u" ";
-  else FTabCaption = FCaption.size() > 2 ? FCaption.substr(0, FCaption.size() - 2) : String();
+  if (FShowClose)
+    FTabCaption = FCaption + u" ";
+  else
+    FTabCaption = FCaption.size() > 2 ? FCaption.substr(0, FCaption.size() - 2) : String();
   if (FAdvPageControl && FTabShowing) FAdvPageControl->RefreshTabText(this);
 }
 
@@ -128,6 +119,8 @@ void TAdvTabSheet::SetTabGradientDirection(TGradientDirection v) {
 void TAdvTabSheet::SetImageIndex(int v) {
   FImageIndex = v < 0 ? -1 : v;
   FImageIndexDummy = v < 0 ? 0 : v;
+  if (FAdvPageControl && TabIndex() >= 0)
+    FAdvPageControl->Tabs().SetImageIndex(TabIndex(), FImageIndexDummy);
   RefreshCaptionText();
 }
 
@@ -157,16 +150,18 @@ void TAdvTabSheet::SetHighlighted(bool v) {
 void TAdvTabSheet::SetShowing(bool value) {
   if (value == Visible()) return;
   SetVisible(value);
-  if (value) FireShow();
-  else FireHide();
+  if (value)
+    FireShow();
+  else
+    FireHide();
 }
 
 void TAdvTabSheet::FireShow() {
-  if (OnShow) Guarded([this] { OnShow(this); });
+  if (OnShow) GuardedEvent([this] { OnShow(this); });
 }
 
 void TAdvTabSheet::FireHide() {
-  if (OnHide) Guarded([this] { OnHide(this); });
+  if (OnHide) GuardedEvent([this] { OnHide(this); });
 }
 
 void TAdvTabSheet::SelectFirstControl() {
@@ -324,8 +319,8 @@ void TAdvPageControl::SetActivePage(TAdvTabSheet* Page) {
     bool focusInside = false;
     if (old)
       for (TCustomControl* c : old->Controls()) focusInside = focusInside || c->Focused();
-    Page->SetBounds(FTabs.DisplayRect().Left, FTabs.DisplayRect().Top,
-                    FTabs.DisplayRect().Width(), FTabs.DisplayRect().Height());
+    Page->SetBounds(FTabs.DisplayRect().Left, FTabs.DisplayRect().Top, FTabs.DisplayRect().Width(),
+                    FTabs.DisplayRect().Height());
     Page->SetShowing(true);
     if (old && old != Page && old->FAdvPageControl == this) old->SetShowing(false);
     FActivePage = Page;
@@ -378,7 +373,8 @@ void TAdvPageControl::SelectNextPage(bool GoForward) {
   TAdvTabSheet* item = FindNextPage(FActivePage, GoForward, true);
   if (!item) return;
   bool allow = true;
-  if (OnCanChange) OnCanChange(this, ActivePageIndex(), item->PageIndex(), allow);
+  if (OnCanChange)
+    GuardedEvent([&] { OnCanChange(this, ActivePageIndex(), item->PageIndex(), allow); });
   if (item != FActivePage && allow) {
     SetActivePageIndex(item->PageIndex());
     SelectionChanged();
@@ -405,6 +401,21 @@ bool TAdvPageControl::IsTabShowable(int Index) const {
   return p && p->Enabled();
 }
 
+void TAdvPageControl::ShowControl(TCustomControl* control) {
+  for (TAdvTabSheet* p : FPages)
+    if (p == control) SetActivePage(p);
+}
+
+int TAdvPageControl::DesignHitTest(int X, int Y) const {
+  if (!Designing) return 0;
+  int tab = FTabs.IndexOfTabAt(X, Y);
+  return tab >= 0 && tab != FTabs.TabIndex() ? 1 : 0;
+}
+
+void TAdvPageControl::ClosedListMenuRemoved() {
+  if (!FDestroying) ClosedListMenu = nullptr;
+}
+
 // --- user selection ----------------------------------------------------------------------
 
 bool TAdvPageControl::AllowSelectionChange() {
@@ -417,11 +428,11 @@ bool TAdvPageControl::AllowSelectionChange() {
     if (target < 0) target = PageCount() - 1;
   }
   bool allow = true;
-  if (OnCanChange) OnCanChange(this, ActivePageIndex(), target, allow);
+  if (OnCanChange) GuardedEvent([&] { OnCanChange(this, ActivePageIndex(), target, allow); });
   if (MultiLine()) UnlockTabRedraw();
   if (!allow) return false;
   bool platform = true;
-  if (OnChanging) OnChanging(this, platform);
+  if (OnChanging) GuardedEvent([&] { OnChanging(this, platform); });
   if (platform && MultiLine()) LockTabRedraw();
   return platform;
 }
@@ -433,7 +444,7 @@ void TAdvPageControl::SelectionChanged() {
 }
 
 void TAdvPageControl::NotifyChange() {
-  if (OnChange) OnChange(this);
+  if (OnChange) GuardedEvent([this] { OnChange(this); });
   Invalidate();
 }
 
@@ -451,7 +462,7 @@ void TAdvPageControl::UnlockTabRedraw() {
 bool TAdvPageControl::DialogKey(TKey key, TShiftState shift) {
   if (key != VK_TAB || !(shift & ssCtrl)) return false;
   bool allow = true;
-  if (OnChanging) OnChanging(this, allow);
+  if (OnChanging) GuardedEvent([&] { OnChanging(this, allow); });
   if (allow) SelectNextPage(!(shift & ssShift));
   return true;
 }
@@ -473,7 +484,8 @@ bool TAdvPageControl::DialogChar(char16_t ch) {
     }
     if (!accel || !IsTabShowable(i) || !p->FTabShowing || !Enabled() || !Visible()) continue;
     bool allow = true;
-    if (OnCanChange) OnCanChange(this, ActivePageIndex(), p->TabIndex(), allow);
+    if (OnCanChange)
+      GuardedEvent([&] { OnCanChange(this, ActivePageIndex(), p->TabIndex(), allow); });
     if (allow) {
       FTabs.SetTabIndex(p->TabIndex());
       SelectionChanged();
@@ -501,9 +513,11 @@ void TAdvPageControl::KeyDown(TKey& key, TShiftState shift) {
 
 void TAdvPageControl::SetImages(TCustomImageList* value) {
   bool vertical = TabPosition() == tpLeft || TabPosition() == tpRight;
-  if (FImages) (vertical ? FDummyHeight : FDummyWidth) -= vertical ? FImages->Height() : FImages->Width();
+  if (FImages)
+    (vertical ? FDummyHeight : FDummyWidth) -= vertical ? FImages->Height() : FImages->Width();
   FImages = value;
-  if (FImages) (vertical ? FDummyHeight : FDummyWidth) += vertical ? FImages->Height() : FImages->Width();
+  if (FImages)
+    (vertical ? FDummyHeight : FDummyWidth) += vertical ? FImages->Height() : FImages->Width();
   SizeTabImageSpace();
   Invalidate();
 }
@@ -511,11 +525,15 @@ void TAdvPageControl::SetImages(TCustomImageList* value) {
 void TAdvPageControl::SizeTabImageSpace() {
   bool vertical = TabPosition() == tpLeft || TabPosition() == tpRight;
   if (!vertical)
-    FDummyWidth = (FImages ? FImages->Width() : 0) + FTabMargin.RightMargin() + FTabMargin.LeftMargin();
+    FDummyWidth =
+        (FImages ? FImages->Width() : 0) + FTabMargin.RightMargin() + FTabMargin.LeftMargin();
   else
-    FDummyHeight = (FImages ? FImages->Height() : 0) + FTabMargin.RightMargin() + FTabMargin.TopMargin();
-  if (FTabBorder3D && FImages) FTabs.SetImageSize(FImages->Width(), FImages->Height());
-  else FTabs.SetImageSize(vertical ? 0 : FDummyWidth, vertical ? FDummyHeight : 0);
+    FDummyHeight =
+        (FImages ? FImages->Height() : 0) + FTabMargin.RightMargin() + FTabMargin.TopMargin();
+  if (FTabBorder3D && FImages)
+    FTabs.SetImageSize(FImages->Width(), FImages->Height());
+  else
+    FTabs.SetImageSize(vertical ? 0 : FDummyWidth, vertical ? FDummyHeight : 0);
   LayoutSheets();
 }
 
@@ -523,9 +541,12 @@ void TAdvPageControl::TabMarginChanged(int NewValue, int OldValue, int Index) {
   if (!FPropertiesLoaded && !Designing) return;
   bool vertical = TabPosition() == tpLeft || TabPosition() == tpRight;
   int iw = FImages ? FImages->Width() : 0, ih = FImages ? FImages->Height() : 0;
-  if (Index == 0 && !vertical) FDummyWidth = iw + FTabMargin.RightMargin() + NewValue;
-  else if (Index == 1 && vertical) FDummyHeight = ih + FTabMargin.RightMargin() + NewValue;
-  else if (Index == 2) (vertical ? FDummyHeight : FDummyWidth) += NewValue - OldValue;
+  if (Index == 0 && !vertical)
+    FDummyWidth = iw + FTabMargin.RightMargin() + NewValue;
+  else if (Index == 1 && vertical)
+    FDummyHeight = ih + FTabMargin.RightMargin() + NewValue;
+  else if (Index == 2)
+    (vertical ? FDummyHeight : FDummyWidth) += NewValue - OldValue;
   FTabs.SetImageSize(vertical ? 0 : FDummyWidth, vertical ? FDummyHeight : 0);
   Invalidate();
 }
@@ -533,13 +554,15 @@ void TAdvPageControl::TabMarginChanged(int NewValue, int OldValue, int Index) {
 int TAdvPageControl::TabImageIndex(int TabIndex) const {
   if (OnGetImageIndex) {
     int image = TabIndex;
-    OnGetImageIndex(const_cast<TAdvPageControl*>(this), TabIndex, image);
+    GuardedEvent([&] { OnGetImageIndex(const_cast<TAdvPageControl*>(this), TabIndex, image); });
     return image;
   }
   int visible = 0, hidden = 0;
   for (TAdvTabSheet* p : FPages) {
-    if (p->FTabVisible) ++visible;
-    else ++hidden;
+    if (p->FTabVisible)
+      ++visible;
+    else
+      ++hidden;
     if (visible == TabIndex + 1) break;
   }
   TAdvTabSheet* p = GetPage(TabIndex + hidden);
@@ -617,9 +640,12 @@ void TAdvPageControl::RefreshTabText(TAdvTabSheet* sheet) {
   if (!sheet || !sheet->FTabShowing) return;
   int index = sheet->TabIndex();
   if (index < 0) return;
-  if (FTabBorder3D) FTabs.SetText(index, sheet->Caption());
-  else if (sheet == FActivePage && (FActiveFont.Style() & (fsBold | fsItalic))) PadActiveTabText(sheet);
-  else FTabs.SetText(index, sheet->FTabCaption);
+  if (FTabBorder3D)
+    FTabs.SetText(index, sheet->Caption());
+  else if (sheet == FActivePage && (FActiveFont.Style() & (fsBold | fsItalic)))
+    PadActiveTabText(sheet);
+  else
+    FTabs.SetText(index, sheet->FTabCaption);
   LayoutSheets();
 }
 

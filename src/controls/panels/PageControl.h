@@ -48,6 +48,15 @@ using TClosedListClick = std::function<void(TAdvPageControl*, int X, int Y)>;
 // has the colour of step Steps - 1.
 void FillGradientSteps(TCanvas& Canvas, TColor FromColor, TColor ToColor, bool Horizontal,
                        const TRect& Rect, int Steps);
+// Copies a Width x Height part of Bitmap so that pixels of TransparentColor leave the
+// destination unchanged; the stretching form scales the part to DestWidth x DestHeight.
+void BlitTransparent(TDeviceContext& DestDC, const TBitmap& Bitmap, int DestX,
+                     TColor TransparentColor, int SrcY, int SrcX, int Height, int Width, int DestY);
+void StretchBlitTransparent(TDeviceContext& DestDC, const TBitmap& Bitmap, int DestX,
+                            TColor TransparentColor, int SrcHeight, int SrcWidth, int SrcY,
+                            int SrcX, int DestHeight, int DestWidth, int DestY);
+// False here: the system library it would ask does not exist.
+bool IsVistaOrLater();
 // Three-slice tab skins: the ends keep their size, a 2-pixel slice in the middle stretches.
 void DrawTabBitmapHorz(TBitmap& Bitmap, TCanvas& Canvas, int X, int Width, int Y);
 void DrawTabBitmapVert(TBitmap& Bitmap, TCanvas& Canvas, int X, int Height, int Y);
@@ -57,7 +66,7 @@ void DrawGlyphTransparent(TCanvas& Canvas, TBitmap& Glyph, TColor BackColor, con
 // Margins inside each tab. A change calls OnMarginChange(New, Old, Index) before it is stored;
 // Index 0 left, 1 top, 2 right.
 class TTabMargin {
-public:
+ public:
   int LeftMargin() const { return FLeftMargin; }
   int TopMargin() const { return FTopMargin; }
   int RightMargin() const { return FRightMargin; }
@@ -67,13 +76,13 @@ public:
   void Assign(const TTabMargin& source);
   std::function<void(int NewValue, int OldValue, int Index)> OnMarginChange;
 
-private:
+ private:
   void SetMargin(int index, int value);
   int FLeftMargin = 0, FTopMargin = 0, FRightMargin = 0;
 };
 
 class TAdvTabSheet : public TCustomControl {
-public:
+ public:
   TAdvTabSheet();
   ~TAdvTabSheet() override;
 
@@ -127,12 +136,12 @@ public:
   // Focuses the first tab-stop control on the sheet.
   void SelectFirstControl();
 
-protected:
+ protected:
   void Paint() override;
   virtual void FireShow();
   virtual void FireHide();
 
-private:
+ private:
   friend class TAdvPageControl;
   void RefreshCaptionText();
   String FTabCaption, FCaption;
@@ -149,7 +158,7 @@ private:
 };
 
 class TAdvPageControl : public TCustomControl, public TDockSite {
-public:
+ public:
   TAdvPageControl();
   ~TAdvPageControl() override;
 
@@ -175,7 +184,12 @@ public:
   // The native strip (items in page order, one per showing tab).
   const TTabStrip& Tabs() const { return FTabs; }
   TTabStrip& Tabs() { return FTabs; }
-  // The client point the user selection decides by (the last mouse press).
+  // A child asks to be brought into view: one of the sheets becomes the active page.
+  void ShowControl(TCustomControl* control);
+  // The designer's hit test: 1 over a tab other than the selected one (design time only).
+  int DesignHitTest(int X, int Y) const;
+  // The ClosedListMenu component is being freed.
+  void ClosedListMenuRemoved();
   // Consumed dialog keys (Ctrl+Tab) and accelerator characters.
   bool DialogKey(TKey key, TShiftState shift);
   bool DialogChar(char16_t ch);
@@ -314,7 +328,7 @@ public:
   void DrawCloseButtonDown(TCanvas& Canvas, const TRect& TabRect);
   void DrawCloseGlyph(TCanvas& Canvas, int X, int Y);
 
-protected:
+ protected:
   void Paint() override;
   void Resize() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -324,7 +338,7 @@ protected:
   void DblClick() override;
   void KeyDown(TKey& key, TShiftState shift) override;
 
-private:
+ private:
   template <typename T>
   void StoreAndRepaint(T& field, const T& value) {
     if (field == value) return;

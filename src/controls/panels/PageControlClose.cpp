@@ -1,6 +1,8 @@
 // TAdvPageControl close buttons, the closed-sheet list and its drop-down button.
 #include "controls/panels/PageControl.h"
 
+#include "controls/foundation/EventGuard.h"
+
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/FrameControls.h"
 
@@ -44,8 +46,10 @@ void TAdvPageControl::DrawCloseBox(TCanvas& c, const TRect& TabRect, bool lowere
   c.Brush().SetStyle(TBrushStyle::bsSolid);
   c.Brush().SetColor(fill);
   c.Pen().SetColor(border);
-  if (left) c.Rectangle(X + 2, Y - 13, X + 14, Y - 2);
-  else c.Rectangle(X + 2, Y + 2, X + 14, Y + 13);
+  if (left)
+    c.Rectangle(X + 2, Y - 13, X + 14, Y - 2);
+  else
+    c.Rectangle(X + 2, Y + 2, X + 14, Y + 13);
   c.Pen().SetColor(cross);
   auto line = [&](int x1, int y1, int x2, int y2) {
     c.MoveTo(x1, y1);
@@ -116,9 +120,9 @@ void TAdvPageControl::CloseActiveFromButton() {
   if (!s) return;
   TAdvTabSheet* next = FindNextPage(s, true, true);
   bool canClose = true;
-  if (s->OnCanClose) s->OnCanClose(s, canClose);
+  if (s->OnCanClose) GuardedEvent([&] { s->OnCanClose(s, canClose); });
   if (!canClose) return;
-  if (s->OnClose) s->OnClose(s);
+  if (s->OnClose) GuardedEvent([&] { s->OnClose(s); });
   if (next != s) SetActivePage(next);
   NotifyChange();
   if (FreeOnClose) {
@@ -172,6 +176,9 @@ void TAdvPageControl::ForgetClosed(TAdvTabSheet* sheet) {
 void TAdvPageControl::SetShowClosedList(bool value) {
   FShowClosedList = value;
   if (value && !Designing) CreateClosedListButton();
+  // Without the closed list shown its button is hidden.
+  else if (!value && FClosedListButton)
+    FClosedListButton->SetVisible(false);
 }
 
 void TAdvPageControl::CreateClosedListButton() {
@@ -196,7 +203,7 @@ bool TAdvPageControl::TabsScrolled() const {
 
 void TAdvPageControl::UpdateClosedListButton() {
   TPCButton* b = FClosedListButton.get();
-  if (!b) return;
+  if (!b || !FShowClosedList) return;
   b->SetBounds(b->Left(), b->Top(), 18, 16);
   b->SetVisible(FClosedTabList.Count() > 0);
   if (!b->Visible()) return;
@@ -241,8 +248,10 @@ void TAdvPageControl::PopupClosedList() {
   }
   TPCButton* b = FClosedListButton.get();
   TPoint p = b ? b->ClientToScreen({0, b->Height()}) : ClientToScreen({0, 0});
-  if (OnClosedListClick) OnClosedListClick(this, p.X, p.Y);
-  else menu->Popup(p.X, p.Y);
+  if (OnClosedListClick)
+    GuardedEvent([&] { OnClosedListClick(this, p.X, p.Y); });
+  else
+    menu->Popup(p.X, p.Y);
 }
 
 void TAdvPageControl::ClosedListItemClick(int tag) {
@@ -253,7 +262,9 @@ void TAdvPageControl::ClosedListItemClick(int tag) {
 
 // --- TPCButton and TPCSpeedButton --------------------------------------------------------
 
-TPCSpeedButton::TPCSpeedButton() { SetBounds(0, 0, 16, 16); }
+TPCSpeedButton::TPCSpeedButton() {
+  SetBounds(0, 0, 16, 16);
+}
 
 void TPCSpeedButton::SetButtonStyle(TButtonStyle v) {
   FButtonStyle = v;
@@ -293,8 +304,10 @@ void TPCSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 }
 
 void TPCSpeedButton::Paint() {
-  if (FButtonStyle == bsDropDown) PaintDropDownStyle();
-  else PaintButtonStyle();
+  if (FButtonStyle == bsDropDown)
+    PaintDropDownStyle();
+  else
+    PaintButtonStyle();
 }
 
 // Visual styles are not available here, so both styles take the classic paths.
@@ -303,8 +316,9 @@ void TPCSpeedButton::PaintDropDownStyle() {
   if (PageControl) SetEnabled(PageControl->Enabled());
   TRect r = ClientRect();
   TDeviceContext& dc = c.RequireHandle();
-  DrawFrameControl(dc, r, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (FDown ? DFCS_PUSHED : 0u) |
-                                          (Enabled() ? 0u : DFCS_INACTIVE));
+  DrawFrameControl(
+      dc, r, DFC_SCROLL,
+      DFCS_SCROLLCOMBOBOX | (FDown ? DFCS_PUSHED : 0u) | (Enabled() ? 0u : DFCS_INACTIVE));
   c.Changed();
   c.Pen().SetColor(clBtnFace);
   c.Polyline({{Width() - 2, 0}, {0, 0}, {0, Height() - 1}});
@@ -340,7 +354,9 @@ TPCButton::TPCButton() : FButton(std::make_unique<TPCSpeedButton>()) {
   SetBounds(0, 0, FBWidth, 25);
 }
 
-TPCButton::~TPCButton() { FButton->SetParent(static_cast<TCustomControl*>(nullptr)); }
+TPCButton::~TPCButton() {
+  FButton->SetParent(static_cast<TCustomControl*>(nullptr));
+}
 
 void TPCButton::Resize() {
   ConstrainWidth();

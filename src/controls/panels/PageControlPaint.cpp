@@ -2,6 +2,7 @@
 // colours, the hover look and focus, and the unit's drawing routines.
 #include "controls/panels/PageControl.h"
 
+#include "controls/foundation/EventGuard.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/runtime/MathUtils.h"
 
@@ -9,7 +10,9 @@
 
 namespace {
 
-bool Vertical(TTabPosition p) { return p == tpLeft || p == tpRight; }
+bool Vertical(TTabPosition p) {
+  return p == tpLeft || p == tpRight;
+}
 
 void Line(TCanvas& c, int x1, int y1, int x2, int y2) {
   c.MoveTo(x1, y1);
@@ -22,7 +25,8 @@ void FillGradientSteps(TCanvas& Canvas, TColor FromColor, TColor ToColor, bool H
                        const TRect& Rect, int Steps) {
   if (Steps <= 0) Steps = 1;
   TColorRef f = ColorToRGB(FromColor), t = ColorToRGB(ToColor);
-  double e = static_cast<double>(Horizontal ? Rect.Right - Rect.Left : Rect.Bottom - Rect.Top) / Steps;
+  double e =
+      static_cast<double>(Horizontal ? Rect.Right - Rect.Left : Rect.Bottom - Rect.Top) / Steps;
   auto ch = [](TColorRef c, int s) { return static_cast<int>((c >> s) & 0xFF); };
   for (int n = 0; n < Steps; ++n) {
     auto value = [&](int s) {
@@ -35,9 +39,30 @@ void FillGradientSteps(TCanvas& Canvas, TColor FromColor, TColor ToColor, bool H
     Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     auto off = static_cast<int>(static_cast<unsigned>(Round(n * e)) % 65536u);
     int band = static_cast<int>(Round(e)) + 1;
-    if (Horizontal) Canvas.Rectangle(Rect.Left + off, Rect.Top, Rect.Left + off + band, Rect.Bottom);
-    else Canvas.Rectangle(Rect.Left, Rect.Top + off, Rect.Right, Rect.Top + off + band);
+    if (Horizontal)
+      Canvas.Rectangle(Rect.Left + off, Rect.Top, Rect.Left + off + band, Rect.Bottom);
+    else
+      Canvas.Rectangle(Rect.Left, Rect.Top + off, Rect.Right, Rect.Top + off + band);
   }
+}
+
+void BlitTransparent(TDeviceContext& DestDC, const TBitmap& Bitmap, int DestX,
+                     TColor TransparentColor, int SrcY, int SrcX, int Height, int Width,
+                     int DestY) {
+  DestDC.TransparentBlt(DestX, DestY, Width, Height, Bitmap.Image(), SrcX, SrcY, Width, Height,
+                        ColorToRGB(TransparentColor));
+}
+
+void StretchBlitTransparent(TDeviceContext& DestDC, const TBitmap& Bitmap, int DestX,
+                            TColor TransparentColor, int SrcHeight, int SrcWidth, int SrcY,
+                            int SrcX, int DestHeight, int DestWidth, int DestY) {
+  DestDC.TransparentBlt(DestX, DestY, DestWidth, DestHeight, Bitmap.Image(), SrcX, SrcY, SrcWidth,
+                        SrcHeight, ColorToRGB(TransparentColor));
+}
+
+bool IsVistaOrLater() {
+  // There is no kernel32 to ask: the pre-Vista placement applies.
+  return false;
 }
 
 void DrawTabBitmapHorz(TBitmap& Bitmap, TCanvas& Canvas, int X, int Width, int Y) {
@@ -47,7 +72,8 @@ void DrawTabBitmapHorz(TBitmap& Bitmap, TCanvas& Canvas, int X, int Width, int Y
   TDeviceContext& dc = Canvas.RequireHandle();
   dc.TransparentBlt(X, Y, half, h, Bitmap.Image(), 0, 0, half, h, key);
   if (Width - w > 0)
-    dc.TransparentBlt(X + half, Y, Width - w, h, Bitmap.Image(), std::max(0, half - 1), 0, 2, h, key);
+    dc.TransparentBlt(X + half, Y, Width - w, h, Bitmap.Image(), std::max(0, half - 1), 0, 2, h,
+                      key);
   dc.TransparentBlt(X + half + std::max(0, Width - w), Y, w - half, h, Bitmap.Image(), half, 0,
                     w - half, h, key);
   Canvas.Changed();
@@ -60,7 +86,8 @@ void DrawTabBitmapVert(TBitmap& Bitmap, TCanvas& Canvas, int X, int Height, int 
   TDeviceContext& dc = Canvas.RequireHandle();
   dc.TransparentBlt(X, Y, w, half, Bitmap.Image(), 0, 0, w, half, key);
   if (Height - h > 0)
-    dc.TransparentBlt(X, Y + half, w, Height - h, Bitmap.Image(), 0, std::max(0, half - 1), w, 2, key);
+    dc.TransparentBlt(X, Y + half, w, Height - h, Bitmap.Image(), 0, std::max(0, half - 1), w, 2,
+                      key);
   dc.TransparentBlt(X, Y + half + std::max(0, Height - h), w, h - half, Bitmap.Image(), 0, half, w,
                     h - half, key);
   Canvas.Changed();
@@ -72,10 +99,11 @@ void DrawGlyphTransparent(TCanvas& Canvas, TBitmap& Glyph, TColor BackColor, con
   tmp.Canvas().Brush().SetColor(BackColor);
   tmp.Canvas().FillRect({0, 0, Glyph.Width(), Glyph.Height()});
   TColorRef key = ArgbToColorRef(Glyph.Image().Pixel(0, 0));
-  tmp.Canvas().RequireHandle().TransparentBlt(0, 0, Glyph.Width(), Glyph.Height(), Glyph.Image(),
-                                              0, 0, Glyph.Width(), Glyph.Height(), key);
+  tmp.Canvas().RequireHandle().TransparentBlt(0, 0, Glyph.Width(), Glyph.Height(), Glyph.Image(), 0,
+                                              0, Glyph.Width(), Glyph.Height(), key);
   Canvas.RequireHandle().BitBlt(Rect.Left, Rect.Top, std::min(Rect.Width(), Glyph.Width()),
-                                std::min(Rect.Height(), Glyph.Height()), tmp.Image(), 0, 0, SRCCOPY);
+                                std::min(Rect.Height(), Glyph.Height()), tmp.Image(), 0, 0,
+                                SRCCOPY);
   Canvas.Changed();
 }
 
@@ -85,8 +113,10 @@ void TAdvPageControl::Paint() {
   c.Brush().SetColor(Color());
   c.FillRect(ClientRect());
   c.Font().Assign(Font());
-  if (FTabBorder3D) PaintNative(c);
-  else DrawTabs(c);
+  if (FTabBorder3D)
+    PaintNative(c);
+  else
+    DrawTabs(c);
   if (FTabs.ScrollArrowsVisible()) {
     for (bool right : {false, true}) {
       TRect r = FTabs.ScrollArrowRect(right);
@@ -96,8 +126,10 @@ void TAdvPageControl::Paint() {
       int cx = r.Left + r.Width() / 2, cy = r.Top + r.Height() / 2;
       c.Brush().SetColor(clBlack);
       c.Pen().SetColor(clBlack);
-      if (right) c.Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
-      else c.Polygon({{cx + 2, cy - 4}, {cx - 2, cy}, {cx + 2, cy + 4}});
+      if (right)
+        c.Polygon({{cx - 2, cy - 4}, {cx + 2, cy}, {cx - 2, cy + 4}});
+      else
+        c.Polygon({{cx + 2, cy - 4}, {cx - 2, cy}, {cx + 2, cy + 4}});
     }
   }
 }
@@ -122,8 +154,9 @@ void TAdvPageControl::PaintNative(TCanvas& c) {
 
 void TAdvPageControl::DrawTabFocus(TCanvas& Canvas, const TRect& R, bool Active, int Overlap) {
   if (Designing || !Active || !ShowFocus || !Focused()) return;
-  TRect f = Vertical(TabPosition()) ? TRect{R.Left + 5, R.Top + 3, R.Right - 5, R.Bottom - Overlap - 3}
-                                    : TRect{R.Left + 5, R.Top + 3, R.Right - Overlap - 5, R.Bottom - 3};
+  TRect f = Vertical(TabPosition())
+                ? TRect{R.Left + 5, R.Top + 3, R.Right - 5, R.Bottom - Overlap - 3}
+                : TRect{R.Left + 5, R.Top + 3, R.Right - Overlap - 5, R.Bottom - 3};
   Canvas.Brush().SetStyle(TBrushStyle::bsClear);
   Canvas.Pen().SetColor(clBlack);
   Canvas.Pen().SetStyle(TPenStyle::psDot);
@@ -150,10 +183,25 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
     minLeft = std::min(minLeft, r.Left);
     maxRight = std::max(maxRight, r.Right);
     switch (pos) {
-      case tpTop: r.Right += 2; r.Left -= 2; r.Top -= 2; break;
-      case tpBottom: r.Left -= 2; r.Bottom += 2; break;
-      case tpLeft: r.Left -= 2; r.Bottom += 2; r.Right -= 2; r.Top -= 2; break;
-      case tpRight: r.Bottom += 2; r.Top -= 2; break;
+      case tpTop:
+        r.Right += 2;
+        r.Left -= 2;
+        r.Top -= 2;
+        break;
+      case tpBottom:
+        r.Left -= 2;
+        r.Bottom += 2;
+        break;
+      case tpLeft:
+        r.Left -= 2;
+        r.Bottom += 2;
+        r.Right -= 2;
+        r.Top -= 2;
+        break;
+      case tpRight:
+        r.Bottom += 2;
+        r.Top -= 2;
+        break;
     }
     c.FillRect(r);
   }
@@ -168,10 +216,14 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
     c.Font().Assign(Font());
   }
   if (!anyVisible) {
-    if (pos == tpTop) maxBottom = 2;
-    else if (pos == tpBottom) minTop = H - 2;
-    else if (pos == tpLeft) maxRight = 2;
-    else minLeft = W - 2;
+    if (pos == tpTop)
+      maxBottom = 2;
+    else if (pos == tpBottom)
+      minTop = H - 2;
+    else if (pos == tpLeft)
+      maxRight = 2;
+    else
+      minLeft = W - 2;
   }
   if (!MultiLine() && pos == tpTop) {
     c.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -256,9 +308,10 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
     }
     if (!FTabSplitLine && PageCount() > 0 && anyVisible) {
       extend = 1;
-      TColor edge = coloured ? (pos == tpTop ? act->Color()
-                                             : (act->ColorTo() != clNone ? act->ColorTo() : act->Color()))
-                             : Color();
+      TColor edge =
+          coloured ? (pos == tpTop ? act->Color()
+                                   : (act->ColorTo() != clNone ? act->ColorTo() : act->Color()))
+                   : Color();
       c.Pen().SetColor(edge);
       switch (pos) {
         case tpTop: Line(c, 3, maxBottom, maxRight + FTabOverlap, maxBottom); break;
@@ -276,24 +329,42 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
     if (!page->TabVisible()) continue;
     TRect R = PageTabRect(i);
     bool active = page == FActivePage;
-    if (OnDrawTab) OnDrawTab(this, i, R, active);
+    if (OnDrawTab) GuardedEvent([&] { OnDrawTab(this, i, R, active); });
     TColor c1, c2;
     TGradientDirection dir;
     if (active && FActiveColor != clNone) {
-      c1 = FActiveColor; c2 = FActiveColorTo; dir = page->TabGradientDirection();
+      c1 = FActiveColor;
+      c2 = FActiveColorTo;
+      dir = page->TabGradientDirection();
     } else if (i == FHoverTab && (TabHoverColor != clNone || TabHoverColorTo != clNone)) {
-      c1 = TabHoverColor; c2 = TabHoverColorTo; dir = page->HoverGradientDirection;
+      c1 = TabHoverColor;
+      c2 = TabHoverColorTo;
+      dir = page->HoverGradientDirection;
     } else {
-      c1 = page->TabColor(); c2 = page->TabColorTo(); dir = page->TabGradientDirection();
+      c1 = page->TabColor();
+      c2 = page->TabColorTo();
+      dir = page->TabGradientDirection();
     }
     bool closeHere = page->ShowClose() && CloseButtonShown(page);
     bool closeLeft = FClosePosition == cpLeft || FClosePosition == cpLeftActive;
     int X, Y;
     switch (pos) {
-      case tpTop: X = R.Left + (closeHere && closeLeft ? 18 : 4); Y = R.Top + 1 + (active ? FLowerActive : 0); break;
-      case tpBottom: X = R.Left + (closeHere && closeLeft ? 18 : 4); Y = R.Top + (active ? FLowerActive + 1 : 0); break;
-      case tpLeft: X = R.Left + 1 + (active ? FLowerActive : 0); Y = closeHere && closeLeft ? R.Bottom - 17 : R.Bottom - 4; break;
-      default: X = R.Right - 1 - (active ? FLowerActive : 0); Y = closeHere && closeLeft ? R.Top + 17 : R.Top + 4; break;
+      case tpTop:
+        X = R.Left + (closeHere && closeLeft ? 18 : 4);
+        Y = R.Top + 1 + (active ? FLowerActive : 0);
+        break;
+      case tpBottom:
+        X = R.Left + (closeHere && closeLeft ? 18 : 4);
+        Y = R.Top + (active ? FLowerActive + 1 : 0);
+        break;
+      case tpLeft:
+        X = R.Left + 1 + (active ? FLowerActive : 0);
+        Y = closeHere && closeLeft ? R.Bottom - 17 : R.Bottom - 4;
+        break;
+      default:
+        X = R.Right - 1 - (active ? FLowerActive : 0);
+        Y = closeHere && closeLeft ? R.Top + 17 : R.Top + 4;
+        break;
     }
     if (FTabBackGround.Empty()) {
       if (pos == tpTop) R.Top -= 1;
@@ -313,10 +384,22 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
       // Borders drawn for tabs on top; the other positions mirror them towards the sheet.
       auto open3 = [&] {
         switch (pos) {
-          case tpTop: c.Polyline({{R.Left, R.Bottom - 1}, {R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}}); break;
-          case tpBottom: c.Polyline({{R.Left, R.Top}, {R.Left, R.Bottom}, {R.Right, R.Bottom}, {R.Right, R.Top - 1}}); break;
-          case tpLeft: c.Polyline({{R.Right, R.Top}, {R.Left, R.Top}, {R.Left, R.Bottom}, {R.Right, R.Bottom}}); break;
-          case tpRight: c.Polyline({{R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left - 1, R.Bottom}}); break;
+          case tpTop:
+            c.Polyline(
+                {{R.Left, R.Bottom - 1}, {R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}});
+            break;
+          case tpBottom:
+            c.Polyline(
+                {{R.Left, R.Top}, {R.Left, R.Bottom}, {R.Right, R.Bottom}, {R.Right, R.Top - 1}});
+            break;
+          case tpLeft:
+            c.Polyline(
+                {{R.Right, R.Top}, {R.Left, R.Top}, {R.Left, R.Bottom}, {R.Right, R.Bottom}});
+            break;
+          case tpRight:
+            c.Polyline(
+                {{R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left - 1, R.Bottom}});
+            break;
         }
       };
       bool lastTab = Vertical(pos) ? maxBottom - 3 < R.Bottom : R.Right > maxRight - 3;
@@ -340,7 +423,8 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
           if (!FTabSheet3D && !FTabSplitLine) extend = 1;
         }
       } else if (active) {
-        if (FTabStyle == tsDotNet) open3();
+        if (FTabStyle == tsDotNet)
+          open3();
         else if (!Vertical(pos)) {
           Line(c, R.Left, R.Bottom, R.Left, R.Top);
           Line(c, R.Right, R.Top, R.Right, R.Bottom);
@@ -349,8 +433,12 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
           Line(c, R.Left, R.Bottom, R.Right, R.Bottom);
         }
       } else {
-        if (!Vertical(pos)) Line(c, R.Left, pos == tpTop ? R.Bottom : R.Top, R.Right, pos == tpTop ? R.Bottom : R.Top);
-        else Line(c, pos == tpLeft ? R.Right : R.Left, R.Top, pos == tpLeft ? R.Right : R.Left, R.Bottom);
+        if (!Vertical(pos))
+          Line(c, R.Left, pos == tpTop ? R.Bottom : R.Top, R.Right,
+               pos == tpTop ? R.Bottom : R.Top);
+        else
+          Line(c, pos == tpLeft ? R.Right : R.Left, R.Top, pos == tpLeft ? R.Right : R.Left,
+               R.Bottom);
         if (separator) {
           if (FTabStyle == tsDotNet) {
             c.Pen().SetColor(FActiveColor);
@@ -362,8 +450,10 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
               Line(c, R.Right - 3, R.Bottom - 3, R.Left + 2, R.Bottom - 3);
             }
           } else {
-            if (!Vertical(pos)) Line(c, R.Right - 2, R.Bottom, R.Right - 2, R.Top);
-            else Line(c, R.Right, R.Bottom - 2, R.Left, R.Bottom - 2);
+            if (!Vertical(pos))
+              Line(c, R.Right - 2, R.Bottom, R.Right - 2, R.Top);
+            else
+              Line(c, R.Right, R.Bottom - 2, R.Left, R.Bottom - 2);
           }
         }
       }
@@ -374,8 +464,10 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
         deferredRect = R;
       } else {
         work.Assign(FTabBackGround);
-        if (!Vertical(pos)) DrawTabBitmapHorz(work, c, R.Left - 1, R.Width() + FTabOverlap + 2, R.Top - 2);
-        else DrawTabBitmapVert(work, c, R.Left, R.Height() + FTabOverlap + 3, R.Top);
+        if (!Vertical(pos))
+          DrawTabBitmapHorz(work, c, R.Left - 1, R.Width() + FTabOverlap + 2, R.Top - 2);
+        else
+          DrawTabBitmapVert(work, c, R.Left, R.Height() + FTabOverlap + 3, R.Top);
       }
     }
     X += FTabMargin.LeftMargin();
@@ -388,13 +480,23 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
     if (closeHere) DrawCloseButton(c, PageTabRect(i), active);
     if (FImages && page->ImageIndex() >= 0 && !OnDrawTab) {
       switch (pos) {
-        case tpLeft: FImages->Draw(c, X + 1, Y - 14, page->ImageIndex()); Y -= FImages->Height(); break;
-        case tpRight: FImages->Draw(c, X - 18, Y, page->ImageIndex()); Y += FImages->Height(); break;
-        default: FImages->Draw(c, X - 2, Y, page->ImageIndex()); X += FImages->Width(); break;
+        case tpLeft:
+          FImages->Draw(c, X + 1, Y - 14, page->ImageIndex());
+          Y -= FImages->Height();
+          break;
+        case tpRight:
+          FImages->Draw(c, X - 18, Y, page->ImageIndex());
+          Y += FImages->Height();
+          break;
+        default:
+          FImages->Draw(c, X - 2, Y, page->ImageIndex());
+          X += FImages->Width();
+          break;
       }
     }
     if (!OnDrawTab) {
-      if (active) c.Font().Assign(FActiveFont);
+      if (active)
+        c.Font().Assign(FActiveFont);
       else {
         c.Font().Assign(Font());
         c.Font().SetColor(page->TextColor());
@@ -421,7 +523,8 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
     TBitmap work;
     work.Assign(FTabBackGroundActive);
     if (!Vertical(pos))
-      DrawTabBitmapHorz(work, c, R.Left - 2, R.Width() + FTabOverlap + 2, FLowerActive >= 1 ? R.Top - 1 : R.Top - 2);
+      DrawTabBitmapHorz(work, c, R.Left - 2, R.Width() + FTabOverlap + 2,
+                        FLowerActive >= 1 ? R.Top - 1 : R.Top - 2);
     else
       DrawTabBitmapVert(work, c, R.Left, R.Height() + FTabOverlap + 3, R.Top);
     if (page->ShowClose()) DrawCloseButton(c, R, true);
@@ -444,11 +547,13 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
     if (pos == tpTop) {
       R.Top -= 1;
       if (R.Right > W - 5) R.Right -= 1;
-      c.Polyline({{R.Left, R.Bottom - 2}, {R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom - 1}});
+      c.Polyline(
+          {{R.Left, R.Bottom - 2}, {R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom - 1}});
     } else if (pos == tpBottom) {
       c.Polyline({{R.Left, R.Top + 1}, {R.Left, R.Bottom}, {R.Right, R.Bottom}, {R.Right, R.Top}});
     } else if (pos == tpLeft) {
-      c.Polyline({{R.Right - 1, R.Top + 2}, {R.Left, R.Top + 2}, {R.Left, R.Bottom}, {R.Right, R.Bottom}});
+      c.Polyline(
+          {{R.Right - 1, R.Top + 2}, {R.Left, R.Top + 2}, {R.Left, R.Bottom}, {R.Right, R.Bottom}});
     } else {
       c.Polyline({{R.Left + 1, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left, R.Bottom}});
     }

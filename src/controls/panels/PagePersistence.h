@@ -8,7 +8,7 @@
 enum TPersistenceLocation { plRegistry, plIniFile };
 
 class TPersistence {
-public:
+ public:
   // Location, Key, Section and Enabled; OnChange follows every real change.
   TPersistenceLocation Location() const { return FLocation; }
   void SetLocation(TPersistenceLocation v) { Store(FLocation, v); }
@@ -23,7 +23,7 @@ public:
   void Assign(const TPersistence& source);
   std::function<void(TPersistence*)> OnChange;
 
-private:
+ private:
   template <typename T>
   void Store(T& field, const T& value) {
     if (field == value) return;

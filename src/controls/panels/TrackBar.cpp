@@ -1,6 +1,7 @@
 // TCustomTrackBar: construction, value rules, settings notices and layout geometry.
 #include "controls/panels/TrackBar.h"
 
+#include "controls/foundation/EventGuard.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
@@ -70,7 +71,9 @@ void TCustomTrackBar::TickImagesRemoved() {
   Invalidate();
 }
 
-bool TCustomTrackBar::AllowThumbPointerChange(TTrackBarThumb&, TThumbPointer&) { return true; }
+bool TCustomTrackBar::AllowThumbPointerChange(TTrackBarThumb&, TThumbPointer&) {
+  return true;
+}
 
 // --- value -------------------------------------------------------------------------------
 
@@ -119,8 +122,10 @@ void TCustomTrackBar::SetPosition(int Value) {
     if (FTickMark->ShowImageAtThumbOnly()) {
       TRect t = GetTrackRect();
       for (const TRect& th : {oldThumb, newThumb}) {
-        if (FOrientation == trHorizontal) InvalidateRect({th.Left, t.Top, th.Right, t.Bottom});
-        else InvalidateRect({t.Left, th.Top, t.Right, th.Bottom});
+        if (FOrientation == trHorizontal)
+          InvalidateRect({th.Left, t.Top, th.Right, t.Bottom});
+        else
+          InvalidateRect({t.Left, th.Top, t.Right, th.Bottom});
       }
     }
     InvalidateLabel();
@@ -129,7 +134,7 @@ void TCustomTrackBar::SetPosition(int Value) {
 }
 
 void TCustomTrackBar::DoChange() {
-  if (OnChange) OnChange(this);
+  if (OnChange) GuardedEvent([this] { OnChange(this); });
 }
 
 void TCustomTrackBar::StepDown() {
@@ -142,7 +147,7 @@ void TCustomTrackBar::StepUp() {
 
 void TCustomTrackBar::GetLabelText(String& Text) {
   Text = Format(FTrackLabel->Format(), {IntToStr(FPosition)});
-  if (OnGetTrackLabelText) OnGetTrackLabelText(this, FPosition, Text);
+  if (OnGetTrackLabelText) GuardedEvent([&] { OnGetTrackLabelText(this, FPosition, Text); });
 }
 
 // --- geometry ----------------------------------------------------------------------------
@@ -157,7 +162,9 @@ bool TCustomTrackBar::BottomTicksShown() const {
          (FTickMark->Position() == tmBottomRight || FTickMark->Position() == tmBoth);
 }
 
-bool TCustomTrackBar::SliderShown() const { return FSlider->Visible() && FSlider->Size() > 0; }
+bool TCustomTrackBar::SliderShown() const {
+  return FSlider->Visible() && FSlider->Size() > 0;
+}
 
 TRect TCustomTrackBar::GetInnerRect() const {
   int d = FFrameWidth + FInnerMargin;
@@ -166,15 +173,19 @@ TRect TCustomTrackBar::GetInnerRect() const {
 
 TRect TCustomTrackBar::GetMinButtonRect() const {
   TRect r = GetInnerRect();
-  if (FOrientation == trHorizontal) r.Right = r.Left + FButtons->Size();
-  else r.Top = r.Bottom - FButtons->Size();
+  if (FOrientation == trHorizontal)
+    r.Right = r.Left + FButtons->Size();
+  else
+    r.Top = r.Bottom - FButtons->Size();
   return r;
 }
 
 TRect TCustomTrackBar::GetMaxButtonRect() const {
   TRect r = GetInnerRect();
-  if (FOrientation == trHorizontal) r.Left = r.Right - FButtons->Size();
-  else r.Bottom = r.Top + FButtons->Size();
+  if (FOrientation == trHorizontal)
+    r.Left = r.Right - FButtons->Size();
+  else
+    r.Bottom = r.Top + FButtons->Size();
   return r;
 }
 
@@ -222,8 +233,10 @@ void TCustomTrackBar::GetTopTickRect(TRect& R) {
   if (!TopTicksShown()) return;
   TRect t = GetTrackRect();
   int a = GetTickInset(), h = TickDepth(*FTickMark, FTickTextHeight);
-  if (FOrientation == trHorizontal) R = {t.Left + a, t.Top, t.Right - a, t.Top + h};
-  else R = {t.Left, t.Top + a, t.Left + h, t.Bottom - a};
+  if (FOrientation == trHorizontal)
+    R = {t.Left + a, t.Top, t.Right - a, t.Top + h};
+  else
+    R = {t.Left, t.Top + a, t.Left + h, t.Bottom - a};
 }
 
 TRect TCustomTrackBar::GetSliderRect() {
@@ -260,8 +273,10 @@ void TCustomTrackBar::GetBottomTickRect(TRect& R) {
     b = horz ? t.Top : t.Left;
   }
   int a = GetTickInset(), h = TickDepth(*FTickMark, FTickTextHeight);
-  if (horz) R = {t.Left + a, b, t.Right - a, b + h};
-  else R = {b, t.Top + a, b + h, t.Bottom - a};
+  if (horz)
+    R = {t.Left + a, b, t.Right - a, b + h};
+  else
+    R = {b, t.Top + a, b + h, t.Bottom - a};
 }
 
 void TCustomTrackBar::GetThumbRect(TRect& R, bool) {
@@ -312,8 +327,11 @@ int TCustomTrackBar::PositionAtPoint(int X, int Y, bool dragging) {
   // A track with no free length maps nowhere: the position stays.
   if (span <= 0) return FPosition;
   double along;
-  if (horz) along = dragging ? X - FGrabOffset - t.Left : X - t.Left - GetTickInset();
-  else along = dragging ? t.Bottom - FThumb->Width() + FGrabOffset - Y : t.Bottom - FThumb->Width() - Y;
+  if (horz)
+    along = dragging ? X - FGrabOffset - t.Left : X - t.Left - GetTickInset();
+  else
+    along =
+        dragging ? t.Bottom - FThumb->Width() + FGrabOffset - Y : t.Bottom - FThumb->Width() - Y;
   auto v = static_cast<int>(Round(along / span * (FMax - FMin) + FMin));
   v = std::clamp(v, std::min(FMin, FMax), std::max(FMin, FMax));
   return IsValidPosition(v) ? v : FPosition;
@@ -356,8 +374,10 @@ TRect TCustomTrackBar::GetLabelRect(bool Exact) {
   bool left = pos == lpTopLeft || pos == lpBottomLeft;
   bool right = pos == lpTopRight || pos == lpBottomRight;
   if (horz) {
-    if (left) r.Right = r.Left + tw + 5;
-    else if (right) r.Left = r.Right - tw - 5;
+    if (left)
+      r.Right = r.Left + tw + 5;
+    else if (right)
+      r.Left = r.Right - tw - 5;
     else {
       r.Left = r.Left + (r.Width() - tw) / 2;
       r.Right = r.Left + tw + 5;
@@ -396,7 +416,9 @@ void TCustomTrackBar::InvalidateLabel() {
 
 // --- rating ------------------------------------------------------------------------------
 
-bool TCustomTrackBar::IsRateMode() const { return !FRateActive.Empty() && !FRateInActive.Empty(); }
+bool TCustomTrackBar::IsRateMode() const {
+  return !FRateActive.Empty() && !FRateInActive.Empty();
+}
 
 TSize TCustomTrackBar::GetRateCellSize() const {
   return {std::max(FRateActive.Width(), FRateInActive.Width()),

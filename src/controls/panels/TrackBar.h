@@ -13,7 +13,7 @@
 // The drag hint: a borderless window in the info colour that follows the mouse. It keeps its
 // caption, the measured text size and its screen bounds.
 class TTrackHintWindow {
-public:
+ public:
   TTrackHintWindow();
   ~TTrackHintWindow();
   TTrackHintWindow(const TTrackHintWindow&) = delete;
@@ -32,7 +32,7 @@ public:
   void PaintTo(TCanvas& canvas);
   static TColor clInfoBkColor();
 
-private:
+ private:
   String FCaption;
   int FTextWidth = 0, FTextHeight = 0;
   TRect FBounds;
@@ -41,10 +41,9 @@ private:
   std::unique_ptr<Members> m;
 };
 
-using TDrawTickEvent = std::function<void(TCustomTrackBar* Sender, TCanvas& Canvas,
-                                          TPoint Location, int Position, TTickMark TickPos,
-                                          int& Length, TColor& Color, TColor& TextColor,
-                                          String& Text, bool& DefaultDraw)>;
+using TDrawTickEvent = std::function<void(
+    TCustomTrackBar* Sender, TCanvas& Canvas, TPoint Location, int Position, TTickMark TickPos,
+    int& Length, TColor& Color, TColor& TextColor, String& Text, bool& DefaultDraw)>;
 using TGetTrackHintEvent = std::function<void(TCustomTrackBar*, int Position, String& HintStr)>;
 using TGetTrackLabelEvent = std::function<void(TCustomTrackBar*, int Position, String& Value)>;
 using TGetTickMarkTextEvent = std::function<void(TCustomTrackBar*, int Index, String& Value)>;
@@ -54,7 +53,7 @@ using TWheelEvent =
 inline constexpr TRect kNullRect{-1, -1, -1, -1};
 
 class TCustomTrackBar : public TCustomControl, public IZarnicStyle {
-public:
+ public:
   TCustomTrackBar();
   ~TCustomTrackBar() override;
 
@@ -171,7 +170,7 @@ public:
   TTrackHintWindow& HintWindow() { return *FHintWindow; }
   bool HintShowing() const { return FHintShowing; }
 
-protected:
+ protected:
   void Paint() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -197,11 +196,11 @@ protected:
   virtual void PageTowardsClick();
   virtual int GetThumbWidth() { return FThumb->Width(); }
 
-public:
+ public:
   // Asked by the thumb before ThumbPointer changes; may change Value.
   virtual bool AllowThumbPointerChange(TTrackBarThumb& Thumb, TThumbPointer& Value);
 
-protected:
+ protected:
   virtual void DrawSlider();
   virtual void DrawThumb();
   virtual void InvalidateLabel();
@@ -219,7 +218,7 @@ protected:
   void RepaintThumb();
   void RepaintButton(bool isMax);
 
-private:
+ private:
   template <typename T>
   void StoreAndInvalidate(T& field, const T& value) {
     if (field == value) return;
@@ -267,6 +266,6 @@ private:
 
 // The published track bar.
 class TAdvTrackBar : public TCustomTrackBar {
-public:
+ public:
   TAdvTrackBar() = default;
 };

@@ -1,6 +1,7 @@
 // TCustomTrackBar input: keys, wheel, mouse, the repeat timer and the drag hint window.
 #include "controls/panels/TrackBar.h"
 
+#include "controls/foundation/EventGuard.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/Forms.h"
@@ -34,11 +35,13 @@ bool TCustomTrackBar::DoMouseWheel(TShiftState shift, int delta, TPoint mousePos
   TCustomControl::DoMouseWheel(shift, delta, mousePos);
   bool up = delta > 0;
   int next = FPosition;
-  if (up && FPosition < FMax) next = FPosition + 1;
-  else if (!up && FPosition > FMin) next = FPosition - 1;
+  if (up && FPosition < FMax)
+    next = FPosition + 1;
+  else if (!up && FPosition > FMin)
+    next = FPosition - 1;
   bool allow = true;
   const TWheelEvent& handler = up ? OnMouseWheelUp : OnMouseWheelDown;
-  if (handler) handler(this, FPosition, next, allow);
+  if (handler) GuardedEvent([&] { handler(this, FPosition, next, allow); });
   if (allow) SetPosition(next);
   return allow;
 }
@@ -219,11 +222,11 @@ void TCustomTrackBar::DoExit() {
 
 void TCustomTrackBar::PageTowardsClick() {
   TRect t = GetTrackRect();
-  double step = FMax == FMin ? 0.0
-                             : static_cast<double>((FOrientation == trHorizontal ? t.Width()
-                                                                                 : t.Height()) -
-                                                   FThumb->Width()) /
-                                   (FMax - FMin);
+  double step = FMax == FMin
+                    ? 0.0
+                    : static_cast<double>((FOrientation == trHorizontal ? t.Width() : t.Height()) -
+                                          FThumb->Width()) /
+                          (FMax - FMin);
   auto offset = static_cast<int>(Round((FPosition - FMin) * step));
   if (FOrientation == trHorizontal) {
     int th = t.Left + offset;
@@ -242,10 +245,14 @@ void TCustomTrackBar::RepeatTimerTick() {
   FRepeatTimer->SetInterval(static_cast<unsigned>(std::max(1, FButtons->RepeatPause)));
   if (!FMouseCaptured) return;
   try {
-    if (FPageRepeat) PageTowardsClick();
-    else if (FMinPressed) StepDown();
-    else if (FMaxPressed) StepUp();
-    else FRepeatTimer->SetEnabled(false);
+    if (FPageRepeat)
+      PageTowardsClick();
+    else if (FMinPressed)
+      StepDown();
+    else if (FMaxPressed)
+      StepUp();
+    else
+      FRepeatTimer->SetEnabled(false);
   } catch (...) {
     FRepeatTimer->SetEnabled(false);
     throw;
@@ -256,7 +263,7 @@ void TCustomTrackBar::RepeatTimerTick() {
 
 void TCustomTrackBar::ShowDragHint(int v) {
   String text = IntToStr(v);
-  if (OnGetTrackHint) OnGetTrackHint(this, v, text);
+  if (OnGetTrackHint) GuardedEvent([&] { OnGetTrackHint(this, v, text); });
   FHintWindow->Color = TTrackHintWindow::clInfoBkColor();
   TPoint cursor = ClientToScreen(CursorPos());
   FHintWindow->ActivateHint({cursor.X + 10, cursor.Y, cursor.X + 10, cursor.Y}, text);
@@ -276,9 +283,13 @@ struct TTrackHintWindow::Members {
 TTrackHintWindow::TTrackHintWindow() : m(std::make_unique<Members>()) {}
 TTrackHintWindow::~TTrackHintWindow() = default;
 
-TColor TTrackHintWindow::clInfoBkColor() { return clSystemColor | 24; }
+TColor TTrackHintWindow::clInfoBkColor() {
+  return clSystemColor | 24;
+}
 
-TRect TTrackHintWindow::CalcHintRect() const { return {0, 0, FTextWidth, FTextHeight}; }
+TRect TTrackHintWindow::CalcHintRect() const {
+  return {0, 0, FTextWidth, FTextHeight};
+}
 
 void TTrackHintWindow::ActivateHint(const TRect& rect, const String& text) {
   FCaption = text;
@@ -293,7 +304,9 @@ void TTrackHintWindow::ActivateHint(const TRect& rect, const String& text) {
   FShowing = true;
 }
 
-void TTrackHintWindow::ReleaseHandle() { FShowing = false; }
+void TTrackHintWindow::ReleaseHandle() {
+  FShowing = false;
+}
 
 void TTrackHintWindow::PaintTo(TCanvas& canvas) {
   int w = FBounds.Width(), h = FBounds.Height();

@@ -2,8 +2,10 @@
 // rating pictures and the focus frame.
 #include "controls/panels/TrackBar.h"
 
+#include "controls/foundation/EventGuard.h"
 #include "controls/panels/TrackBarPaint_p.h"
 #include "platform/gdi/DrawText.h"
+#include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +19,10 @@ constexpr int kBackgroundBands = 80;
 // Draws picture over r: stretched through a bitmap of its own size, or unscaled at r's corner.
 void DrawPicture(TCanvas& canvas, TGDIPPicture& picture, const TRect& r, bool stretched) {
   if (picture.Empty()) return;
-  if (stretched) picture.Draw(canvas, r);
-  else picture.DrawAt(canvas, r.Left, r.Top);
+  if (stretched)
+    picture.Draw(canvas, r);
+  else
+    picture.DrawAt(canvas, r.Left, r.Top);
 }
 
 // The picture drawn at r's corner but clipped to clip.
@@ -88,9 +92,12 @@ void TCustomTrackBar::DrawLabel() {
     TRect r = GetLabelRect(false);
     TLabelPosition pos = FTrackLabel->Position();
     unsigned fmt = DT_SINGLELINE | DT_NOPREFIX;
-    if (pos == lpTopLeft || pos == lpBottomLeft) fmt |= DT_LEFT;
-    else if (pos == lpTopRight || pos == lpBottomRight) fmt |= DT_RIGHT;
-    else fmt |= DT_CENTER;
+    if (pos == lpTopLeft || pos == lpBottomLeft)
+      fmt |= DT_LEFT;
+    else if (pos == lpTopRight || pos == lpBottomRight)
+      fmt |= DT_RIGHT;
+    else
+      fmt |= DT_CENTER;
     fmt |= pos <= lpTopRight ? DT_VCENTER : DT_BOTTOM;
     DrawText(c.RequireTextHandle(), text, r, fmt);
     c.Changed();
@@ -148,13 +155,16 @@ void TCustomTrackBar::DrawSlider() {
     }
   } else {
     if (!picDone.Empty() && !(completed == kNullRect)) {
-      if (s.PictureStretched()) DrawPicture(c, picDone, completed, true);
+      if (s.PictureStretched())
+        DrawPicture(c, picDone, completed, true);
       else if (completed.Left > 0 && completed.Right > 0)
         DrawPictureClipped(c, picDone, S.TopLeft(), completed);
     }
     if (!(rest == kNullRect)) {
-      if (s.PictureStretched()) DrawPicture(c, pic, rest, true);
-      else DrawPictureClipped(c, pic, S.TopLeft(), rest);
+      if (s.PictureStretched())
+        DrawPicture(c, pic, rest, true);
+      else
+        DrawPictureClipped(c, pic, S.TopLeft(), rest);
     }
   }
   if (border == clNone) return;
@@ -201,17 +211,12 @@ void TCustomTrackBar::DrawTicks() {
   GetTopTickRect(top);
   GetBottomTickRect(bottom);
   TRect t = GetTrackRect();
-  int last = FMax;
-  if (!OnDrawTick && !tk.ShowText()) {
-    const TRect& ref = tk.Position() == tmTopLeft ? top : bottom;
-    int longer = std::max(Width(), Height());
-    int s = horz ? ref.Left : ref.Top;
-    last = std::min(FMax, FMin + (longer - 2 * s) / 2);
-  }
-  double step = last == FMin ? 0.0
-                             : static_cast<double>((horz ? t.Width() : t.Height()) -
-                                                   FThumb->Width()) /
-                                   (last - FMin);
+  // Ticks use the thumb's value mapping, so they line up with thumb positions.
+  int span = (horz ? t.Width() : t.Height()) - FThumb->Width();
+  auto offsetOf = [&](int v) {
+    if (FMax == FMin) return 0;
+    return static_cast<int>(Round(span * (static_cast<double>(v - FMin) / (FMax - FMin))));
+  };
   TRect topText = top, bottomText = bottom;
   if (tk.ShowText()) {
     (horz ? top.Top : top.Left) += FTickTextHeight;
@@ -221,8 +226,8 @@ void TCustomTrackBar::DrawTicks() {
   int prev = 0;
   bool first = true;
   c.Font().Assign(tk.Font());
-  for (int v = FMin; v <= last; ++v) {
-    int o = static_cast<int>(std::trunc((v - FMin) * step));
+  for (int v = FMin; v <= FMax; ++v) {
+    int o = offsetOf(v);
     bool process = OnDrawTick || first || o > prev + 1 || tk.ShowImageAtSteps() != 1;
     if (!process) continue;
     first = false;
@@ -237,14 +242,18 @@ void TCustomTrackBar::DrawTicks() {
       String text;
       if (tk.ShowText()) {
         text = IntToStr(v);
-        if (OnGetTickMarkText) OnGetTickMarkText(this, v, text);
+        if (OnGetTickMarkText) GuardedEvent([&] { OnGetTickMarkText(this, v, text); });
       }
       TPoint loc;
-      if (horz) loc = isTop ? TPoint{r.Left + o, r.Top} : TPoint{r.Left + o, r.Top};
-      else loc = isTop ? TPoint{r.Left, r.Bottom - o} : TPoint{r.Right - length, r.Bottom - o};
+      if (horz)
+        loc = isTop ? TPoint{r.Left + o, r.Top} : TPoint{r.Left + o, r.Top};
+      else
+        loc = isTop ? TPoint{r.Left, r.Bottom - o} : TPoint{r.Right - length, r.Bottom - o};
       if (OnDrawTick)
-        OnDrawTick(this, c, loc, v, isTop ? tmTopLeft : tmBottomRight, length, color, textColor,
-                   text, def);
+        GuardedEvent([&] {
+          OnDrawTick(this, c, loc, v, isTop ? tmTopLeft : tmBottomRight, length, color, textColor,
+                     text, def);
+        });
       if (def && tk.ShowImageAtThumbOnly()) def = v == FPosition;
       if (def && tk.ShowImageAtSteps() > 1) def = v % tk.ShowImageAtSteps() == 0;
       if (!def) continue;
@@ -291,8 +300,10 @@ void TCustomTrackBar::DrawTicks() {
           c.TextOut(x - ext.cx / 2, ty, text);
         } else if (tk.RotateFontVert()) {
           c.Font().SetOrientation(isTop ? 900 : 2700);
-          if (isTop) c.TextOut(top.Left - FTickTextHeight + 2, y + ext.cx / 2, text);
-          else c.TextOut(bottom.Right + FTickTextHeight, y - ext.cy / 2, text);
+          if (isTop)
+            c.TextOut(top.Left - FTickTextHeight + 2, y + ext.cx / 2, text);
+          else
+            c.TextOut(bottom.Right + FTickTextHeight, y - ext.cy / 2, text);
           c.Font().SetOrientation(0);
         } else if (isTop) {
           c.TextOut(top.Left - ext.cx - 2, y - FTickTextHeight / 2, text);
@@ -304,7 +315,9 @@ void TCustomTrackBar::DrawTicks() {
   }
 }
 
-void TCustomTrackBar::DrawThumb() { DrawThumbShape(ThumbRect(), FThumbPressed, FThumbHot); }
+void TCustomTrackBar::DrawThumb() {
+  DrawThumbShape(ThumbRect(), FThumbPressed, FThumbHot);
+}
 
 void TCustomTrackBar::RepaintThumb() {
   TRect r = ThumbRect();
@@ -323,20 +336,32 @@ void TCustomTrackBar::DrawThumbShape(const TRect& R, bool pressed, bool hot) {
   TColor B, C, CT, M, MT;
   TGDIPPicture* pic = &t.Picture();
   if (!Enabled()) {
-    B = t.BorderColorDisabled(); C = t.ColorDisabled(); CT = t.ColorDisabledTo();
-    M = t.ColorMirrorDisabled(); MT = t.ColorMirrorDisabledTo();
+    B = t.BorderColorDisabled();
+    C = t.ColorDisabled();
+    CT = t.ColorDisabledTo();
+    M = t.ColorMirrorDisabled();
+    MT = t.ColorMirrorDisabledTo();
     if (!t.PictureDisabled().Empty()) pic = &t.PictureDisabled();
   } else if (pressed) {
-    B = t.BorderColorDown(); C = t.ColorDown(); CT = t.ColorDownTo();
-    M = t.ColorMirrorDown; MT = t.ColorMirrorDownTo;
+    B = t.BorderColorDown();
+    C = t.ColorDown();
+    CT = t.ColorDownTo();
+    M = t.ColorMirrorDown;
+    MT = t.ColorMirrorDownTo;
     if (!t.PictureDown().Empty()) pic = &t.PictureDown();
   } else if (hot) {
-    B = t.BorderColorHot(); C = t.ColorHot(); CT = t.ColorHotTo();
-    M = t.ColorMirrorHot; MT = t.ColorMirrorHotTo;
+    B = t.BorderColorHot();
+    C = t.ColorHot();
+    CT = t.ColorHotTo();
+    M = t.ColorMirrorHot;
+    MT = t.ColorMirrorHotTo;
     if (!t.PictureHot().Empty()) pic = &t.PictureHot();
   } else {
-    B = t.BorderColor(); C = t.Color(); CT = t.ColorTo();
-    M = t.ColorMirror(); MT = t.ColorMirrorTo();
+    B = t.BorderColor();
+    C = t.Color();
+    CT = t.ColorTo();
+    M = t.ColorMirror();
+    MT = t.ColorMirrorTo();
   }
   if (!pic->Empty()) {
     pic->DrawAt(c, R.Left, R.Top);
@@ -363,8 +388,8 @@ void TCustomTrackBar::DrawThumbShape(const TRect& R, bool pressed, bool hot) {
       } else {
         TRect gr = rectOutline ? TRect{R.Left, R.Top, R.Right - 1, R.Bottom - 1} : R;
         if (shape == tsPointer) gr = R;
-        TGlossyColors g{C, CT, MT, M, t.Gradient(), t.GradientMirror(),
-                        round ? B : clNone, round ? W : clNone};
+        TGlossyColors g{
+            C, CT, MT, M, t.Gradient(), t.GradientMirror(), round ? B : clNone, round ? W : clNone};
         GlossyFill(c, gr, g, round ? mask : TShapeMask{}, round, horz);
         if (!round) {
           // Rectangular outlines are off here; the shape clip still applies.
@@ -420,8 +445,12 @@ void TCustomTrackBar::DrawThumbShape(const TRect& R, bool pressed, bool hot) {
           std::vector<TPoint> q;
           int cx = R.Left + w / 2, cy = R.Top + h / 2;
           for (TPoint p : abs)
-            q.push_back({p.X + (p.X < cx ? inset : p.X > cx ? -inset : 0),
-                         p.Y + (p.Y < cy ? inset : p.Y > cy ? -inset : 0)});
+            q.push_back({p.X + (p.X < cx   ? inset
+                                : p.X > cx ? -inset
+                                           : 0),
+                         p.Y + (p.Y < cy   ? inset
+                                : p.Y > cy ? -inset
+                                           : 0)});
           q.push_back(q.front());
           c.Pen().SetColor(col);
           c.Polyline(q);
@@ -482,11 +511,16 @@ void TCustomTrackBar::DrawThumbShape(const TRect& R, bool pressed, bool hot) {
     default: {
       int d;
       TTickMark tp = FTickMark->Position();
-      if (shape == tsTriangleLeft) d = horz ? 0 : 2;
-      else if (shape == tsTriangleRight) d = horz ? 1 : 3;
-      else if (tp == tmTopLeft) d = horz ? 2 : 0;
-      else if (tp == tmBoth) d = horz ? 5 : 4;
-      else d = horz ? 3 : 1;
+      if (shape == tsTriangleLeft)
+        d = horz ? 0 : 2;
+      else if (shape == tsTriangleRight)
+        d = horz ? 1 : 3;
+      else if (tp == tmTopLeft)
+        d = horz ? 2 : 0;
+      else if (tp == tmBoth)
+        d = horz ? 5 : 4;
+      else
+        d = horz ? 3 : 1;
       int L = 0, T = 0, Rr = w, Bb = h, hw = w / 2, hh = h / 2;
       std::vector<TPoint> p;
       bool triangle = shape == tsTriangle || shape == tsTriangleLeft || shape == tsTriangleRight;
@@ -533,7 +567,8 @@ void TCustomTrackBar::DrawThumbShape(const TRect& R, bool pressed, bool hot) {
         });
       }
       std::vector<TPoint> abs;
-      for (TPoint q : p) abs.push_back({R.Left + std::min(q.X, w - 1), R.Top + std::min(q.Y, h - 1)});
+      for (TPoint q : p)
+        abs.push_back({R.Left + std::min(q.X, w - 1), R.Top + std::min(q.Y, h - 1)});
       abs.push_back(abs.front());
       c.Pen().SetColor(W);
       c.Polyline(abs);
@@ -541,7 +576,8 @@ void TCustomTrackBar::DrawThumbShape(const TRect& R, bool pressed, bool hot) {
         c.Pen().SetColor(B);
         std::vector<TPoint> inner;
         for (TPoint q : abs)
-          inner.push_back({q.X + (q.X > R.Left + w / 2 ? -1 : 1), q.Y + (q.Y > R.Top + h / 2 ? -1 : 1)});
+          inner.push_back(
+              {q.X + (q.X > R.Left + w / 2 ? -1 : 1), q.Y + (q.Y > R.Top + h / 2 ? -1 : 1)});
         c.Polyline(inner);
         grip(B, h / 3, w / 3);
       }
@@ -565,21 +601,32 @@ void TCustomTrackBar::DrawOneButton(bool isMax) {
   TColor B, C, CT, M, MT;
   if (pressed) {
     pic = isMax ? &b.MaxPictureDown() : &b.MinPictureDown();
-    B = b.BorderColorDown(); C = b.ColorDown(); CT = b.ColorDownTo();
-    M = b.ColorMirrorDown; MT = b.ColorMirrorDownTo;
+    B = b.BorderColorDown();
+    C = b.ColorDown();
+    CT = b.ColorDownTo();
+    M = b.ColorMirrorDown;
+    MT = b.ColorMirrorDownTo;
   } else if (hot) {
     pic = isMax ? &b.MaxPictureHot() : &b.MinPictureHot();
-    B = b.BorderColorHot(); C = b.ColorHot(); CT = b.ColorHotTo();
-    M = b.ColorMirrorHot; MT = b.ColorMirrorHotTo;
+    B = b.BorderColorHot();
+    C = b.ColorHot();
+    CT = b.ColorHotTo();
+    M = b.ColorMirrorHot;
+    MT = b.ColorMirrorHotTo;
   } else {
     pic = isMax ? &b.MaxPicture() : &b.MinPicture();
-    B = b.BorderColor(); C = b.Color(); CT = b.ColorTo();
-    M = b.ColorMirror; MT = b.ColorMirrorTo;
+    B = b.BorderColor();
+    C = b.Color();
+    CT = b.ColorTo();
+    M = b.ColorMirror;
+    MT = b.ColorMirrorTo;
   }
   bool horz = FOrientation == trHorizontal;
   if (!pic->Empty()) {
-    if (horz) DrawPictureClipped(c, *pic, R.TopLeft(), R);
-    else pic->DrawAt(c, R.Left, R.Top);
+    if (horz)
+      DrawPictureClipped(c, *pic, R.TopLeft(), R);
+    else
+      pic->DrawAt(c, R.Left, R.Top);
     return;
   }
   int S = b.Size();

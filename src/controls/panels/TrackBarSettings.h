@@ -15,13 +15,26 @@ enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
 enum TTickStyle { tsNone, tsAuto, tsManual };
 enum TMoveOnClick { mcStep, mcMove, mcMoveSlide };
 enum TLabelPosition {
-  lpTopCenter, lpTopLeft, lpTopRight, lpBottomCenter, lpBottomLeft, lpBottomRight
+  lpTopCenter,
+  lpTopLeft,
+  lpTopRight,
+  lpBottomCenter,
+  lpBottomLeft,
+  lpBottomRight
 };
 // The background and band-gradient directions of the track bar.
 enum class TTrackGradientDirection { gdHorizontal, gdVertical, gdHorizontalInOut, gdVerticalInOut };
 enum TThumbShape {
-  tsPointer, tsRectangle, tsRoundRect, tsRound, tsLine, tsPointerLeftUp, tsPointerRightUp,
-  tsTriangle, tsTriangleLeft, tsTriangleRight
+  tsPointer,
+  tsRectangle,
+  tsRoundRect,
+  tsRound,
+  tsLine,
+  tsPointerLeftUp,
+  tsPointerRightUp,
+  tsTriangle,
+  tsTriangleLeft,
+  tsTriangleRight
 };
 enum TThumbPointer { tpLeft, tpCenter, tpRight };
 enum TGDIPGradient { ggRadial, ggVertical, ggDiagonalForward, ggDiagonalBackward };
@@ -29,7 +42,7 @@ enum TTrackButtonShape { bsRound, bsRectangle };
 
 // Base of the settings objects: OnChange follows every change made through a setter.
 class TTrackBarSettings {
-public:
+ public:
   TTrackBarSettings() = default;
   virtual ~TTrackBarSettings() = default;
   TTrackBarSettings(const TTrackBarSettings&) = delete;
@@ -39,7 +52,7 @@ public:
   virtual void Assign(const TTrackBarSettings& source) = 0;
   virtual const char* ClassName() const = 0;
 
-protected:
+ protected:
   void Changed() {
     if (OnChange) OnChange(this);
   }
@@ -56,7 +69,7 @@ protected:
 
 // Settings of the thumb. Owner is the track bar (null until it sets it).
 class TTrackBarThumb : public TTrackBarSettings {
-public:
+ public:
   TTrackBarThumb();
   // Copies from a thumb; any other source is ignored silently. ShowAtMinMax is not copied.
   void Assign(const TTrackBarSettings& source) override;
@@ -132,7 +145,7 @@ public:
   // Sizes from Picture (Part of the picture change and of the owner's loading).
   void PictureChanged();
 
-private:
+ private:
   int FStepCount = 64;
   TColor FColor = 0xEEDBC8, FColorTo = 0xF6DDC9;
   TColor FBorderColor = 0x9D6F40, FColorHotTo = 0xACECFF, FColorHot = 0xEBFDFF;
@@ -154,7 +167,7 @@ private:
 
 // Settings of the slider groove.
 class TTrackBarSlider : public TTrackBarSettings {
-public:
+ public:
   TTrackBarSlider();
   // Copies from a slider (not Direction); another class raises EConvertError.
   void Assign(const TTrackBarSettings& source) override;
@@ -204,7 +217,7 @@ public:
   void SetOffset(int v) { Store(FOffset, v); }
   int StepCount() const { return FStepCount; }
 
-private:
+ private:
   void PictureChanged();
   int FStepCount = 20;
   TColor FColor = clWhite, FColorTo = clBlack;
@@ -224,7 +237,7 @@ private:
 
 // Settings of the tick marks.
 class TTrackBarTick : public TTrackBarSettings {
-public:
+ public:
   TTrackBarTick();
   // Copies from a tick object (not RotateFontVert); another class raises EConvertError.
   void Assign(const TTrackBarSettings& source) override;
@@ -259,7 +272,7 @@ public:
   bool RotateFontVert() const { return FRotateFontVert; }
   void SetRotateFontVert(bool v) { Store(FRotateFontVert, v); }
 
-private:
+ private:
   TColor FColor = clBlack;
   TGDIPPicture FPicture;
   TColor FColorDisabled = clBlack;
@@ -275,7 +288,7 @@ private:
 
 // Settings of the two step buttons.
 class TTrackBarButtons : public TTrackBarSettings {
-public:
+ public:
   TTrackBarButtons();
   // Copies from a buttons object (not the gradients); another class raises EConvertError.
   void Assign(const TTrackBarSettings& source) override;
@@ -335,7 +348,7 @@ public:
   // Size from the pictures (the picture change and the owner's loading).
   void PictureChanged();
 
-private:
+ private:
   bool FVisible = false;
   TColor FColorHot = 0xEBFDFF, FColor = 0xEEDBC8, FColorTo = 0xF6DDC9, FColorHotTo = 0xACECFF;
   TColor FColorDownTo = 0x4190F3, FColorDown = 0x76AFF1, FBorderColorDown = 0x45667B;
@@ -352,7 +365,7 @@ private:
 
 // Settings of the value label.
 class TTrackBarLabel : public TTrackBarSettings {
-public:
+ public:
   TTrackBarLabel();
   // Copies Visible, Format, Font and Position (not Spacing); another class raises EConvertError.
   void Assign(const TTrackBarSettings& source) override;
@@ -370,7 +383,7 @@ public:
   int Spacing() const { return FSpacing; }
   void SetSpacing(int v) { Store(FSpacing, v); }
 
-private:
+ private:
   bool FVisible = false;
   String FFormat = u"Pos: %d";
   TFont FFont;

@@ -13,7 +13,9 @@ namespace trackbar {
 
 namespace {
 
-int Channel(TColorRef c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+int Channel(TColorRef c, int shift) {
+  return static_cast<int>((c >> shift) & 0xFF);
+}
 
 TColorRef Mix(TColorRef a, TColorRef b, double t) {
   auto ch = [&](int s) {
@@ -22,7 +24,9 @@ TColorRef Mix(TColorRef a, TColorRef b, double t) {
   return RGB(ch(0), ch(8), ch(16));
 }
 
-std::uint32_t Argb(TColorRef c) { return ColorRefToArgb(c); }
+std::uint32_t Argb(TColorRef c) {
+  return ColorRefToArgb(c);
+}
 
 }  // namespace
 
@@ -56,8 +60,10 @@ void BandGradient(TCanvas& canvas, TColor from, TColor to, TTrackGradientDirecti
     return;
   }
   bool horz = dir == D::gdHorizontal;
-  if (horz) r.Right -= 1;
-  else r.Bottom -= 1;
+  if (horz)
+    r.Right -= 1;
+  else
+    r.Bottom -= 1;
   TColorRef f = ColorToRGB(from), t = ColorToRGB(to);
   double w = static_cast<double>(horz ? r.Width() : r.Height()) / count;
   for (int n = 0; n < count; ++n) {
@@ -70,8 +76,10 @@ void BandGradient(TCanvas& canvas, TColor from, TColor to, TTrackGradientDirecti
     canvas.Brush().SetColor(c);
     canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     int start = static_cast<int>(Round(n * w)), end = start + static_cast<int>(Round(w)) + 1;
-    if (horz) canvas.Rectangle(r.Left + start, r.Top, r.Left + end, r.Bottom);
-    else canvas.Rectangle(r.Left, r.Top + start, r.Right, r.Top + end);
+    if (horz)
+      canvas.Rectangle(r.Left + start, r.Top, r.Left + end, r.Bottom);
+    else
+      canvas.Rectangle(r.Left, r.Top + start, r.Right, r.Top + end);
   }
 }
 
@@ -100,8 +108,8 @@ TShapeMask RoundRectMask(int width, int height, double radius, bool antialias) {
   GdipSetSmoothingMode(g, antialias ? 4 : 3);
   GdipCreatePath(FillModeAlternate, &path);
   float w = static_cast<float>(width), h = static_cast<float>(height);
-  float d = static_cast<float>(std::min({2 * radius, static_cast<double>(width),
-                                         static_cast<double>(height)}));
+  float d = static_cast<float>(
+      std::min({2 * radius, static_cast<double>(width), static_cast<double>(height)}));
   if (d <= 0) {
     GdipAddPathRectangle(path, 0, 0, w, h);
   } else {
@@ -184,16 +192,20 @@ void FillHalf(TPixelImage& img, int top, int bottom, TColor first, TColor second
           // Distance ratio along the ray from the centre point to the ellipse boundary.
           double a = (dx * dx) / (w * w / 4.0) + (dy * dy) / (hh * hh / 4.0);
           double b = 2 * ((cx - ex) * dx / (w * w / 4.0) + (cy - ey) * dy / (hh * hh / 4.0));
-          double cc = (cx - ex) * (cx - ex) / (w * w / 4.0) + (cy - ey) * (cy - ey) / (hh * hh / 4.0) - 1;
+          double cc =
+              (cx - ex) * (cx - ex) / (w * w / 4.0) + (cy - ey) * (cy - ey) / (hh * hh / 4.0) - 1;
           double disc = b * b - 4 * a * cc;
           double s = a > 0 && disc >= 0 ? (-b + std::sqrt(disc)) / (2 * a) : 1;
           t = s > 0 ? std::clamp(1.0 / s, 0.0, 1.0) : 1;
           c = Mix(centre, surround, t);
         }
       } else {
-        if (kind == ggVertical) t = (y - top + 0.5) / hh;
-        else if (kind == ggDiagonalForward) t = ((x + 0.5) / w + (y - top + 0.5) / hh) / 2;
-        else t = ((w - x - 0.5) / w + (y - top + 0.5) / hh) / 2;
+        if (kind == ggVertical)
+          t = (y - top + 0.5) / hh;
+        else if (kind == ggDiagonalForward)
+          t = ((x + 0.5) / w + (y - top + 0.5) / hh) / 2;
+        else
+          t = ((w - x - 0.5) / w + (y - top + 0.5) / hh) / 2;
         c = Mix(c1, c2, std::clamp(t, 0.0, 1.0));
       }
       img.SetPixel(x, y, Argb(c));
@@ -201,8 +213,8 @@ void FillHalf(TPixelImage& img, int top, int bottom, TColor first, TColor second
   }
 }
 
-void StrokeRoundFigure(TPixelImage& img, float x, float y, float w, float h, float r,
-                       TColor color, bool round) {
+void StrokeRoundFigure(TPixelImage& img, float x, float y, float w, float h, float r, TColor color,
+                       bool round) {
   if (color == clNone) return;
   GpGraphics* g = nullptr;
   GpPen* pen = nullptr;
@@ -235,8 +247,8 @@ void GlossyFill(TCanvas& canvas, const TRect& r, const TGlossyColors& c, const T
   if (w <= 0 || h <= 0) return;
   TPixelImage img(w, h);
   img.Fill(0);
-  bool fill = c.Color != clNone && c.ColorTo != clNone && c.Mirror != clNone &&
-              c.MirrorTo != clNone;
+  bool fill =
+      c.Color != clNone && c.ColorTo != clNone && c.Mirror != clNone && c.MirrorTo != clNone;
   if (fill) {
     int mid = h / 2;
     FillHalf(img, mid - 1, h, c.MirrorTo, c.Mirror, c.GradientMirror, false);
@@ -244,8 +256,10 @@ void GlossyFill(TCanvas& canvas, const TRect& r, const TGlossyColors& c, const T
   }
   if (roundOutline) {
     float ox = 0, oy = 0;
-    if (horizontalBar) oy = static_cast<float>((h - w) / 2);
-    else ox = static_cast<float>((w - h) / 2);
+    if (horizontalBar)
+      oy = static_cast<float>((h - w) / 2);
+    else
+      ox = static_cast<float>((w - h) / 2);
     float rad = static_cast<float>(horizontalBar ? w / 2 : h / 2);
     StrokeRoundFigure(img, ox, oy, static_cast<float>(w), static_cast<float>(h), rad, c.Outline2,
                       true);
@@ -253,8 +267,10 @@ void GlossyFill(TCanvas& canvas, const TRect& r, const TGlossyColors& c, const T
     StrokeRoundFigure(img, ox + 1, oy + 1, static_cast<float>(w - 2), static_cast<float>(h - 2),
                       rad2, c.Outline1, true);
   } else {
-    StrokeRoundFigure(img, 0, 0, static_cast<float>(w), static_cast<float>(h), 0, c.Outline2, false);
-    StrokeRoundFigure(img, 0, 0, static_cast<float>(w), static_cast<float>(h), 0, c.Outline1, false);
+    StrokeRoundFigure(img, 0, 0, static_cast<float>(w), static_cast<float>(h), 0, c.Outline2,
+                      false);
+    StrokeRoundFigure(img, 0, 0, static_cast<float>(w), static_cast<float>(h), 0, c.Outline1,
+                      false);
   }
   if (!mask.empty()) {
     for (int y = 0; y < h; ++y)

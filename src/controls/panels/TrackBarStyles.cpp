@@ -46,34 +46,49 @@ constexpr THotDownSet kXPHot{0xEFD3C6, 0xEFD3C6, 0xEFD3C6, 0xEFD3C6, clHighlight
 // Hot and pressed sets of styles 10 to 19.
 THotDownSet ModernHot(int style) {
   switch (style) {
-    case 10: return {0xFFFDF9, 0xFFFAF0, clNone, clNone, 0xFEDF9A,
-                     0xFEF9F0, 0xFDF0D7, clNone, clNone, 0xFEDF9A};
-    case 11: return {0xFDFBFA, 0xFDF3EB, clNone, clNone, 0xE3B28D,
-                     0xFCEBDC, 0xFCDBC1, clNone, clNone, 0xCEA27D};
-    case 12: return {0xC0C0C0, 0xC0C0C0, clNone, clNone, clBlack,
-                     clHighlight, clHighlight, clNone, clNone, clBlack};
-    case 13: case 14: case 15:
+    case 10:
+      return {0xFFFDF9, 0xFFFAF0, clNone, clNone, 0xFEDF9A,
+              0xFEF9F0, 0xFDF0D7, clNone, clNone, 0xFEDF9A};
+    case 11:
+      return {0xFDFBFA, 0xFDF3EB, clNone, clNone, 0xE3B28D,
+              0xFCEBDC, 0xFCDBC1, clNone, clNone, 0xCEA27D};
+    case 12:
+      return {0xC0C0C0,    0xC0C0C0,    clNone, clNone, clBlack,
+              clHighlight, clHighlight, clNone, clNone, clBlack};
+    case 13:
+    case 14:
+    case 15:
       return {0xDFF7FD, 0x79DFFB, 0x79DFFB, 0xDFF7FD, 0x34C2F0,
               0x65C7F5, 0x8AE4FF, 0x8AE4FF, 0x65C7F5, 0x2C78C2};
-    case 16: return {0xF7EFE8, 0xF7EFE8, clNone, clNone, 0xF9CEA4,
-                     0xF7E0C9, 0xF7E0C9, clNone, clNone, 0xE4A262};
-    default: return {0xFCF0E4, 0xFCF0E4, clNone, clNone, 0xEAB47E,
-                     0xFCE2C8, 0xFCE2C8, clNone, clNone, 0xE59D56};
+    case 16:
+      return {0xF7EFE8, 0xF7EFE8, clNone, clNone, 0xF9CEA4,
+              0xF7E0C9, 0xF7E0C9, clNone, clNone, 0xE4A262};
+    default:
+      return {0xFCF0E4, 0xFCF0E4, clNone, clNone, 0xEAB47E,
+              0xFCE2C8, 0xFCE2C8, clNone, clNone, 0xE59D56};
   }
 }
 
 void ApplyHot(TTrackBarThumb& t, TTrackBarButtons& b, const THotDownSet& s) {
-  t.SetColorHot(s.Hot); t.SetColorHotTo(s.HotTo);
-  t.ColorMirrorHot = s.MirrorHot; t.ColorMirrorHotTo = s.MirrorHotTo;
+  t.SetColorHot(s.Hot);
+  t.SetColorHotTo(s.HotTo);
+  t.ColorMirrorHot = s.MirrorHot;
+  t.ColorMirrorHotTo = s.MirrorHotTo;
   t.SetBorderColorHot(s.BorderHot);
-  t.SetColorDown(s.Down); t.SetColorDownTo(s.DownTo);
-  t.ColorMirrorDown = s.MirrorDown; t.ColorMirrorDownTo = s.MirrorDownTo;
+  t.SetColorDown(s.Down);
+  t.SetColorDownTo(s.DownTo);
+  t.ColorMirrorDown = s.MirrorDown;
+  t.ColorMirrorDownTo = s.MirrorDownTo;
   t.SetBorderColorDown(s.BorderDown);
-  b.SetColorHot(s.Hot); b.SetColorHotTo(s.HotTo);
-  b.ColorMirrorHot = s.MirrorHot; b.ColorMirrorHotTo = s.MirrorHotTo;
+  b.SetColorHot(s.Hot);
+  b.SetColorHotTo(s.HotTo);
+  b.ColorMirrorHot = s.MirrorHot;
+  b.ColorMirrorHotTo = s.MirrorHotTo;
   b.SetBorderColorHot(s.BorderHot);
-  b.SetColorDown(s.Down); b.SetColorDownTo(s.DownTo);
-  b.ColorMirrorDown = s.MirrorDown; b.ColorMirrorDownTo = s.MirrorDownTo;
+  b.SetColorDown(s.Down);
+  b.SetColorDownTo(s.DownTo);
+  b.ColorMirrorDown = s.MirrorDown;
+  b.ColorMirrorDownTo = s.MirrorDownTo;
   b.SetBorderColorDown(s.BorderDown);
 }
 
@@ -89,10 +104,10 @@ void SetButtonFace(TTrackBarButtons& b, TColor c, TColor cTo, TColor m, TColor m
 void TCustomTrackBar::SetComponentStyle(TZarnicStyle AStyle) {
   TTrackBarThumb& thumb = *FThumb;
   TTrackBarButtons& buttons = *FButtons;
-  for (TGDIPPicture* p : {&FSlider->Picture(), &FSlider->PictureDisabled(),
-                          &FSlider->PictureCompleted(), &FSlider->PictureCompletedDisabled(),
-                          &FTickMark->Picture(), &FTickMark->PictureDisabled(), &thumb.Picture(),
-                          &thumb.PictureHot(), &thumb.PictureDown(), &thumb.PictureDisabled()})
+  for (TGDIPPicture* p :
+       {&FSlider->Picture(), &FSlider->PictureDisabled(), &FSlider->PictureCompleted(),
+        &FSlider->PictureCompletedDisabled(), &FTickMark->Picture(), &FTickMark->PictureDisabled(),
+        &thumb.Picture(), &thumb.PictureHot(), &thumb.PictureDown(), &thumb.PictureDisabled()})
     p->Clear();
   FSlider->SetPictureStretched(false);
   buttons.SetSpacing(2);
@@ -123,23 +138,31 @@ void TCustomTrackBar::SetComponentStyle(TZarnicStyle AStyle) {
     case 0: SetButtonFace(buttons, 0xFEECDD, 0xF9DBC4, 0xFEECDD, 0xE2A981); break;
     case 2: SetButtonFace(buttons, 0xCFF0EA, 0xCFF0EA, 0xCFF0EA, 0x8CC0B1); break;
     case 7: SetButtonFace(buttons, clWhite, 0xDFEDF0, 0xDFEDF0, 0xDFEDF0); break;
-    case 10: case 11: SetButtonFace(buttons, n.Color, n.ColorTo, n.Color, n.ColorTo); break;
+    case 10:
+    case 11: SetButtonFace(buttons, n.Color, n.ColorTo, n.Color, n.ColorTo); break;
     case 12: SetButtonFace(buttons, clBtnFace, clBtnFace, clBtnFace, clBtnFace); break;
-    case 13: case 14: case 15:
-      SetButtonFace(buttons, n.Color, n.ColorTo, n.ColorTo, n.ColorTo);
-      break;
-    case 16: case 17: case 18: case 19:
-      SetButtonFace(buttons, n.Color, n.Color, clNone, clNone);
-      break;
+    case 13:
+    case 14:
+    case 15: SetButtonFace(buttons, n.Color, n.ColorTo, n.ColorTo, n.ColorTo); break;
+    case 16:
+    case 17:
+    case 18:
+    case 19: SetButtonFace(buttons, n.Color, n.Color, clNone, clNone); break;
     default: SetButtonFace(buttons, n.Color, n.ColorTo, n.ColorMirror, n.ColorMirrorTo); break;
   }
-  if (style == 0) buttons.SetBorderColor(0x9C613B);
-  else if (style == 2) buttons.SetBorderColor(0x8CC0B1);
-  else buttons.SetBorderColor(n.BorderColor);
+  if (style == 0)
+    buttons.SetBorderColor(0x9C613B);
+  else if (style == 2)
+    buttons.SetBorderColor(0x8CC0B1);
+  else
+    buttons.SetBorderColor(n.BorderColor);
 
-  if (style == 3 || style == 4 || style == 5 || style == 9) ApplyHot(thumb, buttons, kStandardHot);
-  else if (style == 6) ApplyHot(thumb, buttons, kXPHot);
-  else if (style >= 10) ApplyHot(thumb, buttons, ModernHot(style));
+  if (style == 3 || style == 4 || style == 5 || style == 9)
+    ApplyHot(thumb, buttons, kStandardHot);
+  else if (style == 6)
+    ApplyHot(thumb, buttons, kXPHot);
+  else if (style >= 10)
+    ApplyHot(thumb, buttons, ModernHot(style));
 
   FSlider->SetBorderColor(n.SliderBorder);
   FTickMark->SetColor(FSlider->BorderColor());

@@ -28,7 +28,9 @@ void TDockClient::SetCaption(const String& value) {
   if (FHost) FHost->ClientNotice(*this, TDockNotice::CaptionChanged);
 }
 
-bool TDockClient::Visible() const { return FControl.Visible(); }
+bool TDockClient::Visible() const {
+  return FControl.Visible();
+}
 
 void TDockClient::SetVisible(bool value) {
   if (value == FControl.Visible()) return;
@@ -60,7 +62,8 @@ void TDockClient::Float() {
   if (FFloatWindow) return;
   FFloatWindow = std::make_unique<TForm>();
   FFloatWindow->SetCaption(FCaption);
-  FFloatWindow->SetBounds(100, 100, std::max(FControl.Width(), 120), std::max(FControl.Height(), 80));
+  FFloatWindow->SetBounds(100, 100, std::max(FControl.Width(), 120),
+                          std::max(FControl.Height(), 80));
   FControl.SetParent(FFloatWindow.get());
   FControl.SetBounds(0, 0, FControl.Width(), FControl.Height());
 }

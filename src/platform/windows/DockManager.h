@@ -16,7 +16,7 @@ class TDockClient;
 enum class TDockNotice { CaptionChanged, VisibleChanged };
 
 class TDockSite {
-public:
+ public:
   // A client is dropped here: the site parents it and becomes its host.
   virtual void DockClient(TDockClient& client) = 0;
   // The host's client leaves.
@@ -24,12 +24,12 @@ public:
   // The host's client changed its caption or visibility.
   virtual void ClientNotice(TDockClient& client, TDockNotice notice) = 0;
 
-protected:
+ protected:
   ~TDockSite() = default;
 };
 
 class TDockClient {
-public:
+ public:
   // control is not owned; it must outlive the client object.
   explicit TDockClient(TCustomControl& control);
   ~TDockClient();
@@ -63,7 +63,7 @@ public:
   // False where top-level windows cannot be placed by the program.
   static bool DockingSupported();
 
-private:
+ private:
   void Float();
   TCustomControl& FControl;
   String FCaption;

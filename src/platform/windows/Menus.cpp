@@ -33,7 +33,8 @@ void TPopupMenu::Popup(int x, int y) {
   } else {
     QMenu menu;
     for (int i = 0; i < Count(); ++i) {
-      QAction* action = menu.addAction(QString::fromStdU16String(FItems[static_cast<std::size_t>(i)]->Caption));
+      QAction* action =
+          menu.addAction(QString::fromStdU16String(FItems[static_cast<std::size_t>(i)]->Caption));
       action->setData(i);
     }
     if (QAction* picked = menu.exec(QPoint(x, y))) chosen = picked->data().toInt();

@@ -9,7 +9,7 @@
 #include <vector>
 
 class TMenuItem {
-public:
+ public:
   String Caption;
   int Tag = 0;
   std::function<void(TMenuItem*)> OnClick;
@@ -19,7 +19,7 @@ public:
 };
 
 class TPopupMenu {
-public:
+ public:
   TPopupMenu();
   ~TPopupMenu();
   TPopupMenu(const TPopupMenu&) = delete;
@@ -33,7 +33,7 @@ public:
   void Popup(int x, int y);
   TPoint PopupPoint() const { return FPopupPoint; }
 
-private:
+ private:
   std::vector<std::unique_ptr<TMenuItem>> FItems;
   TPoint FPopupPoint{-1, -1};
 };

@@ -26,8 +26,10 @@ void TTabStrip::Insert(int index, const String& text, void* object, int imageInd
 void TTabStrip::Delete(int index) {
   CheckIndex(index);
   FItems.erase(FItems.begin() + index);
-  if (FTabIndex == index) FTabIndex = -1;
-  else if (FTabIndex > index) --FTabIndex;
+  if (FTabIndex == index)
+    FTabIndex = -1;
+  else if (FTabIndex > index)
+    --FTabIndex;
   FFirstVisible = std::clamp(FFirstVisible, 0, std::max(0, Count() - 1));
   Invalidate();
 }
@@ -39,9 +41,12 @@ void TTabStrip::Move(int from, int to) {
   TItem item = FItems[static_cast<std::size_t>(from)];
   FItems.erase(FItems.begin() + from);
   FItems.insert(FItems.begin() + to, item);
-  if (FTabIndex == from) FTabIndex = to;
-  else if (from < FTabIndex && to >= FTabIndex) --FTabIndex;
-  else if (from > FTabIndex && to <= FTabIndex) ++FTabIndex;
+  if (FTabIndex == from)
+    FTabIndex = to;
+  else if (from < FTabIndex && to >= FTabIndex)
+    --FTabIndex;
+  else if (from > FTabIndex && to <= FTabIndex)
+    ++FTabIndex;
   Invalidate();
 }
 
@@ -143,7 +148,9 @@ void TTabStrip::SetClientSize(int width, int height) {
   Invalidate();
 }
 
-bool TTabStrip::VerticalStrip() const { return FPosition == tpLeft || FPosition == tpRight; }
+bool TTabStrip::VerticalStrip() const {
+  return FPosition == tpLeft || FPosition == tpRight;
+}
 
 int TTabStrip::RowThickness() const {
   if (FTabHeight > 0) return FTabHeight;

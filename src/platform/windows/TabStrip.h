@@ -13,7 +13,7 @@
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 
 class TTabStrip {
-public:
+ public:
   // Text width in pixels of the tab font; without it each character counts 7 pixels.
   std::function<int(const String&)> MeasureText;
   // Line height of the tab font.
@@ -87,7 +87,7 @@ public:
   static constexpr int kHorzPadding = 6;
   static constexpr int kArrowWidth = 17;
 
-private:
+ private:
   struct TItem {
     String Text;
     void* Object = nullptr;

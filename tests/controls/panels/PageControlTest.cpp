@@ -127,6 +127,24 @@ TEST(PageControl, ExceptionInShowHandlerDoesNotStopTheSwitch) {
   EXPECT_EQ(f.pc.ActivePage(), &f.b);
 }
 
+TEST(PageControl, ExceptionInOnChangeIsReportedAndThePageStillSwitches) {
+  TPages f;
+  f.pc.OnChange = [](TAdvPageControl*) { throw Exception(u"boom"); };
+  int reported = 0;
+  TExceptionHandler old = SetApplicationExceptionHandler([&](std::exception_ptr) { ++reported; });
+  TPoint p = f.TabCentre(2);
+  SimulateClick(f.pc, TMouseButton::mbLeft, p.X, p.Y);
+  SetApplicationExceptionHandler(old);
+  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(f.pc.ActivePage(), &f.c);
+}
+
+TEST(PageControl, ShowControlActivatesItsSheet) {
+  TPages f;
+  f.pc.ShowControl(&f.c);
+  EXPECT_EQ(f.pc.ActivePage(), &f.c);
+}
+
 TEST(PageControl, ClickOnATabAsksThenChangesAndRefusalKeepsEverything) {
   TPages f;
   TPoint p = f.TabCentre(1);
@@ -209,6 +227,10 @@ TEST(PageControlClosing, ClosedSheetsAreListedAndReopenLastAndInactive) {
   EXPECT_EQ(f.pc.GetPage(2), &f.a);
   EXPECT_EQ(f.pc.ActivePage(), &f.b);
   EXPECT_FALSE(f.pc.ClosedListButton()->Visible());
+  f.pc.CloseOpenedTab(&f.c);
+  EXPECT_TRUE(f.pc.ClosedListButton()->Visible());
+  f.pc.SetShowClosedList(false);
+  EXPECT_FALSE(f.pc.ClosedListButton()->Visible()) << "no closed list shown: no button";
 }
 
 TEST(PageControlClosing, CloseButtonClosesOnlyAnAlreadyActiveSheet) {

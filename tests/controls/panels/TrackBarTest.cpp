@@ -3,6 +3,7 @@
 #include "controls/panels/TrackBar.h"
 
 #include "platform/image/ImageCodecs.h"
+#include "platform/runtime/HandleException.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Streams.h"
 
@@ -77,8 +78,11 @@ TEST(TrackBarGeometry, ThumbRectanglesOfTheDefaultBar) {
   struct {
     int position;
     TRect thumb;
-  } rows[] = {{0, {3, 7, 13, 22}}, {1, {37, 7, 47, 22}}, {2, {70, 7, 80, 22}},
-              {3, {103, 7, 113, 22}}, {4, {137, 7, 147, 22}}};
+  } rows[] = {{0, {3, 7, 13, 22}},
+              {1, {37, 7, 47, 22}},
+              {2, {70, 7, 80, 22}},
+              {3, {103, 7, 113, 22}},
+              {4, {137, 7, 147, 22}}};
   for (auto& row : rows) {
     SCOPED_TRACE(row.position);
     bar.SetPosition(row.position);
@@ -269,9 +273,7 @@ TEST(TrackBarLabel, FormatAndHandlerMakeTheText) {
   bar.TrackLabel().SetFormat(u"%d%%");
   TRect exact = bar.GetLabelRect(true);
   EXPECT_GT(exact.Width(), 5);
-  bar.OnGetTrackLabelText = [](TCustomTrackBar*, int pos, String& v) {
-    v = u"Q" + IntToStr(pos);
-  };
+  bar.OnGetTrackLabelText = [](TCustomTrackBar*, int pos, String& v) { v = u"Q" + IntToStr(pos); };
   int changes = 0;
   bar.TrackLabel().OnChange = [&](TTrackBarSettings*) { ++changes; };
   bar.TrackLabel().SetFormat(u"%d%%");
@@ -369,5 +371,35 @@ TEST(TrackBarPaint, PaintsEveryShapeWithoutFault) {
         for (int x = 0; x < shot.Width(); ++x) drawn += (shot.Pixel(x, y) >> 24) != 0;
       EXPECT_GT(drawn, 100);
     }
+  }
+}
+
+TEST(TrackBarValue, ExceptionInOnChangeIsReportedAndTheValueStays) {
+  TAdvTrackBar bar;
+  bar.OnChange = [](TCustomTrackBar*) { throw Exception(u"handler failed"); };
+  int reported = 0;
+  TExceptionHandler old = SetApplicationExceptionHandler([&](std::exception_ptr) { ++reported; });
+  bar.SetPosition(4);
+  SimulateKey(bar, VK_RIGHT);
+  SetApplicationExceptionHandler(old);
+  EXPECT_EQ(reported, 2);
+  EXPECT_EQ(bar.Position(), 5);
+}
+
+TEST(TrackBarPaint, TicksLineUpWithTheThumbOnANarrowBar) {
+  TAdvTrackBar bar;
+  bar.SetBounds(0, 0, 60, 26);
+  bar.SetMax(7);
+  bar.SetColor(clWhite);
+  bar.SetTransparent(false);
+  TRect bottom;
+  bar.GetBottomTickRect(bottom);
+  for (int v = 0; v <= 7; ++v) {
+    SCOPED_TRACE(v);
+    bar.SetPosition(v);
+    TRect thumb = bar.ThumbRect();
+    TPixelImage shot = bar.PaintToImage();
+    int x = thumb.Left + bar.Thumb().Width() / 2;
+    EXPECT_EQ(shot.Pixel(x, bottom.Bottom - 1), 0xFF000000u) << "a tick under the thumb's centre";
   }
 }
