@@ -2,6 +2,7 @@
 #include "app/AppStartup.h"
 
 #include "canvas/base/CanvasStartup.h"
+#include "controls/foundation/ControlsStartup.h"
 #include "imaging/gdiplus/GdiPlusBase.h"
 #include "model/ModelStartup.h"
 
@@ -9,4 +10,5 @@ void QuiltbookStartup() {
   GdiPlusStartup();
   CanvasStartup();
   ModelStartup();
+  ControlsStartup();
 }
