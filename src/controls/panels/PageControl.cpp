@@ -2,6 +2,7 @@
 // tab sizing.
 #include "controls/panels/PageControl.h"
 
+#include "controls/foundation/ControlVersion.h"
 #include "controls/foundation/EventGuard.h"
 #include "platform/runtime/HandleException.h"
 
@@ -222,14 +223,7 @@ TAdvPageControl::~TAdvPageControl() {
   FActivePage = nullptr;
 }
 
-String TAdvPageControl::Version() {
-  String s;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    if (!s.empty()) s += u'.';
-    s += IntToStr((VersionNr >> shift) & 0xFF);
-  }
-  return s;
-}
+String TAdvPageControl::Version() { return VersionText(VersionNr); }
 
 void TAdvPageControl::Loaded() {
   for (TAdvTabSheet* p : FPages) p->SetHighlighted(p->Highlighted());

@@ -5,6 +5,7 @@
 // persistence in PagePersistence.cpp, docking in PageControlDock.cpp.
 #pragma once
 
+#include "controls/foundation/GradientDirection.h"
 #include "controls/panels/ClosedListButton.h"
 #include "controls/panels/PagePersistence.h"
 #include "platform/gdi/Graphics.h"
@@ -21,10 +22,7 @@
 
 class TAdvPageControl;
 
-// Tab and sheet gradients: colour bands top to bottom or left to right.
-enum TGradientDirection { gdVertical, gdHorizontal };
 enum TTabStyle { tsClassic, tsDotNet, tsDelphi };
-enum TClosePosition { cpLeft, cpRight, cpLeftActive, cpRightActive };
 
 inline constexpr TColor clCream = 0xF0FBFF;
 inline constexpr TColor clSkyBlue = 0xF0CAA6;
@@ -159,6 +157,8 @@ class TAdvTabSheet : public TCustomControl {
 
 class TAdvPageControl : public TCustomControl, public TDockSite {
  public:
+  // Where close buttons sit (the panel's caption positions share the short names).
+  enum TClosePosition { cpLeft, cpRight, cpLeftActive, cpRightActive };
   TAdvPageControl();
   ~TAdvPageControl() override;
 

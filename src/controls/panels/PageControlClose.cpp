@@ -9,11 +9,11 @@
 #include <algorithm>
 
 bool TAdvPageControl::CloseButtonShown(const TAdvTabSheet* page) const {
-  return FClosePosition == cpLeft || FClosePosition == cpRight || page == FActivePage;
+  return FClosePosition == TAdvPageControl::cpLeft || FClosePosition == TAdvPageControl::cpRight || page == FActivePage;
 }
 
 void TAdvPageControl::CloseButtonAnchor(const TRect& R, bool useLower, int& X, int& Y) const {
-  bool right = FClosePosition == cpRight || FClosePosition == cpRightActive;
+  bool right = FClosePosition == TAdvPageControl::cpRight || FClosePosition == TAdvPageControl::cpRightActive;
   int LM = FTabMargin.LeftMargin(), TM = FTabMargin.TopMargin(), RM = FTabMargin.RightMargin();
   int L = useLower ? FLowerActive : 0;
   switch (TabPosition()) {
@@ -92,10 +92,10 @@ void TAdvPageControl::DrawCloseGlyph(TCanvas& Canvas, int X, int Y) {
 bool TAdvPageControl::IsOverCloseButton(int PageIndex, int X, int Y) const {
   TAdvTabSheet* page = GetPage(PageIndex);
   if (!page) return false;
-  if ((FClosePosition == cpLeftActive || FClosePosition == cpRightActive) && page != FActivePage)
+  if ((FClosePosition == TAdvPageControl::cpLeftActive || FClosePosition == TAdvPageControl::cpRightActive) && page != FActivePage)
     return false;
   TRect R = PageTabRect(PageIndex);
-  bool right = FClosePosition == cpRight || FClosePosition == cpRightActive;
+  bool right = FClosePosition == TAdvPageControl::cpRight || FClosePosition == TAdvPageControl::cpRightActive;
   int LM = FTabMargin.LeftMargin(), TM = FTabMargin.TopMargin(), RM = FTabMargin.RightMargin();
   TRect area;
   if (TabPosition() == tpLeft) {

@@ -65,32 +65,37 @@ bool IsVistaOrLater() {
   return false;
 }
 
+namespace {
+
+// Three slices along x (or y when vertical): the first half, a 2-pixel slice stretched to
+// length - bitmap extent, the second half. The transparent colour is the bottom-left pixel.
+void DrawThreeSlice(TBitmap& bitmap, TCanvas& canvas, int x, int y, int length, bool vertical) {
+  int w = bitmap.Width(), h = bitmap.Height();
+  int extent = vertical ? h : w, half = extent / 2;
+  if (extent == 0) return;
+  const TPixelImage& img = bitmap.Image();
+  TColorRef key = ArgbToColorRef(img.Pixel(0, h - 1));
+  TDeviceContext& dc = canvas.RequireHandle();
+  // One slice: source offset and size along the axis, destination offset and size.
+  auto slice = [&](int src, int srcLen, int dst, int dstLen) {
+    if (vertical) dc.TransparentBlt(x, y + dst, w, dstLen, img, 0, src, w, srcLen, key);
+    else dc.TransparentBlt(x + dst, y, dstLen, h, img, src, 0, srcLen, h, key);
+  };
+  int stretch = std::max(0, length - extent);
+  slice(0, half, 0, half);
+  if (stretch > 0) slice(std::max(0, half - 1), 2, half, stretch);
+  slice(half, extent - half, half + stretch, extent - half);
+  canvas.Changed();
+}
+
+}  // namespace
+
 void DrawTabBitmapHorz(TBitmap& Bitmap, TCanvas& Canvas, int X, int Width, int Y) {
-  int w = Bitmap.Width(), h = Bitmap.Height(), half = w / 2;
-  if (w == 0) return;
-  TColorRef key = ArgbToColorRef(Bitmap.Image().Pixel(0, h - 1));
-  TDeviceContext& dc = Canvas.RequireHandle();
-  dc.TransparentBlt(X, Y, half, h, Bitmap.Image(), 0, 0, half, h, key);
-  if (Width - w > 0)
-    dc.TransparentBlt(X + half, Y, Width - w, h, Bitmap.Image(), std::max(0, half - 1), 0, 2, h,
-                      key);
-  dc.TransparentBlt(X + half + std::max(0, Width - w), Y, w - half, h, Bitmap.Image(), half, 0,
-                    w - half, h, key);
-  Canvas.Changed();
+  DrawThreeSlice(Bitmap, Canvas, X, Y, Width, false);
 }
 
 void DrawTabBitmapVert(TBitmap& Bitmap, TCanvas& Canvas, int X, int Height, int Y) {
-  int w = Bitmap.Width(), h = Bitmap.Height(), half = h / 2;
-  if (h == 0) return;
-  TColorRef key = ArgbToColorRef(Bitmap.Image().Pixel(0, h - 1));
-  TDeviceContext& dc = Canvas.RequireHandle();
-  dc.TransparentBlt(X, Y, w, half, Bitmap.Image(), 0, 0, w, half, key);
-  if (Height - h > 0)
-    dc.TransparentBlt(X, Y + half, w, Height - h, Bitmap.Image(), 0, std::max(0, half - 1), w, 2,
-                      key);
-  dc.TransparentBlt(X, Y + half + std::max(0, Height - h), w, h - half, Bitmap.Image(), 0, half, w,
-                    h - half, key);
-  Canvas.Changed();
+  DrawThreeSlice(Bitmap, Canvas, X, Y, Height, true);
 }
 
 void DrawGlyphTransparent(TCanvas& Canvas, TBitmap& Glyph, TColor BackColor, const TRect& Rect) {
@@ -346,7 +351,7 @@ void TAdvPageControl::DrawTabs(TCanvas& c) {
       dir = page->TabGradientDirection();
     }
     bool closeHere = page->ShowClose() && CloseButtonShown(page);
-    bool closeLeft = FClosePosition == cpLeft || FClosePosition == cpLeftActive;
+    bool closeLeft = FClosePosition == TAdvPageControl::cpLeft || FClosePosition == TAdvPageControl::cpLeftActive;
     int X, Y;
     switch (pos) {
       case tpTop:

@@ -1,6 +1,7 @@
 // TCustomTrackBar: construction, value rules, settings notices and layout geometry.
 #include "controls/panels/TrackBar.h"
 
+#include "controls/foundation/ControlVersion.h"
 #include "controls/foundation/EventGuard.h"
 #include "platform/runtime/MathUtils.h"
 
@@ -37,14 +38,7 @@ std::unique_ptr<TTrackBarSlider> TCustomTrackBar::CreateSlider() {
   return std::make_unique<TTrackBarSlider>();
 }
 
-String TCustomTrackBar::Version() {
-  String s;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    if (!s.empty()) s += u'.';
-    s += IntToStr((VersionNr >> shift) & 0xFF);
-  }
-  return s;
-}
+String TCustomTrackBar::Version() { return VersionText(VersionNr); }
 
 void TCustomTrackBar::SettingsChanged(TTrackBarSettings* sender) {
   if (sender == FTickMark.get()) UpdateTickTextHeight();
@@ -71,7 +65,7 @@ void TCustomTrackBar::TickImagesRemoved() {
   Invalidate();
 }
 
-bool TCustomTrackBar::AllowThumbPointerChange(TTrackBarThumb&, TThumbPointer&) {
+bool TCustomTrackBar::AllowThumbPointerChange(TTrackBarThumb&, TTrackBarThumb::TThumbPointer&) {
   return true;
 }
 
@@ -193,7 +187,7 @@ TRect TCustomTrackBar::GetTrackRect() {
   TRect r = GetInnerRect();
   bool horz = FOrientation == trHorizontal;
   (horz ? r.Top : r.Left) += FSlider->Offset();
-  if (FTrackLabel->Visible() && FTrackLabel->Position() <= lpTopRight) {
+  if (FTrackLabel->Visible() && FTrackLabel->Position() <= TTrackBarLabel::lpTopRight) {
     TRect l = GetLabelRect(false);
     (horz ? r.Top : r.Left) += (horz ? l.Height() : l.Width()) + 1;
   }
@@ -215,9 +209,9 @@ int TCustomTrackBar::GetTickInset() const {
   int w = FThumb->Width();
   if (w <= 0) return 0;
   switch (FThumb->ThumbPointer()) {
-    case tpLeft: return 0;
-    case tpCenter: return w / 2;
-    case tpRight: return w;
+    case TTrackBarThumb::tpLeft: return 0;
+    case TTrackBarThumb::tpCenter: return w / 2;
+    case TTrackBarThumb::tpRight: return w;
   }
   return 0;
 }
@@ -350,8 +344,8 @@ TRect TCustomTrackBar::GetLabelRect(bool Exact) {
   int th = ext.cy, tw = ext.cx, sp = FTrackLabel->Spacing();
   TRect inner = GetInnerRect(), r = inner;
   bool horz = FOrientation == trHorizontal;
-  TLabelPosition pos = FTrackLabel->Position();
-  if (pos <= lpTopRight) {
+  TTrackBarLabel::TLabelPosition pos = FTrackLabel->Position();
+  if (pos <= TTrackBarLabel::lpTopRight) {
     if (horz) {
       r.Top = inner.Top + FSlider->Offset();
       r.Bottom = r.Top + th + sp;
@@ -371,8 +365,8 @@ TRect TCustomTrackBar::GetLabelRect(bool Exact) {
     }
   }
   if (!Exact) return r;
-  bool left = pos == lpTopLeft || pos == lpBottomLeft;
-  bool right = pos == lpTopRight || pos == lpBottomRight;
+  bool left = pos == TTrackBarLabel::lpTopLeft || pos == TTrackBarLabel::lpBottomLeft;
+  bool right = pos == TTrackBarLabel::lpTopRight || pos == TTrackBarLabel::lpBottomRight;
   if (horz) {
     if (left)
       r.Right = r.Left + tw + 5;

@@ -198,7 +198,7 @@ class TCustomTrackBar : public TCustomControl, public IZarnicStyle {
 
  public:
   // Asked by the thumb before ThumbPointer changes; may change Value.
-  virtual bool AllowThumbPointerChange(TTrackBarThumb& Thumb, TThumbPointer& Value);
+  virtual bool AllowThumbPointerChange(TTrackBarThumb& Thumb, TTrackBarThumb::TThumbPointer& Value);
 
  protected:
   virtual void DrawSlider();

@@ -90,15 +90,15 @@ void TCustomTrackBar::DrawLabel() {
   c.Brush().SetStyle(TBrushStyle::bsClear);
   if (FOrientation == trHorizontal) {
     TRect r = GetLabelRect(false);
-    TLabelPosition pos = FTrackLabel->Position();
+    TTrackBarLabel::TLabelPosition pos = FTrackLabel->Position();
     unsigned fmt = DT_SINGLELINE | DT_NOPREFIX;
-    if (pos == lpTopLeft || pos == lpBottomLeft)
+    if (pos == TTrackBarLabel::lpTopLeft || pos == TTrackBarLabel::lpBottomLeft)
       fmt |= DT_LEFT;
-    else if (pos == lpTopRight || pos == lpBottomRight)
+    else if (pos == TTrackBarLabel::lpTopRight || pos == TTrackBarLabel::lpBottomRight)
       fmt |= DT_RIGHT;
     else
       fmt |= DT_CENTER;
-    fmt |= pos <= lpTopRight ? DT_VCENTER : DT_BOTTOM;
+    fmt |= pos <= TTrackBarLabel::lpTopRight ? DT_VCENTER : DT_BOTTOM;
     DrawText(c.RequireTextHandle(), text, r, fmt);
     c.Changed();
   } else {

@@ -58,7 +58,7 @@ void TTrackBarThumb::SetWidth(int v) {
   Store(FWidth, v);
 }
 
-void TTrackBarThumb::SetThumbPointer(TThumbPointer v) {
+void TTrackBarThumb::SetThumbPointer(TTrackBarThumb::TThumbPointer v) {
   if (!Owner || !Owner->AllowThumbPointerChange(*this, v)) return;
   Store(FThumbPointer, v);
 }

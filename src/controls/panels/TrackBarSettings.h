@@ -14,14 +14,6 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
 enum TTickStyle { tsNone, tsAuto, tsManual };
 enum TMoveOnClick { mcStep, mcMove, mcMoveSlide };
-enum TLabelPosition {
-  lpTopCenter,
-  lpTopLeft,
-  lpTopRight,
-  lpBottomCenter,
-  lpBottomLeft,
-  lpBottomRight
-};
 // The background and band-gradient directions of the track bar.
 enum class TTrackGradientDirection { gdHorizontal, gdVertical, gdHorizontalInOut, gdVerticalInOut };
 enum TThumbShape {
@@ -36,7 +28,6 @@ enum TThumbShape {
   tsTriangleLeft,
   tsTriangleRight
 };
-enum TThumbPointer { tpLeft, tpCenter, tpRight };
 enum TGDIPGradient { ggRadial, ggVertical, ggDiagonalForward, ggDiagonalBackward };
 enum TTrackButtonShape { bsRound, bsRectangle };
 
@@ -70,6 +61,8 @@ class TTrackBarSettings {
 // Settings of the thumb. Owner is the track bar (null until it sets it).
 class TTrackBarThumb : public TTrackBarSettings {
  public:
+  // Which point of the thumb marks the value (the tab positions share the short names).
+  enum TThumbPointer { tpLeft, tpCenter, tpRight };
   TTrackBarThumb();
   // Copies from a thumb; any other source is ignored silently. ShowAtMinMax is not copied.
   void Assign(const TTrackBarSettings& source) override;
@@ -366,6 +359,11 @@ class TTrackBarButtons : public TTrackBarSettings {
 // Settings of the value label.
 class TTrackBarLabel : public TTrackBarSettings {
  public:
+  // Values 0..2 are above the track, 3..5 below (the spin edit's label positions share the
+  // short names).
+  enum TLabelPosition {
+    lpTopCenter, lpTopLeft, lpTopRight, lpBottomCenter, lpBottomLeft, lpBottomRight
+  };
   TTrackBarLabel();
   // Copies Visible, Format, Font and Position (not Spacing); another class raises EConvertError.
   void Assign(const TTrackBarSettings& source) override;

@@ -69,7 +69,9 @@ THotDownSet ModernHot(int style) {
   }
 }
 
-void ApplyHot(TTrackBarThumb& t, TTrackBarButtons& b, const THotDownSet& s) {
+// The thumb and the buttons share the names of their hot and pressed colours.
+template <typename T>
+void ApplyHotTo(T& t, const THotDownSet& s) {
   t.SetColorHot(s.Hot);
   t.SetColorHotTo(s.HotTo);
   t.ColorMirrorHot = s.MirrorHot;
@@ -80,16 +82,11 @@ void ApplyHot(TTrackBarThumb& t, TTrackBarButtons& b, const THotDownSet& s) {
   t.ColorMirrorDown = s.MirrorDown;
   t.ColorMirrorDownTo = s.MirrorDownTo;
   t.SetBorderColorDown(s.BorderDown);
-  b.SetColorHot(s.Hot);
-  b.SetColorHotTo(s.HotTo);
-  b.ColorMirrorHot = s.MirrorHot;
-  b.ColorMirrorHotTo = s.MirrorHotTo;
-  b.SetBorderColorHot(s.BorderHot);
-  b.SetColorDown(s.Down);
-  b.SetColorDownTo(s.DownTo);
-  b.ColorMirrorDown = s.MirrorDown;
-  b.ColorMirrorDownTo = s.MirrorDownTo;
-  b.SetBorderColorDown(s.BorderDown);
+}
+
+void ApplyHot(TTrackBarThumb& t, TTrackBarButtons& b, const THotDownSet& s) {
+  ApplyHotTo(t, s);
+  ApplyHotTo(b, s);
 }
 
 void SetButtonFace(TTrackBarButtons& b, TColor c, TColor cTo, TColor m, TColor mTo) {

@@ -466,3 +466,30 @@ TEST(PageControlPaint, FillGradientStepsWithZeroStepsDrawsOneBand) {
   FillGradientSteps(bmp.Canvas(), 0x0000FF, 0xFF0000, true, {0, 0, 10, 10}, 0);
   EXPECT_EQ(bmp.Image().Pixel(8, 5), ColorToArgb(0x0000FF));
 }
+
+TEST(PageControlPaint, ThreeSliceSkinKeepsItsEnds) {
+  // A 6 x 2 skin: columns red, green, blue, yellow, cyan, magenta; bottom-left is transparent,
+  // so the key colour is red.
+  TBitmap skin(6, 2);
+  const TColor cols[6] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF};
+  for (int x = 0; x < 6; ++x)
+    for (int y = 0; y < 2; ++y) skin.Canvas().SetPixel(x, y, cols[x]);
+  struct {
+    const char* name;
+    int width;
+    std::vector<TColor> row;  // clWhite where the key colour leaves the target
+  } rows[] = {
+      {"unscaled", 6, {clWhite, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF, clWhite}},
+      // The 2-pixel slice from column 2 (blue, yellow) stretched to 3 pixels.
+      {"stretched", 9,
+       {clWhite, 0x00FF00, 0xFF0000, 0xFF0000, 0xFF0000, 0x00FFFF, 0x00FFFF, 0xFFFF00, 0xFF00FF,
+        clWhite}},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TBitmap target(12, 2);
+    DrawTabBitmapHorz(skin, target.Canvas(), 0, row.width, 0);
+    for (std::size_t x = 0; x < row.row.size(); ++x)
+      EXPECT_EQ(target.Image().Pixel(static_cast<int>(x), 0), ColorToArgb(row.row[x])) << x;
+  }
+}

@@ -22,7 +22,7 @@ TEST(TrackBarShot, ExportQualityBar) {
   bar.SetPageSize(5);
   bar.SetPosition(90);
   bar.TrackLabel().SetVisible(true);
-  bar.TrackLabel().SetPosition(lpBottomCenter);
+  bar.TrackLabel().SetPosition(TTrackBarLabel::lpBottomCenter);
   bar.TrackLabel().SetFormat(u"%d");
   bar.Thumb().SetShape(tsPointer);
   bar.TickMark().SetShowImageAtSteps(5);
