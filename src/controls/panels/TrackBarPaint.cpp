@@ -22,7 +22,7 @@ void DrawPicture(TCanvas& canvas, TGDIPPicture& picture, const TRect& r, bool st
   if (stretched)
     picture.Draw(canvas, r);
   else
-    picture.DrawAt(canvas, r.Left, r.Top);
+    DrawPictureAt(canvas, picture, r.Left, r.Top);
 }
 
 // The picture drawn at r's corner but clipped to clip.
@@ -31,7 +31,7 @@ void DrawPictureClipped(TCanvas& canvas, TGDIPPicture& picture, TPoint at, const
   TDeviceContext& dc = canvas.RequireHandle();
   int saved = dc.SaveDC();
   dc.IntersectClipRect(clip);
-  picture.DrawAt(canvas, at.X, at.Y);
+  DrawPictureAt(canvas, picture, at.X, at.Y);
   dc.RestoreDC(saved);
 }
 
@@ -364,7 +364,7 @@ void TCustomTrackBar::DrawThumbShape(const TRect& R, bool pressed, bool hot) {
     MT = t.ColorMirrorTo();
   }
   if (!pic->Empty()) {
-    pic->DrawAt(c, R.Left, R.Top);
+    DrawPictureAt(c, *pic, R.Left, R.Top);
     return;
   }
   const TColor W = clWhite;
@@ -626,7 +626,7 @@ void TCustomTrackBar::DrawOneButton(bool isMax) {
     if (horz)
       DrawPictureClipped(c, *pic, R.TopLeft(), R);
     else
-      pic->DrawAt(c, R.Left, R.Top);
+      DrawPictureAt(c, *pic, R.Left, R.Top);
     return;
   }
   int S = b.Size();
@@ -704,7 +704,7 @@ void TCustomTrackBar::DrawRate(int v) {
   TRect r = GetRateRect(v);
   if (r.Left <= 0 || r.Bottom <= 0) return;
   TGDIPPicture& pic = FPosition < v ? FRateInActive : FRateActive;
-  pic.DrawAt(Canvas(), r.Left, r.Top);
+  DrawPictureAt(Canvas(), pic, r.Left, r.Top);
 }
 
 void TCustomTrackBar::DrawFocusFrame() {

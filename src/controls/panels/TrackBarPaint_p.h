@@ -2,6 +2,7 @@
 // fill. Not part of the control's interface.
 #pragma once
 
+#include "controls/foundation/GdipPictures.h"
 #include "controls/panels/TrackBarSettings.h"
 #include "platform/gdi/Graphics.h"
 
@@ -10,6 +11,8 @@
 
 namespace trackbar {
 
+// The picture at its own size with its top-left corner at (x, y); nothing when empty.
+void DrawPictureAt(TCanvas& canvas, TGDIPPicture& picture, int x, int y);
 // Per channel round(p/100 * a + (1 - p/100) * b); p >= 100 gives a, p <= 0 gives b.
 TColor Blend(TColor a, TColor b, int p);
 // Count bands from from to to over r (Count 0 counts as 1), pen and brush in the band colour.

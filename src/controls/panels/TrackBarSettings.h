@@ -2,7 +2,7 @@
 // label) with their defaults, change notices and the pictures that override sizes.
 #pragma once
 
-#include "controls/foundation/GDIPPicture.h"
+#include "controls/foundation/GdipPictures.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/String.h"
 
@@ -116,10 +116,10 @@ class TTrackBarThumb : public TTrackBarSettings {
   TGDIPPicture& PictureHot() { return FPictureHot; }
   TGDIPPicture& PictureDown() { return FPictureDown; }
   TGDIPPicture& PictureDisabled() { return FPictureDisabled; }
-  void SetPicture(const TGDIPPicture& v) { FPicture.Assign(v); }
-  void SetPictureHot(const TGDIPPicture& v) { FPictureHot.Assign(v); }
-  void SetPictureDown(const TGDIPPicture& v) { FPictureDown.Assign(v); }
-  void SetPictureDisabled(const TGDIPPicture& v) { FPictureDisabled.Assign(v); }
+  void SetPicture(const TGDIPPicture& v) { FPicture.Assign(&v); }
+  void SetPictureHot(const TGDIPPicture& v) { FPictureHot.Assign(&v); }
+  void SetPictureDown(const TGDIPPicture& v) { FPictureDown.Assign(&v); }
+  void SetPictureDisabled(const TGDIPPicture& v) { FPictureDisabled.Assign(&v); }
 
   bool ShowAtMinMax() const { return FShowAtMinMax; }
   void SetShowAtMinMax(bool v) { Store(FShowAtMinMax, v); }
@@ -194,7 +194,7 @@ class TTrackBarSlider : public TTrackBarSettings {
   TGDIPPicture& PictureDisabled() { return FPictureDisabled; }
   TGDIPPicture& PictureCompleted() { return FPictureCompleted; }
   TGDIPPicture& PictureCompletedDisabled() { return FPictureCompletedDisabled; }
-  void SetPicture(const TGDIPPicture& v) { FPicture.Assign(v); }
+  void SetPicture(const TGDIPPicture& v) { FPicture.Assign(&v); }
 
   bool PictureStretched() const { return FPictureStretched; }
   void SetPictureStretched(bool v) { Store(FPictureStretched, v); }

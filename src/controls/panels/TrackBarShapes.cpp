@@ -30,6 +30,11 @@ std::uint32_t Argb(TColorRef c) {
 
 }  // namespace
 
+void DrawPictureAt(TCanvas& canvas, TGDIPPicture& picture, int x, int y) {
+  if (picture.Empty()) return;
+  picture.Draw(canvas, TRect{x, y, x + picture.Width(), y + picture.Height()});
+}
+
 TColor Blend(TColor a, TColor b, int p) {
   if (p >= 100) return a;
   if (p <= 0) return b;

@@ -105,7 +105,7 @@ void TCustomTrackBar::SetComponentStyle(TZarnicStyle AStyle) {
        {&FSlider->Picture(), &FSlider->PictureDisabled(), &FSlider->PictureCompleted(),
         &FSlider->PictureCompletedDisabled(), &FTickMark->Picture(), &FTickMark->PictureDisabled(),
         &thumb.Picture(), &thumb.PictureHot(), &thumb.PictureDown(), &thumb.PictureDisabled()})
-    p->Clear();
+    p->Assign(nullptr);
   FSlider->SetPictureStretched(false);
   buttons.SetSpacing(2);
   int style = static_cast<int>(AStyle);

@@ -287,7 +287,7 @@ TEST(TrackBarSettings, PicturesOverrideSizes) {
   EXPECT_EQ(bar.Thumb().Size(), 20);
   bar.Thumb().SetWidth(30);
   EXPECT_EQ(bar.Thumb().Width(), 12) << "ignored while the picture holds an image";
-  bar.Thumb().Picture().Clear();
+  bar.Thumb().Picture().Assign(nullptr);
   bar.Thumb().SetWidth(30);
   EXPECT_EQ(bar.Thumb().Width(), 30);
 
