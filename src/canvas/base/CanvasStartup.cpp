@@ -1,9 +1,11 @@
 // Start-up of the canvas units.
 #include "canvas/base/CanvasStartup.h"
 
-#include "canvas/history/PanelHistoryGroups.h"
+#include "canvas/base/ControlClasses.h"
+#include "canvas/history/ControlHistory.h"
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PropHistory.h"
+#include "canvas/shapes/ShapeClasses.h"
 
 void CanvasStartup() {
   static bool started = false;
@@ -12,5 +14,8 @@ void CanvasStartup() {
   // The stream and drawing unit, then the undo, property and undo-record units.
   RegisterFlexDocFormat();
   RegisterPropHistoryActions();
-  RegisterPanelHistoryGroups();
+  RegisterControlHistoryActions();
+  // The shape unit, then the base unit.
+  RegisterShapeClasses();
+  RegisterBaseControlClasses();
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "canvas/base/FlexContainers.h"
+#include "canvas/base/FlexGrid.h"
 #include "canvas/base/FlexOwner.h"
 #include "canvas/base/IdPool.h"
 #include "canvas/base/NotifyLink.h"
 #include "canvas/base/PaintList.h"
 #include "canvas/history/History.h"
+#include "canvas/history/PanelHistory.h"
 #include "canvas/props/FlexAlpha.h"
 #include "canvas/props/PropRefList.h"
 #include "platform/image/PixelImage.h"
@@ -19,6 +21,16 @@
 #include <vector>
 
 enum TFlexLoadFunc { lfNew, lfAdd };
+
+class TRegion;
+
+// The link point offered to a connector end; Index -1 for none.
+struct TLinkPointInfo {
+  TFlexControl* Control = nullptr;
+  int Index = -1;
+  TPoint DocPos;
+  int Size = 7;  // marker size in pixels
+};
 
 using TFlexNotifyEvent = std::function<void(TObject* Sender, TFlexControl* Control, TFlexNotify Notify)>;
 using TFlexPropEvent = std::function<void(TObject* Sender, TCustomProp* Prop)>;
@@ -45,18 +57,41 @@ public:
   void SetDocSpaceFill(bool Value);
   bool DocClipping() const { return FDocClipping; }
   void SetDocClipping(bool Value);
-  bool ShowDocFrame() const { return FShowDocFrame; }
+  bool ShowDocFrame() const override { return FShowDocFrame; }
   void SetShowDocFrame(bool Value);
   void SetSchemeBkStretch(bool Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
-  bool InDesign() const { return FInDesign; }
+  bool InDesign() const override { return FInDesign; }
   void SetInDesign(bool Value) { FInDesign = Value; }
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
   void SetAutoNames(bool Value) { FAutoNames = Value; }
   void SetAutoNameNumbs(bool Value) { FAutoNameNumbs = Value; }
   TFlexCustomScheme* DefaultScheme() const;
+
+  // ---- grid (read and written through to the grid control)
+  bool ShowGrid() const { return FGridControl->Visible(); }
+  void SetShowGrid(bool Value) { FGridControl->SetVisible(Value); }
+  bool ShowPixGrid() const { return FGridControl->ShowPixGrid(); }
+  void SetShowPixGrid(bool Value) { FGridControl->SetShowPixGrid(Value); }
+  bool SnapToGrid() const { return FGridControl->Snap(); }
+  void SetSnapToGrid(bool Value) { FGridControl->SetSnap(Value); }
+  TFlexSnaps SnapStyle() const { return FGridControl->SnapTo(); }
+  void SetSnapStyle(TFlexSnaps Value) { FGridControl->SetSnapTo(Value); }
+  TFlexGridStyle GridStyle() const { return FGridControl->Style(); }
+  void SetGridStyle(TFlexGridStyle Value) { FGridControl->SetStyle(Value); }
+  TColor GridColor() const { return FGridControl->Color(); }
+  void SetGridColor(TColor Value) { FGridControl->SetColor(Value); }
+  TColor GridPixColor() const { return FGridControl->PixColor(); }
+  void SetGridPixColor(TColor Value) { FGridControl->SetPixColor(Value); }
+  int GridHorizSize() const { return FGridControl->HSize(); }
+  void SetGridHorizSize(int Value) { FGridControl->SetHSize(Value); }
+  int GridVertSize() const { return FGridControl->VSize(); }
+  void SetGridVertSize(int Value) { FGridControl->SetVSize(Value); }
+  // Accepted only for another grid of this panel; it takes over the old grid's identifier and
+  // the old grid is destroyed.
+  void SetGridControl(TFlexGrid* Value);
 
   // ---- stream (text form)
   // Writes "document <name>", the document's properties, the layers, then AControl's children
@@ -91,6 +126,27 @@ public:
 
   // ---- selection
   void UnselectAll();
+  // The union of the selected controls' document rectangles; empty for no selection.
+  const TRect& SelectedRange() const { return FSelRect; }
+  int SelectionUpdateCounter() const { return FSelUpdateCounter; }
+  // Batches selection changes: the selection rectangle is recomputed once, at the outermost
+  // end. HistoryGroup (may be null) is opened as a panel group around the outermost pair.
+  void BeginSelectionUpdate(bool IsTransformation, THistoryActionClass HistoryGroup);
+  void EndSelectionUpdate(bool IsTransformation, THistoryActionClass HistoryGroup);
+  void UpdateSelection(TFlexControl* Control);
+  void MoveSelected(int ShiftX, int ShiftY);
+  void DeleteSelected();
+  // The eight handle squares of the selection in client pixels; null when there are none.
+  virtual std::unique_ptr<TRegion> CreateSelectionRgn();
+  virtual TResizeCursor GetResizeCursorAt(int x, int y);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value) { FHideSelection = Value; }
+  // The rubber band (document units); a change repaints the old and the new rectangle.
+  const TRect& MarqueeRect() const { return FMarqueeRect; }
+  void SetMarqueeRect(const TRect& Value);
+  TLinkPointInfo& DefaultLinkPoint() { return FDefaultLinkPoint; }
+  std::function<void(TObject* Sender)> OnBeginSelectionUpdate;
+  std::function<void(TObject* Sender)> OnEndSelectionUpdate;
 
   // ---- painting
   // Paints the document into APaintRect of ACanvas as seen from AOrigin at AScale; the panel's
@@ -101,6 +157,13 @@ public:
                bool AUseImageClipTransparent = false);
   virtual void PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly);
   bool DocFrameVisible() const;
+  // Editing marks, drawn in pixels over the painted document.
+  virtual void PaintSelection(TCanvas& Canvas);
+  virtual void PaintMarquee(TCanvas& Canvas);
+  virtual void PaintEditPoints(TCanvas& Canvas);
+  virtual void PaintDefaultLinkPoint(TCanvas& Canvas);
+  // The placeholder of a picture without a picture: its outline and diagonals.
+  void PaintEmptyPicture(TCanvas& ACanvas, TFlexControl* APicture) override;
   void InvalidateDocRect(const TRect& DocRect);
   int PaintWidth() const { return FPaint.PaintWidth; }
   int PaintHeight() const { return FPaint.PaintHeight; }
@@ -135,7 +198,7 @@ public:
   int ClientHeight() const override { return FWindow->ClientHeight(); }
   TAlphaBuffer* AlphaBuffer() override { return &FAlphaBuffer; }
   void DoPaintScheme(TCanvas&, TFlexControl*) override {}
-  TFlexControl* GridControl() const override { return nullptr; }
+  TFlexGrid* GridControl() const override { return FGridControl; }
   bool IsSelected(TFlexControl* AControl) override;
   bool Select(TFlexControl* AControl) override;
   void Unselect(TFlexControl* AControl) override;
@@ -167,7 +230,8 @@ public:
   TPropRefList* PropRefList() override { return &FRefPropsList; }
   TFlexControl* LoadFlexControl(TFlexFiler& Filer, TFlexControl* AParent, const String& First,
                                 bool WithoutParent) override;
-  THistory* History() const override { return FHistory.get(); }
+  TFlexPanelHistory* History() const override { return FHistory.get(); }
+  bool Destroying() const { return FDestroying; }
 
 private:
   TFlexPaintState GetPaintState() const override { return FPaint; }
@@ -179,9 +243,11 @@ private:
   void PaintFrameAndShadow(TCanvas& Canvas, int W, int H);
   void PaintSpace(TCanvas& Canvas, int W, int H);
   void PaintOrdered(TCanvas& Canvas, TFlexCustomScheme* Scheme, bool SelectedOnly);
+  void InvalidateSelectionHandles(const TRect& DocRect);
+  bool IsSchemeChild(TFlexControl* Control) const;
 
   std::unique_ptr<TScrollWindow> FWindow;
-  std::unique_ptr<THistory> FHistory;
+  std::unique_ptr<TFlexPanelHistory> FHistory;
   TIdPool FIdPool;
   TPropRefList FRefPropsList;
   TAlphaBuffer FAlphaBuffer;
@@ -191,7 +257,14 @@ private:
   TFlexSchemes* FSchemes = nullptr;
   TFlexLayer* FActiveLayer = nullptr;
   TFlexCustomScheme* FActiveScheme = nullptr;
+  TFlexGrid* FGridControl = nullptr;
   std::vector<TFlexControl*> FSelList;
+  TRect FSelRect;
+  int FSelUpdateCounter = 0;
+  bool FSelNeedUpdate = false;
+  bool FHideSelection = false;
+  TRect FMarqueeRect;
+  TLinkPointInfo FDefaultLinkPoint;
   std::vector<TFlexControl*> FWithoutParent;
   TFlexControl* FIdChangeControl = nullptr;
   int FDocWidth = 320000, FDocHeight = 240000;

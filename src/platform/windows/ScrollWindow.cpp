@@ -80,6 +80,10 @@ TRect TScrollWindow::BoundsRect() const { return m->bounds; }
 void TScrollWindow::Show() { m->widget->show(); }
 void TScrollWindow::Hide() { m->widget->hide(); }
 bool TScrollWindow::Visible() const { return m->widget->isVisible(); }
+bool TScrollWindow::TabStop() const { return m->widget->focusPolicy() != Qt::NoFocus; }
+void TScrollWindow::SetTabStop(bool Value) { m->widget->setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
+bool TScrollWindow::Focused() const { return m->widget->hasFocus(); }
+void TScrollWindow::SetFocus() { m->widget->setFocus(); }
 
 int TScrollWindow::ClientWidth() const {
   return std::max(0, m->bounds.Width() - (m->bars[1].visible ? ScrollBarSize : 0));

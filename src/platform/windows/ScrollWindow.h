@@ -31,6 +31,11 @@ public:
   void Show();
   void Hide();
   bool Visible() const;
+  // Whether the window takes the focus by tabbing or clicking.
+  bool TabStop() const;
+  void SetTabStop(bool Value);
+  bool Focused() const;
+  void SetFocus();
 
   // The client area: the window without its visible scroll bars.
   int ClientWidth() const;
