@@ -2,9 +2,11 @@
 #include "app/AppStartup.h"
 
 #include "canvas/base/CanvasStartup.h"
+#include "imaging/gdiplus/GdiPlusBase.h"
 #include "model/ModelStartup.h"
 
 void QuiltbookStartup() {
+  GdiPlusStartup();
   CanvasStartup();
   ModelStartup();
 }

@@ -11,11 +11,11 @@ void CanvasStartup() {
   static bool started = false;
   if (started) return;
   started = true;
-  // The stream and drawing unit, then the undo, property and undo-record units.
+  // The base unit's control classes, the stream and drawing unit, then the undo, property and
+  // undo-record units, then the shape unit.
+  RegisterBaseControlClasses();
   RegisterFlexDocFormat();
   RegisterPropHistoryActions();
   RegisterControlHistoryActions();
-  // The shape unit, then the base unit.
   RegisterShapeClasses();
-  RegisterBaseControlClasses();
 }
