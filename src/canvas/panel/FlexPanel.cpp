@@ -33,6 +33,12 @@ TFlexPanel::TFlexPanel(TScrollWindow* Parent)
     UpdateOrigin();
   };
   FWindow->OnScroll = [this] { UpdateOrigin(); };
+  FWindow->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { HandleMouseDown(b, s, x, y); };
+  FWindow->OnMouseMove = [this](TShiftState s, int x, int y) { HandleMouseMove(s, x, y); };
+  FWindow->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { HandleMouseUp(b, s, x, y); };
+  FWindow->OnKeyDown = [this](TKey& k, TShiftState s) { HandleKeyDown(k, s); };
+  FWindow->OnKeyUp = [this](TKey& k, TShiftState s) { HandleKeyUp(k, s); };
+  FWindow->OnFocusChange = [this](bool) { InvalidateSelectionHandles(FSelRect); };
   NewDocument();
   UpdateScrollBars();
   FModified = false;
@@ -51,6 +57,12 @@ TFlexPanel::~TFlexPanel() {
   FWindow->OnPaint = nullptr;
   FWindow->OnResize = nullptr;
   FWindow->OnScroll = nullptr;
+  FWindow->OnMouseDown = nullptr;
+  FWindow->OnMouseMove = nullptr;
+  FWindow->OnMouseUp = nullptr;
+  FWindow->OnKeyDown = nullptr;
+  FWindow->OnKeyUp = nullptr;
+  FWindow->OnFocusChange = nullptr;
 }
 
 TNotifyLink* TFlexPanel::NotifyLink() {
@@ -279,6 +291,9 @@ void TFlexPanel::DoNotify(TFlexControl* Control, TFlexNotify Notify) {
   if (Notify == fnOrder || Notify == fnLayers || Notify == fnSchemes || Notify == fnCreated || Notify == fnDestroyed)
     FModified = true;
   if (Notify == fnDestroyed) {
+    if (Control == FMouseControl) SetMouseControl(nullptr, nullptr);
+    if (Control == FMouseSubControl) SetMouseControl(FMouseControl, nullptr);
+    if (Control == FHintControl) FHintControl = nullptr;
     auto it = std::find(FSelList.begin(), FSelList.end(), Control);
     if (it != FSelList.end()) {
       FSelList.erase(it);

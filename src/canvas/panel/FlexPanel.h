@@ -22,6 +22,13 @@
 
 enum TFlexLoadFunc { lfNew, lfAdd };
 
+enum TFlexToolMode {
+  ftmSelect, ftmSelecting, ftmZoom, ftmZooming, ftmMove, ftmMoving, ftmResize, ftmResizing, ftmCreating,
+  ftmPointEdit, ftmPointSelecting, ftmPointEditing, ftmCurveMoving, ftmCurveContinue, ftmPan, ftmPanning, ftmUser
+};
+
+class TFlexGroup;
+
 class TRegion;
 
 // The link point offered to a connector end; Index -1 for none.
@@ -136,9 +143,66 @@ public:
   void UpdateSelection(TFlexControl* Control);
   void MoveSelected(int ShiftX, int ShiftY);
   void DeleteSelected();
+  // Resizes the selection by the mouse's movement since the resize started at the handle
+  // ResizeCursor; an edge dragged across the opposite one mirrors the selection.
+  virtual void ResizeSelected(int DeltaX, int DeltaY, bool Proportional, bool UseGrid, TResizeCursor ResizeCursor,
+                              bool UseDefaultSnap = true, bool ProportionalToMax = false);
+  virtual void DoSnapToGrid(int HStep, int VStep, const TRect& SnapRect, TPoint& Delta, TFlexSnaps SnapTo,
+                            TResizeCursor ResizeCursor, int HOffset, int VOffset);
+  // Turns and mirrors the selection; Rotate is rounded to a multiple of 90 degrees.
+  void Translate(TTranslateInfo& TranslateInfo);
+  // One group of the selected controls (null when they cannot be grouped); it is then the only
+  // selected control. GroupClass null means TFlexGroup.
+  TFlexGroup* Group(TFlexControlClass GroupClass = nullptr);
+  // Dissolves every selected group into its parent at its place; true when one was dissolved.
+  bool Ungroup();
+
+  // ---- tool modes
+  TFlexToolMode ToolMode() const { return FToolMode; }
+  void SetToolMode(TFlexToolMode Value);
+  TFlexToolMode DefaultToolMode() const { return FDefaultToolMode; }
+  std::function<void(TObject* Sender)> OnToolMode;
+
+  // ---- mouse and keys (the window's input; tests send it through the window's seams)
+  void HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void HandleMouseMove(TShiftState Shift, int X, int Y);
+  void HandleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void HandleKeyDown(TKey& Key, TShiftState Shift);
+  void HandleKeyUp(TKey& Key, TShiftState Shift);
+  // The move logic, also run when a modifier key changes.
+  void ProcessMouseMove(TShiftState Shift, int X, int Y);
+  virtual void UpdateCursor();
+  virtual void SetMouseControl(TFlexControl* Control, TFlexControl* SubControl);
+  TFlexControl* MouseControl() const { return FMouseControl; }
+  TFlexControl* MouseSubControl() const { return FMouseSubControl; }
+  TFlexControl* HintControl() const { return FHintControl; }
+  // The class a left press in design mode creates; only registered classes are accepted.
+  TFlexControlClass CreatingControlClass() const { return FCreatingControlClass; }
+  void SetCreatingControlClass(TFlexControlClass Value);
+  // Raises "Scheme must exist", "Layer must exist" or "Can't create control on invisible or
+  // disabled layer".
+  virtual TFlexControl* CreateControl(TFlexControlClass ControlClass, int ALeft, int ATop, int AWidth, int AHeight,
+                                      TFlexCustomScheme* Scheme = nullptr, TFlexLayer* Layer = nullptr,
+                                      bool UseGrid = true);
+  bool AutoDragEnabled() const { return FAutoDragEnabled; }
+  void SetAutoDragEnabled(bool Value) { FAutoDragEnabled = Value; }
+  std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
+  std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)> OnMouseMove;
+  std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
+  std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)> OnKeyDown;
+  std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)> OnKeyUp;
+  std::function<void(TObject* Sender)> OnMouseControlChange;
+  std::function<void(TObject* Sender, TCursor& Cursor)> OnUpdateCursor;
+  std::function<void(TObject* Sender, bool& IsNeedHint)> OnNeedHint;
+  std::function<void(TObject* Sender, TFlexControl* Control, TRect& ControlDocRect)> OnControlCreate;
+  // Starts a drag of the selection that left the window (AutoDragEnabled); the selection is
+  // then deleted. Unset: no drag starts.
+  std::function<void(TFlexPanel* Sender)> OnStartAutoDrag;
   // The eight handle squares of the selection in client pixels; null when there are none.
   virtual std::unique_ptr<TRegion> CreateSelectionRgn();
   virtual TResizeCursor GetResizeCursorAt(int x, int y);
+  bool SelectPartialOverlapped() const { return FSelectPartialOverlapped; }
+  void SetSelectPartialOverlapped(bool Value) { FSelectPartialOverlapped = Value; }
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value) { FHideSelection = Value; }
   // The rubber band (document units); a change repaints the old and the new rectangle.
@@ -245,6 +309,12 @@ private:
   void PaintOrdered(TCanvas& Canvas, TFlexCustomScheme* Scheme, bool SelectedOnly);
   void InvalidateSelectionHandles(const TRect& DocRect);
   bool IsSchemeChild(TFlexControl* Control) const;
+  void UpdateMouseState();
+  void UpdateHintControl(int X, int Y);
+  void LeaveToolMode(TFlexToolMode Mode);
+  void EnterToolMode(TFlexToolMode Mode);
+  void ResizeControl(TFlexControl* Control, const TRect& N, double sx, double sy, int W0, int H0, bool HMirror,
+                     bool VMirror);
 
   std::unique_ptr<TScrollWindow> FWindow;
   std::unique_ptr<TFlexPanelHistory> FHistory;
@@ -263,7 +333,19 @@ private:
   int FSelUpdateCounter = 0;
   bool FSelNeedUpdate = false;
   bool FHideSelection = false;
+  bool FSelectPartialOverlapped = false;
   TRect FMarqueeRect;
+  TRect FResizeRect;
+  TFlexToolMode FToolMode = ftmSelect, FDefaultToolMode = ftmSelect;
+  TPoint FLastMousePos, FMouseAnchor, FMoveStart, FLastMovedPos, FZoomMouseStart;
+  bool FZoomingIn = true, FIsOverPoint = false, FAutoDragEnabled = false;
+  TResizeCursor FResizeCursor = rcrNone;
+  TShiftState FLastKeyShift = 0;
+  TFlexControl* FMouseControl = nullptr;
+  TFlexControl* FMouseSubControl = nullptr;
+  TFlexControl* FHintControl = nullptr;
+  TFlexControlClass FCreatingControlClass = nullptr;
+  THistoryAction* FCreateInDesignAction = nullptr;
   TLinkPointInfo FDefaultLinkPoint;
   std::vector<TFlexControl*> FWithoutParent;
   TFlexControl* FIdChangeControl = nullptr;

@@ -36,6 +36,14 @@ void TFlexPanel::Unselect(TFlexControl* AControl) {
   if (it == FSelList.end()) return;
   FSelList.erase(it);
   DoNotify(AControl, fnSelect);
+  switch (FToolMode) {
+    case ftmMove: case ftmMoving: case ftmResize: case ftmResizing: case ftmCreating: case ftmPointEdit:
+    case ftmPointEditing:
+      SetToolMode(FDefaultToolMode);
+      break;
+    default:
+      break;
+  }
 }
 
 void TFlexPanel::UnselectAll() {
