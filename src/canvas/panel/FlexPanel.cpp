@@ -5,6 +5,8 @@
 #include "canvas/base/ControlWalk.h"
 #include "canvas/base/DefaultNames.h"
 #include "canvas/base/Finally.h"
+#include "canvas/base/RefProps.h"
+#include "canvas/history/ControlHistory.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
@@ -392,7 +394,16 @@ void TFlexPanel::EndLoading() {
 
 TFlexControl* TFlexPanel::LoadFlexControl(TFlexFiler& Filer, TFlexControl* AParent, const String& First,
                                           bool WithoutParent) {
-  FHistory->DisableRecording();
-  TFinally enable{[this] { FHistory->EnableRecording(); }};
-  return ReadFlexControl(*this, Filer, AParent, First, WithoutParent);
+  TFlexControl* control = nullptr;
+  {
+    FHistory->DisableRecording();
+    TFinally enable{[this] { FHistory->EnableRecording(); }};
+    control = ReadFlexControl(*this, Filer, AParent, First, WithoutParent);
+    if (control && FLoadFunc == lfAdd && FIsLoading > 0) {
+      if (!control->Layer() && !control->LayerProp()->Style().Has(psDontStore)) control->SetLayer(FActiveLayer);
+      if (IsSchemeChild(control)) Select(control);
+    }
+  }
+  if (control) FHistory->RecordAction(HistoryActionClass<TControlCreateHistoryGroup>(), control);
+  return control;
 }

@@ -28,6 +28,8 @@ enum TFlexToolMode {
 };
 
 class TFlexGroup;
+class TFlexDragObject;
+enum TDragState : int;
 
 class TRegion;
 
@@ -105,9 +107,31 @@ public:
   // (ChildrenOnly) or AControl; null means the whole document. Saving the whole document clears
   // Modified.
   bool SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl = nullptr, bool ChildrenOnly = false);
+  // Writes "clipboard" and the selected controls in paint order; false, writing nothing, for an
+  // empty selection.
+  bool SaveSelectedToFiler(TFlexFiler& Filer);
   // lfNew replaces the document (a failed load leaves a new empty one); lfAdd reads the controls
   // into the active scheme. Raises "Data format error" for a stream that is no document.
   bool LoadFromFiler(TFlexFiler& Filer, TFlexLoadFunc LoadFunc);
+
+  // ---- drag and drop
+  // A drag object carrying copies of the selection (SelectedOnly) or of AControl (or its
+  // children); the group is named DragName (AControl's name when empty).
+  std::unique_ptr<TFlexDragObject> CreateDragObject(TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly,
+                                                    const String& DragName = String());
+  // CreateDragObject grabbed at MousePos (pixels seen from AOrigin at AScale).
+  std::unique_ptr<TFlexDragObject> StartDrag(TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly,
+                                             const TPoint& MousePos, const TPoint& AOrigin, int AScale,
+                                             const String& DragName = String());
+  // A drag over the window: a drag object of ours is shown at the mouse and accepted; any other
+  // source goes to OnDragOver unchanged.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  // A drop: the dragged group's controls become controls of the active scheme there, selected,
+  // with identifiers of this document. OnDragDrop follows for every source.
+  void DragDrop(TObject* Source, int X, int Y);
+  TFlexDragObject* DragObject() const { return FDragObject; }
+  std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)> OnDragOver;
+  std::function<void(TObject* Sender, TObject* Source, int X, int Y)> OnDragDrop;
 
   // ---- coordinates, zoom and scrolling
   // The window pixel, in the scaled document, of the client area's top-left corner.
@@ -358,6 +382,8 @@ private:
   int FConnectorsMinGap = 8000;
   int FHorzExtraSpace = 0, FVertExtraSpace = 0;
   int FIsLoading = 0;
+  TFlexLoadFunc FLoadFunc = lfNew;
+  TFlexDragObject* FDragObject = nullptr;
   TRect FClientDocRect;
   TFlexPaintState FPaint;
   TPoint FInPaintOrigin;
