@@ -3,6 +3,7 @@
 
 #include "canvas/base/CanvasStartup.h"
 #include "canvas/panel/FlexPanel.h"
+#include "controls/foundation/ControlsStartup.h"
 #include "imaging/gdiplus/GdiPlusBase.h"
 #include "model/CanvasOwner.h"
 #include "model/ModelStartup.h"
@@ -20,4 +21,5 @@ void QuiltbookStartup() {
   CanvasStartup();
   InstallCanvasFreeHooks();
   ModelStartup();
+  ControlsStartup();
 }
