@@ -45,12 +45,16 @@ void TFlexControl::PaintAll(TCanvas& Canvas, int PaintX, int PaintY) {
     PaintSubtree(Canvas, PaintX, PaintY);
     return;
   }
+  TAlphaBuffer* outer = FPaintAlphaBuffer;
+  FPaintAlphaBuffer = buffer;
   try {
     PaintSubtree(buffer->Canvas(), PaintX, PaintY);
   } catch (...) {
+    FPaintAlphaBuffer = outer;
     buffer->EndPaint(100);  // ends the paint without drawing
     throw;
   }
+  FPaintAlphaBuffer = outer;
   buffer->EndPaint(transparency);
 }
 
