@@ -233,6 +233,11 @@ public:
   const TRect& MarqueeRect() const { return FMarqueeRect; }
   void SetMarqueeRect(const TRect& Value);
   TLinkPointInfo& DefaultLinkPoint() { return FDefaultLinkPoint; }
+  // The hit and repaint area of the marks (anchor marks of the selected controls), client
+  // pixels: their exact union for up to 20 marks, else their bounding rectangle.
+  void UpdatePointsRgn();
+  const TRegion& PointsRegion() const;
+  bool PointsRegionExact() const { return FPointsRgnExact; }
   std::function<void(TObject* Sender)> OnBeginSelectionUpdate;
   std::function<void(TObject* Sender)> OnEndSelectionUpdate;
 
@@ -371,6 +376,8 @@ private:
   TFlexControlClass FCreatingControlClass = nullptr;
   THistoryAction* FCreateInDesignAction = nullptr;
   TLinkPointInfo FDefaultLinkPoint;
+  std::unique_ptr<TRegion> FPointsRgn;
+  bool FPointsRgnExact = true;
   std::vector<TFlexControl*> FWithoutParent;
   TFlexControl* FIdChangeControl = nullptr;
   int FDocWidth = 320000, FDocHeight = 240000;
