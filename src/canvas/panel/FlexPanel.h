@@ -130,6 +130,13 @@ public:
   // with identifiers of this document. OnDragDrop follows for every source.
   void DragDrop(TObject* Source, int X, int Y);
   TFlexDragObject* DragObject() const { return FDragObject; }
+
+  // ---- paste
+  // The clipboard holds the canvas format, or (unless FlexDocOnly) a picture.
+  virtual bool PasteAvailable(bool FlexDocOnly);
+  // Canvas controls join the active scheme selected; a picture becomes a picture control of its
+  // size centred in the visible area.
+  virtual void PasteFromClipboard(bool FlexDocOnly);
   std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)> OnDragOver;
   std::function<void(TObject* Sender, TObject* Source, int X, int Y)> OnDragDrop;
 
