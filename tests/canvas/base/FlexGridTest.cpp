@@ -123,6 +123,7 @@ TEST(FlexGrid, PaintsDotsLinesAndThePixelGrid) {
 }
 
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/panel/PanelPaintSupport.h"
 
 TEST(FlexGrid, PanelShowsItsGridOnScreenButNotInAnExport) {
   TFlexPanel panel;
@@ -132,16 +133,7 @@ TEST(FlexGrid, PanelShowsItsGridOnScreenButNotInAnExport) {
   EXPECT_FALSE(panel.ShowGrid());
   panel.SetShowGrid(true);
   panel.SetGridColor(0x0000FF);
-  auto paint = [&panel](bool forExport) {
-    TPixelImage image(40, 40);
-    image.Fill(0xFFFFFFFF);
-    TDeviceContext dc(&image);
-    TCanvas canvas;
-    canvas.SetHandle(&dc);
-    panel.PaintTo(canvas, {0, 0, 40, 40}, {0, 0}, 100, nullptr, false, false, false, forExport);
-    canvas.SetHandle(nullptr);
-    return image;
-  };
+  auto paint = [&panel](bool forExport) { return PaintPanelInto(panel, 40, 40, {0, 0}, 100, forExport); };
   EXPECT_EQ(paint(false).Pixel(20, 10), 0xFFFF0000u);
   EXPECT_NE(paint(true).Pixel(20, 10), 0xFFFF0000u);
   // Another panel's grid is refused; a grid of this panel replaces the old one.

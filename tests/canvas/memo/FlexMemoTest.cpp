@@ -10,6 +10,7 @@
 #include "canvas/shapes/FlexPicture.h"
 #include "canvas/stream/FlexFiler.h"
 #include "platform/gdi/DeviceContext.h"
+#include "canvas/panel/PanelPaintSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,14 +144,7 @@ TEST_F(FlexMemoTest, EmptyCaptionIsNotWrittenAndUnchangedValuesNotify) {
 
 namespace {
 TPixelImage PaintPanel(TFlexPanel& panel, int w, int h, bool forExport) {
-  TPixelImage image(w, h);
-  image.Fill(kWhite);
-  TDeviceContext dc(&image);
-  TCanvas canvas;
-  canvas.SetHandle(&dc);
-  panel.PaintTo(canvas, {0, 0, w, h}, {0, 0}, 100, nullptr, false, false, false, forExport);
-  canvas.SetHandle(nullptr);
-  return image;
+  return PaintPanelInto(panel, w, h, {0, 0}, 100, forExport);
 }
 }  // namespace
 
@@ -173,13 +167,7 @@ TEST_F(FlexMemoTest, RoundedCornersKeepTheirPixelSizeAtAnyZoom) {
   TMyFlexMemo* memo = Memo(panel, {0, 0, 100000, 60000});
   memo->MemoProp()->SetBackgroundColor(0x000000);
   auto corner = [&](int scale) {
-    TPixelImage image(300, 200);
-    image.Fill(kWhite);
-    TDeviceContext dc(&image);
-    TCanvas canvas;
-    canvas.SetHandle(&dc);
-    panel.PaintTo(canvas, {0, 0, 300, 200}, {0, 0}, scale, nullptr, false, false, false, true);
-    canvas.SetHandle(nullptr);
+    TPixelImage image = PaintPanelInto(panel, 300, 200, {0, 0}, scale, true);
     int n = 0;
     while (n < 20 && image.Pixel(n, 0) != 0xFF000000u) ++n;
     return n;

@@ -6,6 +6,7 @@
 #include "canvas/base/FlexTestOwner.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Regions.h"
+#include "canvas/panel/PanelPaintSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,7 @@ struct FlexPanelSelectionTest : ::testing::Test {
     return box;
   }
   // The document painted with its top-left corner at pixel (20, 20) of a white image.
-  TPixelImage Paint(int w, int h) {
-    TPixelImage image(w, h);
-    image.Fill(kWhite);
-    TDeviceContext dc(&image);
-    TCanvas canvas;
-    canvas.SetHandle(&dc);
-    panel.PaintTo(canvas, {0, 0, w, h}, {-20, -20}, 100);
-    canvas.SetHandle(nullptr);
-    return image;
-  }
+  TPixelImage Paint(int w, int h) { return PaintPanelInto(panel, w, h, {-20, -20}); }
 };
 }  // namespace
 
@@ -121,15 +113,7 @@ TEST_F(FlexPanelSelectionTest, HandlesAndAnchorAreInvertedOverThePaintedDocument
   EXPECT_TRUE(inverted(18, 18)) << "anchor square around the top-left corner";
 
   // Not for export, and not out of design mode.
-  TPixelImage exported(160, 110);
-  exported.Fill(kWhite);
-  {
-    TDeviceContext dc(&exported);
-    TCanvas canvas;
-    canvas.SetHandle(&dc);
-    panel.PaintTo(canvas, {0, 0, 160, 110}, {-20, -20}, 100, nullptr, false, false, false, true);
-    canvas.SetHandle(nullptr);
-  }
+  TPixelImage exported = PaintPanelInto(panel, 160, 110, {-20, -20}, 100, true);
   EXPECT_EQ(exported.Pixel(72, 87), kWhite);
   panel.SetInDesign(false);
   EXPECT_EQ(Paint(160, 110).Pixel(12, 12), plain.Pixel(12, 12));

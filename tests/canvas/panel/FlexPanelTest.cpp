@@ -6,6 +6,7 @@
 #include "canvas/base/FlexTestOwner.h"
 #include "canvas/props/FlexUtils.h"
 #include "platform/gdi/DeviceContext.h"
+#include "canvas/panel/PanelPaintSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,7 @@ struct FlexPanelTest : ::testing::Test {
 
 // Paints the panel into a white image of the given size at origin (0, 0).
 TPixelImage PaintInto(TFlexPanel& panel, int w, int h, bool forExport = false) {
-  TPixelImage image(w, h);
-  image.Fill(kWhite);
-  TDeviceContext dc(&image);
-  TCanvas canvas;
-  canvas.SetHandle(&dc);
-  panel.PaintTo(canvas, {0, 0, w, h}, {0, 0}, 100, nullptr, false, false, false, forExport);
-  canvas.SetHandle(nullptr);
-  return image;
+  return PaintPanelInto(panel, w, h, {0, 0}, 100, forExport);
 }
 }  // namespace
 

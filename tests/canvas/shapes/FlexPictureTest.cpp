@@ -6,6 +6,7 @@
 #include "canvas/props/PictureProp.h"
 #include "canvas/stream/FlexFiler.h"
 #include "platform/gdi/DeviceContext.h"
+#include "canvas/panel/PanelPaintSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,7 @@ struct FlexPictureTest : ::testing::Test {
       for (int x = 0; x < w; ++x) b->Image().SetPixel(x, y, x < w / 2 ? kRed : kBlue);
     return b;
   }
-  TPixelImage Paint(bool forExport = false) {
-    TPixelImage image(60, 40);
-    image.Fill(kWhite);
-    TDeviceContext dc(&image);
-    TCanvas canvas;
-    canvas.SetHandle(&dc);
-    panel.PaintTo(canvas, {0, 0, 60, 40}, {0, 0}, 100, nullptr, false, false, false, forExport);
-    canvas.SetHandle(nullptr);
-    return image;
-  }
+  TPixelImage Paint(bool forExport = false) { return PaintPanelInto(panel, 60, 40, {0, 0}, 100, forExport); }
 };
 }  // namespace
 
