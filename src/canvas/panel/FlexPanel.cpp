@@ -6,6 +6,7 @@
 #include "canvas/base/DefaultNames.h"
 #include "canvas/base/Finally.h"
 #include "canvas/base/RefProps.h"
+#include "platform/gdi/Regions.h"
 #include "canvas/history/ControlHistory.h"
 #include "platform/runtime/MathUtils.h"
 
@@ -276,6 +277,7 @@ void TFlexPanel::UpdateOrigin() {
                                                     : (MulDiv(FDocWidth, FPaint.Scale, 100000) - w) / 2;
   FPaint.Origin.Y = FWindow->ScrollBarVisible(false) ? FWindow->Position(false) - FVertExtraSpace
                                                      : (MulDiv(FDocHeight, FPaint.Scale, 100000) - h) / 2;
+  UpdatePointsRgn();
   int left = MulDiv(FPaint.Origin.X, 100000, FPaint.Scale), top = MulDiv(FPaint.Origin.Y, 100000, FPaint.Scale);
   TRect r{left, top, left + MulDiv(w, 100000, FPaint.Scale), top + MulDiv(h, 100000, FPaint.Scale)};
   if (r == FClientDocRect) return;
@@ -304,6 +306,7 @@ void TFlexPanel::DoNotify(TFlexControl* Control, TFlexNotify Notify) {
   }
   if (Notify == fnSelect || ((Notify == fnRect || Notify == fnEditPoints) && Control && IsSelected(Control)))
     UpdateSelection(Control);
+  if (Notify == fnAnchorPoints && Control && IsSelected(Control)) UpdatePointsRgn();
   if (OnNotify) {
     TFlexControl* top = Control;
     while (top && top->Parent()) top = top->Parent();

@@ -130,6 +130,13 @@ public:
   // with identifiers of this document. OnDragDrop follows for every source.
   void DragDrop(TObject* Source, int X, int Y);
   TFlexDragObject* DragObject() const { return FDragObject; }
+
+  // ---- paste
+  // The clipboard holds the canvas format, or (unless FlexDocOnly) a picture.
+  virtual bool PasteAvailable(bool FlexDocOnly);
+  // Canvas controls join the active scheme selected; a picture becomes a picture control of its
+  // size centred in the visible area.
+  virtual void PasteFromClipboard(bool FlexDocOnly);
   std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)> OnDragOver;
   std::function<void(TObject* Sender, TObject* Source, int X, int Y)> OnDragDrop;
 
@@ -233,6 +240,11 @@ public:
   const TRect& MarqueeRect() const { return FMarqueeRect; }
   void SetMarqueeRect(const TRect& Value);
   TLinkPointInfo& DefaultLinkPoint() { return FDefaultLinkPoint; }
+  // The hit and repaint area of the marks (anchor marks of the selected controls), client
+  // pixels: their exact union for up to 20 marks, else their bounding rectangle.
+  void UpdatePointsRgn();
+  const TRegion& PointsRegion() const;
+  bool PointsRegionExact() const { return FPointsRgnExact; }
   std::function<void(TObject* Sender)> OnBeginSelectionUpdate;
   std::function<void(TObject* Sender)> OnEndSelectionUpdate;
 
@@ -371,6 +383,8 @@ private:
   TFlexControlClass FCreatingControlClass = nullptr;
   THistoryAction* FCreateInDesignAction = nullptr;
   TLinkPointInfo FDefaultLinkPoint;
+  std::unique_ptr<TRegion> FPointsRgn;
+  bool FPointsRgnExact = true;
   std::vector<TFlexControl*> FWithoutParent;
   TFlexControl* FIdChangeControl = nullptr;
   int FDocWidth = 320000, FDocHeight = 240000;

@@ -1,12 +1,17 @@
-// TFlexPanel: dragging controls between windows: the drag object with copies of the dragged
-// controls, its live preview while the mouse is over a window, and the drop.
+// TFlexPanel: carrying controls between windows: the drag object with copies of the dragged
+// controls, its live preview while the mouse is over a window, the drop; and paste.
 #include "canvas/panel/FlexPanel.h"
 
 #include "canvas/base/ControlWalk.h"
 #include "canvas/base/Finally.h"
 #include "canvas/panel/FlexDragObject.h"
+#include "canvas/history/PanelHistoryGroups.h"
+#include "canvas/props/FlexUtils.h"
+#include "canvas/props/PictureProp.h"
+#include "canvas/shapes/FlexPicture.h"
 #include "canvas/stream/FlexFiler.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/windows/Clipboard.h"
 
 std::unique_ptr<TFlexDragObject> TFlexPanel::CreateDragObject(TFlexControl* AControl, bool ChildrenOnly,
                                                               bool SelectedOnly, const String& DragName) {
@@ -130,4 +135,40 @@ void TFlexPanel::DragDrop(TObject* Source, int X, int Y) {
     FHistory->RecordSelectedAsNew();
   }
   if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+// ---- paste -------------------------------------------------------------------------------
+
+bool TFlexPanel::PasteAvailable(bool FlexDocOnly) {
+  if (ClipboardHasFormat(CF_FLEXDOC())) return true;
+  return !FlexDocOnly && ClipboardHasImage();
+}
+
+void TFlexPanel::PasteFromClipboard(bool FlexDocOnly) {
+  THistoryActionClass group = HistoryActionClass<TPanelCreateControlsHistoryGroup>();
+  FHistory->BeginPanelGroup(group);
+  TFinally end{[&] { FHistory->EndPanelGroup(group); }};
+  if (ClipboardHasFormat(CF_FLEXDOC())) {
+    std::string data = ClipboardData(CF_FLEXDOC());
+    TMemoryStream stream;
+    stream.Write(data.data(), static_cast<std::int64_t>(data.size()));
+    stream.SetPosition(0);
+    TFlexFiler filer(stream);
+    LoadFromFiler(filer, lfAdd);
+    return;
+  }
+  if (FlexDocOnly || !ClipboardHasImage() || !FActiveScheme || !FActiveLayer) return;
+  TPixelImage image = ClipboardImage();
+  if (image.Empty()) return;
+  TBitmap bitmap;
+  bitmap.SetImage(image);
+  auto* picture = TFlexControl::Create<TFlexPicture>(this, FActiveScheme, FActiveLayer);
+  picture->PictureProp()->SetGraphic(&bitmap);
+  picture->AutoSizeProp()->SetValue(true);
+  picture->AutoSizeProp()->SetValue(false);
+  const TRect& v = FClientDocRect;
+  picture->BeginUpdate();
+  TFinally endUpdate{[picture] { picture->EndUpdate(); }};
+  picture->SetLeft((v.Left + v.Right - picture->Width()) / 2);
+  picture->SetTop((v.Top + v.Bottom - picture->Height()) / 2);
 }

@@ -79,6 +79,7 @@ void TFlexPanel::EnterToolMode(TFlexToolMode Mode) {
     case ftmSelect:
       SetMarqueeRect({});
       FDefaultToolMode = ftmSelect;
+      UpdatePointsRgn();
       break;
     case ftmZoom:
       SetMarqueeRect({});

@@ -6,6 +6,7 @@
 #include "canvas/base/ControlClasses.h"
 #include "canvas/base/Finally.h"
 #include "canvas/history/PanelHistoryGroups.h"
+#include "platform/gdi/Regions.h"
 #include "platform/runtime/Exceptions.h"
 
 #include <cstdlib>
@@ -100,8 +101,10 @@ void TFlexPanel::UpdateCursor() {
 // under it. Kept as it is during a drag.
 void TFlexPanel::UpdateMouseState() {
   if (!IsDragMode(FToolMode)) {
-    FIsOverPoint = false;
-    if (FInDesign)
+    FIsOverPoint = PointsRegion().Contains(FLastMousePos.X, FLastMousePos.Y);
+    // A bounding rectangle only: the mouse must be on one of the anchor squares.
+    if (FIsOverPoint && !FPointsRgnExact) {
+      FIsOverPoint = false;
       for (TFlexControl* c : FSelList) {
         if (!c->AnchorEnabled()) continue;
         TPoint a = c->AnchorPoint();
@@ -111,6 +114,7 @@ void TFlexPanel::UpdateMouseState() {
           break;
         }
       }
+    }
     TFlexControl* c = FindControlAtPoint(FLastMousePos.X, FLastMousePos.Y);
     TFlexControl* sub = c;
     if (c)

@@ -129,12 +129,31 @@ void ReadImageSizeFromHeader(const std::string& b, const String& fileName, int& 
 // ---- the common part
 
 std::string TBytePicture::ReadWhole(TStream& stream) {
-  std::int64_t size = stream.Size();
   stream.SetPosition(0);
-  std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
-  std::int64_t got = bytes.empty() ? 0 : stream.Read(bytes.data(), size);
-  bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
-  return bytes;
+  return stream.ReadAll();
+}
+
+bool TBytePicture::AssignNothing(const TGraphic* source) {
+  FIsEmpty = true;
+  if (source) return false;
+  Clear();
+  Changed();
+  FireClear();
+  return true;
+}
+
+void TBytePicture::TakeBytes(const std::string& bytes) {
+  FData = bytes;
+  FIsEmpty = FData.empty();
+  Changed();
+}
+
+void TBytePicture::TakeSaved(const TGraphic& source) {
+  TMemoryStream saved;
+  source.SaveToStream(saved);
+  FData = saved.Data();
+  FIsEmpty = false;
+  Changed();
 }
 
 void TBytePicture::WriteData(TStream& stream) const {
@@ -220,24 +239,9 @@ bool TRidIZERPicture::GetImageSizesFromFileName(const String& fileName) {
 }
 
 void TRidIZERPicture::Assign(const TGraphic* source) {
-  if (source == this) return;
-  FIsEmpty = true;
-  if (!source) {
-    Clear();
-    Changed();
-    FireClear();
-    return;
-  }
-  if (auto* other = dynamic_cast<const TRidIZERPicture*>(source)) {
-    FData = other->FData;
-    FIsEmpty = FData.empty();
-  } else {
-    TMemoryStream saved;
-    source->SaveToStream(saved);
-    FData = saved.Data();
-    FIsEmpty = false;
-  }
-  Changed();
+  if (source == this || AssignNothing(source)) return;
+  if (auto* other = dynamic_cast<const TRidIZERPicture*>(source)) TakeBytes(other->FData);
+  else TakeSaved(*source);
   GetImageSizes();
 }
 
@@ -277,28 +281,10 @@ void TGDIPPicture::LoadFromFile(const String& fileName) {
 }
 
 void TGDIPPicture::Assign(const TGraphic* source) {
-  if (source == this) return;
-  FIsEmpty = true;
-  if (!source) {
-    Clear();
-    Changed();
-    FireClear();
-    return;
-  }
-  if (auto* other = dynamic_cast<const TGDIPPicture*>(source)) {
-    FData = other->FData;
-    FIsEmpty = FData.empty();
-    Changed();
-  } else {
-    std::string kind = source->ClassName();
-    if (kind == "TBitmap" || kind == "TPngImage" || kind == "TIcon") {
-      TMemoryStream saved;
-      source->SaveToStream(saved);
-      FData = saved.Data();
-      FIsEmpty = false;
-      Changed();
-    }
-  }
+  if (source == this || AssignNothing(source)) return;
+  std::string kind = source->ClassName();
+  if (auto* other = dynamic_cast<const TGDIPPicture*>(source)) TakeBytes(other->FData);
+  else if (kind == "TBitmap" || kind == "TPngImage" || kind == "TIcon") TakeSaved(*source);
   GetImageSizes();
 }
 

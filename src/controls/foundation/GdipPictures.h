@@ -35,6 +35,11 @@ public:
 protected:
   // The whole stream as the bytes.
   static std::string ReadWhole(TStream& stream);
+  // Assignment: nullptr empties the picture (OnChange, OnClear) and answers true; another
+  // picture's bytes, or what a graphic saves, become the bytes (OnChange).
+  bool AssignNothing(const TGraphic* source);
+  void TakeBytes(const std::string& bytes);
+  void TakeSaved(const TGraphic& source);
   void Clear();
   // Decoded pixels; empty when the bytes do not decode.
   TPixelImage Decode() const;

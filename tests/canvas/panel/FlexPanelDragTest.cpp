@@ -6,7 +6,9 @@
 #include "canvas/base/ControlClasses.h"
 #include "canvas/base/FlexTestOwner.h"
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/props/FlexUtils.h"
 #include "canvas/stream/FlexFiler.h"
+#include "platform/windows/Clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +137,40 @@ TEST_F(FlexPanelDragTest, ForeignSourcesReachTheHostUnchanged) {
   target.DragDrop(&foreign, 10, 10);
   EXPECT_EQ(drops, 1);
   EXPECT_EQ(target.ActiveScheme()->Count(), 0);
+}
+
+TEST_F(FlexPanelDragTest, WholeDocumentTotalCountsLayersSchemesAndControls) {
+  source.Layers()->New();
+  for (int i = 0; i < 3; ++i) Box(source, {i * 20000, 0, i * 20000 + 10000, 10000});
+  TMemoryStream stream;
+  TFlexFiler filer(stream);
+  ASSERT_TRUE(source.SaveToFiler(filer));
+  EXPECT_EQ(filer.Total(), 6);
+}
+
+TEST_F(FlexPanelDragTest, PasteOfControlsAndOfAPicture) {
+  SetClipboardText(u"only text");
+  EXPECT_FALSE(target.PasteAvailable(true));
+  // Canvas controls, one of a class nobody registered: skipped.
+  std::string stream =
+      "clipboard\r\n  object A: TFlexTestBox\r\n    Left = 1000\r\n    Width = 5000\r\n    Height = 5000\r\n  end\r\n"
+      "  object B: TNoSuchControl\r\n    Left = 2\r\n  end\r\nend\r\n";
+  SetClipboardData(CF_FLEXDOC(), stream);
+  EXPECT_TRUE(target.PasteAvailable(true));
+  target.PasteFromClipboard(false);
+  ASSERT_EQ(target.ActiveScheme()->Count(), 1);
+  EXPECT_EQ(target.ActiveScheme()->GetControl(0)->Name(), u"A");
+  EXPECT_EQ(target.SelectedCount(), 1);
+
+  TPixelImage image(40, 20);
+  image.Fill(0xFFFF0000);
+  SetClipboardImage(image);
+  EXPECT_FALSE(target.PasteAvailable(true));
+  EXPECT_TRUE(target.PasteAvailable(false));
+  target.PasteFromClipboard(false);
+  ASSERT_EQ(target.ActiveScheme()->Count(), 2);
+  TFlexControl* picture = target.ActiveScheme()->GetControl(1);
+  // The visible area is the whole 420 x 297 page: the 40 x 20 picture lands in its middle.
+  EXPECT_EQ(picture->DocRect(), (TRect{190000, 138500, 230000, 158500}));
+  EXPECT_FALSE(picture->WidthProp()->IsReadOnly()) << "auto-size was switched off again";
 }

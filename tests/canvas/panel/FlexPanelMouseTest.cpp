@@ -162,3 +162,25 @@ TEST_F(FlexPanelMouseTest, MouseControlFollowsTheMouse) {
   EXPECT_EQ(panel.MouseControl(), nullptr);
   EXPECT_EQ(changes, 2);
 }
+
+TEST_F(FlexPanelMouseTest, AnchorMarksAreAnExactRegionUpToTwentyControls) {
+  std::vector<TFlexTestBox*> boxes;
+  for (int i = 0; i < 21; ++i) boxes.push_back(Box({i * 15000, 10000, i * 15000 + 10000, 20000}));
+  for (int i = 0; i < 20; ++i) panel.Select(boxes[i]);
+  EXPECT_TRUE(panel.PointsRegionExact());
+  TPoint a = Px(15000, 10000);
+  EXPECT_TRUE(panel.PointsRegion().Contains(a.X + 4, a.Y + 4)) << "the 9 x 9 hit square";
+  EXPECT_FALSE(panel.PointsRegion().Contains(a.X + 7, a.Y));
+  window.SimulateMouseMove(a.X + 4, a.Y);
+  EXPECT_EQ(panel.ToolMode(), ftmMove);
+  window.SimulateMouseMove(300, 300);
+  panel.Select(boxes[20]);
+  EXPECT_FALSE(panel.PointsRegionExact()) << "21 marks: their bounding rectangle";
+  EXPECT_TRUE(panel.PointsRegion().Contains(a.X + 7, a.Y));
+  window.SimulateMouseMove(a.X + 7, a.Y);
+  EXPECT_EQ(panel.ToolMode(), ftmSelect) << "between two marks is not over a point";
+  window.SimulateMouseMove(a.X + 1, a.Y + 1);
+  EXPECT_EQ(panel.ToolMode(), ftmMove);
+  panel.UnselectAll();
+  EXPECT_TRUE(panel.PointsRegion().Empty());
+}
