@@ -15,7 +15,7 @@ std::string RunTool(const std::string& command, int* status = nullptr);
 bool HaveTool(const char* program);
 #define QB_REQUIRE_TOOL(program) \
   do { \
-    if (!HaveTool(program)) GTEST_SKIP() << program << " is not installed"; \
+    if (!HaveTool(program)) FAIL() << program << " is missing: run scripts/install-deps.sh"; \
   } while (0)
 // A 24-bit test bitmap: four quadrants of the given 0x00RRGGBB colours.
 class TDibBitmap;

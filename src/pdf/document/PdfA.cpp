@@ -1,5 +1,6 @@
 // PDF/A-1: the output intent with its ICC profile, the XMP metadata packet and the file
 // identifier.
+#include "pdf/document/PdfA.h"
 #include "pdf/document/PdfDocument.h"
 
 #include "pdf/support/TextRoutines.h"

@@ -19,6 +19,7 @@ struct TLogFont;
 class TPdfPage;
 class TPdfStream;
 class TPdfWrite;
+class TMetafile;
 
 // A box in points: x, y from the bottom left, width, height.
 struct TPdfBox {
@@ -102,6 +103,16 @@ public:
   void EmitGlyphIds(const std::uint16_t* glyphs, int count,
                     const std::vector<std::u16string>* texts = nullptr);
 
+  // The index of a family in the document's list, desktop names (Arial, MS Gothic) resolved
+  // through the platform's font mapping; -1 when none.
+  int FamilyIndexOf(const std::string& name);
+
+  // --- metafiles ---
+  // Replays the metafile's records onto the current page inside "q" ... "Q"; scale 1 maps one
+  // metafile pixel onto 72 / LOGPIXELSY points.
+  void DrawMetafile(const TMetafile& metafile, bool justify, double scale, double offsetX,
+                    double offsetY, double lowerBound, double upperBound);
+
   // --- device coordinates ---
   double DeviceToPageX(double x) const;
   double DeviceToPageY(double y) const;
@@ -147,7 +158,6 @@ private:
   void CloseRun();
   void ShowOperator();
   TPdfFontTrueType* FallbackFont(TPdfFontTrueType* font);
-  int FamilyIndexOf(const std::string& name);
 
   TPdfDocument* FDocument;
   TPdfPage* FPage = nullptr;

@@ -64,6 +64,11 @@ public:
   double HorizScale() const { return FHorizScale; }
   TPdfFont* CurrentFont() const { return FCurrentFont; }
   void SetCurrentFont(TPdfFont* font) { FCurrentFont = font; }
+  // Back to the state of a new page (for content written afresh).
+  void ResetTextState() {
+    FWordSpace = FFontSize = FHorizScale = 0;
+    FCurrentFont = nullptr;
+  }
   TPdfDocument* Document() const { return FDocument; }
 
 private:
@@ -185,6 +190,8 @@ public:
   // LOGPIXELSY of the reference context: a fixed 96 dots per inch.
   int ScreenLogPixels() const { return FScreenLogPixels; }
   int FontFallBackIndex() const { return FFontFallBackIndex; }
+  // Chooses the fallback family (an index of FamilyNames, -1 for none).
+  void SetFontFallBackIndex(int index) { FFontFallBackIndex = index; }
 
   // --- fonts ---
   // Gives the font its resource name ("F" and the number of fonts before it) and keeps it.
