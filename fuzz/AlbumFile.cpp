@@ -3,6 +3,7 @@
 // must be one.
 #include "ScratchFile.h"
 #include "canvas/base/CanvasStartup.h"
+#include "imaging/gdiplus/GdiPlusBase.h"
 #include "model/AlbumSet.h"
 #include "model/ModelStartup.h"
 #include "model/XmlProject.h"
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  GdiPlusStartup();
   CanvasStartup();
   ModelStartup();
   return 0;

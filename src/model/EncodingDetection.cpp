@@ -17,17 +17,13 @@ struct TScore {
 
 bool InRange(Byte b, Byte lo, Byte hi) { return b >= lo && b <= hi; }
 
-bool StartsWith(std::string_view buf, std::string_view mark) {
-  return buf.size() >= mark.size() && buf.compare(0, mark.size(), mark) == 0;
-}
-
 int DetectBom(std::string_view buf) {
   using namespace std::string_view_literals;
-  if (buf.size() >= 4 && StartsWith(buf, "\xFF\xFE\x00\x00"sv)) return deUtf32LE;
-  if (buf.size() >= 4 && StartsWith(buf, "\x00\x00\xFE\xFF"sv)) return deUtf32BE;
-  if (StartsWith(buf, "\xFF\xFE"sv)) return deUtf16LE;
-  if (StartsWith(buf, "\xFE\xFF"sv)) return deUtf16BE;
-  if (StartsWith(buf, "\xEF\xBB\xBF"sv)) return deUtf8Bom;
+  if (buf.starts_with("\xFF\xFE\x00\x00"sv)) return deUtf32LE;
+  if (buf.starts_with("\x00\x00\xFE\xFF"sv)) return deUtf32BE;
+  if (buf.starts_with("\xFF\xFE"sv)) return deUtf16LE;
+  if (buf.starts_with("\xFE\xFF"sv)) return deUtf16BE;
+  if (buf.starts_with("\xEF\xBB\xBF"sv)) return deUtf8Bom;
   return deUnknown;
 }
 
@@ -41,7 +37,7 @@ bool IsIso2022JP(std::string_view buf) {
     if (buf[i] != '\x1B') continue;
     std::string_view rest = buf.substr(i + 1);
     for (std::string_view e : kEscapes)
-      if (StartsWith(rest, e)) return true;
+      if (rest.starts_with(e)) return true;
   }
   return false;
 }

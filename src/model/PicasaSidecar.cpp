@@ -12,17 +12,6 @@ constexpr char16_t kKeyCrop[] = u"crop=rect64(";
 constexpr char16_t kKeyRotate[] = u"rotate=rotate(";
 constexpr char16_t kKeyStar[] = u"star=";
 
-bool StartsWith(StringView s, StringView prefix) {
-  return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
-}
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // rect64(...) holds up to 16 hex digits: Left, Top, Right, Bottom in 16 bits each, Left
 // highest. Anything else, or a missing ")", gives the empty crop.
 TRect ParseCrop(StringView rest) {
@@ -30,7 +19,7 @@ TRect ParseCrop(StringView rest) {
   if (close == StringView::npos || close == 0 || close > 16) return TRect{};
   std::uint64_t value = 0;
   for (char16_t c : rest.substr(0, close)) {
-    int digit = HexDigit(c);
+    int digit = HexDigitValue(c);
     if (digit < 0) return TRect{};
     value = value << 4 | static_cast<unsigned>(digit);
   }

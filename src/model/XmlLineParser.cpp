@@ -22,11 +22,6 @@ bool StartsAt(StringView s, size_t at, StringView pattern) {
   return at <= s.size() && s.substr(at).starts_with(pattern);
 }
 
-bool StartsAtNoCase(StringView s, size_t at, StringView pattern) {
-  return at <= s.size() && s.size() - at >= pattern.size() &&
-         XmlSameAsciiText(s.substr(at, pattern.size()), pattern);
-}
-
 // The first occurrence of a pattern at or after a position that only grows, found with
 // amortised linear work over the line.
 class TForwardFind {
@@ -73,7 +68,7 @@ bool FewDistinctAsciiNames(const std::vector<TRawAttribute>& attributes) {
   for (size_t i = 0; i < attributes.size(); ++i) {
     if (!AsciiNameHash(attributes[i].name, hashes[i])) return false;
     for (size_t j = 0; j < i; ++j)
-      if (hashes[j] == hashes[i] && XmlSameAsciiText(attributes[j].name, attributes[i].name))
+      if (hashes[j] == hashes[i] && SameAsciiText(attributes[j].name, attributes[i].name))
         return false;
   }
   return true;
@@ -152,7 +147,7 @@ size_t TXMLLineParser::ParseMarkup(StringView line, size_t lt) {
 }
 
 size_t TXMLLineParser::ParseDeclaration(StringView line, size_t lt) {
-  if (StartsAtNoCase(line, lt, u"<![CDATA[")) {
+  if (SameAsciiTextAt(line, lt, u"<![CDATA[")) {
     // A CDATA section on a line of its own is text of the open element.
     size_t close = line.find(u"]]>", lt);
     if (close == npos) {
@@ -206,7 +201,7 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
     FReceiver = nullptr;
     return b + 1;
   }
-  if (StartsAtNoCase(line, b + 1, u"<![CDATA")) {
+  if (SameAsciiTextAt(line, b + 1, u"<![CDATA")) {
     Open(NewElement(name));
     size_t close = line.find(u"]]>", b + 1);
     if (close == npos) {

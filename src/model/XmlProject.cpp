@@ -22,17 +22,6 @@ constexpr int kDetectBytes = 1024;
 
 }  // namespace
 
-bool XmlSameAsciiText(StringView a, StringView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
-    if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // --- TXMLItemList ---------------------------------------------------------------------------
 
 TXMLItemList::~TXMLItemList() { Clear(); }
@@ -93,7 +82,7 @@ TXMLItem* TXMLItem::FindChildItemByNodeName(StringView key) const {
   while (!work.empty()) {
     const TXMLItem* item = work.back();
     work.pop_back();
-    if (XmlSameAsciiText(item->FTag, key)) return const_cast<TXMLItem*>(item);
+    if (SameAsciiText(item->FTag, key)) return const_cast<TXMLItem*>(item);
     pushChildren(item);
   }
   return nullptr;
@@ -362,17 +351,12 @@ bool TXMLProject::SaveToFile(const String& filename) const {
   TStringList lines = SaveToStringList();
   size_t units = 1;  // the byte-order mark
   for (int i = 0; i < lines.Count(); ++i) units += lines[i].size() + 2;
-  std::string bytes(units * 2, '\0');
-  char* p = bytes.data();
-  auto put = [&p](char16_t c) {
-    *p++ = static_cast<char>(c & 0xFF);
-    *p++ = static_cast<char>(c >> 8);
-  };
-  put(0xFEFF);
+  std::string bytes;
+  bytes.reserve(units * 2);
+  AppendUtf16LE(bytes, u"\uFEFF");
   for (int i = 0; i < lines.Count(); ++i) {
-    for (char16_t c : lines[i]) put(c);
-    put(u'\r');
-    put(u'\n');
+    AppendUtf16LE(bytes, lines[i]);
+    AppendUtf16LE(bytes, u"\r\n");
   }
   // Data files hold the service password: readable by the user only.
   AtomicWriteFile(filename, bytes, 0600);

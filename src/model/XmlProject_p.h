@@ -11,7 +11,6 @@
 class TXMLItem;
 
 // Equal texts when ASCII letters are compared ignoring case.
-bool XmlSameAsciiText(StringView a, StringView b);
 
 // Attribute count from which an element looks names up through a hash index.
 inline constexpr int kNameIndexThreshold = 32;

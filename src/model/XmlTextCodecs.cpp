@@ -14,19 +14,10 @@ constexpr TEntity kEntities[] = {
     {u"apos", u'\''}, {u"ent1", u'\r'}, {u"ent2", u'\n'},
 };
 
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-
-bool MatchesAsciiNoCase(StringView s, size_t at, StringView pattern) {
-  if (at > s.size() || s.size() - at < pattern.size()) return false;
-  for (size_t i = 0; i < pattern.size(); ++i)
-    if (AsciiLower(s[at + i]) != AsciiLower(pattern[i])) return false;
-  return true;
-}
-
 // The entity at s[at] == '&': its length and character, or 0.
 size_t MatchEntity(StringView s, size_t at, char16_t& ch) {
   for (const TEntity& e : kEntities) {
-    if (MatchesAsciiNoCase(s, at + 1, e.name) && at + 1 + e.name.size() < s.size() &&
+    if (SameAsciiTextAt(s, at + 1, e.name) && at + 1 + e.name.size() < s.size() &&
         s[at + 1 + e.name.size()] == u';') {
       ch = e.ch;
       return e.name.size() + 2;
@@ -42,7 +33,7 @@ String RemoveCDataMarkers(StringView s) {
   String out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    if (s[i] == u'<' && MatchesAsciiNoCase(s, i, kCDataOpen)) {
+    if (s[i] == u'<' && SameAsciiTextAt(s, i, kCDataOpen)) {
       i += kCDataOpen.size();
     } else if (s[i] == u']' && s.compare(i, kCDataClose.size(), kCDataClose) == 0) {
       i += kCDataClose.size();
@@ -62,13 +53,6 @@ std::string NarrowAscii(StringView s) {
 }
 
 String WidenAscii(std::string_view s) { return String(s.begin(), s.end()); }
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -93,7 +77,7 @@ String XmlEscape(StringView s) {
 
 String XmlUnescape(StringView s) {
   String stripped;
-  if (MatchesAsciiNoCase(s, 0, kCDataOpen)) {
+  if (SameAsciiTextAt(s, 0, kCDataOpen)) {
     stripped = RemoveCDataMarkers(s);
     s = stripped;
   }
@@ -146,7 +130,7 @@ String XmlDescramble(StringView text, const std::array<std::uint8_t, 8>& key, in
   int first = -2;  // -2: no digit pending
   for (char16_t c : text) {
     if (c <= 32) continue;
-    int d = HexDigit(c);
+    int d = HexDigitValue(c);
     if (first == -2) {
       first = d;
       continue;

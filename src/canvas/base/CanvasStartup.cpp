@@ -1,6 +1,7 @@
 // Start-up of the canvas units.
 #include "canvas/base/CanvasStartup.h"
 
+#include "canvas/base/ControlClasses.h"
 #include "canvas/history/PanelHistoryGroups.h"
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PropHistory.h"
@@ -9,7 +10,8 @@ void CanvasStartup() {
   static bool started = false;
   if (started) return;
   started = true;
-  // The stream and drawing unit, then the undo, property and undo-record units.
+  // The base unit's control classes, the stream and drawing unit, then the undo, property and undo-record units.
+  RegisterBaseControlClasses();
   RegisterFlexDocFormat();
   RegisterPropHistoryActions();
   RegisterPanelHistoryGroups();

@@ -64,8 +64,3 @@ bool CopyControlState(TFlexControl* Source, TFlexControl* Dest, TFlexFiler* File
     if (TPropRefList* refs = Dest->Owner()->PropRefList()) refs->ResolveAllRefs();
   return true;
 }
-
-namespace {
-// Start-up of the base unit.
-const bool registered = (RegisterBaseControlClasses(), true);
-}  // namespace

@@ -74,15 +74,9 @@ void TBackgroundOptionsProp::Draw(TCanvas& Canvas, const TRect& R, TPictureProp*
     Canvas.Pen().SetStyle(TPenStyle::psClear);
     Canvas.Pen().SetMode(TPenMode::pmCopy);
     if (Brush->IsPaintAlternate()) {
-      TDeviceContext& dc = Canvas.RequireHandle();
-      std::unique_ptr<TRegion> previous = ClipToRegion(Canvas, TRegion(R));
-      try {
-        Brush->PaintAlternate(Canvas, R, PanelRefreshRect, Scale, ClipTransparent);
-      } catch (...) {
-        SelectClipRgn(&dc, previous.get());
-        throw;
-      }
-      SelectClipRgn(&dc, previous.get());
+      TRegion area(R);
+      TClipScope clip(Canvas, &area);
+      Brush->PaintAlternate(Canvas, R, PanelRefreshRect, Scale, ClipTransparent);
     } else {
       Canvas.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
     }
@@ -100,18 +94,12 @@ const std::vector<TPublishedProp>& TBackgroundOptionsProp::Published() const {
                [](P& p, bool v) { p.SetPictureEnabled(v); }, true);
     Boolean<P>(t, u"BrushEnabled", [](P& p) { return p.BrushEnabled(); }, [](P& p, bool v) { p.SetBrushEnabled(v); },
                true);
-    TPublishedProp options;
-    options.Name = u"PictureOptions";
-    options.Kind = TPubKind::pkSet;
-    options.Names = {u"bpOffsetLeft",   u"bpOffsetTop",  u"bpNewWidth",    u"bpNewHeight",
-                     u"bpStretchHoriz", u"bpStretchVert", u"bpScaledSize", u"bpCenterHoriz",
-                     u"bpCenterVert",   u"bpAlignRight", u"bpAlignBottom"};
-    options.Default = Variant(int(BackgroundOptions({bpStretchHoriz, bpStretchVert, bpScaledSize})));
-    options.Get = [](TCustomProp& c) { return Variant(int(static_cast<P&>(c).PictureOptions())); };
-    options.Set = [](TCustomProp& c, const Variant& v) {
-      static_cast<P&>(c).SetPictureOptions(static_cast<TBackgroundPictureOptions>(v.AsInteger()));
-    };
-    t.push_back(options);
+    SetOf<P>(t, u"PictureOptions",
+             {u"bpOffsetLeft", u"bpOffsetTop", u"bpNewWidth", u"bpNewHeight", u"bpStretchHoriz", u"bpStretchVert",
+              u"bpScaledSize", u"bpCenterHoriz", u"bpCenterVert", u"bpAlignRight", u"bpAlignBottom"},
+             [](P& p) { return p.PictureOptions(); },
+             [](P& p, unsigned v) { p.SetPictureOptions(static_cast<TBackgroundPictureOptions>(v)); })
+        .Default = Variant(int(BackgroundOptions({bpStretchHoriz, bpStretchVert, bpScaledSize})));
     Integer<P>(t, u"Top", [](P& p) { return p.Top(); }, [](P& p, int v) { p.SetTop(v); }).Default = Variant(0);
     Integer<P>(t, u"Left", [](P& p) { return p.Left(); }, [](P& p, int v) { p.SetLeft(v); }).Default = Variant(0);
     Integer<P>(t, u"Width", [](P& p) { return p.Width(); }, [](P& p, int v) { p.SetWidth(v); }).Default = Variant(0);

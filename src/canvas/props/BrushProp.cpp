@@ -217,11 +217,6 @@ void TBrushProp::Translate(const TTranslateInfo& TranslateInfo) {
   }
 }
 
-TPropType TBrushProp::GetPropType(const String& PropName) {
-  if (PropName.empty()) return ptComplex;
-  return SameText(PropName, u"Bitmap") ? ptHexData : ptSimple;
-}
-
 Variant TBrushProp::GetPropValue(const String& PropName) {
   if (!SameText(PropName, u"Bitmap")) return TCustomProp::GetPropValue(PropName);
   if (!FBitmap) return Variant();
@@ -260,11 +255,7 @@ const std::vector<TPublishedProp>& TBrushProp::Published() const {
              u"bsDiagCross"},
             [](P& p) { return p.BrushStyle(); }, [](P& p, int v) { p.SetBrushStyle(static_cast<TBrushStyle>(v)); })
         .Default = Variant(int(TBrushStyle::bsSolid));
-    TPublishedProp bitmap;
-    bitmap.Name = u"Bitmap";
-    bitmap.Kind = TPubKind::pkString;  // served by GetPropValue and SetPropValue
-    bitmap.Stored = [](TCustomProp& c) { return Self(c).Bitmap() && Self(c).BitmapLinkName().empty(); };
-    t.push_back(bitmap);
+    BytesRow(t, u"Bitmap", [](TCustomProp& c) { return Self(c).Bitmap() && Self(c).BitmapLinkName().empty(); });
     Str<P>(t, u"BitmapLinkName", [](P& p) { return p.BitmapLinkName(); },
            [](P& p, const String& v) { p.SetBitmapLinkName(v); });
     Boolean<P>(t, u"BitmapMasked", [](P& p) { return p.BitmapMasked(); }, [](P& p, bool v) { p.SetBitmapMasked(v); },

@@ -64,7 +64,6 @@ public:
   // "Bitmap" is a bitmap file image.
   Variant GetPropValue(const String& PropName) override;
   void SetPropValue(const String& PropName, const Variant& Value) override;
-  TPropType GetPropType(const String& PropName) override;
   const std::vector<TPublishedProp>& Published() const override;
 
 protected:

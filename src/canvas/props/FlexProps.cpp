@@ -73,7 +73,8 @@ Variant ToCanonical(const TPublishedProp& pub, const Variant& value) {
     case TPubKind::pkSet:
       if (value.IsString() || value.IsBytes()) return Variant(TextToSet(pub, PropVarToStr(value)));
       return Variant(value.AsInteger());
-    case TPubKind::pkClass: break;
+    case TPubKind::pkClass:
+    case TPubKind::pkBytes: break;
   }
   throw EPropertyConvertError(Format(kSInvalidElement, {pub.Name}));
 }
@@ -170,6 +171,7 @@ Variant TCustomProp::GetPropValue(const String& PropName) {
 TPropType TCustomProp::GetPropType(const String& PropName) {
   if (PropName.empty()) return FPropType;
   const TPublishedProp* pub = FindPublished(PropName);
+  if (pub && pub->Kind == TPubKind::pkBytes) return ptHexData;
   if (pub && pub->Kind == TPubKind::pkClass && pub->Object) {
     TCustomProp* obj = pub->Object(*this);
     return obj ? obj->PropType() : ptSimple;
@@ -362,7 +364,6 @@ void SaveHexValue(TFlexFiler& Filer, const String& Indent, const String& Name, c
     return;
   }
   Filer.SaveStr(Indent + Name + u" = {");
-  static const char digits[] = "0123456789ABCDEF";
   std::string lead(Indent.size() + 2, ' ');
   std::string raw;
   raw.reserve(size * 2 + (size / kHexBytesPerLine + 1) * (lead.size() + 2) + 4);
@@ -371,8 +372,8 @@ void SaveHexValue(TFlexFiler& Filer, const String& Indent, const String& Name, c
       if (i > 0) raw += "\r\n";
       raw += lead;
     }
-    raw += digits[data[i] >> 4];
-    raw += digits[data[i] & 15];
+    raw += HexDigit(data[i] >> 4);
+    raw += HexDigit(data[i]);
   }
   raw += " }\r\n";
   Filer.SaveBuf(raw.data(), static_cast<std::int64_t>(raw.size()));

@@ -54,7 +54,9 @@ private:
 // A published sub-property of a complex kind. Values pass in canonical form: pkInteger an
 // Integer, pkEnum the element index, pkSet the element bit mask (bit i = Names[i]), pkFloat a
 // Double, pkString a String; pkClass holds a property object (Object).
-enum class TPubKind { pkInteger, pkEnum, pkSet, pkFloat, pkString, pkClass };
+// pkBytes: a byte value (ptHexData) that the property serves through its own GetPropValue and
+// SetPropValue.
+enum class TPubKind { pkInteger, pkEnum, pkSet, pkFloat, pkString, pkClass, pkBytes };
 
 struct TPublishedProp {
   String Name;

@@ -215,27 +215,16 @@ void SelectClipRgn(TDeviceContext* DC, const TRegion* Rgn) {
   if (DC) DC->SelectClipRgn(Rgn);
 }
 
+TClipScope::TClipScope(TCanvas& canvas, const TRegion* rgn) : FDC(canvas.RequireHandle()) {
+  FHadClip = FDC.GetClipRgn(FSaved);
+  if (rgn) ClipToRegion(canvas, *rgn);
+}
+
+TClipScope::~TClipScope() { FDC.SelectClipRgn(FHadClip ? &FSaved : nullptr); }
+
 // ---- bitmap fill
 
 namespace {
-
-// Narrows the canvas clipping to a region (no change for null) and restores the clipping
-// exactly as it was when it goes.
-class TClipScope {
-public:
-  TClipScope(TCanvas& canvas, const TRegion* rgn) : FDC(canvas.RequireHandle()) {
-    FHadClip = FDC.GetClipRgn(FSaved);
-    if (rgn) ClipToRegion(canvas, *rgn);
-  }
-  ~TClipScope() { FDC.SelectClipRgn(FHadClip ? &FSaved : nullptr); }
-  TClipScope(const TClipScope&) = delete;
-  TClipScope& operator=(const TClipScope&) = delete;
-
-private:
-  TDeviceContext& FDC;
-  TRegion FSaved;
-  bool FHadClip = false;
-};
 
 // Copies the w x h block at the corner of image to (dx, dy), row by row in place; the two
 // blocks do not overlap (dx >= w or dy >= h).

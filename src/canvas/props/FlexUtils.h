@@ -71,6 +71,21 @@ std::unique_ptr<TRegion> ClipToPath(TDeviceContext& DC);
 // Restores a clipping saved by ClipToRegion or ClipToPath (null removes clipping).
 void SelectClipRgn(TDeviceContext* DC, const TRegion* Rgn);
 
+// Narrows the canvas clipping to a region (canvas coordinates; no change for null) and restores
+// the clipping exactly as it was when it goes, on every way out.
+class TClipScope {
+public:
+  TClipScope(TCanvas& canvas, const TRegion* rgn);
+  ~TClipScope();
+  TClipScope(const TClipScope&) = delete;
+  TClipScope& operator=(const TClipScope&) = delete;
+
+private:
+  TDeviceContext& FDC;
+  TRegion FSaved;
+  bool FHadClip = false;
+};
+
 // ---- small routines
 
 // Dst := Src with Left <= Right and Top <= Bottom.

@@ -2,14 +2,10 @@
 #include "canvas/props/FontProp.h"
 
 #include "canvas/props/FlexUtils.h"
+#include "canvas/props/PublishedTable.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/FontDialog.h"
 
-namespace {
-constexpr char16_t kSInvalidValue[] = u"Invalid property value: %s";
-
-TFontProp& Self(TCustomProp& p) { return static_cast<TFontProp&>(p); }
-}  // namespace
 
 TFontProp::TFontProp(TPropList* AOwner, const String& AName) : TCustomProp(AOwner, AName) {
   FPropType = ptComplex;
@@ -40,7 +36,7 @@ int TFontProp::Size() const { return ClampToInt(-std::int64_t{MulDiv(FFontHeight
 void TFontProp::SetSize(int V) {
   // A size whose height leaves the 32-bit range is refused rather than wrapped.
   std::int64_t height = std::int64_t{V} * FFont.PixelsPerInch() / 72;
-  if (height > INT32_MAX || height < -INT32_MAX) throw EPropertyConvertError(Format(kSInvalidValue, {IntToStr(V)}));
+  if (height > INT32_MAX || height < -INT32_MAX) throw EPropertyConvertError(Format(published::kSInvalidValue, {IntToStr(V)}));
   SetHeight(-MulDiv(V, FFont.PixelsPerInch(), 72));
 }
 
@@ -101,57 +97,29 @@ bool TFontProp::Edit() {
 
 const std::vector<TPublishedProp>& TFontProp::Published() const {
   static const std::vector<TPublishedProp> table = [] {
+    using namespace published;
+    using P = TFontProp;
     std::vector<TPublishedProp> t;
-    auto integer = [&](const char16_t* name, auto get, auto set) {
-      TPublishedProp p;
-      p.Name = name;
-      p.Kind = TPubKind::pkInteger;
-      p.Get = [get](TCustomProp& c) { return Variant(static_cast<int>(get(Self(c)))); };
-      p.Set = [set](TCustomProp& c, const Variant& v) { set(Self(c), v.AsInteger()); };
-      t.push_back(p);
-      return &t.back();
-    };
     auto never = [](TCustomProp&) { return false; };
-    integer(u"PixelsPerInch", [](TFontProp& f) { return f.PixelsPerInch(); },
-            [](TFontProp& f, int v) { f.SetPixelsPerInch(v); })
-        ->Stored = never;
-    integer(u"Charset", [](TFontProp& f) { return f.Charset(); },
-            [](TFontProp& f, int v) {
-              if (v < 0 || v > 255) throw EPropertyConvertError(Format(kSInvalidValue, {IntToStr(v)}));
-              f.SetCharset(static_cast<TFontCharset>(v));
-            })
-        ->Default = Variant(int(DEFAULT_CHARSET));
-    integer(u"Color", [](TFontProp& f) { return f.Color(); }, [](TFontProp& f, int v) { f.SetColor(v); })
-        ->Default = Variant(int(clBlack));
-    integer(u"Height", [](TFontProp& f) { return f.Height(); }, [](TFontProp& f, int v) { f.SetHeight(v); })
-        ->Stored = never;
-    TPublishedProp name;
-    name.Name = u"Name";
-    name.Kind = TPubKind::pkString;
-    name.Get = [](TCustomProp& c) { return Variant(Self(c).FontName()); };
-    name.Set = [](TCustomProp& c, const Variant& v) { Self(c).SetFontName(v.AsString()); };
-    t.push_back(name);
-    TPublishedProp pitch;
-    pitch.Name = u"Pitch";
-    pitch.Kind = TPubKind::pkEnum;
-    pitch.Names = {u"fpDefault", u"fpVariable", u"fpFixed"};
-    pitch.Default = Variant(0);
-    pitch.Get = [](TCustomProp& c) { return Variant(static_cast<int>(Self(c).Pitch())); };
-    pitch.Set = [](TCustomProp& c, const Variant& v) {
-      int i = v.AsInteger();
-      if (i < 0 || i > 2) throw EPropertyConvertError(Format(kSInvalidValue, {IntToStr(i)}));
-      Self(c).SetPitch(static_cast<TFontPitch>(i));
-    };
-    t.push_back(pitch);
-    integer(u"Size", [](TFontProp& f) { return f.Size(); }, [](TFontProp& f, int v) { f.SetSize(v); });
-    TPublishedProp style;
-    style.Name = u"Style";
-    style.Kind = TPubKind::pkSet;
-    style.Names = {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"};
-    style.Default = Variant(0);
-    style.Get = [](TCustomProp& c) { return Variant(static_cast<int>(Self(c).FontStyle())); };
-    style.Set = [](TCustomProp& c, const Variant& v) { Self(c).SetFontStyle(static_cast<TFontStyles>(v.AsInteger()) & 15u); };
-    t.push_back(style);
+    Integer<P>(t, u"PixelsPerInch", [](P& f) { return f.PixelsPerInch(); }, [](P& f, int v) { f.SetPixelsPerInch(v); })
+        .Stored = never;
+    Integer<P>(t, u"Charset", [](P& f) { return f.Charset(); },
+               [](P& f, int v) {
+                 if (v < 0 || v > 255) throw EPropertyConvertError(Format(kSInvalidValue, {IntToStr(v)}));
+                 f.SetCharset(static_cast<TFontCharset>(v));
+               })
+        .Default = Variant(int(DEFAULT_CHARSET));
+    Integer<P>(t, u"Color", [](P& f) { return f.Color(); }, [](P& f, int v) { f.SetColor(v); }).Default =
+        Variant(int(clBlack));
+    Integer<P>(t, u"Height", [](P& f) { return f.Height(); }, [](P& f, int v) { f.SetHeight(v); }).Stored = never;
+    Str<P>(t, u"Name", [](P& f) { return f.FontName(); }, [](P& f, const String& v) { f.SetFontName(v); });
+    Enum<P>(t, u"Pitch", {u"fpDefault", u"fpVariable", u"fpFixed"}, [](P& f) { return f.Pitch(); },
+            [](P& f, int v) { f.SetPitch(static_cast<TFontPitch>(v)); })
+        .Default = Variant(0);
+    Integer<P>(t, u"Size", [](P& f) { return f.Size(); }, [](P& f, int v) { f.SetSize(v); });
+    SetOf<P>(t, u"Style", {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"},
+             [](P& f) { return f.FontStyle(); }, [](P& f, unsigned v) { f.SetFontStyle(static_cast<TFontStyles>(v)); })
+        .Default = Variant(0);
     return t;
   }();
   return table;

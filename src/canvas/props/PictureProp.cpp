@@ -235,14 +235,10 @@ void TPictureProp::Draw(TCanvas& Canvas, const TRect& R, int FrameIndex, bool Cl
   }
   if (ClipTransparent && graphic->Transparent())
     if (TBitmap* bitmap = AsBitmap(graphic)) IntersectOpaqueRegion(*bitmap, R, region);
-  TDeviceContext& dc = Canvas.RequireHandle();
-  std::unique_ptr<TRegion> previous = ClipToRegion(Canvas, region);
+  TClipScope clip(Canvas, &region);
   bool drawing = FDrawing;
   FDrawing = true;
-  TFinally restore{[&] {
-    FDrawing = drawing;
-    SelectClipRgn(&dc, previous.get());
-  }};
+  TFinally restore{[&] { FDrawing = drawing; }};
   Canvas.StretchDraw(R, *graphic);
 }
 
@@ -250,11 +246,6 @@ void TPictureProp::PaintFastBuffer(TAlphaBuffer* Sender, TCanvas& Canvas, TGraph
   bool drawDefault = true;
   if (OnPaintFastBuffer) OnPaintFastBuffer(this, Sender, Canvas, Graphic, drawDefault);
   if (drawDefault) Draw(Canvas, {0, 0, Graphic.Width(), Graphic.Height()}, -1, true, nullptr);
-}
-
-TPropType TPictureProp::GetPropType(const String& PropName) {
-  if (PropName.empty()) return ptComplex;
-  return SameText(PropName, u"Graphic") ? ptHexData : ptSimple;
 }
 
 Variant TPictureProp::GetPropValue(const String& PropName) {
@@ -300,11 +291,7 @@ const std::vector<TPublishedProp>& TPictureProp::Published() const {
     using namespace published;
     using P = TPictureProp;
     std::vector<TPublishedProp> t;
-    TPublishedProp graphic;
-    graphic.Name = u"Graphic";
-    graphic.Kind = TPubKind::pkString;  // served by GetPropValue and SetPropValue
-    graphic.Stored = [](TCustomProp& c) { return Self(c).IsLoaded(); };
-    t.push_back(graphic);
+    BytesRow(t, u"Graphic", [](TCustomProp& c) { return Self(c).IsLoaded(); });
     Integer<P>(t, u"Columns", [](P& p) { return p.Columns(); }, [](P& p, int v) { p.SetColumns(v); }).Default =
         Variant(1);
     Integer<P>(t, u"Rows", [](P& p) { return p.Rows(); }, [](P& p, int v) { p.SetRows(v); }).Default = Variant(1);

@@ -76,7 +76,6 @@ public:
   // "Graphic" is the packed graphic: a class tag and the graphic's own data.
   Variant GetPropValue(const String& PropName) override;
   void SetPropValue(const String& PropName, const Variant& Value) override;
-  TPropType GetPropType(const String& PropName) override;
   const std::vector<TPublishedProp>& Published() const override;
 
 protected:

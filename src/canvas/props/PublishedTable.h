@@ -32,6 +32,28 @@ TPublishedProp& Integer(std::vector<TPublishedProp>& t, const char16_t* name, Ge
   return p;
 }
 
+// A set of the named elements, held as a mask of bit i for element i; other bits are dropped.
+template <class P, class Get, class Set>
+TPublishedProp& SetOf(std::vector<TPublishedProp>& t, const char16_t* name, std::vector<String> names, Get get,
+                      Set set) {
+  TPublishedProp& p = Row(t, name, TPubKind::pkSet);
+  p.Names = std::move(names);
+  unsigned all = (1u << p.Names.size()) - 1;
+  p.Get = [get](TCustomProp& c) { return Variant(static_cast<int>(get(static_cast<P&>(c)))); };
+  p.Set = [set, all](TCustomProp& c, const Variant& v) {
+    set(static_cast<P&>(c), static_cast<unsigned>(v.AsInteger()) & all);
+  };
+  return p;
+}
+
+// Bytes served by the property's GetPropValue and SetPropValue; written when stored says so.
+inline TPublishedProp& BytesRow(std::vector<TPublishedProp>& t, const char16_t* name,
+                                std::function<bool(TCustomProp&)> stored) {
+  TPublishedProp& p = Row(t, name, TPubKind::pkBytes);
+  p.Stored = std::move(stored);
+  return p;
+}
+
 template <class P, class Get, class Set>
 TPublishedProp& Enum(std::vector<TPublishedProp>& t, const char16_t* name, std::vector<String> names, Get get,
                      Set set) {

@@ -207,22 +207,16 @@ String DelimitedField(StringView S, int N, char16_t Delim) {
   return String(S.substr(start, d == StringView::npos ? StringView::npos : d - start));
 }
 
-String ByteToHexPair(std::uint8_t B) {
-  static const char16_t digits[] = u"0123456789ABCDEF";
-  return String{digits[B >> 4], digits[B & 15]};
-}
+String ByteToHexPair(std::uint8_t B) { return String{char16_t(HexDigit(B >> 4)), char16_t(HexDigit(B))}; }
 
 namespace {
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
+// Writers produce uppercase digits only; lowercase ones are no digits here.
+int UpperHexDigitValue(char16_t c) { return c >= u'a' ? -1 : HexDigitValue(c); }
 }  // namespace
 
 bool TryHexPairToByte(StringView Pair, std::uint8_t& B) {
   if (Pair.size() != 2) return false;
-  int hi = HexDigit(Pair[0]), lo = HexDigit(Pair[1]);
+  int hi = UpperHexDigitValue(Pair[0]), lo = UpperHexDigitValue(Pair[1]);
   if (hi < 0 || lo < 0) return false;
   B = static_cast<std::uint8_t>(hi * 16 + lo);
   return true;

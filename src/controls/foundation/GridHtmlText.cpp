@@ -23,14 +23,6 @@ namespace {
 
 constexpr StringView kControl = u"<CONTROL";
 
-// Upper-cases a to z only, so positions in the result match the text's.
-String AsciiUpper(StringView text) {
-  String s(text);
-  for (char16_t& c : s)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-  return s;
-}
-
 String ReplaceAllNoCase(StringView text, StringView from, StringView to) {
   return StringReplace(text, from, to, rfReplaceAll | rfIgnoreCase);
 }
@@ -46,7 +38,7 @@ struct TControlElement {
 // Every "<CONTROL " element of the text, in order; an element without ">" ends the walk.
 std::vector<TControlElement> ControlElements(StringView text) {
   std::vector<TControlElement> elements;
-  const String upper = AsciiUpper(text);
+  const String upper = UpperCase(text);
   std::size_t from = 0;
   for (;;) {
     const std::size_t start = upper.find(u"<CONTROL ", from);
@@ -163,7 +155,7 @@ String UnescapeHtmlText(StringView Text, bool WithEntities) {
 
 void ParseHtmlControlTag(StringView Element, THtmlControlTag& Tag) {
   Tag = THtmlControlTag();
-  const String upper = AsciiUpper(Element);
+  const String upper = UpperCase(Element);
   auto read = [&](StringView key) {
     const std::size_t at = upper.find(key);
     if (at == String::npos) return String();
@@ -173,7 +165,7 @@ void ParseHtmlControlTag(StringView Element, THtmlControlTag& Tag) {
     if (q2 == StringView::npos) return String();
     return String(Element.substr(q1 + 1, q2 - q1 - 1));
   };
-  Tag.Type = AsciiUpper(read(u"TYPE="));
+  Tag.Type = UpperCase(read(u"TYPE="));
   Tag.Width = read(u"WIDTH=");
   Tag.Height = read(u"HEIGHT=");
   Tag.ID = read(u"ID=");
@@ -182,7 +174,7 @@ void ParseHtmlControlTag(StringView Element, THtmlControlTag& Tag) {
   Tag.MaxLen = read(u"MAXLEN=");
 }
 
-bool HasHtmlControl(StringView Text) { return AsciiUpper(Text).find(kControl) != String::npos; }
+bool HasHtmlControl(StringView Text) { return UpperCase(Text).find(kControl) != String::npos; }
 
 String NextHtmlEditControlId(StringView Text, StringView Current) {
   bool passed = Current.empty();

@@ -1,6 +1,8 @@
 // THTMLabel: painting, auto sizing, anchor hit tests, hover, clicks and hints.
 #include "controls/foundation/HTMLabel.h"
 
+#include "controls/foundation/Bevels.h"
+#include "controls/foundation/ControlVersion.h"
 #include "controls/foundation/HtmlRenderer.h"
 #include "controls/foundation/HtmlRoutines.h"
 #include "platform/windows/Shell.h"
@@ -8,29 +10,6 @@
 namespace {
 
 constexpr TRect kNoRect{-1, -1, -1, -1};
-constexpr TColor kBtnHighlight = static_cast<TColor>(0xFF000014);
-constexpr TColor kBtnShadow = static_cast<TColor>(0xFF000010);
-
-// Lines of width `width` along the edges of r, top-left in one colour and bottom-right in the
-// other; r is inset by width.
-void Frame3D(TCanvas& canvas, TRect& r, TColor topLeft, TColor bottomRight, int width) {
-  canvas.Pen().SetWidth(1);
-  canvas.Pen().SetStyle(TPenStyle::psSolid);
-  for (int i = 0; i < width; ++i) {
-    canvas.Pen().SetColor(topLeft);
-    canvas.Polyline({{r.Left, r.Bottom - 1}, {r.Left, r.Top}, {r.Right - 1, r.Top}});
-    canvas.Pen().SetColor(bottomRight);
-    canvas.Polyline({{r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left - 1, r.Bottom - 1}});
-    r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
-  }
-}
-
-void Bevel(TCanvas& canvas, TRect& r, TBevelCut cut, int width) {
-  if (cut == bvRaised) Frame3D(canvas, r, kBtnHighlight, kBtnShadow, width);
-  else if (cut == bvLowered) Frame3D(canvas, r, kBtnShadow, kBtnHighlight, width);
-  else if (cut != bvNone) r = {r.Left + width, r.Top + width, r.Right - width, r.Bottom - width};
-}
-
 TRect Inset(const TRect& r, int d) { return {r.Left + d, r.Top + d, r.Right - d, r.Bottom - d}; }
 
 bool OpensInShell(const String& href) {
@@ -168,11 +147,7 @@ void THTMLabel::ComponentNotice(const void* removed) {
   if (removed && removed == FContainer) FContainer = nullptr;
 }
 
-String THTMLabel::Version() const {
-  std::uint32_t v = GetVersionNr();
-  return IntToStr(v >> 24) + u"." + IntToStr((v >> 16) & 0xFF) + u"." + IntToStr((v >> 8) & 0xFF) +
-         u"." + IntToStr(v & 0xFF);
-}
+String THTMLabel::Version() const { return VersionText(GetVersionNr()); }
 
 String THTMLabel::JoinedHTML() const {
   String out;
@@ -265,9 +240,9 @@ int THTMLabel::MeasureExtentY(int hitX, int hitY) {
 
 void THTMLabel::DrawFrames(TRect& r) {
   TCanvas& canvas = Canvas();
-  Bevel(canvas, r, FBevelOuter, FBevelWidth);
+  DrawBevel(canvas, r, FBevelOuter, FBevelWidth);
   Frame3D(canvas, r, Color(), Color(), FBorderWidth);
-  Bevel(canvas, r, FBevelInner, FBevelWidth);
+  DrawBevel(canvas, r, FBevelInner, FBevelWidth);
   if (FBorderStyle == bsSingle && FBorderWidth > 0 && FBorderColor != clNone) {
     int a = (FBorderWidth + 1) / 2, b = FBorderWidth / 2;
     canvas.Pen().SetWidth(FBorderWidth);

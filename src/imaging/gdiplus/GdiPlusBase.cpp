@@ -34,20 +34,23 @@ const char16_t* const kStatusTexts[] = {
     u"The specified property is not supported by the format of the image",
 };
 
-// Starts GDI+ when the program starts and stops it when it ends; the encoder cache goes after.
-struct TGdiplusUnit {
-  std::uintptr_t token = 0;
-  TGdiplusUnit() {
-    GdiplusStartupInput input;
-    (void)GdiplusStartup(&token, &input, nullptr);  // failures show in every later call
-  }
-  ~TGdiplusUnit() {
-    GdiplusShutdown(token);
-    TGPImageFormat::ReleaseCodecs();
-  }
-} gGdiplusUnit;
+std::uintptr_t gGdiplusToken = 0;
+
+void StopGdiplus() {
+  GdiplusShutdown(gGdiplusToken);
+  TGPImageFormat::ReleaseCodecs();
+}
 
 }  // namespace
+
+void GdiPlusStartup() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  GdiplusStartupInput input;
+  (void)GdiplusStartup(&gGdiplusToken, &input, nullptr);  // failures show in every later call
+  std::atexit(StopGdiplus);  // the encoder cache goes after GDI+
+}
 
 String GdipStatusText(int status) {
   if (status == int(TGPStatus::Win32Error)) {
@@ -65,12 +68,6 @@ EGdipError::EGdipError(TGPStatus status) : EGdipError(int(status)) {}
 
 void GdipCheck(GpStatus status) {
   if (status != GpStatus::Ok) throw EGdipError(int(status));
-}
-
-void GdipAssertFailed(const char* file, int line) {
-  const char* name = std::strrchr(file, '/');
-  throw EAssertionFailed(u"アサートの失敗 (" + Utf8ToString(name ? name + 1 : file) + u", " +
-                         IntToStr(line) + u")");
 }
 
 TGdiplusBase::~TGdiplusBase() = default;

@@ -49,13 +49,15 @@ private:
 
 // The text of a status without the "(GDI+ Error) " prefix.
 String GdipStatusText(int status);
+
+// Starts GDI+ once for the program; it stops when the program exits.
+void GdiPlusStartup();
 // Raises EGdipError unless status is Ok.
 void GdipCheck(GpStatus status);
 // The wrapper's assertion: EAssertionFailed with "アサートの失敗" and the source position.
-[[noreturn]] void GdipAssertFailed(const char* file, int line);
-#define QB_GDIP_ASSERT(cond)                                  \
-  do {                                                        \
-    if (!(cond)) GdipAssertFailed(__FILE__, __LINE__);        \
+#define QB_GDIP_ASSERT(cond)                                                \
+  do {                                                                      \
+    if (!(cond)) AssertionFailed(kSAssertionFailed, __FILE__, __LINE__);    \
   } while (0)
 
 struct TGPColor {

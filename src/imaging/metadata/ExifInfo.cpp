@@ -2,6 +2,7 @@
 #include "imaging/metadata/ExifInfo.h"
 
 #include "imaging/metadata/JPEGUtils.h"
+#include "platform/runtime/ByteOrder.h"
 #include "platform/runtime/Files.h"
 
 #include <algorithm>
@@ -54,12 +55,7 @@ double TExifRational::Value() const {
 namespace {
 
 std::uint64_t DecodeUnsigned(const std::string& raw, std::size_t offset, int size, bool bigEndian) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < size; ++i) {
-    auto b = static_cast<std::uint8_t>(raw[offset + static_cast<std::size_t>(bigEndian ? i : size - 1 - i)]);
-    v = v << 8 | b;
-  }
-  return v;
+  return ReadUnsigned(raw.data() + offset, size, bigEndian ? TByteOrder::BigEndian : TByteOrder::LittleEndian);
 }
 
 }  // namespace

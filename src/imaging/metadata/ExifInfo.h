@@ -23,7 +23,6 @@ private:
   int FErrCode;
 };
 // Floating-point division by zero ("Floating point division by zero").
-QB_DECLARE_EXCEPTION(EZeroDivide, Exception)
 
 // Error codes of the reader.
 enum : int {

@@ -1,6 +1,8 @@
 // IPTC-IIM datasets of a JPEG file's Photoshop APP13 segment: reading, editing, writing.
 #include "imaging/metadata/IPTC.h"
 
+#include "platform/runtime/ByteOrder.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -45,13 +47,13 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 std::uint32_t BigEndianValue(std::string_view d) {
-  std::uint32_t v = 0;
-  for (char c : d) v = v << 8 | static_cast<std::uint8_t>(c);
-  return v;
+  return static_cast<std::uint32_t>(ReadUnsigned(d.data(), static_cast<int>(d.size()), TByteOrder::BigEndian));
 }
 
 std::string WordBytes(int value) {
-  return std::string{static_cast<char>((value >> 8) & 0xFF), static_cast<char>(value & 0xFF)};
+  std::string bytes;
+  AppendUnsigned(bytes, static_cast<std::uint16_t>(value), 2, TByteOrder::BigEndian);
+  return bytes;
 }
 
 String FormatNumber(const char* format, int a, int b = 0, int c = 0) {

@@ -1,6 +1,8 @@
 // Byte-order stream routines, the JPEG marker-segment walker and Photoshop resource blocks.
 #include "imaging/metadata/JPEGUtils.h"
 
+#include "platform/runtime/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -23,17 +25,16 @@ std::uint8_t ReadByte(TStream& stream) {
 
 namespace {
 
+TByteOrder Order(TEndianness e) { return e == BigEndian ? TByteOrder::BigEndian : TByteOrder::LittleEndian; }
+
 // A value of sizeof(T) bytes in the given byte order.
 template <class T>
 bool TryReadValue(TStream& stream, TEndianness endianness, T& value) {
   using U = std::make_unsigned_t<T>;
-  constexpr std::int64_t n = sizeof(T);
+  constexpr int n = sizeof(T);
   std::uint8_t b[n];
   if (stream.Read(b, n) != n) return false;
-  U v = 0;
-  for (std::int64_t i = 0; i < n; ++i)
-    v = static_cast<U>(v << 8 | b[endianness == BigEndian ? i : n - 1 - i]);
-  value = static_cast<T>(v);
+  value = static_cast<T>(static_cast<U>(ReadUnsigned(b, n, Order(endianness))));
   return true;
 }
 
@@ -46,11 +47,9 @@ T ReadValue(TStream& stream, TEndianness endianness) {
 
 template <class T>
 void WriteValue(TStream& stream, T value, TEndianness endianness) {
-  constexpr std::int64_t n = sizeof(T);
-  auto v = static_cast<std::make_unsigned_t<T>>(value);
+  constexpr int n = sizeof(T);
   std::uint8_t b[n];
-  for (std::int64_t i = 0; i < n; ++i)
-    b[endianness == BigEndian ? n - 1 - i : i] = static_cast<std::uint8_t>(v >> (8 * i));
+  WriteUnsigned(b, static_cast<std::make_unsigned_t<T>>(value), n, Order(endianness));
   stream.WriteBuffer(b, n);
 }
 

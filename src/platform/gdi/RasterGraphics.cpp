@@ -3,6 +3,7 @@
 
 #include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/runtime/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,10 +22,8 @@ TImageDecoder& Decoder() {
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(kSInvalidImage); }
 
-std::uint32_t U16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
-std::uint32_t U32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
+std::uint32_t U16(const std::uint8_t* p) { return ReadU16(p, TByteOrder::LittleEndian); }
+std::uint32_t U32(const std::uint8_t* p) { return ReadU32(p, TByteOrder::LittleEndian); }
 
 bool HasTranslucentPixels(const TPixelImage& image) {
   for (int y = 0; y < image.Height(); ++y) {

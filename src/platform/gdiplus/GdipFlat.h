@@ -10,4 +10,5 @@
 #include "platform/gdiplus/GdipPath.h"
 #include "platform/gdiplus/GdipPen.h"
 #include "platform/gdiplus/GdipRegion.h"
+#include "platform/gdiplus/GdipText.h"
 #include "platform/gdiplus/GdipTypes.h"

@@ -1,10 +1,12 @@
 // Private to the platform layer: the native objects behind the GDI+ flat API.
 #pragma once
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdiplus/GdipFlat.h"
 
 #include <QImage>
 #include <QPainterPath>
+#include <QRegion>
 #include <QTransform>
 #include <initializer_list>
 #include <memory>
@@ -16,6 +18,7 @@ struct GpImage {
   PixelFormat format = PixelFormat32bppARGB;
   TGUID rawFormat;
   int width = 0, height = 0;
+  float dpiX = 96, dpiY = 96;
   TPixelImage pixels;  // width x height, once decoded
   // A JPEG not decoded yet: the compressed file, its full size and the window of it that this
   // image shows (a clone of an area keeps the source compressed).
@@ -26,10 +29,63 @@ struct GpImage {
   TPixelImage scaled;
 };
 
+struct GpRegion {
+  enum Kind { Infinite, Empty, Area } kind = Infinite;
+  QPainterPath area;  // for Area
+};
+
+// What Save and BeginContainer keep and Restore and EndContainer bring back.
+struct GpGraphicsState {
+  GpPoint renderingOrigin;
+  int compositingMode = CompositingModeSourceOver;
+  int compositingQuality = CompositingQualityDefault;
+  int textRenderingHint = TextRenderingHintSystemDefault;
+  std::uint32_t textContrast = 4;
+  int interpolationMode = InterpolationModeBilinear;
+  int smoothingMode = SmoothingModeNone;
+  int pixelOffsetMode = PixelOffsetModeDefault;
+  QTransform world;
+  GpUnit pageUnit = UnitDisplay;
+  float pageScale = 1;
+  GpRegion clip;  // in the device space of the container
+  // The container: its device mapping of world-before-page coordinates and its clip.
+  QTransform container;
+  GpRegion containerClip;
+};
+
 struct GpGraphics {
   GpImage* image = nullptr;       // drawing on an image
   TPixelImage* target = nullptr;  // or on a pixel image
-  int smoothingMode = SmoothingModeNone;
+  TDeviceContext* dc = nullptr;   // or on a device context's surface
+  GpGraphicsState state;
+  struct Saved {
+    std::uint32_t id;
+    GpGraphicsState state;
+  };
+  std::vector<Saved> saved;
+  std::uint32_t nextStateId = 1;
+  std::unique_ptr<TDeviceContext> heldDC;  // handed out by GdipGetDC
+};
+
+struct GpCachedBitmap {
+  TPixelImage pixels;
+};
+
+struct GpFontFamily {
+  std::u16string name;
+};
+
+struct GpFont {
+  std::u16string family;
+  float emSize = 12;
+  int style = 0;
+  GpUnit unit = UnitPoint;
+};
+
+struct GpStringFormat {
+  int flags = 0;
+  int align = StringAlignmentNear, lineAlign = StringAlignmentNear;
+  std::vector<CharacterRange> ranges;
 };
 
 struct GpMatrix {
@@ -87,11 +143,6 @@ struct GpPen {
   int dashStyle = DashStyleSolid;
   float dashOffset = 0;
   std::vector<float> dashes, compound;
-};
-
-struct GpRegion {
-  enum Kind { Infinite, Empty, Area } kind = Infinite;
-  QPainterPath area;  // for Area
 };
 
 bool GdipStarted();
@@ -157,3 +208,29 @@ bool GdipFormatHasAlpha(PixelFormat format);
 GpStatus GdipMakeOpaque(TPixelImage& image);
 // A new bitmap image owning pixels, or nullptr when memory runs out.
 GpImage* GdipNewImage(TPixelImage pixels, PixelFormat format, const TGUID& raw);
+
+// Region arithmetic shared by regions and clipping.
+GpStatus GdipCombineRegion(GpRegion& region, const GpRegion& other, int mode);
+GpRegion GdipTransformedRegion(const GpRegion& region, const QTransform& t);
+// The region of an area: Empty when it covers nothing.
+GpRegion GdipAreaRegion(QPainterPath area);
+// The pixels of a region by the fill rule, limited to bounds.
+QRegion GdipRegionPixels(const GpRegion& region, const QRect& bounds);
+
+// The surface a graphics object draws on (a null image when there is none).
+QImage& GdipSurfaceOf(GpGraphics& graphics);
+// World coordinates to device pixels: world, page and container transforms, and the pixel
+// offset.
+QTransform GdipDeviceTransform(const GpGraphicsState& state);
+// The clip in device pixels; false when nothing is clipped.
+bool GdipClipPixels(GpGraphics& graphics, QRegion& pixels);
+// Pixels per page unit at 96 dpi; 0 for units that cannot be page units.
+double GdipUnitPixels(GpUnit unit);
+
+// Opens every call on a graphics object: as QB_GDIP_REQUIRE, and ObjectBusy while its device
+// context is out.
+#define QB_GDIP_GRAPHICS(g, cond)                           \
+  do {                                                      \
+    QB_GDIP_REQUIRE((g) && (cond));                         \
+    if ((g)->heldDC) return GpStatus::ObjectBusy;           \
+  } while (0)

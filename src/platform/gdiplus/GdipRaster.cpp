@@ -154,14 +154,15 @@ bool GdipPathContains(const QPainterPath& path, double x, double y) {
   return Inside(count, path.fillRule() == Qt::WindingFill);
 }
 
-TGpBrushSampler::TGpBrushSampler(const GpBrush& brush)
-    : FBrush(brush), FInverse(brush.transform.inverted()) {
+TGpBrushSampler::TGpBrushSampler(const GpBrush& brush, const QTransform& toDevice, GpPoint origin)
+    : FBrush(brush), FInverse((brush.transform * toDevice).inverted()), FOrigin(origin) {
   if (brush.type == BrushTypeHatchFill) GdipHatchPattern(brush.hatchStyle, FHatch);
 }
 
 ARGB TGpBrushSampler::At(int x, int y) const {
   switch (FBrush.type) {
     case BrushTypeHatchFill:
+      x -= FOrigin.X, y -= FOrigin.Y;
       return (FHatch[y & 7] >> (7 - (x & 7))) & 1 ? FBrush.fore : FBrush.back;
     case BrushTypeTextureFill: {
       const TPixelImage& image = *FBrush.texture;
@@ -209,8 +210,9 @@ ARGB TGpBrushSampler::GradientAt(double t) const {
   return Mix(FBrush.lineColors[0], FBrush.lineColors[1], f, FBrush.gamma);
 }
 
-GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush& brush) {
-  QImage& surface = QImageOf(graphics.image ? graphics.image->pixels : *graphics.target);
+GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush& brush,
+                       int antialias) {
+  QImage& surface = GdipSurfaceOf(graphics);
   if (surface.isNull() || area.empty()) return GpStatus::Ok;
   if (!surface.bits()) return GpStatus::OutOfMemory;  // the copy on write failed
   QRectF bounds;
@@ -218,12 +220,18 @@ GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush&
   if (!GdipFinite({bounds.left(), bounds.top(), bounds.right(), bounds.bottom()}))
     bounds &= QRectF(-1e9, -1e9, 2e9, 2e9);
   QRect box = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & surface.rect();
+  QRegion clip;
+  const bool clipped = GdipClipPixels(graphics, clip);
+  if (clipped) box &= clip.boundingRect();
   if (box.isEmpty()) return GpStatus::Ok;
   QImage mask(box.size(), QImage::Format_Alpha8);
   if (mask.isNull()) return GpStatus::OutOfMemory;
   mask.fill(0);
-  const int mode = graphics.smoothingMode;
-  if (mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality || mode > 4) {
+  const GpGraphicsState& state = graphics.state;
+  const int mode = state.smoothingMode;
+  if (antialias < 0)
+    antialias = mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality || mode > 4;
+  if (antialias) {
     QPainter painter(&mask);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(0.5 - box.x(), 0.5 - box.y());  // pixel centres on integer coordinates
@@ -235,17 +243,38 @@ GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush&
           std::fill_n(mask.scanLine(y - box.y()) + (x1 - box.x()), x2 - x1, std::uint8_t(255));
       });
   }
-  TGpBrushSampler sampler(brush);
+  if (clipped) {  // nothing outside the clip's pixels
+    QImage inside(box.size(), QImage::Format_Alpha8);
+    if (inside.isNull()) return GpStatus::OutOfMemory;
+    inside.fill(0);
+    for (const QRect& r : clip.intersected(box))
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(inside.scanLine(y - box.y()) + (r.left() - box.x()), r.width(),
+                    std::uint8_t(255));
+    for (int y = 0; y < box.height(); ++y) {
+      std::uint8_t* m = mask.scanLine(y);
+      const std::uint8_t* in = inside.constScanLine(y);
+      for (int x = 0; x < box.width(); ++x) m[x] = in[x] ? m[x] : 0;
+    }
+  }
+  TGpBrushSampler sampler(brush, GdipDeviceTransform(state), state.renderingOrigin);
   const bool opaque = graphics.image && !GdipFormatHasAlpha(graphics.image->format);
+  const bool copy = state.compositingMode == CompositingModeSourceCopy;
   for (int y = box.top(); y <= box.bottom(); ++y) {
     const std::uint8_t* cover = mask.constScanLine(y - box.y());
     auto* row = reinterpret_cast<ARGB*>(surface.scanLine(y));
     for (int x = box.left(); x <= box.right(); ++x) {
       int c = cover[x - box.x()];
       if (c == 0) continue;
-      row[x] = Over(row[x], sampler.At(x, y), c);
+      ARGB src = sampler.At(x, y);
+      row[x] = copy ? (c == 255 ? src : Mix(row[x], src, c / 255.0, false)) : Over(row[x], src, c);
       if (opaque) row[x] |= 0xFF000000u;
     }
   }
   return GpStatus::Ok;
+}
+
+GpStatus GdipFillWorldArea(GpGraphics& graphics, const QPainterPath& area, const GpBrush& brush) {
+  QTransform t = GdipDeviceTransform(graphics.state);
+  return GdipPaintArea(graphics, {t.isIdentity() ? area : t.map(area)}, brush);
 }

@@ -26,18 +26,24 @@ bool GdipPathContains(const QPainterPath& path, double x, double y);
 
 // An area to paint: a pixel belongs to it when it belongs to any of the pieces.
 using TGpArea = std::vector<QPainterPath>;
-// Paints area with brush over the graphics object's surface (source over).
-GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush& brush);
+// Paints area (device pixels) with brush over the graphics object's surface, within its clip, by
+// its compositing mode. antialias -1 follows the smoothing mode.
+GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush& brush,
+                       int antialias = -1);
+// Fills an area in world coordinates.
+GpStatus GdipFillWorldArea(GpGraphics& graphics, const QPainterPath& area, const GpBrush& brush);
 // The area a pen covers when it strokes the figures.
 GpStatus GdipStrokeArea(const GpPen& pen, const std::vector<TGpFigure>& figures, TGpArea& area);
-// Strokes the figures with the pen.
+// Strokes the figures (world coordinates) with the pen.
 GpStatus GdipStrokeFigures(GpGraphics& graphics, const GpPen& pen,
                            const std::vector<TGpFigure>& figures);
 
 // The colour of a brush at each pixel centre of the surface.
 class TGpBrushSampler {
 public:
-  explicit TGpBrushSampler(const GpBrush& brush);
+  // toDevice maps the world onto the surface; hatches start at origin.
+  TGpBrushSampler(const GpBrush& brush, const QTransform& toDevice = QTransform(),
+                  GpPoint origin = GpPoint());
   ARGB At(int x, int y) const;
 
 private:
@@ -45,4 +51,5 @@ private:
   const GpBrush& FBrush;
   QTransform FInverse;  // surface to brush space
   std::uint8_t FHatch[8] = {};
+  GpPoint FOrigin;
 };

@@ -220,6 +220,32 @@ bool ReadData(const std::uint8_t* data, std::size_t size, GpRegion& r) {
 
 }  // namespace
 
+GpStatus GdipCombineRegion(GpRegion& region, const GpRegion& other, int mode) {
+  return Combine(region, other, mode);
+}
+
+GpRegion GdipAreaRegion(QPainterPath area) { return RegionOfArea(std::move(area)); }
+
+GpRegion GdipTransformedRegion(const GpRegion& region, const QTransform& t) {
+  if (region.kind != GpRegion::Area || t.isIdentity()) return region;
+  return RegionOfArea(t.map(region.area));
+}
+
+QRegion GdipRegionPixels(const GpRegion& region, const QRect& bounds) {
+  if (region.kind == GpRegion::Empty || bounds.isEmpty()) return QRegion();
+  if (region.kind == GpRegion::Infinite) return QRegion(bounds);
+  TRegion::TBuilder builder;
+  GdipScanPath(region.area, bounds, [&](int top, int bottom, int x1, int x2) {
+    builder.AddBandSpan(top, bottom, x1, x2);
+  });
+  std::vector<QRect> rects;
+  for (const TRect& r : builder.Finish().Rects())
+    rects.emplace_back(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  QRegion pixels;
+  pixels.setRects(rects.data(), int(rects.size()));
+  return pixels;
+}
+
 GpStatus GdipCreateRegion(GpRegion** region) {
   QB_GDIP_REQUIRE(region);
   return NewRegion(GpRegion(), region);

@@ -306,11 +306,22 @@ GpStatus GdipStrokeArea(const GpPen& pen, const std::vector<TGpFigure>& figures,
 
 GpStatus GdipStrokeFigures(GpGraphics& graphics, const GpPen& pen,
                            const std::vector<TGpFigure>& figures) {
+  // A translation moves the points; any other transform shapes the stroke as well.
+  const QTransform t = GdipDeviceTransform(graphics.state);
+  const bool moveOnly = t.type() <= QTransform::TxTranslate;
   TGpArea area;
-  GpStatus status = GdipStrokeArea(pen, figures, area);
+  GpStatus status = GdipGuarded([&] {
+    if (!moveOnly || t.isIdentity()) return GdipStrokeArea(pen, figures, area);
+    std::vector<TGpFigure> moved = figures;
+    for (TGpFigure& f : moved)
+      for (QPointF& p : f.points) p = t.map(p);
+    return GdipStrokeArea(pen, moved, area);
+  });
   if (status != GpStatus::Ok) return status;
-  if (pen.brush) return GdipPaintArea(graphics, area, *pen.brush);
+  if (!moveOnly)
+    for (QPainterPath& piece : area) piece = t.map(piece);
   GpBrush solid;
   solid.color = pen.color;
-  return GdipPaintArea(graphics, area, solid);
+  const GpBrush& brush = pen.brush ? *pen.brush : solid;
+  return GdipPaintArea(graphics, area, brush);
 }

@@ -91,7 +91,12 @@ inline constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
 inline constexpr PixelFormat PixelFormat32bppPARGB = 0x000E200B;
 
 inline constexpr GpUnit UnitWorld = 0;
+inline constexpr GpUnit UnitDisplay = 1;
 inline constexpr GpUnit UnitPixel = 2;
+inline constexpr GpUnit UnitPoint = 3;
+inline constexpr GpUnit UnitInch = 4;
+inline constexpr GpUnit UnitDocument = 5;
+inline constexpr GpUnit UnitMillimeter = 6;
 
 // Image types of GdipGetImageType.
 inline constexpr int ImageTypeBitmap = 1;

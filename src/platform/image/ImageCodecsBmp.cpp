@@ -2,6 +2,7 @@
 // Every length is checked against the bytes present before it is used.
 #include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/runtime/ByteOrder.h"
 #include "platform/runtime/Exceptions.h"
 
 #include "platform/image/ImageCodecs_p.h"
@@ -13,9 +14,7 @@
 namespace {
 
 std::uint32_t Le(std::string_view d, std::size_t at, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | std::uint8_t(d[at + std::size_t(i)]);
-  return v;
+  return static_cast<std::uint32_t>(ReadUnsigned(d.data() + at, bytes, TByteOrder::LittleEndian));
 }
 
 struct TBmpHeader {
@@ -155,9 +154,7 @@ TImageCodecStatus EncodeBmp(const TPixelImage& image, bool withAlpha, std::strin
   std::uint64_t stride = ((std::uint64_t(image.Width()) * bpp + 31) / 32) * 4;
   std::uint64_t pixels = stride * std::uint64_t(image.Height());
   if (pixels + 54 > 0xFFFFFFFFu) return TImageCodecStatus::EncodeFailed;
-  auto put = [&](std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
-  };
+  auto put = [&](std::uint32_t v, int bytes) { AppendUnsigned(out, v, bytes, TByteOrder::LittleEndian); };
   out.clear();
   out.reserve(std::size_t(54 + pixels));
   out += "BM";

@@ -125,7 +125,7 @@ String FormatDateTime(StringView f, TDateTime value) {
   };
   while (i < f.size()) {
     char16_t c = f[i];
-    char16_t lc = (c >= u'A' && c <= u'Z') ? c + 32 : c;
+    char16_t lc = AsciiLower(c);
     if (c == u'"' || c == u'\'') {
       size_t end = f.find(c, i + 1);
       if (end == StringView::npos) end = f.size();

@@ -4,6 +4,7 @@
 #include "platform/runtime/String.h"
 
 #include <exception>
+#include <source_location>
 #include <string>
 
 // Base of every exception the program raises; carries a UTF-16 message.
@@ -33,6 +34,7 @@ QB_DECLARE_EXCEPTION(EFCreateError, EFileStreamError)
 QB_DECLARE_EXCEPTION(EReadError, EStreamError)
 QB_DECLARE_EXCEPTION(EWriteError, EStreamError)
 QB_DECLARE_EXCEPTION(EInOutError, Exception)
+QB_DECLARE_EXCEPTION(EZeroDivide, Exception)
 QB_DECLARE_EXCEPTION(EAssertionFailed, Exception)
 QB_DECLARE_EXCEPTION(EOutOfResources, Exception)
 QB_DECLARE_EXCEPTION(ENotImplemented, Exception)
@@ -45,8 +47,14 @@ inline constexpr char16_t kSInvalidBitmap[] = u"Bitmap image is not valid";
 
 // "List index out of bounds (%d)"
 [[noreturn]] void RaiseListIndexError(long long index);
-// Always-on assertion: raises EAssertionFailed with the message when the condition fails.
-void Assert(bool condition, StringView message = u"Assertion failed");
+// The text of a failed assertion.
+inline constexpr char16_t kSAssertionFailed[] = u"アサートの失敗";
+// Raises EAssertionFailed with "message (file, line)", the file named without its folders.
+[[noreturn]] void AssertionFailed(StringView message, const char* file, int line);
+// Always-on assertion: AssertionFailed with the message and the caller's position when the
+// condition fails.
+void Assert(bool condition, StringView message = kSAssertionFailed,
+            std::source_location where = std::source_location::current());
 
 // Stream error texts of the platform.
 inline constexpr char16_t kSReadError[] = u"Stream read error";

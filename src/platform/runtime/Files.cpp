@@ -113,11 +113,14 @@ std::string ReadFileHead(const String& path, std::size_t limit) {
   return out;
 }
 
-std::string ReadFileBytes(const String& path) {
+std::string ReadFileBytes(const String& path, std::size_t maxBytes) {
   struct stat st{};
   if (::stat(Path8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(EISDIR)));
-  return ReadFileHead(path, static_cast<std::size_t>(-1));
+  // One byte beyond the cap tells a file that is too large from one that just fits.
+  std::string bytes = ReadFileHead(path, maxBytes + 1);
+  if (bytes.size() > maxBytes) throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(EFBIG)));
+  return bytes;
 }
 
 void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault) { gFault = fault; }

@@ -22,8 +22,11 @@ TDateTime FileAge(const String& path);
 std::int64_t FileSize(const String& path);  // -1 when absent
 bool SetFileMode(const String& path, unsigned mode);
 
-// Whole file as bytes. Raises EFOpenError when it cannot be opened or read.
-std::string ReadFileBytes(const String& path);
+// Files larger than this are refused by ReadFileBytes unless a caller allows more.
+inline constexpr std::size_t kMaxFileBytes = std::size_t(1) << 30;
+// Whole file as bytes. Raises EFOpenError when it cannot be opened or read, or holds more than
+// maxBytes.
+std::string ReadFileBytes(const String& path, std::size_t maxBytes = kMaxFileBytes);
 // Reads at most limit bytes from the start of the file.
 std::string ReadFileHead(const String& path, std::size_t limit);
 

@@ -37,7 +37,7 @@ bool IsValidGUIDString(StringView s) {
     char16_t c = s[i];
     if (i == 9 || i == 14 || i == 19 || i == 24) {
       if (c != u'-') return false;
-    } else if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'))) {
+    } else if (HexDigitValue(c) < 0) {
       return false;
     }
   }

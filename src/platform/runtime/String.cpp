@@ -86,8 +86,6 @@ void FlushConverter(iconv_t cd, std::string& out) {
 
 bool IsBlank(char16_t c) { return c <= 32; }
 
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 32 : c; }
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + 32 : c; }
 char16_t FoldUpper(char16_t c) {
   if (c < 0x80) return AsciiUpper(c);
   if (c >= 0xD800 && c <= 0xDFFF) return c;
@@ -173,12 +171,18 @@ String Utf16LEToString(std::string_view bytes) {
   return out;
 }
 
-std::string StringToUtf16LE(StringView s) {
-  std::string out(s.size() * 2, '\0');
+void AppendUtf16LE(std::string& out, StringView s) {
+  size_t at = out.size();
+  out.resize(at + s.size() * 2);
   for (size_t i = 0; i < s.size(); ++i) {
-    out[2 * i] = static_cast<char>(s[i] & 0xFF);
-    out[2 * i + 1] = static_cast<char>(s[i] >> 8);
+    out[at + 2 * i] = static_cast<char>(s[i] & 0xFF);
+    out[at + 2 * i + 1] = static_cast<char>(s[i] >> 8);
   }
+}
+
+std::string StringToUtf16LE(StringView s) {
+  std::string out;
+  AppendUtf16LE(out, s);
   return out;
 }
 
@@ -302,11 +306,8 @@ bool TryStrToInt(StringView s, int& value) {
   std::int64_t acc = 0;
   for (; i < s.size(); ++i) {
     char16_t c = s[i];
-    int d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return false;
+    int d = HexDigitValue(c);
+    if (d < 0 || d >= base) return false;
     acc = acc * base + d;
     if (acc > (base == 16 ? 0xFFFFFFFFLL : 0x80000000LL)) return false;
   }
@@ -431,6 +432,15 @@ int CompareText(StringView a, StringView b) {
 }
 
 bool SameText(StringView a, StringView b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+
+bool SameAsciiTextAt(StringView s, size_t at, StringView pattern) {
+  if (at > s.size() || s.size() - at < pattern.size()) return false;
+  for (size_t i = 0; i < pattern.size(); ++i)
+    if (AsciiLower(s[at + i]) != AsciiLower(pattern[i])) return false;
+  return true;
+}
+
+bool SameAsciiText(StringView a, StringView b) { return a.size() == b.size() && SameAsciiTextAt(a, 0, b); }
 
 int CompareStr(StringView a, StringView b) {
   int c = a.compare(b);

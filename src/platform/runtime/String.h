@@ -29,6 +29,8 @@ String Utf7ToString(std::string_view utf7);
 // UTF-16LE bytes (no byte-order mark handling) and back.
 String Utf16LEToString(std::string_view bytes);
 std::string StringToUtf16LE(StringView s);
+// Appends the UTF-16LE bytes of s to out.
+void AppendUtf16LE(std::string& out, StringView s);
 
 // Short form for literals and std::string arguments in tests and messages.
 inline String U(std::string_view utf8) { return Utf8ToString(utf8); }
@@ -56,6 +58,24 @@ bool TryStrToFloat(StringView s, double& value);
 String Trim(StringView s);
 String TrimLeft(StringView s);
 String TrimRight(StringView s);
+// ASCII-only case mapping (a..z / A..Z) of one character; others are returned unchanged.
+constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+constexpr char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+// Equal when ASCII letters are compared without case; every other character must match.
+bool SameAsciiText(StringView a, StringView b);
+// pattern stands in s at position at, ASCII letters compared without case; false past the end.
+bool SameAsciiTextAt(StringView s, size_t at, StringView pattern);
+// s begins with prefix, compared exactly.
+constexpr bool StartsWith(StringView s, StringView prefix) { return s.starts_with(prefix); }
+// The uppercase hexadecimal digit of the low four bits of value.
+constexpr char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 15]; }
+// 0 to 15 for "0"-"9", "A"-"F" and "a"-"f"; -1 for any other character.
+constexpr int HexDigitValue(char32_t c) {
+  if (c >= u'0' && c <= u'9') return static_cast<int>(c - u'0');
+  if (c >= u'A' && c <= u'F') return static_cast<int>(c - u'A' + 10);
+  if (c >= u'a' && c <= u'f') return static_cast<int>(c - u'a' + 10);
+  return -1;
+}
 // ASCII-only case mapping (a..z / A..Z).
 String UpperCase(StringView s);
 String LowerCase(StringView s);

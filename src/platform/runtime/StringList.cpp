@@ -9,8 +9,6 @@
 
 namespace {
 
-bool HasPrefix(std::string_view b, std::string_view p) { return b.substr(0, p.size()) == p; }
-
 constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
 constexpr std::string_view kBomUtf16LE = "\xFF\xFE";
 constexpr std::string_view kBomUtf16BE = "\xFE\xFF";
@@ -26,16 +24,16 @@ String SwapUtf16(std::string_view bytes) {
 String DecodeText(std::string_view b, TEncoding encoding) {
   switch (encoding) {
     case TEncoding::Default:
-      if (HasPrefix(b, kBomUtf8)) return Utf8ToString(b.substr(3));
-      if (HasPrefix(b, kBomUtf16LE)) return Utf16LEToString(b.substr(2));
-      if (HasPrefix(b, kBomUtf16BE)) return SwapUtf16(b.substr(2));
+      if (b.starts_with(kBomUtf8)) return Utf8ToString(b.substr(3));
+      if (b.starts_with(kBomUtf16LE)) return Utf16LEToString(b.substr(2));
+      if (b.starts_with(kBomUtf16BE)) return SwapUtf16(b.substr(2));
       return AnsiToString(b);
     case TEncoding::Ansi: return AnsiToString(b);
     case TEncoding::Utf8:
     case TEncoding::Utf8NoBom:
-      return Utf8ToString(HasPrefix(b, kBomUtf8) ? b.substr(3) : b);
-    case TEncoding::Utf16LE: return Utf16LEToString(HasPrefix(b, kBomUtf16LE) ? b.substr(2) : b);
-    case TEncoding::Utf16BE: return SwapUtf16(HasPrefix(b, kBomUtf16BE) ? b.substr(2) : b);
+      return Utf8ToString(b.starts_with(kBomUtf8) ? b.substr(3) : b);
+    case TEncoding::Utf16LE: return Utf16LEToString(b.starts_with(kBomUtf16LE) ? b.substr(2) : b);
+    case TEncoding::Utf16BE: return SwapUtf16(b.starts_with(kBomUtf16BE) ? b.substr(2) : b);
     case TEncoding::Utf7: return Utf7ToString(b);
   }
   return String();

@@ -4,6 +4,7 @@
 #include "platform/windows/Forms_p.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -21,6 +22,10 @@ protected:
   void closeEvent(QCloseEvent* event) override {
     if (FOwner->OnClose) FOwner->OnClose();
     event->accept();
+  }
+  void hideEvent(QHideEvent* event) override {
+    QWidget::hideEvent(event);
+    if (FOwner->OnHide) FOwner->OnHide();
   }
 
 private:
@@ -69,7 +74,14 @@ TRect TForm::BoundsRect() const {
 
 void TForm::SetClientText(const String& text) { m->label->setText(Q(text)); }
 void TForm::Show() { m->widget->show(); }
+void TForm::Hide() { m->widget->hide(); }
 void TForm::Close() { m->widget->close(); }
+
+void TForm::SetPopup() {
+  m->widget->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  m->label->hide();
+  if (m->widget->layout()) m->widget->layout()->setContentsMargins(0, 0, 0, 0);
+}
 bool TForm::Visible() const { return m->widget->isVisible(); }
 
 TWindowState TForm::WindowState() const {
@@ -90,6 +102,14 @@ TRect ScreenWorkArea() {
   if (WorkAreaOverride()) return *WorkAreaOverride();
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return TRect{};
+  QRect r = screen->availableGeometry();
+  return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+TRect ScreenWorkAreaAt(TPoint point) {
+  if (WorkAreaOverride()) return *WorkAreaOverride();
+  QScreen* screen = QGuiApplication::screenAt(QPoint(point.X, point.Y));
+  if (!screen) return ScreenWorkArea();
   QRect r = screen->availableGeometry();
   return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }

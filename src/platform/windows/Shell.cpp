@@ -43,15 +43,14 @@ constexpr char16_t kShowItemsScript[] =
 }  // namespace
 
 String FileUrl(const String& path) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out = "file://";
   for (unsigned char c : StringToUtf8(path)) {
     if (Unreserved(c)) {
       out.push_back(static_cast<char>(c));
     } else {
       out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
+      out.push_back(HexDigit(c >> 4));
+      out.push_back(HexDigit(c));
     }
   }
   return Utf8ToString(out);

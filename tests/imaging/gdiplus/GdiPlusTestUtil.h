@@ -4,6 +4,8 @@
 
 #include "imaging/gdiplus/GdiPlus.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 // A path built through the flat API; the wrapper only receives paths.
@@ -59,4 +61,55 @@ inline bool Near(ARGB a, ARGB b, int tolerance) {
     if (d > tolerance || d < -tolerance) return false;
   }
   return true;
+}
+
+// A font and a string format made through the flat API; the wrapper only receives them.
+class TTestFont : public TGPFont {
+public:
+  static std::shared_ptr<TTestFont> Create(const char16_t* family, float emSize,
+                                           GpUnit unit = UnitPixel, int style = 0) {
+    GpFontFamily* f = nullptr;
+    GdipCheck(GdipCreateFontFamilyFromName(family, nullptr, &f));
+    GpFont* native = nullptr;
+    GpStatus status = GdipCreateFont(f, emSize, style, unit, &native);
+    (void)GdipDeleteFontFamily(f);
+    GdipCheck(status);
+    return std::shared_ptr<TTestFont>(new TTestFont(native));
+  }
+  ~TTestFont() override { (void)GdipDeleteFont(static_cast<GpFont*>(GetNativeHandle())); }
+
+private:
+  explicit TTestFont(GpFont* native) : TGPFont(native) {}
+};
+
+class TTestStringFormat : public TGPStringFormat {
+public:
+  static std::shared_ptr<TTestStringFormat> Create(int flags = 0) {
+    GpStringFormat* native = nullptr;
+    GdipCheck(GdipCreateStringFormat(flags, 0, &native));
+    return std::shared_ptr<TTestStringFormat>(new TTestStringFormat(native));
+  }
+  ~TTestStringFormat() override { (void)GdipDeleteStringFormat(Native()); }
+  GpStringFormat* Native() const { return static_cast<GpStringFormat*>(GetNativeHandle()); }
+  void SetAlign(int align) { GdipCheck(GdipSetStringFormatAlign(Native(), align)); }
+  void SetRanges(std::initializer_list<CharacterRange> ranges) {
+    GdipCheck(GdipSetStringFormatMeasurableCharacterRanges(Native(), int(ranges.size()),
+                                                           ranges.begin()));
+  }
+
+private:
+  explicit TTestStringFormat(GpStringFormat* native) : TGPStringFormat(native) {}
+};
+
+// The box of the pixels that differ from background, as "x0,y0..x1,y1" (inclusive), or "none".
+inline std::string InkBox(const TPixelImage& image, ARGB background = 0xFFFFFFFFu) {
+  int x0 = image.Width(), y0 = image.Height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x)
+      if (image.Pixel(x, y) != background) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return "none";
+  return std::to_string(x0) + "," + std::to_string(y0) + ".." + std::to_string(x1) + "," +
+         std::to_string(y1);
 }

@@ -48,9 +48,12 @@ TEST(GdipFlat, RefusesWhatItDoesNotBuild) {
   EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel, &attributes,
                                    nullptr, nullptr),
             GpStatus::NotImplemented);
-  EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, 0, 0, -2, 2, 0, 0, 2, 2, UnitPixel, nullptr,
+  // A negative width mirrors.
+  EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, 2, 0, -2, 2, 0, 0, 2, 2, UnitPixel, nullptr,
                                    nullptr, nullptr),
-            GpStatus::NotImplemented);
+            GpStatus::Ok);
+  EXPECT_EQ(target.Pixel(0, 0), 0xFF060504u);
+  EXPECT_EQ(target.Pixel(1, 1), 0xFF090807u);
   EXPECT_EQ(GdipDrawImageI(g, bitmap, 0, 0), GpStatus::Ok);
   EXPECT_EQ(target.Pixel(0, 0), 0xFF030201u);
   EXPECT_EQ(GdipDeleteGraphics(g), GpStatus::Ok);

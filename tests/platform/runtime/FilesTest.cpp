@@ -61,6 +61,15 @@ TEST(Streams, ExactReadsAndOpenErrors) {
   EXPECT_EQ(ReadFileBytes(dir.File(u"s.bin")), "xyz");
 }
 
+TEST(ReadFileBytes, RefusesFilesLargerThanTheCap) {
+  TTempDir dir;
+  String file = dir.File(u"ten.bin");
+  AtomicWriteFile(file, "0123456789");
+  EXPECT_EQ(ReadFileBytes(file, 10), "0123456789");
+  EXPECT_THROW(ReadFileBytes(file, 9), EFOpenError);
+  EXPECT_THROW(ReadFileBytes(u"/dev/zero", 1 << 16), EFOpenError);  // an endless source stops at the cap
+}
+
 // The head stream reads as a file stream does, also past its first 64 KB and across them.
 TEST(Streams, FileHeadStreamReadsLikeAFileStream) {
   TTempDir dir;

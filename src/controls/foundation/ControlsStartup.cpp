@@ -1,0 +1,5 @@
+#include "controls/foundation/ControlsStartup.h"
+
+#include "controls/foundation/ThemeBinding.h"
+
+void ControlsStartup() { LoadUxThemeApi(); }

@@ -1,0 +1,6 @@
+// The desktop's default message beep.
+#pragma once
+
+void MessageBeep();
+// Beeps sounded so far (tests).
+int MessageBeepCount();

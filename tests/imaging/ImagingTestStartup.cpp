@@ -1,0 +1,5 @@
+// The start-up of the imaging tests: GDI+.
+#include "imaging/gdiplus/GdiPlusBase.h"
+#include "support/TestSupport.h"
+
+void TestStartup() { GdiPlusStartup(); }
