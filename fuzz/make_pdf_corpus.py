@@ -19,13 +19,13 @@ def metafile(records, handles=4, size=(793, 1123)):
     return header + body
 
 
-def dib_record(width, height, bits, palette=b""):
+def dib_record(width, height, bits, palette=b"", dest=(0, 0, 100, 100)):
     stride = (width * bits + 31) // 32 * 4
     pixels = bytes((i * 37) % 256 for i in range(stride * height))
     bmi = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(pixels), 0, 0,
                       len(palette) // 4, 0) + palette
-    fixed = struct.pack("<4i12i", 0, 0, 99, 99, 0, 0, 0, 0, width, height, 80, len(bmi),
-                        80 + len(bmi), len(pixels), 0, 0x00CC0020) + struct.pack("<ii", 100, 100)
+    fixed = struct.pack("<4i12i", 0, 0, 99, 99, dest[0], dest[1], 0, 0, width, height, 80, len(bmi),
+                        80 + len(bmi), len(pixels), 0, 0x00CC0020) + struct.pack("<ii", dest[2], dest[3])
     return record(81, fixed + bmi + pixels)
 
 
@@ -61,6 +61,8 @@ def metafiles():
     select = lambda i: record(37, struct.pack("<I", i))
     points = struct.pack("<4iI", 0, 0, 50, 50, 3) + struct.pack("<6i", 0, 0, 50, 0, 25, 50)
     write("MetafileRecords", "bitmap24", metafile([dib_record(8, 6, 24)]))
+    write("MetafileRecords", "bitmap_overflowing_destination",
+          metafile([dib_record(4, 4, 32, dest=(100, 100, 0x7FFFFFFF, 0x7FFFFFFF))]))
     palette = b"".join(struct.pack("<I", c) for c in (0, 0xFFFFFF, 0xFF0000, 0x00FF00))
     write("MetafileRecords", "bitmap4", metafile([dib_record(9, 5, 4, palette)]))
     write("MetafileRecords", "shapes", metafile([

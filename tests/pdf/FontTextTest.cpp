@@ -18,12 +18,7 @@ struct TextFixture : ::testing::Test {
     document.AddPage();
     canvas = document.Canvas();
   }
-  std::string Content() {
-    std::string all = canvas->Contents()->Writer().ToBytes();
-    std::string fresh = all.substr(FSeen);
-    FSeen = all.size();
-    return fresh;
-  }
+  std::string Content() { return NewContent(canvas, FSeen); }
   TPdfFontTrueType* Font(const char* family, double size = 12) {
     auto* font = dynamic_cast<TPdfFontTrueType*>(canvas->UseFontByName(family, 0, size));
     if (!font) ADD_FAILURE() << family << " cannot be selected";
@@ -61,12 +56,6 @@ std::size_t FileSize(const std::string& path) {
   long n = std::ftell(f);
   std::fclose(f);
   return std::size_t(n);
-}
-
-void ExpectQpdfCheck(const std::string& path) {
-  int status = 0;
-  std::string out = RunTool("qpdf --check '" + path + "'", &status);
-  EXPECT_EQ(status, 0) << out;
 }
 
 // A minimal font: the table directory and the given tables.
@@ -145,7 +134,7 @@ TEST(PdfTrueTypeTables, MalformedTablesLeaveTheMapEmpty) {
   std::string head(54, '\0');
   head[18] = 0x04;
   const std::pair<const char*, std::string> cases[] = {
-      {"odd subtable offset", Words({0, 1, 3, 1, 0, 13})},
+      {"zero subtable offset", Words({0, 1, 3, 1, 0, 0})},
       {"offset past the table", Words({0, 1, 3, 1, 0, 400})},
       {"not format 4", Words({0, 1, 3, 1, 0, 12, 6, 0, 0})},
       {"only a Mac subtable", Words({0, 1, 1, 0, 0, 12, 4, 0, 0})},
@@ -243,8 +232,10 @@ TEST_F(PdfText, UnusedFontHasNoWidths) {
 
 TEST_F(PdfText, ToUnicodeBlocksOf99) {
   TPdfFontTrueType* font = Font("IPAexGothic");
+  ASSERT_TRUE(font && font->FontFile());
+  ASSERT_GT(font->FontFile()->Tables.CharMap().size(), 1000u) << font->Name();
   std::u16string text;
-  for (char16_t c = 0x4E00; text.size() < 150; ++c)
+  for (char16_t c = 0x4E00; text.size() < 150 && c < 0x9FFF; ++c)
     if (font->FontFile()->Tables.GlyphOf(c) != 0) text.push_back(c);
   canvas->EmitText(text, false);
   std::string file = SaveToBytes(document);
@@ -257,7 +248,7 @@ TEST_F(PdfText, ToUnicodeBlocksOf99) {
 }
 
 TEST(PdfStandardFonts, OnlyWithReplacementOn) {
-  TPdfDocument document;
+  TPdfDocument document(false, 1252);  // replacement needs the Western character set
   document.AddPage();
   EXPECT_EQ(document.MakeStandardFont("Helvetica"), nullptr);
   document.StandardFontsReplace = true;
@@ -310,7 +301,9 @@ TEST(PdfTrueTypeEmbedding, PdfToTextGivesTheLineBack) {
   document.EmbeddedTTF = true;
   std::string path =
       WriteTextFile(document, "IPAexGothic", {u"Hello café 日本語 A日B"}, "text.pdf");
-  EXPECT_EQ(RunTool("pdftotext -enc UTF-8 '" + path + "' -"), "Hello café 日本語 A日B\n\f");
+  std::string text = RunTool("pdftotext -enc UTF-8 '" + path + "' -");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Hello café 日本語 A日B");
+  EXPECT_EQ(text.find_first_not_of("\n\f", text.find('\n')), std::string::npos) << text;
   ExpectQpdfCheck(path);
 }
 

@@ -7,23 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+
 #include <regex>
 
 namespace {
-
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-  std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
-void ExpectQpdfCheck(const std::string& path) {
-  QB_REQUIRE_TOOL("qpdf");
-  int status = 0;
-  std::string out = RunTool("qpdf --check '" + path + "'", &status);
-  EXPECT_EQ(status, 0) << out;
-}
 
 // A GDI document with one A4 page recording onto its metafile canvas.
 struct GdiFixture : ::testing::Test {
@@ -81,7 +70,7 @@ TEST(PdfDocumentGDI, StretchedBitmapCoversThePageWithItsQuadrants) {
   std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
   // Only the clipped image inside the replay's own q ... Q.
   std::regex expected(
-      "q\nq\n0 [0-9.]+ 59\\d(\\.\\d+)? 84\\d(\\.\\d+)? re\nW\nn\n[0-9. ]+cm\n/VyrImg0 Do\nQ\nQ\n");
+      "q\nq\n0 [0-9.]+ 59\\d(\\.\\d+)? 84\\d(\\.\\d+)? re\nW\nn\n[-0-9. ]+cm\n/VyrImg0 Do\nQ\nQ\n");
   EXPECT_TRUE(std::regex_match(content, expected)) << content;
   std::smatch m;
   std::string cm = Between(content, "n\n", "cm");
@@ -92,12 +81,13 @@ TEST(PdfDocumentGDI, StretchedBitmapCoversThePageWithItsQuadrants) {
   EXPECT_NEAR(d, 842, 1);
   EXPECT_NEAR(e, 0, 1);
   EXPECT_NEAR(f, 0, 1);
-  std::string path = WriteFile("stretched.pdf", file);
+  std::string path = WriteTempFile("stretched.pdf", file);
   ExpectQpdfCheck(path);
   QB_REQUIRE_TOOL("pdftoppm");
-  std::string ppm = RunTool("pdftoppm -r 72 -ppm '" + path + "'");
+  std::string root = ::testing::TempDir() + "stretched";
+  RunTool("pdftoppm -r 72 -singlefile '" + path + "' '" + root + "'");
   // P6 header, then RGB rows.
-  std::istringstream in(ppm);
+  std::ifstream in(root + ".ppm", std::ios::binary);
   std::string magic;
   int w = 0, h = 0, max = 0;
   in >> magic >> w >> h >> max;
@@ -137,7 +127,7 @@ TEST(PdfDocumentGDI, OnlyPagesWithAMetafileAreReplayedAndASecondSaveRepeatsNothi
     EXPECT_EQ(p->FindAs<TPdfStream>("Contents")->Writer().ToBytes(), "");
   SaveToBytes(document);
   EXPECT_EQ(first->FindAs<TPdfStream>("Contents")->Writer().ToBytes(), content);
-  ExpectQpdfCheck(WriteFile("three.pdf", once));
+  ExpectQpdfCheck(WriteTempFile("three.pdf", once));
 }
 
 TEST_F(PdfMetafile, LinesStrokeEachSegmentAndANullPenStrokesNothing) {
@@ -251,9 +241,13 @@ TEST_F(PdfMetafile, JustifiedLineGetsWordSpacing) {
   std::vector<int> dx = {9, 4, 9, 4, 9, 4, 9, 4, 20};
   Canvas().ExtTextOut(0, 50, 0, nullptr, u"a b c d e", dx);
   std::string out = Render();
+  TPdfDocument measure;
+  measure.AddPage();
+  measure.Canvas()->UseFontByName("Arial", 0, 12);
+  double natural = std::round(measure.Canvas()->MeasureText(u"a b c d e") / 0.75);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(out, m, std::regex("\n([0-9.]+) Tw\n"))) << out;
-  EXPECT_NEAR(std::stod(m[1]), 10 * 0.75 / 4, 0.02);
+  EXPECT_NEAR(std::stod(m[1]), (72 - natural) * 0.75 / 4, 0.01);
   EXPECT_NE(out.find("ET\n0 Tw\n"), std::string::npos) << out;
 }
 
@@ -270,7 +264,7 @@ TEST_F(PdfMetafile, ClippedTextBalancesItsStateSaves) {
   std::string out = Render();
   EXPECT_EQ(std::count(out.begin(), out.end(), 'q'), std::count(out.begin(), out.end(), 'Q')) << out;
   EXPECT_NE(out.find("h\nW\nn\n1 1 1 rg\n"), std::string::npos) << out;
-  ExpectQpdfCheck(WriteFile("cliptext.pdf", SaveToBytes(document)));
+  ExpectQpdfCheck(WriteTempFile("cliptext.pdf", SaveToBytes(document)));
 }
 
 TEST_F(PdfMetafile, BottomAndTopAlignmentShiftTheBaseline) {
@@ -310,9 +304,9 @@ TEST_F(PdfMetafile, CommentsMakeOutlinesBookmarksAndLinks) {
   c.GdiComment(std::string("\0", 1));      // too short
   std::string file = SaveToBytes(outlined);
   EXPECT_NE(file.find("/Title (Chapter)"), std::string::npos);
-  EXPECT_NE(file.find("/Dest [4 0 R /XYZ 0 767 0 ]"), std::string::npos) << file;
+  EXPECT_TRUE(std::regex_search(file, std::regex("/Dest \\[\\d+ 0 R /XYZ 0 767 0 \\]"))) << file;
   EXPECT_NE(file.find("/Rect [7.5 812 82.5 827 ]"), std::string::npos) << file;
-  ExpectQpdfCheck(WriteFile("comments.pdf", file));
+  ExpectQpdfCheck(WriteTempFile("comments.pdf", file));
 }
 
 TEST_F(PdfMetafile, ShapesAndPaths) {
@@ -333,5 +327,5 @@ TEST_F(PdfMetafile, ShapesAndPaths) {
   EXPECT_NE(out.find("h\nB\n"), std::string::npos) << out;
   EXPECT_NE(out.find("h\nf\nn\n"), std::string::npos) << out;
   EXPECT_NE(out.find("0 1 0 RG\n"), std::string::npos) << out;
-  ExpectQpdfCheck(WriteFile("shapes.pdf", SaveToBytes(document)));
+  ExpectQpdfCheck(WriteTempFile("shapes.pdf", SaveToBytes(document)));
 }

@@ -7,23 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 
 namespace {
-
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-  std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
-void ExpectQpdfCheck(const std::string& path) {
-  QB_REQUIRE_TOOL("qpdf");
-  int status = 0;
-  std::string out = RunTool("qpdf --check '" + path + "'", &status);
-  EXPECT_EQ(status, 0) << out;
-}
 
 // The body of object n ("n 0 obj" .. "endobj").
 std::string ObjectBody(const std::string& file, int n) {
@@ -52,8 +38,8 @@ TEST(PdfOutlines, LevelsMakeATreeWithClosedCounts) {
   EXPECT_EQ(first->Next(), root->Last());
   EXPECT_FALSE(root->Last()->Data()->Find("Count"));
   EXPECT_NE(file.find("/Outlines 2 0 R"), std::string::npos);
-  EXPECT_NE(file.find("/Dest [4 0 R /XYZ 0 700 0 ]"), std::string::npos) << file;
-  ExpectQpdfCheck(WriteFile("outlines.pdf", file));
+  EXPECT_TRUE(std::regex_search(file, std::regex("/Dest \\[\\d+ 0 R /XYZ 0 700 0 \\]"))) << file;
+  ExpectQpdfCheck(WriteTempFile("outlines.pdf", file));
 }
 
 TEST(PdfOutlines, DisabledOutlinesCreateNothing) {
@@ -80,7 +66,7 @@ TEST(PdfBookmarks, LinkMadeBeforeItsBookmarkPointsAtTheLaterPage) {
   std::string file = SaveToBytes(document);
   EXPECT_NE(file.find("/Subtype /Link"), std::string::npos);
   EXPECT_NE(file.find("/Rect [10 20 110 40 ]"), std::string::npos);
-  ExpectQpdfCheck(WriteFile("links.pdf", file));
+  ExpectQpdfCheck(WriteTempFile("links.pdf", file));
 }
 
 TEST(PdfBookmarks, DuplicateOrVoidNamesAreRefused) {
@@ -154,13 +140,13 @@ TEST(PdfA1, FileLayoutMetadataAndIdentifier) {
   EXPECT_NE(packet.find("<xmp:ModifyDate>2013-04-05T14:30:00</xmp:ModifyDate>"), std::string::npos);
   QB_REQUIRE_TOOL("xmllint");
   int status = 0;
-  std::string out = RunTool("xmllint --noout '" + WriteFile("xmp.xml", packet) + "'", &status);
+  std::string out = RunTool("xmllint --noout '" + WriteTempFile("xmp.xml", packet) + "'", &status);
   EXPECT_EQ(status, 0) << out;
   // A second save writes the packet once, not twice, and a new identifier.
   std::string again = SaveToBytes(document);
   body = ObjectBody(again, 5);
   EXPECT_EQ(body.find("<?xpacket begin"), body.rfind("<?xpacket begin"));
-  ExpectQpdfCheck(WriteFile("pdfa.pdf", again));
+  ExpectQpdfCheck(WriteTempFile("pdfa.pdf", again));
 }
 
 TEST(PdfA1, ProfileIs560BytesOfADisplayRgbProfile) {

@@ -233,6 +233,10 @@ void TPdfDocument::InitDocument() {
   FCatalog = wrapper.get();
   FWrappers.push_back(std::move(wrapper));
   FCatalog->SetPageLayout(plSinglePage);
+  if (FUseOutlines) {
+    FOutlineRoot = KeepWrapper(std::make_unique<TPdfOutlineRoot>(this));
+    catalog->Put("Outlines", FOutlineRoot->Data());
+  }
 
   CreateInfo();
 

@@ -94,8 +94,8 @@ void TPdfTTF::ReadCmap(std::string_view data) {
     }
     if (encoding == 0) subtable = cmap.U32(record + 4);
   }
-  if (subtable == 0 || subtable % 2 != 0 || !cmap.Has(subtable, 14) || cmap.U16(subtable) != 4)
-    return;
+  // Odd offsets occur in installed fonts (IPAexGothic); the reads here need no alignment.
+  if (subtable == 0 || !cmap.Has(subtable, 14) || cmap.U16(subtable) != 4) return;
   std::size_t segCount = cmap.U16(subtable + 6) / 2;
   std::size_t ends = subtable + 14, starts = ends + 2 * segCount + 2;
   std::size_t deltas = starts + 2 * segCount, rangeOffsets = deltas + 2 * segCount;

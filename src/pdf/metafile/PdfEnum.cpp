@@ -34,6 +34,12 @@ TXForm ReadXForm(const TEmfRecord& r, std::size_t at) {
   return {r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16), r.F32(at + 20)};
 }
 
+// The destination of a bitmap record: (xDest, yDest) and the extents at the given offsets.
+TRect DestRect(const TEmfRecord& r, std::size_t cx, std::size_t cy) {
+  std::int64_t x = r.I32(24), y = r.I32(28);
+  return {int(x), int(y), ClampToInt(x + r.I32(cx)), ClampToInt(y + r.I32(cy))};
+}
+
 bool Finite(const TXForm& x) {
   for (float f : {x.M11, x.M12, x.M21, x.M22, x.Dx, x.Dy})
     if (!std::isfinite(f) || std::fabs(f) > 1e7f) return false;
@@ -213,6 +219,19 @@ void TPdfEnum::PaintOpenPath() {
   if (FCanvas.PathOpen) return;
   if (S().PenNull) FCanvas.EndPathNoPaint();
   else FCanvas.Stroke();
+}
+
+void TPdfEnum::PaintPath(bool fill, bool stroke) {
+  TPdfEnumState& s = S();
+  bool filled = fill && !s.BrushNull, stroked = stroke && !s.PenNull;
+  if (stroke && (filled || stroked)) ApplyPen();
+  if (filled) ApplyFillColor(s.BrushColor);
+  bool alternate = fill && stroke && s.PolyFillMode == 1;
+  if (filled && stroked) alternate ? FCanvas.FillStrokeEvenOdd() : FCanvas.FillStroke();
+  else if (filled) alternate ? FCanvas.FillEvenOdd() : FCanvas.Fill();
+  else if (stroked) FCanvas.Stroke();
+  FCanvas.EndPathNoPaint();
+  FCanvas.PathOpen = false;
 }
 
 void TPdfEnum::MoveToPending() {
@@ -847,36 +866,9 @@ bool TPdfEnum::HandleRecord(const TEmfRecord& r) {
       break;
     case EMR_ENDPATH: c.PathOpen = false; break;
     case EMR_CLOSEFIGURE: c.ClosePath(); break;
-    case EMR_FILLPATH:
-      if (!s.BrushNull) {
-        ApplyFillColor(s.BrushColor);
-        c.Fill();
-      }
-      c.EndPathNoPaint();
-      c.PathOpen = false;
-      break;
-    case EMR_STROKEANDFILLPATH:
-      if (!s.BrushNull) {
-        ApplyPen();
-        ApplyFillColor(s.BrushColor);
-        bool alternate = s.PolyFillMode == 1;
-        if (s.PenNull) alternate ? c.FillEvenOdd() : c.Fill();
-        else alternate ? c.FillStrokeEvenOdd() : c.FillStroke();
-      } else if (!s.PenNull) {
-        ApplyPen();
-        c.Stroke();
-      }
-      c.EndPathNoPaint();
-      c.PathOpen = false;
-      break;
-    case EMR_STROKEPATH:
-      if (!s.PenNull) {
-        ApplyPen();
-        c.Stroke();
-      }
-      c.EndPathNoPaint();
-      c.PathOpen = false;
-      break;
+    case EMR_FILLPATH: PaintPath(true, false); break;
+    case EMR_STROKEANDFILLPATH: PaintPath(true, true); break;
+    case EMR_STROKEPATH: PaintPath(false, true); break;
     case EMR_ABORTPATH:
       c.EndPathNoPaint();
       c.PathOpen = false;
@@ -884,7 +876,7 @@ bool TPdfEnum::HandleRecord(const TEmfRecord& r) {
     case EMR_GDICOMMENT: Comment(r); break;
     case EMR_BITBLT: case EMR_STRETCHBLT: {
       if (!r.Has(0, r.Type == EMR_BITBLT ? 100 : 108)) break;
-      TRect dest{r.I32(24), r.I32(28), r.I32(24) + r.I32(32), r.I32(28) + r.I32(36)};
+      TRect dest = DestRect(r, 32, 36);
       if (r.U32(84) != 0 && r.U32(92) != 0) {
         TXForm source = ReadXForm(r, 52);
         int cx = r.Type == EMR_BITBLT ? r.I32(32) : r.I32(100);
@@ -897,7 +889,7 @@ bool TPdfEnum::HandleRecord(const TEmfRecord& r) {
     }
     case EMR_STRETCHDIBITS: {
       if (!r.Has(0, 80)) break;
-      TRect dest{r.I32(24), r.I32(28), r.I32(24) + r.I32(72), r.I32(28) + r.I32(76)};
+      TRect dest = DestRect(r, 72, 76);
       if (r.U32(48) != 0 && r.U32(56) != 0)
         RenderBitmapRecord(r, r.I32(32), r.I32(36), r.I32(40), r.I32(44), dest, 48, 56, nullptr);
       break;

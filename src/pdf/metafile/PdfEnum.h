@@ -62,6 +62,8 @@ private:
   void PrepareShape();
   void PaintShape();
   void PaintOpenPath();
+  // The path records: fill with the brush, stroke with the pen, then end the path.
+  void PaintPath(bool fill, bool stroke);
   void MoveToPending();
   TPdfBox IntersectClip(const TPdfBox& box) const;
   TPdfBox CurrentClip() { return S().ClipIsMeta ? S().MetaClip : S().Clip; }
