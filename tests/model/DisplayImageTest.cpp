@@ -310,3 +310,19 @@ TEST(DisplayImage, RealPhotosGiveAPictureOrACleanFailure) {
   EXPECT_GE(files, 40);
   EXPECT_GE(pictures, files - 1);  // corrupted.jpg
 }
+
+// Small files claiming 16000 x 15625 pixels: the display picture is built from a reduced decode,
+// never from the whole image in memory (1 GB each in ARGB).
+TEST(DisplayImage, DecompressionBombsBuildWithinBoundedMemory) {
+  TTempDir dir;
+  if (!MakeDecompressionBombs(dir.Path())) GTEST_SKIP() << "python3 could not write the bombs";
+  for (const char16_t* name : {u"bomb.gif", u"bomb.png", u"bomb.tif"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    TQB_DisplayImageFields p = Photo(dir.File(name));
+    THeapPeak peak;
+    peak.Start();
+    TPixelImage picture = Build(p, dir.File(u"cache/"));
+    EXPECT_LT(peak.Bytes(), std::int64_t(200) << 20);
+    EXPECT_FALSE(picture.Empty());
+  }
+}

@@ -3,9 +3,19 @@
 
 #include "platform/runtime/Files.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+// The sanitizers' allocation hooks: present only in a sanitizer build.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, std::size_t),
+    void (*free_hook)(const volatile void*)) __attribute__((weak));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p) __attribute__((weak));
 
 String TestsSourceDir() { return Utf8ToString(QB_SOURCE_DIR "/tests/"); }
 
@@ -33,4 +43,51 @@ TTempDir::~TTempDir() {
 void WriteTestFile(const String& path, std::string_view bytes) {
   ForceDirectories(ExtractFileDir(path));
   AtomicWriteFile(path, bytes);
+}
+
+bool MakeDecompressionBombs(const String& folder) {
+  std::string command = "python3 '" QB_SOURCE_DIR "/scripts/make-decompression-bombs.py' '" +
+                        StringToUtf8(folder) + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+namespace {
+
+std::atomic<std::int64_t> gLive{0}, gPeak{0};
+
+void OnMalloc(const volatile void*, std::size_t size) {
+  std::int64_t live = gLive.fetch_add(std::int64_t(size)) + std::int64_t(size);
+  std::int64_t peak = gPeak.load();
+  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
+  }
+}
+
+void OnFree(const volatile void* p) { gLive.fetch_sub(std::int64_t(__sanitizer_get_allocated_size(p))); }
+
+bool Hooked() {
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks &&
+                             __sanitizer_get_allocated_size &&
+                             __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+  return hooked;
+}
+
+std::int64_t PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return std::int64_t(usage.ru_maxrss) * 1024;
+}
+
+}  // namespace
+
+void THeapPeak::Start() {
+  if (Hooked()) {
+    gPeak = gLive.load();
+    FStart = gPeak;
+  } else {
+    FStart = PeakResidentBytes();
+  }
+}
+
+std::int64_t THeapPeak::Bytes() const {
+  return std::max<std::int64_t>(0, (Hooked() ? gPeak.load() : PeakResidentBytes()) - FStart);
 }

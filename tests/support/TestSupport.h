@@ -35,6 +35,22 @@ private:
 // Writes bytes to a file (creating parent folders); fails the test on error.
 void WriteTestFile(const String& path, std::string_view bytes);
 
+// Writes the three decompression bombs of scripts/make-decompression-bombs.py (bomb.gif,
+// bomb.png, bomb.tif: small files that claim 16000 x 15625 pixels) into folder; false when
+// python3 or the script fails.
+bool MakeDecompressionBombs(const String& folder);
+
+// The most heap memory live at once since Start, in bytes: counted through the sanitizers'
+// allocation hooks, or from the process's peak resident size where there are none.
+class THeapPeak {
+public:
+  void Start();
+  std::int64_t Bytes() const;
+
+private:
+  std::int64_t FStart = 0;
+};
+
 // The start-up of the units under test, called by the test main before any test. A test folder
 // whose units have start-up steps defines it; the others get one that does nothing.
 void TestStartup();

@@ -131,24 +131,33 @@ void OverWhite(TPixelImage& image) {
   }
 }
 
-// The JPEG scale that still covers the thumbnail of a width x height picture.
-int CoveringJpegScale(int width, int height, int thumbSize) {
-  if (width <= 0 || height <= 0) return 8;
-  double r = std::min(double(thumbSize) / width, double(thumbSize) / height);
-  if (r >= 1) return 8;
-  return JpegScaleFor(width, height, std::max(1.0, width * r), std::max(1.0, height * r));
-}
-
-// Decodes JPEG bytes at the covering scale; false when they are not a decodable JPEG.
-bool DecodeJpegForThumb(std::string_view data, int thumbSize, TPixelImage& out, TSize& size) {
+// Decodes picture bytes of the given format at the cheapest scale that still covers the
+// thumbnail (JPEG by DCT scaling, PNG and GIF reduced while their rows stream in); false when
+// they are not a decodable picture of that format.
+bool DecodeForThumb(std::string_view data, TImageFileFormat format, int thumbSize,
+                    TPixelImage& out, TSize& size) {
   TImageInfo info;
-  if (DetectImageFormat(data) != TImageFileFormat::Jpeg ||
-      ReadImageInfo(data, info) != TImageCodecStatus::Ok)
+  if (DetectImageFormat(data) != format || ReadImageInfo(data, info) != TImageCodecStatus::Ok)
     return false;
-  int scale = CoveringJpegScale(info.width, info.height, thumbSize);
-  if (DecodeJpegScaled(data, scale, out) != TImageCodecStatus::Ok) return false;
+  double r = std::min(double(thumbSize) / info.width, double(thumbSize) / info.height);
+  TDecodeScale scale;
+  if (r < 1)
+    scale = CoveringScale(info, std::max(1.0, info.width * r), std::max(1.0, info.height * r));
+  if (DecodeImageScaled(data, scale, out) != TImageCodecStatus::Ok) return false;
   size = {info.width, info.height};
   return true;
+}
+
+bool DecodeJpegForThumb(std::string_view data, int thumbSize, TPixelImage& out, TSize& size) {
+  return DecodeForThumb(data, TImageFileFormat::Jpeg, thumbSize, out, size);
+}
+
+// The format a picture class decodes by streaming, Unknown for the others.
+TImageFileFormat StreamedFormatOf(TGraphicClass cls) {
+  if (cls == &kJPEGImageClass) return TImageFileFormat::Jpeg;
+  if (cls == &kPngImageClass) return TImageFileFormat::Png;
+  if (cls == &kGIFImageClass) return TImageFileFormat::Gif;
+  return TImageFileFormat::Unknown;
 }
 
 }  // namespace
@@ -389,7 +398,9 @@ private:
     std::unique_ptr<TGraphic> graphic = CreateGraphicOf(cls);
     std::string data = ReadPicture(path);
     TPixelImage pixels;
-    if (cls == &kJPEGImageClass && DecodeJpegForThumb(data, view->FThumbSize, pixels, size)) {
+    TImageFileFormat format = StreamedFormatOf(cls);
+    if (format != TImageFileFormat::Unknown &&
+        DecodeForThumb(data, format, view->FThumbSize, pixels, size)) {
       OverWhite(pixels);
       bitmap.SetImage(pixels);
       return true;

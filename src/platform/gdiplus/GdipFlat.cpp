@@ -37,6 +37,9 @@ std::atomic<int> gStarted{0};
 
 // Files above this size are not read into memory.
 constexpr std::int64_t kMaxImageFileBytes = std::int64_t(1) << 30;
+// Files of other formats than JPEG above this many pixels stay encoded until they are used, so
+// that drawing them smaller never holds them whole.
+constexpr std::int64_t kEagerDecodePixels = std::int64_t(4096) * 4096;
 
 GpStatus StatusOf(TImageCodecStatus s) {
   switch (s) {
@@ -94,14 +97,16 @@ GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bit
   GpStatus status = StatusOf(ReadImageInfo(*data, info));
   if (status != GpStatus::Ok) return status;
   PixelFormat format = FormatOfFile(info);
-  if (info.format == TImageFileFormat::Jpeg) {
+  if (info.format == TImageFileFormat::Jpeg ||
+      std::int64_t(info.width) * info.height > kEagerDecodePixels) {
     auto* image = new (std::nothrow) GpImage;
     if (!image) return GpStatus::OutOfMemory;
     image->format = format;
-    image->rawFormat = ImageFormatJPEG;
-    image->width = image->jpegWidth = info.width;
-    image->height = image->jpegHeight = info.height;
-    image->jpeg = std::move(data);
+    image->rawFormat = RawFormatOf(info.format);
+    image->width = info.width;
+    image->height = info.height;
+    image->encoded = std::move(data);
+    image->encodedInfo = info;
     *bitmap = image;
     return GpStatus::Ok;
   }
@@ -269,10 +274,23 @@ void GdiplusShutdown(std::uintptr_t token) {
 void* GdipAlloc(std::size_t size) { return std::malloc(size); }
 void GdipFree(void* ptr) { std::free(ptr); }
 
+namespace {
+
+// Decodes the encoded file at a scale; formats without alpha come out opaque.
+GpStatus DecodeEncoded(const GpImage& image, TDecodeScale scale, TPixelImage& out) {
+  GpStatus status = StatusOf(DecodeImageScaled(*image.encoded, scale, out));
+  if (status == GpStatus::Ok && image.encodedInfo.format != TImageFileFormat::Jpeg &&
+      !GdipFormatHasAlpha(image.format))
+    status = GdipMakeOpaque(out);
+  return status;
+}
+
+}  // namespace
+
 GpStatus GdipMaterialize(GpImage& image) {
-  if (!image.jpeg) return GpStatus::Ok;
+  if (!image.encoded) return GpStatus::Ok;
   TPixelImage full;
-  GpStatus status = StatusOf(DecodeJpegScaled(*image.jpeg, 8, full));
+  GpStatus status = DecodeEncoded(image, {}, full);
   if (status != GpStatus::Ok) return status;
   if (image.windowX != 0 || image.windowY != 0 || image.width != full.Width() ||
       image.height != full.Height()) {
@@ -280,34 +298,38 @@ GpStatus GdipMaterialize(GpImage& image) {
     if (full.Empty()) return GpStatus::OutOfMemory;
   }
   image.pixels = std::move(full);
-  image.jpeg.reset();
+  image.encoded.reset();
   image.scaled = TPixelImage();
-  image.scaledNum = 0;
+  image.scaledBy = {};
   return GpStatus::Ok;
 }
 
 GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels) {
-  if (image.jpeg && srcRect.width() > 0 && srcRect.height() > 0) {
+  if (image.encoded && srcRect.width() > 0 && srcRect.height() > 0) {
+    const TImageInfo& info = image.encodedInfo;
     double fx = dstSize.width() / srcRect.width(), fy = dstSize.height() / srcRect.height();
-    int m = JpegScaleFor(image.jpegWidth, image.jpegHeight, image.jpegWidth * fx,
-                         image.jpegHeight * fy);
-    if (m < 8) {
-      if (image.scaledNum != m) {
+    TDecodeScale scale = CoveringScale(info, info.width * fx, info.height * fy);
+    if (!scale.Whole()) {
+      if (!(image.scaledBy == scale)) {
         TPixelImage scaled;
-        GpStatus status = StatusOf(DecodeJpegScaled(*image.jpeg, m, scaled));
+        GpStatus status = DecodeEncoded(image, scale, scaled);
         if (status != GpStatus::Ok) return status;
         image.scaled = std::move(scaled);
-        image.scaledNum = m;
+        image.scaledBy = scale;
       }
-      double sx = double(image.scaled.Width()) / image.jpegWidth;
-      double sy = double(image.scaled.Height()) / image.jpegHeight;
+      double sx = double(image.scaled.Width()) / info.width;
+      double sy = double(image.scaled.Height()) / info.height;
       srcRect = QRectF((image.windowX + srcRect.x()) * sx, (image.windowY + srcRect.y()) * sy,
                        srcRect.width() * sx, srcRect.height() * sy);
-      // A JPEG decodes opaque, so its pixels read the same premultiplied, the form Qt scales
-      // in: no conversion copy.
       const QImage& scaled = QImageOf(image.scaled);
-      pixels = QImage(scaled.constBits(), scaled.width(), scaled.height(), scaled.bytesPerLine(),
-                      QImage::Format_ARGB32_Premultiplied);
+      if (info.format == TImageFileFormat::Jpeg) {
+        // A JPEG decodes opaque, so its pixels read the same premultiplied, the form Qt scales
+        // in: no conversion copy.
+        pixels = QImage(scaled.constBits(), scaled.width(), scaled.height(), scaled.bytesPerLine(),
+                        QImage::Format_ARGB32_Premultiplied);
+      } else {
+        pixels = scaled;
+      }
       return GpStatus::Ok;
     }
   }
@@ -500,10 +522,9 @@ GpStatus GdipCloneBitmapAreaI(int x, int y, int width, int height, PixelFormat f
   c->rawFormat = ImageFormatMemoryBMP;
   c->width = width;
   c->height = height;
-  if (source->jpeg) {
-    c->jpeg = source->jpeg;
-    c->jpegWidth = source->jpegWidth;
-    c->jpegHeight = source->jpegHeight;
+  if (source->encoded) {
+    c->encoded = source->encoded;
+    c->encodedInfo = source->encodedInfo;
     c->windowX = source->windowX + x;
     c->windowY = source->windowY + y;
   } else {

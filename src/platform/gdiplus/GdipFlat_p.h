@@ -3,6 +3,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdiplus/GdipFlat.h"
+#include "platform/image/ImageCodecs.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -20,12 +21,14 @@ struct GpImage {
   int width = 0, height = 0;
   float dpiX = 96, dpiY = 96;
   TPixelImage pixels;  // width x height, once decoded
-  // A JPEG not decoded yet: the compressed file, its full size and the window of it that this
-  // image shows (a clone of an area keeps the source compressed).
-  std::shared_ptr<const std::string> jpeg;
-  int jpegWidth = 0, jpegHeight = 0, windowX = 0, windowY = 0;
-  // The last scaled decode of the JPEG (scale numerator, pixels of the whole file).
-  int scaledNum = 0;
+  // A file not decoded yet (every JPEG, and large images of the other formats): the encoded
+  // file, its header, and the window of it that this image shows (a clone of an area keeps the
+  // source encoded). Drawing it smaller decodes it smaller.
+  std::shared_ptr<const std::string> encoded;
+  TImageInfo encodedInfo;
+  int windowX = 0, windowY = 0;
+  // The last scaled decode of the file (its scale, pixels of the whole file).
+  TDecodeScale scaledBy;
   TPixelImage scaled;
 };
 

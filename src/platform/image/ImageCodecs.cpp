@@ -39,6 +39,102 @@ TPixelImage TGrowingRows::Take() {
   return PixelImageFromQImage(image);
 }
 
+// --- TReducingRows --------------------------------------------------------------------------
+
+TReducingRows::TReducingRows(int width, int height, int factor)
+    : FWidth(std::max(width, 0)),
+      FHeight(std::max(height, 0)),
+      FFactor(std::max(factor, 1)),
+      FOutWidth(int((std::int64_t(FWidth) + FFactor - 1) / FFactor)),
+      FOutHeight(int((std::int64_t(FHeight) + FFactor - 1) / FFactor)),
+      FOut(FOutWidth, FOutHeight, false) {}
+
+void TReducingRows::Fold() {
+  if (FRowY < 0) return;
+  const std::uint32_t* src = FScratch.data();
+  std::uint64_t* sums = FSums.data();
+  for (int ox = 0, x = 0; ox < FOutWidth; ++ox, sums += 4) {
+    const int end = std::min(FWidth, x + FFactor);
+    std::uint64_t a = 0, r = 0, g = 0, b = 0;
+    for (; x < end; ++x) {
+      const std::uint32_t p = src[x], pa = p >> 24;
+      a += pa;
+      r += (p >> 16 & 0xFF) * pa;
+      g += (p >> 8 & 0xFF) * pa;
+      b += (p & 0xFF) * pa;
+    }
+    sums[0] += a;
+    sums[1] += r;
+    sums[2] += g;
+    sums[3] += b;
+  }
+  FRowY = -1;
+}
+
+bool TReducingRows::EmitBand() {
+  std::uint32_t* out = FOut.Row(FBand);
+  if (!out) return false;
+  const std::uint64_t rows = std::uint64_t(std::min(FHeight - FBand * FFactor, FFactor));
+  const std::uint64_t* sums = FSums.data();
+  for (int ox = 0; ox < FOutWidth; ++ox, sums += 4) {
+    const std::uint64_t n = rows * std::uint64_t(std::min(FWidth - ox * FFactor, FFactor));
+    const std::uint64_t a = sums[0];
+    if (a == 0) {
+      out[ox] = 0;
+      continue;
+    }
+    auto colour = [a](std::uint64_t c) { return std::uint32_t((c + a / 2) / a); };
+    out[ox] = std::uint32_t((a + n / 2) / n) << 24 | colour(sums[1]) << 16 | colour(sums[2]) << 8 |
+              colour(sums[3]);
+  }
+  std::fill(FSums.begin(), FSums.end(), 0);
+  ++FBand;
+  return true;
+}
+
+std::uint32_t* TReducingRows::Row(int y) {
+  if (FFailed || y < 0 || y >= FHeight || y < FRowY || y / FFactor < FBand) return nullptr;
+  if (FScratch.empty()) {
+    FScratch.resize(std::size_t(FWidth));
+    FSums.assign(std::size_t(FOutWidth) * 4, 0);
+  }
+  Fold();
+  while (FBand < y / FFactor) {
+    if (!EmitBand()) {
+      FFailed = true;
+      return nullptr;
+    }
+  }
+  std::fill(FScratch.begin(), FScratch.end(), 0u);
+  FRowY = y;
+  return FScratch.data();
+}
+
+TPixelImage TReducingRows::Take() {
+  if (FFailed || FOutWidth == 0 || FOutHeight == 0) return TPixelImage();
+  if (FSums.empty()) FSums.assign(std::size_t(FOutWidth) * 4, 0);
+  Fold();
+  while (FBand < FOutHeight)
+    if (!EmitBand()) return TPixelImage();
+  return FOut.Take();
+}
+
+std::unique_ptr<TRowSink> MakeRowSink(int width, int height, int factor, bool zeroFill) {
+  if (factor <= 1) return std::make_unique<TGrowingRows>(width, height, zeroFill);
+  return std::make_unique<TReducingRows>(width, height, factor);
+}
+
+TPixelImage ReduceImage(const TPixelImage& image, int factor) {
+  if (factor <= 1 || image.Empty()) return image;
+  TReducingRows rows(image.Width(), image.Height(), factor);
+  for (int y = 0; y < image.Height(); ++y) {
+    std::uint32_t* row = rows.Row(y);
+    if (!row) return TPixelImage();
+    std::memcpy(row, image.ScanLine(y), std::size_t(image.Width()) * 4);
+  }
+  return rows.Take();
+}
+
 bool SizeAllowed(std::int64_t width, std::int64_t height) {
   return width > 0 && height > 0 && width <= 0x7FFFFF && height <= 0x7FFFFF &&
          width * height <= kMaxImagePixels;
@@ -76,10 +172,10 @@ TImageCodecStatus DecodeImage(std::string_view data, TPixelImage& out, TImageInf
   if (info) *info = header;
   switch (header.format) {
     case TImageFileFormat::Jpeg: status = DecodeJpeg(data, 8, out); break;
-    case TImageFileFormat::Png: status = DecodePng(data, out); break;
-    case TImageFileFormat::Gif: status = DecodeGif(data, out); break;
+    case TImageFileFormat::Png: status = DecodePng(data, 1, out); break;
+    case TImageFileFormat::Gif: status = DecodeGif(data, 1, out); break;
     case TImageFileFormat::Bmp: status = DecodeBmp(data, out); break;
-    case TImageFileFormat::Tiff: status = DecodeTiff(data, out); break;
+    case TImageFileFormat::Tiff: status = DecodeTiff(data, 1, out); break;
     case TImageFileFormat::Unknown: status = TImageCodecStatus::UnknownFormat; break;
   }
   if (status != TImageCodecStatus::Ok) out = TPixelImage();
@@ -99,6 +195,43 @@ TImageCodecStatus DecodeJpegScaled(std::string_view data, int scaleNum, TPixelIm
   out = TPixelImage();
   if (DetectImageFormat(data) != TImageFileFormat::Jpeg) return TImageCodecStatus::UnknownFormat;
   TImageCodecStatus status = DecodeJpeg(data, std::clamp(scaleNum, 1, 8), out);
+  if (status != TImageCodecStatus::Ok) out = TPixelImage();
+  return status;
+}
+
+TDecodeScale CoveringScale(const TImageInfo& info, double needWidth, double needHeight) {
+  if (info.width <= 0 || info.height <= 0) return {};
+  if (info.format == TImageFileFormat::Jpeg) {
+    int m = JpegScaleFor(info.width, info.height, needWidth, needHeight);
+    return m < 8 ? TDecodeScale{m, 8} : TDecodeScale{};
+  }
+  // ceil(w / f) >= need holds for every f <= w / need.
+  double f = std::min(info.width / std::max(needWidth, 1.0), info.height / std::max(needHeight, 1.0));
+  return f >= 2 ? TDecodeScale{1, int(std::min(f, 1e6))} : TDecodeScale{};
+}
+
+TImageCodecStatus DecodeImageScaled(std::string_view data, TDecodeScale scale, TPixelImage& out) {
+  if (scale.Whole() || scale.num <= 0) return DecodeImage(data, out);
+  out = TPixelImage();
+  TImageFileFormat format = DetectImageFormat(data);
+  if (format == TImageFileFormat::Jpeg)
+    return DecodeJpegScaled(data, int((std::int64_t(scale.num) * 8 + scale.den - 1) / scale.den), out);
+  TImageInfo info;
+  TImageCodecStatus status = ReadImageInfo(data, info);
+  if (status != TImageCodecStatus::Ok) return status;
+  const int factor = std::max(1, scale.den / scale.num);
+  switch (format) {
+    case TImageFileFormat::Png: status = DecodePng(data, factor, out); break;
+    case TImageFileFormat::Gif: status = DecodeGif(data, factor, out); break;
+    case TImageFileFormat::Tiff: status = DecodeTiff(data, factor, out); break;
+    default:
+      status = DecodeBmp(data, out);
+      if (status == TImageCodecStatus::Ok) {
+        out = ReduceImage(out, factor);
+        if (out.Empty()) status = TImageCodecStatus::TooLarge;
+      }
+      break;
+  }
   if (status != TImageCodecStatus::Ok) out = TPixelImage();
   return status;
 }
@@ -220,7 +353,7 @@ TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info) {
   return TImageCodecStatus::Ok;
 }
 
-TImageCodecStatus DecodeTiff(std::string_view data, TPixelImage& out) {
+TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out) {
   TQtTiffReader r(data);
   QSize size = r.reader.size();
   if (!size.isValid()) return TImageCodecStatus::Corrupt;
@@ -232,8 +365,24 @@ TImageCodecStatus DecodeTiff(std::string_view data, TPixelImage& out) {
                                                                 : TImageCodecStatus::Truncated;
   }
   if (!SizeAllowed(image.width(), image.height())) return TImageCodecStatus::TooLarge;
-  out = PixelImageFromQImage(image);
-  return TImageCodecStatus::Ok;
+  if (factor <= 1) {
+    out = PixelImageFromQImage(image);
+    return TImageCodecStatus::Ok;
+  }
+  // The frame stays in the plugin's format (1 bit a pixel for fax data); each row is converted
+  // on its own into the reduction.
+  TReducingRows rows(image.width(), image.height(), factor);
+  const QList<QRgb> colours = image.colorTable();
+  for (int y = 0; y < image.height(); ++y) {
+    QImage line(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
+    if (!colours.isEmpty()) line.setColorTable(colours);
+    line = line.convertToFormat(QImage::Format_ARGB32);
+    std::uint32_t* row = rows.Row(y);
+    if (!row || line.isNull()) return TImageCodecStatus::TooLarge;
+    std::memcpy(row, line.constScanLine(0), std::size_t(image.width()) * 4);
+  }
+  out = rows.Take();
+  return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
 }
 
 TImageCodecStatus EncodeTiff(const TPixelImage& image, bool withAlpha, std::string& out) {

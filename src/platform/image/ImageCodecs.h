@@ -49,6 +49,23 @@ int JpegScaleFor(int width, int height, double needWidth, double needHeight);
 [[nodiscard]] TImageCodecStatus DecodeJpegScaled(std::string_view data, int scaleNum,
                                                  TPixelImage& out);
 
+// A decode scale: the decoded image is ceil(width * num / den) x ceil(height * num / den).
+struct TDecodeScale {
+  int num = 1, den = 1;
+  bool Whole() const { return num >= den; }
+  bool operator==(const TDecodeScale&) const = default;
+};
+
+// The cheapest scale whose decode still covers needWidth x needHeight of the image: JPEGs by
+// DCT scaling (num/8), other formats reduced by a whole factor (1/den); {1,1} when nothing
+// smaller covers.
+TDecodeScale CoveringScale(const TImageInfo& info, double needWidth, double needHeight);
+// Decodes the first image at a scale CoveringScale gave. Reduction averages each block of
+// pixels (colours weighted by alpha) as the rows stream in, so that only the reduced image is
+// held; interlaced PNGs and BMPs decode whole first.
+[[nodiscard]] TImageCodecStatus DecodeImageScaled(std::string_view data, TDecodeScale scale,
+                                                  TPixelImage& out);
+
 // Encodes the pixels. jpegQuality is 0..100 (JPEG only); withAlpha keeps transparency where
 // the format holds it (PNG, TIFF, BMP as 32-bit); otherwise pixels are written opaque.
 [[nodiscard]] TImageCodecStatus EncodeImage(const TPixelImage& image, TImageFileFormat format,

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <gif_lib.h>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -74,8 +75,8 @@ bool ReadExtension(GifFileType* gif, int& transparent) {
   return true;
 }
 
-TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent,
-                            TGrowingRows& canvas, int canvasW, int canvasH) {
+TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent, TRowSink& canvas,
+                            int canvasW, int canvasH) {
   if (DGifGetImageDesc(gif) != GIF_OK) return Failure(src);
   const GifImageDesc& d = gif->Image;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
@@ -87,23 +88,43 @@ TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent,
     palette[i] = 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue;
   }
   if (transparent >= 0 && transparent < 256) palette[transparent] = 0;
-  if (d.Interlace && !canvas.ReserveAll()) return TImageCodecStatus::TooLarge;
+  // The part of the frame on the screen.
+  const int x0 = std::max(0, d.Left), x1 = std::min(canvasW, d.Left + d.Width);
+  const int y0 = std::max(0, d.Top), y1 = std::min(canvasH, d.Top + d.Height);
+  // Writes frame row y to the screen; rows reach the sink in increasing order.
+  auto emit = [&](int y, const GifPixelType* line) {
+    const int cy = d.Top + y;
+    if (cy < y0 || cy >= y1 || x0 >= x1) return true;
+    std::uint32_t* row = canvas.Row(cy);
+    if (!row) return false;
+    for (int cx = x0; cx < x1; ++cx) row[cx] = palette[line[cx - d.Left]];
+    return true;
+  };
   std::vector<GifPixelType> line(std::size_t(d.Width));
-  static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-  int passes = d.Interlace ? 4 : 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    for (int y = d.Interlace ? kStart[pass] : 0; y < d.Height; y += d.Interlace ? kStep[pass] : 1) {
+  if (!d.Interlace) {
+    for (int y = 0; y < d.Height; ++y) {
       if (DGifGetLine(gif, line.data(), d.Width) != GIF_OK) return Failure(src);
-      int cy = d.Top + y;
-      if (cy < 0 || cy >= canvasH) continue;
-      std::uint32_t* row = canvas.Row(cy);
-      if (!row) return TImageCodecStatus::TooLarge;
-      for (int x = 0; x < d.Width; ++x) {
-        int cx = d.Left + x;
-        if (cx >= 0 && cx < canvasW) row[cx] = palette[line[std::size_t(x)]];
-      }
+      if (!emit(y, line.data())) return TImageCodecStatus::TooLarge;
+    }
+    return TImageCodecStatus::Ok;
+  }
+  // Interlaced rows come in four passes: the frame's indices are kept, each row allocated as
+  // its data arrives, and written to the screen in order at the end.
+  std::vector<std::unique_ptr<GifPixelType[]>> rows(std::size_t(d.Height));
+  static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int y = kStart[pass]; y < d.Height; y += kStep[pass]) {
+      if (DGifGetLine(gif, line.data(), d.Width) != GIF_OK) return Failure(src);
+      const int cy = d.Top + y;
+      if (cy < y0 || cy >= y1) continue;
+      rows[std::size_t(y)].reset(new (std::nothrow) GifPixelType[std::size_t(d.Width)]);
+      if (!rows[std::size_t(y)]) return TImageCodecStatus::TooLarge;
+      std::memcpy(rows[std::size_t(y)].get(), line.data(), line.size());
     }
   }
+  for (int y = 0; y < d.Height; ++y)
+    if (rows[std::size_t(y)] && !emit(y, rows[std::size_t(y)].get()))
+      return TImageCodecStatus::TooLarge;
   return TImageCodecStatus::Ok;
 }
 
@@ -125,14 +146,14 @@ TImageCodecStatus ReadGifInfo(std::string_view data, TImageInfo& info) {
   return OpenGif(src, gif, info);
 }
 
-TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out) {
+TImageCodecStatus DecodeGif(std::string_view data, int factor, TPixelImage& out) {
   TGifSource src{data};
   TGifPtr gif;
   TImageInfo info;
   TImageCodecStatus status = OpenGif(src, gif, info);
   if (status != TImageCodecStatus::Ok) return status;
   // A frame may cover only part of the screen: the rest stays transparent.
-  TGrowingRows canvas(info.width, info.height, true);
+  std::unique_ptr<TRowSink> canvas = MakeRowSink(info.width, info.height, factor, true);
   int transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -140,9 +161,9 @@ TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out) {
     if (type == EXTENSION_RECORD_TYPE) {
       if (!ReadExtension(gif.get(), transparent)) return Failure(src);
     } else if (type == IMAGE_DESC_RECORD_TYPE) {
-      status = ReadFrame(gif.get(), src, transparent, canvas, info.width, info.height);
+      status = ReadFrame(gif.get(), src, transparent, *canvas, info.width, info.height);
       if (status != TImageCodecStatus::Ok) return status;
-      out = canvas.Take();
+      out = canvas->Take();
       return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
     } else {
       return TImageCodecStatus::Corrupt;  // no image before the end

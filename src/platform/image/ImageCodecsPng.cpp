@@ -71,7 +71,7 @@ bool SetTransforms(TPngReader& r, int& passes) {
   return true;
 }
 
-bool ReadPass(TPngReader& r, TGrowingRows& rows, int height) {
+bool ReadPass(TPngReader& r, TRowSink& rows, int height) {
   if (setjmp(png_jmpbuf(r.png))) return false;
   for (int y = 0; y < height; ++y) {
     png_bytep row = reinterpret_cast<png_bytep>(rows.Row(y));
@@ -151,7 +151,7 @@ TImageCodecStatus ReadPngInfo(std::string_view data, TImageInfo& info) {
   return OpenPng(r, data, info);
 }
 
-TImageCodecStatus DecodePng(std::string_view data, TPixelImage& out) {
+TImageCodecStatus DecodePng(std::string_view data, int factor, TPixelImage& out) {
   TPngReader r;
   TImageInfo info;
   TImageCodecStatus status = OpenPng(r, data, info);
@@ -160,13 +160,19 @@ TImageCodecStatus DecodePng(std::string_view data, TPixelImage& out) {
   if (!SetTransforms(r, passes)) return StatusOf(r.failure);
   if (png_get_rowbytes(r.png, r.info) != std::size_t(info.width) * 4)
     return TImageCodecStatus::Unsupported;
-  // Every pass writes its pixels of the rows; together they cover them all.
+  if (passes == 1) {
+    // Rows stream in order: a reduction needs none of them kept.
+    std::unique_ptr<TRowSink> rows = MakeRowSink(info.width, info.height, factor, false);
+    if (!ReadPass(r, *rows, info.height)) return StatusOf(r.failure);
+    out = rows->Take();
+    return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+  }
+  // Interlaced passes revisit every row; together they cover them all.
   TGrowingRows rows(info.width, info.height, false);
-  // Interlaced passes revisit every row.
-  if (passes > 1 && !rows.ReserveAll()) return TImageCodecStatus::TooLarge;
+  if (!rows.ReserveAll()) return TImageCodecStatus::TooLarge;
   for (int pass = 0; pass < passes; ++pass)
     if (!ReadPass(r, rows, info.height)) return StatusOf(r.failure);
-  out = rows.Take();
+  out = ReduceImage(rows.Take(), factor);
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
 }
 

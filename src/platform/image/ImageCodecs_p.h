@@ -6,11 +6,23 @@
 #include <QImage>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <vector>
+
+// Where a decoder writes its ARGB rows.
+class TRowSink {
+public:
+  virtual ~TRowSink() = default;
+  // Row y (0 <= y < height) to write width pixels into; nullptr when memory runs out.
+  virtual std::uint32_t* Row(int y) = 0;
+  // The image of every row.
+  virtual TPixelImage Take() = 0;
+};
 
 // ARGB rows whose storage grows with the rows written, so that a header claiming a huge image
 // costs nothing until the data backs it. Handed to a TPixelImage without a copy. Rows are
 // cleared to 0 only with zeroFill, for decoders that may leave pixels unwritten.
-class TGrowingRows {
+class TGrowingRows : public TRowSink {
 public:
   TGrowingRows(int width, int height, bool zeroFill)
       : FWidth(width), FHeight(height), FZeroFill(zeroFill) {}
@@ -19,11 +31,11 @@ public:
   TGrowingRows& operator=(const TGrowingRows&) = delete;
 
   // Row y (0 <= y < height), growing the storage to hold it; nullptr when memory runs out.
-  std::uint32_t* Row(int y);
+  std::uint32_t* Row(int y) override;
   // Reserves every row at once (for interlaced data, after the caller bounded the size).
   bool ReserveAll() { return Row(FHeight - 1) != nullptr; }
   // The image of every row; rows never written are 0 with zeroFill.
-  TPixelImage Take();
+  TPixelImage Take() override;
 
 private:
   int FWidth, FHeight;
@@ -32,6 +44,35 @@ private:
   int FRows = 0;  // rows allocated
 };
 
+// Rows folded as they arrive into an area-average reduction by a whole factor: each output pixel
+// averages its factor x factor block (smaller at the right and bottom edges), colours weighted
+// by alpha. Only one source row and one row of sums are held. Rows are asked for in increasing
+// order, each starting transparent; rows never asked for count as transparent.
+class TReducingRows : public TRowSink {
+public:
+  TReducingRows(int width, int height, int factor);
+  std::uint32_t* Row(int y) override;
+  TPixelImage Take() override;
+
+private:
+  void Fold();
+  bool EmitBand();
+
+  int FWidth, FHeight, FFactor, FOutWidth, FOutHeight;
+  int FRowY = -1;  // the source row in FScratch, -1 for none
+  int FBand = 0;   // the output row being summed
+  bool FFailed = false;
+  std::vector<std::uint32_t> FScratch;
+  std::vector<std::uint64_t> FSums;  // per output column: alpha, then red, green, blue times alpha
+  TGrowingRows FOut;
+};
+
+// The image reduced by a whole factor as TReducingRows does.
+TPixelImage ReduceImage(const TPixelImage& image, int factor);
+
+// The sink of a decoder's rows: the whole image for factor 1, else its reduction.
+std::unique_ptr<TRowSink> MakeRowSink(int width, int height, int factor, bool zeroFill);
+
 bool SizeAllowed(std::int64_t width, std::int64_t height);
 
 TImageCodecStatus ReadJpegInfo(std::string_view data, TImageInfo& info);
@@ -39,11 +80,11 @@ TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& o
 TImageCodecStatus EncodeJpeg(const TPixelImage& image, int quality, std::string& out);
 
 TImageCodecStatus ReadPngInfo(std::string_view data, TImageInfo& info);
-TImageCodecStatus DecodePng(std::string_view data, TPixelImage& out);
+TImageCodecStatus DecodePng(std::string_view data, int factor, TPixelImage& out);
 TImageCodecStatus EncodePng(const TPixelImage& image, bool withAlpha, std::string& out);
 
 TImageCodecStatus ReadGifInfo(std::string_view data, TImageInfo& info);
-TImageCodecStatus DecodeGif(std::string_view data, TPixelImage& out);
+TImageCodecStatus DecodeGif(std::string_view data, int factor, TPixelImage& out);
 TImageCodecStatus EncodeGif(const TPixelImage& image, std::string& out);
 
 TImageCodecStatus ReadBmpInfo(std::string_view data, TImageInfo& info);
@@ -51,5 +92,5 @@ TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out);
 TImageCodecStatus EncodeBmp(const TPixelImage& image, bool withAlpha, std::string& out);
 
 TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info);
-TImageCodecStatus DecodeTiff(std::string_view data, TPixelImage& out);
+TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out);
 TImageCodecStatus EncodeTiff(const TPixelImage& image, bool withAlpha, std::string& out);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
@@ -260,4 +262,127 @@ TEST(ImageCodecs, BrokenTiffLeavesStderrQuietAndLaterReportsThrough) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("probe: outside a decode"),
             std::string::npos);
   dlclose(lib);
+}
+
+namespace {
+
+// The average of block (ox, oy) of factor x factor pixels, colours weighted by alpha.
+std::uint32_t BlockAverage(const TPixelImage& image, int ox, int oy, int factor) {
+  double a = 0, r = 0, g = 0, b = 0, n = 0;
+  for (int y = oy * factor; y < std::min(image.Height(), (oy + 1) * factor); ++y)
+    for (int x = ox * factor; x < std::min(image.Width(), (ox + 1) * factor); ++x) {
+      std::uint32_t p = image.Pixel(x, y);
+      double pa = p >> 24;
+      a += pa;
+      r += (p >> 16 & 255) * pa;
+      g += (p >> 8 & 255) * pa;
+      b += (p & 255) * pa;
+      n += 1;
+    }
+  if (a == 0) return 0;
+  auto c = [a](double v) { return std::uint32_t(std::lround(v / a)); };
+  return std::uint32_t(std::lround(a / n)) << 24 | c(r) << 16 | c(g) << 8 | c(b);
+}
+
+}  // namespace
+
+TEST(ImageCodecs, ReductionAveragesBlocksWeightedByAlpha) {
+  // 5 x 3 by 2: blocks of 2 x 2, 1 x 2, 2 x 1 and 1 x 1 at the edges.
+  TPixelImage image(5, 3);
+  image.Fill(0xFF000000u);
+  image.SetPixel(0, 0, 0xFFFF0000u);  // one red of four
+  image.SetPixel(2, 0, 0xFFFFFFFFu);
+  image.SetPixel(3, 0, 0x00FFFFFFu);  // transparent: no colour, half the alpha
+  image.SetPixel(2, 1, 0x00000000u);
+  image.SetPixel(3, 1, 0x00000000u);
+  image.SetPixel(4, 2, 0x800000FFu);
+  TPixelImage reduced;
+  std::string png = Encoded(TImageFileFormat::Png, image, true);
+  ASSERT_EQ(DecodeImageScaled(png, {1, 2}, reduced), TImageCodecStatus::Ok);
+  ASSERT_EQ(reduced.Width(), 3);
+  ASSERT_EQ(reduced.Height(), 2);
+  EXPECT_EQ(reduced.Pixel(0, 0), 0xFF400000u);
+  EXPECT_EQ(reduced.Pixel(1, 0), 0x40FFFFFFu);
+  EXPECT_EQ(reduced.Pixel(2, 0), 0xFF000000u);
+  EXPECT_EQ(reduced.Pixel(2, 1), 0x800000FFu);
+}
+
+TEST(ImageCodecs, StreamedReductionEqualsReducingTheWholeImage) {
+  const TPixelImage image = Pattern(203, 157, true);
+  struct Case {
+    TImageFileFormat format;
+    bool alpha;
+  } cases[] = {{TImageFileFormat::Png, true},
+               {TImageFileFormat::Png, false},
+               {TImageFileFormat::Gif, false},
+               {TImageFileFormat::Tiff, true},
+               {TImageFileFormat::Bmp, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.format));
+    const std::string data = Encoded(c.format, image, c.alpha);
+    TPixelImage whole;
+    ASSERT_EQ(DecodeImage(data, whole), TImageCodecStatus::Ok);
+    for (int factor : {2, 3, 8, 203}) {
+      SCOPED_TRACE(factor);
+      TPixelImage reduced;
+      ASSERT_EQ(DecodeImageScaled(data, {1, factor}, reduced), TImageCodecStatus::Ok);
+      ASSERT_EQ(reduced.Width(), (203 + factor - 1) / factor);
+      ASSERT_EQ(reduced.Height(), (157 + factor - 1) / factor);
+      int worst = 0;
+      for (int oy = 0; oy < reduced.Height(); ++oy)
+        for (int ox = 0; ox < reduced.Width(); ++ox)
+          worst = std::max(worst, MaxChannelDiff(reduced.Pixel(ox, oy), BlockAverage(whole, ox, oy, factor)));
+      EXPECT_LE(worst, 1);
+    }
+  }
+}
+
+TEST(ImageCodecs, CoveringScaleChoosesTheSmallestDecodeThatStillCovers) {
+  TImageInfo png{TImageFileFormat::Png, 16000, 15625};
+  TImageInfo jpeg{TImageFileFormat::Jpeg, 6000, 4000};
+  struct Case {
+    const char* name;
+    TImageInfo info;
+    double w, h;
+    TDecodeScale scale;
+  } cases[] = {
+      {"png to 1024", png, 1024, 1000, {1, 15}},
+      {"png height decides", png, 100, 1000, {1, 15}},
+      {"png barely smaller", png, 9000, 9000, {}},
+      {"png enlarged", png, 20000, 20000, {}},
+      {"jpeg by eighths", jpeg, 1024, 683, {2, 8}},
+      {"jpeg whole", jpeg, 5500, 3000, {}},
+      {"no size", TImageInfo{}, 10, 10, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDecodeScale s = CoveringScale(c.info, c.w, c.h);
+    EXPECT_EQ(s.num, c.scale.num);
+    EXPECT_EQ(s.den, c.scale.den);
+  }
+}
+
+// Small files claiming 16000 x 15625 pixels decode reduced without ever holding the whole image
+// in ARGB; a truncated bomb still fails.
+TEST(ImageCodecs, DecompressionBombsDecodeReducedWithinBoundedMemory) {
+  TTempDir dir;
+  if (!MakeDecompressionBombs(dir.Path())) GTEST_SKIP() << "python3 could not write the bombs";
+  for (const char16_t* name : {u"bomb.gif", u"bomb.png", u"bomb.tif"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    const std::string data = ReadFileBytes(dir.File(name));
+    TImageInfo info;
+    ASSERT_EQ(ReadImageInfo(data, info), TImageCodecStatus::Ok);
+    ASSERT_EQ(info.width, 16000);
+    ASSERT_EQ(info.height, 15625);
+    TDecodeScale scale = CoveringScale(info, 1024, 1000);
+    THeapPeak peak;
+    peak.Start();
+    TPixelImage reduced;
+    ASSERT_EQ(DecodeImageScaled(data, scale, reduced), TImageCodecStatus::Ok);
+    EXPECT_LT(peak.Bytes(), std::int64_t(100) << 20);
+    EXPECT_EQ(reduced.Width(), 1067);
+    EXPECT_EQ(reduced.Height(), 1042);
+    TPixelImage cut;  // 32 bytes end inside each file's first image data
+    EXPECT_NE(DecodeImageScaled(data.substr(0, 32), scale, cut), TImageCodecStatus::Ok);
+  }
 }
