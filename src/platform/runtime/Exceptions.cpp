@@ -15,6 +15,6 @@ void AssertionFailed(StringView message, const char* file, int line) {
                          u")");
 }
 
-void Assert(bool condition, StringView message, std::source_location where) {
-  if (!condition) AssertionFailed(message, where.file_name(), static_cast<int>(where.line()));
+void Assert(bool condition, StringView message, const char* file, int line) {
+  if (!condition) AssertionFailed(message, file, line);
 }

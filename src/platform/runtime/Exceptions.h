@@ -4,7 +4,6 @@
 #include "platform/runtime/String.h"
 
 #include <exception>
-#include <source_location>
 #include <string>
 
 // Base of every exception the program raises; carries a UTF-16 message.
@@ -53,8 +52,9 @@ inline constexpr char16_t kSAssertionFailed[] = u"アサートの失敗";
 [[noreturn]] void AssertionFailed(StringView message, const char* file, int line);
 // Always-on assertion: AssertionFailed with the message and the caller's position when the
 // condition fails.
+// (The position comes from the compiler's builtins: clang 14's library has no source_location.)
 void Assert(bool condition, StringView message = kSAssertionFailed,
-            std::source_location where = std::source_location::current());
+            const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Stream error texts of the platform.
 inline constexpr char16_t kSReadError[] = u"Stream read error";
