@@ -71,14 +71,17 @@ void PaintControl(HtmlLine& line, const THtmlControlTag& tag, int W, int H, int 
     TRect button{left + W - 18, bottom - H + 5, left + W - 1, bottom + 1};
     if (st.Themed) DrawThemed(st, u"combobox", CP_DROPDOWNBUTTON, hover ? 2 : 1, button);
     else DrawGlyph(st, button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
-  } else if (type == u"CHECK") {
-    TRect box{left + 2, bottom - 15, left + 15, bottom};
-    if (st.Themed) DrawThemed(st, u"button", 3, checked ? 5 : 1, box);
-    else DrawGlyph(st, box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (checked ? unsigned(DFCS_CHECKED) : 0u));
-  } else if (type == u"RADIO") {
-    TRect box{left + 2, bottom - 14, left + 14, bottom};
-    if (st.Themed) DrawThemed(st, u"button", 2, checked ? 5 : 1, box);
-    else DrawGlyph(st, box, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_FLAT | (checked ? unsigned(DFCS_CHECKED) : 0u));
+  } else if (type == u"CHECK" || type == u"RADIO") {
+    const bool check = type == u"CHECK";
+    TRect box = check ? TRect{left + 2, bottom - 15, left + 15, bottom}
+                      : TRect{left + 2, bottom - 14, left + 14, bottom};
+    if (st.Themed)
+      DrawThemed(st, u"button", check ? BP_CHECKBOX : BP_RADIOBUTTON,
+                 checked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL, box);
+    else
+      DrawGlyph(st, box, DFC_BUTTON,
+                (check ? unsigned(DFCS_BUTTONCHECK) : unsigned(DFCS_BUTTONRADIO)) | DFCS_FLAT |
+                    (checked ? unsigned(DFCS_CHECKED) : 0u));
   } else if (type == u"BUTTON") {
     TRect box{left + 2, bottom - height, left + W - 2, bottom};
     if (st.Themed)

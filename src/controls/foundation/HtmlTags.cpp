@@ -286,6 +286,16 @@ void ParagraphEnd(HtmlLine& line) {
   st.ParaBackground = false;
 }
 
+// A picture tiled over r from its top-left corner, clipped to r.
+void TilePicture(TCanvas& canvas, const TImageSource& s, const TRect& r) {
+  int saved = canvas.RequireHandle().SaveDC();
+  canvas.Handle()->IntersectClipRect(r);
+  for (int y = r.Top; y < r.Bottom && s.size.cy > 0; y += s.size.cy)
+    for (int x = r.Left; x < r.Right && s.size.cx > 0; x += s.size.cx)
+      s.picture->Draw(canvas, Bounds(x, y, s.size.cx, s.size.cy));
+  canvas.Handle()->RestoreDC(saved);
+}
+
 // The grid's build: a tiled picture (container name or URL) and a plain colour over Rect, also
 // when selected.
 void GridBody(HtmlLine& line, const TTag& tag) {
@@ -296,14 +306,7 @@ void GridBody(HtmlLine& line, const TTag& tag) {
   String src = tag.Value(u"BACKGROUND");
   if (!src.empty() && (src.find(u':') == String::npos || src.find(u"://") != String::npos)) {
     TImageSource s = ResolveSource(st, src);
-    if (s.kind == TImageSource::Picture) {
-      int saved = canvas.RequireHandle().SaveDC();
-      canvas.Handle()->IntersectClipRect(r);
-      for (int y = r.Top; y < r.Bottom && s.size.cy > 0; y += s.size.cy)
-        for (int x = r.Left; x < r.Right && s.size.cx > 0; x += s.size.cx)
-          s.picture->Draw(canvas, Bounds(x, y, s.size.cx, s.size.cy));
-      canvas.Handle()->RestoreDC(saved);
-    }
+    if (s.kind == TImageSource::Picture) TilePicture(canvas, s, r);
   }
   String back = tag.Value(u"BGCOLOR");
   TColor color = clNone;
@@ -325,13 +328,7 @@ void Body(HtmlLine& line, const TTag& tag) {
     if (src.empty()) continue;
     TImageSource s = ResolveSource(st, src);
     if (s.kind == TImageSource::Picture) {
-      // Tiled over the layout rectangle from its top-left corner.
-      int saved = canvas.RequireHandle().SaveDC();
-      canvas.Handle()->IntersectClipRect(r);
-      for (int y = r.Top; y < r.Bottom && s.size.cy > 0; y += s.size.cy)
-        for (int x = r.Left; x < r.Right && s.size.cx > 0; x += s.size.cx)
-          s.picture->Draw(canvas, Bounds(x, y, s.size.cx, s.size.cy));
-      canvas.Handle()->RestoreDC(saved);
+      TilePicture(canvas, s, r);
     } else {
       DrawSource(st, s, line.X, line.LineRect.Top, s.size, false);
     }

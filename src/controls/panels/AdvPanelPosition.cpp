@@ -23,6 +23,8 @@ std::unique_ptr<TIniFile> OpenStore(TPanelPosition& position) {
 }  // namespace
 
 void TCustomAdvPanel::SavePosition() {
+  // Without a key or a section there is nowhere to keep the position.
+  if (FPosition.Key().empty() || FPosition.Section().empty()) return;
   std::unique_ptr<TIniFile> store = OpenStore(FPosition);
   const String& section = FPosition.Section();
   store->WriteInteger(section, u"Top", Top());
@@ -35,6 +37,7 @@ void TCustomAdvPanel::SavePosition() {
 }
 
 void TCustomAdvPanel::LoadPosition() {
+  if (FPosition.Key().empty() || FPosition.Section().empty()) return;
   std::unique_ptr<TIniFile> store = OpenStore(FPosition);
   const String& section = FPosition.Section();
   int top = store->ReadInteger(section, u"Top", Top());

@@ -2,6 +2,8 @@
 #include "controls/foundation/GridHtmlRenderer.h"
 
 #include "HtmlTestUtil.h"
+#include "controls/foundation/ThemeBinding.h"
+#include "platform/windows/ThemeParts.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,25 @@ TEST(GridHtmlRenderer, CheckBoxesShowTheirValue) {
   EXPECT_NE(markInk(u"true"), TRect{});
   EXPECT_NE(markInk(u"TRUE"), TRect{});
   EXPECT_EQ(markInk(u"yes"), TRect{});
+
+  // With a visual style on, the style draws the boxes, on and off differently.
+  LoadUxThemeApi();
+  bool active = true;
+  SetVisualStylesActiveForTesting(&active);
+  auto themed = [](const String& type, const String& value) {
+    TGridProbe p(100, 40);
+    p.RunEx(u"<CONTROL TYPE=\"" + type + u"\" ID=\"c\" VALUE=\"" + value + u"\" WIDTH=\"20\">");
+    return p.bitmap.Image();
+  };
+  for (const char16_t* type : {u"CHECK", u"RADIO"}) {
+    SCOPED_TRACE(StringToUtf8(type));
+    TPixelImage on = themed(type, u"true"), off = themed(type, u"false");
+    TGridProbe blank(100, 40);
+    EXPECT_FALSE(off == blank.bitmap.Image());
+    EXPECT_FALSE(on == off);
+  }
+  SetVisualStylesActiveForTesting(nullptr);
+  UnloadUxThemeApi();
 }
 
 TEST(GridHtmlRenderer, EditBoxesShowTheirValueAndPasswordsStars) {

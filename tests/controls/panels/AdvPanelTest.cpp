@@ -3,6 +3,7 @@
 #include "controls/panels/AdvPanel.h"
 
 #include "controls/foundation/StyleDetection.h"
+#include "platform/runtime/Files.h"
 #include "platform/windows/Shell.h"
 #include "support/TestSupport.h"
 
@@ -453,5 +454,28 @@ TEST(AdvPanelPosition, SavedWhenTheWindowGoesAndReadAfterLoading) {
   EXPECT_EQ(q.Width(), 250);
   EXPECT_TRUE(q.Collaps());
   EXPECT_EQ(q.FullHeight(), 150);
+  q.Position().SetSave(false);
+}
+
+TEST(AdvPanelPosition, NothingIsKeptWithoutASection) {
+  TTempDir dir;
+  String file = dir.File(u"panels.ini");
+  {
+    TAdvPanel p;
+    p.Position().SetSave(true);
+    p.Position().SetLocation(clInifile);
+    p.Position().SetKey(file);
+    p.SetBounds(12, 34, 250, 150);
+  }
+  EXPECT_FALSE(FileExists(file));
+  WriteTestFile(file, "[]\nLeft=99\n");
+  TAdvPanel q;
+  q.Position().SetSave(true);
+  q.Position().SetLocation(clInifile);
+  q.Position().SetKey(file);
+  q.SetBounds(5, 6, 100, 80);
+  q.SetLoading(true);
+  q.Loaded();
+  EXPECT_EQ(q.Left(), 5);
   q.Position().SetSave(false);
 }
