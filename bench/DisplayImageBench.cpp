@@ -1,6 +1,8 @@
 // The display image of a 6000 x 4000 JPEG photo against its peers (vipsthumbnail, ImageMagick)
-// and its floor, a plain C program doing the same work over libjpeg-turbo.
+// and its floor, a plain C program doing the same work over libjpeg-turbo; and the same photo
+// drawn to 1024 pixels through the GDI+ wrapper's graphics object against the display image.
 #include "PeerProcess.h"
+#include "imaging/gdiplus/GdiPlus.h"
 #include "model/DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -23,6 +25,7 @@ struct TBenchPhoto {
   String folder;
   String photo;
   TBenchPhoto() {
+    GdiPlusStartup();
     folder = IncludeTrailingPathDelimiter(CreateTempDirectory(u"quiltbook-bench"));
     photo = folder + u"photo.jpg";
     TPixelImage image(6000, 4000);
@@ -128,5 +131,36 @@ void BM_DisplayImagePeers(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DisplayImagePeers)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The photo loaded and drawn scaled to 1024 x 683 into a new ARGB bitmap through a graphics
+// object, as a caller of the wrapper would.
+double GraphicsDrawSeconds() {
+  auto start = std::chrono::steady_clock::now();
+  IGPBitmap photo = TGPBitmap::Create(Photo().photo, false);
+  IGPBitmap target = TGPBitmap::Create(1024, 683, PixelFormat32bppARGB);
+  {
+    IGPGraphics g = TGPGraphics::Create(target);
+    g->DrawImage(photo, 0.0f, 0.0f, 1024.0f, 683.0f, 0.0f, 0.0f, float(photo->GetWidth()),
+                 float(photo->GetHeight()), UnitPixel);
+  }
+  auto end = std::chrono::steady_clock::now();
+  if (target->GetPixel(512, 340) == 0) std::abort();
+  return std::chrono::duration<double>(end - start).count();
+}
+
+// Both in turn, 9 rounds: medians and their ratio (graphics over display image).
+void BM_GraphicsDrawVsDisplayImage(benchmark::State& state) {
+  std::vector<double> graphics, display;
+  for (auto _ : state) {
+    for (int round = 0; round < 9; ++round) {
+      graphics.push_back(GraphicsDrawSeconds() * 1000);
+      display.push_back(DisplayImageSeconds() * 1000);
+    }
+  }
+  state.counters["graphics_ms"] = Median(graphics);
+  state.counters["display_image_ms"] = Median(display);
+  state.counters["graphics_vs_display"] = Median(graphics) / Median(display);
+}
+BENCHMARK(BM_GraphicsDrawVsDisplayImage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Qt's rich-text document laying out and painting the equivalent HTML.
 #include "controls/foundation/HtmlRenderer.h"
 #include "platform/gdi/TextDocumentPeer.h"
-#include "platform/windows/Application.h"
+
+#include "BenchApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,16 +21,9 @@ String MenuText(bool html) {
   return s;
 }
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "quiltbook_bench";
-  static char* argv[] = {name, nullptr};
-  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
-  (void)app;
-}
 
 void BM_DrawHtmlText_Menu40(benchmark::State& state) {
-  EnsureApplication();
+  EnsureBenchApplication();
   const String text = MenuText(false);
   TBitmap bitmap(kWidth, kHeight);
   TCanvas& canvas = bitmap.Canvas();
@@ -52,7 +46,7 @@ void BM_DrawHtmlText_Menu40(benchmark::State& state) {
 BENCHMARK(BM_DrawHtmlText_Menu40)->Unit(benchmark::kMicrosecond);
 
 void BM_QTextDocument_Menu40(benchmark::State& state) {
-  EnsureApplication();
+  EnsureBenchApplication();
   const String html = MenuText(true);
   TPixelImage image(kWidth, kHeight);
   for (auto _ : state) {

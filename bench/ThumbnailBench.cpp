@@ -27,6 +27,7 @@ constexpr int kFiles = 200;
 struct TRun {
   double seconds = 0;
   long peakKiB = 0;
+  bool ok = true;  // the process exited with 0
 };
 
 // Runs body in a child process; its time and peak resident memory.
@@ -42,8 +43,8 @@ TRun InChild(Body body) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-  return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+  return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss,
+          WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 TRun Command(const std::vector<std::string>& argv) {
@@ -149,9 +150,12 @@ void Compare(benchmark::State& state, bool withThumbnails) {
     return;
   }
   std::map<std::string, TRun> sums;
+  // A peer that complains about some photo (a damaged fixture) still made the others: its
+  // time counts and the complaint is shown as a counter.
   auto add = [&sums](const char* name, TRun run) {
     sums[name].seconds += run.seconds;
     sums[name].peakKiB = std::max(sums[name].peakKiB, run.peakKiB);
+    sums[name].ok = sums[name].ok && run.ok;
     return run;
   };
   const fs::path& folder = withThumbnails ? f.withThumb : f.without;
@@ -161,10 +165,15 @@ void Compare(benchmark::State& state, bool withThumbnails) {
     add("vips", Vips(files));
     if (withThumbnails) add("exiftool", Exiftool(files));
   }
+  if (!sums["ours_draft"].ok || !sums["ours_fine"].ok) {
+    state.SkipWithError("the thumbnail view did not list every photo");
+    return;
+  }
   double n = double(state.iterations());
   for (const auto& [name, run] : sums) {
     state.counters[name + "_ms"] = run.seconds / n * 1000;
     state.counters[name + "_peak_MiB"] = double(run.peakKiB) / 1024;
+    if (!run.ok) state.counters[name + "_exit_nonzero"] = 1;
   }
   state.counters["speedup_vs_vips"] = sums["vips"].seconds / sums["ours_draft"].seconds;
   state.counters["speedup_fine_vs_vips"] = sums["vips"].seconds / sums["ours_fine"].seconds;

@@ -2,6 +2,7 @@
 // round trip, the size of a reduced decode) and the GDI+ stand-in's loading and drawing of a photo.
 #include "platform/gdiplus/GdipFlat.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/image/ImageProperties.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   TImageInfo info;
   TImageCodecStatus infoStatus = ReadImageInfo(bytes, info);
+  // Exif items and the last frame of a GIF or TIFF are read within the data.
+  (void)ReadExifProperties(bytes);
+  if (infoStatus == TImageCodecStatus::Ok && info.frameCount > 1 &&
+      std::int64_t(info.width) * info.height <= 1 << 20) {
+    TPixelImage last;
+    (void)DecodeImageFrame(bytes, info.frameCount - 1, last);
+  }
   TPixelImage image;
   TImageCodecStatus status = DecodeImage(bytes, image);
   if (status == TImageCodecStatus::Ok) {

@@ -7,11 +7,11 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git python3
   qt6-base-dev libqt6svg6 qt6-image-formats-plugins
   libjpeg62-turbo-dev zlib1g-dev libpng-dev libgif-dev libzip-dev libtiff-dev libtiff-tools
-  libcurl4-openssl-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev libssl-dev
+  libcurl4-openssl-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev libssl-dev libfribidi-dev
   fonts-ipaexfont-gothic fonts-ipafont-gothic fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  qpdf poppler-utils libimage-exiftool-perl imagemagick libjpeg-turbo-progs
+  qpdf poppler-utils libxml2-utils libimage-exiftool-perl imagemagick libjpeg-turbo-progs
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(libvips-tools exiv2 libpugixml-dev valgrind img2pdf)

@@ -4,6 +4,7 @@
 // --baseline starts up as for a display image and builds none, to tell the image's memory from
 // the program's; --picture also writes the picture (as PNG), optionally of a cropped photo (the
 // crop in 1/65535 fractions), to compare outputs between builds.
+#include "imaging/gdiplus/GdiPlusBase.h"
 #include "model/DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+  GdiPlusStartup();
   if (argc < 3) return 2;
   TQB_DisplayImageFields fields;
   fields.FilePath = Utf8ToString(argv[1]);

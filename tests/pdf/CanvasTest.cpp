@@ -15,13 +15,7 @@ struct CanvasFixture : ::testing::Test {
     canvas = document.Canvas();
   }
   // What the operators wrote into the page's content stream since the last call.
-  std::string Content() {
-    TPdfWrite& w = canvas->Contents()->Writer();
-    std::string all = w.ToBytes();
-    std::string fresh = all.substr(FSeen);
-    FSeen = all.size();
-    return fresh;
-  }
+  std::string Content() { return NewContent(canvas, FSeen); }
   std::size_t FSeen = 0;
 };
 

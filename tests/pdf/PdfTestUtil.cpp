@@ -1,10 +1,14 @@
 // Helpers of the PDF writer tests.
 #include "PdfTestUtil.h"
 
+#include "pdf/document/PdfCanvas.h"
 #include "pdf/images/DibBitmap.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <sys/wait.h>
 
 std::string SaveToBytes(TPdfDocument& document) {
@@ -45,4 +49,24 @@ TDibBitmap QuadrantBitmap(int width, int height, const std::uint32_t (&colors)[4
     }
   }
   return bitmap;
+}
+
+std::string WriteTempFile(const std::string& name, const std::string& bytes) {
+  std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+void ExpectQpdfCheck(const std::string& path) {
+  QB_REQUIRE_TOOL("qpdf");
+  int status = 0;
+  std::string out = RunTool("qpdf --check '" + path + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+}
+
+std::string NewContent(TPdfCanvas* canvas, std::size_t& seen) {
+  std::string all = canvas->Contents()->Writer().ToBytes();
+  std::string fresh = all.substr(seen);
+  seen = all.size();
+  return fresh;
 }

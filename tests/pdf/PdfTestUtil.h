@@ -15,8 +15,15 @@ std::string RunTool(const std::string& command, int* status = nullptr);
 bool HaveTool(const char* program);
 #define QB_REQUIRE_TOOL(program) \
   do { \
-    if (!HaveTool(program)) GTEST_SKIP() << program << " is not installed"; \
+    if (!HaveTool(program)) FAIL() << program << " is missing: run scripts/install-deps.sh"; \
   } while (0)
+// Writes bytes into the test's temporary folder; returns the path.
+std::string WriteTempFile(const std::string& name, const std::string& bytes);
+// qpdf --check passes on the file.
+void ExpectQpdfCheck(const std::string& path);
+// What a canvas wrote into its page's content stream since the last call (seen keeps the place).
+class TPdfCanvas;
+std::string NewContent(TPdfCanvas* canvas, std::size_t& seen);
 // A 24-bit test bitmap: four quadrants of the given 0x00RRGGBB colours.
 class TDibBitmap;
 TDibBitmap QuadrantBitmap(int width, int height, const std::uint32_t (&colors)[4]);

@@ -19,6 +19,7 @@
 #include <typeinfo>
 #include <vector>
 
+class TAlphaBuffer;
 class TBitmap;
 class TFlexControl;
 class TFlexFiler;
@@ -181,11 +182,18 @@ public:
   // Paints the control and its subtree with its top-left corner at document (PaintX, PaintY).
   virtual void PaintAll(TCanvas& Canvas, int PaintX, int PaintY);
   TFlexAlphaBufferMode PaintAlphaBufferMode() const { return FPaintAlphaBufferMode; }
+  // The alpha buffer the control paints into while PaintAll composes it through one; else null.
+  TAlphaBuffer* PaintAlphaBuffer() const { return FPaintAlphaBuffer; }
   void SetPaintAlphaBufferMode(TFlexAlphaBufferMode V) { FPaintAlphaBufferMode = V; }
 
   // ---- points (controls with an outline override these)
   virtual int GetPointCount() { return 0; }
   int PointCount() { return GetPointCount(); }
+
+  // ---- default link points: points of the control offered to connector ends (document units
+  // from its top-left corner)
+  virtual TPoint GetDefaultLinkPoint(int) { return {}; }
+  virtual int GetDefaultLinkPointCount() { return 0; }
 
   // ---- link points: absolute points of other objects that follow this control's rectangle
   // Registers Point (not owned); a point already here keeps its index.
@@ -335,6 +343,7 @@ protected:
   std::vector<TPoint> FResizingLinkPoints;
   TObject* FUserObject = nullptr;
   TFlexAlphaBufferMode FPaintAlphaBufferMode = amAuto;
+  TAlphaBuffer* FPaintAlphaBuffer = nullptr;
   int FGroupUngroupLevel = 0;
 
 private:

@@ -94,7 +94,8 @@ void TFlexControl::RecordGeometry(THistory& History) {
   TRect now = DocRect();
   TPoint delta{FSavedDocRect.Left - now.Left, FSavedDocRect.Top - now.Top};
   RecordChildGeometry(History, delta);
-  RecordOwnGeometry(History, delta);
+  // The control's own saved rectangle is already the one before the change.
+  RecordOwnGeometry(History, {0, 0});
 }
 
 void TFlexControl::RecordChildGeometry(THistory& History, const TPoint& Delta) {
@@ -107,14 +108,13 @@ void TFlexControl::RecordChildGeometry(THistory& History, const TPoint& Delta) {
 }
 
 void TFlexControl::RecordOwnGeometry(THistory& History, const TPoint& Delta) {
-  if (PointCount() > 0) {
-    if (auto* a = dynamic_cast<TPointsHistoryAction*>(
-            History.RecordAction(HistoryActionClass<TPointsHistoryAction>(), this)))
-      a->OffsetUndo(Delta);
-  } else if (auto* a = dynamic_cast<TDocRectHistoryAction*>(
-                 History.RecordAction(HistoryActionClass<TDocRectHistoryAction>(), this))) {
-    a->OffsetUndo(Delta);
-  }
+  // Offset before the record ends: a record that asks to be discarded is gone after its end.
+  THistoryActionClass cls = PointCount() > 0 ? HistoryActionClass<TPointsHistoryAction>()
+                                             : HistoryActionClass<TDocRectHistoryAction>();
+  THistoryAction* action = History.BeginAction(cls, this, 0, true);
+  if (!action) return;
+  if (auto* rect = dynamic_cast<TRectRecordAction*>(action)) rect->OffsetUndo(Delta);
+  History.EndAction();
 }
 
 // ---- property events ---------------------------------------------------------------------

@@ -39,18 +39,26 @@ void TFlexControl::PaintAll(TCanvas& Canvas, int PaintX, int PaintY) {
       own = std::make_unique<TAlphaBuffer>(shared);
       buffer = own.get();
     }
-    if (!buffer->BeginPaint(Canvas.Handle(), FOwner->PaintRect())) buffer = nullptr;
+    // Only the part of the paint that the control can reach is composed.
+    TRect area = GetRefreshRect(PaintX, PaintY);
+    FOwner->TransformRect(area);
+    area = IntersectRect({area.Left - 2, area.Top - 2, area.Right + 2, area.Bottom + 2}, FOwner->PaintRect());
+    if (!buffer->BeginPaint(Canvas.Handle(), area)) buffer = nullptr;
   }
   if (!buffer) {
     PaintSubtree(Canvas, PaintX, PaintY);
     return;
   }
+  TAlphaBuffer* outer = FPaintAlphaBuffer;
+  FPaintAlphaBuffer = buffer;
   try {
     PaintSubtree(buffer->Canvas(), PaintX, PaintY);
   } catch (...) {
+    FPaintAlphaBuffer = outer;
     buffer->EndPaint(100);  // ends the paint without drawing
     throw;
   }
+  FPaintAlphaBuffer = outer;
   buffer->EndPaint(transparency);
 }
 

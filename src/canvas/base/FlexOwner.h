@@ -51,6 +51,8 @@ public:
   virtual bool PaintForExport() const = 0;
   virtual bool PaintSchemeBackground() const = 0;
   virtual bool SchemeBkStretch() const = 0;
+  // Whether the document frame is shown (the grid keeps off the frame's last pixel).
+  virtual bool ShowDocFrame() const = 0;
   virtual bool UseImageClipTransparent() const = 0;
   // True while the window serves a paint of its own client area.
   virtual bool WMPaintProcessing() const = 0;
@@ -60,6 +62,10 @@ public:
   virtual TAlphaBuffer* AlphaBuffer() = 0;
   // The window's hook after a scheme's background is painted.
   virtual void DoPaintScheme(TCanvas& Canvas, TFlexControl* Scheme) = 0;
+  // Edit mode: selection marks shown, empty pictures drawn as placeholders and hit.
+  virtual bool InDesign() const = 0;
+  // The placeholder of a picture control without a picture.
+  virtual void PaintEmptyPicture(TCanvas& Canvas, TFlexControl* Picture) = 0;
   // The grid control painted by schemes above their background; null when none.
   virtual TFlexControl* GridControl() const = 0;
 

@@ -1,11 +1,15 @@
 // Undo records of the control tree that the controls open while they change: a control's
-// document rectangle, its points, its place among its siblings, and its creation and
-// destruction. They name their control by identifier. Until their undo steps are filled in by
-// the panel history, they are not registered, so a history records none of them.
+// document rectangle, its place among its siblings, and its creation and destruction. They name
+// their control by identifier; the panel history finds it again for undo and redo.
 #pragma once
 
 #include "canvas/props/PropHistory.h"
 #include "platform/gdi/Geometry.h"
+
+#include <memory>
+
+class TFlexControl;
+class TFlexPanel;
 
 class TControlRecordAction : public TIdHistoryAction {
 public:
@@ -29,29 +33,107 @@ public:
 class TDocRectHistoryAction : public TRectRecordAction {
 public:
   using TRectRecordAction::TRectRecordAction;
+
+  // Only for a control inside an update (or ending one); not beside a points record of the same
+  // control in one group.
+  static bool IsRecordable(TObject* Source, THistoryGroup* Parent);
+  void DoRecord(TObject* Source) override;
+  void Undo(TObject* Source) override;
+  void Redo(TObject* Source) override;
+
+  TRect RedoDocRect;
+  bool RedoExist = false;
 };
 
+// Declared for the panel's captions and refusals; controls with points come with the shapes.
 class TPointsHistoryAction : public TRectRecordAction {
 public:
   using TRectRecordAction::TRectRecordAction;
 };
 
+struct TOrderHistoryActionInfo {
+  bool Exist = false;
+  int Index = -1;
+  std::uint32_t ParentId = 0;
+  std::uint32_t LayerId = 0;
+};
+
 class TOrderHistoryAction : public TControlRecordAction {
+public:
+  using TControlRecordAction::TControlRecordAction;
+
+  const TOrderHistoryActionInfo& UndoInfo() const { return FUndoInfo; }
+  const TOrderHistoryActionInfo& RedoInfo() const { return FRedoInfo; }
+
+  void DoRecord(TObject* Source) override;
+  void Undo(TObject* Source) override;
+  void Redo(TObject* Source) override;
+
+private:
+  TOrderHistoryActionInfo FUndoInfo, FRedoInfo;
+};
+
+// Grouping records (recorded by the panel's Group and Ungroup).
+class TGroupUngroupHistoryAction : public TControlRecordAction {
 public:
   using TControlRecordAction::TControlRecordAction;
 };
 
+class TControlGroupHistoryAction : public TGroupUngroupHistoryAction {
+public:
+  using TGroupUngroupHistoryAction::TGroupUngroupHistoryAction;
+};
+
+class TControlUngroupHistoryAction : public TGroupUngroupHistoryAction {
+public:
+  using TGroupUngroupHistoryAction::TGroupUngroupHistoryAction;
+};
+
+// Keeps one control whole in the canvas stream, so that undo and redo re-create it under its
+// parent at its place with its identifier. The actions recorded inside are not replayed.
 class TCreateDestroyHistoryGroup : public THistoryGroup {
 public:
   using THistoryGroup::THistoryGroup;
+
+  // Only for a control, and not inside another creation or destruction group.
+  static bool IsRecordable(TObject* Source, THistoryGroup* Parent);
+
+  TMemoryStream* Stream() const { return FStream.get(); }
+  TFlexPanel* SourcePanel() const { return FSourcePanel; }
+  std::uint32_t SourceId() const { return FSourceId; }
+  std::uint32_t ParentId() const { return FParentId; }
+  int ParentIndex() const { return FParentIndex; }
+
+protected:
+  void SaveIdentity(TFlexControl& Control);
+  void SaveState(TFlexControl& Control);
+  // Re-creates the control from the stream; null when there is none or it cannot be read.
+  TFlexControl* LoadState();
+
+private:
+  std::unique_ptr<TMemoryStream> FStream;
+  TFlexPanel* FSourcePanel = nullptr;
+  std::uint32_t FSourceId = 0;
+  std::uint32_t FParentId = 0;
+  int FParentIndex = -1;
 };
 
 class TControlCreateHistoryGroup : public TCreateDestroyHistoryGroup {
 public:
   using TCreateDestroyHistoryGroup::TCreateDestroyHistoryGroup;
+  void DoRecord(TObject* Source) override;
+  void Undo(TObject* Source) override;
+  void Redo(TObject* Source) override;
 };
 
 class TControlDestroyHistoryGroup : public TCreateDestroyHistoryGroup {
 public:
   using TCreateDestroyHistoryGroup::TCreateDestroyHistoryGroup;
+  void DoRecord(TObject* Source) override;
+  void Undo(TObject* Source) override;
+  void Redo(TObject* Source) override;
 };
+
+// Start-up of the record unit: the records of the control tree and the panel's groups join the
+// registry (CanvasStartup calls it).
+void RegisterControlHistoryActions();

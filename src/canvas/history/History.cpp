@@ -1,6 +1,8 @@
 // THistory, its actions and groups, and the registry of action classes.
 #include "canvas/history/History.h"
 
+#include <vector>
+
 #include "canvas/base/Finally.h"
 
 #include <algorithm>
@@ -328,10 +330,31 @@ bool THistory::CancelAction() {
   return true;
 }
 
+namespace {
+
+// Whether action is one of actions or lies in one of their groups.
+bool HoldsAction(const THistoryAction* action, THistoryAction* const* actions, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (actions[i] == action) return true;
+    if (auto* group = dynamic_cast<THistoryGroup*>(actions[i])) {
+      std::vector<THistoryAction*> children;
+      for (int j = 0; j < group->ActionCount(); ++j) children.push_back(group->Actions(j));
+      if (HoldsAction(action, children.data(), int(children.size()))) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 THistoryAction* THistory::RecordAction(THistoryActionClass ActionClass, TObject* Source, int ATag) {
   THistoryAction* action = BeginAction(ActionClass, Source, ATag, true);
-  if (action) EndAction();
-  return action;
+  if (!action) return nullptr;
+  EndAction();
+  // A record that kept nothing erased itself at its end: it is no more to be handed out.
+  std::vector<THistoryAction*> top;
+  for (int i = 0; i < ActionCount(); ++i) top.push_back(Actions(i));
+  return HoldsAction(action, top.data(), int(top.size())) ? action : nullptr;
 }
 
 bool THistory::EraseAction() {

@@ -5,6 +5,9 @@
 #include "canvas/base/ControlWalk.h"
 #include "canvas/base/DefaultNames.h"
 #include "canvas/base/Finally.h"
+#include "canvas/base/RefProps.h"
+#include "platform/gdi/Regions.h"
+#include "canvas/history/ControlHistory.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
@@ -15,7 +18,7 @@ constexpr int kMinScale = 1, kMaxScale = 50000;
 }  // namespace
 
 TFlexPanel::TFlexPanel(TScrollWindow* Parent)
-    : FWindow(std::make_unique<TScrollWindow>(Parent)), FHistory(std::make_unique<THistory>(this)) {
+    : FWindow(std::make_unique<TScrollWindow>(Parent)), FHistory(std::make_unique<TFlexPanelHistory>(this)) {
   FWindow->SetBounds(0, 0, 185, 41);
   FDocSpaceBrush.SetColor(clBtnFace);
   FDocSpaceBrush.SetStyle(TBrushStyle::bsBDiagonal);
@@ -24,12 +27,21 @@ TFlexPanel::TFlexPanel(TScrollWindow* Parent)
   FSchemes = TFlexControl::Create<TFlexSchemes>(this);
   FSchemes->SetWidth(FDocWidth);
   FSchemes->SetHeight(FDocHeight);
+  FGridControl = TFlexControl::Create<TFlexGrid>(this);
+  FGridControl->SetHSize(10000);
+  FGridControl->SetVSize(10000);
   FWindow->OnPaint = [this](TCanvas& c, const TRect& r) { WMPaint(c, r); };
   FWindow->OnResize = [this] {
     if (FAutoZoom) SetScale(0);
     UpdateOrigin();
   };
   FWindow->OnScroll = [this] { UpdateOrigin(); };
+  FWindow->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { HandleMouseDown(b, s, x, y); };
+  FWindow->OnMouseMove = [this](TShiftState s, int x, int y) { HandleMouseMove(s, x, y); };
+  FWindow->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { HandleMouseUp(b, s, x, y); };
+  FWindow->OnKeyDown = [this](TKey& k, TShiftState s) { HandleKeyDown(k, s); };
+  FWindow->OnKeyUp = [this](TKey& k, TShiftState s) { HandleKeyUp(k, s); };
+  FWindow->OnFocusChange = [this](bool) { InvalidateSelectionHandles(FSelRect); };
   NewDocument();
   UpdateScrollBars();
   FModified = false;
@@ -44,9 +56,16 @@ TFlexPanel::~TFlexPanel() {
   while (!FWithoutParent.empty()) FWithoutParent.back()->Free();
   FSchemes->Free();
   FLayers->Free();
+  FGridControl->Free();
   FWindow->OnPaint = nullptr;
   FWindow->OnResize = nullptr;
   FWindow->OnScroll = nullptr;
+  FWindow->OnMouseDown = nullptr;
+  FWindow->OnMouseMove = nullptr;
+  FWindow->OnMouseUp = nullptr;
+  FWindow->OnKeyDown = nullptr;
+  FWindow->OnKeyUp = nullptr;
+  FWindow->OnFocusChange = nullptr;
 }
 
 TNotifyLink* TFlexPanel::NotifyLink() {
@@ -151,6 +170,16 @@ void TFlexPanel::SetConnectorsMinGap(int Value) {
   FSchemes->ConnectorsMinGapProp()->SetValue(Value);
 }
 
+void TFlexPanel::SetGridControl(TFlexGrid* Value) {
+  if (!Value || Value == FGridControl || Value->Owner() != this) return;
+  TFlexGrid* old = FGridControl;
+  FGridControl = Value;
+  std::uint32_t id = old->ID();
+  old->Free();
+  if (id != 0) Value->SetID(id);
+  Invalidate();
+}
+
 void TFlexPanel::SetActiveLayer(TFlexLayer* Value) {
   if (Value == FActiveLayer) return;
   FActiveLayer = Value;
@@ -194,6 +223,7 @@ void TFlexPanel::SetScale(int Value) {
   if (Value == FPaint.Scale) return;
   FPaint.Scale = Value;
   UpdateScrollBars();
+  UpdateSelection(nullptr);
   Invalidate();
   DoNotify(nullptr, fnScale);
 }
@@ -229,6 +259,7 @@ void TFlexPanel::Zoom(int AScale, const TRect* ZoomRect) {
   FWindow->SetPosition(true, FHorzExtraSpace + x - ClientWidth() / 2);
   FWindow->SetPosition(false, FVertExtraSpace + y - ClientHeight() / 2);
   UpdateOrigin();
+  UpdateSelection(nullptr);
   Invalidate();
 }
 
@@ -246,6 +277,7 @@ void TFlexPanel::UpdateOrigin() {
                                                     : (MulDiv(FDocWidth, FPaint.Scale, 100000) - w) / 2;
   FPaint.Origin.Y = FWindow->ScrollBarVisible(false) ? FWindow->Position(false) - FVertExtraSpace
                                                      : (MulDiv(FDocHeight, FPaint.Scale, 100000) - h) / 2;
+  UpdatePointsRgn();
   int left = MulDiv(FPaint.Origin.X, 100000, FPaint.Scale), top = MulDiv(FPaint.Origin.Y, 100000, FPaint.Scale);
   TRect r{left, top, left + MulDiv(w, 100000, FPaint.Scale), top + MulDiv(h, 100000, FPaint.Scale)};
   if (r == FClientDocRect) return;
@@ -263,9 +295,18 @@ void TFlexPanel::DoNotify(TFlexControl* Control, TFlexNotify Notify) {
   if (Notify == fnOrder || Notify == fnLayers || Notify == fnSchemes || Notify == fnCreated || Notify == fnDestroyed)
     FModified = true;
   if (Notify == fnDestroyed) {
+    if (Control == FMouseControl) SetMouseControl(nullptr, nullptr);
+    if (Control == FMouseSubControl) SetMouseControl(FMouseControl, nullptr);
+    if (Control == FHintControl) FHintControl = nullptr;
     auto it = std::find(FSelList.begin(), FSelList.end(), Control);
-    if (it != FSelList.end()) FSelList.erase(it);
+    if (it != FSelList.end()) {
+      FSelList.erase(it);
+      UpdateSelection(Control);
+    }
   }
+  if (Notify == fnSelect || ((Notify == fnRect || Notify == fnEditPoints) && Control && IsSelected(Control)))
+    UpdateSelection(Control);
+  if (Notify == fnAnchorPoints && Control && IsSelected(Control)) UpdatePointsRgn();
   if (OnNotify) {
     TFlexControl* top = Control;
     while (top && top->Parent()) top = top->Parent();
@@ -281,35 +322,6 @@ void TFlexPanel::DoPropBeforeChanged(TObject* Sender, TCustomProp* Prop) {
 void TFlexPanel::DoPropChanged(TObject* Sender, TCustomProp* Prop) {
   FModified = true;
   if (OnPropChanged) OnPropChanged(Sender, Prop);
-}
-
-// ---- selection ---------------------------------------------------------------------------
-
-bool TFlexPanel::IsSelected(TFlexControl* AControl) {
-  return std::find(FSelList.begin(), FSelList.end(), AControl) != FSelList.end();
-}
-
-TFlexControl* TFlexPanel::Selected(int Index) const {
-  if (Index < 0 || Index >= SelectedCount()) RaiseListIndexError(Index);
-  return FSelList[Index];
-}
-
-bool TFlexPanel::Select(TFlexControl* AControl) {
-  if (!AControl || AControl->Owner() != this || IsSelected(AControl) || !AControl->IsSelectable()) return false;
-  FSelList.push_back(AControl);
-  DoNotify(AControl, fnSelect);
-  return true;
-}
-
-void TFlexPanel::Unselect(TFlexControl* AControl) {
-  auto it = std::find(FSelList.begin(), FSelList.end(), AControl);
-  if (it == FSelList.end()) return;
-  FSelList.erase(it);
-  DoNotify(AControl, fnSelect);
-}
-
-void TFlexPanel::UnselectAll() {
-  while (!FSelList.empty()) Unselect(FSelList.back());
 }
 
 // ---- identifiers and names ---------------------------------------------------------------
@@ -358,7 +370,9 @@ String TFlexPanel::GetDefaultNewName(TFlexControl* Control, TFlexControl* RootCo
 }
 
 void TFlexPanel::AddWithoutParent(TFlexControl* Control) {
-  if (!Control || dynamic_cast<TFlexLayers*>(Control) || dynamic_cast<TFlexSchemes*>(Control)) return;
+  if (!Control || dynamic_cast<TFlexLayers*>(Control) || dynamic_cast<TFlexSchemes*>(Control) ||
+      dynamic_cast<TFlexGrid*>(Control))
+    return;
   if (std::find(FWithoutParent.begin(), FWithoutParent.end(), Control) == FWithoutParent.end())
     FWithoutParent.push_back(Control);
 }
@@ -383,7 +397,16 @@ void TFlexPanel::EndLoading() {
 
 TFlexControl* TFlexPanel::LoadFlexControl(TFlexFiler& Filer, TFlexControl* AParent, const String& First,
                                           bool WithoutParent) {
-  FHistory->DisableRecording();
-  TFinally enable{[this] { FHistory->EnableRecording(); }};
-  return ReadFlexControl(*this, Filer, AParent, First, WithoutParent);
+  TFlexControl* control = nullptr;
+  {
+    FHistory->DisableRecording();
+    TFinally enable{[this] { FHistory->EnableRecording(); }};
+    control = ReadFlexControl(*this, Filer, AParent, First, WithoutParent);
+    if (control && FLoadFunc == lfAdd && FIsLoading > 0) {
+      if (!control->Layer() && !control->LayerProp()->Style().Has(psDontStore)) control->SetLayer(FActiveLayer);
+      if (IsSchemeChild(control)) Select(control);
+    }
+  }
+  if (control) FHistory->RecordAction(HistoryActionClass<TControlCreateHistoryGroup>(), control);
+  return control;
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "canvas/base/FlexContainers.h"
+#include "canvas/base/FlexGrid.h"
 #include "canvas/base/FlexOwner.h"
 #include "canvas/base/IdPool.h"
 #include "canvas/base/NotifyLink.h"
 #include "canvas/base/PaintList.h"
 #include "canvas/history/History.h"
+#include "canvas/history/PanelHistory.h"
 #include "canvas/props/FlexAlpha.h"
 #include "canvas/props/PropRefList.h"
 #include "platform/image/PixelImage.h"
@@ -19,6 +21,25 @@
 #include <vector>
 
 enum TFlexLoadFunc { lfNew, lfAdd };
+
+enum TFlexToolMode {
+  ftmSelect, ftmSelecting, ftmZoom, ftmZooming, ftmMove, ftmMoving, ftmResize, ftmResizing, ftmCreating,
+  ftmPointEdit, ftmPointSelecting, ftmPointEditing, ftmCurveMoving, ftmCurveContinue, ftmPan, ftmPanning, ftmUser
+};
+
+class TFlexGroup;
+class TFlexDragObject;
+enum TDragState : int;
+
+class TRegion;
+
+// The link point offered to a connector end; Index -1 for none.
+struct TLinkPointInfo {
+  TFlexControl* Control = nullptr;
+  int Index = -1;
+  TPoint DocPos;
+  int Size = 7;  // marker size in pixels
+};
 
 using TFlexNotifyEvent = std::function<void(TObject* Sender, TFlexControl* Control, TFlexNotify Notify)>;
 using TFlexPropEvent = std::function<void(TObject* Sender, TCustomProp* Prop)>;
@@ -45,12 +66,12 @@ public:
   void SetDocSpaceFill(bool Value);
   bool DocClipping() const { return FDocClipping; }
   void SetDocClipping(bool Value);
-  bool ShowDocFrame() const { return FShowDocFrame; }
+  bool ShowDocFrame() const override { return FShowDocFrame; }
   void SetShowDocFrame(bool Value);
   void SetSchemeBkStretch(bool Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
-  bool InDesign() const { return FInDesign; }
+  bool InDesign() const override { return FInDesign; }
   void SetInDesign(bool Value) { FInDesign = Value; }
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
@@ -58,14 +79,66 @@ public:
   void SetAutoNameNumbs(bool Value) { FAutoNameNumbs = Value; }
   TFlexCustomScheme* DefaultScheme() const;
 
+  // ---- grid (read and written through to the grid control)
+  bool ShowGrid() const { return FGridControl->Visible(); }
+  void SetShowGrid(bool Value) { FGridControl->SetVisible(Value); }
+  bool ShowPixGrid() const { return FGridControl->ShowPixGrid(); }
+  void SetShowPixGrid(bool Value) { FGridControl->SetShowPixGrid(Value); }
+  bool SnapToGrid() const { return FGridControl->Snap(); }
+  void SetSnapToGrid(bool Value) { FGridControl->SetSnap(Value); }
+  TFlexSnaps SnapStyle() const { return FGridControl->SnapTo(); }
+  void SetSnapStyle(TFlexSnaps Value) { FGridControl->SetSnapTo(Value); }
+  TFlexGridStyle GridStyle() const { return FGridControl->Style(); }
+  void SetGridStyle(TFlexGridStyle Value) { FGridControl->SetStyle(Value); }
+  TColor GridColor() const { return FGridControl->Color(); }
+  void SetGridColor(TColor Value) { FGridControl->SetColor(Value); }
+  TColor GridPixColor() const { return FGridControl->PixColor(); }
+  void SetGridPixColor(TColor Value) { FGridControl->SetPixColor(Value); }
+  int GridHorizSize() const { return FGridControl->HSize(); }
+  void SetGridHorizSize(int Value) { FGridControl->SetHSize(Value); }
+  int GridVertSize() const { return FGridControl->VSize(); }
+  void SetGridVertSize(int Value) { FGridControl->SetVSize(Value); }
+  // Accepted only for another grid of this panel; it takes over the old grid's identifier and
+  // the old grid is destroyed.
+  void SetGridControl(TFlexGrid* Value);
+
   // ---- stream (text form)
   // Writes "document <name>", the document's properties, the layers, then AControl's children
   // (ChildrenOnly) or AControl; null means the whole document. Saving the whole document clears
   // Modified.
   bool SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl = nullptr, bool ChildrenOnly = false);
+  // Writes "clipboard" and the selected controls in paint order; false, writing nothing, for an
+  // empty selection.
+  bool SaveSelectedToFiler(TFlexFiler& Filer);
   // lfNew replaces the document (a failed load leaves a new empty one); lfAdd reads the controls
   // into the active scheme. Raises "Data format error" for a stream that is no document.
   bool LoadFromFiler(TFlexFiler& Filer, TFlexLoadFunc LoadFunc);
+
+  // ---- drag and drop
+  // A drag object carrying copies of the selection (SelectedOnly) or of AControl (or its
+  // children); the group is named DragName (AControl's name when empty).
+  std::unique_ptr<TFlexDragObject> CreateDragObject(TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly,
+                                                    const String& DragName = String());
+  // CreateDragObject grabbed at MousePos (pixels seen from AOrigin at AScale).
+  std::unique_ptr<TFlexDragObject> StartDrag(TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly,
+                                             const TPoint& MousePos, const TPoint& AOrigin, int AScale,
+                                             const String& DragName = String());
+  // A drag over the window: a drag object of ours is shown at the mouse and accepted; any other
+  // source goes to OnDragOver unchanged.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  // A drop: the dragged group's controls become controls of the active scheme there, selected,
+  // with identifiers of this document. OnDragDrop follows for every source.
+  void DragDrop(TObject* Source, int X, int Y);
+  TFlexDragObject* DragObject() const { return FDragObject; }
+
+  // ---- paste
+  // The clipboard holds the canvas format, or (unless FlexDocOnly) a picture.
+  virtual bool PasteAvailable(bool FlexDocOnly);
+  // Canvas controls join the active scheme selected; a picture becomes a picture control of its
+  // size centred in the visible area.
+  virtual void PasteFromClipboard(bool FlexDocOnly);
+  std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)> OnDragOver;
+  std::function<void(TObject* Sender, TObject* Source, int X, int Y)> OnDragDrop;
 
   // ---- coordinates, zoom and scrolling
   // The window pixel, in the scaled document, of the client area's top-left corner.
@@ -91,6 +164,89 @@ public:
 
   // ---- selection
   void UnselectAll();
+  // The union of the selected controls' document rectangles; empty for no selection.
+  const TRect& SelectedRange() const { return FSelRect; }
+  int SelectionUpdateCounter() const { return FSelUpdateCounter; }
+  // Batches selection changes: the selection rectangle is recomputed once, at the outermost
+  // end. HistoryGroup (may be null) is opened as a panel group around the outermost pair.
+  void BeginSelectionUpdate(bool IsTransformation, THistoryActionClass HistoryGroup);
+  void EndSelectionUpdate(bool IsTransformation, THistoryActionClass HistoryGroup);
+  void UpdateSelection(TFlexControl* Control);
+  void MoveSelected(int ShiftX, int ShiftY);
+  void DeleteSelected();
+  // Resizes the selection by the mouse's movement since the resize started at the handle
+  // ResizeCursor; an edge dragged across the opposite one mirrors the selection.
+  virtual void ResizeSelected(int DeltaX, int DeltaY, bool Proportional, bool UseGrid, TResizeCursor ResizeCursor,
+                              bool UseDefaultSnap = true, bool ProportionalToMax = false);
+  virtual void DoSnapToGrid(int HStep, int VStep, const TRect& SnapRect, TPoint& Delta, TFlexSnaps SnapTo,
+                            TResizeCursor ResizeCursor, int HOffset, int VOffset);
+  // Turns and mirrors the selection; Rotate is rounded to a multiple of 90 degrees.
+  void Translate(TTranslateInfo& TranslateInfo);
+  // One group of the selected controls (null when they cannot be grouped); it is then the only
+  // selected control. GroupClass null means TFlexGroup.
+  TFlexGroup* Group(TFlexControlClass GroupClass = nullptr);
+  // Dissolves every selected group into its parent at its place; true when one was dissolved.
+  bool Ungroup();
+
+  // ---- tool modes
+  TFlexToolMode ToolMode() const { return FToolMode; }
+  void SetToolMode(TFlexToolMode Value);
+  TFlexToolMode DefaultToolMode() const { return FDefaultToolMode; }
+  std::function<void(TObject* Sender)> OnToolMode;
+
+  // ---- mouse and keys (the window's input; tests send it through the window's seams)
+  void HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void HandleMouseMove(TShiftState Shift, int X, int Y);
+  void HandleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void HandleKeyDown(TKey& Key, TShiftState Shift);
+  void HandleKeyUp(TKey& Key, TShiftState Shift);
+  // The move logic, also run when a modifier key changes.
+  void ProcessMouseMove(TShiftState Shift, int X, int Y);
+  virtual void UpdateCursor();
+  virtual void SetMouseControl(TFlexControl* Control, TFlexControl* SubControl);
+  TFlexControl* MouseControl() const { return FMouseControl; }
+  TFlexControl* MouseSubControl() const { return FMouseSubControl; }
+  TFlexControl* HintControl() const { return FHintControl; }
+  // The class a left press in design mode creates; only registered classes are accepted.
+  TFlexControlClass CreatingControlClass() const { return FCreatingControlClass; }
+  void SetCreatingControlClass(TFlexControlClass Value);
+  // Raises "Scheme must exist", "Layer must exist" or "Can't create control on invisible or
+  // disabled layer".
+  virtual TFlexControl* CreateControl(TFlexControlClass ControlClass, int ALeft, int ATop, int AWidth, int AHeight,
+                                      TFlexCustomScheme* Scheme = nullptr, TFlexLayer* Layer = nullptr,
+                                      bool UseGrid = true);
+  bool AutoDragEnabled() const { return FAutoDragEnabled; }
+  void SetAutoDragEnabled(bool Value) { FAutoDragEnabled = Value; }
+  std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
+  std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)> OnMouseMove;
+  std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
+  std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)> OnKeyDown;
+  std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)> OnKeyUp;
+  std::function<void(TObject* Sender)> OnMouseControlChange;
+  std::function<void(TObject* Sender, TCursor& Cursor)> OnUpdateCursor;
+  std::function<void(TObject* Sender, bool& IsNeedHint)> OnNeedHint;
+  std::function<void(TObject* Sender, TFlexControl* Control, TRect& ControlDocRect)> OnControlCreate;
+  // Starts a drag of the selection that left the window (AutoDragEnabled); the selection is
+  // then deleted. Unset: no drag starts.
+  std::function<void(TFlexPanel* Sender)> OnStartAutoDrag;
+  // The eight handle squares of the selection in client pixels; null when there are none.
+  virtual std::unique_ptr<TRegion> CreateSelectionRgn();
+  virtual TResizeCursor GetResizeCursorAt(int x, int y);
+  bool SelectPartialOverlapped() const { return FSelectPartialOverlapped; }
+  void SetSelectPartialOverlapped(bool Value) { FSelectPartialOverlapped = Value; }
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value) { FHideSelection = Value; }
+  // The rubber band (document units); a change repaints the old and the new rectangle.
+  const TRect& MarqueeRect() const { return FMarqueeRect; }
+  void SetMarqueeRect(const TRect& Value);
+  TLinkPointInfo& DefaultLinkPoint() { return FDefaultLinkPoint; }
+  // The hit and repaint area of the marks (anchor marks of the selected controls), client
+  // pixels: their exact union for up to 20 marks, else their bounding rectangle.
+  void UpdatePointsRgn();
+  const TRegion& PointsRegion() const;
+  bool PointsRegionExact() const { return FPointsRgnExact; }
+  std::function<void(TObject* Sender)> OnBeginSelectionUpdate;
+  std::function<void(TObject* Sender)> OnEndSelectionUpdate;
 
   // ---- painting
   // Paints the document into APaintRect of ACanvas as seen from AOrigin at AScale; the panel's
@@ -101,6 +257,13 @@ public:
                bool AUseImageClipTransparent = false);
   virtual void PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly);
   bool DocFrameVisible() const;
+  // Editing marks, drawn in pixels over the painted document.
+  virtual void PaintSelection(TCanvas& Canvas);
+  virtual void PaintMarquee(TCanvas& Canvas);
+  virtual void PaintEditPoints(TCanvas& Canvas);
+  virtual void PaintDefaultLinkPoint(TCanvas& Canvas);
+  // The placeholder of a picture without a picture: its outline and diagonals.
+  void PaintEmptyPicture(TCanvas& ACanvas, TFlexControl* APicture) override;
   void InvalidateDocRect(const TRect& DocRect);
   int PaintWidth() const { return FPaint.PaintWidth; }
   int PaintHeight() const { return FPaint.PaintHeight; }
@@ -135,7 +298,7 @@ public:
   int ClientHeight() const override { return FWindow->ClientHeight(); }
   TAlphaBuffer* AlphaBuffer() override { return &FAlphaBuffer; }
   void DoPaintScheme(TCanvas&, TFlexControl*) override {}
-  TFlexControl* GridControl() const override { return nullptr; }
+  TFlexGrid* GridControl() const override { return FGridControl; }
   bool IsSelected(TFlexControl* AControl) override;
   bool Select(TFlexControl* AControl) override;
   void Unselect(TFlexControl* AControl) override;
@@ -167,7 +330,8 @@ public:
   TPropRefList* PropRefList() override { return &FRefPropsList; }
   TFlexControl* LoadFlexControl(TFlexFiler& Filer, TFlexControl* AParent, const String& First,
                                 bool WithoutParent) override;
-  THistory* History() const override { return FHistory.get(); }
+  TFlexPanelHistory* History() const override { return FHistory.get(); }
+  bool Destroying() const { return FDestroying; }
 
 private:
   TFlexPaintState GetPaintState() const override { return FPaint; }
@@ -179,9 +343,17 @@ private:
   void PaintFrameAndShadow(TCanvas& Canvas, int W, int H);
   void PaintSpace(TCanvas& Canvas, int W, int H);
   void PaintOrdered(TCanvas& Canvas, TFlexCustomScheme* Scheme, bool SelectedOnly);
+  void InvalidateSelectionHandles(const TRect& DocRect);
+  bool IsSchemeChild(TFlexControl* Control) const;
+  void UpdateMouseState();
+  void UpdateHintControl(int X, int Y);
+  void LeaveToolMode(TFlexToolMode Mode);
+  void EnterToolMode(TFlexToolMode Mode);
+  void ResizeControl(TFlexControl* Control, const TRect& N, double sx, double sy, int W0, int H0, bool HMirror,
+                     bool VMirror);
 
   std::unique_ptr<TScrollWindow> FWindow;
-  std::unique_ptr<THistory> FHistory;
+  std::unique_ptr<TFlexPanelHistory> FHistory;
   TIdPool FIdPool;
   TPropRefList FRefPropsList;
   TAlphaBuffer FAlphaBuffer;
@@ -191,7 +363,28 @@ private:
   TFlexSchemes* FSchemes = nullptr;
   TFlexLayer* FActiveLayer = nullptr;
   TFlexCustomScheme* FActiveScheme = nullptr;
+  TFlexGrid* FGridControl = nullptr;
   std::vector<TFlexControl*> FSelList;
+  TRect FSelRect;
+  int FSelUpdateCounter = 0;
+  bool FSelNeedUpdate = false;
+  bool FHideSelection = false;
+  bool FSelectPartialOverlapped = false;
+  TRect FMarqueeRect;
+  TRect FResizeRect;
+  TFlexToolMode FToolMode = ftmSelect, FDefaultToolMode = ftmSelect;
+  TPoint FLastMousePos, FMouseAnchor, FMoveStart, FLastMovedPos, FZoomMouseStart;
+  bool FZoomingIn = true, FIsOverPoint = false, FAutoDragEnabled = false;
+  TResizeCursor FResizeCursor = rcrNone;
+  TShiftState FLastKeyShift = 0;
+  TFlexControl* FMouseControl = nullptr;
+  TFlexControl* FMouseSubControl = nullptr;
+  TFlexControl* FHintControl = nullptr;
+  TFlexControlClass FCreatingControlClass = nullptr;
+  THistoryAction* FCreateInDesignAction = nullptr;
+  TLinkPointInfo FDefaultLinkPoint;
+  std::unique_ptr<TRegion> FPointsRgn;
+  bool FPointsRgnExact = true;
   std::vector<TFlexControl*> FWithoutParent;
   TFlexControl* FIdChangeControl = nullptr;
   int FDocWidth = 320000, FDocHeight = 240000;
@@ -203,6 +396,8 @@ private:
   int FConnectorsMinGap = 8000;
   int FHorzExtraSpace = 0, FVertExtraSpace = 0;
   int FIsLoading = 0;
+  TFlexLoadFunc FLoadFunc = lfNew;
+  TFlexDragObject* FDragObject = nullptr;
   TRect FClientDocRect;
   TFlexPaintState FPaint;
   TPoint FInPaintOrigin;

@@ -5,6 +5,7 @@
 #include "canvas/base/Finally.h"
 #include "canvas/props/FlexUtils.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Regions.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
@@ -163,7 +164,109 @@ void TFlexPanel::PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool Chil
       TFlexControl* c = target->GetControl(i);
       c->PaintAll(ACanvas, c->Left() + doc.Left, c->Top() + doc.Top);
     }
+  if (!FPaint.PaintForExport) {
+    if (FInDesign) {
+      PaintEditPoints(ACanvas);
+      PaintDefaultLinkPoint(ACanvas);
+      PaintSelection(ACanvas);
+    }
+    PaintMarquee(ACanvas);
+  }
   if (OnPaintOver) OnPaintOver(ACanvas, target, ChildrenOnly, SelectedOnly);
+}
+
+// ---- editing marks ----------------------------------------------------------------------
+
+void TFlexPanel::PaintSelection(TCanvas& Canvas) {
+  std::unique_ptr<TRegion> handles = CreateSelectionRgn();
+  if (handles && Canvas.Handle()) {
+    Canvas.Handle()->InvertRgn(*handles);
+    Canvas.Changed();
+  }
+}
+
+void TFlexPanel::PaintMarquee(TCanvas& Canvas) {
+  if (FMarqueeRect.Width() < 2 || FMarqueeRect.Height() < 2) return;
+  TRect r = FMarqueeRect;
+  TransformRect(r);
+  TBrush previous;
+  previous.Assign(Canvas.Brush());
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  Canvas.Brush().SetColor(clWhite);
+  if (Canvas.Handle()) Canvas.Handle()->SetBkColor(clWhite);
+  Canvas.DrawFocusRect(r);
+  Canvas.Brush().Assign(previous);
+}
+
+namespace {
+// The state every editing mark starts from and leaves behind: the stock black pen, no brush.
+void ResetMarkTools(TCanvas& Canvas) {
+  Canvas.Pen().SetStyle(TPenStyle::psSolid);
+  Canvas.Pen().SetMode(TPenMode::pmCopy);
+  Canvas.Pen().SetWidth(1);
+  Canvas.Pen().SetColor(clBlack);
+  Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+}
+}  // namespace
+
+// Without an edit-point control the selected controls show their anchor squares.
+void TFlexPanel::PaintEditPoints(TCanvas& Canvas) {
+  TFinally reset{[&Canvas] { ResetMarkTools(Canvas); }};
+  ResetMarkTools(Canvas);
+  Canvas.Pen().SetMode(TPenMode::pmNotXor);
+  if (Canvas.Handle()) {
+    Canvas.Handle()->SetBkMode(TRANSPARENT);
+    Canvas.Handle()->SetBkColor(clWhite);
+  }
+  for (TFlexControl* c : FSelList) {
+    if (!c->AnchorEnabled()) continue;
+    TPoint a = c->AnchorPoint();
+    Canvas.Rectangle(a.X - 2, a.Y - 2, a.X + 3, a.Y + 3);
+  }
+}
+
+void TFlexPanel::PaintDefaultLinkPoint(TCanvas& Canvas) {
+  if (FDefaultLinkPoint.Index < 0) return;
+  TFinally reset{[&Canvas] { ResetMarkTools(Canvas); }};
+  ResetMarkTools(Canvas);
+  Canvas.Pen().SetMode(TPenMode::pmNotXor);
+  Canvas.Pen().SetColor(0xFF0000);
+  TPoint p = FDefaultLinkPoint.DocPos;
+  TransformPoint(p.X, p.Y);
+  int S = FDefaultLinkPoint.Size, x = p.X - S / 2, y = p.Y - S / 2;
+  auto line = [&Canvas](int x1, int y1, int x2, int y2) {
+    Canvas.MoveTo(x1, y1);
+    Canvas.LineTo(x2, y2);
+  };
+  line(x + 1, y, x + S - 1, y);
+  line(x + S - 1, y + 1, x + S - 1, y + S - 1);
+  line(x + 1, y + S - 1, x + S - 1, y + S - 1);
+  line(x, y + 1, x, y + S - 1);
+}
+
+void TFlexPanel::PaintEmptyPicture(TCanvas& ACanvas, TFlexControl* APicture) {
+  if (!APicture) return;
+  ResetMarkTools(ACanvas);
+  TRect r = APicture->PaintRect();
+  ACanvas.Rectangle(r);
+  if (r.Width() < 2 || r.Height() < 2) return;
+  ACanvas.MoveTo(r.Left, r.Top);
+  ACanvas.LineTo(r.Right - 1, r.Bottom - 1);
+  ACanvas.MoveTo(r.Right - 1, r.Top);
+  ACanvas.LineTo(r.Left, r.Bottom - 1);
+}
+
+void TFlexPanel::SetMarqueeRect(const TRect& Value) {
+  if (Value == FMarqueeRect) return;
+  auto invalidate = [this](const TRect& doc) {
+    if (!HasParentWindow() || doc.IsEmpty()) return;
+    TRect r = doc;
+    TransformRect(r);
+    FWindow->InvalidateRect({r.Left, r.Top, r.Right + 1, r.Bottom + 1});
+  };
+  invalidate(FMarqueeRect);
+  FMarqueeRect = Value;
+  invalidate(FMarqueeRect);
 }
 
 // ---- invalidation ------------------------------------------------------------------------

@@ -17,6 +17,21 @@ int SubtreeCount(TFlexControl* Root) {
 }
 }  // namespace
 
+bool TFlexPanel::SaveSelectedToFiler(TFlexFiler& Filer) {
+  if (FSelList.empty()) return false;
+  Filer.SaveStr(FlexKeyword(fkClipboard));
+  Filer.SetTotal(0);
+  if (TFlexCustomScheme* scheme = FSelList[0]->ParentScheme()) {
+    TPaintOrder order;
+    scheme->CreatePaintOrder(order);
+    for (const TPaintOrder::TLayerRef& layer : order.LayerRefs)
+      for (int i = layer.First; i >= 0; i = order.ControlRefs[i].Next)
+        if (IsSelected(order.ControlRefs[i].Control)) order.ControlRefs[i].Control->SaveToFiler(Filer, u"  ");
+  }
+  Filer.SaveStr(FlexKeyword(fkEnd));
+  return true;
+}
+
 bool TFlexPanel::SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl, bool ChildrenOnly) {
   if (!AControl) {
     AControl = FSchemes;
@@ -38,6 +53,9 @@ bool TFlexPanel::SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl, bool Chi
 
 bool TFlexPanel::LoadFromFiler(TFlexFiler& Filer, TFlexLoadFunc LoadFunc) {
   bool isNew = LoadFunc == lfNew;
+  FLoadFunc = LoadFunc;
+  BeginSelectionUpdate(false, nullptr);
+  TFinally endSel{[this] { EndSelectionUpdate(false, nullptr); }};
   LoadDocument(Filer, isNew);
   // After the references are resolved: resolving them changes properties.
   if (isNew) FModified = false;

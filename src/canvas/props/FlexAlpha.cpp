@@ -99,10 +99,15 @@ bool TAlphaBuffer::EndPaint(int Transparency) {
       TPixelImage temp(FWidth, FHeight);
       if (!temp.Empty()) {
         TPoint org = FSourceDC->ViewportOrg();
+        int left = FPaintRect.Left + org.X;
         for (int y = 0; y < FPaintHeight; ++y) {
           std::uint32_t* row = temp.ScanLine(y);
-          for (int x = 0; x < FPaintWidth; ++x)
-            row[x] = surface->Pixel(FPaintRect.Left + org.X + x, FPaintRect.Top + org.Y + y);
+          int sy = FPaintRect.Top + org.Y + y;
+          const std::uint32_t* from = sy >= 0 && sy < surface->Height() ? surface->ScanLine(sy) : nullptr;
+          for (int x = 0; x < FPaintWidth; ++x) {
+            int sx = left + x;
+            row[x] = from && sx >= 0 && sx < surface->Width() ? from[sx] : surface->Pixel(sx, sy);
+          }
         }
         Blend(temp, Transparency);
         FSourceDC->BitBlt(FPaintRect.Left, FPaintRect.Top, FPaintWidth, FPaintHeight, temp, 0, 0,

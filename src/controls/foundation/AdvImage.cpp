@@ -10,12 +10,8 @@ constexpr char16_t kInvalidFormat[] = u"Could not load image. Invalid format";
 constexpr char16_t kEmptyStream[] = u"Empty image stream created";
 
 std::string ReadWhole(TStream& stream) {
-  std::int64_t size = stream.Size();
   stream.SetPosition(0);
-  std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
-  std::int64_t got = bytes.empty() ? 0 : stream.Read(bytes.data(), size);
-  bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
-  return bytes;
+  return stream.ReadAll();
 }
 }  // namespace
 

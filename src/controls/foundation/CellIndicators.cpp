@@ -29,9 +29,9 @@ String FormatNumber(StringView format, bool integer, std::int64_t whole, double 
       ++i;
       continue;
     }
-    std::string spec = "%";
+    std::string conversion = "%";
     std::size_t j = i + 1;
-    while (j < format.size() && StringView(u"-+ 0#").find(format[j]) != StringView::npos) spec += static_cast<char>(format[j++]);
+    while (j < format.size() && StringView(u"-+ 0#").find(format[j]) != StringView::npos) conversion += static_cast<char>(format[j++]);
     int width = 0, precision = -1;
     while (j < format.size() && format[j] >= u'0' && format[j] <= u'9') width = std::min(64, width * 10 + (format[j++] - u'0'));
     if (j < format.size() && format[j] == u'.') {
@@ -42,17 +42,17 @@ String FormatNumber(StringView format, bool integer, std::int64_t whole, double 
     }
     if (j >= format.size()) break;
     const char16_t type = static_cast<char16_t>(format[j] | 0x20);
-    if (width > 0) spec += std::to_string(width);
-    if (precision >= 0) spec += "." + std::to_string(precision);
+    if (width > 0) conversion += std::to_string(width);
+    if (precision >= 0) conversion += "." + std::to_string(precision);
     char buffer[160];
     switch (type) {
       case u'd': case u'u': case u'x':
-        spec += type == u'x' ? "llx" : "lld";
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<long long>(integer ? whole : Round(real)));
+        conversion += type == u'x' ? "llx" : "lld";
+        std::snprintf(buffer, sizeof buffer, conversion.c_str(), static_cast<long long>(integer ? whole : Round(real)));
         break;
       case u'f': case u'g': case u'e': case u'n': case u's':
-        spec += type == u'n' || type == u's' ? 'f' : static_cast<char>(type);
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), integer ? static_cast<double>(whole) : real);
+        conversion += type == u'n' || type == u's' ? 'f' : static_cast<char>(type);
+        std::snprintf(buffer, sizeof buffer, conversion.c_str(), integer ? static_cast<double>(whole) : real);
         break;
       default:
         buffer[0] = 0;

@@ -53,7 +53,8 @@ void DrawChunk(HtmlLine& line, const String& chunk, int& w) {
   if (st.Sup) r.Bottom -= line.M.SupH;
   if (st.Sub) r.Bottom += line.M.SubH;
   r.Bottom -= line.M.DescentAdj;
-  unsigned flags = st.TextFlags & ~unsigned(DT_EXTERNALLEADING);
+  // The grid's build draws with the line's flags into the chunk rectangle itself, always.
+  unsigned flags = st.Ex ? st.TextFlags : st.TextFlags & ~unsigned(DT_EXTERNALLEADING);
   if (st.Shadow) {
     TColor color = st.Canvas.Font().Color();
     st.Canvas.Font().SetColor(st.ShadowColor);
@@ -64,9 +65,9 @@ void DrawChunk(HtmlLine& line, const String& chunk, int& w) {
     st.Canvas.Font().SetColor(color);
   }
   TRect target = r;
-  if (st.Canvas.Font().Style() & fsItalic) target.Right += 2;
+  if (!st.Ex && (st.Canvas.Font().Style() & fsItalic)) target.Right += 2;
   w = MeasureChunk(st, chunk, r);
-  if (st.WordWrap || line.X < st.Rect.Right - st.Canvas.TextWidth(u"w")) {
+  if (st.Ex || st.WordWrap || line.X < st.Rect.Right - st.Canvas.TextWidth(u"w")) {
     DrawText(HtmlTextHandle(st), chunk, target, flags);
     st.Canvas.Changed();
   }
@@ -99,6 +100,7 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd)
         st.AnchorHref = st.Href;
         st.HitPending = true;
       }
+      if (st.AnchorTitle) *st.AnchorTitle = st.Title;
     }
     line.Used += w;
   } else {
@@ -123,7 +125,7 @@ void EndLine(HtmlLine& line) {
   HtmlLineState& st = line.St;
   line.Used -= line.TrailingBlank;
   line.M.Width = line.Used;
-  if (line.Used > st.ExtentX) st.ExtentX = line.Used + 2;
+  if (line.Used > st.ExtentX) st.ExtentX = line.Used + (st.Ex ? 0 : 2);
   if (line.Drawing() && st.FocusOpen) {
     // The focused anchor goes on in the next line: frame what this line holds of it.
     TRect r{st.FocusRect.Left - 1, st.FocusRect.Top, line.X + 1, line.LineRect.Bottom};

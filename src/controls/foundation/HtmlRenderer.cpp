@@ -79,20 +79,10 @@ TDeviceContext& HtmlTextHandle(HtmlLineState& st) {
   return dc;
 }
 
-bool DrawHtmlText(TCanvas& Canvas, const String& Text, const TRect& Rect,
-                  const TCustomImageList* Images, int HitX, int HitY, int FocusAnchorIndex,
-                  int HoverAnchorIndex, int ShadowOffset, bool HitTestOnly, bool MeasureOnly,
-                  bool PrintScaling, bool Selected, bool BlinkVisible, bool Hover, bool WordWrap,
-                  double ImageScale, TColor URLColor, TColor HoverColor, TColor HoverFontColor,
-                  TColor ShadowColor, String& AnchorHref, String& PlainText, String& FocusHref,
-                  int& ExtentX, int& ExtentY, int& AnchorCount, int& HitAnchorIndex,
-                  TRect& HitAnchorRect, THTMLPictureCache* ImageCache,
-                  TPictureContainer* PictureContainer, int LineSpacing, bool RightToLeft) {
-  HtmlLineState st{Canvas, Rect, Images, HitX, HitY, FocusAnchorIndex, HoverAnchorIndex,
-                   ShadowOffset, PrintScaling, Selected, BlinkVisible, Hover, WordWrap,
-                   ImageScale, URLColor, HoverColor, HoverFontColor, ShadowColor, ImageCache,
-                   PictureContainer, 0, AnchorHref, PlainText, FocusHref, ExtentX,
-                   HitAnchorIndex, HitAnchorRect};
+bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, bool MeasureOnly,
+                    int LineSpacing, bool RightToLeft, int& ExtentY, int& AnchorCount) {
+  TCanvas& Canvas = st.Canvas;
+  const TRect& Rect = st.Rect;
   st.HostFont.Assign(Canvas.Font());
   st.MeasureFont.Assign(Canvas.Font());
   st.DrawFont.Assign(Canvas.Font());
@@ -101,17 +91,18 @@ bool DrawHtmlText(TCanvas& Canvas, const String& Text, const TRect& Rect,
   Canvas.Brush().SetStyle(TBrushStyle::bsClear);
   if (Canvas.HandleAllocated()) Canvas.Handle()->SetBkMode(TRANSPARENT);
 
-  ExtentX = ExtentY = AnchorCount = 0;
-  HitAnchorIndex = -1;
-  PlainText.clear();
-  FocusHref.clear();
+  st.ExtentX = ExtentY = AnchorCount = 0;
+  st.HitAnchorIndex = -1;
+  st.PlainText.clear();
+  st.FocusHref.clear();
   bool result = false;
 
-  bool noPrefix = Text.find(u" & ") != String::npos;
+  // The grid's build keeps prefix processing whatever the text holds.
+  bool noPrefix = !st.Ex && Text.find(u" & ") != String::npos;
   st.TextFlags = ApplyBiDiFlags(DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING,
                                 RightToLeft);
   if (noPrefix) st.TextFlags |= DT_NOPREFIX;
-  if (!WordWrap) st.TextFlags |= DT_END_ELLIPSIS;
+  if (!st.WordWrap) st.TextFlags |= DT_END_ELLIPSIS;
 
   const String text = PrepareHtmlText(Text, noPrefix);
   size_t pos = 0, end = text.size();
@@ -125,8 +116,10 @@ bool DrawHtmlText(TCanvas& Canvas, const String& Text, const TRect& Rect,
     int gh = st.GhHeight();
     m.Height = gh;
     st.Sub = st.Sup = false;
-    while (pos < end && Blank(text[pos])) ++pos;
-    if (pos >= end) break;
+    if (!st.Ex) {
+      while (pos < end && Blank(text[pos])) ++pos;
+      if (pos >= end) break;
+    }
 
     size_t lineBegin = pos;
     RenderHtmlLine(st, THtmlPass::Measure, text, pos, end, current, m);
@@ -148,7 +141,7 @@ bool DrawHtmlText(TCanvas& Canvas, const String& Text, const TRect& Rect,
                      lineRect, second);
       st.DrawFont.Assign(Canvas.Font());
       int bottom = lineRect.Bottom - second.DescentAdj;
-      if ((second.TextHit && bottom - gh < HitY && HitY < bottom) || second.ImageHit)
+      if ((second.TextHit && bottom - gh < st.HitY && st.HitY < bottom) || second.ImageHit)
         result = true;
     }
     st.LineOffset = st.NextLineOffset;
@@ -166,5 +159,23 @@ bool DrawHtmlText(TCanvas& Canvas, const String& Text, const TRect& Rect,
   Canvas.Brush().SetColor(st.EntryBrush);
   Canvas.Brush().SetStyle(entryBrushStyle);
   if (Canvas.HandleAllocated()) Canvas.Handle()->SetBkMode(TRANSPARENT);
-  return result;
+  return result || st.ControlHit;
+}
+
+bool DrawHtmlText(TCanvas& Canvas, const String& Text, const TRect& Rect,
+                  const TCustomImageList* Images, int HitX, int HitY, int FocusAnchorIndex,
+                  int HoverAnchorIndex, int ShadowOffset, bool HitTestOnly, bool MeasureOnly,
+                  bool PrintScaling, bool Selected, bool BlinkVisible, bool Hover, bool WordWrap,
+                  double ImageScale, TColor URLColor, TColor HoverColor, TColor HoverFontColor,
+                  TColor ShadowColor, String& AnchorHref, String& PlainText, String& FocusHref,
+                  int& ExtentX, int& ExtentY, int& AnchorCount, int& HitAnchorIndex,
+                  TRect& HitAnchorRect, THTMLPictureCache* ImageCache,
+                  TPictureContainer* PictureContainer, int LineSpacing, bool RightToLeft) {
+  HtmlLineState st{Canvas, Rect, Images, HitX, HitY, FocusAnchorIndex, HoverAnchorIndex,
+                   ShadowOffset, PrintScaling, Selected, BlinkVisible, Hover, WordWrap,
+                   ImageScale, URLColor, HoverColor, HoverFontColor, ShadowColor, ImageCache,
+                   PictureContainer, 0, AnchorHref, PlainText, FocusHref, ExtentX,
+                   HitAnchorIndex, HitAnchorRect};
+  return LayOutHtmlText(st, Text, HitTestOnly, MeasureOnly, LineSpacing, RightToLeft, ExtentY,
+                        AnchorCount);
 }

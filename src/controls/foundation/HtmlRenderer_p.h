@@ -65,8 +65,23 @@ struct HtmlLineState {
   TRotatedFont Rotated{};
   int LineIndex = 0;
 
+  // the grid's build (DrawHtmlTextEx): its differences and its own inputs and outputs
+  bool Ex = false;
+  bool HitTestOnly = false, MouseDown = false, Themed = false;
+  const void* ThemeWindow = nullptr;
+  String IncomingControlID{};
+  String* AnchorTitle = nullptr;
+  TRect* ControlRect = nullptr;
+  String *ControlID = nullptr, *ControlValue = nullptr, *ControlType = nullptr;
+  bool ControlHit = false;
+
   int GhHeight() { return Canvas.TextHeight(u"gh"); }
 };
+
+// The line loop of both builds: lays out, draws or hit-tests st's text. ExtentY, AnchorCount
+// and the result as DrawHtmlText gives them.
+bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, bool MeasureOnly,
+                    int LineSpacing, bool RightToLeft, int& ExtentY, int& AnchorCount);
 
 // What a pass over one line reports.
 struct HtmlLineMetrics {
@@ -102,6 +117,9 @@ struct HtmlLine {
   // The left edge of the position, as measuring counts it.
   int Position() const { return Drawing() ? X : LineRect.Left + Used; }
 };
+
+// The grid build's CONTROL element at text[pos, tagEnd].
+void HtmlControlElement(HtmlLine& line, const String& text, size_t pos, size_t tagEnd);
 
 // The tag at text[pos, tagEnd]: acts on it. Sets line.Refused when the line ends before it.
 void ApplyHtmlTag(HtmlLine& line, const String& text, size_t pos, size_t tagEnd, size_t end);

@@ -1,6 +1,7 @@
 // The effects of the mini-HTML tags on the drawing state, the line and the canvas.
 #include "controls/foundation/HtmlRenderer_p.h"
 
+#include "controls/foundation/GridHtmlRenderer.h"
 #include "controls/foundation/HtmlColors.h"
 #include "platform/gdi/DrawText.h"
 
@@ -222,7 +223,8 @@ void Font(HtmlLine& line, const TTag& tag) {
   HtmlLineState& st = line.St;
   if (!tag.Closed()) return;
   TCanvas& canvas = st.Canvas;
-  st.FontBackground = st.Background;
+  // The grid's build remembers the background only at a tag that changes it.
+  if (!st.Ex || tag.Has(u"BGCOLOR")) st.FontBackground = st.Background;
   String face = tag.Value(u"FACE");
   if (!face.empty()) canvas.Font().SetName(face);
   String color = tag.Value(u" COLOR");
@@ -258,9 +260,9 @@ void Paragraph(HtmlLine& line, const TTag& tag) {
   }
   if (tag.Has(u"INDENT")) st.Indent = tag.Number(u"INDENT");
   String back = tag.Value(u"BGCOLOR");
-  if (back.empty() || !line.Drawing() || st.Selected) return;
+  if (back.empty() || !line.Drawing() || (st.Selected && !st.Ex)) return;
   TColor from = LookupHtmlColorName(back);
-  String to = tag.Value(u"BGCOLORTO");
+  String to = st.Ex ? String() : tag.Value(u"BGCOLORTO");
   const TRect& lr = line.LineRect;
   if (to.empty()) {
     st.ParaPrevBackground = st.Background;
@@ -280,12 +282,44 @@ void ParagraphEnd(HtmlLine& line) {
   HtmlLineState& st = line.St;
   line.Ended = true;
   if (!line.Drawing()) return;
-  if (!st.Selected) st.Background = st.ParaPrevBackground;
+  if (!st.Selected || st.Ex) st.Background = st.ParaPrevBackground;
   st.ParaBackground = false;
+}
+
+// A picture tiled over r from its top-left corner, clipped to r.
+void TilePicture(TCanvas& canvas, const TImageSource& s, const TRect& r) {
+  int saved = canvas.RequireHandle().SaveDC();
+  canvas.Handle()->IntersectClipRect(r);
+  for (int y = r.Top; y < r.Bottom && s.size.cy > 0; y += s.size.cy)
+    for (int x = r.Left; x < r.Right && s.size.cx > 0; x += s.size.cx)
+      s.picture->Draw(canvas, Bounds(x, y, s.size.cx, s.size.cy));
+  canvas.Handle()->RestoreDC(saved);
+}
+
+// The grid's build: a tiled picture (container name or URL) and a plain colour over Rect, also
+// when selected.
+void GridBody(HtmlLine& line, const TTag& tag) {
+  HtmlLineState& st = line.St;
+  if (!line.Drawing()) return;
+  TCanvas& canvas = st.Canvas;
+  const TRect& r = st.Rect;
+  String src = tag.Value(u"BACKGROUND");
+  if (!src.empty() && (src.find(u':') == String::npos || src.find(u"://") != String::npos)) {
+    TImageSource s = ResolveSource(st, src);
+    if (s.kind == TImageSource::Picture) TilePicture(canvas, s, r);
+  }
+  String back = tag.Value(u"BGCOLOR");
+  TColor color = clNone;
+  if (back.find(u"CL") != String::npos) color = LookupHtmlColorName(LowerCase(back));
+  else if (back.find(u'#') != String::npos) color = ParseHtmlHexColor(back);
+  if (color == clNone) return;
+  FillBand(canvas, r, color);
+  st.FontBackground = st.Background = color;
 }
 
 void Body(HtmlLine& line, const TTag& tag) {
   HtmlLineState& st = line.St;
+  if (st.Ex) return GridBody(line, tag);
   if (!line.Drawing() || st.Selected) return;
   TCanvas& canvas = st.Canvas;
   const TRect& r = st.Rect;
@@ -294,13 +328,7 @@ void Body(HtmlLine& line, const TTag& tag) {
     if (src.empty()) continue;
     TImageSource s = ResolveSource(st, src);
     if (s.kind == TImageSource::Picture) {
-      // Tiled over the layout rectangle from its top-left corner.
-      int saved = canvas.RequireHandle().SaveDC();
-      canvas.Handle()->IntersectClipRect(r);
-      for (int y = r.Top; y < r.Bottom && s.size.cy > 0; y += s.size.cy)
-        for (int x = r.Left; x < r.Right && s.size.cx > 0; x += s.size.cx)
-          s.picture->Draw(canvas, Bounds(x, y, s.size.cx, s.size.cy));
-      canvas.Handle()->RestoreDC(saved);
+      TilePicture(canvas, s, r);
     } else {
       DrawSource(st, s, line.X, line.LineRect.Top, s.size, false);
     }
@@ -335,7 +363,7 @@ void HorizontalRule(HtmlLine& line, const TTag& tag) {
   HtmlLineState& st = line.St;
   line.Ended = true;
   if (!line.Drawing()) return;
-  String color = tag.Value(u"COLOR", true);
+  String color = st.Ex ? String() : tag.Value(u"COLOR", true);
   TCanvas& canvas = st.Canvas;
   canvas.Pen().SetColor(color.empty() ? clBlack : LookupHtmlColorName(color));
   canvas.Pen().SetWidth(1);
@@ -351,8 +379,8 @@ void Highlight(HtmlLine& line, bool on) {
   if (on) {
     st.HiText = canvas.Font().Color();
     st.HiBackground = st.Background;
-    st.Background = static_cast<TColor>(0xFF00000D);
-    canvas.Font().SetColor(static_cast<TColor>(0xFF00000E));
+    st.Background = st.Ex ? HtmlHighlightColor() : static_cast<TColor>(0xFF00000D);
+    canvas.Font().SetColor(st.Ex ? HtmlHighlightTextColor() : static_cast<TColor>(0xFF00000E));
   } else {
     // Without a "<HI>" before, the host's colours.
     canvas.Font().SetColor(st.HiText == clNone ? st.HostFont.Color() : st.HiText);
@@ -364,7 +392,8 @@ void Image(HtmlLine& line, const TTag& tag) {
   HtmlLineState& st = line.St;
   int number = ++st.ImageCounter;
   bool useAlt = tag.Has(u"ALT") && st.ImageUnderHit == number;
-  TImageSource s = ResolveSource(st, useAlt ? tag.Value(u"ALT") : tag.Value(u"SRC", true));
+  // The grid's build reads the source from the upper-cased tag.
+  TImageSource s = ResolveSource(st, useAlt ? tag.Value(u"ALT") : tag.Value(u"SRC", !st.Ex));
   if (s.kind == TImageSource::None) return;
   int w = tag.Number(u"WIDTH"), h = tag.Number(u"HEIGHT");
   TSize size = s.size;
@@ -396,6 +425,14 @@ void Image(HtmlLine& line, const TTag& tag) {
     if (!st.Title.empty()) st.FocusHref = st.Title;
   }
   if (line.Drawing()) {
+    if (st.Ex && s.kind == TImageSource::Picture && !sized && s.picture->FrameCount() > 1) {
+      // Under an animation's frames: the largest frame area in the entry brush colour.
+      st.Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+      st.Canvas.Brush().SetColor(st.EntryBrush);
+      st.Canvas.Pen().SetColor(st.EntryBrush);
+      st.Canvas.Rectangle(line.X, top, line.X + layout.cx, top + layout.cy);
+      st.Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    }
     DrawSource(st, s, line.X, top, size, sized);
     line.X += layout.cx;
   }
@@ -408,7 +445,7 @@ void Image(HtmlLine& line, const TTag& tag) {
     if (u.find(u"\"TOP") != String::npos) line.M.DescentAdj = line.M.Height - gh;
     else if (u.find(u"\"MIDDLE") != String::npos) line.M.DescentAdj = (line.M.Height - gh) / 2;
   }
-  if (tag.Has(u"WRAP")) {
+  if (!st.Ex && tag.Has(u"WRAP")) {
     line.M.Height = gh;
     line.M.DescentAdj = 0;
   }
@@ -425,11 +462,12 @@ void ListItem(HtmlLine& line, const TTag& tag) {
   int start = line.Position();
   line.Used += level * 12;
   line.FullUsed += level * 12;
-  if (line.Drawing() && !st.Hidden) {
+  // The grid's build has no attributes here and draws the bullet also in hidden text.
+  if (line.Drawing() && (!st.Hidden || st.Ex)) {
     TCanvas& canvas = st.Canvas;
     int mx = start + (level - 1) * 12, my = line.LineRect.Top;
-    String color = tag.Value(u"COLOR");
-    if (tag.Has(u"TYPE")) {
+    String color = st.Ex ? String() : tag.Value(u"COLOR");
+    if (!st.Ex && tag.Has(u"TYPE")) {
       String type = tag.Value(u"TYPE");
       TColor fill = color.empty() ? clNone : LookupHtmlColorName(color);
       if (fill != clNone && (type == u"SQUARE" || type == u"CIRCLE")) {
@@ -500,7 +538,7 @@ void OpeningTag(HtmlLine& line, const TTag& tag, const String& upper) {
       break;
     case u'L': ListItem(line, tag); break;
     case u'O':
-      if (c2 == u'F') Offset(line, tag);
+      if (c2 == u'F' && !st.Ex) Offset(line, tag);
       break;
     case u'P': Paragraph(line, tag); break;
     case u'R': SelectRotatedFont(canvas, IntOfText(tag.Value(u"A")), st.Rotated); break;
@@ -540,7 +578,9 @@ void ClosingTag(HtmlLine& line, const String& upper) {
     case u'H': Highlight(line, false); break;
     case u'I': SetStyle(canvas, fsItalic, false); break;
     case u'L': line.Ended = true; break;
-    case u'O': st.NextLineOffset = 0; break;
+    case u'O':
+      if (!st.Ex) st.NextLineOffset = 0;
+      break;
     case u'P': ParagraphEnd(line); break;
     case u'R': RestoreRotatedFont(canvas, st.Rotated); break;
     case u'S':
@@ -569,5 +609,6 @@ void ApplyHtmlTag(HtmlLine& line, const String& text, size_t pos, size_t tagEnd,
   TTag tag(text, pos, tagEnd);
   const String& upper = tag.Upper();
   if (upper.size() > 1 && upper[1] == u'/' && end - pos > 3) ClosingTag(line, upper);
+  else if (line.St.Ex && upper.starts_with(u"<CONTROL")) HtmlControlElement(line, text, pos, tagEnd);
   else OpeningTag(line, tag, upper);
 }

@@ -23,6 +23,8 @@ std::optional<TThemePart> PartOf(const String& cls, int part) {
   }
   if (cls == u"combobox" && part == CP_DROPDOWNBUTTON) return TThemePart::ComboDropDown;
   if (cls == u"button" && part == BP_PUSHBUTTON) return TThemePart::PushButton;
+  if (cls == u"button" && part == BP_RADIOBUTTON) return TThemePart::RadioButton;
+  if (cls == u"button" && part == BP_CHECKBOX) return TThemePart::CheckBox;
   if (cls == u"spin") {
     switch (part) {
       case SPNP_UP: return TThemePart::SpinUp;
@@ -35,7 +37,10 @@ std::optional<TThemePart> PartOf(const String& cls, int part) {
   return std::nullopt;
 }
 
-TThemeState StateOf(int state) {
+TThemeState StateOf(const String& cls, int part, int state) {
+  if (cls == u"button" && (part == BP_RADIOBUTTON || part == BP_CHECKBOX))
+    return state >= CBS_CHECKEDNORMAL && state < CBS_CHECKEDNORMAL + 4 ? TThemeState::Checked
+                                                                         : TThemeState::Normal;
   switch (state) {
     case TS_HOT: return TThemeState::Hot;
     case TS_PRESSED: return TThemeState::Pressed;
@@ -71,7 +76,7 @@ void DrawThemeBackground(HTHEME theme, TCanvas& canvas, int part, int state, con
     clip = {box.Left + org.X, box.Top + org.Y, box.Right + org.X, box.Bottom + org.Y};
   }
   TRect r{rect.Left + org.X, rect.Top + org.Y, rect.Right + org.X, rect.Bottom + org.Y};
-  DrawThemePart(surface, clip, r, *kind, StateOf(state));
+  DrawThemePart(surface, clip, r, *kind, StateOf(theme->ClassName, part, state));
 }
 
 String GetCurrentThemeColorName() { return Loaded() ? VisualStyleColorName() : String(); }

@@ -14,7 +14,9 @@ using HTHEME = TThemeData*;
 
 // Part and state numbers of the classes the controls draw.
 enum : int { WP_CAPTION = 1, WP_MINBUTTON = 15, WP_MAXBUTTON = 17, WP_CLOSEBUTTON = 18 };
-enum : int { CP_DROPDOWNBUTTON = 1, BP_PUSHBUTTON = 1 };
+enum : int { CP_DROPDOWNBUTTON = 1, BP_PUSHBUTTON = 1, BP_RADIOBUTTON = 2, BP_CHECKBOX = 3 };
+// States of check boxes and radio buttons: off, or on (CBS_CHECKEDNORMAL, RBS_CHECKEDNORMAL).
+enum : int { CBS_UNCHECKEDNORMAL = 1, CBS_CHECKEDNORMAL = 5 };
 enum : int { SPNP_UP = 1, SPNP_DOWN = 2, SPNP_UPHORZ = 3, SPNP_DOWNHORZ = 4 };
 enum : int { TS_NORMAL = 1, TS_HOT = 2, TS_PRESSED = 3, TS_DISABLED = 4 };
 

@@ -30,6 +30,13 @@ TCustomAdvPanel::TCustomAdvPanel() {
 }
 
 TCustomAdvPanel::~TCustomAdvPanel() {
+  if (FPosition.Save()) {
+    try {
+      SavePosition();
+    } catch (const std::exception&) {
+      // a store that cannot be written leaves the last position
+    }
+  }
   FCaption.OnChange = nullptr;
   FCaption.OnShadeChange = nullptr;
   FCaption.OnStateChange = nullptr;
@@ -149,6 +156,7 @@ void TCustomAdvPanel::SetColorMirrorTo(TColor value) {
 
 void TCustomAdvPanel::Loaded() {
   FLoading = false;
+  if (FPosition.Save()) LoadPosition();
   FTopLeft = ClientToScreen({0, 0});
   FWidthHeight = {Width(), Height()};
   FOldCursor = Cursor();

@@ -52,8 +52,12 @@ public:
   virtual void StateChanged() {}
   void SetColorTones(const TColorTones& ATones) override;
 
-  // The end of streaming: the size and look are final.
+  // The end of streaming: the size and look are final; with Position.Save the stored position
+  // is read.
   void Loaded();
+  // The position store (Position's location, key and section); saved when the panel goes.
+  void SavePosition();
+  void LoadPosition();
   bool Loading() const { return FLoading; }
   void SetLoading(bool value) { FLoading = value; }
 

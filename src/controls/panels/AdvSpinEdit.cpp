@@ -554,6 +554,8 @@ void TAdvSpinEdit::KeyPress(char16_t& key) {
     char16_t enter = VK_RETURN;
     if (OnKeyPress) OnKeyPress(this, enter);
     key = 0;
+    // Enter leaves the control: its parent gets the key.
+    if (!FDefaultHandling && Parent()) Parent()->HandleKeyPress(VK_RETURN, 0, String());
     return;
   }
   if (!IsValidChar(key)) {

@@ -2,6 +2,7 @@
 // and a complete panel look (TAdvPanelSettings).
 #pragma once
 
+#include "controls/foundation/GradientDirection.h"
 #include "controls/foundation/HTMLabel.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/windows/Controls.h"
@@ -19,7 +20,6 @@ enum TShadeType {
   stBitmapRStretch, stBitmapLStretch
 };
 enum TCaptionShape { csRectangle, csRounded, csSemiRounded };
-enum TGradientDirection { gdVertical, gdHorizontal };
 enum TCaptionButtonPosition { cbpRight, cbpLeft };
 enum TCaptionPosition { cpTop, cpLeft, cpRight };
 enum TPanelPositionLocation { clRegistry, clInifile };

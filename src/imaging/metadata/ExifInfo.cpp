@@ -6,6 +6,7 @@
 #include "platform/runtime/Files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 String ExifErrorText(int errCode) {
@@ -28,6 +29,10 @@ int ExifFormatSize(int format) {
 }
 
 // --- TExifRational ------------------------------------------------------------------------
+
+TExifRational::~TExifRational() {
+  if (FOwner) FOwner->RationalDestroyed(this);
+}
 
 void TExifRational::Assign(const TExifRational& source) {
   FNamerator = source.FNamerator;
@@ -86,6 +91,22 @@ bool TEntryItem::GetRationalData(int index, std::int32_t& namerator, std::int32_
   namerator = static_cast<std::int32_t>(DecodeUnsigned(FRaw, at, 4, FBigEndian));
   denominator = static_cast<std::int32_t>(DecodeUnsigned(FRaw, at + 4, 4, FBigEndian));
   return true;
+}
+
+std::string TEntryItem::GetDatas(int index) const {
+  if (index < 0 || index >= FDataCount) RaiseListIndexError(index);
+  if (FFormat == efAscii) return FRaw + '\0';
+  if (FFormat == efUndefined) return FRaw;
+  const int size = ExifFormatSize(FFormat);
+  // Rationals are two numbers of four bytes; every other element is one number.
+  const int unit = FFormat == efRational || FFormat == efSRational ? 4 : size;
+  std::string element = FRaw.substr(static_cast<std::size_t>(index) * static_cast<std::size_t>(size),
+                                    static_cast<std::size_t>(size));
+  if (FBigEndian != (std::endian::native == std::endian::big))
+    for (std::size_t at = 0; at + static_cast<std::size_t>(unit) <= element.size(); at += static_cast<std::size_t>(unit))
+      std::reverse(element.begin() + static_cast<std::ptrdiff_t>(at),
+                   element.begin() + static_cast<std::ptrdiff_t>(at) + unit);
+  return element;
 }
 
 void TEntryItem::SetAsciiData(std::string text) {
@@ -292,9 +313,17 @@ private:
 
 // --- TExifInfo ----------------------------------------------------------------------------
 
-TExifInfo::TExifInfo() : FEntrys(this), FThmEntrys(this), FRationalValue(this) {}
+TExifInfo::TExifInfo()
+    : FEntrys(this), FThmEntrys(this), FRationalValue(new TExifRational(this)) {}
 
-TExifInfo::~TExifInfo() { FDestroying = true; }
+TExifInfo::~TExifInfo() {
+  FDestroying = true;
+  delete FRationalValue;
+}
+
+void TExifInfo::RationalDestroyed(TExifRational* rational) {
+  if (!FDestroying && rational == FRationalValue) FRationalValue = new TExifRational(this);
+}
 
 void TExifInfo::DoError(int errCode) {
   bool allowError = true;

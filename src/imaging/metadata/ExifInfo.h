@@ -62,6 +62,10 @@ enum TExifFlashReturn { frNoDetector, frUndetect, frDetect, frReserved };
 class TExifRational {
 public:
   explicit TExifRational(TExifInfo* owner = nullptr) : FOwner(owner) {}
+  TExifRational(const TExifRational&) = default;
+  TExifRational& operator=(const TExifRational&) = default;
+  // Tells the owner, which replaces its shared rational when this was it.
+  ~TExifRational();
   void Assign(const TExifRational& source);
   void SetValue(std::int32_t namerator, std::int32_t denominator);
   std::int32_t Namerator() const { return FNamerator; }
@@ -106,6 +110,10 @@ public:
   bool GetRationalData(int index, std::int32_t& namerator, std::int32_t& denominator) const;
   // The raw value bytes (an UNDEFINED entry's bytes, an ASCII entry's 8-bit text).
   const std::string& RawData() const { return FRaw; }
+  // Value element index as bytes in the machine's order: one number (a numerator and
+  // denominator pair for rationals), or the zero-terminated text of ASCII, or all the bytes of
+  // UNDEFINED. An index outside 0..DataCount-1 raises EListError.
+  std::string GetDatas(int index) const;
 
   // Replaces the values by one 8-bit text (ASCII) or one byte block (UNDEFINED).
   void SetAsciiData(std::string text);
@@ -387,6 +395,10 @@ public:
   void SetFileSource(int value);
   void SetSceneType(int value);
 
+  // A freed rational: when it was the shared one (and the component lives on), a new shared
+  // rational takes its place.
+  virtual void RationalDestroyed(TExifRational* rational);
+
 protected:
   // Reports errCode through OnError; raises EExifError unless the handler clears allowError.
   virtual void DoError(int errCode);
@@ -427,6 +439,6 @@ private:
   std::int64_t FOffsetCardinalPoint = 0;
   int FJpegWidth = 0;
   int FJpegHeight = 0;
-  TExifRational FRationalValue;
+  TExifRational* FRationalValue;  // owned; replaced when someone frees it
   bool FDestroying = false;
 };

@@ -60,16 +60,16 @@ TExifRational& TExifInfo::RationalOf(std::uint16_t tag, TExifIFD ifd, bool thumb
     DoError(EXIF_ERR_TAG_MISSING);
   else if (!e->GetRationalData(0, n, d))
     DoError(EXIF_ERR_STREAM);
-  FRationalValue.SetValue(n, d);
-  return FRationalValue;
+  FRationalValue->SetValue(n, d);
+  return *FRationalValue;
 }
 
 TExifRational& TExifInfo::ResolutionOf(std::uint16_t tag, bool thumbnail) {
   const TEntryItem* e = Entry(tag, eiTIFF, thumbnail);
   std::int32_t n = 72, d = 1;
   if (e && !e->GetRationalData(0, n, d)) DoError(EXIF_ERR_STREAM);
-  FRationalValue.SetValue(n, d);
-  return FRationalValue;
+  FRationalValue->SetValue(n, d);
+  return *FRationalValue;
 }
 
 int TExifInfo::ShortOf(std::uint16_t tag, TExifIFD ifd, int index, bool thumbnail) {

@@ -451,6 +451,12 @@ void TIPTCData::AddFromStream(TStream& stream) {
   }
 }
 
+void TIPTCData::DefineProperties(TBinaryPropertyFiler& filer) {
+  filer.DefineBinaryProperty(
+      u"Data", [this](TStream& stream) { LoadFromStream(stream); },
+      [this](TStream& stream) { SaveToStream(stream); }, !Empty());
+}
+
 void TIPTCData::SaveToStream(TStream& stream) {
   TIPTCSection& envelope = EnvelopeSection();
   if (FUTF8Encoded) {

@@ -6,6 +6,7 @@
 #include "platform/runtime/StringList.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -126,6 +127,17 @@ private:
   std::vector<std::unique_ptr<TIPTCTag>> FTags;
 };
 
+// Where a component's binary properties are streamed: the writer asks each property for its
+// bytes when it has any, the reader hands them back.
+class TBinaryPropertyFiler {
+public:
+  virtual ~TBinaryPropertyFiler() = default;
+  virtual void DefineBinaryProperty(const String& name,
+                                    const std::function<void(TStream&)>& readData,
+                                    const std::function<void(TStream&)>& writeData,
+                                    bool hasData) = 0;
+};
+
 class TIPTCData {
 public:
   TIPTCData();
@@ -155,6 +167,9 @@ public:
   void LoadFromStream(TStream& stream);
   void AddFromStream(TStream& stream);
   void SaveToStream(TStream& stream);
+  // The streamed property "Data": the datasets as SaveToStream writes them, stored when not
+  // Empty and read with LoadFromStream.
+  void DefineProperties(TBinaryPropertyFiler& filer);
   void Clear();
   // nullptr clears.
   void Assign(const TIPTCData* source);

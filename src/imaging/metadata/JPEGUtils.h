@@ -161,10 +161,29 @@ public:
   TJPEGHeaderParser(const TJPEGHeaderParser&) = delete;
   TJPEGHeaderParser& operator=(const TJPEGHeaderParser&) = delete;
 
+  // The parser is its own enumerator: for (const IFoundJPEGSegment& s : *parser) walks it.
+  TJPEGHeaderParser& GetEnumerator() { return *this; }
   // Moves to the next wanted segment; false at the end of the walk. A truncated segment
   // raises EReadError.
   bool MoveNext();
   const IFoundJPEGSegment& GetCurrent() const { return FCurrent; }
+
+  class TIterator {
+  public:
+    explicit TIterator(TJPEGHeaderParser* parser) : FParser(parser) {}
+    const IFoundJPEGSegment& operator*() const { return FParser->GetCurrent(); }
+    TIterator& operator++() {
+      if (!FParser->MoveNext()) FParser = nullptr;
+      return *this;
+    }
+    bool operator!=(const TIterator& other) const { return FParser != other.FParser; }
+
+  private:
+    TJPEGHeaderParser* FParser;
+  };
+  // Moves to the first segment.
+  TIterator begin() { return ++TIterator(this); }
+  TIterator end() { return TIterator(nullptr); }
 
 private:
   void ReleaseStream();

@@ -4,15 +4,22 @@
 
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/Geometry.h"
+#include "platform/runtime/String.h"
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
 
 class TPdfDictionary;
 class TPdfDocument;
+class TPdfFont;
+class TPdfFontTrueType;
+struct TLogFont;
 class TPdfPage;
 class TPdfStream;
 class TPdfWrite;
+class TMetafile;
 
 // A box in points: x, y from the bottom left, width, height.
 struct TPdfBox {
@@ -76,6 +83,36 @@ public:
   void DrawXObjectClipped(const std::string& name, double x, double y, double w, double h,
                           double cx, double cy, double cw, double ch);
 
+  // --- fonts and text ---
+  // Makes the font current at that size ("Tf" only on a change of either).
+  void UseFont(TPdfFont* font, double size);
+  // style bits: 0 bold, 1 italic, 2 underline, 3 strike-out. A charset below 0 is the
+  // document's. With a family index (a fallback family) the font is returned without being
+  // made current. Null when no family can be found.
+  TPdfFont* UseFontByName(const std::string& name, std::uint8_t style, double size,
+                          int charset = -1, int familyIndex = -1, bool fixedPitch = false);
+  TPdfFont* UseFontFromDescription(const TLogFont& description, double size);
+  // Width in points of the text in the current font at the current size.
+  double MeasureText(StringView text);
+  // Shows the text in the current font: WinAnsi characters as literal strings, others as glyph
+  // ids of the font's (or the fallback family's) Unicode half; shaped first when the document
+  // asks for it. nextLine makes the first string move to the next line (" '").
+  void EmitText(StringView text, bool nextLine);
+  // Glyph ids of the current TrueType font; texts, when given, are the characters each glyph
+  // stands for (its cluster), for glyphs no character maps to.
+  void EmitGlyphIds(const std::uint16_t* glyphs, int count,
+                    const std::vector<std::u16string>* texts = nullptr);
+
+  // The index of a family in the document's list, desktop names (Arial, MS Gothic) resolved
+  // through the platform's font mapping; -1 when none.
+  int FamilyIndexOf(const std::string& name);
+
+  // --- metafiles ---
+  // Replays the metafile's records onto the current page inside "q" ... "Q"; scale 1 maps one
+  // metafile pixel onto 72 / LOGPIXELSY points.
+  void DrawMetafile(const TMetafile& metafile, bool justify, double scale, double offsetX,
+                    double offsetY, double lowerBound, double upperBound);
+
   // --- device coordinates ---
   double DeviceToPageX(double x) const;
   double DeviceToPageY(double y) const;
@@ -113,8 +150,21 @@ private:
   TPdfWrite* Out() const;
   void Operator(const char* op);
 
+  // Text showing.
+  TPdfFontTrueType* CurrentTrueTypeFont() const;
+  void EmitRuns(const char16_t* text, int length, TPdfFontTrueType* font, bool nextLine);
+  void EmitGlyphOf(char16_t c, TPdfFontTrueType* font);
+  bool EmitShaped(StringView text, TPdfFontTrueType* font, bool nextLine);
+  void CloseRun();
+  void ShowOperator();
+  TPdfFontTrueType* FallbackFont(TPdfFontTrueType* font);
+
   TPdfDocument* FDocument;
   TPdfPage* FPage = nullptr;
+  std::uint8_t FRunMode = 0;  // 0 none, 1 a hex run in the font, 2 in the fallback family
+  bool FNextLine = false;
+  std::string FLastFontName;
+  int FLastFontIndex = -1;
   TPdfStream* FContents = nullptr;
   TPdfDictionary* FFontResources = nullptr;
 };

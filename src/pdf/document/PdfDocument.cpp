@@ -2,6 +2,8 @@
 #include "pdf/document/PdfDocument.h"
 
 #include "pdf/document/PdfCanvas.h"
+#include "pdf/document/PdfOutlines.h"
+#include "pdf/fonts/PdfFonts.h"
 #include "pdf/images/PdfImage.h"
 #include "pdf/support/AnsiConvert.h"
 #include "platform/gdi/Fonts.h"
@@ -163,7 +165,10 @@ void TPdfCatalog::LinkPageTree(TPdfDictionary* pageTree) {
   if (pageTree && pageTree->TypeName() == "Pages") FData->Put("Pages", pageTree);
 }
 
-void TPdfCatalog::ApplyOpenAction() { FData->Remove("OpenAction"); }
+void TPdfCatalog::ApplyOpenAction() {
+  if (OpenAction) FData->Put("OpenAction", OpenAction->ToArray());
+  else FData->Remove("OpenAction");
+}
 
 // --- TPdfDocument: construction -----------------------------------------------------------------
 
@@ -194,6 +199,13 @@ TPdfDocument::~TPdfDocument() {
 
 void TPdfDocument::ReleaseTree() {
   FPages.clear();
+  FFonts.clear();
+  FBookmarks.clear();
+  FPendingLinks.clear();
+  FOutlineRoot = nullptr;
+  FLastOutline = nullptr;
+  FOutputIntents = nullptr;
+  FMetadata = nullptr;
   FXObjectList.reset();
   FWrappers.clear();
   FCatalog = nullptr;
@@ -221,6 +233,10 @@ void TPdfDocument::InitDocument() {
   FCatalog = wrapper.get();
   FWrappers.push_back(std::move(wrapper));
   FCatalog->SetPageLayout(plSinglePage);
+  if (FUseOutlines) {
+    FOutlineRoot = KeepWrapper(std::make_unique<TPdfOutlineRoot>(this));
+    catalog->Put("Outlines", FOutlineRoot->Data());
+  }
 
   CreateInfo();
 
@@ -230,6 +246,7 @@ void TPdfDocument::InitDocument() {
   FPageTree->Put("Kids", new TPdfArray(FXref.get()));
   FPageTree->Put("Count", new TPdfNumber(0));
   FCatalog->LinkPageTree(FPageTree);
+  if (FPdfA1) InitPdfA();
 }
 
 void TPdfDocument::CreateInfo() {
@@ -352,6 +369,10 @@ void TPdfDocument::SaveToStream(TStream& stream, TDateTime date) {
   FCanvas->GetPage();
   FInfo->SetModDate(date != 0 ? date : Now());
   FCatalog->ApplyOpenAction();
+  if (FOutlineRoot) FOutlineRoot->FinishOutline();
+  for (std::size_t i = 0; i < FFonts.size(); ++i)
+    if (auto* font = dynamic_cast<TPdfFontTrueType*>(FFonts[i].get())) font->FinishForSave();
+  if (FPdfA1) FinishPdfA();
   WriteFile(stream);
 }
 

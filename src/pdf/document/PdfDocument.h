@@ -12,8 +12,15 @@
 #include <vector>
 
 class TPdfCanvas;
+class TPdfDestination;
 class TPdfDocument;
 class TPdfFont;
+class TPdfFontTrueType;
+class TPdfOutlineEntry;
+class TPdfOutlineRoot;
+struct TPdfRect;
+struct TPdfFontFile;
+struct TLogFont;
 
 using TPdfPaperSize = std::uint8_t;
 enum : TPdfPaperSize { psA4 = 0, psA5 = 1, psA3 = 2, psLetter = 3, psLegal = 4, psUserDefined = 5 };
@@ -57,6 +64,11 @@ public:
   double HorizScale() const { return FHorizScale; }
   TPdfFont* CurrentFont() const { return FCurrentFont; }
   void SetCurrentFont(TPdfFont* font) { FCurrentFont = font; }
+  // Back to the state of a new page (for content written afresh).
+  void ResetTextState() {
+    FWordSpace = FFontSize = FHorizScale = 0;
+    FCurrentFont = nullptr;
+  }
   TPdfDocument* Document() const { return FDocument; }
 
 private:
@@ -113,6 +125,7 @@ public:
   void LinkPageTree(TPdfDictionary* pageTree);
   // "OpenAction" from the open-action destination; removed while there is none.
   void ApplyOpenAction();
+  TPdfDestination* OpenAction = nullptr;
 
 private:
   void PutName(const std::string& key, const char* name);
@@ -177,6 +190,51 @@ public:
   // LOGPIXELSY of the reference context: a fixed 96 dots per inch.
   int ScreenLogPixels() const { return FScreenLogPixels; }
   int FontFallBackIndex() const { return FFontFallBackIndex; }
+  // Chooses the fallback family (an index of FamilyNames, -1 for none).
+  void SetFontFallBackIndex(int index) { FFontFallBackIndex = index; }
+
+  // --- fonts ---
+  // Gives the font its resource name ("F" and the number of fonts before it) and keeps it.
+  TPdfFont* EnlistFont(std::unique_ptr<TPdfFont> font);
+  const std::vector<std::unique_ptr<TPdfFont>>& Fonts() const { return FFonts; }
+  // With standard-font replacement on: one of the twelve standard fonts (name compared without
+  // regard to case), created and enlisted; null for any other name or with the option off.
+  TPdfFont* MakeStandardFont(const std::string& name);
+  // The enlisted font that is not TrueType with exactly that name, or null.
+  TPdfFont* LookupStandardFont(const std::string& name) const;
+  // The WinAnsi half with that family (index + 1), style bits and character set, or null.
+  TPdfFontTrueType* LookupTrueTypeFont(int familyIndexPlus1, std::uint8_t style, int charSet) const;
+  // The WinAnsi half made from an equal description (weight, italic, underline, strike-out,
+  // character set and face name without regard to case), or null.
+  TPdfFontTrueType* LookupTrueTypeFontByDescription(const TLogFont& description) const;
+  // The platform's font file of a family in a style (bits 0 bold, 1 italic), read once per
+  // document; null when the index is out of range.
+  std::shared_ptr<const TPdfFontFile> LoadFontFile(int familyIndex, std::uint8_t style);
+  // UTF-8 family names whose fonts are never embedded (PDF/A embeds them all the same).
+  std::vector<std::string> NeverEmbedFamilies;
+
+  // --- outlines, bookmarks and links ---
+  // A destination on the current page, kept by the document.
+  TPdfDestination* NewDestination();
+  // An annotation of the subtype (0 Text .. 12 Popup) on the current page.
+  TPdfDictionary* AddAnnotation(int subtype, const TPdfRect& rect);
+  // A link to the bookmark name; it gets its "Dest" when the bookmark exists or comes later.
+  TPdfDictionary* AddLinkAnnotation(const TPdfRect& rect, const std::string& name);
+  // A named destination on the current page at that height; raises EPdfInvalidValue for an
+  // empty or repeated name.
+  void DefineBookmark(const std::string& name, double top);
+  // An outline entry below the last one of a lower level; null when outlines are off.
+  TPdfOutlineEntry* AddOutlineEntry(const String& title, int level, double top);
+  TPdfOutlineRoot* OutlineRoot() const { return FOutlineRoot; }
+  // Keeps a wrapper for the document's life.
+  template <class T> T* KeepWrapper(std::unique_ptr<T> wrapper) {
+    T* raw = wrapper.get();
+    FWrappers.push_back(std::move(wrapper));
+    return raw;
+  }
+
+  // --- PDF/A-1 ---
+  TPdfStream* MetadataStream() const { return FMetadata; }
 
   // 0 stores bitmaps losslessly (deflate); any other value as JPEG of that quality.
   int JpegQuality = 0;
@@ -195,6 +253,8 @@ private:
   void InitDocument();
   void ReleaseTree();
   void WriteFile(TStream& stream);
+  void InitPdfA();
+  void FinishPdfA();
 
   std::unique_ptr<TPdfXref> FXref;
   std::unique_ptr<TPdfTrailer> FTrailer;
@@ -218,4 +278,12 @@ private:
   std::string FLastFamilyName;
   int FLastFamilyIndex = -1;
   int FFontFallBackIndex = -1;
+  std::vector<std::unique_ptr<TPdfFont>> FFonts;
+  std::vector<std::pair<std::string, std::shared_ptr<const TPdfFontFile>>> FFontFiles;
+  std::vector<std::pair<std::string, TPdfDestination*>> FBookmarks;
+  std::vector<std::pair<std::string, TPdfDictionary*>> FPendingLinks;
+  TPdfOutlineRoot* FOutlineRoot = nullptr;
+  TPdfOutlineEntry* FLastOutline = nullptr;
+  TPdfArray* FOutputIntents = nullptr;
+  TPdfStream* FMetadata = nullptr;
 };

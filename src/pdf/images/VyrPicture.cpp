@@ -39,12 +39,6 @@ const TGUID& EncoderClsid(int format) {
   return clsids[format >= 0 && format <= 4 ? format : gpBMP];
 }
 
-// The encoder parameter "Compression".
-const TGUID& EncoderCompression() {
-  static const TGUID id = GuidFromText("E09D739D-CCD4-44EE-8EBA-3FBF8BE4FC58");
-  return id;
-}
-
 }  // namespace
 
 // --- loader -------------------------------------------------------------------------------------
@@ -234,7 +228,7 @@ int TVyrPicture::SaveAs(TStream& stream, int format, int resolution, int paramet
   } else if (format == gpTIFF) {
     if (parameter < 2 || parameter > 6) value = 2;  // LZW
     params.Count = 1;
-    params.Parameter[0] = {EncoderCompression(), 1, EncoderParameterValueTypeLong, &value};
+    params.Parameter[0] = {EncoderCompression, 1, EncoderParameterValueTypeLong, &value};
     used = &params;
   }
   TMemoryStream encoded;

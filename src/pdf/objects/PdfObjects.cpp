@@ -309,3 +309,10 @@ bool PdfDateToDateTime(const std::string& text, TDateTime& value) {
   value = date + EncodeTime(parts[3], parts[4], parts[5], 0);
   return true;
 }
+
+void TPdfStream::Clear() {
+  FWriter->Flush();
+  FData->SetSize(0);
+  FData->SetPosition(0);
+  FWriter->SyncWithStream();
+}

@@ -228,6 +228,8 @@ public:
   TPdfArray* Filter() const { return FFilter; }
   TPdfWrite& Writer() { return *FWriter; }
   THeapMemoryStream& Data() { return *FData; }
+  // Drops the data written so far.
+  void Clear();
 
 private:
   std::unique_ptr<TPdfDictionary> FAttributes;

@@ -3,6 +3,9 @@
 
 #include "platform/runtime/String.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Installs the program's fontconfig file (share folder) so that the desktop font names the
@@ -19,3 +22,15 @@ bool FontInstalled(const String& faceName);
 // The families of the installed TrueType and OpenType fonts, each name once, in fontconfig's
 // order.
 std::vector<String> TrueTypeFontFamilies();
+
+// The bytes of the TrueType-outline font file that fontconfig chooses for a family in that
+// style, as a standalone font (a face of a collection is taken out of it). Empty when there is
+// no such file or it is not a TrueType-outline font.
+std::string GetFontData(const String& family, bool bold, bool italic);
+// A subset of a TrueType font holding the glyphs of the characters and the glyph ids given;
+// glyph ids are kept. Empty when subsetting fails.
+std::string SubsetFontData(std::string_view font, const std::vector<char32_t>& characters,
+                           const std::vector<std::uint16_t>& glyphs);
+// Face index of a font collection (or 0 of a plain font file) as a font file of its own, the
+// tables copied and re-aligned; "" when the file is malformed.
+std::string ExtractCollectionFace(std::string_view file, int index);

@@ -54,6 +54,40 @@ void Button(TDeviceContext& dc, const TRect& rect, unsigned state) {
   }
 }
 
+// A check box: a sunken (or flat) white square, with a check mark when checked.
+void CheckBox(TDeviceContext& dc, const TRect& rect, unsigned state) {
+  TRect r = rect;
+  DrawEdge(dc, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (state & DFCS_FLAT ? unsigned(BF_FLAT) : 0u));
+  FillSolid(dc, r, (state & DFCS_INACTIVE) ? Sys(kFace) : RGB(255, 255, 255));
+  if (!(state & DFCS_CHECKED) || r.Width() < 5 || r.Height() < 5) return;
+  const TColorRef ink = (state & DFCS_INACTIVE) ? Sys(kGrayText) : Sys(kText);
+  const TLogPen old = dc.SelectPen(TLogPen{PS_SOLID, 0, ink});
+  const int x = r.Left + r.Width() / 5, y = r.Top + r.Height() / 2, s = std::max(1, r.Width() / 4);
+  for (int d = 0; d < 3; ++d) {
+    dc.MoveTo(x, y - 1 + d);
+    dc.LineTo(x + s, y - 1 + s + d);
+    dc.LineTo(x + 3 * s, y - 1 - s + d);
+  }
+  dc.SelectPen(old);
+}
+
+// A radio button: a white circle, with a dot when checked.
+void RadioButton(TDeviceContext& dc, const TRect& rect, unsigned state) {
+  const TLogPen oldPen = dc.SelectPen(TLogPen{PS_SOLID, 0, Sys(kShadow)});
+  const TLogBrush oldBrush = dc.SelectBrush(
+      TLogBrush{BS_SOLID, (state & DFCS_INACTIVE) ? Sys(kFace) : RGB(255, 255, 255), 0});
+  dc.Ellipse(rect.Left, rect.Top, rect.Right, rect.Bottom);
+  if (state & DFCS_CHECKED) {
+    const TColorRef ink = (state & DFCS_INACTIVE) ? Sys(kGrayText) : Sys(kText);
+    dc.SelectPen(TLogPen{PS_SOLID, 0, ink});
+    dc.SelectBrush(TLogBrush{BS_SOLID, ink, 0});
+    const int dx = rect.Width() / 3, dy = rect.Height() / 3;
+    dc.Ellipse(rect.Left + dx, rect.Top + dy, rect.Right - dx, rect.Bottom - dy);
+  }
+  dc.SelectPen(oldPen);
+  dc.SelectBrush(oldBrush);
+}
+
 }  // namespace
 
 void DrawEdge(TDeviceContext& dc, TRect& rect, unsigned edge, unsigned flags) {
@@ -77,6 +111,14 @@ bool DrawFrameControl(TDeviceContext& dc, const TRect& rect, unsigned type, unsi
   const unsigned kind = state & 0xFF;
   if (type == DFC_BUTTON && kind == DFCS_BUTTONPUSH) {
     Button(dc, rect, state);
+    return true;
+  }
+  if (type == DFC_BUTTON && kind == DFCS_BUTTONCHECK) {
+    CheckBox(dc, rect, state);
+    return true;
+  }
+  if (type == DFC_BUTTON && kind == DFCS_BUTTONRADIO) {
+    RadioButton(dc, rect, state);
     return true;
   }
   if (type != DFC_SCROLL || (kind > DFCS_SCROLLRIGHT && kind != DFCS_SCROLLCOMBOBOX)) return false;

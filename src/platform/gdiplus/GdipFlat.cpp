@@ -9,6 +9,8 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -92,6 +94,26 @@ const TGUID& RawFormatOf(TImageFileFormat f) {
   }
 }
 
+// What a file tells besides its pixels: resolution, palette, frames, Exif items.
+void TakeFileDetails(GpImage& image, const TImageInfo& info,
+                     const std::shared_ptr<const std::string>& data) {
+  image.fromFile = true;
+  if (info.dpiX > 0 && info.dpiY > 0) {
+    image.dpiX = float(info.dpiX);
+    image.dpiY = float(info.dpiY);
+    image.fileDpi = true;
+  }
+  if (image.format == PixelFormat8bppIndexed) {
+    image.palette = info.palette;
+    for (ARGB c : image.palette)
+      if (c >> 24 != 0xFF) image.paletteFlags = PaletteFlagsHasAlpha;
+  }
+  image.frameCount = info.frameCount;
+  image.frameDimension = info.format == TImageFileFormat::Gif ? FrameDimensionTime : FrameDimensionPage;
+  if (info.frameCount > 1) image.frames = data;
+  if (info.format == TImageFileFormat::Jpeg) image.properties = ReadExifProperties(*data);
+}
+
 GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bitmap) {
   TImageInfo info;
   GpStatus status = StatusOf(ReadImageInfo(*data, info));
@@ -105,17 +127,22 @@ GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bit
     image->rawFormat = RawFormatOf(info.format);
     image->width = info.width;
     image->height = info.height;
+    TakeFileDetails(*image, info, data);
     image->encoded = std::move(data);
     image->encodedInfo = info;
     *bitmap = image;
     return GpStatus::Ok;
   }
   TPixelImage pixels;
-  status = StatusOf(DecodeImage(*data, pixels));
+  TImageInfo decoded;
+  status = StatusOf(DecodeImage(*data, pixels, &decoded));
   if (status == GpStatus::Ok && !GdipFormatHasAlpha(format)) status = GdipMakeOpaque(pixels);
   if (status != GpStatus::Ok) return status;
   *bitmap = GdipNewImage(std::move(pixels), format, RawFormatOf(info.format));
-  return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;
+  if (!*bitmap) return GpStatus::OutOfMemory;
+  if (decoded.dpiX > 0) info.dpiX = decoded.dpiX, info.dpiY = decoded.dpiY;
+  TakeFileDetails(**bitmap, info, data);
+  return GpStatus::Ok;
 }
 
 // Reads a whole file with errno kept for Win32Error.
@@ -183,27 +210,71 @@ const TEncoderEntry kEncoders[] = {
      u"image/png"},
 };
 
-GpStatus EncodeFor(GpImage* image, const CLSID* encoder, const EncoderParameters* params,
-                   std::string& out) {
-  if (!image || !encoder) return GpStatus::InvalidParameter;
-  const TEncoderEntry* entry = nullptr;
+const TEncoderEntry* EncoderOf(const CLSID* encoder) {
   for (const auto& e : kEncoders)
-    if (*e.clsid == *encoder) entry = &e;
-  if (!entry) return GpStatus::InvalidParameter;
-  int quality = 75;
+    if (*e.clsid == *encoder) return &e;
+  return nullptr;
+}
+
+// The options of an encoder and its parameters; multiFrame tells whether a multi-frame save
+// was asked for.
+GpStatus OptionsFor(const GpImage& image, const TEncoderEntry& entry,
+                    const EncoderParameters* params, TImageEncodeOptions& o, bool& multiFrame) {
+  o.withAlpha = GdipFormatHasAlpha(image.format) && image.format != PixelFormat8bppIndexed;
+  o.dpiX = image.dpiX;
+  o.dpiY = image.dpiY;
+  if (!image.palette.empty()) o.palette = &image.palette;
+  multiFrame = false;
+  const bool jpeg = entry.fileFormat == TImageFileFormat::Jpeg;
+  const bool tiff = entry.fileFormat == TImageFileFormat::Tiff;
   for (std::uint32_t i = 0; params && i < params->Count; ++i) {
     const EncoderParameter& p = params->Parameter[i];
-    if (entry->fileFormat != TImageFileFormat::Jpeg || !(p.Guid == EncoderQuality))
-      return GpStatus::NotImplemented;
+    bool known = (jpeg && p.Guid == EncoderQuality) ||
+                 (tiff && (p.Guid == EncoderCompression || p.Guid == EncoderColorDepth ||
+                           p.Guid == EncoderSaveFlag));
+    if (!known) return GpStatus::NotImplemented;
     if (p.Type != EncoderParameterValueTypeLong || p.NumberOfValues != 1 || !p.Value)
       return GpStatus::InvalidParameter;
-    quality = int(*static_cast<const std::uint32_t*>(p.Value));
-    if (quality < 0 || quality > 100) return GpStatus::InvalidParameter;
+    std::uint32_t v = *static_cast<const std::uint32_t*>(p.Value);
+    if (p.Guid == EncoderQuality) {
+      if (v > 100) return GpStatus::InvalidParameter;
+      o.jpegQuality = int(v);
+    } else if (p.Guid == EncoderCompression) {
+      if (v != EncoderValueCompressionLZW && v != EncoderValueCompressionNone)
+        return GpStatus::NotImplemented;
+      o.tiffCompressed = v == EncoderValueCompressionLZW;
+    } else if (p.Guid == EncoderColorDepth) {
+      if (v != 24 && v != 32) return GpStatus::NotImplemented;
+      o.withAlpha = v == 32;
+    } else if (v == EncoderValueMultiFrame) {
+      multiFrame = true;
+    } else {
+      return GpStatus::InvalidParameter;
+    }
   }
-  GpStatus status = GdipMaterialize(*image);
+  return GpStatus::Ok;
+}
+
+GpStatus EncodeFor(GpImage* image, const CLSID* encoder, const EncoderParameters* params,
+                   std::string& out, std::unique_ptr<GpImage::TSaveSession>* session = nullptr) {
+  if (!image || !encoder) return GpStatus::InvalidParameter;
+  const TEncoderEntry* entry = EncoderOf(encoder);
+  if (!entry) return GpStatus::InvalidParameter;
+  TImageEncodeOptions options;
+  bool multiFrame = false;
+  GpStatus status = OptionsFor(*image, *entry, params, options, multiFrame);
   if (status != GpStatus::Ok) return status;
-  return StatusOf(EncodeImage(image->pixels, entry->fileFormat, out, quality,
-                              GdipFormatHasAlpha(image->format)));
+  if (multiFrame && !session) return GpStatus::NotImplemented;  // multi-page streams
+  status = GdipMaterialize(*image);
+  if (status != GpStatus::Ok) return status;
+  status = StatusOf(EncodeImage(image->pixels, entry->fileFormat, out, options));
+  if (status == GpStatus::Ok && multiFrame) {
+    *session = std::make_unique<GpImage::TSaveSession>();
+    (*session)->pages.push_back(image->pixels);
+    (*session)->options = options;
+    (*session)->options.palette = nullptr;
+  }
+  return status;
 }
 
 }  // namespace
@@ -215,6 +286,12 @@ const TGUID ImageFormatGIF = GuidFromText("B96B3CB0-0728-11D3-9D7B-0000F81EF32E"
 const TGUID ImageFormatTIFF = GuidFromText("B96B3CB1-0728-11D3-9D7B-0000F81EF32E");
 const TGUID ImageFormatPNG = GuidFromText("B96B3CAF-0728-11D3-9D7B-0000F81EF32E");
 const TGUID EncoderQuality = GuidFromText("1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB");
+const TGUID EncoderCompression = GuidFromText("E09D739D-CCD4-44EE-8EBA-3FBF8BE4FC58");
+const TGUID EncoderColorDepth = GuidFromText("66087055-AD66-4C7C-9A18-38A2310B8337");
+const TGUID EncoderSaveFlag = GuidFromText("292266FC-AC40-47BF-8CFC-A85B89A655DE");
+const TGUID FrameDimensionTime = GuidFromText("6AEDBD6D-3FB5-418A-83A6-7F45229DC872");
+const TGUID FrameDimensionResolution = GuidFromText("84236F7B-3BD3-428F-8DAB-4EA1439CA315");
+const TGUID FrameDimensionPage = GuidFromText("7462DC86-6180-4C7E-8E3F-EE7333A7A483");
 
 bool GdipStarted() { return gStarted.load() > 0; }
 
@@ -522,6 +599,9 @@ GpStatus GdipCloneBitmapAreaI(int x, int y, int width, int height, PixelFormat f
   c->rawFormat = ImageFormatMemoryBMP;
   c->width = width;
   c->height = height;
+  c->dpiX = source->dpiX;
+  c->dpiY = source->dpiY;
+  if (format == PixelFormat8bppIndexed) c->palette = source->palette;
   if (source->encoded) {
     c->encoded = source->encoded;
     c->encodedInfo = source->encodedInfo;
@@ -568,12 +648,7 @@ GpStatus GdipGetImageEncoders(std::uint32_t count, std::uint32_t size, ImageCode
   return GpStatus::Ok;
 }
 
-GpStatus GdipSaveImageToFile(GpImage* image, const char16_t* filename, const CLSID* encoder,
-                             const EncoderParameters* params) {
-  QB_GDIP_REQUIRE(image && filename && encoder);
-  std::string bytes;
-  GpStatus status = GdipGuarded([&] { return EncodeFor(image, encoder, params, bytes); });
-  if (status != GpStatus::Ok) return status;
+GpStatus GdipWriteImageFile(const char16_t* filename, const std::string& bytes) {
   try {
     errno = 0;
     AtomicWriteFile(filename, bytes);
@@ -582,6 +657,22 @@ GpStatus GdipSaveImageToFile(GpImage* image, const char16_t* filename, const CLS
     return GpStatus::Win32Error;
   }
   return GpStatus::Ok;
+}
+
+GpStatus GdipSaveImageToFile(GpImage* image, const char16_t* filename, const CLSID* encoder,
+                             const EncoderParameters* params) {
+  QB_GDIP_REQUIRE(image && filename && encoder);
+  std::string bytes;
+  std::unique_ptr<GpImage::TSaveSession> session;
+  GpStatus status =
+      GdipGuarded([&] { return EncodeFor(image, encoder, params, bytes, &session); });
+  if (status != GpStatus::Ok) return status;
+  status = GdipWriteImageFile(filename, bytes);
+  if (status == GpStatus::Ok && session) {
+    session->filename = filename;
+    image->session.p = std::move(session);
+  }
+  return status;
 }
 
 GpStatus GdipSaveImageToStream(GpImage* image, TStream* stream, const CLSID* encoder,

@@ -4,6 +4,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdiplus/GdipFlat.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/image/ImageProperties.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -30,6 +31,37 @@ struct GpImage {
   // The last scaled decode of the file (its scale, pixels of the whole file).
   TDecodeScale scaledBy;
   TPixelImage scaled;
+  bool fromFile = false, fileDpi = false;
+  std::vector<ARGB> palette;
+  std::uint32_t paletteFlags = 0;
+  std::vector<TImageProperty> properties;
+  // A file of several frames, kept to decode the others.
+  std::shared_ptr<const std::string> frames;
+  int frameCount = 1, activeFrame = 0;
+  TGUID frameDimension = FrameDimensionPage;
+  // A lock of LockBits and a multi-page save: never copied with the image.
+  template <class T>
+  struct TOwnSlot {
+    std::unique_ptr<T> p;
+    TOwnSlot() = default;
+    TOwnSlot(const TOwnSlot&) {}
+    TOwnSlot& operator=(const TOwnSlot&) { return *this; }
+  };
+  struct TLock {
+    GpRect rect;
+    std::uint32_t flags = 0;
+    PixelFormat format = 0;
+    std::vector<std::uint8_t> buffer;
+    std::uint8_t* scan0 = nullptr;
+    int stride = 0;
+  };
+  struct TSaveSession {
+    std::u16string filename;
+    std::vector<TPixelImage> pages;
+    TImageEncodeOptions options;
+  };
+  TOwnSlot<TLock> lock;
+  TOwnSlot<TSaveSession> session;
 };
 
 struct GpRegion {
@@ -207,6 +239,8 @@ GpStatus GdipMaterialize(GpImage& image);
 // a smaller DCT scale, with srcRect mapped into its coordinates.
 GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels);
 bool GdipFormatHasAlpha(PixelFormat format);
+// Writes a file atomically; Win32Error (errno kept) when it cannot be.
+GpStatus GdipWriteImageFile(const char16_t* filename, const std::string& bytes);
 // Makes every pixel opaque; OutOfMemory when the pixels cannot be made writable.
 GpStatus GdipMakeOpaque(TPixelImage& image);
 // A new bitmap image owning pixels, or nullptr when memory runs out.

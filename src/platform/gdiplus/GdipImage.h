@@ -49,3 +49,76 @@ GpStatus GdipSaveImageToFile(GpImage* image, const char16_t* filename, const CLS
 GpStatus GdipSaveImageToStream(GpImage* image, TStream* stream, const CLSID* encoder,
                                const EncoderParameters* params);
 
+
+// --- resolution, flags, dimensions ----------------------------------------------------------
+// A file's stated resolution, else 96 dots per inch.
+GpStatus GdipGetImageHorizontalResolution(GpImage* image, float* resolution);
+GpStatus GdipGetImageVerticalResolution(GpImage* image, float* resolution);
+// Both above 0.
+GpStatus GdipBitmapSetResolution(GpBitmap* bitmap, float xdpi, float ydpi);
+GpStatus GdipGetImageFlags(GpImage* image, std::uint32_t* flags);
+// A bitmap's size in pixels.
+GpStatus GdipGetImageDimension(GpImage* image, float* width, float* height);
+GpStatus GdipGetImageBounds(GpImage* image, GpRectF* srcRect, GpUnit* srcUnit);
+// A new image of the given size (0 and 0: 120 x 120), scaled smoothly; the callback is not
+// called.
+GpStatus GdipGetImageThumbnail(GpImage* image, std::uint32_t thumbWidth, std::uint32_t thumbHeight,
+                               GpImage** thumbImage, void* callback, void* callbackData);
+
+// --- palettes -------------------------------------------------------------------------------
+// Indexed images (a GIF's colours) have one; the size of an image without one is 0.
+GpStatus GdipGetImagePaletteSize(GpImage* image, int* size);
+GpStatus GdipGetImagePalette(GpImage* image, ColorPalette* palette, int size);
+// An indexed image's pixels take the new colours of their entries; any image keeps the palette
+// for saving as GIF.
+GpStatus GdipSetImagePalette(GpImage* image, const ColorPalette* palette);
+
+// --- frames ---------------------------------------------------------------------------------
+GpStatus GdipImageGetFrameDimensionsCount(GpImage* image, std::uint32_t* count);
+GpStatus GdipImageGetFrameDimensionsList(GpImage* image, TGUID* dimensionIDs, std::uint32_t count);
+GpStatus GdipImageGetFrameCount(GpImage* image, const TGUID* dimensionID, std::uint32_t* count);
+// Decodes the frame; the image's pixels become it.
+GpStatus GdipImageSelectActiveFrame(GpImage* image, const TGUID* dimensionID,
+                                    std::uint32_t frameIndex);
+
+// --- property items (a JPEG's Exif entries) -------------------------------------------------
+GpStatus GdipGetPropertyCount(GpImage* image, std::uint32_t* numOfProperty);
+GpStatus GdipGetPropertyIdList(GpImage* image, std::uint32_t numOfProperty, PROPID* list);
+// PropertyNotFound for an identifier the image does not hold.
+GpStatus GdipGetPropertyItemSize(GpImage* image, PROPID propId, std::uint32_t* size);
+// The item with its value behind it in buffer, which must be of the size given.
+GpStatus GdipGetPropertyItem(GpImage* image, PROPID propId, std::uint32_t propSize,
+                             PropertyItem* buffer);
+GpStatus GdipGetPropertySize(GpImage* image, std::uint32_t* totalBufferSize,
+                             std::uint32_t* numProperties);
+// Every item's header first, their values behind them.
+GpStatus GdipGetAllPropertyItems(GpImage* image, std::uint32_t totalBufferSize,
+                                 std::uint32_t numProperties, PropertyItem* allItems);
+GpStatus GdipRemovePropertyItem(GpImage* image, PROPID propId);
+// Adds the item or replaces the one of its identifier.
+GpStatus GdipSetPropertyItem(GpImage* image, const PropertyItem* item);
+
+// --- pixel access ---------------------------------------------------------------------------
+// Formats 24bppRGB, 32bppRGB, 32bppARGB and 32bppPARGB, and 8bppIndexed for indexed images
+// (palette indexes). Read fills the buffer from the pixels; Write takes it back on unlock;
+// UserInputBuf uses the caller's Scan0 and Stride. One lock at a time (WrongState).
+GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, std::uint32_t flags,
+                            PixelFormat format, BitmapData* lockedBitmapData);
+GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData);
+// Stands in for a GDI bitmap: the pixels over the background colour, opaque.
+GpStatus GdipCreatePixelImageFromBitmap(GpBitmap* bitmap, TPixelImage* image, ARGB background);
+// Stands in for an icon: the pixels with their alpha.
+GpStatus GdipCreateIconPixelsFromBitmap(GpBitmap* bitmap, TPixelImage* icon);
+
+// --- encoder parameters and multi-page saving -----------------------------------------------
+// JPEG: Quality (a Long range 0..100); TIFF: Compression, ColorDepth and SaveFlag. Other
+// encoders have none: NotImplemented.
+GpStatus GdipGetEncoderParameterListSize(GpImage* image, const CLSID* clsidEncoder,
+                                         std::uint32_t* size);
+GpStatus GdipGetEncoderParameterList(GpImage* image, const CLSID* clsidEncoder,
+                                     std::uint32_t size, EncoderParameters* buffer);
+// After a TIFF file save with SaveFlag MultiFrame: FrameDimensionPage adds the image's active
+// frame (GdipSaveAdd) or another image (GdipSaveAddImage) as a page, Flush ends the file. The
+// file is rewritten whole at each page. WrongState without a multi-frame save.
+GpStatus GdipSaveAdd(GpImage* image, const EncoderParameters* params);
+GpStatus GdipSaveAddImage(GpImage* image, GpImage* newImage, const EncoderParameters* params);

@@ -122,6 +122,58 @@ struct EncoderParameters {
   EncoderParameter Parameter[1];  // Count records
 };
 inline constexpr std::uint32_t EncoderParameterValueTypeLong = 4;
+inline constexpr std::uint32_t EncoderParameterValueTypeLongRange = 6;
+extern const TGUID EncoderCompression;  // Long: EncoderValueCompression... (TIFF)
+extern const TGUID EncoderColorDepth;   // Long: 24 or 32 (TIFF)
+extern const TGUID EncoderSaveFlag;     // Long: MultiFrame, FrameDimensionPage or Flush
+inline constexpr std::uint32_t EncoderValueCompressionLZW = 2;
+inline constexpr std::uint32_t EncoderValueCompressionNone = 6;
+inline constexpr std::uint32_t EncoderValueMultiFrame = 18;
+inline constexpr std::uint32_t EncoderValueFlush = 20;
+inline constexpr std::uint32_t EncoderValueFrameDimensionPage = 23;
+
+// Frame dimensions: a GIF's frames are in time, a TIFF's (and any other image's) on pages.
+extern const TGUID FrameDimensionTime;
+extern const TGUID FrameDimensionResolution;
+extern const TGUID FrameDimensionPage;
+
+// A palette: Count entries follow the header.
+struct ColorPalette {
+  std::uint32_t Flags;
+  std::uint32_t Count;
+  ARGB Entries[1];
+};
+inline constexpr std::uint32_t PaletteFlagsHasAlpha = 1;
+
+// A property item; Value points at Length bytes.
+using PROPID = std::uint32_t;
+struct PropertyItem {
+  PROPID id;
+  std::uint32_t length;
+  std::uint16_t type;
+  void* value;
+};
+
+// What GdipBitmapLockBits hands out.
+struct BitmapData {
+  std::uint32_t Width;
+  std::uint32_t Height;
+  std::int32_t Stride;
+  std::int32_t PixelFormat;
+  void* Scan0;
+  std::uintptr_t Reserved;
+};
+inline constexpr std::uint32_t ImageLockModeRead = 1;
+inline constexpr std::uint32_t ImageLockModeWrite = 2;
+inline constexpr std::uint32_t ImageLockModeUserInputBuf = 4;
+
+// Image flags of GdipGetImageFlags.
+inline constexpr std::uint32_t ImageFlagsHasAlpha = 0x2;
+inline constexpr std::uint32_t ImageFlagsColorSpaceRGB = 0x10;
+inline constexpr std::uint32_t ImageFlagsColorSpaceYCBCR = 0x80;
+inline constexpr std::uint32_t ImageFlagsHasRealDPI = 0x1000;
+inline constexpr std::uint32_t ImageFlagsHasRealPixelSize = 0x2000;
+inline constexpr std::uint32_t ImageFlagsReadOnly = 0x10000;
 
 // One record of the encoder list; the strings live as long as the process.
 struct ImageCodecInfo {

@@ -1,4 +1,4 @@
-// Format detection and dispatch of the image codecs; TIFF through Qt's image plugin.
+// Format detection and dispatch of the image codecs; TIFF read through Qt's image plugin.
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/image/ImageCodecs_p.h"
@@ -175,7 +175,7 @@ TImageCodecStatus DecodeImage(std::string_view data, TPixelImage& out, TImageInf
     case TImageFileFormat::Png: status = DecodePng(data, 1, out); break;
     case TImageFileFormat::Gif: status = DecodeGif(data, 1, out); break;
     case TImageFileFormat::Bmp: status = DecodeBmp(data, out); break;
-    case TImageFileFormat::Tiff: status = DecodeTiff(data, 1, out); break;
+    case TImageFileFormat::Tiff: status = DecodeTiff(data, 1, out, 0, info); break;
     case TImageFileFormat::Unknown: status = TImageCodecStatus::UnknownFormat; break;
   }
   if (status != TImageCodecStatus::Ok) out = TPixelImage();
@@ -189,6 +189,19 @@ int JpegScaleFor(int width, int height, double needWidth, double needHeight) {
     if (w >= needWidth && h >= needHeight) return m;
   }
   return 8;
+}
+
+TImageCodecStatus DecodeImageFrame(std::string_view data, int index, TPixelImage& out) {
+  out = TPixelImage();
+  TImageInfo info;
+  TImageCodecStatus status = ReadImageInfo(data, info);
+  if (status != TImageCodecStatus::Ok) return status;
+  if (index < 0 || index >= info.frameCount) return TImageCodecStatus::Unsupported;
+  if (info.format == TImageFileFormat::Gif) status = DecodeGif(data, 1, out, index);
+  else if (info.format == TImageFileFormat::Tiff) status = DecodeTiff(data, 1, out, index);
+  else return DecodeImage(data, out);
+  if (status != TImageCodecStatus::Ok) out = TPixelImage();
+  return status;
 }
 
 TImageCodecStatus DecodeJpegScaled(std::string_view data, int scaleNum, TPixelImage& out) {
@@ -238,14 +251,27 @@ TImageCodecStatus DecodeImageScaled(std::string_view data, TDecodeScale scale, T
 
 TImageCodecStatus EncodeImage(const TPixelImage& image, TImageFileFormat format, std::string& out,
                               int jpegQuality, bool withAlpha) {
+  TImageEncodeOptions options;
+  options.jpegQuality = jpegQuality;
+  options.withAlpha = withAlpha;
+  return EncodeImage(image, format, out, options);
+}
+
+TImageCodecStatus EncodeImage(const TPixelImage& image, TImageFileFormat format, std::string& out,
+                              const TImageEncodeOptions& options) {
   out.clear();
   if (image.Empty()) return TImageCodecStatus::EncodeFailed;
+  TImageEncodeOptions o = options;
+  o.jpegQuality = std::clamp(o.jpegQuality, 0, 100);
   switch (format) {
-    case TImageFileFormat::Jpeg: return EncodeJpeg(image, std::clamp(jpegQuality, 0, 100), out);
-    case TImageFileFormat::Png: return EncodePng(image, withAlpha, out);
-    case TImageFileFormat::Gif: return EncodeGif(image, out);
-    case TImageFileFormat::Bmp: return EncodeBmp(image, withAlpha, out);
-    case TImageFileFormat::Tiff: return EncodeTiff(image, withAlpha, out);
+    case TImageFileFormat::Jpeg: return EncodeJpeg(image, o, out);
+    case TImageFileFormat::Png: return EncodePng(image, o, out);
+    case TImageFileFormat::Gif: return EncodeGif(image, o.palette, out);
+    case TImageFileFormat::Bmp: return EncodeBmp(image, o, out);
+    case TImageFileFormat::Tiff: {
+      const TPixelImage* pages[] = {&image};
+      return EncodeTiffPages(pages, o, out);
+    }
     case TImageFileFormat::Unknown: break;
   }
   return TImageCodecStatus::UnknownFormat;
@@ -346,6 +372,7 @@ TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info) {
   info.format = TImageFileFormat::Tiff;
   info.width = size.width();
   info.height = size.height();
+  info.frameCount = TiffPageCount(data);
   QImage::Format f = r.reader.imageFormat();
   info.hasAlpha = QImage::toPixelFormat(f).alphaUsage() == QPixelFormat::UsesAlpha;
   info.indexed = f == QImage::Format_Indexed8 || f == QImage::Format_Mono ||
@@ -353,7 +380,9 @@ TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info) {
   return TImageCodecStatus::Ok;
 }
 
-TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out) {
+TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out, int page,
+                             TImageInfo* info) {
+  if (page > 0) return DecodeTiffPage(data, page, out, info);
   TQtTiffReader r(data);
   QSize size = r.reader.size();
   if (!size.isValid()) return TImageCodecStatus::Corrupt;
@@ -365,6 +394,10 @@ TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out
                                                                 : TImageCodecStatus::Truncated;
   }
   if (!SizeAllowed(image.width(), image.height())) return TImageCodecStatus::TooLarge;
+  if (info) {
+    info->dpiX = DpiOfDpm(image.dotsPerMeterX());
+    info->dpiY = DpiOfDpm(image.dotsPerMeterY());
+  }
   if (factor <= 1) {
     out = PixelImageFromQImage(image);
     return TImageCodecStatus::Ok;
@@ -383,16 +416,4 @@ TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out
   }
   out = rows.Take();
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
-}
-
-TImageCodecStatus EncodeTiff(const TPixelImage& image, bool withAlpha, std::string& out) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "tiff");
-  const QImage& src = QImageOf(image);
-  QImage img = withAlpha ? src : src.convertToFormat(QImage::Format_RGB888);
-  if (!writer.write(img)) return TImageCodecStatus::EncodeFailed;
-  out.assign(bytes.constData(), std::size_t(bytes.size()));
-  return TImageCodecStatus::Ok;
 }

@@ -6,8 +6,10 @@
 #include "platform/image/PixelImage.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class TImageFileFormat { Unknown, Bmp, Jpeg, Gif, Tiff, Png };
 
@@ -30,6 +32,23 @@ struct TImageInfo {
   int height = 0;
   bool hasAlpha = false;   // the file can hold transparency
   bool indexed = false;    // palette image (GIF, palette PNG and BMP)
+  // Dots per inch as the file states them; 0 when it states none (read when decoding a TIFF).
+  double dpiX = 0, dpiY = 0;
+  // A GIF's colours for its first frame (the transparent entry with alpha 0).
+  std::vector<std::uint32_t> palette{};
+  // Frames of a GIF, pages of a TIFF; 1 for the others.
+  int frameCount = 1;
+};
+
+// How to encode: JPEG quality 0..100; withAlpha keeps transparency where the format holds it
+// (PNG, TIFF, BMP as 32-bit); dpi 0 writes the format's default (96 where it has one); a GIF
+// is written with palette when given (at most 256 colours; other colours take the nearest).
+struct TImageEncodeOptions {
+  int jpegQuality = 75;
+  bool withAlpha = false;
+  double dpiX = 0, dpiY = 0;
+  const std::vector<std::uint32_t>* palette = nullptr;
+  bool tiffCompressed = true;  // LZW, else none
 };
 
 // Recognises the format by its signature.
@@ -41,6 +60,11 @@ TImageFileFormat DetectImageFormat(std::string_view data);
 // Decodes the first image of the file into opaque or ARGB pixels. out is left empty on failure.
 [[nodiscard]] TImageCodecStatus DecodeImage(std::string_view data, TPixelImage& out,
                                             TImageInfo* info = nullptr);
+
+// Frame index (0-based) of a GIF (each frame drawn over the ones before, as their disposal
+// leaves them) or page of a TIFF; index 0 of the other formats is DecodeImage.
+[[nodiscard]] TImageCodecStatus DecodeImageFrame(std::string_view data, int index,
+                                                 TPixelImage& out);
 
 // The scale numerator M (1..8) of the smallest JPEG DCT scale M/8 whose output still covers
 // needWidth x needHeight of a width x height image; 8 when nothing smaller does.
@@ -71,3 +95,9 @@ TDecodeScale CoveringScale(const TImageInfo& info, double needWidth, double need
 [[nodiscard]] TImageCodecStatus EncodeImage(const TPixelImage& image, TImageFileFormat format,
                                             std::string& out, int jpegQuality = 75,
                                             bool withAlpha = false);
+[[nodiscard]] TImageCodecStatus EncodeImage(const TPixelImage& image, TImageFileFormat format,
+                                            std::string& out, const TImageEncodeOptions& options);
+// A TIFF of one page per image, in order.
+[[nodiscard]] TImageCodecStatus EncodeTiffPages(std::span<const TPixelImage* const> pages,
+                                                const TImageEncodeOptions& options,
+                                                std::string& out);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -142,6 +143,14 @@ TImageCodecStatus ReadBmpInfo(std::string_view data, TImageInfo& info) {
   info.height = int(h.height);
   info.hasAlpha = h.masks[3] != 0;
   info.indexed = h.bpp <= 8;
+  // The header's pixels per metre, when the file is long enough to hold them.
+  if (data.size() >= 46 && Le(data, 14, 4) >= 40) {
+    std::uint32_t x = Le(data, 38, 4), y = Le(data, 42, 4);
+    if (x > 0 && y > 0 && x < 1000000 && y < 1000000) {
+      info.dpiX = DpiOfDpm(x);
+      info.dpiY = DpiOfDpm(y);
+    }
+  }
   return TImageCodecStatus::Ok;
 }
 
@@ -149,7 +158,9 @@ TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out) {
   return Decode(data, out, true);
 }
 
-TImageCodecStatus EncodeBmp(const TPixelImage& image, bool withAlpha, std::string& out) {
+TImageCodecStatus EncodeBmp(const TPixelImage& image, const TImageEncodeOptions& o,
+                            std::string& out) {
+  const bool withAlpha = o.withAlpha;
   int bpp = withAlpha ? 32 : 24;
   std::uint64_t stride = ((std::uint64_t(image.Width()) * bpp + 31) / 32) * 4;
   std::uint64_t pixels = stride * std::uint64_t(image.Height());
@@ -168,8 +179,8 @@ TImageCodecStatus EncodeBmp(const TPixelImage& image, bool withAlpha, std::strin
   put(std::uint32_t(bpp), 2);
   put(0, 4);
   put(std::uint32_t(pixels), 4);
-  put(3780, 4);  // 96 dpi
-  put(3780, 4);
+  put(std::uint32_t(std::lround(DpmOfDpi(o.dpiX > 0 ? o.dpiX : 96))), 4);
+  put(std::uint32_t(std::lround(DpmOfDpi(o.dpiY > 0 ? o.dpiY : 96))), 4);
   put(0, 4);
   put(0, 4);
   for (int y = image.Height() - 1; y >= 0; --y) {
@@ -190,6 +201,6 @@ TPixelImage ReadBmp(const std::uint8_t* data, std::size_t size) {
 
 std::string WriteBmp(const TPixelImage& image) {
   std::string out;
-  if (EncodeBmp(image, false, out) != TImageCodecStatus::Ok) throw EInvalidGraphic(kSInvalidBitmap);
+  if (EncodeBmp(image, TImageEncodeOptions(), out) != TImageCodecStatus::Ok) throw EInvalidGraphic(kSInvalidBitmap);
   return out;
 }

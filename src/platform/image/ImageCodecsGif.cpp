@@ -1,5 +1,6 @@
-// GIF through giflib: the first frame on the logical screen; encoding through a palette of at
-// most 256 colours.
+// GIF through giflib: frames on the logical screen, each over the ones before as their disposal
+// leaves them; the first frame's colours as the palette; encoding through a palette of at most
+// 256 colours.
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/image/ImageCodecs_p.h"
@@ -62,32 +63,57 @@ TImageCodecStatus OpenGif(TGifSource& src, TGifPtr& gif, TImageInfo& info) {
   return TImageCodecStatus::Ok;
 }
 
-// Skips an extension; returns the transparent index of a graphic control block, or keeps it.
-bool ReadExtension(GifFileType* gif, int& transparent) {
+// The graphic control of the next frame.
+struct TGifControl {
+  int transparent = -1;
+  int disposal = 0;  // 2: back to transparent, 3: back to what was there before
+};
+
+// Skips an extension, keeping what a graphic control block says.
+bool ReadExtension(GifFileType* gif, TGifControl& control) {
   int code = 0;
   GifByteType* ext = nullptr;
   if (DGifGetExtension(gif, &code, &ext) != GIF_OK) return false;
-  if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
-    transparent = (ext[1] & 1) ? ext[4] : -1;
+  if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
+    control.transparent = (ext[1] & 1) ? ext[4] : -1;
+    control.disposal = (ext[1] >> 2) & 7;
+  }
   while (ext) {
     if (DGifGetExtensionNext(gif, &ext) != GIF_OK) return false;
   }
   return true;
 }
 
+// The colours of a colour map, the transparent one with alpha 0.
+std::vector<std::uint32_t> PaletteOf(const ColorMapObject* map, int transparent) {
+  std::vector<std::uint32_t> palette;
+  for (int i = 0; map && i < std::min(map->ColorCount, 256); ++i) {
+    const GifColorType& c = map->Colors[i];
+    palette.push_back(i == transparent ? 0u : 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue);
+  }
+  return palette;
+}
+
+// Skips the compressed data of the current frame.
+bool SkipFrame(GifFileType* gif) {
+  int codeSize = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) return false;
+  while (block)
+    if (DGifGetCodeNext(gif, &block) != GIF_OK) return false;
+  return true;
+}
+
+// Draws the frame whose descriptor was read; transparent pixels keep what is below.
 TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent, TRowSink& canvas,
                             int canvasW, int canvasH) {
-  if (DGifGetImageDesc(gif) != GIF_OK) return Failure(src);
   const GifImageDesc& d = gif->Image;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
   if (!map || d.Width <= 0 || d.Height <= 0) return TImageCodecStatus::Corrupt;
   if (!Plausible(d.Width, d.Height, src.data.size())) return TImageCodecStatus::TooLarge;
   std::uint32_t palette[256] = {};
-  for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
-    const GifColorType& c = map->Colors[i];
-    palette[i] = 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue;
-  }
-  if (transparent >= 0 && transparent < 256) palette[transparent] = 0;
+  std::vector<std::uint32_t> colours = PaletteOf(map, -1);
+  std::copy(colours.begin(), colours.end(), palette);
   // The part of the frame on the screen.
   const int x0 = std::max(0, d.Left), x1 = std::min(canvasW, d.Left + d.Width);
   const int y0 = std::max(0, d.Top), y1 = std::min(canvasH, d.Top + d.Height);
@@ -97,7 +123,10 @@ TImageCodecStatus ReadFrame(GifFileType* gif, TGifSource& src, int transparent, 
     if (cy < y0 || cy >= y1 || x0 >= x1) return true;
     std::uint32_t* row = canvas.Row(cy);
     if (!row) return false;
-    for (int cx = x0; cx < x1; ++cx) row[cx] = palette[line[cx - d.Left]];
+    for (int cx = x0; cx < x1; ++cx) {
+      const int index = line[cx - d.Left];
+      if (index != transparent) row[cx] = palette[index];
+    }
     return true;
   };
   std::vector<GifPixelType> line(std::size_t(d.Width));
@@ -143,37 +172,94 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int count) {
 TImageCodecStatus ReadGifInfo(std::string_view data, TImageInfo& info) {
   TGifSource src{data};
   TGifPtr gif;
-  return OpenGif(src, gif, info);
+  TImageCodecStatus status = OpenGif(src, gif, info);
+  if (status != TImageCodecStatus::Ok) return status;
+  // Counts the frames; the first one's colours are the palette.
+  int frames = 0;
+  TGifControl control;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &type) != GIF_OK) break;
+    if (type == EXTENSION_RECORD_TYPE) {
+      if (!ReadExtension(gif.get(), control)) break;
+    } else if (type == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif.get()) != GIF_OK) break;
+      if (frames++ == 0) {
+        const ColorMapObject* map = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
+        info.palette = PaletteOf(map, control.transparent);
+      }
+      if (!SkipFrame(gif.get())) break;
+      control = TGifControl();
+    } else {
+      break;
+    }
+  }
+  info.frameCount = std::max(frames, 1);
+  return TImageCodecStatus::Ok;
 }
 
-TImageCodecStatus DecodeGif(std::string_view data, int factor, TPixelImage& out) {
+TImageCodecStatus DecodeGif(std::string_view data, int factor, TPixelImage& out, int frame) {
   TGifSource src{data};
   TGifPtr gif;
   TImageInfo info;
   TImageCodecStatus status = OpenGif(src, gif, info);
   if (status != TImageCodecStatus::Ok) return status;
   // A frame may cover only part of the screen: the rest stays transparent.
-  std::unique_ptr<TRowSink> canvas = MakeRowSink(info.width, info.height, factor, true);
-  int transparent = -1;
-  for (;;) {
+  // A later frame is drawn over the earlier ones on a whole screen; the first may be reduced.
+  std::unique_ptr<TRowSink> sink;
+  TGrowingRows* screen = nullptr;
+  if (frame > 0) {
+    auto whole = std::make_unique<TGrowingRows>(info.width, info.height, true);
+    if (!whole->ReserveAll()) return TImageCodecStatus::TooLarge;
+    screen = whole.get();
+    sink = std::move(whole);
+  } else {
+    sink = MakeRowSink(info.width, info.height, factor, true);
+  }
+  TGifControl control;
+  std::vector<std::uint32_t> before;  // the screen under a frame that restores it
+  for (int index = 0;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &type) != GIF_OK) return Failure(src);
     if (type == EXTENSION_RECORD_TYPE) {
-      if (!ReadExtension(gif.get(), transparent)) return Failure(src);
-    } else if (type == IMAGE_DESC_RECORD_TYPE) {
-      status = ReadFrame(gif.get(), src, transparent, *canvas, info.width, info.height);
-      if (status != TImageCodecStatus::Ok) return status;
-      out = canvas->Take();
-      return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
-    } else {
-      return TImageCodecStatus::Corrupt;  // no image before the end
+      if (!ReadExtension(gif.get(), control)) return Failure(src);
+      continue;
     }
+    if (type != IMAGE_DESC_RECORD_TYPE) return TImageCodecStatus::Corrupt;  // ended too early
+    if (DGifGetImageDesc(gif.get()) != GIF_OK) return Failure(src);
+    const GifImageDesc d = gif->Image;
+    if (screen && index < frame && control.disposal == 3)
+      before.assign(screen->Row(0), screen->Row(0) + std::size_t(info.width) * std::size_t(info.height));
+    status = ReadFrame(gif.get(), src, control.transparent, *sink, info.width, info.height);
+    if (status != TImageCodecStatus::Ok) return status;
+    if (index == frame) {
+      out = sink->Take();
+      return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+    }
+    if (control.disposal == 2) {  // the frame's rectangle back to transparent
+      for (int y = std::max(d.Top, 0); y < std::min(d.Top + d.Height, info.height); ++y)
+        for (int x = std::max(d.Left, 0); x < std::min(d.Left + d.Width, info.width); ++x)
+          screen->Row(y)[x] = 0;
+    } else if (control.disposal == 3 && !before.empty()) {
+      std::copy(before.begin(), before.end(), screen->Row(0));
+    }
+    control = TGifControl();
+    ++index;
   }
 }
 
-TImageCodecStatus EncodeGif(const TPixelImage& image, std::string& out) {
-  QImage indexed = QImageOf(image).convertToFormat(QImage::Format_RGB32).convertToFormat(
-      QImage::Format_Indexed8, Qt::DiffuseDither);
+TImageCodecStatus EncodeGif(const TPixelImage& image, const std::vector<std::uint32_t>* palette,
+                            std::string& out) {
+  QImage indexed;
+  if (palette && !palette->empty() && palette->size() <= 256) {
+    // Exact colours take their entry; others the nearest.
+    QList<QRgb> table(palette->begin(), palette->end());
+    indexed = QImageOf(image).convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+  } else {
+    indexed = QImageOf(image).convertToFormat(QImage::Format_RGB32).convertToFormat(
+        QImage::Format_Indexed8, Qt::DiffuseDither);
+  }
+  if (indexed.isNull()) return TImageCodecStatus::EncodeFailed;
   QList<QRgb> table = indexed.colorTable();
   GifColorType colors[256] = {};
   for (int i = 0; i < std::min<int>(int(table.size()), 256); ++i)

@@ -7,6 +7,8 @@
 #include "platform/image/ImageCodecs_p.h"
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <jerror.h>
@@ -151,7 +153,7 @@ struct TJpegEncoder {
   TJpegEncoder& operator=(const TJpegEncoder&) = delete;
 };
 
-bool Compress(TJpegEncoder& e, const TPixelImage& image, int quality) {
+bool Compress(TJpegEncoder& e, const TPixelImage& image, const TImageEncodeOptions& o) {
   if (setjmp(e.err.jump)) return false;
   jpeg_create_compress(&e.cinfo);
   jpeg_mem_dest(&e.cinfo, &e.buffer, &e.size);
@@ -160,7 +162,11 @@ bool Compress(TJpegEncoder& e, const TPixelImage& image, int quality) {
   e.cinfo.input_components = 4;
   e.cinfo.in_color_space = JCS_EXT_BGRX;
   jpeg_set_defaults(&e.cinfo);
-  jpeg_set_quality(&e.cinfo, quality, TRUE);
+  jpeg_set_quality(&e.cinfo, o.jpegQuality, TRUE);
+  e.cinfo.write_JFIF_header = TRUE;
+  e.cinfo.density_unit = 1;  // dots per inch
+  e.cinfo.X_density = std::uint16_t(std::clamp(std::lround(o.dpiX > 0 ? o.dpiX : 96), 1L, 65535L));
+  e.cinfo.Y_density = std::uint16_t(std::clamp(std::lround(o.dpiY > 0 ? o.dpiY : 96), 1L, 65535L));
   jpeg_start_compress(&e.cinfo, TRUE);
   while (e.cinfo.next_scanline < e.cinfo.image_height) {
     // libjpeg only reads the row.
@@ -181,6 +187,11 @@ TImageCodecStatus ReadJpegInfo(std::string_view data, TImageInfo& info) {
   info.format = TImageFileFormat::Jpeg;
   info.width = int(d.cinfo.image_width);
   info.height = int(d.cinfo.image_height);
+  if (d.cinfo.saw_JFIF_marker && d.cinfo.X_density > 0 && d.cinfo.Y_density > 0) {
+    double f = d.cinfo.density_unit == 1 ? 1 : d.cinfo.density_unit == 2 ? 2.54 : 0;
+    info.dpiX = d.cinfo.X_density * f;
+    info.dpiY = d.cinfo.Y_density * f;
+  }
   return TImageCodecStatus::Ok;
 }
 
@@ -197,9 +208,10 @@ TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& o
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
 }
 
-TImageCodecStatus EncodeJpeg(const TPixelImage& image, int quality, std::string& out) {
+TImageCodecStatus EncodeJpeg(const TPixelImage& image, const TImageEncodeOptions& o,
+                             std::string& out) {
   TJpegEncoder e;
-  if (!Compress(e, image, quality)) return TImageCodecStatus::EncodeFailed;
+  if (!Compress(e, image, o)) return TImageCodecStatus::EncodeFailed;
   out.assign(reinterpret_cast<const char*>(e.buffer), e.size);
   return TImageCodecStatus::Ok;
 }

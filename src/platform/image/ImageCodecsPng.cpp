@@ -4,6 +4,7 @@
 
 #include "platform/image/ImageCodecs_p.h"
 
+#include <cmath>
 #include <cstring>
 #include <png.h>
 
@@ -109,6 +110,12 @@ TImageCodecStatus OpenPng(TPngReader& r, std::string_view data, TImageInfo& info
   info.height = int(h);
   info.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(r.png, r.info, PNG_INFO_tRNS);
   info.indexed = colorType == PNG_COLOR_TYPE_PALETTE;
+  png_uint_32 dpmX = 0, dpmY = 0;
+  int unit = 0;
+  if (png_get_pHYs(r.png, r.info, &dpmX, &dpmY, &unit) && unit == PNG_RESOLUTION_METER) {
+    info.dpiX = DpiOfDpm(dpmX);
+    info.dpiY = DpiOfDpm(dpmY);
+  }
   return TImageCodecStatus::Ok;
 }
 
@@ -126,12 +133,16 @@ void PngWrite(png_structp png, png_bytep data, png_size_t count) {
 
 void PngFlush(png_structp) {}
 
-bool WritePng(TPngWriter& w, const TPixelImage& image, bool withAlpha) {
+bool WritePng(TPngWriter& w, const TPixelImage& image, const TImageEncodeOptions& o) {
+  const bool withAlpha = o.withAlpha;
   if (setjmp(png_jmpbuf(w.png))) return false;
   png_set_write_fn(w.png, &w, PngWrite, PngFlush);
   png_set_IHDR(w.png, w.info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
                withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (o.dpiX > 0 && o.dpiY > 0)
+    png_set_pHYs(w.png, w.info, png_uint_32(std::lround(DpmOfDpi(o.dpiX))),
+                 png_uint_32(std::lround(DpmOfDpi(o.dpiY))), PNG_RESOLUTION_METER);
   png_write_info(w.png, w.info);
   png_set_bgr(w.png);
   if (!withAlpha) png_set_filler(w.png, 0, PNG_FILLER_AFTER);
@@ -176,13 +187,14 @@ TImageCodecStatus DecodePng(std::string_view data, int factor, TPixelImage& out)
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
 }
 
-TImageCodecStatus EncodePng(const TPixelImage& image, bool withAlpha, std::string& out) {
+TImageCodecStatus EncodePng(const TPixelImage& image, const TImageEncodeOptions& o,
+                            std::string& out) {
   TPngWriter w;
   w.out = &out;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, PngWarning);
   if (!w.png) return TImageCodecStatus::EncodeFailed;
   w.info = png_create_info_struct(w.png);
-  if (!w.info || !WritePng(w, image, withAlpha)) {
+  if (!w.info || !WritePng(w, image, o)) {
     out.clear();
     return TImageCodecStatus::EncodeFailed;
   }

@@ -77,20 +77,33 @@ bool SizeAllowed(std::int64_t width, std::int64_t height);
 
 TImageCodecStatus ReadJpegInfo(std::string_view data, TImageInfo& info);
 TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& out);
-TImageCodecStatus EncodeJpeg(const TPixelImage& image, int quality, std::string& out);
+TImageCodecStatus EncodeJpeg(const TPixelImage& image, const TImageEncodeOptions& o, std::string& out);
 
 TImageCodecStatus ReadPngInfo(std::string_view data, TImageInfo& info);
 TImageCodecStatus DecodePng(std::string_view data, int factor, TPixelImage& out);
-TImageCodecStatus EncodePng(const TPixelImage& image, bool withAlpha, std::string& out);
+TImageCodecStatus EncodePng(const TPixelImage& image, const TImageEncodeOptions& o, std::string& out);
 
 TImageCodecStatus ReadGifInfo(std::string_view data, TImageInfo& info);
-TImageCodecStatus DecodeGif(std::string_view data, int factor, TPixelImage& out);
-TImageCodecStatus EncodeGif(const TPixelImage& image, std::string& out);
+// Frame index of the file (0-based), each drawn over the ones before.
+TImageCodecStatus DecodeGif(std::string_view data, int factor, TPixelImage& out, int frame = 0);
+TImageCodecStatus EncodeGif(const TPixelImage& image, const std::vector<std::uint32_t>* palette,
+                            std::string& out);
 
 TImageCodecStatus ReadBmpInfo(std::string_view data, TImageInfo& info);
 TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out);
-TImageCodecStatus EncodeBmp(const TPixelImage& image, bool withAlpha, std::string& out);
+TImageCodecStatus EncodeBmp(const TPixelImage& image, const TImageEncodeOptions& o, std::string& out);
 
 TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info);
-TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out);
-TImageCodecStatus EncodeTiff(const TPixelImage& image, bool withAlpha, std::string& out);
+// Page 0 through Qt's plugin, reduced by factor; later pages through libtiff at full size.
+// info, when given, receives the page's resolution.
+TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out, int page = 0,
+                             TImageInfo* info = nullptr);
+
+// Pages of a TIFF through libtiff (1 when it cannot tell), and a page's pixels and resolution.
+int TiffPageCount(std::string_view data);
+TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& out,
+                                 TImageInfo* info);
+
+// Dots per inch from dots per metre, and back.
+inline double DpiOfDpm(double dpm) { return dpm * 0.0254; }
+inline double DpmOfDpi(double dpi) { return dpi / 0.0254; }

@@ -4,6 +4,7 @@
 
 #include "platform/image/PixelImage_p.h"
 #include "platform/windows/Controls_p.h"
+#include "platform/windows/InputMapping_p.h"
 #include "platform/windows/Forms_p.h"
 
 #include <QApplication>
@@ -28,7 +29,9 @@ std::optional<TPoint>& SimulatedCursor() {
   return pos;
 }
 
-TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = Qt::NoButton) {
+}  // namespace
+
+TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
   TShiftState s = 0;
   if (mods & Qt::ShiftModifier) s |= ssShift;
   if (mods & Qt::AltModifier) s |= ssAlt;
@@ -72,6 +75,7 @@ Qt::MouseButton QtButtonOf(TMouseButton b) {
   }
 }
 
+namespace {
 struct TKeyPair {
   int qt;
   TKey vk;
@@ -89,7 +93,9 @@ constexpr TKeyPair kKeys[] = {
     {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA}, {Qt::Key_Minus, VK_OEM_MINUS},
     {Qt::Key_Period, VK_OEM_PERIOD},
 };
+}  // namespace
 
+namespace {
 // Keys of the numeric keypad that have their own virtual-key codes.
 TKey KeypadKey(int qt) {
   if (qt >= Qt::Key_0 && qt <= Qt::Key_9) return static_cast<TKey>(VK_NUMPAD0 + (qt - Qt::Key_0));
@@ -102,6 +108,8 @@ TKey KeypadKey(int qt) {
     default: return 0;
   }
 }
+
+}  // namespace
 
 TKey VirtualKeyOf(int qt, Qt::KeyboardModifiers mods) {
   if (mods & Qt::KeypadModifier)
@@ -152,6 +160,8 @@ Qt::CursorShape ShapeOf(TCursor c) {
     default: return Qt::ArrowCursor;
   }
 }
+
+namespace {
 
 TCursor gScreenCursor = crDefault;
 

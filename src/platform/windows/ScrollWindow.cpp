@@ -5,6 +5,12 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/image/PixelImage_p.h"
+#include "platform/windows/InputMapping_p.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <QPainter>
 #include <QPaintEvent>
@@ -12,22 +18,63 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 class ScrollWidget : public QWidget {
 public:
-  ScrollWidget(TScrollWindow* owner, QWidget* parent) : QWidget(parent), FOwner(owner) {}
+  ScrollWidget(TScrollWindow* owner, QWidget* parent) : QWidget(parent), FOwner(owner) { setMouseTracking(true); }
   const TPixelImage* image = nullptr;
 
 protected:
+  // The backing image is the truth: only the pending update rectangle is painted into it, the
+  // exposed part is shown from it.
   void paintEvent(QPaintEvent* event) override {
-    FOwner->InvalidateRect({event->rect().left(), event->rect().top(), event->rect().right() + 1,
-                            event->rect().bottom() + 1});
     FOwner->Update();
     QPainter painter(this);
     painter.drawImage(event->rect().topLeft(), QImageOf(*image), event->rect());
   }
   void resizeEvent(QResizeEvent*) override { FOwner->SetBounds(x(), y(), width(), height()); }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (focusPolicy() != Qt::NoFocus) setFocus();
+    auto b = ButtonOf(e->button());
+    QPoint p = e->position().toPoint();
+    if (b && FOwner->OnMouseDown) FOwner->OnMouseDown(*b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    QPoint p = e->position().toPoint();
+    if (FOwner->OnMouseMove) FOwner->OnMouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    auto b = ButtonOf(e->button());
+    QPoint p = e->position().toPoint();
+    if (b && FOwner->OnMouseUp) FOwner->OnMouseUp(*b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    QPoint p = e->position().toPoint();
+    if (!FOwner->OnMouseWheel ||
+        !FOwner->OnMouseWheel(ShiftOf(e->modifiers(), e->buttons()), e->angleDelta().y(), p.x(), p.y()))
+      e->ignore();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    TKey key = VirtualKeyOf(e->key(), e->modifiers());
+    if (key != 0 && FOwner->OnKeyDown) FOwner->OnKeyDown(key, ShiftOf(e->modifiers()));
+    if (FOwner->OnKeyPress)
+      for (QChar c : e->text()) {
+        char16_t ch = c.unicode();
+        FOwner->OnKeyPress(ch);
+      }
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    TKey key = VirtualKeyOf(e->key(), e->modifiers());
+    if (key != 0 && FOwner->OnKeyUp) FOwner->OnKeyUp(key, ShiftOf(e->modifiers()));
+  }
+  void focusInEvent(QFocusEvent*) override {
+    if (FOwner->OnFocusChange) FOwner->OnFocusChange(true);
+  }
+  void focusOutEvent(QFocusEvent*) override {
+    if (FOwner->OnFocusChange) FOwner->OnFocusChange(false);
+  }
 
 private:
   TScrollWindow* FOwner;
@@ -46,6 +93,7 @@ struct TScrollWindow::Members {
   TBar bars[2];  // 0 horizontal, 1 vertical
   TRect update;
   TPixelImage backing;
+  TCursor cursor = crDefault;
 };
 
 TScrollWindow::TScrollWindow(TScrollWindow* Parent) : m(std::make_unique<Members>()) {
@@ -80,6 +128,10 @@ TRect TScrollWindow::BoundsRect() const { return m->bounds; }
 void TScrollWindow::Show() { m->widget->show(); }
 void TScrollWindow::Hide() { m->widget->hide(); }
 bool TScrollWindow::Visible() const { return m->widget->isVisible(); }
+bool TScrollWindow::TabStop() const { return m->widget->focusPolicy() != Qt::NoFocus; }
+void TScrollWindow::SetTabStop(bool Value) { m->widget->setFocusPolicy(Value ? Qt::StrongFocus : Qt::NoFocus); }
+bool TScrollWindow::Focused() const { return m->widget->hasFocus(); }
+void TScrollWindow::SetFocus() { m->widget->setFocus(); }
 
 int TScrollWindow::ClientWidth() const {
   return std::max(0, m->bounds.Width() - (m->bars[1].visible ? ScrollBarSize : 0));
@@ -122,15 +174,47 @@ void TScrollWindow::SetPosition(bool Horizontal, int Position) {
   int client = Horizontal ? ClientWidth() : ClientHeight();
   int p = b.visible ? std::clamp(Position, 0, std::max(0, b.range - client)) : 0;
   if (p == b.position) return;
+  int delta = p - b.position;
   b.position = p;
-  Invalidate();
+  ScrollBacking(Horizontal ? -delta : 0, Horizontal ? 0 : -delta);
   if (OnScroll) OnScroll();
+}
+
+// Moves the painted pixels by (dx, dy) in one pass and invalidates only the band uncovered.
+void TScrollWindow::ScrollBacking(int dx, int dy) {
+  int w = ClientWidth(), h = ClientHeight();
+  if (m->backing.Width() != w || m->backing.Height() != h || std::abs(dx) >= w || std::abs(dy) >= h) {
+    Invalidate();
+    return;
+  }
+  if (dy != 0) {
+    for (int k = 0; k < h - std::abs(dy); ++k) {
+      int y = dy > 0 ? h - 1 - k : k;
+      std::copy_n(m->backing.ScanLine(y - dy), w, m->backing.ScanLine(y));
+    }
+  } else {
+    for (int y = 0; y < h; ++y) {
+      std::uint32_t* row = m->backing.ScanLine(y);
+      if (dx > 0)
+        std::copy_backward(row, row + w - dx, row + w);
+      else
+        std::copy(row - dx, row + w, row);
+    }
+  }
+  if (!m->update.IsEmpty()) m->update = IntersectRect(m->update.Offset(dx, dy), {0, 0, w, h});
+  if (dx > 0) InvalidateRect({0, 0, dx, h});
+  if (dx < 0) InvalidateRect({w + dx, 0, w, h});
+  if (dy > 0) InvalidateRect({0, 0, w, dy});
+  if (dy < 0) InvalidateRect({0, h + dy, w, h});
+  m->widget->update();
 }
 
 void TScrollWindow::InvalidateRect(const TRect& R) {
   TRect client{0, 0, ClientWidth(), ClientHeight()};
-  m->update = UnionRect(m->update, IntersectRect(R, client));
-  if (!m->update.IsEmpty()) m->widget->update();
+  TRect r = IntersectRect(R, client);
+  if (r.IsEmpty()) return;
+  m->update = UnionRect(m->update, r);
+  m->widget->update(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TScrollWindow::Invalidate() { InvalidateRect({0, 0, ClientWidth(), ClientHeight()}); }
@@ -156,3 +240,42 @@ void TScrollWindow::Update() {
 }
 
 const TPixelImage& TScrollWindow::BackingImage() const { return m->backing; }
+
+TCursor TScrollWindow::Cursor() const { return m->cursor; }
+
+void TScrollWindow::SetCursor(TCursor Value) {
+  if (Value == m->cursor) return;
+  m->cursor = Value;
+  m->widget->setCursor(QCursor(ShapeOf(Value)));
+}
+
+namespace {
+void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y,
+               TShiftState shift) {
+  QPointF local(x, y);
+  QMouseEvent e(type, local, local, w->mapToGlobal(local), button, buttons, ModifiersOf(shift));
+  QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+void TScrollWindow::SimulateMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift) {
+  Qt::MouseButton b = QtButtonOf(Button);
+  SendMouse(m->widget.get(), QEvent::MouseButtonPress, b, ButtonsOf(Shift) | b, X, Y, Shift);
+}
+
+void TScrollWindow::SimulateMouseMove(int X, int Y, TShiftState Shift) {
+  SendMouse(m->widget.get(), QEvent::MouseMove, Qt::NoButton, ButtonsOf(Shift), X, Y, Shift);
+}
+
+void TScrollWindow::SimulateMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift) {
+  SendMouse(m->widget.get(), QEvent::MouseButtonRelease, QtButtonOf(Button), ButtonsOf(Shift), X, Y, Shift);
+}
+
+void TScrollWindow::SimulateKey(TKey Key, TShiftState Shift) {
+  auto [qt, keypad] = QtKeyOf(Key);
+  Qt::KeyboardModifiers mods = ModifiersOf(Shift) | (keypad ? Qt::KeypadModifier : Qt::NoModifier);
+  QKeyEvent down(QEvent::KeyPress, qt, mods);
+  QApplication::sendEvent(m->widget.get(), &down);
+  QKeyEvent up(QEvent::KeyRelease, qt, mods);
+  QApplication::sendEvent(m->widget.get(), &up);
+}

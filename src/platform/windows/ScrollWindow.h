@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gdi/Geometry.h"
+#include "platform/windows/Controls.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,11 @@ public:
   void Show();
   void Hide();
   bool Visible() const;
+  // Whether the window takes the focus by tabbing or clicking.
+  bool TabStop() const;
+  void SetTabStop(bool Value);
+  bool Focused() const;
+  void SetFocus();
 
   // The client area: the window without its visible scroll bars.
   int ClientWidth() const;
@@ -42,6 +48,7 @@ public:
   int Range(bool Horizontal) const;
   int Position(bool Horizontal) const;
   void SetPosition(bool Horizontal, int Position);
+  // A position change moves the painted pixels once and repaints only the uncovered band.
   // Single step of the bars: 10 pixels.
   int Increment(bool Horizontal) const;
   bool ScrollBarVisible(bool Horizontal) const;
@@ -60,8 +67,29 @@ public:
   std::function<void()> OnScroll;
   std::function<void()> OnResize;
 
+  // Input, in client pixels. A key press gives OnKeyDown with the virtual key and then, for a
+  // key that types, OnKeyPress with the character; OnMouseWheel answers whether it was used.
+  std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
+  std::function<void(TShiftState Shift, int X, int Y)> OnMouseMove;
+  std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
+  std::function<void(TKey& Key, TShiftState Shift)> OnKeyDown;
+  std::function<void(TKey& Key, TShiftState Shift)> OnKeyUp;
+  std::function<void(char16_t& Key)> OnKeyPress;
+  std::function<bool(TShiftState Shift, int WheelDelta, int X, int Y)> OnMouseWheel;
+  std::function<void(bool Focused)> OnFocusChange;
+
+  TCursor Cursor() const;
+  void SetCursor(TCursor Value);
+
+  // Test seams: input sent through the window system's event path.
+  void SimulateMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift = 0);
+  void SimulateMouseMove(int X, int Y, TShiftState Shift = 0);
+  void SimulateMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift = 0);
+  void SimulateKey(TKey Key, TShiftState Shift = 0);
+
 private:
   struct Members;
   std::unique_ptr<Members> m;
   void Layout();
+  void ScrollBacking(int dx, int dy);
 };

@@ -88,6 +88,13 @@ void DrawThemePart(TPixelImage& surface, const TRect& clip, const TRect& rect, T
     case TThemePart::PushButton:
       style->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, &p);
       break;
+    case TThemePart::CheckBox:
+    case TThemePart::RadioButton:
+      button.state = st | (state == TThemeState::Checked ? QStyle::State_On : QStyle::State_Off);
+      style->drawPrimitive(part == TThemePart::CheckBox ? QStyle::PE_IndicatorCheckBox
+                                                        : QStyle::PE_IndicatorRadioButton,
+                           &button, &p);
+      break;
     default: {
       style->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, &p);
       QStyle::PrimitiveElement arrow = QStyle::PE_IndicatorArrowUp;

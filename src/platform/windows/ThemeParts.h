@@ -1,5 +1,5 @@
 // Themed parts of the desktop's visual style (window caption buttons, combo-box and push
-// buttons, spin arrows), drawn through the platform's widget style into a raster image.
+// buttons, spin arrows, check boxes and radio buttons), drawn through the platform's widget style into a raster image.
 #pragma once
 
 #include "platform/gdi/Geometry.h"
@@ -8,9 +8,10 @@
 
 enum class TThemePart {
   WindowCaption, WindowMinButton, WindowMaxButton, WindowCloseButton, ComboDropDown, PushButton,
-  SpinUp, SpinDown, SpinUpHorz, SpinDownHorz
+  SpinUp, SpinDown, SpinUpHorz, SpinDownHorz, CheckBox, RadioButton
 };
-enum class TThemeState { Normal, Hot, Pressed, Disabled };
+// Checked: a check box or radio button that is on (drawn as Normal by the other parts).
+enum class TThemeState { Normal, Hot, Pressed, Disabled, Checked };
 
 // True when a visual style is on (the platform's widget style draws the parts). Tests may fix
 // the answer with SetVisualStylesActiveForTesting (nullptr asks the platform again).

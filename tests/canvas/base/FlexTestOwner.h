@@ -40,6 +40,8 @@ public:
   int Invalidations = 0;
   bool Shown = true;
   int ScaleValue = 100;
+  bool Design = false;
+  int EmptyPictures = 0;
   TPoint Origin;
   TRect PaintRectValue{0, 0, 10000, 10000};
   bool ForExport = false;
@@ -81,6 +83,9 @@ public:
   bool PaintForExport() const override { return ForExport; }
   bool PaintSchemeBackground() const override { return true; }
   bool SchemeBkStretch() const override { return StretchBackground; }
+  bool ShowDocFrame() const override { return true; }
+  bool InDesign() const override { return Design; }
+  void PaintEmptyPicture(TCanvas&, TFlexControl*) override { ++EmptyPictures; }
   bool UseImageClipTransparent() const override { return false; }
   bool WMPaintProcessing() const override { return InPaintMessage; }
   int ClientWidth() const override { return Width; }

@@ -61,6 +61,16 @@ protected:
   }
 };
 
+// A record that finds nothing to keep and asks to go at its end.
+class TNothingAction : public TLogAction {
+public:
+  using TLogAction::TLogAction;
+  void DoRecord(TObject* Source) override {
+    TLogAction::DoRecord(Source);
+    SetDestroyAfterEnd(true);
+  }
+};
+
 struct HistoryTest : ::testing::Test {
   TSource source;
   THistory history;
@@ -70,6 +80,7 @@ struct HistoryTest : ::testing::Test {
     g_log.clear();
     THistory::RegisterAction(HistoryActionClass<TLogAction>());
     THistory::RegisterAction(HistoryActionClass<TValueAction>());
+    THistory::RegisterAction(HistoryActionClass<TNothingAction>());
     history.SetActive(true);
     history.OnGetActionSource = [this](THistory*, THistoryAction*, TObject*& s, bool&) { s = &source; };
     history.OnChange = [this](THistory*) { ++changes; };
@@ -323,4 +334,18 @@ TEST_F(HistoryTest, PanelGroupsAreRegisteredAndVanishWhenEmpty) {
   Record(1);
   history.EndAction();
   EXPECT_EQ(history.ActionCount(), 1);
+}
+
+TEST_F(HistoryTest, RecordThatKeepsNothingIsNotHandedOut) {
+  EXPECT_EQ(history.RecordAction(HistoryActionClass<TNothingAction>(), &source), nullptr);
+  EXPECT_EQ(history.ActionCount(), 0);
+  // Inside a group too; a record that stays is handed out.
+  history.BeginAction(HistoryActionClass<THistoryGroup>(), &source);
+  EXPECT_EQ(history.RecordAction(HistoryActionClass<TNothingAction>(), &source), nullptr);
+  THistoryAction* kept = Record(1);
+  EXPECT_NE(kept, nullptr);
+  history.EndAction();
+  auto* group = static_cast<THistoryGroup*>(history.Actions(0));
+  ASSERT_EQ(group->ActionCount(), 1);
+  EXPECT_EQ(group->Actions(0), kept);
 }

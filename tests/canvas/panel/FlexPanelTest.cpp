@@ -6,6 +6,7 @@
 #include "canvas/base/FlexTestOwner.h"
 #include "canvas/props/FlexUtils.h"
 #include "platform/gdi/DeviceContext.h"
+#include "canvas/panel/PanelPaintSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,7 @@ struct FlexPanelTest : ::testing::Test {
 
 // Paints the panel into a white image of the given size at origin (0, 0).
 TPixelImage PaintInto(TFlexPanel& panel, int w, int h, bool forExport = false) {
-  TPixelImage image(w, h);
-  image.Fill(kWhite);
-  TDeviceContext dc(&image);
-  TCanvas canvas;
-  canvas.SetHandle(&dc);
-  panel.PaintTo(canvas, {0, 0, w, h}, {0, 0}, 100, nullptr, false, false, false, forExport);
-  canvas.SetHandle(nullptr);
-  return image;
+  return PaintPanelInto(panel, w, h, {0, 0}, 100, forExport);
 }
 }  // namespace
 
@@ -218,4 +212,26 @@ TEST_F(FlexPanelTest, WindowPaintsTheUpdateRectangleInPlace) {
   EXPECT_EQ(shown.Pixel(59, 49), kRed);
   EXPECT_EQ(shown.Pixel(60, 49), 0xFF0000FFu) << "outside the update: painted before";
   EXPECT_TRUE(panel.Window().UpdateRect().IsEmpty());
+}
+
+TEST_F(FlexPanelTest, ScrollStepMovesThePaintedPixelsAndRepaintsOnlyTheBand) {
+  panel.Window().SetBounds(0, 0, 300, 200);
+  panel.SetDocWidth(1000000);
+  panel.SetDocHeight(1000000);
+  TFlexTestBox* box = Box({0, 100000, 1000000, 105000});  // a red band at y 100 .. 105
+  (void)box;
+  panel.Window().Invalidate();
+  panel.Window().Update();
+  ASSERT_EQ(panel.Window().BackingImage().Pixel(50, 100), kRed);
+  panel.Window().SetPosition(false, 10);
+  EXPECT_EQ(panel.Origin().Y, 10);
+  EXPECT_EQ(panel.Window().UpdateRect(), (TRect{0, panel.Window().ClientHeight() - 10, panel.Window().ClientWidth(),
+                                                panel.Window().ClientHeight()}));
+  EXPECT_EQ(panel.Window().BackingImage().Pixel(50, 90), kRed) << "moved up without a repaint";
+  EXPECT_NE(panel.Window().BackingImage().Pixel(50, 100), kRed);
+  panel.Window().Update();
+  TPixelImage scrolled = panel.Window().BackingImage();
+  panel.Window().Invalidate();
+  panel.Window().Update();
+  EXPECT_EQ(panel.Window().BackingImage(), scrolled) << "the same as a full repaint";
 }

@@ -3,7 +3,9 @@
 #include "controls/panels/AdvPanel.h"
 
 #include "controls/foundation/StyleDetection.h"
+#include "platform/runtime/Files.h"
 #include "platform/windows/Shell.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -390,4 +392,90 @@ TEST(AdvPanel, AutoSizeToTheText) {
   EXPECT_EQ(p.Width(), w + 2 * p.BevelWidth());
   EXPECT_GT(p.Height(), 10);
   EXPECT_LT(p.Height(), 40);
+}
+
+TEST(PanelPainting, RightCaptionCloseCrossAndCentredText) {
+  TAdvPanel p;
+  p.SetBounds(0, 0, 100, 80);
+  p.SetBevelOuter(bvNone);
+  p.Caption().SetVisible(true);
+  p.Caption().SetPosition(cpRight);
+  p.Caption().SetColor(clRed);
+  p.Caption().SetCloseButton(true);
+  TPixelImage img = p.PaintToImage();
+  // the cross of a right caption with the buttons at the bottom: 6 to 12 pixels from the corner
+  EXPECT_EQ(img.Pixel(100 - 7, 80 - 9), 0xFFFFFFFFu);
+  EXPECT_EQ(img.Pixel(100 - 15, 80 - 9), 0xFFFF0000u);
+
+  // centred body text below a top caption: the caption height moves it down
+  TAdvPanel c;
+  c.SetBounds(0, 0, 120, 100);
+  c.SetBevelOuter(bvNone);
+  c.SetColor(clWhite);
+  c.Font().SetName(u"Arial");
+  c.Font().SetHeight(-12);
+  c.SetText(u"XXXX");
+  c.SetTextVAlign(tvaCenter);
+  auto inkTop = [](const TPixelImage& image) {
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < 60; ++x)
+        if ((image.Pixel(x, y) & 0xFFFFFFu) == 0) return y;
+    return -1;
+  };
+  int without = inkTop(c.PaintToImage());
+  c.Caption().SetVisible(true);
+  c.Caption().SetColor(clWhite);
+  int with = inkTop(c.PaintToImage());
+  ASSERT_GT(without, 20);
+  EXPECT_GT(with, without);
+}
+
+TEST(AdvPanelPosition, SavedWhenTheWindowGoesAndReadAfterLoading) {
+  TTempDir dir;
+  String file = dir.File(u"panels.ini");
+  {
+    TAdvPanel p;
+    p.Position().SetSave(true);
+    p.Position().SetLocation(clInifile);
+    p.Position().SetKey(file);
+    p.Position().SetSection(u"Album");
+    p.SetBounds(12, 34, 250, 150);
+    p.SetCollaps(true);
+  }
+  TAdvPanel q;
+  q.Position().SetSave(true);
+  q.Position().SetLocation(clInifile);
+  q.Position().SetKey(file);
+  q.Position().SetSection(u"Album");
+  q.SetLoading(true);
+  q.Loaded();
+  EXPECT_EQ(q.Left(), 12);
+  EXPECT_EQ(q.Top(), 34);
+  EXPECT_EQ(q.Width(), 250);
+  EXPECT_TRUE(q.Collaps());
+  EXPECT_EQ(q.FullHeight(), 150);
+  q.Position().SetSave(false);
+}
+
+TEST(AdvPanelPosition, NothingIsKeptWithoutASection) {
+  TTempDir dir;
+  String file = dir.File(u"panels.ini");
+  {
+    TAdvPanel p;
+    p.Position().SetSave(true);
+    p.Position().SetLocation(clInifile);
+    p.Position().SetKey(file);
+    p.SetBounds(12, 34, 250, 150);
+  }
+  EXPECT_FALSE(FileExists(file));
+  WriteTestFile(file, "[]\nLeft=99\n");
+  TAdvPanel q;
+  q.Position().SetSave(true);
+  q.Position().SetLocation(clInifile);
+  q.Position().SetKey(file);
+  q.SetBounds(5, 6, 100, 80);
+  q.SetLoading(true);
+  q.Loaded();
+  EXPECT_EQ(q.Left(), 5);
+  q.Position().SetSave(false);
 }

@@ -305,3 +305,24 @@ TEST(AdvSpinEditLook, LabelAndColours) {
   TPixelImage img = e.PaintToImage();
   EXPECT_EQ(img.Pixel(10, e.Height() - 1), 0xFFFF0000u);
 }
+
+TEST(AdvSpinEdit, EnterGoesToTheParentWithoutDefaultHandling) {
+  TCustomControl parent;
+  std::vector<TKey> keys;
+  parent.OnKeyDown = [&](TCustomControl*, TKey& k, TShiftState) { keys.push_back(k); };
+  TAdvSpinEdit e;
+  e.SetParent(&parent);
+  int presses = 0;
+  e.OnKeyPress = [&](TCustomControl*, char16_t& k) { presses += k == VK_RETURN; };
+  SimulateKey(e, VK_RETURN, 0, u"\r");
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(keys.empty());
+  e.SetDefaultHandling(false);
+  SimulateKey(e, VK_RETURN, 0, u"\r");
+  EXPECT_EQ(keys, (std::vector<TKey>{VK_RETURN}));
+  int tabs = 0;
+  e.SetReturnIsTab(true);
+  e.OnReturnTab = [&](TAdvSpinEdit*) { ++tabs; };
+  SimulateKey(e, VK_RETURN, 0, u"\r");
+  EXPECT_EQ(tabs, 1);
+}

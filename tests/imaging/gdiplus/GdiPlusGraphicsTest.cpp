@@ -16,16 +16,6 @@ const ARGB kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu, kRed = 0xFFFF0000u, kBlue
 
 IGPBrush Solid(ARGB color) { return TGPSolidBrush::Create(color); }
 
-// The message of the EGdipError that f raises, or "none".
-String ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EGdipError& e) {
-    return e.Message();
-  }
-  return u"none";
-}
-
 int CountInk(const TPixelImage& image, ARGB ink) {
   int n = 0;
   for (int y = 0; y < image.Height(); ++y)

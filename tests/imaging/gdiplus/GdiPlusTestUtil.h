@@ -5,6 +5,7 @@
 #include "imaging/gdiplus/GdiPlus.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -112,4 +113,14 @@ inline std::string InkBox(const TPixelImage& image, ARGB background = 0xFFFFFFFF
   if (x1 < 0) return "none";
   return std::to_string(x0) + "," + std::to_string(y0) + ".." + std::to_string(x1) + "," +
          std::to_string(y1);
+}
+
+// The message of the EGdipError that f raises, or "none".
+inline String ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EGdipError& e) {
+    return e.Message();
+  }
+  return u"none";
 }

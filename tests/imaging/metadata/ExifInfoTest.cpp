@@ -6,6 +6,7 @@
 #include "platform/runtime/Files.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -597,4 +598,46 @@ TEST_F(ExifInfoTest, TextsOfEnumeratedValues) {
     exif.SetImageFileName(Write(ExifWith(ifd0, exifIfd)));
     EXPECT_EQ((exif.*c.get)(), U(c.text));
   }
+}
+
+TEST(ExifRational, AFreedSharedRationalIsReplaced) {
+  TExifInfo exif;
+  exif.SetImageFileName(TestsSourceDir() + u"imaging/metadata/data/exif_le.jpg");
+  delete &exif.ExposureTime();  // the component makes itself a new shared rational
+  EXPECT_EQ(exif.FNumber().Text(), u"28/10");
+  TExifRational* mine = new TExifRational(&exif);  // not the shared one: nothing is replaced
+  TExifRational& shared = exif.FNumber();
+  delete mine;
+  EXPECT_EQ(&exif.FNumber(), &shared);
+}
+
+TEST(ExifEntries, ValueElementsInTheMachinesByteOrder) {
+  for (const char16_t* name : {u"exif_le.jpg", u"exif_be.jpg"}) {
+    TExifInfo exif;
+    exif.SetImageFileName(TestsSourceDir() + u"imaging/metadata/data/" + name);
+    SCOPED_TRACE(StringToUtf8(name));
+    const TEntryItem* orientation = exif.Entrys().Find(0x112, eiTIFF);
+    ASSERT_NE(orientation, nullptr);
+    std::string element = orientation->GetDatas(0);
+    ASSERT_EQ(element.size(), 2u);
+    std::uint16_t value = 0;
+    std::memcpy(&value, element.data(), 2);
+    EXPECT_EQ(value, 6);
+    const TEntryItem* time = exif.Entrys().Find(0x829A, eiExif);
+    ASSERT_NE(time, nullptr);
+    element = time->GetDatas(0);
+    ASSERT_EQ(element.size(), 8u);
+    std::int32_t pair[2] = {};
+    std::memcpy(pair, element.data(), 8);
+    std::int32_t n = 0, d = 0;
+    ASSERT_TRUE(time->GetRationalData(0, n, d));
+    EXPECT_EQ(pair[0], n);
+    EXPECT_EQ(pair[1], d);
+    EXPECT_EQ(exif.Entrys().Find(0x10F, eiTIFF)->GetDatas(0), std::string("Quilt Camera Co.") + '\0');
+    EXPECT_THROW(time->GetDatas(1), EListError);
+    EXPECT_THROW(time->GetDatas(-1), EListError);
+  }
+  TExifInfo exif;
+  exif.SetFileSource(3);
+  EXPECT_EQ(exif.Entrys().Items(0).GetDatas(0), std::string(1, '\3'));
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 using namespace metadata_test;
 
 namespace {
@@ -277,4 +280,42 @@ TEST(IPTCData, SharedPhotosHaveNoCaption) {
   iptc.LoadFromJPEG(PhotoFixturesDir() + u"orientation/landscape_1.jpg");
   EXPECT_TRUE(iptc.UTF8Encoded());
   EXPECT_FALSE(iptc.Empty());
+}
+
+TEST(IPTCData, DataIsAStreamedProperty) {
+  // A filer keeping each property's bytes by name, as a form file would.
+  struct TFiler : TBinaryPropertyFiler {
+    std::map<String, std::string> stored;
+    bool writing = true;
+    void DefineBinaryProperty(const String& name, const std::function<void(TStream&)>& readData,
+                              const std::function<void(TStream&)>& writeData,
+                              bool hasData) override {
+      if (writing) {
+        if (!hasData) return;
+        TMemoryStream out;
+        writeData(out);
+        stored[name] = out.Data();
+      } else if (stored.count(name)) {
+        TMemoryStream in(stored[name]);
+        readData(in);
+      }
+    }
+  } filer;
+  TIPTCData empty;
+  empty.DefineProperties(filer);
+  EXPECT_TRUE(filer.stored.empty());  // nothing stored for empty data
+
+  TIPTCData source;
+  source.SetCaptionOrAbstract(u"caption");
+  source.SetCity(u"Kyoto");
+  source.DefineProperties(filer);
+  ASSERT_EQ(filer.stored.count(u"Data"), 1u);
+  TMemoryStream direct;
+  source.SaveToStream(direct);
+  EXPECT_EQ(filer.stored[u"Data"], direct.Data());
+  filer.writing = false;
+  TIPTCData target;
+  target.DefineProperties(filer);
+  EXPECT_EQ(target.CaptionOrAbstract(), u"caption");
+  EXPECT_EQ(target.City(), u"Kyoto");
 }

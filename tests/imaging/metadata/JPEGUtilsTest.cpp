@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace metadata_test;
 
 TEST(ByteOrderStream, ReadsAndWritesBothOrders) {
@@ -184,4 +186,15 @@ TEST(AdobeBlock, SaveAndLoadRoundTrip) {
   EXPECT_EQ(copy.GetTypeID(), 0x0404);
   EXPECT_TRUE(copy.HasIPTCData());
   EXPECT_EQ(out.Position(), out.Size());
+}
+
+TEST(JPEGHeaderParser, IsItsOwnEnumerator) {
+  const std::string bytes = kSOI + Segment(0xE1, "exif") + Segment(0xED, "iptc!") + Frame();
+  TMemoryStream stream(bytes);
+  IJPEGHeaderParser parser = JPEGHeader(&stream, {0xE1, 0xED});
+  EXPECT_EQ(&parser->GetEnumerator(), parser.get());
+  std::vector<int> markers;
+  for (const IFoundJPEGSegment& s : parser->GetEnumerator()) markers.push_back(s->MarkerNum());
+  EXPECT_EQ(markers, (std::vector<int>{0xE1, 0xED}));
+  EXPECT_FALSE(parser->MoveNext());  // the walk is used up
 }

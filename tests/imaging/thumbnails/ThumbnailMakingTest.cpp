@@ -76,12 +76,12 @@ TEST(ScaleBitmap, MakesPixelsOpaque) {
 class FindExifOffsetTest : public ThumbnailViewTest {};
 
 TEST_F(FindExifOffsetTest, FindsTheMarkerWithinTheSearchBytes) {
-  TExifJpeg spec;
-  spec.width = 16;
-  spec.height = 16;
-  String plain = Photo(u"plain.jpg", ExifJpeg(spec));
-  spec.jfifFirst = true;
-  String jfif = Photo(u"jfif.jpg", ExifJpeg(spec));
+  TExifJpeg shape;
+  shape.width = 16;
+  shape.height = 16;
+  String plain = Photo(u"plain.jpg", ExifJpeg(shape));
+  shape.jfifFirst = true;
+  String jfif = Photo(u"jfif.jpg", ExifJpeg(shape));
   EXPECT_EQ(FindExifOffset(plain, 0), 12);
   EXPECT_EQ(FindExifOffset(plain, 32), 12);
   EXPECT_EQ(FindExifOffset(jfif, 32), 30);
@@ -89,10 +89,10 @@ TEST_F(FindExifOffsetTest, FindsTheMarkerWithinTheSearchBytes) {
   EXPECT_EQ(FindExifOffset(jfif, 19), 30);
   EXPECT_EQ(FindExifOffset(jfif, 18), 0);
 
-  std::string lower = ExifJpeg(spec);
+  std::string lower = ExifJpeg(shape);
   lower.replace(24, 4, "exif");
   EXPECT_EQ(FindExifOffset(Photo(u"lower.jpg", lower), 32), 30);
-  std::string other = ExifJpeg(spec);
+  std::string other = ExifJpeg(shape);
   other.replace(24, 4, "XMP ");
   EXPECT_EQ(FindExifOffset(Photo(u"xmp.jpg", other), 32), 0);
   EXPECT_EQ(FindExifOffset(Photo(u"png.jpg", "\x89PNG\r\n\x1A\n"), 32), 0);
@@ -104,13 +104,13 @@ TEST_F(FindExifOffsetTest, FindsTheMarkerWithinTheSearchBytes) {
 class MakeThumbnailTest : public ThumbnailViewTest {};
 
 TEST_F(MakeThumbnailTest, TakesTheExifThumbnailFoundWithinTheSearchBytes) {
-  TExifJpeg spec;
-  spec.width = 4000;
-  spec.height = 3000;
-  spec.jfifFirst = true;
-  spec.pixelX = 4000;
-  spec.pixelY = 3000;
-  String path = Photo(u"big.jpg", ExifJpeg(spec));
+  TExifJpeg shape;
+  shape.width = 4000;
+  shape.height = 3000;
+  shape.jfifFirst = true;
+  shape.pixelX = 4000;
+  shape.pixelY = 3000;
+  String path = Photo(u"big.jpg", ExifJpeg(shape));
   for (int searchBytes : {32, 8}) {
     SCOPED_TRACE(searchBytes);
     view->SetCacheFileName(dir.File(u"cache" + IntToStr(searchBytes)));
@@ -142,11 +142,11 @@ TEST_F(MakeThumbnailTest, DecodesFullyWithoutAJpegThumbnail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TExifJpeg spec;
-    spec.withThumbnail = c.withThumbnail;
-    spec.compression = c.compression;
-    spec.bigEndian = c.bigEndian;
-    TImageListItem* item = view->Items().Add(Photo(Utf8ToString(c.name) + u".jpg", ExifJpeg(spec)));
+    TExifJpeg shape;
+    shape.withThumbnail = c.withThumbnail;
+    shape.compression = c.compression;
+    shape.bigEndian = c.bigEndian;
+    TImageListItem* item = view->Items().Add(Photo(Utf8ToString(c.name) + u".jpg", ExifJpeg(shape)));
     TPixelImage thumb = Thumb(item);
     EXPECT_EQ(thumb.Width(), 120);
     EXPECT_EQ(thumb.Height(), 90);
@@ -155,8 +155,8 @@ TEST_F(MakeThumbnailTest, DecodesFullyWithoutAJpegThumbnail) {
 }
 
 TEST_F(MakeThumbnailTest, BrokenExifDataFallsBackToTheWholePicture) {
-  TExifJpeg spec;
-  std::string good = ExifJpeg(spec);
+  TExifJpeg shape;
+  std::string good = ExifJpeg(shape);
   struct Case {
     const char* name;
     std::string bytes;
@@ -183,14 +183,14 @@ TEST_F(MakeThumbnailTest, BrokenExifDataFallsBackToTheWholePicture) {
 TEST_F(MakeThumbnailTest, PixelDimensionsComeFromExifInShortAndLongForm) {
   for (bool xShort : {true, false}) {
     SCOPED_TRACE(xShort ? "SHORT then LONG" : "LONG then LONG");
-    TExifJpeg spec;
-    spec.width = 16;
-    spec.height = 12;
-    spec.withThumbnail = false;
-    spec.pixelX = 4000;
-    spec.pixelY = 70000;
-    spec.pixelXShort = xShort;
-    String path = Photo(xShort ? u"short.jpg" : u"long.jpg", ExifJpeg(spec));
+    TExifJpeg shape;
+    shape.width = 16;
+    shape.height = 12;
+    shape.withThumbnail = false;
+    shape.pixelX = 4000;
+    shape.pixelY = 70000;
+    shape.pixelXShort = xShort;
+    String path = Photo(xShort ? u"short.jpg" : u"long.jpg", ExifJpeg(shape));
     // The full decode sets the picture's own size, 16 x 12.
     EXPECT_EQ(view->Items().Add(path)->ImageWidth(), 16);
     // Measured before anything is made: from the Exif data alone.
@@ -203,12 +203,12 @@ TEST_F(MakeThumbnailTest, PixelDimensionsComeFromExifInShortAndLongForm) {
 }
 
 TEST_F(MakeThumbnailTest, MeasuresThePictureWhenExifLacksADimension) {
-  TExifJpeg spec;
-  spec.width = 33;
-  spec.height = 17;
-  spec.pixelX = 4000;
+  TExifJpeg shape;
+  shape.width = 33;
+  shape.height = 17;
+  shape.pixelX = 4000;
   view->SetUseThread(true);
-  TImageListItem* item = view->Items().Add(Photo(u"half.jpg", ExifJpeg(spec)));
+  TImageListItem* item = view->Items().Add(Photo(u"half.jpg", ExifJpeg(shape)));
   EXPECT_EQ(item->ImageWidth(), 33);
   EXPECT_EQ(item->ImageHeight(), 17);
   TImageListItem* missing = view->Items().Add(dir.File(u"photos/none.jpg"));

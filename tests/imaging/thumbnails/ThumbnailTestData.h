@@ -25,7 +25,7 @@ struct TExifJpeg {
   std::uint32_t pixelX = 0, pixelY = 0;
   bool pixelXShort = true;
 };
-std::string ExifJpeg(const TExifJpeg& spec);
+std::string ExifJpeg(const TExifJpeg& shape);
 
 // The colour of a pixel as 0xRRGGBB.
 inline std::uint32_t Rgb(const TPixelImage& image, int x, int y) {

@@ -1,0 +1,70 @@
+// Reads arbitrary bytes as a whole canvas document (lfNew) into a canvas window, with the
+// window's classes (groups, pictures, memos, layer and scheme references), then adds the same
+// bytes to a document that already holds controls (lfAdd). A loaded document must write and
+// read back unchanged; a failed new load must leave an empty new document. Only exceptions of
+// ours may leave the readers.
+#include "canvas/base/CanvasStartup.h"
+#include "canvas/base/FlexGroup.h"
+#include "canvas/panel/FlexPanel.h"
+#include "canvas/stream/FlexFiler.h"
+#include "platform/windows/Application.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+std::string Save(TFlexPanel& panel) {
+  TMemoryStream stream;
+  {
+    TFlexFiler filer(stream);
+    panel.SaveToFiler(filer);
+  }
+  return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+bool Load(TFlexPanel& panel, const std::string& text, TFlexLoadFunc func) {
+  TMemoryStream stream;
+  stream.Write(text.data(), static_cast<std::int64_t>(text.size()));
+  stream.SetPosition(0);
+  TFlexFiler filer(stream);
+  try {
+    return panel.LoadFromFiler(filer, func);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  {
+    TFlexPanel panel;
+    if (!Load(panel, text, lfNew)) {
+      if (panel.Schemes()->Count() != 1 || panel.ActiveScheme()->Count() != 0) std::abort();
+    } else {
+      std::string first = Save(panel);
+      TFlexPanel copy;
+      if (!Load(copy, first, lfNew)) std::abort();  // our own output must read back
+      if (Save(copy) != first) std::abort();
+    }
+  }
+  {
+    TFlexPanel panel;
+    auto* group = TFlexControl::Create<TFlexGroup>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+    (void)group;
+    Load(panel, text, lfAdd);
+    (void)Save(panel);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static int argc = 1;
+  static char name[] = "fuzz_FlexDocument";
+  static char* argv[] = {name, nullptr};
+  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
+  (void)app;
+  CanvasStartup();
+  return 0;
+}

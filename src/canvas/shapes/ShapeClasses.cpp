@@ -1,0 +1,7 @@
+// Registration of the shape controls.
+#include "canvas/shapes/ShapeClasses.h"
+
+#include "canvas/base/ControlClasses.h"
+#include "canvas/shapes/FlexPicture.h"
+
+void RegisterShapeClasses() { RegisterControlClass(FlexControlClass<TFlexPicture>()); }

@@ -1,0 +1,100 @@
+// The enhanced-metafile record renderer: keeps its own copy of the device-context state and
+// writes the PDF operators of each record through the canvas.
+#pragma once
+
+#include "pdf/document/PdfCanvas.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Metafile.h"
+
+#include <array>
+#include <vector>
+
+struct TPdfEnumFont {
+  int Angle = 0;  // whole degrees
+  int Ascent = 0, Descent = 0, EmHeight = 0;
+  TLogFont Description;
+};
+
+struct TPdfEnumState {
+  int PositionX = 0, PositionY = 0;  // (-1, INT_MAX): none
+  int WindowExtX = 1, WindowExtY = 1, ViewportExtX = 1, ViewportExtY = 1;
+  int WindowOrgX = 0, WindowOrgY = 0, ViewportOrgX = 0, ViewportOrgY = 0;
+  TXForm Transform;
+  TPdfBox MetaClip, Clip;
+  bool ClipIsMeta = true;
+  int MapMode = 1, PolyFillMode = 1, StretchMode = 3, ArcDirection = 0;
+  bool PenNull = false;
+  TColor PenColor = 0;
+  int PenStyle = 0;
+  double PenWidth = 0;
+  bool BrushNull = true;
+  TColor BrushColor = 0;
+  int BrushStyle = 0;
+  TColor TextColor = 0;
+  std::uint32_t TextAlign = 0;
+  int BkMode = 0;
+  TColor BkColor = 0;
+  TPdfEnumFont Font;
+};
+
+struct TPdfEnumObject {
+  int Kind = 0;  // 0 none, 1 pen, 2 brush, 6 font
+  TColor Color = 0;
+  int Style = 0;
+  double Width = 0;
+  bool Null = false;
+  TPdfEnumFont Font;
+};
+
+class TPdfEnum {
+public:
+  // State 0 gets the metafile's size as window and viewport extents.
+  TPdfEnum(TPdfCanvas& canvas, int width, int height);
+  // Handles one record; a record too short for what it declares is skipped. Raises
+  // EPdfInvalidOperation for more than 10 nested saves or a restore past the first state.
+  bool HandleRecord(const TEmfRecord& record);
+
+private:
+  TPdfEnumState& S() { return FStates[std::size_t(FIndex)]; }
+  void UpdateMapping(const TXForm* xform, int mode);
+  void ApplyPen();
+  void ApplyFillColor(TColor color);
+  void PrepareShape();
+  void PaintShape();
+  void PaintOpenPath();
+  // The path records: fill with the brush, stroke with the pen, then end the path.
+  void PaintPath(bool fill, bool stroke);
+  void MoveToPending();
+  TPdfBox IntersectClip(const TPdfBox& box) const;
+  TPdfBox CurrentClip() { return S().ClipIsMeta ? S().MetaClip : S().Clip; }
+  void FillRectDevice(const TRect& rect);
+  void Points(const TEmfRecord& r, bool small, std::vector<TPoint>& out);
+  void PolyRecord(const TEmfRecord& r);
+  void PolyPolyRecord(const TEmfRecord& r);
+  void SelectObject(std::uint32_t index);
+  void CreateObject(const TEmfRecord& r);
+  void Comment(const TEmfRecord& r);
+  void RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int cxSrc, int cySrc,
+                          const TRect& dest, std::size_t bmiField, std::size_t bitsField,
+                          const TXForm* sourceTransform);
+  void RenderTextRecord(const TEmfRecord& r);
+  void GradientFill(const TEmfRecord& r);
+  bool HasPosition() { return !(S().PositionX == -1 && S().PositionY == 2147483647); }
+  void ForgetPosition() {
+    S().PositionX = -1;
+    S().PositionY = 2147483647;
+  }
+
+  TColor FLastStroke = -1, FLastFill = -1;
+  int FLastPenStyle = -1;
+  double FLastWidth = -1.0;
+  bool FLinePending = false;
+  TPdfBox FFrame;
+  TPdfCanvas& FCanvas;
+  std::vector<TPdfEnumObject> FObjects;
+  int FIndex = 0;
+  std::array<TPdfEnumState, 11> FStates;
+};
+
+// The reference printer resolution: 600 x 600 here (no print spooler to ask).
+void DefaultPrinterResolution(int& x, int& y);

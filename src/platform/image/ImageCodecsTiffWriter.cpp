@@ -1,0 +1,214 @@
+// TIFF through libtiff in memory: writing one directory (page) per image, RGB or RGB with
+// unassociated alpha, LZW or uncompressed, with the resolution in dots per inch; counting the
+// pages of a file and reading the pages after the first.
+#include "platform/image/ImageCodecs.h"
+
+#include "platform/image/ImageCodecs_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <tiffio.h>
+#include <vector>
+
+namespace {
+
+// The file in memory that libtiff writes (and reads back while writing directories).
+struct TTiffSink {
+  std::string* out;
+  std::uint64_t pos = 0;
+};
+
+tmsize_t SinkRead(thandle_t h, void* buf, tmsize_t size) {
+  auto* s = static_cast<TTiffSink*>(h);
+  if (s->pos >= s->out->size()) return 0;
+  tmsize_t n = std::min<tmsize_t>(size, tmsize_t(s->out->size() - s->pos));
+  std::memcpy(buf, s->out->data() + s->pos, std::size_t(n));
+  s->pos += std::uint64_t(n);
+  return n;
+}
+
+tmsize_t SinkWrite(thandle_t h, void* buf, tmsize_t size) {
+  auto* s = static_cast<TTiffSink*>(h);
+  try {
+    if (s->out->size() < s->pos + std::uint64_t(size)) s->out->resize(s->pos + std::uint64_t(size));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  std::memcpy(s->out->data() + s->pos, buf, std::size_t(size));
+  s->pos += std::uint64_t(size);
+  return size;
+}
+
+toff_t SinkSeek(thandle_t h, toff_t off, int whence) {
+  auto* s = static_cast<TTiffSink*>(h);
+  std::uint64_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->out->size() : 0;
+  s->pos = base + off;
+  return s->pos;
+}
+
+// A file in memory to read.
+struct TTiffSource {
+  std::string_view data;
+  std::uint64_t pos = 0;
+};
+
+tmsize_t SourceRead(thandle_t h, void* buf, tmsize_t size) {
+  auto* s = static_cast<TTiffSource*>(h);
+  if (s->pos >= s->data.size()) return 0;
+  tmsize_t n = std::min<tmsize_t>(size, tmsize_t(s->data.size() - s->pos));
+  std::memcpy(buf, s->data.data() + s->pos, std::size_t(n));
+  s->pos += std::uint64_t(n);
+  return n;
+}
+
+tmsize_t SourceWrite(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t SourceSeek(thandle_t h, toff_t off, int whence) {
+  auto* s = static_cast<TTiffSource*>(h);
+  std::uint64_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->data.size() : 0;
+  s->pos = base + off;
+  return s->pos;
+}
+
+toff_t SourceSize(thandle_t h) { return static_cast<TTiffSource*>(h)->data.size(); }
+
+int SinkClose(thandle_t) { return 0; }
+toff_t SinkSize(thandle_t h) { return static_cast<TTiffSink*>(h)->out->size(); }
+int NoMap(thandle_t, void**, toff_t*) { return 0; }
+void NoUnmap(thandle_t, void*, toff_t) {}
+
+bool WritePage(TIFF* tif, const TPixelImage& image, const TImageEncodeOptions& o, int page,
+               int pages) {
+  const int w = image.Width(), h = image.Height();
+  const int channels = o.withAlpha ? 4 : 3;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, o.tiffCompressed ? COMPRESSION_LZW : COMPRESSION_NONE);
+  if (o.withAlpha) {
+    std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+  }
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(o.dpiX > 0 ? o.dpiX : 96));
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(o.dpiY > 0 ? o.dpiY : 96));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  if (pages > 1) {
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(tif, TIFFTAG_PAGENUMBER, std::uint16_t(page), std::uint16_t(pages));
+  }
+  std::vector<std::uint8_t> row(std::size_t(w) * std::size_t(channels));
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* src = image.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* d = &row[std::size_t(x) * std::size_t(channels)];
+      d[0] = std::uint8_t(src[x] >> 16), d[1] = std::uint8_t(src[x] >> 8), d[2] = std::uint8_t(src[x]);
+      if (channels == 4) d[3] = std::uint8_t(src[x] >> 24);
+    }
+    if (TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) < 0) return false;
+  }
+  return TIFFWriteDirectory(tif) != 0;
+}
+
+// libtiff's messages about damaged files are not wanted on stderr.
+void Silent(const char*, const char*, va_list) {}
+
+struct TTiffReader {
+  TTiffSource source;
+  TIFF* tif = nullptr;
+  explicit TTiffReader(std::string_view data) : source{data} {
+    TIFFErrorHandler error = TIFFSetErrorHandler(Silent);
+    TIFFErrorHandler warning = TIFFSetWarningHandler(Silent);
+    tif = TIFFClientOpen("memory", "rm", &source, SourceRead, SourceWrite, SourceSeek, SinkClose,
+                         SourceSize, NoMap, NoUnmap);
+    TIFFSetErrorHandler(error);
+    TIFFSetWarningHandler(warning);
+  }
+  ~TTiffReader() {
+    if (tif) TIFFClose(tif);
+  }
+  TTiffReader(const TTiffReader&) = delete;
+  TTiffReader& operator=(const TTiffReader&) = delete;
+};
+
+// Directory chains are followed this far at most.
+constexpr int kMaxTiffPages = 10000;
+
+}  // namespace
+
+int TiffPageCount(std::string_view data) {
+  TTiffReader r(data);
+  if (!r.tif) return 1;
+  int pages = 1;
+  while (pages < kMaxTiffPages && TIFFReadDirectory(r.tif)) ++pages;
+  return pages;
+}
+
+TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& out, TImageInfo* info) {
+  TTiffReader r(data);
+  if (!r.tif || page < 0 || page >= kMaxTiffPages || !TIFFSetDirectory(r.tif, tdir_t(page)))
+    return TImageCodecStatus::Corrupt;
+  std::uint32_t w = 0, h = 0;
+  TIFFGetField(r.tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(r.tif, TIFFTAG_IMAGELENGTH, &h);
+  if (!SizeAllowed(w, h) || std::uint64_t(w) * h > 8300 * std::uint64_t(data.size()) + 65536)
+    return TImageCodecStatus::TooLarge;
+  std::vector<std::uint32_t> raster;
+  try {
+    raster.resize(std::size_t(w) * h);
+  } catch (const std::bad_alloc&) {
+    return TImageCodecStatus::TooLarge;
+  }
+  if (!TIFFReadRGBAImageOriented(r.tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
+    return TImageCodecStatus::Corrupt;
+  TPixelImage image(static_cast<int>(w), static_cast<int>(h));
+  if (image.Empty()) return TImageCodecStatus::TooLarge;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    std::uint32_t* row = image.ScanLine(int(y));
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint32_t p = raster[std::size_t(y) * w + x];  // ABGR, premultiplied
+      std::uint32_t a = TIFFGetA(p), r8 = TIFFGetR(p), g8 = TIFFGetG(p), b8 = TIFFGetB(p);
+      if (a != 0 && a != 255)
+        r8 = std::min(255u, r8 * 255 / a), g8 = std::min(255u, g8 * 255 / a), b8 = std::min(255u, b8 * 255 / a);
+      row[x] = a << 24 | r8 << 16 | g8 << 8 | b8;
+    }
+  }
+  if (info) {
+    float x = 0, y = 0;
+    std::uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(r.tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (TIFFGetField(r.tif, TIFFTAG_XRESOLUTION, &x) && TIFFGetField(r.tif, TIFFTAG_YRESOLUTION, &y)) {
+      double f = unit == RESUNIT_CENTIMETER ? 2.54 : unit == RESUNIT_INCH ? 1 : 0;
+      info->dpiX = x * f;
+      info->dpiY = y * f;
+    }
+  }
+  out = std::move(image);
+  return TImageCodecStatus::Ok;
+}
+
+TImageCodecStatus EncodeTiffPages(std::span<const TPixelImage* const> pages,
+                                  const TImageEncodeOptions& options, std::string& out) {
+  out.clear();
+  if (pages.empty()) return TImageCodecStatus::EncodeFailed;
+  for (const TPixelImage* p : pages)
+    if (!p || p->Empty()) return TImageCodecStatus::EncodeFailed;
+  TTiffSink sink{&out};
+  TIFF* tif = TIFFClientOpen("memory", "w", &sink, SinkRead, SinkWrite, SinkSeek, SinkClose,
+                             SinkSize, NoMap, NoUnmap);
+  if (!tif) return TImageCodecStatus::EncodeFailed;
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < pages.size(); ++i)
+    ok = WritePage(tif, *pages[i], options, int(i), int(pages.size()));
+  TIFFClose(tif);
+  if (!ok) {
+    out.clear();
+    return TImageCodecStatus::EncodeFailed;
+  }
+  return TImageCodecStatus::Ok;
+}

@@ -1,0 +1,129 @@
+// Header sizes by extension, the byte-kept pictures' loading, drawing and assignment, and the
+// named-picture container.
+#include "controls/foundation/GdipPictures.h"
+
+#include "platform/image/ImageCodecs.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string ByteString(std::initializer_list<int> v) {
+  std::string s;
+  for (int b : v) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+std::string Le(std::uint32_t v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return s;
+}
+
+std::string Encoded(const TPixelImage& image, TImageFileFormat format) {
+  std::string out;
+  EXPECT_EQ(EncodeImage(image, format, out), TImageCodecStatus::Ok);
+  return out;
+}
+
+}  // namespace
+
+TEST(ImageHeaderSizes, ReadersByExtension) {
+  // a progressive JPEG: SOI, a fill byte, an APP0 segment, then SOF2
+  std::string jpeg = ByteString({0xFF, 0xD8, 0xFF, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC2,
+                            0x00, 0x11, 0x08, 0x00, 0x78, 0x00, 0xC8});
+  TPixelImage img(30, 4);
+  img.Fill(0xFF00FF00u);
+  std::string gif = "GIF89a" + Le(10, 2) + Le(10, 2) + ByteString({0x81, 0, 0}) + std::string(12, '\0') +
+                    ByteString({0x2C}) + Le(0, 2) + Le(0, 2) + Le(17, 2) + Le(9, 2) + ByteString({0, 2});
+  std::string tiff = "II*" + ByteString({0}) + Le(8, 4) + Le(2, 2) + Le(257, 2) + Le(4, 2) + Le(1, 4) +
+                     Le(480, 4) + Le(256, 2) + Le(4, 2) + Le(1, 4) + Le(640, 4);
+  struct Case { std::string bytes; String name; int w, h; };
+  const Case cases[] = {
+      {jpeg, u"photo.jpeg", 200, 120},
+      {jpeg, u"PHOTO.JPG", 200, 120},
+      {Encoded(img, TImageFileFormat::Png), u"a.png", 30, 4},
+      {Encoded(img, TImageFileFormat::Bmp), u"a.Bmp", 30, 4},
+      {tiff, u"a.tif", 640, 480},
+      {gif, u"a.gif", 17, 9},
+      {jpeg, u"a.txt", 0, 0},
+      {jpeg.substr(0, 12), u"cut.jpg", 0, 0},   // ends inside a segment
+      {tiff.substr(0, 20), u"cut.tiff", 0, 0},  // ends inside the directory
+      {"BM", u"short.bmp", 0, 0},
+      {std::string(), u"empty.gif", 0, 0},
+  };
+  for (const Case& c : cases) {
+    int w = -1, h = -1;
+    ReadImageSizeFromHeader(c.bytes, c.name, w, h);
+    EXPECT_EQ(w, c.w) << StringToUtf8(c.name);
+    EXPECT_EQ(h, c.h) << StringToUtf8(c.name);
+  }
+}
+
+TEST(RidIZERPicture, LoadingDrawingAndAssignment) {
+  TRidIZERPicture p;
+  int changes = 0, clears = 0;
+  p.OnChange = [&](TGraphic*) { ++changes; };
+  p.OnClear = [&](TBytePicture*) { ++clears; };
+  p.LoadFromFile(u"/nonexistent/logo.png");
+  EXPECT_TRUE(p.Empty());
+  EXPECT_EQ(changes, 0);
+  TMemoryStream empty;
+  p.LoadFromStream(empty);
+  EXPECT_EQ(changes, 0);
+
+  // a BMP is drawn at its natural size with its bottom-left colour transparent
+  TPixelImage bmp(4, 4);
+  bmp.Fill(0xFF0000FFu);
+  bmp.SetPixel(0, 3, 0xFFFFFFFFu);
+  bmp.SetPixel(3, 3, 0xFFFFFFFFu);
+  TMemoryStream s(Encoded(bmp, TImageFileFormat::Bmp));
+  p.LoadFromStream(s);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(p.Width(), 4);
+  TBitmap target(20, 20);
+  target.Canvas().Brush().SetColor(clRed);
+  target.Canvas().FillRect({0, 0, 20, 20});
+  p.Draw(target.Canvas(), {2, 2, 20, 20});
+  EXPECT_EQ(target.Image().Pixel(3, 3), 0xFF0000FFu);
+  EXPECT_EQ(target.Image().Pixel(2 + 3, 2 + 3), 0xFFFF0000u);  // transparent
+  EXPECT_EQ(target.Image().Pixel(10, 10), 0xFFFF0000u);        // not stretched
+
+  // a PNG fills the whole rectangle
+  TPixelImage png(2, 2);
+  png.Fill(0xFF00FF00u);
+  TTempDir dir;
+  WriteTestFile(dir.File(u"g.png"), Encoded(png, TImageFileFormat::Png));
+  TRidIZERPicture q;
+  q.LoadFromFile(dir.File(u"g.png"));
+  EXPECT_EQ(q.Width(), 2);
+  q.Draw(target.Canvas(), {0, 0, 20, 20});
+  EXPECT_EQ(target.Image().Pixel(19, 19), 0xFF00FF00u);
+
+  TRidIZERPicture copy;
+  copy.Assign(&q);
+  EXPECT_EQ(copy.Data(), q.Data());
+  copy.OnClear = [&](TBytePicture*) { ++clears; };
+  copy.Assign(nullptr);
+  EXPECT_TRUE(copy.Empty());
+  EXPECT_EQ(clears, 1);
+
+  TGDIPPicture g;
+  g.Assign(&copy);  // an empty picture of another class is not taken
+  EXPECT_TRUE(g.Empty());
+  g.LoadFromFile(dir.File(u"g.png"));
+  EXPECT_EQ(g.FileName(), dir.File(u"g.png"));
+  EXPECT_EQ(g.Height(), 2);
+}
+
+TEST(GDIPPictureContainer, FindsByNameWithoutCase) {
+  TGDIPPictureContainer c;
+  EXPECT_EQ(c.Version(), u"1.0.0.0");
+  auto* first = c.Items().Add();
+  first->Name = u"LOGO";
+  auto* second = c.Items().Add();
+  second->Name = u"logo";
+  EXPECT_EQ(c.FindPicture(u"logo"), &first->Picture());
+  EXPECT_EQ(c.FindPicture(u"other"), nullptr);
+}

@@ -1,0 +1,495 @@
+// The page control: tab mapping, activation, user selection, keys, closing, persistence,
+// docking and painting in every position and style.
+#include "controls/panels/PageControl.h"
+
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/HandleException.h"
+#include "platform/runtime/IniFiles.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct TPages {
+  std::string log;
+  TAdvTabSheet a, b, c;
+  TAdvPageControl pc;
+  TPages() {
+    pc.SetBounds(0, 0, 300, 200);
+    a.Name = u"tabA";
+    b.Name = u"tabB";
+    c.Name = u"tabC";
+    a.SetCaption(u"Albums");
+    b.SetCaption(u"Folders");
+    c.SetCaption(u"Third");
+    for (TAdvTabSheet* s : {&a, &b, &c}) {
+      s->SetAdvPageControl(&pc);
+      std::string n = StringToUtf8(s->Name).substr(3);
+      s->OnShow = [this, n](void*) { log += "show" + n + " "; };
+      s->OnHide = [this, n](void*) { log += "hide" + n + " "; };
+    }
+    pc.OnChange = [this](TAdvPageControl*) { log += "change "; };
+    pc.OnChanging = [this](TAdvPageControl*, bool&) { log += "changing "; };
+    pc.OnCanChange = [this](TAdvPageControl*, int, int, bool&) { log += "canchange "; };
+  }
+  TPoint TabCentre(int page) const {
+    TRect r = pc.PageTabRect(page);
+    return {r.Left + r.Width() / 2, r.Top + r.Height() / 2};
+  }
+};
+
+}  // namespace
+
+TEST(PageControl, FirstAttachedSheetIsActiveAndTabsFollowPageOrder) {
+  TPages f;
+  EXPECT_EQ(f.pc.PageCount(), 3);
+  EXPECT_EQ(f.pc.ActivePage(), &f.a);
+  EXPECT_EQ(f.pc.Tabs().Count(), 3);
+  EXPECT_EQ(f.c.TabIndex(), 2);
+  EXPECT_TRUE(f.a.Visible());
+  EXPECT_FALSE(f.b.Visible());
+  EXPECT_EQ(TAdvPageControl::Version(), u"2.0.0.4");
+}
+
+TEST(PageControl, HiddenTabIsSkippedByTheIndexMapping) {
+  TPages f;
+  f.b.SetTabVisible(false);
+  EXPECT_EQ(f.pc.Tabs().Count(), 2);
+  EXPECT_EQ(f.b.TabIndex(), -1);
+  EXPECT_EQ(f.c.TabIndex(), 1);
+  EXPECT_EQ(f.b.PageIndex(), 1) << "a hidden tab keeps its page";
+  TRect second = f.pc.Tabs().TabRect(1);
+  EXPECT_EQ(f.pc.IndexOfTabAtEx(second.Left + 3, second.Top + 3), 2);
+  EXPECT_EQ(f.pc.PageTabRect(2), second);
+}
+
+TEST(PageControl, ActivePageIndexAndPageIndexBounds) {
+  TPages f;
+  f.pc.SetActivePageIndex(f.pc.PageCount());
+  EXPECT_EQ(f.pc.ActivePage(), nullptr);
+  EXPECT_EQ(f.pc.Tabs().TabIndex(), -1);
+  EXPECT_TRUE(f.a.Visible()) << "the formerly active sheet stays shown";
+  for (int bad : {3, -1}) {
+    SCOPED_TRACE(bad);
+    try {
+      f.a.SetPageIndex(bad);
+      FAIL() << "no error";
+    } catch (const EListError& e) {
+      EXPECT_EQ(e.Message(), Format(kSInvalidPageIndex, {IntToStr(bad), u"2"}));
+    }
+  }
+  f.a.SetPageIndex(2);
+  EXPECT_EQ(f.pc.GetPage(2), &f.a);
+  EXPECT_EQ(f.pc.Tabs().Object(2), &f.a);
+}
+
+TEST(PageControl, DisablingTheActiveTabRaisesAndDisabledSheetsCannotActivate) {
+  TPages f;
+  try {
+    f.a.SetTabEnable(false);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), kSCannotDisableActiveTab);
+  }
+  EXPECT_TRUE(f.a.TabEnable());
+  f.b.SetTabEnable(false);
+  f.pc.SetActivePage(&f.b);
+  EXPECT_EQ(f.pc.ActivePage(), &f.a);
+  TAdvPageControl other;
+  TAdvTabSheet foreign;
+  foreign.SetAdvPageControl(&other);
+  f.pc.SetActivePage(&foreign);
+  EXPECT_EQ(f.pc.ActivePage(), &f.a);
+}
+
+TEST(PageControl, AssigningActivePageShowsThenHidesWithoutChangeEvents) {
+  TPages f;
+  f.log.clear();
+  f.pc.SetActivePage(&f.b);
+  EXPECT_EQ(f.log, "showB hideA ");
+  EXPECT_EQ(f.pc.Tabs().TabIndex(), 1);
+}
+
+TEST(PageControl, ExceptionInShowHandlerDoesNotStopTheSwitch) {
+  TPages f;
+  f.b.OnShow = [](void*) { throw Exception(u"boom"); };
+  int reported = 0;
+  TExceptionHandler old = SetApplicationExceptionHandler([&](std::exception_ptr) { ++reported; });
+  f.pc.SetActivePage(&f.b);
+  SetApplicationExceptionHandler(old);
+  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(f.pc.ActivePage(), &f.b);
+}
+
+TEST(PageControl, ExceptionInOnChangeIsReportedAndThePageStillSwitches) {
+  TPages f;
+  f.pc.OnChange = [](TAdvPageControl*) { throw Exception(u"boom"); };
+  int reported = 0;
+  TExceptionHandler old = SetApplicationExceptionHandler([&](std::exception_ptr) { ++reported; });
+  TPoint p = f.TabCentre(2);
+  SimulateClick(f.pc, TMouseButton::mbLeft, p.X, p.Y);
+  SetApplicationExceptionHandler(old);
+  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(f.pc.ActivePage(), &f.c);
+}
+
+TEST(PageControl, ShowControlActivatesItsSheet) {
+  TPages f;
+  f.pc.ShowControl(&f.c);
+  EXPECT_EQ(f.pc.ActivePage(), &f.c);
+}
+
+TEST(PageControl, ClickOnATabAsksThenChangesAndRefusalKeepsEverything) {
+  TPages f;
+  TPoint p = f.TabCentre(1);
+  f.log.clear();
+  SimulateClick(f.pc, TMouseButton::mbLeft, p.X, p.Y);
+  EXPECT_EQ(f.log, "canchange changing showB hideA change ");
+  EXPECT_EQ(f.pc.ActivePage(), &f.b);
+
+  f.pc.OnCanChange = [](TAdvPageControl*, int from, int to, bool& allow) {
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 2);
+    allow = false;
+  };
+  p = f.TabCentre(2);
+  f.log.clear();
+  SimulateClick(f.pc, TMouseButton::mbLeft, p.X, p.Y);
+  EXPECT_EQ(f.log, "");
+  EXPECT_EQ(f.pc.ActivePage(), &f.b);
+  EXPECT_EQ(f.pc.Tabs().TabIndex(), 1);
+}
+
+TEST(PageControl, CtrlTabWrapsOverVisibleSheets) {
+  TPages f;
+  f.b.SetTabVisible(false);
+  f.pc.SetActivePage(&f.c);
+  SimulateKey(f.pc, VK_TAB, ssCtrl);
+  EXPECT_EQ(f.pc.ActivePage(), &f.a);
+  SimulateKey(f.pc, VK_TAB, ssCtrl | ssShift);
+  EXPECT_EQ(f.pc.ActivePage(), &f.c) << "the hidden middle sheet is skipped";
+  f.log.clear();
+  SimulateKey(f.pc, VK_TAB, ssCtrl);
+  EXPECT_EQ(f.log, "changing canchange showA hideC change ");
+}
+
+TEST(PageControl, TabTextsSizeTheNativeTabs) {
+  TPages f;
+  f.b.SetCaption(u"Hello");
+  EXPECT_EQ(f.pc.Tabs().Text(1), u"Hel");
+  f.b.SetShowClose(true);
+  EXPECT_EQ(f.pc.Tabs().Text(1), u"Hello ");
+  f.pc.ActiveFont().SetStyle(fsBold);
+  String active = f.pc.Tabs().Text(0);
+  EXPECT_GT(active.size(), f.a.TabCaption().size()) << "bold active text is padded";
+  f.pc.SetActivePage(&f.c);
+  EXPECT_EQ(f.pc.Tabs().Text(0), f.a.TabCaption());
+}
+
+TEST(PageControl, DefaultColoursReachOnlySheetsThatKeptThem) {
+  TPages f;
+  f.b.SetTabColor(0x123456);
+  f.pc.SetDefaultTabColor(clCream);
+  EXPECT_EQ(f.a.TabColor(), clCream);
+  EXPECT_EQ(f.b.TabColor(), 0x123456);
+  TAdvTabSheet red;
+  red.SetTextColor(0x0000FF);
+  f.pc.SetDefaultTextColor(0x00FF00);
+  red.SetAdvPageControl(&f.pc);
+  TAdvTabSheet black;
+  black.SetAdvPageControl(&f.pc);
+  EXPECT_EQ(red.TextColor(), 0x0000FF);
+  EXPECT_EQ(black.TextColor(), 0x00FF00);
+  f.pc.SetTabStyle(tsDotNet);
+  EXPECT_THROW(f.pc.SetTabSplitLine(true), Exception);
+  EXPECT_FALSE(f.pc.TabSplitLine());
+}
+
+TEST(PageControlClosing, ClosedSheetsAreListedAndReopenLastAndInactive) {
+  TPages f;
+  f.pc.SetShowClosedList(true);
+  ASSERT_NE(f.pc.ClosedListButton(), nullptr);
+  EXPECT_FALSE(f.pc.ClosedListButton()->Visible());
+  EXPECT_TRUE(f.pc.CloseOpenedTab(&f.a));
+  EXPECT_FALSE(f.pc.CloseOpenedTab(&f.a));
+  EXPECT_EQ(f.pc.ClosedTabCount(), 1);
+  EXPECT_EQ(f.a.AdvPageControl(), nullptr);
+  EXPECT_EQ(f.pc.ActivePage(), &f.b);
+  EXPECT_TRUE(f.pc.ClosedListButton()->Visible());
+  EXPECT_FALSE(f.pc.OpenClosedTab(u"nothing"));
+  EXPECT_TRUE(f.pc.OpenClosedTab(u"TABA"));
+  EXPECT_EQ(f.pc.GetPage(2), &f.a);
+  EXPECT_EQ(f.pc.ActivePage(), &f.b);
+  EXPECT_FALSE(f.pc.ClosedListButton()->Visible());
+  f.pc.CloseOpenedTab(&f.c);
+  EXPECT_TRUE(f.pc.ClosedListButton()->Visible());
+  f.pc.SetShowClosedList(false);
+  EXPECT_FALSE(f.pc.ClosedListButton()->Visible()) << "no closed list shown: no button";
+}
+
+TEST(PageControlClosing, CloseButtonClosesOnlyAnAlreadyActiveSheet) {
+  TPages f;
+  for (TAdvTabSheet* s : {&f.a, &f.b, &f.c}) s->SetShowClose(true);
+  int closes = 0;
+  f.b.OnClose = [&](void*) { ++closes; };
+  TRect r = f.pc.PageTabRect(1);
+  int x = r.Left + 5, y = r.Top + 5;
+  ASSERT_TRUE(f.pc.IsOverCloseButton(1, x, y));
+  SimulateClick(f.pc, TMouseButton::mbLeft, x, y);
+  EXPECT_EQ(f.pc.ActivePage(), &f.b) << "the first click only activates";
+  EXPECT_EQ(closes, 0);
+  SimulateClick(f.pc, TMouseButton::mbLeft, x, y);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(f.pc.ClosedTabCount(), 1);
+  EXPECT_EQ(f.pc.ActivePage(), &f.c);
+  // A refusal keeps the sheet.
+  f.c.OnCanClose = [](void*, bool& can) { can = false; };
+  r = f.pc.PageTabRect(f.c.PageIndex());
+  SimulateClick(f.pc, TMouseButton::mbLeft, r.Left + 5, r.Top + 5);
+  EXPECT_EQ(f.c.AdvPageControl(), &f.pc);
+}
+
+TEST(PageControlClosing, ClosingTheOnlyVisibleSheetLeavesNoActivePage) {
+  TAdvPageControl pc;
+  TAdvTabSheet only;
+  only.Name = u"only";
+  only.SetShowClose(true);
+  only.SetAdvPageControl(&pc);
+  TRect r = pc.PageTabRect(0);
+  SimulateClick(pc, TMouseButton::mbLeft, r.Left + 5, r.Top + 5);
+  SimulateClick(pc, TMouseButton::mbLeft, r.Left + 5, r.Top + 5);
+  EXPECT_EQ(pc.ActivePage(), nullptr);
+  EXPECT_EQ(pc.ClosedTabCount(), 1);
+}
+
+TEST(PageControlClosing, ClosedListMenuReopensByItem) {
+  TPages f;
+  f.pc.SetShowClosedList(true);
+  f.pc.CloseOpenedTab(&f.b);
+  f.pc.CloseOpenedTab(&f.c);
+  SetPopupMenuHandlerForTesting([](TPopupMenu& menu, TPoint) {
+    EXPECT_EQ(menu.Count(), 2);
+    EXPECT_EQ(menu.Items(1).Caption, u"Third");
+    return 1;
+  });
+  f.pc.PopupClosedList();
+  SetPopupMenuHandlerForTesting(nullptr);
+  EXPECT_EQ(f.pc.ClosedTabCount(), 1);
+  EXPECT_EQ(f.c.AdvPageControl(), &f.pc);
+  int x = -1;
+  f.pc.OnClosedListClick = [&](TAdvPageControl*, int X, int) { x = X; };
+  f.pc.PopupClosedList();
+  EXPECT_GE(x, 0);
+}
+
+TEST(PageControlPersistence, IniFileKeepsClosedSheetsWithoutDuplicates) {
+  TTempDir dir;
+  String ini = dir.File(u"pages.ini");
+  {
+    TPages f;
+    f.pc.PersistPagesState().SetLocation(plIniFile);
+    f.pc.PersistPagesState().SetKey(ini);
+    f.pc.PersistPagesState().SetSection(u"Pages");
+    f.pc.PersistPagesState().SetEnabled(true);
+    f.pc.CloseOpenedTab(&f.c);
+    f.pc.CloseOpenedTab(&f.a);
+  }
+  TIniFile check(ini);
+  EXPECT_EQ(check.ReadInteger(u"Pages", u"ClosedTabCount", -1), 2);
+  EXPECT_EQ(check.ReadString(u"Pages", u"Name1", u""), u"tabC");
+  EXPECT_EQ(check.ReadString(u"Pages", u"tabA.Caption", u""), u"Albums");
+  TPages g;
+  TPersistence p;
+  p.SetLocation(plIniFile);
+  p.SetKey(ini);
+  p.SetSection(u"Pages");
+  p.SetEnabled(true);
+  g.pc.SetPersistPagesState(p);
+  g.pc.Loaded();
+  EXPECT_EQ(g.pc.ClosedTabCount(), 2);
+  EXPECT_EQ(g.pc.PageCount(), 1);
+  g.pc.LoadPagesState();
+  EXPECT_EQ(g.pc.ClosedTabCount(), 2) << "a second load adds nothing";
+  g.pc.PersistPagesState().SetEnabled(false);
+}
+
+TEST(PageControlClosing, DestroyedClosedSheetLeavesTheList) {
+  TAdvPageControl pc;
+  auto sheet = std::make_unique<TAdvTabSheet>();
+  sheet->Name = u"gone";
+  sheet->SetAdvPageControl(&pc);
+  pc.CloseOpenedTab(sheet.get());
+  sheet.reset();
+  EXPECT_EQ(pc.ClosedTabCount(), 0);
+  EXPECT_FALSE(pc.OpenClosedTab(u"gone"));
+}
+
+TEST(PageControlPersistence, EmptySectionNeitherWritesNorReads) {
+  TTempDir dir;
+  String ini = dir.File(u"none.ini");
+  TPages f;
+  f.pc.PersistPagesState().SetLocation(plIniFile);
+  f.pc.PersistPagesState().SetKey(ini);
+  f.pc.CloseOpenedTab(&f.a);
+  f.pc.SavePagesState();
+  EXPECT_FALSE(FileExists(ini));
+}
+
+TEST(PageControlDocking, DockedClientGetsASheetThatFollowsIt) {
+  TAdvPageControl pc;
+  pc.SetBounds(0, 0, 300, 200);
+  pc.DockSite = true;
+  TAdvTabSheet first;
+  first.SetAdvPageControl(&pc);
+  TCustomControl panel, hidden;
+  TDockClient client(panel), invisible(hidden);
+  client.SetCaption(u"Tools\nsecond line");
+  client.ManualDock(&pc);
+  ASSERT_EQ(pc.PageCount(), 2);
+  TAdvTabSheet* sheet = pc.FindDockedPage(&client);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(pc.ActivePage(), sheet);
+  client.SetCaption(u"Palette\r\nmore");
+  EXPECT_EQ(sheet->Caption(), u"Palette");
+  EXPECT_EQ(pc.DockClientAt({pc.PageTabRect(1).Left + 3, pc.PageTabRect(1).Top + 3}), &client);
+  hidden.SetVisible(false);
+  invisible.ManualDock(&pc);
+  EXPECT_EQ(pc.ActivePage(), sheet) << "an invisible client's sheet is not activated";
+  EXPECT_FALSE(pc.FindDockedPage(&invisible)->TabVisible());
+  client.ManualDock(nullptr);
+  EXPECT_TRUE(client.Floating());
+  EXPECT_EQ(pc.PageCount(), 2);
+  EXPECT_NE(pc.ActivePage(), nullptr);
+  pc.DockSite = false;
+  EXPECT_EQ(pc.DockClientAt({5, 5}), nullptr);
+}
+
+namespace {
+
+void SaveShot(const TPixelImage& shot, const char* name) {
+  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
+    std::string png;
+    ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+    AtomicWriteFile(Utf8ToString(dir) + u"/" + Utf8ToString(name), png);
+  }
+}
+
+}  // namespace
+
+TEST(PageControlPaint, LeftPaneLookOfTheMainWindow) {
+  TAdvPageControl pc;
+  pc.SetBounds(0, 0, 240, 160);
+  pc.SetMultiLine(true);
+  pc.SetTabHeight(20);
+  pc.SetDefaultTabColor(clCream);
+  pc.SetActiveColor(clSkyBlue);
+  pc.SetActiveColorTo(clWhite);
+  pc.SetTabBackGroundColor(clWhite);
+  pc.Font().SetName(u"MS UI Gothic");
+  pc.Font().SetSize(9);
+  pc.ActiveFont().SetName(u"MS UI Gothic");
+  pc.ActiveFont().SetSize(9);
+  TCustomImageList icons(16, 16);
+  for (std::uint32_t colour : {0xFF6D9EEBu, 0xFFF6B26Bu}) {
+    TPixelImage icon(16, 16);
+    icon.Fill(0x00000000u);
+    for (int y = 2; y < 14; ++y)
+      for (int x = 1; x < 15; ++x) icon.SetPixel(x, y, colour);
+    icons.Add(icon);
+  }
+  pc.SetImages(&icons);
+  TAdvTabSheet albums, folders;
+  albums.SetImageIndex(0);
+  folders.SetImageIndex(1);
+  albums.SetCaption(u"アルバム");
+  folders.SetCaption(u"フォルダ");
+  albums.SetSheetColor(clWhite);
+  folders.SetSheetColor(clWhite);
+  albums.SetAdvPageControl(&pc);
+  folders.SetAdvPageControl(&pc);
+  TPixelImage shot = pc.PaintToImage();
+  TRect active = pc.PageTabRect(0), other = pc.PageTabRect(1);
+  EXPECT_EQ(shot.Pixel(other.Right - 2, other.Top + 3), ColorToArgb(clCream));
+  // Under the border row the first bands are sky blue (16 bands over the tab height).
+  std::uint32_t high = shot.Pixel(active.Right - 2, active.Top);
+  EXPECT_NEAR(static_cast<int>((high >> 16) & 0xFF), 0xA6, 8) << "the active tab starts sky blue";
+  EXPECT_NEAR(static_cast<int>(high & 0xFF), 0xF0, 8);
+  std::uint32_t low = shot.Pixel(active.Right - 2, active.Bottom - 2);
+  EXPECT_GT((low >> 16) & 0xFF, 0xF0u) << "and turns towards white";
+  EXPECT_EQ(shot.Pixel(active.Left + 5, active.Bottom), ColorToArgb(clWhite))
+      << "the strip edge is open under the active tab";
+  EXPECT_EQ(shot.Pixel(pc.Width() - 5, 3), ColorToArgb(clWhite)) << "white strip";
+  SaveShot(shot, "page-control-left-pane.png");
+}
+
+TEST(PageControlPaint, EveryPositionAndStylePaints) {
+  TPixelImage sheetShot(4 * 230, 3 * 150);
+  sheetShot.Fill(0xFFFFFFFFu);
+  const TTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
+  const TTabStyle styles[] = {tsClassic, tsDotNet, tsDelphi};
+  for (int s = 0; s < 3; ++s)
+    for (int p = 0; p < 4; ++p) {
+      SCOPED_TRACE(p * 10 + s);
+      TAdvPageControl pc;
+      pc.SetBounds(0, 0, 220, 140);
+      pc.SetTabPosition(positions[p]);
+      pc.SetTabStyle(styles[s]);
+      pc.SetActiveColor(clSkyBlue);
+      pc.SetDefaultTabColor(clCream);
+      TAdvTabSheet a, b, c;
+      a.SetCaption(u"One");
+      b.SetCaption(u"Two");
+      c.SetCaption(u"Three");
+      b.SetShowClose(true);
+      for (TAdvTabSheet* t : {&a, &b, &c}) t->SetAdvPageControl(&pc);
+      pc.SetActivePage(&b);
+      TPixelImage shot = pc.PaintToImage();
+      TRect r = pc.PageTabRect(0);
+      bool cream = false;
+      for (int y = r.Top; y < r.Bottom && !cream; ++y)
+        for (int x = r.Left; x < r.Right && !cream; ++x)
+          cream = shot.Pixel(x, y) == ColorToArgb(clCream);
+      EXPECT_TRUE(cream) << "an inactive tab in its own colour";
+      pc.PaintTo(sheetShot, p * 230 + 5, s * 150 + 5);
+    }
+  SaveShot(sheetShot, "page-control-positions-styles.png");
+}
+
+TEST(PageControlPaint, FillGradientStepsWithZeroStepsDrawsOneBand) {
+  TBitmap bmp(10, 10);
+  FillGradientSteps(bmp.Canvas(), 0x0000FF, 0xFF0000, true, {0, 0, 10, 10}, 0);
+  EXPECT_EQ(bmp.Image().Pixel(8, 5), ColorToArgb(0x0000FF));
+}
+
+TEST(PageControlPaint, ThreeSliceSkinKeepsItsEnds) {
+  // A 6 x 2 skin: columns red, green, blue, yellow, cyan, magenta; bottom-left is transparent,
+  // so the key colour is red.
+  TBitmap skin(6, 2);
+  const TColor cols[6] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF};
+  for (int x = 0; x < 6; ++x)
+    for (int y = 0; y < 2; ++y) skin.Canvas().SetPixel(x, y, cols[x]);
+  struct {
+    const char* name;
+    int width;
+    std::vector<TColor> row;  // clWhite where the key colour leaves the target
+  } rows[] = {
+      {"unscaled", 6, {clWhite, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF, clWhite}},
+      // The 2-pixel slice from column 2 (blue, yellow) stretched to 3 pixels.
+      {"stretched", 9,
+       {clWhite, 0x00FF00, 0xFF0000, 0xFF0000, 0xFF0000, 0x00FFFF, 0x00FFFF, 0xFFFF00, 0xFF00FF,
+        clWhite}},
+  };
+  for (auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TBitmap target(12, 2);
+    DrawTabBitmapHorz(skin, target.Canvas(), 0, row.width, 0);
+    for (std::size_t x = 0; x < row.row.size(); ++x)
+      EXPECT_EQ(target.Image().Pixel(static_cast<int>(x), 0), ColorToArgb(row.row[x])) << x;
+  }
+}

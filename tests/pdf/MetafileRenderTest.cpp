@@ -1,0 +1,331 @@
+// The GDI document front end and the metafile record renderer.
+#include "PdfTestUtil.h"
+
+#include "pdf/document/PdfCanvas.h"
+#include "pdf/metafile/PdfDocumentGDI.h"
+#include "platform/image/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include <regex>
+
+namespace {
+
+// A GDI document with one A4 page recording onto its metafile canvas.
+struct GdiFixture : ::testing::Test {
+  TPdfDocumentGDI document;
+  TPdfPageGDI* page = nullptr;
+  void SetUp() override {
+    page = static_cast<TPdfPageGDI*>(document.AddPage());
+    page->CreateMetafileCanvas();
+  }
+  TMetafileCanvas& Canvas() { return *page->MetafileCanvas(); }
+  // The page's content after a save.
+  std::string Render() {
+    SaveToBytes(document);
+    return page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+  }
+};
+
+using PdfMetafile = GdiFixture;
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  std::size_t a = text.find(from);
+  if (a == std::string::npos) return {};
+  std::size_t b = text.find(to, a + from.size());
+  return text.substr(a, b == std::string::npos ? std::string::npos : b + to.size() - a);
+}
+
+}  // namespace
+
+TEST(PdfDocumentGDI, PageCanvasSize) {
+  TPdfDocumentGDI document;
+  EXPECT_EQ(document.GetPageCanvasSize(), (TPoint{0, 0}));
+  auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+  EXPECT_EQ(document.GetPageCanvasSize(), (TPoint{0, 0}));
+  EXPECT_FALSE(page->MetafileCanvas());
+  page->CreateMetafileCanvas();
+  EXPECT_EQ(document.GetPageCanvasSize(), (TPoint{793, 1123}));
+  document.SetDefaultLandscape(true);
+  static_cast<TPdfPageGDI*>(document.AddPage())->CreateMetafileCanvas();
+  EXPECT_EQ(document.GetPageCanvasSize(), (TPoint{1123, 793}));
+}
+
+TEST(PdfDocumentGDI, StretchedBitmapCoversThePageWithItsQuadrants) {
+  const std::uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+  TPdfDocumentGDI document;
+  document.Info()->SetTitle(u"アルバム");
+  auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+  page->CreateMetafileCanvas();
+  TPoint size = document.GetPageCanvasSize();
+  TPixelImage image(40, 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 40; ++x)
+      image.SetPixel(x, y, 0xFF000000u | colours[(y < 30 ? 0 : 2) + (x < 20 ? 0 : 1)]);
+  page->MetafileCanvas()->StretchDraw({0, 0, size.X, size.Y}, image);
+  std::string file = SaveToBytes(document);
+  std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+  // Only the clipped image inside the replay's own q ... Q.
+  std::regex expected(
+      "q\nq\n0 [0-9.]+ 59\\d(\\.\\d+)? 84\\d(\\.\\d+)? re\nW\nn\n[-0-9. ]+cm\n/VyrImg0 Do\nQ\nQ\n");
+  EXPECT_TRUE(std::regex_match(content, expected)) << content;
+  std::smatch m;
+  std::string cm = Between(content, "n\n", "cm");
+  std::istringstream numbers(cm.substr(2));
+  double a, b, c, d, e, f;
+  numbers >> a >> b >> c >> d >> e >> f;
+  EXPECT_NEAR(a, 595, 1);
+  EXPECT_NEAR(d, 842, 1);
+  EXPECT_NEAR(e, 0, 1);
+  EXPECT_NEAR(f, 0, 1);
+  std::string path = WriteTempFile("stretched.pdf", file);
+  ExpectQpdfCheck(path);
+  QB_REQUIRE_TOOL("pdftoppm");
+  std::string root = ::testing::TempDir() + "stretched";
+  RunTool("pdftoppm -r 72 -singlefile '" + path + "' '" + root + "'");
+  // P6 header, then RGB rows.
+  std::ifstream in(root + ".ppm", std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  ASSERT_EQ(magic, "P6");
+  std::string pixels((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(pixels.size(), std::size_t(w * h * 3));
+  auto at = [&](int x, int y) {
+    std::size_t i = std::size_t(y * w + x) * 3;
+    return std::uint32_t(std::uint8_t(pixels[i])) << 16 | std::uint8_t(pixels[i + 1]) << 8 |
+           std::uint8_t(pixels[i + 2]);
+  };
+  EXPECT_EQ(at(w / 4, h / 4), 0xFF0000u);
+  EXPECT_EQ(at(3 * w / 4, h / 4), 0x00FF00u);
+  EXPECT_EQ(at(w / 4, 3 * h / 4), 0x0000FFu);
+  EXPECT_EQ(at(3 * w / 4, 3 * h / 4), 0xFFFF00u);
+  // The page is covered to within a point of each edge.
+  EXPECT_EQ(at(1, 1), 0xFF0000u);
+  EXPECT_EQ(at(w - 2, h - 2), 0xFFFF00u);
+  EXPECT_EQ(at(w - 2, 1), 0x00FF00u);
+  EXPECT_EQ(at(1, h - 2), 0x0000FFu);
+}
+
+TEST(PdfDocumentGDI, OnlyPagesWithAMetafileAreReplayedAndASecondSaveRepeatsNothing) {
+  TPdfDocumentGDI document;
+  auto* first = static_cast<TPdfPageGDI*>(document.AddPage());
+  first->CreateMetafileCanvas();
+  first->MetafileCanvas()->Rectangle({10, 10, 50, 50});
+  document.AddPage();
+  document.AddPage();
+  std::string once = SaveToBytes(document);
+  std::string content = first->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+  EXPECT_EQ(std::count(content.begin(), content.end(), 'B'), 0);
+  EXPECT_NE(content.find(" re\nS\n"), std::string::npos) << content;
+  EXPECT_FALSE(first->MetafileCanvas());
+  for (TPdfPage* p : {document.Pages()[1], document.Pages()[2]})
+    EXPECT_EQ(p->FindAs<TPdfStream>("Contents")->Writer().ToBytes(), "");
+  SaveToBytes(document);
+  EXPECT_EQ(first->FindAs<TPdfStream>("Contents")->Writer().ToBytes(), content);
+  ExpectQpdfCheck(WriteTempFile("three.pdf", once));
+}
+
+TEST_F(PdfMetafile, LinesStrokeEachSegmentAndANullPenStrokesNothing) {
+  Canvas().MoveTo(0, 0);
+  Canvas().LineTo(10, 0);
+  Canvas().LineTo(10, 10);
+  Canvas().LineTo(0, 10);
+  Canvas().Rectangle({0, 0, 4, 4});
+  Canvas().SelectStockObject(NULL_PEN);
+  Canvas().LineTo(20, 20);
+  std::string out = Render();
+  std::regex segment("[0-9. ]+m\n[0-9. ]+l\nS\n");
+  EXPECT_EQ(std::distance(std::sregex_iterator(out.begin(), out.end(), segment), std::sregex_iterator()), 3)
+      << out;
+  // The rectangle first strokes the pending line, then itself.
+  EXPECT_NE(out.find("l\nS\nS\n0 "), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 4), "l\nQ\n") << out;
+}
+
+TEST_F(PdfMetafile, ObjectsOutsideTheTableAreIgnored) {
+  // Creating records with index 0 or past the header's count, and selecting them.
+  std::string pen;
+  for (std::uint32_t v : {0u, 0u, 5u, 0u, 0x0000FFu}) pen.append(reinterpret_cast<char*>(&v), 4);
+  Canvas().AppendRecord(EMR_CREATEPEN, pen);
+  pen[0] = 9;
+  Canvas().AppendRecord(EMR_CREATEPEN, pen);
+  Canvas().SelectObject(0);
+  Canvas().SelectObject(9);
+  int brush = Canvas().CreateBrush(0, 0x00FF00);
+  Canvas().SelectObject(brush);
+  Canvas().Rectangle({0, 0, 10, 10});
+  std::string out = Render();
+  EXPECT_NE(out.find("0 0 0 RG\n"), std::string::npos) << out;  // still the black pen
+  EXPECT_NE(out.find("0 1 0 rg\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("re\nB\n"), std::string::npos) << out;
+}
+
+TEST_F(PdfMetafile, ShortRecordsAreSkipped) {
+  const std::uint32_t types[] = {EMR_POLYLINE16, EMR_POLYGON, EMR_POLYPOLYGON16, EMR_EXTTEXTOUTW,
+                                 EMR_STRETCHDIBITS, EMR_BITBLT, EMR_GDICOMMENT, EMR_GRADIENTFILL,
+                                 EMR_EXTCREATEFONTINDIRECTW, EMR_SETWORLDTRANSFORM};
+  for (std::uint32_t type : types) {
+    std::string payload(16, '\0');
+    payload[12] = char(0xFF);  // counts and offsets far past the record
+    payload[13] = char(0x7F);
+    Canvas().AppendRecord(type, payload);
+  }
+  EXPECT_EQ(Render(), "q\nQ\n");
+}
+
+TEST_F(PdfMetafile, SavesAndRestoresOfTheDeviceContext) {
+  Canvas().SelectObject(Canvas().CreateBrush(0, 0x0000FF));
+  Canvas().SaveDC();
+  Canvas().SaveDC();
+  Canvas().SelectStockObject(NULL_BRUSH);
+  Canvas().RestoreDC(-2);  // two levels back: the red brush again
+  Canvas().Rectangle({0, 0, 10, 10});
+  std::string out = Render();
+  EXPECT_NE(out.find("re\nB\n"), std::string::npos) << out;
+  // Restoring past the first state fails the save.
+  TPdfDocumentGDI bad;
+  auto* page = static_cast<TPdfPageGDI*>(bad.AddPage());
+  page->CreateMetafileCanvas();
+  page->MetafileCanvas()->RestoreDC(-1);
+  EXPECT_FALSE(bad.SaveToFile(Utf8ToString(::testing::TempDir() + "bad.pdf")));
+  TPdfDocumentGDI deep;
+  page = static_cast<TPdfPageGDI*>(deep.AddPage());
+  page->CreateMetafileCanvas();
+  for (int i = 0; i < 11; ++i) page->MetafileCanvas()->SaveDC();
+  THeapMemoryStream stream;
+  EXPECT_THROW(deep.SaveToStream(stream), EPdfInvalidOperation);
+}
+
+TEST_F(PdfMetafile, TextScalingWithinBoundsIsDropped) {
+  TLogFont font;
+  font.Height = -16;  // 12 points at 96 dpi
+  font.FaceName = u"Arial";
+  Canvas().SelectObject(Canvas().CreateFont(font));
+  Canvas().SetTextAlign(24);  // baseline
+  struct Case {
+    int total;
+    const char* expected;
+  };
+  // Natural width of "HelloHelloHelloHello" in 16-pixel Arial: 145.8, so 146 pixels; one pixel
+  // more is within 1 %.
+  const Case cases[] = {{146, nullptr}, {147, nullptr}, {120, "Tz"}, {160, "Tz"}};
+  for (const Case& c : cases) {
+    std::vector<int> dx(20, c.total / 20);
+    dx[19] += c.total % 20;
+    Canvas().ExtTextOut(100, 100, 0, nullptr, u"HelloHelloHelloHello", dx);
+  }
+  std::string out = Render();
+  std::regex scaled("\n([0-9.]+) Tz\nBT\n");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), scaled); it != std::sregex_iterator(); ++it)
+    found.push_back((*it)[1]);
+  ASSERT_EQ(found.size(), 2u) << out;
+  EXPECT_NEAR(std::stod(found[0]), 120 * 100 / 146.0, 0.01);
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'T') >= 4, true);
+  EXPECT_NE(out.find("ET\n100 Tz\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("(HelloHelloHelloHello) Tj\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find(" Tw\n"), std::string::npos);
+}
+
+TEST_F(PdfMetafile, JustifiedLineGetsWordSpacing) {
+  TLogFont font;
+  font.Height = -16;
+  font.FaceName = u"Arial";
+  Canvas().SelectObject(Canvas().CreateFont(font));
+  // Natural width of "a b c d e" at 16 px: 5 x 8.9 + 4 x 4.45 = 62.3 -> 62; 10 more units.
+  std::vector<int> dx = {9, 4, 9, 4, 9, 4, 9, 4, 20};
+  Canvas().ExtTextOut(0, 50, 0, nullptr, u"a b c d e", dx);
+  std::string out = Render();
+  TPdfDocument measure;
+  measure.AddPage();
+  measure.Canvas()->UseFontByName("Arial", 0, 12);
+  double natural = std::round(measure.Canvas()->MeasureText(u"a b c d e") / 0.75);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("\n([0-9.]+) Tw\n"))) << out;
+  EXPECT_NEAR(std::stod(m[1]), (72 - natural) * 0.75 / 4, 0.01);
+  EXPECT_NE(out.find("ET\n0 Tw\n"), std::string::npos) << out;
+}
+
+TEST_F(PdfMetafile, ClippedTextBalancesItsStateSaves) {
+  TLogFont font;
+  font.Height = -20;
+  font.FaceName = u"Arial";
+  Canvas().SelectObject(Canvas().CreateFont(font));
+  Canvas().SelectObject(Canvas().CreateBrush(0, 0xFFFFFF));
+  TRect box{10, 10, 200, 40};
+  Canvas().AppendRecord(EMR_EXTSELECTCLIPRGN, std::string("\0\0\0\0\5\0\0\0", 8));
+  Canvas().ExtTextOut(12, 30, ETO_OPAQUE | ETO_CLIPPED, &box, u"Clip");
+  Canvas().ExtTextOut(12, 60, ETO_CLIPPED, &box, u"Again");
+  std::string out = Render();
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'q'), std::count(out.begin(), out.end(), 'Q')) << out;
+  EXPECT_NE(out.find("h\nW\nn\n1 1 1 rg\n"), std::string::npos) << out;
+  ExpectQpdfCheck(WriteTempFile("cliptext.pdf", SaveToBytes(document)));
+}
+
+TEST_F(PdfMetafile, BottomAndTopAlignmentShiftTheBaseline) {
+  TLogFont font;
+  font.Height = -100;
+  font.FaceName = u"Arial";
+  Canvas().SelectObject(Canvas().CreateFont(font));
+  for (std::uint32_t align : {24u, 8u, 0u}) {
+    Canvas().SetTextAlign(align);
+    Canvas().ExtTextOut(0, 500, 0, nullptr, u"x");
+  }
+  std::string out = Render();
+  std::regex td("\n([0-9.]+) ([0-9.]+) Td\n");
+  std::vector<double> ys;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), td); it != std::sregex_iterator(); ++it)
+    ys.push_back(std::stod((*it)[2]));
+  ASSERT_EQ(ys.size(), 3u) << out;
+  double baseline = 842 - 500 * 0.75;
+  EXPECT_NEAR(ys[0], baseline, 0.01);
+  // Bottom: up by the descent (about 21 % of the em in Arial); top: down by the em height.
+  EXPECT_NEAR(ys[1] - baseline, 21.2 * 0.75, 1.5);
+  EXPECT_NEAR(baseline - ys[2], 100 * 0.75, 0.01);
+}
+
+TEST_F(PdfMetafile, CommentsMakeOutlinesBookmarksAndLinks) {
+  TPdfDocumentGDI outlined(true);
+  auto* p = static_cast<TPdfPageGDI*>(outlined.AddPage());
+  p->CreateMetafileCanvas();
+  TMetafileCanvas& c = *p->MetafileCanvas();
+  c.MoveTo(0, 100);
+  c.GdiComment(std::string("\0\0Chapter", 9));
+  c.GdiComment(std::string("\1here", 5));
+  std::string link("\2", 1);
+  for (std::int32_t v : {10, 20, 110, 40}) link.append(reinterpret_cast<char*>(&v), 4);
+  c.GdiComment(link + "here");
+  c.GdiComment(std::string("\1here", 5));  // duplicate: swallowed
+  c.GdiComment(std::string("\0", 1));      // too short
+  std::string file = SaveToBytes(outlined);
+  EXPECT_NE(file.find("/Title (Chapter)"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(file, std::regex("/Dest \\[\\d+ 0 R /XYZ 0 767 0 \\]"))) << file;
+  EXPECT_NE(file.find("/Rect [7.5 812 82.5 827 ]"), std::string::npos) << file;
+  ExpectQpdfCheck(WriteTempFile("comments.pdf", file));
+}
+
+TEST_F(PdfMetafile, ShapesAndPaths) {
+  Canvas().SelectObject(Canvas().CreateBrush(0, 0x0000FF));
+  Canvas().Ellipse({0, 0, 40, 20});
+  Canvas().RoundRect({0, 0, 40, 40}, 8, 8);
+  Canvas().Polygon({{0, 0}, {10, 0}, {5, 5}});
+  Canvas().BeginPath();
+  Canvas().MoveTo(1, 1);
+  Canvas().LineTo(5, 5);
+  Canvas().CloseFigure();
+  Canvas().EndPath();
+  Canvas().FillPath();
+  Canvas().PatBlt({0, 0, 8, 8});
+  Canvas().SetPixel(3, 3, 0x00FF00);
+  std::string out = Render();
+  EXPECT_NE(out.find(" c\nB\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("h\nB\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("h\nf\nn\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("0 1 0 RG\n"), std::string::npos) << out;
+  ExpectQpdfCheck(WriteTempFile("shapes.pdf", SaveToBytes(document)));
+}

@@ -1,0 +1,121 @@
+// The enhanced-metafile recorder and enumerator; font files of collections.
+#include "platform/gdi/Fonts.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/image/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<TEmfRecord> Records(const std::string& data, bool* ok = nullptr) {
+  std::vector<TEmfRecord> out;
+  bool result = EnumEnhMetaFileRecords(data, [&](const TEmfRecord& r) {
+    out.push_back(r);
+    return true;
+  });
+  if (ok) *ok = result;
+  return out;
+}
+
+}  // namespace
+
+TEST(MetafileCanvas, HeaderCountsRecordsHandlesAndInclusiveBounds) {
+  TMetafile metafile;
+  metafile.SetWidth(200);
+  metafile.SetHeight(100);
+  {
+    TMetafileCanvas canvas(metafile);
+    int pen = canvas.CreatePen(0, 1, 0x0000FF);
+    canvas.SelectObject(pen);
+    canvas.Rectangle({10, 20, 30, 40});
+    TPixelImage image(4, 2);
+    canvas.StretchDraw({50, 5, 150, 95}, image);
+  }
+  bool ok = false;
+  auto records = Records(metafile.Data(), &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(records.size(), 6u);
+  const TEmfRecord& header = records[0];
+  EXPECT_EQ(header.Type, EMR_HEADER);
+  // Bounds count both edges: the rectangle's last pixel is (29, 39), the picture's (149, 94).
+  EXPECT_EQ(header.I32(8), 10);
+  EXPECT_EQ(header.I32(12), 5);
+  EXPECT_EQ(header.I32(16), 149);
+  EXPECT_EQ(header.I32(20), 94);
+  EXPECT_EQ(header.U32(48), metafile.Data().size());
+  EXPECT_EQ(header.U32(52), 6u);
+  EXPECT_EQ(header.U16(56), 2);  // entry 0 and the pen
+  EXPECT_EQ(records[1].Type, EMR_CREATEPEN);
+  EXPECT_EQ(records[4].Type, EMR_STRETCHDIBITS);
+  // 4 x 2 pixels of 24 bits in rows of 12 bytes.
+  EXPECT_EQ(records[4].U32(60), 24u);
+  EXPECT_EQ(records[4].U32(72), 100u);
+  EXPECT_EQ(records[5].Type, EMR_EOF);
+}
+
+TEST(MetafileCanvas, TextRecordHoldsStringAndAdvances) {
+  TMetafile metafile;
+  {
+    TMetafileCanvas canvas(metafile);
+    canvas.ExtTextOut(5, 6, ETO_CLIPPED, nullptr, u"Hé", {7, 8});
+  }
+  auto records = Records(metafile.Data());
+  ASSERT_EQ(records.size(), 3u);
+  const TEmfRecord& text = records[1];
+  EXPECT_EQ(text.Type, EMR_EXTTEXTOUTW);
+  EXPECT_EQ(text.I32(36), 5);
+  EXPECT_EQ(text.U32(44), 2u);
+  EXPECT_EQ(text.U16(text.U32(48) + 2), u'é');
+  EXPECT_EQ(text.I32(text.U32(72) + 4), 8);
+}
+
+TEST(MetafileEnumerator, RejectsMalformedData) {
+  TMetafile metafile;
+  { TMetafileCanvas canvas(metafile); }
+  std::string good = metafile.Data();
+  struct Case {
+    const char* what;
+    std::string data;
+    std::size_t records;
+  };
+  std::string badSize = good;
+  badSize[4] = 7;  // header size not a multiple of 4
+  std::string tooLong = good;
+  tooLong[108 + 5] = 0x10;  // EOF claims 4 KB
+  std::string noSignature = good;
+  noSignature[40] = 0;
+  const Case cases[] = {{"empty", "", 0}, {"short", good.substr(0, 6), 0},
+                        {"odd size", badSize, 0}, {"record past the end", tooLong, 1},
+                        {"no signature", noSignature, 0}};
+  for (const Case& c : cases) {
+    bool ok = true;
+    EXPECT_EQ(Records(c.data, &ok).size(), c.records) << c.what;
+    EXPECT_FALSE(ok) << c.what;
+  }
+}
+
+TEST(FontFiles, CollectionFaceBecomesAStandaloneFont) {
+  std::string font = GetFontData(u"Liberation Sans", false, false);
+  if (font.empty()) GTEST_SKIP() << "Liberation Sans is not installed";
+  // A collection of two faces sharing the tables of one font.
+  std::string ttc = "ttcf";
+  ttc += std::string("\0\1\0\0\0\0\0\2\0\0\0\x14\0\0\0\x14", 16);
+  std::string shifted = ExtractCollectionFace(font, 0);
+  ASSERT_FALSE(shifted.empty());
+  // Table offsets of the embedded face are relative to the whole collection file.
+  std::size_t tables = std::uint8_t(shifted[4]) << 8 | std::uint8_t(shifted[5]);
+  std::string face = shifted;
+  for (std::size_t i = 0; i < tables; ++i) {
+    std::size_t at = 12 + 16 * i + 8;
+    std::uint32_t offset = std::uint32_t(std::uint8_t(face[at])) << 24 |
+                           std::uint32_t(std::uint8_t(face[at + 1])) << 16 |
+                           std::uint32_t(std::uint8_t(face[at + 2])) << 8 | std::uint8_t(face[at + 3]);
+    offset += 20;
+    for (int k = 0; k < 4; ++k) face[at + std::size_t(k)] = char(offset >> (24 - 8 * k));
+  }
+  ttc += face;
+  std::string second = ExtractCollectionFace(ttc, 1);
+  EXPECT_EQ(second, shifted);
+  EXPECT_EQ(ExtractCollectionFace(ttc, 2), "");
+  EXPECT_EQ(ExtractCollectionFace(ttc.substr(0, 200), 0), "");
+}
