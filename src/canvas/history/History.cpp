@@ -1,8 +1,6 @@
 // THistory, its actions and groups, and the registry of action classes.
 #include "canvas/history/History.h"
 
-#include <vector>
-
 #include "canvas/base/Finally.h"
 
 #include <algorithm>
@@ -332,15 +330,14 @@ bool THistory::CancelAction() {
 
 namespace {
 
-// Whether action is one of actions or lies in one of their groups.
-bool HoldsAction(const THistoryAction* action, THistoryAction* const* actions, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (actions[i] == action) return true;
-    if (auto* group = dynamic_cast<THistoryGroup*>(actions[i])) {
-      std::vector<THistoryAction*> children;
-      for (int j = 0; j < group->ActionCount(); ++j) children.push_back(group->Actions(j));
-      if (HoldsAction(action, children.data(), int(children.size()))) return true;
-    }
+// Whether action is in the list (the history or a group) or in one of its groups.
+template <class TActionList>
+bool HoldsAction(const TActionList& list, const THistoryAction* action) {
+  for (int i = 0; i < list.ActionCount(); ++i) {
+    THistoryAction* item = list.Actions(i);
+    if (item == action) return true;
+    if (auto* group = dynamic_cast<THistoryGroup*>(item); group && HoldsAction(*group, action))
+      return true;
   }
   return false;
 }
@@ -352,9 +349,7 @@ THistoryAction* THistory::RecordAction(THistoryActionClass ActionClass, TObject*
   if (!action) return nullptr;
   EndAction();
   // A record that kept nothing erased itself at its end: it is no more to be handed out.
-  std::vector<THistoryAction*> top;
-  for (int i = 0; i < ActionCount(); ++i) top.push_back(Actions(i));
-  return HoldsAction(action, top.data(), int(top.size())) ? action : nullptr;
+  return HoldsAction(*this, action) ? action : nullptr;
 }
 
 bool THistory::EraseAction() {
