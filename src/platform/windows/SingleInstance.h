@@ -7,7 +7,8 @@
 #include <memory>
 
 // One instance per user: a lock file and a local socket under the user's runtime folder
-// (XDG_RUNTIME_DIR, else the cache folder), named after key.
+// (XDG_RUNTIME_DIR, else the cache folder), named after key and the display (WAYLAND_DISPLAY,
+// else DISPLAY), so that each desktop of the user has its own.
 class TSingleInstance {
 public:
   explicit TSingleInstance(const String& key);
