@@ -71,8 +71,12 @@ public:
   // The node whose label is being edited, or nullptr.
   TTreeNode* Editing() const { return FEditing; }
 
-  std::function<void(TTreeView*, TTreeNode*)> OnChange;  // selection changed
+  // Selection changed, by the user or by SetSelected (deleting nodes clears it silently).
+  std::function<void(TTreeView*, TTreeNode*)> OnChange;
+  // Before a node expands, by the user or by SetExpanded / MakeVisible.
   std::function<void(TTreeView*, TTreeNode*, bool& allowExpansion)> OnExpanding;
+  // After a node expanded or collapsed, by the user or in code.
+  std::function<void(TTreeView*, TTreeNode*)> OnExpanded, OnCollapsed;
   std::function<void(TTreeView*, TTreeNode*, bool& allowEdit)> OnEditing;
   // text may be changed; an unchanged node text keeps the old label
   std::function<void(TTreeView*, TTreeNode*, String& text)> OnEdited;
