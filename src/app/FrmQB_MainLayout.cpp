@@ -122,6 +122,9 @@ void TfrmAlbumMain::CreateComponents() {
   // left pane
   pcMain = std::make_unique<TAdvPageControl>();
   pcMain->Name = u"pcMain";
+  pcMain->Font().SetName(u"MS UI Gothic");
+  pcMain->Font().SetHeight(-12);
+  pcMain->SetTabWidth(72);
   pcMain->SetParent(this);
   for (auto [sheet, caption, name] : {std::tuple{&tabAlbums, MainTexts::TabAlbums, u"tabAlbums"},
                                       std::tuple{&tabFolders, MainTexts::TabFolders, u"tabFolders"}}) {
@@ -172,6 +175,7 @@ void TfrmAlbumMain::CreateComponents() {
   ilvFolder = std::make_unique<TImageListView>();
   ilvFolder->SetThumbSize(120);
   ilvFolder->SetParentControl(pnlFolderView.get());
+  ilvFolder->ShowWindow();
 
   // right pane
   pnlRight = std::make_unique<TCustomControl>();
@@ -281,11 +285,12 @@ void TfrmAlbumMain::LayoutRightPane() {
   int top = 0;
   if (advpnlTopRight->Visible()) {
     advpnlTopRight->SetBounds(0, 0, w, kTopBarHeight);
-    const int half = w / 2;
-    htlbAlbumTitle->SetBounds(4, 2, half - 4, 18);
-    htlbFullScreen->SetBounds(half, 2, w - half - 4, 18);
-    htlbPageMenu->SetBounds(4, 21, half - 4, 18);
-    htlbPageNumbers->SetBounds(half, 21, w - half - 4, 18);
+    // Upper row: title and tools; lower row: page menu and page numbers.
+    const int upper = std::max(w / 3, w - 480), lower = std::max(w / 2, w - 260);
+    htlbAlbumTitle->SetBounds(4, 2, upper - 4, 18);
+    htlbFullScreen->SetBounds(upper, 2, w - upper - 4, 18);
+    htlbPageMenu->SetBounds(4, 21, lower - 4, 18);
+    htlbPageNumbers->SetBounds(lower, 21, w - lower - 4, 18);
     top = kTopBarHeight;
   }
   pnlAlbum->SetBounds(0, top, w, std::max(0, h - top));

@@ -122,6 +122,7 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   TFlexPanel* canvas = page->FlexPanel.Get();
   canvas->Window().SetParentControl(pnlAlbum.get());
   canvas->Window().SetBounds(0, 0, pnlAlbum->Width(), pnlAlbum->Height());
+  canvas->Window().Show();
   FlexPanel1Resize(*canvas);
   if (previous && previous != page && previous->FlexPanel.Get())
     previous->FlexPanel.Get()->Window().SetParentControl(nullptr);

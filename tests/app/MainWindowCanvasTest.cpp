@@ -224,3 +224,13 @@ TEST_F(MainWindowCanvas, ThePopupMenuFollowsTheFirstSelectedControl) {
   ASSERT_EQ(FMessages.size(), 1u);
   EXPECT_EQ(FMessages[0].Text, u"メモが選択されていません。");
 }
+
+TEST_F(MainWindowCanvas, ThePageIsZoomedToFitItsArea) {
+  TfrmAlbumMain& w = Window();
+  TFlexPanel* canvas = w.CurrentCanvas();
+  ASSERT_NE(canvas, nullptr);
+  TScrollWindow& win = canvas->Window();
+  ASSERT_GT(win.ClientWidth(), 400);
+  const double sv = win.ClientHeight() / 297.0 * 100, sh = win.ClientWidth() / 420.0 * 100;
+  EXPECT_EQ(canvas->Scale(), static_cast<int>(std::min(sv, sh)) - 2);
+}
