@@ -286,7 +286,7 @@ void TfrmAlbumMain::LayoutRightPane() {
   if (advpnlTopRight->Visible()) {
     advpnlTopRight->SetBounds(0, 0, w, kTopBarHeight);
     // Upper row: title and tools; lower row: page menu and page numbers.
-    const int upper = std::max(w / 3, w - 480), lower = std::max(w / 2, w - 260);
+    const int upper = std::max(w / 3, w - 370), lower = std::max(w / 2, w - 260);
     htlbAlbumTitle->SetBounds(4, 2, upper - 4, 18);
     htlbFullScreen->SetBounds(upper, 2, w - upper - 4, 18);
     htlbPageMenu->SetBounds(4, 21, lower - 4, 18);
