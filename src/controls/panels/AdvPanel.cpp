@@ -7,6 +7,7 @@
 #include "controls/foundation/StyleDetection.h"
 #include "controls/panels/AdvPanelGroup.h"
 #include "controls/panels/AdvPanelStyler.h"
+#include "controls/panels/PanelColorTones_p.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/Application.h"
 
@@ -277,24 +278,7 @@ void TCustomAdvPanel::Assign(const TCustomAdvPanel& s) {
 }
 
 void TCustomAdvPanel::SetColorTones(const TColorTones& ATones) {
-  FCaption.SetColor(ATones.Selected.BrushColor);
-  FCaption.SetColorTo(clNone);
-  FCaption.Font().SetName(DefaultUiFontName());
-  FCaption.Font().SetColor(ATones.Selected.TextColor);
-  FCaption.SetFlat(true);
-  FCaption.SetShadeType(stNormal);
-  FCaption.SetCloseColor(ATones.Selected.BrushColor);
-  SetColor(ATones.Background.BrushColor);
-  SetColorTo(clNone);
-  Font().SetName(DefaultUiFontName());
-  Font().SetColor(ATones.Background.TextColor);
-  FBevelInner = bvNone;
-  FBevelOuter = bvNone;
-  FBorderStyle = bsNone;
-  FStatusBar.Font().SetName(DefaultUiFontName());
-  FStatusBar.Font().SetColor(ATones.Foreground.TextColor);
-  FStatusBar.SetColor(ATones.Foreground.BrushColor);
-  FStatusBar.SetColorTo(clNone);
+  WriteColorTones(*this, ATones);
   FOptimizePaint = true;
   Invalidate();
 }

@@ -4,6 +4,7 @@
 #include "controls/foundation/StyleDetection.h"
 #include "controls/foundation/ThemeBinding.h"
 #include "controls/panels/AdvPanel.h"
+#include "controls/panels/PanelColorTones_p.h"
 
 #include <algorithm>
 
@@ -76,26 +77,7 @@ void TAdvPanelStyler::SetStyle(TAdvPanelStyle value) {
 
 void TAdvPanelStyler::SetColorTones(const TColorTones& ATones) {
   SetStyle(psCustom);
-  TPanelCaption& caption = FSettings.Caption();
-  caption.SetColor(ATones.Selected.BrushColor);
-  caption.SetColorTo(clNone);
-  caption.Font().SetName(DefaultUiFontName());
-  caption.Font().SetColor(ATones.Selected.TextColor);
-  caption.SetFlat(true);
-  caption.SetShadeType(stNormal);
-  caption.SetCloseColor(ATones.Selected.BrushColor);
-  FSettings.SetColor(ATones.Background.BrushColor);
-  FSettings.SetColorTo(clNone);
-  FSettings.Font().SetName(DefaultUiFontName());
-  FSettings.Font().SetColor(ATones.Background.TextColor);
-  FSettings.SetBevelInner(bvNone);
-  FSettings.SetBevelOuter(bvNone);
-  FSettings.SetBorderStyle(bsNone);
-  TPanelStatusBar& statusBar = FSettings.StatusBar();
-  statusBar.Font().SetName(DefaultUiFontName());
-  statusBar.Font().SetColor(ATones.Foreground.TextColor);
-  statusBar.SetColor(ATones.Foreground.BrushColor);
-  statusBar.SetColorTo(clNone);
+  WriteColorTones(FSettings, ATones);
 }
 
 void TAdvPanelStyler::SetComponentStyle(TZarnicStyle AStyle) {
