@@ -3,6 +3,7 @@
 #include "controls/panels/AdvPanelGroup.h"
 
 #include "controls/foundation/EventGuard.h"
+#include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
 
@@ -114,8 +115,9 @@ void TAdvPanelGroup::ArrangeVertical() {
     for (TCustomAdvPanel* p : panels)
       if (p->Visible()) p->BeginUpdate();
   int bar = scrolling ? FScrollBar.Width() : 0;
-  int column = (Width() - bar - FHorzPadding) / FColumns;
-  int width = (Width() - (FColumns + 1) * FHorzPadding - bar) / FColumns;
+  long long columns = FColumns;
+  int column = ClampToInt((Width() - bar - FHorzPadding) / columns);
+  int width = ClampToInt((Width() - (columns + 1) * FHorzPadding - bar) / columns);
   WalkRows(panels, y, [&](std::size_t i, int top) {
     TCustomAdvPanel* p = panels[i];
     int left = column * static_cast<int>(i % static_cast<std::size_t>(FColumns)) + FHorzPadding;

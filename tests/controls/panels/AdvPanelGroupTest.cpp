@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -69,6 +70,9 @@ TEST(AdvPanelGroup, VerticalArrangementInColumns) {
   GroupFixture f(200, 400, {50, 50}, 2);
   f.group.SetColumns(0);
   EXPECT_EQ(f.group.Columns(), 2);
+  f.group.SetColumns(std::numeric_limits<int>::max());  // one row of panels without width
+  EXPECT_EQ(f.Tops(), (std::vector<int>{8, 8}));
+  EXPECT_EQ(f.Widths(), (std::vector<int>{0, 0}));
   f.group.SetColumns(1);
   EXPECT_EQ(f.Tops(), (std::vector<int>{8, 66}));
 }
