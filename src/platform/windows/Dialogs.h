@@ -77,7 +77,6 @@ struct TFileFilter {
   String Description;
   std::vector<String> Masks;
 };
-// The pairs of a filter text; a description without masks is dropped.
+// The pairs of a filter text; a description without masks is dropped. Masks match as
+// MatchesMask of FileSearch.h does.
 std::vector<TFileFilter> ParseFileFilter(const String& filter);
-// Whether a file name matches a mask ("*" any run, "?" one character), ignoring case.
-bool MatchesFileMask(const String& fileName, const String& mask);

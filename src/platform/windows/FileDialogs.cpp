@@ -18,8 +18,10 @@ TFileDialogHandler& Handler() {
   return handler;
 }
 
-// "*.jpg" as "*.[jJ][pP][gG]": Qt matches masks with the file system's case rule.
+// "*.jpg" as "*.[jJ][pP][gG]": Qt matches masks with the file system's case rule. "*.*" is
+// every file, with or without an extension.
 QString CaselessMask(const String& mask) {
+  if (mask == u"*.*") return QStringLiteral("*");
   QString out;
   for (QChar c : QString::fromStdU16String(mask)) {
     QChar lower = c.toLower(), upper = c.toUpper();
@@ -135,28 +137,6 @@ std::vector<TFileFilter> ParseFileFilter(const String& filter) {
     if (!f.Masks.empty()) filters.push_back(std::move(f));
   }
   return filters;
-}
-
-bool MatchesFileMask(const String& fileName, const String& mask) {
-  String name = AnsiLowerCase(fileName), pattern = AnsiLowerCase(mask);
-  // Greedy matching with one back-track point: the last "*" seen.
-  std::size_t n = 0, p = 0, starP = String::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == u'*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != String::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == u'*') ++p;
-  return p == pattern.size();
 }
 
 bool TOpenDialog::Execute() {

@@ -121,23 +121,6 @@ TEST(FileFilter, PairsAndMasks) {
   EXPECT_TRUE(ParseFileFilter(u"説明だけ|").empty());
 }
 
-TEST(FileFilter, MasksIgnoreCase) {
-  struct {
-    const char16_t* name;
-    const char16_t* mask;
-    bool match;
-  } cases[] = {
-      {u"IMG_0001.JPG", u"*.jpg", true}, {u"photo.jpeg", u"*.jpg", false},
-      {u"a.jpg.bak", u"*.jpg", false},   {u"写真.Jpg", u"*.jpg", true},
-      {u"noext", u"*.*", false},         {u"a.b", u"*.*", true},
-      {u"abc", u"a?c", true},            {u"ac", u"a?c", false},
-      {u"aXbXc", u"*b*c", true},         {u"", u"*", true},
-      {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*a*c", false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(MatchesFileMask(c.name, c.mask), c.match) << StringToUtf8(c.name) << " ~ " << StringToUtf8(c.mask);
-}
-
 class FileDialogSeam : public ::testing::Test {
 protected:
   struct TCall {

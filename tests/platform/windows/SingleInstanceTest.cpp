@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -28,24 +29,28 @@ constexpr char kChildMode[] = "QB_SINGLE_INSTANCE_CHILD_MODE";
 constexpr int kChildClaimed = 3;
 constexpr int kChildClaimedAndDied = 7;
 
-// Runs the child with key and mode while this process keeps serving its message loop; its
-// exit code, or -1 when it did not end within the time limit.
-int RunChild(const String& key, const char* mode, std::chrono::milliseconds& took) {
+// Starts the child with key and mode; its process id, or 0.
+pid_t StartChild(const String& key, const char* mode) {
   setenv(kChildKey, StringToUtf8(key).c_str(), 1);
   setenv(kChildMode, mode, 1);
   std::string exe = "/proc/self/exe";
   std::string filter = "--gtest_filter=SingleInstanceChild.Run";
   char* argv[] = {exe.data(), filter.data(), nullptr};
-  pid_t pid = 0;
-  auto start = std::chrono::steady_clock::now();
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
   int spawned = posix_spawn(&pid, exe.c_str(), &quiet, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&quiet);
   unsetenv(kChildKey);
   unsetenv(kChildMode);
-  if (spawned != 0) return -1;
+  return spawned == 0 ? pid : 0;
+}
+
+// Waits for the child while this process keeps serving its message loop; its exit code, or -1
+// when it did not end within the time limit.
+int WaitChild(pid_t pid, std::chrono::steady_clock::time_point start, std::chrono::milliseconds& took) {
+  if (pid == 0) return -1;
   int status = 0;
   for (;;) {
     Application()->ProcessMessages();
@@ -61,6 +66,11 @@ int RunChild(const String& key, const char* mode, std::chrono::milliseconds& too
   }
   Application()->ProcessMessages();
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunChild(const String& key, const char* mode, std::chrono::milliseconds& took) {
+  auto start = std::chrono::steady_clock::now();
+  return WaitChild(StartChild(key, mode), start, took);
 }
 
 // A private runtime folder and key per test, so that nothing meets a running program or a
@@ -132,4 +142,24 @@ TEST_F(SingleInstance, ReleasedInstanceLetsTheNextStartRun) {
   }
   std::chrono::milliseconds took{};
   EXPECT_EQ(RunChild(key, "hand-over", took), kChildClaimed);
+}
+
+TEST_F(SingleInstance, StartWhileTheFirstIsStillStartingWaitsForIt) {
+  // The first instance has taken the lock but does not listen yet (for longer than this binary
+  // takes to start).
+  TSingleInstance first(key);
+  ForceDirectories(ExtractFileDir(first.LockPath()), 0700);
+  int early = open(StringToUtf8(first.LockPath()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(early, 0);
+  ASSERT_EQ(flock(early, LOCK_EX | LOCK_NB), 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = StartChild(key, "hand-over");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  close(early);
+  int handOvers = 0;
+  first.OnHandOver = [&] { ++handOvers; };
+  ASSERT_TRUE(first.Claim());
+  std::chrono::milliseconds took{};
+  EXPECT_EQ(WaitChild(child, start, took), 0) << "no second instance";
+  EXPECT_EQ(handOvers, 1);
 }
