@@ -1,10 +1,9 @@
 // The GDI+ flat API: path gradient brushes and image attributes.
-#include "platform/gdiplus/GdipBrush.h"
-#include "platform/gdiplus/GdipImage.h"
-
-#include "platform/gdiplus/GdipFlat_p.h"
-
 #include <algorithm>
+
+#include "platform/gdiplus/GdipBrush.h"
+#include "platform/gdiplus/GdipFlat_p.h"
+#include "platform/gdiplus/GdipImage.h"
 
 namespace {
 
@@ -86,8 +85,8 @@ GpStatus GdipGetPathGradientSurroundColorCount(GpPathGradient* brush, int* count
 
 GpStatus GdipSetPathGradientPresetBlend(GpPathGradient* brush, const ARGB* blend,
                                         const float* positions, int count) {
-  QB_GDIP_REQUIRE(IsPathGradient(brush) && blend && positions && count >= 2 &&
-                  positions[0] == 0 && positions[count - 1] == 1);
+  QB_GDIP_REQUIRE(IsPathGradient(brush) && blend && positions && count >= 2 && positions[0] == 0 &&
+                  positions[count - 1] == 1);
   for (int i = 1; i < count; ++i)
     if (!(positions[i] >= positions[i - 1])) return GpStatus::InvalidParameter;
   return GdipGuarded([&] {
