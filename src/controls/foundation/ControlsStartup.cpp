@@ -2,6 +2,7 @@
 
 #include "controls/foundation/ThemeBinding.h"
 #include "platform/gdiplus/GdipFlat.h"
+#include "platform/windows/ClipboardFormats.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -26,4 +27,6 @@ void StartControlsGdiplus() {
 void ControlsStartup() {
   StartControlsGdiplus();
   LoadUxThemeApi();
+  // The fill description's format; nothing reads or writes it.
+  RegisterClipboardFormat(u"GDI+ Fill");
 }

@@ -1,5 +1,5 @@
-// The control library's start-up: starts GDI+ for the library's own GDI+ objects and binds the
-// visual-styles library. Idempotent.
+// The control library's start-up: starts GDI+ for the library's own GDI+ objects, binds the
+// visual-styles library and registers the fill description's clipboard format. Idempotent.
 #pragma once
 
 void ControlsStartup();

@@ -1,15 +1,14 @@
 // The control library's GDI+ objects: the status rule, colours, MakeFont, TextHeight, DrawText
 // and FillGradientShape.
-#include "controls/foundation/AdvGdipGraphics.h"
-
-#include "platform/gdi/Graphics.h"
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/MathUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+
+#include "controls/foundation/AdvGdipGraphics.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/MathUtils.h"
 
 using namespace RidIZER;
 
@@ -75,7 +74,10 @@ TEST(AdvGdipObjects, ColoursAndImageFormats) {
 
   TPixelImage pixels(3, 2);
   pixels.Fill(0xFF102030u);
-  struct Case { TImageFileFormat format; TGPImageFormat expected; };
+  struct Case {
+    TImageFileFormat format;
+    TGPImageFormat expected;
+  };
   for (Case c : {Case{TImageFileFormat::Png, ifPNG}, Case{TImageFileFormat::Bmp, ifBMP},
                  Case{TImageFileFormat::Jpeg, ifJPEG}, Case{TImageFileFormat::Gif, ifGIF}}) {
     std::string bytes;
@@ -134,7 +136,10 @@ TEST(AdvGdipText, MakeFontFallsBackToArial) {
 }
 
 TEST(AdvGdipText, DrawTextTrimsByFontSizeAndMeasuresATrailingBlankAsI) {
-  struct Case { int size; int trim; };
+  struct Case {
+    int size;
+    int trim;
+  };
   for (Case c : {Case{8, 2}, Case{9, 3}, Case{11, 4}, Case{12, 5}, Case{14, 6}}) {
     TSurface s(200, 60);
     TFont font = FontOf(u"Arial", c.size);
