@@ -1,8 +1,9 @@
 // Colours of the control library as ARGB, and FillGradientShape.
-#include <optional>
-
 #include "controls/foundation/AdvGdipGraphics.h"
+
 #include "controls/foundation/GdipPictures.h"
+
+#include <optional>
 
 namespace RidIZER {
 

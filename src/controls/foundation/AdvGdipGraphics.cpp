@@ -126,15 +126,15 @@ Status TGPGraphics::ResetClip() { return Keep(lastResult, GdipResetClip(nativeGr
 Status TGPGraphics::MeasureString(const String& text, int length, TGPFont* font,
                                   const TGPRectF& layoutRect, TGPStringFormat* stringFormat,
                                   TGPRectF& boundingBox, int* codepointsFitted, int* linesFilled) {
-  GpRectF layout{layoutRect.X, layoutRect.Y, layoutRect.Width, layoutRect.Height}, box;
+  TGPRectF box;
   // Never past the text's end.
   if (length < 0 || length > int(text.size())) length = int(text.size());
   Status status =
       Keep(lastResult, GdipMeasureString(nativeGraphics, text.c_str(), length,
-                                         font ? font->nativeFont : nullptr, &layout,
+                                         font ? font->nativeFont : nullptr, &layoutRect,
                                          stringFormat ? stringFormat->nativeFormat : nullptr, &box,
                                          codepointsFitted, linesFilled));
-  boundingBox = TGPRectF{box.X, box.Y, box.Width, box.Height};
+  boundingBox = box;
   return status;
 }
 
@@ -145,10 +145,9 @@ Status TGPGraphics::MeasureString(const String& text, int length, TGPFont* font,
 
 Status TGPGraphics::DrawString(const String& text, int, TGPFont* font, const TGPRectF& layoutRect,
                                TGPStringFormat* stringFormat, TGPBrush* brush) {
-  GpRectF layout{layoutRect.X, layoutRect.Y, layoutRect.Width, layoutRect.Height};
   return Keep(lastResult,
               GdipDrawString(nativeGraphics, text.c_str(), int(text.size()),
-                             font ? font->nativeFont : nullptr, &layout,
+                             font ? font->nativeFont : nullptr, &layoutRect,
                              stringFormat ? stringFormat->nativeFormat : nullptr, BrushOf(brush)));
 }
 

@@ -2,10 +2,10 @@
 // font families and fonts.
 #include "controls/foundation/AdvGdipObjects.h"
 
-#include <new>
-
 #include "controls/foundation/AdvGdipImage.h"
 #include "controls/foundation/ControlsStartup.h"
+
+#include <new>
 
 namespace RidIZER {
 
@@ -60,17 +60,15 @@ TGPTextureBrush::TGPTextureBrush(TGPImage* image, WrapMode wrapMode) {
 
 TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& rect, ARGB color1, ARGB color2,
                                                LinearGradientMode mode) {
-  GpRectF r{rect.X, rect.Y, rect.Width, rect.Height};
   Created([&](GpBrush** brush) {
-    return GdipCreateLineBrushFromRect(&r, color1, color2, mode, WrapModeTile, brush);
+    return GdipCreateLineBrushFromRect(&rect, color1, color2, mode, WrapModeTile, brush);
   });
 }
 
 TGPLinearGradientBrush::TGPLinearGradientBrush(const TGPRectF& rect, ARGB color1, ARGB color2,
                                                float angle, bool isAngleScalable) {
-  GpRectF r{rect.X, rect.Y, rect.Width, rect.Height};
   Created([&](GpBrush** brush) {
-    return GdipCreateLineBrushFromRectWithAngle(&r, color1, color2, angle, isAngleScalable,
+    return GdipCreateLineBrushFromRectWithAngle(&rect, color1, color2, angle, isAngleScalable,
                                                 WrapModeTile, brush);
   });
 }
@@ -90,13 +88,11 @@ Status TGPPathGradientBrush::SetCenterColor(ARGB color) {
 }
 
 Status TGPPathGradientBrush::SetCenterPoint(const TGPPointF& point) {
-  GpPointF p{point.X, point.Y};
-  return Keep(lastResult, GdipSetPathGradientCenterPoint(nativeBrush, &p));
+  return Keep(lastResult, GdipSetPathGradientCenterPoint(nativeBrush, &point));
 }
 
 Status TGPPathGradientBrush::SetCenterPoint(const TGPPoint& point) {
-  GpPoint p{point.X, point.Y};
-  return Keep(lastResult, GdipSetPathGradientCenterPointI(nativeBrush, &p));
+  return Keep(lastResult, GdipSetPathGradientCenterPointI(nativeBrush, &point));
 }
 
 Status TGPPathGradientBrush::SetWrapMode(WrapMode wrapMode) {
@@ -187,14 +183,11 @@ Status TGPGraphicsPath::AddEllipse(float x, float y, float width, float height) 
 }
 
 Status TGPGraphicsPath::AddPolygon(const TGPPointF* points, int count) {
-  static_assert(sizeof(TGPPointF) == sizeof(GpPointF));
-  return Keep(lastResult,
-              GdipAddPathPolygon(nativePath, reinterpret_cast<const GpPointF*>(points), count));
+  return Keep(lastResult, GdipAddPathPolygon(nativePath, points, count));
 }
 
 TGPRegion::TGPRegion(const TGPRectF& rect) {
-  GpRectF r{rect.X, rect.Y, rect.Width, rect.Height};
-  lastResult = GdipCreateRegionRect(&r, &nativeRegion);
+  lastResult = GdipCreateRegionRect(&rect, &nativeRegion);
   if (lastResult != Status::Ok) nativeRegion = nullptr;
 }
 

@@ -1,9 +1,10 @@
 // Text in a platform font on the control library's GDI+ surface: MakeFont, TextHeight, DrawText.
-#include <memory>
-
 #include "controls/foundation/AdvGdipGraphics.h"
+
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/MathUtils.h"
+
+#include <memory>
 
 namespace RidIZER {
 

@@ -9,18 +9,11 @@
 
 namespace RidIZER {
 
-struct TGPPoint {
-  int X = 0, Y = 0;
-};
-struct TGPPointF {
-  float X = 0, Y = 0;
-};
-struct TGPRect {
-  int X = 0, Y = 0, Width = 0, Height = 0;
-};
-struct TGPRectF {
-  float X = 0, Y = 0, Width = 0, Height = 0;
-};
+// The flat API's own value types.
+using TGPPoint = GpPoint;
+using TGPPointF = GpPointF;
+using TGPRect = GpRect;
+using TGPRectF = GpRectF;
 
 using Status = GpStatus;
 using FillMode = int;

@@ -1,8 +1,9 @@
 // TGDIPFill::Fill: shadow, body (one part or a mirrored pair), pictures, border, glow and focus.
-#include <memory>
-
 #include "controls/foundation/GdipFill.h"
+
 #include "platform/runtime/MathUtils.h"
+
+#include <memory>
 
 using namespace RidIZER;
 

@@ -1,10 +1,10 @@
 // GDIPDrawHtmlText: the mini-HTML line loop on a GDI+ surface; tag stripping and highlighting.
 #include "controls/foundation/GdipHtmlRenderer.h"
 
+#include "controls/foundation/HtmlRenderer_p.h"
+
 #include <utility>
 #include <vector>
-
-#include "controls/foundation/HtmlRenderer_p.h"
 
 bool GDIPDrawHtmlText(RidIZER::TGPGraphics* Graphics, const TFont& Font, const String& Text,
                       const TRect& Rect, const TCustomImageList* Images, int HitX, int HitY,

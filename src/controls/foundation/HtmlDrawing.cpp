@@ -21,6 +21,16 @@ TDeviceContext& TextHandle(HtmlLineState& st) {
   return dc;
 }
 
+// Draws with the canvas's brush and pen in color, then leaves the brush clear.
+template <class F>
+void FillOnCanvas(TCanvas& canvas, TColor color, F draw) {
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(color);
+  canvas.Pen().SetColor(color);
+  draw();
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
+}
+
 }  // namespace
 
 int HtmlLineState::GhHeight() { return HtmlTextHeight(*this, u"gh"); }
@@ -66,12 +76,7 @@ void HtmlFillRect(HtmlLineState& st, const TRect& r, TColor color) {
                            float(r.Height()));
     return;
   }
-  TCanvas& canvas = st.Canvas;
-  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush().SetColor(color);
-  canvas.Pen().SetColor(color);
-  canvas.FillRect(r);
-  canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  FillOnCanvas(st.Canvas, color, [&] { st.Canvas.FillRect(r); });
 }
 
 void HtmlDrawLine(HtmlLineState& st, int x1, int y1, int x2, int y2, TColor color) {
@@ -90,21 +95,13 @@ void HtmlDrawLine(HtmlLineState& st, int x1, int y1, int x2, int y2, TColor colo
 
 void HtmlFillShape(HtmlLineState& st, const TRect& r, TColor color, bool ellipse) {
   if (st.Gdip) {
+    if (!ellipse) return HtmlFillRect(st, r, color);
     TGPSolidBrush brush(ColorToARGB(color));
-    if (ellipse)
-      st.Gdip->FillEllipse(&brush, r.Left, r.Top, r.Width(), r.Height());
-    else
-      st.Gdip->FillRectangle(&brush, float(r.Left), float(r.Top), float(r.Width()),
-                             float(r.Height()));
+    st.Gdip->FillEllipse(&brush, r.Left, r.Top, r.Width(), r.Height());
     return;
   }
-  TCanvas& canvas = st.Canvas;
-  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush().SetColor(color);
-  canvas.Pen().SetColor(color);
-  if (ellipse)
-    canvas.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
-  else
-    canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-  canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  FillOnCanvas(st.Canvas, color, [&] {
+    if (ellipse) st.Canvas.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
+    else st.Canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+  });
 }

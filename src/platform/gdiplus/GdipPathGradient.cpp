@@ -1,9 +1,9 @@
 // The GDI+ flat API: path gradient brushes and image attributes.
-#include <algorithm>
-
 #include "platform/gdiplus/GdipBrush.h"
+
 #include "platform/gdiplus/GdipFlat_p.h"
 #include "platform/gdiplus/GdipImage.h"
+
 
 namespace {
 

@@ -1,30 +1,20 @@
 // The control library's GDI+ objects: the status rule, colours, MakeFont, TextHeight, DrawText
 // and FillGradientShape.
+#include "controls/foundation/AdvGdipGraphics.h"
+
+#include "GdipTestUtil.h"
+#include "platform/runtime/MathUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "controls/foundation/AdvGdipGraphics.h"
-#include "platform/gdi/Graphics.h"
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/MathUtils.h"
-
 using namespace RidIZER;
 
 namespace {
 
-// A white bitmap with a GDI+ surface on it.
-struct TSurface {
-  TBitmap bitmap;
-  std::unique_ptr<TGPGraphics> g;
-  explicit TSurface(int w = 60, int h = 40) : bitmap(w, h) {
-    bitmap.Canvas().Brush().SetColor(clWhite);
-    bitmap.Canvas().FillRect({0, 0, w, h});
-    g = std::make_unique<TGPGraphics>(bitmap.Canvas().Handle());
-  }
-  ARGB At(int x, int y) { return bitmap.Image().Pixel(x, y); }
-};
+using TSurface = TGdipSurface;
 
 TFont FontOf(const String& name, int size, TFontStyles style = 0) {
   TFont f;
@@ -72,17 +62,13 @@ TEST(AdvGdipObjects, ColoursAndImageFormats) {
   EXPECT_EQ(RedOfARGB(0x80112233u), 0x11);
   EXPECT_EQ(BlueOfARGB(0x80112233u), 0x33);
 
-  TPixelImage pixels(3, 2);
-  pixels.Fill(0xFF102030u);
   struct Case {
     TImageFileFormat format;
     TGPImageFormat expected;
   };
   for (Case c : {Case{TImageFileFormat::Png, ifPNG}, Case{TImageFileFormat::Bmp, ifBMP},
                  Case{TImageFileFormat::Jpeg, ifJPEG}, Case{TImageFileFormat::Gif, ifGIF}}) {
-    std::string bytes;
-    ASSERT_EQ(EncodeImage(pixels, c.format, bytes), TImageCodecStatus::Ok);
-    TMemoryStream stream(bytes);
+    TMemoryStream stream(EncodedFill(3, 2, 0xFF102030u, c.format));
     TGPBitmap image(&stream);
     EXPECT_EQ(image.GetFormat(), c.expected);
     EXPECT_EQ(image.GetWidth(), 3u);

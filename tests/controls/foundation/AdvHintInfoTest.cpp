@@ -1,19 +1,14 @@
 // Office hint content: emptiness and assignment.
 #include "controls/foundation/AdvHintInfo.h"
 
-#include "platform/image/ImageCodecs.h"
+#include "GdipTestUtil.h"
 
 #include <gtest/gtest.h>
 
 TEST(AdvHintInfo, EmptinessLooksAtTitleAndNotesOnly) {
   TAdvHintInfo info;
   EXPECT_TRUE(info.IsEmpty());
-  TPixelImage image(2, 2);
-  image.Fill(0xFF00FF00u);
-  std::string png;
-  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-  TMemoryStream stream(png);
-  info.Picture().LoadFromStream(stream);
+  LoadFill(info.Picture(), 2, 2, 0xFF00FF00u);
   EXPECT_FALSE(info.Picture().Empty());
   EXPECT_TRUE(info.IsEmpty()) << "a picture alone is empty";
   info.Notes().Add(u"note");
@@ -29,19 +24,14 @@ TEST(AdvHintInfo, AssignCopiesEverything) {
   source.Notes().Add(u"one");
   source.Notes().Add(u"two");
   source.ShowHelp = true;
-  TPixelImage image(3, 1);
-  image.Fill(0xFF0000FFu);
-  std::string png;
-  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-  TMemoryStream stream(png);
-  source.Picture().LoadFromStream(stream);
+  LoadFill(source.Picture(), 3, 1, 0xFF0000FFu);
   TAdvHintInfo copy;
   copy.Notes().Add(u"old");
   copy.Assign(source);
   EXPECT_EQ(copy.Title, u"Title");
   EXPECT_EQ(copy.Notes().Text(), source.Notes().Text());
   EXPECT_TRUE(copy.ShowHelp);
-  EXPECT_EQ(copy.Picture().Data(), png);
+  EXPECT_EQ(copy.Picture().Data(), source.Picture().Data());
   EXPECT_EQ(copy.Picture().Width(), 3);
   // Setting the notes copies them: the source stays the source's.
   TStringList lines;

@@ -1,27 +1,18 @@
 // The GDI+ fill description: settings and assignment, and Fill's rectangles and sampled colours.
+#include "controls/foundation/GdipFill.h"
+
+#include "GdipTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "controls/foundation/GdipFill.h"
-#include "platform/image/ImageCodecs.h"
-
 using namespace RidIZER;
 
 namespace {
 
-// A white bitmap with a GDI+ surface on it.
-struct TCanvasFill {
-  TBitmap bitmap;
-  std::unique_ptr<TGPGraphics> g;
-  explicit TCanvasFill(int w = 60, int h = 60) : bitmap(w, h) {
-    bitmap.Canvas().Brush().SetColor(clWhite);
-    bitmap.Canvas().FillRect({0, 0, w, h});
-    g = std::make_unique<TGPGraphics>(bitmap.Canvas().Handle());
-  }
-  ARGB At(int x, int y) { return bitmap.Image().Pixel(x, y); }
-};
+using TCanvasFill = TGdipSurface;
 
 constexpr ARGB kWhite = 0xFFFFFFFFu;
 
@@ -31,15 +22,6 @@ bool Near(ARGB a, ARGB b, int tolerance) {
   for (int shift = 0; shift <= 16; shift += 8)
     if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
   return true;
-}
-
-void SetPngPicture(TRidIZERPicture& picture, int w, int h, ARGB colour) {
-  TPixelImage image(w, h);
-  image.Fill(colour);
-  std::string bytes;
-  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, bytes), TImageCodecStatus::Ok);
-  TMemoryStream stream(bytes);
-  picture.LoadFromStream(stream);
 }
 
 }  // namespace
@@ -174,7 +156,7 @@ TEST(GDIPFill, ThinRectanglesAndPictures) {
   TGDIPFill pictured;
   pictured.SetColor(clRed);
   pictured.SetColorTo(clBlue);
-  SetPngPicture(pictured.BackGroundPicture(), 4, 4, 0xFF00FF00u);
+  LoadFill(pictured.BackGroundPicture(), 4, 4, 0xFF00FF00u);
   pictured.SetBackGroundPicturePosition(ppCenterCenter);
   TCanvasFill vertical;
   pictured.Fill(vertical.g.get(), {0, 0, 20, 20});
@@ -193,7 +175,7 @@ TEST(GDIPFill, ThinRectanglesAndPictures) {
 
   // The foreground picture at a custom size, bottom right.
   TGDIPFill front;
-  SetPngPicture(front.Picture(), 2, 2, 0xFF0000FFu);
+  LoadFill(front.Picture(), 2, 2, 0xFF0000FFu);
   front.SetPictureSize(psCustom);
   front.SetPictureWidth(6);
   front.SetPictureHeight(6);
@@ -234,7 +216,7 @@ TEST(GDIPFill, SettingsRoundTripThroughAssign) {
   source.SetAngle(33);
   source.SetGlow(gmRadial);
   source.SetGlowRadialColor(clBlue);
-  SetPngPicture(source.Picture(), 3, 2, 0xFF123456u);
+  LoadFill(source.Picture(), 3, 2, 0xFF123456u);
   TGDIPFill copy;
   int copied = 0;
   copy.OnChange = [&](TGDIPFill*) { ++copied; };

@@ -1,21 +1,21 @@
 // The GDI+ build of the mini-HTML renderer: its differences from DrawHtmlText on the texts of the
 // GDI renderer's tests, drawing on a GDI+ surface, and the stripping, highlighting and point test.
+#include "controls/foundation/GdipHtmlRenderer.h"
+
+#include "GdipTestUtil.h"
+#include "HtmlTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
-
-#include "controls/foundation/GdipHtmlRenderer.h"
-#include "platform/image/ImageCodecs.h"
 
 using namespace RidIZER;
 
 namespace {
 
 // A white bitmap with a GDI+ surface, the host font (Arial 12 pt, black) and one call's results.
-struct TGdipHtmlProbe {
-  TBitmap bitmap;
-  std::unique_ptr<TGPGraphics> g;
+struct TGdipHtmlProbe : TGdipSurface {
   TFont font;
   TRect rect;
   const TCustomImageList* images = nullptr;
@@ -26,10 +26,7 @@ struct TGdipHtmlProbe {
   int extentX = -7, extentY = -7, anchors = -7, hitIndex = -7;
   TRect hitRect{-5, -5, -5, -5};
 
-  explicit TGdipHtmlProbe(int w = 400, int h = 200) : bitmap(w, h), rect{0, 0, w, h} {
-    bitmap.Canvas().Brush().SetColor(clWhite);
-    bitmap.Canvas().FillRect({0, 0, w, h});
-    g = std::make_unique<TGPGraphics>(bitmap.Canvas().Handle());
+  explicit TGdipHtmlProbe(int w = 400, int h = 200) : TGdipSurface(w, h), rect{0, 0, w, h} {
     font.SetName(u"Arial");
     font.SetSize(12);
     font.SetColor(clBlack);
@@ -59,28 +56,19 @@ struct TGdipHtmlProbe {
     return r.Width();
   }
   int Gh() { return g->TextHeight(u"gh", font); }
-  std::uint32_t Pixel(int x, int y) const { return bitmap.Image().Pixel(x, y); }
   // Bounds of pixels of exactly this colour; all zero when none.
   TRect Ink(std::uint32_t argb, const TRect& within) const {
-    TRect r{within.Right, within.Bottom, within.Left - 1, within.Top - 1};
-    for (int y = within.Top; y < within.Bottom; ++y)
-      for (int x = within.Left; x < within.Right; ++x)
-        if (Pixel(x, y) == argb)
-          r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
-               std::max(r.Bottom, y + 1)};
-    return r.Right <= r.Left ? TRect{} : r;
+    return InkBounds(bitmap.Image(), within, [&](std::uint32_t p) { return p == argb; });
   }
   // Pixels that are neither white nor light grey antialiasing: dark ink.
   int DarkPixels(const TRect& within) const {
     int n = 0;
     for (int y = within.Top; y < within.Bottom; ++y)
-      for (int x = within.Left; x < within.Right; ++x) n += (Pixel(x, y) & 0xFF) < 0x80;
+      for (int x = within.Left; x < within.Right; ++x) n += (At(x, y) & 0xFF) < 0x80;
     return n;
   }
 };
 
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kBlack = 0xFF000000u;
 
 }  // namespace
 
@@ -171,30 +159,30 @@ TEST(GdipHtmlRenderer, DrawsOnTheSurfaceWithAPrivateFont) {
   before.Assign(p.font);
   p.Run(u"<B><FONT COLOR=\"clRed\" SIZE=\"5\">WW</FONT> a & b");
   EXPECT_TRUE(p.font == before) << "the caller's font is never changed";
-  EXPECT_FALSE(p.Ink(kRed, {0, 0, 400, 40}).IsEmpty());
+  EXPECT_FALSE(p.Ink(kArgbRed, {0, 0, 400, 40}).IsEmpty());
   EXPECT_EQ(p.plain, u"WW a & bWW a & b") << "once per pass";
   EXPECT_GT(p.DarkPixels({p.W(u"WW "), 0, 400, 40}), 0) << "the ampersand part is drawn";
 
   // BODY's colour becomes the text background of what follows; P's colour paints nothing.
   TGdipHtmlProbe body;
   body.Run(u"<BODY BGCOLOR=\"clRed\">WW");
-  EXPECT_FALSE(body.Ink(kRed, {0, 0, 400, 40}).IsEmpty());
-  EXPECT_TRUE(body.Ink(kRed, {0, 30, 400, 200}).IsEmpty()) << "no band over the rectangle";
+  EXPECT_FALSE(body.Ink(kArgbRed, {0, 0, 400, 40}).IsEmpty());
+  EXPECT_TRUE(body.Ink(kArgbRed, {0, 30, 400, 200}).IsEmpty()) << "no band over the rectangle";
   TGdipHtmlProbe para;
   para.Run(u"<P BGCOLOR=\"clRed\">WW</P>");
-  EXPECT_TRUE(para.Ink(kRed, {0, 0, 400, 200}).IsEmpty());
+  EXPECT_TRUE(para.Ink(kArgbRed, {0, 0, 400, 200}).IsEmpty());
 
   // List squares, the rule and the error line.
   TGdipHtmlProbe list;
   list.Run(u"<UL><LI TYPE=\"SQUARE\" COLOR=\"clRed\">one</UL>");
   const int gh = list.Gh();
-  EXPECT_EQ(list.Ink(kRed, {0, 0, 400, 200}), (TRect{0, gh + 2, 8, gh + 10}));
+  EXPECT_EQ(list.Ink(kArgbRed, {0, 0, 400, 200}), (TRect{0, gh + 2, 8, gh + 10}));
   TGdipHtmlProbe rule;
   rule.Run(u"a<HR>b");
-  EXPECT_EQ(rule.Ink(kBlack, {0, gh, 400, gh + 1}), (TRect{0, gh, 400, gh + 1}));
+  EXPECT_EQ(rule.Ink(kArgbBlack, {0, gh, 400, gh + 1}), (TRect{0, gh, 400, gh + 1}));
   TGdipHtmlProbe error;
   error.Run(u"<E>WWW</E>");
-  TRect zigzag = error.Ink(kRed, {0, 0, 400, 200});
+  TRect zigzag = error.Ink(kArgbRed, {0, 0, 400, 200});
   EXPECT_FALSE(zigzag.IsEmpty());
   EXPECT_GE(zigzag.Top, gh - 5);
   EXPECT_LE(zigzag.Bottom, gh - 1);
@@ -205,12 +193,7 @@ TEST(GdipHtmlRenderer, ImagesOfTheGdipContainer) {
   TGDIPPictureContainer container;
   auto* item = container.Items().Add();
   item->Name = u"Pic";
-  TPixelImage small(20, 10);
-  small.Fill(kRed);
-  std::string png;
-  ASSERT_EQ(EncodeImage(small, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-  TMemoryStream stream(png);
-  item->Picture().LoadFromStream(stream);
+  LoadFill(item->Picture(), 20, 10, kArgbRed);
   struct Case {
     String html;
     TRect ink;
@@ -224,7 +207,7 @@ TEST(GdipHtmlRenderer, ImagesOfTheGdipContainer) {
     TGdipHtmlProbe p;
     p.container = &container;
     p.Run(c.html);
-    EXPECT_EQ(p.Ink(kRed, {0, 0, 400, 200}), c.ink);
+    EXPECT_EQ(p.Ink(kArgbRed, {0, 0, 400, 200}), c.ink);
     EXPECT_EQ(p.extentX, c.ink.Right + 2 * (c.ink.Right > 0));
   }
   // A named picture as a list item moves the text right by what it is wider than 12.

@@ -2,6 +2,7 @@
 // named-picture container.
 #include "controls/foundation/GdipPictures.h"
 
+#include "GdipTestUtil.h"
 #include "platform/image/ImageCodecs.h"
 #include "support/TestSupport.h"
 
@@ -142,21 +143,7 @@ TEST(GDIPPictureContainer, FindsByNameWithoutCase) {
   EXPECT_EQ(c.FindPicture(u"other"), nullptr);
 }
 
-namespace {
-
-// A white bitmap with a GDI+ surface on it.
-struct TGdipTarget {
-  TBitmap bitmap{20, 20};
-  std::unique_ptr<RidIZER::TGPGraphics> g;
-  TGdipTarget() {
-    bitmap.Canvas().Brush().SetColor(clWhite);
-    bitmap.Canvas().FillRect({0, 0, 20, 20});
-    g = std::make_unique<RidIZER::TGPGraphics>(bitmap.Canvas().Handle());
-  }
-  std::uint32_t At(int x, int y) { return bitmap.Image().Pixel(x, y); }
-};
-
-}  // namespace
+using TGdipTarget = TGdipSurface;
 
 TEST(RidIZERPicture, GdipDrawAndTextureFills) {
   // A transparent BMP (automatic key: the bottom-left pixel) at its natural size.
@@ -168,7 +155,7 @@ TEST(RidIZERPicture, GdipDrawAndTextureFills) {
   TMemoryStream s(Encoded(bmp, TImageFileFormat::Bmp));
   p.LoadFromStream(s);
   p.SetTransparent(true);
-  TGdipTarget t;
+  TGdipTarget t(20, 20);
   p.GDIPDraw(t.g.get(), {2, 2, 20, 20});
   EXPECT_EQ(t.At(2, 2), 0xFF0000FFu);
   EXPECT_EQ(t.At(4, 3), 0xFFFFFFFFu);  // the key colour left out
@@ -180,11 +167,11 @@ TEST(RidIZERPicture, GdipDrawAndTextureFills) {
   // A fixed key colour; without Transparent the BMP is stretched like any image.
   p.TransparentMode = TTransparentMode::tmFixed;
   p.TransparentColor = clRed;  // not in the image: nothing is left out
-  TGdipTarget fixed;
+  TGdipTarget fixed(20, 20);
   p.GDIPDraw(fixed.g.get(), {0, 0, 20, 20});
   EXPECT_EQ(fixed.At(0, 3), 0xFF00FF00u);
   p.SetTransparent(false);
-  TGdipTarget stretched;
+  TGdipTarget stretched(20, 20);
   p.GDIPDraw(stretched.g.get(), {0, 0, 20, 20});
   EXPECT_EQ(stretched.At(19, 0), 0xFF0000FFu);
   EXPECT_EQ(stretched.At(1, 19), 0xFF00FF00u);
@@ -196,14 +183,14 @@ TEST(RidIZERPicture, GdipDrawAndTextureFills) {
   TRidIZERPicture q;
   TMemoryStream ts(Encoded(tile, TImageFileFormat::Png));
   q.LoadFromStream(ts);
-  TGdipTarget filled;
+  TGdipTarget filled(20, 20);
   q.FillRect(filled.g.get(), {0, 0, 10, 10});
   EXPECT_EQ(filled.At(0, 0), 0xFFFF0000u);
   EXPECT_EQ(filled.At(9, 9), 0xFF000000u);
   EXPECT_EQ(filled.At(10, 10), 0xFFFFFFFFu);
   RidIZER::TGPGraphicsPath path;
   path.AddEllipse(0, 0, 20, 20);
-  TGdipTarget round;
+  TGdipTarget round(20, 20);
   q.FillPath(round.g.get(), &path);
   EXPECT_EQ(round.At(10, 10), 0xFFFF0000u);
   EXPECT_EQ(round.At(0, 0), 0xFFFFFFFFu);
@@ -212,7 +199,7 @@ TEST(RidIZERPicture, GdipDrawAndTextureFills) {
   TRidIZERPicture junk;
   TMemoryStream js(std::string("not an image at all"));
   junk.LoadFromStream(js);
-  TGdipTarget none;
+  TGdipTarget none(20, 20);
   junk.GDIPDraw(none.g.get(), {0, 0, 20, 20});
   junk.FillRect(none.g.get(), {0, 0, 20, 20});
   EXPECT_EQ(none.At(5, 5), 0xFFFFFFFFu);

@@ -1,6 +1,8 @@
 // The GDI+ flat API stand-in: start-up, honest refusals, and bitmaps from memory.
 #include "platform/gdiplus/GdipFlat.h"
 
+#include "GdipStarted.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,17 +63,6 @@ TEST(GdipFlat, RefusesWhatItDoesNotBuild) {
   GdiplusShutdown(token);
 }
 
-namespace {
-// Starts the flat API for one test.
-struct TStarted {
-  std::uintptr_t token = 0;
-  TStarted() {
-    GdiplusStartupInput input;
-    GdiplusStartup(&token, &input, nullptr);
-  }
-  ~TStarted() { GdiplusShutdown(token); }
-};
-}  // namespace
 
 TEST(GdipFlat, RegionDataFromOutsideIsChecked) {
   TStarted started;

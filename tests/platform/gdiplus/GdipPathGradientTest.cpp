@@ -1,20 +1,13 @@
 // Path gradient brushes and colour keys of image attributes.
 #include "platform/gdiplus/GdipFlat.h"
 
+#include "GdipStarted.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 namespace {
-
-struct TStarted {
-  std::uintptr_t token = 0;
-  TStarted() {
-    GdiplusStartupInput input;
-    GdiplusStartup(&token, &input, nullptr);
-  }
-  ~TStarted() { GdiplusShutdown(token); }
-};
 
 int Alpha(ARGB c) { return int(c >> 24); }
 
