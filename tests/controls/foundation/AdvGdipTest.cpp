@@ -152,6 +152,12 @@ TEST(AdvGdipText, DrawTextPaintsTheWholeTextAndItsBackground) {
   EXPECT_GT(Inked(whole), 0);
   EXPECT_EQ(Inked(whole), Inked(cut));
 
+  // A length beyond the text measures the text, never past its end.
+  TRect exact{0, 0, 0, 0}, beyond{0, 0, 0, 0};
+  whole.g->DrawText(u"ab", 2, clNone, 0x400, font, exact);
+  whole.g->DrawText(u"ab", 100, clNone, 0x400, font, beyond);
+  EXPECT_EQ(beyond.Right, exact.Right);
+
   TSurface back(200, 40);
   TRect b{2, 2, 2, 2};
   back.g->DrawText(u"ab", 2, clRed, 0, font, b);
