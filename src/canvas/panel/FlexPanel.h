@@ -232,6 +232,11 @@ public:
   // The eight handle squares of the selection in client pixels; null when there are none.
   virtual std::unique_ptr<TRegion> CreateSelectionRgn();
   virtual TResizeCursor GetResizeCursorAt(int x, int y);
+  // Path controls are hit inside their closed figures also without a fill.
+  bool SelectAsFilled() const { return FSelectAsFilled; }
+  void SetSelectAsFilled(bool Value) { FSelectAsFilled = Value; }
+  // The paint in progress hands Bezier curves to the device context whole.
+  bool UseOriginalBezier() const { return FPaint.UseOriginalBezier; }
   bool SelectPartialOverlapped() const { return FSelectPartialOverlapped; }
   void SetSelectPartialOverlapped(bool Value) { FSelectPartialOverlapped = Value; }
   bool HideSelection() const { return FHideSelection; }
@@ -370,6 +375,7 @@ private:
   bool FSelNeedUpdate = false;
   bool FHideSelection = false;
   bool FSelectPartialOverlapped = false;
+  bool FSelectAsFilled = false;
   TRect FMarqueeRect;
   TRect FResizeRect;
   TFlexToolMode FToolMode = ftmSelect, FDefaultToolMode = ftmSelect;
