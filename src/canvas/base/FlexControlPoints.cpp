@@ -131,9 +131,11 @@ bool TFlexControl::MovePathPoints(int Index, TPoint& Delta, const TSelectedArray
     SetPoint(Index, Moved(GetPoint(Index), Delta));
     return true;
   }
-  TPoint handle = Moved(GetPoint(Index), Delta);
-  SetPoint(Index, handle);
+  BeginUpdate();
+  TFinally end{[this] { EndUpdate(); }};
+  SetPoint(Index, Moved(GetPoint(Index), Delta));
   if (!Smooth && !Symmetric) return true;
+  TPoint handle = GetPoint(Index);
   const TPathInfo* info = PointsInfo();
   int fi = info ? FigureIndexOfPoint(*info, Index) : -1;
   if (fi < 0) return true;

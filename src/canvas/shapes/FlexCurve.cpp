@@ -247,7 +247,8 @@ void TFlexCurve::DeletePoint(int Index) {
   if (fi < 0) return;
   const TPathFigureInfo f = info->Figures[fi];
   int prev = Index == f.FirstNode ? f.LastNode : Index >= 1 && FPointTypes[Index - 1] == ptControl ? Index - 3 : Index - 1;
-  bool prevCurve = f.LastNode < count - 2 && prev >= 0 && prev + 1 < count && FPointTypes[prev + 1] == ptControl;
+  // The incoming segment is a Bezier when a control point follows Prev.
+  bool prevCurve = prev >= 0 && prev < count - 2 && FPointTypes[prev + 1] == ptControl;
   bool indexCurve = Index < count - 2 && FPointTypes[Index + 1] == ptControl;
   RecordPointsAction();
   if (Index == f.LastNode && prev >= 0) FPointTypes[prev] = f.IsClosed ? ptEndNodeClose : ptEndNode;
