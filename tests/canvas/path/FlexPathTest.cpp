@@ -73,6 +73,11 @@ TEST(FlexPath, WalksFailOnAControlWhereASegmentStarts) {
   EXPECT_FALSE(FlattenPathPoints(p, t, nullptr));
   EXPECT_EQ(t[0], K) << "arrays kept";
   EXPECT_FALSE(HitTestPath(p, t, {5, 0}, nullptr, nullptr, 5, true, true));
+  // Control points right before an open figure's end leave a Bezier without its end point.
+  TPointArray cut{{0, 0}, {5, 5}, {9, 9}};
+  TPointTypeArray cutTypes{N, K, E};
+  EXPECT_FALSE(MeasurePathBounds(cut, cutTypes, r, nullptr));
+  EXPECT_FALSE(HitTestPath(cut, cutTypes, {9, 9}, nullptr, nullptr, 5, false, true));
   // A table made for another point count is refused.
   TPathInfo other;
   BuildPathInfo(Zeros(3), {N, N, C}, other);

@@ -86,6 +86,15 @@ TEST_F(FlexCurveTest, RectangleFollowsThePoints) {
   EXPECT_EQ(curve->Width(), 10000);
 }
 
+TEST_F(FlexCurveTest, InsertedPointsNearASegmentLandOnIt) {
+  curve->SetPointsEx({{0, 0}, {10000, 0}}, {N, E});
+  // One window pixel off the line at 100 %: within the insertion tolerance.
+  EXPECT_EQ(curve->InsertNearestPoint({5000, 1000}), 1);
+  EXPECT_EQ(Points(), (TPointArray{{0, 0}, {5000, 0}, {10000, 0}}));
+  EXPECT_EQ(curve->InsertNearestPoint({7500, 5000}), 2);
+  EXPECT_EQ(Points()[2], (TPoint{7500, 5000})) << "farther off it keeps the click";
+}
+
 TEST_F(FlexCurveTest, IsSolidClosesAndOpensTheLastFigure) {
   curve->SetPointsEx({{0, 0}, {1000, 0}, {1000, 1000}}, {N, N, E});
   EXPECT_FALSE(curve->IsPointsClosed());
