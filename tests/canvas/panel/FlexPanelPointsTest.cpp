@@ -282,6 +282,34 @@ TEST_F(FlexPanelPointsTest, ACurveMadeByAClickWithoutADragIsDeleted) {
   EXPECT_EQ(Absolute(panel.ActiveScheme()->GetControl(0)), (TPointArray{{100000, 100000}, {130000, 120000}}));
 }
 
+TEST_F(FlexPanelPointsTest, AnOpenCurveIsContinuedFromItsEnd) {
+  TFlexCurve* curve = Curve(kLine3, {N, N, E});
+  panel.Select(curve);
+  panel.SetCreatingControlClass(FlexControlClass<TFlexCurve>());
+  TPoint end = Px(kLine3[2]);
+  window.SimulateMouseMove(end.X, end.Y);
+  ASSERT_EQ(panel.ToolMode(), ftmCurveContinue);
+  window.SimulateMouseDown(TMouseButton::mbLeft, end.X, end.Y);
+  EXPECT_EQ(panel.ToolMode(), ftmPointEditing);
+  window.SimulateMouseMove(end.X + 20, end.Y + 10, ssLeft);
+  window.SimulateMouseUp(TMouseButton::mbLeft, end.X + 20, end.Y + 10);
+  EXPECT_EQ(Absolute(curve), (TPointArray{kLine3[0], kLine3[1], kLine3[2], {220000, 110000}}));
+  EXPECT_EQ(Types(curve), (TPointTypeArray{N, N, N, E}));
+  // From the first node the new point goes in front.
+  TPoint start = Px(kLine3[0]);
+  window.SimulateMouseMove(start.X, start.Y);
+  ASSERT_EQ(panel.ToolMode(), ftmCurveContinue);
+  window.SimulateMouseDown(TMouseButton::mbLeft, start.X, start.Y);
+  window.SimulateMouseMove(start.X - 10, start.Y, ssLeft);
+  window.SimulateMouseUp(TMouseButton::mbLeft, start.X - 10, start.Y);
+  EXPECT_EQ(Absolute(curve).front(), (TPoint{90000, 100000}));
+  EXPECT_EQ(curve->PointCount(), 5);
+  // A closed curve is not continued.
+  curve->SetIsPointsClosed(true);
+  window.SimulateMouseMove(start.X - 10, start.Y);
+  EXPECT_NE(panel.ToolMode(), ftmCurveContinue);
+}
+
 TEST_F(FlexPanelPointsTest, BezierHandlesOfASelectedNode) {
   Editing({{0, 0}, {0, 10000}, {10000, 10000}, {10000, 0}, {10000, -10000}, {20000, -10000}, {20000, 0}, {30000, 0}},
           {N, K, K, N, K, K, N, C});
