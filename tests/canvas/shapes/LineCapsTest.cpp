@@ -108,3 +108,24 @@ TEST(LineCaps, BeginCapFollowsTheFirstControlPoint) {
   EXPECT_EQ(image.Pixel(50, 90), kWhite);
   EXPECT_EQ(image.Pixel(62, 80), kWhite);
 }
+
+TEST(LineCaps, FillAndOutlineColoursAreEachOptional) {
+  struct Case {
+    const char* name;
+    TColorRef outline, fill;
+    bool centreRed, edgeRed;
+  } cases[] = {
+      {"fill only", kNoCapColor, 0x0000FF, true, true},
+      {"outline only", 0x0000FF, kNoCapColor, false, true},
+      {"neither", kNoCapColor, kNoCapColor, false, false},
+  };
+  for (const Case& c : cases) {
+    TPixelImage image(100, 100);
+    image.Fill(kWhite);
+    TDeviceContext dc(&image);
+    // A square cap of side 20 centred on (80, 50).
+    PaintCurveCaps(dc, 1, {}, nullptr, {N, E}, {{10, 50}, {80, 50}}, {-14, c.outline, c.fill, 20});
+    EXPECT_EQ(image.Pixel(84, 44) == kRed, c.centreRed) << c.name;
+    EXPECT_EQ(image.Pixel(70, 44) == kRed, c.edgeRed) << c.name;
+  }
+}
