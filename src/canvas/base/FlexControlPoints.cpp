@@ -7,12 +7,6 @@
 
 #include <cmath>
 
-namespace {
-TPoint Moved(const TPoint& P, const TPoint& D) {
-  return {ClampToInt(std::int64_t{P.X} + D.X), ClampToInt(std::int64_t{P.Y} + D.Y)};
-}
-}  // namespace
-
 TPointType TFlexControl::GetPointType(int Index) {
   if (Index != PointCount() - 1) return ptNode;
   return IsPointsClosed() ? ptEndNodeClose : ptEndNode;
@@ -69,8 +63,8 @@ TPointArray TFlexControl::GetTransformPoints(int OfsX, int OfsY, int Scale) {
   int baseX = ScaleValue(r.Left, Scale), baseY = ScaleValue(r.Top, Scale);
   for (int i = 0; i < count; ++i) {
     TPoint p = GetPoint(i);
-    result[i] = {MulDiv(ClampToInt(std::int64_t{p.X} + r.Left), Scale, 100000) - baseX + OfsX,
-                 MulDiv(ClampToInt(std::int64_t{p.Y} + r.Top), Scale, 100000) - baseY + OfsY};
+    TPoint doc = AddPoints(p, r.TopLeft());
+    result[i] = {MulDiv(doc.X, Scale, 100000) - baseX + OfsX, MulDiv(doc.Y, Scale, 100000) - baseY + OfsY};
   }
   return result;
 }
@@ -128,12 +122,12 @@ bool TFlexControl::MovePathPoints(int Index, TPoint& Delta, const TSelectedArray
       return true;
     }
     if (Index < 0) return false;
-    SetPoint(Index, Moved(GetPoint(Index), Delta));
+    SetPoint(Index, AddPoints(GetPoint(Index), Delta));
     return true;
   }
   BeginUpdate();
   TFinally end{[this] { EndUpdate(); }};
-  SetPoint(Index, Moved(GetPoint(Index), Delta));
+  SetPoint(Index, AddPoints(GetPoint(Index), Delta));
   if (!Smooth && !Symmetric) return true;
   TPoint handle = GetPoint(Index);
   const TPathInfo* info = PointsInfo();
@@ -183,13 +177,13 @@ bool TFlexControl::MovePathSegment(int FirstIndex, int NextIndex, double CurvePo
     TPoint d{ClampToInt(Round(Delta.X * k)), ClampToInt(Round(Delta.Y * k))};
     BeginUpdate();
     TFinally end{[this] { EndUpdate(); }};
-    SetPoint(FirstIndex + 1, Moved(GetPoint(FirstIndex + 1), d));
-    if (FirstIndex + 2 < count) SetPoint(FirstIndex + 2, Moved(GetPoint(FirstIndex + 2), d));
+    SetPoint(FirstIndex + 1, AddPoints(GetPoint(FirstIndex + 1), d));
+    if (FirstIndex + 2 < count) SetPoint(FirstIndex + 2, AddPoints(GetPoint(FirstIndex + 2), d));
     return true;
   }
   BeginUpdate();
   TFinally end{[this] { EndUpdate(); }};
-  SetPoint(FirstIndex, Moved(GetPoint(FirstIndex), Delta));
-  SetPoint(NextIndex, Moved(GetPoint(NextIndex), Delta));
+  SetPoint(FirstIndex, AddPoints(GetPoint(FirstIndex), Delta));
+  SetPoint(NextIndex, AddPoints(GetPoint(NextIndex), Delta));
   return true;
 }

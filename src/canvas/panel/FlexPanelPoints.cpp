@@ -19,9 +19,6 @@ bool IsConnector(TFlexControl* Control) {
   return cls && cls->IsConnectorControl();
 }
 
-TPoint Plus(const TPoint& a, const TPoint& b) { return {ClampToInt(std::int64_t{a.X} + b.X), ClampToInt(std::int64_t{a.Y} + b.Y)}; }
-TPoint Minus(const TPoint& a, const TPoint& b) { return {ClampToInt(std::int64_t{a.X} - b.X), ClampToInt(std::int64_t{a.Y} - b.Y)}; }
-
 // Within the square of side Side centred on Center, edges inside.
 bool InSquare(const TPoint& P, const TPoint& Center, int Side) {
   return 2 * std::abs(std::int64_t{P.X} - Center.X) <= Side && 2 * std::abs(std::int64_t{P.Y} - Center.Y) <= Side;
@@ -112,7 +109,7 @@ void TFlexPanel::GetBezierHandles(int Index, int& Prev, int& Next) {
 // ---- the points region --------------------------------------------------------------------
 
 TPoint TFlexPanel::ClientPoint(TFlexControl* Control, const TPoint& Point) const {
-  TPoint p = Plus(Point, Control->DocRect().TopLeft());
+  TPoint p = AddPoints(Point, Control->DocRect().TopLeft());
   TransformPoint(p.X, p.Y);
   return p;
 }
@@ -212,9 +209,9 @@ void TFlexPanel::UpdatePointHover(bool) {
   if (FShowEditPointGuide && !FIsOverPoint && FIsPointAlter) {
     TPoint g = m;
     if (FGridControl->Snap()) {
-      TPoint doc = Plus(m, c->DocRect().TopLeft()), delta{0, 0};
+      TPoint doc = AddPoints(m, c->DocRect().TopLeft()), delta{0, 0};
       FGridControl->DoSnap({doc.X, doc.Y, doc.X, doc.Y}, delta, rcrNone);
-      g = Plus(g, delta);
+      g = AddPoints(g, delta);
     }
     c->GetEditPointGuide(g, FEditPointGuide);
   }
@@ -224,7 +221,7 @@ void TFlexPanel::UpdatePointHover(bool) {
   FIsOverSegment = c->FindNearestPathSegment(m, first, next, &FOverCurveNearest, false, true);
   FIsOverCurveSegment = FIsOverSegment && first < c->PointCount() - 1 && c->GetPointType(first + 1) == ptControl;
   if (FIsOverSegment) {
-    FOverCurveNearest.Point = Plus(FOverCurveNearest.Point, c->DocRect().TopLeft());
+    FOverCurveNearest.Point = AddPoints(FOverCurveNearest.Point, c->DocRect().TopLeft());
     FOverCurveNearest.Index0 = first;
     FOverCurveNearest.Index1 = next;
   }
@@ -270,8 +267,8 @@ bool TFlexPanel::IsOverContinuePoint() {
 void TFlexPanel::StartPointEditing(TFlexControl* Control, int Index, const TPoint& P) {
   FEditPointControl = Control;
   FitPointSelection();
-  FMoveStart = Plus(Control->GetPoint(Index), Control->DocRect().TopLeft());
-  FMouseAnchor = Minus(P, FMoveStart);
+  FMoveStart = AddPoints(Control->GetPoint(Index), Control->DocRect().TopLeft());
+  FMouseAnchor = SubtractPoints(P, FMoveStart);
   FEditPointIndex = Index;
   if (Control->GetPointType(Index) != ptControl) SelectPoint(Index);
   SetToolMode(ftmPointEditing);
@@ -305,7 +302,7 @@ void TFlexPanel::PointEditMouseDown(TShiftState Shift, const TPoint& P) {
       } else {
         TPoint doc = P, delta{0, 0};
         if (FGridControl->Snap()) FGridControl->DoSnap({doc.X, doc.Y, doc.X, doc.Y}, delta, rcrNone);
-        at = Minus(Plus(doc, delta), c->DocRect().TopLeft());
+        at = SubtractPoints(AddPoints(doc, delta), c->DocRect().TopLeft());
       }
       c->InsertNearestPoint(at);
     }
@@ -339,14 +336,14 @@ void TFlexPanel::CurveContinueMouseDown(const TPoint& P) {
   {
     c->BeginUpdate();
     TFinally done{[c] { c->EndUpdate(); }};
-    c->InsertPoint(at, Minus(P, c->DocRect().TopLeft()));
+    c->InsertPoint(at, SubtractPoints(P, c->DocRect().TopLeft()));
     if (end < at) {
       c->SetPointType(at, c->GetPointType(end));
       c->SetPointType(end, ptNode);
     }
   }
   int oldIndex = end < at ? end : end + 1;
-  oldEnd = Plus(c->GetPoint(oldIndex), c->DocRect().TopLeft());
+  oldEnd = AddPoints(c->GetPoint(oldIndex), c->DocRect().TopLeft());
   StartPointEditing(c, at, P);
   FMoveStart = oldEnd;
 }
@@ -359,8 +356,9 @@ void TFlexPanel::PointEditMouseMove(TShiftState Shift, const TPoint& P) {
   }
   if (!c || (FToolMode != ftmPointEditing && FToolMode != ftmCurveMoving)) return;
   if (FToolMode == ftmPointEditing && (FEditPointIndex < 0 || FEditPointIndex >= c->PointCount())) return;
-  TPoint base = FToolMode == ftmPointEditing ? Plus(c->GetPoint(FEditPointIndex), c->DocRect().TopLeft()) : FMoveStart;
-  TPoint delta = Minus(Minus(P, FMouseAnchor), base);
+  TPoint base =
+      FToolMode == ftmPointEditing ? AddPoints(c->GetPoint(FEditPointIndex), c->DocRect().TopLeft()) : FMoveStart;
+  TPoint delta = SubtractPoints(SubtractPoints(P, FMouseAnchor), base);
   if (FGridControl->Snap()) FGridControl->DoSnap({base.X, base.Y, base.X, base.Y}, delta, rcrNone);
   if (Shift & ssCtrl) {
     std::int64_t tx = std::int64_t{delta.X} + base.X - FMoveStart.X, ty = std::int64_t{delta.Y} + base.Y - FMoveStart.Y;
@@ -375,10 +373,10 @@ void TFlexPanel::PointEditMouseMove(TShiftState Shift, const TPoint& P) {
     c->MovePathPoints(FEditPointIndex, delta, FEditPointSelected, (Shift & ssShift) != 0,
                       (Shift & ssShift) && (Shift & ssAlt));
   } else {
-    delta = Plus(delta, Minus(FMoveStart, FOverCurveNearest.Point));
+    delta = AddPoints(delta, SubtractPoints(FMoveStart, FOverCurveNearest.Point));
     if (delta.X == 0 && delta.Y == 0) return;
     if (c->MovePathSegment(FOverCurveNearest.Index0, FOverCurveNearest.Index1, FOverCurveNearest.CurvePos, delta))
-      FOverCurveNearest.Point = Plus(FOverCurveNearest.Point, delta);
+      FOverCurveNearest.Point = AddPoints(FOverCurveNearest.Point, delta);
   }
 }
 
@@ -416,7 +414,7 @@ void TFlexPanel::EnterPointToolMode(TFlexToolMode Mode, const TPoint& P) {
       break;
     case ftmCurveMoving:
       FMoveStart = P;
-      FMouseAnchor = Minus(P, FOverCurveNearest.Point);
+      FMouseAnchor = SubtractPoints(P, FOverCurveNearest.Point);
       if (FEditPointControl) FEditPointControl->BeginPointsDesigning();
       FPointsAction = FHistory->BeginPanelGroup(points);
       break;

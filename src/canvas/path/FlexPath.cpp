@@ -123,8 +123,8 @@ private:
         int end = FTypes[i] == ptEndNodeClose ? f.FirstNode : i + 3;
         if (end >= count) return false;
         if (Nearest) Nearest->Index1 = end;
-        TBezierPiece piece{{ToFloat(FPoints[i]), ToFloat(FPoints[i + 1]), ToFloat(FPoints[i + 2]), ToFloat(FPoints[end])},
-                           0, 1};
+        TBezierPiece piece{
+            {ToFloat(FPoints[i]), ToFloat(FPoints[i + 1]), ToFloat(FPoints[i + 2]), ToFloat(FPoints[end])}, 0, 1};
         if (UseOriginalBezier && FKind == pwGdiPath) {
           DC->PolyBezierTo({FPoints[i + 1], FPoints[i + 2], FPoints[end]});
           FCurrent = FPoints[end];
@@ -196,7 +196,8 @@ private:
           if (Piece->T1 != 1) Nearest->MinIndex = Nearest->Index0;
           Nearest->CurvePos = FCurrent.X == FNext.X
                                   ? Piece->T0
-                                  : Piece->T0 + (Piece->T1 - Piece->T0) * (static_cast<double>(Nearest->Point.X) - FCurrent.X) /
+                                  : Piece->T0 + (Piece->T1 - Piece->T0) *
+                                                    (static_cast<double>(Nearest->Point.X) - FCurrent.X) /
                                                     (static_cast<double>(FNext.X) - FCurrent.X);
         }
         break;
@@ -370,7 +371,8 @@ bool HitTestLineSegment(const TPoint& P, const TPoint& A, const TPoint& B, TNear
       result = result && D <= tol * tol;
     } else {
       D = DA;
-      result = result && std::fabs(static_cast<double>(P.X) - A.X) <= tol && std::fabs(static_cast<double>(P.Y) - A.Y) <= tol;
+      result = result && std::fabs(static_cast<double>(P.X) - A.X) <= tol &&
+               std::fabs(static_cast<double>(P.Y) - A.Y) <= tol;
     }
     if (Nearest) {
       Nearest->IsNewMin = false;
@@ -411,6 +413,14 @@ bool HitTestLineSegment(const TPoint& P, const TPoint& A, const TPoint& B, TNear
 
 float QuadBlend(float T, float A, float B, float C) { return T * T * A + 2 * T * (1 - T) * B + (1 - T) * (1 - T) * C; }
 
+TPoint AddPoints(const TPoint& A, const TPoint& B) {
+  return {ClampToInt(std::int64_t{A.X} + B.X), ClampToInt(std::int64_t{A.Y} + B.Y)};
+}
+
+TPoint SubtractPoints(const TPoint& A, const TPoint& B) {
+  return {ClampToInt(std::int64_t{A.X} - B.X), ClampToInt(std::int64_t{A.Y} - B.Y)};
+}
+
 bool LocatePathSegment(const TPointArray& Points, const TPointTypeArray& Types, const TPoint& P, bool ForInsert,
                        const TPathInfo* PathInfo, TNearestPoint* Nearest, int& NextIndex, int& FirstIndex) {
   TNearestPoint local;
@@ -423,7 +433,9 @@ bool LocatePathSegment(const TPointArray& Points, const TPointTypeArray& Types, 
   const TPathFigureInfo& f = info->Figures[fi];
   int count = static_cast<int>(Points.size());
   FirstIndex = n.MinIndex;
-  auto following = [&] { return FirstIndex + 1 < count && Types[FirstIndex + 1] == ptControl ? FirstIndex + 3 : FirstIndex + 1; };
+  auto following = [&] {
+    return FirstIndex + 1 < count && Types[FirstIndex + 1] == ptControl ? FirstIndex + 3 : FirstIndex + 1;
+  };
   if (f.IsClosed)
     NextIndex = FirstIndex == f.LastNode ? f.FirstNode : following();
   else if (FirstIndex == f.LastNode)
@@ -488,14 +500,12 @@ int InsertPathPointAt(TPointArray& Points, TPointTypeArray& Types, int FirstInde
     double tol = Tolerance;
     if (tol * tol < n.MinSqrDist) {
       node = P;
-      d = {ClampToInt(std::int64_t{P.X} - n.Point.X), ClampToInt(std::int64_t{P.Y} - n.Point.Y)};
+      d = SubtractPoints(P, n.Point);
     }
     double k = t == 0 || t == 1 ? 0 : 1 / (3 * t * (1 - t));
     TPoint delta{RoundToInt(d.X * k), RoundToInt(d.Y * k)};
-    if (delta.X != 0 || delta.Y != 0) {
-      c1 = {ClampToInt(std::int64_t{c1.X} + delta.X), ClampToInt(std::int64_t{c1.Y} + delta.Y)};
-      c2 = {ClampToInt(std::int64_t{c2.X} + delta.X), ClampToInt(std::int64_t{c2.Y} + delta.Y)};
-    }
+    c1 = AddPoints(c1, delta);
+    c2 = AddPoints(c2, delta);
     float tf = static_cast<float>(t);
     auto lerp = [t](int a, int b) { return RoundToInt((1 - t) * a + t * b); };
     auto quad = [tf](int a, int b, int c) {

@@ -101,3 +101,6 @@ bool HitTestLineSegment(const TPoint& P, const TPoint& A, const TPoint& B, TNear
                         std::vector<int>* XList, int Tolerance);
 // T^2 A + 2 T (1 - T) B + (1 - T)^2 C
 float QuadBlend(float T, float A, float B, float C);
+// A + B and A - B per coordinate, saturated to the 32-bit range.
+TPoint AddPoints(const TPoint& A, const TPoint& B);
+TPoint SubtractPoints(const TPoint& A, const TPoint& B);

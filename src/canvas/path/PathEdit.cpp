@@ -8,10 +8,6 @@
 namespace {
 bool IsEnd(TPointType t) { return t == ptEndNode || t == ptEndNodeClose; }
 
-TPoint Offset(const TPoint& P, const TPoint& D) {
-  return {ClampToInt(std::int64_t{P.X} + D.X), ClampToInt(std::int64_t{P.Y} + D.Y)};
-}
-
 TPoint Midpoint(const TPoint& A, const TPoint& B) {
   return {static_cast<int>((std::int64_t{A.X} + B.X) / 2), static_cast<int>((std::int64_t{A.Y} + B.Y) / 2)};
 }
@@ -43,7 +39,7 @@ bool OffsetPoints(TPointArray& Points, const TPointTypeArray& Types, const TSele
       move = owner >= 0 && Selected[owner];
     }
     if (!move) continue;
-    Points[i] = Offset(Points[i], Params.Offset);
+    Points[i] = AddPoints(Points[i], Params.Offset);
     moved = true;
   }
   return moved && (Params.Offset.X != 0 || Params.Offset.Y != 0);
@@ -189,7 +185,8 @@ bool LinesToCurves(TPointArray& Points, TPointTypeArray& Types, const TSelectedA
 }
 }  // namespace
 
-TPathEditFuncs QueryPathEditCaps(const TPointArray& Points, const TPointTypeArray& Types, const TSelectedArray& Selected) {
+TPathEditFuncs QueryPathEditCaps(const TPointArray& Points, const TPointTypeArray& Types,
+                                 const TSelectedArray& Selected) {
   TPathEditFuncs result;
   if (Points.size() != Types.size() || Points.size() != Selected.size()) return result;
   struct TSeen {

@@ -5,7 +5,8 @@
 #include "canvas/path/FlexPath.h"
 
 // The functions allowed for Selected; empty when the three arrays differ in length.
-TPathEditFuncs QueryPathEditCaps(const TPointArray& Points, const TPointTypeArray& Types, const TSelectedArray& Selected);
+TPathEditFuncs QueryPathEditCaps(const TPointArray& Points, const TPointTypeArray& Types,
+                                 const TSelectedArray& Selected);
 // Performs Func when the selection allows it; true when the path changed. Params is used by
 // pfOffset only (nothing happens without it).
 bool ApplyPathEdit(TPointArray& Points, TPointTypeArray& Types, const TSelectedArray& Selected,

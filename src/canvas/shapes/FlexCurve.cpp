@@ -246,7 +246,9 @@ void TFlexCurve::DeletePoint(int Index) {
   int fi = FigureIndexOfPoint(*info, Index);
   if (fi < 0) return;
   const TPathFigureInfo f = info->Figures[fi];
-  int prev = Index == f.FirstNode ? f.LastNode : Index >= 1 && FPointTypes[Index - 1] == ptControl ? Index - 3 : Index - 1;
+  int prev = Index == f.FirstNode                                ? f.LastNode
+             : Index >= 1 && FPointTypes[Index - 1] == ptControl ? Index - 3
+                                                                 : Index - 1;
   // The incoming segment is a Bezier when a control point follows Prev.
   bool prevCurve = prev >= 0 && prev < count - 2 && FPointTypes[prev + 1] == ptControl;
   bool indexCurve = Index < count - 2 && FPointTypes[Index + 1] == ptControl;
@@ -315,8 +317,7 @@ int TFlexCurve::GetDefaultLinkPointCount() { return NodeCount(); }
 
 TPoint TFlexCurve::GetAnchorPoint() {
   TRect r = DocRect();
-  TPoint p = FPoints.empty() ? r.TopLeft() : TPoint{ClampToInt(std::int64_t{FPoints[0].X} + r.Left),
-                                                   ClampToInt(std::int64_t{FPoints[0].Y} + r.Top)};
+  TPoint p = FPoints.empty() ? r.TopLeft() : AddPoints(FPoints[0], r.TopLeft());
   if (FOwner) FOwner->TransformPointIndirect(p);
   return p;
 }
@@ -324,7 +325,8 @@ TPoint TFlexCurve::GetAnchorPoint() {
 // ---- undo and the rectangle --------------------------------------------------------------
 
 void TFlexCurve::RecordPointsAction() {
-  if (THistory* h = FOwner ? FOwner->History() : nullptr) h->RecordAction(HistoryActionClass<TPointsHistoryAction>(), this);
+  if (THistory* h = FOwner ? FOwner->History() : nullptr)
+    h->RecordAction(HistoryActionClass<TPointsHistoryAction>(), this);
 }
 
 void TFlexCurve::PointsChanged() {
@@ -359,7 +361,7 @@ void TFlexCurve::PointsChanged() {
     int w = std::max(r.Width(), 1), h = std::max(r.Height(), 1);
     if (r.Left != 0 || r.Top != 0) {
       for (TPoint& p : FPoints) {
-        p = {ClampToInt(std::int64_t{p.X} - r.Left), ClampToInt(std::int64_t{p.Y} - r.Top)};
+        p = SubtractPoints(p, r.TopLeft());
         if (p.X != 0 || p.Y != 0) FZeroPoints = false;
       }
     }
@@ -441,8 +443,7 @@ void TFlexCurve::DoTranslate(const TTranslateInfo& TranslateInfo) {
     RecordPointsAction();
     TRect r = DocRect();
     TTranslateInfo local = TranslateInfo;
-    local.Center = {ClampToInt(std::int64_t{TranslateInfo.Center.X} - r.Left),
-                    ClampToInt(std::int64_t{TranslateInfo.Center.Y} - r.Top)};
+    local.Center = SubtractPoints(TranslateInfo.Center, r.TopLeft());
     for (TPoint& p : FPoints) p = TranslatePoint(p, local);
     PointsChanged();
   }

@@ -60,7 +60,8 @@ void TFlexCurve::PaintPath(TCanvas& Canvas, const TRect& PaintRect, const TPoint
       if (EmitPathToDC(again, Points, FPointTypes, info, false, all, true, true)) again.StrokePath();
     } else {
       if (EmitPathToDC(dc, Points, FPointTypes, info, original, all, false, true)) dc.StrokeAndFillPath();
-      bool open = std::any_of(info->Figures.begin(), info->Figures.end(), [](const TPathFigureInfo& f) { return !f.IsClosed; });
+      bool open =
+          std::any_of(info->Figures.begin(), info->Figures.end(), [](const TPathFigureInfo& f) { return !f.IsClosed; });
       if (open && EmitPathToDC(dc, Points, FPointTypes, info, original, all, true, false)) dc.StrokePath();
     }
     return;
@@ -119,7 +120,8 @@ TRect TFlexCurve::GetRefreshRect(int RefreshX, int RefreshY) {
     for (TLineCapProp* cap : {FBeginCapProp, FEndCapProp}) {
       TLineCapInfo info;
       if (!GetLineCapInfo(cap->CapStyle(), info, cap->GetActiveSize(penWidth, 1000))) continue;
-      b = std::max({b, std::int64_t{std::max(info.Bounds.Width(), 0)}, std::int64_t{std::max(info.Bounds.Height(), 0)}});
+      b = std::max(
+          {b, std::int64_t{std::max(info.Bounds.Width(), 0)}, std::int64_t{std::max(info.Bounds.Height(), 0)}});
     }
     m += b;
   }

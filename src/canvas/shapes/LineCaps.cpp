@@ -14,11 +14,11 @@ constexpr double kCircleHandle = 0.55228474983;
 
 int RoundToInt(double v) { return ClampToInt(Round(v)); }
 
-TPoint Add(const TPoint& a, const TPoint& b) { return {ClampToInt(std::int64_t{a.X} + b.X), ClampToInt(std::int64_t{a.Y} + b.Y)}; }
-TPoint Sub(const TPoint& a, const TPoint& b) { return {ClampToInt(std::int64_t{a.X} - b.X), ClampToInt(std::int64_t{a.Y} - b.Y)}; }
 TPoint Half(const TPoint& a) { return {a.X / 2, a.Y / 2}; }
 // The vector of length |T - R| across the line.
-TPoint Across(const TPoint& T, const TPoint& R) { return {ClampToInt(std::int64_t{T.Y} - R.Y), ClampToInt(std::int64_t{R.X} - T.X)}; }
+TPoint Across(const TPoint& T, const TPoint& R) {
+  return {ClampToInt(std::int64_t{T.Y} - R.Y), ClampToInt(std::int64_t{R.X} - T.X)};
+}
 
 // Builds a cap's points at E for a line from P.
 class TCapBuilder {
@@ -40,49 +40,49 @@ public:
     return {RoundToInt(Q.X + ux * d), RoundToInt(Q.Y + uy * d)};
   }
 
-  void Add(const TPoint& Q, TPointType T) {
+  void Put(const TPoint& Q, TPointType T) {
     FData.Points.push_back(Q);
     FData.PointTypes.push_back(T);
   }
   void V(const TPoint& T, const TPoint& R, bool half) {
     TPoint w = half ? Half(Across(T, R)) : Across(T, R);
-    Add(T, ptNode);
-    Add(::Add(R, w), ptEndNode);
-    Add(T, ptNode);
-    Add(Sub(R, w), ptEndNode);
+    Put(T, ptNode);
+    Put(AddPoints(R, w), ptEndNode);
+    Put(T, ptNode);
+    Put(SubtractPoints(R, w), ptEndNode);
   }
   void Tri(const TPoint& T, const TPoint& R, bool half) {
     TPoint w = half ? Half(Across(T, R)) : Across(T, R);
-    Add(T, ptNode);
-    Add(::Add(R, w), ptNode);
-    Add(Sub(R, w), ptEndNodeClose);
+    Put(T, ptNode);
+    Put(AddPoints(R, w), ptNode);
+    Put(SubtractPoints(R, w), ptEndNodeClose);
   }
   void Closed(std::initializer_list<TPoint> Corners, TPointType LastType) {
-    for (const TPoint& c : Corners) Add(c, ptNode);
+    for (const TPoint& c : Corners) Put(c, ptNode);
     FData.PointTypes.back() = LastType;
   }
   void Circle(double r) {
     TPoint b = Back(r), s = Across(FE, b);
-    TPoint nodes[4] = {b, ::Add(FE, s), Sub(::Add(FE, FE), b), Sub(FE, s)};
+    TPoint nodes[4] = {b, AddPoints(FE, s), SubtractPoints(AddPoints(FE, FE), b), SubtractPoints(FE, s)};
     for (int i = 0; i < 4; ++i) {
       const TPoint &n = nodes[i], &m = nodes[(i + 1) % 4];
-      TPoint tn = Sub(m, FE), tm = Sub(n, FE);
-      Add(n, i == 3 ? ptEndNodeClose : ptNode);
-      Add({RoundToInt(n.X + tn.X * kCircleHandle), RoundToInt(n.Y + tn.Y * kCircleHandle)}, ptControl);
-      Add({RoundToInt(m.X + tm.X * kCircleHandle), RoundToInt(m.Y + tm.Y * kCircleHandle)}, ptControl);
+      TPoint tn = SubtractPoints(m, FE), tm = SubtractPoints(n, FE);
+      Put(n, i == 3 ? ptEndNodeClose : ptNode);
+      Put({RoundToInt(n.X + tn.X * kCircleHandle), RoundToInt(n.Y + tn.Y * kCircleHandle)}, ptControl);
+      Put({RoundToInt(m.X + tm.X * kCircleHandle), RoundToInt(m.Y + tm.Y * kCircleHandle)}, ptControl);
     }
   }
   void CurvedArrow(double size) {
     TPoint b = Back(size), n = Back(size - 0.1144 * size), c2 = Back(size - 0.0731 * size);
     TPoint w = Half(Across(FE, b));
-    Add(FE, ptNode);
-    Add(::Add(b, w), ptNode);
-    Add(Side(c2, 0.4 * size), ptControl);
-    Add(Side(n, 0.1875 * size), ptControl);
-    Add(n, ptNode);
-    Add(Side(n, -0.1875 * size), ptControl);
-    Add(Side(c2, -0.4 * size), ptControl);
-    Add(Sub(b, w), ptEndNodeClose);
+    Put(FE, ptNode);
+    Put(AddPoints(b, w), ptNode);
+    Put(Side(c2, 0.4 * size), ptControl);
+    Put(Side(n, 0.1875 * size), ptControl);
+    Put(n, ptNode);
+    Put(Side(n, -0.1875 * size), ptControl);
+    Put(Side(c2, -0.4 * size), ptControl);
+    Put(SubtractPoints(b, w), ptEndNodeClose);
   }
 
 private:
@@ -147,20 +147,22 @@ bool BuildLineCap(int CapStyle, const TPoint& Prev, const TPoint& End, int Size,
       case -12: c.Tri(rear = c.Back(s), E, true); break;
       case -13: c.Tri(c.Back(h), E, false); c.Tri(rear = c.Back(s), c.Back(h), false); break;
       case -14: {
-        TPoint b = rear = c.Back(h), w = Across(E, b), d = Sub(E, b), d2 = Add(d, d);
-        c.Closed({Add(b, w), Add(Add(b, w), d2), Add(Sub(b, w), d2), Sub(b, w)}, ptEndNodeClose);
+        TPoint b = rear = c.Back(h), w = Across(E, b), d = SubtractPoints(E, b), d2 = AddPoints(d, d);
+        c.Closed({AddPoints(b, w), AddPoints(AddPoints(b, w), d2), AddPoints(SubtractPoints(b, w), d2),
+                  SubtractPoints(b, w)},
+                 ptEndNodeClose);
         break;
       }
       case -15: c.Circle(h); rear = c.Back(h); break;
       case -16: c.Circle(s / 4); rear = c.Back(s / 4); break;
       case -17: {
         TPoint b = rear = c.Back(h), w = Across(b, E);
-        c.Closed({b, Sub(E, w), Sub(Add(E, E), b), Add(E, w)}, ptEndNodeClose);
+        c.Closed({b, SubtractPoints(E, w), SubtractPoints(AddPoints(E, E), b), AddPoints(E, w)}, ptEndNodeClose);
         break;
       }
       case -18: {
         TPoint b = rear = c.Back(h), k = Across(c.Back(s / 3), E);
-        c.Closed({Sub(b, k), Sub(E, k), Add(E, k), Add(b, k)}, ptEndNode);
+        c.Closed({SubtractPoints(b, k), SubtractPoints(E, k), AddPoints(E, k), AddPoints(b, k)}, ptEndNode);
         break;
       }
       default: break;

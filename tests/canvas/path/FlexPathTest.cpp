@@ -216,11 +216,26 @@ TEST(FlexPath, InsertingIntoLines) {
     TPointArray points;
     TPointTypeArray after;
   } cases[] = {
-      {"inner segment, near enough lands on it", {N, N, E}, {150, 1}, 2, {{0, 0}, {100, 0}, {150, 0}, {200, 0}}, {N, N, N, E}},
-      {"inner segment, too far keeps the click", {N, N, E}, {150, 70}, 2, {{0, 0}, {100, 0}, {150, 70}, {200, 0}}, {N, N, N, E}},
+      {"inner segment, near enough lands on it",
+       {N, N, E},
+       {150, 1},
+       2,
+       {{0, 0}, {100, 0}, {150, 0}, {200, 0}},
+       {N, N, N, E}},
+      {"inner segment, too far keeps the click",
+       {N, N, E},
+       {150, 70},
+       2,
+       {{0, 0}, {100, 0}, {150, 70}, {200, 0}},
+       {N, N, N, E}},
       {"after the last node", {N, N, E}, {300, 5}, 3, {{0, 0}, {100, 0}, {200, 0}, {300, 5}}, {N, N, N, E}},
       {"before the first node", {N, N, E}, {-50, 0}, 0, {{-50, 0}, {0, 0}, {100, 0}, {200, 0}}, {N, N, N, E}},
-      {"closed: into the closing segment", {N, N, C}, {300, 5}, 3, {{0, 0}, {100, 0}, {200, 0}, {300, 5}}, {N, N, N, C}},
+      {"closed: into the closing segment",
+       {N, N, C},
+       {300, 5},
+       3,
+       {{0, 0}, {100, 0}, {200, 0}, {300, 5}},
+       {N, N, N, C}},
   };
   for (const Case& c : cases) {
     TPointArray p{{0, 0}, {100, 0}, {200, 0}};
@@ -247,7 +262,8 @@ TEST(FlexPath, InsertingIntoABezier) {
     TPointArray p = arch;
     TPointTypeArray t{N, K, K, E};
     ASSERT_EQ(InsertPathPointAt(p, t, 0, nullptr, 4, {1500, -2250}, 3), 3);
-    EXPECT_EQ(p, (TPointArray{{0, 0}, {0, -1500}, {750, -2250}, {1500, -2250}, {2250, -2250}, {3000, -1500}, {3000, 0}}));
+    EXPECT_EQ(p,
+              (TPointArray{{0, 0}, {0, -1500}, {750, -2250}, {1500, -2250}, {2250, -2250}, {3000, -1500}, {3000, 0}}));
     EXPECT_EQ(t, (TPointTypeArray{N, K, K, N, K, K, E}));
   }
   // Off the curve: both outer control points move by 4/3 of the offset, so the curve passes
