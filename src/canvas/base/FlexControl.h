@@ -231,6 +231,8 @@ public:
   virtual bool FindNearestPoint(const TPoint&, TNearestPoint&) { return false; }
   virtual bool FindNearestPathSegment(const TPoint&, int&, int&, TNearestPoint*, bool, bool) { return false; }
   virtual void GetCurveContinueInfo(TCurveContinueInfo& Info);
+  // A new curve with this control's outline; null for none.
+  virtual TFlexControl* CreateCurveControl() { return nullptr; }
   int AddPoint(const TPoint& Point) { return InsertPoint(PointCount(), Point); }
   int AddCurvePoints(const TPoint& Point, const TPoint& CtrlPointA, const TPoint& CtrlPointB) {
     return InsertCurvePoints(PointCount(), Point, CtrlPointA, CtrlPointB);
