@@ -69,8 +69,12 @@ void TFlexCurve::PropChanged(TObject* Sender, TCustomProp* Prop) {
   if (info->Figures.empty()) return;
   const TPathFigureInfo& last = info->Figures.back();
   if (last.LastNode < 0) return;
+  // The figure takes the new value (rather than flipping), so a stream that names IsSolid after
+  // the points cannot open a closed figure.
+  TPointType end = FIsSolidProp->Value() ? ptEndNodeClose : ptEndNode;
+  if (FPointTypes[last.LastNode] == end) return;
   Invalidate();
-  FPointTypes[last.LastNode] = last.IsClosed ? ptEndNode : ptEndNodeClose;
+  FPointTypes[last.LastNode] = end;
   PointsChanged();
 }
 
@@ -230,12 +234,25 @@ int TFlexCurve::InsertCurvePoints(int Index, const TPoint& Point, const TPoint& 
   return InsertPoints(Index, {Point, CtrlPointA, CtrlPointB});
 }
 
-int TFlexCurve::InsertNearestPoint(const TPoint& Point) {
+bool TFlexCurve::ChangePoints(const std::function<bool(TPointArray&, TPointTypeArray&)>& Change) {
+  TPointArray points = FPoints;
+  TPointTypeArray types = FPointTypes;
+  if (!Change(points, types)) return false;
   RecordPointsAction();
+  Invalidate();
+  FPoints = std::move(points);
+  FPointTypes = std::move(types);
+  PointsChanged();
+  return true;
+}
+
+int TFlexCurve::InsertNearestPoint(const TPoint& Point) {
   int scale = FOwner ? FOwner->Scale() : 100;
-  int index = InsertNearestPathPoint(FPoints, FPointTypes, Point, GetPointsInfo(), UnScaleValue(4, scale));
-  FCurveInfoChanged = true;
-  if (index >= 0) PointsChanged();
+  int index = -1;
+  ChangePoints([&](TPointArray& points, TPointTypeArray& types) {
+    index = InsertNearestPathPoint(points, types, Point, GetPointsInfo(), UnScaleValue(4, scale));
+    return index >= 0;
+  });
   return index;
 }
 
@@ -261,11 +278,9 @@ void TFlexCurve::DeletePoint(int Index) {
 }
 
 bool TFlexCurve::EditPoints(TPathEditFunc Func, const TSelectedArray& Selected, const TPathEditParams* Params) {
-  RecordPointsAction();
-  if (!ApplyPathEdit(FPoints, FPointTypes, Selected, Params, Func)) return false;
-  Invalidate();
-  PointsChanged();
-  return true;
+  return ChangePoints([&](TPointArray& points, TPointTypeArray& types) {
+    return ApplyPathEdit(points, types, Selected, Params, Func);
+  });
 }
 
 TPathEditFuncs TFlexCurve::EditPointsCaps(const TSelectedArray& Selected) {
@@ -273,10 +288,9 @@ TPathEditFuncs TFlexCurve::EditPointsCaps(const TSelectedArray& Selected) {
 }
 
 bool TFlexCurve::FlattenPoints(float Curvature) {
-  RecordPointsAction();
-  if (!FlattenPathPoints(FPoints, FPointTypes, GetPointsInfo(), Curvature)) return false;
-  PointsChanged();
-  return true;
+  return ChangePoints([&](TPointArray& points, TPointTypeArray& types) {
+    return FlattenPathPoints(points, types, GetPointsInfo(), Curvature);
+  });
 }
 
 bool TFlexCurve::FindNearestPoint(const TPoint& Point, TNearestPoint& Nearest) {

@@ -5,6 +5,8 @@
 
 #include "canvas/base/FlexControl.h"
 
+#include <functional>
+
 class TBrushProp;
 class TPenProp;
 class TLineCapProp;
@@ -78,6 +80,9 @@ protected:
 
 private:
   bool IsMoveable() const;
+  // Runs Change on copies of the points; when it answers true, the copies replace the points
+  // (recorded for undo first).
+  bool ChangePoints(const std::function<bool(TPointArray&, TPointTypeArray&)>& Change);
   // Point as a node followed by the rest as control points, at Index; -1 when refused.
   int InsertPoints(int Index, std::initializer_list<TPoint> Points);
   bool Replaying() const;

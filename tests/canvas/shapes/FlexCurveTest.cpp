@@ -193,6 +193,27 @@ TEST_F(FlexCurveTest, RoundTripThroughTheTextStream) {
   EXPECT_EQ(Save(copy), text);
 }
 
+TEST_F(FlexCurveTest, IsSolidAfterThePointsKeepsAClosedFigureClosed) {
+  std::string text =
+      "document Document\r\n"
+      "  object Scheme1: TFlexScheme\r\n"
+      "    object Curve: TFlexCurve\r\n"
+      "      PathPoints = {\r\n"
+      "        03000000000000000000000010270000000000001027000010270000000002 }\r\n"
+      "      IsSolid = True\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "end\r\n";
+  TFlexPanel copy;
+  TMemoryStream stream(text);
+  TFlexFiler filer(stream);
+  ASSERT_TRUE(copy.LoadFromFiler(filer, lfNew));
+  auto* loaded = dynamic_cast<TFlexCurve*>(copy.ActiveScheme()->GetControl(0));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetPointType(2), ptEndNodeClose);
+  EXPECT_TRUE(loaded->IsPointsClosed());
+}
+
 TEST_F(FlexCurveTest, ResizingScalesFromTheCopyTakenAtTheStart) {
   curve->SetPointsEx({{0, 0}, {3333, 1000}, {10000, 2000}}, {N, N, E});
   TRect r = curve->DocRect();
@@ -257,6 +278,11 @@ TEST_F(FlexCurveTest, UndoRestoresEditedPoints) {
   panel.History()->Clear();
   TPointArray before = Points();
   TRect rect = curve->DocRect();
+  EXPECT_FALSE(curve->EditPoints(pfJoin, TSelectedArray(3, false), nullptr));
+  EXPECT_EQ(curve->InsertNearestPoint({900000, 900000}), 3);
+  ASSERT_TRUE(panel.History()->Undo());
+  EXPECT_EQ(panel.History()->ActionCount(), 1) << "a refused edit records nothing";
+  panel.History()->Clear();
   curve->DeletePoint(2);
   ASSERT_NE(curve->DocRect(), rect);
   ASSERT_TRUE(panel.History()->Undo());
