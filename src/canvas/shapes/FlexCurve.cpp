@@ -5,6 +5,8 @@
 #include "canvas/base/FlexContainers.h"
 #include "canvas/base/FlexTranslate.h"
 #include "canvas/history/ControlHistory.h"
+#include "canvas/history/PanelHistory.h"
+#include "canvas/history/PanelHistoryGroups.h"
 #include "canvas/path/PathEdit.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/props/PenProp.h"
@@ -28,6 +30,25 @@ TPoint Scaled(const TPoint& P, double sx, double sy) {
 }
 
 double Ratio(int Now, int Before) { return Before < 1 ? 0.0 : static_cast<double>(Now) / Before; }
+
+// A points group around a drag step made outside any group, so that its several point changes
+// are one undo step.
+class TPointsGroup {
+public:
+  explicit TPointsGroup(TFlexOwner* Owner)
+      : FHistory(Owner ? dynamic_cast<TFlexPanelHistory*>(Owner->History()) : nullptr) {
+    if (FHistory && !FHistory->BeginPanelGroup(Class())) FHistory = nullptr;
+  }
+  ~TPointsGroup() {
+    if (FHistory) FHistory->EndPanelGroup(Class());
+  }
+  TPointsGroup(const TPointsGroup&) = delete;
+  TPointsGroup& operator=(const TPointsGroup&) = delete;
+
+private:
+  static THistoryActionClass Class() { return HistoryActionClass<TPanelPointsHistoryGroup>(); }
+  TFlexPanelHistory* FHistory;
+};
 }  // namespace
 
 // ---- life cycle and properties -----------------------------------------------------------
@@ -316,11 +337,13 @@ void TFlexCurve::GetCurveContinueInfo(TCurveContinueInfo& Info) {
 }
 
 bool TFlexCurve::MovePathPoints(int Index, TPoint& Delta, const TSelectedArray& Selected, bool Smooth, bool Symmetric) {
+  TPointsGroup group(FOwner);
   RecordPointsAction();
   return TFlexControl::MovePathPoints(Index, Delta, Selected, Smooth, Symmetric);
 }
 
 bool TFlexCurve::MovePathSegment(int FirstIndex, int NextIndex, double CurvePos, TPoint& Delta) {
+  TPointsGroup group(FOwner);
   RecordPointsAction();
   return TFlexControl::MovePathSegment(FirstIndex, NextIndex, CurvePos, Delta);
 }

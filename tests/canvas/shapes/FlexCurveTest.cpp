@@ -290,6 +290,16 @@ TEST_F(FlexCurveTest, UndoRestoresEditedPoints) {
   EXPECT_EQ(curve->DocRect(), rect);
   ASSERT_TRUE(panel.History()->Redo());
   EXPECT_EQ(curve->PointCount(), 2);
+  // A segment drag changes two points: one undo step.
+  panel.History()->Clear();
+  before = Points();
+  rect = curve->DocRect();
+  TPoint delta{0, 5000};
+  ASSERT_TRUE(curve->MovePathSegment(0, 1, 0.5, delta));
+  EXPECT_EQ(panel.History()->ActionCount(), 1);
+  ASSERT_TRUE(panel.History()->Undo());
+  EXPECT_EQ(Points(), before);
+  EXPECT_EQ(curve->DocRect(), rect);
 }
 
 // The point interface of the base, on a curve and on a control without points.
