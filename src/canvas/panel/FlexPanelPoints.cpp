@@ -102,6 +102,9 @@ void TFlexPanel::GetBezierHandles(int Index, int& Prev, int& Next) {
       Next = Index + 3;
     else if (Index == f.LastNode && closingCurve)
       Next = f.FirstNode;
+    // A malformed path may name handles outside the points.
+    if (Prev < 0 || Prev + 2 >= count) Prev = -1;
+    if (Next < 0 || Next >= count || Index + 2 >= count) Next = -1;
     return;
   }
 }
