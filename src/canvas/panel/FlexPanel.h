@@ -387,7 +387,7 @@ private:
   int FindContinueIndex(int Index);
   bool IsOverContinuePoint();
   void StartPointEditing(TFlexControl* Control, int Index, const TPoint& P);
-  void UpdatePointHover(bool AlterChanged);
+  void UpdatePointHover();
   void PointEditMouseDown(TShiftState Shift, const TPoint& P);
   void CurveContinueMouseDown(const TPoint& P);
   void PointEditMouseMove(TShiftState Shift, const TPoint& P);

@@ -107,7 +107,7 @@ void TFlexPanel::UpdateMouseState() {
     FEditPointGuide = TFlexEditPointGuide{};
     FIsOverPoint = PointsRegion().Contains(FLastMousePos.X, FLastMousePos.Y);
     if (FEditPointControl) {
-      UpdatePointHover(false);
+      UpdatePointHover();
     } else if (FIsOverPoint && !FPointsRgnExact) {
       // A bounding rectangle only: the mouse must be on one of the anchor squares.
       FIsOverPoint = false;

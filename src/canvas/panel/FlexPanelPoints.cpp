@@ -201,7 +201,7 @@ int TFlexPanel::FindEditPointAtMouse() {
   return -1;
 }
 
-void TFlexPanel::UpdatePointHover(bool) {
+void TFlexPanel::UpdatePointHover() {
   TFlexControl* c = FEditPointControl;
   TPoint m = c->OwnerToClient(FLastMousePos);
   int side = UnScaleValue(5, FPaint.Scale);
