@@ -89,7 +89,9 @@ TEST_F(MainWindowImport, RelayoutSpreadsOrGathersThePhotosOfAllPages) {
   const std::vector<String> files = Files(10);
   w.ImportOrRelayoutWith(&files, true, spread);  // pages: 0, 3, 3, 3, 1
   TQB_Album* album = w.CurrentAlbum();
-  album->Remove(album->GetItem(0));  // leaves its canvas with the test
+  std::unique_ptr<TQB_Page> empty(album->GetItem(0));
+  album->Remove(empty.get());
+  empty.reset();
   EXPECT_EQ(PhotosPerPage().size(), 4u);
   const String firstGuid = album->GetItem(0)->Photos().GetItem(0)->GUID;
   const int firstLeft = album->GetItem(0)->Photos().GetItem(0)->Left;
