@@ -52,6 +52,7 @@ TfrmAlbumMain::TfrmAlbumMain() {
   };
   OnResize = [this] { LayoutComponents(); };
   OnKeyDown = [this](TKey& key, TShiftState shift) { FormKeyDown(key, shift); };
+  OnDropFiles = [this](const std::vector<String>& paths) { Guarded([this, &paths] { WMDropFiles(paths); }); };
   FormCreate();
 }
 
@@ -69,6 +70,7 @@ TfrmAlbumMain::~TfrmAlbumMain() {
 void TfrmAlbumMain::FormCreate() {
   FDiscardOnClose = false;
   FUndoBusy = false;
+  SetAcceptFiles(true);
   InitFolders([](const String& message, int helpContext) {
     MessageDlg(message, TMsgDlgType::mtError, helpContext);
   });
@@ -94,6 +96,11 @@ void TfrmAlbumMain::FormCreate() {
   ProcessMessages();
   ClearUndoList();
   PushUndoSnapshot();
+}
+
+void TfrmAlbumMain::WMDropFiles(const std::vector<String>& Paths) {
+  ImportOrRelayoutPhotos(&Paths, true);
+  if (FCurrentAlbum) ShowPage(FCurrentAlbum, FCurrentAlbum->ActivePageIdx, true);
 }
 
 void TfrmAlbumMain::FirstShow() {

@@ -64,6 +64,8 @@ public:
   void FirstShow();
   void FormCloseQuery(bool& canClose);
   void FormKeyDown(TKey& key, TShiftState shift);
+  // Files dropped from the file manager: imported onto the current album.
+  void WMDropFiles(const std::vector<String>& Paths);
   void PushUndoSnapshot();
   void UndoLast();
   void ClearUndoList();

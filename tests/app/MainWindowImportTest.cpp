@@ -44,10 +44,22 @@ TEST_F(MainWindowImport, OneLandscapeFileTakesThePrintSizeWithoutAsking) {
   TQB_Photo* photo = w.CurrentPage()->Photos().GetItem(0);
   EXPECT_EQ(photo->Width, 127000);
   EXPECT_EQ(photo->Height, 89000);
+  EXPECT_EQ(photo->FixedWidth, 127000);
+  EXPECT_EQ(photo->FixedHeight, 89000);
   EXPECT_FALSE(photo->PosNotSet);
   EXPECT_LT(photo->Left, 210000);
   EXPECT_LT(photo->Top, 148500);
   EXPECT_GE(w.Albums()->AllPhotos().IndexOf(one[0]), 0);
+}
+
+TEST_F(MainWindowImport, AFileDroppedFromTheFileManagerLandsOnTheCurrentPage) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  ASSERT_TRUE(w.OnDropFiles);
+  w.OnDropFiles({WriteJpeg(u"drop.jpg", 30, 40)});
+  ASSERT_EQ(w.CurrentPage()->Photos().Count(), 1);
+  EXPECT_EQ(w.CurrentPage()->Photos().GetItem(0)->FixedWidth, 89000);
+  EXPECT_EQ(w.CurrentPage()->Photos().GetItem(0)->FixedHeight, 127000);
 }
 
 TEST_F(MainWindowImport, TwentyFilesOnNewPagesOfSix) {
