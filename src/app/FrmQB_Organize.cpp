@@ -1,0 +1,91 @@
+// The organise dialog.
+#include "app/FrmQB_Organize.h"
+
+#include "model/PictureSize.h"
+
+namespace {
+constexpr char16_t kCaption[] = u"写真の整理";
+constexpr char16_t kTargetPages[] = u"整理するページ";
+constexpr const char16_t* kTargetPageItems[] = {u"このページの写真のみを整理", u"このページ以降の写真を整理",
+                                                u"このアルバムの全て写真を整理"};
+constexpr char16_t kWhereToAdd[] = u"写真の追加先";
+constexpr const char16_t* kWhereToAddItems[] = {u"このページに追加", u"新しいページに追加"};
+constexpr char16_t kAutoCreate[] = u"ページ中の写真が以下の枚数を超える場合、自動的に次のページを作成する。";
+constexpr char16_t kPerPageLabel[] = u"1ページあたりの写真の枚数：";
+constexpr char16_t kUnlimited[] = u"無制限";
+constexpr const char16_t* kPerPageItems[] = {kUnlimited, u"1 枚", u"2 枚", u"3 枚", u"4 枚", u"6 枚",
+                                             u"8 枚", u"9 枚", u"12 枚", u"16 枚"};
+constexpr int kDefaultPerPage = 5;  // "6 枚"
+constexpr char16_t kLayoutLabel[] = u"ページレイアウト：";
+constexpr char16_t kFreeLayout[] = u"フリーレイアウト";
+constexpr char16_t kSizeLabel[] = u"写真のサイズ：";
+constexpr int kDefaultSize = 1;  // "Ｌ版"
+constexpr int kHelpImport = 220;
+constexpr int kHelpRelayout = 230;
+
+template <std::size_t N>
+void FillItems(TStringList& list, const char16_t* const (&items)[N]) {
+  for (const char16_t* item : items) list.Add(item);
+}
+}  // namespace
+
+TFrmOrganize::TFrmOrganize(TForm* owner) : TDialogForm(owner, u"FrmOrganize", kCaption, 560, 300) {
+  Place(lbCaption, 16, 12, 528, 20);
+  rgTargetPages.SetCaption(kTargetPages);
+  FillItems(rgTargetPages.Items, kTargetPageItems);
+  rgTargetPages.SetColumns(3);
+  rgTargetPages.ItemsChanged();
+  rgTargetPages.SetItemIndex(0);
+  Place(rgTargetPages, 16, 40, 528, 52);
+  // Only one of the two groups is shown at a time, in the same place.
+  rgWhereToAddPhotos.SetCaption(kWhereToAdd);
+  FillItems(rgWhereToAddPhotos.Items, kWhereToAddItems);
+  rgWhereToAddPhotos.SetColumns(2);
+  rgWhereToAddPhotos.ItemsChanged();
+  rgWhereToAddPhotos.SetItemIndex(0);
+  Place(rgWhereToAddPhotos, 16, 40, 528, 52);
+  chkAutoCreateNewPage.SetCaption(kAutoCreate);
+  Place(chkAutoCreateNewPage, 16, 104, 528, 22);
+  AddText(kPerPageLabel, 32, 138, 200);
+  FillItems(cmbPhotoPerPage.Items, kPerPageItems);
+  cmbPhotoPerPage.SetStyle(csDropDownList);
+  cmbPhotoPerPage.ItemsChanged();
+  cmbPhotoPerPage.SetItemIndex(kDefaultPerPage);
+  Place(cmbPhotoPerPage, 240, 134, 140, 24);
+  AddText(kLayoutLabel, 32, 174, 200);
+  cmbPageLayout.Items.Add(kFreeLayout);
+  cmbPageLayout.SetStyle(csDropDownList);
+  cmbPageLayout.ItemsChanged();
+  cmbPageLayout.SetItemIndex(0);
+  Place(cmbPageLayout, 240, 170, 200, 24);
+  AddText(kSizeLabel, 32, 210, 200);
+  cmbPicSize.SetStyle(csDropDownList);
+  Place(cmbPicSize, 240, 206, 200, 24);
+  PlaceButton(btnOK, u"実行", mrOk, 272, 256);
+  btnOK.SetDefault(true);
+  PlaceButton(btnCancel, u"キャンセル", mrCancel, 364, 256);
+  PlaceButton(btnHelp, u"ヘルプ", mrNone, 456, 256);
+  btnHelp.OnClick = [this](TCustomControl*) { btnHelpClick(); };
+  FormCreate();
+}
+
+void TFrmOrganize::FormCreate() {
+  TQB_PictureSizeList& sizes = PictureSizeList();
+  cmbPicSize.Items.Clear();
+  for (int i = 0; i < sizes.Count(); ++i) cmbPicSize.Items.AddObject(sizes.getCaption(i), sizes.GetItem(i));
+  cmbPicSize.ItemsChanged();
+  cmbPicSize.SetItemIndex(kDefaultSize);
+}
+
+void TFrmOrganize::btnHelpClick() { ShowHelp(rgWhereToAddPhotos.Visible() ? kHelpImport : kHelpRelayout); }
+
+int TFrmOrganize::PhotosPerPage() const {
+  String text = cmbPhotoPerPage.Text();
+  if (text == kUnlimited) return 0;
+  return StrToIntDef(text.substr(0, text.find(u' ')), 0);
+}
+
+TQB_PictureSize* TFrmOrganize::PictureSize() const {
+  int index = cmbPicSize.ItemIndex();
+  return index < 0 ? nullptr : static_cast<TQB_PictureSize*>(cmbPicSize.Items.Objects(index));
+}
