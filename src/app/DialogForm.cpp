@@ -37,6 +37,15 @@ void TDialogForm::PlaceButton(TButton& button, const String& caption, int modalR
   Place(button, left, top, width, 25);
 }
 
+void TDialogForm::PlaceOkCancelHelp(TButton& ok, const String& okCaption, TButton& cancel, TButton& help,
+                                    int left, int top, std::function<void()> onHelp) {
+  PlaceButton(ok, okCaption, mrOk, left, top);
+  ok.SetDefault(true);
+  PlaceButton(cancel, u"キャンセル", mrCancel, left + 92, top);
+  PlaceButton(help, u"ヘルプ", mrNone, left + 184, top);
+  help.OnClick = [onHelp = std::move(onHelp)](TCustomControl*) { onHelp(); };
+}
+
 TStaticText& TDialogForm::AddText(const String& caption, int left, int top, int width, int height) {
   FTexts.push_back(std::make_unique<TStaticText>());
   TStaticText& text = *FTexts.back();

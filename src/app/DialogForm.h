@@ -7,6 +7,7 @@
 #include "platform/windows/Forms.h"
 #include "platform/windows/StdControls.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@ protected:
   void Place(TCustomControl& control, int left, int top, int width, int height);
   void PlaceButton(TButton& button, const String& caption, int modalResult, int left, int top,
                    int width = 88);
+  // The row of OK (the default button), Cancel and Help from (left, top); help runs onHelp.
+  void PlaceOkCancelHelp(TButton& ok, const String& okCaption, TButton& cancel, TButton& help, int left,
+                         int top, std::function<void()> onHelp);
   // A text owned by the form; wrapped to width when height allows more than one line.
   TStaticText& AddText(const String& caption, int left, int top, int width, int height = 16);
   // Opens the help page of a context.

@@ -20,11 +20,7 @@ TFrmAlbumName::TFrmAlbumName(TForm* owner) : TDialogForm(owner, u"FrmAlbumName",
   AddText(kPageLabel, 16, 92, 90);
   Place(edPageName, 110, 88, 270, 24);
   AddText(kNote, 16, 124, 364);
-  PlaceButton(btnOK, u"OK", mrOk, 112, 152);
-  btnOK.SetDefault(true);
-  PlaceButton(btnCancel, u"キャンセル", mrCancel, 204, 152);
-  PlaceButton(btnHelp, u"ヘルプ", mrNone, 296, 152);
-  btnHelp.OnClick = [this](TCustomControl*) { btnHelpClick(); };
+  PlaceOkCancelHelp(btnOK, u"OK", btnCancel, btnHelp, 112, 152, [this] { btnHelpClick(); });
 }
 
 void TFrmAlbumName::btnHelpClick() { ShowHelp(edPageName.Enabled() ? kHelpPageName : kHelpAlbumName); }

@@ -60,10 +60,7 @@ TFrmMemoEdit::TFrmMemoEdit(TForm* owner) : TDialogForm(owner, u"FrmMemoEdit", kC
   Place(cmbPhotoList, 16, 360, 300, 24);
   Place(Image1, 330, 340, kPreviewSide, kPreviewSide);
   Image1.Hide();
-  PlaceButton(btnOK, u"OK", mrOk, 264, 436);
-  btnOK.SetDefault(true);
-  PlaceButton(btnCancel, u"キャンセル", mrCancel, 358, 436);
-  PlaceButton(btnHelp, u"ヘルプ", mrNone, 452, 436);
+  PlaceOkCancelHelp(btnOK, u"OK", btnCancel, btnHelp, 264, 436, [this] { btnHelpClick(); });
 
   AdvSpinEdit1.SetMinValue(5);
   AdvSpinEdit1.SetMaxValue(50);
@@ -76,7 +73,6 @@ TFrmMemoEdit::TFrmMemoEdit(TForm* owner) : TDialogForm(owner, u"FrmMemoEdit", kC
   AdvSpinEdit1.OnChange = [this](TCustomEdit*) { AdvSpinEdit1Change(); };
   chkRound.OnClick = [this](TCustomControl*) { chkRoundClick(); };
   cmbPhotoList.OnChange = [this](TComboBox*) { cmbPhotoListChange(); };
-  btnHelp.OnClick = [this](TCustomControl*) { btnHelpClick(); };
   FormCreate();
 }
 

@@ -17,7 +17,7 @@ constexpr const char16_t* kPerPageItems[] = {kUnlimited, u"1 枚", u"2 枚", u"3
                                              u"8 枚", u"9 枚", u"12 枚", u"16 枚"};
 constexpr int kDefaultPerPage = 5;  // "6 枚"
 constexpr char16_t kLayoutLabel[] = u"ページレイアウト：";
-constexpr char16_t kFreeLayout[] = u"フリーレイアウト";
+constexpr const char16_t* kLayoutItems[] = {u"フリーレイアウト"};
 constexpr char16_t kSizeLabel[] = u"写真のサイズ：";
 constexpr int kDefaultSize = 1;  // "Ｌ版"
 constexpr int kHelpImport = 220;
@@ -27,45 +27,46 @@ template <std::size_t N>
 void FillItems(TStringList& list, const char16_t* const (&items)[N]) {
   for (const char16_t* item : items) list.Add(item);
 }
+
+// A radio group of the items in one row, the first chosen.
+template <std::size_t N>
+void SetUpGroup(TRadioGroup& group, const String& caption, const char16_t* const (&items)[N]) {
+  group.SetCaption(caption);
+  FillItems(group.Items, items);
+  group.SetColumns(static_cast<int>(N));
+  group.ItemsChanged();
+  group.SetItemIndex(0);
+}
+
+// A fixed list of the items with one chosen.
+template <std::size_t N>
+void SetUpList(TComboBox& combo, const char16_t* const (&items)[N], int index) {
+  FillItems(combo.Items, items);
+  combo.SetStyle(csDropDownList);
+  combo.ItemsChanged();
+  combo.SetItemIndex(index);
+}
 }  // namespace
 
 TFrmOrganize::TFrmOrganize(TForm* owner) : TDialogForm(owner, u"FrmOrganize", kCaption, 560, 300) {
   Place(lbCaption, 16, 12, 528, 20);
-  rgTargetPages.SetCaption(kTargetPages);
-  FillItems(rgTargetPages.Items, kTargetPageItems);
-  rgTargetPages.SetColumns(3);
-  rgTargetPages.ItemsChanged();
-  rgTargetPages.SetItemIndex(0);
+  SetUpGroup(rgTargetPages, kTargetPages, kTargetPageItems);
   Place(rgTargetPages, 16, 40, 528, 52);
   // Only one of the two groups is shown at a time, in the same place.
-  rgWhereToAddPhotos.SetCaption(kWhereToAdd);
-  FillItems(rgWhereToAddPhotos.Items, kWhereToAddItems);
-  rgWhereToAddPhotos.SetColumns(2);
-  rgWhereToAddPhotos.ItemsChanged();
-  rgWhereToAddPhotos.SetItemIndex(0);
+  SetUpGroup(rgWhereToAddPhotos, kWhereToAdd, kWhereToAddItems);
   Place(rgWhereToAddPhotos, 16, 40, 528, 52);
   chkAutoCreateNewPage.SetCaption(kAutoCreate);
   Place(chkAutoCreateNewPage, 16, 104, 528, 22);
   AddText(kPerPageLabel, 32, 138, 200);
-  FillItems(cmbPhotoPerPage.Items, kPerPageItems);
-  cmbPhotoPerPage.SetStyle(csDropDownList);
-  cmbPhotoPerPage.ItemsChanged();
-  cmbPhotoPerPage.SetItemIndex(kDefaultPerPage);
+  SetUpList(cmbPhotoPerPage, kPerPageItems, kDefaultPerPage);
   Place(cmbPhotoPerPage, 240, 134, 140, 24);
   AddText(kLayoutLabel, 32, 174, 200);
-  cmbPageLayout.Items.Add(kFreeLayout);
-  cmbPageLayout.SetStyle(csDropDownList);
-  cmbPageLayout.ItemsChanged();
-  cmbPageLayout.SetItemIndex(0);
+  SetUpList(cmbPageLayout, kLayoutItems, 0);
   Place(cmbPageLayout, 240, 170, 200, 24);
   AddText(kSizeLabel, 32, 210, 200);
   cmbPicSize.SetStyle(csDropDownList);
   Place(cmbPicSize, 240, 206, 200, 24);
-  PlaceButton(btnOK, u"実行", mrOk, 272, 256);
-  btnOK.SetDefault(true);
-  PlaceButton(btnCancel, u"キャンセル", mrCancel, 364, 256);
-  PlaceButton(btnHelp, u"ヘルプ", mrNone, 456, 256);
-  btnHelp.OnClick = [this](TCustomControl*) { btnHelpClick(); };
+  PlaceOkCancelHelp(btnOK, u"実行", btnCancel, btnHelp, 272, 256, [this] { btnHelpClick(); });
   FormCreate();
 }
 
