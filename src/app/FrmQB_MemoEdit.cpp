@@ -22,6 +22,7 @@ void SetupTrackBar(TAdvTrackBar& bar, int max) {
   bar.SetMin(0);
   bar.SetMax(max);
   bar.SetPageSize(10);
+  bar.TickMark().SetShowImageAtSteps(10);  // a tick every 10
 }
 }  // namespace
 

@@ -48,15 +48,15 @@ void SetUpList(TComboBox& combo, const char16_t* const (&items)[N], int index) {
 }
 }  // namespace
 
-TFrmOrganize::TFrmOrganize(TForm* owner) : TDialogForm(owner, u"FrmOrganize", kCaption, 560, 300) {
-  Place(lbCaption, 16, 12, 528, 20);
+TFrmOrganize::TFrmOrganize(TForm* owner) : TDialogForm(owner, u"FrmOrganize", kCaption, 600, 300) {
+  Place(lbCaption, 16, 12, 568, 20);
   SetUpGroup(rgTargetPages, kTargetPages, kTargetPageItems);
-  Place(rgTargetPages, 16, 40, 528, 52);
+  Place(rgTargetPages, 16, 40, 568, 52);
   // Only one of the two groups is shown at a time, in the same place.
   SetUpGroup(rgWhereToAddPhotos, kWhereToAdd, kWhereToAddItems);
-  Place(rgWhereToAddPhotos, 16, 40, 528, 52);
+  Place(rgWhereToAddPhotos, 16, 40, 568, 52);
   chkAutoCreateNewPage.SetCaption(kAutoCreate);
-  Place(chkAutoCreateNewPage, 16, 104, 528, 22);
+  Place(chkAutoCreateNewPage, 16, 104, 568, 22);
   AddText(kPerPageLabel, 32, 138, 200);
   SetUpList(cmbPhotoPerPage, kPerPageItems, kDefaultPerPage);
   Place(cmbPhotoPerPage, 240, 134, 140, 24);
@@ -66,7 +66,7 @@ TFrmOrganize::TFrmOrganize(TForm* owner) : TDialogForm(owner, u"FrmOrganize", kC
   AddText(kSizeLabel, 32, 210, 200);
   cmbPicSize.SetStyle(csDropDownList);
   Place(cmbPicSize, 240, 206, 200, 24);
-  PlaceOkCancelHelp(btnOK, u"実行", btnCancel, btnHelp, 272, 256, [this] { btnHelpClick(); });
+  PlaceOkCancelHelp(btnOK, u"実行", btnCancel, btnHelp, 312, 256, [this] { btnHelpClick(); });
   FormCreate();
 }
 

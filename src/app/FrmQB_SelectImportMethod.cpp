@@ -20,7 +20,7 @@ constexpr int kChoiceWidth = 170;
 }  // namespace
 
 TfrmSelectImportMethod::TfrmSelectImportMethod(TForm* owner)
-    : TDialogForm(owner, u"frmSelectImportMethod", kCaption, 520, 290) {
+    : TDialogForm(owner, u"frmSelectImportMethod", kCaption, 520, 300) {
   AddText(kQuestion, 16, 16, 488);
   struct TChoice {
     TButton& button;
@@ -34,13 +34,13 @@ TfrmSelectImportMethod::TfrmSelectImportMethod(TForm* owner)
   int top = 48;
   for (const TChoice& c : choices) {
     PlaceButton(c.button, c.caption, c.result, 16, top, kChoiceWidth);
-    AddText(c.note, 24 + kChoiceWidth, top + 2, 504 - 24 - kChoiceWidth, 40);
-    top += 52;
+    AddText(c.note, 24 + kChoiceWidth, top + 2, 504 - 24 - kChoiceWidth, 48);
+    top += 56;
   }
   btnFolderTree.SetDefault(true);
   AddText(kBottomNote, 16, top, 488, 36);
-  PlaceButton(btnCancel, u"キャンセル", mrCancel, 320, 250);
-  PlaceButton(btnHelp, u"ヘルプ", mrNone, 416, 250);
+  PlaceButton(btnCancel, u"キャンセル", mrCancel, 320, 262);
+  PlaceButton(btnHelp, u"ヘルプ", mrNone, 416, 262);
   btnHelp.OnClick = [this](TCustomControl*) { btnHelpClick(); };
 }
 

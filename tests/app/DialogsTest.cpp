@@ -331,6 +331,13 @@ protected:
 TEST_F(MemoEditDialog, OneMemoFillsEveryControl) {
   EXPECT_EQ(dlg.Caption(), u"メモの設定");
   EXPECT_EQ(dlg.AdvSpinEdit1.Value(), 10);
+  EXPECT_EQ(dlg.AdvSpinEdit1.MinValue(), 5);
+  EXPECT_EQ(dlg.AdvSpinEdit1.MaxValue(), 50);
+  for (auto [bar, max] : {std::pair{&dlg.TrackBar1, 100}, std::pair{&dlg.TrackBar2, 200}}) {
+    EXPECT_EQ(bar->Min(), 0);
+    EXPECT_EQ(bar->Max(), max);
+    EXPECT_EQ(bar->TickMark().ShowImageAtSteps(), 10);
+  }
   memo.LinkedPhoto = page.Photos()[1]->GUID;
   Fill({&memo});
   EXPECT_EQ(dlg.Memo1.Text(), u"一行目\r\n二行目");

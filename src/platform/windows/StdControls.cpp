@@ -83,6 +83,8 @@ String LinesOut(const QString& s) {
 // ---- TStdControl
 
 TStdControl::TStdControl(Native* native) : FNative(native) {
+  // The widget paints everything; around it the parent shows through.
+  SetTransparent(true);
   Font().SetName(u"MS UI Gothic");
   Font().SetHeight(-12);
   Resize();
