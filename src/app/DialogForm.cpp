@@ -16,10 +16,20 @@ TDialogForm::TDialogForm(TForm* owner, const String& name, const String& caption
   SetClientSize(clientWidth, clientHeight);
 }
 
-void TDialogForm::FormKeyDown(TKey& key, TShiftState) {
-  if (key != VK_ESCAPE) return;
-  key = 0;
-  SetModalResult(mrCancel);
+void TDialogForm::FormKeyDown(TKey& key, TShiftState shift) {
+  if (key == VK_ESCAPE) {
+    key = 0;
+    SetModalResult(mrCancel);
+  } else if (key == VK_RETURN && shift == 0 && FDefaultButton) {
+    key = 0;
+    FDefaultButton->Click();
+  }
+}
+
+void TDialogForm::SetDefaultButton(TButton& button) {
+  if (FDefaultButton) FDefaultButton->SetDefault(false);
+  FDefaultButton = &button;
+  button.SetDefault(true);
 }
 
 void TDialogForm::Place(TCustomControl& control, int left, int top, int width, int height) {
@@ -40,7 +50,6 @@ void TDialogForm::PlaceButton(TButton& button, const String& caption, int modalR
 void TDialogForm::PlaceOkCancelHelp(TButton& ok, const String& okCaption, TButton& cancel, TButton& help,
                                     int left, int top, std::function<void()> onHelp) {
   PlaceButton(ok, okCaption, mrOk, left, top);
-  ok.SetDefault(true);
   PlaceButton(cancel, u"キャンセル", mrCancel, left + 92, top);
   PlaceButton(help, u"ヘルプ", mrNone, left + 184, top);
   help.OnClick = [onHelp = std::move(onHelp)](TCustomControl*) { onHelp(); };

@@ -13,7 +13,7 @@
 
 class TDialogForm : public TForm {
 public:
-  // Esc closes the dialog with Cancel.
+  // Esc closes the dialog with Cancel; Enter clicks the default button.
   void FormKeyDown(TKey& key, TShiftState shift);
 
 protected:
@@ -24,15 +24,18 @@ protected:
   void Place(TCustomControl& control, int left, int top, int width, int height);
   void PlaceButton(TButton& button, const String& caption, int modalResult, int left, int top,
                    int width = 88);
-  // The row of OK (the default button), Cancel and Help from (left, top); help runs onHelp.
+  // The row of OK, Cancel and Help from (left, top); help runs onHelp.
   void PlaceOkCancelHelp(TButton& ok, const String& okCaption, TButton& cancel, TButton& help, int left,
                          int top, std::function<void()> onHelp);
   // A text owned by the form; wrapped to width when height allows more than one line.
   TStaticText& AddText(const String& caption, int left, int top, int width, int height = 16);
   // Opens the help page of a context.
   static void ShowHelp(int context);
+  // The button that Enter clicks (also drawn as the default).
+  void SetDefaultButton(TButton& button);
 
 private:
+  TButton* FDefaultButton = nullptr;
   std::vector<std::unique_ptr<TStaticText>> FTexts;
 };
 

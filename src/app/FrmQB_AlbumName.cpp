@@ -21,6 +21,7 @@ TFrmAlbumName::TFrmAlbumName(TForm* owner) : TDialogForm(owner, u"FrmAlbumName",
   Place(edPageName, 110, 88, 270, 24);
   AddText(kNote, 16, 124, 364);
   PlaceOkCancelHelp(btnOK, u"OK", btnCancel, btnHelp, 112, 152, [this] { btnHelpClick(); });
+  SetDefaultButton(btnOK);
 }
 
 void TFrmAlbumName::btnHelpClick() { ShowHelp(edPageName.Enabled() ? kHelpPageName : kHelpAlbumName); }

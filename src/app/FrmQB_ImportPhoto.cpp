@@ -31,7 +31,6 @@ TFrmImportPhoto::TFrmImportPhoto(TForm* owner) : TDialogForm(owner, u"FrmImportP
   PlaceButton(btnClearCheck, kClearCheck, mrNone, 320, 10, 120);
   PlaceButton(btnImportChecked, kImportChecked, mrNone, 446, 10, 220);
   PlaceButton(btnCancel, u"キャンセル", mrCancel, 672, 10, 100);
-  btnImportChecked.SetDefault(true);
   btnCheckAll.OnClick = [this](TCustomControl*) { btnCheckAllClick(); };
   btnCheckSelected.OnClick = [this](TCustomControl*) { btnCheckSelectedClick(); };
   btnClearCheck.OnClick = [this](TCustomControl*) { btnClearCheckClick(); };

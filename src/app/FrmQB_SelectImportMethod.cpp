@@ -37,7 +37,6 @@ TfrmSelectImportMethod::TfrmSelectImportMethod(TForm* owner)
     AddText(c.note, 24 + kChoiceWidth, top + 2, 504 - 24 - kChoiceWidth, 48);
     top += 56;
   }
-  btnFolderTree.SetDefault(true);
   AddText(kBottomNote, 16, top, 488, 36);
   PlaceButton(btnCancel, u"キャンセル", mrCancel, 320, 262);
   PlaceButton(btnHelp, u"ヘルプ", mrNone, 416, 262);

@@ -73,7 +73,7 @@ TEST(Dialogs, EscClosesEveryDialogWithCancel) {
     EXPECT_EQ(RunModal(*form, [&] { consumed = form->HandleKey(VK_ESCAPE, 0); }), mrCancel);
     EXPECT_TRUE(consumed);
     // Other keys go on to the controls.
-    EXPECT_FALSE(form->HandleKey(VK_RETURN, 0));
+    EXPECT_FALSE(form->HandleKey('A', 0));
   }
 }
 
@@ -101,6 +101,17 @@ TEST(AlbumNameDialog, ControlsButtonsAndHelpByWhatIsNamed) {
 
   EXPECT_EQ(RunModal(dlg, [&] { dlg.btnOK.Click(); }), mrOk);
   EXPECT_EQ(RunModal(dlg, [&] { dlg.btnCancel.Click(); }), mrCancel);
+  // Enter clicks the default button, OK; not while it is disabled.
+  EXPECT_EQ(RunModal(dlg, [&] { dlg.HandleKey(VK_RETURN, 0); }), mrOk);
+  bool stayedOpen = false;
+  EXPECT_EQ(RunModal(dlg, [&] {
+              dlg.btnOK.SetEnabled(false);
+              dlg.HandleKey(VK_RETURN, 0);
+              stayedOpen = dlg.ModalResult() == mrNone;
+              dlg.HandleKey(VK_ESCAPE, 0);
+            }),
+            mrCancel);
+  EXPECT_TRUE(stayedOpen);
 }
 
 TEST(OrganizeDialog, ItemsAndDefaults) {

@@ -108,9 +108,12 @@ void TStdControl::FontChanged() {
 void TStdControl::Resize() {
   QWidget* w = FNative->widget.get();
   // The control's window may be new (a form took the old one with it).
-  if (w->parentWidget() != TControlAccess::Window(*this)) {
+  QWidget* window = TControlAccess::Window(*this);
+  if (w->parentWidget() != window) {
     HostWindow(w, this);
     w->show();
+    // Focus given to the control goes to its widget, and Focused() follows it.
+    window->setFocusProxy(w);
   }
   // Under the control's own children (a group box's contents).
   w->lower();
