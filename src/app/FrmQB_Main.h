@@ -151,6 +151,8 @@ public:
   // Comment memos, or shooting-data memos, for the selected photos.
   void CreateMemosFromPhotos(bool ShootingData);
   void SyncLinkedMemos();
+  // The link the memo editor chose for one memo (nullptr: none); the photo's comment follows.
+  void LinkMemoToPhoto(TQB_Page& Page, TQB_Memo& Memo, TQB_Photo* Photo);
 
   // ---- trees
   void RebuildAlbumTree();
@@ -174,6 +176,10 @@ public:
   void actAlbum_DeleteExecute();
   void EditAlbumName();
   void EditPageName();
+  // The naming dialog for an album (no page) or a page; true on OK, with the names stored and
+  // the album or page placed again by name.
+  bool EditAlbumOrPageName(TQB_Album* Album, TQB_Page* Page);
+  bool ShowImportPhotoDialog(const String& Folder);
   void AddPhotos();
   // Import (Files) or re-layout (no files): asks the organise dialog unless one file comes.
   void ImportOrRelayoutPhotos(const std::vector<String>* Files, bool IsImport);
@@ -219,6 +225,7 @@ private:
   void ShowLastViewedAlbum();
   TPoint MenuPopupPoint() const;
   void SetFolderViewVisible(bool visible);
+  void EditNameOf(bool PageName);
   void BindAlbumTreeEvents();
   // A page leaving its place: when it is shown, its canvas leaves the page area.
   void DetachPageCanvas(TQB_Page* Page);
