@@ -133,3 +133,22 @@ TEST_F(MainWindowMaintenance, ClearingTheImageCacheRemovesCachedImagesAndPagesSt
   ASSERT_NE(photo->FlexControl(), nullptr) << "the page shows its photo again";
   EXPECT_EQ(CachedImages(), 1) << "made again when shown";
 }
+
+TEST_F(MainWindowMaintenance, SampleAlbumPhotosAreRelinkedSilentlyIntoTheSampleImages) {
+  TfrmAlbumMain& w = Window();
+  TQB_Album* sample = w.Albums()->findAlbumByGUID(kSampleAlbum2GUID);
+  ASSERT_NE(sample, nullptr);
+  ASSERT_GT(sample->Count(), 0);
+  ASSERT_GT(sample->GetItem(0)->Photos().Count(), 0);
+  TQB_Photo* photo = sample->GetItem(0)->Photos()[0];
+  const String original = photo->FilePath;
+  ASSERT_TRUE(FileExists(original)) << "the sample images are installed";
+  photo->FilePath = FHome.File(u"elsewhere/") + ExtractFileName(original);
+  const int undo = w.UndoCount();
+
+  w.FixSampleAlbumLinks();
+  EXPECT_EQ(photo->FilePath, original);
+  EXPECT_TRUE(FMessages.empty());
+  EXPECT_TRUE(FProposed.empty());
+  EXPECT_EQ(w.UndoCount(), undo);
+}
