@@ -38,6 +38,7 @@ constexpr char16_t kBackupNothing[] =
 constexpr char16_t kBackupWriteFailed[] = u"バックアップファイルを書き込めませんでした。\r";
 constexpr char16_t kNotBackedUpHeading[] =
     u"同じ名前のファイルが既にあるため、次のファイルはバックアップされませんでした：";
+constexpr char16_t kCannotOpenBackup[] = u"バックアップファイルを開けませんでした。\r";
 constexpr char16_t kConfirmRestore[] =
     u"バックアップからの復元を行います。この操作は元に戻せませんがよろしいですか？";
 constexpr char16_t kNotRestoredHeading[] = u"次のファイルは復元されませんでした：";
@@ -228,7 +229,14 @@ String TfrmAlbumMain::RestoreAlbumFile(const String& AlbumFile, const String& Re
 }
 
 bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
-  TBackupZipReader zip(FileName);
+  std::unique_ptr<TBackupZipReader> opened;
+  try {
+    opened = std::make_unique<TBackupZipReader>(FileName);
+  } catch (const EBackupArchiveError& e) {
+    MessageDlg(kCannotOpenBackup + FileName + u"\r" + e.Message(), TMsgDlgType::mtError, kHelpBackup);
+    return false;
+  }
+  TBackupZipReader& zip = *opened;
   const String restoreFolder = AlbumPicturesFolder + kRestoreSubfolder;
   if (!ForceDirectories(restoreFolder)) {
     MessageDlg(kNoRestoreFolder + restoreFolder, TMsgDlgType::mtError, kHelpBackup);

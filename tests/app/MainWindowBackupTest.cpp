@@ -368,3 +368,43 @@ TEST_F(MainWindowBackup, AnOldBackupReplacesTheWholeSet) {
   ASSERT_EQ(FMessages.size(), 2u);
   EXPECT_EQ(FMessages[1].Type, TMsgDlgType::mtError);
 }
+
+TEST_F(MainWindowBackup, FoldersThatCannotBeMadeAndUnreadableArchivesStopWithTheirMessage) {
+  TfrmAlbumMain& w = Window();
+  AddAlbum(u"A", {{}});
+  WriteTestFile(AlbumDocumentsFolder + u"バックアップ", "a file in the way");
+  Backup(u"actProj_MakeBackupAll", FHome.File(u"a.qbzip"));
+  EXPECT_TRUE(FProposed.empty()) << "no dialog";
+  EXPECT_THAT(MessageTexts(), ElementsAre(u"バックアップフォルダを作成できませんでした。\r" + BackupFolder()));
+
+  const String notZip = FHome.File(u"not.qbzip");
+  WriteTestFile(notZip, "PK but not a zip");
+  const int count = w.Albums()->Count(), undo = w.UndoCount();
+  FMessages.clear();
+  Restore(notZip);
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_THAT(StringToUtf8(FMessages[1].Text), HasSubstr(StringToUtf8(u"バックアップファイルを開けませんでした。\r" + notZip)));
+
+  WriteTestFile(AlbumPicturesFolder + u"復元先", "a file in the way");
+  const String archive = FHome.File(u"ok.qbzip");
+  WriteArchive(archive, {{"a.jpg", "x"}});
+  FMessages.clear();
+  Restore(archive);
+  EXPECT_THAT(MessageTexts().back(), u"データ復元フォルダを作成できませんでした。\r" + RestoreFolder());
+  EXPECT_EQ(w.Albums()->Count(), count);
+  EXPECT_EQ(w.UndoCount(), undo) << "no snapshot without a restore";
+}
+
+TEST_F(MainWindowBackup, AFileThatFailsWhileTheArchiveIsWrittenLeavesNothingBehind) {
+  Window();
+  // Reading this file fails part-way, after the library has begun its temporary file.
+  const String unreadable = u"/proc/self/mem";
+  ASSERT_TRUE(FileExists(unreadable));
+  AddAlbum(u"A", {{Photo(u"p/a.jpg"), unreadable}});
+  const String folder = FHome.File(u"target/");
+  ASSERT_TRUE(ForceDirectories(folder));
+  Backup(u"actProj_MakeBackupAll", folder + u"a.qbzip");
+  ASSERT_FALSE(FMessages.empty());
+  EXPECT_THAT(StringToUtf8(FMessages.back().Text), HasSubstr(StringToUtf8(u"バックアップファイルを書き込めませんでした。\r" + folder)));
+  EXPECT_TRUE(ListDirectory(folder).empty()) << "neither the archive nor a temporary file";
+}
