@@ -104,10 +104,6 @@ void TBackupZipWriter::AddFile(const String& EntryName, const String& Path) {
   FImpl->Add(EntryName, zip_source_file(FImpl->archive, Utf8(Path).c_str(), 0, 0));
 }
 
-int TBackupZipWriter::EntryCount() const {
-  return FImpl->archive ? static_cast<int>(zip_get_num_entries(FImpl->archive, 0)) : 0;
-}
-
 void TBackupZipWriter::Close() {
   if (!FImpl->archive) throw EBackupArchiveError(u"closed");
   zip_t* archive = FImpl->archive;

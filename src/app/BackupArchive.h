@@ -36,7 +36,6 @@ public:
   void AddBytes(const String& EntryName, std::string Bytes);
   // The file is read when the archive closes.
   void AddFile(const String& EntryName, const String& Path);
-  int EntryCount() const;
   // Writes the archive; raises EBackupArchiveError (and leaves no new file) when anything fails.
   void Close();
   // Drops the archive without writing it.

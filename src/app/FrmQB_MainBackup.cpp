@@ -14,7 +14,6 @@
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/WaitCursor.h"
 
-#include <map>
 #include <set>
 
 namespace {
@@ -76,29 +75,26 @@ String Lines(const String& heading, const std::vector<String>& lines) {
   return text;
 }
 
-// The archive's entries by name, each with the path it was added from.
+// The archive's entries, each name taken once.
 class TBackupEntries {
 public:
   explicit TBackupEntries(TBackupZipWriter& zip) : FZip(zip) {}
   // False when another file already took the entry name.
   bool AddFile(const String& path) {
     const String name = MakeBackupEntryName(path);
-    if (!Claim(name, path)) return false;
+    if (!FNames.insert(name).second) return false;
     FZip.AddFile(name, path);
     return true;
   }
   bool AddBytes(const String& name, std::string bytes) {
-    if (!Claim(name, String())) return false;
+    if (!FNames.insert(name).second) return false;
     FZip.AddBytes(name, std::move(bytes));
     return true;
   }
 
 private:
-  bool Claim(const String& name, const String& path) {
-    return FNames.emplace(name, path).second;
-  }
   TBackupZipWriter& FZip;
-  std::map<String, String> FNames;
+  std::set<String> FNames;
 };
 }  // namespace
 
