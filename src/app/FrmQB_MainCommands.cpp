@@ -28,7 +28,6 @@ TAction& TfrmAlbumMain::AddAction(const String& name, const String& category, co
 }
 
 void TfrmAlbumMain::CreateActions() {
-  auto later = [] {};  // commands whose own dialogs and routines arrive with their features
   const String pic = u"写真編集", rot = u"写真回転", frame = u"写真縁取り", memo = u"コメント",
                align = u"写真アライン", album = u"アルバム操作", page = u"ページ操作",
                proj = u"プロジェクト全体", bg = u"背景変更", exp = u"エクスポート";
