@@ -88,6 +88,7 @@ void TfrmAlbumMain::FormCreate() {
     // A damaged project file must not keep the program from starting; the user is told.
     MessageDlg(e.Message(), TMsgDlgType::mtError, 600);
   }
+  FixSampleAlbumLinks();
   if (FAlbums->Count() == 0) AddUntitledAlbum();
   if (TAction* a = FActions.Find(u"actPage_MoveBefore")) a->ShortCut = {VK_UP, ssCtrl};
   if (TAction* a = FActions.Find(u"actPage_MoveAfter")) a->ShortCut = {VK_DOWN, ssCtrl};

@@ -192,6 +192,32 @@ public:
   void actPrintExecute();
   void actComment_EditExecute();
 
+  // ---- backup and restore
+  // Backs up Album, or every album but the sample albums when Album is nullptr.
+  void MakeBackup(TQB_Album* Album);
+  void actProj_BackupCurrentAlbumExecute();
+  void actProj_MakeBackupAllExecute();
+  // Asks for a backup file and restores it; true when the album set changed.
+  bool actProj_RestoreBackupAllExecute();
+  bool RestoreZipBackup(const String& FileName);
+  bool RestoreOldBackup(const String& FileName);
+  // Restores one album file extracted into RestoreFolder; an error text, empty on success.
+  String RestoreAlbumFile(const String& AlbumFile, const String& RestoreFolder);
+  // Replaces the whole set (undo, old-format restore): the current album and page are
+  // forgotten, the old set freed, every holder re-pointed.
+  void ReplaceAlbumSet(std::unique_ptr<TQB_Albums> Fresh);
+  // Takes the current page's canvas off the window and forgets the current album and page.
+  void ForgetCurrentAlbum();
+
+  // ---- album maintenance
+  void FixPictureLinks(TQB_Album* Album, const String& Folder, bool Silent);
+  void FixSampleAlbumLinks();
+  void actAlbum_FixPictureFileLinkExecute();
+  void actAlbum_RecoverSampleAlbumsExecute();
+  // True when a sample album was removed.
+  bool actAlbum_RemoveSampleAlbumsExecute();
+  void actAlbum_ClearImageCacheExecute();
+
   // ---- state seen by commands and tests
   TQB_Albums* Albums() const { return FAlbums.get(); }
   TQB_Album* CurrentAlbum() const { return FCurrentAlbum; }
