@@ -97,7 +97,6 @@ void TfrmAlbumMain::AddPhotos() {
 
 void TfrmAlbumMain::AddPhotosFromFolder() { NotYet(); }
 void TfrmAlbumMain::RelayoutPhotos() { NotYet(); }
-void TfrmAlbumMain::actPrintExecute() { NotYet(); }
 void TfrmAlbumMain::actComment_EditExecute() { NotYet(); }
 void TfrmAlbumMain::ShowPhotoList() { NotYet(); }
 void TfrmAlbumMain::actProj_PhotozouSettingsExecute() { NotYet(); }
