@@ -25,6 +25,7 @@ class FormWidget : public QWidget {
 public:
   explicit FormWidget(TForm* owner) : FOwner(owner) {}
   QEventLoop* ModalLoop = nullptr;
+  TForm* Owner() const { return FOwner; }
 
 protected:
   void closeEvent(QCloseEvent* event) override {
@@ -108,6 +109,11 @@ TForm::~TForm() {
 }
 
 QWidget* TFormAccess::Widget(TForm& form) { return form.m->widget.get(); }
+
+TForm* TFormAccess::FormOf(QWidget* w) {
+  auto* form = w ? dynamic_cast<FormWidget*>(w->window()) : nullptr;
+  return form ? form->Owner() : nullptr;
+}
 
 void TForm::SetCaption(const String& caption) { m->widget->setWindowTitle(Q(caption)); }
 String TForm::Caption() const { return m->widget->windowTitle().toStdU16String(); }
