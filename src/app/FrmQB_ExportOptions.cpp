@@ -5,6 +5,7 @@
 #include "controls/panels/AdvSpinEdit.h"
 #include "controls/panels/TrackBar.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/windows/Dialogs.h"
 #include "platform/windows/Help.h"
 #include "platform/windows/Label.h"
 #include "platform/windows/StdControls.h"

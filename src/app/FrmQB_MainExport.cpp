@@ -5,6 +5,7 @@
 
 #include "app/MainTexts.h"
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/props/FlexUtils.h"
 #include "model/AppFolders.h"
 #include "model/Routines.h"
 #include "pdf/metafile/PdfDocumentGDI.h"
@@ -25,9 +26,6 @@ constexpr char16_t kNoExportFolder[] = u"エクスポート用のフォルダを
 constexpr char16_t kExportWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
 constexpr char16_t kExportDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
 constexpr char16_t kPdfCreator[] = u"Quiltフォトアルバム";
-
-// Document units to whole pixels at 100 %.
-int DocToPixel(int Value) { return Value / 1000; }
 
 // The canvas's selection, taken off for the length of a scope so that no editing marks are
 // painted, and put back on every way out.

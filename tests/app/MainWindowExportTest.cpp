@@ -168,7 +168,7 @@ TEST_F(MainWindowExport, PdfOfAllPagesInPortraitHasTwoA4PagesPerAlbumPage) {
   EXPECT_NE(info.find("Creator:         Quiltフォトアルバム"), std::string::npos) << info;
   EXPECT_NE(info.find("Title:           夏休み"), std::string::npos) << info;
   for (int page = 1; page <= 4; ++page)
-    EXPECT_NE(info.find("Page    " + std::to_string(page) + " size: 595 x 842 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    " + std::to_string(page) + " size:  595 x 842 pts"), std::string::npos) << info;
   int status = -1;
   const std::string check = RunTool("qpdf --check '" + path + "'", &status);
   EXPECT_EQ(status, 0) << check;
