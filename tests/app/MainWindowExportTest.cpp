@@ -177,6 +177,10 @@ TEST_F(MainWindowExport, PdfOfAllPagesInPortraitHasTwoA4PagesPerAlbumPage) {
   for (const char* entry : {"/PageLayout /TwoColumnLeft", "/PageMode /UseThumbs", "/NonFullScreenPageMode /UseThumbs",
                             "/FitWindow true"})
     EXPECT_NE(catalog.find(entry), std::string::npos) << entry;
+  // The pages carry their pictures as JPEG images at the chosen quality.
+  EXPECT_NE(catalog.find("/DCTDecode"), std::string::npos);
+  EXPECT_NE(catalog.find("/Width 1131"), std::string::npos);
+  EXPECT_NE(catalog.find("/Height 1600"), std::string::npos);
 }
 
 TEST_F(MainWindowExport, FailedWritesNameTheFileAndReportNoCompletion) {
