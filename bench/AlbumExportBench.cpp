@@ -7,7 +7,6 @@
 #include "model/AppFolders.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
-#include "platform/windows/Application.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/Shell.h"
 
@@ -55,11 +54,7 @@ struct TRun {
 // A window over a fresh home with the album made (not timed), then the export command.
 TRun QuiltbookRun(const TExportPhotos& photos) {
   TScratchHome home;
-  auto w = std::make_unique<TfrmAlbumMain>();
-  w->SetBounds(0, 0, 1280, 800);
-  w->Show();
-  Application()->ProcessMessages();
-  w->Action(u"actAlbum_Create")->Execute();
+  auto w = ShownWindowWithNewAlbum();
   for (int i = 1; i < kPages; ++i) w->AddPage();
   TQB_Album* album = w->CurrentAlbum();
   for (int i = 0; i < kPages; ++i) {

@@ -3,6 +3,8 @@
 
 #include "BenchApplication.h"
 #include "app/AppStartup.h"
+#include "app/FrmQB_Main.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Dialogs.h"
 
 #include <cstdlib>
@@ -28,4 +30,13 @@ void PrepareMainWindowBench() {
   SetMessageDlgHandlerForTesting([](const String&, TMsgDlgType, int, bool) { return int(mrOk); });
   if (!std::getenv("QUILTBOOK_SHARE_DIR"))
     setenv("QUILTBOOK_SHARE_DIR", QB_SOURCE_DIR "/resources", 1);
+}
+
+std::unique_ptr<TfrmAlbumMain> ShownWindowWithNewAlbum() {
+  auto w = std::make_unique<TfrmAlbumMain>();
+  w->SetBounds(0, 0, 1280, 800);
+  w->Show();
+  Application()->ProcessMessages();
+  w->Action(u"actAlbum_Create")->Execute();
+  return w;
 }

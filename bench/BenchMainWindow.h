@@ -3,6 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+
+class TfrmAlbumMain;
 
 // A scratch home (HOME and the XDG folders under it), removed afterwards.
 struct TScratchHome {
@@ -16,3 +19,6 @@ struct TScratchHome {
 // The application object, the units' start-up, message boxes answered with OK and the share
 // folder of the source tree unless one is given.
 void PrepareMainWindowBench();
+
+// A main window shown at 1280 x 800 with a new album made and shown.
+std::unique_ptr<TfrmAlbumMain> ShownWindowWithNewAlbum();

@@ -40,11 +40,7 @@ BENCHMARK(BM_StartToFirstPaintedPage)->Unit(benchmark::kMillisecond)->Iterations
 void BM_ShowPageTwentyCachedPhotos(benchmark::State& state) {
   PrepareMainWindowBench();
   TScratchHome home;
-  auto w = std::make_unique<TfrmAlbumMain>();
-  w->SetBounds(0, 0, 1280, 800);
-  w->Show();
-  Application()->ProcessMessages();
-  w->Action(u"actAlbum_Create")->Execute();
+  auto w = ShownWindowWithNewAlbum();
   TQB_Page* page = w->CurrentPage();
   const String samples = IncludeTrailingPathDelimiter(SampleImagesFolder);
   const char16_t* files[] = {u"hanabi.jpg", u"momiji.jpg", u"quilt.jpg", u"sakura.jpg", u"umi.jpg", u"yama.jpg"};

@@ -25,7 +25,6 @@ constexpr char16_t kExportSubfolder[] = u"エクスポート/";
 constexpr char16_t kNoExportFolder[] = u"エクスポート用のフォルダを作成できませんでした。\r";
 constexpr char16_t kExportWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
 constexpr char16_t kExportDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
-constexpr char16_t kPdfCreator[] = u"Quiltフォトアルバム";
 
 // The canvas's selection, taken off for the length of a scope so that no editing marks are
 // painted, and put back on every way out.
@@ -129,7 +128,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   if (pdf) {
     document = std::make_unique<TPdfDocumentGDI>(false, 0, false);
     if (!document->Info()) document->CreateInfo();
-    document->Info()->SetCreator(kPdfCreator);
+    document->Info()->SetCreator(MainTexts::AppTitle);
     document->Info()->SetTitle(Album.Title);
     document->SetDefaultPaperSize(Choices.A3 ? psA3 : psA4);
     if (!landscape) document->Catalog()->SetPageLayout(plTwoColumnLeft);
