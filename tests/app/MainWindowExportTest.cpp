@@ -133,8 +133,9 @@ TEST_F(MainWindowExport, BmpOfThisPageInPortraitWritesTwo24BitHalves) {
 }
 
 TEST_F(MainWindowExport, CancellingTheSaveDialogWritesNothing) {
-  Album(2, u"旅行");
+  Album(2, u"旅行/2024");
   Export(Choices(TExportFormat::efJpeg, true, true), String());
+  EXPECT_EQ(FProposed, ExportFolder() + u"旅行_2024") << "a title proposes a name in the export folder";
   EXPECT_TRUE(ListDirectory(ExportFolder()).empty());
   EXPECT_TRUE(FMessages.empty());
   EXPECT_TRUE(FShellCommands.empty());
