@@ -59,6 +59,7 @@ TfrmAlbumMain::~TfrmAlbumMain() {
   // The set goes first: its pages free their canvases while the window's parts still exist.
   FCurrentPage = nullptr;
   FCurrentAlbum = nullptr;
+  if (tvAlbum) tvAlbum->Clear();
   if (FAlbums) FAlbums->freeAllAlbums();
   FAlbums.reset();
   ClearCopyBuffers();
@@ -229,6 +230,8 @@ void TfrmAlbumMain::UndoLast() {
       FCurrentPage->FlexPanel.Get()->Window().SetParentControl(nullptr);
     FCurrentAlbum = nullptr;
     FCurrentPage = nullptr;
+    // No node may outlive the objects it stands for (a label edit in progress ends here).
+    tvAlbum->Clear();
     FAlbums->freeAllAlbums();
     FAlbums = std::move(fresh);
     if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());

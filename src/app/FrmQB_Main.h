@@ -39,6 +39,17 @@ inline constexpr TKey kKeyF11 = VK_F1 + 10;
 void SetLabelHTML(THTMLabel& label, const String& text);
 
 
+// How imported or re-laid photos are placed: which pages (0 this page, 1 this page and later,
+// 2 all pages; re-layout only), new pages or the current one (import only), a new page once a
+// page holds PerPage photos (0: no limit), the print size of imported photos.
+struct TOrganizeChoice {
+  int TargetPages = 0;
+  bool NewPages = false;
+  bool AutoNewPage = false;
+  int PerPage = 6;
+  int SizeIndex = 1;
+};
+
 // Selection lists handed to commands: not owning their objects.
 using TQB_BaseObjectRefs = std::vector<TQB_BaseObject*>;
 using TQB_PhotoRefs = std::vector<TQB_Photo*>;
@@ -118,6 +129,29 @@ public:
   void htlbPageMenuAnchorClick(const String& Anchor);
   void HTMLabel1AnchorClick(const String& Anchor);
 
+  // ---- layout commands
+  // One of the alignment, distribution and centring actions, by its name.
+  void RunAlignment(const String& Action);
+  void actAlign_TopExecute(const String& Action);
+  void DistributeEqually(bool Horizontal);
+  void CentreOnPage(const String& Action);
+  void actPic_RotateClockwiseExecute(const String& Action);
+  void actPic_ShowHideFrameExecute();
+  void BuildPictureSizeMenu();
+  void actPicSize_Execute(const TMenuItem& Item);
+  void actPic_CopyExecute(bool Cut);
+  void actPic_PasteExecute();
+  void actPic_DeleteExecute();
+  void actPic_SelectAllExecute();
+
+  // ---- memos
+  void actComment_NewExecute();
+  void actComment_PageTitleToggleExecute();
+  void actComment_SelectAllExecute();
+  // Comment memos, or shooting-data memos, for the selected photos.
+  void CreateMemosFromPhotos(bool ShootingData);
+  void SyncLinkedMemos();
+
   // ---- trees
   void RebuildAlbumTree();
   void DeletePhotoNode(TQB_Photo* Photo);
@@ -131,6 +165,9 @@ public:
   void tvFoldersExpanding(TTreeNode* Node);
   void pcMainChange();
   void StartEditingSelectedNode();
+  void tvAlbumEdited(TTreeNode* Node, String& Text);
+  static bool tvAlbumDragOver(TTreeNode* Source, TTreeNode* Target);
+  void tvAlbumDragDrop(TTreeNode* Source, TTreeNode* Target);
 
   // ---- what the next commands fill in (album naming, import, layout, memos, export, backup)
   void actAlbum_CreateExecute();
@@ -138,6 +175,12 @@ public:
   void EditAlbumName();
   void EditPageName();
   void AddPhotos();
+  // Import (Files) or re-layout (no files): asks the organise dialog unless one file comes.
+  void ImportOrRelayoutPhotos(const std::vector<String>* Files, bool IsImport);
+  // The same with the dialog's choices given.
+  void ImportOrRelayoutWith(const std::vector<String>* Files, bool IsImport, const TOrganizeChoice& Choice);
+  // Shows the organise dialog; false when cancelled.
+  bool AskOrganize(TOrganizeChoice& Choice, const String& Caption, bool IsImport);
   void AddPhotosFromFolder();
   void RelayoutPhotos();
   void actComment_EditExecute();
@@ -184,6 +227,14 @@ private:
   void ShowLastViewedAlbum();
   TPoint MenuPopupPoint() const;
   void SetFolderViewVisible(bool visible);
+  void BindAlbumTreeEvents();
+  // A page leaving its place: when it is shown, its canvas leaves the page area.
+  void DetachPageCanvas(TQB_Page* Page);
+  static void ClampActivePage(TQB_Album* Album);
+  void RemovePhotoFromPage(TQB_Page& Page, TQB_Photo* Photo);
+  void RemoveMemoFromPage(TQB_Page& Page, TQB_Memo* Memo);
+  bool MemoGUIDInUse(const String& GUID) const;
+  TQB_Memo* AddMemoControl(TQB_Page& Page, std::unique_ptr<TQB_Memo> Memo);
 
   // model state
   std::unique_ptr<TQB_Albums> FAlbums;
