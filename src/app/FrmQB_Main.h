@@ -25,6 +25,8 @@ class TImageListView;
 class TObject;
 class TPictureContainer;
 class TQB_BaseObject;
+class TSaveDialog;
+struct TExportChoices;
 class TSplitterBar;
 class TTreeNode;
 class TTreeView;
@@ -189,7 +191,6 @@ public:
   bool AskOrganize(TOrganizeChoice& Choice, const String& Caption, bool IsImport);
   void AddPhotosFromFolder();
   void RelayoutPhotos();
-  void actPrintExecute();
   void actComment_EditExecute();
 
   // ---- backup and restore
@@ -217,6 +218,15 @@ public:
   // True when a sample album was removed.
   bool actAlbum_RemoveSampleAlbumsExecute();
   void actAlbum_ClearImageCacheExecute();
+
+  // ---- export (FrmQB_MainExport.cpp)
+  void actPrintExecute();
+  // The export folder, created when missing; empty (after an error box) when it cannot be.
+  String GetExportFolder();
+  static void SetExportFilter(TSaveDialog& Dialog, bool IsPdf, bool IsJpeg, bool AllPages, bool IsBmp);
+  // Exports the album's pages (or its current page) under FileName; false when a file could not
+  // be written (the error is shown).
+  bool ExportPages(TQB_Album& Album, const TExportChoices& Choices, const String& FileName);
 
   // ---- state seen by commands and tests
   TQB_Albums* Albums() const { return FAlbums.get(); }

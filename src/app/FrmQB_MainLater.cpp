@@ -194,6 +194,5 @@ bool TfrmAlbumMain::AskOrganize(TOrganizeChoice& Choice, const String& Caption, 
   return true;
 }
 
-void TfrmAlbumMain::actPrintExecute() { NotYet(); }
 void TfrmAlbumMain::ShowPhotoList() { NotYet(); }
 void TfrmAlbumMain::actProj_PhotozouSettingsExecute() { NotYet(); }
