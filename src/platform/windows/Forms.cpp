@@ -200,8 +200,23 @@ void TForm::BringToFront() {
   m->widget->activateWindow();
 }
 
+namespace {
+std::function<int(TForm&)>& ModalHandler() {
+  static std::function<int(TForm&)> handler;
+  return handler;
+}
+}  // namespace
+
+void SetModalHandlerForTesting(std::function<int(TForm& form)> handler) { ModalHandler() = std::move(handler); }
+
 int TForm::ShowModal() {
   FModalResult = 0;
+  if (ModalHandler()) {
+    m->widget->show();
+    FModalResult = ModalHandler()(*this);
+    m->widget->hide();
+    return FModalResult;
+  }
   QPointer<FormWidget> w = m->widget.get();
   w->setWindowModality(Qt::ApplicationModal);
   w->show();

@@ -89,6 +89,10 @@ private:
   std::unique_ptr<Members> m;
 };
 
+// Test seam: while set, ShowModal calls the handler with the form (shown, not modal) instead of
+// waiting for the user, and returns what it answers.
+void SetModalHandlerForTesting(std::function<int(TForm& form)> handler);
+
 // The desktop work area: the primary screen without panels and docks. Right and Bottom are
 // exclusive, as in every TRect.
 TRect ScreenWorkArea();
