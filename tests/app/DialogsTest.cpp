@@ -293,6 +293,19 @@ TEST_F(ImportPhotoDialog, ClickRules) {
   }
 }
 
+TEST_F(ImportPhotoDialog, ACheckBoxClickTogglesOnlyThatBox) {
+  Select("s...");
+  SetChecks("....");
+  TRect box = dlg.ilvSrc.CheckBoxOf(&Item(2));
+  int x = (box.Left + box.Right) / 2, y = (box.Top + box.Bottom) / 2;
+  for (const char* expected : {"..x.", "...."}) {
+    dlg.ilvSrc.HandleMouseDown(TMouseButton::mbLeft, ssLeft, x, y);
+    dlg.ilvSrc.HandleMouseUp(TMouseButton::mbLeft, 0, x, y);
+    EXPECT_EQ(Checks(), expected);
+    EXPECT_EQ(dlg.FLastFocusedItem, &Item(2));
+  }
+}
+
 TEST_F(ImportPhotoDialog, ARememberedItemThatWentIsForgotten) {
   ClickItem(1);
   dlg.ilvSrc.Clear();
