@@ -355,6 +355,10 @@ protected:
 TEST_F(MemoEditDialog, OneMemoFillsEveryControl) {
   EXPECT_EQ(dlg.Caption(), u"メモの設定");
   EXPECT_EQ(dlg.AdvSpinEdit1.Value(), 10);
+  for (TAdvColorSelector* selector : {&dlg.AdvColorSelector1, &dlg.AdvColorSelector2}) {
+    EXPECT_EQ(selector->Style(), ssCombo);
+    EXPECT_EQ(selector->Tools().Count(), 42);  // "Automatic", 40 colours, "More Colors..."
+  }
   EXPECT_EQ(dlg.AdvSpinEdit1.MinValue(), 5);
   EXPECT_EQ(dlg.AdvSpinEdit1.MaxValue(), 50);
   for (auto [bar, max] : {std::pair{&dlg.TrackBar1, 100}, std::pair{&dlg.TrackBar2, 200}}) {
