@@ -52,6 +52,7 @@ TfrmAlbumMain::TfrmAlbumMain() {
   };
   OnResize = [this] { LayoutComponents(); };
   OnKeyDown = [this](TKey& key, TShiftState shift) { FormKeyDown(key, shift); };
+  OnDropFiles = [this](const std::vector<String>& paths) { Guarded([this, &paths] { WMDropFiles(paths); }); };
   FormCreate();
 }
 
@@ -59,6 +60,7 @@ TfrmAlbumMain::~TfrmAlbumMain() {
   // The set goes first: its pages free their canvases while the window's parts still exist.
   FCurrentPage = nullptr;
   FCurrentAlbum = nullptr;
+  if (tvAlbum) tvAlbum->Clear();
   if (FAlbums) FAlbums->freeAllAlbums();
   FAlbums.reset();
   ClearCopyBuffers();
@@ -68,6 +70,7 @@ TfrmAlbumMain::~TfrmAlbumMain() {
 void TfrmAlbumMain::FormCreate() {
   FDiscardOnClose = false;
   FUndoBusy = false;
+  SetAcceptFiles(true);
   InitFolders([](const String& message, int helpContext) {
     MessageDlg(message, TMsgDlgType::mtError, helpContext);
   });
@@ -93,6 +96,11 @@ void TfrmAlbumMain::FormCreate() {
   ProcessMessages();
   ClearUndoList();
   PushUndoSnapshot();
+}
+
+void TfrmAlbumMain::WMDropFiles(const std::vector<String>& Paths) {
+  ImportOrRelayoutPhotos(&Paths, true);
+  if (FCurrentAlbum) ShowPage(FCurrentAlbum, FCurrentAlbum->ActivePageIdx, true);
 }
 
 void TfrmAlbumMain::FirstShow() {
@@ -229,6 +237,8 @@ void TfrmAlbumMain::UndoLast() {
       FCurrentPage->FlexPanel.Get()->Window().SetParentControl(nullptr);
     FCurrentAlbum = nullptr;
     FCurrentPage = nullptr;
+    // No node may outlive the objects it stands for (a label edit in progress ends here).
+    tvAlbum->Clear();
     FAlbums->freeAllAlbums();
     FAlbums = std::move(fresh);
     if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());

@@ -2,6 +2,10 @@
 #include "canvas/shapes/ShapeClasses.h"
 
 #include "canvas/base/ControlClasses.h"
+#include "canvas/shapes/FlexCurve.h"
 #include "canvas/shapes/FlexPicture.h"
 
-void RegisterShapeClasses() { RegisterControlClass(FlexControlClass<TFlexPicture>()); }
+void RegisterShapeClasses() {
+  RegisterControlClass(FlexControlClass<TFlexCurve>());
+  RegisterControlClass(FlexControlClass<TFlexPicture>());
+}

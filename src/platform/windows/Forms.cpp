@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -46,6 +50,20 @@ protected:
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
     if (!event->spontaneous() && FOwner->OnShow) FOwner->OnShow();
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (FOwner->OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    if (FOwner->OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    std::vector<String> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+      if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdU16String());
+    if (paths.empty() || !FOwner->OnDropFiles) return;
+    event->acceptProposedAction();
+    FOwner->OnDropFiles(paths);
   }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
@@ -150,6 +168,8 @@ void TForm::SetPopup() {
   if (m->widget->layout()) m->widget->layout()->setContentsMargins(0, 0, 0, 0);
 }
 bool TForm::Visible() const { return m->widget->isVisible(); }
+
+void TForm::SetAcceptFiles(bool value) { m->widget->setAcceptDrops(value); }
 
 bool TForm::HasBorder() const { return !(m->widget->windowFlags() & Qt::FramelessWindowHint); }
 
