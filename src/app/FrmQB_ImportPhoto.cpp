@@ -19,6 +19,12 @@ void ForEachItem(TImageListView& view, const std::function<void(TImageListItem&)
 }
 }  // namespace
 
+void TImportListView::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TListItem* item = GetItemAt(x, y);
+  FPressOnCheckBox = button == TMouseButton::mbLeft && item && CheckBoxRect(item).Contains(x, y);
+  TImageListView::HandleMouseDown(button, shift, x, y);
+}
+
 void TImportListView::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   FLastClickPos = {x, y};
   FLastClickShift = shift;
@@ -43,7 +49,9 @@ TFrmImportPhoto::TFrmImportPhoto(TForm* owner) : TDialogForm(owner, u"FrmImportP
   ilvSrc.SetUseThread(true);
   ilvSrc.SetParentControl(&pnlView);
   ilvSrc.ShowWindow();
-  ilvSrc.OnClick = [this](TCustomListView*) { ilvSrcClick(ilvSrc.LastClickPos(), ilvSrc.LastClickShift()); };
+  ilvSrc.OnClick = [this](TCustomListView*) {
+    ilvSrcClick(ilvSrc.LastClickPos(), ilvSrc.LastClickShift(), ilvSrc.LastPressOnCheckBox());
+  };
   OnResize = [this] { LayoutControls(); };
   LayoutControls();
 }
@@ -82,9 +90,13 @@ void TFrmImportPhoto::btnImportCheckedClick() {
   else MessageDlg(kNothingChecked, TMsgDlgType::mtError, 0);
 }
 
-void TFrmImportPhoto::ilvSrcClick(TPoint clientPos, TShiftState shift) {
+void TFrmImportPhoto::ilvSrcClick(TPoint clientPos, TShiftState shift, bool onCheckBox) {
   // The remembered item may have gone with a reload of the view.
   if (FLastFocusedItem && ilvSrc.Items().IndexOf(FLastFocusedItem) < 0) FLastFocusedItem = nullptr;
+  if (onCheckBox) {
+    FLastFocusedItem = ilvSrc.ItemFocused();
+    return;
+  }
   TListItem* clicked = ilvSrc.GetItemAt(clientPos.X, clientPos.Y);
   if (!clicked) clicked = ilvSrc.GetNearestItem(clientPos.X, clientPos.Y);
   ForEachItem(ilvSrc, [&](TImageListItem& item) {

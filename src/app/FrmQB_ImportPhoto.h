@@ -5,16 +5,22 @@
 #include "imaging/thumbnails/ImageListView.h"
 #include "platform/runtime/StringList.h"
 
-// The thumbnail view of the dialog: remembers where and with which keys it was last clicked.
+// The thumbnail view of the dialog: remembers where and with which keys it was last clicked,
+// and whether the press was on an item's check box.
 class TImportListView : public TImageListView {
 public:
+  void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   TPoint LastClickPos() const { return FLastClickPos; }
   TShiftState LastClickShift() const { return FLastClickShift; }
+  bool LastPressOnCheckBox() const { return FPressOnCheckBox; }
+  // The item's check box in client coordinates.
+  TRect CheckBoxOf(const TListItem* item) const { return CheckBoxRect(item); }
 
 private:
   TPoint FLastClickPos{};
   TShiftState FLastClickShift = 0;
+  bool FPressOnCheckBox = false;
 };
 
 // The caller points ilvSrc at the set's photo index, sets its cache and thumbnail size and loads
@@ -35,8 +41,9 @@ public:
   void btnClearCheckClick();
   // FFiles := the checked photos; closes with OK, or reports that none is checked.
   void btnImportCheckedClick();
-  // A click on the view at clientPos (view coordinates) with the keys shift.
-  void ilvSrcClick(TPoint clientPos, TShiftState shift);
+  // A click on the view at clientPos (view coordinates) with the keys shift. A click on a check
+  // box has toggled that box already and changes no other check.
+  void ilvSrcClick(TPoint clientPos, TShiftState shift, bool onCheckBox = false);
 
 private:
   void LayoutControls();

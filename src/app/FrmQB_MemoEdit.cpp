@@ -63,6 +63,8 @@ TFrmMemoEdit::TFrmMemoEdit(TForm* owner) : TDialogForm(owner, u"FrmMemoEdit", kC
   Image1.Hide();
   PlaceOkCancelHelp(btnOK, u"OK", btnCancel, btnHelp, 264, 436, [this] { btnHelpClick(); });
 
+  AdvColorSelector1.SetStyle(ssCombo);
+  AdvColorSelector2.SetStyle(ssCombo);
   AdvSpinEdit1.SetMinValue(5);
   AdvSpinEdit1.SetMaxValue(50);
   AdvSpinEdit1.SetCheckMinValue(true);

@@ -293,6 +293,19 @@ TEST_F(ImportPhotoDialog, ClickRules) {
   }
 }
 
+TEST_F(ImportPhotoDialog, ACheckBoxClickTogglesOnlyThatBox) {
+  Select("s...");
+  SetChecks("....");
+  TRect box = dlg.ilvSrc.CheckBoxOf(&Item(2));
+  int x = (box.Left + box.Right) / 2, y = (box.Top + box.Bottom) / 2;
+  for (const char* expected : {"..x.", "...."}) {
+    dlg.ilvSrc.HandleMouseDown(TMouseButton::mbLeft, ssLeft, x, y);
+    dlg.ilvSrc.HandleMouseUp(TMouseButton::mbLeft, 0, x, y);
+    EXPECT_EQ(Checks(), expected);
+    EXPECT_EQ(dlg.FLastFocusedItem, &Item(2));
+  }
+}
+
 TEST_F(ImportPhotoDialog, ARememberedItemThatWentIsForgotten) {
   ClickItem(1);
   dlg.ilvSrc.Clear();
@@ -342,6 +355,10 @@ protected:
 TEST_F(MemoEditDialog, OneMemoFillsEveryControl) {
   EXPECT_EQ(dlg.Caption(), u"メモの設定");
   EXPECT_EQ(dlg.AdvSpinEdit1.Value(), 10);
+  for (TAdvColorSelector* selector : {&dlg.AdvColorSelector1, &dlg.AdvColorSelector2}) {
+    EXPECT_EQ(selector->Style(), ssCombo);
+    EXPECT_EQ(selector->Tools().Count(), 42);  // "Automatic", 40 colours, "More Colors..."
+  }
   EXPECT_EQ(dlg.AdvSpinEdit1.MinValue(), 5);
   EXPECT_EQ(dlg.AdvSpinEdit1.MaxValue(), 50);
   for (auto [bar, max] : {std::pair{&dlg.TrackBar1, 100}, std::pair{&dlg.TrackBar2, 200}}) {
