@@ -57,7 +57,8 @@ void TFlexCustomScheme::PropChanged(TObject* Sender, TCustomProp* Prop) {
         auto* other = dynamic_cast<TFlexCustomScheme*>(FParent->GetControl(i));
         if (other && other != this && other->Default()) other->SetDefault(false);
       }
-      if (FOwner && !FOwner->ActiveScheme()) FOwner->SetActiveScheme(this);
+      // Only a scheme of the document may become active: one read under another parent is freed.
+      if (FOwner && FParent == FOwner->Schemes() && !FOwner->ActiveScheme()) FOwner->SetActiveScheme(this);
     } else {
       bool another = false;
       for (int i = 0; i < FParent->Count() && !another; ++i) {

@@ -82,3 +82,25 @@ TEST(FlexPanelStream, AStreamThatIsNoDocumentLeavesANewEmptyOne) {
   EXPECT_EQ(panel.Layers()->Count(), 1);
   EXPECT_NE(panel.ActiveLayer(), nullptr);
 }
+
+// A scheme read inside a layer is dropped; it must not stay behind as the active scheme.
+TEST(FlexPanelStream, ASchemeOutsideTheSchemesNeverBecomesActive) {
+  RegisterControlClass(FlexControlClass<TFlexTestBox>());
+  TFlexPanel panel;
+  Load(panel,
+       "document Document\r\n"
+       "  object Layer1: TFlexLayer\r\n"
+       "    ID = 3\r\n"
+       "    object Scheme1: TFlexScheme\r\n"
+       "      Default = True\r\n"
+       "    end\r\n"
+       "  end\r\n"
+       "  object Scheme2: TFlexScheme\r\n"
+       "    ID = 2\r\n"
+       "  end\r\n"
+       "end\r\n");
+  ASSERT_EQ(panel.Schemes()->Count(), 1);
+  EXPECT_EQ(panel.ActiveScheme(), panel.Schemes()->GetScheme(0));
+  EXPECT_EQ(panel.ActiveScheme()->Name(), u"Scheme2");
+  EXPECT_EQ(panel.ActiveScheme()->Count(), 0);
+}
