@@ -28,6 +28,8 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$BUILD" --target "fuzz_$name"
 mkdir -p "$BUILD/corpus/$name" "fuzz/corpus/$name"
 export QT_QPA_PLATFORM=offscreen
+# The system libraries' own leaks (font cache and the like), as in the tests.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 limits=(-timeout=5 -malloc_limit_mb="$malloc_mb" -rss_limit_mb=2560 -max_len="$max_len")
 "$BUILD/bin/fuzz_$name" "${limits[@]}" -max_total_time="$seconds" \
   "$BUILD/corpus/$name" "fuzz/corpus/$name"
