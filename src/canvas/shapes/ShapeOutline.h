@@ -1,0 +1,22 @@
+// Helpers shared by the closed shapes: their outline as a new curve control and the pixel tests
+// of rounded rectangles and ellipses.
+#pragma once
+
+#include "canvas/base/FlexControl.h"
+
+class TFlexCurve;
+class TBrushProp;
+
+// A new curve on Source's window, parent and layer with every saved property of Source and the
+// given points, made as one change; the curve is freed when anything fails.
+TFlexCurve* CreateOutlineCurve(TFlexControl* Source, const TPointArray& Points, const TPointTypeArray& Types);
+
+// Whether the shape counts as filled for hit tests: a brush that is not clear, or the window's
+// SelectAsFilled.
+bool IsHitFilled(TFlexOwner* Owner, TBrushProp& Brush);
+
+// Pixel (X, Y) in the rectangle [Left, Right) x [Top, Bottom) whose corners are rounded by an
+// ellipse Corner pixels wide and high (0: square corners).
+bool RoundRectContains(const TRect& R, int Corner, int X, int Y);
+// Pixel (X, Y) in the ellipse filling [Left, Right) x [Top, Bottom).
+bool EllipseContains(const TRect& R, int X, int Y);
