@@ -82,7 +82,9 @@ void TFlexRegularPolygon::PropChanged(TObject* Sender, TCustomProp* Prop) {
     }
     double oldDX = FEtalonDX, oldDY = FEtalonDY;
     MakeEtalon();
-    if (Prop == FSidesProp && oldDX > 0 && oldDY > 0 && FEtalonDX > 0 && FEtalonDY > 0) {
+    // A loading stream brings its own height, whatever order its properties come in.
+    bool loading = Props()->DataMode() == plmLoading || FState.Has(fsLoading);
+    if (Prop == FSidesProp && !loading && oldDX > 0 && oldDY > 0 && FEtalonDX > 0 && FEtalonDY > 0) {
       THistory* history = FOwner ? FOwner->History() : nullptr;
       if (history) history->DisableRecording();
       try {
