@@ -286,7 +286,8 @@ void TFlexEllipse::PropHistoryAction(TObject*, TCustomProp* Prop, THistoryAction
 }
 
 void TFlexEllipse::DoNotify(TFlexNotify Notify) {
-  if (Notify == fnRect && !FEditing && FUpdateCounter == 0 && FUseAxes) {
+  // While loading, the stored box follows the stored axes: nothing is scaled.
+  if (Notify == fnRect && !FEditing && FUpdateCounter == 0 && FUseAxes && !FState.Has(fsLoading)) {
     bool resizing = FState.Has(fsResizing);
     TRect before = resizing ? FResizingRect : FSavedDocRect;
     TRect now = DocRect();
@@ -303,7 +304,9 @@ void TFlexEllipse::DoNotify(TFlexNotify Notify) {
       UpdatePoints();
     }
   } else if (Notify == fnLoaded) {
+    // The first update after loading turns an old-format arc into an arc box.
     FNeedReset = true;
+    UpdatePoints();
   }
   TFlexControl::DoNotify(Notify);
 }

@@ -2,6 +2,7 @@
 #include "canvas/shapes/ShapeOutline.h"
 
 #include "canvas/base/ControlClasses.h"
+#include "canvas/base/Finally.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/shapes/FlexCurve.h"
@@ -12,10 +13,13 @@ TFlexCurve* CreateOutlineCurve(TFlexControl* Source, const TPointArray& Points, 
   TFlexCurve* curve = TFlexControl::Create<TFlexCurve>(Source->Owner(), Source->Parent(), Source->Layer());
   try {
     curve->BeginUpdate();
-    CopyControlState(Source, curve, nullptr, false);
-    curve->SetDocRectValue(Source->DocRect());
+    {
+      TFinally update{[curve] { curve->EndUpdate(); }};
+      CopyControlState(Source, curve, nullptr, false);
+      curve->SetDocRectValue(Source->DocRect());
+    }
+    // The points are relative to Source's top-left corner, where the curve now stands.
     curve->SetPointsEx(Points, Types);
-    curve->EndUpdate();
   } catch (...) {
     curve->Free();
     throw;
