@@ -15,7 +15,8 @@ namespace {
 // The factor of cubic Bezier control points on a quarter circle, taken from 1.
 constexpr double kBezierArcGap = 0.44771525017;
 
-TRect Grown(const TRect& R, int By) { return {R.Left - By, R.Top - By, R.Right + By, R.Bottom + By}; }
+// A point of values that a hostile stream may push past the integer range.
+TPoint At(std::int64_t X, std::int64_t Y) { return {ClampToInt(X), ClampToInt(Y)}; }
 
 bool IsPenDrawn(TPenStyle Style, int DeviceWidth) {
   return Style != TPenStyle::psClear && Style != TPenStyle::psInsideFrame && DeviceWidth >= 2;
@@ -70,23 +71,23 @@ TPoint TFlexBox::GetDefaultLinkPoint(int Index) {
     auto at = [](int size, int k) { return k == 0 ? 0 : k == 1 ? size / 2 : size; };
     return {at(W, kPoints[Index][0]), at(H, kPoints[Index][1])};
   }
-  int r = roundness / 2;
+  std::int64_t w = W, h = H, r = roundness / 2;
   // Points that would pass the middle of a short side take the middle.
-  int rx = W < roundness ? W / 2 : r, ry = H < roundness ? H / 2 : r;
+  std::int64_t rx = W < roundness ? w / 2 : r, ry = H < roundness ? h / 2 : r;
   switch (Index) {
-    case 0: return {rx, 0};
-    case 1: return {W / 2, 0};
-    case 2: return {W - rx, 0};
-    case 3: return {W, ry};
-    case 4: return {W, H / 2};
-    case 5: return {W, H - ry};
-    case 6: return {W - rx, H};
-    case 7: return {W / 2, H};
-    case 8: return {rx, H};
-    case 9: return {0, H - ry};
-    case 10: return {0, H / 2};
-    case 11: return {0, ry};
-    case 12: return {W / 2, H / 2};
+    case 0: return At(rx, 0);
+    case 1: return At(w / 2, 0);
+    case 2: return At(w - rx, 0);
+    case 3: return At(w, ry);
+    case 4: return At(w, h / 2);
+    case 5: return At(w, h - ry);
+    case 6: return At(w - rx, h);
+    case 7: return At(w / 2, h);
+    case 8: return At(rx, h);
+    case 9: return At(0, h - ry);
+    case 10: return At(0, h / 2);
+    case 11: return At(0, ry);
+    case 12: return At(w / 2, h / 2);
     default: return {};
   }
 }
@@ -101,7 +102,7 @@ TRect TFlexBox::GetRefreshRect(int RefreshX, int RefreshY) {
   FPenProp->GetPaintData(deviceWidth, style, geometric, 100);
   if (!IsPenDrawn(style, deviceWidth)) return r;
   int width = FPenProp->Width();
-  return Grown(r, FPenProp->EndCap() == pecSquare && geometric ? width : width / 2);
+  return GrownRect(r, FPenProp->EndCap() == pecSquare && geometric ? width : width / 2);
 }
 
 bool TFlexBox::HitRegionContains(const TRect& R, int X, int Y) {
@@ -113,14 +114,14 @@ bool TFlexBox::HitRegionContains(const TRect& R, int X, int Y) {
   int corner = ScaleValue(FRoundnessProp->Value(), scale);
   int a = W < 3 ? W : 2;
   bool noFrame = style == TPenStyle::psClear || style == TPenStyle::psInsideFrame || W < 2;
-  TRect r = Grown(R, noFrame ? a : a + W / 2);
+  TRect r = GrownRect(R, noFrame ? a : a + W / 2);
   TRect outerRect = corner > 0 ? (W > 1 ? TRect{r.Left + 1, r.Top + 1, r.Right, r.Bottom}
                                         : TRect{r.Left, r.Top, r.Right + 1, r.Bottom + 1})
                                : r;
   bool outer = RoundRectContains(outerRect, corner, X, Y);
   if (FAlwaysFilled || IsHitFilled(FOwner, *FBrushProp)) return outer;
   int w3 = std::max(W, 3);
-  TRect in = Grown(r, -(a + w3));
+  TRect in = GrownRect(r, -(std::int64_t{a} + w3));
   bool inner = corner <= 0 ? RoundRectContains({in.Left, in.Top, in.Right - 1, in.Bottom - 1}, 0, X, Y)
                            : RoundRectContains({in.Left, in.Top, in.Right + 1, in.Bottom + 1}, corner - w3, X, Y);
   return outer != inner;
@@ -178,19 +179,19 @@ void TFlexBox::Paint(TCanvas& Canvas, TRect& PaintRect) {
 }
 
 TFlexControl* TFlexBox::CreateCurveControl() {
-  int W = Width(), H = Height();
+  std::int64_t W = Width(), H = Height();
   int roundness = FRoundnessProp->Value();
   TPointArray points;
   TPointTypeArray types;
   if (roundness == 0) {
-    points = {{0, 0}, {W, 0}, {W, H}, {0, H}};
+    points = {At(0, 0), At(W, 0), At(W, H), At(0, H)};
     types = {ptNode, ptNode, ptNode, ptEndNodeClose};
   } else {
-    int h = roundness / 2;
-    int k = ClampToInt(Round(roundness * kBezierArcGap / 2));
-    points = {{h, 0},     {W - h, 0}, {W - k, 0}, {W, k},     {W, h},     {W, H - h}, {W, H - k},
-              {W - k, H}, {W - h, H}, {h, H},     {k, H},     {0, H - k}, {0, H - h}, {0, h},
-              {0, k},     {k, 0}};
+    std::int64_t h = roundness / 2;
+    std::int64_t k = Round(roundness * kBezierArcGap / 2);
+    points = {At(h, 0),     At(W - h, 0), At(W - k, 0), At(W, k),     At(W, h),     At(W, H - h),
+              At(W, H - k), At(W - k, H), At(W - h, H), At(h, H),     At(k, H),     At(0, H - k),
+              At(0, H - h), At(0, h),     At(0, k),     At(k, 0)};
     types = {ptNode, ptNode, ptControl, ptControl, ptNode, ptNode, ptControl, ptControl,
              ptNode, ptNode, ptControl, ptControl, ptNode, ptEndNodeClose, ptControl, ptControl};
   }

@@ -28,8 +28,6 @@ int NormalAngle(std::int64_t Angle) { return static_cast<int>(((Angle % kFullTur
 
 double Radians(double Thousandths) { return Thousandths / 1000.0 * std::numbers::pi / 180.0; }
 
-TRect Grown(const TRect& R, int By) { return {R.Left - By, R.Top - By, R.Right + By, R.Bottom + By}; }
-
 void Extend(TRect& R, const TPoint& P) {
   R.Left = std::min(R.Left, P.X);
   R.Top = std::min(R.Top, P.Y);
@@ -404,13 +402,13 @@ TPoint TFlexEllipse::GetAnchorPoint() {
 
 TRect TFlexEllipse::GetRefreshRect(int RefreshX, int RefreshY) {
   TRect r = TFlexControl::GetRefreshRect(RefreshX, RefreshY);
-  if (FUseAxes) return Grown(r, FPenProp->Width() + 2000);
+  if (FUseAxes) return GrownRect(r, std::int64_t{FPenProp->Width()} + 2000);
   int deviceWidth = 0;
   TPenStyle style;
   bool geometric = false;
   FPenProp->GetPaintData(deviceWidth, style, geometric, 100);
   if (style == TPenStyle::psClear || style == TPenStyle::psInsideFrame || deviceWidth < 2) return r;
-  return Grown(r, FPenProp->Width() / 2 + 1000);
+  return GrownRect(r, FPenProp->Width() / 2 + 1000);
 }
 
 bool TFlexEllipse::IsPointInside(int PaintX, int PaintY) {
@@ -422,7 +420,7 @@ bool TFlexEllipse::IsPointInside(int PaintX, int PaintY) {
   bool drawn = style != TPenStyle::psClear && style != TPenStyle::psInsideFrame && W >= 2;
   TRect r = FUseAxes ? EllipseRect().Offset(DocRect().Left, DocRect().Top) : DocRect();
   if (FOwner) FOwner->TransformRect(r);
-  r = Grown(r, drawn ? W / 2 + 4 : 4);
+  r = GrownRect(r, drawn ? std::int64_t{W} / 2 + 4 : 4);
   if (PaintX < r.Left || PaintX > r.Right || PaintY < r.Top || PaintY > r.Bottom) return false;
   std::int64_t rx = r.Width() / 2, ry = r.Height() / 2;
   std::int64_t dx = std::abs(std::int64_t{PaintX} - (r.Left + rx)), dy = std::int64_t{PaintY} - (r.Top + ry);
@@ -430,12 +428,12 @@ bool TFlexEllipse::IsPointInside(int PaintX, int PaintY) {
   if (xo == 0) return false;
   double xi = 0;
   if (!IsHitFilled(FOwner, *FBrushProp)) {
-    TRect in = Grown(r, -(W + 8));
+    TRect in = GrownRect(r, -(std::int64_t{W} + 8));
     if (in.Width() > 0 && in.Height() > 0) xi = HalfChord(in.Width() / 2, in.Height() / 2, dy);
   }
   if (dx < xi || dx > xo) return false;
   if (BeginAngle() == EndAngle()) return true;
-  TRect own = Grown(PaintRect(), 4);
+  TRect own = GrownRect(PaintRect(), 4);
   return PaintX >= own.Left && PaintX <= own.Right && PaintY >= own.Top && PaintY <= own.Bottom;
 }
 

@@ -130,8 +130,7 @@ TRect TFlexRegularPolygon::GetRefreshRect(int RefreshX, int RefreshY) {
   TRect r = TFlexControl::GetRefreshRect(RefreshX, RefreshY);
   int width = FPenProp->ActiveWidth();
   if (width <= 0) return r;
-  int m = width / 2 + 2000;
-  return {r.Left - m, r.Top - m, r.Right + m, r.Bottom + m};
+  return GrownRect(r, width / 2 + 2000);
 }
 
 bool TFlexRegularPolygon::IsPointInside(int PaintX, int PaintY) {

@@ -6,6 +6,7 @@
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/shapes/FlexCurve.h"
+#include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
 
@@ -30,6 +31,10 @@ TFlexCurve* CreateOutlineCurve(TFlexControl* Source, const TPointArray& Points, 
 bool IsHitFilled(TFlexOwner* Owner, TBrushProp& Brush) {
   auto* panel = dynamic_cast<TFlexPanel*>(Owner);
   return !Brush.IsClear() || (panel && panel->SelectAsFilled());
+}
+
+TRect GrownRect(const TRect& R, std::int64_t By) {
+  return {ClampToInt(R.Left - By), ClampToInt(R.Top - By), ClampToInt(R.Right + By), ClampToInt(R.Bottom + By)};
 }
 
 namespace {

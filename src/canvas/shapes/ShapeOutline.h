@@ -15,6 +15,9 @@ TFlexCurve* CreateOutlineCurve(TFlexControl* Source, const TPointArray& Points, 
 // SelectAsFilled.
 bool IsHitFilled(TFlexOwner* Owner, TBrushProp& Brush);
 
+// R grown by By on every side (shrunk for a negative By), saturating at the integer range.
+TRect GrownRect(const TRect& R, std::int64_t By);
+
 // Pixel (X, Y) in the rectangle [Left, Right) x [Top, Bottom) whose corners are rounded by an
 // ellipse Corner pixels wide and high (0: square corners).
 bool RoundRectContains(const TRect& R, int Corner, int X, int Y);
