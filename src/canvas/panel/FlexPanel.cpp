@@ -168,6 +168,8 @@ void TFlexPanel::SetConnectorsMinGap(int Value) {
   if (Value == FConnectorsMinGap || Value <= 0) return;
   FConnectorsMinGap = Value;
   FSchemes->ConnectorsMinGapProp()->SetValue(Value);
+  TPassControlRec pass;
+  for (TFlexControl* c = PassControlsBegin(FSchemes, pass); c; c = PassControlsNext(pass)) c->ConnectorsMinGapChanged();
 }
 
 void TFlexPanel::SetGridControl(TFlexGrid* Value) {

@@ -3,6 +3,7 @@
 
 #include "canvas/base/ControlClasses.h"
 #include "canvas/shapes/FlexBox.h"
+#include "canvas/shapes/FlexConnector.h"
 #include "canvas/shapes/FlexCurve.h"
 #include "canvas/shapes/FlexEllipse.h"
 #include "canvas/shapes/FlexPicture.h"
@@ -14,5 +15,6 @@ void RegisterShapeClasses() {
   RegisterControlClass(FlexControlClass<TFlexArc>());
   RegisterControlClass(FlexControlClass<TFlexPicture>());
   RegisterControlClass(FlexControlClass<TFlexCurve>());
+  RegisterControlClass(FlexControlClass<TFlexConnector>());
   RegisterControlClass(FlexControlClass<TFlexRegularPolygon>());
 }

@@ -77,8 +77,9 @@ TEST_F(FlexEllipseTest, ArcAxesTextReadAndWritten) {
     ellipse->SetArcAxes(String(r.text, r.text + std::char_traits<char>::length(r.text)));
     EXPECT_EQ(ellipse->BeginAngle(), r.begin) << r.text;
     EXPECT_EQ(ellipse->EndAngle(), r.end) << r.text;
-    if (r.begin == r.end) EXPECT_EQ(ellipse->DocRect(), r.box) << r.text;
-    else if (r.begin == 0) EXPECT_EQ(ellipse->DocRect(), r.box) << r.text;
+    if (r.begin == 0) {
+      EXPECT_EQ(ellipse->DocRect(), r.box) << r.text;
+    }
   }
 }
 

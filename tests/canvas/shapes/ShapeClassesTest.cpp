@@ -11,7 +11,7 @@
 TEST(ShapeClasses, RegisteredFirstInTheirOrderEachOnce) {
   std::vector<String> names;
   for (TFlexControlClass c : FlexControlClasses()) names.push_back(c->ClassName);
-  const std::vector<String> shapes{u"TFlexBox", u"TFlexEllipse", u"TFlexArc", u"TFlexPicture", u"TFlexCurve",
+  const std::vector<String> shapes{u"TFlexBox", u"TFlexEllipse", u"TFlexArc", u"TFlexPicture", u"TFlexCurve", u"TFlexConnector",
                                    u"TFlexRegularPolygon"};
   ASSERT_GE(names.size(), shapes.size());
   EXPECT_EQ(std::vector<String>(names.begin(), names.begin() + shapes.size()), shapes);

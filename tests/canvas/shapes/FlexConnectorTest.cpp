@@ -1,0 +1,137 @@
+// The connector: link texts of its ends, attaching and the locked rectangle, re-routing when a
+// linked control moves, the stream, and the gap settings.
+#include "canvas/shapes/FlexConnector.h"
+
+#include "canvas/base/LinkProps.h"
+#include "canvas/shapes/FlexBox.h"
+#include "canvas/shapes/ShapeTestPanel.h"
+
+namespace {
+struct FlexConnectorTest : ShapeTestPanel {
+  TFlexBox* left = New<TFlexBox>({10000, 10000, 50000, 50000});
+  TFlexBox* right = New<TFlexBox>({100000, 10000, 140000, 50000});
+  TFlexConnector* connector = New<TFlexConnector>({0, 0, 0, 0});
+
+  FlexConnectorTest() {
+    left->SetName(u"Left");
+    right->SetName(u"Right");
+  }
+  // Attaches both ends: A on the right edge of Left, B on the left edge of Right.
+  void Attach(int YA = 30000, int YB = 30000) {
+    connector->LinkAProp()->SetLinkPoint({50000, YA});
+    connector->LinkAProp()->SetLinkedControl(left);
+    connector->LinkBProp()->SetLinkPoint({100000, YB});
+    connector->LinkBProp()->SetLinkedControl(right);
+    connector->Reroute();
+  }
+  TPointArray Absolute() {
+    TPointArray p;
+    TPointTypeArray t;
+    connector->GetPointsEx(p, t);
+    TRect doc = connector->DocRect();
+    for (TPoint& q : p) q = {q.X + doc.Left, q.Y + doc.Top};
+    return p;
+  }
+};
+}  // namespace
+
+TEST_F(FlexConnectorTest, NewConnectorIsAFreeOrthogonalThreePointCurve) {
+  EXPECT_EQ(connector->PointCount(), 3);
+  EXPECT_TRUE(connector->Ortogonal());
+  EXPECT_EQ(connector->RerouteMode(), rmAlways);
+  EXPECT_FALSE(connector->HasLinks());
+  EXPECT_TRUE(FlexControlClass<TFlexConnector>()->IsConnectorControl());
+  TLinkPointProp *a = nullptr, *b = nullptr;
+  connector->GetLinkProps(a, b);
+  EXPECT_EQ(a, connector->LinkAProp());
+  EXPECT_EQ(b, connector->LinkBProp());
+  left->GetLinkProps(a, b);
+  EXPECT_EQ(a, nullptr) << "other controls have no link properties";
+}
+
+TEST_F(FlexConnectorTest, LinkTexts) {
+  TLinkPointProp* link = connector->LinkAProp();
+  struct Row {
+    String text;
+    TFlexControl* target;
+  } rows[] = {
+      {u"\\" + IntToStr(left->ID()) + u":Left", left},
+      {u"\\" + IntToStr(right->ID()), right},
+      {u"\\" + IntToStr(left->ID()) + u":AnyName", left},
+      {u"\\" + IntToStr(right->ID()) + u"\\Width", left},
+      {u"\\999999:Nobody", left},
+      {u"Document\\" + IntToStr(right->ID()) + u":Right", left},
+      {u"\\" + IntToStr(connector->ID()) + u":Connector", left},
+      {u"", nullptr},
+  };
+  for (const Row& r : rows) {
+    if (r.target == left) link->SetLinkedControl(left);
+    link->SetValue(r.text);
+    EXPECT_EQ(link->LinkedControl(), r.target) << StringToUtf8(r.text);
+  }
+  link->SetLinkedControl(left);
+  EXPECT_EQ(link->Value(), u"\\" + IntToStr(left->ID()) + u":Left");
+  EXPECT_EQ(left->LinkPointCount(), 1) << "the attached end is one link point of its control";
+  link->SetLinkedControl(right);
+  EXPECT_EQ(left->LinkPointCount(), 0);
+  EXPECT_EQ(right->LinkPointCount(), 1) << "re-attaching moves the registration";
+  std::uint32_t old = right->ID();
+  right->SetID(old + 100);
+  EXPECT_EQ(link->Value(), u"\\" + IntToStr(old + 100) + u":Right") << "a new identifier rebuilds the text";
+  right->Free();
+  EXPECT_EQ(link->LinkedControl(), nullptr);
+  EXPECT_EQ(link->Value(), u"");
+}
+
+TEST_F(FlexConnectorTest, AttachedConnectorIsLockedAndFollowsItsControls) {
+  Attach();
+  EXPECT_TRUE(connector->Blocked());
+  EXPECT_EQ(Absolute(), (TPointArray{{50000, 30000}, {100000, 30000}})) << "facing exits at one height";
+  TRect before = connector->DocRect();
+  connector->SetDocRectValue({0, 0, 5000, 5000});
+  connector->Translate({{0, 0}, 90, false});
+  EXPECT_EQ(connector->DocRect(), before) << "a locked rectangle ignores moves and turns";
+
+  right->SetDocRectValue({100000, 30000, 140000, 70000});
+  EXPECT_EQ(Absolute(), (TPointArray{{50000, 30000}, {75000, 30000}, {75000, 50000}, {100000, 50000}}))
+      << "the end follows the moved control and the route bends halfway";
+  connector->LinkAProp()->SetLinkedControl(nullptr);
+  connector->LinkBProp()->SetLinkedControl(nullptr);
+  EXPECT_FALSE(connector->Blocked()) << "free ends unlock the rectangle";
+}
+
+TEST_F(FlexConnectorTest, SettingsAndTheMinimalGap) {
+  Attach(30000, 40000);
+  struct Row {
+    const char* name;
+    int gap;
+    int stored;
+  } rows[] = {{"a negative gap is stored as 0", -5, 0}, {"a gap of its own", 3000, 3000}};
+  for (const Row& r : rows) {
+    connector->MinimalGapProp()->SetValue(r.gap);
+    EXPECT_EQ(connector->MinimalGapProp()->Value(), r.stored) << r.name;
+  }
+  connector->SetRerouteMode(rmNever);
+  TPointArray kept = Absolute();
+  right->SetDocRectValue({100000, 20000, 140000, 60000});
+  EXPECT_EQ(Absolute().front(), kept.front());
+  EXPECT_EQ(Absolute().back(), (TPoint{100000, 50000})) << "rmNever only moves the ends";
+}
+
+TEST_F(FlexConnectorTest, RoundTripKeepsTheLinks) {
+  Attach();
+  connector->SetRerouteMode(rmAsNeeded);
+  connector->MinimalGapProp()->SetValue(2000);
+  std::string text = Save(panel);
+  EXPECT_NE(text.find("LinkA = \\"), std::string::npos) << text;
+  EXPECT_NE(text.find("RerouteMode = AsNeeded"), std::string::npos) << text;
+  TFlexPanel copy;
+  ASSERT_NE(Load<TFlexControl>(copy, text), nullptr);
+  auto* loaded = dynamic_cast<TFlexConnector*>(copy.ActiveScheme()->GetControl(2));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->LinkAProp()->LinkedControl(), copy.ActiveScheme()->GetControl(0));
+  EXPECT_EQ(loaded->LinkBProp()->LinkedControl(), copy.ActiveScheme()->GetControl(1));
+  EXPECT_TRUE(loaded->Blocked());
+  EXPECT_EQ(loaded->DocRect(), connector->DocRect());
+  EXPECT_EQ(Save(copy), text);
+}
