@@ -38,6 +38,13 @@ public:
   void DoNotify(TFlexNotify Notify) override;
   int InsertPoint(int Index, const TPoint& Point) override;
   void PointsChanged() override;
+  // ---- point editing (FlexConnectorEditing.cpp): orthogonal connectors keep their segments
+  // horizontal and vertical; editing inner points stops automatic re-routing.
+  int InsertNearestPoint(const TPoint& Point) override;
+  void DeletePoint(int Index) override;
+  bool MovePathPoints(int Index, TPoint& Delta, const TSelectedArray& Selected, bool Smooth, bool Symmetric) override;
+  bool MovePathSegment(int FirstIndex, int NextIndex, double CurvePos, TPoint& Delta) override;
+  void EndPointsDesigning() override;
 
   void BeginLinkUpdate();
   void EndLinkUpdate();
@@ -55,6 +62,9 @@ protected:
 
 private:
   void LinkedNotify(const TNotifyLinkInfo& Info);
+  void StopAutoRoute();
+  bool KeepsLinksOnEdit() const;
+  void DesignMoved(int First, int Next);
   void SetBlocked(bool Value);
   bool IsLoadingNow() const;
 
@@ -67,4 +77,7 @@ private:
   int FLinkUpdateCount = 0;
   bool FLinkPointsIniting = false;
   bool FInTransformation = false;
+  bool FDesignMoving = false;
+  int FDesignMovedFirst = -1;
+  int FDesignMovedNext = -1;
 };

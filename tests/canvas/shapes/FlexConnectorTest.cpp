@@ -6,6 +6,8 @@
 #include "canvas/shapes/FlexBox.h"
 #include "canvas/shapes/ShapeTestPanel.h"
 
+#include <functional>
+
 namespace {
 struct FlexConnectorTest : ShapeTestPanel {
   TFlexBox* left = New<TFlexBox>({10000, 10000, 50000, 50000});
@@ -134,4 +136,67 @@ TEST_F(FlexConnectorTest, RoundTripKeepsTheLinks) {
   EXPECT_TRUE(loaded->Blocked());
   EXPECT_EQ(loaded->DocRect(), connector->DocRect());
   EXPECT_EQ(Save(copy), text);
+}
+
+TEST_F(FlexConnectorTest, EditingInnerPointsStopsAutomaticRouting) {
+  const TPointArray path{{0, 0}, {20000, 0}, {20000, 20000}, {40000, 20000}};
+  const TPointTypeArray types{ptNode, ptNode, ptNode, ptEndNode};
+  struct Row {
+    const char* name;
+    std::function<bool(TFlexConnector*)> edit;
+    bool changed;
+    TRerouteMode mode;
+    TPointArray result;
+  } rows[] = {
+      {"dragging an inner corner drags its neighbours along",
+       [](TFlexConnector* c) {
+         TPoint d{5000, 3000};
+         return c->MovePathPoints(2, d, {}, false, false);
+       },
+       true, rmNever, {{0, 0}, {25000, 0}, {25000, 20000}, {40000, 20000}}},
+      {"a vertical segment moves sideways only; outside point editing the mode stays",
+       [](TFlexConnector* c) {
+         TPoint d{3000, 9000};
+         return c->MovePathSegment(1, 2, 0.5, d);
+       },
+       true, rmAlways, {{0, 0}, {23000, 0}, {23000, 20000}, {40000, 20000}}},
+      {"inserting makes a coincident pair",
+       [](TFlexConnector* c) { return c->InsertNearestPoint({20000, 10000}) == 2; }, true, rmNever,
+       {{0, 0}, {20000, 0}, {20000, 10000}, {20000, 10000}, {20000, 20000}, {40000, 20000}}},
+      {"an inner corner without a twin is not deleted",
+       [](TFlexConnector* c) {
+         c->DeletePoint(1);
+         return c->PointCount() == 3;
+       },
+       false, rmAlways, {{0, 0}, {20000, 0}, {20000, 20000}, {40000, 20000}}},
+      {"the first point of a connector is deleted alone",
+       [](TFlexConnector* c) {
+         c->DeletePoint(0);
+         return c->PointCount() == 3;
+       },
+       true, rmNever, {{0, 0}, {0, 20000}, {20000, 20000}}},
+  };
+  for (const Row& r : rows) {
+    connector->SetRerouteMode(rmAlways);
+    connector->SetPointsEx(path, types);
+    EXPECT_EQ(r.edit(connector), r.changed) << r.name;
+    EXPECT_EQ(connector->RerouteMode(), r.mode) << r.name;
+    TPointArray points;
+    TPointTypeArray now;
+    connector->GetPointsEx(points, now);
+    EXPECT_EQ(points, r.result) << r.name;
+  }
+  connector->SetPointsEx({{0, 0}, {20000, 0}, {20000, 20000}}, {ptNode, ptNode, ptEndNode});
+  TPoint d{5000, 5000};
+  EXPECT_FALSE(connector->MovePathPoints(1, d, {}, false, false)) << "a three-point connector's middle stays";
+  EXPECT_EQ(d, (TPoint{0, 0}));
+}
+
+TEST_F(FlexConnectorTest, DraggedCornerKeepsTheSegmentsOrthogonal) {
+  connector->SetRerouteMode(rmNever);
+  connector->SetPointsEx({{0, 0}, {20000, 0}, {20000, 20000}, {40000, 20000}, {40000, 40000}},
+                         {ptNode, ptNode, ptNode, ptNode, ptEndNode});
+  TPoint d{5000, 3000};
+  ASSERT_TRUE(connector->MovePathPoints(2, d, {}, false, false));
+  EXPECT_EQ(Absolute(), (TPointArray{{0, 0}, {25000, 0}, {25000, 23000}, {40000, 23000}, {40000, 40000}}));
 }
