@@ -392,6 +392,11 @@ private:
   void CurveContinueMouseDown(const TPoint& P);
   void PointEditMouseMove(TShiftState Shift, const TPoint& P);
   void PointEditMouseUp();
+  // Offers the nearest default link point of a control under the mouse while a connector is
+  // made or one of its ends is dragged (none otherwise).
+  void UpdateDefaultLinkPoint();
+  // Attaches Link to the offered default link point, when there is one.
+  void AttachToDefaultLinkPoint(TLinkPointProp* Link);
   void EnterPointToolMode(TFlexToolMode Mode, const TPoint& P);
   void LeavePointToolMode(TFlexToolMode Mode);
   TCursor PointEditCursor();

@@ -133,6 +133,7 @@ void TFlexPanel::UpdateMouseState() {
       }
     SetMouseControl(c, sub);
   }
+  UpdateDefaultLinkPoint();
 }
 
 void TFlexPanel::UpdateHintControl(int X, int Y) {
@@ -167,6 +168,9 @@ void TFlexPanel::HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, 
         UnselectAll();
         TFlexControl* c = CreateControl(FCreatingControlClass, p.X, p.Y, 0, 0, nullptr, nullptr, true);
         Select(c);
+        TLinkPointProp *linkA = nullptr, *linkB = nullptr;
+        c->GetLinkProps(linkA, linkB);
+        AttachToDefaultLinkPoint(linkA);
         TCurveContinueInfo curve;
         c->GetCurveContinueInfo(curve);
         if (c == FEditPointControl && curve.IsCurve && curve.LastIndex >= 0 && curve.LastIndex < c->PointCount())

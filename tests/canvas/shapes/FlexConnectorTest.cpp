@@ -200,3 +200,33 @@ TEST_F(FlexConnectorTest, DraggedCornerKeepsTheSegmentsOrthogonal) {
   ASSERT_TRUE(connector->MovePathPoints(2, d, {}, false, false));
   EXPECT_EQ(Absolute(), (TPointArray{{0, 0}, {25000, 0}, {25000, 23000}, {40000, 23000}, {40000, 40000}}));
 }
+
+TEST_F(FlexConnectorTest, DrawingAConnectorAttachesItsEndsToOfferedLinkPoints) {
+  connector->Free();
+  panel.SetInDesign(true);
+  panel.SetCreatingControlClass(FlexControlClass<TFlexConnector>());
+  TScrollWindow& window = panel.Window();
+  window.SimulateMouseMove(52, 31);
+  EXPECT_EQ(panel.DefaultLinkPoint().Control, left) << "the nearest link point within 8 pixels";
+  EXPECT_EQ(panel.DefaultLinkPoint().Index, 3);
+  EXPECT_EQ(panel.DefaultLinkPoint().DocPos, (TPoint{50000, 30000}));
+  window.SimulateMouseMove(75, 31);
+  EXPECT_EQ(panel.DefaultLinkPoint().Index, -1) << "nothing near";
+  window.SimulateMouseMove(52, 31);
+  window.SimulateMouseDown(TMouseButton::mbLeft, 52, 31);
+  auto* made = dynamic_cast<TFlexConnector*>(panel.ActiveScheme()->GetControl(panel.ActiveScheme()->Count() - 1));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->LinkAProp()->LinkedControl(), left);
+  window.SimulateMouseMove(80, 31, ssLeft);
+  window.SimulateMouseMove(99, 29, ssLeft);
+  EXPECT_EQ(panel.DefaultLinkPoint().Control, right);
+  window.SimulateMouseUp(TMouseButton::mbLeft, 99, 29);
+  EXPECT_EQ(made->LinkBProp()->LinkedControl(), right) << "released on an offered point";
+  EXPECT_TRUE(made->Blocked());
+  TPointArray p;
+  TPointTypeArray t;
+  made->GetPointsEx(p, t);
+  TRect doc = made->DocRect();
+  EXPECT_EQ((TPoint{p.front().X + doc.Left, p.front().Y + doc.Top}), (TPoint{50000, 30000}));
+  EXPECT_EQ((TPoint{p.back().X + doc.Left, p.back().Y + doc.Top}), (TPoint{100000, 30000}));
+}
