@@ -215,6 +215,8 @@ public:
   virtual TFlexControl* CreateControl(TFlexControlClass ControlClass, int ALeft, int ATop, int AWidth, int AHeight,
                                       TFlexCustomScheme* Scheme = nullptr, TFlexLayer* Layer = nullptr,
                                       bool UseGrid = true);
+  // Moving the selection out of the window drags it to the program's windows (it is deleted
+  // here); a drop that no window takes puts it back where the move began.
   bool AutoDragEnabled() const { return FAutoDragEnabled; }
   void SetAutoDragEnabled(bool Value) { FAutoDragEnabled = Value; }
   std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
@@ -226,9 +228,6 @@ public:
   std::function<void(TObject* Sender, TCursor& Cursor)> OnUpdateCursor;
   std::function<void(TObject* Sender, bool& IsNeedHint)> OnNeedHint;
   std::function<void(TObject* Sender, TFlexControl* Control, TRect& ControlDocRect)> OnControlCreate;
-  // Starts a drag of the selection that left the window (AutoDragEnabled); the selection is
-  // then deleted. Unset: no drag starts.
-  std::function<void(TFlexPanel* Sender)> OnStartAutoDrag;
   // The eight handle squares of the selection in client pixels; null when there are none.
   virtual std::unique_ptr<TRegion> CreateSelectionRgn();
   virtual TResizeCursor GetResizeCursorAt(int x, int y);
@@ -375,6 +374,11 @@ private:
   void UpdateHintControl(int X, int Y);
   void LeaveToolMode(TFlexToolMode Mode);
   void EnterToolMode(TFlexToolMode Mode);
+  // Drag and drop (FlexPanelDrag.cpp).
+  void BindWindowDrags();
+  void AutoDrag();
+  // The dragged group's controls join the active scheme, selected (at At when given).
+  void LandDragGroup(TFlexDragObject* Drag, const TPoint* At);
   void ResizeControl(TFlexControl* Control, const TRect& N, double sx, double sy, int W0, int H0, bool HMirror,
                      bool VMirror);
   // Point editing (FlexPanelPoints.cpp).

@@ -114,27 +114,64 @@ void TFlexPanel::DragDrop(TObject* Source, int X, int Y) {
     if (FDragObject && FDragObject != drag) FDragObject->Unlink();
     FDragObject = drag;
     drag->UpdateLink(this, X, Y);
-    {
-      FHistory->DisableRecording();
-      TFinally enable{[this] { FHistory->EnableRecording(); }};
-      TFlexGroup* group = drag->DragGroup();
-      TPassControlRec rec;
-      {
-        TFinally end{[&rec] { PassControlsEnd(rec); }};
-        for (TFlexControl* c = PassControlsBegin(group, rec); c; c = PassControlsNext(rec))
-          if (c != group && c->ID() == 0) GenerateID(c);
-      }
-      BeginSelectionUpdate(false, nullptr);
-      TFinally endSel{[this] { EndSelectionUpdate(false, nullptr); }};
-      UnselectAll();
-      Select(group);
-      drag->SetDragGroup(nullptr);
-      FDragObject = nullptr;
-      Ungroup();
-    }
-    FHistory->RecordSelectedAsNew();
+    LandDragGroup(drag, nullptr);
   }
   if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TFlexPanel::LandDragGroup(TFlexDragObject* Drag, const TPoint* At) {
+  {
+    FHistory->DisableRecording();
+    TFinally enable{[this] { FHistory->EnableRecording(); }};
+    TFlexGroup* group = Drag->DragGroup();
+    if (At) {
+      group->BeginUpdate();
+      TFinally endUpdate{[group] { group->EndUpdate(); }};
+      group->SetLeft(At->X);
+      group->SetTop(At->Y);
+    }
+    TPassControlRec rec;
+    {
+      TFinally end{[&rec] { PassControlsEnd(rec); }};
+      for (TFlexControl* c = PassControlsBegin(group, rec); c; c = PassControlsNext(rec))
+        if (c != group && c->ID() == 0) GenerateID(c);
+    }
+    BeginSelectionUpdate(false, nullptr);
+    TFinally endSel{[this] { EndSelectionUpdate(false, nullptr); }};
+    UnselectAll();
+    Select(group);
+    Drag->SetDragGroup(nullptr);
+    FDragObject = nullptr;
+    Ungroup();
+  }
+  FHistory->RecordSelectedAsNew();
+}
+
+void TFlexPanel::BindWindowDrags() {
+  FWindow->OnDragOver = [this](const TDropData& Data, TDragState State, int X, int Y) {
+    bool accept = false;
+    DragOver(Data.Source, X, Y, State, accept);
+    return accept;
+  };
+  FWindow->OnDragDrop = [this](const TDropData& Data, int X, int Y) { DragDrop(Data.Source, X, Y); };
+}
+
+void TFlexPanel::AutoDrag() {
+  std::unique_ptr<TFlexDragObject> drag =
+      StartDrag(nullptr, false, true, FLastMousePos, FPaint.Origin, FPaint.Scale, u"DragGroup");
+  if (!drag) return;
+  const TPoint home = FMoveStart;
+  DeleteSelected();
+  FWindow->BeginDrag(drag.get());
+  // The drag took the button's release: the move ends here.
+  if (drag->DragGroup()) {
+    // No window took the controls: back to where the move began.
+    drag->Unlink();
+    FDragObject = drag.get();
+    drag->UpdateLink(this, FLastMousePos.X, FLastMousePos.Y);
+    LandDragGroup(drag.get(), &home);
+  }
+  SetToolMode(FDefaultToolMode);
 }
 
 // ---- paste -------------------------------------------------------------------------------
