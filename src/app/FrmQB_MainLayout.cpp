@@ -175,6 +175,8 @@ void TfrmAlbumMain::CreateComponents() {
   pnlFolderView->Hide();
   ilvFolder = std::make_unique<TImageListView>();
   ilvFolder->SetThumbSize(120);
+  ilvFolder->SetMultiSelect(true);
+  ilvFolder->SetDragMode(TDragMode::dmAutomatic);
   ilvFolder->SetParentControl(pnlFolderView.get());
   ilvFolder->ShowWindow();
 

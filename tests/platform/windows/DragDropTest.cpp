@@ -22,7 +22,8 @@ struct TTarget {
     window.SetBounds(0, 0, 200, 100);
     window.OnDragOver = [this](const TDropData& d, TDragState s, int x, int y) {
       static const char* names[] = {"enter", "leave", "move"};
-      log.push_back(std::string(names[s]) + (s == dsDragLeave ? "" : " " + std::to_string(x) + "," + std::to_string(y)));
+      std::string at = s == dsDragLeave ? "" : " " + std::to_string(x) + "," + std::to_string(y);
+      log.push_back(names[s] + at);
       return Accepts(d);
     };
     window.OnDragDrop = [this](const TDropData& d, int x, int y) {
