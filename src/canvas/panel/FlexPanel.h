@@ -102,7 +102,10 @@ public:
   // the old grid is destroyed.
   void SetGridControl(TFlexGrid* Value);
 
-  // ---- stream (text form)
+  // ---- stream
+  // The form SaveToFiler and SaveSelectedToFiler write; a load takes over the form it read.
+  bool SaveAsBinary() const { return FSaveAsBinary; }
+  void SetSaveAsBinary(bool Value) { FSaveAsBinary = Value; }
   // Writes "document <name>", the document's properties, the layers, then AControl's children
   // (ChildrenOnly) or AControl; null means the whole document. Saving the whole document clears
   // Modified.
@@ -393,6 +396,7 @@ private:
   bool FDocSpaceFill = false, FDocClipping = false, FSchemeBkStretch = false, FShowDocFrame = true;
   bool FAutoZoom = false, FAutoNames = true, FAutoNameNumbs = false;
   bool FInDesign = false, FModified = false, FDestroying = false;
+  bool FSaveAsBinary = false;
   int FConnectorsMinGap = 8000;
   int FHorzExtraSpace = 0, FVertExtraSpace = 0;
   int FIsLoading = 0;

@@ -3,6 +3,8 @@
 
 #include "canvas/base/ControlClasses.h"
 #include "canvas/base/FlexTestOwner.h"
+#include "canvas/memo/FlexMemo.h"
+#include "canvas/memo/MemoProp.h"
 #include "canvas/stream/FlexFiler.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +83,31 @@ TEST(FlexPanelStream, AStreamThatIsNoDocumentLeavesANewEmptyOne) {
                EReadError);
   EXPECT_EQ(panel.Layers()->Count(), 1);
   EXPECT_NE(panel.ActiveLayer(), nullptr);
+}
+
+TEST(FlexPanelStream, TheBinaryFormCarriesADocumentWhole) {
+  TFlexPanel panel;
+  panel.SetDocWidth(420000);
+  panel.SetDocHeight(297000);
+  auto* memo = TFlexControl::Create<TMyFlexMemo>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+  memo->SetDocRectValue({1000, 2000, 51000, 22000});
+  memo->MemoProp()->SetCaption(u"two words\r\n\u65E5\u672C\u8A9E");
+  memo->SetHint(u"first\r\nsecond");
+  auto* box = TFlexControl::Create<TFlexTestBox>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+  box->SetDocRectValue({-5, 7, 12, 4294});
+  std::string text = Save(panel);
+
+  TFlexPanel loaded;
+  Load(loaded, text);
+  EXPECT_FALSE(loaded.SaveAsBinary());
+  loaded.SetSaveAsBinary(true);
+  std::string binary = Save(loaded);
+  EXPECT_EQ(binary.compare(0, 12, "flexbinary\r\n"), 0);
+
+  TFlexPanel again;
+  Load(again, binary);
+  EXPECT_TRUE(again.SaveAsBinary());
+  EXPECT_EQ(Save(again), binary);
+  again.SetSaveAsBinary(false);
+  EXPECT_EQ(Save(again), text);
 }
