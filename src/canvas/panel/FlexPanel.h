@@ -163,7 +163,7 @@ public:
   TFlexControl* FindControlAtPoint(int x, int y);
   // The control with that identifier in From's subtree, or anywhere in the document when From
   // is null; null when none.
-  TFlexControl* FindControlByID(std::uint32_t ControlID, TFlexControl* From = nullptr);
+  TFlexControl* FindControlByID(std::uint32_t ControlID, TFlexControl* From = nullptr) override;
 
   // ---- selection
   void UnselectAll();
@@ -258,6 +258,10 @@ public:
                TFlexControl* AControl = nullptr, bool Clipping = false, bool ChildrenOnly = false,
                bool SelectedOnly = false, bool ForExport = false, bool AUseOriginalBezier = false,
                bool AUseImageClipTransparent = false);
+  void PaintControlTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint& AOrigin, int AScale,
+                      TFlexControl* AControl) override {
+    PaintTo(ACanvas, APaintRect, AOrigin, AScale, AControl, false, false, false, true);
+  }
   virtual void PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly);
   bool DocFrameVisible() const;
   // Editing marks, drawn in pixels over the painted document.
