@@ -3,5 +3,9 @@
 
 #include "canvas/base/ControlClasses.h"
 #include "canvas/shapes/FlexPicture.h"
+#include "canvas/shapes/FlexText.h"
 
-void RegisterShapeClasses() { RegisterControlClass(FlexControlClass<TFlexPicture>()); }
+void RegisterShapeClasses() {
+  RegisterControlClass(FlexControlClass<TFlexPicture>());
+  RegisterControlClass(FlexControlClass<TFlexText>());
+}
