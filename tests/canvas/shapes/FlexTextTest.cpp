@@ -166,3 +166,20 @@ TEST_F(FlexTextTest, GrayedTextIsDrawnTwiceInButtonColours) {
   EXPECT_GT(shadow, 20);
   (void)highlight;
 }
+
+TEST_F(FlexTextTest, TurnedTextRunsUpFromTheBottomLeft) {
+  TFlexText* t = Text({0, 0, 30000, 80000}, u"Up");
+  t->AngleProp()->SetValue(90);
+  TPixelImage plain = PaintPanelInto(panel, 40, 90);
+  EXPECT_GT(InkCount(plain, {0, 50, 16, 80}), 10) << "one line from the bottom-left corner upward";
+  EXPECT_EQ(InkCount(plain, {0, 0, 40, 40}), 0);
+  EXPECT_EQ(InkCount(plain, {16, 0, 40, 90}), 0);
+
+  t->TextProp()->SetText(u"one two three four five six");
+  t->PreciseProp()->SetValue(true);
+  t->WordWrapProp()->SetValue(true);
+  TPixelImage precise = PaintPanelInto(panel, 40, 90);
+  int ink = InkCount(precise, {0, 0, 30, 80});
+  EXPECT_GT(ink, 30) << "wrapped lines in the turned frame";
+  EXPECT_EQ(ink, InkCount(precise, {0, 0, 40, 90})) << "inside the box";
+}
