@@ -177,6 +177,12 @@ TEST_F(PanelHistoryTest, ResizeAndOrderUndoAndRedo) {
   EXPECT_EQ(b->DocRect(), (TRect{2000, 0, 6000, 3000}));
   ASSERT_TRUE(history.Redo());
   EXPECT_EQ(scheme->GetControl(2), a);
+
+  c->SetTag(7);
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(c->Tag(), 0);
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(c->Tag(), 7) << "a property change redoes too";
 }
 
 TEST_F(PanelHistoryTest, OrderUndoReturnsToTheRecordedParent) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,17 +30,17 @@ struct TextFormatorTest : ::testing::Test {
   int Width(const String& text) {
     return formator.CharExtent(text.data(), static_cast<int>(text.size()), false, false, 0, true).cx;
   }
-  // Columns that hold ink in the image.
-  std::pair<int, int> InkColumns() {
-    int first = -1, last = -1;
-    for (int x = 0; x < image.Width(); ++x)
-      for (int y = 0; y < image.Height(); ++y)
+  // The smallest rectangle holding every pixel that is not white (right and bottom inclusive);
+  // Left is -1 for a white image.
+  TRect InkBounds() {
+    TRect r{-1, -1, -1, -1};
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x)
         if (image.Pixel(x, y) != 0xFFFFFFFFu) {
-          if (first < 0) first = x;
-          last = x;
-          break;
+          r = r.Left < 0 ? TRect{x, y, x, y}
+                         : TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x), std::max(r.Bottom, y)};
         }
-    return {first, last};
+    return r;
   }
 };
 }  // namespace
@@ -50,7 +51,7 @@ TEST_F(TextFormatorTest, SetupRefusesWhatCannotBeLaidOut) {
   const String text = u"abc";
   EXPECT_EQ(formator.CharExtent(text.data(), 3, true, false, 100, false).cx, 0);
   formator.TextRect({0, 0, 400, 200}, text, false, taLeftJustify, tlTop, false, 0, 0);
-  EXPECT_EQ(InkColumns().first, -1) << "draws nothing";
+  EXPECT_EQ(InkBounds().Left, -1) << "draws nothing";
   ASSERT_TRUE(formator.Setup(&dc, 20, true, true));
   EXPECT_GT(formator.EMSquare(), 0);
   EXPECT_DOUBLE_EQ(formator.PixelSize(), 20.0 / formator.EMSquare());
@@ -163,7 +164,8 @@ TEST_F(TextFormatorTest, JustifiedLinesReachBothEdgesWithEqualGaps) {
   ASSERT_TRUE(formator.Setup(&dc, 20, true, true));
   const String text = u"l l l";
   formator.TextRect({20, 10, 380, 60}, text, false, taLeftJustify, tlTop, true, 0, 0);
-  auto [first, last] = InkColumns();
+  TRect ink = InkBounds();
+  int first = ink.Left, last = ink.Right;
   ASSERT_GE(first, 0);
   EXPECT_NEAR(first, 20, 3);
   EXPECT_NEAR(last, 379, 3);
@@ -178,25 +180,14 @@ TEST_F(TextFormatorTest, JustifiedLinesReachBothEdgesWithEqualGaps) {
 
   image.Fill(0xFFFFFFFF);
   formator.TextRect({20, 10, 380, 60}, u"l", false, taLeftJustify, tlTop, true, 0, 0);
-  EXPECT_NEAR(InkColumns().first, 20, 3) << "one word stays at the left";
+  EXPECT_NEAR(InkBounds().Left, 20, 3) << "one word stays at the left";
   image.Fill(0xFFFFFFFF);
   formator.TextRect({20, 10, 380, 60}, u"l", false, taRightJustify, tlTop, false, 0, 0);
-  EXPECT_NEAR(InkColumns().second, 379, 3) << "right alignment";
+  EXPECT_NEAR(InkBounds().Right, 379, 3) << "right alignment";
 }
 
 TEST_F(TextFormatorTest, VerticalLayoutPlacesTheBlock) {
   ASSERT_TRUE(formator.Setup(&dc, 20, true, true));
-  auto inkRows = [&] {
-    int top = -1, bottom = -1;
-    for (int y = 0; y < image.Height(); ++y)
-      for (int x = 0; x < image.Width(); ++x)
-        if (image.Pixel(x, y) != 0xFFFFFFFFu) {
-          if (top < 0) top = y;
-          bottom = y;
-          break;
-        }
-    return std::pair{top, bottom};
-  };
   struct Case {
     TTextLayout layout;
     int near;
@@ -204,7 +195,8 @@ TEST_F(TextFormatorTest, VerticalLayoutPlacesTheBlock) {
   for (const Case& c : cases) {
     image.Fill(0xFFFFFFFF);
     formator.TextRect({0, 0, 400, 200}, u"Hg", false, taLeftJustify, c.layout, false, 0, 0);
-    auto [top, bottom] = inkRows();
+    TRect ink = InkBounds();
+    int top = ink.Top, bottom = ink.Bottom;
     ASSERT_GE(top, 0);
     EXPECT_NEAR((c.layout == tlTop ? top : c.layout == tlBottom ? bottom : (top + bottom) / 2), c.near, 8)
         << c.layout;

@@ -54,6 +54,16 @@ std::string Record(std::uint16_t command, std::uint16_t keyCount, const std::str
 }
 
 const std::string kMarker = "flexbinary\r\n";
+
+template <class E, class F>
+void ExpectError(F call, const String& message) {
+  try {
+    call();
+    ADD_FAILURE() << "no error";
+  } catch (const E& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+}
 const std::string kFinish = Record(9, 0, "");
 
 // The type code of the value record that a value line becomes.
@@ -233,12 +243,7 @@ TEST(FlexBinaryData, DamagedRecordsRaiseTheReadError) {
     String line;
     filer.LoadStr(line);
     ASSERT_TRUE(filer.Binary());
-    try {
-      filer.LoadStr(line);
-      FAIL() << "no error";
-    } catch (const EReadError& e) {
-      EXPECT_EQ(e.Message(), u"ストリームからの読み取りエラー");
-    }
+    ExpectError<EReadError>([&] { filer.LoadStr(line); }, u"ストリームからの読み取りエラー");
   }
 }
 
@@ -247,12 +252,7 @@ TEST(FlexBinaryData, UnwritableLinesRaiseTheWriteError) {
     TMemoryStream stream;
     TFlexFiler filer(stream);
     filer.SetBinary(true);
-    try {
-      filer.SaveStr(line);
-      FAIL() << "no error";
-    } catch (const EWriteError& e) {
-      EXPECT_EQ(e.Message(), u"ストリームへの書き込みエラー");
-    }
+    ExpectError<EWriteError>([&] { filer.SaveStr(line); }, u"ストリームへの書き込みエラー");
   }
 }
 
