@@ -1,21 +1,33 @@
-// Starts the application object and the main window.
+// The program's entry: one instance per user, the splash while the main window is made, the
+// message loop.
 #include "app/AppMain.h"
 
+#include "app/FrmQB_About.h"
+#include "app/FrmQB_Main.h"
+#include "app/MainTexts.h"
 #include "platform/windows/Application.h"
-#include "platform/windows/Forms.h"
-
-namespace {
-constexpr char16_t kAppTitle[] = u"Quiltフォトアルバム";
-}
+#include "platform/windows/SingleInstance.h"
 
 int RunQuiltbook(int argc, char** argv) {
   TApplication app(argc, argv);
-  app.SetTitle(kAppTitle);
-  TForm mainForm;
-  mainForm.SetCaption(kAppTitle);
-  mainForm.SetClientText(u"アルバムを開いています…");
-  mainForm.SetBounds(40, 23, 1024, 700);
-  mainForm.OnClose = [&app] { app.Terminate(); };
-  mainForm.Show();
-  return app.Run();
+  TSingleInstance instance(u"quiltbook");
+  // A running instance has been brought forward: this start ends without a window.
+  if (!instance.Claim()) return 0;
+
+  auto about = std::make_unique<TfrmAbout>();
+  SetAboutForm(about.get());
+  about->ShowAsSplash();
+  app.ProcessMessages();
+  app.SetTitle(MainTexts::AppTitle);
+  app.ProcessMessages();
+
+  auto main = std::make_unique<TfrmAlbumMain>();
+  instance.OnHandOver = [&main] { main->BringToFront(); };
+  main->OnClose = [&app] { app.Terminate(); };
+  main->Show();
+  const int code = app.Run();
+  instance.OnHandOver = nullptr;
+  main.reset();
+  SetAboutForm(nullptr);
+  return code;
 }

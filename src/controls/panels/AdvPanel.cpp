@@ -1,10 +1,13 @@
 // TCustomAdvPanel: construction, properties, settings, auto size, scaling and the version.
 #include "controls/panels/AdvPanel.h"
 
+#include "controls/foundation/ControlVersion.h"
 #include "controls/foundation/HtmlRenderer.h"
 #include "controls/foundation/HtmlRoutines.h"
-#include "controls/foundation/ControlVersion.h"
 #include "controls/foundation/StyleDetection.h"
+#include "controls/panels/AdvPanelGroup.h"
+#include "controls/panels/AdvPanelStyler.h"
+#include "controls/panels/PanelColorTones_p.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/Application.h"
 
@@ -30,6 +33,8 @@ TCustomAdvPanel::TCustomAdvPanel() {
 }
 
 TCustomAdvPanel::~TCustomAdvPanel() {
+  if (FStyler) FStyler->RemovePanel(this);
+  if (auto* group = dynamic_cast<TAdvPanelGroup*>(Parent())) group->PanelFreed(this);
   if (FPosition.Save()) {
     try {
       SavePosition();
@@ -105,7 +110,9 @@ void TCustomAdvPanel::EndUpdate() {
   Repaint();
 }
 
-void TCustomAdvPanel::Synchronize() {}
+void TCustomAdvPanel::Synchronize() {
+  if (auto* group = dynamic_cast<TAdvPanelGroup*>(Parent())) group->ChildPanelChanged(this);
+}
 
 void TCustomAdvPanel::ChangeScale(int M, int D) {
   FCaption.SetHeight(MulDiv(FCaption.Height(), M, D));
@@ -161,6 +168,16 @@ void TCustomAdvPanel::Loaded() {
   FWidthHeight = {Width(), Height()};
   FOldCursor = Cursor();
   FOldColor = Color();
+  if (FStyler) ApplySettings(FStyler->Settings());
+}
+
+void TCustomAdvPanel::SetStyler(TAdvPanelStyler* Value) {
+  if (Value != FStyler) {
+    if (FStyler) FStyler->RemovePanel(this);
+    FStyler = Value;
+    if (FStyler) FStyler->AddPanel(this);
+  }
+  if (!FLoading && FStyler) ApplySettings(FStyler->Settings());
 }
 
 // ---- settings
@@ -261,24 +278,7 @@ void TCustomAdvPanel::Assign(const TCustomAdvPanel& s) {
 }
 
 void TCustomAdvPanel::SetColorTones(const TColorTones& ATones) {
-  FCaption.SetColor(ATones.Selected.BrushColor);
-  FCaption.SetColorTo(clNone);
-  FCaption.Font().SetName(DefaultUiFontName());
-  FCaption.Font().SetColor(ATones.Selected.TextColor);
-  FCaption.SetFlat(true);
-  FCaption.SetShadeType(stNormal);
-  FCaption.SetCloseColor(ATones.Selected.BrushColor);
-  SetColor(ATones.Background.BrushColor);
-  SetColorTo(clNone);
-  Font().SetName(DefaultUiFontName());
-  Font().SetColor(ATones.Background.TextColor);
-  FBevelInner = bvNone;
-  FBevelOuter = bvNone;
-  FBorderStyle = bsNone;
-  FStatusBar.Font().SetName(DefaultUiFontName());
-  FStatusBar.Font().SetColor(ATones.Foreground.TextColor);
-  FStatusBar.SetColor(ATones.Foreground.BrushColor);
-  FStatusBar.SetColorTo(clNone);
+  WriteColorTones(*this, ATones);
   FOptimizePaint = true;
   Invalidate();
 }

@@ -38,6 +38,8 @@ void SelectPanelClip(TCanvas& canvas, const TRegion* region);
 // Nearest integer to the distance of the two points.
 int PointDistance(int X1, int Y1, int X2, int Y2);
 
+class TAdvPanelStyler;
+
 class TCustomAdvPanel : public TCustomControl, public IZarnicTones {
 public:
   TCustomAdvPanel();
@@ -53,8 +55,8 @@ public:
   void SetColorTones(const TColorTones& ATones) override;
 
   // The end of streaming: the size and look are final; with Position.Save the stored position
-  // is read.
-  void Loaded();
+  // is read; a styler's settings are applied.
+  virtual void Loaded();
   // The position store (Position's location, key and section); saved when the panel goes.
   void SavePosition();
   void LoadPosition();
@@ -70,7 +72,7 @@ public:
   void BeginUpdate();
   void EndUpdate();
   void DoAutoSize();
-  // Tells a parent panel group (none here) about a change.
+  // Tells a parent panel group about a change.
   void Synchronize();
   // The area that aligned child controls may take.
   TRect AlignArea() const;
@@ -84,12 +86,17 @@ public:
   TBackGroundPosition BackgroundPosition() const { return FBackgroundPosition; }
   void SetBackgroundPosition(TBackGroundPosition value) { FBackgroundPosition = value; Invalidate(); }
   TPanelCaption& Caption() { return FCaption; }
+  const TPanelCaption& Caption() const { return FCaption; }
   void SetCaption(const TPanelCaption& value) { FCaption.Assign(value); }
   TPanelStatusBar& StatusBar() { return FStatusBar; }
   void SetStatusBar(const TPanelStatusBar& value);
   TAutoSize& AutoSize() { return FAutoSize; }
   void SetAutoSize(const TAutoSize& value);
   TPanelPosition& Position() { return FPosition; }
+  // The styler whose settings the panel takes (not owned; cleared when the styler goes). Unless
+  // loading, setting one applies its settings.
+  TAdvPanelStyler* Styler() const { return FStyler; }
+  virtual void SetStyler(TAdvPanelStyler* Value);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* value) { FImages = value; Invalidate(); }
   TPictureContainer* PictureContainer() const { return FContainer; }
@@ -129,6 +136,8 @@ public:
   bool ShowMoveCursor() const { return FShowMoveCursor; }
   void SetShowMoveCursor(bool value) { FShowMoveCursor = value; }
   bool FreeOnClose() const { return FFreeOnClose; }
+  // The close button has queued the panel's own destruction.
+  bool FreePending() const { return FFreePending; }
   void SetFreeOnClose(bool value) { FFreeOnClose = value; }
   int CollapsDelay() const { return FCollapsDelay; }
   void SetCollapsDelay(int value) { FCollapsDelay = value; }
@@ -299,6 +308,7 @@ private:
   std::vector<TCustomControl*> FHideList;
   int FOldLeft = -1;
   int FImageIndex = -1;
+  TAdvPanelStyler* FStyler = nullptr;
   TBevelCut FBevelInner = bvNone, FBevelOuter = bvRaised;
   int FBevelWidth = 1;
   TBorderStyle FBorderStyle = bsNone;

@@ -291,6 +291,12 @@ void TAdvPanelSettings::Assign(const TAdvPanelSettings& s) {
   FURLColor = s.FURLColor;
   FFont.Assign(s.FFont);
   FCaption.Assign(s.FCaption);
+  // The whole caption: Assign leaves out what a panel keeps of its own.
+  FCaption.SetText(s.FCaption.Text());
+  FCaption.SetVisible(s.FCaption.Visible());
+  FCaption.SetPosition(s.FCaption.Position());
+  FCaption.SetTopIndent(s.FCaption.TopIndent());
+  FCaption.SetMinMaxCaption(s.FCaption.MinMaxCaption());
   FPosition = s.FPosition;
   FTextVAlign = s.FTextVAlign; FBorderStyle = s.FBorderStyle; FCursor = s.FCursor;
   FBorderShadow = s.FBorderShadow; FIndent = s.FIndent; FTopIndent = s.FTopIndent;

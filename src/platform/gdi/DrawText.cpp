@@ -66,7 +66,33 @@ public:
     if (line.Underline != String::npos && line.Underline >= keep) line.Underline = String::npos;
   }
 
-  // Splits a paragraph at blanks so that each line fits width where it can.
+  // Japanese and Chinese text breaks between characters as well as at blanks.
+  static bool IsIdeographic(char16_t c) {
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF01 && c <= 0xFF9F) || (c >= 0x3000 && c <= 0x303F);
+  }
+  // Marks that never start a line.
+  static bool NoBreakBefore(char16_t c) {
+    static constexpr StringView kClosing = u"、。，．・：；？！ー」』）］｝〉》】〕ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…";
+    return kClosing.find(c) != StringView::npos;
+  }
+  // Marks that never end a line.
+  static bool NoBreakAfter(char16_t c) {
+    static constexpr StringView kOpening = u"「『（［｛〈《【〔";
+    return kOpening.find(c) != StringView::npos;
+  }
+  // A line may end at i (before s[i]): at a blank, or between characters of ideographic text.
+  static bool CanBreakAt(const String& s, size_t i) {
+    if (i == 0 || i >= s.size()) return false;
+    if (s[i] == u' ') return true;
+    const char16_t before = s[i - 1], after = s[i];
+    if (!IsIdeographic(before) && !IsIdeographic(after)) return false;
+    if (before == u' ' || NoBreakBefore(after) || NoBreakAfter(before)) return false;
+    return true;
+  }
+
+  // Splits a paragraph at blanks (and between ideographic characters) so that each line fits
+  // width where it can.
   void Wrap(const TShownLine& para, int width, std::vector<TShownLine>& out) const {
     size_t start = 0;
     const String& s = para.Text;
@@ -75,18 +101,14 @@ public:
       if (Width(s.substr(start)) > width) {
         // The longest run of whole words that fits; at least one word.
         size_t best = String::npos;
-        size_t pos = start;
-        while (pos < s.size()) {
-          size_t blank = s.find(u' ', pos);
-          if (blank == String::npos) break;
-          if (Width(s.substr(start, blank - start)) > width) break;
-          best = blank;
-          pos = blank + 1;
+        size_t first = String::npos;
+        for (size_t pos = start + 1; pos < s.size(); ++pos) {
+          if (!CanBreakAt(s, pos)) continue;
+          if (first == String::npos) first = pos;
+          if (Width(s.substr(start, pos - start)) > width) break;
+          best = pos;
         }
-        if (best == String::npos) {
-          size_t blank = s.find(u' ', start);
-          best = blank == String::npos ? s.size() : blank;
-        }
+        if (best == String::npos) best = first == String::npos ? s.size() : first;
         end = best;
       }
       TShownLine line{s.substr(start, end - start), String::npos};

@@ -164,6 +164,7 @@ Qt::CursorShape ShapeOf(TCursor c) {
 namespace {
 
 TCursor gScreenCursor = crDefault;
+constexpr char kHostedWindow[] = "qbHostedWindow";
 
 QRect QRectOf(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
@@ -178,6 +179,10 @@ public:
   ~TControlWidget() override {
     // Destroyed by a parent window: the control makes a new window when it needs one.
     if (FOwner) Detach();
+    const QObjectList kids = children();
+    for (QObject* child : kids)
+      if (auto* w = qobject_cast<QWidget*>(child); w && w->property(kHostedWindow).toBool())
+        HostWindow(w, nullptr);
   }
   void Release() { FOwner = nullptr; }
 
@@ -363,6 +368,16 @@ void TCustomControl::Members::ApplyTabStop(bool tabStop) {
 TCustomControl::Members& TControlWidget::Members() { return *FOwner->m; }
 
 QWidget* TControlAccess::Window(TCustomControl& c) { return c.m->Widget(); }
+
+void HostWindow(QWidget* window, TCustomControl* parent) {
+  window->setProperty(kHostedWindow, true);
+  if (parent) {
+    window->setParent(TControlAccess::Window(*parent));
+  } else {
+    window->hide();
+    window->setParent(nullptr);
+  }
+}
 
 void TControlWidget::Detach() {
   FOwner->m->widget = nullptr;

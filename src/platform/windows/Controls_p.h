@@ -38,3 +38,8 @@ struct TControlAccess {
   static TPixelImage& Image(TCustomControl& c) { return c.FImage; }
   static QWidget* Window(TCustomControl& c);
 };
+
+// Places a window owned by another object (a scroll window, a list view, a native tree) inside
+// a control's window; nullptr takes it out, hidden. A hosted window is never destroyed with the
+// control's window: it is taken out first.
+void HostWindow(QWidget* window, TCustomControl* parent);

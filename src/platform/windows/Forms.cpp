@@ -1,12 +1,19 @@
 // TForm over QWidget.
 #include "platform/windows/Forms.h"
 
+#include "platform/windows/Actions.h"
 #include "platform/windows/Forms_p.h"
+#include "platform/windows/InputMapping_p.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QHideEvent>
+#include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -17,22 +24,61 @@ namespace {
 class FormWidget : public QWidget {
 public:
   explicit FormWidget(TForm* owner) : FOwner(owner) {}
+  QEventLoop* ModalLoop = nullptr;
 
 protected:
   void closeEvent(QCloseEvent* event) override {
+    bool canClose = true;
+    if (FOwner->OnCloseQuery) FOwner->OnCloseQuery(canClose);
+    if (!canClose) {
+      event->ignore();
+      return;
+    }
     if (FOwner->OnClose) FOwner->OnClose();
     event->accept();
   }
   void hideEvent(QHideEvent* event) override {
     QWidget::hideEvent(event);
+    if (ModalLoop) ModalLoop->quit();
     if (FOwner->OnHide) FOwner->OnHide();
+  }
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && FOwner->OnShow) FOwner->OnShow();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (FOwner->OnResize) FOwner->OnResize();
   }
 
 private:
   TForm* FOwner;
 };
 
+// Key-downs inside a form with key preview reach the form first, once per key: at the widget
+// that receives the key first (the focus widget, or the form itself).
+class KeyPreviewFilter : public QObject {
+public:
+  KeyPreviewFilter(TForm* form, QWidget* widget) : QObject(widget), FForm(form), FWidget(widget) {}
+
+protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || !FForm->KeyPreview) return false;
+    auto* w = qobject_cast<QWidget*>(receiver);
+    if (!w || (w != FWidget && !FWidget->isAncestorOf(w))) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? w != focus : w != FWidget) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    return FForm->HandleKey(VirtualKeyOf(k->key(), k->modifiers()), ShiftOf(k->modifiers()));
+  }
+
+private:
+  TForm* FForm;
+  QWidget* FWidget;
+};
+
 QString Q(const String& s) { return QString::fromStdU16String(s); }
+TRect TRectOf(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 std::optional<TRect>& WorkAreaOverride() {
   static std::optional<TRect> area;
@@ -54,9 +100,12 @@ TForm::TForm() : m(std::make_unique<Members>()) {
   font.setPixelSize(24);
   m->label->setFont(font);
   layout->addWidget(m->label);
+  qApp->installEventFilter(new KeyPreviewFilter(this, m->widget.get()));
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+  if (m->widget->ModalLoop) m->widget->ModalLoop->quit();
+}
 
 QWidget* TFormAccess::Widget(TForm& form) { return form.m->widget.get(); }
 
@@ -67,15 +116,27 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   m->widget->setGeometry(left, top, width, height);
 }
 
-TRect TForm::BoundsRect() const {
-  QRect r = m->widget->geometry();
-  return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+TRect TForm::BoundsRect() const { return TRectOf(m->widget->geometry()); }
+int TForm::ClientWidth() const { return m->widget->width(); }
+int TForm::ClientHeight() const { return m->widget->height(); }
+void TForm::SetClientSize(int width, int height) { m->widget->resize(width, height); }
+
+void TForm::SetClientText(const String& text) {
+  m->label->setText(Q(text));
+  m->label->setVisible(!text.empty());
 }
 
-void TForm::SetClientText(const String& text) { m->label->setText(Q(text)); }
+void TForm::SetColor(TColor color) {
+  QPalette p = m->widget->palette();
+  p.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+  m->widget->setPalette(p);
+  m->widget->setAutoFillBackground(true);
+}
+
 void TForm::Show() { m->widget->show(); }
 void TForm::Hide() { m->widget->hide(); }
 void TForm::Close() { m->widget->close(); }
+void TForm::Update() { m->widget->repaint(); }
 
 void TForm::SetPopup() {
   m->widget->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -83,6 +144,64 @@ void TForm::SetPopup() {
   if (m->widget->layout()) m->widget->layout()->setContentsMargins(0, 0, 0, 0);
 }
 bool TForm::Visible() const { return m->widget->isVisible(); }
+
+bool TForm::HasBorder() const { return !(m->widget->windowFlags() & Qt::FramelessWindowHint); }
+
+void TForm::SetBorder(bool sizeable) {
+  if (HasBorder() == sizeable) return;
+  bool shown = m->widget->isVisible();
+  m->widget->setWindowFlag(Qt::FramelessWindowHint, !sizeable);
+  if (shown) m->widget->show();
+}
+
+void TForm::SetStayOnTop(bool value) {
+  bool shown = m->widget->isVisible();
+  m->widget->setWindowFlag(Qt::WindowStaysOnTopHint, value);
+  if (shown) m->widget->show();
+}
+
+TRect TForm::MonitorRect() const {
+  QScreen* screen = m->widget->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? TRectOf(screen->geometry()) : TRect{};
+}
+
+void TForm::BringToFront() {
+  if (m->widget->windowState() & Qt::WindowMinimized)
+    m->widget->setWindowState(m->widget->windowState() & ~Qt::WindowMinimized);
+  m->widget->show();
+  m->widget->raise();
+  m->widget->activateWindow();
+}
+
+int TForm::ShowModal() {
+  FModalResult = 0;
+  QPointer<FormWidget> w = m->widget.get();
+  w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  QEventLoop loop;
+  w->ModalLoop = &loop;
+  if (w->isVisible() && FModalResult == 0) loop.exec();
+  if (w) {
+    w->ModalLoop = nullptr;
+    w->hide();
+    w->setWindowModality(Qt::NonModal);
+  }
+  return FModalResult == 0 ? 2 : FModalResult;  // closed without a result: cancel
+}
+
+void TForm::SetModalResult(int value) {
+  FModalResult = value;
+  if (value != 0 && m->widget->ModalLoop) m->widget->hide();
+}
+
+bool TForm::HandleKey(TKey key, TShiftState shift) {
+  if (FActions && FActions->IsShortCut(key, shift)) return true;
+  if (!OnKeyDown) return false;
+  TKey k = key;
+  OnKeyDown(k, shift);
+  return k == 0;
+}
 
 TWindowState TForm::WindowState() const {
   Qt::WindowStates s = m->widget->windowState();
@@ -102,19 +221,22 @@ TRect ScreenWorkArea() {
   if (WorkAreaOverride()) return *WorkAreaOverride();
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return TRect{};
-  QRect r = screen->availableGeometry();
-  return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  return TRectOf(screen->availableGeometry());
 }
 
 TRect ScreenWorkAreaAt(TPoint point) {
   if (WorkAreaOverride()) return *WorkAreaOverride();
   QScreen* screen = QGuiApplication::screenAt(QPoint(point.X, point.Y));
   if (!screen) return ScreenWorkArea();
-  QRect r = screen->availableGeometry();
-  return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  return TRectOf(screen->availableGeometry());
 }
 
 void SetScreenWorkAreaForTesting(const TRect* area) {
   if (area) WorkAreaOverride() = *area;
   else WorkAreaOverride().reset();
+}
+
+TPoint MouseCursorPos() {
+  QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
 }

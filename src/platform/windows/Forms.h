@@ -3,14 +3,17 @@
 
 #include "platform/gdi/Geometry.h"
 #include "platform/runtime/String.h"
+#include "platform/windows/Controls.h"
 
 #include <functional>
 #include <memory>
 
+class TActionList;
+
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 
-// A top-level window with a caption; its client area holds a centred text until real content
-// arrives.
+// A top-level window with a caption. Its client area holds controls (TCustomControl::SetParent)
+// and, until real content arrives, a centred text.
 class TForm {
 public:
   TForm();
@@ -18,27 +21,65 @@ public:
   TForm(const TForm&) = delete;
   TForm& operator=(const TForm&) = delete;
 
+  String Name;
   void SetCaption(const String& caption);
   String Caption() const;
   void SetBounds(int left, int top, int width, int height);
   TRect BoundsRect() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientSize(int width, int height);
   TWindowState WindowState() const;
   void SetWindowState(TWindowState state);
+  // An empty text hides it.
   void SetClientText(const String& text);
+  void SetColor(TColor color);
   void Show();
   void Hide();
   void Close();
   bool Visible() const;
+  // Paints what is invalid now.
+  void Update();
   // A borderless, stay-on-top pop-up without the client text. The window system hides a shown
   // pop-up when the user clicks outside it (the pop-up loses activation).
   void SetPopup();
+  // Sizeable frame, or none (full screen, splash).
+  bool HasBorder() const;
+  void SetBorder(bool sizeable);
+  void SetStayOnTop(bool value);
+  // The whole screen nearest to the window (not only its work area).
+  TRect MonitorRect() const;
+  // Restores a minimised window, raises it and gives it the focus.
+  void BringToFront();
+
+  // Shows the window modal and returns its modal result once it closes or a result is set.
+  int ShowModal();
+  int ModalResult() const { return FModalResult; }
+  // A non-zero result ends a modal show.
+  void SetModalResult(int value);
+
+  // Keys of the whole window before its controls see them: the action list's shortcuts
+  // first, then OnKeyDown (a key set to 0 goes no further).
+  void SetActionList(TActionList* actions) { FActions = actions; }
+  bool KeyPreview = false;
+  // The entry of one key-down of the window; true when a shortcut or OnKeyDown consumed it.
+  bool HandleKey(TKey key, TShiftState shift);
+
+  // Called when the window is closed by the user or by Close; canClose false keeps it open.
+  std::function<void(bool& canClose)> OnCloseQuery;
   // Called when the window is closed by the user or by Close.
   std::function<void()> OnClose;
   // Called when a shown window hides, whatever hid it.
   std::function<void()> OnHide;
+  // Called each time the window becomes visible.
+  std::function<void()> OnShow;
+  std::function<void()> OnResize;
+  std::function<void(TKey& key, TShiftState shift)> OnKeyDown;
 
 private:
   friend struct TFormAccess;
+  TActionList* FActions = nullptr;
+  int FModalResult = 0;
   struct Members;
   std::unique_ptr<Members> m;
 };
@@ -52,3 +93,5 @@ TRect ScreenWorkAreaAt(TPoint point);
 // Test seam: a fixed work area (for every screen) while area is set; nullptr queries the screen
 // again.
 void SetScreenWorkAreaForTesting(const TRect* area);
+// The mouse pointer in screen coordinates.
+TPoint MouseCursorPos();

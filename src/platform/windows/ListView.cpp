@@ -249,9 +249,10 @@ void TCustomListView::SetFocused(bool value) {
   Invalidate();
 }
 
-void TCustomListView::SetBounds(int, int, int width, int height) {
+void TCustomListView::SetBounds(int left, int top, int width, int height) {
   FClientWidth = std::max(width, 0);
   FClientHeight = std::max(height, 0);
+  PlaceWindow(left, top);
   SetScrollTop(FScrollTop);
   Invalidate();
 }

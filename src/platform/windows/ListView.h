@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/StringList.h"
+#include "platform/windows/Controls.h"
 #include "platform/windows/DragPayload.h"
 #include "platform/windows/ImageList.h"
 
@@ -25,12 +26,6 @@ enum : unsigned {
 };
 using TCustomDrawState = unsigned;
 enum class TDisplayCode { drBounds, drIcon, drLabel, drSelectBounds };
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-// Shift state as bits.
-enum TShiftStateBit : unsigned {
-  ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
-};
-using TShiftState = unsigned;
 enum class TDragMode { dmManual, dmAutomatic };
 // Hot-track styles.
 enum : unsigned { htHandPoint = 1, htUnderlineCold = 2, htUnderlineHot = 4 };
@@ -244,6 +239,9 @@ public:
   void ShowWindow(const String& caption = String());
   void HideWindow();
   bool HandleAllocated() const;
+  // Hosts the window inside a control (placed by SetBounds in the control's client
+  // coordinates; shown by ShowWindow); nullptr takes it out to a hidden top-level window.
+  void SetParentControl(TCustomControl* parent);
   // Destroys the window and makes it again, keeping the items through the hooks.
   void RecreateWnd();
 
@@ -277,6 +275,8 @@ private:
   TRect ItemBounds(int index) const;
   TListItem* ItemAtPoint(int x, int y, bool nearest) const;
   void SelectOnly(TListItem* item);
+  // Moves a hosted window to its bounds.
+  void PlaceWindow(int left, int top);
 
   std::unique_ptr<TListItems> FItems;
   TViewStyle FViewStyle = TViewStyle::vsIcon;
@@ -308,6 +308,7 @@ private:
   TPoint FPressPoint;
   bool FDragging = false;
   bool FRecreating = false;
+  TCustomControl* FParentControl = nullptr;
   TCanvas FCanvas;
   struct Window;
   struct WindowDeleter {

@@ -3,6 +3,8 @@
 #include "platform/windows/ListView.h"
 
 #include "platform/image/PixelImage_p.h"
+#include "platform/windows/Controls_p.h"
+#include "platform/windows/InputMapping_p.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -12,22 +14,8 @@
 
 namespace {
 
-TShiftState ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-  TShiftState s = 0;
-  if (mods & Qt::ShiftModifier) s |= ssShift;
-  if (mods & Qt::ControlModifier) s |= ssCtrl;
-  if (mods & Qt::AltModifier) s |= ssAlt;
-  if (buttons & Qt::LeftButton) s |= ssLeft;
-  if (buttons & Qt::RightButton) s |= ssRight;
-  if (buttons & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
-
-TMouseButton ButtonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton ? TMouseButton::mbRight
-         : b == Qt::MiddleButton ? TMouseButton::mbMiddle
-                                 : TMouseButton::mbLeft;
-}
+// Other buttons count as the left one, as the view has always taken them.
+TMouseButton ViewButtonOf(Qt::MouseButton b) { return ButtonOf(b).value_or(TMouseButton::mbLeft); }
 
 class ListViewWidget : public QWidget {
 public:
@@ -43,10 +31,10 @@ protected:
     QPainter painter(this);
     painter.drawImage(0, 0, QImageOf(FImage));
   }
-  void resizeEvent(QResizeEvent*) override { FView->SetBounds(0, 0, width(), height()); }
+  void resizeEvent(QResizeEvent*) override { FView->SetBounds(x(), y(), width(), height()); }
   void mousePressEvent(QMouseEvent* e) override {
     QPoint p = e->position().toPoint();
-    FView->HandleMouseDown(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.x(),
+    FView->HandleMouseDown(ViewButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.x(),
                            p.y());
   }
   void mouseMoveEvent(QMouseEvent* e) override {
@@ -55,7 +43,7 @@ protected:
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QPoint p = e->position().toPoint();
-    FView->HandleMouseUp(ButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.x(),
+    FView->HandleMouseUp(ViewButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.x(),
                          p.y());
   }
   void wheelEvent(QWheelEvent* e) override {
@@ -94,6 +82,19 @@ void TCustomListView::CreateWindowHandle() {
   FWindow.reset(new Window);
   FWindow->widget = std::make_unique<ListViewWidget>(this);
   FWindow->widget->resize(FClientWidth, FClientHeight);
+  if (FParentControl) HostWindow(FWindow->widget.get(), FParentControl);
+}
+
+void TCustomListView::SetParentControl(TCustomControl* parent) {
+  FParentControl = parent;
+  if (!FWindow) CreateWindowHandle();
+  else HostWindow(FWindow->widget.get(), parent);
+}
+
+void TCustomListView::PlaceWindow(int left, int top) {
+  if (!FWindow || !FWindow->widget->parentWidget()) return;
+  QRect r(left, top, FClientWidth, FClientHeight);
+  if (FWindow->widget->geometry() != r) FWindow->widget->setGeometry(r);
 }
 
 void TCustomListView::DestroyWindowHandle() { FWindow.reset(); }

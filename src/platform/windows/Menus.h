@@ -1,4 +1,5 @@
-// Pop-up menus: items with captions, tags and click handlers, shown at a screen point.
+// Pop-up menus: items with captions, tags and click handlers, separators, submenus and items
+// that take caption, shortcut, enabled and visible state from an action; shown at a screen point.
 #pragma once
 
 #include "platform/gdi/Geometry.h"
@@ -8,14 +9,35 @@
 #include <memory>
 #include <vector>
 
+class TAction;
+
 class TMenuItem {
  public:
-  String Caption;
+  String Caption;   // "-" is a separator
   int Tag = 0;
+  bool Enabled = true;
+  bool Visible = true;
+  // The item shows the action's caption (unless Caption is set), shortcut and state, and a
+  // click executes it.
+  TAction* Action = nullptr;
   std::function<void(TMenuItem*)> OnClick;
-  void Click() {
-    if (OnClick) OnClick(this);
-  }
+  void Click();
+  bool IsSeparator() const { return Caption == u"-"; }
+  // The caption shown: Caption, else the action's.
+  String ShownCaption() const;
+  bool ShownEnabled() const;
+  bool ShownVisible() const;
+
+  // Submenu items, owned.
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TMenuItem& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
+  TMenuItem& Add(const String& caption);
+  TMenuItem& AddAction(TAction* action);
+  TMenuItem& AddSeparator() { return Add(u"-"); }
+  void Clear() { FItems.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TMenuItem>> FItems;
 };
 
 class TPopupMenu {
@@ -24,20 +46,24 @@ class TPopupMenu {
   ~TPopupMenu();
   TPopupMenu(const TPopupMenu&) = delete;
   TPopupMenu& operator=(const TPopupMenu&) = delete;
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TMenuItem& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
+  String Name;
+  int Count() const { return FRoot.Count(); }
+  TMenuItem& Items(int index) { return FRoot.Items(index); }
   // A new item at the end, owned by the menu.
-  TMenuItem& Add(const String& caption);
-  void Clear() { FItems.clear(); }
+  TMenuItem& Add(const String& caption) { return FRoot.Add(caption); }
+  TMenuItem& AddAction(TAction* action) { return FRoot.AddAction(action); }
+  TMenuItem& AddSeparator() { return FRoot.AddSeparator(); }
+  void Clear() { FRoot.Clear(); }
+  TMenuItem& Root() { return FRoot; }
   // Shows the menu at a screen point and runs the chosen item's click (modal).
   void Popup(int x, int y);
   TPoint PopupPoint() const { return FPopupPoint; }
 
  private:
-  std::vector<std::unique_ptr<TMenuItem>> FItems;
+  TMenuItem FRoot;
   TPoint FPopupPoint{-1, -1};
 };
 
 // Test seam: replaces the modal menu; the handler gets the menu and the point and returns the
-// index of the item to click (-1 for none). Null restores the real menu.
+// index of the top-level item to click (-1 for none). Null restores the real menu.
 void SetPopupMenuHandlerForTesting(std::function<int(TPopupMenu&, TPoint)> handler);

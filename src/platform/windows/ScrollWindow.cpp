@@ -5,6 +5,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/image/PixelImage_p.h"
+#include "platform/windows/Controls_p.h"
 #include "platform/windows/InputMapping_p.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ struct TBar {
 struct TScrollWindow::Members {
   std::unique_ptr<ScrollWidget> widget;
   TScrollWindow* parent = nullptr;
+  TCustomControl* parentControl = nullptr;
   TRect bounds;
   TBar bars[2];  // 0 horizontal, 1 vertical
   TRect update;
@@ -111,7 +113,19 @@ TScrollWindow* TScrollWindow::Parent() const { return m->parent; }
 
 void TScrollWindow::SetParent(TScrollWindow* Parent) {
   m->parent = Parent;
+  m->parentControl = nullptr;
   m->widget->setParent(Parent ? Parent->m->widget.get() : nullptr);
+}
+
+void TScrollWindow::SetParentControl(TCustomControl* Parent) {
+  m->parent = nullptr;
+  m->parentControl = Parent;
+  HostWindow(m->widget.get(), Parent);
+}
+
+TCustomControl* TScrollWindow::ParentControl() const {
+  // A control whose window went away (its form closed) has let the window go too.
+  return m->widget->parentWidget() ? m->parentControl : nullptr;
 }
 
 void TScrollWindow::SetBounds(int Left, int Top, int Width, int Height) {

@@ -25,8 +25,12 @@ public:
 
   TScrollWindow* Parent() const;
   void SetParent(TScrollWindow* Parent);
+  // Hosts the window inside a control (bounds are the caller's, in the control's client
+  // coordinates); nullptr takes it out to the hidden host. Replaces a parent scroll window.
+  void SetParentControl(TCustomControl* Parent);
+  TCustomControl* ParentControl() const;
   // The window has a parent window (it is a child, shown or hidden).
-  bool HasParent() const { return Parent() != nullptr; }
+  bool HasParent() const { return Parent() != nullptr || ParentControl() != nullptr; }
   void SetBounds(int Left, int Top, int Width, int Height);
   TRect BoundsRect() const;
   void Show();

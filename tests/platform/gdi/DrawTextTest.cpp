@@ -79,6 +79,22 @@ TEST(DrawText, WordBreakWrapsBetweenWordsAndKeepsLongWordsWhole) {
   EXPECT_EQ(longWord.Width(), s.W(u"extraordinarily"));
 }
 
+TEST(DrawText, JapaneseWrapsBetweenCharactersButNotBeforeClosingMarks) {
+  TextSurface s;
+  TLogFont f;
+  f.FaceName = u"MS UI Gothic";
+  f.Height = -16;
+  s.dc.SelectFont(f);
+  const String text = u"写真と文字を布のように並べる";
+  const int w = s.W(u"写真と文字を");
+  TRect r = s.Calc(text, DT_WORDBREAK, w + 1);
+  EXPECT_EQ(r.Width(), w) << "six characters on the first line";
+  EXPECT_EQ(r.Height(), 3 * s.H());
+  // "。" and "」" never start a line: "あ", "あ。", "い", "い」" rather than "ああ", "。い", "い」".
+  TRect closing = s.Calc(u"ああ。いい」", DT_WORDBREAK, s.W(u"ああ") + 1);
+  EXPECT_EQ(closing.Height(), 4 * s.H());
+}
+
 TEST(DrawText, EndEllipsisCutsInsideTheRectangle) {
   TextSurface s;
   int width = s.W(u"abcdef");

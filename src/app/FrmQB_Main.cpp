@@ -1,0 +1,307 @@
+// The main window's life cycle: creation, first show, closing and saving, the window-size
+// record, the undo list of whole-set snapshots and full-screen mode.
+#include "app/FrmQB_Main.h"
+
+#include "app/MainTexts.h"
+#include "app/SplitterBar.h"
+#include "canvas/panel/FlexPanel.h"
+#include "controls/foundation/HTMLabel.h"
+#include "controls/foundation/HtmlPictures.h"
+#include "controls/panels/AdvPanel.h"
+#include "controls/panels/PageControl.h"
+#include "imaging/thumbnails/ImageListView.h"
+#include "model/AppFolders.h"
+#include "model/SizeRecorder.h"
+#include "model/XmlProject.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Beep.h"
+#include "platform/windows/Dialogs.h"
+#include "platform/windows/TreeView.h"
+#include "platform/windows/WaitCursor.h"
+
+namespace {
+constexpr char16_t kWindowID[] = u"FrmQB_Main";
+
+void ProcessMessages() {
+  if (TApplication* app = Application()) app->ProcessMessages();
+}
+
+// The first occurrence of what in text replaced by with.
+String ReplaceFirst(const String& text, StringView what, StringView with) {
+  size_t at = text.find(what);
+  if (at == String::npos) return text;
+  return text.substr(0, at) + String(with) + text.substr(at + what.size());
+}
+}  // namespace
+
+TfrmAlbumMain::TfrmAlbumMain() {
+  Name = u"frmAlbumMain";
+  SetCaption(MainTexts::AppTitle);
+  SetClientText(String());
+  KeyPreview = true;
+  SetActionList(&FActions);
+  CreateComponents();
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnShow = [this] {
+    if (FShownOnce) return;
+    FShownOnce = true;
+    Guarded([this] { FirstShow(); });
+  };
+  OnResize = [this] { LayoutComponents(); };
+  OnKeyDown = [this](TKey& key, TShiftState shift) { FormKeyDown(key, shift); };
+  FormCreate();
+}
+
+TfrmAlbumMain::~TfrmAlbumMain() {
+  // The set goes first: its pages free their canvases while the window's parts still exist.
+  FCurrentPage = nullptr;
+  FCurrentAlbum = nullptr;
+  if (FAlbums) FAlbums->freeAllAlbums();
+  FAlbums.reset();
+  ClearCopyBuffers();
+  ClearUndoList();
+}
+
+void TfrmAlbumMain::FormCreate() {
+  FDiscardOnClose = false;
+  FUndoBusy = false;
+  InitFolders([](const String& message, int helpContext) {
+    MessageDlg(message, TMsgDlgType::mtError, helpContext);
+  });
+  SetBounds(0, 0, 1024, 700);
+  SetWindowState(TWindowState::wsMaximized);
+  RestoreWindowSize();
+  FAlbums = std::make_unique<TQB_Albums>();
+  FCurrentAlbum = nullptr;
+  FCopyPhotos = std::make_unique<TQB_Photos>();
+  FCopyMemos = std::make_unique<TQB_MemoList>();
+  ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
+  try {
+    FAlbums->loadFromFile(ProjectFileName);
+  } catch (const Exception& e) {
+    // A damaged project file must not keep the program from starting; the user is told.
+    MessageDlg(e.Message(), TMsgDlgType::mtError, 600);
+  }
+  if (FAlbums->Count() == 0) AddUntitledAlbum();
+  if (TAction* a = FActions.Find(u"actPage_MoveBefore")) a->ShortCut = {VK_UP, ssCtrl};
+  if (TAction* a = FActions.Find(u"actPage_MoveAfter")) a->ShortCut = {VK_DOWN, ssCtrl};
+  InitFolderTree();
+  BuildFolderTree();
+  ProcessMessages();
+  ClearUndoList();
+  PushUndoSnapshot();
+}
+
+void TfrmAlbumMain::FirstShow() {
+  RestoreWindowSize();
+  Update();
+  ShowLastViewedAlbum();
+  ProcessMessages();
+  RestoreWindowSize();
+}
+
+void TfrmAlbumMain::ShowLastViewedAlbum() {
+  TQB_Album* album = FAlbums->getLastViewedAlbum();
+  if (album) ShowPage(album, album->ActivePageIdx, true);
+}
+
+void TfrmAlbumMain::FormCloseQuery(bool& canClose) {
+  canClose = true;
+  if (!FDiscardOnClose) {
+    if (!SaveAll()) {
+      canClose = false;
+      return;
+    }
+    try {
+      SaveWindowSize();
+    } catch (const Exception&) {
+      // Losing the window's size is not worth keeping the program open for.
+    }
+  }
+  Hide();
+}
+
+bool TfrmAlbumMain::SaveAll() {
+  try {
+    TWaitCursor wait;
+    FAlbums->saveToFile(ProjectFileName, false);
+    return true;
+  } catch (const Exception& e) {
+    MessageDlg(String(MainTexts::SaveFailed) + e.Message(), TMsgDlgType::mtError, 320);
+    return false;
+  }
+}
+
+void TfrmAlbumMain::actProj_SaveExecute() {
+  if (SaveAll()) MessageDlg(MainTexts::SavedAll, TMsgDlgType::mtInformation, 320);
+}
+
+void TfrmAlbumMain::actProj_AbortExecute() {
+  if (MessageDlg(MainTexts::ConfirmAbort, TMsgDlgType::mtWarning, 320) != mrYes) return;
+  FDiscardOnClose = true;
+  Close();
+}
+
+void TfrmAlbumMain::AddUntitledAlbum() {
+  auto* album = new TQB_Album();
+  album->Title = MainTexts::UntitledAlbum;
+  album->GroupName.clear();
+  FAlbums->Add(album);
+}
+
+void TfrmAlbumMain::ClearUndoList() { FUndoList.clear(); }
+
+void TfrmAlbumMain::ClearCopyBuffers() {
+  if (FCopyPhotos) FCopyPhotos->FreeAllPhotos();
+  if (FCopyMemos) FCopyMemos->FreeAllMemo();
+}
+
+// ---- window size
+
+void TfrmAlbumMain::SaveWindowSize() {
+  TXMLProject doc(false);
+  TXMLItem* top = doc.RootItem()->CreateChild(u"QuiltbookOptions", u"");
+  TXMLItem* sizes = top->CreateChild(u"SizeRec", u"");
+  TQUILT_SizeRecorder recorder;
+  recorder.SetXML(sizes);
+  recorder.recordSize(*this, kWindowID);
+  recorder.NillXML();
+  doc.SaveToFile(OptionsFileName);
+}
+
+void TfrmAlbumMain::RestoreWindowSize() {
+  if (OptionsFileName.empty() || !FileExists(OptionsFileName)) return;
+  TXMLProject doc(false);
+  try {
+    doc.LoadFromFile(OptionsFileName);
+  } catch (const Exception&) {
+    return;  // an unreadable options file leaves the window's own size
+  }
+  TXMLItem* sizes = doc.FindItemByNodeName(nullptr, u"SizeRec");
+  if (!sizes) return;
+  TQUILT_SizeRecorder recorder;
+  recorder.SetXML(sizes);
+  recorder.restoreSize(*this, kWindowID);
+  recorder.NillXML();
+}
+
+// ---- undo
+
+void TfrmAlbumMain::PushUndoSnapshot() {
+  auto doc = std::make_unique<TXMLProject>(false);
+  FAlbums->saveToXML(*doc->RootItem(), true);
+  FUndoList.push_back(std::move(doc));
+}
+
+void TfrmAlbumMain::UndoLast() {
+  if (FUndoList.size() < 2 || FUndoBusy) {
+    MessageBeep();
+    return;
+  }
+  TAction* undo = FActions.Find(u"actAlbum_Undo");
+  if (undo) undo->Enabled = false;
+  FUndoBusy = true;
+  struct Restore {
+    TfrmAlbumMain* self;
+    TAction* undo;
+    ~Restore() {
+      self->FUndoBusy = false;
+      if (undo) undo->Enabled = true;
+    }
+  };
+  {
+    Restore restore{this, undo};
+    TWaitCursor wait;
+    // The set is replaced only once the snapshot has loaded.
+    const TXMLProject& snapshot = *FUndoList[FUndoList.size() - 2];
+    auto fresh = std::make_unique<TQB_Albums>();
+    try {
+      fresh->loadFromXML(*snapshot.RootItem());
+    } catch (...) {
+      fresh->freeAllAlbums();
+      throw;
+    }
+    FUndoList.pop_back();
+    if (FCurrentPage && FCurrentPage->FlexPanel.Get())
+      FCurrentPage->FlexPanel.Get()->Window().SetParentControl(nullptr);
+    FCurrentAlbum = nullptr;
+    FCurrentPage = nullptr;
+    FAlbums->freeAllAlbums();
+    FAlbums = std::move(fresh);
+    if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
+    InitFolderTree();
+    BuildFolderTree();
+    ShowLastViewedAlbum();
+    ProcessMessages();
+  }
+  RebuildAlbumTree();
+}
+
+// ---- full screen and keys
+
+bool TfrmAlbumMain::FullScreen() const { return !pcMain->Visible(); }
+
+void TfrmAlbumMain::ToggleFullScreen() {
+  if (HasBorder()) {
+    FSavedState = WindowState();
+    FSavedBounds = BoundsRect();
+    FSavedFolderVisible = FFolderViewVisible;
+    SetFolderViewVisible(false);
+    pcMain->Hide();
+    Splitter1->Hide();
+    SetLabelHTML(*htlbFullScreen, ReplaceFirst(htlbFullScreen->HTMLText().Text(),
+                                               MainTexts::FullScreen, MainTexts::FullScreenOff));
+    SetBorder(false);
+    SetWindowState(TWindowState::wsNormal);
+    TRect m = MonitorRect();
+    SetBounds(m.Left, m.Top, m.Width(), m.Height());
+  } else {
+    SetBorder(true);
+    if (FSavedState == TWindowState::wsMaximized) {
+      SetWindowState(TWindowState::wsMaximized);
+    } else {
+      SetWindowState(TWindowState::wsNormal);
+      SetBounds(FSavedBounds.Left, FSavedBounds.Top, FSavedBounds.Width(), FSavedBounds.Height());
+    }
+    advpnlTopRight->Show();
+    Splitter1->Show();
+    pcMain->Show();
+    SetFolderViewVisible(FSavedFolderVisible);
+    SetLabelHTML(*htlbFullScreen, ReplaceFirst(htlbFullScreen->HTMLText().Text(),
+                                               MainTexts::FullScreenOff, MainTexts::FullScreen));
+  }
+  LayoutComponents();
+}
+
+void TfrmAlbumMain::FormKeyDown(TKey& key, TShiftState shift) {
+  (void)shift;
+  if (FullScreen()) {
+    switch (key) {
+      case VK_RIGHT: Guarded([this] { GoNextPage(); }); key = 0; return;
+      case VK_LEFT: Guarded([this] { GoPreviousPage(); }); key = 0; return;
+      case VK_ESCAPE: Guarded([this] { ToggleFullScreen(); }); key = 0; return;
+      default: break;
+    }
+  }
+  if (key == kKeyF11) {
+    Guarded([this] { ToggleFullScreen(); });
+    key = 0;
+  }
+}
+
+void TfrmAlbumMain::Guarded(const std::function<void()>& command) {
+  TCursor saved = ScreenCursor();
+  try {
+    command();
+  } catch (const Exception& e) {
+    SetScreenCursor(saved);
+    MessageDlg(e.Message(), TMsgDlgType::mtError, 0);
+  } catch (const std::exception& e) {
+    SetScreenCursor(saved);
+    MessageDlg(U(e.what()), TMsgDlgType::mtError, 0);
+  }
+  SetScreenCursor(saved);
+}

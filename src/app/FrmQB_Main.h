@@ -1,0 +1,219 @@
+// The main window: owns the album set, shows the current page on its canvas and routes every
+// command to the model, the canvas and the dialogs.
+#pragma once
+
+#include "canvas/base/FlexNotify.h"
+#include "model/AlbumSet.h"
+#include "platform/windows/Actions.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/Menus.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class TAdvPageControl;
+class TAdvTabSheet;
+class TAdvPanel;
+class TCustomImageList;
+class TImageList;
+class TFlexControl;
+class TFlexPanel;
+class TGraphic;
+class THTMLabel;
+class TImageListView;
+class TObject;
+class TPictureContainer;
+class TQB_BaseObject;
+class TSplitterBar;
+class TTreeNode;
+class TTreeView;
+class TXMLProject;
+
+// The F11 key.
+inline constexpr TKey kKeyF11 = VK_F1 + 10;
+
+// Replaces a label's HTML by text (lines split at line breaks).
+void SetLabelHTML(THTMLabel& label, const String& text);
+
+
+// Selection lists handed to commands: not owning their objects.
+using TQB_BaseObjectRefs = std::vector<TQB_BaseObject*>;
+using TQB_PhotoRefs = std::vector<TQB_Photo*>;
+using TQB_MemoRefs = std::vector<TQB_Memo*>;
+
+class TfrmAlbumMain : public TForm {
+public:
+  TfrmAlbumMain();
+  ~TfrmAlbumMain() override;
+
+  // ---- life cycle, state and saving
+  void FormCreate();
+  // The first time the window becomes visible.
+  void FirstShow();
+  void FormCloseQuery(bool& canClose);
+  void FormKeyDown(TKey& key, TShiftState shift);
+  void PushUndoSnapshot();
+  void UndoLast();
+  void ClearUndoList();
+  void ClearCopyBuffers();
+  void AddUntitledAlbum();
+  void SaveWindowSize();
+  void RestoreWindowSize();
+  void ToggleFullScreen();
+  bool FullScreen() const;
+  // Writes the project file and every album file; false (with an error shown) when a write
+  // failed.
+  bool SaveAll();
+  void actProj_SaveExecute();
+  void actProj_AbortExecute();
+
+  // ---- page view
+  void ShowPage(TQB_Album* Album, int Index, bool RebuildTree);
+  bool RefreshPageView(TQB_Album* Album, TQB_Page* Page);
+  TFlexControl* CreatePhotoControl(TFlexPanel& Canvas, TQB_Photo& Photo, const TGraphic* Picture);
+  void UpdateMemoControl(TQB_Page& Page, TQB_Memo& Memo);
+  void UpdatePageTitleMemo(TQB_Page& Page);
+  void FlexPanel1Resize(TFlexPanel& Panel);
+  void SetPageBackground(int BackgroundID, String FileName);
+  static String GetStockBackgroundFile(int Index);
+  void ImportBackground();
+
+  // ---- canvas events and selection
+  void FlexPanel1Notify(TFlexControl* Control, TFlexNotify Notify);
+  void FlexPanel1MouseDown();
+  void FlexPanel1MouseMove(int Y);
+  void FlexPanel1MouseUp();
+  void FlexPanel1Click();
+  void FlexPanel1DblClick();
+  // Chooses the canvas's pop-up menu for the selection; the chosen menu.
+  TPopupMenu* FlexPanel1ContextPopup();
+  void FlexPanel1MouseControlChange();
+  bool FlexPanel1DragOver(TObject* Source);
+  TQB_BaseObjectRefs GetSelectedObjects();
+  TQB_PhotoRefs GetSelectedPhotos(bool Quiet);
+  TQB_MemoRefs GetSelectedMemos(bool Quiet);
+  static String ExtractMemoLink(const String& Text);
+
+  // ---- commands
+  void UpdatePageMenu();
+  void UpdateAlbumTitleLabel(const String& PageCaption);
+  void AddPage();
+  void DeleteCurrentPage();
+  void GoPreviousPage();
+  void GoNextPage();
+  void MovePageBack();
+  void MovePageForward();
+  void PopupOthersMenu();
+  void PopupMemoMenu();
+  void PopupPictureMenu();
+  void ShowPhotoList();
+  void actProj_PhotozouSettingsExecute();
+  void actAboutExecute();
+  void htlbAlbumMenuAnchorClick(const String& Anchor);
+  void htlbAlbumTitleAnchorClick(const String& Anchor);
+  void htlbFullScreenAnchorClick(const String& Anchor);
+  void htlbPageMenuAnchorClick(const String& Anchor);
+  void HTMLabel1AnchorClick(const String& Anchor);
+
+  // ---- trees
+  void RebuildAlbumTree();
+  void DeletePhotoNode(TQB_Photo* Photo);
+  void InitFolderTree();
+  void BuildFolderTree();
+  void AddSubfolderNodes(const String& Folder, TTreeNode* Node, bool AddMode);
+  String GetFolderNodePath(TTreeNode* Node) const;
+  int GetFolderRootIndex(TTreeNode* Node) const;
+  void tvAlbum2Change(TTreeNode* Node);
+  void tvFoldersChange(TTreeNode* Node);
+  void tvFoldersExpanding(TTreeNode* Node);
+  void pcMainChange();
+  void StartEditingSelectedNode();
+
+  // ---- what the next commands fill in (album naming, import, layout, memos, export, backup)
+  void actAlbum_CreateExecute();
+  void actAlbum_DeleteExecute();
+  void EditAlbumName();
+  void EditPageName();
+  void AddPhotos();
+  void AddPhotosFromFolder();
+  void RelayoutPhotos();
+  void actPrintExecute();
+  void actComment_EditExecute();
+
+  // ---- state seen by commands and tests
+  TQB_Albums* Albums() const { return FAlbums.get(); }
+  TQB_Album* CurrentAlbum() const { return FCurrentAlbum; }
+  TQB_Page* CurrentPage() const { return FCurrentPage; }
+  int UndoCount() const { return static_cast<int>(FUndoList.size()); }
+  TActionList& ActionList_Picture() { return FActions; }
+  // A component of the window by its name (labels, panels, trees, menus, actions); nullptr when
+  // none.
+  void* FindComponent(const String& name) const;
+  THTMLabel* Label(const String& name) const;
+  TPopupMenu* Menu(const String& name) const;
+  TAction* Action(const String& name) const { return FActions.Find(name); }
+  // The canvas of the current page; nullptr before the first page is shown.
+  TFlexPanel* CurrentCanvas() const;
+  TPopupMenu* CanvasPopupMenu() const { return FCanvasPopup; }
+
+private:
+  void CreateComponents();
+  void CreateActions();
+  void CreateMenus();
+  void AddBackgroundMenu(TMenuItem& parent);
+  void AddAlignMenu(TMenuItem& parent);
+  void LayoutComponents();
+  void LayoutRightPane();
+  TFlexPanel* CreatePageCanvas(TQB_Page& Page);
+  // Runs one user command: an escaping error is shown, the cursor restored.
+  void Guarded(const std::function<void()>& command);
+  TAction& AddAction(const String& name, const String& category, const String& caption,
+                     TShortCut shortCut, std::function<void()> handler, bool snapshot);
+  TQB_Page* ActivePage() const;
+  void ShowLastViewedAlbum();
+  TPoint MenuPopupPoint() const;
+  void SetFolderViewVisible(bool visible);
+
+  // model state
+  std::unique_ptr<TQB_Albums> FAlbums;
+  TQB_Page* FCurrentPage = nullptr;
+  TQB_Album* FCurrentAlbum = nullptr;
+  std::unique_ptr<TQB_Photos> FCopyPhotos;
+  std::unique_ptr<TQB_MemoList> FCopyMemos;
+  bool FMouseMoved = false;
+  std::vector<std::unique_ptr<TXMLProject>> FUndoList;
+  bool FUndoBusy = false;
+  bool FCanvasChanged = false;
+  bool FDiscardOnClose = false;
+  bool FShownOnce = false;
+  // full-screen state
+  TWindowState FSavedState = TWindowState::wsNormal;
+  TRect FSavedBounds;
+  bool FSavedFolderVisible = false;
+
+  // components
+  TActionList FActions;
+  std::map<String, void*> FComponents;
+  std::unique_ptr<TCustomImageList> ilTools, ilMenu, ilBackground;
+  std::unique_ptr<TImageList> ilFolders;
+  std::unique_ptr<TPictureContainer> FPictures;
+  std::unique_ptr<TAdvPageControl> pcMain;
+  TAdvTabSheet* tabAlbums = nullptr;
+  TAdvTabSheet* tabFolders = nullptr;
+  std::vector<std::unique_ptr<TAdvTabSheet>> FSheets;
+  std::unique_ptr<THTMLabel> htlbAlbumMenu, HTMLabel3;
+  std::unique_ptr<TTreeView> tvAlbum, tvFolders;
+  std::unique_ptr<TSplitterBar> Splitter1;
+  std::unique_ptr<TCustomControl> pnlFolderView;
+  std::unique_ptr<TImageListView> ilvFolder;
+  std::unique_ptr<TCustomControl> pnlRight;
+  std::unique_ptr<TAdvPanel> advpnlTopRight;
+  std::unique_ptr<THTMLabel> htlbAlbumTitle, htlbFullScreen, htlbPageMenu, htlbPageNumbers;
+  std::unique_ptr<TCustomControl> pnlAlbum;
+  std::unique_ptr<TPopupMenu> AdvPopupMenu1, pmPicture, pmMemo, pmOthers;
+  TMenuItem* miPictureSize = nullptr;
+  TPopupMenu* FCanvasPopup = nullptr;
+  int FLeftWidth = 158;
+  bool FFolderViewVisible = false;
+};

@@ -1,0 +1,324 @@
+// The page view: a page's canvas made, parented and zoomed; photo, memo and page-title controls
+// built from the model; page backgrounds.
+#include "app/FrmQB_Main.h"
+
+#include "app/MainTexts.h"
+#include "canvas/base/FlexContainers.h"
+#include "canvas/memo/FlexMemo.h"
+#include "canvas/memo/MemoProp.h"
+#include "canvas/panel/FlexPanel.h"
+#include "canvas/props/BrushProp.h"
+#include "canvas/props/FontProp.h"
+#include "canvas/props/PictureProp.h"
+#include "canvas/shapes/FlexPicture.h"
+#include "model/AppFolders.h"
+#include "model/PicasaSidecar.h"
+#include "model/Routines.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/MathUtils.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Dialogs.h"
+#include "platform/windows/WaitCursor.h"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace {
+constexpr int kDocWidth = 420000;
+constexpr int kDocHeight = 297000;
+constexpr TColor kDocSpace = 0xC0C0C0;
+
+void ProcessMessages() {
+  if (TApplication* app = Application()) app->ProcessMessages();
+}
+
+// Uniform in [0, 1), from the process's generator.
+double RandomFraction() {
+  static std::mt19937 generator(std::random_device{}());
+  return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+// A background picture as a bitmap; raises for a file that is not a picture.
+std::unique_ptr<TBitmap> LoadBackground(const String& file) {
+  std::string bytes = ReadFileBytes(file);
+  TPixelImage image;
+  if (DecodeImage(bytes, image) != TImageCodecStatus::Ok)
+    throw EInvalidGraphic(u"Bitmap image is not valid");
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetImage(image);
+  return bitmap;
+}
+}  // namespace
+
+TQB_Page* TfrmAlbumMain::ActivePage() const {
+  if (!FCurrentAlbum) return nullptr;
+  int k = FCurrentAlbum->ActivePageIdx;
+  if (k < 0 || k >= FCurrentAlbum->Count()) return nullptr;
+  return FCurrentAlbum->GetItem(k);
+}
+
+TFlexPanel* TfrmAlbumMain::CurrentCanvas() const {
+  return FCurrentPage ? FCurrentPage->FlexPanel.Get() : nullptr;
+}
+
+TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
+  auto* panel = new TFlexPanel();
+  Page.FlexPanel.Reset(panel);
+  panel->SetAutoNames(true);
+  panel->SetDocWidth(kDocWidth);
+  panel->SetDocHeight(kDocHeight);
+  panel->DocSpaceBrush().SetColor(kDocSpace);
+  panel->SetDocSpaceFill(true);
+  panel->SetInDesign(true);
+  panel->SetDocClipping(true);
+  panel->OnNotify = [this](TObject*, TFlexControl* Control, TFlexNotify Notify) {
+    FlexPanel1Notify(Control, Notify);
+  };
+  panel->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState Shift, int, int) {
+    FlexPanel1MouseDown();
+    if (Button == TMouseButton::mbLeft && (Shift & ssDouble)) Guarded([this] { FlexPanel1DblClick(); });
+  };
+  panel->OnMouseMove = [this](TObject*, TShiftState, int, int Y) { FlexPanel1MouseMove(Y); };
+  panel->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int, int) {
+    Guarded([this, Button] {
+      FlexPanel1MouseUp();
+      if (Button == TMouseButton::mbLeft) FlexPanel1Click();
+      if (Button == TMouseButton::mbRight) {
+        if (TPopupMenu* menu = FlexPanel1ContextPopup()) {
+          TPoint p = MouseCursorPos();
+          menu->Popup(p.X, p.Y);
+        }
+      }
+    });
+  };
+  panel->OnMouseControlChange = [this](TObject*) { FlexPanel1MouseControlChange(); };
+  panel->OnDragOver = [this](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+    Accept = FlexPanel1DragOver(Source);
+  };
+  SetPageBackground(Page.BackgroundID, Page.BackgroundFile);
+  return panel;
+}
+
+void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
+  if (!Album) return;
+  FCurrentAlbum = Album;
+  if (Album->Count() == 0) {
+    Album->Add(new TQB_Page(&Album->PageTitleDefault(), &FAlbums->AllPhotos()));
+    Index = 0;
+  }
+  Index = std::clamp(Index, 0, Album->Count() - 1);
+  Album->ActivePageIdx = Index;
+  TQB_Page* page = Album->GetItem(Index);
+  UpdatePageMenu();
+  TQB_Page* previous = FCurrentPage;
+  if (!page->FlexPanel.Get()) {
+    // SetPageBackground works on the current page: the new page is current from here on.
+    FCurrentPage = page;
+    CreatePageCanvas(*page);
+  }
+  TFlexPanel* canvas = page->FlexPanel.Get();
+  canvas->Window().SetParentControl(pnlAlbum.get());
+  canvas->Window().SetBounds(0, 0, pnlAlbum->Width(), pnlAlbum->Height());
+  canvas->Window().Show();
+  FlexPanel1Resize(*canvas);
+  if (previous && previous != page && previous->FlexPanel.Get())
+    previous->FlexPanel.Get()->Window().SetParentControl(nullptr);
+  FCurrentPage = page;
+  if (RebuildTree) RebuildAlbumTree();
+  ProcessMessages();
+  // What ran inside the messages may have moved on to another page or album.
+  if (FCurrentPage != page || FCurrentAlbum != Album) return;
+  if (RefreshPageView(FCurrentAlbum, page)) RebuildAlbumTree();
+  Album->LastViewed = Now();
+}
+
+void TfrmAlbumMain::FlexPanel1Resize(TFlexPanel& Panel) {
+  TScrollWindow& w = Panel.Window();
+  const double sv = w.ClientHeight() / (Panel.DocHeight() / 1000.0) * 100.0;
+  const double sh = w.ClientWidth() / (Panel.DocWidth() / 1000.0) * 100.0;
+  const int scale = static_cast<int>(std::trunc(std::min(sv, sh))) - 2;
+  if (scale <= 0) return;
+  TRect r{0, 0, w.ClientWidth(), w.ClientHeight()};
+  Panel.Zoom(scale, &r);
+}
+
+bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
+  (void)Album;
+  TFlexPanel* canvas = Page->FlexPanel.Get();
+  if (!canvas) return false;
+  bool titleFilled = false;
+  TWaitCursor wait;
+  Page->ViewUpdating = true;
+  TFlexCustomScheme* scheme = canvas->ActiveScheme();
+  scheme->BeginUpdate();
+  struct EndRefresh {
+    TQB_Page* page;
+    TFlexPanel* canvas;
+    TFlexCustomScheme* scheme;
+    ~EndRefresh() {
+      scheme->EndUpdate();
+      page->ViewUpdating = false;
+      canvas->Invalidate();
+    }
+  } endRefresh{Page, canvas, scheme};
+
+  if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
+  TQB_Photos& photos = Page->Photos();
+  for (int i = 0; i < photos.Count();) {
+    TQB_Photo* photo = photos.GetItem(i);
+    TPicasa_Rec picasa;
+    ReadPicasaInfo(photo->FilePath, picasa);
+    if (picasa.Found && !SamePicasaInfo(picasa, photo->PicasaInfo)) {
+      photo->PicasaInfo = picasa;
+      if (picasa.Rotate != 0) photo->Rotation = picasa.Rotate;
+      if (picasa.Crop.Right != 0) photo->Crop = picasa.Crop;
+      photo->RefreshRequested = true;
+    }
+    if (!photo->RefreshRequested) {
+      ++i;
+      continue;
+    }
+    photo->RefreshRequested = false;
+    TFlexControl* old = photo->FlexControl();
+    const bool wasSelected = old && canvas->IsSelected(old);
+    std::unique_ptr<TPicture> picture = photo->getSVGA();
+    if (!picture) {
+      // The file exists but holds no picture: the photo leaves the page.
+      photos.Remove(photo);
+      DeletePhotoNode(photo);
+      RemoveListObject(FAlbums->AllPhotos(), photo);
+      delete photo;
+      continue;
+    }
+    TFlexControl* control = CreatePhotoControl(*canvas, *photo, picture->Graphic());
+    if (wasSelected) canvas->Select(control);
+    ++i;
+  }
+  for (int i = 0; i < Page->MemoList().Count(); ++i) {
+    TQB_Memo* memo = Page->MemoList().GetItem(i);
+    if (!memo->FlexControl()) UpdateMemoControl(*Page, *memo);
+  }
+  if (Page->PageCaption().Visible && Page->PageCaption().FlexControl())
+    Page->PageCaption().FlexControl()->ToFront();
+  return titleFilled;
+}
+
+TFlexControl* TfrmAlbumMain::CreatePhotoControl(TFlexPanel& Canvas, TQB_Photo& Photo,
+                                                const TGraphic* Picture) {
+  TFlexLayer* layer = Canvas.Layers()->GetLayer(Canvas.Layers()->Count() - 1);
+  auto* control = TFlexControl::Create<TFlexPicture>(&Canvas, Canvas.ActiveScheme(), layer);
+  // The photo owns its control from here on; the one it held before is freed.
+  Photo.SetFlexControl(control);
+  const int bw = Picture ? Picture->Width() : 0, bh = Picture ? Picture->Height() : 0;
+  if ((Photo.Height < Photo.Width && bw < bh) || (Photo.Width < Photo.Height && bh < bw))
+    std::swap(Photo.Width, Photo.Height);
+  if (Photo.PosNotSet) {
+    Photo.Left = static_cast<int>(std::trunc(RandomFraction() * Canvas.DocWidth() / 2));
+    Photo.Top = static_cast<int>(std::trunc(RandomFraction() * Canvas.DocHeight() / 2));
+    Photo.PosNotSet = false;
+  }
+  control->SetDocRectValue({Photo.Left, Photo.Top, Photo.Left + Photo.Width, Photo.Top + Photo.Height});
+  if (Picture) control->PictureProp()->SetGraphic(Picture);
+  return control;
+}
+
+void TfrmAlbumMain::UpdateMemoControl(TQB_Page& Page, TQB_Memo& Memo) {
+  if (Memo.Width == 0) Memo.Left = 1000, Memo.Top = 1000;
+  auto* control = static_cast<TMyFlexMemo*>(Memo.FlexControl());
+  if (!control) {
+    TFlexPanel* canvas = Page.FlexPanel.Get();
+    control = TFlexControl::Create<TMyFlexMemo>(canvas, canvas->ActiveScheme(), canvas->ActiveLayer());
+    control->SetName(u"MyFlexMemo");
+    Memo.SetFlexControl(control);
+  }
+  control->BeginUpdate();
+  control->SetLeft(Memo.Left);
+  control->SetTop(Memo.Top);
+  control->MemoProp()->SetTransparency(Memo.Transparency);
+  control->MemoProp()->SetBackgroundColor(Memo.BackgroundColor);
+  control->MemoProp()->SetCaption(Memo.Text);
+  control->MemoProp()->SetShowUnderLines(Memo.ShowUnderLines);
+  control->MemoProp()->SetRoundValue(Memo.RoundValue);
+  control->MemoProp()->SetRounded(Memo.Rounded);
+  control->MemoProp()->SetCentered(Memo.Centered);
+  control->MemoProp()->Font()->SetFont(&Memo.Font());
+  control->SetWidth(Memo.Width);
+  control->SetHeight(Memo.Height);
+  control->SetHint(Memo.Hint);
+  control->EndUpdate();
+  control->ToFront();
+}
+
+void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
+  TQB_Memo& memo = Page.PageCaption();
+  if (!memo.FlexControl()) {
+    UpdateMemoControl(Page, memo);
+    memo.FlexControl()->SetName(u"MyFlexMemo");
+  }
+  auto* control = static_cast<TMyFlexMemo*>(memo.FlexControl());
+  control->SetTop(memo.Top);
+  control->SetLeft(memo.Left);
+  memo.Text = (FCurrentAlbum ? FCurrentAlbum->Title : String()) + u" - " +
+              (FCurrentAlbum ? FCurrentAlbum->getPageCaption(&Page) : String());
+  if (memo.Text != control->MemoProp()->Caption()) {
+    control->MemoProp()->SetCaption(memo.Text);
+    TBitmap measure(1, 1);
+    measure.Canvas().Font().Assign(memo.Font());
+    const TSize size = measure.Canvas().TextExtent(memo.Text);
+    memo.Width = static_cast<int>(std::trunc(size.cx * 1000 * 0.65));
+    memo.Height = static_cast<int>(std::trunc(size.cy * 1000 * 0.85));
+    control->SetWidth(memo.Width);
+    control->SetHeight(memo.Height);
+  }
+  control->ToFront();
+}
+
+String TfrmAlbumMain::GetStockBackgroundFile(int Index) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%.2d", Index);
+  const String base = IncludeTrailingPathDelimiter(ShareFolder()) + u"bkg/bkg" + U(number);
+  if (FileExists(base + u".bmp")) return base + u".bmp";
+  if (FileExists(base + u".jpg")) return base + u".jpg";
+  return base;
+}
+
+void TfrmAlbumMain::SetPageBackground(int BackgroundID, String FileName) {
+  TQB_Page* page = FCurrentPage;
+  if (!page || !page->FlexPanel.Get()) return;
+  if (!FileName.empty() && !FileExists(FileName)) {
+    // A missing file shows the plain background; the page keeps the name it stores.
+    FileName.clear();
+    BackgroundID = 0;
+  } else if (page->BackgroundFile != FileName) {
+    page->BackgroundFile = FileName;
+  }
+  if (FileName.empty()) {
+    FileName = GetStockBackgroundFile(BackgroundID);
+    page->BackgroundID = BackgroundID;
+  }
+  std::unique_ptr<TBitmap> bitmap;
+  try {
+    bitmap = LoadBackground(FileName);
+  } catch (const Exception&) {
+    // A damaged picture file falls back to the plain background.
+    if (FileName == GetStockBackgroundFile(0)) throw;
+    bitmap = LoadBackground(GetStockBackgroundFile(0));
+  }
+  auto* scheme = dynamic_cast<TFlexScheme*>(page->FlexPanel.Get()->ActiveScheme());
+  if (!scheme) return;
+  TBrushProp* brush = scheme->BrushProp();
+  brush->SetBitmap(bitmap.get());
+  brush->SetMethod(bmBitmap);
+  brush->SetGradBeginColor(0xC0C0C0);
+  brush->SetGradEndColor(0xFFFFFF);
+}
+
+void TfrmAlbumMain::ImportBackground() {
+  TOpenDialog dialog;
+  dialog.Title = MainTexts::BackgroundDialogTitle;
+  dialog.Filter = MainTexts::BackgroundDialogFilter;
+  if (dialog.Execute()) SetPageBackground(0, dialog.FileName);
+}

@@ -1,0 +1,218 @@
+// The album tree (groups, albums, pages, photos) and the folder tree of the watch folders with
+// the thumbnail view it fills.
+#include "app/FrmQB_Main.h"
+
+#include "app/MainTexts.h"
+#include "canvas/panel/FlexPanel.h"
+#include "controls/panels/PageControl.h"
+#include "imaging/thumbnails/ImageListView.h"
+#include "model/Routines.h"
+#include "platform/runtime/FileSearch.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/TreeView.h"
+#include "platform/windows/WaitCursor.h"
+
+namespace {
+void ProcessMessages() {
+  if (TApplication* app = Application()) app->ProcessMessages();
+}
+
+// The last component of a folder path, trailing "/" ignored.
+String LastPathComponent(String folder) {
+  while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
+  size_t at = folder.rfind(u'/');
+  return at == String::npos ? folder : folder.substr(at + 1);
+}
+
+String WithTrailingSlash(String folder) {
+  if (folder.empty() || folder.back() != u'/') folder += u'/';
+  return folder;
+}
+}  // namespace
+
+void TfrmAlbumMain::RebuildAlbumTree() {
+  if (FUndoBusy || !FAlbums) return;
+  tvAlbum->BeginUpdate();
+  struct EndUpdate {
+    TTreeView* tree;
+    ~EndUpdate() {
+      tree->EndUpdate();
+      tree->Invalidate();
+    }
+  } endUpdate{tvAlbum.get()};
+  tvAlbum->Clear();
+  TTreeNode* selected = nullptr;
+  const TStringList groups = FAlbums->getGroupNames();
+  for (int g = 0; g < groups.Count(); ++g) {
+    const String group = groups[g];
+    TTreeNode* groupNode = tvAlbum->AddChild(nullptr, group.empty() ? String(kNoGroupName) : group);
+    auto albums = FAlbums->getAlbumsByGroupName(group);
+    for (int a = 0; a < albums->Count(); ++a) {
+      TQB_Album* album = albums->GetItem(a);
+      TTreeNode* albumNode =
+          tvAlbum->AddChild(groupNode, album->Title.empty() ? String(MainTexts::UntitledAlbum) : album->Title);
+      albumNode->Data = album;
+      for (int p = 0; p < album->Count(); ++p) {
+        TQB_Page* page = album->GetItem(p);
+        TTreeNode* pageNode = tvAlbum->AddChild(albumNode, album->getPageCaption(page));
+        pageNode->Data = page;
+        for (int i = 0; i < page->Photos().Count(); ++i) {
+          TQB_Photo* photo = page->Photos().GetItem(i);
+          tvAlbum->AddChild(pageNode, photo->getCaption())->Data = photo;
+        }
+        if (album == FCurrentAlbum && p == album->ActivePageIdx) {
+          pageNode->SetExpanded(true);
+          selected = pageNode;
+        }
+      }
+      albumNode->SetExpanded(album->TreeExpanded || albumNode == (selected ? selected->Parent() : nullptr));
+    }
+    groupNode->SetExpanded(true);
+  }
+  if (selected) {
+    // Selecting the current page shows nothing new.
+    auto onChange = std::move(tvAlbum->OnChange);
+    tvAlbum->SetSelected(selected);
+    selected->MakeVisible();
+    tvAlbum->OnChange = std::move(onChange);
+  }
+}
+
+void TfrmAlbumMain::DeletePhotoNode(TQB_Photo* Photo) {
+  std::function<TTreeNode*(TTreeNode*)> find = [&](TTreeNode* node) -> TTreeNode* {
+    if (node->Data == Photo) return node;
+    for (int i = 0; i < node->Count(); ++i)
+      if (TTreeNode* hit = find(node->Item(i))) return hit;
+    return nullptr;
+  };
+  for (int i = 0; i < tvAlbum->RootCount(); ++i)
+    if (TTreeNode* hit = find(tvAlbum->Root(i))) {
+      hit->Delete();
+      return;
+    }
+}
+
+void TfrmAlbumMain::tvAlbum2Change(TTreeNode* Node) {
+  if (!Node) return;
+  switch (Node->Level()) {
+    case 1: {
+      auto* album = static_cast<TQB_Album*>(Node->Data);
+      if (album && album != FCurrentAlbum) {
+        Node->SetExpanded(true);
+        ShowPage(album, album->ActivePageIdx, false);
+      }
+      break;
+    }
+    case 2: {
+      auto* page = static_cast<TQB_Page*>(Node->Data);
+      auto* album = static_cast<TQB_Album*>(Node->Parent()->Data);
+      if (!page || !album) break;
+      const int index = album->IndexOf(page);
+      if (album == FCurrentAlbum && index == album->ActivePageIdx) break;
+      ShowPage(album, index, false);
+      break;
+    }
+    case 3: {
+      auto* photo = static_cast<TQB_Photo*>(Node->Data);
+      auto* page = static_cast<TQB_Page*>(Node->Parent()->Data);
+      auto* album = static_cast<TQB_Album*>(Node->Parent()->Parent()->Data);
+      if (!photo || !page || !album) break;
+      ShowPage(album, album->IndexOf(page), false);
+      if (TFlexPanel* canvas = page->FlexPanel.Get()) {
+        canvas->UnselectAll();
+        ProcessMessages();
+        if (photo->FlexControl()) canvas->Select(photo->FlexControl());
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void TfrmAlbumMain::StartEditingSelectedNode() {
+  if (TTreeNode* node = tvAlbum->Selected()) node->EditText();
+}
+
+// ---- folder tree
+
+void TfrmAlbumMain::InitFolderTree() { tvFolders->Clear(); }
+
+void TfrmAlbumMain::BuildFolderTree() {
+  tvFolders->BeginUpdate();
+  struct EndUpdate {
+    TTreeView* tree;
+    ~EndUpdate() { tree->EndUpdate(); }
+  } endUpdate{tvFolders.get()};
+  tvFolders->Clear();
+  const TStringList& folders = FAlbums->WatchFolders();
+  for (int i = 0; i < folders.Count(); ++i) {
+    TTreeNode* root = tvFolders->AddChild(nullptr, LastPathComponent(folders[i]));
+    root->SetImageIndex(0);
+    {
+      TWaitCursor wait;
+      AddSubfolderNodes(WithTrailingSlash(folders[i]), root, true);
+    }
+    root->SetExpanded(true);
+  }
+}
+
+void TfrmAlbumMain::AddSubfolderNodes(const String& Folder, TTreeNode* Node, bool AddMode) {
+  for (const TSearchRec& entry : FindEntries(Folder + u"*")) {
+    if (!(entry.Attr & faDirectory)) continue;
+    if (!AddMode) {
+      Node->SetHasChildren(true);
+      return;
+    }
+    TTreeNode* child = tvFolders->AddChild(Node, entry.Name);
+    const bool holdsPhotos = ListHasPathUnderFolder(FAlbums->AllPhotos(), Folder + entry.Name);
+    child->SetImageIndex(holdsPhotos ? 3 : 0);
+    AddSubfolderNodes(Folder + entry.Name + u"/", child, false);
+  }
+}
+
+String TfrmAlbumMain::GetFolderNodePath(TTreeNode* Node) const {
+  if (!Node) return {};
+  String tail;
+  TTreeNode* n = Node;
+  while (n->Parent()) {
+    tail = n->Text() + u"/" + tail;
+    n = n->Parent();
+  }
+  const int root = GetFolderRootIndex(Node);
+  const TStringList& folders = FAlbums->WatchFolders();
+  if (root < 0 || root >= folders.Count()) return {};
+  return WithTrailingSlash(folders[root]) + tail;
+}
+
+int TfrmAlbumMain::GetFolderRootIndex(TTreeNode* Node) const {
+  if (!Node) return -1;
+  while (Node->Parent()) Node = Node->Parent();
+  return Node->Index();
+}
+
+void TfrmAlbumMain::tvFoldersExpanding(TTreeNode* Node) {
+  if (!Node || Node->Count() > 0 || !Node->HasChildren()) return;
+  tvFolders->BeginUpdate();
+  struct EndUpdate {
+    TTreeView* tree;
+    ~EndUpdate() { tree->EndUpdate(); }
+  } endUpdate{tvFolders.get()};
+  TWaitCursor wait;
+  AddSubfolderNodes(GetFolderNodePath(Node), Node, true);
+}
+
+void TfrmAlbumMain::tvFoldersChange(TTreeNode* Node) {
+  if (!Node) return;
+  TWaitCursor wait;
+  ilvFolder->AddImageFiles(GetFolderNodePath(Node), true);
+}
+
+void TfrmAlbumMain::pcMainChange() {
+  if (pcMain->ActivePage() == tabFolders) {
+    ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
+    SetFolderViewVisible(true);
+  } else {
+    SetFolderViewVisible(false);
+  }
+  ProcessMessages();
+}

@@ -1,0 +1,35 @@
+// The main window's own texts, used exactly as they stand.
+#pragma once
+
+namespace MainTexts {
+inline constexpr char16_t AppTitle[] = u"Quiltフォトアルバム";
+inline constexpr char16_t UntitledAlbum[] = u"名称未設定アルバム";
+inline constexpr char16_t FullScreen[] = u"フルスクリーン";
+inline constexpr char16_t FullScreenOff[] = u"フルスクリーン解除";
+inline constexpr char16_t SavedAll[] =
+    u"全てのアルバムを保存しました。（Quiltフォトアルバム）のデータは終了時に自動保存されますので、"
+    u"通常は手動で保存する必要はありません）";
+inline constexpr char16_t ConfirmAbort[] = u"全ての変更を破棄して終了します。\rよろしいですか？";
+inline constexpr char16_t ConfirmDeletePage[] = u"このページを削除しても宜しいですか？";
+inline constexpr char16_t NoPhotoSelected[] = u"写真が選択されていません。";
+inline constexpr char16_t NoMemoSelected[] = u"メモが選択されていません。";
+inline constexpr char16_t RenameNotSupported[] =
+    u"このバージョンはファイル名の変更には対応していません";
+// Saving failed; the file's name and the system's reason follow.
+inline constexpr char16_t SaveFailed[] = u"データを保存できませんでした。\r";
+inline constexpr char16_t PageTitleHint[] = u"ダブルクリックして編集";
+inline constexpr char16_t BackgroundDialogTitle[] = u"背景画像の読込み";
+inline constexpr char16_t BackgroundDialogFilter[] = u"背景画像|*.jpg;*.bmp";
+
+inline constexpr char16_t AlbumMenuHTML[] =
+    u"<a href=\"create\"><img src=\"idx:6\">アルバムを作成</a> | "
+    u"<a href=\"delete\"><img src=\"idx:7\">削除</a>";
+inline constexpr char16_t FolderMenuHTML[] = u"<a href=\"update\">フォルダツリーを更新</a>";
+inline constexpr char16_t ToolMenuHTML[] =
+    u"<P align=\"right\"><FONT face=\"MS UI Gothic\" size=\"9\">"
+    u"<a href=\"export\">エクスポート...</a>  <a href=\"list\">写真の一覧と共有...</a>  "
+    u"<a href=\"fullscreen\">フルスクリーン</a>  <a href=\"help\"><IMG src=\"idx:9\">ヘルプ</a>  "
+    u"<a href=\"about\"><IMG src=\"idx:8\">Quiltフォトアルバムについて...</a></FONT></P>";
+inline constexpr char16_t TabAlbums[] = u"アルバム";
+inline constexpr char16_t TabFolders[] = u"フォルダ";
+}  // namespace MainTexts

@@ -1,0 +1,82 @@
+// Message boxes and the file and folder dialogs, each with a test seam.
+#pragma once
+
+#include "platform/runtime/String.h"
+#include "platform/runtime/StringList.h"
+
+#include <functional>
+#include <vector>
+
+enum class TMsgDlgType { mtInformation, mtError, mtWarning, mtConfirmation };
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+// A modal message box titled with the application's title (Application()->Title(),
+// "Quiltフォトアルバム" in the program). Information and error: one OK button (result mrOk).
+// Warning and confirmation: Yes and No (mrYes / mrNo); defaultNo makes No the default button.
+// A non-zero helpContext adds a Help button that opens that help page (ShowHelpContext) without
+// closing the box. Closing the box otherwise counts as No (Yes/No kinds) or OK.
+int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defaultNo = false);
+// Test seam: while set, MessageDlg calls the handler instead of showing a box and returns its
+// result.
+using TMessageDlgHandler =
+    std::function<int(const String& text, TMsgDlgType type, int helpContext, bool defaultNo)>;
+void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler);
+
+// Test seams of the real box, for code running while it is open (a queued call): what it shows
+// (false when no box is open), and a press of one of its buttons ("ok", "yes", "no", "help") or
+// closing it ("close"); false when there is no such button.
+struct TMessageBoxView {
+  String Title;
+  String Text;
+  std::vector<String> Buttons;  // in the box's order
+  String DefaultButton;
+};
+bool ViewOpenMessageBoxForTesting(TMessageBoxView& view);
+bool PressOpenMessageBoxForTesting(const String& button);
+
+// Filters use the desktop notation "Description|*.jpg;*.bmp|Other|*.*" (pairs separated by
+// "|"); masks match file names case-insensitively.
+class TOpenDialog {
+public:
+  String Title;
+  String Filter;
+  String InitialDir;
+  String FileName;    // in: proposed; out: the chosen file (the first when several)
+  TStringList Files;  // out: every chosen file (full paths)
+  bool MultiSelect = false;
+  int HelpContext = 0;
+  // Modal; true when the user chose a file (FileName and Files filled).
+  bool Execute();
+};
+
+class TSaveDialog {
+public:
+  String Title;
+  String Filter;
+  String InitialDir;
+  String FileName;    // in: proposed name (may be a bare name or a full path); out: chosen full path
+  String DefaultExt;  // without the dot, appended when the chosen name has no extension
+  bool OverwritePrompt = true;
+  int HelpContext = 0;
+  bool Execute();
+};
+
+// Modal folder chooser; true with folder set (no trailing "/") when the user chose one.
+bool SelectDirectory(const String& caption, const String& root, String& folder);
+
+// Test seam for the three file dialogs: while set, each Execute/SelectDirectory calls the
+// handler with the kind ("open", "save", "folder"), the dialog's title and in/out paths (for
+// open: fill `paths` with the chosen files; for save/folder: one entry) and returns whether the
+// user accepted.
+using TFileDialogHandler =
+    std::function<bool(const char* kind, const String& title, std::vector<String>& paths)>;
+void SetFileDialogHandlerForTesting(TFileDialogHandler handler);
+
+// One filter of a dialog: its description and its masks ("*.jpg").
+struct TFileFilter {
+  String Description;
+  std::vector<String> Masks;
+};
+// The pairs of a filter text; a description without masks is dropped. Masks match as
+// MatchesMask of FileSearch.h does.
+std::vector<TFileFilter> ParseFileFilter(const String& filter);

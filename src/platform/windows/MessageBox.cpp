@@ -1,0 +1,105 @@
+// MessageDlg over QMessageBox: OK or Yes/No by kind, a Help button that stays in the box.
+#include "platform/windows/Application.h"
+#include "platform/windows/Dialogs.h"
+#include "platform/windows/Help.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+TMessageDlgHandler& Handler() {
+  static TMessageDlgHandler handler;
+  return handler;
+}
+
+// The box being shown (innermost when boxes nest), with its buttons by name.
+struct TOpenBox {
+  QMessageBox* box = nullptr;
+  std::vector<std::pair<String, QAbstractButton*>> buttons;
+  TOpenBox* outer = nullptr;
+};
+TOpenBox* gOpenBox = nullptr;
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtError: return QMessageBox::Critical;
+    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
+    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
+    default: return QMessageBox::Information;
+  }
+}
+
+}  // namespace
+
+void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler) { Handler() = std::move(handler); }
+
+int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defaultNo) {
+  if (Handler()) return Handler()(text, type, helpContext, defaultNo);
+  QMessageBox box;
+  box.setWindowTitle(QString::fromStdU16String(Application() ? Application()->Title() : String()));
+  box.setText(QString::fromStdU16String(text));
+  box.setIcon(IconOf(type));
+  TOpenBox open{&box, {}, gOpenBox};
+  bool yesNo = type == TMsgDlgType::mtWarning || type == TMsgDlgType::mtConfirmation;
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  QPushButton* ok = nullptr;
+  if (yesNo) {
+    yes = box.addButton(QMessageBox::Yes);
+    no = box.addButton(QMessageBox::No);
+    open.buttons = {{u"yes", yes}, {u"no", no}};
+    box.setDefaultButton(defaultNo ? no : yes);
+    box.setEscapeButton(no);
+  } else {
+    ok = box.addButton(QMessageBox::Ok);
+    open.buttons = {{u"ok", ok}};
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+  }
+  if (helpContext != 0) {
+    QPushButton* help = box.addButton(QMessageBox::Help);
+    // The box would close on any of its buttons: Help only opens the page.
+    QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(help, &QAbstractButton::clicked, &box,
+                     [helpContext] { ShowHelpContext(helpContext); });
+    open.buttons.emplace_back(u"help", help);
+  }
+  gOpenBox = &open;
+  box.exec();
+  gOpenBox = open.outer;
+  QAbstractButton* clicked = box.clickedButton();
+  if (yesNo) return clicked == yes ? mrYes : mrNo;
+  return mrOk;
+}
+
+bool ViewOpenMessageBoxForTesting(TMessageBoxView& view) {
+  if (!gOpenBox) return false;
+  QMessageBox* box = gOpenBox->box;
+  view.Title = box->windowTitle().toStdU16String();
+  view.Text = box->text().toStdU16String();
+  view.Buttons.clear();
+  view.DefaultButton.clear();
+  for (const auto& [name, button] : gOpenBox->buttons) {
+    view.Buttons.push_back(name);
+    if (button == box->defaultButton()) view.DefaultButton = name;
+  }
+  return true;
+}
+
+bool PressOpenMessageBoxForTesting(const String& button) {
+  if (!gOpenBox) return false;
+  if (button == u"close") {
+    gOpenBox->box->close();
+    return true;
+  }
+  for (const auto& [name, b] : gOpenBox->buttons)
+    if (name == button) {
+      b->click();
+      return true;
+    }
+  return false;
+}

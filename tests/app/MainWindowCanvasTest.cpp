@@ -1,0 +1,236 @@
+// Canvas gestures reaching the model: moves with linked memos, resizes keeping the aspect, the
+// drawing order, snapshots per gesture; photos whose files are missing or damaged; backgrounds;
+// full screen.
+#include "MainWindowFixture.h"
+
+#include "canvas/panel/FlexPanel.h"
+#include "canvas/props/PictureProp.h"
+#include "canvas/shapes/FlexPicture.h"
+#include "controls/foundation/HTMLabel.h"
+#include "controls/panels/PageControl.h"
+#include "model/AppFolders.h"
+#include "platform/runtime/Guid.h"
+
+namespace {
+class MainWindowCanvas : public MainWindowFixture {
+protected:
+  // A new album shown, with photos of the given files placed at the given model rectangles.
+  TQB_Page& PageWith(std::initializer_list<std::pair<String, TRect>> photos) {
+    TfrmAlbumMain& w = Window();
+    w.Action(u"actAlbum_Create")->Execute();
+    TQB_Page* page = w.CurrentPage();
+    for (const auto& [file, r] : photos) {
+      auto* photo = new TQB_Photo();
+      photo->FilePath = file;
+      photo->Left = r.Left, photo->Top = r.Top, photo->Width = r.Right, photo->Height = r.Bottom;
+      page->Photos().Add(photo);
+      w.Albums()->AllPhotos().AddObject(file, photo);
+    }
+    w.ShowPage(w.CurrentAlbum(), 0, true);
+    w.PushUndoSnapshot();
+    return *page;
+  }
+  // Drags with the left button from a to b in two steps.
+  static void Drag(TFlexPanel& canvas, TPoint a, TPoint b) {
+    TScrollWindow& win = canvas.Window();
+    win.SimulateMouseMove(a.X, a.Y);
+    win.SimulateMouseDown(TMouseButton::mbLeft, a.X, a.Y);
+    win.SimulateMouseMove((a.X + b.X) / 2, (a.Y + b.Y) / 2, ssLeft);
+    win.SimulateMouseMove(b.X, b.Y, ssLeft);
+    win.SimulateMouseUp(TMouseButton::mbLeft, b.X, b.Y);
+  }
+  static TPoint Centre(TFlexControl* c) {
+    TRect r = c->PaintRect();
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  }
+};
+}  // namespace
+
+TEST_F(MainWindowCanvas, PhotoControlsMatchTheStoredRectangle) {
+  const String file = WriteJpeg(u"land.jpg", 400, 300);
+  TQB_Page& page = PageWith({{file, {10000, 20000, 120000, 90000}}});
+  TQB_Photo* photo = page.Photos().GetItem(0);
+  TFlexControl* control = photo->FlexControl();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->Name(), u"Picture");
+  EXPECT_EQ(control->DocRect(), (TRect{10000, 20000, 130000, 110000}));
+  Window().ShowPage(Window().CurrentAlbum(), 0, true);
+  EXPECT_EQ(photo->Width, 120000) << "showing again does not shrink the stored size";
+}
+
+TEST_F(MainWindowCanvas, MovingAPhotoTakesItsLinkedMemoAndOneUndoBringsBothBack) {
+  const String file = WriteJpeg(u"land.jpg", 400, 300);
+  TQB_Page& page = PageWith({{file, {10000, 20000, 120000, 90000}}});
+  TfrmAlbumMain& w = Window();
+  TQB_Photo* photo = page.Photos().GetItem(0);
+  auto* memo = new TQB_Memo();
+  memo->LinkedPhoto = photo->GUID;
+  memo->Text = u"note";
+  memo->Left = 15000, memo->Top = 25000, memo->Width = 60000, memo->Height = 20000;
+  page.MemoList().Add(memo);
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  w.PushUndoSnapshot();
+  ASSERT_NE(memo->FlexControl(), nullptr);
+  const int snapshots = w.UndoCount();
+  const String photoGuid = photo->GUID, memoGuid = memo->GUID;
+
+  TFlexPanel& canvas = *w.CurrentCanvas();
+  const TPoint from = Centre(photo->FlexControl());
+  Drag(canvas, {from.X, from.Y + 20}, {from.X + 30, from.Y + 40});
+  const TRect r = photo->FlexControl()->DocRect();
+  ASSERT_NE(r.Left, 10000) << "the photo moved";
+  EXPECT_EQ(photo->Left, r.Left);
+  EXPECT_EQ(photo->Top, r.Top);
+  EXPECT_EQ(memo->Left, r.Left + 5000);
+  EXPECT_EQ(memo->Top, r.Top + 5000);
+  EXPECT_EQ(memo->FlexControl()->Left(), r.Left + 5000);
+  EXPECT_EQ(photo->Width, 120000) << "moving keeps the size";
+  EXPECT_EQ(w.UndoCount(), snapshots + 1) << "one snapshot for the gesture";
+
+  w.UndoLast();
+  TQB_Page* back = w.CurrentPage();
+  ASSERT_NE(back, nullptr);
+  TQB_Photo* p2 = back->findPhotoByGUID(photoGuid);
+  ASSERT_NE(p2, nullptr);
+  EXPECT_EQ(p2->Left, 10000);
+  EXPECT_EQ(p2->Top, 20000);
+  ASSERT_EQ(back->MemoList().Count(), 1);
+  EXPECT_EQ(back->MemoList().GetItem(0)->Left, 15000);
+  EXPECT_EQ(back->MemoList().GetItem(0)->GUID, memoGuid);
+}
+
+TEST_F(MainWindowCanvas, AClickWithoutMovingTakesNoSnapshot) {
+  const String file = WriteJpeg(u"land.jpg", 400, 300);
+  TQB_Page& page = PageWith({{file, {10000, 20000, 120000, 90000}}});
+  TfrmAlbumMain& w = Window();
+  const int snapshots = w.UndoCount();
+  const TPoint at = Centre(page.Photos().GetItem(0)->FlexControl());
+  w.CurrentCanvas()->Window().SimulateMouseDown(TMouseButton::mbLeft, at.X, at.Y);
+  w.CurrentCanvas()->Window().SimulateMouseUp(TMouseButton::mbLeft, at.X, at.Y);
+  EXPECT_EQ(w.UndoCount(), snapshots);
+}
+
+TEST_F(MainWindowCanvas, TheMovedLowerPhotoIsDrawnOnTopAlsoAfterShowingAgain) {
+  const String a = WriteJpeg(u"a.jpg", 400, 300), b = WriteJpeg(u"b.jpg", 400, 300);
+  TQB_Page& page = PageWith({{a, {10000, 10000, 120000, 90000}}, {b, {60000, 40000, 120000, 90000}}});
+  TfrmAlbumMain& w = Window();
+  TQB_Photo* lower = page.Photos().GetItem(0);
+  const String guid = lower->GUID;
+  // Grab the lower photo where the upper one does not cover it, and move it a little.
+  const TRect pr = lower->FlexControl()->PaintRect();
+  Drag(*w.CurrentCanvas(), {pr.Left + 5, pr.Top + 5}, {pr.Left + 9, pr.Top + 7});
+  EXPECT_EQ(page.Photos().GetItem(1), lower) << "the moved photo goes to the end of the list";
+  // Shown again from the model: a snapshot of now, and an undo back to it.
+  w.PushUndoSnapshot();
+  w.UndoLast();
+  TQB_Page* again = w.CurrentPage();
+  TQB_Photo* moved = again->findPhotoByGUID(guid);
+  ASSERT_NE(moved, nullptr);
+  const TRect mr = moved->FlexControl()->PaintRect();
+  EXPECT_EQ(w.CurrentCanvas()->FindControlAtPoint(mr.Right - 3, mr.Bottom - 3), moved->FlexControl());
+}
+
+TEST_F(MainWindowCanvas, ResizingAPhotoKeepsItsAspectAndClearsThePrintSize) {
+  const String file = WriteJpeg(u"land.jpg", 400, 200);
+  TQB_Page& page = PageWith({{file, {20000, 20000, 100000, 50000}}});
+  TfrmAlbumMain& w = Window();
+  TQB_Photo* photo = page.Photos().GetItem(0);
+  photo->FixedWidth = 100000, photo->FixedHeight = 50000;
+  TFlexPanel& canvas = *w.CurrentCanvas();
+  canvas.Select(photo->FlexControl());
+  const TRect pr = photo->FlexControl()->PaintRect();
+  // The bottom-right handle, dragged right and down.
+  Drag(canvas, {pr.Right + 5, pr.Bottom + 5}, {pr.Right + 45, pr.Bottom + 9});
+  TFlexControl* c = photo->FlexControl();
+  ASSERT_GT(c->Width(), 100000) << "the resize reached the control";
+  TGraphic* g = static_cast<TFlexPicture*>(c)->PictureProp()->Graphic();
+  ASSERT_NE(g, nullptr);
+  EXPECT_NEAR(static_cast<double>(c->Height()) / c->Width(), static_cast<double>(g->Height()) / g->Width(), 0.01);
+  EXPECT_EQ(photo->FixedWidth, 0);
+  EXPECT_EQ(photo->FixedHeight, 0);
+  EXPECT_EQ(photo->Width, c->DocRect().Right - c->DocRect().Left);
+}
+
+TEST_F(MainWindowCanvas, MissingFilesStayWhileUndecodableFilesLeaveThePage) {
+  const String good = WriteJpeg(u"good.jpg", 40, 30);
+  const String broken = FHome.File(u"broken.jpg");
+  WriteTestFile(broken, "this is not a picture");
+  TQB_Page& page = PageWith({{good, {0, 0, 40000, 30000}},
+                             {FHome.File(u"missing.jpg"), {50000, 0, 40000, 30000}},
+                             {broken, {100000, 0, 40000, 30000}}});
+  ASSERT_EQ(page.Photos().Count(), 2);
+  EXPECT_EQ(page.Photos().GetItem(1)->FilePath, FHome.File(u"missing.jpg"));
+  EXPECT_NE(page.Photos().GetItem(1)->FlexControl(), nullptr);
+  EXPECT_EQ(Window().Albums()->AllPhotos().IndexOf(broken), -1);
+}
+
+TEST_F(MainWindowCanvas, AMissingBackgroundShowsThePlainOneAndKeepsTheName) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Album* album = w.CurrentAlbum();
+  auto* page = new TQB_Page(&album->PageTitleDefault(), &w.Albums()->AllPhotos());
+  page->BackgroundFile = FHome.File(u"gone.jpg");
+  page->BackgroundID = 4;
+  album->Add(page);
+  w.ShowPage(album, 1, true);
+  EXPECT_NE(page->FlexPanel.Get(), nullptr);
+  EXPECT_EQ(page->BackgroundFile, FHome.File(u"gone.jpg"));
+  EXPECT_EQ(page->BackgroundID, 0);
+  EXPECT_TRUE(FMessages.empty());
+}
+
+TEST_F(MainWindowCanvas, StockBackgroundsAreFilesOfTheShareFolder) {
+  for (int i = 0; i <= 10; ++i)
+    EXPECT_EQ(ExtractFileExt(TfrmAlbumMain::GetStockBackgroundFile(i)), u".jpg") << i;
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  const int snapshots = w.UndoCount();
+  w.Action(u"actBG_05")->Execute();
+  EXPECT_EQ(w.CurrentPage()->BackgroundID, 5);
+  EXPECT_EQ(w.UndoCount(), snapshots + 1);
+}
+
+TEST_F(MainWindowCanvas, FullScreenHidesThePaneAndComesBackAsItWas) {
+  TfrmAlbumMain& w = Window();
+  auto* pc = static_cast<TAdvPageControl*>(w.FindComponent(u"pcMain"));
+  THTMLabel* tools = w.Label(u"htlbFullScreen");
+  EXPECT_TRUE(w.HandleKey(kKeyF11, 0));
+  EXPECT_TRUE(w.FullScreen());
+  EXPECT_FALSE(pc->Visible());
+  EXPECT_FALSE(w.HasBorder());
+  EXPECT_NE(tools->HTMLText().Text().find(u"フルスクリーン解除"), String::npos);
+  EXPECT_TRUE(w.HandleKey(VK_ESCAPE, 0));
+  EXPECT_FALSE(w.FullScreen());
+  EXPECT_TRUE(pc->Visible());
+  EXPECT_TRUE(w.HasBorder());
+  EXPECT_EQ(tools->HTMLText().Text().find(u"フルスクリーン解除"), String::npos);
+}
+
+TEST_F(MainWindowCanvas, ThePopupMenuFollowsTheFirstSelectedControl) {
+  const String file = WriteJpeg(u"land.jpg", 400, 300);
+  TQB_Page& page = PageWith({{file, {10000, 20000, 120000, 90000}}});
+  TfrmAlbumMain& w = Window();
+  EXPECT_EQ(w.FlexPanel1ContextPopup(), w.Menu(u"AdvPopupMenu1"));
+  EXPECT_FALSE(w.Action(u"actPic_Paste")->Enabled);
+  w.CurrentCanvas()->Select(page.PageCaption().FlexControl());
+  w.CurrentCanvas()->Select(page.Photos().GetItem(0)->FlexControl());
+  EXPECT_EQ(w.FlexPanel1ContextPopup(), w.Menu(u"pmMemo")) << "a memo selected first wins";
+  w.CurrentCanvas()->UnselectAll();
+  w.CurrentCanvas()->Select(page.Photos().GetItem(0)->FlexControl());
+  EXPECT_EQ(w.FlexPanel1ContextPopup(), w.Menu(u"pmPicture"));
+  EXPECT_TRUE(w.Action(u"actPic_RenameFile")->Visible);
+  EXPECT_EQ(w.GetSelectedPhotos(true).size(), 1u);
+  EXPECT_TRUE(w.GetSelectedMemos(false).empty());
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Text, u"メモが選択されていません。");
+}
+
+TEST_F(MainWindowCanvas, ThePageIsZoomedToFitItsArea) {
+  TfrmAlbumMain& w = Window();
+  TFlexPanel* canvas = w.CurrentCanvas();
+  ASSERT_NE(canvas, nullptr);
+  TScrollWindow& win = canvas->Window();
+  ASSERT_GT(win.ClientWidth(), 400);
+  const double sv = win.ClientHeight() / 297.0 * 100, sh = win.ClientWidth() / 420.0 * 100;
+  EXPECT_EQ(canvas->Scale(), static_cast<int>(std::min(sv, sh)) - 2);
+}

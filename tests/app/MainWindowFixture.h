@@ -1,0 +1,42 @@
+// A main window over a scratch home: its own data, configuration and cache folders, message
+// boxes answered by the test and recorded.
+#pragma once
+
+#include "app/FrmQB_Main.h"
+#include "platform/windows/Dialogs.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+struct TRecordedMessage {
+  String Text;
+  TMsgDlgType Type;
+  int HelpContext;
+  bool DefaultNo;
+};
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+  MainWindowFixture();
+  ~MainWindowFixture() override;
+  // A main window made and shown (its first page is on screen).
+  TfrmAlbumMain& Window();
+  // Frees the window as the program does at its end.
+  void FreeWindow() { FWindow.reset(); }
+  String DataFile(StringView name) const;
+  // The bytes of a file; empty when it cannot be read.
+  static std::string Bytes(const String& path);
+  // Writes a JPEG of the size, in one colour, and returns its path.
+  String WriteJpeg(StringView name, int width, int height, std::uint32_t argb = 0xFF3366CC);
+
+  TTempDir FHome;
+  std::vector<TRecordedMessage> FMessages;
+  int FAnswer = mrYes;
+
+private:
+  std::unique_ptr<TfrmAlbumMain> FWindow;
+};

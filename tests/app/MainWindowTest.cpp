@@ -1,0 +1,241 @@
+// The main window: start and close with the data files, closing without saving, undo, the page
+// menu's HTML and page commands, canvas gestures copied into the model, memo links, full
+// screen, and pages whose files are missing or damaged.
+#include "MainWindowFixture.h"
+
+#include "canvas/memo/FlexMemo.h"
+#include "canvas/panel/FlexPanel.h"
+#include "controls/foundation/HTMLabel.h"
+#include "controls/panels/PageControl.h"
+#include "model/AppFolders.h"
+#include "model/XmlProject.h"
+#include "platform/runtime/Files.h"
+#include "platform/windows/Beep.h"
+#include "platform/windows/Dialogs.h"
+
+namespace {
+constexpr char16_t kSample1[] = u"{929726AD-832D-4895-92CF-C0CAF2935DA6}.qbf";
+constexpr char16_t kSample2[] = u"{CD26A6CE-02F8-4BB4-9FA0-4D705CF562A2}.qbf";
+
+bool StartsWithBom(const std::string& bytes) {
+  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+         static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+String Html(THTMLabel* label) { return label->HTMLText().Count() ? label->HTMLText()[0] : String(); }
+
+}  // namespace
+
+using MainWindowLife = MainWindowFixture;
+
+TEST_F(MainWindowLife, FreshStartWritesTheDataFilesAndClosingRecordsTheWindowOnce) {
+  TfrmAlbumMain& w = Window();
+  EXPECT_TRUE(StartsWithBom(Bytes(ProjectFileName)));
+  EXPECT_TRUE(StartsWithBom(Bytes(DataFile(kSample1))));
+  EXPECT_TRUE(StartsWithBom(Bytes(DataFile(kSample2))));
+  ASSERT_NE(w.CurrentPage(), nullptr) << "the last viewed album is shown";
+  EXPECT_FALSE(FileExists(OptionsFileName));
+
+  w.Close();
+  const std::string options = Bytes(OptionsFileName);
+  ASSERT_TRUE(StartsWithBom(options));
+  TXMLProject doc(false);
+  doc.LoadFromFile(OptionsFileName);
+  TXMLItem* sizes = doc.FindItemByNodeName(nullptr, u"SizeRec");
+  ASSERT_NE(sizes, nullptr);
+  ASSERT_EQ(sizes->Items().Count(), 1);
+  TXMLItem* record = sizes->Items()[0];
+  EXPECT_EQ(record->Tag(), u"FrmQB_Main");
+  const TStringList& names = record->ElementNames();
+  ASSERT_EQ(names.Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(names[i], String(1, u"TLWHS"[i]));
+  EXPECT_TRUE(FMessages.empty());
+}
+
+TEST_F(MainWindowLife, ClosingWithoutSavingWritesNothing) {
+  TfrmAlbumMain& w = Window();
+  const std::string project = Bytes(ProjectFileName), sample = Bytes(DataFile(kSample1));
+  w.Action(u"actAlbum_Create")->Execute();
+  w.AddPage();
+  FAnswer = mrNo;
+  w.Action(u"actProj_Abort")->Execute();
+  EXPECT_TRUE(w.Visible()) << "No keeps the window open";
+  FAnswer = mrYes;
+  w.Action(u"actProj_Abort")->Execute();
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[1].Text, u"全ての変更を破棄して終了します。\rよろしいですか？");
+  EXPECT_EQ(FMessages[1].Type, TMsgDlgType::mtWarning);
+  EXPECT_EQ(FMessages[1].HelpContext, 320);
+  EXPECT_FALSE(w.Visible());
+  FreeWindow();
+  EXPECT_EQ(Bytes(ProjectFileName), project);
+  EXPECT_EQ(Bytes(DataFile(kSample1)), sample);
+  EXPECT_FALSE(FileExists(OptionsFileName));
+}
+
+TEST_F(MainWindowLife, SaveCommandWritesEveryAlbumAndSaysSo) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Album* album = w.CurrentAlbum();
+  w.Action(u"actProj_Save")->Execute();
+  EXPECT_TRUE(StartsWithBom(Bytes(DataFile(album->GUID + u".qbf"))));
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtInformation);
+  EXPECT_EQ(FMessages[0].HelpContext, 320);
+}
+
+TEST_F(MainWindowLife, AFailedSaveAtCloseIsReportedAndKeepsTheWindowOpen) {
+  TfrmAlbumMain& w = Window();
+  // The project file's place is taken by a folder: the write cannot succeed.
+  DeleteFile(ProjectFileName);
+  ASSERT_TRUE(ForceDirectories(ProjectFileName + u"/x"));
+  w.Close();
+  EXPECT_TRUE(w.Visible());
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
+  EXPECT_EQ(FMessages[0].HelpContext, 320);
+  w.Action(u"actProj_Save")->Execute();
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[1].Type, TMsgDlgType::mtError) << "Ctrl+S reports the failure, not success";
+}
+
+TEST_F(MainWindowLife, UndoWalksBackThroughSnapshotsAndBeepsAtTheFirst) {
+  TfrmAlbumMain& w = Window();
+  const int beeps = MessageBeepCount();
+  w.UndoLast();
+  EXPECT_EQ(MessageBeepCount(), beeps + 1) << "one snapshot: undo only beeps";
+
+  w.Action(u"actAlbum_Create")->Execute();
+  const String guid = w.CurrentAlbum()->GUID;
+  w.AddPage();
+  w.AddPage();
+  ASSERT_EQ(w.CurrentAlbum()->Count(), 3);
+  EXPECT_EQ(w.UndoCount(), 4);
+  w.Action(u"actAlbum_Undo")->Execute();
+  w.Action(u"actAlbum_Undo")->Execute();
+  TQB_Album* restored = w.Albums()->findAlbumByGUID(guid);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->Count(), 1);
+  EXPECT_EQ(restored->Title, u"名称未設定アルバム");
+  EXPECT_EQ(MessageBeepCount(), beeps + 1);
+  w.UndoLast();
+  EXPECT_EQ(w.Albums()->findAlbumByGUID(guid), nullptr) << "back at the start, before the album";
+  EXPECT_EQ(w.Albums()->Count(), 0) << "the sample albums stay away after an undo";
+  w.UndoLast();
+  EXPECT_EQ(MessageBeepCount(), beeps + 2);
+}
+
+using MainWindowPages = MainWindowFixture;
+
+TEST_F(MainWindowPages, PageMenuAndNumbersOfOneAndFivePages) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  THTMLabel* numbers = w.Label(u"htlbPageNumbers");
+  EXPECT_EQ(Html(numbers),
+            u"<p align=\"right\"><font color=\"#aaaaaa\">&lt;&lt;前ページ</font> "
+            u"<font color=\"#ff0000\"><b>1</b></font>  <font color=\"#aaaaaa\">次ページ&gt;&gt;</font>"
+            u"</p>&nbsp;&nbsp;");
+  EXPECT_FALSE(w.Action(u"actPage_MoveBefore")->Enabled);
+  EXPECT_FALSE(w.Action(u"actPage_MoveAfter")->Enabled);
+  EXPECT_EQ(Html(w.Label(u"htlbPageMenu")),
+            u"<a href=\"add_photo\"><img src=\"idx:3\">写真を追加</a>  |  "
+            u"<a href=\"organize_photo\">レイアウトを変更</a>  |  "
+            u"<a href=\"add_page\"><img src=\"idx:6\">ページを追加</a> | "
+            u"<a href=\"delete_page\"><img src=\"idx:7\">ページを削除</a> | "
+            u"<a href=\"selPhoto\"><img src=\"selphoto\">写真...</a> | "
+            u"<a href=\"selMemo\"><img src=\"selmemo\">メモ...</a> | <a href=\"others\">その他</a>");
+
+  for (int i = 0; i < 4; ++i) w.AddPage();
+  w.htlbPageMenuAnchorClick(u"pg2");
+  EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, 2);
+  EXPECT_EQ(Html(numbers),
+            u"<p align=\"right\"><a href=\"go_back\">&lt;&lt;前ページ</a> <a href=\"pg0\">1</a>  "
+            u"<a href=\"pg1\">2</a>  <font color=\"#ff0000\"><b>3</b></font>  <a href=\"pg3\">4</a>  "
+            u"<a href=\"pg4\">5</a>  <a href=\"go_next\">次ページ&gt;&gt;</a></p>&nbsp;&nbsp;");
+  EXPECT_EQ(Html(w.Label(u"htlbAlbumTitle")),
+            u"アルバム名： 名称未設定アルバム <a href=\"edit_album_name\">編集</a> ／ ページ名： Page-3 "
+            u"<a href=\"edit_page_name\">編集</a>");
+  EXPECT_TRUE(w.Action(u"actPage_MoveBefore")->Enabled);
+  EXPECT_TRUE(w.Action(u"actPage_MoveAfter")->Enabled);
+
+  w.htlbPageMenuAnchorClick(u"pgX");
+  EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, 0) << "a page anchor without a number shows the first page";
+  w.htlbPageMenuAnchorClick(u"go_back");
+  EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, 0);
+  w.htlbPageMenuAnchorClick(u"pg4");
+  EXPECT_FALSE(w.Action(u"actPage_MoveAfter")->Enabled);
+  w.htlbPageMenuAnchorClick(u"go_next");
+  EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, 4);
+  w.ShowPage(w.CurrentAlbum(), 99, true);
+  EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, 4);
+  w.ShowPage(w.CurrentAlbum(), -3, true);
+  EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, 0);
+}
+
+TEST_F(MainWindowPages, MovingAPageAndTheShortcutsThatDoIt) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  w.AddPage();
+  TQB_Album* album = w.CurrentAlbum();
+  TQB_Page* second = album->GetItem(1);
+  EXPECT_EQ(w.Action(u"actPage_MoveBefore")->ShortCut, (TShortCut{VK_UP, ssCtrl}));
+  EXPECT_TRUE(w.HandleKey(VK_UP, ssCtrl));
+  EXPECT_EQ(album->GetItem(0), second);
+  EXPECT_EQ(album->ActivePageIdx, 0);
+  EXPECT_FALSE(w.HandleKey(VK_UP, ssCtrl)) << "the first page cannot move back";
+}
+
+TEST_F(MainWindowPages, DeletingTheOnlyPageLeavesOneEmptyPage) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Page* old = w.CurrentPage();
+  FAnswer = mrNo;
+  w.DeleteCurrentPage();
+  EXPECT_EQ(w.CurrentPage(), old);
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Text, u"このページを削除しても宜しいですか？");
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtConfirmation);
+  EXPECT_TRUE(FMessages[0].DefaultNo);
+  FAnswer = mrYes;
+  w.DeleteCurrentPage();
+  ASSERT_EQ(w.CurrentAlbum()->Count(), 1);
+  EXPECT_NE(w.CurrentPage(), nullptr);
+  EXPECT_EQ(w.CurrentPage()->Photos().Count(), 0);
+}
+
+TEST_F(MainWindowPages, PageTitleMemoReadsAlbumTitleAndPageCaption) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  w.AddPage();
+  w.AddPage();
+  EXPECT_EQ(w.CurrentPage()->PageCaption().Text, u"名称未設定アルバム - Page-3");
+  auto* control = static_cast<TMyFlexMemo*>(w.CurrentPage()->PageCaption().FlexControl());
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->Name(), u"MyFlexMemo");
+  EXPECT_GT(control->Width(), 0);
+}
+
+TEST_F(MainWindowPages, AnAlbumWithoutPagesGetsOne) {
+  TfrmAlbumMain& w = Window();
+  auto* album = new TQB_Album();
+  w.Albums()->Add(album);
+  w.ShowPage(album, 3, true);
+  EXPECT_EQ(album->Count(), 1);
+  EXPECT_EQ(album->ActivePageIdx, 0);
+  EXPECT_EQ(w.CurrentPage(), album->GetItem(0));
+}
+
+TEST(MainWindowMemoLinks, OnlyTheFirstHttpAddressOfALineCounts) {
+  const struct {
+    const char16_t* text;
+    const char16_t* link;
+  } cases[] = {
+      {u"a few words\r\n  see http://example.com/a\u3000more words", u"http://example.com/a"},
+      {u"http://x.jp/p q", u"http://x.jp/p"},
+      {u"https://secure.example.com", u""},
+      {u"ftp://files.example.com\r\nnothing", u""},
+      {u"first line\nsecond http://b.jp", u"http://b.jp"},
+      {u"", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TfrmAlbumMain::ExtractMemoLink(c.text), c.link) << StringToUtf8(c.text);
+}

@@ -1,0 +1,229 @@
+// Message boxes (the real box driven while open, and the seam), the file dialogs through their
+// seam, the filter notation and help pages.
+#include "platform/windows/Dialogs.h"
+
+#include "platform/runtime/Files.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Help.h"
+#include "platform/windows/Shell.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Records the shell's commands while alive.
+struct TShellLog {
+  std::vector<String> opened;
+  TShellLog() {
+    SetShellCommandRecorderForTesting(
+        [this](const String&, const std::vector<String>& args) { opened.push_back(args.at(0)); });
+  }
+  ~TShellLog() { SetShellCommandRecorderForTesting(nullptr); }
+};
+
+struct TBoxCase {
+  TMsgDlgType type;
+  bool defaultNo;
+  int help;
+  const char16_t* press;
+  int result;
+  std::vector<String> buttons;
+  const char16_t* defaultButton;
+};
+
+}  // namespace
+
+TEST(MessageDlg, RealBoxButtonsDefaultsAndResults) {
+  const TBoxCase cases[] = {
+      {TMsgDlgType::mtInformation, false, 0, u"ok", mrOk, {u"ok"}, u"ok"},
+      {TMsgDlgType::mtError, false, 0, u"close", mrOk, {u"ok"}, u"ok"},
+      {TMsgDlgType::mtWarning, false, 0, u"yes", mrYes, {u"yes", u"no"}, u"yes"},
+      {TMsgDlgType::mtWarning, false, 0, u"close", mrNo, {u"yes", u"no"}, u"yes"},
+      {TMsgDlgType::mtConfirmation, true, 0, u"no", mrNo, {u"yes", u"no"}, u"no"},
+      {TMsgDlgType::mtConfirmation, false, 320, u"yes", mrYes, {u"yes", u"no", u"help"}, u"yes"},
+  };
+  Application()->SetTitle(u"Quiltフォトアルバム");
+  for (const TBoxCase& c : cases) {
+    SCOPED_TRACE(String(c.press) == u"close" ? "close" : "button");
+    TMessageBoxView view;
+    bool openAfterHelp = false;
+    TShellLog shell;
+    Application()->Queue([&] {
+      ViewOpenMessageBoxForTesting(view);
+      if (c.help) {
+        EXPECT_TRUE(PressOpenMessageBoxForTesting(u"help"));
+        TMessageBoxView again;
+        openAfterHelp = ViewOpenMessageBoxForTesting(again);
+      }
+      EXPECT_TRUE(PressOpenMessageBoxForTesting(c.press));
+    });
+    EXPECT_EQ(MessageDlg(u"本文", c.type, c.help, c.defaultNo), c.result);
+    EXPECT_EQ(view.Title, u"Quiltフォトアルバム");
+    EXPECT_EQ(view.Text, u"本文");
+    EXPECT_EQ(view.Buttons, c.buttons);
+    EXPECT_EQ(view.DefaultButton, String(c.defaultButton));
+    if (c.help) {
+      EXPECT_TRUE(openAfterHelp) << "Help must not close the box";
+      ASSERT_EQ(shell.opened.size(), 1u);
+      EXPECT_EQ(shell.opened[0], FileUrl(HelpFileOfContext(c.help)));
+    }
+  }
+  TMessageBoxView none;
+  EXPECT_FALSE(ViewOpenMessageBoxForTesting(none));
+  EXPECT_FALSE(PressOpenMessageBoxForTesting(u"ok"));
+}
+
+TEST(MessageDlg, SeamReceivesTheCallAndAnswersForTheBox) {
+  String seenText;
+  int seenHelp = -1;
+  bool seenDefaultNo = false;
+  SetMessageDlgHandlerForTesting([&](const String& text, TMsgDlgType type, int help, bool defaultNo) {
+    seenText = text;
+    seenHelp = help;
+    seenDefaultNo = defaultNo;
+    return type == TMsgDlgType::mtConfirmation ? mrNo : mrOk;
+  });
+  EXPECT_EQ(MessageDlg(u"削除しますか?", TMsgDlgType::mtConfirmation, 320, true), mrNo);
+  SetMessageDlgHandlerForTesting(nullptr);
+  EXPECT_EQ(seenText, u"削除しますか?");
+  EXPECT_EQ(seenHelp, 320);
+  EXPECT_TRUE(seenDefaultNo);
+}
+
+TEST(Help, EveryContextHasItsPageAndOthersFallBackToTheIndex) {
+  for (int context : {10, 100, 200, 210, 220, 230, 240, 300, 310, 320, 370, 600}) {
+    String page = HelpFileOfContext(context);
+    EXPECT_EQ(ExtractFileName(page), IntToStr(context) + u".html");
+    EXPECT_TRUE(FileExists(page)) << StringToUtf8(page);
+  }
+  for (int context : {0, -5, 999}) {
+    String page = HelpFileOfContext(context);
+    EXPECT_EQ(ExtractFileName(page), u"index.html");
+    EXPECT_TRUE(FileExists(page));
+  }
+  TShellLog shell;
+  ShowHelpContext(370);
+  ASSERT_EQ(shell.opened.size(), 1u);
+  EXPECT_EQ(shell.opened[0], FileUrl(HelpFileOfContext(370)));
+  EXPECT_TRUE(StartsWith(shell.opened[0], u"file:///"));
+}
+
+TEST(FileFilter, PairsAndMasks) {
+  std::vector<TFileFilter> f = ParseFileFilter(u"画像|*.jpg; *.BMP;;|すべて|*.*|壊れた");
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].Description, u"画像");
+  EXPECT_EQ(f[0].Masks, (std::vector<String>{u"*.jpg", u"*.BMP"}));
+  EXPECT_EQ(f[1].Masks, std::vector<String>{u"*.*"});
+  EXPECT_TRUE(ParseFileFilter(u"").empty());
+  EXPECT_TRUE(ParseFileFilter(u"説明だけ|").empty());
+}
+
+class FileDialogSeam : public ::testing::Test {
+protected:
+  struct TCall {
+    std::string kind;
+    String title;
+    std::vector<String> in;
+  };
+  std::vector<TCall> calls;
+  // Answers for successive calls; an empty answer cancels.
+  std::vector<std::vector<String>> answers;
+  void SetUp() override {
+    SetFileDialogHandlerForTesting([this](const char* kind, const String& title, std::vector<String>& paths) {
+      calls.push_back({kind, title, paths});
+      if (calls.size() > answers.size()) return false;
+      paths = answers[calls.size() - 1];
+      return !paths.empty();
+    });
+  }
+  void TearDown() override {
+    SetFileDialogHandlerForTesting(nullptr);
+    SetMessageDlgHandlerForTesting(nullptr);
+  }
+};
+
+TEST_F(FileDialogSeam, OpenFillsFilesAndFileName) {
+  TOpenDialog dlg;
+  dlg.Title = u"写真を開く";
+  dlg.MultiSelect = true;
+  answers = {{u"/p/a.jpg", u"/p/b.jpg"}};
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(calls.at(0).kind, "open");
+  EXPECT_EQ(calls[0].title, u"写真を開く");
+  EXPECT_EQ(dlg.FileName, u"/p/a.jpg");
+  ASSERT_EQ(dlg.Files.Count(), 2);
+  EXPECT_EQ(dlg.Files[1], u"/p/b.jpg");
+
+  // Single selection keeps one file; a cancel leaves the last choice alone.
+  TOpenDialog single;
+  answers.push_back({u"/q/x.bmp", u"/q/y.bmp"});
+  ASSERT_TRUE(single.Execute());
+  EXPECT_EQ(single.Files.Count(), 1);
+  EXPECT_FALSE(single.Execute());
+  EXPECT_EQ(single.FileName, u"/q/x.bmp");
+}
+
+TEST_F(FileDialogSeam, SaveProposesInTheInitialFolderAndAppendsTheDefaultExtension) {
+  TSaveDialog dlg;
+  dlg.InitialDir = u"/out";
+  dlg.FileName = u"ページ1";
+  dlg.DefaultExt = u"pdf";
+  answers = {{u"/out/ページ1"}, {u"/out/b.PDF"}};
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(calls.at(0).kind, "save");
+  EXPECT_EQ(calls[0].in, std::vector<String>{u"/out/ページ1"});
+  EXPECT_EQ(dlg.FileName, u"/out/ページ1.pdf");
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(calls[1].in, std::vector<String>{u"/out/ページ1.pdf"}) << "a full path is proposed as is";
+  EXPECT_EQ(dlg.FileName, u"/out/b.PDF");
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_EQ(dlg.FileName, u"/out/b.PDF");
+}
+
+TEST_F(FileDialogSeam, SaveOverAnExistingFileAsksAndNoReturnsToTheDialog) {
+  TTempDir dir;
+  String existing = dir.File(u"old.jpg");
+  WriteTestFile(existing, "x");
+  std::vector<String> asked;
+  SetMessageDlgHandlerForTesting([&](const String& text, TMsgDlgType, int, bool defaultNo) {
+    asked.push_back(text);
+    EXPECT_TRUE(defaultNo);
+    return asked.size() == 1 ? mrNo : mrYes;
+  });
+  TSaveDialog dlg;
+  dlg.DefaultExt = u"jpg";
+  answers = {{dir.File(u"old")}, {existing}};
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].in, std::vector<String>{existing});
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[0].find(u"old.jpg"), String::npos);
+  EXPECT_EQ(dlg.FileName, existing);
+
+  // Without the prompt nothing is asked.
+  asked.clear();
+  TSaveDialog quiet;
+  quiet.OverwritePrompt = false;
+  answers.push_back({existing});
+  ASSERT_TRUE(quiet.Execute());
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(FileDialogSeam, FolderStartsAtTheFolderOrTheRootAndDropsTheTrailingDelimiter) {
+  TTempDir dir;
+  String folder = ExcludeTrailingPathDelimiter(dir.Path());
+  answers = {{dir.Path()}, {u"/"}};
+  ASSERT_TRUE(SelectDirectory(u"フォルダ", u"/root-of-tree", folder));
+  EXPECT_EQ(calls.at(0).kind, "folder");
+  EXPECT_EQ(calls[0].in, std::vector<String>{ExcludeTrailingPathDelimiter(dir.Path())});
+  EXPECT_EQ(folder, ExcludeTrailingPathDelimiter(dir.Path()));
+  String missing = u"/no/such/folder";
+  ASSERT_TRUE(SelectDirectory(u"フォルダ", u"/root-of-tree", missing));
+  EXPECT_EQ(calls[1].in, std::vector<String>{u"/root-of-tree"});
+  EXPECT_EQ(missing, u"/");
+  EXPECT_FALSE(SelectDirectory(u"フォルダ", u"/", missing));
+  EXPECT_EQ(missing, u"/");
+}

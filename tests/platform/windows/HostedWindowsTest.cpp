@@ -1,0 +1,105 @@
+// Windows of other objects hosted in a control: a page-canvas-like scroll window and a list
+// view inside a control's area, and what happens when the control or its form goes first.
+#include "platform/windows/Controls.h"
+#include "platform/windows/ListView.h"
+#include "platform/windows/ScrollWindow.h"
+
+#include "platform/gdi/Graphics.h"
+#include "platform/image/PixelImage.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A page canvas's window in miniature: paints red, records the mouse.
+struct TPageWindow {
+  TScrollWindow window;
+  int paints = 0;
+  std::vector<std::string> mouse;
+  TPageWindow() {
+    window.OnPaint = [this](TCanvas& canvas, const TRect& r) {
+      ++paints;
+      canvas.Brush().SetColor(clRed);
+      canvas.FillRect(r);
+    };
+    window.OnMouseDown = [this](TMouseButton b, TShiftState, int x, int y) {
+      mouse.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    window.OnMouseUp = [this](TMouseButton, TShiftState, int x, int y) {
+      mouse.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    };
+  }
+};
+
+}  // namespace
+
+TEST(HostedWindows, ScrollWindowInAControlPaintsAndTakesTheMouse) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 200);
+  TCustomControl area;
+  area.SetParent(&form);
+  area.SetBounds(20, 10, 200, 150);
+  form.Show();
+  TPageWindow page;
+  EXPECT_FALSE(page.window.HasParent());
+  page.window.SetParentControl(&area);
+  page.window.SetBounds(5, 5, 60, 40);
+  page.window.Show();
+  EXPECT_TRUE(page.window.HasParent());
+  EXPECT_EQ(page.window.ParentControl(), &area);
+  EXPECT_TRUE(page.window.Visible());
+  Application()->ProcessMessages();
+
+  EXPECT_GT(page.paints, 0);
+  const TPixelImage& backing = page.window.BackingImage();
+  ASSERT_EQ(backing.Width(), 60);
+  ASSERT_EQ(backing.Height(), 40);
+  EXPECT_EQ(backing.Pixel(30, 20), 0xFFFF0000u);
+
+  page.window.SimulateMouseDown(TMouseButton::mbLeft, 7, 8);
+  page.window.SimulateMouseUp(TMouseButton::mbLeft, 9, 8);
+  EXPECT_EQ(page.mouse, (std::vector<std::string>{"down 0 7,8", "up 9,8"}));
+
+  // Taken out, it goes back to the hidden host.
+  page.window.SetParentControl(nullptr);
+  EXPECT_FALSE(page.window.HasParent());
+  EXPECT_FALSE(page.window.Visible());
+}
+
+TEST(HostedWindows, HostedWindowsOutliveTheirControlAndItsForm) {
+  TPageWindow page;
+  TCustomListView list;
+  {
+    auto area = std::make_unique<TCustomControl>();
+    page.window.SetParentControl(area.get());
+    list.SetParentControl(area.get());
+    list.SetBounds(0, 0, 80, 60);
+    list.ShowWindow();
+    EXPECT_TRUE(list.HandleAllocated());
+  }
+  EXPECT_FALSE(page.window.HasParent()) << "the control went first";
+  {
+    TCustomControl area;
+    {
+      TForm form;
+      area.SetParent(&form);
+      page.window.SetParentControl(&area);
+      list.SetParentControl(&area);
+    }
+    EXPECT_FALSE(page.window.HasParent()) << "the form took the control's window";
+  }
+  // Both windows still work.
+  page.window.SetBounds(0, 0, 20, 10);
+  page.window.Invalidate();
+  page.window.Update();
+  EXPECT_EQ(page.window.BackingImage().Pixel(1, 1), 0xFFFF0000u);
+  list.SetBounds(0, 0, 50, 50);
+  list.ShowWindow();
+  list.HideWindow();
+}
