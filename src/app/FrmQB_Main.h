@@ -116,6 +116,29 @@ public:
   void htlbPageMenuAnchorClick(const String& Anchor);
   void HTMLabel1AnchorClick(const String& Anchor);
 
+  // ---- layout commands
+  // One of the alignment, distribution and centring actions, by its name.
+  void RunAlignment(const String& Action);
+  void actAlign_TopExecute(const String& Action);
+  void DistributeEqually(bool Horizontal);
+  void CentreOnPage(const String& Action);
+  void actPic_RotateClockwiseExecute(const String& Action);
+  void actPic_ShowHideFrameExecute();
+  void BuildPictureSizeMenu();
+  void actPicSize_Execute(const TMenuItem& Item);
+  void actPic_CopyExecute(bool Cut);
+  void actPic_PasteExecute();
+  void actPic_DeleteExecute();
+  void actPic_SelectAllExecute();
+
+  // ---- memos
+  void actComment_NewExecute();
+  void actComment_PageTitleToggleExecute();
+  void actComment_SelectAllExecute();
+  // Comment memos, or shooting-data memos, for the selected photos.
+  void CreateMemosFromPhotos(bool ShootingData);
+  void SyncLinkedMemos();
+
   // ---- trees
   void RebuildAlbumTree();
   void DeletePhotoNode(TQB_Photo* Photo);
@@ -174,6 +197,10 @@ private:
   void ShowLastViewedAlbum();
   TPoint MenuPopupPoint() const;
   void SetFolderViewVisible(bool visible);
+  void RemovePhotoFromPage(TQB_Page& Page, TQB_Photo* Photo);
+  void RemoveMemoFromPage(TQB_Page& Page, TQB_Memo* Memo);
+  bool MemoGUIDInUse(const String& GUID) const;
+  TQB_Memo* AddMemoControl(TQB_Page& Page, std::unique_ptr<TQB_Memo> Memo);
 
   // model state
   std::unique_ptr<TQB_Albums> FAlbums;

@@ -32,13 +32,14 @@ void TfrmAlbumMain::CreateActions() {
   const String pic = u"写真編集", rot = u"写真回転", frame = u"写真縁取り", memo = u"コメント",
                align = u"写真アライン", album = u"アルバム操作", page = u"ページ操作",
                proj = u"プロジェクト全体", bg = u"背景変更", exp = u"エクスポート";
-  AddAction(u"actPic_Copy", pic, u"コピー", {'C', ssCtrl}, later, true);
-  AddAction(u"actPic_Cut", pic, u"切り取り", {'X', ssCtrl}, later, true);
-  AddAction(u"actPic_Paste", pic, u"貼り付け", {'V', ssCtrl}, later, true);
-  AddAction(u"actPic_SelectAll", pic, u"写真を全て選択", {'A', ssCtrl}, later, false);
-  AddAction(u"actPic_Delete", pic, u"選択した写真／メモを削除", {VK_DELETE, 0}, later, true);
-  AddAction(u"actPic_createExifMemo", pic, u"撮影データメモを作成", {'E', ssCtrl}, later, true);
-  AddAction(u"actPic_CreateLinkedMemo", pic, u"選択した写真のコメントからメモを作成", {'M', ssCtrl}, later, true);
+  AddAction(u"actPic_Copy", pic, u"コピー", {'C', ssCtrl}, [this] { actPic_CopyExecute(false); }, false);
+  AddAction(u"actPic_Cut", pic, u"切り取り", {'X', ssCtrl}, [this] { actPic_CopyExecute(true); }, false);
+  AddAction(u"actPic_Paste", pic, u"貼り付け", {'V', ssCtrl}, [this] { actPic_PasteExecute(); }, false);
+  AddAction(u"actPic_SelectAll", pic, u"写真を全て選択", {'A', ssCtrl}, [this] { actPic_SelectAllExecute(); }, false);
+  AddAction(u"actPic_Delete", pic, u"選択した写真／メモを削除", {VK_DELETE, 0}, [this] { actPic_DeleteExecute(); }, false);
+  AddAction(u"actPic_createExifMemo", pic, u"撮影データメモを作成", {'E', ssCtrl}, [this] { CreateMemosFromPhotos(true); }, false);
+  AddAction(u"actPic_CreateLinkedMemo", pic, u"選択した写真のコメントからメモを作成", {'M', ssCtrl},
+            [this] { CreateMemosFromPhotos(false); }, false);
   AddAction(u"actPic_RenameFile", pic, u"ファイル名を変更する...", {}, [] {
     MessageDlg(MainTexts::RenameNotSupported, TMsgDlgType::mtError, 300);
   }, false).Visible = false;
@@ -46,12 +47,14 @@ void TfrmAlbumMain::CreateActions() {
                                std::pair{u"actPic_RotateCounterClockwise", u"反時計回りに90°回転"},
                                std::pair{u"actPic_FlipX", u"左右反転"},
                                std::pair{u"actPic_ResetRotateFlip", u"元に戻す"}})
-    AddAction(name, rot, caption, {}, later, true);
-  AddAction(u"actPic_ShowHideFrame", frame, u"フチあり／なし切替", {}, later, true);
-  AddAction(u"actComment_New", memo, u"メモを新規作成", {'N', ssCtrl}, later, true);
-  AddAction(u"actComment_PageTitleToggle", memo, u"ページタイトルの表示／非表示", {'T', ssCtrl}, later, true);
+    AddAction(name, rot, caption, {}, [this, name = String(name)] { actPic_RotateClockwiseExecute(name); }, false);
+  AddAction(u"actPic_ShowHideFrame", frame, u"フチあり／なし切替", {}, [this] { actPic_ShowHideFrameExecute(); }, false);
+  AddAction(u"actComment_New", memo, u"メモを新規作成", {'N', ssCtrl}, [this] { actComment_NewExecute(); }, false);
+  AddAction(u"actComment_PageTitleToggle", memo, u"ページタイトルの表示／非表示", {'T', ssCtrl},
+            [this] { actComment_PageTitleToggleExecute(); }, false);
   AddAction(u"actComment_Edit", memo, u"メモの編集...", {}, [this] { actComment_EditExecute(); }, false);
-  AddAction(u"actComment_SelectAll", memo, u"メモを全て選択", {'A', ssCtrl | ssAlt}, later, false);
+  AddAction(u"actComment_SelectAll", memo, u"メモを全て選択", {'A', ssCtrl | ssAlt}, [this] { actComment_SelectAllExecute(); },
+            false);
   for (auto [name, caption] :
        {std::pair{u"actAlign_Top", u"上端をそろえる"}, std::pair{u"actAlign_Left", u"左端をそろえる"},
         std::pair{u"actAlign_Right", u"右端をそろえる"}, std::pair{u"actAlign_Bottom", u"下端をそろえる"},
@@ -63,7 +66,7 @@ void TfrmAlbumMain::CreateActions() {
         std::pair{u"actJustify_CenterHL", u"画面左半分の中央に配置（水平方向）"},
         std::pair{u"actJustify_CenterHR", u"画面右半分の中央に配置（水平方向）"},
         std::pair{u"actJustify_CenterV", u"画面中央に配置（垂直方向）"}})
-    AddAction(name, align, caption, {}, later, true);
+    AddAction(name, align, caption, {}, [this, name = String(name)] { RunAlignment(name); }, false);
   AddAction(u"actAlbum_Create", album, u"アルバムの新規作成", {}, [this] { actAlbum_CreateExecute(); }, false);
   AddAction(u"actAlbum_Delete", album, u"アルバムの削除", {}, [this] { actAlbum_DeleteExecute(); }, false);
   AddAction(u"actAlbum_FixPictureFileLink", album, u"写真のリンク先の修正...", {}, later, true);
@@ -145,10 +148,7 @@ void TfrmAlbumMain::CreateMenus() {
   add(rotate, {u"actPic_RotateClockwise", u"actPic_RotateCounterClockwise", u"-", u"actPic_FlipX", u"-",
                u"actPic_ResetRotateFlip"});
   miPictureSize = &mp.Add(u"写真サイズ");
-  for (int i = 0; i < PictureSizeList().Count(); ++i) {
-    TMenuItem& item = miPictureSize->Add(PictureSizeList().getCaption(i));
-    item.Tag = i;
-  }
+  BuildPictureSizeMenu();
   AddAlignMenu(mp);
   add(mp, {u"actPic_ShowHideFrame", u"-", u"actPic_SelectAll", u"actPic_Cut", u"actPic_Copy",
            u"actPic_Paste", u"actPic_Delete", u"-"});
@@ -176,6 +176,13 @@ void TfrmAlbumMain::CreateMenus() {
   TMenuItem& samples = mo.Add(u"サンプルアルバム");
   add(samples, {u"actAlbum_RemoveSampleAlbums", u"actAlbum_RecoverSampleAlbums"});
   add(mo, {u"-", u"actAlbum_Undo", u"-", u"actProj_Save", u"actProj_Abort"});
+}
+
+void TfrmAlbumMain::RunAlignment(const String& Action) {
+  if (Action == u"actAlign_DistributeEquallyH") DistributeEqually(true);
+  else if (Action == u"actAlign_DistributeEquallyV") DistributeEqually(false);
+  else if (Action.compare(0, 11, u"actJustify_") == 0) CentreOnPage(Action);
+  else actAlign_TopExecute(Action);
 }
 
 // ---- link labels

@@ -3,6 +3,7 @@
 #include "app/FrmQB_Main.h"
 
 #include "app/MainTexts.h"
+#include "app/ShootingData.h"
 #include "canvas/base/FlexContainers.h"
 #include "canvas/memo/FlexMemo.h"
 #include "canvas/memo/MemoProp.h"
@@ -194,6 +195,13 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       continue;
     }
     TFlexControl* control = CreatePhotoControl(*canvas, *photo, picture->Graphic());
+    if (photo->Title.empty()) {
+      const String caption = ReadIptcCaption(photo->FilePath);
+      if (!caption.empty()) {
+        photo->Title = caption;
+        titleFilled = true;
+      }
+    }
     if (wasSelected) canvas->Select(control);
     ++i;
   }
@@ -210,6 +218,7 @@ TFlexControl* TfrmAlbumMain::CreatePhotoControl(TFlexPanel& Canvas, TQB_Photo& P
                                                 const TGraphic* Picture) {
   TFlexLayer* layer = Canvas.Layers()->GetLayer(Canvas.Layers()->Count() - 1);
   auto* control = TFlexControl::Create<TFlexPicture>(&Canvas, Canvas.ActiveScheme(), layer);
+  control->SetHint(BuildExifMemoText(Photo.FilePath));
   // The photo owns its control from here on; the one it held before is freed.
   Photo.SetFlexControl(control);
   const int bw = Picture ? Picture->Width() : 0, bh = Picture ? Picture->Height() : 0;

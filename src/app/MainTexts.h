@@ -18,6 +18,8 @@ inline constexpr char16_t RenameNotSupported[] =
 // Saving failed; the file's name and the system's reason follow.
 inline constexpr char16_t SaveFailed[] = u"データを保存できませんでした。\r";
 inline constexpr char16_t PageTitleHint[] = u"ダブルクリックして編集";
+inline constexpr char16_t NewMemoText[] = u"新規メモ\r\nダブルクリックして編集";
+inline constexpr char16_t NothingSelected[] = u"写真またはメモが選択されていません。";
 inline constexpr char16_t BackgroundDialogTitle[] = u"背景画像の読込み";
 inline constexpr char16_t BackgroundDialogFilter[] = u"背景画像|*.jpg;*.bmp";
 

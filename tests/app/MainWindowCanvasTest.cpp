@@ -14,22 +14,6 @@
 namespace {
 class MainWindowCanvas : public MainWindowFixture {
 protected:
-  // A new album shown, with photos of the given files placed at the given model rectangles.
-  TQB_Page& PageWith(std::initializer_list<std::pair<String, TRect>> photos) {
-    TfrmAlbumMain& w = Window();
-    w.Action(u"actAlbum_Create")->Execute();
-    TQB_Page* page = w.CurrentPage();
-    for (const auto& [file, r] : photos) {
-      auto* photo = new TQB_Photo();
-      photo->FilePath = file;
-      photo->Left = r.Left, photo->Top = r.Top, photo->Width = r.Right, photo->Height = r.Bottom;
-      page->Photos().Add(photo);
-      w.Albums()->AllPhotos().AddObject(file, photo);
-    }
-    w.ShowPage(w.CurrentAlbum(), 0, true);
-    w.PushUndoSnapshot();
-    return *page;
-  }
   // Drags with the left button from a to b in two steps.
   static void Drag(TFlexPanel& canvas, TPoint a, TPoint b) {
     TScrollWindow& win = canvas.Window();

@@ -59,3 +59,19 @@ String MainWindowFixture::WriteJpeg(StringView name, int width, int height, std:
   WriteTestFile(path, bytes);
   return path;
 }
+
+TQB_Page& MainWindowFixture::PageWith(std::initializer_list<std::pair<String, TRect>> photos) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Page* page = w.CurrentPage();
+  for (const auto& [file, r] : photos) {
+    auto* photo = new TQB_Photo();
+    photo->FilePath = file;
+    photo->Left = r.Left, photo->Top = r.Top, photo->Width = r.Right, photo->Height = r.Bottom;
+    page->Photos().Add(photo);
+    w.Albums()->AllPhotos().AddObject(file, photo);
+  }
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  w.PushUndoSnapshot();
+  return *page;
+}

@@ -30,6 +30,9 @@ protected:
   String DataFile(StringView name) const;
   // The bytes of a file; empty when it cannot be read.
   static std::string Bytes(const String& path);
+  // A new album shown, with photos of the given files at the given model rectangles (Left, Top,
+  // Width, Height as Right and Bottom), and a snapshot of it.
+  TQB_Page& PageWith(std::initializer_list<std::pair<String, TRect>> photos);
   // Writes a JPEG of the size, in one colour, and returns its path.
   String WriteJpeg(StringView name, int width, int height, std::uint32_t argb = 0xFF3366CC);
 

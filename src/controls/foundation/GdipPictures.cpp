@@ -2,6 +2,8 @@
 #include "controls/foundation/GdipPictures.h"
 
 #include "controls/foundation/ControlVersion.h"
+#include "controls/foundation/HtmlPictures.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -64,15 +66,20 @@ void JpegSize(const std::string& b, int& w, int& h) {
 
 void TiffSize(const std::string& b, int& w, int& h) {
   if (!Has(b, 4, 4)) return;
-  std::size_t dir = At(b, 4, 4, false);
+  const bool big = b.compare(0, 2, "MM") == 0;
+  std::size_t dir = At(b, 4, 4, big);
   if (!Has(b, dir, 2)) return;
-  std::size_t count = At(b, dir, 2, false);
+  std::size_t count = At(b, dir, 2, big);
   bool haveW = false, haveH = false;
   for (std::size_t i = 0; i < count && !(haveW && haveH); ++i) {
     std::size_t e = dir + 2 + i * 12;
     if (!Has(b, e, 12)) return;
-    std::uint32_t tag = At(b, e, 2, false);
-    int value = std::abs(static_cast<int>(At(b, e + 8, 4, false)));
+    std::uint32_t tag = At(b, e, 2, big);
+    // A SHORT value sits in the entry's first two value bytes.
+    std::uint32_t type = At(b, e + 2, 2, big);
+    std::uint32_t raw = type == 3 ? At(b, e + 8, 2, big) : At(b, e + 8, 4, big);
+    auto v = static_cast<std::int32_t>(raw);
+    int value = v == INT32_MIN ? INT32_MAX : std::abs(v);
     if (tag == 256) w = value, haveW = true;
     if (tag == 257) h = value, haveH = true;
   }
@@ -108,9 +115,10 @@ void ReadImageSizeFromHeader(const std::string& b, const String& fileName, int& 
     JpegSize(b, w, h);
   } else if (ext == u".PNG") {
     static const char kSig[] = "\x89PNG\r\n\x1A\n";
-    if (Has(b, 0, 26) && b.compare(0, 8, std::string(kSig, 8)) == 0) {
-      w = static_cast<int>(At(b, 18, 2, true));
-      h = static_cast<int>(At(b, 22, 2, true));
+    if (Has(b, 0, 24) && b.compare(0, 8, std::string(kSig, 8)) == 0) {
+      width = static_cast<int>(std::min<std::uint32_t>(At(b, 16, 4, true), 0x7FFFFFFF));
+      height = static_cast<int>(std::min<std::uint32_t>(At(b, 20, 4, true), 0x7FFFFFFF));
+      return;
     }
   } else if (ext == u".BMP") {
     if (Has(b, 0, 26) && b[0] == 'B' && b[1] == 'M') {
@@ -243,6 +251,58 @@ void TRidIZERPicture::Assign(const TGraphic* source) {
   if (auto* other = dynamic_cast<const TRidIZERPicture*>(source)) TakeBytes(other->FData);
   else TakeSaved(*source);
   GetImageSizes();
+}
+
+std::unique_ptr<RidIZER::TGPBitmap> TBytePicture::DecodeGdip() const {
+  try {
+    TMemoryStream stream(FData);
+    return std::make_unique<RidIZER::TGPBitmap>(&stream);
+  } catch (const std::bad_alloc&) {
+    throw Exception(kSImageAllocFailed);
+  }
+}
+
+void TRidIZERPicture::GDIPDraw(RidIZER::TGPGraphics* graphics, const TRect& rect) {
+  using namespace RidIZER;
+  if (FIsEmpty || FData.empty() || !graphics) return;
+  std::unique_ptr<TGPBitmap> image = DecodeGdip();
+  if (!image->nativeImage) return;
+  FPixelFormat = image->GetPixelFormat();
+  FHasAlpha = image->HasAlphaChannel();
+  FHasPalette = image->HasPalette();
+  FPixelDepth = image->GetPixelDepth();
+  FWidth = int(image->GetWidth());
+  FHeight = int(image->GetHeight());
+  if (image->GetFormat() == ifBMP && Transparent()) {
+    ARGB key = MakeARGBFromColor(255, TransparentColor);
+    if (TransparentMode == TTransparentMode::tmAuto)
+      image->GetPixel(0, FHeight - 1, key);  // the bottom-left pixel
+    TGPImageAttributes attributes;
+    attributes.SetColorKey(key, key);
+    graphics->DrawImage(image.get(), TGPRectF{float(rect.Left), float(rect.Top), float(FWidth),
+                                              float(FHeight)},
+                        0, 0, float(FWidth), float(FHeight), UnitPixel, &attributes);
+    return;
+  }
+  graphics->DrawImageRect(image.get(), rect.Left, rect.Top, rect.Width(), rect.Height());
+}
+
+void TRidIZERPicture::FillWith(RidIZER::TGPGraphics* graphics, RidIZER::TGPGraphicsPath* path,
+                               const RidIZER::TGPRectF& rect) {
+  if (FIsEmpty || FData.empty() || !graphics) return;
+  std::unique_ptr<RidIZER::TGPBitmap> image = DecodeGdip();
+  if (!image->nativeImage) return;
+  RidIZER::TGPTextureBrush brush(image.get(), WrapModeTile);
+  if (path) graphics->FillPath(&brush, path);
+  else graphics->FillRectangle(&brush, rect);
+}
+
+void TRidIZERPicture::FillRect(RidIZER::TGPGraphics* graphics, const RidIZER::TGPRectF& rect) {
+  FillWith(graphics, nullptr, rect);
+}
+
+void TRidIZERPicture::FillPath(RidIZER::TGPGraphics* graphics, RidIZER::TGPGraphicsPath* path) {
+  if (path) FillWith(graphics, path, {});
 }
 
 // ---- TGDIPPicture

@@ -2,6 +2,7 @@
 // the smaller TGDIPPicture, and the named-picture container TGDIPPictureContainer.
 #pragma once
 
+#include "controls/foundation/AdvGdipGraphics.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/Streams.h"
 
@@ -11,7 +12,8 @@
 
 // The width and height read from an image file's header by the file name's extension (".JPG",
 // ".JPEG", ".PNG", ".BMP", ".TIF", ".TIFF", ".GIF", any case), without decoding; 0 where the
-// header says nothing. Values are kept as 16-bit numbers.
+// header says nothing. A PNG's 32-bit sizes are kept whole (up to the largest int); the other
+// formats' values are kept as 16-bit numbers. TIFF files of either byte order are read.
 void ReadImageSizeFromHeader(const std::string& bytes, const String& fileName, int& width,
                              int& height);
 
@@ -43,6 +45,8 @@ protected:
   void Clear();
   // Decoded pixels; empty when the bytes do not decode.
   TPixelImage Decode() const;
+  // The bytes decoded by GDI+ (a null native image when they do not decode).
+  std::unique_ptr<RidIZER::TGPBitmap> DecodeGdip() const;
   // A BMP is drawn transparent (bottom-left colour): at its natural size at rect's top-left
   // (natural) or stretched into rect; other images stretched into rect.
   void DrawBytes(TCanvas& canvas, const TRect& rect, bool natural);
@@ -72,11 +76,29 @@ public:
   void Assign(const TGraphic* source);
   // The size from the header of the held bytes, by the file name's extension; always false.
   bool GetImageSizesFromFileName(const String& fileName);
+  // On a GDI+ surface: a transparent BMP at its natural size at rect's top-left with its key
+  // colour (TransparentColor, or with tmAuto the bottom-left pixel) left out; other images
+  // stretched into rect. Stores the pixel information below.
+  void GDIPDraw(RidIZER::TGPGraphics* graphics, const TRect& rect);
+  // The rectangle or path filled with the image tiled.
+  void FillRect(RidIZER::TGPGraphics* graphics, const RidIZER::TGPRectF& rect);
+  void FillPath(RidIZER::TGPGraphics* graphics, RidIZER::TGPGraphicsPath* path);
+  int PixelDepth() const { return FPixelDepth; }
+  bool HasAlpha() const { return FHasAlpha; }
+  bool HasPalette() const { return FHasPalette; }
+  PixelFormat PixelFormat_() const { return FPixelFormat; }
 
   bool DoubleBuffered = false;
   TTransparentMode TransparentMode = TTransparentMode::tmAuto;
   TColor TransparentColor = clWhite;
   String ID;
+
+private:
+  void FillWith(RidIZER::TGPGraphics* graphics, RidIZER::TGPGraphicsPath* path,
+                const RidIZER::TGPRectF& rect);
+  int FPixelDepth = 0;
+  bool FHasAlpha = false, FHasPalette = false;
+  PixelFormat FPixelFormat = 0;
 };
 
 class TGDIPPicture : public TBytePicture {

@@ -27,8 +27,16 @@ size_t ChunkEnd(const String& text, size_t pos, size_t end, bool wordWrap) {
   return blank < end ? blank + 1 : end;
 }
 
-// The red zig-zag under a chunk from left to right, on a 4-pixel grid.
-void DrawErrorLine(TCanvas& canvas, int left, int right, int bottom) {
+// The red zig-zag under a chunk from left to right: on a canvas on a 4-pixel grid below the
+// text; on a GDI+ surface between 4 and 2 pixels above the text bottom, one step past right.
+void DrawErrorLine(HtmlLineState& st, int left, int right, int bottom) {
+  if (st.Gdip) {
+    int y = bottom - 4;
+    for (int x = left; x <= right; x += 2, y = 2 * bottom - 6 - y)
+      HtmlDrawLine(st, x, y, x + 2, 2 * bottom - 6 - y, clRed);
+    return;
+  }
+  TCanvas& canvas = st.Canvas;
   canvas.Pen().SetColor(clRed);
   canvas.Pen().SetWidth(1);
   canvas.Pen().SetStyle(TPenStyle::psSolid);
@@ -42,12 +50,32 @@ void DrawErrorLine(TCanvas& canvas, int left, int right, int bottom) {
   }
 }
 
-int MeasureChunk(HtmlLineState& st, const String& chunk, TRect r) {
-  DrawText(st.Canvas.RequireTextHandle(), chunk, r, st.TextFlags | DT_CALCRECT);
-  return r.Width();
+int MeasureChunk(HtmlLineState& st, const String& chunk, const TRect& r) {
+  return HtmlMeasureText(st, chunk, r, st.TextFlags);
 }
 
-void DrawChunk(HtmlLine& line, const String& chunk, int& w) {
+// The GDI+ build's underline under the blank between two words of an anchor: the chunk with "_"
+// appended when a word follows it and the line's next blank comes before the anchor's end.
+String UnderlinedChunk(HtmlLineState& st, const String& chunk, const String& text,
+                       size_t chunkEnd, size_t end) {
+  if (!st.Gdip || !(st.Canvas.Font().Style() & fsUnderline)) return chunk;
+  size_t lt = text.find(u'<', chunkEnd);
+  size_t blank = text.find(u' ', chunkEnd);
+  size_t wordEnd = std::min({blank == String::npos ? end : blank + 1, lt, end});
+  if (wordEnd <= chunkEnd) return chunk;
+  size_t anchorEnd = String::npos;
+  for (size_t at = text.find(u"</", chunkEnd); at != String::npos && at + 2 < end;
+       at = text.find(u"</", at + 2))
+    if (text[at + 2] == u'A' || text[at + 2] == u'a') {
+      anchorEnd = at;
+      break;
+    }
+  if (blank == String::npos || blank >= end || (anchorEnd != String::npos && blank > anchorEnd))
+    return chunk;
+  return chunk + u"_";
+}
+
+void DrawChunk(HtmlLine& line, const String& chunk, const String& shown, int& w) {
   HtmlLineState& st = line.St;
   TRect r{line.X, line.LineRect.Top, line.LineRect.Right, line.TextBottom};
   if (st.Sup) r.Bottom -= line.M.SupH;
@@ -55,28 +83,28 @@ void DrawChunk(HtmlLine& line, const String& chunk, int& w) {
   r.Bottom -= line.M.DescentAdj;
   // The grid's build draws with the line's flags into the chunk rectangle itself, always.
   unsigned flags = st.Ex ? st.TextFlags : st.TextFlags & ~unsigned(DT_EXTERNALLEADING);
-  if (st.Shadow) {
+  // The GDI+ build only measures a chunk that is a single blank.
+  const bool draw = !st.Gdip || chunk != u" ";
+  if (st.Shadow && draw) {
     TColor color = st.Canvas.Font().Color();
     st.Canvas.Font().SetColor(st.ShadowColor);
     TRect shadow = r.Offset(st.ShadowOffset, st.ShadowOffset);
     TColor back = std::exchange(st.Background, clNone);
-    DrawText(HtmlTextHandle(st), chunk, shadow, flags);
+    HtmlDrawText(st, shown, shadow, flags);
     st.Background = back;
     st.Canvas.Font().SetColor(color);
   }
   TRect target = r;
   if (!st.Ex && (st.Canvas.Font().Style() & fsItalic)) target.Right += 2;
   w = MeasureChunk(st, chunk, r);
-  if (st.Ex || st.WordWrap || line.X < st.Rect.Right - st.Canvas.TextWidth(u"w")) {
-    DrawText(HtmlTextHandle(st), chunk, target, flags);
-    st.Canvas.Changed();
-  }
+  if (draw && (st.Ex || st.WordWrap || line.X < st.Rect.Right - HtmlTextWidth(st, u"w")))
+    HtmlDrawText(st, shown, target, flags);
   if (st.InAnchor && st.AnchorCounter == st.FocusAnchorIndex + 1) st.FocusHref = st.Href;
-  if (st.ErrorLine) DrawErrorLine(st.Canvas, line.X, line.X + w, target.Bottom);
+  if (st.ErrorLine) DrawErrorLine(st, line.X, line.X + w, target.Bottom);
 }
 
 // One text chunk text[pos, chunkEnd): measured or drawn, then consumed unless the line is full.
-void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd) {
+void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd, size_t end) {
   HtmlLineState& st = line.St;
   String raw = text.substr(pos, chunkEnd - pos);
   String chunk = ChunkEntities(raw);
@@ -85,7 +113,7 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd)
     pos = chunkEnd;
     return;
   }
-  int h = st.Canvas.TextHeight(chunk);
+  int h = HtmlTextHeight(st, chunk);
   if (st.Sub) line.M.SubH = std::max(line.M.SubH, h / 4);
   if (st.Sup) line.M.SupH = std::max(line.M.SupH, h / 4);
   line.M.Height = std::max(line.M.Height, h);
@@ -96,7 +124,9 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd)
     int from = line.Used, hit = st.HitX - line.LineRect.Left;
     if (st.InAnchor && !st.Href.empty() && hit >= from && hit <= from + w) {
       line.M.TextHit = true;
-      if (st.HitY > line.LineRect.Top) {
+      // The GDI+ build takes the hit only on the text band of "gh" below the line's top.
+      const int top = line.LineRect.Top;
+      if (st.HitY > top && (!st.Gdip || st.HitY < top + st.GhHeight())) {
         st.AnchorHref = st.Href;
         st.HitPending = true;
       }
@@ -104,7 +134,7 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd)
     }
     line.Used += w;
   } else {
-    DrawChunk(line, chunk, w);
+    DrawChunk(line, chunk, UnderlinedChunk(st, chunk, text, chunkEnd, end), w);
     line.X += w;
   }
   line.FullUsed += w;
@@ -117,7 +147,7 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd)
     line.Refused = true;
     return;
   }
-  line.TrailingBlank = !raw.empty() && raw.back() == u' ' ? st.Canvas.TextWidth(u" ") : 0;
+  line.TrailingBlank = !raw.empty() && raw.back() == u' ' ? HtmlTextWidth(st, u" ") : 0;
   pos = chunkEnd;
 }
 
@@ -144,16 +174,13 @@ void RenderHtmlLine(HtmlLineState& st, THtmlPass pass, const String& text, size_
   if (line.Drawing()) {
     line.X = lineRect.Left + st.LineOffset;
     if (st.ParaBackground && st.Background != clNone) {
-      st.Canvas.Pen().SetColor(st.Background);
-      st.Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-      st.Canvas.Brush().SetColor(st.Background);
-      st.Canvas.FillRect({st.Rect.Left, lineRect.Top, st.Rect.Right, lineRect.Top + m.Height});
-      st.Canvas.Brush().SetStyle(TBrushStyle::bsClear);
+      HtmlFillRect(st, {st.Rect.Left, lineRect.Top, st.Rect.Right, lineRect.Top + m.Height},
+                   st.Background);
     }
   }
   while (pos < end && !line.Ended && !line.Refused) {
     if (text[pos] != u'<') {
-      TextChunk(line, text, pos, ChunkEnd(text, pos, end, st.WordWrap));
+      TextChunk(line, text, pos, ChunkEnd(text, pos, end, st.WordWrap), end);
       continue;
     }
     if (end - pos < 3) {

@@ -20,9 +20,10 @@ constexpr TEntity kNamedEntities[] = {
     {u"&trade;", u"\u2122"}, {u"&euro;", u"\u20AC"},
 };
 
-// Entities, placeholders and line breaks, once per call. Where ampersands are drawn as they are
-// (the text holds " & "), "&amp;" gives one "&" instead of the escaped pair.
-String PrepareHtmlText(const String& text, bool noPrefix) {
+// Entities, placeholders (the GDI+ build: only the first) and line breaks, once per call. Where
+// ampersands are drawn as they are (the text holds " & "), "&amp;" gives one "&" instead of the
+// escaped pair.
+String PrepareHtmlText(const String& text, bool noPrefix, bool firstPlaceholderOnly) {
   String s = text;
   if (s.find(u'&') != String::npos) {
     const String amp = noPrefix ? u"&" : u"&&";
@@ -31,7 +32,7 @@ String PrepareHtmlText(const String& text, bool noPrefix) {
       for (const TEntity& e : kNamedEntities) replaced |= ReplaceFirstIgnoreCase(e.name, e.text, s);
     }
   }
-  s = UnwrapHtmlPlaceholders(s);
+  s = UnwrapHtmlPlaceholders(s, firstPlaceholderOnly);
   return LineBreaksToHtml(s, true);
 }
 
@@ -68,17 +69,6 @@ TRect PlaceLine(const HtmlLineState& st, const TRect& current, const HtmlLineMet
 
 }  // namespace
 
-TDeviceContext& HtmlTextHandle(HtmlLineState& st) {
-  TDeviceContext& dc = st.Canvas.RequireTextHandle();
-  if (st.Background == clNone) {
-    dc.SetBkMode(TRANSPARENT);
-  } else {
-    dc.SetBkMode(OPAQUE);
-    dc.SetBkColor(ColorToRGB(st.Background));
-  }
-  return dc;
-}
-
 bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, bool MeasureOnly,
                     int LineSpacing, bool RightToLeft, int& ExtentY, int& AnchorCount) {
   TCanvas& Canvas = st.Canvas;
@@ -104,7 +94,7 @@ bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, boo
   if (noPrefix) st.TextFlags |= DT_NOPREFIX;
   if (!st.WordWrap) st.TextFlags |= DT_END_ELLIPSIS;
 
-  const String text = PrepareHtmlText(Text, noPrefix);
+  const String text = PrepareHtmlText(Text, noPrefix, st.Gdip != nullptr);
   size_t pos = 0, end = text.size();
   while (end > 0 && Blank(text[end - 1])) --end;
   TRect current = Rect;
@@ -116,7 +106,8 @@ bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, boo
     int gh = st.GhHeight();
     m.Height = gh;
     st.Sub = st.Sup = false;
-    if (!st.Ex) {
+    // The grid's and the GDI+ builds do not trim a line's start.
+    if (!st.Ex && !st.Gdip) {
       while (pos < end && Blank(text[pos])) ++pos;
       if (pos >= end) break;
     }
@@ -128,7 +119,8 @@ bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, boo
     RestorePassStart(st, {st.AnchorCounter, st.ListLevel, st.ImageCounter, start.InAnchor,
                           start.Shadow, st.Hidden, start.Href, start.Title});
     st.MeasureFont.Assign(Canvas.Font());
-    m.Height += LineSpacing;
+    // The GDI+ build spaces lines only when text follows.
+    if (!st.Gdip || pos < end) m.Height += LineSpacing;
 
     TRect lineRect = PlaceLine(st, current, m);
     if (!MeasureOnly) {
@@ -156,6 +148,7 @@ bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, boo
   AnchorCount = st.AnchorCounter;
   Canvas.Font().Assign(st.HostFont);
   if (ExtentY == 0) ExtentY = st.GhHeight();
+  if (st.Gdip) ExtentY += 2;
   Canvas.Brush().SetColor(st.EntryBrush);
   Canvas.Brush().SetStyle(entryBrushStyle);
   if (Canvas.HandleAllocated()) Canvas.Handle()->SetBkMode(TRANSPARENT);

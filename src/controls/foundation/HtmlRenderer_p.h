@@ -2,8 +2,11 @@
 // renderer and the tag handlers.
 #pragma once
 
+#include "controls/foundation/AdvGdipGraphics.h"
 #include "controls/foundation/HtmlRenderer.h"
 #include "controls/foundation/HtmlRoutines.h"
+
+class TGDIPPictureContainer;
 
 enum class THtmlPass { Measure, Draw };
 enum class THtmlAlign { Left, Right, Center };
@@ -75,8 +78,27 @@ struct HtmlLineState {
   String *ControlID = nullptr, *ControlValue = nullptr, *ControlType = nullptr;
   bool ControlHit = false;
 
-  int GhHeight() { return Canvas.TextHeight(u"gh"); }
+  // the GDI+ build (GDIPDrawHtmlText): its surface, on which text is measured and drawn in
+  // Canvas's font (Canvas has no device context then), and its named pictures
+  RidIZER::TGPGraphics* Gdip = nullptr;
+  TGDIPPictureContainer* GdipPictures = nullptr;
+
+  int GhHeight();
 };
+
+// The drawing back end: on Canvas, or on the GDI+ surface of the GDI+ build. Text is in Canvas's
+// font; text is drawn over a box of the Background colour unless that is clNone.
+int HtmlTextHeight(HtmlLineState& st, const String& text);
+int HtmlTextWidth(HtmlLineState& st, const String& text);
+// The width text takes when drawn with flags into r.
+int HtmlMeasureText(HtmlLineState& st, const String& text, const TRect& r, unsigned flags);
+// Text at the bottom of r.
+void HtmlDrawText(HtmlLineState& st, const String& text, const TRect& r, unsigned flags);
+void HtmlFillRect(HtmlLineState& st, const TRect& r, TColor color);
+// A 1-pixel line; on a canvas without its end point.
+void HtmlDrawLine(HtmlLineState& st, int x1, int y1, int x2, int y2, TColor color);
+// A filled rectangle or ellipse in r (a canvas shape's rules).
+void HtmlFillShape(HtmlLineState& st, const TRect& r, TColor color, bool ellipse);
 
 // The line loop of both builds: lays out, draws or hit-tests st's text. ExtentY, AnchorCount
 // and the result as DrawHtmlText gives them.
@@ -123,8 +145,6 @@ void HtmlControlElement(HtmlLine& line, const String& text, size_t pos, size_t t
 
 // The tag at text[pos, tagEnd]: acts on it. Sets line.Refused when the line ends before it.
 void ApplyHtmlTag(HtmlLine& line, const String& text, size_t pos, size_t tagEnd, size_t end);
-// Resets a pen colour for drawing and selects the canvas's objects.
-TDeviceContext& HtmlTextHandle(HtmlLineState& st);
 
 // Lays out one line of text[pos, end) in lineRect; consumes its chunks and tags (pos moves past
 // them). Measure mode draws nothing.

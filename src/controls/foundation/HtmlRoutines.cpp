@@ -110,7 +110,7 @@ int IntOfText(const String& text) {
   return static_cast<int>(std::min(value, kLimit));
 }
 
-String UnwrapHtmlPlaceholders(const String& text) {
+String UnwrapHtmlPlaceholders(const String& text, bool firstOnly) {
   String out = text;
   size_t from = 0;
   for (;;) {
@@ -119,6 +119,7 @@ String UnwrapHtmlPlaceholders(const String& text) {
     out.erase(at, 1);
     size_t close = out.find(u'>', at);
     if (close != String::npos) out.erase(close, 1);
+    if (firstOnly) return out;
     from = at;
   }
 }

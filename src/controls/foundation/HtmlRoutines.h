@@ -16,8 +16,9 @@ int FindAt(const String& what, const String& text, int& position);
 // The leading integer of text: decimal, or hexadecimal after "$" or "0x"; an optional sign and
 // leading blanks are allowed. 0 when the text has no leading digits; limited to the int range.
 int IntOfText(const String& text);
-// For every "<#": the "<" and the first ">" after it are removed ("a<#name>b" gives "a#nameb").
-String UnwrapHtmlPlaceholders(const String& text);
+// For every "<#" (only the first with firstOnly): the "<" and the first ">" after it are removed
+// ("a<#name>b" gives "a#nameb").
+String UnwrapHtmlPlaceholders(const String& text, bool firstOnly = false);
 // Every LF removed; every CR replaced by "<BR>" when toTags, else removed.
 String LineBreaksToHtml(const String& text, bool toTags);
 // True when path names an existing folder.

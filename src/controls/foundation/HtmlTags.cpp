@@ -1,6 +1,7 @@
 // The effects of the mini-HTML tags on the drawing state, the line and the canvas.
 #include "controls/foundation/HtmlRenderer_p.h"
 
+#include "controls/foundation/GdipPictures.h"
 #include "controls/foundation/GridHtmlRenderer.h"
 #include "controls/foundation/HtmlColors.h"
 #include "platform/gdi/DrawText.h"
@@ -30,6 +31,12 @@ public:
     return at;
   }
   bool Has(const char16_t* name) const { return Find(name) != String::npos; }
+  // The first double-quoted value anywhere in the tag, as written.
+  String FirstQuoted() const {
+    size_t q1 = FRaw.find(u'"');
+    size_t q2 = q1 == String::npos ? q1 : FRaw.find(u'"', q1 + 1);
+    return q2 == String::npos ? String() : FRaw.substr(q1 + 1, q2 - q1 - 1);
+  }
   // The quoted value after name: between the first two double quotes after it, upper case
   // unless keepCase; empty without both quotes.
   String Value(const char16_t* name, bool keepCase = false) const {
@@ -64,23 +71,15 @@ void SetStyle(TCanvas& canvas, TFontStyle bit, bool on) {
   canvas.Font().SetStyle(on ? (s | bit) : (s & ~unsigned(bit)));
 }
 
-void FillBand(TCanvas& canvas, const TRect& r, TColor color) {
-  if (color == clNone || r.IsEmpty()) return;
-  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  canvas.Brush().SetColor(color);
-  canvas.Pen().SetColor(color);
-  canvas.FillRect(r);
-  canvas.Brush().SetStyle(TBrushStyle::bsClear);
-}
-
 // ---- image sources
 
 struct TImageSource {
-  enum Kind { None, List, Shell, Picture } kind = None;
+  enum Kind { None, List, Shell, Picture, GdipPicture } kind = None;
   int index = 0;
   String shell;
   bool large = false;
   THTMLPicture* picture = nullptr;
+  TRidIZERPicture* gdipPicture = nullptr;  // the GDI+ build's named pictures
   TSize size;  // layout size before scaling
 };
 
@@ -106,6 +105,17 @@ TImageSource ResolveSource(HtmlLineState& st, const String& source) {
     s.size = size;
     return s;
   }
+  if (st.Gdip) {  // named pictures of the GDI+ container; no URL sources
+    TRidIZERPicture* named = source.find(u':') == String::npos && st.GdipPictures
+                                 ? st.GdipPictures->FindPicture(source)
+                                 : nullptr;
+    if (named && !named->Empty()) {
+      s.kind = TImageSource::GdipPicture;
+      s.gdipPicture = named;
+      s.size = {named->Width(), named->Height()};
+    }
+    return s;
+  }
   THTMLPicture* pic = nullptr;
   if (source.find(u':') == String::npos && st.PictureContainer)
     pic = st.PictureContainer->FindPicture(source);
@@ -125,9 +135,31 @@ TImageSource ResolveSource(HtmlLineState& st, const String& source) {
   return s;
 }
 
+// The GDI+ build draws image lists and shell icons through the surface's device context.
+void DrawSourceOnGdip(HtmlLineState& st, const TImageSource& s, int x, int y, const TSize& size) {
+  if (s.kind == TImageSource::GdipPicture) {
+    s.gdipPicture->GDIPDraw(st.Gdip, Bounds(x, y, size.cx, size.cy));
+    return;
+  }
+  if (s.kind == TImageSource::List && st.PrintScaling) return;  // not drawn when printing
+  TDeviceContext* dc = st.Gdip->GetHDC();
+  if (!dc) return;
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  if (s.kind == TImageSource::List) {
+    st.Images->Draw(canvas, x, y, s.index);
+  } else if (s.kind == TImageSource::Shell) {
+    TSize ignored;
+    DrawShellIcon(canvas, x, y, ignored, st.ImageScale, st.PrintScaling, true, s.large, s.shell);
+  }
+  canvas.SetHandle(nullptr);
+  st.Gdip->ReleaseHDC(dc);
+}
+
 // Draws an image source at (x, y); size is the size for pictures.
 void DrawSource(HtmlLineState& st, const TImageSource& s, int x, int y, const TSize& size,
                 bool stretched) {
+  if (st.Gdip) return DrawSourceOnGdip(st, s, x, y, size);
   TCanvas& canvas = st.Canvas;
   switch (s.kind) {
     case TImageSource::List:
@@ -155,7 +187,8 @@ void DrawSource(HtmlLineState& st, const TImageSource& s, int x, int y, const TS
                                        s.picture->Width(), s.picture->Height()));
       }
       break;
-    case TImageSource::None: break;
+    case TImageSource::None:
+    case TImageSource::GdipPicture: break;
   }
 }
 
@@ -180,14 +213,22 @@ void Anchor(HtmlLine& line, const TTag& tag) {
   }
   bool hoverText = st.Hover && number == st.HoverAnchorIndex && st.HoverFontColor != clNone;
   if (!st.Selected && !hoverText) canvas.Font().SetColor(st.URLColor);
-  if (tag.Has(u"HREF")) {
-    st.InAnchor = true;
-    st.Href = tag.Value(u"HREF", true);
+  if (st.Gdip) {  // the first quoted value, whatever its attribute; no title
+    String href = tag.FirstQuoted();
+    if (!href.empty()) {
+      st.InAnchor = true;
+      st.Href = href;
+    }
+  } else {
+    if (tag.Has(u"HREF")) {
+      st.InAnchor = true;
+      st.Href = tag.Value(u"HREF", true);
+    }
+    if (tag.Has(u"TITLE")) st.Title = tag.Value(u"TITLE", true);
   }
-  if (tag.Has(u"TITLE")) st.Title = tag.Value(u"TITLE", true);
   st.AnchorStart = {line.LineRect.Left + line.Used, line.LineRect.Top};
   st.AnchorStartLine = st.LineIndex;
-  if (line.Drawing() && before == st.FocusAnchorIndex) {
+  if (line.Drawing() && before == st.FocusAnchorIndex && !st.Gdip) {
     st.FocusOpen = true;
     st.FocusRect = {line.X, line.LineRect.Top, line.X, line.LineRect.Top};
   }
@@ -259,6 +300,13 @@ void Paragraph(HtmlLine& line, const TTag& tag) {
     if (v.find(u"CENTER") != String::npos) st.Align = THtmlAlign::Center;
   }
   if (tag.Has(u"INDENT")) st.Indent = tag.Number(u"INDENT");
+  if (st.Gdip) {  // BGCOLOR paints nothing; BGCOLORTO clears the text background
+    if (line.Drawing() && tag.Has(u"BGCOLORTO")) {
+      st.ParaPrevBackground = st.Background;
+      st.Background = clNone;
+    }
+    return;
+  }
   String back = tag.Value(u"BGCOLOR");
   if (back.empty() || !line.Drawing() || (st.Selected && !st.Ex)) return;
   TColor from = LookupHtmlColorName(back);
@@ -268,7 +316,7 @@ void Paragraph(HtmlLine& line, const TTag& tag) {
     st.ParaPrevBackground = st.Background;
     st.Background = from;
     st.ParaBackground = true;
-    FillBand(st.Canvas, {st.Rect.Left, lr.Top, st.Rect.Right, lr.Bottom}, from);
+    HtmlFillRect(st, {st.Rect.Left, lr.Top, st.Rect.Right, lr.Bottom}, from);
   } else {
     FillGradientSteps(st.Canvas, from, LookupHtmlColorName(to), true,
                       {st.Rect.Left, lr.Top, st.Rect.Right, lr.Bottom + 2}, 64, clNone);
@@ -282,7 +330,8 @@ void ParagraphEnd(HtmlLine& line) {
   HtmlLineState& st = line.St;
   line.Ended = true;
   if (!line.Drawing()) return;
-  if (!st.Selected || st.Ex) st.Background = st.ParaPrevBackground;
+  if (st.Gdip) st.Background = clNone;
+  else if (!st.Selected || st.Ex) st.Background = st.ParaPrevBackground;
   st.ParaBackground = false;
 }
 
@@ -313,13 +362,25 @@ void GridBody(HtmlLine& line, const TTag& tag) {
   if (back.find(u"CL") != String::npos) color = LookupHtmlColorName(LowerCase(back));
   else if (back.find(u'#') != String::npos) color = ParseHtmlHexColor(back);
   if (color == clNone) return;
-  FillBand(canvas, r, color);
+  HtmlFillRect(st, r, color);
   st.FontBackground = st.Background = color;
+}
+
+// The GDI+ build: BGCOLOR alone becomes the text background of what follows, with BGCOLORTO the
+// text background is cleared; nothing is painted.
+void GdipBody(HtmlLine& line, const TTag& tag) {
+  HtmlLineState& st = line.St;
+  if (!line.Drawing() || st.Selected) return;
+  String back = tag.Value(u"BGCOLOR");
+  if (back.empty()) return;
+  st.FontBackground = st.Background;
+  st.Background = tag.Has(u"BGCOLORTO") ? clNone : LookupHtmlColorName(back);
 }
 
 void Body(HtmlLine& line, const TTag& tag) {
   HtmlLineState& st = line.St;
   if (st.Ex) return GridBody(line, tag);
+  if (st.Gdip) return GdipBody(line, tag);
   if (!line.Drawing() || st.Selected) return;
   TCanvas& canvas = st.Canvas;
   const TRect& r = st.Rect;
@@ -349,7 +410,7 @@ void Body(HtmlLine& line, const TTag& tag) {
   TColor from = LookupHtmlColorName(back);
   String to = tag.Value(u"BGCOLORTO");
   if (to.empty()) {
-    FillBand(canvas, {r.Left - 2, r.Top, r.Right, r.Bottom}, from);
+    HtmlFillRect(st, {r.Left - 2, r.Top, r.Right, r.Bottom}, from);
     st.Background = from;
   } else {
     String dir = tag.Value(u"DIR");
@@ -363,13 +424,9 @@ void HorizontalRule(HtmlLine& line, const TTag& tag) {
   HtmlLineState& st = line.St;
   line.Ended = true;
   if (!line.Drawing()) return;
-  String color = st.Ex ? String() : tag.Value(u"COLOR", true);
-  TCanvas& canvas = st.Canvas;
-  canvas.Pen().SetColor(color.empty() ? clBlack : LookupHtmlColorName(color));
-  canvas.Pen().SetWidth(1);
-  canvas.Pen().SetStyle(TPenStyle::psSolid);
-  canvas.MoveTo(line.LineRect.Left, line.LineRect.Bottom);
-  canvas.LineTo(line.LineRect.Right, line.LineRect.Bottom);
+  String color = st.Ex || st.Gdip ? String() : tag.Value(u"COLOR", true);
+  HtmlDrawLine(st, line.LineRect.Left, line.LineRect.Bottom, line.LineRect.Right,
+               line.LineRect.Bottom, color.empty() ? clBlack : LookupHtmlColorName(color));
 }
 
 void Highlight(HtmlLine& line, bool on) {
@@ -397,6 +454,7 @@ void Image(HtmlLine& line, const TTag& tag) {
   if (s.kind == TImageSource::None) return;
   int w = tag.Number(u"WIDTH"), h = tag.Number(u"HEIGHT");
   TSize size = s.size;
+  if (s.kind == TImageSource::GdipPicture && w > 0 && h > 0) size = {w, h};
   bool sized = s.kind == TImageSource::Picture && (w > 0 || h > 0);
   if (s.kind == TImageSource::Picture && s.size.cx > 0 && s.size.cy > 0) {
     if (w > 0 && h > 0) size = {w, h};
@@ -405,7 +463,7 @@ void Image(HtmlLine& line, const TTag& tag) {
   }
   TSize layout = size;
   if (s.kind == TImageSource::Picture && !sized) layout = {s.picture->MaxWidth(), s.picture->MaxHeight()};
-  if (st.PrintScaling && s.kind != TImageSource::Picture)
+  if (st.PrintScaling && s.kind != TImageSource::Picture && s.kind != TImageSource::GdipPicture)
     layout = {int(std::nearbyint(layout.cx * st.ImageScale)),
               int(std::nearbyint(layout.cy * st.ImageScale))};
 
@@ -418,7 +476,10 @@ void Image(HtmlLine& line, const TTag& tag) {
   int left = line.Position();
   int top = line.LineRect.Top;
   if (st.InAnchor && !st.Href.empty() && st.HitX > left && st.HitX < left + layout.cx &&
-      st.HitY > top && st.HitY < top + layout.cy) {
+      st.HitY > top && st.HitY < top + layout.cy && st.Gdip) {
+    st.AnchorHref = st.Href;  // the GDI+ build: the href only
+  } else if (st.InAnchor && !st.Href.empty() && st.HitX > left && st.HitX < left + layout.cx &&
+             st.HitY > top && st.HitY < top + layout.cy) {
     line.M.ImageHit = true;
     st.ImageUnderHit = number;
     st.AnchorHref = st.Href;
@@ -451,6 +512,43 @@ void Image(HtmlLine& line, const TTag& tag) {
   }
 }
 
+// The bullet of a list level in the colour given (else the text's).
+void Bullet(HtmlLine& line, const String& color, int x, int y, int level) {
+  HtmlLineState& st = line.St;
+  TCanvas& canvas = st.Canvas;
+  TColor text = canvas.Font().Color();
+  if (!color.empty()) canvas.Font().SetColor(LookupHtmlColorName(color));
+  HtmlDrawText(st, level % 2 == 1 ? u"\u2022" : u"o", {x, y, line.LineRect.Right, line.TextBottom},
+               (st.TextFlags & ~unsigned(DT_EXTERNALLEADING | DT_END_ELLIPSIS)) | DT_NOPREFIX);
+  canvas.Font().SetColor(text);
+}
+
+// The GDI+ build's list items: a square, a circle, a named picture (the text moves right by what
+// it is wider than 12) or the bullet; nothing in hidden text.
+void GdipListItem(HtmlLine& line, const TTag& tag, int start, int level) {
+  HtmlLineState& st = line.St;
+  const int mx = start + (level - 1) * 12, my = line.LineRect.Top;
+  const String type = tag.Value(u"TYPE"), color = tag.Value(u"COLOR");
+  int shift = 0;
+  if (type == u"IMAGE") {
+    TImageSource s = ResolveSource(st, tag.Value(u"NAME", true));
+    if (s.kind == TImageSource::GdipPicture) {
+      if (line.Drawing() && !st.Hidden) DrawSource(st, s, mx, my + 2, s.size, false);
+      shift = std::max(0, s.size.cx - 12);
+    }
+  } else if (line.Drawing() && !st.Hidden) {
+    TColor fill = color.empty() ? clNone : LookupHtmlColorName(color);
+    if (type == u"SQUARE" || type == u"CIRCLE") {
+      if (fill != clNone) HtmlFillShape(st, {mx, my + 2, mx + 8, my + 10}, fill, type == u"CIRCLE");
+    } else if (!tag.Has(u"TYPE")) {
+      Bullet(line, color, mx, my, level);
+    }
+  }
+  line.Used += shift;
+  line.FullUsed += shift;
+  if (line.Drawing()) line.X = start + level * 12 + shift;
+}
+
 void ListItem(HtmlLine& line, const TTag& tag) {
   HtmlLineState& st = line.St;
   if (line.HasListItem) {
@@ -462,29 +560,18 @@ void ListItem(HtmlLine& line, const TTag& tag) {
   int start = line.Position();
   line.Used += level * 12;
   line.FullUsed += level * 12;
+  if (st.Gdip) return GdipListItem(line, tag, start, level);
   // The grid's build has no attributes here and draws the bullet also in hidden text.
   if (line.Drawing() && (!st.Hidden || st.Ex)) {
-    TCanvas& canvas = st.Canvas;
     int mx = start + (level - 1) * 12, my = line.LineRect.Top;
     String color = st.Ex ? String() : tag.Value(u"COLOR");
     if (!st.Ex && tag.Has(u"TYPE")) {
       String type = tag.Value(u"TYPE");
       TColor fill = color.empty() ? clNone : LookupHtmlColorName(color);
-      if (fill != clNone && (type == u"SQUARE" || type == u"CIRCLE")) {
-        canvas.Brush().SetStyle(TBrushStyle::bsSolid);
-        canvas.Brush().SetColor(fill);
-        canvas.Pen().SetColor(fill);
-        if (type == u"SQUARE") canvas.Rectangle(mx, my + 2, mx + 8, my + 10);
-        else canvas.Ellipse(mx, my + 2, mx + 8, my + 10);
-        canvas.Brush().SetStyle(TBrushStyle::bsClear);
-      }
+      if (fill != clNone && (type == u"SQUARE" || type == u"CIRCLE"))
+        HtmlFillShape(st, {mx, my + 2, mx + 8, my + 10}, fill, type == u"CIRCLE");
     } else {
-      TColor text = canvas.Font().Color();
-      if (!color.empty()) canvas.Font().SetColor(LookupHtmlColorName(color));
-      TRect r{mx, my, line.LineRect.Right, line.TextBottom};
-      DrawText(HtmlTextHandle(st), level % 2 == 1 ? u"\u2022" : u"o", r,
-               (st.TextFlags & ~unsigned(DT_EXTERNALLEADING | DT_END_ELLIPSIS)) | DT_NOPREFIX);
-      canvas.Font().SetColor(text);
+      Bullet(line, color, mx, my, level);
     }
   }
   if (line.Drawing()) line.X = start + level * 12;
@@ -541,7 +628,9 @@ void OpeningTag(HtmlLine& line, const TTag& tag, const String& upper) {
       if (c2 == u'F' && !st.Ex) Offset(line, tag);
       break;
     case u'P': Paragraph(line, tag); break;
-    case u'R': SelectRotatedFont(canvas, IntOfText(tag.Value(u"A")), st.Rotated); break;
+    case u'R':
+      if (!st.Gdip) SelectRotatedFont(canvas, IntOfText(tag.Value(u"A")), st.Rotated);
+      break;
     case u'S':
       if (c2 == u'>') SetStyle(canvas, fsStrikeOut, true);
       else if (c2 == u'H') st.Shadow = true;
@@ -582,7 +671,9 @@ void ClosingTag(HtmlLine& line, const String& upper) {
       if (!st.Ex) st.NextLineOffset = 0;
       break;
     case u'P': ParagraphEnd(line); break;
-    case u'R': RestoreRotatedFont(canvas, st.Rotated); break;
+    case u'R':
+      if (!st.Gdip) RestoreRotatedFont(canvas, st.Rotated);
+      break;
     case u'S':
       if (c2 == u'U') st.Sub = st.Sup = false;
       else if (c2 == u'H') st.Shadow = false;

@@ -1,7 +1,8 @@
 // The GDI+ flat API: brushes. A brush gives every pixel centre (integer coordinates) a colour:
 // solid, one of 53 hatch patterns of 8 x 8 pixels aligned to the surface's origin, a texture
-// image tiled by a wrap mode under a transform, or a linear gradient with blend factors or
-// preset colours. Brushes copy what they are given; clones share nothing that changes.
+// image tiled by a wrap mode under a transform, a linear gradient with blend factors or
+// preset colours, or a path gradient from a path's outline to a centre point. Brushes copy what
+// they are given; clones share nothing that changes.
 #pragma once
 
 #include "platform/gdiplus/GdipTypes.h"
@@ -115,3 +116,28 @@ GpStatus GdipTranslateLineTransform(GpLineGradient* brush, float dx, float dy,
                                     GpMatrixOrder order);
 GpStatus GdipScaleLineTransform(GpLineGradient* brush, float sx, float sy, GpMatrixOrder order);
 GpStatus GdipRotateLineTransform(GpLineGradient* brush, float angle, GpMatrixOrder order);
+
+// Path gradients: the surround colour on the path's outline, the centre colour at the centre
+// point (the middle of the path's bounds unless set), interpolated along the ray from the centre
+// through each pixel; nothing outside the path (WrapModeClamp, the only wrap mode built). Preset
+// colours run from position 0 on the outline to 1 at the centre.
+using GpPathGradient = GpBrush;
+GpStatus GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** brush);
+GpStatus GdipGetPathGradientCenterColor(GpPathGradient* brush, ARGB* color);
+GpStatus GdipSetPathGradientCenterColor(GpPathGradient* brush, ARGB color);
+GpStatus GdipGetPathGradientCenterPoint(GpPathGradient* brush, GpPointF* point);
+GpStatus GdipSetPathGradientCenterPoint(GpPathGradient* brush, const GpPointF* point);
+GpStatus GdipSetPathGradientCenterPointI(GpPathGradient* brush, const GpPoint* point);
+// The path's point count.
+GpStatus GdipGetPathGradientPointCount(GpPathGradient* brush, int* count);
+// One colour per point from the first; count must lie in [1, point count]. Points beyond the
+// colours given take the last one.
+GpStatus GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush, const ARGB* colors,
+                                                    int* count);
+GpStatus GdipGetPathGradientSurroundColorCount(GpPathGradient* brush, int* count);
+GpStatus GdipSetPathGradientPresetBlend(GpPathGradient* brush, const ARGB* blend,
+                                        const float* positions, int count);
+GpStatus GdipGetPathGradientPresetBlendCount(GpPathGradient* brush, int* count);
+GpStatus GdipGetPathGradientWrapMode(GpPathGradient* brush, GpWrapMode* wrapMode);
+// WrapModeClamp; the tiling modes are NotImplemented.
+GpStatus GdipSetPathGradientWrapMode(GpPathGradient* brush, GpWrapMode wrapMode);

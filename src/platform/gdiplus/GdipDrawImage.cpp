@@ -81,8 +81,25 @@ GpStatus DrawAxisAligned(QImage& surface, const QImage& pixels, const QRectF& sr
   return GpStatus::Ok;
 }
 
+// Pixels whose red, green and blue lie within the key's range made transparent.
+GpStatus ApplyColorKey(QImage& pixels, const GpImageAttributes& key) {
+  pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+  if (pixels.isNull()) return GpStatus::OutOfMemory;
+  auto within = [&](ARGB c, int shift) {
+    ARGB v = (c >> shift) & 0xFF;
+    return v >= ((key.keyLow >> shift) & 0xFF) && v <= ((key.keyHigh >> shift) & 0xFF);
+  };
+  for (int y = 0; y < pixels.height(); ++y) {
+    auto* row = reinterpret_cast<ARGB*>(pixels.scanLine(y));
+    for (int x = 0; x < pixels.width(); ++x)
+      if (within(row[x], 16) && within(row[x], 8) && within(row[x], 0)) row[x] = 0;
+  }
+  return GpStatus::Ok;
+}
+
 // Draws src of image through m (image pixels to device pixels).
-GpStatus DrawMapped(GpGraphics& g, GpImage& image, QRectF src, const QTransform& m) {
+GpStatus DrawMapped(GpGraphics& g, GpImage& image, QRectF src, const QTransform& m,
+                    const GpImageAttributes* attributes) {
   QImage& surface = GdipSurfaceOf(g);
   if (surface.isNull() || src.isEmpty()) return GpStatus::Ok;
   if (!surface.bits()) return GpStatus::OutOfMemory;  // the copy on write failed
@@ -96,6 +113,10 @@ GpStatus DrawMapped(GpGraphics& g, GpImage& image, QRectF src, const QTransform&
   QImage pixels;
   GpStatus status = GdipPixelsForDrawing(image, src, dst.size(), pixels);
   if (status != GpStatus::Ok || dst.isEmpty()) return status;
+  if (attributes && attributes->colorKey) {
+    status = ApplyColorKey(pixels, *attributes);
+    if (status != GpStatus::Ok) return status;
+  }
   if (axisAligned) return DrawAxisAligned(surface, pixels, src, dst, s);
   // Rotated, sheared or mirrored: the painter maps the pixels. src may now be in the pixels of a
   // smaller decode, which the mapping must take into account.
@@ -143,8 +164,9 @@ double PhysicalSize(const GpGraphics& g, double n, double dpi) {
 // (lower-left) in world coordinates.
 GpStatus DrawOnto(GpGraphics* g, GpImage* image, const QRectF& src, QPointF p0, QPointF p1,
                   QPointF p2, const void* imageAttributes, void* callback) {
-  // Image attributes and abort callbacks are not built.
-  if (imageAttributes || callback) return GpStatus::NotImplemented;
+  // Abort callbacks are not built.
+  if (callback) return GpStatus::NotImplemented;
+  const auto* attributes = static_cast<const GpImageAttributes*>(imageAttributes);
   if (g->image == image) return GpStatus::ObjectBusy;
   if (src.width() == 0 || src.height() == 0) return GpStatus::Ok;
   QPointF u = (p1 - p0) / src.width(), v = (p2 - p0) / src.height();
@@ -152,7 +174,7 @@ GpStatus DrawOnto(GpGraphics* g, GpImage* image, const QRectF& src, QPointF p0, 
                      p0.y() - src.x() * u.y() - src.y() * v.y());
   QTransform m = toWorld * GdipDeviceTransform(g->state);
   // The source may be given reversed: draw the normalised rectangle through the same mapping.
-  return GdipGuarded([&] { return DrawMapped(*g, *image, src.normalized(), m); });
+  return GdipGuarded([&] { return DrawMapped(*g, *image, src.normalized(), m, attributes); });
 }
 
 GpStatus DrawRectRect(GpGraphics* g, GpImage* image, double dx, double dy, double dw, double dh,

@@ -153,6 +153,17 @@ struct GpBrush {
   std::vector<float> blendFactors, blendPositions;
   std::vector<ARGB> presetColors;
   std::vector<float> presetPositions;
+  // Path gradient: the outline's figures (flattened), its points, centre and colours.
+  QPainterPath outline;
+  std::vector<QPointF> outlinePoints;
+  QPointF center;
+  ARGB centerColor = 0xFFFFFFFFu;
+  std::vector<ARGB> surroundColors{0xFFFFFFFFu};
+};
+
+struct GpImageAttributes {
+  bool colorKey = false;
+  ARGB keyLow = 0, keyHigh = 0;
 };
 
 struct GpCustomLineCap {

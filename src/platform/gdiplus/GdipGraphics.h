@@ -172,9 +172,9 @@ GpStatus GdipComment(GpGraphics* graphics, std::uint32_t sizeData, const std::ui
 // --- filling and images ---------------------------------------------------------------------
 GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color);
 // Source rectangles are in srcUnit (Pixel, Display, Point, Inch, Document or Millimeter at the
-// image's resolution); image attributes and callbacks give NotImplemented. Drawing without
-// transform or scaling copies pixels exactly; scaled drawing is smooth unless the interpolation
-// mode is NearestNeighbor.
+// image's resolution); image attributes (a GpImageAttributes*) apply their colour key; abort
+// callbacks give NotImplemented. Drawing without transform or scaling copies pixels exactly;
+// scaled drawing is smooth unless the interpolation mode is NearestNeighbor.
 GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty,
                                float dstwidth, float dstheight, float srcx, float srcy,
                                float srcwidth, float srcheight, GpUnit srcUnit,

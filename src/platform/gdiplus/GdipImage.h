@@ -122,3 +122,16 @@ GpStatus GdipGetEncoderParameterList(GpImage* image, const CLSID* clsidEncoder,
 // file is rewritten whole at each page. WrongState without a multi-frame save.
 GpStatus GdipSaveAdd(GpImage* image, const EncoderParameters* params);
 GpStatus GdipSaveAddImage(GpImage* image, GpImage* newImage, const EncoderParameters* params);
+
+// --- image attributes -----------------------------------------------------------------------
+// Only colour keys are built: drawn pixels whose red, green and blue each lie within the key's
+// range become transparent. The draw calls take the attributes as their imageAttributes.
+struct GpImageAttributes;
+inline constexpr int ColorAdjustTypeDefault = 0;
+inline constexpr int ColorAdjustTypeBitmap = 1;
+GpStatus GdipCreateImageAttributes(GpImageAttributes** imageattr);
+GpStatus GdipCloneImageAttributes(GpImageAttributes* imageattr, GpImageAttributes** clone);
+GpStatus GdipDisposeImageAttributes(GpImageAttributes* imageattr);
+// Default and Bitmap adjust types; the others are NotImplemented.
+GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* imageattr, int type, BOOL enableFlag,
+                                         ARGB colorLow, ARGB colorHigh);

@@ -157,6 +157,9 @@ bool GdipPathContains(const QPainterPath& path, double x, double y) {
 TGpBrushSampler::TGpBrushSampler(const GpBrush& brush, const QTransform& toDevice, GpPoint origin)
     : FBrush(brush), FInverse((brush.transform * toDevice).inverted()), FOrigin(origin) {
   if (brush.type == BrushTypeHatchFill) GdipHatchPattern(brush.hatchStyle, FHatch);
+  if (brush.type == BrushTypePathGradient)
+    for (const QPolygonF& poly : brush.outline.toSubpathPolygons())
+      for (qsizetype i = 0, n = poly.size(); i < n; ++i) FEdges.emplace_back(poly[i], poly[(i + 1) % n]);
 }
 
 ARGB TGpBrushSampler::At(int x, int y) const {
@@ -180,6 +183,8 @@ ARGB TGpBrushSampler::At(int x, int y) const {
       QPointF p = FInverse.map(QPointF(x, y));
       return GradientAt(FBrush.ta * p.x() + FBrush.tb * p.y() + FBrush.tc);
     }
+    case BrushTypePathGradient:
+      return PathGradientAt(FInverse.map(QPointF(x, y)));
     default:
       return FBrush.color;
   }
@@ -208,6 +213,50 @@ ARGB TGpBrushSampler::GradientAt(double t) const {
     f = FBrush.blendFactors[0];
   }
   return Mix(FBrush.lineColors[0], FBrush.lineColors[1], f, FBrush.gamma);
+}
+
+// Inside the outline by its fill rule: nothing is painted outside. The position runs from 0 on the
+// outline to 1 at the centre along the ray from the centre through p.
+ARGB TGpBrushSampler::PathGradientAt(QPointF p) const {
+  int winding = 0;
+  const QPointF c = FBrush.center, d = p - c;
+  double nearest = 1e300;  // ray parameter of the outline's nearest crossing
+  QPointF hit;
+  for (const QLineF& e : FEdges) {
+    QPointF a = e.p1(), b = e.p2();
+    if ((a.y() <= p.y()) != (b.y() <= p.y())) {
+      double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+      if (x <= p.x()) winding += a.y() < b.y() ? 1 : -1;
+    }
+    QPointF ab = b - a;
+    double den = d.x() * ab.y() - d.y() * ab.x();
+    if (den == 0) continue;
+    QPointF ac = a - c;
+    double s = (ac.x() * ab.y() - ac.y() * ab.x()) / den;
+    double u = (ac.x() * d.y() - ac.y() * d.x()) / den;
+    if (s > 0 && u >= 0 && u <= 1 && s < nearest) nearest = s, hit = a + ab * u;
+  }
+  const bool inside = FBrush.outline.fillRule() == Qt::WindingFill ? winding != 0 : (winding & 1) != 0;
+  if (!inside) return 0;
+  double t = d.x() == 0 && d.y() == 0 ? 1 : nearest < 1e300 ? std::clamp(1 - 1 / nearest, 0.0, 1.0) : 0;
+  if (FBrush.presetColors.size() >= 2) {
+    double share = 0;
+    std::size_t i = SegmentOf(FBrush.presetPositions, t, share);
+    return Mix(FBrush.presetColors[i], FBrush.presetColors[i + 1], share, false);
+  }
+  // The surround colour of the path point nearest to where the ray leaves the outline.
+  ARGB surround = FBrush.surroundColors.front();
+  if (FBrush.surroundColors.size() > 1) {
+    std::size_t best = 0;
+    double bestDist = 1e300;
+    for (std::size_t i = 0; i < FBrush.outlinePoints.size(); ++i) {
+      QPointF v = FBrush.outlinePoints[i] - hit;
+      double dist = v.x() * v.x() + v.y() * v.y();
+      if (dist < bestDist) bestDist = dist, best = i;
+    }
+    surround = FBrush.surroundColors[std::min(best, FBrush.surroundColors.size() - 1)];
+  }
+  return Mix(surround, FBrush.centerColor, t, false);
 }
 
 GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush& brush,

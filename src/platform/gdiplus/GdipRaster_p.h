@@ -6,6 +6,7 @@
 #include "platform/gdi/Regions.h"
 #include "platform/gdiplus/GdipFlat_p.h"
 
+#include <QLineF>
 #include <QPolygonF>
 #include <functional>
 #include <vector>
@@ -48,7 +49,9 @@ public:
 
 private:
   ARGB GradientAt(double t) const;
+  ARGB PathGradientAt(QPointF p) const;
   const GpBrush& FBrush;
+  std::vector<QLineF> FEdges;  // a path gradient's outline
   QTransform FInverse;  // surface to brush space
   std::uint8_t FHatch[8] = {};
   GpPoint FOrigin;

@@ -224,6 +224,16 @@ GpStatus GdipCreateStringFormat(int flags, int, GpStringFormat** format) {
 
 GpStatus GdipDeleteStringFormat(GpStringFormat* format) { return GdipDeleteObject(format); }
 
+GpStatus GdipSetStringFormatTrimming(GpStringFormat* format, int trimming) {
+  QB_GDIP_REQUIRE(format && trimming >= 0 && trimming <= 5);
+  return trimming <= StringTrimmingCharacter ? GpStatus::Ok : GpStatus::NotImplemented;
+}
+
+GpStatus GdipSetStringFormatHotkeyPrefix(GpStringFormat* format, int hotkeyPrefix) {
+  QB_GDIP_REQUIRE(format && hotkeyPrefix >= 0 && hotkeyPrefix <= 2);
+  return hotkeyPrefix == HotkeyPrefixNone ? GpStatus::Ok : GpStatus::NotImplemented;
+}
+
 GpStatus GdipSetStringFormatAlign(GpStringFormat* format, int align) {
   QB_GDIP_REQUIRE(format && align >= StringAlignmentNear && align <= StringAlignmentFar);
   format->align = align;

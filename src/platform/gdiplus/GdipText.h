@@ -46,6 +46,13 @@ GpStatus GdipCreateStringFormat(int flags, int language, GpStringFormat** format
 GpStatus GdipDeleteStringFormat(GpStringFormat* format);
 GpStatus GdipSetStringFormatAlign(GpStringFormat* format, int align);
 GpStatus GdipSetStringFormatLineAlign(GpStringFormat* format, int align);
+// Trimming: None and Character (lines cut at the layout rectangle); the others are
+// NotImplemented. Hotkey prefixes: None ("&" drawn as it stands); the others are NotImplemented.
+inline constexpr int StringTrimmingNone = 0;
+inline constexpr int StringTrimmingCharacter = 1;
+inline constexpr int HotkeyPrefixNone = 0;
+GpStatus GdipSetStringFormatTrimming(GpStringFormat* format, int trimming);
+GpStatus GdipSetStringFormatHotkeyPrefix(GpStringFormat* format, int hotkeyPrefix);
 // At most 32 ranges.
 GpStatus GdipSetStringFormatMeasurableCharacterRanges(GpStringFormat* format, int count,
                                                       const CharacterRange* ranges);

@@ -164,8 +164,9 @@ bool TSingleInstance::Claim() {
   do r = ::flock(fd, LOCK_EX | LOCK_NB);
   while (r < 0 && errno == EINTR);
   if (r < 0) {
+    int error = errno;
     ::close(fd);
-    if (errno != EWOULDBLOCK) return true;
+    if (error != EWOULDBLOCK) return true;  // no locking here: run rather than refuse to start
     AskHolderToComeForward(m->socketPath);
     return false;
   }

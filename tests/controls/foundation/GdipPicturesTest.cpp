@@ -2,6 +2,7 @@
 // named-picture container.
 #include "controls/foundation/GdipPictures.h"
 
+#include "GdipTestUtil.h"
 #include "platform/image/ImageCodecs.h"
 #include "support/TestSupport.h"
 
@@ -39,6 +40,17 @@ TEST(ImageHeaderSizes, ReadersByExtension) {
                     ByteString({0x2C}) + Le(0, 2) + Le(0, 2) + Le(17, 2) + Le(9, 2) + ByteString({0, 2});
   std::string tiff = "II*" + ByteString({0}) + Le(8, 4) + Le(2, 2) + Le(257, 2) + Le(4, 2) + Le(1, 4) +
                      Le(480, 4) + Le(256, 2) + Le(4, 2) + Le(1, 4) + Le(640, 4);
+  auto be = [](std::uint32_t v, int n) {
+    std::string out;
+    for (int i = n - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return out;
+  };
+  // PNG sizes beyond 16 bits are kept whole; a big-endian TIFF with SHORT and LONG values.
+  std::string widePng = ByteString({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) + be(13, 4) +
+                        "IHDR" + be(70000, 4) + be(3, 4) + ByteString({8, 6, 0, 0, 0});
+  std::string tiffMM = "MM" + ByteString({0, 42}) + be(8, 4) + be(2, 2) + be(256, 2) + be(3, 2) +
+                       be(1, 4) + be(300, 2) + be(0, 2) + be(257, 2) + be(4, 2) + be(1, 4) +
+                       be(200, 4);
   struct Case { std::string bytes; String name; int w, h; };
   const Case cases[] = {
       {jpeg, u"photo.jpeg", 200, 120},
@@ -46,6 +58,9 @@ TEST(ImageHeaderSizes, ReadersByExtension) {
       {Encoded(img, TImageFileFormat::Png), u"a.png", 30, 4},
       {Encoded(img, TImageFileFormat::Bmp), u"a.Bmp", 30, 4},
       {tiff, u"a.tif", 640, 480},
+      {tiffMM, u"big.TIFF", 300, 200},
+      {widePng, u"wide.png", 70000, 3},
+      {widePng.substr(0, 22), u"cut.png", 0, 0},
       {gif, u"a.gif", 17, 9},
       {jpeg, u"a.txt", 0, 0},
       {jpeg.substr(0, 12), u"cut.jpg", 0, 0},   // ends inside a segment
@@ -126,4 +141,66 @@ TEST(GDIPPictureContainer, FindsByNameWithoutCase) {
   second->Name = u"logo";
   EXPECT_EQ(c.FindPicture(u"logo"), &first->Picture());
   EXPECT_EQ(c.FindPicture(u"other"), nullptr);
+}
+
+using TGdipTarget = TGdipSurface;
+
+TEST(RidIZERPicture, GdipDrawAndTextureFills) {
+  // A transparent BMP (automatic key: the bottom-left pixel) at its natural size.
+  TPixelImage bmp(4, 4);
+  bmp.Fill(0xFF0000FFu);
+  bmp.SetPixel(0, 3, 0xFF00FF00u);
+  bmp.SetPixel(2, 1, 0xFF00FF00u);
+  TRidIZERPicture p;
+  TMemoryStream s(Encoded(bmp, TImageFileFormat::Bmp));
+  p.LoadFromStream(s);
+  p.SetTransparent(true);
+  TGdipTarget t(20, 20);
+  p.GDIPDraw(t.g.get(), {2, 2, 20, 20});
+  EXPECT_EQ(t.At(2, 2), 0xFF0000FFu);
+  EXPECT_EQ(t.At(4, 3), 0xFFFFFFFFu);  // the key colour left out
+  EXPECT_EQ(t.At(2, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(t.At(10, 10), 0xFFFFFFFFu);  // not stretched
+  EXPECT_EQ(p.PixelDepth(), 24);
+  EXPECT_FALSE(p.HasAlpha());
+
+  // A fixed key colour; without Transparent the BMP is stretched like any image.
+  p.TransparentMode = TTransparentMode::tmFixed;
+  p.TransparentColor = clRed;  // not in the image: nothing is left out
+  TGdipTarget fixed(20, 20);
+  p.GDIPDraw(fixed.g.get(), {0, 0, 20, 20});
+  EXPECT_EQ(fixed.At(0, 3), 0xFF00FF00u);
+  p.SetTransparent(false);
+  TGdipTarget stretched(20, 20);
+  p.GDIPDraw(stretched.g.get(), {0, 0, 20, 20});
+  EXPECT_EQ(stretched.At(19, 0), 0xFF0000FFu);
+  EXPECT_EQ(stretched.At(1, 19), 0xFF00FF00u);
+
+  // The image tiled over a rectangle and over a path.
+  TPixelImage tile(2, 2);
+  tile.Fill(0xFFFF0000u);
+  tile.SetPixel(1, 1, 0xFF000000u);
+  TRidIZERPicture q;
+  TMemoryStream ts(Encoded(tile, TImageFileFormat::Png));
+  q.LoadFromStream(ts);
+  TGdipTarget filled(20, 20);
+  q.FillRect(filled.g.get(), {0, 0, 10, 10});
+  EXPECT_EQ(filled.At(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(filled.At(9, 9), 0xFF000000u);
+  EXPECT_EQ(filled.At(10, 10), 0xFFFFFFFFu);
+  RidIZER::TGPGraphicsPath path;
+  path.AddEllipse(0, 0, 20, 20);
+  TGdipTarget round(20, 20);
+  q.FillPath(round.g.get(), &path);
+  EXPECT_EQ(round.At(10, 10), 0xFFFF0000u);
+  EXPECT_EQ(round.At(0, 0), 0xFFFFFFFFu);
+
+  // Bytes that do not decode draw nothing and raise nothing.
+  TRidIZERPicture junk;
+  TMemoryStream js(std::string("not an image at all"));
+  junk.LoadFromStream(js);
+  TGdipTarget none(20, 20);
+  junk.GDIPDraw(none.g.get(), {0, 0, 20, 20});
+  junk.FillRect(none.g.get(), {0, 0, 20, 20});
+  EXPECT_EQ(none.At(5, 5), 0xFFFFFFFFu);
 }

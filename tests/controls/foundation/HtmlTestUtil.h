@@ -5,6 +5,18 @@
 
 #include <algorithm>
 
+// Bounds of the pixels within that match; all zero when none.
+template <class Match>
+TRect InkBounds(const TPixelImage& image, const TRect& within, Match match) {
+  TRect r{within.Right, within.Bottom, within.Left - 1, within.Top - 1};
+  for (int y = within.Top; y < within.Bottom; ++y)
+    for (int x = within.Left; x < within.Right; ++x)
+      if (match(image.Pixel(x, y)))
+        r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
+             std::max(r.Bottom, y + 1)};
+  return r.Right <= r.Left ? TRect{} : r;
+}
+
 // A white bitmap with the host font (Arial, -16, black) and the results of one call.
 struct THtmlProbe {
   TBitmap bitmap;
@@ -59,26 +71,14 @@ struct THtmlProbe {
   std::uint32_t Pixel(int x, int y) const { return bitmap.Image().Pixel(x, y); }
   // Bounds of pixels of exactly this colour (0xAARRGGBB); all zero when none.
   TRect Ink(std::uint32_t argb, const TRect& within) const {
-    TRect r{within.Right, within.Bottom, within.Left - 1, within.Top - 1};
-    for (int y = within.Top; y < within.Bottom; ++y)
-      for (int x = within.Left; x < within.Right; ++x)
-        if (Pixel(x, y) == argb)
-          r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
-               std::max(r.Bottom, y + 1)};
-    return r.Right <= r.Left ? TRect{} : r;
+    return InkBounds(bitmap.Image(), within, [&](std::uint32_t p) { return p == argb; });
   }
   TRect Ink(std::uint32_t argb) const {
     return Ink(argb, {0, 0, bitmap.Width(), bitmap.Height()});
   }
   // Bounds of every pixel that is not white.
   TRect AnyInk(const TRect& within) const {
-    TRect r{within.Right, within.Bottom, within.Left - 1, within.Top - 1};
-    for (int y = within.Top; y < within.Bottom; ++y)
-      for (int x = within.Left; x < within.Right; ++x)
-        if (Pixel(x, y) != 0xFFFFFFFFu)
-          r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
-               std::max(r.Bottom, y + 1)};
-    return r.Right <= r.Left ? TRect{} : r;
+    return InkBounds(bitmap.Image(), within, [](std::uint32_t p) { return p != 0xFFFFFFFFu; });
   }
 };
 

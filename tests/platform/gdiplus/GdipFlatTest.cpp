@@ -1,6 +1,8 @@
 // The GDI+ flat API stand-in: start-up, honest refusals, and bitmaps from memory.
 #include "platform/gdiplus/GdipFlat.h"
 
+#include "GdipStarted.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,7 +36,7 @@ TEST(GdipFlat, RefusesWhatItDoesNotBuild) {
   EXPECT_EQ(GdipCreateBitmapFromScan0(0, 4, 0, PixelFormat24bppRGB, nullptr, &bitmap),
             GpStatus::InvalidParameter);
 
-  // Rows of 24-bit pixels from memory (B, G, R), then drawing with attributes refused.
+  // Rows of 24-bit pixels from memory (B, G, R), then drawing with an abort callback refused.
   std::uint8_t rows[2][8] = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
   ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat24bppRGB, rows[0], &bitmap), GpStatus::Ok);
   ARGB color = 0;
@@ -44,9 +46,9 @@ TEST(GdipFlat, RefusesWhatItDoesNotBuild) {
   TPixelImage target(2, 2);
   GpGraphics* g = nullptr;
   ASSERT_EQ(GdipCreateFromPixelImage(&target, &g), GpStatus::Ok);
-  int attributes = 0;
-  EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel, &attributes,
-                                   nullptr, nullptr),
+  int abort = 0;
+  EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel, nullptr,
+                                   &abort, nullptr),
             GpStatus::NotImplemented);
   // A negative width mirrors.
   EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, 2, 0, -2, 2, 0, 0, 2, 2, UnitPixel, nullptr,
@@ -61,17 +63,6 @@ TEST(GdipFlat, RefusesWhatItDoesNotBuild) {
   GdiplusShutdown(token);
 }
 
-namespace {
-// Starts the flat API for one test.
-struct TStarted {
-  std::uintptr_t token = 0;
-  TStarted() {
-    GdiplusStartupInput input;
-    GdiplusStartup(&token, &input, nullptr);
-  }
-  ~TStarted() { GdiplusShutdown(token); }
-};
-}  // namespace
 
 TEST(GdipFlat, RegionDataFromOutsideIsChecked) {
   TStarted started;
