@@ -129,7 +129,7 @@ TEST_F(PanelHistoryTest, CreationIsRecordedAndUndone) {
   history.SetActive(true);
   TFlexTestBox* box = Box({0, 0, 1000, 1000});
   std::uint32_t id = box->ID();
-  ASSERT_GE(history.ActionCount(), 1);
+  ASSERT_EQ(history.ActionCount(), 1) << "placing a new control leaves no rectangle record";
   EXPECT_EQ(history.Actions(0)->Caption(), u"Create " + box->Name() + u" control");
   while (history.Undo()) {}
   EXPECT_EQ(panel.FindControlByID(id), nullptr);

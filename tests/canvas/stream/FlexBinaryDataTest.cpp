@@ -269,3 +269,23 @@ TEST(FlexBinaryData, SkippingABlockCountsCommands) {
   filer.LoadStr(line);
   EXPECT_EQ(line, u"property After");
 }
+
+TEST(FlexBinaryData, ACompleteBinaryStreamHasNoMarkerAndStaysBinary) {
+  TMemoryStream stream;
+  {
+    TFlexFiler filer(stream, true);
+    EXPECT_TRUE(filer.Binary());
+    filer.SaveStr(u"property A");
+    filer.SetBinary(false);  // a fresh section, still binary
+    EXPECT_TRUE(filer.Binary());
+    filer.SaveStr(u"property A");
+  }
+  EXPECT_EQ(Hex(stream.Data()),
+            "06 00 01 00 0B 00 00 00 01 01 41 06 00 01 00 0B 00 00 00 01 01 41")
+      << "no marker, no finish record, and the second section's dictionary starts afresh";
+  stream.SetPosition(0);
+  TFlexFiler reader(stream, true);
+  String line;
+  ASSERT_TRUE(reader.LoadStrCheck(line));
+  EXPECT_EQ(line, u"property A");
+}
