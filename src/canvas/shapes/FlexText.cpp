@@ -110,8 +110,10 @@ void TFlexText::DrawTextEx(TCanvas& Canvas, TRect& R, bool CalcOnly, bool Scaled
   TRegion savedClip;
   bool hadClip = dc.GetClipRgn(savedClip);
   bool clipped = false;
+  int orientation = Canvas.Font().Orientation();
   TFinally restore{[&] {
     if (clipped) dc.SelectClipRgn(hadClip ? &savedClip : nullptr);
+    Canvas.Font().SetOrientation(orientation);
     Canvas.Font().SetColor(clBlack);
   }};
   // The text's clip: R meeting the canvas's clip. False when nothing can be drawn.
