@@ -75,6 +75,16 @@ TEST_F(FlexTextTest, AutoSizeFitsTheTextAndLocksWhatItSets) {
   t->SetWidth(30000);
   EXPECT_EQ(t->Width(), 30000) << "width editable with word wrap";
 
+  TFlexText* framed = Text({0, 0, 5000, 5000}, u"Hello world");
+  framed->PenProp()->SetPenStyle(TPenStyle::psSolid);
+  framed->PenProp()->SetWidth(2000);
+  int pw = framed->PenProp()->ActiveWidth();
+  ASSERT_GT(pw, 0);
+  framed->AutoSizeProp()->SetValue(true);
+  TSize inside = framed->CalcTextSize();
+  EXPECT_EQ(framed->Width(), inside.cx + 2 * pw) << "the text plus twice the pen";
+  EXPECT_EQ(framed->Height(), inside.cy + 2 * pw);
+
   TFlexText* turned = Text({0, 0, 5000, 5000}, u"Hello world");
   turned->AngleProp()->SetValue(45);
   turned->AutoSizeProp()->SetValue(true);
