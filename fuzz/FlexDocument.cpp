@@ -2,11 +2,14 @@
 // window's classes (groups, pictures, memos, layer and scheme references), then adds the same
 // bytes to a document that already holds controls (lfAdd). A loaded document must write and
 // read back unchanged; a failed new load must leave an empty new document. Only exceptions of
-// ours may leave the readers.
+// ours may leave the readers. Curves read from the bytes are hit-tested and measured.
 #include "canvas/base/CanvasStartup.h"
 #include "canvas/base/FlexGroup.h"
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/shapes/FlexCurve.h"
 #include "canvas/stream/FlexFiler.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Graphics.h"
 #include "platform/windows/Application.h"
 
 #include <cstdint>
@@ -34,6 +37,25 @@ bool Load(TFlexPanel& panel, const std::string& text, TFlexLoadFunc func) {
     return false;
   }
 }
+
+void ProbeCurves(TFlexPanel& panel) {
+  TFlexCustomScheme* scheme = panel.ActiveScheme();
+  for (int i = 0; scheme && i < scheme->Count(); ++i) {
+    auto* curve = dynamic_cast<TFlexCurve*>(scheme->GetControl(i));
+    if (!curve) continue;
+    TRect r = curve->PaintRect();
+    (void)curve->IsPointInside(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    (void)curve->GetRefreshRect(0, 0);
+    TNearestPoint nearest;
+    curve->FindNearestPoint({0, 0}, nearest);
+  }
+  TPixelImage image(48, 32);
+  TDeviceContext dc(&image);
+  TCanvas canvas;
+  canvas.SetHandle(&dc);
+  panel.PaintTo(canvas, {0, 0, 48, 32}, {0, 0}, 10);
+  canvas.SetHandle(nullptr);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Load(panel, text, lfNew)) {
       if (panel.Schemes()->Count() != 1 || panel.ActiveScheme()->Count() != 0) std::abort();
     } else {
+      ProbeCurves(panel);
       std::string first = Save(panel);
       TFlexPanel copy;
       if (!Load(copy, first, lfNew)) std::abort();  // our own output must read back

@@ -37,6 +37,17 @@ inline constexpr TKey kKeyF11 = VK_F1 + 10;
 void SetLabelHTML(THTMLabel& label, const String& text);
 
 
+// How imported or re-laid photos are placed: which pages (0 this page, 1 this page and later,
+// 2 all pages; re-layout only), new pages or the current one (import only), a new page once a
+// page holds PerPage photos (0: no limit), the print size of imported photos.
+struct TOrganizeChoice {
+  int TargetPages = 0;
+  bool NewPages = false;
+  bool AutoNewPage = false;
+  int PerPage = 6;
+  int SizeIndex = 1;
+};
+
 // Selection lists handed to commands: not owning their objects.
 using TQB_BaseObjectRefs = std::vector<TQB_BaseObject*>;
 using TQB_PhotoRefs = std::vector<TQB_Photo*>;
@@ -152,6 +163,9 @@ public:
   void tvFoldersExpanding(TTreeNode* Node);
   void pcMainChange();
   void StartEditingSelectedNode();
+  void tvAlbumEdited(TTreeNode* Node, String& Text);
+  static bool tvAlbumDragOver(TTreeNode* Source, TTreeNode* Target);
+  void tvAlbumDragDrop(TTreeNode* Source, TTreeNode* Target);
 
   // ---- what the next commands fill in (album naming, import, layout, memos, export, backup)
   void actAlbum_CreateExecute();
@@ -159,6 +173,12 @@ public:
   void EditAlbumName();
   void EditPageName();
   void AddPhotos();
+  // Import (Files) or re-layout (no files): asks the organise dialog unless one file comes.
+  void ImportOrRelayoutPhotos(const std::vector<String>* Files, bool IsImport);
+  // The same with the dialog's choices given.
+  void ImportOrRelayoutWith(const std::vector<String>* Files, bool IsImport, const TOrganizeChoice& Choice);
+  // Shows the organise dialog; false when cancelled.
+  bool AskOrganize(TOrganizeChoice& Choice, const String& Caption, bool IsImport);
   void AddPhotosFromFolder();
   void RelayoutPhotos();
   void actPrintExecute();
@@ -197,6 +217,10 @@ private:
   void ShowLastViewedAlbum();
   TPoint MenuPopupPoint() const;
   void SetFolderViewVisible(bool visible);
+  void BindAlbumTreeEvents();
+  // A page leaving its place: when it is shown, its canvas leaves the page area.
+  void DetachPageCanvas(TQB_Page* Page);
+  static void ClampActivePage(TQB_Album* Album);
   void RemovePhotoFromPage(TQB_Page& Page, TQB_Photo* Photo);
   void RemoveMemoFromPage(TQB_Page& Page, TQB_Memo* Memo);
   bool MemoGUIDInUse(const String& GUID) const;

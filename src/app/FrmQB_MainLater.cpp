@@ -16,8 +16,6 @@ constexpr char16_t kNotYet[] = u"この機能は、このバージョンでは�
 constexpr char16_t kSampleGroup[] = u"サンプルアルバム";
 constexpr char16_t kImportTitle[] = u"写真を追加";
 constexpr char16_t kImportFilter[] = u"写真（*.jpg;*.jpeg;*.png;*.bmp;*.gif）|*.jpg;*.jpeg;*.png;*.bmp;*.gif";
-// "Ｌ版": the print size new photos take.
-constexpr int kDefaultSizeIndex = 1;
 
 void NotYet() { MessageDlg(kNotYet, TMsgDlgType::mtInformation, 0); }
 }  // namespace
@@ -75,28 +73,23 @@ void TfrmAlbumMain::EditAlbumName() { NotYet(); }
 void TfrmAlbumMain::EditPageName() { NotYet(); }
 
 void TfrmAlbumMain::AddPhotos() {
-  TQB_Page* page = ActivePage();
-  if (!page) return;
+  if (!FCurrentAlbum) return;
   TOpenDialog dialog;
   dialog.Title = kImportTitle;
   dialog.Filter = kImportFilter;
   dialog.MultiSelect = true;
   if (!dialog.Execute()) return;
-  for (int i = 0; i < dialog.Files.Count(); ++i) {
-    auto* photo = new TQB_Photo();
-    photo->FilePath = dialog.Files[i];
-    photo->setDefaultSize(kDefaultSizeIndex);
-    photo->Width = photo->FixedWidth;
-    photo->Height = photo->FixedHeight;
-    page->Photos().Add(photo);
-    FAlbums->AllPhotos().AddObject(photo->FilePath, photo);
-  }
-  PushUndoSnapshot();
-  ShowPage(FCurrentAlbum, FCurrentAlbum->ActivePageIdx, true);
+  std::vector<String> files;
+  for (int i = 0; i < dialog.Files.Count(); ++i) files.push_back(dialog.Files[i]);
+  ImportOrRelayoutPhotos(&files, true);
+}
+
+bool TfrmAlbumMain::AskOrganize(TOrganizeChoice& Choice, const String& Caption, bool IsImport) {
+  (void)Choice, (void)Caption, (void)IsImport;
+  return true;
 }
 
 void TfrmAlbumMain::AddPhotosFromFolder() { NotYet(); }
-void TfrmAlbumMain::RelayoutPhotos() { NotYet(); }
 void TfrmAlbumMain::actPrintExecute() { NotYet(); }
 void TfrmAlbumMain::actComment_EditExecute() { NotYet(); }
 void TfrmAlbumMain::ShowPhotoList() { NotYet(); }

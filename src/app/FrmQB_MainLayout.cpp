@@ -146,6 +146,7 @@ void TfrmAlbumMain::CreateComponents() {
   tvAlbum = std::make_unique<TTreeView>();
   tvAlbum->SetParent(tabAlbums);
   tvAlbum->OnChange = [this](TTreeView*, TTreeNode* node) { Guarded([this, node] { tvAlbum2Change(node); }); };
+  BindAlbumTreeEvents();
 
   HTMLabel3 = MakeLabel(MainTexts::FolderMenuHTML);
   HTMLabel3->SetParent(tabFolders);

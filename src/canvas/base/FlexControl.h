@@ -10,6 +10,7 @@
 
 #include "canvas/base/FlexNotify.h"
 #include "canvas/base/FlexOwner.h"
+#include "canvas/path/FlexPath.h"
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/SimpleProps.h"
 #include "canvas/history/History.h"
@@ -68,6 +69,22 @@ struct TFlexControlDeleter {
   void operator()(TFlexControl* Control) const;
 };
 using TFlexControlPtr = std::unique_ptr<TFlexControl, TFlexControlDeleter>;
+
+// The preview of the segment an inserted point would change.
+struct TFlexEditPointGuide {
+  int Count = 0;
+  TPoint NewPoint;
+  TPointArray Points;
+  TPointArray PaintPoints;  // client pixels, filled when painting
+  TPointTypeArray Types;
+  TSelectedArray Visible;
+};
+
+struct TCurveContinueInfo {
+  bool IsCurve = false;
+  int LastIndex = -1;
+  bool Continuable = false;
+};
 
 class TFlexControl : public TObject {
 public:
@@ -186,9 +203,58 @@ public:
   TAlphaBuffer* PaintAlphaBuffer() const { return FPaintAlphaBuffer; }
   void SetPaintAlphaBufferMode(TFlexAlphaBufferMode V) { FPaintAlphaBufferMode = V; }
 
-  // ---- points (controls with an outline override these)
+  // ---- points (controls with an outline override these; document units from the top-left
+  // corner)
   virtual int GetPointCount() { return 0; }
   int PointCount() { return GetPointCount(); }
+  virtual TPoint GetPoint(int) { return {}; }
+  virtual void SetPoint(int, const TPoint&) {}
+  // ptNode, except the last point: its figure's end type by IsPointsClosed.
+  virtual TPointType GetPointType(int Index);
+  virtual void SetPointType(int, TPointType) {}
+  virtual bool GetIsPointsClosed() { return true; }
+  virtual void SetIsPointsClosed(bool) {}
+  bool IsPointsClosed() { return GetIsPointsClosed(); }
+  // The figure table of the points; null without points.
+  virtual const TPathInfo* GetPointsInfo() { return nullptr; }
+  const TPathInfo* PointsInfo() { return GetPointsInfo(); }
+  virtual void SetPointsEx(const TPointArray&, const TPointTypeArray&) {}
+  virtual void GetPointsEx(TPointArray& APoints, TPointTypeArray& ATypes);
+  // The new point's index, or -1.
+  virtual int InsertPoint(int, const TPoint&) { return -1; }
+  virtual int InsertCurvePoints(int, const TPoint&, const TPoint&, const TPoint&) { return -1; }
+  virtual int InsertNearestPoint(const TPoint&) { return -1; }
+  virtual void DeletePoint(int) {}
+  virtual bool EditPoints(TPathEditFunc, const TSelectedArray&, const TPathEditParams*) { return false; }
+  virtual TPathEditFuncs EditPointsCaps(const TSelectedArray&) { return {}; }
+  virtual bool FlattenPoints(float) { return false; }
+  virtual bool FindNearestPoint(const TPoint&, TNearestPoint&) { return false; }
+  virtual bool FindNearestPathSegment(const TPoint&, int&, int&, TNearestPoint*, bool, bool) { return false; }
+  virtual void GetCurveContinueInfo(TCurveContinueInfo& Info);
+  // A new curve with this control's outline; null for none.
+  virtual TFlexControl* CreateCurveControl() { return nullptr; }
+  int AddPoint(const TPoint& Point) { return InsertPoint(PointCount(), Point); }
+  int AddCurvePoints(const TPoint& Point, const TPoint& CtrlPointA, const TPoint& CtrlPointB) {
+    return InsertCurvePoints(PointCount(), Point, CtrlPointA, CtrlPointB);
+  }
+  // The last point that is not a control point ends its figure, closed or open.
+  void EndFigure(bool Close);
+  // -1 for a control point; else the number of nodes before Index.
+  virtual int GetNodeIndex(int Index);
+  // The index of the NodeIndex-th node; -1 when there are fewer.
+  virtual int GetPointIndex(int NodeIndex);
+  TPoint GetNode(int NodeIndex) { return GetPoint(GetPointIndex(NodeIndex)); }
+  int NodeCount();
+  // The points in pixels at Scale, offset by (OfsX, OfsY); rounding follows the absolute
+  // document position.
+  TPointArray GetTransformPoints(int OfsX, int OfsY, int Scale);
+  // ---- point editing (Point in the control's coordinates)
+  virtual void GetEditPointGuide(const TPoint& Point, TFlexEditPointGuide& Guide);
+  // Moves point Index, or every selected point, by Delta; a moved Bezier handle takes the
+  // opposite handle with it when Smooth or Symmetric.
+  virtual bool MovePathPoints(int Index, TPoint& Delta, const TSelectedArray& Selected, bool Smooth, bool Symmetric);
+  // Drags a segment so that its point at CurvePos moves by Delta.
+  virtual bool MovePathSegment(int FirstIndex, int NextIndex, double CurvePos, TPoint& Delta);
 
   // ---- default link points: points of the control offered to connector ends (document units
   // from its top-left corner)

@@ -113,6 +113,7 @@ void TFlexControl::RecordOwnGeometry(THistory& History, const TPoint& Delta) {
                                              : HistoryActionClass<TDocRectHistoryAction>();
   THistoryAction* action = History.BeginAction(cls, this, 0, true);
   if (!action) return;
+  if (auto* points = dynamic_cast<TPointsHistoryAction*>(action)) points->SetUndoSavedDocRect(*this);
   if (auto* rect = dynamic_cast<TRectRecordAction*>(action)) rect->OffsetUndo(Delta);
   History.EndAction();
 }

@@ -6,6 +6,7 @@
 #include "canvas/base/FlexGroup.h"
 #include "canvas/history/PanelHistoryGroups.h"
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/shapes/FlexCurve.h"
 #include "canvas/stream/FlexFiler.h"
 
 void TRectRecordAction::OffsetUndo(const TPoint& Diff) {
@@ -47,6 +48,53 @@ void TDocRectHistoryAction::Undo(TObject* Source) {
 void TDocRectHistoryAction::Redo(TObject* Source) {
   auto* control = dynamic_cast<TFlexControl*>(Source);
   if (control && RedoExist) control->SetDocRectValue(RedoDocRect);
+}
+
+// ---- points ------------------------------------------------------------------------------
+
+namespace {
+void SavePoints(TPointsHistoryActionInfo& Info, TFlexControl& Control) {
+  if (Info.Exist) return;
+  Control.GetPointsEx(Info.Points, Info.Types);
+  if (Control.State().Has(fsResizing)) {
+    TPoint corner = Control.ResizingTopLeft();
+    Info.DocRect = Control.ResizingRect().Offset(corner.X, corner.Y);
+    if (auto* curve = dynamic_cast<TFlexCurve*>(&Control)) Info.Points = curve->ResizePoints();
+  } else {
+    Info.DocRect = Control.DocRect();
+  }
+  Info.Exist = true;
+}
+
+void RestorePoints(const TPointsHistoryActionInfo& Info, TFlexControl& Control) {
+  if (!Info.Exist) return;
+  Control.SetDocRectValue(Info.DocRect);
+  Control.SetPointsEx(Info.Points, Info.Types);
+}
+}  // namespace
+
+void TPointsHistoryAction::OffsetUndo(const TPoint& Diff) {
+  TRectRecordAction::OffsetUndo(Diff);
+  if (FUndoInfo.Exist) FUndoInfo.DocRect = FUndoInfo.DocRect.Offset(Diff.X, Diff.Y);
+}
+
+void TPointsHistoryAction::SetUndoSavedDocRect(TFlexControl& Control) {
+  if (FUndoInfo.Exist && !Control.State().Has(fsResizing)) FUndoInfo.DocRect = Control.SavedDocRect();
+}
+
+void TPointsHistoryAction::DoRecord(TObject* Source) {
+  if (auto* control = dynamic_cast<TFlexControl*>(Source)) SavePoints(FUndoInfo, *control);
+}
+
+void TPointsHistoryAction::Undo(TObject* Source) {
+  auto* control = dynamic_cast<TFlexControl*>(Source);
+  if (!control) return;
+  SavePoints(FRedoInfo, *control);
+  RestorePoints(FUndoInfo, *control);
+}
+
+void TPointsHistoryAction::Redo(TObject* Source) {
+  if (auto* control = dynamic_cast<TFlexControl*>(Source)) RestorePoints(FRedoInfo, *control);
 }
 
 // ---- order -------------------------------------------------------------------------------
@@ -200,6 +248,7 @@ void TControlDestroyHistoryGroup::Redo(TObject* Source) {
 void RegisterControlHistoryActions() {
   THistory::RegisterAction(HistoryActionClass<TDocRectHistoryAction>());
   THistory::RegisterAction(HistoryActionClass<TOrderHistoryAction>());
+  THistory::RegisterAction(HistoryActionClass<TPointsHistoryAction>());
   THistory::RegisterAction(HistoryActionClass<TControlCreateHistoryGroup>());
   THistory::RegisterAction(HistoryActionClass<TControlDestroyHistoryGroup>());
   THistory::RegisterAction(HistoryActionClass<TControlGroupHistoryAction>());

@@ -3,6 +3,7 @@
 // their control by identifier; the panel history finds it again for undo and redo.
 #pragma once
 
+#include "canvas/path/FlexPath.h"
 #include "canvas/props/PropHistory.h"
 #include "platform/gdi/Geometry.h"
 
@@ -27,7 +28,7 @@ class TRectRecordAction : public TControlRecordAction {
 public:
   using TControlRecordAction::TControlRecordAction;
   // Moves the rectangle saved before the change by Diff.
-  void OffsetUndo(const TPoint& Diff);
+  virtual void OffsetUndo(const TPoint& Diff);
 
   TRect UndoDocRect;
   bool UndoExist = false;
@@ -48,10 +49,31 @@ public:
   bool RedoExist = false;
 };
 
-// Declared for the panel's captions and refusals; controls with points come with the shapes.
+struct TPointsHistoryActionInfo {
+  bool Exist = false;
+  TRect DocRect;
+  TPointArray Points;
+  TPointTypeArray Types;
+};
+
+// The points of a control with an outline and its rectangle, before and after a change.
 class TPointsHistoryAction : public TRectRecordAction {
 public:
   using TRectRecordAction::TRectRecordAction;
+
+  const TPointsHistoryActionInfo& UndoInfo() const { return FUndoInfo; }
+  const TPointsHistoryActionInfo& RedoInfo() const { return FRedoInfo; }
+  void OffsetUndo(const TPoint& Diff) override;
+  // While the control is not resizing, the state before the change takes the rectangle the
+  // control had before its current geometry change.
+  void SetUndoSavedDocRect(TFlexControl& Control);
+
+  void DoRecord(TObject* Source) override;
+  void Undo(TObject* Source) override;
+  void Redo(TObject* Source) override;
+
+private:
+  TPointsHistoryActionInfo FUndoInfo, FRedoInfo;
 };
 
 struct TOrderHistoryActionInfo {

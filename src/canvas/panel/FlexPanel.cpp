@@ -298,6 +298,7 @@ void TFlexPanel::DoNotify(TFlexControl* Control, TFlexNotify Notify) {
     if (Control == FMouseControl) SetMouseControl(nullptr, nullptr);
     if (Control == FMouseSubControl) SetMouseControl(FMouseControl, nullptr);
     if (Control == FHintControl) FHintControl = nullptr;
+    if (Control == FEditPointControl) FEditPointControl = nullptr;
     auto it = std::find(FSelList.begin(), FSelList.end(), Control);
     if (it != FSelList.end()) {
       FSelList.erase(it);

@@ -235,6 +235,11 @@ public:
   // The eight handle squares of the selection in client pixels; null when there are none.
   virtual std::unique_ptr<TRegion> CreateSelectionRgn();
   virtual TResizeCursor GetResizeCursorAt(int x, int y);
+  // Path controls are hit inside their closed figures also without a fill.
+  bool SelectAsFilled() const { return FSelectAsFilled; }
+  void SetSelectAsFilled(bool Value) { FSelectAsFilled = Value; }
+  // The paint in progress hands Bezier curves to the device context whole.
+  bool UseOriginalBezier() const { return FPaint.UseOriginalBezier; }
   bool SelectPartialOverlapped() const { return FSelectPartialOverlapped; }
   void SetSelectPartialOverlapped(bool Value) { FSelectPartialOverlapped = Value; }
   bool HideSelection() const { return FHideSelection; }
@@ -248,6 +253,27 @@ public:
   void UpdatePointsRgn();
   const TRegion& PointsRegion() const;
   bool PointsRegionExact() const { return FPointsRgnExact; }
+
+  // ---- point editing
+  // The control whose points are edited; a control without points is never taken.
+  TFlexControl* EditPointControl() const { return FEditPointControl; }
+  void SetEditPointControl(TFlexControl* Value);
+  bool EditPointSelected(int Index) const;
+  // Refused for a second point of a connector.
+  void SetEditPointSelected(int Index, bool Value);
+  int EditPointSelectedTotal() const { return FEditPointSelectedTotal; }
+  const TSelectedArray& EditPointSelection() const { return FEditPointSelected; }
+  void SelectPoint(int Index) { SetEditPointSelected(Index, true); }
+  void UnselectAllPoints();
+  TPathEditFuncs EditPointsCaps();
+  bool IsEditPointsVisible() const { return FEditPointControl && FDefaultToolMode == ftmPointEdit; }
+  bool ShowEditPointGuide() const { return FShowEditPointGuide; }
+  void SetShowEditPointGuide(bool Value);
+  const TFlexEditPointGuide& EditPointGuide() const { return FEditPointGuide; }
+  // The nodes at the other ends of a node's Bezier handles; -1 for none.
+  void GetBezierHandles(int Index, int& Prev, int& Next);
+  bool IsOverSegment() const { return FIsOverSegment; }
+  bool IsOverCurveSegment() const { return FIsOverCurveSegment; }
   std::function<void(TObject* Sender)> OnBeginSelectionUpdate;
   std::function<void(TObject* Sender)> OnEndSelectionUpdate;
 
@@ -358,6 +384,25 @@ private:
   void EnterToolMode(TFlexToolMode Mode);
   void ResizeControl(TFlexControl* Control, const TRect& N, double sx, double sy, int W0, int H0, bool HMirror,
                      bool VMirror);
+  // Point editing (FlexPanelPoints.cpp).
+  void FitPointSelection();
+  void AddPointMarks(std::vector<TRect>& Marks, int& Items);
+  // A point of Control in client pixels, and its mark of size Size around it.
+  TPoint ClientPoint(TFlexControl* Control, const TPoint& Point) const;
+  TRect PointMark(TFlexControl* Control, const TPoint& Point, int Size) const;
+  int FindEditPointAtMouse();
+  int FindContinueIndex(int Index);
+  bool IsOverContinuePoint();
+  void StartPointEditing(TFlexControl* Control, int Index, const TPoint& P);
+  void UpdatePointHover();
+  void PointEditMouseDown(TShiftState Shift, const TPoint& P);
+  void CurveContinueMouseDown(const TPoint& P);
+  void PointEditMouseMove(TShiftState Shift, const TPoint& P);
+  void PointEditMouseUp();
+  void EnterPointToolMode(TFlexToolMode Mode, const TPoint& P);
+  void LeavePointToolMode(TFlexToolMode Mode);
+  TCursor PointEditCursor();
+  void PaintPointMarks(TCanvas& Canvas);
 
   std::unique_ptr<TScrollWindow> FWindow;
   std::unique_ptr<TFlexPanelHistory> FHistory;
@@ -377,6 +422,7 @@ private:
   bool FSelNeedUpdate = false;
   bool FHideSelection = false;
   bool FSelectPartialOverlapped = false;
+  bool FSelectAsFilled = false;
   TRect FMarqueeRect;
   TRect FResizeRect;
   TFlexToolMode FToolMode = ftmSelect, FDefaultToolMode = ftmSelect;
@@ -392,6 +438,15 @@ private:
   TLinkPointInfo FDefaultLinkPoint;
   std::unique_ptr<TRegion> FPointsRgn;
   bool FPointsRgnExact = true;
+  TFlexControl* FEditPointControl = nullptr;
+  TSelectedArray FEditPointSelected;
+  int FEditPointSelectedTotal = 0;
+  int FEditPointIndex = -1;
+  bool FIsPointAlter = false, FIsOverSegment = false, FIsOverCurveSegment = false;
+  bool FShowEditPointGuide = true;
+  TNearestPoint FOverCurveNearest;
+  TFlexEditPointGuide FEditPointGuide;
+  THistoryAction* FPointsAction = nullptr;
   std::vector<TFlexControl*> FWithoutParent;
   TFlexControl* FIdChangeControl = nullptr;
   int FDocWidth = 320000, FDocHeight = 240000;

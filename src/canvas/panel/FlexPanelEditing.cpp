@@ -14,7 +14,7 @@
 // ---- tool modes --------------------------------------------------------------------------
 
 void TFlexPanel::SetToolMode(TFlexToolMode Value) {
-  if (Value == FToolMode) return;
+  if (Value == FToolMode || (Value == ftmCurveMoving && !FIsOverCurveSegment && !FIsOverSegment)) return;
   LeaveToolMode(FToolMode);
   FToolMode = Value;
   EnterToolMode(Value);
@@ -26,6 +26,7 @@ void TFlexPanel::LeaveToolMode(TFlexToolMode Mode) {
   THistoryActionClass sizeMove = HistoryActionClass<TPanelSizeMoveHistoryGroup>();
   switch (Mode) {
     case ftmSelecting: {
+      if (FEditPointControl) break;
       BeginSelectionUpdate(false, nullptr);
       TFinally end{[this] { EndSelectionUpdate(false, nullptr); }};
       if (!FActiveScheme) break;
@@ -54,6 +55,11 @@ void TFlexPanel::LeaveToolMode(TFlexToolMode Mode) {
       Zoom(scale, &r);
       break;
     }
+    case ftmPointSelecting:
+    case ftmPointEditing:
+    case ftmCurveMoving:
+      LeavePointToolMode(Mode);
+      break;
     case ftmMoving:
     case ftmResizing:
     case ftmCreating:
@@ -102,6 +108,12 @@ void TFlexPanel::EnterToolMode(TFlexToolMode Mode) {
       FLastMovedPos = p;
       FMouseAnchor = {p.X - FMoveStart.X, p.Y - FMoveStart.Y};
       if (!FCreateInDesignAction) FHistory->BeginPanelGroup(sizeMove);
+      break;
+    case ftmPointEdit:
+    case ftmPointSelecting:
+    case ftmPointEditing:
+    case ftmCurveMoving:
+      EnterPointToolMode(Mode, p);
       break;
     case ftmResizing:
     case ftmCreating: {

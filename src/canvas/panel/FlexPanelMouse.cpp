@@ -84,8 +84,11 @@ void TFlexPanel::UpdateCursor() {
         default: cursor = crDefault; break;
       }
       break;
-    case ftmPointEdit: case ftmPointSelecting: cursor = 1; break;
-    case ftmPointEditing: cursor = 5; break;
+    case ftmPointEdit: cursor = PointEditCursor(); break;
+    case ftmPointSelecting: cursor = 1; break;
+    case ftmPointEditing:
+      cursor = FCreatingControlClass && FDefaultToolMode != ftmPointEdit ? FCreatingControlClass->CursorInCreate() : 5;
+      break;
     case ftmCurveMoving: cursor = 5; break;
     case ftmCurveContinue: cursor = 17; break;
     case ftmPan: cursor = 15; break;
@@ -101,9 +104,12 @@ void TFlexPanel::UpdateCursor() {
 // under it. Kept as it is during a drag.
 void TFlexPanel::UpdateMouseState() {
   if (!IsDragMode(FToolMode)) {
+    FEditPointGuide = TFlexEditPointGuide{};
     FIsOverPoint = PointsRegion().Contains(FLastMousePos.X, FLastMousePos.Y);
-    // A bounding rectangle only: the mouse must be on one of the anchor squares.
-    if (FIsOverPoint && !FPointsRgnExact) {
+    if (FEditPointControl) {
+      UpdatePointHover();
+    } else if (FIsOverPoint && !FPointsRgnExact) {
+      // A bounding rectangle only: the mouse must be on one of the anchor squares.
       FIsOverPoint = false;
       for (TFlexControl* c : FSelList) {
         if (!c->AnchorEnabled()) continue;
@@ -161,7 +167,12 @@ void TFlexPanel::HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, 
         UnselectAll();
         TFlexControl* c = CreateControl(FCreatingControlClass, p.X, p.Y, 0, 0, nullptr, nullptr, true);
         Select(c);
-        SetToolMode(c->WidthProp()->IsReadOnly() && c->HeightProp()->IsReadOnly() ? ftmMoving : ftmCreating);
+        TCurveContinueInfo curve;
+        c->GetCurveContinueInfo(curve);
+        if (c == FEditPointControl && curve.IsCurve && curve.LastIndex >= 0 && curve.LastIndex < c->PointCount())
+          StartPointEditing(c, curve.LastIndex, p);
+        else
+          SetToolMode(c->WidthProp()->IsReadOnly() && c->HeightProp()->IsReadOnly() ? ftmMoving : ftmCreating);
         break;
       }
       TFlexControl* hit = (Shift & ssCtrl) ? nullptr : FindControlAtPoint(X, Y);
@@ -199,6 +210,12 @@ void TFlexPanel::HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, 
     case ftmPan:
       if (left) SetToolMode(ftmPanning);
       break;
+    case ftmPointEdit:
+      if (left) PointEditMouseDown(Shift, p);
+      break;
+    case ftmCurveContinue:
+      if (left) CurveContinueMouseDown(p);
+      break;
     default:
       break;
   }
@@ -212,6 +229,8 @@ void TFlexPanel::HandleMouseMove(TShiftState Shift, int X, int Y) {
 void TFlexPanel::ProcessMouseMove(TShiftState Shift, int X, int Y) {
   FLastMousePos = {X, Y};
   FZoomingIn = !(Shift & ssCtrl);
+  bool wasAlter = FIsPointAlter;
+  FIsPointAlter = FToolMode == ftmPointEdit && (Shift & ssCtrl);
   TPoint p{X, Y};
   UnTransformPoint(p.X, p.Y);
   UpdateMouseState();
@@ -222,8 +241,22 @@ void TFlexPanel::ProcessMouseMove(TShiftState Shift, int X, int Y) {
       FResizeCursor = GetResizeCursorAt(X, Y);
       if (FResizeCursor != rcrNone)
         SetToolMode(ftmResize);
-      else if (FIsOverPoint)
+      else if (!FEditPointControl && FIsOverPoint)
         SetToolMode(ftmMove);
+      else if (IsOverContinuePoint())
+        SetToolMode(ftmCurveContinue);
+      break;
+    case ftmPointEdit:
+      FResizeCursor = GetResizeCursorAt(X, Y);
+      if (FResizeCursor != rcrNone)
+        SetToolMode(ftmResize);
+      else if (FShowEditPointGuide && (wasAlter != FIsPointAlter || FIsPointAlter))
+        UpdatePointsRgn();
+      break;
+    case ftmPointEditing:
+    case ftmCurveMoving:
+    case ftmCurveContinue:
+      PointEditMouseMove(Shift, p);
       break;
     case ftmSelecting:
     case ftmZooming:
@@ -300,6 +333,7 @@ void TFlexPanel::HandleMouseUp(TMouseButton Button, TShiftState Shift, int X, in
     int limit = MulDiv(2, 100000, FPaint.Scale);
     if (c->Width() <= limit || c->Height() <= limit) DeleteSelected();
   }
+  PointEditMouseUp();
   switch (FToolMode) {
     case ftmSelecting: case ftmMoving: case ftmResizing: case ftmCreating: case ftmPointEdit: case ftmPointSelecting:
     case ftmPointEditing: case ftmCurveMoving:

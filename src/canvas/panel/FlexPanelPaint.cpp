@@ -209,7 +209,7 @@ void ResetMarkTools(TCanvas& Canvas) {
 }
 }  // namespace
 
-// Without an edit-point control the selected controls show their anchor squares.
+// The edit-point control's point marks, or else the selected controls' anchor squares.
 void TFlexPanel::PaintEditPoints(TCanvas& Canvas) {
   TFinally reset{[&Canvas] { ResetMarkTools(Canvas); }};
   ResetMarkTools(Canvas);
@@ -217,6 +217,10 @@ void TFlexPanel::PaintEditPoints(TCanvas& Canvas) {
   if (Canvas.Handle()) {
     Canvas.Handle()->SetBkMode(TRANSPARENT);
     Canvas.Handle()->SetBkColor(clWhite);
+  }
+  if (IsEditPointsVisible()) {
+    PaintPointMarks(Canvas);
+    return;
   }
   for (TFlexControl* c : FSelList) {
     if (!c->AnchorEnabled()) continue;

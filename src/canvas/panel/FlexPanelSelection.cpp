@@ -95,6 +95,8 @@ void TFlexPanel::UpdateSelection(TFlexControl*) {
     FSelRect = r;
     InvalidateSelectionHandles(FSelRect);
   }
+  TFlexControl* only = FSelList.size() == 1 ? FSelList[0] : nullptr;
+  if (only != FEditPointControl) SetEditPointControl(only);
   UpdatePointsRgn();
 }
 
@@ -122,29 +124,6 @@ void TFlexPanel::DeleteSelected() {
 const TRegion& TFlexPanel::PointsRegion() const {
   static const TRegion kNone;
   return FPointsRgn ? *FPointsRgn : kNone;
-}
-
-void TFlexPanel::UpdatePointsRgn() {
-  std::vector<TRect> marks;
-  for (TFlexControl* c : FSelList) {
-    if (!c->AnchorEnabled()) continue;
-    TPoint a = c->AnchorPoint();
-    marks.push_back({a.X - 4, a.Y - 4, a.X + 5, a.Y + 5});
-  }
-  bool exact = marks.size() < 21;
-  auto region = std::make_unique<TRegion>();
-  if (exact) {
-    *region = TRegion::FromRects(marks);
-  } else {
-    TRect box = marks.front();
-    for (const TRect& m : marks) box = UnionRect(box, m);
-    *region = TRegion(box);
-  }
-  if (exact && FPointsRgn && *FPointsRgn == *region) return;
-  if (FPointsRgn && HasParentWindow() && !FPointsRgn->Empty()) FWindow->InvalidateRect(FPointsRgn->Box());
-  FPointsRgn = std::move(region);
-  FPointsRgnExact = exact;
-  if (HasParentWindow() && !FPointsRgn->Empty()) FWindow->InvalidateRect(FPointsRgn->Box());
 }
 
 std::unique_ptr<TRegion> TFlexPanel::CreateSelectionRgn() {

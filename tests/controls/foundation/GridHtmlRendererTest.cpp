@@ -142,6 +142,9 @@ TEST(GridHtmlRenderer, CheckBoxesShowTheirValue) {
 }
 
 TEST(GridHtmlRenderer, EditBoxesShowTheirValueAndPasswordsStars) {
+  // Classic look: no visual style, whatever the start-up bound.
+  bool inactive = false;
+  SetVisualStylesActiveForTesting(&inactive);
   TGridProbe edit(200, 40), password(200, 40);
   edit.RunEx(u"<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"iii\" WIDTH=\"100\">");
   password.RunEx(u"<CONTROL TYPE=\"PASSWORD\" ID=\"e\" VALUE=\"iii\" WIDTH=\"100\">");
@@ -149,6 +152,7 @@ TEST(GridHtmlRenderer, EditBoxesShowTheirValueAndPasswordsStars) {
   EXPECT_NE(edit.Ink(0xFF808080u), TRect{});
   EXPECT_NE(edit.AnyInk({2, 5, 98, 22}), password.AnyInk({2, 5, 98, 22}));
   EXPECT_NE(password.AnyInk({2, 5, 98, 22}), TRect{});
+  SetVisualStylesActiveForTesting(nullptr);
 }
 
 TEST(GridHtmlRenderer, TagRulesOfTheGridsBuild) {

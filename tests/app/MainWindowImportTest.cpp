@@ -1,0 +1,163 @@
+// Photo import and re-layout over pages, and editing through the album tree (renaming, node
+// drops).
+#include "MainWindowFixture.h"
+
+#include "canvas/panel/FlexPanel.h"
+#include "platform/windows/TreeView.h"
+
+namespace {
+class MainWindowImport : public MainWindowFixture {
+protected:
+  std::vector<String> Files(int n, int w = 40, int h = 30) {
+    std::vector<String> files;
+    for (int i = 0; i < n; ++i) files.push_back(WriteJpeg(u"f" + IntToStr(i) + u".jpg", w, h));
+    return files;
+  }
+  std::vector<int> PhotosPerPage() {
+    std::vector<int> counts;
+    TQB_Album* album = Window().CurrentAlbum();
+    for (int i = 0; i < album->Count(); ++i) counts.push_back(album->GetItem(i)->Photos().Count());
+    return counts;
+  }
+  TTreeView& Tree() { return *static_cast<TTreeView*>(Window().FindComponent(u"tvAlbum")); }
+  // The first node whose data is object, in tree order.
+  TTreeNode* NodeOf(const void* object) {
+    std::function<TTreeNode*(TTreeNode*)> find = [&](TTreeNode* n) -> TTreeNode* {
+      if (n->Data == object) return n;
+      for (int i = 0; i < n->Count(); ++i)
+        if (TTreeNode* hit = find(n->Item(i))) return hit;
+      return nullptr;
+    };
+    for (int i = 0; i < Tree().RootCount(); ++i)
+      if (TTreeNode* hit = find(Tree().Root(i))) return hit;
+    return nullptr;
+  }
+};
+}  // namespace
+
+TEST_F(MainWindowImport, OneLandscapeFileTakesThePrintSizeWithoutAsking) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  const std::vector<String> one = {WriteJpeg(u"land.jpg", 400, 300)};
+  w.ImportOrRelayoutPhotos(&one, true);
+  ASSERT_EQ(w.CurrentPage()->Photos().Count(), 1);
+  TQB_Photo* photo = w.CurrentPage()->Photos().GetItem(0);
+  EXPECT_EQ(photo->Width, 127000);
+  EXPECT_EQ(photo->Height, 89000);
+  EXPECT_FALSE(photo->PosNotSet);
+  EXPECT_LT(photo->Left, 210000);
+  EXPECT_LT(photo->Top, 148500);
+  EXPECT_GE(w.Albums()->AllPhotos().IndexOf(one[0]), 0);
+}
+
+TEST_F(MainWindowImport, TwentyFilesOnNewPagesOfSix) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  w.AddPage();
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  TQB_Page* following = w.CurrentAlbum()->GetItem(1);
+  const std::vector<String> files = Files(20);
+  TOrganizeChoice choice;
+  choice.NewPages = true;
+  choice.AutoNewPage = true;
+  choice.PerPage = 6;
+  w.ImportOrRelayoutWith(&files, true, choice);
+  EXPECT_EQ(PhotosPerPage(), (std::vector<int>{0, 6, 6, 6, 2, 0}));
+  EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, 1) << "the first new page is shown";
+  EXPECT_EQ(w.CurrentAlbum()->GetItem(5), following) << "the page that followed stays after them";
+}
+
+TEST_F(MainWindowImport, AFullPageSendsNewPhotosToNewPagesRightAfterIt) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  TOrganizeChoice choice;
+  choice.AutoNewPage = true;
+  const std::vector<String> six = Files(6);
+  w.ImportOrRelayoutWith(&six, true, choice);
+  w.AddPage();
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  const std::vector<String> two = Files(2);
+  w.ImportOrRelayoutWith(&two, true, choice);
+  EXPECT_EQ(PhotosPerPage(), (std::vector<int>{6, 2, 0}));
+}
+
+TEST_F(MainWindowImport, RelayoutSpreadsOrGathersThePhotosOfAllPages) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  TOrganizeChoice spread;
+  spread.NewPages = true, spread.AutoNewPage = true, spread.PerPage = 3;
+  const std::vector<String> files = Files(10);
+  w.ImportOrRelayoutWith(&files, true, spread);  // pages: 0, 3, 3, 3, 1
+  TQB_Album* album = w.CurrentAlbum();
+  album->Remove(album->GetItem(0));  // leaves its canvas with the test
+  EXPECT_EQ(PhotosPerPage().size(), 4u);
+  const String firstGuid = album->GetItem(0)->Photos().GetItem(0)->GUID;
+  const int firstLeft = album->GetItem(0)->Photos().GetItem(0)->Left;
+
+  w.ShowPage(album, 0, true);
+  TOrganizeChoice all;
+  all.TargetPages = 2, all.AutoNewPage = true, all.PerPage = 4;
+  w.ImportOrRelayoutWith(nullptr, false, all);
+  EXPECT_EQ(PhotosPerPage(), (std::vector<int>{4, 4, 2}));
+  EXPECT_EQ(album->GetItem(0)->Photos().GetItem(0)->GUID, firstGuid) << "order and identity kept";
+  EXPECT_EQ(album->GetItem(0)->Photos().GetItem(0)->Left, firstLeft) << "positions kept";
+
+  album->GetItem(2)->MemoList().Add(new TQB_Memo());
+  all.PerPage = 12;
+  w.ImportOrRelayoutWith(nullptr, false, all);
+  EXPECT_EQ(PhotosPerPage(), (std::vector<int>{10}));
+}
+
+TEST_F(MainWindowImport, RenamingInTheTreeByLevel) {
+  const String f = WriteJpeg(u"p.jpg", 40, 30);
+  TQB_Page& page = PageWith({{f, {0, 0, 40000, 30000}}});
+  TfrmAlbumMain& w = Window();
+  TQB_Album* album = w.CurrentAlbum();
+  TTreeNode* albumNode = NodeOf(album);
+  ASSERT_NE(albumNode, nullptr);
+  Tree().SimulateEdit(albumNode, u"  旅行  ");
+  EXPECT_EQ(album->Title, u"旅行");
+  EXPECT_EQ(page.PageCaption().Text, u"旅行 - Page-1") << "the shown page's title memo follows";
+  Tree().SimulateEdit(NodeOf(album), u"   ");
+  EXPECT_EQ(album->Title, u"旅行") << "an empty name changes nothing";
+  Tree().SimulateEdit(NodeOf(&page), u"海");
+  EXPECT_EQ(page.Title, u"海");
+  TQB_Photo* photo = page.Photos().GetItem(0);
+  Tree().SimulateEdit(NodeOf(photo), u"波");
+  EXPECT_EQ(photo->Title, u"波");
+  EXPECT_EQ(photo->FlexControl()->Hint(), u"波");
+
+  w.RebuildAlbumTree();
+  TTreeNode* group = NodeOf(album)->Parent();
+  EXPECT_EQ(group->Text(), u"グループ名未設定");
+  Tree().SimulateEdit(group, u"家族");
+  EXPECT_EQ(album->GroupName, u"") << "the unnamed group's node is not editable";
+}
+
+TEST_F(MainWindowImport, DroppingPagesAndAlbumsInTheTree) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  TQB_Album* first = w.CurrentAlbum();
+  first->GroupName = u"家族";
+  w.AddPage();
+  TQB_Page* moving = first->GetItem(1);
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Album* second = w.CurrentAlbum();
+  EXPECT_EQ(second->GroupName, u"家族") << "a new album joins the current album's group";
+  second->GroupName.clear();
+  const String f = WriteJpeg(u"p.jpg", 40, 30);
+  const std::vector<String> one = {f};
+  w.ImportOrRelayoutPhotos(&one, true);
+  TQB_Photo* photo = second->GetItem(0)->Photos().GetItem(0);
+
+  EXPECT_TRUE(Tree().SimulateDrop(NodeOf(moving), NodeOf(photo)));
+  EXPECT_EQ(second->IndexOf(moving), 0) << "at the photo's page's index";
+  EXPECT_EQ(first->Count(), 1);
+  EXPECT_EQ(w.CurrentPage(), moving);
+
+  EXPECT_FALSE(Tree().SimulateDrop(NodeOf(photo), NodeOf(first))) << "photos are not dropped";
+  TTreeNode* noGroup = NodeOf(second)->Parent();
+  ASSERT_EQ(noGroup->Text(), u"グループ名未設定");
+  EXPECT_TRUE(Tree().SimulateDrop(NodeOf(first), noGroup));
+  EXPECT_EQ(first->GroupName, u"グループ名未設定") << "the unnamed group's caption becomes the name";
+}
