@@ -124,4 +124,6 @@ public:
   // Paints AControl alone into APaintRect as seen from AOrigin at AScale, as for export (a clone
   // shows it elsewhere). Nothing by default.
   virtual void PaintControlTo(TCanvas&, const TRect&, const TPoint&, int, TFlexControl*) {}
+  // A control is being resized or created by the mouse in design mode with Shift held.
+  virtual bool ShiftResizing() const { return false; }
 };

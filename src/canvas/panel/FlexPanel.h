@@ -288,6 +288,9 @@ public:
                       TFlexControl* AControl) override {
     PaintTo(ACanvas, APaintRect, AOrigin, AScale, AControl, false, false, false, true);
   }
+  bool ShiftResizing() const override {
+    return FInDesign && (FToolMode == ftmResizing || FToolMode == ftmCreating) && (FMouseShift & ssShift);
+  }
   virtual void PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly);
   bool DocFrameVisible() const;
   // Editing marks, drawn in pixels over the painted document.
@@ -430,6 +433,7 @@ private:
   bool FZoomingIn = true, FIsOverPoint = false, FAutoDragEnabled = false;
   TResizeCursor FResizeCursor = rcrNone;
   TShiftState FLastKeyShift = 0;
+  TShiftState FMouseShift = 0;  // of the last mouse move
   TFlexControl* FMouseControl = nullptr;
   TFlexControl* FMouseSubControl = nullptr;
   TFlexControl* FHintControl = nullptr;

@@ -296,8 +296,9 @@ void TFlexText::PropChanged(TObject* Sender, TCustomProp* Prop) {
   if (Prop != FLeftProp && Prop != FTopProp) FTextRectScale = 0;
   int angle = FAngleProp->Value();
   TIntProp* driving = angle == 0 || angle == 180 ? FHeightProp : angle == 90 || angle == 270 ? FWidthProp : nullptr;
+  bool shiftResizing = FOwner && FOwner->ShiftResizing();
   if (!FAutoSizing && ((Prop == FAutoScaleFontSizeProp && FAutoScaleFontSizeProp->Value()) ||
-                       (Prop == driving && FAutoScaleFontSizeProp->Value()))) {
+                       (Prop == driving && (FAutoScaleFontSizeProp->Value() || shiftResizing)))) {
     FAutoSizing = true;
     TFinally done{[this] { FAutoSizing = false; }};
     // The limit holds for the size that drives the font (the width of a text turned a quarter).

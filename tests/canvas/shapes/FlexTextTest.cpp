@@ -193,3 +193,30 @@ TEST_F(FlexTextTest, TurnedTextRunsUpFromTheBottomLeft) {
   EXPECT_GT(ink, 30) << "wrapped lines in the turned frame";
   EXPECT_EQ(ink, InkCount(precise, {0, 0, 40, 90})) << "inside the box";
 }
+
+TEST(FlexTextResize, ShiftResizeScalesTheFont) {
+  TScrollWindow host;
+  TFlexPanel panel{&host};
+  panel.Window().SetBounds(0, 0, 600, 400);
+  panel.SetDocWidth(420000);
+  panel.SetDocHeight(297000);
+  panel.SetInDesign(true);
+  auto* t = TFlexControl::Create<TFlexText>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+  t->SetDocRectValue({0, 0, 100000, 20000});
+  t->FontProp()->SetHeight(-10000);
+  panel.Select(t);
+  // The bottom handle, in client pixels (origin (-90, -51) at 100 %).
+  TPoint h{50 + 90, 20 + 51 + 4};
+  for (TShiftState shift : {TShiftState(0), TShiftState(ssShift)}) {
+    panel.Window().SimulateMouseMove(h.X, h.Y);
+    ASSERT_EQ(panel.ToolMode(), ftmResize);
+    panel.Window().SimulateMouseDown(TMouseButton::mbLeft, h.X, h.Y, shift);
+    h.Y += 10;
+    panel.Window().SimulateMouseMove(h.X, h.Y, ssLeft | shift);
+    panel.Window().SimulateMouseUp(TMouseButton::mbLeft, h.X, h.Y, shift);
+    if (shift)
+      EXPECT_EQ(t->FontProp()->Height(), -t->Height()) << "with Shift the font follows the height";
+    else
+      EXPECT_EQ(t->FontProp()->Height(), -10000) << "without Shift it keeps its size";
+  }
+}
