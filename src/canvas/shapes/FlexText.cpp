@@ -116,11 +116,21 @@ void TFlexText::DrawTextEx(TCanvas& Canvas, TRect& R, bool CalcOnly, bool Scaled
     Canvas.Font().SetOrientation(orientation);
     Canvas.Font().SetColor(clBlack);
   }};
-  // The text's clip: R meeting the canvas's clip. False when nothing can be drawn.
+  // The text's clip: R, or its rounded corners, meeting the canvas's clip. False when nothing can
+  // be drawn.
   auto clip = [&](bool unclipped) {
     if (unclipped) return true;
     if (R.Right <= R.Left || R.Bottom <= R.Top) return false;
     TRegion area(R);
+    int roundness = RoundnessProp()->Value();
+    int corner = ScaleValue(roundness - (3 * pw) / 2, scale);
+    if (roundness != 0 && corner >= 0) {
+      int grow = pw > 0 ? 1 : 0;
+      dc.BeginPath();
+      dc.RoundRect(R.Left, R.Top, R.Right + grow, R.Bottom + grow, corner, corner);
+      dc.EndPath();
+      area = dc.PathToRegion();
+    }
     if (hadClip) area = area.Intersected(savedClip);
     dc.SelectClipRgn(&area);
     clipped = true;

@@ -4,6 +4,7 @@
 
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/panel/PanelPaintSupport.h"
+#include "canvas/props/BrushProp.h"
 #include "canvas/props/FontProp.h"
 #include "canvas/props/PenProp.h"
 #include "canvas/stream/FlexFiler.h"
@@ -219,4 +220,18 @@ TEST(FlexTextResize, ShiftResizeScalesTheFont) {
     else
       EXPECT_EQ(t->FontProp()->Height(), -10000) << "without Shift it keeps its size";
   }
+}
+
+TEST_F(FlexTextTest, RoundedCornersClipTheText) {
+  TFlexText* t = Text({0, 0, 80000, 40000}, u"\u2588\u2588\u2588\u2588\u2588\u2588\r\n\u2588\u2588\u2588\u2588\u2588\u2588");
+  t->FontProp()->SetHeight(-30000);
+  t->BrushProp()->SetBrushStyle(TBrushStyle::bsClear);
+  auto corner = [&] {
+    TPixelImage image = PaintPanelInto(panel, 100, 50);
+    return InkCount(image, {0, 0, 4, 4});
+  };
+  int square = corner();
+  ASSERT_GT(square, 0) << "the blocks reach the corner";
+  t->RoundnessProp()->SetValue(40000);
+  EXPECT_EQ(corner(), 0) << "cut off by the rounded corner";
 }
