@@ -111,3 +111,18 @@ TEST(FlexPanelStream, TheBinaryFormCarriesADocumentWhole) {
   again.SetSaveAsBinary(false);
   EXPECT_EQ(Save(again), text);
 }
+
+TEST(FlexPanelStream, AMisplacedDefaultSchemeDoesNotStayActive) {
+  // "gnd" does not close the layer: the scheme is read inside it, cannot be placed there and goes.
+  TFlexPanel panel;
+  Load(panel,
+       "document Document\r\n  object Layer1: TFlexLayer\r\n    ID = 3\r\n  gnd\r\n"
+       "  object Scheme1: TFlexScheme\r\n    Default = True\r\n    ID = 2\r\n  end\r\nend\r\n");
+  TFlexCustomScheme* active = panel.ActiveScheme();
+  bool live = active == nullptr;
+  for (int i = 0; i < panel.Schemes()->Count(); ++i) live = live || panel.Schemes()->GetScheme(i) == active;
+  EXPECT_TRUE(live) << "the active scheme is one of the document's";
+  if (active) {
+    EXPECT_GE(active->Count(), 0);
+  }
+}
