@@ -86,6 +86,7 @@ TEST(FlexPanelStream, AStreamThatIsNoDocumentLeavesANewEmptyOne) {
 }
 
 TEST(FlexPanelStream, TheBinaryFormCarriesADocumentWhole) {
+  RegisterControlClass(FlexControlClass<TFlexTestBox>());
   TFlexPanel panel;
   panel.SetDocWidth(420000);
   panel.SetDocHeight(297000);
