@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-ipaexfont-gothic fonts-ipafont-gothic fonts-liberation2 fonts-dejavu-core
   xvfb xauth x11-apps
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  qpdf poppler-utils libxml2-utils libimage-exiftool-perl imagemagick libjpeg-turbo-progs
+  qpdf poppler-utils unzip libxml2-utils libimage-exiftool-perl imagemagick libjpeg-turbo-progs
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(libvips-tools exiv2 libpugixml-dev valgrind img2pdf)

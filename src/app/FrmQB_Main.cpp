@@ -52,6 +52,7 @@ TfrmAlbumMain::TfrmAlbumMain() {
   };
   OnResize = [this] { LayoutComponents(); };
   OnKeyDown = [this](TKey& key, TShiftState shift) { FormKeyDown(key, shift); };
+  OnDropFiles = [this](const std::vector<String>& paths) { Guarded([this, &paths] { WMDropFiles(paths); }); };
   FormCreate();
 }
 
@@ -59,6 +60,7 @@ TfrmAlbumMain::~TfrmAlbumMain() {
   // The set goes first: its pages free their canvases while the window's parts still exist.
   FCurrentPage = nullptr;
   FCurrentAlbum = nullptr;
+  if (tvAlbum) tvAlbum->Clear();
   if (FAlbums) FAlbums->freeAllAlbums();
   FAlbums.reset();
   ClearCopyBuffers();
@@ -68,6 +70,7 @@ TfrmAlbumMain::~TfrmAlbumMain() {
 void TfrmAlbumMain::FormCreate() {
   FDiscardOnClose = false;
   FUndoBusy = false;
+  SetAcceptFiles(true);
   InitFolders([](const String& message, int helpContext) {
     MessageDlg(message, TMsgDlgType::mtError, helpContext);
   });
@@ -85,6 +88,7 @@ void TfrmAlbumMain::FormCreate() {
     // A damaged project file must not keep the program from starting; the user is told.
     MessageDlg(e.Message(), TMsgDlgType::mtError, 600);
   }
+  FixSampleAlbumLinks();
   if (FAlbums->Count() == 0) AddUntitledAlbum();
   if (TAction* a = FActions.Find(u"actPage_MoveBefore")) a->ShortCut = {VK_UP, ssCtrl};
   if (TAction* a = FActions.Find(u"actPage_MoveAfter")) a->ShortCut = {VK_DOWN, ssCtrl};
@@ -93,6 +97,11 @@ void TfrmAlbumMain::FormCreate() {
   ProcessMessages();
   ClearUndoList();
   PushUndoSnapshot();
+}
+
+void TfrmAlbumMain::WMDropFiles(const std::vector<String>& Paths) {
+  ImportOrRelayoutPhotos(&Paths, true);
+  if (FCurrentAlbum) ShowPage(FCurrentAlbum, FCurrentAlbum->ActivePageIdx, true);
 }
 
 void TfrmAlbumMain::FirstShow() {
@@ -229,6 +238,8 @@ void TfrmAlbumMain::UndoLast() {
       FCurrentPage->FlexPanel.Get()->Window().SetParentControl(nullptr);
     FCurrentAlbum = nullptr;
     FCurrentPage = nullptr;
+    // No node may outlive the objects it stands for (a label edit in progress ends here).
+    tvAlbum->Clear();
     FAlbums->freeAllAlbums();
     FAlbums = std::move(fresh);
     if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());

@@ -25,6 +25,8 @@ class TImageListView;
 class TObject;
 class TPictureContainer;
 class TQB_BaseObject;
+class TSaveDialog;
+struct TExportChoices;
 class TSplitterBar;
 class TTreeNode;
 class TTreeView;
@@ -64,6 +66,8 @@ public:
   void FirstShow();
   void FormCloseQuery(bool& canClose);
   void FormKeyDown(TKey& key, TShiftState shift);
+  // Files dropped from the file manager: imported onto the current album.
+  void WMDropFiles(const std::vector<String>& Paths);
   void PushUndoSnapshot();
   void UndoLast();
   void ClearUndoList();
@@ -149,6 +153,8 @@ public:
   // Comment memos, or shooting-data memos, for the selected photos.
   void CreateMemosFromPhotos(bool ShootingData);
   void SyncLinkedMemos();
+  // The link the memo editor chose for one memo (nullptr: none); the photo's comment follows.
+  void LinkMemoToPhoto(TQB_Page& Page, TQB_Memo& Memo, TQB_Photo* Photo);
 
   // ---- trees
   void RebuildAlbumTree();
@@ -172,6 +178,10 @@ public:
   void actAlbum_DeleteExecute();
   void EditAlbumName();
   void EditPageName();
+  // The naming dialog for an album (no page) or a page; true on OK, with the names stored and
+  // the album or page placed again by name.
+  bool EditAlbumOrPageName(TQB_Album* Album, TQB_Page* Page);
+  bool ShowImportPhotoDialog(const String& Folder);
   void AddPhotos();
   // Import (Files) or re-layout (no files): asks the organise dialog unless one file comes.
   void ImportOrRelayoutPhotos(const std::vector<String>* Files, bool IsImport);
@@ -181,8 +191,42 @@ public:
   bool AskOrganize(TOrganizeChoice& Choice, const String& Caption, bool IsImport);
   void AddPhotosFromFolder();
   void RelayoutPhotos();
-  void actPrintExecute();
   void actComment_EditExecute();
+
+  // ---- backup and restore
+  // Backs up Album, or every album but the sample albums when Album is nullptr.
+  void MakeBackup(TQB_Album* Album);
+  void actProj_BackupCurrentAlbumExecute();
+  void actProj_MakeBackupAllExecute();
+  // Asks for a backup file and restores it; true when the album set changed.
+  bool actProj_RestoreBackupAllExecute();
+  bool RestoreZipBackup(const String& FileName);
+  bool RestoreOldBackup(const String& FileName);
+  // Restores one album file extracted into RestoreFolder; an error text, empty on success.
+  String RestoreAlbumFile(const String& AlbumFile, const String& RestoreFolder);
+  // Replaces the whole set (undo, old-format restore): the current album and page are
+  // forgotten, the old set freed, every holder re-pointed.
+  void ReplaceAlbumSet(std::unique_ptr<TQB_Albums> Fresh);
+  // Takes the current page's canvas off the window and forgets the current album and page.
+  void ForgetCurrentAlbum();
+
+  // ---- album maintenance
+  void FixPictureLinks(TQB_Album* Album, const String& Folder, bool Silent);
+  void FixSampleAlbumLinks();
+  void actAlbum_FixPictureFileLinkExecute();
+  void actAlbum_RecoverSampleAlbumsExecute();
+  // True when a sample album was removed.
+  bool actAlbum_RemoveSampleAlbumsExecute();
+  void actAlbum_ClearImageCacheExecute();
+
+  // ---- export (FrmQB_MainExport.cpp)
+  void actPrintExecute();
+  // The export folder, created when missing; empty (after an error box) when it cannot be.
+  String GetExportFolder();
+  static void SetExportFilter(TSaveDialog& Dialog, bool IsPdf, bool IsJpeg, bool AllPages, bool IsBmp);
+  // Exports the album's pages (or its current page) under FileName; false when a file could not
+  // be written (the error is shown).
+  bool ExportPages(TQB_Album& Album, const TExportChoices& Choices, const String& FileName);
 
   // ---- state seen by commands and tests
   TQB_Albums* Albums() const { return FAlbums.get(); }
@@ -217,10 +261,14 @@ private:
   void ShowLastViewedAlbum();
   TPoint MenuPopupPoint() const;
   void SetFolderViewVisible(bool visible);
+  void EditNameOf(bool PageName);
   void BindAlbumTreeEvents();
   // A page leaving its place: when it is shown, its canvas leaves the page area.
   void DetachPageCanvas(TQB_Page* Page);
   static void ClampActivePage(TQB_Album* Album);
+  // The selected photos and memos of the current page with the memos linked to those photos;
+  // says so when nothing is selected.
+  void TakeSelection(TQB_PhotoRefs& Photos, TQB_MemoRefs& Memos);
   void RemovePhotoFromPage(TQB_Page& Page, TQB_Photo* Photo);
   void RemoveMemoFromPage(TQB_Page& Page, TQB_Memo* Memo);
   bool MemoGUIDInUse(const String& GUID) const;

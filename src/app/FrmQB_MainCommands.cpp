@@ -28,7 +28,6 @@ TAction& TfrmAlbumMain::AddAction(const String& name, const String& category, co
 }
 
 void TfrmAlbumMain::CreateActions() {
-  auto later = [] {};  // commands whose own dialogs and routines arrive with their features
   const String pic = u"写真編集", rot = u"写真回転", frame = u"写真縁取り", memo = u"コメント",
                align = u"写真アライン", album = u"アルバム操作", page = u"ページ操作",
                proj = u"プロジェクト全体", bg = u"背景変更", exp = u"エクスポート";
@@ -69,22 +68,29 @@ void TfrmAlbumMain::CreateActions() {
     AddAction(name, align, caption, {}, [this, name = String(name)] { RunAlignment(name); }, false);
   AddAction(u"actAlbum_Create", album, u"アルバムの新規作成", {}, [this] { actAlbum_CreateExecute(); }, false);
   AddAction(u"actAlbum_Delete", album, u"アルバムの削除", {}, [this] { actAlbum_DeleteExecute(); }, false);
-  AddAction(u"actAlbum_FixPictureFileLink", album, u"写真のリンク先の修正...", {}, later, true);
-  AddAction(u"actAlbum_ClearImageCache", album, u"イメージキャッシュをクリア", {}, later, false);
+  AddAction(u"actAlbum_FixPictureFileLink", album, u"写真のリンク先の修正...", {},
+            [this] { actAlbum_FixPictureFileLinkExecute(); }, true);
+  AddAction(u"actAlbum_ClearImageCache", album, u"イメージキャッシュをクリア", {},
+            [this] { actAlbum_ClearImageCacheExecute(); }, false);
   AddAction(u"actAlbum_Undo", album, u"直前の操作の取り消し（アンドゥ）", {'Z', ssCtrl}, [this] { UndoLast(); }, false);
   AddAction(u"actAlbum_FullScreen", album, u"フルスクリーン表示", {kKeyF11, 0}, [this] { ToggleFullScreen(); }, false);
   AddAction(u"actAlbum_ListAndShare", album, u"写真の一覧と共有...", {}, [this] { ShowPhotoList(); }, false);
-  AddAction(u"actAlbum_RecoverSampleAlbums", album, u"サンプルアルバムを復活させる", {}, later, true);
-  AddAction(u"actAlbum_RemoveSampleAlbums", album, u"サンプルアルバムを削除する", {}, later, false);
+  AddAction(u"actAlbum_RecoverSampleAlbums", album, u"サンプルアルバムを復活させる", {},
+            [this] { actAlbum_RecoverSampleAlbumsExecute(); }, true);
+  AddAction(u"actAlbum_RemoveSampleAlbums", album, u"サンプルアルバムを削除する", {},
+            [this] { actAlbum_RemoveSampleAlbumsExecute(); }, false);  // snapshots when one was removed
   AddAction(u"actPage_MoveBefore", page, u"このページをアルバム内で１つ前方に移動", {'F', ssCtrl | ssAlt},
             [this] { MovePageBack(); }, false);
   AddAction(u"actPage_MoveAfter", page, u"このページをアルバム内で１つ後方に移動", {'B', ssCtrl | ssAlt},
             [this] { MovePageForward(); }, false);
   AddAction(u"actProj_Save", proj, u"全てのアルバムを保存", {'S', ssCtrl}, [this] { actProj_SaveExecute(); }, false);
   AddAction(u"actProj_Abort", proj, u"保存しないで終了する", {}, [this] { actProj_AbortExecute(); }, false);
-  AddAction(u"actProj_MakeBackupAll", proj, u"全てのアルバムのバックアップを作成", {}, later, false);
-  AddAction(u"actProj_BackupCurrentAlbum", proj, u"現在表示中のアルバムのバックアップを作成", {}, later, false);
-  AddAction(u"actProj_RestoreBackupAll", proj, u"バックアップファイルからアルバムを復元", {}, later, true);
+  AddAction(u"actProj_MakeBackupAll", proj, u"全てのアルバムのバックアップを作成", {},
+            [this] { actProj_MakeBackupAllExecute(); }, false);
+  AddAction(u"actProj_BackupCurrentAlbum", proj, u"現在表示中のアルバムのバックアップを作成", {},
+            [this] { actProj_BackupCurrentAlbumExecute(); }, false);
+  AddAction(u"actProj_RestoreBackupAll", proj, u"バックアップファイルからアルバムを復元", {},
+            [this] { actProj_RestoreBackupAllExecute(); }, false);  // snapshots when restored
   AddAction(u"actProj_PhotozouSettings", proj, u"フォト蔵連携機能の設定", {},
             [this] { actProj_PhotozouSettingsExecute(); }, false);
   for (int i = 0; i <= 10; ++i) {

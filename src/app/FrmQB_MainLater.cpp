@@ -2,7 +2,14 @@
 // photo import; the others say that this version does not offer them yet.
 #include "app/FrmQB_Main.h"
 
+#include "app/FrmQB_AlbumName.h"
+#include "app/FrmQB_ImportPhoto.h"
+#include "app/FrmQB_Organize.h"
+#include "app/FrmQB_SelectImportMethod.h"
 #include "app/MainTexts.h"
+#include "controls/panels/PageControl.h"
+#include "imaging/thumbnails/ImageListView.h"
+#include "platform/windows/WaitCursor.h"
 #include "canvas/panel/FlexPanel.h"
 #include "model/AppFolders.h"
 #include "model/PictureSize.h"
@@ -14,19 +21,26 @@
 namespace {
 constexpr char16_t kNotYet[] = u"この機能は、このバージョンではまだ利用できません。";
 constexpr char16_t kSampleGroup[] = u"サンプルアルバム";
-constexpr char16_t kImportTitle[] = u"写真を追加";
-constexpr char16_t kImportFilter[] = u"写真（*.jpg;*.jpeg;*.png;*.bmp;*.gif）|*.jpg;*.jpeg;*.png;*.bmp;*.gif";
+constexpr char16_t kImportFilter[] = u"JPEG写真|*.jpg|全てのファイル|*.*";
+constexpr char16_t kChooseFolderPrompt[] = u"インポートしたい写真を含むフォルダを指定してください。";
+constexpr char16_t kFolderTreeHint[] =
+    u"画面左のフォルダツリーからフォルダを選ぶと写真の一覧が表示されますので、アルバムに追加したい写真を"
+    u"選んで右側のアルバムページにドラッグ・アンド・ドロップして下さい。（[CTRL]キーを押しながら写真を選べば、"
+    u"複数の写真を一度に追加できます。）。\r\r終了したら、画面左上の「アルバム」タブをクリックすれば、"
+    u"アルバムツリー表示に戻す事が出来ます。";
 
 void NotYet() { MessageDlg(kNotYet, TMsgDlgType::mtInformation, 0); }
 }  // namespace
 
 void TfrmAlbumMain::actAlbum_CreateExecute() {
-  auto* album = new TQB_Album();
-  album->Title = MainTexts::UntitledAlbum;
+  TQB_AlbumPtr album(new TQB_Album());
+  album->AllPhotos = &FAlbums->AllPhotos();
   if (FCurrentAlbum && FCurrentAlbum->GroupName != kSampleGroup) album->GroupName = FCurrentAlbum->GroupName;
-  FAlbums->insertAlbumToAGroup(album);
+  // On OK the dialog has placed the album into the set.
+  if (!EditAlbumOrPageName(album.get(), nullptr)) return;
+  TQB_Album* added = album.release();
   PushUndoSnapshot();
-  ShowPage(album, 0, true);
+  ShowPage(added, 0, true);
 }
 
 void TfrmAlbumMain::actAlbum_DeleteExecute() {
@@ -69,28 +83,116 @@ void TfrmAlbumMain::actAlbum_DeleteExecute() {
   }
 }
 
-void TfrmAlbumMain::EditAlbumName() { NotYet(); }
-void TfrmAlbumMain::EditPageName() { NotYet(); }
-
-void TfrmAlbumMain::AddPhotos() {
-  if (!FCurrentAlbum) return;
-  TOpenDialog dialog;
-  dialog.Title = kImportTitle;
-  dialog.Filter = kImportFilter;
-  dialog.MultiSelect = true;
-  if (!dialog.Execute()) return;
-  std::vector<String> files;
-  for (int i = 0; i < dialog.Files.Count(); ++i) files.push_back(dialog.Files[i]);
-  ImportOrRelayoutPhotos(&files, true);
-}
-
-bool TfrmAlbumMain::AskOrganize(TOrganizeChoice& Choice, const String& Caption, bool IsImport) {
-  (void)Choice, (void)Caption, (void)IsImport;
+bool TfrmAlbumMain::EditAlbumOrPageName(TQB_Album* Album, TQB_Page* Page) {
+  TFrmAlbumName dialog(this);
+  const TStringList groups = FAlbums->getGroupNames();
+  for (int i = 0; i < groups.Count(); ++i) dialog.cmbGroupName.Items.Add(groups[i]);
+  dialog.cmbGroupName.ItemsChanged();
+  dialog.cmbGroupName.SetText(Album->GroupName);
+  dialog.edAlbumName.SetText(Album->Title);
+  if (Page) {
+    dialog.edPageName.SetText(Page->Title);
+    dialog.edAlbumName.SetEnabled(false);
+    dialog.cmbGroupName.SetEnabled(false);
+  } else {
+    dialog.edPageName.SetText(u"----------");
+    dialog.edPageName.SetEnabled(false);
+  }
+  if (dialog.ShowModal() != mrOk) return false;
+  if (Page) {
+    Page->Title = Trim(dialog.edPageName.Text());
+    // The page is placed again by its title and stays the album's active page.
+    const bool active = Album->IndexOf(Page) == Album->ActivePageIdx;
+    Album->Remove(Page);
+    const int index = Album->AddWithSort(Page);
+    if (active) Album->ActivePageIdx = index;
+  } else {
+    Album->Title = Trim(dialog.edAlbumName.Text());
+    if (Album->Title.empty()) Album->Title = MainTexts::UntitledAlbum;
+    Album->GroupName = Trim(dialog.cmbGroupName.Text());
+    FAlbums->Remove(Album);
+    FAlbums->insertAlbumToAGroup(Album);
+  }
   return true;
 }
 
-void TfrmAlbumMain::AddPhotosFromFolder() { NotYet(); }
-void TfrmAlbumMain::actPrintExecute() { NotYet(); }
-void TfrmAlbumMain::actComment_EditExecute() { NotYet(); }
+void TfrmAlbumMain::EditAlbumName() { EditNameOf(false); }
+void TfrmAlbumMain::EditPageName() { EditNameOf(true); }
+
+void TfrmAlbumMain::EditNameOf(bool PageName) {
+  if (!FCurrentAlbum) return;
+  if (!EditAlbumOrPageName(FCurrentAlbum, PageName ? ActivePage() : nullptr)) return;
+  UpdatePageMenu();
+  if (FCurrentPage) UpdatePageTitleMemo(*FCurrentPage);
+  RebuildAlbumTree();
+  PushUndoSnapshot();
+}
+
+void TfrmAlbumMain::AddPhotos() {
+  if (!FCurrentAlbum) return;
+  TfrmSelectImportMethod method(this);
+  switch (method.ShowModal()) {
+    case mrOk:
+      pcMain->SetActivePage(tabFolders);
+      pcMainChange();
+      MessageDlg(kFolderTreeHint, TMsgDlgType::mtInformation, 100);
+      break;
+    case mrAll:
+      AddPhotosFromFolder();
+      break;
+    case mrYes: {
+      TOpenDialog dialog;
+      dialog.Filter = kImportFilter;
+      dialog.MultiSelect = true;
+      if (!dialog.Execute()) return;
+      std::vector<String> files;
+      for (int i = 0; i < dialog.Files.Count(); ++i) files.push_back(dialog.Files[i]);
+      ImportOrRelayoutPhotos(&files, true);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TfrmAlbumMain::AddPhotosFromFolder() {
+  String folder = ExcludeTrailingPathDelimiter(MyPicturesFolder);
+  for (;;) {
+    if (!SelectDirectory(kChooseFolderPrompt, String(), folder)) return;
+    if (ShowImportPhotoDialog(folder)) return;
+  }
+}
+
+bool TfrmAlbumMain::ShowImportPhotoDialog(const String& Folder) {
+  TFrmImportPhoto dialog(this);
+  {
+    TWaitCursor wait;
+    dialog.ilvSrc.SetAllPhotos(&FAlbums->AllPhotos());
+    dialog.ilvSrc.SetCacheFileName(String());
+    dialog.ilvSrc.SetThumbSize(120);
+    dialog.ilvSrc.AddImageFiles(IncludeTrailingPathDelimiter(Folder), true);
+  }
+  if (dialog.ShowModal() != mrOk) return false;
+  std::vector<String> files;
+  for (int i = 0; i < dialog.FFiles.Count(); ++i) files.push_back(dialog.FFiles[i]);
+  ImportOrRelayoutPhotos(&files, true);
+  return true;
+}
+
+bool TfrmAlbumMain::AskOrganize(TOrganizeChoice& Choice, const String& Caption, bool IsImport) {
+  TFrmOrganize dialog(this);
+  dialog.lbCaption.SetCaption(Caption);
+  dialog.rgTargetPages.SetVisible(!IsImport);
+  dialog.rgWhereToAddPhotos.SetVisible(IsImport);
+  if (dialog.ShowModal() != mrOk) return false;
+  Choice.TargetPages = dialog.rgTargetPages.ItemIndex();
+  Choice.NewPages = dialog.rgWhereToAddPhotos.ItemIndex() == 1;
+  Choice.AutoNewPage = dialog.chkAutoCreateNewPage.Checked();
+  Choice.PerPage = dialog.PhotosPerPage();
+  if (const TQB_PictureSize* size = dialog.PictureSize())
+    for (int i = 0; i < PictureSizeList().Count(); ++i)
+      if (PictureSizeList().GetItem(i) == size) Choice.SizeIndex = i;
+  return true;
+}
+
 void TfrmAlbumMain::ShowPhotoList() { NotYet(); }
 void TfrmAlbumMain::actProj_PhotozouSettingsExecute() { NotYet(); }

@@ -2,6 +2,7 @@
 // photo's comment or shooting data, and memos linked to photos kept in line with their comments.
 #include "app/FrmQB_Main.h"
 
+#include "app/FrmQB_MemoEdit.h"
 #include "app/MainTexts.h"
 #include "app/ShootingData.h"
 #include "canvas/base/FlexContainers.h"
@@ -119,4 +120,55 @@ void TfrmAlbumMain::SyncLinkedMemos() {
       }
     }
   }
+}
+
+void TfrmAlbumMain::actComment_EditExecute() {
+  TQB_Page* page = FCurrentPage;
+  const TQB_MemoRefs memos = GetSelectedMemos(false);
+  if (page && !memos.empty()) {
+    TFrmMemoEdit dialog(this);
+    dialog.FSelectedMemoList.assign(memos.begin(), memos.end());
+    dialog.FPage = page;
+    dialog.setValues();
+    if (dialog.ShowModal() != mrOk) return;
+    TFlexPanel* canvas = CurrentCanvas();
+    if (canvas) canvas->UnselectAll();
+    for (TQB_Memo* memo : memos) {
+      memo->BackgroundColor = dialog.Memo1.Color();
+      memo->Transparency = dialog.TrackBar1.Position();
+      if (memos.size() == 1) memo->Text = dialog.Memo1.Text();
+      const TFont& font = dialog.Memo1.Font();
+      memo->Font().SetName(font.Name());
+      memo->Font().SetColor(font.Color());
+      memo->Font().SetCharset(font.Charset());
+      memo->Font().SetSize(font.Size() - 6);
+      memo->ShowUnderLines = dialog.chkShowUnderline.Checked();
+      memo->Rounded = dialog.chkRound.Checked();
+      memo->RoundValue = dialog.TrackBar2.Position();
+      memo->Centered = dialog.chkCenter.Checked();
+      if (TFlexControl* c = memo->FlexControl()) {
+        memo->SetFlexControl(nullptr);
+        c->Free();
+      }
+      UpdateMemoControl(*page, *memo);
+      memo->FlexControl()->SetName(u"MyFlexMemo");
+      if (canvas) canvas->Select(memo->FlexControl());
+    }
+    if (memos.size() == 1) LinkMemoToPhoto(*page, *memos.front(), dialog.SelectedPhoto());
+  }
+  PushUndoSnapshot();
+}
+
+void TfrmAlbumMain::LinkMemoToPhoto(TQB_Page& Page, TQB_Memo& Memo, TQB_Photo* Photo) {
+  if (!Photo) {
+    Memo.LinkedPhoto.clear();
+    return;
+  }
+  if (Memo.LinkedPhoto != Photo->GUID) {
+    if (TQB_Photo* old = Page.findPhotoByGUID(Memo.LinkedPhoto); old && !Memo.LinkedPhoto.empty())
+      old->Comment.clear();
+    if (TQB_Memo* other = Page.findLinkedMemo(*Photo); other && other != &Memo) other->LinkedPhoto.clear();
+    Memo.LinkedPhoto = Photo->GUID;
+  }
+  Photo->Comment = Memo.Text;
 }

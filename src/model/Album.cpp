@@ -3,6 +3,7 @@
 
 #include "model/StoredNames.h"
 #include "model/XmlProject.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@ constexpr StringView kGroup = u"group";
 constexpr StringView kActivePage = u"active_page";
 constexpr StringView kLastViewed = u"last_viewed";
 constexpr StringView kExpandedA = u"expanded_a";
-constexpr StringView kAlbumID = u"AlbumID";
 constexpr StringView kPtzAlbID = u"PTZALBID";
 constexpr StringView kAlbumComment = u"AlbumComment";
 constexpr StringView kPages = u"pages";
@@ -130,8 +130,13 @@ void TQB_Album::loadFromXML(const TXMLItem& AlbumNode) {
   }
 }
 
-void TQB_Album::saveToFile(const String& FileName) const {
+std::string TQB_Album::saveToBytes() const {
   TXMLProject doc(false);
   saveToXML(*doc.RootItem()->CreateChild(kAlbum, u""));
-  doc.SaveToFile(FileName);
+  return doc.SaveToBytes();
+}
+
+void TQB_Album::saveToFile(const String& FileName) const {
+  // Data files hold the service password: readable by the user only.
+  AtomicWriteFile(FileName, saveToBytes(), 0600);
 }

@@ -51,6 +51,8 @@ public:
 
   void loadFromXML(const TXMLItem& AlbumNode);
   void saveToXML(TXMLItem& AlbumNode) const;
+  // The bytes of the album file.
+  std::string saveToBytes() const;
   // Writes an album file atomically; raises the platform's file errors.
   void saveToFile(const String& FileName) const;
 

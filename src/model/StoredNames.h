@@ -7,6 +7,8 @@
 #include "platform/runtime/String.h"
 
 inline constexpr StringView kAlbum = u"album";
+// The attribute holding an album's GUID.
+inline constexpr StringView kAlbumID = u"AlbumID";
 inline constexpr StringView kTitle = u"title";
 inline constexpr StringView kLeft = u"left";
 inline constexpr StringView kTop = u"top";

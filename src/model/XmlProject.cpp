@@ -347,7 +347,7 @@ TStringList TXMLProject::SaveToStringList() const {
   return out;
 }
 
-bool TXMLProject::SaveToFile(const String& filename) const {
+std::string TXMLProject::SaveToBytes() const {
   TStringList lines = SaveToStringList();
   size_t units = 1;  // the byte-order mark
   for (int i = 0; i < lines.Count(); ++i) units += lines[i].size() + 2;
@@ -358,8 +358,12 @@ bool TXMLProject::SaveToFile(const String& filename) const {
     AppendUtf16LE(bytes, lines[i]);
     AppendUtf16LE(bytes, u"\r\n");
   }
+  return bytes;
+}
+
+bool TXMLProject::SaveToFile(const String& filename) const {
   // Data files hold the service password: readable by the user only.
-  AtomicWriteFile(filename, bytes, 0600);
+  AtomicWriteFile(filename, SaveToBytes(), 0600);
   return true;
 }
 

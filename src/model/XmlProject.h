@@ -139,8 +139,9 @@ public:
 
   // The document as lines, header first.
   TStringList SaveToStringList() const;
-  // Writes the lines as UTF-16LE with byte-order mark and CR LF after every line, atomically.
-  // Returns true; a failed write raises (EFCreateError, EWriteError) and leaves the old file.
+  // The file's bytes: the lines as UTF-16LE with byte-order mark and CR LF after every line.
+  std::string SaveToBytes() const;
+  // Writes SaveToBytes atomically. Returns true; a failed write raises (EFCreateError, EWriteError) and leaves the old file.
   bool SaveToFile(const String& filename) const;
   // Reads a file, choosing the decoding from its first 1024 bytes; files without byte-order
   // mark switch base64 mode on. Returns true; a file that cannot be opened raises EFOpenError

@@ -21,10 +21,15 @@ MainWindowFixture::MainWindowFixture() {
     FMessages.push_back({text, type, help, defaultNo});
     return type == TMsgDlgType::mtWarning || type == TMsgDlgType::mtConfirmation ? FAnswer : int(mrOk);
   });
+  SetModalHandlerForTesting([this](TForm& form) {
+    FDialogs.push_back(form.Name);
+    return FDialog ? FDialog(form) : int(mrOk);
+  });
 }
 
 MainWindowFixture::~MainWindowFixture() {
   FWindow.reset();
+  SetModalHandlerForTesting(nullptr);
   SetMessageDlgHandlerForTesting(nullptr);
   SetFileDialogHandlerForTesting(nullptr);
 }

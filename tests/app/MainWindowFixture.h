@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ protected:
   TTempDir FHome;
   std::vector<TRecordedMessage> FMessages;
   int FAnswer = mrYes;
+  // Modal forms shown (by name) and how they are answered: FDialog when set, else OK.
+  std::vector<String> FDialogs;
+  std::function<int(TForm&)> FDialog;
 
 private:
   std::unique_ptr<TfrmAlbumMain> FWindow;

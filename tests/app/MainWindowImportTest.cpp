@@ -44,10 +44,22 @@ TEST_F(MainWindowImport, OneLandscapeFileTakesThePrintSizeWithoutAsking) {
   TQB_Photo* photo = w.CurrentPage()->Photos().GetItem(0);
   EXPECT_EQ(photo->Width, 127000);
   EXPECT_EQ(photo->Height, 89000);
+  EXPECT_EQ(photo->FixedWidth, 127000);
+  EXPECT_EQ(photo->FixedHeight, 89000);
   EXPECT_FALSE(photo->PosNotSet);
   EXPECT_LT(photo->Left, 210000);
   EXPECT_LT(photo->Top, 148500);
   EXPECT_GE(w.Albums()->AllPhotos().IndexOf(one[0]), 0);
+}
+
+TEST_F(MainWindowImport, AFileDroppedFromTheFileManagerLandsOnTheCurrentPage) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  ASSERT_TRUE(w.OnDropFiles);
+  w.OnDropFiles({WriteJpeg(u"drop.jpg", 30, 40)});
+  ASSERT_EQ(w.CurrentPage()->Photos().Count(), 1);
+  EXPECT_EQ(w.CurrentPage()->Photos().GetItem(0)->FixedWidth, 89000);
+  EXPECT_EQ(w.CurrentPage()->Photos().GetItem(0)->FixedHeight, 127000);
 }
 
 TEST_F(MainWindowImport, TwentyFilesOnNewPagesOfSix) {
@@ -89,7 +101,9 @@ TEST_F(MainWindowImport, RelayoutSpreadsOrGathersThePhotosOfAllPages) {
   const std::vector<String> files = Files(10);
   w.ImportOrRelayoutWith(&files, true, spread);  // pages: 0, 3, 3, 3, 1
   TQB_Album* album = w.CurrentAlbum();
-  album->Remove(album->GetItem(0));  // leaves its canvas with the test
+  std::unique_ptr<TQB_Page> empty(album->GetItem(0));
+  album->Remove(empty.get());
+  empty.reset();
   EXPECT_EQ(PhotosPerPage().size(), 4u);
   const String firstGuid = album->GetItem(0)->Photos().GetItem(0)->GUID;
   const int firstLeft = album->GetItem(0)->Photos().GetItem(0)->Left;

@@ -17,26 +17,6 @@ std::string SaveToBytes(TPdfDocument& document) {
   return std::string(stream.View());
 }
 
-std::string RunTool(const std::string& command, int* status) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) {
-    if (status) *status = -1;
-    return output;
-  }
-  std::array<char, 4096> buffer;
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  int rc = pclose(pipe);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return output;
-}
-
-bool HaveTool(const char* program) {
-  int status = 0;
-  RunTool(std::string("command -v ") + program + " >/dev/null", &status);
-  return status == 0;
-}
-
 TDibBitmap QuadrantBitmap(int width, int height, const std::uint32_t (&colors)[4]) {
   TDibBitmap bitmap(width, height, TPixelFormat::pf24bit);
   for (int y = 0; y < height; ++y) {

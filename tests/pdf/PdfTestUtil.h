@@ -4,19 +4,12 @@
 
 #include "pdf/document/PdfDocument.h"
 #include "pdf/support/HeapMemoryStream.h"
+#include "support/TestSupport.h"
 
 #include <string>
 
 // The whole file of a document, saved with a fixed modification date.
 std::string SaveToBytes(TPdfDocument& document);
-// Runs a shell command; returns its standard output and sets the exit status.
-std::string RunTool(const std::string& command, int* status = nullptr);
-// True when the program is on the PATH.
-bool HaveTool(const char* program);
-#define QB_REQUIRE_TOOL(program) \
-  do { \
-    if (!HaveTool(program)) FAIL() << program << " is missing: run scripts/install-deps.sh"; \
-  } while (0)
 // Writes bytes into the test's temporary folder; returns the path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
 // qpdf --check passes on the file.

@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <array>
+#include <cstdio>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 // The sanitizers' allocation hooks: present only in a sanitizer build.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
@@ -90,4 +93,24 @@ void THeapPeak::Start() {
 
 std::int64_t THeapPeak::Bytes() const {
   return std::max<std::int64_t>(0, (Hooked() ? gPeak.load() : PeakResidentBytes()) - FStart);
+}
+
+std::string RunTool(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) {
+    if (status) *status = -1;
+    return output;
+  }
+  std::array<char, 4096> buffer;
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  int rc = pclose(pipe);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return output;
+}
+
+bool HaveTool(const char* program) {
+  int status = 0;
+  RunTool(std::string("command -v ") + program + " >/dev/null", &status);
+  return status == 0;
 }

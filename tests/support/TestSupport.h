@@ -17,6 +17,15 @@ String PhotoFixturesDir();
 // tests/ of the source tree, with a trailing "/".
 String TestsSourceDir();
 
+// Runs a shell command; returns its standard output (and error output) and sets the exit status.
+std::string RunTool(const std::string& command, int* status = nullptr);
+// True when the program is on the PATH.
+bool HaveTool(const char* program);
+#define QB_REQUIRE_TOOL(program) \
+  do { \
+    if (!HaveTool(program)) FAIL() << program << " is missing: run scripts/install-deps.sh"; \
+  } while (0)
+
 // A scratch folder removed with its content when the object goes.
 class TTempDir {
 public:

@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -25,6 +29,7 @@ class FormWidget : public QWidget {
 public:
   explicit FormWidget(TForm* owner) : FOwner(owner) {}
   QEventLoop* ModalLoop = nullptr;
+  TForm* Owner() const { return FOwner; }
 
 protected:
   void closeEvent(QCloseEvent* event) override {
@@ -45,6 +50,20 @@ protected:
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
     if (!event->spontaneous() && FOwner->OnShow) FOwner->OnShow();
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (FOwner->OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    if (FOwner->OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    std::vector<String> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+      if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdU16String());
+    if (paths.empty() || !FOwner->OnDropFiles) return;
+    event->acceptProposedAction();
+    FOwner->OnDropFiles(paths);
   }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
@@ -109,6 +128,11 @@ TForm::~TForm() {
 
 QWidget* TFormAccess::Widget(TForm& form) { return form.m->widget.get(); }
 
+TForm* TFormAccess::FormOf(QWidget* w) {
+  auto* form = w ? dynamic_cast<FormWidget*>(w->window()) : nullptr;
+  return form ? form->Owner() : nullptr;
+}
+
 void TForm::SetCaption(const String& caption) { m->widget->setWindowTitle(Q(caption)); }
 String TForm::Caption() const { return m->widget->windowTitle().toStdU16String(); }
 
@@ -145,13 +169,16 @@ void TForm::SetPopup() {
 }
 bool TForm::Visible() const { return m->widget->isVisible(); }
 
+void TForm::SetAcceptFiles(bool value) { m->widget->setAcceptDrops(value); }
+
 bool TForm::HasBorder() const { return !(m->widget->windowFlags() & Qt::FramelessWindowHint); }
 
 void TForm::SetBorder(bool sizeable) {
   if (HasBorder() == sizeable) return;
   bool shown = m->widget->isVisible();
   m->widget->setWindowFlag(Qt::FramelessWindowHint, !sizeable);
-  if (shown) m->widget->show();
+  // Changing the frame makes a new native window: it comes back shown and active.
+  if (shown) BringToFront();
 }
 
 void TForm::SetStayOnTop(bool value) {
@@ -174,8 +201,23 @@ void TForm::BringToFront() {
   m->widget->activateWindow();
 }
 
+namespace {
+std::function<int(TForm&)>& ModalHandler() {
+  static std::function<int(TForm&)> handler;
+  return handler;
+}
+}  // namespace
+
+void SetModalHandlerForTesting(std::function<int(TForm& form)> handler) { ModalHandler() = std::move(handler); }
+
 int TForm::ShowModal() {
   FModalResult = 0;
+  if (ModalHandler()) {
+    m->widget->show();
+    FModalResult = ModalHandler()(*this);
+    m->widget->hide();
+    return FModalResult;
+  }
   QPointer<FormWidget> w = m->widget.get();
   w->setWindowModality(Qt::ApplicationModal);
   w->show();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TActionList;
 
@@ -75,6 +76,10 @@ public:
   std::function<void()> OnShow;
   std::function<void()> OnResize;
   std::function<void(TKey& key, TShiftState shift)> OnKeyDown;
+  // Files dropped from the file manager (local paths); drops are taken once this is set and
+  // AcceptFiles is on.
+  void SetAcceptFiles(bool value);
+  std::function<void(const std::vector<String>& paths)> OnDropFiles;
 
 private:
   friend struct TFormAccess;
@@ -83,6 +88,10 @@ private:
   struct Members;
   std::unique_ptr<Members> m;
 };
+
+// Test seam: while set, ShowModal calls the handler with the form (shown, not modal) instead of
+// waiting for the user, and returns what it answers.
+void SetModalHandlerForTesting(std::function<int(TForm& form)> handler);
 
 // The desktop work area: the primary screen without panels and docks. Right and Bottom are
 // exclusive, as in every TRect.

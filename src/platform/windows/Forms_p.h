@@ -7,4 +7,6 @@ class QWidget;
 
 struct TFormAccess {
   static QWidget* Widget(TForm& form);
+  // The form whose window holds w, or nullptr.
+  static TForm* FormOf(QWidget* w);
 };

@@ -1,0 +1,30 @@
+// Fuzz target: a backup archive opened and extracted entry by entry into a folder; nothing may
+// appear outside that folder, and only flat names inside it.
+#include "ScratchFile.h"
+#include "app/BackupArchive.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const String archive = WriteScratchFile(u"in.qbzip", data, size);
+  const std::filesystem::path scratch = std::filesystem::path(StringToUtf8(archive)).parent_path();
+  const std::filesystem::path target = scratch / "out";
+  std::filesystem::remove_all(target);
+  std::filesystem::create_directory(target);
+  try {
+    TBackupZipReader reader(archive);
+    for (int i = 0; i < reader.EntryCount(); ++i)
+      reader.Extract(i, U(target.string()), 1 << 20);
+  } catch (const EBackupArchiveError&) {
+    // not an archive
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(scratch))
+    if (entry.path() != target && entry.path().filename() != "in.qbzip") std::abort();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(target)) {
+    if (!entry.is_regular_file() || entry.path().parent_path() != target) std::abort();
+    if (!IsFlatEntryName(U(entry.path().filename().string()))) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,310 @@
+// Backups of albums as ZIP archives, restoring them, and restoring the older project-file
+// backups, which replace the whole album set.
+#include "app/FrmQB_Main.h"
+
+#include "app/BackupArchive.h"
+#include "canvas/panel/FlexPanel.h"
+#include "imaging/thumbnails/ImageListView.h"
+#include "model/AppFolders.h"
+#include "model/SampleAlbums.h"
+#include "model/StoredNames.h"
+#include "model/XmlProject.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
+#include "platform/windows/Dialogs.h"
+#include "platform/windows/WaitCursor.h"
+
+#include <set>
+
+namespace {
+constexpr char16_t kBackupSubfolder[] = u"バックアップ/";
+constexpr char16_t kRestoreSubfolder[] = u"復元先/";
+constexpr char16_t kBackupPrefix[] = u"QuiltPhotoAlbum_";
+constexpr char16_t kAllAlbums[] = u"全アルバム";
+constexpr char16_t kBackupExt[] = u".qbzip";
+constexpr char16_t kAlbumExt[] = u".qbf";
+constexpr char16_t kBackupFilter[] = u"Quiltフォトアルバムバックアップファイル|*.qbzip";
+constexpr char16_t kRestoreFilter[] =
+    u"Quiltフォトアルバムバックアップファイル|*.qbzip|旧Quiltフォトアルバムバックアップファイル|*.qbbak";
+constexpr char16_t kNoBackupFolder[] = u"バックアップフォルダを作成できませんでした。\r";
+constexpr char16_t kNoRestoreFolder[] = u"データ復元フォルダを作成できませんでした。\r";
+constexpr char16_t kMissingBackgrounds[] = u"背景画像ファイルが%d個見つかりませんでした。";
+constexpr char16_t kMissingPhotos[] = u"写真ファイルが%d個見つかりませんでした。";
+constexpr char16_t kMissingHeading[] = u"見つからなかったファイルは以下の通りです：";
+constexpr char16_t kBackupDone[] = u"バックアップを作成しました。\r";
+constexpr char16_t kBackupNothing[] =
+    u"バックアップの作成に失敗しました。（サンプルアルバムのバックアップは作成されません。）";
+constexpr char16_t kBackupWriteFailed[] = u"バックアップファイルを書き込めませんでした。\r";
+constexpr char16_t kNotBackedUpHeading[] =
+    u"同じ名前のファイルが既にあるため、次のファイルはバックアップされませんでした：";
+constexpr char16_t kCannotOpenBackup[] = u"バックアップファイルを開けませんでした。\r";
+constexpr char16_t kConfirmRestore[] =
+    u"バックアップからの復元を行います。この操作は元に戻せませんがよろしいですか？";
+constexpr char16_t kNotRestoredHeading[] = u"次のファイルは復元されませんでした：";
+constexpr char16_t kBadAlbumGUID[] = u"アルバムIDが正しくないため、復元されませんでした：";
+constexpr char16_t kNotAnAlbum[] = u"アルバムファイルではないため、復元されませんでした：";
+constexpr char16_t kAlbumNotRestored[] = u"アルバムを復元できませんでした：";
+constexpr char16_t kNotABackup[] = u"バックアップファイルではないため、復元できませんでした：";
+// The top element of a project file.
+constexpr char16_t kProjectElement[] = u"Quiltbook";
+constexpr int kHelpBackup = 320;
+// Entries larger than any file the program reads are not extracted.
+constexpr std::uint64_t kMaxEntryBytes = kMaxFileBytes;
+
+bool IsSampleAlbum(const TQB_Album& album) {
+  return album.GUID == kSampleAlbum1GUID || album.GUID == kSampleAlbum2GUID;
+}
+
+String Counted(const char16_t* text, int count) {
+  String s(text);
+  size_t at = s.find(u"%d");
+  return s.substr(0, at) + IntToStr(count) + s.substr(at + 2);
+}
+
+// A file name cannot hold "/": a title with one still names one file.
+String FileNamePart(const String& text) {
+  String s = text;
+  for (char16_t& c : s)
+    if (c == u'/' || c == 0) c = u'_';
+  return s;
+}
+
+String Lines(const String& heading, const std::vector<String>& lines) {
+  String text = heading;
+  for (const String& line : lines) text += u"\r" + line;
+  return text;
+}
+
+// The archive's entries, each name taken once.
+class TBackupEntries {
+public:
+  explicit TBackupEntries(TBackupZipWriter& zip) : FZip(zip) {}
+  // False when another file already took the entry name.
+  bool AddFile(const String& path) {
+    const String name = MakeBackupEntryName(path);
+    if (!FNames.insert(name).second) return false;
+    FZip.AddFile(name, path);
+    return true;
+  }
+  bool AddBytes(const String& name, std::string bytes) {
+    if (!FNames.insert(name).second) return false;
+    FZip.AddBytes(name, std::move(bytes));
+    return true;
+  }
+
+private:
+  TBackupZipWriter& FZip;
+  std::set<String> FNames;
+};
+}  // namespace
+
+// ---- backup
+
+void TfrmAlbumMain::actProj_BackupCurrentAlbumExecute() {
+  if (FCurrentAlbum) MakeBackup(FCurrentAlbum);
+}
+
+void TfrmAlbumMain::actProj_MakeBackupAllExecute() { MakeBackup(nullptr); }
+
+void TfrmAlbumMain::MakeBackup(TQB_Album* Album) {
+  const String folder = AlbumDocumentsFolder + kBackupSubfolder;
+  if (!ForceDirectories(folder)) {
+    MessageDlg(kNoBackupFolder + folder, TMsgDlgType::mtError, kHelpBackup);
+    return;
+  }
+  const String stamp = FormatDateTime(u"yyyy-mm-dd-hhnnss", Now());
+  const String title = Album ? FileNamePart(Album->Title) : String(kAllAlbums);
+  TSaveDialog sdBackupZip;
+  sdBackupZip.Filter = kBackupFilter;
+  sdBackupZip.DefaultExt = u"qbzip";
+  sdBackupZip.OverwritePrompt = true;
+  sdBackupZip.InitialDir = folder;
+  sdBackupZip.FileName = folder + kBackupPrefix + title + u"_" + stamp + kBackupExt;
+  if (!sdBackupZip.Execute()) return;
+  const String fileName = sdBackupZip.FileName;
+
+  std::set<String> added;
+  std::vector<String> missing, notAdded;
+  int missingBackgrounds = 0, missingPhotos = 0;
+  bool written = false;
+  try {
+    TBackupZipWriter zip(fileName);
+    TBackupEntries entries(zip);
+    {
+      TWaitCursor wait;
+      // Background files, then photos: each existing file once, missing ones counted.
+      auto addFile = [&](const String& path, int& missingCount) {
+        if (!added.insert(path).second) return;
+        if (!FileExists(path)) {
+          ++missingCount;
+          missing.push_back(path);
+        } else if (!entries.AddFile(path)) {
+          notAdded.push_back(path);
+        }
+      };
+      for (TQB_Album* album : *FAlbums) {
+        if (IsSampleAlbum(*album) || (Album && album != Album)) continue;
+        // The album as saving it would write it, unsaved edits included.
+        if (!IsValidGUIDString(album->GUID) ||
+            !entries.AddBytes(album->GUID + kAlbumExt, album->saveToBytes())) {
+          notAdded.push_back(album->Title);
+          continue;
+        }
+        for (const TQB_Page* page : *album) {
+          if (!page->BackgroundFile.empty()) addFile(page->BackgroundFile, missingBackgrounds);
+          for (const TQB_Photo* photo : page->Photos()) addFile(photo->FilePath, missingPhotos);
+        }
+        if (missingBackgrounds > 0)
+          MessageDlg(Counted(kMissingBackgrounds, missingBackgrounds), TMsgDlgType::mtError, 0);
+        if (missingPhotos > 0) MessageDlg(Counted(kMissingPhotos, missingPhotos), TMsgDlgType::mtError, 0);
+        if (!missing.empty()) MessageDlg(Lines(kMissingHeading, missing), TMsgDlgType::mtError, 0);
+        written = true;
+      }
+    }
+    if (!notAdded.empty())
+      MessageDlg(Lines(kNotBackedUpHeading, notAdded), TMsgDlgType::mtError, kHelpBackup);
+    if (!written) {
+      // An archive without albums is no backup: none is left behind.
+      zip.Discard();
+      MessageDlg(kBackupNothing, TMsgDlgType::mtInformation, kHelpBackup);
+      return;
+    }
+    TWaitCursor wait;
+    zip.Close();
+  } catch (const EBackupArchiveError& e) {
+    MessageDlg(kBackupWriteFailed + fileName + u"\r" + e.Message(), TMsgDlgType::mtError, kHelpBackup);
+    return;
+  }
+  MessageDlg(kBackupDone + fileName, TMsgDlgType::mtInformation, kHelpBackup);
+}
+
+// ---- restore
+
+bool TfrmAlbumMain::actProj_RestoreBackupAllExecute() {
+  TOpenDialog odRestore;
+  odRestore.Filter = kRestoreFilter;
+  odRestore.InitialDir = AlbumDocumentsFolder + kBackupSubfolder;
+  if (!odRestore.Execute()) return false;
+  if (MessageDlg(kConfirmRestore, TMsgDlgType::mtConfirmation, kHelpBackup) != mrYes) return false;
+  const String fileName = odRestore.FileName;
+  if (LowerCase(ExtractFileExt(fileName)) == kBackupExt) return RestoreZipBackup(fileName);
+  return RestoreOldBackup(fileName);
+}
+
+void TfrmAlbumMain::ForgetCurrentAlbum() {
+  if (FCurrentPage && FCurrentPage->FlexPanel.Get())
+    FCurrentPage->FlexPanel.Get()->Window().SetParentControl(nullptr);
+  FCurrentAlbum = nullptr;
+  FCurrentPage = nullptr;
+}
+
+String TfrmAlbumMain::RestoreAlbumFile(const String& AlbumFile, const String& RestoreFolder) {
+  TXMLProject doc(false);
+  doc.LoadFromFile(AlbumFile);
+  const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum);
+  if (!node) return kNotAnAlbum;
+  // The GUID names the album's file in the data folder; the album keeps the archive's.
+  if (!IsValidGUIDString(node->GetElementAsString(kAlbumID))) return kBadAlbumGUID;
+  TQB_AlbumPtr album(new TQB_Album());
+  album->AllPhotos = &FAlbums->AllPhotos();
+  album->loadFromXML(*node);
+  for (TQB_Page* page : *album) {
+    if (!page->BackgroundFile.empty())
+      page->BackgroundFile = RestoreFolder + MakeBackupEntryName(page->BackgroundFile);
+    for (TQB_Photo* photo : page->Photos()) photo->FilePath = RestoreFolder + MakeBackupEntryName(photo->FilePath);
+  }
+  // Saved first: a failed write leaves the album in memory as it was.
+  album->saveToFile(DataFolder + album->GUID + kAlbumExt);
+  if (TQB_Album* old = FAlbums->findAlbumByGUID(album->GUID)) {
+    if (old == FCurrentAlbum) ForgetCurrentAlbum();
+    FAlbums->Remove(old);
+    TQB_AlbumPtr freed(old);
+  }
+  FAlbums->TempAlbumLinks().Add(album->GUID);
+  return String();
+}
+
+bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
+  std::unique_ptr<TBackupZipReader> opened;
+  try {
+    opened = std::make_unique<TBackupZipReader>(FileName);
+  } catch (const EBackupArchiveError& e) {
+    MessageDlg(kCannotOpenBackup + FileName + u"\r" + e.Message(), TMsgDlgType::mtError, kHelpBackup);
+    return false;
+  }
+  TBackupZipReader& zip = *opened;
+  const String restoreFolder = AlbumPicturesFolder + kRestoreSubfolder;
+  if (!ForceDirectories(restoreFolder)) {
+    MessageDlg(kNoRestoreFolder + restoreFolder, TMsgDlgType::mtError, kHelpBackup);
+    return false;
+  }
+  std::vector<String> skipped, failures;
+  {
+    TWaitCursor wait;
+    std::vector<String> albumFiles;
+    std::set<String> seen;
+    for (int i = 0; i < zip.EntryCount(); ++i) {
+      const String name = zip.EntryName(i);
+      if (!zip.Extract(i, restoreFolder, kMaxEntryBytes)) {
+        skipped.push_back(name);
+        continue;
+      }
+      if (LowerCase(ExtractFileExt(name)) == kAlbumExt && seen.insert(name).second) albumFiles.push_back(name);
+    }
+    // Each album on its own: one that fails leaves the others restored.
+    for (const String& name : albumFiles) {
+      const String path = restoreFolder + name;
+      try {
+        String heading = RestoreAlbumFile(path, restoreFolder);
+        if (!heading.empty()) failures.push_back(heading + name);
+      } catch (const Exception& e) {
+        failures.push_back(kAlbumNotRestored + name + u"\r" + e.Message());
+      }
+      DeleteFile(path);
+    }
+  }
+  try {
+    FAlbums->loadAlbumsFromTempAlbumLinks();
+  } catch (const Exception& e) {
+    failures.push_back(kAlbumNotRestored + e.Message());
+    FAlbums->TempAlbumLinks().Clear();
+  }
+  if (FAlbums->Count() == 0) AddUntitledAlbum();
+  if (!skipped.empty()) failures.push_back(Lines(kNotRestoredHeading, skipped));
+  if (!failures.empty()) MessageDlg(Lines(String(), failures).substr(1), TMsgDlgType::mtError, kHelpBackup);
+  PushUndoSnapshot();
+  ShowPage(FAlbums->GetItem(0), 0, true);
+  return true;
+}
+
+void TfrmAlbumMain::ReplaceAlbumSet(std::unique_ptr<TQB_Albums> Fresh) {
+  ForgetCurrentAlbum();
+  FAlbums->freeAllAlbums();
+  FAlbums = std::move(Fresh);
+  if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
+  InitFolderTree();
+  BuildFolderTree();
+}
+
+bool TfrmAlbumMain::RestoreOldBackup(const String& FileName) {
+  // The new set is complete before the current one goes.
+  auto fresh = std::make_unique<TQB_Albums>();
+  try {
+    TXMLProject doc(false);
+    doc.LoadFromFile(FileName);
+    if (!doc.RootItem()->FindChildItemByNodeName(kProjectElement))
+      throw EReadError(kNotABackup + FileName);
+    fresh->loadFromXML(*doc.RootItem());
+    fresh->loadAlbumsFromTempAlbumLinks();
+  } catch (...) {
+    fresh->freeAllAlbums();
+    throw;
+  }
+  if (fresh->WatchFolders().Count() == 0) fresh->WatchFolders().Assign(FAlbums->WatchFolders());
+  ReplaceAlbumSet(std::move(fresh));
+  if (FAlbums->Count() == 0) AddUntitledAlbum();
+  TQB_Album* album = FAlbums->getLastViewedAlbum();
+  ShowPage(album, album->ActivePageIdx, true);
+  PushUndoSnapshot();
+  return true;
+}

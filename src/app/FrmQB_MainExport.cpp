@@ -1,0 +1,208 @@
+// Export of the current album's pages, or of the current page, as one PDF document or as JPEG
+// or BMP files: each page is painted into a bitmap that is saved or drawn onto a PDF page.
+#include "app/FrmQB_ExportOptions.h"
+#include "app/FrmQB_Main.h"
+
+#include "app/MainTexts.h"
+#include "canvas/panel/FlexPanel.h"
+#include "canvas/props/FlexUtils.h"
+#include "model/AppFolders.h"
+#include "model/Routines.h"
+#include "pdf/metafile/PdfDocumentGDI.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/MathUtils.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Dialogs.h"
+#include "platform/windows/WaitCursor.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+constexpr char16_t kExportSubfolder[] = u"エクスポート/";
+constexpr char16_t kNoExportFolder[] = u"エクスポート用のフォルダを作成できませんでした。\r";
+constexpr char16_t kExportWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
+constexpr char16_t kExportDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
+
+// The canvas's selection, taken off for the length of a scope so that no editing marks are
+// painted, and put back on every way out.
+class TSelectionAside {
+public:
+  explicit TSelectionAside(TFlexPanel& Canvas) : FCanvas(Canvas) {
+    for (int i = 0; i < Canvas.SelectedCount(); ++i) FSelected.push_back(Canvas.Selected(i));
+    if (!FSelected.empty()) Canvas.UnselectAll();
+  }
+  ~TSelectionAside() {
+    for (TFlexControl* control : FSelected) FCanvas.Select(control);
+  }
+  TSelectionAside(const TSelectionAside&) = delete;
+  TSelectionAside& operator=(const TSelectionAside&) = delete;
+
+private:
+  TFlexPanel& FCanvas;
+  std::vector<TFlexControl*> FSelected;
+};
+
+// At least three digits, zero-padded.
+String PageNumber(int Number) {
+  String digits = IntToStr(Number);
+  return digits.size() < 3 ? String(3 - digits.size(), u'0') + digits : digits;
+}
+
+// A proposed file name made of a title: no folder separators, no control characters.
+String FileNameOfTitle(const String& Title) {
+  String name = Title;
+  for (char16_t& c : name)
+    if (c == u'/' || c < 0x20) c = u'_';
+  return name;
+}
+
+// Writes one exported image; false (after the error naming the file) when it cannot be written.
+bool WriteExportImage(const TPixelImage& Image, bool Jpeg, int Quality, const String& File) {
+  std::string bytes;
+  try {
+    if (EncodeImage(Image, Jpeg ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp, bytes, Quality) ==
+        TImageCodecStatus::Ok) {
+      AtomicWriteFile(File, bytes);
+      return true;
+    }
+  } catch (const Exception&) {
+  }
+  MessageDlg(kExportWriteFailed + File, TMsgDlgType::mtError, 0);
+  return false;
+}
+}  // namespace
+
+String TfrmAlbumMain::GetExportFolder() {
+  const String folder = AlbumDocumentsFolder + kExportSubfolder;
+  if (DirectoryExists(folder) || ForceDirectories(folder)) return folder;
+  MessageDlg(kNoExportFolder + folder, TMsgDlgType::mtError, 0);
+  return String();
+}
+
+void TfrmAlbumMain::SetExportFilter(TSaveDialog& Dialog, bool IsPdf, bool IsJpeg, bool AllPages, bool IsBmp) {
+  (void)AllPages;
+  if (IsPdf) {
+    Dialog.Filter = u"PDFドキュメント|*.pdf";
+    Dialog.DefaultExt = u"pdf";
+  } else if (IsJpeg) {
+    Dialog.Filter = u"Jpeg画像ファイル|*.jpg";
+    Dialog.DefaultExt = u"jpg";
+  } else if (IsBmp) {
+    Dialog.Filter = u"ビットマップ画像ファイル|*.bmp";
+    Dialog.DefaultExt = u"bmp";
+  }
+}
+
+void TfrmAlbumMain::actPrintExecute() {
+  TQB_Album* album = FCurrentAlbum;
+  if (!album) return;
+  TFrmExportOptions dialog;
+  dialog.CentreOn(BoundsRect());
+  if (dialog.Execute() != mrOk) return;
+  const TExportChoices choices = dialog.Choices();
+  const String folder = GetExportFolder();
+  if (folder.empty()) return;
+  TSaveDialog sdExport;
+  sdExport.OverwritePrompt = true;
+  SetExportFilter(sdExport, choices.Format == TExportFormat::efPdf, choices.Format == TExportFormat::efJpeg,
+                  choices.AllPages, choices.Format == TExportFormat::efBmp);
+  sdExport.InitialDir = folder;
+  sdExport.FileName = FileNameOfTitle(album->Title);
+  if (!sdExport.Execute()) return;
+  ExportPages(*album, choices, sdExport.FileName);
+}
+
+bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices, const String& FileName) {
+  const bool pdf = Choices.Format == TExportFormat::efPdf;
+  const bool landscape = Choices.Landscape;
+  const int size = std::clamp(Choices.PixelSize, TFrmExportOptions::kMinPixelSize, TFrmExportOptions::kMaxPixelSize);
+  const String dir = ExtractFilePath(FileName);
+  const String ext = ExtractFileExt(FileName);
+  const String base = ExtractFileName(FileName.substr(0, FileName.size() - ext.size()));
+  int index = Choices.AllPages ? 0 : Album.ActivePageIdx;
+
+  std::unique_ptr<TPdfDocumentGDI> document;
+  if (pdf) {
+    document = std::make_unique<TPdfDocumentGDI>(false, 0, false);
+    if (!document->Info()) document->CreateInfo();
+    document->Info()->SetCreator(MainTexts::AppTitle);
+    document->Info()->SetTitle(Album.Title);
+    document->SetDefaultPaperSize(Choices.A3 ? psA3 : psA4);
+    if (!landscape) document->Catalog()->SetPageLayout(plTwoColumnLeft);
+    document->Catalog()->SetPageMode(pmUseThumbs);
+    document->Catalog()->SetNonFullScreenPageMode(pmUseThumbs);
+    document->Catalog()->SetViewerPreferences(vpFitWindow);
+    document->SetDefaultLandscape(landscape);
+    document->JpegQuality = Choices.Quality;
+  }
+
+  TWaitCursor wait;
+  bool left = true;
+  String fileList;
+  TFlexPanel* canvas = nullptr;
+  while (index < Album.Count()) {
+    if (left) {
+      ShowPage(&Album, index, true);
+      SetScreenCursor(crHourGlass);
+      Application()->ProcessMessages();
+      canvas = CurrentCanvas();
+      if (!canvas) break;
+    }
+    const int docW = std::max(1, DocToPixel(canvas->DocWidth()));
+    const int docH = std::max(1, DocToPixel(canvas->DocHeight()));
+    int width, height, scale;
+    if (landscape) {
+      width = size;
+      height = int(Round(docH * (double(size) / docW)));
+      scale = int(Round(double(width) / docW * 100));
+    } else {
+      height = size;
+      width = int(Round(docW * (double(size) / docH) / 2));
+      scale = int(Round(double(height) / docH * 100));
+    }
+    TBitmap bitmap(std::max(1, width), std::max(1, height));
+    if (pdf) document->AddPage()->SetLandscape(landscape);
+    const bool rightHalf = !landscape && !left;
+    {
+      TSelectionAside aside(*canvas);
+      canvas->PaintTo(bitmap.Canvas(), TRect{0, 0, bitmap.Width(), bitmap.Height()},
+                      TPoint{rightHalf ? bitmap.Width() : 0, 0}, scale);
+    }
+    if (pdf) {
+      auto* page = static_cast<TPdfPageGDI*>(document->Pages().back());
+      if (!page->MetafileCanvas()) page->CreateMetafileCanvas();
+      const TPoint canvasSize = document->GetPageCanvasSize();
+      page->MetafileCanvas()->StretchDraw(TRect{0, 0, canvasSize.X, canvasSize.Y}, bitmap.Image());
+    } else {
+      const String suffix = landscape ? String() : left ? String(u"_L") : String(u"_R");
+      const String file = Choices.AllPages ? dir + base + u"_" + PageNumber(index + 1) + suffix + ext
+                                           : dir + base + suffix + ext;
+      if (!WriteExportImage(bitmap.Image(), Choices.Format == TExportFormat::efJpeg, Choices.Quality, file))
+        return false;
+      if (!fileList.empty()) fileList += u",";
+      fileList += u"\"" + file + u"\"";
+    }
+    if (!landscape && left) {
+      left = false;
+    } else if (Choices.AllPages) {
+      left = true;
+      ++index;
+    } else {
+      break;
+    }
+  }
+
+  if (pdf) {
+    if (!document->SaveToFile(FileName)) {
+      MessageDlg(kExportWriteFailed + FileName, TMsgDlgType::mtError, 0);
+      return false;
+    }
+    fileList = u"\"" + FileName + u"\"";
+  }
+  MessageDlg(kExportDone, TMsgDlgType::mtInformation, 0);
+  ShowInExplorer(fileList);
+  return true;
+}

@@ -1,0 +1,46 @@
+// The import-method dialog.
+#include "app/FrmQB_SelectImportMethod.h"
+
+namespace {
+constexpr char16_t kCaption[] = u"写真のインポート";
+constexpr char16_t kQuestion[] = u"どの方法で写真をアルバムに追加しますか？";
+constexpr char16_t kFolderTree[] = u"フォルダツリーから選ぶ";
+constexpr char16_t kFolderTreeNote[] =
+    u"マイピクチャやマイドキュメントなど、Quiltフォトアルバムのフォルダツリーから写真を選ぶ場合はこちら。"
+    u"（通常はこちらを選んでください）";
+constexpr char16_t kAnyFolder[] = u"任意のフォルダから選ぶ";
+constexpr char16_t kAnyFolderNote[] = u"フォルダツリーには登録されていない任意のフォルダから写真を選ぶ場合はこちら。";
+constexpr char16_t kFiles[] = u"ファイルを直接指定する";
+constexpr char16_t kFilesNote[] = u"ファイルダイアログで写真ファイルを直接指定したい場合はこちら。";
+constexpr char16_t kBottomNote[] =
+    u"※これ以外にも、Google Picasaやその他一般的な写真管理ソフトから直接ドラッグ・アンド・ドロップして"
+    u"アルバムページに写真を追加することも可能です。";
+constexpr int kHelpContext = 230;
+constexpr int kChoiceWidth = 170;
+}  // namespace
+
+TfrmSelectImportMethod::TfrmSelectImportMethod(TForm* owner)
+    : TDialogForm(owner, u"frmSelectImportMethod", kCaption, 520, 300) {
+  AddText(kQuestion, 16, 16, 488);
+  struct TChoice {
+    TButton& button;
+    const char16_t* caption;
+    const char16_t* note;
+    int result;
+  };
+  const TChoice choices[] = {{btnFolderTree, kFolderTree, kFolderTreeNote, mrOk},
+                             {btnAnyFolder, kAnyFolder, kAnyFolderNote, mrAll},
+                             {btnFiles, kFiles, kFilesNote, mrYes}};
+  int top = 48;
+  for (const TChoice& c : choices) {
+    PlaceButton(c.button, c.caption, c.result, 16, top, kChoiceWidth);
+    AddText(c.note, 24 + kChoiceWidth, top + 2, 504 - 24 - kChoiceWidth, 48);
+    top += 56;
+  }
+  AddText(kBottomNote, 16, top, 488, 36);
+  PlaceButton(btnCancel, u"キャンセル", mrCancel, 320, 262);
+  PlaceButton(btnHelp, u"ヘルプ", mrNone, 416, 262);
+  btnHelp.OnClick = [this](TCustomControl*) { btnHelpClick(); };
+}
+
+void TfrmSelectImportMethod::btnHelpClick() { ShowHelp(kHelpContext); }

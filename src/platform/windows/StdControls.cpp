@@ -1,0 +1,397 @@
+// The standard controls over Qt's widgets. Our own changes of a widget are bracketed by a sync
+// count, so that only the user's input fires the controls' events.
+#include "platform/windows/StdControls.h"
+
+#include "platform/gdi/Colors.h"
+#include "platform/windows/Controls_p.h"
+#include "platform/windows/Forms_p.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <vector>
+
+struct TStdControl::Native {
+  explicit Native(QWidget* w) : widget(w) {}
+  std::unique_ptr<QWidget> widget;
+  int syncing = 0;
+  std::vector<QRadioButton*> radios;  // a radio group's buttons, owned by the widget
+  QButtonGroup* group = nullptr;
+};
+
+namespace {
+
+template <class W>
+W* As(const TStdControl::Native& native) {
+  return static_cast<W*>(native.widget.get());
+}
+
+QString Q(const String& s) { return QString::fromStdU16String(s); }
+String S(const QString& s) { return s.toStdU16String(); }
+
+// Counts our own change of a native widget.
+struct TSync {
+  int& count;
+  explicit TSync(int& c) : count(c) { ++count; }
+  ~TSync() { --count; }
+};
+
+// A user can act on a control only when it and its parents are enabled.
+bool UsableByUser(const TCustomControl& c) {
+  for (const TCustomControl* p = &c; p; p = p->Parent())
+    if (!p->Enabled()) return false;
+  return true;
+}
+
+QColor QColorOf(TColor c) { return QColor::fromRgba(ColorToArgb(c)); }
+
+// "\r\n" and lone "\r" become "\n" (the widget's line end); "\n" becomes "\r\n" on the way out.
+QString LinesIn(const String& s) {
+  String out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'\r') {
+      out += u'\n';
+      if (i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return Q(out);
+}
+
+String LinesOut(const QString& s) {
+  String out;
+  out.reserve(static_cast<std::size_t>(s.size()));
+  for (char16_t c : s.toStdU16String()) {
+    if (c == u'\n') out += u"\r\n";
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- TStdControl
+
+TStdControl::TStdControl(Native* native) : FNative(native) {
+  // The widget paints everything; around it the parent shows through.
+  SetTransparent(true);
+  Font().SetName(u"MS UI Gothic");
+  Font().SetHeight(-12);
+  Resize();
+}
+
+TStdControl::~TStdControl() {
+  FNative->widget->blockSignals(true);
+  if (FNative->group) FNative->group->blockSignals(true);
+  FNative->widget.reset();
+}
+
+void TStdControl::FontChanged() {
+  QFont font(Q(Font().Name()));
+  int h = Font().Height();
+  if (h != 0) font.setPixelSize(h < 0 ? -h : h);
+  font.setBold(Font().Style() & fsBold);
+  font.setItalic(Font().Style() & fsItalic);
+  FNative->widget->setFont(font);
+}
+
+void TStdControl::Resize() {
+  QWidget* w = FNative->widget.get();
+  // The control's window may be new (a form took the old one with it).
+  QWidget* window = TControlAccess::Window(*this);
+  if (w->parentWidget() != window) {
+    HostWindow(w, this);
+    w->show();
+    // Focus given to the control goes to its widget, and Focused() follows it.
+    window->setFocusProxy(w);
+  }
+  // Under the control's own children (a group box's contents).
+  w->lower();
+  w->setGeometry(0, 0, Width(), Height());
+  FontChanged();
+  TCustomControl::Resize();
+}
+
+// ---- TButton
+
+TButton::TButton() : TStdControl(new Native(new QPushButton)) {
+  QObject::connect(As<QPushButton>(*FNative), &QPushButton::clicked,
+                   FNative->widget.get(), [this] { Click(); });
+}
+
+String TButton::Caption() const { return S(As<QPushButton>(*FNative)->text()); }
+void TButton::SetCaption(const String& value) { As<QPushButton>(*FNative)->setText(Q(value)); }
+
+void TButton::SetDefault(bool value) {
+  FDefault = value;
+  As<QPushButton>(*FNative)->setDefault(value);
+}
+
+void TButton::Click() {
+  if (!UsableByUser(*this)) return;
+  TStdControl::Click();
+  if (ModalResult == 0) return;
+  TCustomControl* root = this;
+  while (root->Parent()) root = root->Parent();
+  if (TForm* form = TFormAccess::FormOf(TControlAccess::Window(*root)))
+    form->SetModalResult(ModalResult);
+}
+
+// ---- TCheckBox
+
+TCheckBox::TCheckBox() : TStdControl(new Native(new QCheckBox)) {
+  auto* box = As<QCheckBox>(*FNative);
+  QObject::connect(box, &QCheckBox::toggled, box, [this] {
+    if (!FNative->syncing) TStdControl::Click();
+  });
+}
+
+String TCheckBox::Caption() const { return S(As<QCheckBox>(*FNative)->text()); }
+void TCheckBox::SetCaption(const String& value) { As<QCheckBox>(*FNative)->setText(Q(value)); }
+bool TCheckBox::Checked() const { return As<QCheckBox>(*FNative)->isChecked(); }
+
+void TCheckBox::SetChecked(bool value) {
+  if (value == Checked()) return;
+  {
+    TSync sync(FNative->syncing);
+    As<QCheckBox>(*FNative)->setChecked(value);
+  }
+  TStdControl::Click();
+}
+
+void TCheckBox::Click() {
+  if (UsableByUser(*this)) SetChecked(!Checked());
+}
+
+// ---- TRadioGroup
+
+TRadioGroup::TRadioGroup() : TStdControl(new Native(new QGroupBox)) {
+  FNative->group = new QButtonGroup(FNative->widget.get());
+  QObject::connect(FNative->group, &QButtonGroup::idClicked, FNative->widget.get(), [this](int id) {
+    if (!FNative->syncing) SimulateSelect(id);
+  });
+}
+
+TRadioGroup::~TRadioGroup() = default;
+
+String TRadioGroup::Caption() const { return S(As<QGroupBox>(*FNative)->title()); }
+void TRadioGroup::SetCaption(const String& value) { As<QGroupBox>(*FNative)->setTitle(Q(value)); }
+
+void TRadioGroup::ItemsChanged() {
+  Rebuild();
+  if (FItemIndex >= Items.Count()) FItemIndex = -1;
+  SetItemIndex(FItemIndex);
+}
+
+void TRadioGroup::SetColumns(int value) {
+  FColumns = std::max(1, value);
+  Arrange();
+}
+
+void TRadioGroup::SetItemIndex(int value) {
+  if (value < -1 || value >= Items.Count()) value = -1;
+  bool changed = value != FItemIndex;
+  FItemIndex = value;
+  {
+    TSync sync(FNative->syncing);
+    // An exclusive group cannot uncheck its last checked button.
+    FNative->group->setExclusive(false);
+    for (std::size_t i = 0; i < FNative->radios.size(); ++i)
+      FNative->radios[i]->setChecked(static_cast<int>(i) == value);
+    FNative->group->setExclusive(true);
+  }
+  if (changed) TStdControl::Click();
+}
+
+void TRadioGroup::SimulateSelect(int index) {
+  if (index < 0 || index >= Items.Count() || !UsableByUser(*this)) return;
+  SetItemIndex(index);
+}
+
+void TRadioGroup::Resize() {
+  TStdControl::Resize();
+  Arrange();
+}
+
+void TRadioGroup::Rebuild() {
+  TSync sync(FNative->syncing);
+  for (QRadioButton* b : FNative->radios) delete b;
+  FNative->radios.clear();
+  for (int i = 0; i < Items.Count(); ++i) {
+    auto* b = new QRadioButton(Q(Items[i]), FNative->widget.get());
+    FNative->group->addButton(b, i);
+    b->show();
+    FNative->radios.push_back(b);
+  }
+  Arrange();
+}
+
+// Items fill the columns top to bottom, the first columns taking the extra items.
+void TRadioGroup::Arrange() {
+  int count = static_cast<int>(FNative->radios.size());
+  if (count == 0) return;
+  int columns = std::min(FColumns, count);
+  int rows = (count + columns - 1) / columns;
+  const int top = 18, side = 8;
+  int colWidth = std::max(1, (Width() - 2 * side) / columns);
+  int rowHeight = std::max(1, (Height() - top - 4) / rows);
+  for (int i = 0; i < count; ++i) {
+    int col = i / rows, row = i % rows;
+    FNative->radios[static_cast<std::size_t>(i)]->setGeometry(side + col * colWidth, top + row * rowHeight,
+                                                             colWidth, rowHeight);
+  }
+}
+
+// ---- TComboBox
+
+TComboBox::TComboBox() : TStdControl(new Native(new QComboBox)) {
+  QComboBox* combo = As<QComboBox>(*FNative);
+  QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
+    if (!FNative->syncing) SimulateSelect(index);
+  });
+  SetStyle(csDropDown);
+}
+
+void TComboBox::SetStyle(TComboBoxStyle value) {
+  FStyle = value;
+  QComboBox* combo = As<QComboBox>(*FNative);
+  TSync sync(FNative->syncing);
+  combo->setEditable(value == csDropDown);
+  if (QLineEdit* edit = combo->lineEdit()) {
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this] {
+      if (!FNative->syncing && OnChange) OnChange(this);
+    });
+  }
+}
+
+void TComboBox::ItemsChanged() {
+  QComboBox* combo = As<QComboBox>(*FNative);
+  TSync sync(FNative->syncing);
+  String text = Text();
+  combo->clear();
+  for (int i = 0; i < Items.Count(); ++i) combo->addItem(Q(Items[i]));
+  if (FStyle == csDropDown) SetText(text);
+  else combo->setCurrentIndex(-1);
+}
+
+String TComboBox::Text() const { return S(As<QComboBox>(*FNative)->currentText()); }
+
+void TComboBox::SetText(const String& value) {
+  QComboBox* combo = As<QComboBox>(*FNative);
+  TSync sync(FNative->syncing);
+  int index = combo->findText(Q(value), Qt::MatchExactly);
+  combo->setCurrentIndex(index);
+  if (FStyle == csDropDown) combo->setEditText(Q(value));
+}
+
+int TComboBox::ItemIndex() const {
+  QComboBox* combo = As<QComboBox>(*FNative);
+  int index = combo->currentIndex();
+  // Typed text that is not the item's own leaves no item selected.
+  if (index >= 0 && FStyle == csDropDown && combo->currentText() != combo->itemText(index)) return -1;
+  return index;
+}
+
+void TComboBox::SetItemIndex(int value) {
+  if (value < -1 || value >= Items.Count()) value = -1;
+  QComboBox* combo = As<QComboBox>(*FNative);
+  TSync sync(FNative->syncing);
+  combo->setCurrentIndex(value);
+  if (value < 0 && FStyle == csDropDown) combo->setEditText(QString());
+}
+
+void TComboBox::SimulateSelect(int index) {
+  if (index < 0 || index >= Items.Count() || !UsableByUser(*this)) return;
+  SetItemIndex(index);
+  if (OnChange) OnChange(this);
+}
+
+void TComboBox::SimulateTyping(const String& text) {
+  if (FStyle != csDropDown || !UsableByUser(*this)) return;
+  {
+    TSync sync(FNative->syncing);
+    As<QComboBox>(*FNative)->setEditText(Q(text));
+  }
+  if (OnChange) OnChange(this);
+}
+
+// ---- TMemoEdit
+
+namespace {
+void SetPaletteColor(QWidget* w, QPalette::ColorRole role, TColor value) {
+  QPalette p = w->palette();
+  p.setColor(role, QColorOf(value));
+  w->setPalette(p);
+}
+}  // namespace
+
+TMemoEdit::TMemoEdit() : TStdControl(new Native(new QPlainTextEdit)) {
+  QPlainTextEdit* memo = As<QPlainTextEdit>(*FNative);
+  SetColor(clWindow);
+  QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this] {
+    if (!FNative->syncing && OnChange) OnChange(this);
+  });
+}
+
+String TMemoEdit::Text() const { return LinesOut(As<QPlainTextEdit>(*FNative)->toPlainText()); }
+
+void TMemoEdit::SetText(const String& value) {
+  TSync sync(FNative->syncing);
+  As<QPlainTextEdit>(*FNative)->setPlainText(LinesIn(value));
+}
+
+bool TMemoEdit::ReadOnly() const { return As<QPlainTextEdit>(*FNative)->isReadOnly(); }
+void TMemoEdit::SetReadOnly(bool value) { As<QPlainTextEdit>(*FNative)->setReadOnly(value); }
+
+void TMemoEdit::SetFontColor(TColor value) {
+  Font().SetColor(value);
+  SetPaletteColor(FNative->widget.get(), QPalette::Text, value);
+}
+
+void TMemoEdit::SetBackground(TColor value) {
+  SetColor(value);
+  SetPaletteColor(FNative->widget.get(), QPalette::Base, value);
+}
+
+void TMemoEdit::SimulateTyping(const String& text) {
+  if (ReadOnly() || !UsableByUser(*this)) return;
+  {
+    TSync sync(FNative->syncing);
+    As<QPlainTextEdit>(*FNative)->setPlainText(LinesIn(text));
+  }
+  if (OnChange) OnChange(this);
+}
+
+// ---- TGroupBox
+
+TGroupBox::TGroupBox() : TStdControl(new Native(new QGroupBox)) {}
+
+String TGroupBox::Caption() const { return S(As<QGroupBox>(*FNative)->title()); }
+void TGroupBox::SetCaption(const String& value) { As<QGroupBox>(*FNative)->setTitle(Q(value)); }
+
+// ---- TStaticText
+
+TStaticText::TStaticText() : TStdControl(new Native(new QLabel)) {
+  As<QLabel>(*FNative)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+String TStaticText::Caption() const { return S(As<QLabel>(*FNative)->text()); }
+void TStaticText::SetCaption(const String& value) {
+  auto* label = As<QLabel>(*FNative);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(Q(value));
+}
+bool TStaticText::WordWrap() const { return As<QLabel>(*FNative)->wordWrap(); }
+void TStaticText::SetWordWrap(bool value) { As<QLabel>(*FNative)->setWordWrap(value); }

@@ -1,0 +1,146 @@
+// Standard controls of dialogs: push button, check box, radio group, combo box, multi-line edit
+// group box and static text. Each is a native widget filling its TCustomControl's area; the calls that act as
+// a user would (Click, SimulateSelect, SimulateTyping...) run the same code as the widget's input.
+#pragma once
+
+#include "platform/runtime/StringList.h"
+#include "platform/windows/Controls.h"
+
+#include <memory>
+
+// The common part: hosts the native widget, keeps it over the control's area and gives it the
+// control's font.
+class TStdControl : public TCustomControl {
+public:
+  ~TStdControl() override;
+  // Gives the native widget the control's font (also done on every resize).
+  void FontChanged();
+  struct Native;  // the widget behind the control
+
+protected:
+  explicit TStdControl(Native* native);
+  void Resize() override;
+  std::unique_ptr<Native> FNative;
+};
+
+class TButton : public TStdControl {
+public:
+  TButton();
+  String Caption() const;
+  void SetCaption(const String& value);
+  // Drawn as the default button (Enter) / the cancel button (Esc) of its form.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool value);
+  bool Cancel = false;
+  // A non-zero result is given to the button's form when the button is clicked.
+  int ModalResult = 0;
+  // As the user's click: OnClick, then the modal result to the form.
+  void Click() override;
+
+private:
+  bool FDefault = false;
+};
+
+class TCheckBox : public TStdControl {
+public:
+  TCheckBox();
+  String Caption() const;
+  void SetCaption(const String& value);
+  bool Checked() const;
+  // A change of state fires OnClick, as the user's click does.
+  void SetChecked(bool value);
+  // As the user's click: toggles the state.
+  void Click() override;
+};
+
+// Radio buttons in a captioned frame, laid out top to bottom in Columns columns.
+class TRadioGroup : public TStdControl {
+public:
+  TRadioGroup();
+  ~TRadioGroup() override;
+  String Caption() const;
+  void SetCaption(const String& value);
+  // Call ItemsChanged after changing the items.
+  TStringList Items;
+  void ItemsChanged();
+  int Columns() const { return FColumns; }
+  void SetColumns(int value);
+  // -1: no button is checked. A change fires OnClick.
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int value);
+  // As the user's click on the button of an item.
+  void SimulateSelect(int index);
+
+protected:
+  void Resize() override;
+
+private:
+  void Rebuild();
+  void Arrange();
+  int FColumns = 1;
+  int FItemIndex = -1;
+};
+
+enum TComboBoxStyle { csDropDown, csDropDownList };
+
+// A drop-down list; csDropDown also takes free text. Items carry objects (not owned).
+class TComboBox : public TStdControl {
+public:
+  TComboBox();
+  // Call ItemsChanged after changing the items.
+  TStringList Items;
+  void ItemsChanged();
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle value);
+  // The edit's text (csDropDown), or the selected item's text.
+  String Text() const;
+  // csDropDown: any text, selecting the item of that text if there is one; csDropDownList:
+  // selects the item of that text, or none. Does not fire OnChange.
+  void SetText(const String& value);
+  // -1: none. Does not fire OnChange.
+  int ItemIndex() const;
+  void SetItemIndex(int value);
+  // The user picks an item from the list / types text into the edit: fire OnChange.
+  void SimulateSelect(int index);
+  void SimulateTyping(const String& text);
+  std::function<void(TComboBox*)> OnChange;
+
+private:
+  TComboBoxStyle FStyle = csDropDown;
+};
+
+// A multi-line plain-text edit. Texts go in and out with "\r\n" line ends.
+class TMemoEdit : public TStdControl {
+public:
+  TMemoEdit();
+  String Text() const;
+  // Does not fire OnChange.
+  void SetText(const String& value);
+  bool ReadOnly() const;
+  void SetReadOnly(bool value);
+  // The text's colour and the background colour (0x00BBGGRR).
+  void SetFontColor(TColor value);
+  void SetBackground(TColor value);
+  // As the user typing text over the whole content: fires OnChange.
+  void SimulateTyping(const String& text);
+  std::function<void(TMemoEdit*)> OnChange;
+};
+
+// A static text; with WordWrap it breaks its lines to the control's width (also inside words
+// of scripts without blanks).
+class TStaticText : public TStdControl {
+public:
+  TStaticText();
+  String Caption() const;
+  void SetCaption(const String& value);
+  bool WordWrap() const;
+  void SetWordWrap(bool value);
+};
+
+// A captioned frame; other controls are placed on it as children.
+class TGroupBox : public TStdControl {
+public:
+  TGroupBox();
+  String Caption() const;
+  void SetCaption(const String& value);
+};

@@ -1,0 +1,410 @@
+// Backups as ZIP archives and restoring them: naming, entries, missing and clashing files, a
+// failed write, the round trip, hostile archives and the older project-file backups.
+#include "AlbumFilesFixture.h"
+
+#include "app/BackupArchive.h"
+#include "model/AppFolders.h"
+#include "model/SampleAlbums.h"
+#include "model/XmlProject.h"
+#include "platform/runtime/ByteOrder.h"
+#include "platform/runtime/Files.h"
+
+#include <gmock/gmock.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+std::uint64_t ReadLE(const char* p, int size) { return ReadUnsigned(p, size, TByteOrder::LittleEndian); }
+
+constexpr char16_t kDone[] = u"バックアップを作成しました。\r";
+
+// One entry of a ZIP file's central directory.
+struct TZipEntryInfo {
+  std::string name;
+  int method;
+  int flags;
+};
+
+// Read from the file itself, so what the library writes is checked, not what it reports.
+std::vector<TZipEntryInfo> CentralDirectory(const std::string& zip) {
+  std::vector<TZipEntryInfo> entries;
+  size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos || end + 22 > zip.size()) return entries;
+  const int count = static_cast<int>(ReadLE(zip.data() + end + 10, 2));
+  size_t at = ReadLE(zip.data() + end + 16, 4);
+  for (int i = 0; i < count && at + 46 <= zip.size(); ++i) {
+    const char* p = zip.data() + at;
+    const size_t nameLength = ReadLE(p + 28, 2), extra = ReadLE(p + 30, 2), comment = ReadLE(p + 32, 2);
+    entries.push_back({zip.substr(at + 46, nameLength), static_cast<int>(ReadLE(p + 10, 2)),
+                       static_cast<int>(ReadLE(p + 8, 2))});
+    at += 46 + nameLength + extra + comment;
+  }
+  return entries;
+}
+
+// What a command prints, lines without their ends.
+std::vector<std::string> CommandLines(const std::string& command) {
+  std::vector<std::string> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return lines;
+  char buffer[4096];
+  while (fgets(buffer, sizeof buffer, pipe)) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    lines.push_back(line);
+  }
+  pclose(pipe);
+  return lines;
+}
+
+// Writes an archive with the raw entry names given, as a hostile tool would.
+void WriteArchive(const String& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  int error = 0;
+  zip_t* zip = zip_open(StringToUtf8(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& [name, data] : entries) {
+    zip_source_t* source = zip_source_buffer(zip, data.data(), data.size(), 0);
+    ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_RAW), 0) << name;
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+}
+
+std::vector<String> FolderNames(const String& folder) {
+  std::vector<String> names;
+  for (const TDirEntry& e : ListDirectory(folder)) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class MainWindowBackup : public AlbumFilesFixture {
+protected:
+  String BackupFolder() const { return AlbumDocumentsFolder + u"バックアップ/"; }
+  String RestoreFolder() const { return AlbumPicturesFolder + u"復元先/"; }
+  void Backup(const String& action, const String& target) {
+    AnswerDialogsWith(target);
+    Window().Action(action)->Execute();
+  }
+  void Restore(const String& archive) {
+    AnswerDialogsWith(archive);
+    Window().Action(u"actProj_RestoreBackupAll")->Execute();
+  }
+  int IndexOfGUID(const String& guid) {
+    TQB_Album* album = Window().Albums()->findAlbumByGUID(guid);
+    return album ? Window().Albums()->IndexOf(album) : -1;
+  }
+};
+}  // namespace
+
+TEST(BackupEntryNames, PathsBecomeFlatNamesWithFolderMacros) {
+  const String savedPictures = MyPicturesFolder, savedDocuments = MyDocumentsFolder;
+  MyPicturesFolder = u"/home/u/Pictures/";
+  MyDocumentsFolder = u"/home/u/Documents/";
+  const struct {
+    const char16_t* path;
+    const char16_t* entry;
+  } cases[] = {
+      {u"D:\\写真\\旅行\\a.jpg", u"D;--写真--旅行--a.jpg"},
+      {u"/home/u/Pictures/旅行/b.jpg", u"%MyPictures%旅行--b.jpg"},
+      {u"/home/u/Documents/c.jpg", u"%MyDocuments%c.jpg"},
+      {u"/srv/x:y/d.jpg", u"--srv--x;y--d.jpg"},
+      {u"e.jpg", u"e.jpg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeBackupEntryName(c.path), c.entry) << StringToUtf8(c.path);
+  MyPicturesFolder = savedPictures;
+  MyDocumentsFolder = savedDocuments;
+}
+
+TEST(BackupEntryNames, OnlyFlatNamesAreExtracted) {
+  for (const char16_t* name : {u"a.jpg", u"%MyPictures%旅行--b.jpg", u"..a", u"a..b"})
+    EXPECT_TRUE(IsFlatEntryName(name)) << StringToUtf8(name);
+  for (StringView name : {StringView(u""), StringView(u"."), StringView(u".."), StringView(u"d/x.jpg"),
+                          StringView(u"/abs.txt"), StringView(u"..\\evil"), StringView(u"a\0b", 3)})
+    EXPECT_FALSE(IsFlatEntryName(name)) << StringToUtf8(name);
+}
+
+TEST_F(MainWindowBackup, CurrentAlbumArchiveHoldsFlatDeflatedEntriesOfTheUnsavedAlbum) {
+  TfrmAlbumMain& w = Window();
+  const String outside = Photo(u"写真/旅行/a.jpg"), inside = Photo(InPictures(u"旅行/b.jpg"));
+  const String background = Photo(u"bg/台紙.jpg");
+  TQB_Album* album = AddAlbum(u"夏の旅行", {{outside, inside}, {inside}});
+  album->GetItem(1)->BackgroundFile = background;
+  w.ShowPage(album, 0, true);
+  album->AlbumComment = u"まだ保存していない説明";
+  ASSERT_FALSE(FileExists(DataFile(album->GUID + u".qbf"))) << "never saved";
+
+  const String target = FHome.File(u"out.qbzip");
+  Backup(u"actProj_BackupCurrentAlbum", target);
+
+  ASSERT_EQ(FProposed.size(), 1u);
+  const std::string proposed = StringToUtf8(FProposed[0]);
+  EXPECT_TRUE(std::regex_match(proposed, std::regex(StringToUtf8(BackupFolder()) +
+                                                    "QuiltPhotoAlbum_夏の旅行_\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.qbzip")))
+      << proposed;
+  EXPECT_THAT(MessageTexts(), ElementsAre(kDone + target));
+
+  const String outsideEntry = MakeBackupEntryName(outside);
+  EXPECT_EQ(outsideEntry.find(u'/'), String::npos);
+  std::vector<std::string> names;
+  for (const TZipEntryInfo& e : CentralDirectory(Bytes(target))) {
+    names.push_back(e.name);
+    EXPECT_EQ(e.method, 8) << e.name << " is deflated";
+    const bool ascii = std::all_of(e.name.begin(), e.name.end(), [](char c) { return (c & 0x80) == 0; });
+    EXPECT_EQ((e.flags & 0x800) != 0, !ascii) << e.name << ": the UTF-8 flag on non-ASCII names";
+  }
+  EXPECT_THAT(names, ElementsAre(StringToUtf8(album->GUID + u".qbf"), StringToUtf8(outsideEntry),
+                                 "%MyPictures%旅行--b.jpg", StringToUtf8(MakeBackupEntryName(background))));
+  // The listing tool sees the same names, every one at the top level.
+  std::vector<std::string> listed =
+      CommandLines("LC_ALL=C.UTF-8 unzip -Z1 '" + StringToUtf8(target) + "'");
+  EXPECT_THAT(listed, UnorderedElementsAre(names[0], names[1], names[2], names[3]));
+
+  TBackupZipReader reader(target);
+  TTempDir scratch;
+  ASSERT_TRUE(reader.Extract(0, scratch.Path(), kMaxFileBytes));
+  EXPECT_EQ(Bytes(scratch.File(album->GUID + u".qbf")), album->saveToBytes()) << "the album as in memory";
+}
+
+TEST_F(MainWindowBackup, AllAlbumsStoreASharedPhotoOnceAndNoSampleAlbum) {
+  TfrmAlbumMain& w = Window();
+  ASSERT_NE(w.Albums()->findAlbumByGUID(kSampleAlbum1GUID), nullptr);
+  const String shared = Photo(u"p/shared.jpg"), own = Photo(u"p/own.jpg");
+  TQB_Album* a = AddAlbum(u"A", {{shared}});
+  TQB_Album* b = AddAlbum(u"B", {{own, shared}});
+
+  const String target = FHome.File(u"all.qbzip");
+  Backup(u"actProj_MakeBackupAll", target);
+
+  EXPECT_THAT(StringToUtf8(FProposed.at(0)), HasSubstr("QuiltPhotoAlbum_全アルバム_"));
+  EXPECT_THAT(MessageTexts(), ElementsAre(kDone + target));
+  std::vector<std::string> names;
+  for (const TZipEntryInfo& e : CentralDirectory(Bytes(target))) names.push_back(e.name);
+  EXPECT_THAT(names, ElementsAre(StringToUtf8(a->GUID + u".qbf"), StringToUtf8(MakeBackupEntryName(shared)),
+                                 StringToUtf8(b->GUID + u".qbf"), StringToUtf8(MakeBackupEntryName(own))));
+}
+
+TEST_F(MainWindowBackup, OnlySampleAlbumsOrACancelledDialogLeaveNoArchive) {
+  TfrmAlbumMain& w = Window();
+  const String target = FHome.File(u"samples.qbzip");
+  Backup(u"actProj_MakeBackupAll", target);
+  EXPECT_THAT(MessageTexts(), ElementsAre(u"バックアップの作成に失敗しました。（サンプルアルバムのバックアップは作成されません。）"));
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtInformation);
+  EXPECT_FALSE(FileExists(target));
+
+  FMessages.clear();
+  CancelDialogs();
+  w.Action(u"actProj_BackupCurrentAlbum")->Execute();
+  EXPECT_TRUE(FMessages.empty());
+}
+
+TEST_F(MainWindowBackup, MissingFilesAreReportedWithRunningTotalsAndClashingNamesListed) {
+  Window();
+  const String missingPhoto = FHome.File(u"gone/photo.jpg");
+  const String clashA = Photo(u"c/x:y.jpg"), clashB = Photo(u"c/x;y.jpg");
+  AddAlbum(u"first", {{missingPhoto, clashA}});
+  TQB_Album* second = AddAlbum(u"second", {{clashB}});
+  second->GetItem(0)->BackgroundFile = FHome.File(u"gone/bg.jpg");
+
+  const String target = FHome.File(u"m.qbzip");
+  Backup(u"actProj_MakeBackupAll", target);
+
+  const String list1 = u"見つからなかったファイルは以下の通りです：\r" + missingPhoto;
+  EXPECT_THAT(MessageTexts(),
+              ElementsAre(u"写真ファイルが1個見つかりませんでした。", list1, u"背景画像ファイルが1個見つかりませんでした。",
+                          u"写真ファイルが1個見つかりませんでした。", list1 + u"\r" + FHome.File(u"gone/bg.jpg"),
+                          u"同じ名前のファイルが既にあるため、次のファイルはバックアップされませんでした：\r" + clashB,
+                          kDone + target));
+  std::vector<std::string> names;
+  for (const TZipEntryInfo& e : CentralDirectory(Bytes(target))) names.push_back(e.name);
+  EXPECT_EQ(std::count(names.begin(), names.end(), StringToUtf8(MakeBackupEntryName(clashA))), 1);
+  EXPECT_EQ(names.size(), 3u) << "two albums and the first of the clashing photos";
+}
+
+TEST_F(MainWindowBackup, AFailedWriteSaysSoAndLeavesNoFile) {
+  Window();
+  AddAlbum(u"A", {{Photo(u"p/a.jpg")}});
+  const String target = FHome.File(u"no-such-folder/a.qbzip");
+  Backup(u"actProj_MakeBackupAll", target);
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
+  EXPECT_THAT(StringToUtf8(FMessages[0].Text), HasSubstr(StringToUtf8(u"バックアップファイルを書き込めませんでした。\r" + target)));
+  EXPECT_FALSE(FileExists(target));
+  EXPECT_FALSE(DirectoryExists(FHome.File(u"no-such-folder")));
+}
+
+TEST_F(MainWindowBackup, RestoringADeletedAlbumBringsItBackLastWithItsPhotos) {
+  TfrmAlbumMain& w = Window();
+  const String a = Photo(u"p/旅行/a.jpg", 0xFFFF0000), b = Photo(InPictures(u"b.jpg"), 0xFF00FF00);
+  TQB_Album* album = AddAlbum(u"旅行", {{a, b}, {}});
+  const String guid = album->GUID;
+  const std::string aBytes = Bytes(a), bBytes = Bytes(b);
+  const String archive = FHome.File(u"trip.QBZIP");
+  Backup(u"actProj_BackupCurrentAlbum", archive);  // the current album is a sample: nothing
+  w.ShowPage(album, 0, true);
+  Backup(u"actProj_BackupCurrentAlbum", archive);
+  ASSERT_EQ(MessageTexts().back(), kDone + archive);
+
+  w.ShowPage(w.Albums()->GetItem(0), 0, true);
+  w.Albums()->Remove(album);
+  TQB_AlbumPtr deleted(album);
+  DeleteFile(a);
+  const int count = w.Albums()->Count(), undo = w.UndoCount();
+  FMessages.clear();
+
+  Restore(archive);
+
+  EXPECT_THAT(MessageTexts(), ElementsAre(u"バックアップからの復元を行います。この操作は元に戻せませんがよろしいですか？"));
+  ASSERT_EQ(w.Albums()->Count(), count + 1);
+  EXPECT_EQ(IndexOfGUID(guid), count) << "last";
+  EXPECT_EQ(w.CurrentAlbum(), w.Albums()->GetItem(0));
+  EXPECT_EQ(w.UndoCount(), undo + 1);
+  TQB_Album* restored = w.Albums()->GetItem(count);
+  ASSERT_EQ(restored->Count(), 2);
+  ASSERT_EQ(restored->GetItem(0)->Photos().Count(), 2);
+  const String ra = restored->GetItem(0)->Photos()[0]->FilePath, rb = restored->GetItem(0)->Photos()[1]->FilePath;
+  EXPECT_EQ(ra, RestoreFolder() + MakeBackupEntryName(a));
+  EXPECT_EQ(rb, RestoreFolder() + u"%MyPictures%b.jpg");
+  EXPECT_EQ(Bytes(ra), aBytes);
+  EXPECT_EQ(Bytes(rb), bBytes);
+  EXPECT_TRUE(FileExists(DataFile(guid + u".qbf")));
+  EXPECT_FALSE(FileExists(RestoreFolder() + guid + u".qbf")) << "the extracted album file is removed";
+
+  // Restoring over the shown album replaces it, again at the end.
+  w.ShowPage(restored, 0, true);
+  Restore(archive);
+  EXPECT_EQ(w.Albums()->Count(), count + 1);
+  EXPECT_EQ(IndexOfGUID(guid), count);
+  EXPECT_EQ(w.CurrentAlbum(), w.Albums()->GetItem(0));
+}
+
+TEST_F(MainWindowBackup, AHostileArchiveWritesOnlyIntoTheRestoreFolderAndSaysWhatItSkipped) {
+  TfrmAlbumMain& w = Window();
+  TQB_Album* good = AddAlbum(u"good", {{FHome.File(u"p/ok.jpg")}});
+  const std::string goodBytes = good->saveToBytes();
+  const String goodGUID = good->GUID;
+  TQB_Album* evil = AddAlbum(u"evil", {{}});
+  evil->GUID = u"../../x";
+  const std::string evilBytes = evil->saveToBytes();
+  w.Albums()->Remove(good);
+  w.Albums()->Remove(evil);
+  TQB_AlbumPtr freeGood(good), freeEvil(evil);
+
+  ASSERT_TRUE(ForceDirectories(RestoreFolder()));
+  const String victim = FHome.File(u"victim.txt");
+  WriteTestFile(victim, "keep");
+  ASSERT_EQ(symlink(StringToUtf8(victim).c_str(), StringToUtf8(RestoreFolder() + u"link.jpg").c_str()), 0);
+
+  const String archive = FHome.File(u"deep/er/hostile.qbzip");
+  ASSERT_TRUE(ForceDirectories(FHome.File(u"deep/er")));
+  WriteArchive(archive, {{"../../evil.txt", "x"},
+                         {"/abs.txt", "x"},
+                         {"d/x.jpg", "x"},
+                         {"..", "x"},
+                         {"link.jpg", "through the link"},
+                         {StringToUtf8(MakeBackupEntryName(FHome.File(u"p/ok.jpg"))), "photo"},
+                         {"evil.qbf", evilBytes},
+                         {"junk.qbf", "not an album"},
+                         {StringToUtf8(goodGUID) + ".qbf", goodBytes}});
+  const int count = w.Albums()->Count();
+  Restore(archive);
+
+  EXPECT_EQ(Bytes(victim), "keep");
+  EXPECT_FALSE(FileExists(FHome.File(u"evil.txt")));
+  EXPECT_FALSE(FileExists(FHome.File(u"deep/evil.txt")));
+  EXPECT_FALSE(FileExists(u"/abs.txt"));
+  EXPECT_FALSE(FileExists(FHome.File(u"x.qbf")));
+  EXPECT_FALSE(FileExists(DataFolder + u"../../x.qbf"));
+  EXPECT_THAT(FolderNames(RestoreFolder()),
+              ElementsAre(MakeBackupEntryName(FHome.File(u"p/ok.jpg")), u"link.jpg"));
+  ASSERT_EQ(w.Albums()->Count(), count + 1) << "the good album is restored";
+  EXPECT_EQ(w.Albums()->GetItem(count)->GUID, goodGUID);
+
+  ASSERT_FALSE(FMessages.empty());
+  const std::string report = StringToUtf8(FMessages.back().Text);
+  EXPECT_EQ(FMessages.back().Type, TMsgDlgType::mtError);
+  for (const char* skipped : {"../../evil.txt", "/abs.txt", "d/x.jpg", "link.jpg", "アルバムIDが正しくないため、復元されませんでした：evil.qbf",
+                              "アルバムファイルではないため、復元されませんでした：junk.qbf"})
+    EXPECT_THAT(report, HasSubstr(skipped));
+}
+
+TEST_F(MainWindowBackup, AnOldBackupReplacesTheWholeSet) {
+  TfrmAlbumMain& w = Window();
+  TQB_Albums old;
+  auto* kept = new TQB_Album();
+  kept->Title = u"旧アルバム";
+  kept->LastViewed = 50000;
+  old.Add(kept);
+  auto* other = new TQB_Album();
+  other->Title = u"別";
+  old.Add(other);
+  TXMLProject doc(false);
+  old.saveToXML(*doc.RootItem(), true);
+  const String file = FHome.File(u"old.qbbak");
+  doc.SaveToFile(file);
+  old.freeAllAlbums();
+
+  const int undo = w.UndoCount();
+  Restore(file);
+  ASSERT_EQ(w.Albums()->Count(), 2);
+  EXPECT_EQ(w.Albums()->GetItem(0)->Title, u"旧アルバム");
+  EXPECT_EQ(w.CurrentAlbum(), w.Albums()->GetItem(0)) << "the last viewed album";
+  EXPECT_EQ(w.UndoCount(), undo + 1);
+  EXPECT_FALSE(FileExists(FHome.File(String(kSampleAlbum1GUID) + u".qbf"))) << "nothing written beside the file";
+
+  // A file that is no project leaves the set as it is.
+  const String junk = FHome.File(u"junk.qbbak");
+  WriteTestFile(junk, "junk");
+  FMessages.clear();
+  Restore(junk);
+  EXPECT_EQ(w.Albums()->Count(), 2);
+  EXPECT_EQ(w.UndoCount(), undo + 1);
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[1].Type, TMsgDlgType::mtError);
+}
+
+TEST_F(MainWindowBackup, FoldersThatCannotBeMadeAndUnreadableArchivesStopWithTheirMessage) {
+  TfrmAlbumMain& w = Window();
+  AddAlbum(u"A", {{}});
+  WriteTestFile(AlbumDocumentsFolder + u"バックアップ", "a file in the way");
+  Backup(u"actProj_MakeBackupAll", FHome.File(u"a.qbzip"));
+  EXPECT_TRUE(FProposed.empty()) << "no dialog";
+  EXPECT_THAT(MessageTexts(), ElementsAre(u"バックアップフォルダを作成できませんでした。\r" + BackupFolder()));
+
+  const String notZip = FHome.File(u"not.qbzip");
+  WriteTestFile(notZip, "PK but not a zip");
+  const int count = w.Albums()->Count(), undo = w.UndoCount();
+  FMessages.clear();
+  Restore(notZip);
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_THAT(StringToUtf8(FMessages[1].Text), HasSubstr(StringToUtf8(u"バックアップファイルを開けませんでした。\r" + notZip)));
+
+  WriteTestFile(AlbumPicturesFolder + u"復元先", "a file in the way");
+  const String archive = FHome.File(u"ok.qbzip");
+  WriteArchive(archive, {{"a.jpg", "x"}});
+  FMessages.clear();
+  Restore(archive);
+  EXPECT_THAT(MessageTexts().back(), u"データ復元フォルダを作成できませんでした。\r" + RestoreFolder());
+  EXPECT_EQ(w.Albums()->Count(), count);
+  EXPECT_EQ(w.UndoCount(), undo) << "no snapshot without a restore";
+}
+
+TEST_F(MainWindowBackup, AFileThatFailsWhileTheArchiveIsWrittenLeavesNothingBehind) {
+  Window();
+  // Reading this file fails part-way, after the library has begun its temporary file.
+  const String unreadable = u"/proc/self/mem";
+  ASSERT_TRUE(FileExists(unreadable));
+  AddAlbum(u"A", {{Photo(u"p/a.jpg"), unreadable}});
+  const String folder = FHome.File(u"target/");
+  ASSERT_TRUE(ForceDirectories(folder));
+  Backup(u"actProj_MakeBackupAll", folder + u"a.qbzip");
+  ASSERT_FALSE(FMessages.empty());
+  EXPECT_THAT(StringToUtf8(FMessages.back().Text), HasSubstr(StringToUtf8(u"バックアップファイルを書き込めませんでした。\r" + folder)));
+  EXPECT_TRUE(ListDirectory(folder).empty()) << "neither the archive nor a temporary file";
+}

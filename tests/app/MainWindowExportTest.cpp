@@ -1,0 +1,283 @@
+// Export of pages as JPEG, BMP and PDF files through the export command, and the export
+// options dialog's quick choices and enabling rules.
+#include "MainWindowFixture.h"
+
+#include "app/FrmQB_ExportOptions.h"
+#include "canvas/panel/FlexPanel.h"
+#include "controls/panels/AdvSpinEdit.h"
+#include "model/AppFolders.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/windows/Shell.h"
+#include "platform/windows/StdControls.h"
+
+namespace {
+constexpr char16_t kDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
+constexpr char16_t kWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
+
+class MainWindowExport : public MainWindowFixture {
+protected:
+  MainWindowExport() {
+    SetShellCommandRecorderForTesting(
+        [this](const String& program, const std::vector<String>&) { FShellCommands.push_back(program); });
+  }
+  ~MainWindowExport() override {
+    SetExportOptionsHandlerForTesting(nullptr);
+    SetShellCommandRecorderForTesting(nullptr);
+  }
+
+  // A new album of the given number of pages, shown at its first page; a red photo lies on the
+  // right half of the first page.
+  TQB_Album& Album(int pages, const String& title) {
+    TfrmAlbumMain& w = Window();
+    w.Action(u"actAlbum_Create")->Execute();
+    for (int i = 1; i < pages; ++i) w.AddPage();
+    TQB_Album& album = *w.CurrentAlbum();
+    album.Title = title;
+    auto* photo = new TQB_Photo();
+    photo->FilePath = WriteJpeg(u"red.jpg", 200, 160, 0xFFFF0000);
+    photo->Left = 260000, photo->Top = 100000, photo->Width = 100000, photo->Height = 80000;
+    album.GetItem(0)->Photos().Add(photo);
+    w.Albums()->AllPhotos().AddObject(photo->FilePath, photo);
+    w.ShowPage(&album, 0, true);
+    return album;
+  }
+
+  static String ExportFolder() { return AlbumDocumentsFolder + u"エクスポート/"; }
+
+  // Runs the export command with these choices; the save dialog answers with file (or is
+  // cancelled when file is empty). The proposed name is kept in FProposed.
+  void Export(const TExportChoices& choices, const String& file) {
+    SetExportOptionsHandlerForTesting([choices](TFrmExportOptions& dialog) {
+      dialog.SetChoices(choices);
+      return int(mrOk);
+    });
+    SetFileDialogHandlerForTesting([this, file](const char* kind, const String&, std::vector<String>& paths) {
+      EXPECT_STREQ(kind, "save");
+      FProposed = paths.empty() ? String() : paths.front();
+      if (file.empty()) return false;
+      paths = {file};
+      return true;
+    });
+    Window().Action(u"actPrint")->Execute();
+  }
+
+  static TImageInfo Info(const String& file) {
+    TImageInfo info;
+    EXPECT_EQ(ReadImageInfo(Bytes(file), info), TImageCodecStatus::Ok) << StringToUtf8(file);
+    return info;
+  }
+  static TPixelImage Pixels(const String& file) {
+    TPixelImage image;
+    EXPECT_EQ(DecodeImage(Bytes(file), image), TImageCodecStatus::Ok) << StringToUtf8(file);
+    return image;
+  }
+  static bool Reddish(std::uint32_t argb) {
+    return ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) < 60 && (argb & 0xFF) < 60;
+  }
+  std::vector<String> Texts() const {
+    std::vector<String> texts;
+    for (const auto& m : FMessages) texts.push_back(m.Text);
+    return texts;
+  }
+
+  std::vector<String> FShellCommands;
+  String FProposed;
+};
+
+TExportChoices Choices(TExportFormat format, bool landscape, bool allPages) {
+  TExportChoices c;
+  c.Format = format;
+  c.Landscape = landscape;
+  c.AllPages = allPages;
+  return c;
+}
+}  // namespace
+
+TEST_F(MainWindowExport, JpegOfAllPagesInLandscapeNumbersTheFilesAndEndsOnTheLastPage) {
+  TQB_Album& album = Album(3, u"旅行");
+  Export(Choices(TExportFormat::efJpeg, true, true), ExportFolder() + u"旅行.jpg");
+  EXPECT_EQ(FProposed, ExportFolder() + u"旅行");
+  for (const char16_t* name : {u"旅行_001.jpg", u"旅行_002.jpg", u"旅行_003.jpg"}) {
+    TImageInfo info = Info(ExportFolder() + name);
+    EXPECT_EQ(info.format, TImageFileFormat::Jpeg);
+    EXPECT_EQ(info.width, 1600);
+    EXPECT_EQ(info.height, 1131);
+  }
+  EXPECT_FALSE(FileExists(ExportFolder() + u"旅行.jpg"));
+  // The red photo at (260, 100) - (360, 180) of the page, painted at 381 %.
+  EXPECT_TRUE(Reddish(Pixels(ExportFolder() + u"旅行_001.jpg").Pixel(310 * 381 / 100, 140 * 381 / 100)));
+  EXPECT_EQ(Texts(), std::vector<String>{kDone});
+  EXPECT_EQ(FShellCommands.size(), 1u) << "the export folder is opened";
+  EXPECT_EQ(Window().CurrentPage(), album.GetItem(2));
+}
+
+TEST_F(MainWindowExport, BmpOfThisPageInPortraitWritesTwo24BitHalves) {
+  Album(2, u"P");
+  Export(Choices(TExportFormat::efBmp, false, false), ExportFolder() + u"P.bmp");
+  const String left = ExportFolder() + u"P_L.bmp", right = ExportFolder() + u"P_R.bmp";
+  for (const String& file : {left, right}) {
+    TImageInfo info = Info(file);
+    EXPECT_EQ(info.format, TImageFileFormat::Bmp);
+    EXPECT_EQ(info.width, 1131);
+    EXPECT_EQ(info.height, 1600);
+    const std::string bytes = Bytes(file);
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ(std::uint8_t(bytes[28]), 24) << "bits per pixel";
+  }
+  // The photo's centre (310, 140) at 539 %, less the left half's width on the right half.
+  const int x = 310 * 539 / 100 - 1131, y = 140 * 539 / 100;
+  EXPECT_TRUE(Reddish(Pixels(right).Pixel(x, y)));
+  EXPECT_FALSE(Reddish(Pixels(left).Pixel(x, y)));
+  EXPECT_EQ(Texts(), std::vector<String>{kDone});
+}
+
+TEST_F(MainWindowExport, CancellingTheSaveDialogWritesNothing) {
+  Album(2, u"旅行/2024");
+  Export(Choices(TExportFormat::efJpeg, true, true), String());
+  EXPECT_EQ(FProposed, ExportFolder() + u"旅行_2024") << "a title proposes a name in the export folder";
+  EXPECT_TRUE(ListDirectory(ExportFolder()).empty());
+  EXPECT_TRUE(FMessages.empty());
+  EXPECT_TRUE(FShellCommands.empty());
+}
+
+TEST_F(MainWindowExport, SelectionIsLeftOutOfTheFileAndRestoredAfter) {
+  TQB_Album& album = Album(1, u"S");
+  Export(Choices(TExportFormat::efBmp, true, false), ExportFolder() + u"plain.bmp");
+  TFlexPanel* canvas = Window().CurrentCanvas();
+  TFlexControl* control = album.GetItem(0)->Photos().GetItem(0)->FlexControl();
+  ASSERT_TRUE(canvas && control);
+  canvas->Select(control);
+  Export(Choices(TExportFormat::efBmp, true, false), ExportFolder() + u"selected.bmp");
+  EXPECT_EQ(Bytes(ExportFolder() + u"selected.bmp"), Bytes(ExportFolder() + u"plain.bmp"))
+      << "no selection handles in the file";
+  EXPECT_TRUE(canvas->IsSelected(control));
+  EXPECT_EQ(canvas->SelectedCount(), 1);
+}
+
+TEST_F(MainWindowExport, PdfOfAllPagesInPortraitHasTwoA4PagesPerAlbumPage) {
+  QB_REQUIRE_TOOL("pdfinfo");
+  QB_REQUIRE_TOOL("qpdf");
+  Album(2, u"夏休み");
+  const String file = ExportFolder() + u"夏休み.pdf";
+  Export(Choices(TExportFormat::efPdf, false, true), file);
+  ASSERT_TRUE(FileExists(file));
+  EXPECT_EQ(Texts(), std::vector<String>{kDone});
+  const std::string path = StringToUtf8(file);
+  const std::string info = RunTool("pdfinfo -f 1 -l 4 '" + path + "'");
+  EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
+  EXPECT_NE(info.find("Creator:         Quiltフォトアルバム"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           夏休み"), std::string::npos) << info;
+  for (int page = 1; page <= 4; ++page)
+    EXPECT_NE(info.find("Page    " + std::to_string(page) + " size:  595 x 842 pts"), std::string::npos) << info;
+  int status = -1;
+  const std::string check = RunTool("qpdf --check '" + path + "'", &status);
+  EXPECT_EQ(status, 0) << check;
+  // The catalog is written as plain text.
+  const std::string catalog = Bytes(file);
+  for (const char* entry : {"/PageLayout /TwoColumnLeft", "/PageMode /UseThumbs", "/NonFullScreenPageMode /UseThumbs",
+                            "/FitWindow true"})
+    EXPECT_NE(catalog.find(entry), std::string::npos) << entry;
+  // The pages carry their pictures as JPEG images at the chosen quality.
+  EXPECT_NE(catalog.find("/DCTDecode"), std::string::npos);
+  EXPECT_NE(catalog.find("/Width 1131"), std::string::npos);
+  EXPECT_NE(catalog.find("/Height 1600"), std::string::npos);
+}
+
+TEST_F(MainWindowExport, FailedWritesNameTheFileAndReportNoCompletion) {
+  Album(1, u"F");
+  struct {
+    TExportFormat format;
+    const char16_t* name;
+    TAtomicWriteFault fault;
+  } cases[] = {{TExportFormat::efJpeg, u"missing/F.jpg", TAtomicWriteFault::None},
+               {TExportFormat::efPdf, u"missing/F.pdf", TAtomicWriteFault::None},
+               {TExportFormat::efBmp, u"F.bmp", TAtomicWriteFault::Rename},
+               {TExportFormat::efPdf, u"F.pdf", TAtomicWriteFault::Rename}};
+  for (const auto& c : cases) {
+    FMessages.clear();
+    const String file = ExportFolder() + c.name;
+    SetAtomicWriteFaultForTesting(c.fault);
+    Export(Choices(c.format, true, false), file);
+    SetAtomicWriteFaultForTesting(TAtomicWriteFault::None);
+    EXPECT_FALSE(FileExists(file));
+    ASSERT_EQ(FMessages.size(), 1u) << StringToUtf8(file);
+    EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(FMessages[0].Text.substr(0, String(kWriteFailed).size()), kWriteFailed);
+    EXPECT_NE(FMessages[0].Text.find(ExtractFileName(file)), String::npos);
+    EXPECT_TRUE(FShellCommands.empty());
+  }
+}
+
+TEST_F(MainWindowExport, AnExportFolderThatCannotBeMadeStopsTheCommand) {
+  Window();
+  WriteTestFile(AlbumDocumentsFolder + u"エクスポート", "not a folder");
+  bool asked = false;
+  SetExportOptionsHandlerForTesting([](TFrmExportOptions&) { return int(mrOk); });
+  SetFileDialogHandlerForTesting([&](const char*, const String&, std::vector<String>&) { return asked = true; });
+  Window().Action(u"actPrint")->Execute();
+  EXPECT_FALSE(asked);
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Text, u"エクスポート用のフォルダを作成できませんでした。\r" + ExportFolder());
+}
+
+TEST_F(MainWindowExport, CancellingTheOptionsDialogAsksNothingMore) {
+  Album(1, u"C");
+  bool asked = false;
+  SetExportOptionsHandlerForTesting([](TFrmExportOptions&) { return int(mrCancel); });
+  SetFileDialogHandlerForTesting([&](const char*, const String&, std::vector<String>&) { return asked = true; });
+  Window().Action(u"actPrint")->Execute();
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(FMessages.empty());
+}
+
+TEST(ExportOptions, DefaultsAndTheirDpiLabel) {
+  TFrmExportOptions dialog;
+  TExportChoices c = dialog.Choices();
+  EXPECT_EQ(c.Format, TExportFormat::efPdf);
+  EXPECT_TRUE(c.Landscape);
+  EXPECT_TRUE(c.AllPages);
+  EXPECT_FALSE(c.A3);
+  EXPECT_EQ(c.PixelSize, 1600);
+  EXPECT_EQ(c.Quality, 90);
+  EXPECT_EQ(dialog.PixelLabel(), u"ピクセル （137 dpi）");
+  EXPECT_TRUE(dialog.QualityVisible());
+}
+
+TEST(ExportOptions, QuickChoicesSetThePixelSizeForPaperAndOrientation) {
+  struct {
+    bool a3, landscape;
+    const char16_t* anchor;
+    int size;
+    const char16_t* label;
+  } cases[] = {
+      {false, true, u"300", 3508, u"ピクセル （300 dpi）"}, {true, true, u"300", 4961, u"ピクセル （300 dpi）"},
+      {false, false, u"300", 2480, u"ピクセル （300 dpi）"}, {true, false, u"72", 842, u"ピクセル （72 dpi）"},
+      {false, true, u"abc", 1754, u"ピクセル （150 dpi）"},
+  };
+  for (const auto& c : cases) {
+    TFrmExportOptions dialog;
+    TExportChoices choices;
+    choices.A3 = c.a3;
+    choices.Landscape = c.landscape;
+    dialog.SetChoices(choices);
+    dialog.htlblDPIAnchorClick(c.anchor);
+    EXPECT_EQ(dialog.Choices().PixelSize, c.size) << StringToUtf8(c.anchor);
+    EXPECT_EQ(dialog.seImageSize()->Value(), c.size);
+    EXPECT_EQ(dialog.PixelLabel(), c.label) << StringToUtf8(c.anchor);
+  }
+}
+
+TEST(ExportOptions, BmpHidesTheQualityControlsAndPdfShowsThemAgain) {
+  TFrmExportOptions dialog;
+  dialog.cmbExportFormat()->SimulateSelect(2);
+  EXPECT_EQ(dialog.Choices().Format, TExportFormat::efBmp);
+  EXPECT_FALSE(dialog.QualityVisible());
+  dialog.cmbExportFormat()->SimulateSelect(1);
+  EXPECT_TRUE(dialog.QualityVisible());
+  dialog.cmbExportFormat()->SimulateSelect(2);
+  dialog.cmbExportFormat()->SimulateSelect(0);
+  EXPECT_TRUE(dialog.QualityVisible());
+  dialog.cmbPaperSize()->SimulateSelect(1);
+  EXPECT_EQ(dialog.PixelLabel(), u"ピクセル （97 dpi）") << "A3 landscape: 1600 px over 16.5 in";
+}

@@ -1,0 +1,213 @@
+// Standard controls: the user's acts fire the events, our own settings do not; buttons end a
+// modal show with their result; combo and memo texts.
+#include "platform/windows/StdControls.h"
+
+#include "platform/windows/Application.h"
+#include "platform/windows/Dialogs.h"
+#include "platform/windows/Forms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StdButton, ClickRunsOnClickAndEndsTheModalShowWithItsResult) {
+  TForm form;
+  TButton ok;
+  ok.SetParent(&form);
+  ok.SetCaption(u"OK");
+  ok.ModalResult = mrOk;
+  TButton help;
+  help.SetParent(&form);
+  int clicks = 0, helpClicks = 0;
+  ok.OnClick = [&](TCustomControl*) { ++clicks; };
+  help.OnClick = [&](TCustomControl*) { ++helpClicks; };
+  Application()->Queue([&] {
+    help.Click();  // no result: the form stays open
+    EXPECT_TRUE(form.Visible());
+    ok.Click();
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(helpClicks, 1);
+  EXPECT_EQ(ok.Caption(), u"OK");
+}
+
+TEST(StdButton, DisabledButtonOrParentTakesNoClick) {
+  TForm form;
+  TCustomControl panel;
+  panel.SetParent(&form);
+  TButton b;
+  b.SetParent(&panel);
+  b.ModalResult = mrCancel;
+  int clicks = 0;
+  b.OnClick = [&](TCustomControl*) { ++clicks; };
+  b.SetEnabled(false);
+  b.Click();
+  b.SetEnabled(true);
+  panel.SetEnabled(false);
+  b.Click();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(form.ModalResult(), mrNone);
+  panel.SetEnabled(true);
+  b.Click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(form.ModalResult(), mrCancel);
+}
+
+TEST(StdCheckBox, ClickTogglesAndChangesFireOnClickOnce) {
+  TCheckBox box;
+  box.SetCaption(u"角を丸くする");
+  int clicks = 0;
+  box.OnClick = [&](TCustomControl*) { ++clicks; };
+  EXPECT_FALSE(box.Checked());
+  box.SetChecked(false);  // no change
+  EXPECT_EQ(clicks, 0);
+  box.Click();
+  EXPECT_TRUE(box.Checked());
+  box.SetChecked(false);
+  EXPECT_FALSE(box.Checked());
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(box.Caption(), u"角を丸くする");
+}
+
+TEST(StdRadioGroup, ItemIndexFollowsItemsAndFiresOnChange) {
+  TRadioGroup group;
+  group.SetBounds(0, 0, 300, 80);
+  group.SetCaption(u"写真の追加先");
+  group.Items.Add(u"a");
+  group.Items.Add(u"b");
+  group.Items.Add(u"c");
+  group.SetColumns(3);
+  group.ItemsChanged();
+  int clicks = 0;
+  group.OnClick = [&](TCustomControl*) { ++clicks; };
+  EXPECT_EQ(group.ItemIndex(), -1);
+  group.SetItemIndex(2);
+  group.SetItemIndex(2);
+  EXPECT_EQ(clicks, 1);
+  group.SimulateSelect(0);
+  EXPECT_EQ(group.ItemIndex(), 0);
+  group.SimulateSelect(7);  // no such button
+  EXPECT_EQ(group.ItemIndex(), 0);
+  group.SetItemIndex(5);  // out of range: none
+  EXPECT_EQ(group.ItemIndex(), -1);
+  EXPECT_EQ(clicks, 3);
+  group.SetItemIndex(2);
+  group.Items.Delete(2);
+  group.ItemsChanged();  // the checked item went
+  EXPECT_EQ(group.ItemIndex(), -1);
+  group.SetEnabled(false);
+  group.SimulateSelect(1);
+  EXPECT_EQ(group.ItemIndex(), -1);
+}
+
+struct TComboCase {
+  TComboBoxStyle style;
+  const char16_t* set;
+  int index;
+  const char16_t* text;
+};
+
+TEST(StdComboBox, SetTextByStyle) {
+  const TComboCase cases[] = {
+      {csDropDown, u"二", 1, u"二"},
+      {csDropDown, u"自由な文字", -1, u"自由な文字"},
+      {csDropDown, u"", -1, u""},
+      {csDropDownList, u"三", 2, u"三"},
+      {csDropDownList, u"自由な文字", -1, u""},
+  };
+  for (const TComboCase& c : cases) {
+    SCOPED_TRACE(std::string(c.style == csDropDown ? "drop-down " : "list ") + std::to_string(c.index));
+    TComboBox combo;
+    combo.SetStyle(c.style);
+    combo.Items.Add(u"一");
+    combo.Items.Add(u"二");
+    combo.Items.Add(u"三");
+    combo.ItemsChanged();
+    int changes = 0;
+    combo.OnChange = [&](TComboBox*) { ++changes; };
+    combo.SetItemIndex(0);
+    combo.SetText(c.set);
+    EXPECT_EQ(combo.ItemIndex(), c.index);
+    EXPECT_EQ(combo.Text(), c.text);
+    EXPECT_EQ(changes, 0);
+  }
+}
+
+TEST(StdComboBox, UserSelectionAndTypingFireOnChange) {
+  TComboBox combo;
+  int dummy = 0;
+  combo.Items.AddObject(u"1 枚", &dummy);
+  combo.Items.Add(u"2 枚");
+  combo.ItemsChanged();
+  std::vector<String> seen;
+  combo.OnChange = [&](TComboBox* c) { seen.push_back(c->Text()); };
+  combo.SimulateSelect(1);
+  combo.SimulateTyping(u"新しいグループ");
+  EXPECT_EQ(seen, (std::vector<String>{u"2 枚", u"新しいグループ"}));
+  EXPECT_EQ(combo.ItemIndex(), -1);
+  combo.SetItemIndex(0);
+  EXPECT_EQ(combo.Items.Objects(combo.ItemIndex()), &dummy);
+  // A list without an edit takes no typing.
+  combo.SetStyle(csDropDownList);
+  combo.SimulateTyping(u"x");
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(combo.Text(), u"1 枚");
+}
+
+TEST(StdMemoEdit, LineEndsInAndOutAndChanges) {
+  TMemoEdit memo;
+  int changes = 0;
+  memo.OnChange = [&](TMemoEdit*) { ++changes; };
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"新規メモ\r\nダブルクリックして編集", u"新規メモ\r\nダブルクリックして編集"},
+      {u"a\nb\rc\r\n", u"a\r\nb\r\nc\r\n"},
+      {u"", u""},
+  };
+  for (const auto& [in, out] : cases) {
+    memo.SetText(in);
+    EXPECT_EQ(memo.Text(), out);
+  }
+  EXPECT_EQ(changes, 0);
+  memo.SimulateTyping(u"x\ny");
+  EXPECT_EQ(memo.Text(), u"x\r\ny");
+  EXPECT_EQ(changes, 1);
+  memo.SetReadOnly(true);
+  memo.SimulateTyping(u"z");
+  EXPECT_EQ(memo.Text(), u"x\r\ny");
+  EXPECT_EQ(changes, 1);
+}
+
+TEST(StdGroupBox, HoldsChildrenUnderItsCaption) {
+  TForm form;
+  TGroupBox box;
+  box.SetParent(&form);
+  box.SetCaption(u"画質");
+  TCheckBox child;
+  child.SetParent(&box);
+  EXPECT_EQ(box.Caption(), u"画質");
+  EXPECT_EQ(box.Controls().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StdControls, OutliveTheirForm) {
+  TButton button;
+  TComboBox combo;
+  {
+    TForm form;
+    button.SetParent(&form);
+    combo.SetParent(&form);
+    form.Show();
+  }
+  button.SetBounds(0, 0, 80, 24);
+  combo.SetBounds(0, 30, 80, 24);
+  combo.SetText(u"残る");
+  EXPECT_EQ(combo.Text(), u"残る");
+  button.ModalResult = mrOk;
+  button.Click();  // no form any more: nothing to end
+}
+
+}  // namespace
