@@ -268,6 +268,9 @@ private:
   // A page leaving its place: when it is shown, its canvas leaves the page area.
   void DetachPageCanvas(TQB_Page* Page);
   static void ClampActivePage(TQB_Album* Album);
+  // The selected photos and memos of the current page with the memos linked to those photos;
+  // says so when nothing is selected.
+  void TakeSelection(TQB_PhotoRefs& Photos, TQB_MemoRefs& Memos);
   void RemovePhotoFromPage(TQB_Page& Page, TQB_Photo* Photo);
   void RemoveMemoFromPage(TQB_Page& Page, TQB_Memo* Memo);
   bool MemoGUIDInUse(const String& GUID) const;

@@ -166,19 +166,25 @@ void TfrmAlbumMain::RemoveMemoFromPage(TQB_Page& Page, TQB_Memo* Memo) {
   delete Memo;
 }
 
+void TfrmAlbumMain::TakeSelection(TQB_PhotoRefs& Photos, TQB_MemoRefs& Memos) {
+  Photos = GetSelectedPhotos(true);
+  Memos = GetSelectedMemos(true);
+  if (Photos.empty() && Memos.empty()) MessageDlg(MainTexts::NothingSelected, TMsgDlgType::mtError, 200);
+  if (!FCurrentPage) return;
+  for (TQB_Photo* p : Photos)
+    if (TQB_Memo* linked = FCurrentPage->findLinkedMemo(*p))
+      if (std::find(Memos.begin(), Memos.end(), linked) == Memos.end()) Memos.push_back(linked);
+}
+
 void TfrmAlbumMain::actPic_CopyExecute(bool Cut) {
   ClearCopyBuffers();
-  TQB_Page* page = FCurrentPage;
-  TQB_PhotoRefs photos = GetSelectedPhotos(true);
-  TQB_MemoRefs memos = GetSelectedMemos(true);
-  if (photos.empty() && memos.empty())
-    MessageDlg(MainTexts::NothingSelected, TMsgDlgType::mtError, 200);
-  if (page) {
+  TQB_PhotoRefs photos;
+  TQB_MemoRefs memos;
+  TakeSelection(photos, memos);
+  if (TQB_Page* page = FCurrentPage) {
     if (TFlexPanel* canvas = CurrentCanvas(); canvas && Cut) canvas->UnselectAll();
     for (TQB_Photo* p : photos) {
       FCopyPhotos->Add(p->createCopy().release());
-      if (TQB_Memo* linked = page->findLinkedMemo(*p))
-        if (std::find(memos.begin(), memos.end(), linked) == memos.end()) memos.push_back(linked);
       if (Cut) RemovePhotoFromPage(*page, p);
     }
     for (TQB_Memo* m : memos) {
@@ -243,18 +249,12 @@ bool TfrmAlbumMain::MemoGUIDInUse(const String& GUID) const {
 }
 
 void TfrmAlbumMain::actPic_DeleteExecute() {
-  TQB_Page* page = FCurrentPage;
-  TQB_PhotoRefs photos = GetSelectedPhotos(true);
-  TQB_MemoRefs memos = GetSelectedMemos(true);
-  if (photos.empty() && memos.empty())
-    MessageDlg(MainTexts::NothingSelected, TMsgDlgType::mtError, 200);
-  if (page) {
+  TQB_PhotoRefs photos;
+  TQB_MemoRefs memos;
+  TakeSelection(photos, memos);
+  if (TQB_Page* page = FCurrentPage) {
     if (TFlexPanel* canvas = CurrentCanvas()) canvas->UnselectAll();
-    for (TQB_Photo* p : photos) {
-      if (TQB_Memo* linked = page->findLinkedMemo(*p))
-        if (std::find(memos.begin(), memos.end(), linked) == memos.end()) memos.push_back(linked);
-      RemovePhotoFromPage(*page, p);
-    }
+    for (TQB_Photo* p : photos) RemovePhotoFromPage(*page, p);
     for (TQB_Memo* m : memos) RemoveMemoFromPage(*page, m);
   }
   PushUndoSnapshot();

@@ -31,6 +31,9 @@ namespace {
 constexpr int kDocWidth = 420000;
 constexpr int kDocHeight = 297000;
 constexpr TColor kDocSpace = 0xC0C0C0;
+// The main window's font.
+constexpr char16_t kWindowFontName[] = u"MS UI Gothic";
+constexpr int kWindowFontHeight = -12;
 
 void ProcessMessages() {
   if (TApplication* app = Application()) app->ProcessMessages();
@@ -256,7 +259,7 @@ void TfrmAlbumMain::UpdateMemoControl(TQB_Page& Page, TQB_Memo& Memo) {
   control->MemoProp()->SetRoundValue(Memo.RoundValue);
   control->MemoProp()->SetRounded(Memo.Rounded);
   control->MemoProp()->SetCentered(Memo.Centered);
-  control->MemoProp()->Font()->SetFont(&Memo.Font());
+  control->FontProp()->SetFont(&Memo.Font());
   control->SetWidth(Memo.Width);
   control->SetHeight(Memo.Height);
   control->SetHint(Memo.Hint);
@@ -277,8 +280,10 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
               (FCurrentAlbum ? FCurrentAlbum->getPageCaption(&Page) : String());
   if (memo.Text != control->MemoProp()->Caption()) {
     control->MemoProp()->SetCaption(memo.Text);
+    // Measured in the main window's own font, as the window's canvas would.
     TBitmap measure(1, 1);
-    measure.Canvas().Font().Assign(memo.Font());
+    measure.Canvas().Font().SetName(kWindowFontName);
+    measure.Canvas().Font().SetHeight(kWindowFontHeight);
     const TSize size = measure.Canvas().TextExtent(memo.Text);
     memo.Width = static_cast<int>(std::trunc(size.cx * 1000 * 0.65));
     memo.Height = static_cast<int>(std::trunc(size.cy * 1000 * 0.85));

@@ -102,7 +102,10 @@ public:
   // the old grid is destroyed.
   void SetGridControl(TFlexGrid* Value);
 
-  // ---- stream (text form)
+  // ---- stream
+  // The form SaveToFiler and SaveSelectedToFiler write; a load takes over the form it read.
+  bool SaveAsBinary() const { return FSaveAsBinary; }
+  void SetSaveAsBinary(bool Value) { FSaveAsBinary = Value; }
   // Writes "document <name>", the document's properties, the layers, then AControl's children
   // (ChildrenOnly) or AControl; null means the whole document. Saving the whole document clears
   // Modified.
@@ -160,7 +163,7 @@ public:
   TFlexControl* FindControlAtPoint(int x, int y);
   // The control with that identifier in From's subtree, or anywhere in the document when From
   // is null; null when none.
-  TFlexControl* FindControlByID(std::uint32_t ControlID, TFlexControl* From = nullptr);
+  TFlexControl* FindControlByID(std::uint32_t ControlID, TFlexControl* From = nullptr) override;
 
   // ---- selection
   void UnselectAll();
@@ -280,6 +283,13 @@ public:
                TFlexControl* AControl = nullptr, bool Clipping = false, bool ChildrenOnly = false,
                bool SelectedOnly = false, bool ForExport = false, bool AUseOriginalBezier = false,
                bool AUseImageClipTransparent = false);
+  void PaintControlTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint& AOrigin, int AScale,
+                      TFlexControl* AControl) override {
+    PaintTo(ACanvas, APaintRect, AOrigin, AScale, AControl, false, false, false, true);
+  }
+  bool ShiftResizing() const override {
+    return FInDesign && (FToolMode == ftmResizing || FToolMode == ftmCreating) && (FMouseShift & ssShift);
+  }
   virtual void PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly);
   bool DocFrameVisible() const;
   // Editing marks, drawn in pixels over the painted document.
@@ -427,6 +437,7 @@ private:
   bool FZoomingIn = true, FIsOverPoint = false, FAutoDragEnabled = false;
   TResizeCursor FResizeCursor = rcrNone;
   TShiftState FLastKeyShift = 0;
+  TShiftState FMouseShift = 0;  // of the last mouse move
   TFlexControl* FMouseControl = nullptr;
   TFlexControl* FMouseSubControl = nullptr;
   TFlexControl* FHintControl = nullptr;
@@ -452,6 +463,7 @@ private:
   bool FDocSpaceFill = false, FDocClipping = false, FSchemeBkStretch = false, FShowDocFrame = true;
   bool FAutoZoom = false, FAutoNames = true, FAutoNameNumbs = false;
   bool FInDesign = false, FModified = false, FDestroying = false;
+  bool FSaveAsBinary = false;
   int FConnectorsMinGap = 8000;
   int FHorzExtraSpace = 0, FVertExtraSpace = 0;
   int FIsLoading = 0;

@@ -9,6 +9,7 @@
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PictureProp.h"
 #include "canvas/shapes/FlexPicture.h"
+#include "canvas/shapes/FlexText.h"
 #include "canvas/stream/FlexFiler.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/Clipboard.h"
@@ -178,7 +179,7 @@ void TFlexPanel::AutoDrag() {
 
 bool TFlexPanel::PasteAvailable(bool FlexDocOnly) {
   if (ClipboardHasFormat(CF_FLEXDOC())) return true;
-  return !FlexDocOnly && ClipboardHasImage();
+  return !FlexDocOnly && (ClipboardHasImage() || ClipboardHasText());
 }
 
 void TFlexPanel::PasteFromClipboard(bool FlexDocOnly) {
@@ -194,18 +195,29 @@ void TFlexPanel::PasteFromClipboard(bool FlexDocOnly) {
     LoadFromFiler(filer, lfAdd);
     return;
   }
-  if (FlexDocOnly || !ClipboardHasImage() || !FActiveScheme || !FActiveLayer) return;
-  TPixelImage image = ClipboardImage();
-  if (image.Empty()) return;
-  TBitmap bitmap;
-  bitmap.SetImage(image);
-  auto* picture = TFlexControl::Create<TFlexPicture>(this, FActiveScheme, FActiveLayer);
-  picture->PictureProp()->SetGraphic(&bitmap);
-  picture->AutoSizeProp()->SetValue(true);
-  picture->AutoSizeProp()->SetValue(false);
+  if (FlexDocOnly || !FActiveScheme || !FActiveLayer) return;
+  TFlexControl* made = nullptr;
+  if (ClipboardHasImage()) {
+    TPixelImage image = ClipboardImage();
+    if (image.Empty()) return;
+    TBitmap bitmap;
+    bitmap.SetImage(image);
+    auto* picture = TFlexControl::Create<TFlexPicture>(this, FActiveScheme, FActiveLayer);
+    picture->PictureProp()->SetGraphic(&bitmap);
+    picture->AutoSizeProp()->SetValue(true);
+    picture->AutoSizeProp()->SetValue(false);
+    made = picture;
+  } else if (ClipboardHasText()) {
+    auto* text = TFlexControl::Create<TFlexText>(this, FActiveScheme, FActiveLayer);
+    text->TextProp()->SetText(ClipboardText());
+    text->AutoSizeProp()->SetValue(true);
+    text->AutoSizeProp()->SetValue(false);
+    made = text;
+  }
+  if (!made) return;
   const TRect& v = FClientDocRect;
-  picture->BeginUpdate();
-  TFinally endUpdate{[picture] { picture->EndUpdate(); }};
-  picture->SetLeft((v.Left + v.Right - picture->Width()) / 2);
-  picture->SetTop((v.Top + v.Bottom - picture->Height()) / 2);
+  made->BeginUpdate();
+  TFinally endUpdate{[made] { made->EndUpdate(); }};
+  made->SetLeft((v.Left + v.Right - made->Width()) / 2);
+  made->SetTop((v.Top + v.Bottom - made->Height()) / 2);
 }

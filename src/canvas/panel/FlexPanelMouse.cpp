@@ -228,6 +228,7 @@ void TFlexPanel::HandleMouseMove(TShiftState Shift, int X, int Y) {
 
 void TFlexPanel::ProcessMouseMove(TShiftState Shift, int X, int Y) {
   FLastMousePos = {X, Y};
+  FMouseShift = Shift;
   FZoomingIn = !(Shift & ssCtrl);
   bool wasAlter = FIsPointAlter;
   FIsPointAlter = FToolMode == ftmPointEdit && (Shift & ssCtrl);

@@ -96,6 +96,11 @@ void TFlexPanel::PaintTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint
   }};
   if (!ForExport && DocFrameVisible() && !FSchemeBkStretch) PaintFrameAndShadow(ACanvas, W, H);
   PaintScheme(ACanvas, AControl, ChildrenOnly, SelectedOnly);
+  // The space around the document lies outside the document's clip.
+  if (clipped) {
+    SelectClipRgn(ACanvas.Handle(), previous.get());
+    clipped = false;
+  }
   if (!ForExport && FDocSpaceFill) PaintSpace(ACanvas, W, H);
 }
 

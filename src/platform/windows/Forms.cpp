@@ -175,7 +175,8 @@ void TForm::SetBorder(bool sizeable) {
   if (HasBorder() == sizeable) return;
   bool shown = m->widget->isVisible();
   m->widget->setWindowFlag(Qt::FramelessWindowHint, !sizeable);
-  if (shown) m->widget->show();
+  // Changing the frame makes a new native window: it comes back shown and active.
+  if (shown) BringToFront();
 }
 
 void TForm::SetStayOnTop(bool value) {

@@ -7,6 +7,7 @@
 #include "canvas/base/FlexTestOwner.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/FlexUtils.h"
+#include "canvas/shapes/FlexText.h"
 #include "canvas/stream/FlexFiler.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/DragDrop.h"
@@ -177,6 +178,22 @@ TEST_F(FlexPanelDragTest, PasteOfControlsAndOfAPicture) {
   // The visible area is the whole 420 x 297 page: the 40 x 20 picture lands in its middle.
   EXPECT_EQ(picture->DocRect(), (TRect{190000, 138500, 230000, 158500}));
   EXPECT_FALSE(picture->WidthProp()->IsReadOnly()) << "auto-size was switched off again";
+
+  SetClipboardText(u"pasted words");
+  EXPECT_FALSE(target.PasteAvailable(true)) << "text is no canvas document";
+  EXPECT_TRUE(target.PasteAvailable(false));
+  target.PasteFromClipboard(false);
+  ASSERT_EQ(target.ActiveScheme()->Count(), 3);
+  auto* text = dynamic_cast<TFlexText*>(target.ActiveScheme()->GetControl(2));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->TextProp()->Text(), u"pasted words");
+  EXPECT_GT(text->Width(), 1000) << "sized to its text";
+  EXPECT_FALSE(text->WidthProp()->IsReadOnly());
+  TRect r = text->DocRect();
+  EXPECT_NEAR(r.Left + r.Right, 420000, 1) << "centred";
+  EXPECT_TRUE(target.PasteAvailable(false));
+  target.PasteFromClipboard(true);
+  EXPECT_EQ(target.ActiveScheme()->Count(), 3) << "documents only";
 }
 
 // The window system's path: drag events sent to the canvas window reach the panel's drag entry

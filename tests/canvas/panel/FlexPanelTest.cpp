@@ -147,6 +147,11 @@ TEST(FlexPanelPaint, FrameShadowBackgroundAndSpaceFill) {
   EXPECT_EQ(image.Pixel(20, 5), kRed) << "the fill covers the frame";
   EXPECT_NE(image.Pixel(10, 5), kRed);
 
+  panel.SetDocClipping(true);
+  image = PaintInto(panel, 40, 30);
+  EXPECT_EQ(image.Pixel(30, 20), kRed) << "the space is filled outside a clipped document too";
+  EXPECT_NE(image.Pixel(10, 5), kRed);
+
   image = PaintInto(panel, 40, 30, true);
   EXPECT_EQ(image.Pixel(30, 20), kWhite) << "export draws no background, frame or space";
 }
