@@ -40,8 +40,10 @@ protected:
     TScrollWindow& canvas = Window().CurrentCanvas()->Window();
     SetDragDropHandlerForTesting([&canvas](const TDropData& d) { return canvas.SimulateDragDrop(d, 200, 150); });
     TRect r = View().Items()[Index]->DisplayRect(TDisplayCode::drIcon);
-    View().HandleMouseDown(TMouseButton::mbLeft, ssLeft, r.Left + 10, r.Top + 10);
-    View().HandleMouseMove(ssLeft, r.Left + 40, r.Top + 40);
+    // The middle of the thumbnail, away from its check box.
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    View().HandleMouseDown(TMouseButton::mbLeft, ssLeft, x, y);
+    View().HandleMouseMove(ssLeft, x + 30, y + 30);
     SetDragDropHandlerForTesting(nullptr);
   }
   std::vector<String> PagePhotos() {
