@@ -164,7 +164,6 @@ void TFlexPanel::AutoDrag() {
   const TPoint home = FMoveStart;
   DeleteSelected();
   FWindow->BeginDrag(drag.get());
-  // The drag took the button's release: the move ends here.
   if (drag->DragGroup()) {
     // No window took the controls: back to where the move began.
     drag->Unlink();
@@ -172,6 +171,7 @@ void TFlexPanel::AutoDrag() {
     drag->UpdateLink(this, FLastMousePos.X, FLastMousePos.Y);
     LandDragGroup(drag.get(), &home);
   }
+  // The drag took the button's release: the move ends here.
   SetToolMode(FDefaultToolMode);
 }
 
