@@ -180,6 +180,7 @@ void TfrmAlbumMain::CreateComponents() {
   ilvFolder->SetThumbCheckBoxes(true);
   ilvFolder->SetMultiSelect(true);
   ilvFolder->IconOptions().AutoArrange = true;
+  ilvFolder->SetDragMode(TDragMode::dmAutomatic);
   ilvFolder->SetParentControl(pnlFolderView.get());
   ilvFolder->ShowWindow();
 

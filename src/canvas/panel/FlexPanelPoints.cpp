@@ -5,7 +5,7 @@
 
 #include "canvas/base/ControlClasses.h"
 #include "canvas/base/Finally.h"
-#include "canvas/base/LinkProps.h"
+#include "canvas/base/LinkPointProp.h"
 #include "canvas/history/PanelHistoryGroups.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Regions.h"

@@ -99,14 +99,14 @@ TRect TFlexBox::GetRefreshRect(int RefreshX, int RefreshY) {
   int deviceWidth = 0;
   TPenStyle style;
   bool geometric = false;
-  FPenProp->GetPaintData(deviceWidth, style, geometric, 100);
+  FPenProp->GetPaintData(deviceWidth, style, geometric, PaintScale());
   if (!IsPenDrawn(style, deviceWidth)) return r;
   int width = FPenProp->Width();
   return GrownRect(r, FPenProp->EndCap() == pecSquare && geometric ? width : width / 2);
 }
 
 bool TFlexBox::HitRegionContains(const TRect& R, int X, int Y) {
-  int scale = FOwner ? FOwner->Scale() : 100;
+  int scale = PaintScale();
   int W = 0;
   TPenStyle style;
   bool geometric = false;
@@ -136,7 +136,7 @@ bool TFlexBox::IsPointInside(int PaintX, int PaintY) {
 }
 
 void TFlexBox::Paint(TCanvas& Canvas, TRect& PaintRect) {
-  int scale = FOwner ? FOwner->Scale() : 100;
+  int scale = PaintScale();
   auto setup = [&] {
     FPenProp->Setup(&Canvas, scale);
     FBrushProp->Setup(&Canvas, scale);

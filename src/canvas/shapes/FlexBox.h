@@ -30,6 +30,8 @@ protected:
   void PropChanged(TObject* Sender, TCustomProp* Prop) override;
   void PropStored(TObject* Sender, TCustomProp* Prop, bool& IsStored, const String& PropName) override;
   TPoint GetAnchorPoint() override;
+  // The window's zoom, 100 without a window.
+  int PaintScale() const { return FOwner ? FOwner->Scale() : 100; }
 
   // Hit tests treat the box as filled even with a clear brush (set by descendants).
   bool FAlwaysFilled = false;

@@ -2,7 +2,7 @@
 #include "canvas/shapes/FlexConnector.h"
 
 #include "canvas/base/Finally.h"
-#include "canvas/base/LinkProps.h"
+#include "canvas/base/LinkPointProp.h"
 #include "canvas/history/PanelHistory.h"
 #include "canvas/history/PanelHistoryGroups.h"
 #include "canvas/panel/FlexPanel.h"

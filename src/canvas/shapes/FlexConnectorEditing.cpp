@@ -2,7 +2,7 @@
 #include "canvas/shapes/FlexConnector.h"
 
 #include "canvas/base/FlexContainers.h"
-#include "canvas/base/LinkProps.h"
+#include "canvas/base/LinkPointProp.h"
 #include "canvas/panel/FlexPanel.h"
 
 #include <cstdlib>

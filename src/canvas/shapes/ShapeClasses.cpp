@@ -8,12 +8,14 @@
 #include "canvas/shapes/FlexEllipse.h"
 #include "canvas/shapes/FlexPicture.h"
 #include "canvas/shapes/FlexRegularPolygon.h"
+#include "canvas/shapes/FlexText.h"
 
 void RegisterShapeClasses() {
   RegisterControlClass(FlexControlClass<TFlexBox>());
   RegisterControlClass(FlexControlClass<TFlexEllipse>());
   RegisterControlClass(FlexControlClass<TFlexArc>());
   RegisterControlClass(FlexControlClass<TFlexPicture>());
+  RegisterControlClass(FlexControlClass<TFlexText>());
   RegisterControlClass(FlexControlClass<TFlexCurve>());
   RegisterControlClass(FlexControlClass<TFlexConnector>());
   RegisterControlClass(FlexControlClass<TFlexRegularPolygon>());

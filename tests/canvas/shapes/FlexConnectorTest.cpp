@@ -2,7 +2,7 @@
 // linked control moves, the stream, and the gap settings.
 #include "canvas/shapes/FlexConnector.h"
 
-#include "canvas/base/LinkProps.h"
+#include "canvas/base/LinkPointProp.h"
 #include "canvas/shapes/FlexBox.h"
 #include "canvas/shapes/ShapeTestPanel.h"
 

@@ -11,8 +11,8 @@
 TEST(ShapeClasses, RegisteredFirstInTheirOrderEachOnce) {
   std::vector<String> names;
   for (TFlexControlClass c : FlexControlClasses()) names.push_back(c->ClassName);
-  const std::vector<String> shapes{u"TFlexBox", u"TFlexEllipse", u"TFlexArc", u"TFlexPicture", u"TFlexCurve", u"TFlexConnector",
-                                   u"TFlexRegularPolygon"};
+  const std::vector<String> shapes{u"TFlexBox",  u"TFlexEllipse", u"TFlexArc",       u"TFlexPicture",
+                                   u"TFlexText", u"TFlexCurve",   u"TFlexConnector", u"TFlexRegularPolygon"};
   ASSERT_GE(names.size(), shapes.size());
   EXPECT_EQ(std::vector<String>(names.begin(), names.begin() + shapes.size()), shapes);
   for (const String& name : shapes) EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << StringToUtf8(name);
