@@ -66,6 +66,23 @@ std::vector<int> ReadAxesNumbers(const String& Text) {
 }
 }  // namespace
 
+// The ellipse's own geometry changes are covered by the "ArcAxes" record of the change that
+// caused them: they record nothing themselves.
+class TUnrecorded {
+public:
+  explicit TUnrecorded(TFlexOwner* Owner) : FHistory(Owner ? Owner->History() : nullptr) {
+    if (FHistory) FHistory->DisableRecording();
+  }
+  ~TUnrecorded() {
+    if (FHistory) FHistory->EnableRecording();
+  }
+  TUnrecorded(const TUnrecorded&) = delete;
+  TUnrecorded& operator=(const TUnrecorded&) = delete;
+
+private:
+  THistory* FHistory;
+};
+
 // ---- properties and life cycle ------------------------------------------------------------
 
 void TFlexEllipse::CreateProperties() {
@@ -161,6 +178,7 @@ void TFlexEllipse::SetUseAxes(bool Value) {
     return;
   }
   {
+    TUnrecorded unrecorded(FOwner);
     BeginUpdate();
     TFinally update{[this] { EndUpdate(); }};
     SetLeft(Left() + FArcOfs.X);
@@ -173,7 +191,8 @@ void TFlexEllipse::SetUseAxes(bool Value) {
 
 void TFlexEllipse::UpdateArcBounds() {
   if (!FUseAxes || FResizing || FOldFormat) return;
-  if (THistory* h = RecordingHistory()) h->RecordAction(HistoryActionClass<TPropHistoryAction>(), FArcAxesProp);
+  if (!FArcRecorded)
+    if (THistory* h = RecordingHistory()) h->RecordAction(HistoryActionClass<TPropHistoryAction>(), FArcAxesProp);
   TRect r = EllipseRect();
   int qb = Quadrant(BeginAngle()), qe = Quadrant(EndAngle());
   TRect bounds;
@@ -206,6 +225,7 @@ void TFlexEllipse::UpdateArcBounds() {
   }
   if (!changed) return;
   TRect doc = DocRect();
+  TUnrecorded unrecorded(FOwner);
   BeginUpdate();
   TFinally update{[this] { EndUpdate(); }};
   SetDocRect(bounds.Offset(doc.Left + oldOfs.X - FArcOfs.X, doc.Top + oldOfs.Y - FArcOfs.Y));
@@ -251,6 +271,7 @@ bool TFlexEllipse::IsArcGeometryProp(TCustomProp* Prop) {
 }
 
 void TFlexEllipse::PropChanged(TObject* Sender, TCustomProp* Prop) {
+  TFinally recorded{[this] { FArcRecorded = false; }};
   TFlexControl::PropChanged(Sender, Prop);
   bool loading = Props()->DataMode() == plmLoading;
   if (FNeedCheck && loading) {
@@ -280,7 +301,10 @@ void TFlexEllipse::PropHistoryAction(TObject*, TCustomProp* Prop, THistoryAction
                   (FUseAxes && (Prop == FWidthProp || Prop == FHeightProp));
   if (!geometry) return;
   ActionClass = nullptr;
-  if (THistory* h = RecordingHistory()) h->RecordAction(HistoryActionClass<TPropHistoryAction>(), FArcAxesProp);
+  if (THistory* h = RecordingHistory()) {
+    h->RecordAction(HistoryActionClass<TPropHistoryAction>(), FArcAxesProp);
+    FArcRecorded = true;
+  }
 }
 
 void TFlexEllipse::DoNotify(TFlexNotify Notify) {

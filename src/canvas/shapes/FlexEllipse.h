@@ -91,6 +91,7 @@ private:
   TPoint FArcOfs;
   TPoint FArcSize;
   bool FResizing = false;
+  bool FArcRecorded = false;  // the change in progress has its "ArcAxes" record
   TRect FResizeBounds;  // offset x, offset y, width, height
 };
 

@@ -171,3 +171,30 @@ TEST_F(FlexEllipseTest, CurvesOfAnEllipseAndOfAnArc) {
   pie->GetPointsEx(p, t);
   EXPECT_EQ(t, (TPointTypeArray{N, K, K, N, C})) << "a pie closes through the centre";
 }
+
+TEST_F(FlexEllipseTest, OneUndoRestoresTheWholeGeometry) {
+  Angles(0, 0, true);
+  panel.History()->SetActive(true);
+  panel.History()->Clear();
+  ellipse->EndAngleProp()->SetValue(90000);
+  ASSERT_EQ(ellipse->DocRect(), (TRect{70000, 20000, 120000, 70000}));
+  ASSERT_TRUE(panel.History()->Undo());
+  EXPECT_EQ(ellipse->EndAngle(), 0);
+  EXPECT_EQ(ellipse->DocRect(), (TRect{20000, 20000, 120000, 120000}));
+  EXPECT_FALSE(ellipse->UseAxes());
+  ASSERT_TRUE(panel.History()->Redo());
+  EXPECT_EQ(ellipse->EndAngle(), 90000);
+  EXPECT_EQ(ellipse->DocRect(), (TRect{70000, 20000, 120000, 70000}));
+}
+
+TEST_F(FlexEllipseTest, ATinyArcIsNotDrawnAsAWholeEllipse) {
+  ellipse->SetDocRectValue({20000, 20000, 120000, 120000});
+  ellipse->PenProp()->SetWidth(1000);
+  Angles(90000, 90500, true);
+  TPixelImage image = PaintPanelInto(panel, 150, 150);
+  EXPECT_EQ(image.Pixel(70, 119), 0xFFFFFFFFu) << "the bottom of the ellipse stays empty";
+  EXPECT_EQ(image.Pixel(20, 70), 0xFFFFFFFFu);
+  bool top = false;
+  for (int x = 66; x <= 72; ++x) top = top || image.Pixel(x, 20) != 0xFFFFFFFFu;
+  EXPECT_TRUE(top) << "the tiny arc at the top is drawn";
+}
