@@ -3,6 +3,8 @@
 #include "canvas/shapes/FlexConnector.h"
 
 #include "canvas/base/LinkPointProp.h"
+#include "canvas/history/PanelHistory.h"
+#include "canvas/history/PanelHistoryGroups.h"
 #include "canvas/shapes/FlexBox.h"
 #include "canvas/shapes/ShapeTestPanel.h"
 
@@ -229,4 +231,23 @@ TEST_F(FlexConnectorTest, DrawingAConnectorAttachesItsEndsToOfferedLinkPoints) {
   TRect doc = made->DocRect();
   EXPECT_EQ((TPoint{p.front().X + doc.Left, p.front().Y + doc.Top}), (TPoint{50000, 30000}));
   EXPECT_EQ((TPoint{p.back().X + doc.Left, p.back().Y + doc.Top}), (TPoint{100000, 30000}));
+}
+
+TEST_F(FlexConnectorTest, UndoOfAMoveBringsTheRouteBack) {
+  Attach();
+  TPointArray before = Absolute();
+  panel.History()->SetActive(true);
+  panel.History()->Clear();
+  // The window records a move as one group; the re-route joins it.
+  auto* history = dynamic_cast<TFlexPanelHistory*>(panel.History());
+  ASSERT_NE(history, nullptr);
+  THistoryActionClass move = HistoryActionClass<TPanelSizeMoveHistoryGroup>();
+  history->BeginPanelGroup(move);
+  right->SetDocRectValue({100000, 30000, 140000, 70000});
+  history->EndPanelGroup(move);
+  ASSERT_NE(Absolute(), before);
+  EXPECT_EQ(panel.History()->ActionCount(), 1) << "the move and its re-route are one step";
+  ASSERT_TRUE(panel.History()->Undo());
+  EXPECT_EQ(right->DocRect(), (TRect{100000, 10000, 140000, 50000}));
+  EXPECT_EQ(Absolute(), before);
 }
