@@ -48,7 +48,7 @@ public:
 
   void BeginLinkUpdate();
   void EndLinkUpdate();
-  // Lays the route again from the link points (Part of every change of a linked control).
+  // Lays the route again from the link points; every change of a linked control does.
   void Reroute();
 
 protected:
