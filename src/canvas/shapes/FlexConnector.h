@@ -45,6 +45,8 @@ public:
   bool MovePathPoints(int Index, TPoint& Delta, const TSelectedArray& Selected, bool Smooth, bool Symmetric) override;
   bool MovePathSegment(int FirstIndex, int NextIndex, double CurvePos, TPoint& Delta) override;
   void EndPointsDesigning() override;
+  // The segment nearest to Point with the new point where Point meets it.
+  void GetEditPointGuide(const TPoint& Point, TFlexEditPointGuide& Guide) override;
 
   void BeginLinkUpdate();
   void EndLinkUpdate();

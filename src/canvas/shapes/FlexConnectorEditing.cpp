@@ -184,3 +184,33 @@ void TFlexConnector::EndPointsDesigning() {
   }
   TFlexCurve::EndPointsDesigning();
 }
+
+void TFlexConnector::GetEditPointGuide(const TPoint& Point, TFlexEditPointGuide& Guide) {
+  Guide = TFlexEditPointGuide{};
+  int first = -1, next = -1;
+  TNearestPoint nearest;
+  if (PointCount() == 0 || !FindNearestPathSegment(Point, first, next, &nearest, false, true)) return;
+  const TPathInfo* info = PointsInfo();
+  int fi = info ? FigureIndexOfPoint(*info, first) : -1;
+  if (fi < 0 || next < info->Figures[fi].FirstNode || next > info->Figures[fi].LastNode) return;
+  int marked = 1;
+  if (first + 2 < PointCount() && GetPointType(first + 1) == ptControl) {
+    Guide.Points = {GetPoint(first), GetPoint(first + 1), GetPoint(first + 2), GetPoint(next)};
+    Guide.Types = {ptNode, ptControl, ptControl, ptEndNode};
+    marked = 3;
+  } else {
+    Guide.Points = {GetPoint(first), GetPoint(next)};
+    Guide.Types = {ptNode, ptEndNode};
+  }
+  if (nearest.Point == Guide.Points.front() || nearest.Point == Guide.Points.back()) return;
+  int index = InsertPathPointAt(Guide.Points, Guide.Types, 0, nullptr, 0, nearest.Point, marked);
+  if (index < 0) {
+    Guide.Points.clear();
+    Guide.Types.clear();
+    return;
+  }
+  Guide.Count = static_cast<int>(Guide.Points.size());
+  Guide.Visible.assign(Guide.Points.size(), false);
+  Guide.Visible[index] = true;
+  Guide.NewPoint = Guide.Points[index];
+}

@@ -251,3 +251,15 @@ TEST_F(FlexConnectorTest, UndoOfAMoveBringsTheRouteBack) {
   EXPECT_EQ(right->DocRect(), (TRect{100000, 10000, 140000, 50000}));
   EXPECT_EQ(Absolute(), before);
 }
+
+TEST_F(FlexConnectorTest, GuideShowsWhereAPointWouldBeInserted) {
+  connector->SetPointsEx({{0, 0}, {20000, 0}, {20000, 20000}}, {ptNode, ptNode, ptEndNode});
+  TFlexEditPointGuide guide;
+  connector->GetEditPointGuide({10000, 500}, guide);
+  ASSERT_EQ(guide.Count, 3);
+  EXPECT_EQ(guide.Points, (TPointArray{{0, 0}, {10000, 0}, {20000, 0}}));
+  EXPECT_EQ(guide.NewPoint, (TPoint{10000, 0}));
+  EXPECT_EQ(guide.Visible, (TSelectedArray{false, true, false}));
+  connector->GetEditPointGuide({20000, 0}, guide);
+  EXPECT_EQ(guide.Count, 0) << "on a node nothing is offered";
+}
