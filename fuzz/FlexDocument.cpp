@@ -2,7 +2,8 @@
 // window's classes (groups, pictures, memos, layer and scheme references), then adds the same
 // bytes to a document that already holds controls (lfAdd). A loaded document must write and
 // read back unchanged; a failed new load must leave an empty new document. Only exceptions of
-// ours may leave the readers. Curves read from the bytes are hit-tested and measured.
+// ours may leave the readers. Controls read from the bytes are hit-tested and measured, and
+// every shape is converted to a curve.
 #include "canvas/base/CanvasStartup.h"
 #include "canvas/base/FlexGroup.h"
 #include "canvas/panel/FlexPanel.h"
@@ -12,6 +13,7 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/windows/Application.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -38,16 +40,21 @@ bool Load(TFlexPanel& panel, const std::string& text, TFlexLoadFunc func) {
   }
 }
 
-void ProbeCurves(TFlexPanel& panel) {
+void ProbeControls(TFlexPanel& panel) {
   TFlexCustomScheme* scheme = panel.ActiveScheme();
   for (int i = 0; scheme && i < scheme->Count(); ++i) {
-    auto* curve = dynamic_cast<TFlexCurve*>(scheme->GetControl(i));
-    if (!curve) continue;
-    TRect r = curve->PaintRect();
-    (void)curve->IsPointInside(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
-    (void)curve->GetRefreshRect(0, 0);
-    TNearestPoint nearest;
-    curve->FindNearestPoint({0, 0}, nearest);
+    TFlexControl* control = scheme->GetControl(i);
+    TRect r = control->PaintRect();
+    (void)control->IsPointInside(r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    (void)control->GetRefreshRect(0, 0);
+    for (int k = 0, n = std::min(control->GetDefaultLinkPointCount(), 16); k < n; ++k)
+      (void)control->GetDefaultLinkPoint(k);
+    if (auto* curve = dynamic_cast<TFlexCurve*>(control)) {
+      TNearestPoint nearest;
+      curve->FindNearestPoint({0, 0}, nearest);
+    } else if (TFlexControl* outline = control->CreateCurveControl()) {
+      outline->Free();
+    }
   }
   TPixelImage image(48, 32);
   TDeviceContext dc(&image);
@@ -65,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Load(panel, text, lfNew)) {
       if (panel.Schemes()->Count() != 1 || panel.ActiveScheme()->Count() != 0) std::abort();
     } else {
-      ProbeCurves(panel);
+      ProbeControls(panel);
       std::string first = Save(panel);
       TFlexPanel copy;
       if (!Load(copy, first, lfNew)) std::abort();  // our own output must read back

@@ -12,12 +12,12 @@ void CanvasStartup() {
   static bool started = false;
   if (started) return;
   started = true;
-  // The base unit's control classes, the stream and drawing unit, then the undo, property and
-  // undo-record units, the shape unit, then the memo unit.
+  // The shape unit's control classes first, then the base unit's, the stream and drawing unit,
+  // the undo, property and undo-record units, then the memo unit.
+  RegisterShapeClasses();
   RegisterBaseControlClasses();
   RegisterFlexDocFormat();
   RegisterPropHistoryActions();
   RegisterControlHistoryActions();
-  RegisterShapeClasses();
   RegisterMemoClass();
 }

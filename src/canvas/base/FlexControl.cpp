@@ -9,6 +9,7 @@
 #include "canvas/base/RefProps.h"
 #include "canvas/history/ControlHistory.h"
 #include "canvas/props/PropRefList.h"
+#include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
 #include <cxxabi.h>
@@ -431,8 +432,9 @@ TPoint TFlexControl::ParentOffset() const {
 
 TRect TFlexControl::DocRect() const {
   TPoint offset = ParentOffset();
-  int left = Left(), top = Top();
-  return {left + offset.X, top + offset.Y, left + Width() + offset.X, top + Height() + offset.Y};
+  // Stored values may be anything a stream held: the sums saturate.
+  std::int64_t left = std::int64_t{Left()} + offset.X, top = std::int64_t{Top()} + offset.Y;
+  return {ClampToInt(left), ClampToInt(top), ClampToInt(left + Width()), ClampToInt(top + Height())};
 }
 
 void TFlexControl::SetDocRect(const TRect& Value) {
@@ -442,8 +444,8 @@ void TFlexControl::SetDocRect(const TRect& Value) {
   TFinally end{[this] { EndUpdate(); }};
   SetLeft(r.Left);
   SetTop(r.Top);
-  SetWidth(r.Right - r.Left);
-  SetHeight(r.Bottom - r.Top);
+  SetWidth(r.Width());
+  SetHeight(r.Height());
 }
 
 TRect TFlexControl::PaintRect() const {
@@ -453,7 +455,7 @@ TRect TFlexControl::PaintRect() const {
 }
 
 TRect TFlexControl::GetRefreshRect(int RefreshX, int RefreshY) {
-  return {RefreshX, RefreshY, RefreshX + Width(), RefreshY + Height()};
+  return {RefreshX, RefreshY, ClampToInt(std::int64_t{RefreshX} + Width()), ClampToInt(std::int64_t{RefreshY} + Height())};
 }
 
 TPoint TFlexControl::ClientToOwner(const TPoint& Point) const {

@@ -26,6 +26,7 @@ class TFlexControl;
 class TFlexFiler;
 class TFlexLayer;
 class TLayerProp;
+class TLinkPointProp;
 class TNotifyLink;
 class TSchemeRefProp;
 
@@ -273,6 +274,12 @@ public:
   void SetLinkPoint(int Index, const TPoint& Value);
   virtual void TranslateLinkPoints(const TTranslateInfo& TranslateInfo);
   virtual void TransformLinkPoints(const TRect& OldBounds, const TRect& NewBounds);
+
+  // ---- connectors
+  // The two link properties of a connector; both null for other controls.
+  virtual void GetLinkProps(TLinkPointProp*& LinkA, TLinkPointProp*& LinkB) { LinkA = LinkB = nullptr; }
+  // The window's minimal connector gap changed.
+  virtual void ConnectorsMinGapChanged() {}
 
   // ---- rotation, mirroring and resizing
   // Turns the subtree, then the control itself (DoTranslate).

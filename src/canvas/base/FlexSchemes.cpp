@@ -47,6 +47,9 @@ void TFlexCustomScheme::ControlDestroy() {
         if (c != scheme && c->Reference() == this) c->SetReference(nullptr);
     }
   }
+  // A scheme that never joined the document (a misplaced one of a stream) may have become the
+  // active one: the window must not keep it.
+  if (FOwner && FOwner->ActiveScheme() == this) FOwner->SetActiveScheme(nullptr);
   TFlexServiceControl::ControlDestroy();
 }
 
@@ -57,8 +60,7 @@ void TFlexCustomScheme::PropChanged(TObject* Sender, TCustomProp* Prop) {
         auto* other = dynamic_cast<TFlexCustomScheme*>(FParent->GetControl(i));
         if (other && other != this && other->Default()) other->SetDefault(false);
       }
-      // Only a scheme of the document may become active: one read under another parent is freed.
-      if (FOwner && FParent == FOwner->Schemes() && !FOwner->ActiveScheme()) FOwner->SetActiveScheme(this);
+      if (FOwner && !FOwner->ActiveScheme()) FOwner->SetActiveScheme(this);
     } else {
       bool another = false;
       for (int i = 0; i < FParent->Count() && !another; ++i) {

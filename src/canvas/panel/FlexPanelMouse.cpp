@@ -133,6 +133,7 @@ void TFlexPanel::UpdateMouseState() {
       }
     SetMouseControl(c, sub);
   }
+  UpdateDefaultLinkPoint();
 }
 
 void TFlexPanel::UpdateHintControl(int X, int Y) {
@@ -167,6 +168,9 @@ void TFlexPanel::HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, 
         UnselectAll();
         TFlexControl* c = CreateControl(FCreatingControlClass, p.X, p.Y, 0, 0, nullptr, nullptr, true);
         Select(c);
+        TLinkPointProp *linkA = nullptr, *linkB = nullptr;
+        c->GetLinkProps(linkA, linkB);
+        AttachToDefaultLinkPoint(linkA);
         TCurveContinueInfo curve;
         c->GetCurveContinueInfo(curve);
         if (c == FEditPointControl && curve.IsCurve && curve.LastIndex >= 0 && curve.LastIndex < c->PointCount())
@@ -228,6 +232,7 @@ void TFlexPanel::HandleMouseMove(TShiftState Shift, int X, int Y) {
 
 void TFlexPanel::ProcessMouseMove(TShiftState Shift, int X, int Y) {
   FLastMousePos = {X, Y};
+  FMouseShift = Shift;
   FZoomingIn = !(Shift & ssCtrl);
   bool wasAlter = FIsPointAlter;
   FIsPointAlter = FToolMode == ftmPointEdit && (Shift & ssCtrl);
@@ -282,10 +287,7 @@ void TFlexPanel::ProcessMouseMove(TShiftState Shift, int X, int Y) {
       MoveSelected(delta.X, delta.Y);
       FLastMovedPos = {FLastMovedPos.X + delta.X, FLastMovedPos.Y + delta.Y};
       bool outside = X < 0 || Y < 0 || X > ClientWidth() || Y > ClientHeight();
-      if (FAutoDragEnabled && outside && OnStartAutoDrag) {
-        OnStartAutoDrag(this);
-        DeleteSelected();
-      }
+      if (FAutoDragEnabled && outside) AutoDrag();
       break;
     }
     case ftmResize:

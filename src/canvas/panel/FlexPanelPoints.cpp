@@ -5,6 +5,7 @@
 
 #include "canvas/base/ControlClasses.h"
 #include "canvas/base/Finally.h"
+#include "canvas/base/LinkPointProp.h"
 #include "canvas/history/PanelHistoryGroups.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Regions.h"
@@ -386,9 +387,75 @@ void TFlexPanel::PointEditMouseMove(TShiftState Shift, const TPoint& P) {
 void TFlexPanel::PointEditMouseUp() {
   if (FToolMode != ftmPointEditing || FSelList.size() != 1 || FSelList[0] != FEditPointControl) return;
   TFlexControl* c = FEditPointControl;
-  for (int i = 0, n = c->PointCount(); i < n; ++i)
-    if (c->GetPoint(i) != TPoint{}) return;
-  DeleteSelected();
+  bool allZero = true;
+  for (int i = 0, n = c->PointCount(); i < n && allZero; ++i) allZero = c->GetPoint(i) == TPoint{};
+  if (allZero) {
+    DeleteSelected();
+    return;
+  }
+  if (!IsConnector(c) || FEditPointSelectedTotal != 1) return;
+  TLinkPointProp *linkA = nullptr, *linkB = nullptr;
+  c->GetLinkProps(linkA, linkB);
+  if (EditPointSelected(0))
+    AttachToDefaultLinkPoint(linkA);
+  else if (EditPointSelected(c->PointCount() - 1))
+    AttachToDefaultLinkPoint(linkB);
+}
+
+void TFlexPanel::AttachToDefaultLinkPoint(TLinkPointProp* Link) {
+  if (!Link || FDefaultLinkPoint.Index < 0 || !FDefaultLinkPoint.Control) return;
+  Link->SetLinkPoint(FDefaultLinkPoint.DocPos);
+  Link->SetLinkedControl(FDefaultLinkPoint.Control);
+}
+
+void TFlexPanel::UpdateDefaultLinkPoint() {
+  bool offer = FCreatingControlClass && FCreatingControlClass->IsConnectorControl();
+  if (!offer && FToolMode == ftmCreating && !FSelList.empty()) offer = IsConnector(FSelList[0]);
+  if (!offer && FToolMode == ftmPointEditing && FEditPointControl && IsConnector(FEditPointControl) &&
+      FEditPointSelectedTotal == 1) {
+    int last = FEditPointControl->PointCount() - 1;
+    offer = EditPointSelected(0) || EditPointSelected(last);
+  }
+  TLinkPointInfo best;
+  if (offer && FActiveScheme) {
+    TPoint m = FLastMousePos;
+    UnTransformPoint(m.X, m.Y);
+    TPoint origin = FActiveScheme->DocRect().TopLeft();
+    m = {m.X - origin.X, m.Y - origin.Y};
+    int side = UnScaleValue(16, Scale());
+    TRect square{m.X - side / 2, m.Y - side / 2, m.X + side / 2, m.Y + side / 2};
+    double bestDistance = 0;
+    for (int i = 0; i < FActiveScheme->Count(); ++i) {
+      TFlexControl* c = FActiveScheme->GetControl(i);
+      int count = c->GetDefaultLinkPointCount();
+      if (IsConnector(c) || c == FEditPointControl || count <= 0) continue;
+      TRect r = c->GetRefreshRect(c->Left(), c->Top());
+      if (r.Right < square.Left || r.Left > square.Right || r.Bottom < square.Top || r.Top > square.Bottom) continue;
+      for (int k = 0; k < count; ++k) {
+        TPoint l = c->GetDefaultLinkPoint(k);
+        TPoint q{l.X + c->Left(), l.Y + c->Top()};
+        if (!InSquare(q, m, side)) continue;
+        double dx = double(q.X) - m.X, dy = double(q.Y) - m.Y, d = dx * dx + dy * dy;
+        if (best.Index >= 0 && d >= bestDistance) continue;
+        best.Control = c;
+        best.Index = k;
+        best.DocPos = {q.X + origin.X, q.Y + origin.Y};
+        bestDistance = d;
+      }
+    }
+  }
+  if (best.Index == FDefaultLinkPoint.Index) return;
+  auto invalidateMark = [this] {
+    if (FDefaultLinkPoint.Index < 0 || !HasParentWindow()) return;
+    TPoint p = FDefaultLinkPoint.DocPos;
+    int s = UnScaleValue(FDefaultLinkPoint.Size + 2, Scale());
+    InvalidateDocRect({p.X - s / 2, p.Y - s / 2, p.X + s / 2 + 1, p.Y + s / 2 + 1});
+  };
+  invalidateMark();
+  FDefaultLinkPoint.Control = best.Control;
+  FDefaultLinkPoint.Index = best.Index;
+  FDefaultLinkPoint.DocPos = best.DocPos;
+  invalidateMark();
 }
 
 void TFlexPanel::EnterPointToolMode(TFlexToolMode Mode, const TPoint& P) {

@@ -1,0 +1,46 @@
+// The shape classes take the first places of the control class registry, in their order, and a
+// stream naming one re-creates that class.
+#include "canvas/base/ControlClasses.h"
+#include "canvas/shapes/FlexBox.h"
+#include "canvas/shapes/FlexEllipse.h"
+#include "canvas/shapes/FlexRegularPolygon.h"
+#include "canvas/shapes/ShapeTestPanel.h"
+
+#include <algorithm>
+
+TEST(ShapeClasses, RegisteredFirstInTheirOrderEachOnce) {
+  std::vector<String> names;
+  for (TFlexControlClass c : FlexControlClasses()) names.push_back(c->ClassName);
+  const std::vector<String> shapes{u"TFlexBox",  u"TFlexEllipse", u"TFlexArc",       u"TFlexPicture",
+                                   u"TFlexText", u"TFlexCurve",   u"TFlexConnector", u"TFlexRegularPolygon"};
+  ASSERT_GE(names.size(), shapes.size());
+  EXPECT_EQ(std::vector<String>(names.begin(), names.begin() + shapes.size()), shapes);
+  for (const String& name : shapes) EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << StringToUtf8(name);
+  auto base = std::find(names.begin(), names.end(), u"TFlexLayer");
+  EXPECT_EQ(base - names.begin(), static_cast<std::ptrdiff_t>(shapes.size())) << "the base classes follow";
+  EXPECT_EQ(FlexControlClass<TFlexBox>()->CursorInCreate(), 8);
+  EXPECT_EQ(FlexControlClass<TFlexEllipse>()->CursorInCreate(), 9);
+}
+
+using ShapeStreams = ShapeTestPanel;
+
+TEST_F(ShapeStreams, AStreamRecreatesEachShapeClass) {
+  struct Row {
+    const char* className;
+    bool (*isClass)(TFlexControl*);
+  } rows[] = {
+      {"TFlexBox", [](TFlexControl* c) { return dynamic_cast<TFlexBox*>(c) != nullptr; }},
+      {"TFlexEllipse", [](TFlexControl* c) { return dynamic_cast<TFlexEllipse*>(c) != nullptr; }},
+      {"TFlexArc", [](TFlexControl* c) { return dynamic_cast<TFlexArc*>(c) != nullptr; }},
+      {"TFlexRegularPolygon", [](TFlexControl* c) { return dynamic_cast<TFlexRegularPolygon*>(c) != nullptr; }},
+  };
+  for (const Row& r : rows) {
+    TFlexPanel copy;
+    auto* loaded = Load<TFlexControl>(
+        copy, Document(std::string("    object S: ") + r.className + "\r\n      Width = 20000\r\n    end\r\n"));
+    ASSERT_NE(loaded, nullptr) << r.className;
+    EXPECT_TRUE(r.isClass(loaded)) << r.className;
+    EXPECT_EQ(loaded->Width(), 20000) << r.className;
+    EXPECT_NE(Save(copy).find(std::string(": ") + r.className + "\r\n"), std::string::npos) << r.className;
+  }
+}
