@@ -69,6 +69,9 @@ private:
   // Bands are sorted, do not overlap, and hold at least one span each; neighbouring bands with
   // equal spans that touch are merged.
   std::vector<Band> FBands;
+  bool IsRect() const;
+  // The part inside r.
+  TRegion ClippedTo(const TRect& r) const;
   void Append(int top, int bottom, std::vector<TSpan>&& spans);
   friend class TBuilder;
 };
