@@ -301,5 +301,6 @@ TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY
     return drawn;
   });
   run.Offset(refX, refY);
-  return want == box ? run : run.Intersected(TRegion(limit));
+  run.ClipTo(limit);
+  return run;
 }

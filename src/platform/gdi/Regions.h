@@ -33,6 +33,8 @@ public:
   const std::vector<TSpan>* RowSpans(int y) const;
 
   void Offset(int dx, int dy);
+  // Keeps the part inside r.
+  void ClipTo(const TRect& r);
   TRegion Combined(const TRegion& other, TRegionOp op) const;
   TRegion United(const TRegion& o) const { return Combined(o, TRegionOp::Or); }
   TRegion Intersected(const TRegion& o) const { return Combined(o, TRegionOp::And); }
@@ -70,8 +72,6 @@ private:
   // equal spans that touch are merged.
   std::vector<Band> FBands;
   bool IsRect() const;
-  // The part inside r.
-  TRegion ClippedTo(const TRect& r) const;
   void Append(int top, int bottom, std::vector<TSpan>&& spans);
   friend class TBuilder;
 };
