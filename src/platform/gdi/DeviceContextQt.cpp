@@ -256,6 +256,11 @@ TTextMetric FontTextMetrics(const TLogFont& lf) { return Realize(lf).Text; }
 
 int FontTextWidth(const TLogFont& lf, const String& text) { return Realize(lf).Width(text); }
 
+TSize FontTextExtent(const TLogFont& lf, const String& text) {
+  TRealizedFont& realized = Realize(lf);
+  return {realized.Width(text), realized.Text.Height};
+}
+
 unsigned FontEmSquare(const TLogFont& lf) {
   QRawFont raw = QRawFont::fromFont(Realize(lf).Font);
   return raw.isValid() ? static_cast<unsigned>(std::lround(raw.unitsPerEm())) : 0;

@@ -11,7 +11,7 @@
 TTextMetric TDeviceContext::GetTextMetrics() const { return FontTextMetrics(FState.Font); }
 
 TSize TDeviceContext::GetTextExtent(const String& text) const {
-  return {FontTextWidth(FState.Font, text), FontTextMetrics(FState.Font).Height};
+  return FontTextExtent(FState.Font, text);
 }
 
 int TDeviceContext::GetCharWidth(char16_t ch) const {
