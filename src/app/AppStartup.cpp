@@ -3,16 +3,19 @@
 
 #include "canvas/base/CanvasStartup.h"
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/shapes/FlexPicture.h"
 #include "controls/foundation/ControlsStartup.h"
 #include "imaging/gdiplus/GdiPlusBase.h"
 #include "model/CanvasOwner.h"
 #include "model/ModelStartup.h"
 
 namespace {
-// The model owns a page's canvas window and a photo's picture control; the canvas frees them.
+// The model owns a page's canvas window and a photo's picture control; the canvas frees them and
+// tells picture controls from others.
 void InstallCanvasFreeHooks() {
   TCanvasFreeHook<TFlexPanel>::Free = [](TFlexPanel* Panel) { delete Panel; };
   TCanvasFreeHook<TFlexControl>::Free = [](TFlexControl* Control) { Control->Free(); };
+  IsPictureControl = [](const TFlexControl* Control) { return dynamic_cast<const TFlexPicture*>(Control) != nullptr; };
 }
 }  // namespace
 

@@ -105,6 +105,8 @@ public:
   TPopupMenu* FlexPanel1ContextPopup();
   void FlexPanel1MouseControlChange();
   bool FlexPanel1DragOver(TObject* Source);
+  // Thumbnails of the folder view dropped on the page: imported (FrmQB_MainDrops.cpp).
+  void FlexPanel1DragDrop(TObject* Source);
   TQB_BaseObjectRefs GetSelectedObjects();
   TQB_PhotoRefs GetSelectedPhotos(bool Quiet);
   TQB_MemoRefs GetSelectedMemos(bool Quiet);

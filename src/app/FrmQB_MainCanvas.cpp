@@ -11,6 +11,7 @@
 #include "canvas/shapes/FlexPicture.h"
 #include "controls/panels/AdvPanel.h"
 #include "controls/panels/PageControl.h"
+#include "imaging/thumbnails/ImageListView.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/Shell.h"
@@ -167,7 +168,7 @@ TPopupMenu* TfrmAlbumMain::FlexPanel1ContextPopup() {
 }
 
 bool TfrmAlbumMain::FlexPanel1DragOver(TObject* Source) {
-  return Source && static_cast<const void*>(Source) == static_cast<const void*>(ilvFolder.get());
+  return Source && Source == ilvFolder.get();
 }
 
 TQB_BaseObjectRefs TfrmAlbumMain::GetSelectedObjects() {

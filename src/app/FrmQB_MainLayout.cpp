@@ -175,6 +175,12 @@ void TfrmAlbumMain::CreateComponents() {
   pnlFolderView->Hide();
   ilvFolder = std::make_unique<TImageListView>();
   ilvFolder->SetThumbSize(120);
+  ilvFolder->SetViewStyle(TImageViewStyle::ivsThumbnail);
+  ilvFolder->SetCheckBoxes(true);
+  ilvFolder->SetThumbCheckBoxes(true);
+  ilvFolder->SetMultiSelect(true);
+  ilvFolder->IconOptions().AutoArrange = true;
+  ilvFolder->SetDragMode(TDragMode::dmAutomatic);
   ilvFolder->SetParentControl(pnlFolderView.get());
   ilvFolder->ShowWindow();
 

@@ -102,6 +102,9 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
   panel->OnDragOver = [this](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
     Accept = FlexPanel1DragOver(Source);
   };
+  panel->OnDragDrop = [this](TObject*, TObject* Source, int, int) {
+    Guarded([this, Source] { FlexPanel1DragDrop(Source); });
+  };
   SetPageBackground(Page.BackgroundID, Page.BackgroundFile);
   return panel;
 }

@@ -14,6 +14,10 @@ struct TCanvasFreeHook {
   static inline void (*Free)(T*) = nullptr;
 };
 
+// Whether a control is a picture control; the canvas installs it with the free hooks. A photo
+// takes no control of another class. nullptr until then (the class goes unchecked).
+inline bool (*IsPictureControl)(const TFlexControl* Control) = nullptr;
+
 // Frees Obj through its hook; nothing for nullptr. Raises Exception for an object while
 // no hook is installed, so that no object is dropped unnoticed.
 template <class T>

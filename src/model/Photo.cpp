@@ -39,7 +39,9 @@ TQB_Photo::TQB_Photo() : GUID(NewGUIDString()), FTags(std::make_unique<TStringLi
 TQB_Photo::~TQB_Photo() = default;
 
 void TQB_Photo::SetFlexControl(TFlexControl* Picture) {
-  // Raises, with nothing changed, when no hook could free the picture later.
+  // Raises, with nothing changed, for a control that is no picture or when no hook could free
+  // the picture later.
+  if (Picture && IsPictureControl && !IsPictureControl(Picture)) throw EInvalidCast(kSInvalidCast);
   FPicture.Reset(Picture);
   FFlexControl = Picture;
 }

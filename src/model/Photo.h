@@ -37,7 +37,8 @@ public:
   const TStringList& Tags() const { return *FTags; }
 
   // Takes ownership of the control showing the photo (a TFlexPicture); the one held before is
-  // freed. Raises, taking nothing, when no canvas free hook is installed.
+  // freed. Raises, taking nothing, EInvalidCast for a control of another class, and Exception
+  // when no canvas free hook is installed.
   void SetFlexControl(TFlexControl* Picture);
   // Gives up the control without freeing it; the caller owns it.
   TFlexControl* ReleaseFlexControl();

@@ -1,6 +1,7 @@
 // The control class registry and the state copy.
 #include "canvas/base/ControlClasses.h"
 
+#include "canvas/base/FlexClone.h"
 #include "canvas/base/FlexContainers.h"
 #include "canvas/base/FlexGroup.h"
 #include "canvas/props/PropRefList.h"
@@ -39,6 +40,7 @@ void RegisterBaseControlClasses() {
   RegisterControlClass(FlexControlClass<TFlexControl>());
   RegisterControlClass(FlexControlClass<TFlexServiceControl>());
   RegisterControlClass(FlexControlClass<TFlexGroup>());
+  RegisterControlClass(FlexControlClass<TFlexClone>());
 }
 
 bool CopyControlState(TFlexControl* Source, TFlexControl* Dest, TFlexFiler* Filer, bool ChildrenOnly) {

@@ -17,7 +17,7 @@ bool IsControlClassRegistered(TFlexControlClass AClass);
 // Empties the registry (shut-down).
 void UnregisterControlClasses();
 // The base unit's classes: TFlexLayer, TFlexScheme, TFlexControl, TFlexServiceControl,
-// TFlexGroup. Calling it again changes nothing.
+// TFlexGroup, TFlexClone. Calling it again changes nothing.
 void RegisterBaseControlClasses();
 
 // Loads Source's saved properties (and children) into Dest through Filer, or through a text

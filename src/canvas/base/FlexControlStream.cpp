@@ -1,16 +1,11 @@
-// TFlexControl: writing and reading a control with its properties and children in the text form
-// of the canvas stream. The binary form is not written or read here.
+// TFlexControl: writing and reading a control with its properties and children as lines of the
+// canvas stream (the filer translates them in the binary form).
 #include "canvas/base/FlexControl.h"
 
 #include "canvas/base/Finally.h"
 #include "canvas/stream/FlexFiler.h"
 
-namespace {
-constexpr char16_t kSBinaryFormUnsupported[] = u"Binary canvas streams are not supported";
-}  // namespace
-
 void TFlexControl::SaveToFiler(TFlexFiler& Filer, const String& Indent) {
-  if (Filer.Binary()) Filer.WriteError(kSBinaryFormUnsupported);
   Filer.SaveStr(Indent + FlexKeyword(fkObject) + u" " + Name() + u": " + ClassName());
   String inner = Indent + u"  ";
   FProps->SaveToFiler(Filer, inner);
@@ -20,7 +15,6 @@ void TFlexControl::SaveToFiler(TFlexFiler& Filer, const String& Indent) {
 }
 
 void TFlexControl::LoadFromFiler(TFlexFiler& Filer) {
-  if (Filer.Binary()) Filer.ReadError(kSBinaryFormUnsupported);
   TFlexOwner* owner = FOwner;
   if (owner) owner->BeginLoading();
   FState.Include(fsLoading);
@@ -45,8 +39,7 @@ void TFlexControl::LoadFromFiler(TFlexFiler& Filer) {
         FProps->LoadFromFiler(Filer, line, owner ? owner->PropRefList() : nullptr);
       }
       if (!more) break;
-      if (Filer.Binary()) Filer.ReadError(kSBinaryFormUnsupported);
-    }
+        }
   }
   DoNotify(fnLoaded);
 }

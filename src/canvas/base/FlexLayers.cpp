@@ -60,6 +60,7 @@ void TFlexLayer::ControlDestroy() {
         if (c->Layer() == this) c->SetLayer(nullptr);
     }
   }
+  if (FOwner && FOwner->ActiveLayer() == this) FOwner->SetActiveLayer(nullptr);
   TFlexServiceControl::ControlDestroy();
 }
 

@@ -116,4 +116,14 @@ public:
                                         bool WithoutParent) = 0;
   // The document's undo history; null when there is none.
   virtual THistory* History() const = 0;
+
+  // ---- references between controls
+  // The control with that identifier in From's subtree, or anywhere in the document when From is
+  // null; null when none.
+  virtual TFlexControl* FindControlByID(std::uint32_t ControlID, TFlexControl* From = nullptr);
+  // Paints AControl alone into APaintRect as seen from AOrigin at AScale, as for export (a clone
+  // shows it elsewhere). Nothing by default.
+  virtual void PaintControlTo(TCanvas&, const TRect&, const TPoint&, int, TFlexControl*) {}
+  // A control is being resized or created by the mouse in design mode with Shift held.
+  virtual bool ShiftResizing() const { return false; }
 };

@@ -47,6 +47,9 @@ void TFlexCustomScheme::ControlDestroy() {
         if (c != scheme && c->Reference() == this) c->SetReference(nullptr);
     }
   }
+  // A scheme that never joined the document (a misplaced one of a stream) may have become the
+  // active one: the window must not keep it.
+  if (FOwner && FOwner->ActiveScheme() == this) FOwner->SetActiveScheme(nullptr);
   TFlexServiceControl::ControlDestroy();
 }
 

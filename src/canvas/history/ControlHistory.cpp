@@ -1,7 +1,9 @@
 // Undo records of the control tree.
 #include "canvas/history/ControlHistory.h"
 
+#include "canvas/base/ControlClasses.h"
 #include "canvas/base/FlexContainers.h"
+#include "canvas/base/FlexGroup.h"
 #include "canvas/history/PanelHistoryGroups.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/shapes/FlexCurve.h"
@@ -148,6 +150,35 @@ void TOrderHistoryAction::Redo(TObject* Source) {
   RestoreOrder(FRedoInfo, *control, FUndoInfo.Index, PanelOf(Owner()));
 }
 
+// ---- grouping ----------------------------------------------------------------------------
+
+void TGroupUngroupHistoryAction::SaveGroup(TObject* Source) {
+  auto* group = dynamic_cast<TFlexGroup*>(Source);
+  auto* panel = group ? dynamic_cast<TFlexPanel*>(group->Owner()) : nullptr;
+  if (!panel) return;
+  FSourcePanel = panel;
+  FGroupClass = FindControlClass(group->ClassName());
+  SetSourceId(group->ID());
+  FMemberIds.clear();
+  for (int i = 0; i < group->Count(); ++i) FMemberIds.push_back(group->GetControl(i)->ID());
+}
+
+void TGroupUngroupHistoryAction::GroupAgain() {
+  if (!FSourcePanel) return;
+  FSourcePanel->UnselectAll();
+  for (std::uint32_t id : FMemberIds)
+    if (TFlexControl* member = FSourcePanel->FindControlByID(id)) FSourcePanel->Select(member);
+  if (TFlexGroup* group = FSourcePanel->Group(FGroupClass)) group->SetID(SourceId());
+}
+
+void TGroupUngroupHistoryAction::UngroupAgain(TObject* Source) {
+  auto* group = dynamic_cast<TFlexGroup*>(Source);
+  if (!group || !FSourcePanel || group->Owner() != FSourcePanel) return;
+  FSourcePanel->UnselectAll();
+  FSourcePanel->Select(group);
+  FSourcePanel->Ungroup();
+}
+
 // ---- creation and destruction ------------------------------------------------------------
 
 bool TCreateDestroyHistoryGroup::IsRecordable(TObject* Source, THistoryGroup* Parent) {
@@ -220,5 +251,7 @@ void RegisterControlHistoryActions() {
   THistory::RegisterAction(HistoryActionClass<TPointsHistoryAction>());
   THistory::RegisterAction(HistoryActionClass<TControlCreateHistoryGroup>());
   THistory::RegisterAction(HistoryActionClass<TControlDestroyHistoryGroup>());
+  THistory::RegisterAction(HistoryActionClass<TControlGroupHistoryAction>());
+  THistory::RegisterAction(HistoryActionClass<TControlUngroupHistoryAction>());
   RegisterPanelHistoryGroups();
 }

@@ -8,9 +8,12 @@
 #include "platform/gdi/Geometry.h"
 
 #include <memory>
+#include <vector>
 
 class TFlexControl;
 class TFlexPanel;
+struct TFlexControlClassInfo;
+using TFlexControlClass = const TFlexControlClassInfo*;
 
 class TControlRecordAction : public TIdHistoryAction {
 public:
@@ -95,20 +98,46 @@ private:
   TOrderHistoryActionInfo FUndoInfo, FRedoInfo;
 };
 
-// Grouping records (recorded by the panel's Group and Ungroup).
+// Grouping records (recorded by the panel's Group and Ungroup): the group's panel, class and
+// identifier and its members' identifiers in order. The group is made again with its old
+// identifier, so that later records still find it.
 class TGroupUngroupHistoryAction : public TControlRecordAction {
 public:
   using TControlRecordAction::TControlRecordAction;
+
+  TFlexPanel* SourcePanel() const { return FSourcePanel; }
+  TFlexControlClass GroupClass() const { return FGroupClass; }
+  const std::vector<std::uint32_t>& MemberIds() const { return FMemberIds; }
+
+protected:
+  void SaveGroup(TObject* Source);
+  // The members selected, grouped, and the group given the saved identifier.
+  void GroupAgain();
+  // The group (the source) selected alone and dissolved.
+  void UngroupAgain(TObject* Source);
+
+private:
+  TFlexPanel* FSourcePanel = nullptr;
+  TFlexControlClass FGroupClass = nullptr;
+  std::vector<std::uint32_t> FMemberIds;
 };
 
+// Recorded after grouping; the source is the new group.
 class TControlGroupHistoryAction : public TGroupUngroupHistoryAction {
 public:
   using TGroupUngroupHistoryAction::TGroupUngroupHistoryAction;
+  void DoRecord(TObject* Source) override { SaveGroup(Source); }
+  void Undo(TObject* Source) override { UngroupAgain(Source); }
+  void Redo(TObject*) override { GroupAgain(); }
 };
 
+// Recorded before a group is dissolved; the source is that group.
 class TControlUngroupHistoryAction : public TGroupUngroupHistoryAction {
 public:
   using TGroupUngroupHistoryAction::TGroupUngroupHistoryAction;
+  void DoRecord(TObject* Source) override { SaveGroup(Source); }
+  void Undo(TObject*) override { GroupAgain(); }
+  void Redo(TObject* Source) override { UngroupAgain(Source); }
 };
 
 // Keeps one control whole in the canvas stream, so that undo and redo re-create it under its

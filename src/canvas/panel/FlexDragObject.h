@@ -5,10 +5,9 @@
 
 #include "canvas/base/FlexGroup.h"
 #include "platform/runtime/Object.h"
+#include "platform/windows/DragDrop.h"
 
 class TFlexPanel;
-
-enum TDragState : int { dsDragEnter, dsDragLeave, dsDragMove };
 
 class TFlexDragObject : public TObject {
 public:

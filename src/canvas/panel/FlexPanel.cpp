@@ -42,6 +42,7 @@ TFlexPanel::TFlexPanel(TScrollWindow* Parent)
   FWindow->OnKeyDown = [this](TKey& k, TShiftState s) { HandleKeyDown(k, s); };
   FWindow->OnKeyUp = [this](TKey& k, TShiftState s) { HandleKeyUp(k, s); };
   FWindow->OnFocusChange = [this](bool) { InvalidateSelectionHandles(FSelRect); };
+  BindWindowDrags();
   NewDocument();
   UpdateScrollBars();
   FModified = false;
@@ -66,6 +67,8 @@ TFlexPanel::~TFlexPanel() {
   FWindow->OnKeyDown = nullptr;
   FWindow->OnKeyUp = nullptr;
   FWindow->OnFocusChange = nullptr;
+  FWindow->OnDragOver = nullptr;
+  FWindow->OnDragDrop = nullptr;
 }
 
 TNotifyLink* TFlexPanel::NotifyLink() {

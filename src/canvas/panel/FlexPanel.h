@@ -102,7 +102,10 @@ public:
   // the old grid is destroyed.
   void SetGridControl(TFlexGrid* Value);
 
-  // ---- stream (text form)
+  // ---- stream
+  // The form SaveToFiler and SaveSelectedToFiler write; a load takes over the form it read.
+  bool SaveAsBinary() const { return FSaveAsBinary; }
+  void SetSaveAsBinary(bool Value) { FSaveAsBinary = Value; }
   // Writes "document <name>", the document's properties, the layers, then AControl's children
   // (ChildrenOnly) or AControl; null means the whole document. Saving the whole document clears
   // Modified.
@@ -160,7 +163,7 @@ public:
   TFlexControl* FindControlAtPoint(int x, int y);
   // The control with that identifier in From's subtree, or anywhere in the document when From
   // is null; null when none.
-  TFlexControl* FindControlByID(std::uint32_t ControlID, TFlexControl* From = nullptr);
+  TFlexControl* FindControlByID(std::uint32_t ControlID, TFlexControl* From = nullptr) override;
 
   // ---- selection
   void UnselectAll();
@@ -215,6 +218,8 @@ public:
   virtual TFlexControl* CreateControl(TFlexControlClass ControlClass, int ALeft, int ATop, int AWidth, int AHeight,
                                       TFlexCustomScheme* Scheme = nullptr, TFlexLayer* Layer = nullptr,
                                       bool UseGrid = true);
+  // Moving the selection out of the window drags it to the program's windows (it is deleted
+  // here); a drop that no window takes puts it back where the move began.
   bool AutoDragEnabled() const { return FAutoDragEnabled; }
   void SetAutoDragEnabled(bool Value) { FAutoDragEnabled = Value; }
   std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
@@ -226,9 +231,6 @@ public:
   std::function<void(TObject* Sender, TCursor& Cursor)> OnUpdateCursor;
   std::function<void(TObject* Sender, bool& IsNeedHint)> OnNeedHint;
   std::function<void(TObject* Sender, TFlexControl* Control, TRect& ControlDocRect)> OnControlCreate;
-  // Starts a drag of the selection that left the window (AutoDragEnabled); the selection is
-  // then deleted. Unset: no drag starts.
-  std::function<void(TFlexPanel* Sender)> OnStartAutoDrag;
   // The eight handle squares of the selection in client pixels; null when there are none.
   virtual std::unique_ptr<TRegion> CreateSelectionRgn();
   virtual TResizeCursor GetResizeCursorAt(int x, int y);
@@ -281,6 +283,13 @@ public:
                TFlexControl* AControl = nullptr, bool Clipping = false, bool ChildrenOnly = false,
                bool SelectedOnly = false, bool ForExport = false, bool AUseOriginalBezier = false,
                bool AUseImageClipTransparent = false);
+  void PaintControlTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint& AOrigin, int AScale,
+                      TFlexControl* AControl) override {
+    PaintTo(ACanvas, APaintRect, AOrigin, AScale, AControl, false, false, false, true);
+  }
+  bool ShiftResizing() const override {
+    return FInDesign && (FToolMode == ftmResizing || FToolMode == ftmCreating) && (FMouseShift & ssShift);
+  }
   virtual void PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly);
   bool DocFrameVisible() const;
   // Editing marks, drawn in pixels over the painted document.
@@ -375,6 +384,11 @@ private:
   void UpdateHintControl(int X, int Y);
   void LeaveToolMode(TFlexToolMode Mode);
   void EnterToolMode(TFlexToolMode Mode);
+  // Drag and drop (FlexPanelDrag.cpp).
+  void BindWindowDrags();
+  void AutoDrag();
+  // The dragged group's controls join the active scheme, selected (at At when given).
+  void LandDragGroup(TFlexDragObject* Drag, const TPoint* At);
   void ResizeControl(TFlexControl* Control, const TRect& N, double sx, double sy, int W0, int H0, bool HMirror,
                      bool VMirror);
   // Point editing (FlexPanelPoints.cpp).
@@ -423,6 +437,7 @@ private:
   bool FZoomingIn = true, FIsOverPoint = false, FAutoDragEnabled = false;
   TResizeCursor FResizeCursor = rcrNone;
   TShiftState FLastKeyShift = 0;
+  TShiftState FMouseShift = 0;  // of the last mouse move
   TFlexControl* FMouseControl = nullptr;
   TFlexControl* FMouseSubControl = nullptr;
   TFlexControl* FHintControl = nullptr;
@@ -448,6 +463,7 @@ private:
   bool FDocSpaceFill = false, FDocClipping = false, FSchemeBkStretch = false, FShowDocFrame = true;
   bool FAutoZoom = false, FAutoNames = true, FAutoNameNumbs = false;
   bool FInDesign = false, FModified = false, FDestroying = false;
+  bool FSaveAsBinary = false;
   int FConnectorsMinGap = 8000;
   int FHorzExtraSpace = 0, FVertExtraSpace = 0;
   int FIsLoading = 0;

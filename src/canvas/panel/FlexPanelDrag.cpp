@@ -9,6 +9,7 @@
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PictureProp.h"
 #include "canvas/shapes/FlexPicture.h"
+#include "canvas/shapes/FlexText.h"
 #include "canvas/stream/FlexFiler.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/Clipboard.h"
@@ -114,34 +115,71 @@ void TFlexPanel::DragDrop(TObject* Source, int X, int Y) {
     if (FDragObject && FDragObject != drag) FDragObject->Unlink();
     FDragObject = drag;
     drag->UpdateLink(this, X, Y);
-    {
-      FHistory->DisableRecording();
-      TFinally enable{[this] { FHistory->EnableRecording(); }};
-      TFlexGroup* group = drag->DragGroup();
-      TPassControlRec rec;
-      {
-        TFinally end{[&rec] { PassControlsEnd(rec); }};
-        for (TFlexControl* c = PassControlsBegin(group, rec); c; c = PassControlsNext(rec))
-          if (c != group && c->ID() == 0) GenerateID(c);
-      }
-      BeginSelectionUpdate(false, nullptr);
-      TFinally endSel{[this] { EndSelectionUpdate(false, nullptr); }};
-      UnselectAll();
-      Select(group);
-      drag->SetDragGroup(nullptr);
-      FDragObject = nullptr;
-      Ungroup();
-    }
-    FHistory->RecordSelectedAsNew();
+    LandDragGroup(drag, nullptr);
   }
   if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TFlexPanel::LandDragGroup(TFlexDragObject* Drag, const TPoint* At) {
+  {
+    FHistory->DisableRecording();
+    TFinally enable{[this] { FHistory->EnableRecording(); }};
+    TFlexGroup* group = Drag->DragGroup();
+    if (At) {
+      group->BeginUpdate();
+      TFinally endUpdate{[group] { group->EndUpdate(); }};
+      group->SetLeft(At->X);
+      group->SetTop(At->Y);
+    }
+    TPassControlRec rec;
+    {
+      TFinally end{[&rec] { PassControlsEnd(rec); }};
+      for (TFlexControl* c = PassControlsBegin(group, rec); c; c = PassControlsNext(rec))
+        if (c != group && c->ID() == 0) GenerateID(c);
+    }
+    BeginSelectionUpdate(false, nullptr);
+    TFinally endSel{[this] { EndSelectionUpdate(false, nullptr); }};
+    UnselectAll();
+    Select(group);
+    Drag->SetDragGroup(nullptr);
+    FDragObject = nullptr;
+    Ungroup();
+  }
+  FHistory->RecordSelectedAsNew();
+}
+
+void TFlexPanel::BindWindowDrags() {
+  FWindow->OnDragOver = [this](const TDropData& Data, TDragState State, int X, int Y) {
+    bool accept = false;
+    DragOver(Data.Source, X, Y, State, accept);
+    return accept;
+  };
+  FWindow->OnDragDrop = [this](const TDropData& Data, int X, int Y) { DragDrop(Data.Source, X, Y); };
+}
+
+void TFlexPanel::AutoDrag() {
+  std::unique_ptr<TFlexDragObject> drag =
+      StartDrag(nullptr, false, true, FLastMousePos, FPaint.Origin, FPaint.Scale, u"DragGroup");
+  if (!drag) return;
+  const TPoint home = FMoveStart;
+  DeleteSelected();
+  FWindow->BeginDrag(drag.get());
+  if (drag->DragGroup()) {
+    // No window took the controls: back to where the move began.
+    drag->Unlink();
+    FDragObject = drag.get();
+    drag->UpdateLink(this, FLastMousePos.X, FLastMousePos.Y);
+    LandDragGroup(drag.get(), &home);
+  }
+  // The drag took the button's release: the move ends here.
+  SetToolMode(FDefaultToolMode);
 }
 
 // ---- paste -------------------------------------------------------------------------------
 
 bool TFlexPanel::PasteAvailable(bool FlexDocOnly) {
   if (ClipboardHasFormat(CF_FLEXDOC())) return true;
-  return !FlexDocOnly && ClipboardHasImage();
+  return !FlexDocOnly && (ClipboardHasImage() || ClipboardHasText());
 }
 
 void TFlexPanel::PasteFromClipboard(bool FlexDocOnly) {
@@ -157,18 +195,29 @@ void TFlexPanel::PasteFromClipboard(bool FlexDocOnly) {
     LoadFromFiler(filer, lfAdd);
     return;
   }
-  if (FlexDocOnly || !ClipboardHasImage() || !FActiveScheme || !FActiveLayer) return;
-  TPixelImage image = ClipboardImage();
-  if (image.Empty()) return;
-  TBitmap bitmap;
-  bitmap.SetImage(image);
-  auto* picture = TFlexControl::Create<TFlexPicture>(this, FActiveScheme, FActiveLayer);
-  picture->PictureProp()->SetGraphic(&bitmap);
-  picture->AutoSizeProp()->SetValue(true);
-  picture->AutoSizeProp()->SetValue(false);
+  if (FlexDocOnly || !FActiveScheme || !FActiveLayer) return;
+  TFlexControl* made = nullptr;
+  if (ClipboardHasImage()) {
+    TPixelImage image = ClipboardImage();
+    if (image.Empty()) return;
+    TBitmap bitmap;
+    bitmap.SetImage(image);
+    auto* picture = TFlexControl::Create<TFlexPicture>(this, FActiveScheme, FActiveLayer);
+    picture->PictureProp()->SetGraphic(&bitmap);
+    picture->AutoSizeProp()->SetValue(true);
+    picture->AutoSizeProp()->SetValue(false);
+    made = picture;
+  } else if (ClipboardHasText()) {
+    auto* text = TFlexControl::Create<TFlexText>(this, FActiveScheme, FActiveLayer);
+    text->TextProp()->SetText(ClipboardText());
+    text->AutoSizeProp()->SetValue(true);
+    text->AutoSizeProp()->SetValue(false);
+    made = text;
+  }
+  if (!made) return;
   const TRect& v = FClientDocRect;
-  picture->BeginUpdate();
-  TFinally endUpdate{[picture] { picture->EndUpdate(); }};
-  picture->SetLeft((v.Left + v.Right - picture->Width()) / 2);
-  picture->SetTop((v.Top + v.Bottom - picture->Height()) / 2);
+  made->BeginUpdate();
+  TFinally endUpdate{[made] { made->EndUpdate(); }};
+  made->SetLeft((v.Left + v.Right - made->Width()) / 2);
+  made->SetTop((v.Top + v.Bottom - made->Height()) / 2);
 }

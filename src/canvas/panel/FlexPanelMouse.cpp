@@ -228,6 +228,7 @@ void TFlexPanel::HandleMouseMove(TShiftState Shift, int X, int Y) {
 
 void TFlexPanel::ProcessMouseMove(TShiftState Shift, int X, int Y) {
   FLastMousePos = {X, Y};
+  FMouseShift = Shift;
   FZoomingIn = !(Shift & ssCtrl);
   bool wasAlter = FIsPointAlter;
   FIsPointAlter = FToolMode == ftmPointEdit && (Shift & ssCtrl);
@@ -282,10 +283,7 @@ void TFlexPanel::ProcessMouseMove(TShiftState Shift, int X, int Y) {
       MoveSelected(delta.X, delta.Y);
       FLastMovedPos = {FLastMovedPos.X + delta.X, FLastMovedPos.Y + delta.Y};
       bool outside = X < 0 || Y < 0 || X > ClientWidth() || Y > ClientHeight();
-      if (FAutoDragEnabled && outside && OnStartAutoDrag) {
-        OnStartAutoDrag(this);
-        DeleteSelected();
-      }
+      if (FAutoDragEnabled && outside) AutoDrag();
       break;
     }
     case ftmResize:

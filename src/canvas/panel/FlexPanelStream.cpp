@@ -1,4 +1,4 @@
-// TFlexPanel: the whole document in the text form of the canvas stream.
+// TFlexPanel: the whole document and the selection in the canvas stream, in either form.
 #include "canvas/panel/FlexPanel.h"
 
 #include "canvas/base/ControlWalk.h"
@@ -18,6 +18,7 @@ int SubtreeCount(TFlexControl* Root) {
 }  // namespace
 
 bool TFlexPanel::SaveSelectedToFiler(TFlexFiler& Filer) {
+  Filer.SetBinary(FSaveAsBinary);
   if (FSelList.empty()) return false;
   Filer.SaveStr(FlexKeyword(fkClipboard));
   Filer.SetTotal(0);
@@ -29,6 +30,7 @@ bool TFlexPanel::SaveSelectedToFiler(TFlexFiler& Filer) {
         if (IsSelected(order.ControlRefs[i].Control)) order.ControlRefs[i].Control->SaveToFiler(Filer, u"  ");
   }
   Filer.SaveStr(FlexKeyword(fkEnd));
+  Filer.SetBinary(false);
   return true;
 }
 
@@ -37,6 +39,7 @@ bool TFlexPanel::SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl, bool Chi
     AControl = FSchemes;
     ChildrenOnly = true;
   }
+  Filer.SetBinary(FSaveAsBinary);
   Filer.SaveStr(FlexKeyword(fkDocument) + u" " + FSchemes->Name());
   Filer.SetTotal(SubtreeCount(FLayers) + SubtreeCount(AControl) - 1 - (ChildrenOnly ? 1 : 0));
   Filer.SetSaved(0);
@@ -48,6 +51,8 @@ bool TFlexPanel::SaveToFiler(TFlexFiler& Filer, TFlexControl* AControl, bool Chi
     AControl->SaveToFiler(Filer, u"  ");
   if (AControl == FSchemes) FModified = false;
   Filer.SaveStr(FlexKeyword(fkEnd));
+  // The finish record closes a binary section.
+  Filer.SetBinary(false);
   return true;
 }
 
@@ -81,9 +86,10 @@ void TFlexPanel::LoadDocument(TFlexFiler& Filer, bool isNew) {
     String line;
     Filer.LoadStr(line);
     if (SameLeadingText(line, FlexKeyword(fkBinary))) Filer.LoadStr(line);
+    FSaveAsBinary = Filer.Binary();
     bool header = SameLeadingText(line, FlexKeyword(fkDocument)) ||
                   (!isNew && SameLeadingText(line, FlexKeyword(fkClipboard)));
-    if (!header || Filer.Binary()) throw Exception(kSDataFormatError);
+    if (!header) throw Exception(kSDataFormatError);
     size_t blank = line.find(u' ');
     if (blank != String::npos) FSchemes->SetName(Trim(StringView(line).substr(blank + 1)));
     for (;;) {

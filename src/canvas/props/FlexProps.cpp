@@ -504,8 +504,6 @@ TCustomProp* TPropList::LoadProperty(TFlexFiler& Filer, const String& First, boo
   TFinally end{[this, WithoutBeginLoading] {
     if (!WithoutBeginLoading) EndLoadSave();
   }};
-  // Without a first line the binary form's command would be next; that form is not read here.
-  if (Filer.Binary()) Filer.ReadError();
   if (!SameLeadingText(First, FlexKeyword(fkProperty))) return LoadValue(Filer, nullptr, First);
   TCustomProp* prop = GetPropByName(TrimRight(DelimitedField(First, 2, u' ')));
   if (!prop) {

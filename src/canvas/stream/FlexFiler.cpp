@@ -1,6 +1,7 @@
 // TFlexFiler and the text routines of the canvas stream format.
 #include "canvas/stream/FlexFiler.h"
 
+#include "canvas/stream/FlexBinaryData.h"
 #include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ const char16_t* const SFlexWriteError = u"ストリームへの書き込みエ�
 
 namespace {
 constexpr int kBufSize = 65536;
-// The binary form has its own codec, which this program does not read or write.
-constexpr char16_t kSBinaryUnsupported[] = u"Binary canvas stream form is not supported";
 }  // namespace
 
 const String& FlexKeyword(TFlexKeyword Keyword) {
@@ -37,6 +36,7 @@ TFlexFiler::TFlexFiler(TStream& AStream, bool ACompleteBinary) : FStream(&AStrea
   }
   FCompleteBinary = ACompleteBinary;
   FBinary = ACompleteBinary;
+  if (FBinary) FBinaryData = std::make_unique<TFlexBinaryData>(*this);
 }
 
 TFlexFiler::~TFlexFiler() = default;
@@ -60,10 +60,53 @@ void TFlexFiler::WriteError(const String& Msg) {
 
 void TFlexFiler::SetBinary(bool Value) {
   if (Value == FBinary) return;
-  // Turning the binary form off outside a complete-binary stream leaves nothing to finish:
-  // no codec ever wrote a section here.
-  if (FCompleteBinary) return;
+  if (FCompleteBinary) {
+    FBinaryData->Reset();
+    return;
+  }
   FBinary = Value;
+  if (Value) {
+    if (FBinaryData)
+      FBinaryData->Reset();
+    else
+      FBinaryData = std::make_unique<TFlexBinaryData>(*this);
+  } else if (FBinaryData && FBinaryData->Process() == ppSave && !FBinaryData->Finished()) {
+    FBinaryData->WriteSimpleCommand(fbcBinaryEnd, 0);
+  }
+}
+
+void TFlexFiler::BinaryFinished() {
+  if (FCompleteBinary)
+    FBinaryData->Reset();
+  else
+    FBinary = false;
+}
+
+void TFlexFiler::ReadBinaryBuf(void* Buf, std::int64_t Count) {
+  auto* out = static_cast<std::uint8_t*>(Buf);
+  while (Count > 0) {
+    if (FBufPos >= FBufEnd && !Refill()) ReadError();
+    int n = static_cast<int>(std::min<std::int64_t>(Count, FBufEnd - FBufPos));
+    std::copy_n(FBuffer.data() + FBufPos, n, out);
+    FBufPos += n;
+    out += n;
+    Count -= n;
+  }
+  DoProgress(ppLoad);
+}
+
+void TFlexFiler::SkipBinaryBuf(std::int64_t Count) {
+  while (Count > 0) {
+    if (FBufPos >= FBufEnd && !Refill()) ReadError();
+    int n = static_cast<int>(std::min<std::int64_t>(Count, FBufEnd - FBufPos));
+    FBufPos += n;
+    Count -= n;
+  }
+  DoProgress(ppLoad);
+}
+
+void TFlexFiler::WriteBinaryBuf(const void* Buf, std::int64_t Count) {
+  if (Count > 0) FStream->WriteBuffer(Buf, Count);
 }
 
 void TFlexFiler::SetSaved(std::int64_t Value) {
@@ -83,16 +126,20 @@ void TFlexFiler::DoProgress(TFlexFilerProcess Process) {
 }
 
 void TFlexFiler::SaveStr(const String& S) {
-  if (FBinary) WriteError(kSBinaryUnsupported);
+  FLastProcess = ppSave;
+  if (FBinary) {
+    FBinaryData->SaveStr(S);
+    return;
+  }
   std::string bytes = StringToUtf8(S);
   bytes += "\r\n";
   FStream->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  FLastProcess = ppSave;
 }
 
 void TFlexFiler::SaveBuf(const void* Buf, std::int64_t BufSize) {
-  if (FBinary) WriteError(kSBinaryUnsupported);
-  if (BufSize > 0) FStream->WriteBuffer(Buf, BufSize);
+  if (FBinary)
+    FBinaryData->SaveStrBuf(Buf, BufSize);
+  else if (BufSize > 0) FStream->WriteBuffer(Buf, BufSize);
 }
 
 bool TFlexFiler::Refill() {
@@ -104,7 +151,7 @@ bool TFlexFiler::Refill() {
 }
 
 bool TFlexFiler::LoadStrCheck(String& S) {
-  if (FBinary) ReadError(kSBinaryUnsupported);
+  if (FBinary) return FBinaryData->LoadStrCheck(S);
   S.clear();
   std::string line;
   bool result = false;
@@ -137,17 +184,23 @@ done:
 }
 
 void TFlexFiler::LoadSkipToEnd() {
-  if (FBinary) ReadError(kSBinaryUnsupported);
   std::int64_t depth = 1;
   String line;
   while (depth > 0) {
+    if (FBinary) {
+      if (!FBinaryData->ReadCommand()) break;
+      int command = FBinaryData->ReadCmdCommand();
+      if (command == fbcObject || command == fbcComplexProperty)
+        ++depth;
+      else if (command == fbcEnd)
+        --depth;
+      continue;
+    }
     if (!LoadStrCheck(line)) break;
     if (SameLeadingText(line, FlexKeyword(fkEnd)))
       --depth;
     else if (SameLeadingText(line, FlexKeyword(fkObject)) || SameLeadingText(line, FlexKeyword(fkProperty)))
       ++depth;
-    // A binary section inside a skipped block cannot be stepped over without its codec.
-    if (FBinary) ReadError(kSBinaryUnsupported);
   }
 }
 

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class TFlexBinaryData;
 
 enum TFlexFilerProcess { ppUnknown, ppLoad, ppSave, ppCopy };
 using TFlexProgressEvent = std::function<void(TObject* Sender, int Progress, TFlexFilerProcess Process)>;
@@ -29,7 +32,8 @@ extern const char16_t* const SFlexWriteError;
 
 class TFlexFiler : public TObject {
 public:
-  // The stream is not owned. Every caller passes false for ACompleteBinary.
+  // The stream is not owned. A complete-binary filer reads and writes the binary form from the
+  // first byte, without a marker line.
   explicit TFlexFiler(TStream& AStream, bool ACompleteBinary = false);
   ~TFlexFiler() override;
 
@@ -49,8 +53,20 @@ public:
   void Rewind();
 
   bool Binary() const { return FBinary; }
+  // Switching on starts a fresh binary section; switching off ends the one being written with
+  // its finish record.
   void SetBinary(bool Value);
   bool CompleteBinary() const { return FCompleteBinary; }
+  // The binary codec; null before the first switch to the binary form.
+  TFlexBinaryData* BinaryData() const { return FBinaryData.get(); }
+
+  // Buffered primitives of the binary form: exactly Count bytes (a short read raises the read
+  // error), skipping, writing as they are.
+  void ReadBinaryBuf(void* Buf, std::int64_t Count);
+  void SkipBinaryBuf(std::int64_t Count);
+  void WriteBinaryBuf(const void* Buf, std::int64_t Count);
+  // The codec read the finish record: the stream is text again.
+  void BinaryFinished();
   std::int64_t Total() const { return FTotal; }
   void SetTotal(std::int64_t Value) { FTotal = Value; }
   std::int64_t Saved() const { return FSaved; }
@@ -84,6 +100,7 @@ private:
   TFlexFilerProcess FLastProcess = ppUnknown;
   bool FBinary = false;
   bool FCompleteBinary = false;
+  std::unique_ptr<TFlexBinaryData> FBinaryData;
   int FBlockDepth = 0;
 };
 

@@ -41,6 +41,9 @@ QB_DECLARE_EXCEPTION(ENotImplemented, Exception)
 QB_DECLARE_EXCEPTION(EResNotFound, Exception)
 // Image data a graphic or codec cannot read.
 QB_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+// An object of another class where one class is required.
+QB_DECLARE_EXCEPTION(EInvalidCast, Exception)
+inline constexpr char16_t kSInvalidCast[] = u"Invalid class typecast";
 
 inline constexpr char16_t kSInvalidBitmap[] = u"Bitmap image is not valid";
 

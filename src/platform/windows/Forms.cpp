@@ -2,6 +2,7 @@
 #include "platform/windows/Forms.h"
 
 #include "platform/windows/Actions.h"
+#include "platform/windows/DragDrop_p.h"
 #include "platform/windows/Forms_p.h"
 #include "platform/windows/InputMapping_p.h"
 
@@ -11,7 +12,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -58,9 +58,7 @@ protected:
     if (FOwner->OnDropFiles && event->mimeData()->hasUrls()) event->acceptProposedAction();
   }
   void dropEvent(QDropEvent* event) override {
-    std::vector<String> paths;
-    for (const QUrl& url : event->mimeData()->urls())
-      if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdU16String());
+    std::vector<String> paths = LocalFilesOf(event->mimeData());
     if (paths.empty() || !FOwner->OnDropFiles) return;
     event->acceptProposedAction();
     FOwner->OnDropFiles(paths);

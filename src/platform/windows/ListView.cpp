@@ -428,7 +428,11 @@ void TCustomListView::HandleMouseMove(TShiftState shift, int x, int y) {
   if ((shift & ssLeft) && FPressedItem && !FDragging && FDragMode == TDragMode::dmAutomatic &&
       (std::abs(x - FPressPoint.X) > kDragDistance || std::abs(y - FPressPoint.Y) > kDragDistance)) {
     FDragging = true;
-    if (OnStartDrag) OnStartDrag(this, MakeDragPayload());
+    PDragPayload payload = MakeDragPayload();
+    if (OnStartDrag) OnStartDrag(this, payload);
+    // The drag takes the button's release.
+    RunWindowDrag(payload);
+    FPressedItem = nullptr;
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gdi/Graphics.h"
+#include "platform/runtime/Object.h"
 #include "platform/runtime/StringList.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/DragPayload.h"
@@ -135,8 +136,9 @@ struct TIconOptions {
 };
 
 // A list view. The control paints into an image (PaintTo) that the window shows; mouse input
-// arrives through HandleMouseDown, HandleMouseMove and HandleMouseUp.
-class TCustomListView {
+// arrives through HandleMouseDown, HandleMouseMove and HandleMouseUp. It is the source object of
+// the drags it starts.
+class TCustomListView : public TObject {
 public:
   TCustomListView();
   // Descendants with their own item list class give a maker of it.
@@ -232,7 +234,8 @@ public:
   std::function<void(TCustomListView*)> OnClick;
   std::function<void(TCustomListView*, TListItem*)> OnChange;
   std::function<void(TCustomListView*, TListItem*, String& text)> OnEdited;
-  // A drag begins (dmAutomatic) with what it carries.
+  // A drag begins (dmAutomatic) with what it carries; then the view drags it to the program's
+  // windows until it is dropped.
   std::function<void(TCustomListView*, const PDragPayload&)> OnStartDrag;
 
   // The window: shown on screen (null until the window exists).
@@ -275,6 +278,8 @@ private:
   TRect ItemBounds(int index) const;
   TListItem* ItemAtPoint(int x, int y, bool nearest) const;
   void SelectOnly(TListItem* item);
+  // The window system's drag of Payload from the view's window.
+  void RunWindowDrag(const PDragPayload& Payload);
   // Moves a hosted window to its bounds.
   void PlaceWindow(int left, int top);
 

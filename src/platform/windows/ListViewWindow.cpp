@@ -4,6 +4,7 @@
 
 #include "platform/image/PixelImage_p.h"
 #include "platform/windows/Controls_p.h"
+#include "platform/windows/DragDrop_p.h"
 #include "platform/windows/InputMapping_p.h"
 
 #include <QFocusEvent>
@@ -98,6 +99,10 @@ void TCustomListView::PlaceWindow(int left, int top) {
 }
 
 void TCustomListView::DestroyWindowHandle() { FWindow.reset(); }
+
+void TCustomListView::RunWindowDrag(const PDragPayload& Payload) {
+  RunDrag(FWindow ? FWindow->widget.get() : nullptr, this, Payload);
+}
 
 void TCustomListView::RecreateWnd() {
   bool shown = FWindow && FWindow->widget->isVisible();

@@ -6,9 +6,13 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/image/PixelImage_p.h"
 #include "platform/windows/Controls_p.h"
+#include "platform/windows/DragDrop_p.h"
 #include "platform/windows/InputMapping_p.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -24,8 +28,14 @@
 namespace {
 class ScrollWidget : public QWidget {
 public:
-  ScrollWidget(TScrollWindow* owner, QWidget* parent) : QWidget(parent), FOwner(owner) { setMouseTracking(true); }
+  ScrollWidget(TScrollWindow* owner, QWidget* parent) : QWidget(parent), FOwner(owner) {
+    setMouseTracking(true);
+    setAcceptDrops(true);
+  }
   const TPixelImage* image = nullptr;
+  // The drag over the window: what it offers, and whether the last answer accepted it.
+  bool dragInside = false, dragAccepted = false;
+  TDropData dragData;
 
 protected:
   // The backing image is the truth: only the pending update rectangle is painted into it, the
@@ -70,6 +80,28 @@ protected:
     TKey key = VirtualKeyOf(e->key(), e->modifiers());
     if (key != 0 && FOwner->OnKeyUp) FOwner->OnKeyUp(key, ShiftOf(e->modifiers()));
   }
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    dragInside = true;
+    dragData = DropDataOf(e->mimeData());
+    AnswerDrag(e, dsDragEnter);
+  }
+  void dragMoveEvent(QDragMoveEvent* e) override { AnswerDrag(e, dsDragMove); }
+  void dragLeaveEvent(QDragLeaveEvent*) override {
+    if (dragInside && FOwner->OnDragOver) FOwner->OnDragOver(dragData, dsDragLeave, 0, 0);
+    EndDrag();
+  }
+  void dropEvent(QDropEvent* e) override {
+    QPoint p = e->position().toPoint();
+    bool take = dragInside && dragAccepted && FOwner->OnDragDrop;
+    TDropData data = std::move(dragData);
+    EndDrag();
+    if (!take) {
+      e->ignore();
+      return;
+    }
+    e->acceptProposedAction();
+    FOwner->OnDragDrop(data, p.x(), p.y());
+  }
   void focusInEvent(QFocusEvent*) override {
     if (FOwner->OnFocusChange) FOwner->OnFocusChange(true);
   }
@@ -79,6 +111,25 @@ protected:
 
 private:
   TScrollWindow* FOwner;
+
+  void AnswerDrag(QDragMoveEvent* e, TDragState state) {
+    QPoint p = e->position().toPoint();
+    dragAccepted = dragInside && FOwner->OnDragOver && FOwner->OnDragOver(dragData, state, p.x(), p.y());
+    if (dragAccepted) {
+      e->acceptProposedAction();
+    } else {
+      e->ignore();
+      // Refused on entering: the drag goes on to the windows beneath and never comes back here.
+      if (state == dsDragEnter) {
+        if (FOwner->OnDragOver) FOwner->OnDragOver(dragData, dsDragLeave, p.x(), p.y());
+        EndDrag();
+      }
+    }
+  }
+  void EndDrag() {
+    dragInside = dragAccepted = false;
+    dragData = TDropData{};
+  }
 };
 
 struct TBar {
@@ -292,4 +343,36 @@ void TScrollWindow::SimulateKey(TKey Key, TShiftState Shift) {
   QApplication::sendEvent(m->widget.get(), &down);
   QKeyEvent up(QEvent::KeyRelease, qt, mods);
   QApplication::sendEvent(m->widget.get(), &up);
+}
+
+bool TScrollWindow::BeginDrag(TObject* Source, PDragPayload Payload) {
+  return RunDrag(m->widget.get(), Source, std::move(Payload));
+}
+
+namespace {
+// Sends a drag event made from Data's MIME form; answers whether it was accepted.
+template <typename Event>
+bool SendDrag(QWidget* w, const TDropData& Data, int X, int Y) {
+  TCurrentDragScope current(Data);
+  std::unique_ptr<QMimeData> mime = MimeDataOf(Data);
+  Event e(QPoint(X, Y), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+  return e.isAccepted();
+}
+}  // namespace
+
+bool TScrollWindow::SimulateDragOver(const TDropData& Data, TDragState State, int X, int Y) {
+  ScrollWidget* w = m->widget.get();
+  if (State == dsDragLeave) {
+    QDragLeaveEvent e;
+    QApplication::sendEvent(w, &e);
+    return false;
+  }
+  if (State == dsDragEnter || !w->dragInside) return SendDrag<QDragEnterEvent>(w, Data, X, Y);
+  return SendDrag<QDragMoveEvent>(w, Data, X, Y);
+}
+
+bool TScrollWindow::SimulateDragDrop(const TDropData& Data, int X, int Y) {
+  if (!SimulateDragOver(Data, dsDragMove, X, Y)) return false;
+  return SendDrag<QDropEvent>(m->widget.get(), Data, X, Y);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Geometry.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/DragDrop.h"
 
 #include <functional>
 #include <memory>
@@ -82,6 +83,15 @@ public:
   std::function<bool(TShiftState Shift, int WheelDelta, int X, int Y)> OnMouseWheel;
   std::function<void(bool Focused)> OnFocusChange;
 
+  // Drags over the window, in client pixels. OnDragOver answers whether a drop there is accepted;
+  // a drag the window refuses goes on to the windows beneath it. OnDragDrop takes a drop that the
+  // last OnDragOver accepted.
+  std::function<bool(const TDropData& Data, TDragState State, int X, int Y)> OnDragOver;
+  std::function<void(const TDropData& Data, int X, int Y)> OnDragDrop;
+  // Drags Source with Payload from this window until it is dropped or cancelled (a nested message
+  // loop); true when a window accepted the drop.
+  bool BeginDrag(TObject* Source, PDragPayload Payload = nullptr);
+
   TCursor Cursor() const;
   void SetCursor(TCursor Value);
 
@@ -90,6 +100,10 @@ public:
   void SimulateMouseMove(int X, int Y, TShiftState Shift = 0);
   void SimulateMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift = 0);
   void SimulateKey(TKey Key, TShiftState Shift = 0);
+  // A drag entering, moving over or leaving the window; answers whether it is accepted there.
+  bool SimulateDragOver(const TDropData& Data, TDragState State, int X, int Y);
+  // A drop (after a move there, as the window system does); answers whether it was taken.
+  bool SimulateDragDrop(const TDropData& Data, int X, int Y);
 
 private:
   struct Members;

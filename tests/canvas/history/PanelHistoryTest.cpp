@@ -129,7 +129,7 @@ TEST_F(PanelHistoryTest, CreationIsRecordedAndUndone) {
   history.SetActive(true);
   TFlexTestBox* box = Box({0, 0, 1000, 1000});
   std::uint32_t id = box->ID();
-  ASSERT_GE(history.ActionCount(), 1);
+  ASSERT_EQ(history.ActionCount(), 1) << "placing a new control leaves no rectangle record";
   EXPECT_EQ(history.Actions(0)->Caption(), u"Create " + box->Name() + u" control");
   while (history.Undo()) {}
   EXPECT_EQ(panel.FindControlByID(id), nullptr);
@@ -153,4 +153,106 @@ TEST_F(PanelHistoryTest, RecordSelectedAsNewRecordsOneGroup) {
   EXPECT_EQ(dynamic_cast<TCreateDestroyHistoryGroup*>(group->Actions(0))->SourceId(), a->ID()) << "paint order";
   ASSERT_TRUE(history.Undo());
   EXPECT_EQ(panel.ActiveScheme()->Count(), 0);
+}
+
+TEST_F(PanelHistoryTest, ResizeAndOrderUndoAndRedo) {
+  TFlexTestBox* a = Box({0, 0, 1000, 1000});
+  TFlexTestBox* b = Box({2000, 0, 3000, 1000});
+  TFlexTestBox* c = Box({4000, 0, 5000, 1000});
+  TFlexControl* scheme = panel.ActiveScheme();
+  history.SetActive(true);
+
+  b->SetDocRectValue({2000, 0, 6000, 3000});
+  a->ToFront();
+  ASSERT_EQ(scheme->GetControl(2), a);
+  ASSERT_EQ(history.ActionCount(), 2);
+  EXPECT_EQ(history.Actions(1)->Caption(), u"Change " + a->Name() + u" order");
+
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(scheme->GetControl(0), a);
+  EXPECT_EQ(scheme->GetControl(2), c);
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(b->DocRect(), (TRect{2000, 0, 3000, 1000}));
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(b->DocRect(), (TRect{2000, 0, 6000, 3000}));
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(scheme->GetControl(2), a);
+
+  c->SetTag(7);
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(c->Tag(), 0);
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(c->Tag(), 7) << "a property change redoes too";
+}
+
+TEST_F(PanelHistoryTest, OrderUndoReturnsToTheRecordedParent) {
+  TFlexTestBox* a = Box({0, 0, 1000, 1000});
+  TFlexTestBox* b = Box({2000, 0, 3000, 1000});
+  auto* group = TFlexControl::Create<TFlexGroup>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+  history.SetActive(true);
+  b->ToBack();
+  ASSERT_EQ(panel.ActiveScheme()->GetControl(0), b);
+  history.DisableRecording();
+  b->SetParent(group);
+  history.EnableRecording();
+  ASSERT_EQ(b->Parent(), group);
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(b->Parent(), panel.ActiveScheme());
+  EXPECT_EQ(panel.ActiveScheme()->IndexOf(b), 1);
+  EXPECT_EQ(panel.ActiveScheme()->GetControl(0), a);
+}
+
+TEST_F(PanelHistoryTest, GroupingUndoesAndRedoesWithTheSameIdentifier) {
+  TFlexTestBox* a = Box({0, 0, 1000, 1000});
+  TFlexTestBox* b = Box({2000, 0, 3000, 1000});
+  TFlexControl* scheme = panel.ActiveScheme();
+  history.SetActive(true);
+  panel.Select(a);
+  panel.Select(b);
+  TFlexGroup* group = panel.Group();
+  ASSERT_NE(group, nullptr);
+  std::uint32_t groupId = group->ID();
+  ASSERT_EQ(history.ActionCount(), 1);
+  EXPECT_EQ(history.Actions(0)->Caption(), u"Group controls");
+
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(panel.FindControlByID(groupId), nullptr);
+  EXPECT_EQ(a->Parent(), scheme);
+  EXPECT_EQ(b->Parent(), scheme);
+  EXPECT_EQ(a->DocRect(), (TRect{0, 0, 1000, 1000}));
+
+  ASSERT_TRUE(history.Redo());
+  auto* again = dynamic_cast<TFlexGroup*>(panel.FindControlByID(groupId));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(a->Parent(), again);
+  EXPECT_EQ(b->Parent(), again);
+  ASSERT_TRUE(history.Undo()) << "the record finds the re-made group by its identifier";
+  EXPECT_EQ(a->Parent(), scheme);
+}
+
+TEST_F(PanelHistoryTest, UngroupingUndoesAndRedoes) {
+  TFlexTestBox* a = Box({0, 0, 1000, 1000});
+  TFlexTestBox* b = Box({2000, 0, 3000, 1000});
+  panel.Select(a);
+  panel.Select(b);
+  TFlexGroup* group = panel.Group();
+  ASSERT_NE(group, nullptr);
+  std::uint32_t groupId = group->ID();
+  history.SetActive(true);
+  panel.UnselectAll();
+  panel.Select(group);
+  ASSERT_TRUE(panel.Ungroup());
+  ASSERT_EQ(panel.FindControlByID(groupId), nullptr);
+  ASSERT_EQ(history.ActionCount(), 1);
+  EXPECT_EQ(history.Actions(0)->Caption(), u"Ungroup control(s)");
+
+  ASSERT_TRUE(history.Undo());
+  auto* back = dynamic_cast<TFlexGroup*>(panel.FindControlByID(groupId));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(a->Parent(), back);
+  EXPECT_EQ(b->Parent(), back);
+  EXPECT_EQ(b->DocRect(), (TRect{2000, 0, 3000, 1000}));
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(panel.FindControlByID(groupId), nullptr);
+  EXPECT_EQ(a->Parent(), panel.ActiveScheme());
 }

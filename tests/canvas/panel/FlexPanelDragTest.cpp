@@ -7,8 +7,12 @@
 #include "canvas/base/FlexTestOwner.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/FlexUtils.h"
+#include "canvas/shapes/FlexText.h"
 #include "canvas/stream/FlexFiler.h"
 #include "platform/windows/Clipboard.h"
+#include "platform/windows/DragDrop.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -19,13 +23,14 @@ struct FlexPanelDragTest : ::testing::Test {
   TFlexPanel target{&host};
   FlexPanelDragTest() {
     RegisterControlClass(FlexControlClass<TFlexTestBox>());
-    for (TFlexPanel* p : {&source, &target}) {
-      p->Window().SetBounds(0, 0, 420, 297);
-      p->SetDocWidth(420000);
-      p->SetDocHeight(297000);
-    }
+    for (TFlexPanel* p : {&source, &target}) Page(*p);
   }
-  TFlexTestBox* Box(TFlexPanel& p, const TRect& r) {
+  static void Page(TFlexPanel& p) {
+    p.Window().SetBounds(0, 0, 420, 297);
+    p.SetDocWidth(420000);
+    p.SetDocHeight(297000);
+  }
+  static TFlexTestBox* Box(TFlexPanel& p, const TRect& r) {
     auto* box = TFlexControl::Create<TFlexTestBox>(&p, p.ActiveScheme(), p.ActiveLayer());
     box->SetDocRectValue(r);
     return box;
@@ -173,4 +178,117 @@ TEST_F(FlexPanelDragTest, PasteOfControlsAndOfAPicture) {
   // The visible area is the whole 420 x 297 page: the 40 x 20 picture lands in its middle.
   EXPECT_EQ(picture->DocRect(), (TRect{190000, 138500, 230000, 158500}));
   EXPECT_FALSE(picture->WidthProp()->IsReadOnly()) << "auto-size was switched off again";
+
+  SetClipboardText(u"pasted words");
+  EXPECT_FALSE(target.PasteAvailable(true)) << "text is no canvas document";
+  EXPECT_TRUE(target.PasteAvailable(false));
+  target.PasteFromClipboard(false);
+  ASSERT_EQ(target.ActiveScheme()->Count(), 3);
+  auto* text = dynamic_cast<TFlexText*>(target.ActiveScheme()->GetControl(2));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->TextProp()->Text(), u"pasted words");
+  EXPECT_GT(text->Width(), 1000) << "sized to its text";
+  EXPECT_FALSE(text->WidthProp()->IsReadOnly());
+  TRect r = text->DocRect();
+  EXPECT_NEAR(r.Left + r.Right, 420000, 1) << "centred";
+  EXPECT_TRUE(target.PasteAvailable(false));
+  target.PasteFromClipboard(true);
+  EXPECT_EQ(target.ActiveScheme()->Count(), 3) << "documents only";
+}
+
+// The window system's path: drag events sent to the canvas window reach the panel's drag entry
+// points with the drag's source as it was.
+TEST_F(FlexPanelDragTest, DropsArriveThroughTheWindow) {
+  TFlexTestBox* box = Box(source, {10000, 10000, 30000, 20000});
+  source.Select(box);
+  std::unique_ptr<TFlexDragObject> drag = source.StartDrag(nullptr, false, true, {15, 12}, {0, 0}, 100);
+  TDropData ours{drag.get(), nullptr, {}};
+  TScrollWindow& window = target.Window();
+  EXPECT_TRUE(window.SimulateDragOver(ours, dsDragEnter, 100, 50));
+  EXPECT_EQ(drag->DragGroup()->Parent(), target.ActiveScheme()) << "previewed";
+  window.SimulateDragOver(ours, dsDragLeave, 0, 0);
+  EXPECT_EQ(target.ActiveScheme()->Count(), 0);
+  EXPECT_TRUE(window.SimulateDragOver(ours, dsDragEnter, 100, 50));
+  EXPECT_TRUE(window.SimulateDragDrop(ours, 120, 60));
+  ASSERT_EQ(target.ActiveScheme()->Count(), 1);
+  EXPECT_EQ(target.ActiveScheme()->GetControl(0)->DocRect(), (TRect{115000, 58000, 135000, 68000}));
+
+  // Another window's drag reaches the host as it is; the host decides.
+  TObject thumbnails;
+  std::vector<TObject*> over, dropped;
+  target.OnDragOver = [&](TObject*, TObject* s, int, int, TDragState, bool& accept) {
+    over.push_back(s);
+    accept = s == &thumbnails;
+  };
+  target.OnDragDrop = [&](TObject*, TObject* s, int, int) { dropped.push_back(s); };
+  auto files = std::make_shared<TFileDragPayload>(std::vector<String>{u"/p/a.jpg"});
+  EXPECT_TRUE(window.SimulateDragDrop(TDropData{&thumbnails, files, {}}, 10, 10));
+  EXPECT_EQ(dropped, std::vector<TObject*>{&thumbnails});
+  // Files from a file manager: no source; refused here, so they go on to the windows beneath.
+  EXPECT_FALSE(window.SimulateDragDrop(TDropData{nullptr, nullptr, {u"/tmp/b.jpg"}}, 10, 10));
+  EXPECT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(over.back(), nullptr);
+  EXPECT_EQ(target.ActiveScheme()->Count(), 1);
+}
+
+// Moving the selection out of the window drags it; where it ends up depends on the drop.
+TEST_F(FlexPanelDragTest, AutoDragMovesTheSelectionOrPutsItBack) {
+  struct TCase {
+    const char* name;
+    std::function<bool(TFlexPanel& source, TFlexPanel& target, const TDropData&)> drag;
+    int sourceCount, targetCount;
+  };
+  const TCase cases[] = {
+      {"dropped on another window",
+       [](TFlexPanel&, TFlexPanel& target, const TDropData& d) {
+         target.Window().SimulateDragOver(d, dsDragEnter, 100, 50);
+         return target.Window().SimulateDragDrop(d, 100, 50);
+       },
+       0, 1},
+      {"dropped nowhere", [](TFlexPanel&, TFlexPanel&, const TDropData&) { return false; }, 1, 0},
+      {"shown over its own window, then cancelled",
+       [](TFlexPanel& source, TFlexPanel&, const TDropData& d) {
+         source.Window().SimulateDragOver(d, dsDragEnter, 200, 100);
+         return false;
+       },
+       1, 0},
+      {"refused by the window it is over",
+       [](TFlexPanel&, TFlexPanel& target, const TDropData& d) {
+         target.OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = false; };
+         target.Window().SimulateDragOver(d, dsDragEnter, 100, 50);
+         return target.Window().SimulateDragDrop(d, 100, 50);
+       },
+       1, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFlexPanel source{&host}, target{&host};
+    Page(source);
+    Page(target);
+    source.SetInDesign(true);
+    source.SetAutoDragEnabled(true);
+    Box(source, {10000, 10000, 30000, 20000});
+    int x = 20000, y = 15000;
+    source.TransformPoint(x, y);
+    SetDragDropHandlerForTesting([&](const TDropData& d) {
+      EXPECT_EQ(source.ActiveScheme()->Count(), 0) << "deleted while it is dragged";
+      return c.drag(source, target, d);
+    });
+    TScrollWindow& window = source.Window();
+    window.SimulateMouseDown(TMouseButton::mbLeft, x, y);
+    window.SimulateMouseMove(x + 5, y, ssLeft);
+    window.SimulateMouseMove(source.ClientWidth() + 1, y, ssLeft);
+    SetDragDropHandlerForTesting(nullptr);
+    EXPECT_EQ(source.ToolMode(), ftmSelect);
+    ASSERT_EQ(source.ActiveScheme()->Count(), c.sourceCount);
+    ASSERT_EQ(target.ActiveScheme()->Count(), c.targetCount);
+    TFlexControl* moved = c.sourceCount ? source.ActiveScheme()->GetControl(0) : target.ActiveScheme()->GetControl(0);
+    EXPECT_TRUE(moved->Owner()->IsSelected(moved));
+    EXPECT_NE(moved->ID(), 0u);
+    if (c.sourceCount) {
+      EXPECT_EQ(moved->DocRect(), (TRect{10000, 10000, 30000, 20000})) << "back where it was";
+    }
+    EXPECT_EQ(target.DragObject(), nullptr);
+    EXPECT_EQ(source.DragObject(), nullptr);
+  }
 }

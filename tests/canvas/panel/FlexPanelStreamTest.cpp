@@ -3,6 +3,8 @@
 
 #include "canvas/base/ControlClasses.h"
 #include "canvas/base/FlexTestOwner.h"
+#include "canvas/memo/FlexMemo.h"
+#include "canvas/memo/MemoProp.h"
 #include "canvas/stream/FlexFiler.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +83,47 @@ TEST(FlexPanelStream, AStreamThatIsNoDocumentLeavesANewEmptyOne) {
                EReadError);
   EXPECT_EQ(panel.Layers()->Count(), 1);
   EXPECT_NE(panel.ActiveLayer(), nullptr);
+}
+
+TEST(FlexPanelStream, TheBinaryFormCarriesADocumentWhole) {
+  RegisterControlClass(FlexControlClass<TFlexTestBox>());
+  TFlexPanel panel;
+  panel.SetDocWidth(420000);
+  panel.SetDocHeight(297000);
+  auto* memo = TFlexControl::Create<TMyFlexMemo>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+  memo->SetDocRectValue({1000, 2000, 51000, 22000});
+  memo->MemoProp()->SetCaption(u"two words\r\n\u65E5\u672C\u8A9E");
+  memo->SetHint(u"first\r\nsecond");
+  auto* box = TFlexControl::Create<TFlexTestBox>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+  box->SetDocRectValue({-5, 7, 12, 4294});
+  std::string text = Save(panel);
+
+  TFlexPanel loaded;
+  Load(loaded, text);
+  EXPECT_FALSE(loaded.SaveAsBinary());
+  loaded.SetSaveAsBinary(true);
+  std::string binary = Save(loaded);
+  EXPECT_EQ(binary.compare(0, 12, "flexbinary\r\n"), 0);
+
+  TFlexPanel again;
+  Load(again, binary);
+  EXPECT_TRUE(again.SaveAsBinary());
+  EXPECT_EQ(Save(again), binary);
+  again.SetSaveAsBinary(false);
+  EXPECT_EQ(Save(again), text);
+}
+
+TEST(FlexPanelStream, AMisplacedDefaultSchemeDoesNotStayActive) {
+  // "gnd" does not close the layer: the scheme is read inside it, cannot be placed there and goes.
+  TFlexPanel panel;
+  Load(panel,
+       "document Document\r\n  object Layer1: TFlexLayer\r\n    ID = 3\r\n  gnd\r\n"
+       "  object Scheme1: TFlexScheme\r\n    Default = True\r\n    ID = 2\r\n  end\r\nend\r\n");
+  TFlexCustomScheme* active = panel.ActiveScheme();
+  bool live = active == nullptr;
+  for (int i = 0; i < panel.Schemes()->Count(); ++i) live = live || panel.Schemes()->GetScheme(i) == active;
+  EXPECT_TRUE(live) << "the active scheme is one of the document's";
+  if (active) {
+    EXPECT_GE(active->Count(), 0);
+  }
 }

@@ -1,0 +1,89 @@
+// Drag and drop: the drag in progress, named in the MIME data by process and serial number, so
+// that a drop of another process's drag of ours is not mistaken for one of this process.
+#include "platform/windows/DragDrop_p.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QPointer>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace {
+const QString kDragMime = QStringLiteral("application/x-quiltbook-drag");
+
+struct TCurrentDrag {
+  std::uint64_t Serial = 0;
+  TDropData Data;
+};
+std::optional<TCurrentDrag> gCurrent;
+std::uint64_t gSerial = 0;
+std::function<bool(const TDropData&)> gHandler;
+
+bool IsCurrent(const TDropData& Data) {
+  return gCurrent && gCurrent->Data.Source == Data.Source && gCurrent->Data.Payload == Data.Payload;
+}
+
+QByteArray NameOf(std::uint64_t serial) {
+  return QByteArray::number(static_cast<qint64>(::getpid())) + ' ' + QByteArray::number(serial);
+}
+}  // namespace
+
+void SetDragDropHandlerForTesting(std::function<bool(const TDropData& Data)> Handler) {
+  gHandler = std::move(Handler);
+}
+
+TCurrentDragScope::TCurrentDragScope(const TDropData& Data) {
+  if (!Data.Source && !Data.Payload) return;
+  if (IsCurrent(Data)) return;
+  gCurrent = TCurrentDrag{++gSerial, TDropData{Data.Source, Data.Payload, {}}};
+  FRegistered = true;
+}
+
+TCurrentDragScope::~TCurrentDragScope() {
+  if (FRegistered) gCurrent.reset();
+}
+
+std::unique_ptr<QMimeData> MimeDataOf(const TDropData& Data) {
+  auto mime = std::make_unique<QMimeData>();
+  if (IsCurrent(Data)) mime->setData(kDragMime, NameOf(gCurrent->Serial));
+  if (!Data.FileNames.empty()) {
+    QList<QUrl> urls;
+    for (const String& f : Data.FileNames) urls.push_back(QUrl::fromLocalFile(QString::fromStdU16String(f)));
+    mime->setUrls(urls);
+  }
+  return mime;
+}
+
+std::vector<String> LocalFilesOf(const QMimeData* Mime) {
+  std::vector<String> paths;
+  if (!Mime || !Mime->hasUrls()) return paths;
+  for (const QUrl& url : Mime->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdU16String());
+  return paths;
+}
+
+TDropData DropDataOf(const QMimeData* Mime) {
+  TDropData data;
+  if (!Mime) return data;
+  if (Mime->hasFormat(kDragMime) && gCurrent && Mime->data(kDragMime) == NameOf(gCurrent->Serial)) {
+    data.Source = gCurrent->Data.Source;
+    data.Payload = gCurrent->Data.Payload;
+  }
+  data.FileNames = LocalFilesOf(Mime);
+  return data;
+}
+
+bool RunDrag(QObject* Origin, TObject* Source, PDragPayload Payload) {
+  TDropData data{Source, std::move(Payload), {}};
+  TCurrentDragScope current(data);
+  if (gHandler) return gHandler(data);
+  QPointer<QDrag> drag = new QDrag(Origin ? Origin : QCoreApplication::instance());
+  drag->setMimeData(MimeDataOf(data).release());
+  Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  if (drag) drag->deleteLater();
+  return action != Qt::IgnoreAction;
+}

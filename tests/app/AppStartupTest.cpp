@@ -1,0 +1,31 @@
+// The canvas hooks installed at start-up: a photo owns only a picture control, and frees it.
+#include "app/AppStartup.h"
+
+#include "canvas/memo/FlexMemo.h"
+#include "canvas/panel/FlexPanel.h"
+#include "canvas/shapes/FlexPicture.h"
+#include "model/Photo.h"
+
+#include <gtest/gtest.h>
+
+TEST(AppStartup, APhotoTakesOnlyAPictureControl) {
+  QuiltbookStartup();
+  TFlexPanel panel;
+  TFlexCustomScheme* scheme = panel.ActiveScheme();
+  auto* memo = TFlexControl::Create<TMyFlexMemo>(&panel, scheme, panel.ActiveLayer());
+  auto* picture = TFlexControl::Create<TFlexPicture>(&panel, scheme, panel.ActiveLayer());
+  {
+    TQB_Photo photo;
+    try {
+      photo.SetFlexControl(memo);
+      ADD_FAILURE() << "a memo taken as a photo's control";
+    } catch (const EInvalidCast& e) {
+      EXPECT_EQ(e.Message(), u"Invalid class typecast");
+    }
+    EXPECT_EQ(photo.FlexControl(), nullptr) << "nothing taken";
+    photo.SetFlexControl(picture);
+    EXPECT_EQ(photo.FlexControl(), picture);
+  }
+  ASSERT_EQ(scheme->Count(), 1) << "the photo freed its picture, the memo stays with the page";
+  EXPECT_EQ(scheme->GetControl(0), memo);
+}
