@@ -17,7 +17,11 @@ char16_t Fold(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) :
 
 size_t FindIgnoreCase(const String& what, const String& text, size_t from = 0) {
   if (what.empty() || what.size() > text.size()) return String::npos;
+  // A first character without case (such as "&" or "<") is found directly.
+  const bool caseless = Fold(what[0]) == what[0] && !(what[0] >= u'A' && what[0] <= u'Z');
   for (size_t i = from; i + what.size() <= text.size(); ++i) {
+    if (caseless && (i = text.find(what[0], i)) == String::npos) return String::npos;
+    if (i + what.size() > text.size()) return String::npos;
     size_t k = 0;
     while (k < what.size() && Fold(text[i + k]) == Fold(what[k])) ++k;
     if (k == what.size()) return i;

@@ -204,7 +204,9 @@ TRegion TDeviceContext::Drawable() const {
 TRegion TDeviceContext::Visible(const TRegion& area) const {
   TRegion device = area;
   device.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y);
-  return device.Intersected(Drawable());
+  if (FState.HasClip) return device.Intersected(Drawable());
+  device.ClipTo(Drawable().Box());
+  return device;
 }
 
 void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2) {

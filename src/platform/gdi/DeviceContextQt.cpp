@@ -2,6 +2,7 @@
 // mask image over the part of the limit they reach, and the mask becomes a region.
 #include "platform/gdi/DeviceContext_p.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -9,10 +10,13 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRawFont>
+#include <QThread>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -39,13 +43,14 @@ TRect BoundsOf(const QRectF& r, const TRect& limit) {
 // The pixels of mask (placed at box) whose alpha is at least half.
 TRegion RegionOfMask(const QImage& mask, const TRect& box) {
   TRegion::TBuilder b;
-  for (int y = 0; y < mask.height(); ++y) {
+  const int width = mask.width(), height = mask.height();
+  for (int y = 0; y < height; ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
     int x = 0;
-    while (x < mask.width()) {
-      while (x < mask.width() && qAlpha(row[x]) < 128) ++x;
+    while (x < width) {
+      while (x < width && qAlpha(row[x]) < 128) ++x;
       int start = x;
-      while (x < mask.width() && qAlpha(row[x]) >= 128) ++x;
+      while (x < width && qAlpha(row[x]) >= 128) ++x;
       if (x > start) b.AddSpan(box.Top + y, box.Left + start, box.Left + x);
     }
   }
@@ -113,6 +118,115 @@ QFont FontOf(const TLogFont& lf) {
   return font;
 }
 
+constexpr int kMaxRunWidth = 2048;
+
+// Text drawn with the painter's transform turn into a mask over box.
+TRegion PaintText(const QFont& font, const String& text, const QTransform& turn, int along,
+                  int down, const std::vector<int>* dx, const TRect& box) {
+  QImage mask(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(0);
+  QPainter p(&mask);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.translate(-box.Left, -box.Top);
+  p.setTransform(turn, true);
+  QString s = QString::fromStdU16String(text);
+  if (dx) {
+    int pos = along;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      p.drawText(QPoint(pos, down), QString(s[i]));
+      pos += (*dx)[static_cast<size_t>(i)];
+    }
+  } else {
+    p.drawText(QPoint(along, down), s);
+  }
+  p.end();
+  return RegionOfMask(mask, box);
+}
+
+// A logical font realised by Qt, with its metrics, the widths of texts measured in it and the
+// pixels of texts drawn upright in it.
+struct TRealizedFont {
+  explicit TRealizedFont(const TLogFont& lf) : Font(FontOf(lf)), Metrics(Font) {
+    Text.Ascent = Metrics.ascent();
+    Text.Descent = Metrics.descent();
+    Text.Height = Text.Ascent + Text.Descent;
+    Text.InternalLeading = std::max(0, Text.Height - Font.pixelSize());
+    Text.ExternalLeading = std::max(0, Metrics.leading());
+    Text.AveCharWidth = Metrics.averageCharWidth();
+    Text.MaxCharWidth = Metrics.maxWidth();
+    Text.Weight = lf.Weight <= 0 ? FW_NORMAL : lf.Weight;
+  }
+
+  int Width(const String& text) {
+    if (text.empty()) return 0;
+    if (auto it = Widths.find(text); it != Widths.end()) return it->second;
+    if (Widths.size() >= kMaxWidths) Widths.clear();
+    int w = Metrics.horizontalAdvance(QString::fromStdU16String(text));
+    Widths.emplace(text, w);
+    return w;
+  }
+
+  // The pixels of text drawn from (0, 0) at (along, down); paint draws them when not kept yet.
+  template <class F>
+  const TRegion& Run(const String& text, int along, int down, F paint) {
+    TRunKey key{text, along, down};
+    if (auto it = Runs.find(key); it != Runs.end()) return it->second;
+    if (Runs.size() >= kMaxRuns) Runs.clear();
+    return Runs.emplace(std::move(key), paint()).first->second;
+  }
+
+  struct TRunKey {
+    String Text;
+    int Along, Down;
+    bool operator==(const TRunKey&) const = default;
+  };
+  struct TRunHash {
+    size_t operator()(const TRunKey& k) const {
+      return std::hash<String>()(k.Text) ^ (size_t(unsigned(k.Along)) * 0x9E3779B97F4A7C15u) ^
+             (size_t(unsigned(k.Down)) << 17);
+    }
+  };
+
+  static constexpr size_t kMaxWidths = 1024, kMaxRuns = 256;
+  QFont Font;
+  QFontMetrics Metrics;
+  TTextMetric Text;
+  std::unordered_map<String, int> Widths;
+  std::unordered_map<TRunKey, TRegion, TRunHash> Runs;
+};
+
+// The fonts realised lately, per thread (Qt's font engines belong to a thread). The main thread's
+// are dropped with the application, before Qt's font caches go.
+struct TRealizedFonts {
+  static constexpr size_t kMaxFonts = 16;
+  std::vector<std::pair<TLogFont, std::unique_ptr<TRealizedFont>>> Fonts;  // latest last
+  bool Registered = false;
+};
+
+thread_local TRealizedFonts tRealizedFonts;
+
+void DropRealizedFonts() {
+  tRealizedFonts.Fonts.clear();
+  tRealizedFonts.Registered = false;
+}
+
+TRealizedFont& Realize(const TLogFont& lf) {
+  auto& fonts = tRealizedFonts.Fonts;
+  for (auto it = fonts.rbegin(); it != fonts.rend(); ++it)
+    if (it->first == lf) return *it->second;
+  if (!tRealizedFonts.Registered && QCoreApplication::instance() &&
+      QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    qAddPostRoutine(DropRealizedFonts);
+    tRealizedFonts.Registered = true;
+  }
+  if (fonts.size() >= TRealizedFonts::kMaxFonts) fonts.erase(fonts.begin());
+  fonts.emplace_back(lf, std::make_unique<TRealizedFont>(lf));
+  return *fonts.back().second;
+}
+
 }  // namespace
 
 TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit) {
@@ -138,33 +252,22 @@ TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, c
   return FillPathRegion(outline, limit);
 }
 
-TTextMetric FontTextMetrics(const TLogFont& lf) {
-  QFont font = FontOf(lf);
-  QFontMetrics m(font);
-  TTextMetric tm;
-  tm.Ascent = m.ascent();
-  tm.Descent = m.descent();
-  tm.Height = tm.Ascent + tm.Descent;
-  tm.InternalLeading = std::max(0, tm.Height - font.pixelSize());
-  tm.ExternalLeading = std::max(0, m.leading());
-  tm.AveCharWidth = m.averageCharWidth();
-  tm.MaxCharWidth = m.maxWidth();
-  tm.Weight = lf.Weight <= 0 ? FW_NORMAL : lf.Weight;
-  return tm;
-}
+TTextMetric FontTextMetrics(const TLogFont& lf) { return Realize(lf).Text; }
 
-int FontTextWidth(const TLogFont& lf, const String& text) {
-  if (text.empty()) return 0;
-  return QFontMetrics(FontOf(lf)).horizontalAdvance(QString::fromStdU16String(text));
+int FontTextWidth(const TLogFont& lf, const String& text) { return Realize(lf).Width(text); }
+
+TSize FontTextExtent(const TLogFont& lf, const String& text) {
+  TRealizedFont& realized = Realize(lf);
+  return {realized.Width(text), realized.Text.Height};
 }
 
 unsigned FontEmSquare(const TLogFont& lf) {
-  QRawFont raw = QRawFont::fromFont(FontOf(lf));
+  QRawFont raw = QRawFont::fromFont(Realize(lf).Font);
   return raw.isValid() ? static_cast<unsigned>(std::lround(raw.unitsPerEm())) : 0;
 }
 
 TABC FontCharABC(const TLogFont& lf, char16_t ch) {
-  QFontMetrics m(FontOf(lf));
+  const QFontMetrics& m = Realize(lf).Metrics;
   QChar c(ch);
   TABC abc;
   abc.A = m.leftBearing(c);
@@ -175,14 +278,13 @@ TABC FontCharABC(const TLogFont& lf, char16_t ch) {
 
 TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY, int along,
                       int down, const std::vector<int>* dx, const TRect& limit) {
-  QFont font = FontOf(lf);
-  QFontMetrics m(font);
-  QString s = QString::fromStdU16String(text);
+  TRealizedFont& realized = Realize(lf);
+  const QFontMetrics& m = realized.Metrics;
   int width = 0;
   if (dx)
     for (size_t i = 0; i < text.size(); ++i) width += (*dx)[i];
   else
-    width = m.horizontalAdvance(s);
+    width = realized.Width(text);
   // The text cell with room for overhangs, turned by the escapement, bounds the mask.
   int margin = m.maxWidth() + 2;
   QTransform turn;
@@ -194,24 +296,16 @@ TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY
              static_cast<int>(std::ceil(bounds.right())), static_cast<int>(std::ceil(bounds.bottom()))};
   TRect box = IntersectRect(want, limit);
   if (box.IsEmpty()) return {};
-  QImage mask(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
-  mask.fill(0);
-  QPainter p(&mask);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
-  p.setFont(font);
-  p.setPen(Qt::black);
-  p.translate(-box.Left, -box.Top);
-  p.setTransform(turn, true);
-  if (dx) {
-    int pos = along;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-      p.drawText(QPoint(pos, down), QString(s[i]));
-      pos += (*dx)[static_cast<size_t>(i)];
-    }
-  } else {
-    p.drawText(QPoint(along, down), s);
-  }
-  p.end();
-  return RegionOfMask(mask, box);
+  // Upright text of a moderate width has the same pixels wherever it lands and however it is
+  // clipped: those are drawn whole once per font and kept relative to the reference point.
+  if (dx || lf.Escapement % 3600 != 0 || want.Width() > kMaxRunWidth)
+    return PaintText(realized.Font, text, turn, along, down, dx, box);
+  TRegion run = realized.Run(text, along, down, [&] {
+    TRegion drawn = PaintText(realized.Font, text, turn, along, down, nullptr, want);
+    drawn.Offset(-refX, -refY);
+    return drawn;
+  });
+  run.Offset(refX, refY);
+  run.ClipTo(limit);
+  return run;
 }

@@ -11,7 +11,7 @@
 TTextMetric TDeviceContext::GetTextMetrics() const { return FontTextMetrics(FState.Font); }
 
 TSize TDeviceContext::GetTextExtent(const String& text) const {
-  return {FontTextWidth(FState.Font, text), FontTextMetrics(FState.Font).Height};
+  return FontTextExtent(FState.Font, text);
 }
 
 int TDeviceContext::GetCharWidth(char16_t ch) const {
@@ -76,7 +76,10 @@ void TDeviceContext::ExtTextOut(int x, int y, unsigned options, const TRect* rec
   }
 
   bool clipped = rect && (options & ETO_CLIPPED);
-  auto limited = [&](TRegion area) { return clipped ? area.Intersected(TRegion(*rect)) : area; };
+  auto limited = [&](TRegion area) {
+    if (clipped) area.ClipTo(*rect);
+    return area;
+  };
   TLogBrush back{BS_SOLID, FState.BkColor, 0};
   if (rect && (options & ETO_OPAQUE)) PaintBrush(TRegion(*rect), back, R2_COPYPEN);
   if (FState.BkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {

@@ -20,6 +20,8 @@ TRegion RasterizeText(const TLogFont& font, const String& text, int refX, int re
                       int down, const std::vector<int>* dx, const TRect& limit);
 TTextMetric FontTextMetrics(const TLogFont& font);
 int FontTextWidth(const TLogFont& font, const String& text);
+// The width of text and the height of the font's cell.
+TSize FontTextExtent(const TLogFont& font, const String& text);
 // Units per em of the font's outlines; 0 for a font without outlines.
 unsigned FontEmSquare(const TLogFont& font);
 TABC FontCharABC(const TLogFont& font, char16_t ch);

@@ -138,8 +138,14 @@ void TFont::SetPixelsPerInch(int value) {
   if (value > 0 && ::Assign(FPixelsPerInch, value)) Changed();
 }
 
-TLogFont TFont::Handle() const {
-  TLogFont lf;
+void TFont::Changed() {
+  FHandle.reset();
+  TGraphicsObject::Changed();
+}
+
+const TLogFont& TFont::Handle() const {
+  if (FHandle) return *FHandle;
+  TLogFont& lf = FHandle.emplace();
   lf.Height = FHeight;
   lf.Weight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
   lf.Italic = FStyle & fsItalic;
@@ -200,7 +206,7 @@ TDeviceContext& TCanvas::RequireHandle() {
   FHandle->SelectPen(FPen.Handle());
   FHandle->SetROP2(PenModeToRop2(FPen.Mode()));
   FHandle->SelectBrush(FBrush.Handle());
-  FHandle->SelectFont(FFont.Handle());
+  if (!(FHandle->Font() == FFont.Handle())) FHandle->SelectFont(FFont.Handle());
   // A hatched brush shows the target between its lines, as the class library sets it up.
   if (FBrush.Style() == TBrushStyle::bsSolid) {
     FHandle->SetBkColor(ColorToRGB(FBrush.Color()));
@@ -311,6 +317,8 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const String& text) {
 }
 
 TSize TCanvas::TextExtent(const String& text) { return RequireHandle().GetTextExtent(text); }
+
+int TCanvas::TextHeight(const String&) { return RequireHandle().GetTextMetrics().Height; }
 
 void TCanvas::Draw(int x, int y, TGraphic& graphic) {
   if (graphic.Empty()) return;

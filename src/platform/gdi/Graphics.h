@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 QB_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
@@ -120,7 +121,7 @@ public:
   void SetPixelsPerInch(int value);
   // The logical font given to the device context; SetHandle takes name, height, style,
   // charset and pitch from one.
-  TLogFont Handle() const;
+  const TLogFont& Handle() const;
   void SetHandle(const TLogFont& font);
   // Copies everything, pixels per inch included.
   void Assign(const TFont& source);
@@ -135,6 +136,8 @@ private:
   int FHeight = -11;
   int FOrientation = 0;
   int FPixelsPerInch = kPixelsPerInch;
+  mutable std::optional<TLogFont> FHandle;  // made on demand, dropped on change
+  void Changed();
 };
 
 class TGraphic;
@@ -188,7 +191,8 @@ public:
   void TextRect(const TRect& rect, int x, int y, const String& text);
   TSize TextExtent(const String& text);
   int TextWidth(const String& text) { return TextExtent(text).cx; }
-  int TextHeight(const String& text) { return TextExtent(text).cy; }
+  // The height of a line of text in the font, whatever the text.
+  int TextHeight(const String& text);
   void Draw(int x, int y, TGraphic& graphic);
   void StretchDraw(const TRect& rect, TGraphic& graphic);
   void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect);

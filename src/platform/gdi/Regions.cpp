@@ -115,7 +115,34 @@ void TRegion::Append(int top, int bottom, std::vector<TSpan>&& spans) {
   FBands.push_back({top, bottom, std::move(spans)});
 }
 
+bool TRegion::IsRect() const { return FBands.size() == 1 && FBands.front().Spans.size() == 1; }
+
+void TRegion::ClipTo(const TRect& r) {
+  if (FBands.empty()) return;
+  TRect box = Box();
+  if (box.Left >= r.Left && box.Top >= r.Top && box.Right <= r.Right && box.Bottom <= r.Bottom)
+    return;
+  std::vector<Band> bands = std::move(FBands);
+  FBands.clear();
+  for (Band& b : bands) {
+    if (b.Bottom <= r.Top) continue;
+    if (b.Top >= r.Bottom) break;
+    std::vector<TSpan> spans;
+    for (const TSpan& s : b.Spans) {
+      TSpan c{std::max(s.X1, r.Left), std::min(s.X2, r.Right)};
+      if (c.X1 < c.X2) spans.push_back(c);
+    }
+    Append(std::max(b.Top, r.Top), std::min(b.Bottom, r.Bottom), std::move(spans));
+  }
+}
+
 TRegion TRegion::Combined(const TRegion& other, TRegionOp op) const {
+  // Clipping to a rectangle, the common case, goes band by band.
+  if (op == TRegionOp::And && (other.IsRect() || IsRect())) {
+    TRegion out = other.IsRect() ? *this : other;
+    out.ClipTo(other.IsRect() ? other.Box() : Box());
+    return out;
+  }
   std::vector<int> ys;
   for (const Band& b : FBands) ys.insert(ys.end(), {b.Top, b.Bottom});
   if (op != TRegionOp::Copy)

@@ -33,6 +33,8 @@ public:
   const std::vector<TSpan>* RowSpans(int y) const;
 
   void Offset(int dx, int dy);
+  // Keeps the part inside r.
+  void ClipTo(const TRect& r);
   TRegion Combined(const TRegion& other, TRegionOp op) const;
   TRegion United(const TRegion& o) const { return Combined(o, TRegionOp::Or); }
   TRegion Intersected(const TRegion& o) const { return Combined(o, TRegionOp::And); }
@@ -69,6 +71,7 @@ private:
   // Bands are sorted, do not overlap, and hold at least one span each; neighbouring bands with
   // equal spans that touch are merged.
   std::vector<Band> FBands;
+  bool IsRect() const;
   void Append(int top, int bottom, std::vector<TSpan>&& spans);
   friend class TBuilder;
 };

@@ -79,6 +79,52 @@ TEST(DeviceContextText, ClippingRectangleAndCharacterSpacing) {
   EXPECT_GE(ink.Width(), 30) << "the second glyph starts 30 pixels on";
 }
 
+// Drawn text is kept per font and reused: it must land where it is drawn, clipped where it is
+// clipped, and in the font selected at the time.
+TEST(DeviceContextText, TextDrawnAgainKeepsItsPixelsPlacementClipAndFont) {
+  const String text = u"Quilt Wg";
+  auto inkOf = [](const TextSurface& s, int dx, int dy) {
+    std::vector<TPoint> out;
+    for (int y = 0; y < s.image.Height(); ++y)
+      for (int x = 0; x < s.image.Width(); ++x)
+        if (s.image.Pixel(x, y) != kWhite) out.push_back({x - dx, y - dy});
+    return out;
+  };
+  TextSurface first(240, 80), moved(240, 80);
+  first.dc.TextOut(3, 4, text);
+  moved.dc.TextOut(41, 27, text);
+  ASSERT_FALSE(inkOf(first, 3, 4).empty());
+  EXPECT_EQ(inkOf(moved, 41, 27), inkOf(first, 3, 4));
+
+  struct Case {
+    TRect clip;
+  } cases[] = {{{0, 0, 30, 80}}, {{20, 10, 60, 20}}, {{0, 0, 240, 12}}, {{100, 0, 240, 80}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip.Left * 1000 + c.clip.Top);
+    TextSurface clipped(240, 80);
+    clipped.dc.ExtTextOut(3, 4, ETO_CLIPPED, &c.clip, text);
+    std::vector<TPoint> expected;
+    for (TPoint p : inkOf(first, 0, 0))
+      if (p.X >= c.clip.Left && p.X < c.clip.Right && p.Y >= c.clip.Top && p.Y < c.clip.Bottom)
+        expected.push_back(p);
+    EXPECT_EQ(inkOf(clipped, 0, 0), expected);
+  }
+
+  TextSurface larger(240, 80);
+  TLogFont f = larger.dc.Font();
+  f.Height = -30;
+  larger.dc.SelectFont(f);
+  EXPECT_GT(larger.dc.GetTextExtent(text).cx, first.dc.GetTextExtent(text).cx);
+  larger.dc.TextOut(3, 4, text);
+  EXPECT_GT(larger.Ink().Height(), first.Ink().Height());
+  f.Weight = FW_BOLD;
+  f.Height = -20;
+  TextSurface bold(240, 80);
+  bold.dc.SelectFont(f);
+  bold.dc.TextOut(3, 4, text);
+  EXPECT_NE(inkOf(bold, 0, 0), inkOf(first, 0, 0));
+}
+
 TEST(DeviceContextText, EscapementTurnsTextCounterClockwise) {
   TextSurface s(100, 160);
   TLogFont f = s.dc.Font();

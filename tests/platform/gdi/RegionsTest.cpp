@@ -66,3 +66,26 @@ TEST(Regions, XorRegionAsClipPaintsAroundTheOverlap) {
   EXPECT_EQ(image.Pixel(2, 2), 0xFFFFFFFFu);
   EXPECT_EQ(image.Pixel(7, 7), 0xFFFFFFFFu);
 }
+
+// Intersecting with a rectangle takes a shorter road; it must give the region the general
+// combination gives (A minus the part of A outside R), merged bands included.
+TEST(Regions, IntersectionWithARectangleMatchesTheGeneralCombination) {
+  TRegion steps = TRegion::FromRects({{0, 0, 10, 5}, {0, 5, 20, 10}, {5, 10, 30, 15}});
+  TRegion holes = TRegion(TRect{0, 0, 40, 20}).Subtracted(TRegion::FromRects({{5, 2, 10, 18}, {20, 2, 25, 18}}));
+  struct Case {
+    const TRegion* region;
+    TRect rect;
+  } cases[] = {
+      {&steps, {0, 0, 10, 15}},   // bands left equal after clipping merge
+      {&steps, {3, 3, 25, 12}},   {&steps, {40, 0, 50, 10}},  {&steps, {-5, -5, 50, 50}},
+      {&holes, {6, 0, 22, 20}},   {&holes, {0, 10, 40, 11}},  {&holes, {7, 5, 9, 15}},
+      {&steps, {5, 5, 5, 10}},    // empty
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rect.Left * 100 + c.rect.Top);
+    const TRegion& a = *c.region;
+    TRegion general = a.Subtracted(a.Subtracted(TRegion(c.rect)));
+    EXPECT_EQ(a.Intersected(TRegion(c.rect)), general);
+    EXPECT_EQ(TRegion(c.rect).Intersected(a), general);
+  }
+}
