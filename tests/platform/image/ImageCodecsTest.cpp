@@ -72,6 +72,8 @@ TEST(ImageCodecs, VariantsOfEveryFormat) {
   String folder = TestsSourceDir() + u"../fuzz/corpus/ImageDecoders/";
   int files = 0;
   for (const TDirEntry& entry : ListDirectory(folder)) {
+    // Inputs the fuzzer found are named by their hash, without extension; the seeds have one.
+    if (entry.name.find(u'.') == String::npos) continue;
     SCOPED_TRACE(StringToUtf8(entry.name));
     ++files;
     TPixelImage image;
