@@ -5,7 +5,6 @@
 #include "model/XmlProject.h"
 #include "model/XmlProject_p.h"
 
-#include <cstdint>
 
 namespace {
 
@@ -49,27 +48,28 @@ struct TRawAttribute {
   StringView value;
 };
 
-// A hash of an ASCII name that ignores case; false for a name with other characters.
-bool AsciiNameHash(StringView name, std::uint64_t& hash) {
-  hash = 1469598103934665603ull ^ name.size();
-  for (char16_t c : name) {
+bool IsAsciiText(StringView s) {
+  for (char16_t c : s)
     if (c >= 0x80) return false;
-    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
-    hash = (hash ^ c) * 1099511628211ull;
-  }
   return true;
+}
+
+// Equal ignoring ASCII case; the last characters are tested first, as names of one tag often
+// share their beginning.
+bool SameAsciiName(StringView a, StringView b) {
+  return a.size() == b.size() && (a.empty() || (a.back() | 0x20) == (b.back() | 0x20)) &&
+         SameAsciiText(a, b);
 }
 
 // The attributes of a tag, few and with ASCII names no two of which are equal ignoring case,
 // as nearly every tag's are: they can be stored as they come, without a search per name.
 bool FewDistinctAsciiNames(const std::vector<TRawAttribute>& attributes) {
   if (attributes.size() >= size_t(kNameIndexThreshold)) return false;
-  std::uint64_t hashes[kNameIndexThreshold];
   for (size_t i = 0; i < attributes.size(); ++i) {
-    if (!AsciiNameHash(attributes[i].name, hashes[i])) return false;
+    StringView name = attributes[i].name;
+    if (!IsAsciiText(name)) return false;
     for (size_t j = 0; j < i; ++j)
-      if (hashes[j] == hashes[i] && SameAsciiText(attributes[j].name, attributes[i].name))
-        return false;
+      if (SameAsciiName(attributes[j].name, name)) return false;
   }
   return true;
 }
@@ -111,7 +111,7 @@ void TXMLLineParser::ParseLine(StringView line) {
   FMarkup = TForwardFind(line, u"<");
   size_t pos = 0;
   while (pos != npos) {
-    size_t lt = line.find(u'<', pos);
+    size_t lt = XmlFindChar(line, u'<', pos);
     if (lt == npos) {
       TextToken(line.substr(pos), true);
       return;
@@ -134,7 +134,7 @@ void TXMLLineParser::ParseLine(StringView line) {
 size_t TXMLLineParser::ParseMarkup(StringView line, size_t lt) {
   if (StartsAt(line, lt, u"<?")) return npos;
   if (StartsAt(line, lt, u"<!")) return ParseDeclaration(line, lt);
-  size_t b = line.find(u'>', lt);
+  size_t b = XmlFindChar(line, u'>', lt);
   if (b == npos) return npos;
   size_t nameEnd = lt + 1;
   while (nameEnd < b && !IsBlankOrTab(line[nameEnd])) ++nameEnd;
@@ -167,18 +167,17 @@ bool TXMLLineParser::ParseAttributes(StringView line, size_t& p, size_t& b) {
   FAttributes.clear();
   p = SkipBlanks(line, p);
   while (true) {
-    size_t eq = line.substr(p, b > p ? b - p : 0).find(u'=');
+    size_t eq = b > p ? XmlFindChar(line.substr(0, b), u'=', p) : npos;
     if (eq == npos) return true;
-    eq += p;
-    size_t q1 = line.find(u'"', eq + 1);
+    size_t q1 = XmlFindChar(line, u'"', eq + 1);
     if (q1 == npos) return false;
-    size_t q2 = line.find(u'"', q1 + 1);
+    size_t q2 = XmlFindChar(line, u'"', q1 + 1);
     if (q2 == npos) return false;
     FAttributes.push_back({line.substr(p, eq - p), line.substr(q1 + 1, q2 - q1 - 1)});
     p = SkipBlanks(line, q2 + 1);
     if (p > b) {
       // A quoted value held ">": the tag ends at the next one.
-      b = line.find(u'>', p);
+      b = XmlFindChar(line, u'>', p);
       if (b == npos) return false;
     }
   }

@@ -33,6 +33,10 @@ String XmlDescramble(StringView text, const std::array<std::uint8_t, 8>& key, in
 // files that hold their values base64-encoded (no byte-order mark).
 String XmlDecodeFile(std::string_view bytes, int encoding, bool& base64);
 
+// The first position at or after from holding c, or npos; blocks of characters are tested at
+// once, as values and lines run long.
+size_t XmlFindChar(StringView s, char16_t c, size_t from);
+
 // Splits at CR LF, CR or LF; a final line break adds no empty line.
 std::vector<StringView> XmlSplitLines(StringView text);
 

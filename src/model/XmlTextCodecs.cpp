@@ -3,6 +3,9 @@
 
 #include "platform/runtime/Codecs.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 struct TEntity {
@@ -81,7 +84,7 @@ String XmlUnescape(StringView s) {
     stripped = RemoveCDataMarkers(s);
     s = stripped;
   }
-  size_t amp = s.find(u'&');
+  size_t amp = XmlFindChar(s, u'&', 0);
   if (amp == StringView::npos) return String(s);
   String out(s.substr(0, amp));
   out.reserve(s.size());
@@ -145,15 +148,48 @@ String XmlDescramble(StringView text, const std::array<std::uint8_t, 8>& key, in
   return out;
 }
 
+namespace {
+
+constexpr std::uint64_t kLaneOnes = 0x0001000100010001ull;
+constexpr std::uint64_t kLaneHighs = 0x8000800080008000ull;
+
+// Whether one of the four characters in the word equals c.
+bool WordHas(std::uint64_t word, char16_t c) {
+  std::uint64_t x = word ^ (kLaneOnes * c);
+  return ((x - kLaneOnes) & ~x & kLaneHighs) != 0;
+}
+
+// The first position at or after from holding c1 or c2, or the text's size; four characters
+// are tested at once, as values and lines run long.
+size_t FindEither(StringView s, size_t from, char16_t c1, char16_t c2) {
+  const char16_t* p = s.data();
+  size_t i = from;
+  for (; i + 4 <= s.size(); i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (WordHas(word, c1) || WordHas(word, c2)) break;
+  }
+  while (i < s.size() && p[i] != c1 && p[i] != c2) ++i;
+  return i;
+}
+
+}  // namespace
+
+size_t XmlFindChar(StringView s, char16_t c, size_t from) {
+  size_t at = FindEither(s, from, c, c);
+  return at < s.size() ? at : StringView::npos;
+}
+
 std::vector<StringView> XmlSplitLines(StringView text) {
   std::vector<StringView> lines;
+  // Written lines run to some tens of characters; one guess saves most regrowth.
+  lines.reserve(text.size() / 32);
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c != u'\r' && c != u'\n') continue;
+  for (size_t i = FindEither(text, 0, u'\r', u'\n'); i < text.size();
+       i = FindEither(text, i, u'\r', u'\n')) {
     lines.push_back(text.substr(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = ++i;
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;

@@ -4,6 +4,7 @@
 #include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -165,6 +166,10 @@ std::string StringToUtf8(StringView s) {
 
 String Utf16LEToString(std::string_view bytes) {
   String out(bytes.size() / 2, u'\0');
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+  }
   for (size_t i = 0; i < out.size(); ++i)
     out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
