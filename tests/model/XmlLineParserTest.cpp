@@ -227,3 +227,35 @@ TEST(XmlReader, LongTagsWithManyAttributesAndEndTagsStayLinear) {
   EXPECT_EQ(a->GetElementAsInteger(u"N7", 0), 50007);
   EXPECT_EQ(doc.RootItem()->Items().Count(), 100001);
 }
+
+// Searches test several characters at once: a hit must be found at every position of a block,
+// and characters sharing one byte with the wanted one must not match.
+TEST(XmlReader, CharacterSearchAndLineSplitAtEveryPosition) {
+  const char16_t fillers[] = {u'x', u'\u013C', u'\u3C3C', u'\u0D0A', u'\u3044'};
+  for (char16_t filler : fillers) {
+    for (size_t length = 0; length <= 13; ++length) {
+      String text(length, filler);
+      EXPECT_EQ(XmlFindChar(text, u'<', 0), StringView::npos) << length;
+      for (size_t at = 0; at < length; ++at) {
+        String hit = text;
+        hit[at] = u'<';
+        for (size_t from = 0; from <= length + 1; ++from)
+          EXPECT_EQ(XmlFindChar(hit, u'<', from), from <= at ? at : StringView::npos)
+              << length << " " << at << " " << from;
+      }
+    }
+  }
+  const StringView breaks[] = {u"\r\n", u"\r", u"\n"};
+  for (StringView lineBreak : breaks) {
+    for (size_t first = 0; first <= 9; ++first) {
+      String text = String(first, u'a') + String(lineBreak) + u"bc" + String(lineBreak);
+      std::vector<StringView> lines = XmlSplitLines(text);
+      ASSERT_EQ(lines.size(), 2u) << first;
+      EXPECT_EQ(lines[0], String(first, u'a'));
+      EXPECT_EQ(lines[1], u"bc");
+    }
+  }
+  std::vector<StringView> mixed = XmlSplitLines(u"a\n\rb\r\r\nc");
+  std::vector<StringView> expected = {u"a", u"", u"b", u"", u"c"};
+  EXPECT_EQ(mixed, expected);
+}
