@@ -80,7 +80,7 @@ String XmlEscape(StringView s) {
 
 String XmlUnescape(StringView s) {
   String stripped;
-  if (SameAsciiTextAt(s, 0, kCDataOpen)) {
+  if (s.starts_with(u'<') && SameAsciiTextAt(s, 0, kCDataOpen)) {
     stripped = RemoveCDataMarkers(s);
     s = stripped;
   }
