@@ -4,6 +4,7 @@
 
 #include "app/MainTexts.h"
 #include "app/SplitterBar.h"
+#include "canvas/base/Finally.h"
 #include "canvas/panel/FlexPanel.h"
 #include "controls/foundation/HTMLabel.h"
 #include "controls/foundation/HtmlPictures.h"
@@ -24,10 +25,6 @@
 
 namespace {
 constexpr char16_t kWindowID[] = u"FrmQB_Main";
-
-void ProcessMessages() {
-  if (TApplication* app = Application()) app->ProcessMessages();
-}
 
 // The first occurrence of what in text replaced by with.
 String ReplaceFirst(const String& text, StringView what, StringView with) {
@@ -65,6 +62,10 @@ TfrmAlbumMain::~TfrmAlbumMain() {
   FAlbums.reset();
   ClearCopyBuffers();
   ClearUndoList();
+}
+
+void TfrmAlbumMain::ProcessMessages() {
+  if (TApplication* app = Application()) app->ProcessMessages();
 }
 
 void TfrmAlbumMain::FormCreate() {
@@ -213,16 +214,11 @@ void TfrmAlbumMain::UndoLast() {
   TAction* undo = FActions.Find(u"actAlbum_Undo");
   if (undo) undo->Enabled = false;
   FUndoBusy = true;
-  struct Restore {
-    TfrmAlbumMain* self;
-    TAction* undo;
-    ~Restore() {
-      self->FUndoBusy = false;
-      if (undo) undo->Enabled = true;
-    }
-  };
   {
-    Restore restore{this, undo};
+    TFinally restore{[this, undo] {
+      FUndoBusy = false;
+      if (undo) undo->Enabled = true;
+    }};
     TWaitCursor wait;
     // The set is replaced only once the snapshot has loaded.
     const TXMLProject& snapshot = *FUndoList[FUndoList.size() - 2];
@@ -234,21 +230,29 @@ void TfrmAlbumMain::UndoLast() {
       throw;
     }
     FUndoList.pop_back();
-    if (FCurrentPage && FCurrentPage->FlexPanel.Get())
-      FCurrentPage->FlexPanel.Get()->Window().SetParentControl(nullptr);
-    FCurrentAlbum = nullptr;
-    FCurrentPage = nullptr;
-    // No node may outlive the objects it stands for (a label edit in progress ends here).
-    tvAlbum->Clear();
-    FAlbums->freeAllAlbums();
-    FAlbums = std::move(fresh);
-    if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
-    InitFolderTree();
-    BuildFolderTree();
+    ReplaceAlbumSet(std::move(fresh));
     ShowLastViewedAlbum();
     ProcessMessages();
   }
   RebuildAlbumTree();
+}
+
+void TfrmAlbumMain::ForgetCurrentAlbum() {
+  if (FCurrentPage && FCurrentPage->FlexPanel.Get())
+    FCurrentPage->FlexPanel.Get()->Window().SetParentControl(nullptr);
+  FCurrentAlbum = nullptr;
+  FCurrentPage = nullptr;
+}
+
+void TfrmAlbumMain::ReplaceAlbumSet(std::unique_ptr<TQB_Albums> Fresh) {
+  ForgetCurrentAlbum();
+  // No node may outlive the objects it stands for (a label edit in progress ends here).
+  tvAlbum->Clear();
+  FAlbums->freeAllAlbums();
+  FAlbums = std::move(Fresh);
+  if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
+  InitFolderTree();
+  BuildFolderTree();
 }
 
 // ---- full screen and keys

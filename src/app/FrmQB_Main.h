@@ -262,6 +262,8 @@ private:
   TQB_Page* ActivePage() const;
   void ShowLastViewedAlbum();
   TPoint MenuPopupPoint() const;
+  // Handles the pending messages (queued input and calls) in the middle of a command.
+  static void ProcessMessages();
   void SetFolderViewVisible(bool visible);
   void EditNameOf(bool PageName);
   void BindAlbumTreeEvents();

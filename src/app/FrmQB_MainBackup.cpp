@@ -12,6 +12,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 #include "platform/windows/Dialogs.h"
+#include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
 
 #include <set>
@@ -191,13 +192,6 @@ bool TfrmAlbumMain::actProj_RestoreBackupAllExecute() {
   return RestoreOldBackup(fileName);
 }
 
-void TfrmAlbumMain::ForgetCurrentAlbum() {
-  if (FCurrentPage && FCurrentPage->FlexPanel.Get())
-    FCurrentPage->FlexPanel.Get()->Window().SetParentControl(nullptr);
-  FCurrentAlbum = nullptr;
-  FCurrentPage = nullptr;
-}
-
 String TfrmAlbumMain::RestoreAlbumFile(const String& AlbumFile, const String& RestoreFolder) {
   TXMLProject doc(false);
   doc.LoadFromFile(AlbumFile);
@@ -217,6 +211,7 @@ String TfrmAlbumMain::RestoreAlbumFile(const String& AlbumFile, const String& Re
   album->saveToFile(DataFolder + album->GUID + kAlbumExt);
   if (TQB_Album* old = FAlbums->findAlbumByGUID(album->GUID)) {
     if (old == FCurrentAlbum) ForgetCurrentAlbum();
+    tvAlbum->Clear();  // its nodes stand for the album that goes; the tree is rebuilt after
     FAlbums->Remove(old);
     TQB_AlbumPtr freed(old);
   }
@@ -275,15 +270,6 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
   PushUndoSnapshot();
   ShowPage(FAlbums->GetItem(0), 0, true);
   return true;
-}
-
-void TfrmAlbumMain::ReplaceAlbumSet(std::unique_ptr<TQB_Albums> Fresh) {
-  ForgetCurrentAlbum();
-  FAlbums->freeAllAlbums();
-  FAlbums = std::move(Fresh);
-  if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
-  InitFolderTree();
-  BuildFolderTree();
 }
 
 bool TfrmAlbumMain::RestoreOldBackup(const String& FileName) {

@@ -5,6 +5,7 @@
 #include "app/MainTexts.h"
 #include "app/ShootingData.h"
 #include "canvas/base/FlexContainers.h"
+#include "canvas/base/Finally.h"
 #include "canvas/memo/FlexMemo.h"
 #include "canvas/memo/MemoProp.h"
 #include "canvas/panel/FlexPanel.h"
@@ -34,10 +35,6 @@ constexpr TColor kDocSpace = 0xC0C0C0;
 // The main window's font.
 constexpr char16_t kWindowFontName[] = u"MS UI Gothic";
 constexpr int kWindowFontHeight = -12;
-
-void ProcessMessages() {
-  if (TApplication* app = Application()) app->ProcessMessages();
-}
 
 // Uniform in [0, 1), from the process's generator.
 double RandomFraction() {
@@ -161,16 +158,11 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
   Page->ViewUpdating = true;
   TFlexCustomScheme* scheme = canvas->ActiveScheme();
   scheme->BeginUpdate();
-  struct EndRefresh {
-    TQB_Page* page;
-    TFlexPanel* canvas;
-    TFlexCustomScheme* scheme;
-    ~EndRefresh() {
-      scheme->EndUpdate();
-      page->ViewUpdating = false;
-      canvas->Invalidate();
-    }
-  } endRefresh{Page, canvas, scheme};
+  TFinally endRefresh{[Page, canvas, scheme] {
+    scheme->EndUpdate();
+    Page->ViewUpdating = false;
+    canvas->Invalidate();
+  }};
 
   if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
   TQB_Photos& photos = Page->Photos();

@@ -3,43 +3,22 @@
 #include "app/FrmQB_Main.h"
 
 #include "app/MainTexts.h"
+#include "canvas/base/Finally.h"
 #include "canvas/panel/FlexPanel.h"
 #include "controls/panels/PageControl.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "model/Routines.h"
 #include "platform/runtime/FileSearch.h"
-#include "platform/windows/Application.h"
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
-
-namespace {
-void ProcessMessages() {
-  if (TApplication* app = Application()) app->ProcessMessages();
-}
-
-// The last component of a folder path, trailing "/" ignored.
-String LastPathComponent(String folder) {
-  while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
-  size_t at = folder.rfind(u'/');
-  return at == String::npos ? folder : folder.substr(at + 1);
-}
-
-String WithTrailingSlash(String folder) {
-  if (folder.empty() || folder.back() != u'/') folder += u'/';
-  return folder;
-}
-}  // namespace
 
 void TfrmAlbumMain::RebuildAlbumTree() {
   if (FUndoBusy || !FAlbums) return;
   tvAlbum->BeginUpdate();
-  struct EndUpdate {
-    TTreeView* tree;
-    ~EndUpdate() {
-      tree->EndUpdate();
-      tree->Invalidate();
-    }
-  } endUpdate{tvAlbum.get()};
+  TFinally endUpdate{[this] {
+    tvAlbum->EndUpdate();
+    tvAlbum->Invalidate();
+  }};
   tvAlbum->Clear();
   TTreeNode* selected = nullptr;
   const TStringList groups = FAlbums->getGroupNames();
@@ -139,18 +118,15 @@ void TfrmAlbumMain::InitFolderTree() { tvFolders->Clear(); }
 
 void TfrmAlbumMain::BuildFolderTree() {
   tvFolders->BeginUpdate();
-  struct EndUpdate {
-    TTreeView* tree;
-    ~EndUpdate() { tree->EndUpdate(); }
-  } endUpdate{tvFolders.get()};
+  TFinally endUpdate{[this] { tvFolders->EndUpdate(); }};
   tvFolders->Clear();
   const TStringList& folders = FAlbums->WatchFolders();
   for (int i = 0; i < folders.Count(); ++i) {
-    TTreeNode* root = tvFolders->AddChild(nullptr, LastPathComponent(folders[i]));
+    TTreeNode* root = tvFolders->AddChild(nullptr, ExtractFileName(ExcludeTrailingPathDelimiter(folders[i])));
     root->SetImageIndex(0);
     {
       TWaitCursor wait;
-      AddSubfolderNodes(WithTrailingSlash(folders[i]), root, true);
+      AddSubfolderNodes(IncludeTrailingPathDelimiter(folders[i]), root, true);
     }
     root->SetExpanded(true);
   }
@@ -181,7 +157,7 @@ String TfrmAlbumMain::GetFolderNodePath(TTreeNode* Node) const {
   const int root = GetFolderRootIndex(Node);
   const TStringList& folders = FAlbums->WatchFolders();
   if (root < 0 || root >= folders.Count()) return {};
-  return WithTrailingSlash(folders[root]) + tail;
+  return IncludeTrailingPathDelimiter(folders[root]) + tail;
 }
 
 int TfrmAlbumMain::GetFolderRootIndex(TTreeNode* Node) const {
@@ -193,10 +169,7 @@ int TfrmAlbumMain::GetFolderRootIndex(TTreeNode* Node) const {
 void TfrmAlbumMain::tvFoldersExpanding(TTreeNode* Node) {
   if (!Node || Node->Count() > 0 || !Node->HasChildren()) return;
   tvFolders->BeginUpdate();
-  struct EndUpdate {
-    TTreeView* tree;
-    ~EndUpdate() { tree->EndUpdate(); }
-  } endUpdate{tvFolders.get()};
+  TFinally endUpdate{[this] { tvFolders->EndUpdate(); }};
   TWaitCursor wait;
   AddSubfolderNodes(GetFolderNodePath(Node), Node, true);
 }
