@@ -19,7 +19,7 @@ inline constexpr StringView kDataVersionValue = u"200";
 
 // True when the element has the attribute, whatever its value.
 inline bool HasAttribute(const TXMLItem& node, StringView name) {
-  return node.ElementNames().IndexOf(name) >= 0;
+  return node.HasElement(name);
 }
 
 // The attribute when it is present and a GUID; otherwise current stays.

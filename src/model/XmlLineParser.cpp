@@ -1,10 +1,6 @@
-// The line parser of the XML model: one element per line as the writer puts it, plus the
-// common variations (text around tags, empty-element forms, CDATA on one line, several
-// elements on one line). It keeps an explicit stack and every search on a line moves forward,
-// so deep or long hostile input costs linear time and no stack.
+// The line parser of the XML model.
 #include "model/XmlProject.h"
 #include "model/XmlProject_p.h"
-
 
 namespace {
 
@@ -21,94 +17,9 @@ bool StartsAt(StringView s, size_t at, StringView pattern) {
   return at <= s.size() && s.substr(at).starts_with(pattern);
 }
 
-// The first occurrence of a pattern at or after a position that only grows, found with
-// amortised linear work over the line.
-class TForwardFind {
-public:
-  TForwardFind(StringView line, StringView pattern) : FLine(line), FPattern(pattern) {}
-  size_t From(size_t from) {
-    if (!FValid || from < FFrom || (FAt != npos && FAt < from)) {
-      FAt = FLine.find(FPattern, from);
-      FFrom = from;
-      FValid = true;
-    }
-    return FAt;
-  }
-
-private:
-  StringView FLine;
-  StringView FPattern;
-  bool FValid = false;
-  size_t FFrom = 0;
-  size_t FAt = npos;
-};
-
-struct TRawAttribute {
-  StringView name;
-  StringView value;
-};
-
-bool IsAsciiText(StringView s) {
-  for (char16_t c : s)
-    if (c >= 0x80) return false;
-  return true;
-}
-
-// Equal ignoring ASCII case; the last characters are tested first, as names of one tag often
-// share their beginning.
-bool SameAsciiName(StringView a, StringView b) {
-  return a.size() == b.size() && (a.empty() || (a.back() | 0x20) == (b.back() | 0x20)) &&
-         SameAsciiText(a, b);
-}
-
-// The attributes of a tag, few and with ASCII names no two of which are equal ignoring case,
-// as nearly every tag's are: they can be stored as they come, without a search per name.
-bool FewDistinctAsciiNames(const std::vector<TRawAttribute>& attributes) {
-  if (attributes.size() >= size_t(kNameIndexThreshold)) return false;
-  for (size_t i = 0; i < attributes.size(); ++i) {
-    StringView name = attributes[i].name;
-    if (!IsAsciiText(name)) return false;
-    for (size_t j = 0; j < i; ++j)
-      if (SameAsciiName(attributes[j].name, name)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-class TXMLLineParser {
-public:
-  TXMLLineParser(TXMLItem* root, bool useBase64) : FParent(root), FUseBase64(useBase64) {}
-  void ParseLine(StringView line);
-
-private:
-  // Each reads the markup at line[lt] == '<' (a start tag: its name ends at nameEnd, its
-  // first ">" is b) and returns the position after it, or npos when the rest of the line is
-  // to be ignored.
-  size_t ParseMarkup(StringView line, size_t lt);
-  size_t ParseDeclaration(StringView line, size_t lt);
-  size_t ParseStartTag(StringView line, StringView name, size_t nameEnd, size_t b);
-  // Reads name="value" pairs after the tag name; may move b past a ">" inside a value.
-  bool ParseAttributes(StringView line, size_t& p, size_t& b);
-
-  void TextToken(StringView raw, bool endsLine);
-  String Decode(StringView raw) const { return FUseBase64 ? String(raw) : XmlUnescape(raw); }
-  TXMLItem* NewElement(StringView tag);
-  void Open(TXMLItem* item);
-  void EndTag();
-
-  TXMLItem* FParent;
-  std::vector<TXMLItem*> FStack;
-  TXMLItem* FReceiver = nullptr;
-  bool FUseBase64;
-  std::vector<TRawAttribute> FAttributes;
-  TForwardFind FEndTags{StringView(), u"</"};
-  TForwardFind FMarkup{StringView(), u"<"};
-};
-
 void TXMLLineParser::ParseLine(StringView line) {
-  FEndTags = TForwardFind(line, u"</");
-  FMarkup = TForwardFind(line, u"<");
   size_t pos = 0;
   while (pos != npos) {
     size_t lt = XmlFindChar(line, u'<', pos);
@@ -165,6 +76,7 @@ size_t TXMLLineParser::ParseDeclaration(StringView line, size_t lt) {
 
 bool TXMLLineParser::ParseAttributes(StringView line, size_t& p, size_t& b) {
   FAttributes.clear();
+  FAttributeChars = 0;
   p = SkipBlanks(line, p);
   while (true) {
     size_t eq = b > p ? XmlFindChar(line.substr(0, b), u'=', p) : npos;
@@ -174,6 +86,7 @@ bool TXMLLineParser::ParseAttributes(StringView line, size_t& p, size_t& b) {
     size_t q2 = XmlFindChar(line, u'"', q1 + 1);
     if (q2 == npos) return false;
     FAttributes.push_back({line.substr(p, eq - p), line.substr(q1 + 1, q2 - q1 - 1)});
+    FAttributeChars += q2 - q1 - 1 + eq - p;
     p = SkipBlanks(line, q2 + 1);
     if (p > b) {
       // A quoted value held ">": the tag ends at the next one.
@@ -211,12 +124,12 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
     return close + 3;
   }
   // Closed on the same line when the next markup on it is an end tag naming this element.
-  size_t et = FEndTags.From(b + 1);
+  size_t et = XmlFindChar(line, u'<', b + 1);
   size_t afterName = et == npos ? npos : et + 2 + name.size();
-  if (afterName < line.size() && line[afterName] == u'>' && FMarkup.From(b + 1) == et &&
+  if (afterName < line.size() && line[et + 1] == u'/' && line[afterName] == u'>' &&
       line.substr(et + 2, name.size()) == name) {
     TXMLItem* item = NewElement(name);
-    item->FValue = Decode(line.substr(b + 1, et - b - 1));
+    AppendDecoded(item->FValue, line.substr(b + 1, et - b - 1));
     FReceiver = nullptr;
     return afterName + 1;
   }
@@ -227,16 +140,17 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   auto* item = new TXMLItem(FParent, tag, u"", FUseBase64);
   FParent->Items().Add(item);
-  if (FewDistinctAsciiNames(FAttributes)) {
-    int count = int(FAttributes.size());
-    item->FElementNames.SetCapacity(count);
-    item->FElementValues.SetCapacity(count);
-    for (const TRawAttribute& a : FAttributes) {
-      item->FElementNames.Add(String(a.name));
-      item->FElementValues.Add(Decode(a.value));
+  // Decoding only shortens values, so the raw sizes bound the text.
+  item->FAttributeText.reserve(FAttributeChars);
+  item->FAttributes.reserve(FAttributes.size());
+  for (const TRawAttribute& a : FAttributes) {
+    if (item->IndexOfElement(a.name) < 0) {
+      item->AppendElement(a.name, a.value, !FUseBase64);
+    } else {
+      String value;
+      AppendDecoded(value, a.value);
+      item->SetRawElement(a.name, std::move(value));
     }
-  } else {
-    for (const TRawAttribute& a : FAttributes) item->SetRawElement(a.name, Decode(a.value));
   }
   FReceiver = item;
   return item;
@@ -257,11 +171,13 @@ void TXMLLineParser::EndTag() {
 
 void TXMLLineParser::TextToken(StringView raw, bool endsLine) {
   if (!FReceiver) return;
-  if (!raw.empty()) FReceiver->FValue += Decode(raw);
+  if (!raw.empty()) AppendDecoded(FReceiver->FValue, raw);
   if (endsLine && !FReceiver->FValue.empty()) FReceiver->FValue += u"\r\n";
 }
 
-void ParseXmlLines(const std::vector<StringView>& lines, TXMLItem* root, bool useBase64) {
-  TXMLLineParser parser(root, useBase64);
-  for (StringView line : lines) parser.ParseLine(line);
+void TXMLLineParser::AppendDecoded(String& out, StringView raw) const {
+  if (FUseBase64)
+    out += raw;
+  else
+    XmlUnescapeAppend(out, raw);
 }

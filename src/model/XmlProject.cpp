@@ -8,7 +8,8 @@
 #include "platform/runtime/Streams.h"
 
 #include <algorithm>
-#include <deque>
+#include <bit>
+#include <limits>
 
 namespace {
 
@@ -109,24 +110,24 @@ void TXMLItem::SetElement(StringView Name, double Value) {
 String TXMLItem::GetElementAsString(StringView ElementName) const {
   int i = IndexOfElement(ElementName);
   if (i < 0) return String();
-  const String& raw = FElementValues[i];
-  return FUseBase64 ? XmlBase64Decode(raw) : raw;
+  StringView raw = ValueOf(FAttributes[size_t(i)]);
+  return FUseBase64 ? XmlBase64Decode(raw) : String(raw);
 }
 
 int TXMLItem::GetElementAsInteger(StringView ElementName, int Default) const {
   int i = IndexOfElement(ElementName);
-  return i < 0 ? Default : StrToIntDef(FElementValues[i], Default);
+  return i < 0 ? Default : StrToIntDef(ValueOf(FAttributes[size_t(i)]), Default);
 }
 
 double TXMLItem::GetElementAsFloat(StringView ElementName) const {
   int i = IndexOfElement(ElementName);
-  return i < 0 ? 0.0 : StrToFloatDef(FElementValues[i], 0.0);
+  return i < 0 ? 0.0 : StrToFloatDef(ValueOf(FAttributes[size_t(i)]), 0.0);
 }
 
 bool TXMLItem::GetElementAsBoolean(StringView ElementName) const {
   int i = IndexOfElement(ElementName);
   if (i < 0) return false;
-  const String& raw = FElementValues[i];
+  StringView raw = ValueOf(FAttributes[size_t(i)]);
   return !raw.empty() && (raw[0] == u'T' || raw[0] == u't');
 }
 
@@ -134,29 +135,129 @@ String TXMLItem::GetStringValue() const { return FUseBase64 ? XmlBase64Decode(FV
 
 int TXMLItem::GetIntegerValue() const { return StrToInt(FValue); }
 
+StringView TXMLItem::ElementName(int Index) const {
+  if (Index < 0 || Index >= ElementCount()) RaiseListIndexError(Index);
+  return NameOf(FAttributes[size_t(Index)]);
+}
+
+StringView TXMLItem::ElementValue(int Index) const {
+  if (Index < 0 || Index >= ElementCount()) RaiseListIndexError(Index);
+  return ValueOf(FAttributes[size_t(Index)]);
+}
+
+TStringList TXMLItem::ElementNames() const {
+  TStringList names;
+  names.SetCapacity(ElementCount());
+  for (const TAttribute& a : FAttributes) names.Add(String(NameOf(a)));
+  return names;
+}
+
+TStringList TXMLItem::ElementValues() const {
+  TStringList values;
+  values.SetCapacity(ElementCount());
+  for (const TAttribute& a : FAttributes) values.Add(String(ValueOf(a)));
+  return values;
+}
+
+namespace {
+
+// Equal names of equal length, compared as SameText does; ASCII characters, nearly all of a
+// name's, are folded here.
+bool SameName(StringView a, StringView b) {
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x == y) continue;
+    if ((x | y) >= 0x80) return SameText(a.substr(i), b.substr(i));
+    if (AsciiLower(x) != AsciiLower(y)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int TXMLItem::IndexOfElement(StringView Name) const {
   if (FNameIndex) {
     auto it = FNameIndex->find(AnsiUpperCase(Name));
     return it == FNameIndex->end() ? -1 : it->second;
   }
-  return FElementNames.IndexOf(Name);
+  for (size_t i = 0; i < FAttributes.size(); ++i) {
+    const TAttribute& a = FAttributes[i];
+    if (a.nameLength == Name.size() && SameName(NameOf(a), Name)) return int(i);
+  }
+  return -1;
 }
 
 void TXMLItem::SetRawElement(StringView Name, String Value) {
   int i = IndexOfElement(Name);
-  if (i >= 0) {
-    FElementValues.SetString(i, std::move(Value));
-    return;
-  }
-  i = FElementNames.Add(String(Name));
-  FElementValues.Add(std::move(Value));
+  if (i >= 0)
+    ReplaceValue(i, Value);
+  else
+    AppendElement(Name, Value, false);
+}
+
+namespace {
+
+std::uint32_t TextOffset(size_t n) {
+  if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("attribute text");
+  return static_cast<std::uint32_t>(n);
+}
+
+}  // namespace
+
+void TXMLItem::AppendElement(StringView Name, StringView Value, bool Unescape) {
+  size_t start = FAttributeText.size();
+  FAttributeText += Name;
+  if (Unescape)
+    XmlUnescapeAppend(FAttributeText, Value);
+  else
+    FAttributeText += Value;
+  FAttributes.push_back({TextOffset(start), TextOffset(Name.size()),
+                         TextOffset(FAttributeText.size() - start - Name.size())});
+  int i = ElementCount() - 1;
   if (FNameIndex) {
     FNameIndex->emplace(AnsiUpperCase(Name), i);
-  } else if (FElementNames.Count() >= kNameIndexThreshold) {
+  } else if (ElementCount() >= kNameIndexThreshold) {
     FNameIndex = std::make_unique<std::unordered_map<String, int>>();
-    for (int k = 0; k < FElementNames.Count(); ++k)
-      FNameIndex->emplace(AnsiUpperCase(FElementNames[k]), k);
+    for (int k = 0; k < ElementCount(); ++k)
+      FNameIndex->emplace(AnsiUpperCase(NameOf(FAttributes[size_t(k)])), k);
   }
+}
+
+void TXMLItem::ReplaceValue(int Index, StringView Value) {
+  TAttribute& a = FAttributes[size_t(Index)];
+  size_t valueStart = a.start + a.nameLength;
+  if (Value.size() <= a.valueLength) {
+    // In place; a shorter value leaves unused characters behind it.
+    std::copy(Value.begin(), Value.end(), FAttributeText.begin() + std::ptrdiff_t(valueStart));
+    FUnusedText += a.valueLength - std::uint32_t(Value.size());
+    a.valueLength = std::uint32_t(Value.size());
+  } else if (valueStart + a.valueLength == FAttributeText.size()) {
+    // The last text: it grows in place.
+    FAttributeText.resize(valueStart);
+    FAttributeText += Value;
+    a.valueLength = TextOffset(Value.size());
+  } else {
+    // Moved to the end, name and value.
+    String name(NameOf(a));
+    FUnusedText += a.nameLength + a.valueLength;
+    a.start = TextOffset(FAttributeText.size());
+    FAttributeText += name;
+    FAttributeText += Value;
+    a.valueLength = TextOffset(Value.size());
+  }
+  if (FUnusedText > FAttributeText.size() / 2) CompactAttributeText();
+}
+
+void TXMLItem::CompactAttributeText() {
+  String text;
+  text.reserve(FAttributeText.size() - FUnusedText);
+  for (TAttribute& a : FAttributes) {
+    size_t start = text.size();
+    text.append(FAttributeText, a.start, a.nameLength + a.valueLength);
+    a.start = std::uint32_t(start);
+  }
+  FAttributeText = std::move(text);
+  FUnusedText = 0;
 }
 
 // --- Writer ---------------------------------------------------------------------------------
@@ -165,25 +266,23 @@ namespace {
 
 // Values as written: escaped, or in base64 mode stripped of the encoder's line breaks, which
 // the decoder skips anyway and which would otherwise split the line.
-String WrittenValue(StringView value, bool base64) {
-  if (!base64) return XmlEscape(value);
-  String out;
-  out.reserve(value.size());
+void AppendWrittenValue(String& out, StringView value, bool base64) {
+  if (!base64) {
+    XmlEscapeAppend(out, value);
+    return;
+  }
   for (char16_t c : value)
     if (c != u'\r' && c != u'\n') out.push_back(c);
-  return out;
 }
 
 void AppendStartTag(String& s, const TXMLItem& item, bool base64) {
   s += u'<';
   s += item.Tag();
-  const TStringList& names = item.ElementNames();
-  const TStringList& values = item.ElementValues();
-  for (int i = 0; i < names.Count(); ++i) {
+  for (int i = 0; i < item.ElementCount(); ++i) {
     s += u' ';
-    s += names[i];
+    s += item.ElementName(i);
     s += u"=\"";
-    s += WrittenValue(values[i], base64);
+    AppendWrittenValue(s, item.ElementValue(i), base64);
     s += u'"';
   }
 }
@@ -228,14 +327,15 @@ void WriteTree(const TXMLItem& root, bool indented, bool base64, TStringList& ou
       stack.push_back({child, 0});
       continue;
     }
-    String text = WrittenValue(child->Value(), base64);
-    if (!text.empty()) {
-      line += u'>';
-      line += text;
+    size_t startTagEnd = line.size();
+    line += u'>';
+    AppendWrittenValue(line, child->Value(), base64);
+    if (line.size() > startTagEnd + 1) {
       line += u"</";
       line += child->Tag();
       line += u'>';
     } else {
+      line.resize(startTagEnd);
       line += u" />";
     }
     out.Add(line);
@@ -367,62 +467,80 @@ bool TXMLProject::SaveToFile(const String& filename) const {
   return true;
 }
 
-bool TXMLProject::LoadFromFile(const String& filename) {
-  String text;
-  {
-    TFileStream stream(filename, fmOpenRead);
-    int code = DetectStreamEncoding(stream, kDetectBytes, 0);
-    stream.SetPosition(0);
-    std::string bytes = stream.ReadAll();
-    bool base64 = false;
-    text = XmlDecodeFile(bytes, code, base64);
-    if (base64) FUseBase64 = true;
-  }
-  LoadLines(XmlSplitLines(text));
-  return true;
-}
-
-bool TXMLProject::loadFromStringList(const TStringList& Src) {
-  std::vector<StringView> lines;
-  lines.reserve(static_cast<size_t>(Src.Count()));
-  for (int i = 0; i < Src.Count(); ++i) lines.push_back(Src[i]);
-  LoadLines(lines);
-  return true;
-}
-
-void TXMLProject::LoadLines(const std::vector<StringView>& lines) {
+template <class TForEachLine>
+void TXMLProject::LoadLines(TForEachLine forEachLine) {
   if (!FRootItem) FRootItem = new TXMLItem(nullptr, kRootTag, u"", FUseBase64);
   FRootItem->Items().Clear();
   FRootItem->SetUseBase64(FUseBase64);
 
-  // Scrambled blocks are replaced by their plain lines; the views point into src or store.
-  std::vector<StringView> work;
-  work.reserve(lines.size());
-  std::deque<String> store;
+  TXMLLineParser parser(FRootItem, FUseBase64);
   bool inBlock = false;
   String cipher;
   auto endBlock = [&] {
     if (FPassword.empty()) SetPassword(kDefaultPassword);
-    store.push_back(XmlDescramble(cipher, FKey.key, FKey.seed));
-    for (StringView line : XmlSplitLines(store.back())) work.push_back(line);
+    String plain = XmlDescramble(cipher, FKey.key, FKey.seed);
+    ForEachXmlLine(plain, [&parser](StringView line) { parser.ParseLine(line); });
     cipher.clear();
     inBlock = false;
   };
-  for (StringView line : lines) {
+  forEachLine([&](StringView line) {
     if (!inBlock) {
       if (line.size() == kEncryptedOpen.size() && SameText(line, kEncryptedOpen))
         inBlock = true;
       else
-        work.push_back(line);
+        parser.ParseLine(line);
     } else if (line.size() == kEncryptedClose.size() && SameText(line, kEncryptedClose)) {
       endBlock();
     } else if (!line.empty() && line[0] != u'<') {
       if (!cipher.empty()) cipher += u"\r\n";
       cipher += line;
     }
-  }
+  });
   // An unterminated block still yields what it holds.
   if (inBlock) endBlock();
+}
 
-  ParseXmlLines(work, FRootItem, FUseBase64);
+namespace {
+
+// The decoded text of a data file. UTF-16LE files, as the writer makes them, are read straight
+// into the characters.
+struct TDataFileText {
+  std::unique_ptr<char16_t[]> units;
+  String decoded;
+  StringView text;
+  bool base64 = false;
+};
+
+void ReadDataFile(const String& filename, TDataFileText& out) {
+  TFileStream stream(filename, fmOpenRead);
+  int code = DetectStreamEncoding(stream, kDetectBytes, 0);
+  stream.SetPosition(0);
+  if (std::endian::native == std::endian::little && code == deUtf16LE) {
+    // An odd last byte is dropped and a byte-order mark skipped, as in decoding.
+    size_t count = static_cast<size_t>(std::max<std::int64_t>(stream.Size(), 0)) / 2;
+    out.units.reset(new char16_t[count]);
+    stream.ReadBuffer(out.units.get(), static_cast<std::int64_t>(count * 2));
+    out.text = StringView(out.units.get(), count);
+    if (out.text.starts_with(u'\uFEFF')) out.text.remove_prefix(1);
+    return;
+  }
+  out.decoded = XmlDecodeFile(stream.ReadAll(), code, out.base64);
+  out.text = out.decoded;
+}
+
+}  // namespace
+
+bool TXMLProject::LoadFromFile(const String& filename) {
+  TDataFileText file;
+  ReadDataFile(filename, file);
+  if (file.base64) FUseBase64 = true;
+  LoadLines([&file](auto&& parseLine) { ForEachXmlLine(file.text, parseLine); });
+  return true;
+}
+
+bool TXMLProject::loadFromStringList(const TStringList& Src) {
+  LoadLines([&Src](auto&& parseLine) {
+    for (int i = 0; i < Src.Count(); ++i) parseLine(Src[i]);
+  });
+  return true;
 }

@@ -57,8 +57,15 @@ public:
   const String& Value() const { return FValue; }
   TXMLItemList& Items() { return FItems; }
   const TXMLItemList& Items() const { return FItems; }
-  const TStringList& ElementNames() const { return FElementNames; }
-  const TStringList& ElementValues() const { return FElementValues; }
+  // Attributes in the order first set: the name as first set and the value as stored (base64
+  // text in base64 mode). An index outside 0..ElementCount-1 raises EListError.
+  int ElementCount() const { return static_cast<int>(FAttributes.size()); }
+  StringView ElementName(int Index) const;
+  StringView ElementValue(int Index) const;
+  bool HasElement(StringView Name) const { return IndexOfElement(Name) >= 0; }
+  // Copies of all names or all values, in order.
+  TStringList ElementNames() const;
+  TStringList ElementValues() const;
   bool UseBase64() const { return FUseBase64; }
   void SetUseBase64(bool Value) { FUseBase64 = Value; }
 
@@ -95,16 +102,36 @@ public:
 private:
   friend class TXMLItemList;
   friend class TXMLLineParser;
+  // An attribute's name and value lie back to back in FAttributeText from start on.
+  struct TAttribute {
+    std::uint32_t start;
+    std::uint32_t nameLength;
+    std::uint32_t valueLength;
+  };
+  StringView NameOf(const TAttribute& a) const {
+    return StringView(FAttributeText).substr(a.start, a.nameLength);
+  }
+  StringView ValueOf(const TAttribute& a) const {
+    return StringView(FAttributeText).substr(a.start + a.nameLength, a.valueLength);
+  }
   int IndexOfElement(StringView Name) const;
   // Stores the value as given (no encoding); an existing name keeps its position.
   void SetRawElement(StringView Name, String Value);
+  // Appends an attribute whose name is not set yet; the value is stored as given or with its
+  // entities decoded.
+  void AppendElement(StringView Name, StringView Value, bool Unescape);
+  void ReplaceValue(int Index, StringView Value);
+  // Drops the text of replaced values.
+  void CompactAttributeText();
 
   String FTag;
   TXMLItem* FParent = nullptr;
   String FValue;
   TXMLItemList FItems;
-  TStringList FElementNames;
-  TStringList FElementValues;
+  String FAttributeText;
+  std::vector<TAttribute> FAttributes;
+  // Characters of FAttributeText that replaced values left unused.
+  std::uint32_t FUnusedText = 0;
   bool FUseBase64 = false;
   // Name index, built once an element has many attributes, so that hostile input with
   // thousands of attributes on one tag does not take quadratic time.
@@ -158,7 +185,10 @@ private:
   static TScrambleKey DeriveKey(StringView password);
   // The key of the password, or of the built-in password when none is set.
   TScrambleKey EffectiveKey() const;
-  void LoadLines(const std::vector<StringView>& lines);
+  // Parses the lines that forEachLine hands to the function it is given, replacing scrambled
+  // blocks by their plain lines.
+  template <class TForEachLine>
+  void LoadLines(TForEachLine forEachLine);
 
   TXMLItem* FRootItem;
   bool FIndented = true;

@@ -1,25 +1,30 @@
-// Private helpers of the XML document model: escaping, base64 values, scrambling and the
-// line parser.
+// Private helpers of the XML document model: escaping, base64 values, scrambling, character
+// search and the line parser.
 #pragma once
 
 #include "platform/runtime/String.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
-class TXMLItem;
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-// Equal texts when ASCII letters are compared ignoring case.
+class TXMLItem;
 
 // Attribute count from which an element looks names up through a hash index.
 inline constexpr int kNameIndexThreshold = 32;
 
 // "&", "<", ">", the double quote, "'", CR and LF as entities, so a value never spans lines.
 String XmlEscape(StringView s);
+void XmlEscapeAppend(String& out, StringView s);
 // A text beginning with "<![CDATA[" loses every CDATA marker; then the seven entities are
 // decoded in one pass (ASCII case ignored) and anything else is kept as it is.
 String XmlUnescape(StringView s);
+void XmlUnescapeAppend(String& out, StringView s);
 
 // Base64 over the text's CP932 bytes, CR LF after every 76 characters.
 String XmlBase64Encode(StringView s);
@@ -33,12 +38,85 @@ String XmlDescramble(StringView text, const std::array<std::uint8_t, 8>& key, in
 // files that hold their values base64-encoded (no byte-order mark).
 String XmlDecodeFile(std::string_view bytes, int encoding, bool& base64);
 
-// The first position at or after from holding c, or npos; blocks of characters are tested at
-// once, as values and lines run long.
-size_t XmlFindChar(StringView s, char16_t c, size_t from);
+// The first position at or after from holding c1 or c2, or the text's size; blocks of
+// characters are tested at once, as values and lines run long.
+inline size_t XmlFindEither(StringView s, size_t from, char16_t c1, char16_t c2) {
+  const char16_t* p = s.data();
+  size_t n = s.size();
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i v1 = _mm_set1_epi16(static_cast<short>(c1));
+  const __m128i v2 = _mm_set1_epi16(static_cast<short>(c2));
+  for (; i + 8 <= n; i += 8) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, v1), _mm_cmpeq_epi16(x, v2))));
+    if (hits) return i + static_cast<size_t>(std::countr_zero(hits)) / 2;
+  }
+#endif
+  while (i < n && p[i] != c1 && p[i] != c2) ++i;
+  return i;
+}
 
-// Splits at CR LF, CR or LF; a final line break adds no empty line.
+// The first position at or after from holding c, or npos.
+inline size_t XmlFindChar(StringView s, char16_t c, size_t from) {
+  size_t at = XmlFindEither(s, from, c, c);
+  return at < s.size() ? at : StringView::npos;
+}
+
+// Calls f with each line of text, in place; lines end at CR LF, CR or LF, and a final line
+// break adds no empty line.
+template <class F>
+void ForEachXmlLine(StringView text, F&& f) {
+  size_t start = 0;
+  for (size_t i = XmlFindEither(text, 0, u'\r', u'\n'); i < text.size();
+       i = XmlFindEither(text, i, u'\r', u'\n')) {
+    f(text.substr(start, i - start));
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = ++i;
+  }
+  if (start < text.size()) f(text.substr(start));
+}
+
+// The lines of ForEachXmlLine as views into text.
 std::vector<StringView> XmlSplitLines(StringView text);
 
-// Parses lines into children of root. Never recurses and never fails.
-void ParseXmlLines(const std::vector<StringView>& lines, TXMLItem* root, bool useBase64);
+// Parses lines into children of a root element, one line at a time: one element per line as
+// the writer puts it, plus the common variations (text around tags, empty-element forms,
+// CDATA on one line, several elements on one line). It keeps an explicit stack and every
+// search on a line moves forward, so deep or long hostile input costs linear time and no
+// stack. Never fails.
+class TXMLLineParser {
+public:
+  TXMLLineParser(TXMLItem* root, bool useBase64) : FParent(root), FUseBase64(useBase64) {}
+  void ParseLine(StringView line);
+
+private:
+  struct TRawAttribute {
+    StringView name;
+    StringView value;
+  };
+
+  // Each reads the markup at line[lt] == '<' (a start tag: its name ends at nameEnd, its
+  // first ">" is b) and returns the position after it, or npos when the rest of the line is
+  // to be ignored.
+  size_t ParseMarkup(StringView line, size_t lt);
+  size_t ParseDeclaration(StringView line, size_t lt);
+  size_t ParseStartTag(StringView line, StringView name, size_t nameEnd, size_t b);
+  // Reads name="value" pairs after the tag name; may move b past a ">" inside a value.
+  bool ParseAttributes(StringView line, size_t& p, size_t& b);
+
+  void TextToken(StringView raw, bool endsLine);
+  void AppendDecoded(String& out, StringView raw) const;
+  TXMLItem* NewElement(StringView tag);
+  void Open(TXMLItem* item);
+  void EndTag();
+
+  TXMLItem* FParent;
+  std::vector<TXMLItem*> FStack;
+  TXMLItem* FReceiver = nullptr;
+  bool FUseBase64;
+  std::vector<TRawAttribute> FAttributes;
+  // Characters of the names and raw values in FAttributes.
+  size_t FAttributeChars = 0;
+};

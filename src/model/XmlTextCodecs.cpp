@@ -57,13 +57,34 @@ std::string NarrowAscii(StringView s) {
 
 String WidenAscii(std::string_view s) { return String(s.begin(), s.end()); }
 
+bool NeedsEscape(char16_t c) {
+  switch (c) {
+    case u'&':
+    case u'<':
+    case u'>':
+    case u'"':
+    case u'\'':
+    case u'\r':
+    case u'\n': return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 String XmlEscape(StringView s) {
-  if (s.find_first_of(u"&<>\"'\r\n") == StringView::npos) return String(s);
   String out;
-  out.reserve(s.size() + s.size() / 4 + 8);
-  for (char16_t c : s) {
+  XmlEscapeAppend(out, s);
+  return out;
+}
+
+void XmlEscapeAppend(String& out, StringView s) {
+  size_t plain = 0;
+  while (plain < s.size() && !NeedsEscape(s[plain])) ++plain;
+  out.append(s.substr(0, plain));
+  if (plain == s.size()) return;
+  out.reserve(out.size() + s.size() + s.size() / 4 + 8);
+  for (char16_t c : s.substr(plain)) {
     switch (c) {
       case u'&': out += u"&amp;"; break;
       case u'<': out += u"&lt;"; break;
@@ -75,30 +96,41 @@ String XmlEscape(StringView s) {
       default: out.push_back(c);
     }
   }
-  return out;
 }
 
 String XmlUnescape(StringView s) {
+  String out;
+  XmlUnescapeAppend(out, s);
+  return out;
+}
+
+void XmlUnescapeAppend(String& out, StringView s) {
   String stripped;
   if (s.starts_with(u'<') && SameAsciiTextAt(s, 0, kCDataOpen)) {
     stripped = RemoveCDataMarkers(s);
     s = stripped;
   }
   size_t amp = XmlFindChar(s, u'&', 0);
-  if (amp == StringView::npos) return String(s);
-  String out(s.substr(0, amp));
-  out.reserve(s.size());
-  for (size_t i = amp; i < s.size();) {
+  if (amp == StringView::npos) {
+    out += s;
+    return;
+  }
+  out.reserve(out.size() + s.size());
+  size_t i = 0;
+  while (amp != StringView::npos) {
+    out.append(s.substr(i, amp - i));
     char16_t ch;
-    size_t len = s[i] == u'&' ? MatchEntity(s, i, ch) : 0;
+    size_t len = MatchEntity(s, amp, ch);
     if (len) {
       out.push_back(ch);
-      i += len;
+      i = amp + len;
     } else {
-      out.push_back(s[i++]);
+      out.push_back(u'&');
+      i = amp + 1;
     }
+    amp = XmlFindChar(s, u'&', i);
   }
-  return out;
+  out.append(s.substr(i));
 }
 
 // The empty text, which most elements carry, skips the code-page conversion.
@@ -148,49 +180,8 @@ String XmlDescramble(StringView text, const std::array<std::uint8_t, 8>& key, in
   return out;
 }
 
-namespace {
-
-constexpr std::uint64_t kLaneOnes = 0x0001000100010001ull;
-constexpr std::uint64_t kLaneHighs = 0x8000800080008000ull;
-
-// Whether one of the four characters in the word equals c.
-bool WordHas(std::uint64_t word, char16_t c) {
-  std::uint64_t x = word ^ (kLaneOnes * c);
-  return ((x - kLaneOnes) & ~x & kLaneHighs) != 0;
-}
-
-// The first position at or after from holding c1 or c2, or the text's size; four characters
-// are tested at once, as values and lines run long.
-size_t FindEither(StringView s, size_t from, char16_t c1, char16_t c2) {
-  const char16_t* p = s.data();
-  size_t i = from;
-  for (; i + 4 <= s.size(); i += 4) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    if (WordHas(word, c1) || WordHas(word, c2)) break;
-  }
-  while (i < s.size() && p[i] != c1 && p[i] != c2) ++i;
-  return i;
-}
-
-}  // namespace
-
-size_t XmlFindChar(StringView s, char16_t c, size_t from) {
-  size_t at = FindEither(s, from, c, c);
-  return at < s.size() ? at : StringView::npos;
-}
-
 std::vector<StringView> XmlSplitLines(StringView text) {
   std::vector<StringView> lines;
-  // Written lines run to some tens of characters; one guess saves most regrowth.
-  lines.reserve(text.size() / 32);
-  size_t start = 0;
-  for (size_t i = FindEither(text, 0, u'\r', u'\n'); i < text.size();
-       i = FindEither(text, i, u'\r', u'\n')) {
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = ++i;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
+  ForEachXmlLine(text, [&lines](StringView line) { lines.push_back(line); });
   return lines;
 }
