@@ -17,6 +17,19 @@ bool StartsAt(StringView s, size_t at, StringView pattern) {
   return at <= s.size() && s.substr(at).starts_with(pattern);
 }
 
+// A bit for a name's length and its first and last characters ignoring ASCII case, so equal
+// names share it; 0 when those characters are not ASCII, as their case folding reaches further.
+std::uint64_t NameBit(StringView name) {
+  if (name.empty()) return 1;
+  char16_t first = name.front(), last = name.back();
+  if ((first | last) >= 0x80) return 0;
+  unsigned h = unsigned(name.size()) * 31u + AsciiLower(first) * 7u + AsciiLower(last);
+  return std::uint64_t(1) << (h & 63);
+}
+
+// The character at i, or 0 past the end.
+char16_t CharAt(StringView s, size_t i) { return i < s.size() ? s[i] : u'\0'; }
+
 }  // namespace
 
 void TXMLLineParser::ParseLine(StringView line) {
@@ -27,7 +40,7 @@ void TXMLLineParser::ParseLine(StringView line) {
       TextToken(line.substr(pos), true);
       return;
     }
-    if (StartsAt(line, lt, u"</")) {
+    if (CharAt(line, lt + 1) == u'/') {
       // The text before an end tag belongs to the element it closes.
       TextToken(line.substr(pos, lt - pos), false);
       pos = lt;
@@ -43,8 +56,9 @@ void TXMLLineParser::ParseLine(StringView line) {
 }
 
 size_t TXMLLineParser::ParseMarkup(StringView line, size_t lt) {
-  if (StartsAt(line, lt, u"<?")) return npos;
-  if (StartsAt(line, lt, u"<!")) return ParseDeclaration(line, lt);
+  char16_t second = CharAt(line, lt + 1);
+  if (second == u'?') return npos;
+  if (second == u'!') return ParseDeclaration(line, lt);
   size_t b = XmlFindChar(line, u'>', lt);
   if (b == npos) return npos;
   size_t nameEnd = lt + 1;
@@ -78,15 +92,19 @@ bool TXMLLineParser::ParseAttributes(StringView line, size_t& p, size_t& b) {
   FAttributes.clear();
   FAttributeChars = 0;
   p = SkipBlanks(line, p);
-  while (true) {
-    size_t eq = b > p ? XmlFindChar(line.substr(0, b), u'=', p) : npos;
-    if (eq == npos) return true;
-    size_t q1 = XmlFindChar(line, u'"', eq + 1);
+  while (p < b) {
+    size_t eq = XmlFindEither(line.substr(0, b), p, u'=', u'=');
+    if (eq == b) return true;
+    size_t q1 = line[eq + 1] == u'"' ? eq + 1 : XmlFindChar(line, u'"', eq + 1);
     if (q1 == npos) return false;
-    size_t q2 = XmlFindChar(line, u'"', q1 + 1);
-    if (q2 == npos) return false;
-    FAttributes.push_back({line.substr(p, eq - p), line.substr(q1 + 1, q2 - q1 - 1)});
-    FAttributeChars += q2 - q1 - 1 + eq - p;
+    // A value without "&" that does not open with "<" (CDATA) is stored as it is.
+    size_t q2 = XmlFindEither(line, q1 + 1, u'"', u'&');
+    bool plain = q2 == line.size() || line[q2] == u'"';
+    if (!plain) q2 = XmlFindChar(line, u'"', q2);
+    if (q2 == npos || q2 == line.size()) return false;
+    StringView value = line.substr(q1 + 1, q2 - q1 - 1);
+    FAttributes.push_back({line.substr(p, eq - p), value, plain && !value.starts_with(u'<')});
+    FAttributeChars += value.size() + eq - p;
     p = SkipBlanks(line, q2 + 1);
     if (p > b) {
       // A quoted value held ">": the tag ends at the next one.
@@ -94,6 +112,7 @@ bool TXMLLineParser::ParseAttributes(StringView line, size_t& p, size_t& b) {
       if (b == npos) return false;
     }
   }
+  return true;
 }
 
 size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t nameEnd,
@@ -113,7 +132,7 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
     FReceiver = nullptr;
     return b + 1;
   }
-  if (SameAsciiTextAt(line, b + 1, u"<![CDATA")) {
+  if (CharAt(line, b + 1) == u'<' && SameAsciiTextAt(line, b + 1, u"<![CDATA")) {
     Open(NewElement(name));
     size_t close = line.find(u"]]>", b + 1);
     if (close == npos) {
@@ -143,9 +162,17 @@ TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   // Decoding only shortens values, so the raw sizes bound the text.
   item->FAttributeText.reserve(FAttributeChars);
   item->FAttributes.reserve(FAttributes.size());
+  // A name whose bit is not set yet differs from every name before it and is appended without
+  // a search; after a name without a bit every name is searched for.
+  std::uint64_t seen = 0;
+  bool bitsHold = true;
   for (const TRawAttribute& a : FAttributes) {
-    if (item->IndexOfElement(a.name) < 0) {
-      item->AppendElement(a.name, a.value, !FUseBase64);
+    std::uint64_t bit = NameBit(a.name);
+    bitsHold = bitsHold && bit != 0;
+    bool isNew = bitsHold && (seen & bit) == 0 ? true : item->IndexOfElement(a.name) < 0;
+    seen |= bit;
+    if (isNew) {
+      item->AppendElement(a.name, a.value, !FUseBase64 && !a.plain);
     } else {
       String value;
       AppendDecoded(value, a.value);

@@ -162,8 +162,12 @@ TStringList TXMLItem::ElementValues() const {
 namespace {
 
 // Equal names of equal length, compared as SameText does; ASCII characters, nearly all of a
-// name's, are folded here.
+// name's, are folded here. The last characters are tested first, as names of one element
+// often share their beginning.
 bool SameName(StringView a, StringView b) {
+  if (a.empty()) return true;
+  char16_t x = a.back(), y = b.back();
+  if (x != y && (x | y) < 0x80 && AsciiLower(x) != AsciiLower(y)) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     char16_t x = a[i], y = b[i];
     if (x == y) continue;
@@ -180,9 +184,11 @@ int TXMLItem::IndexOfElement(StringView Name) const {
     auto it = FNameIndex->find(AnsiUpperCase(Name));
     return it == FNameIndex->end() ? -1 : it->second;
   }
+  const char16_t* text = FAttributeText.data();
   for (size_t i = 0; i < FAttributes.size(); ++i) {
     const TAttribute& a = FAttributes[i];
-    if (a.nameLength == Name.size() && SameName(NameOf(a), Name)) return int(i);
+    if (a.nameLength == Name.size() && SameName(StringView(text + a.start, a.nameLength), Name))
+      return int(i);
   }
   return -1;
 }

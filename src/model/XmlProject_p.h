@@ -95,6 +95,7 @@ private:
   struct TRawAttribute {
     StringView name;
     StringView value;
+    bool plain;  // stored as it is: no entity or CDATA to decode
   };
 
   // Each reads the markup at line[lt] == '<' (a start tag: its name ends at nameEnd, its

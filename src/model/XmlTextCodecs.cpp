@@ -17,13 +17,24 @@ constexpr TEntity kEntities[] = {
     {u"apos", u'\''}, {u"ent1", u'\r'}, {u"ent2", u'\n'},
 };
 
-// The entity at s[at] == '&': its length and character, or 0.
+constexpr size_t kLongestEntity = 4;
+
+bool SameAsciiName(StringView text, StringView name) {
+  for (size_t i = 0; i < name.size(); ++i)
+    if (AsciiLower(text[i]) != name[i]) return false;
+  return true;
+}
+
+// The entity at s[at] == '&': its length and character, or 0. The name runs to the first ";".
 size_t MatchEntity(StringView s, size_t at, char16_t& ch) {
+  size_t semi = at + 1;
+  while (semi < s.size() && semi - at - 1 <= kLongestEntity && s[semi] != u';') ++semi;
+  if (semi >= s.size() || s[semi] != u';') return 0;
+  StringView name = s.substr(at + 1, semi - at - 1);
   for (const TEntity& e : kEntities) {
-    if (SameAsciiTextAt(s, at + 1, e.name) && at + 1 + e.name.size() < s.size() &&
-        s[at + 1 + e.name.size()] == u';') {
+    if (e.name.size() == name.size() && SameAsciiName(name, e.name)) {
       ch = e.ch;
-      return e.name.size() + 2;
+      return name.size() + 2;
     }
   }
   return 0;
