@@ -157,8 +157,8 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
 }
 
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
-  auto* item = new TXMLItem(FParent, tag, u"", FUseBase64);
-  FParent->Items().Add(item);
+  auto* item = new TXMLItem(FStack.back().item, tag, u"", FUseBase64);
+  FChildren.push_back(item);
   // Decoding only shortens values, so the raw sizes bound the text.
   item->FAttributeText.reserve(FAttributeChars);
   item->FAttributes.reserve(FAttributes.size());
@@ -183,17 +183,34 @@ TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   return item;
 }
 
-void TXMLLineParser::Open(TXMLItem* item) {
-  FStack.push_back(FParent);
-  FParent = item;
+TXMLLineParser::TXMLLineParser(TXMLItem* root, bool useBase64) : FUseBase64(useBase64) {
+  FStack.push_back({root, 0});
 }
+
+TXMLLineParser::~TXMLLineParser() {
+  for (TXMLItem* item : FChildren) delete item;
+}
+
+void TXMLLineParser::Open(TXMLItem* item) { FStack.push_back({item, FChildren.size()}); }
 
 void TXMLLineParser::EndTag() {
   FReceiver = nullptr;
-  if (!FStack.empty()) {
-    FParent = FStack.back();
-    FStack.pop_back();
-  }
+  if (FStack.size() > 1) CloseInnermost();
+}
+
+void TXMLLineParser::CloseInnermost() {
+  const TOpenElement& open = FStack.back();
+  std::vector<TXMLItem*>& items = open.item->FItems.FItems;
+  auto first = FChildren.begin() + std::ptrdiff_t(open.firstChild);
+  items.reserve(items.size() + size_t(FChildren.end() - first));
+  items.insert(items.end(), first, FChildren.end());
+  FChildren.erase(first, FChildren.end());
+  FStack.pop_back();
+}
+
+void TXMLLineParser::Finish() {
+  while (!FStack.empty()) CloseInnermost();
+  FReceiver = nullptr;
 }
 
 void TXMLLineParser::TextToken(StringView raw, bool endsLine) {

@@ -504,6 +504,7 @@ void TXMLProject::LoadLines(TForEachLine forEachLine) {
   });
   // An unterminated block still yields what it holds.
   if (inBlock) endBlock();
+  parser.Finish();
 }
 
 namespace {

@@ -35,6 +35,7 @@ public:
 
 private:
   friend class TXMLItem;
+  friend class TXMLLineParser;
   std::vector<TXMLItem*> FItems;
 };
 

@@ -88,8 +88,16 @@ std::vector<StringView> XmlSplitLines(StringView text);
 // stack. Never fails.
 class TXMLLineParser {
 public:
-  TXMLLineParser(TXMLItem* root, bool useBase64) : FParent(root), FUseBase64(useBase64) {}
+  TXMLLineParser(TXMLItem* root, bool useBase64);
+  // Frees the elements that Finish did not hand over, after a failure.
+  ~TXMLLineParser();
+  TXMLLineParser(const TXMLLineParser&) = delete;
+  TXMLLineParser& operator=(const TXMLLineParser&) = delete;
+
   void ParseLine(StringView line);
+  // Closes the elements still open, so that every element reaches its parent; called once,
+  // after the last line.
+  void Finish();
 
 private:
   struct TRawAttribute {
@@ -112,9 +120,17 @@ private:
   TXMLItem* NewElement(StringView tag);
   void Open(TXMLItem* item);
   void EndTag();
+  // Hands the innermost open element its children and closes it.
+  void CloseInnermost();
 
-  TXMLItem* FParent;
-  std::vector<TXMLItem*> FStack;
+  // The open elements, the root first. New elements wait in FChildren, each open element's
+  // from firstChild on, until it closes and takes them at once into a list of the right size.
+  struct TOpenElement {
+    TXMLItem* item;
+    size_t firstChild;
+  };
+  std::vector<TOpenElement> FStack;
+  std::vector<TXMLItem*> FChildren;
   TXMLItem* FReceiver = nullptr;
   bool FUseBase64;
   std::vector<TRawAttribute> FAttributes;
