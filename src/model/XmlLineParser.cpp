@@ -59,16 +59,17 @@ size_t TXMLLineParser::ParseMarkup(StringView line, size_t lt) {
   char16_t second = CharAt(line, lt + 1);
   if (second == u'?') return npos;
   if (second == u'!') return ParseDeclaration(line, lt);
-  size_t b = XmlFindChar(line, u'>', lt);
-  if (b == npos) return npos;
   size_t nameEnd = lt + 1;
-  while (nameEnd < b && !IsBlankOrTab(line[nameEnd])) ++nameEnd;
+  while (nameEnd < line.size() && !IsBlankOrTab(line[nameEnd]) && line[nameEnd] != u'>')
+    ++nameEnd;
   StringView name = line.substr(lt + 1, nameEnd - lt - 1);
   if (!name.empty() && name[0] == u'/') {
+    size_t b = XmlFindChar(line, u'>', nameEnd);
+    if (b == npos) return npos;
     EndTag();
     return b + 1;
   }
-  return ParseStartTag(line, name, nameEnd, b);
+  return ParseStartTag(line, name, nameEnd);
 }
 
 size_t TXMLLineParser::ParseDeclaration(StringView line, size_t lt) {
@@ -88,13 +89,18 @@ size_t TXMLLineParser::ParseDeclaration(StringView line, size_t lt) {
   return at == npos ? npos : at + close.size();
 }
 
-bool TXMLLineParser::ParseAttributes(StringView line, size_t& p, size_t& b) {
+bool TXMLLineParser::ParseAttributes(StringView line, size_t p, size_t& b) {
   FAttributes.clear();
   FAttributeChars = 0;
   p = SkipBlanks(line, p);
-  while (p < b) {
-    size_t eq = XmlFindEither(line.substr(0, b), p, u'=', u'=');
-    if (eq == b) return true;
+  while (true) {
+    // A ">" before the next "=" ends the tag; one inside a quoted value does not.
+    size_t eq = XmlFindEither(line, p, u'=', u'>');
+    if (eq == line.size()) return false;
+    if (line[eq] == u'>') {
+      b = eq;
+      return true;
+    }
     size_t q1 = line[eq + 1] == u'"' ? eq + 1 : XmlFindChar(line, u'"', eq + 1);
     if (q1 == npos) return false;
     // A value without "&" that does not open with "<" (CDATA) is stored as it is.
@@ -106,19 +112,12 @@ bool TXMLLineParser::ParseAttributes(StringView line, size_t& p, size_t& b) {
     FAttributes.push_back({line.substr(p, eq - p), value, plain && !value.starts_with(u'<')});
     FAttributeChars += value.size() + eq - p;
     p = SkipBlanks(line, q2 + 1);
-    if (p > b) {
-      // A quoted value held ">": the tag ends at the next one.
-      b = XmlFindChar(line, u'>', p);
-      if (b == npos) return false;
-    }
   }
-  return true;
 }
 
-size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t nameEnd,
-                                     size_t b) {
-  size_t p = nameEnd;
-  if (!ParseAttributes(line, p, b)) return npos;
+size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t nameEnd) {
+  size_t b = 0;
+  if (!ParseAttributes(line, nameEnd, b)) return npos;
 
   size_t slash = name.find(u'/');
   if (name.empty() || slash == name.size() - 1) {

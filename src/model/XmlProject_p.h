@@ -106,14 +106,14 @@ private:
     bool plain;  // stored as it is: no entity or CDATA to decode
   };
 
-  // Each reads the markup at line[lt] == '<' (a start tag: its name ends at nameEnd, its
-  // first ">" is b) and returns the position after it, or npos when the rest of the line is
-  // to be ignored.
+  // Each reads the markup at line[lt] == '<' (a start tag's name ends at nameEnd) and returns
+  // the position after it, or npos when the rest of the line is to be ignored.
   size_t ParseMarkup(StringView line, size_t lt);
   size_t ParseDeclaration(StringView line, size_t lt);
-  size_t ParseStartTag(StringView line, StringView name, size_t nameEnd, size_t b);
-  // Reads name="value" pairs after the tag name; may move b past a ">" inside a value.
-  bool ParseAttributes(StringView line, size_t& p, size_t& b);
+  size_t ParseStartTag(StringView line, StringView name, size_t nameEnd);
+  // Reads name="value" pairs from p on and sets b to the ">" that ends the tag; false when the
+  // line ends first.
+  bool ParseAttributes(StringView line, size_t p, size_t& b);
 
   void TextToken(StringView raw, bool endsLine);
   void AppendDecoded(String& out, StringView raw) const;

@@ -46,6 +46,11 @@ TEST(XmlReader, FormsAndVariationsOfLines) {
       {"value holding >", "<a x=\">\" y=\"2\" />", "a x=[>] y=[2]\n"},
       {"attribute names are kept as written", "<a b = \"1\" c=\"2\"/>", "a b =[1] c=[2]\n"},
       {"duplicate attribute replaces in place", "<a x=\"1\" y=\"2\" X=\"3\"/>", "a x=[3] y=[2]\n"},
+      {"names alike but for the middle", "<a fixed_w=\"1\" fixed_h=\"2\" fixedw=\"3\"/>",
+       "a fixed_w=[1] fixed_h=[2] fixedw=[3]\n"},
+      {"names equal by case folding beyond ASCII", "<a ıd=\"1\" x=\"2\" ID=\"3\" dı=\"4\" DI=\"5\"/>",
+       "a ıd=[3] x=[2] dı=[5]\n"},
+      {"duplicate value decoded", "<a x=\"1\" X=\"&lt;&amp;\"/>", "a x=[<&]\n"},
       {"no > on the line", "<r>\n<a x=\"1\"\n</r>", "r\n"},
       {"comments and declarations", "<!DOCTYPE x>\n<!-- c --><a>1</a>\n<!-- open", "a {1}\n"},
       {"processing instruction", "<a>\n<?pi x?><b/>\n</a>", "a\n"},
@@ -233,7 +238,7 @@ TEST(XmlReader, LongTagsWithManyAttributesAndEndTagsStayLinear) {
 TEST(XmlReader, CharacterSearchAndLineSplitAtEveryPosition) {
   const char16_t fillers[] = {u'x', u'\u013C', u'\u3C3C', u'\u0D0A', u'\u3044'};
   for (char16_t filler : fillers) {
-    for (size_t length = 0; length <= 13; ++length) {
+    for (size_t length = 0; length <= 19; ++length) {
       String text(length, filler);
       EXPECT_EQ(XmlFindChar(text, u'<', 0), StringView::npos) << length;
       for (size_t at = 0; at < length; ++at) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 std::string Utf16File(std::initializer_list<std::string_view> lines) {
@@ -165,6 +167,33 @@ TEST(XmlItem, ManyAttributesKeepCaseInsensitiveNamesAndOrder) {
   EXPECT_EQ(item.GetElementAsString(u"name99"), u"last");
   EXPECT_EQ(item.GetElementAsInteger(U("äBC"), 0), 2);
   EXPECT_EQ(item.GetElementAsInteger(u"name50", -1), 50);
+}
+
+// Values replaced after loading, longer, shorter or as long, first, middle or last, again and
+// again: the others keep their values and every name its place.
+TEST(XmlItem, ReplacedValuesKeepOrderAndOtherValues) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* value;
+  } cases[] = {
+      {u"A", u"a much longer first value"}, {u"b", u""},        {u"C", u"3"},
+      {u"b", u"a middle value, longer"},    {u"c", u"last"},    {u"a", u"x"},
+      {u"C", u"a last value longer than any before it"},        {u"B", u"yy"},
+  };
+  TXMLProject doc(false);
+  doc.loadFromStringList(XmlLines(R"(<e a="1" b="two" c="&lt;3&gt;" />)"));
+  TXMLItem& item = *doc.RootItem()->Items()[0];
+  std::map<std::u16string, std::u16string> expected = {{u"a", u"1"}, {u"b", u"two"}, {u"c", u"<3>"}};
+  for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+      item.SetElement(c.name, c.value);
+      expected[String(1, char16_t(AsciiLower(c.name[0])))] = c.value;
+      ASSERT_EQ(item.ElementNames().ToVector(), (std::vector<String>{u"a", u"b", u"c"}));
+      for (const auto& [name, value] : expected) EXPECT_EQ(item.GetElementAsString(name), value);
+    }
+  }
+  EXPECT_EQ(StringToUtf8(doc.SaveToStringList()[1]),
+            "<e a=\"x\" b=\"yy\" c=\"a last value longer than any before it\" />");
 }
 
 TEST(XmlItem, TextAccessors) {
