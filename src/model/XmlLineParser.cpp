@@ -158,9 +158,9 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   auto* item = new TXMLItem(FStack.back().item, tag, u"", FUseBase64);
   FChildren.push_back(item);
+  TXMLAttributes& attributes = item->FAttributes;
   // Decoding only shortens values, so the raw sizes bound the text.
-  item->FAttributeText.reserve(FAttributeChars);
-  item->FAttributes.reserve(FAttributes.size());
+  if (!FAttributes.empty()) attributes.Reserve(FAttributes.size(), FAttributeChars);
   // A name whose bit is not set yet differs from every name before it and is appended without
   // a search; after a name without a bit every name is searched for.
   std::uint64_t seen = 0;
@@ -168,14 +168,14 @@ TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   for (const TRawAttribute& a : FAttributes) {
     std::uint64_t bit = NameBit(a.name);
     bitsHold = bitsHold && bit != 0;
-    bool isNew = bitsHold && (seen & bit) == 0 ? true : item->IndexOfElement(a.name) < 0;
+    bool isNew = bitsHold && (seen & bit) == 0 ? true : attributes.IndexOf(a.name) < 0;
     seen |= bit;
     if (isNew) {
-      item->AppendElement(a.name, a.value, !FUseBase64 && !a.plain);
+      attributes.Append(a.name, a.value, !FUseBase64 && !a.plain);
     } else {
       String value;
       AppendDecoded(value, a.value);
-      item->SetRawElement(a.name, std::move(value));
+      item->SetRawElement(a.name, value);
     }
   }
   FReceiver = item;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 
 namespace {
 
@@ -96,7 +95,10 @@ void TXMLItem::SetValue(StringView value) {
 void TXMLItem::SetElement(StringView Name, int Value) { SetRawElement(Name, IntToStr(Value)); }
 
 void TXMLItem::SetElement(StringView Name, StringView Value) {
-  SetRawElement(Name, FUseBase64 ? XmlBase64Encode(Value) : String(Value));
+  if (FUseBase64)
+    SetRawElement(Name, XmlBase64Encode(Value));
+  else
+    SetRawElement(Name, Value);
 }
 
 void TXMLItem::SetElement(StringView Name, bool Value) {
@@ -108,26 +110,26 @@ void TXMLItem::SetElement(StringView Name, double Value) {
 }
 
 String TXMLItem::GetElementAsString(StringView ElementName) const {
-  int i = IndexOfElement(ElementName);
+  int i = FAttributes.IndexOf(ElementName);
   if (i < 0) return String();
-  StringView raw = ValueOf(FAttributes[size_t(i)]);
+  StringView raw = FAttributes.Value(i);
   return FUseBase64 ? XmlBase64Decode(raw) : String(raw);
 }
 
 int TXMLItem::GetElementAsInteger(StringView ElementName, int Default) const {
-  int i = IndexOfElement(ElementName);
-  return i < 0 ? Default : StrToIntDef(ValueOf(FAttributes[size_t(i)]), Default);
+  int i = FAttributes.IndexOf(ElementName);
+  return i < 0 ? Default : StrToIntDef(FAttributes.Value(i), Default);
 }
 
 double TXMLItem::GetElementAsFloat(StringView ElementName) const {
-  int i = IndexOfElement(ElementName);
-  return i < 0 ? 0.0 : StrToFloatDef(ValueOf(FAttributes[size_t(i)]), 0.0);
+  int i = FAttributes.IndexOf(ElementName);
+  return i < 0 ? 0.0 : StrToFloatDef(FAttributes.Value(i), 0.0);
 }
 
 bool TXMLItem::GetElementAsBoolean(StringView ElementName) const {
-  int i = IndexOfElement(ElementName);
+  int i = FAttributes.IndexOf(ElementName);
   if (i < 0) return false;
-  StringView raw = ValueOf(FAttributes[size_t(i)]);
+  StringView raw = FAttributes.Value(i);
   return !raw.empty() && (raw[0] == u'T' || raw[0] == u't');
 }
 
@@ -137,133 +139,34 @@ int TXMLItem::GetIntegerValue() const { return StrToInt(FValue); }
 
 StringView TXMLItem::ElementName(int Index) const {
   if (Index < 0 || Index >= ElementCount()) RaiseListIndexError(Index);
-  return NameOf(FAttributes[size_t(Index)]);
+  return FAttributes.Name(Index);
 }
 
 StringView TXMLItem::ElementValue(int Index) const {
   if (Index < 0 || Index >= ElementCount()) RaiseListIndexError(Index);
-  return ValueOf(FAttributes[size_t(Index)]);
+  return FAttributes.Value(Index);
 }
 
 TStringList TXMLItem::ElementNames() const {
   TStringList names;
   names.SetCapacity(ElementCount());
-  for (const TAttribute& a : FAttributes) names.Add(String(NameOf(a)));
+  for (int i = 0; i < ElementCount(); ++i) names.Add(String(FAttributes.Name(i)));
   return names;
 }
 
 TStringList TXMLItem::ElementValues() const {
   TStringList values;
   values.SetCapacity(ElementCount());
-  for (const TAttribute& a : FAttributes) values.Add(String(ValueOf(a)));
+  for (int i = 0; i < ElementCount(); ++i) values.Add(String(FAttributes.Value(i)));
   return values;
 }
 
-namespace {
-
-// Equal names of equal length, compared as SameText does; ASCII characters, nearly all of a
-// name's, are folded here. The last characters are tested first, as names of one element
-// often share their beginning.
-bool SameName(StringView a, StringView b) {
-  if (a.empty()) return true;
-  char16_t x = a.back(), y = b.back();
-  if (x != y && (x | y) < 0x80 && AsciiLower(x) != AsciiLower(y)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x == y) continue;
-    if ((x | y) >= 0x80) return SameText(a.substr(i), b.substr(i));
-    if (AsciiLower(x) != AsciiLower(y)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-int TXMLItem::IndexOfElement(StringView Name) const {
-  if (FNameIndex) {
-    auto it = FNameIndex->find(AnsiUpperCase(Name));
-    return it == FNameIndex->end() ? -1 : it->second;
-  }
-  const char16_t* text = FAttributeText.data();
-  for (size_t i = 0; i < FAttributes.size(); ++i) {
-    const TAttribute& a = FAttributes[i];
-    if (a.nameLength == Name.size() && SameName(StringView(text + a.start, a.nameLength), Name))
-      return int(i);
-  }
-  return -1;
-}
-
-void TXMLItem::SetRawElement(StringView Name, String Value) {
-  int i = IndexOfElement(Name);
+void TXMLItem::SetRawElement(StringView Name, StringView Value) {
+  int i = FAttributes.IndexOf(Name);
   if (i >= 0)
-    ReplaceValue(i, Value);
+    FAttributes.SetValue(i, Value);
   else
-    AppendElement(Name, Value, false);
-}
-
-namespace {
-
-std::uint32_t TextOffset(size_t n) {
-  if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("attribute text");
-  return static_cast<std::uint32_t>(n);
-}
-
-}  // namespace
-
-void TXMLItem::AppendElement(StringView Name, StringView Value, bool Unescape) {
-  size_t start = FAttributeText.size();
-  FAttributeText += Name;
-  if (Unescape)
-    XmlUnescapeAppend(FAttributeText, Value);
-  else
-    FAttributeText += Value;
-  FAttributes.push_back({TextOffset(start), TextOffset(Name.size()),
-                         TextOffset(FAttributeText.size() - start - Name.size())});
-  int i = ElementCount() - 1;
-  if (FNameIndex) {
-    FNameIndex->emplace(AnsiUpperCase(Name), i);
-  } else if (ElementCount() >= kNameIndexThreshold) {
-    FNameIndex = std::make_unique<std::unordered_map<String, int>>();
-    for (int k = 0; k < ElementCount(); ++k)
-      FNameIndex->emplace(AnsiUpperCase(NameOf(FAttributes[size_t(k)])), k);
-  }
-}
-
-void TXMLItem::ReplaceValue(int Index, StringView Value) {
-  TAttribute& a = FAttributes[size_t(Index)];
-  size_t valueStart = a.start + a.nameLength;
-  if (Value.size() <= a.valueLength) {
-    // In place; a shorter value leaves unused characters behind it.
-    std::copy(Value.begin(), Value.end(), FAttributeText.begin() + std::ptrdiff_t(valueStart));
-    FUnusedText += a.valueLength - std::uint32_t(Value.size());
-    a.valueLength = std::uint32_t(Value.size());
-  } else if (valueStart + a.valueLength == FAttributeText.size()) {
-    // The last text: it grows in place.
-    FAttributeText.resize(valueStart);
-    FAttributeText += Value;
-    a.valueLength = TextOffset(Value.size());
-  } else {
-    // Moved to the end, name and value.
-    String name(NameOf(a));
-    FUnusedText += a.nameLength + a.valueLength;
-    a.start = TextOffset(FAttributeText.size());
-    FAttributeText += name;
-    FAttributeText += Value;
-    a.valueLength = TextOffset(Value.size());
-  }
-  if (FUnusedText > FAttributeText.size() / 2) CompactAttributeText();
-}
-
-void TXMLItem::CompactAttributeText() {
-  String text;
-  text.reserve(FAttributeText.size() - FUnusedText);
-  for (TAttribute& a : FAttributes) {
-    size_t start = text.size();
-    text.append(FAttributeText, a.start, a.nameLength + a.valueLength);
-    a.start = std::uint32_t(start);
-  }
-  FAttributeText = std::move(text);
-  FUnusedText = 0;
+    FAttributes.Append(Name, Value, false);
 }
 
 // --- Writer ---------------------------------------------------------------------------------

@@ -39,6 +39,65 @@ private:
   std::vector<TXMLItem*> FItems;
 };
 
+// An element's attributes in the order first set, in one allocation: a record per attribute,
+// then the characters, each name followed by its value. Names compare as SameText does; from
+// some tens of attributes on they are found through a hash index, so that hostile input with
+// thousands of attributes on one tag does not take quadratic time.
+class TXMLAttributes {
+public:
+  TXMLAttributes() = default;
+  ~TXMLAttributes();
+  TXMLAttributes(const TXMLAttributes&) = delete;
+  TXMLAttributes& operator=(const TXMLAttributes&) = delete;
+
+  int Count() const { return FBlock ? static_cast<int>(FBlock->count) : 0; }
+  // Index in 0..Count-1.
+  StringView Name(int Index) const;
+  StringView Value(int Index) const;
+  // -1 when the name is not set.
+  int IndexOf(StringView Name) const;
+  // Room for count more attributes holding chars more characters.
+  void Reserve(size_t count, size_t chars);
+  // Appends an attribute whose name is not set yet; the value is stored as given or with its
+  // entities decoded.
+  void Append(StringView Name, StringView Value, bool Unescape);
+  void SetValue(int Index, StringView Value);
+
+private:
+  struct TRecord {
+    std::uint32_t start;
+    std::uint32_t nameLength;
+    std::uint32_t valueLength;
+  };
+  // Followed by capacity records and textCapacity characters.
+  struct THeader {
+    std::uint32_t count;
+    std::uint32_t capacity;
+    std::uint32_t textSize;
+    std::uint32_t textCapacity;
+    std::uint32_t unusedText;  // characters of replaced values
+  };
+  struct TFreeBlock {
+    void operator()(THeader* block) const;
+  };
+  using TBlock = std::unique_ptr<THeader, TFreeBlock>;
+
+  TRecord* Records() const { return reinterpret_cast<TRecord*>(FBlock.get() + 1); }
+  char16_t* Text() const { return reinterpret_cast<char16_t*>(Records() + FBlock->capacity); }
+  // Moves the attributes into a new block, their text packed; returns the old block, which the
+  // caller keeps while a name or value given to it may still point into it.
+  [[nodiscard]] TBlock Reallocate(size_t capacity, size_t textCapacity);
+  // Room for more records and characters: exactly so much, or with room to grow. Returns the
+  // old block when it moved.
+  [[nodiscard]] TBlock MakeRoom(size_t records, size_t chars, bool exact);
+  bool HasRoom(size_t records, size_t chars) const;
+  // Keeps the name index, which the store builds once it holds many attributes.
+  void AddToIndex(int index);
+
+  TBlock FBlock;
+  std::unique_ptr<std::unordered_map<String, int>> FNameIndex;
+};
+
 // One element: tag, text, attributes in the order first set, and children.
 class TXMLItem {
 public:
@@ -60,10 +119,10 @@ public:
   const TXMLItemList& Items() const { return FItems; }
   // Attributes in the order first set: the name as first set and the value as stored (base64
   // text in base64 mode). An index outside 0..ElementCount-1 raises EListError.
-  int ElementCount() const { return static_cast<int>(FAttributes.size()); }
+  int ElementCount() const { return FAttributes.Count(); }
   StringView ElementName(int Index) const;
   StringView ElementValue(int Index) const;
-  bool HasElement(StringView Name) const { return IndexOfElement(Name) >= 0; }
+  bool HasElement(StringView Name) const { return FAttributes.IndexOf(Name) >= 0; }
   // Copies of all names or all values, in order.
   TStringList ElementNames() const;
   TStringList ElementValues() const;
@@ -103,40 +162,15 @@ public:
 private:
   friend class TXMLItemList;
   friend class TXMLLineParser;
-  // An attribute's name and value lie back to back in FAttributeText from start on.
-  struct TAttribute {
-    std::uint32_t start;
-    std::uint32_t nameLength;
-    std::uint32_t valueLength;
-  };
-  StringView NameOf(const TAttribute& a) const {
-    return StringView(FAttributeText).substr(a.start, a.nameLength);
-  }
-  StringView ValueOf(const TAttribute& a) const {
-    return StringView(FAttributeText).substr(a.start + a.nameLength, a.valueLength);
-  }
-  int IndexOfElement(StringView Name) const;
   // Stores the value as given (no encoding); an existing name keeps its position.
-  void SetRawElement(StringView Name, String Value);
-  // Appends an attribute whose name is not set yet; the value is stored as given or with its
-  // entities decoded.
-  void AppendElement(StringView Name, StringView Value, bool Unescape);
-  void ReplaceValue(int Index, StringView Value);
-  // Drops the text of replaced values.
-  void CompactAttributeText();
+  void SetRawElement(StringView Name, StringView Value);
 
   String FTag;
   TXMLItem* FParent = nullptr;
   String FValue;
   TXMLItemList FItems;
-  String FAttributeText;
-  std::vector<TAttribute> FAttributes;
-  // Characters of FAttributeText that replaced values left unused.
-  std::uint32_t FUnusedText = 0;
+  TXMLAttributes FAttributes;
   bool FUseBase64 = false;
-  // Name index, built once an element has many attributes, so that hostile input with
-  // thousands of attributes on one tag does not take quadratic time.
-  std::unique_ptr<std::unordered_map<String, int>> FNameIndex;
 };
 
 // One document. The root item is a pseudo element tagged "ROOT" that is never written; its

@@ -25,6 +25,9 @@ void XmlEscapeAppend(String& out, StringView s);
 // decoded in one pass (ASCII case ignored) and anything else is kept as it is.
 String XmlUnescape(StringView s);
 void XmlUnescapeAppend(String& out, StringView s);
+// Writes the decoded text to out, which has room for s.size() characters and does not overlap
+// s; returns its length.
+size_t XmlUnescapeTo(char16_t* out, StringView s);
 
 // Base64 over the text's CP932 bytes, CR LF after every 76 characters.
 String XmlBase64Encode(StringView s);

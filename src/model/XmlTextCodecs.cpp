@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Codecs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -116,32 +117,29 @@ String XmlUnescape(StringView s) {
 }
 
 void XmlUnescapeAppend(String& out, StringView s) {
+  size_t at = out.size();
+  out.resize(at + s.size());
+  out.resize(at + XmlUnescapeTo(out.data() + at, s));
+}
+
+size_t XmlUnescapeTo(char16_t* out, StringView s) {
   String stripped;
   if (s.starts_with(u'<') && SameAsciiTextAt(s, 0, kCDataOpen)) {
     stripped = RemoveCDataMarkers(s);
     s = stripped;
   }
-  size_t amp = XmlFindChar(s, u'&', 0);
-  if (amp == StringView::npos) {
-    out += s;
-    return;
-  }
-  out.reserve(out.size() + s.size());
+  char16_t* start = out;
   size_t i = 0;
-  while (amp != StringView::npos) {
-    out.append(s.substr(i, amp - i));
+  for (size_t amp = XmlFindChar(s, u'&', 0); amp != StringView::npos;
+       amp = XmlFindChar(s, u'&', i)) {
+    out = std::copy(s.begin() + std::ptrdiff_t(i), s.begin() + std::ptrdiff_t(amp), out);
     char16_t ch;
     size_t len = MatchEntity(s, amp, ch);
-    if (len) {
-      out.push_back(ch);
-      i = amp + len;
-    } else {
-      out.push_back(u'&');
-      i = amp + 1;
-    }
-    amp = XmlFindChar(s, u'&', i);
+    *out++ = len ? ch : u'&';
+    i = amp + (len ? len : 1);
   }
-  out.append(s.substr(i));
+  out = std::copy(s.begin() + std::ptrdiff_t(i), s.end(), out);
+  return size_t(out - start);
 }
 
 // The empty text, which most elements carry, skips the code-page conversion.

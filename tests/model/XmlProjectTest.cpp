@@ -196,6 +196,20 @@ TEST(XmlItem, ReplacedValuesKeepOrderAndOtherValues) {
             "<e a=\"x\" b=\"yy\" c=\"a last value longer than any before it\" />");
 }
 
+// Names and values given as views of the element's own attributes, while their storage grows
+// or moves under them.
+TEST(XmlItem, AttributesSetFromViewsOfTheElementsOwnText) {
+  TXMLItem item(nullptr, u"x", u"", false);
+  item.SetElement(u"first", u"v");
+  for (int i = 0; i < 40; ++i) item.SetElement(u"n" + IntToStr(i), item.ElementName(0));
+  item.SetElement(u"FIRST", item.ElementValue(5));
+  item.SetElement(item.ElementValue(0).substr(0, 3), item.ElementName(40));
+  EXPECT_EQ(item.ElementCount(), 42);
+  EXPECT_EQ(item.GetElementAsString(u"first"), u"first");
+  EXPECT_EQ(item.GetElementAsString(u"N39"), u"first");
+  EXPECT_EQ(item.GetElementAsString(u"fir"), u"n39");
+}
+
 TEST(XmlItem, TextAccessors) {
   TXMLItem item(nullptr, u"x", u" 12", false);
   EXPECT_EQ(item.GetIntegerValue(), 12);
