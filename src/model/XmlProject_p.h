@@ -50,11 +50,23 @@ inline size_t XmlFindEither(StringView s, size_t from, char16_t c1, char16_t c2)
 #if defined(__SSE2__)
   const __m128i v1 = _mm_set1_epi16(static_cast<short>(c1));
   const __m128i v2 = _mm_set1_epi16(static_cast<short>(c2));
-  for (; i + 8 <= n; i += 8) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    unsigned hits = static_cast<unsigned>(
+  auto hits = [&](size_t at) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, v1), _mm_cmpeq_epi16(x, v2))));
-    if (hits) return i + static_cast<size_t>(std::countr_zero(hits)) / 2;
+  };
+  if (i + 8 <= n) {
+    // The first block alone, as most searches end in it; then two blocks a step.
+    if (unsigned h = hits(i)) return i + static_cast<size_t>(std::countr_zero(h)) / 2;
+    i += 8;
+    for (; i + 16 <= n; i += 16) {
+      unsigned h = hits(i) | (hits(i + 8) << 16);
+      if (h) return i + static_cast<size_t>(std::countr_zero(h)) / 2;
+    }
+    if (i + 8 <= n) {
+      if (unsigned h = hits(i)) return i + static_cast<size_t>(std::countr_zero(h)) / 2;
+      i += 8;
+    }
   }
 #endif
   while (i < n && p[i] != c1 && p[i] != c2) ++i;

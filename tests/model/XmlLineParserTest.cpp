@@ -238,7 +238,7 @@ TEST(XmlReader, LongTagsWithManyAttributesAndEndTagsStayLinear) {
 TEST(XmlReader, CharacterSearchAndLineSplitAtEveryPosition) {
   const char16_t fillers[] = {u'x', u'\u013C', u'\u3C3C', u'\u0D0A', u'\u3044'};
   for (char16_t filler : fillers) {
-    for (size_t length = 0; length <= 19; ++length) {
+    for (size_t length = 0; length <= 37; ++length) {
       String text(length, filler);
       EXPECT_EQ(XmlFindChar(text, u'<', 0), StringView::npos) << length;
       for (size_t at = 0; at < length; ++at) {
