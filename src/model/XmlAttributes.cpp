@@ -34,8 +34,6 @@ std::uint32_t Size32(size_t n) {
 
 }  // namespace
 
-void TXMLAttributes::TFreeBlock::operator()(THeader* block) const { ::operator delete(block); }
-
 TXMLAttributes::~TXMLAttributes() = default;
 
 StringView TXMLAttributes::Name(int Index) const {
@@ -64,11 +62,19 @@ int TXMLAttributes::IndexOf(StringView Name) const {
   return -1;
 }
 
+size_t TXMLAttributes::BlockBytes(size_t count, size_t chars) {
+  return sizeof(THeader) + size_t(Size32(count)) * sizeof(TRecord) +
+         size_t(Size32(chars)) * sizeof(char16_t);
+}
+
+void TXMLAttributes::UseMemory(void* memory, size_t count, size_t chars) {
+  FBlock = TBlock(static_cast<THeader*>(memory), TXMLBlockFree(false));
+  *FBlock = THeader{0, Size32(count), 0, Size32(chars), 0};
+}
+
 TXMLAttributes::TBlock TXMLAttributes::Reallocate(size_t capacity, size_t textCapacity) {
-  THeader header{0, Size32(capacity), 0, Size32(textCapacity), 0};
-  size_t bytes = sizeof(THeader) + capacity * sizeof(TRecord) + textCapacity * sizeof(char16_t);
-  TBlock block(static_cast<THeader*>(::operator new(bytes)));
-  *block = header;
+  TBlock block(static_cast<THeader*>(::operator new(BlockBytes(capacity, textCapacity))));
+  *block = THeader{0, Size32(capacity), 0, Size32(textCapacity), 0};
   std::swap(block, FBlock);
   if (!block) return block;
   // The old block's live text, packed in record order.
@@ -93,11 +99,10 @@ bool TXMLAttributes::HasRoom(size_t records, size_t chars) const {
          FBlock->textSize + chars <= FBlock->textCapacity;
 }
 
-TXMLAttributes::TBlock TXMLAttributes::MakeRoom(size_t records, size_t chars, bool exact) {
+TXMLAttributes::TBlock TXMLAttributes::MakeRoom(size_t records, size_t chars) {
   if (HasRoom(records, chars)) return TBlock();
   size_t count = FBlock ? FBlock->count : 0;
   size_t live = FBlock ? FBlock->textSize - FBlock->unusedText : 0;
-  if (exact) return Reallocate(count + records, live + chars);
   // Attributes set one by one grow the block geometrically.
   size_t capacity = FBlock ? FBlock->capacity : 0;
   size_t textCapacity = FBlock ? FBlock->textCapacity : 0;
@@ -105,13 +110,9 @@ TXMLAttributes::TBlock TXMLAttributes::MakeRoom(size_t records, size_t chars, bo
                     std::max({live + chars, 2 * textCapacity, size_t(32)}));
 }
 
-void TXMLAttributes::Reserve(size_t count, size_t chars) {
-  TBlock old = MakeRoom(count, chars, true);
-}
-
 void TXMLAttributes::Append(StringView Name, StringView Value, bool Unescape) {
   // Name and Value may lie in the old block; it is freed on return.
-  TBlock old = MakeRoom(1, Name.size() + Value.size(), false);
+  TBlock old = MakeRoom(1, Name.size() + Value.size());
   char16_t* out = Text() + FBlock->textSize;
   std::memmove(out, Name.data(), Name.size() * sizeof(char16_t));
   size_t valueLength = Value.size();
@@ -145,7 +146,7 @@ void TXMLAttributes::SetValue(int Index, StringView Value) {
     return;
   }
   // Name and value move to the end of the text; Value may lie in the old block.
-  TBlock old = MakeRoom(0, r->nameLength + Value.size(), false);
+  TBlock old = MakeRoom(0, r->nameLength + Value.size());
   r = &Records()[Index];
   char16_t* out = Text() + FBlock->textSize;
   std::memmove(out, Text() + r->start, r->nameLength * sizeof(char16_t));

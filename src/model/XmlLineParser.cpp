@@ -156,11 +156,14 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
 }
 
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
-  auto* item = new TXMLItem(FStack.back().item, tag, u"", FUseBase64);
-  FChildren.push_back(item);
-  TXMLAttributes& attributes = item->FAttributes;
   // Decoding only shortens values, so the raw sizes bound the text.
-  if (!FAttributes.empty()) attributes.Reserve(FAttributes.size(), FAttributeChars);
+  TXMLItem::TAttributeRoom room{FAttributes.size(), FAttributes.empty() ? 0 : FAttributeChars};
+  std::unique_ptr<TXMLItem> owned(new (room) TXMLItem(FStack.back().item, tag, u"", FUseBase64));
+  TXMLItem* item = owned.get();
+  FChildren.push_back(item);
+  owned.release();
+  TXMLAttributes& attributes = item->FAttributes;
+  if (!FAttributes.empty()) attributes.UseMemory(item + 1, room.count, room.chars);
   // A name whose bit is not set yet differs from every name before it and is appended without
   // a search; after a name without a bit every name is searched for.
   std::uint64_t seen = 0;

@@ -64,6 +64,16 @@ TXMLItem::TXMLItem(TXMLItem* AParent, StringView ATag, StringView AValue, bool A
   SetValue(AValue);
 }
 
+void* TXMLItem::operator new(size_t size) { return ::operator new(size); }
+
+void* TXMLItem::operator new(size_t size, TAttributeRoom room) {
+  return ::operator new(size + TXMLAttributes::BlockBytes(room.count, room.chars));
+}
+
+void TXMLItem::operator delete(void* memory) { ::operator delete(memory); }
+
+void TXMLItem::operator delete(void* memory, TAttributeRoom) { ::operator delete(memory); }
+
 TXMLItem* TXMLItem::CreateChild(StringView tag, StringView value) {
   auto* child = new TXMLItem(this, tag, u"", FUseBase64);
   FItems.Add(child);

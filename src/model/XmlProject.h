@@ -39,6 +39,15 @@ private:
   std::vector<TXMLItem*> FItems;
 };
 
+// Frees a block of TXMLAttributes unless it lies in memory that another object owns.
+struct TXMLBlockFree {
+  TXMLBlockFree(bool isOwned = true) noexcept : owned(isOwned) {}
+  void operator()(void* block) const {
+    if (owned) ::operator delete(block);
+  }
+  bool owned;
+};
+
 // An element's attributes in the order first set, in one allocation: a record per attribute,
 // then the characters, each name followed by its value. Names compare as SameText does; from
 // some tens of attributes on they are found through a hash index, so that hostile input with
@@ -56,8 +65,11 @@ public:
   StringView Value(int Index) const;
   // -1 when the name is not set.
   int IndexOf(StringView Name) const;
-  // Room for count more attributes holding chars more characters.
-  void Reserve(size_t count, size_t chars);
+  // The bytes of a block for count attributes holding chars characters.
+  static size_t BlockBytes(size_t count, size_t chars);
+  // Stores an empty list's attributes in memory of BlockBytes(count, chars) that the caller
+  // owns and keeps while this list lives; a list that outgrows it moves to a block of its own.
+  void UseMemory(void* memory, size_t count, size_t chars);
   // Appends an attribute whose name is not set yet; the value is stored as given or with its
   // entities decoded.
   void Append(StringView Name, StringView Value, bool Unescape);
@@ -77,19 +89,15 @@ private:
     std::uint32_t textCapacity;
     std::uint32_t unusedText;  // characters of replaced values
   };
-  struct TFreeBlock {
-    void operator()(THeader* block) const;
-  };
-  using TBlock = std::unique_ptr<THeader, TFreeBlock>;
+  using TBlock = std::unique_ptr<THeader, TXMLBlockFree>;
 
   TRecord* Records() const { return reinterpret_cast<TRecord*>(FBlock.get() + 1); }
   char16_t* Text() const { return reinterpret_cast<char16_t*>(Records() + FBlock->capacity); }
   // Moves the attributes into a new block, their text packed; returns the old block, which the
   // caller keeps while a name or value given to it may still point into it.
   [[nodiscard]] TBlock Reallocate(size_t capacity, size_t textCapacity);
-  // Room for more records and characters: exactly so much, or with room to grow. Returns the
-  // old block when it moved.
-  [[nodiscard]] TBlock MakeRoom(size_t records, size_t chars, bool exact);
+  // Room for more records and characters; returns the old block when it moved.
+  [[nodiscard]] TBlock MakeRoom(size_t records, size_t chars);
   bool HasRoom(size_t records, size_t chars) const;
   // Keeps the name index, which the store builds once it holds many attributes.
   void AddToIndex(int index);
@@ -105,6 +113,16 @@ public:
   // base64-encoded.
   TXMLItem(TXMLItem* AParent, StringView ATag, StringView AValue, bool AUsebase64);
   ~TXMLItem() = default;
+  // An element read from a file comes with the memory for its attributes behind it, in the
+  // same allocation: new (TXMLItem::TAttributeRoom{count, chars}) TXMLItem(...).
+  struct TAttributeRoom {
+    size_t count;
+    size_t chars;
+  };
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, TAttributeRoom room);
+  static void operator delete(void* memory);
+  static void operator delete(void* memory, TAttributeRoom room);
   TXMLItem(const TXMLItem&) = delete;
   TXMLItem& operator=(const TXMLItem&) = delete;
 

@@ -170,7 +170,7 @@ TEST(XmlItem, ManyAttributesKeepCaseInsensitiveNamesAndOrder) {
 }
 
 // Values replaced after loading, longer, shorter or as long, first, middle or last, again and
-// again: the others keep their values and every name its place.
+// again, then a new attribute: the others keep their values and every name its place.
 TEST(XmlItem, ReplacedValuesKeepOrderAndOtherValues) {
   struct Case {
     const char16_t* name;
@@ -192,8 +192,9 @@ TEST(XmlItem, ReplacedValuesKeepOrderAndOtherValues) {
       for (const auto& [name, value] : expected) EXPECT_EQ(item.GetElementAsString(name), value);
     }
   }
+  item.SetElement(u"d", 4);
   EXPECT_EQ(StringToUtf8(doc.SaveToStringList()[1]),
-            "<e a=\"x\" b=\"yy\" c=\"a last value longer than any before it\" />");
+            "<e a=\"x\" b=\"yy\" c=\"a last value longer than any before it\" d=\"4\" />");
 }
 
 // Names and values given as views of the element's own attributes, while their storage grows
