@@ -41,6 +41,15 @@ String XmlDescramble(StringView text, const std::array<std::uint8_t, 8>& key, in
 // files that hold their values base64-encoded (no byte-order mark).
 String XmlDecodeFile(std::string_view bytes, int encoding, bool& base64);
 
+#if defined(__SSE2__)
+// Two bits for each of the 8 characters at p that equals one of the characters in v1 or v2.
+inline unsigned XmlBlockHits(const char16_t* p, __m128i v1, __m128i v2) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, v1), _mm_cmpeq_epi16(x, v2))));
+}
+#endif
+
 // The first position at or after from holding c1 or c2, or the text's size; blocks of
 // characters are tested at once, as values and lines run long.
 inline size_t XmlFindEither(StringView s, size_t from, char16_t c1, char16_t c2) {
@@ -50,21 +59,18 @@ inline size_t XmlFindEither(StringView s, size_t from, char16_t c1, char16_t c2)
 #if defined(__SSE2__)
   const __m128i v1 = _mm_set1_epi16(static_cast<short>(c1));
   const __m128i v2 = _mm_set1_epi16(static_cast<short>(c2));
-  auto hits = [&](size_t at) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, v1), _mm_cmpeq_epi16(x, v2))));
-  };
   if (i + 8 <= n) {
     // The first block alone, as most searches end in it; then two blocks a step.
-    if (unsigned h = hits(i)) return i + static_cast<size_t>(std::countr_zero(h)) / 2;
+    if (unsigned h = XmlBlockHits(p + i, v1, v2))
+      return i + static_cast<size_t>(std::countr_zero(h)) / 2;
     i += 8;
     for (; i + 16 <= n; i += 16) {
-      unsigned h = hits(i) | (hits(i + 8) << 16);
+      unsigned h = XmlBlockHits(p + i, v1, v2) | (XmlBlockHits(p + i + 8, v1, v2) << 16);
       if (h) return i + static_cast<size_t>(std::countr_zero(h)) / 2;
     }
     if (i + 8 <= n) {
-      if (unsigned h = hits(i)) return i + static_cast<size_t>(std::countr_zero(h)) / 2;
+      if (unsigned h = XmlBlockHits(p + i, v1, v2))
+        return i + static_cast<size_t>(std::countr_zero(h)) / 2;
       i += 8;
     }
   }
