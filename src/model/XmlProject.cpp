@@ -61,7 +61,7 @@ void TXMLItemList::Clear() {
 
 TXMLItem::TXMLItem(TXMLItem* AParent, StringView ATag, StringView AValue, bool AUsebase64)
     : FTag(ATag), FParent(AParent), FUseBase64(AUsebase64) {
-  SetValue(AValue);
+  if (!AValue.empty()) SetValue(AValue);
 }
 
 void* TXMLItem::operator new(size_t size) { return ::operator new(size); }
