@@ -112,7 +112,8 @@ TXMLAttributes::TBlock TXMLAttributes::MakeRoom(size_t records, size_t chars) {
 
 void TXMLAttributes::Append(StringView Name, StringView Value, bool Unescape) {
   // Name and Value may lie in the old block; it is freed on return.
-  TBlock old = MakeRoom(1, Name.size() + Value.size());
+  TBlock old;
+  if (!HasRoom(1, Name.size() + Value.size())) old = MakeRoom(1, Name.size() + Value.size());
   char16_t* out = Text() + FBlock->textSize;
   std::memmove(out, Name.data(), Name.size() * sizeof(char16_t));
   size_t valueLength = Value.size();
