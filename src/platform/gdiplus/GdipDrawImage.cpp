@@ -23,9 +23,10 @@ QImage AreaOf(const QImage& image, const QRect& area) {
 }
 
 bool AllOpaque(const QImage& image) {
-  for (int y = 0; y < image.height(); ++y) {
+  const int w = image.width(), h = image.height();
+  for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
+    for (int x = 0; x < w; ++x)
       if (row[x] < 0xFF000000u) return false;
   }
   return true;
