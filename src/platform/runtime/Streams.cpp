@@ -240,34 +240,44 @@ TFileHeadStream::~TFileHeadStream() {
 }
 
 bool TFileHeadStream::LoadTo(std::int64_t end) {
-  std::int64_t have = static_cast<std::int64_t>(FHead.size());
-  if (end <= have) return true;
-  FHead.resize(static_cast<std::size_t>(end));
-  while (have < end) {
-    ssize_t n = ::pread(FHandle, FHead.data() + have, static_cast<std::size_t>(end - have), have);
+  if (end <= FLoaded) return true;
+  if (end > FCapacity) {
+    auto grown = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(end));
+    if (FLoaded > 0) std::memcpy(grown.get(), FHead.get(), static_cast<std::size_t>(FLoaded));
+    FHead = std::move(grown);
+    FCapacity = end;
+  }
+  while (FLoaded < end) {
+    ssize_t n = ::pread(FHandle, FHead.get() + FLoaded, static_cast<std::size_t>(end - FLoaded), FLoaded);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    have += n;
+    FLoaded += n;
   }
-  FHead.resize(static_cast<std::size_t>(have));
-  FSize = std::max(FSize, have);
-  return have == end;
+  FSize = std::max(FSize, FLoaded);
+  return FLoaded == end;
+}
+
+std::string_view TFileHeadStream::Load(std::int64_t position, std::int64_t end) {
+  if (end > FLoaded) {
+    // Grows at least twofold, so a walk through a large file reads it in few steps.
+    LoadTo(std::min(std::max(end, 2 * FLoaded), FSize));
+    end = std::min(end, FLoaded);
+  }
+  if (end <= position) return {};
+  return {FHead.get() + position, static_cast<std::size_t>(end - position)};
+}
+
+std::string_view TFileHeadStream::Bytes(std::int64_t position, std::int64_t count) {
+  if (count <= 0 || position < 0 || position >= FSize) return {};
+  return Load(position, position + std::min(count, FSize - position));
 }
 
 std::int64_t TFileHeadStream::Read(void* buffer, std::int64_t count) {
-  if (count <= 0 || FPosition >= FSize) return 0;
-  std::int64_t end = std::min(FSize, FPosition + count);
-  if (end > static_cast<std::int64_t>(FHead.size())) {
-    // Grows at least twofold, so a walk through a large file reads it in few steps.
-    std::int64_t want = std::max(end, 2 * static_cast<std::int64_t>(FHead.size()));
-    LoadTo(std::min(want, FSize));
-    end = std::min(end, static_cast<std::int64_t>(FHead.size()));
-    if (end <= FPosition) return 0;
-  }
-  std::memcpy(buffer, FHead.data() + FPosition, static_cast<std::size_t>(end - FPosition));
-  std::int64_t n = end - FPosition;
-  FPosition = end;
-  return n;
+  std::string_view bytes = Bytes(FPosition, count);
+  if (bytes.empty()) return 0;
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  FPosition += static_cast<std::int64_t>(bytes.size());
+  return static_cast<std::int64_t>(bytes.size());
 }
 
 std::int64_t TFileHeadStream::Write(const void*, std::int64_t) { return 0; }

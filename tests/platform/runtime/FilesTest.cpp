@@ -5,6 +5,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 #include <sys/stat.h>
 
 TEST(AtomicWrite, ReplacesTheFileAndKeepsItsMode) {
@@ -96,6 +99,21 @@ TEST(Streams, FileHeadStreamReadsLikeAFileStream) {
     EXPECT_EQ(head.Position(), file.Position()) << s.seek;
   }
   EXPECT_EQ(head.Write("x", 1), 0);
+
+  // Bytes in place: as a read from there would give them, the position left alone.
+  struct TView {
+    std::int64_t position, count;
+  };
+  for (const TView& v : {TView{0, 8}, TView{65530, 20}, TView{199990, 50}, TView{130000, 70000},
+                         TView{200000, 1}, TView{-1, 4}, TView{5, 0}}) {
+    std::int64_t before = head.Position();
+    std::string_view got = head.Bytes(v.position, v.count);
+    std::string want(std::size_t(std::max<std::int64_t>(v.count, 0)), '\0');
+    file.SetPosition(v.position);
+    want.resize(std::size_t(std::max<std::int64_t>(v.position < 0 ? 0 : file.Read(want.data(), v.count), 0)));
+    EXPECT_EQ(got, want) << v.position;
+    EXPECT_EQ(head.Position(), before);
+  }
 
   EXPECT_THROW(TFileHeadStream(u"/nonexistent/file"), EFOpenError);
   EXPECT_THROW(TFileHeadStream{dir.Path()}, EFOpenError);
