@@ -31,7 +31,8 @@ std::vector<std::string> FixtureFiles() {
 }
 
 // What the main window reads for a memo and a title: Exif and IPTC through one open.
-void ReadMetadata(const std::string& file) {
+// Out of line, so a profiler can collect just this.
+[[gnu::noinline]] void ReadMetadata(const std::string& file) {
   String path = Utf8ToString(file);
   TExifInfo exif;
   exif.OnError = [](TExifInfo&, int, bool& allow) { allow = false; };

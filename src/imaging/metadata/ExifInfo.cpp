@@ -59,7 +59,7 @@ double TExifRational::Value() const {
 
 namespace {
 
-std::uint64_t DecodeUnsigned(const std::string& raw, std::size_t offset, int size, bool bigEndian) {
+std::uint64_t DecodeUnsigned(std::string_view raw, std::size_t offset, int size, bool bigEndian) {
   return ReadUnsigned(raw.data() + offset, size, bigEndian ? TByteOrder::BigEndian : TByteOrder::LittleEndian);
 }
 
@@ -67,6 +67,9 @@ std::uint64_t DecodeUnsigned(const std::string& raw, std::size_t offset, int siz
 
 String TEntryItem::GetStringData() const {
   if (FFormat != efAscii || FDataCount == 0) return String();
+  // CP932 keeps the ASCII range as it is: such texts are widened without the converter.
+  if (std::all_of(FRaw.begin(), FRaw.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; }))
+    return String(FRaw.begin(), FRaw.end());
   return AnsiToString(FRaw);
 }
 
@@ -179,6 +182,10 @@ TEntryItem& TEntryItems::Add() {
   return *FItems.back();
 }
 
+void TEntryItems::Add(std::unique_ptr<TEntryItem> item) { FItems.push_back(std::move(item)); }
+
+void TEntryItems::Reserve(int count) { FItems.reserve(FItems.size() + static_cast<std::size_t>(count)); }
+
 int TEntryItems::IndexOfTag(std::uint16_t tag, TExifIFD ifd) const {
   for (int i = 0; i < Count(); ++i) {
     const TEntryItem& e = *FItems[static_cast<std::size_t>(i)];
@@ -231,7 +238,7 @@ struct EExifFormat {};
 // bits and checked against the segment before anything is read or allocated.
 class TExifParser {
 public:
-  TExifParser(const std::string& segment, std::int64_t base, bool bigEndian)
+  TExifParser(std::string_view segment, std::int64_t base, bool bigEndian)
       : FData(segment), FBase(base), FBigEndian(bigEndian),
         FBudget(4 * static_cast<std::int64_t>(segment.size())) {}
 
@@ -243,16 +250,20 @@ public:
   std::uint32_t ReadIFD(TEntryItems& list, TExifIFD ifd, std::uint32_t offset) {
     std::int64_t at = FBase + offset;
     std::uint32_t count = U16(at);
+    // Only whole entries in the segment are worth room; a count beyond them ends in a break.
+    list.Reserve(static_cast<int>(std::min<std::int64_t>(count, (Left(at) - 2) / 12 + 1)));
     for (std::uint32_t i = 0; i < count; ++i) {
-      TEntryItem entry(&list);
-      entry.SetIFDNumber(ifd);
-      LoadEntry(entry, at + 2 + std::int64_t{i} * 12);
-      list.Add().Assign(entry);
+      auto entry = std::make_unique<TEntryItem>(&list);
+      entry->SetIFDNumber(ifd);
+      LoadEntry(*entry, at + 2 + std::int64_t{i} * 12);
+      list.Add(std::move(entry));
     }
     return U32(at + 2 + std::int64_t{count} * 12);
   }
 
 private:
+  std::int64_t Left(std::int64_t at) const { return static_cast<std::int64_t>(FData.size()) - at; }
+
   void Need(std::int64_t at, std::int64_t size) const {
     if (at < 0 || size < 0 || at > static_cast<std::int64_t>(FData.size()) - size) throw EExifFormat();
   }
@@ -269,9 +280,6 @@ private:
     e.FFormat = static_cast<std::uint8_t>(U16(at + 2));
     e.FExifDataCount = U32(at + 4);
     e.FBigEndian = FBigEndian;
-    e.FOffset = 0;
-    e.FDataCount = 0;
-    e.FRaw.clear();
     int elem = ExifFormatSize(e.FFormat);
     if (elem == 0) return;  // unknown format: the value is skipped
     std::int64_t size = std::int64_t{elem} * e.FExifDataCount;
@@ -287,25 +295,22 @@ private:
   }
 
   void ReadDatas(TEntryItem& e, std::int64_t at, std::int64_t size) {
-    std::string raw = FData.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(size));
+    std::string_view raw = FData.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(size));
     bool userComment = e.FTag == 0x9286 && e.FIFD == eiExif;
     if (e.FFormat == efAscii && !userComment) {
       if (e.FExifDataCount == 0) return;
-      std::size_t zero = raw.find('\0');
-      if (zero != std::string::npos) raw.resize(zero);
-      e.FRaw = std::move(raw);
+      raw = raw.substr(0, raw.find('\0'));
       e.FDataCount = 1;
     } else if (e.FFormat == efUndefined || e.FFormat == efAscii) {
       e.FFormat = efUndefined;  // a user comment stored as ASCII keeps its raw bytes
-      e.FRaw = std::move(raw);
       e.FDataCount = 1;
     } else {
-      e.FRaw = std::move(raw);
       e.FDataCount = static_cast<int>(e.FExifDataCount);
     }
+    e.FRaw.assign(raw);
   }
 
-  const std::string& FData;
+  std::string_view FData;
   std::int64_t FBase;
   bool FBigEndian;
   std::int64_t FBudget;
@@ -479,21 +484,16 @@ bool TExifInfo::ReadExifData(TStream& stream) {
   if (!TryReadWord(stream, BigEndian, len) || len < 2) return false;
   // A segment cut short by the end of the file is read as far as it goes.
   std::int64_t segSize = std::min<std::int64_t>(len, fileSize - segStart);
-  std::string segment(static_cast<std::size_t>(segSize), '\0');
-  stream.SetPosition(segStart);
-  if (stream.Read(segment.data(), segSize) != segSize) return false;
+  std::string storage;
+  std::string_view segment = StreamBytes(stream, segStart, segSize, storage);
+  if (static_cast<std::int64_t>(segment.size()) != segSize) return false;
 
   // Skip the length and the identifier: past at least two zero bytes, to the first non-zero
   // byte after them.
-  std::size_t i = 0;
-  int zeros = 0;
-  for (;; ++i) {
-    if (i >= segment.size()) return false;
-    if (segment[i] == '\0')
-      ++zeros;
-    else if (zeros >= 2)
-      break;
-  }
+  std::size_t first = segment.find('\0');
+  std::size_t second = first == segment.npos ? first : segment.find('\0', first + 1);
+  std::size_t i = second == segment.npos ? second : segment.find_first_not_of('\0', second + 1);
+  if (i == segment.npos) return false;
   auto base = static_cast<std::int64_t>(i);
   FOffsetCardinalPoint = segStart + base;
   FEntrys.SetCardinalPoint(FOffsetCardinalPoint);

@@ -152,6 +152,9 @@ public:
   // Index outside 0..Count-1 raises EListError.
   TEntryItem& Items(int index) const;
   TEntryItem& Add();
+  void Add(std::unique_ptr<TEntryItem> item);
+  // Room for count more entries.
+  void Reserve(int count);
   void Clear() { FItems.clear(); }
   // Index of the first entry with that tag and directory, or -1.
   int IndexOfTag(std::uint16_t tag, TExifIFD ifd) const;

@@ -101,6 +101,24 @@ void WriteLongInt(TStream& stream, std::int32_t value, TEndianness endianness) {
   WriteValue(stream, value, endianness);
 }
 
+std::string_view StreamBytes(TStream& stream, std::int64_t position, std::int64_t count, std::string& storage) {
+  if (auto* head = dynamic_cast<TFileHeadStream*>(&stream)) return head->Bytes(position, count);
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+    std::string_view data = memory->Data();
+    if (count <= 0 || position < 0 || position >= static_cast<std::int64_t>(data.size())) return {};
+    return data.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(count));
+  }
+  std::int64_t size = stream.Size();
+  if (count <= 0 || position < 0 || position >= size) return {};
+  std::int64_t saved = stream.Position();
+  storage.resize(static_cast<std::size_t>(std::min(count, size - position)));
+  stream.SetPosition(position);
+  std::int64_t got = stream.Read(storage.data(), static_cast<std::int64_t>(storage.size()));
+  storage.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+  stream.SetPosition(saved);
+  return storage;
+}
+
 namespace {
 
 std::int64_t BytesLeft(TStream& stream) { return stream.Size() - stream.Position(); }

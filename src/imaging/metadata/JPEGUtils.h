@@ -32,6 +32,11 @@ void WriteWord(TStream& stream, std::uint16_t value, TEndianness endianness);
 void WriteSmallInt(TStream& stream, std::int16_t value, TEndianness endianness);
 void WriteLongInt(TStream& stream, std::int32_t value, TEndianness endianness);
 
+// The count bytes at position of stream (fewer at its end): in place for the streams that hold
+// them in memory, otherwise read into storage. The view lasts until the stream is read again;
+// the stream position is kept.
+std::string_view StreamBytes(TStream& stream, std::int64_t position, std::int64_t count, std::string& storage);
+
 // --- JPEG segments ------------------------------------------------------------------------
 
 // "JPEG header is not valid"

@@ -1,9 +1,12 @@
 // Byte-order stream routines, the segment walker and Photoshop resource blocks.
 #include "imaging/metadata/JPEGUtils.h"
 #include "imaging/metadata/MetadataTestData.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 using namespace metadata_test;
@@ -34,6 +37,32 @@ TEST(ByteOrderStream, ReadsAndWritesBothOrders) {
   EXPECT_THROW(ReadLongInt(out, BigEndian), EReadError);
   EXPECT_EQ(SwapLongWord(0x11223344u), 0x44332211u);
   EXPECT_EQ(SwapLongInt(1), 0x01000000);
+}
+
+// Bytes in place from memory and file-head streams, copied from others; all give the same.
+TEST(ByteOrderStream, StreamBytesFromEveryKindOfStream) {
+  TTempDir dir;
+  std::string bytes(70000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 13 + i / 256);
+  WriteTestFile(dir.File(u"b.bin"), bytes);
+  TMemoryStream memory(bytes);
+  TFileHeadStream head(dir.File(u"b.bin"));
+  TFileStream file(dir.File(u"b.bin"), fmOpenRead);
+  struct TCase {
+    std::int64_t position, count;
+    std::string_view want;
+  };
+  const std::string_view all(bytes);
+  for (const TCase& c : {TCase{0, 4, all.substr(0, 4)}, TCase{65530, 100, all.substr(65530, 100)},
+                         TCase{69990, 50, all.substr(69990)}, TCase{70000, 1, {}}, TCase{-1, 3, {}},
+                         TCase{3, 0, {}}}) {
+    for (TStream* stream : std::initializer_list<TStream*>{&memory, &head, &file}) {
+      stream->SetPosition(7);
+      std::string storage;
+      EXPECT_EQ(StreamBytes(*stream, c.position, c.count, storage), c.want) << c.position;
+      EXPECT_EQ(stream->Position(), 7);
+    }
+  }
 }
 
 namespace {
