@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +179,11 @@ void TFileStream::SetSize(std::int64_t size) {
 namespace {
 
 constexpr std::int64_t kFileHeadBytes = 64 * 1024;
+// A freed head buffer up to this size is kept for the next head stream of the thread, so that
+// reading many files in turn reuses one warm buffer instead of allocating one per file.
+constexpr std::int64_t kSpareHeadBytes = 4 * kFileHeadBytes;
+thread_local std::unique_ptr<char[]> tSpareHead;
+thread_local std::int64_t tSpareCapacity = 0;
 
 // Opens for reading without blocking on a FIFO; -1 with errno set. size is the size of a
 // regular file, 0 for anything else.
@@ -237,15 +243,25 @@ std::unique_ptr<TFileHeadStream> TFileHeadStream::OpenExisting(const String& fil
 
 TFileHeadStream::~TFileHeadStream() {
   if (FHandle >= 0) ::close(FHandle);
+  if (FCapacity <= kSpareHeadBytes && FCapacity > tSpareCapacity) {
+    tSpareHead = std::move(FHead);
+    tSpareCapacity = FCapacity;
+  }
 }
 
 bool TFileHeadStream::LoadTo(std::int64_t end) {
   if (end <= FLoaded) return true;
+  if (FCapacity == 0 && tSpareCapacity > 0) {
+    FHead = std::move(tSpareHead);
+    FCapacity = std::exchange(tSpareCapacity, 0);
+  }
   if (end > FCapacity) {
-    auto grown = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(end));
+    // The first head takes a whole spare-sized block, so that it can serve any later file.
+    std::int64_t capacity = FCapacity == 0 ? std::max(end, kFileHeadBytes) : end;
+    auto grown = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
     if (FLoaded > 0) std::memcpy(grown.get(), FHead.get(), static_cast<std::size_t>(FLoaded));
     FHead = std::move(grown);
-    FCapacity = end;
+    FCapacity = capacity;
   }
   while (FLoaded < end) {
     ssize_t n = ::pread(FHandle, FHead.get() + FLoaded, static_cast<std::size_t>(end - FLoaded), FLoaded);

@@ -122,6 +122,23 @@ TEST(Streams, FileHeadStreamReadsLikeAFileStream) {
   EXPECT_NE(TFileHeadStream::OpenExisting(dir.File(u"big.bin")), nullptr);
 }
 
+// Head streams opened one after another (sharing a freed buffer) see only their own file.
+TEST(Streams, FileHeadStreamsInTurnSeeOnlyTheirOwnFile) {
+  TTempDir dir;
+  const std::string files[] = {std::string(100000, 'a'), "bcd", std::string(70000, 'e'), ""};
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+      String name = dir.File(u"f" + IntToStr(std::int64_t(i)));
+      if (round == 0) WriteTestFile(name, files[i]);
+      auto head = TFileHeadStream::OpenExisting(name);
+      ASSERT_NE(head, nullptr);
+      EXPECT_EQ(head->Bytes(0, 200000), files[i]) << i;
+      std::string read(200000, '\0');
+      read.resize(std::size_t(head->Read(read.data(), 200000)));
+      EXPECT_EQ(read, files[i]) << i;
+    }
+}
+
 TEST(Folders, ForceDirectoriesAndDeleteIfPresent) {
   TTempDir dir;
   String deep = dir.File(u"a/b/c");
