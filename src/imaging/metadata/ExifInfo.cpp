@@ -174,45 +174,42 @@ void TEntryItem::Assign(const TEntryItem& source) {
 
 TEntryItem& TEntryItems::Items(int index) const {
   if (index < 0 || index >= Count()) RaiseListIndexError(index);
-  return *FItems[static_cast<std::size_t>(index)];
+  // The list hands out its entries for change, as it always has.
+  return const_cast<TEntryItem&>(FItems[static_cast<std::size_t>(index)]);
 }
 
-TEntryItem& TEntryItems::Add() {
-  FItems.push_back(std::make_unique<TEntryItem>(this));
-  return *FItems.back();
-}
+TEntryItem& TEntryItems::Add() { return FItems.emplace_back(this); }
 
-void TEntryItems::Add(std::unique_ptr<TEntryItem> item) { FItems.push_back(std::move(item)); }
-
-void TEntryItems::Reserve(int count) { FItems.reserve(FItems.size() + static_cast<std::size_t>(count)); }
+void TEntryItems::Add(TEntryItem&& item) { FItems.push_back(std::move(item)); }
 
 int TEntryItems::IndexOfTag(std::uint16_t tag, TExifIFD ifd) const {
-  for (int i = 0; i < Count(); ++i) {
-    const TEntryItem& e = *FItems[static_cast<std::size_t>(i)];
+  int i = 0;
+  for (const TEntryItem& e : FItems) {
     if (e.Tag() == tag && e.IFDNumber() == ifd) return i;
+    ++i;
   }
   return -1;
 }
 
 const TEntryItem* TEntryItems::Find(std::uint16_t tag, TExifIFD ifd) const {
   int i = IndexOfTag(tag, ifd);
-  return i < 0 ? nullptr : FItems[static_cast<std::size_t>(i)].get();
+  return i < 0 ? nullptr : &FItems[static_cast<std::size_t>(i)];
 }
 
 TEntryItem* TEntryItems::Find(std::uint16_t tag, TExifIFD ifd) {
   int i = IndexOfTag(tag, ifd);
-  return i < 0 ? nullptr : FItems[static_cast<std::size_t>(i)].get();
+  return i < 0 ? nullptr : &FItems[static_cast<std::size_t>(i)];
 }
 
 int TEntryItems::IFDEntryCount(TExifIFD ifd) const {
   return static_cast<int>(std::count_if(FItems.begin(), FItems.end(),
-                                        [ifd](const auto& e) { return e->IFDNumber() == ifd; }));
+                                        [ifd](const TEntryItem& e) { return e.IFDNumber() == ifd; }));
 }
 
 void TEntryItems::Assign(const TEntryItems& source) {
   FCardinalPoint = source.FCardinalPoint;
   FItems.clear();
-  for (const auto& e : source.FItems) Add().Assign(*e);
+  for (const TEntryItem& e : source.FItems) Add().Assign(e);
 }
 
 int TEntryItems::DataSize() {
@@ -220,7 +217,7 @@ int TEntryItems::DataSize() {
   for (TExifIFD ifd : {eiTIFF, eiExif, eiGPS, eiInteroperability}) {
     int size = 0;
     for (auto& e : FItems)
-      if (e->IFDNumber() == ifd) size = (size + e->EntrySize()) & 0xFFFF;
+      if (e.IFDNumber() == ifd) size = (size + e.EntrySize()) & 0xFFFF;
     if (size || IFDEntryCount(ifd)) size = (size + 6) & 0xFFFF;
     total = (total + size) & 0xFFFF;
   }
@@ -250,20 +247,16 @@ public:
   std::uint32_t ReadIFD(TEntryItems& list, TExifIFD ifd, std::uint32_t offset) {
     std::int64_t at = FBase + offset;
     std::uint32_t count = U16(at);
-    // Only whole entries in the segment are worth room; a count beyond them ends in a break.
-    list.Reserve(static_cast<int>(std::min<std::int64_t>(count, (Left(at) - 2) / 12 + 1)));
     for (std::uint32_t i = 0; i < count; ++i) {
-      auto entry = std::make_unique<TEntryItem>(&list);
-      entry->SetIFDNumber(ifd);
-      LoadEntry(*entry, at + 2 + std::int64_t{i} * 12);
+      TEntryItem entry(&list);
+      entry.SetIFDNumber(ifd);
+      LoadEntry(entry, at + 2 + std::int64_t{i} * 12);
       list.Add(std::move(entry));
     }
     return U32(at + 2 + std::int64_t{count} * 12);
   }
 
 private:
-  std::int64_t Left(std::int64_t at) const { return static_cast<std::int64_t>(FData.size()) - at; }
-
   void Need(std::int64_t at, std::int64_t size) const {
     if (at < 0 || size < 0 || at > static_cast<std::int64_t>(FData.size()) - size) throw EExifFormat();
   }

@@ -6,6 +6,7 @@
 #include "platform/runtime/Streams.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,9 +153,8 @@ public:
   // Index outside 0..Count-1 raises EListError.
   TEntryItem& Items(int index) const;
   TEntryItem& Add();
-  void Add(std::unique_ptr<TEntryItem> item);
-  // Room for count more entries.
-  void Reserve(int count);
+  // Appends item, moved.
+  void Add(TEntryItem&& item);
   void Clear() { FItems.clear(); }
   // Index of the first entry with that tag and directory, or -1.
   int IndexOfTag(std::uint16_t tag, TExifIFD ifd) const;
@@ -168,7 +168,7 @@ public:
 private:
   TExifInfo* FOwner;
   std::int64_t FCardinalPoint = 0;
-  std::vector<std::unique_ptr<TEntryItem>> FItems;
+  std::deque<TEntryItem> FItems;  // grows in blocks; entries never move
 };
 
 // (sender, error code, allow error): clearing allowError suppresses the exception.
