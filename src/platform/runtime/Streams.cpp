@@ -289,6 +289,11 @@ std::string_view TFileHeadStream::Bytes(std::int64_t position, std::int64_t coun
 }
 
 std::int64_t TFileHeadStream::Read(void* buffer, std::int64_t count) {
+  if (count > 0 && count <= FLoaded - FPosition) {  // the common case: bytes already loaded
+    std::memcpy(buffer, FHead.get() + FPosition, static_cast<std::size_t>(count));
+    FPosition += count;
+    return count;
+  }
   std::string_view bytes = Bytes(FPosition, count);
   if (bytes.empty()) return 0;
   std::memcpy(buffer, bytes.data(), bytes.size());
