@@ -178,10 +178,13 @@ void TFileStream::SetSize(std::int64_t size) {
 
 namespace {
 
-constexpr std::int64_t kFileHeadBytes = 64 * 1024;
+// The first read of a file; the metadata segments of most photos end within it. A read past
+// the loaded bytes loads what it needs and this much more.
+constexpr std::int64_t kFileHeadBytes = 16 * 1024;
+constexpr std::int64_t kHeadBlockBytes = 64 * 1024;
 // A freed head buffer up to this size is kept for the next head stream of the thread, so that
 // reading many files in turn reuses one warm buffer instead of allocating one per file.
-constexpr std::int64_t kSpareHeadBytes = 4 * kFileHeadBytes;
+constexpr std::int64_t kSpareHeadBytes = 4 * kHeadBlockBytes;
 thread_local std::unique_ptr<char[]> tSpareHead;
 thread_local std::int64_t tSpareCapacity = 0;
 
@@ -257,7 +260,7 @@ bool TFileHeadStream::LoadTo(std::int64_t end) {
   }
   if (end > FCapacity) {
     // The first head takes a whole spare-sized block, so that it can serve any later file.
-    std::int64_t capacity = FCapacity == 0 ? std::max(end, kFileHeadBytes) : end;
+    std::int64_t capacity = FCapacity == 0 ? std::max(end, kHeadBlockBytes) : end;
     auto grown = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
     if (FLoaded > 0) std::memcpy(grown.get(), FHead.get(), static_cast<std::size_t>(FLoaded));
     FHead = std::move(grown);
@@ -276,7 +279,7 @@ bool TFileHeadStream::LoadTo(std::int64_t end) {
 std::string_view TFileHeadStream::Load(std::int64_t position, std::int64_t end) {
   if (end > FLoaded) {
     // Grows at least twofold, so a walk through a large file reads it in few steps.
-    LoadTo(std::min(std::max(end, 2 * FLoaded), FSize));
+    LoadTo(std::min(std::max(end + kFileHeadBytes, 2 * FLoaded), FSize));
     end = std::min(end, FLoaded);
   }
   if (end <= position) return {};
