@@ -401,48 +401,50 @@ private:
 // raises EReadError.
 void TExifInfo::ReadJpegSize(TStream& stream) {
   TPositionKeeper keep(stream);
+  TStreamCursor in(stream);
   FJpegWidth = 0;
   FJpegHeight = 0;
   std::uint16_t soi = 0;
-  if (!TryReadWord(stream, BigEndian, soi) || soi != 0xFFD8) return;
+  if (!in.TryReadWord(BigEndian, soi) || soi != 0xFFD8) return;
   for (;;) {
-    std::uint16_t m = ReadWord(stream, BigEndian);
+    std::uint16_t m = in.ReadWord(BigEndian);
     if ((m >> 8) != 0xFF || m == 0xFFD9 || m == 0xFFDA) return;
     if (m == 0xFFFF) {  // a fill byte: the marker starts one byte later
-      stream.Seek(-1, TSeekOrigin::soCurrent);
+      in.Skip(-1);
       continue;
     }
-    std::uint16_t len = ReadWord(stream, BigEndian);
+    std::uint16_t len = in.ReadWord(BigEndian);
     if (IsStartOfFrame(m)) {
-      ReadByte(stream);
-      FJpegHeight = ReadWord(stream, BigEndian);
-      FJpegWidth = ReadWord(stream, BigEndian);
+      in.ReadByte();
+      FJpegHeight = in.ReadWord(BigEndian);
+      FJpegWidth = in.ReadWord(BigEndian);
       return;
     }
     if (len < 2) return;
-    stream.Seek(len - 2, TSeekOrigin::soCurrent);
+    in.Skip(len - 2);
   }
 }
 
 std::int64_t TExifInfo::FindApp1(TStream& stream) {
   TPositionKeeper keep(stream);
+  TStreamCursor in(stream);
   try {
-    if (ReadWord(stream, BigEndian) != 0xFFD8) return -1;
-    std::uint16_t m = ReadWord(stream, BigEndian);
-    if (m >= 0xFFE0 && m <= 0xFFEF) return WalkToApp1(stream, m);
+    if (in.ReadWord(BigEndian) != 0xFFD8) return -1;
+    std::uint16_t m = in.ReadWord(BigEndian);
+    if (m >= 0xFFE0 && m <= 0xFFEF) return WalkToApp1(in, m);
     bool found = false;
     int count = 0;
     do {
-      std::uint8_t b = ReadByte(stream);
+      std::uint8_t b = in.ReadByte();
       ++count;
       if (b == 0xFF) {
-        if (ReadByte(stream) == 0xE1)
+        if (in.ReadByte() == 0xE1)
           found = true;
         else
-          stream.Seek(-1, TSeekOrigin::soCurrent);
+          in.Skip(-1);
       }
     } while (!found && count <= FSearchBytes);
-    return found ? stream.Position() - 2 : -1;
+    return found ? in.Position() - 2 : -1;
   } catch (const EReadError&) {
     return -1;
   }
@@ -450,21 +452,20 @@ std::int64_t TExifInfo::FindApp1(TStream& stream) {
 
 // Walks the segments from marker m (just read) for APP1. An APP1 holding "Exif" wins over an
 // earlier one holding something else (an XMP packet); without one the first APP1 is taken.
-std::int64_t TExifInfo::WalkToApp1(TStream& stream, std::uint16_t m) {
+std::int64_t TExifInfo::WalkToApp1(TStreamCursor& in, std::uint16_t m) {
   std::int64_t first = -1;
   while ((m >> 8) == 0xFF && m != 0xFFDA && m != 0xFFD9) {
-    std::int64_t markerPos = stream.Position() - 2;
+    std::int64_t markerPos = in.Position() - 2;
     std::uint16_t len = 0;
-    bool hasLength = TryReadWord(stream, BigEndian, len);
+    bool hasLength = in.TryReadWord(BigEndian, len);
     if (m == 0xFFE1) {
-      char id[4] = {};
-      if (len >= 6 && stream.Read(id, 4) == 4 && std::memcmp(id, "Exif", 4) == 0) return markerPos;
+      if (len >= 6 && in.Read(4) == "Exif") return markerPos;
       if (first < 0) first = markerPos;
-      stream.SetPosition(markerPos + 4);
+      in.SetPosition(markerPos + 4);
     }
     if (!hasLength || len < 2) break;
-    stream.Seek(len - 2, TSeekOrigin::soCurrent);
-    if (!TryReadWord(stream, BigEndian, m)) break;
+    in.Skip(len - 2);
+    if (!in.TryReadWord(BigEndian, m)) break;
   }
   return first;
 }
@@ -477,8 +478,9 @@ bool TExifInfo::ReadExifData(TStream& stream) {
   if (!TryReadWord(stream, BigEndian, len) || len < 2) return false;
   // A segment cut short by the end of the file is read as far as it goes.
   std::int64_t segSize = std::min<std::int64_t>(len, fileSize - segStart);
-  std::string storage;
-  std::string_view segment = StreamBytes(stream, segStart, segSize, storage);
+  TStreamCursor in(stream);
+  std::string_view segment = in.Bytes(segStart, segSize);
+  stream.SetPosition(segStart + static_cast<std::int64_t>(segment.size()));  // as reading it would
   if (static_cast<std::int64_t>(segment.size()) != segSize) return false;
 
   // Skip the length and the identifier: past at least two zero bytes, to the first non-zero

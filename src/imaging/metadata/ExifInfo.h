@@ -13,6 +13,7 @@
 #include <vector>
 
 class TExifInfo;
+class TStreamCursor;
 
 // Raised by the Exif reader; the message is "TExifInfo: " and the text of the error code.
 class EExifError : public Exception {
@@ -410,7 +411,7 @@ protected:
 private:
   void ReadJpegSize(TStream& stream);
   std::int64_t FindApp1(TStream& stream);
-  std::int64_t WalkToApp1(TStream& stream, std::uint16_t m);
+  std::int64_t WalkToApp1(TStreamCursor& in, std::uint16_t m);
   bool ReadExifData(TStream& stream);
 
   const TEntryItem* Entry(std::uint16_t tag, TExifIFD ifd, bool thumbnail = false) const;

@@ -104,6 +104,8 @@ public:
   // The count bytes at position (fewer at the end of the file) in place, loaded as a read of
   // them would; valid until the stream loads more or ends. The position is not moved.
   std::string_view Bytes(std::int64_t position, std::int64_t count);
+  // The bytes loaded so far, from the start of the file; valid as Bytes' views are.
+  std::string_view Loaded() const { return {FHead.get(), static_cast<std::size_t>(FLoaded)}; }
 
 private:
   TFileHeadStream(int handle, std::int64_t size);
