@@ -107,12 +107,16 @@ namespace {
 // unit converted to out's unit type; returns the index after the run.
 template <class Out, class In>
 size_t AppendAsciiRun(Out& out, const In& in, size_t at) {
-  size_t end = at + 1;
-  while (end < in.size() && static_cast<std::make_unsigned_t<typename In::value_type>>(in[end]) < 0x80) ++end;
+  // Room for the rest of in, cut back to the run once its end is found, in one pass.
   size_t base = out.size();
-  out.resize(base + (end - at));
-  for (size_t k = at; k < end; ++k) out[base + k - at] = static_cast<typename Out::value_type>(in[k]);
-  return end;
+  out.resize(base + (in.size() - at));
+  auto* to = out.data() + base;
+  const auto* from = in.data() + at;
+  const auto* last = in.data() + in.size();
+  while (from != last && static_cast<std::make_unsigned_t<typename In::value_type>>(*from) < 0x80)
+    *to++ = static_cast<typename Out::value_type>(*from++);
+  out.resize(static_cast<size_t>(to - out.data()));
+  return static_cast<size_t>(from - in.data());
 }
 
 }  // namespace
