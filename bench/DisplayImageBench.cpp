@@ -84,7 +84,8 @@ void BM_DisplayImage6000x4000(benchmark::State& state) {
 BENCHMARK(BM_DisplayImage6000x4000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Ours (in process and as a whole process), the C floor, vipsthumbnail and ImageMagick on the
-// same file, in turn, 7 rounds; medians of wall time and peak memory, and the ratios.
+// same file, in turn, 7 rounds; medians of wall time and peak memory (each child's own, see
+// PeerProcess.h), and the ratios.
 void BM_DisplayImagePeers(benchmark::State& state) {
   const std::string in = StringToUtf8(Photo().photo), folder = StringToUtf8(Photo().folder);
   const std::string out = folder + "peer.jpg";
@@ -125,6 +126,13 @@ void BM_DisplayImagePeers(benchmark::State& state) {
     if (std::string(p.name) == "ours_process") oursProcess = ms;
   }
   if (!peers[2].ms.empty()) state.counters["ours_vs_floor"] = ours / Median(peers[2].ms);
+  // Ours' own memory for the image (beyond start-up) against the frame as decoded at the DCT
+  // scale (the 6000 x 4000 photo at 2/8: 1500 x 1000 pixels of 4 bytes).
+  if (!peers[0].mib.empty() && !peers[1].mib.empty()) {
+    const double frameMiB = 1500.0 * 1000 * 4 / (1024 * 1024);
+    state.counters["ours_image_MiB"] = Median(peers[0].mib) - Median(peers[1].mib);
+    state.counters["ours_image_vs_frame"] = (Median(peers[0].mib) - Median(peers[1].mib)) / frameMiB;
+  }
   if (oursProcess > 0) {
     if (!peers[3].ms.empty()) state.counters["vips_vs_ours"] = Median(peers[3].ms) / oursProcess;
     if (!peers[4].ms.empty()) state.counters["convert_vs_ours"] = Median(peers[4].ms) / oursProcess;

@@ -31,7 +31,8 @@ std::vector<std::string> FixtureFiles() {
 }
 
 // What the main window reads for a memo and a title: Exif and IPTC through one open.
-void ReadMetadata(const std::string& file) {
+// Out of line, so a profiler can collect just this.
+[[gnu::noinline]] void ReadMetadata(const std::string& file) {
   String path = Utf8ToString(file);
   TExifInfo exif;
   exif.OnError = [](TExifInfo&, int, bool& allow) { allow = false; };
@@ -73,6 +74,7 @@ double Median(std::vector<double> v) {
 
 // The same 880 reads (20 passes over the fixtures) by ours in process, the C floor, exiv2 -pa
 // and exiftool -fast, in turn, 5 rounds (exiftool, at seconds a round, once); medians and ratios.
+// The floor runs as a process: floor_start_ms is the part of floor_ms its start takes.
 void BM_MetadataPeers(benchmark::State& state) {
   std::vector<std::string> files = FixtureFiles();
   if (files.empty()) {
@@ -87,10 +89,13 @@ void BM_MetadataPeers(benchmark::State& state) {
   }
   std::vector<std::string> floor = {BenchProgram("metadata_floor"), std::to_string(kPasses)};
   floor.insert(floor.end(), files.begin(), files.end());
+  // The floor with no passes: what starting its process costs, within floor_ms.
+  std::vector<std::string> floorStart = floor;
+  floorStart[1] = "0";
   const std::string exiv2 = "xargs -d '\\n' exiv2 -pa < '" + list.string() + "' >/dev/null 2>&1";
   const std::string exiftool = "exiftool -fast -q -q -@ '" + list.string() + "' >/dev/null 2>&1";
   bool haveExiv2 = ToolInstalled("exiv2"), haveExiftool = ToolInstalled("exiftool");
-  std::vector<double> ours, floors, exiv2s, exiftools;
+  std::vector<double> ours, floors, floorStarts, exiv2s, exiftools;
   for (auto _ : state) {
     for (int round = 0; round < 5; ++round) {
       auto start = std::chrono::steady_clock::now();
@@ -98,6 +103,7 @@ void BM_MetadataPeers(benchmark::State& state) {
         for (const std::string& f : files) ReadMetadata(f);
       ours.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       if (TProcessRun r = RunProcess(floor); r.ok) floors.push_back(r.seconds * 1000);
+      if (TProcessRun r = RunProcess(floorStart); r.ok) floorStarts.push_back(r.seconds * 1000);
       if (haveExiv2)
         if (TProcessRun r = RunProcess({"sh", "-c", exiv2}); r.ok) exiv2s.push_back(r.seconds * 1000);
       if (haveExiftool && round == 0)
@@ -111,6 +117,7 @@ void BM_MetadataPeers(benchmark::State& state) {
     state.counters["floor_ms"] = Median(floors);
     state.counters["ours_vs_floor"] = Median(ours) / Median(floors);
   }
+  if (!floorStarts.empty()) state.counters["floor_start_ms"] = Median(floorStarts);
   if (!exiv2s.empty()) {
     state.counters["exiv2_ms"] = Median(exiv2s);
     state.counters["exiv2_vs_ours"] = Median(exiv2s) / Median(ours);

@@ -1,51 +1,74 @@
-// Child processes of the benchmarks: posix_spawn, a pipe for standard output and wait4 for
-// the peak memory.
+// Child processes of the benchmarks: started through peak_launcher (a small process of ours that
+// spawns the program, waits for it and reports its wait status, peak memory and wall time), with
+// a pipe for the program's standard output and one for the launcher's report.
 #include "PeerProcess.h"
 
 #include <cerrno>
-#include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
+namespace {
+
+// Everything the descriptor gives until its end.
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
+    if (n > 0) text.append(buf, std::size_t(n));
+    else if (errno != EINTR) break;
+  }
+  return text;
+}
+
+}  // namespace
+
 TProcessRun RunProcess(const std::vector<std::string>& argv) {
   TProcessRun run;
-  std::vector<char*> args;
+  const std::string launcher = BenchProgram("peak_launcher");
+  std::vector<char*> args{const_cast<char*>(launcher.c_str())};
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  int out[2];
+  int out[2], report[2];
   if (pipe2(out, O_CLOEXEC) != 0) return run;
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return run;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  auto start = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_adddup2(&actions, report[1], 2);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
-    return run;
-  }
-  char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) != 0;) {
-    if (n > 0) run.output.append(buf, std::size_t(n));
-    else if (errno != EINTR) break;
+  close(report[1]);
+  if (rc == 0) {
+    // The report is written after the program ended, so its pipe cannot fill before this one.
+    run.output = ReadAll(out[0]);
+    std::string text = ReadAll(report[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    int childStatus = 0;
+    long peakKiB = 0;
+    double seconds = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+        std::sscanf(text.c_str(), "%d %ld %lf", &childStatus, &peakKiB, &seconds) == 3) {
+      run.seconds = seconds;
+      run.peakMiB = double(peakKiB) / 1024.0;
+      run.ok = WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0;
+    }
   }
   close(out[0]);
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakMiB = double(usage.ru_maxrss) / 1024.0;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  close(report[0]);
   return run;
 }
 

@@ -1,4 +1,4 @@
-// Runs a peer tool or one of our bench programs as a whole process: wall time, peak memory
+// Runs a peer tool or one of our bench programs as a whole process: wall time, its own peak memory
 // and what it printed.
 #pragma once
 

@@ -1,20 +1,21 @@
 // Thumbnails (120 pixels) of the camera photos of the shared fixtures, repeated to 200 files, with
 // a cold cache file, against vipsthumbnail on the same files and exiftool extracting the Exif
 // thumbnails. Photos with and without an Exif thumbnail are timed apart. Each side runs in a
-// child process so that its peak memory is its own.
+// child process so that its peak memory is its own (ours: what it grew by over the forked bench).
 #include "imaging/thumbnails/ImageListView.h"
+#include "PeerProcess.h"
 #include "platform/runtime/Files.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,34 +31,55 @@ struct TRun {
   bool ok = true;  // the process exited with 0
 };
 
-// Runs body in a child process; its time and peak resident memory.
+// A line of /proc/self/status ("VmRSS", "VmHWM") in KiB.
+long StatusKiB(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long value = 0;
+  std::size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0 && line[n] == ':') value = std::atol(line + n + 1);
+  std::fclose(f);
+  return value;
+}
+
+// Runs body in a child forked from the bench. The child starts with the bench's resident pages,
+// so its peak counts from there: the high-water mark is reset at the start and the growth over
+// the starting size is what the body took.
 template <class Body>
 TRun InChild(Body body) {
+  int report[2];
+  if (pipe(report) != 0) return {0, 0, false};
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    close(report[0]);
+    if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", clear);
+      std::fclose(clear);
+    }
+    long before = StatusKiB("VmRSS");
     body();
+    long grown = StatusKiB("VmHWM") - before;
+    if (write(report[1], &grown, sizeof grown) != sizeof grown) _exit(1);
     _exit(0);
   }
+  close(report[1]);
+  long grown = 0;
+  bool reported = read(report[0], &grown, sizeof grown) == sizeof grown;
+  close(report[0]);
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss,
-          WIFEXITED(status) && WEXITSTATUS(status) == 0};
+  return {std::chrono::duration<double>(end - start).count(), grown,
+          reported && WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
+// A peer as a whole process, through the launcher that reports its own peak.
 TRun Command(const std::vector<std::string>& argv) {
-  return InChild([&argv] {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execvp(args[0], args.data());
-    _exit(127);
-  });
+  TProcessRun run = RunProcess(argv);
+  return {run.seconds, long(run.peakMiB * 1024), run.ok};
 }
 
 bool HasExifThumbnail(const std::string& file) {

@@ -8,7 +8,8 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { kHead = 65536 };
+/* The first read of each file, as large as ours: the metadata of most photos ends within it. */
+enum { kHead = 16384 };
 
 static unsigned U16(const unsigned char* p, int big) {
   return big ? (unsigned)(p[0] << 8 | p[1]) : (unsigned)(p[1] << 8 | p[0]);

@@ -119,9 +119,10 @@ void FixedAspect(TQB_DisplayImageFields& p, int w, int h, int& ow, int& oh) {
 }
 
 void MakeOpaque(TPixelImage& image) {
-  for (int y = 0; y < image.Height(); ++y) {
+  const int w = image.Width(), h = image.Height();
+  for (int y = 0; y < h; ++y) {
     std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
+    for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
   }
 }
 

@@ -59,7 +59,7 @@ double TExifRational::Value() const {
 
 namespace {
 
-std::uint64_t DecodeUnsigned(const std::string& raw, std::size_t offset, int size, bool bigEndian) {
+std::uint64_t DecodeUnsigned(std::string_view raw, std::size_t offset, int size, bool bigEndian) {
   return ReadUnsigned(raw.data() + offset, size, bigEndian ? TByteOrder::BigEndian : TByteOrder::LittleEndian);
 }
 
@@ -67,6 +67,9 @@ std::uint64_t DecodeUnsigned(const std::string& raw, std::size_t offset, int siz
 
 String TEntryItem::GetStringData() const {
   if (FFormat != efAscii || FDataCount == 0) return String();
+  // CP932 keeps the ASCII range as it is: such texts are widened without the converter.
+  if (std::all_of(FRaw.begin(), FRaw.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; }))
+    return String(FRaw.begin(), FRaw.end());
   return AnsiToString(FRaw);
 }
 
@@ -171,41 +174,42 @@ void TEntryItem::Assign(const TEntryItem& source) {
 
 TEntryItem& TEntryItems::Items(int index) const {
   if (index < 0 || index >= Count()) RaiseListIndexError(index);
-  return *FItems[static_cast<std::size_t>(index)];
+  // The list hands out its entries for change, as it always has.
+  return const_cast<TEntryItem&>(FItems[static_cast<std::size_t>(index)]);
 }
 
-TEntryItem& TEntryItems::Add() {
-  FItems.push_back(std::make_unique<TEntryItem>(this));
-  return *FItems.back();
-}
+TEntryItem& TEntryItems::Add() { return FItems.emplace_back(this); }
+
+void TEntryItems::Add(TEntryItem&& item) { FItems.push_back(std::move(item)); }
 
 int TEntryItems::IndexOfTag(std::uint16_t tag, TExifIFD ifd) const {
-  for (int i = 0; i < Count(); ++i) {
-    const TEntryItem& e = *FItems[static_cast<std::size_t>(i)];
+  int i = 0;
+  for (const TEntryItem& e : FItems) {
     if (e.Tag() == tag && e.IFDNumber() == ifd) return i;
+    ++i;
   }
   return -1;
 }
 
 const TEntryItem* TEntryItems::Find(std::uint16_t tag, TExifIFD ifd) const {
   int i = IndexOfTag(tag, ifd);
-  return i < 0 ? nullptr : FItems[static_cast<std::size_t>(i)].get();
+  return i < 0 ? nullptr : &FItems[static_cast<std::size_t>(i)];
 }
 
 TEntryItem* TEntryItems::Find(std::uint16_t tag, TExifIFD ifd) {
   int i = IndexOfTag(tag, ifd);
-  return i < 0 ? nullptr : FItems[static_cast<std::size_t>(i)].get();
+  return i < 0 ? nullptr : &FItems[static_cast<std::size_t>(i)];
 }
 
 int TEntryItems::IFDEntryCount(TExifIFD ifd) const {
   return static_cast<int>(std::count_if(FItems.begin(), FItems.end(),
-                                        [ifd](const auto& e) { return e->IFDNumber() == ifd; }));
+                                        [ifd](const TEntryItem& e) { return e.IFDNumber() == ifd; }));
 }
 
 void TEntryItems::Assign(const TEntryItems& source) {
   FCardinalPoint = source.FCardinalPoint;
   FItems.clear();
-  for (const auto& e : source.FItems) Add().Assign(*e);
+  for (const TEntryItem& e : source.FItems) Add().Assign(e);
 }
 
 int TEntryItems::DataSize() {
@@ -213,7 +217,7 @@ int TEntryItems::DataSize() {
   for (TExifIFD ifd : {eiTIFF, eiExif, eiGPS, eiInteroperability}) {
     int size = 0;
     for (auto& e : FItems)
-      if (e->IFDNumber() == ifd) size = (size + e->EntrySize()) & 0xFFFF;
+      if (e.IFDNumber() == ifd) size = (size + e.EntrySize()) & 0xFFFF;
     if (size || IFDEntryCount(ifd)) size = (size + 6) & 0xFFFF;
     total = (total + size) & 0xFFFF;
   }
@@ -231,7 +235,7 @@ struct EExifFormat {};
 // bits and checked against the segment before anything is read or allocated.
 class TExifParser {
 public:
-  TExifParser(const std::string& segment, std::int64_t base, bool bigEndian)
+  TExifParser(std::string_view segment, std::int64_t base, bool bigEndian)
       : FData(segment), FBase(base), FBigEndian(bigEndian),
         FBudget(4 * static_cast<std::int64_t>(segment.size())) {}
 
@@ -247,7 +251,7 @@ public:
       TEntryItem entry(&list);
       entry.SetIFDNumber(ifd);
       LoadEntry(entry, at + 2 + std::int64_t{i} * 12);
-      list.Add().Assign(entry);
+      list.Add(std::move(entry));
     }
     return U32(at + 2 + std::int64_t{count} * 12);
   }
@@ -269,9 +273,6 @@ private:
     e.FFormat = static_cast<std::uint8_t>(U16(at + 2));
     e.FExifDataCount = U32(at + 4);
     e.FBigEndian = FBigEndian;
-    e.FOffset = 0;
-    e.FDataCount = 0;
-    e.FRaw.clear();
     int elem = ExifFormatSize(e.FFormat);
     if (elem == 0) return;  // unknown format: the value is skipped
     std::int64_t size = std::int64_t{elem} * e.FExifDataCount;
@@ -287,25 +288,22 @@ private:
   }
 
   void ReadDatas(TEntryItem& e, std::int64_t at, std::int64_t size) {
-    std::string raw = FData.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(size));
+    std::string_view raw = FData.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(size));
     bool userComment = e.FTag == 0x9286 && e.FIFD == eiExif;
     if (e.FFormat == efAscii && !userComment) {
       if (e.FExifDataCount == 0) return;
-      std::size_t zero = raw.find('\0');
-      if (zero != std::string::npos) raw.resize(zero);
-      e.FRaw = std::move(raw);
+      raw = raw.substr(0, raw.find('\0'));
       e.FDataCount = 1;
     } else if (e.FFormat == efUndefined || e.FFormat == efAscii) {
       e.FFormat = efUndefined;  // a user comment stored as ASCII keeps its raw bytes
-      e.FRaw = std::move(raw);
       e.FDataCount = 1;
     } else {
-      e.FRaw = std::move(raw);
       e.FDataCount = static_cast<int>(e.FExifDataCount);
     }
+    e.FRaw.assign(raw);
   }
 
-  const std::string& FData;
+  std::string_view FData;
   std::int64_t FBase;
   bool FBigEndian;
   std::int64_t FBudget;
@@ -403,48 +401,50 @@ private:
 // raises EReadError.
 void TExifInfo::ReadJpegSize(TStream& stream) {
   TPositionKeeper keep(stream);
+  TStreamCursor in(stream);
   FJpegWidth = 0;
   FJpegHeight = 0;
   std::uint16_t soi = 0;
-  if (!TryReadWord(stream, BigEndian, soi) || soi != 0xFFD8) return;
+  if (!in.TryReadWord(BigEndian, soi) || soi != 0xFFD8) return;
   for (;;) {
-    std::uint16_t m = ReadWord(stream, BigEndian);
+    std::uint16_t m = in.ReadWord(BigEndian);
     if ((m >> 8) != 0xFF || m == 0xFFD9 || m == 0xFFDA) return;
     if (m == 0xFFFF) {  // a fill byte: the marker starts one byte later
-      stream.Seek(-1, TSeekOrigin::soCurrent);
+      in.Skip(-1);
       continue;
     }
-    std::uint16_t len = ReadWord(stream, BigEndian);
+    std::uint16_t len = in.ReadWord(BigEndian);
     if (IsStartOfFrame(m)) {
-      ReadByte(stream);
-      FJpegHeight = ReadWord(stream, BigEndian);
-      FJpegWidth = ReadWord(stream, BigEndian);
+      in.ReadByte();
+      FJpegHeight = in.ReadWord(BigEndian);
+      FJpegWidth = in.ReadWord(BigEndian);
       return;
     }
     if (len < 2) return;
-    stream.Seek(len - 2, TSeekOrigin::soCurrent);
+    in.Skip(len - 2);
   }
 }
 
 std::int64_t TExifInfo::FindApp1(TStream& stream) {
   TPositionKeeper keep(stream);
+  TStreamCursor in(stream);
   try {
-    if (ReadWord(stream, BigEndian) != 0xFFD8) return -1;
-    std::uint16_t m = ReadWord(stream, BigEndian);
-    if (m >= 0xFFE0 && m <= 0xFFEF) return WalkToApp1(stream, m);
+    if (in.ReadWord(BigEndian) != 0xFFD8) return -1;
+    std::uint16_t m = in.ReadWord(BigEndian);
+    if (m >= 0xFFE0 && m <= 0xFFEF) return WalkToApp1(in, m);
     bool found = false;
     int count = 0;
     do {
-      std::uint8_t b = ReadByte(stream);
+      std::uint8_t b = in.ReadByte();
       ++count;
       if (b == 0xFF) {
-        if (ReadByte(stream) == 0xE1)
+        if (in.ReadByte() == 0xE1)
           found = true;
         else
-          stream.Seek(-1, TSeekOrigin::soCurrent);
+          in.Skip(-1);
       }
     } while (!found && count <= FSearchBytes);
-    return found ? stream.Position() - 2 : -1;
+    return found ? in.Position() - 2 : -1;
   } catch (const EReadError&) {
     return -1;
   }
@@ -452,21 +452,20 @@ std::int64_t TExifInfo::FindApp1(TStream& stream) {
 
 // Walks the segments from marker m (just read) for APP1. An APP1 holding "Exif" wins over an
 // earlier one holding something else (an XMP packet); without one the first APP1 is taken.
-std::int64_t TExifInfo::WalkToApp1(TStream& stream, std::uint16_t m) {
+std::int64_t TExifInfo::WalkToApp1(TStreamCursor& in, std::uint16_t m) {
   std::int64_t first = -1;
   while ((m >> 8) == 0xFF && m != 0xFFDA && m != 0xFFD9) {
-    std::int64_t markerPos = stream.Position() - 2;
+    std::int64_t markerPos = in.Position() - 2;
     std::uint16_t len = 0;
-    bool hasLength = TryReadWord(stream, BigEndian, len);
+    bool hasLength = in.TryReadWord(BigEndian, len);
     if (m == 0xFFE1) {
-      char id[4] = {};
-      if (len >= 6 && stream.Read(id, 4) == 4 && std::memcmp(id, "Exif", 4) == 0) return markerPos;
+      if (len >= 6 && in.Read(4) == "Exif") return markerPos;
       if (first < 0) first = markerPos;
-      stream.SetPosition(markerPos + 4);
+      in.SetPosition(markerPos + 4);
     }
     if (!hasLength || len < 2) break;
-    stream.Seek(len - 2, TSeekOrigin::soCurrent);
-    if (!TryReadWord(stream, BigEndian, m)) break;
+    in.Skip(len - 2);
+    if (!in.TryReadWord(BigEndian, m)) break;
   }
   return first;
 }
@@ -479,21 +478,17 @@ bool TExifInfo::ReadExifData(TStream& stream) {
   if (!TryReadWord(stream, BigEndian, len) || len < 2) return false;
   // A segment cut short by the end of the file is read as far as it goes.
   std::int64_t segSize = std::min<std::int64_t>(len, fileSize - segStart);
-  std::string segment(static_cast<std::size_t>(segSize), '\0');
-  stream.SetPosition(segStart);
-  if (stream.Read(segment.data(), segSize) != segSize) return false;
+  TStreamCursor in(stream);
+  std::string_view segment = in.Bytes(segStart, segSize);
+  stream.SetPosition(segStart + static_cast<std::int64_t>(segment.size()));  // as reading it would
+  if (static_cast<std::int64_t>(segment.size()) != segSize) return false;
 
   // Skip the length and the identifier: past at least two zero bytes, to the first non-zero
   // byte after them.
-  std::size_t i = 0;
-  int zeros = 0;
-  for (;; ++i) {
-    if (i >= segment.size()) return false;
-    if (segment[i] == '\0')
-      ++zeros;
-    else if (zeros >= 2)
-      break;
-  }
+  std::size_t first = segment.find('\0');
+  std::size_t second = first == segment.npos ? first : segment.find('\0', first + 1);
+  std::size_t i = second == segment.npos ? second : segment.find_first_not_of('\0', second + 1);
+  if (i == segment.npos) return false;
   auto base = static_cast<std::int64_t>(i);
   FOffsetCardinalPoint = segStart + base;
   FEntrys.SetCardinalPoint(FOffsetCardinalPoint);

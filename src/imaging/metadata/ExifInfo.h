@@ -6,12 +6,14 @@
 #include "platform/runtime/Streams.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TExifInfo;
+class TStreamCursor;
 
 // Raised by the Exif reader; the message is "TExifInfo: " and the text of the error code.
 class EExifError : public Exception {
@@ -152,6 +154,8 @@ public:
   // Index outside 0..Count-1 raises EListError.
   TEntryItem& Items(int index) const;
   TEntryItem& Add();
+  // Appends item, moved.
+  void Add(TEntryItem&& item);
   void Clear() { FItems.clear(); }
   // Index of the first entry with that tag and directory, or -1.
   int IndexOfTag(std::uint16_t tag, TExifIFD ifd) const;
@@ -165,7 +169,7 @@ public:
 private:
   TExifInfo* FOwner;
   std::int64_t FCardinalPoint = 0;
-  std::vector<std::unique_ptr<TEntryItem>> FItems;
+  std::deque<TEntryItem> FItems;  // grows in blocks; entries never move
 };
 
 // (sender, error code, allow error): clearing allowError suppresses the exception.
@@ -407,7 +411,7 @@ protected:
 private:
   void ReadJpegSize(TStream& stream);
   std::int64_t FindApp1(TStream& stream);
-  std::int64_t WalkToApp1(TStream& stream, std::uint16_t m);
+  std::int64_t WalkToApp1(TStreamCursor& in, std::uint16_t m);
   bool ReadExifData(TStream& stream);
 
   const TEntryItem* Entry(std::uint16_t tag, TExifIFD ifd, bool thumbnail = false) const;

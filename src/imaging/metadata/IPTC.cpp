@@ -350,36 +350,34 @@ void TIPTCSection::Move(int curIndex, int newIndex) {
 
 // --- TIPTCData ----------------------------------------------------------------------------
 
-TIPTCData::TIPTCData() {
-  for (std::size_t i = 0; i < FSections.size(); ++i)
-    FSections[i] = std::make_unique<TIPTCSection>(this, static_cast<std::uint8_t>(i + 1));
-}
+TIPTCData::TIPTCData()
+    : FSections{{{this, 1}, {this, 2}, {this, 3}, {this, 4}, {this, 5}, {this, 6}, {this, 7}, {this, 8}, {this, 9}}} {}
 
 TIPTCSection& TIPTCData::GetSection(int id) {
   if (id < 1 || id > 9) RaiseListIndexError(id);
-  return *FSections[static_cast<std::size_t>(id - 1)];
+  return FSections[static_cast<std::size_t>(id - 1)];
 }
 
 void TIPTCData::SetUTF8Encoded(bool value) {
   if (value == FUTF8Encoded) return;
   std::vector<std::pair<TIPTCTag*, String>> texts;
   for (const auto& section : FSections)
-    for (const auto& tag : *section)
+    for (const auto& tag : section)
       if (!tag->IsNumeric()) texts.emplace_back(tag.get(), tag->ReadString());
   FUTF8Encoded = value;
   for (auto& [tag, text] : texts) tag->WriteString(text);
 }
 
 bool TIPTCData::Empty() const {
-  return std::all_of(FSections.begin(), FSections.end(), [](const auto& s) { return s->Count() == 0; });
+  return std::all_of(FSections.begin(), FSections.end(), [](const TIPTCSection& s) { return s.Count() == 0; });
 }
 
 bool TIPTCData::Modified() const {
-  return std::any_of(FSections.begin(), FSections.end(), [](const auto& s) { return s->Modified(); });
+  return std::any_of(FSections.begin(), FSections.end(), [](const TIPTCSection& s) { return s.Modified(); });
 }
 
 void TIPTCData::SetModified(bool value) {
-  for (auto& s : FSections) s->SetModified(value);
+  for (auto& s : FSections) s.SetModified(value);
 }
 
 void TIPTCData::LoadFromJPEG(const String& fileName) {
@@ -412,10 +410,10 @@ void TIPTCData::LoadFromStream(TStream& stream) {
   if (Empty()) FUTF8Encoded = wasUTF8;
   for (auto& section : FSections) {
     bool sorted = true;
-    for (int i = 1; i < section->Count() && sorted; ++i)
-      sorted = section->GetTag(i).ID() >= section->GetTag(i - 1).ID();
-    section->SetSorted(sorted);
-    section->SetModified(false);
+    for (int i = 1; i < section.Count() && sorted; ++i)
+      sorted = section.GetTag(i).ID() >= section.GetTag(i - 1).ID();
+    section.SetSorted(sorted);
+    section.SetModified(false);
   }
 }
 
@@ -465,9 +463,9 @@ void TIPTCData::SaveToStream(TStream& stream) {
     envelope.Delete(tag->Index());
   }
   for (auto& section : FSections) {
-    for (const auto& tag : *section) {
+    for (const auto& tag : section) {
       WriteByte(stream, 0x1C);
-      WriteByte(stream, section->ID());
+      WriteByte(stream, section.ID());
       WriteByte(stream, tag->ID());
       std::size_t n = tag->Data().size();
       if (n <= 32767) {
@@ -482,7 +480,7 @@ void TIPTCData::SaveToStream(TStream& stream) {
 }
 
 void TIPTCData::Clear() {
-  for (auto& s : FSections) s->Clear();
+  for (auto& s : FSections) s.Clear();
 }
 
 void TIPTCData::Assign(const TIPTCData* source) {
@@ -493,8 +491,8 @@ void TIPTCData::Assign(const TIPTCData* source) {
   // The raw bytes are copied, so their encoding comes along.
   FUTF8Encoded = source->FUTF8Encoded;
   for (std::size_t i = 0; i < FSections.size(); ++i) {
-    FSections[i]->Clear();
-    for (const auto& tag : *source->FSections[i]) FSections[i]->Add(tag->ID()).UpdateData(tag->Data());
+    FSections[i].Clear();
+    for (const auto& tag : source->FSections[i]) FSections[i].Add(tag->ID()).UpdateData(tag->Data());
   }
 }
 

@@ -263,9 +263,9 @@ public:
   }
 
 private:
-  const TIPTCSection& Section(int id) const { return *FSections[static_cast<std::size_t>(id - 1)]; }
+  const TIPTCSection& Section(int id) const { return FSections[static_cast<std::size_t>(id - 1)]; }
 
   bool FAlwaysAssumeUTF8Encoding = false;
   bool FUTF8Encoded = true;
-  std::array<std::unique_ptr<TIPTCSection>, 9> FSections;
+  std::array<TIPTCSection, 9> FSections;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 
 // --- Byte-order stream routines -----------------------------------------------------------
 
@@ -99,6 +100,62 @@ void WriteSmallInt(TStream& stream, std::int16_t value, TEndianness endianness) 
 
 void WriteLongInt(TStream& stream, std::int32_t value, TEndianness endianness) {
   WriteValue(stream, value, endianness);
+}
+
+// --- TStreamCursor ------------------------------------------------------------------------
+
+TStreamCursor::TStreamCursor(TStream& stream) : FStream(stream), FPosition(stream.Position()) {
+  // Exact types only: telling them costs less than a cast, and others are read through.
+  if (typeid(stream) == typeid(TFileHeadStream)) {
+    FHead = static_cast<TFileHeadStream*>(&stream);
+    std::string_view loaded = FHead->Loaded();
+    FWindow = loaded.data();
+    FWindowSize = static_cast<std::int64_t>(loaded.size());
+  } else if (typeid(stream) == typeid(TMemoryStream)) {
+    FMemory = &static_cast<TMemoryStream&>(stream).Data();
+    FWindow = FMemory->data();
+    FWindowSize = static_cast<std::int64_t>(FMemory->size());
+  }
+}
+
+std::string_view TStreamCursor::Fetch(std::int64_t position, std::int64_t count) {
+  if (FHead) {
+    std::string_view got = FHead->Bytes(position, count);
+    std::string_view loaded = FHead->Loaded();
+    FWindow = loaded.data();
+    FWindowSize = static_cast<std::int64_t>(loaded.size());
+    return got;
+  }
+  if (FMemory) {
+    if (count <= 0 || position < 0 || position >= FWindowSize) return {};
+    return std::string_view(*FMemory).substr(static_cast<std::size_t>(position), static_cast<std::size_t>(count));
+  }
+  std::int64_t size = FStream.Size();
+  if (count <= 0 || position < 0 || position >= size) return {};
+  std::int64_t saved = FStream.Position();
+  FStorage.resize(static_cast<std::size_t>(std::min(count, size - position)));
+  FStream.SetPosition(position);
+  std::int64_t got = FStream.Read(FStorage.data(), static_cast<std::int64_t>(FStorage.size()));
+  FStorage.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+  FStream.SetPosition(saved);
+  return FStorage;
+}
+
+void TStreamCursor::RaiseShortRead() {
+  Sync();
+  throw EReadError(kSReadError);
+}
+
+std::uint8_t TStreamCursor::ReadByte() {
+  std::uint8_t value = 0;
+  if (!TryReadByte(value)) RaiseShortRead();
+  return value;
+}
+
+std::uint16_t TStreamCursor::ReadWord(TEndianness endianness) {
+  std::uint16_t value = 0;
+  if (!TryReadWord(endianness, value)) RaiseShortRead();
+  return value;
 }
 
 namespace {
@@ -239,33 +296,36 @@ void TJPEGHeaderParser::ReleaseStream() {
 bool TJPEGHeaderParser::MoveNext() {
   FCurrent.reset();
   if (!FStream || FLastMarker == jmEndOfImage) return false;
-  FStream->SetPosition(FSavedPos);
+  TStreamCursor in(*FStream);
+  in.SetPosition(FSavedPos);
   std::uint8_t b = 0;
   bool walk = FLastMarker != jmStartOfScan;
-  while (walk && FStream->Read(&b, 1) == 1 && b == 0xFF) {
-    std::int64_t ffPos = FStream->Position() - 1;
-    std::uint8_t marker = ReadByte(*FStream);
+  while (walk && in.TryReadByte(b) && b == 0xFF) {
+    std::int64_t ffPos = in.Position() - 1;
+    std::uint8_t marker = in.ReadByte();
     while (marker == 0xFF) {  // fill bytes
-      ffPos = FStream->Position() - 1;
-      marker = ReadByte(*FStream);
+      ffPos = in.Position() - 1;
+      marker = in.ReadByte();
     }
     FLastMarker = marker;
     std::int64_t dataSize = 0;
     bool hasLength = HasLength(marker);
     if (hasLength) {
-      std::uint16_t len = ReadWord(*FStream, BigEndian);
+      std::uint16_t len = in.ReadWord(BigEndian);
       if (len < 2) break;  // a bogus length would step backwards
       dataSize = len - 2;
     }
     if (FMarkers.Contains(marker)) {
+      in.Sync();
       std::string data = hasLength ? ReadChecked(*FStream, dataSize) : std::string();
       FCurrent = std::make_shared<TFoundJPEGSegment>(marker, std::move(data), ffPos, hasLength);
       FSavedPos = FStream->Position();
       return true;
     }
     if (marker == jmEndOfImage || marker == jmStartOfScan) break;
-    FStream->Seek(dataSize, TSeekOrigin::soCurrent);
+    in.Skip(dataSize);
   }
+  in.Sync();
   if (FLastMarker == jmStartOfScan && FMarkers.Contains(jmEndOfImage) && FindEndOfImage()) return true;
   ReleaseStream();
   return false;

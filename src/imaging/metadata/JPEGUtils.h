@@ -1,6 +1,7 @@
 // Byte-order stream routines, the JPEG marker-segment walker and Photoshop resource blocks.
 #pragma once
 
+#include "platform/runtime/ByteOrder.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Streams.h"
 
@@ -31,6 +32,64 @@ void WriteByte(TStream& stream, std::uint8_t value);
 void WriteWord(TStream& stream, std::uint16_t value, TEndianness endianness);
 void WriteSmallInt(TStream& stream, std::int16_t value, TEndianness endianness);
 void WriteLongInt(TStream& stream, std::int32_t value, TEndianness endianness);
+
+// Reads a stream by position without a call per value: bytes in place where the stream holds
+// them in memory (file heads, memory streams), otherwise read through the stream. The cursor
+// starts at the stream's position and moves on its own; Sync puts the stream where it is. The
+// stream is not to be read otherwise while the cursor is in use.
+class TStreamCursor {
+public:
+  explicit TStreamCursor(TStream& stream);
+  TStreamCursor(const TStreamCursor&) = delete;
+  TStreamCursor& operator=(const TStreamCursor&) = delete;
+
+  // The count bytes at position (fewer at the end), the cursor not moved. A view lasts until the
+  // next call.
+  std::string_view Bytes(std::int64_t position, std::int64_t count) {
+    if (position >= 0 && count > 0 && count <= FWindowSize - position)
+      return {FWindow + position, static_cast<std::size_t>(count)};
+    return Fetch(position, count);
+  }
+  std::int64_t Position() const { return FPosition; }
+  void SetPosition(std::int64_t position) { FPosition = position; }
+  void Skip(std::int64_t count) { FPosition += count; }
+  // Up to count bytes; the cursor moves past those there are.
+  std::string_view Read(std::int64_t count) {
+    std::string_view got = Bytes(FPosition, count);
+    FPosition += static_cast<std::int64_t>(got.size());
+    return got;
+  }
+  // As Read, false when fewer than the value's bytes are left.
+  bool TryReadByte(std::uint8_t& value) {
+    std::string_view got = Read(1);
+    if (got.size() != 1) return false;
+    value = static_cast<std::uint8_t>(got[0]);
+    return true;
+  }
+  bool TryReadWord(TEndianness endianness, std::uint16_t& value) {
+    std::string_view got = Read(2);
+    if (got.size() != 2) return false;
+    value = ReadU16(got.data(), endianness == BigEndian ? TByteOrder::BigEndian : TByteOrder::LittleEndian);
+    return true;
+  }
+  // As TryRead, but a short read leaves the stream after the bytes there were and raises
+  // EReadError, as the stream routines do.
+  std::uint8_t ReadByte();
+  std::uint16_t ReadWord(TEndianness endianness);
+  void Sync() { FStream.SetPosition(FPosition); }
+
+private:
+  std::string_view Fetch(std::int64_t position, std::int64_t count);
+  [[noreturn]] void RaiseShortRead();
+
+  TStream& FStream;
+  TFileHeadStream* FHead = nullptr;
+  const std::string* FMemory = nullptr;
+  const char* FWindow = nullptr;  // the stream's first FWindowSize bytes, in memory
+  std::int64_t FWindowSize = 0;
+  std::string FStorage;
+  std::int64_t FPosition;
+};
 
 // --- JPEG segments ------------------------------------------------------------------------
 

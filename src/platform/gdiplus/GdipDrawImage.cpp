@@ -23,9 +23,10 @@ QImage AreaOf(const QImage& image, const QRect& area) {
 }
 
 bool AllOpaque(const QImage& image) {
-  for (int y = 0; y < image.height(); ++y) {
+  const int w = image.width(), h = image.height();
+  for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
+    for (int x = 0; x < w; ++x)
       if (row[x] < 0xFF000000u) return false;
   }
   return true;
@@ -52,14 +53,23 @@ void Prepare(QPainter& painter, const TDrawSettings& s) {
   if (s.clipped) painter.setClipRegion(s.clip);
 }
 
+// The scaled pixels can become the surface itself: they cover all of it, nothing clips them,
+// and they are opaque, so drawing them would only copy them over every pixel.
+bool ReplacesSurface(const QImage& surface, const QImage& scaled, const QImage& part,
+                     const QRect& target, const QRectF& dst, const TDrawSettings& s) {
+  return !s.clipped && surface.format() == QImage::Format_ARGB32 && target == surface.rect() &&
+         dst.contains(QRectF(surface.rect())) && scaled.depth() == 32 &&
+         scaled.constBits() != part.constBits() && AllOpaque(scaled);
+}
+
 // Draws src (in pixels's coordinates) into the device rectangle dst: an exact copy when the
 // sizes match on whole pixels, otherwise a scaling of the covered pixels.
 GpStatus DrawAxisAligned(QImage& surface, const QImage& pixels, const QRectF& src,
                          const QRectF& dst, const TDrawSettings& s) {
-  QPainter painter(&surface);
-  Prepare(painter, s);
   if (src.size() == dst.size() && IsWhole(src.x()) && IsWhole(src.y()) && IsWhole(dst.x()) &&
       IsWhole(dst.y()) && IsWhole(src.width()) && IsWhole(src.height())) {
+    QPainter painter(&surface);
+    Prepare(painter, s);
     painter.drawImage(dst.topLeft().toPoint(), pixels, src.toRect());
     return GpStatus::Ok;
   }
@@ -76,6 +86,13 @@ GpStatus DrawAxisAligned(QImage& surface, const QImage& pixels, const QRectF& sr
                                               s.smooth ? Qt::SmoothTransformation
                                                        : Qt::FastTransformation);
   if (scaled.isNull()) return GpStatus::OutOfMemory;
+  if (ReplacesSurface(surface, scaled, part, target, dst, s) &&
+      scaled.reinterpretAsFormat(QImage::Format_ARGB32)) {
+    surface = std::move(scaled);
+    return GpStatus::Ok;
+  }
+  QPainter painter(&surface);
+  Prepare(painter, s);
   painter.setClipRect(dst, s.clipped ? Qt::IntersectClip : Qt::ReplaceClip);
   painter.drawImage(target.topLeft(), scaled);
   return GpStatus::Ok;

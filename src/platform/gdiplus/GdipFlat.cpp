@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,8 +146,21 @@ GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bit
   return GpStatus::Ok;
 }
 
-// Reads a whole file with errno kept for Win32Error.
-GpStatus ReadImageFile(const char16_t* filename, std::string& data) {
+TImageFileOrigin OriginOf(const char16_t* filename, const struct stat& st) {
+  TImageFileOrigin o;
+  o.path = filename;
+  o.device = std::uint64_t(st.st_dev);
+  o.inode = std::uint64_t(st.st_ino);
+  o.size = std::int64_t(st.st_size);
+  o.modifiedSec = std::int64_t(st.st_mtim.tv_sec);
+  o.modifiedNsec = std::int64_t(st.st_mtim.tv_nsec);
+  return o;
+}
+
+// Reads a whole file with errno kept for Win32Error. origin, when given, receives the file as it
+// was read, or stays empty when the file changed while it was read.
+GpStatus ReadImageFile(const char16_t* filename, std::string& data,
+                       std::optional<TImageFileOrigin>* origin = nullptr) {
   std::string path = StringToUtf8(filename);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? GpStatus::FileNotFound : GpStatus::Win32Error;
@@ -177,6 +191,10 @@ GpStatus ReadImageFile(const char16_t* filename, std::string& data) {
       got += std::size_t(n);
     }
     data.resize(got);
+    struct stat after {};
+    if (origin && status == GpStatus::Ok && ::fstat(fd, &after) == 0 &&
+        OriginOf(filename, after) == OriginOf(filename, st) && std::int64_t(got) == st.st_size)
+      *origin = OriginOf(filename, st);
   }
   int saved = errno;
   ::close(fd);
@@ -353,9 +371,26 @@ void GdipFree(void* ptr) { std::free(ptr); }
 
 namespace {
 
+// The encoded file in memory again, read from its file when it was let go; Win32Error when the
+// file is gone or changed since.
+GpStatus HoldEncoded(GpImage& image) {
+  if (image.encoded) return GpStatus::Ok;
+  if (!image.origin) return GpStatus::InvalidParameter;
+  auto data = std::make_shared<std::string>();
+  std::optional<TImageFileOrigin> now;
+  GpStatus status = ReadImageFile(image.origin->path.c_str(), *data, &now);
+  if (status == GpStatus::FileNotFound) return GpStatus::Win32Error;
+  if (status != GpStatus::Ok) return status;
+  if (!now || !(*now == *image.origin)) return GpStatus::Win32Error;
+  image.encoded = std::move(data);
+  return GpStatus::Ok;
+}
+
 // Decodes the encoded file at a scale; formats without alpha come out opaque.
-GpStatus DecodeEncoded(const GpImage& image, TDecodeScale scale, TPixelImage& out) {
-  GpStatus status = StatusOf(DecodeImageScaled(*image.encoded, scale, out));
+GpStatus DecodeEncoded(GpImage& image, TDecodeScale scale, TPixelImage& out) {
+  GpStatus status = HoldEncoded(image);
+  if (status != GpStatus::Ok) return status;
+  status = StatusOf(DecodeImageScaled(*image.encoded, scale, out));
   if (status == GpStatus::Ok && image.encodedInfo.format != TImageFileFormat::Jpeg &&
       !GdipFormatHasAlpha(image.format))
     status = GdipMakeOpaque(out);
@@ -365,7 +400,7 @@ GpStatus DecodeEncoded(const GpImage& image, TDecodeScale scale, TPixelImage& ou
 }  // namespace
 
 GpStatus GdipMaterialize(GpImage& image) {
-  if (!image.encoded) return GpStatus::Ok;
+  if (!GdipStillEncoded(image)) return GpStatus::Ok;
   TPixelImage full;
   GpStatus status = DecodeEncoded(image, {}, full);
   if (status != GpStatus::Ok) return status;
@@ -376,13 +411,14 @@ GpStatus GdipMaterialize(GpImage& image) {
   }
   image.pixels = std::move(full);
   image.encoded.reset();
+  image.origin.reset();
   image.scaled = TPixelImage();
   image.scaledBy = {};
   return GpStatus::Ok;
 }
 
 GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels) {
-  if (image.encoded && srcRect.width() > 0 && srcRect.height() > 0) {
+  if (GdipStillEncoded(image) && srcRect.width() > 0 && srcRect.height() > 0) {
     const TImageInfo& info = image.encodedInfo;
     double fx = dstSize.width() / srcRect.width(), fy = dstSize.height() / srcRect.height();
     TDecodeScale scale = CoveringScale(info, info.width * fx, info.height * fy);
@@ -393,6 +429,7 @@ GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, Q
         if (status != GpStatus::Ok) return status;
         image.scaled = std::move(scaled);
         image.scaledBy = scale;
+        if (image.origin) image.encoded.reset();
       }
       double sx = double(image.scaled.Width()) / info.width;
       double sy = double(image.scaled.Height()) / info.height;
@@ -421,9 +458,14 @@ GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {
   *bitmap = nullptr;
   return GdipGuarded([&] {
     auto data = std::make_shared<std::string>();
-    GpStatus status = ReadImageFile(filename, *data);
+    std::optional<TImageFileOrigin> origin;
+    GpStatus status = ReadImageFile(filename, *data, &origin);
     if (status != GpStatus::Ok) return status;
-    return BitmapFromBytes(std::move(data), bitmap);
+    status = BitmapFromBytes(std::move(data), bitmap);
+    if (status == GpStatus::Ok && origin && (*bitmap)->encoded &&
+        (*bitmap)->encodedInfo.format == TImageFileFormat::Jpeg)
+      (*bitmap)->origin = std::make_shared<const TImageFileOrigin>(std::move(*origin));
+    return status;
   });
 }
 
@@ -602,8 +644,9 @@ GpStatus GdipCloneBitmapAreaI(int x, int y, int width, int height, PixelFormat f
   c->dpiX = source->dpiX;
   c->dpiY = source->dpiY;
   if (format == PixelFormat8bppIndexed) c->palette = source->palette;
-  if (source->encoded) {
+  if (GdipStillEncoded(*source)) {
     c->encoded = source->encoded;
+    c->origin = source->origin;
     c->encodedInfo = source->encodedInfo;
     c->windowX = source->windowX + x;
     c->windowY = source->windowY + y;

@@ -10,11 +10,20 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QTransform>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
+
+// A file as it was when an image was read from it.
+struct TImageFileOrigin {
+  std::u16string path;
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0, modifiedSec = 0, modifiedNsec = 0;
+  bool operator==(const TImageFileOrigin&) const = default;
+};
 
 struct GpImage {
   PixelFormat format = PixelFormat32bppARGB;
@@ -27,6 +36,10 @@ struct GpImage {
   // source encoded). Drawing it smaller decodes it smaller.
   std::shared_ptr<const std::string> encoded;
   TImageInfo encodedInfo;
+  // The file a JPEG was read from, while it is unchanged: encoded is let go after a scaled decode
+  // (so the file's bytes and its decoded pixels are not held together while they are scaled) and
+  // read again from the file when another decode needs it.
+  std::shared_ptr<const TImageFileOrigin> origin;
   int windowX = 0, windowY = 0;
   // The last scaled decode of the file (its scale, pixels of the whole file).
   TDecodeScale scaledBy;
@@ -248,6 +261,8 @@ inline QTransform GdipTransformOf(double m11, double m12, double m21, double m22
 GpStatus GdipMaterialize(GpImage& image);
 // The pixels to draw srcRect of image into a destination of dstSize: the image, or a decode at
 // a smaller DCT scale, with srcRect mapped into its coordinates.
+// The image is still held as its encoded file (in memory, or to be read again from its file).
+inline bool GdipStillEncoded(const GpImage& image) { return image.encoded || image.origin; }
 GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels);
 bool GdipFormatHasAlpha(PixelFormat format);
 // Writes a file atomically; Win32Error (errno kept) when it cannot be.

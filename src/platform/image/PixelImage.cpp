@@ -3,13 +3,19 @@
 
 #include "platform/image/PixelImage_p.h"
 
+#include <climits>
+#include <cstdlib>
+
 TPixelImage::TPixelImage() : FImpl(std::make_unique<Impl>()) {}
 
 TPixelImage::TPixelImage(int width, int height) : FImpl(std::make_unique<Impl>()) {
-  if (width > 0 && height > 0) {
-    FImpl->image = QImage(width, height, QImage::Format_ARGB32);
-    FImpl->image.fill(0);
-  }
+  // Zeroed by calloc: fresh pages are not written until the pixels are.
+  if (width <= 0 || height <= 0 || width > INT_MAX / 4) return;
+  void* data = std::calloc(std::size_t(height), std::size_t(width) * 4);
+  if (!data) return;
+  FImpl->image = QImage(static_cast<uchar*>(data), width, height, qsizetype(width) * 4,
+                        QImage::Format_ARGB32, [](void* p) { std::free(p); }, data);
+  if (FImpl->image.isNull()) std::free(data);  // a size Qt refuses: the image never took it
 }
 
 TPixelImage::TPixelImage(const TPixelImage& other) : FImpl(std::make_unique<Impl>(*other.FImpl)) {}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,7 +178,15 @@ void TFileStream::SetSize(std::int64_t size) {
 
 namespace {
 
-constexpr std::int64_t kFileHeadBytes = 64 * 1024;
+// The first read of a file; the metadata segments of most photos end within it. A read past
+// the loaded bytes loads what it needs and this much more.
+constexpr std::int64_t kFileHeadBytes = 16 * 1024;
+constexpr std::int64_t kHeadBlockBytes = 64 * 1024;
+// A freed head buffer up to this size is kept for the next head stream of the thread, so that
+// reading many files in turn reuses one warm buffer instead of allocating one per file.
+constexpr std::int64_t kSpareHeadBytes = 4 * kHeadBlockBytes;
+thread_local std::unique_ptr<char[]> tSpareHead;
+thread_local std::int64_t tSpareCapacity = 0;
 
 // Opens for reading without blocking on a FIFO; -1 with errno set. size is the size of a
 // regular file, 0 for anything else.
@@ -237,37 +246,62 @@ std::unique_ptr<TFileHeadStream> TFileHeadStream::OpenExisting(const String& fil
 
 TFileHeadStream::~TFileHeadStream() {
   if (FHandle >= 0) ::close(FHandle);
+  if (FCapacity <= kSpareHeadBytes && FCapacity > tSpareCapacity) {
+    tSpareHead = std::move(FHead);
+    tSpareCapacity = FCapacity;
+  }
 }
 
 bool TFileHeadStream::LoadTo(std::int64_t end) {
-  std::int64_t have = static_cast<std::int64_t>(FHead.size());
-  if (end <= have) return true;
-  FHead.resize(static_cast<std::size_t>(end));
-  while (have < end) {
-    ssize_t n = ::pread(FHandle, FHead.data() + have, static_cast<std::size_t>(end - have), have);
+  if (end <= FLoaded) return true;
+  if (FCapacity == 0 && tSpareCapacity > 0) {
+    FHead = std::move(tSpareHead);
+    FCapacity = std::exchange(tSpareCapacity, 0);
+  }
+  if (end > FCapacity) {
+    // The first head takes a whole spare-sized block, so that it can serve any later file.
+    std::int64_t capacity = FCapacity == 0 ? std::max(end, kHeadBlockBytes) : end;
+    auto grown = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
+    if (FLoaded > 0) std::memcpy(grown.get(), FHead.get(), static_cast<std::size_t>(FLoaded));
+    FHead = std::move(grown);
+    FCapacity = capacity;
+  }
+  while (FLoaded < end) {
+    ssize_t n = ::pread(FHandle, FHead.get() + FLoaded, static_cast<std::size_t>(end - FLoaded), FLoaded);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    have += n;
+    FLoaded += n;
   }
-  FHead.resize(static_cast<std::size_t>(have));
-  FSize = std::max(FSize, have);
-  return have == end;
+  FSize = std::max(FSize, FLoaded);
+  return FLoaded == end;
+}
+
+std::string_view TFileHeadStream::Load(std::int64_t position, std::int64_t end) {
+  if (end > FLoaded) {
+    // Grows at least twofold, so a walk through a large file reads it in few steps.
+    LoadTo(std::min(std::max(end + kFileHeadBytes, 2 * FLoaded), FSize));
+    end = std::min(end, FLoaded);
+  }
+  if (end <= position) return {};
+  return {FHead.get() + position, static_cast<std::size_t>(end - position)};
+}
+
+std::string_view TFileHeadStream::Bytes(std::int64_t position, std::int64_t count) {
+  if (count <= 0 || position < 0 || position >= FSize) return {};
+  return Load(position, position + std::min(count, FSize - position));
 }
 
 std::int64_t TFileHeadStream::Read(void* buffer, std::int64_t count) {
-  if (count <= 0 || FPosition >= FSize) return 0;
-  std::int64_t end = std::min(FSize, FPosition + count);
-  if (end > static_cast<std::int64_t>(FHead.size())) {
-    // Grows at least twofold, so a walk through a large file reads it in few steps.
-    std::int64_t want = std::max(end, 2 * static_cast<std::int64_t>(FHead.size()));
-    LoadTo(std::min(want, FSize));
-    end = std::min(end, static_cast<std::int64_t>(FHead.size()));
-    if (end <= FPosition) return 0;
+  if (count > 0 && count <= FLoaded - FPosition) {  // the common case: bytes already loaded
+    std::memcpy(buffer, FHead.get() + FPosition, static_cast<std::size_t>(count));
+    FPosition += count;
+    return count;
   }
-  std::memcpy(buffer, FHead.data() + FPosition, static_cast<std::size_t>(end - FPosition));
-  std::int64_t n = end - FPosition;
-  FPosition = end;
-  return n;
+  std::string_view bytes = Bytes(FPosition, count);
+  if (bytes.empty()) return 0;
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  FPosition += static_cast<std::int64_t>(bytes.size());
+  return static_cast<std::int64_t>(bytes.size());
 }
 
 std::int64_t TFileHeadStream::Write(const void*, std::int64_t) { return 0; }

@@ -101,14 +101,23 @@ public:
   std::int64_t Write(const void* buffer, std::int64_t count) override;  // writes nothing
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   void SetSize(std::int64_t size) override;  // raises EWriteError
+  // The count bytes at position (fewer at the end of the file) in place, loaded as a read of
+  // them would; valid until the stream loads more or ends. The position is not moved.
+  std::string_view Bytes(std::int64_t position, std::int64_t count);
+  // The bytes loaded so far, from the start of the file; valid as Bytes' views are.
+  std::string_view Loaded() const { return {FHead.get(), static_cast<std::size_t>(FLoaded)}; }
 
 private:
   TFileHeadStream(int handle, std::int64_t size);
   // Loads the file up to end (at most its size); false when reading fails.
   bool LoadTo(std::int64_t end);
+  // As Bytes, at most up to the end of the file.
+  std::string_view Load(std::int64_t position, std::int64_t end);
 
   int FHandle = -1;
   std::int64_t FSize = 0;
   std::int64_t FPosition = 0;
-  std::string FHead;  // the file's first FHead.size() bytes
+  std::unique_ptr<char[]> FHead;  // the file's first FLoaded bytes, not zero-filled beyond
+  std::int64_t FLoaded = 0;
+  std::int64_t FCapacity = 0;
 };

@@ -12,6 +12,7 @@
 #include <iconv.h>
 #include <limits>
 #include <map>
+#include <type_traits>
 
 #include <QChar>
 
@@ -100,6 +101,26 @@ char16_t FoldLower(char16_t c) {
 
 }  // namespace
 
+namespace {
+
+// Copies the run of ASCII units of in starting at at (an ASCII unit) to the end of out, each
+// unit converted to out's unit type; returns the index after the run.
+template <class Out, class In>
+size_t AppendAsciiRun(Out& out, const In& in, size_t at) {
+  // Room for the rest of in, cut back to the run once its end is found, in one pass.
+  size_t base = out.size();
+  out.resize(base + (in.size() - at));
+  auto* to = out.data() + base;
+  const auto* from = in.data() + at;
+  const auto* last = in.data() + in.size();
+  while (from != last && static_cast<std::make_unsigned_t<typename In::value_type>>(*from) < 0x80)
+    *to++ = static_cast<typename Out::value_type>(*from++);
+  out.resize(static_cast<size_t>(to - out.data()));
+  return static_cast<size_t>(from - in.data());
+}
+
+}  // namespace
+
 String Utf8ToString(std::string_view s) {
   String out;
   out.reserve(s.size());
@@ -109,8 +130,7 @@ String Utf8ToString(std::string_view s) {
   while (i < n) {
     unsigned char c = byte(i);
     if (c < 0x80) {
-      out.push_back(c);
-      ++i;
+      i = AppendAsciiRun(out, s, i);
       continue;
     }
     int len;
@@ -153,6 +173,10 @@ std::string StringToUtf8(StringView s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     char32_t c = s[i];
+    if (c < 0x80) {
+      i = AppendAsciiRun(out, s, i) - 1;
+      continue;
+    }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;

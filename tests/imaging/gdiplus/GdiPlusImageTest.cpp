@@ -185,6 +185,40 @@ TEST(GdipGraphics, DrawImageCopiesExactlyAndScalesSmoothly) {
   EXPECT_EQ(big->GetPixel(550, 350), kBlocks[5]);
 }
 
+// Scaled pixels that cover a whole unclipped bitmap may replace its pixels: the result must be
+// what drawing them into part of a larger bitmap gives, for opaque and translucent sources,
+// smaller and larger, with and without a clip.
+TEST(GdipGraphics, ScalingOverAWholeBitmapEqualsScalingIntoPartOfOne) {
+  struct TCase {
+    ARGB alpha;
+    int w, h;
+    bool clipped;
+  };
+  for (TCase c : {TCase{0xFF000000u, 20, 13, false}, TCase{0xFF000000u, 50, 30, false},
+                  TCase{0x80000000u, 50, 30, false}, TCase{0xFF000000u, 50, 30, true}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.alpha << std::dec << " " << c.w << "x" << c.h
+                                    << (c.clipped ? " clipped" : ""));
+    IGPBitmap source = TGPBitmap::Create(37, 23, PixelFormat32bppARGB);
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 37; ++x)
+        source->SetPixel(x, y, c.alpha | ARGB(x * 7) << 16 | ARGB(y * 11) << 8 | ARGB((x * y) & 255));
+    auto draw = [&](int width, int height) {
+      IGPBitmap target = TGPBitmap::Create(width, height, PixelFormat32bppARGB);
+      IGPGraphics g = TGPGraphics::Create(target);
+      g->Clear(0xFFFF0000u);
+      if (c.clipped) g->SetClip(TGPRect::Create(2, 3, c.w - 5, c.h - 4), CombineModeReplace);
+      g->DrawImage(source, 0.0f, 0.0f, float(c.w), float(c.h), 0.0f, 0.0f, 37.0f, 23.0f, UnitPixel);
+      return target;
+    };
+    IGPBitmap whole = draw(c.w, c.h), part = draw(c.w + 3, c.h + 2);
+    int differing = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) differing += whole->GetPixel(x, y) != part->GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(whole->GetPixel(0, 0) == 0xFFFF0000u, c.clipped);
+  }
+}
+
 TEST(GdipGraphics, RectangleOutlineCoversThePenWidth) {
   // Pen width -> the columns of row 10 that the left band covers, for x = width div 2.
   for (int e : {1, 2, 3, 4, 18}) {
@@ -240,4 +274,45 @@ TEST(GdipBitmap, JpegIsDecodedAtTheScaleTheDrawingNeeds) {
   // Full-size access of the same clone decodes it in full.
   EXPECT_LE(MaxChannelDiff(right->GetPixel(8, 600), 0xFF0000C0u), 12);
   EXPECT_EQ(right->GetWidth(), 800u);
+}
+
+// A JPEG file's bytes are let go after a scaled decode: a later decode reads the file again, and
+// fails when the file is gone or changed instead of showing other pixels.
+TEST(GdipBitmap, JpegFileIsReadAgainOnlyWhileUnchanged) {
+  TTempDir dir;
+  TPixelImage pattern(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pattern.SetPixel(x, y, 0xFF000000u | ARGB(x / 3) << 16 | ARGB(y / 2) << 8 | 0x40);
+  std::string bytes;
+  ASSERT_EQ(EncodeImage(pattern, TImageFileFormat::Jpeg, bytes), TImageCodecStatus::Ok);
+  const String path = dir.File(u"p.jpg");
+  WriteTestFile(path, bytes);
+  auto drawSmall = [](const IGPBitmap& photo) {
+    IGPBitmap small = TGPBitmap::Create(160, 120, PixelFormat32bppARGB);
+    IGPGraphics g = TGPGraphics::Create(small);
+    g->DrawImage(photo, 0.0f, 0.0f, 160.0f, 120.0f, 0.0f, 0.0f, 640.0f, 480.0f, UnitPixel);
+    return small;
+  };
+  IGPBitmap held = TGPBitmap::Create(path, false), reread = TGPBitmap::Create(path, false);
+  drawSmall(reread);
+  for (int y = 0; y < 480; y += 37)
+    for (int x = 0; x < 640; x += 41) ASSERT_EQ(reread->GetPixel(x, y), held->GetPixel(x, y)) << x << "," << y;
+
+  auto statusOfFullDecode = [](const IGPBitmap& photo) {
+    try {
+      photo->GetPixel(0, 0);
+      return int(TGPStatus::Ok);
+    } catch (const EGdipError& e) {
+      return e.Status();
+    }
+  };
+  IGPBitmap changed = TGPBitmap::Create(path, false), removed = TGPBitmap::Create(path, false);
+  drawSmall(changed);
+  IGPBitmap first = drawSmall(removed);
+  WriteTestFile(path, bytes + "trailing bytes");
+  EXPECT_EQ(statusOfFullDecode(changed), int(TGPStatus::Win32Error));
+  DeleteFile(path);
+  // The scaled decode is still there to draw from.
+  EXPECT_EQ(drawSmall(removed)->GetPixel(80, 60), first->GetPixel(80, 60));
+  EXPECT_EQ(statusOfFullDecode(removed), int(TGPStatus::Win32Error));
 }

@@ -1,9 +1,12 @@
 // Byte-order stream routines, the segment walker and Photoshop resource blocks.
 #include "imaging/metadata/JPEGUtils.h"
 #include "imaging/metadata/MetadataTestData.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 using namespace metadata_test;
@@ -34,6 +37,43 @@ TEST(ByteOrderStream, ReadsAndWritesBothOrders) {
   EXPECT_THROW(ReadLongInt(out, BigEndian), EReadError);
   EXPECT_EQ(SwapLongWord(0x11223344u), 0x44332211u);
   EXPECT_EQ(SwapLongInt(1), 0x01000000);
+}
+
+// A cursor reads every kind of stream alike, in place or through reads, without moving it; a
+// short read leaves the stream where the stream routines leave it.
+TEST(StreamCursor, ReadsEveryKindOfStreamAlike) {
+  TTempDir dir;
+  std::string bytes(70000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 13 + i / 256);
+  WriteTestFile(dir.File(u"b.bin"), bytes);
+  TMemoryStream memory(bytes);
+  TFileHeadStream head(dir.File(u"b.bin"));
+  TFileStream file(dir.File(u"b.bin"), fmOpenRead);
+  struct TCase {
+    std::int64_t position, count;
+    std::string_view want;
+  };
+  const std::string_view all(bytes);
+  for (TStream* stream : std::initializer_list<TStream*>{&memory, &head, &file}) {
+    stream->SetPosition(7);
+    TStreamCursor in(*stream);
+    for (const TCase& c : {TCase{0, 4, all.substr(0, 4)}, TCase{65530, 100, all.substr(65530, 100)},
+                           TCase{69990, 50, all.substr(69990)}, TCase{70000, 1, {}}, TCase{-1, 3, {}},
+                           TCase{3, 0, {}}})
+      EXPECT_EQ(in.Bytes(c.position, c.count), c.want) << c.position;
+    EXPECT_EQ(in.Position(), 7);
+    in.SetPosition(65535);
+    stream->SetPosition(65535);
+    EXPECT_EQ(in.ReadWord(BigEndian), ReadWord(*stream, BigEndian));
+    EXPECT_EQ(in.ReadByte(), ReadByte(*stream));
+    EXPECT_EQ(in.Position(), 65538);
+    EXPECT_EQ(in.Read(8), all.substr(65538, 8));
+    in.SetPosition(69999);
+    EXPECT_THROW(in.ReadWord(BigEndian), EReadError);
+    EXPECT_EQ(stream->Position(), 70000);
+    std::uint8_t b = 0;
+    EXPECT_FALSE(in.TryReadByte(b));
+  }
 }
 
 namespace {

@@ -5,6 +5,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 #include <sys/stat.h>
 
 TEST(AtomicWrite, ReplacesTheFileAndKeepsItsMode) {
@@ -97,11 +100,43 @@ TEST(Streams, FileHeadStreamReadsLikeAFileStream) {
   }
   EXPECT_EQ(head.Write("x", 1), 0);
 
+  // Bytes in place: as a read from there would give them, the position left alone.
+  struct TView {
+    std::int64_t position, count;
+  };
+  for (const TView& v : {TView{0, 8}, TView{65530, 20}, TView{199990, 50}, TView{130000, 70000},
+                         TView{200000, 1}, TView{-1, 4}, TView{5, 0}}) {
+    std::int64_t before = head.Position();
+    std::string_view got = head.Bytes(v.position, v.count);
+    std::string want(std::size_t(std::max<std::int64_t>(v.count, 0)), '\0');
+    file.SetPosition(v.position);
+    want.resize(std::size_t(std::max<std::int64_t>(v.position < 0 ? 0 : file.Read(want.data(), v.count), 0)));
+    EXPECT_EQ(got, want) << v.position;
+    EXPECT_EQ(head.Position(), before);
+  }
+
   EXPECT_THROW(TFileHeadStream(u"/nonexistent/file"), EFOpenError);
   EXPECT_THROW(TFileHeadStream{dir.Path()}, EFOpenError);
   EXPECT_EQ(TFileHeadStream::OpenExisting(u"/nonexistent/file"), nullptr);
   EXPECT_EQ(TFileHeadStream::OpenExisting(dir.Path()), nullptr);
   EXPECT_NE(TFileHeadStream::OpenExisting(dir.File(u"big.bin")), nullptr);
+}
+
+// Head streams opened one after another (sharing a freed buffer) see only their own file.
+TEST(Streams, FileHeadStreamsInTurnSeeOnlyTheirOwnFile) {
+  TTempDir dir;
+  const std::string files[] = {std::string(100000, 'a'), "bcd", std::string(70000, 'e'), ""};
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+      String name = dir.File(u"f" + IntToStr(std::int64_t(i)));
+      if (round == 0) WriteTestFile(name, files[i]);
+      auto head = TFileHeadStream::OpenExisting(name);
+      ASSERT_NE(head, nullptr);
+      EXPECT_EQ(head->Bytes(0, 200000), files[i]) << i;
+      std::string read(200000, '\0');
+      read.resize(std::size_t(head->Read(read.data(), 200000)));
+      EXPECT_EQ(read, files[i]) << i;
+    }
 }
 
 TEST(Folders, ForceDirectoriesAndDeleteIfPresent) {

@@ -39,6 +39,25 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(StringToUtf8(u"x\xD800y"), "x\xEF\xBF\xBDy");
 }
 
+// ASCII runs at either end and between other characters, both ways.
+TEST(Utf8, AsciiRunsBetweenOtherCharacters) {
+  struct Case {
+    std::string utf8;
+    String text;
+  } cases[] = {
+      {"", u""},
+      {"a", u"a"},
+      {"photo_001.jpg", u"photo_001.jpg"},
+      {"\xE3\x81\x82" "bc", u"あbc"},
+      {"ab\xE3\x81\x82", u"abあ"},
+      {"a\xE3\x81\x82" "bc\xF0\x9F\x98\x80" "d\x7F", u"aあbc\U0001F600d\x7F"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToString(c.utf8), c.text) << c.utf8;
+    EXPECT_EQ(StringToUtf8(c.text), c.utf8) << c.utf8;
+  }
+}
+
 TEST(Utf7, DecodesThroughIconv) { EXPECT_EQ(Utf7ToString("Hi +MEIwRA-!"), U("Hi あい!")); }
 
 TEST(FloatToStr, GeneralFormatWith15Digits) {
