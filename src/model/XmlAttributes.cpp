@@ -34,8 +34,6 @@ std::uint32_t Size32(size_t n) {
 
 }  // namespace
 
-TXMLAttributes::~TXMLAttributes() = default;
-
 StringView TXMLAttributes::Name(int Index) const {
   const TRecord& r = Records()[Index];
   return StringView(Text() + r.start, r.nameLength);

@@ -24,8 +24,6 @@ constexpr int kDetectBytes = 1024;
 
 // --- TXMLItemList ---------------------------------------------------------------------------
 
-TXMLItemList::~TXMLItemList() { Clear(); }
-
 int TXMLItemList::Add(TXMLItem* Item) {
   FItems.push_back(Item);
   return Count() - 1;

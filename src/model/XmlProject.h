@@ -17,7 +17,9 @@ class TXMLItemList {
 public:
   TXMLItemList() = default;
   // Frees every item, and so whole subtrees, without recursion.
-  ~TXMLItemList();
+  ~TXMLItemList() {
+    if (!FItems.empty()) Clear();
+  }
   TXMLItemList(const TXMLItemList&) = delete;
   TXMLItemList& operator=(const TXMLItemList&) = delete;
 
@@ -55,7 +57,7 @@ struct TXMLBlockFree {
 class TXMLAttributes {
 public:
   TXMLAttributes() = default;
-  ~TXMLAttributes();
+  ~TXMLAttributes() = default;
   TXMLAttributes(const TXMLAttributes&) = delete;
   TXMLAttributes& operator=(const TXMLAttributes&) = delete;
 
