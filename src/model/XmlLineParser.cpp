@@ -35,7 +35,9 @@ char16_t CharAt(StringView s, size_t i) { return i < s.size() ? s[i] : u'\0'; }
 void TXMLLineParser::ParseLine(StringView line) {
   size_t pos = 0;
   while (pos != npos) {
-    size_t lt = XmlFindChar(line, u'<', pos);
+    // Blanks hold no "<", so the search for markup starts after them.
+    size_t first = SkipBlanks(line, pos);
+    size_t lt = CharAt(line, first) == u'<' ? first : XmlFindChar(line, u'<', first);
     if (lt == npos) {
       TextToken(line.substr(pos), true);
       return;
@@ -43,9 +45,9 @@ void TXMLLineParser::ParseLine(StringView line) {
     if (CharAt(line, lt + 1) == u'/') {
       // The text before an end tag belongs to the element it closes.
       TextToken(line.substr(pos, lt - pos), false);
-      pos = lt;
+      pos = first = lt;
     }
-    if (SkipBlanks(line, pos) != lt) {
+    if (first != lt) {
       // Text before a start tag: a line that begins so is ignored; after markup on the same
       // line (a document written on one line) it is text of the open element.
       if (pos == 0) return;
