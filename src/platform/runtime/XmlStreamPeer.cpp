@@ -4,6 +4,21 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+namespace {
+
+// The album files write CR and LF as the entities "ent1" and "ent2", which a strict reader
+// only accepts once it is told what they stand for.
+class TLineBreakEntities : public QXmlStreamEntityResolver {
+public:
+  QString resolveUndeclaredEntity(const QString& name) override {
+    if (name == QLatin1String("ent1")) return QStringLiteral("\r");
+    if (name == QLatin1String("ent2")) return QStringLiteral("\n");
+    return QString();
+  }
+};
+
+}  // namespace
+
 std::int64_t LoadWithXmlStreamReader(const String& fileName, String& error) {
   QFile file(QString::fromStdU16String(fileName));
   if (!file.open(QIODevice::ReadOnly)) {
@@ -14,6 +29,8 @@ std::int64_t LoadWithXmlStreamReader(const String& fileName, String& error) {
   QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   QXmlStreamReader reader(text);
+  TLineBreakEntities entities;
+  reader.setEntityResolver(&entities);
   std::int64_t kept = 0;
   while (!reader.atEnd()) {
     if (reader.readNext() != QXmlStreamReader::StartElement) continue;
