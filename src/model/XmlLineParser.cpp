@@ -159,7 +159,8 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
 
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   // Decoding only shortens values, so the raw sizes bound the text.
-  TXMLItem::TAttributeRoom room{FAttributes.size(), FAttributes.empty() ? 0 : FAttributeChars};
+  TXMLItem::TAttributeRoom room{FAttributes.size(), FAttributes.empty() ? 0 : FAttributeChars,
+                                &FPages};
   std::unique_ptr<TXMLItem> owned(new (room) TXMLItem(FStack.back().item, tag, u"", FUseBase64));
   TXMLItem* item = owned.get();
   FChildren.push_back(item);

@@ -62,15 +62,16 @@ TXMLItem::TXMLItem(TXMLItem* AParent, StringView ATag, StringView AValue, bool A
   if (!AValue.empty()) SetValue(AValue);
 }
 
-void* TXMLItem::operator new(size_t size) { return ::operator new(size); }
+void* TXMLItem::operator new(size_t size) { return TXMLItemPages::AllocateAlone(size); }
 
 void* TXMLItem::operator new(size_t size, TAttributeRoom room) {
-  return ::operator new(size + TXMLAttributes::BlockBytes(room.count, room.chars));
+  size_t bytes = size + TXMLAttributes::BlockBytes(room.count, room.chars);
+  return room.pages ? room.pages->Allocate(bytes) : TXMLItemPages::AllocateAlone(bytes);
 }
 
-void TXMLItem::operator delete(void* memory) { ::operator delete(memory); }
+void TXMLItem::operator delete(void* memory) { TXMLItemPages::Free(memory); }
 
-void TXMLItem::operator delete(void* memory, TAttributeRoom) { ::operator delete(memory); }
+void TXMLItem::operator delete(void* memory, TAttributeRoom) { TXMLItemPages::Free(memory); }
 
 TXMLItem* TXMLItem::CreateChild(StringView tag, StringView value) {
   auto* child = new TXMLItem(this, tag, u"", FUseBase64);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TXMLItem;
+class TXMLItemPages;
 
 // The owning list of an element's children, in document order.
 class TXMLItemList {
@@ -116,10 +117,12 @@ public:
   TXMLItem(TXMLItem* AParent, StringView ATag, StringView AValue, bool AUsebase64);
   ~TXMLItem() = default;
   // An element read from a file comes with the memory for its attributes behind it, in the
-  // same allocation: new (TXMLItem::TAttributeRoom{count, chars}) TXMLItem(...).
+  // same allocation, taken from the reader's pages when it gives them:
+  // new (TXMLItem::TAttributeRoom{count, chars, pages}) TXMLItem(...).
   struct TAttributeRoom {
     size_t count;
     size_t chars;
+    TXMLItemPages* pages = nullptr;
   };
   static void* operator new(size_t size);
   static void* operator new(size_t size, TAttributeRoom room);

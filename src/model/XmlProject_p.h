@@ -107,6 +107,31 @@ std::vector<StringView> XmlSplitLines(StringView text);
 // CDATA on one line, several elements on one line). It keeps an explicit stack and every
 // search on a line moves forward, so deep or long hostile input costs linear time and no
 // stack. Never fails.
+// Memory for the elements one reader makes, carved in turn from pages, so that a document's
+// elements lie together and cost no allocation each. A page goes back when the last element
+// in it is freed and its reader is done with it; elements may outlive the reader and move
+// between documents.
+class TXMLItemPages {
+public:
+  TXMLItemPages() = default;
+  ~TXMLItemPages();
+  TXMLItemPages(const TXMLItemPages&) = delete;
+  TXMLItemPages& operator=(const TXMLItemPages&) = delete;
+
+  // Memory for an element of that many bytes; freed by TXMLItemPages::Free.
+  void* Allocate(size_t bytes);
+  // Memory of an element not taken from pages.
+  static void* AllocateAlone(size_t bytes);
+  // Frees memory that Allocate or AllocateAlone gave.
+  static void Free(void* memory);
+
+  struct TPage;
+
+private:
+  static void Release(TPage* page);
+  TPage* FPage = nullptr;
+};
+
 class TXMLLineParser {
 public:
   TXMLLineParser(TXMLItem* root, bool useBase64);
@@ -150,6 +175,7 @@ private:
     TXMLItem* item;
     size_t firstChild;
   };
+  TXMLItemPages FPages;
   std::vector<TOpenElement> FStack;
   std::vector<TXMLItem*> FChildren;
   TXMLItem* FReceiver = nullptr;

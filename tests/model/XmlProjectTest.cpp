@@ -255,6 +255,48 @@ TEST(XmlItem, ListIndexErrorsAndOwnership) {
   EXPECT_EQ(parent.Items()[1], b);
 }
 
+// Elements read from lines share memory; each must stay whole for as long as it lives,
+// whatever document it moved to and in whatever order the others are freed.
+TEST(XmlItem, ReadElementsOutliveTheirDocumentAndMoveBetweenDocuments) {
+  TStringList lines;
+  lines.Add(u"<?xml version=\"1.0\" encoding=\"Unicode\"?>");
+  lines.Add(u"<set>");
+  for (int i = 0; i < 3000; ++i)
+    lines.Add(u"  <photo FileName=\"C:\\photos\\" + IntToStr(i) + u".jpg\" Title=\"写真 " +
+              IntToStr(i) + u"\" Left=\"" + IntToStr(i * 10) + u"\" />");
+  lines.Add(u"  <big text=\"" + String(20000, u'x') + u"\" />");
+  lines.Add(u"</set>");
+
+  auto first = std::make_unique<TXMLProject>(false);
+  first->loadFromStringList(lines);
+  TXMLItem* set = first->RootItem()->Items()[0];
+  ASSERT_EQ(set->Items().Count(), 3001);
+
+  // One element taken out of the list, the root taken out of the document, the rest freed.
+  TXMLItem* kept = set->Items()[1234];
+  set->Items().SetItem(1234, nullptr);
+  TXMLItem* big = set->Items()[3000];
+  set->Items().SetItem(3000, nullptr);
+  TXMLProject second(false);
+  second.RootItem()->Items().Add(kept);
+  kept->SetParent(second.RootItem());
+  TXMLItem* firstRoot = first->RootItem();
+  first->SetRootItem(new TXMLItem(nullptr, u"ROOT", u"", false));
+  first.reset();
+  EXPECT_EQ(kept->GetElementAsString(u"title"), U("写真 1234"));
+  EXPECT_EQ(kept->GetElementAsInteger(u"left", 0), 12340);
+  EXPECT_EQ(firstRoot->Items()[0]->Items()[0]->GetElementAsString(u"FileName"), u"C:\\photos\\0.jpg");
+  delete firstRoot;
+  EXPECT_EQ(big->GetElementAsString(u"text").size(), 20000u);
+  delete big;
+
+  // A moved element still takes new attributes and children.
+  kept->SetElement(u"Comment", String(500, u'c'));
+  kept->CreateChild(u"tag", u"海");
+  EXPECT_EQ(kept->GetElementAsString(u"comment").size(), 500u);
+  EXPECT_EQ(kept->Items()[0]->GetStringValue(), U("海"));
+}
+
 TEST(XmlBase64Mode, StringsAreEncodedIntegersAndBooleansAreNot) {
   TXMLProject doc(true);
   TXMLItem* a = doc.RootItem()->CreateChild(u"a", U("写真"));
