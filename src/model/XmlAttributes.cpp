@@ -113,12 +113,12 @@ void TXMLAttributes::Append(StringView Name, StringView Value, bool Unescape) {
   TBlock old;
   if (!HasRoom(1, Name.size() + Value.size())) old = MakeRoom(1, Name.size() + Value.size());
   char16_t* out = Text() + FBlock->textSize;
-  std::memmove(out, Name.data(), Name.size() * sizeof(char16_t));
+  XmlCopyChars(out, Name.data(), Name.size());
   size_t valueLength = Value.size();
   if (Unescape)
     valueLength = XmlUnescapeTo(out + Name.size(), Value);
   else
-    std::memmove(out + Name.size(), Value.data(), Value.size() * sizeof(char16_t));
+    XmlCopyChars(out + Name.size(), Value.data(), Value.size());
   Records()[FBlock->count] = {FBlock->textSize, static_cast<std::uint32_t>(Name.size()),
                               static_cast<std::uint32_t>(valueLength)};
   FBlock->textSize += static_cast<std::uint32_t>(Name.size() + valueLength);

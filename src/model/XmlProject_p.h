@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -77,6 +78,28 @@ inline size_t XmlFindEither(StringView s, size_t from, char16_t c1, char16_t c2)
 #endif
   while (i < n && p[i] != c1 && p[i] != c2) ++i;
   return i;
+}
+
+// Copies n characters between buffers that do not overlap, eight at a time. Names and values
+// are short, and this keeps their copies inline rather than in the library's wide-vector copy,
+// which runs much slower once other code has used the widest vector registers.
+inline void XmlCopyChars(char16_t* out, const char16_t* in, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+#endif
+  // The rest in fixed-size steps, which compile to plain moves.
+  if (n - i >= 4) {
+    std::memcpy(out + i, in + i, 4 * sizeof(char16_t));
+    i += 4;
+  }
+  if (n - i >= 2) {
+    std::memcpy(out + i, in + i, 2 * sizeof(char16_t));
+    i += 2;
+  }
+  if (i < n) out[i] = in[i];
 }
 
 // The first position at or after from holding c, or npos.

@@ -233,6 +233,18 @@ TEST(XmlReader, LongTagsWithManyAttributesAndEndTagsStayLinear) {
   EXPECT_EQ(doc.RootItem()->Items().Count(), 100001);
 }
 
+// Names and values are copied in blocks of eight with a stepped rest: every length copies
+// exactly its characters and writes nothing beyond them.
+TEST(XmlReader, CharacterCopyOfEveryLength) {
+  for (size_t length = 0; length <= 37; ++length) {
+    String in;
+    for (size_t i = 0; i < length; ++i) in += char16_t(u'a' + i % 26);
+    String out(length + 8, u'#');
+    XmlCopyChars(out.data(), in.data(), length);
+    EXPECT_EQ(out, in + String(8, u'#')) << length;
+  }
+}
+
 // Searches test several characters at once: a hit must be found at every position of a block,
 // and characters sharing one byte with the wanted one must not match.
 TEST(XmlReader, CharacterSearchAndLineSplitAtEveryPosition) {
