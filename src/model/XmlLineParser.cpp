@@ -103,7 +103,7 @@ bool TXMLLineParser::ParseAttributes(StringView line, size_t p, size_t& b) {
       b = eq;
       return true;
     }
-    size_t q1 = line[eq + 1] == u'"' ? eq + 1 : XmlFindChar(line, u'"', eq + 1);
+    size_t q1 = CharAt(line, eq + 1) == u'"' ? eq + 1 : XmlFindChar(line, u'"', eq + 1);
     if (q1 == npos) return false;
     // A value without "&" that does not open with "<" (CDATA) is stored as it is.
     size_t q2 = XmlFindEither(line, q1 + 1, u'"', u'&');

@@ -179,6 +179,22 @@ TEST(XmlReader, ShiftJisFileIsDecodedAsCodePage932) {
   EXPECT_EQ(doc.FindItemByNodeName(nullptr, u"a")->Value(), U("写真"));
 }
 
+// A UTF-16LE file is read straight into its characters, with nothing after the last one: a
+// file cut off anywhere inside a tag reads what came before it and nothing beyond its end.
+TEST(XmlReader, FilesCutOffInsideATagReadOnlyTheirOwnCharacters) {
+  TTempDir dir;
+  const StringView tails[] = {u"<b", u"<b c", u"<b c=", u"<b c=\"", u"<b c=\"x", u"<b c=\"&amp",
+                              u"<b c=\"v\"", u"<b c=\"v\" /", u"<", u"</", u"<!", u"<![CDATA["};
+  for (StringView tail : tails) {
+    SCOPED_TRACE(StringToUtf8(String(tail)));
+    WriteTestFile(dir.File(u"f.qbf"), EncodeText(u"<a x=\"1\" />\r\n" + String(tail), TEncoding::Utf16LE));
+    TXMLProject doc(false);
+    ASSERT_TRUE(doc.LoadFromFile(dir.File(u"f.qbf")));
+    ASSERT_GE(doc.RootItem()->Items().Count(), 1);
+    EXPECT_EQ(doc.RootItem()->Items()[0]->GetElementAsInteger(u"x", 0), 1);
+  }
+}
+
 TEST(XmlReader, LoadingReplacesTheContent) {
   TXMLProject doc(false);
   doc.loadFromStringList(XmlLines("<a/>\n<b/>"));
