@@ -20,12 +20,6 @@ constexpr TEntity kEntities[] = {
 
 constexpr size_t kLongestEntity = 4;
 
-bool SameAsciiName(StringView text, StringView name) {
-  for (size_t i = 0; i < name.size(); ++i)
-    if (AsciiLower(text[i]) != name[i]) return false;
-  return true;
-}
-
 // The entity at s[at] == '&': its length and character, or 0. The name runs to the first ";".
 size_t MatchEntity(StringView s, size_t at, char16_t& ch) {
   size_t semi = at + 1;
@@ -33,7 +27,7 @@ size_t MatchEntity(StringView s, size_t at, char16_t& ch) {
   if (semi >= s.size() || s[semi] != u';') return 0;
   StringView name = s.substr(at + 1, semi - at - 1);
   for (const TEntity& e : kEntities) {
-    if (e.name.size() == name.size() && SameAsciiName(name, e.name)) {
+    if (SameAsciiText(name, e.name)) {
       ch = e.ch;
       return name.size() + 2;
     }
@@ -132,13 +126,15 @@ size_t XmlUnescapeTo(char16_t* out, StringView s) {
   size_t i = 0;
   for (size_t amp = XmlFindChar(s, u'&', 0); amp != StringView::npos;
        amp = XmlFindChar(s, u'&', i)) {
-    out = std::copy(s.begin() + std::ptrdiff_t(i), s.begin() + std::ptrdiff_t(amp), out);
+    XmlCopyChars(out, s.data() + i, amp - i);
+    out += amp - i;
     char16_t ch;
     size_t len = MatchEntity(s, amp, ch);
     *out++ = len ? ch : u'&';
     i = amp + (len ? len : 1);
   }
-  out = std::copy(s.begin() + std::ptrdiff_t(i), s.end(), out);
+  XmlCopyChars(out, s.data() + i, s.size() - i);
+  out += s.size() - i;
   return size_t(out - start);
 }
 
