@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 // Sides: 0 top, 1 right, 2 bottom, 3 left.
@@ -219,14 +220,19 @@ TPointArray Framed(const TConnectorRouteParams& P, const TPointArray& Inner, boo
   return route;
 }
 
-std::optional<TPointArray> OrthogonalRoute(const TConnectorRouteParams& P) {
-  TRect ra, rb;
+// The areas a route keeps out of around each end: the linked control's range widened to its
+// link point and the minimal gap; one area for both ends of a control linked to itself.
+std::pair<TRect, TRect> KeepOutAreas(const TConnectorRouteParams& P) {
   if (P.SameControl) {
-    ra = rb = Inflated(Widened(Widened(P.RangeA, P.LinkPointA), P.LinkPointB), P.MinimalGap);
-  } else {
-    ra = Inflated(Widened(P.RangeA, P.LinkPointA), P.MinimalGap);
-    rb = Inflated(Widened(P.RangeB, P.LinkPointB), P.MinimalGap);
+    TRect both = Inflated(Widened(Widened(P.RangeA, P.LinkPointA), P.LinkPointB), P.MinimalGap);
+    return {both, both};
   }
+  return {Inflated(Widened(P.RangeA, P.LinkPointA), P.MinimalGap),
+          Inflated(Widened(P.RangeB, P.LinkPointB), P.MinimalGap)};
+}
+
+std::optional<TPointArray> OrthogonalRoute(const TConnectorRouteParams& P) {
+  auto [ra, rb] = KeepOutAreas(P);
   unsigned sidesA = ExitSides(P.LinkPointA, ra), sidesB = ExitSides(P.LinkPointB, rb);
   if (!sidesA || !sidesB) return std::nullopt;
   for (int k = 0; k <= 4; ++k)
@@ -298,13 +304,7 @@ void PullEnds(TPointArray& Points, const TConnectorRouteParams& P) {
 }
 
 bool KeptRouteClear(const TPointArray& Points, const TConnectorRouteParams& P) {
-  TRect ra, rb;
-  if (P.SameControl) {
-    ra = rb = Inflated(Widened(Widened(P.RangeA, P.LinkPointA), P.LinkPointB), P.MinimalGap);
-  } else {
-    ra = Inflated(Widened(P.RangeA, P.LinkPointA), P.MinimalGap);
-    rb = Inflated(Widened(P.RangeB, P.LinkPointB), P.MinimalGap);
-  }
+  auto [ra, rb] = KeepOutAreas(P);
   std::size_t segments = Points.size() - 1;
   for (std::size_t i = 0; i < segments; ++i) {
     const TRect& areaA = i == 0 ? P.RangeA : ra;
