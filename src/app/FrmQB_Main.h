@@ -161,6 +161,7 @@ public:
   // ---- trees
   void RebuildAlbumTree();
   void DeletePhotoNode(TQB_Photo* Photo);
+  void RefreshPhotoNodeCaptions();
   void InitFolderTree();
   void BuildFolderTree();
   void AddSubfolderNodes(const String& Folder, TTreeNode* Node, bool AddMode);

@@ -194,5 +194,9 @@ bool TfrmAlbumMain::AskOrganize(TOrganizeChoice& Choice, const String& Caption, 
   return true;
 }
 
-void TfrmAlbumMain::ShowPhotoList() { NotYet(); }
+void TfrmAlbumMain::ShowPhotoList() {
+  NotYet();
+  RefreshPhotoNodeCaptions();
+  SyncLinkedMemos();
+}
 void TfrmAlbumMain::actProj_PhotozouSettingsExecute() { NotYet(); }

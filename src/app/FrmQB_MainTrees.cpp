@@ -57,18 +57,33 @@ void TfrmAlbumMain::RebuildAlbumTree() {
   }
 }
 
-void TfrmAlbumMain::DeletePhotoNode(TQB_Photo* Photo) {
+namespace {
+// The first node in the tree's order for which Visit answers true; nullptr when none does.
+TTreeNode* FindNode(TTreeView& tree, const std::function<bool(TTreeNode*)>& Visit) {
   std::function<TTreeNode*(TTreeNode*)> find = [&](TTreeNode* node) -> TTreeNode* {
-    if (node->Data == Photo) return node;
+    if (Visit(node)) return node;
     for (int i = 0; i < node->Count(); ++i)
       if (TTreeNode* hit = find(node->Item(i))) return hit;
     return nullptr;
   };
-  for (int i = 0; i < tvAlbum->RootCount(); ++i)
-    if (TTreeNode* hit = find(tvAlbum->Root(i))) {
-      hit->Delete();
-      return;
+  for (int i = 0; i < tree.RootCount(); ++i)
+    if (TTreeNode* hit = find(tree.Root(i))) return hit;
+  return nullptr;
+}
+}  // namespace
+
+void TfrmAlbumMain::DeletePhotoNode(TQB_Photo* Photo) {
+  if (TTreeNode* hit = FindNode(*tvAlbum, [Photo](TTreeNode* node) { return node->Data == Photo; })) hit->Delete();
+}
+
+void TfrmAlbumMain::RefreshPhotoNodeCaptions() {
+  FindNode(*tvAlbum, [](TTreeNode* node) {
+    if (node->Level() == 3 && node->Data) {
+      const String caption = static_cast<TQB_Photo*>(node->Data)->getCaption();
+      if (node->Text() != caption) node->SetText(caption);
     }
+    return false;
+  });
 }
 
 void TfrmAlbumMain::tvAlbum2Change(TTreeNode* Node) {

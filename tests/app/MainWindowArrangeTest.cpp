@@ -9,6 +9,9 @@
 #include "canvas/panel/FlexPanel.h"
 #include "model/AppFolders.h"
 #include "platform/runtime/Files.h"
+#include "platform/windows/TreeView.h"
+
+#include <functional>
 
 namespace {
 class MainWindowArrange : public MainWindowFixture {
@@ -203,4 +206,32 @@ TEST_F(MainWindowArrange, ShootingDataOfFilesWithoutOrWithBrokenExif) {
   const String broken = FHome.File(u"broken.jpg");
   WriteTestFile(broken, bytes);
   EXPECT_EQ(BuildExifMemoText(broken), u"ファイル: broken.jpg\r\n");
+}
+
+// After the photo-list command, the album tree shows the photos' titles and linked memos show
+// their photos' comments.
+TEST_F(MainWindowArrange, ThePhotoListCommandBringsTreeCaptionsAndLinkedMemosInLine) {
+  TQB_Page& page = ThreeSelected({10000, 10000, 40000, 30000}, {100000, 0, 40000, 30000}, {200000, 0, 40000, 30000});
+  TfrmAlbumMain& w = Window();
+  w.CurrentCanvas()->UnselectAll();
+  TQB_Photo* photo = &Photo(page, 0);
+  w.CurrentCanvas()->Select(photo->FlexControl());
+  w.Action(u"actPic_CreateLinkedMemo")->Execute();
+  ASSERT_EQ(page.MemoList().Count(), 1);
+  photo->Title = u"海辺";
+  photo->Comment = u"夕方の海";
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+
+  auto& tree = *static_cast<TTreeView*>(w.FindComponent(u"tvAlbum"));
+  std::vector<String> captions;
+  std::function<void(TTreeNode*)> walk = [&](TTreeNode* node) {
+    if (node->Data == photo) captions.push_back(node->Text());
+    for (int i = 0; i < node->Count(); ++i) walk(node->Item(i));
+  };
+  for (int i = 0; i < tree.RootCount(); ++i) walk(tree.Root(i));
+  EXPECT_EQ(captions, std::vector<String>{u"海辺"});
+  const TQB_Memo* memo = page.MemoList().GetItem(0);
+  EXPECT_EQ(memo->Text, u"夕方の海");
+  ASSERT_NE(memo->FlexControl(), nullptr);
+  EXPECT_EQ(static_cast<TMyFlexMemo*>(memo->FlexControl())->MemoProp()->Caption(), u"夕方の海");
 }

@@ -10,6 +10,9 @@
 #include "controls/panels/PageControl.h"
 #include "model/AppFolders.h"
 #include "platform/runtime/Guid.h"
+#include "platform/windows/Shell.h"
+
+#include <algorithm>
 
 namespace {
 class MainWindowCanvas : public MainWindowFixture {
@@ -217,4 +220,42 @@ TEST_F(MainWindowCanvas, ThePageIsZoomedToFitItsArea) {
   ASSERT_GT(win.ClientWidth(), 400);
   const double sv = win.ClientHeight() / 297.0 * 100, sh = win.ClientWidth() / 420.0 * 100;
   EXPECT_EQ(canvas->Scale(), static_cast<int>(std::min(sv, sh)) - 2);
+}
+
+// A double click of the mouse reaches the canvas as one and opens what the first selected
+// control asks for.
+TEST_F(MainWindowCanvas, DoubleClicksOpenTheMemoEditorThePageNameDialogOrThePhoto) {
+  const String file = WriteJpeg(u"land.jpg", 400, 300);
+  TQB_Page& page = PageWith({{file, {10000, 20000, 120000, 90000}}});
+  TfrmAlbumMain& w = Window();
+  std::vector<String> opened;
+  SetShellCommandRecorderForTesting([&](const String&, const std::vector<String>& args) {
+    opened.insert(opened.end(), args.begin(), args.end());
+  });
+  w.Action(u"actComment_New")->Execute();
+  ASSERT_EQ(page.MemoList().Count(), 1);
+  FDialog = [](TForm&) { return int(mrCancel); };
+  auto doubleClick = [&](TFlexControl* c) {
+    TScrollWindow& win = w.CurrentCanvas()->Window();
+    const TPoint at = Centre(c);
+    win.SimulateMouseMove(at.X, at.Y);
+    win.SimulateMouseDown(TMouseButton::mbLeft, at.X, at.Y);
+    win.SimulateMouseUp(TMouseButton::mbLeft, at.X, at.Y);
+    win.SimulateMouseDown(TMouseButton::mbLeft, at.X, at.Y, ssDouble);
+    win.SimulateMouseUp(TMouseButton::mbLeft, at.X, at.Y);
+  };
+  doubleClick(page.MemoList().GetItem(0)->FlexControl());
+  ASSERT_FALSE(FDialogs.empty());
+  EXPECT_EQ(FDialogs.back(), u"FrmMemoEdit");
+
+  w.CurrentCanvas()->UnselectAll();
+  doubleClick(page.PageCaption().FlexControl());
+  EXPECT_EQ(FDialogs.back(), u"FrmAlbumName");
+
+  w.CurrentCanvas()->UnselectAll();
+  const size_t dialogs = FDialogs.size();
+  doubleClick(page.Photos().GetItem(0)->FlexControl());
+  EXPECT_EQ(FDialogs.size(), dialogs);
+  EXPECT_NE(std::find(opened.begin(), opened.end(), file), opened.end()) << "the photo opens in the shell";
+  SetShellCommandRecorderForTesting(nullptr);
 }

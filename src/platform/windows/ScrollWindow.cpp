@@ -52,6 +52,13 @@ protected:
     QPoint p = e->position().toPoint();
     if (b && FOwner->OnMouseDown) FOwner->OnMouseDown(*b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
   }
+  // The second press of a double click arrives as a mouse-down with ssDouble.
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    auto b = ButtonOf(e->button());
+    QPoint p = e->position().toPoint();
+    if (b && FOwner->OnMouseDown)
+      FOwner->OnMouseDown(*b, ShiftOf(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
+  }
   void mouseMoveEvent(QMouseEvent* e) override {
     QPoint p = e->position().toPoint();
     if (FOwner->OnMouseMove) FOwner->OnMouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
@@ -325,7 +332,8 @@ void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseB
 
 void TScrollWindow::SimulateMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift) {
   Qt::MouseButton b = QtButtonOf(Button);
-  SendMouse(m->widget.get(), QEvent::MouseButtonPress, b, ButtonsOf(Shift) | b, X, Y, Shift);
+  const QEvent::Type type = (Shift & ssDouble) ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+  SendMouse(m->widget.get(), type, b, ButtonsOf(Shift) | b, X, Y, Shift & ~TShiftState(ssDouble));
 }
 
 void TScrollWindow::SimulateMouseMove(int X, int Y, TShiftState Shift) {

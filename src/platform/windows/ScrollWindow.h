@@ -96,6 +96,7 @@ public:
   void SetCursor(TCursor Value);
 
   // Test seams: input sent through the window system's event path.
+  // With ssDouble: the second press of a double click.
   void SimulateMouseDown(TMouseButton Button, int X, int Y, TShiftState Shift = 0);
   void SimulateMouseMove(int X, int Y, TShiftState Shift = 0);
   void SimulateMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift = 0);
