@@ -4,5 +4,7 @@
 
 int main(int argc, char** argv) {
   QuiltbookStartup();
-  return RunQuiltbook(argc, argv);
+  const int code = RunQuiltbook(argc, argv);
+  QuiltbookShutdown();
+  return code;
 }

@@ -1,6 +1,7 @@
 // The program's one start-up.
 #include "app/AppStartup.h"
 
+#include "app/FrmQB_Main.h"
 #include "canvas/base/CanvasStartup.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/shapes/FlexPicture.h"
@@ -25,4 +26,7 @@ void QuiltbookStartup() {
   InstallCanvasFreeHooks();
   ModelStartup();
   ControlsStartup();
+  RegisterDragCursor();
 }
+
+void QuiltbookShutdown() { DestroyDragCursor(); }

@@ -2,3 +2,5 @@
 #pragma once
 
 void QuiltbookStartup();
+// The shut-down steps, after the message loop has ended.
+void QuiltbookShutdown();

@@ -16,12 +16,23 @@
 #include "model/XmlProject.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Resources.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Beep.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
+
+void RegisterDragCursor() {
+  std::string png;
+  TPixelImage image;
+  if (LoadDataResource(u"CAT_DRAG_COPY.png", png) && DecodeImage(png, image) == TImageCodecStatus::Ok)
+    RegisterScreenCursor(crDragCopy, image, 0, 0);
+}
+
+void DestroyDragCursor() { DestroyScreenCursor(crDragCopy); }
 
 namespace {
 constexpr char16_t kWindowID[] = u"FrmQB_Main";

@@ -38,6 +38,12 @@ inline constexpr TKey kKeyF11 = VK_F1 + 10;
 // Replaces a label's HTML by text (lines split at line breaks).
 void SetLabelHTML(THTMLabel& label, const String& text);
 
+// The main window's drag cursor "CAT_DRAG_COPY" in the screen's cursor table: registered at
+// start-up (nothing when its artwork cannot be read), destroyed at shut-down.
+inline constexpr TCursor crDragCopy = -23;
+void RegisterDragCursor();
+void DestroyDragCursor();
+
 
 // How imported or re-laid photos are placed: which pages (0 this page, 1 this page and later,
 // 2 all pages; re-layout only), new pages or the current one (import only), a new page once a

@@ -1,5 +1,6 @@
 // The canvas hooks installed at start-up: a photo owns only a picture control, and frees it.
 #include "app/AppStartup.h"
+#include "app/FrmQB_Main.h"
 
 #include "canvas/memo/FlexMemo.h"
 #include "canvas/panel/FlexPanel.h"
@@ -28,4 +29,14 @@ TEST(AppStartup, APhotoTakesOnlyAPictureControl) {
   }
   ASSERT_EQ(scheme->Count(), 1) << "the photo freed its picture, the memo stays with the page";
   EXPECT_EQ(scheme->GetControl(0), memo);
+}
+
+TEST(AppStartup, TheDragCursorIsRegisteredAtStartAndDestroyedAtShutDown) {
+  DestroyDragCursor();
+  ASSERT_FALSE(ScreenCursorRegistered(crDragCopy));
+  QuiltbookStartup();
+  EXPECT_TRUE(ScreenCursorRegistered(crDragCopy)) << "the artwork is shipped in the share folder";
+  QuiltbookShutdown();
+  EXPECT_FALSE(ScreenCursorRegistered(crDragCopy));
+  QuiltbookStartup();
 }

@@ -49,6 +49,11 @@ enum TBorderStyle { bsNone, bsSingle };
 // The override cursor of the whole application (crDefault: none).
 void SetScreenCursor(TCursor cursor);
 TCursor ScreenCursor();
+// The screen's table of custom cursors: an image (its alpha is the mask) with its hot spot,
+// shown wherever the id is used as a cursor. Registering an id again replaces its cursor.
+void RegisterScreenCursor(TCursor Id, const TPixelImage& Image, int HotX, int HotY);
+void DestroyScreenCursor(TCursor Id);
+bool ScreenCursorRegistered(TCursor Id);
 
 class TCustomControl;
 

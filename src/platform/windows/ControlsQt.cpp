@@ -15,10 +15,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -159,6 +161,33 @@ Qt::CursorShape ShapeOf(TCursor c) {
     case crSizeAll: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
   }
+}
+
+namespace {
+
+struct TCustomCursor {
+  TPixelImage Image;
+  int HotX, HotY;
+};
+std::map<TCursor, TCustomCursor>& CustomCursors() {
+  static std::map<TCursor, TCustomCursor> cursors;
+  return cursors;
+}
+
+}  // namespace
+
+void RegisterScreenCursor(TCursor Id, const TPixelImage& Image, int HotX, int HotY) {
+  CustomCursors()[Id] = {Image, HotX, HotY};
+}
+
+void DestroyScreenCursor(TCursor Id) { CustomCursors().erase(Id); }
+
+bool ScreenCursorRegistered(TCursor Id) { return CustomCursors().count(Id) != 0; }
+
+QCursor CursorOf(TCursor c) {
+  auto it = CustomCursors().find(c);
+  if (it == CustomCursors().end() || it->second.Image.Width() == 0) return QCursor(ShapeOf(c));
+  return QCursor(QPixmap::fromImage(QImageOf(it->second.Image)), it->second.HotX, it->second.HotY);
 }
 
 namespace {
@@ -313,7 +342,7 @@ TControlWidget* TCustomControl::Members::Widget() {
     TRect r = owner->BoundsRect();
     widget->setGeometry(QRectOf(r));
     widget->setEnabled(owner->Enabled());
-    widget->setCursor(ShapeOf(owner->Cursor()));
+    widget->setCursor(CursorOf(owner->Cursor()));
     ApplyTabStop(owner->TabStop());
   }
   return widget;
@@ -359,7 +388,7 @@ void TCustomControl::Members::UpdateNow() {
   if (w->isVisible()) w->repaint(QRectOf(invalid));
 }
 
-void TCustomControl::Members::ApplyCursor(TCursor cursor) { Widget()->setCursor(ShapeOf(cursor)); }
+void TCustomControl::Members::ApplyCursor(TCursor cursor) { Widget()->setCursor(CursorOf(cursor)); }
 
 void TCustomControl::Members::ApplyTabStop(bool tabStop) {
   Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -410,7 +439,7 @@ void SetScreenCursor(TCursor cursor) {
   if (cursor == gScreenCursor) return;
   if (gScreenCursor != crDefault) QGuiApplication::restoreOverrideCursor();
   gScreenCursor = cursor;
-  if (cursor != crDefault) QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+  if (cursor != crDefault) QGuiApplication::setOverrideCursor(CursorOf(cursor));
 }
 
 TCursor ScreenCursor() { return gScreenCursor; }

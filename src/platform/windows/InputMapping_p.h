@@ -19,3 +19,5 @@ TKey VirtualKeyOf(int qt, Qt::KeyboardModifiers mods);
 // The Qt key (and keypad flag) that gives a virtual key.
 std::pair<int, bool> QtKeyOf(TKey vk);
 Qt::CursorShape ShapeOf(TCursor c);
+// The cursor of an id: a registered custom cursor, else the standard shape.
+QCursor CursorOf(TCursor c);

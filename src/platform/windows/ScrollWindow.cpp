@@ -318,7 +318,7 @@ TCursor TScrollWindow::Cursor() const { return m->cursor; }
 void TScrollWindow::SetCursor(TCursor Value) {
   if (Value == m->cursor) return;
   m->cursor = Value;
-  m->widget->setCursor(QCursor(ShapeOf(Value)));
+  m->widget->setCursor(CursorOf(Value));
 }
 
 namespace {
