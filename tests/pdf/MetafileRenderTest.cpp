@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include <regex>
 
@@ -328,4 +330,72 @@ TEST_F(PdfMetafile, ShapesAndPaths) {
   EXPECT_NE(out.find("h\nf\nn\n"), std::string::npos) << out;
   EXPECT_NE(out.find("0 1 0 RG\n"), std::string::npos) << out;
   ExpectQpdfCheck(WriteTempFile("shapes.pdf", SaveToBytes(document)));
+}
+
+namespace {
+
+void Put32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
+}
+
+// A metafile of a header (bounds 0, 0, 100, 100; two handles), the given records and the end.
+std::string MetafileBytes(const std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>& records) {
+  std::string body;
+  for (const auto& [type, words] : records) {
+    Put32(body, type);
+    Put32(body, std::uint32_t(8 + 4 * words.size()));
+    for (std::uint32_t w : words) Put32(body, w);
+  }
+  for (std::uint32_t w : {std::uint32_t(EMR_EOF), 20u, 0u, 16u, 20u}) Put32(body, w);
+  std::string header;
+  for (std::uint32_t w : {std::uint32_t(EMR_HEADER), 88u, 0u, 0u, 100u, 100u, 0u, 0u, 2645u, 2645u,
+                          0x464D4520u, 0x10000u, std::uint32_t(88 + body.size()),
+                          std::uint32_t(records.size() + 2), 2u, 0u, 0u, 0u, 1024u, 768u, 320u, 240u})
+    Put32(header, w);
+  return header + body;
+}
+
+std::uint32_t FloatBits(float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+
+}  // namespace
+
+// Extreme 32-bit values from a metafile are never negated or subtracted as integers.
+TEST(PdfMetafileRecords, ExtremeValuesAreDrawnWithoutOverflow) {
+  constexpr std::uint32_t kMin = 0x80000000u;
+  std::vector<std::uint32_t> font(24, 0);  // an Arial font of 16 pixels in handle 1
+  font[0] = 1;
+  font[1] = std::uint32_t(-16);
+  for (std::size_t i = 0; i < 5; ++i) font[8 + i / 2] |= std::uint32_t(u"Arial"[i]) << (16 * (i % 2));
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> records;
+  } cases[] = {
+      {"round rectangle corner height", {{EMR_ROUNDRECT, {0, 0, 100, 100, 10, kMin}}}},
+      {"round rectangle corner width", {{EMR_ROUNDRECT, {0, 0, 100, 100, kMin, kMin}}}},
+      {"isotropic window extent", {{EMR_SETMAPMODE, {7}}, {EMR_SETWINDOWEXTEX, {kMin, kMin}},
+                                   {EMR_RECTANGLE, {0, 0, 10, 10}}}},
+      // A vanishing horizontal scale makes the text's natural width immense.
+      {"text width", {{EMR_EXTCREATEFONTINDIRECTW, font}, {EMR_SELECTOBJECT, {1}},
+                      {EMR_SETWORLDTRANSFORM, {FloatBits(1e-30f), 0, 0, FloatBits(1), 0, 0}},
+                      {EMR_EXTTEXTOUTW, {0, 0, 0, 0, 1, 0, 0, 10, 20, 2, 76, 0, 0, 0, 0, 0, 80,
+                                         0x00610020, 0xFFFFFFFE, 0xFFFFFFFE}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPdfDocumentGDI document;
+    auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+    page->CreateMetafileCanvas();
+    page->CloseMetafileCanvas();
+    page->Metafile()->SetData(MetafileBytes(c.records));
+    std::string file = SaveToBytes(document);
+    std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+    EXPECT_EQ(content.find("nan"), std::string::npos) << content;
+    EXPECT_EQ(content.find("inf"), std::string::npos) << content;
+    ExpectQpdfCheck(WriteTempFile("extreme.pdf", file));
+  }
+  EXPECT_EQ(MetafileBytes({{EMR_ROUNDRECT, {0, 0, 100, 100, 10, kMin}}}).size(), 140u);
 }

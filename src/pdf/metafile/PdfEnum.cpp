@@ -10,6 +10,7 @@
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -138,8 +139,7 @@ void TPdfEnum::UpdateMapping(const TXForm* xform, int mode) {
       double sy = std::fabs(double(s.ViewportExtY) / (s.WindowExtY ? s.WindowExtY : 1));
       double k = std::min(sx, sy);
       auto scaled = [&](int window, int viewport) {
-        int v = int(Trunc(k * std::abs(window) + 0.5));
-        if (v == 0) v = 1;
+        int v = int(std::clamp<std::int64_t>(Trunc(k * std::fabs(double(window)) + 0.5), 1, INT_MAX));
         return viewport < 0 ? -v : v;
       };
       c.ViewportExtentX = scaled(s.WindowExtX, s.ViewportExtX);
@@ -587,7 +587,9 @@ void TPdfEnum::RenderTextRecord(const TEmfRecord& r) {
   if (!(size >= 0 && size <= 2000)) return;
   c.UseFontFromDescription(font.Description, size);
   bool glyphs = options & ETO_GLYPH_INDEX;
-  std::int64_t natural = glyphs ? 0 : Round(c.MeasureText(text) / horizontal);
+  // A width beyond the device's range (a vanishing scale) is kept within it.
+  std::int64_t natural =
+      glyphs ? 0 : std::clamp<std::int64_t>(Round(c.MeasureText(text) / horizontal), -INT_MAX, INT_MAX);
   std::int64_t requested = natural;
   if (offDx != 0 && count > 0) {
     requested = 0;
@@ -596,9 +598,9 @@ void TPdfEnum::RenderTextRecord(const TEmfRecord& r) {
   double scale = 100;
   bool spacing = false;
   if (natural != 0) {
-    int spaces = int(std::count(text.begin(), text.end(), u' '));
+    std::int64_t spaces = std::count(text.begin(), text.end(), u' ');
     if (c.Justification && spaces > 0 && 2 * spaces < requested - natural) {
-      c.SetWordSpacing(double(requested - natural) * horizontal / spaces);
+      c.SetWordSpacing(double(requested - natural) * horizontal / double(spaces));
       spacing = true;
     } else {
       scale = double(requested) * 100 / double(natural);
