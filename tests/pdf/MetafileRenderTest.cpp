@@ -334,6 +334,76 @@ TEST_F(PdfMetafile, ShapesAndPaths) {
 
 namespace {
 
+// The graphics state in force at each text show and each stroke of a content stream, following
+// "q" and "Q" (every operator stands on its own line).
+struct TShownState {
+  std::string Fill = "0 0 0", Stroke = "0 0 0", WordSpacing = "0", Scaling = "100";
+};
+struct TStatesInForce {
+  std::vector<TShownState> Shows, Strokes;
+};
+TStatesInForce StatesInForce(const std::string& content) {
+  TStatesInForce result;
+  std::vector<TShownState> stack(1);
+  std::istringstream lines(content);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t space = line.rfind(' ');
+    std::string op = space == std::string::npos ? line : line.substr(space + 1);
+    std::string operands = space == std::string::npos ? "" : line.substr(0, space);
+    TShownState& s = stack.back();
+    if (op == "q") stack.push_back(s);
+    else if (op == "Q" && stack.size() > 1) stack.pop_back();
+    else if (op == "rg") s.Fill = operands;
+    else if (op == "RG") s.Stroke = operands;
+    else if (op == "Tw") s.WordSpacing = operands;
+    else if (op == "Tz") s.Scaling = operands;
+    else if (op == "Tj") result.Shows.push_back(s);
+    else if (op == "S") result.Strokes.push_back(s);
+  }
+  return result;
+}
+
+}  // namespace
+
+TEST_F(PdfMetafile, TextAfterABoxedTextIsShownInItsOwnColourSpacingAndScale) {
+  TLogFont font;
+  font.Height = -16;
+  font.FaceName = u"Arial";
+  font.Underline = true;
+  Canvas().SelectObject(Canvas().CreateFont(font));
+  // A red shape and a blue line first: the colours in force outside the boxed text.
+  Canvas().SelectObject(Canvas().CreateBrush(0, 0x0000FF));
+  Canvas().SelectObject(Canvas().CreatePen(0, 1, 0xFF0000));
+  Canvas().Rectangle({0, 0, 10, 10});
+  Canvas().MoveTo(0, 20);
+  Canvas().LineTo(50, 20);
+  Canvas().SelectStockObject(BLACK_PEN);
+  // Opaque boxed texts in black: one justified by word spacing, one scaled horizontally.
+  TRect box{10, 100, 400, 140};
+  Canvas().ExtTextOut(12, 130, ETO_OPAQUE | ETO_CLIPPED, &box, u"a b c d e",
+                      {9, 4, 9, 4, 9, 4, 9, 4, 20});
+  Canvas().ExtTextOut(12, 130, ETO_OPAQUE | ETO_CLIPPED, &box, u"HelloHello", {20, 20, 20, 20, 20, 20, 20, 20, 20, 20});
+  // Then plain black text and a black line.
+  Canvas().ExtTextOut(12, 200, 0, nullptr, u"Plain");
+  Canvas().MoveTo(0, 300);
+  Canvas().LineTo(50, 300);
+  std::string out = Render();
+  TStatesInForce states = StatesInForce(out);
+  ASSERT_EQ(states.Shows.size(), 3u) << out;
+  EXPECT_NE(states.Shows[0].WordSpacing, "0") << out;
+  EXPECT_NE(states.Shows[1].Scaling, "100") << out;
+  const TShownState& plain = states.Shows[2];
+  EXPECT_EQ(plain.Fill, "0 0 0") << out;
+  EXPECT_EQ(plain.WordSpacing, "0") << out;
+  EXPECT_EQ(plain.Scaling, "100") << out;
+  ASSERT_FALSE(states.Strokes.empty());
+  EXPECT_EQ(states.Strokes.front().Stroke, "0 0 1") << out;
+  EXPECT_EQ(states.Strokes.back().Stroke, "0 0 0") << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'q'), std::count(out.begin(), out.end(), 'Q')) << out;
+}
+
+namespace {
+
 void Put32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
 }

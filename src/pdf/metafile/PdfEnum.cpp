@@ -650,8 +650,6 @@ void TPdfEnum::RenderTextRecord(const TEmfRecord& r) {
     c.EmitText(text, false);
   }
   if (TPdfWrite* w = c.Contents() ? &c.Contents()->Writer() : nullptr) w->PutText("ET\n");
-  if (spacing) c.SetWordSpacing(0);
-  if (scale != 100) c.SetHorizScaling(100);
   if (font.Description.Underline || font.Description.StrikeOut) {
     double ws = c.WorldScaleX != 0 ? c.WorldScaleX : 1;
     double k = c.Scale != 0 ? c.Scale : 1;
@@ -678,7 +676,17 @@ void TPdfEnum::RenderTextRecord(const TEmfRecord& r) {
     s = saved;
     ApplyPen();
   }
-  if (hasBox) c.RestoreState();
+  if (hasBox) {
+    c.RestoreState();
+    // "Q" brings back the colours, dash and width of before the "q": what was written inside
+    // is no longer in force.
+    FLastStroke = FLastFill = -1;
+    FLastPenStyle = -1;
+    FLastWidth = -1;
+  }
+  // After the "Q", which restores the text state too, so that the reset stays in force.
+  if (spacing) c.SetWordSpacing(0);
+  if (scale != 100) c.SetHorizScaling(100);
   // The clip box is not applied again here: every "q" of a text record has its "Q".
   c.PathOpen = false;
 }
