@@ -71,18 +71,22 @@ TEST(PdfDocumentGDI, StretchedBitmapCoversThePageWithItsQuadrants) {
   std::string file = SaveToBytes(document);
   std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
   // Only the clipped image inside the replay's own q ... Q.
-  std::regex expected(
-      "q\nq\n0 [0-9.]+ 59\\d(\\.\\d+)? 84\\d(\\.\\d+)? re\nW\nn\n[-0-9. ]+cm\n/VyrImg0 Do\nQ\nQ\n");
+  std::regex expected("q\nq\n[-0-9. ]+ re\nW\nn\n[-0-9. ]+cm\n/VyrImg0 Do\nQ\nQ\n");
   EXPECT_TRUE(std::regex_match(content, expected)) << content;
-  std::smatch m;
+  std::istringstream clipNumbers(Between(content, "q\nq\n", "re").substr(4));
+  double x, y, width, height;
+  clipNumbers >> x >> y >> width >> height;
   std::string cm = Between(content, "n\n", "cm");
   std::istringstream numbers(cm.substr(2));
   double a, b, c, d, e, f;
   numbers >> a >> b >> c >> d >> e >> f;
-  EXPECT_NEAR(a, 595, 1);
-  EXPECT_NEAR(d, 842, 1);
-  EXPECT_NEAR(e, 0, 1);
-  EXPECT_NEAR(f, 0, 1);
+  // 793 x 1123 pixels of 0.75 points from the page's top left corner.
+  EXPECT_DOUBLE_EQ(a, 594.75);
+  EXPECT_DOUBLE_EQ(d, 842.25);
+  EXPECT_DOUBLE_EQ(e, 0);
+  EXPECT_DOUBLE_EQ(f, -0.25);
+  // The clip, the metafile's bounds, takes in the image's last column and row.
+  EXPECT_EQ((std::vector<double>{x, y, width, height}), (std::vector<double>{e, f, a, d})) << content;
   std::string path = WriteTempFile("stretched.pdf", file);
   ExpectQpdfCheck(path);
   QB_REQUIRE_TOOL("pdftoppm");

@@ -41,6 +41,13 @@ TRect DestRect(const TEmfRecord& r, std::size_t cx, std::size_t cy) {
   return {int(x), int(y), ClampToInt(x + r.I32(cx)), ClampToInt(y + r.I32(cy))};
 }
 
+// The header's bounds include their right and bottom pixels ((0, 0, -1, -1) is empty).
+TPdfBox BoundsToBox(const TPdfCanvas& c, const TRect& bounds) {
+  double x1 = c.DeviceToPageX(bounds.Left), x2 = c.DeviceToPageX(double(bounds.Right) + 1);
+  double y1 = c.DeviceToPageY(bounds.Top), y2 = c.DeviceToPageY(double(bounds.Bottom) + 1);
+  return {std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1)};
+}
+
 bool Finite(const TXForm& x) {
   for (float f : {x.M11, x.M12, x.M21, x.M22, x.Dx, x.Dy})
     if (!std::isfinite(f) || std::fabs(f) > 1e7f) return false;
@@ -742,7 +749,7 @@ bool TPdfEnum::HandleRecord(const TEmfRecord& r) {
       s.ArcDirection = 1;
       TXForm identity;
       UpdateMapping(&identity, 4);
-      FFrame = c.DeviceRectToBox(r.Rect(8));
+      FFrame = BoundsToBox(c, r.Rect(8));
       s.MetaClip = FFrame;
       s.ClipIsMeta = true;
       break;
