@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth x11-apps
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qpdf poppler-utils unzip libxml2-utils libimage-exiftool-perl imagemagick libjpeg-turbo-progs
+  default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java
 )
 if [ "${1:-}" = "--bench" ]; then
   PACKAGES+=(libvips-tools exiv2 libpugixml-dev valgrind img2pdf)

@@ -59,6 +59,16 @@ String FileNameOfTitle(const String& Title) {
   return name;
 }
 
+// The page canvas is the page's size rounded to whole pixels, which can fall short of the page
+// by a fraction of a pixel (595 points are 793.33 pixels): the bitmap is stretched over the page
+// rounded up, and the page cuts off what lies beyond it.
+TRect PageCoveringRect(const TPdfDocumentGDI& Document, const TPdfPageGDI& Page) {
+  const TPoint size = Document.GetPageCanvasSize();
+  const int dpi = Document.ScreenLogPixels();
+  return {0, 0, std::max(size.X, (Page.MediaWidth() * dpi + 71) / 72),
+          std::max(size.Y, (Page.MediaHeight() * dpi + 71) / 72)};
+}
+
 // Writes one exported image; false (after the error naming the file) when it cannot be written.
 bool WriteExportImage(const TPixelImage& Image, bool Jpeg, int Quality, const String& File) {
   std::string bytes;
@@ -174,8 +184,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     if (pdf) {
       auto* page = static_cast<TPdfPageGDI*>(document->Pages().back());
       if (!page->MetafileCanvas()) page->CreateMetafileCanvas();
-      const TPoint canvasSize = document->GetPageCanvasSize();
-      page->MetafileCanvas()->StretchDraw(TRect{0, 0, canvasSize.X, canvasSize.Y}, bitmap.Image());
+      page->MetafileCanvas()->StretchDraw(PageCoveringRect(*document, *page), bitmap.Image());
     } else {
       const String suffix = landscape ? String() : left ? String(u"_L") : String(u"_R");
       const String file = Choices.AllPages ? dir + base + u"_" + PageNumber(index + 1) + suffix + ext

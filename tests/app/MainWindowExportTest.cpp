@@ -11,6 +11,9 @@
 #include "platform/windows/Shell.h"
 #include "platform/windows/StdControls.h"
 
+#include <array>
+#include <regex>
+
 namespace {
 constexpr char16_t kDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
 constexpr char16_t kWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
@@ -182,6 +185,39 @@ TEST_F(MainWindowExport, PdfOfAllPagesInPortraitHasTwoA4PagesPerAlbumPage) {
   EXPECT_NE(catalog.find("/DCTDecode"), std::string::npos);
   EXPECT_NE(catalog.find("/Width 1131"), std::string::npos);
   EXPECT_NE(catalog.find("/Height 1600"), std::string::npos);
+}
+
+TEST_F(MainWindowExport, PdfPagesAreCoveredByTheirPicturesToEveryEdge) {
+  QB_REQUIRE_TOOL("qpdf");
+  Album(1, u"E");
+  for (const bool landscape : {false, true}) {
+    SCOPED_TRACE(landscape ? "landscape" : "portrait");
+    const String file = ExportFolder() + (landscape ? u"E-landscape.pdf" : u"E-portrait.pdf");
+    Export(Choices(TExportFormat::efPdf, landscape, false), file);
+    ASSERT_TRUE(FileExists(file));
+    // The page's content uncompressed: the picture inside its clip, "x y w h re W n" then
+    // "w 0 0 h x y cm".
+    const std::string plain = StringToUtf8(file) + ".qdf";
+    RunTool("qpdf --qdf --object-streams=disable '" + StringToUtf8(file) + "' '" + plain + "'");
+    const std::string qdf = Bytes(Utf8ToString(plain));
+    const std::regex picture("([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) re\nW\nn\n"
+                             "([-0-9.]+) [-0-9.]+ [-0-9.]+ ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) cm\n");
+    const double width = landscape ? 842 : 595, height = landscape ? 595 : 842;
+    int pages = 0;
+    for (auto it = std::sregex_iterator(qdf.begin(), qdf.end(), picture); it != std::sregex_iterator(); ++it) {
+      ++pages;
+      const auto v = [&](int i) { return std::stod((*it)[i]); };
+      // The clip and the image each reach over all four edges of the page.
+      for (const auto& [x, y, w, h] : {std::array<double, 4>{v(1), v(2), v(3), v(4)},
+                                       std::array<double, 4>{v(7), v(8), v(5), v(6)}}) {
+        EXPECT_LE(x, 0);
+        EXPECT_LE(y, 0);
+        EXPECT_GE(x + w, width) << it->str();
+        EXPECT_GE(y + h, height) << it->str();
+      }
+    }
+    EXPECT_EQ(pages, landscape ? 1 : 2) << qdf.substr(0, 2000);
+  }
 }
 
 TEST_F(MainWindowExport, FailedWritesNameTheFileAndReportNoCompletion) {

@@ -192,6 +192,24 @@ TEST_F(PdfText, MissingGlyphSwitchesToTheFallbackFamily) {
   (void)font;
 }
 
+TEST(PdfFallback, JapaneseInALatinFontIsShownAndExtractedWithoutAUnicodeFamily) {
+  QB_REQUIRE_TOOL("pdftotext");
+  QB_REQUIRE_TOOL("pdffonts");
+  TPdfDocument document;
+  bool unicodeFamily = false;
+  for (const std::string& name : document.FamilyNames())
+    unicodeFamily = unicodeFamily || name.find("Unicode") != std::string::npos;
+  if (unicodeFamily) GTEST_SKIP() << "a family named Unicode is installed and comes first";
+  if (document.GetFamilyIndex("IPAexGothic") < 0 && document.GetFamilyIndex("IPAGothic") < 0)
+    GTEST_SKIP() << "no Japanese font is installed (scripts/install-deps.sh)";
+  std::string path = WriteTextFile(document, "Liberation Sans", {u"Album 日本の夏"}, "fallback.pdf");
+  std::string text = RunTool("pdftotext -enc UTF-8 '" + path + "' -");
+  EXPECT_NE(text.find("Album 日本の夏"), std::string::npos) << text;
+  std::string fonts = RunTool("pdffonts '" + path + "'");
+  EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
+}
+
 TEST_F(PdfText, WidthsOfUsedCodesOnly) {
   TPdfFontTrueType* font = Font("Arial");
   canvas->EmitText(u"Hello", false);

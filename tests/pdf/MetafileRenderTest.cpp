@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include <regex>
 
@@ -69,18 +71,22 @@ TEST(PdfDocumentGDI, StretchedBitmapCoversThePageWithItsQuadrants) {
   std::string file = SaveToBytes(document);
   std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
   // Only the clipped image inside the replay's own q ... Q.
-  std::regex expected(
-      "q\nq\n0 [0-9.]+ 59\\d(\\.\\d+)? 84\\d(\\.\\d+)? re\nW\nn\n[-0-9. ]+cm\n/VyrImg0 Do\nQ\nQ\n");
+  std::regex expected("q\nq\n[-0-9. ]+ re\nW\nn\n[-0-9. ]+cm\n/VyrImg0 Do\nQ\nQ\n");
   EXPECT_TRUE(std::regex_match(content, expected)) << content;
-  std::smatch m;
+  std::istringstream clipNumbers(Between(content, "q\nq\n", "re").substr(4));
+  double x, y, width, height;
+  clipNumbers >> x >> y >> width >> height;
   std::string cm = Between(content, "n\n", "cm");
   std::istringstream numbers(cm.substr(2));
   double a, b, c, d, e, f;
   numbers >> a >> b >> c >> d >> e >> f;
-  EXPECT_NEAR(a, 595, 1);
-  EXPECT_NEAR(d, 842, 1);
-  EXPECT_NEAR(e, 0, 1);
-  EXPECT_NEAR(f, 0, 1);
+  // 793 x 1123 pixels of 0.75 points from the page's top left corner.
+  EXPECT_DOUBLE_EQ(a, 594.75);
+  EXPECT_DOUBLE_EQ(d, 842.25);
+  EXPECT_DOUBLE_EQ(e, 0);
+  EXPECT_DOUBLE_EQ(f, -0.25);
+  // The clip, the metafile's bounds, takes in the image's last column and row.
+  EXPECT_EQ((std::vector<double>{x, y, width, height}), (std::vector<double>{e, f, a, d})) << content;
   std::string path = WriteTempFile("stretched.pdf", file);
   ExpectQpdfCheck(path);
   QB_REQUIRE_TOOL("pdftoppm");
@@ -328,4 +334,142 @@ TEST_F(PdfMetafile, ShapesAndPaths) {
   EXPECT_NE(out.find("h\nf\nn\n"), std::string::npos) << out;
   EXPECT_NE(out.find("0 1 0 RG\n"), std::string::npos) << out;
   ExpectQpdfCheck(WriteTempFile("shapes.pdf", SaveToBytes(document)));
+}
+
+namespace {
+
+// The graphics state in force at each text show and each stroke of a content stream, following
+// "q" and "Q" (every operator stands on its own line).
+struct TShownState {
+  std::string Fill = "0 0 0", Stroke = "0 0 0", WordSpacing = "0", Scaling = "100";
+};
+struct TStatesInForce {
+  std::vector<TShownState> Shows, Strokes;
+};
+TStatesInForce StatesInForce(const std::string& content) {
+  TStatesInForce result;
+  std::vector<TShownState> stack(1);
+  std::istringstream lines(content);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t space = line.rfind(' ');
+    std::string op = space == std::string::npos ? line : line.substr(space + 1);
+    std::string operands = space == std::string::npos ? "" : line.substr(0, space);
+    TShownState& s = stack.back();
+    if (op == "q") stack.push_back(s);
+    else if (op == "Q" && stack.size() > 1) stack.pop_back();
+    else if (op == "rg") s.Fill = operands;
+    else if (op == "RG") s.Stroke = operands;
+    else if (op == "Tw") s.WordSpacing = operands;
+    else if (op == "Tz") s.Scaling = operands;
+    else if (op == "Tj") result.Shows.push_back(s);
+    else if (op == "S") result.Strokes.push_back(s);
+  }
+  return result;
+}
+
+}  // namespace
+
+TEST_F(PdfMetafile, TextAfterABoxedTextIsShownInItsOwnColourSpacingAndScale) {
+  TLogFont font;
+  font.Height = -16;
+  font.FaceName = u"Arial";
+  font.Underline = true;
+  Canvas().SelectObject(Canvas().CreateFont(font));
+  // A red shape and a blue line first: the colours in force outside the boxed text.
+  Canvas().SelectObject(Canvas().CreateBrush(0, 0x0000FF));
+  Canvas().SelectObject(Canvas().CreatePen(0, 1, 0xFF0000));
+  Canvas().Rectangle({0, 0, 10, 10});
+  Canvas().MoveTo(0, 20);
+  Canvas().LineTo(50, 20);
+  Canvas().SelectStockObject(BLACK_PEN);
+  // Opaque boxed texts in black: one justified by word spacing, one scaled horizontally.
+  TRect box{10, 100, 400, 140};
+  Canvas().ExtTextOut(12, 130, ETO_OPAQUE | ETO_CLIPPED, &box, u"a b c d e",
+                      {9, 4, 9, 4, 9, 4, 9, 4, 20});
+  Canvas().ExtTextOut(12, 130, ETO_OPAQUE | ETO_CLIPPED, &box, u"HelloHello", {20, 20, 20, 20, 20, 20, 20, 20, 20, 20});
+  // Then plain black text and a black line.
+  Canvas().ExtTextOut(12, 200, 0, nullptr, u"Plain");
+  Canvas().MoveTo(0, 300);
+  Canvas().LineTo(50, 300);
+  std::string out = Render();
+  TStatesInForce states = StatesInForce(out);
+  ASSERT_EQ(states.Shows.size(), 3u) << out;
+  EXPECT_NE(states.Shows[0].WordSpacing, "0") << out;
+  EXPECT_NE(states.Shows[1].Scaling, "100") << out;
+  const TShownState& plain = states.Shows[2];
+  EXPECT_EQ(plain.Fill, "0 0 0") << out;
+  EXPECT_EQ(plain.WordSpacing, "0") << out;
+  EXPECT_EQ(plain.Scaling, "100") << out;
+  ASSERT_FALSE(states.Strokes.empty());
+  EXPECT_EQ(states.Strokes.front().Stroke, "0 0 1") << out;
+  EXPECT_EQ(states.Strokes.back().Stroke, "0 0 0") << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), 'q'), std::count(out.begin(), out.end(), 'Q')) << out;
+}
+
+namespace {
+
+void Put32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
+}
+
+// A metafile of a header (bounds 0, 0, 100, 100; two handles), the given records and the end.
+std::string MetafileBytes(const std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>& records) {
+  std::string body;
+  for (const auto& [type, words] : records) {
+    Put32(body, type);
+    Put32(body, std::uint32_t(8 + 4 * words.size()));
+    for (std::uint32_t w : words) Put32(body, w);
+  }
+  for (std::uint32_t w : {std::uint32_t(EMR_EOF), 20u, 0u, 16u, 20u}) Put32(body, w);
+  std::string header;
+  for (std::uint32_t w : {std::uint32_t(EMR_HEADER), 88u, 0u, 0u, 100u, 100u, 0u, 0u, 2645u, 2645u,
+                          0x464D4520u, 0x10000u, std::uint32_t(88 + body.size()),
+                          std::uint32_t(records.size() + 2), 2u, 0u, 0u, 0u, 1024u, 768u, 320u, 240u})
+    Put32(header, w);
+  return header + body;
+}
+
+std::uint32_t FloatBits(float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+
+}  // namespace
+
+// Extreme 32-bit values from a metafile are never negated or subtracted as integers.
+TEST(PdfMetafileRecords, ExtremeValuesAreDrawnWithoutOverflow) {
+  constexpr std::uint32_t kMin = 0x80000000u;
+  std::vector<std::uint32_t> font(24, 0);  // an Arial font of 16 pixels in handle 1
+  font[0] = 1;
+  font[1] = std::uint32_t(-16);
+  for (std::size_t i = 0; i < 5; ++i) font[8 + i / 2] |= std::uint32_t(u"Arial"[i]) << (16 * (i % 2));
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> records;
+  } cases[] = {
+      {"round rectangle corner height", {{EMR_ROUNDRECT, {0, 0, 100, 100, 10, kMin}}}},
+      {"round rectangle corner width", {{EMR_ROUNDRECT, {0, 0, 100, 100, kMin, kMin}}}},
+      {"isotropic window extent", {{EMR_SETMAPMODE, {7}}, {EMR_SETWINDOWEXTEX, {kMin, kMin}},
+                                   {EMR_RECTANGLE, {0, 0, 10, 10}}}},
+      // A vanishing horizontal scale makes the text's natural width immense.
+      {"text width", {{EMR_EXTCREATEFONTINDIRECTW, font}, {EMR_SELECTOBJECT, {1}},
+                      {EMR_SETWORLDTRANSFORM, {FloatBits(1e-30f), 0, 0, FloatBits(1), 0, 0}},
+                      {EMR_EXTTEXTOUTW, {0, 0, 0, 0, 1, 0, 0, 10, 20, 2, 76, 0, 0, 0, 0, 0, 80,
+                                         0x00610020, 0xFFFFFFFE, 0xFFFFFFFE}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPdfDocumentGDI document;
+    auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+    page->CreateMetafileCanvas();
+    page->CloseMetafileCanvas();
+    page->Metafile()->SetData(MetafileBytes(c.records));
+    std::string file = SaveToBytes(document);
+    std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+    EXPECT_EQ(content.find("nan"), std::string::npos) << content;
+    EXPECT_EQ(content.find("inf"), std::string::npos) << content;
+    ExpectQpdfCheck(WriteTempFile("extreme.pdf", file));
+  }
+  EXPECT_EQ(MetafileBytes({{EMR_ROUNDRECT, {0, 0, 100, 100, 10, kMin}}}).size(), 140u);
 }

@@ -4,10 +4,13 @@
 #include "pdf/document/PdfCanvas.h"
 #include "pdf/document/PdfA.h"
 #include "pdf/document/PdfOutlines.h"
+#include "pdf/images/DibBitmap.h"
+#include "pdf/images/PdfImage.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +21,44 @@ std::string ObjectBody(const std::string& file, int n) {
   if (at == std::string::npos) return {};
   std::size_t end = file.find("endobj", at);
   return file.substr(at + head.size(), end - at - head.size());
+}
+
+// A PDF/A-1 page with one line of text in a family, and, when quality is not negative, a picture
+// stored at that JPEG quality (0: lossless).
+std::string PdfAFile(const char* family, const char16_t* text, int quality) {
+  TPdfDocument document(false, 0, true);
+  document.Info()->SetTitle(u"アルバム");
+  document.AddPage();
+  TPdfCanvas* canvas = document.Canvas();
+  if (text) {
+    EXPECT_TRUE(canvas->UseFontByName(family, 0, 14));
+    TPdfWrite& w = canvas->Contents()->Writer();
+    w.PutText("BT\n50 780 Td\n");
+    canvas->EmitText(text, false);
+    w.PutText("ET\n");
+  }
+  if (quality >= 0) {
+    document.JpegQuality = quality;
+    const std::uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+    TDibBitmap bitmap = QuadrantBitmap(64, 48, colours);
+    TPdfBox box{50, 400, 320, 240};
+    DrawBitmap(&document, &bitmap, &box);
+  }
+  return SaveToBytes(document);
+}
+
+// The class path of the PDF/A-1b preflight validator of Debian's PDF library packages; empty
+// when java or a jar is missing.
+std::string PreflightClassPath() {
+  if (!HaveTool("java")) return {};
+  std::string path;
+  for (const char* jar : {"preflight", "pdfbox2", "fontbox2", "xmpbox", "commons-logging",
+                          "javax.activation", "jaxb-api"}) {
+    std::string file = std::string("/usr/share/java/") + jar + ".jar";
+    if (access(file.c_str(), R_OK) != 0) return {};
+    path += (path.empty() ? "" : ":") + file;
+  }
+  return path;
 }
 
 }  // namespace
@@ -174,5 +215,54 @@ TEST(PdfA1, MissingGlyphWithoutFallbackStopsTheSave) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"PDFA/1 expects font fallback to be enabled, and the required font is "
                            u"not available on this system");
+  }
+}
+
+TEST(PdfA1, JapaneseTextNamesTheIdentityGlyphMapOfItsCidFont) {
+  if (TPdfDocument(false, 0, true).FontFallBackIndex() < 0)
+    GTEST_SKIP() << "no Japanese font is installed (scripts/install-deps.sh)";
+  std::string file = PdfAFile("Liberation Sans", u"Album 日本", -1);
+  int cidFonts = 0;
+  for (std::size_t at = file.find("/Subtype /CIDFontType2"); at != std::string::npos;
+       at = file.find("/Subtype /CIDFontType2", at + 1)) {
+    ++cidFonts;
+    std::size_t begin = file.rfind(" obj\n", at);
+    std::string object = file.substr(begin, file.find("endobj", at) - begin);
+    EXPECT_NE(object.find("/CIDToGIDMap /Identity"), std::string::npos) << object;
+  }
+  EXPECT_GE(cidFonts, 1);
+  ExpectQpdfCheck(WriteTempFile("pdfa-japanese.pdf", file));
+}
+
+// An outside judge of conformance: the preflight validator of Debian's PDF library (Java).
+TEST(PdfA1, PreflightValidatorAcceptsTextAndPictures) {
+  const std::string classPath = PreflightClassPath();
+  if (classPath.empty())
+    GTEST_SKIP() << "java or the PDF/A validator is missing (libpdfbox2-java, libactivation-java, "
+                    "libjaxb-api-java: scripts/install-deps.sh)";
+  if (TPdfDocument(false, 0, true).FontFallBackIndex() < 0)
+    GTEST_SKIP() << "no Japanese font is installed (scripts/install-deps.sh)";
+  const struct {
+    const char* name;
+    const char* family;
+    const char16_t* text;
+    int quality;
+  } cases[] = {
+      {"latin", "Liberation Sans", u"Quilt photo album", -1},
+      {"japanese", "Liberation Sans", u"Album 日本の夏休み", -1},
+      {"japanese-face", "IPAexGothic", u"アルバム", -1},
+      {"jpeg", nullptr, nullptr, 90},
+      {"lossless", nullptr, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = WriteTempFile(std::string("preflight-") + c.name + ".pdf",
+                                     PdfAFile(c.family, c.text, c.quality));
+    int status = -1;
+    std::string report = RunTool("java -cp '" + classPath +
+                                     "' org.apache.pdfbox.preflight.Validator_A1b '" + path + "'",
+                                 &status);
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_NE(report.find("is a valid PDF/A-1b file"), std::string::npos) << report;
   }
 }

@@ -231,7 +231,7 @@ void TPdfCanvas::CurveToDevice(double x1, double y1, double x2, double y2, doubl
 
 void TPdfCanvas::RoundRectDevice(int left, int top, int right, int bottom, int cw, int ch) {
   RoundRect(DeviceToPageX(left), DeviceToPageY(top), DeviceToPageX(right), DeviceToPageY(bottom),
-            cw * WorldScaleX * Scale, -ch * WorldScaleY * Scale);
+            double(cw) * WorldScaleX * Scale, -double(ch) * WorldScaleY * Scale);
 }
 
 void TPdfCanvas::PointDevice(double x, double y) {

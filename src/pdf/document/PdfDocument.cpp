@@ -189,6 +189,9 @@ TPdfDocument::TPdfDocument(bool useOutlines, int codePage, bool pdfA1)
   FFontFallBackIndex = GetFamilyIndex("Arial Unicode MS");
   for (std::size_t i = 0; FFontFallBackIndex < 0 && i < FFamilyNames.size(); ++i)
     if (FFamilyNames[i].find("Unicode") != std::string::npos) FFontFallBackIndex = int(i);
+  // Then the Japanese faces that the program's font mapping prefers (resources/fonts).
+  for (const char* face : {"IPAexGothic", "IPAGothic", "IPAPGothic"})
+    if (FFontFallBackIndex < 0) FFontFallBackIndex = GetFamilyIndex(face);
   InitDocument();
 }
 

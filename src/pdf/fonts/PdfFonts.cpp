@@ -330,6 +330,8 @@ void TPdfFontTrueType::FinishUnicode() {
   PutName(cid, "BaseFont", FName);
   cid->Put("CIDSystemInfo",
            new TPdfRawText("<<\n/Ordering(Identity)/Registry(Adobe)/Supplement 0\n>>"));
+  // The codes are glyph ids; PDF/A-1 wants the map named even where it is the default.
+  PutName(cid, "CIDToGIDMap", "Identity");
   if (!w->FUsedEntries.empty()) {
     FFirstChar = w->FUsedEntries.front().Glyph;
     FLastChar = w->FUsedEntries.back().Glyph;

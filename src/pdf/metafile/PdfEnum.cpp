@@ -10,6 +10,7 @@
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -38,6 +39,13 @@ TXForm ReadXForm(const TEmfRecord& r, std::size_t at) {
 TRect DestRect(const TEmfRecord& r, std::size_t cx, std::size_t cy) {
   std::int64_t x = r.I32(24), y = r.I32(28);
   return {int(x), int(y), ClampToInt(x + r.I32(cx)), ClampToInt(y + r.I32(cy))};
+}
+
+// The header's bounds include their right and bottom pixels ((0, 0, -1, -1) is empty).
+TPdfBox BoundsToBox(const TPdfCanvas& c, const TRect& bounds) {
+  double x1 = c.DeviceToPageX(bounds.Left), x2 = c.DeviceToPageX(double(bounds.Right) + 1);
+  double y1 = c.DeviceToPageY(bounds.Top), y2 = c.DeviceToPageY(double(bounds.Bottom) + 1);
+  return {std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1)};
 }
 
 bool Finite(const TXForm& x) {
@@ -138,8 +146,7 @@ void TPdfEnum::UpdateMapping(const TXForm* xform, int mode) {
       double sy = std::fabs(double(s.ViewportExtY) / (s.WindowExtY ? s.WindowExtY : 1));
       double k = std::min(sx, sy);
       auto scaled = [&](int window, int viewport) {
-        int v = int(Trunc(k * std::abs(window) + 0.5));
-        if (v == 0) v = 1;
+        int v = int(std::clamp<std::int64_t>(Trunc(k * std::fabs(double(window)) + 0.5), 1, INT_MAX));
         return viewport < 0 ? -v : v;
       };
       c.ViewportExtentX = scaled(s.WindowExtX, s.ViewportExtX);
@@ -587,7 +594,9 @@ void TPdfEnum::RenderTextRecord(const TEmfRecord& r) {
   if (!(size >= 0 && size <= 2000)) return;
   c.UseFontFromDescription(font.Description, size);
   bool glyphs = options & ETO_GLYPH_INDEX;
-  std::int64_t natural = glyphs ? 0 : Round(c.MeasureText(text) / horizontal);
+  // A width beyond the device's range (a vanishing scale) is kept within it.
+  std::int64_t natural =
+      glyphs ? 0 : std::clamp<std::int64_t>(Round(c.MeasureText(text) / horizontal), -INT_MAX, INT_MAX);
   std::int64_t requested = natural;
   if (offDx != 0 && count > 0) {
     requested = 0;
@@ -596,9 +605,9 @@ void TPdfEnum::RenderTextRecord(const TEmfRecord& r) {
   double scale = 100;
   bool spacing = false;
   if (natural != 0) {
-    int spaces = int(std::count(text.begin(), text.end(), u' '));
+    std::int64_t spaces = std::count(text.begin(), text.end(), u' ');
     if (c.Justification && spaces > 0 && 2 * spaces < requested - natural) {
-      c.SetWordSpacing(double(requested - natural) * horizontal / spaces);
+      c.SetWordSpacing(double(requested - natural) * horizontal / double(spaces));
       spacing = true;
     } else {
       scale = double(requested) * 100 / double(natural);
@@ -648,8 +657,6 @@ void TPdfEnum::RenderTextRecord(const TEmfRecord& r) {
     c.EmitText(text, false);
   }
   if (TPdfWrite* w = c.Contents() ? &c.Contents()->Writer() : nullptr) w->PutText("ET\n");
-  if (spacing) c.SetWordSpacing(0);
-  if (scale != 100) c.SetHorizScaling(100);
   if (font.Description.Underline || font.Description.StrikeOut) {
     double ws = c.WorldScaleX != 0 ? c.WorldScaleX : 1;
     double k = c.Scale != 0 ? c.Scale : 1;
@@ -676,7 +683,17 @@ void TPdfEnum::RenderTextRecord(const TEmfRecord& r) {
     s = saved;
     ApplyPen();
   }
-  if (hasBox) c.RestoreState();
+  if (hasBox) {
+    c.RestoreState();
+    // "Q" brings back the colours, dash and width of before the "q": what was written inside
+    // is no longer in force.
+    FLastStroke = FLastFill = -1;
+    FLastPenStyle = -1;
+    FLastWidth = -1;
+  }
+  // After the "Q", which restores the text state too, so that the reset stays in force.
+  if (spacing) c.SetWordSpacing(0);
+  if (scale != 100) c.SetHorizScaling(100);
   // The clip box is not applied again here: every "q" of a text record has its "Q".
   c.PathOpen = false;
 }
@@ -732,7 +749,7 @@ bool TPdfEnum::HandleRecord(const TEmfRecord& r) {
       s.ArcDirection = 1;
       TXForm identity;
       UpdateMapping(&identity, 4);
-      FFrame = c.DeviceRectToBox(r.Rect(8));
+      FFrame = BoundsToBox(c, r.Rect(8));
       s.MetaClip = FFrame;
       s.ClipIsMeta = true;
       break;
