@@ -112,7 +112,12 @@ void TfrmAlbumMain::FirstShow() {
   ShowLastViewedAlbum();
   ProcessMessages();
   RestoreWindowSize();
-  ShowStartupErrors();
+  // The window is mapped only after this show handler: the boxes come from the message loop.
+  if (!FStartupErrors.empty())
+    if (TApplication* app = Application())
+      app->Queue([this, alive = std::weak_ptr<void>(FAlive)] {
+        if (!alive.expired()) Guarded([this] { ShowStartupErrors(); });
+      });
 }
 
 void TfrmAlbumMain::ShowStartupErrors() {

@@ -297,6 +297,8 @@ private:
     int HelpContext;
   };
   std::vector<TStartupError> FStartupErrors;
+  // Expires with the window: queued calls check it.
+  std::shared_ptr<void> FAlive = std::make_shared<int>(0);
   // full-screen state
   TWindowState FSavedState = TWindowState::wsNormal;
   TRect FSavedBounds;
