@@ -46,6 +46,8 @@ constexpr StringView kProjectNotRead = u"プロジェクトファイルを読み
 constexpr StringView kAlbumNotRead =
     u"アルバムファイルを読み込めませんでした。このファイルは変更せずに残し、次回の起動時にもう一度読み込みます。\r";
 constexpr StringView kAlbumCutShort = u"ファイルが途中で終わっています: ";
+constexpr StringView kProjectCutShort =
+    u"プロジェクトファイルが途中で終わっています。読み込めたアルバムだけを表示します: ";
 
 String JoinFailures(const std::vector<String>& failures) {
   String text;
@@ -327,6 +329,7 @@ void TQB_Albums::loadFromFile(const String& FileName) {
     try {
       TXMLProject doc(false);
       doc.LoadFromFile(FileName);
+      if (doc.CutShort()) failures.push_back(String(kProjectCutShort) + FileName);
       loadFromXML(*doc.RootItem());
     } catch (const Exception& e) {
       failures.push_back(String(kProjectNotRead) + e.Message());

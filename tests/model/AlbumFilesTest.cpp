@@ -396,6 +396,23 @@ TEST_F(AlbumFiles, AlbumFileCutShortIsReportedLeftAsItIsAndStaysListed) {
   EXPECT_EQ(set[1]->Count(), 2);
 }
 
+TEST_F(AlbumFiles, ProjectFileCutShortIsReportedAndTheAlbumsItListsAreRead) {
+  const std::string whole = ReadData("project.qbp");
+  std::string linkEnd;
+  for (char c : std::string_view("</albumlink>\r\n")) linkEnd += {c, '\0'};
+  WriteTestFile(File("Quiltbook.qbp"), whole.substr(0, whole.find(linkEnd) + linkEnd.size()));
+  WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+  WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+  try {
+    set.loadFromFile(File("Quiltbook.qbp"));
+    ADD_FAILURE() << "a project file cut short loads without a word";
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(StartsText(U("プロジェクトファイルが途中で終わっています。"), e.Message()));
+  }
+  ASSERT_EQ(set.Count(), 1);
+  EXPECT_EQ(set[0]->GUID, TestGUID(1));
+}
+
 // Every regular file below folder, as paths relative to it.
 std::vector<String> FilesBelow(const String& folder, const String& prefix = String()) {
   std::vector<String> files;
