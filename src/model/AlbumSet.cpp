@@ -45,9 +45,9 @@ constexpr StringView kSampleNotWritten = u"サンプルアルバムのファイ�
 constexpr StringView kProjectNotRead = u"プロジェクトファイルを読み込めませんでした。\r";
 constexpr StringView kAlbumNotRead =
     u"アルバムファイルを読み込めませんでした。このファイルは変更せずに残し、次回の起動時にもう一度読み込みます。\r";
-constexpr StringView kAlbumCutShort = u"ファイルが途中で終わっています: ";
+constexpr StringView kAlbumCutShort = u"ファイルが途中で終わっています：";
 constexpr StringView kProjectCutShort =
-    u"プロジェクトファイルが途中で終わっています。読み込めたアルバムだけを表示します: ";
+    u"プロジェクトファイルが途中で終わっています。読み込めたアルバムだけを表示します：";
 
 String JoinFailures(const std::vector<String>& failures) {
   String text;
