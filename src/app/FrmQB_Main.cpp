@@ -2,6 +2,7 @@
 // record, the undo list of whole-set snapshots and full-screen mode.
 #include "app/FrmQB_Main.h"
 
+#include "app/FrmQB_About.h"
 #include "app/MainTexts.h"
 #include "app/SplitterBar.h"
 #include "canvas/base/Finally.h"
@@ -83,9 +84,9 @@ void TfrmAlbumMain::FormCreate() {
   FDiscardOnClose = false;
   FUndoBusy = false;
   SetAcceptFiles(true);
-  InitFolders([](const String& message, int helpContext) {
-    MessageDlg(message, TMsgDlgType::mtError, helpContext);
-  });
+  // Start-up errors wait for the window: a box now would lie beneath the splash.
+  FStartupErrors.clear();
+  InitFolders([this](const String& message, int helpContext) { FStartupErrors.push_back({message, helpContext}); });
   SetBounds(0, 0, 1024, 700);
   SetWindowState(TWindowState::wsMaximized);
   RestoreWindowSize();
@@ -97,8 +98,8 @@ void TfrmAlbumMain::FormCreate() {
   try {
     FAlbums->loadFromFile(ProjectFileName);
   } catch (const Exception& e) {
-    // A damaged project file must not keep the program from starting; the user is told.
-    MessageDlg(e.Message(), TMsgDlgType::mtError, 600);
+    // The set holds what could be read; the user is told what could not.
+    FStartupErrors.push_back({e.Message(), 600});
   }
   FixSampleAlbumLinks();
   if (FAlbums->Count() == 0) AddUntitledAlbum();
@@ -122,6 +123,21 @@ void TfrmAlbumMain::FirstShow() {
   ShowLastViewedAlbum();
   ProcessMessages();
   RestoreWindowSize();
+  // The window is mapped only after this show handler: the boxes come from the message loop.
+  if (!FStartupErrors.empty())
+    if (TApplication* app = Application())
+      app->Queue([this, alive = std::weak_ptr<void>(FAlive)] {
+        if (!alive.expired()) Guarded([this] { ShowStartupErrors(); });
+      });
+}
+
+void TfrmAlbumMain::ShowStartupErrors() {
+  if (FStartupErrors.empty()) return;
+  // The splash stays on top: it goes before the first box.
+  if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
+  std::vector<TStartupError> errors;
+  errors.swap(FStartupErrors);
+  for (const TStartupError& e : errors) MessageDlg(e.Text, TMsgDlgType::mtError, e.HelpContext);
 }
 
 void TfrmAlbumMain::ShowLastViewedAlbum() {
@@ -242,6 +258,8 @@ void TfrmAlbumMain::UndoLast() {
     }
     FUndoList.pop_back();
     ReplaceAlbumSet(std::move(fresh));
+    // Snapshots taken while only the sample albums were there leave an empty set.
+    if (FAlbums->Count() == 0) AddUntitledAlbum();
     ShowLastViewedAlbum();
     ProcessMessages();
   }
@@ -260,6 +278,10 @@ void TfrmAlbumMain::ReplaceAlbumSet(std::unique_ptr<TQB_Albums> Fresh) {
   // No node may outlive the objects it stands for (a label edit in progress ends here).
   tvAlbum->Clear();
   FAlbums->freeAllAlbums();
+  // Albums whose files could not be read stay listed whatever the set becomes.
+  for (int i = 0; i < FAlbums->UnreadAlbumLinks().Count(); ++i)
+    if (Fresh->UnreadAlbumLinks().IndexOf(FAlbums->UnreadAlbumLinks()[i]) < 0)
+      Fresh->UnreadAlbumLinks().Add(FAlbums->UnreadAlbumLinks()[i]);
   FAlbums = std::move(Fresh);
   if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
   InitFolderTree();

@@ -268,6 +268,8 @@ private:
                      TShortCut shortCut, std::function<void()> handler, bool snapshot);
   TQB_Page* ActivePage() const;
   void ShowLastViewedAlbum();
+  // Shows the errors that start-up collected, once the window is up and the splash gone.
+  void ShowStartupErrors();
   TPoint MenuPopupPoint() const;
   // Handles the pending messages (queued input and calls) in the middle of a command.
   static void ProcessMessages();
@@ -297,6 +299,13 @@ private:
   bool FCanvasChanged = false;
   bool FDiscardOnClose = false;
   bool FShownOnce = false;
+  struct TStartupError {
+    String Text;
+    int HelpContext;
+  };
+  std::vector<TStartupError> FStartupErrors;
+  // Expires with the window: queued calls check it.
+  std::shared_ptr<void> FAlive = std::make_shared<int>(0);
   // full-screen state
   TWindowState FSavedState = TWindowState::wsNormal;
   TRect FSavedBounds;

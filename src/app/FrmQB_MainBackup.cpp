@@ -45,6 +45,7 @@ constexpr char16_t kNotRestoredHeading[] = u"次のファイルは復元され�
 constexpr char16_t kBadAlbumGUID[] = u"アルバムIDが正しくないため、復元されませんでした：";
 constexpr char16_t kNotAnAlbum[] = u"アルバムファイルではないため、復元されませんでした：";
 constexpr char16_t kAlbumNotRestored[] = u"アルバムを復元できませんでした：";
+constexpr char16_t kAlbumCutShort[] = u"アルバムファイルが途中で終わっているため、復元されませんでした：";
 constexpr char16_t kNotABackup[] = u"バックアップファイルではないため、復元できませんでした：";
 // The top element of a project file.
 constexpr char16_t kProjectElement[] = u"Quiltbook";
@@ -195,6 +196,8 @@ bool TfrmAlbumMain::actProj_RestoreBackupAllExecute() {
 String TfrmAlbumMain::RestoreAlbumFile(const String& AlbumFile, const String& RestoreFolder) {
   TXMLProject doc(false);
   doc.LoadFromFile(AlbumFile);
+  // Restored, part of an album would replace the whole one in the data folder.
+  if (doc.CutShort()) return kAlbumCutShort;
   const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum);
   if (!node) return kNotAnAlbum;
   // The GUID names the album's file in the data folder; the album keeps the archive's.

@@ -7,9 +7,11 @@
 #include "model/XmlProject.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/Codecs.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +40,25 @@ String DecodeAccount(StringView stored) {
   return AnsiToString(Base64Decode(ascii));
 }
 
+// What could not be written or read while loading; the system's detail follows.
+constexpr StringView kSampleNotWritten = u"サンプルアルバムのファイルを書き込めませんでした。\r";
+constexpr StringView kProjectNotRead = u"プロジェクトファイルを読み込めませんでした。\r";
+constexpr StringView kAlbumNotRead =
+    u"アルバムファイルを読み込めませんでした。このファイルは変更せずに残し、次回の起動時にもう一度読み込みます。\r";
+constexpr StringView kAlbumCutShort = u"ファイルが途中で終わっています：";
+constexpr StringView kProjectCutShort =
+    u"プロジェクトファイルが途中で終わっています。読み込めたアルバムだけを表示します：";
+
+String JoinFailures(const std::vector<String>& failures) {
+  String text;
+  for (const String& f : failures) text += (text.empty() ? String() : String(u"\r\r")) + f;
+  return text;
+}
+
+void AddOnce(TStringList& list, const String& guid) {
+  if (list.IndexOf(guid) < 0) list.Add(guid);
+}
+
 bool IsSampleAlbum(StringView guid) { return guid == kSampleAlbum1GUID || guid == kSampleAlbum2GUID; }
 
 String AlbumFileName(const String& folder, const TQB_Album& album) {
@@ -49,7 +70,8 @@ String AlbumFileName(const String& folder, const TQB_Album& album) {
 TQB_Albums::TQB_Albums()
     : FWatchFolders(std::make_unique<TStringList>()),
       FAllPhotos(std::make_unique<TStringList>()),
-      FTempAlbumLinks(std::make_unique<TStringList>()) {
+      FTempAlbumLinks(std::make_unique<TStringList>()),
+      FUnreadAlbumLinks(std::make_unique<TStringList>()) {
   FAllPhotos->SetDuplicates(TDuplicates::dupAccept);
   FAllPhotos->SetSorted(true);
 }
@@ -186,6 +208,9 @@ void TQB_Albums::saveToXML(TXMLItem& RootNode, bool SaveAllMode) const {
     else
       albums->CreateChild(kAlbumLink, album->GUID);
   }
+  if (!SaveAllMode)
+    for (int i = 0; i < FUnreadAlbumLinks->Count(); ++i)
+      if (!findAlbumByGUID((*FUnreadAlbumLinks)[i])) albums->CreateChild(kAlbumLink, (*FUnreadAlbumLinks)[i]);
   TXMLItem* folders = root->CreateChild(kWatchFolders, u"");
   for (int i = 0; i < FWatchFolders->Count(); ++i)
     folders->CreateChild(kFolder, EncodeFolderMacros((*FWatchFolders)[i]));
@@ -242,41 +267,88 @@ void TQB_Albums::loadFromXML(const TXMLItem& RootNode) {
   }
 }
 
+TQB_AlbumPtr TQB_Albums::LoadAlbumFile(const String& FileName) const {
+  TXMLProject doc(false);
+  doc.LoadFromFile(FileName);
+  // What a file cut short holds is part of an album: saved, it would replace the whole one.
+  if (doc.CutShort()) throw EReadError(String(kAlbumCutShort) + FileName);
+  const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum);
+  if (!node) return nullptr;
+  TQB_AlbumPtr album(new TQB_Album());
+  album->AllPhotos = FAllPhotos.get();
+  album->loadFromXML(*node);
+  return album;
+}
+
 void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
   std::vector<String> links = FTempAlbumLinks->ToVector();
+  std::vector<String> failures;
   for (const String& guid : links) {
     if (!IsValidGUIDString(guid) || findAlbumByGUID(guid)) continue;
     String fileName = DataFolder + guid + String(kAlbumExt);
     if (!FileExists(fileName)) continue;
-    TXMLProject doc(false);
-    doc.LoadFromFile(fileName);
-    const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum);
-    if (!node) continue;
-    TQB_AlbumPtr album(new TQB_Album());
-    album->AllPhotos = FAllPhotos.get();
-    album->loadFromXML(*node);
+    TQB_AlbumPtr album;
+    try {
+      album = LoadAlbumFile(fileName);
+    } catch (const Exception& e) {
+      // The album stays listed and its file untouched; the other albums still load.
+      failures.push_back(String(kAlbumNotRead) + e.Message());
+      AddOnce(*FUnreadAlbumLinks, guid);
+      continue;
+    }
+    if (!album) continue;
     // A file whose AlbumID is not its name could bring an album twice, and both would be
     // saved into one file.
     if (findAlbumByGUID(album->GUID)) continue;
     Add(album.get());
+    if (int at = FUnreadAlbumLinks->IndexOf(album->GUID); at >= 0) FUnreadAlbumLinks->Delete(at);
     album.release();
   }
   FTempAlbumLinks->Clear();
+  if (!failures.empty()) throw EReadError(JoinFailures(failures));
 }
 
 void TQB_Albums::loadFromFile(const String& FileName) {
   String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
-  if (!FileExists(FileName)) WriteSampleResource(kSampleAlbumsResource, FileName);
-  WriteSampleResource(kSampleAlbum1Resource, folder + String(kSampleAlbum1GUID) + String(kAlbumExt));
-  WriteSampleResource(kSampleAlbum2Resource, folder + String(kSampleAlbum2GUID) + String(kAlbumExt));
+  std::vector<String> failures;
+  auto writeSample = [&failures](StringView resource, const String& file) {
+    try {
+      WriteSampleResource(resource, file);
+      return true;
+    } catch (const Exception& e) {
+      failures.push_back(String(kSampleNotWritten) + e.Message());
+      return false;
+    }
+  };
+  if (!FileExists(FileName)) writeSample(kSampleAlbumsResource, FileName);
+  std::vector<String> unwritten;
+  for (auto [resource, guid] : {std::pair{kSampleAlbum1Resource, kSampleAlbum1GUID},
+                                std::pair{kSampleAlbum2Resource, kSampleAlbum2GUID}})
+    if (!writeSample(resource, folder + String(guid) + String(kAlbumExt))) unwritten.emplace_back(guid);
   if (FileExists(FileName)) {
-    TXMLProject doc(false);
-    doc.LoadFromFile(FileName);
-    loadFromXML(*doc.RootItem());
+    try {
+      TXMLProject doc(false);
+      doc.LoadFromFile(FileName);
+      if (doc.CutShort()) failures.push_back(String(kProjectCutShort) + FileName);
+      loadFromXML(*doc.RootItem());
+    } catch (const Exception& e) {
+      failures.push_back(String(kProjectNotRead) + e.Message());
+    }
   }
-  loadAlbumsFromTempAlbumLinks();
+  // A sample album the project lists stays listed, even when no file of it is there to read.
+  std::vector<String> listed;
+  for (const String& guid : unwritten)
+    if (FTempAlbumLinks->IndexOf(guid) >= 0) listed.push_back(guid);
+  try {
+    loadAlbumsFromTempAlbumLinks();
+  } catch (const Exception& e) {
+    failures.push_back(e.Message());
+  }
+  for (const String& guid : listed)
+    if (!findAlbumByGUID(guid)) AddOnce(*FUnreadAlbumLinks, guid);
   if (FWatchFolders->Count() == 0) {
     FWatchFolders->Add(IncludeTrailingPathDelimiter(MyPicturesFolder));
     FWatchFolders->Add(IncludeTrailingPathDelimiter(MyDocumentsFolder));
   }
+  if (!failures.empty()) throw EReadError(JoinFailures(failures));
 }

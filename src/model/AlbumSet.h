@@ -28,6 +28,9 @@ public:
   String Photozou_Email;
   String Photozou_PW;
   TStringList& TempAlbumLinks() { return *FTempAlbumLinks; }
+  // GUIDs of listed albums whose files could not be read: the project file keeps listing them
+  // and their files are left as they are.
+  TStringList& UnreadAlbumLinks() { return *FUnreadAlbumLinks; }
 
   // Frees every album with its pages and empties the set.
   void freeAllAlbums();
@@ -56,23 +59,33 @@ public:
   // of SrcGroup's first album, or -1 when nothing moved.
   int moveGroup(StringView SrcGroup, StringView DstGroup);
 
-  // Appends a "Quiltbook" element: album links, or whole albums with SaveAllMode.
+  // Appends a "Quiltbook" element: album links (those of UnreadAlbumLinks after the albums'),
+  // or whole albums with SaveAllMode.
   void saveToXML(TXMLItem& RootNode, bool SaveAllMode) const;
   // Writes the project file, then (unless SaveAllMode) every album file beside it. An album
   // whose GUID is not a GUID raises EInvalidOperation before anything is written.
   void saveToFile(const String& FileName, bool SaveAllMode) const;
   // Adds the albums, account and watch folders of a "Quiltbook" element below RootNode.
   void loadFromXML(const TXMLItem& RootNode);
-  // Writes the sample albums, reads the project file and the linked album files.
+  // Writes the sample albums, reads the project file and the linked album files. What could
+  // not be written or read does not stop the rest: the set holds every album that could be
+  // read, then EReadError names the failures. A sample album that could not be written stays
+  // listed (UnreadAlbumLinks) when no file of it could be read.
   void loadFromFile(const String& FileName);
   // Loads the album files (from DataFolder) of the links not yet in the set, then empties the
-  // links. A file whose album has the GUID of an album already in the set is skipped.
+  // links. A file whose album has the GUID of an album already in the set is skipped. A file
+  // that cannot be read, or that ends before its album element closes, goes to
+  // UnreadAlbumLinks and the others are loaded; then EReadError names those files.
   void loadAlbumsFromTempAlbumLinks();
 
 private:
   void Adopt(TQB_Album* Album) const;
+  // The album of an album file; nullptr when the file holds none. A file cut short raises
+  // EReadError.
+  TQB_AlbumPtr LoadAlbumFile(const String& FileName) const;
 
   std::unique_ptr<TStringList> FWatchFolders;
   std::unique_ptr<TStringList> FAllPhotos;
   std::unique_ptr<TStringList> FTempAlbumLinks;
+  std::unique_ptr<TStringList> FUnreadAlbumLinks;
 };

@@ -213,9 +213,11 @@ void TXMLLineParser::CloseInnermost() {
   FStack.pop_back();
 }
 
-void TXMLLineParser::Finish() {
+size_t TXMLLineParser::Finish() {
+  const size_t open = FStack.empty() ? 0 : FStack.size() - 1;
   while (!FStack.empty()) CloseInnermost();
   FReceiver = nullptr;
+  return open;
 }
 
 void TXMLLineParser::TextToken(StringView raw, bool endsLine) {

@@ -416,7 +416,7 @@ void TXMLProject::LoadLines(TForEachLine forEachLine) {
   });
   // An unterminated block still yields what it holds.
   if (inBlock) endBlock();
-  parser.Finish();
+  FCutShort = parser.Finish() != 0;
 }
 
 namespace {

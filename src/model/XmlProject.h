@@ -234,6 +234,9 @@ public:
   bool LoadFromFile(const String& filename);
   // Replaces the document's content with the lines of Src; never reports a syntax error.
   bool loadFromStringList(const TStringList& Src);
+  // After a load: the text ended while an element was still open (a file cut short). The
+  // elements read are kept.
+  bool CutShort() const { return FCutShort; }
 
 private:
   struct TScrambleKey {
@@ -254,4 +257,5 @@ private:
   TScrambleKey FKey;
   String FPassword;
   bool FUseBase64;
+  bool FCutShort = false;
 };

@@ -165,8 +165,9 @@ public:
 
   void ParseLine(StringView line);
   // Closes the elements still open, so that every element reaches its parent; called once,
-  // after the last line.
-  void Finish();
+  // after the last line. Returns how many elements below the root were still open (a text cut
+  // short).
+  size_t Finish();
 
 private:
   struct TRawAttribute {

@@ -292,9 +292,14 @@ TEST_F(MainWindowBackup, AHostileArchiveWritesOnlyIntoTheRestoreFolderAndSaysWha
   TQB_Album* evil = AddAlbum(u"evil", {{}});
   evil->GUID = u"../../x";
   const std::string evilBytes = evil->saveToBytes();
+  // An album file cut short: restored, its part would replace the whole album.
+  TQB_Album* cut = AddAlbum(u"cut", {{FHome.File(u"p/ok.jpg")}, {}});
+  const std::string cutBytes = cut->saveToBytes().substr(0, cut->saveToBytes().size() / 4 * 2);
+  const String cutGUID = cut->GUID;
   w.Albums()->Remove(good);
   w.Albums()->Remove(evil);
-  TQB_AlbumPtr freeGood(good), freeEvil(evil);
+  w.Albums()->Remove(cut);
+  TQB_AlbumPtr freeGood(good), freeEvil(evil), freeCut(cut);
 
   ASSERT_TRUE(ForceDirectories(RestoreFolder()));
   const String victim = FHome.File(u"victim.txt");
@@ -311,6 +316,7 @@ TEST_F(MainWindowBackup, AHostileArchiveWritesOnlyIntoTheRestoreFolderAndSaysWha
                          {StringToUtf8(MakeBackupEntryName(FHome.File(u"p/ok.jpg"))), "photo"},
                          {"evil.qbf", evilBytes},
                          {"junk.qbf", "not an album"},
+                         {"cut.qbf", cutBytes},
                          {StringToUtf8(goodGUID) + ".qbf", goodBytes}});
   const int count = w.Albums()->Count();
   Restore(archive);
@@ -321,6 +327,7 @@ TEST_F(MainWindowBackup, AHostileArchiveWritesOnlyIntoTheRestoreFolderAndSaysWha
   EXPECT_FALSE(FileExists(u"/abs.txt"));
   EXPECT_FALSE(FileExists(FHome.File(u"x.qbf")));
   EXPECT_FALSE(FileExists(DataFolder + u"../../x.qbf"));
+  EXPECT_FALSE(FileExists(DataFolder + cutGUID + u".qbf"));
   EXPECT_THAT(FolderNames(RestoreFolder()),
               ElementsAre(MakeBackupEntryName(FHome.File(u"p/ok.jpg")), u"link.jpg"));
   ASSERT_EQ(w.Albums()->Count(), count + 1) << "the good album is restored";
@@ -330,7 +337,8 @@ TEST_F(MainWindowBackup, AHostileArchiveWritesOnlyIntoTheRestoreFolderAndSaysWha
   const std::string report = StringToUtf8(FMessages.back().Text);
   EXPECT_EQ(FMessages.back().Type, TMsgDlgType::mtError);
   for (const char* skipped : {"../../evil.txt", "/abs.txt", "d/x.jpg", "link.jpg", "アルバムIDが正しくないため、復元されませんでした：evil.qbf",
-                              "アルバムファイルではないため、復元されませんでした：junk.qbf"})
+                              "アルバムファイルではないため、復元されませんでした：junk.qbf",
+                              "アルバムファイルが途中で終わっているため、復元されませんでした：cut.qbf"})
     EXPECT_THAT(report, HasSubstr(skipped));
 }
 

@@ -3,6 +3,7 @@
 // screen, and pages whose files are missing or damaged.
 #include "MainWindowFixture.h"
 
+#include "app/FrmQB_About.h"
 #include "canvas/memo/FlexMemo.h"
 #include "canvas/panel/FlexPanel.h"
 #include "controls/foundation/HTMLabel.h"
@@ -12,6 +13,9 @@
 #include "platform/runtime/Files.h"
 #include "platform/windows/Beep.h"
 #include "platform/windows/Dialogs.h"
+#include "platform/windows/TreeView.h"
+
+#include <algorithm>
 
 namespace {
 constexpr char16_t kSample1[] = u"{929726AD-832D-4895-92CF-C0CAF2935DA6}.qbf";
@@ -23,6 +27,37 @@ bool StartsWithBom(const std::string& bytes) {
 }
 
 String Html(THTMLabel* label) { return label->HTMLText().Count() ? label->HTMLText()[0] : String(); }
+
+// The texts of a file's elements of one tag, in order.
+std::vector<String> ElementTexts(const String& file, StringView tag) {
+  TXMLProject doc(false);
+  doc.LoadFromFile(file);
+  std::vector<String> texts;
+  std::vector<const TXMLItem*> pending{doc.RootItem()};
+  while (!pending.empty()) {
+    const TXMLItem* item = pending.back();
+    pending.pop_back();
+    if (item->Tag() == tag) texts.push_back(item->GetStringValue());
+    for (int i = item->Items().Count() - 1; i >= 0; --i) pending.push_back(item->Items()[i]);
+  }
+  return texts;
+}
+
+// The splash of a start, up until the scope ends.
+struct TSplashUp {
+  TSplashUp() {
+    SetAboutForm(&form);
+    form.ShowAsSplash();
+  }
+  ~TSplashUp() { SetAboutForm(nullptr); }
+  TfrmAbout form;
+};
+
+// Every atomic write fails while it lives: a data folder that takes no file.
+struct TUnwritableData {
+  TUnwritableData() { SetAtomicWriteFaultForTesting(TAtomicWriteFault::Create, -1); }
+  ~TUnwritableData() { SetAtomicWriteFaultForTesting(TAtomicWriteFault::None); }
+};
 
 }  // namespace
 
@@ -120,9 +155,106 @@ TEST_F(MainWindowLife, UndoWalksBackThroughSnapshotsAndBeepsAtTheFirst) {
   EXPECT_EQ(MessageBeepCount(), beeps + 1);
   w.UndoLast();
   EXPECT_EQ(w.Albums()->findAlbumByGUID(guid), nullptr) << "back at the start, before the album";
-  EXPECT_EQ(w.Albums()->Count(), 0) << "the sample albums stay away after an undo";
+  ASSERT_EQ(w.Albums()->Count(), 1) << "the sample albums stay away after an undo";
+  EXPECT_EQ(w.Albums()->GetItem(0)->Title, u"名称未設定アルバム");
   w.UndoLast();
   EXPECT_EQ(MessageBeepCount(), beeps + 2);
+}
+
+TEST_F(MainWindowLife, AStartThatCannotWriteTheSamplesKeepsEveryAlbumAndTellsAfterTheSplash) {
+  String guid;
+  {
+    TfrmAlbumMain& first = Window();
+    first.Action(u"actAlbum_Create")->Execute();
+    guid = first.CurrentAlbum()->GUID;
+    first.Close();
+    FreeWindow();
+  }
+  const std::vector<String> links = ElementTexts(ProjectFileName, u"albumlink");
+  ASSERT_EQ(links.size(), 3u);
+  TSplashUp splash;
+  std::vector<bool> splashUp;
+  SetMessageDlgHandlerForTesting([&](const String& text, TMsgDlgType type, int help, bool defaultNo) {
+    FMessages.push_back({text, type, help, defaultNo});
+    splashUp.push_back(splash.form.Visible());
+    return int(mrOk);
+  });
+  {
+    TUnwritableData unwritable;
+    TfrmAlbumMain& w = Window();
+    ASSERT_EQ(FMessages.size(), 1u);
+    EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(StartsText(u"サンプルアルバムのファイルを書き込めませんでした。", FMessages[0].Text)) << StringToUtf8(FMessages[0].Text);
+    EXPECT_EQ(splashUp, std::vector<bool>{false}) << "the box is not hidden by the splash";
+    // The older sample files and the user's album are read.
+    EXPECT_EQ(w.Albums()->Count(), 3);
+    EXPECT_NE(w.Albums()->findAlbumByGUID(guid), nullptr);
+    EXPECT_EQ(w.Albums()->WatchFolders().Count(), 2);
+  }
+  // Writable again: a normal close keeps every album and the watch folders.
+  Window().Close();
+  EXPECT_EQ(ElementTexts(ProjectFileName, u"albumlink"), links);
+  EXPECT_EQ(ElementTexts(ProjectFileName, u"Folder").size(), 2u);
+  EXPECT_EQ(FMessages.size(), 1u);
+  FreeWindow();
+}
+
+TEST_F(MainWindowLife, AnAlbumFileCutShortIsReportedAndLeftAsItIs) {
+  String guid;
+  {
+    TfrmAlbumMain& first = Window();
+    first.Action(u"actAlbum_Create")->Execute();
+    for (int i = 0; i < 4; ++i) first.AddPage();
+    guid = first.CurrentAlbum()->GUID;
+    first.Close();
+    FreeWindow();
+  }
+  const String file = DataFile(guid + u".qbf");
+  const std::string whole = Bytes(file);
+  const std::string cut = whole.substr(0, whole.size() * 3 / 5 / 2 * 2);
+  WriteTestFile(file, cut);
+
+  TfrmAlbumMain& w = Window();
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
+  EXPECT_TRUE(StartsText(u"アルバムファイルを読み込めませんでした。", FMessages[0].Text));
+  EXPECT_NE(FMessages[0].Text.find(file), String::npos);
+  EXPECT_EQ(w.Albums()->findAlbumByGUID(guid), nullptr) << "no part of the album is shown";
+  EXPECT_EQ(w.Albums()->Count(), 2) << "the other albums are";
+  w.Close();
+  EXPECT_EQ(Bytes(file), cut);
+  const std::vector<String> links = ElementTexts(ProjectFileName, u"albumlink");
+  EXPECT_NE(std::find(links.begin(), links.end(), guid), links.end()) << "the album stays listed";
+}
+
+TEST_F(MainWindowLife, UndoingTheFirstChangeOnASampleAlbumLeavesAUsableWindow) {
+  TfrmAlbumMain& w = Window();
+  ASSERT_EQ(w.CurrentPage()->Title, u"ようこそ");
+  w.Action(u"actComment_New")->Execute();
+  ASSERT_EQ(w.UndoCount(), 2);
+  w.Action(u"actAlbum_Undo")->Execute();
+
+  // As when the last album goes: one untitled album, shown, with its header and tree.
+  ASSERT_EQ(w.Albums()->Count(), 1);
+  TQB_Album* album = w.Albums()->GetItem(0);
+  EXPECT_EQ(album->Title, u"名称未設定アルバム");
+  EXPECT_EQ(w.CurrentAlbum(), album);
+  ASSERT_NE(w.CurrentPage(), nullptr);
+  EXPECT_NE(w.CurrentCanvas(), nullptr);
+  EXPECT_NE(Html(w.Label(u"htlbAlbumTitle")).find(u"名称未設定アルバム"), String::npos);
+  EXPECT_EQ(Html(w.Label(u"htlbAlbumTitle")).find(u"ようこそ"), String::npos);
+  auto& tree = *static_cast<TTreeView*>(w.FindComponent(u"tvAlbum"));
+  ASSERT_EQ(tree.RootCount(), 1);
+  EXPECT_EQ(tree.Root(0)->Item(0)->Text(), u"名称未設定アルバム");
+
+  w.Action(u"actComment_New")->Execute();
+  EXPECT_EQ(w.CurrentPage()->MemoList().Count(), 1) << "Ctrl+N works on the shown page";
+  w.Action(u"actProj_Save")->Execute();
+  TXMLProject project(false);
+  project.LoadFromFile(ProjectFileName);
+  TXMLItem* link = project.FindItemByNodeName(nullptr, u"albumlink");
+  ASSERT_NE(link, nullptr) << "the project lists the album";
+  EXPECT_EQ(link->GetStringValue(), album->GUID);
 }
 
 using MainWindowPages = MainWindowFixture;

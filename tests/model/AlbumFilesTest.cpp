@@ -336,6 +336,83 @@ TEST_F(AlbumFiles, FailedSaveRaisesAndKeepsTheOldProjectFile) {
   EXPECT_EQ(ReadFileBytes(File("Quiltbook.qbp")), ReadData("project.qbp"));
 }
 
+// The albumlink texts of a project file, in order.
+std::vector<String> ProjectLinks(const String& file) {
+  TXMLProject doc(false);
+  doc.LoadFromFile(file);
+  std::vector<String> links;
+  const TXMLItem* albums = doc.FindItemByNodeName(nullptr, u"albums");
+  for (int i = 0; albums && i < albums->Items().Count(); ++i) links.push_back(albums->Items()[i]->GetStringValue());
+  return links;
+}
+
+// Where an album file ends when it is cut short: byte counts of its UTF-16LE text.
+struct TCut {
+  const char* name;
+  size_t bytes;
+};
+
+std::vector<TCut> CutsOf(const std::string& whole) {
+  std::string endTag;
+  for (char c : std::string_view("</album>")) endTag += {c, '\0'};
+  const size_t at = whole.rfind(endTag);
+  return {{"in the middle", whole.size() / 4 * 2}, {"before the end tag", at}, {"inside the end tag", at + 10}};
+}
+
+TEST_F(AlbumFiles, AlbumFileCutShortIsReportedLeftAsItIsAndStaysListed) {
+  const std::string whole = ReadData("album1.qbf");
+  for (const TCut& cut : CutsOf(whole)) {
+    SCOPED_TRACE(cut.name);
+    const std::string part = whole.substr(0, cut.bytes);
+    WriteTestFile(AlbumFile(1), part);
+    WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+    TQB_Albums loaded;
+    loaded.TempAlbumLinks().Add(TestGUID(1));
+    loaded.TempAlbumLinks().Add(TestGUID(2));
+    try {
+      loaded.loadAlbumsFromTempAlbumLinks();
+      ADD_FAILURE() << "a file cut short loads without error";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(StartsText(U("アルバムファイルを読み込めませんでした。"), e.Message()));
+      EXPECT_NE(e.Message().find(AlbumFile(1)), String::npos);
+    }
+    // The other album is read; nothing of the cut one is left in the set or its index.
+    ASSERT_EQ(loaded.Count(), 1);
+    EXPECT_EQ(loaded[0]->GUID, TestGUID(2));
+    int photos = 0;
+    for (const TQB_Page* page : *loaded[0]) photos += page->Photos().Count();
+    EXPECT_EQ(loaded.AllPhotos().Count(), photos);
+
+    loaded.saveToFile(File("Quiltbook.qbp"), false);
+    EXPECT_EQ(ReadFileBytes(AlbumFile(1)), part) << "the file is not replaced by the part read";
+    EXPECT_EQ(ProjectLinks(File("Quiltbook.qbp")), (std::vector<String>{TestGUID(2), TestGUID(1)}));
+    loaded.freeAllAlbums();
+  }
+  // Once the file is whole again, the next start reads it.
+  WriteTestFile(AlbumFile(1), whole);
+  set.loadFromFile(File("Quiltbook.qbp"));
+  ASSERT_EQ(set.Count(), 2);
+  EXPECT_EQ(set[1]->GUID, TestGUID(1));
+  EXPECT_EQ(set[1]->Count(), 2);
+}
+
+TEST_F(AlbumFiles, ProjectFileCutShortIsReportedAndTheAlbumsItListsAreRead) {
+  const std::string whole = ReadData("project.qbp");
+  std::string linkEnd;
+  for (char c : std::string_view("</albumlink>\r\n")) linkEnd += {c, '\0'};
+  WriteTestFile(File("Quiltbook.qbp"), whole.substr(0, whole.find(linkEnd) + linkEnd.size()));
+  WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+  WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+  try {
+    set.loadFromFile(File("Quiltbook.qbp"));
+    ADD_FAILURE() << "a project file cut short loads without a word";
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(StartsText(U("プロジェクトファイルが途中で終わっています。"), e.Message()));
+  }
+  ASSERT_EQ(set.Count(), 1);
+  EXPECT_EQ(set[0]->GUID, TestGUID(1));
+}
+
 // Every regular file below folder, as paths relative to it.
 std::vector<String> FilesBelow(const String& folder, const String& prefix = String()) {
   std::vector<String> files;

@@ -5,6 +5,7 @@
 #include "model/Routines.h"
 #include "model/SampleAlbums.h"
 #include "model/XmlProject.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 
@@ -373,6 +374,55 @@ TEST(AlbumStart, SamplesAreRewrittenOnEveryStartButTheProjectFileIsKept) {
   // An empty watch-folder list is filled with the two user folders.
   EXPECT_EQ(set.WatchFolders().Count(), 2);
   set.freeAllAlbums();
+}
+
+TEST(AlbumStart, SamplesThatCannotBeWrittenChangeNoListedAlbum) {
+  // With older sample files the samples are read from them; without, they stay listed.
+  for (bool olderSamples : {true, false}) {
+    SCOPED_TRACE(olderSamples ? "older sample files" : "no sample files");
+    TAlbumFolders folders;
+    const String project = DataFolder + u"Quiltbook.qbp";
+    {
+      TQB_Albums first;
+      first.loadFromFile(project);
+      AddNewAlbum(first)->GUID = TestGUID(3);
+      first.WatchFolders().Clear();
+      first.WatchFolders().Add(u"/mnt/photos/");
+      first.saveToFile(project, false);
+      first.freeAllAlbums();
+    }
+    if (!olderSamples)
+      for (StringView guid : {kSampleAlbum1GUID, kSampleAlbum2GUID}) DeleteFile(DataFolder + String(guid) + u".qbf");
+
+    // A data folder that takes no file: every write fails.
+    SetAtomicWriteFaultForTesting(TAtomicWriteFault::Create, -1);
+    TQB_Albums set;
+    try {
+      set.loadFromFile(project);
+      ADD_FAILURE() << "the failed writes are not reported";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(StartsText(U("サンプルアルバムのファイルを書き込めませんでした。"), e.Message()));
+    }
+    SetAtomicWriteFaultForTesting(TAtomicWriteFault::None);
+    std::vector<String> guids;
+    for (const TQB_Album* album : set) guids.push_back(album->GUID);
+    const std::vector<String> read = olderSamples ? std::vector<String>{String(kSampleAlbum2GUID), String(kSampleAlbum1GUID), TestGUID(3)}
+                                                  : std::vector<String>{TestGUID(3)};
+    EXPECT_EQ(guids, read);
+    EXPECT_EQ(set.WatchFolders().Text(), u"/mnt/photos/\r\n");
+
+    // Writable again: the project still lists every album and the watch folder.
+    set.saveToFile(project, false);
+    set.freeAllAlbums();
+    TQB_Albums next;
+    next.loadFromFile(project);
+    ASSERT_EQ(next.Count(), 3);
+    EXPECT_NE(next.findAlbumByGUID(TestGUID(3)), nullptr);
+    EXPECT_NE(next.findAlbumByGUID(kSampleAlbum1GUID), nullptr);
+    EXPECT_NE(next.findAlbumByGUID(kSampleAlbum2GUID), nullptr);
+    EXPECT_EQ(next.WatchFolders().Text(), u"/mnt/photos/\r\n");
+    next.freeAllAlbums();
+  }
 }
 
 TEST(AlbumStart, SamplePhotosAreShippedInTheShareFolder) {

@@ -411,3 +411,31 @@ TEST(XmlFiles, MissingFileRaisesAndKeepsTheDocument) {
   EXPECT_THROW(doc.LoadFromFile(dir.File(u"nothing.qbf")), EFOpenError);
   EXPECT_EQ(DumpXml(doc), "kept\n");
 }
+
+TEST(XmlFiles, ATextEndingInsideAnElementIsCutShort) {
+  struct Case {
+    const char* text;
+    bool cutShort;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?>\n<album a=\"1\">\n<pages>\n<page />\n</pages>\n</album>", false},
+      {"<album />", false},
+      {"<a><b>x</b></a>", false},
+      {"", false},
+      {"<album a=\"1\">\n<pages>\n<page />\n</pages>", true},
+      {"<album a=\"1\">\n<pages>\n<page ti", true},
+      {"<album a=\"1\">\n</album", true},
+      {"<a><b>x</b>", true},
+  };
+  TXMLProject doc(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    doc.loadFromStringList(XmlLines(c.text));
+    EXPECT_EQ(doc.CutShort(), c.cutShort);
+  }
+  // Files read the same way.
+  TTempDir dir;
+  WriteTestFile(dir.File(u"cut.qbf"), EncodeText(u"<album>\r\n<pages>\r\n", TEncoding::Utf16LE));
+  doc.LoadFromFile(dir.File(u"cut.qbf"));
+  EXPECT_TRUE(doc.CutShort());
+  EXPECT_NE(doc.FindItemByNodeName(nullptr, u"pages"), nullptr) << "what was read is kept";
+}

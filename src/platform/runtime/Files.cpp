@@ -18,10 +18,11 @@ namespace {
 std::string Path8(const String& p) { return StringToUtf8(p); }
 
 TAtomicWriteFault gFault = TAtomicWriteFault::None;
+int gFaultTimes = 0;  // < 0: until reset
 
 bool TakeFault(TAtomicWriteFault stage) {
   if (gFault != stage) return false;
-  gFault = TAtomicWriteFault::None;
+  if (gFaultTimes > 0 && --gFaultTimes == 0) gFault = TAtomicWriteFault::None;
   return true;
 }
 
@@ -123,7 +124,10 @@ std::string ReadFileBytes(const String& path, std::size_t maxBytes) {
   return bytes;
 }
 
-void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault) { gFault = fault; }
+void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times) {
+  gFault = times == 0 ? TAtomicWriteFault::None : fault;
+  gFaultTimes = times;
+}
 
 void AtomicWriteFile(const String& path, std::string_view data, int mode) {
   std::string target = Path8(path);

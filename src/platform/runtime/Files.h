@@ -36,9 +36,10 @@ std::string ReadFileHead(const String& path, std::size_t limit);
 // for a new file).
 void AtomicWriteFile(const String& path, std::string_view data, int mode = -1);
 
-// Test seam: makes the next atomic write fail at the given stage.
+// Test seam: makes the next atomic write fail at the given stage, or the next times writes
+// (every write until the seam is reset when times < 0).
 enum class TAtomicWriteFault { None, Create, Write, Sync, Rename };
-void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault);
+void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times = 1);
 
 // Folder listing: names (not paths) of the entries, "." and ".." left out.
 struct TDirEntry {
