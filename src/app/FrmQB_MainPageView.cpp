@@ -26,15 +26,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
 constexpr int kDocWidth = 420000;
 constexpr int kDocHeight = 297000;
 constexpr TColor kDocSpace = 0xC0C0C0;
-// The main window's font.
-constexpr char16_t kWindowFontName[] = u"MS UI Gothic";
-constexpr int kWindowFontHeight = -12;
+// Canvas units per measured pixel of the page-title memo: 1000 × 0.65.
+constexpr int kTitleUnitsPerPixel = 650;
 
 // Uniform in [0, 1), from the process's generator.
 double RandomFraction() {
@@ -272,11 +272,16 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
               (FCurrentAlbum ? FCurrentAlbum->getPageCaption(&Page) : String());
   if (memo.Text != control->MemoProp()->Caption()) {
     control->MemoProp()->SetCaption(memo.Text);
-    // Measured in the main window's own font, as the window's canvas would.
+    // Measured in the font the memo draws with, sized for the zoom at which one pixel is 650
+    // canvas units (the factor below), its height rounded up so that the rounding of font sizes
+    // at other zooms cannot widen the text beyond the box; the text's inset is part of the line.
     TBitmap measure(1, 1);
-    measure.Canvas().Font().SetName(kWindowFontName);
-    measure.Canvas().Font().SetHeight(kWindowFontHeight);
-    const TSize size = measure.Canvas().TextExtent(memo.Text);
+    const TFontProp& font = *control->FontProp();
+    measure.Canvas().Font().Assign(font.Font());
+    const int docHeight = std::abs(font.Height());
+    measure.Canvas().Font().SetHeight(-((docHeight + kTitleUnitsPerPixel - 1) / kTitleUnitsPerPixel));
+    TSize size = measure.Canvas().TextExtent(memo.Text);
+    size.cx += 2 * kMemoTextInset;
     memo.Width = static_cast<int>(std::trunc(size.cx * 1000 * 0.65));
     memo.Height = static_cast<int>(std::trunc(size.cy * 1000 * 0.85));
     control->SetWidth(memo.Width);
