@@ -37,11 +37,14 @@ void CreateFolder(const String& folder, const TFolderErrorHandler& reportError) 
   if (!existed) SetFileMode(folder, 0700);
 }
 
+bool StartsWithMacro(StringView path, StringView macro) {
+  return path.size() >= macro.size() && UpperCase(path.substr(0, macro.size())) == UpperCase(macro);
+}
+
 // Replaces macro (letter case ignored) by folder when the path starts with it; false, with
 // result untouched, when it does not.
 bool DecodeLeadingMacro(StringView path, StringView macro, const String& folder, String& result) {
-  if (path.size() < macro.size() || UpperCase(path.substr(0, macro.size())) != UpperCase(macro))
-    return false;
+  if (!StartsWithMacro(path, macro)) return false;
   String rest(path.substr(macro.size()));
   // RETROCOMP: paths stored on Windows continue with "\" after the macro.
   for (char16_t& c : rest)
@@ -101,4 +104,10 @@ String DecodeFolderMacros(StringView Path) {
   if (DecodeLeadingMacro(Path, kMacroPictures, MyPicturesFolder, result)) return result;
   if (DecodeLeadingMacro(Path, kMacroDocuments, MyDocumentsFolder, result)) return result;
   return String(Path);
+}
+
+String WithoutFolderMacro(StringView Name) {
+  for (StringView macro : {StringView(kMacroPictures), StringView(kMacroDocuments)})
+    if (StartsWithMacro(Name, macro)) return String(Name.substr(macro.size()));
+  return String(Name);
 }

@@ -42,3 +42,6 @@ String EncodeFolderMacros(StringView Path);
 // macro replaced by its folder and every "\" after it turned into "/"; any other path, and macro
 // text later in the path, stays as written.
 String DecodeFolderMacros(StringView Path);
+// Name without a leading "%MyPictures%" or "%MyDocuments%" (letter case ignored), as restored
+// files are named; other names as they are.
+String WithoutFolderMacro(StringView Name);
