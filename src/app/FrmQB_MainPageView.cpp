@@ -24,10 +24,12 @@
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/WaitCursor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace {
 constexpr int kDocWidth = 420000;
@@ -35,6 +37,24 @@ constexpr int kDocHeight = 297000;
 constexpr TColor kDocSpace = 0xC0C0C0;
 // Canvas units per measured pixel of the page-title memo: 1000 × 0.65.
 constexpr int kTitleUnitsPerPixel = 650;
+
+constexpr char16_t kUnreadablePhotos[] =
+    u"次の写真ファイルは読み込めなかったため、ページから取り除きました：";
+constexpr char16_t kMoreUnreadableBefore[] = u"ほか";
+constexpr char16_t kMoreUnreadableAfter[] = u"個のファイル";
+// Names listed in one message; the rest are counted.
+constexpr size_t kMaxListedPhotos = 20;
+
+// One message naming the photo files that held no picture.
+void ReportUnreadablePhotos(const std::vector<String>& files) {
+  String text = kUnreadablePhotos;
+  const size_t listed = std::min(files.size(), kMaxListedPhotos);
+  for (size_t i = 0; i < listed; ++i) text += u"\r" + files[i];
+  if (files.size() > listed)
+    text += u"\r" + (kMoreUnreadableBefore + IntToStr(static_cast<std::int64_t>(files.size() - listed)) +
+                     kMoreUnreadableAfter);
+  MessageDlg(text, TMsgDlgType::mtError, 0);
+}
 
 // Uniform in [0, 1), from the process's generator.
 double RandomFraction() {
@@ -154,61 +174,66 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
   TFlexPanel* canvas = Page->FlexPanel.Get();
   if (!canvas) return false;
   bool titleFilled = false;
-  TWaitCursor wait;
-  Page->ViewUpdating = true;
-  TFlexCustomScheme* scheme = canvas->ActiveScheme();
-  scheme->BeginUpdate();
-  TFinally endRefresh{[Page, canvas, scheme] {
-    scheme->EndUpdate();
-    Page->ViewUpdating = false;
-    canvas->Invalidate();
-  }};
+  std::vector<String> unreadable;
+  {
+    TWaitCursor wait;
+    Page->ViewUpdating = true;
+    TFlexCustomScheme* scheme = canvas->ActiveScheme();
+    scheme->BeginUpdate();
+    TFinally endRefresh{[Page, canvas, scheme] {
+      scheme->EndUpdate();
+      Page->ViewUpdating = false;
+      canvas->Invalidate();
+    }};
 
-  if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
-  TQB_Photos& photos = Page->Photos();
-  for (int i = 0; i < photos.Count();) {
-    TQB_Photo* photo = photos.GetItem(i);
-    TPicasa_Rec picasa;
-    ReadPicasaInfo(photo->FilePath, picasa);
-    if (picasa.Found && !SamePicasaInfo(picasa, photo->PicasaInfo)) {
-      photo->PicasaInfo = picasa;
-      if (picasa.Rotate != 0) photo->Rotation = picasa.Rotate;
-      if (picasa.Crop.Right != 0) photo->Crop = picasa.Crop;
-      photo->RefreshRequested = true;
-    }
-    if (!photo->RefreshRequested) {
-      ++i;
-      continue;
-    }
-    photo->RefreshRequested = false;
-    TFlexControl* old = photo->FlexControl();
-    const bool wasSelected = old && canvas->IsSelected(old);
-    std::unique_ptr<TPicture> picture = photo->getSVGA();
-    if (!picture) {
-      // The file exists but holds no picture: the photo leaves the page.
-      photos.Remove(photo);
-      DeletePhotoNode(photo);
-      RemoveListObject(FAlbums->AllPhotos(), photo);
-      delete photo;
-      continue;
-    }
-    TFlexControl* control = CreatePhotoControl(*canvas, *photo, picture->Graphic());
-    if (photo->Title.empty()) {
-      const String caption = ReadIptcCaption(photo->FilePath);
-      if (!caption.empty()) {
-        photo->Title = caption;
-        titleFilled = true;
+    if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
+    TQB_Photos& photos = Page->Photos();
+    for (int i = 0; i < photos.Count();) {
+      TQB_Photo* photo = photos.GetItem(i);
+      TPicasa_Rec picasa;
+      ReadPicasaInfo(photo->FilePath, picasa);
+      if (picasa.Found && !SamePicasaInfo(picasa, photo->PicasaInfo)) {
+        photo->PicasaInfo = picasa;
+        if (picasa.Rotate != 0) photo->Rotation = picasa.Rotate;
+        if (picasa.Crop.Right != 0) photo->Crop = picasa.Crop;
+        photo->RefreshRequested = true;
       }
+      if (!photo->RefreshRequested) {
+        ++i;
+        continue;
+      }
+      photo->RefreshRequested = false;
+      TFlexControl* old = photo->FlexControl();
+      const bool wasSelected = old && canvas->IsSelected(old);
+      std::unique_ptr<TPicture> picture = photo->getSVGA();
+      if (!picture) {
+        // The file exists but holds no picture: the photo leaves the page, and the user is told.
+        unreadable.push_back(photo->FilePath);
+        photos.Remove(photo);
+        DeletePhotoNode(photo);
+        RemoveListObject(FAlbums->AllPhotos(), photo);
+        delete photo;
+        continue;
+      }
+      TFlexControl* control = CreatePhotoControl(*canvas, *photo, picture->Graphic());
+      if (photo->Title.empty()) {
+        const String caption = ReadIptcCaption(photo->FilePath);
+        if (!caption.empty()) {
+          photo->Title = caption;
+          titleFilled = true;
+        }
+      }
+      if (wasSelected) canvas->Select(control);
+      ++i;
     }
-    if (wasSelected) canvas->Select(control);
-    ++i;
+    for (int i = 0; i < Page->MemoList().Count(); ++i) {
+      TQB_Memo* memo = Page->MemoList().GetItem(i);
+      if (!memo->FlexControl()) UpdateMemoControl(*Page, *memo);
+    }
+    if (Page->PageCaption().Visible && Page->PageCaption().FlexControl())
+      Page->PageCaption().FlexControl()->ToFront();
   }
-  for (int i = 0; i < Page->MemoList().Count(); ++i) {
-    TQB_Memo* memo = Page->MemoList().GetItem(i);
-    if (!memo->FlexControl()) UpdateMemoControl(*Page, *memo);
-  }
-  if (Page->PageCaption().Visible && Page->PageCaption().FlexControl())
-    Page->PageCaption().FlexControl()->ToFront();
+  if (!unreadable.empty()) ReportUnreadablePhotos(unreadable);
   return titleFilled;
 }
 
@@ -222,14 +247,17 @@ TFlexControl* TfrmAlbumMain::CreatePhotoControl(TFlexPanel& Canvas, TQB_Photo& P
   const int bw = Picture ? Picture->Width() : 0, bh = Picture ? Picture->Height() : 0;
   if ((Photo.Height < Photo.Width && bw < bh) || (Photo.Width < Photo.Height && bh < bw))
     std::swap(Photo.Width, Photo.Height);
-  if (Photo.PosNotSet) {
-    Photo.Left = static_cast<int>(std::trunc(RandomFraction() * Canvas.DocWidth() / 2));
-    Photo.Top = static_cast<int>(std::trunc(RandomFraction() * Canvas.DocHeight() / 2));
-    Photo.PosNotSet = false;
-  }
+  PlacePhoto(Photo);
   control->SetDocRectValue({Photo.Left, Photo.Top, Photo.Left + Photo.Width, Photo.Top + Photo.Height});
   if (Picture) control->PictureProp()->SetGraphic(Picture);
   return control;
+}
+
+void TfrmAlbumMain::PlacePhoto(TQB_Photo& Photo) {
+  if (!Photo.PosNotSet) return;
+  Photo.Left = static_cast<int>(std::trunc(RandomFraction() * kDocWidth / 2));
+  Photo.Top = static_cast<int>(std::trunc(RandomFraction() * kDocHeight / 2));
+  Photo.PosNotSet = false;
 }
 
 void TfrmAlbumMain::UpdateMemoControl(TQB_Page& Page, TQB_Memo& Memo) {
