@@ -141,7 +141,7 @@ TEST_F(MainWindowImport, UndoingBackToAnImportFindsThePhotosWhereThePageShowedTh
   ASSERT_EQ(placed.size(), 4u);
   for (TQB_Photo* photo : w.CurrentPage()->Photos()) {
     const TRect shown = photo->FlexControl()->DocRect();
-    EXPECT_EQ(TPoint(shown.Left, shown.Top), TPoint(photo->Left, photo->Top));
+    EXPECT_EQ((TPoint{shown.Left, shown.Top}), (TPoint{photo->Left, photo->Top}));
   }
 
   w.AddPage();
