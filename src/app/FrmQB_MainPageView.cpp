@@ -10,6 +10,7 @@
 #include "canvas/memo/MemoProp.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/BrushProp.h"
+#include "canvas/props/FlexUtils.h"
 #include "canvas/props/FontProp.h"
 #include "canvas/props/PictureProp.h"
 #include "canvas/shapes/FlexPicture.h"
@@ -35,7 +36,12 @@ namespace {
 constexpr int kDocWidth = 420000;
 constexpr int kDocHeight = 297000;
 constexpr TColor kDocSpace = 0xC0C0C0;
-// Canvas units per measured pixel of the page-title memo: 1000 × 0.65.
+// Zooms, in per cent, at which a page title stays on one line: the window's and the exports'.
+constexpr int kTitleMinZoom = 50;
+constexpr int kTitleMaxZoom = 800;
+// Font sizes, in pixels, up to which a page title is measured.
+constexpr int kTitleMaxMeasuredPixels = 256;
+// Canvas units that a pixel of the page title's measured height stands for (1000 × 0.65).
 constexpr int kTitleUnitsPerPixel = 650;
 
 constexpr char16_t kUnreadablePhotos[] =
@@ -54,6 +60,36 @@ void ReportUnreadablePhotos(const std::vector<String>& files) {
     text += u"\r" + (kMoreUnreadableBefore + IntToStr(static_cast<std::int64_t>(files.size() - listed)) +
                      kMoreUnreadableAfter);
   MessageDlg(text, TMsgDlgType::mtError, 0);
+}
+
+// The page title's width with its insets in canvas units: the widest it gets at any zoom from
+// kTitleMinZoom to kTitleMaxZoom, since fonts are drawn at whole pixel sizes and a face does not
+// widen in step with its size (bold, for one, shows only from some size on).
+int PageTitleDocWidth(const TFontProp& font, const String& text) {
+  TBitmap measure(1, 1);
+  measure.Canvas().Font().Assign(font.Font());
+  const int sign = font.Height() < 0 ? -1 : 1;
+  std::int64_t width = 0, pixels = 0;
+  int height = 0, measuredSize = 0, measuredWidth = 0;
+  for (int zoom = kTitleMinZoom; zoom <= kTitleMaxZoom; ++zoom) {
+    const int h = std::abs(ScaleValue(font.Height(), zoom));
+    if (h < 1) continue;
+    // Zooms rise, so the first zoom of each pixel size gives it the narrowest box.
+    if (h != height) {
+      height = h;
+      // A font from a file may be huge: beyond the largest size measured the width grows in
+      // step with the size, rounded up.
+      const int size = std::min(h, kTitleMaxMeasuredPixels);
+      if (size != measuredSize) {
+        measure.Canvas().Font().SetHeight(sign * size);
+        measuredWidth = measure.Canvas().TextWidth(text);
+        measuredSize = size;
+      }
+      pixels = (std::int64_t{measuredWidth} * h + size - 1) / size + 2 * kMemoTextInset;
+    }
+    width = std::max(width, (pixels * 100000 + zoom - 1) / zoom);
+  }
+  return ClampToInt(width);
 }
 
 // Uniform in [0, 1), from the process's generator.
@@ -300,18 +336,15 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
               (FCurrentAlbum ? FCurrentAlbum->getPageCaption(&Page) : String());
   if (memo.Text != control->MemoProp()->Caption()) {
     control->MemoProp()->SetCaption(memo.Text);
-    // Measured in the font the memo draws with, sized for the zoom at which one pixel is 650
-    // canvas units (the factor below), its height rounded up so that the rounding of font sizes
-    // at other zooms cannot widen the text beyond the box; the text's inset is part of the line.
-    TBitmap measure(1, 1);
+    // Measured in the font the memo draws with. The width holds the line at every zoom; the
+    // height is the text's at the size where a pixel is kTitleUnitsPerPixel canvas units.
     const TFontProp& font = *control->FontProp();
+    memo.Width = PageTitleDocWidth(font, memo.Text);
+    TBitmap measure(1, 1);
     measure.Canvas().Font().Assign(font.Font());
-    const int docHeight = std::abs(font.Height());
-    measure.Canvas().Font().SetHeight(-((docHeight + kTitleUnitsPerPixel - 1) / kTitleUnitsPerPixel));
-    TSize size = measure.Canvas().TextExtent(memo.Text);
-    size.cx += 2 * kMemoTextInset;
-    memo.Width = static_cast<int>(std::trunc(size.cx * 1000 * 0.65));
-    memo.Height = static_cast<int>(std::trunc(size.cy * 1000 * 0.85));
+    const int pixels = (std::abs(font.Height()) + kTitleUnitsPerPixel - 1) / kTitleUnitsPerPixel;
+    measure.Canvas().Font().SetHeight(-std::min(pixels, kTitleMaxMeasuredPixels));
+    memo.Height = static_cast<int>(std::trunc(measure.Canvas().TextHeight(memo.Text) * 1000 * 0.85));
     control->SetWidth(memo.Width);
     control->SetHeight(memo.Height);
   }

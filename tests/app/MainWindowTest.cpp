@@ -232,9 +232,10 @@ int LinesOfTitle(TMyFlexMemo& memo, int scale, int boxWidth) {
 }
 }  // namespace
 
-TEST_F(MainWindowPages, PageTitlesOfTheSamplePagesFitOnOneLineAtEveryZoom) {
+TEST_F(MainWindowPages, PageTitlesOfTheSampleAndNewPagesFitOnOneLineAtEveryZoom) {
   TfrmAlbumMain& w = Window();
   ASSERT_EQ(w.Albums()->Count(), 2) << "a fresh start shows the sample albums";
+  w.Action(u"actAlbum_Create")->Execute();  // and a new album's title in the default font
   for (TQB_Album* album : *w.Albums()) {
     for (int i = 0; i < album->Count(); ++i) {
       w.ShowPage(album, i, true);
@@ -246,7 +247,7 @@ TEST_F(MainWindowPages, PageTitlesOfTheSamplePagesFitOnOneLineAtEveryZoom) {
       EXPECT_EQ(LinesOfTitle(*control, shown, control->PaintRect().Width()), 1) << "as shown, zoom " << shown;
       // Font sizes round differently at each zoom: the box holds the line at all of them.
       std::vector<int> wrapped;
-      for (int scale = 60; scale <= 300; ++scale)
+      for (int scale = 50; scale <= 800; ++scale)
         if (LinesOfTitle(*control, scale, ScaleValue(title.Width, scale)) != 1) wrapped.push_back(scale);
       EXPECT_EQ(wrapped, std::vector<int>()) << "zooms at which the title wraps";
     }
