@@ -93,6 +93,8 @@ public:
   void ShowPage(TQB_Album* Album, int Index, bool RebuildTree);
   bool RefreshPageView(TQB_Album* Album, TQB_Page* Page);
   TFlexControl* CreatePhotoControl(TFlexPanel& Canvas, TQB_Photo& Photo, const TGraphic* Picture);
+  // A photo whose position is not set gets a random place in the top-left quarter of the page.
+  static void PlacePhoto(TQB_Photo& Photo);
   void UpdateMemoControl(TQB_Page& Page, TQB_Memo& Memo);
   void UpdatePageTitleMemo(TQB_Page& Page);
   void FlexPanel1Resize(TFlexPanel& Panel);

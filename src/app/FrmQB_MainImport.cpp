@@ -61,6 +61,8 @@ void TfrmAlbumMain::ImportOrRelayoutWith(const std::vector<String>* Files, bool 
     album->Remove(page);
     delete page;
   }
+  // Placed before the snapshot: undoing back to it finds the photos where the page shows them.
+  for (TQB_Photo* photo : work) PlacePhoto(*photo);
   PushUndoSnapshot();
   ShowPage(album, show, true);
 }

@@ -10,6 +10,7 @@
 #include "canvas/memo/MemoProp.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/BrushProp.h"
+#include "canvas/props/FlexUtils.h"
 #include "canvas/props/FontProp.h"
 #include "canvas/props/PictureProp.h"
 #include "canvas/shapes/FlexPicture.h"
@@ -24,17 +25,72 @@
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/WaitCursor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace {
 constexpr int kDocWidth = 420000;
 constexpr int kDocHeight = 297000;
 constexpr TColor kDocSpace = 0xC0C0C0;
-// The main window's font.
-constexpr char16_t kWindowFontName[] = u"MS UI Gothic";
-constexpr int kWindowFontHeight = -12;
+// Zooms, in per cent, at which a page title stays on one line: the window's and the exports'.
+constexpr int kTitleMinZoom = 50;
+constexpr int kTitleMaxZoom = 800;
+// Font sizes, in pixels, up to which a page title is measured.
+constexpr int kTitleMaxMeasuredPixels = 256;
+// Canvas units that a pixel of the page title's measured height stands for (1000 × 0.65).
+constexpr int kTitleUnitsPerPixel = 650;
+
+constexpr char16_t kUnreadablePhotos[] =
+    u"次の写真ファイルは読み込めなかったため、ページから取り除きました：";
+constexpr char16_t kMoreUnreadableBefore[] = u"ほか";
+constexpr char16_t kMoreUnreadableAfter[] = u"個のファイル";
+// Names listed in one message; the rest are counted.
+constexpr size_t kMaxListedPhotos = 20;
+
+// One message naming the photo files that held no picture.
+void ReportUnreadablePhotos(const std::vector<String>& files) {
+  String text = kUnreadablePhotos;
+  const size_t listed = std::min(files.size(), kMaxListedPhotos);
+  for (size_t i = 0; i < listed; ++i) text += u"\r" + files[i];
+  if (files.size() > listed)
+    text += u"\r" + (kMoreUnreadableBefore + IntToStr(static_cast<std::int64_t>(files.size() - listed)) +
+                     kMoreUnreadableAfter);
+  MessageDlg(text, TMsgDlgType::mtError, 0);
+}
+
+// The page title's width with its insets in canvas units: the widest it gets at any zoom from
+// kTitleMinZoom to kTitleMaxZoom, since fonts are drawn at whole pixel sizes and a face does not
+// widen in step with its size (bold, for one, shows only from some size on).
+int PageTitleDocWidth(const TFontProp& font, const String& text) {
+  TBitmap measure(1, 1);
+  measure.Canvas().Font().Assign(font.Font());
+  const int sign = font.Height() < 0 ? -1 : 1;
+  std::int64_t width = 0, pixels = 0;
+  int height = 0, measuredSize = 0, measuredWidth = 0;
+  for (int zoom = kTitleMinZoom; zoom <= kTitleMaxZoom; ++zoom) {
+    const int h = std::abs(ScaleValue(font.Height(), zoom));
+    if (h < 1) continue;
+    // Zooms rise, so the first zoom of each pixel size gives it the narrowest box.
+    if (h != height) {
+      height = h;
+      // A font from a file may be huge: beyond the largest size measured the width grows in
+      // step with the size, rounded up.
+      const int size = std::min(h, kTitleMaxMeasuredPixels);
+      if (size != measuredSize) {
+        measure.Canvas().Font().SetHeight(sign * size);
+        measuredWidth = measure.Canvas().TextWidth(text);
+        measuredSize = size;
+      }
+      pixels = (std::int64_t{measuredWidth} * h + size - 1) / size + 2 * kMemoTextInset;
+    }
+    width = std::max(width, (pixels * 100000 + zoom - 1) / zoom);
+  }
+  return ClampToInt(width);
+}
 
 // Uniform in [0, 1), from the process's generator.
 double RandomFraction() {
@@ -154,61 +210,66 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
   TFlexPanel* canvas = Page->FlexPanel.Get();
   if (!canvas) return false;
   bool titleFilled = false;
-  TWaitCursor wait;
-  Page->ViewUpdating = true;
-  TFlexCustomScheme* scheme = canvas->ActiveScheme();
-  scheme->BeginUpdate();
-  TFinally endRefresh{[Page, canvas, scheme] {
-    scheme->EndUpdate();
-    Page->ViewUpdating = false;
-    canvas->Invalidate();
-  }};
+  std::vector<String> unreadable;
+  {
+    TWaitCursor wait;
+    Page->ViewUpdating = true;
+    TFlexCustomScheme* scheme = canvas->ActiveScheme();
+    scheme->BeginUpdate();
+    TFinally endRefresh{[Page, canvas, scheme] {
+      scheme->EndUpdate();
+      Page->ViewUpdating = false;
+      canvas->Invalidate();
+    }};
 
-  if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
-  TQB_Photos& photos = Page->Photos();
-  for (int i = 0; i < photos.Count();) {
-    TQB_Photo* photo = photos.GetItem(i);
-    TPicasa_Rec picasa;
-    ReadPicasaInfo(photo->FilePath, picasa);
-    if (picasa.Found && !SamePicasaInfo(picasa, photo->PicasaInfo)) {
-      photo->PicasaInfo = picasa;
-      if (picasa.Rotate != 0) photo->Rotation = picasa.Rotate;
-      if (picasa.Crop.Right != 0) photo->Crop = picasa.Crop;
-      photo->RefreshRequested = true;
-    }
-    if (!photo->RefreshRequested) {
-      ++i;
-      continue;
-    }
-    photo->RefreshRequested = false;
-    TFlexControl* old = photo->FlexControl();
-    const bool wasSelected = old && canvas->IsSelected(old);
-    std::unique_ptr<TPicture> picture = photo->getSVGA();
-    if (!picture) {
-      // The file exists but holds no picture: the photo leaves the page.
-      photos.Remove(photo);
-      DeletePhotoNode(photo);
-      RemoveListObject(FAlbums->AllPhotos(), photo);
-      delete photo;
-      continue;
-    }
-    TFlexControl* control = CreatePhotoControl(*canvas, *photo, picture->Graphic());
-    if (photo->Title.empty()) {
-      const String caption = ReadIptcCaption(photo->FilePath);
-      if (!caption.empty()) {
-        photo->Title = caption;
-        titleFilled = true;
+    if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
+    TQB_Photos& photos = Page->Photos();
+    for (int i = 0; i < photos.Count();) {
+      TQB_Photo* photo = photos.GetItem(i);
+      TPicasa_Rec picasa;
+      ReadPicasaInfo(photo->FilePath, picasa);
+      if (picasa.Found && !SamePicasaInfo(picasa, photo->PicasaInfo)) {
+        photo->PicasaInfo = picasa;
+        if (picasa.Rotate != 0) photo->Rotation = picasa.Rotate;
+        if (picasa.Crop.Right != 0) photo->Crop = picasa.Crop;
+        photo->RefreshRequested = true;
       }
+      if (!photo->RefreshRequested) {
+        ++i;
+        continue;
+      }
+      photo->RefreshRequested = false;
+      TFlexControl* old = photo->FlexControl();
+      const bool wasSelected = old && canvas->IsSelected(old);
+      std::unique_ptr<TPicture> picture = photo->getSVGA();
+      if (!picture) {
+        // The file exists but holds no picture: the photo leaves the page, and the user is told.
+        unreadable.push_back(photo->FilePath);
+        photos.Remove(photo);
+        DeletePhotoNode(photo);
+        RemoveListObject(FAlbums->AllPhotos(), photo);
+        delete photo;
+        continue;
+      }
+      TFlexControl* control = CreatePhotoControl(*canvas, *photo, picture->Graphic());
+      if (photo->Title.empty()) {
+        const String caption = ReadIptcCaption(photo->FilePath);
+        if (!caption.empty()) {
+          photo->Title = caption;
+          titleFilled = true;
+        }
+      }
+      if (wasSelected) canvas->Select(control);
+      ++i;
     }
-    if (wasSelected) canvas->Select(control);
-    ++i;
+    for (int i = 0; i < Page->MemoList().Count(); ++i) {
+      TQB_Memo* memo = Page->MemoList().GetItem(i);
+      if (!memo->FlexControl()) UpdateMemoControl(*Page, *memo);
+    }
+    if (Page->PageCaption().Visible && Page->PageCaption().FlexControl())
+      Page->PageCaption().FlexControl()->ToFront();
   }
-  for (int i = 0; i < Page->MemoList().Count(); ++i) {
-    TQB_Memo* memo = Page->MemoList().GetItem(i);
-    if (!memo->FlexControl()) UpdateMemoControl(*Page, *memo);
-  }
-  if (Page->PageCaption().Visible && Page->PageCaption().FlexControl())
-    Page->PageCaption().FlexControl()->ToFront();
+  if (!unreadable.empty()) ReportUnreadablePhotos(unreadable);
   return titleFilled;
 }
 
@@ -222,14 +283,17 @@ TFlexControl* TfrmAlbumMain::CreatePhotoControl(TFlexPanel& Canvas, TQB_Photo& P
   const int bw = Picture ? Picture->Width() : 0, bh = Picture ? Picture->Height() : 0;
   if ((Photo.Height < Photo.Width && bw < bh) || (Photo.Width < Photo.Height && bh < bw))
     std::swap(Photo.Width, Photo.Height);
-  if (Photo.PosNotSet) {
-    Photo.Left = static_cast<int>(std::trunc(RandomFraction() * Canvas.DocWidth() / 2));
-    Photo.Top = static_cast<int>(std::trunc(RandomFraction() * Canvas.DocHeight() / 2));
-    Photo.PosNotSet = false;
-  }
+  PlacePhoto(Photo);
   control->SetDocRectValue({Photo.Left, Photo.Top, Photo.Left + Photo.Width, Photo.Top + Photo.Height});
   if (Picture) control->PictureProp()->SetGraphic(Picture);
   return control;
+}
+
+void TfrmAlbumMain::PlacePhoto(TQB_Photo& Photo) {
+  if (!Photo.PosNotSet) return;
+  Photo.Left = static_cast<int>(std::trunc(RandomFraction() * kDocWidth / 2));
+  Photo.Top = static_cast<int>(std::trunc(RandomFraction() * kDocHeight / 2));
+  Photo.PosNotSet = false;
 }
 
 void TfrmAlbumMain::UpdateMemoControl(TQB_Page& Page, TQB_Memo& Memo) {
@@ -272,13 +336,15 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
               (FCurrentAlbum ? FCurrentAlbum->getPageCaption(&Page) : String());
   if (memo.Text != control->MemoProp()->Caption()) {
     control->MemoProp()->SetCaption(memo.Text);
-    // Measured in the main window's own font, as the window's canvas would.
+    // Measured in the font the memo draws with. The width holds the line at every zoom; the
+    // height is the text's at the size where a pixel is kTitleUnitsPerPixel canvas units.
+    const TFontProp& font = *control->FontProp();
+    memo.Width = PageTitleDocWidth(font, memo.Text);
     TBitmap measure(1, 1);
-    measure.Canvas().Font().SetName(kWindowFontName);
-    measure.Canvas().Font().SetHeight(kWindowFontHeight);
-    const TSize size = measure.Canvas().TextExtent(memo.Text);
-    memo.Width = static_cast<int>(std::trunc(size.cx * 1000 * 0.65));
-    memo.Height = static_cast<int>(std::trunc(size.cy * 1000 * 0.85));
+    measure.Canvas().Font().Assign(font.Font());
+    const int pixels = (std::abs(font.Height()) + kTitleUnitsPerPixel - 1) / kTitleUnitsPerPixel;
+    measure.Canvas().Font().SetHeight(-std::min(pixels, kTitleMaxMeasuredPixels));
+    memo.Height = static_cast<int>(std::trunc(measure.Canvas().TextHeight(memo.Text) * 1000 * 0.85));
     control->SetWidth(memo.Width);
     control->SetHeight(memo.Height);
   }

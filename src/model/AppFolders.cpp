@@ -37,16 +37,20 @@ void CreateFolder(const String& folder, const TFolderErrorHandler& reportError) 
   if (!existed) SetFileMode(folder, 0700);
 }
 
-// Replaces the first occurrence of macro (letter case ignored) by folder.
-String DecodeMacro(const String& path, StringView macro, const String& folder) {
-  int at = Pos(UpperCase(macro), UpperCase(path));
-  if (at == 0) return path;
-  size_t start = static_cast<size_t>(at - 1);
-  String rest = path.substr(start + macro.size());
+bool StartsWithMacro(StringView path, StringView macro) {
+  return path.size() >= macro.size() && UpperCase(path.substr(0, macro.size())) == UpperCase(macro);
+}
+
+// Replaces macro (letter case ignored) by folder when the path starts with it; false, with
+// result untouched, when it does not.
+bool DecodeLeadingMacro(StringView path, StringView macro, const String& folder, String& result) {
+  if (!StartsWithMacro(path, macro)) return false;
+  String rest(path.substr(macro.size()));
   // RETROCOMP: paths stored on Windows continue with "\" after the macro.
   for (char16_t& c : rest)
     if (c == u'\\') c = u'/';
-  return path.substr(0, start) + folder + rest;
+  result = folder + rest;
+  return true;
 }
 
 }  // namespace
@@ -95,6 +99,15 @@ String EncodeFolderMacros(StringView Path) {
 }
 
 String DecodeFolderMacros(StringView Path) {
-  String result = DecodeMacro(String(Path), kMacroPictures, MyPicturesFolder);
-  return DecodeMacro(result, kMacroDocuments, MyDocumentsFolder);
+  // Only a leading macro stands for a folder: restored files carry macro text in their names.
+  String result;
+  if (DecodeLeadingMacro(Path, kMacroPictures, MyPicturesFolder, result)) return result;
+  if (DecodeLeadingMacro(Path, kMacroDocuments, MyDocumentsFolder, result)) return result;
+  return String(Path);
+}
+
+String WithoutFolderMacro(StringView Name) {
+  for (StringView macro : {StringView(kMacroPictures), StringView(kMacroDocuments)})
+    if (StartsWithMacro(Name, macro)) return String(Name.substr(macro.size()));
+  return String(Name);
 }

@@ -38,6 +38,10 @@ void InitFolders(const TFolderErrorHandler& reportError);
 // Stored form of a path: a leading MyPicturesFolder becomes "%MyPictures%", else a leading
 // MyDocumentsFolder becomes "%MyDocuments%" (letter case matters). Other paths stay as they are.
 String EncodeFolderMacros(StringView Path);
-// The first "%MyPictures%", then the first "%MyDocuments%" (letter case ignored) is replaced by
-// its folder; a "\" after a replaced macro becomes "/".
+// A path that starts with "%MyPictures%" or "%MyDocuments%" (letter case ignored) has that
+// macro replaced by its folder and every "\" after it turned into "/"; any other path, and macro
+// text later in the path, stays as written.
 String DecodeFolderMacros(StringView Path);
+// Name without a leading "%MyPictures%" or "%MyDocuments%" (letter case ignored), as restored
+// files are named; other names as they are.
+String WithoutFolderMacro(StringView Name);

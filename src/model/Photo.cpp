@@ -63,7 +63,8 @@ String TQB_Photo::getCaption() const {
   if (!Title.empty()) return Title;
   // Paths stored on other systems may still carry "\" or a drive colon.
   size_t p = FilePath.find_last_of(u"/\\:");
-  return p == String::npos ? FilePath : FilePath.substr(p + 1);
+  // Restored files are named after their backup entries, which may start with a folder macro.
+  return WithoutFolderMacro(p == String::npos ? StringView(FilePath) : StringView(FilePath).substr(p + 1));
 }
 
 bool TQB_Photo::CacheExists() const {

@@ -45,7 +45,7 @@ public:
 
   // A new photo with the same stored fields and GUID; no control, Crop and PicasaInfo cleared.
   std::unique_ptr<TQB_Photo> createCopy() const;
-  // Title, else the file name of FilePath.
+  // Title, else the file name of FilePath without a leading folder macro.
   String getCaption() const;
   // ImageCacheFolder + GUID + ".jpg" exists.
   bool CacheExists() const;

@@ -284,6 +284,44 @@ TEST_F(MainWindowBackup, RestoringADeletedAlbumBringsItBackLastWithItsPhotos) {
   EXPECT_EQ(w.CurrentAlbum(), w.Albums()->GetItem(0));
 }
 
+TEST_F(MainWindowBackup, RestoredPhotosNamedWithFolderMacrosAreFoundAfterARestart) {
+  TfrmAlbumMain& w = Window();
+  ASSERT_EQ(MyDocumentsFolder.rfind(FHome.Path(), 0), 0u) << "the documents folder lies in the scratch home";
+  const String fromDocuments = Photo(MyDocumentsFolder.substr(FHome.Path().size()) + u"d.jpg");
+  const String fromPictures = Photo(InPictures(u"big/IMG_0007.jpg"));
+  TQB_Album* album = AddAlbum(u"復元", {{fromDocuments, fromPictures}});
+  const String guid = album->GUID;
+  w.ShowPage(album, 0, true);
+  const String archive = FHome.File(u"macros.qbzip");
+  Backup(u"actProj_BackupCurrentAlbum", archive);
+  w.ShowPage(w.Albums()->GetItem(0), 0, true);
+  w.Albums()->Remove(album);
+  TQB_AlbumPtr(album).reset();
+  Restore(archive);
+
+  const String restoredDocuments = RestoreFolder() + u"%MyDocuments%d.jpg";
+  const String restoredPictures = RestoreFolder() + u"%MyPictures%big--IMG_0007.jpg";
+  TQB_Album* restored = w.Albums()->findAlbumByGUID(guid);
+  ASSERT_NE(restored, nullptr);
+  const TQB_Photos& photos = restored->GetItem(0)->Photos();
+  ASSERT_EQ(photos.Count(), 2);
+  EXPECT_EQ(photos[0]->FilePath, restoredDocuments);
+  EXPECT_EQ(photos[1]->FilePath, restoredPictures);
+  EXPECT_EQ(photos[0]->getCaption(), u"d.jpg") << "the album tree shows no macro";
+  EXPECT_EQ(photos[1]->getCaption(), u"big--IMG_0007.jpg");
+
+  w.Action(u"actProj_Save")->Execute();
+  FreeWindow();
+  TQB_Album* reloaded = Window().Albums()->findAlbumByGUID(guid);
+  ASSERT_NE(reloaded, nullptr);
+  const TQB_Photos& again = reloaded->GetItem(0)->Photos();
+  ASSERT_EQ(again.Count(), 2);
+  EXPECT_EQ(again[0]->FilePath, restoredDocuments);
+  EXPECT_EQ(again[1]->FilePath, restoredPictures);
+  EXPECT_TRUE(FileExists(again[0]->FilePath));
+  EXPECT_TRUE(FileExists(again[1]->FilePath));
+}
+
 TEST_F(MainWindowBackup, AHostileArchiveWritesOnlyIntoTheRestoreFolderAndSaysWhatItSkipped) {
   TfrmAlbumMain& w = Window();
   TQB_Album* good = AddAlbum(u"good", {{FHome.File(u"p/ok.jpg")}});

@@ -5,6 +5,9 @@
 #include "canvas/panel/FlexPanel.h"
 #include "platform/windows/TreeView.h"
 
+#include <map>
+#include <set>
+
 namespace {
 class MainWindowImport : public MainWindowFixture {
 protected:
@@ -120,6 +123,76 @@ TEST_F(MainWindowImport, RelayoutSpreadsOrGathersThePhotosOfAllPages) {
   all.PerPage = 12;
   w.ImportOrRelayoutWith(nullptr, false, all);
   EXPECT_EQ(PhotosPerPage(), (std::vector<int>{10}));
+}
+
+TEST_F(MainWindowImport, UndoingBackToAnImportFindsThePhotosWhereThePageShowedThem) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  TOrganizeChoice choice;
+  choice.NewPages = true, choice.AutoNewPage = true, choice.PerPage = 2;
+  const std::vector<String> files = Files(4);
+  w.ImportOrRelayoutWith(&files, true, choice);  // pages: 0, 2, 2; the first new page shown
+  std::map<String, TPoint> placed;
+  for (TQB_Page* page : *w.CurrentAlbum())
+    for (TQB_Photo* photo : page->Photos()) {
+      EXPECT_FALSE(photo->PosNotSet) << "placed on a page not shown too";
+      placed[photo->GUID] = {photo->Left, photo->Top};
+    }
+  ASSERT_EQ(placed.size(), 4u);
+  for (TQB_Photo* photo : w.CurrentPage()->Photos()) {
+    const TRect shown = photo->FlexControl()->DocRect();
+    EXPECT_EQ((TPoint{shown.Left, shown.Top}), (TPoint{photo->Left, photo->Top}));
+  }
+
+  w.AddPage();
+  w.UndoLast();
+  std::map<String, TPoint> restored;
+  for (TQB_Page* page : *w.CurrentAlbum())
+    for (TQB_Photo* photo : page->Photos()) restored[photo->GUID] = {photo->Left, photo->Top};
+  EXPECT_EQ(restored, placed);
+  std::set<std::pair<int, int>> places;
+  for (const auto& [guid, p] : restored) places.insert({p.X, p.Y});
+  EXPECT_EQ(places.size(), 4u) << "not stacked on one place";
+  EXPECT_EQ(places.count({0, 0}), 0u);
+}
+
+TEST_F(MainWindowImport, PhotosThatCannotBeDecodedLeaveThePageAndAreNamedInOneMessage) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  const String good = WriteJpeg(u"good.jpg", 40, 30);
+  const std::string jpeg = Bytes(good);
+  const String corrupt = FHome.File(u"corrupt.jpg"), empty = FHome.File(u"empty.jpg"),
+               truncated = FHome.File(u"truncated.jpg"), text = FHome.File(u"text.jpg");
+  WriteTestFile(corrupt, std::string("\xFF\xD8\xFF\xE0") + std::string(200, '\x5A'));
+  WriteTestFile(empty, "");
+  WriteTestFile(truncated, jpeg.substr(0, jpeg.size() / 3));
+  WriteTestFile(text, "これは写真ではありません。\n");
+  const std::vector<String> files = {corrupt, empty, good, truncated, text};
+  TOrganizeChoice choice;
+  FMessages.clear();
+  w.ImportOrRelayoutWith(&files, true, choice);
+
+  ASSERT_EQ(w.CurrentPage()->Photos().Count(), 1);
+  EXPECT_EQ(w.CurrentPage()->Photos().GetItem(0)->FilePath, good);
+  EXPECT_EQ(w.Albums()->AllPhotos().IndexOf(text), -1);
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Text, u"次の写真ファイルは読み込めなかったため、ページから取り除きました：\r" + corrupt + u"\r" +
+                                   empty + u"\r" + truncated + u"\r" + text);
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
+
+  // Many at once: a screenful of names, and how many more there were.
+  std::vector<String> many;
+  for (int i = 0; i < 23; ++i) {
+    many.push_back(FHome.File(u"bad" + IntToStr(i) + u".jpg"));
+    WriteTestFile(many.back(), "");
+  }
+  FMessages.clear();
+  w.ImportOrRelayoutWith(&many, true, choice);
+  ASSERT_EQ(FMessages.size(), 1u);
+  String expected = u"次の写真ファイルは読み込めなかったため、ページから取り除きました：";
+  for (int i = 0; i < 20; ++i) expected += u"\r" + many[i];
+  EXPECT_EQ(FMessages[0].Text, expected + u"\rほか3個のファイル");
+  EXPECT_EQ(w.CurrentPage()->Photos().Count(), 1);
 }
 
 TEST_F(MainWindowImport, RenamingInTheTreeByLevel) {

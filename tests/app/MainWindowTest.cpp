@@ -5,11 +5,15 @@
 
 #include "app/FrmQB_About.h"
 #include "canvas/memo/FlexMemo.h"
+#include "canvas/memo/MemoProp.h"
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/props/FlexUtils.h"
+#include "canvas/props/FontProp.h"
 #include "controls/foundation/HTMLabel.h"
 #include "controls/panels/PageControl.h"
 #include "model/AppFolders.h"
 #include "model/XmlProject.h"
+#include "platform/gdi/DrawText.h"
 #include "platform/runtime/Files.h"
 #include "platform/windows/Beep.h"
 #include "platform/windows/Dialogs.h"
@@ -345,6 +349,41 @@ TEST_F(MainWindowPages, PageTitleMemoReadsAlbumTitleAndPageCaption) {
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(control->Name(), u"MyFlexMemo");
   EXPECT_GT(control->Width(), 0);
+}
+
+namespace {
+// The lines a memo's text takes when drawn in a box of the given width, as the memo draws it.
+int LinesOfTitle(TMyFlexMemo& memo, int scale, int boxWidth) {
+  TBitmap bitmap(1, 1);
+  memo.FontProp()->Setup(&bitmap.Canvas(), scale);
+  const String& text = memo.MemoProp()->Caption();
+  TRect r{0, 0, boxWidth - 2 * kMemoTextInset, 1000};
+  DrawText(bitmap.Canvas().RequireTextHandle(), text, r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+  const int line = bitmap.Canvas().TextHeight(text);
+  return line > 0 ? (r.Bottom - r.Top + line - 1) / line : 0;
+}
+}  // namespace
+
+TEST_F(MainWindowPages, PageTitlesOfTheSampleAndNewPagesFitOnOneLineAtEveryZoom) {
+  TfrmAlbumMain& w = Window();
+  ASSERT_EQ(w.Albums()->Count(), 2) << "a fresh start shows the sample albums";
+  w.Action(u"actAlbum_Create")->Execute();  // and a new album's title in the default font
+  for (TQB_Album* album : *w.Albums()) {
+    for (int i = 0; i < album->Count(); ++i) {
+      w.ShowPage(album, i, true);
+      TQB_Memo& title = album->GetItem(i)->PageCaption();
+      SCOPED_TRACE(StringToUtf8(title.Text));
+      auto* control = static_cast<TMyFlexMemo*>(title.FlexControl());
+      ASSERT_NE(control, nullptr);
+      const int shown = w.CurrentCanvas()->Scale();
+      EXPECT_EQ(LinesOfTitle(*control, shown, control->PaintRect().Width()), 1) << "as shown, zoom " << shown;
+      // Font sizes round differently at each zoom: the box holds the line at all of them.
+      std::vector<int> wrapped;
+      for (int scale = 50; scale <= 800; ++scale)
+        if (LinesOfTitle(*control, scale, ScaleValue(title.Width, scale)) != 1) wrapped.push_back(scale);
+      EXPECT_EQ(wrapped, std::vector<int>()) << "zooms at which the title wraps";
+    }
+  }
 }
 
 TEST_F(MainWindowPages, AnAlbumWithoutPagesGetsOne) {

@@ -71,6 +71,8 @@ TEST(FolderMacros, EncodeOnlyAFolderThatPrefixesThePathAndDecodeBack) {
       {"sibling with the same start", "/home/u/Pictures2/a.jpg", "/home/u/Pictures2/a.jpg"},
       {"under neither folder", "/media/card/DCIM/a.jpg", "/media/card/DCIM/a.jpg"},
       {"japanese names", "/home/u/Pictures/旅行/写真.jpg", "%MyPictures%旅行/写真.jpg"},
+      {"restored file from documents", "/home/u/Pictures/Q/%MyDocuments%a.jpg", "%MyPictures%Q/%MyDocuments%a.jpg"},
+      {"restored files elsewhere", "/srv/r/%MyPictures%x--%MyDocuments%y.jpg", "/srv/r/%MyPictures%x--%MyDocuments%y.jpg"},
   };
   for (const MacroCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,7 +96,12 @@ TEST(FolderMacros, DecodeIgnoresCaseAndTurnsBackslashesAfterTheMacro) {
       {"upper-case macro", "%MYDOCUMENTS%x.jpg", "/home/u/Documents/x.jpg"},
       {"stored on windows", "%MyPictures%2012\\旅行\\a.jpg", "/home/u/Pictures/2012/旅行/a.jpg"},
       {"only the first macro", "%MyPictures%a\\%MyPictures%b", "/home/u/Pictures/a/%MyPictures%b"},
-      {"backslash before the macro stays", "x\\%MyDocuments%y\\z", "x\\/home/u/Documents/y/z"},
+      {"macro after the start stays as written", "x\\%MyDocuments%y\\z", "x\\%MyDocuments%y\\z"},
+      {"restored name below a macro folder", "%MyPictures%Quilt/復元先/%MyDocuments%a.jpg",
+       "/home/u/Pictures/Quilt/復元先/%MyDocuments%a.jpg"},
+      {"restored name in another folder", "/tmp/r/%MyPictures%big--IMG_0007.jpg", "/tmp/r/%MyPictures%big--IMG_0007.jpg"},
+      {"documents macro right after pictures macro", "%MyPictures%%MyDocuments%x.jpg",
+       "/home/u/Pictures/%MyDocuments%x.jpg"},
       {"windows drive path", "D:\\写真\\a.jpg", "D:\\写真\\a.jpg"},
   };
   for (const MacroCase& c : cases) {

@@ -107,6 +107,13 @@ TEST(PhotoFields, CaptionSizeAndCache) {
   EXPECT_EQ(photo.getCaption(), u"IMG_1.JPG");
   photo.FilePath = u"C:\\Photos\\b.jpg";
   EXPECT_EQ(photo.getCaption(), u"b.jpg");
+  // Restored files are named after backup entries that start with a folder macro.
+  photo.FilePath = U("/p/復元先/%MyPictures%旅行--c.jpg");
+  EXPECT_EQ(photo.getCaption(), U("旅行--c.jpg"));
+  photo.FilePath = u"/p/%mydocuments%d.jpg";
+  EXPECT_EQ(photo.getCaption(), u"d.jpg");
+  photo.FilePath = u"/p/x%MyPictures%e.jpg";
+  EXPECT_EQ(photo.getCaption(), u"x%MyPictures%e.jpg") << "only a leading macro goes";
   photo.Title = u"t";
   EXPECT_EQ(photo.getCaption(), u"t");
 

@@ -35,7 +35,8 @@ void TMyFlexMemo::Paint(TCanvas& Canvas, TRect& PaintRect) {
   else
     Canvas.Rectangle(r);
 
-  TRect inner{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3};
+  TRect inner{r.Left + kMemoTextInset, r.Top + kMemoTextInset, r.Right - kMemoTextInset,
+              r.Bottom - kMemoTextInset};
   int innerTop = inner.Top;
   String text = FMemoProp->Caption().empty() ? String(u" ") : FMemoProp->Caption();
   unsigned format = DT_WORDBREAK | DT_NOPREFIX;

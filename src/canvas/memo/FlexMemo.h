@@ -8,6 +8,9 @@
 class TFontProp;
 class TMyMemoProp;
 
+// Pixels between a memo's edges and its text, on every side and at every zoom.
+inline constexpr int kMemoTextInset = 3;
+
 class TMyFlexMemo : public TFlexControl {
 public:
   TFontProp* FontProp() const { return FFontProp; }
