@@ -15,10 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::create_directory(target);
   try {
     TBackupZipReader reader(archive);
-    for (int i = 0; i < reader.EntryCount(); ++i)
-      reader.Extract(i, U(target.string()), 1 << 20);
+    TBackupExtraction extraction(reader, U(target.string()));
+    for (int i = 0; i < reader.EntryCount(); ++i) extraction.Extract(i, 1 << 20);
+    extraction.Commit();
   } catch (const EBackupArchiveError&) {
-    // not an archive
+    // not an archive, or its files could not be made durable
   }
   for (const auto& entry : std::filesystem::directory_iterator(scratch))
     if (entry.path() != target && entry.path().filename() != "in.qbzip") std::abort();

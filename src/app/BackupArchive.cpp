@@ -2,10 +2,13 @@
 #include "app/BackupArchive.h"
 
 #include "model/AppFolders.h"
+#include "platform/runtime/ByteOrder.h"
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -125,38 +128,229 @@ void TBackupZipWriter::Discard() {
 
 // ---- reader
 
+namespace {
+
+constexpr char16_t kBadDirectory[] = u"ファイルの目次が壊れています。";
+constexpr char16_t kSharedData[] = u"複数の項目が同じ圧縮データを指しているか、データがファイルの外にあります。";
+
+std::uint64_t LE(const char* p, int size) { return ReadUnsigned(p, size, TByteOrder::LittleEndian); }
+
+// a + b, or UINT64_MAX when that overflows.
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+// Reads exactly size bytes at offset; false at the end of the file or on an error.
+bool ReadAt(int fd, std::uint64_t offset, char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+// One entry as the central directory describes it.
+struct TEntryLayout {
+  std::uint64_t localOffset = 0;
+  std::uint64_t size = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint32_t crc = 0;
+  int method = 0;
+};
+
+// The central directory at the end of an archive of fileSize bytes, read from fd.
+class TDirectoryReader {
+public:
+  TDirectoryReader(int fd, std::uint64_t fileSize) : FFd(fd), FFileSize(fileSize) {}
+
+  // The entries of the last end record whose directory reads whole; false when none does.
+  bool Read(std::vector<TEntryLayout>& entries, std::uint64_t& directoryStart) {
+    const std::uint64_t tailSize = std::min<std::uint64_t>(FFileSize, 22 + 0xFFFF);
+    std::string tail(tailSize, '\0');
+    if (!ReadAt(FFd, FFileSize - tailSize, tail.data(), tail.size())) return false;
+    for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
+      if (tail.compare(at, 4, "PK\x05\x06", 4) != 0) continue;
+      if (ReadFromEnd(FFileSize - tailSize + at, tail.data() + at, entries, directoryStart)) return true;
+    }
+    return false;
+  }
+
+private:
+  bool ReadFromEnd(std::uint64_t endAt, const char* end, std::vector<TEntryLayout>& entries,
+                   std::uint64_t& directoryStart) {
+    std::uint64_t count = LE(end + 10, 2), size = LE(end + 12, 4), offset = LE(end + 16, 4);
+    std::uint64_t directoryEnd = endAt;
+    char locator[20];
+    if (endAt >= 20 && ReadAt(FFd, endAt - 20, locator, 20) && std::memcmp(locator, "PK\x06\x07", 4) == 0) {
+      const std::uint64_t end64At = LE(locator + 8, 8);
+      char end64[56];
+      if (end64At > endAt - 20 || endAt - 20 - end64At < 56 || !ReadAt(FFd, end64At, end64, 56) ||
+          std::memcmp(end64, "PK\x06\x06", 4) != 0)
+        return false;
+      count = LE(end64 + 32, 8);
+      size = LE(end64 + 40, 8);
+      offset = LE(end64 + 48, 8);
+      directoryEnd = end64At;
+    }
+    if (offset > directoryEnd || size != directoryEnd - offset) return false;
+    // Every record takes at least 46 bytes: the count cannot claim more than the bytes hold.
+    if (count > size / 46) return false;
+    std::string directory(size, '\0');
+    if (!ReadAt(FFd, offset, directory.data(), directory.size())) return false;
+    std::vector<TEntryLayout> read;
+    read.reserve(count);
+    size_t at = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      TEntryLayout entry;
+      if (!ReadRecord(directory, at, entry)) return false;
+      read.push_back(entry);
+    }
+    entries = std::move(read);
+    directoryStart = offset;
+    return true;
+  }
+
+  static bool ReadRecord(const std::string& directory, size_t& at, TEntryLayout& entry) {
+    if (directory.size() - at < 46 || directory.compare(at, 4, "PK\x01\x02", 4) != 0) return false;
+    const char* p = directory.data() + at;
+    const size_t nameLength = LE(p + 28, 2), extraLength = LE(p + 30, 2), commentLength = LE(p + 32, 2);
+    if (directory.size() - at - 46 < nameLength + extraLength + commentLength) return false;
+    entry.method = static_cast<int>(LE(p + 10, 2));
+    entry.crc = static_cast<std::uint32_t>(LE(p + 16, 4));
+    entry.compressedSize = LE(p + 20, 4);
+    entry.size = LE(p + 24, 4);
+    entry.localOffset = LE(p + 42, 4);
+    // Fields at their maximum are in the ZIP64 extra field, in this order.
+    const char* extra = p + 46 + nameLength;
+    for (size_t e = 0; e + 4 <= extraLength;) {
+      const size_t id = LE(extra + e, 2), length = LE(extra + e + 2, 2);
+      if (length > extraLength - e - 4) break;
+      if (id == 1) {
+        const char* field = extra + e + 4;
+        size_t left = length;
+        for (std::uint64_t* value : {&entry.size, &entry.compressedSize, &entry.localOffset}) {
+          if (*value != 0xFFFFFFFF) continue;
+          if (left < 8) return false;
+          *value = LE(field, 8);
+          field += 8;
+          left -= 8;
+        }
+        break;
+      }
+      e += 4 + length;
+    }
+    at += 46 + nameLength + extraLength + commentLength;
+    return true;
+  }
+
+  int FFd;
+  std::uint64_t FFileSize;
+};
+
+// True when every entry's local header and data lie before the directory and no two of them
+// overlap.
+bool EntriesApart(int fd, const std::vector<TEntryLayout>& entries, std::uint64_t directoryStart) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;  // [start, end)
+  spans.reserve(entries.size());
+  for (const TEntryLayout& entry : entries) {
+    char local[30];
+    if (entry.localOffset > directoryStart || directoryStart - entry.localOffset < 30 ||
+        !ReadAt(fd, entry.localOffset, local, sizeof local) || std::memcmp(local, "PK\x03\x04", 4) != 0)
+      return false;
+    const std::uint64_t end =
+        SaturatingAdd(entry.localOffset + 30 + LE(local + 26, 2) + LE(local + 28, 2), entry.compressedSize);
+    if (end > directoryStart) return false;
+    spans.emplace_back(entry.localOffset, end);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first < spans[i - 1].second) return false;
+  return true;
+}
+
+}  // namespace
+
 struct TBackupZipReader::TImpl {
   zip_t* archive = nullptr;
+  std::vector<TEntryLayout> entries;
 };
 
 TBackupZipReader::TBackupZipReader(const String& FileName) : FImpl(std::make_unique<TImpl>()) {
+  const std::string path = Utf8(FileName);
   int code = 0;
-  FImpl->archive = zip_open(Utf8(FileName).c_str(), ZIP_RDONLY, &code);
+  FImpl->archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (!FImpl->archive) throw EBackupArchiveError(OpenError(code));
+  // The library reads each entry where the directory says; the directory is checked first so
+  // that no two entries inflate the same data.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  std::uint64_t directoryStart = 0;
+  const bool read = fd >= 0 && ::fstat(fd, &st) == 0 &&
+                    TDirectoryReader(fd, static_cast<std::uint64_t>(st.st_size)).Read(FImpl->entries, directoryStart);
+  const bool apart = read && EntriesApart(fd, FImpl->entries, directoryStart);
+  if (fd >= 0) ::close(fd);
+  bool same = read && static_cast<zip_int64_t>(FImpl->entries.size()) == zip_get_num_entries(FImpl->archive, 0);
+  for (size_t i = 0; same && i < FImpl->entries.size(); ++i) {
+    const TEntryLayout& e = FImpl->entries[i];
+    zip_stat_t s;
+    same = zip_stat_index(FImpl->archive, i, 0, &s) == 0 && s.size == e.size && s.comp_size == e.compressedSize &&
+           s.crc == e.crc && s.comp_method == e.method;
+  }
+  if (!read || !same || !apart) {
+    zip_discard(FImpl->archive);
+    FImpl->archive = nullptr;
+    throw EBackupArchiveError(read && same ? kSharedData : kBadDirectory);
+  }
 }
 
 TBackupZipReader::~TBackupZipReader() {
   if (FImpl->archive) zip_discard(FImpl->archive);
 }
 
-int TBackupZipReader::EntryCount() const {
-  zip_int64_t n = zip_get_num_entries(FImpl->archive, 0);
-  return n < 0 ? 0 : static_cast<int>(n);
-}
+int TBackupZipReader::EntryCount() const { return static_cast<int>(FImpl->entries.size()); }
 
 String TBackupZipReader::EntryName(int Index) const {
   const char* name = zip_get_name(FImpl->archive, static_cast<zip_uint64_t>(Index), ZIP_FL_ENC_GUESS);
   return name ? U(name) : String();
 }
 
-bool TBackupZipReader::Extract(int Index, const String& Folder, std::uint64_t MaxBytes) const {
-  const String name = EntryName(Index);
+std::uint64_t TBackupZipReader::TotalSize() const {
+  std::uint64_t total = 0;
+  for (const TEntryLayout& e : FImpl->entries) total = SaturatingAdd(total, e.size);
+  return total;
+}
+
+// ---- extraction
+
+TBackupExtraction::TBackupExtraction(const TBackupZipReader& Zip, const String& Folder)
+    : FZip(Zip), FFolder(IncludeTrailingPathDelimiter(Folder)) {}
+
+TBackupExtraction::~TBackupExtraction() { Discard(); }
+
+void TBackupExtraction::Discard() {
+  for (const TPending& p : FPending) ::unlink(p.temp.c_str());
+  FPending.clear();
+}
+
+bool TBackupExtraction::Extract(int Index, std::uint64_t MaxBytes) {
+  if (Index < 0 || Index >= FZip.EntryCount()) return false;
+  const TEntryLayout& layout = FZip.FImpl->entries[static_cast<size_t>(Index)];
+  const std::uint64_t limit =
+      std::max(kRatioFreeBytes, layout.compressedSize > UINT64_MAX / kMaxCompressionRatio
+                                    ? UINT64_MAX
+                                    : layout.compressedSize * kMaxCompressionRatio);
+  if (layout.size > MaxBytes || layout.size > limit) return false;
+  const String name = FZip.EntryName(Index);
   if (!IsFlatEntryName(name)) return false;
-  const std::string target = Utf8(IncludeTrailingPathDelimiter(Folder) + name);
+  std::string target = Utf8(FFolder + name);
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
 
-  zip_file_t* file = zip_fopen_index(FImpl->archive, static_cast<zip_uint64_t>(Index), 0);
+  zip_file_t* file = zip_fopen_index(FZip.FImpl->archive, static_cast<zip_uint64_t>(Index), 0);
   if (!file) return false;
   struct FileCloser {
     zip_file_t* f;
@@ -166,30 +360,59 @@ bool TBackupZipReader::Extract(int Index, const String& Folder, std::uint64_t Ma
   } closer{file};
 
   TTempFile temp;
-  temp.path = Utf8(IncludeTrailingPathDelimiter(Folder)) + ".qbrestore-XXXXXX";
+  temp.path = Utf8(FFolder) + ".qbrestore-XXXXXX";
   temp.fd = ::mkstemp(temp.path.data());
   if (temp.fd < 0) {
     temp.path.clear();
     return false;
   }
-  std::string buffer(1 << 16, '\0');
+  std::string buffer(static_cast<size_t>(std::min<std::uint64_t>(1 << 16, layout.size + 1)), '\0');
   std::uint64_t total = 0;
   for (;;) {
-    zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+    // Never asks for more than one byte beyond the declared size.
+    const std::uint64_t wanted = std::min<std::uint64_t>(buffer.size(), layout.size - total + 1);
+    zip_int64_t n = zip_fread(file, buffer.data(), wanted);
     if (n < 0) return false;  // damaged data or a wrong checksum
     if (n == 0) break;
     total += static_cast<std::uint64_t>(n);
-    if (total > MaxBytes) return false;
+    if (total > layout.size) return false;
     if (!WriteAll(temp.fd, buffer.data(), static_cast<size_t>(n))) return false;
   }
+  if (total != layout.size) return false;
   closer.f = nullptr;
   if (zip_fclose(file) != 0) return false;
-  if (::fchmod(temp.fd, 0644) != 0 || ::fsync(temp.fd) != 0) return false;
+  if (::fchmod(temp.fd, 0644) != 0) return false;
   int fd = temp.fd;
   temp.fd = -1;
   if (::close(fd) != 0) return false;
-  // The rename replaces a name, never writing through what it pointed at.
-  if (::rename(temp.path.c_str(), target.c_str()) != 0) return false;
+  FPending.push_back({temp.path, std::move(target), Index});
   temp.kept = true;
   return true;
+}
+
+std::vector<int> TBackupExtraction::Commit() {
+  std::vector<int> failed;
+  if (FPending.empty()) return failed;
+  const std::string folder = Utf8(FFolder);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // One sync makes every file's data durable before any of them takes its name.
+  if (dir < 0 || ::syncfs(dir) != 0) {
+    const int e = errno;
+    if (dir >= 0) ::close(dir);
+    Discard();
+    throw EBackupArchiveError(U(std::strerror(e)));
+  }
+  for (const TPending& p : FPending) {
+    // The rename replaces a name, never writing through what it pointed at.
+    if (::rename(p.temp.c_str(), p.target.c_str()) != 0) {
+      ::unlink(p.temp.c_str());
+      failed.push_back(p.index);
+    }
+  }
+  FPending.clear();
+  const bool synced = ::fsync(dir) == 0;
+  const int e = errno;
+  ::close(dir);
+  if (!synced) throw EBackupArchiveError(U(std::strerror(e)));
+  return failed;
 }

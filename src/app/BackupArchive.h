@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A failure of the ZIP library, with its reason.
 class EBackupArchiveError : public Exception {
@@ -49,7 +50,8 @@ private:
 // An archive opened for reading.
 class TBackupZipReader {
 public:
-  // Raises EBackupArchiveError when the file is not a readable archive.
+  // Raises EBackupArchiveError when the file is not a readable archive, or when its directory
+  // lets entries share compressed data or places data outside the file.
   explicit TBackupZipReader(const String& FileName);
   ~TBackupZipReader();
   TBackupZipReader(const TBackupZipReader&) = delete;
@@ -58,12 +60,49 @@ public:
   int EntryCount() const;
   // The entry's name as text (UTF-8, or the archive's legacy code page guessed).
   String EntryName(int Index) const;
-  // Writes the entry's content to Folder + its name through a temporary file renamed into
-  // place. False, with nothing left behind, when the name is not flat, the target is a
-  // symbolic link or a folder, the content is damaged or larger than MaxBytes, or writing fails.
-  bool Extract(int Index, const String& Folder, std::uint64_t MaxBytes) const;
+  // The size of all entries once extracted, as the archive declares them.
+  std::uint64_t TotalSize() const;
 
 private:
+  friend class TBackupExtraction;
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
 };
+
+// Entries of an archive extracted into one folder together. Each is written to a temporary file
+// there; Commit makes them all durable with one sync, then renames each over its name and syncs
+// the folder. Files never committed are removed.
+class TBackupExtraction {
+public:
+  TBackupExtraction(const TBackupZipReader& Zip, const String& Folder);
+  ~TBackupExtraction();
+  TBackupExtraction(const TBackupExtraction&) = delete;
+  TBackupExtraction& operator=(const TBackupExtraction&) = delete;
+
+  // Extracts the entry to a temporary file. False, with nothing left behind, when the name is
+  // not flat, the target is a symbolic link or a folder, the declared size exceeds MaxBytes or
+  // is more than the compression limit allows for the entry's compressed size, the content is
+  // damaged or not of its declared size, or writing fails. Inflating never goes beyond the
+  // declared size.
+  bool Extract(int Index, std::uint64_t MaxBytes);
+  // Gives every extracted file its name and returns the indices of those that could not be
+  // renamed (their temporary files are removed). Raises EBackupArchiveError, with nothing
+  // renamed, when the files cannot be made durable.
+  std::vector<int> Commit();
+
+private:
+  struct TPending {
+    std::string temp, target;
+    int index;
+  };
+  void Discard();
+
+  const TBackupZipReader& FZip;
+  String FFolder;
+  std::vector<TPending> FPending;
+};
+
+// An entry may inflate to at most this many times its compressed size once it is larger than
+// kRatioFreeBytes (a plain-coloured bitmap compresses about a thousand to one).
+inline constexpr std::uint64_t kMaxCompressionRatio = 100;
+inline constexpr std::uint64_t kRatioFreeBytes = std::uint64_t(64) << 20;

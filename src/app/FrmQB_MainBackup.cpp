@@ -12,9 +12,11 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 #include "platform/windows/Dialogs.h"
+#include "platform/windows/ProgressDialog.h"
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -50,8 +52,17 @@ constexpr char16_t kNotABackup[] = u"バックアップファイルではない�
 // The top element of a project file.
 constexpr char16_t kProjectElement[] = u"Quiltbook";
 constexpr int kHelpBackup = 320;
+constexpr char16_t kRestoreTooLarge[] = u"展開後の大きさの合計が上限（%dGB）を超えています。";
+constexpr char16_t kRestoreWriteFailed[] = u"復元したファイルを書き込めませんでした。\r";
+constexpr char16_t kRestoringFiles[] = u"バックアップからファイルを復元しています…";
+constexpr char16_t kRestoringAlbums[] = u"アルバムを復元しています…";
+constexpr char16_t kMoreLines[] = u"…ほか%d件";
 // Entries larger than any file the program reads are not extracted.
 constexpr std::uint64_t kMaxEntryBytes = kMaxFileBytes;
+// A restore as a whole: a few times the photos an album can sensibly hold.
+constexpr std::uint64_t kMaxRestoreBytes = std::uint64_t(32) << 30;
+// Lists in messages stop after a screenful.
+constexpr size_t kMaxListedLines = 20;
 
 bool IsSampleAlbum(const TQB_Album& album) {
   return album.GUID == kSampleAlbum1GUID || album.GUID == kSampleAlbum2GUID;
@@ -71,9 +82,12 @@ String FileNamePart(const String& text) {
   return s;
 }
 
+// The heading and at most a screenful of lines, then how many more there were.
 String Lines(const String& heading, const std::vector<String>& lines) {
   String text = heading;
-  for (const String& line : lines) text += u"\r" + line;
+  const size_t shown = std::min(lines.size(), kMaxListedLines);
+  for (size_t i = 0; i < shown; ++i) text += u"\r" + lines[i];
+  if (lines.size() > shown) text += u"\r" + Counted(kMoreLines, int(lines.size() - shown));
   return text;
 }
 
@@ -98,6 +112,30 @@ private:
   TBackupZipWriter& FZip;
   std::set<String> FNames;
 };
+
+// Extracts every entry into the folder: the indices extracted, the names skipped. False, with
+// no file left behind, when the user cancelled or the files could not be written.
+bool ExtractEntries(const TBackupZipReader& zip, const String& folder, TProgressDialog& progress,
+                    std::vector<int>& extracted, std::vector<String>& skipped) {
+  TBackupExtraction extraction(zip, folder);
+  const int count = zip.EntryCount();
+  for (int i = 0; i < count; ++i) {
+    if (!progress.Step(i)) return false;
+    if (extraction.Extract(i, kMaxEntryBytes)) extracted.push_back(i);
+    else skipped.push_back(zip.EntryName(i));
+  }
+  if (!progress.Step(count)) return false;
+  try {
+    const std::vector<int> failed = extraction.Commit();
+    for (int i : failed) skipped.push_back(zip.EntryName(i));
+    const std::set<int> lost(failed.begin(), failed.end());
+    std::erase_if(extracted, [&](int i) { return lost.count(i) != 0; });
+  } catch (const EBackupArchiveError& e) {
+    MessageDlg(kRestoreWriteFailed + folder + u"\r" + e.Message(), TMsgDlgType::mtError, kHelpBackup);
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 // ---- backup
@@ -231,6 +269,12 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
     return false;
   }
   TBackupZipReader& zip = *opened;
+  // Refused before anything is written.
+  if (zip.TotalSize() > kMaxRestoreBytes) {
+    MessageDlg(kCannotOpenBackup + FileName + u"\r" + Counted(kRestoreTooLarge, int(kMaxRestoreBytes >> 30)),
+               TMsgDlgType::mtError, kHelpBackup);
+    return false;
+  }
   const String restoreFolder = AlbumPicturesFolder + kRestoreSubfolder;
   if (!ForceDirectories(restoreFolder)) {
     MessageDlg(kNoRestoreFolder + restoreFolder, TMsgDlgType::mtError, kHelpBackup);
@@ -239,24 +283,31 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
   std::vector<String> skipped, failures;
   {
     TWaitCursor wait;
+    TProgressDialog progress(kRestoringFiles, zip.EntryCount());
+    std::vector<int> extracted;
+    if (!ExtractEntries(zip, restoreFolder, progress, extracted, skipped)) return false;
     std::vector<String> albumFiles;
     std::set<String> seen;
-    for (int i = 0; i < zip.EntryCount(); ++i) {
+    for (int i : extracted) {
       const String name = zip.EntryName(i);
-      if (!zip.Extract(i, restoreFolder, kMaxEntryBytes)) {
-        skipped.push_back(name);
-        continue;
-      }
       if (LowerCase(ExtractFileExt(name)) == kAlbumExt && seen.insert(name).second) albumFiles.push_back(name);
     }
-    // Each album on its own: one that fails leaves the others restored.
-    for (const String& name : albumFiles) {
+    progress.SetText(kRestoringAlbums);
+    progress.SetMaximum(int(albumFiles.size()));
+    // Each album on its own: one that fails leaves the others restored. Once cancelled, the
+    // album files left are only removed.
+    bool cancelled = false;
+    for (size_t k = 0; k < albumFiles.size(); ++k) {
+      const String& name = albumFiles[k];
       const String path = restoreFolder + name;
-      try {
-        String heading = RestoreAlbumFile(path, restoreFolder);
-        if (!heading.empty()) failures.push_back(heading + name);
-      } catch (const Exception& e) {
-        failures.push_back(kAlbumNotRestored + name + u"\r" + e.Message());
+      cancelled = cancelled || !progress.Step(int(k));
+      if (!cancelled) {
+        try {
+          String heading = RestoreAlbumFile(path, restoreFolder);
+          if (!heading.empty()) failures.push_back(heading + name);
+        } catch (const Exception& e) {
+          failures.push_back(kAlbumNotRestored + name + u"\r" + e.Message());
+        }
       }
       DeleteFile(path);
     }
@@ -268,8 +319,9 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
     FAlbums->TempAlbumLinks().Clear();
   }
   if (FAlbums->Count() == 0) AddUntitledAlbum();
-  if (!skipped.empty()) failures.push_back(Lines(kNotRestoredHeading, skipped));
-  if (!failures.empty()) MessageDlg(Lines(String(), failures).substr(1), TMsgDlgType::mtError, kHelpBackup);
+  String report = failures.empty() ? String() : Lines(String(), failures).substr(1);
+  if (!skipped.empty()) report += (report.empty() ? u"" : u"\r") + Lines(kNotRestoredHeading, skipped);
+  if (!report.empty()) MessageDlg(report, TMsgDlgType::mtError, kHelpBackup);
   PushUndoSnapshot();
   ShowPage(FAlbums->GetItem(0), 0, true);
   return true;

@@ -1,6 +1,7 @@
 // Backups as ZIP archives and restoring them: naming, entries, missing and clashing files, a
 // failed write, the round trip, hostile archives and the older project-file backups.
 #include "AlbumFilesFixture.h"
+#include "HostileArchives.h"
 
 #include "app/BackupArchive.h"
 #include "model/AppFolders.h"
@@ -8,11 +9,13 @@
 #include "model/XmlProject.h"
 #include "platform/runtime/ByteOrder.h"
 #include "platform/runtime/Files.h"
+#include "platform/windows/ProgressDialog.h"
 
 #include <gmock/gmock.h>
 #include <zip.h>
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +80,17 @@ void WriteArchive(const String& path, const std::vector<std::pair<std::string, s
   ASSERT_EQ(zip_close(zip), 0);
 }
 
+// Bytes this process has handed to write() so far.
+std::uint64_t BytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  ADD_FAILURE() << "no write count";
+  return 0;
+}
+
 std::vector<String> FolderNames(const String& folder) {
   std::vector<String> names;
   for (const TDirEntry& e : ListDirectory(folder)) names.push_back(e.name);
@@ -95,6 +109,14 @@ protected:
   void Restore(const String& archive) {
     AnswerDialogsWith(archive);
     Window().Action(u"actProj_RestoreBackupAll")->Execute();
+  }
+  // Restores archive bytes written to a file; returns the bytes written meanwhile.
+  std::uint64_t RestoreBytes(const std::string& bytes) {
+    const String archive = FHome.File(u"hostile.qbzip");
+    WriteTestFile(archive, bytes);
+    const std::uint64_t before = BytesWritten();
+    Restore(archive);
+    return BytesWritten() - before;
   }
   int IndexOfGUID(const String& guid) {
     TQB_Album* album = Window().Albums()->findAlbumByGUID(guid);
@@ -168,7 +190,9 @@ TEST_F(MainWindowBackup, CurrentAlbumArchiveHoldsFlatDeflatedEntriesOfTheUnsaved
 
   TBackupZipReader reader(target);
   TTempDir scratch;
-  ASSERT_TRUE(reader.Extract(0, scratch.Path(), kMaxFileBytes));
+  TBackupExtraction extraction(reader, scratch.Path());
+  ASSERT_TRUE(extraction.Extract(0, kMaxFileBytes));
+  EXPECT_THAT(extraction.Commit(), ElementsAre());
   EXPECT_EQ(Bytes(scratch.File(album->GUID + u".qbf")), album->saveToBytes()) << "the album as in memory";
 }
 
@@ -453,4 +477,178 @@ TEST_F(MainWindowBackup, AFileThatFailsWhileTheArchiveIsWrittenLeavesNothingBehi
   ASSERT_FALSE(FMessages.empty());
   EXPECT_THAT(StringToUtf8(FMessages.back().Text), HasSubstr(StringToUtf8(u"バックアップファイルを書き込めませんでした。\r" + folder)));
   EXPECT_TRUE(ListDirectory(folder).empty()) << "neither the archive nor a temporary file";
+}
+
+TEST_F(MainWindowBackup, ArchivesThatShareDataOrDeclareTooMuchAreRefusedBeforeAnythingIsWritten) {
+  TfrmAlbumMain& w = Window();
+  std::uint32_t zerosCrc = 0, smallCrc = 0, goodCrc = 0;
+  const std::string zeros = DeflatedZeros(1 << 20, zerosCrc), small = DeflatedZeros(1024, smallCrc);
+  const std::string good = Deflated("a photo", goodCrc);
+  std::vector<THostileEntry> shared{{"ok.jpg", good, 8, goodCrc, 7}};
+  for (int i = 0; i < 5; ++i)
+    shared.push_back({"zero" + std::to_string(i) + ".jpg", i ? "" : zeros, 8, zerosCrc, 1 << 20, i ? 1 : -1});
+  // Each entry alone is within bounds; together they claim 40 GiB.
+  std::vector<THostileEntry> huge{{"ok.jpg", good, 8, goodCrc, 7}};
+  for (int i = 0; i < 40; ++i) huge.push_back({"big" + std::to_string(i) + ".jpg", small, 8, smallCrc, 1u << 30});
+  const struct {
+    const char* label;
+    std::vector<THostileEntry> entries;
+    const char16_t* reason;
+  } cases[] = {
+      {"entries sharing one stream", shared, u"複数の項目が同じ圧縮データを指しているか、データがファイルの外にあります。"},
+      {"declared total over the bound", huge, u"展開後の大きさの合計が上限（32GB）を超えています。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int count = w.Albums()->Count(), undo = w.UndoCount();
+    FMessages.clear();
+    const std::uint64_t written = RestoreBytes(HostileZip(c.entries));
+    EXPECT_LT(written, 64u << 10);
+    EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre());
+    ASSERT_EQ(FMessages.size(), 2u);
+    EXPECT_EQ(FMessages[1].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(FMessages[1].Text, u"バックアップファイルを開けませんでした。\r" + FHome.File(u"hostile.qbzip") + u"\r" + c.reason);
+    EXPECT_EQ(w.Albums()->Count(), count);
+    EXPECT_EQ(w.UndoCount(), undo);
+  }
+}
+
+TEST_F(MainWindowBackup, InflatingStopsAtTheDeclaredSizeAndTheCompressionLimit) {
+  Window();
+  std::uint32_t lyingCrc = 0, ratioCrc = 0, whiteCrc = 0, goodCrc = 0;
+  // A plain-coloured bitmap background compresses about a thousand to one and is restored.
+  const std::string white(6 << 20, '\xFF');
+  const std::string photo = std::string(100 << 10, 'p') + "end";
+  const std::vector<THostileEntry> entries{
+      {"lying.jpg", DeflatedZeros(8 << 20, lyingCrc), 8, lyingCrc, 1024},
+      {"ratio.jpg", DeflatedZeros(kRatioFreeBytes + (1 << 20), ratioCrc), 8, ratioCrc, kRatioFreeBytes + (1 << 20)},
+      {"white.bmp", Deflated(white, whiteCrc), 8, whiteCrc, white.size()},
+      {"good.jpg", Deflated(photo, goodCrc), 8, goodCrc, photo.size()},
+  };
+  const std::uint64_t written = RestoreBytes(HostileZip(entries));
+  EXPECT_LT(written, white.size() + photo.size() + (256u << 10)) << "the refused entries wrote next to nothing";
+  EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre(u"good.jpg", u"white.bmp"));
+  EXPECT_EQ(Bytes(RestoreFolder() + u"white.bmp"), white);
+  EXPECT_EQ(Bytes(RestoreFolder() + u"good.jpg"), photo);
+  EXPECT_THAT(MessageTexts().back(), u"次のファイルは復元されませんでした：\rlying.jpg\rratio.jpg");
+}
+
+TEST_F(MainWindowBackup, ALongRestoreShowsProgressCanBeCancelledAndListsAScreenfulOfSkippedNames) {
+  TfrmAlbumMain& w = Window();
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<String> albums;
+  for (const char16_t* title : {u"一", u"二"}) {
+    TQB_Album* album = AddAlbum(title, {{}});
+    albums.push_back(album->GUID);
+    files.emplace_back(StringToUtf8(album->GUID) + ".qbf", album->saveToBytes());
+    w.Albums()->Remove(album);
+    TQB_AlbumPtr freed(album);
+  }
+  for (int i = 0; i < 30; ++i) files.emplace_back("p" + std::to_string(i) + ".jpg", "photo");
+  for (int i = 0; i < 45; ++i) files.emplace_back("d/s" + std::to_string(i) + ".jpg", "skipped");
+  const String archive = FHome.File(u"long.qbzip");
+  WriteArchive(archive, files);
+  const int count = w.Albums()->Count(), undo = w.UndoCount(), entries = int(files.size());
+
+  std::vector<TProgressView> views;
+  std::function<bool(const TProgressView&)> cancelWhen;
+  SetProgressHandlerForTesting([&](const TProgressView& view) {
+    views.push_back(view);
+    return cancelWhen && cancelWhen(view);
+  });
+  struct TReset {
+    ~TReset() { SetProgressHandlerForTesting(nullptr); }
+  } reset;
+
+  // Cancelled while files are extracted: nothing is left behind and nothing changes.
+  cancelWhen = [](const TProgressView& v) { return v.Position == 40; };
+  FMessages.clear();
+  Restore(archive);
+  ASSERT_FALSE(views.empty());
+  EXPECT_EQ(views.back().Position, 40);
+  EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre()) << "no file and no temporary file";
+  EXPECT_EQ(w.Albums()->Count(), count);
+  EXPECT_EQ(w.UndoCount(), undo);
+  EXPECT_EQ(FMessages.size(), 1u) << "only the confirmation";
+
+  // Cancelled while albums are restored: the first album stays restored.
+  views.clear();
+  cancelWhen = [](const TProgressView& v) { return v.Text == u"アルバムを復元しています…" && v.Position == 1; };
+  FMessages.clear();
+  Restore(archive);
+  std::vector<int> positions;
+  for (const TProgressView& v : views) {
+    EXPECT_EQ(v.CancelText, u"キャンセル");
+    if (v.Text == u"バックアップからファイルを復元しています…") {
+      EXPECT_EQ(v.Maximum, entries);
+      positions.push_back(v.Position);
+    } else {
+      EXPECT_EQ(v.Text, u"アルバムを復元しています…");
+      EXPECT_EQ(v.Maximum, 2);
+    }
+  }
+  ASSERT_EQ(positions.size(), size_t(entries) + 1);
+  for (int i = 0; i <= entries; ++i) EXPECT_EQ(positions[size_t(i)], i);
+  EXPECT_EQ(w.Albums()->Count(), count + 1);
+  EXPECT_GE(IndexOfGUID(albums[0]), 0);
+  EXPECT_EQ(IndexOfGUID(albums[1]), -1);
+  EXPECT_EQ(FolderNames(RestoreFolder()).size(), 30u) << "the photos, without the album files";
+
+  // The message lists twenty names and counts the rest.
+  String expected = u"次のファイルは復元されませんでした：";
+  for (int i = 0; i < 20; ++i) expected += u"\rd/s" + IntToStr(i) + u".jpg";
+  expected += u"\r…ほか25件";
+  EXPECT_EQ(MessageTexts().back(), expected);
+}
+
+TEST(BackupExtraction, FilesTakeTheirNamesOnlyAtCommitAndUncommittedOnesAreRemoved) {
+  TTempDir scratch;
+  const String archive = scratch.File(u"a.qbzip");
+  WriteArchive(archive, {{"a.jpg", "A"}, {"b.jpg", "B"}, {"c.jpg", "C"}});
+  TBackupZipReader reader(archive);
+  const String folder = scratch.File(u"out/");
+  ASSERT_TRUE(ForceDirectories(folder));
+  {
+    TBackupExtraction dropped(reader, folder);
+    ASSERT_TRUE(dropped.Extract(0, 100));
+    const std::vector<String> names = FolderNames(folder);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind(u".qbrestore-", 0), 0u) << StringToUtf8(names[0]);
+  }
+  EXPECT_THAT(FolderNames(folder), ElementsAre()) << "never committed";
+
+  TBackupExtraction extraction(reader, folder);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(extraction.Extract(i, 100));
+  EXPECT_FALSE(FileExists(folder + u"a.jpg")) << "not before the commit";
+  // A folder that took b's name meanwhile keeps it.
+  ASSERT_TRUE(ForceDirectories(folder + u"b.jpg/x"));
+  EXPECT_THAT(extraction.Commit(), ElementsAre(1));
+  EXPECT_THAT(FolderNames(folder), ElementsAre(u"a.jpg", u"b.jpg", u"c.jpg"));
+  EXPECT_TRUE(DirectoryExists(folder + u"b.jpg"));
+  EXPECT_EQ(ReadFileBytes(folder + u"c.jpg"), "C");
+}
+
+TEST(BackupExtraction, DirectoriesInZip64FormAreReadAndSharedDataFoundThere) {
+  TTempDir scratch;
+  std::uint32_t crcA = 0, crcB = 0;
+  const std::string a = "first photo", b(3000, 'b');
+  std::vector<THostileEntry> entries{{"a.jpg", Deflated(a, crcA), 8, crcA, a.size()},
+                                     {"b.jpg", Deflated(b, crcB), 8, crcB, b.size()}};
+  const String archive = scratch.File(u"64.qbzip");
+  WriteTestFile(archive, HostileZip(entries, true));
+  {
+    TBackupZipReader reader(archive);
+    ASSERT_EQ(reader.EntryCount(), 2);
+    EXPECT_EQ(reader.TotalSize(), a.size() + b.size());
+    TBackupExtraction extraction(reader, scratch.Path());
+    EXPECT_TRUE(extraction.Extract(0, 1 << 20));
+    EXPECT_TRUE(extraction.Extract(1, 1 << 20));
+    EXPECT_THAT(extraction.Commit(), ElementsAre());
+  }
+  EXPECT_EQ(ReadFileBytes(scratch.File(u"a.jpg")), a);
+  EXPECT_EQ(ReadFileBytes(scratch.File(u"b.jpg")), b);
+
+  entries.push_back({"c.jpg", "", 8, crcB, b.size(), 1});
+  WriteTestFile(archive, HostileZip(entries, true));
+  EXPECT_THROW(TBackupZipReader{archive}, EBackupArchiveError);
 }

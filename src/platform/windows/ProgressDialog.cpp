@@ -1,0 +1,112 @@
+// TProgressDialog over QProgressDialog.
+#include "platform/windows/ProgressDialog.h"
+
+#include "platform/windows/Application.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <chrono>
+#include <utility>
+
+namespace {
+
+constexpr char16_t kCancel[] = u"キャンセル";
+// The window appears after this long; between Steps it is updated at most this often.
+constexpr int kShowAfterMs = 500;
+constexpr auto kUpdateEvery = std::chrono::milliseconds(40);
+
+TProgressHandler& Handler() {
+  static TProgressHandler handler;
+  return handler;
+}
+
+String AppTitle() { return Application() ? Application()->Title() : String(); }
+
+// The open windows, innermost first.
+struct TOpenProgress {
+  QProgressDialog* dialog = nullptr;
+  TOpenProgress* outer = nullptr;
+};
+TOpenProgress* gOpen = nullptr;
+
+}  // namespace
+
+struct TProgressDialog::TImpl {
+  TProgressView view;
+  std::unique_ptr<QProgressDialog> dialog;  // none while the test seam is set
+  std::chrono::steady_clock::time_point lastUpdate;
+  TOpenProgress open;
+};
+
+TProgressDialog::TProgressDialog(const String& Text, int Maximum) : FImpl(std::make_unique<TImpl>()) {
+  FImpl->view = {AppTitle(), Text, kCancel, 0, Maximum};
+  if (!Handler()) {
+    auto dialog = std::make_unique<QProgressDialog>();
+    dialog->setWindowTitle(QString::fromStdU16String(FImpl->view.Title));
+    dialog->setLabelText(QString::fromStdU16String(Text));
+    dialog->setCancelButtonText(QString::fromStdU16String(kCancel));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(kShowAfterMs);
+    dialog->setRange(0, Maximum);
+    dialog->setValue(0);
+    FImpl->dialog = std::move(dialog);
+  }
+  if (FImpl->dialog) {
+    FImpl->open = {FImpl->dialog.get(), gOpen};
+    gOpen = &FImpl->open;
+  }
+}
+
+TProgressDialog::~TProgressDialog() {
+  // Windows close in the reverse order of opening.
+  if (gOpen == &FImpl->open) gOpen = FImpl->open.outer;
+}
+
+void TProgressDialog::SetText(const String& Text) {
+  FImpl->view.Text = Text;
+  if (FImpl->dialog) FImpl->dialog->setLabelText(QString::fromStdU16String(Text));
+}
+
+void TProgressDialog::SetMaximum(int Maximum) {
+  FImpl->view.Maximum = Maximum;
+  if (FImpl->dialog) FImpl->dialog->setMaximum(Maximum);
+}
+
+bool TProgressDialog::Step(int Position) {
+  FImpl->view.Position = Position;
+  if (!FImpl->dialog) {
+    if (Handler() && Handler()(FImpl->view)) FCancelled = true;
+    return !FCancelled;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (now - FImpl->lastUpdate >= kUpdateEvery || Position >= FImpl->view.Maximum) {
+    FImpl->lastUpdate = now;
+    // A modal progress window handles pending input while its value is set.
+    FImpl->dialog->setValue(Position);
+  }
+  if (FImpl->dialog->wasCanceled()) FCancelled = true;
+  return !FCancelled;
+}
+
+void SetProgressHandlerForTesting(TProgressHandler handler) { Handler() = std::move(handler); }
+
+bool ViewOpenProgressForTesting(TProgressView& view) {
+  if (!gOpen) return false;
+  QProgressDialog& d = *gOpen->dialog;
+  view.Title = d.windowTitle().toStdU16String();
+  view.Text = d.labelText().toStdU16String();
+  const QPushButton* cancel = d.findChild<QPushButton*>();
+  view.CancelText = cancel ? cancel->text().toStdU16String() : String();
+  view.Position = d.value();
+  view.Maximum = d.maximum();
+  return true;
+}
+
+bool CancelOpenProgressForTesting() {
+  if (!gOpen) return false;
+  gOpen->dialog->cancel();
+  return true;
+}
