@@ -382,18 +382,23 @@ struct TQtTiffReader {
   }
 };
 
-bool IndexedFormat(QImage::Format format) {
-  return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+// A palette frame whose colour table our table path reads as Qt's conversion does.
+bool TablePalette(const QImage& image) {
+  const QImage::Format f = image.format();
+  if (f == QImage::Format_Indexed8) return !image.colorTable().isEmpty();
+  return (f == QImage::Format_Mono || f == QImage::Format_MonoLSB) && image.colorTable().size() >= 2;
 }
 
 // The frame's rows as ARGB pixels into rows: palette formats through a table a byte at a time,
 // others through Qt's conversion of each row.
 bool CopyFrameRows(const QImage& image, TRowSink& rows) {
   const QList<QRgb> colours = image.colorTable();
-  if (IndexedFormat(image.format()) && !colours.isEmpty()) {
-    const TIndexedRows indexes(image.format() == QImage::Format_Indexed8 ? 8 : 1,
-                               std::vector<std::uint32_t>(colours.begin(), colours.end()),
-                               image.format() == QImage::Format_MonoLSB);
+  if (TablePalette(image)) {
+    const bool bytes = image.format() == QImage::Format_Indexed8;
+    std::vector<std::uint32_t> table(colours.begin(), colours.end());
+    // Qt's conversion gives indexes beyond the table transparent pixels.
+    if (bytes && table.size() < 256) table.resize(256, 0);
+    const TIndexedRows indexes(bytes ? 8 : 1, table, image.format() == QImage::Format_MonoLSB);
     for (int y = 0; y < image.height(); ++y) {
       std::uint32_t* row = rows.Row(y);
       if (!row) return false;
@@ -450,8 +455,7 @@ TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out
     info->dpiX = DpiOfDpm(image.dotsPerMeterX());
     info->dpiY = DpiOfDpm(image.dotsPerMeterY());
   }
-  const bool palette = IndexedFormat(image.format()) && !image.colorTable().isEmpty();
-  if (factor <= 1 && !palette) {
+  if (factor <= 1 && !TablePalette(image)) {
     out = PixelImageFromQImage(image);
     return TImageCodecStatus::Ok;
   }
