@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as the binary section of a canvas stream: every line the codec hands
-// out, a skip over a block, and a whole document in a canvas window. A document that loads must
-// write back in the binary form and read back unchanged. Only exceptions of ours may leave.
+// out, a skip over a block, the document added to a page that holds a control (a paste or a
+// drop), and a whole document in a canvas window. A document that loads must write back in the
+// binary form and read back unchanged. Only exceptions of ours may leave.
 #include "canvas/base/CanvasStartup.h"
+#include "canvas/base/FlexGroup.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/stream/FlexBinaryData.h"
 #include "platform/windows/Application.h"
@@ -22,11 +24,11 @@ std::string Save(TFlexPanel& panel) {
   return stream.Data();
 }
 
-bool Load(TFlexPanel& panel, const std::string& bytes) {
+bool Load(TFlexPanel& panel, const std::string& bytes, TFlexLoadFunc func = lfNew) {
   TMemoryStream stream(bytes);
   TFlexFiler filer(stream);
   try {
-    return panel.LoadFromFiler(filer, lfNew);
+    return panel.LoadFromFiler(filer, func);
   } catch (const Exception&) {
     return false;
   }
@@ -50,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes = kMarker + std::string(reinterpret_cast<const char*>(data), size);
   ReadLines(bytes, false);
   ReadLines(bytes, true);
+  {
+    // Pasted or dropped onto a page that already holds a control.
+    TFlexPanel page;
+    TFlexControl::Create<TFlexGroup>(&page, page.ActiveScheme(), page.ActiveLayer());
+    if (Load(page, bytes, lfAdd)) (void)Save(page);
+  }
   TFlexPanel panel;
   if (!Load(panel, bytes)) return 0;
   std::string first = Save(panel);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes three small image files that each claim 16000 x 15625 pixels (250 megapixels, the
-decoders' cap) and pass the decoders' plausibility bounds: an interlaced GIF, a 1-bit PNG and a
-CCITT G4 TIFF. Usage: make-decompression-bombs.py <folder>."""
+"""Writes small image files that each claim 16000 x 15625 pixels (250 megapixels, the decoders'
+cap) and pass the decoders' plausibility bounds: an interlaced GIF, a 1-bit PNG and a CCITT G4
+TIFF, and with --jpeg also an arithmetic-coded grey JPEG of a few hundred bytes.
+Usage: make-decompression-bombs.py <folder> [--jpeg]."""
 import os
 import struct
 import sys
@@ -55,10 +56,29 @@ def tiff():
     return out + b"\x00" * (W * H // 8300 - len(out) + 64)
 
 
+def jpeg():
+    # One grey component, every sample 128: every block codes a zero DC difference and no AC
+    # coefficient, which the arithmetic coder packs into three bytes for the whole image (the
+    # bytes cjpeg -arithmetic writes for such an image).
+    def segment(marker, data):
+        return bytes([0xFF, marker]) + struct.pack(">H", len(data) + 2) + data
+    jfif = b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+    dqt = b"\x00" + bytes(range(1, 65))
+    sof9 = struct.pack(">BHHB", 8, H, W, 1) + b"\x01\x11\x00"
+    dac = b"\x00\x10\x10\x05"
+    sos = b"\x01\x01\x00\x00\x3f\x00"
+    return (b"\xff\xd8" + segment(0xE0, jfif) + segment(0xDB, dqt) + segment(0xC9, sof9) +
+            segment(0xCC, dac) + segment(0xDA, sos) + b"\x1e\xb7\x80" + b"\xff\xd9")
+
+
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    args = [a for a in sys.argv[1:] if a != "--jpeg"]
+    folder = args[0] if args else "."
     os.makedirs(folder, exist_ok=True)
-    for name, data in (("bomb.gif", gif()), ("bomb.png", png()), ("bomb.tif", tiff())):
+    bombs = [("bomb.gif", gif()), ("bomb.png", png()), ("bomb.tif", tiff())]
+    if "--jpeg" in sys.argv[1:]:
+        bombs.append(("bomb.jpg", jpeg()))
+    for name, data in bombs:
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
 

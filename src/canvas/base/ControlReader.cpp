@@ -2,6 +2,7 @@
 #include "canvas/base/ControlReader.h"
 
 #include "canvas/base/ControlClasses.h"
+#include "canvas/base/DefaultNames.h"
 #include "canvas/base/Finally.h"
 #include "canvas/base/FlexContainers.h"
 #include "canvas/stream/FlexFiler.h"
@@ -10,15 +11,16 @@ namespace {
 // A layer belongs in the layer container, a scheme in the scheme container, anything else under
 // a parent. Answers false for a control to reject.
 bool Place(TFlexOwner& Owner, TFlexControl* C, bool WithoutParent) {
-  if (dynamic_cast<TFlexLayer*>(C)) {
-    if (!C->Parent() && Owner.Layers()) Owner.Layers()->Add(C);
-    return C->Parent() && C->Parent() == Owner.Layers();
-  }
-  if (dynamic_cast<TFlexCustomScheme*>(C)) {
-    if (!C->Parent() && Owner.Schemes()) Owner.Schemes()->Add(C);
-    return C->Parent() && C->Parent() == Owner.Schemes();
-  }
-  return C->Parent() || WithoutParent;
+  bool layer = dynamic_cast<TFlexLayer*>(C) != nullptr;
+  if (!layer && !dynamic_cast<TFlexCustomScheme*>(C)) return C->Parent() || WithoutParent;
+  TFlexControl* container = layer ? static_cast<TFlexControl*>(Owner.Layers()) : Owner.Schemes();
+  if (!container) return false;
+  if (!C->Parent()) container->Add(C);
+  if (C->Parent() != container) return false;
+  // Layers and schemes are found by name: one read with an empty name or a sibling's takes a
+  // free one, so that what is written reads back the same.
+  if (!C->IsNameValid(true, true)) C->SetName(FlexFreeSiblingName(*C));
+  return true;
 }
 }  // namespace
 

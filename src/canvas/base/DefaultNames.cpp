@@ -15,18 +15,31 @@ String FlexNamePrefix(StringView ClassName) {
 }
 
 namespace {
+// The positive number after Prefix in Name, or 0.
+int NumberAfter(const String& Name, const String& Prefix) {
+  if (Name.size() < Prefix.size() || StringView(Name).substr(0, Prefix.size()) != Prefix) return 0;
+  int number = 0;
+  if (!TryStrToInt(StringView(Name).substr(Prefix.size()), number)) return 0;
+  return number > 0 ? number : 0;
+}
+
 // The numbers in use after Prefix in the subtree of Root, Control itself left out.
 void CollectNumbers(TFlexControl* Root, const TFlexControl* Control, const String& Prefix, std::vector<int>& Numbers) {
   TPassControlRec rec;
   TFinally end{[&rec] { PassControlsEnd(rec); }};
-  for (TFlexControl* c = PassControlsBegin(Root, rec); c; c = PassControlsNext(rec)) {
-    if (c == Control) continue;
-    String name = c->Name();
-    if (name.size() < Prefix.size() || StringView(name).substr(0, Prefix.size()) != Prefix) continue;
-    int number = 0;
-    if (!TryStrToInt(StringView(name).substr(Prefix.size()), number)) number = 0;
-    if (number > 0) Numbers.push_back(number);
+  for (TFlexControl* c = PassControlsBegin(Root, rec); c; c = PassControlsNext(rec))
+    if (int number = c != Control ? NumberAfter(c->Name(), Prefix) : 0) Numbers.push_back(number);
+}
+
+// The smallest positive number not among Numbers.
+int FirstFreeNumber(std::vector<int>& Numbers) {
+  std::sort(Numbers.begin(), Numbers.end());
+  int next = 1;
+  for (int n : Numbers) {
+    if (n > next) break;
+    if (n == next) ++next;
   }
+  return next;
 }
 }  // namespace
 
@@ -40,11 +53,15 @@ String FlexDefaultNewName(TFlexOwner& Owner, TFlexControl* Control, TFlexControl
     if (Owner.Schemes()) CollectNumbers(Owner.Schemes(), Control, prefix, numbers);
     if (Owner.Layers()) CollectNumbers(Owner.Layers(), Control, prefix, numbers);
   }
-  std::sort(numbers.begin(), numbers.end());
-  int next = 1;
-  for (int n : numbers) {
-    if (n > next) break;
-    if (n == next) ++next;
-  }
-  return prefix + IntToStr(next);
+  return prefix + IntToStr(FirstFreeNumber(numbers));
+}
+
+String FlexFreeSiblingName(TFlexControl& Control) {
+  String prefix = FlexNamePrefix(Control.ClassName());
+  std::vector<int> numbers;
+  if (TFlexControl* parent = Control.Parent())
+    for (int i = 0; i < parent->Count(); ++i)
+      if (TFlexControl* c = parent->GetControl(i); c != &Control)
+        if (int number = NumberAfter(c->Name(), prefix)) numbers.push_back(number);
+  return prefix + IntToStr(FirstFreeNumber(numbers));
 }

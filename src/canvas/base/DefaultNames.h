@@ -8,5 +8,8 @@
 // given, limits the search to its subtree; otherwise the schemes and then the layers are
 // searched.
 String FlexDefaultNewName(TFlexOwner& Owner, TFlexControl* Control, TFlexControl* RootControl, bool GenerateNumb);
+// The prefix and the smallest positive number after it that no sibling of Control has, also
+// while the owner is loading.
+String FlexFreeSiblingName(TFlexControl& Control);
 // "TFlexPicture" gives "Picture", "TMyFlexMemo" gives "MyFlexMemo".
 String FlexNamePrefix(StringView ClassName);

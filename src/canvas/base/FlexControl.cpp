@@ -140,6 +140,10 @@ void TFlexControl::Free() {
 void TFlexControl::DoDestroy() {
   if (!FState.Has(fsDestroying)) return;
   if (FNotifyLink) FNotifyLink->DestroyNotify();
+  // Every link to this control has ended with the notice above, but the ends are still listed;
+  // a connector among the children may be freed below, so the list must not be read again.
+  FLinkPoints.reset();
+  FResizingLinkPoints.clear();
   THistory* history = FOwner ? FOwner->History() : nullptr;
   try {
     ControlDestroy();

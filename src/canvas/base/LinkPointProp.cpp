@@ -18,6 +18,12 @@ TLinkPointProp::~TLinkPointProp() {
 
 bool TLinkPointProp::SetLink(TFlexControl* Control, TCustomProp*) {
   if (Control == LinkedControl() || Control == FConnector) return false;
+  // A control being freed has dropped its ends already and takes no new one.
+  if (Control && Control->State().Has(fsDestroying)) return false;
+  // A container of the connector moves it along: a link to it would route the connector after
+  // itself, and the container's end would outlive the connector freed with it.
+  for (TFlexControl* p = FConnector->Parent(); p && Control; p = p->Parent())
+    if (p == Control) return false;
   if (LinkedControl()) LinkedControl()->RemoveLinkPoint(&FLinkPoint);
   bool result = TLinkProp::SetLink(Control, nullptr);
   if (Control) {

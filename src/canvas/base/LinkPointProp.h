@@ -15,7 +15,8 @@ public:
   const TPoint& LinkPoint() const { return FLinkPoint; }
   void SetLinkPoint(const TPoint& Value);
 
-  // Refuses the current target and the connector itself; never targets a property.
+  // Refuses the current target, the connector itself and its containers; never targets a
+  // property.
   bool SetLink(TFlexControl* Control, TCustomProp* Prop) override;
   // A link-point notice that does not move this end is dropped.
   void LinkedNotify(TNotifyLink* Sender, TNotifyLink* Source, const TNotifyLinkInfo& Info) override;

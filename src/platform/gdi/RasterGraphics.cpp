@@ -26,10 +26,13 @@ std::uint32_t U16(const std::uint8_t* p) { return ReadU16(p, TByteOrder::LittleE
 std::uint32_t U32(const std::uint8_t* p) { return ReadU32(p, TByteOrder::LittleEndian); }
 
 bool HasTranslucentPixels(const TPixelImage& image) {
-  for (int y = 0; y < image.Height(); ++y) {
+  // A whole row folded at once: the loop has no exit of its own, so the compiler vectorises it.
+  const int width = image.Width(), height = image.Height();
+  for (int y = 0; y < height; ++y) {
     const std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < image.Width(); ++x)
-      if ((row[x] >> 24) != 0xFF) return true;
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (int x = 0; x < width; ++x) all &= row[x];
+    if ((all >> 24) != 0xFF) return true;
   }
   return false;
 }

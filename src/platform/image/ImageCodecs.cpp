@@ -124,6 +124,28 @@ std::unique_ptr<TRowSink> MakeRowSink(int width, int height, int factor, bool ze
   return std::make_unique<TReducingRows>(width, height, factor);
 }
 
+// --- TIndexedRows ---------------------------------------------------------------------------
+
+TIndexedRows::TIndexedRows(int bitDepth, const std::vector<std::uint32_t>& colours, bool lsbFirst)
+    : FPerByte(8 / std::clamp(bitDepth, 1, 8)), FBytes(std::size_t(256) * std::size_t(FPerByte)) {
+  const int depth = 8 / FPerByte;
+  const unsigned mask = (1u << depth) - 1;
+  for (unsigned byte = 0; byte < 256; ++byte)
+    for (int i = 0; i < FPerByte; ++i) {
+      const int shift = lsbFirst ? i * depth : 8 - (i + 1) * depth;
+      const unsigned index = byte >> shift & mask;
+      FBytes[byte * FPerByte + i] = index < colours.size() ? colours[index] : 0xFF000000u;
+    }
+}
+
+void TIndexedRows::Expand(const std::uint8_t* src, std::uint32_t* out, int width) const {
+  const std::size_t perByte = std::size_t(FPerByte);
+  const int whole = width / FPerByte;
+  for (int i = 0; i < whole; ++i, out += perByte)
+    std::memcpy(out, &FBytes[src[i] * perByte], perByte * 4);
+  if (int rest = width - whole * FPerByte) std::memcpy(out, &FBytes[src[whole] * perByte], std::size_t(rest) * 4);
+}
+
 TPixelImage ReduceImage(const TPixelImage& image, int factor) {
   if (factor <= 1 || image.Empty()) return image;
   TReducingRows rows(image.Width(), image.Height(), factor);
@@ -360,6 +382,41 @@ struct TQtTiffReader {
   }
 };
 
+// A palette frame whose colour table our table path reads as Qt's conversion does.
+bool TablePalette(const QImage& image) {
+  const QImage::Format f = image.format();
+  if (f == QImage::Format_Indexed8) return !image.colorTable().isEmpty();
+  return (f == QImage::Format_Mono || f == QImage::Format_MonoLSB) && image.colorTable().size() >= 2;
+}
+
+// The frame's rows as ARGB pixels into rows: palette formats through a table a byte at a time,
+// others through Qt's conversion of each row.
+bool CopyFrameRows(const QImage& image, TRowSink& rows) {
+  const QList<QRgb> colours = image.colorTable();
+  if (TablePalette(image)) {
+    const bool bytes = image.format() == QImage::Format_Indexed8;
+    std::vector<std::uint32_t> table(colours.begin(), colours.end());
+    // Qt's conversion gives indexes beyond the table transparent pixels.
+    if (bytes && table.size() < 256) table.resize(256, 0);
+    const TIndexedRows indexes(bytes ? 8 : 1, table, image.format() == QImage::Format_MonoLSB);
+    for (int y = 0; y < image.height(); ++y) {
+      std::uint32_t* row = rows.Row(y);
+      if (!row) return false;
+      indexes.Expand(image.constScanLine(y), row, image.width());
+    }
+    return true;
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    QImage line(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
+    if (!colours.isEmpty()) line.setColorTable(colours);
+    line = line.convertToFormat(QImage::Format_ARGB32);
+    std::uint32_t* row = rows.Row(y);
+    if (!row || line.isNull()) return false;
+    std::memcpy(row, line.constScanLine(0), std::size_t(image.width()) * 4);
+  }
+  return true;
+}
+
 }  // namespace
 
 TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info) {
@@ -398,22 +455,14 @@ TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out
     info->dpiX = DpiOfDpm(image.dotsPerMeterX());
     info->dpiY = DpiOfDpm(image.dotsPerMeterY());
   }
-  if (factor <= 1) {
+  if (factor <= 1 && !TablePalette(image)) {
     out = PixelImageFromQImage(image);
     return TImageCodecStatus::Ok;
   }
   // The frame stays in the plugin's format (1 bit a pixel for fax data); each row is converted
-  // on its own into the reduction.
-  TReducingRows rows(image.width(), image.height(), factor);
-  const QList<QRgb> colours = image.colorTable();
-  for (int y = 0; y < image.height(); ++y) {
-    QImage line(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
-    if (!colours.isEmpty()) line.setColorTable(colours);
-    line = line.convertToFormat(QImage::Format_ARGB32);
-    std::uint32_t* row = rows.Row(y);
-    if (!row || line.isNull()) return TImageCodecStatus::TooLarge;
-    std::memcpy(row, line.constScanLine(0), std::size_t(image.width()) * 4);
-  }
-  out = rows.Take();
+  // on its own, into the whole image or into the reduction.
+  std::unique_ptr<TRowSink> rows = MakeRowSink(image.width(), image.height(), factor, false);
+  if (!CopyFrameRows(image, *rows)) return TImageCodecStatus::TooLarge;
+  out = rows->Take();
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <png.h>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,49 @@ bool ReadPass(TPngReader& r, TRowSink& rows, int height) {
       return false;
     }
     png_read_row(r.png, row, nullptr);
+  }
+  return true;
+}
+
+// Grey and palette images of up to 8 bits a pixel, without transparency and not interlaced:
+// libpng hands over the packed rows, and a table turns each byte into its pixels (libpng's own
+// expansion goes pixel by pixel, in several passes over each row). False for other images.
+bool PackedColours(TPngReader& r, std::vector<std::uint32_t>& colours) {
+  const int depth = png_get_bit_depth(r.png, r.info), colorType = png_get_color_type(r.png, r.info);
+  if (depth > 8 || png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE ||
+      png_get_valid(r.png, r.info, PNG_INFO_tRNS))
+    return false;
+  if (colorType == PNG_COLOR_TYPE_GRAY) {
+    const unsigned top = (1u << depth) - 1;
+    for (unsigned v = 0; v <= top; ++v) colours.push_back(0xFF000000u | (v * 255 / top) * 0x010101u);
+    return true;
+  }
+  png_colorp palette = nullptr;
+  int count = 0;
+  if (colorType != PNG_COLOR_TYPE_PALETTE || !png_get_PLTE(r.png, r.info, &palette, &count)) return false;
+  for (int i = 0; i < count; ++i)
+    colours.push_back(0xFF000000u | std::uint32_t(palette[i].red) << 16 | std::uint32_t(palette[i].green) << 8 |
+                      palette[i].blue);
+  return true;
+}
+
+bool StartPacked(TPngReader& r) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_read_update_info(r.png, r.info);
+  return true;
+}
+
+bool ReadPackedRows(TPngReader& r, TRowSink& rows, int width, int height, png_bytep packed,
+                    const TIndexedRows& indexes) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* row = rows.Row(y);
+    if (!row) {
+      r.failure = TPngFailure::TooLarge;
+      return false;
+    }
+    png_read_row(r.png, packed, nullptr);
+    indexes.Expand(packed, row, width);
   }
   return true;
 }
@@ -167,6 +211,18 @@ TImageCodecStatus DecodePng(std::string_view data, int factor, TPixelImage& out)
   TImageInfo info;
   TImageCodecStatus status = OpenPng(r, data, info);
   if (status != TImageCodecStatus::Ok) return status;
+  std::vector<std::uint32_t> colours;
+  if (PackedColours(r, colours)) {
+    if (!StartPacked(r)) return StatusOf(r.failure);
+    const int depth = png_get_bit_depth(r.png, r.info);
+    std::vector<png_byte> packed((std::size_t(info.width) * std::size_t(depth) + 7) / 8);
+    if (png_get_rowbytes(r.png, r.info) != packed.size()) return TImageCodecStatus::Unsupported;
+    const TIndexedRows indexes(depth, colours);
+    std::unique_ptr<TRowSink> rows = MakeRowSink(info.width, info.height, factor, false);
+    if (!ReadPackedRows(r, *rows, info.width, info.height, packed.data(), indexes)) return StatusOf(r.failure);
+    out = rows->Take();
+    return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+  }
   int passes = 1;
   if (!SetTransforms(r, passes)) return StatusOf(r.failure);
   if (png_get_rowbytes(r.png, r.info) != std::size_t(info.width) * 4)

@@ -67,6 +67,20 @@ private:
   TGrowingRows FOut;
 };
 
+// Rows of 1-, 2-, 4- or 8-bit colour indexes turned into ARGB pixels a whole byte at a time,
+// through a table of colours (indexes beyond it give opaque black). Bits are read from the most
+// significant end of each byte, or from the least with lsbFirst.
+class TIndexedRows {
+public:
+  TIndexedRows(int bitDepth, const std::vector<std::uint32_t>& colours, bool lsbFirst = false);
+  // Writes width pixels from the packed row src.
+  void Expand(const std::uint8_t* src, std::uint32_t* out, int width) const;
+
+private:
+  int FPerByte;                       // pixels in a byte
+  std::vector<std::uint32_t> FBytes;  // per byte value, its pixels in order
+};
+
 // The image reduced by a whole factor as TReducingRows does.
 TPixelImage ReduceImage(const TPixelImage& image, int factor);
 

@@ -127,3 +127,34 @@ TEST(FlexPanelStream, AMisplacedDefaultSchemeDoesNotStayActive) {
     EXPECT_GE(active->Count(), 0);
   }
 }
+
+// Layers and schemes read with an empty or a sibling's name: what is written reads back the same.
+TEST(FlexPanelStream, ContainerNamesReadBackAsWritten) {
+  struct Row {
+    const char* name;
+    std::string text;
+  } rows[] = {
+      {"a scheme emptied by a Name line",
+       "document D\r\n  object Scheme1: TFlexScheme\r\n  end\r\n  object Scheme1: TFlexScheme\r\n    Name = \r\n"
+       "  end\r\nend\r\n"},
+      {"two schemes of one name",
+       "document D\r\n  object Scheme1: TFlexScheme\r\n  end\r\n  object Scheme1: TFlexScheme\r\n  end\r\nend\r\n"},
+      {"a layer emptied by a Name line",
+       "document D\r\n  object Layer1: TFlexLayer\r\n  end\r\n  object Layer1: TFlexLayer\r\n    Name = \r\n"
+       "  end\r\nend\r\n"},
+      {"a scheme without a name",
+       "document D\r\n  object : TFlexScheme\r\n  end\r\n  object Scheme: TFlexScheme\r\n  end\r\nend\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TFlexPanel first;
+    Load(first, r.text);
+    std::string saved = Save(first);
+    TFlexPanel second;
+    Load(second, saved);
+    EXPECT_EQ(Save(second), saved);
+    for (TFlexControl* container : {static_cast<TFlexControl*>(second.Schemes()), static_cast<TFlexControl*>(second.Layers())})
+      for (int i = 0; i < container->Count(); ++i)
+        EXPECT_TRUE(container->GetControl(i)->IsNameValid(true, true)) << saved;
+  }
+}

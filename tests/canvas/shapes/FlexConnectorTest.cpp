@@ -2,6 +2,7 @@
 // linked control moves, the stream, and the gap settings.
 #include "canvas/shapes/FlexConnector.h"
 
+#include "canvas/base/ControlWalk.h"
 #include "canvas/base/LinkPointProp.h"
 #include "canvas/history/PanelHistory.h"
 #include "canvas/history/PanelHistoryGroups.h"
@@ -9,6 +10,7 @@
 #include "canvas/shapes/ShapeTestPanel.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 struct FlexConnectorTest : ShapeTestPanel {
@@ -262,4 +264,56 @@ TEST_F(FlexConnectorTest, GuideShowsWhereAPointWouldBeInserted) {
   EXPECT_EQ(guide.Visible, (TSelectedArray{false, true, false}));
   connector->GetEditPointGuide({20000, 0}, guide);
   EXPECT_EQ(guide.Count, 0) << "on a node nothing is offered";
+}
+
+// A connector whose end names one of its own containers: the link is refused when read, and the
+// document goes without touching freed controls, loaded as a new document or added to one.
+TEST(FlexConnectorLinks, ALinkToAnOwnContainerIsRefusedWhenRead) {
+  struct Row {
+    const char* name;
+    TFlexLoadFunc func;
+    std::string text;
+  } rows[] = {
+      {"its own scheme, new document", lfNew,
+       "document D\r\n  object Scheme1: TFlexScheme\r\n    ID = 6\r\n    object C2: TFlexConnector\r\n"
+       "      LinkA = \\6:Scheme1\r\n    end\r\n  end\r\nend\r\n"},
+      {"the box that holds it, added", lfAdd,
+       "document Document\r\n  object Layer1: TFlexLayer\r\n  end\r\n  object Box1: TFlexBox\r\n    ID = 4\r\n"
+       "    object Layer1: TFlexLayer\r\n    end\r\n    object Connector1: TFlexConnector\r\n"
+       "      LinkA = \\4:Box1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto panel = std::make_unique<TFlexPanel>();
+    TMemoryStream stream(r.text);
+    TFlexFiler filer(stream);
+    try {
+      panel->LoadFromFiler(filer, r.func);
+    } catch (const Exception&) {
+      // a cut-off stream may fail; what was read must still go cleanly
+    }
+    TPassControlRec rec;
+    int connectors = 0;
+    for (TFlexControl* c = PassControlsBegin(panel->Schemes(), rec); c; c = PassControlsNext(rec))
+      if (auto* connector = dynamic_cast<TFlexConnector*>(c)) {
+        ++connectors;
+        EXPECT_EQ(connector->LinkAProp()->LinkedControl(), nullptr);
+      }
+    PassControlsEnd(rec);
+    EXPECT_EQ(connectors, 1);
+    panel.reset();  // under the address sanitizer, a read of freed memory fails here
+  }
+}
+
+// However a connector came to sit inside the control its end is attached to, freeing the
+// container frees the connector without reading the link point it held.
+TEST_F(FlexConnectorTest, AConnectorInsideItsLinkedControlGoesWithIt) {
+  connector->LinkAProp()->SetLinkPoint({50000, 30000});
+  connector->LinkAProp()->SetLinkedControl(left);
+  ASSERT_EQ(left->LinkPointCount(), 1);
+  left->Add(connector);
+  ASSERT_EQ(connector->Parent(), left);
+  left->Free();
+  EXPECT_EQ(panel.ActiveScheme()->Count(), 1);
+  EXPECT_EQ(right->LinkPointCount(), 0);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,42 @@ std::string Encoded(TImageFileFormat format, const TPixelImage& image, bool alph
   std::string bytes;
   EXPECT_EQ(EncodeImage(image, format, bytes, 90, alpha), TImageCodecStatus::Ok);
   return bytes;
+}
+
+// Byte strings that may hold zero bytes.
+std::string operator""_b(const char* text, std::size_t size) { return std::string(text, size); }
+
+std::string BigEndian32(std::uint32_t v) {
+  return {char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)};
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return ~crc;
+}
+
+// A PNG of the given packed rows (each without its filter byte), stored without compression.
+std::string StoredPng(int width, int height, int depth, int colorType, const std::vector<std::string>& rows,
+                      const std::string& palette = {}) {
+  auto chunk = [](const std::string& kind, const std::string& data) {
+    return BigEndian32(std::uint32_t(data.size())) + kind + data + BigEndian32(Crc32(kind + data));
+  };
+  std::string raw;
+  for (const std::string& row : rows) raw += '\0' + row;
+  std::uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+  std::string z = "\x78\x01\x01";  // one final stored block
+  z += char(raw.size() & 255), z += char(raw.size() >> 8);
+  z += char(~raw.size() & 255), z += char(~raw.size() >> 8 & 255);
+  z += raw + BigEndian32(b << 16 | a);
+  std::string ihdr = BigEndian32(std::uint32_t(width)) + BigEndian32(std::uint32_t(height)) + char(depth) +
+                     char(colorType) + std::string(3, '\0');
+  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) +
+         (palette.empty() ? std::string() : chunk("PLTE", palette)) + chunk("IDAT", z) + chunk("IEND", "");
 }
 
 const TImageFileFormat kAllFormats[] = {TImageFileFormat::Bmp, TImageFileFormat::Jpeg,
@@ -386,5 +423,77 @@ TEST(ImageCodecs, DecompressionBombsDecodeReducedWithinBoundedMemory) {
     EXPECT_EQ(reduced.Height(), 1042);
     TPixelImage cut;  // 32 bytes end inside each file's first image data
     EXPECT_NE(DecodeImageScaled(data.substr(0, 32), scale, cut), TImageCodecStatus::Ok);
+  }
+}
+
+// Grey and palette PNGs of 1 to 8 bits a pixel, in widths that end inside a byte: every pixel
+// as the file's table gives it; a palette index beyond the table is opaque black.
+TEST(ImageCodecs, PackedGreyAndPalettePngsDecodeEveryPixel) {
+  const std::string palette = "\xFF\x00\x00\x00\x80\x00\x00\x00\xFF"_b;
+  const std::uint32_t colours[] = {0xFFFF0000u, 0xFF008000u, 0xFF0000FFu, 0xFF000000u};
+  struct Case {
+    const char* name;
+    int depth, colorType, width;
+    std::vector<std::string> rows;
+    std::vector<std::vector<std::uint32_t>> pixels;
+  } cases[] = {
+      {"grey 1 bit", 1, 0, 11, {"\xA5\x60"_b, "\x00\xE0"_b},
+       {{~0u, 0xFF000000u, ~0u, 0xFF000000u, 0xFF000000u, ~0u, 0xFF000000u, ~0u, 0xFF000000u, ~0u, ~0u},
+        {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,
+         0xFF000000u, ~0u, ~0u, ~0u}}},
+      {"grey 2 bits", 2, 0, 5, {"\x1B\x80"_b}, {{0xFF000000u, 0xFF555555u, 0xFFAAAAAAu, ~0u, 0xFFAAAAAAu}}},
+      {"grey 4 bits", 4, 0, 3, {"\x0F\x70"_b}, {{0xFF000000u, ~0u, 0xFF777777u}}},
+      {"grey 8 bits", 8, 0, 3, {"\x00\x80\xFF"_b}, {{0xFF000000u, 0xFF808080u, ~0u}}},
+      {"palette 1 bit", 1, 3, 9, {"\x5A\x80"_b},
+       {{colours[0], colours[1], colours[0], colours[1], colours[1], colours[0], colours[1], colours[0],
+         colours[1]}}},
+      {"palette 2 bits", 2, 3, 5, {"\x1B\x40"_b}, {{colours[0], colours[1], colours[2], colours[3], colours[1]}}},
+      {"palette 4 bits", 4, 3, 3, {"\x21\x00"_b}, {{colours[2], colours[1], colours[0]}}},
+      {"palette 8 bits", 8, 3, 4, {"\x02\x00\x01\x07"_b},
+       {{colours[2], colours[0], colours[1], colours[3]}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int height = int(c.rows.size());
+    const std::string png = StoredPng(c.width, height, c.depth, c.colorType, c.rows, c.colorType == 3 ? palette : "");
+    TPixelImage image;
+    ASSERT_EQ(DecodeImage(png, image), TImageCodecStatus::Ok);
+    ASSERT_EQ(image.Width(), c.width);
+    ASSERT_EQ(image.Height(), height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < c.width; ++x) EXPECT_EQ(image.Pixel(x, y), c.pixels[y][x]) << x << "," << y;
+    TPixelImage reduced;
+    ASSERT_EQ(DecodeImageScaled(png, {1, 2}, reduced), TImageCodecStatus::Ok);
+    EXPECT_LE(MaxChannelDiff(reduced.Pixel(0, 0), BlockAverage(image, 0, 0, 2)), 1);
+  }
+}
+
+// An uncompressed bilevel TIFF of 11 x 2 pixels (rows 0xA5 0x60 and 0x00 0xE0), with 0 as white
+// or as black.
+TEST(ImageCodecs, BilevelTiffDecodesEveryPixel) {
+  const std::string bits = std::string("\xA5\x60\x00\xE0", 4);
+  const std::uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+  for (int photometric : {0, 1}) {
+    SCOPED_TRACE(photometric);
+    std::string tiff("II*\0\x08\0\0\0", 8);
+    const int entries[][3] = {{256, 3, 11}, {257, 3, 2},   {258, 3, 1},   {259, 3, 1},  {262, 3, photometric},
+                              {273, 4, 0},  {277, 3, 1},   {278, 3, 2},   {279, 4, 4}};
+    const std::uint32_t stripAt = 8 + 2 + 12 * 9 + 4;
+    tiff += char(9), tiff += '\0';
+    for (const auto& e : entries) {
+      std::uint32_t value = e[0] == 273 ? stripAt : std::uint32_t(e[2]);
+      for (int v : {e[0] & 255, e[0] >> 8, e[1], 0, 1, 0, 0, 0}) tiff += char(v);
+      for (int k = 0; k < 4; ++k) tiff += char(value >> (8 * k) & 255);
+    }
+    tiff += std::string(4, '\0') + bits;
+    TPixelImage image;
+    ASSERT_EQ(DecodeImage(tiff, image), TImageCodecStatus::Ok);
+    ASSERT_EQ(image.Width(), 11);
+    ASSERT_EQ(image.Height(), 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 11; ++x) {
+        bool set = std::uint8_t(bits[std::size_t(y * 2 + x / 8)]) >> (7 - x % 8) & 1;
+        EXPECT_EQ(image.Pixel(x, y), set == (photometric == 1) ? kWhite : kBlack) << x << "," << y;
+      }
   }
 }
