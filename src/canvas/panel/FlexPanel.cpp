@@ -42,6 +42,7 @@ TFlexPanel::TFlexPanel(TScrollWindow* Parent)
   FWindow->OnKeyDown = [this](TKey& k, TShiftState s) { HandleKeyDown(k, s); };
   FWindow->OnKeyUp = [this](TKey& k, TShiftState s) { HandleKeyUp(k, s); };
   FWindow->OnFocusChange = [this](bool) { InvalidateSelectionHandles(FSelRect); };
+  FWindow->OnHintShow = [this](THintInfo& Info) { return HintShow(Info); };
   BindWindowDrags();
   NewDocument();
   UpdateScrollBars();
@@ -67,6 +68,7 @@ TFlexPanel::~TFlexPanel() {
   FWindow->OnKeyDown = nullptr;
   FWindow->OnKeyUp = nullptr;
   FWindow->OnFocusChange = nullptr;
+  FWindow->OnHintShow = nullptr;
   FWindow->OnDragOver = nullptr;
   FWindow->OnDragDrop = nullptr;
 }

@@ -230,6 +230,18 @@ public:
   std::function<void(TObject* Sender)> OnMouseControlChange;
   std::function<void(TObject* Sender, TCursor& Cursor)> OnUpdateCursor;
   std::function<void(TObject* Sender, bool& IsNeedHint)> OnNeedHint;
+  // ---- hints
+  // Whether the window shows its controls' hints (a window shows none until it is told to).
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; }
+  // Asked on every mouse move whether a hint control is looked for (fires OnNeedHint).
+  virtual void DoNeedHint(bool& IsNeedHint);
+  // Fires OnShowHint with the hint control before a hint shows.
+  virtual void DoShowHint(THintInfo& HintInfo, bool& IsShowHint);
+  // The window's hint request: the hint control's text, shown while the mouse stays on the
+  // control's rectangle; true when the hint is to be shown.
+  bool HintShow(THintInfo& HintInfo);
+  std::function<void(TObject* Sender, TFlexControl* HintControl, THintInfo& HintInfo, bool& IsShowHint)> OnShowHint;
   std::function<void(TObject* Sender, TFlexControl* Control, TRect& ControlDocRect)> OnControlCreate;
   // The eight handle squares of the selection in client pixels; null when there are none.
   virtual std::unique_ptr<TRegion> CreateSelectionRgn();
@@ -446,6 +458,7 @@ private:
   TFlexControl* FMouseControl = nullptr;
   TFlexControl* FMouseSubControl = nullptr;
   TFlexControl* FHintControl = nullptr;
+  bool FShowHint = false;
   TFlexControlClass FCreatingControlClass = nullptr;
   THistoryAction* FCreateInDesignAction = nullptr;
   TLinkPointInfo FDefaultLinkPoint;

@@ -293,14 +293,7 @@ protected:
   bool event(QEvent* e) override {
     if (e->type() == QEvent::ToolTip && FOwner) {
       auto* he = static_cast<QHelpEvent*>(e);
-      THintInfo info = FOwner->HandleHintRequest(he->pos().x(), he->pos().y());
-      if (info.HintStr.empty()) {
-        QToolTip::hideText();
-      } else {
-        QToolTip::showText(QPoint(info.HintPos.X, info.HintPos.Y),
-                           QString::fromStdU16String(info.HintStr), this,
-                           QRectOf(info.CursorRect));
-      }
+      ShowHintWindow(FOwner->HandleHintRequest(he->pos().x(), he->pos().y()), this);
       return true;
     }
     return QWidget::event(e);
@@ -433,7 +426,31 @@ TPoint TCustomControl::CursorPos() const {
 
 bool TCustomControl::Focused() const { return m->widget && m->widget->hasFocus(); }
 void TCustomControl::SetFocus() { m->Widget()->setFocus(Qt::OtherFocusReason); }
-void TCustomControl::CancelHint() { QToolTip::hideText(); }
+namespace {
+// The hint last shown; the tool tip fades out a little after it is hidden.
+QString gShownHint;
+}  // namespace
+
+void TCustomControl::CancelHint() {
+  gShownHint.clear();
+  QToolTip::hideText();
+}
+
+void ShowHintWindow(const THintInfo& info, QWidget* w) {
+  if (info.HintStr.empty()) {
+    TCustomControl::CancelHint();
+    return;
+  }
+  QString text = QString::fromStdU16String(info.HintStr);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // Qt places a tip 2 pixels right of and 16 below the point it is given.
+  QToolTip::showText(QPoint(info.HintPos.X - 2, info.HintPos.Y - 16), text, w, QRectOf(info.CursorRect));
+  gShownHint = text;
+}
+
+String ShownHintText() {
+  return QToolTip::isVisible() && QToolTip::text() == gShownHint ? gShownHint.toStdU16String() : String();
+}
 
 void SetScreenCursor(TCursor cursor) {
   if (cursor == gScreenCursor) return;

@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -114,6 +115,18 @@ protected:
   }
   void focusOutEvent(QFocusEvent*) override {
     if (FOwner->OnFocusChange) FOwner->OnFocusChange(false);
+  }
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    QPoint p = static_cast<QHelpEvent*>(e)->pos();
+    THintInfo info;
+    info.CursorPos = {p.x(), p.y()};
+    info.CursorRect = {0, 0, FOwner->ClientWidth(), FOwner->ClientHeight()};
+    QPoint screen = mapToGlobal(p);
+    info.HintPos = {screen.x(), screen.y() + 20};
+    if (!FOwner->OnHintShow || !FOwner->OnHintShow(info)) info.HintStr.clear();
+    ShowHintWindow(info, this);
+    return true;
   }
 
 private:
@@ -351,6 +364,12 @@ void TScrollWindow::SimulateKey(TKey Key, TShiftState Shift) {
   QApplication::sendEvent(m->widget.get(), &down);
   QKeyEvent up(QEvent::KeyRelease, qt, mods);
   QApplication::sendEvent(m->widget.get(), &up);
+}
+
+void TScrollWindow::SimulateHintRequest(int X, int Y) {
+  QWidget* w = m->widget.get();
+  QHelpEvent e(QEvent::ToolTip, QPoint(X, Y), w->mapToGlobal(QPoint(X, Y)));
+  QApplication::sendEvent(w, &e);
 }
 
 bool TScrollWindow::BeginDrag(TObject* Source, PDragPayload Payload) {
