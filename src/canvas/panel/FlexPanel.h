@@ -13,6 +13,7 @@
 #include "canvas/history/PanelHistory.h"
 #include "canvas/props/FlexAlpha.h"
 #include "canvas/props/PropRefList.h"
+#include "canvas/stream/FlexFiler.h"
 #include "platform/image/PixelImage.h"
 #include "platform/windows/ScrollWindow.h"
 
@@ -103,6 +104,12 @@ public:
   void SetGridControl(TFlexGrid* Value);
 
   // ---- stream
+  // A filer over AStream for Process whose progress reaches OnProgress (a copy's saving as
+  // 0 .. 50 %, its loading as 50 .. 100 %); ABinary is the form a save or copy writes.
+  std::unique_ptr<TFlexFiler> CreateFlexFiler(TStream& AStream, TFlexFilerProcess Process, bool ABinary = false);
+  std::function<void(TObject* Sender, int Progress, TFlexFilerProcess Process)> OnProgress;
+  // Replaces the document with a copy of Source's.
+  void Assign(TFlexPanel& Source);
   // The form SaveToFiler and SaveSelectedToFiler write; a load takes over the form it read.
   bool SaveAsBinary() const { return FSaveAsBinary; }
   void SetSaveAsBinary(bool Value) { FSaveAsBinary = Value; }
@@ -133,6 +140,11 @@ public:
   // with identifiers of this document. OnDragDrop follows for every source.
   void DragDrop(TObject* Source, int X, int Y);
   TFlexDragObject* DragObject() const { return FDragObject; }
+  // The drag that moving the selection out of the window starts: OnStartDrag makes its drag
+  // object (none: no drag); without the handler the drag carries copies of the selection
+  // ("DragGroup", grabbed at the last mouse position).
+  std::unique_ptr<TObject> HandleStartDrag();
+  std::function<void(TObject* Sender, std::unique_ptr<TObject>& DragObject)> OnStartDrag;
 
   // ---- paste
   // The clipboard holds the canvas format, or (unless FlexDocOnly) a picture.
@@ -385,6 +397,7 @@ private:
   void SetPaintState(const TFlexPaintState& State) override { FPaint = State; }
   void WMPaint(TCanvas& Canvas, const TRect& Update);
   void LoadDocument(TFlexFiler& Filer, bool isNew);
+  void FilerProgress(TObject* Sender, int Progress, TFlexFilerProcess Process);
   bool Painting() const { return FPaintLocks > 0; }
   TRect DocExtent() const;
   void PaintFrameAndShadow(TCanvas& Canvas, int W, int H);
@@ -486,6 +499,7 @@ private:
   int FHorzExtraSpace = 0, FVertExtraSpace = 0;
   int FIsLoading = 0;
   TFlexLoadFunc FLoadFunc = lfNew;
+  TFlexFilerProcess FFilerProcess = ppUnknown;
   TFlexDragObject* FDragObject = nullptr;
   TRect FClientDocRect;
   TFlexPaintState FPaint;
