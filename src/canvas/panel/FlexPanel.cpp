@@ -20,6 +20,7 @@ constexpr int kMinScale = 1, kMaxScale = 50000;
 TFlexPanel::TFlexPanel(TScrollWindow* Parent)
     : FWindow(std::make_unique<TScrollWindow>(Parent)), FHistory(std::make_unique<TFlexPanelHistory>(this)) {
   FWindow->SetBounds(0, 0, 185, 41);
+  FWindow->SetBorderStyle(bsSingle);
   FDocSpaceBrush.SetColor(clBtnFace);
   FDocSpaceBrush.SetStyle(TBrushStyle::bsBDiagonal);
   FPaint.Scale = 100;

@@ -53,6 +53,9 @@ public:
   ~TFlexPanel() override;
 
   TScrollWindow& Window() { return *FWindow; }
+  // bsSingle (the default) draws a sunken edge round the client area.
+  TBorderStyle BorderStyle() const { return FWindow->BorderStyle(); }
+  void SetBorderStyle(TBorderStyle Value) { FWindow->SetBorderStyle(Value); }
 
   // ---- document
   void EmptyDocument();

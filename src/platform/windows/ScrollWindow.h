@@ -43,7 +43,11 @@ public:
   bool Focused() const;
   void SetFocus();
 
-  // The client area: the window without its visible scroll bars.
+  // bsSingle: a sunken two-pixel edge round the client area (the client edge of a bordered
+  // window); a change lays the window out again and calls OnResize.
+  TBorderStyle BorderStyle() const;
+  void SetBorderStyle(TBorderStyle Value);
+  // The client area: the window without its edge and its visible scroll bars.
   int ClientWidth() const;
   int ClientHeight() const;
 

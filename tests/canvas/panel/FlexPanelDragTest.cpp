@@ -26,6 +26,7 @@ struct FlexPanelDragTest : ::testing::Test {
     for (TFlexPanel* p : {&source, &target}) Page(*p);
   }
   static void Page(TFlexPanel& p) {
+    p.SetBorderStyle(bsNone);  // the client area is the whole window
     p.Window().SetBounds(0, 0, 420, 297);
     p.SetDocWidth(420000);
     p.SetDocHeight(297000);

@@ -16,6 +16,7 @@ struct FlexPanelHintTest : ::testing::Test {
   TFlexTestBox* photo;
   FlexPanelHintTest() {
     RegisterControlClass(FlexControlClass<TFlexTestBox>());
+    panel.SetBorderStyle(bsNone);  // the client area is the whole window
     window.SetBounds(0, 0, 600, 400);
     panel.SetDocWidth(420000);
     panel.SetDocHeight(297000);
