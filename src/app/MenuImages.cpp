@@ -17,8 +17,13 @@ constexpr TColor kInk = 0x404040, kWhite = 0xFFFFFF, kBlue = 0xC07030, kRed = 0x
 
 using TPoints = std::vector<TPoint>;
 
+// Draws one picture on a 16-pixel bitmap filled with the mask colour.
 class TPainter {
+  TBitmap FBitmap;  // before c, which draws on it
+
 public:
+  TCanvas& c;
+
   TPainter() : FBitmap(16, 16), c(FBitmap.Canvas()) {
     c.Brush().SetColor(kMask);
     c.FillRect({0, 0, 16, 16});
@@ -116,11 +121,6 @@ public:
     }
   }
 
-private:
-  TBitmap FBitmap;
-
-public:
-  TCanvas& c;
 };
 
 TPixelImage Draw(TMenuImage which) {

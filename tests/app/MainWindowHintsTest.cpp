@@ -2,6 +2,7 @@
 // the mouse, the pictures of the menu commands and the thumbnails of the backgrounds.
 #include "MainWindowFixture.h"
 
+#include "app/MenuImages.h"
 #include "canvas/panel/FlexPanel.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/runtime/Files.h"
@@ -103,4 +104,17 @@ TEST_F(MainWindowHints, MenuCommandsShowPicturesAndBackgroundsTheirThumbnails) {
   for (int i = 0; i < menuImages->Count(); ++i) all.insert(key(menuImages->Image(i)));
   EXPECT_EQ(static_cast<int>(all.size()), menuImages->Count()) << "every command picture is its own";
   EXPECT_GE(commandPictures.size(), 40u);
+}
+
+TEST_F(MainWindowHints, ABackgroundThatCannotBeReadKeepsItsPlaceInTheThumbnails) {
+  const String files[] = {WriteJpeg(u"red.jpg", 60, 40, 0xFFCC2020), DataFile(u"missing.jpg"),
+                          WriteJpeg(u"blue.jpg", 40, 60, 0xFF2020CC)};
+  TCustomImageList list(32, 32);
+  AddBackgroundThumbnails(list, files, 3);
+  ASSERT_EQ(list.Count(), 3);
+  auto red = [](std::uint32_t argb) { return (argb >> 16) & 0xFF; };
+  EXPECT_GT(red(list.Image(0).Pixel(16, 16)), 0xA0u) << "a square from the middle of the picture";
+  EXPECT_EQ(list.Image(1).Pixel(16, 16), 0xFFFFFFFFu) << "an empty square";
+  EXPECT_LT(red(list.Image(2).Pixel(16, 16)), 0x60u);
+  EXPECT_EQ(list.Image(0).Pixel(0, 0), list.Image(1).Pixel(0, 0)) << "every thumbnail is framed";
 }
