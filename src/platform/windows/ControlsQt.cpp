@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
@@ -427,12 +428,12 @@ TPoint TCustomControl::CursorPos() const {
 bool TCustomControl::Focused() const { return m->widget && m->widget->hasFocus(); }
 void TCustomControl::SetFocus() { m->Widget()->setFocus(Qt::OtherFocusReason); }
 namespace {
-// The hint last shown; the tool tip fades out a little after it is hidden.
-QString gShownHint;
+// The tip last shown; the tool tip fades out a little after it is hidden.
+QString gShownTip;
 }  // namespace
 
 void TCustomControl::CancelHint() {
-  gShownHint.clear();
+  gShownTip.clear();
   QToolTip::hideText();
 }
 
@@ -443,13 +444,20 @@ void ShowHintWindow(const THintInfo& info, QWidget* w) {
   }
   QString text = QString::fromStdU16String(info.HintStr);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // A hint is plain text (a photo's Exif comment may look like markup).
+  if (Qt::mightBeRichText(text)) text = Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
   // Qt places a tip 2 pixels right of and 16 below the point it is given.
   QToolTip::showText(QPoint(info.HintPos.X - 2, info.HintPos.Y - 16), text, w, QRectOf(info.CursorRect));
-  gShownHint = text;
+  gShownTip = text;
 }
 
 String ShownHintText() {
-  return QToolTip::isVisible() && QToolTip::text() == gShownHint ? gShownHint.toStdU16String() : String();
+  if (!QToolTip::isVisible() || QToolTip::text() != gShownTip) return String();
+  if (!Qt::mightBeRichText(gShownTip)) return gShownTip.toStdU16String();
+  // What the rich text shows.
+  QString shown = QTextDocumentFragment::fromHtml(gShownTip).toPlainText();
+  shown.replace(QChar::LineSeparator, u'\n').replace(QChar::ParagraphSeparator, u'\n').replace(QChar::Nbsp, u' ');
+  return shown.toStdU16String();
 }
 
 void SetScreenCursor(TCursor cursor) {

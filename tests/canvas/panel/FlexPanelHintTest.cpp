@@ -86,6 +86,18 @@ TEST_F(FlexPanelHintTest, NothingShowsWhereNoHintApplies) {
   }
 }
 
+TEST_F(FlexPanelHintTest, HintsThatLookLikeMarkupShowAsTheyAre) {
+  const std::pair<String, String> cases[] = {
+      {u"<b>夏</b> & <img src=\"/tmp/x.png\">", u"<b>夏</b> & <img src=\"/tmp/x.png\">"},
+      {u"<p>a</p>\r\n  b &amp; c", u"<p>a</p>\n  b &amp; c"},
+  };
+  for (const auto& [hint, shown] : cases) {
+    photo->SetHint(hint);
+    window.SimulateMouseMove(0, 0);
+    EXPECT_EQ(RestAt(Px(100000, 50000)), shown);
+  }
+}
+
 TEST_F(FlexPanelHintTest, OnShowHintSeesTheHintControlAndMayChangeTheText) {
   TFlexControl* seen = nullptr;
   panel.OnShowHint = [&](TObject*, TFlexControl* control, THintInfo& info, bool&) {
