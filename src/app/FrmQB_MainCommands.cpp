@@ -4,6 +4,7 @@
 
 #include "app/FrmQB_About.h"
 #include "app/MainTexts.h"
+#include "app/MenuImages.h"
 #include "canvas/panel/FlexPanel.h"
 #include "controls/foundation/HTMLabel.h"
 #include "model/PictureSize.h"
@@ -110,10 +111,37 @@ void TfrmAlbumMain::CreateActions() {
   AddAction(u"actPrint", exp, u"PDFやイメージファイルとしてエクスポート...", {'E', ssCtrl | ssAlt},
             [this] { actPrintExecute(); }, false);
   AddAction(u"actAbout", String(), u"Quiltフォトアルバムについて...", {}, [this] { actAboutExecute(); }, false);
+
+  // Pictures in ilMenu (the backgrounds' are their thumbnails in ilBackground).
+  const std::pair<const char16_t*, TMenuImage> pictures[] = {
+      {u"actPic_Copy", miCopy}, {u"actPic_Cut", miCut}, {u"actPic_Paste", miPaste},
+      {u"actPic_SelectAll", miSelectPhotos}, {u"actPic_Delete", miDelete},
+      {u"actPic_createExifMemo", miShootingMemo}, {u"actPic_CreateLinkedMemo", miLinkedMemo},
+      {u"actPic_RotateClockwise", miRotateRight}, {u"actPic_RotateCounterClockwise", miRotateLeft},
+      {u"actPic_FlipX", miFlip}, {u"actPic_ResetRotateFlip", miResetRotation},
+      {u"actPic_ShowHideFrame", miFrame}, {u"actComment_New", miNewMemo},
+      {u"actComment_PageTitleToggle", miPageTitle}, {u"actComment_Edit", miEditMemo},
+      {u"actComment_SelectAll", miSelectMemos}, {u"actAlign_Top", miAlignTop}, {u"actAlign_Left", miAlignLeft},
+      {u"actAlign_Right", miAlignRight}, {u"actAlign_Bottom", miAlignBottom}, {u"actAlign_CenterH", miCentreH},
+      {u"actAlign_CenterV", miCentreV}, {u"actAlign_DistributeEquallyH", miDistributeH},
+      {u"actAlign_DistributeEquallyV", miDistributeV}, {u"actJustify_CenterH", miPageCentreH},
+      {u"actJustify_CenterHL", miPageCentreHL}, {u"actJustify_CenterHR", miPageCentreHR},
+      {u"actJustify_CenterV", miPageCentreV}, {u"actAlbum_Create", miAlbumNew},
+      {u"actAlbum_Delete", miAlbumDelete}, {u"actAlbum_FixPictureFileLink", miRelink},
+      {u"actAlbum_ClearImageCache", miClearCache}, {u"actAlbum_Undo", miUndo},
+      {u"actAlbum_FullScreen", miFullScreen}, {u"actAlbum_ListAndShare", miPhotoList},
+      {u"actAlbum_RecoverSampleAlbums", miSamplesBack}, {u"actAlbum_RemoveSampleAlbums", miSamplesRemove},
+      {u"actPage_MoveBefore", miPageBack}, {u"actPage_MoveAfter", miPageForward}, {u"actProj_Save", miSave},
+      {u"actProj_Abort", miQuit}, {u"actProj_MakeBackupAll", miBackupAll},
+      {u"actProj_BackupCurrentAlbum", miBackupAlbum}, {u"actProj_RestoreBackupAll", miRestore},
+      {u"actProj_PhotozouSettings", miSharing}, {u"actPrint", miExport}, {u"actAbout", miAbout},
+      {u"actPic_RenameFile", miRename}};
+  for (const auto& [name, picture] : pictures) FActions.Find(name)->ImageIndex = picture;
 }
 
 void TfrmAlbumMain::AddBackgroundMenu(TMenuItem& parent) {
   TMenuItem& sub = parent.Add(u"台紙を変更");
+  sub.SubMenuImages = ilBackground.get();
   for (int i = 0; i <= 10; ++i)
     sub.AddAction(FActions.Find(u"actBG_" + (i < 10 ? u"0" + IntText(i) : IntText(i))));
   sub.AddSeparator();
@@ -141,6 +169,7 @@ void TfrmAlbumMain::CreateMenus() {
   };
   AdvPopupMenu1 = std::make_unique<TPopupMenu>();
   AdvPopupMenu1->Name = u"AdvPopupMenu1";
+  AdvPopupMenu1->SetImages(ilMenu.get());
   TMenuItem& m1 = AdvPopupMenu1->Root();
   add(m1, {u"actPic_Paste", u"-"});
   AddBackgroundMenu(m1);
@@ -149,6 +178,7 @@ void TfrmAlbumMain::CreateMenus() {
 
   pmPicture = std::make_unique<TPopupMenu>();
   pmPicture->Name = u"pmPicture";
+  pmPicture->SetImages(ilMenu.get());
   TMenuItem& mp = pmPicture->Root();
   TMenuItem& rotate = mp.Add(u"写真の回転");
   add(rotate, {u"actPic_RotateClockwise", u"actPic_RotateCounterClockwise", u"-", u"actPic_FlipX", u"-",
@@ -163,6 +193,7 @@ void TfrmAlbumMain::CreateMenus() {
 
   pmMemo = std::make_unique<TPopupMenu>();
   pmMemo->Name = u"pmMemo";
+  pmMemo->SetImages(ilMenu.get());
   TMenuItem& mm = pmMemo->Root();
   add(mm, {u"actComment_New"});
   mm.AddAction(FActions.Find(u"actPic_CreateLinkedMemo")).Caption = u"選択した写真とリンクしたメモを作成";
@@ -173,6 +204,7 @@ void TfrmAlbumMain::CreateMenus() {
 
   pmOthers = std::make_unique<TPopupMenu>();
   pmOthers->Name = u"pmOthers";
+  pmOthers->SetImages(ilMenu.get());
   TMenuItem& mo = pmOthers->Root();
   add(mo, {u"actPrint", u"-", u"actAlbum_FullScreen", u"-", u"actProj_PhotozouSettings",
            u"actAlbum_ListAndShare", u"-", u"actComment_PageTitleToggle"});

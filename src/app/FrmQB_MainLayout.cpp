@@ -3,6 +3,7 @@
 #include "app/FrmQB_Main.h"
 
 #include "app/MainTexts.h"
+#include "app/MenuImages.h"
 #include "app/SplitterBar.h"
 #include "canvas/panel/FlexPanel.h"
 #include "controls/foundation/HTMLabel.h"
@@ -24,6 +25,7 @@ constexpr int kSplitterWidth = 4;
 constexpr int kFolderViewWidth = 184;
 constexpr int kTopBarHeight = 41;
 constexpr TColor kMask = 0xFF00FF;
+constexpr int kStockBackgroundCount = 11;
 
 // One 16-pixel tool image: a coloured disc or square with a white sign.
 TPixelImage ToolImage(TColor fill, char sign) {
@@ -105,9 +107,13 @@ void TfrmAlbumMain::CreateComponents() {
   };
   for (const TPixelImage& image : tools) ilTools->AddMasked(image, kMask);
   ilMenu = std::make_unique<TCustomImageList>(16, 16);
+  AddMenuImages(*ilMenu);
   ilFolders = std::make_unique<TImageList>(16, 16);
   for (TColor colour : {0x40B0E8, 0x40B0E8, 0x40B0E8, 0x3080D0}) ilFolders->Add(FolderImage(colour));
   ilBackground = std::make_unique<TCustomImageList>(32, 32);
+  String backgrounds[kStockBackgroundCount];
+  for (int i = 0; i < kStockBackgroundCount; ++i) backgrounds[i] = GetStockBackgroundFile(i);
+  AddBackgroundThumbnails(*ilBackground, backgrounds, kStockBackgroundCount);
   FPictures = std::make_unique<TPictureContainer>();
   const std::pair<const char16_t*, TPixelImage> pictures[] = {
       {u"selphoto", ToolImage(0xC07830, 'p')}, {u"selmemo", ToolImage(0x30A0C0, 'm')}};
@@ -226,7 +232,8 @@ void TfrmAlbumMain::CreateComponents() {
       {u"htlbFullScreen", htlbFullScreen.get()}, {u"htlbPageMenu", htlbPageMenu.get()},
       {u"htlbPageNumbers", htlbPageNumbers.get()}, {u"pnlAlbum", pnlAlbum.get()},
       {u"AdvPopupMenu1", AdvPopupMenu1.get()}, {u"pmPicture", pmPicture.get()},
-      {u"pmMemo", pmMemo.get()}, {u"pmOthers", pmOthers.get()}, {u"ilTools", ilTools.get()}};
+      {u"pmMemo", pmMemo.get()}, {u"pmOthers", pmOthers.get()}, {u"ilTools", ilTools.get()},
+      {u"ilMenu", ilMenu.get()}, {u"ilBackground", ilBackground.get()}};
   for (const auto& [name, component] : named) FComponents[name] = component;
   LayoutComponents();
 }

@@ -131,6 +131,8 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
   panel->SetDocSpaceFill(true);
   panel->SetInDesign(true);
   panel->SetDocClipping(true);
+  // The window shows hints, as the main window's other controls do: the photos' shooting data.
+  panel->SetShowHint(true);
   panel->OnNotify = [this](TObject*, TFlexControl* Control, TFlexNotify Notify) {
     FlexPanel1Notify(Control, Notify);
   };

@@ -29,6 +29,7 @@ class TLayerProp;
 class TLinkPointProp;
 class TNotifyLink;
 class TSchemeRefProp;
+struct THintInfo;
 
 enum TFlexStateItem {
   fsCreating, fsDestroying, fsAdding, fsExtracting, fsResizing, fsEndUpdating, fsRecording, fsLoading
@@ -191,6 +192,9 @@ public:
   virtual void EndPointsDesigning();
   virtual void Invalidate();
   virtual void DoNotify(TFlexNotify Notify);
+  // The window asks for this control's hint: with IsShowHint and ShowHint the hint text
+  // becomes Hint.
+  virtual void DoHintShow(THintInfo& HintInfo, bool& IsShowHint);
   // Created on first use; null once destruction has begun.
   TNotifyLink* NotifyLink() { return GetNotifyLink(); }
   // False when CheckEmpty and the name is empty, or CheckSiblings and a sibling has the same name.

@@ -8,6 +8,7 @@
 #include "canvas/base/RefProps.h"
 #include "canvas/history/ControlHistory.h"
 #include "canvas/history/PanelHistoryGroups.h"
+#include "platform/windows/Controls.h"
 
 // ---- update counters ---------------------------------------------------------------------
 
@@ -64,6 +65,10 @@ TNotifyLink* TFlexControl::GetNotifyLink() {
 }
 
 // ---- notifications -----------------------------------------------------------------------
+
+void TFlexControl::DoHintShow(THintInfo& HintInfo, bool& IsShowHint) {
+  if (IsShowHint && ShowHint()) HintInfo.HintStr = Hint();
+}
 
 void TFlexControl::DoNotify(TFlexNotify Notify) {
   if (FUpdateCounter > 0 && (Notify == fnRect || Notify == fnLinkPoints)) {

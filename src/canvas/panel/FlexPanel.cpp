@@ -20,6 +20,7 @@ constexpr int kMinScale = 1, kMaxScale = 50000;
 TFlexPanel::TFlexPanel(TScrollWindow* Parent)
     : FWindow(std::make_unique<TScrollWindow>(Parent)), FHistory(std::make_unique<TFlexPanelHistory>(this)) {
   FWindow->SetBounds(0, 0, 185, 41);
+  FWindow->SetBorderStyle(bsSingle);
   FDocSpaceBrush.SetColor(clBtnFace);
   FDocSpaceBrush.SetStyle(TBrushStyle::bsBDiagonal);
   FPaint.Scale = 100;
@@ -42,6 +43,7 @@ TFlexPanel::TFlexPanel(TScrollWindow* Parent)
   FWindow->OnKeyDown = [this](TKey& k, TShiftState s) { HandleKeyDown(k, s); };
   FWindow->OnKeyUp = [this](TKey& k, TShiftState s) { HandleKeyUp(k, s); };
   FWindow->OnFocusChange = [this](bool) { InvalidateSelectionHandles(FSelRect); };
+  FWindow->OnHintShow = [this](THintInfo& Info) { return HintShow(Info); };
   BindWindowDrags();
   NewDocument();
   UpdateScrollBars();
@@ -67,6 +69,7 @@ TFlexPanel::~TFlexPanel() {
   FWindow->OnKeyDown = nullptr;
   FWindow->OnKeyUp = nullptr;
   FWindow->OnFocusChange = nullptr;
+  FWindow->OnHintShow = nullptr;
   FWindow->OnDragOver = nullptr;
   FWindow->OnDragDrop = nullptr;
 }

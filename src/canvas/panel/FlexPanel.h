@@ -13,6 +13,7 @@
 #include "canvas/history/PanelHistory.h"
 #include "canvas/props/FlexAlpha.h"
 #include "canvas/props/PropRefList.h"
+#include "canvas/stream/FlexFiler.h"
 #include "platform/image/PixelImage.h"
 #include "platform/windows/ScrollWindow.h"
 
@@ -52,6 +53,9 @@ public:
   ~TFlexPanel() override;
 
   TScrollWindow& Window() { return *FWindow; }
+  // bsSingle (the default) draws a sunken edge round the client area.
+  TBorderStyle BorderStyle() const { return FWindow->BorderStyle(); }
+  void SetBorderStyle(TBorderStyle Value) { FWindow->SetBorderStyle(Value); }
 
   // ---- document
   void EmptyDocument();
@@ -103,6 +107,12 @@ public:
   void SetGridControl(TFlexGrid* Value);
 
   // ---- stream
+  // A filer over AStream for Process whose progress reaches OnProgress (a copy's saving as
+  // 0 .. 50 %, its loading as 50 .. 100 %); ABinary is the form a save or copy writes.
+  std::unique_ptr<TFlexFiler> CreateFlexFiler(TStream& AStream, TFlexFilerProcess Process, bool ABinary = false);
+  std::function<void(TObject* Sender, int Progress, TFlexFilerProcess Process)> OnProgress;
+  // Replaces the document with a copy of Source's.
+  void Assign(TFlexPanel& Source);
   // The form SaveToFiler and SaveSelectedToFiler write; a load takes over the form it read.
   bool SaveAsBinary() const { return FSaveAsBinary; }
   void SetSaveAsBinary(bool Value) { FSaveAsBinary = Value; }
@@ -133,6 +143,11 @@ public:
   // with identifiers of this document. OnDragDrop follows for every source.
   void DragDrop(TObject* Source, int X, int Y);
   TFlexDragObject* DragObject() const { return FDragObject; }
+  // The drag that moving the selection out of the window starts: OnStartDrag makes its drag
+  // object (none: no drag); without the handler the drag carries copies of the selection
+  // ("DragGroup", grabbed at the last mouse position).
+  std::unique_ptr<TObject> HandleStartDrag();
+  std::function<void(TObject* Sender, std::unique_ptr<TObject>& DragObject)> OnStartDrag;
 
   // ---- paste
   // The clipboard holds the canvas format, or (unless FlexDocOnly) a picture.
@@ -230,6 +245,18 @@ public:
   std::function<void(TObject* Sender)> OnMouseControlChange;
   std::function<void(TObject* Sender, TCursor& Cursor)> OnUpdateCursor;
   std::function<void(TObject* Sender, bool& IsNeedHint)> OnNeedHint;
+  // ---- hints
+  // Whether the window shows its controls' hints (a window shows none until it is told to).
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; }
+  // Asked on every mouse move whether a hint control is looked for (fires OnNeedHint).
+  virtual void DoNeedHint(bool& IsNeedHint);
+  // Fires OnShowHint with the hint control before a hint shows.
+  virtual void DoShowHint(THintInfo& HintInfo, bool& IsShowHint);
+  // The window's hint request: the hint control's text, shown while the mouse stays on the
+  // control's rectangle; true when the hint is to be shown.
+  bool HintShow(THintInfo& HintInfo);
+  std::function<void(TObject* Sender, TFlexControl* HintControl, THintInfo& HintInfo, bool& IsShowHint)> OnShowHint;
   std::function<void(TObject* Sender, TFlexControl* Control, TRect& ControlDocRect)> OnControlCreate;
   // The eight handle squares of the selection in client pixels; null when there are none.
   virtual std::unique_ptr<TRegion> CreateSelectionRgn();
@@ -373,6 +400,7 @@ private:
   void SetPaintState(const TFlexPaintState& State) override { FPaint = State; }
   void WMPaint(TCanvas& Canvas, const TRect& Update);
   void LoadDocument(TFlexFiler& Filer, bool isNew);
+  void FilerProgress(TObject* Sender, int Progress, TFlexFilerProcess Process);
   bool Painting() const { return FPaintLocks > 0; }
   TRect DocExtent() const;
   void PaintFrameAndShadow(TCanvas& Canvas, int W, int H);
@@ -446,6 +474,7 @@ private:
   TFlexControl* FMouseControl = nullptr;
   TFlexControl* FMouseSubControl = nullptr;
   TFlexControl* FHintControl = nullptr;
+  bool FShowHint = false;
   TFlexControlClass FCreatingControlClass = nullptr;
   THistoryAction* FCreateInDesignAction = nullptr;
   TLinkPointInfo FDefaultLinkPoint;
@@ -473,6 +502,7 @@ private:
   int FHorzExtraSpace = 0, FVertExtraSpace = 0;
   int FIsLoading = 0;
   TFlexLoadFunc FLoadFunc = lfNew;
+  TFlexFilerProcess FFilerProcess = ppUnknown;
   TFlexDragObject* FDragObject = nullptr;
   TRect FClientDocRect;
   TFlexPaintState FPaint;

@@ -17,13 +17,11 @@
 std::unique_ptr<TFlexDragObject> TFlexPanel::CreateDragObject(TFlexControl* AControl, bool ChildrenOnly,
                                                               bool SelectedOnly, const String& DragName) {
   TMemoryStream stream;
-  {
-    TFlexFiler filer(stream);
-    bool saved = SelectedOnly ? SaveSelectedToFiler(filer) : AControl && SaveToFiler(filer, AControl, ChildrenOnly);
-    if (!saved) return nullptr;
-  }
-  stream.SetPosition(0);
-  TFlexFiler filer(stream);
+  std::unique_ptr<TFlexFiler> made = CreateFlexFiler(stream, ppCopy, false);
+  TFlexFiler& filer = *made;
+  bool saved = SelectedOnly ? SaveSelectedToFiler(filer) : AControl && SaveToFiler(filer, AControl, ChildrenOnly);
+  if (!saved) return nullptr;
+  filer.Rewind();
   filer.SetTotal(stream.Size());
   auto drag = std::make_unique<TFlexDragObject>();
   FHistory->DisableRecording();
@@ -157,19 +155,30 @@ void TFlexPanel::BindWindowDrags() {
   FWindow->OnDragDrop = [this](const TDropData& Data, int X, int Y) { DragDrop(Data.Source, X, Y); };
 }
 
+std::unique_ptr<TObject> TFlexPanel::HandleStartDrag() {
+  std::unique_ptr<TObject> object;
+  if (OnStartDrag)
+    OnStartDrag(this, object);
+  else
+    object = StartDrag(nullptr, false, true, FLastMousePos, FPaint.Origin, FPaint.Scale, u"DragGroup");
+  return object;
+}
+
 void TFlexPanel::AutoDrag() {
-  std::unique_ptr<TFlexDragObject> drag =
-      StartDrag(nullptr, false, true, FLastMousePos, FPaint.Origin, FPaint.Scale, u"DragGroup");
-  if (!drag) return;
+  std::unique_ptr<TObject> object = HandleStartDrag();
+  if (!object) return;
+  // Only a drag object of ours carries copies of the selection; the controls leave with it.
+  auto* drag = dynamic_cast<TFlexDragObject*>(object.get());
+  if (drag && !drag->DragGroup()) drag = nullptr;
   const TPoint home = FMoveStart;
-  DeleteSelected();
-  FWindow->BeginDrag(drag.get());
-  if (drag->DragGroup()) {
+  if (drag) DeleteSelected();
+  FWindow->BeginDrag(object.get());
+  if (drag && drag->DragGroup()) {
     // No window took the controls: back to where the move began.
     drag->Unlink();
-    FDragObject = drag.get();
+    FDragObject = drag;
     drag->UpdateLink(this, FLastMousePos.X, FLastMousePos.Y);
-    LandDragGroup(drag.get(), &home);
+    LandDragGroup(drag, &home);
   }
   // The drag took the button's release: the move ends here.
   SetToolMode(FDefaultToolMode);
@@ -191,8 +200,7 @@ void TFlexPanel::PasteFromClipboard(bool FlexDocOnly) {
     TMemoryStream stream;
     stream.Write(data.data(), static_cast<std::int64_t>(data.size()));
     stream.SetPosition(0);
-    TFlexFiler filer(stream);
-    LoadFromFiler(filer, lfAdd);
+    LoadFromFiler(*CreateFlexFiler(stream, ppLoad, false), lfAdd);
     return;
   }
   if (FlexDocOnly || !FActiveScheme || !FActiveLayer) return;

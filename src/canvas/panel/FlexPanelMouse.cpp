@@ -136,18 +136,43 @@ void TFlexPanel::UpdateMouseState() {
   UpdateDefaultLinkPoint();
 }
 
+void TFlexPanel::DoNeedHint(bool& IsNeedHint) {
+  if (OnNeedHint) OnNeedHint(this, IsNeedHint);
+}
+
 void TFlexPanel::UpdateHintControl(int X, int Y) {
   bool isNeedHint = FToolMode == ftmSelect;
-  if (OnNeedHint) OnNeedHint(this, isNeedHint);
+  DoNeedHint(isNeedHint);
   if (!isNeedHint) {
     FHintControl = nullptr;
+    TCustomControl::CancelHint();
     return;
   }
   TFlexControl* hint = FMouseSubControl;
   while (hint && hint != FMouseControl && hint->Hint().empty()) hint = hint->Parent();
   if (!hint && FActiveScheme && FActiveScheme->IsPointInside(X, Y)) hint = FActiveScheme;
   if (hint && !hint->ShowHint()) hint = nullptr;
+  if (hint == FHintControl) return;
   FHintControl = hint;
+  TCustomControl::CancelHint();
+}
+
+void TFlexPanel::DoShowHint(THintInfo& HintInfo, bool& IsShowHint) {
+  if (OnShowHint) OnShowHint(this, FHintControl, HintInfo, IsShowHint);
+}
+
+bool TFlexPanel::HintShow(THintInfo& HintInfo) {
+  bool isShowHint = FShowHint;
+  if (FHintControl) {
+    FHintControl->DoHintShow(HintInfo, isShowHint);
+    // The hint goes when the mouse leaves the control.
+    TRect r = FHintControl->DocRect();
+    TransformRect(r);
+    r = IntersectRect(r, {0, 0, ClientWidth(), ClientHeight()});
+    if (!r.IsEmpty()) HintInfo.CursorRect = r;
+  }
+  DoShowHint(HintInfo, isShowHint);
+  return isShowHint;
 }
 
 void TFlexPanel::HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -17,6 +17,32 @@ int SubtreeCount(TFlexControl* Root) {
 }
 }  // namespace
 
+std::unique_ptr<TFlexFiler> TFlexPanel::CreateFlexFiler(TStream& AStream, TFlexFilerProcess Process, bool ABinary) {
+  auto filer = std::make_unique<TFlexFiler>(AStream);
+  if (Process == ppSave || Process == ppCopy) filer->SetBinary(ABinary);
+  filer->OnProgress = [this](TObject* Sender, int Progress, TFlexFilerProcess P) { FilerProgress(Sender, Progress, P); };
+  FFilerProcess = Process;
+  return filer;
+}
+
+void TFlexPanel::FilerProgress(TObject* Sender, int Progress, TFlexFilerProcess Process) {
+  if (!OnProgress) return;
+  if (Process == FFilerProcess)
+    OnProgress(Sender, Progress, Process);
+  else if (FFilerProcess == ppCopy && Process == ppSave)
+    OnProgress(Sender, Progress / 2, ppCopy);
+  else if (FFilerProcess == ppCopy && Process == ppLoad)
+    OnProgress(Sender, Progress / 2 + 50, ppCopy);
+}
+
+void TFlexPanel::Assign(TFlexPanel& Source) {
+  TMemoryStream stream;
+  std::unique_ptr<TFlexFiler> filer = CreateFlexFiler(stream, ppCopy, false);
+  Source.SaveToFiler(*filer);
+  filer->Rewind();
+  LoadFromFiler(*filer, lfNew);
+}
+
 bool TFlexPanel::SaveSelectedToFiler(TFlexFiler& Filer) {
   Filer.SetBinary(FSaveAsBinary);
   if (FSelList.empty()) return false;

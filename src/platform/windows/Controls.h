@@ -67,6 +67,9 @@ struct THintInfo {
   String HintStr;
 };
 
+// The text of the hint shown now (line breaks as "\n"); empty when none is shown.
+String ShownHintText();
+
 // A child window that draws itself. Painting goes into a cached image of the control's size
 // (so raster operations can read back what is drawn) that is then shown; a transparent control
 // starts each paint from clear pixels and lets its parent show through them.

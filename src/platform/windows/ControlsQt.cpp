@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
@@ -293,14 +294,7 @@ protected:
   bool event(QEvent* e) override {
     if (e->type() == QEvent::ToolTip && FOwner) {
       auto* he = static_cast<QHelpEvent*>(e);
-      THintInfo info = FOwner->HandleHintRequest(he->pos().x(), he->pos().y());
-      if (info.HintStr.empty()) {
-        QToolTip::hideText();
-      } else {
-        QToolTip::showText(QPoint(info.HintPos.X, info.HintPos.Y),
-                           QString::fromStdU16String(info.HintStr), this,
-                           QRectOf(info.CursorRect));
-      }
+      ShowHintWindow(FOwner->HandleHintRequest(he->pos().x(), he->pos().y()), this);
       return true;
     }
     return QWidget::event(e);
@@ -433,7 +427,38 @@ TPoint TCustomControl::CursorPos() const {
 
 bool TCustomControl::Focused() const { return m->widget && m->widget->hasFocus(); }
 void TCustomControl::SetFocus() { m->Widget()->setFocus(Qt::OtherFocusReason); }
-void TCustomControl::CancelHint() { QToolTip::hideText(); }
+namespace {
+// The tip last shown; the tool tip fades out a little after it is hidden.
+QString gShownTip;
+}  // namespace
+
+void TCustomControl::CancelHint() {
+  gShownTip.clear();
+  QToolTip::hideText();
+}
+
+void ShowHintWindow(const THintInfo& info, QWidget* w) {
+  if (info.HintStr.empty()) {
+    TCustomControl::CancelHint();
+    return;
+  }
+  QString text = QString::fromStdU16String(info.HintStr);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // A hint is plain text (a photo's Exif comment may look like markup).
+  if (Qt::mightBeRichText(text)) text = Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+  // Qt places a tip 2 pixels right of and 16 below the point it is given.
+  QToolTip::showText(QPoint(info.HintPos.X - 2, info.HintPos.Y - 16), text, w, QRectOf(info.CursorRect));
+  gShownTip = text;
+}
+
+String ShownHintText() {
+  if (!QToolTip::isVisible() || QToolTip::text() != gShownTip) return String();
+  if (!Qt::mightBeRichText(gShownTip)) return gShownTip.toStdU16String();
+  // What the rich text shows.
+  QString shown = QTextDocumentFragment::fromHtml(gShownTip).toPlainText();
+  shown.replace(QChar::LineSeparator, u'\n').replace(QChar::ParagraphSeparator, u'\n').replace(QChar::Nbsp, u' ');
+  return shown.toStdU16String();
+}
 
 void SetScreenCursor(TCursor cursor) {
   if (cursor == gScreenCursor) return;

@@ -6,6 +6,10 @@
 class QWidget;
 class TControlWidget;
 
+// Shows info's hint at its HintPos for the window w (hides the shown one when HintStr is empty);
+// it goes when the mouse leaves CursorRect.
+void ShowHintWindow(const THintInfo& info, QWidget* w);
+
 // The window of a control. It is created with the control and destroyed with it; when a parent
 // window destroys it first (a form going away), a new parentless one replaces it on next use.
 struct TCustomControl::Members {

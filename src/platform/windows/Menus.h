@@ -1,5 +1,6 @@
-// Pop-up menus: items with captions, tags and click handlers, separators, submenus and items
-// that take caption, shortcut, enabled and visible state from an action; shown at a screen point.
+// Pop-up menus: items with captions, tags, pictures and click handlers, separators, submenus and
+// items that take caption, picture, shortcut, enabled and visible state from an action; shown at
+// a screen point.
 #pragma once
 
 #include "platform/gdi/Geometry.h"
@@ -10,6 +11,8 @@
 #include <vector>
 
 class TAction;
+class TCustomImageList;
+class TPixelImage;
 
 class TMenuItem {
  public:
@@ -27,6 +30,15 @@ class TMenuItem {
   String ShownCaption() const;
   bool ShownEnabled() const;
   bool ShownVisible() const;
+  // The picture: ImageIndex, else the action's, in the image list of the nearest submenu (this
+  // item's parent first) that has SubMenuImages, else the menu's Images. -1 and none for no picture.
+  int ImageIndex = -1;
+  TCustomImageList* SubMenuImages = nullptr;  // the pictures of this item's submenu items
+  int ShownImageIndex() const;
+  TCustomImageList* ImageList() const;
+  // The picture shown; null when there is none.
+  const TPixelImage* ShownImage() const;
+  TMenuItem* Parent() const { return FParent; }
 
   // Submenu items, owned.
   int Count() const { return static_cast<int>(FItems.size()); }
@@ -38,6 +50,7 @@ class TMenuItem {
 
  private:
   std::vector<std::unique_ptr<TMenuItem>> FItems;
+  TMenuItem* FParent = nullptr;
 };
 
 class TPopupMenu {
@@ -55,6 +68,9 @@ class TPopupMenu {
   TMenuItem& AddSeparator() { return FRoot.AddSeparator(); }
   void Clear() { FRoot.Clear(); }
   TMenuItem& Root() { return FRoot; }
+  // The pictures of the items (a submenu's SubMenuImages take over for its items).
+  TCustomImageList* Images() const { return FRoot.SubMenuImages; }
+  void SetImages(TCustomImageList* Value) { FRoot.SubMenuImages = Value; }
   // Shows the menu at a screen point and runs the chosen item's click (modal).
   void Popup(int x, int y);
   TPoint PopupPoint() const { return FPopupPoint; }

@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -33,6 +34,7 @@ public:
     setAcceptDrops(true);
   }
   const TPixelImage* image = nullptr;
+  int border = 0;  // width of the edge round the client area
   // The drag over the window: what it offers, and whether the last answer accepted it.
   bool dragInside = false, dragAccepted = false;
   TDropData dragData;
@@ -43,33 +45,35 @@ protected:
   void paintEvent(QPaintEvent* event) override {
     FOwner->Update();
     QPainter painter(this);
-    painter.drawImage(event->rect().topLeft(), QImageOf(*image), event->rect());
+    const QRect target = event->rect().intersected(QRect(border, border, image->Width(), image->Height()));
+    painter.drawImage(target.topLeft(), QImageOf(*image), target.translated(-border, -border));
+    if (border > 0) PaintEdge(painter);
   }
   void resizeEvent(QResizeEvent*) override { FOwner->SetBounds(x(), y(), width(), height()); }
   void mousePressEvent(QMouseEvent* e) override {
     if (focusPolicy() != Qt::NoFocus) setFocus();
     auto b = ButtonOf(e->button());
-    QPoint p = e->position().toPoint();
+    QPoint p = Client(e->position());
     if (b && FOwner->OnMouseDown) FOwner->OnMouseDown(*b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
   }
   // The second press of a double click arrives as a mouse-down with ssDouble.
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     auto b = ButtonOf(e->button());
-    QPoint p = e->position().toPoint();
+    QPoint p = Client(e->position());
     if (b && FOwner->OnMouseDown)
       FOwner->OnMouseDown(*b, ShiftOf(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    QPoint p = e->position().toPoint();
+    QPoint p = Client(e->position());
     if (FOwner->OnMouseMove) FOwner->OnMouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     auto b = ButtonOf(e->button());
-    QPoint p = e->position().toPoint();
+    QPoint p = Client(e->position());
     if (b && FOwner->OnMouseUp) FOwner->OnMouseUp(*b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
   }
   void wheelEvent(QWheelEvent* e) override {
-    QPoint p = e->position().toPoint();
+    QPoint p = Client(e->position());
     if (!FOwner->OnMouseWheel ||
         !FOwner->OnMouseWheel(ShiftOf(e->modifiers(), e->buttons()), e->angleDelta().y(), p.x(), p.y()))
       e->ignore();
@@ -98,7 +102,7 @@ protected:
     EndDrag();
   }
   void dropEvent(QDropEvent* e) override {
-    QPoint p = e->position().toPoint();
+    QPoint p = Client(e->position());
     bool take = dragInside && dragAccepted && FOwner->OnDragDrop;
     TDropData data = std::move(dragData);
     EndDrag();
@@ -115,12 +119,45 @@ protected:
   void focusOutEvent(QFocusEvent*) override {
     if (FOwner->OnFocusChange) FOwner->OnFocusChange(false);
   }
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    QPoint at = static_cast<QHelpEvent*>(e)->pos();
+    QPoint p = Client(at);
+    THintInfo info;
+    info.CursorPos = {p.x(), p.y()};
+    info.CursorRect = {0, 0, FOwner->ClientWidth(), FOwner->ClientHeight()};
+    QPoint screen = mapToGlobal(at);
+    info.HintPos = {screen.x(), screen.y() + 20};
+    if (!FOwner->OnHintShow || !FOwner->OnHintShow(info)) info.HintStr.clear();
+    info.CursorRect = info.CursorRect.Offset(border, border);
+    ShowHintWindow(info, this);
+    return true;
+  }
 
 private:
   TScrollWindow* FOwner;
 
+  QPoint Client(QPointF p) const { return p.toPoint() - QPoint(border, border); }
+  // The sunken client edge: shadow and dark shadow above and left, light and highlight below
+  // and right.
+  void PaintEdge(QPainter& painter) {
+    const int r = width() - 1, b = height() - 1;
+    auto line = [&](QRgb colour, int x1, int y1, int x2, int y2) {
+      painter.setPen(QColor(colour));
+      painter.drawLine(x1, y1, x2, y2);
+    };
+    line(0xA0A0A0, 0, 0, r - 1, 0);
+    line(0xA0A0A0, 0, 0, 0, b - 1);
+    line(0xFFFFFF, 0, b, r, b);
+    line(0xFFFFFF, r, 0, r, b);
+    line(0x696969, 1, 1, r - 2, 1);
+    line(0x696969, 1, 1, 1, b - 2);
+    line(0xE3E3E3, 1, b - 1, r - 1, b - 1);
+    line(0xE3E3E3, r - 1, 1, r - 1, b - 1);
+  }
+
   void AnswerDrag(QDragMoveEvent* e, TDragState state) {
-    QPoint p = e->position().toPoint();
+    QPoint p = Client(e->position());
     dragAccepted = dragInside && FOwner->OnDragOver && FOwner->OnDragOver(dragData, state, p.x(), p.y());
     if (dragAccepted) {
       e->acceptProposedAction();
@@ -206,17 +243,28 @@ bool TScrollWindow::Focused() const { return m->widget->hasFocus(); }
 void TScrollWindow::SetFocus() { m->widget->setFocus(); }
 
 int TScrollWindow::ClientWidth() const {
-  return std::max(0, m->bounds.Width() - (m->bars[1].visible ? ScrollBarSize : 0));
+  return std::max(0, m->bounds.Width() - 2 * m->widget->border - (m->bars[1].visible ? ScrollBarSize : 0));
 }
 
 int TScrollWindow::ClientHeight() const {
-  return std::max(0, m->bounds.Height() - (m->bars[0].visible ? ScrollBarSize : 0));
+  return std::max(0, m->bounds.Height() - 2 * m->widget->border - (m->bars[0].visible ? ScrollBarSize : 0));
+}
+
+TBorderStyle TScrollWindow::BorderStyle() const { return m->widget->border > 0 ? bsSingle : bsNone; }
+
+void TScrollWindow::SetBorderStyle(TBorderStyle Value) {
+  if (Value == BorderStyle()) return;
+  m->widget->border = Value == bsSingle ? 2 : 0;
+  Layout();
+  Invalidate();
+  m->widget->update();
+  if (OnResize) OnResize();
 }
 
 void TScrollWindow::Layout() {
   TBar& h = m->bars[0];
   TBar& v = m->bars[1];
-  int w = m->bounds.Width(), ht = m->bounds.Height();
+  int w = m->bounds.Width() - 2 * m->widget->border, ht = m->bounds.Height() - 2 * m->widget->border;
   h.visible = h.range > w;
   v.visible = v.range > ht - (h.visible ? ScrollBarSize : 0);
   h.visible = h.range > w - (v.visible ? ScrollBarSize : 0);
@@ -286,7 +334,7 @@ void TScrollWindow::InvalidateRect(const TRect& R) {
   TRect r = IntersectRect(R, client);
   if (r.IsEmpty()) return;
   m->update = UnionRect(m->update, r);
-  m->widget->update(r.Left, r.Top, r.Width(), r.Height());
+  m->widget->update(r.Left + m->widget->border, r.Top + m->widget->border, r.Width(), r.Height());
 }
 
 void TScrollWindow::Invalidate() { InvalidateRect({0, 0, ClientWidth(), ClientHeight()}); }
@@ -322,9 +370,9 @@ void TScrollWindow::SetCursor(TCursor Value) {
 }
 
 namespace {
-void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y,
+void SendMouse(ScrollWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y,
                TShiftState shift) {
-  QPointF local(x, y);
+  QPointF local(x + w->border, y + w->border);
   QMouseEvent e(type, local, local, w->mapToGlobal(local), button, buttons, ModifiersOf(shift));
   QApplication::sendEvent(w, &e);
 }
@@ -353,6 +401,13 @@ void TScrollWindow::SimulateKey(TKey Key, TShiftState Shift) {
   QApplication::sendEvent(m->widget.get(), &up);
 }
 
+void TScrollWindow::SimulateHintRequest(int X, int Y) {
+  ScrollWidget* w = m->widget.get();
+  const QPoint at(X + w->border, Y + w->border);
+  QHelpEvent e(QEvent::ToolTip, at, w->mapToGlobal(at));
+  QApplication::sendEvent(w, &e);
+}
+
 bool TScrollWindow::BeginDrag(TObject* Source, PDragPayload Payload) {
   return RunDrag(m->widget.get(), Source, std::move(Payload));
 }
@@ -360,10 +415,10 @@ bool TScrollWindow::BeginDrag(TObject* Source, PDragPayload Payload) {
 namespace {
 // Sends a drag event made from Data's MIME form; answers whether it was accepted.
 template <typename Event>
-bool SendDrag(QWidget* w, const TDropData& Data, int X, int Y) {
+bool SendDrag(ScrollWidget* w, const TDropData& Data, int X, int Y) {
   TCurrentDragScope current(Data);
   std::unique_ptr<QMimeData> mime = MimeDataOf(Data);
-  Event e(QPoint(X, Y), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  Event e(QPoint(X + w->border, Y + w->border), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
   return e.isAccepted();
 }

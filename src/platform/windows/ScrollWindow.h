@@ -43,7 +43,11 @@ public:
   bool Focused() const;
   void SetFocus();
 
-  // The client area: the window without its visible scroll bars.
+  // bsSingle: a sunken two-pixel edge round the client area (the client edge of a bordered
+  // window); a change lays the window out again and calls OnResize.
+  TBorderStyle BorderStyle() const;
+  void SetBorderStyle(TBorderStyle Value);
+  // The client area: the window without its edge and its visible scroll bars.
   int ClientWidth() const;
   int ClientHeight() const;
 
@@ -82,6 +86,10 @@ public:
   std::function<void(char16_t& Key)> OnKeyPress;
   std::function<bool(TShiftState Shift, int WheelDelta, int X, int Y)> OnMouseWheel;
   std::function<void(bool Focused)> OnFocusChange;
+  // A hint request where the mouse rests: Info arrives with the mouse's client position, the
+  // client area as CursorRect, HintPos under the mouse and no text; the window shows HintStr as
+  // a tool tip when the answer is true and the text is not empty.
+  std::function<bool(THintInfo& Info)> OnHintShow;
 
   // Drags over the window, in client pixels. OnDragOver answers whether a drop there is accepted;
   // a drag the window refuses goes on to the windows beneath it. OnDragDrop takes a drop that the
@@ -101,6 +109,8 @@ public:
   void SimulateMouseMove(int X, int Y, TShiftState Shift = 0);
   void SimulateMouseUp(TMouseButton Button, int X, int Y, TShiftState Shift = 0);
   void SimulateKey(TKey Key, TShiftState Shift = 0);
+  // The mouse resting at (X, Y) long enough for a hint (ShownHintText reads what shows).
+  void SimulateHintRequest(int X, int Y);
   // A drag entering, moving over or leaving the window; answers whether it is accepted there.
   bool SimulateDragOver(const TDropData& Data, TDragState State, int X, int Y);
   // A drop (after a move there, as the window system does); answers whether it was taken.

@@ -21,6 +21,7 @@ struct FlexMemoTest : ::testing::Test {
   TScrollWindow host;
   TFlexPanel panel{&host};
   FlexMemoTest() {
+    panel.SetBorderStyle(bsNone);  // the client area is the whole window
     panel.Window().SetBounds(0, 0, 600, 400);
     panel.SetDocWidth(420000);
     panel.SetDocHeight(297000);

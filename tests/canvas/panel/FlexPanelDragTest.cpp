@@ -26,6 +26,7 @@ struct FlexPanelDragTest : ::testing::Test {
     for (TFlexPanel* p : {&source, &target}) Page(*p);
   }
   static void Page(TFlexPanel& p) {
+    p.SetBorderStyle(bsNone);  // the client area is the whole window
     p.Window().SetBounds(0, 0, 420, 297);
     p.SetDocWidth(420000);
     p.SetDocHeight(297000);
@@ -290,5 +291,59 @@ TEST_F(FlexPanelDragTest, AutoDragMovesTheSelectionOrPutsItBack) {
     }
     EXPECT_EQ(target.DragObject(), nullptr);
     EXPECT_EQ(source.DragObject(), nullptr);
+  }
+}
+
+// OnStartDrag makes the drag object of a selection moved out of the window.
+TEST_F(FlexPanelDragTest, OnStartDragMakesTheDragObject) {
+  struct TOtherDrag : TObject {};
+  struct TCase {
+    const char* name;
+    std::function<std::unique_ptr<TObject>(TFlexPanel&)> make;
+    bool carriesCopies;
+  };
+  const TCase cases[] = {
+      {"an object of the host: the controls stay", [](TFlexPanel&) { return std::make_unique<TOtherDrag>(); }, false},
+      {"a drag object of the window's own, named by the host",
+       [](TFlexPanel& p) -> std::unique_ptr<TObject> {
+         return p.StartDrag(nullptr, false, true, {0, 0}, p.Origin(), p.Scale(), u"Photos");
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFlexPanel panel{&host};
+    Page(panel);
+    panel.SetInDesign(true);
+    panel.SetAutoDragEnabled(true);
+    Box(panel, {10000, 10000, 30000, 20000});
+    int starts = 0;
+    TObject* made = nullptr;
+    panel.OnStartDrag = [&](TObject* sender, std::unique_ptr<TObject>& drag) {
+      EXPECT_EQ(sender, &panel);
+      ++starts;
+      drag = c.make(panel);
+      made = drag.get();
+    };
+    std::vector<TObject*> dragged;
+    SetDragDropHandlerForTesting([&](const TDropData& d) {
+      dragged.push_back(d.Source);
+      EXPECT_EQ(panel.ActiveScheme()->Count(), c.carriesCopies ? 0 : 1);
+      if (auto* flex = dynamic_cast<TFlexDragObject*>(d.Source)) {
+        EXPECT_EQ(flex->DragGroup()->Name(), u"Photos");
+      }
+      return false;
+    });
+    int x = 20000, y = 15000;
+    panel.TransformPoint(x, y);
+    TScrollWindow& window = panel.Window();
+    window.SimulateMouseDown(TMouseButton::mbLeft, x, y);
+    window.SimulateMouseMove(x + 5, y, ssLeft);
+    window.SimulateMouseMove(panel.ClientWidth() + 1, y, ssLeft);
+    SetDragDropHandlerForTesting(nullptr);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(dragged, std::vector<TObject*>{made});
+    EXPECT_EQ(panel.ToolMode(), ftmSelect);
+    ASSERT_EQ(panel.ActiveScheme()->Count(), 1) << "dropped nowhere: the controls are here";
   }
 }

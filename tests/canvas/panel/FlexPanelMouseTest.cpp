@@ -15,6 +15,7 @@ struct FlexPanelMouseTest : ::testing::Test {
   TScrollWindow& window = panel.Window();
   FlexPanelMouseTest() {
     RegisterControlClass(FlexControlClass<TFlexTestBox>());
+    panel.SetBorderStyle(bsNone);  // the client area is the whole window
     window.SetBounds(0, 0, 600, 400);
     panel.SetDocWidth(420000);
     panel.SetDocHeight(297000);

@@ -158,3 +158,87 @@ TEST(FlexPanelStream, ContainerNamesReadBackAsWritten) {
         EXPECT_TRUE(container->GetControl(i)->IsNameValid(true, true)) << saved;
   }
 }
+
+namespace {
+struct TProgressNote {
+  int Progress;
+  TFlexFilerProcess Process;
+  bool operator==(const TProgressNote&) const = default;
+};
+}  // namespace
+
+TEST(FlexPanelStream, AssignCopiesTheWholeDocumentReportingZeroToHundred) {
+  RegisterControlClass(FlexControlClass<TFlexTestBox>());
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    TFlexPanel source;
+    source.SetSaveAsBinary(binary);
+    source.Layers()->New()->SetName(u"Photos");
+    for (int i = 0; i < 6; ++i) {
+      auto* box = TFlexControl::Create<TFlexTestBox>(&source, source.ActiveScheme(), source.Layers()->GetLayer(1));
+      box->SetDocRectValue({i * 20000, 0, i * 20000 + 10000, 10000});
+    }
+    TFlexPanel copy;
+    TFlexControl::Create<TFlexTestBox>(&copy, copy.ActiveScheme(), copy.ActiveLayer());
+    std::vector<TProgressNote> notes;
+    copy.OnProgress = [&](TObject*, int p, TFlexFilerProcess process) { notes.push_back({p, process}); };
+    copy.Assign(source);
+    source.SetSaveAsBinary(false);
+    copy.SetSaveAsBinary(false);
+    EXPECT_EQ(Save(copy), Save(source)) << "the old content is gone";
+    EXPECT_FALSE(copy.Modified());
+    ASSERT_GE(notes.size(), 4u);
+    int last = -1;
+    bool loading = false;
+    for (const TProgressNote& n : notes) {
+      EXPECT_EQ(n.Process, ppCopy);
+      EXPECT_GE(n.Progress, last) << "never backwards";
+      if (n.Progress > 50) loading = true;
+      if (!loading) {
+        EXPECT_LE(n.Progress, 50);
+      }
+      last = n.Progress;
+    }
+    // The binary form is read in blocks: its last report may come a byte range before the end.
+    EXPECT_GE(notes.back().Progress, binary ? 99 : 100);
+  }
+}
+
+TEST(FlexPanelStream, TheProgressRelayMapsAFilersReportsToThePanelsProcess) {
+  struct Case {
+    TFlexFilerProcess panel, reported;
+    int progress;
+    std::vector<TProgressNote> relayed;
+  } cases[] = {
+      {ppLoad, ppLoad, 40, {{40, ppLoad}}},   {ppSave, ppSave, 30, {{30, ppSave}}},
+      {ppLoad, ppSave, 40, {}},               {ppSave, ppLoad, 40, {}},
+      {ppCopy, ppSave, 81, {{40, ppCopy}}},   {ppCopy, ppLoad, 81, {{90, ppCopy}}},
+      {ppCopy, ppLoad, 100, {{100, ppCopy}}}, {ppCopy, ppCopy, 70, {{70, ppCopy}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.panel) + " " + std::to_string(c.reported) + " " + std::to_string(c.progress));
+    TFlexPanel panel;
+    TMemoryStream stream;
+    std::unique_ptr<TFlexFiler> filer = panel.CreateFlexFiler(stream, c.panel);
+    std::vector<TProgressNote> relayed;
+    TObject* sender = nullptr;
+    panel.OnProgress = [&](TObject* s, int p, TFlexFilerProcess process) {
+      sender = s;
+      relayed.push_back({p, process});
+    };
+    filer->OnProgress(filer.get(), c.progress, c.reported);
+    EXPECT_EQ(relayed, c.relayed);
+    if (!c.relayed.empty()) {
+      EXPECT_EQ(sender, filer.get());
+    }
+  }
+}
+
+TEST(FlexPanelStream, AFilerForSavingOrCopyingWritesTheFormAsked) {
+  TFlexPanel panel;
+  for (TFlexFilerProcess process : {ppSave, ppCopy, ppLoad}) {
+    TMemoryStream stream;
+    EXPECT_EQ(panel.CreateFlexFiler(stream, process, true)->Binary(), process != ppLoad) << process;
+    EXPECT_FALSE(panel.CreateFlexFiler(stream, process, false)->Binary()) << process;
+  }
+}

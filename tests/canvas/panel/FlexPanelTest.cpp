@@ -50,6 +50,7 @@ TEST_F(FlexPanelTest, NewPanelHoldsOneSchemeAndOneLayer) {
 }
 
 TEST_F(FlexPanelTest, OriginCentresASmallDocumentWithoutScrollBars) {
+  panel.SetBorderStyle(bsNone);  // the client area is the whole window
   panel.Window().SetBounds(0, 0, 600, 400);
   panel.SetDocWidth(420000);
   panel.SetDocHeight(297000);
@@ -61,6 +62,29 @@ TEST_F(FlexPanelTest, OriginCentresASmallDocumentWithoutScrollBars) {
   EXPECT_TRUE(panel.Window().ScrollBarVisible(true));
   EXPECT_EQ(panel.Window().Increment(true), 10);
   EXPECT_EQ(panel.Origin().X, 0) << "scrolled to the start";
+}
+
+// The default single border is a sunken two-pixel edge that the client area leaves out; input
+// arrives in client pixels either way.
+TEST_F(FlexPanelTest, TheSingleBorderIsAnEdgeRoundTheClientArea) {
+  EXPECT_EQ(panel.BorderStyle(), bsSingle);
+  panel.Window().SetBounds(0, 0, 600, 400);
+  panel.SetDocWidth(420000);
+  panel.SetDocHeight(297000);
+  EXPECT_EQ(panel.ClientWidth(), 596);
+  EXPECT_EQ(panel.ClientHeight(), 396);
+  EXPECT_EQ(panel.Origin(), (TPoint{-88, -49}));
+  TPoint seen{-1, -1};
+  panel.OnMouseMove = [&](TObject*, TShiftState, int x, int y) { seen = {x, y}; };
+  panel.Window().SimulateMouseMove(0, 0);
+  EXPECT_EQ(seen, (TPoint{0, 0}));
+  const int pans = Count(fnPan);
+  panel.SetBorderStyle(bsNone);
+  EXPECT_EQ(panel.ClientWidth(), 600);
+  EXPECT_EQ(panel.Origin(), (TPoint{-90, -51}));
+  EXPECT_EQ(Count(fnPan), pans + 1);
+  panel.Window().Update();
+  EXPECT_EQ(panel.Window().BackingImage().Width(), 600);
 }
 
 TEST(FlexPanel, CoordinatesAndScaleRules) {
