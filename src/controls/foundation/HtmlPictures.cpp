@@ -1,6 +1,7 @@
 // HTML pictures, the picture cache and picture containers.
 #include "controls/foundation/HtmlPictures.h"
 
+#include "controls/foundation/DownLoadThread.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -169,9 +170,9 @@ void THTMLPicture::LoadFromURL(const String& url) {
     FURL = url;
     FID = url;
   } else if (!FThreadBusy) {
-    // The fetch thread of the design starts and ends at once without loading anything.
     FURL = url;
     FThreadBusy = true;
+    (new TDownLoadThread(this))->Start();
   }
 }
 
