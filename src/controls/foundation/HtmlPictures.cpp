@@ -8,6 +8,7 @@
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Streams.h"
 
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -171,8 +172,10 @@ void THTMLPicture::LoadFromURL(const String& url) {
     FID = url;
   } else if (!FThreadBusy) {
     FURL = url;
+    auto thread = std::make_unique<TDownLoadThread>(this);
+    thread->Start();
+    (void)thread.release();  // it frees itself; a thread that could not start is freed here
     FThreadBusy = true;
-    (new TDownLoadThread(this))->Start();
   }
 }
 
