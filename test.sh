@@ -8,6 +8,8 @@ export CCACHE_BASEDIR="$PWD"
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD"
+# Threads that free themselves, under ThreadSanitizer (a build of their own in build/tsan).
+./scripts/tsan.sh
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

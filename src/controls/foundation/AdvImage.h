@@ -7,6 +7,7 @@
 #include "platform/runtime/Streams.h"
 
 #include <optional>
+#include <string>
 
 QB_DECLARE_EXCEPTION(EAdvImageError, Exception)
 
@@ -31,6 +32,9 @@ public:
   // As LoadFromStream without OnChange; the stream form is the bytes alone.
   void ReadData(TStream& stream) override;
   void WriteData(TStream& stream) const override;
+  // The picture never goes to or comes from the clipboard: both leave everything as it is.
+  void LoadFromClipboardFormat(unsigned /*Format*/, const std::string& /*Data*/) {}
+  void SaveToClipboardFormat(unsigned& /*Format*/, std::string& /*Data*/) const {}
   // Never raises: a file that cannot be read or decoded leaves the picture empty.
   void LoadFromFile(const String& fileName);
   // nullptr empties the picture. Another TAdvImage gives its bytes; any other graphic saves

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The width and height read from an image file's header by the file name's extension (".JPG",
@@ -23,9 +24,12 @@ public:
   bool Empty() const override { return FIsEmpty; }
   int Width() const override { return FWidth; }
   int Height() const override { return FHeight; }
-  // Setting the size, and the clipboard formats, have no effect.
+  // Setting the size has no effect.
   void SetWidth(int) {}
   void SetHeight(int) {}
+  // The picture never goes to or comes from the clipboard: both leave everything as it is.
+  void LoadFromClipboardFormat(unsigned /*Format*/, const std::string& /*Data*/) {}
+  void SaveToClipboardFormat(unsigned& /*Format*/, std::string& /*Data*/) const {}
   // Decodes the bytes and stores their size; false when nothing was measured.
   bool GetImageSizes();
   void SaveToStream(TStream& stream) const override { WriteData(stream); }

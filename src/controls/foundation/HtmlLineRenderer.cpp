@@ -165,10 +165,9 @@ void EndLine(HtmlLine& line) {
   }
 }
 
-}  // namespace
-
-void RenderHtmlLine(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos,
-                    size_t end, const TRect& lineRect, HtmlLineMetrics& m) {
+// The line of every build; the build's rules are switched on in the call's state.
+void RenderLine(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos, size_t end,
+                const TRect& lineRect, HtmlLineMetrics& m) {
   HtmlLine line{st, pass, lineRect, m};
   line.TextBottom = lineRect.Bottom - m.SubH;
   if (line.Drawing()) {
@@ -193,4 +192,21 @@ void RenderHtmlLine(HtmlLineState& st, THtmlPass pass, const String& text, size_
     if (!line.Refused) pos = tagEnd + 1;
   }
   EndLine(line);
+}
+
+}  // namespace
+
+void RenderHtmlLine(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos,
+                    size_t end, const TRect& lineRect, HtmlLineMetrics& m) {
+  RenderLine(st, pass, text, pos, end, lineRect, m);
+}
+
+void RenderHtmlLineEx(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos,
+                      size_t end, const TRect& lineRect, HtmlLineMetrics& m) {
+  RenderLine(st, pass, text, pos, end, lineRect, m);
+}
+
+void GDIPRenderHtmlLine(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos,
+                        size_t end, const TRect& lineRect, HtmlLineMetrics& m) {
+  RenderLine(st, pass, text, pos, end, lineRect, m);
 }

@@ -1,12 +1,14 @@
 // HTML pictures, the picture cache and picture containers.
 #include "controls/foundation/HtmlPictures.h"
 
+#include "controls/foundation/DownLoadThread.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Streams.h"
 
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -169,8 +171,10 @@ void THTMLPicture::LoadFromURL(const String& url) {
     FURL = url;
     FID = url;
   } else if (!FThreadBusy) {
-    // The fetch thread of the design starts and ends at once without loading anything.
     FURL = url;
+    auto thread = std::make_unique<TDownLoadThread>(this);
+    thread->Start();
+    (void)thread.release();  // it frees itself; a thread that could not start is freed here
     FThreadBusy = true;
   }
 }

@@ -32,13 +32,17 @@ public:
   // Stored form data: as LoadFromStream without OnChange.
   void ReadData(TStream& stream) override;
   void WriteData(TStream& stream) const override;
+  // The picture never goes to or comes from the clipboard: both leave everything as it is.
+  void LoadFromClipboardFormat(unsigned /*Format*/, const std::string& /*Data*/) {}
+  void SaveToClipboardFormat(unsigned& /*Format*/, std::string& /*Data*/) const {}
 
   // The file's bytes become the picture; a missing or unreadable file leaves it empty, silently.
   void LoadFromFile(const String& fileName);
   // The program's data resource of that name (see LoadDataResource); nothing when there is none.
   void LoadFromResourceName(const String& name);
-  // "RES://" + name and "FILE://" + path (any case) load and set ID to url; any other URL is
-  // remembered (URL, ID) and never fetched; with Asynch a fetch counts as started (Busy).
+  // "RES://" + name and "FILE://" + path (any case) load and set ID to url. Any other URL is
+  // never fetched: without Asynch it is remembered (URL, ID); with Asynch and no fetch started
+  // yet, URL is remembered, Busy becomes true and a TDownLoadThread starts that loads nothing.
   void LoadFromURL(const String& url);
   // Copies another picture's bytes, ID, Frame and Stretch; null empties the picture.
   void Assign(const THTMLPicture* source);

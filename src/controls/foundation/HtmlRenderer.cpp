@@ -98,6 +98,9 @@ bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, boo
   size_t pos = 0, end = text.size();
   while (end > 0 && Blank(text[end - 1])) --end;
   TRect current = Rect;
+  const auto renderLine = st.Gdip ? GDIPRenderHtmlLine
+                          : st.Ex ? RenderHtmlLineEx
+                                  : RenderHtmlLine;
 
   while (pos < end) {
     Canvas.Font().Assign(st.MeasureFont);
@@ -113,7 +116,7 @@ bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, boo
     }
 
     size_t lineBegin = pos;
-    RenderHtmlLine(st, THtmlPass::Measure, text, pos, end, current, m);
+    renderLine(st, THtmlPass::Measure, text, pos, end, current, m);
     size_t lineEnd = pos;
     if (lineEnd == lineBegin) ++pos;  // nothing consumed: never loop on the same spot
     RestorePassStart(st, {st.AnchorCounter, st.ListLevel, st.ImageCounter, start.InAnchor,
@@ -129,8 +132,8 @@ bool LayOutHtmlText(HtmlLineState& st, const String& Text, bool HitTestOnly, boo
       HtmlLineMetrics second = m;
       second.TextHit = second.ImageHit = false;
       size_t p = lineBegin;
-      RenderHtmlLine(st, HitTestOnly ? THtmlPass::Measure : THtmlPass::Draw, text, p, lineEnd,
-                     lineRect, second);
+      renderLine(st, HitTestOnly ? THtmlPass::Measure : THtmlPass::Draw, text, p, lineEnd,
+                 lineRect, second);
       st.DrawFont.Assign(Canvas.Font());
       int bottom = lineRect.Bottom - second.DescentAdj;
       if ((second.TextHit && bottom - gh < st.HitY && st.HitY < bottom) || second.ImageHit)

@@ -147,6 +147,15 @@ void HtmlControlElement(HtmlLine& line, const String& text, size_t pos, size_t t
 void ApplyHtmlTag(HtmlLine& line, const String& text, size_t pos, size_t tagEnd, size_t end);
 
 // Lays out one line of text[pos, end) in lineRect; consumes its chunks and tags (pos moves past
-// them). Measure mode draws nothing.
+// them). Measure mode draws nothing. The GDI build's line (DrawHtmlText).
 void RenderHtmlLine(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos,
                     size_t end, const TRect& lineRect, HtmlLineMetrics& m);
+// The grid build's line (DrawHtmlTextEx; st.Ex set): chunks drawn in the line's flags into their
+// own rectangles, anchor titles reported, no line offset ("<OF>"), extents without 2 more.
+void RenderHtmlLineEx(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos,
+                      size_t end, const TRect& lineRect, HtmlLineMetrics& m);
+// The GDI+ build's line (GDIPDrawHtmlText; st.Gdip set): chunks measured and drawn on the
+// surface, blanks only measured, underlines run on under the blanks of an anchor, text hits
+// only on the "gh" band, no focus rectangle.
+void GDIPRenderHtmlLine(HtmlLineState& st, THtmlPass pass, const String& text, size_t& pos,
+                        size_t end, const TRect& lineRect, HtmlLineMetrics& m);

@@ -15,9 +15,8 @@
 
 class TCustomAdvPanel;
 using TPanelNotifyEvent = std::function<void(TCustomAdvPanel*)>;
-using TPanelAnchorEvent = std::function<void(TCustomAdvPanel*, const String& Anchor)>;
-using TPanelAnchorHintEvent = std::function<void(TCustomAdvPanel*, String& Anchor)>;
-using TPanelPaintEvent = std::function<void(TCustomAdvPanel*, TCanvas& ACanvas, const TRect& ARect)>;
+using TAnchorEvent = std::function<void(TCustomAdvPanel*, const String& Anchor)>;
+using TPaintEvent = std::function<void(TCustomAdvPanel*, TCanvas& ACanvas, const TRect& ARect)>;
 
 // Hit-test answers of the move and size handling.
 enum : int {
@@ -219,9 +218,12 @@ public:
 
   TPanelNotifyEvent OnCaptionClick, OnCaptionDBlClick, OnClose, OnEndMoveSize, OnMinimize,
       OnMaximize, OnEndCollapsExpand;
-  TPanelAnchorEvent OnAnchorClick, OnAnchorEnter, OnAnchorExit;
-  TPanelAnchorHintEvent OnAnchorHint;
-  TPanelPaintEvent OnPaint;
+  // The handler may change the hint text. Declared here: the label has an event of this name
+  // with its own sender.
+  using TAnchorHintEvent = std::function<void(TCustomAdvPanel*, String& Anchor)>;
+  TAnchorEvent OnAnchorClick, OnAnchorEnter, OnAnchorExit;
+  TAnchorHintEvent OnAnchorHint;
+  TPaintEvent OnPaint;
 
 protected:
   void Paint() override;

@@ -296,7 +296,7 @@ void TAdvCustomSelector::SetupDropDownPanel() {
   p.SetWindowBorderColor(BorderDropDownColor);
   p.OnShouldHide = [this](TAdvCustomSelectorPanel*) { HideDropDown(); };
   p.OnSelect = [this](TAdvSelectorPanel*) { PanelSelect(); };
-  p.OnHotTool = [this](TAdvSelectorPanel*, int index) {
+  p.OnHotTool = [this](TCustomControl*, int index) {
     if (OnHotTool) OnHotTool(this, index);
   };
   if (OnDrawTool)

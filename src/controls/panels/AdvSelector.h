@@ -23,6 +23,17 @@ enum TAdvAppearanceStyle {
 enum TAdvButtonState { absUp, absDown, absDropDown };
 enum TSelectorItemType { itAutoSizeButton, itFullWidthButton };
 
+class TAdvSelectorItem;
+class TAdvSelectorPanel;
+class TAdvCustomSelector;
+using TSelectEvent = std::function<void(TAdvCustomSelector*, int Index, TAdvSelectorItem* Item)>;
+// Sent by the selector and by its item panel.
+using THotToolEvent = std::function<void(TCustomControl* Sender, int HotItemIndex)>;
+using TDrawToolEvent =
+    std::function<void(TAdvCustomSelector*, TCanvas& Canvas, int ItemIndex, const TRect& R)>;
+using TItemDrawEvent = std::function<void(TAdvSelectorPanel*, int Index, const TRect& R)>;
+using TChangeSelectionEvent = std::function<void(TAdvSelectorPanel*, int OldIndex, int NewIndex)>;
+
 // Draws text with the canvas's font and colour over a transparent background.
 void CanvasDrawText(TCanvas& canvas, const String& text, TRect& r, unsigned format);
 // Fills r from colour a to b in steps bands (0 counts as 1), left to right when horizontal.
@@ -128,8 +139,10 @@ public:
   bool NoPrefix = false;
 
   std::function<void(TAdvSelectorPanel*)> OnSelect;
-  std::function<void(TAdvSelectorPanel*, int HotItemIndex)> OnHotTool;
-  std::function<void(TAdvSelectorPanel*, int Index, const TRect& R)> OnDrawItem;
+  THotToolEvent OnHotTool;
+  TItemDrawEvent OnDrawItem;
+  // Published for forms; never fired.
+  TChangeSelectionEvent OnChangeSelection;
 
 protected:
   void Paint() override;
@@ -255,10 +268,9 @@ public:
   TGradientDirection GradientDirection = gdVertical;
   bool TwoColorImages = false;
 
-  std::function<void(TAdvCustomSelector*, int Index, TAdvSelectorItem* Item)> OnSelect;
-  std::function<void(TAdvCustomSelector*, int HotItemIndex)> OnHotTool;
-  std::function<void(TAdvCustomSelector*, TCanvas& Canvas, int ItemIndex, const TRect& R)>
-      OnDrawTool;
+  TSelectEvent OnSelect;
+  THotToolEvent OnHotTool;
+  TDrawToolEvent OnDrawTool;
   std::function<void(TAdvCustomSelector*)> OnDropDown;
 
 protected:

@@ -10,8 +10,8 @@
 
 // --- TTabMargin --------------------------------------------------------------------------
 
-void TTabMargin::SetMargin(int index, int value) {
-  int& field = index == 0 ? FLeftMargin : index == 1 ? FTopMargin : FRightMargin;
+void TTabMargin::SetMargin(int index, TMarginSize value) {
+  TMarginSize& field = index == 0 ? FLeftMargin : index == 1 ? FTopMargin : FRightMargin;
   if (field == value) return;
   if (OnMarginChange) OnMarginChange(value, field, index);
   field = value;
@@ -185,8 +185,10 @@ void TAdvTabSheet::Paint() {
 
 TAdvPageControl::TAdvPageControl() {
   FActiveFont.SetName(u"Tahoma");
-  FActiveFont.OnChange = [this](TGraphicsObject*) { PadActiveTabText(FActivePage); };
-  FTabMargin.OnMarginChange = [this](int n, int o, int i) { TabMarginChanged(n, o, i); };
+  FActiveFont.OnChange = [this](TGraphicsObject*) { ActiveFontChanged(); };
+  FTabMargin.OnMarginChange = [this](TMarginSize n, TMarginSize o, int i) {
+    TabMarginChanged(n, o, i);
+  };
   FTabs.MeasureText = [this](const String& s) { return Canvas().TextWidth(s); };
   FTabs.TextHeight = Canvas().TextHeight(u"Ag");
   FTabs.OnChanging = [this] { return AllowSelectionChange(); };
@@ -281,22 +283,30 @@ void TAdvPageControl::SetTabShown(TAdvTabSheet* sheet, bool shown) {
   if (shown == sheet->FTabShowing) return;
   if (shown) {
     sheet->FTabShowing = true;
-    FTabs.Insert(sheet->TabIndex(), sheet->FTabCaption, sheet, sheet->FImageIndexDummy);
-    UpdateActivePage();
+    AddTabItem(sheet);
   } else {
     int index = sheet->TabIndex();
     sheet->FTabShowing = false;
-    if (index >= 0) {
-      bool wasSelected = FTabs.TabIndex() == index;
-      FTabs.Delete(index);
-      if (sheet == FActivePage && wasSelected)
-        FTabs.SetTabIndex(index < FTabs.Count() ? index : FTabs.Count() - 1);
-      else if (sheet == FActivePage)
-        FTabs.SetTabIndex(std::min(index, FTabs.Count() - 1));
-    }
-    UpdateActivePage();
+    RemoveTabItem(sheet, index);
   }
   Invalidate();
+}
+
+void TAdvPageControl::AddTabItem(TAdvTabSheet* sheet) {
+  FTabs.Insert(sheet->TabIndex(), sheet->FTabCaption, sheet, sheet->FImageIndexDummy);
+  UpdateActivePage();
+}
+
+void TAdvPageControl::RemoveTabItem(TAdvTabSheet* sheet, int index) {
+  if (index >= 0) {
+    bool wasSelected = FTabs.TabIndex() == index;
+    FTabs.Delete(index);
+    if (sheet == FActivePage && wasSelected)
+      FTabs.SetTabIndex(index < FTabs.Count() ? index : FTabs.Count() - 1);
+    else if (sheet == FActivePage)
+      FTabs.SetTabIndex(std::min(index, FTabs.Count() - 1));
+  }
+  UpdateActivePage();
 }
 
 void TAdvPageControl::UpdateActivePage() {
@@ -395,9 +405,17 @@ bool TAdvPageControl::IsTabShowable(int Index) const {
   return p && p->Enabled();
 }
 
-void TAdvPageControl::ShowControl(TCustomControl* control) {
+void TAdvPageControl::ShowChildControl(TCustomControl* control) {
   for (TAdvTabSheet* p : FPages)
     if (p == control) SetActivePage(p);
+}
+
+void TAdvPageControl::ApplyChildOrder(TCustomControl* child, int order) {
+  for (TAdvTabSheet* p : FPages)
+    if (p == child) {
+      p->SetPageIndex(order);
+      return;
+    }
 }
 
 int TAdvPageControl::DesignHitTest(int X, int Y) const {
@@ -531,7 +549,7 @@ void TAdvPageControl::SizeTabImageSpace() {
   LayoutSheets();
 }
 
-void TAdvPageControl::TabMarginChanged(int NewValue, int OldValue, int Index) {
+void TAdvPageControl::TabMarginChanged(TMarginSize NewValue, TMarginSize OldValue, int Index) {
   if (!FPropertiesLoaded && !Designing) return;
   bool vertical = TabPosition() == tpLeft || TabPosition() == tpRight;
   int iw = FImages ? FImages->Width() : 0, ih = FImages ? FImages->Height() : 0;
@@ -663,6 +681,8 @@ void TAdvPageControl::PadActiveTabText(TAdvTabSheet* sheet) {
   }
   LayoutSheets();
 }
+
+void TAdvPageControl::ActiveFontChanged() { PadActiveTabText(FActivePage); }
 
 void TAdvPageControl::LayoutSheets() {
   FTabs.SetClientSize(Width(), Height());

@@ -16,6 +16,8 @@
 #include "platform/windows/Menus.h"
 #include "platform/windows/TabStrip.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,22 +63,27 @@ void DrawTabBitmapVert(TBitmap& Bitmap, TCanvas& Canvas, int X, int Height, int 
 // Glyph on BackColor with its top-left colour transparent, copied to Rect.
 void DrawGlyphTransparent(TCanvas& Canvas, TBitmap& Glyph, TColor BackColor, const TRect& Rect);
 
-// Margins inside each tab. A change calls OnMarginChange(New, Old, Index) before it is stored;
+using TMarginSize = std::int32_t;
 // Index 0 left, 1 top, 2 right.
+using TMarginChange = std::function<void(TMarginSize NewValue, TMarginSize OldValue, int Index)>;
+// Overlap of neighbouring tab bitmaps, 0..15.
+using TTabOverlapSize = int;
+
+// Margins inside each tab. A change calls OnMarginChange(New, Old, Index) before it is stored.
 class TTabMargin {
  public:
-  int LeftMargin() const { return FLeftMargin; }
-  int TopMargin() const { return FTopMargin; }
-  int RightMargin() const { return FRightMargin; }
-  void SetLeftMargin(int v) { SetMargin(0, v); }
-  void SetTopMargin(int v) { SetMargin(1, v); }
-  void SetRightMargin(int v) { SetMargin(2, v); }
+  TMarginSize LeftMargin() const { return FLeftMargin; }
+  TMarginSize TopMargin() const { return FTopMargin; }
+  TMarginSize RightMargin() const { return FRightMargin; }
+  void SetLeftMargin(TMarginSize v) { SetMargin(0, v); }
+  void SetTopMargin(TMarginSize v) { SetMargin(1, v); }
+  void SetRightMargin(TMarginSize v) { SetMargin(2, v); }
   void Assign(const TTabMargin& source);
-  std::function<void(int NewValue, int OldValue, int Index)> OnMarginChange;
+  TMarginChange OnMarginChange;
 
  private:
-  void SetMargin(int index, int value);
-  int FLeftMargin = 0, FTopMargin = 0, FRightMargin = 0;
+  void SetMargin(int index, TMarginSize value);
+  TMarginSize FLeftMargin = 0, FTopMargin = 0, FRightMargin = 0;
 };
 
 class TAdvTabSheet : public TCustomControl {
@@ -184,8 +191,12 @@ class TAdvPageControl : public TCustomControl, public TDockSite {
   // The native strip (items in page order, one per showing tab).
   const TTabStrip& Tabs() const { return FTabs; }
   TTabStrip& Tabs() { return FTabs; }
-  // A child asks to be brought into view: one of the sheets becomes the active page.
-  void ShowControl(TCustomControl* control);
+  // A child asks to be brought into view: one of the sheets becomes the active page; any other
+  // control changes nothing.
+  void ShowChildControl(TCustomControl* control);
+  // Form reading puts a child at its stored position: a sheet of this control takes order as
+  // its PageIndex (EListError beyond the last page); other controls are left alone.
+  void ApplyChildOrder(TCustomControl* child, int order);
   // The designer's hit test: 1 over a tab other than the selected one (design time only).
   int DesignHitTest(int X, int Y) const;
   // The ClosedListMenu component is being freed.
@@ -235,8 +246,9 @@ class TAdvPageControl : public TCustomControl, public TDockSite {
   void SetLowerActive(int v) { StoreAndRepaint(FLowerActive, v); }
   TClosePosition ClosePosition() const { return FClosePosition; }
   void SetClosePosition(TClosePosition v) { StoreAndRepaint(FClosePosition, v); }
-  int TabOverlap() const { return FTabOverlap; }
-  void SetTabOverlap(int v) { StoreAndRepaint(FTabOverlap, v); }
+  TTabOverlapSize TabOverlap() const { return FTabOverlap; }
+  // Kept within 0..15.
+  void SetTabOverlap(TTabOverlapSize v) { StoreAndRepaint(FTabOverlap, std::clamp(v, 0, 15)); }
   // plain fields: no repaint
   TColor TabHoverColor = clNone, TabHoverColorTo = clNone, TabHoverBorder = clNone;
   bool ShowFocus = false;
@@ -346,8 +358,15 @@ class TAdvPageControl : public TCustomControl, public TDockSite {
     Invalidate();
   }
   void SetTabShown(TAdvTabSheet* sheet, bool shown);
+  // Inserts the native item of a sheet whose tab now shows, at its TabIndex.
+  void AddTabItem(TAdvTabSheet* sheet);
+  // Deletes the native item at index (-1: none) of a sheet whose tab no longer shows; an active
+  // sheet passes the selection to the item now at index, or to the last one.
+  void RemoveTabItem(TAdvTabSheet* sheet, int index);
+  // Pads the active page's tab text again for the new font.
+  void ActiveFontChanged();
   void LayoutSheets();
-  void TabMarginChanged(int NewValue, int OldValue, int Index);
+  void TabMarginChanged(TMarginSize NewValue, TMarginSize OldValue, int Index);
   bool CloseButtonShown(const TAdvTabSheet* page) const;
   void CloseActiveFromButton();
   void UpdateClosedListButton();
@@ -371,7 +390,7 @@ class TAdvPageControl : public TCustomControl, public TDockSite {
   bool FTabBorder3D = false;
   TColor FTabBorderColor = 0x808080;
   bool FHoverClosedButton = false;
-  int FTabOverlap = 0;
+  TTabOverlapSize FTabOverlap = 0;
   bool FTabSheet3D = false;
   TColor FTabSheetBorderColor = 0x808080, FTabBackGroundColor = clBtnFace;
   bool FTabSplitLine = false, FRoundEdges = false;

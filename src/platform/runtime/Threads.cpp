@@ -91,8 +91,13 @@ TThread::~TThread() {
 void TThread::Start() {
   if (m->started) return;
   m->started = true;
+  if (FFreeOnTerminate) {
+    // The thread may end and delete this object before std::thread's constructor returns: keep
+    // no handle in it and touch nothing of it afterwards.
+    std::thread(&TThread::Run, this).detach();
+    return;
+  }
   m->thread = std::thread(&TThread::Run, this);
-  if (FFreeOnTerminate) m->thread.detach();
 }
 
 void TThread::Run(TThread* self) {

@@ -3,6 +3,8 @@
 #include "controls/foundation/GdipPictures.h"
 
 #include "GdipTestUtil.h"
+#include "controls/foundation/AdvImage.h"
+#include "controls/foundation/HtmlPictures.h"
 #include "platform/image/ImageCodecs.h"
 #include "support/TestSupport.h"
 
@@ -203,4 +205,53 @@ TEST(RidIZERPicture, GdipDrawAndTextureFills) {
   junk.GDIPDraw(none.g.get(), {0, 0, 20, 20});
   junk.FillRect(none.g.get(), {0, 0, 20, 20});
   EXPECT_EQ(none.At(5, 5), 0xFFFFFFFFu);
+}
+
+namespace {
+
+// Loads png, then offers the clipboard another picture and asks for this one: nothing may move.
+template <typename Picture>
+void ExpectClipboardFormatsLeaveEverything(const std::string& png, const std::string& other) {
+  Picture pic;
+  TMemoryStream stream;
+  stream.WriteBuffer(png.data(), static_cast<std::int64_t>(png.size()));
+  stream.SetPosition(0);
+  pic.LoadFromStream(stream);
+  int changes = 0;
+  pic.OnChange = [&changes](TGraphic*) { ++changes; };
+  pic.LoadFromClipboardFormat(1, other);
+  EXPECT_EQ(pic.Data(), png);
+  EXPECT_EQ(pic.Width(), 5);
+  EXPECT_EQ(changes, 0);
+  unsigned format = 7;
+  std::string data = "kept";
+  pic.SaveToClipboardFormat(format, data);
+  EXPECT_EQ(format, 7u);
+  EXPECT_EQ(data, "kept");
+}
+
+}  // namespace
+
+TEST(BytePictures, ClipboardFormatsHaveNoEffect) {
+  TPixelImage small(5, 3), big(9, 9);
+  small.Fill(0xFF0000FFu);
+  big.Fill(0xFFFF0000u);
+  const std::string png = Encoded(small, TImageFileFormat::Png);
+  const std::string other = Encoded(big, TImageFileFormat::Png);
+  {
+    SCOPED_TRACE("TRidIZERPicture");
+    ExpectClipboardFormatsLeaveEverything<TRidIZERPicture>(png, other);
+  }
+  {
+    SCOPED_TRACE("TGDIPPicture");
+    ExpectClipboardFormatsLeaveEverything<TGDIPPicture>(png, other);
+  }
+  {
+    SCOPED_TRACE("TAdvImage");
+    ExpectClipboardFormatsLeaveEverything<TAdvImage>(png, other);
+  }
+  {
+    SCOPED_TRACE("THTMLPicture");
+    ExpectClipboardFormatsLeaveEverything<THTMLPicture>(png, other);
+  }
 }

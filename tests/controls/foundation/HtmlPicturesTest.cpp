@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -138,6 +139,22 @@ TEST(HTMLPicture, UrlsLoadResourcesAndFilesOnly) {
   EXPECT_TRUE(missing.Empty());
   missing.LoadFromURL(u"RES://../pic.png");
   EXPECT_TRUE(missing.Empty()) << "resource names are plain names";
+}
+
+TEST(HTMLPicture, OtherSchemesWithAsynchStartOneFetchThatLoadsNothing) {
+  for (int i = 0; i < 20; ++i) {
+    // Destroyed at once: the fetch thread never touches its picture.
+    auto pic = std::make_unique<THTMLPicture>();
+    ASSERT_TRUE(pic->Asynch());
+    pic->LoadFromURL(u"https://example.org/a.png");
+    EXPECT_TRUE(pic->Busy());
+    EXPECT_EQ(pic->URL(), u"https://example.org/a.png");
+    EXPECT_EQ(pic->ID(), u"") << "only a synchronous load names the picture";
+    pic->LoadFromURL(u"ftp://example.org/b.png");
+    EXPECT_EQ(pic->URL(), u"https://example.org/a.png") << "one fetch per picture";
+    EXPECT_TRUE(pic->Empty());
+    EXPECT_EQ(pic->Width(), 0);
+  }
 }
 
 TEST(HTMLPicture, AssignCopiesBytesIdFrameAndStretch) {

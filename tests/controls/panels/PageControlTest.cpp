@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -139,10 +141,90 @@ TEST(PageControl, ExceptionInOnChangeIsReportedAndThePageStillSwitches) {
   EXPECT_EQ(f.pc.ActivePage(), &f.c);
 }
 
-TEST(PageControl, ShowControlActivatesItsSheet) {
+TEST(PageControl, ShowChildControlActivatesItsSheet) {
   TPages f;
-  f.pc.ShowControl(&f.c);
+  f.pc.ShowChildControl(&f.c);
   EXPECT_EQ(f.pc.ActivePage(), &f.c);
+}
+
+TEST(PageControl, ChildRequestsOfOtherControlsChangeNothing) {
+  TPages f;
+  TCustomControl stranger;
+  f.pc.ShowChildControl(&stranger);
+  f.pc.ApplyChildOrder(&stranger, 0);
+  EXPECT_EQ(f.pc.ActivePage(), &f.a);
+  EXPECT_EQ(f.pc.GetPage(0), &f.a);
+
+  f.pc.ApplyChildOrder(&f.c, 0);
+  EXPECT_EQ(f.pc.GetPage(0), &f.c);
+  EXPECT_EQ(f.pc.GetPage(1), &f.a);
+  EXPECT_EQ(f.pc.Tabs().Object(0), &f.c) << "the native items follow the page order";
+  EXPECT_EQ(f.pc.ActivePage(), &f.a);
+  EXPECT_THROW(f.pc.ApplyChildOrder(&f.b, 3), EListError);
+}
+
+TEST(PageControl, HidingATabPassesTheSelectionOnAndShowingPutsItBack) {
+  struct Case {
+    const char* name;
+    int active, hidden, nowActive, nowTab;
+  } cases[] = {
+      {"active in the middle: the item now at its index", 1, 1, 2, 1},
+      {"active and last: the last item", 2, 2, 1, 1},
+      {"another sheet's tab: nothing moves", 0, 2, 0, 0},
+      {"the tab before the active one: same page, index one less", 2, 0, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPages f;
+    TAdvTabSheet* pages[] = {&f.a, &f.b, &f.c};
+    f.pc.SetActivePage(pages[c.active]);
+    pages[c.hidden]->SetTabVisible(false);
+    EXPECT_EQ(f.pc.Tabs().Count(), 2);
+    EXPECT_EQ(f.pc.ActivePage(), pages[c.nowActive]);
+    EXPECT_EQ(f.pc.Tabs().TabIndex(), c.nowTab);
+
+    pages[c.hidden]->SetTabVisible(true);
+    EXPECT_EQ(f.pc.Tabs().Count(), 3);
+    EXPECT_EQ(f.pc.Tabs().Object(c.hidden), pages[c.hidden]);
+    EXPECT_EQ(f.pc.Tabs().Text(c.hidden), pages[c.hidden]->TabCaption());
+    EXPECT_EQ(f.pc.ActivePage(), pages[c.nowActive]) << "showing a tab selects nothing new";
+  }
+}
+
+TEST(PageControl, ActiveFontChangesRepadOnlyTheActiveTab) {
+  TPages f;
+  f.pc.ActiveFont().SetStyle(fsItalic | fsBold);
+  EXPECT_GT(f.pc.Tabs().Text(0).size(), f.a.TabCaption().size());
+  EXPECT_EQ(f.pc.Tabs().Text(1), f.b.TabCaption());
+  f.pc.ActiveFont().SetStyle(0);
+  EXPECT_EQ(f.pc.Tabs().Text(0), f.a.TabCaption()) << "a plain active font needs no blanks";
+}
+
+TEST(PageControl, TabOverlapStaysWithinItsRange) {
+  struct Case {
+    int set, stored;
+  } cases[] = {{0, 0}, {7, 7}, {15, 15}, {16, 15}, {-1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    TAdvPageControl pc;
+    pc.SetTabOverlap(c.set);
+    EXPECT_EQ(pc.TabOverlap(), c.stored);
+  }
+}
+
+TEST(PageControl, MarginChangeIsAnnouncedBeforeItIsStored) {
+  TTabMargin m;
+  std::vector<std::tuple<TMarginSize, TMarginSize, int, TMarginSize>> calls;
+  m.OnMarginChange = [&](TMarginSize n, TMarginSize o, int i) {
+    calls.emplace_back(n, o, i, i == 0 ? m.LeftMargin() : i == 1 ? m.TopMargin() : m.RightMargin());
+  };
+  m.SetLeftMargin(4);
+  m.SetLeftMargin(4);
+  m.SetTopMargin(-2);
+  m.SetRightMargin(9);
+  using Call = std::tuple<TMarginSize, TMarginSize, int, TMarginSize>;
+  EXPECT_EQ(calls, (std::vector<Call>{{4, 0, 0, 0}, {-2, 0, 1, 0}, {9, 0, 2, 0}}));
+  EXPECT_EQ(m.RightMargin(), 9);
 }
 
 TEST(PageControl, ClickOnATabAsksThenChangesAndRefusalKeepsEverything) {

@@ -1,5 +1,5 @@
 // The GDI+ fill description: settings and assignment, and Fill's rectangles and sampled colours.
-#include "controls/foundation/GdipFill.h"
+#include "controls/foundation/GDIPFill.h"
 
 #include "GdipTestUtil.h"
 

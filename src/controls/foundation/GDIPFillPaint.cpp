@@ -1,5 +1,5 @@
 // TGDIPFill::Fill: shadow, body (one part or a mirrored pair), pictures, border, glow and focus.
-#include "controls/foundation/GdipFill.h"
+#include "controls/foundation/GDIPFill.h"
 
 #include "platform/runtime/MathUtils.h"
 

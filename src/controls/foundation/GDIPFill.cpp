@@ -1,5 +1,5 @@
 // TGDIPFill's settings, assignment, and the rounded outline and picture fitting it paints with.
-#include "controls/foundation/GdipFill.h"
+#include "controls/foundation/GDIPFill.h"
 
 using namespace RidIZER;
 

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the thread tests with ThreadSanitizer and runs them (the GUI thread hands off to
+# workers through the runtime layer; every such path has a test in tests/threads).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD"
+BUILD=build/tsan
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_TSAN=ON -DQB_BUILD_TESTS=ON >/dev/null
+cmake --build "$BUILD" --target test_threads
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$BUILD/bin/test_threads" "$@"
