@@ -87,7 +87,7 @@ void TfrmAlbumMain::FormCreate() {
     FAlbums->loadFromFile(ProjectFileName);
   } catch (const Exception& e) {
     // A damaged project file must not keep the program from starting; the user is told.
-    MessageDlg(e.Message(), TMsgDlgType::mtError, 600);
+    MessageDlg(UserErrorMessage(e), TMsgDlgType::mtError, 600);
   }
   FixSampleAlbumLinks();
   if (FAlbums->Count() == 0) AddUntitledAlbum();
@@ -311,12 +311,9 @@ void TfrmAlbumMain::Guarded(const std::function<void()>& command) {
   TCursor saved = ScreenCursor();
   try {
     command();
-  } catch (const Exception& e) {
-    SetScreenCursor(saved);
-    MessageDlg(e.Message(), TMsgDlgType::mtError, 0);
   } catch (const std::exception& e) {
     SetScreenCursor(saved);
-    MessageDlg(U(e.what()), TMsgDlgType::mtError, 0);
+    MessageDlg(UserErrorMessage(e), TMsgDlgType::mtError, 0);
   }
   SetScreenCursor(saved);
 }
