@@ -253,6 +253,9 @@ class TAdvPageControl : public TCustomControl, public TDockSite {
   void UnlockTabRedraw();
   static String Version();
   static constexpr unsigned VersionNr = 0x02000004;
+  // The length a sheet's tab needs along the strip for what is painted in it: the caption in
+  // its font (the active font when active), the icon, the margins and the close button.
+  int PaintedTabLength(const TAdvTabSheet* sheet);
   // The spacer image list's size (icon space plus margins) that every tab reserves.
   TSize DummyImageSize() const { return {FDummyWidth, FDummyHeight}; }
 
