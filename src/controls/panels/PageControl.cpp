@@ -521,6 +521,15 @@ void TAdvPageControl::SetImages(TCustomImageList* value) {
   Invalidate();
 }
 
+void TAdvPageControl::SetStripImageSize() {
+  const bool vertical = TabPosition() == tpLeft || TabPosition() == tpRight;
+  // Tabs are as thick as an icon drawn across them.
+  if (vertical)
+    FTabs.SetImageSize(FImages ? FImages->Width() : 0, FDummyHeight);
+  else
+    FTabs.SetImageSize(FDummyWidth, FImages ? FImages->Height() : 0);
+}
+
 void TAdvPageControl::SizeTabImageSpace() {
   bool vertical = TabPosition() == tpLeft || TabPosition() == tpRight;
   if (!vertical)
@@ -532,7 +541,7 @@ void TAdvPageControl::SizeTabImageSpace() {
   if (FTabBorder3D && FImages)
     FTabs.SetImageSize(FImages->Width(), FImages->Height());
   else
-    FTabs.SetImageSize(vertical ? 0 : FDummyWidth, vertical ? FDummyHeight : 0);
+    SetStripImageSize();
   LayoutSheets();
 }
 
@@ -546,7 +555,7 @@ void TAdvPageControl::TabMarginChanged(int NewValue, int OldValue, int Index) {
     FDummyHeight = ih + FTabMargin.RightMargin() + NewValue;
   else if (Index == 2)
     (vertical ? FDummyHeight : FDummyWidth) += NewValue - OldValue;
-  FTabs.SetImageSize(vertical ? 0 : FDummyWidth, vertical ? FDummyHeight : 0);
+  SetStripImageSize();
   Invalidate();
 }
 

@@ -322,6 +322,8 @@ class TAdvPageControl : public TCustomControl, public TDockSite {
   void MovePage(TAdvTabSheet* sheet, int index);
   int TabImageIndex(int TabIndex) const;
   void SizeTabImageSpace();
+  // The image space handed to the strip: the spacer's along the strip, an icon's across it.
+  void SetStripImageSize();
 
   // painting (PageControlPaint.cpp)
   void DrawTabs(TCanvas& Canvas);

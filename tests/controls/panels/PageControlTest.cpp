@@ -486,9 +486,9 @@ int InkSpan(const TFont& font, const String& caption) {
 
 }  // namespace
 
-// Every caption lies whole inside its tab, in every tab position, with icons, a close button
-// and a bold active font: the tabs are as long as what is painted in them.
-TEST(PageControlPaint, CaptionsFitTheirTabsInEveryPosition) {
+// Every caption and icon lies whole inside its tab, in every tab position, with icons, a close
+// button and a bold active font: the tabs are as long and as wide as what is painted in them.
+TEST(PageControlPaint, CaptionsAndIconsFitTheirTabsInEveryPosition) {
   TPixelImage sheetShot(4 * 330, 2 * 270);
   sheetShot.Fill(0xFFFFFFFFu);
   TCustomImageList icons(16, 16);
@@ -532,14 +532,22 @@ TEST(PageControlPaint, CaptionsFitTheirTabsInEveryPosition) {
         if (p == 0) r.Top -= 1;  // top tabs are filled one pixel higher
         tabs.push_back(r);
       }
-      int outside = 0;
+      int outside = 0, iconOutside = 0;
       std::vector<int> first(3, 10000), last(3, -1);
       for (int y = 0; y < shot.Height(); ++y)
         for (int x = 0; x < shot.Width(); ++x) {
-          if (shot.Pixel(x, y) != 0xFFFF0000u) continue;
+          const std::uint32_t pixel = shot.Pixel(x, y);
+          if (pixel != 0xFFFF0000u && pixel != 0xFF6D9EEBu) continue;
           int in = -1;
           for (int i = 0; i < 3; ++i)
             if (x > tabs[i].Left && x < tabs[i].Right && y > tabs[i].Top && y < tabs[i].Bottom) in = i;
+          if (pixel == 0xFF6D9EEBu) {
+            // Icons may touch the tab's edge towards the sheet (bottom tabs start on it).
+            bool on = false;
+            for (const TRect& t : tabs) on = on || (x >= t.Left && x <= t.Right && y >= t.Top && y <= t.Bottom);
+            iconOutside += !on;
+            continue;
+          }
           if (in < 0) {
             ++outside;
             continue;
@@ -549,6 +557,7 @@ TEST(PageControlPaint, CaptionsFitTheirTabsInEveryPosition) {
           last[in] = std::max(last[in], along);
         }
       EXPECT_EQ(outside, 0) << "caption pixels beyond their tab";
+      EXPECT_EQ(iconOutside, 0) << "icon pixels beyond their tab";
       TAdvTabSheet* sheets[] = {&a, &b, &c};
       for (int i = 0; i < 3; ++i) {
         TFont& font = sheets[i] == pc.ActivePage() ? pc.ActiveFont() : pc.Font();
