@@ -70,6 +70,17 @@ String StartPath(const TStart& start) {
   return IncludeTrailingPathDelimiter(start.folder) + start.name;
 }
 
+// A folder that is not there (yet) starts the dialog in its nearest existing parent rather than
+// in the process's working folder.
+String NearestExistingFolder(String folder) {
+  while (!DirectoryExists(folder)) {
+    String up = ExtractFileDir(ExcludeTrailingPathDelimiter(folder));
+    if (up.empty() || up == folder) break;
+    folder = up;
+  }
+  return folder;
+}
+
 // The folder dialog's title; what to choose is said by the prompt inside it.
 constexpr char16_t kFolderDialogTitle[] = u"フォルダの参照";
 
@@ -131,7 +142,8 @@ std::vector<String> RunDialog(const TDialogSetup& setup) {
   QStringList filters = NameFilters(setup.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!setup.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdU16String(setup.defaultExt));
-  if (!setup.startAt.folder.empty()) dialog.setDirectory(QString::fromStdU16String(setup.startAt.folder));
+  if (!setup.startAt.folder.empty())
+    dialog.setDirectory(QString::fromStdU16String(NearestExistingFolder(setup.startAt.folder)));
   // Only a proposed name goes into the name box: a folder selected there would read as a name.
   if (setup.mode != QFileDialog::Directory && !setup.startAt.name.empty())
     dialog.selectFile(QString::fromStdU16String(setup.startAt.name));

@@ -300,6 +300,12 @@ TEST(FileDialogs, RealDialogsStartWhereAskedAndSpeakJapanese) {
   EXPECT_EQ(v.Labels.at(3), u"OK");
   EXPECT_EQ(chosen, folder);
 
+  // A folder not made yet starts at its nearest existing parent.
+  TOpenDialog missing;
+  missing.InitialDir = dir.File(u"まだない/写真/");
+  v = ViewRealDialog([&] { return missing.Execute(); });
+  EXPECT_EQ(v.Directory, folder);
+
   TFileDialogView none;
   EXPECT_FALSE(ViewOpenFileDialogForTesting(none));
   EXPECT_FALSE(CancelOpenFileDialogForTesting());
