@@ -27,12 +27,17 @@ constexpr char16_t kCannotOpen[] = u"次の項目を開けませんでした:\n"
 constexpr char16_t kNoOpener[] = u"ファイルやフォルダを開くプログラムがこのデスクトップにありません。";
 
 // Tells the user that `what` could not be opened, with the opener's own words when it left any.
-void ReportOpenFailure(const String& what, const QString& detail) {
-  String text = kCannotOpen + what + u"\n\n" + kNoOpener;
+void ReportOpenFailure(const String& what, bool noOpener, const QString& detail) {
+  String text = kCannotOpen + what;
+  if (noOpener) text += String(u"\n\n") + kNoOpener;
   QString said = detail.trimmed();
   if (!said.isEmpty()) text += u"\n(" + said.toStdU16String() + u")";
   MessageDlg(text, TMsgDlgType::mtError, 0);
 }
+
+// The opener's exit codes that mean no program was found: xdg-open's "no method available" (3)
+// and the shell's "command not found" (127).
+bool NoOpenerExit(int code) { return code == 3 || code == 127; }
 
 // Runs the opener without waiting for it; when it cannot start or ends with a failure, the user
 // is told what could not be opened. Its error output goes to a file, not a pipe: programs it
@@ -51,21 +56,22 @@ void Start(const String& program, const std::vector<String>& args, const String&
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
   if (errors->open()) process->setStandardErrorFile(errors->fileName());
-  // Either signal ends the attempt; the later one finds it gone.
+  // The attempt ends once, at whichever signal comes first.
   auto done = std::make_shared<bool>(false);
-  auto finish = [errors, done, what](bool failed, const QString& detail) {
+  auto finish = [errors, done, what](bool failed, bool noOpener, const QString& detail) {
     if (*done) return;
     *done = true;
     errors->deleteLater();
-    if (failed) ReportOpenFailure(what, detail);
+    if (failed) ReportOpenFailure(what, noOpener, detail);
   };
   QObject::connect(process, &QProcess::errorOccurred, errors, [process, finish](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) finish(true, process->errorString());
+    if (error == QProcess::FailedToStart) finish(true, true, process->errorString());
   });
   QObject::connect(process, &QProcess::finished, errors,
                    [errors, finish](int code, QProcess::ExitStatus status) {
                      errors->seek(0);
-                     finish(status != QProcess::NormalExit || code != 0, QString::fromLocal8Bit(errors->readAll()));
+                     const bool failed = status != QProcess::NormalExit || code != 0;
+                     finish(failed, failed && NoOpenerExit(code), QString::fromLocal8Bit(errors->readAll()));
                    });
   process->start();
 }

@@ -83,6 +83,7 @@ TEST(Shell, AFailedOpenerTellsTheUserWhatCouldNotBeOpened) {
     EXPECT_NE(boxes.texts[0].find(u"開けませんでした"), String::npos);
     EXPECT_NE(boxes.texts[0].find(u"/tmp/ヘルプ/370.html"), String::npos) << "the path, not its URL";
     EXPECT_NE(boxes.texts[0].find(u"no method available"), String::npos);
+    EXPECT_NE(boxes.texts[0].find(u"開くプログラムがこのデスクトップにありません"), String::npos);
   }
   // The folder of exported files when neither the file manager nor the opener is there.
   TTempDir shellOnly;
