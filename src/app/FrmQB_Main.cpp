@@ -99,7 +99,7 @@ void TfrmAlbumMain::FormCreate() {
     FAlbums->loadFromFile(ProjectFileName);
   } catch (const Exception& e) {
     // The set holds what could be read; the user is told what could not.
-    FStartupErrors.push_back({e.Message(), 600});
+    FStartupErrors.push_back({UserErrorMessage(e), 600});
   }
   FixSampleAlbumLinks();
   if (FAlbums->Count() == 0) AddUntitledAlbum();
@@ -344,12 +344,9 @@ void TfrmAlbumMain::Guarded(const std::function<void()>& command) {
   TCursor saved = ScreenCursor();
   try {
     command();
-  } catch (const Exception& e) {
-    SetScreenCursor(saved);
-    MessageDlg(e.Message(), TMsgDlgType::mtError, 0);
   } catch (const std::exception& e) {
     SetScreenCursor(saved);
-    MessageDlg(U(e.what()), TMsgDlgType::mtError, 0);
+    MessageDlg(UserErrorMessage(e), TMsgDlgType::mtError, 0);
   }
   SetScreenCursor(saved);
 }

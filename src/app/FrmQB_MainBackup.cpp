@@ -29,6 +29,7 @@ constexpr char16_t kAlbumExt[] = u".qbf";
 constexpr char16_t kBackupFilter[] = u"Quiltフォトアルバムバックアップファイル|*.qbzip";
 constexpr char16_t kRestoreFilter[] =
     u"Quiltフォトアルバムバックアップファイル|*.qbzip|旧Quiltフォトアルバムバックアップファイル|*.qbbak";
+constexpr char16_t kRestoreDefaultExt[] = u"qbzip";
 constexpr char16_t kNoBackupFolder[] = u"バックアップフォルダを作成できませんでした。\r";
 constexpr char16_t kNoRestoreFolder[] = u"データ復元フォルダを作成できませんでした。\r";
 constexpr char16_t kMissingBackgrounds[] = u"背景画像ファイルが%d個見つかりませんでした。";
@@ -224,6 +225,7 @@ bool TfrmAlbumMain::actProj_RestoreBackupAllExecute() {
   TOpenDialog odRestore;
   odRestore.Filter = kRestoreFilter;
   odRestore.InitialDir = AlbumDocumentsFolder + kBackupSubfolder;
+  odRestore.DefaultExt = kRestoreDefaultExt;
   if (!odRestore.Execute()) return false;
   if (MessageDlg(kConfirmRestore, TMsgDlgType::mtConfirmation, kHelpBackup) != mrYes) return false;
   const String fileName = odRestore.FileName;

@@ -72,15 +72,17 @@ TRect PageCoveringRect(const TPdfDocumentGDI& Document, const TPdfPageGDI& Page)
 // Writes one exported image; false (after the error naming the file) when it cannot be written.
 bool WriteExportImage(const TPixelImage& Image, bool Jpeg, int Quality, const String& File) {
   std::string bytes;
+  String detail;
   try {
     if (EncodeImage(Image, Jpeg ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp, bytes, Quality) ==
         TImageCodecStatus::Ok) {
       AtomicWriteFile(File, bytes);
       return true;
     }
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
+    detail = u"\r" + UserErrorMessage(e);
   }
-  MessageDlg(kExportWriteFailed + File, TMsgDlgType::mtError, 0);
+  MessageDlg(kExportWriteFailed + File + detail, TMsgDlgType::mtError, 0);
   return false;
 }
 }  // namespace

@@ -22,6 +22,7 @@ namespace {
 constexpr char16_t kNotYet[] = u"この機能は、このバージョンではまだ利用できません。";
 constexpr char16_t kSampleGroup[] = u"サンプルアルバム";
 constexpr char16_t kImportFilter[] = u"JPEG写真|*.jpg|全てのファイル|*.*";
+constexpr char16_t kImportDefaultExt[] = u"jpg";
 constexpr char16_t kChooseFolderPrompt[] = u"インポートしたい写真を含むフォルダを指定してください。";
 constexpr char16_t kFolderTreeHint[] =
     u"画面左のフォルダツリーからフォルダを選ぶと写真の一覧が表示されますので、アルバムに追加したい写真を"
@@ -143,6 +144,8 @@ void TfrmAlbumMain::AddPhotos() {
     case mrYes: {
       TOpenDialog dialog;
       dialog.Filter = kImportFilter;
+      dialog.InitialDir = MyPicturesFolder;
+      dialog.DefaultExt = kImportDefaultExt;
       dialog.MultiSelect = true;
       if (!dialog.Execute()) return;
       std::vector<String> files;

@@ -300,7 +300,9 @@ void TfrmAlbumMain::LayoutRightPane() {
   if (advpnlTopRight->Visible()) {
     advpnlTopRight->SetBounds(0, 0, w, kTopBarHeight);
     // Upper row: title and tools; lower row: page menu and page numbers.
-    const int upper = std::max(w / 3, w - 370), lower = std::max(w / 2, w - 260);
+    // The tool links keep their whole text; the title takes what is left.
+    const int tools = htlbFullScreen->HTMLSize().cx + 8;
+    const int upper = std::max(w / 3, w - tools - 4), lower = std::max(w / 2, w - 260);
     htlbAlbumTitle->SetBounds(4, 2, upper - 4, 18);
     htlbFullScreen->SetBounds(upper, 2, w - upper - 4, 18);
     htlbPageMenu->SetBounds(4, 21, lower - 4, 18);

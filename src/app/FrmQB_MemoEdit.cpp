@@ -35,9 +35,9 @@ TFrmMemoEdit::TFrmMemoEdit(TForm* owner) : TDialogForm(owner, u"FrmMemoEdit", kC
   AddText(u"メモ：", 16, 12, 100);
   Place(Memo1, 16, 32, 528, 110);
   AddText(u"文字色：", 16, 156, 70);
-  Place(AdvColorSelector1, 90, 152, 80, 24);
+  Place(AdvColorSelector1, 90, 153, 89, 22);
   AddText(u"背景色：", 190, 156, 70);
-  Place(AdvColorSelector2, 264, 152, 80, 24);
+  Place(AdvColorSelector2, 264, 153, 89, 22);
   AddText(u"文字の大きさ：", 16, 192, 100);
   Place(AdvSpinEdit1, 120, 188, 60, 24);
   AddText(u"ポイント", 186, 192, 60);
@@ -63,8 +63,14 @@ TFrmMemoEdit::TFrmMemoEdit(TForm* owner) : TDialogForm(owner, u"FrmMemoEdit", kC
   Image1.Hide();
   PlaceOkCancelHelp(btnOK, u"OK", btnCancel, btnHelp, 264, 436, [this] { btnHelpClick(); });
 
-  AdvColorSelector1.SetStyle(ssCombo);
-  AdvColorSelector2.SetStyle(ssCombo);
+  // Combo faces in the blue scheme's colours; the pop-up is the colour cube. They do not follow
+  // the desktop's scheme: it is never known here, and following it would turn them classic grey.
+  for (TAdvColorSelector* selector : {&AdvColorSelector1, &AdvColorSelector2}) {
+    selector->SetStyle(ssCombo);
+    selector->SetAppearanceStyle(esOffice2003Blue);
+    selector->SetSelectionStyle(csColorCube);
+    selector->SetShowRGBHint(true);
+  }
   AdvSpinEdit1.SetMinValue(5);
   AdvSpinEdit1.SetMaxValue(50);
   AdvSpinEdit1.SetCheckMinValue(true);

@@ -9,6 +9,8 @@
 #include "model/Page.h"
 #include "model/Photo.h"
 #include "model/PictureSize.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Help.h"
 #include "platform/windows/Shell.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -448,3 +451,37 @@ TEST_F(MemoEditDialog, ControlsChangeTheMemoPreview) {
 }
 
 }  // namespace
+
+// The closed colour selectors show the chosen colour and the drop-down arrow on the desktop
+// scheme's blue; they open the colour cube. With QB_SHOT_DIR set the dialog's picture is saved
+// there as memo-dialog.png.
+TEST_F(MemoEditDialog, ClosedColourSelectorsShowTheirSwatchAndArrow) {
+  Fill({&memo});
+  dlg.Show();
+  Application()->ProcessMessages();
+  TPixelImage shot = dlg.Grab();
+  dlg.Hide();
+  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
+    std::string png;
+    ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+    AtomicWriteFile(Utf8ToString(dir) + u"/memo-dialog.png", png);
+  }
+  for (auto [selector, colour] : {std::pair{&dlg.AdvColorSelector1, 0xFFFF0000u}, std::pair{&dlg.AdvColorSelector2, 0xFFEEFF00u}}) {
+    const int x0 = selector->Left(), y0 = selector->Top(), w = selector->Width(), h = selector->Height();
+    int swatch = 0, arrow = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        swatch += shot.Pixel(x, y) == colour;
+        arrow += x >= x0 + w - 14 && shot.Pixel(x, y) == 0xFF000000u;
+      }
+    EXPECT_GT(swatch, 200) << "the chosen colour";
+    EXPECT_GE(arrow, 9) << "the arrow";
+    EXPECT_EQ(selector->SelectionStyle(), csColorCube);
+    EXPECT_EQ(selector->AppearanceStyle(), esOffice2003Blue);
+    // The arrow box starts in the scheme's light blue ($FDEADA, a gradient from there).
+    const std::uint32_t top = shot.Pixel(x0 + w - 6, y0 + 2);
+    EXPECT_NEAR(int((top >> 16) & 0xFF), 0xDA, 8);
+    EXPECT_NEAR(int((top >> 8) & 0xFF), 0xEA, 8);
+    EXPECT_NEAR(int(top & 0xFF), 0xFD, 8);
+  }
+}

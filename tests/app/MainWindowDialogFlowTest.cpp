@@ -6,6 +6,10 @@
 #include "app/FrmQB_MemoEdit.h"
 #include "app/FrmQB_Organize.h"
 #include "canvas/panel/FlexPanel.h"
+#include "model/AppFolders.h"
+#include "platform/runtime/Files.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Dialogs.h"
 
 using MainWindowDialogs = MainWindowFixture;
 
@@ -132,4 +136,48 @@ TEST_F(MainWindowDialogs, LinkingAMemoInTheEditorTakesTheLinkFromAnother) {
   EXPECT_EQ(first->LinkedPhoto, u"") << "the other memo lost the link";
   EXPECT_EQ(photo->Comment, u"岬の灯台");
   EXPECT_EQ(second->Text, u"岬の灯台");
+}
+
+namespace {
+// Runs a command that opens a real file or folder dialog and reads the dialog from inside it.
+template <typename Command>
+TFileDialogView ViewFileDialogOf(Command command) {
+  TFileDialogView view;
+  bool seen = false;
+  Application()->Queue([&] {
+    seen = ViewOpenFileDialogForTesting(view);
+    CancelOpenFileDialogForTesting();
+  });
+  command();
+  EXPECT_TRUE(seen) << "no dialog was open";
+  return view;
+}
+}  // namespace
+
+// The photo import dialog starts in My Pictures and adds ".jpg" to a typed name; the restore
+// dialog starts in the backup folder with no name filled in; the re-link folder dialog shows its
+// whole prompt inside.
+TEST_F(MainWindowDialogs, FileDialogsStartInTheirFoldersWithTheirPrompt) {
+  TfrmAlbumMain& w = Window();
+  SetFileDialogHandlerForTesting(nullptr);
+  ASSERT_TRUE(ForceDirectories(MyPicturesFolder));
+  FDialog = [](TForm&) { return int(mrYes); };  // "from files" in the import method dialog
+  TFileDialogView v = ViewFileDialogOf([&] { w.AddPhotos(); });
+  EXPECT_EQ(v.Directory, ExcludeTrailingPathDelimiter(MyPicturesFolder));
+  EXPECT_EQ(v.DefaultExt, u"jpg");
+
+  const String backups = AlbumDocumentsFolder + u"バックアップ/";
+  ASSERT_TRUE(ForceDirectories(backups));
+  v = ViewFileDialogOf([&] { EXPECT_FALSE(w.actProj_RestoreBackupAllExecute()); });
+  EXPECT_EQ(v.Directory, ExcludeTrailingPathDelimiter(backups));
+  EXPECT_EQ(v.FileName, u"");
+  EXPECT_EQ(v.DefaultExt, u"qbzip");
+
+  FDialog = nullptr;
+  PageWith({{FHome.File(u"gone.jpg"), {0, 0, 100, 100}}});
+  v = ViewFileDialogOf([&] { w.FixPictureLinks(w.CurrentAlbum(), String(), false); });
+  EXPECT_EQ(v.Title, u"フォルダの参照");
+  EXPECT_EQ(v.Prompt,
+            u"このアルバム中の写真が含まれるフォルダを指定してください。（サブフォルダも検索しますので、"
+            u"大元のフォルダを指定してください）");
 }

@@ -5,9 +5,11 @@
 #include "app/FrmQB_ExportOptions.h"
 #include "canvas/panel/FlexPanel.h"
 #include "controls/panels/AdvSpinEdit.h"
+#include "controls/panels/TrackBar.h"
 #include "model/AppFolders.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Shell.h"
 #include "platform/windows/StdControls.h"
 
@@ -316,4 +318,29 @@ TEST(ExportOptions, BmpHidesTheQualityControlsAndPdfShowsThemAgain) {
   EXPECT_TRUE(dialog.QualityVisible());
   dialog.cmbPaperSize()->SimulateSelect(1);
   EXPECT_EQ(dialog.PixelLabel(), u"ピクセル （97 dpi）") << "A3 landscape: 1600 px over 16.5 in";
+}
+
+// The dialog as it shows: its labels on the dialog's own colour, the quality bar with its value
+// text and ticks. With QB_SHOT_DIR set the picture is saved there as export-dialog.png.
+TEST(ExportOptions, DialogPictureLabelsOnTheDialogsColourAndTheQualityValue) {
+  TFrmExportOptions dialog;
+  dialog.Show();
+  Application()->ProcessMessages();
+  TPixelImage shot = dialog.Grab();
+  dialog.Hide();
+  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
+    std::string png;
+    ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+    AtomicWriteFile(Utf8ToString(dir) + u"/export-dialog.png", png);
+  }
+  ASSERT_GT(shot.Width(), 400);
+  const std::uint32_t face = shot.Pixel(4, 4);
+  // The top-left corner of the first label ("アルバムのエクスポート形式:" at 12, 16) holds no ink.
+  EXPECT_EQ(shot.Pixel(12, 16), face) << "a label on a colour of its own";
+  TAdvTrackBar& bar = *dialog.trackImageQuality();
+  TRect label = bar.GetLabelRect(false);
+  int ink = 0;
+  for (int y = bar.Top() + label.Top; y < bar.Top() + label.Bottom; ++y)
+    for (int x = bar.Left() + label.Left; x < bar.Left() + label.Right; ++x) ink += shot.Pixel(x, y) == 0xFF000000u;
+  EXPECT_GT(ink, 100) << "the quality value under the bar";
 }

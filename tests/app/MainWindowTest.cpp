@@ -15,6 +15,7 @@
 #include "model/XmlProject.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/runtime/Files.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Beep.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/TreeView.h"
@@ -306,6 +307,23 @@ TEST_F(MainWindowPages, PageMenuAndNumbersOfOneAndFivePages) {
   EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, 4);
   w.ShowPage(w.CurrentAlbum(), -3, true);
   EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, 0);
+}
+
+// At 1280 pixels the last tool link, "Quiltフォトアルバムについて...", lies inside its label.
+TEST_F(MainWindowPages, EveryToolLinkFitsTheTopBarAt1280) {
+  TfrmAlbumMain& w = Window();
+  w.SetWindowState(TWindowState::wsNormal);
+  w.SetBounds(0, 0, 1280, 760);
+  Application()->ProcessMessages();
+  THTMLabel* tools = w.Label(u"htlbFullScreen");
+  ASSERT_GT(tools->Width(), 0);
+  std::vector<String> anchors;
+  for (int x = 0; x < tools->Width(); ++x) {
+    TRect r;
+    String a = tools->AnchorAt(x, tools->Height() / 2, r);
+    if (!a.empty() && (anchors.empty() || anchors.back() != a)) anchors.push_back(a);
+  }
+  EXPECT_EQ(anchors, (std::vector<String>{u"export", u"list", u"fullscreen", u"help", u"about"}));
 }
 
 TEST_F(MainWindowPages, MovingAPageAndTheShortcutsThatDoIt) {

@@ -190,6 +190,11 @@ TAdvPageControl::TAdvPageControl() {
     TabMarginChanged(n, o, i);
   };
   FTabs.MeasureText = [this](const String& s) { return Canvas().TextWidth(s); };
+  // The items' texts and the spacer images size the tabs for the desktop's fonts only; our
+  // fonts are wider, so each tab is as long as what is painted in it.
+  FTabs.MeasureItem = [this](int index) {
+    return PaintedTabLength(static_cast<const TAdvTabSheet*>(FTabs.Object(index)));
+  };
   FTabs.TextHeight = Canvas().TextHeight(u"Ag");
   FTabs.OnChanging = [this] { return AllowSelectionChange(); };
   FTabs.OnChange = [this] { SelectionChanged(); };
@@ -534,6 +539,15 @@ void TAdvPageControl::SetImages(TCustomImageList* value) {
   Invalidate();
 }
 
+void TAdvPageControl::SetStripImageSize() {
+  const bool vertical = TabPosition() == tpLeft || TabPosition() == tpRight;
+  // Tabs are as thick as an icon drawn across them.
+  if (vertical)
+    FTabs.SetImageSize(FImages ? FImages->Width() : 0, FDummyHeight);
+  else
+    FTabs.SetImageSize(FDummyWidth, FImages ? FImages->Height() : 0);
+}
+
 void TAdvPageControl::SizeTabImageSpace() {
   bool vertical = TabPosition() == tpLeft || TabPosition() == tpRight;
   if (!vertical)
@@ -545,7 +559,7 @@ void TAdvPageControl::SizeTabImageSpace() {
   if (FTabBorder3D && FImages)
     FTabs.SetImageSize(FImages->Width(), FImages->Height());
   else
-    FTabs.SetImageSize(vertical ? 0 : FDummyWidth, vertical ? FDummyHeight : 0);
+    SetStripImageSize();
   LayoutSheets();
 }
 
@@ -559,7 +573,7 @@ void TAdvPageControl::TabMarginChanged(TMarginSize NewValue, TMarginSize OldValu
     FDummyHeight = ih + FTabMargin.RightMargin() + NewValue;
   else if (Index == 2)
     (vertical ? FDummyHeight : FDummyWidth) += NewValue - OldValue;
-  FTabs.SetImageSize(vertical ? 0 : FDummyWidth, vertical ? FDummyHeight : 0);
+  SetStripImageSize();
   Invalidate();
 }
 
@@ -760,4 +774,22 @@ void TAdvPageControl::MouseLeave() {
   if (FTabBackGround.Empty() && FHoverTab != -1) InvalidateRect(PageTabRect(FHoverTab));
   FHoverTab = -1;
   TCustomControl::MouseLeave();
+}
+
+int TAdvPageControl::PaintedTabLength(const TAdvTabSheet* sheet) {
+  if (!sheet) return 0;
+  TFont saved;
+  saved.Assign(Canvas().Font());
+  Canvas().Font().Assign(sheet == FActivePage ? FActiveFont : Font());
+  int text = Canvas().TextWidth(sheet->Caption());
+  Canvas().Font().Assign(saved);
+  const bool vertical = TabPosition() == tpLeft || TabPosition() == tpRight;
+  // The caption starts 4 pixels in, after the leading margin, and keeps 4 pixels at its end.
+  int length = 4 + (vertical ? FTabMargin.TopMargin() : FTabMargin.LeftMargin()) + text + 4 +
+               FTabMargin.RightMargin();
+  if (FImages && sheet->ImageIndex() >= 0) length += vertical ? FImages->Height() : FImages->Width();
+  // The close button's place: the caption moves 14 pixels for it at the leading end, or leaves
+  // it 14 pixels and a gap at the trailing end.
+  if (sheet->ShowClose()) length += 18;
+  return length;
 }

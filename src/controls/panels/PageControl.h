@@ -265,6 +265,9 @@ class TAdvPageControl : public TCustomControl, public TDockSite {
   void UnlockTabRedraw();
   static String Version();
   static constexpr unsigned VersionNr = 0x02000004;
+  // The length a sheet's tab needs along the strip for what is painted in it: the caption in
+  // its font (the active font when active), the icon, the margins and the close button.
+  int PaintedTabLength(const TAdvTabSheet* sheet);
   // The spacer image list's size (icon space plus margins) that every tab reserves.
   TSize DummyImageSize() const { return {FDummyWidth, FDummyHeight}; }
 
@@ -331,6 +334,8 @@ class TAdvPageControl : public TCustomControl, public TDockSite {
   void MovePage(TAdvTabSheet* sheet, int index);
   int TabImageIndex(int TabIndex) const;
   void SizeTabImageSpace();
+  // The image space handed to the strip: the spacer's along the strip, an icon's across it.
+  void SetStripImageSize();
 
   // painting (PageControlPaint.cpp)
   void DrawTabs(TCanvas& Canvas);

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -120,9 +122,22 @@ QFont FontOf(const TLogFont& lf) {
 
 constexpr int kMaxRunWidth = 2048;
 
-// Text drawn with the painter's transform turn into a mask over box.
-TRegion PaintText(const QFont& font, const String& text, const QTransform& turn, int along,
-                  int down, const std::vector<int>* dx, const TRect& box) {
+// A bold font whose face has no bold style: its glyphs are only thickened by a fraction of a
+// pixel, which aliased text does not show, so they are drawn twice, one pixel apart, as the
+// desktop's simulated bold does.
+bool NeedsOverstrike(const QFont& font) {
+  if (font.weight() < QFont::DemiBold) return false;
+  const QString family = QFontInfo(font).family();
+  for (const QString& style : QFontDatabase::styles(family))
+    if (QFontDatabase::weight(family, style) >= QFont::DemiBold) return false;
+  return true;
+}
+
+// Text drawn with the painter's transform turn into a mask over box (twice, one pixel apart,
+// with overstrike).
+TRegion PaintText(const QFont& font, bool overstrike, const String& text, const QTransform& turn,
+                  int along, int down, const std::vector<int>* dx, const TRect& box) {
+  const int strikes = overstrike ? 2 : 1;
   QImage mask(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
   mask.fill(0);
   QPainter p(&mask);
@@ -133,14 +148,16 @@ TRegion PaintText(const QFont& font, const String& text, const QTransform& turn,
   p.translate(-box.Left, -box.Top);
   p.setTransform(turn, true);
   QString s = QString::fromStdU16String(text);
-  if (dx) {
-    int pos = along;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-      p.drawText(QPoint(pos, down), QString(s[i]));
-      pos += (*dx)[static_cast<size_t>(i)];
+  for (int strike = 0; strike < strikes; ++strike) {
+    if (dx) {
+      int pos = along + strike;
+      for (qsizetype i = 0; i < s.size(); ++i) {
+        p.drawText(QPoint(pos, down), QString(s[i]));
+        pos += (*dx)[static_cast<size_t>(i)];
+      }
+    } else {
+      p.drawText(QPoint(along + strike, down), s);
     }
-  } else {
-    p.drawText(QPoint(along, down), s);
   }
   p.end();
   return RegionOfMask(mask, box);
@@ -149,7 +166,7 @@ TRegion PaintText(const QFont& font, const String& text, const QTransform& turn,
 // A logical font realised by Qt, with its metrics, the widths of texts measured in it and the
 // pixels of texts drawn upright in it.
 struct TRealizedFont {
-  explicit TRealizedFont(const TLogFont& lf) : Font(FontOf(lf)), Metrics(Font) {
+  explicit TRealizedFont(const TLogFont& lf) : Font(FontOf(lf)), Overstrike(NeedsOverstrike(Font)), Metrics(Font) {
     Text.Ascent = Metrics.ascent();
     Text.Descent = Metrics.descent();
     Text.Height = Text.Ascent + Text.Descent;
@@ -192,6 +209,7 @@ struct TRealizedFont {
 
   static constexpr size_t kMaxWidths = 1024, kMaxRuns = 256;
   QFont Font;
+  bool Overstrike;
   QFontMetrics Metrics;
   TTextMetric Text;
   std::unordered_map<String, int> Widths;
@@ -299,9 +317,9 @@ TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY
   // Upright text of a moderate width has the same pixels wherever it lands and however it is
   // clipped: those are drawn whole once per font and kept relative to the reference point.
   if (dx || lf.Escapement % 3600 != 0 || want.Width() > kMaxRunWidth)
-    return PaintText(realized.Font, text, turn, along, down, dx, box);
+    return PaintText(realized.Font, realized.Overstrike, text, turn, along, down, dx, box);
   TRegion run = realized.Run(text, along, down, [&] {
-    TRegion drawn = PaintText(realized.Font, text, turn, along, down, nullptr, want);
+    TRegion drawn = PaintText(realized.Font, realized.Overstrike, text, turn, along, down, nullptr, want);
     drawn.Offset(-refX, -refY);
     return drawn;
   });

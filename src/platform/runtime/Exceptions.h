@@ -10,12 +10,17 @@
 class Exception : public std::exception {
 public:
   explicit Exception(String message);
+  // An error the system reported: its errno, which the message's detail describes.
+  Exception(String message, int systemError);
   const String& Message() const noexcept { return FMessage; }
   const char* what() const noexcept override { return FUtf8.c_str(); }
+  // The errno behind the exception, 0 when the system reported none.
+  int SystemError() const noexcept { return FSystemError; }
 
 private:
   String FMessage;
   std::string FUtf8;
+  int FSystemError = 0;
 };
 
 #define QB_DECLARE_EXCEPTION(Name, Base)            \
@@ -46,6 +51,11 @@ QB_DECLARE_EXCEPTION(EInvalidCast, Exception)
 inline constexpr char16_t kSInvalidCast[] = u"Invalid class typecast";
 
 inline constexpr char16_t kSInvalidBitmap[] = u"Bitmap image is not valid";
+
+// What a message box says for an exception: an error the system reported (a file that cannot
+// be opened, created or written; memory; any exception not of ours) gets a Japanese lead line in
+// front of the system's own detail; any other exception says its message.
+String UserErrorMessage(const std::exception& error);
 
 // "List index out of bounds (%d)"
 [[noreturn]] void RaiseListIndexError(long long index);

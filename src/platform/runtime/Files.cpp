@@ -96,7 +96,10 @@ bool SetFileMode(const String& path, unsigned mode) {
 
 std::string ReadFileHead(const String& path, std::size_t limit) {
   int fd = ::open(Path8(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(errno)));
+  if (fd < 0) {
+    int e = errno;
+    throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(e)), e);
+  }
   std::string out;
   char buffer[65536];
   while (out.size() < limit) {
@@ -105,7 +108,7 @@ std::string ReadFileHead(const String& path, std::size_t limit) {
     if (n < 0) {
       int e = errno;
       ::close(fd);
-      throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(e)));
+      throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(e)), e);
     }
     if (n == 0) break;
     out.append(buffer, static_cast<size_t>(n));
@@ -117,10 +120,10 @@ std::string ReadFileHead(const String& path, std::size_t limit) {
 std::string ReadFileBytes(const String& path, std::size_t maxBytes) {
   struct stat st{};
   if (::stat(Path8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(EISDIR)));
+    throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(EISDIR)), EISDIR);
   // One byte beyond the cap tells a file that is too large from one that just fits.
   std::string bytes = ReadFileHead(path, maxBytes + 1);
-  if (bytes.size() > maxBytes) throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(EFBIG)));
+  if (bytes.size() > maxBytes) throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(EFBIG)), EFBIG);
   return bytes;
 }
 
@@ -137,7 +140,10 @@ void AtomicWriteFile(const String& path, std::string_view data, int mode) {
   auto reason = [&](int e) { return u"\"" + path + u"\". " + U(std::strerror(e)); };
 
   int fd = TakeFault(TAtomicWriteFault::Create) ? (errno = EACCES, -1) : ::mkstemp(temp.data());
-  if (fd < 0) throw EFCreateError(u"Cannot create file " + reason(errno));
+  if (fd < 0) {
+    int e = errno;
+    throw EFCreateError(u"Cannot create file " + reason(e), e);
+  }
 
   struct stat old{};
   unsigned perm;
@@ -160,7 +166,7 @@ void AtomicWriteFile(const String& path, std::string_view data, int mode) {
     err = errno ? errno : EIO;
   if (err) {
     ::unlink(temp.c_str());
-    throw EWriteError(u"Cannot write file " + reason(err));
+    throw EWriteError(u"Cannot write file " + reason(err), err);
   }
   // The rename is durable only once the folder is flushed; systems that cannot flush a folder
   // are not an error.

@@ -110,7 +110,8 @@ void TMemoryStream::SaveToStream(TStream& stream) const {
 namespace {
 
 [[noreturn]] void RaiseOpenError(const String& fileName) {
-  throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + U(std::strerror(errno)));
+  int e = errno;
+  throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + U(std::strerror(e)), e);
 }
 
 }  // namespace
@@ -119,8 +120,10 @@ TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(file
   std::string path = StringToUtf8(fileName);
   if (mode == fmCreate) {
     FHandle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (FHandle < 0)
-      throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + U(std::strerror(errno)));
+    if (FHandle < 0) {
+      int e = errno;
+      throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + U(std::strerror(e)), e);
+    }
     return;
   }
   int flags = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;

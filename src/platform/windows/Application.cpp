@@ -5,12 +5,28 @@
 #include "platform/runtime/Exceptions.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdlib>
 
 namespace {
 TApplication* gApplication = nullptr;
+
+// The toolkit's own texts (file dialogs, edit menus) in Japanese, from the toolkit's translation
+// files where they are installed; our dialogs set their buttons' texts themselves as well.
+void InstallToolkitTranslations(QApplication& app) {
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+  QLocale::setDefault(japanese);
+  auto* translator = new QTranslator(&app);
+  if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
 }
+}  // namespace
 
 struct TApplication::Members {
   std::unique_ptr<QApplication> app;
@@ -24,6 +40,7 @@ TApplication::TApplication(int& argc, char** argv) : m(std::make_unique<Members>
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   InstallFontMapping();
   m->app = std::make_unique<QApplication>(argc, argv);
+  InstallToolkitTranslations(*m->app);
   gApplication = this;
 }
 

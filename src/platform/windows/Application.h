@@ -9,7 +9,8 @@
 class TApplication {
 public:
   // Starts the toolkit. Loads the program's font mapping first, and uses the offscreen
-  // platform when no display is set. One instance per process.
+  // platform when no display is set; then the Japanese locale and the toolkit's Japanese
+  // translations (where installed). One instance per process.
   TApplication(int& argc, char** argv);
   ~TApplication();
   TApplication(const TApplication&) = delete;

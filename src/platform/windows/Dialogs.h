@@ -1,6 +1,7 @@
 // Message boxes and the file and folder dialogs, each with a test seam.
 #pragma once
 
+#include "platform/image/PixelImage.h"
 #include "platform/runtime/String.h"
 #include "platform/runtime/StringList.h"
 
@@ -28,11 +29,14 @@ void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler);
 struct TMessageBoxView {
   String Title;
   String Text;
-  std::vector<String> Buttons;  // in the box's order
+  std::vector<String> Buttons;      // in the box's order
+  std::vector<String> ButtonTexts;  // what each button reads ("はい", "いいえ", "OK", "ヘルプ")
   String DefaultButton;
 };
 bool ViewOpenMessageBoxForTesting(TMessageBoxView& view);
 bool PressOpenMessageBoxForTesting(const String& button);
+// The open box as it looks (false when none is open).
+bool GrabOpenMessageBoxForTesting(TPixelImage& picture);
 
 // Filters use the desktop notation "Description|*.jpg;*.bmp|Other|*.*" (pairs separated by
 // "|"); masks match file names case-insensitively.
@@ -43,6 +47,7 @@ public:
   String InitialDir;
   String FileName;    // in: proposed; out: the chosen file (the first when several)
   TStringList Files;  // out: every chosen file (full paths)
+  String DefaultExt;  // without the dot, added to a typed name without extension
   bool MultiSelect = false;
   int HelpContext = 0;
   // Modal; true when the user chose a file (FileName and Files filled).
@@ -61,16 +66,33 @@ public:
   bool Execute();
 };
 
-// Modal folder chooser; true with folder set (no trailing "/") when the user chose one.
+// Modal folder chooser, titled "フォルダの参照", with the caption as a prompt above the folders;
+// true with folder set (no trailing "/") when the user chose one. It starts in folder when
+// that exists, else in root.
 bool SelectDirectory(const String& caption, const String& root, String& folder);
 
 // Test seam for the three file dialogs: while set, each Execute/SelectDirectory calls the
-// handler with the kind ("open", "save", "folder"), the dialog's title and in/out paths (for
+// handler with the kind ("open", "save", "folder"), the dialog's title (a folder dialog's
+// prompt) and in/out paths (for
 // open: fill `paths` with the chosen files; for save/folder: one entry) and returns whether the
 // user accepted.
 using TFileDialogHandler =
     std::function<bool(const char* kind, const String& title, std::vector<String>& paths)>;
 void SetFileDialogHandlerForTesting(TFileDialogHandler handler);
+
+// Test seams of the real file and folder dialogs, for code running while one is open (a queued
+// call): what it shows (false when none is open), and cancelling it.
+struct TFileDialogView {
+  String Title;
+  String Prompt;     // the text above a folder dialog's folders; empty for files
+  String Directory;  // the folder shown
+  String FileName;   // the name box
+  String DefaultExt;
+  std::vector<String> Labels;   // look in, file name, file type, accept, reject
+  std::vector<String> Columns;  // the detail list's headers (the toolkit's own texts)
+};
+bool ViewOpenFileDialogForTesting(TFileDialogView& view);
+bool CancelOpenFileDialogForTesting();
 
 // One filter of a dialog: its description and its masks ("*.jpg").
 struct TFileFilter {

@@ -1,14 +1,20 @@
 // The open, save and folder dialogs over Qt's own file dialog, and the desktop filter notation.
 #include "platform/runtime/Files.h"
+#include "platform/windows/DialogTexts_p.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/Help.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTreeView>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -47,21 +53,79 @@ QStringList NameFilters(const String& filter) {
   return list;
 }
 
-// Where a dialog starts: the proposed name inside the initial folder unless it has a folder.
-String StartPath(const String& initialDir, const String& fileName) {
-  if (!fileName.empty() && fileName.find(PathDelim) != String::npos) return fileName;
-  if (initialDir.empty()) return fileName;
-  return IncludeTrailingPathDelimiter(initialDir) + fileName;
+// Where a dialog starts: the folder, and the proposed name in it (empty for none). A proposed
+// name with a folder of its own starts there.
+struct TStart {
+  String folder;
+  String name;
+};
+TStart StartOf(const String& initialDir, const String& fileName) {
+  if (fileName.find(PathDelim) != String::npos)
+    return {ExtractFileDir(fileName), ExtractFileName(fileName)};
+  return {initialDir, fileName};
 }
+
+String StartPath(const TStart& start) {
+  if (start.folder.empty()) return start.name;
+  return IncludeTrailingPathDelimiter(start.folder) + start.name;
+}
+
+// A folder that is not there (yet) starts the dialog in its nearest existing parent rather than
+// in the process's working folder.
+String NearestExistingFolder(String folder) {
+  while (!DirectoryExists(folder)) {
+    String up = ExtractFileDir(ExcludeTrailingPathDelimiter(folder));
+    if (up.empty() || up == folder) break;
+    folder = up;
+  }
+  return folder;
+}
+
+// The folder dialog's title; what to choose is said by the prompt inside it.
+constexpr char16_t kFolderDialogTitle[] = u"フォルダの参照";
 
 struct TDialogSetup {
   QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
   QFileDialog::FileMode mode = QFileDialog::ExistingFile;
   String title;
   String filter;
-  String start;
+  String start;  // the path handed to the seam
+  TStart startAt;
+  String defaultExt;
+  String prompt;  // folder dialog: the text above the tree
   int helpContext = 0;
 };
+
+// The dialog being shown, for the test seams.
+QFileDialog* gOpenDialog = nullptr;
+QLabel* gOpenPrompt = nullptr;
+
+// A line of text above everything else in the dialog: its grid's rows move down by one.
+QLabel* AddPrompt(QFileDialog& dialog, const String& text) {
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!grid) return nullptr;
+  struct TCell {
+    QLayoutItem* item;
+    int row, column, rowSpan, columnSpan;
+  };
+  std::vector<TCell> cells;
+  while (grid->count() > 0) {
+    TCell cell{nullptr, 0, 0, 0, 0};
+    grid->getItemPosition(0, &cell.row, &cell.column, &cell.rowSpan, &cell.columnSpan);
+    cell.item = grid->takeAt(0);
+    cells.push_back(cell);
+  }
+  int columns = 1;
+  for (const TCell& c : cells) {
+    grid->addItem(c.item, c.row + 1, c.column, c.rowSpan, c.columnSpan);
+    columns = std::max(columns, c.column + c.columnSpan);
+  }
+  auto* label = new QLabel(QString::fromStdU16String(text), &dialog);
+  label->setWordWrap(true);
+  label->setObjectName(QStringLiteral("prompt"));
+  grid->addWidget(label, 0, 0, 1, columns);
+  return label;
+}
 
 // Runs Qt's dialog (its own widgets, so that filters and the Help button behave the same on
 // every desktop); the chosen paths, empty when cancelled.
@@ -74,25 +138,33 @@ std::vector<String> RunDialog(const TDialogSetup& setup) {
   dialog.setFileMode(setup.mode);
   if (setup.mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setWindowTitle(QString::fromStdU16String(setup.title));
+  SetFileDialogTexts(dialog);
   QStringList filters = NameFilters(setup.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
-  QString start = QString::fromStdU16String(setup.start);
-  if (setup.mode == QFileDialog::Directory) {
-    dialog.setDirectory(start);
-  } else if (!start.isEmpty()) {
-    dialog.selectFile(start);
-  }
-  if (setup.helpContext != 0) {
-    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+  if (!setup.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdU16String(setup.defaultExt));
+  if (!setup.startAt.folder.empty())
+    dialog.setDirectory(QString::fromStdU16String(NearestExistingFolder(setup.startAt.folder)));
+  // Only a proposed name goes into the name box: a folder selected there would read as a name.
+  if (setup.mode != QFileDialog::Directory && !setup.startAt.name.empty())
+    dialog.selectFile(QString::fromStdU16String(setup.startAt.name));
+  QLabel* prompt = setup.prompt.empty() ? nullptr : AddPrompt(dialog, setup.prompt);
+  if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+    if (setup.helpContext != 0) {
       QPushButton* help = box->addButton(QDialogButtonBox::Help);
+      help->setText(StandardButtonText(QDialogButtonBox::Help));
       QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
       int context = setup.helpContext;
       QObject::connect(help, &QAbstractButton::clicked, &dialog,
                        [context] { ShowHelpContext(context); });
     }
   }
+  QFileDialog* outer = std::exchange(gOpenDialog, &dialog);
+  QLabel* outerPrompt = std::exchange(gOpenPrompt, prompt);
+  int result = dialog.exec();
+  gOpenDialog = outer;
+  gOpenPrompt = outerPrompt;
   std::vector<String> paths;
-  if (dialog.exec() != QDialog::Accepted) return paths;
+  if (result != QDialog::Accepted) return paths;
   for (const QString& f : dialog.selectedFiles()) paths.push_back(f.toStdU16String());
   return paths;
 }
@@ -101,7 +173,7 @@ std::vector<String> RunDialog(const TDialogSetup& setup) {
 bool Choose(const char* kind, const TDialogSetup& setup, std::vector<String>& paths) {
   bool accepted;
   if (Handler()) {
-    accepted = Handler()(kind, setup.title, paths);
+    accepted = Handler()(kind, setup.prompt.empty() ? setup.title : setup.prompt, paths);
   } else {
     paths = RunDialog(setup);
     accepted = !paths.empty();
@@ -112,6 +184,32 @@ bool Choose(const char* kind, const TDialogSetup& setup, std::vector<String>& pa
 }  // namespace
 
 void SetFileDialogHandlerForTesting(TFileDialogHandler handler) { Handler() = std::move(handler); }
+
+bool ViewOpenFileDialogForTesting(TFileDialogView& view) {
+  if (!gOpenDialog) return false;
+  QFileDialog& d = *gOpenDialog;
+  view.Title = d.windowTitle().toStdU16String();
+  view.Prompt = gOpenPrompt ? gOpenPrompt->text().toStdU16String() : String();
+  view.Directory = d.directory().absolutePath().toStdU16String();
+  auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  view.FileName = name ? name->text().toStdU16String() : String();
+  view.DefaultExt = d.defaultSuffix().toStdU16String();
+  view.Labels.clear();
+  for (QFileDialog::DialogLabel label :
+       {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept, QFileDialog::Reject})
+    view.Labels.push_back(d.labelText(label).toStdU16String());
+  view.Columns.clear();
+  if (auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView")); list && list->model())
+    for (int i = 0; i < list->model()->columnCount(); ++i)
+      view.Columns.push_back(list->model()->headerData(i, Qt::Horizontal).toString().toStdU16String());
+  return true;
+}
+
+bool CancelOpenFileDialogForTesting() {
+  if (!gOpenDialog) return false;
+  gOpenDialog->reject();
+  return true;
+}
 
 std::vector<TFileFilter> ParseFileFilter(const String& filter) {
   std::vector<String> parts;
@@ -140,9 +238,13 @@ std::vector<TFileFilter> ParseFileFilter(const String& filter) {
 }
 
 bool TOpenDialog::Execute() {
-  TDialogSetup setup{QFileDialog::AcceptOpen,
-                     MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile,
-                     Title, Filter, StartPath(InitialDir, FileName), HelpContext};
+  TDialogSetup setup;
+  setup.mode = MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile;
+  setup.title = Title;
+  setup.filter = Filter;
+  setup.startAt = StartOf(InitialDir, FileName);
+  setup.defaultExt = DefaultExt;
+  setup.helpContext = HelpContext;
   std::vector<String> paths;
   if (!Choose("open", setup, paths)) return false;
   if (!MultiSelect) paths.resize(1);
@@ -154,8 +256,15 @@ bool TOpenDialog::Execute() {
 }
 
 bool TSaveDialog::Execute() {
-  TDialogSetup setup{QFileDialog::AcceptSave, QFileDialog::AnyFile, Title, Filter,
-                     StartPath(InitialDir, FileName), HelpContext};
+  TDialogSetup setup;
+  setup.accept = QFileDialog::AcceptSave;
+  setup.mode = QFileDialog::AnyFile;
+  setup.title = Title;
+  setup.filter = Filter;
+  setup.startAt = StartOf(InitialDir, FileName);
+  setup.start = StartPath(setup.startAt);
+  setup.defaultExt = DefaultExt;
+  setup.helpContext = HelpContext;
   // Until the user takes a name that is new or may be overwritten.
   for (;;) {
     std::vector<String> paths{setup.start};
@@ -167,6 +276,7 @@ bool TSaveDialog::Execute() {
         MessageDlg(ExtractFileName(path) + u" は既に存在します。\n上書きしますか?",
                    TMsgDlgType::mtWarning, 0, true) != mrYes) {
       setup.start = path;
+      setup.startAt = StartOf(String(), path);
       continue;
     }
     FileName = path;
@@ -176,7 +286,12 @@ bool TSaveDialog::Execute() {
 
 bool SelectDirectory(const String& caption, const String& root, String& folder) {
   String start = !folder.empty() && DirectoryExists(folder) ? folder : root;
-  TDialogSetup setup{QFileDialog::AcceptOpen, QFileDialog::Directory, caption, String(), start, 0};
+  TDialogSetup setup;
+  setup.mode = QFileDialog::Directory;
+  setup.title = kFolderDialogTitle;
+  setup.prompt = caption;
+  setup.start = start;
+  setup.startAt = {start, String()};
   std::vector<String> paths{start};
   if (!Choose("folder", setup, paths)) return false;
   String chosen = paths.front();

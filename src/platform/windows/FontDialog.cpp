@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include "platform/windows/DialogTexts_p.h"
+
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QFontDialog>
 
@@ -16,9 +19,11 @@ bool ExecuteFontDialog(TFont& Font) {
   initial.setItalic(Font.Style() & fsItalic);
   initial.setUnderline(Font.Style() & fsUnderline);
   initial.setStrikeOut(Font.Style() & fsStrikeOut);
-  bool ok = false;
-  QFont chosen = QFontDialog::getFont(&ok, initial);
-  if (!ok) return false;
+  QFontDialog dialog(initial);
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (auto* box = dialog.findChild<QDialogButtonBox*>()) SetStandardButtonTexts(*box);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  QFont chosen = dialog.selectedFont();
   Font.SetName(chosen.family().toStdU16String());
   int points = chosen.pointSize() > 0 ? chosen.pointSize() : MulDiv(chosen.pixelSize(), 72, Font.PixelsPerInch());
   Font.SetSize(points);

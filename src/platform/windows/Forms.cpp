@@ -6,6 +6,9 @@
 #include "platform/windows/Forms_p.h"
 #include "platform/windows/InputMapping_p.h"
 
+#include "platform/gdi/Colors.h"
+#include "platform/image/PixelImage_p.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -118,6 +121,8 @@ TForm::TForm() : m(std::make_unique<Members>()) {
   m->label->setFont(font);
   layout->addWidget(m->label);
   qApp->installEventFilter(new KeyPreviewFilter(this, m->widget.get()));
+  // A form's colour is the button face, the colour its controls start from.
+  SetColor(clBtnFace);
 }
 
 TForm::~TForm() {
@@ -149,11 +154,14 @@ void TForm::SetClientText(const String& text) {
 }
 
 void TForm::SetColor(TColor color) {
+  const TColorRef rgb = ColorToRGB(color);
   QPalette p = m->widget->palette();
-  p.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+  p.setColor(QPalette::Window, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
   m->widget->setPalette(p);
   m->widget->setAutoFillBackground(true);
 }
+
+TPixelImage TForm::Grab() { return PixelImageFromQImage(m->widget->grab().toImage()); }
 
 void TForm::Show() { m->widget->show(); }
 void TForm::Hide() { m->widget->hide(); }

@@ -34,7 +34,10 @@ public:
   void SetWindowState(TWindowState state);
   // An empty text hides it.
   void SetClientText(const String& text);
+  // The client area's colour; clBtnFace unless set.
   void SetColor(TColor color);
+  // What the window shows, its controls included, at its current size (pictures, tests).
+  TPixelImage Grab();
   void Show();
   void Hide();
   void Close();

@@ -1,7 +1,10 @@
 // MessageDlg over QMessageBox: OK or Yes/No by kind, a Help button that stays in the box.
 #include "platform/windows/Application.h"
+#include "platform/windows/DialogTexts_p.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/Help.h"
+
+#include "platform/image/PixelImage_p.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -33,6 +36,13 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
   }
 }
 
+// A standard button with its Japanese text.
+QPushButton* AddButton(QMessageBox& box, QMessageBox::StandardButton kind) {
+  QPushButton* button = box.addButton(kind);
+  button->setText(StandardButtonText(static_cast<QDialogButtonBox::StandardButton>(kind)));
+  return button;
+}
+
 }  // namespace
 
 void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler) { Handler() = std::move(handler); }
@@ -49,19 +59,19 @@ int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defau
   QPushButton* no = nullptr;
   QPushButton* ok = nullptr;
   if (yesNo) {
-    yes = box.addButton(QMessageBox::Yes);
-    no = box.addButton(QMessageBox::No);
+    yes = AddButton(box, QMessageBox::Yes);
+    no = AddButton(box, QMessageBox::No);
     open.buttons = {{u"yes", yes}, {u"no", no}};
     box.setDefaultButton(defaultNo ? no : yes);
     box.setEscapeButton(no);
   } else {
-    ok = box.addButton(QMessageBox::Ok);
+    ok = AddButton(box, QMessageBox::Ok);
     open.buttons = {{u"ok", ok}};
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
   }
   if (helpContext != 0) {
-    QPushButton* help = box.addButton(QMessageBox::Help);
+    QPushButton* help = AddButton(box, QMessageBox::Help);
     // The box would close on any of its buttons: Help only opens the page.
     QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(help, &QAbstractButton::clicked, &box,
@@ -82,9 +92,11 @@ bool ViewOpenMessageBoxForTesting(TMessageBoxView& view) {
   view.Title = box->windowTitle().toStdU16String();
   view.Text = box->text().toStdU16String();
   view.Buttons.clear();
+  view.ButtonTexts.clear();
   view.DefaultButton.clear();
   for (const auto& [name, button] : gOpenBox->buttons) {
     view.Buttons.push_back(name);
+    view.ButtonTexts.push_back(button->text().toStdU16String());
     if (button == box->defaultButton()) view.DefaultButton = name;
   }
   return true;
@@ -102,4 +114,10 @@ bool PressOpenMessageBoxForTesting(const String& button) {
       return true;
     }
   return false;
+}
+
+bool GrabOpenMessageBoxForTesting(TPixelImage& picture) {
+  if (!gOpenBox) return false;
+  picture = PixelImageFromQImage(gOpenBox->box->grab().toImage());
+  return true;
 }

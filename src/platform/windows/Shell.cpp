@@ -2,13 +2,19 @@
 #include "platform/windows/Shell.h"
 
 #include "platform/image/PixelImage_p.h"
+#include "platform/windows/Dialogs.h"
 
+#include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -17,14 +23,63 @@ TShellCommandRecorder& Recorder() {
   return recorder;
 }
 
-void Start(const String& program, const std::vector<String>& args) {
+constexpr char16_t kCannotOpen[] = u"次の項目を開けませんでした:\n";
+constexpr char16_t kNoOpener[] = u"ファイルやフォルダを開くプログラムがこのデスクトップにありません。";
+
+// Tells the user that `what` could not be opened, with the opener's own words when it left any.
+void ReportOpenFailure(const String& what, bool noOpener, const QString& detail) {
+  String text = kCannotOpen + what;
+  if (noOpener) text += String(u"\n\n") + kNoOpener;
+  QString said = detail.trimmed();
+  if (!said.isEmpty()) text += u"\n(" + said.toStdU16String() + u")";
+  MessageDlg(text, TMsgDlgType::mtError, 0);
+}
+
+// The opener's exit codes that mean no program was found: xdg-open's "no method available" (3)
+// and the shell's "command not found" (127).
+bool NoOpenerExit(int code) { return code == 3 || code == 127; }
+
+// Runs the opener without waiting for it; when it cannot start or ends with a failure, the user
+// is told what could not be opened. Its error output goes to a file, not a pipe: programs it
+// starts may outlive it and keep writing there.
+void Start(const String& program, const std::vector<String>& args, const String& what) {
   if (Recorder()) {
     Recorder()(program, args);
     return;
   }
   QStringList list;
   for (const String& a : args) list << QString::fromStdU16String(a);
-  QProcess::startDetached(QString::fromStdU16String(program), list);
+  auto* errors = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/quiltbook-open-XXXXXX"));
+  auto* process = new QProcess(errors);
+  process->setProgram(QString::fromStdU16String(program));
+  process->setArguments(list);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  if (errors->open()) process->setStandardErrorFile(errors->fileName());
+  // The attempt ends once, at whichever signal comes first.
+  auto done = std::make_shared<bool>(false);
+  auto finish = [errors, done, what](bool failed, bool noOpener, const QString& detail) {
+    if (*done) return;
+    *done = true;
+    errors->deleteLater();
+    if (failed) ReportOpenFailure(what, noOpener, detail);
+  };
+  QObject::connect(process, &QProcess::errorOccurred, errors, [process, finish](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) finish(true, true, process->errorString());
+  });
+  QObject::connect(process, &QProcess::finished, errors,
+                   [errors, finish](int code, QProcess::ExitStatus status) {
+                     errors->seek(0);
+                     const bool failed = status != QProcess::NormalExit || code != 0;
+                     finish(failed, failed && NoOpenerExit(code), QString::fromLocal8Bit(errors->readAll()));
+                   });
+  process->start();
+}
+
+// What the user knows a path or URL as: a local file as its path.
+String Shown(const String& pathOrUrl) {
+  QUrl url(QString::fromStdU16String(pathOrUrl));
+  return url.isLocalFile() ? url.toLocalFile().toStdU16String() : pathOrUrl;
 }
 
 bool Unreserved(unsigned char c) {
@@ -56,7 +111,7 @@ String FileUrl(const String& path) {
   return Utf8ToString(out);
 }
 
-void ShellOpen(const String& pathOrUrl) { Start(u"xdg-open", {pathOrUrl}); }
+void ShellOpen(const String& pathOrUrl) { Start(u"xdg-open", {pathOrUrl}, Shown(pathOrUrl)); }
 
 void ShellShowInFolder(const std::vector<String>& files) {
   if (files.empty()) return;
@@ -65,7 +120,8 @@ void ShellShowInFolder(const std::vector<String>& files) {
     if (!urls.empty()) urls.push_back(u',');
     urls += FileUrl(f);
   }
-  Start(u"sh", {u"-c", kShowItemsScript, u"sh", urls, ExtractFileDir(files.front())});
+  const String folder = ExtractFileDir(files.front());
+  Start(u"sh", {u"-c", kShowItemsScript, u"sh", urls, folder}, folder);
 }
 
 void SetShellCommandRecorderForTesting(TShellCommandRecorder recorder) {

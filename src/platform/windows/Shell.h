@@ -8,11 +8,12 @@
 #include <vector>
 
 // Opens a file, folder or URL with the desktop's default application (xdg-open). Returns at
-// once; failures are not reported.
+// once; when the opener cannot start or fails (a desktop without an opener), an error box
+// later tells the user what could not be opened.
 void ShellOpen(const String& pathOrUrl);
 // Opens the file manager on the folder of the files with the files selected (the file
 // manager's D-Bus interface; when that is not answered, the folder of the first file is opened
-// with xdg-open). Returns at once; failures are not reported. Nothing for an empty list.
+// with xdg-open). Returns at once; a failure is told as ShellOpen's. Nothing for an empty list.
 void ShellShowInFolder(const std::vector<String>& files);
 
 // Side of the desktop's small (16) and large (32) file icons.

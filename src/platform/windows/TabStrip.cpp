@@ -160,6 +160,7 @@ int TTabStrip::RowThickness() const {
 
 int TTabStrip::ItemExtent(int index) const {
   if (FTabWidth > 0) return FTabWidth;
+  if (MeasureItem) return MeasureItem(index);
   const String& text = FItems[static_cast<std::size_t>(index)].Text;
   int w = MeasureText ? MeasureText(text) : 7 * static_cast<int>(text.size());
   int image = VerticalStrip() ? FImageHeight : FImageWidth;

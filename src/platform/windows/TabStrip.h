@@ -18,6 +18,9 @@ class TTabStrip {
   std::function<int(const String&)> MeasureText;
   // Line height of the tab font.
   int TextHeight = 13;
+  // The length a tab needs along the strip, from an owner that paints the tabs itself; when
+  // set it replaces the text measure, the padding and the image space.
+  std::function<int(int index)> MeasureItem;
 
   // items
   int Count() const { return static_cast<int>(FItems.size()); }

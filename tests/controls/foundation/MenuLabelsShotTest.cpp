@@ -122,3 +122,27 @@ TEST(MenuLabelsShot, JapaneseMenusDrawWithGlyphs) {
     AtomicWriteFile(Utf8ToString(dir) + u"/menu-labels.png", png);
   }
 }
+
+// The current page number is bold: its red strokes are wider than the same digits drawn plain,
+// in the right-aligned line of page numbers as the main window writes it.
+TEST(MenuLabelsShot, CurrentPageNumberIsBold) {
+  auto redPixels = [](String html) {
+    THTMLabel label;
+    label.SetBounds(0, 0, 360, 24);
+    label.SetColor(clWhite);
+    label.Font().SetName(u"MS UI Gothic");
+    label.Font().SetHeight(-12);
+    label.HTMLText().SetText(html);
+    TPixelImage shot = label.PaintToImage();
+    int red = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x) red += shot.Pixel(x, y) == 0xFFFF0000u;
+    return red;
+  };
+  const String bold = PageNumbers(0, 3);
+  String plain = bold;
+  for (const char16_t* tag : {u"<b>", u"</b>"}) plain.erase(plain.find(tag), String(tag).size());
+  const int plainRed = redPixels(plain), boldRed = redPixels(bold);
+  ASSERT_GT(plainRed, 5);
+  EXPECT_GT(boldRed, plainRed + plainRed / 4);
+}

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -541,6 +543,112 @@ TEST(PageControlPaint, EveryPositionAndStylePaints) {
       pc.PaintTo(sheetShot, p * 230 + 5, s * 150 + 5);
     }
   SaveShot(sheetShot, "page-control-positions-styles.png");
+}
+
+namespace {
+
+// The ink span of a caption drawn plainly in the font: the length its pixels cover.
+int InkSpan(const TFont& font, const String& caption) {
+  TBitmap b(400, 40);
+  b.Canvas().Brush().SetColor(clWhite);
+  b.Canvas().FillRect({0, 0, 400, 40});
+  b.Canvas().Font().Assign(font);
+  b.Canvas().Font().SetColor(0x0000FF);
+  b.Canvas().Brush().SetStyle(TBrushStyle::bsClear);
+  b.Canvas().TextOut(10, 5, caption);
+  int first = 400, last = -1;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (b.Image().Pixel(x, y) == 0xFFFF0000u) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return last - first + 1;
+}
+
+}  // namespace
+
+// Every caption and icon lies whole inside its tab, in every tab position, with icons, a close
+// button and a bold active font: the tabs are as long and as wide as what is painted in them.
+TEST(PageControlPaint, CaptionsAndIconsFitTheirTabsInEveryPosition) {
+  TPixelImage sheetShot(4 * 330, 2 * 270);
+  sheetShot.Fill(0xFFFFFFFFu);
+  TCustomImageList icons(16, 16);
+  TPixelImage icon(16, 16);
+  icon.Fill(0xFF6D9EEBu);
+  icons.Add(icon);
+  const TTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
+  for (int variant = 0; variant < 2; ++variant)
+    for (int p = 0; p < 4; ++p) {
+      SCOPED_TRACE(p + 10 * variant);
+      TAdvPageControl pc;
+      pc.SetBounds(0, 0, 320, 260);
+      pc.SetTabPosition(positions[p]);
+      pc.SetActiveColor(clSkyBlue);
+      pc.SetDefaultTabColor(clCream);
+      for (TFont* f : {&pc.Font(), &pc.ActiveFont()}) {
+        f->SetName(u"MS UI Gothic");
+        f->SetSize(9);
+        f->SetColor(0x0000FF);
+      }
+      if (variant == 1) {
+        pc.ActiveFont().SetStyle(fsBold);
+        pc.SetImages(&icons);
+      }
+      TAdvTabSheet a, b, c;
+      a.SetCaption(u"アルバム");
+      b.SetCaption(u"写真の一覧");
+      c.SetCaption(u"Three");
+      b.SetShowClose(variant == 1);
+      for (TAdvTabSheet* t : {&a, &b, &c}) {
+        t->SetTextColor(0x0000FF);
+        if (variant == 1) t->SetImageIndex(0);
+        t->SetAdvPageControl(&pc);
+      }
+      pc.SetActivePage(&b);
+      TPixelImage shot = pc.PaintToImage();
+      const bool vertical = p >= 2;
+      std::vector<TRect> tabs;
+      for (int i = 0; i < 3; ++i) {
+        TRect r = pc.PageTabRect(i);
+        if (p == 0) r.Top -= 1;  // top tabs are filled one pixel higher
+        tabs.push_back(r);
+      }
+      int outside = 0, iconOutside = 0;
+      std::vector<int> first(3, 10000), last(3, -1);
+      for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
+          const std::uint32_t pixel = shot.Pixel(x, y);
+          if (pixel != 0xFFFF0000u && pixel != 0xFF6D9EEBu) continue;
+          int in = -1;
+          for (int i = 0; i < 3; ++i)
+            if (x > tabs[i].Left && x < tabs[i].Right && y > tabs[i].Top && y < tabs[i].Bottom) in = i;
+          if (pixel == 0xFF6D9EEBu) {
+            // Icons may touch the tab's edge towards the sheet (bottom tabs start on it).
+            bool on = false;
+            for (const TRect& t : tabs) on = on || (x >= t.Left && x <= t.Right && y >= t.Top && y <= t.Bottom);
+            iconOutside += !on;
+            continue;
+          }
+          if (in < 0) {
+            ++outside;
+            continue;
+          }
+          int along = vertical ? y : x;
+          first[in] = std::min(first[in], along);
+          last[in] = std::max(last[in], along);
+        }
+      EXPECT_EQ(outside, 0) << "caption pixels beyond their tab";
+      EXPECT_EQ(iconOutside, 0) << "icon pixels beyond their tab";
+      TAdvTabSheet* sheets[] = {&a, &b, &c};
+      for (int i = 0; i < 3; ++i) {
+        TFont& font = sheets[i] == pc.ActivePage() ? pc.ActiveFont() : pc.Font();
+        EXPECT_GE(last[i] - first[i] + 1, InkSpan(font, sheets[i]->Caption()) - 1)
+            << StringToUtf8(sheets[i]->Caption()) << " is cut off";
+      }
+      pc.PaintTo(sheetShot, p * 330 + 5, variant * 270 + 5);
+    }
+  SaveShot(sheetShot, "page-control-tab-positions.png");
 }
 
 TEST(PageControlPaint, FillGradientStepsWithZeroStepsDrawsOneBand) {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -39,6 +42,49 @@ TEST(AtomicWrite, AFailureAtAnyStageRaisesAndLeavesTheOldFileWhole) {
 TEST(AtomicWrite, MissingFolderRaises) {
   TTempDir dir;
   EXPECT_THROW(AtomicWriteFile(dir.File(u"no/such/file"), "x"), EFCreateError);
+}
+
+// The text a message box shows: the system's failures lead with a Japanese line of ours, then
+// the system's own detail; our other exceptions say their message unchanged.
+TEST(UserErrorMessage, SystemFailuresLeadInJapaneseBeforeTheSystemsDetail) {
+  TTempDir dir;
+  auto messageOf = [](const std::function<void()>& fails) {
+    try {
+      fails();
+    } catch (const std::exception& e) {
+      return UserErrorMessage(e);
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return String();
+  };
+  struct TCase {
+    const char* name;
+    std::function<void()> fails;
+    const char16_t* lead;
+    const char16_t* detail;
+  };
+  const TCase cases[] = {
+      {"create in a missing folder", [&] { AtomicWriteFile(dir.File(u"no/such/file"), "x"); },
+       u"ファイルを作成できませんでした。\n", u"Cannot create file"},
+      {"write fails",
+       [&] {
+         SetAtomicWriteFaultForTesting(TAtomicWriteFault::Write);
+         AtomicWriteFile(dir.File(u"a.jpg"), "x");
+       },
+       u"ファイルに書き込めませんでした。\n", u"Cannot write file"},
+      {"open a missing file", [&] { TFileStream f(dir.File(u"missing.qbf"), fmOpenRead); },
+       u"ファイルを開けませんでした。\n", u"No such file or directory"},
+      {"out of memory", [] { throw std::bad_alloc(); }, u"メモリが不足しています。\n", u"bad_alloc"},
+      {"not ours", [] { throw std::runtime_error("boom"); }, u"システムでエラーが発生しました。\n", u"boom"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    String text = messageOf(c.fails);
+    SetAtomicWriteFaultForTesting(TAtomicWriteFault::None);
+    EXPECT_TRUE(StartsWith(text, c.lead)) << StringToUtf8(text);
+    EXPECT_NE(text.find(c.detail), String::npos) << StringToUtf8(text);
+  }
+  EXPECT_EQ(messageOf([] { throw EReadError(u"アルバムを読めません"); }), u"アルバムを読めません");
 }
 
 TEST(Streams, ExactReadsAndOpenErrors) {

@@ -5,14 +5,25 @@
 #include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Help.h"
+#include "platform/image/ImageCodecs.h"
 #include "platform/windows/Shell.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
+
+// With QB_SHOT_DIR set, the picture is kept there as a PNG.
+void SaveShotIfAsked(const TPixelImage& picture, const String& name) {
+  const char* dir = std::getenv("QB_SHOT_DIR");
+  if (!dir) return;
+  std::string png;
+  ASSERT_EQ(EncodeImage(picture, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+  AtomicWriteFile(Utf8ToString(dir) + u"/" + name, png);
+}
 
 // Records the shell's commands while alive.
 struct TShellLog {
@@ -32,18 +43,20 @@ struct TBoxCase {
   int result;
   std::vector<String> buttons;
   const char16_t* defaultButton;
+  std::vector<String> texts;
 };
 
 }  // namespace
 
 TEST(MessageDlg, RealBoxButtonsDefaultsAndResults) {
   const TBoxCase cases[] = {
-      {TMsgDlgType::mtInformation, false, 0, u"ok", mrOk, {u"ok"}, u"ok"},
-      {TMsgDlgType::mtError, false, 0, u"close", mrOk, {u"ok"}, u"ok"},
-      {TMsgDlgType::mtWarning, false, 0, u"yes", mrYes, {u"yes", u"no"}, u"yes"},
-      {TMsgDlgType::mtWarning, false, 0, u"close", mrNo, {u"yes", u"no"}, u"yes"},
-      {TMsgDlgType::mtConfirmation, true, 0, u"no", mrNo, {u"yes", u"no"}, u"no"},
-      {TMsgDlgType::mtConfirmation, false, 320, u"yes", mrYes, {u"yes", u"no", u"help"}, u"yes"},
+      {TMsgDlgType::mtInformation, false, 0, u"ok", mrOk, {u"ok"}, u"ok", {u"OK"}},
+      {TMsgDlgType::mtError, false, 0, u"close", mrOk, {u"ok"}, u"ok", {u"OK"}},
+      {TMsgDlgType::mtWarning, false, 0, u"yes", mrYes, {u"yes", u"no"}, u"yes", {u"はい", u"いいえ"}},
+      {TMsgDlgType::mtWarning, false, 0, u"close", mrNo, {u"yes", u"no"}, u"yes", {u"はい", u"いいえ"}},
+      {TMsgDlgType::mtConfirmation, true, 0, u"no", mrNo, {u"yes", u"no"}, u"no", {u"はい", u"いいえ"}},
+      {TMsgDlgType::mtConfirmation, false, 320, u"yes", mrYes, {u"yes", u"no", u"help"}, u"yes",
+       {u"はい", u"いいえ", u"ヘルプ"}},
   };
   Application()->SetTitle(u"Quiltフォトアルバム");
   for (const TBoxCase& c : cases) {
@@ -64,6 +77,7 @@ TEST(MessageDlg, RealBoxButtonsDefaultsAndResults) {
     EXPECT_EQ(view.Title, u"Quiltフォトアルバム");
     EXPECT_EQ(view.Text, u"本文");
     EXPECT_EQ(view.Buttons, c.buttons);
+    EXPECT_EQ(view.ButtonTexts, c.texts);
     EXPECT_EQ(view.DefaultButton, String(c.defaultButton));
     if (c.help) {
       EXPECT_TRUE(openAfterHelp) << "Help must not close the box";
@@ -226,4 +240,84 @@ TEST_F(FileDialogSeam, FolderStartsAtTheFolderOrTheRootAndDropsTheTrailingDelimi
   EXPECT_EQ(missing, u"/");
   EXPECT_FALSE(SelectDirectory(u"フォルダ", u"/", missing));
   EXPECT_EQ(missing, u"/");
+}
+
+namespace {
+
+// Shows a real dialog and, from inside it, reads what it shows and cancels it.
+template <typename Show>
+TFileDialogView ViewRealDialog(Show show) {
+  TFileDialogView view;
+  bool seen = false;
+  Application()->Queue([&] {
+    seen = ViewOpenFileDialogForTesting(view);
+    EXPECT_TRUE(CancelOpenFileDialogForTesting());
+  });
+  EXPECT_FALSE(show());
+  EXPECT_TRUE(seen) << "no dialog was open";
+  return view;
+}
+
+}  // namespace
+
+TEST(FileDialogs, RealDialogsStartWhereAskedAndSpeakJapanese) {
+  TTempDir dir;
+  // A folder named like a file must not end up in the name box.
+  const String backups = dir.File(u"バックアップ/");
+  ASSERT_TRUE(ForceDirectories(backups));
+  const String folder = ExcludeTrailingPathDelimiter(dir.Path());
+
+  TOpenDialog open;
+  open.InitialDir = backups;
+  open.DefaultExt = u"qbzip";
+  TFileDialogView v = ViewRealDialog([&] { return open.Execute(); });
+  EXPECT_EQ(v.Directory, ExcludeTrailingPathDelimiter(backups));
+  EXPECT_EQ(v.FileName, u"");
+  EXPECT_EQ(v.DefaultExt, u"qbzip");
+  EXPECT_EQ(v.Prompt, u"");
+  EXPECT_EQ(v.Labels, (std::vector<String>{u"場所:", u"ファイル名:", u"ファイルの種類:", u"開く", u"キャンセル"}));
+  // The toolkit's own texts come from its Japanese translations where they are installed.
+  if (FileExists(u"/usr/share/qt6/translations/qtbase_ja.qm")) {
+    ASSERT_FALSE(v.Columns.empty());
+    EXPECT_EQ(v.Columns[0], u"名前");
+  }
+
+  TSaveDialog save;
+  save.InitialDir = dir.Path();
+  save.FileName = u"ページ1";
+  save.DefaultExt = u"pdf";
+  v = ViewRealDialog([&] { return save.Execute(); });
+  EXPECT_EQ(v.Directory, folder);
+  EXPECT_EQ(v.FileName, u"ページ1");
+  EXPECT_EQ(v.Labels.at(3), u"保存");
+
+  const String prompt = u"写真のあるフォルダを選んでください。見つかった写真へのリンクを修正します。";
+  String chosen = folder;
+  v = ViewRealDialog([&] { return SelectDirectory(prompt, u"/", chosen); });
+  EXPECT_EQ(v.Title, u"フォルダの参照");
+  EXPECT_EQ(v.Prompt, prompt);
+  EXPECT_EQ(v.Directory, folder);
+  EXPECT_EQ(v.Labels.at(3), u"OK");
+  EXPECT_EQ(chosen, folder);
+
+  // A folder not made yet starts at its nearest existing parent.
+  TOpenDialog missing;
+  missing.InitialDir = dir.File(u"まだない/写真/");
+  v = ViewRealDialog([&] { return missing.Execute(); });
+  EXPECT_EQ(v.Directory, folder);
+
+  TFileDialogView none;
+  EXPECT_FALSE(ViewOpenFileDialogForTesting(none));
+  EXPECT_FALSE(CancelOpenFileDialogForTesting());
+}
+
+TEST(MessageDlg, RealBoxPicture) {
+  TPixelImage picture;
+  Application()->Queue([&] {
+    EXPECT_TRUE(GrabOpenMessageBoxForTesting(picture));
+    PressOpenMessageBoxForTesting(u"no");
+  });
+  MessageDlg(u"選択した写真をアルバムから削除しますか?", TMsgDlgType::mtConfirmation, 320);
+  ASSERT_GT(picture.Width(), 0);
+  SaveShotIfAsked(picture, u"message-box.png");
 }

@@ -1,7 +1,19 @@
 // The desktop opener's commands, recorded instead of run.
 #include "platform/windows/Shell.h"
 
+#include "platform/runtime/Files.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Dialogs.h"
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <chrono>
+#include <thread>
 
 TEST(Shell, CommandsCarryPathsAsArgumentsNeverAsScript) {
   std::vector<std::pair<String, std::vector<String>>> calls;
@@ -21,4 +33,75 @@ TEST(Shell, CommandsCarryPathsAsArgumentsNeverAsScript) {
   EXPECT_NE(calls[1].second[1].find(u"org.freedesktop.FileManager1.ShowItems"), String::npos);
   EXPECT_EQ(calls[1].second[3], u"file:///tmp/x/a%22.jpg,file:///tmp/x/b.jpg");
   EXPECT_EQ(calls[1].second[4], u"/tmp/x");
+}
+
+namespace {
+
+// PATH is one folder of the test's while alive.
+struct TPathOf {
+  std::string old;
+  explicit TPathOf(const String& folder) : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", StringToUtf8(folder).c_str(), 1);
+  }
+  ~TPathOf() { setenv("PATH", old.c_str(), 1); }
+};
+
+// The error boxes shown while alive.
+struct TErrorBoxes {
+  std::vector<String> texts;
+  TErrorBoxes() {
+    SetMessageDlgHandlerForTesting([this](const String& text, TMsgDlgType type, int, bool) {
+      EXPECT_EQ(type, TMsgDlgType::mtError);
+      texts.push_back(text);
+      return mrOk;
+    });
+  }
+  ~TErrorBoxes() { SetMessageDlgHandlerForTesting(nullptr); }
+  // Handles messages until a box was shown (the opener runs on its own).
+  void Await() {
+    for (int i = 0; i < 3000 && texts.empty(); ++i) {
+      Application()->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+};
+
+}  // namespace
+
+TEST(Shell, AFailedOpenerTellsTheUserWhatCouldNotBeOpened) {
+  TTempDir bin;
+  // An opener that finds no method, as on a desktop without one.
+  WriteTestFile(bin.File(u"xdg-open"),
+                "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+  ASSERT_EQ(::chmod(StringToUtf8(bin.File(u"xdg-open")).c_str(), 0755), 0);
+  {
+    TPathOf path(bin.Path() + u":/bin:/usr/bin");
+    TErrorBoxes boxes;
+    ShellOpen(FileUrl(u"/tmp/ヘルプ/370.html"));
+    boxes.Await();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(u"開けませんでした"), String::npos);
+    EXPECT_NE(boxes.texts[0].find(u"/tmp/ヘルプ/370.html"), String::npos) << "the path, not its URL";
+    EXPECT_NE(boxes.texts[0].find(u"no method available"), String::npos);
+    EXPECT_NE(boxes.texts[0].find(u"開くプログラムがこのデスクトップにありません"), String::npos);
+  }
+  // The folder of exported files when neither the file manager nor the opener is there.
+  TTempDir shellOnly;
+  ASSERT_EQ(::symlink("/bin/sh", StringToUtf8(shellOnly.File(u"sh")).c_str()), 0);
+  {
+    TPathOf path(shellOnly.Path());
+    TErrorBoxes boxes;
+    ShellShowInFolder({u"/tmp/書き出し/a.jpg"});
+    boxes.Await();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(u"開けませんでした:\n/tmp/書き出し\n"), String::npos);
+  }
+  // With no program at all the opener cannot even start.
+  TTempDir empty;
+  TPathOf path(empty.Path());
+  TErrorBoxes boxes;
+  ShellOpen(u"/tmp/a.pdf");
+  boxes.Await();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find(u"/tmp/a.pdf"), String::npos);
 }
