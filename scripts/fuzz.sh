@@ -1,36 +1,62 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer and runs one, then merges what the run found
-# into the checked-in corpus (-merge=1 keeps only inputs that add coverage):
-#   scripts/fuzz.sh <name> [seconds]
+# Builds the fuzz targets with clang and libFuzzer in build/fuzz and runs them:
+#   scripts/fuzz.sh <name> [seconds]   runs one, then merges what the run found into the
+#                                      checked-in corpus (-merge=1 keeps only inputs that add
+#                                      coverage)
+#   scripts/fuzz.sh --all [seconds]    runs each for a few seconds (3 by default) from its corpus;
+#                                      finds stay in build/fuzz, the corpus is not changed
 # Inputs are capped at a length suited to the target; every input runs under a time limit and
 # an allocation limit, so a slow or memory-hungry input counts as a find.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || {
-    SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-    $SUDO apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev; break; }
-done
-name=${1:?usage: scripts/fuzz.sh <target> [seconds]}
-seconds=${2:-60}
-# Image targets may decode one frame of up to 250 megapixels (1 GB) legitimately.
-malloc_mb=512
-case "$name" in
-  ImageDecoders|PictureData|BitmapRead) max_len=200000 malloc_mb=2048 ;;
-  ExifReader|IPTCReader|JPEGSegments) max_len=70000 ;;
-  AlbumFile|XmlLineParser|EncodeDetect|FlexPropsText) max_len=100000 ;;
-  *) max_len=16384 ;;
-esac
+# Cache hits across clones in other folders.
+export CCACHE_BASEDIR="$PWD"
+name=${1:?usage: scripts/fuzz.sh <target>|--all [seconds]}
 BUILD=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQB_FUZZ=ON -DQB_SANITIZE=ON -DQB_BUILD_TESTS=ON >/dev/null
-cmake --build "$BUILD" --target "fuzz_$name"
-mkdir -p "$BUILD/corpus/$name" "fuzz/corpus/$name"
 export QT_QPA_PLATFORM=offscreen
 # The system libraries' own leaks (font cache and the like), as in the tests.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-limits=(-timeout=5 -malloc_limit_mb="$malloc_mb" -rss_limit_mb=2560 -max_len="$max_len")
+
+# The limits of target $1 in the array limits.
+set_limits() {
+  # Image targets may decode one frame of up to 250 megapixels (1 GB) legitimately.
+  local malloc_mb=512 max_len
+  case "$1" in
+    ImageDecoders|PictureData|BitmapRead) max_len=200000 malloc_mb=2048 ;;
+    ExifReader|IPTCReader|JPEGSegments) max_len=70000 ;;
+    AlbumFile|XmlLineParser|EncodeDetect|FlexPropsText) max_len=100000 ;;
+    *) max_len=16384 ;;
+  esac
+  limits=(-timeout=5 -malloc_limit_mb="$malloc_mb" -rss_limit_mb=2560 -max_len="$max_len")
+}
+
+if [ "$name" = "--all" ]; then
+  seconds=${2:-3}
+  cmake --build "$BUILD" --target fuzz_targets
+  mkdir -p "$BUILD/artifacts"
+  for src in fuzz/*.cpp; do
+    target=$(basename "$src" .cpp)
+    [ "$target" = ReplayMain ] && continue
+    set_limits "$target"
+    # New inputs go to the first folder, a scratch one; the corpus is only read.
+    corpora=("$BUILD/smoke/$target")
+    rm -rf "${corpora[0]}" && mkdir -p "${corpora[0]}"
+    [ -d "fuzz/corpus/$target" ] && corpora+=("fuzz/corpus/$target")
+    echo "fuzz_$target: ${seconds} s"
+    "$BUILD/bin/fuzz_$target" "${limits[@]}" -max_total_time="$seconds" \
+      -artifact_prefix="$BUILD/artifacts/$target-" "${corpora[@]}" \
+      >"$BUILD/smoke/$target.log" 2>&1 || { tail -n 40 "$BUILD/smoke/$target.log"; exit 1; }
+  done
+  exit 0
+fi
+
+seconds=${2:-60}
+set_limits "$name"
+cmake --build "$BUILD" --target "fuzz_$name"
+mkdir -p "$BUILD/corpus/$name" "fuzz/corpus/$name"
 "$BUILD/bin/fuzz_$name" "${limits[@]}" -max_total_time="$seconds" \
   "$BUILD/corpus/$name" "fuzz/corpus/$name"
 "$BUILD/bin/fuzz_$name" "${limits[@]}" -merge=1 "fuzz/corpus/$name" "$BUILD/corpus/$name"

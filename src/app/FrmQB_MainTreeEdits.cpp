@@ -39,13 +39,13 @@ TNodeObjects GetTreeNodeObjects(TTreeNode* Node) {
 }  // namespace
 
 void TfrmAlbumMain::BindAlbumTreeEvents() {
-  tvAlbum->OnEditing = [this](TTreeView*, TTreeNode* node, bool& allow) {
+  tvAlbum->OnEditing = [](TTreeView*, TTreeNode* node, bool& allow) {
     allow = node && node->Text() != kNoGroupName;
   };
   tvAlbum->OnEdited = [this](TTreeView*, TTreeNode* node, String& text) {
     Guarded([this, node, &text] { tvAlbumEdited(node, text); });
   };
-  auto expanded = [this](TTreeNode* node, bool value) {
+  auto expanded = [](TTreeNode* node, bool value) {
     if (!node) return;
     if (node->Level() == 1) static_cast<TQB_Album*>(node->Data)->TreeExpanded = value;
     else if (node->Level() == 2) static_cast<TQB_Page*>(node->Data)->TreeExpanded = value;

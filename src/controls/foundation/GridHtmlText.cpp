@@ -266,11 +266,15 @@ String HighlightHtmlText(StringView Text, StringView Search, StringView Tag, boo
     matches.emplace_back(rawAt(at), rawAt(at + needle.size()));
   const String open = u"<" + String(Tag) + u">";
   const String close = u"</" + String(Tag) + u">";
-  for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-    working.insert(it->second, close);
-    working.insert(it->first, open);
+  String out;
+  out.reserve(working.size() + matches.size() * (open.size() + close.size()));
+  std::size_t from = 0;
+  for (const auto& [first, second] : matches) {
+    out.append(working, from, first - from).append(open);
+    out.append(working, first, second - first).append(close);
+    from = second;
   }
-  return working;
+  return out.append(working, from, String::npos);
 }
 
 String UnHighlightHtmlText(StringView Text, StringView Tag) {

@@ -173,5 +173,4 @@ private:
   bool FHintShowFull = false;
   int FXSize = 0, FYSize = 0;
   TColor FColorTo = clNone;
-  bool FUpdatingText = false;
 };

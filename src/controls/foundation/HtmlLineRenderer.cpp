@@ -16,15 +16,16 @@ String ChunkEntities(const String& chunk) {
   return ReplaceAllIgnoreCase(s, u"&gt;", u">");
 }
 
-// The end of the text chunk that starts at pos.
+// The end of the text chunk that starts at pos: the next tag, or with word wrap also just after
+// the next blank, whichever comes first. Only the chunk itself is scanned.
 size_t ChunkEnd(const String& text, size_t pos, size_t end, bool wordWrap) {
-  size_t lt = pos;
-  while (lt < end && text[lt] != u'<') ++lt;
-  if (!wordWrap) return lt;
-  size_t blank = pos;
-  while (blank < end && text[blank] != u' ') ++blank;
-  if (lt < blank) return lt;
-  return blank < end ? blank + 1 : end;
+  size_t i = pos;
+  if (!wordWrap) {
+    while (i < end && text[i] != u'<') ++i;
+    return i;
+  }
+  while (i < end && text[i] != u'<' && text[i] != u' ') ++i;
+  return i < end && text[i] == u' ' ? i + 1 : i;
 }
 
 // The red zig-zag under a chunk from left to right: on a canvas on a 4-pixel grid below the
@@ -54,25 +55,23 @@ int MeasureChunk(HtmlLineState& st, const String& chunk, const TRect& r) {
   return HtmlMeasureText(st, chunk, r, st.TextFlags);
 }
 
+bool AnchorCloseAt(const String& text, size_t i, size_t end) {
+  return text[i] == u'<' && i + 2 < end && text[i + 1] == u'/' &&
+         (text[i + 2] == u'A' || text[i + 2] == u'a');
+}
+
 // The GDI+ build's underline under the blank between two words of an anchor: the chunk with "_"
 // appended when a word follows it and the line's next blank comes before the anchor's end.
-String UnderlinedChunk(HtmlLineState& st, const String& chunk, const String& text,
-                       size_t chunkEnd, size_t end) {
+String UnderlinedChunk(HtmlLine& line, const String& chunk, const String& text, size_t chunkEnd,
+                       size_t end) {
+  HtmlLineState& st = line.St;
   if (!st.Gdip || !(st.Canvas.Font().Style() & fsUnderline)) return chunk;
-  size_t lt = text.find(u'<', chunkEnd);
-  size_t blank = text.find(u' ', chunkEnd);
-  size_t wordEnd = std::min({blank == String::npos ? end : blank + 1, lt, end});
-  if (wordEnd <= chunkEnd) return chunk;
-  size_t anchorEnd = String::npos;
-  for (size_t at = text.find(u"</", chunkEnd); at != String::npos && at + 2 < end;
-       at = text.find(u"</", at + 2))
-    if (text[at + 2] == u'A' || text[at + 2] == u'a') {
-      anchorEnd = at;
-      break;
-    }
-  if (blank == String::npos || blank >= end || (anchorEnd != String::npos && blank > anchorEnd))
-    return chunk;
-  return chunk + u"_";
+  if (chunkEnd >= end || text[chunkEnd] == u'<') return chunk;
+  size_t blank = line.NextBlank.From(chunkEnd, end, [&](size_t i) { return text[i] == u' '; });
+  if (blank >= end) return chunk;
+  size_t anchorEnd = line.NextAnchorClose.From(
+      chunkEnd, end, [&](size_t i) { return AnchorCloseAt(text, i, end); });
+  return anchorEnd < blank ? chunk : chunk + u"_";
 }
 
 void DrawChunk(HtmlLine& line, const String& chunk, const String& shown, int& w) {
@@ -134,7 +133,7 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd,
     }
     line.Used += w;
   } else {
-    DrawChunk(line, chunk, UnderlinedChunk(st, chunk, text, chunkEnd, end), w);
+    DrawChunk(line, chunk, UnderlinedChunk(line, chunk, text, chunkEnd, end), w);
     line.X += w;
   }
   line.FullUsed += w;

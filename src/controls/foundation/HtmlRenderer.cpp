@@ -7,31 +7,12 @@
 
 namespace {
 
-struct TEntity {
-  const char16_t* name;
-  const char16_t* text;
-};
-
-// Replaced in rounds over the whole text before layout; "&amp;" is added per call because its
-// text depends on the ampersand mode.
-constexpr TEntity kNamedEntities[] = {
-    {u"&quot;", u"\""}, {u"&sect;", u"\u00A7"}, {u"&permil;", u"\u2030"},
-    {u"&reg;", u"\u00AE"}, {u"&copy;", u"\u00A9"}, {u"&para;", u"\u00B6"},
-    {u"&trade;", u"\u2122"}, {u"&euro;", u"\u20AC"},
-};
-
 // Entities, placeholders (the GDI+ build: only the first) and line breaks, once per call. Where
 // ampersands are drawn as they are (the text holds " & "), "&amp;" gives one "&" instead of the
 // escaped pair.
 String PrepareHtmlText(const String& text, bool noPrefix, bool firstPlaceholderOnly) {
   String s = text;
-  if (s.find(u'&') != String::npos) {
-    const String amp = noPrefix ? u"&" : u"&&";
-    for (bool replaced = true; replaced;) {
-      replaced = ReplaceFirstIgnoreCase(u"&amp;", amp, s);
-      for (const TEntity& e : kNamedEntities) replaced |= ReplaceFirstIgnoreCase(e.name, e.text, s);
-    }
-  }
+  if (s.find(u'&') != String::npos) s = ReplaceHtmlEntities(s, noPrefix ? u"&" : u"&&");
   s = UnwrapHtmlPlaceholders(s, firstPlaceholderOnly);
   return LineBreaksToHtml(s, true);
 }

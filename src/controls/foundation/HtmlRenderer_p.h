@@ -120,6 +120,24 @@ struct HtmlPassStart {
   String Href, Title;
 };
 
+// The first position at or after a start that satisfies a test, remembered for the next start,
+// so that a pass whose starts only move forward scans each position once.
+struct HtmlForwardSearch {
+  size_t At = 0;
+  bool Known = false;
+
+  // The first i in [from, end) with test(i); end when none. from never decreases between calls.
+  template <class Test>
+  size_t From(size_t from, size_t end, Test test) {
+    if (!Known || At < from) {
+      At = from;
+      while (At < end && !test(At)) ++At;
+      Known = true;
+    }
+    return At;
+  }
+};
+
 // One pass over one line: where it stands.
 struct HtmlLine {
   HtmlLineState& St;
@@ -134,6 +152,7 @@ struct HtmlLine {
   bool Ended = false;   // a tag ended the line after itself
   bool Refused = false; // the line ends before the current tag, which stays
   bool HasListItem = false;
+  HtmlForwardSearch NextBlank{}, NextAnchorClose{};  // the GDI+ build's underlined blanks
 
   bool Drawing() const { return Pass == THtmlPass::Draw; }
   // The left edge of the position, as measuring counts it.

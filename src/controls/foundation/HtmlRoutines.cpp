@@ -6,10 +6,12 @@
 #include "platform/runtime/Files.h"
 #include "platform/windows/Shell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -38,16 +40,18 @@ int HexDigit(char16_t c) {
 
 // Removes every block opener...closer (same case), content included; an opener without its
 // closer ends the search.
-String RemoveBlocks(String text, const String& opener, const String& closer) {
+String RemoveBlocks(const String& text, const String& opener, const String& closer) {
+  String out;
   size_t from = 0;
   for (;;) {
     size_t open = text.find(opener, from);
-    if (open == String::npos) return text;
+    if (open == String::npos) break;
     size_t close = text.find(closer, open + opener.size());
-    if (close == String::npos) return text;
-    text.erase(open, close + closer.size() - open);
-    from = open;
+    if (close == String::npos) break;
+    out.append(text, from, open - from);
+    from = close + closer.size();
   }
+  return out.append(text, from, String::npos);
 }
 
 bool MiddleEastLocale() {
@@ -61,7 +65,63 @@ bool MiddleEastLocale() {
   return false;
 }
 
+struct TEntity {
+  const char16_t* name;
+  const char16_t* text;
+};
+
+// The renderer's named entities, replaced together with "&amp;".
+constexpr TEntity kNamedEntities[] = {
+    {u"&quot;", u"\""}, {u"&sect;", u"\u00A7"}, {u"&permil;", u"\u2030"},
+    {u"&reg;", u"\u00AE"}, {u"&copy;", u"\u00A9"}, {u"&para;", u"\u00B6"},
+    {u"&trade;", u"\u2122"}, {u"&euro;", u"\u20AC"},
+};
+
+// Whether text at i is name, without regard to (ASCII) case.
+bool EntityAt(const String& s, size_t i, StringView name) {
+  if (s.size() - i < name.size()) return false;
+  for (size_t k = 0; k < name.size(); ++k) {
+    char16_t c = s[i + k];
+    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    char16_t n = name[k];
+    if (n >= u'a' && n <= u'z') n = char16_t(n - 32);
+    if (c != n) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+// One pass: the "&" that "&amp;" leaves last is looked at again with the text after it, as it
+// may start an entity ("&amp;quot;" gives a quote when amp is "&"). No other replacement can
+// make an entity, so this is the text that replacing in any order ends with.
+String ReplaceHtmlEntities(String s, const String& amp) {
+  constexpr StringView kAmp = u"&amp;";
+  String out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] != u'&') {
+      out.push_back(s[i++]);
+      continue;
+    }
+    if (EntityAt(s, i, kAmp)) {
+      out.append(amp, 0, amp.size() - 1);
+      i += kAmp.size() - 1;
+      s[i] = u'&';
+      continue;
+    }
+    const TEntity* named = nullptr;
+    for (const TEntity& e : kNamedEntities)
+      if (EntityAt(s, i, e.name)) named = &e;
+    if (!named) {
+      out.push_back(s[i++]);
+      continue;
+    }
+    out += named->text;
+    i += StringView(named->name).size();
+  }
+  return out;
+}
 
 bool ReplaceFirstIgnoreCase(const String& what, const String& with, String& text) {
   size_t at = FindIgnoreCase(what, text);
@@ -115,17 +175,31 @@ int IntOfText(const String& text) {
 }
 
 String UnwrapHtmlPlaceholders(const String& text, bool firstOnly) {
-  String out = text;
-  size_t from = 0;
-  for (;;) {
-    size_t at = out.find(u"<#", from);
-    if (at == String::npos) return out;
-    out.erase(at, 1);
-    size_t close = out.find(u'>', at);
-    if (close != String::npos) out.erase(close, 1);
-    if (firstOnly) return out;
-    from = at;
+  // One pass over the characters, those removed marked: a "<#" is looked for among the ones
+  // left (a removed ">" can join a "<" and a "#"), from its "#" on after each one found, and
+  // each takes the first ">" left after its "<".
+  std::vector<bool> removed(text.size(), false);
+  size_t nextClose = 0;
+  size_t previous = String::npos;  // the character left before i, when it may start a "<#"
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (removed[i]) continue;
+    if (text[i] == u'#' && previous != String::npos && text[previous] == u'<') {
+      removed[previous] = true;
+      nextClose = std::max(nextClose, i);
+      while (nextClose < text.size() && (removed[nextClose] || text[nextClose] != u'>'))
+        ++nextClose;
+      if (nextClose < text.size()) removed[nextClose++] = true;
+      if (firstOnly) break;
+      previous = String::npos;
+      continue;
+    }
+    previous = i;
   }
+  String out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!removed[i]) out.push_back(text[i]);
+  return out;
 }
 
 String LineBreaksToHtml(const String& text, bool toTags) {

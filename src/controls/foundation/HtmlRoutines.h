@@ -9,6 +9,10 @@
 bool ReplaceFirstIgnoreCase(const String& what, const String& with, String& text);
 // text with every occurrence of what, found without regard to (ASCII) case, replaced by with.
 String ReplaceAllIgnoreCase(const String& text, const String& what, const String& with);
+// text with the renderer's entities replaced, found without regard to (ASCII) case, until none
+// is left: "&amp;" by amp (which is "&" or "&&"), "&quot;", "&sect;", "&permil;", "&reg;",
+// "&copy;", "&para;", "&trade;" and "&euro;" by their characters.
+String ReplaceHtmlEntities(String text, const String& amp);
 // 1-based position of what in text without regard to case; 0 when absent (or what is empty).
 int PosIgnoreCase(const String& what, const String& text);
 // 1-based position of what in text (case-sensitive), also stored in position; 0 when absent.

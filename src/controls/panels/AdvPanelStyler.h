@@ -24,7 +24,7 @@ void WritePanelStyle(TAdvPanelSettings& settings, TAdvPanelStyle style);
 // 3 "Metallic", else 0 (also without visual styles).
 int CurrentXPColorScheme();
 
-class TAdvPanelStyler : public IZarnicTones, public IZarnicStyle {
+class TAdvPanelStyler final : public IZarnicTones, public IZarnicStyle {
 public:
   // Style psXP, applied.
   TAdvPanelStyler();

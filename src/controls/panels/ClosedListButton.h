@@ -40,7 +40,7 @@ class TPCSpeedButton : public TCustomControl {
  private:
   void PaintDropDownStyle();
   void PaintButtonStyle();
-  bool FEtched = false, FFocused = false, FHot = false, FUp = false, FIsWinXP = false;
+  bool FEtched = false, FFocused = false, FHot = false;
   bool FDown = false;
   TButtonStyle FButtonStyle = bsDropDown;
   TBitmap FGlyph;

@@ -133,7 +133,7 @@ int TStringList::Add(String s) { return AddObject(std::move(s), nullptr); }
 
 int TStringList::AddObject(String s, void* object) {
   if (FSorted) return InsertSorted(std::move(s), object);
-  FItems.emplace_back(std::move(s), object);
+  FItems.push_back(Item{std::move(s), object});
   Changed();
   return Count() - 1;
 }

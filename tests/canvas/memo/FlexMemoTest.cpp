@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 struct FlexMemoTest : ::testing::Test {
   TScrollWindow host;

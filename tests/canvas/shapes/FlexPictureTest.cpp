@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr std::uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
 struct FlexPictureTest : ::testing::Test {
   TScrollWindow host;
