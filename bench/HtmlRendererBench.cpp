@@ -77,8 +77,9 @@ struct TLargeTextCall {
   TRect hit, controlRect;
 };
 
-// The whole text measured, then drawn into a window-sized rectangle.
-void BM_DrawHtmlText_Wrapped1M(benchmark::State& state) {
+// The whole text measured, then drawn into a window-sized rectangle, by one renderer.
+template <typename Render>
+void MeasureThenDrawLargeText(benchmark::State& state, Render render) {
   EnsureBenchApplication();
   const String text = LargeText(false);
   TBitmap bitmap(kWidth, 600);
@@ -88,33 +89,27 @@ void BM_DrawHtmlText_Wrapped1M(benchmark::State& state) {
   for (auto _ : state) {
     TLargeTextCall c;
     TRect r{0, 0, kWidth, 600};
-    for (bool measure : {true, false})
-      DrawHtmlText(canvas, text, r, nullptr, -1, -1, -1, -1, 2, false, measure, false, false,
-                   true, false, true, 1.0, clBlue, clNone, clNone, clGray, c.href, c.plain,
-                   c.focus, c.ex, c.ey, c.count, c.index, c.hit, nullptr, nullptr, 0, false);
+    for (bool measure : {true, false}) render(canvas, text, r, measure, c);
     benchmark::DoNotOptimize(c.ey);
   }
+}
+
+void BM_DrawHtmlText_Wrapped1M(benchmark::State& state) {
+  MeasureThenDrawLargeText(state, [](TCanvas& canvas, const String& text, TRect& r, bool measure, TLargeTextCall& c) {
+    DrawHtmlText(canvas, text, r, nullptr, -1, -1, -1, -1, 2, false, measure, false, false, true, false, true,
+                 1.0, clBlue, clNone, clNone, clGray, c.href, c.plain, c.focus, c.ex, c.ey, c.count, c.index,
+                 c.hit, nullptr, nullptr, 0, false);
+  });
 }
 BENCHMARK(BM_DrawHtmlText_Wrapped1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DrawHtmlTextEx_Wrapped1M(benchmark::State& state) {
-  EnsureBenchApplication();
-  const String text = LargeText(false);
-  TBitmap bitmap(kWidth, 600);
-  TCanvas& canvas = bitmap.Canvas();
-  canvas.Font().SetName(u"MS UI Gothic");
-  canvas.Font().SetHeight(-12);
-  for (auto _ : state) {
-    TLargeTextCall c;
-    TRect r{0, 0, kWidth, 600};
-    for (bool measure : {true, false})
-      DrawHtmlTextEx(canvas, text, r, nullptr, -1, -1, -1, -1, 2, false, measure, false, false,
-                     true, false, true, false, 1.0, clBlue, clNone, clNone, clGray, c.href,
-                     c.plain, c.focus, c.title, c.ex, c.ey, c.count, c.index, c.hit,
-                     c.controlRect, c.controlID, c.controlValue, c.controlType, nullptr, nullptr,
-                     nullptr, false);
-    benchmark::DoNotOptimize(c.ey);
-  }
+  MeasureThenDrawLargeText(state, [](TCanvas& canvas, const String& text, TRect& r, bool measure, TLargeTextCall& c) {
+    DrawHtmlTextEx(canvas, text, r, nullptr, -1, -1, -1, -1, 2, false, measure, false, false, true, false, true,
+                   false, 1.0, clBlue, clNone, clNone, clGray, c.href, c.plain, c.focus, c.title, c.ex, c.ey,
+                   c.count, c.index, c.hit, c.controlRect, c.controlID, c.controlValue, c.controlType, nullptr,
+                   nullptr, nullptr, false);
+  });
 }
 BENCHMARK(BM_DrawHtmlTextEx_Wrapped1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
