@@ -143,6 +143,10 @@ public:
   void SelectValue();
   // The text last written through WriteText.
   const String& SavedText() const { return FSavedText; }
+  // Pastes by the kind's rules: a paste that breaks the kind's syntax or MaxLength is refused.
+  void PasteFromClipboard() override;
+  // Only an editable, writable edit cuts.
+  void CutToClipboard() override;
   // Shown instead of each character of an ekPassword text.
   char16_t PasswordChar() const { return FPasswordChar; }
 
@@ -203,8 +207,6 @@ protected:
   void DoExit() override;
   void Resize() override;
   void Change() override;
-  void PasteFromClipboard() override;
-  void CutToClipboard() override;
 
   TCustomControl* DropDownFocusControl = nullptr;
 
