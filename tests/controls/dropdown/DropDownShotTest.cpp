@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -113,8 +114,12 @@ TEST(DropDownShot, OpenWithHeaderAndFooter) {
     AtomicWriteFile(Utf8ToString(dir) + u"/dropdown-open.png", png);
   }
   if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
+    dd.OnDropUp = [](TAdvCustomDropDown*, bool cancelled) {
+      std::printf("closed %s\n", cancelled ? "cancelled" : "accepted");
+    };
+    dd.OnDropDown = [](TAdvCustomDropDown*, bool&) { std::printf("opened\n"); };
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < end && dd.DroppedDown()) {
+    while (std::chrono::steady_clock::now() < end) {
       Application()->ProcessMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
