@@ -3,6 +3,7 @@
 #include "controls/dropdown/AdvDropDown.h"
 
 #include "controls/foundation/EventGuard.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
 
 #include <algorithm>
@@ -317,12 +318,31 @@ void TAdvCustomDropDown::KeyDown(TKey& key, TShiftState shift) {
     return;
   }
   const TKey pressed = key;
+  if (pressed == VK_ESCAPE && !open && FEditType != ekPassword) {
+    // Esc selects the value, drops the modified state and goes on to the parent control, which
+    // may end an edit it hosts.
+    SelectValue();
+    SetModified(false);
+    key = 0;
+    PostKeyToParent(VK_ESCAPE);
+    return;
+  }
   if (pressed == VK_DELETE) SetModified(true);
   TCustomEdit::KeyDown(key, shift);
   if (pressed == VK_DELETE && FEditType == ekMoney) FormatMoneyText();
   if (pressed == VK_RETURN) DoHideDropDown(false);
   else if (pressed == VK_ESCAPE && open) DoHideDropDown(true);
   else if (pressed == VK_F4) ToggleDropDown();
+}
+
+void TAdvCustomDropDown::PostKeyToParent(TKey key) {
+  if (!Application() || !Parent()) return;
+  std::weak_ptr<int> alive = FLifeToken;
+  Application()->Queue([this, alive, key] {
+    if (alive.expired() || !Parent()) return;
+    Parent()->HandleKeyPress(key, 0, String());
+    Parent()->HandleKeyUp(key, 0);
+  });
 }
 
 // ---- mouse
@@ -372,5 +392,7 @@ void TAdvCustomDropDown::MouseLeave() {
 
 void TAdvCustomDropDown::DoEnter() {
   TCustomEdit::DoEnter();
+  // Without AutoSelect a number's caret waits before its decimals.
+  if (!AutoSelect() && (FEditType == ekFloat || FEditType == ekMoney)) CaretBeforeDecimalSeparator();
   SetEditRect();
 }

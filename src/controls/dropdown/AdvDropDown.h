@@ -214,6 +214,8 @@ private:
   friend class TDropDownForm;
   void ApplyOffice2007LunaColors();
   void ToggleDropDown();
+  // Sends the key (down and up) to the parent control from the message loop.
+  void PostKeyToParent(TKey key);
   void RestoreOpeningText();
   // typed editing
   bool TypedKeyPress(char16_t& key);
@@ -262,5 +264,7 @@ private:
   bool FCutInProgress = false;
   bool FCtrlDown = false;
   TForm* FParentForm = nullptr;
+  // Lives as long as the edit: queued calls check it before they touch the edit.
+  std::shared_ptr<int> FLifeToken = std::make_shared<int>(0);
   char16_t FPasswordChar = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/HandleException.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
@@ -292,4 +293,33 @@ TEST(DropDownEdit, NewDropDownLooksLikeOffice2007Luna) {
   dd.SetDropDownButtonWidth(20);
   EXPECT_EQ(dd.DropDownButton()->Width(), 20);
   EXPECT_EQ(dd.DropDownButton()->Left() + 20, dd.Width() - 2);
+}
+
+TEST(DropDownEdit, EscOfAClosedEditSelectsTheValueAndGoesOnToTheParent) {
+  struct Host : TCustomControl {
+    std::vector<TKey> keys;
+    void KeyDown(TKey& key, TShiftState) override { keys.push_back(key); }
+  } host;
+  host.SetBounds(0, 0, 300, 100);
+  TAdvCustomDropDown dd;
+  dd.SetParent(&host);
+  dd.WriteText(u"value");
+  dd.SetSelStart(2);
+  SimulateKey(dd, 'X', 0, u"x");
+  ASSERT_TRUE(dd.Modified());
+  SimulateKey(dd, VK_ESCAPE);
+  EXPECT_EQ(dd.SelStart(), 0);
+  EXPECT_EQ(dd.SelLength(), 6);
+  EXPECT_FALSE(dd.Modified());
+  EXPECT_TRUE(host.keys.empty());  // posted, not sent
+  Application()->ProcessMessages();
+  EXPECT_EQ(host.keys, (std::vector<TKey>{VK_ESCAPE}));
+
+  {
+    TAdvCustomDropDown gone;
+    gone.SetParent(&host);
+    SimulateKey(gone, VK_ESCAPE);
+  }
+  Application()->ProcessMessages();  // the edit went before its post ran: nothing happens
+  EXPECT_EQ(host.keys.size(), 1u);
 }

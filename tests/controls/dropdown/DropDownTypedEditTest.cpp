@@ -197,3 +197,23 @@ TEST_F(TypedFixture, EditTypeChangeResetsAnUnfitText) {
   dd.SetEditType(ekFloat);
   EXPECT_EQ(dd.Text(), u"0");
 }
+
+TEST_F(TypedFixture, FocusSelectsOrPlacesTheCaretAndFormatsOnLeaving) {
+  dd.SetEditType(ekFloat);
+  dd.SetPrecision(2);
+  dd.WriteText(u"12.5");
+  EXPECT_EQ(dd.Text(), u"12.50");
+  dd.HandleFocusChange(true);
+  EXPECT_EQ(dd.SelLength(), 5);  // AutoSelect
+  dd.HandleFocusChange(false);
+  dd.SetAutoSelect(false);
+  dd.HandleFocusChange(true);
+  EXPECT_EQ(dd.SelStart(), 2);
+  EXPECT_EQ(dd.SelLength(), 0);
+  dd.SetTextDirect(u"3.1");
+  dd.HandleFocusChange(false);
+  EXPECT_EQ(dd.Text(), u"3.10");
+  dd.SetTextDirect(String());
+  dd.HandleFocusChange(false);
+  EXPECT_EQ(dd.Text(), u"0.00");
+}
