@@ -2,6 +2,7 @@
 // wheel.
 #include "controls/dropdown/AdvDropDown.h"
 
+#include "controls/dropdown/DropDownDrawing.h"
 #include "controls/foundation/EventGuard.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
@@ -29,9 +30,8 @@ TAdvCustomDropDown::TAdvCustomDropDown() {
 TAdvCustomDropDown::~TAdvCustomDropDown() {
   FDropDownHeader.OnChange = FDropDownHeader.OnButtonsChange = nullptr;
   FDropDownFooter.OnChange = FDropDownFooter.OnButtonsChange = nullptr;
+  // A control still shown is let go by the pop-up's surface as it goes.
   if (FDropDownForm) FDropDownForm->OwnerDropDown = nullptr;
-  if (FDropDownControl && FDropDownForm && FDropDownControl->Parent() == &FDropDownForm->Surface())
-    FDropDownControl->SetParent(static_cast<TCustomControl*>(nullptr));
   FDropDownForm.reset();
   FLabel.reset();
   FDropDownButton.reset();
@@ -140,8 +140,18 @@ void TAdvCustomDropDown::FooterAppearanceChanged() {
 
 void TAdvCustomDropDown::SetDropDownControl(TCustomControl* Control) {
   if (Control == FDropDownControl) return;
+  if (FDropDownControl) {
+    FDropDownControl->OnKeyDown = nullptr;
+    FDropDownControl->OnKeyUp = nullptr;
+    FDropDownControl->OnKeyPress = nullptr;
+  }
   FDropDownControl = Control;
   PlaceDropDownControl();
+}
+
+void TAdvCustomDropDown::DrawGradient(TCanvas& Canvas, TColor FromColor, TColor ToColor,
+                                      bool Direction, const TRect& Rect, int Steps) {
+  DrawStepGradient(Canvas, FromColor, ToColor, !Direction, Rect, Steps);
 }
 
 // ---- opening

@@ -36,7 +36,9 @@ public:
   void ShowDropDown() { DoShowDropDown(); }
   // Closes an open pop-up; a cancelled close restores the text shown when it opened.
   void HideDropDown(bool Cancelled) { DoHideDropDown(Cancelled); }
-  // The control shown in the pop-up (owned by the descendant); null for none.
+  // The control shown in the pop-up; null for none. The descendant owns it and takes it back
+  // with SetDropDownControl(nullptr) before it goes; while set, its key events are the
+  // drop-down's.
   void SetDropDownControl(TCustomControl* Control);
   TCustomControl* DropDownControl() const { return FDropDownControl; }
   // True from the end of opening until the pop-up hides.
@@ -185,6 +187,12 @@ protected:
   virtual void DropDownControlKeyUp(TKey& Key, TShiftState Shift);
   virtual void DropDownControlKeyPress(char16_t& Key);
   virtual void DropDownFormResizing() {}
+  // The wheel over the pop-up outside its control.
+  virtual void DropDownFormMouseWheelDown() { SelectNext(); }
+  virtual void DropDownFormMouseWheelUp() { SelectPrevious(); }
+  // A stepped gradient, vertical when Direction is set.
+  virtual void DrawGradient(TCanvas& Canvas, TColor FromColor, TColor ToColor, bool Direction,
+                            const TRect& Rect, int Steps);
   virtual void SelectNext() {}
   virtual void SelectPrevious() {}
   virtual void PaintFocusedText();
@@ -212,6 +220,7 @@ protected:
 
 private:
   friend class TDropDownForm;
+  friend class TDropDownSurface;
   void ApplyOffice2007LunaColors();
   void ToggleDropDown();
   // Sends the key (down and up) to the parent control from the message loop.

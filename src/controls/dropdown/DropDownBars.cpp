@@ -333,6 +333,25 @@ void TAdvDropDownBar::ArrangeButtons() {
   }
 }
 
+void TAdvDropDownBar::RefreshButtons() {
+  if (!FDropDown) return;
+  const TBarAppearance& source =
+      FFooter ? static_cast<const TBarAppearance&>(FDropDown->DropDownFooter())
+              : static_cast<const TBarAppearance&>(FDropDown->DropDownHeader());
+  for (int i = 0; i < ButtonCount(); ++i) {
+    TAdvButton& b = *FButtons[static_cast<std::size_t>(i)];
+    b.Appearance = &FDropDown->ButtonAppearance();
+    b.Images = FImages;
+    if (i < source.ButtonCount()) {
+      b.SetCaption(source.Button(i).Caption());
+      b.ImageIndex = source.Button(i).ImageIndex;
+      b.SetEnabled(source.Button(i).Enabled());
+    }
+    b.AutoFit();
+  }
+  ArrangeButtons();
+}
+
 void TAdvDropDownBar::Resize() {
   ArrangeButtons();
   TCustomControl::Resize();

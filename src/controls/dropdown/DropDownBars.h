@@ -223,6 +223,9 @@ public:
   virtual void BuildButtons();
   virtual void ClearButtons();
   virtual void ArrangeButtons();
+  // Gives the buttons the current button colours, images and their items' captions, images and
+  // states, sizes them again and lines them up.
+  virtual void RefreshButtons();
   int ButtonCount() const { return static_cast<int>(FButtons.size()); }
   // Raises "Index out of bounds in list read access" past the end.
   TAdvButton& Buttons(int index) const;

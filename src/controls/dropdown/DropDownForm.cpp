@@ -20,6 +20,14 @@ std::uint32_t DropDownTickCount() {
 
 void TDropDownSurface::Paint() { FForm->PaintBackground(Canvas()); }
 
+bool TDropDownSurface::DoMouseWheel(TShiftState, int delta, TPoint) {
+  TAdvCustomDropDown* dd = FForm->OwnerDropDown;
+  if (!dd) return false;
+  if (delta < 0) dd->DropDownFormMouseWheelDown();
+  else if (delta > 0) dd->DropDownFormMouseWheelUp();
+  return true;
+}
+
 void TDropDownSurface::Arrange() {
   TAdvCustomDropDown* dd = FForm->OwnerDropDown;
   if (!dd) return;

@@ -26,6 +26,7 @@ public:
 protected:
   void Paint() override;
   void Resize() override { Arrange(); }
+  bool DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) override;
 
 private:
   class TDropDownForm* FForm;

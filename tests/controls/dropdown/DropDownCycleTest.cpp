@@ -323,3 +323,43 @@ TEST(DropDownEdit, EscOfAClosedEditSelectsTheValueAndGoesOnToTheParent) {
   Application()->ProcessMessages();  // the edit went before its post ran: nothing happens
   EXPECT_EQ(host.keys.size(), 1u);
 }
+
+TEST(DropDownEdit, AnOpenDropDownCanGoWithItsControl) {
+  TRect area{0, 0, 1280, 800};
+  SetScreenWorkAreaForTesting(&area);
+  TCustomControl list;
+  list.SetBounds(0, 0, 120, 60);
+  {
+    TAdvCustomDropDown dd;
+    dd.SetDropDownControl(&list);
+    dd.ShowDropDown();
+    ASSERT_TRUE(dd.DroppedDown());
+    EXPECT_EQ(list.Parent(), &dd.DropDownForm()->Surface());
+  }
+  EXPECT_EQ(list.Parent(), nullptr);  // let go, not freed
+  SetScreenWorkAreaForTesting(nullptr);
+}
+
+TEST(DropDownEdit, WheelOverThePopupSelectsNextAndPrevious) {
+  struct Stepping : TAdvCustomDropDown {
+    int steps = 0;
+    void SelectNext() override { ++steps; }
+    void SelectPrevious() override { --steps; }
+  } dd;
+  TRect area{0, 0, 1280, 800};
+  SetScreenWorkAreaForTesting(&area);
+  TForm form;
+  form.SetBounds(100, 100, 300, 200);
+  dd.SetParent(&form);
+  form.Show();
+  dd.ShowDropDown();
+  TCustomControl& surface = dd.DropDownForm()->Surface();
+  SimulateMouseWheel(surface, -120, 5, 5);
+  SimulateMouseWheel(surface, -120, 5, 5);
+  SimulateMouseWheel(surface, 120, 5, 5);
+  EXPECT_EQ(dd.steps, 1);
+  dd.HideDropDown(false);
+  SimulateMouseWheel(dd, 120, 5, 5);  // over the edit too
+  EXPECT_EQ(dd.steps, 0);
+  SetScreenWorkAreaForTesting(nullptr);
+}
