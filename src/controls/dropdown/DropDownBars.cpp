@@ -229,6 +229,8 @@ void TAdvButton::DrawButton() {
 // ---- the bars
 
 TAdvDropDownBar::TAdvDropDownBar(bool footer) : FFooter(footer) {
+  // Without colours the pop-up's background shows through.
+  SetTransparent(true);
   if (footer) FAppearance = std::make_unique<TFooterAppearance>();
   else FAppearance = std::make_unique<THeaderAppearance>();
   FAppearance->OnChange = [this] {

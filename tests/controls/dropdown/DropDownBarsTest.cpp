@@ -176,6 +176,51 @@ TEST_F(BarsFixture, AppearanceChangesRebuildAnOpenPopup) {
   TFooterButton* b = dd.DropDownFooter().Buttons().Add();
   b->SetCaption(u"New");  // a caption change notifies
   EXPECT_EQ(Footer().ButtonCount(), 1);
+  TAdvButton* built = &Footer().Buttons(0);
+  b->SetHeight(5);  // a height change does not
+  EXPECT_EQ(&Footer().Buttons(0), built);
+  b->SetWidth(50);
+  EXPECT_NE(&Footer().Buttons(0), built);
+  EXPECT_EQ(Footer().Buttons(0).Width(), 50);
   dd.DropDownHeader().SetVisible(false);
   EXPECT_FALSE(Header().Visible());
+}
+
+TEST_F(BarsFixture, BarWithoutColoursShowsThePopupBackground) {
+  dd.DropDownHeader().Color = clNone;
+  dd.DropDownHeader().ColorTo = clNone;
+  dd.DropDownHeader().BorderColor = clNone;
+  dd.DropDownColor = 0x00FF00;
+  dd.DropDownColorTo = clNone;
+  dd.ShowDropDown();
+  TPixelImage shot = dd.DropDownForm()->Surface().PaintToImage();
+  EXPECT_EQ(shot.Pixel(100, 5), 0xFF00FF00u);  // inside the header
+}
+
+TEST_F(BarsFixture, PopupBorderWidthInsetsChildrenAndMovesTopLeftLinesIn) {
+  dd.DropDownBorderWidth = 3;
+  dd.DropDownBorderColor = clBlack;
+  dd.DropDownColor = clWhite;
+  dd.DropDownColorTo = clNone;
+  dd.DropDownHeader().SetVisible(false);
+  dd.DropDownFooter().SetVisible(false);
+  dd.ShowDropDown();
+  TCustomControl& surface = dd.DropDownForm()->Surface();
+  TPixelImage shot = surface.PaintToImage();
+  const int w = shot.Width(), y = shot.Height() / 2;
+  // Pen width 3 on the rectangle (1, 1, w, h): the left line covers x 0..2.
+  for (int x : {0, 1, 2}) EXPECT_EQ(shot.Pixel(x, y), 0xFF000000u) << x;
+  EXPECT_EQ(shot.Pixel(3, y), 0xFFFFFFFFu);
+  EXPECT_EQ(shot.Pixel(w - 2, y), 0xFF000000u);
+  EXPECT_EQ(shot.Pixel(w / 2, 0), 0xFF000000u);
+  TCustomControl list;
+  list.SetBounds(0, 0, 100, 40);
+  dd.HideDropDown(false);
+  dd.SetDropDownControl(&list);
+  dd.ShowDropDown();
+  EXPECT_EQ(list.Left(), 3);
+  EXPECT_EQ(list.Top(), 3);
+  EXPECT_EQ(list.BoundsRect().Right, surface.Width() - 3);
+  dd.HideDropDown(false);
+  dd.SetDropDownControl(nullptr);
 }

@@ -363,3 +363,14 @@ TEST(DropDownEdit, WheelOverThePopupSelectsNextAndPrevious) {
   EXPECT_EQ(dd.steps, 0);
   SetScreenWorkAreaForTesting(nullptr);
 }
+
+TEST_F(DropDownFixture, NonEditableDropDownOpensOnAClickAndKeepsItsCaret) {
+  dd.WriteText(u"choice");
+  dd.SetEditorEnabled(false);
+  dd.SetSelStart(3);
+  SimulateKey(dd, VK_LEFT);
+  SimulateKey(dd, VK_HOME);
+  EXPECT_EQ(dd.SelStart(), 3);
+  SimulateClick(dd, TMouseButton::mbLeft, 10, 5);
+  EXPECT_TRUE(dd.DroppedDown());
+}
