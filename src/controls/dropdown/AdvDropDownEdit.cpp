@@ -5,6 +5,7 @@
 
 #include "controls/dropdown/DropDownDrawing.h"
 #include "controls/foundation/AdvUtil.h"
+#include "controls/foundation/EventGuard.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/Clipboard.h"
 
@@ -172,7 +173,7 @@ void TAdvCustomDropDown::Change() {
     FSuppressChangeOnce = false;
     return;
   }
-  TCustomEdit::Change();
+  GuardedEvent([&] { TCustomEdit::Change(); });
 }
 
 // ---- typing
@@ -314,7 +315,7 @@ void TAdvCustomDropDown::KeyPress(char16_t& key) {
     ~ResetSuppress() { flag = false; }
   } reset{FSuppressChangeOnce};
   if (key == 13) {
-    if (!FCtrlDown && OnKeyPress) OnKeyPress(this, key);
+    if (!FCtrlDown && OnKeyPress) GuardedEvent([&] { OnKeyPress(this, key); });
     key = 0;
     return;
   }

@@ -163,12 +163,16 @@ TEST_F(DropDownFixture, HandlerExceptionsAreReportedAndOpeningGoesOn) {
   });
   dd.OnBeforeDropDown = [](TAdvCustomDropDown*) { throw Exception(u"before failed"); };
   dd.OnDropUp = [](TAdvCustomDropDown*, bool) { throw Exception(u"up failed"); };
+  dd.OnChange = [](TCustomEdit*) { throw Exception(u"change failed"); };
   dd.ShowDropDown();
   EXPECT_TRUE(dd.DroppedDown());
-  dd.HideDropDown(false);
+  dd.WriteText(u"new");
+  dd.HideDropDown(true);  // the restored text reports a change that throws too
   EXPECT_FALSE(dd.DroppedDown());
+  EXPECT_EQ(dd.Text(), String());
   SetApplicationExceptionHandler(previous);
-  EXPECT_EQ(reported, (std::vector<std::string>{"before failed", "up failed"}));
+  EXPECT_EQ(reported, (std::vector<std::string>{"before failed", "change failed", "change failed",
+                                                "up failed"}));
 }
 
 TEST_F(DropDownFixture, AutomaticSizeFromBarsControlAndBorder) {
