@@ -122,6 +122,8 @@ public:
   void SetBounds(int left, int top, int width, int height);
   void SetVisible(bool value);
   void SetEnabled(bool value);
+  // Also repaints the arrow button, which shows a read-only drop-down disabled.
+  void SetReadOnly(bool value);
   void PlaceLabel();
 
   // --- typed value
@@ -174,6 +176,9 @@ public:
   virtual void DoHideDropDown(bool Cancelled);
 
 protected:
+  // The attached label's clicks; nothing here.
+  virtual void LabelClick() {}
+  virtual void LabelDblClick() {}
   virtual void DoBeforeDropDown();
   virtual void AdjustDropDownHeight(int& AHeight);
   virtual void FocusDropDownControl();

@@ -153,9 +153,8 @@ void TAdvCustomDropDown::SetLabelCaption(const String& value) {
     if (Parent()) FLabel->SetParent(Parent());
     else if (FParentForm) FLabel->SetParent(FParentForm);
     FLabel->SetFocusControl(this);
-    FLabel->OnClick = [this](TCustomControl*) {
-      if (TabStop() && Enabled()) SetFocus();
-    };
+    FLabel->OnClick = [this](TCustomControl*) { LabelClick(); };
+    FLabel->OnDblClick = [this](TCustomControl*) { LabelDblClick(); };
   }
   FLabel->SetCaption(value);
   PlaceLabel();
@@ -251,4 +250,9 @@ void TAdvCustomDropDown::SetEnabled(bool value) {
   if (FDropDownButton) FDropDownButton->SetEnabled(value && FDropDownEnabled);
   if (FLabel && !LabelAlwaysEnabled) FLabel->SetEnabled(value);
   Invalidate();
+}
+
+void TAdvCustomDropDown::SetReadOnly(bool value) {
+  TCustomEdit::SetReadOnly(value);
+  if (FDropDownButton) FDropDownButton->SpeedButton().Invalidate();
 }

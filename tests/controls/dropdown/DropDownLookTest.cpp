@@ -90,3 +90,19 @@ TEST(DropDownLook, TallLabelCentresAboveTheEditsTop) {
   ASSERT_GT(lh, 21);
   EXPECT_EQ(dd.AttachedLabel()->Top(), 100 - (lh - 21) / 2);
 }
+
+TEST(DropDownLook, ReadOnlyArrowLooksDisabled) {
+  TAdvCustomDropDown normal, readOnly, disabled;
+  readOnly.SetReadOnly(true);
+  disabled.SetEnabled(false);
+  auto arrow = [](TAdvCustomDropDown& dd) { return dd.DropDownButton()->SpeedButton().PaintToImage(); };
+  auto same = [](const TPixelImage& a, const TPixelImage& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(arrow(readOnly), arrow(disabled)));
+  EXPECT_FALSE(same(arrow(normal), arrow(readOnly)));
+}
