@@ -319,8 +319,11 @@ void TAdvCustomDropDown::KeyPress(char16_t& key) {
     key = 0;
     return;
   }
-  if (FEditType == ekPassword && key == 27) {
-    TCustomEdit::KeyPress(key);
+  if (key == 27) {
+    // Esc acted on key-down (closing the pop-up, or selecting the value); its character
+    // changes nothing.
+    if (FEditType == ekPassword) TCustomEdit::KeyPress(key);
+    key = 0;
     return;
   }
   if (FCtrlDown && (key == 3 || key == 22 || key == 24)) {

@@ -69,12 +69,18 @@ TDropDownForm::TDropDownForm() : FSurface(std::make_unique<TDropDownSurface>(thi
     if (TCustomControl* c = OwnerDropDown->DropDownControl(); c && c->Focused()) return;
     OwnerDropDown->DropDownFormKeyDown(key, shift);
   };
+  OnKeyPress = [this](char16_t& key) {
+    if (!OwnerDropDown || !FOpen) return;
+    if (TCustomControl* c = OwnerDropDown->DropDownControl(); c && c->Focused()) return;
+    OwnerDropDown->DropDownFormKeyPress(key);
+  };
 }
 
 TDropDownForm::~TDropDownForm() {
   OnHide = nullptr;
   OnResize = nullptr;
   OnKeyDown = nullptr;
+  OnKeyPress = nullptr;
   if (OwnerDropDown)
     if (TCustomControl* c = OwnerDropDown->DropDownControl(); c && c->Parent() == FSurface.get())
       c->SetParent(static_cast<TCustomControl*>(nullptr));

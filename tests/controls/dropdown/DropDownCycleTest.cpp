@@ -378,3 +378,22 @@ TEST_F(DropDownFixture, NonEditableDropDownOpensOnAClickAndKeepsItsCaret) {
   SimulateClick(dd, TMouseButton::mbLeft, 10, 5);
   EXPECT_TRUE(dd.DroppedDown());
 }
+
+TEST_F(DropDownFixture, KeysTypedIntoThePopupReachTheEdit) {
+  dd.WriteText(u"a");
+  dd.ShowDropDown();
+  SimulateFormKey(Popup(), 'B', 0, u"b");
+  SimulateFormKey(Popup(), 'C', 0, u"c");
+  EXPECT_EQ(dd.Text(), u"abc");
+  EXPECT_TRUE(dd.DroppedDown());
+  SimulateFormKey(Popup(), VK_RETURN, 0, u"\r");
+  EXPECT_FALSE(dd.DroppedDown());
+  EXPECT_EQ(log.back(), "up accepted");
+  EXPECT_EQ(dd.Text(), u"abc");
+  dd.ShowDropDown();
+  SimulateFormKey(Popup(), 'D', 0, u"d");
+  SimulateFormKey(Popup(), VK_ESCAPE, 0, u"\x1b");
+  EXPECT_FALSE(dd.DroppedDown());
+  EXPECT_EQ(dd.Text(), u"abc");  // the text shown at opening
+  EXPECT_FALSE(dd.Modified());
+}

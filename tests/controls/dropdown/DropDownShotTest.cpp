@@ -116,8 +116,16 @@ TEST(DropDownShot, OpenWithHeaderAndFooter) {
   if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
     dd.OnDropUp = [](TAdvCustomDropDown*, bool cancelled) {
       std::printf("closed %s\n", cancelled ? "cancelled" : "accepted");
+      std::fflush(stdout);
     };
-    dd.OnDropDown = [](TAdvCustomDropDown*, bool&) { std::printf("opened\n"); };
+    dd.OnDropDown = [](TAdvCustomDropDown*, bool&) {
+      std::printf("opened\n");
+      std::fflush(stdout);
+    };
+    dd.OnChange = [](TCustomEdit* edit) {
+      std::printf("text %s\n", StringToUtf8(edit->Text()).c_str());
+      std::fflush(stdout);
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
     while (std::chrono::steady_clock::now() < end) {
       Application()->ProcessMessages();
