@@ -60,6 +60,13 @@ TEST_F(TypedFixture, DecimalSeparatorRules) {
   EXPECT_EQ(dd.Text(), u"12.3");
   EXPECT_EQ(dd.SelStart(), 3);
 
+  // A separator only three or more places from a thousand separator.
+  dd.SetTextDirect(u"1,234");
+  TypeAt(4, u'.');
+  EXPECT_EQ(dd.Text(), u"1,234");
+  TypeAt(5, u'.');
+  EXPECT_EQ(dd.Text(), u"1,234.");
+
   TAdvCustomDropDown whole;
   whole.SetEditType(ekFloat);
   whole.SetTextDirect(String());
