@@ -34,6 +34,10 @@ public:
   void SetCtl3D(bool value) { FCtl3D = value; }
   TEditAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TEditAlignment value);
+  // Shown in place of every character (0: the text itself); the text of a password edit is
+  // neither copied nor cut.
+  char16_t PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(char16_t value);
   // Where the text is laid out (client coordinates); empty: the client area less the border.
   TRect TextRect() const;
   void SetTextRect(const TRect& r);
@@ -62,7 +66,10 @@ protected:
 
 private:
   int CaretAt(int x);
+  // The text as shown: masked in a password edit.
+  String DisplayText() const;
   String FText;
+  char16_t FPasswordChar = 0;
   int FSelStart = 0, FSelLength = 0;
   int FMaxLength = 0;
   bool FReadOnly = false;

@@ -86,10 +86,20 @@ protected:
     if (e->type() != QEvent::KeyPress || !FForm->KeyPreview) return false;
     auto* w = qobject_cast<QWidget*>(receiver);
     if (!w || (w != FWidget && !FWidget->isAncestorOf(w))) return false;
+    // Once per key: at the focus widget when it is in this window, else at the window itself
+    // (a pop-up receives keys while the focus widget stays in another window).
     QWidget* focus = QApplication::focusWidget();
-    if (focus ? w != focus : w != FWidget) return false;
+    const bool focusInside = focus && (focus == FWidget || FWidget->isAncestorOf(focus));
+    if (focusInside ? w != focus : w != FWidget) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    return FForm->HandleKey(VirtualKeyOf(k->key(), k->modifiers()), ShiftOf(k->modifiers()));
+    if (FForm->HandleKey(VirtualKeyOf(k->key(), k->modifiers()), ShiftOf(k->modifiers())))
+      return true;
+    if (w != FWidget || !FForm->OnKeyPress || k->text().isEmpty()) return false;
+    for (char16_t c : k->text().toStdU16String()) {
+      char16_t ch = c;
+      FForm->OnKeyPress(ch);
+    }
+    return true;
   }
 
 private:
@@ -241,6 +251,16 @@ int TForm::ShowModal() {
 void TForm::SetModalResult(int value) {
   FModalResult = value;
   if (value != 0 && m->widget->ModalLoop) m->widget->hide();
+}
+
+void SimulateFormKey(TForm& form, TKey key, TShiftState shift, const String& chars) {
+  auto [qt, keypad] = QtKeyOf(key);
+  Qt::KeyboardModifiers mods = ModifiersOf(shift) | (keypad ? Qt::KeypadModifier : Qt::NoModifier);
+  QString text = QString::fromStdU16String(chars);
+  QKeyEvent down(QEvent::KeyPress, qt, mods, text);
+  QApplication::sendEvent(TFormAccess::Widget(form), &down);
+  QKeyEvent up(QEvent::KeyRelease, qt, mods, text);
+  QApplication::sendEvent(TFormAccess::Widget(form), &up);
 }
 
 bool TForm::HandleKey(TKey key, TShiftState shift) {

@@ -79,6 +79,9 @@ public:
   std::function<void()> OnShow;
   std::function<void()> OnResize;
   std::function<void(TKey& key, TShiftState shift)> OnKeyDown;
+  // With KeyPreview: the characters of a key that the window itself receives (no control of it
+  // has the keyboard), one call each, after OnKeyDown left the key alone.
+  std::function<void(char16_t& key)> OnKeyPress;
   // Files dropped from the file manager (local paths); drops are taken once this is set and
   // AcceptFiles is on.
   void SetAcceptFiles(bool value);
@@ -91,6 +94,10 @@ private:
   struct Members;
   std::unique_ptr<Members> m;
 };
+
+// Test seam: a key press (down with the characters it types) sent to the window itself, as the
+// window system delivers it when no control of the window has the keyboard.
+void SimulateFormKey(TForm& form, TKey key, TShiftState shift = 0, const String& chars = String());
 
 // Test seam: while set, ShowModal calls the handler with the form (shown, not modal) instead of
 // waiting for the user, and returns what it answers.
