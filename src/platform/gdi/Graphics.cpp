@@ -3,6 +3,7 @@
 
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/BmpCodec.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <map>
@@ -365,7 +366,7 @@ void TGraphic::SetTransparent(bool value) {
 }
 
 void TGraphic::LoadFromFile(const String& fileName) {
-  TFileStream stream(fileName, fmOpenRead);
+  TMemoryStream stream(ReadPictureFile(fileName));
   LoadFromStream(stream);
 }
 
