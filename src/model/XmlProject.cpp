@@ -19,6 +19,9 @@ constexpr StringView kEncryptedOpen = u"<EncryptedData>";
 constexpr StringView kEncryptedClose = u"</EncryptedData>";
 // Bytes classified to choose how a file is decoded.
 constexpr int kDetectBytes = 1024;
+// The error of a data file beyond kMaxDataFileBytes, followed by the file's name.
+constexpr StringView kFileTooLarge =
+    u"ファイルが大きすぎるため開けませんでした（読み込めるのは 256 MB までです）：\r";
 
 }  // namespace
 
@@ -432,6 +435,7 @@ struct TDataFileText {
 
 void ReadDataFile(const String& filename, TDataFileText& out) {
   TFileStream stream(filename, fmOpenRead);
+  if (stream.Size() > kMaxDataFileBytes) throw EFOpenError(String(kFileTooLarge) + filename);
   int code = DetectStreamEncoding(stream, kDetectBytes, 0);
   stream.SetPosition(0);
   if (std::endian::native == std::endian::little && code == deUtf16LE) {

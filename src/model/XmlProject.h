@@ -13,6 +13,10 @@
 class TXMLItem;
 class TXMLItemPages;
 
+// Data files (project, album and options files) larger than this are not read: no real album
+// comes near it, and a document takes several times its file's size in memory.
+inline constexpr std::int64_t kMaxDataFileBytes = std::int64_t(256) << 20;
+
 // The owning list of an element's children, in document order.
 class TXMLItemList {
 public:
@@ -229,8 +233,9 @@ public:
   // Writes SaveToBytes atomically. Returns true; a failed write raises (EFCreateError, EWriteError) and leaves the old file.
   bool SaveToFile(const String& filename) const;
   // Reads a file, choosing the decoding from its first 1024 bytes; files without byte-order
-  // mark switch base64 mode on. Returns true; a file that cannot be opened raises EFOpenError
-  // and leaves the document as it was.
+  // mark switch base64 mode on. Returns true; a file that cannot be opened, is no regular file
+  // or is larger than kMaxDataFileBytes raises EFOpenError (with a message for the user in the
+  // last case) and leaves the document as it was.
   bool LoadFromFile(const String& filename);
   // Replaces the document's content with the lines of Src; never reports a syntax error.
   bool loadFromStringList(const TStringList& Src);
