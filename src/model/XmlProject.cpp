@@ -67,8 +67,12 @@ TXMLItem::TXMLItem(TXMLItem* AParent, StringView ATag, StringView AValue, bool A
 
 void* TXMLItem::operator new(size_t size) { return TXMLItemPages::AllocateAlone(size); }
 
+// Element memory is aligned for pointers only.
+static_assert(alignof(TXMLItem) <= alignof(void*));
+
 void* TXMLItem::operator new(size_t size, TAttributeRoom room) {
-  size_t bytes = size + TXMLAttributes::BlockBytes(room.count, room.chars);
+  // An element without attributes needs no block.
+  size_t bytes = size + (room.count ? TXMLAttributes::BlockBytes(room.count, room.chars) : 0);
   return room.pages ? room.pages->Allocate(bytes) : TXMLItemPages::AllocateAlone(bytes);
 }
 

@@ -46,15 +46,6 @@ private:
   std::vector<TXMLItem*> FItems;
 };
 
-// Frees a block of TXMLAttributes unless it lies in memory that another object owns.
-struct TXMLBlockFree {
-  TXMLBlockFree(bool isOwned = true) noexcept : owned(isOwned) {}
-  void operator()(void* block) const {
-    if (owned) ::operator delete(block);
-  }
-  bool owned;
-};
-
 // An element's attributes in the order first set, in one allocation: a record per attribute,
 // then the characters, each name followed by its value. Names compare as SameText does; from
 // some tens of attributes on they are found through a hash index, so that hostile input with
@@ -95,8 +86,16 @@ private:
     std::uint32_t textSize;
     std::uint32_t textCapacity;
     std::uint32_t unusedText;  // characters of replaced values
+    std::uint32_t owned;       // 0 in memory that another object owns
   };
-  using TBlock = std::unique_ptr<THeader, TXMLBlockFree>;
+  // Frees a block unless it lies in memory that another object owns; kept in the header
+  // rather than the pointer, so that every element's list stays one pointer.
+  struct TBlockFree {
+    void operator()(THeader* block) const {
+      if (block->owned) ::operator delete(block);
+    }
+  };
+  using TBlock = std::unique_ptr<THeader, TBlockFree>;
 
   TRecord* Records() const { return reinterpret_cast<TRecord*>(FBlock.get() + 1); }
   char16_t* Text() const { return reinterpret_cast<char16_t*>(Records() + FBlock->capacity); }
