@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -146,5 +147,28 @@ void BM_XmlAlbumLoadPeers(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_XmlAlbumLoadPeers)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Memory per byte of file of the model loading data files of several shapes, each in a process
+// of its own (qb_xml_load_peak): an album as the model writes it, and the hostile shapes of the
+// most elements per byte (empty elements on lines of their own in UTF-16LE and in 8-bit text,
+// and elements nested on one line).
+void BM_XmlLoadMemoryPerByte(benchmark::State& state) {
+  TBenchFolder dir(u"qb-xml-peak");
+  std::string folder = StringToUtf8(ExcludeTrailingPathDelimiter(dir.Path()));
+  for (auto _ : state) {
+    for (const char* shape : {"album", "elements", "elements8", "nested"}) {
+      TProcessRun run = RunProcess({BenchProgram("qb_xml_load_peak"), shape, "64", folder});
+      if (!run.ok) continue;
+      double file = 0, peak = 0, ratio = 0;
+      if (std::sscanf(run.output.c_str(), "%lf %lf %lf", &file, &peak, &ratio) == 3)
+        state.counters[std::string(shape) + "_bytes_per_byte"] = ratio;
+    }
+  }
+}
+BENCHMARK(BM_XmlLoadMemoryPerByte)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

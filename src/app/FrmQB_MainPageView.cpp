@@ -100,7 +100,7 @@ double RandomFraction() {
 
 // A background picture as a bitmap; raises for a file that is not a picture.
 std::unique_ptr<TBitmap> LoadBackground(const String& file) {
-  std::string bytes = ReadFileBytes(file);
+  std::string bytes = ReadPictureFile(file);
   TPixelImage image;
   if (DecodeImage(bytes, image) != TImageCodecStatus::Ok)
     throw EInvalidGraphic(u"Bitmap image is not valid");

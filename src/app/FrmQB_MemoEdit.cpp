@@ -158,7 +158,7 @@ void TFrmMemoEdit::cmbPhotoListChange() {
   Image1.SetBounds(Image1.Left(), Image1.Top(), width, height);
   // Only as much of the file is decoded as the preview needs.
   try {
-    std::string bytes = ReadFileBytes(photo->FilePath);
+    std::string bytes = ReadPictureFile(photo->FilePath);
     TImageInfo info;
     TPixelImage image;
     if (ReadImageInfo(bytes, info) == TImageCodecStatus::Ok &&

@@ -66,13 +66,13 @@ size_t TXMLAttributes::BlockBytes(size_t count, size_t chars) {
 }
 
 void TXMLAttributes::UseMemory(void* memory, size_t count, size_t chars) {
-  FBlock = TBlock(static_cast<THeader*>(memory), TXMLBlockFree(false));
-  *FBlock = THeader{0, Size32(count), 0, Size32(chars), 0};
+  FBlock = TBlock(static_cast<THeader*>(memory));
+  *FBlock = THeader{0, Size32(count), 0, Size32(chars), 0, 0};
 }
 
 TXMLAttributes::TBlock TXMLAttributes::Reallocate(size_t capacity, size_t textCapacity) {
   TBlock block(static_cast<THeader*>(::operator new(BlockBytes(capacity, textCapacity))));
-  *block = THeader{0, Size32(capacity), 0, Size32(textCapacity), 0};
+  *block = THeader{0, Size32(capacity), 0, Size32(textCapacity), 0, 1};
   std::swap(block, FBlock);
   if (!block) return block;
   // The old block's live text, packed in record order.

@@ -31,12 +31,23 @@ struct TXMLItemPages::TPage {
 
 namespace {
 
-// What precedes each piece of memory: its page (nullptr when alone) and its size, padded so
-// that what follows stays aligned for any type.
-struct alignas(std::max_align_t) TPrefix {
+// What precedes each piece of memory: its page (nullptr when alone) and, in checked builds, its
+// size for poisoning it when freed. What follows is aligned for pointers, which is all an
+// element needs; the prefix is one pointer in other builds.
+struct TPrefix {
   TXMLItemPages::TPage* page;
+#if defined(__SANITIZE_ADDRESS__)
   size_t bytes;
+#endif
 };
+
+TPrefix PrefixOf(TXMLItemPages::TPage* page, [[maybe_unused]] size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  return {page, bytes};
+#else
+  return {page};
+#endif
+}
 
 size_t Rounded(size_t bytes) {
   return (bytes + alignof(TPrefix) - 1) / alignof(TPrefix) * alignof(TPrefix);
@@ -56,7 +67,7 @@ void TXMLItemPages::Release(TPage* page) {
 
 void* TXMLItemPages::AllocateAlone(size_t bytes) {
   auto* prefix = static_cast<TPrefix*>(::operator new(sizeof(TPrefix) + bytes));
-  *prefix = {nullptr, bytes};
+  *prefix = PrefixOf(nullptr, bytes);
   return prefix + 1;
 }
 
@@ -78,7 +89,7 @@ void* TXMLItemPages::Allocate(size_t bytes) {
   FPage->live.fetch_add(1, std::memory_order_relaxed);
   QB_UNPOISON(memory, need);
   auto* prefix = reinterpret_cast<TPrefix*>(memory);
-  *prefix = {FPage, bytes};
+  *prefix = PrefixOf(FPage, bytes);
   return prefix + 1;
 }
 
@@ -90,6 +101,8 @@ void TXMLItemPages::Free(void* memory) {
     ::operator delete(prefix);
     return;
   }
+#if defined(__SANITIZE_ADDRESS__)
   QB_POISON(prefix, sizeof(TPrefix) + Rounded(prefix->bytes));
+#endif
   Release(page);
 }

@@ -19,6 +19,9 @@ constexpr StringView kEncryptedOpen = u"<EncryptedData>";
 constexpr StringView kEncryptedClose = u"</EncryptedData>";
 // Bytes classified to choose how a file is decoded.
 constexpr int kDetectBytes = 1024;
+// The error of a data file beyond kMaxDataFileBytes, followed by the file's name.
+constexpr StringView kFileTooLarge =
+    u"ファイルが大きすぎるため開けませんでした（読み込めるのは 256 MB までです）：\r";
 
 }  // namespace
 
@@ -64,8 +67,12 @@ TXMLItem::TXMLItem(TXMLItem* AParent, StringView ATag, StringView AValue, bool A
 
 void* TXMLItem::operator new(size_t size) { return TXMLItemPages::AllocateAlone(size); }
 
+// Element memory is aligned for pointers only.
+static_assert(alignof(TXMLItem) <= alignof(void*));
+
 void* TXMLItem::operator new(size_t size, TAttributeRoom room) {
-  size_t bytes = size + TXMLAttributes::BlockBytes(room.count, room.chars);
+  // An element without attributes needs no block.
+  size_t bytes = size + (room.count ? TXMLAttributes::BlockBytes(room.count, room.chars) : 0);
   return room.pages ? room.pages->Allocate(bytes) : TXMLItemPages::AllocateAlone(bytes);
 }
 
@@ -432,6 +439,7 @@ struct TDataFileText {
 
 void ReadDataFile(const String& filename, TDataFileText& out) {
   TFileStream stream(filename, fmOpenRead);
+  if (stream.Size() > kMaxDataFileBytes) throw EFOpenError(String(kFileTooLarge) + filename);
   int code = DetectStreamEncoding(stream, kDetectBytes, 0);
   stream.SetPosition(0);
   if (std::endian::native == std::endian::little && code == deUtf16LE) {

@@ -13,6 +13,10 @@
 class TXMLItem;
 class TXMLItemPages;
 
+// Data files (project, album and options files) larger than this are not read: no real album
+// comes near it, and a document takes several times its file's size in memory.
+inline constexpr std::int64_t kMaxDataFileBytes = std::int64_t(256) << 20;
+
 // The owning list of an element's children, in document order.
 class TXMLItemList {
 public:
@@ -40,15 +44,6 @@ private:
   friend class TXMLItem;
   friend class TXMLLineParser;
   std::vector<TXMLItem*> FItems;
-};
-
-// Frees a block of TXMLAttributes unless it lies in memory that another object owns.
-struct TXMLBlockFree {
-  TXMLBlockFree(bool isOwned = true) noexcept : owned(isOwned) {}
-  void operator()(void* block) const {
-    if (owned) ::operator delete(block);
-  }
-  bool owned;
 };
 
 // An element's attributes in the order first set, in one allocation: a record per attribute,
@@ -91,8 +86,16 @@ private:
     std::uint32_t textSize;
     std::uint32_t textCapacity;
     std::uint32_t unusedText;  // characters of replaced values
+    std::uint32_t owned;       // 0 in memory that another object owns
   };
-  using TBlock = std::unique_ptr<THeader, TXMLBlockFree>;
+  // Frees a block unless it lies in memory that another object owns; kept in the header
+  // rather than the pointer, so that every element's list stays one pointer.
+  struct TBlockFree {
+    void operator()(THeader* block) const {
+      if (block->owned) ::operator delete(block);
+    }
+  };
+  using TBlock = std::unique_ptr<THeader, TBlockFree>;
 
   TRecord* Records() const { return reinterpret_cast<TRecord*>(FBlock.get() + 1); }
   char16_t* Text() const { return reinterpret_cast<char16_t*>(Records() + FBlock->capacity); }
@@ -229,8 +232,9 @@ public:
   // Writes SaveToBytes atomically. Returns true; a failed write raises (EFCreateError, EWriteError) and leaves the old file.
   bool SaveToFile(const String& filename) const;
   // Reads a file, choosing the decoding from its first 1024 bytes; files without byte-order
-  // mark switch base64 mode on. Returns true; a file that cannot be opened raises EFOpenError
-  // and leaves the document as it was.
+  // mark switch base64 mode on. Returns true; a file that cannot be opened, is no regular file
+  // or is larger than kMaxDataFileBytes raises EFOpenError (with a message for the user in the
+  // last case) and leaves the document as it was.
   bool LoadFromFile(const String& filename);
   // Replaces the document's content with the lines of Src; never reports a syntax error.
   bool loadFromStringList(const TStringList& Src);

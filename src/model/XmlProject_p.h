@@ -141,7 +141,8 @@ public:
   TXMLItemPages(const TXMLItemPages&) = delete;
   TXMLItemPages& operator=(const TXMLItemPages&) = delete;
 
-  // Memory for an element of that many bytes; freed by TXMLItemPages::Free.
+  // Memory for an element of that many bytes, aligned for pointers; freed by
+  // TXMLItemPages::Free.
   void* Allocate(size_t bytes);
   // Memory of an element not taken from pages.
   static void* AllocateAlone(size_t bytes);

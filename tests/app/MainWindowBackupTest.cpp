@@ -437,6 +437,16 @@ TEST_F(MainWindowBackup, AnOldBackupReplacesTheWholeSet) {
   EXPECT_EQ(w.UndoCount(), undo + 1);
   ASSERT_EQ(FMessages.size(), 2u);
   EXPECT_EQ(FMessages[1].Type, TMsgDlgType::mtError);
+
+  // A file beyond the data file cap is refused unread (a sparse file), and the user told why.
+  const String huge = FHome.File(u"huge.qbbak");
+  WriteTestFile(huge, "<Quiltbook>\r\n");
+  ASSERT_EQ(::truncate(StringToUtf8(huge).c_str(), off_t(kMaxDataFileBytes) + 1), 0);
+  FMessages.clear();
+  Restore(huge);
+  EXPECT_EQ(w.Albums()->Count(), 2);
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[1].Text, u"ファイルが大きすぎるため開けませんでした（読み込めるのは 256 MB までです）：\r" + huge);
 }
 
 TEST_F(MainWindowBackup, FoldersThatCannotBeMadeAndUnreadableArchivesStopWithTheirMessage) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -438,4 +440,46 @@ TEST(XmlFiles, ATextEndingInsideAnElementIsCutShort) {
   doc.LoadFromFile(dir.File(u"cut.qbf"));
   EXPECT_TRUE(doc.CutShort());
   EXPECT_NE(doc.FindItemByNodeName(nullptr, u"pages"), nullptr) << "what was read is kept";
+}
+
+// Data files beyond the cap are refused with a message for the user before anything is read
+// (a sparse file takes no disk space); a FIFO is refused at once. Each leaves the document.
+// Such files used to be read whole, costing several times their size in memory.
+TEST(XmlFiles, FilesBeyondTheCapOrNotRegularAreRefusedUnread) {
+  TTempDir dir;
+  const String fifo = dir.File(u"pipe.qbf");
+  ASSERT_EQ(::mkfifo(StringToUtf8(fifo).c_str(), 0600), 0);
+  struct TCase {
+    const char* name;
+    std::string head;  // written, then the file is extended past the cap
+    bool tooLarge;
+  } cases[] = {
+      {"UTF-16LE", Utf16File({"<album>"}), true},
+      {"8-bit", "<album>\r\n", true},
+      {"FIFO", "", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    String path = fifo;
+    if (c.tooLarge) {
+      path = dir.File(u"huge.qbf");
+      WriteTestFile(path, c.head);
+      ASSERT_EQ(::truncate(StringToUtf8(path).c_str(), off_t(kMaxDataFileBytes) + 1), 0);
+    }
+    TXMLProject doc(false);
+    doc.RootItem()->CreateChild(u"kept", u"");
+    THeapPeak peak;
+    peak.Start();
+    try {
+      doc.LoadFromFile(path);
+      ADD_FAILURE() << "read";
+    } catch (const EFOpenError& e) {
+      if (c.tooLarge) {
+        EXPECT_TRUE(e.Message().starts_with(u"ファイルが大きすぎるため開けませんでした")) << StringToUtf8(e.Message());
+        EXPECT_TRUE(e.Message().ends_with(path));
+      }
+    }
+    EXPECT_LT(peak.Bytes(), 1 << 20);
+    EXPECT_EQ(DumpXml(doc), "kept\n");
+  }
 }

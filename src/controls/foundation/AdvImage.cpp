@@ -73,7 +73,7 @@ void TAdvImage::WriteData(TStream& stream) const {
 
 void TAdvImage::LoadFromFile(const String& fileName) {
   try {
-    SetBytes(ReadFileBytes(fileName));
+    SetBytes(ReadPictureFile(fileName));
     FIsEmpty = false;
     DecodePicture();
     Changed();

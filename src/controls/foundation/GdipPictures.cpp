@@ -230,7 +230,7 @@ void TRidIZERPicture::LoadFromStream(TStream& stream) {
 
 void TRidIZERPicture::LoadFromFile(const String& fileName) {
   try {
-    FData = ReadFileBytes(fileName);
+    FData = ReadPictureFile(fileName);
     FIsEmpty = false;
     FireClear();
     GetImageSizesFromFileName(fileName);
@@ -329,7 +329,7 @@ void TGDIPPicture::LoadFromStream(TStream& stream) {
 
 void TGDIPPicture::LoadFromFile(const String& fileName) {
   try {
-    FData = ReadFileBytes(fileName);
+    FData = ReadPictureFile(fileName);
     FIsEmpty = false;
     FFileName = fileName;
     FireClear();

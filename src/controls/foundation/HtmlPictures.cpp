@@ -143,7 +143,7 @@ void THTMLPicture::WriteData(TStream& stream) const { SaveToStream(stream); }
 
 void THTMLPicture::LoadFromFile(const String& fileName) {
   try {
-    SetData(ReadFileBytes(fileName), true);
+    SetData(ReadPictureFile(fileName), true);
   } catch (const Exception&) {
     FData.clear();
     FIsEmpty = true;

@@ -68,6 +68,17 @@ int THashList::IndexOfValue(const THashedValues& value) const {
   return IndexOf(&key);
 }
 
+void THashList::Assign(std::vector<THashItem> items) {
+  Clear();
+  std::stable_sort(items.begin(), items.end(), KeyLess);
+  if (!FDuplicates) {
+    auto same = [](const THashItem& a, const THashItem& b) { return !KeyLess(a, b) && !KeyLess(b, a); };
+    items.erase(std::unique(items.begin(), items.end(), same), items.end());
+  }
+  FItems.reserve(items.size());
+  for (const THashItem& item : items) FItems.push_back(std::make_unique<THashItem>(item));
+}
+
 THashItem* THashList::GetItem(int index) const {
   if (index < 0 || index >= Count()) RaiseListIndexError(index);
   return FItems[static_cast<std::size_t>(index)].get();

@@ -52,6 +52,10 @@ public:
   THashItem* GetItem(int index) const;
   std::int32_t GetData(int index) const { return GetItem(index)->Data; }
   void SetData(int index, std::int32_t value) { GetItem(index)->Data = value; }
+  // Replaces the records by items in n log n time, leaving them as adding them one by one in
+  // their order would: sorted, equal keys in their order, and without Duplicates only the
+  // first of equal keys.
+  void Assign(std::vector<THashItem> items);
   // Moves the record at index back past every greater predecessor; returns its new index.
   int SortItem(int index);
   void Clear();

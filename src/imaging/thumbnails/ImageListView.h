@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TImageListView;
 class TMakeThumbThread;
@@ -29,6 +30,11 @@ using TILVProgress = bool (*)(int fileCount, int count, const String& fileName, 
 
 // The cache file named after the executable with the given ending, in the temporary folder.
 String CacheFileIn(StringView ending);
+// The index of a thumbnail cache file read as untrusted data: the key and data position of
+// each record, in file order, up to the first damaged record or the first beyond 2 GiB. With
+// bitmaps, a record whose bitmap header claims more than the record holds is damaged. At most
+// one record per record header the file has room for.
+std::vector<THashItem> ReadThumbnailCacheIndex(TStream& file, bool bitmaps);
 
 // An item of the view: a picture file by its full path.
 class TImageListItem : public TListItem {

@@ -9,6 +9,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -53,7 +54,60 @@ std::string ThumbnailData(TGraphicClass graphicClass, const TBitmap& bitmap) {
   return out;
 }
 
+// Reads a stream in blocks, so that a file of many small records costs few system calls.
+class TBlockReader {
+public:
+  TBlockReader(TStream& stream, std::int64_t size) : FStream(stream), FSize(size) {}
+  // The count bytes at position, or nullptr when the stream ends before them.
+  const std::uint8_t* At(std::int64_t position, int count) {
+    if (position < FStart || position + count > FStart + FLength) {
+      FStart = position;
+      FLength = std::min<std::int64_t>(kBlockBytes, FSize - position);
+      FStream.SetPosition(position);
+      if (FLength < 0 || FStream.Read(FBlock, FLength) != FLength) FLength = 0;
+    }
+    return position + count <= FStart + FLength ? FBlock + (position - FStart) : nullptr;
+  }
+
+private:
+  static constexpr std::int64_t kBlockBytes = 64 * 1024;
+  TStream& FStream;
+  std::int64_t FSize;
+  std::int64_t FStart = 0, FLength = 0;
+  std::uint8_t FBlock[kBlockBytes];
+};
+
 }  // namespace
+
+std::vector<THashItem> ReadThumbnailCacheIndex(TStream& file, bool bitmaps) {
+  std::vector<THashItem> records;
+  const std::int64_t size = file.Size();
+  // Every record starts with a whole header.
+  const std::int64_t maxRecords = size / kHeaderSize;
+  auto reader = std::make_unique<TBlockReader>(file, size);
+  std::int64_t pos = 0;
+  // The index holds positions as 32-bit values: records beyond 2 GiB are not used.
+  while (pos + kHeaderSize <= size && pos + kHeaderSize <= INT32_MAX &&
+         std::int64_t(records.size()) < maxRecords) {
+    const std::uint8_t* header = reader->At(pos, kHeaderSize);
+    if (!header) break;
+    std::int32_t length = Int32LE(header + kKeySize);
+    std::int64_t data = pos + kHeaderSize;
+    if (length < -1 || length > size - data) break;
+    THashedValues key;
+    std::memcpy(key.data(), header, kKeySize);
+    if (length > 0 && bitmaps) {
+      const std::uint8_t* bmp = length < kBmpHeaderSize ? nullptr : reader->At(data, kBmpHeaderSize);
+      if (!bmp || !BitmapFits(bmp, length)) break;
+    }
+    THashItem item = HashItemOf(key);
+    item.Data = static_cast<std::int32_t>(data);
+    records.push_back(item);
+    if (length == -1) break;
+    pos = data + length;
+  }
+  return records;
+}
 
 String CacheFileIn(StringView ending) {
   String program = ExtractFileName(ProgramFileName());
@@ -85,31 +139,7 @@ void TImageListView::OpenCache() {
 
 void TImageListView::LoadCacheIndex() {
   FIndexList.Clear();
-  TFileStream& file = *FCacheFile;
-  std::int64_t size = file.Size();
-  std::int64_t pos = 0;
-  file.SetPosition(0);
-  // The index holds positions as 32-bit values: records beyond 2 GiB are not used.
-  while (pos + kHeaderSize <= size && pos + kHeaderSize <= INT32_MAX) {
-    std::uint8_t header[kHeaderSize];
-    file.SetPosition(pos);
-    if (file.Read(header, kHeaderSize) != kHeaderSize) break;
-    std::int32_t length = Int32LE(header + kKeySize);
-    std::int64_t data = pos + kHeaderSize;
-    if (length < -1 || length > size - data) break;
-    if (length > 0 && FThumbnailClass == &kBitmapClass) {
-      std::uint8_t bmp[kBmpHeaderSize];
-      if (length < kBmpHeaderSize || file.Read(bmp, kBmpHeaderSize) != kBmpHeaderSize ||
-          !BitmapFits(bmp, length))
-        break;
-    }
-    THashedValues key;
-    std::memcpy(key.data(), header, kKeySize);
-    int index = FIndexList.AddValue(key);
-    FIndexList.SetData(index, static_cast<std::int32_t>(data));
-    if (length == -1) break;
-    pos = data + length;
-  }
+  FIndexList.Assign(ReadThumbnailCacheIndex(*FCacheFile, FThumbnailClass == &kBitmapClass));
 }
 
 void TImageListView::LookUpThumbnail(TImageListItem* item) {

@@ -14,7 +14,7 @@
 namespace {
 
 // Picture files above this size are not read for thumbnails.
-constexpr std::int64_t kMaxPictureFileSize = std::int64_t(1) << 30;
+constexpr std::int64_t kMaxPictureFileSize = std::int64_t(kMaxPictureFileBytes);
 // Bytes read at a time from a file's Exif data.
 constexpr std::int64_t kWindowSize = 65536;
 
@@ -386,7 +386,7 @@ public:
 private:
   static std::string ReadPicture(const String& path) {
     if (FileSize(path) > kMaxPictureFileSize) throw EInvalidGraphic(kSInvalidImage);
-    return ReadFileBytes(path);
+    return ReadPictureFile(path);
   }
 
   // Decodes the picture file through its registered class into bitmap (over white).

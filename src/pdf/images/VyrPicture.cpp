@@ -165,7 +165,7 @@ void TVyrPicture::LoadFromFile(const String& fileName) {
   Clear();
   if (!Usable() || !FileExists(fileName)) return;
   try {
-    LoadFromBytes(ReadFileBytes(fileName));
+    LoadFromBytes(ReadPictureFile(fileName));
   } catch (const Exception&) {
     Clear();
   }

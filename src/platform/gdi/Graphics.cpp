@@ -3,8 +3,13 @@
 
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/BmpCodec.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/runtime/Streams.h"
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -366,6 +371,8 @@ void TGraphic::SetTransparent(bool value) {
 
 void TGraphic::LoadFromFile(const String& fileName) {
   TFileStream stream(fileName, fmOpenRead);
+  if (stream.Size() > std::int64_t(kMaxPictureFileBytes))
+    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + U(std::strerror(EFBIG)));
   LoadFromStream(stream);
 }
 

@@ -39,7 +39,7 @@ constexpr TGUID GuidFromText(const char (&t)[37]) {
 std::atomic<int> gStarted{0};
 
 // Files above this size are not read into memory.
-constexpr std::int64_t kMaxImageFileBytes = std::int64_t(1) << 30;
+constexpr std::int64_t kMaxImageFileBytes = std::int64_t(kMaxPictureFileBytes);
 // Files of other formats than JPEG above this many pixels stay encoded until they are used, so
 // that drawing them smaller never holds them whole.
 constexpr std::int64_t kEagerDecodePixels = std::int64_t(4096) * 4096;
@@ -162,7 +162,8 @@ TImageFileOrigin OriginOf(const char16_t* filename, const struct stat& st) {
 GpStatus ReadImageFile(const char16_t* filename, std::string& data,
                        std::optional<TImageFileOrigin>* origin = nullptr) {
   std::string path = StringToUtf8(filename);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a FIFO or device must not wait; only regular files are read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? GpStatus::FileNotFound : GpStatus::Win32Error;
   struct stat st {};
   GpStatus status = GpStatus::Ok;

@@ -4,6 +4,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files_p.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -94,38 +95,77 @@ bool SetFileMode(const String& path, unsigned mode) {
   return ::chmod(Path8(path).c_str(), mode) == 0;
 }
 
-std::string ReadFileHead(const String& path, std::size_t limit) {
-  int fd = ::open(Path8(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    int e = errno;
-    throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(e)), e);
+int OpenRegularFile(const std::string& path, int flags, struct stat& status) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  int error = 0;
+  if (::fstat(fd, &status) != 0) error = errno;
+  else if (S_ISDIR(status.st_mode)) error = EISDIR;
+  else if (!S_ISREG(status.st_mode)) error = ENODEV;
+  if (error) {
+    ::close(fd);
+    errno = error;
+    return -1;
   }
-  std::string out;
+  // Reads of a regular file never wait; later ones should not see the flag either.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+namespace {
+
+[[noreturn]] void RaiseReadError(const String& path, int error) {
+  throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(error)), error);
+}
+
+// Reads until out holds limit bytes or the file ends; false with errno on a read error.
+bool ReadInto(int fd, std::string& out, std::size_t limit) {
   char buffer[65536];
   while (out.size() < limit) {
     ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(e)), e);
-    }
+    if (n < 0) return false;
     if (n == 0) break;
     out.append(buffer, static_cast<size_t>(n));
   }
+  return true;
+}
+
+// The whole of a regular file up to limit bytes; the file's size is read first, so that the
+// bytes are read into one allocation of that size.
+std::string ReadRegularFile(const String& path, std::size_t limit, bool refuseLarger) {
+  struct stat st{};
+  int fd = OpenRegularFile(Path8(path), O_RDONLY, st);
+  if (fd < 0) RaiseReadError(path, errno);
+  const std::size_t size = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+  if (refuseLarger && size > limit) {
+    ::close(fd);
+    RaiseReadError(path, EFBIG);
+  }
+  std::string out(std::min(size, limit), '\0');
+  std::size_t got = 0;
+  int error = 0;
+  while (got < out.size()) {
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;  // an error, or the file shrank meanwhile
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  // A file that grew meanwhile: the rest up to one byte beyond the cap.
+  if (!error && got == size && !ReadInto(fd, out, refuseLarger ? limit + 1 : limit)) error = errno;
   ::close(fd);
+  if (error) RaiseReadError(path, error);
+  if (out.size() > limit) RaiseReadError(path, EFBIG);
   return out;
 }
 
-std::string ReadFileBytes(const String& path, std::size_t maxBytes) {
-  struct stat st{};
-  if (::stat(Path8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(EISDIR)), EISDIR);
-  // One byte beyond the cap tells a file that is too large from one that just fits.
-  std::string bytes = ReadFileHead(path, maxBytes + 1);
-  if (bytes.size() > maxBytes) throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(EFBIG)), EFBIG);
-  return bytes;
-}
+}  // namespace
+
+std::string ReadFileHead(const String& path, std::size_t limit) { return ReadRegularFile(path, limit, false); }
+
+std::string ReadFileBytes(const String& path, std::size_t maxBytes) { return ReadRegularFile(path, maxBytes, true); }
 
 void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times) {
   gFault = times == 0 ? TAtomicWriteFault::None : fault;

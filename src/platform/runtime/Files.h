@@ -24,10 +24,15 @@ bool SetFileMode(const String& path, unsigned mode);
 
 // Files larger than this are refused by ReadFileBytes unless a caller allows more.
 inline constexpr std::size_t kMaxFileBytes = std::size_t(1) << 30;
-// Whole file as bytes. Raises EFOpenError when it cannot be opened or read, or holds more than
-// maxBytes.
+// Picture files (photos, backgrounds, pictures named in texts) larger than this are not read.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t(256) << 20;
+// Whole file as bytes. Only a regular file is read, and opening never waits (a FIFO or device
+// is refused at once). Raises EFOpenError when it cannot be opened or read, is no regular file,
+// or holds more than maxBytes.
 std::string ReadFileBytes(const String& path, std::size_t maxBytes = kMaxFileBytes);
-// Reads at most limit bytes from the start of the file.
+// ReadFileBytes with the picture cap.
+inline std::string ReadPictureFile(const String& path) { return ReadFileBytes(path, kMaxPictureFileBytes); }
+// Reads at most limit bytes from the start of a regular file, opened as ReadFileBytes does.
 std::string ReadFileHead(const String& path, std::size_t limit);
 
 // Writes the file atomically: a temporary file in the same folder, flushed, then renamed over

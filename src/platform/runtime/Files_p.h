@@ -23,3 +23,8 @@ struct TEntryStatus {
 bool ReadEntryStatus(const std::string& path, TEntryStatus& status);
 
 TDateTime FromTimespec(const struct timespec& ts);
+
+// Opens path for reading without waiting on a FIFO or device; -1 with errno set. A file that
+// is not regular is closed again, with errno EISDIR for a folder and ENODEV otherwise. status
+// receives the open file's status.
+int OpenRegularFile(const std::string& path, int flags, struct stat& status);

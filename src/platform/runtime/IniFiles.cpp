@@ -41,11 +41,7 @@ TIniFile::TIniFile(String FileName) : FFileName(std::move(FileName)) {
     const std::size_t eq = line.find(u'=');
     if (!current || eq == String::npos) continue;
     const String name = Trim(StringView(line).substr(0, eq));
-    const String value = Trim(StringView(line).substr(eq + 1));
-    auto& entries = current->Entries;
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return SameText(e.Name, name); });
-    if (it == entries.end()) entries.push_back({name, value});
-    else it->Value = value;
+    current->Require(name).Value = Trim(StringView(line).substr(eq + 1));
   }
   FModified = false;
 }
@@ -57,16 +53,36 @@ TIniFile::~TIniFile() {
   }
 }
 
+const TIniFile::TEntry* TIniFile::TSection::Find(StringView Ident) const {
+  auto it = Index.find(AnsiUpperCase(Ident));
+  return it == Index.end() ? nullptr : &Entries[it->second];
+}
+
+TIniFile::TEntry& TIniFile::TSection::Require(StringView Ident) {
+  auto [it, added] = Index.try_emplace(AnsiUpperCase(Ident), Entries.size());
+  if (added) Entries.push_back({String(Ident), String()});
+  return Entries[it->second];
+}
+
+void TIniFile::TSection::Erase(StringView Ident) {
+  auto it = Index.find(AnsiUpperCase(Ident));
+  if (it == Index.end()) return;
+  const std::size_t at = it->second;
+  Index.erase(it);
+  Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(at));
+  for (auto& [name, position] : Index)
+    if (position > at) --position;
+}
+
 const TIniFile::TSection* TIniFile::FindStored(StringView Stored) const {
-  for (const TSection& s : FSections)
-    if (SameText(s.Name, Stored)) return &s;
-  return nullptr;
+  auto it = FSectionIndex.find(AnsiUpperCase(Stored));
+  return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
 }
 
 TIniFile::TSection& TIniFile::RequireStored(StringView Stored) {
-  if (const TSection* s = FindStored(Stored)) return const_cast<TSection&>(*s);
-  FSections.push_back({String(Stored), {}});
-  return FSections.back();
+  auto [it, added] = FSectionIndex.try_emplace(AnsiUpperCase(Stored), FSections.size());
+  if (added) FSections.push_back({String(Stored), {}, {}});
+  return FSections[it->second];
 }
 
 const TIniFile::TSection* TIniFile::Find(StringView Section) const { return FindStored(StoredSection(Section)); }
@@ -75,8 +91,7 @@ TIniFile::TSection& TIniFile::Require(StringView Section) { return RequireStored
 
 String TIniFile::ReadString(StringView Section, StringView Ident, StringView Default) const {
   if (const TSection* s = Find(Section))
-    for (const TEntry& e : s->Entries)
-      if (SameText(e.Name, Ident)) return e.Value;
+    if (const TEntry* e = s->Find(Ident)) return e->Value;
   return String(Default);
 }
 
@@ -86,14 +101,10 @@ void TIniFile::WriteString(StringView Section, StringView Ident, StringView Valu
   std::replace(value.begin(), value.end(), u'\r', u' ');
   std::replace(value.begin(), value.end(), u'\n', u' ');
   TSection& s = Require(Section);
-  for (TEntry& e : s.Entries)
-    if (SameText(e.Name, Ident)) {
-      if (e.Value != value) FModified = true;
-      e.Value = std::move(value);
-      return;
-    }
-  s.Entries.push_back({String(Ident), std::move(value)});
-  FModified = true;
+  const std::size_t count = s.Entries.size();
+  TEntry& e = s.Require(Ident);
+  if (s.Entries.size() != count || e.Value != value) FModified = true;
+  e.Value = std::move(value);
 }
 
 int TIniFile::ReadInteger(StringView Section, StringView Ident, int Default) const {
@@ -117,10 +128,8 @@ void TIniFile::WriteBool(StringView Section, StringView Ident, bool Value) {
 bool TIniFile::SectionExists(StringView Section) const { return Find(Section) != nullptr; }
 
 bool TIniFile::ValueExists(StringView Section, StringView Ident) const {
-  if (const TSection* s = Find(Section))
-    for (const TEntry& e : s->Entries)
-      if (SameText(e.Name, Ident)) return true;
-  return false;
+  const TSection* s = Find(Section);
+  return s && s->Find(Ident);
 }
 
 void TIniFile::ReadSection(StringView Section, TStringList& Strings) const {
@@ -138,19 +147,19 @@ void TIniFile::ReadSections(TStringList& Strings) const {
 }
 
 void TIniFile::EraseSection(StringView Section) {
-  const String stored = StoredSection(Section);
-  auto it = std::find_if(FSections.begin(), FSections.end(), [&](const TSection& s) { return SameText(s.Name, stored); });
-  if (it == FSections.end()) return;
-  FSections.erase(it);
+  auto it = FSectionIndex.find(AnsiUpperCase(StoredSection(Section)));
+  if (it == FSectionIndex.end()) return;
+  const std::size_t at = it->second;
+  FSectionIndex.erase(it);
+  FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(at));
+  for (auto& [name, position] : FSectionIndex)
+    if (position > at) --position;
   FModified = true;
 }
 
 void TIniFile::DeleteKey(StringView Section, StringView Ident) {
-  if (!Find(Section)) return;
-  auto& entries = Require(Section).Entries;
-  auto it = std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return SameText(e.Name, Ident); });
-  if (it == entries.end()) return;
-  entries.erase(it);
+  if (!Find(Section) || !Find(Section)->Find(Ident)) return;
+  Require(Section).Erase(Ident);
   FModified = true;
 }
 

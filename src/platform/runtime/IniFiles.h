@@ -4,10 +4,13 @@
 #include "platform/runtime/String.h"
 #include "platform/runtime/StringList.h"
 
+#include <unordered_map>
 #include <vector>
 
 // An INI file held in memory: read whole when opened (a missing file is empty), written whole
 // and atomically by UpdateFile. Section and value names ignore letter case; the file is UTF-8.
+// Sections and values keep the file's order and are found through hash indexes, so reading
+// and writing take time in proportion to the file.
 class TIniFile {
 public:
   // Raises EFOpenError when an existing file cannot be read.
@@ -47,9 +50,16 @@ private:
   struct TEntry {
     String Name, Value;
   };
+  // Positions by name folded to upper case, as SameText compares.
+  using TNameIndex = std::unordered_map<String, std::size_t>;
   struct TSection {
     String Name;
     std::vector<TEntry> Entries;
+    TNameIndex Index;
+    const TEntry* Find(StringView Ident) const;
+    // The entry of that name, appended empty when missing.
+    TEntry& Require(StringView Ident);
+    void Erase(StringView Ident);
   };
   const TSection* Find(StringView Section) const;
   TSection& Require(StringView Section);
@@ -58,6 +68,7 @@ private:
 
   String FFileName;
   std::vector<TSection> FSections;
+  TNameIndex FSectionIndex;
   bool FModified = false;
 };
 

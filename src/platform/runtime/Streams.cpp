@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Files_p.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -127,13 +128,9 @@ TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(file
     return;
   }
   int flags = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
-  FHandle = ::open(path.c_str(), flags | O_CLOEXEC);
+  // Only regular files: a FIFO or device named by a data file must not block or run forever.
   struct stat st{};
-  if (FHandle >= 0 && fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(FHandle);
-    FHandle = -1;
-    errno = EISDIR;
-  }
+  FHandle = OpenRegularFile(path, flags, st);
   if (FHandle < 0) RaiseOpenError(fileName);
 }
 
@@ -191,19 +188,11 @@ constexpr std::int64_t kSpareHeadBytes = 4 * kHeadBlockBytes;
 thread_local std::unique_ptr<char[]> tSpareHead;
 thread_local std::int64_t tSpareCapacity = 0;
 
-// Opens for reading without blocking on a FIFO; -1 with errno set. size is the size of a
-// regular file, 0 for anything else.
-int OpenForHead(const String& fileName, std::int64_t& size, mode_t& mode) {
-  int fd = ::open(StringToUtf8(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// Opens a regular file for reading without waiting on a FIFO or device; -1 with errno set.
+int OpenForHead(const String& fileName, std::int64_t& size) {
   struct stat st{};
-  if (fd >= 0 && fstat(fd, &st) != 0) {
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return -1;
-  }
-  mode = st.st_mode;
-  size = S_ISREG(mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  int fd = OpenRegularFile(StringToUtf8(fileName), O_RDONLY, st);
+  size = fd >= 0 ? static_cast<std::int64_t>(st.st_size) : 0;
   return fd;
 }
 
@@ -212,13 +201,7 @@ int OpenForHead(const String& fileName, std::int64_t& size, mode_t& mode) {
 TFileHeadStream::TFileHeadStream(int handle, std::int64_t size) : FHandle(handle), FSize(size) {}
 
 TFileHeadStream::TFileHeadStream(const String& fileName) {
-  mode_t mode = 0;
-  FHandle = OpenForHead(fileName, FSize, mode);
-  if (FHandle >= 0 && S_ISDIR(mode)) {
-    ::close(FHandle);
-    FHandle = -1;
-    errno = EISDIR;
-  }
+  FHandle = OpenForHead(fileName, FSize);
   if (FHandle < 0) RaiseOpenError(fileName);
   if (!LoadTo(std::min(FSize, kFileHeadBytes))) {
     int saved = errno;
@@ -230,17 +213,14 @@ TFileHeadStream::TFileHeadStream(const String& fileName) {
 
 std::unique_ptr<TFileHeadStream> TFileHeadStream::OpenExisting(const String& fileName) {
   std::int64_t size = 0;
-  mode_t mode = 0;
-  int fd = OpenForHead(fileName, size, mode);
+  int fd = OpenForHead(fileName, size);
   if (fd < 0) {
     int saved = errno;
-    if (saved == ENOENT || saved == ENOTDIR || !FileExists(fileName)) return nullptr;
+    if (saved == ENOENT || saved == ENOTDIR || saved == EISDIR || saved == ENODEV ||
+        !FileExists(fileName))
+      return nullptr;
     errno = saved;
     RaiseOpenError(fileName);
-  }
-  if (!S_ISREG(mode)) {
-    ::close(fd);
-    return nullptr;
   }
   std::unique_ptr<TFileHeadStream> stream(new TFileHeadStream(fd, size));
   if (!stream->LoadTo(std::min(size, kFileHeadBytes))) RaiseOpenError(fileName);

@@ -65,6 +65,8 @@ enum TFileMode : unsigned {
 
 // A stream over an open file. Opening failures raise EFOpenError
 // ("Cannot open file \"%s\". %s") or, with fmCreate, EFCreateError ("Cannot create file ...").
+// Only regular files are opened other than with fmCreate, without waiting: a FIFO, device or
+// folder raises EFOpenError at once.
 class TFileStream : public TStream {
 public:
   TFileStream(const String& fileName, unsigned mode);
@@ -88,7 +90,7 @@ private:
 // system call. Read-only; seeks behave as on a TFileStream.
 class TFileHeadStream : public TStream {
 public:
-  // Raises EFOpenError as TFileStream does.
+  // Raises EFOpenError as TFileStream does (a file that is not regular too).
   explicit TFileHeadStream(const String& fileName);
   // nullptr when fileName is no existing regular file (FileExists false); other opening
   // failures raise EFOpenError.

@@ -4,8 +4,10 @@
 
 #include "HtmlTestUtil.h"
 #include "platform/image/ImageCodecs.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -219,6 +221,32 @@ TEST(HtmlRenderer, ImagesFromTheListAndPictures) {
   EXPECT_EQ(stretched.Ink(kArgbRed), (TRect{0, 0, 40, 20}));
   EXPECT_EQ(stretched.extentX, 42);
   EXPECT_EQ(stretched.extentY, std::max(20, stretched.Gh()));
+}
+
+// "file://" pictures are read from regular files only: a FIFO or a device draws nothing and is
+// given up at once (the FIFO used to block the drawing forever, the ctest timeout stops it;
+// /dev/zero was read up to 1 GiB).
+TEST(HtmlRenderer, FilePicturesComeFromRegularFilesOnly) {
+  TTempDir dir;
+  TPixelImage red(12, 8);
+  red.Fill(0xFFFF0000u);
+  std::string png;
+  ASSERT_EQ(EncodeImage(red, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+  WriteTestFile(dir.File(u"red.png"), png);
+  const String fifo = dir.File(u"pipe.png");
+  ASSERT_EQ(::mkfifo(StringToUtf8(fifo).c_str(), 0600), 0);
+  struct TCase {
+    String path;
+    int width;
+  } cases[] = {{dir.File(u"red.png"), 12}, {fifo, 0}, {u"/dev/zero", 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.path));
+    THTMLPictureCache cache;
+    THtmlProbe probe;
+    probe.cache = &cache;
+    probe.Run(u"<IMG src=\"file://" + c.path + u"\">");
+    EXPECT_EQ(probe.Ink(kArgbRed).Width(), c.width);
+  }
 }
 
 TEST(HtmlRenderer, AnchorsAreHitWhereTheirTextLies) {

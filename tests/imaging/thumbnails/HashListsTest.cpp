@@ -83,3 +83,28 @@ TEST(HashList, SortItemMovesARecordBackToItsPlace) {
   EXPECT_EQ(CompareHashItems(nullptr, list.GetItem(0)), 1);
   EXPECT_EQ(CompareHashItems(list.GetItem(0), nullptr), -1);
 }
+
+TEST(HashList, AssignLeavesWhatAddingInTurnLeaves) {
+  for (bool duplicates : {true, false}) {
+    SCOPED_TRACE(duplicates ? "duplicates" : "no duplicates");
+    std::vector<THashItem> items;
+    for (int i = 0; i < 60; ++i) {
+      THashItem item = HashItemOf(Key(std::uint8_t((i * 37) % 11 * 20), std::uint8_t(i % 2)));
+      item.Data = i;
+      items.push_back(item);
+    }
+    THashList added, assigned;
+    added.SetDuplicates(duplicates);
+    assigned.SetDuplicates(duplicates);
+    for (const THashItem& item : items) {
+      int index = added.Add(std::make_unique<THashItem>(item));
+      if (index >= 0) added.SetData(index, item.Data);
+    }
+    assigned.Assign(items);
+    ASSERT_EQ(assigned.Count(), added.Count());
+    for (int i = 0; i < added.Count(); ++i) {
+      EXPECT_EQ(CompareHashItems(assigned.GetItem(i), added.GetItem(i)), 0) << i;
+      EXPECT_EQ(assigned.GetData(i), added.GetData(i)) << i;
+    }
+  }
+}

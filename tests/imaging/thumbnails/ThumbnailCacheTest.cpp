@@ -157,6 +157,36 @@ TEST_F(ThumbnailCacheTest, ReadsTheIndexAsUntrustedData) {
   }
 }
 
+// A damaged cache of 2,000,000 empty records in descending key order (40 MB) between the records
+// of two photos: the index is read whole and both are found. Inserting each record into a
+// sorted index in turn took most of an hour at this size (the ctest timeout stops it).
+TEST_F(ThumbnailCacheTest, ManyRecordsInDescendingOrderAreIndexedWhole) {
+  String a = Photo(u"a.jpg", SolidJpeg(10, 10, 0)), b = Photo(u"b.jpg", SolidJpeg(10, 10, 0));
+  constexpr std::uint32_t kFiller = 2000000;
+  std::string file = Record(a, SmallBmp(0xFFFF0000u));
+  const std::size_t firstFiller = file.size();
+  file.resize(firstFiller + std::size_t(kFiller) * 20, '\0');
+  for (std::uint32_t i = 0; i < kFiller; ++i) {
+    // Keys 0x00 0x40 <counter, big-endian> ..., falling; length 0.
+    char* record = &file[firstFiller + std::size_t(i) * 20];
+    std::uint32_t key = kFiller - i;
+    record[1] = 0x40;
+    for (int k = 0; k < 4; ++k) record[2 + k] = char((key >> (8 * (3 - k))) & 0xFF);
+  }
+  const std::size_t bAt = file.size();
+  file += Record(b, SmallBmp(0xFF0000FFu));
+  view.reset();
+  WriteTestFile(CachePath(), file);
+  view = NewView();
+  view->SetUseThread(true);  // look up only; nothing is made here
+  TImageListItem* ia = view->Items().Add(a);
+  TImageListItem* ib = view->Items().Add(b);
+  EXPECT_EQ(ia->ImagePos(), 20);
+  EXPECT_EQ(ib->ImagePos(), std::int64_t(bAt) + 20);
+  EXPECT_EQ(Thumb(ib).Pixel(0, 0), 0xFF0000FFu);
+  view->StopThreads();
+}
+
 TEST_F(ThumbnailCacheTest, EveryCutOfTheFileKeepsTheWholeRecordsBeforeIt) {
   String a = Photo(u"a.jpg", SolidJpeg(10, 10, 0)), b = Photo(u"b.jpg", SolidJpeg(10, 10, 0));
   std::string file = Record(a, SmallBmp(0xFFFF0000u)) + Record(b, SmallBmp(0xFF0000FFu));

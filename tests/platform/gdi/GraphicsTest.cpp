@@ -2,8 +2,13 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Files.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Colors, ConvertBetweenApplicationAndPixelOrder) {
   struct Case {
@@ -228,4 +233,25 @@ TEST(Picture, PackedDataNamesTheGraphicKind) {
   TMemoryStream truncated(s.Data().substr(0, 20));
   EXPECT_ANY_THROW(back.ReadData(truncated));
   EXPECT_THROW(pic.LoadFromFile(u"/nonexistent/a.xyz"), EInvalidGraphic);
+}
+
+// A picture named by a document may be a FIFO, a device or a file beyond the picture cap:
+// refused at once, never waited on or read (opening the FIFO used to wait for a writer
+// forever; the ctest timeout stops it).
+TEST(Picture, LoadsRegularFilesOnly) {
+  TTempDir dir;
+  const String fifo = dir.File(u"back.bmp");
+  ASSERT_EQ(::mkfifo(StringToUtf8(fifo).c_str(), 0600), 0);
+  const String zero = dir.File(u"zero.bmp");
+  ASSERT_EQ(::symlink("/dev/zero", StringToUtf8(zero).c_str()), 0);
+  const String huge = dir.File(u"huge.bmp");  // sparse: no disk space taken
+  WriteTestFile(huge, "BM");
+  ASSERT_EQ(::truncate(StringToUtf8(huge).c_str(), off_t(kMaxPictureFileBytes) + 1), 0);
+  for (const String& path : {fifo, zero, huge}) {
+    SCOPED_TRACE(StringToUtf8(path));
+    TPicture pic;
+    EXPECT_THROW(pic.LoadFromFile(path), EFOpenError);
+    TBitmap bitmap;
+    EXPECT_THROW(bitmap.LoadFromFile(path), EFOpenError);
+  }
 }

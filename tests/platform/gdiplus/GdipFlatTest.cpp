@@ -2,8 +2,10 @@
 #include "platform/gdiplus/GdipFlat.h"
 
 #include "GdipStarted.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -138,4 +140,19 @@ TEST(GdipFlat, ShapesRefuseBadArgumentsAndStayBounded) {
   GdipDeleteBrush(brush);
   GdipDeletePen(pen);
   GdipDeleteGraphics(g);
+}
+
+// A picture path naming a FIFO or a device: refused at once (opening the FIFO used to wait for
+// a writer forever; the ctest timeout stops it).
+TEST(GdipFlat, BitmapsAreReadFromRegularFilesOnly) {
+  TStarted started;
+  TTempDir dir;
+  const String fifo = dir.File(u"photo.jpg");
+  ASSERT_EQ(::mkfifo(StringToUtf8(fifo).c_str(), 0600), 0);
+  for (const String& path : {fifo, String(u"/dev/zero"), dir.Path()}) {
+    SCOPED_TRACE(StringToUtf8(path));
+    GpBitmap* bitmap = nullptr;
+    EXPECT_NE(GdipCreateBitmapFromFile(path.c_str(), &bitmap), GpStatus::Ok);
+    EXPECT_EQ(bitmap, nullptr);
+  }
 }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <new>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(AtomicWrite, ReplacesTheFileAndKeepsItsMode) {
   TTempDir dir;
@@ -117,6 +119,48 @@ TEST(ReadFileBytes, RefusesFilesLargerThanTheCap) {
   EXPECT_EQ(ReadFileBytes(file, 10), "0123456789");
   EXPECT_THROW(ReadFileBytes(file, 9), EFOpenError);
   EXPECT_THROW(ReadFileBytes(u"/dev/zero", 1 << 16), EFOpenError);  // an endless source stops at the cap
+}
+
+// A FIFO, a device and a folder where a data file names a file: every way of reading refuses
+// them at once. Opening the FIFO used to wait forever for a writer (the ctest timeout stops it)
+// and /dev/zero was read up to the 1 GiB cap.
+TEST(ReadFileBytes, OnlyRegularFilesAreReadAndNothingWaits) {
+  TTempDir dir;
+  const String fifo = dir.File(u"pipe.jpg");
+  ASSERT_EQ(::mkfifo(StringToUtf8(fifo).c_str(), 0600), 0);
+  struct TReader {
+    const char* name;
+    std::function<void(const String&)> read;
+  } readers[] = {
+      {"ReadFileBytes", [](const String& p) { ReadFileBytes(p); }},
+      {"ReadPictureFile", [](const String& p) { ReadPictureFile(p); }},
+      {"ReadFileHead", [](const String& p) { ReadFileHead(p, 100); }},
+      {"TFileStream", [](const String& p) { TFileStream f(p, fmOpenRead); }},
+      {"TFileHeadStream", [](const String& p) { TFileHeadStream f(p); }},
+      {"TMemoryStream::LoadFromFile", [](const String& p) { TMemoryStream().LoadFromFile(p); }},
+  };
+  for (const String& path : {fifo, String(u"/dev/zero"), dir.Path()}) {
+    for (const TReader& r : readers) {
+      SCOPED_TRACE(StringToUtf8(path) + " " + r.name);
+      EXPECT_THROW(r.read(path), EFOpenError);
+    }
+    EXPECT_EQ(TFileHeadStream::OpenExisting(path), nullptr);
+  }
+}
+
+// A picture file is read up to the picture cap; its size is read first, so a larger one is
+// refused before anything is read (a sparse file takes no disk space).
+TEST(ReadFileBytes, PicturesAreReadUpToThePictureCap) {
+  TTempDir dir;
+  const String file = dir.File(u"huge.png");
+  AtomicWriteFile(file, "\x89PNG");
+  ASSERT_EQ(::truncate(StringToUtf8(file).c_str(), off_t(kMaxPictureFileBytes) + 1), 0);
+  THeapPeak peak;
+  peak.Start();
+  EXPECT_THROW(ReadPictureFile(file), EFOpenError);
+  EXPECT_LT(peak.Bytes(), 1 << 20);
+  ASSERT_EQ(::truncate(StringToUtf8(file).c_str(), 4), 0);
+  EXPECT_EQ(ReadPictureFile(file), "\x89PNG");
 }
 
 // The head stream reads as a file stream does, also past its first 64 KB and across them.
