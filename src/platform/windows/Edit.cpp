@@ -78,19 +78,26 @@ void TCustomEdit::ReplaceSelection(const String& text) {
   Invalidate();
 }
 
+void TCustomEdit::SetPasswordChar(char16_t value) {
+  FPasswordChar = value;
+  Invalidate();
+}
+
+String TCustomEdit::DisplayText() const { return FPasswordChar ? String(FText.size(), FPasswordChar) : FText; }
+
 void TCustomEdit::PasteFromClipboard() {
   if (FReadOnly) return;
   ReplaceSelection(ClipboardText());
 }
 
 void TCustomEdit::CutToClipboard() {
-  if (FReadOnly || FSelLength == 0) return;
+  if (FReadOnly || FSelLength == 0 || FPasswordChar) return;
   SetClipboardText(SelText());
   ReplaceSelection(String());
 }
 
 void TCustomEdit::CopyToClipboard() {
-  if (FSelLength > 0) SetClipboardText(SelText());
+  if (FSelLength > 0 && !FPasswordChar) SetClipboardText(SelText());
 }
 
 void TCustomEdit::KeyDown(TKey& key, TShiftState shift) {
@@ -152,13 +159,14 @@ void TCustomEdit::KeyPress(char16_t& key) {
 int TCustomEdit::CaretAt(int x) {
   TRect r = TextRect();
   Canvas().Font().Assign(Font());
-  int w = Canvas().TextWidth(FText);
+  const String shown = DisplayText();
+  int w = Canvas().TextWidth(shown);
   int start = r.Left;
   if (FAlignment == taRightJustify) start = r.Right - w;
   else if (FAlignment == taCenter) start = r.Left + (r.Width() - w) / 2;
   int best = 0;
-  for (int i = 0; i <= static_cast<int>(FText.size()); ++i) {
-    int cx = start + Canvas().TextWidth(FText.substr(0, static_cast<std::size_t>(i)));
+  for (int i = 0; i <= static_cast<int>(shown.size()); ++i) {
+    int cx = start + Canvas().TextWidth(shown.substr(0, static_cast<std::size_t>(i)));
     if (cx <= x) best = i;
   }
   return best;
@@ -183,26 +191,27 @@ void TCustomEdit::Paint() {
     c.FillRect(ClientRect());
   }
   c.Font().Assign(Font());
+  const String shown = DisplayText();
   TRect r = TextRect();
-  int w = c.TextWidth(FText);
+  int w = c.TextWidth(shown);
   int x = r.Left;
   if (FAlignment == taRightJustify) x = r.Right - w;
   else if (FAlignment == taCenter) x = r.Left + (r.Width() - w) / 2;
   int y = r.Top + std::max(0, (r.Height() - c.TextHeight(u"Wg")) / 2);
   c.Brush().SetStyle(TBrushStyle::bsClear);
   if (!Enabled()) c.Font().SetColor(clGrayText);
-  c.TextRect(r, x, y, FText);
+  c.TextRect(r, x, y, shown);
   if (Focused() && FSelLength > 0) {
-    int sx = x + c.TextWidth(FText.substr(0, static_cast<std::size_t>(FSelStart)));
-    int sw = c.TextWidth(SelText());
+    int sx = x + c.TextWidth(shown.substr(0, static_cast<std::size_t>(FSelStart)));
+    int sw = c.TextWidth(shown.substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength)));
     c.Brush().SetStyle(TBrushStyle::bsSolid);
     c.Brush().SetColor(clHighlight);
     c.FillRect({sx, y, sx + sw, y + c.TextHeight(u"Wg")});
     c.Font().SetColor(clHighlightText);
     c.Brush().SetStyle(TBrushStyle::bsClear);
-    c.TextOut(sx, y, SelText());
+    c.TextOut(sx, y, shown.substr(static_cast<std::size_t>(FSelStart), static_cast<std::size_t>(FSelLength)));
   } else if (Focused()) {
-    int cx = x + c.TextWidth(FText.substr(0, static_cast<std::size_t>(FSelStart)));
+    int cx = x + c.TextWidth(shown.substr(0, static_cast<std::size_t>(FSelStart)));
     c.Pen().SetColor(clBlack);
     c.Pen().SetWidth(1);
     c.MoveTo(cx, y);

@@ -32,6 +32,11 @@ public:
   void SetBorderStyle(TBorderStyle value);
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool value) { FCtl3D = value; }
+  // Shown in place of every character when not 0; such an edit copies and cuts nothing.
+  char16_t PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(char16_t value);
+  // The text as drawn.
+  String DisplayText() const;
   TEditAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TEditAlignment value);
   // Where the text is laid out (client coordinates); empty: the client area less the border.
@@ -71,6 +76,7 @@ private:
   TBorderStyle FBorderStyle = bsSingle;
   bool FCtl3D = true;
   TEditAlignment FAlignment = taLeftJustify;
+  char16_t FPasswordChar = 0;
   TRect FTextRect{};
   bool FHasTextRect = false;
 };
