@@ -16,13 +16,15 @@ constexpr char16_t kLoginFailed[] =
     u"フォト蔵へのログインに失敗しました。ログイン情報が正しいかどうか、およびインターネットに接続されているかどうかを確認してください";
 constexpr int kHelpContext = 240;
 
-// The explanation above the fields; {web} is the service's web site.
+// The explanation above the fields, broken into lines that fit the label; web is the service's
+// web site.
 String ExplanationHtml(const String& web) {
   const String anchor = u"<a href=\"" + web + u"\">";
-  return anchor + u"フォト蔵</a>は、写真を共有できるオンラインのフォトシェアリングサービス＆ソーシャルネットワークです。<BR>"
+  return anchor + u"フォト蔵</a>は、写真を共有できるオンラインのフォトシェアリング<BR>"
+                  u"サービス＆ソーシャルネットワークです。<BR>"
                   u"<br>"
-                  u"Quiltフォトアルバムにフォト蔵のログイン情報を登録すると、アルバムや写真をコメントやタグと一緒に、"
-                  u"まとめてフォト蔵にアップロードできます。<BR>"
+                  u"Quiltフォトアルバムにフォト蔵のログイン情報を登録すると、アルバムや<BR>"
+                  u"写真をコメントやタグと一緒に、まとめてフォト蔵にアップロードできます。<BR>"
                   u"<br>"
                   u"既にフォト蔵のアカウントをお持ちの方は、下のフォームにログイン情報を入力してください。<BR>"
                   u"まだアカウントをお持ちでない方は、" +
@@ -37,17 +39,19 @@ TfrmPhotozouSettings::TfrmPhotozouSettings(TForm* owner)
   html.SetText(ExplanationHtml(TPhotozou::WebAddress()));
   FHTMLabel1->SetHTMLText(html);
   FHTMLabel1->SetTransparent(true);
-  Place(*FHTMLabel1, 12, 10, 489, 118);
-  AddText(kLoginPrompt, 12, 138, 480);
-  AddText(kEmailLabel, 40, 168, 100);
-  Place(edtEmail, 150, 164, 260, 24);
-  AddText(kPasswordLabel, 40, 202, 100);
-  Place(edtPassword, 150, 198, 260, 24);
+  Place(*FHTMLabel1, 12, 8, 489, 126);
+  // One size smaller than the dialog font, so that its longest line fits.
+  FHTMLabel1->Font().SetHeight(-11);
+  AddText(kLoginPrompt, 12, 142, 480);
+  AddText(kEmailLabel, 40, 172, 100);
+  Place(edtEmail, 150, 168, 260, 24);
+  AddText(kPasswordLabel, 40, 206, 100);
+  Place(edtPassword, 150, 202, 260, 24);
   edtPassword.SetPasswordChar(u'*');
-  PlaceButton(btnCheck, kCheck, mrNone, 229, 248);
+  PlaceButton(btnCheck, kCheck, mrNone, 229, 250);
   btnCheck.OnClick = [this](TCustomControl*) { btnCheckClick(); };
-  PlaceButton(Button2, u"キャンセル", mrCancel, 321, 248);
-  PlaceButton(Button1, u"ヘルプ", mrNone, 413, 248);
+  PlaceButton(Button2, u"キャンセル", mrCancel, 321, 250);
+  PlaceButton(Button1, u"ヘルプ", mrNone, 413, 250);
   Button1.OnClick = [this](TCustomControl*) { Button1Click(); };
   SetDefaultButton(btnCheck);
 }
