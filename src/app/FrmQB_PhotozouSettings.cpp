@@ -2,8 +2,13 @@
 #include "app/FrmQB_PhotozouSettings.h"
 
 #include "controls/foundation/HTMLabel.h"
+#include "platform/windows/ProgressDialog.h"
 #include "platform/windows/WaitCursor.h"
 #include "sharing/Photozou.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 constexpr char16_t kCaption[] = u"フォト蔵アカウント設定";
@@ -11,6 +16,7 @@ constexpr char16_t kLoginPrompt[] = u"フォト蔵のログイン情報を入力
 constexpr char16_t kEmailLabel[] = u"メールアドレス：";
 constexpr char16_t kPasswordLabel[] = u"パスワード：";
 constexpr char16_t kCheck[] = u"確認";
+constexpr char16_t kSigningIn[] = u"フォト蔵のアカウントを確認中です...";
 constexpr char16_t kRegistered[] = u"フォト蔵のアカウント情報の登録が完了しました。";
 constexpr char16_t kLoginFailed[] =
     u"フォト蔵へのログインに失敗しました。ログイン情報が正しいかどうか、およびインターネットに接続されているかどうかを確認してください";
@@ -62,11 +68,28 @@ void TfrmPhotozouSettings::btnCheckClick() {
   TPhotozou client;
   client.Email = edtEmail.Text();
   client.Password = edtPassword.Text();
-  bool signedIn;
+  // The sign-in runs on a worker so that the window can offer to cancel it; the worker touches
+  // nothing but the client, which this thread reads again only after joining it.
+  bool signedIn = false;
+  std::atomic<bool> done{false};
+  bool cancelled = false;
+  std::thread worker([&] {
+    signedIn = client.CheckAccount();
+    done.store(true);
+  });
   {
     TWaitCursor wait;
-    signedIn = client.CheckAccount();
+    TProgressDialog progress(kSigningIn, 0);
+    while (!done.load()) {
+      if (!cancelled && !progress.Step(0)) {
+        cancelled = true;
+        client.RequestStop();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
+  worker.join();
+  if (cancelled) return;
   if (!signedIn) {
     if (client.LastErrorKind() == TPhotozouError::Get)
       MessageDlg(kGetErrorPrefix + client.LastError(), TMsgDlgType::mtError, 0);

@@ -10,6 +10,7 @@
 #include "platform/windows/Application.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/Help.h"
+#include "platform/windows/ProgressDialog.h"
 #include "platform/windows/Shell.h"
 #include "support/FakePhotoService.h"
 
@@ -144,6 +145,34 @@ TEST(PhotozouSettingsDialog, EmptyFieldsAreSentAndTheSignInFails) {
   EXPECT_EQ(messages.shown[1].first, kLoginFailed);
   ASSERT_EQ(scope.service.Requests().size(), 1u);
   EXPECT_EQ(scope.service.Requests()[0].Header("Authorization"), "Basic Og==");
+}
+
+TEST(PhotozouSettingsDialog, ASignInCanBeCancelledAndTheDialogStaysOpen) {
+  TFakeRule slow = Reply(kSignedIn);
+  slow.delayMs = 60000;
+  TServiceScope scope({slow});
+  TMessages messages;
+  std::vector<String> progressTexts;
+  // Cancelled once the service has the request.
+  SetProgressHandlerForTesting([&](const TProgressView& view) {
+    progressTexts.push_back(view.Text);
+    return scope.service.WaitForRequests(1, std::chrono::milliseconds(0));
+  });
+  TfrmPhotozouSettings dialog;
+  dialog.edtEmail.SetText(u"taro@example.jp");
+  std::vector<int> resultsWhileOpen;
+  const int result = RunModal(dialog, [&] {
+    dialog.btnCheck.Click();
+    resultsWhileOpen.push_back(dialog.ModalResult());
+    dialog.Button2.Click();
+  });
+  SetProgressHandlerForTesting(nullptr);
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(resultsWhileOpen, std::vector<int>{mrNone});
+  EXPECT_TRUE(messages.shown.empty()) << "a cancelled sign-in is no failure to report";
+  ASSERT_FALSE(progressTexts.empty());
+  EXPECT_EQ(progressTexts[0], u"フォト蔵のアカウントを確認中です...");
+  EXPECT_EQ(scope.service.Requests().size(), 1u);
 }
 
 }  // namespace
