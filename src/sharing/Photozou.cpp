@@ -30,6 +30,24 @@ String AddressFromEnvironment(const char* name, const char* fallback) {
   return address;
 }
 
+// A query value: the service's own user id is sent as it came, but percent-encoded, so that a
+// reply cannot add parameters or break the address.
+String QueryValue(const String& value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  String out;
+  for (unsigned char c : StringToUtf8(value)) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out += char16_t(c);
+    } else {
+      out += u'%';
+      out += char16_t(kHex[c >> 4]);
+      out += char16_t(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
 // The reply as a document of our XML model, whether on one line or many.
 std::unique_ptr<TXMLProject> ParseXml(const String& Reply) {
   auto doc = std::make_unique<TXMLProject>(false);
@@ -254,7 +272,7 @@ bool TPhotozou::GetAlbumPhotos(TPhotozou_Album& Album) {
   ClearError();
   if (Album.PhotosLoaded()) return true;
   String reply;
-  const String path = u"/rest/photo_list_public?type=album&user_id=" + UserID +
+  const String path = u"/rest/photo_list_public?type=album&user_id=" + QueryValue(UserID) +
                       u"&album_id=" + IntToStr(Album.album_id) + u"&limit=1000";
   if (!HttpGet(path, false, reply)) return false;
   return ReadPhotoListReply(reply, Album);

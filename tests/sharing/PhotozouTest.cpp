@@ -260,6 +260,15 @@ TEST_F(ServiceTest, PublicPhotoListIsAskedOnceWithoutCredentials) {
   EXPECT_TRUE(album.Photos().GetItem(1)->copyright_commercial.empty());
 }
 
+TEST_F(ServiceTest, AUserIdFromTheServiceCannotAddQueryParameters) {
+  Start({Rule("GET", "/rest/photo_list_public", "<rsp><info></info></rsp>")});
+  Client.UserID = u"1&album_id=2 #日";
+  TPhotozou_Album album;
+  album.album_id = 5;
+  ASSERT_TRUE(Client.GetAlbumPhotos(album));
+  EXPECT_EQ(Requests().at(0).query, "type=album&user_id=1%26album_id%3D2%20%23%E6%97%A5&album_id=5&limit=1000");
+}
+
 TEST_F(ServiceTest, PhotoListWithANonNumericCountFailsThatAlbum) {
   std::string bad = PhotoXml(11);
   bad.replace(bad.find("<view_num>30"), 12, "<view_num>3O");
