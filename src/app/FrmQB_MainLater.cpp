@@ -1,10 +1,11 @@
 // Commands whose dialogs come with their own features: album creation and deletion, naming,
-// photo import; the others say that this version does not offer them yet.
+// photo import, the service account; the others say that this version does not offer them yet.
 #include "app/FrmQB_Main.h"
 
 #include "app/FrmQB_AlbumName.h"
 #include "app/FrmQB_ImportPhoto.h"
 #include "app/FrmQB_Organize.h"
+#include "app/FrmQB_PhotozouSettings.h"
 #include "app/FrmQB_SelectImportMethod.h"
 #include "app/MainTexts.h"
 #include "controls/panels/PageControl.h"
@@ -202,4 +203,13 @@ void TfrmAlbumMain::ShowPhotoList() {
   RefreshPhotoNodeCaptions();
   SyncLinkedMemos();
 }
-void TfrmAlbumMain::actProj_PhotozouSettingsExecute() { NotYet(); }
+
+void TfrmAlbumMain::actProj_PhotozouSettingsExecute() {
+  TfrmPhotozouSettings dialog(this);
+  dialog.edtEmail.SetText(FAlbums->Photozou_Email);
+  dialog.edtPassword.SetText(FAlbums->Photozou_PW);
+  if (dialog.ShowModal() != mrOk) return;
+  // Kept with the project file when it is saved.
+  FAlbums->Photozou_Email = dialog.edtEmail.Text();
+  FAlbums->Photozou_PW = dialog.edtPassword.Text();
+}

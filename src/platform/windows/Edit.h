@@ -38,6 +38,8 @@ public:
   // neither copied nor cut.
   char16_t PasswordChar() const { return FPasswordChar; }
   void SetPasswordChar(char16_t value);
+  // The text as shown: masked in a password edit.
+  String DisplayText() const;
   // Where the text is laid out (client coordinates); empty: the client area less the border.
   TRect TextRect() const;
   void SetTextRect(const TRect& r);
@@ -66,8 +68,6 @@ protected:
 
 private:
   int CaretAt(int x);
-  // The text as shown: masked in a password edit.
-  String DisplayText() const;
   String FText;
   char16_t FPasswordChar = 0;
   int FSelStart = 0, FSelLength = 0;

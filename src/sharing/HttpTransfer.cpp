@@ -1,0 +1,150 @@
+// One HTTP request over libcurl.
+#include "sharing/HttpTransfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace {
+struct TTransferState {
+  THttpReply* reply;
+  const std::atomic<bool>* stop;
+  bool tooLarge = false;
+  std::string statusLine;
+};
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto* state = static_cast<TTransferState*>(user);
+  const size_t n = size * count;
+  if (state->reply->body.size() + n > kMaxReplyBytes) {
+    state->tooLarge = true;
+    return 0;  // aborts the transfer
+  }
+  state->reply->body.append(data, n);
+  return n;
+}
+
+std::string TrimLine(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
+  auto* state = static_cast<TTransferState*>(user);
+  const size_t n = size * count;
+  std::string line = TrimLine(std::string(data, n));
+  if (line.rfind("HTTP/", 0) == 0) {
+    // Each reply of a redirect chain starts anew.
+    state->statusLine = line;
+    state->reply->charset.clear();
+  } else if (Lower(line.substr(0, 13)) == "content-type:") {
+    std::string value = Lower(line.substr(13));
+    size_t at = value.find("charset=");
+    if (at != std::string::npos) {
+      std::string charset = value.substr(at + 8);
+      charset.erase(std::remove(charset.begin(), charset.end(), '"'), charset.end());
+      size_t end = charset.find_first_of("; ");
+      state->reply->charset = charset.substr(0, end);
+    }
+  }
+  return n;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* state = static_cast<TTransferState*>(user);
+  return state->stop && state->stop->load() ? 1 : 0;
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TCurlDeleter {
+  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct TSlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+}  // namespace
+
+THttpReply HttpTransfer(const THttpRequest& request, const std::atomic<bool>* stop) {
+  GlobalInit();
+  THttpReply reply;
+  std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
+  if (!curl) {
+    reply.error = "curl_easy_init failed";
+    return reply;
+  }
+  CURL* h = curl.get();
+  TTransferState state{&reply, stop, false, {}};
+  char errorText[CURL_ERROR_SIZE] = {};
+
+  std::unique_ptr<curl_slist, TSlistDeleter> headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+  if (request.post) {
+    headers.reset(curl_slist_append(headers.release(), ("Content-Type: " + request.contentType).c_str()));
+    // The body goes at once, without waiting for a 100 Continue.
+    headers.reset(curl_slist_append(headers.release(), "Expect:"));
+  }
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, ReadHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &state);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  if (request.basicAuth) {
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    curl_easy_setopt(h, CURLOPT_USERNAME, request.user.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, request.password.c_str());
+  }
+  if (request.post) {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+  } else {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+
+  if (stop && stop->load()) {
+    reply.error = "Operation aborted";
+    return reply;
+  }
+  const CURLcode code = curl_easy_perform(h);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+  if (code != CURLE_OK) {
+    if (state.tooLarge)
+      reply.error = "Reply larger than " + std::to_string(kMaxReplyBytes) + " bytes";
+    else if (code == CURLE_ABORTED_BY_CALLBACK)
+      reply.error = "Operation aborted";
+    else
+      reply.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+    return reply;
+  }
+  if (reply.status < 200 || reply.status > 299) {
+    reply.error = state.statusLine.empty() ? "HTTP " + std::to_string(reply.status) : state.statusLine;
+    return reply;
+  }
+  reply.ok = true;
+  return reply;
+}

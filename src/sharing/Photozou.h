@@ -1,0 +1,89 @@
+// The photo-sharing service's client: sign-in, the account's albums and their public photos,
+// album creation and editing, photo upload. Every call is synchronous and free of user
+// interface: a failed call leaves its reason in LastError for the caller to show.
+#pragma once
+
+#include "sharing/PhotozouBase.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TMultipartForm;
+class TXMLItem;
+
+// What kind of failure LastError describes.
+enum class TPhotozouError { None, Get, Post, Reply };
+
+// The text the GUI shows in front of a failed GET's message.
+inline constexpr char16_t kGetErrorPrefix[] = u"Error encountered during GET: ";
+
+class TPhotozou {
+public:
+  // Position, maximum and text of one step.
+  using TProgress = std::function<void(int Position, int Max, const String& Text)>;
+
+  TPhotozou() = default;
+  TPhotozou(const TPhotozou&) = delete;
+  TPhotozou& operator=(const TPhotozou&) = delete;
+
+  // The service's API and web addresses: the build's defaults (https), or the environment's
+  // QUILTBOOK_SERVICE_API and QUILTBOOK_SERVICE_WEB.
+  static String ApiAddress();
+  static String WebAddress();
+
+  // The account; the e-mail address is the user name of Basic authentication.
+  String Email;
+  String Password;
+  // The service's user id, set by CheckAccount.
+  String UserID;
+  TPhotozou_Albums& Albums() { return FAlbums; }
+  const String& LastAlbumListReply() const { return FLastAlbumListReply; }
+
+  // Requests to the API address + path. False when no whole 2xx reply came (LastError says
+  // why); Reply is then empty.
+  bool HttpGet(const String& Path, bool UseBasicAuth, String& Reply);
+  bool HttpPost(const String& Path, const TMultipartForm& Form, String& Reply, bool UseBasicAuth);
+
+  bool CheckAccount();
+  bool GetAlbums();
+  // True only when the element holds all nine album keys; what was found is stored.
+  bool ParseAlbum(const TXMLItem& Node, TPhotozou_Album& Album);
+  // Once per album object: a loaded album sends nothing.
+  bool GetAlbumPhotos(TPhotozou_Album& Album);
+  bool LoadAccountData(const String& AEmail, const String& APassword, const TProgress& Progress);
+  std::unique_ptr<TMultipartForm> BuildAlbumForm(const TPhotozou_Album& Album) const;
+  bool AddAlbum(TPhotozou_Album& Album);
+  bool EditAlbum(TPhotozou_Album& Album);
+  // The new photo's id, 0 on failure.
+  int AddPhoto(const String& FilePath, int AlbumID, const String& Title, const String& Comment,
+               const String& Tags);
+
+  // The reply readers behind the calls above (also fed by the fuzz target). A value that does
+  // not convert fails the reader with a Reply error.
+  bool ReadSignInReply(const String& Reply);
+  bool ReadAlbumListReply(const String& Reply);
+  bool ReadPhotoListReply(const String& Reply, TPhotozou_Album& Album);
+  bool ReadAddAlbumReply(const String& Reply, TPhotozou_Album& Album);
+  static bool ReadEditAlbumReply(const String& Reply);
+  int ReadAddPhotoReply(const String& Reply);
+
+  // Why the last failing call failed; cleared when a call starts.
+  const String& LastError() const { return FLastError; }
+  TPhotozouError LastErrorKind() const { return FLastErrorKind; }
+  // Aborts the transfer in progress and refuses further ones; safe from any thread.
+  void RequestStop() { FStop.store(true); }
+
+private:
+  void SetError(TPhotozouError Kind, const String& Message);
+  void ClearError();
+  // Runs a reader; a conversion error becomes a Reply error and the result False.
+  template <class TRead>
+  bool Guarded(TRead read);
+
+  TPhotozou_Albums FAlbums;
+  String FLastAlbumListReply;
+  String FLastError;
+  TPhotozouError FLastErrorKind = TPhotozouError::None;
+  std::atomic<bool> FStop{false};
+};
