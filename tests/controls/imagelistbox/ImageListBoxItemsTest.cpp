@@ -1,0 +1,168 @@
+// The image list box's items: load states, the picture cache, sorting, assignment, selection and
+// the reload check for grown picture boxes.
+#include "controls/imagelistbox/AdvSmoothImageListBox.h"
+
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace RidIZER;
+
+namespace {
+
+void LoadSolid(TRidIZERPicture& picture, int w, int h) {
+  TPixelImage image(w, h);
+  image.Fill(0xFF3060C0u);
+  std::string bytes;
+  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, bytes), TImageCodecStatus::Ok);
+  TMemoryStream stream(bytes);
+  picture.LoadFromStream(stream);
+}
+
+}  // namespace
+
+TEST(ImageListBoxItems, NewItemIsLoadedWithoutACache) {
+  TAdvSmoothImageListBox box;
+  TAdvSmoothImageListBoxItem* item = box.Items().Add();
+  EXPECT_EQ(item->LoadState, lsLoaded);
+  EXPECT_EQ(item->CachedPicture->GetWidth(), 0u);
+}
+
+TEST(ImageListBoxItems, OwnPictureBuildsTheCacheForThePictureBox) {
+  TAdvSmoothImageListBox box;
+  TAdvSmoothImageListBoxItem* item = box.Items().Add();
+  TRidIZERPicture picture;
+  LoadSolid(picture, 200, 100);
+  item->SetImage(&picture);
+  EXPECT_EQ(item->LoadState, lsLoaded);
+  // Picture box: 70 - 3 - 3 - 1 = 63 wide, 63 high; the caption is hidden.
+  EXPECT_EQ(item->CachedPicture->GetWidth(), 63u);
+  EXPECT_EQ(item->CachedPicture->GetHeight(), 32u);
+  EXPECT_EQ(item->CachedBoxWidth, 63);
+  EXPECT_FLOAT_EQ(item->SourceWidth, 200);
+}
+
+TEST(ImageListBoxItems, LocationMakesPendingOnlyWhenItChanges) {
+  TAdvSmoothImageListBox box;
+  TAdvSmoothImageListBoxItem* item = box.Items().Add();
+  item->SetLocation(u"/a.jpg");
+  EXPECT_EQ(item->LoadState, lsPending);
+  EXPECT_TRUE(box.FileLoading);
+  item->LoadState = lsLoaded;
+  item->SetLocation(u"/a.jpg");
+  EXPECT_EQ(item->LoadState, lsLoaded);
+  item->SetLocation(u"/b.jpg");
+  EXPECT_EQ(item->LoadState, lsPending);
+  // Assign leaves the target's location and load state.
+  TAdvSmoothImageListBoxItem* other = box.Items().Add();
+  other->SetTag(7);
+  item->LoadState = lsLoaded;
+  item->Assign(*other);
+  EXPECT_EQ(item->Location(), u"/b.jpg");
+  EXPECT_EQ(item->LoadState, lsLoaded);
+  EXPECT_EQ(item->Tag(), 7);
+}
+
+TEST(ImageListBoxItems, SortByCaptionIgnoringCase) {
+  TAdvSmoothImageListBox box;
+  for (const char16_t* text : {u"b", u"A", u"<b>c</b>"}) box.Items().Add()->Caption().SetText(text);
+  box.Items().SortItems();
+  EXPECT_EQ(box.Items().Items(0)->Caption().Text(), u"A");
+  EXPECT_EQ(box.Items().Items(1)->Caption().Text(), u"b");
+  EXPECT_EQ(box.Items().Items(2)->Caption().Text(), u"<b>c</b>");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(box.Items().Items(i)->Index(), i);
+  EXPECT_EQ(box.DisplayList().EntryAt(0)->Item, box.Items().Items(0));
+}
+
+TEST(ImageListBoxItems, SortingManyEqualAndReversedCaptions) {
+  TAdvSmoothImageListBox box;
+  box.Items().BeginUpdate();
+  for (int i = 2000; i > 0; --i)
+    box.Items().Add()->Caption().SetText(i % 2 ? u"same" : Utf8ToString("k" + std::to_string(i % 1000 + 1000)));
+  box.Items().EndUpdate();
+  box.Items().SortItems();
+  for (int i = 1; i < box.Items().Count(); ++i)
+    EXPECT_LE(box.Items().CompareItems(box.Items().Items(i - 1), box.Items().Items(i)), 0);
+}
+
+TEST(ImageListBoxItems, SelectItemMovesTheSingleSelection) {
+  TAdvSmoothImageListBox box;
+  box.Items().BeginUpdate();
+  for (int i = 0; i < 3; ++i) box.Items().Add();
+  box.Items().EndUpdate();
+  box.SelectItem(1);
+  EXPECT_TRUE(box.Items().Items(1)->Selected());
+  EXPECT_EQ(box.FocusedItem, 1);
+  box.OnItemChange = [](TAdvSmoothImageListBox*, int, int& newItem, bool&) { newItem = 2; };
+  box.SelectItem(0);
+  EXPECT_FALSE(box.Items().Items(1)->Selected());
+  EXPECT_TRUE(box.Items().Items(2)->Selected());
+  EXPECT_EQ(box.SelectedItemIndex(), 2);
+  box.OnItemChange = [](TAdvSmoothImageListBox*, int, int&, bool& allow) { allow = false; };
+  box.SelectItem(0);
+  EXPECT_EQ(box.SelectedItemIndex(), 2);
+}
+
+TEST(ImageListBoxItems, ValidateItemIndexClamps) {
+  TAdvSmoothImageListBox box;
+  int index = 5;
+  box.ValidateItemIndex(0, index, false);
+  EXPECT_EQ(index, -1);
+  box.Items().Add();
+  box.Items().Add();
+  index = 5;
+  box.ValidateItemIndex(0, index, false);
+  EXPECT_EQ(index, 1);
+  index = -4;
+  box.ValidateItemIndex(0, index, false);
+  EXPECT_EQ(index, 0);
+}
+
+TEST(ImageListBoxItems, GrownPictureBoxMarksItemsForReload) {
+  struct TCase {
+    int itemWidth;
+    float sourceWidth;
+    bool fileLoading;
+    bool pending;
+  };
+  // Cached for a box 63 wide; the new box is ItemWidth - 7 wide.
+  const TCase cases[] = {{88, 400, true, false},   // 81 <= 81.9
+                         {89, 400, true, true},    // 82 > 81.9
+                         {89, 81, true, false},    // beyond the picture's own size
+                         {89, 400, false, false}}; // no file loading
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.itemWidth);
+    TAdvSmoothImageListBox box;
+    TAdvSmoothImageListBoxItem* item = box.Items().Add();
+    item->CachedBoxWidth = 63;
+    item->SourceWidth = c.sourceWidth;
+    box.FileLoading = c.fileLoading;
+    box.ItemAppearance().SetItemWidth(c.itemWidth);
+    EXPECT_EQ(item->LoadState == lsPending, c.pending);
+  }
+}
+
+TEST(ImageListBoxItems, ItemRectsFollowTheAlignments) {
+  TAdvSmoothImageListBox box;
+  TAdvSmoothImageListBoxItemAppearance& a = box.ItemAppearance();
+  const TGPRectF tile = MakeGPRectF(0, 0, 70, 70);
+  a.SetTextVisible(true);
+  TGPRectF image = box.ItemImageRect(tile), text = box.ItemTextRect(tile);
+  // Picture above a caption strip of 3 + 10 + 3.
+  EXPECT_FLOAT_EQ(image.Height, 63 - 16);
+  EXPECT_FLOAT_EQ(text.Y, 3 + 63 - 10);
+  EXPECT_FLOAT_EQ(text.Height, 10);
+  a.SetImageAlign(alLeft);
+  a.SetTextAlign(alRight);
+  image = box.ItemImageRect(tile);
+  text = box.ItemTextRect(tile);
+  EXPECT_FLOAT_EQ(image.Width, 50);
+  EXPECT_FLOAT_EQ(text.X, 3 + 63 - 10);
+  a.SetImageAlign(alCustom);
+  image = box.ItemImageRect(tile);
+  EXPECT_FLOAT_EQ(image.X, 13);
+  EXPECT_FLOAT_EQ(image.Width, 50);
+}
