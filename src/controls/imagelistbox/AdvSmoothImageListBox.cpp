@@ -430,7 +430,11 @@ void TAdvSmoothImageListBox::UpdateScrollBar() {
   }
   FScrollBar->SetMax(max);
   FScrollBar->SetPosition(CurrentScrollPosition());
-  if (FScrollBar->Visible() != show) FScrollBar->SetVisible(show);
+  if (FScrollBar->Visible() != show) {
+    FScrollBar->SetVisible(show);
+    // The bar's thickness counts in the layout (group bar lengths, items area).
+    UpdateDisplayList();
+  }
   if (OnScroll) OnScroll(this, FScrollBar->Position());
 }
 

@@ -23,6 +23,9 @@ void PlaceInRect(float& x, float& y, const RidIZER::TGPRectF& rect,
 // The closed outline of rect with the corners of kind rounded by radius; the caller frees it.
 RidIZER::TGPGraphicsPath* CreateRoundRectPath(const RidIZER::TGPRectF& rect, int radius,
                                               TFillRoundingType kind);
+// Captions and splitter texts go through the mini-HTML renderer only when they hold "</", "/>"
+// or "<BR>" (any case).
+bool IsHtmlCaptionText(const String& text);
 // Each RGB channel moved percent % of the way toward 255.
 TColor LightenColor(TColor color, std::uint8_t percent);
 
@@ -140,6 +143,34 @@ public:
   RidIZER::TGPRectF ItemImageRect(const RidIZER::TGPRectF& r) const;
   RidIZER::TGPRectF ItemTextRect(const RidIZER::TGPRectF& r) const;
   void DrawDefaultImage(RidIZER::TGPGraphics* g, const RidIZER::TGPRectF& r);
+  // One caption or splitter text in rect; with hitTestOnly nothing is painted and anchor gets
+  // the anchor under (hitX, hitY).
+  void DrawItemHTMLText(RidIZER::TGPGraphics* g, const TAdvSmoothImageListBoxHTMLText& settings,
+                        String& anchor, int hitX, int hitY, bool hitTestOnly, const String& text,
+                        const RidIZER::TGPRectF& rect);
+  // The bar rectangles (from the inner rectangle and the shadow offset).
+  RidIZER::TGPRectF HeaderRect() const;
+  RidIZER::TGPRectF FooterRect() const;
+  // Where the bar caption is drawn; empty while the bar is hidden.
+  RidIZER::TGPRectF HeaderCaptionRect() const;
+  RidIZER::TGPRectF FooterCaptionRect() const;
+  // The box of a splitter text placed in the bar: mini-HTML in the vertical flow, plain vertical
+  // text in the horizontal flow.
+  void SplitterHTMLTextRect(RidIZER::TGPGraphics* g, const TAdvSmoothImageListBoxHTMLText& settings,
+                            RidIZER::TGPRectF& rect, const String& text,
+                            const RidIZER::TGPRectF& bar);
+  void SplitterVerticalTextRect(RidIZER::TGPGraphics* g,
+                                const TAdvSmoothImageListBoxHTMLText& settings,
+                                RidIZER::TGPRectF& rect, const String& text,
+                                const RidIZER::TGPRectF& bar);
+  void DrawSplitterVerticalText(RidIZER::TGPGraphics* g,
+                                const TAdvSmoothImageListBoxHTMLText& settings, const String& text,
+                                const RidIZER::TGPRectF& rect);
+  // The group bar of a splitter item in its entry rectangle.
+  void DrawGroupBar(RidIZER::TGPGraphics* g, TAdvSmoothImageListBoxItem& item,
+                    const TAdvSmoothImageListBoxHTMLText& text, const RidIZER::TGPRectF& entry);
+  // The first top-layer panel whose rectangle holds the point (edges included); nullptr if none.
+  TAdvSmoothImageListBoxTopLayerItem* TopLayerItemAtPoint(int x, int y) const;
   RidIZER::TGPBitmap* CachedDefaultImage() const { return FCachedDefaultImage.get(); }
 
   // --- run-time state ------------------------------------------------------------------------
@@ -179,6 +210,21 @@ private:
   }
   void ScrollBarScroll(TScrollBar* bar, TScrollCode code, int& pos);
   int LaidOutLines() const;
+  void DrawBackground();
+  void DrawItems();
+  void DrawItemFills(RidIZER::TGPGraphics* g);
+  void DrawItemCaptions(RidIZER::TGPGraphics* g);
+  void DrawItemPictures(RidIZER::TGPGraphics* g);
+  void DrawZoomedItems(RidIZER::TGPGraphics* g);
+  void DrawScrollIndicator();
+  void DrawBar(TAdvSmoothImageListBoxBar& bar, const RidIZER::TGPRectF& rect,
+               const RidIZER::TGPRectF& captionRect, int pressed, int hovered);
+  void DrawTopLayer();
+  RidIZER::TGPRectF BarCaptionRect(const TAdvSmoothImageListBoxBar& bar,
+                                   const RidIZER::TGPRectF& rect) const;
+  bool Hovered(const TAdvSmoothImageListBoxItem* item) const {
+    return FHover && item && item->Index() == HoveredItem;
+  }
   void AfterFlowChange();
 
   TAdvSmoothImageListBoxScrollType FScrollType = stNormal;

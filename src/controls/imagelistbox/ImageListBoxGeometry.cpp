@@ -28,6 +28,16 @@ void PlaceInRect(float& x, float& y, const TGPRectF& rect, TAdvSmoothImageListBo
   y = rect.Y + oy;
 }
 
+// Captions go through the mini-HTML renderer only when they hold a closing tag, an empty-element
+// tag or a line break.
+bool IsHtmlCaptionText(const String& text) {
+  if (text.find(u"</") != String::npos || text.find(u"/>") != String::npos) return true;
+  String upper = text;
+  for (char16_t& c : upper)
+    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+  return upper.find(u"<BR>") != String::npos;
+}
+
 TGPGraphicsPath* CreateRoundRectPath(const TGPRectF& rect, int radius, TFillRoundingType kind) {
   // A fill rounded on one side only gets that side's rounded outline.
   return MakeRoundRectPath(rect, radius, kind);

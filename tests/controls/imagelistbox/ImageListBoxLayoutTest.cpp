@@ -259,3 +259,17 @@ TEST(ImageListBoxLayout, ScrollBarShowsWhenThereIsSomethingToScroll) {
   EXPECT_EQ(scrolled, 100);
   EXPECT_FLOAT_EQ(box.DisplayList().EntryAt(0)->Rect.X, 10 - 100);
 }
+
+// Showing the scroll bar while painting lays out again: group bars end at the bar.
+TEST(ImageListBoxLayout, ScrollBarShownDuringPaintShortensGroupBars) {
+  TAdvSmoothImageListBox box;
+  box.SetColumns(4);
+  box.Items().BeginUpdate();
+  for (int i = 0; i < 30; ++i) box.Items().Add();
+  box.Items().EndUpdate();
+  box.Items().Items(0)->SetSplitter(true);
+  EXPECT_FLOAT_EQ(box.DisplayList().EntryAt(0)->Rect.Width, 599);
+  box.PaintToImage();
+  ASSERT_TRUE(box.ScrollBar().Visible());
+  EXPECT_FLOAT_EQ(box.DisplayList().EntryAt(0)->Rect.Width, 599 - box.ScrollBar().Width());
+}
