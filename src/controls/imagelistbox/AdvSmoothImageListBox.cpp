@@ -53,6 +53,38 @@ TAdvSmoothImageListBox::~TAdvSmoothImageListBox() {
 
 String TAdvSmoothImageListBox::Version() const { return u"2.4.1.0"; }
 
+void TAdvSmoothImageListBox::Assign(const TAdvSmoothImageListBox& source) {
+  if (&source == this) return;
+  ZoomAnimationFactor = source.ZoomAnimationFactor;
+  FScrollType = source.FScrollType;
+  FAutoHideNavigator = source.FAutoHideNavigator;
+  ThreadLoading = source.ThreadLoading;
+  FAnimationFactor = source.FAnimationFactor;
+  FItems->Assign(*source.FItems);
+  FFill.Assign(source.FFill);
+  TCustomControl::SetTransparent(source.Transparent());
+  FDefaultImage.Assign(&source.FDefaultImage);
+  FRows = source.FRows;
+  FColumns = source.FColumns;
+  FSelectedItemIndex = source.FSelectedItemIndex;
+  FHeader->Assign(*source.FHeader);
+  FFooter->Assign(*source.FFooter);
+  FDefaultHTMLText->Assign(*source.FDefaultHTMLText);
+  FTopLayerItems->Assign(*source.FTopLayerItems);
+  ZoomOnDblClick = source.ZoomOnDblClick;
+  ZoomOnTop = source.ZoomOnTop;
+  FShowScrollBar = source.FShowScrollBar;
+  KeyBoardLookUp = source.KeyBoardLookUp;
+  Sorted = source.Sorted;
+  ZoomMode = source.ZoomMode;
+  FHover = source.FHover;
+  FMultiSelect = source.FMultiSelect;
+  FShowFocus = source.FShowFocus;
+  FFocusColor = source.FFocusColor;
+  UpdateDisplayList();
+  Invalidate();
+}
+
 void TAdvSmoothImageListBox::SetTransparent(bool v) {
   if (v == Transparent()) return;
   TCustomControl::SetTransparent(v);

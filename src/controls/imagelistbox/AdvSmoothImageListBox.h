@@ -98,6 +98,10 @@ public:
                      RidIZER::TGPRectF imageRect, RidIZER::TGPGraphics* g)>
       OnItemDraw;
 
+  // Copies the settings, items, fill, pictures, bars and panels of another list box (the flow
+  // counts and the selected index as they are), then repaints.
+  void Assign(const TAdvSmoothImageListBox& source);
+
   // --- layout and scrolling ------------------------------------------------------------------
   void UpdateDisplayList();
   const TAdvSmoothImageListBoxDisplayList& DisplayList() const { return FDisplayList; }

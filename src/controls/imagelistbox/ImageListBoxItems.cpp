@@ -216,7 +216,12 @@ void TAdvSmoothImageListBoxItems::Assign(const TAdvSmoothImageListBoxItems& sour
   if (&source == this) return;
   BeginUpdate();
   while (Count() > 0) Delete(Count() - 1);
-  for (const auto& item : source.FItems) Add()->Assign(*item);
+  for (const auto& item : source.FItems) {
+    TAdvSmoothImageListBoxItem* copy = Add();
+    copy->Assign(*item);
+    // Item assignment copies the splitter state only; the items it hides stay hidden.
+    copy->GroupCollapsed = item->GroupCollapsed;
+  }
   EndUpdate();
 }
 

@@ -132,7 +132,7 @@ private:
 class TAdvSmoothImageListBoxItems {
 public:
   explicit TAdvSmoothImageListBoxItems(TAdvSmoothImageListBox* listBox) : FListBox(listBox) {}
-  ~TAdvSmoothImageListBoxItems();
+  virtual ~TAdvSmoothImageListBoxItems();
   TAdvSmoothImageListBoxItems(const TAdvSmoothImageListBoxItems&) = delete;
   TAdvSmoothImageListBoxItems& operator=(const TAdvSmoothImageListBoxItems&) = delete;
 
@@ -201,11 +201,19 @@ public:
   void SetItemVerticalSpacing(int value);
   int ItemHorizontalSpacing() const { return FItemHorizontalSpacing; }
   void SetItemHorizontalSpacing(int value);
+  void SetImageMargin(const TMargins& v) { FImageMargin.Assign(v); }
+  void SetTextMargin(const TMargins& v) { FTextMargin.Assign(v); }
   TGDIPFill& Fill() { return FFill; }
   TGDIPFill& SelectedFill() { return FSelectedFill; }
   TGDIPFill& DisabledFill() { return FDisabledFill; }
   TGDIPFill& HoverFill() { return FHoverFill; }
+  // The fills are copied; each copy rebuilds its bitmap.
+  void SetFill(const TGDIPFill& v) { FFill.Assign(v); }
+  void SetSelectedFill(const TGDIPFill& v) { FSelectedFill.Assign(v); }
+  void SetDisabledFill(const TGDIPFill& v) { FDisabledFill.Assign(v); }
+  void SetHoverFill(const TGDIPFill& v) { FHoverFill.Assign(v); }
   TAdvSmoothImageListBoxSplitter& Splitter() { return FSplitter; }
+  void SetSplitter(const TAdvSmoothImageListBoxSplitter& v) { FSplitter.Assign(v); }
   const TAdvSmoothImageListBoxSplitter& Splitter() const { return FSplitter; }
   // Copies all but the two alignments, then repaints.
   void Assign(const TAdvSmoothImageListBoxItemAppearance& source);

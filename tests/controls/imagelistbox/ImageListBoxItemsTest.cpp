@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace RidIZER;
 
@@ -165,4 +166,45 @@ TEST(ImageListBoxItems, ItemRectsFollowTheAlignments) {
   image = box.ItemImageRect(tile);
   EXPECT_FLOAT_EQ(image.X, 13);
   EXPECT_FLOAT_EQ(image.Width, 50);
+}
+
+TEST(ImageListBoxItems, AssignedListBoxKeepsCollapsedGroups) {
+  TAdvSmoothImageListBox source;
+  source.SetColumns(4);
+  for (int i = 0; i < 4; ++i) source.Items().Add()->SetTag(i);
+  source.Items().Items(0)->SetSplitter(true);
+  source.Items().Items(0)->SetSplitterState(stCollapsed);
+  source.Header().SetCaption(u"見出し");
+  ASSERT_EQ(source.DisplayList().Count(), 1);
+  TAdvSmoothImageListBox copy;
+  copy.Assign(source);
+  EXPECT_EQ(copy.Columns(), 4);
+  EXPECT_EQ(copy.Rows(), 0);
+  EXPECT_EQ(copy.Header().Caption(), u"見出し");
+  ASSERT_EQ(copy.Items().Count(), 4);
+  EXPECT_EQ(copy.Items().Items(3)->Tag(), 3);
+  EXPECT_EQ(copy.DisplayList().Count(), 1);
+  copy.Items().Items(0)->SetSplitterState(stExpanded);
+  EXPECT_EQ(copy.DisplayList().Count(), 4);
+}
+
+TEST(ImageListBoxItems, UnloadedItemShowsTheDefaultCaption) {
+  TAdvSmoothImageListBox box;
+  box.ItemAppearance().SetTextVisible(true);
+  box.DefaultHTMLText().SetText(u"読み込み中");
+  TAdvSmoothImageListBoxItem* loaded = box.Items().Add();
+  loaded->Caption().SetText(u"自分の見出し");
+  TAdvSmoothImageListBoxItem* pending = box.Items().Add();
+  pending->Caption().SetText(u"まだ");
+  pending->SetLocation(u"/nowhere.jpg");
+  TAdvSmoothImageListBoxItem* empty = box.Items().Add();
+  (void)empty;
+  std::vector<String> shown(3);
+  box.OnItemGetDisplayText = [&](TAdvSmoothImageListBox*, int index, String& text) {
+    shown[std::size_t(index)] = text;
+  };
+  box.PaintToImage();
+  EXPECT_EQ(shown[0], u"自分の見出し");
+  EXPECT_EQ(shown[1], u"読み込み中");
+  EXPECT_EQ(shown[2], u"読み込み中");
 }

@@ -212,3 +212,46 @@ TEST(ImageListBoxPaint, PlainSplitterTextBoxFitsTheText) {
   EXPECT_GE(r.Width, measured.Width + 3.5f);
   EXPECT_FLOAT_EQ(r.X, 3);
 }
+
+TEST(ImageListBoxPaint, NavigatorAndCaptionCentredAsAPair) {
+  TAdvSmoothImageListBox box;
+  box.Header().SetCaption(u"Header");
+  box.Header().Navigator().SetVisible(true);
+  box.Header().Navigator().SetLocation(cpCenterCenter);
+  const TGPRectF bar = box.HeaderRect();
+  const TGPRectF c = box.HeaderCaptionRect();
+  const TGPRectF n = box.Header().Navigator().NavigatorRect(bar, cpCenterCenter, c);
+  EXPECT_NEAR(n.X, (bar.Width - c.Width - 5 - n.Width) / 2, 0.01);
+  EXPECT_NEAR(c.X, n.X + n.Width + 5, 0.01);
+  EXPECT_NEAR(n.Y, (50 - 20) / 2.0, 0.01);
+}
+
+TEST(ImageListBoxPaint, ExpanderOfAVerticalGroupBar) {
+  TAdvSmoothImageListBox box;  // horizontal flow: vertical group bars
+  TAdvSmoothImageListBoxSplitter& sp = box.ItemAppearance().Splitter();
+  const TGPRectF band = sp.SplitterBand(MakeGPRectF(8.5f, 50, 3, 349));
+  EXPECT_FLOAT_EQ(band.X, 3.5f);
+  EXPECT_FLOAT_EQ(band.Width, 13);
+  const TGPRectF x = sp.ExpanderRect(band);
+  // cpCenterRight turns into the bottom centre.
+  EXPECT_FLOAT_EQ(x.X, 3.5f + (13 - 20) / 2.0f);
+  EXPECT_FLOAT_EQ(x.Y, band.Y + band.Height - 20);
+  box.SetColumns(2);  // horizontal bars: the right end
+  const TGPRectF h = sp.ExpanderRect(MakeGPRectF(2, 50, 500, 30));
+  EXPECT_FLOAT_EQ(h.X, 482);
+  EXPECT_FLOAT_EQ(h.Y, 55);
+}
+
+TEST(ImageListBoxPaint, IndicatorHasNoLengthWithoutScrollRange) {
+  TPainted p(2);
+  p.box.SetColumns(4);
+  Solid(p.box.Fill(), kYellow);
+  p.box.ScrollIndicator().SetStyle(issAlways);
+  p.box.ScrollIndicator().SetOpacity(255);
+  TPixelImage shot = p.Shot();
+  EXPECT_EQ(shot.Pixel(592, 60), Opaque(kYellow));
+  for (int i = 0; i < 30; ++i) p.box.Items().Add();
+  shot = p.Shot();
+  // Scrollable now: a black bar 5 wide at the right edge below the header.
+  EXPECT_EQ(shot.Pixel(594, 60), 0xFF000000u);
+}
