@@ -105,6 +105,10 @@ public:
   // --- layout and scrolling ------------------------------------------------------------------
   void UpdateDisplayList();
   const TAdvSmoothImageListBoxDisplayList& DisplayList() const { return FDisplayList; }
+  // Called by the items before one is freed.
+  void RemoveDisplayEntriesOf(const TAdvSmoothImageListBoxItem* item) {
+    FDisplayList.RemoveEntriesOf(item);
+  }
   bool LayoutValid() const { return FLayoutValid; }
   virtual int MaxScrollPosition();
   // Both clamp the stored value as a side effect.

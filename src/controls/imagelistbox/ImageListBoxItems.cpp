@@ -192,6 +192,8 @@ TAdvSmoothImageListBoxItem* TAdvSmoothImageListBoxItems::Add() {
 
 void TAdvSmoothImageListBoxItems::Delete(int index) {
   if (index < 0 || index >= Count()) return;
+  // Inside BeginUpdate the layout waits for EndUpdate; the display list must not keep the item.
+  if (FListBox) FListBox->RemoveDisplayEntriesOf(FItems[std::size_t(index)].get());
   FItems.erase(FItems.begin() + index);
   Renumber();
   if (!FListBox) return;
@@ -451,6 +453,10 @@ void TAdvSmoothImageListBoxItemAppearance::DrawFocusFrame(const TGDIPFill& fill,
 TAdvSmoothImageListBoxDisplayListItem* TAdvSmoothImageListBoxDisplayList::AddEntry() {
   FEntries.push_back(std::make_unique<TAdvSmoothImageListBoxDisplayListItem>());
   return FEntries.back().get();
+}
+
+void TAdvSmoothImageListBoxDisplayList::RemoveEntriesOf(const TAdvSmoothImageListBoxItem* item) {
+  std::erase_if(FEntries, [item](const auto& e) { return e->Item == item; });
 }
 
 TAdvSmoothImageListBoxDisplayListItem* TAdvSmoothImageListBoxDisplayList::EntryAt(

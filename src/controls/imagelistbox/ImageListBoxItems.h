@@ -262,6 +262,8 @@ class TAdvSmoothImageListBoxDisplayList {
 public:
   TAdvSmoothImageListBoxDisplayListItem* AddEntry();
   void Clear() { FEntries.clear(); }
+  // Drops the entries of an item that is going away.
+  void RemoveEntriesOf(const TAdvSmoothImageListBoxItem* item);
   int Count() const { return static_cast<int>(FEntries.size()); }
   // nullptr at or past the end (and before the start).
   TAdvSmoothImageListBoxDisplayListItem* EntryAt(int position) const;

@@ -208,3 +208,19 @@ TEST(ImageListBoxItems, UnloadedItemShowsTheDefaultCaption) {
   EXPECT_EQ(shown[1], u"読み込み中");
   EXPECT_EQ(shown[2], u"読み込み中");
 }
+
+// An item deleted inside BeginUpdate leaves the display list at once: walking it before
+// EndUpdate (here the reload check of a new tile width) must not reach the freed item.
+TEST(ImageListBoxItems, DeleteInsideUpdateLeavesNoDanglingEntry) {
+  TAdvSmoothImageListBox box;
+  for (int i = 0; i < 3; ++i) box.Items().Add();
+  box.FileLoading = true;
+  box.Items().BeginUpdate();
+  box.Items().Delete(0);
+  EXPECT_EQ(box.DisplayList().Count(), 2);
+  box.ItemAppearance().SetItemWidth(200);
+  EXPECT_EQ(box.ItemAtPoint(95, 65), -1);
+  box.Items().EndUpdate();
+  EXPECT_EQ(box.DisplayList().Count(), 2);
+  EXPECT_EQ(box.DisplayList().EntryAt(0)->Item, box.Items().Items(0));
+}
