@@ -156,6 +156,8 @@ public:
   void DrawItemHTMLText(RidIZER::TGPGraphics* g, const TAdvSmoothImageListBoxHTMLText& settings,
                         String& anchor, int hitX, int hitY, bool hitTestOnly, const String& text,
                         const RidIZER::TGPRectF& rect);
+  // The caption's text without its mini-HTML (the renderer's plain text).
+  void CaptionPlainText(const TAdvSmoothImageListBoxHTMLText& settings, String& text) const;
   // The bar rectangles (from the inner rectangle and the shadow offset).
   RidIZER::TGPRectF HeaderRect() const;
   RidIZER::TGPRectF FooterRect() const;

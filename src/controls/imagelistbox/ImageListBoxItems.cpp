@@ -14,14 +14,6 @@ namespace {
 
 int RoundInt(double v) { return ClampToInt(Round(v)); }
 
-// The caption text without its mini-HTML, upper-cased, for sorting.
-String SortKey(const TAdvSmoothImageListBoxItem& item) {
-  String text = GDIPStripHtmlTags(item.Caption().Text());
-  for (char16_t& c : text)
-    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-  return text;
-}
-
 }  // namespace
 
 // --- TAdvSmoothImageListBoxItem ----------------------------------------------------------------
@@ -241,6 +233,19 @@ void TAdvSmoothImageListBoxItems::Renumber() {
   for (int i = 0; i < Count(); ++i) FItems[std::size_t(i)]->FIndex = i;
 }
 
+// The caption's plain text, upper-cased.
+String TAdvSmoothImageListBoxItems::SortKey(const TAdvSmoothImageListBoxItem& item) const {
+  if (auto it = FSortKeys.find(&item); it != FSortKeys.end()) return it->second;
+  String text;
+  if (FListBox)
+    FListBox->CaptionPlainText(item.Caption(), text);
+  else
+    text = GDIPStripHtmlTags(item.Caption().Text());
+  for (char16_t& c : text)
+    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+  return text;
+}
+
 int TAdvSmoothImageListBoxItems::CompareItems(TAdvSmoothImageListBoxItem* a,
                                               TAdvSmoothImageListBoxItem* b) {
   String ka = SortKey(*a), kb = SortKey(*b);
@@ -273,7 +278,9 @@ void TAdvSmoothImageListBoxItems::QuickSortItems(int l, int r) {
 
 void TAdvSmoothImageListBoxItems::SortItems() {
   if (Count() > 1) {
+    for (const auto& item : FItems) FSortKeys.emplace(item.get(), SortKey(*item));
     QuickSortItems(0, Count() - 1);
+    FSortKeys.clear();
     Renumber();
   }
   if (FListBox) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TAdvSmoothImageListBoxItems;
@@ -158,11 +159,14 @@ public:
 private:
   friend class TAdvSmoothImageListBoxItem;
   void QuickSortItems(int l, int r);
+  String SortKey(const TAdvSmoothImageListBoxItem& item) const;
   void Renumber();
   TAdvSmoothImageListBox* FListBox;
   std::vector<std::unique_ptr<TAdvSmoothImageListBoxItem>> FItems;
   std::atomic<int> FUpdateDepth{0};
   bool FDestroying = false;
+  // The sort keys while SortItems runs: each caption goes through the renderer once.
+  std::unordered_map<const TAdvSmoothImageListBoxItem*, String> FSortKeys;
 };
 
 // How a tile looks: size, spacing, picture and caption parts, the four fills and the group bars.

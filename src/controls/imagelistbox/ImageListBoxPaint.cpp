@@ -177,6 +177,21 @@ void TAdvSmoothImageListBox::DrawItemHTMLText(TGPGraphics* g,
   g->DrawString(text, -1, font.get(), CaptionBounds(c, x, y, w, h), &format, &brush);
 }
 
+void TAdvSmoothImageListBox::CaptionPlainText(const TAdvSmoothImageListBoxHTMLText& s,
+                                              String& text) const {
+  text.clear();
+  if (s.Text().empty()) return;
+  TGPBitmap scratch(1, 1);
+  TGPGraphics g(&scratch);
+  String anchor, focus;
+  int w = 0, h = 0, anchors = 0, hitIndex = 0;
+  TRect hitRect;
+  GDIPDrawHtmlText(&g, s.Font(), s.Text(), TRect{0, 0, 0, 0}, Images, 0, 0, -1, -1,
+                   s.ShadowOffset(), false, true, false, false, true, false, true, 1.0,
+                   s.URLColor(), clNone, clNone, s.ShadowColor(), anchor, text, focus, w, h,
+                   anchors, hitIndex, hitRect, nullptr, PictureContainer, 0);
+}
+
 void TAdvSmoothImageListBox::DrawItemPictures(TGPGraphics* g) {
   const TAdvSmoothImageListBoxSplitter& splitter = FItemAppearance->Splitter();
   TAdvSmoothImageListBoxHTMLText text(this);

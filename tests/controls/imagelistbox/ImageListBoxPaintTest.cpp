@@ -255,3 +255,33 @@ TEST(ImageListBoxPaint, IndicatorHasNoLengthWithoutScrollRange) {
   // Scrollable now: a black bar 5 wide at the right edge below the header.
   EXPECT_EQ(shot.Pixel(594, 60), 0xFF000000u);
 }
+
+TEST(ImageListBoxPaint, CaptionPlainTextDropsTheMarkup) {
+  TAdvSmoothImageListBox box;
+  TAdvSmoothImageListBoxHTMLText caption(&box);
+  caption.Silent = true;
+  caption.SetText(u"<b>太字</b>と<i>斜体</i>");
+  String plain;
+  box.CaptionPlainText(caption, plain);
+  EXPECT_EQ(plain, u"太字と斜体");
+}
+
+// Plain and mini-HTML captions both leave text in the caption strip of a tile.
+TEST(ImageListBoxPaint, CaptionsDrawText) {
+  for (const char16_t* text : {u"Plain", u"<b>Bold</b>"}) {
+    SCOPED_TRACE(int(text[0]));
+    TPainted p(1);
+    p.box.ItemAppearance().SetTextVisible(true);
+    p.box.ItemAppearance().SetTextHeight(16);
+    TAdvSmoothImageListBoxItem* item = p.box.Items().Items(0);
+    item->Caption().SetText(text);
+    item->Caption().SetLocation(cpCenterCenter);
+    item->Caption().Font().SetColor(0xFFFFFF);
+    TPixelImage shot = p.Shot();
+    const TGPRectF c = p.box.ItemTextRect(p.box.DisplayList().EntryAt(0)->Rect);
+    int light = 0;
+    for (int y = int(c.Y); y < int(c.Y + c.Height); ++y)
+      for (int x = int(c.X); x < int(c.X + c.Width); ++x) light += (shot.Pixel(x, y) & 0xFF) > 128;
+    EXPECT_GT(light, 5);
+  }
+}
