@@ -3,6 +3,8 @@
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
 
 #include "platform/gdi/Graphics.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Streams.h"
 
 #include <gtest/gtest.h>
 
@@ -284,4 +286,28 @@ TEST(ImageListBoxPaint, CaptionsDrawText) {
       for (int x = int(c.X); x < int(c.X + c.Width); ++x) light += (shot.Pixel(x, y) & 0xFF) > 128;
     EXPECT_GT(light, 5);
   }
+}
+
+// Tiles without a loaded picture show the default picture, fitted and centred in the picture part.
+TEST(ImageListBoxPaint, DefaultPictureOnTilesWithoutTheirOwn) {
+  TPainted p(2);
+  TPixelImage image(40, 20);
+  image.Fill(0xFF00FF00u);
+  std::string bytes;
+  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, bytes), TImageCodecStatus::Ok);
+  TMemoryStream stream(bytes);
+  p.box.DefaultImage().LoadFromStream(stream);
+  // The picture part of a 70 x 70 tile is 63 x 63: the picture fills its width.
+  ASSERT_NE(p.box.CachedDefaultImage(), nullptr);
+  EXPECT_EQ(p.box.CachedDefaultImage()->GetWidth(), 63u);
+  EXPECT_EQ(p.box.CachedDefaultImage()->GetHeight(), 32u);
+  int calls = 0;
+  p.box.OnItemDraw = [&](TAdvSmoothImageListBox*, int, TGPRectF, TGPRectF, TGPGraphics* g) {
+    calls += g != nullptr;
+  };
+  TPixelImage shot = p.Shot();
+  EXPECT_EQ(calls, 2);
+  // Tile 0 at (10, 60): picture part (13, 63, 63, 63), the picture centred at y 78.5 .. 110.5.
+  EXPECT_EQ(shot.Pixel(45, 95), 0xFF00FF00u);
+  EXPECT_EQ(shot.Pixel(45, 70), Opaque(kRed));
 }

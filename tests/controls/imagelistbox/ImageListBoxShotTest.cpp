@@ -115,3 +115,78 @@ TEST(ImageListBoxShot, FixturePhotosWithBarsAndNavigator) {
     AtomicWriteFile(Utf8ToString(dir) + u"/imagelistbox-photos.png", png);
   }
 }
+
+// The horizontal flow: two rows scrolled sideways, vertical group bars with their text turned
+// and an expander, the header's navigator beside its caption and an overlay panel.
+// Saved as imagelistbox-rows.png.
+TEST(ImageListBoxShot, RowsWithGroupBarsAndOverlayPanel) {
+  QB_REQUIRE_PHOTO_FIXTURES();
+  const char* names[] = {"Canon_40D.jpg", "Canon_PowerShot_S40.jpg", "Nikon_COOLPIX_P1.jpg",
+                         "Nikon_D70.jpg", "Kodak_CX7530.jpg", "Fujifilm_FinePix_E500.jpg"};
+  TAdvSmoothImageListBox box;
+  box.SetRows(2);
+  box.SetScrollType(stIndicators);
+  Gradient(box.Fill(), 0xF4EEE8, 0xDCD2C8, 0xA09080, 0);
+  StyleBar(box.Header(), u"撮影機材");
+  box.Header().SetCaptionLocation(cpCenterLeft);
+  box.Header().Navigator().SetVisible(true);
+  box.Header().Navigator().SetLocation(cpCenterRight);
+  box.Header().Navigator().SetShape(nsRounded);
+  box.Header().Navigator().SetColor(0xC09060);
+  box.Header().Navigator().SetArrowColor(0xFFFFFF);
+  box.Footer().SetVisible(false);
+  TAdvSmoothImageListBoxItemAppearance& look = box.ItemAppearance();
+  look.SetItemWidth(150);
+  look.SetItemHeight(150);
+  Gradient(look.Fill(), 0xFFFFFF, 0xEEE6E0, 0xB0A090, 8);
+  Gradient(look.SelectedFill(), 0x60A0E0, 0x3070C0, 0x3070C0, 8);
+  Gradient(look.Splitter().Fill(), 0xB09070, 0x8A6A4A, clNone, 0);
+  look.Splitter().SetSize(24);
+  look.Splitter().SetSpacing(16);
+  look.Splitter().TextFont().SetName(u"IPAexGothic");
+  look.Splitter().TextFont().SetColor(0xFFFFFF);
+  look.Splitter().SetTextLocation(cpCenterLeft);
+  look.Splitter().SetExpander(true);
+  look.Splitter().SetExpanderSize(18);
+  box.ScrollIndicator().SetStyle(issAlways);
+
+  box.Items().BeginUpdate();
+  const char16_t* groups[] = {u"キヤノン", u"ニコン", u"その他"};
+  for (int i = 0; i < 6; ++i) {
+    if (i % 2 == 0) {
+      TAdvSmoothImageListBoxItem* bar = box.Items().Add();
+      bar->SetSplitter(true);
+      bar->SetSplitterText(groups[i / 2]);
+    }
+    TRidIZERPicture picture;
+    picture.LoadFromFile(PhotoFixturesDir() + Utf8ToString(names[i]));
+    ASSERT_FALSE(picture.Empty()) << names[i];
+    box.Items().Add()->SetImage(&picture);
+  }
+  box.Items().EndUpdate();
+  TAdvSmoothImageListBoxTopLayerItem* panel = box.TopLayerItems().Add();
+  panel->SetLeft(538);
+  panel->SetTop(8);
+  panel->SetWidth(52);
+  panel->SetHeight(52);
+  Gradient(panel->Fill(), 0x404040, 0x202020, 0xA0A0A0, 10);
+  panel->Fill().SetOpacity(200);
+  panel->Fill().SetOpacityTo(200);
+  panel->HTMLText().SetText(u"<b>6</b> 枚<br>3 組");
+  panel->HTMLText().SetLocation(cpCenterCenter);
+  panel->HTMLText().Font().SetName(u"IPAexGothic");
+  panel->HTMLText().Font().SetColor(0xFFFFFF);
+  panel->HTMLText().SetShadowOffset(0);
+  box.SelectItem(4);
+  TPixelImage shot = box.PaintToImage();
+
+  // Three group bars, the first at the left edge of the items.
+  int bars = 0;
+  for (int i = 0; i < box.DisplayList().Count(); ++i) bars += box.DisplayList().EntryAt(i)->Kind;
+  EXPECT_EQ(bars, 3);
+  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
+    std::string png;
+    ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+    AtomicWriteFile(Utf8ToString(dir) + u"/imagelistbox-rows.png", png);
+  }
+}
