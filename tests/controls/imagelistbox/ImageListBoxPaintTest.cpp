@@ -311,3 +311,23 @@ TEST(ImageListBoxPaint, DefaultPictureOnTilesWithoutTheirOwn) {
   EXPECT_EQ(shot.Pixel(45, 95), 0xFF00FF00u);
   EXPECT_EQ(shot.Pixel(45, 70), Opaque(kRed));
 }
+
+// The caption's hit test paints nothing and reports the anchor under the point.
+TEST(ImageListBoxPaint, CaptionHitTestFindsTheAnchor) {
+  TAdvSmoothImageListBox box;
+  TAdvSmoothImageListBoxHTMLText caption(&box);
+  caption.Silent = true;
+  caption.SetText(u"<a href=\"photo://1\">リンク</a> の後");
+  TBitmap bitmap(200, 60);
+  bitmap.Canvas().Brush().SetColor(clWhite);
+  bitmap.Canvas().FillRect({0, 0, 200, 60});
+  TGPGraphics g(bitmap.Canvas().Handle());
+  const TGPRectF c = MakeGPRectF(10, 10, 180, 40);
+  String anchor;
+  box.DrawItemHTMLText(&g, caption, anchor, 16, 18, true, caption.Text(), c);
+  EXPECT_EQ(anchor, u"photo://1");
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(bitmap.Image().Pixel(x, y), 0xFFFFFFFFu);
+  box.DrawItemHTMLText(&g, caption, anchor, 150, 45, true, caption.Text(), c);
+  EXPECT_EQ(anchor, u"");
+}
