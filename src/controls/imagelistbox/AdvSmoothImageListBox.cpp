@@ -460,7 +460,8 @@ void TAdvSmoothImageListBox::UpdateScrollBar() {
                           R.Bottom - R.Top - s - hh - fh);
     FScrollBar->SetLargeChange(FItemAppearance->ItemHeight());
   }
-  FScrollBar->SetMax(max);
+  // Runs at every paint: touch the bar only on change, so it does not repaint for nothing.
+  if (FScrollBar->Max() != max) FScrollBar->SetMax(max);
   FScrollBar->SetPosition(CurrentScrollPosition());
   if (FScrollBar->Visible() != show) {
     FScrollBar->SetVisible(show);

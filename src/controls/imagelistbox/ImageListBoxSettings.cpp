@@ -4,11 +4,11 @@
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
 
 void TImageListBoxSettingsBase::Changed() const {
-  if (FOwner) FOwner->Invalidate();
+  if (FOwner && !Silent) FOwner->Invalidate();
 }
 
 void TImageListBoxSettingsBase::LayoutChanged() const {
-  if (!FOwner) return;
+  if (!FOwner || Silent) return;
   FOwner->UpdateDisplayList();
   FOwner->Invalidate();
 }

@@ -30,6 +30,8 @@ public:
   TAdvSmoothImageListBox* Owner() const { return FOwner; }
   // Filled by the owner; never invoked here (changes reach the list box directly).
   std::function<void(void*)> OnChange;
+  // While set, changes do not repaint (objects built during painting).
+  bool Silent = false;
 
 protected:
   ~TImageListBoxSettingsBase() = default;
@@ -91,8 +93,6 @@ public:
   const TFont& Font() const { return FFont; }
   void SetFont(const TFont& v) { FFont.Assign(v); }
   void Assign(const TAdvSmoothImageListBoxHTMLText& source);
-  // While set, changes do not repaint (texts built during painting).
-  bool Silent = false;
 
 private:
   String FText;

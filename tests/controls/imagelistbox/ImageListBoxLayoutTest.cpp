@@ -2,6 +2,9 @@
 // groups, the scroll range, scrolling an item into view, picture fitting and placement.
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
 
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
+
 #include <gtest/gtest.h>
 
 using namespace RidIZER;
@@ -272,4 +275,24 @@ TEST(ImageListBoxLayout, ScrollBarShownDuringPaintShortensGroupBars) {
   box.PaintToImage();
   ASSERT_TRUE(box.ScrollBar().Visible());
   EXPECT_FLOAT_EQ(box.DisplayList().EntryAt(0)->Rect.Width, 599 - box.ScrollBar().Width());
+}
+
+// On a shown form the paints settle: keeping the child scroll bar in line at every paint does
+// not ask for another paint.
+TEST(ImageListBoxLayout, PaintingOnAFormSettles) {
+  TForm form;
+  form.SetBounds(0, 0, 640, 480);
+  TAdvSmoothImageListBox box;
+  box.SetParent(&form);
+  for (int i = 0; i < 30; ++i) box.Items().Add();
+  int paints = 0;
+  box.OnScroll = [&](TAdvSmoothImageListBox*, int) { ++paints; };
+  form.Show();
+  for (int i = 0; i < 5; ++i) Application()->ProcessMessages();
+  box.Repaint();
+  const int settled = paints;
+  EXPECT_GT(settled, 0);
+  EXPECT_TRUE(box.ScrollBar().Visible());
+  for (int i = 0; i < 5; ++i) Application()->ProcessMessages();
+  EXPECT_EQ(paints, settled);
 }
