@@ -331,3 +331,26 @@ TEST(ImageListBoxPaint, CaptionHitTestFindsTheAnchor) {
   box.DrawItemHTMLText(&g, caption, anchor, 150, 45, true, caption.Text(), c);
   EXPECT_EQ(anchor, u"");
 }
+
+// Square buttons fill their corners; rounded ones leave them to the bar.
+TEST(ImageListBoxPaint, NavigatorButtonShapes) {
+  struct TCase {
+    TAdvSmoothImageListBoxNavigatorButtonsShape shape;
+    bool cornerFilled;
+  };
+  for (const TCase& c : {TCase{nsRect, true}, TCase{nsRoundRect, false}, TCase{nsRounded, false}}) {
+    SCOPED_TRACE(int(c.shape));
+    TPainted p(3);
+    p.box.SelectItem(1);
+    TAdvSmoothImageListBoxNavigator& nav = p.box.Footer().Navigator();
+    nav.SetShape(c.shape);
+    nav.SetBorderColor(clNone);
+    TPixelImage shot = p.Shot();
+    const TGPRectF n =
+        nav.NavigatorRect(p.box.FooterRect(), cpCenterCenter, p.box.FooterCaptionRect());
+    const TGPRectF b = nav.NavigatorButtonRect(n, 2);
+    const int x = int(b.X + 0.5f), y = int(b.Y + 0.5f);
+    EXPECT_EQ(shot.Pixel(x, y) != Opaque(kBlue), c.cornerFilled);
+    EXPECT_NE(shot.Pixel(x + 10, y + 3), Opaque(kBlue));
+  }
+}
