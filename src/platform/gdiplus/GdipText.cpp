@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -138,6 +139,22 @@ TLayout Layout(const TFace& face, const QString& s, const QRectF& rect, const Gp
   }
   out.box = QRectF(left, top, width, total);
   return out;
+}
+
+bool IsVertical(const GpStringFormat* f) {
+  return f && (f->flags & StringFormatFlagsDirectionVertical);
+}
+
+// Vertical text is laid out as horizontal text in the rectangle turned a quarter (LayoutRect),
+// then turned a quarter clockwise into place: its first line at the rectangle's right edge, or
+// with no width at rect.x plus the lines' depth.
+QRectF LayoutRect(const QRectF& rect, const GpStringFormat* f) {
+  return IsVertical(f) ? QRectF(0, 0, rect.height(), rect.width()) : rect;
+}
+
+QTransform VerticalToDevice(const QRectF& rect, const TLayout& layout) {
+  const double right = rect.width() > 0 ? rect.x() + rect.width() : rect.x() + layout.box.bottom();
+  return QTransform(0, 1, -1, 0, right, rect.y());
 }
 
 bool Clips(const QRectF& rect, const GpStringFormat* f) {
@@ -272,10 +289,11 @@ GpStatus GdipDrawString(GpGraphics* graphics, const char16_t* string, int length
     QString s = TextOf(string, length);
     TFace face(*font, graphics->state);
     QRectF rect(layoutRect->X, layoutRect->Y, layoutRect->Width, layoutRect->Height);
-    TLayout layout = Layout(face, s, rect, format);
+    TLayout layout = Layout(face, s, LayoutRect(rect, format), format);
     QPainterPath area;
     for (const TLine& line : layout.lines)
       area.addPath(face.Outline(s.mid(line.start, line.length), line.x, line.y + face.ascent));
+    if (IsVertical(format)) area = VerticalToDevice(rect, layout).map(area);
     if (Clips(rect, format)) {
       QPainterPath box;
       box.addRect(rect);
@@ -296,8 +314,10 @@ GpStatus GdipMeasureString(GpGraphics* graphics, const char16_t* string, int len
     TFace face(*font, graphics->state);
     QRectF rect(layoutRect->X, layoutRect->Y, layoutRect->Width, layoutRect->Height);
     TLayout layout;
-    if (!s.isEmpty()) layout = Layout(face, s, rect, format);
+    if (!s.isEmpty()) layout = Layout(face, s, LayoutRect(rect, format), format);
     else layout.box = QRectF(rect.x(), rect.y(), 0, 0);
+    if (!s.isEmpty() && IsVertical(format))
+      layout.box = VerticalToDevice(rect, layout).mapRect(layout.box);
     *boundingBox = GpRectF{float(layout.box.x()), float(layout.box.y()),
                            float(layout.box.width()), float(layout.box.height())};
     if (codepointsFitted) *codepointsFitted = layout.fitted;

@@ -21,6 +21,8 @@ inline constexpr int FontStyleStrikeout = 8;
 inline constexpr int StringAlignmentNear = 0;
 inline constexpr int StringAlignmentCenter = 1;
 inline constexpr int StringAlignmentFar = 2;
+// The text reads top to bottom, its lines follow each other from right to left.
+inline constexpr int StringFormatFlagsDirectionVertical = 0x00000002;
 inline constexpr int StringFormatFlagsNoWrap = 0x00001000;
 inline constexpr int StringFormatFlagsNoClip = 0x00004000;
 

@@ -225,3 +225,33 @@ TEST(AdvGdipGradient, FillsByKindWithTopLineAndBorder) {
   EXPECT_EQ(q.At(30, 20), 0xFFFF0000u);
   EXPECT_EQ(q.At(11, 11), 0xFFFFFFFFu);  // outside the ellipse
 }
+
+// Vertical text reads top to bottom: its box is the horizontal box turned a quarter, and at a
+// point its ink lies right of and below that point.
+TEST(AdvGdipText, VerticalDirectionTurnsTheTextAQuarter) {
+  std::unique_ptr<TGPFont> font(MakeFont(FontOf(u"Arial", 10)));
+  TGPStringFormat across(0, 0), down(2, 0);
+  TSurface s(80, 80);
+  TGPRectF h, v;
+  s.g->MeasureString(u"ABCD", 4, font.get(), {10, 5, 0, 0}, &across, h);
+  s.g->MeasureString(u"ABCD", 4, font.get(), {10, 5, 0, 0}, &down, v);
+  EXPECT_NEAR(v.Width, h.Height, 0.01);
+  EXPECT_NEAR(v.Height, h.Width, 0.01);
+  EXPECT_NEAR(v.X, 10, 0.01);
+  EXPECT_NEAR(v.Y, 5, 0.01);
+  TGPSolidBrush black(0xFF000000u);
+  s.g->DrawString(u"ABCD", 4, font.get(), MakeGPPointF(10, 5), &down, &black);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x) {
+      if (s.At(x, y) == 0xFFFFFFFFu) continue;
+      bool in = x >= 9 && x <= 11 + v.Width && y >= 4 && y <= 6 + v.Height;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(outside, 0);
+  // In a rectangle the first line sits at its right edge.
+  TGPRectF r;
+  s.g->MeasureString(u"ABCD", 4, font.get(), {0, 0, 50, 70}, &down, r);
+  EXPECT_NEAR(r.X + r.Width, 50, 0.01);
+}

@@ -1,0 +1,264 @@
+// TAdvSmoothImageListBox: picture items shown as tiles in rows or columns that scroll in the
+// other direction, with header and footer bars, group bars for splitter items, a scroll
+// indicator and overlay panels. Layout fills one display list that every other part walks.
+#pragma once
+
+#include "controls/imagelistbox/ImageListBoxItems.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/windows/ScrollBar.h"
+
+#include <functional>
+#include <memory>
+
+class TGDIPPictureContainer;
+
+enum TAdvSmoothImageListBoxScrollType { stNormal, stIndicators };
+enum TAdvSmoothImageThreadLoading { tlAll, tlOnDemand, tlOnDemandAfterAnimation };
+enum TAdvSmoothImageListBoxZoomMode { zmFullScreen, zmAspectRatio };
+enum TAdvSmoothImageListBoxTextRendering { tAntiAlias, tAntiAliasGridFit, tClearType };
+
+// The top-left corner of a w x h box placed in rect by location; callers handle cpCustom.
+void PlaceInRect(float& x, float& y, const RidIZER::TGPRectF& rect,
+                 TAdvSmoothImageListBoxLocation location, float h, float w);
+// The closed outline of rect with the corners of kind rounded by radius; the caller frees it.
+RidIZER::TGPGraphicsPath* CreateRoundRectPath(const RidIZER::TGPRectF& rect, int radius,
+                                              TFillRoundingType kind);
+// Captions and splitter texts go through the mini-HTML renderer only when they hold "</", "/>"
+// or "<BR>" (any case).
+bool IsHtmlCaptionText(const String& text);
+// Each RGB channel moved percent % of the way toward 255.
+TColor LightenColor(TColor color, std::uint8_t percent);
+
+class TAdvSmoothImageListBox : public TCustomControl {
+public:
+  TAdvSmoothImageListBox();
+  ~TAdvSmoothImageListBox() override;
+
+  // --- published ---------------------------------------------------------------------------
+  TAdvSmoothImageListBoxScrollType ScrollType() const { return FScrollType; }
+  void SetScrollType(TAdvSmoothImageListBoxScrollType v) { SetRepaint(FScrollType, v); }
+  bool AutoHideNavigator() const { return FAutoHideNavigator; }
+  void SetAutoHideNavigator(bool v) { SetRepaint(FAutoHideNavigator, v); }
+  int AnimationFactor() const { return FAnimationFactor; }
+  // Values below 1 are stored as 1.
+  void SetAnimationFactor(int v) { FAnimationFactor = v < 1 ? 1 : v; }
+  double ZoomAnimationFactor = 1.5;
+  TCustomImageList* Images = nullptr;
+  TGDIPPictureContainer* PictureContainer = nullptr;
+  // "2.4.1.0".
+  String Version() const;
+  int SelectedItemIndex() const { return FSelectedItemIndex; }
+  void SetSelectedItemIndex(int v) { SelectItem(v); }
+  TAdvSmoothImageListBoxItems& Items() { return *FItems; }
+  TAdvSmoothImageListBoxTopLayerItems& TopLayerItems() { return *FTopLayerItems; }
+  TAdvSmoothImageListBoxItemAppearance& ItemAppearance() { return *FItemAppearance; }
+  const TAdvSmoothImageListBoxItemAppearance& ItemAppearance() const { return *FItemAppearance; }
+  TAdvSmoothImageListBoxHeader& Header() { return *FHeader; }
+  const TAdvSmoothImageListBoxHeader& Header() const { return *FHeader; }
+  TAdvSmoothImageListBoxFooter& Footer() { return *FFooter; }
+  const TAdvSmoothImageListBoxFooter& Footer() const { return *FFooter; }
+  TGDIPFill& Fill() { return FFill; }
+  const TGDIPFill& Fill() const { return FFill; }
+  TRidIZERPicture& DefaultImage() { return FDefaultImage; }
+  TAdvSmoothImageListBoxHTMLText& DefaultHTMLText() { return *FDefaultHTMLText; }
+  void SetTransparent(bool v);
+  TAdvHintInfo& OfficeHint() { return FOfficeHint; }
+  int Columns() const { return FColumns; }
+  // A new value sets Rows to 0 first.
+  void SetColumns(int v);
+  int Rows() const { return FRows; }
+  // A new value sets Columns to 0 first.
+  void SetRows(int v);
+  TAdvSmoothImageThreadLoading ThreadLoading = tlOnDemandAfterAnimation;
+  bool ZoomOnDblClick = true;
+  TAdvSmoothImageListBoxZoomMode ZoomMode = zmFullScreen;
+  bool ZoomOnTop = false;
+  bool KeyBoardLookUp = false;
+  bool ShowScrollBar() const { return FShowScrollBar; }
+  void SetShowScrollBar(bool v) { SetRepaint(FShowScrollBar, v); }
+  bool Sorted = false;
+  bool Hover() const { return FHover; }
+  void SetHover(bool v) { SetRepaint(FHover, v); }
+  bool MultiSelect() const { return FMultiSelect; }
+  virtual void SetMultiSelect(bool v) { SetRepaint(FMultiSelect, v); }
+  bool ShowFocus() const { return FShowFocus; }
+  void SetShowFocus(bool v) { SetRepaint(FShowFocus, v); }
+  TColor FocusColor() const { return FFocusColor; }
+  void SetFocusColor(TColor v) { SetRepaint(FFocusColor, v); }
+  bool OleDragDrop = false;
+  TAdvSmoothImageListBoxTextRendering TextRendering = tClearType;
+  TAdvSmoothImageListBoxIndicator& ScrollIndicator() { return *FScrollIndicator; }
+
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex)> OnItemSelect;
+  std::function<void(TAdvSmoothImageListBox*, int current, int& newItem, bool& allow)>
+      OnItemChange;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, String& text)> OnItemGetDisplayText;
+  std::function<void(TAdvSmoothImageListBox*, int scrollPosition)> OnScroll;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, RidIZER::TGPRectF itemRect,
+                     RidIZER::TGPRectF imageRect, RidIZER::TGPGraphics* g)>
+      OnItemDraw;
+
+  // Copies the settings, items, fill, pictures, bars and panels of another list box (the flow
+  // counts and the selected index as they are), then repaints.
+  void Assign(const TAdvSmoothImageListBox& source);
+
+  // --- layout and scrolling ------------------------------------------------------------------
+  void UpdateDisplayList();
+  const TAdvSmoothImageListBoxDisplayList& DisplayList() const { return FDisplayList; }
+  // Called by the items before one is freed.
+  void RemoveDisplayEntriesOf(const TAdvSmoothImageListBoxItem* item) {
+    FDisplayList.RemoveEntriesOf(item);
+  }
+  bool LayoutValid() const { return FLayoutValid; }
+  virtual int MaxScrollPosition();
+  // Both clamp the stored value as a side effect.
+  int CurrentScrollPosition();
+  int TargetScrollPosition();
+  // Sets position and target (no animation), then lays out.
+  void SetScrollPosition(int value);
+  RidIZER::TGPRectF ItemsArea() const;
+  TRect InnerRect() const;
+  bool RectInView(const RidIZER::TGPRectF& r) const;
+  // The enabled non-splitter item whose tile holds the point inside the items area; -1 if none.
+  int ItemAtPoint(int x, int y) const;
+  // The display rectangle of ItemAtPoint's entry; rect unchanged when none.
+  void ItemRectAtPoint(int x, int y, RidIZER::TGPRectF& rect) const;
+  // Display-list positions; 0 when none is in view.
+  int FirstVisibleEntry() const;
+  int LastVisibleEntry() const;
+  bool IsZoomed() const;
+  void ScrollItemIntoView(int itemIndex);
+  virtual void ValidateItemIndex(TKey key, int& index, bool notify);
+  virtual void SelectItem(int newIndex);
+  // The size of a SrcW x SrcH picture in a DstW x DstH box by AspectRatio and Stretch.
+  void FitByAspectRatio(int& w, int& h, double srcW, double srcH, double dstW, double dstH) const;
+  void UpdateScrollBar();
+  TScrollBar& ScrollBar() { return *FScrollBar; }
+  void DefaultImageChanged();
+  // Vertical flow: Columns > 0, or both 0 (one column).
+  bool VerticalFlow() const { return FColumns > 0 || (FColumns == 0 && FRows == 0); }
+  bool HorizontalFlow() const { return FColumns == 0 && FRows > 0; }
+  bool BothFlows() const { return FColumns != 0 && FRows != 0; }
+  // Columns per row of the vertical flow (1 when both counts are 0).
+  int FlowColumns() const { return FColumns > 0 ? FColumns : 1; }
+  // Border width, shadow offset and scroll bar thickness as the layout counts them.
+  int BorderWidth() const;
+  int ShadowOffset() const;
+  int ScrollBarThickness() const;
+
+  // --- painting ------------------------------------------------------------------------------
+  // The picture part and the caption part of a tile rectangle.
+  RidIZER::TGPRectF ItemImageRect(const RidIZER::TGPRectF& r) const;
+  RidIZER::TGPRectF ItemTextRect(const RidIZER::TGPRectF& r) const;
+  void DrawDefaultImage(RidIZER::TGPGraphics* g, const RidIZER::TGPRectF& r);
+  // One caption or splitter text in rect; with hitTestOnly nothing is painted and anchor gets
+  // the anchor under (hitX, hitY).
+  void DrawItemHTMLText(RidIZER::TGPGraphics* g, const TAdvSmoothImageListBoxHTMLText& settings,
+                        String& anchor, int hitX, int hitY, bool hitTestOnly, const String& text,
+                        const RidIZER::TGPRectF& rect);
+  // The caption's text without its mini-HTML (the renderer's plain text).
+  void CaptionPlainText(const TAdvSmoothImageListBoxHTMLText& settings, String& text) const;
+  // The bar rectangles (from the inner rectangle and the shadow offset).
+  RidIZER::TGPRectF HeaderRect() const;
+  RidIZER::TGPRectF FooterRect() const;
+  // Where the bar caption is drawn; empty while the bar is hidden.
+  RidIZER::TGPRectF HeaderCaptionRect() const;
+  RidIZER::TGPRectF FooterCaptionRect() const;
+  // The box of a splitter text placed in the bar: mini-HTML in the vertical flow, plain vertical
+  // text in the horizontal flow.
+  void SplitterHTMLTextRect(RidIZER::TGPGraphics* g, const TAdvSmoothImageListBoxHTMLText& settings,
+                            RidIZER::TGPRectF& rect, const String& text,
+                            const RidIZER::TGPRectF& bar);
+  void SplitterVerticalTextRect(RidIZER::TGPGraphics* g,
+                                const TAdvSmoothImageListBoxHTMLText& settings,
+                                RidIZER::TGPRectF& rect, const String& text,
+                                const RidIZER::TGPRectF& bar);
+  void DrawSplitterVerticalText(RidIZER::TGPGraphics* g,
+                                const TAdvSmoothImageListBoxHTMLText& settings, const String& text,
+                                const RidIZER::TGPRectF& rect);
+  // The group bar of a splitter item in its entry rectangle.
+  void DrawGroupBar(RidIZER::TGPGraphics* g, TAdvSmoothImageListBoxItem& item,
+                    const TAdvSmoothImageListBoxHTMLText& text, const RidIZER::TGPRectF& entry);
+  // The first top-layer panel whose rectangle holds the point (edges included); nullptr if none.
+  TAdvSmoothImageListBoxTopLayerItem* TopLayerItemAtPoint(int x, int y) const;
+  RidIZER::TGPBitmap* CachedDefaultImage() const { return FCachedDefaultImage.get(); }
+
+  // --- run-time state ------------------------------------------------------------------------
+  int HoveredItem = -1;
+  int FocusedItem = 0;
+  int HoveredHeaderButton = -1, HoveredFooterButton = -1;
+  int PressedHeaderButton = -1, PressedFooterButton = -1;
+  // Display-list position of the tile whose picture is being drawn; -1 when none.
+  std::atomic<int> DrawingEntry{-1};
+  bool Tracking = true;
+  bool Scrolling = false;
+  bool Zooming = false;
+  bool ZoomedIn = false;
+  bool ToneApplied = false;
+  // Loader hints: the visible range changed; where the loader starts.
+  std::atomic<bool> VisibleRangeChanged{false};
+  std::atomic<int> LoaderFirstEntry{0};
+  // Set when any item gets a Location.
+  bool FileLoading = false;
+
+  // Hooks called by the items before they store Visible (1), Enabled (2) or Splitter (3).
+  virtual void ItemPropertyChanging(TAdvSmoothImageListBoxItem* item, int kind, bool& value);
+  virtual void BeforeDrawItemCaption(TAdvSmoothImageListBoxItem* item);
+  virtual void BeforeDrawItemPicture(TAdvSmoothImageListBoxItem* item);
+  virtual void ScrollPositionChanged(double oldPos, double newPos);
+
+protected:
+  void Paint() override;
+  void Resize() override;
+
+private:
+  template <class T>
+  void SetRepaint(T& field, T v) {
+    if (field == v) return;
+    field = v;
+    Invalidate();
+  }
+  void ScrollBarScroll(TScrollBar* bar, TScrollCode code, int& pos);
+  int LaidOutLines() const;
+  void DrawBackground();
+  void DrawItems();
+  void DrawItemFills(RidIZER::TGPGraphics* g);
+  void DrawItemCaptions(RidIZER::TGPGraphics* g);
+  void DrawItemPictures(RidIZER::TGPGraphics* g);
+  void DrawZoomedItems(RidIZER::TGPGraphics* g);
+  void DrawScrollIndicator();
+  void DrawBar(TAdvSmoothImageListBoxBar& bar, const RidIZER::TGPRectF& rect,
+               const RidIZER::TGPRectF& captionRect, int pressed, int hovered);
+  void DrawTopLayer();
+  RidIZER::TGPRectF BarCaptionRect(const TAdvSmoothImageListBoxBar& bar,
+                                   const RidIZER::TGPRectF& rect) const;
+  bool Hovered(const TAdvSmoothImageListBoxItem* item) const {
+    return FHover && item && item->Index() == HoveredItem;
+  }
+  void AfterFlowChange();
+
+  TAdvSmoothImageListBoxScrollType FScrollType = stNormal;
+  bool FAutoHideNavigator = false;
+  int FAnimationFactor = 4;
+  int FSelectedItemIndex = -1;
+  int FColumns = 0, FRows = 3;
+  bool FShowScrollBar = true, FHover = true, FMultiSelect = false, FShowFocus = true;
+  TColor FFocusColor = 0;
+  TGDIPFill FFill;
+  TRidIZERPicture FDefaultImage;
+  TAdvHintInfo FOfficeHint, FNavigatorHint;
+  std::unique_ptr<TAdvSmoothImageListBoxItems> FItems;
+  std::unique_ptr<TAdvSmoothImageListBoxTopLayerItems> FTopLayerItems;
+  std::unique_ptr<TAdvSmoothImageListBoxItemAppearance> FItemAppearance;
+  std::unique_ptr<TAdvSmoothImageListBoxHeader> FHeader;
+  std::unique_ptr<TAdvSmoothImageListBoxFooter> FFooter;
+  std::unique_ptr<TAdvSmoothImageListBoxHTMLText> FDefaultHTMLText;
+  std::unique_ptr<TAdvSmoothImageListBoxIndicator> FScrollIndicator;
+  std::unique_ptr<TScrollBar> FScrollBar;
+  std::unique_ptr<RidIZER::TGPBitmap> FCachedDefaultImage;
+  TAdvSmoothImageListBoxDisplayList FDisplayList;
+  bool FLayoutValid = false;
+  int FScrollPosition = 0, FScrollTarget = 0;
+  int FDefaultImageWidth = 0, FDefaultImageHeight = 0;
+  bool FDestroying = false;
+};

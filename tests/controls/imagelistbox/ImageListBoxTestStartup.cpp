@@ -1,0 +1,4 @@
+#include "controls/foundation/ControlsStartup.h"
+#include "support/TestSupport.h"
+
+void TestStartup() { ControlsStartup(); }
