@@ -165,6 +165,13 @@ void TGridCellStore::ClearColumn(int Col) {
     }
 }
 
+void TGridCellStore::ForEachObject(const std::function<void(int, int, void*)>& Visit) const {
+  for (const auto& [index, block] : FBlocks)
+    for (int i = 0; i < kBlockSize; ++i)
+      for (const auto& [col, cell] : block->rows[i])
+        if (cell.object) Visit(col, (index << kBlockBits) + i, cell.object);
+}
+
 void TGridCellStore::Clear() {
   FBlocks.clear();
   FLastBlockIndex = -1;

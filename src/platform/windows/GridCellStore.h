@@ -5,6 +5,7 @@
 
 #include "platform/runtime/String.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -31,6 +32,8 @@ public:
   // Drops every cell of a row (column), also those beyond the grid's counts.
   void ClearRow(int Row);
   void ClearColumn(int Col);
+  // Calls Visit(col, row, object) for every stored object, also beyond the grid's counts.
+  void ForEachObject(const std::function<void(int Col, int Row, void* Object)>& Visit) const;
   // Drops every cell.
   void Clear();
   // Number of cells holding a text or an object (for tests and memory checks).

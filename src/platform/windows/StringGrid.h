@@ -11,6 +11,7 @@
 #include "platform/windows/Controls.h"
 #include "platform/windows/Edit.h"
 #include "platform/windows/GridCellStore.h"
+#include "platform/windows/GridCoords.h"
 #include "platform/windows/ScrollBar.h"
 
 #include <functional>
@@ -33,15 +34,6 @@ using TGridDrawState = unsigned;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-struct TGridCoord {
-  int X = 0, Y = 0;
-  bool operator==(const TGridCoord&) const = default;
-};
-// A range of cells, both corners included.
-struct TGridRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  bool operator==(const TGridRect&) const = default;
-};
 
 // "Fixed row count must be less than row count", "Fixed column count must be less than column
 // count": raised by SetFixedRows and SetFixedCols.
@@ -193,6 +185,8 @@ protected:
   virtual String GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const String& Value);
   virtual String GetEditMask(int ACol, int ARow);
+  // The cell store for descendants that keep records in the object slots.
+  TGridCellStore& CellStore() { return FStore; }
   // Moves the current cell (and the anchor unless extending a range selection), scrolls it into
   // view; nothing when SelectCell refuses.
   void FocusCell(int ACol, int ARow, bool MoveAnchor);
