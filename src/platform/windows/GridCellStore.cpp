@@ -52,7 +52,8 @@ TGridCellStore::Cell* TGridCellStore::FindCell(Row& r, int Col) {
   return const_cast<Cell*>(FindCell(static_cast<const Row&>(r), Col));
 }
 
-TGridCellStore::Cell& TGridCellStore::CellFor(Row& r, int Col) {
+TGridCellStore::Cell& TGridCellStore::CellFor(Row& r, int Col) const {
+  if (r.empty()) r.reserve(FRowCapacity);
   if (r.empty() || r.back().first < Col) {
     r.emplace_back(Col, Cell{});
     return r.back().second;

@@ -25,6 +25,9 @@ public:
   void SetText(int Col, int Row, String Value);
   void SetObject(int Col, int Row, void* Value);
 
+  // Room made in a row when its first cell is written (the grid's column count, at most 64).
+  void SetRowCapacityHint(int Cells) { FRowCapacity = Cells < 1 ? 1 : (Cells > 64 ? 64 : Cells); }
+
   // Row From goes to To; the rows between shift by one toward From's old place.
   void MoveRow(int From, int To);
   // The same for a column, in every stored row.
@@ -56,10 +59,11 @@ private:
   Row& RowFor(int RowIndex);
   static Cell* FindCell(Row& r, int Col);
   static const Cell* FindCell(const Row& r, int Col);
-  static Cell& CellFor(Row& r, int Col);
+  Cell& CellFor(Row& r, int Col) const;
   static void DropIfEmpty(Row& r, int Col);
 
   std::map<int, std::unique_ptr<Block>> FBlocks;
+  int FRowCapacity = 1;
   // The block of the last access: fills and reads run along rows.
   mutable int FLastBlockIndex = -1;
   mutable Block* FLastBlock = nullptr;

@@ -55,6 +55,7 @@ String TGridStrings::Text() const {
 // --- TStringGrid: life cycle ---
 
 TStringGrid::TStringGrid() {
+  FStore.SetRowCapacityHint(FColCount);
   SetColor(clWindow);
   SetTabStop(true);
   SetBounds(0, 0, 320, 120);
@@ -89,6 +90,7 @@ void TStringGrid::SetColCount(int Value) {
   int oldCols = FColCount;
   if (Value <= FFixedCols) FFixedCols = Value - 1;
   FColCount = Value;
+  FStore.SetRowCapacityHint(Value);
   if (static_cast<int>(FColWidths.size()) > Value) FColWidths.resize(Value);
   ClampCurrent();
   SizeChanged(oldCols, FRowCount);
@@ -410,7 +412,29 @@ void TStringGrid::SetScrollBars(TScrollStyle Value) {
   Invalidate();
 }
 
+int TStringGrid::LastVisible(bool Horizontal) const {
+  int& cached = FLastVisible[Horizontal ? 0 : 1];
+  if (cached >= 0) return cached;
+  TAxis a = Axis(Horizontal);
+  long long pos = FixedExtent(Horizontal);
+  int last = a.fixedCount - 1;
+  for (int i = a.first; i < a.count && pos < a.clientExtent; ++i) {
+    last = i;
+    pos += Extent(Horizontal, i) + a.lineWidth;
+  }
+  cached = std::max(last, 0);
+  return cached;
+}
+
+bool TStringGrid::MayBeVisible(int ACol, int ARow) const {
+  if (ACol > LastVisible(true) || ARow > LastVisible(false)) return false;
+  if (ACol >= FFixedCols && ACol < FTopLeft.X) return false;
+  return ARow < FFixedRows || ARow >= FTopLeft.Y;
+}
+
 void TStringGrid::UpdateScrollBars() {
+  // Every change of counts, sizes, scrolling or bounds passes here.
+  FLastVisible[0] = FLastVisible[1] = -1;
   bool allowH = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
   bool allowV = FScrollBars == ssVertical || FScrollBars == ssBoth;
   // A bar takes room from the other axis: settle the pair in two rounds.
@@ -418,6 +442,7 @@ void TStringGrid::UpdateScrollBars() {
     FHorzBar.SetVisible(allowH && MaxTopLeft(true) > FFixedCols);
     FVertBar.SetVisible(allowV && MaxTopLeft(false) > FFixedRows);
   }
+  FLastVisible[0] = FLastVisible[1] = -1;
   int w = Width(), h = Height();
   bool hv = FHorzBar.Visible(), vv = FVertBar.Visible();
   FVertBar.SetBounds(w - kScrollBarSize, 0, kScrollBarSize, h - (hv ? kScrollBarSize : 0));
@@ -473,6 +498,7 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
 // --- invalidation ---
 
 void TStringGrid::InvalidateCell(int ACol, int ARow) {
+  if (!MayBeVisible(ACol, ARow)) return;
   TRect r = CellRect(ACol, ARow);
   if (r.IsEmpty()) return;
   InvalidateRect({r.Left, r.Top, r.Right + FGridLineWidth, r.Bottom + FGridLineWidth});

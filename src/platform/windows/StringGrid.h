@@ -95,7 +95,7 @@ public:
   int GridHeight() const;
 
   // cells
-  String Cells(int Col, int Row) const { return FStore.Text(Col, Row); }
+  const String& Cells(int Col, int Row) const { return FStore.Text(Col, Row); }
   void SetCells(int Col, int Row, const String& Value);
   TObject* Objects(int Col, int Row) const { return static_cast<TObject*>(FStore.Object(Col, Row)); }
   void SetObjects(int Col, int Row, TObject* Value);
@@ -218,6 +218,10 @@ private:
   // Client position of the cell's start, or INT_MIN when it is not in view.
   int CellStart(bool Horizontal, int Index) const;
   int CellAt(bool Horizontal, int Pos) const;
+  // The last row (column) that shows at least in part; kept until the layout changes.
+  int LastVisible(bool Horizontal) const;
+  // Whether the cell can show at all: a quick test before measuring it.
+  bool MayBeVisible(int ACol, int ARow) const;
   void SetTopLeft(int Left, int Top);
   void UpdateScrollBars();
   void ClampCurrent();
@@ -226,6 +230,7 @@ private:
   void PaintCells(const TRect& Clip);
 
   TGridCellStore FStore;
+  mutable int FLastVisible[2] = {-1, -1};  // columns, rows; -1: to be measured
   int FColCount = 5, FRowCount = 5, FFixedCols = 1, FFixedRows = 1;
   int FDefaultColWidth = 64, FDefaultRowHeight = 24, FGridLineWidth = 1;
   std::vector<int> FColWidths, FRowHeights;  // empty: every size is the default
