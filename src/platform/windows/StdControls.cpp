@@ -15,8 +15,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 struct TStdControl::Native {
@@ -395,3 +400,83 @@ void TStaticText::SetCaption(const String& value) {
 }
 bool TStaticText::WordWrap() const { return As<QLabel>(*FNative)->wordWrap(); }
 void TStaticText::SetWordWrap(bool value) { As<QLabel>(*FNative)->setWordWrap(value); }
+
+// --- TRichEdit ---
+
+TRichEdit::TRichEdit() : TStdControl(new Native(new QTextEdit)) {
+  QTextEdit* edit = As<QTextEdit>(*FNative);
+  SetColor(clWindow);
+  edit->setAcceptRichText(false);
+  QObject::connect(edit, &QTextEdit::textChanged, edit, [this, edit] {
+    // The size the content needs: its widest line and its height at the edit's width.
+    if (OnRequestResize) {
+      QTextDocument* doc = edit->document();
+      doc->setTextWidth(std::max(edit->viewport()->width(), 1));
+      OnRequestResize(this, static_cast<int>(std::ceil(doc->idealWidth())),
+                      static_cast<int>(std::ceil(doc->size().height())));
+    }
+    if (!FNative->syncing && OnChange) OnChange(this);
+  });
+}
+
+TRichText TRichEdit::RichText() const {
+  TRichText text;
+  const QTextDocument* doc = As<QTextEdit>(*FNative)->document();
+  // A paragraph break goes with the text that follows it.
+  String pending;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    if (block != doc->begin()) pending += u'\n';
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      QTextFragment fragment = it.fragment();
+      QTextCharFormat f = fragment.charFormat();
+      TRichRun run;
+      run.Bold = f.fontWeight() >= QFont::Bold;
+      run.Italic = f.fontItalic();
+      run.Underline = f.fontUnderline();
+      if (f.foreground().style() != Qt::NoBrush) run.Color = ArgbToColor(f.foreground().color().rgb());
+      text.Append(pending + S(fragment.text()), run);
+      pending.clear();
+    }
+  }
+  text.Append(pending, text.Runs.empty() ? TRichRun{} : text.Runs.back());
+  return text;
+}
+
+void TRichEdit::SetRichText(const TRichText& value) {
+  TSync sync(FNative->syncing);
+  QTextEdit* edit = As<QTextEdit>(*FNative);
+  edit->clear();
+  QTextCursor cursor(edit->document());
+  for (const TRichRun& run : value.Runs) {
+    QTextCharFormat f;
+    f.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(run.Italic);
+    f.setFontUnderline(run.Underline);
+    if (run.Color != clNone) f.setForeground(QColor::fromRgb(ColorToArgb(run.Color)));
+    size_t start = 0;
+    while (start <= run.Text.size()) {
+      size_t end = run.Text.find(u'\n', start);
+      String part = run.Text.substr(start, end == String::npos ? String::npos : end - start);
+      if (!part.empty()) cursor.insertText(Q(part), f);
+      if (end == String::npos) break;
+      cursor.insertBlock(QTextBlockFormat(), f);
+      start = end + 1;
+    }
+  }
+}
+
+bool TRichEdit::ReadOnly() const { return As<QTextEdit>(*FNative)->isReadOnly(); }
+void TRichEdit::SetReadOnly(bool value) { As<QTextEdit>(*FNative)->setReadOnly(value); }
+void TRichEdit::SelectAll() { As<QTextEdit>(*FNative)->selectAll(); }
+
+void TRichEdit::SimulateTyping(const String& text) {
+  if (ReadOnly() || !UsableByUser(*this)) return;
+  QTextEdit* edit = As<QTextEdit>(*FNative);
+  QTextCursor cursor(edit->document());
+  cursor.movePosition(QTextCursor::End);
+  {
+    TSync sync(FNative->syncing);
+    cursor.insertText(Q(text));
+  }
+  if (OnChange) OnChange(this);
+}

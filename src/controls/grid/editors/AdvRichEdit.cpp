@@ -1,0 +1,25 @@
+// TAdvRichEdit.
+#include "controls/grid/editors/AdvRichEdit.h"
+
+#include "controls/grid/cells/BaseGrid.h"
+
+TAdvRichEdit::TAdvRichEdit(TBaseGrid* Grid, bool Measuring) : FGrid(Grid), FMeasuring(Measuring) {
+  OnRequestResize = [this](TRichEdit*, int w, int h) { RequestResize(w, h); };
+}
+
+void TAdvRichEdit::RequestResize(int Width, int Height) {
+  if (FMeasuring) {
+    ReqWidth = Width;
+    ReqHeight = Height;
+    return;
+  }
+  if (!FGrid || !GrowRowWhileTyping || FLocked) return;
+  const int row = FGrid->Row();
+  const TRect cell = FGrid->CellRectEx(FGrid->Col(), row);
+  // Grows only while the grown cell still fits in the grid.
+  if (FGrid->RowHeights(row) < Height + 5 && cell.Top + Height + 5 < FGrid->Height()) {
+    SetHeight(Height + 9);
+    FGrid->SetRowHeights(row, Height + 10);
+    if (OnEndRowSize) OnEndRowSize(this, row);
+  }
+}
