@@ -260,6 +260,8 @@ void TBaseGrid::GetDefaultCellAppearance(int, int, TFont& Font, TBrush& Brush, T
 }
 
 void TBaseGrid::CellTextChanged(int, int) {}
+void TBaseGrid::GetCellAppearance(int, int, TFont&, TBrush&, TColor&, TColor&, TColor&,
+                                  TCellGradientDirection&, TGridDrawState&) {}
 bool TBaseGrid::HasCellBorders() { return false; }
 bool TBaseGrid::IsStyled() { return false; }
 int TBaseGrid::RealColIndex(int ACol) const { return ACol; }

@@ -85,6 +85,20 @@ public:
   void MoveToBaseCell();
   int MergeCount() const { return FMergeCount; }
 
+  // --- painting (painting/CellPainting.cpp) ---
+  // Paints one cell (ACol a display column): background, hover and active row, the rounded
+  // selection, the grid lines inside the cell, then DrawCellContent when WithContent. A covered
+  // cell of a merged block paints its block once per paint pass.
+  void PaintCell(TCanvas& Canvas, int ACol, int ARow, TRect Rect, TGridDrawState State, bool WithContent);
+  void PaintCellWithContent(TCanvas& Canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
+    PaintCell(Canvas, ACol, ARow, Rect, State, true);
+  }
+  void PaintCellFrame(TCanvas& Canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
+    PaintCell(Canvas, ACol, ARow, Rect, State, false);
+  }
+  int FixedColsWidth() const;
+  int FixedRowsHeight() const;
+
   // --- settings ---
   int GridLineWidth() const { return FGridLineWidth; }
   void SetGridLineWidth(int Value);
@@ -136,6 +150,11 @@ public:
                                         TVAlignment& VAlign, bool& WordWrap,
                                         TCellGradientDirection& GradientDirection);
   virtual void CellTextChanged(int ACol, int ARow);
+  // Resolves the cell's look into the canvas font and brush and the gradient colours; may change
+  // the draw state. The base leaves what it is given.
+  virtual void GetCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush, TColor& ColorTo,
+                                 TColor& MirrorColor, TColor& MirrorColorTo,
+                                 TCellGradientDirection& GradientDirection, TGridDrawState& State);
   virtual bool HasCellBorders();
   virtual bool IsStyled();
   virtual int RealColIndex(int ACol) const;
@@ -148,6 +167,8 @@ protected:
   bool SelectCell(int ACol, int ARow) override;
   void TopLeftChanged() override;
   void Paint() override;
+  // The per-cell draw hook: PaintCellWithContent on the grid's canvas.
+  void DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) override;
 
 private:
   friend class TCellProperties;
