@@ -5,6 +5,7 @@
 #include "platform/gdi/Colors.h"
 #include "platform/windows/Controls_p.h"
 #include "platform/windows/Forms_p.h"
+#include "platform/windows/InputMapping_p.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -403,10 +405,37 @@ void TStaticText::SetWordWrap(bool value) { As<QLabel>(*FNative)->setWordWrap(va
 
 // --- TRichEdit ---
 
+namespace {
+// Gives the control's key-down handling the keys typed into the native editor first; a key the
+// handling sets to 0 does not reach the editor.
+class TKeyDownFilter : public QObject {
+public:
+  TKeyDownFilter(QObject* parent, std::function<bool(TKey, TShiftState)> keyDown)
+      : QObject(parent), FKeyDown(std::move(keyDown)) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* e = static_cast<QKeyEvent*>(event);
+      TKey key = VirtualKeyOf(e->key(), e->modifiers());
+      if (key != 0 && FKeyDown(key, ShiftOf(e->modifiers()))) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<bool(TKey, TShiftState)> FKeyDown;
+};
+}  // namespace
+
 TRichEdit::TRichEdit() : TStdControl(new Native(new QTextEdit)) {
   QTextEdit* edit = As<QTextEdit>(*FNative);
   SetColor(clWindow);
   edit->setAcceptRichText(false);
+  edit->installEventFilter(new TKeyDownFilter(edit, [this](TKey key, TShiftState shift) {
+    KeyDown(key, shift);
+    return key == 0;
+  }));
   QObject::connect(edit, &QTextEdit::textChanged, edit, [this, edit] {
     // The size the content needs: its widest line and its height at the edit's width.
     if (OnRequestResize) {

@@ -148,7 +148,8 @@ public:
 
 // A multi-line rich-text edit holding runs of bold, italic, underlined and coloured text
 // (RichText.h), read and written as RTF. After every change of its content OnRequestResize
-// gives the size the content needs (its width and height in pixels).
+// gives the size the content needs (its width and height in pixels). Keys typed into it pass
+// KeyDown first; one set to 0 there does not reach the text.
 class TRichEdit : public TStdControl {
 public:
   TRichEdit();

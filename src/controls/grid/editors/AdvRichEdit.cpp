@@ -23,3 +23,19 @@ void TAdvRichEdit::RequestResize(int Width, int Height) {
     if (OnEndRowSize) OnEndRowSize(this, row);
   }
 }
+
+void TAdvRichEdit::KeyDown(TKey& Key, TShiftState Shift) {
+  TRichEdit::KeyDown(Key, Shift);
+  if (!FGrid) return;
+  const TKey key = Key;
+  if (key == VK_TAB && (FGrid->Options() & goTabs)) {
+    Key = 0;
+    FGrid->SetFocus();
+    FGrid->HandleKeyPress(key, Shift, String());
+    if (OnBeginCellEdit) OnBeginCellEdit(this);
+  } else if ((key == VK_UP || key == VK_DOWN) && !FGrid->WordWrap() && !MultilineCells) {
+    Key = 0;
+    FGrid->SetFocus();
+    FGrid->HandleKeyPress(key, Shift, String());
+  }
+}

@@ -23,8 +23,17 @@ public:
   void Unlock() { FLocked = false; }
   // The platform's control keeps one window for its life; nothing to re-create.
   void RecreateWindow() {}
+  // The grid's Multilinecells: with it (or the grid's WordWrap) Up and Down stay in the editor.
+  bool MultilineCells = false;
   // The grid's OnEndRowSize, after the editor grew the current row.
   std::function<void(TAdvRichEdit*, int Row)> OnEndRowSize;
+  // The grid starts editing its new current cell (after Tab moved it).
+  std::function<void(TAdvRichEdit*)> OnBeginCellEdit;
+
+protected:
+  // Tab (with the grid's goTabs) moves to the grid, which handles it and edits the next cell; Up
+  // and Down go to the grid unless its cells take several lines.
+  void KeyDown(TKey& Key, TShiftState Shift) override;
 
 private:
   void RequestResize(int Width, int Height);

@@ -35,3 +35,26 @@ TEST(AdvRichEdit, TypingGrowsTheRowWhileItFits) {
   EXPECT_EQ(editor.Height() + 1, grid.RowHeights(1));
   EXPECT_EQ(sized, std::vector<int>{1});
 }
+
+TEST(AdvRichEdit, TabAndArrowsGoToTheGrid) {
+  TBaseGrid grid;
+  grid.SetBounds(0, 0, 400, 300);
+  TAdvRichEdit editor(&grid, false);
+  int edits = 0;
+  editor.OnBeginCellEdit = [&](TAdvRichEdit*) { ++edits; };
+  SimulateKey(editor, VK_TAB);
+  EXPECT_EQ(grid.Col(), 1);  // without goTabs the editor keeps the Tab
+  EXPECT_EQ(edits, 0);
+  grid.SetOptions(grid.Options() | goTabs);
+  SimulateKey(editor, VK_TAB);
+  EXPECT_EQ(grid.Col(), 2);
+  EXPECT_EQ(edits, 1);
+  SimulateKey(editor, VK_DOWN);  // the grid wraps its words: the editor keeps the arrow
+  EXPECT_EQ(grid.Row(), 1);
+  grid.SetWordWrap(false);
+  SimulateKey(editor, VK_DOWN);
+  EXPECT_EQ(grid.Row(), 2);
+  editor.MultilineCells = true;
+  SimulateKey(editor, VK_UP);
+  EXPECT_EQ(grid.Row(), 2);
+}
