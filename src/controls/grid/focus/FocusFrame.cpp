@@ -35,16 +35,16 @@ TCustomControl* gFocusGrid = nullptr;
 std::function<void()> gMoveFrame;
 }  // namespace
 
-// --- TDibBitmap ---
+// --- TFocusBitmap ---
 
-void TDibBitmap::SetSize(int Width, int Height, int BitsPerPixel) {
+void TFocusBitmap::SetSize(int Width, int Height, int BitsPerPixel) {
   FWidth = std::max(Width, 0);
   FHeight = std::max(Height, 0);
   FBitsPerPixel = BitsPerPixel == 32 ? 32 : 24;
   FBits.assign(static_cast<size_t>(FWidth) * FHeight * BytesPerPixel(), 0);
 }
 
-void TDibBitmap::Fill(TColor Color) {
+void TFocusBitmap::Fill(TColor Color) {
   TColorRef c = ColorToRGB(Color);
   for (int y = 0; y < FHeight; ++y)
     for (int x = 0; x < FWidth; ++x) {
@@ -64,7 +64,7 @@ void TGridAlphaMask::Assign(const TGridAlphaMask& Source) {
   for (int y = 0; y < h; ++y) std::copy_n(Source.Pixel(0, y), static_cast<size_t>(w) * 4, Pixel(0, y));
 }
 
-void TGridAlphaMask::SetAlphaFromMask(const TDibBitmap& Mask, const TDibBitmap& Colors, TColor) {
+void TGridAlphaMask::SetAlphaFromMask(const TFocusBitmap& Mask, const TFocusBitmap& Colors, TColor) {
   if (Colors.BitsPerPixel() != 24) return;
   SetSize(Colors.Width(), Colors.Height(), 32);
   for (int y = 0; y < Height(); ++y)
@@ -104,7 +104,7 @@ TBlurKernel MakeBlurKernel(float Radius) {
   return k;
 }
 
-void GaussianBlur(TDibBitmap& Bitmap, float Radius) {
+void GaussianBlur(TFocusBitmap& Bitmap, float Radius) {
   if (Bitmap.BitsPerPixel() != 24) throw Exception(kSBlurOnly24Bit);
   const TBlurKernel k = MakeBlurKernel(Radius);
   const int w = Bitmap.Width(), h = Bitmap.Height(), bpp = 3;
@@ -128,7 +128,7 @@ void GaussianBlur(TDibBitmap& Bitmap, float Radius) {
   }
 }
 
-void MakeRoundRectMask(TDibBitmap& Bitmap, int Width, int Height, int PenWidth, int CornerSize,
+void MakeRoundRectMask(TFocusBitmap& Bitmap, int Width, int Height, int PenWidth, int CornerSize,
                        int BlurRadius) {
   TPixelImage image(std::max(Width, 0), std::max(Height, 0));
   {
@@ -174,7 +174,7 @@ void TGridFocusWindow::ShowFor(TCustomControl* Grid, const TRect& CellRect) {
   while (top && top->Parent()) top = top->Parent();
   if (top && top != this && Parent() != top) SetParent(top);
   const int w = CellRect.Width() + 9, h = CellRect.Height() + 9;
-  TDibBitmap colors, mask;
+  TFocusBitmap colors, mask;
   colors.SetSize(w, h, 24);
   colors.Fill(0xFDD397);
   MakeRoundRectMask(mask, w, h, 4, 5, 3);

@@ -19,7 +19,7 @@ inline constexpr char16_t kSBlurOnly24Bit[] = u"Blur only works for 24-bit bitma
 
 // A device-independent bitmap of 24 or 32 bits per pixel, rows top to bottom, bytes in blue,
 // green, red (, alpha) order.
-class TDibBitmap {
+class TFocusBitmap {
 public:
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
@@ -39,7 +39,7 @@ private:
   std::vector<std::uint8_t> FBits;
 };
 
-class TGridAlphaMask : public TDibBitmap {
+class TGridAlphaMask : public TFocusBitmap {
 public:
   TGridAlphaMask() { SetSize(0, 0, 32); }
   // The constant alpha laid over the per-pixel alpha.
@@ -49,7 +49,7 @@ public:
   // Nothing unless Colors has 24 bits. Takes Colors' size; each pixel's alpha is the red byte of
   // Mask's pixel, and Colors' channels are multiplied by alpha / 255, rounded half to even.
   // Color is not used.
-  void SetAlphaFromMask(const TDibBitmap& Mask, const TDibBitmap& Colors, TColor Color);
+  void SetAlphaFromMask(const TFocusBitmap& Mask, const TFocusBitmap& Colors, TColor Color);
 };
 
 // The 21 weights of offsets -10 .. 10 and the half-size used.
@@ -59,10 +59,10 @@ struct TBlurKernel {
 };
 TBlurKernel MakeBlurKernel(float Radius);
 // Raises Exception(kSBlurOnly24Bit) unless Bitmap has 24 bits, before touching it.
-void GaussianBlur(TDibBitmap& Bitmap, float Radius);
+void GaussianBlur(TFocusBitmap& Bitmap, float Radius);
 // A 24-bit black bitmap with a white rounded rectangle (outlined with PenWidth, filled when
 // PenWidth < 1), blurred with BlurRadius when it is above 0.
-void MakeRoundRectMask(TDibBitmap& Bitmap, int Width, int Height, int PenWidth, int CornerSize,
+void MakeRoundRectMask(TFocusBitmap& Bitmap, int Width, int Height, int PenWidth, int CornerSize,
                        int BlurRadius);
 
 // The frame's window: shows a TGridAlphaMask over whatever lies beneath it.

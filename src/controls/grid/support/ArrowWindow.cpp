@@ -1,6 +1,7 @@
-// TArrowWindow and the platform probes.
+// TArrowWindow and the themed-controls probe.
 #include "controls/grid/support/ArrowWindow.h"
 
+#include "controls/foundation/StyleDetection.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/PixelImage.h"
 #include "platform/windows/ThemeParts.h"
@@ -55,6 +56,4 @@ void TArrowWindow::Paint() {
   Canvas().Handle()->FillRgn(FShape, brush);
 }
 
-bool IsWinXPOrLater() { return true; }
-
-bool IsThemedComCtl6() { return IsWinXPOrLater() && VisualStylesActive(); }
+bool IsThemedComCtl6() { return IsWinXPOrLater() && VisualStylesActive() && IsComCtl6OrLater(); }

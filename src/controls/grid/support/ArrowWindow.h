@@ -28,7 +28,7 @@ private:
   TRegion FShape;
 };
 
-// Platform probes of the grid's button and check-box controls: a current system with visual
-// styles (common controls 6) when the platform style draws themed parts.
-bool IsWinXPOrLater();
+// The probe of the grid's button and check-box controls: a current system (the foundation's
+// IsWinXPOrLater) with visual styles (common controls 6) when the platform style draws themed
+// parts.
 bool IsThemedComCtl6();

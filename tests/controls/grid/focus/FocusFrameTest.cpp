@@ -20,13 +20,13 @@ TEST(FocusFrame, KernelHalfSizeByRadius) {
 }
 
 TEST(FocusFrame, BlurKeepsWhiteAndRefuses32Bits) {
-  TDibBitmap white;
+  TFocusBitmap white;
   white.SetSize(50, 50, 24);
   white.Fill(0xFFFFFF);
   GaussianBlur(white, 3);
   for (int y : {0, 15, 25, 49})
     for (int x : {0, 15, 25, 49}) EXPECT_EQ(white.Pixel(x, y)[1], 255) << x << "," << y;
-  TDibBitmap deep;
+  TFocusBitmap deep;
   deep.SetSize(4, 4, 32);
   deep.Fill(0x808080);
   try {
@@ -39,7 +39,7 @@ TEST(FocusFrame, BlurKeepsWhiteAndRefuses32Bits) {
 }
 
 TEST(FocusFrame, BlurSpreadsAnEdgeSymmetrically) {
-  TDibBitmap b;
+  TFocusBitmap b;
   b.SetSize(9, 1, 24);
   b.Pixel(4, 0)[0] = 255;
   GaussianBlur(b, 1);
@@ -49,7 +49,7 @@ TEST(FocusFrame, BlurSpreadsAnEdgeSymmetrically) {
 }
 
 TEST(FocusFrame, AlphaFromMaskPremultipliesRoundingHalfToEven) {
-  TDibBitmap mask, colors;
+  TFocusBitmap mask, colors;
   mask.SetSize(2, 1, 24);
   mask.Pixel(0, 0)[2] = 128;  // red byte
   mask.Pixel(0, 0)[0] = 7;    // other bytes do not count
@@ -64,7 +64,7 @@ TEST(FocusFrame, AlphaFromMaskPremultipliesRoundingHalfToEven) {
   EXPECT_EQ(p[1], 106);  // green 211
   EXPECT_EQ(p[2], 76);   // red 151
   EXPECT_EQ(alpha.Pixel(1, 0)[3], 0);
-  TDibBitmap deep;
+  TFocusBitmap deep;
   deep.SetSize(3, 3, 32);
   alpha.SetAlphaFromMask(mask, deep, 0);  // a colour bitmap of another format: nothing
   EXPECT_EQ(alpha.Width(), 2);
@@ -77,7 +77,7 @@ TEST(FocusFrame, AlphaFromMaskPremultipliesRoundingHalfToEven) {
 }
 
 TEST(FocusFrame, RoundRectMaskIsARingAroundABlackMiddle) {
-  TDibBitmap mask;
+  TFocusBitmap mask;
   MakeRoundRectMask(mask, 73, 33, 4, 5, 0);
   EXPECT_EQ(mask.BitsPerPixel(), 24);
   EXPECT_EQ(mask.Pixel(36, 16)[2], 0);    // middle

@@ -121,5 +121,4 @@ TEST(PlatformProbes, ThemedWhenVisualStylesAreActive) {
   SetVisualStylesActiveForTesting(&active);
   EXPECT_FALSE(IsThemedComCtl6());
   SetVisualStylesActiveForTesting(nullptr);
-  EXPECT_TRUE(IsWinXPOrLater());
 }
