@@ -7,6 +7,21 @@
 
 namespace {
 constexpr int kScrollBarSize = 17;
+
+int SizeOf(const std::map<int, int>& sizes, int index, int fallback) {
+  auto it = sizes.find(index);
+  return it == sizes.end() ? fallback : it->second;
+}
+
+// Index From goes to To; the indexes between shift by one toward From's old place.
+void MoveSize(std::map<int, int>& sizes, int From, int To) {
+  std::map<int, int> moved;
+  auto first = sizes.lower_bound(std::min(From, To)), last = sizes.upper_bound(std::max(From, To));
+  for (auto it = first; it != last; ++it)
+    moved[it->first == From ? To : (From < To ? it->first - 1 : it->first + 1)] = it->second;
+  sizes.erase(first, last);
+  sizes.insert(moved.begin(), moved.end());
+}
 constexpr char16_t kSFixedRowTooBig[] = u"Fixed row count must be less than row count";
 constexpr char16_t kSFixedColTooBig[] = u"Fixed column count must be less than column count";
 constexpr char16_t kSIndexOutOfRange[] = u"Grid index out of range";
@@ -91,7 +106,7 @@ void TStringGrid::SetColCount(int Value) {
   if (Value <= FFixedCols) FFixedCols = Value - 1;
   FColCount = Value;
   FStore.SetRowCapacityHint(Value);
-  if (static_cast<int>(FColWidths.size()) > Value) FColWidths.resize(Value);
+  FColWidths.erase(FColWidths.lower_bound(Value), FColWidths.end());
   ClampCurrent();
   SizeChanged(oldCols, FRowCount);
   UpdateScrollBars();
@@ -104,7 +119,7 @@ void TStringGrid::SetRowCount(int Value) {
   int oldRows = FRowCount;
   if (Value <= FFixedRows) FFixedRows = Value - 1;
   FRowCount = Value;
-  if (static_cast<int>(FRowHeights.size()) > Value) FRowHeights.resize(Value);
+  FRowHeights.erase(FRowHeights.lower_bound(Value), FRowHeights.end());
   ClampCurrent();
   SizeChanged(FColCount, oldRows);
   UpdateScrollBars();
@@ -163,20 +178,20 @@ void TStringGrid::SetDefaultRowHeight(int Value) {
 
 int TStringGrid::ColWidths(int Col) const {
   if (Col < 0 || Col >= FColCount) RaiseListIndexError(Col);
-  return Col < static_cast<int>(FColWidths.size()) ? FColWidths[Col] : FDefaultColWidth;
+  return SizeOf(FColWidths, Col, FDefaultColWidth);
 }
 
 int TStringGrid::RowHeights(int Row) const {
   if (Row < 0 || Row >= FRowCount) RaiseListIndexError(Row);
-  return Row < static_cast<int>(FRowHeights.size()) ? FRowHeights[Row] : FDefaultRowHeight;
+  return SizeOf(FRowHeights, Row, FDefaultRowHeight);
 }
 
 void TStringGrid::SetColWidths(int Col, int Value) {
   if (Col < 0 || Col >= FColCount) RaiseListIndexError(Col);
   Value = std::max(Value, 0);
   if (ColWidths(Col) == Value) return;
-  if (Col >= static_cast<int>(FColWidths.size())) FColWidths.resize(Col + 1, FDefaultColWidth);
-  FColWidths[Col] = Value;
+  if (Value == FDefaultColWidth) FColWidths.erase(Col);
+  else FColWidths[Col] = Value;
   UpdateScrollBars();
   Invalidate();
 }
@@ -185,8 +200,8 @@ void TStringGrid::SetRowHeights(int Row, int Value) {
   if (Row < 0 || Row >= FRowCount) RaiseListIndexError(Row);
   Value = std::max(Value, 0);
   if (RowHeights(Row) == Value) return;
-  if (Row >= static_cast<int>(FRowHeights.size())) FRowHeights.resize(Row + 1, FDefaultRowHeight);
-  FRowHeights[Row] = Value;
+  if (Value == FDefaultRowHeight) FRowHeights.erase(Row);
+  else FRowHeights[Row] = Value;
   UpdateScrollBars();
   Invalidate();
 }
@@ -207,7 +222,7 @@ int TStringGrid::GridWidth() const {
 
 int TStringGrid::GridHeight() const {
   long long h = static_cast<long long>(FRowCount) * (FDefaultRowHeight + FGridLineWidth);
-  for (size_t i = 0; i < FRowHeights.size(); ++i) h += FRowHeights[i] - FDefaultRowHeight;
+  for (const auto& [row, height] : FRowHeights) h += height - FDefaultRowHeight;
   return static_cast<int>(std::min<long long>(h, INT_MAX));
 }
 
@@ -523,12 +538,7 @@ void TStringGrid::MoveRow(int FromIndex, int ToIndex) {
     throw EInvalidGridOperation(kSIndexOutOfRange);
   if (FromIndex == ToIndex) return;
   FStore.MoveRow(FromIndex, ToIndex);
-  if (!FRowHeights.empty()) {
-    FRowHeights.resize(FRowCount, FDefaultRowHeight);
-    int h = FRowHeights[FromIndex];
-    FRowHeights.erase(FRowHeights.begin() + FromIndex);
-    FRowHeights.insert(FRowHeights.begin() + ToIndex, h);
-  }
+  MoveSize(FRowHeights, FromIndex, ToIndex);
   RowMoved(FromIndex, ToIndex);
   UpdateScrollBars();
   Invalidate();
@@ -539,12 +549,7 @@ void TStringGrid::MoveColumn(int FromIndex, int ToIndex) {
     throw EInvalidGridOperation(kSIndexOutOfRange);
   if (FromIndex == ToIndex) return;
   FStore.MoveColumn(FromIndex, ToIndex);
-  if (!FColWidths.empty()) {
-    FColWidths.resize(FColCount, FDefaultColWidth);
-    int w = FColWidths[FromIndex];
-    FColWidths.erase(FColWidths.begin() + FromIndex);
-    FColWidths.insert(FColWidths.begin() + ToIndex, w);
-  }
+  MoveSize(FColWidths, FromIndex, ToIndex);
   ColumnMoved(FromIndex, ToIndex);
   UpdateScrollBars();
   Invalidate();

@@ -15,6 +15,7 @@
 #include "platform/windows/ScrollBar.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -233,7 +234,8 @@ private:
   mutable int FLastVisible[2] = {-1, -1};  // columns, rows; -1: to be measured
   int FColCount = 5, FRowCount = 5, FFixedCols = 1, FFixedRows = 1;
   int FDefaultColWidth = 64, FDefaultRowHeight = 24, FGridLineWidth = 1;
-  std::vector<int> FColWidths, FRowHeights;  // empty: every size is the default
+  // Sizes other than the default, by index: a size set far out costs one entry.
+  std::map<int, int> FColWidths, FRowHeights;
   TColor FFixedColor = clBtnFace;
   TGridCoord FCurrent{1, 1}, FAnchor{1, 1}, FTopLeft{1, 1};
   TGridOptions FOptions = kDefaultGridOptions;

@@ -294,3 +294,17 @@ TEST(StringGrid, DeletingAndMovingRowsAndColumns) {
   EXPECT_EQ(f.grid.ColCount(), 4);
   EXPECT_EQ(f.grid.Cells(3, 0), u"");
 }
+
+TEST(StringGrid, SizesSetFarOutCostOneEntry) {
+  TStringGrid grid;
+  grid.SetRowCount(1000000000);
+  grid.SetRowHeights(999999999, 40);  // a dense table of heights would take 4 GB
+  EXPECT_EQ(grid.RowHeights(999999999), 40);
+  EXPECT_EQ(grid.RowHeights(999999998), 24);
+  grid.MoveRow(999999999, 2);
+  EXPECT_EQ(grid.RowHeights(2), 40);
+  EXPECT_EQ(grid.RowHeights(999999999), 24);
+  grid.SetRowCount(2);
+  grid.SetRowCount(5);
+  EXPECT_EQ(grid.RowHeights(2), 24);  // sizes beyond a shrunk count go
+}
