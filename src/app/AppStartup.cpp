@@ -6,6 +6,7 @@
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/shapes/FlexPicture.h"
 #include "controls/foundation/ControlsStartup.h"
+#include "controls/grid/unit/GridUnit.h"
 #include "imaging/gdiplus/GdiPlusBase.h"
 #include "model/CanvasOwner.h"
 #include "model/ModelStartup.h"
@@ -26,6 +27,7 @@ void QuiltbookStartup() {
   InstallCanvasFreeHooks();
   ModelStartup();
   ControlsStartup();
+  GridStartup();
   RegisterDragCursor();
 }
 

@@ -5,6 +5,7 @@
 #include "canvas/memo/FlexMemo.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/shapes/FlexPicture.h"
+#include "controls/grid/unit/GridUnit.h"
 #include "model/Photo.h"
 
 #include <gtest/gtest.h>
@@ -39,4 +40,10 @@ TEST(AppStartup, TheDragCursorIsRegisteredAtStartAndDestroyedAtShutDown) {
   QuiltbookShutdown();
   EXPECT_FALSE(ScreenCursorRegistered(crDragCopy));
   QuiltbookStartup();
+}
+
+TEST(AppStartup, TheGridUnitStartsWithTheProgram) {
+  QuiltbookStartup();
+  EXPECT_NE(GridCellsClipboardFormat(), 0u);
+  EXPECT_NE(GridEditDoneMessage(), 0u);
 }

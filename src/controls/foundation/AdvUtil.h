@@ -7,6 +7,7 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/String.h"
 #include "platform/runtime/StringList.h"
+#include "platform/windows/GridCoords.h"
 
 #include <cstdint>
 
@@ -19,10 +20,6 @@ String GetShortDateFormat();
 
 // --- Small functions ------------------------------------------------------------------------
 
-// A rectangle of grid cells, both edges included.
-struct TGridRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
 
 int IntMax(int a, int b);
 int IntMin(int a, int b);

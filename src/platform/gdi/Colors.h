@@ -31,6 +31,7 @@ inline constexpr TColor clHighlightText = clSystemColor | 14;
 inline constexpr TColor clBtnShadow = clSystemColor | 16;
 inline constexpr TColor clGrayText = clSystemColor | 17;
 inline constexpr TColor clBtnText = clSystemColor | 18;
+inline constexpr TColor clInfoBk = clSystemColor | 24;
 
 // Resolves a system colour through the fixed classic colour table; other values keep their low
 // 24 bits (so clNone gives 0xFFFFFF).

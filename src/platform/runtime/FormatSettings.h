@@ -1,4 +1,5 @@
-// The process's format settings: the separators and short date format that the locale supplies.
+// The process's format settings: the separators and date and time formats that the locale
+// supplies.
 #pragma once
 
 #include "platform/runtime/String.h"
@@ -10,6 +11,9 @@ struct TFormatSettings {
   char16_t DecimalSeparator = u'.';
   // Day, month and year tokens as the locale writes them ("d", "M", "y").
   String ShortDateFormat = u"yyyy/MM/dd";
+  // Hour, minute and second tokens ("h", "n" or "m", "s").
+  String ShortTimeFormat = u"H:mm";
+  String LongTimeFormat = u"H:mm:ss";
 };
 
 // The process-wide settings, read at every call by the routines that follow the locale. They

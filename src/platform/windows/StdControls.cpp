@@ -5,6 +5,7 @@
 #include "platform/gdi/Colors.h"
 #include "platform/windows/Controls_p.h"
 #include "platform/windows/Forms_p.h"
+#include "platform/windows/InputMapping_p.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,8 +16,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 struct TStdControl::Native {
@@ -395,3 +402,110 @@ void TStaticText::SetCaption(const String& value) {
 }
 bool TStaticText::WordWrap() const { return As<QLabel>(*FNative)->wordWrap(); }
 void TStaticText::SetWordWrap(bool value) { As<QLabel>(*FNative)->setWordWrap(value); }
+
+// --- TRichEdit ---
+
+namespace {
+// Gives the control's key-down handling the keys typed into the native editor first; a key the
+// handling sets to 0 does not reach the editor.
+class TKeyDownFilter : public QObject {
+public:
+  TKeyDownFilter(QObject* parent, std::function<bool(TKey, TShiftState)> keyDown)
+      : QObject(parent), FKeyDown(std::move(keyDown)) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* e = static_cast<QKeyEvent*>(event);
+      TKey key = VirtualKeyOf(e->key(), e->modifiers());
+      if (key != 0 && FKeyDown(key, ShiftOf(e->modifiers()))) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<bool(TKey, TShiftState)> FKeyDown;
+};
+}  // namespace
+
+TRichEdit::TRichEdit() : TStdControl(new Native(new QTextEdit)) {
+  QTextEdit* edit = As<QTextEdit>(*FNative);
+  SetColor(clWindow);
+  edit->setAcceptRichText(false);
+  edit->installEventFilter(new TKeyDownFilter(edit, [this](TKey key, TShiftState shift) {
+    KeyDown(key, shift);
+    return key == 0;
+  }));
+  QObject::connect(edit, &QTextEdit::textChanged, edit, [this, edit] {
+    // The size the content needs: its widest line and its height at the edit's width.
+    if (OnRequestResize) {
+      QTextDocument* doc = edit->document();
+      doc->setTextWidth(std::max(edit->viewport()->width(), 1));
+      OnRequestResize(this, static_cast<int>(std::ceil(doc->idealWidth())),
+                      static_cast<int>(std::ceil(doc->size().height())));
+    }
+    if (!FNative->syncing && OnChange) OnChange(this);
+  });
+}
+
+TRichText TRichEdit::RichText() const {
+  TRichText text;
+  const QTextDocument* doc = As<QTextEdit>(*FNative)->document();
+  // A paragraph break goes with the text that follows it.
+  String pending;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    if (block != doc->begin()) pending += u'\n';
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      QTextFragment fragment = it.fragment();
+      QTextCharFormat f = fragment.charFormat();
+      TRichRun run;
+      run.Bold = f.fontWeight() >= QFont::Bold;
+      run.Italic = f.fontItalic();
+      run.Underline = f.fontUnderline();
+      if (f.foreground().style() != Qt::NoBrush) run.Color = ArgbToColor(f.foreground().color().rgb());
+      text.Append(pending + S(fragment.text()), run);
+      pending.clear();
+    }
+  }
+  text.Append(pending, text.Runs.empty() ? TRichRun{} : text.Runs.back());
+  return text;
+}
+
+void TRichEdit::SetRichText(const TRichText& value) {
+  TSync sync(FNative->syncing);
+  QTextEdit* edit = As<QTextEdit>(*FNative);
+  edit->clear();
+  QTextCursor cursor(edit->document());
+  for (const TRichRun& run : value.Runs) {
+    QTextCharFormat f;
+    f.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(run.Italic);
+    f.setFontUnderline(run.Underline);
+    if (run.Color != clNone) f.setForeground(QColor::fromRgb(ColorToArgb(run.Color)));
+    size_t start = 0;
+    while (start <= run.Text.size()) {
+      size_t end = run.Text.find(u'\n', start);
+      String part = run.Text.substr(start, end == String::npos ? String::npos : end - start);
+      if (!part.empty()) cursor.insertText(Q(part), f);
+      if (end == String::npos) break;
+      cursor.insertBlock(QTextBlockFormat(), f);
+      start = end + 1;
+    }
+  }
+}
+
+bool TRichEdit::ReadOnly() const { return As<QTextEdit>(*FNative)->isReadOnly(); }
+void TRichEdit::SetReadOnly(bool value) { As<QTextEdit>(*FNative)->setReadOnly(value); }
+void TRichEdit::SelectAll() { As<QTextEdit>(*FNative)->selectAll(); }
+
+void TRichEdit::SimulateTyping(const String& text) {
+  if (ReadOnly() || !UsableByUser(*this)) return;
+  QTextEdit* edit = As<QTextEdit>(*FNative);
+  QTextCursor cursor(edit->document());
+  cursor.movePosition(QTextCursor::End);
+  {
+    TSync sync(FNative->syncing);
+    cursor.insertText(Q(text));
+  }
+  if (OnChange) OnChange(this);
+}

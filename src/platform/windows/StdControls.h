@@ -5,6 +5,7 @@
 
 #include "platform/runtime/StringList.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/RichText.h"
 
 #include <memory>
 
@@ -143,4 +144,27 @@ public:
   TGroupBox();
   String Caption() const;
   void SetCaption(const String& value);
+};
+
+// A multi-line rich-text edit holding runs of bold, italic, underlined and coloured text
+// (RichText.h), read and written as RTF. After every change of its content OnRequestResize
+// gives the size the content needs (its width and height in pixels). Keys typed into it pass
+// KeyDown first; one set to 0 there does not reach the text.
+class TRichEdit : public TStdControl {
+public:
+  TRichEdit();
+  TRichText RichText() const;
+  // Does not fire OnChange.
+  void SetRichText(const TRichText& value);
+  std::string Rtf() const { return WriteRtf(RichText()); }
+  void SetRtf(std::string_view rtf) { SetRichText(ParseRtf(rtf)); }
+  // The plain text with "\r\n" between paragraphs.
+  String Text() const { return RichText().PlainText(); }
+  bool ReadOnly() const;
+  void SetReadOnly(bool value);
+  void SelectAll();
+  // As the user typing text at the end: fires OnChange.
+  void SimulateTyping(const String& text);
+  std::function<void(TRichEdit*)> OnChange;
+  std::function<void(TRichEdit*, int Width, int Height)> OnRequestResize;
 };

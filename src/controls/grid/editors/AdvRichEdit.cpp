@@ -1,0 +1,41 @@
+// TAdvRichEdit.
+#include "controls/grid/editors/AdvRichEdit.h"
+
+#include "controls/grid/cells/BaseGrid.h"
+
+TAdvRichEdit::TAdvRichEdit(TBaseGrid* Grid, bool Measuring) : FGrid(Grid), FMeasuring(Measuring) {
+  OnRequestResize = [this](TRichEdit*, int w, int h) { RequestResize(w, h); };
+}
+
+void TAdvRichEdit::RequestResize(int Width, int Height) {
+  if (FMeasuring) {
+    ReqWidth = Width;
+    ReqHeight = Height;
+    return;
+  }
+  if (!FGrid || !GrowRowWhileTyping || FLocked) return;
+  const int row = FGrid->Row();
+  const TRect cell = FGrid->CellRectEx(FGrid->Col(), row);
+  // Grows only while the grown cell still fits in the grid.
+  if (FGrid->RowHeights(row) < Height + 5 && cell.Top + Height + 5 < FGrid->Height()) {
+    SetHeight(Height + 9);
+    FGrid->SetRowHeights(row, Height + 10);
+    if (OnEndRowSize) OnEndRowSize(this, row);
+  }
+}
+
+void TAdvRichEdit::KeyDown(TKey& Key, TShiftState Shift) {
+  TRichEdit::KeyDown(Key, Shift);
+  if (!FGrid) return;
+  const TKey key = Key;
+  if (key == VK_TAB && (FGrid->Options() & goTabs)) {
+    Key = 0;
+    FGrid->SetFocus();
+    FGrid->HandleKeyPress(key, Shift, String());
+    if (OnBeginCellEdit) OnBeginCellEdit(this);
+  } else if ((key == VK_UP || key == VK_DOWN) && !FGrid->WordWrap() && !MultilineCells) {
+    Key = 0;
+    FGrid->SetFocus();
+    FGrid->HandleKeyPress(key, Shift, String());
+  }
+}

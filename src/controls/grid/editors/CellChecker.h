@@ -1,0 +1,16 @@
+// TAdvStringGridCheck: the base of the cell checker the grid consults after an edit. The base
+// changes nothing; a descendant supplies the check.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+class TAdvStringGridCheck {
+public:
+  virtual ~TAdvStringGridCheck() = default;
+  bool GotoCell = false, AutoCorrect = false, AutoMarkError = false;
+  bool UseCorrect = false, UseMarkError = false;
+  // The text with its errors marked; the base returns Value.
+  virtual String MarkError(int ACol, int ARow, const String& Value);
+  // The corrected text; the base returns Value.
+  virtual String Correct(int ACol, int ARow, const String& Value);
+};

@@ -1,0 +1,57 @@
+// The grid unit's start-up and small routines.
+#include "controls/grid/unit/GridUnit.h"
+
+#include "controls/grid/focus/FocusFrame.h"
+#include "platform/runtime/FormatSettings.h"
+#include "platform/windows/ClipboardFormats.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+unsigned gCellsFormat = 0, gEditDone = 0, gEditProp = 0, gShiftFocus = 0;
+bool gPickerAvailable = false;
+
+String Folded(const String& s) {
+  String r = s;
+  for (char16_t& c : r)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return r;
+}
+}  // namespace
+
+unsigned RegisterGridMessage(const String& Name) {
+  static std::mutex lock;
+  static std::map<String, unsigned> numbers;
+  std::lock_guard<std::mutex> guard(lock);
+  auto [it, added] = numbers.emplace(Folded(Name), 0xC000u + static_cast<unsigned>(numbers.size()));
+  return it->second;
+}
+
+void GridStartup() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SetFocusGrid(nullptr, nullptr);
+    gPickerAvailable = true;
+    gCellsFormat = RegisterClipboardFormat(kGridCellsFormatName);
+    gEditDone = RegisterGridMessage(u"GridEditDone");
+    gEditProp = RegisterGridMessage(u"GridEditProp");
+    gShiftFocus = RegisterGridMessage(u"DTPShiftFocus");
+  });
+}
+
+unsigned GridCellsClipboardFormat() { return gCellsFormat; }
+unsigned GridEditDoneMessage() { return gEditDone; }
+unsigned GridEditPropMessage() { return gEditProp; }
+unsigned DTPShiftFocusMessage() { return gShiftFocus; }
+bool DateTimePickerAvailable() { return gPickerAvailable; }
+
+char16_t GridTimeSeparator() { return FormatSettings().TimeSeparator; }
+char16_t GridDateSeparator() { return FormatSettings().DateSeparator; }
+char16_t GridThousandSeparator() { return FormatSettings().ThousandSeparator; }
+char16_t GridDecimalSeparator() { return FormatSettings().DecimalSeparator; }
+String GridShortDateFormat() { return FormatSettings().ShortDateFormat; }
+String GridShortTimeFormat() { return FormatSettings().ShortTimeFormat; }
+String GridLongTimeFormat() { return FormatSettings().LongTimeFormat; }
+
+int GetFileVersionMS(const String&) { return -1; }

@@ -1,0 +1,37 @@
+// The grid unit's start-up and small routines: the format characters and strings the grid reads,
+// the grid's clipboard format and its registered messages.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+// The clipboard format of grid cells between grids; carried as application/x-quiltbook-grid-cells.
+inline constexpr char16_t kGridCellsFormatName[] = u"grid-cells";
+
+// Once per process: the focus grid cleared, the clipboard format and the messages registered.
+// Later calls do nothing.
+void GridStartup();
+
+// The numbers of the grid's clipboard format and of its messages ("GridEditDone",
+// "GridEditProp", "DTPShiftFocus"), which become custom events posted to the control; 0 before
+// GridStartup.
+unsigned GridCellsClipboardFormat();
+unsigned GridEditDoneMessage();
+unsigned GridEditPropMessage();
+unsigned DTPShiftFocusMessage();
+// The date-time picker editor is offered (the platform's picker is always there).
+bool DateTimePickerAvailable();
+
+// The same name always gives the same number, from 0xC000 up; names compare without case.
+unsigned RegisterGridMessage(const String& Name);
+
+char16_t GridTimeSeparator();
+char16_t GridDateSeparator();
+char16_t GridThousandSeparator();
+char16_t GridDecimalSeparator();
+String GridShortDateFormat();
+String GridShortTimeFormat();
+String GridLongTimeFormat();
+
+// The high 32 bits of a file's version (major x 65536 + minor); -1 for files without version
+// information, which on this platform is every file.
+int GetFileVersionMS(const String& FileName);

@@ -1,0 +1,70 @@
+// TGridCellStore: the string grid's cells, a text and an object per (column, row), stored
+// sparsely. Memory follows the cells written, not the indexes: writing row 10^9 allocates one
+// row. The store knows nothing of the grid's counts, so cells beyond them survive a shrink.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TGridCellStore {
+public:
+  TGridCellStore();
+  ~TGridCellStore();
+  TGridCellStore(const TGridCellStore&) = delete;
+  TGridCellStore& operator=(const TGridCellStore&) = delete;
+
+  // A cell never written reads as the empty text and no object. A negative index raises
+  // EListError (the list-index error).
+  const String& Text(int Col, int Row) const;
+  void* Object(int Col, int Row) const;
+  void SetText(int Col, int Row, String Value);
+  void SetObject(int Col, int Row, void* Value);
+
+  // Room made in a row when its first cell is written (the grid's column count, at most 64).
+  void SetRowCapacityHint(int Cells) { FRowCapacity = Cells < 1 ? 1 : (Cells > 64 ? 64 : Cells); }
+
+  // Row From goes to To; the rows between shift by one toward From's old place.
+  void MoveRow(int From, int To);
+  // The same for a column, in every stored row.
+  void MoveColumn(int From, int To);
+  // Drops every cell of a row (column), also those beyond the grid's counts.
+  void ClearRow(int Row);
+  void ClearColumn(int Col);
+  // Calls Visit(col, row, object) for every stored object, also beyond the grid's counts.
+  void ForEachObject(const std::function<void(int Col, int Row, void* Object)>& Visit) const;
+  // Drops every cell.
+  void Clear();
+  // Number of cells holding a text or an object (for tests and memory checks).
+  long long StoredCellCount() const;
+
+private:
+  struct Cell {
+    String text;
+    void* object = nullptr;
+  };
+  // A row: its cells sorted by column; in-order writes append.
+  using Row = std::vector<std::pair<int, Cell>>;
+  static constexpr int kBlockBits = 8;
+  static constexpr int kBlockSize = 1 << kBlockBits;
+  struct Block {
+    Row rows[kBlockSize];
+  };
+
+  const Row* FindRow(int RowIndex) const;
+  Row& RowFor(int RowIndex);
+  static Cell* FindCell(Row& r, int Col);
+  static const Cell* FindCell(const Row& r, int Col);
+  Cell& CellFor(Row& r, int Col) const;
+  static void DropIfEmpty(Row& r, int Col);
+
+  std::map<int, std::unique_ptr<Block>> FBlocks;
+  int FRowCapacity = 1;
+  // The block of the last access: fills and reads run along rows.
+  mutable int FLastBlockIndex = -1;
+  mutable Block* FLastBlock = nullptr;
+};

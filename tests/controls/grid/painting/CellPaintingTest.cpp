@@ -1,0 +1,98 @@
+// The grid's own cell painting: lines inside the cells, fixed cells, the hidden last row, hover
+// and active rows, and merged blocks painted once per pass.
+#include "controls/grid/cells/BaseGrid.h"
+
+#include "platform/gdi/Colors.h"
+#include "platform/image/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Counts the content draws per cell; no text, so the pixels are the backgrounds and lines.
+struct CountingGrid : TBaseGrid {
+  std::map<std::pair<int, int>, int> drawn;
+  bool nodes = false;
+  void DrawCellContent(TCanvas&, int c, int r, const TRect&, TGridDrawState) override { ++drawn[{c, r}]; }
+  bool HasNodes() override { return nodes; }
+};
+
+struct PaintFixture {
+  CountingGrid grid;
+  PaintFixture() {
+    grid.SetBounds(0, 0, 400, 300);
+    grid.SetColCount(5);
+    grid.SetRowCount(10);
+  }
+  TPixelImage Paint() {
+    grid.drawn.clear();
+    return grid.PaintToImage();
+  }
+};
+
+std::uint32_t Argb(TColor c) { return ColorToArgb(c); }
+
+}  // namespace
+
+TEST(CellPainting, LinesAreTheLastPixelsOfEachCell) {
+  PaintFixture f;
+  TPixelImage img = f.Paint();
+  // Cells are 64 x 24 without gaps.
+  EXPECT_EQ(img.Pixel(10, 10), Argb(clBtnFace));
+  EXPECT_EQ(img.Pixel(63, 10), Argb(0x808080));   // fixed cell's right line
+  EXPECT_EQ(img.Pixel(10, 23), Argb(0x808080));   // fixed cell's bottom line
+  EXPECT_EQ(img.Pixel(140, 60), Argb(clWindow));
+  EXPECT_EQ(img.Pixel(191, 60), Argb(0xC0C0C0));  // column 2's right line
+  EXPECT_EQ(img.Pixel(140, 71), Argb(0xC0C0C0));  // row 2's bottom line
+  EXPECT_EQ(img.Pixel(192, 60), Argb(clWindow));
+  EXPECT_EQ(img.Pixel(100, 30), Argb(clHighlight));  // the current cell is selected
+  EXPECT_EQ(f.grid.drawn.size(), 50u);
+}
+
+TEST(CellPainting, NodesLeaveColumnZeroWithoutBottomLines) {
+  PaintFixture f;
+  f.grid.nodes = true;
+  TPixelImage img = f.Paint();
+  EXPECT_EQ(img.Pixel(10, 71), Argb(clBtnFace));
+  EXPECT_EQ(img.Pixel(140, 71), Argb(0xC0C0C0));
+}
+
+TEST(CellPainting, HiddenLastRowPaintsEmptyInTheGridColour) {
+  PaintFixture f;
+  f.grid.HideLastRow = true;
+  TPixelImage img = f.Paint();
+  EXPECT_EQ(img.Pixel(10, 9 * 24 + 5), Argb(clWindow));  // even the fixed column
+  EXPECT_EQ(img.Pixel(191, 9 * 24 + 5), Argb(clWindow));
+  EXPECT_EQ(f.grid.drawn.count({2, 9}), 0u);
+}
+
+TEST(CellPainting, HoverAndActiveRows) {
+  PaintFixture f;
+  f.grid.HoverRow = true;
+  f.grid.HoverRowIndex = 4;
+  f.grid.HoverRowColor = 0x00FF00;
+  f.grid.SetActiveRowShow(true);
+  f.grid.SetActiveRowColor(0x0000FF);
+  TPixelImage img = f.Paint();
+  EXPECT_EQ(img.Pixel(140, 4 * 24 + 5), Argb(0x00FF00));
+  EXPECT_EQ(img.Pixel(10, 4 * 24 + 5), Argb(clBtnFace));  // fixed cells keep theirs (hcFixed off)
+  EXPECT_EQ(img.Pixel(140, 24 + 5), Argb(0x0000FF));      // the current row beside the current cell
+  EXPECT_EQ(img.Pixel(100, 24 + 5), Argb(clHighlight));   // the current cell itself
+}
+
+TEST(CellPainting, MergedBlockPaintsAtMostTwicePerPass) {
+  PaintFixture f;
+  f.grid.MergeCells(1, 1, 3, 2);
+  TPixelImage img = f.Paint();
+  EXPECT_EQ((f.grid.drawn[{1, 1}]), 2);  // its own request and the first covered cell's
+  EXPECT_EQ(f.grid.drawn.count({2, 1}), 0u);
+  EXPECT_EQ(f.grid.drawn.count({3, 2}), 0u);
+  // No line runs between the block's cells.
+  EXPECT_NE(img.Pixel(127, 40), Argb(0xC0C0C0));
+  EXPECT_NE(img.Pixel(127, 47), Argb(0xC0C0C0));
+  EXPECT_EQ(img.Pixel(255, 40), Argb(0xC0C0C0));
+  f.Paint();
+  EXPECT_EQ((f.grid.drawn[{1, 1}]), 2);  // the next pass again
+}

@@ -1,0 +1,83 @@
+// The rich edit's RTF subset and the control holding it.
+#include "platform/windows/RichText.h"
+#include "platform/windows/StdControls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TRichRun MakeRun(const String& text, bool b = false, bool i = false, bool u = false, TColor c = clNone) {
+  TRichRun r;
+  r.Text = text;
+  r.Bold = b;
+  r.Italic = i;
+  r.Underline = u;
+  r.Color = c;
+  return r;
+}
+}  // namespace
+
+TEST(RichText, ReadsTheSubset) {
+  struct Case {
+    const char* name;
+    std::string rtf;
+    std::vector<TRichRun> runs;
+  };
+  const Case cases[] = {
+      {"plain", "{\\rtf1\\ansi Hello}", {MakeRun(u"Hello")}},
+      {"par and tab", "{\\rtf1 a\\par b\\tab c}", {MakeRun(u"a\nb\tc")}},
+      {"bold italic underline", "{\\rtf1 x\\b y\\b0\\i z\\i0\\ul w\\ulnone v}",
+       {MakeRun(u"x"), MakeRun(u"y", true), MakeRun(u"z", false, true), MakeRun(u"w", false, false, true), MakeRun(u"v")}},
+      {"groups restore the format", "{\\rtf1 {\\b bold}plain}", {MakeRun(u"bold", true), MakeRun(u"plain")}},
+      {"colour table", "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 red\\cf0 def}",
+       {MakeRun(u"red", false, false, false, 0x0000FF), MakeRun(u"def")}},
+      {"hex bytes in CP932", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", {MakeRun(u"\u3042")}},
+      {"hex bytes in 1252", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", {MakeRun(u"caf\u00e9")}},
+      {"unicode with fallback", "{\\rtf1\\uc1\\u12354?\\u-3?x}", {MakeRun(u"\u3042\uFFFDx")}},
+      {"destinations skipped", "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\generator gen;}{\\info{\\title t}}text}",
+       {MakeRun(u"text")}},
+      {"escapes", "{\\rtf1 \\{a\\}\\\\}", {MakeRun(u"{a}\\")}},
+      {"not rtf: plain text", "one\r\ntwo", {MakeRun(u"one\ntwo")}},
+      {"cut short", "{\\rtf1 abc\\b", {MakeRun(u"abc")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseRtf(c.rtf).Runs, c.runs);
+  }
+}
+
+TEST(RichText, HostileInputStaysBounded) {
+  std::string deep = "{\\rtf1 ";
+  for (int i = 0; i < 100000; ++i) deep += "{";
+  deep += "x";
+  EXPECT_TRUE(ParseRtf(deep).Runs.empty());  // beyond the depth limit: skipped
+  EXPECT_EQ(ParseRtf("{\\rtf1 \\u99999999999999999999 a}").Runs.size(), 1u);
+  EXPECT_EQ(ParseRtf("{\\rtf1 \\'zz\\").Runs, (std::vector<TRichRun>{MakeRun(u"zz")}));
+  EXPECT_EQ(ParseRtf("{\\rtf1 \\cf99 x}").Runs, (std::vector<TRichRun>{MakeRun(u"x")}));
+}
+
+TEST(RichText, WrittenRtfReadsBackTheSameRuns) {
+  TRichText t;
+  t.Append(u"写真 ", TRichRun{});
+  t.Append(u"bold\n", MakeRun(u"", true));
+  t.Append(u"red {x}\t\\", MakeRun(u"", false, true, true, 0x0000FF));
+  t.Append(u"\U0001F600 end", TRichRun{});
+  EXPECT_EQ(ParseRtf(WriteRtf(t)), t);
+  EXPECT_EQ(t.PlainText(), u"写真 bold\r\nred {x}\t\\\U0001F600 end");
+}
+
+TEST(RichEdit, ControlHoldsTheRunsAndReportsItsSize) {
+  TRichEdit edit;
+  edit.SetBounds(0, 0, 200, 100);
+  int changes = 0, height = 0;
+  edit.OnChange = [&](TRichEdit*) { ++changes; };
+  edit.OnRequestResize = [&](TRichEdit*, int, int h) { height = h; };
+  edit.SetRtf("{\\rtf1 a\\b b\\b0\\par c}");
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(edit.RichText().Runs, (std::vector<TRichRun>{MakeRun(u"a"), MakeRun(u"b", true), MakeRun(u"\nc")}));
+  EXPECT_EQ(edit.Text(), u"ab\r\nc");
+  int twoLines = height;
+  EXPECT_GT(twoLines, 0);
+  edit.SimulateTyping(u"\nmore\nlines");
+  EXPECT_EQ(changes, 1);
+  EXPECT_GT(height, twoLines);
+}

@@ -1,0 +1,310 @@
+// The platform's string grid: the sparse cell store, counts, layout, painting by the pixel rules,
+// and key, mouse and editor scripts.
+#include "platform/windows/StringGrid.h"
+
+#include "platform/gdi/Colors.h"
+#include "platform/image/PixelImage.h"
+#include "platform/runtime/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+struct Marker : TObject {};
+
+// 5 columns x 10 rows, one fixed row and column, 64 x 24 cells with 1-pixel lines; room for all.
+struct GridFixture {
+  TStringGrid grid;
+  GridFixture() {
+    grid.SetBounds(0, 0, 400, 300);
+    grid.SetColCount(5);
+    grid.SetRowCount(10);
+  }
+};
+
+}  // namespace
+
+TEST(GridCellStore, UnwrittenCellsAreEmptyAndNegativeIndexesRaise) {
+  TGridCellStore store;
+  EXPECT_EQ(store.Text(3, 7), u"");
+  EXPECT_EQ(store.Object(3, 7), nullptr);
+  EXPECT_THROW(store.Text(-1, 0), EListError);
+  EXPECT_THROW(store.SetText(0, -1, u"x"), EListError);
+  EXPECT_THROW(store.SetObject(-5, 0, nullptr), EListError);
+}
+
+TEST(GridCellStore, FarIndexesCostOnlyTheCellsWritten) {
+  TGridCellStore store;
+  store.SetText(1000000000, 1000000000, u"far");
+  store.SetText(2, 1000000000, u"near");
+  EXPECT_EQ(store.Text(1000000000, 1000000000), u"far");
+  EXPECT_EQ(store.Text(2, 1000000000), u"near");
+  EXPECT_EQ(store.StoredCellCount(), 2);
+  // Emptying a cell drops it.
+  store.SetText(2, 1000000000, u"");
+  EXPECT_EQ(store.StoredCellCount(), 1);
+}
+
+TEST(GridCellStore, RowAndColumnMovesShiftTheCellsBetween) {
+  TGridCellStore store;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) store.SetText(c, r, String(1, u'a' + r) + String(1, u'0' + c));
+  store.MoveRow(0, 3);
+  EXPECT_EQ(store.Text(0, 0), u"b0");
+  EXPECT_EQ(store.Text(0, 2), u"d0");
+  EXPECT_EQ(store.Text(2, 3), u"a2");
+  store.MoveColumn(2, 0);
+  EXPECT_EQ(store.Text(0, 0), u"b2");
+  EXPECT_EQ(store.Text(1, 0), u"b0");
+  EXPECT_EQ(store.Text(2, 0), u"b1");
+  // A move across a long empty stretch touches only what is stored.
+  store.MoveRow(3, 2000000000);
+  EXPECT_EQ(store.Text(2, 2000000000), u"a1");
+  EXPECT_EQ(store.Text(0, 3), u"");
+}
+
+TEST(StringGrid, FiveColumnsFillAndReadBack) {
+  GridFixture f;
+  Marker objects[10];
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 5; ++c) f.grid.SetCells(c, r, u"r" + String(1, u'0' + r) + String(1, u'0' + c));
+  for (int r = 0; r < 10; ++r) f.grid.SetObjects(4, r, &objects[r]);
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(f.grid.Cells(c, r), u"r" + String(1, u'0' + r) + String(1, u'0' + c));
+  EXPECT_EQ(f.grid.Objects(4, 7), &objects[7]);
+  EXPECT_EQ(f.grid.Objects(3, 7), nullptr);
+  EXPECT_EQ(f.grid.Rows(2)[3], u"r23");
+  EXPECT_EQ(f.grid.Cols(1)[9], u"r91");
+  EXPECT_EQ(f.grid.Rows(2).Count(), 5);
+  f.grid.Rows(0).Assign({u"a", u"b"});
+  EXPECT_EQ(f.grid.Rows(0).Text(), u"a\r\nb\r\n\r\n\r\n\r\n");
+  EXPECT_THROW(f.grid.Cells(-1, 0), EListError);
+  EXPECT_THROW(f.grid.SetCells(0, -2, u"x"), EListError);
+}
+
+TEST(StringGrid, ShrinkingKeepsCellsThatShowAgainOnGrowing) {
+  GridFixture f;
+  f.grid.SetCells(4, 9, u"last");
+  f.grid.SetRowCount(3);
+  f.grid.SetColCount(2);
+  EXPECT_EQ(f.grid.Rows(9).Count(), 2);
+  f.grid.SetRowCount(10);
+  f.grid.SetColCount(5);
+  EXPECT_EQ(f.grid.Cells(4, 9), u"last");
+}
+
+TEST(StringGrid, FixedCountsStayBelowTheCounts) {
+  GridFixture f;
+  EXPECT_THROW(f.grid.SetFixedRows(10), EInvalidGridOperation);
+  EXPECT_THROW(f.grid.SetFixedCols(5), EInvalidGridOperation);
+  f.grid.SetFixedRows(3);
+  f.grid.SetRowCount(2);
+  EXPECT_EQ(f.grid.FixedRows(), 1);
+  f.grid.SetRowCount(0);
+  EXPECT_EQ(f.grid.RowCount(), 1);
+  EXPECT_EQ(f.grid.FixedRows(), 0);
+}
+
+TEST(StringGrid, CellRectsFollowSizesAndScrolling) {
+  GridFixture f;
+  f.grid.SetColWidths(1, 30);
+  f.grid.SetRowHeights(2, 40);
+  EXPECT_EQ(f.grid.ColWidths(0), 64);
+  EXPECT_EQ(f.grid.CellRect(0, 0), (TRect{0, 0, 64, 24}));
+  EXPECT_EQ(f.grid.CellRect(2, 3), (TRect{96, 91, 160, 115}));
+  int c = 0, r = 0;
+  f.grid.MouseToCell(96, 64, c, r);
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(r, 2);
+  f.grid.MouseToCell(95, 10, c, r);  // the line after column 1 belongs to it
+  EXPECT_EQ(c, 1);
+  f.grid.MouseToCell(399, 10, c, r);  // beyond the last column
+  EXPECT_EQ(c, -1);
+  EXPECT_EQ(r, -1);
+  // A short client area: only fully visible rows count, hidden ones have no rectangle.
+  f.grid.SetBounds(0, 0, 400, 100);
+  EXPECT_EQ(f.grid.VisibleRowCount(), 2);  // rows 1 and 2 end at 49 and 90; row 3 is cut off
+  EXPECT_FALSE(f.grid.CellRect(1, 3).IsEmpty());
+  EXPECT_TRUE(f.grid.CellRect(1, 4).IsEmpty());
+  f.grid.SetTopRow(5);
+  EXPECT_TRUE(f.grid.CellRect(1, 2).IsEmpty());
+  EXPECT_EQ(f.grid.CellRect(1, 5).Top, 25);
+  EXPECT_EQ(f.grid.CellRect(1, 0).Top, 0);  // fixed rows stay
+}
+
+TEST(StringGrid, ScrollBarsShowWhenTheCellsDoNotFit) {
+  GridFixture f;
+  EXPECT_FALSE(f.grid.VertScrollBar().Visible());
+  EXPECT_FALSE(f.grid.HorzScrollBar().Visible());
+  f.grid.SetRowCount(100);
+  EXPECT_TRUE(f.grid.VertScrollBar().Visible());
+  EXPECT_EQ(f.grid.ClientRect().Right, 400 - 17);
+  int moves = 0;
+  f.grid.OnTopLeftChanged = [&](TStringGrid*) { ++moves; };
+  f.grid.VertScrollBar().Scroll(scPosition, 10);
+  EXPECT_EQ(f.grid.TopRow(), 11);
+  EXPECT_EQ(moves, 1);
+  f.grid.SetScrollBars(ssNone);
+  EXPECT_FALSE(f.grid.VertScrollBar().Visible());
+}
+
+TEST(StringGrid, GridLinesAndFixedCellsFollowThePixelRules) {
+  GridFixture f;
+  TPixelImage img = f.grid.PaintToImage();
+  const std::uint32_t face = ColorToArgb(clBtnFace), window = ColorToArgb(clWindow),
+                      black = ColorToArgb(clBlack), silver = ColorToArgb(clSilver),
+                      highlight = ColorToArgb(clHighlight);
+  EXPECT_EQ(img.Pixel(0, 0), face);
+  EXPECT_EQ(img.Pixel(63, 23), face);
+  EXPECT_EQ(img.Pixel(64, 10), black);   // vertical line after the fixed column
+  EXPECT_EQ(img.Pixel(10, 24), black);   // horizontal line under the fixed row
+  EXPECT_EQ(img.Pixel(65, 10), face);    // fixed row, column 1
+  EXPECT_EQ(img.Pixel(100, 30), highlight);  // the current cell (1, 1), selected
+  EXPECT_EQ(img.Pixel(129, 60), silver);  // line after column 1 in a normal row
+  EXPECT_EQ(img.Pixel(140, 74), silver);  // line under row 2
+  EXPECT_EQ(img.Pixel(140, 73), window);
+  EXPECT_EQ(img.Pixel(130, 75), window);  // cell (2, 3) starts after both lines
+  EXPECT_EQ(img.Pixel(325, 100), window);  // beyond the last column: Color
+  EXPECT_EQ(img.Pixel(324, 100), silver);  // the last column's line
+}
+
+TEST(StringGrid, DrawHookThenOnDrawCellForEachVisibleCell) {
+  GridFixture f;
+  f.grid.SetDefaultDrawing(false);
+  std::vector<std::pair<int, int>> drawn;
+  TGridDrawState fixedState = 0;
+  f.grid.OnDrawCell = [&](TStringGrid*, int c, int r, const TRect& rect, TGridDrawState s) {
+    drawn.emplace_back(c, r);
+    if (c == 0 && r == 0) fixedState = s;
+    EXPECT_EQ(rect, f.grid.CellRect(c, r));
+  };
+  f.grid.PaintToImage();
+  EXPECT_EQ(drawn.size(), 50u);
+  EXPECT_EQ(fixedState, gdFixed);
+}
+
+TEST(StringGrid, KeysMoveTheCurrentCellAndShiftExtendsTheSelection) {
+  GridFixture f;
+  struct Step {
+    TKey key;
+    TShiftState shift;
+    int col, row;
+  };
+  const Step steps[] = {
+      {VK_DOWN, 0, 1, 2},  {VK_RIGHT, 0, 2, 2}, {VK_END, 0, 4, 2},   {VK_RIGHT, 0, 4, 2},
+      {VK_HOME, 0, 1, 2},  {VK_UP, 0, 1, 1},    {VK_UP, 0, 1, 1},    {VK_END, ssCtrl, 4, 9},
+      {VK_HOME, ssCtrl, 1, 1}, {VK_NEXT, 0, 1, 9}, {VK_PRIOR, 0, 1, 1},
+  };
+  for (const Step& s : steps) {
+    SimulateKey(f.grid, s.key, s.shift);
+    EXPECT_EQ(f.grid.Col(), s.col) << s.key;
+    EXPECT_EQ(f.grid.Row(), s.row) << s.key;
+  }
+  SimulateKey(f.grid, VK_DOWN, ssShift);
+  SimulateKey(f.grid, VK_RIGHT, ssShift);
+  EXPECT_EQ(f.grid.Selection(), (TGridRect{1, 1, 2, 2}));
+  EXPECT_EQ(f.grid.Anchor(), (TGridCoord{1, 1}));
+}
+
+TEST(StringGrid, SelectCellCanRefuseAMove) {
+  GridFixture f;
+  f.grid.OnSelectCell = [](TStringGrid*, int c, int, bool& can) { can = c != 2; };
+  SimulateKey(f.grid, VK_RIGHT);
+  EXPECT_EQ(f.grid.Col(), 1);
+  SimulateKey(f.grid, VK_DOWN);
+  EXPECT_EQ(f.grid.Row(), 2);
+}
+
+TEST(StringGrid, MouseSelectsCellsAndSizesColumns) {
+  GridFixture f;
+  SimulateClick(f.grid, TMouseButton::mbLeft, 200, 100);  // cell (3, 4)
+  EXPECT_EQ(f.grid.Col(), 3);
+  EXPECT_EQ(f.grid.Row(), 4);
+  SimulateMouseDown(f.grid, TMouseButton::mbLeft, 70, 30);
+  SimulateMouseMove(f.grid, 140, 80, ssLeft);
+  SimulateMouseUp(f.grid, TMouseButton::mbLeft, 140, 80);
+  EXPECT_EQ(f.grid.Selection(), (TGridRect{1, 1, 2, 3}));
+  SimulateClick(f.grid, TMouseButton::mbLeft, 10, 10);  // a fixed cell: nothing moves
+  EXPECT_EQ(f.grid.Col(), 2);
+  f.grid.SetOptions(f.grid.Options() | goColSizing);
+  SimulateMouseDown(f.grid, TMouseButton::mbLeft, 129, 10);  // on column 1's end line
+  SimulateMouseMove(f.grid, 149, 10, ssLeft);
+  SimulateMouseUp(f.grid, TMouseButton::mbLeft, 149, 10);
+  EXPECT_EQ(f.grid.ColWidths(1), 84);
+  SimulateMouseWheel(f.grid, -240, 100, 100);
+  EXPECT_EQ(f.grid.Row(), 5);
+}
+
+TEST(StringGrid, KeysScrollTheCurrentCellIntoView) {
+  GridFixture f;
+  f.grid.SetRowCount(50);
+  for (int i = 0; i < 30; ++i) SimulateKey(f.grid, VK_DOWN);
+  EXPECT_EQ(f.grid.Row(), 31);
+  EXPECT_EQ(f.grid.TopRow() + f.grid.VisibleRowCount() - 1, 31);
+  EXPECT_FALSE(f.grid.CellRect(1, 31).IsEmpty());
+}
+
+TEST(StringGrid, EditorShowsTheEditTextAndStoresOnEnter) {
+  GridFixture f;
+  f.grid.SetOptions(f.grid.Options() | goEditing);
+  f.grid.SetCells(1, 1, u"old");
+  std::vector<String> stored;
+  f.grid.OnGetEditText = [](TStringGrid*, int, int, String& v) { v += u"!"; };
+  f.grid.OnSetEditText = [&](TStringGrid*, int, int, const String& v) { stored.push_back(v); };
+  SimulateKey(f.grid, static_cast<TKey>(VK_F1 + 1));
+  ASSERT_TRUE(f.grid.EditorMode());
+  ASSERT_NE(f.grid.InplaceEditor(), nullptr);
+  EXPECT_EQ(f.grid.InplaceEditor()->Text(), u"old!");
+  EXPECT_EQ(f.grid.InplaceEditor()->BoundsRect(), f.grid.CellRect(1, 1));
+  f.grid.InplaceEditor()->SetText(u"new");
+  SimulateKey(*f.grid.InplaceEditor(), VK_RETURN, 0, u"\r");
+  EXPECT_FALSE(f.grid.EditorMode());
+  EXPECT_EQ(f.grid.Cells(1, 1), u"new");
+  EXPECT_EQ(stored, std::vector<String>{u"new"});
+  // Typing starts an edit with the typed character; Escape drops it.
+  SimulateKey(f.grid, 'X', 0, u"x");
+  ASSERT_TRUE(f.grid.EditorMode());
+  EXPECT_EQ(f.grid.InplaceEditor()->Text(), u"x");
+  SimulateKey(*f.grid.InplaceEditor(), VK_ESCAPE, 0, u"\x1b");
+  EXPECT_EQ(f.grid.Cells(1, 1), u"new");
+}
+
+TEST(StringGrid, DeletingAndMovingRowsAndColumns) {
+  GridFixture f;
+  for (int r = 0; r < 10; ++r) f.grid.SetCells(1, r, String(1, u'a' + r));
+  f.grid.SetCells(7, 9, u"beyond");  // outside ColCount
+  std::vector<std::pair<int, int>> moved;
+  f.grid.OnRowMoved = [&](TStringGrid*, int a, int b) { moved.emplace_back(a, b); };
+  f.grid.DeleteRow(2);
+  EXPECT_EQ(f.grid.RowCount(), 9);
+  EXPECT_EQ(f.grid.Cells(1, 2), u"d");
+  EXPECT_EQ(f.grid.Cells(1, 8), u"j");
+  EXPECT_EQ(f.grid.Cells(7, 8), u"beyond");
+  EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{2, 9}}));
+  f.grid.SetRowCount(10);
+  EXPECT_EQ(f.grid.Cells(1, 9), u"");  // the deleted row is gone, not kept
+  f.grid.SetColWidths(1, 20);
+  f.grid.MoveColumn(1, 3);
+  EXPECT_EQ(f.grid.Cells(3, 0), u"a");
+  EXPECT_EQ(f.grid.ColWidths(3), 20);
+  f.grid.DeleteColumn(3);
+  EXPECT_EQ(f.grid.ColCount(), 4);
+  EXPECT_EQ(f.grid.Cells(3, 0), u"");
+}
+
+TEST(StringGrid, SizesSetFarOutCostOneEntry) {
+  TStringGrid grid;
+  grid.SetRowCount(1000000000);
+  grid.SetRowHeights(999999999, 40);  // a dense table of heights would take 4 GB
+  EXPECT_EQ(grid.RowHeights(999999999), 40);
+  EXPECT_EQ(grid.RowHeights(999999998), 24);
+  grid.MoveRow(999999999, 2);
+  EXPECT_EQ(grid.RowHeights(2), 40);
+  EXPECT_EQ(grid.RowHeights(999999999), 24);
+  grid.SetRowCount(2);
+  grid.SetRowCount(5);
+  EXPECT_EQ(grid.RowHeights(2), 24);  // sizes beyond a shrunk count go
+}
