@@ -9,6 +9,7 @@
 #include "canvas/props/FlexUtils.h"
 #include "model/AppFolders.h"
 #include "model/Routines.h"
+#include "pdf/images/PdfImage.h"
 #include "pdf/metafile/PdfDocumentGDI.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/image/ImageCodecs.h"
@@ -78,7 +79,8 @@ TRect PageCoveringRect(const TPdfDocumentGDI& Document, const TPdfPageGDI& Page)
 // One exported image, encoded (on a worker when there are several) and then written in the
 // pages' order on the GUI thread.
 struct TEncodedExport {
-  String File;
+  String File;  // empty for a PDF page's picture
+  TPdfDocument::TPreparedJpeg Prepared;
   std::string Bytes;
   bool Encoded = false;
   String Detail;  // the error that stopped the encoding
@@ -188,10 +190,23 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     auto [id, image] = std::move(encoding.front());
     encoding.pop_front();
     encoders->Wait(id);
+    if (image->File.empty()) {
+      document->AddPreparedJpeg(std::move(image->Prepared));
+      return true;
+    }
     if (!WriteExportImage(*image)) return false;
     if (!fileList.empty()) fileList += u",";
     fileList += u"\"" + image->File + u"\"";
     return true;
+  };
+  // Each worker holds a page's pixels and its encoded bytes; the GUI thread paints the next
+  // page meanwhile, so one worker fewer than the frames allowed encodes. None for one page.
+  auto makeEncoders = [&](int width, int height) {
+    if (!encoders && Choices.AllPages) {
+      const int workers = ParallelWorkerCount(std::int64_t(width) * height * 8);
+      if (workers > 1) encoders = std::make_unique<TWorkerPool>(workers - 1);
+    }
+    return encoders != nullptr;
   };
   while (index < Album.Count()) {
     if (left) {
@@ -227,19 +242,24 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
       auto* page = static_cast<TPdfPageGDI*>(document->Pages().back());
       if (!page->MetafileCanvas()) page->CreateMetafileCanvas();
       page->MetafileCanvas()->StretchDraw(PageCoveringRect(*document, *page), bitmap.Image());
+      // The picture's JPEG data is made ahead on a worker, for the save to take.
+      if (makeEncoders(bitmap.Width(), bitmap.Height()) && document->JpegQuality != 0) {
+        if (int(encoding.size()) >= encoders->Workers() && !writeOldest()) return false;
+        auto image = std::make_unique<TEncodedExport>();
+        TEncodedExport* out = image.get();
+        const int quality = document->JpegQuality;
+        const int id = encoders->Submit([pixels = bitmap.Image(), quality, out] {
+          out->Prepared = PreparePdfJpeg(pixels, quality);
+        });
+        encoding.emplace_back(id, std::move(image));
+      }
     } else {
       const String suffix = landscape ? String() : left ? String(u"_L") : String(u"_R");
       auto image = std::make_unique<TEncodedExport>();
       image->File = Choices.AllPages ? dir + base + u"_" + PageNumber(index + 1) + suffix + ext
                                      : dir + base + suffix + ext;
       const bool jpeg = Choices.Format == TExportFormat::efJpeg;
-      if (!encoders) {
-        // Each worker holds a page's pixels and its encoded bytes; the GUI thread paints the
-        // next page meanwhile, so one worker fewer than the frames allowed encodes.
-        const int workers = ParallelWorkerCount(std::int64_t(bitmap.Width()) * bitmap.Height() * 8);
-        if (workers > 1 && Choices.AllPages) encoders = std::make_unique<TWorkerPool>(workers - 1);
-      }
-      if (!encoders) {
+      if (!makeEncoders(bitmap.Width(), bitmap.Height())) {
         EncodeExportImage(bitmap.Image(), jpeg, Choices.Quality, *image);
         if (!WriteExportImage(*image)) return false;
         if (!fileList.empty()) fileList += u",";
