@@ -1,7 +1,8 @@
-// The picture work that runs on workers: display images built several at once, and exported
-// pages encoded on a pool while their pixels are shared with the GUI thread's copy. Runs under
-// ThreadSanitizer (scripts/tsan.sh).
+// The picture work that runs on workers: display images built several at once, exported pages
+// encoded on a pool while their pixels are shared with the GUI thread's copy, and thumbnails
+// decoded ahead of the loader. Runs under ThreadSanitizer (scripts/tsan.sh).
 #include "imaging/gdiplus/GdiPlusBase.h"
+#include "imaging/thumbnails/ThumbnailMaking.h"
 #include "model/DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -118,4 +120,55 @@ TEST_F(ParallelImages, PagesEncodedOnAPoolEqualThoseEncodedInTurn) {
     pool.Wait(ids[std::size_t(i)]);
     EXPECT_TRUE(pooled[std::size_t(i)] == inTurn[std::size_t(i)]) << i;
   }
+}
+
+TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
+  std::vector<String> files;
+  for (int i = 0; i < 10; ++i) {
+    std::string bytes;
+    ASSERT_EQ(EncodeImage(Gradient(i % 2 ? 800 : 500, i % 2 ? 500 : 800, i),
+                          i == 3 ? TImageFileFormat::Png : TImageFileFormat::Jpeg, bytes, 90),
+              TImageCodecStatus::Ok);
+    if (i == 6) bytes.resize(200);  // cut short: nothing is made ahead
+    files.push_back(File(u"thumb" + IntToStr(i) + u".pic"));
+    AtomicWriteFile(files.back(), bytes);
+  }
+  struct TMade {
+    bool made = false;
+    TPixelImage pixels;
+    TSize size;
+  };
+  std::vector<TMade> made[2];
+  for (int run = 0; run < 2; ++run) {
+    // One worker takes each file as soon as it started it; six have all started at once.
+    TThumbnailsAhead ahead(run == 0 ? 1 : 6);
+    auto start = [&](std::size_t i) {
+      ahead.Start(files[i], int(i == 3 ? TImageFileFormat::Png : TImageFileFormat::Jpeg), 120, i % 2 == 0, 32);
+    };
+    if (run == 1)
+      for (std::size_t i = 0; i < files.size(); ++i) start(i);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (run == 0) start(i);
+      TMade m;
+      m.made = ahead.Take(files[i], 120, i % 2 == 0, m.pixels, m.size);
+      made[run].push_back(m);
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(made[0][i].made, i != 6);
+    EXPECT_EQ(made[1][i].made, made[0][i].made);
+    EXPECT_TRUE(made[1][i].pixels == made[0][i].pixels);
+    EXPECT_EQ(made[1][i].size, made[0][i].size);
+    if (made[0][i].made) {
+      EXPECT_EQ(std::max(made[0][i].pixels.Width(), made[0][i].pixels.Height()), 120);
+    }
+  }
+  // Taken once: a second take finds nothing.
+  TThumbnailsAhead ahead(2);
+  ahead.Start(files[0], int(TImageFileFormat::Jpeg), 120, true, 32);
+  TPixelImage pixels;
+  TSize size;
+  EXPECT_FALSE(ahead.Take(files[0], 100, true, pixels, size)) << "made for another size";
+  EXPECT_FALSE(ahead.Take(files[0], 120, true, pixels, size));
 }
