@@ -191,7 +191,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     encoding.pop_front();
     encoders->Wait(id);
     if (image->File.empty()) {
-      document->AddPreparedJpeg(std::move(image->Prepared));
+      if (!image->Prepared.Data.empty()) document->AddPreparedJpeg(std::move(image->Prepared));
       return true;
     }
     if (!WriteExportImage(*image)) return false;
@@ -249,7 +249,11 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
         TEncodedExport* out = image.get();
         const int quality = document->JpegQuality;
         const int id = encoders->Submit([pixels = bitmap.Image(), quality, out] {
-          out->Prepared = PreparePdfJpeg(pixels, quality);
+          try {
+            out->Prepared = PreparePdfJpeg(pixels, quality);
+          } catch (const Exception&) {
+            // Nothing prepared: the save encodes the picture itself and reports its failure.
+          }
         });
         encoding.emplace_back(id, std::move(image));
       }
