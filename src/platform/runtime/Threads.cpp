@@ -10,6 +10,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -162,11 +163,21 @@ void TThread::Synchronize(const std::function<void()>& fn) {
 // ---- parallel work
 
 namespace {
+
 std::atomic<int> gWorkerLimit{0};
+
+// The cores this process may run on (a CPU set or container limit counts), at least 1.
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
 int ParallelWorkerCount(std::int64_t frameBytes) {
-  int workers = int(std::max(1u, std::thread::hardware_concurrency()));
+  int workers = UsableCores();
   if (int limit = gWorkerLimit.load(); limit > 0) workers = std::min(workers, limit);
   if (frameBytes > 0) workers = int(std::min<std::int64_t>(workers, kParallelFrameBudget / frameBytes));
   return std::max(1, workers);

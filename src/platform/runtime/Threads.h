@@ -61,8 +61,8 @@ bool CheckSynchronize(int timeoutMs = 0);
 // What the frames in flight of one parallel task may take together.
 inline constexpr std::int64_t kParallelFrameBudget = std::int64_t(1) << 30;
 
-// The workers for tasks that each hold up to frameBytes at once: the machine's cores (at least
-// 1), or the limit set below, capped so that the frames in flight fit kParallelFrameBudget.
+// The workers for tasks that each hold up to frameBytes at once: the cores the process may run
+// on (at least 1), or the limit set below, capped so that the frames in flight fit kParallelFrameBudget.
 int ParallelWorkerCount(std::int64_t frameBytes);
 // Caps the workers of every later parallel task (benchmarks compare 1 with all); 0 lifts the cap.
 void SetParallelWorkerLimit(int workers);
