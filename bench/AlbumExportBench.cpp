@@ -1,12 +1,13 @@
 // The export command end to end: a 20-page album with one 6000 x 4000 photo a page exported as
 // a landscape A4 PDF (1600 px, quality 90) through the main window, each run in a fresh home so
 // that the display images are built as in a first export; img2pdf on the same photos as the
-// peer. Each reports its time and the file size.
+// peer. Ours runs with one worker and with all cores. Each reports its time and the file size.
 #include "app/FrmQB_ExportOptions.h"
 #include "app/FrmQB_Main.h"
 #include "model/AppFolders.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/Shell.h"
 
@@ -90,23 +91,32 @@ TRun Img2PdfRun(const TExportPhotos& photos) {
   return {std::chrono::duration<double>(end - start).count(), FileSize(target)};
 }
 
+TRun QuiltbookRunWithWorkers(const TExportPhotos& photos, int workers) {
+  SetParallelWorkerLimit(workers);
+  TRun run = QuiltbookRun(photos);
+  SetParallelWorkerLimit(0);
+  return run;
+}
+
+// Ours with one worker and with all cores, then the peer.
 void BM_AlbumPdfExport20PagesVsImg2pdf(benchmark::State& state) {
   PrepareMainWindowBench();
   // The folder is not to be opened in a file manager.
   SetShellCommandRecorderForTesting([](const String&, const std::vector<String>&) {});
   static TExportPhotos photos;
-  TRun sums[2];
+  TRun sums[3];
   for (auto _ : state) {
-    TRun runs[2] = {QuiltbookRun(photos), Img2PdfRun(photos)};
-    for (int i = 0; i < 2; ++i) {
+    TRun runs[3] = {QuiltbookRunWithWorkers(photos, 1), QuiltbookRunWithWorkers(photos, 0), Img2PdfRun(photos)};
+    for (int i = 0; i < 3; ++i) {
       sums[i].seconds += runs[i].seconds;
       sums[i].bytes = runs[i].bytes;
     }
   }
   SetShellCommandRecorderForTesting(nullptr);
   const double n = double(state.iterations());
-  const char* names[2] = {"quiltbook", "img2pdf"};
-  for (int i = 0; i < 2; ++i) {
+  state.counters["workers"] = ParallelWorkerCount(0);
+  const char* names[3] = {"quiltbook_1worker", "quiltbook", "img2pdf"};
+  for (int i = 0; i < 3; ++i) {
     state.counters[std::string(names[i]) + "_ms"] = sums[i].bytes < 0 ? -1 : sums[i].seconds / n * 1000;
     state.counters[std::string(names[i]) + "_MB"] = sums[i].bytes < 0 ? -1 : sums[i].bytes / 1e6;
   }

@@ -6,6 +6,7 @@
 #include "app/FrmQB_Main.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Dialogs.h"
+#include "platform/windows/Forms.h"
 
 #include <cstdlib>
 #include <utility>
@@ -27,7 +28,12 @@ TScratchHome::~TScratchHome() {
 void PrepareMainWindowBench() {
   EnsureBenchApplication();
   QuiltbookStartup();
-  SetMessageDlgHandlerForTesting([](const String&, TMsgDlgType, int, bool) { return int(mrOk); });
+  // The tests' answers: yes to warnings and questions (overwrite a file left by an earlier
+  // run), OK to other message boxes and to modal forms (the album-name dialog).
+  SetMessageDlgHandlerForTesting([](const String&, TMsgDlgType type, int, bool) {
+    return type == TMsgDlgType::mtWarning || type == TMsgDlgType::mtConfirmation ? int(mrYes) : int(mrOk);
+  });
+  SetModalHandlerForTesting([](TForm&) { return int(mrOk); });
   if (!std::getenv("QUILTBOOK_SHARE_DIR"))
     setenv("QUILTBOOK_SHARE_DIR", QB_SOURCE_DIR "/resources", 1);
 }

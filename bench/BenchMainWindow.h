@@ -16,8 +16,8 @@ struct TScratchHome {
   TScratchHome& operator=(const TScratchHome&) = delete;
 };
 
-// The application object, the units' start-up, message boxes answered with OK and the share
-// folder of the source tree unless one is given.
+// The application object, the units' start-up, message boxes and modal forms answered as the
+// tests answer them, and the share folder of the source tree unless one is given.
 void PrepareMainWindowBench();
 
 // A main window shown at 1280 x 800 with a new album made and shown.

@@ -1,10 +1,12 @@
 // Thumbnails (120 pixels) of the camera photos of the shared fixtures, repeated to 200 files, with
-// a cold cache file, against vipsthumbnail on the same files and exiftool extracting the Exif
+// a cold cache file (ours with all cores and with one worker), against vipsthumbnail on the same files and exiftool extracting the Exif
 // thumbnails. Photos with and without an Exif thumbnail are timed apart. Each side runs in a
 // child process so that its peak memory is its own (ours: what it grew by over the forked bench).
 #include "imaging/thumbnails/ImageListView.h"
+#include "imaging/thumbnails/ThumbnailMaking.h"
 #include "PeerProcess.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Threads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,10 +136,12 @@ TBenchFolders& Folders() {
   return folders;
 }
 
-TRun Ours(const fs::path& folder, TIVThumbnailMode mode) {
+// With workers 0 all cores decode ahead, with 1 the view makes each thumbnail alone.
+TRun Ours(const fs::path& folder, TIVThumbnailMode mode, int workers = 0) {
   fs::path cache = Folders().root / "cache.tmp";
   fs::remove(cache);
   return InChild([&] {
+    SetParallelWorkerLimit(workers);
     TImageListView view;
     view.SetCacheFileName(Utf8ToString(cache.string()));
     view.SetThumbSize(120);
@@ -183,6 +187,7 @@ void Compare(benchmark::State& state, bool withThumbnails) {
   const fs::path& folder = withThumbnails ? f.withThumb : f.without;
   for (auto _ : state) {
     state.SetIterationTime(add("ours_draft", Ours(folder, TIVThumbnailMode::tmDraft)).seconds);
+    add("ours_draft_1worker", Ours(folder, TIVThumbnailMode::tmDraft, 1));
     add("ours_fine", Ours(folder, TIVThumbnailMode::tmFine));
     add("vips", Vips(files));
     if (withThumbnails) add("exiftool", Exiftool(files));
@@ -199,6 +204,8 @@ void Compare(benchmark::State& state, bool withThumbnails) {
   }
   state.counters["speedup_vs_vips"] = sums["vips"].seconds / sums["ours_draft"].seconds;
   state.counters["speedup_fine_vs_vips"] = sums["vips"].seconds / sums["ours_fine"].seconds;
+  state.counters["speedup_vs_1worker"] = sums["ours_draft_1worker"].seconds / sums["ours_draft"].seconds;
+  state.counters["workers"] = ParallelWorkerCount(kThumbnailFrameBytes);
   if (withThumbnails)
     state.counters["speedup_vs_exiftool"] = sums["exiftool"].seconds / sums["ours_draft"].seconds;
 }

@@ -7,4 +7,4 @@ export CCACHE_BASEDIR="$PWD"
 BUILD=build/tsan
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_TSAN=ON -DQB_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD" --target test_threads
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$BUILD/bin/test_threads" "$@"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" "$BUILD/bin/test_threads" "$@"

@@ -4,6 +4,7 @@
 
 #include "canvas/base/FlexNotify.h"
 #include "model/AlbumSet.h"
+#include "model/DisplayImage.h"
 #include "platform/windows/Actions.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
@@ -288,6 +289,19 @@ private:
   void RemoveMemoFromPage(TQB_Page& Page, TQB_Memo* Memo);
   bool MemoGUIDInUse(const String& GUID) const;
   TQB_Memo* AddMemoControl(TQB_Page& Page, std::unique_ptr<TQB_Memo> Memo);
+
+  // Display pictures built on the workers for the pages an export is about to show, by photo;
+  // RefreshPageView takes one while the photo's fields are still those it was built from.
+  struct TDisplayImageAhead {
+    TQB_DisplayImageFields From;   // the photo's fields when it was built
+    TQB_DisplayImageFields Built;  // those fields as the building left them
+    TQB_DisplayImageResult Result;
+  };
+  std::map<const TQB_Photo*, TDisplayImageAhead> FDisplayImagesAhead;
+  // Builds them for the photos that wait for a display picture on the pages from Index to Last:
+  // those of one page at least, and of further pages while the photos do not outnumber the
+  // workers. Answers the page after the last one covered.
+  int BuildDisplayImagesAhead(TQB_Album& Album, int Index, int Last);
 
   // model state
   std::unique_ptr<TQB_Albums> FAlbums;

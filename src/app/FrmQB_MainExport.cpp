@@ -4,20 +4,27 @@
 #include "app/FrmQB_Main.h"
 
 #include "app/MainTexts.h"
+#include "canvas/base/Finally.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/FlexUtils.h"
 #include "model/AppFolders.h"
 #include "model/Routines.h"
+#include "pdf/images/PdfImage.h"
 #include "pdf/metafile/PdfDocumentGDI.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/WaitCursor.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,20 +76,37 @@ TRect PageCoveringRect(const TPdfDocumentGDI& Document, const TPdfPageGDI& Page)
           std::max(size.Y, (Page.MediaHeight() * dpi + 71) / 72)};
 }
 
-// Writes one exported image; false (after the error naming the file) when it cannot be written.
-bool WriteExportImage(const TPixelImage& Image, bool Jpeg, int Quality, const String& File) {
-  std::string bytes;
-  String detail;
+// One exported image, encoded (on a worker when there are several) and then written in the
+// pages' order on the GUI thread.
+struct TEncodedExport {
+  String File;  // empty for a PDF page's picture
+  TPdfDocument::TPreparedJpeg Prepared;
+  std::string Bytes;
+  bool Encoded = false;
+  String Detail;  // the error that stopped the encoding
+};
+
+void EncodeExportImage(const TPixelImage& Image, bool Jpeg, int Quality, TEncodedExport& Out) {
   try {
-    if (EncodeImage(Image, Jpeg ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp, bytes, Quality) ==
-        TImageCodecStatus::Ok) {
-      AtomicWriteFile(File, bytes);
-      return true;
-    }
+    Out.Encoded = EncodeImage(Image, Jpeg ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp, Out.Bytes,
+                              Quality) == TImageCodecStatus::Ok;
   } catch (const Exception& e) {
-    detail = u"\r" + UserErrorMessage(e);
+    Out.Detail = u"\r" + UserErrorMessage(e);
   }
-  MessageDlg(kExportWriteFailed + File + detail, TMsgDlgType::mtError, 0);
+}
+
+// Writes one encoded image; false (after the error naming the file) when it cannot be written.
+bool WriteExportImage(TEncodedExport& Image) {
+  String detail = Image.Detail;
+  if (Image.Encoded) {
+    try {
+      AtomicWriteFile(Image.File, Image.Bytes);
+      return true;
+    } catch (const Exception& e) {
+      detail = u"\r" + UserErrorMessage(e);
+    }
+  }
+  MessageDlg(kExportWriteFailed + Image.File + detail, TMsgDlgType::mtError, 0);
   return false;
 }
 }  // namespace
@@ -155,8 +179,39 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   bool left = true;
   String fileList;
   TFlexPanel* canvas = nullptr;
+  // Pictures built ahead that this export did not show are let go with it.
+  TFinally dropAhead{[this] { FDisplayImagesAhead.clear(); }};
+  int aheadTo = index;
+  // The images encoded on the workers, in the pages' order; with one worker none are. The pool
+  // goes first on the way out, waiting for the jobs that write into these.
+  std::deque<std::pair<int, std::unique_ptr<TEncodedExport>>> encoding;
+  std::unique_ptr<TWorkerPool> encoders;
+  auto writeOldest = [&]() {
+    auto [id, image] = std::move(encoding.front());
+    encoding.pop_front();
+    encoders->Wait(id);
+    if (image->File.empty()) {
+      if (!image->Prepared.Data.empty()) document->AddPreparedJpeg(std::move(image->Prepared));
+      return true;
+    }
+    if (!WriteExportImage(*image)) return false;
+    if (!fileList.empty()) fileList += u",";
+    fileList += u"\"" + image->File + u"\"";
+    return true;
+  };
+  // Each worker holds a page's pixels and its encoded bytes; the GUI thread paints the next
+  // page meanwhile, so one worker fewer than the frames allowed encodes. None for one page.
+  auto makeEncoders = [&](int width, int height) {
+    if (!encoders && Choices.AllPages) {
+      const int workers = ParallelWorkerCount(std::int64_t(width) * height * 8);
+      if (workers > 1) encoders = std::make_unique<TWorkerPool>(workers - 1);
+    }
+    return encoders != nullptr;
+  };
   while (index < Album.Count()) {
     if (left) {
+      if (index >= aheadTo)
+        aheadTo = BuildDisplayImagesAhead(Album, index, Choices.AllPages ? Album.Count() - 1 : index);
       ShowPage(&Album, index, true);
       SetScreenCursor(crHourGlass);
       Application()->ProcessMessages();
@@ -187,14 +242,41 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
       auto* page = static_cast<TPdfPageGDI*>(document->Pages().back());
       if (!page->MetafileCanvas()) page->CreateMetafileCanvas();
       page->MetafileCanvas()->StretchDraw(PageCoveringRect(*document, *page), bitmap.Image());
+      // The picture's JPEG data is made ahead on a worker, for the save to take.
+      if (makeEncoders(bitmap.Width(), bitmap.Height()) && document->JpegQuality != 0) {
+        if (int(encoding.size()) >= encoders->Workers() && !writeOldest()) return false;
+        auto image = std::make_unique<TEncodedExport>();
+        TEncodedExport* out = image.get();
+        const int quality = document->JpegQuality;
+        const int id = encoders->Submit([pixels = bitmap.Image(), quality, out] {
+          try {
+            out->Prepared = PreparePdfJpeg(pixels, quality);
+          } catch (const Exception&) {
+            // Nothing prepared: the save encodes the picture itself and reports its failure.
+          }
+        });
+        encoding.emplace_back(id, std::move(image));
+      }
     } else {
       const String suffix = landscape ? String() : left ? String(u"_L") : String(u"_R");
-      const String file = Choices.AllPages ? dir + base + u"_" + PageNumber(index + 1) + suffix + ext
-                                           : dir + base + suffix + ext;
-      if (!WriteExportImage(bitmap.Image(), Choices.Format == TExportFormat::efJpeg, Choices.Quality, file))
-        return false;
-      if (!fileList.empty()) fileList += u",";
-      fileList += u"\"" + file + u"\"";
+      auto image = std::make_unique<TEncodedExport>();
+      image->File = Choices.AllPages ? dir + base + u"_" + PageNumber(index + 1) + suffix + ext
+                                     : dir + base + suffix + ext;
+      const bool jpeg = Choices.Format == TExportFormat::efJpeg;
+      if (!makeEncoders(bitmap.Width(), bitmap.Height())) {
+        EncodeExportImage(bitmap.Image(), jpeg, Choices.Quality, *image);
+        if (!WriteExportImage(*image)) return false;
+        if (!fileList.empty()) fileList += u",";
+        fileList += u"\"" + image->File + u"\"";
+      } else {
+        if (int(encoding.size()) >= encoders->Workers() && !writeOldest()) return false;
+        TEncodedExport* out = image.get();
+        const int quality = Choices.Quality;
+        const int id = encoders->Submit([pixels = bitmap.Image(), jpeg, quality, out] {
+          EncodeExportImage(pixels, jpeg, quality, *out);
+        });
+        encoding.emplace_back(id, std::move(image));
+      }
     }
     if (!landscape && left) {
       left = false;
@@ -205,6 +287,9 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
       break;
     }
   }
+
+  while (!encoding.empty())
+    if (!writeOldest()) return false;
 
   if (pdf) {
     if (!document->SaveToFile(FileName)) {

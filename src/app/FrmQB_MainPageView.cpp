@@ -21,6 +21,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/WaitCursor.h"
@@ -30,9 +31,52 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
+bool SameFields(const TQB_DisplayImageFields& a, const TQB_DisplayImageFields& b) {
+  return a.FilePath == b.FilePath && a.GUID == b.GUID && a.Crop == b.Crop && a.Rotation == b.Rotation &&
+         a.FlippedX == b.FlippedX && a.FixedWidth == b.FixedWidth && a.FixedHeight == b.FixedHeight &&
+         a.ShowFrame == b.ShowFrame && a.Width == b.Width && a.Height == b.Height;
+}
+
+// The display pictures of a page's photos, built on the workers a batch ahead (as many photos as
+// there are workers, so that no more pictures wait than that) and taken in the page's order.
+class TDisplayImagesAhead {
+public:
+  explicit TDisplayImagesAhead(std::vector<TQB_Photo*> Photos)
+      : FPhotos(std::move(Photos)), FWorkers(ParallelWorkerCount(kQB_DisplayImageFrameBytes)) {}
+
+  // As Photo.getSVGA(), which it is for a photo not given at the start.
+  std::unique_ptr<TPicture> Take(TQB_Photo& Photo) {
+    auto it = std::find(FPhotos.begin() + std::ptrdiff_t(FStart), FPhotos.end(), &Photo);
+    if (FWorkers <= 1 || FPhotos.size() < 2 || it == FPhotos.end()) return Photo.getSVGA();
+    const std::size_t at = std::size_t(it - FPhotos.begin());
+    if (at >= FStart + FResults.size()) {
+      FStart = at;
+      FFields.clear();
+      for (std::size_t i = at; i < FPhotos.size() && FFields.size() < std::size_t(FWorkers); ++i)
+        FFields.push_back(FPhotos[i]->DisplayImageFields());
+      FResults = QB_BuildDisplayImages(FFields, ImageCacheFolder, FWorkers);
+    }
+    return Taken(Photo, FFields[at - FStart], FResults[at - FStart]);
+  }
+
+  static std::unique_ptr<TPicture> Taken(TQB_Photo& Photo, const TQB_DisplayImageFields& Fields,
+                                         TQB_DisplayImageResult& Result) {
+    if (Result.Error) std::rethrow_exception(std::exchange(Result.Error, nullptr));
+    return Photo.TakeDisplayImage(Fields, std::move(Result.Image));
+  }
+
+private:
+  std::vector<TQB_Photo*> FPhotos;
+  int FWorkers;
+  std::size_t FStart = 0;  // FPhotos[FStart] is the first photo of the batch built
+  std::vector<TQB_DisplayImageFields> FFields;
+  std::vector<TQB_DisplayImageResult> FResults;
+};
+
 constexpr int kDocWidth = 420000;
 constexpr int kDocHeight = 297000;
 constexpr TColor kDocSpace = 0xC0C0C0;
@@ -207,6 +251,32 @@ void TfrmAlbumMain::FlexPanel1Resize(TFlexPanel& Panel) {
   Panel.Zoom(scale, &r);
 }
 
+int TfrmAlbumMain::BuildDisplayImagesAhead(TQB_Album& Album, int Index, int Last) {
+  const int workers = ParallelWorkerCount(kQB_DisplayImageFrameBytes);
+  std::vector<TQB_Photo*> photos;
+  std::vector<TQB_DisplayImageFields> fields;
+  int page = Index;
+  for (; page <= Last && page < Album.Count(); ++page) {
+    TQB_Photos& list = Album.GetItem(page)->Photos();
+    std::size_t waiting = 0;
+    for (int i = 0; i < list.Count(); ++i) waiting += list.GetItem(i)->RefreshRequested ? 1 : 0;
+    if (page > Index && fields.size() + waiting > std::size_t(workers)) break;
+    for (int i = 0; i < list.Count(); ++i) {
+      TQB_Photo* photo = list.GetItem(i);
+      if (!photo->RefreshRequested || FDisplayImagesAhead.count(photo)) continue;
+      photos.push_back(photo);
+      fields.push_back(photo->DisplayImageFields());
+    }
+  }
+  if (workers > 1 && fields.size() > 1) {
+    std::vector<TQB_DisplayImageFields> from = fields;
+    std::vector<TQB_DisplayImageResult> results = QB_BuildDisplayImages(fields, ImageCacheFolder, workers);
+    for (std::size_t i = 0; i < photos.size(); ++i)
+      FDisplayImagesAhead[photos[i]] = {std::move(from[i]), std::move(fields[i]), std::move(results[i])};
+  }
+  return page;
+}
+
 bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
   (void)Album;
   TFlexPanel* canvas = Page->FlexPanel.Get();
@@ -226,7 +296,8 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
 
     if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
     TQB_Photos& photos = Page->Photos();
-    for (int i = 0; i < photos.Count();) {
+    std::vector<TQB_Photo*> refreshed;
+    for (int i = 0; i < photos.Count(); ++i) {
       TQB_Photo* photo = photos.GetItem(i);
       TPicasa_Rec picasa;
       ReadPicasaInfo(photo->FilePath, picasa);
@@ -236,6 +307,17 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
         if (picasa.Crop.Right != 0) photo->Crop = picasa.Crop;
         photo->RefreshRequested = true;
       }
+      if (!photo->RefreshRequested) continue;
+      // A picture built ahead for fields that have changed since is of no use.
+      if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
+        if (SameFields(built->second.From, photo->DisplayImageFields())) continue;
+        FDisplayImagesAhead.erase(built);
+      }
+      refreshed.push_back(photo);
+    }
+    TDisplayImagesAhead ahead(refreshed);
+    for (int i = 0; i < photos.Count();) {
+      TQB_Photo* photo = photos.GetItem(i);
       if (!photo->RefreshRequested) {
         ++i;
         continue;
@@ -243,7 +325,14 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       photo->RefreshRequested = false;
       TFlexControl* old = photo->FlexControl();
       const bool wasSelected = old && canvas->IsSelected(old);
-      std::unique_ptr<TPicture> picture = photo->getSVGA();
+      std::unique_ptr<TPicture> picture;
+      if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
+        TDisplayImageAhead taken = std::move(built->second);
+        FDisplayImagesAhead.erase(built);
+        picture = TDisplayImagesAhead::Taken(*photo, taken.Built, taken.Result);
+      } else {
+        picture = ahead.Take(*photo);
+      }
       if (!picture) {
         // The file exists but holds no picture: the photo leaves the page, and the user is told.
         unreadable.push_back(photo->FilePath);

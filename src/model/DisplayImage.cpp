@@ -5,8 +5,10 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/runtime/Threads.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace {
@@ -188,4 +190,28 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
   graphics.reset();
   MakeOpaque(picture);
   return picture;
+}
+
+std::vector<TQB_DisplayImageResult> QB_BuildDisplayImages(std::vector<TQB_DisplayImageFields>& photos,
+                                                          const String& cacheFolder, int workers) {
+  std::vector<TQB_DisplayImageResult> results(photos.size());
+  auto build = [&](std::size_t i) {
+    try {
+      results[i].Image = QB_BuildDisplayImage(photos[i], cacheFolder);
+    } catch (...) {
+      results[i].Error = std::current_exception();
+    }
+  };
+  // A second photo with the same cache file waits for the first, which may be writing it.
+  std::vector<std::size_t> first, later;
+  std::set<String> names;
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    const bool shared = IsValidGUIDString(photos[i].GUID) && !names.insert(photos[i].GUID).second;
+    (shared ? later : first).push_back(i);
+  }
+  // The encoders are looked up once, here, not by the workers at the same time.
+  if (first.size() > 1) (void)TGPImageFormat::GetJpeg();
+  ParallelFor(int(first.size()), workers, [&](int k) { build(first[std::size_t(k)]); });
+  for (std::size_t i : later) build(i);
+  return results;
 }

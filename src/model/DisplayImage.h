@@ -8,7 +8,9 @@
 #include "platform/windows/Forms.h"
 
 #include <cstdint>
+#include <exception>
 #include <optional>
+#include <vector>
 
 // The photo fields the display picture reads, and writes when a fixed print size is set.
 struct TQB_DisplayImageFields {
@@ -33,6 +35,21 @@ inline constexpr int kQB_DisplayImageMaxSide = 1024;
 // raises EGdipError when the photo file is gone. A failing cache write still gives the picture.
 std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
                                                 const String& cacheFolder);
+
+// The display picture of one photo of several built at once, or the exception its building
+// raised.
+struct TQB_DisplayImageResult {
+  std::optional<TPixelImage> Image;
+  std::exception_ptr Error;
+};
+
+// What one worker building a display picture may hold at once: a 32-megapixel photo decoded.
+inline constexpr std::int64_t kQB_DisplayImageFrameBytes = std::int64_t(32) << 22;
+
+// QB_BuildDisplayImage of each photo, on up to workers threads; slot i answers photos[i] (whose
+// fields are changed as there). Photos that share a cache file are built one after another.
+std::vector<TQB_DisplayImageResult> QB_BuildDisplayImages(std::vector<TQB_DisplayImageFields>& photos,
+                                                          const String& cacheFolder, int workers);
 
 // num / den rounded to the nearest integer, halves to even (den > 0, num >= 0).
 std::int64_t QB_NearestQuotient(std::int64_t num, std::int64_t den);

@@ -72,9 +72,17 @@ bool TQB_Photo::CacheExists() const {
 }
 
 std::unique_ptr<TPicture> TQB_Photo::getSVGA() {
-  TQB_DisplayImageFields fields{FilePath,   GUID,        Crop,      Rotation, FlippedX,
-                                FixedWidth, FixedHeight, ShowFrame, Width,    Height};
+  TQB_DisplayImageFields fields = DisplayImageFields();
   std::optional<TPixelImage> image = QB_BuildDisplayImage(fields, ImageCacheFolder);
+  return TakeDisplayImage(fields, std::move(image));
+}
+
+TQB_DisplayImageFields TQB_Photo::DisplayImageFields() const {
+  return {FilePath, GUID, Crop, Rotation, FlippedX, FixedWidth, FixedHeight, ShowFrame, Width, Height};
+}
+
+std::unique_ptr<TPicture> TQB_Photo::TakeDisplayImage(const TQB_DisplayImageFields& fields,
+                                                      std::optional<TPixelImage> image) {
   if (!image) return nullptr;
   FixedWidth = fields.FixedWidth;
   FixedHeight = fields.FixedHeight;

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "model/BaseObject.h"
+#include "model/DisplayImage.h"
 #include "model/PicasaSidecar.h"
 #include "platform/gdi/Geometry.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/StringList.h"
 
 #include <memory>
+#include <optional>
 
 class TXMLItem;
 
@@ -55,6 +57,11 @@ public:
   // fixed print size, FixedWidth and FixedHeight follow the image's orientation and Width and
   // Height become the print size. Raises EGdipError as the display image does.
   std::unique_ptr<TPicture> getSVGA();
+  // getSVGA in two steps, so that the building can run on a worker: the fields it reads, and
+  // the picture built from them (QB_BuildDisplayImage) with the fields it changed taken back.
+  TQB_DisplayImageFields DisplayImageFields() const;
+  std::unique_ptr<TPicture> TakeDisplayImage(const TQB_DisplayImageFields& Fields,
+                                             std::optional<TPixelImage> Image);
   // Fixed print size from the print-size table entry; EListError for an unknown index.
   void setDefaultSize(int PicSizeID);
 

@@ -9,6 +9,7 @@
 #include "model/AppFolders.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Shell.h"
 #include "platform/windows/StdControls.h"
@@ -245,6 +246,81 @@ TEST_F(MainWindowExport, FailedWritesNameTheFileAndReportNoCompletion) {
     EXPECT_NE(FMessages[0].Text.find(ExtractFileName(file)), String::npos);
     EXPECT_TRUE(FShellCommands.empty());
   }
+}
+
+// Display images and encodes run on the workers; the files are those of one worker, byte for
+// byte, whether the pictures were built ahead by the export or by showing the page.
+TEST_F(MainWindowExport, ExportsWithAllWorkersEqualThoseWithOneByteForByte) {
+  TfrmAlbumMain& w = Window();
+  TQB_Album& album = Album(4, u"W");
+  const std::uint32_t colours[] = {0xFF2060C0, 0xFF40A040, 0xFFE0C020, 0xFF8040A0};
+  for (int page = 0; page < 4; ++page)
+    for (int i = 0; i < 3; ++i) {
+      auto* photo = new TQB_Photo();
+      const bool upright = (page + i) % 2 == 1;
+      photo->FilePath = WriteJpeg(u"p" + IntToStr(page) + u"_" + IntToStr(i) + u".jpg",
+                                  upright ? 300 : 420, upright ? 420 : 300, colours[(page + i) % 4]);
+      photo->Left = 20000 + i * 130000, photo->Top = 60000, photo->Width = 120000, photo->Height = 90000;
+      photo->Rotation = i == 1 ? 1 : 0;
+      if (i == 2) photo->Crop = {6000, 3000, 60000, 50000};
+      album.GetItem(page)->Photos().Add(photo);
+      w.Albums()->AllPhotos().AddObject(photo->FilePath, photo);
+    }
+  // Every display image is built again from its photo.
+  auto rebuild = [&] {
+    for (const TDirEntry& entry : ListDirectory(ImageCacheFolder))
+      DeleteFile(IncludeTrailingPathDelimiter(ImageCacheFolder) + entry.name);
+    for (int page = 0; page < album.Count(); ++page)
+      for (int i = 0; i < album.GetItem(page)->Photos().Count(); ++i)
+        album.GetItem(page)->Photos().GetItem(i)->RefreshRequested = true;
+  };
+  struct {
+    TExportFormat format;
+    bool landscape;
+    const char16_t* name;
+    std::vector<const char16_t*> files;
+  } cases[] = {
+      {TExportFormat::efJpeg, true, u"J.jpg", {u"J_001.jpg", u"J_002.jpg", u"J_003.jpg", u"J_004.jpg"}},
+      {TExportFormat::efBmp, false, u"B.bmp", {u"B_001_L.bmp", u"B_001_R.bmp", u"B_004_L.bmp", u"B_004_R.bmp"}},
+      {TExportFormat::efPdf, true, u"D.pdf", {u"D.pdf"}}};
+  // A first showing turns the upright photos' boxes upright; later runs start alike.
+  for (int page = 0; page < album.Count(); ++page) w.ShowPage(&album, page, true);
+  // The dates of a PDF are those of the moment it was written.
+  const std::regex date("D:[0-9]{14}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.name));
+    std::vector<std::string> files[2];
+    for (int workers : {1, 0}) {
+      SetParallelWorkerLimit(workers);
+      rebuild();
+      Export(Choices(c.format, c.landscape, true), ExportFolder() + c.name);
+      for (const char16_t* name : c.files) {
+        files[workers == 1 ? 0 : 1].push_back(std::regex_replace(Bytes(ExportFolder() + name), date, "D:"));
+        DeleteFile(ExportFolder() + name);
+      }
+    }
+    SetParallelWorkerLimit(0);
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      EXPECT_FALSE(files[0][i].empty()) << StringToUtf8(c.files[i]);
+      EXPECT_TRUE(files[0][i] == files[1][i]) << StringToUtf8(c.files[i]);
+    }
+  }
+  // The page shown with the pictures built on the workers, then exported by one.
+  std::string shown[2];
+  for (int workers : {1, 0}) {
+    SetParallelWorkerLimit(workers);
+    rebuild();
+    w.ShowPage(&album, 1, true);
+    SetParallelWorkerLimit(1);
+    Export(Choices(TExportFormat::efBmp, true, false), ExportFolder() + u"S.bmp");
+    shown[workers == 1 ? 0 : 1] = Bytes(ExportFolder() + u"S.bmp");
+    DeleteFile(ExportFolder() + u"S.bmp");
+  }
+  SetParallelWorkerLimit(0);
+  EXPECT_FALSE(shown[0].empty());
+  EXPECT_TRUE(shown[0] == shown[1]);
+  EXPECT_EQ(album.GetItem(1)->Photos().Count(), 3);
+  for (const auto& m : FMessages) EXPECT_EQ(m.Text, kDone);
 }
 
 TEST_F(MainWindowExport, AnExportFolderThatCannotBeMadeStopsTheCommand) {

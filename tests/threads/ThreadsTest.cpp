@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,4 +65,78 @@ TEST(TDownLoadThread, EndsAtOnceAndFreesItselfWithoutItsPicture) {
   delete[] buffer;
   WaitForEnded(kThreads);
   EXPECT_EQ(gEnded.load(), kThreads);
+}
+
+// The pool and ParallelFor hand each job its own slot; under ThreadSanitizer any sharing beyond
+// the slots shows as a race.
+TEST(TWorkerPool, RunsEveryJobOnceAndHandsBackResultsAndErrorsInOrder) {
+  for (int workers : {1, 3, 8}) {
+    TWorkerPool pool(workers);
+    EXPECT_EQ(pool.Workers(), workers);
+    constexpr int kJobs = 40;
+    std::vector<int> results(kJobs, -1);
+    std::vector<int> ids;
+    for (int i = 0; i < kJobs; ++i)
+      ids.push_back(pool.Submit([i, &results] {
+        if (i % 7 == 3) throw std::runtime_error("job " + std::to_string(i));
+        results[std::size_t(i)] = i * i;
+      }));
+    for (int i = 0; i < kJobs; ++i) {
+      EXPECT_EQ(ids[std::size_t(i)], i);
+      if (i % 7 == 3) {
+        EXPECT_THROW(pool.Wait(i), std::runtime_error) << i;
+      } else {
+        pool.Wait(i);
+        EXPECT_EQ(results[std::size_t(i)], i * i);
+      }
+    }
+    // Waiting again for a job already handed back returns at once.
+    pool.Wait(0);
+  }
+}
+
+TEST(TWorkerPool, DestroyedWithJobsQueuedDropsThoseNotStarted) {
+  std::atomic<int> ran{0};
+  {
+    TWorkerPool pool(2);
+    for (int i = 0; i < 100; ++i)
+      pool.Submit([&ran] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++ran;
+      });
+  }
+  EXPECT_LT(ran.load(), 100);
+}
+
+TEST(ParallelFor, RunsEachIndexOnceAndRaisesTheFirstErrorByIndexAfterAll) {
+  for (int workers : {1, 2, 8}) {
+    std::vector<std::atomic<int>> runs(50);
+    EXPECT_THROW(ParallelFor(50, workers,
+                             [&runs](int i) {
+                               ++runs[std::size_t(i)];
+                               if (i == 10 || i == 30) throw std::out_of_range(std::to_string(i));
+                             }),
+                 std::out_of_range);
+    for (auto& r : runs) EXPECT_EQ(r.load(), 1);
+    try {
+      ParallelFor(50, workers, [](int i) {
+        if (i == 10 || i == 30) throw std::out_of_range(std::to_string(i));
+      });
+    } catch (const std::out_of_range& e) {
+      EXPECT_STREQ(e.what(), "10");
+    }
+  }
+}
+
+TEST(ParallelWorkerCount, CoresCappedByTheLimitAndByTheFrameBudget) {
+  const int cores = ParallelWorkerCount(0);
+  EXPECT_GE(cores, 1);
+  EXPECT_LE(cores, int(std::max(1u, std::thread::hardware_concurrency())));
+  EXPECT_EQ(ParallelWorkerCount(kParallelFrameBudget), 1);
+  EXPECT_EQ(ParallelWorkerCount(kParallelFrameBudget * 4), 1);
+  EXPECT_EQ(ParallelWorkerCount(kParallelFrameBudget / 2), std::min(cores, 2));
+  SetParallelWorkerLimit(1);
+  EXPECT_EQ(ParallelWorkerCount(0), 1);
+  SetParallelWorkerLimit(0);
+  EXPECT_EQ(ParallelWorkerCount(0), cores);
 }

@@ -2,7 +2,9 @@
 #include "imaging/thumbnails/ImageListView.h"
 
 #include "imaging/thumbnails/MakeThumbThread.h"
+#include "imaging/thumbnails/ThumbnailMaking.h"
 #include "platform/runtime/FileSearch.h"
+#include "platform/runtime/Threads.h"
 
 TImageListView::TImageListView()
     : TCustomListView([](TCustomListView* view) { return std::make_unique<TImageListItems>(view); }),
@@ -55,9 +57,33 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
   for (const TSearchRec& rec : FindEntries(folder + u"*.*"))
     if (!(rec.Attr & faDirectory)) files.push_back(folder + rec.Name);
   if (clearItems) Clear();
+  // Without the loader's threads, the pictures of the next files that are not in the cache are
+  // decoded on workers meanwhile; the thumbnails are still made and recorded here in order.
+  struct TAheadScope {
+    std::unique_ptr<TThumbnailsAhead>& ahead;
+    bool owned = false;
+    ~TAheadScope() {
+      if (owned) ahead.reset();
+    }
+  } scope{FAhead};
+  if (!FUseThread && !FAhead) {
+    if (int workers = ParallelWorkerCount(kThumbnailFrameBytes); workers > 1) {
+      FAhead = std::make_unique<TThumbnailsAhead>(workers);
+      scope.owned = true;
+      try {
+        OpenCache();
+      } catch (const Exception&) {
+      }
+    }
+  }
+  std::size_t fed = 0;
   int added = 0;
   int count = 0;
   for (const String& file : files) {
+    if (scope.owned) {
+      for (; fed < files.size() && fed < std::size_t(count) + std::size_t(FAhead->Workers()); ++fed)
+        if (FIndexList.IndexOfValue(MD5String(files[fed])) < 0) DecodeThumbnailAhead(this, files[fed]);
+    }
     ++count;
     if (progress) {
       bool canceled = false;

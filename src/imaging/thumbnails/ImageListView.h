@@ -15,6 +15,7 @@
 
 class TImageListView;
 class TMakeThumbThread;
+class TThumbnailsAhead;
 
 enum class TImageViewStyle { ivsIcon, ivsSmallIcon, ivsList, ivsReport, ivsThumbnail };
 enum class TIVThumbnailMode { tmDraft, tmFine };
@@ -241,6 +242,9 @@ private:
   THashList FIndexList;
 
   TMakeThumbThread* FMakeThread[2] = {nullptr, nullptr};
+  // Pictures of queued items decoded on workers ahead of the loader; with threads on and more
+  // than one core.
+  std::unique_ptr<TThumbnailsAhead> FAhead;
   std::unique_ptr<std::deque<TImageListItem*>> FReserve;
   bool FDestroying = false;
 };

@@ -1,4 +1,5 @@
-// The loader threads: two slots, a first-in first-out queue, one worker at a time.
+// The loader threads: two slots, a first-in first-out queue, one worker at a time; the pictures
+// of the next queued items are decoded ahead on a pool meanwhile.
 #include "imaging/thumbnails/MakeThumbThread.h"
 
 #include "imaging/thumbnails/ImageListView.h"
@@ -73,6 +74,7 @@ void TImageListView::StartWorker(int slot, TImageListItem* item) {
   worker->SetPriority(ThreadPriorityOf(FPriority));
   worker->OnAfterRun = [this](TMakeThumbThread* sender) { ThumbThreadDone(sender); };
   FMakeThread[slot] = worker;
+  DecodeThumbnailsAhead(this, item);
   worker->Start();
 }
 
@@ -116,6 +118,8 @@ void TImageListView::SetUseThread(bool value) {
   FUseThread = value;
   if (value) {
     FReserve = std::make_unique<std::deque<TImageListItem*>>();
+    if (int workers = ParallelWorkerCount(kThumbnailFrameBytes); workers > 1)
+      FAhead = std::make_unique<TThumbnailsAhead>(workers);
     return;
   }
   while (FReserve && !FReserve->empty()) {
@@ -128,4 +132,5 @@ void TImageListView::SetUseThread(bool value) {
   }
   WaitForWorkers();
   FReserve.reset();
+  FAhead.reset();
 }

@@ -6,9 +6,12 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/runtime/Threads.h"
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -158,6 +161,41 @@ TImageFileFormat StreamedFormatOf(TGraphicClass cls) {
   if (cls == &kPngImageClass) return TImageFileFormat::Png;
   if (cls == &kGIFImageClass) return TImageFileFormat::Gif;
   return TImageFileFormat::Unknown;
+}
+
+}  // namespace
+
+namespace {
+
+// The Exif data holds a JPEG thumbnail that the loader will take instead of the picture.
+bool HasExifThumbnail(const String& path, int searchBytes) {
+  try {
+    std::int64_t p = FindExifOffset(path, searchBytes);
+    if (p <= 0) return false;
+    TTiffReader reader(path, p);
+    (void)ReadIFD0(reader);
+    std::uint32_t next = reader.U32();
+    if (next == 0) return false;
+    reader.Seek(next);
+    bool jpeg = false;
+    std::uint32_t offset = 0;
+    for (int n = reader.U16(); n > 0; --n) {
+      std::uint16_t tag = reader.U16();
+      if (tag == 0x0103) {
+        reader.Skip(6);
+        jpeg = reader.U16() == 6;
+        reader.Skip(2);
+      } else if (tag == 0x0201) {
+        reader.Skip(6);
+        offset = reader.U32();
+      } else {
+        reader.Skip(10);
+      }
+    }
+    return jpeg && offset != 0;
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -383,6 +421,28 @@ public:
     }
   }
 
+  static void Ahead(TImageListView* view, TImageListItem* item) {
+    TThumbnailsAhead* ahead = view->FAhead.get();
+    if (!ahead) return;
+    AheadFile(view, item->FAbsoluteName);
+    if (!view->FReserve) return;
+    int n = 0;
+    for (TImageListItem* next : *view->FReserve) {
+      if (n++ >= ahead->Workers()) break;
+      if (view->InView(next) && !next->Deleting()) AheadFile(view, next->FAbsoluteName);
+    }
+  }
+
+  static void AheadFile(TImageListView* view, const String& path) {
+    if (!view->FAhead) return;
+    int index = view->FImageClasses.IndexOfExtension(ExtractFileExt(path));
+    if (index < 0) return;
+    TImageFileFormat format = StreamedFormatOf(view->FImageClasses.GetGraphClasses(index));
+    if (format == TImageFileFormat::Unknown) return;
+    view->FAhead->Start(path, int(format), view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine,
+                        view->FSearchBytes);
+  }
+
 private:
   static std::string ReadPicture(const String& path) {
     if (FileSize(path) > kMaxPictureFileSize) throw EInvalidGraphic(kSInvalidImage);
@@ -395,10 +455,17 @@ private:
     int index = view->FImageClasses.IndexOfExtension(ExtractFileExt(path));
     if (index < 0 || !FileExists(path)) return false;
     TGraphicClass cls = view->FImageClasses.GetGraphClasses(index);
-    std::unique_ptr<TGraphic> graphic = CreateGraphicOf(cls);
-    std::string data = ReadPicture(path);
     TPixelImage pixels;
     TImageFileFormat format = StreamedFormatOf(cls);
+    // Made ahead on a worker: already reduced to the thumbnail, which Record leaves as it is.
+    if (view->FAhead && format != TImageFileFormat::Unknown &&
+        view->FAhead->Take(path, view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine, pixels,
+                           size)) {
+      bitmap.SetImage(pixels);
+      return true;
+    }
+    std::unique_ptr<TGraphic> graphic = CreateGraphicOf(cls);
+    std::string data = ReadPicture(path);
     if (format != TImageFileFormat::Unknown &&
         DecodeForThumb(data, format, view->FThumbSize, pixels, size)) {
       OverWhite(pixels);
@@ -444,3 +511,77 @@ void MakeFromImage(TImageListView* view, TImageListItem* item, bool fromWorker,
 }
 
 void MeasureImage(TImageListView* view, TImageListItem* item) { TThumbnailMaker::Measure(view, item); }
+
+// ---- decoding ahead
+
+struct TThumbnailsAhead::Members {
+  struct TResult {
+    bool made = false;
+    TPixelImage pixels;
+    TSize size;
+  };
+  struct TJob {
+    String path;
+    int thumbSize;
+    bool fine;
+    int id;
+    std::shared_ptr<TResult> result;
+  };
+  explicit Members(int workers) : pool(workers) {}
+  TWorkerPool pool;
+  std::deque<TJob> jobs;  // in the order started
+};
+
+TThumbnailsAhead::TThumbnailsAhead(int workers) : m(std::make_unique<Members>(workers)) {}
+TThumbnailsAhead::~TThumbnailsAhead() = default;
+
+int TThumbnailsAhead::Workers() const { return m->pool.Workers(); }
+
+void TThumbnailsAhead::Start(const String& path, int format, int thumbSize, bool fine, int searchBytes) {
+  for (const Members::TJob& job : m->jobs)
+    if (job.path == path) return;
+  auto result = std::make_shared<Members::TResult>();
+  // Only as many wait as there are workers, beside those running.
+  while (int(m->jobs.size()) >= 2 * m->pool.Workers()) m->jobs.pop_front();
+  const int id = m->pool.Submit([path, format, thumbSize, fine, searchBytes, result] {
+    try {
+      if (HasExifThumbnail(path, searchBytes) || FileSize(path) > kMaxPictureFileSize) return;
+      std::string data = ReadFileBytes(path);
+      TPixelImage pixels;
+      TSize size;
+      if (!DecodeForThumb(data, TImageFileFormat(format), thumbSize, pixels, size)) return;
+      data = std::string();
+      OverWhite(pixels);
+      TBitmap bitmap;
+      bitmap.SetImage(pixels);
+      ScaleBitmap(bitmap, thumbSize, fine);
+      result->pixels = bitmap.Image();
+      result->size = size;
+      result->made = true;
+    } catch (const Exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+  });
+  m->jobs.push_back({path, thumbSize, fine, id, std::move(result)});
+}
+
+bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TPixelImage& pixels, TSize& size) {
+  for (auto it = m->jobs.begin(); it != m->jobs.end(); ++it) {
+    if (it->path != path) continue;
+    Members::TJob job = std::move(*it);
+    // The items before it in the queue were made or left out already.
+    m->jobs.erase(m->jobs.begin(), it + 1);
+    m->pool.Wait(job.id);
+    if (!job.result->made || job.thumbSize != thumbSize || job.fine != fine) return false;
+    pixels = std::move(job.result->pixels);
+    size = job.result->size;
+    return true;
+  }
+  return false;
+}
+
+void DecodeThumbnailsAhead(TImageListView* view, TImageListItem* item) {
+  TThumbnailMaker::Ahead(view, item);
+}
+
+void DecodeThumbnailAhead(TImageListView* view, const String& path) { TThumbnailMaker::AheadFile(view, path); }

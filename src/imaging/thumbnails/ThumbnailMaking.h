@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class TImageListView;
 class TImageListItem;
@@ -31,6 +32,36 @@ void MakeFromExif(TImageListView* view, TImageListItem* item, std::int64_t p, bo
 // The thumbnail from the whole picture. Failures leave the item without one.
 void MakeFromImage(TImageListView* view, TImageListItem* item, bool fromWorker,
                    const TStopCheck& stopped = nullptr);
+// The pictures of the items the loader is about to make thumbnails of, decoded and reduced on
+// workers ahead of it; the loader takes each when it comes to its item, the same bitmap it would
+// have made itself. Photos with an Exif thumbnail are left to the loader.
+class TThumbnailsAhead {
+public:
+  explicit TThumbnailsAhead(int workers);
+  ~TThumbnailsAhead();
+  TThumbnailsAhead(const TThumbnailsAhead&) = delete;
+  TThumbnailsAhead& operator=(const TThumbnailsAhead&) = delete;
+
+  int Workers() const;
+  // Starts on the file unless it is started already.
+  void Start(const String& path, int format, int thumbSize, bool fine, int searchBytes);
+  // The scaled, opaque picture and the picture's size made ahead for the file at these
+  // settings; false when there is none or it could not be made (the loader makes it then).
+  bool Take(const String& path, int thumbSize, bool fine, TPixelImage& pixels, TSize& size);
+
+private:
+  struct Members;
+  std::unique_ptr<Members> m;
+};
+
+// What one worker decoding ahead may hold at once: the file's bytes and a reduced decode.
+inline constexpr std::int64_t kThumbnailFrameBytes = std::int64_t(64) << 20;
+
+// Starts the items next in the view's queue on its workers (item first).
+void DecodeThumbnailsAhead(TImageListView* view, TImageListItem* item);
+// Starts one file on the view's workers.
+void DecodeThumbnailAhead(TImageListView* view, const String& path);
+
 // Fills the item's picture size, from the Exif pixel dimensions when both are present, else
 // from the picture file.
 void MeasureImage(TImageListView* view, TImageListItem* item);

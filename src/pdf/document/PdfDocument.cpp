@@ -340,6 +340,18 @@ TPdfXObject* TPdfDocument::XObjectByName(const std::string& name) const {
 
 int TPdfDocument::XObjectCount() const { return FXObjectList->ItemCount(); }
 
+bool TPdfDocument::TakePreparedJpeg(const TPdfImageFingerprint& Fingerprint, int Width, int Height,
+                                    int Quality, std::string& Data) {
+  for (auto it = FPreparedJpegs.begin(); it != FPreparedJpegs.end(); ++it) {
+    if (it->Fingerprint != Fingerprint || it->Width != Width || it->Height != Height || it->Quality != Quality)
+      continue;
+    Data = std::move(it->Data);
+    FPreparedJpegs.erase(it);
+    return true;
+  }
+  return false;
+}
+
 std::string TPdfDocument::FindImageByFingerprint(const TPdfImageFingerprint& fingerprint,
                                                  int width, int height) const {
   if (IsAllZero(fingerprint.data(), sizeof fingerprint)) return {};

@@ -238,6 +238,22 @@ public:
 
   // 0 stores bitmaps losslessly (deflate); any other value as JPEG of that quality.
   int JpegQuality = 0;
+
+  // JPEG data of a bitmap encoded ahead (on a worker) at a quality; DrawBitmap takes it instead
+  // of encoding a bitmap of the same size, fingerprint and quality again.
+  struct TPreparedJpeg {
+    TPdfImageFingerprint Fingerprint{};
+    int Width = 0;
+    int Height = 0;
+    int Quality = 0;
+    std::string Data;
+  };
+  void AddPreparedJpeg(TPreparedJpeg Jpeg) { FPreparedJpegs.push_back(std::move(Jpeg)); }
+  bool HasPreparedJpegs() const { return !FPreparedJpegs.empty(); }
+  // Moves the matching data into Data; false when there is none.
+  bool TakePreparedJpeg(const TPdfImageFingerprint& Fingerprint, int Width, int Height, int Quality,
+                        std::string& Data);
+
   bool NeverReuseBitmaps = false;
   bool StandardFontsReplace = false;
   bool EmbeddedTTF = false;
@@ -261,6 +277,7 @@ private:
   std::unique_ptr<TPdfRawText> FHeader;
   std::vector<std::unique_ptr<TPdfDictionaryWrapper>> FWrappers;
   std::unique_ptr<TPdfArray> FXObjectList;
+  std::vector<TPreparedJpeg> FPreparedJpegs;
   TPdfCatalog* FCatalog = nullptr;
   TPdfInfo* FInfo = nullptr;
   TPdfDictionary* FPageTree = nullptr;

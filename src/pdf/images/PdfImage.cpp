@@ -3,6 +3,7 @@
 
 #include "pdf/images/VyrPicture.h"
 #include "pdf/support/Deflate.h"
+#include "pdf/support/HeapMemoryStream.h"
 #include "pdf/support/TextRoutines.h"
 #include "platform/gdi/Graphics.h"
 
@@ -58,6 +59,20 @@ TPdfImage::TPdfImage(TPdfDocument* document, bool unregistered, TJpegImage& jpeg
   }
   // An encoder that wrote nothing would leave an image without data in a file that claims
   // success.
+  if (Data().Size() == 0) throw EPdfInvalidOperation(u"TPdfImage: JPEG encoding failed");
+  Writer().SyncWithStream();
+  FinishImage(document, unregistered);
+}
+
+TPdfImage::TPdfImage(TPdfDocument* document, bool unregistered, int width, int height,
+                     const std::string& jpeg)
+    : TPdfXObject(document, true) {
+  InitImage(width, height);
+  Attributes().Put("ColorSpace", new TPdfName("DeviceRGB"));
+  Filter()->DropName("FlateDecode");
+  Filter()->Add(new TPdfName("DCTDecode"));
+  Writer().Flush();
+  Data().WriteBuffer(jpeg.data(), std::int64_t(jpeg.size()));
   if (Data().Size() == 0) throw EPdfInvalidOperation(u"TPdfImage: JPEG encoding failed");
   Writer().SyncWithStream();
   FinishImage(document, unregistered);
@@ -145,7 +160,18 @@ std::string DrawBitmap(TPdfDocument* document, TDibBitmap* bitmap, const TPdfBox
   }
   if (name.empty()) {
     name = "VyrImg" + std::to_string(document->XObjectCount());
-    if (document->JpegQuality != 0) {
+    std::string prepared;
+    if (document->JpegQuality != 0 && document->HasPreparedJpegs()) {
+      if (document->NeverReuseBitmaps) fingerprint = BitmapFingerprint(*bitmap);
+      (void)document->TakePreparedJpeg(fingerprint, bitmap->Width(), bitmap->Height(), document->JpegQuality,
+                                       prepared);
+    }
+    if (!prepared.empty()) {
+      auto image = std::make_unique<TPdfImage>(document, true, bitmap->Width(), bitmap->Height(), prepared);
+      if (!document->NeverReuseBitmaps) image->SetFingerprint(fingerprint);
+      document->RegisterXObject(image.get(), name);
+      image.release();
+    } else if (document->JpegQuality != 0) {
       TJpegImage jpeg;
       jpeg.Assign(*bitmap);
       auto image = std::make_unique<TPdfImage>(document, true, jpeg);
@@ -174,4 +200,20 @@ std::string DrawBitmap(TPdfDocument* document, const TBitmap* bitmap, const TPdf
   if (!document || !bitmap) return {};
   TDibBitmap dib(bitmap->Image(), TPixelFormat::pf24bit);
   return DrawBitmap(document, &dib, box, clip);
+}
+
+TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int quality) {
+  TDibBitmap dib(pixels, TPixelFormat::pf24bit);
+  TPdfDocument::TPreparedJpeg out;
+  out.Fingerprint = BitmapFingerprint(dib);
+  out.Width = dib.Width();
+  out.Height = dib.Height();
+  out.Quality = quality;
+  TJpegImage jpeg;
+  jpeg.Assign(dib);
+  jpeg.CompressionQuality = quality;
+  THeapMemoryStream stream;
+  jpeg.SaveToStream(stream);
+  out.Data.assign(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
+  return out;
 }

@@ -18,6 +18,8 @@ public:
   // (stored or re-encoded) data. Raises EPdfInvalidOperation "TPdfImage: JPEG encoding failed"
   // when no data comes out.
   TPdfImage(TPdfDocument* document, bool unregistered, TJpegImage& jpeg);
+  // JPEG data encoded ahead (see PreparePdfJpeg) of a width x height bitmap.
+  TPdfImage(TPdfDocument* document, bool unregistered, int width, int height, const std::string& jpeg);
   // Rows of a bitmap: 1, 4 and 8 bits as an Indexed image of 256 entries, any other format as
   // DeviceRGB. A palette that does not give 256 entries raises EPdfInvalidValue "TPdfImage".
   TPdfImage(TPdfDocument* document, bool unregistered, const TDibBitmap& bitmap);
@@ -42,6 +44,10 @@ private:
 // The fingerprint of the bitmap's palette and rows (a device-format bitmap is switched to
 // 24 bits first).
 TPdfImageFingerprint BitmapFingerprint(TDibBitmap& bitmap);
+
+// The JPEG data that DrawBitmap would make of the pixels (taken as 24 bits) at the quality, with
+// their fingerprint; safe to run on a worker.
+TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int quality);
 
 // Stores the bitmap once per distinct picture (unless the document never reuses bitmaps) and,
 // with a box, draws it there, clipped to clip when given. Returns the image's name ("VyrImg" and

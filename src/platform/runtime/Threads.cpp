@@ -4,15 +4,18 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -155,4 +158,127 @@ void TThread::Synchronize(const std::function<void()>& fn) {
   std::unique_lock<std::mutex> lock(gSyncMutex);
   gSyncDone.wait(lock, [&call] { return call.done; });
   if (call.error) std::rethrow_exception(call.error);
+}
+
+// ---- parallel work
+
+namespace {
+
+std::atomic<int> gWorkerLimit{0};
+
+// The cores this process may run on (a CPU set or container limit counts), at least 1.
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
+int ParallelWorkerCount(std::int64_t frameBytes) {
+  int workers = UsableCores();
+  if (int limit = gWorkerLimit.load(); limit > 0) workers = std::min(workers, limit);
+  if (frameBytes > 0) workers = int(std::min<std::int64_t>(workers, kParallelFrameBudget / frameBytes));
+  return std::max(1, workers);
+}
+
+void SetParallelWorkerLimit(int workers) { gWorkerLimit = std::max(0, workers); }
+
+struct TWorkerPool::Members {
+  struct TJob {
+    std::function<void()> fn;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  std::mutex mutex;
+  std::condition_variable queued;  // a job was added, or the pool closes
+  std::condition_variable ran;     // a job ended
+  std::deque<TJob> jobs;           // every job since the first not yet waited for
+  int base = 0;                    // the number of jobs[0]
+  int next = 0;                    // the number of the next job to start
+  bool closing = false;
+  std::vector<std::thread> threads;
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      queued.wait(lock, [this] { return closing || next - base < int(jobs.size()); });
+      if (closing) return;
+      TJob& job = jobs[std::size_t(next++ - base)];
+      std::function<void()> fn = std::move(job.fn);
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        fn();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      fn = nullptr;
+      lock.lock();
+      // The job is still there (a deque keeps its elements in place, and only Wait removes
+      // jobs, finished ones).
+      job.error = error;
+      job.done = true;
+      ran.notify_all();
+    }
+  }
+};
+
+TWorkerPool::TWorkerPool(int workers) : m(std::make_unique<Members>()) {
+  for (int i = 0; i < std::max(1, workers); ++i) m->threads.emplace_back([this] { m->Work(); });
+}
+
+TWorkerPool::~TWorkerPool() {
+  {
+    std::lock_guard<std::mutex> lock(m->mutex);
+    m->closing = true;
+    m->queued.notify_all();
+  }
+  for (std::thread& t : m->threads) t.join();
+}
+
+int TWorkerPool::Workers() const { return int(m->threads.size()); }
+
+int TWorkerPool::Submit(std::function<void()> job) {
+  std::lock_guard<std::mutex> lock(m->mutex);
+  m->jobs.push_back({std::move(job), nullptr, false});
+  m->queued.notify_one();
+  return m->base + int(m->jobs.size()) - 1;
+}
+
+void TWorkerPool::Wait(int id) {
+  std::unique_lock<std::mutex> lock(m->mutex);
+  if (id < m->base || id >= m->base + int(m->jobs.size())) return;
+  auto& job = m->jobs[std::size_t(id - m->base)];
+  m->ran.wait(lock, [&job] { return job.done; });
+  std::exception_ptr error = job.error;
+  job.error = nullptr;
+  // Finished jobs at the front are let go.
+  while (!m->jobs.empty() && m->jobs.front().done && !m->jobs.front().error) {
+    m->jobs.pop_front();
+    ++m->base;
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+void ParallelFor(int count, int workers, const std::function<void(int)>& task) {
+  if (count <= 0) return;
+  std::vector<std::exception_ptr> errors(std::size_t(count), nullptr);
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i; (i = next++) < count;) {
+      try {
+        task(i);
+      } catch (...) {
+        errors[std::size_t(i)] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < std::min(workers, count); ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -54,3 +55,39 @@ bool IsMainThread();
 // Main thread: runs the synchronised calls that are waiting; with timeoutMs > 0 first waits that
 // long for one to arrive. Answers whether any ran.
 bool CheckSynchronize(int timeoutMs = 0);
+
+// ---- parallel work for the GUI thread
+
+// What the frames in flight of one parallel task may take together.
+inline constexpr std::int64_t kParallelFrameBudget = std::int64_t(1) << 30;
+
+// The workers for tasks that each hold up to frameBytes at once: the cores the process may run
+// on (at least 1), or the limit set below, capped so that the frames in flight fit kParallelFrameBudget.
+int ParallelWorkerCount(std::int64_t frameBytes);
+// Caps the workers of every later parallel task (benchmarks compare 1 with all); 0 lifts the cap.
+void SetParallelWorkerLimit(int workers);
+
+// Jobs run on a fixed number of worker threads, first in first out. Jobs get no model object
+// or widget: they read what they were handed and write into their own results. The destructor
+// drops the jobs not started and waits for the running ones.
+class TWorkerPool {
+public:
+  explicit TWorkerPool(int workers);
+  ~TWorkerPool();
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+  int Workers() const;
+  // The job's number, counted from 0 in the order of Submit.
+  int Submit(std::function<void()> job);
+  // Waits until the job numbered id has run; an exception that escaped it is raised here.
+  void Wait(int id);
+
+private:
+  struct Members;
+  std::unique_ptr<Members> m;
+};
+
+// Runs task(0) … task(count - 1) on up to workers threads (on the calling thread alone with one
+// worker) and waits for all; the first exception by index is raised again after all have run.
+void ParallelFor(int count, int workers, const std::function<void(int)>& task);

@@ -1,5 +1,6 @@
 // The loader threads: one worker at a time, first in first out, and safe stops.
 #include "ThumbnailViewFixture.h"
+#include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
 
@@ -109,4 +110,45 @@ TEST_F(ThumbnailThreadsTest, ClearWhileWorkingLeavesNoWorkBehind) {
   for (const String& p : paths) view->Items().Add(p);
   RunWorkers(*view);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Items()[i]->Maked());
+}
+
+// Pictures are decoded ahead on workers (with and without the loader's threads); the cache
+// file, written in the items' order, and the picture sizes are those of one worker.
+TEST_F(ThumbnailThreadsTest, DecodingAheadOnWorkersGivesTheThumbnailsOfOneWorker) {
+  for (int i = 0; i < 10; ++i) {
+    TPixelImage image(i % 2 ? 900 : 600, i % 2 ? 600 : 900);
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x)
+        image.SetPixel(x, y, 0xFF000000u | std::uint32_t((x + 37 * i) & 0xFF) << 16 |
+                                 std::uint32_t((y * 3) & 0xFF) << 8 | std::uint32_t(i * 20));
+    std::string bytes;
+    ASSERT_EQ(EncodeImage(image, i == 4 ? TImageFileFormat::Png : TImageFileFormat::Jpeg, bytes, 90),
+              TImageCodecStatus::Ok);
+    Photo(u"g" + IntToStr(i) + (i == 4 ? u".png" : u".jpg"), bytes);
+  }
+  TExifJpeg exif;
+  Photo(u"g5exif.jpg", ExifJpeg(exif));
+  Photo(u"g6broken.jpg", SolidJpeg(300, 200, 0x406080).substr(0, 300));
+  for (const bool threads : {false, true}) {
+    SCOPED_TRACE(threads ? "loader threads" : "no threads");
+    std::string caches[2];
+    std::vector<TSize> sizes[2];
+    for (const int workers : {1, 0}) {
+      SetParallelWorkerLimit(workers);
+      const String cache = dir.File(u"cache/ahead" + IntToStr(workers) + (threads ? u"t" : u"") + u".tmp");
+      auto v = NewView();
+      v->SetCacheFileName(cache);
+      v->SetUseThread(threads);
+      EXPECT_EQ(v->AddImageFiles(dir.File(u"photos"), true), 12);
+      if (threads) RunWorkers(*v);
+      for (int i = 0; i < v->Items().Count(); ++i)
+        sizes[workers].push_back({v->Items()[i]->ImageWidth(), v->Items()[i]->ImageHeight()});
+      v.reset();
+      caches[workers] = ReadFileBytes(cache);
+    }
+    SetParallelWorkerLimit(0);
+    EXPECT_GT(caches[1].size(), 1000u);
+    EXPECT_TRUE(caches[0] == caches[1]);
+    EXPECT_EQ(sizes[0], sizes[1]);
+  }
 }

@@ -1,0 +1,174 @@
+// The picture work that runs on workers: display images built several at once, exported pages
+// encoded on a pool while their pixels are shared with the GUI thread's copy, and thumbnails
+// decoded ahead of the loader. Runs under ThreadSanitizer (scripts/tsan.sh).
+#include "imaging/gdiplus/GdiPlusBase.h"
+#include "imaging/thumbnails/ThumbnailMaking.h"
+#include "model/DisplayImage.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
+#include "platform/runtime/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A picture with a different gradient per seed, so that a mixed-up result shows.
+TPixelImage Gradient(int width, int height, int seed) {
+  TPixelImage image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.SetPixel(x, y,
+                     0xFF000000u | std::uint32_t((x * 255 / width + seed * 40) & 0xFF) << 16 |
+                         std::uint32_t((y * 255 / height) & 0xFF) << 8 | std::uint32_t(seed * 25 & 0xFF));
+  return image;
+}
+
+class ParallelImages : public ::testing::Test {
+protected:
+  ParallelImages() { GdiPlusStartup(); }
+  ~ParallelImages() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(StringToUtf8(FFolder), ignored);
+  }
+  String File(const String& name) const { return FFolder + name; }
+
+  String FFolder = IncludeTrailingPathDelimiter(CreateTempDirectory(u"quiltbook-tsan"));
+};
+
+}  // namespace
+
+TEST_F(ParallelImages, DisplayImagesOnWorkersEqualThoseBuiltOneAfterAnother) {
+  const String cache = File(u"cache/");
+  ASSERT_TRUE(ForceDirectories(cache));
+  std::vector<TQB_DisplayImageFields> photos;
+  for (int i = 0; i < 8; ++i) {
+    std::string bytes;
+    ASSERT_EQ(EncodeImage(Gradient(i % 2 ? 1300 : 900, i % 2 ? 900 : 1300, i), TImageFileFormat::Jpeg,
+                          bytes, 90),
+              TImageCodecStatus::Ok);
+    TQB_DisplayImageFields photo;
+    photo.FilePath = File(u"photo" + IntToStr(i) + u".jpg");
+    AtomicWriteFile(photo.FilePath, bytes);
+    photo.GUID = GUIDToString(CreateGUID());
+    photo.Rotation = i % 4;
+    photo.Width = 120000, photo.Height = 90000;
+    if (i == 3) photo.Crop = {1000, 2000, 50000, 60000};
+    if (i == 5) photo.FixedWidth = 89000, photo.FixedHeight = 127000;
+    photos.push_back(photo);
+  }
+  // Two photos of one file with one cache file, and one photo whose file is missing.
+  photos.push_back(photos[2]);
+  photos.back().Rotation = 1;
+  photos.push_back(photos[0]);
+  photos.back().FilePath = File(u"missing.jpg");
+  photos.back().GUID = GUIDToString(CreateGUID());
+
+  std::vector<TQB_DisplayImageResult> built[2];
+  std::vector<TQB_DisplayImageFields> fields[2];
+  for (int run = 0; run < 2; ++run) {
+    for (const TDirEntry& entry : ListDirectory(cache)) DeleteFile(cache + entry.name);
+    fields[run] = photos;
+    built[run] = QB_BuildDisplayImages(fields[run], cache, run == 0 ? 1 : 8);
+  }
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(built[0][i].Error);
+    ASSERT_FALSE(built[1][i].Error);
+    ASSERT_TRUE(built[0][i].Image && built[1][i].Image);
+    EXPECT_EQ(built[0][i].Image->Empty(), i == photos.size() - 1);
+    EXPECT_TRUE(*built[0][i].Image == *built[1][i].Image);
+    EXPECT_EQ(fields[0][i].FixedWidth, fields[1][i].FixedWidth);
+    EXPECT_EQ(fields[0][i].Width, fields[1][i].Width);
+  }
+  EXPECT_EQ(fields[1][5].Width, fields[1][5].FixedWidth) << "the fixed print size is taken back";
+  // A second build reads the cache files that the workers wrote.
+  std::vector<TQB_DisplayImageFields> again = photos;
+  std::vector<TQB_DisplayImageResult> cached = QB_BuildDisplayImages(again, cache, 8);
+  for (std::size_t i = 0; i + 1 < photos.size(); ++i)
+    EXPECT_TRUE(cached[i].Image && !cached[i].Image->Empty()) << i;
+}
+
+// As the export hands pages to its encoders: a copy of the page's pixels (shared until written)
+// goes to a worker while the GUI thread lets go of its own and paints the next page.
+TEST_F(ParallelImages, PagesEncodedOnAPoolEqualThoseEncodedInTurn) {
+  constexpr int kPages = 12;
+  std::vector<std::string> inTurn(kPages), pooled(kPages);
+  for (int i = 0; i < kPages; ++i)
+    ASSERT_EQ(EncodeImage(Gradient(640, 452, i), i % 3 ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp,
+                          inTurn[std::size_t(i)], 85),
+              TImageCodecStatus::Ok);
+  TWorkerPool pool(4);
+  std::vector<int> ids;
+  for (int i = 0; i < kPages; ++i) {
+    TPixelImage page = Gradient(640, 452, i);
+    std::string* out = &pooled[std::size_t(i)];
+    ids.push_back(pool.Submit([pixels = page, i, out] {
+      if (EncodeImage(pixels, i % 3 ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp, *out, 85) !=
+          TImageCodecStatus::Ok)
+        throw std::runtime_error("encoding failed");
+    }));
+    page.Fill(0xFFFFFFFFu);  // the GUI thread's copy is written while the worker reads its own
+  }
+  for (int i = 0; i < kPages; ++i) {
+    pool.Wait(ids[std::size_t(i)]);
+    EXPECT_TRUE(pooled[std::size_t(i)] == inTurn[std::size_t(i)]) << i;
+  }
+}
+
+TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
+  std::vector<String> files;
+  for (int i = 0; i < 10; ++i) {
+    std::string bytes;
+    ASSERT_EQ(EncodeImage(Gradient(i % 2 ? 800 : 500, i % 2 ? 500 : 800, i),
+                          i == 3 ? TImageFileFormat::Png : TImageFileFormat::Jpeg, bytes, 90),
+              TImageCodecStatus::Ok);
+    if (i == 6) bytes.resize(200);  // cut short: nothing is made ahead
+    files.push_back(File(u"thumb" + IntToStr(i) + u".pic"));
+    AtomicWriteFile(files.back(), bytes);
+  }
+  struct TMade {
+    bool made = false;
+    TPixelImage pixels;
+    TSize size;
+  };
+  std::vector<TMade> made[2];
+  for (int run = 0; run < 2; ++run) {
+    // One worker takes each file as soon as it started it; six have all started at once.
+    TThumbnailsAhead ahead(run == 0 ? 1 : 6);
+    auto start = [&](std::size_t i) {
+      ahead.Start(files[i], int(i == 3 ? TImageFileFormat::Png : TImageFileFormat::Jpeg), 120, i % 2 == 0, 32);
+    };
+    if (run == 1)
+      for (std::size_t i = 0; i < files.size(); ++i) start(i);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (run == 0) start(i);
+      TMade m;
+      m.made = ahead.Take(files[i], 120, i % 2 == 0, m.pixels, m.size);
+      made[run].push_back(m);
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(made[0][i].made, i != 6);
+    EXPECT_EQ(made[1][i].made, made[0][i].made);
+    EXPECT_TRUE(made[1][i].pixels == made[0][i].pixels);
+    EXPECT_EQ(made[1][i].size, made[0][i].size);
+    if (made[0][i].made) {
+      EXPECT_EQ(std::max(made[0][i].pixels.Width(), made[0][i].pixels.Height()), 120);
+    }
+  }
+  // Taken once: a second take finds nothing.
+  TThumbnailsAhead ahead(2);
+  ahead.Start(files[0], int(TImageFileFormat::Jpeg), 120, true, 32);
+  TPixelImage pixels;
+  TSize size;
+  EXPECT_FALSE(ahead.Take(files[0], 100, true, pixels, size)) << "made for another size";
+  EXPECT_FALSE(ahead.Take(files[0], 120, true, pixels, size));
+}
