@@ -101,7 +101,7 @@ public:
   void ClearColSelect();
   const TIntList& SelectedRowList() const { return FSelectedRowList; }
 
-  // --- repaints (invalidation only) ---
+  // --- repaints (invalidation only; nothing for an index outside the grid) ---
   void RepaintCell(int ACol, int ARow);
   void RepaintRow(int ARow);
   void RepaintCol(int ACol);
@@ -109,6 +109,8 @@ public:
   void RepaintActiveHeaders(int OldCol, int OldRow, int NewRow, int NewCol);
 
   // --- move of the current cell ---
+  // Footer rows and fixed columns at the right.
+  bool IsFixedCell(int ACol, int ARow) override;
   virtual void DoCellChanging(int ACol, int ARow, bool& Allow);
   // Whether the current cell may move to (ACol, ARow).
   virtual bool CanSelectCell(int ACol, int ARow);

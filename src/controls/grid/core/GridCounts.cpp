@@ -207,6 +207,7 @@ void TAdvStringGrid::ClearColSelect() {
 // --- repaints ---
 
 void TAdvStringGrid::RepaintCell(int ACol, int ARow) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
   const int fr = TBaseGrid::FixedRows(), fc = TBaseGrid::FixedCols();
   if (ARow >= fr && (ARow < TopRow() || ARow > TopRow() + VisibleRowCount())) return;
   if (ACol >= fc && (ACol < LeftCol() || ACol > LeftCol() + VisibleColCount())) return;
@@ -214,12 +215,14 @@ void TAdvStringGrid::RepaintCell(int ACol, int ARow) {
 }
 
 void TAdvStringGrid::RepaintRow(int ARow) {
+  if (ARow < 0 || ARow >= RowCount()) return;
   const TRect a = CalcCellRect(0, ARow);
   const TRect b = CalcCellRect(std::min(LeftCol() + VisibleColCount(), ColCount() - 1), ARow);
   InvalidateRect(TRect{a.Left, a.Top, b.Right, b.Bottom});
 }
 
 void TAdvStringGrid::RepaintCol(int ACol) {
+  if (ACol < 0 || ACol >= ColCount()) return;
   const TRect a = CalcCellRect(ACol, TopRow());
   const TRect b = CalcCellRect(ACol, std::min(TopRow() + VisibleRowCount(), RowCount() - 1));
   InvalidateRect(TRect{a.Left, a.Top, b.Right, b.Bottom});
@@ -246,6 +249,10 @@ void TAdvStringGrid::RepaintActiveHeaders(int OldCol, int OldRow, int NewRow, in
 }
 
 // --- move of the current cell ---
+
+bool TAdvStringGrid::IsFixedCell(int ACol, int ARow) {
+  return ARow >= RowCount() - FFixedFooters || ACol >= ColCount() - FFixedRightCols;
+}
 
 void TAdvStringGrid::DoCellChanging(int ACol, int ARow, bool& Allow) {
   if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, Allow);
