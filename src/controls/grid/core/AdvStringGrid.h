@@ -99,6 +99,10 @@ public:
   int GetSelectedRowCount() const;
   void ClearRowSelect();
   void ClearColSelect();
+  // The selection's rows (columns) into RowSelect (ColSelect); All also clears the others. Footer
+  // rows are left out.
+  void SelectionToRowSelect(bool All);
+  void SelectionToColSelect(bool All);
   const TIntList& SelectedRowList() const { return FSelectedRowList; }
 
   // --- repaints (invalidation only; nothing for an index outside the grid) ---

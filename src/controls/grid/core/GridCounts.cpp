@@ -204,6 +204,25 @@ void TAdvStringGrid::ClearColSelect() {
   }
 }
 
+void TAdvStringGrid::SelectionToRowSelect(bool All) {
+  const TGridRect s = Selection();
+  const int top = std::min(s.Top, s.Bottom);
+  const int bottom = std::min(std::max(s.Top, s.Bottom), RowCount() - FFixedFooters - 1);
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    const bool inside = r >= top && r <= bottom;
+    if (inside || All) SetRowSelect(r, inside);
+  }
+}
+
+void TAdvStringGrid::SelectionToColSelect(bool All) {
+  const TGridRect s = Selection();
+  const int left = std::min(s.Left, s.Right), right = std::max(s.Left, s.Right);
+  for (int c = FixedCols(); c < ColCount(); ++c) {
+    const bool inside = c >= left && c <= right;
+    if (inside || All) SetColSelect(c, inside);
+  }
+}
+
 // --- repaints ---
 
 void TAdvStringGrid::RepaintCell(int ACol, int ARow) {

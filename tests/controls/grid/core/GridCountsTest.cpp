@@ -150,6 +150,23 @@ TEST(GridCounts, RowSelectListsEachRowOnce) {
   EXPECT_FALSE(g.RowSelect(4));
 }
 
+TEST(GridCounts, SelectionToRowAndColumnSelect) {
+  TAdvStringGrid g;
+  g.MouseActions.SetDisjunctRowSelect(true);
+  g.SetFixedFooters(1);
+  g.SetRowSelect(2, true);
+  g.SetSelection(TGridRect{2, 9, 3, 6});  // anchor below the cursor, reaching the footer row
+  g.SelectionToRowSelect(false);
+  EXPECT_EQ(g.SelectedRowList().GetAsCommaText(), u"2,6,7,8");  // row 2 kept, footer left out
+  g.SelectionToRowSelect(true);
+  EXPECT_EQ(g.SelectedRowList().GetAsCommaText(), u"6,7,8");
+  EXPECT_FALSE(g.RowSelect(9));
+
+  g.SetColSelect(1, true);
+  g.SelectionToColSelect(true);
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(g.ColSelect(c), c == 2 || c == 3) << c;  // column 1 cleared by All
+}
+
 TEST(GridCounts, SelectedRowCountWithoutDisjunctOrRowSelectIsZero) {
   TAdvStringGrid g;
   g.SetSelection(TGridRect{1, 2, 3, 6});
