@@ -158,7 +158,7 @@ public:
   bool HintShowCells = false, HintShowLargeText = false, HintShowSizing = false;
   THintShowLargeTextPos HintShowLargeTextPos = hpCell;
   // Hint text limit.
-  std::uint8_t HintMaxWidth = 10;
+  std::uint8_t HintTextLimit = 10;
   TColor BorderColor = 0xB99D7F;
   bool ScrollProportional = false;
 

@@ -52,7 +52,7 @@ TEST(AdvStringGridCreate, ConstructorValues) {
       {"HighlightColor", clHighlight, READ(g.HighlightColor)},
       {"HighlightTextColor", clHighlightText, READ(g.HighlightTextColor)},
       {"HintShowLargeTextPos", static_cast<int>(hpCell), READ(static_cast<int>(g.HintShowLargeTextPos))},
-      {"HintMaxWidth", 10, READ(static_cast<int>(g.HintMaxWidth))},
+      {"HintTextLimit", 10, READ(static_cast<int>(g.HintTextLimit))},
       {"URLColor", 0xFF0000, READ(g.URLColor)},
       {"IntelliPan", static_cast<int>(ipVertical), READ(static_cast<int>(g.IntelliPan))},
       {"IntelliZoom", true, READ(g.IntelliZoom)},
