@@ -301,7 +301,7 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
   DoCellChanging(ACol, ARow, allow);
   bool result;
   if (IsFixedCell(ACol, ARow) || !allow)
-    result = (allow && (Options() & goRowSelect)) || (FixedRowAlways && RowCount() == TBaseGrid::FixedRows());
+    result = (allow && (Options() & goRowSelect)) || (FixedRowAlways && RowCount() == FixedRows());
   else
     result = TBaseGrid::SelectCell(ACol, ARow);
 

@@ -267,10 +267,10 @@ TEST(GridCounts, FooterRowsAndRightFixedColumnsAreNotSelectable) {
   g.SetOptions(g.Options() | goRowSelect);
   g.MoveToCell(2, 9);
   EXPECT_EQ(g.GetRow(), 9);
-  // A grid of fixed rows only lets its fixed row be current.
-  g.FixedRowAlways = true;
-  g.SetFixedFooters(0);
+  // A grid of fixed rows only lets its one row be current, although it is also the footer.
   g.SetOptions(g.Options() & ~goRowSelect);
   g.SetRowCount(1);
+  EXPECT_FALSE(g.CanSelectCell(2, 0));
+  g.FixedRowAlways = true;
   EXPECT_TRUE(g.CanSelectCell(2, 0));
 }
