@@ -47,6 +47,16 @@ void TAdvStringGrid::EndUpdate() {
   if (FUpdateCount == 0 && Visible()) Invalidate();
 }
 
+void TAdvStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  const int rowHeight = DefaultRowHeight();
+  if (IntegralHeight && FUpdateCount == 0 && rowHeight > 0) {
+    const bool colsOutOfView = VisibleColCount() + TBaseGrid::FixedCols() < ColCount();
+    const int bar = colsOutOfView ? TScrollWindow::ScrollBarSize : 0;
+    AHeight = (AHeight - bar) / rowHeight * rowHeight + bar;
+  }
+  TBaseGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 bool TAdvStringGrid::ColumnVisible(int ACol) const {
   return ACol < 0 || ACol >= kMaxGridColumns || FColumnVisible[static_cast<std::size_t>(ACol)];
 }

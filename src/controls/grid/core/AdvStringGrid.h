@@ -48,6 +48,10 @@ public:
   void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
 
+  // With IntegralHeight (and no update running) the height shrinks to whole default rows plus the
+  // horizontal scroll bar when columns are out of view; the grid draws no border of its own.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
   // --- counts and fixed cells (GridCounts.cpp) ---
   void SetRowCount(int Value);
   void SetColCount(int Value);

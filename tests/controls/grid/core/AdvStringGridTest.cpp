@@ -111,3 +111,23 @@ TEST(AdvStringGridCreate, UpdateCountAlsoWhileHidden) {
   g.EndUpdate();  // an unmatched EndUpdate leaves the count at 0
   EXPECT_EQ(g.UpdateCount(), 0);
 }
+
+// IntegralHeight keeps whole rows: 95 with rows of 20 gives 80, plus the scroll bar when columns
+// are out of view; nothing changes while an update runs.
+TEST(AdvStringGridCreate, IntegralHeightKeepsWholeRows) {
+  TAdvStringGrid g;
+  g.SetDefaultRowHeight(20);
+  g.IntegralHeight = true;
+  g.SetBounds(0, 0, 400, 95);
+  EXPECT_EQ(g.Height(), 80);
+  g.SetColCount(30);
+  g.SetBounds(0, 0, 400, 95);
+  EXPECT_EQ(g.Height(), 60 + 17);
+  g.BeginUpdate();
+  g.SetBounds(0, 0, 400, 95);
+  EXPECT_EQ(g.Height(), 95);
+  g.EndUpdate();
+  g.IntegralHeight = false;
+  g.SetBounds(0, 0, 400, 95);
+  EXPECT_EQ(g.Height(), 95);
+}
