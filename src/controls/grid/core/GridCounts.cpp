@@ -22,7 +22,8 @@ void GrowList(TIntList& List, int Index) {
 
 void TAdvStringGrid::SetRowCount(int Value) {
   TBaseGrid::SetRowCount(Value);
-  if (FixedRowAlways && FRequestedFixedRows < RowCount() && TBaseGrid::FixedRows() != FRequestedFixedRows)
+  if (FixedRowAlways && FRequestedFixedRows < RowCount() &&
+      TBaseGrid::FixedRows() != FRequestedFixedRows)
     TBaseGrid::SetFixedRows(FRequestedFixedRows);
   FLargestRowCount = std::max(FLargestRowCount, Value);
   SetNormalRowCount(Value);
@@ -30,7 +31,8 @@ void TAdvStringGrid::SetRowCount(int Value) {
 
 void TAdvStringGrid::SetColCount(int Value) {
   TBaseGrid::SetColCount(Value);
-  if (FixedColAlways && FRequestedFixedCols < ColCount() && TBaseGrid::FixedCols() != FRequestedFixedCols)
+  if (FixedColAlways && FRequestedFixedCols < ColCount() &&
+      TBaseGrid::FixedCols() != FRequestedFixedCols)
     TBaseGrid::SetFixedCols(FRequestedFixedCols);
   FLargestColCount = std::max(FLargestColCount, Value);
 }
@@ -250,7 +252,8 @@ void TAdvStringGrid::RepaintCol(int ACol) {
 void TAdvStringGrid::RepaintCellRange(const TGridRect& Range) {
   if (Range.Left < 0 || Range.Top < 0 || Range.Right < 0 || Range.Bottom < 0) return;
   const TRect a = CellRect(Range.Left, Range.Top);
-  const TRect b = CellRect(std::min(TBaseGrid::FixedCols() + VisibleColCount(), Range.Right), Range.Bottom);
+  const int right = std::min(TBaseGrid::FixedCols() + VisibleColCount(), Range.Right);
+  const TRect b = CellRect(right, Range.Bottom);
   if (a.Right <= a.Left || a.Bottom <= a.Top || b.Right <= b.Left || b.Bottom <= b.Top) {
     Invalidate();
     return;
@@ -319,5 +322,9 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
     OnRowUpdate(this, FLastReportedRow, ARow);
     FLastReportedRow = ARow;
   }
+  if (HasCellBorders())
+    for (int r = std::min(selection.Top, selection.Bottom);
+         r <= std::max(selection.Top, selection.Bottom); ++r)
+      RepaintRow(r);
   return result;
 }

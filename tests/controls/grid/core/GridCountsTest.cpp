@@ -274,3 +274,18 @@ TEST(GridCounts, FooterRowsAndRightFixedColumnsAreNotSelectable) {
   g.FixedRowAlways = true;
   EXPECT_TRUE(g.CanSelectCell(2, 0));
 }
+
+// Without range selection a cell covered by a merged block sends the cursor to the block's base.
+TEST(GridCounts, CoveredCellMovesToItsBaseCell) {
+  PlacedGrid p;
+  TAdvStringGrid& g = p.grid;
+  g.MergeCells(2, 2, 2, 3);
+  g.MoveToCell(3, 4);
+  EXPECT_EQ(g.GetCol(), 3);  // range selection on: the covered cell itself
+  EXPECT_EQ(g.GetRow(), 4);
+  g.MoveToCell(1, 1);
+  g.SetOptions(g.Options() & ~goRangeSelect);
+  g.MoveToCell(3, 4);
+  EXPECT_EQ(g.GetCol(), 2);
+  EXPECT_EQ(g.GetRow(), 2);
+}
