@@ -1,0 +1,245 @@
+// TAdvStringGrid: the string grid over TBaseGrid. The constructor's defaults and the update count
+// are in AdvStringGrid.cpp; the counts, fixed cells, the current cell's move permission and the
+// per-row and per-column state lists in GridCounts.cpp.
+#pragma once
+
+#include "controls/grid/cells/BaseGrid.h"
+#include "controls/grid/filter/Filter.h"
+#include "controls/grid/settings/GridPersistents.h"
+#include "controls/grid/settings/GridSettings.h"
+#include "controls/grid/support/ControlList.h"
+#include "controls/grid/support/IntList.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/runtime/Exceptions.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+QB_DECLARE_EXCEPTION(EAdvGridError, Exception)
+
+enum TGridLook {
+  glStandard, glSoft, glClassic, glZarnic, glXP, glListView, glVista, glWin7, glOffice2007,
+  glCustom
+};
+enum TIntelliPan { ipVertical, ipHorizontal, ipBoth, ipNone };
+enum TScrollType { ssNormal, ssFlat, ssEncarta, ssMetro };
+enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
+enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
+enum THoverFixedCells { hfNone, hfAll, hfFixedRows, hfFixedColumns };
+enum THintShowLargeTextPos { hpCell, hpCursor };
+enum TFilterDropDownColumns { fdNormal, fdAll };
+// The balloon icons of an invalid entry.
+enum TInvalidEntryIcon { ieNone, ieInfo, ieWarning, ieError };
+
+// Number of entries of the column visibility table.
+inline constexpr int kMaxGridColumns = 513;
+
+class TAdvStringGrid : public TBaseGrid {
+public:
+  TAdvStringGrid();
+  ~TAdvStringGrid() override;
+  TAdvStringGrid(const TAdvStringGrid&) = delete;
+  TAdvStringGrid& operator=(const TAdvStringGrid&) = delete;
+
+  // --- update count: every call counts; the closing repaint only while the grid is visible ---
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  int UpdateCount() const { return FUpdateCount; }
+
+  // With IntegralHeight (and no update running) the height shrinks to whole default rows plus the
+  // horizontal scroll bar when columns are out of view; the grid draws no border of its own.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+  // --- counts and fixed cells (GridCounts.cpp) ---
+  void SetRowCount(int Value);
+  void SetColCount(int Value);
+  // 1 when the platform value is 0 and FixedRowAlways (FixedColAlways) is set.
+  int FixedRows() const;
+  int FixedCols() const;
+  // Capped at RowCount - 1 (ColCount - 1) with FixedRowAlways (FixedColAlways); the value asked
+  // for is remembered and restored once the grid has room.
+  void SetFixedRows(int Value);
+  void SetFixedCols(int Value);
+  int FixedColWidth() const { return ColWidths(0); }
+  void SetFixedColWidth(int Value);
+  int FixedRowHeight() const { return FFixedRowHeight; }
+  void SetFixedRowHeight(int Value);
+  void SetDefaultRowHeight(int Value);
+  int FixedFooters() const { return FFixedFooters; }
+  void SetFixedFooters(int Value);
+  int FixedRightCols() const { return FFixedRightCols; }
+  void SetFixedRightCols(int Value);
+  bool ShowSelection() const { return FShowSelection; }
+  void SetShowSelection(bool Value);
+  bool FixedRowAlways = false;
+  bool FixedColAlways = false;
+  int LargestRowCount() const { return FLargestRowCount; }
+  int LargestColCount() const { return FLargestColCount; }
+
+  // --- current cell ---
+  int GetRow() const { return Row(); }
+  int GetCol() const { return Col(); }
+  // Also the synchronised grid's column when SyncGrid.SelectionColumn is set.
+  void SetCol(int Value);
+  void MoveToCell(int ACol, int ARow) { FocusCell(ACol, ARow, true); }
+  void SelectSingleCell(int ACol, int ARow) { SetSelection(TGridRect{ACol, ARow, ACol, ARow}); }
+  TCustomEdit* GetInplaceEditor() const { return InplaceEditor(); }
+
+  // --- per-row and per-column state ---
+  // Outside 0 .. RowCount - 1 without RowSelectPersistent: "Invalid row <n> accessed".
+  bool RowSelect(int ARow);
+  // Below 0, or beyond the rows while non-fixed rows exist: "Invalid row accessed".
+  void SetRowSelect(int ARow, bool Value);
+  // Outside 0 .. ColCount - 1: "Invalid column accessed".
+  bool ColSelect(int ACol);
+  void SetColSelect(int ACol, bool Value);
+  bool RowModified(int ARow) const;
+  void SetRowModified(int ARow, bool Value);
+  bool RowEnabled(int ARow) const;
+  // Disabling the current row moves the current row to the first enabled row from FixedRows.
+  void SetRowEnabled(int ARow, bool Value);
+  int GetSelectedRowCount() const;
+  void ClearRowSelect();
+  void ClearColSelect();
+  // The selection's rows (columns) into RowSelect (ColSelect); All also clears the others. Footer
+  // rows are left out.
+  void SelectionToRowSelect(bool All);
+  void SelectionToColSelect(bool All);
+  const TIntList& SelectedRowList() const { return FSelectedRowList; }
+
+  // --- repaints (invalidation only; nothing for an index outside the grid) ---
+  void RepaintCell(int ACol, int ARow);
+  void RepaintRow(int ARow);
+  void RepaintCol(int ACol);
+  void RepaintCellRange(const TGridRect& Range);
+  void RepaintActiveHeaders(int OldCol, int OldRow, int NewRow, int NewCol);
+
+  // --- move of the current cell ---
+  // Footer rows and fixed columns at the right.
+  bool IsFixedCell(int ACol, int ARow) override;
+  virtual void DoCellChanging(int ACol, int ARow, bool& Allow);
+  // Whether the current cell may move to (ACol, ARow).
+  virtual bool CanSelectCell(int ACol, int ARow);
+
+  // --- events ---
+  std::function<void(TAdvStringGrid* Sender, int OldRow, int NewRow, bool& Allow)> OnRowChanging;
+  std::function<void(TAdvStringGrid* Sender, int OldCol, int NewCol, bool& Allow)> OnColChanging;
+  std::function<void(TAdvStringGrid* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow)>
+      OnCellChanging;
+  std::function<void(TAdvStringGrid* Sender, int OldRow, int NewRow)> OnRowUpdate;
+  std::function<void(TAdvStringGrid* Sender, int ARow, bool AState, bool& Allow)> OnRowDisjunctSelect;
+  std::function<void(TAdvStringGrid* Sender, int ARow)> OnRowDisjunctSelected;
+
+  // --- settings objects ---
+  TSearchFooter SearchFooter;
+  TNavigation Navigation;
+  TMouseActions MouseActions;
+  TSyncGrid SyncGrid;
+  TBands Bands;
+  TFocusHelper FocusHelper;
+  TPrintSettings PrintSettings;
+  THTMLSettings HTMLSettings;
+  TColumnSize ColumnSize;
+  TCellNode CellNode;
+  TSizeWhileTyping SizeWhileTyping;
+  TBackGround BackGround;
+  TFilter Filter;
+  TControlList ControlList;
+  TFont FixedFont;
+  TFont ActiveCellFont;
+
+  // --- behaviour switches ---
+  bool AutoSize = false, AutoNumAlign = false, EnhTextSize = false, EditWithTags = false,
+       OemConvert = false, Lookup = false, LookupCaseSensitive = false, LookupHistory = false,
+       EnhRowColMove = true, SizeWithForm = false, Multilinecells = false;
+
+  // --- hint and highlight ---
+  TColor HintColor = clInfoBk;
+  TColor HighlightColor = clHighlight;
+  TColor HighlightTextColor = clHighlightText;
+  bool HintShowCells = false, HintShowLargeText = false, HintShowSizing = false;
+  THintShowLargeTextPos HintShowLargeTextPos = hpCell;
+  // Hint text limit.
+  std::uint8_t HintTextLimit = 10;
+  TColor BorderColor = 0xB99D7F;
+  bool ScrollProportional = false;
+
+  // --- selection ---
+  TColor SelectionColor = 0xEACAB6;
+  TColor SelectionColorTo = clNone;
+  bool SelectionColorMixer = false;
+  int SelectionColorMixerFactor = 50;
+  TColor SelectionMirrorColor = clNone;
+  TColor SelectionMirrorColorTo = clNone;
+  TColor SelectionTextColor = 0;
+  bool SelectionRectangle = false, SelectionRTFKeep = false;
+  TVAlignment VAlignment = vtaTop;
+
+  // --- links and scrolling ---
+  bool URLShow = false, URLShowInText = false, URLUnderlineOnHover = false, URLFull = false;
+  TColor URLColor = 0xFF0000;
+  bool URLEdit = false;
+  TIntelliPan IntelliPan = ipVertical;
+  bool IntelliZoom = true;
+  TScrollType ScrollType = ssNormal;
+  TColor ScrollColor = clNone;
+  int ScrollWidth = 17;
+  bool ScrollSynch = false;
+  TScrollHintType ScrollHints = shNone;
+  bool FixedAsButtons = false, HideFocusRect = false;
+  char16_t PasswordChar = u'*';
+  String CheckTrue = u"Y", CheckFalse = u"N";
+  String EditMask;
+  bool EnableHTML = true, EnableWheel = true, Flat = false, AnchorHint = false;
+  bool ExcelStyleDecimalSeparator = false, Hovering = false;
+  THoverFixedCells HoverFixedCells = hfNone;
+  String FloatFormat = u"%.2f";
+  int MaxEditLength = 0, MaxComboLength = 0;
+  TGridLook Look = glXP;
+
+  // --- filtering and the rest ---
+  bool FilterActive = false, FilterNormalCellsOnly = true, AutoFilterUpdate = true;
+  bool ActiveCellShow = false;
+  bool AutoThemeAdapt = false, IntegralHeight = false, EnableBlink = false;
+  TColor ActiveCellColor = 0x808080;
+  TColor ActiveCellColorTo = clNone;
+  bool SelectionResizer = false;
+  TEditorType DefaultEditor = edNormal;
+  TAlignment DefaultAlignment = taLeftJustify;
+  TColor DisabledFontColor = 0xC0C0C0;
+  TScrollBarAlways ScrollBarAlways = saNone;
+  int FilterDropDownRow = 0;
+  bool FilterDropDownAuto = false, FilterDropDownMultiCol = true, FilterDropDownCheck = false;
+  TFilterDropDownColumns FilterDropDownColumns = fdNormal;
+  String FilterDropDownClear;
+  String InvalidEntryTitle, InvalidEntryText;
+  TInvalidEntryIcon InvalidEntryIcon = ieWarning;
+  bool ShowDesignHelper = true, UseInternalHintClass = true, AutoHideSelection = false;
+  String ValidChars;
+  String ExportCharset;
+  // Operating-system probes taken at construction.
+  bool IsWinXP = false, IsWin7 = false, IsVista = false, IsComCtl6 = false;
+
+  bool ColumnVisible(int ACol) const;
+
+protected:
+  // The platform's move permission: CanSelectCell.
+  bool SelectCell(int ACol, int ARow) override;
+
+private:
+  TIntList FSortRowOrder, FSortIndexes, FMergedColumns, FSelectedCells, FRowSelectChecks,
+      FModifiedRows, FDisabledRows, FSelectedRowList;
+  std::vector<std::uint8_t> FRowSelectFlags, FColSelectFlags;
+  std::array<bool, kMaxGridColumns> FColumnVisible{};
+  int FUpdateCount = 0;
+  int FRequestedFixedRows = 1, FRequestedFixedCols = 1;
+  int FLargestRowCount = 0, FLargestColCount = 0;
+  int FFixedRowHeight = 22;
+  int FFixedFooters = 0, FFixedRightCols = 0;
+  bool FShowSelection = true;
+  bool FHasDisabledRows = false;
+  int FLastReportedRow = -1;
+  bool FRowsRearranging = false;
+};
