@@ -6,6 +6,7 @@
 #include "controls/imagelistbox/ImageListBoxItems.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/windows/ScrollBar.h"
+#include "platform/windows/Timers.h"
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,9 @@ RidIZER::TGPGraphicsPath* CreateRoundRectPath(const RidIZER::TGPRectF& rect, int
 bool IsHtmlCaptionText(const String& text);
 // Each RGB channel moved percent % of the way toward 255.
 TColor LightenColor(TColor color, std::uint8_t percent);
+// One animation step of pos toward target: snaps and gives False when pos lies strictly within
+// margin of target, else moves by max(step, 1) (rounded) and gives True.
+bool AnimateStep(int& pos, int target, int margin, double step);
 
 class TAdvSmoothImageListBox : public TCustomControl {
 public:
@@ -94,6 +98,9 @@ public:
       OnItemChange;
   std::function<void(TAdvSmoothImageListBox*, int itemIndex, String& text)> OnItemGetDisplayText;
   std::function<void(TAdvSmoothImageListBox*, int scrollPosition)> OnScroll;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, bool& allow)> OnItemZoomIn,
+      OnItemZoomOut;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex)> OnItemZoomedIn, OnItemZoomedOut;
   std::function<void(TAdvSmoothImageListBox*, int itemIndex, RidIZER::TGPRectF itemRect,
                      RidIZER::TGPRectF imageRect, RidIZER::TGPGraphics* g)>
       OnItemDraw;
@@ -114,6 +121,8 @@ public:
   // Both clamp the stored value as a side effect.
   int CurrentScrollPosition();
   int TargetScrollPosition();
+  // Where the animation scrolls to; the position follows on the timer's ticks.
+  void SetScrollTarget(int value) { FScrollTarget = value; }
   // Sets position and target (no animation), then lays out.
   void SetScrollPosition(int value);
   RidIZER::TGPRectF ItemsArea() const;
@@ -145,6 +154,25 @@ public:
   int BorderWidth() const;
   int ShadowOffset() const;
   int ScrollBarThickness() const;
+
+  // --- animation ---------------------------------------------------------------------------
+  // The animation timer's tick: scroll toward the target, zoom, fade the indicator, time out
+  // the look-up text.
+  void AnimationTick();
+  // Zooms index in (-1: the selected item), or zooms out every zoomed item.
+  void ToggleItemZoom(int index);
+  // Where a zoomed item's picture ends up.
+  TIntRectXYWH ZoomRect(const TAdvSmoothImageListBoxItem& item) const;
+  TTimer& AnimationTimer() { return *FAnimationTimer; }
+  // Scroll speed: the divisor of the scroll step, with AnimationFactor.
+  double ScrollSpeed = 0;
+  // The item the look-up scrolls to (-1: none), the typed text and the ticks since the last
+  // character.
+  int LookUpItem = -1;
+  String LookUpText;
+  int LookUpTicks = 0;
+  // Whether the last scroll step of the tick moved the position.
+  bool LastScrollStepMoved() const { return FLastScrollStepMoved; }
 
   // --- painting ------------------------------------------------------------------------------
   // The picture part and the caption part of a tile rectangle.
@@ -206,6 +234,7 @@ public:
   virtual void BeforeDrawItemCaption(TAdvSmoothImageListBoxItem* item);
   virtual void BeforeDrawItemPicture(TAdvSmoothImageListBoxItem* item);
   virtual void ScrollPositionChanged(double oldPos, double newPos);
+  virtual void LookUpScrolling(int itemIndex);
 
 protected:
   void Paint() override;
@@ -261,4 +290,6 @@ private:
   int FScrollPosition = 0, FScrollTarget = 0;
   int FDefaultImageWidth = 0, FDefaultImageHeight = 0;
   bool FDestroying = false;
+  bool FLastScrollStepMoved = false;
+  std::unique_ptr<TTimer> FAnimationTimer;
 };
