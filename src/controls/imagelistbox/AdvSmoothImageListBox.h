@@ -17,6 +17,13 @@ enum TAdvSmoothImageListBoxScrollType { stNormal, stIndicators };
 enum TAdvSmoothImageThreadLoading { tlAll, tlOnDemand, tlOnDemandAfterAnimation };
 enum TAdvSmoothImageListBoxZoomMode { zmFullScreen, zmAspectRatio };
 enum TAdvSmoothImageListBoxTextRendering { tAntiAlias, tAntiAliasGridFit, tClearType };
+enum TAdvSmoothImageListBoxNavigationMode { nmNone, nmPrior, nmPriorPage, nmNext, nmNextPage };
+
+// The caption anchor under a point and its item.
+struct TItemAnchor {
+  int ItemIndex = -1;
+  String Anchor;
+};
 
 // The top-left corner of a w x h box placed in rect by location; callers handle cpCustom.
 void PlaceInRect(float& x, float& y, const RidIZER::TGPRectF& rect,
@@ -101,6 +108,18 @@ public:
   std::function<void(TAdvSmoothImageListBox*, int itemIndex, bool& allow)> OnItemZoomIn,
       OnItemZoomOut;
   std::function<void(TAdvSmoothImageListBox*, int itemIndex)> OnItemZoomedIn, OnItemZoomedOut;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, TMouseButton, TShiftState)>
+      OnItemClick;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex)> OnItemMouseDown, OnItemMouseUp,
+      OnItemDblClick, OnItemMouseEnter, OnItemMouseLeave;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, bool& allow)> OnItemStartDrag;
+  std::function<void(TAdvSmoothImageListBox*)> OnListClick;
+  std::function<void(TAdvSmoothImageListBox*, TAdvSmoothImageListBoxNavigationMode, bool& allow)>
+      OnNavigate;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, const String& anchor)>
+      OnItemAnchorClick;
+  std::function<void(TAdvSmoothImageListBox*, TAdvSmoothImageListBoxTopLayerItem*)>
+      OnTopLayerItemClick;
   std::function<void(TAdvSmoothImageListBox*, int itemIndex, RidIZER::TGPRectF itemRect,
                      RidIZER::TGPRectF imageRect, RidIZER::TGPGraphics* g)>
       OnItemDraw;
@@ -174,6 +193,19 @@ public:
   // Whether the last scroll step of the tick moved the position.
   bool LastScrollStepMoved() const { return FLastScrollStepMoved; }
 
+  // --- mouse and keyboard ------------------------------------------------------------------
+  // Navigation by key code (also the navigator buttons'); PageUp, PageDown and End select by
+  // item index.
+  void HandleNavigationKey(TKey key, TShiftState shift);
+  // The new index for a navigation key; False for other keys.
+  bool MoveIndexByKey(TKey key, int& index);
+  void AnchorAtPoint(int x, int y, TItemAnchor& anchor);
+  // Navigator button code 0..3 under the point; -1 when none or the bar or navigator is hidden.
+  int HeaderNavigatorButtonAt(int x, int y) const;
+  int FooterNavigatorButtonAt(int x, int y) const;
+  // Milliseconds of a steady clock; tests replace it.
+  std::function<std::uint32_t()> TickCount;
+
   // --- painting ------------------------------------------------------------------------------
   // The picture part and the caption part of a tile rectangle.
   RidIZER::TGPRectF ItemImageRect(const RidIZER::TGPRectF& r) const;
@@ -239,6 +271,17 @@ public:
 protected:
   void Paint() override;
   void Resize() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) override;
+  void KeyDown(TKey& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void MouseEnter() override;
+  void MouseLeave() override;
 
 private:
   template <class T>
@@ -291,5 +334,17 @@ private:
   int FDefaultImageWidth = 0, FDefaultImageHeight = 0;
   bool FDestroying = false;
   bool FLastScrollStepMoved = false;
+  // Mouse state: pressed, a drag released (the next move may flick), a selected item pressed
+  // for dragging, the press along the scroll axis and at the last drag step, the press point,
+  // the press and release ticks, the hover debounce.
+  bool FMouseDown = false, FFlickPending = false, FDragPending = false;
+  int FPressCoord = 0, FDragAnchor = 0, FPressX = 0, FPressY = 0;
+  std::uint32_t FPressTick = 0, FReleaseTick = 0;
+  bool FHoverToggle = false;
+  bool FFocused = false;
+  int NavigatorButtonAt(const TAdvSmoothImageListBoxBar& bar, const RidIZER::TGPRectF& rect,
+                        const RidIZER::TGPRectF& captionRect, int x, int y) const;
+  int ItemTileCount() const;
+  int SettleIndex(TKey key, int index);
   std::unique_ptr<TTimer> FAnimationTimer;
 };
