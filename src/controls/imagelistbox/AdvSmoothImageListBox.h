@@ -120,6 +120,7 @@ public:
       OnItemAnchorClick;
   std::function<void(TAdvSmoothImageListBox*, TAdvSmoothImageListBoxTopLayerItem*)>
       OnTopLayerItemClick;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, String& hint)> OnItemHint;
   std::function<void(TAdvSmoothImageListBox*, int itemIndex, RidIZER::TGPRectF itemRect,
                      RidIZER::TGPRectF imageRect, RidIZER::TGPGraphics* g)>
       OnItemDraw;
@@ -236,6 +237,14 @@ public:
   void DrawSplitterVerticalText(RidIZER::TGPGraphics* g,
                                 const TAdvSmoothImageListBoxHTMLText& settings, const String& text,
                                 const RidIZER::TGPRectF& rect);
+  // The expander button of a group bar in entry rectangle e; textRect gets the text's box.
+  RidIZER::TGPRectF GroupBarExpanderRect(RidIZER::TGPGraphics* g,
+                                         const TAdvSmoothImageListBoxHTMLText& text,
+                                         const RidIZER::TGPRectF& e, RidIZER::TGPRectF& textRect);
+  // 1 when the point lies on the expander button of item's group bar at bar, else -1; state
+  // gets the same value.
+  int SplitterExpanderHit(int x, int y, int& state, const TAdvSmoothImageListBoxItem& item,
+                          const RidIZER::TGPRectF& bar);
   // The group bar of a splitter item in its entry rectangle.
   void DrawGroupBar(RidIZER::TGPGraphics* g, TAdvSmoothImageListBoxItem& item,
                     const TAdvSmoothImageListBoxHTMLText& text, const RidIZER::TGPRectF& entry);
@@ -282,6 +291,7 @@ protected:
   void DoExit() override;
   void MouseEnter() override;
   void MouseLeave() override;
+  void HintShow(THintInfo& info) override;
 
 private:
   template <class T>

@@ -110,6 +110,16 @@ void TAdvSmoothImageListBox::MouseDown(TMouseButton button, TShiftState shift, i
     PressedFooterButton = FooterNavigatorButtonAt(x, y);
     if (PressedFooterButton != -1) Invalidate();
   }
+  if (FItemAppearance->Splitter().Expander()) {
+    for (int k = 0; k < FDisplayList.Count(); ++k) {
+      TAdvSmoothImageListBoxDisplayListItem* e = FDisplayList.EntryAt(k);
+      if (!e->Item || !e->Item->Splitter()) continue;
+      if (SplitterExpanderHit(x, y, e->Item->ExpanderDownState, *e->Item, e->Rect) == 1) {
+        Invalidate();
+        break;
+      }
+    }
+  }
 }
 
 void TAdvSmoothImageListBox::MouseMove(TShiftState shift, int x, int y) {
@@ -188,6 +198,18 @@ void TAdvSmoothImageListBox::MouseMove(TShiftState shift, int x, int y) {
     if (h != HoveredHeaderButton) HoveredHeaderButton = h, Invalidate();
     if (f != HoveredFooterButton) HoveredFooterButton = f, Invalidate();
   }
+  if (FItemAppearance->Splitter().Expander()) {
+    for (int k = 0; k < FDisplayList.Count(); ++k) {
+      TAdvSmoothImageListBoxDisplayListItem* e = FDisplayList.EntryAt(k);
+      if (!e->Item || !e->Item->Splitter()) continue;
+      int state = -1;
+      if (SplitterExpanderHit(x, y, state, *e->Item, e->Rect) != e->Item->ExpanderHoverState) {
+        e->Item->ExpanderHoverState = state;
+        Invalidate();
+        break;
+      }
+    }
+  }
 }
 
 void TAdvSmoothImageListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
@@ -210,6 +232,18 @@ void TAdvSmoothImageListBox::MouseUp(TMouseButton button, TShiftState shift, int
     FFlickPending = true;
     FReleaseTick = TickCount ? TickCount() : SteadyTicks();
     if (a - kClickTolerance < FPressCoord && FPressCoord < a + kClickTolerance) {
+      if (FItemAppearance->Splitter().Expander()) {
+        for (int k = 0; k < FItems->Count(); ++k) {
+          TAdvSmoothImageListBoxItem* item = FItems->Items(k);
+          int state = -1;
+          if (!item->Splitter() || SplitterExpanderHit(x, y, state, *item, item->DisplayRect) != 1)
+            continue;
+          item->SetSplitterState(item->SplitterState() == stCollapsed ? stExpanded : stCollapsed);
+          UpdateScrollBar();
+          item->ItemChanged();
+          break;
+        }
+      }
       int b = HeaderNavigatorButtonAt(x, y);
       if (b == -1) b = FooterNavigatorButtonAt(x, y);
       const int current = FMultiSelect ? FocusedItem : FSelectedItemIndex;
@@ -319,6 +353,26 @@ void TAdvSmoothImageListBox::MouseLeave() {
   HoveredItem = -1;
   CancelHint();
   Invalidate();
+}
+
+void TAdvSmoothImageListBox::HintShow(THintInfo& info) {
+  TCustomControl::HintShow(info);
+  const int i = ItemAtPoint(info.CursorPos.X, info.CursorPos.Y);
+  if (TAdvSmoothImageListBoxItem* item = FItems->Items(i)) {
+    if (!item->Hint().empty()) info.HintStr = item->Hint();
+    if (OnItemHint) OnItemHint(this, i, info.HintStr);
+  }
+  const auto navigatorHint = [&info](const TAdvSmoothImageListBoxNavigator& nav, int button) {
+    switch (button) {
+      case 0: info.HintStr = nav.HintPreviousPage; break;
+      case 1: info.HintStr = nav.HintPrevious; break;
+      case 2: info.HintStr = nav.HintNext; break;
+      case 3: info.HintStr = nav.HintNextPage; break;
+      default: break;
+    }
+  };
+  navigatorHint(FFooter->Navigator(), HoveredFooterButton);
+  navigatorHint(FHeader->Navigator(), HoveredHeaderButton);
 }
 
 // --- keyboard ----------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // hover enter and leave, the wheel, navigation keys by item index and the typed look-up.
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
 
+#include "platform/gdi/Graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -162,4 +164,54 @@ TEST(ImageListBoxInput, TypedLookUpSelectsTheFirstMatchingCaption) {
   b.box.HandleKeyPress('X', 0, u"x");
   EXPECT_TRUE(b.box.LookUpText.empty());
   EXPECT_EQ(b.box.SelectedItemIndex(), 2);
+}
+
+TEST(ImageListBoxInput, ExpanderClickCollapsesTheGroupAndABarClickDoesNot) {
+  TInputBox b(5, 3);
+  TAdvSmoothImageListBoxItem* bar = b.box.Items().Items(0);
+  bar->SetSplitter(true);
+  bar->SetSplitterText(u"グループ");
+  b.box.ItemAppearance().Splitter().SetExpander(true);
+  ASSERT_EQ(b.box.DisplayList().Count(), 5);
+  const TGPRectF e = b.box.DisplayList().EntryAt(0)->Rect;
+  TBitmap scratch(1, 1);
+  TGPGraphics g(scratch.Canvas().Handle());
+  TAdvSmoothImageListBoxHTMLText text(&b.box);
+  text.Silent = true;
+  text.SetText(bar->SplitterText());
+  TGPRectF t{0, 0, 0, 0};
+  const TGPRectF x = b.box.GroupBarExpanderRect(&g, text, e, t);
+  const int cx = int(x.X + x.Width / 2), cy = int(x.Y + x.Height / 2);
+  // A press elsewhere on the bar leaves the group open.
+  b.Press(int(e.X + 2), cy);
+  b.Release(int(e.X + 2), cy);
+  EXPECT_EQ(bar->SplitterState(), stExpanded);
+  b.box.HandleMouseMove(0, cx, cy);
+  EXPECT_EQ(bar->ExpanderHoverState, 1);
+  b.Press(cx, cy);
+  EXPECT_EQ(bar->ExpanderDownState, 1);
+  b.Release(cx, cy);
+  EXPECT_EQ(bar->SplitterState(), stCollapsed);
+  EXPECT_EQ(b.box.DisplayList().Count(), 1);
+  EXPECT_EQ(bar->ExpanderDownState, -1);
+}
+
+TEST(ImageListBoxInput, HintOfTheItemThenOfTheHoveredNavigatorButton) {
+  TInputBox b(30, 3);
+  b.box.SetShowHint(true);
+  b.box.SetHint(u"一覧");
+  b.box.Items().Items(1)->SetHint(u"二枚目");
+  b.box.OnItemHint = [](TAdvSmoothImageListBox*, int i, String& hint) {
+    if (i == 0) hint = u"先頭";
+  };
+  struct Case {
+    int x, y;
+    const char16_t* hint;
+  };
+  for (const Case& c : {Case{40, 90, u"先頭"}, Case{120, 90, u"二枚目"}, Case{300, 5, u"一覧"}}) {
+    const THintInfo info = b.box.HandleHintRequest(c.x, c.y);
+    EXPECT_EQ(info.HintStr, c.hint) << c.x << "," << c.y;
+  }
+  b.box.HoveredFooterButton = 2;
+  EXPECT_EQ(b.box.HandleHintRequest(300, 5).HintStr, b.box.Footer().Navigator().HintNext);
 }
