@@ -3,6 +3,7 @@
 // indicator and overlay panels. Layout fills one display list that every other part walks.
 #pragma once
 
+#include "controls/foundation/StyleInterfaces.h"
 #include "controls/imagelistbox/ImageListBoxItems.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/windows/ScrollBar.h"
@@ -40,7 +41,7 @@ TColor LightenColor(TColor color, std::uint8_t percent);
 // margin of target, else moves by max(step, 1) (rounded) and gives True.
 bool AnimateStep(int& pos, int target, int margin, double step);
 
-class TAdvSmoothImageListBox : public TCustomControl {
+class TAdvSmoothImageListBox : public TCustomControl, public IZarnicStyle, public IZarnicTones {
 public:
   TAdvSmoothImageListBox();
   ~TAdvSmoothImageListBox() override;
@@ -193,6 +194,11 @@ public:
   int LookUpTicks = 0;
   // Whether the last scroll step of the tick moved the position.
   bool LastScrollStepMoved() const { return FLastScrollStepMoved; }
+
+  // --- styles ------------------------------------------------------------------------------
+  // One of the named colour schemes; tsCustom sets only the arrows (black) and the glows (off).
+  void SetComponentStyle(TZarnicStyle style) override;
+  void SetColorTones(const TColorTones& tones) override;
 
   // --- mouse and keyboard ------------------------------------------------------------------
   // Navigation by key code (also the navigator buttons'); PageUp, PageDown and End select by
