@@ -41,7 +41,10 @@ TColor LightenColor(TColor color, std::uint8_t percent);
 // margin of target, else moves by max(step, 1) (rounded) and gives True.
 bool AnimateStep(int& pos, int target, int margin, double step);
 
-class TAdvSmoothImageListBox : public TCustomControl, public IZarnicStyle, public IZarnicTones {
+class TAdvSmoothImageListBox : public TCustomControl,
+                               public IZarnicStyle,
+                               public IZarnicTones,
+                               public IZarnicOfficeHint {
 public:
   TAdvSmoothImageListBox();
   ~TAdvSmoothImageListBox() override;
@@ -210,6 +213,8 @@ public:
   // Navigator button code 0..3 under the point; -1 when none or the bar or navigator is hidden.
   int HeaderNavigatorButtonAt(int x, int y) const;
   int FooterNavigatorButtonAt(int x, int y) const;
+  // The Office hint for a point: the item's, the list box's, or the navigators' own (empty) one.
+  void GetHintInfo(const TPoint& point, TAdvHintInfo*& hintInfo) override;
   // Milliseconds of a steady clock; tests replace it.
   std::function<std::uint32_t()> TickCount;
 

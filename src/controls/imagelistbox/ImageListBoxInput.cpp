@@ -375,6 +375,19 @@ void TAdvSmoothImageListBox::HintShow(THintInfo& info) {
   navigatorHint(FHeader->Navigator(), HoveredHeaderButton);
 }
 
+void TAdvSmoothImageListBox::GetHintInfo(const TPoint& point, TAdvHintInfo*& hintInfo) {
+  TAdvSmoothImageListBoxItem* item = FItems->Items(ItemAtPoint(point.X, point.Y));
+  if (item) {
+    hintInfo = item->Hint().empty() && item->OfficeHint().IsEmpty() ? &FOfficeHint
+                                                                      : &item->OfficeHint();
+    return;
+  }
+  hintInfo = &FOfficeHint;
+  if ((HoveredFooterButton >= 0 && HoveredFooterButton <= 3) ||
+      (HoveredHeaderButton >= 0 && HoveredHeaderButton <= 3))
+    hintInfo = &FNavigatorHint;
+}
+
 // --- keyboard ----------------------------------------------------------------------------------
 
 bool TAdvSmoothImageListBox::MoveIndexByKey(TKey key, int& index) {

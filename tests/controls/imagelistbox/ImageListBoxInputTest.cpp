@@ -215,3 +215,58 @@ TEST(ImageListBoxInput, HintOfTheItemThenOfTheHoveredNavigatorButton) {
   b.box.HoveredFooterButton = 2;
   EXPECT_EQ(b.box.HandleHintRequest(300, 5).HintStr, b.box.Footer().Navigator().HintNext);
 }
+
+TEST(ImageListBoxInput, NextButtonOnTheLastItemAsksButDoesNotMove) {
+  TInputBox b(30, 3);
+  b.box.SetSelectedItemIndex(29);
+  // The footer's "next" button, found through the hit test.
+  int nx = -1, ny = -1;
+  for (int y = 400; y < 450 && nx < 0; ++y)
+    for (int x = 0; x < 600 && nx < 0; ++x)
+      if (b.box.FooterNavigatorButtonAt(x, y) == 2) nx = x, ny = y;
+  ASSERT_GE(nx, 0) << "no next button in the footer";
+  int asked = 0;
+  b.box.OnNavigate = [&](TAdvSmoothImageListBox*, TAdvSmoothImageListBoxNavigationMode m,
+                         bool&) {
+    EXPECT_EQ(m, nmNext);
+    ++asked;
+  };
+  b.Press(nx, ny);
+  b.Release(nx, ny);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(b.box.SelectedItemIndex(), 29);
+  b.box.SetSelectedItemIndex(3);
+  b.Press(nx, ny);
+  b.Release(nx, ny);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(b.box.SelectedItemIndex(), 4);
+}
+
+TEST(ImageListBoxInput, ShiftClickSelectsTheRangeFromTheSelectedItem) {
+  TInputBox b(30, 3);
+  b.box.SetMultiSelect(true);
+  b.Press(40, 90);
+  b.Release(40, 90);  // item 0
+  b.box.HandleMouseDown(TMouseButton::mbLeft, ssShift, 120, 170, false);
+  b.box.HandleMouseUp(TMouseButton::mbLeft, ssShift, 120, 170);  // item 4
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(b.box.Items().Items(i)->Selected(), i <= 4) << i;
+  EXPECT_EQ(b.box.SelectedItemIndex(), 0);
+  b.box.HandleMouseDown(TMouseButton::mbLeft, ssCtrl, 120, 170, false);
+  b.box.HandleMouseUp(TMouseButton::mbLeft, ssCtrl, 120, 170);
+  EXPECT_FALSE(b.box.Items().Items(4)->Selected());
+}
+
+TEST(ImageListBoxInput, OfficeHintOfTheItemOrOfTheListBox) {
+  TInputBox b(30, 3);
+  b.box.Items().Items(1)->OfficeHint().Title = u"二枚目";
+  b.box.Items().Items(2)->SetHint(u"ヒント");
+  TAdvHintInfo* info = nullptr;
+  b.box.GetHintInfo({120, 90}, info);
+  EXPECT_EQ(info, &b.box.Items().Items(1)->OfficeHint());
+  b.box.GetHintInfo({40, 90}, info);  // no hint of its own
+  EXPECT_EQ(info, &b.box.OfficeHint());
+  b.box.GetHintInfo({200, 90}, info);  // a hint but an empty Office hint
+  EXPECT_EQ(info, &b.box.Items().Items(2)->OfficeHint());
+  b.box.GetHintInfo({300, 5}, info);
+  EXPECT_EQ(info, &b.box.OfficeHint());
+}
