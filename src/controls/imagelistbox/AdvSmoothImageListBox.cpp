@@ -42,10 +42,14 @@ TAdvSmoothImageListBox::TAdvSmoothImageListBox()
   FScrollBar->OnScroll = [this](TScrollBar* bar, TScrollCode code, int& pos) {
     ScrollBarScroll(bar, code, pos);
   };
+  FAnimationTimer = std::make_unique<TTimer>();
+  FAnimationTimer->SetInterval(1);
+  FAnimationTimer->OnTimer = [this](TTimer*) { AnimationTick(); };
 }
 
 TAdvSmoothImageListBox::~TAdvSmoothImageListBox() {
   FDestroying = true;
+  FAnimationTimer.reset();
   FScrollBar->SetParent(static_cast<TCustomControl*>(nullptr));
   FDisplayList.Clear();
   FItems.reset();
@@ -486,6 +490,7 @@ void TAdvSmoothImageListBox::ScrollBarScroll(TScrollBar*, TScrollCode, int& pos)
 void TAdvSmoothImageListBox::ItemPropertyChanging(TAdvSmoothImageListBoxItem*, int, bool&) {}
 void TAdvSmoothImageListBox::BeforeDrawItemCaption(TAdvSmoothImageListBoxItem*) {}
 void TAdvSmoothImageListBox::BeforeDrawItemPicture(TAdvSmoothImageListBoxItem*) {}
+void TAdvSmoothImageListBox::LookUpScrolling(int) {}
 
 void TAdvSmoothImageListBox::ScrollPositionChanged(double, double) {
   FScrollIndicator->CurrentOpacity = FScrollIndicator->Opacity();

@@ -3,9 +3,11 @@
 // indicator and overlay panels. Layout fills one display list that every other part walks.
 #pragma once
 
+#include "controls/foundation/StyleInterfaces.h"
 #include "controls/imagelistbox/ImageListBoxItems.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/windows/ScrollBar.h"
+#include "platform/windows/Timers.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +18,13 @@ enum TAdvSmoothImageListBoxScrollType { stNormal, stIndicators };
 enum TAdvSmoothImageThreadLoading { tlAll, tlOnDemand, tlOnDemandAfterAnimation };
 enum TAdvSmoothImageListBoxZoomMode { zmFullScreen, zmAspectRatio };
 enum TAdvSmoothImageListBoxTextRendering { tAntiAlias, tAntiAliasGridFit, tClearType };
+enum TAdvSmoothImageListBoxNavigationMode { nmNone, nmPrior, nmPriorPage, nmNext, nmNextPage };
+
+// The caption anchor under a point and its item.
+struct TItemAnchor {
+  int ItemIndex = -1;
+  String Anchor;
+};
 
 // The top-left corner of a w x h box placed in rect by location; callers handle cpCustom.
 void PlaceInRect(float& x, float& y, const RidIZER::TGPRectF& rect,
@@ -28,8 +37,14 @@ RidIZER::TGPGraphicsPath* CreateRoundRectPath(const RidIZER::TGPRectF& rect, int
 bool IsHtmlCaptionText(const String& text);
 // Each RGB channel moved percent % of the way toward 255.
 TColor LightenColor(TColor color, std::uint8_t percent);
+// One animation step of pos toward target: snaps and gives False when pos lies strictly within
+// margin of target, else moves by max(step, 1) (rounded) and gives True.
+bool AnimateStep(int& pos, int target, int margin, double step);
 
-class TAdvSmoothImageListBox : public TCustomControl {
+class TAdvSmoothImageListBox : public TCustomControl,
+                               public IZarnicStyle,
+                               public IZarnicTones,
+                               public IZarnicOfficeHint {
 public:
   TAdvSmoothImageListBox();
   ~TAdvSmoothImageListBox() override;
@@ -94,6 +109,22 @@ public:
       OnItemChange;
   std::function<void(TAdvSmoothImageListBox*, int itemIndex, String& text)> OnItemGetDisplayText;
   std::function<void(TAdvSmoothImageListBox*, int scrollPosition)> OnScroll;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, bool& allow)> OnItemZoomIn,
+      OnItemZoomOut;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex)> OnItemZoomedIn, OnItemZoomedOut;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, TMouseButton, TShiftState)>
+      OnItemClick;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex)> OnItemMouseDown, OnItemMouseUp,
+      OnItemDblClick, OnItemMouseEnter, OnItemMouseLeave;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, bool& allow)> OnItemStartDrag;
+  std::function<void(TAdvSmoothImageListBox*)> OnListClick;
+  std::function<void(TAdvSmoothImageListBox*, TAdvSmoothImageListBoxNavigationMode, bool& allow)>
+      OnNavigate;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, const String& anchor)>
+      OnItemAnchorClick;
+  std::function<void(TAdvSmoothImageListBox*, TAdvSmoothImageListBoxTopLayerItem*)>
+      OnTopLayerItemClick;
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex, String& hint)> OnItemHint;
   std::function<void(TAdvSmoothImageListBox*, int itemIndex, RidIZER::TGPRectF itemRect,
                      RidIZER::TGPRectF imageRect, RidIZER::TGPGraphics* g)>
       OnItemDraw;
@@ -114,6 +145,8 @@ public:
   // Both clamp the stored value as a side effect.
   int CurrentScrollPosition();
   int TargetScrollPosition();
+  // Where the animation scrolls to; the position follows on the timer's ticks.
+  void SetScrollTarget(int value) { FScrollTarget = value; }
   // Sets position and target (no animation), then lays out.
   void SetScrollPosition(int value);
   RidIZER::TGPRectF ItemsArea() const;
@@ -146,6 +179,45 @@ public:
   int ShadowOffset() const;
   int ScrollBarThickness() const;
 
+  // --- animation ---------------------------------------------------------------------------
+  // The animation timer's tick: scroll toward the target, zoom, fade the indicator, time out
+  // the look-up text.
+  void AnimationTick();
+  // Zooms index in (-1: the selected item), or zooms out every zoomed item.
+  void ToggleItemZoom(int index);
+  // Where a zoomed item's picture ends up.
+  TIntRectXYWH ZoomRect(const TAdvSmoothImageListBoxItem& item) const;
+  TTimer& AnimationTimer() { return *FAnimationTimer; }
+  // Scroll speed: the divisor of the scroll step, with AnimationFactor.
+  double ScrollSpeed = 0;
+  // The item the look-up scrolls to (-1: none), the typed text and the ticks since the last
+  // character.
+  int LookUpItem = -1;
+  String LookUpText;
+  int LookUpTicks = 0;
+  // Whether the last scroll step of the tick moved the position.
+  bool LastScrollStepMoved() const { return FLastScrollStepMoved; }
+
+  // --- styles ------------------------------------------------------------------------------
+  // One of the named colour schemes; tsCustom sets only the arrows (black) and the glows (off).
+  void SetComponentStyle(TZarnicStyle style) override;
+  void SetColorTones(const TColorTones& tones) override;
+
+  // --- mouse and keyboard ------------------------------------------------------------------
+  // Navigation by key code (also the navigator buttons'); PageUp, PageDown and End select by
+  // item index.
+  void HandleNavigationKey(TKey key, TShiftState shift);
+  // The new index for a navigation key; False for other keys.
+  bool MoveIndexByKey(TKey key, int& index);
+  void AnchorAtPoint(int x, int y, TItemAnchor& anchor);
+  // Navigator button code 0..3 under the point; -1 when none or the bar or navigator is hidden.
+  int HeaderNavigatorButtonAt(int x, int y) const;
+  int FooterNavigatorButtonAt(int x, int y) const;
+  // The Office hint for a point: the item's, the list box's, or the navigators' own (empty) one.
+  void GetHintInfo(const TPoint& point, TAdvHintInfo*& hintInfo) override;
+  // Milliseconds of a steady clock; tests replace it.
+  std::function<std::uint32_t()> TickCount;
+
   // --- painting ------------------------------------------------------------------------------
   // The picture part and the caption part of a tile rectangle.
   RidIZER::TGPRectF ItemImageRect(const RidIZER::TGPRectF& r) const;
@@ -176,6 +248,14 @@ public:
   void DrawSplitterVerticalText(RidIZER::TGPGraphics* g,
                                 const TAdvSmoothImageListBoxHTMLText& settings, const String& text,
                                 const RidIZER::TGPRectF& rect);
+  // The expander button of a group bar in entry rectangle e; textRect gets the text's box.
+  RidIZER::TGPRectF GroupBarExpanderRect(RidIZER::TGPGraphics* g,
+                                         const TAdvSmoothImageListBoxHTMLText& text,
+                                         const RidIZER::TGPRectF& e, RidIZER::TGPRectF& textRect);
+  // 1 when the point lies on the expander button of item's group bar at bar, else -1; state
+  // gets the same value.
+  int SplitterExpanderHit(int x, int y, int& state, const TAdvSmoothImageListBoxItem& item,
+                          const RidIZER::TGPRectF& bar);
   // The group bar of a splitter item in its entry rectangle.
   void DrawGroupBar(RidIZER::TGPGraphics* g, TAdvSmoothImageListBoxItem& item,
                     const TAdvSmoothImageListBoxHTMLText& text, const RidIZER::TGPRectF& entry);
@@ -206,10 +286,23 @@ public:
   virtual void BeforeDrawItemCaption(TAdvSmoothImageListBoxItem* item);
   virtual void BeforeDrawItemPicture(TAdvSmoothImageListBoxItem* item);
   virtual void ScrollPositionChanged(double oldPos, double newPos);
+  virtual void LookUpScrolling(int itemIndex);
 
 protected:
   void Paint() override;
   void Resize() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) override;
+  void KeyDown(TKey& key, TShiftState shift) override;
+  void KeyPress(char16_t& key) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void HintShow(THintInfo& info) override;
 
 private:
   template <class T>
@@ -261,4 +354,18 @@ private:
   int FScrollPosition = 0, FScrollTarget = 0;
   int FDefaultImageWidth = 0, FDefaultImageHeight = 0;
   bool FDestroying = false;
+  bool FLastScrollStepMoved = false;
+  // Mouse state: pressed, a drag released (the next move may flick), a selected item pressed
+  // for dragging, the press along the scroll axis and at the last drag step, the press point,
+  // the press and release ticks, the hover debounce.
+  bool FMouseDown = false, FFlickPending = false, FDragPending = false;
+  int FPressCoord = 0, FDragAnchor = 0, FPressX = 0, FPressY = 0;
+  std::uint32_t FPressTick = 0, FReleaseTick = 0;
+  bool FHoverToggle = false;
+  bool FFocused = false;
+  int NavigatorButtonAt(const TAdvSmoothImageListBoxBar& bar, const RidIZER::TGPRectF& rect,
+                        const RidIZER::TGPRectF& captionRect, int x, int y) const;
+  int ItemTileCount() const;
+  int SettleIndex(TKey key, int index);
+  std::unique_ptr<TTimer> FAnimationTimer;
 };

@@ -3,6 +3,7 @@
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
 
 #include "controls/foundation/GdipHtmlRenderer.h"
+#include "platform/gdi/Graphics.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <memory>
@@ -264,12 +265,13 @@ void TAdvSmoothImageListBox::DrawSplitterVerticalText(TGPGraphics* g,
   g->DrawString(text, -1, font.get(), MakeGPPointF(x, y), &format, &brush);
 }
 
-void TAdvSmoothImageListBox::DrawGroupBar(TGPGraphics* g, TAdvSmoothImageListBoxItem& item,
-                                          const TAdvSmoothImageListBoxHTMLText& text,
-                                          const TGPRectF& e) {
-  TAdvSmoothImageListBoxSplitter& sp = FItemAppearance->Splitter();
+TGPRectF TAdvSmoothImageListBox::GroupBarExpanderRect(TGPGraphics* g,
+                                                      const TAdvSmoothImageListBoxHTMLText& text,
+                                                      const TGPRectF& e, TGPRectF& t) {
+  const TAdvSmoothImageListBoxSplitter& sp = FItemAppearance->Splitter();
   const bool horizontal = HorizontalFlow();
-  TGPRectF band = sp.SplitterBand(e), t{0, 0, 0, 0};
+  TGPRectF band = sp.SplitterBand(e);
+  t = TGPRectF{0, 0, 0, 0};
   if (horizontal)
     SplitterVerticalTextRect(g, text, t, text.Text(), band);
   else
@@ -290,7 +292,34 @@ void TAdvSmoothImageListBox::DrawGroupBar(TGPGraphics* g, TAdvSmoothImageListBox
         band.Height -= t.Height;
     }
   }
-  const TGPRectF x = sp.ExpanderRect(band);
+  return sp.ExpanderRect(band);
+}
+
+int TAdvSmoothImageListBox::SplitterExpanderHit(int x, int y, int& state,
+                                                const TAdvSmoothImageListBoxItem& item,
+                                                const TGPRectF& bar) {
+  const TAdvSmoothImageListBoxSplitter& sp = FItemAppearance->Splitter();
+  TAdvSmoothImageListBoxHTMLText text(this);
+  text.Silent = true;
+  text.SetLocation(sp.TextLocation());
+  text.Font().Assign(sp.TextFont());
+  text.SetText(item.SplitterText());
+  TBitmap scratch(1, 1);
+  TGPGraphics g(scratch.Canvas().Handle());
+  TGPRectF t{0, 0, 0, 0};
+  const TGPRectF r = GroupBarExpanderRect(&g, text, bar, t);
+  const int l = RoundInt(r.X), top = RoundInt(r.Y);
+  state = l <= x && x < l + RoundInt(r.Width) && top <= y && y < top + RoundInt(r.Height) ? 1 : -1;
+  return state;
+}
+
+void TAdvSmoothImageListBox::DrawGroupBar(TGPGraphics* g, TAdvSmoothImageListBoxItem& item,
+                                          const TAdvSmoothImageListBoxHTMLText& text,
+                                          const TGPRectF& e) {
+  TAdvSmoothImageListBoxSplitter& sp = FItemAppearance->Splitter();
+  const bool horizontal = HorizontalFlow();
+  TGPRectF t{0, 0, 0, 0};
+  const TGPRectF x = GroupBarExpanderRect(g, text, e, t);
   sp.Fill().Fill(g, e);
   if (horizontal) {
     DrawSplitterVerticalText(g, text, text.Text(), t);
