@@ -5,6 +5,8 @@
 #include "controls/foundation/AdvGdipObjects.h"
 #include "platform/gdi/DrawText.h"
 
+#include <algorithm>
+
 using namespace RidIZER;
 
 void TButtonItem::Assign(const TButtonItem& source) {
@@ -12,6 +14,7 @@ void TButtonItem::Assign(const TButtonItem& source) {
   CaptionColor = source.CaptionColor;
   Tag = source.Tag;
   ImageIndex = source.ImageIndex;
+  Image.Assign(source.Image);
   Enabled = source.Enabled;
   Name = source.Name;
 }
@@ -65,6 +68,29 @@ void TCustomButtonPanel::GetButtonArea(TRect& R) {
   R.Top += FMarginY;
   R.Right -= FMarginX;
   R.Bottom -= FMarginY;
+}
+
+void TCustomButtonPanel::MeasureButtonContent(TSize& Size) {
+  int iw = 0, ih = 0, tw = 0, th = 0;
+  TCanvas& c = Canvas();
+  c.Font().Assign(FAppearance.Font());
+  for (int i = 0; i < FButtons.Count(); ++i) {
+    const TButtonItem& b = FButtons.Items(i);
+    if (b.Image.Graphic() && !b.Image.Graphic()->Empty()) {
+      iw = std::max(iw, b.Image.Width());
+      ih = std::max(ih, b.Image.Height());
+    } else if (Images && b.ImageIndex >= 0) {
+      iw = std::max(iw, Images->Width());
+      ih = std::max(ih, Images->Height());
+    }
+    if (!b.Caption.empty()) {
+      const TSize t = c.TextExtent(b.Caption);
+      tw = std::max(tw, int(t.cx));
+      th = std::max(th, int(t.cy));
+    }
+  }
+  Size.cx = iw + tw + 2 * FInsetX + (iw > 0 && tw > 0 ? FCaptionGap : 0);
+  Size.cy = std::max(ih, th) + 2 * FInsetY;
 }
 
 void TCustomButtonPanel::ResetButtons() {
@@ -239,11 +265,24 @@ void TCustomButtonPanel::DrawButton(int Index, TCanvas& Canvas) {
   else
     DrawGlossyButton(Canvas, r, a.Color, a.ColorTo, a.BorderColor, a.ShineColor, clNone);
   TRect content{r.Left + FInsetX, r.Top + FInsetY, r.Right - FInsetX, r.Bottom - FInsetY};
+  bool image = false;
+  if (TGraphic* g = b.Image.Graphic(); g && !g->Empty()) {
+    const int top = content.Top + (content.Height() - g->Height()) / 2;
+    Canvas.Draw(content.Left, top, *g);
+    content.Left += g->Width() + FCaptionGap;
+    image = true;
+  } else if (Images && b.ImageIndex >= 0) {
+    Images->Draw(Canvas, content.Left, content.Top + (content.Height() - Images->Height()) / 2,
+                 b.ImageIndex, b.Enabled);
+    content.Left += Images->Width() + FCaptionGap;
+    image = true;
+  }
   if (b.Caption.empty()) return;
   Canvas.Font().Assign(a.Font());
   Canvas.Font().SetColor(b.Special ? a.SpecialTextColor : a.TextColor);
   Canvas.Brush().SetStyle(TBrushStyle::bsClear);
-  DrawText(Canvas.RequireTextHandle(), b.Caption, content, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+  DrawText(Canvas.RequireTextHandle(), b.Caption, content,
+           DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (image ? 0u : unsigned(DT_CENTER)));
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
 }
 

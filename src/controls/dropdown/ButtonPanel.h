@@ -18,6 +18,8 @@ public:
   String Caption;
   int ImageIndex = -1;
   bool Enabled = true;
+  // Drawn instead of the image-list image when it holds a graphic.
+  TPicture Image;
   int Tag = 0;
   int Left = 0, Top = 0, Width = 0, Height = 0;
   String Name;
@@ -26,7 +28,7 @@ public:
   // Drawn in SpecialTextColor.
   bool Special = false;
   TRect Rect() const { return {Left, Top, Left + Width, Top + Height}; }
-  // Copies caption, caption colour, tag, image index, enabled flag and name.
+  // Copies caption, caption colour, tag, image index, picture, enabled flag and name.
   void Assign(const TButtonItem& source);
 };
 
@@ -83,6 +85,8 @@ public:
 
   // The client rectangle less the margins.
   virtual void GetButtonArea(TRect& R);
+  // The largest image and caption over all buttons plus the insets (and the caption gap).
+  virtual void MeasureButtonContent(TSize& Size);
   virtual void ClearButtons() { FButtons.Clear(); }
   virtual void ResetButtons();
   // The calculator's 28 buttons when there are none yet; then LayoutButtons.
@@ -114,6 +118,7 @@ private:
   int FHotIndex = -1, FDownIndex = -1;
   int FMarginX = 8, FMarginY = 8;
   int FInsetX = 4, FInsetY = 4;
+  int FCaptionGap = 0;
 };
 
 // The glossy face of a calculator button with its optional halo (Glow clNone: none).

@@ -37,6 +37,7 @@ void TSelectorItem::Assign(const TSelectorItem& source) {
   SetCaption(source.FCaption);
   SetColor(source.FColor);
   SetImageIndex(source.FImageIndex);
+  Image.Assign(source.Image);
   Enabled = source.Enabled;
   Hint = source.Hint;
 }
@@ -123,7 +124,11 @@ void TCustomItemSelector::GetItemSize(TSize& Size) {
   int tw = 0, th = 0;
   for (int i = 0; i < o.FItems.Count(); ++i) {
     const TSelectorItem& item = o.FItems.Items(i);
-    if (o.FSelectorType == stImage && o.FImages && item.ImageIndex() >= 0) {
+    const TGraphic* g = item.Image.Graphic();
+    if (o.FSelectorType == stImage && g && !g->Empty()) {
+      gw = std::max(gw, g->Width());
+      gh = std::max(gh, g->Height());
+    } else if (o.FSelectorType == stImage && o.FImages && item.ImageIndex() >= 0) {
       gw = std::max(gw, o.FImages->Width());
       gh = std::max(gh, o.FImages->Height());
     }
@@ -223,8 +228,11 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas& Canvas) {
   }
   int w = 0, h = 0;
   const bool colorBox = o.FSelectorType == stColor;
-  const bool image = !colorBox && o.FImages && item.ImageIndex() >= 0;
+  TGraphic* picture = colorBox ? nullptr : item.Image.Graphic();
+  if (picture && picture->Empty()) picture = nullptr;
+  const bool image = !colorBox && (picture || (o.FImages && item.ImageIndex() >= 0));
   if (colorBox) w = o.FColorBoxWidth, h = o.FColorBoxHeight;
+  else if (picture) w = picture->Width(), h = picture->Height();
   else if (image) w = o.FImages->Width(), h = o.FImages->Height();
   TRect cr{R.Left + FInsetX, R.Top + FInsetY, R.Right - FInsetX, R.Bottom - FInsetY};
   TRect ir = cr;
@@ -236,6 +244,8 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas& Canvas) {
       Canvas.Pen().SetColor(clBlack);
       Canvas.Brush().SetColor(item.Color());
       Canvas.Rectangle(x, y, x + w, y + h);
+    } else if (picture) {
+      Canvas.Draw(x, y, *picture);
     } else if (image) {
       o.FImages->Draw(Canvas, x, y, item.ImageIndex());
     }

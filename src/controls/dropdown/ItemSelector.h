@@ -27,10 +27,13 @@ public:
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int value);
   String Hint;
+  // Drawn instead of the image-list image when it holds a graphic.
+  TPicture Image;
   bool Enabled = true;
   // Set by the panel's arrangement.
   TRect ItemRect{0, 0, 0, 0};
-  // Caption, colour and image index through their setters, the enabled flag and the hint.
+  // Caption, colour and image index through their setters, the picture, the enabled flag and
+  // the hint.
   void Assign(const TSelectorItem& source);
 
 private:

@@ -217,3 +217,25 @@ TEST_F(CalculatorFixture, OpenCalculatorShot) {
   ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
   AtomicWriteFile(Utf8ToString(dir) + u"/calculator-open.png", png);
 }
+
+TEST(ButtonPanel, PictureIsDrawnAtTheLeftAndCountsInTheMeasure) {
+  TCustomButtonPanel p;
+  p.SetBounds(0, 0, 120, 60);
+  TBitmap bmp;
+  bmp.SetSize(12, 10);
+  bmp.Canvas().Brush().SetColor(0x0000FF);
+  bmp.Canvas().FillRect({0, 0, 12, 10});
+  TButtonItem* b = p.Buttons().Add();
+  b->Image.SetGraphic(&bmp);
+  b->Left = 10, b->Top = 10, b->Width = 60, b->Height = 30;
+  TSize s{0, 0};
+  p.MeasureButtonContent(s);
+  EXPECT_EQ(s.cx, 12 + 8);
+  EXPECT_EQ(s.cy, 10 + 8);
+  const TPixelImage img = p.PaintToImage();
+  // Content from (14, 14), 22 high: the picture's top at 14 + (22 - 10) / 2.
+  EXPECT_EQ(img.Pixel(14, 20), ColorToArgb(0x0000FF));
+  EXPECT_EQ(img.Pixel(25, 29), ColorToArgb(0x0000FF));
+  EXPECT_NE(img.Pixel(26, 20), ColorToArgb(0x0000FF));
+  EXPECT_EQ(img.Pixel(0, 0), ColorToArgb(clBlack));  // a panel outside a drop-down is framed
+}

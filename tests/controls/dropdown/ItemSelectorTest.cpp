@@ -148,3 +148,22 @@ TEST_F(SelectorFixture, ColourItemDrawsItsBoxAndTheSelectedLookWins) {
   const TPixelImage both = p.PaintToImage();
   EXPECT_EQ(both.Pixel(2, 12), ColorToArgb(0x00FF00));  // the selected border, not the hot one
 }
+
+TEST_F(SelectorFixture, PictureSizesTheItemsAndIsDrawnCentred) {
+  TBitmap bmp;
+  bmp.SetSize(10, 6);
+  bmp.Canvas().Brush().SetColor(0x00FF00);
+  bmp.Canvas().FillRect({0, 0, 10, 6});
+  TSelectorItem* item = sel.Items().AddItem();
+  item->Image.SetGraphic(&bmp);
+  sel.Items().AddItem();
+  sel.UpdateSelectorPanel();
+  TSize s{0, 0};
+  sel.SelectorPanel()->GetItemSize(s);
+  EXPECT_EQ(s.cx, 8 + 10);
+  EXPECT_EQ(s.cy, 8 + 6);
+  const TPixelImage img = sel.SelectorPanel()->PaintToImage();
+  EXPECT_EQ(img.Pixel(6, 6), ColorToArgb(0x00FF00));
+  EXPECT_EQ(img.Pixel(15, 11), ColorToArgb(0x00FF00));
+  EXPECT_EQ(img.Pixel(16, 12), ColorToArgb(clWindow));
+}
