@@ -296,6 +296,9 @@ void TAdvCalculatorDropdown::HandlePopupKey(char16_t Key) {
       }
       break;
     case 27: DoHideDropDown(true); break;
+    case u'&':
+      if (FAltDown) DoHideDropDown(true);
+      break;
     case u'%': PercentOperation(); break;
     case u'*': StartOperation(1); break;
     case u'+': StartOperation(0); break;
@@ -315,6 +318,7 @@ void TAdvCalculatorDropdown::HandlePopupKey(char16_t Key) {
 
 void TAdvCalculatorDropdown::DropDownFormKeyDown(TKey& Key, TShiftState Shift) {
   constexpr TKey VK_F4 = VK_F1 + 3;
+  FAltDown = Shift & ssAlt;
   if (Key == VK_RETURN) {
     // The base would close first; the result is shown before the pop-up closes accepted.
     BeforeCalculatorInput();

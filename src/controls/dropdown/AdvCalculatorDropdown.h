@@ -67,4 +67,6 @@ private:
   long double FMemory = 0;
   bool FShowThousandSeparator = false;
   bool FSkipBackspaceChar = false;
+  // Alt was held at the last key-down in the pop-up.
+  bool FAltDown = false;
 };

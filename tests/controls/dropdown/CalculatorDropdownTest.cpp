@@ -239,3 +239,31 @@ TEST(ButtonPanel, PictureIsDrawnAtTheLeftAndCountsInTheMeasure) {
   EXPECT_NE(img.Pixel(26, 20), ColorToArgb(0x0000FF));
   EXPECT_EQ(img.Pixel(0, 0), ColorToArgb(clBlack));  // a panel outside a drop-down is framed
 }
+
+TEST_F(CalculatorFixture, PopupKeysEditAndClose) {
+  struct Case {
+    TKey key;
+    TShiftState shift;
+    const char16_t* chars;
+    bool open;
+    const char16_t* shown;
+  } cases[] = {
+      {VK_BACK, 0, u"\b", true, u"12.30"},  // one character goes, the rest reformatted
+      {VK_TAB, 0, u"\t", false, u"12.34"},  // closes keeping the display
+      {'7', ssAlt, u"&", false, u"12.34"},  // Alt+& closes cancelled
+      {VK_ESCAPE, 0, u"\x1b", false, u"12.34"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.chars));
+    dd.SetTextDirect(u"12.34");
+    dd.ShowDropDown();
+    SimulateFormKey(*dd.DropDownForm(), c.key, c.shift, c.chars);
+    EXPECT_EQ(dd.DroppedDown(), c.open);
+    EXPECT_EQ(dd.Text(), c.shown);
+    dd.HideDropDown(true);
+  }
+  dd.WriteText(u"Error");
+  dd.ShowDropDown();
+  SimulateFormKey(*dd.DropDownForm(), VK_BACK, 0, u"\b");
+  EXPECT_EQ(dd.Text(), u"0.00");
+}
