@@ -417,12 +417,41 @@ TAdvCustomItemSelector::TAdvCustomItemSelector() {
   FPanel->SetParent(this);
   FPanel->SetColor(clWindow);
   FPanel->OnSelect = [this] { DoItemSelect(); };
+  FScrollBar = std::make_unique<TScrollBar>();
+  FScrollBar->SetKind(sbVertical);
+  FScrollBar->SetVisible(false);
+  FScrollBar->SetParent(this);
+  // The panel follows the thumb while it is dragged too.
+  FScrollBar->OnChange = [this](TScrollBar* bar) {
+    if (bar->Position() != FScrollPos) SetScrollPos(bar->Position());
+  };
   FItems.OnItemChange = [this] { ItemsChanged(); };
   UpdateSelectorPanel();
 }
 
+void TAdvCustomItemSelector::Resize() {
+  TCustomControl::Resize();
+  UpdateScrollBar();
+}
+
+void TAdvCustomItemSelector::UpdateScrollBar() {
+  if (!FPanel || !FScrollBar) return;
+  const bool show = FPanel->Height() > Height();
+  FScrollBar->SetVisible(show);
+  if (show) {
+    constexpr int kBarWidth = 17;
+    FScrollBar->SetBounds(Width() - kBarWidth, 0, kBarWidth, Height());
+    FScrollBar->SetMax(FPanel->Height() - 1);
+    FScrollBar->SetPageSize(Height());
+    FScrollBar->SetSmallChange(std::max(1, FItems.Count() ? FItems.Items(0).ItemRect.Height() : 1));
+    FScrollBar->SetLargeChange(std::max(1, Height()));
+  }
+  SetScrollPos(show ? FScrollPos : 0);
+}
+
 TAdvCustomItemSelector::~TAdvCustomItemSelector() {
   FItems.OnItemChange = nullptr;
+  FScrollBar.reset();
   FPanel.reset();
 }
 
@@ -432,6 +461,7 @@ void TAdvCustomItemSelector::DoItemSelect() {
 
 void TAdvCustomItemSelector::UpdateSelectorPanel() {
   if (FPanel) FPanel->ArrangeItems();
+  UpdateScrollBar();
 }
 
 void TAdvCustomItemSelector::SetColumns(int value) {
@@ -528,10 +558,11 @@ void TAdvCustomItemSelector::SetScrollPos(int value) {
   value = std::max(0, std::min(value, FPanel->Height() - Height()));
   FScrollPos = value;
   FPanel->SetBounds(0, -value, FPanel->Width(), FPanel->Height());
+  if (FScrollBar && FScrollBar->Position() != value) FScrollBar->SetPosition(value);
 }
 
 void TAdvCustomItemSelector::ScrollInView(int Index) {
-  if (!FPanel || Index < 0 || Index >= FItems.Count() || FPanel->Height() <= Height()) return;
+  if (!FPanel || Index < 0 || Index >= FItems.Count() || !FScrollBar->Visible()) return;
   const TRect r = FPanel->ItemRect(Index);
   int top = r.Top - FScrollPos, bottom = r.Bottom - FScrollPos;
   if (bottom - top > Height()) bottom = top + Height();

@@ -1,12 +1,13 @@
 // TAdvCustomItemSelector: a grid of items (an image-list image or a colour box, with an optional
 // mini-HTML caption) in a fixed number of columns, shown in the pop-ups of the pickers. The
 // items are laid out on an inner panel, TCustomItemSelector, sized to hold them all; the outer
-// control shows it shifted by its scroll position.
+// control shows it shifted by its scroll position, with a vertical scroll bar while it is taller.
 #pragma once
 
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/ScrollBar.h"
 
 #include <functional>
 #include <memory>
@@ -172,14 +173,21 @@ public:
   // Scrolls so that the item shows whole (the top of one taller than the client area).
   void ScrollInView(int Index);
   int ScrollPos() const { return FScrollPos; }
+  // Shown at the right edge while the panel is taller than the control.
+  TScrollBar& VertScrollBar() { return *FScrollBar; }
+
+protected:
+  void Resize() override;
 
 private:
+  void UpdateScrollBar();
   friend class TCustomItemSelector;
   void ItemsChanged() { UpdateSelectorPanel(); }
   void DoItemSelect();
   void SetScrollPos(int value);
   TSelectorItems FItems;
   std::unique_ptr<TCustomItemSelector> FPanel;
+  std::unique_ptr<TScrollBar> FScrollBar;
   int FColumns = 1;
   TSelectorType FSelectorType = stImage;
   const TCustomImageList* FImages = nullptr;

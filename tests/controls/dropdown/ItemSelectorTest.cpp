@@ -121,9 +121,17 @@ TEST_F(SelectorFixture, ScrollInViewBringsItemsIntoTheClientArea) {
   Fill({u"1", u"2", u"3", u"4", u"5", u"6"});
   sel.SetItemIndex(5);
   EXPECT_EQ(sel.ScrollPos(), 2 + 6 * 20 - 50);
+  EXPECT_TRUE(sel.VertScrollBar().Visible());
+  EXPECT_EQ(sel.VertScrollBar().Position(), sel.ScrollPos());
   sel.SetItemIndex(0);
   EXPECT_EQ(sel.ScrollPos(), 2);
   EXPECT_EQ(sel.ItemsPerPage(), 2);
+  sel.VertScrollBar().Scroll(scTrack, 40);  // the panel follows the thumb
+  EXPECT_EQ(sel.ScrollPos(), 40);
+  EXPECT_EQ(sel.SelectorPanel()->Top(), -40);
+  sel.SetBounds(0, 0, 60, 200);  // room for all: no bar, no offset
+  EXPECT_FALSE(sel.VertScrollBar().Visible());
+  EXPECT_EQ(sel.ScrollPos(), 0);
 }
 
 TEST_F(SelectorFixture, ColourItemDrawsItsBoxAndTheSelectedLookWins) {
