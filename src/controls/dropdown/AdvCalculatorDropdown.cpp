@@ -245,14 +245,14 @@ void TAdvCalculatorDropdown::KeyPress(char16_t& key) {
     return;
   }
   if (digit && (ReadText() == u"0" || FNewNumber)) {
-    SetText(String(1, key));
+    WriteText(String(1, key));
     SetSelStart(1);
     FNewNumber = false;
     key = 0;
     return;
   }
   if (key == 8 && ReadText().size() == 1) {
-    SetText(u"0");
+    WriteText(u"0");
     SetSelStart(1);
     key = 0;
     return;

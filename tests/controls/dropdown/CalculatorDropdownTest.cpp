@@ -114,7 +114,8 @@ TEST_F(CalculatorFixture, FullDisplayIgnoresDigitPointAndSign) {
 TEST_F(CalculatorFixture, TypedSumAndEnterInTheOpenPopupClosesWithTheResult) {
   dd.ShowDropDown();
   for (char16_t ch : std::u16string(u"12+3")) SimulateFormKey(*dd.DropDownForm(), ch == u'+' ? TKey(VK_ADD) : TKey(ch), 0, String(1, ch));
-  EXPECT_EQ(dd.Text(), u"3");  // the shown 12.00 replaced
+  EXPECT_EQ(dd.Text(), u"3.00");  // the shown 12.00 replaced
+  EXPECT_EQ(dd.SelStart(), 1);
   SimulateFormKey(*dd.DropDownForm(), VK_RETURN, 0, u"\r");
   EXPECT_EQ(dd.Text(), u"15.00");
   EXPECT_FALSE(dd.DroppedDown());
@@ -125,7 +126,8 @@ TEST_F(CalculatorFixture, OperatorKeysTypedIntoTheClosedEditAct) {
   SimulateKey(dd, VK_ADD, 0, u"+");  // applies, and the next digit starts a new number
   EXPECT_EQ(dd.Text(), u"0.00");
   SimulateKey(dd, '7', 0, u"7");
-  EXPECT_EQ(dd.Text(), u"7");
+  EXPECT_EQ(dd.Text(), u"7.00");
+  EXPECT_EQ(dd.SelStart(), 1);
   SimulateKey(dd, VK_ADD, 0, u"+");
   EXPECT_EQ(dd.Text(), u"7.00");
   SimulateKey(dd, '2', 0, u"2");
