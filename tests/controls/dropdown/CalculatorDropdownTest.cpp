@@ -218,6 +218,12 @@ TEST_F(CalculatorFixture, OpenCalculatorShot) {
   std::string png;
   ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
   AtomicWriteFile(Utf8ToString(dir) + u"/calculator-open.png", png);
+  // The same with the mouse over 5: its hot face and halo.
+  const TRect five = Panel().Buttons().Items(IndexOf(u"5")).Rect();
+  SimulateMouseMove(Panel(), five.Left + 5, five.Top + 5);
+  place(dd.DropDownForm()->Surface().PaintToImage(), 10, 10 + dd.Height() - 1);
+  ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+  AtomicWriteFile(Utf8ToString(dir) + u"/calculator-hot.png", png);
 }
 
 TEST(ButtonPanel, PictureIsDrawnAtTheLeftAndCountsInTheMeasure) {
