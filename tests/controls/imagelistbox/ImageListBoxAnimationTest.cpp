@@ -1,5 +1,6 @@
 // The image list box's animation: the step routine, scrolling toward the target on the timer,
 // the loading slow-down, the zoom in and out, the indicator fade and the look-up timeout.
+#include "ImageListBoxTestPictures.h"
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
 
 #include "platform/image/ImageCodecs.h"
@@ -32,15 +33,6 @@ struct TScrollBox {
     box.Tracking = tracking;
   }
 };
-
-void LoadSolid(TRidIZERPicture& picture, int w, int h) {
-  TPixelImage image(w, h);
-  image.Fill(0xFF3060C0u);
-  std::string bytes;
-  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, bytes), TImageCodecStatus::Ok);
-  TMemoryStream stream(bytes);
-  picture.LoadFromStream(stream);
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The image list box's items: load states, the picture cache, sorting, assignment, selection and
 // the reload check for grown picture boxes.
+#include "ImageListBoxTestPictures.h"
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
 
 #include "platform/image/ImageCodecs.h"
@@ -11,19 +12,6 @@
 #include <vector>
 
 using namespace RidIZER;
-
-namespace {
-
-void LoadSolid(TRidIZERPicture& picture, int w, int h) {
-  TPixelImage image(w, h);
-  image.Fill(0xFF3060C0u);
-  std::string bytes;
-  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, bytes), TImageCodecStatus::Ok);
-  TMemoryStream stream(bytes);
-  picture.LoadFromStream(stream);
-}
-
-}  // namespace
 
 TEST(ImageListBoxItems, NewItemIsLoadedWithoutACache) {
   TAdvSmoothImageListBox box;
