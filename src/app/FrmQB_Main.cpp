@@ -26,6 +26,23 @@
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
 
+#include <algorithm>
+
+String Counted(const char16_t* text, int count) {
+  String s(text);
+  size_t at = s.find(u"%d");
+  return s.substr(0, at) + IntToStr(count) + s.substr(at + 2);
+}
+
+String ListedLines(const String& heading, const std::vector<String>& lines, const char16_t* more) {
+  constexpr size_t kMaxListedLines = 20;
+  String text = heading;
+  const size_t shown = std::min(lines.size(), kMaxListedLines);
+  for (size_t i = 0; i < shown; ++i) text += u"\r" + lines[i];
+  if (lines.size() > shown) text += u"\r" + Counted(more, int(lines.size() - shown));
+  return text;
+}
+
 void RegisterDragCursor() {
   std::string png;
   TPixelImage image;

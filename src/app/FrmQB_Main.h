@@ -39,6 +39,12 @@ inline constexpr TKey kKeyF11 = VK_F1 + 10;
 // Replaces a label's HTML by text (lines split at line breaks).
 void SetLabelHTML(THTMLabel& label, const String& text);
 
+// Text with its "%d" replaced by count.
+String Counted(const char16_t* text, int count);
+// The heading and at most a screenful of lines, each after a line break, then more (counted)
+// when lines were left out.
+String ListedLines(const String& heading, const std::vector<String>& lines, const char16_t* more);
+
 // The main window's drag cursor "CAT_DRAG_COPY" in the screen's cursor table: registered at
 // start-up (nothing when its artwork cannot be read), destroyed at shut-down.
 inline constexpr TCursor crDragCopy = -23;

@@ -62,17 +62,9 @@ constexpr char16_t kMoreLines[] = u"…ほか%d件";
 constexpr std::uint64_t kMaxEntryBytes = kMaxFileBytes;
 // A restore as a whole: a few times the photos an album can sensibly hold.
 constexpr std::uint64_t kMaxRestoreBytes = std::uint64_t(32) << 30;
-// Lists in messages stop after a screenful.
-constexpr size_t kMaxListedLines = 20;
 
 bool IsSampleAlbum(const TQB_Album& album) {
   return album.GUID == kSampleAlbum1GUID || album.GUID == kSampleAlbum2GUID;
-}
-
-String Counted(const char16_t* text, int count) {
-  String s(text);
-  size_t at = s.find(u"%d");
-  return s.substr(0, at) + IntToStr(count) + s.substr(at + 2);
 }
 
 // A file name cannot hold "/": a title with one still names one file.
@@ -81,15 +73,6 @@ String FileNamePart(const String& text) {
   for (char16_t& c : s)
     if (c == u'/' || c == 0) c = u'_';
   return s;
-}
-
-// The heading and at most a screenful of lines, then how many more there were.
-String Lines(const String& heading, const std::vector<String>& lines) {
-  String text = heading;
-  const size_t shown = std::min(lines.size(), kMaxListedLines);
-  for (size_t i = 0; i < shown; ++i) text += u"\r" + lines[i];
-  if (lines.size() > shown) text += u"\r" + Counted(kMoreLines, int(lines.size() - shown));
-  return text;
 }
 
 // The archive's entries, each name taken once.
@@ -198,12 +181,12 @@ void TfrmAlbumMain::MakeBackup(TQB_Album* Album) {
         if (missingBackgrounds > 0)
           MessageDlg(Counted(kMissingBackgrounds, missingBackgrounds), TMsgDlgType::mtError, 0);
         if (missingPhotos > 0) MessageDlg(Counted(kMissingPhotos, missingPhotos), TMsgDlgType::mtError, 0);
-        if (!missing.empty()) MessageDlg(Lines(kMissingHeading, missing), TMsgDlgType::mtError, 0);
+        if (!missing.empty()) MessageDlg(ListedLines(kMissingHeading, missing, kMoreLines), TMsgDlgType::mtError, 0);
         written = true;
       }
     }
     if (!notAdded.empty())
-      MessageDlg(Lines(kNotBackedUpHeading, notAdded), TMsgDlgType::mtError, kHelpBackup);
+      MessageDlg(ListedLines(kNotBackedUpHeading, notAdded, kMoreLines), TMsgDlgType::mtError, kHelpBackup);
     if (!written) {
       // An archive without albums is no backup: none is left behind.
       zip.Discard();
@@ -321,8 +304,8 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
     FAlbums->TempAlbumLinks().Clear();
   }
   if (FAlbums->Count() == 0) AddUntitledAlbum();
-  String report = failures.empty() ? String() : Lines(String(), failures).substr(1);
-  if (!skipped.empty()) report += (report.empty() ? u"" : u"\r") + Lines(kNotRestoredHeading, skipped);
+  String report = failures.empty() ? String() : ListedLines(String(), failures, kMoreLines).substr(1);
+  if (!skipped.empty()) report += (report.empty() ? u"" : u"\r") + ListedLines(kNotRestoredHeading, skipped, kMoreLines);
   if (!report.empty()) MessageDlg(report, TMsgDlgType::mtError, kHelpBackup);
   PushUndoSnapshot();
   ShowPage(FAlbums->GetItem(0), 0, true);

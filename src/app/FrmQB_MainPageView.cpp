@@ -90,20 +90,11 @@ constexpr int kTitleUnitsPerPixel = 650;
 
 constexpr char16_t kUnreadablePhotos[] =
     u"次の写真ファイルは読み込めなかったため、ページから取り除きました：";
-constexpr char16_t kMoreUnreadableBefore[] = u"ほか";
-constexpr char16_t kMoreUnreadableAfter[] = u"個のファイル";
-// Names listed in one message; the rest are counted.
-constexpr size_t kMaxListedPhotos = 20;
+constexpr char16_t kMoreUnreadable[] = u"ほか%d個のファイル";
 
 // One message naming the photo files that held no picture.
 void ReportUnreadablePhotos(const std::vector<String>& files) {
-  String text = kUnreadablePhotos;
-  const size_t listed = std::min(files.size(), kMaxListedPhotos);
-  for (size_t i = 0; i < listed; ++i) text += u"\r" + files[i];
-  if (files.size() > listed)
-    text += u"\r" + (kMoreUnreadableBefore + IntToStr(static_cast<std::int64_t>(files.size() - listed)) +
-                     kMoreUnreadableAfter);
-  MessageDlg(text, TMsgDlgType::mtError, 0);
+  MessageDlg(ListedLines(kUnreadablePhotos, files, kMoreUnreadable), TMsgDlgType::mtError, 0);
 }
 
 // The page title's width with its insets in canvas units: the widest it gets at any zoom from
