@@ -33,7 +33,6 @@ String AddressFromEnvironment(const char* name, const char* fallback) {
 // A query value: the service's own user id is sent as it came, but percent-encoded, so that a
 // reply cannot add parameters or break the address.
 String QueryValue(const String& value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   String out;
   for (unsigned char c : StringToUtf8(value)) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' ||
@@ -41,8 +40,8 @@ String QueryValue(const String& value) {
       out += char16_t(c);
     } else {
       out += u'%';
-      out += char16_t(kHex[c >> 4]);
-      out += char16_t(kHex[c & 15]);
+      out += char16_t(HexDigit(c >> 4));
+      out += char16_t(HexDigit(c));
     }
   }
   return out;
