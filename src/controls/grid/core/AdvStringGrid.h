@@ -132,6 +132,16 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ARow, bool AState, bool& Allow)> OnRowDisjunctSelect;
   std::function<void(TAdvStringGrid* Sender, int ARow)> OnRowDisjunctSelected;
 
+  // Cell colour: fired by the paint path before a normal cell is drawn; the handler may change the
+  // brush colour and the font.
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TGridDrawState AState, TBrush* ABrush,
+                     TFont* AFont)>
+      OnGetCellColor;
+  // Edit permission of a cell, asked before the in-place editor opens on it.
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, bool& CanEdit)> OnCanEditCell;
+  // The in-place editor has closed after an edit.
+  std::function<void(TAdvStringGrid* Sender)> OnEditingDone;
+
   // --- settings objects ---
   TSearchFooter SearchFooter;
   TNavigation Navigation;
