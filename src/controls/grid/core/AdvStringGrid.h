@@ -9,6 +9,7 @@
 #include "controls/grid/settings/GridSettings.h"
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
+#include "controls/grid/support/RowFlags.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -108,6 +109,8 @@ public:
   void SelectionToRowSelect(bool All);
   void SelectionToColSelect(bool All);
   const TIntList& SelectedRowList() const { return FSelectedRowList; }
+  // The disjunct cell selection (MouseActions.DisjunctCellSelect): cells by (column, row) key.
+  TCellKeyList& SelectedCells() { return FSelectedCells; }
 
   // --- repaints (invalidation only; nothing for an index outside the grid) ---
   void RepaintCell(int ACol, int ARow);
@@ -239,9 +242,11 @@ protected:
   bool SelectCell(int ACol, int ARow) override;
 
 private:
-  TIntList FSortRowOrder, FSortIndexes, FMergedColumns, FSelectedCells, FRowSelectChecks,
-      FModifiedRows, FDisabledRows, FSelectedRowList;
-  std::vector<std::uint8_t> FRowSelectFlags, FColSelectFlags;
+  TIntList FSortRowOrder, FSortIndexes, FMergedColumns, FRowSelectChecks, FSelectedRowList;
+  std::vector<std::uint8_t> FColSelectFlags;
+  // Row lists that grow to any index touched, stored sparsely.
+  TRowFlags FRowSelectFlags, FModifiedRows, FDisabledRows;
+  TCellKeyList FSelectedCells;
   std::array<bool, kMaxGridColumns> FColumnVisible{};
   int FUpdateCount = 0;
   int FRequestedFixedRows = 1, FRequestedFixedCols = 1;

@@ -12,10 +12,6 @@ constexpr char16_t kInvalidColumnAccessed[] = u"Invalid column accessed";
 void Grow(std::vector<std::uint8_t>& Flags, int Index) {
   if (static_cast<int>(Flags.size()) <= Index) Flags.resize(static_cast<std::size_t>(Index) + 1, 0);
 }
-
-void GrowList(TIntList& List, int Index) {
-  while (List.Count() <= Index) List.Insert(List.Count(), 0);
-}
 }  // namespace
 
 // --- counts and fixed cells ---
@@ -104,8 +100,8 @@ bool TAdvStringGrid::RowSelect(int ARow) {
     throw EAdvGridError(kInvalidRowPrefix + IntToStr(ARow) + kInvalidRowSuffix);
   if (MouseActions.DisjunctRowSelect()) {
     if (ARow < 0) return false;
-    Grow(FRowSelectFlags, ARow);
-    return FRowSelectFlags[static_cast<std::size_t>(ARow)] != 0;
+    FRowSelectFlags.Grow(ARow);
+    return FRowSelectFlags.Get(ARow);
   }
   const TGridRect s = Selection();
   return ARow >= std::min(s.Top, s.Bottom) && ARow <= std::max(s.Top, s.Bottom);
@@ -116,20 +112,16 @@ void TAdvStringGrid::SetRowSelect(int ARow, bool Value) {
     throw EAdvGridError(kInvalidRowAccessed);
   bool allow = true;
   bool changing = false;
-  if (ARow < static_cast<int>(FRowSelectFlags.size())) {
-    changing = (FRowSelectFlags[static_cast<std::size_t>(ARow)] != 0) != Value;
+  if (ARow < FRowSelectFlags.Count()) {
+    changing = FRowSelectFlags.Get(ARow) != Value;
     if (OnRowDisjunctSelect) OnRowDisjunctSelect(this, ARow, Value, allow);
   }
   if (!allow) return;
-  Grow(FRowSelectFlags, ARow);
-  std::uint8_t& flag = FRowSelectFlags[static_cast<std::size_t>(ARow)];
+  if (FRowSelectFlags.Get(ARow) != Value) RepaintRow(ARow);
+  FRowSelectFlags.Set(ARow, Value);
   if (Value) {
-    if (flag != 1) RepaintRow(ARow);
-    flag = 1;
     if (!FSelectedRowList.HasValue(ARow) && ARow >= FixedRows()) FSelectedRowList.Add(ARow);
   } else {
-    if (flag != 0) RepaintRow(ARow);
-    flag = 0;
     FSelectedRowList.DeleteValue(ARow);
   }
   if (changing && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
@@ -150,18 +142,17 @@ void TAdvStringGrid::SetColSelect(int ACol, bool Value) {
 }
 
 bool TAdvStringGrid::RowModified(int ARow) const {
-  return ARow >= 0 && ARow < FModifiedRows.Count() && FModifiedRows.Items(ARow) == 1;
+  return ARow >= 0 && FModifiedRows.Get(ARow);
 }
 
 void TAdvStringGrid::SetRowModified(int ARow, bool Value) {
   if (ARow < 0) throw EAdvGridError(kInvalidRowAccessed);
-  GrowList(FModifiedRows, ARow);
-  FModifiedRows.SetInteger(ARow, Value ? 1 : 0);
+  FModifiedRows.Set(ARow, Value);
   RepaintCell(0, ARow);
 }
 
 bool TAdvStringGrid::RowEnabled(int ARow) const {
-  return ARow < 0 || ARow >= FDisabledRows.Count() || FDisabledRows.Items(ARow) == 0;
+  return ARow < 0 || !FDisabledRows.Get(ARow);
 }
 
 void TAdvStringGrid::SetRowEnabled(int ARow, bool Value) {
@@ -173,16 +164,13 @@ void TAdvStringGrid::SetRowEnabled(int ARow, bool Value) {
         break;
       }
   FHasDisabledRows = true;
-  GrowList(FDisabledRows, ARow);
-  FDisabledRows.SetInteger(ARow, Value ? 0 : 1);
+  FDisabledRows.Set(ARow, !Value);
   RepaintRow(ARow);
 }
 
 int TAdvStringGrid::GetSelectedRowCount() const {
   if (MouseActions.DisjunctRowSelect()) {
-    const int n = std::min(RowCount(), static_cast<int>(FRowSelectFlags.size()));
-    return static_cast<int>(std::count_if(FRowSelectFlags.begin(), FRowSelectFlags.begin() + n,
-                                          [](std::uint8_t f) { return f != 0; }));
+    return FRowSelectFlags.CountBelow(RowCount());
   }
   if (Options() & goRowSelect) {
     const TGridRect s = Selection();
@@ -192,10 +180,8 @@ int TAdvStringGrid::GetSelectedRowCount() const {
 }
 
 void TAdvStringGrid::ClearRowSelect() {
-  for (std::size_t r = 0; r < FRowSelectFlags.size(); ++r) {
-    if (FRowSelectFlags[r] != 0) RepaintRow(static_cast<int>(r));
-    FRowSelectFlags[r] = 0;
-  }
+  for (int r : FRowSelectFlags.SetIndexes()) RepaintRow(r);
+  FRowSelectFlags.ClearFlags();
   FSelectedRowList.Clear();
 }
 

@@ -289,3 +289,31 @@ TEST(GridCounts, CoveredCellMovesToItsBaseCell) {
   EXPECT_EQ(g.GetCol(), 2);
   EXPECT_EQ(g.GetRow(), 2);
 }
+
+// Row lists grow to any index written; a far index must cost one entry, not a list that long.
+TEST(GridCounts, FarRowIndexesOfRowListsCostOneEntry) {
+  constexpr int kFar = 2'000'000'000;
+  TAdvStringGrid g;
+  g.SetRowModified(kFar, true);
+  EXPECT_TRUE(g.RowModified(kFar));
+  EXPECT_FALSE(g.RowModified(kFar - 1));
+  g.SetRowEnabled(kFar, false);
+  EXPECT_FALSE(g.RowEnabled(kFar));
+  EXPECT_TRUE(g.RowEnabled(kFar - 1));
+  g.SetRowEnabled(kFar, true);
+  EXPECT_TRUE(g.RowEnabled(kFar));
+
+  g.MouseActions.SetDisjunctRowSelect(true);
+  g.MouseActions.RowSelectPersistent = true;
+  EXPECT_FALSE(g.RowSelect(kFar));  // a read lengthens the list: a later write of it reports
+  int asked = 0;
+  g.OnRowDisjunctSelect = [&](TAdvStringGrid*, int, bool, bool&) { ++asked; };
+  g.FixedRowAlways = true;
+  g.SetRowCount(1);
+  g.SetRowSelect(kFar, true);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(g.RowSelect(kFar));
+  EXPECT_EQ(g.GetSelectedRowCount(), 0);  // only rows below RowCount count
+  g.ClearRowSelect();
+  EXPECT_FALSE(g.RowSelect(kFar));
+}
