@@ -40,7 +40,7 @@ TAdvStringGrid::TAdvStringGrid()
   ScrollWidth = TScrollWindow::ScrollBarSize;
 }
 
-TAdvStringGrid::~TAdvStringGrid() = default;
+TAdvStringGrid::~TAdvStringGrid() { SetCellChecker(nullptr); }
 
 void TAdvStringGrid::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/grid/cells/BaseGrid.h"
+#include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/filter/Filter.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
@@ -237,6 +238,33 @@ public:
 
   bool ColumnVisible(int ACol) const;
 
+  // --- cell model: default look, fixed cells, borders, wide texts, the checker ---
+  // (cells/AdvStringGridCells.cpp; IsFixedCell in GridCounts.cpp)
+  // A new record's defaults: the cell's resolved look, without an own background colour for a
+  // fixed cell, banded rows, a gradient background or a selected cell.
+  void GetDefaultCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush, TColor& ColorTo,
+                                TColor& MirrorColor, TColor& MirrorColorTo, TAlignment& HAlign,
+                                TVAlignment& VAlign, bool& WordWrap,
+                                TCellGradientDirection& GradientDirection) override;
+  // True while GetDefaultCellAppearance resolves a look (the look then leaves out the disabled
+  // text colour).
+  bool ComputingDefaultAppearance() const { return FDefaultAppearanceDepth > 0; }
+  // Fixed rows and columns, the rows (columns) kept fixed by FixedRowAlways (FixedColAlways);
+  // OnIsFixedCell only for a cell that is not fixed already.
+  virtual void IsFixedCellEvent(int ACol, int ARow, bool& IsFixed);
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
+  // True exactly when OnGetCellBorder is assigned.
+  bool HasCellBorders() override;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TPen* APen, TCellBorders& Borders)>
+      OnGetCellBorder;
+  // Cells as wide text; texts are UTF-16 already, so these are Cells.
+  String WideCells(int ACol, int ARow) { return Cells(ACol, ARow); }
+  void SetWideCells(int ACol, int ARow, const String& Value) { SetCells(ACol, ARow, Value); }
+  // The checker consulted after an edit, nullptr for none; a checker destroyed while referred to
+  // leaves nullptr.
+  TAdvStringGridCheck* CellChecker() const { return FCellChecker; }
+  void SetCellChecker(TAdvStringGridCheck* Value);
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
@@ -257,4 +285,6 @@ private:
   bool FHasDisabledRows = false;
   int FLastReportedRow = -1;
   bool FRowsRearranging = false;
+  int FDefaultAppearanceDepth = 0;
+  TAdvStringGridCheck* FCellChecker = nullptr;
 };

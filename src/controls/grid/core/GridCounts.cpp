@@ -259,7 +259,14 @@ void TAdvStringGrid::RepaintActiveHeaders(int OldCol, int OldRow, int NewRow, in
 // --- move of the current cell ---
 
 bool TAdvStringGrid::IsFixedCell(int ACol, int ARow) {
-  return ARow >= RowCount() - FFixedFooters || ACol >= ColCount() - FFixedRightCols;
+  // A covered cell of a merged block is fixed as its base cell is.
+  const TGridCoord base = GetBaseCell(RealColIndex(ACol), ARow);
+  const int col = DisplColIndex(base.X), row = base.Y;
+  if (row >= RowCount() - FFixedFooters) return true;
+  if (col >= ColCount() - FFixedRightCols && col < ColCount()) return true;
+  bool fixed = false;
+  IsFixedCellEvent(col, row, fixed);
+  return fixed;
 }
 
 void TAdvStringGrid::DoCellChanging(int ACol, int ARow, bool& Allow) {

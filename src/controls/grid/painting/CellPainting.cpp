@@ -94,7 +94,11 @@ void TBaseGrid::PaintCell(TCanvas& Canvas, int ACol, int ARow, TRect Rect, TGrid
   if (selected) Canvas.Font().SetColor(clHighlightText);
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TCellGradientDirection direction = GradientVertical;
-  GetCellAppearance(ACol, ARow, Canvas.Font(), Canvas.Brush(), colorTo, mirror, mirrorTo, direction, State);
+  TAlignment hAlign = taLeftJustify;
+  TVAlignment vAlign = vtaTop;
+  bool wordWrap = WordWrap();
+  GetCellAppearance(ACol, ARow, Canvas.Font(), Canvas.Brush(), colorTo, mirror, mirrorTo, hAlign, vAlign,
+                    wordWrap, direction, true, true, false, State);
   Canvas.Pen().SetColor(Canvas.Brush().Color());
 
   if (ARow == HoverRowIndex && HoverRow && !((State & gdSelected) && !(HoverRowCells & hcSelected)) &&
