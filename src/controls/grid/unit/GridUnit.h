@@ -7,9 +7,13 @@
 // The clipboard format of grid cells between grids; carried as application/x-quiltbook-grid-cells.
 inline constexpr char16_t kGridCellsFormatName[] = u"grid-cells";
 
-// Once per process: the focus grid cleared, the clipboard format and the messages registered.
+// Once per process: the focus grid cleared, the window hook that moves the focus frame with its
+// grid installed, the date-time picker probed, the clipboard format and the messages registered.
 // Later calls do nothing.
 void GridStartup();
+// Removes the window hook and forgets the focus grid.
+void GridShutdown();
+bool GridWindowHookInstalled();
 
 // The numbers of the grid's clipboard format and of its messages ("GridEditDone",
 // "GridEditProp", "DTPShiftFocus"), which become custom events posted to the control; 0 before
@@ -32,6 +36,7 @@ String GridShortDateFormat();
 String GridShortTimeFormat();
 String GridLongTimeFormat();
 
-// The high 32 bits of a file's version (major x 65536 + minor); -1 for files without version
-// information, which on this platform is every file.
+// The high 32 bits of a file's version (major x 65536 + minor): the common-controls library
+// ("comctl32.dll") answers as a current system's (6.16); every other file has no version
+// information here and gives -1.
 int GetFileVersionMS(const String& FileName);
