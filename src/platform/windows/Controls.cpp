@@ -5,6 +5,8 @@
 #include "platform/windows/Controls_p.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 TCustomControl::TCustomControl() : m(std::make_unique<Members>()) {
   FDC.SelectSurface(&FImage);
@@ -199,6 +201,23 @@ void TCustomControl::HandleMouseLeave() {
   if (!FMouseInControl) return;
   FMouseInControl = false;
   MouseLeave();
+}
+
+void TCustomControl::HandleWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
+  DispatchWindowMessage(msg, wParam, lParam);
+}
+
+void TCustomControl::DispatchWindowMessage(unsigned, std::intptr_t, std::intptr_t) {}
+
+unsigned RegisterWindowMessage(const String& name) {
+  static std::mutex lock;
+  static std::map<String, unsigned> numbers;
+  std::lock_guard<std::mutex> guard(lock);
+  String folded = name;
+  for (char16_t& c : folded)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  auto [it, added] = numbers.emplace(folded, 0xC000u + static_cast<unsigned>(numbers.size()));
+  return it->second;
 }
 
 void TCustomControl::HandleFocusChange(bool focused) {

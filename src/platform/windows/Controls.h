@@ -67,6 +67,10 @@ struct THintInfo {
   String HintStr;
 };
 
+// The number of a message name shared by every control of the program: the same name (compared
+// without regard to case) always gives the same number, from 0xC000 up.
+unsigned RegisterWindowMessage(const String& name);
+
 // The text of the hint shown now (line breaks as "\n"); empty when none is shown.
 String ShownHintText();
 
@@ -174,6 +178,13 @@ public:
   void HandleFocusChange(bool focused);
   // Runs the hint request at (x, y); the hint to show, or an empty HintStr.
   THintInfo HandleHintRequest(int x, int y);
+  // A message posted to the control arrives: DispatchWindowMessage.
+  void HandleWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
+
+  // Posts a message (a number from RegisterWindowMessage, say) to the control's window:
+  // DispatchWindowMessage runs with it from the message loop after the work running now, in
+  // posting order; nothing runs when the control or its window is gone by then.
+  void PostMessage(unsigned msg, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
 
 protected:
   // Draws the control on Canvas() over ClientRect(). By default fills it with Color unless
@@ -196,6 +207,8 @@ protected:
   virtual void Resize();
   // Before a hint shows; info starts with the control's Hint.
   virtual void HintShow(THintInfo& info);
+  // A posted message arrives. The default does nothing.
+  virtual void DispatchWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
 
 private:
   friend struct TControlAccess;

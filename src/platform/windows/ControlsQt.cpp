@@ -200,6 +200,19 @@ QRect QRectOf(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height(
 
 }  // namespace
 
+// A message posted to a control's window.
+class TPostedMessageEvent : public QEvent {
+public:
+  static QEvent::Type Kind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+  TPostedMessageEvent(unsigned m, std::intptr_t w, std::intptr_t l)
+      : QEvent(Kind()), msg(m), wParam(w), lParam(l) {}
+  unsigned msg;
+  std::intptr_t wParam, lParam;
+};
+
 class TControlWidget : public QWidget {
 public:
   explicit TControlWidget(TCustomControl* owner) : FOwner(owner) {
@@ -292,6 +305,11 @@ protected:
   }
 
   bool event(QEvent* e) override {
+    if (e->type() == TPostedMessageEvent::Kind()) {
+      auto* posted = static_cast<TPostedMessageEvent*>(e);
+      if (FOwner) FOwner->HandleWindowMessage(posted->msg, posted->wParam, posted->lParam);
+      return true;
+    }
     if (e->type() == QEvent::ToolTip && FOwner) {
       auto* he = static_cast<QHelpEvent*>(e);
       ShowHintWindow(FOwner->HandleHintRequest(he->pos().x(), he->pos().y()), this);
@@ -423,6 +441,11 @@ TPoint TCustomControl::CursorPos() const {
   if (SimulatedCursor()) return ScreenToClient(*SimulatedCursor());
   QPoint g = QCursor::pos();
   return ScreenToClient({g.x(), g.y()});
+}
+
+void TCustomControl::PostMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
+  // Qt drops the events still queued for a window that is destroyed.
+  QCoreApplication::postEvent(m->Widget(), new TPostedMessageEvent(msg, wParam, lParam));
 }
 
 bool TCustomControl::Focused() const { return m->widget && m->widget->hasFocus(); }

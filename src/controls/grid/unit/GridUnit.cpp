@@ -4,9 +4,9 @@
 #include "controls/grid/focus/FocusFrame.h"
 #include "platform/runtime/FormatSettings.h"
 #include "platform/windows/ClipboardFormats.h"
+#include "platform/windows/Controls.h"
 #include "platform/windows/WindowHook.h"
 
-#include <map>
 #include <mutex>
 
 namespace {
@@ -26,13 +26,7 @@ String Folded(const String& s) {
 }
 }  // namespace
 
-unsigned RegisterGridMessage(const String& Name) {
-  static std::mutex lock;
-  static std::map<String, unsigned> numbers;
-  std::lock_guard<std::mutex> guard(lock);
-  auto [it, added] = numbers.emplace(Folded(Name), 0xC000u + static_cast<unsigned>(numbers.size()));
-  return it->second;
-}
+unsigned RegisterGridMessage(const String& Name) { return RegisterWindowMessage(Name); }
 
 void GridStartup() {
   // The hook goes with GridShutdown; a later start-up puts it back.

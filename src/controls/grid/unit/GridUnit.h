@@ -25,7 +25,8 @@ unsigned DTPShiftFocusMessage();
 // The date-time picker editor is offered (the platform's picker is always there).
 bool DateTimePickerAvailable();
 
-// The same name always gives the same number, from 0xC000 up; names compare without case.
+// The platform's RegisterWindowMessage: the same name always gives the same number, from 0xC000
+// up; names compare without case.
 unsigned RegisterGridMessage(const String& Name);
 
 char16_t GridTimeSeparator();
