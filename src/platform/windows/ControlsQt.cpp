@@ -228,6 +228,7 @@ public:
         HostWindow(w, nullptr);
   }
   void Release() { FOwner = nullptr; }
+  TCustomControl* Owner() const { return FOwner; }
 
 protected:
   void paintEvent(QPaintEvent* e) override {
@@ -409,6 +410,12 @@ void TCustomControl::Members::ApplyTabStop(bool tabStop) {
 TCustomControl::Members& TControlWidget::Members() { return *FOwner->m; }
 
 QWidget* TControlAccess::Window(TCustomControl& c) { return c.m->Widget(); }
+
+TCustomControl* ControlOfWindow(QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (auto* window = dynamic_cast<TControlWidget*>(w)) return window->Owner();
+  return nullptr;
+}
 
 void HostWindow(QWidget* window, TCustomControl* parent) {
   window->setProperty(kHostedWindow, true);

@@ -43,6 +43,10 @@ struct TControlAccess {
   static QWidget* Window(TCustomControl& c);
 };
 
+// The control whose window is w or holds it (a native widget inside a control's window);
+// nullptr for none.
+TCustomControl* ControlOfWindow(QWidget* w);
+
 // Places a window owned by another object (a scroll window, a list view, a native tree) inside
 // a control's window; nullptr takes it out, hidden. A hosted window is never destroyed with the
 // control's window: it is taken out first.

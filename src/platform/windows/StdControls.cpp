@@ -7,6 +7,7 @@
 #include "platform/windows/Forms_p.h"
 #include "platform/windows/InputMapping_p.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -406,12 +407,14 @@ void TStaticText::SetWordWrap(bool value) { As<QLabel>(*FNative)->setWordWrap(va
 // --- TRichEdit ---
 
 namespace {
-// Gives the control's key-down handling the keys typed into the native editor first; a key the
-// handling sets to 0 does not reach the editor.
+// Gives the control's key-down handling the keys typed into the native editor first (a key the
+// handling sets to 0 does not reach the editor), and reports the editor's focus loss with the
+// control that takes the focus.
 class TKeyDownFilter : public QObject {
 public:
-  TKeyDownFilter(QObject* parent, std::function<bool(TKey, TShiftState)> keyDown)
-      : QObject(parent), FKeyDown(std::move(keyDown)) {}
+  TKeyDownFilter(QObject* parent, std::function<bool(TKey, TShiftState)> keyDown,
+                 std::function<void(TCustomControl*)> focusLost)
+      : QObject(parent), FKeyDown(std::move(keyDown)), FFocusLost(std::move(focusLost)) {}
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -419,12 +422,16 @@ protected:
       auto* e = static_cast<QKeyEvent*>(event);
       TKey key = VirtualKeyOf(e->key(), e->modifiers());
       if (key != 0 && FKeyDown(key, ShiftOf(e->modifiers()))) return true;
+    } else if (event->type() == QEvent::FocusOut) {
+      // The application's focus widget is already the one that takes the focus.
+      FFocusLost(ControlOfWindow(QApplication::focusWidget()));
     }
     return QObject::eventFilter(watched, event);
   }
 
 private:
   std::function<bool(TKey, TShiftState)> FKeyDown;
+  std::function<void(TCustomControl*)> FFocusLost;
 };
 }  // namespace
 
@@ -432,10 +439,13 @@ TRichEdit::TRichEdit() : TStdControl(new Native(new QTextEdit)) {
   QTextEdit* edit = As<QTextEdit>(*FNative);
   SetColor(clWindow);
   edit->setAcceptRichText(false);
-  edit->installEventFilter(new TKeyDownFilter(edit, [this](TKey key, TShiftState shift) {
-    KeyDown(key, shift);
-    return key == 0;
-  }));
+  edit->installEventFilter(new TKeyDownFilter(
+      edit,
+      [this](TKey key, TShiftState shift) {
+        KeyDown(key, shift);
+        return key == 0;
+      },
+      [this](TCustomControl* newFocus) { FocusLost(newFocus); }));
   QObject::connect(edit, &QTextEdit::textChanged, edit, [this, edit] {
     // The size the content needs: its widest line and its height at the edit's width.
     if (OnRequestResize) {
@@ -493,6 +503,8 @@ void TRichEdit::SetRichText(const TRichText& value) {
     }
   }
 }
+
+void TRichEdit::FocusLost(TCustomControl*) { DoExit(); }
 
 bool TRichEdit::ReadOnly() const { return As<QTextEdit>(*FNative)->isReadOnly(); }
 void TRichEdit::SetReadOnly(bool value) { As<QTextEdit>(*FNative)->setReadOnly(value); }

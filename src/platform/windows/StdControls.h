@@ -167,4 +167,9 @@ public:
   void SimulateTyping(const String& text);
   std::function<void(TRichEdit*)> OnChange;
   std::function<void(TRichEdit*, int Width, int Height)> OnRequestResize;
+
+protected:
+  // The editor lost the focus to NewFocus (nullptr: to no control of ours, or to no window).
+  // The default runs DoExit.
+  virtual void FocusLost(TCustomControl* NewFocus);
 };

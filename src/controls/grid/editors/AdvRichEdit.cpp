@@ -39,3 +39,9 @@ void TAdvRichEdit::KeyDown(TKey& Key, TShiftState Shift) {
     FGrid->HandleKeyPress(key, Shift, String());
   }
 }
+
+void TAdvRichEdit::FocusLost(TCustomControl* NewFocus) {
+  if (CustomEditorExiting && CustomEditorExiting()) return;
+  if (FGrid && NewFocus == FGrid && OnEndCellEdit) OnEndCellEdit(this);
+  TRichEdit::FocusLost(NewFocus);
+}

@@ -29,11 +29,18 @@ public:
   std::function<void(TAdvRichEdit*, int Row)> OnEndRowSize;
   // The grid starts editing its new current cell (after Tab moved it).
   std::function<void(TAdvRichEdit*)> OnBeginCellEdit;
+  // The grid ends cell editing: the focus went from the editor to the grid.
+  std::function<void(TAdvRichEdit*)> OnEndCellEdit;
+  // The grid's custom-editor exit flag: while it answers True a focus loss is dropped.
+  std::function<bool()> CustomEditorExiting;
 
 protected:
   // Tab (with the grid's goTabs) moves to the grid, which handles it and edits the next cell; Up
   // and Down go to the grid unless its cells take several lines.
   void KeyDown(TKey& Key, TShiftState Shift) override;
+  // Focus going to the grid ends its cell editing first; dropped while the grid leaves a custom
+  // editor.
+  void FocusLost(TCustomControl* NewFocus) override;
 
 private:
   void RequestResize(int Width, int Height);

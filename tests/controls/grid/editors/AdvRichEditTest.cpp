@@ -2,6 +2,9 @@
 #include "controls/grid/editors/AdvRichEdit.h"
 
 #include "controls/grid/cells/BaseGrid.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/StdControls.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +60,49 @@ TEST(AdvRichEdit, TabAndArrowsGoToTheGrid) {
   editor.MultilineCells = true;
   SimulateKey(editor, VK_UP);
   EXPECT_EQ(grid.Row(), 2);
+}
+
+TEST(AdvRichEdit, FocusGoingToTheGridEndsCellEditing) {
+  TForm form;
+  form.SetBounds(0, 0, 500, 400);
+  TBaseGrid grid;
+  grid.SetParent(&form);
+  grid.SetBounds(0, 0, 400, 300);
+  grid.SetTabStop(true);
+  TButton other;
+  other.SetParent(&form);
+  other.SetBounds(410, 0, 80, 24);
+  TAdvRichEdit editor(&grid, false);
+  editor.SetParent(&grid);
+  editor.SetBounds(64, 22, 64, 22);
+  form.Show();
+  form.BringToFront();
+  Application()->ProcessMessages();
+
+  int ended = 0, exits = 0;
+  bool exiting = false;
+  editor.OnEndCellEdit = [&](TAdvRichEdit*) { ++ended; };
+  editor.OnExit = [&](TCustomControl*) { ++exits; };
+  editor.CustomEditorExiting = [&] { return exiting; };
+  auto focus = [](TCustomControl& c) {
+    c.SetFocus();
+    Application()->ProcessMessages();
+  };
+
+  focus(editor);
+  ASSERT_TRUE(editor.Focused());
+  focus(grid);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(exits, 1);  // then the platform's own handling
+
+  focus(editor);
+  focus(other);  // elsewhere: editing goes on
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(exits, 2);
+
+  focus(editor);
+  exiting = true;  // the grid leaves a custom editor: the loss is dropped
+  focus(grid);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(exits, 2);
 }
