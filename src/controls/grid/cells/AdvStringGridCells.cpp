@@ -2,7 +2,15 @@
 // the events see them, the cell-border query and the checker's link.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/foundation/AdvUtil.h"
+
 #include <algorithm>
+
+namespace {
+// Tried in this order; the first one found becomes the cell's one link.
+constexpr const char16_t* kUrlPrefixes[] = {u"HTTP://", u"WWW.",    u"MAILTO:", u"HTTPS://",
+                                            u"NNTP://", u"FILE://", u"FTP://"};
+}  // namespace
 
 void TAdvStringGrid::GetDefaultCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush,
                                               TColor& ColorTo, TColor& MirrorColor,
@@ -44,4 +52,16 @@ void TAdvStringGrid::SetCellChecker(TAdvStringGridCheck* Value) {
   if (FCellChecker) std::erase(FCellChecker->FReferrers, this);
   FCellChecker = Value;
   if (FCellChecker) FCellChecker->FReferrers.push_back(this);
+}
+
+void TAdvStringGrid::GetDisplText(int ACol, int ARow, String& Value) {
+  TBaseGrid::GetDisplText(ACol, ARow, Value);
+  if (!URLShowInText) return;
+  for (const char16_t* prefix : kUrlPrefixes) {
+    String linked;
+    if (InsertUrlAnchor(Value, prefix, linked)) {
+      Value = std::move(linked);
+      return;
+    }
+  }
 }

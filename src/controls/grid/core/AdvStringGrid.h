@@ -253,6 +253,9 @@ public:
   // OnIsFixedCell only for a cell that is not fixed already.
   virtual void IsFixedCellEvent(int ACol, int ARow, bool& IsFixed);
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
+  // OnGetDisplText, then with URLShowInText the first web, mail, news, file or FTP address of
+  // the text made a link.
+  void GetDisplText(int ACol, int ARow, String& Value) override;
   // True exactly when OnGetCellBorder is assigned.
   bool HasCellBorders() override;
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TPen* APen, TCellBorders& Borders)>

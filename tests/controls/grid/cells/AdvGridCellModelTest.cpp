@@ -221,3 +221,19 @@ TEST(GridWideCells, WideCellsAreTheMergeAwareCells) {
   EXPECT_EQ(g.Cells(1, 1), u"\u5199\u771f");
   EXPECT_EQ(g.WideCells(2, 1), u"\u5199\u771f");
 }
+
+TEST(GridDisplayText, URLShowInTextLinksTheFirstPrefixFoundOnly) {
+  TAdvStringGrid g;
+  g.SetCells(1, 1, u"see www.example.jp now");
+  g.SetCells(1, 2, u"mailto:a@b.jp or http://c.jp");
+  EXPECT_EQ(g.Cells(1, 1), u"see www.example.jp now");  // off: the text as stored
+  g.URLShowInText = true;
+  g.OnGetDisplText = [](TBaseGrid*, int, int, String& v) { v += u" "; };  // runs first
+  const String first = g.Cells(1, 1);
+  EXPECT_NE(first.find(u"<a href=\"www.example.jp\">www.example.jp</a> now "), String::npos)
+      << StringToUtf8(first);
+  const String second = g.Cells(1, 2);
+  EXPECT_NE(second.find(u">http://c.jp</a>"), String::npos) << StringToUtf8(second);
+  EXPECT_EQ(second.find(u">mailto:a@b.jp</a>"), String::npos);
+  EXPECT_EQ(g.GridCells(1, 1), u"see www.example.jp now");
+}
