@@ -151,6 +151,10 @@ public:
   bool Focused() const;
   void SetFocus();
   bool MouseInControl() const { return FMouseInControl; }
+  // A mouse-transparent window lets the mouse through to what lies beneath it (its own children
+  // included).
+  bool MouseTransparent() const { return FMouseTransparent; }
+  void SetMouseTransparent(bool value);
 
   // events
   std::function<void(TCustomControl*)> OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
@@ -233,6 +237,7 @@ private:
   bool FShowHint = false;
   bool FTabStop = false;
   bool FMouseInControl = false;
+  bool FMouseTransparent = false;
   bool FClicked = false;
   struct Members;
   std::unique_ptr<Members> m;

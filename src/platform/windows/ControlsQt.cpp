@@ -356,6 +356,7 @@ TControlWidget* TCustomControl::Members::Widget() {
     widget->setGeometry(QRectOf(r));
     widget->setEnabled(owner->Enabled());
     widget->setCursor(CursorOf(owner->Cursor()));
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, owner->MouseTransparent());
     ApplyTabStop(owner->TabStop());
   }
   return widget;
@@ -453,6 +454,12 @@ TPoint TCustomControl::CursorPos() const {
 void TCustomControl::PostMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
   // Qt drops the events still queued for a window that is destroyed.
   QCoreApplication::postEvent(m->Widget(), new TPostedMessageEvent(msg, wParam, lParam));
+}
+
+void TCustomControl::SetMouseTransparent(bool value) {
+  FMouseTransparent = value;
+  // Hit tests skip the window and everything inside it.
+  m->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, value);
 }
 
 bool TCustomControl::Focused() const { return m->widget && m->widget->hasFocus(); }

@@ -63,6 +63,8 @@ String GridShortDateFormat() { return FormatSettings().ShortDateFormat; }
 String GridShortTimeFormat() { return FormatSettings().ShortTimeFormat; }
 String GridLongTimeFormat() { return FormatSettings().LongTimeFormat; }
 
+void SetWindowExTransparent(TCustomControl& Window) { Window.SetMouseTransparent(true); }
+
 int GetFileVersionMS(const String& FileName) {
   return Folded(FileName) == u"comctl32.dll" ? kComCtl32VersionMS : -1;
 }

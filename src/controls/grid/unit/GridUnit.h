@@ -4,6 +4,8 @@
 
 #include "platform/runtime/String.h"
 
+class TCustomControl;
+
 // The clipboard format of grid cells between grids; carried as application/x-quiltbook-grid-cells.
 inline constexpr char16_t kGridCellsFormatName[] = u"grid-cells";
 
@@ -36,6 +38,9 @@ char16_t GridDecimalSeparator();
 String GridShortDateFormat();
 String GridShortTimeFormat();
 String GridLongTimeFormat();
+
+// The window lets the mouse through to what lies beneath it.
+void SetWindowExTransparent(TCustomControl& Window);
 
 // The high 32 bits of a file's version (major x 65536 + minor): the common-controls library
 // ("comctl32.dll") answers as a current system's (6.16); every other file has no version
