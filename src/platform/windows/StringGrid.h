@@ -33,7 +33,6 @@ inline constexpr TGridOptions kDefaultGridOptions =
 enum TGridDrawStateBit : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 
 // "Fixed row count must be less than row count", "Fixed column count must be less than column
