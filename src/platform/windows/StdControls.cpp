@@ -464,6 +464,11 @@ void TMemoEdit::SetPopupMenu(TPopupMenu* value) {
                                                            : Qt::DefaultContextMenu);
 }
 
+void TMemoEdit::SetBorderStyle(TBorderStyle value) {
+  As<QPlainTextEdit>(*FNative)->setFrameShape(value == bsNone ? QFrame::NoFrame
+                                                             : QFrame::StyledPanel);
+}
+
 void TMemoEdit::SelectAll() { As<QPlainTextEdit>(*FNative)->selectAll(); }
 
 String TMemoEdit::SelText() const {

@@ -137,6 +137,8 @@ public:
   // The menu of a right click in place of the edit's own; null for the edit's own.
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* value);
+  // bsNone drops the sunken frame round the text.
+  void SetBorderStyle(TBorderStyle value);
   void SelectAll();
   // The selected text ("\r\n" line ends).
   String SelText() const;
