@@ -45,8 +45,6 @@ enum : TCursor {
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBorderStyle { bsNone, bsSingle };
-// The scroll bars a scrolling control shows.
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // The override cursor of the whole application (crDefault: none).
 void SetScreenCursor(TCursor cursor);

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/StringList.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/ScrollStyle.h"
 #include "platform/windows/RichText.h"
 
 #include <algorithm>

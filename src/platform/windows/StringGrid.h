@@ -9,6 +9,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Object.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/ScrollStyle.h"
 #include "platform/windows/Edit.h"
 #include "platform/windows/GridCellStore.h"
 #include "platform/windows/GridCoords.h"
