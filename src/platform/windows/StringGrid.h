@@ -9,6 +9,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Object.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/ScrollStyle.h"
 #include "platform/windows/Edit.h"
 #include "platform/windows/GridCellStore.h"
 #include "platform/windows/GridCoords.h"
@@ -33,7 +34,6 @@ inline constexpr TGridOptions kDefaultGridOptions =
 enum TGridDrawStateBit : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 
 // "Fixed row count must be less than row count", "Fixed column count must be less than column
