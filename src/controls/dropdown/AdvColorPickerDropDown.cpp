@@ -296,6 +296,8 @@ void TAdvColorPickerDropDown::PrepareStyleControl() {
     }
   }
   TCustomControl* mine = StyleControl();
+  // The pop-up's colour of this opening.
+  if (mine) mine->SetColor(DropDownColor);
   for (TCustomControl* c : {static_cast<TCustomControl*>(FItemSelector.get()),
                             static_cast<TCustomControl*>(FColorBoxSelector.get()),
                             static_cast<TCustomControl*>(FColorCube.get()),

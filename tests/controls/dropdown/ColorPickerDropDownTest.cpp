@@ -416,3 +416,62 @@ TEST_F(PickerFixture, EditShowsTheSwatchAndText) {
   EXPECT_GE(calls, 1);
   EXPECT_EQ(im.Pixel(10, 10), blank.Pixel(10, 10));
 }
+
+TEST_F(PickerFixture, ChangingTheStyleWhileOpenShowsTheNewControl) {
+  dd.InitDefaultColors();
+  dd.ShowDropDown();
+  dd.SetColorSelectionStyle(csColorCube);
+  EXPECT_TRUE(dd.DroppedDown());
+  EXPECT_EQ(dd.DropDownControl(), dd.ColorCube());
+  EXPECT_FALSE(dd.ItemSelector()->Visible());
+  EXPECT_EQ(PopupRect().Width(), 184);
+  EXPECT_EQ(PopupRect().Height(), 162);
+  EXPECT_EQ(dd.ColorCube()->BoundsRect().Left, 1);
+  EXPECT_EQ(dd.ColorCube()->Width(), 182);
+}
+
+TEST_F(PickerFixture, OpeningShowsTheChoiceWithoutChoosing) {
+  dd.InitDefaultColors();
+  dd.SetSelectedColor(0x0000FF);
+  dd.SetColorSelectionStyle(csDiscrete);
+  selects.clear();
+  for (int i = 0; i < 2; ++i) {
+    dd.ShowDropDown();
+    dd.HideDropDown(false);
+  }
+  // The box selector shows a colour of no box; opening again leaves the item and fires nothing.
+  EXPECT_TRUE(selects.empty());
+  EXPECT_EQ(dd.ItemIndex(), 9);
+  dd.SetSelectedColor(0x7F7F7F);
+  selects.clear();
+  dd.ShowDropDown();
+  dd.HideDropDown(false);
+  dd.ShowDropDown();
+  EXPECT_EQ(dd.ColorBoxSelector()->ItemIndex(), 11);
+  EXPECT_TRUE(selects.empty());
+}
+
+TEST_F(PickerFixture, ListWithoutScrollBarKeepsThePanelWidthAndDrawsThroughTheHandler) {
+  dd.InitDefaultColors();
+  dd.SetColumns(2);  // 8 rows: shorter than the pop-up
+  std::vector<int> drawn;
+  dd.OnDrawColor = [&](TAdvColorPickerDropDown*, TCanvas&, const TRect&, int index) {
+    drawn.push_back(index);
+  };
+  dd.ShowDropDown();
+  TAdvCustomItemSelector& s = *dd.ItemSelector();
+  TSize panel{0, 0};
+  s.GetPanelSize(panel);
+  EXPECT_LT(panel.cy, 198);
+  EXPECT_GT(panel.cy, 150);
+  EXPECT_EQ(PopupRect().Width(), panel.cx);
+  EXPECT_FALSE(s.VertScrollBar().Visible());
+  s.SelectorPanel()->PaintToImage();
+  EXPECT_EQ(drawn.size(), 16u);
+  dd.HideDropDown(false);
+  dd.OnDrawColor = nullptr;
+  dd.ShowDropDown();
+  drawn.clear();
+  s.SelectorPanel()->PaintToImage();
+  EXPECT_TRUE(drawn.empty());
+}
