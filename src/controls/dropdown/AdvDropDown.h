@@ -245,6 +245,8 @@ protected:
   void Change() override;
 
   TCustomControl* DropDownFocusControl = nullptr;
+  // The next opening takes the computed size instead of the one left at the last close.
+  void ForgetUserDropDownSize() { FUserDropDownWidth = FUserDropDownHeight = -1; }
 
 private:
   friend class TDropDownForm;
