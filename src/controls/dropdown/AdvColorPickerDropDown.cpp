@@ -375,10 +375,12 @@ void TAdvColorPickerDropDown::SizeDropDown() {
 }
 
 void TAdvColorPickerDropDown::DoHideDropDown(bool Cancelled) {
-  const bool open = DropDownForm() && DropDownForm()->IsOpen();
+  // The colour and item of the opening come back before the close is reported, in every style.
+  if (Cancelled && DropDownForm() && DropDownForm()->IsOpen()) RestoreOpeningChoice();
   TAdvCustomDropDown::DoHideDropDown(Cancelled);
-  if (!open || !Cancelled) return;
-  // The colour and item the picker had when the pop-up opened, in every style.
+}
+
+void TAdvColorPickerDropDown::RestoreOpeningChoice() {
   const int index = FIndexAtDropDown < FColors.Count() ? FIndexAtDropDown : -1;
   if (FColorSelectionStyle == csList) {
     FSelectedColor = FColorAtDropDown;

@@ -207,9 +207,9 @@ void TAdvImagePickerDropDown::SizeDropDown() {
 }
 
 void TAdvImagePickerDropDown::DoHideDropDown(bool Cancelled) {
-  const bool open = DropDownForm() && DropDownForm()->IsOpen();
+  // The item of the opening comes back before the close is reported.
+  if (Cancelled && DropDownForm() && DropDownForm()->IsOpen()) SetItemIndex(FIndexAtDropDown);
   TAdvCustomDropDown::DoHideDropDown(Cancelled);
-  if (open && Cancelled) SetItemIndex(FIndexAtDropDown);
 }
 
 // ---- wheel and keys

@@ -268,10 +268,17 @@ TEST_F(PickerFixture, EscInTheListRestoresTheItemAndFiresOnSelect) {
   Key(VK_DOWN);
   EXPECT_EQ(dd.ItemIndex(), 6);
   selects.clear();
+  // The close is reported with the opening's item and colour back in place.
+  std::vector<std::string> log;
+  dd.OnDropUp = [&](TAdvCustomDropDown*, bool cancelled) {
+    log.push_back(std::string(cancelled ? "cancelled " : "accepted ") +
+                  std::to_string(dd.ItemIndex()) + " " + std::to_string(dd.SelectedColor()));
+  };
   Key(VK_ESCAPE);
   EXPECT_EQ(dd.ItemIndex(), 4);
   EXPECT_EQ(dd.SelectedColor(), TColor(0x800000));
   EXPECT_EQ(selects, std::vector<int>{4});
+  EXPECT_EQ(log, std::vector<std::string>{"cancelled 4 " + std::to_string(0x800000)});
 }
 
 TEST_F(PickerFixture, ListKeysMoveTheSelectionOpenAndClosed) {

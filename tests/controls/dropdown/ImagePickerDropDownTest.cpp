@@ -140,9 +140,12 @@ TEST_F(ImagePickerFixture, EscAfterArrowKeysRestoresTheOpeningItem) {
   SimulateKey(dd, VK_DOWN);
   EXPECT_EQ(dd.ItemIndex(), 3);
   EXPECT_TRUE(dd.DroppedDown());
+  int atDropUp = -2;
+  dd.OnDropUp = [&](TAdvCustomDropDown*, bool) { atDropUp = dd.ItemIndex(); };
   SimulateKey(dd, VK_ESCAPE);
   EXPECT_FALSE(dd.DroppedDown());
   EXPECT_EQ(dd.ItemIndex(), 1);
+  EXPECT_EQ(atDropUp, 1);  // back before the close is reported
 }
 
 TEST_F(ImagePickerFixture, ClosedKeysAndLookUp) {
