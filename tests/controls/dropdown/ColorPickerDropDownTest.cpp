@@ -122,12 +122,14 @@ TEST_F(PickerFixture, ListOpensWithTheColoursAndAClickChoosesAndCloses) {
   EXPECT_EQ(s->ItemIndex(), 3);
   EXPECT_EQ(s->Items().Items(12).Caption(), u"Blue");
   EXPECT_TRUE(selects.empty());  // showing the choice is no choice
-  // The list is taller than the pop-up: a scroll bar, and the pop-up is wider by its width.
+  // The list is taller than the pop-up: a scroll bar, and the pop-up is wider by its width. The
+  // list fits beside the bar, inside the border.
   TSize panel{0, 0};
   s->GetPanelSize(panel);
   EXPECT_EQ(PopupRect().Height(), 200);
-  EXPECT_EQ(PopupRect().Width(), panel.cx + 17);
+  EXPECT_EQ(PopupRect().Width(), panel.cx + 17 + 2);
   EXPECT_TRUE(s->VertScrollBar().Visible());
+  EXPECT_EQ(s->Width() - 17, panel.cx);
   const TRect r = s->SelectorPanel()->ItemRect(5);
   SimulateClick(*s->SelectorPanel(), TMouseButton::mbLeft, r.Left + 3, r.Top + 3);
   EXPECT_FALSE(dd.DroppedDown());
@@ -471,7 +473,8 @@ TEST_F(PickerFixture, ListWithoutScrollBarKeepsThePanelWidthAndDrawsThroughTheHa
   s.GetPanelSize(panel);
   EXPECT_LT(panel.cy, 198);
   EXPECT_GT(panel.cy, 150);
-  EXPECT_EQ(PopupRect().Width(), panel.cx);
+  EXPECT_EQ(PopupRect().Width(), panel.cx + 2);
+  EXPECT_EQ(s.Width(), panel.cx);
   EXPECT_FALSE(s.VertScrollBar().Visible());
   s.SelectorPanel()->PaintToImage();
   EXPECT_EQ(drawn.size(), 16u);

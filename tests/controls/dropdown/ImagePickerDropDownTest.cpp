@@ -118,14 +118,19 @@ TEST_F(ImagePickerFixture, EditShowsTheChosenImageCentred) {
 
 TEST_F(ImagePickerFixture, PopupListsTheItemsAndAClickChooses) {
   dd.AddImageListItems();
-  dd.Items().Items(2).SetCaption(u"三番");
+  dd.Items().Items(2).SetCaption(u"三番目の画像です");
   dd.ShowDropDown();
   ASSERT_TRUE(dd.DroppedDown());
   TAdvCustomItemSelector& s = *dd.ItemSelector();
   EXPECT_EQ(s.Items().Count(), 5);
   EXPECT_EQ(s.SelectorType(), stImage);
-  EXPECT_EQ(s.Items().Items(2).Caption(), u"三番");
+  EXPECT_EQ(s.Items().Items(2).Caption(), u"三番目の画像です");
   EXPECT_EQ(s.Images(), &list);
+  TSize panel{0, 0};
+  s.GetPanelSize(panel);
+  EXPECT_GT(panel.cx, 80);
+  EXPECT_EQ(s.Width(), panel.cx);  // the whole list inside the border
+  EXPECT_EQ(s.Height(), panel.cy);
   const TRect r = s.SelectorPanel()->ItemRect(3);
   SimulateClick(*s.SelectorPanel(), TMouseButton::mbLeft, r.Left + 2, r.Top + 2);
   EXPECT_FALSE(dd.DroppedDown());
