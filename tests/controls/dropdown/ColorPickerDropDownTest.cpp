@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -484,4 +485,18 @@ TEST_F(PickerFixture, ListWithoutScrollBarKeepsThePanelWidthAndDrawsThroughTheHa
   drawn.clear();
   s.SelectorPanel()->PaintToImage();
   EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(PickerFixture, PickersGoWhileTheirPopupIsOpen) {
+  for (TColorSelectionStyle style : {csList, csDiscrete, csColorCube, csSpectrum}) {
+    SCOPED_TRACE(style);
+    auto picker = std::make_unique<TAdvColorPickerDropDown>();
+    picker->SetParent(&form);
+    picker->SetBounds(20, 80, 160, 21);
+    picker->InitDefaultColors();
+    picker->SetColorSelectionStyle(style);
+    picker->ShowDropDown();
+    ASSERT_TRUE(picker->DroppedDown());
+    picker.reset();
+  }
 }
