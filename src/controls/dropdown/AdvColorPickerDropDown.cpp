@@ -365,20 +365,22 @@ void TAdvColorPickerDropDown::SizeDropDown() {
   if (DropDownWidth() < 1) s.SetWidth(panel.cx);
   if (DropDownHeight() < 1) s.SetHeight(panel.cy);
   TAdvCustomDropDown::SizeDropDown();
-  // The room the selector gets between the bars decides the scroll bar.
+  // A width taken from the list holds it inside the border; the room the list gets between the
+  // bars decides the scroll bar.
   const TRect b = form->BoundsRect();
-  const int room = b.Height() - 2 * bw - bars;
-  if (panel.cy > room) {
-    constexpr int kScrollBarWidth = 17;
-    form->SetBounds(b.Left, b.Top, b.Width() + kScrollBarWidth, b.Height());
-  }
+  int w = DropDownWidth() < 1 ? panel.cx + 2 * bw : b.Width();
+  constexpr int kScrollBarWidth = 17;
+  if (panel.cy > b.Height() - 2 * bw - bars) w += kScrollBarWidth;
+  form->SetBounds(b.Left, b.Top, w, b.Height());
 }
 
 void TAdvColorPickerDropDown::DoHideDropDown(bool Cancelled) {
-  const bool open = DropDownForm() && DropDownForm()->IsOpen();
+  // The colour and item of the opening come back before the close is reported, in every style.
+  if (Cancelled && DropDownForm() && DropDownForm()->IsOpen()) RestoreOpeningChoice();
   TAdvCustomDropDown::DoHideDropDown(Cancelled);
-  if (!open || !Cancelled) return;
-  // The colour and item the picker had when the pop-up opened, in every style.
+}
+
+void TAdvColorPickerDropDown::RestoreOpeningChoice() {
   const int index = FIndexAtDropDown < FColors.Count() ? FIndexAtDropDown : -1;
   if (FColorSelectionStyle == csList) {
     FSelectedColor = FColorAtDropDown;

@@ -150,6 +150,7 @@ private:
   void BoxColorSelected();
   void PanelColorSelected(TColor Colour);
   void SelectInList(int Index);
+  void RestoreOpeningChoice();
   void ListKeyDown(TKey key, TShiftState shift, bool enterHandled);
   void DoSelect();
 

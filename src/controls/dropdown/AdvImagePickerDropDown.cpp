@@ -194,22 +194,24 @@ void TAdvImagePickerDropDown::SizeDropDown() {
   if (DropDownWidth() < 1) s.SetWidth(panel.cx);
   if (DropDownHeight() < 1) s.SetHeight(panel.cy);
   TAdvCustomDropDown::SizeDropDown();
-  // The room the selector gets between the bars decides the scroll bar.
+  // A width taken from the list holds it inside the border; the room the list gets between the
+  // bars decides the scroll bar.
   TDropDownForm* form = DropDownForm();
   const TRect b = form->BoundsRect();
-  const int room = b.Height() - 2 * DropDownBorderWidth -
+  const int bw = DropDownBorderWidth;
+  const int room = b.Height() - 2 * bw -
                    (DropDownHeader().Visible() ? DropDownHeader().Height : 0) -
                    (DropDownFooter().Visible() ? DropDownFooter().Height : 0);
-  if (panel.cy > room) {
-    constexpr int kScrollBarWidth = 17;
-    form->SetBounds(b.Left, b.Top, b.Width() + kScrollBarWidth, b.Height());
-  }
+  int w = DropDownWidth() < 1 ? panel.cx + 2 * bw : b.Width();
+  constexpr int kScrollBarWidth = 17;
+  if (panel.cy > room) w += kScrollBarWidth;
+  form->SetBounds(b.Left, b.Top, w, b.Height());
 }
 
 void TAdvImagePickerDropDown::DoHideDropDown(bool Cancelled) {
-  const bool open = DropDownForm() && DropDownForm()->IsOpen();
+  // The item of the opening comes back before the close is reported.
+  if (Cancelled && DropDownForm() && DropDownForm()->IsOpen()) SetItemIndex(FIndexAtDropDown);
   TAdvCustomDropDown::DoHideDropDown(Cancelled);
-  if (open && Cancelled) SetItemIndex(FIndexAtDropDown);
 }
 
 // ---- wheel and keys

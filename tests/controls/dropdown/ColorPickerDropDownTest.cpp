@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,12 +123,14 @@ TEST_F(PickerFixture, ListOpensWithTheColoursAndAClickChoosesAndCloses) {
   EXPECT_EQ(s->ItemIndex(), 3);
   EXPECT_EQ(s->Items().Items(12).Caption(), u"Blue");
   EXPECT_TRUE(selects.empty());  // showing the choice is no choice
-  // The list is taller than the pop-up: a scroll bar, and the pop-up is wider by its width.
+  // The list is taller than the pop-up: a scroll bar, and the pop-up is wider by its width. The
+  // list fits beside the bar, inside the border.
   TSize panel{0, 0};
   s->GetPanelSize(panel);
   EXPECT_EQ(PopupRect().Height(), 200);
-  EXPECT_EQ(PopupRect().Width(), panel.cx + 17);
+  EXPECT_EQ(PopupRect().Width(), panel.cx + 17 + 2);
   EXPECT_TRUE(s->VertScrollBar().Visible());
+  EXPECT_EQ(s->Width() - 17, panel.cx);
   const TRect r = s->SelectorPanel()->ItemRect(5);
   SimulateClick(*s->SelectorPanel(), TMouseButton::mbLeft, r.Left + 3, r.Top + 3);
   EXPECT_FALSE(dd.DroppedDown());
@@ -268,10 +271,17 @@ TEST_F(PickerFixture, EscInTheListRestoresTheItemAndFiresOnSelect) {
   Key(VK_DOWN);
   EXPECT_EQ(dd.ItemIndex(), 6);
   selects.clear();
+  // The close is reported with the opening's item and colour back in place.
+  std::vector<std::string> log;
+  dd.OnDropUp = [&](TAdvCustomDropDown*, bool cancelled) {
+    log.push_back(std::string(cancelled ? "cancelled " : "accepted ") +
+                  std::to_string(dd.ItemIndex()) + " " + std::to_string(dd.SelectedColor()));
+  };
   Key(VK_ESCAPE);
   EXPECT_EQ(dd.ItemIndex(), 4);
   EXPECT_EQ(dd.SelectedColor(), TColor(0x800000));
   EXPECT_EQ(selects, std::vector<int>{4});
+  EXPECT_EQ(log, std::vector<std::string>{"cancelled 4 " + std::to_string(0x800000)});
 }
 
 TEST_F(PickerFixture, ListKeysMoveTheSelectionOpenAndClosed) {
@@ -464,7 +474,8 @@ TEST_F(PickerFixture, ListWithoutScrollBarKeepsThePanelWidthAndDrawsThroughTheHa
   s.GetPanelSize(panel);
   EXPECT_LT(panel.cy, 198);
   EXPECT_GT(panel.cy, 150);
-  EXPECT_EQ(PopupRect().Width(), panel.cx);
+  EXPECT_EQ(PopupRect().Width(), panel.cx + 2);
+  EXPECT_EQ(s.Width(), panel.cx);
   EXPECT_FALSE(s.VertScrollBar().Visible());
   s.SelectorPanel()->PaintToImage();
   EXPECT_EQ(drawn.size(), 16u);
@@ -474,4 +485,18 @@ TEST_F(PickerFixture, ListWithoutScrollBarKeepsThePanelWidthAndDrawsThroughTheHa
   drawn.clear();
   s.SelectorPanel()->PaintToImage();
   EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(PickerFixture, PickersGoWhileTheirPopupIsOpen) {
+  for (TColorSelectionStyle style : {csList, csDiscrete, csColorCube, csSpectrum}) {
+    SCOPED_TRACE(style);
+    auto picker = std::make_unique<TAdvColorPickerDropDown>();
+    picker->SetParent(&form);
+    picker->SetBounds(20, 80, 160, 21);
+    picker->InitDefaultColors();
+    picker->SetColorSelectionStyle(style);
+    picker->ShowDropDown();
+    ASSERT_TRUE(picker->DroppedDown());
+    picker.reset();
+  }
 }

@@ -118,14 +118,19 @@ TEST_F(ImagePickerFixture, EditShowsTheChosenImageCentred) {
 
 TEST_F(ImagePickerFixture, PopupListsTheItemsAndAClickChooses) {
   dd.AddImageListItems();
-  dd.Items().Items(2).SetCaption(u"三番");
+  dd.Items().Items(2).SetCaption(u"三番目の画像です");
   dd.ShowDropDown();
   ASSERT_TRUE(dd.DroppedDown());
   TAdvCustomItemSelector& s = *dd.ItemSelector();
   EXPECT_EQ(s.Items().Count(), 5);
   EXPECT_EQ(s.SelectorType(), stImage);
-  EXPECT_EQ(s.Items().Items(2).Caption(), u"三番");
+  EXPECT_EQ(s.Items().Items(2).Caption(), u"三番目の画像です");
   EXPECT_EQ(s.Images(), &list);
+  TSize panel{0, 0};
+  s.GetPanelSize(panel);
+  EXPECT_GT(panel.cx, 80);
+  EXPECT_EQ(s.Width(), panel.cx);  // the whole list inside the border
+  EXPECT_EQ(s.Height(), panel.cy);
   const TRect r = s.SelectorPanel()->ItemRect(3);
   SimulateClick(*s.SelectorPanel(), TMouseButton::mbLeft, r.Left + 2, r.Top + 2);
   EXPECT_FALSE(dd.DroppedDown());
@@ -140,9 +145,12 @@ TEST_F(ImagePickerFixture, EscAfterArrowKeysRestoresTheOpeningItem) {
   SimulateKey(dd, VK_DOWN);
   EXPECT_EQ(dd.ItemIndex(), 3);
   EXPECT_TRUE(dd.DroppedDown());
+  int atDropUp = -2;
+  dd.OnDropUp = [&](TAdvCustomDropDown*, bool) { atDropUp = dd.ItemIndex(); };
   SimulateKey(dd, VK_ESCAPE);
   EXPECT_FALSE(dd.DroppedDown());
   EXPECT_EQ(dd.ItemIndex(), 1);
+  EXPECT_EQ(atDropUp, 1);  // back before the close is reported
 }
 
 TEST_F(ImagePickerFixture, ClosedKeysAndLookUp) {
@@ -174,4 +182,37 @@ TEST_F(ImagePickerFixture, ClosedKeysAndLookUp) {
   SimulateKey(dd, 'C');
   EXPECT_EQ(dd.ItemIndex(), 3);
   EXPECT_FALSE(dd.DroppedDown());
+}
+
+TEST_F(ImagePickerFixture, OpenListKeysMoveByColumnsAndPagesAndEnterTakesTheHotItem) {
+  for (int i = 0; i < 4; ++i) dd.AddImageListItems();  // 20 items
+  dd.SetColumns(2);
+  dd.SetDropDownHeight(80);
+  struct Case {
+    int start;
+    TKey key;
+    int expected, pages;  // the index expected: expected + pages x the items per page
+  } cases[] = {{4, VK_DOWN, 6, 0},    {4, VK_UP, 2, 0},       {1, VK_UP, 1, 0},
+               {-1, VK_DOWN, 0, 0},   {4, VK_RIGHT, 5, 0},    {4, VK_LEFT, 3, 0},
+               {4, VK_END, 19, 0},    {4, VK_HOME, 0, 0},     {4, VK_NEXT, 4, 1},
+               {12, VK_PRIOR, 12, -1}, {18, VK_NEXT, 19, 0},  {1, VK_PRIOR, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " key " << c.key);
+    dd.SetItemIndex(c.start);
+    dd.ShowDropDown();
+    TAdvCustomItemSelector& s = *dd.ItemSelector();
+    const int page = s.ItemsPerPage();
+    ASSERT_GT(page, 0);
+    ASSERT_LT(page, 6);
+    SimulateKey(dd, c.key);
+    const int expected = c.expected + c.pages * page;
+    EXPECT_EQ(dd.ItemIndex(), expected);
+    EXPECT_TRUE(dd.DroppedDown());
+    // The wheel over the pop-up's border moves the hot item; Enter takes it and closes.
+    SimulateMouseWheel(dd.DropDownForm()->Surface(), -120, 0, 0);
+    const int hot = s.HotItemIndex();
+    SimulateKey(dd, VK_RETURN);
+    EXPECT_FALSE(dd.DroppedDown());
+    EXPECT_EQ(dd.ItemIndex(), hot);
+  }
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -48,6 +49,16 @@ struct ShotFixture : ::testing::Test {
       AtomicWriteFile(Utf8ToString(dir) + u"/picker-" + Utf8ToString(name) + u".png", png);
     }
     if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
+      // What the user did in the held pop-up, for a run on a display.
+      dd.OnDropUp = [](TAdvCustomDropDown* d, bool cancelled) {
+        std::printf("closed %s", cancelled ? "cancelled" : "accepted");
+        if (auto* p = dynamic_cast<TAdvColorPickerDropDown*>(d))
+          std::printf(" colour %06X item %d", unsigned(p->SelectedColor()), p->ItemIndex());
+        if (auto* p = dynamic_cast<TAdvImagePickerDropDown*>(d))
+          std::printf(" item %d", p->ItemIndex());
+        std::printf("\n");
+        std::fflush(stdout);
+      };
       const auto end =
           std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
       while (std::chrono::steady_clock::now() < end && dd.DroppedDown()) {
