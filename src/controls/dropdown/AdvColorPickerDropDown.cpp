@@ -168,6 +168,18 @@ void TAdvColorPickerDropDown::PanelColorSelected(TColor Colour) {
   DoHideDropDown(false);
 }
 
+void TAdvColorPickerDropDown::SetComponentStyle(TZarnicStyle AStyle) {
+  TAdvCustomDropDown::SetComponentStyle(AStyle);
+  ApplyItemAppearanceStyle(&FItemAppearance, AStyle);
+}
+
+void TAdvColorPickerDropDown::SetSelectionColorStyle(int Value) {
+  TAdvCustomDropDown::SetSelectionColorStyle(Value);
+  // Kept in the picker's own look too: every opening copies it into the list.
+  FItemAppearance.SetColorStyle(Value);
+  if (FItemSelector) FItemSelector->ItemAppearance().SetColorStyle(Value);
+}
+
 // ---- the pop-up's controls
 
 void TAdvColorPickerDropDown::CreateItemSelector() {
@@ -271,8 +283,7 @@ void TAdvColorPickerDropDown::PrepareStyleControl() {
       b.SetSelectedColor(FSelectedColor);
       b.ArrangeBoxes();
       b.OnSelect = [this](TCustomControl*) { BoxColorSelected(); };
-      // The base's selection colour style, 1 from its construction on.
-      b.SetItemColorStyle(1);
+      b.SetItemColorStyle(SelectionColorStyle());
       break;
     }
     case csColorCube: {

@@ -140,6 +140,18 @@ void TAdvImagePickerDropDown::ListItemSelected() {
   if (!FKeyboard) DoHideDropDown(false);
 }
 
+void TAdvImagePickerDropDown::SetComponentStyle(TZarnicStyle AStyle) {
+  TAdvCustomDropDown::SetComponentStyle(AStyle);
+  ApplyItemAppearanceStyle(&FItemAppearance, AStyle);
+}
+
+void TAdvImagePickerDropDown::SetSelectionColorStyle(int Value) {
+  TAdvCustomDropDown::SetSelectionColorStyle(Value);
+  // Kept in the picker's own look too: every opening copies it into the list.
+  FItemAppearance.SetColorStyle(Value);
+  if (FItemSelector) FItemSelector->ItemAppearance().SetColorStyle(Value);
+}
+
 // ---- the pop-up
 
 void TAdvImagePickerDropDown::FillSelectorItems() {

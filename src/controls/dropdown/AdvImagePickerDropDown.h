@@ -95,6 +95,10 @@ public:
       OnDrawItem;
 
   void DoHideDropDown(bool Cancelled) override;
+  // The base's preset, then the list's hover and selection colours for the style.
+  void SetComponentStyle(TZarnicStyle AStyle) override;
+  // The base's, then the list's item look takes the style.
+  void SetSelectionColorStyle(int Value) override;
 
 protected:
   void DoBeforeDropDown() override;

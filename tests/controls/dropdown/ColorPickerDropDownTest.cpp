@@ -500,3 +500,23 @@ TEST_F(PickerFixture, PickersGoWhileTheirPopupIsOpen) {
     picker.reset();
   }
 }
+
+TEST_F(PickerFixture, StylesReachTheListAndTheColourBoxes) {
+  dd.InitDefaultColors();
+  EXPECT_EQ(dd.ItemAppearance().ColorStyle(), 1);
+  dd.SetComponentStyle(tsOffice2003Blue);
+  EXPECT_EQ(dd.ItemAppearance().ColorHot, TColor(0xEBFDFF));
+  EXPECT_EQ(dd.ItemAppearance().BorderColor, TColor(0x42AEFE));
+  dd.ShowDropDown();
+  EXPECT_EQ(dd.ItemSelector()->ItemAppearance().ColorHot, TColor(0xEBFDFF));
+  dd.HideDropDown(false);
+  // A selection colour style lasts beyond the next opening.
+  dd.SetSelectionColorStyle(2);
+  dd.ShowDropDown();
+  EXPECT_EQ(dd.ItemSelector()->ItemAppearance().ColorStyle(), 2);
+  EXPECT_EQ(dd.ItemSelector()->ItemAppearance().BorderColor, TColor(0xFDDE99));
+  dd.HideDropDown(false);
+  dd.SetColorSelectionStyle(csDiscrete);
+  dd.ShowDropDown();
+  EXPECT_EQ(dd.ColorBoxSelector()->ItemColorStyle(), 2);
+}

@@ -216,3 +216,17 @@ TEST_F(ImagePickerFixture, OpenListKeysMoveByColumnsAndPagesAndEnterTakesTheHotI
     EXPECT_EQ(dd.ItemIndex(), hot);
   }
 }
+
+TEST_F(ImagePickerFixture, StylesReachTheList) {
+  dd.AddImageListItems();
+  dd.SetComponentStyle(tsOffice2010Blue);
+  dd.SetSelectionColorStyle(3);
+  dd.ShowDropDown();
+  const TItemAppearance& a = dd.ItemSelector()->ItemAppearance();
+  EXPECT_EQ(a.ColorStyle(), 3);
+  EXPECT_EQ(a.ColorHot, TColor(0xFCEBDC));  // the style 3 preset, applied last
+  dd.HideDropDown(false);
+  dd.SetComponentStyle(tsOffice2010Blue);
+  dd.ShowDropDown();
+  EXPECT_EQ(dd.ItemSelector()->ItemAppearance().ColorHot, TColor(0xD9F9FD));
+}
