@@ -196,6 +196,8 @@ protected:
   virtual void Resize();
   // Before a hint shows; info starts with the control's Hint.
   virtual void HintShow(THintInfo& info);
+  // The control's window is made: called each time the control gets a parent.
+  virtual void CreateWnd() {}
 
 private:
   friend struct TControlAccess;
@@ -224,6 +226,9 @@ private:
   struct Members;
   std::unique_ptr<Members> m;
 };
+
+// Lines the view scrolls per wheel notch (the desktop's setting); 0 when it asks for pages.
+int SystemWheelScrollLines();
 
 // Test seams: input delivered through the window system's event path, as the user would give
 // it. Positions are client coordinates of the control.

@@ -38,9 +38,10 @@ TAdvStringGrid::TAdvStringGrid()
   IsComCtl6 = IsComCtl6OrLater();
   BorderColor = IsWinXP ? kBorderColorXP : kBorderColorClassic;
   ScrollWidth = TScrollWindow::ScrollBarSize;
+  Bands.OnChange = [this](TBands*) { Invalidate(); };
+  // The window timer runs once the grid has a window.
+  FGridTimer.SetEnabled(false);
 }
-
-TAdvStringGrid::~TAdvStringGrid() = default;
 
 void TAdvStringGrid::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;

@@ -21,12 +21,14 @@ void GrowList(TIntList& List, int Index) {
 // --- counts and fixed cells ---
 
 void TAdvStringGrid::SetRowCount(int Value) {
+  if (RowCount() == FixedRows() && FixedRowAlways && FSelectionHidden) RestoreSelectionRect();
   TBaseGrid::SetRowCount(Value);
   if (FixedRowAlways && FRequestedFixedRows < RowCount() &&
       TBaseGrid::FixedRows() != FRequestedFixedRows)
     TBaseGrid::SetFixedRows(FRequestedFixedRows);
   FLargestRowCount = std::max(FLargestRowCount, Value);
   SetNormalRowCount(Value);
+  ApplyScrollBarAlways(false);
 }
 
 void TAdvStringGrid::SetColCount(int Value) {
@@ -35,6 +37,8 @@ void TAdvStringGrid::SetColCount(int Value) {
       TBaseGrid::FixedCols() != FRequestedFixedCols)
     TBaseGrid::SetFixedCols(FRequestedFixedCols);
   FLargestColCount = std::max(FLargestColCount, Value);
+  SetBounds(Left(), Top(), Width(), Height());
+  ApplyScrollBarAlways(false);
 }
 
 int TAdvStringGrid::FixedRows() const {
