@@ -384,6 +384,9 @@ private:
   void DrawPlainText(TCanvas& Canvas, const String& Text, TRect T, TAlignment HAlign, TVAlignment VAlign,
                      bool WordWrap);
   void DrawFixedCellEdges(TCanvas& Canvas, TRect R);
+  // The BackGround picture or gradient behind one cell's text.
+  void DrawCellBackground(TCanvas& Canvas, int RealCol, int ARow, const TRect& T, TGridDrawState State,
+                          bool Fixed);
   void ReleaseAllCells();
   std::array<TColor, 4> FFixedGradient{clNone, clNone, clNone, clNone};
   TTimer FGridTimer;

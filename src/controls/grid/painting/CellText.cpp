@@ -260,6 +260,10 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
     t.Top += GridLineWidth();
   }
 
+  // 6. the cell's share of the BackGround
+  if (!BackGround.Bitmap().Empty() || BackGround.ColorTo() != clNone)
+    DrawCellBackground(Canvas, RealCol, ARow, t, State, Fixed);
+
   // 7. selection outline
   const TGridRect sel = Selection();
   if (SelectionRectangle && !Fixed && col >= sel.Left && col <= sel.Right && ARow >= sel.Top &&

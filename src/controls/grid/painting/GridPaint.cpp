@@ -284,3 +284,49 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
     }
   }
 }
+
+void TAdvStringGrid::DrawCellBackground(TCanvas& Canvas, int RealCol, int ARow, const TRect& T,
+                                        TGridDrawState State, bool Fixed) {
+  const TBackGroundCells cells = BackGround.Cells();
+  const bool matches = Fixed ? cells == bcFixed || cells == bcAll : cells == bcNormal || cells == bcAll;
+  if (!matches) return;
+  const bool shownSelected = (State & gdSelected) && ShowSelection();
+  const int col = DisplColIndex(RealCol);
+  TBitmap& picture = const_cast<TBitmap&>(BackGround.Bitmap());
+  if (!picture.Empty()) {
+    if (Colors(RealCol, ARow) != clNone || shownSelected) return;
+    const TRect r{T.Left - (GridLineWidth() - 1), T.Top - (GridLineWidth() - 1), T.Right, T.Bottom};
+    TClipScope clip(Canvas);
+    clip.Select(TRegion(r));
+    const int w = picture.Width(), h = picture.Height();
+    if (BackGround.Display() != bdTile) {
+      Canvas.CopyRect(TRect{BackGround.Left(), BackGround.Top(), BackGround.Left() + w, BackGround.Top() + h},
+                      picture.Canvas(), TRect{0, 0, w, h});
+      return;
+    }
+    // The tiles' phase continues across the grid.
+    const int firstCol = cells == bcNormal ? FixedCols() : 0, firstRow = cells == bcNormal ? FixedRows() : 0;
+    long long dx = 0, dy = 0;
+    for (int c = firstCol; c < col; ++c) dx += ColWidths(c) + GridLineWidth();
+    for (int rr = firstRow; rr < ARow; ++rr) dy += RowHeights(rr) + GridLineWidth();
+    const int x0 = r.Left - static_cast<int>(dx % w), y0 = r.Top - static_cast<int>(dy % h);
+    for (int y = y0; y < r.Bottom; y += h)
+      for (int x = x0; x < r.Right; x += w) Canvas.CopyRect(TRect{x, y, x + w, y + h}, picture.Canvas(), TRect{0, 0, w, h});
+    return;
+  }
+  const bool horizontal = BackGround.Display() == bdGradientHorz;
+  if (!horizontal && BackGround.Display() != bdGradientVert) return;
+  if (BackGround.ColorTo() == clNone) return;
+  if (shownSelected && (Focused() || (Options() & goDrawFocusSelected))) return;
+  if (Colors(RealCol, ARow) != clNone) return;
+  TRect r{T.Left - 1, T.Top - GridLineWidth(), T.Right, T.Bottom + GridLineWidth() - 1};
+  if (!(Options() & goHorzLine)) ++r.Bottom;
+  const TRect client = ClientRect();
+  const int extent = horizontal ? client.Width() : client.Height();
+  const int from = horizontal ? r.Left : r.Top, to = horizontal ? r.Right : r.Bottom;
+  const TColor c1 = InterpolateColor(BackGround.Color(), BackGround.ColorTo(), 0, std::clamp(from, 0, extent), extent);
+  const TColor c2 = InterpolateColor(BackGround.Color(), BackGround.ColorTo(), 0, std::clamp(to, 0, extent), extent);
+  Canvas.Brush().SetColor(c2);
+  Canvas.Pen().SetColor(c2);
+  DrawStepGradient(Canvas, c1, c2, horizontal, r, 128);
+}

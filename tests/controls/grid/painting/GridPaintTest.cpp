@@ -4,6 +4,8 @@
 
 #include "platform/gdi/Colors.h"
 #include "platform/image/PixelImage.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -305,4 +307,57 @@ TEST(GridPaint, TextSizeCountsTheLinesOfMultiLineCells) {
   const int h = f.grid.Canvas().TextHeight(u"gh");
   EXPECT_EQ(size.Y, 3 * h);
   EXPECT_EQ(size.X, f.grid.Canvas().TextWidth(u"abcdef"));
+}
+
+TEST(GridPaint, GradientBackGroundRunsAcrossCellsAndTheSpaceBeyond) {
+  SmallGrid f;
+  f.grid.SetColCount(3);
+  f.grid.SetRowCount(3);
+  f.grid.BackGround.SetDisplay(bdGradientHorz);
+  f.grid.BackGround.SetColor(clBlack);
+  f.grid.BackGround.SetColorTo(clWhite);
+  f.grid.SetSelection(TGridRect{2, 2, 2, 2});
+  f.grid.SetOptions(f.grid.Options() | goDrawFocusSelected);
+  TPixelImage img = f.Paint();
+  auto red = [&](int x, int y) { return static_cast<int>((img.Pixel(x, y) >> 16) & 0xFF); };
+  const TRect a = f.grid.CellRect(1, 1), b = f.grid.CellRect(2, 1);
+  // Inside the cells the gradient's colour follows the x position over the grid's width.
+  EXPECT_NEAR(red(a.Left + 10, a.Top + 10), (a.Left + 10) * 255 / 400, 12);
+  EXPECT_NEAR(red(b.Right - 10, b.Top + 10), (b.Right - 10) * 255 / 400, 12);
+  // Beyond the last column and below the last row as well.
+  EXPECT_NEAR(red(300, 20), 300 * 255 / 400, 12);
+  EXPECT_NEAR(red(100, 250), 100 * 255 / 400, 12);
+  // Fixed cells keep the fixed colour; the selected cell keeps the selection colour.
+  EXPECT_EQ(f.Fill(img, 0, 1), Argb(f.grid.FixedColor()));
+  EXPECT_EQ(f.Fill(img, 2, 2), Argb(f.grid.SelectionColor));
+
+  // Without a second colour nothing is drawn outside the cells.
+  f.grid.BackGround.SetColorTo(clNone);
+  img = f.Paint();
+  EXPECT_EQ(img.Pixel(300, 20), Argb(clWhite));
+}
+
+TEST(GridPaint, FocusRectangleUnlessHiddenOrRowSelect) {
+  TForm form;
+  form.SetBounds(0, 0, 500, 400);
+  SmallGrid f;
+  f.grid.SetParent(&form);
+  form.Show();
+  f.grid.SetFocus();
+  Application()->ProcessMessages();
+  if (!f.grid.Focused()) GTEST_SKIP() << "no keyboard focus without a shown window";
+  const TRect cell = f.grid.CellRect(1, 1);
+  auto dotted = [&] {
+    TPixelImage img = f.Paint();
+    return CountPixels(img, TRect{cell.Left, cell.Top, cell.Right, cell.Top + 2}, f.grid.SelectionColor) <
+           cell.Width() * 2 - 8;
+  };
+  EXPECT_TRUE(dotted());
+  f.grid.HideFocusRect = true;
+  EXPECT_FALSE(dotted());
+  f.grid.HideFocusRect = false;
+  f.grid.SetOptions(f.grid.Options() | goRowSelect);
+  EXPECT_FALSE(dotted());
+  f.grid.SetParent(static_cast<TCustomControl*>(nullptr));
+  form.Close();
 }
