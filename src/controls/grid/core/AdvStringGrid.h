@@ -340,6 +340,8 @@ public:
   }
   // Margin between the cell border and its text.
   TPoint CellTextOffset{2, 2};
+  // The glyph shown in column 0 of the current row (none while empty).
+  TBitmap RowIndicator;
   // Points added to every cell's font size (-10..10).
   int ZoomOffset = 0;
   std::function<void(TAdvStringGrid* Sender)> OnPainted;

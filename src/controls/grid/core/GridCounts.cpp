@@ -291,7 +291,14 @@ bool TAdvStringGrid::SelectCell(int ACol, int ARow) { return CanSelectCell(ACol,
 
 bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
   const TGridRect selection = Selection();
-  if (FRowsRearranging) return true;
+  const bool indicator = !RowIndicator.Empty() && TBaseGrid::FixedCols() > 0;
+  if (FRowsRearranging) {
+    if (indicator) {
+      RepaintCell(0, Row());
+      RepaintCell(0, ARow);
+    }
+    return true;
+  }
   if (!HasParent()) return true;
   if (ACol < 0 || ARow < 0) return false;
   if (IsCoveredCell(ACol, ARow) && !(Options() & goRangeSelect)) {
@@ -312,6 +319,10 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
   else
     result = TBaseGrid::SelectCell(ACol, ARow);
 
+  if (indicator) {
+    RepaintCell(0, oldRow);
+    RepaintCell(0, ARow);
+  }
   if (ActiveCellShow) {
     RepaintActiveHeaders(oldCol, oldRow, ARow, ACol);
     if (selection.Left != oldCol && selection.Top != oldRow)

@@ -230,6 +230,16 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
                              colorTo);
     }
   }
+  // 11. the row indicator
+  int indicator = 0;
+  if (rc == 0 && ARow == Row() && FixedCols() > 0 && !RowIndicator.Empty() &&
+      !(RowCount() == FixedRows() && FixedRowAlways)) {
+    const int w = RowIndicator.Width(), h = RowIndicator.Height();
+    const int y = VAlignment == vtaCenter ? r.Top + (r.Height() - h) / 2 : VAlignment == vtaBottom ? r.Bottom - h : r.Top;
+    DrawBitmapTransparent(Canvas, RowIndicator, Canvas.Brush().Color(), TRect{r.Left + 2, y, r.Left + 2 + w, y + h});
+    indicator = w + 2;
+    r.Left += indicator;
+  }
   // 12. list-view headers without themes
   if (fixed && Look == glListView && !Flat) {
     Canvas.Brush().SetColor(clBtnFace);
@@ -248,6 +258,7 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
   Canvas.Brush().SetColor(savedBrush);
   Canvas.Font().SetColor(savedFont);
   r = Inflated(r, 1);
+  r.Left -= indicator;
   if (fixed && !Flat) DrawFixedCellEdges(Canvas, r);
   if (fixed && FixedRightCols() > 0 && ACol >= ColCount() - FixedRightCols() && Look != glClassic && Flat) {
     Canvas.Pen().SetColor(0x808080);

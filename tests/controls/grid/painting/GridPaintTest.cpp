@@ -361,3 +361,19 @@ TEST(GridPaint, FocusRectangleUnlessHiddenOrRowSelect) {
   f.grid.SetParent(static_cast<TCustomControl*>(nullptr));
   form.Close();
 }
+
+TEST(GridPaint, RowIndicatorMarksTheCurrentRowOnly) {
+  SmallGrid f;
+  f.grid.RowIndicator.SetSize(8, 8);
+  f.grid.RowIndicator.Canvas().Brush().SetColor(clRed);
+  f.grid.RowIndicator.Canvas().FillRect(TRect{0, 0, 8, 8});
+  f.grid.RowIndicator.Canvas().SetPixel(0, 0, clBlue);  // the transparent colour
+  f.grid.Look = glStandard;                              // no edges over the cell's top
+  f.grid.SetRow(2);
+  TPixelImage img = f.Paint();
+  const TRect current = f.grid.CellRect(0, 2), other = f.grid.CellRect(0, 3);
+  EXPECT_EQ(CountPixels(img, current, clRed), 63);
+  EXPECT_EQ(CountPixels(img, other, clRed), 0);
+  // The corner pixel takes the cell's colour.
+  EXPECT_EQ(CountPixels(img, current, clBlue), 0);
+}
