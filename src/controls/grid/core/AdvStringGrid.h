@@ -386,6 +386,9 @@ private:
   void DrawPlainText(TCanvas& Canvas, const String& Text, TRect T, TAlignment HAlign, TVAlignment VAlign,
                      bool WordWrap);
   void DrawFixedCellEdges(TCanvas& Canvas, TRect R);
+  // The active cell's header look, the cell properties' colour and font again, then
+  // OnGetCellColor (ACol a display column).
+  void CellColorStep(int ACol, int ARow, TGridDrawState State, TBrush& Brush, TFont& Font);
   // The BackGround picture or gradient behind one cell's text.
   void DrawCellBackground(TCanvas& Canvas, int RealCol, int ARow, const TRect& T, TGridDrawState State,
                           bool Fixed);

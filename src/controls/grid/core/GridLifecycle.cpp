@@ -112,7 +112,9 @@ void TAdvStringGrid::CopyFromGrid(TCustomControl* Source) {
 
 void TAdvStringGrid::Resize() {
   TBaseGrid::Resize();
-  if (BackGround.Display() != bdTile && BackGround.ColorTo() != clNone) Invalidate();
+  if ((BackGround.Display() == bdGradientHorz || BackGround.Display() == bdGradientVert) &&
+      BackGround.ColorTo() != clNone)
+    Invalidate();
   ApplyScrollBarAlways(false);
 }
 

@@ -73,6 +73,25 @@ void TAdvStringGrid::GetCellFont(int ACol, int RealCol, int ARow, TBrush& Brush,
   if (OnGetCellColor) OnGetCellColor(this, ARow, RealCol, State, &Brush, &Font);
 }
 
+void TAdvStringGrid::CellColorStep(int ACol, int ARow, TGridDrawState State, TBrush& Brush, TFont& Font) {
+  const int rc = RealColIndex(ACol);
+  if (ActiveCellShow &&
+      ((ACol == FixedCols() - 1 && ARow == Row()) || (ARow == FixedRows() - 1 && ACol == Col()))) {
+    Font.Assign(ActiveCellFont);
+    Brush.SetColor(ActiveCellColor);
+  }
+  if (HasCellProperties(rc, ARow)) {
+    TCellProperties* props = CellProperties(rc, ARow);
+    const TCellType cellType = GraphicType(props);
+    if ((cellType == ctIcon || cellType == ctNone || cellType == ctImageList || cellType == ctEmpty ||
+         cellType == ctImages || cellType == ctComment) &&
+        props->BrushColor() != clNone)
+      Brush.SetColor(props->BrushColor());
+    ApplyFontOverrides(*props, Font);
+  }
+  if (OnGetCellColor) OnGetCellColor(this, ARow, rc, State, &Brush, &Font);
+}
+
 void TAdvStringGrid::GetCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush, TColor& ColorTo,
                                        TColor& MirrorColor, TColor& MirrorColorTo,
                                        TCellGradientDirection& GradientDirection, TGridDrawState& State) {
@@ -155,18 +174,7 @@ void TAdvStringGrid::GetCellAppearance(int ACol, int ARow, TCellGradientDirectio
   if (Printing) {
     if (OnGetCellPrintColor) OnGetCellPrintColor(this, ARow, rc, State, &Brush, &Font);
   } else {
-    if (ActiveCellShow && ((col == fixedCols - 1 && ARow == Row()) || (ARow == fixedRows - 1 && col == Col()))) {
-      Font.Assign(ActiveCellFont);
-      Brush.SetColor(ActiveCellColor);
-    }
-    if (props) {
-      if ((cellType == ctIcon || cellType == ctNone || cellType == ctImageList || cellType == ctEmpty ||
-           cellType == ctImages || cellType == ctComment) &&
-          props->BrushColor() != clNone)
-        Brush.SetColor(props->BrushColor());
-      ApplyFontOverrides(*props, Font);
-    }
-    if (OnGetCellColor) OnGetCellColor(this, ARow, rc, State, &Brush, &Font);
+    CellColorStep(col, ARow, State, Brush, Font);
   }
 
   // 12. gradient event

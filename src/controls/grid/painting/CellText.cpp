@@ -260,6 +260,17 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
     t.Top += GridLineWidth();
   }
 
+  // 5. cells left out of a disjunct selection take the plain look again
+  if (col >= FixedCols() && ARow >= FixedRows() && !MouseSelecting && ARow < RowCount() &&
+      ((MouseActions.DisjunctRowSelect() && !RowSelect(ARow)) ||
+       (MouseActions.DisjunctColSelect() && col < ColCount() && !ColSelect(col)))) {
+    Canvas.Brush().SetColor(Color());
+    Canvas.Font().SetColor(Font().Color());
+    urlColor = URLColor;
+    CellColorStep(col, ARow, State, Canvas.Brush(), Canvas.Font());
+    if (ZoomOffset != 0) Canvas.Font().SetSize(Canvas.Font().Size() + ZoomOffset);
+  }
+
   // 6. the cell's share of the BackGround
   if (!BackGround.Bitmap().Empty() || BackGround.ColorTo() != clNone)
     DrawCellBackground(Canvas, RealCol, ARow, t, State, Fixed);

@@ -377,3 +377,18 @@ TEST(GridPaint, RowIndicatorMarksTheCurrentRowOnly) {
   // The corner pixel takes the cell's colour.
   EXPECT_EQ(CountPixels(img, current, clBlue), 0);
 }
+
+TEST(GridPaint, DisjunctRowSelectionColoursTheChosenRowsOnly) {
+  SmallGrid f;
+  f.grid.MouseActions.SetDisjunctRowSelect(true);
+  f.grid.SetRowSelect(2, true);
+  f.grid.SetRowSelect(4, true);
+  f.grid.SetCells(2, 3, u"WWWW");
+  TPixelImage img = f.Paint();
+  EXPECT_EQ(f.Fill(img, 2, 2), Argb(f.grid.SelectionColor));
+  EXPECT_EQ(f.Fill(img, 3, 4), Argb(f.grid.SelectionColor));
+  EXPECT_EQ(f.Fill(img, 2, 3), Argb(clWhite));
+  EXPECT_EQ(f.Fill(img, 1, 1), Argb(clWhite));  // the current cell is not a chosen row
+  // The unchosen row's text keeps the plain font colour.
+  EXPECT_GT(CountPixels(img, f.grid.CellRect(2, 3), clBlack), 10);
+}
