@@ -41,6 +41,8 @@ TAdvStringGrid::TAdvStringGrid()
   Bands.OnChange = [this](TBands*) { Invalidate(); };
   // The window timer runs once the grid has a window.
   FGridTimer.SetEnabled(false);
+  FFocusWindow = std::make_unique<TGridFocusWindow>();
+  for (int dir = 0; dir < 4; ++dir) FArrows[static_cast<std::size_t>(dir)] = std::make_unique<TArrowWindow>(this, dir);
 }
 
 void TAdvStringGrid::EndUpdate() {

@@ -5,8 +5,10 @@
 
 #include "controls/grid/cells/BaseGrid.h"
 #include "controls/grid/filter/Filter.h"
+#include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
+#include "controls/grid/support/ArrowWindow.h"
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
 #include "platform/gdi/Graphics.h"
@@ -257,6 +259,10 @@ public:
   static bool BoolValue(std::uint8_t Flag) { return Flag != 0; }
   // The 500 ms timer of the grid's window (blink and hover); runs once the grid has a parent.
   TTimer& GridTimer() { return FGridTimer; }
+  // The focus frame window and the drop-position arrows (directions 0 up, 1 down, 2 right,
+  // 3 left), made with the grid.
+  TGridFocusWindow* FocusWindow() const { return FFocusWindow.get(); }
+  TArrowWindow* ArrowWindow(int Dir) const { return FArrows.at(static_cast<std::size_t>(Dir)).get(); }
   // Lines per wheel notch, read when the window is made.
   int WheelScrollLines() const { return FWheelLines; }
   // The remembered normal cursor; setting the cursor also remembers it.
@@ -395,6 +401,8 @@ private:
   void ReleaseAllCells();
   std::array<TColor, 4> FFixedGradient{clNone, clNone, clNone, clNone};
   TTimer FGridTimer;
+  std::unique_ptr<TGridFocusWindow> FFocusWindow;
+  std::array<std::unique_ptr<TArrowWindow>, 4> FArrows;
   int FWheelLines = 0;
   TCursor FNormalCursor = crDefault;
   bool FSelectionHidden = false;

@@ -15,6 +15,8 @@ TAdvStringGrid::~TAdvStringGrid() {
   // Nothing is hidden, so every record lies within the highest counts ever set.
   ReleaseAllCells();
   TCustomControl::SetCursor(FNormalCursor);
+  for (auto& arrow : FArrows) arrow.reset();
+  FFocusWindow.reset();
 }
 
 void TAdvStringGrid::ReleaseAllCells() {

@@ -24,6 +24,17 @@ TEST(GridLifecycle, WindowCreationStartsTheTimerAndReadsTheWheel) {
   grid.SetParent(static_cast<TCustomControl*>(nullptr));
 }
 
+TEST(GridLifecycle, FocusWindowAndArrowsAreMadeHidden) {
+  TAdvStringGrid g;
+  ASSERT_NE(g.FocusWindow(), nullptr);
+  EXPECT_FALSE(g.FocusWindow()->Visible());
+  for (int dir = 0; dir < 4; ++dir) {
+    ASSERT_NE(g.ArrowWindow(dir), nullptr);
+    EXPECT_EQ(g.ArrowWindow(dir)->Dir(), dir);
+    EXPECT_FALSE(g.ArrowWindow(dir)->Visible());
+  }
+}
+
 TEST(GridLifecycle, AssignCopiesFromGridsOnly) {
   TAdvStringGrid source;
   source.SetColCount(7);
