@@ -12,7 +12,9 @@
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/windows/Menus.h"
 #include "platform/windows/Timers.h"
 
 #include <array>
@@ -263,6 +265,10 @@ public:
   // 3 left), made with the grid.
   TGridFocusWindow* FocusWindow() const { return FFocusWindow.get(); }
   TArrowWindow* ArrowWindow(int Dir) const { return FArrows.at(static_cast<std::size_t>(Dir)).get(); }
+  // The filter-type icons (starts with, ends with, contains, does not contain, equal, not equal,
+  // clear) and the pop-up menu offering those types.
+  TCustomImageList& FilterImages() { return FFilterImages; }
+  TPopupMenu& FilterTypeMenu() { return FFilterTypeMenu; }
   // Lines per wheel notch, read when the window is made.
   int WheelScrollLines() const { return FWheelLines; }
   // The remembered normal cursor; setting the cursor also remembers it.
@@ -369,6 +375,8 @@ protected:
   void Resize() override;
   // Fired by the grid's window timer every 500 ms.
   virtual void GridTimerTick() {}
+  // A filter type was chosen in the filter-type menu.
+  virtual void FilterTypeChosen(int) {}
 
 private:
   TIntList FSortRowOrder, FSortIndexes, FMergedColumns, FSelectedCells, FRowSelectChecks,
@@ -401,6 +409,8 @@ private:
   void ReleaseAllCells();
   std::array<TColor, 4> FFixedGradient{clNone, clNone, clNone, clNone};
   TTimer FGridTimer;
+  TCustomImageList FFilterImages;
+  TPopupMenu FFilterTypeMenu;
   std::unique_ptr<TGridFocusWindow> FFocusWindow;
   std::array<std::unique_ptr<TArrowWindow>, 4> FArrows;
   int FWheelLines = 0;

@@ -178,3 +178,23 @@ TEST(GridQueries, CursorIsRememberedAsTheNormalCursor) {
   EXPECT_EQ(g.Cursor(), crHandPoint);
   EXPECT_EQ(g.NormalCursor(), crHandPoint);
 }
+
+TEST(GridLifecycle, FilterTypeIconsAndMenu) {
+  struct ChoosingGrid : TAdvStringGrid {
+    int chosen = -1;
+    void FilterTypeChosen(int Type) override { chosen = Type; }
+  } g;
+  ASSERT_EQ(g.FilterImages().Count(), 7);
+  EXPECT_EQ(g.FilterImages().Width(), 16);
+  ASSERT_EQ(g.FilterTypeMenu().Count(), 7);
+  const char16_t* names[] = {u"Starts with", u"Ends with", u"Contains", u"Not contains",
+                             u"Equal",       u"Not equal", u"Clear"};
+  for (int i = 0; i < 7; ++i) {
+    TMenuItem& item = g.FilterTypeMenu().Items(i);
+    EXPECT_EQ(item.Caption, names[i]);
+    EXPECT_EQ(item.ImageIndex, i);
+    EXPECT_EQ(item.Tag, i);
+  }
+  g.FilterTypeMenu().Items(4).Click();
+  EXPECT_EQ(g.chosen, 4);
+}
