@@ -285,6 +285,13 @@ public:
   void GetCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush, TColor& ColorTo, TColor& MirrorColor,
                          TColor& MirrorColorTo, TCellGradientDirection& GradientDirection,
                          TGridDrawState& State) override;
+  // The look a new cell record starts with: the resolved font and alignments, without an own
+  // background where banding, a gradient BackGround, a fixed or a selected cell would be hidden by
+  // it. No event fires while it is computed, so no event's answer stays in the record.
+  void GetDefaultCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush, TColor& ColorTo,
+                                TColor& MirrorColor, TColor& MirrorColorTo, TAlignment& HAlign,
+                                TVAlignment& VAlign, bool& WordWrap,
+                                TCellGradientDirection& GradientDirection) override;
   // HAlign in the low byte, VAlign in the high byte.
   std::uint16_t GetCellAlignment(int ACol, int ARow);
   // The font alone, for measuring text.
@@ -408,6 +415,7 @@ private:
                           bool Fixed);
   void ReleaseAllCells();
   std::array<TColor, 4> FFixedGradient{clNone, clNone, clNone, clNone};
+  bool FComputingDefaultAppearance = false;
   TTimer FGridTimer;
   TCustomImageList FFilterImages;
   TPopupMenu FFilterTypeMenu;

@@ -61,7 +61,7 @@ std::uint16_t TAdvStringGrid::GetCellAlignment(int ACol, int ARow) {
   }
   if (HasCellProperties(ACol, ARow) && !formula) hAlign = CellProperties(ACol, ARow)->Alignment;
   if (ACol == 0 && MouseActions.HotmailRowSelect()) hAlign = taCenter;
-  if (OnGetAlignment) OnGetAlignment(this, ARow, ACol, hAlign, vAlign);
+  if (OnGetAlignment && !FComputingDefaultAppearance) OnGetAlignment(this, ARow, ACol, hAlign, vAlign);
   return static_cast<std::uint16_t>(static_cast<unsigned>(hAlign) | (static_cast<unsigned>(vAlign) << 8));
 }
 
@@ -89,7 +89,31 @@ void TAdvStringGrid::CellColorStep(int ACol, int ARow, TGridDrawState State, TBr
       Brush.SetColor(props->BrushColor());
     ApplyFontOverrides(*props, Font);
   }
-  if (OnGetCellColor) OnGetCellColor(this, ARow, rc, State, &Brush, &Font);
+  if (OnGetCellColor && !FComputingDefaultAppearance) OnGetCellColor(this, ARow, rc, State, &Brush, &Font);
+}
+
+void TAdvStringGrid::GetDefaultCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush, TColor& ColorTo,
+                                              TColor& MirrorColor, TColor& MirrorColorTo, TAlignment& HAlign,
+                                              TVAlignment& VAlign, bool& WordWrap,
+                                              TCellGradientDirection& GradientDirection) {
+  struct TFlag {
+    bool& flag;
+    bool saved;
+    explicit TFlag(bool& f) : flag(f), saved(f) { flag = true; }
+    ~TFlag() { flag = saved; }
+  } computing(FComputingDefaultAppearance);
+  TGridDrawState state = 0;
+  WordWrap = this->WordWrap();
+  GradientDirection = GradientVertical;
+  GetCellAppearance(ACol, ARow, GradientDirection, WordWrap, VAlign, HAlign, Font, MirrorColorTo, MirrorColor,
+                    ColorTo, Brush, false, true, false, state);
+  const bool gradient = BackGround.Display() == bdGradientHorz || BackGround.Display() == bdGradientVert;
+  const int col = DisplColIndex(ACol);
+  const bool fixed = IsFixedCell(col, ARow) || col < FixedCols() || ARow < FixedRows();
+  if (fixed || Bands.Active() || gradient || (state & gdSelected)) {
+    Brush.SetColor(clNone);
+    ColorTo = clNone;
+  }
 }
 
 void TAdvStringGrid::GetCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush, TColor& ColorTo,
@@ -172,13 +196,13 @@ void TAdvStringGrid::GetCellAppearance(int ACol, int ARow, TCellGradientDirectio
 
   // 11. the colour step
   if (Printing) {
-    if (OnGetCellPrintColor) OnGetCellPrintColor(this, ARow, rc, State, &Brush, &Font);
+    if (OnGetCellPrintColor && !FComputingDefaultAppearance) OnGetCellPrintColor(this, ARow, rc, State, &Brush, &Font);
   } else {
     CellColorStep(col, ARow, State, Brush, Font);
   }
 
   // 12. gradient event
-  if (OnGetCellGradient) {
+  if (OnGetCellGradient && !FComputingDefaultAppearance) {
     TColor color = Brush.Color();
     OnGetCellGradient(this, ARow, rc, color, ColorTo, MirrorColor, MirrorColorTo, GradientDirection);
     Brush.SetColor(color);
@@ -237,7 +261,8 @@ void TAdvStringGrid::GetCellAppearance(int ACol, int ARow, TCellGradientDirectio
     }
   }
   // 18. disabled text
-  if ((FHasDisabledRows && !RowEnabled(rr)) || !Enabled()) Font.SetColor(DisabledFontColor);
+  if (((FHasDisabledRows && !RowEnabled(rr)) || !Enabled()) && !FComputingDefaultAppearance)
+    Font.SetColor(DisabledFontColor);
   // 19. darker rows inside a disjunct selection range
   if (inSelection && ARow != Row() && MouseActions.DisjunctRowSelect() && SelectionColorTo == clNone &&
       !Printing) {
@@ -250,7 +275,7 @@ void TAdvStringGrid::GetCellAppearance(int ACol, int ARow, TCellGradientDirectio
     Brush.SetColor(darker);
   }
   // 20. word wrap and alignment
-  if (OnGetWordWrap) OnGetWordWrap(this, rc, ARow, WordWrap);
+  if (OnGetWordWrap && !FComputingDefaultAppearance) OnGetWordWrap(this, rc, ARow, WordWrap);
   const std::uint16_t align = GetCellAlignment(rc, ARow);
   HAlign = static_cast<TAlignment>(align & 0xFF);
   VAlign = static_cast<TVAlignment>(align >> 8);

@@ -1,5 +1,6 @@
 // The grid's paint pipeline, cell appearance and cell text, checked at pixels of small grids
 // painted into images.
+#include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "platform/gdi/Colors.h"
@@ -391,4 +392,71 @@ TEST(GridPaint, DisjunctRowSelectionColoursTheChosenRowsOnly) {
   EXPECT_EQ(f.Fill(img, 1, 1), Argb(clWhite));  // the current cell is not a chosen row
   // The unchosen row's text keeps the plain font colour.
   EXPECT_GT(CountPixels(img, f.grid.CellRect(2, 3), clBlack), 10);
+}
+
+TEST(GridPaint, CellPropertiesColoursByGraphicKind) {
+  SmallGrid f;
+  f.grid.Bands.SetPrimaryColor(0x00FF00);
+  f.grid.Bands.SetActive(true);
+  // A check-box cell without its own colour takes the band colour, not "no colour".
+  auto* check = new TCellGraphic;
+  check->CellType = ctCheckBox;
+  f.grid.SetGraphicObjects(2, 1, check);
+  // A fixed cell with its own colour keeps it; a fixed check-box cell takes the fixed colour.
+  f.grid.SetColors(2, 0, 0x0080FF);
+  f.grid.SetColors(3, 0, 0x0080FF);
+  auto* fixedCheck = new TCellGraphic;
+  fixedCheck->CellType = ctCheckBox;
+  f.grid.SetGraphicObjects(3, 0, fixedCheck);
+  f.grid.SetSelection(TGridRect{4, 4, 4, 4});
+  TPixelImage img = f.Paint();
+  EXPECT_EQ(f.Fill(img, 2, 1), Argb(0x00FF00));
+  EXPECT_EQ(f.Fill(img, 2, 0), Argb(0x0080FF));
+  EXPECT_EQ(f.Fill(img, 3, 0), Argb(f.grid.FixedColor()));
+}
+
+TEST(GridPaint, TextKindsDecideHowATextIsDrawn) {
+  SmallGrid f;
+  f.grid.SetColWidths(1, 200);
+  f.grid.SetColWidths(2, 200);
+  f.grid.SetSelection(TGridRect{4, 4, 4, 4});
+  auto inkWidth = [&](const String& text) {
+    f.grid.SetCells(1, 2, text);
+    TPixelImage img = f.Paint();
+    const TRect c = f.grid.CellRect(1, 2);
+    const std::vector<int> cols = InkCols(img, TRect{c.Left, c.Top, c.Right - 1, c.Bottom - 1}, clWhite);
+    return cols.empty() ? 0 : cols.back() - cols.front() + 1;
+  };
+  const int word = inkWidth(u"xyz");
+  // Upper-case tags are mini-HTML: only the word shows; lower-case ones without "</" are text.
+  EXPECT_LE(inkWidth(u"<B>xyz"), word + 3);
+  EXPECT_GT(inkWidth(u"<b>xyz"), word + 10);
+  // Rich text shows its text, not its control words.
+  EXPECT_LE(inkWidth(u"{\\rtf1 xyz}"), word + 3);
+  EXPECT_GT(inkWidth(u"{\\rtf1 xyz}"), 0);
+  // A radio cell shows no text.
+  auto* radio = new TCellGraphic;
+  radio->CellType = ctRadio;
+  f.grid.SetGraphicObjects(1, 2, radio);
+  EXPECT_EQ(inkWidth(u"xyz"), 0);
+}
+
+TEST(GridPaint, NewCellRecordsKeepNoEventColourOrHeaderColour) {
+  SmallGrid f;
+  bool coloured = true;
+  f.grid.OnGetCellColor = [&](TAdvStringGrid*, int ARow, int, TGridDrawState, TBrush* ABrush, TFont*) {
+    if (ARow == 2 && coloured) ABrush->SetColor(0xEECCCC);
+  };
+  TObject photo;
+  f.grid.SetObjects(2, 2, &photo);  // the record is made while the event colours the row
+  f.grid.SetObjects(2, 0, &photo);  // a header cell with a record
+  f.grid.SetSelection(TGridRect{4, 4, 4, 4});
+  TPixelImage img = f.Paint();
+  EXPECT_EQ(f.Fill(img, 2, 2), Argb(0xEECCCC));
+  coloured = false;
+  img = f.Paint();
+  EXPECT_EQ(f.Fill(img, 2, 2), Argb(clWhite));
+  EXPECT_EQ(f.Fill(img, 2, 0), f.Fill(img, 1, 0));  // looks like the other header cells
+  f.grid.SetObjects(2, 2, nullptr);
+  f.grid.SetObjects(2, 0, nullptr);
 }
