@@ -460,3 +460,37 @@ TEST(GridPaint, NewCellRecordsKeepNoEventColourOrHeaderColour) {
   f.grid.SetObjects(2, 2, nullptr);
   f.grid.SetObjects(2, 0, nullptr);
 }
+
+TEST(GridPaint, UrlsPasswordsAndTheSelectionOutline) {
+  SmallGrid f;
+  f.grid.SetColWidths(1, 200);
+  f.grid.SetSelection(TGridRect{4, 4, 4, 4});
+  f.grid.URLShow = true;
+  f.grid.SetCells(1, 1, u"http://xyz");
+  f.grid.SetCells(1, 2, u"xyz");
+  f.grid.SetCells(1, 3, u"xyz");
+  f.grid.OnIsPasswordCell = [](TAdvStringGrid*, int, int ARow, bool& IsPassword) { IsPassword = ARow == 3; };
+  TPixelImage img = f.Paint();
+  auto ink = [&](int r) {
+    const TRect c = f.grid.CellRect(1, r);
+    return InkCols(img, TRect{c.Left, c.Top, c.Right - 1, c.Bottom - 1}, clWhite);
+  };
+  // The URL shows without its scheme, underlined in the URL colour.
+  const TRect url = f.grid.CellRect(1, 1);
+  EXPECT_GT(CountPixels(img, url, f.grid.URLColor), 20);
+  EXPECT_EQ(CountPixels(img, url, clBlack), 0);
+  EXPECT_LE(ink(1).back() - ink(1).front(), ink(2).back() - ink(2).front() + 2);
+  // A password cell shows the password character instead of its text.
+  f.grid.Canvas().Font().Assign(f.grid.Font());
+  EXPECT_NEAR(ink(3).back() - ink(3).front() + 1, f.grid.Canvas().TextWidth(u"***"), 3);
+
+  // The selection outline: black, two pixels, along the outer edges of the range.
+  f.grid.SelectionRectangle = true;
+  f.grid.SetSelection(TGridRect{2, 2, 3, 3});
+  img = f.Paint();
+  const TRect a = f.grid.CellRect(2, 2), b = f.grid.CellRect(3, 3);
+  EXPECT_EQ(img.Pixel((a.Left + a.Right) / 2, a.Top + 1), Argb(clBlack));
+  EXPECT_EQ(img.Pixel(a.Left + 1, (a.Top + a.Bottom) / 2), Argb(clBlack));
+  EXPECT_EQ(img.Pixel((b.Left + b.Right) / 2, b.Bottom - 2), Argb(clBlack));
+  EXPECT_NE(img.Pixel((a.Left + a.Right) / 2, a.Bottom - 3), Argb(clBlack));  // inner edge: none
+}
