@@ -309,6 +309,14 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign)>
       OnGetAlignment;
 
+  // --- the search panel below the cells (GridCounts.cpp) ---
+  // The panel's height: 32 while SearchFooter is visible, else 0.
+  int SearchPanelHeight() const { return SearchFooter.Visible() ? 32 : 0; }
+  // Whether the last row shows whole above the visible search panel.
+  bool LastRowAboveSearchPanel() const;
+  // Scrolls down until the last row shows above the visible search panel.
+  void ScrollAboveSearchPanel();
+
   // --- fixed-cell gradient and accessors (GridQueries.cpp) ---
   TColor FixedGradientFrom() const { return FFixedGradient[0]; }
   TColor FixedGradientTo() const { return FFixedGradient[1]; }
@@ -416,6 +424,9 @@ private:
   void ReleaseAllCells();
   std::array<TColor, 4> FFixedGradient{clNone, clNone, clNone, clNone};
   bool FComputingDefaultAppearance = false;
+  // Scrolls down one row at a time while the cell's bottom lies below Limit; false when the
+  // grid cannot scroll further.
+  void ScrollCellAbove(int ACol, int ARow, int Limit);
   TTimer FGridTimer;
   TCustomImageList FFilterImages;
   TPopupMenu FFilterTypeMenu;

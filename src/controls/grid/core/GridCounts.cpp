@@ -300,6 +300,9 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
     return true;
   }
   if (!HasParent()) return true;
+  // The visible search panel covers the bottom of the client area: the target scrolls above it.
+  if (SearchFooter.Visible() && ACol >= 0 && ARow >= 0 && ARow < RowCount())
+    ScrollCellAbove(ACol, ARow, ClientRect().Bottom - SearchPanelHeight() + 2);
   if (ACol < 0 || ARow < 0) return false;
   if (IsCoveredCell(ACol, ARow) && !(Options() & goRangeSelect)) {
     const TGridCoord base = GetBaseCell(ACol, ARow);
@@ -342,4 +345,25 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
          r <= std::max(selection.Top, selection.Bottom); ++r)
       RepaintRow(r);
   return result;
+}
+
+// --- the search panel ---
+
+void TAdvStringGrid::ScrollCellAbove(int ACol, int ARow, int Limit) {
+  while (CalcCellRect(ACol, ARow).Bottom > Limit && TopRow() < RowCount() - 1) {
+    const int top = TopRow();
+    SetTopRow(top + 1);
+    if (TopRow() == top) break;
+  }
+}
+
+bool TAdvStringGrid::LastRowAboveSearchPanel() const {
+  if (!SearchFooter.Visible() || TopRow() + VisibleRowCount() < RowCount() - 1) return false;
+  return CalcCellRect(0, RowCount() - 1).Bottom < ClientRect().Bottom - SearchPanelHeight() + 2;
+}
+
+void TAdvStringGrid::ScrollAboveSearchPanel() {
+  if (!SearchFooter.Visible() || DefaultRowHeight() + SearchPanelHeight() >= ClientRect().Height()) return;
+  if (Row() > RowCount() - 1) return;
+  ScrollCellAbove(0, RowCount() - 1, ClientRect().Bottom - SearchPanelHeight() + 2);
 }
