@@ -494,3 +494,33 @@ TEST(GridPaint, UrlsPasswordsAndTheSelectionOutline) {
   EXPECT_EQ(img.Pixel((b.Left + b.Right) / 2, b.Bottom - 2), Argb(clBlack));
   EXPECT_NE(img.Pixel((a.Left + a.Right) / 2, a.Bottom - 3), Argb(clBlack));  // inner edge: none
 }
+
+TEST(GridPaint, ErrorRangeIsUnderlinedInRed) {
+  SmallGrid f;
+  f.grid.SetColWidths(2, 200);
+  f.grid.SetCells(2, 2, u"abcdef");
+  f.grid.SetCells(2, 3, u"abcdef");
+  auto* value = new TCellGraphic;
+  value->CellType = ctEmpty;
+  value->CellErrFrom = 2;
+  value->CellErrLen = 3;
+  f.grid.SetGraphicObjects(2, 2, value);
+  TPixelImage img = f.Paint();
+  EXPECT_GT(CountPixels(img, f.grid.CellRect(2, 2), clRed), 5);
+  EXPECT_EQ(CountPixels(img, f.grid.CellRect(2, 3), clRed), 0);
+}
+
+TEST(GridPaint, RotatedTextSizeTakesTheDifferenceOfTheTerms) {
+  SmallGrid f;
+  f.grid.SetCells(2, 2, u"abcdef");
+  TPoint plain;
+  f.grid.CalcCellTextSize(2, 2, false, false, plain);
+  auto* rotated = new TCellGraphic;
+  rotated->CellType = ctRotated;
+  rotated->CellAngle = 90;
+  f.grid.SetGraphicObjects(2, 2, rotated);
+  TPoint size;
+  f.grid.CalcCellTextSize(2, 2, false, false, size);
+  EXPECT_EQ(size.X, plain.Y + 12);
+  EXPECT_EQ(size.Y, plain.X + 12);
+}
