@@ -70,7 +70,7 @@ void TAdvStringGrid::GetCellFont(int ACol, int RealCol, int ARow, TBrush& Brush,
   const bool fixed = IsFixedCell(ACol, ARow) || ACol < FixedCols() || ARow < FixedRows();
   Font.Assign(fixed ? FixedFont : this->Font());
   if (HasCellProperties(RealCol, ARow)) ApplyFontOverrides(*CellProperties(RealCol, ARow), Font);
-  if (OnGetCellColor) OnGetCellColor(this, ARow, RealCol, State, &Brush, &Font);
+  CellColorStep(ACol, ARow, State, Brush, Font);
 }
 
 void TAdvStringGrid::CellColorStep(int ACol, int ARow, TGridDrawState State, TBrush& Brush, TFont& Font) {
