@@ -524,3 +524,16 @@ TEST(GridPaint, RotatedTextSizeTakesTheDifferenceOfTheTerms) {
   EXPECT_EQ(size.X, plain.Y + 12);
   EXPECT_EQ(size.Y, plain.X + 12);
 }
+
+TEST(GridPaint, TextStaysInsideItsCell) {
+  SmallGrid f;
+  f.grid.SetWordWrap(false);
+  f.grid.SetCells(1, 2, u"<B>WWWWWWWWWWWWWWWWWWWW</B>");
+  f.grid.SetCells(1, 3, u"WWWWWWWWWWWWWWWWWWWW");
+  f.grid.SetCells(1, 4, u"{\\rtf1 WWWWWWWWWWWWWWWWWWWW}");
+  TPixelImage img = f.Paint();
+  for (int r = 2; r <= 4; ++r) {
+    EXPECT_GT(CountPixels(img, f.grid.CellRect(1, r), clBlack), 20) << r;
+    EXPECT_EQ(CountPixels(img, f.grid.CellRect(2, r), clBlack), 0) << r;
+  }
+}
