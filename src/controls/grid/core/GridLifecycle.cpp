@@ -2,6 +2,8 @@
 // the after-load step, copying from another grid, resizing and the scroll bars' visibility rule.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "platform/windows/ThemeParts.h"
+
 #include <algorithm>
 
 namespace {
@@ -31,6 +33,7 @@ void TAdvStringGrid::CreateWnd() {
   FGridTimer.OnTimer = [this](TTimer*) { GridTimerTick(); };
   FGridTimer.SetInterval(kGridTimerInterval);
   FGridTimer.SetEnabled(true);
+  if (!VisualStylesActive()) IsWinXP = false;
   // Lines per notch; a setting of whole pages scrolls the visible rows.
   FWheelLines = SystemWheelScrollLines();
   if (FWheelLines <= 0) FWheelLines = VisibleRowCount();
