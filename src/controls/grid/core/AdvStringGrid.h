@@ -351,6 +351,21 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TPen* APen, unsigned& Borders)>
       OnGetCellBorder;
 
+  // --- fixed cells under the mouse (painting/GridPaint.cpp) ---
+  // Kept by the mouse handling: the fixed cell under the mouse ({-1, -1} for none) and whether
+  // it is pressed.
+  TGridCoord HoveredFixedCell{-1, -1};
+  bool FixedCellPressed = false;
+  // The grid's copies of the hover and pressed looks of fixed cells (RGB; clNone for none):
+  // from, to, mirror from, mirror to, border.
+  struct TFixedCellLook {
+    TColor From, To, MirrorFrom, MirrorTo, Border;
+  };
+  const TFixedCellLook& FixedHoverLook() const { return FFixedHoverLook; }
+  const TFixedCellLook& FixedDownLook() const { return FFixedDownLook; }
+  void SetFixedHoverLook(const TFixedCellLook& Value);
+  void SetFixedDownLook(const TFixedCellLook& Value);
+
   // --- painting (painting/GridPaint.cpp, painting/CellText.cpp) ---
   // Draws the XOR lines shown while a column (row) is sized; drawing one twice removes it.
   void DrawColSizingLine(int X);
@@ -424,6 +439,8 @@ private:
   void ReleaseAllCells();
   std::array<TColor, 4> FFixedGradient{clNone, clNone, clNone, clNone};
   bool FComputingDefaultAppearance = false;
+  TFixedCellLook FFixedHoverLook{0x808080, 0xFFFFFF, clNone, clNone, 0xC0C0C0};
+  TFixedCellLook FFixedDownLook{0x808080, 0xC0C0C0, clNone, clNone, 0x808080};
   // Scrolls down one row at a time while the cell's bottom lies below Limit; false when the
   // grid cannot scroll further.
   void ScrollCellAbove(int ACol, int ARow, int Limit);

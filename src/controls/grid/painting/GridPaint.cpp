@@ -219,7 +219,15 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
   if (fixed && HoverRow && ARow == HoverRowIndex && (HoverRowCells & hcFixed)) fixed = false;
 
   // 10. fixed-cell backgrounds of the gradient looks
-  if (fixed && GradientLook(Look)) {
+  const bool hovered = fixed && GradientLook(Look) && IsHoverFixedCell(ACol, ARow) &&
+                       HoveredFixedCell == TGridCoord{ACol, ARow};
+  if (hovered) {
+    const TFixedCellLook& look = FixedCellPressed ? FFixedDownLook : FFixedHoverLook;
+    TRect h = r;
+    ++h.Bottom;
+    DrawGradientBackground(Canvas, h, look.From, true, false, look.Border, true, look.MirrorTo, look.MirrorFrom,
+                           look.To);
+  } else if (fixed && GradientLook(Look)) {
     const bool activeHeader =
         ActiveCellShow && ((ACol == FixedCols() - 1 && ARow == Row()) || (ARow == FixedRows() - 1 && ACol == Col()));
     if (activeHeader) {
@@ -340,4 +348,20 @@ void TAdvStringGrid::DrawCellBackground(TCanvas& Canvas, int RealCol, int ARow, 
   Canvas.Brush().SetColor(c2);
   Canvas.Pen().SetColor(c2);
   DrawStepGradient(Canvas, c1, c2, horizontal, r, 128);
+}
+
+namespace {
+TColor LookColor(TColor Value) { return Value == clNone ? clNone : ColorToRGB(Value); }
+}  // namespace
+
+void TAdvStringGrid::SetFixedHoverLook(const TFixedCellLook& Value) {
+  FFixedHoverLook = {LookColor(Value.From), LookColor(Value.To), LookColor(Value.MirrorFrom),
+                     LookColor(Value.MirrorTo), LookColor(Value.Border)};
+  Invalidate();
+}
+
+void TAdvStringGrid::SetFixedDownLook(const TFixedCellLook& Value) {
+  FFixedDownLook = {LookColor(Value.From), LookColor(Value.To), LookColor(Value.MirrorFrom),
+                    LookColor(Value.MirrorTo), LookColor(Value.Border)};
+  Invalidate();
 }

@@ -537,3 +537,26 @@ TEST(GridPaint, TextStaysInsideItsCell) {
     EXPECT_EQ(CountPixels(img, f.grid.CellRect(2, r), clBlack), 0) << r;
   }
 }
+
+TEST(GridPaint, HoveredFixedCellFollowsHoverFixedCells) {
+  SmallGrid f;
+  f.grid.HoverFixedCells = hfFixedRows;
+  f.grid.SetSelection(TGridRect{4, 4, 4, 4});
+  auto top = [&](int c, int r) {
+    TPixelImage img = f.Paint();
+    const TRect rc = f.grid.CellRect(c, r);
+    return img.Pixel((rc.Left + rc.Right) / 2, rc.Top + 3);
+  };
+  const std::uint32_t plainHeader = top(2, 0), plainRowHeader = top(0, 2);
+  f.grid.HoveredFixedCell = {2, 0};
+  EXPECT_NE(top(2, 0), plainHeader);  // the hover gradient starts dark
+  EXPECT_LT((top(2, 0) >> 16) & 0xFF, 0xA0u);
+  f.grid.FixedCellPressed = true;
+  EXPECT_NE(top(2, 0), plainHeader);
+  // A fixed column below the fixed rows is no hover cell with hfFixedRows.
+  f.grid.FixedCellPressed = false;
+  f.grid.HoveredFixedCell = {0, 2};
+  EXPECT_EQ(top(0, 2), plainRowHeader);
+  f.grid.HoverFixedCells = hfAll;
+  EXPECT_NE(top(0, 2), plainRowHeader);
+}
