@@ -56,6 +56,8 @@ TAdvStringGrid::TAdvStringGrid()
   BorderColor = IsWinXP ? kBorderColorXP : kBorderColorClassic;
   ScrollWidth = TScrollWindow::ScrollBarSize;
   Bands.OnChange = [this](TBands*) { Invalidate(); };
+  FixedFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
+  ActiveCellFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   // The window timer runs once the grid has a window.
   FGridTimer.SetEnabled(false);
   for (const char16_t* name : kFilterIcons) FFilterImages.Add(LoadIconResource(name));
