@@ -1,6 +1,8 @@
 // TAdvStringGrid: the string grid over TBaseGrid. The constructor's defaults and the update count
 // are in AdvStringGrid.cpp; the counts, fixed cells, the current cell's move permission and the
-// per-row and per-column state lists in GridCounts.cpp.
+// per-row and per-column state lists in GridCounts.cpp; the rest of the life cycle in
+// GridLifecycle.cpp, the cell property accessors in GridQueries.cpp; a cell's look, the paint
+// pipeline and the cell text in painting/.
 #pragma once
 
 #include "controls/grid/cells/BaseGrid.h"
@@ -441,8 +443,8 @@ private:
   bool FComputingDefaultAppearance = false;
   TFixedCellLook FFixedHoverLook{0x808080, 0xFFFFFF, clNone, clNone, 0xC0C0C0};
   TFixedCellLook FFixedDownLook{0x808080, 0xC0C0C0, clNone, clNone, 0x808080};
-  // Scrolls down one row at a time while the cell's bottom lies below Limit; false when the
-  // grid cannot scroll further.
+  // Scrolls down one row at a time while the cell's bottom lies below Limit and the grid can
+  // still scroll.
   void ScrollCellAbove(int ACol, int ARow, int Limit);
   TTimer FGridTimer;
   TCustomImageList FFilterImages;
