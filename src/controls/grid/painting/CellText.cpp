@@ -6,6 +6,7 @@
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/gdi/DrawText.h"
+#include "platform/gdi/Regions.h"
 #include "platform/windows/RichText.h"
 
 #include <algorithm>
@@ -164,10 +165,16 @@ void TAdvStringGrid::DrawPlainText(TCanvas& Canvas, const String& Text, TRect T,
     if (VAlign == vtaCenter) line.Top = T.Top + (T.Height() - h * lines) / 2;
     else if (VAlign == vtaBottom) line.Top = T.Bottom - h * lines;
     flags &= ~(DT_VCENTER | DT_BOTTOM);
+    // A block taller than the cell starts above it: what lies outside the cell is clipped.
+    TRegion saved;
+    const bool hadClip = dc.GetClipRgn(saved);
+    dc.IntersectClipRect(T);
     for (const String& part : SplitCellLines(shown)) {
+      if (line.Top >= T.Bottom) break;  // the lines below the cell would be clipped away
       TRect at = line;
       line.Top += DrawText(dc, part, at, flags);
     }
+    dc.SelectClipRgn(hadClip ? &saved : nullptr);
   } else {
     if (shown.size() > kMaxSingleLineText &&
         ((flags & DT_SINGLELINE) || shown.find_first_of(u"\r\n") == String::npos))

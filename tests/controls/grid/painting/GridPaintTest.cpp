@@ -560,3 +560,18 @@ TEST(GridPaint, HoveredFixedCellFollowsHoverFixedCells) {
   f.grid.HoverFixedCells = hfAll;
   EXPECT_NE(top(0, 2), plainRowHeader);
 }
+
+TEST(GridPaint, CentredBlockTallerThanItsCellStaysInside) {
+  SmallGrid f;
+  f.grid.Multilinecells = true;
+  f.grid.VAlignment = vtaCenter;
+  String text;
+  for (int i = 0; i < 8; ++i) text += u"WWW\r\n";
+  text += u"WWW";
+  f.grid.SetCells(2, 2, text);
+  f.grid.SetSelection(TGridRect{4, 4, 4, 4});
+  TPixelImage img = f.Paint();
+  EXPECT_GT(CountPixels(img, f.grid.CellRect(2, 2), clBlack), 20);
+  EXPECT_EQ(CountPixels(img, f.grid.CellRect(2, 1), clBlack), 0);
+  EXPECT_EQ(CountPixels(img, f.grid.CellRect(2, 3), clBlack), 0);
+}
