@@ -405,6 +405,8 @@ protected:
   // The grid's window is made (the grid got a parent): timer, wheel and scroll bars.
   void CreateWnd() override;
   void Resize() override;
+  // The grid's EditMask, through OnGetEditMask when that is assigned.
+  String GetEditMask(int ACol, int ARow) override;
   // Fired by the grid's window timer every 500 ms.
   virtual void GridTimerTick() {}
   // A filter type was chosen in the filter-type menu.

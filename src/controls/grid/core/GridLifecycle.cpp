@@ -162,3 +162,9 @@ void TAdvStringGrid::RestoreSelectionRect() {
   const int left = FixedColAlways && FixedCols() == ColCount() ? 0 : FixedCols();
   SelectSingleCell(left, top);
 }
+
+String TAdvStringGrid::GetEditMask(int ACol, int ARow) {
+  String mask = EditMask;
+  if (OnGetEditMask) OnGetEditMask(this, ACol, ARow, mask);
+  return mask;
+}

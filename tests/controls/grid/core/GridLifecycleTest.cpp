@@ -198,3 +198,16 @@ TEST(GridLifecycle, FilterTypeIconsAndMenu) {
   g.FilterTypeMenu().Items(4).Click();
   EXPECT_EQ(g.chosen, 4);
 }
+
+TEST(GridLifecycle, EditMaskPassesTheEvent) {
+  struct MaskGrid : TAdvStringGrid {
+    String Mask(int c, int r) { return GetEditMask(c, r); }
+  } g;
+  g.EditMask = u"999";
+  EXPECT_EQ(g.Mask(1, 1), u"999");
+  g.OnGetEditMask = [](TStringGrid*, int ACol, int, String& Value) {
+    if (ACol == 2) Value = u"AAA";
+  };
+  EXPECT_EQ(g.Mask(1, 1), u"999");
+  EXPECT_EQ(g.Mask(2, 1), u"AAA");
+}
