@@ -78,7 +78,7 @@ String ShownUrl(StringView Text) {
 // A printf-style number format with one conversion; false for anything else (the text stays).
 bool FormatNumber(const String& Format, double Value, String& Result) {
   const std::string f = StringToUtf8(Format);
-  std::string spec;
+  std::string pattern;
   int conversions = 0;
   bool integer = false;
   for (std::size_t i = 0; i < f.size(); ++i) {
@@ -99,7 +99,7 @@ bool FormatNumber(const String& Format, double Value, String& Result) {
     if (std::string_view("dixX").find(c) != std::string_view::npos) integer = true;
     else if (std::string_view("feEgG").find(c) == std::string_view::npos) return false;
     ++conversions;
-    spec = f.substr(0, j) + (integer ? "ll" : "") + f.substr(j);
+    pattern = f.substr(0, j) + (integer ? "ll" : "") + f.substr(j);
     i = j;
   }
   if (conversions != 1) return false;
@@ -107,9 +107,9 @@ bool FormatNumber(const String& Format, double Value, String& Result) {
   int n;
   if (integer) {
     if (!(std::fabs(Value) < 9.2e18)) return false;
-    n = std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<long long>(Value));
+    n = std::snprintf(buffer, sizeof buffer, pattern.c_str(), static_cast<long long>(Value));
   } else {
-    n = std::snprintf(buffer, sizeof buffer, spec.c_str(), Value);
+    n = std::snprintf(buffer, sizeof buffer, pattern.c_str(), Value);
   }
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof buffer) return false;
   Result = Utf8ToString(buffer);
