@@ -133,8 +133,10 @@ String TAdvStringGrid::GetFormattedCell(int ACol, int ARow) {
   OnGetFloatFormat(this, ACol, ARow, isFloat, format);
   if (!isFloat || format.empty()) return text;
   double value = 0;
-  if (!TryStrToFloat(Trim(text), value)) return text;
-  if (format.find(u'd') != String::npos) value = std::trunc(value);
+  const String number = Trim(text);
+  if (!TryStrToFloat(number, value)) return text;
+  // A "d" format takes the integer value: a text that is no integer stays as it is.
+  if (format.find(u'd') != String::npos && ClassifyNumberText(number) != 0) return text;
   String formatted;
   return FormatNumber(format, value, formatted) ? formatted : text;
 }

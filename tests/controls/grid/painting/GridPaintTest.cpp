@@ -289,8 +289,11 @@ TEST(GridPaint, FormattedCellsNeedTheFloatFormatEvent) {
   String format = u"%.2f";
   f.grid.OnGetFloatFormat = [&](TAdvStringGrid*, int, int, bool&, String& Format) { Format = format; };
   EXPECT_EQ(f.grid.GetFormattedCell(1, 1), u"3.14");
-  format = u"%d";
-  EXPECT_EQ(f.grid.GetFormattedCell(1, 1), u"3");
+  format = u"%d";  // the integer value: a decimal number is no integer
+  EXPECT_EQ(f.grid.GetFormattedCell(1, 1), u"3.14159");
+  f.grid.SetCells(1, 2, u"42");
+  format = u"%05d";
+  EXPECT_EQ(f.grid.GetFormattedCell(1, 2), u"00042");
   format = u"%s";  // not a number format: the text stays
   EXPECT_EQ(f.grid.GetFormattedCell(1, 1), u"3.14159");
   f.grid.SetCells(1, 1, u"abc");
