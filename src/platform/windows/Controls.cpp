@@ -30,12 +30,14 @@ void TCustomControl::SetParent(TCustomControl* parent) {
   FParent = parent;
   if (parent) parent->FChildren.push_back(this);
   m->Reparent(parent);
+  if (parent) CreateWnd();
 }
 
 void TCustomControl::SetParent(TForm* form) {
   if (FParent) FParent->RemoveChild(this);
   FParent = nullptr;
   m->ReparentToForm(form);
+  if (form) CreateWnd();
 }
 
 bool TCustomControl::HasParent() const { return FParent || m->OnForm(); }

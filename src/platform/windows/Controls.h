@@ -213,6 +213,8 @@ protected:
   virtual void HintShow(THintInfo& info);
   // A posted message arrives. The default does nothing.
   virtual void DispatchWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
+  // The control's window is made: called each time the control gets a parent.
+  virtual void CreateWnd() {}
 
 private:
   friend struct TControlAccess;
@@ -242,6 +244,9 @@ private:
   struct Members;
   std::unique_ptr<Members> m;
 };
+
+// Lines the view scrolls per wheel notch (the desktop's setting); 0 when it asks for pages.
+int SystemWheelScrollLines();
 
 // Test seams: input delivered through the window system's event path, as the user would give
 // it. Positions are client coordinates of the control.

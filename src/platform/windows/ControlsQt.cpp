@@ -586,3 +586,8 @@ void SimulateKey(TCustomControl& control, TKey key, TShiftState shift, const Str
   QKeyEvent up(QEvent::KeyRelease, qt, mods, text);
   QApplication::sendEvent(WindowOf(control), &up);
 }
+
+int SystemWheelScrollLines() {
+  if (!QCoreApplication::instance()) return 3;
+  return QApplication::wheelScrollLines();
+}

@@ -30,7 +30,9 @@ void TAdvStringGrid::GetDefaultCellAppearance(int ACol, int ARow, TFont& Font, T
   // These looks come from the grid at paint time; a record keeping them would freeze them.
   const bool gradientBackground =
       BackGround.Display() == bdGradientHorz || BackGround.Display() == bdGradientVert;
-  if (IsFixedCell(DisplColIndex(ACol), ARow) || Bands.Active() || gradientBackground ||
+  const int col = DisplColIndex(ACol);
+  const bool fixed = IsFixedCell(col, ARow) || col < FixedCols() || ARow < FixedRows();
+  if (fixed || Bands.Active() || gradientBackground ||
       (state & gdSelected)) {
     Brush.SetColor(clNone);
     ColorTo = clNone;

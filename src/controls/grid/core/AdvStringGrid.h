@@ -1,18 +1,25 @@
 // TAdvStringGrid: the string grid over TBaseGrid. The constructor's defaults and the update count
 // are in AdvStringGrid.cpp; the counts, fixed cells, the current cell's move permission and the
-// per-row and per-column state lists in GridCounts.cpp.
+// per-row and per-column state lists in GridCounts.cpp; the rest of the life cycle in
+// GridLifecycle.cpp, the cell property accessors in GridQueries.cpp; a cell's look, the paint
+// pipeline and the cell text in painting/.
 #pragma once
 
 #include "controls/grid/cells/BaseGrid.h"
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/filter/Filter.h"
+#include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
+#include "controls/grid/support/ArrowWindow.h"
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
 #include "controls/grid/support/RowFlags.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/windows/Menus.h"
+#include "platform/windows/Timers.h"
 
 #include <array>
 #include <functional>
@@ -238,6 +245,55 @@ public:
 
   bool ColumnVisible(int ACol) const;
 
+  // --- life cycle (GridLifecycle.cpp) ---
+  // Copies settings, counts, sizes and cells from another TAdvStringGrid; other sources change
+  // nothing.
+  void Assign(TCustomControl* Source);
+  // Copies the cells of another TAdvStringGrid; other sources change nothing.
+  virtual void CopyFromGrid(TCustomControl* Source);
+  // The after-load step of a grid whose settings were read.
+  virtual void Loaded();
+  // The hiding and disabling of the scroll bars by ScrollBarAlways; HideWhenNone hides the bars
+  // of a grid whose content fits when ScrollBarAlways is saNone.
+  void ApplyScrollBarAlways(bool HideWhenNone);
+  void SetBorderColor(TColor Value) { BorderColor = Value; }
+  void SetIntegralHeight(bool Value);
+  void SetFocusHelper(const TFocusHelper& Value) { FocusHelper.Assign(Value); }
+  // Saves the selection and moves it outside the grid; RestoreSelectionRect brings it back (or
+  // selects the first scrollable cell when it no longer fits).
+  void HideSelectionRect();
+  void RestoreSelectionRect();
+  bool SelectionHidden() const { return FSelectionHidden; }
+  static bool BoolValue(std::uint8_t Flag) { return Flag != 0; }
+  // The 500 ms timer of the grid's window (blink and hover); runs once the grid has a parent.
+  TTimer& GridTimer() { return FGridTimer; }
+  // The focus frame window and the drop-position arrows (directions 0 up, 1 down, 2 right,
+  // 3 left), made with the grid.
+  TGridFocusWindow* FocusWindow() const { return FFocusWindow.get(); }
+  TArrowWindow* ArrowWindow(int Dir) const { return FArrows.at(static_cast<std::size_t>(Dir)).get(); }
+  // The filter-type icons (starts with, ends with, contains, does not contain, equal, not equal,
+  // clear) and the pop-up menu offering those types.
+  TCustomImageList& FilterImages() { return FFilterImages; }
+  TPopupMenu& FilterTypeMenu() { return FFilterTypeMenu; }
+  // Lines per wheel notch, read when the window is made.
+  int WheelScrollLines() const { return FWheelLines; }
+  // The remembered normal cursor; setting the cursor also remembers it.
+  TCursor NormalCursor() const { return FNormalCursor; }
+  void SetCursor(TCursor Value);
+
+  // --- cell appearance (painting/CellAppearance.cpp) ---
+  // The one place that decides a cell's font, colours, gradient, word wrap and alignment. ACol is
+  // a display column when ColIsDisplay; AllowSelection colours selected cells.
+  void GetCellAppearance(int ACol, int ARow, TCellGradientDirection& GradientDirection, bool& WordWrap,
+                         TVAlignment& VAlign, TAlignment& HAlign, TFont& Font, TColor& MirrorColorTo,
+                         TColor& MirrorColor, TColor& ColorTo, TBrush& Brush, bool ColIsDisplay,
+                         bool AllowSelection, bool Printing, TGridDrawState& State);
+  // The cell model's order of the same arguments.
+  void GetCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush, TColor& ColorTo, TColor& MirrorColor,
+                         TColor& MirrorColorTo, TAlignment& HAlign, TVAlignment& VAlign, bool& WordWrap,
+                         TCellGradientDirection& GradientDirection, bool ColIsDisplay, bool AllowSelection,
+                         bool Printing, TGridDrawState& State) override;
+
   // --- cell model: default look, fixed cells, borders, wide texts, the checker ---
   // (cells/AdvStringGridCells.cpp; IsFixedCell in GridCounts.cpp)
   // A new record's defaults: the cell's resolved look, without an own background colour for a
@@ -268,9 +324,120 @@ public:
   TAdvStringGridCheck* CellChecker() const { return FCellChecker; }
   void SetCellChecker(TAdvStringGridCheck* Value);
 
+  // HAlign in the low byte, VAlign in the high byte.
+  std::uint16_t GetCellAlignment(int ACol, int ARow);
+  // The font alone, for measuring text.
+  void GetCellFont(int ACol, int RealCol, int ARow, TBrush& Brush, TFont& Font, TGridDrawState State);
+  TColor BlendSelectionColor(TColor Selection, TColor CellColor, int Percent) const;
+  // Set by the mouse handling while the left button selects.
+  bool MouseSelecting = false;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TGridDrawState AState, TBrush* ABrush,
+                     TFont* AFont)>
+      OnGetCellPrintColor;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TColor& Color, TColor& ColorTo,
+                     TColor& ColorMirror, TColor& ColorMirrorTo, TCellGradientDirection& GD)>
+      OnGetCellGradient;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool& WordWrap)> OnGetWordWrap;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign)>
+      OnGetAlignment;
+
+  // --- the search panel below the cells (GridCounts.cpp) ---
+  // The panel's height: 32 while SearchFooter is visible, else 0.
+  int SearchPanelHeight() const { return SearchFooter.Visible() ? 32 : 0; }
+  // Whether the last row shows whole above the visible search panel.
+  bool LastRowAboveSearchPanel() const;
+  // Scrolls down until the last row shows above the visible search panel.
+  void ScrollAboveSearchPanel();
+
+  // --- fixed-cell gradient and accessors (GridQueries.cpp) ---
+  TColor FixedGradientFrom() const { return FFixedGradient[0]; }
+  TColor FixedGradientTo() const { return FFixedGradient[1]; }
+  TColor FixedGradientMirrorFrom() const { return FFixedGradient[2]; }
+  TColor FixedGradientMirrorTo() const { return FFixedGradient[3]; }
+  void SetFixedGradientFrom(TColor Value);
+  void SetFixedGradientTo(TColor Value);
+  void SetFixedGradientMirrorFrom(TColor Value);
+  void SetFixedGradientMirrorTo(TColor Value);
+  // Real columns; a cell without properties reads as clNone, False or nil without getting any.
+  TColor Colors(int ACol, int ARow) const;
+  void SetColors(int ACol, int ARow, TColor AColor);
+  TColor ColorsTo(int ACol, int ARow) const;
+  void SetColorsTo(int ACol, int ARow, TColor AColor);
+  TColor FontColors(int ACol, int ARow) const;
+  void SetFontColors(int ACol, int ARow, TColor Value);
+  // clNone frees the records of cells without a graphic and clears the colour of the others.
+  void SetRowColor(int ARow, TColor AColor);
+  void SetRowColorTo(int ARow, TColor AColor);
+  void SetRowFontColor(int ARow, TColor AColor);
+  bool ReadOnly(int ACol, int ARow) const;
+  void SetReadOnly(int ACol, int ARow, bool Value);
+  TCustomControl* CellControls(int ACol, int ARow) const;
+  String StrippedCells(int ACol, int ARow);
+  // ARow counts hidden rows; negative indexes give "".
+  String AllCells(int ACol, int ARow);
+  TObject* GetAllRowObject(int ACol, int ARow) const;
+  int ColCountWithHidden() const { return ColCount(); }
+  int RowCountWithHidden() const { return RowCount(); }
+  bool IsHoverFixedCell(int ACol, int ARow) const;
+
+  // --- fixed cells under the mouse (painting/GridPaint.cpp) ---
+  // Kept by the mouse handling: the fixed cell under the mouse ({-1, -1} for none) and whether
+  // it is pressed.
+  TGridCoord HoveredFixedCell{-1, -1};
+  bool FixedCellPressed = false;
+  // The grid's copies of the hover and pressed looks of fixed cells (RGB; clNone for none):
+  // from, to, mirror from, mirror to, border.
+  struct TFixedCellLook {
+    TColor From, To, MirrorFrom, MirrorTo, Border;
+  };
+  const TFixedCellLook& FixedHoverLook() const { return FFixedHoverLook; }
+  const TFixedCellLook& FixedDownLook() const { return FFixedDownLook; }
+  void SetFixedHoverLook(const TFixedCellLook& Value);
+  void SetFixedDownLook(const TFixedCellLook& Value);
+
+  // --- painting (painting/GridPaint.cpp, painting/CellText.cpp) ---
+  // Draws the XOR lines shown while a column (row) is sized; drawing one twice removes it.
+  void DrawColSizingLine(int X);
+  void DrawRowSizingLine(int Y);
+  // The BackGround picture or gradient where no cell covers the client area.
+  void PaintBackGround();
+  void DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const TRect& Rect, TGridDrawState State) override;
+  // The cell's display text, through OnGetFloatFormat when that is assigned.
+  String GetFormattedCell(int ACol, int ARow);
+  // The text's pixel extent (real column).
+  void CalcCellTextSize(int ACol, int ARow, bool ForWidth, bool WithButton, TPoint& Size);
+  void GetCellTextSize(int ACol, int ARow, bool ForWidth, bool WithButton, TPoint& Size) {
+    CalcCellTextSize(RealColIndex(ACol), ARow, ForWidth, WithButton, Size);
+  }
+  // Margin between the cell border and its text.
+  TPoint CellTextOffset{2, 2};
+  // The glyph shown in column 0 of the current row (none while empty).
+  TBitmap RowIndicator;
+  // Points added to every cell's font size (-10..10).
+  int ZoomOffset = 0;
+  std::function<void(TAdvStringGrid* Sender)> OnPainted;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool& IsPassword)> OnIsPasswordCell;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool& IsFloat, String& FloatFormat)>
+      OnGetFloatFormat;
+  std::function<void(TAdvStringGrid* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
+                     const TRect& ARect, bool Printing)>
+      OnCustomCellDraw, OnCustomCellBkgDraw;
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
+  // Painting: nothing while an update runs, else PaintControl.
+  void Paint() override;
+  void PaintControl();
+  // The grid's window is made (the grid got a parent): timer, wheel and scroll bars.
+  void CreateWnd() override;
+  void Resize() override;
+  // The grid's EditMask, through OnGetEditMask when that is assigned.
+  String GetEditMask(int ACol, int ARow) override;
+  // Fired by the grid's window timer every 500 ms.
+  virtual void GridTimerTick() {}
+  // A filter type was chosen in the filter-type menu.
+  virtual void FilterTypeChosen(int) {}
 
 private:
   TIntList FSortRowOrder, FSortIndexes, FMergedColumns, FRowSelectChecks, FSelectedRowList;
@@ -290,4 +457,34 @@ private:
   bool FRowsRearranging = false;
   int FDefaultAppearanceDepth = 0;
   TAdvStringGridCheck* FCellChecker = nullptr;
+
+  // --- life cycle and painting state ---
+  int DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R, TGridDrawState State, TAlignment HAlign,
+                   TVAlignment VAlign, bool WordWrap, TColor SavedBrush, TColor SavedFont, bool Fixed);
+  void DrawRichCell(TCanvas& Canvas, int RealCol, int ARow, const TRect& R);
+  void DrawPlainText(TCanvas& Canvas, const String& Text, TRect T, TAlignment HAlign, TVAlignment VAlign,
+                     bool WordWrap);
+  void DrawFixedCellEdges(TCanvas& Canvas, TRect R);
+  // The active cell's header look, the cell properties' colour and font again, then
+  // OnGetCellColor (ACol a display column).
+  void CellColorStep(int ACol, int ARow, TGridDrawState State, TBrush& Brush, TFont& Font);
+  // The BackGround picture or gradient behind one cell's text.
+  void DrawCellBackground(TCanvas& Canvas, int RealCol, int ARow, const TRect& T, TGridDrawState State,
+                          bool Fixed);
+  void ReleaseAllCells();
+  std::array<TColor, 4> FFixedGradient{clNone, clNone, clNone, clNone};
+  TFixedCellLook FFixedHoverLook{0x808080, 0xFFFFFF, clNone, clNone, 0xC0C0C0};
+  TFixedCellLook FFixedDownLook{0x808080, 0xC0C0C0, clNone, clNone, 0x808080};
+  // Scrolls down one row at a time while the cell's bottom lies below Limit and the grid can
+  // still scroll.
+  void ScrollCellAbove(int ACol, int ARow, int Limit);
+  TTimer FGridTimer;
+  TCustomImageList FFilterImages;
+  TPopupMenu FFilterTypeMenu;
+  std::unique_ptr<TGridFocusWindow> FFocusWindow;
+  std::array<std::unique_ptr<TArrowWindow>, 4> FArrows;
+  int FWheelLines = 0;
+  TCursor FNormalCursor = crDefault;
+  bool FSelectionHidden = false;
+  TGridRect FSavedSelection{};
 };

@@ -17,12 +17,14 @@ void Grow(std::vector<std::uint8_t>& Flags, int Index) {
 // --- counts and fixed cells ---
 
 void TAdvStringGrid::SetRowCount(int Value) {
+  if (RowCount() == FixedRows() && FixedRowAlways && FSelectionHidden) RestoreSelectionRect();
   TBaseGrid::SetRowCount(Value);
   if (FixedRowAlways && FRequestedFixedRows < RowCount() &&
       TBaseGrid::FixedRows() != FRequestedFixedRows)
     TBaseGrid::SetFixedRows(FRequestedFixedRows);
   FLargestRowCount = std::max(FLargestRowCount, Value);
   SetNormalRowCount(Value);
+  ApplyScrollBarAlways(false);
 }
 
 void TAdvStringGrid::SetColCount(int Value) {
@@ -31,6 +33,8 @@ void TAdvStringGrid::SetColCount(int Value) {
       TBaseGrid::FixedCols() != FRequestedFixedCols)
     TBaseGrid::SetFixedCols(FRequestedFixedCols);
   FLargestColCount = std::max(FLargestColCount, Value);
+  SetBounds(Left(), Top(), Width(), Height());
+  ApplyScrollBarAlways(false);
 }
 
 int TAdvStringGrid::FixedRows() const {
@@ -280,8 +284,18 @@ bool TAdvStringGrid::SelectCell(int ACol, int ARow) { return CanSelectCell(ACol,
 
 bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
   const TGridRect selection = Selection();
-  if (FRowsRearranging) return true;
+  const bool indicator = !RowIndicator.Empty() && TBaseGrid::FixedCols() > 0;
+  if (FRowsRearranging) {
+    if (indicator) {
+      RepaintCell(0, Row());
+      RepaintCell(0, ARow);
+    }
+    return true;
+  }
   if (!HasParent()) return true;
+  // The visible search panel covers the bottom of the client area: the target scrolls above it.
+  if (SearchFooter.Visible() && ACol >= 0 && ARow >= 0 && ARow < RowCount())
+    ScrollCellAbove(ACol, ARow, ClientRect().Bottom - SearchPanelHeight() + 2);
   if (ACol < 0 || ARow < 0) return false;
   if (IsCoveredCell(ACol, ARow) && !(Options() & goRangeSelect)) {
     const TGridCoord base = GetBaseCell(ACol, ARow);
@@ -301,6 +315,10 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
   else
     result = TBaseGrid::SelectCell(ACol, ARow);
 
+  if (indicator) {
+    RepaintCell(0, oldRow);
+    RepaintCell(0, ARow);
+  }
   if (ActiveCellShow) {
     RepaintActiveHeaders(oldCol, oldRow, ARow, ACol);
     if (selection.Left != oldCol && selection.Top != oldRow)
@@ -320,4 +338,25 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
          r <= std::max(selection.Top, selection.Bottom); ++r)
       RepaintRow(r);
   return result;
+}
+
+// --- the search panel ---
+
+void TAdvStringGrid::ScrollCellAbove(int ACol, int ARow, int Limit) {
+  while (CalcCellRect(ACol, ARow).Bottom > Limit && TopRow() < RowCount() - 1) {
+    const int top = TopRow();
+    SetTopRow(top + 1);
+    if (TopRow() == top) break;
+  }
+}
+
+bool TAdvStringGrid::LastRowAboveSearchPanel() const {
+  if (!SearchFooter.Visible() || TopRow() + VisibleRowCount() < RowCount() - 1) return false;
+  return CalcCellRect(0, RowCount() - 1).Bottom < ClientRect().Bottom - SearchPanelHeight() + 2;
+}
+
+void TAdvStringGrid::ScrollAboveSearchPanel() {
+  if (!SearchFooter.Visible() || DefaultRowHeight() + SearchPanelHeight() >= ClientRect().Height()) return;
+  if (Row() > RowCount() - 1) return;
+  ScrollCellAbove(0, RowCount() - 1, ClientRect().Bottom - SearchPanelHeight() + 2);
 }

@@ -317,3 +317,26 @@ TEST(GridCounts, FarRowIndexesOfRowListsCostOneEntry) {
   g.ClearRowSelect();
   EXPECT_FALSE(g.RowSelect(kFar));
 }
+
+TEST(GridCounts, TheSearchPanelKeepsTheCurrentRowAboveIt) {
+  TCustomControl parent;
+  parent.SetBounds(0, 0, 500, 500);
+  TAdvStringGrid g;
+  g.SetParent(&parent);
+  g.SetBounds(0, 0, 300, 200);
+  g.SetScrollBars(ssNone);
+  g.SetRowCount(30);
+  g.SetDefaultRowHeight(20);
+  EXPECT_FALSE(g.LastRowAboveSearchPanel());  // no panel
+  g.SearchFooter.SetVisible(true);
+  EXPECT_EQ(g.SearchPanelHeight(), 32);
+  // Row 8 ends at 180, under the panel that starts at 168: the grid scrolls one row.
+  g.SetRow(8);
+  EXPECT_EQ(g.Row(), 8);
+  EXPECT_LE(g.CalcCellRect(1, 8).Bottom, 200 - 32 + 2);
+  EXPECT_GT(g.TopRow(), 1);
+  EXPECT_FALSE(g.LastRowAboveSearchPanel());
+  g.ScrollAboveSearchPanel();
+  EXPECT_TRUE(g.LastRowAboveSearchPanel());
+  g.SetParent(static_cast<TCustomControl*>(nullptr));
+}
