@@ -14,6 +14,13 @@ TAdvTrackBarDropDown::TAdvTrackBarDropDown() : FTrackBar(std::make_unique<TTrack
   FTrackBar->SetFrequency(FFrequency);
   FTrackBar->SetPosition(FPosition);
   FTrackBar->OnChange = [this](TTrackBar*) { TrackBarChanged(); };
+  // The pop-up that the press opens takes the mouse; a drag goes on over the edit through it.
+  DropDownForm()->OnMouseMove = [this](TPoint screenPos, TShiftState shift) {
+    if (!FDragging) return;
+    const TPoint p = ScreenToClient(screenPos);
+    MouseMove(shift, p.X, p.Y);
+  };
+  DropDownForm()->OnMouseUp = [this](TPoint, TShiftState) { FDragging = false; };
   SetEditorEnabled(false);
   SetDropDownEnabled(true);
   SetEditType(ekInteger);
@@ -22,6 +29,8 @@ TAdvTrackBarDropDown::TAdvTrackBarDropDown() : FTrackBar(std::make_unique<TTrack
 }
 
 TAdvTrackBarDropDown::~TAdvTrackBarDropDown() {
+  DropDownForm()->OnMouseMove = nullptr;
+  DropDownForm()->OnMouseUp = nullptr;
   FTrackBar->OnChange = nullptr;
   SetDropDownControl(nullptr);
 }

@@ -421,10 +421,9 @@ constexpr int kBarWidth = 17;
 }
 
 TAdvCustomItemSelector::TAdvCustomItemSelector() {
-  SetColor(clWindow);
   FPanel = std::make_unique<TCustomItemSelector>(this);
   FPanel->SetParent(this);
-  FPanel->SetColor(clWindow);
+  SetColor(clWindow);
   FPanel->OnSelect = [this] { DoItemSelect(); };
   FScrollBar = std::make_unique<TScrollBar>();
   FScrollBar->SetKind(sbVertical);
@@ -443,6 +442,11 @@ TAdvCustomItemSelector::TAdvCustomItemSelector() {
   };
   FItems.OnItemChange = [this] { ItemsChanged(); };
   UpdateSelectorPanel();
+}
+
+void TAdvCustomItemSelector::SetColor(TColor value) {
+  TCustomControl::SetColor(value);
+  if (FPanel) FPanel->SetColor(value);
 }
 
 void TAdvCustomItemSelector::Resize() {

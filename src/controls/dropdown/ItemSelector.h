@@ -139,6 +139,9 @@ public:
   ~TAdvCustomItemSelector() override;
   TSelectorItems& Items() { return FItems; }
   void SetItems(const TSelectorItems& value) { FItems.Assign(value); }
+  // The panel takes the colour too: it is the background of the items that are neither hot nor
+  // selected.
+  void SetColor(TColor value);
   int Columns() const { return FColumns; }
   // Values below 1 are ignored.
   void SetColumns(int value);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -69,6 +70,16 @@ protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     if (FOwner->OnResize) FOwner->OnResize();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    QWidget::mouseMoveEvent(event);
+    const QPoint g = event->globalPosition().toPoint();
+    if (FOwner->OnMouseMove) FOwner->OnMouseMove({g.x(), g.y()}, ShiftOf(event->modifiers(), event->buttons()));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QWidget::mouseReleaseEvent(event);
+    const QPoint g = event->globalPosition().toPoint();
+    if (FOwner->OnMouseUp) FOwner->OnMouseUp({g.x(), g.y()}, ShiftOf(event->modifiers(), event->buttons()));
   }
 
 private:

@@ -78,6 +78,9 @@ public:
   // Called each time the window becomes visible.
   std::function<void()> OnShow;
   std::function<void()> OnResize;
+  // Mouse moves and releases that reach the window itself (not one of its controls), with the
+  // pointer in screen coordinates; a pop-up receives them also outside its area.
+  std::function<void(TPoint screenPos, TShiftState shift)> OnMouseMove, OnMouseUp;
   std::function<void(TKey& key, TShiftState shift)> OnKeyDown;
   // With KeyPreview: the characters of a key that the window itself receives (no control of it
   // has the keyboard), one call each, after OnKeyDown left the key alone.

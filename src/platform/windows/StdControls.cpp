@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,6 +497,13 @@ void TMemoEdit::SimulateTyping(const String& text) {
   }
   FAcceptedText = Text();
   if (OnChange) OnChange(this);
+}
+
+void TMemoEdit::SimulateContextMenu(int x, int y) {
+  QWidget* viewport = As<QPlainTextEdit>(*FNative)->viewport();
+  const QPoint local(x, y);
+  QContextMenuEvent e(QContextMenuEvent::Mouse, local, viewport->mapToGlobal(local));
+  QApplication::sendEvent(viewport, &e);
 }
 
 // ---- TTrackBar

@@ -148,6 +148,8 @@ public:
   void SetBackground(TColor value);
   // As the user typing text over the whole content: fires OnChange.
   void SimulateTyping(const String& text);
+  // As the user's right click at (x, y) of the text area.
+  void SimulateContextMenu(int x, int y);
   std::function<void(TMemoEdit*)> OnChange;
 
 private:

@@ -155,6 +155,11 @@ TEST_F(SelectorFixture, ColourItemDrawsItsBoxAndTheSelectedLookWins) {
   sel.SetItemIndex(0);
   const TPixelImage both = p.PaintToImage();
   EXPECT_EQ(both.Pixel(2, 12), ColorToArgb(0x00FF00));  // the selected border, not the hot one
+  // Items neither hot nor selected stand on the selector's colour.
+  sel.SetItemIndex(-1);
+  SimulateMouseLeave(p);
+  sel.SetColor(0xE0F0F0);
+  EXPECT_EQ(p.PaintToImage().Pixel(20, 12), ColorToArgb(0xE0F0F0));
 }
 
 TEST_F(SelectorFixture, PictureSizesTheItemsAndIsDrawnCentred) {

@@ -5,6 +5,7 @@
 #include "controls/dropdown/DropDownDrawing.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,22 @@ TEST_F(MemoFixture, MemoTakesTheSettingsAtOpeningAndHonoursMaxLength) {
   // Read-only reaches the open memo at once.
   dd.SetMemoReadOnly(true);
   EXPECT_TRUE(memo.ReadOnly());
+}
+
+TEST_F(MemoFixture, RightClickInTheMemoShowsMemoPopup) {
+  TPopupMenu menu;
+  menu.Add(u"挿入");
+  std::vector<TPopupMenu*> shown;
+  SetPopupMenuHandlerForTesting([&](TPopupMenu& m, TPoint) {
+    shown.push_back(&m);
+    return -1;
+  });
+  dd.MemoPopup = &menu;
+  dd.ShowDropDown();
+  dd.Memo().SimulateContextMenu(10, 10);
+  EXPECT_EQ(shown, (std::vector<TPopupMenu*>{&menu}));
+  dd.HideDropDown(false);
+  SetPopupMenuHandlerForTesting(nullptr);
 }
 
 TEST_F(MemoFixture, TypingInTheEditRewritesMemoText) {

@@ -129,6 +129,19 @@ TEST_F(TrackFixture, SidewaysDragMovesByWholePageSizeSteps) {
   }
 }
 
+// The press opens the pop-up, which takes the mouse: the moves of the drag reach the pop-up.
+TEST_F(TrackFixture, DragGoesOnThroughThePopupThatThePressOpened) {
+  dd.SetPosition(5);
+  SimulateMouseDown(dd, TMouseButton::mbLeft, 50, 8);
+  ASSERT_TRUE(dd.DroppedDown());
+  TDropDownForm& popup = *dd.DropDownForm();
+  popup.OnMouseMove(dd.ClientToScreen({56, 8}), ssLeft);
+  EXPECT_EQ(dd.Position(), 8);
+  popup.OnMouseUp(dd.ClientToScreen({56, 8}), 0);
+  popup.OnMouseMove(dd.ClientToScreen({90, 8}), 0);
+  EXPECT_EQ(dd.Position(), 8);
+}
+
 TEST_F(TrackFixture, EditFollowsTheTrackBarBeforeOnTrackChange) {
   std::vector<std::u16string> seen;
   dd.OnTrackChange = [&](TAdvTrackBarDropDown* sender) { seen.push_back(sender->Text()); };
