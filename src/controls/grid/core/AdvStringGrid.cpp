@@ -1,6 +1,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "controls/foundation/StyleDetection.h"
+#include "controls/grid/focus/FocusFrame.h"
 #include "platform/windows/ScrollWindow.h"
 
 namespace {
@@ -40,7 +41,11 @@ TAdvStringGrid::TAdvStringGrid()
   ScrollWidth = TScrollWindow::ScrollBarSize;
 }
 
-TAdvStringGrid::~TAdvStringGrid() { SetCellChecker(nullptr); }
+TAdvStringGrid::~TAdvStringGrid() {
+  SetCellChecker(nullptr);
+  // The window hook must not move the frame of a grid that is gone.
+  if (FocusGrid() == this) SetFocusGrid(nullptr, nullptr);
+}
 
 void TAdvStringGrid::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
