@@ -1,6 +1,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "controls/foundation/StyleDetection.h"
+#include "controls/grid/focus/FocusFrame.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Resources.h"
 #include "platform/windows/ScrollWindow.h"

@@ -2,6 +2,8 @@
 // the after-load step, copying from another grid, resizing and the scroll bars' visibility rule.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/grid/focus/FocusFrame.h"
+
 #include "platform/windows/ThemeParts.h"
 
 #include <algorithm>
@@ -13,6 +15,8 @@ constexpr unsigned kGridTimerInterval = 500;
 
 TAdvStringGrid::~TAdvStringGrid() {
   SetCellChecker(nullptr);
+  // The window hook must not move the frame of a grid that is gone.
+  if (FocusGrid() == this) SetFocusGrid(nullptr, nullptr);
   FGridTimer.SetEnabled(false);
   FGridTimer.OnTimer = nullptr;
   // Nothing is hidden, so every record lies within the highest counts ever set.

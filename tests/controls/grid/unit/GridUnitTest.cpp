@@ -1,15 +1,18 @@
 // The grid unit's start-up and format routines.
 #include "controls/grid/unit/GridUnit.h"
 
+#include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/WindowHook.h"
 
 #include "platform/runtime/FormatSettings.h"
 #include "platform/windows/ClipboardFormats.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 TEST(GridUnit, StartUpRegistersTheFormatAndMessagesOnce) {
@@ -65,4 +68,14 @@ TEST(GridUnit, WindowMovesMoveTheFocusGridsFrameWhileTheHookIsInstalled) {
   EXPECT_FALSE(GridWindowHookInstalled());
   GridStartup();
   EXPECT_TRUE(GridWindowHookInstalled());
+}
+
+TEST(GridUnit, AGridDestroyedWhileShowingItsFrameIsNoLongerTheFocusGrid) {
+  auto grid = std::make_unique<TAdvStringGrid>();
+  int moves = 0;
+  SetFocusGrid(grid.get(), [&] { ++moves; });
+  grid.reset();
+  EXPECT_EQ(FocusGrid(), nullptr);
+  FocusFrameHook(WM_WINDOWPOSCHANGED);
+  EXPECT_EQ(moves, 0);
 }
