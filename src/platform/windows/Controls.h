@@ -67,6 +67,15 @@ struct THintInfo {
   String HintStr;
 };
 
+// The desktop's lines scrolled per wheel notch (at least 1).
+int WheelScrollLines();
+// The desktop's tool-tip delays in milliseconds: before a tip shows, between tips shown one after
+// another, and how long one stays.
+struct TToolTipDelays {
+  int Initial = 0, Reshow = 0, AutoPop = 0;
+};
+TToolTipDelays ToolTipDelays();
+
 // The text of the hint shown now (line breaks as "\n"); empty when none is shown.
 String ShownHintText();
 

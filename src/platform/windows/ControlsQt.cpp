@@ -16,11 +16,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -449,6 +451,17 @@ void ShowHintWindow(const THintInfo& info, QWidget* w) {
   // Qt places a tip 2 pixels right of and 16 below the point it is given.
   QToolTip::showText(QPoint(info.HintPos.X - 2, info.HintPos.Y - 16), text, w, QRectOf(info.CursorRect));
   gShownTip = text;
+}
+
+int WheelScrollLines() { return std::max(1, QApplication::wheelScrollLines()); }
+
+TToolTipDelays ToolTipDelays() {
+  TToolTipDelays d;
+  d.Initial = std::max(0, QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+  d.Reshow = d.Initial / 5;
+  // The tool tip's own time to stay: ten times the wake-up delay, as the desktop's tips.
+  d.AutoPop = std::max(d.Initial * 10, QApplication::style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay));
+  return d;
 }
 
 String ShownHintText() {
