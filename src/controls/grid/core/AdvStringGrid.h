@@ -276,6 +276,8 @@ public:
   void ApplySort();
   void RestoreUnsortedOrder();
   void ScrollCellIntoView(int ACol, int ARow) { ScrollToCell(ACol, ARow); }
+  // The selected cells, tabs between cells, each row ending in CR LF.
+  String GetSelectionText();
   // Opens an anchor as a press on it does: "CELL://" moves the current cell, http, https,
   // mailto and ftp go to the desktop's URL opener, anything else is not opened.
   void OpenAnchor(const String& Anchor);
@@ -390,6 +392,7 @@ private:
   bool HitTestAnchor(int ACol, int ARow, int X, int Y, String& Anchor, String& Title, int& Index);
   void HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftState Shift);
   void StartPanning(int X, int Y);
+  void StartOleDrag(int ACol, int ARow);
   void ShowSizingHint(const String& Text, int ACol, int ARow);
   void HideSizingHint();
   void BalloonMouseMove(int X, int Y);

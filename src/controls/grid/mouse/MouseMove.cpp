@@ -145,9 +145,15 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
                     std::min(s.Bottom, TopRow() + VisibleRowCount() - 1)};
         FDragImage = CreateDragImageForm(r);
       }
-      // The grid's own drag: the drop side reads the selection from the grid.
-      if (OnOleDragStop) OnOleDragStop(this, 0);
+      if (FDragImage) {
+        FDragImage->SetBounds(X, Y, FDragImage->Width(), FDragImage->Height());
+        FDragImage->Show();
+      }
+      StartOleDrag(ACol, ARow);
       FDragImage.reset();
+      // The drag took the release.
+      m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = false;
+      SetGridState(gsNormal);
     } else if (GridState() == gsNormal) {
       SetGridState(gsSelecting);
     }

@@ -121,7 +121,6 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
   // Cell buttons click when released on their button.
   if (m.PressedCell.X >= 0) {
     const TGridCoord p = m.PressedCell;
-    const bool pressedFixed = p.X < FixedCols() || p.Y < FixedRows();
     const int prc = RealColIndex(p.X);
     if (TCellGraphic* g = Graphic(*this, prc, p.Y)) g->CellBoolean = false;
     RepaintCell(p.X, p.Y);

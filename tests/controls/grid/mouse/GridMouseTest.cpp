@@ -3,6 +3,7 @@
 // panning, fixed sizing, and the editor callbacks and sizing hook.
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "platform/windows/DragDrop.h"
 
 #include <gtest/gtest.h>
 
@@ -447,4 +448,49 @@ TEST(GridEditorCallbacks, DragImageShowsTheFixedLineOnlyWithItsOption) {
     EXPECT_EQ(image->Alpha, 192);
     EXPECT_EQ(image->Image.Pixel(0, 5) == (0xFF000000u | ColorToArgb(f.g.GridFixedLineColor())), option);
   }
+}
+
+// --- drags ---
+
+TEST(GridDrag, ASelectedRangeDragsItsCellsAsTextAndRichText) {
+  MouseGrid f;
+  f.g.DragDropSettings.OleDropSource = true;
+  f.g.SetCells(2, 2, u"a");
+  f.g.SetCells(3, 2, u"b");
+  f.g.SetCells(2, 3, u"日本");
+  f.g.SetSelection({2, 2, 3, 3});
+  std::vector<TDragFormat> formats;
+  SetDragDropHandlerForTesting([&](const TDropData& d) {
+    formats = d.Payload->Formats();
+    return true;
+  });
+  int effect = -1;
+  f.g.OnOleDragStop = [&](TAdvStringGrid*, int e) { effect = e; };
+  TPoint p = f.Centre(2, 2);
+  SimulateMouseDown(f.g, TMouseButton::mbLeft, p.X, p.Y);
+  SimulateMouseMove(f.g, p.X + 2, p.Y, ssLeft);  // not yet 4 pixels
+  EXPECT_EQ(effect, -1);
+  SimulateMouseMove(f.g, p.X + 10, p.Y + 10, ssLeft);
+  SetDragDropHandlerForTesting(nullptr);
+  SimulateMouseUp(f.g, TMouseButton::mbLeft, p.X + 10, p.Y + 10);
+  EXPECT_EQ(effect, deCopy);
+  ASSERT_GE(formats.size(), 2u);
+  EXPECT_EQ(formats[0].Bytes, "a\tb\r\n\xE6\x97\xA5\xE6\x9C\xAC\t\r\n");
+  EXPECT_EQ(formats[1].Bytes, "{\\rtf1\\ansi a}");
+  EXPECT_EQ(f.g.Selection(), (TGridRect{2, 2, 3, 3}));  // the drag keeps the selection
+}
+
+TEST(GridDrag, ARefusedDragTurnsIntoASelection) {
+  MouseGrid f;
+  f.g.DragDropSettings.OleDropSource = true;
+  f.g.SetSelection({2, 2, 3, 3});
+  f.g.OnOleDrag = [](TAdvStringGrid*, int, int, const String&, bool& allow) { allow = false; };
+  bool started = false;
+  SetDragDropHandlerForTesting([&](const TDropData&) { return started = true; });
+  TPoint a = f.Centre(2, 2), b = f.Centre(4, 4);
+  SimulateMouseDown(f.g, TMouseButton::mbLeft, a.X, a.Y);
+  SimulateMouseMove(f.g, b.X, b.Y, ssLeft);
+  SimulateMouseUp(f.g, TMouseButton::mbLeft, b.X, b.Y);
+  SetDragDropHandlerForTesting(nullptr);
+  EXPECT_FALSE(started);
 }
