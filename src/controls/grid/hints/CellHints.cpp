@@ -73,16 +73,18 @@ void TAdvStringGrid::HintShow(THintInfo& Info) {
     return;
   }
   GetCellHint(Info);
-  // Mini-HTML hints show in the grid's own hint window.
-  if (HTMLHint && GetTextType(Info.HintStr, EnableHTML) == 1) {
-    if (!FHintWindow) FHintWindow = std::make_unique<THTMLHintWindow>();
-    FHintWindow->Color = HintColor;
-    FHintWindow->Font.Assign(Font());
-    TRect r = FHintWindow->CalcHintRect(400, Info.HintStr);
-    r = {Info.HintPos.X, Info.HintPos.Y, Info.HintPos.X + r.Width(), Info.HintPos.Y + r.Height()};
-    FHintWindow->ActivateHint(r, Info.HintStr);
-    Info.HintStr.clear();
-  }
+  if (Info.HintStr.empty() || FHintCell.X < 0) return;
+  // Cell hints show in the grid's own mini-HTML hint window, which the mouse goes through (a hint
+  // placed over the cell stays while the mouse moves in it).
+  const bool html = HTMLHint && GetTextType(Info.HintStr, EnableHTML) == 1;
+  const String text = html ? Info.HintStr : EscapeHtmlText(Info.HintStr, false);
+  if (!FHintWindow) FHintWindow = std::make_unique<THTMLHintWindow>();
+  FHintWindow->Color = HintColor;
+  FHintWindow->Font.Assign(Font());
+  TRect r = FHintWindow->CalcHintRect(std::max(Width(), 300), text);
+  r = {Info.HintPos.X, Info.HintPos.Y, Info.HintPos.X + r.Width(), Info.HintPos.Y + r.Height()};
+  FHintWindow->ActivateHint(r, text);
+  Info.HintStr.clear();
 }
 
 void TAdvStringGrid::ShowSizingHint(const String& Text, int ACol, int ARow) {

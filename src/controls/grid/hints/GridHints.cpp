@@ -118,6 +118,8 @@ public:
 protected:
   void Paint() override {
     TCanvas& c = Canvas();
+    c.Font().Assign(Font());
+    c.Brush().SetColor(Color());
     c.Pen().SetColor(0x000000);
     c.Rectangle(0, 0, Width(), Height());
     int x = kBalloonMargin;
@@ -140,7 +142,8 @@ protected:
     c.Font().SetStyle(fsBold);
     c.Brush().SetStyle(TBrushStyle::bsClear);
     c.TextOut(x, y, FOwner.FTitle);
-    c.Font().SetStyle(0);
+    c.Font().Assign(Font());
+    c.Font().SetColor(TextColor);
     TRect r = TextRect(Width(), y + kIconSize + 4);
     DrawText(*c.Handle(), FOwner.FText, r, DT_WORDBREAK | DT_NOPREFIX);
     c.Brush().SetStyle(TBrushStyle::bsSolid);
@@ -165,9 +168,11 @@ void TBalloonWindow::ShowAt(TPoint ScreenPos, const String& Title, const String&
   FAlpha = Alpha;
   FView->TextColor = TextColor == clNone ? kBalloonText : TextColor;
   FView->SetColor(BackColor == clNone ? kBalloonBack : BackColor);
-  FView->Font().SetStyle(fsBold);
-  const int titleWidth = FView->Canvas().TextWidth(FTitle) + (FIcon ? kIconSize + 4 : 0);
-  FView->Font().SetStyle(0);
+  TCanvas& canvas = FView->Canvas();
+  canvas.Font().Assign(FView->Font());
+  canvas.Font().SetStyle(fsBold);
+  const int titleWidth = canvas.TextWidth(FTitle) + (FIcon ? kIconSize + 4 : 0);
+  canvas.Font().Assign(FView->Font());
   const TRect text = FView->TextRect(kBalloonMaxWidth, 0);
   const int w = std::min(kBalloonMaxWidth, std::max(titleWidth, text.Width()) + 2 * kBalloonMargin);
   const TRect wrapped = FView->TextRect(w, 0);

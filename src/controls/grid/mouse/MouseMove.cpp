@@ -327,6 +327,8 @@ void TAdvStringGrid::MouseLeave() {
     HoverRowIndex = -1;
     RepaintRow(old);
   }
+  if (FHintWindow && !m.SizingHintShowing) FHintWindow->ReleaseHandle();
+  FHintCell = {-1, -1};
   if (FBalloonWindow) FBalloonWindow->Pop();
   if (FBalloonTimer) FBalloonTimer->SetEnabled(false);
   FBalloonCell = {-1, -1};

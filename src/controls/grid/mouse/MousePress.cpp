@@ -33,6 +33,9 @@ bool IsOpenableUrl(const String& Anchor) {
 }  // namespace
 
 void TAdvStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A press ends a cell hint.
+  if (FHintWindow && !FMouse.SizingHintShowing) FHintWindow->ReleaseHandle();
+  FHintCell = {-1, -1};
   if (FPanning) {
     // Any press ends panning.
     EndPanning();

@@ -172,3 +172,20 @@ TEST(GridFocusGlow, LeavesTheCellUncoveredAndReachesFourAndFivePixelsOut) {
   f.g.HideFocusWindow();
   EXPECT_FALSE(f.g.FocusWindow()->Visible());
 }
+
+TEST(GridHints, CellHintsShowInTheGridsHintWindowUntilTheMouseLeaves) {
+  HintGrid f;
+  f.g.SetShowHint(true);
+  f.g.HintShowCells = true;
+  f.g.SetCells(2, 3, u"a < b");
+  const TPoint p = f.Centre(2, 3);
+  THintInfo shown = f.g.HandleHintRequest(p.X, p.Y);
+  EXPECT_EQ(shown.HintStr, u"");  // not the platform's tool tip
+  ASSERT_NE(f.g.HintWindow(), nullptr);
+  EXPECT_TRUE(f.g.HintWindow()->Showing());
+  EXPECT_EQ(f.g.HintWindow()->Text(), u"a &lt; b");
+  SimulateMouseMove(f.g, p.X + 1, p.Y);
+  EXPECT_TRUE(f.g.HintWindow()->Showing());  // the same cell
+  SimulateMouseLeave(f.g);
+  EXPECT_FALSE(f.g.HintWindow()->Showing());
+}

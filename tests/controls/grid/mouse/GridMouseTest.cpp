@@ -275,7 +275,8 @@ TEST(GridMouseRelease, FixedColumnSizingNeverGivesANegativeWidth) {
 
 TEST(GridMouseRelease, RowSizingByDraggingTheRowHeaderBorder) {
   MouseGrid f;
-  f.g.SetOptions(f.g.Options() | goRowSizing);
+  f.g.FixedRowAlways = true;
+  f.g.SetOptions(f.g.Options() | goRowSizing | goEditing | goColSizing);
   TRect r = f.g.CellRect(0, 2);
   SimulateMouseMove(f.g, 20, r.Bottom);
   EXPECT_EQ(f.g.Cursor(), crVSplit);
