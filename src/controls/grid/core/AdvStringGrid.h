@@ -10,6 +10,7 @@
 #include "controls/grid/mouse/MouseState.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
+#include "controls/grid/support/ArrowWindow.h"
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
 #include "platform/gdi/Graphics.h"
@@ -316,6 +317,9 @@ public:
   void MoveFocusWindow();
   void HideFocusWindow();
   const TGridFocusWindow* FocusWindow() const { return FFocusWindow.get(); }
+  // The arrows of a column (row) move: visible when shown beside a drop place.
+  bool MoveArrowsShown(bool Columns) const;
+  const TCustomControl* PanMark() const { return FPanMark.get(); }
   // The editor hooks a press and a double click use; the editing flow may take them over.
   virtual void MouseBeginCellEdit() { ShowEditor(); }
   virtual void MouseEndCellEdit() { HideEditor(); }
@@ -416,6 +420,11 @@ private:
   std::unique_ptr<TBorderOverlay> FBorder;
   std::unique_ptr<TGridFocusWindow> FFocusWindow;
   std::unique_ptr<TDragImageWindow> FDragImage;
+  // Arrows beside the drop place of a moved column (down, up) or row (right, left).
+  std::unique_ptr<TArrowWindow> FColArrows[2], FRowArrows[2];
+  std::unique_ptr<TCustomControl> FPanMark;
+  void ShowMoveArrows(bool Columns, int Index);
+  void HideMoveArrows();
   std::vector<int> FUnsortedOrder;  // original row of each data row, for RestoreUnsortedOrder
   String FAnchorHintText;
   // The focus glow's hook forgets the grid when it goes.

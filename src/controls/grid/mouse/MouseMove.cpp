@@ -177,9 +177,11 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
     bool allowed = true;
     if (GridState() == gsColMoving && ACol >= 0) {
       m.DropTarget = {ACol, 0};
+      ShowMoveArrows(true, ACol);
       if (OnColumnMoving) OnColumnMoving(this, ACol, allowed);
     } else if (GridState() == gsRowMoving && ARow >= 0) {
       m.DropTarget = {0, ARow};
+      ShowMoveArrows(false, ARow);
       if (OnRowMoving) OnRowMoving(this, ARow, allowed);
     }
     if (DragDropSettings.ShowCells && !FDragImage && m.PressedHeaderIndex >= 0) {
@@ -336,4 +338,40 @@ void TAdvStringGrid::MouseLeave() {
 
 void TAdvStringGrid::MouseSelectionChanged(const TGridRect& R) {
   if (OnSelectionChanged) OnSelectionChanged(this, R.Left, R.Top, R.Right, R.Bottom);
+}
+
+void TAdvStringGrid::ShowMoveArrows(bool Columns, int Index) {
+  auto& arrows = Columns ? FColArrows : FRowArrows;
+  const int from = FMouse.PressedHeaderIndex;
+  const bool visible = Columns ? Index >= FixedCols() && Index - LeftCol() < VisibleColCount() + 1
+                               : Index >= FixedRows() && Index - TopRow() < VisibleRowCount() + 1;
+  if (!visible || from < 0) {
+    for (auto& a : arrows)
+      if (a) a->Hide();
+    return;
+  }
+  for (int i = 0; i < 2; ++i)
+    if (!arrows[i]) arrows[i] = std::make_unique<TArrowWindow>(this, Columns ? (i == 0 ? 1 : 0) : (i == 0 ? 2 : 3));
+  if (Columns) {
+    const TRect r = CellRectEx(Index, 0);
+    const int x = (Index < from ? r.Left : r.Left + ColWidths(Index)) - 5;
+    arrows[0]->ShowAt(this, x, r.Top - 8);     // above, pointing down
+    arrows[1]->ShowAt(this, x, r.Bottom);      // below, pointing up
+  } else {
+    const TRect r = CellRectEx(0, Index);
+    const int y = (Index < from ? r.Top : r.Top + RowHeights(Index)) - 5;
+    arrows[0]->ShowAt(this, r.Left - 10, y);   // left, pointing right
+    arrows[1]->ShowAt(this, r.Right, y);       // right, pointing left
+  }
+}
+
+void TAdvStringGrid::HideMoveArrows() {
+  for (auto* set : {&FColArrows, &FRowArrows})
+    for (auto& a : *set)
+      if (a) a->Hide();
+}
+
+bool TAdvStringGrid::MoveArrowsShown(bool Columns) const {
+  const auto& arrows = Columns ? FColArrows : FRowArrows;
+  return arrows[0] && arrows[0]->Visible() && arrows[1] && arrows[1]->Visible();
 }

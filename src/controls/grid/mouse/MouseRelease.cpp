@@ -85,6 +85,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     if (FixedCols() > 0) RepaintCol(0);
   }
   m.HeaderSelectAnchor = -1;
+  HideMoveArrows();
 
   // Fixed column (row) sizing: never a negative size.
   if (m.FixedColSizing.Active) {

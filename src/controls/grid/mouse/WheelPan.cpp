@@ -12,6 +12,41 @@ constexpr unsigned kPanInterval = 10;
 constexpr int kPanDeadZone = 5;
 // Pan cursors by vertical (-1 up, 0, 1 down) and horizontal (-1 left, 0, 1 right) direction.
 constexpr TCursor kPanCursors[3][3] = {{8006, 8004, 8005}, {8002, 8000, 8003}, {8008, 8001, 8007}};
+constexpr int kPanMarkSize = 32;
+
+// The mark at the pan origin: a disc with the arrows of the directions that pan; a press on it
+// ends panning like a press on the grid.
+class TPanMark : public TCustomControl {
+public:
+  TPanMark(TAdvStringGrid& Grid, TIntelliPan Mode) : FGrid(Grid), FMode(Mode) {
+    SetTransparent(true);
+    SetBounds(0, 0, kPanMarkSize, kPanMarkSize);
+  }
+
+protected:
+  void Paint() override {
+    TCanvas& c = Canvas();
+    c.Brush().SetColor(0xFFFFFF);
+    c.Pen().SetColor(0x000000);
+    c.Ellipse(4, 4, 28, 28);
+    c.Brush().SetColor(0x000000);
+    c.Ellipse(14, 14, 18, 18);
+    auto triangle = [&](std::vector<TPoint> pts) { c.Polygon(pts); };
+    if (FMode != ipHorizontal) {
+      triangle({{16, 6}, {12, 11}, {20, 11}});
+      triangle({{16, 26}, {12, 21}, {20, 21}});
+    }
+    if (FMode != ipVertical) {
+      triangle({{6, 16}, {11, 12}, {11, 20}});
+      triangle({{26, 16}, {21, 12}, {21, 20}});
+    }
+  }
+  void MouseDown(TMouseButton, TShiftState, int, int) override { FGrid.EndPanning(); }
+
+private:
+  TAdvStringGrid& FGrid;
+  TIntelliPan FMode;
+};
 }  // namespace
 
 void TAdvStringGrid::ZoomBy(int Delta) {
@@ -118,7 +153,10 @@ void TAdvStringGrid::StartPanning(int X, int Y) {
     };
   }
   FPanTimer->SetEnabled(true);
-  Invalidate();
+  FPanMark = std::make_unique<TPanMark>(*this, IntelliPan);
+  FPanMark->SetParent(this);
+  FPanMark->SetBounds(X, Y, kPanMarkSize, kPanMarkSize);
+  FPanMark->Show();
 }
 
 void TAdvStringGrid::EndPanning() {
@@ -127,7 +165,7 @@ void TAdvStringGrid::EndPanning() {
   SetCursor(FCursorBeforePan);
   SetShowHint(true);
   FPanning = false;
-  InvalidateRect({FPanOrigin.X, FPanOrigin.Y, FPanOrigin.X + 32, FPanOrigin.Y + 32});
+  if (FPanMark) FPanMark->Hide();
 }
 
 void TAdvStringGrid::PanStep(TPoint P) {
@@ -156,6 +194,5 @@ void TAdvStringGrid::PanStep(TPoint P) {
   }
   const TCursor cursor = kPanCursors[v + 1][h + 1];
   SetCursor(ScreenCursorRegistered(cursor) ? cursor : crSizeAll);
-  InvalidateRect({FPanOrigin.X, FPanOrigin.Y, FPanOrigin.X + 32, FPanOrigin.Y + 32});
   if (!(Selection() == startSel)) MouseSelectionChanged(Selection());
 }

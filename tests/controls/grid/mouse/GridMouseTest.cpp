@@ -329,7 +329,10 @@ TEST(GridColumnMoving, DraggingAHeaderMovesTheColumnAndDoesNotSort) {
   TPoint a = f.Centre(2, 0), b = f.Centre(5, 0);
   SimulateMouseDown(f.g, TMouseButton::mbLeft, a.X, a.Y);
   SimulateMouseMove(f.g, b.X, b.Y, ssLeft);
+  EXPECT_TRUE(f.g.MoveArrowsShown(true));
+  EXPECT_EQ(ScreenCursor(), crDrag);
   SimulateMouseUp(f.g, TMouseButton::mbLeft, b.X, b.Y);
+  EXPECT_FALSE(f.g.MoveArrowsShown(true));
   EXPECT_EQ(f.g.Cells(5, 0), u"2");
   EXPECT_EQ(f.g.Cells(5, 1), u"x");
   EXPECT_EQ(f.g.SortSettings.Column, -1);
@@ -378,6 +381,9 @@ TEST(GridWheel, MiddleButtonPansUntilTheNextPress) {
   SimulateMouseDown(f.g, TMouseButton::mbMiddle, 200, 100);
   SimulateMouseUp(f.g, TMouseButton::mbMiddle, 200, 100);
   ASSERT_TRUE(f.g.Panning());
+  ASSERT_NE(f.g.PanMark(), nullptr);
+  EXPECT_TRUE(f.g.PanMark()->Visible());
+  EXPECT_EQ(f.g.PanMark()->Left(), 200);
   f.g.PanStep({200, 103});  // inside the dead zone
   EXPECT_EQ(f.g.Row(), 1);
   f.g.PanStep({300, 150});  // down and right: vertical panning only
@@ -388,6 +394,7 @@ TEST(GridWheel, MiddleButtonPansUntilTheNextPress) {
   EXPECT_EQ(f.g.Row(), 2);
   SimulateClick(f.g, TMouseButton::mbLeft, 300, 200);
   EXPECT_FALSE(f.g.Panning());
+  EXPECT_FALSE(f.g.PanMark()->Visible());
   EXPECT_EQ(f.g.Row(), 2);  // the press only ends panning
 }
 
