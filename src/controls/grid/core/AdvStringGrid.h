@@ -371,6 +371,8 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DblClick() override;
+  // OnClick fires where the mouse handlers say, not on every press and release.
+  void Click() override {}
   void MouseEnter() override;
   void MouseLeave() override;
   bool DoMouseWheel(TShiftState Shift, int Delta, TPoint MousePos) override;

@@ -403,7 +403,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
       Invalidate();
     }
     TCustomControl::MouseDown(TMouseButton::mbLeft, Shift, X, Y);
-    Click();
+    TCustomControl::Click();
     return;
   }
 

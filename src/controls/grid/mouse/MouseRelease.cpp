@@ -150,6 +150,10 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
   if (OnClick && m.PressInGrid && !sizingRelease && (ARow < FixedRows() || ACol < FixedCols())) OnClick(this);
   m.LeftDown = false;
   m.PressInGrid = false;
+  if (GridState() == gsSelecting) {
+    SetGridState(gsNormal);
+    TCustomControl::Click();
+  }
 
   if (m.PendingOleDrag) {
     m.PendingOleDrag = false;

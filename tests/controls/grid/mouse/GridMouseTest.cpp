@@ -373,6 +373,12 @@ TEST(GridWheel, WheelMovesTheCurrentRowByTheWheelLines) {
   f.g.MouseActions.WheelIncrement = 20;
   SimulateMouseWheel(f.g, -120, 100, 100);
   EXPECT_EQ(f.g.Row(), 11);  // clamped to the last row
+  // With waMouseOver a wheel outside the grid does nothing.
+  f.g.MouseActions.WheelActive = waMouseOver;
+  SimulateMouseWheel(f.g, 120, -40, 100);
+  EXPECT_EQ(f.g.Row(), 11);
+  SimulateMouseWheel(f.g, 120, 100, 100);
+  EXPECT_EQ(f.g.Row(), 1);
 }
 
 TEST(GridWheel, MiddleButtonPansUntilTheNextPress) {
@@ -501,4 +507,42 @@ TEST(GridDrag, ARefusedDragTurnsIntoASelection) {
   SimulateMouseUp(f.g, TMouseButton::mbLeft, b.X, b.Y);
   SetDragDropHandlerForTesting(nullptr);
   EXPECT_FALSE(started);
+}
+
+TEST(GridMouseRelease, OnClickFiresOncePerClickOnCellsAndHeaders) {
+  MouseGrid f;
+  int clicks = 0;
+  f.g.OnClick = [&](TCustomControl*) { ++clicks; };
+  f.Click(3, 4);
+  EXPECT_EQ(clicks, 1);
+  f.Click(3, 0);
+  EXPECT_EQ(clicks, 2);
+  f.Click(0, 5);
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST(GridMousePress, CheckBoxesToggleAndAHeaderCheckBoxSetsTheColumn) {
+  MouseGrid f;
+  f.g.SetOptions(f.g.Options() | goEditing);
+  f.g.MouseActions.CheckAllCheck = true;
+  std::vector<TCellGraphic*> boxes;
+  for (int r = 0; r < f.g.RowCount(); ++r) boxes.push_back(AddGraphic(f.g, 2, r, ctCheckBox));
+  std::vector<bool> states;
+  f.g.OnCheckBoxClick = [&](TAdvStringGrid*, int, int, bool s) { states.push_back(s); };
+  auto clickBox = [&](int r) {
+    TRect rc = f.g.CellRect(2, r);
+    SimulateClick(f.g, TMouseButton::mbLeft, rc.Left + 8, (rc.Top + rc.Bottom) / 2);
+  };
+  clickBox(4);
+  EXPECT_TRUE(boxes[4]->CellBoolean);
+  EXPECT_EQ(f.g.Row(), 4);  // the checked cell becomes current
+  clickBox(4);
+  EXPECT_FALSE(boxes[4]->CellBoolean);
+  clickBox(0);
+  for (int r = 1; r < f.g.RowCount(); ++r) EXPECT_TRUE(boxes[static_cast<size_t>(r)]->CellBoolean) << r;
+  EXPECT_EQ(states, (std::vector<bool>{true, false, true}));
+  // Beside the box the cell is only selected.
+  TRect rc = f.g.CellRect(2, 6);
+  SimulateClick(f.g, TMouseButton::mbLeft, rc.Right - 5, (rc.Top + rc.Bottom) / 2);
+  EXPECT_TRUE(boxes[6]->CellBoolean);
 }
