@@ -23,7 +23,7 @@ void TAdvStringGrid::PaintFlatBorder() {
 
 void TAdvStringGrid::Resize() {
   TBaseGrid::Resize();
-  if (FBorder && FBorder->Visible()) PaintFlatBorder();
+  PaintFlatBorder();
 }
 
 void TAdvStringGrid::ShowFocusWindow(const TRect& R) {

@@ -1,6 +1,7 @@
 // The release ends what the press began: touch taps and flicks, fixed sizing, cell buttons,
 // drags that never started, disjunct selections, enhanced moving, the resizer fill and the
 // header click. Also the double click (auto-size, edit) and the right button.
+#include "controls/foundation/AdvUtil.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/mouse/CellTargets_p.h"
 
@@ -381,4 +382,10 @@ void TAdvStringGrid::WMRButtonDown(TShiftState Shift, int X, int Y) {
     }
   }
   if (OnRightClickCell) OnRightClickCell(this, ARow, ACol);
+  // A right click on a URL with URLEdit edits it.
+  if (URLShow && URLEdit && ContainsUrl(Cells(RealColIndex(ACol), ARow)) && ACol >= FixedCols() &&
+      ARow >= FixedRows()) {
+    if (Col() != ACol || Row() != ARow) FocusCell(ACol, ARow, true);
+    ShowEditor();
+  }
 }

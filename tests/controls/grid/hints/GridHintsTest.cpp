@@ -150,16 +150,19 @@ TEST(GridBorder, FlatLooksOnlyAndNotDuringAnUpdate) {
   EXPECT_TRUE(f.g.FlatBorderShown());
   f.g.BorderColor = clNone;
   EXPECT_FALSE(f.g.FlatBorderShown());
+  // A new grid shows the border of its look; a change shows at the next border paint, not
+  // during an update.
   f.g.BorderColor = 0x808080;
+  EXPECT_EQ(f.g.PaintToImage().Pixel(1, 20) & 0xFFFFFF, ColorToArgb(0xB99D7F) & 0xFFFFFF);
   f.g.BeginUpdate();
   f.g.PaintFlatBorder();
+  EXPECT_EQ(f.g.PaintToImage().Pixel(1, 20) & 0xFFFFFF, ColorToArgb(0xB99D7F) & 0xFFFFFF);
   f.g.EndUpdate();
-  // Nothing drawn during the update: the strips do not exist yet.
-  TPixelImage before = f.g.PaintToImage();
   f.g.PaintFlatBorder();
-  TPixelImage after = f.g.PaintToImage();
-  EXPECT_EQ(after.Pixel(1, 20) & 0xFFFFFF, ColorToArgb(0x808080) & 0xFFFFFF);
-  EXPECT_NE(before.Pixel(1, 20), after.Pixel(1, 20));
+  EXPECT_EQ(f.g.PaintToImage().Pixel(1, 20) & 0xFFFFFF, ColorToArgb(0x808080) & 0xFFFFFF);
+  f.g.Look = glClassic;
+  f.g.PaintFlatBorder();
+  EXPECT_NE(f.g.PaintToImage().Pixel(1, 20) & 0xFFFFFF, ColorToArgb(0x808080) & 0xFFFFFF);
 }
 
 TEST(GridFocusGlow, LeavesTheCellUncoveredAndReachesFourAndFivePixelsOut) {
