@@ -134,10 +134,8 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   auto pressResizer = [&](bool setSelecting) {
     m.OriginSelection = oldSel;
     m.FillPending = true;
-    const int col = Col(), row = Row();
     if (!(Options() & goEditing) && !MouseActions.RangeSelectAndEdit) HandleMouseDown(TMouseButton::mbLeft, Shift, X, Y);
-    SetSelection(oldSel);
-    if (Col() != col || Row() != row) FocusCell(col, row, false);
+    // The selection, and with it the current cell, stay as they were.
     SetSelection(oldSel);
     if (setSelecting) SetGridState(gsSelecting);
     HandleMouseMove(0, X, Y);

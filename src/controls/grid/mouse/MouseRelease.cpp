@@ -213,7 +213,6 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     m.MoveEnded = true;
   }
 
-  const TGridRect beforeSel = Selection();
   const bool colSized = m.ColSized;
   m.ColSized = m.RowSized = false;
   HandleMouseUp(TMouseButton::mbLeft, Shift, X, Y);
@@ -229,7 +228,6 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     m.FillPending = false;
     if (OnSelectionResized) OnSelectionResized(this, m.OriginSelection, Selection());
   }
-  (void)beforeSel;
 
   if (m.MovedDuringPress || m.MoveEnded || colSized || m.ResizedDuringPress || !onCell) return;
   HeaderClickSort(ACol, ARow, X, Y, Shift);
@@ -276,7 +274,7 @@ void TAdvStringGrid::HandleMouseUp(TMouseButton Button, TShiftState Shift, int X
   }
 }
 
-void TAdvStringGrid::WMLButtonDblClk(TShiftState Shift, int X, int Y) {
+void TAdvStringGrid::WMLButtonDblClk(TShiftState, int X, int Y) {
   TGridMouseState& m = FMouse;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
@@ -344,7 +342,6 @@ void TAdvStringGrid::WMLButtonDblClk(TShiftState Shift, int X, int Y) {
     WMLButtonDown(0, r.Left + 4, r.Top + 4);
   }
   m.SelectingByClick = false;
-  (void)Shift;
 }
 
 void TAdvStringGrid::WMRButtonDown(TShiftState Shift, int X, int Y) {

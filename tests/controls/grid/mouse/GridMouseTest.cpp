@@ -3,6 +3,7 @@
 // panning, fixed sizing, and the editor callbacks and sizing hook.
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "platform/runtime/StringList.h"
 #include "platform/windows/DragDrop.h"
 
 #include <gtest/gtest.h>
@@ -545,4 +546,82 @@ TEST(GridMousePress, CheckBoxesToggleAndAHeaderCheckBoxSetsTheColumn) {
   TRect rc = f.g.CellRect(2, 6);
   SimulateClick(f.g, TMouseButton::mbLeft, rc.Right - 5, (rc.Top + rc.Bottom) / 2);
   EXPECT_TRUE(boxes[6]->CellBoolean);
+}
+
+TEST(GridMouseMove, AnchorsUnderTheMouseFireEnterHintAndExitWithTheHandCursor) {
+  MouseGrid f;
+  f.g.SetCells(1, 5, u"<a href=\"http://example.com/\">link</a>                    plain");
+  std::vector<String> events;
+  f.g.OnAnchorEnter = [&](TAdvStringGrid*, int, int, const String& a) { events.push_back(u"enter " + a); };
+  f.g.OnAnchorExit = [&](TAdvStringGrid*, int, int, const String& a) { events.push_back(u"exit " + a); };
+  f.g.OnAnchorHint = [&](TAdvStringGrid*, int, int, String& a) { events.push_back(u"hint " + a); };
+  const TRect r = f.g.CellRect(1, 5);
+  SimulateMouseMove(f.g, r.Left + 8, r.Top + 8);
+  EXPECT_EQ(f.g.Cursor(), crHandPoint);
+  SimulateMouseMove(f.g, r.Left + 9, r.Top + 8);
+  SimulateMouseMove(f.g, r.Right - 4, r.Top + 8);
+  EXPECT_EQ(f.g.Cursor(), crDefault);
+  EXPECT_EQ(events, (std::vector<String>{u"hint http://example.com/", u"enter http://example.com/",
+                                         u"hint http://example.com/", u"exit "}));
+}
+
+TEST(GridMousePress, RangeSelectAndEditEditsTheCurrentCellAtOnce) {
+  MouseGrid f;
+  f.g.MouseActions.RangeSelectAndEdit = true;
+  f.Click(3, 4);
+  EXPECT_FALSE(f.g.EditorMode());
+  EXPECT_FALSE(f.g.Options() & goEditing);
+  f.Click(3, 4);
+  EXPECT_TRUE(f.g.Options() & goEditing);
+  EXPECT_TRUE(f.g.EditorMode());
+}
+
+TEST(GridMousePress, ShiftOnAHeaderExtendsTheWholeRowSelection) {
+  MouseGrid f;
+  f.g.MouseActions.RowSelect = true;
+  auto pressAt = [&](int r, TShiftState shift) {
+    TPoint p = f.Centre(0, r);
+    SimulateMouseMove(f.g, p.X, p.Y);
+    SimulateClick(f.g, TMouseButton::mbLeft, p.X, p.Y, shift);
+  };
+  pressAt(6, 0);
+  pressAt(3, ssShift);
+  EXPECT_EQ(f.g.Selection(), (TGridRect{1, 3, 7, 6}));
+}
+
+TEST(GridBalloonCells, ABalloonGraphicGivesTitleTextAndIcon) {
+  MouseGrid f;
+  f.g.Balloon.SetEnable(true);
+  f.g.SetCells(2, 2, u"cell text");
+  TCellGraphic* g = AddGraphic(f.g, 2, 2, ctBalloon);
+  auto* texts = new TStringList;
+  texts->Add(u"題名");
+  texts->Add(u"説明");
+  g->SetObject(texts);
+  g->CellIndex = 2;
+  String title, text;
+  int icon = 0;
+  TPoint p = f.Centre(2, 2);
+  ASSERT_TRUE(f.g.NeedBalloonText(p.X, p.Y, title, text, icon));
+  EXPECT_EQ(title, u"題名");
+  EXPECT_EQ(text, u"説明");
+  EXPECT_EQ(icon, 2);
+}
+
+TEST(GridMousePress, TheResizerHandleKeepsTheSelectionAndDraggingItReportsTheResize) {
+  MouseGrid f;
+  f.g.SelectionResizer = f.g.SelectionRectangle = true;
+  f.g.SetSelection({2, 2, 3, 3});
+  const TRect r = f.g.CellRect(3, 3);
+  std::vector<TGridRect> resized;
+  f.g.OnSelectionResized = [&](TAdvStringGrid*, const TGridRect& o, const TGridRect& n) {
+    resized.push_back(o);
+    resized.push_back(n);
+  };
+  SimulateMouseDown(f.g, TMouseButton::mbLeft, r.Right - 2, r.Bottom - 2);
+  EXPECT_EQ(f.g.Selection(), (TGridRect{2, 2, 3, 3}));
+  const TPoint to = f.Centre(4, 6);
+  SimulateMouseMove(f.g, to.X, to.Y, ssLeft);
+  SimulateMouseUp(f.g, TMouseButton::mbLeft, to.X, to.Y);
+  EXPECT_EQ(resized, (std::vector<TGridRect>{{2, 2, 3, 3}, {2, 2, 4, 6}}));
 }
