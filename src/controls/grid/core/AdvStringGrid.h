@@ -381,6 +381,10 @@ protected:
   void RowMoved(int FromIndex, int ToIndex) override;
   void Resize() override;
   virtual void BeforeSelectAll(TGridRect&) {}
+  // Opens the editor of a mini-HTML form control pressed in a cell (edit and combo controls);
+  // the click-opened editors take it over.
+  virtual void ShowFormControlEditor(const String&, const String&, const String&, const String&, const TRect&,
+                                     int, int, int) {}
   virtual void WheelStepHook(int, bool&) {}
   bool WheelDownOverride(TShiftState Shift, TPoint MousePos);
   bool WheelUpOverride(TShiftState Shift, TPoint MousePos);
@@ -395,7 +399,13 @@ private:
   void WMLButtonDblClk(TShiftState Shift, int X, int Y);
   void WMRButtonDown(TShiftState Shift, int X, int Y);
   bool PressAnchor(int ACol, int ARow, int RealCol, int X, int Y);
-  bool HitTestAnchor(int ACol, int ARow, int X, int Y, String& Anchor, String& Title, int& Index);
+  struct THtmlHit {
+    String Anchor, Title, ControlID, ControlType, ControlValue;
+    TRect ControlRect;
+    int Index = -1;
+  };
+  // The anchor or form control of the cell's mini-HTML text under a client point.
+  bool HitTestAnchor(int ACol, int ARow, int X, int Y, THtmlHit& Hit);
   void HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftState Shift);
   void StartPanning(int X, int Y);
   void StartOleDrag(int ACol, int ARow);

@@ -34,10 +34,9 @@ void TAdvStringGrid::GetCellHint(THintInfo& Info) {
     Info.CursorRect = rect;
     const bool html = GetTextType(text, EnableHTML) == 1;
     if (AnchorHint && html) {
-      String anchor, title;
-      int index = -1;
-      if (HitTestAnchor(C, R, Info.CursorPos.X, Info.CursorPos.Y, anchor, title, index)) {
-        String hint = title.empty() ? anchor : title;
+      THtmlHit h;
+      if (HitTestAnchor(C, R, Info.CursorPos.X, Info.CursorPos.Y, h) && !h.Anchor.empty()) {
+        String hint = h.Title.empty() ? h.Anchor : h.Title;
         if (OnAnchorHint) OnAnchorHint(this, R, C, hint);
         FAnchorHintText = hint;
         Info.HintStr = hint;

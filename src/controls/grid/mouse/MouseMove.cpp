@@ -224,9 +224,11 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
       cursorChosen = true;
     }
     if (kind == 1) {
-      String anchor, title;
-      int index = -1;
-      const bool hit = HitTestAnchor(ACol, ARow, X, Y, anchor, title, index);
+      THtmlHit h;
+      const bool hit = HitTestAnchor(ACol, ARow, X, Y, h) && !h.Anchor.empty();
+      const String& anchor = h.Anchor;
+      const String& title = h.Title;
+      const int index = h.Index;
       if (URLUnderlineOnHover && (!(m.HoverAnchorCell == TGridCoord{ACol, ARow}) || m.HoverAnchorIndex != index)) {
         if (m.HoverAnchorCell.X >= 0) RepaintCell(m.HoverAnchorCell.X, m.HoverAnchorCell.Y);
         m.HoverAnchorCell = {ACol, ARow};

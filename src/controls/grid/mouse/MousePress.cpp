@@ -3,6 +3,7 @@
 // header selections, direct edit) and the state it leaves for the moves and the release.
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/GridHtmlRenderer.h"
+#include "controls/foundation/GridHtmlText.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/mouse/CellTargets_p.h"
 #include "platform/windows/Shell.h"
@@ -73,7 +74,7 @@ void TAdvStringGrid::OpenAnchor(const String& Anchor) {
   ScrollCellIntoView(p.X, p.Y);
 }
 
-bool TAdvStringGrid::HitTestAnchor(int ACol, int ARow, int X, int Y, String& Anchor, String& Title, int& Index) {
+bool TAdvStringGrid::HitTestAnchor(int ACol, int ARow, int X, int Y, THtmlHit& Hit) {
   const int rc = RealColIndex(ACol);
   const String text = Cells(rc, ARow);
   TRect r = CellRectEx(ACol, ARow);
@@ -81,30 +82,52 @@ bool TAdvStringGrid::HitTestAnchor(int ACol, int ARow, int X, int Y, String& Anc
   if (IsCheckBoxCell(*this, rc, ARow)) r.Left += kCheckSize;
   TCanvas& canvas = Canvas();
   canvas.Font().Assign(IsFixedCell(ACol, ARow) ? FixedFont : Font());
-  String plain, focus, id, value, type;
+  String plain, focus;
   int ex = 0, ey = 0, count = 0;
-  TRect hitRect, controlRect;
-  Index = -1;
-  const bool hit = DrawHtmlTextEx(canvas, text, r, nullptr, X, Y, -1, -1, 0, true, false, false, false, true,
-                                  false, WordWrap(), false, 1.0, URLColor, clNone, clNone, 0x808080, Anchor, plain,
-                                  focus, Title, ex, ey, count, Index, hitRect, controlRect, id, value, type,
-                                  nullptr, nullptr, this, false);
-  return hit && !Anchor.empty();
+  TRect hitRect;
+  Hit = THtmlHit{};
+  const bool hit = DrawHtmlTextEx(canvas, text, r, nullptr, X, Y, -1, -1, 0, true, false, false, false, true, false,
+                                  WordWrap(), false, 1.0, URLColor, clNone, clNone, 0x808080, Hit.Anchor, plain, focus,
+                                  Hit.Title, ex, ey, count, Hit.Index, hitRect, Hit.ControlRect, Hit.ControlID,
+                                  Hit.ControlValue, Hit.ControlType, nullptr, nullptr, this, false);
+  return hit && (!Hit.Anchor.empty() || !Hit.ControlID.empty());
 }
 
 bool TAdvStringGrid::PressAnchor(int ACol, int ARow, int RealCol, int X, int Y) {
   const String text = Cells(RealCol, ARow);
   const int kind = GetTextType(text, EnableHTML);
   if (!URLShow && kind != 1) return false;
-  String anchor;
-  if (kind != 1 && ContainsUrl(text)) anchor = text;
-  String title;
-  int index = -1;
-  if (kind == 1 && !HitTestAnchor(ACol, ARow, X, Y, anchor, title, index)) anchor.clear();
-  if (!anchor.empty()) {
+  THtmlHit hit;
+  if (kind != 1 && ContainsUrl(text)) hit.Anchor = text;
+  if (kind == 1 && !HitTestAnchor(ACol, ARow, X, Y, hit)) hit = THtmlHit{};
+  if (!hit.ControlID.empty()) {
+    bool canEdit = (Options() & goEditing) || Navigation.AlwaysEdit;
+    if (canEdit && HasCellProperties(RealCol, ARow) && CellProperties(RealCol, ARow)->ReadOnly) canEdit = false;
+    if (canEdit && OnCanEditCell) OnCanEditCell(this, ARow, ACol, canEdit);
+    if (!canEdit) return true;
+    const String type = Upper(hit.ControlType);
+    String stored = text;
+    if (type == u"BUTTON") {
+      FMouse.FormControlCell = {ACol, ARow};
+      FMouse.FormButtonDown = true;
+      RepaintCell(ACol, ARow);
+    } else if (type == u"CHECK") {
+      SetHtmlControlValue(stored, hit.ControlID, Upper(hit.ControlValue) == u"TRUE" ? u"FALSE" : u"TRUE");
+      SetCells(RealCol, ARow, stored);
+    } else if (type == u"RADIO") {
+      stored = ClearHtmlRadioControls(stored);
+      SetHtmlControlValue(stored, hit.ControlID, u"TRUE");
+      SetCells(RealCol, ARow, stored);
+    }
+    if (OnControlClick) OnControlClick(this, ARow, ACol, hit.ControlID, hit.ControlType, hit.ControlValue);
+    ShowFormControlEditor(stored, hit.ControlType, hit.ControlID, hit.ControlValue, hit.ControlRect, ACol, RealCol,
+                          ARow);
+    return true;
+  }
+  if (!hit.Anchor.empty()) {
     bool autoHandle = true;
-    if (OnAnchorClick) OnAnchorClick(this, ARow, ACol, anchor, autoHandle);
-    if (autoHandle) OpenAnchor(anchor);
+    if (OnAnchorClick) OnAnchorClick(this, ARow, ACol, hit.Anchor, autoHandle);
+    if (autoHandle) OpenAnchor(hit.Anchor);
     return true;
   }
   if (kind == 1 && Upper(text).find(u"<CONTROL") != String::npos) {

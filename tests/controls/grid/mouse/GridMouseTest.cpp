@@ -625,3 +625,28 @@ TEST(GridMousePress, TheResizerHandleKeepsTheSelectionAndDraggingItReportsTheRes
   SimulateMouseUp(f.g, TMouseButton::mbLeft, to.X, to.Y);
   EXPECT_EQ(resized, (std::vector<TGridRect>{{2, 2, 3, 3}, {2, 2, 4, 6}}));
 }
+
+TEST(GridMousePress, FormControlsInCellsToggleAndReportTheirClick) {
+  MouseGrid f;
+  f.g.SetColWidths(2, 200);
+  f.g.SetCells(2, 2, u"<CONTROL TYPE=\"CHECK\" WIDTH=\"16\" ID=\"c1\" VALUE=\"FALSE\"> done");
+  std::vector<String> clicks;
+  f.g.OnControlClick = [&](TAdvStringGrid*, int, int, const String& id, const String& type, const String&) {
+    clicks.push_back(id + u" " + type);
+  };
+  const TRect r = f.g.CellRect(2, 2);
+  SimulateClick(f.g, TMouseButton::mbLeft, r.Left + 9, (r.Top + r.Bottom) / 2);
+  EXPECT_TRUE(clicks.empty());  // not editable: nothing changes
+  EXPECT_NE(f.g.Cells(2, 2).find(u"FALSE"), String::npos);
+  f.g.SetOptions(f.g.Options() | goEditing);
+  SimulateClick(f.g, TMouseButton::mbLeft, r.Left + 9, (r.Top + r.Bottom) / 2);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0], u"c1 CHECK");
+  EXPECT_NE(f.g.Cells(2, 2).find(u"TRUE"), String::npos);
+  SimulateClick(f.g, TMouseButton::mbLeft, r.Left + 9, (r.Top + r.Bottom) / 2);
+  EXPECT_NE(f.g.Cells(2, 2).find(u"FALSE"), String::npos);
+  // A press beside every control selects just the cell.
+  SimulateClick(f.g, TMouseButton::mbLeft, r.Right - 5, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(f.g.Selection(), (TGridRect{2, 2, 2, 2}));
+  EXPECT_EQ(clicks.size(), 2u);
+}
