@@ -383,6 +383,9 @@ protected:
   virtual void BeforeSelectAll(TGridRect&) {}
   // Opens the editor of a mini-HTML form control pressed in a cell (edit and combo controls);
   // the click-opened editors take it over.
+  // Opens the editor of a fixed cell (FixedRowsEdit / FixedColsEdit); the click-opened editors
+  // take it over.
+  virtual void ShowFixedCellEditor(int, int, bool) {}
   virtual void ShowFormControlEditor(const String&, const String&, const String&, const String&, const TRect&,
                                      int, int, int) {}
   virtual void WheelStepHook(int, bool&) {}

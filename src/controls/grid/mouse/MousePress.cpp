@@ -518,6 +518,26 @@ void TAdvStringGrid::HandleMouseDown(TMouseButton Button, TShiftState Shift, int
   if (ACol >= 0 && ARow >= 0 && ARow == FixedRows() - 1 && FixedAsButtons) RepaintCell(ACol, ARow);
   TBaseGrid::MouseDown(Button, Shift, X, Y);
   if (Shift & ssShift && SelectionRectangle) RepaintCellRange(Selection());
+  // Fixed cells edited by a click.
+  if (ACol >= 0 && ARow >= 0 && (ACol < FixedCols() || ARow < FixedRows())) {
+    const bool left = Button == TMouseButton::mbLeft, right = Button == TMouseButton::mbRight;
+    const TRect r = CellRectEx(ACol, ARow);
+    const bool inside = X - r.Left >= 4 && r.Right - X >= 4;
+    const bool inside_v = Y - r.Top >= 4 && r.Bottom - Y >= 4;
+    if (ARow < FixedRows() && left && MouseActions.FixedRowsEdit == fceLeftClick) {
+      if (!(Options() & goColSizing) || inside) ShowFixedCellEditor(ACol, ARow, false);
+      return;
+    }
+    if (ACol < FixedCols() && left && MouseActions.FixedColsEdit == fceLeftClick) {
+      if (!(Options() & goRowSizing) || inside_v) ShowFixedCellEditor(ACol, ARow, false);
+      return;
+    }
+    if ((ARow < FixedRows() && right && MouseActions.FixedRowsEdit == fceRightClick) ||
+        (ACol < FixedCols() && right && MouseActions.FixedColsEdit == fceRightClick)) {
+      ShowFixedCellEditor(ACol, ARow, false);
+      return;
+    }
+  }
   if (auto* partner = dynamic_cast<TAdvStringGrid*>(SyncGrid.Grid())) {
     if (SyncGrid.SelectionColumn) partner->SetCol(Col());
     if (SyncGrid.SelectionRow) partner->SetRow(Row());

@@ -342,6 +342,10 @@ void TAdvStringGrid::WMLButtonDblClk(TShiftState, int X, int Y) {
     WMLButtonDown(0, r.Left + 4, r.Top + 4);
   }
   m.SelectingByClick = false;
+  if (ACol >= 0 && ARow >= 0 &&
+      ((ARow < FixedRows() && MouseActions.FixedRowsEdit == fceDblClick) ||
+       (ACol < FixedCols() && MouseActions.FixedColsEdit == fceDblClick)))
+    ShowFixedCellEditor(ACol, ARow, false);
 }
 
 void TAdvStringGrid::WMRButtonDown(TShiftState Shift, int X, int Y) {

@@ -650,3 +650,40 @@ TEST(GridMousePress, FormControlsInCellsToggleAndReportTheirClick) {
   EXPECT_EQ(f.g.Selection(), (TGridRect{2, 2, 2, 2}));
   EXPECT_EQ(clicks.size(), 2u);
 }
+
+namespace {
+struct FixedEditGrid : TAdvStringGrid {
+  std::vector<TGridCoord> opened;
+  void ShowFixedCellEditor(int c, int r, bool) override { opened.push_back({c, r}); }
+};
+}  // namespace
+
+TEST(GridMousePress, FixedCellsOpenTheirEditorByTheChosenClick) {
+  struct Case {
+    TGridFixedCellEdit edit;
+    TMouseButton button;
+    bool dbl, opens;
+  };
+  const Case cases[] = {
+      {fceLeftClick, TMouseButton::mbLeft, false, true},   {fceLeftClick, TMouseButton::mbRight, false, false},
+      {fceRightClick, TMouseButton::mbRight, false, true}, {fceRightClick, TMouseButton::mbLeft, false, false},
+      {fceDblClick, TMouseButton::mbLeft, true, true},     {fceDblClick, TMouseButton::mbLeft, false, false},
+      {fceNone, TMouseButton::mbLeft, true, false},
+  };
+  for (const Case& k : cases) {
+    FixedEditGrid g;
+    g.SetBounds(0, 0, 400, 250);
+    g.MouseActions.FixedRowsEdit = k.edit;
+    const TRect r = g.CellRect(2, 0);
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    if (k.dbl) {
+      SimulateDoubleClick(g, x, y);
+    } else {
+      SimulateClick(g, k.button, x, y);
+    }
+    EXPECT_EQ(!g.opened.empty(), k.opens) << static_cast<int>(k.edit) << " " << static_cast<int>(k.button) << k.dbl;
+    if (!g.opened.empty()) {
+      EXPECT_EQ(g.opened.back(), (TGridCoord{2, 0}));
+    }
+  }
+}
