@@ -687,3 +687,20 @@ TEST(GridMousePress, FixedCellsOpenTheirEditorByTheChosenClick) {
     }
   }
 }
+
+TEST(GridMouseRelease, CtrlClickOnASelectedRowFlipsItAndReportsTheCell) {
+  MouseGrid f;
+  f.g.MouseActions.SetDisjunctRowSelect(true);
+  f.g.DragDropSettings.OleDropSource = true;
+  f.g.SetSelection({2, 3, 2, 3});
+  f.g.SetRowSelect(3, true);
+  std::vector<TPoint> ups;
+  f.g.OnMouseUp = [&](TCustomControl*, TMouseButton, TShiftState s, int x, int y) {
+    if (s & ssCtrl) ups.push_back({x, y});
+  };
+  f.Click(2, 3, ssCtrl);
+  EXPECT_FALSE(f.g.RowSelect(3));
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(ups[0].X, 2);
+  EXPECT_EQ(ups[0].Y, 3);
+}
