@@ -70,6 +70,14 @@ struct THintInfo {
 // The number of a message name shared by every control of the program: the same name (compared
 // without regard to case) always gives the same number, from 0xC000 up.
 unsigned RegisterWindowMessage(const String& name);
+// The desktop's lines scrolled per wheel notch (at least 1).
+int WheelScrollLines();
+// The desktop's tool-tip delays in milliseconds: before a tip shows, between tips shown one after
+// another, and how long one stays.
+struct TToolTipDelays {
+  int Initial = 0, Reshow = 0, AutoPop = 0;
+};
+TToolTipDelays ToolTipDelays();
 
 // The text of the hint shown now (line breaks as "\n"); empty when none is shown.
 String ShownHintText();
@@ -244,9 +252,6 @@ private:
   struct Members;
   std::unique_ptr<Members> m;
 };
-
-// Lines the view scrolls per wheel notch (the desktop's setting); 0 when it asks for pages.
-int SystemWheelScrollLines();
 
 // Test seams: input delivered through the window system's event path, as the user would give
 // it. Positions are client coordinates of the control.

@@ -16,11 +16,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -488,6 +490,20 @@ void ShowHintWindow(const THintInfo& info, QWidget* w) {
   gShownTip = text;
 }
 
+int WheelScrollLines() {
+  if (!QCoreApplication::instance()) return 3;
+  return std::max(1, QApplication::wheelScrollLines());
+}
+
+TToolTipDelays ToolTipDelays() {
+  TToolTipDelays d;
+  d.Initial = std::max(0, QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+  d.Reshow = d.Initial / 5;
+  // The tool tip's own time to stay: ten times the wake-up delay, as the desktop's tips.
+  d.AutoPop = std::max(d.Initial * 10, QApplication::style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay));
+  return d;
+}
+
 String ShownHintText() {
   if (!QToolTip::isVisible() || QToolTip::text() != gShownTip) return String();
   if (!Qt::mightBeRichText(gShownTip)) return gShownTip.toStdU16String();
@@ -587,7 +603,3 @@ void SimulateKey(TCustomControl& control, TKey key, TShiftState shift, const Str
   QApplication::sendEvent(WindowOf(control), &up);
 }
 
-int SystemWheelScrollLines() {
-  if (!QCoreApplication::instance()) return 3;
-  return QApplication::wheelScrollLines();
-}

@@ -20,6 +20,15 @@ struct TDropData {
   std::vector<String> FileNames;
 };
 
+class TCustomControl;
+
+// Drop effects of a finished drag.
+enum TDropEffect : int { deNone = 0, deCopy = 1, deMove = 2 };
+// Starts a drag of Source with Payload from a control (the press that began it is still down) and
+// runs it until it is dropped or cancelled; the effect the target chose, deNone when cancelled.
+// The test seam's handler stands in for the loop: an accepted drop is a copy.
+TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload);
+
 // Test seam: a drag started by a window runs Handler (which may send simulated drag events to
 // windows) instead of the window system's drag loop; its answer is whether a window accepted the
 // drop. An empty handler restores the real loop.

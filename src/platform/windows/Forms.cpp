@@ -194,6 +194,15 @@ void TForm::SetPopup() {
   m->label->hide();
   if (m->widget->layout()) m->widget->layout()->setContentsMargins(0, 0, 0, 0);
 }
+void TForm::SetTipWindow() {
+  m->widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  m->widget->setAttribute(Qt::WA_ShowWithoutActivating);
+  m->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m->label->hide();
+  if (m->widget->layout()) m->widget->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+void TForm::SetWindowOpacity(std::uint8_t alpha) { m->widget->setWindowOpacity(alpha / 255.0); }
 bool TForm::Visible() const { return m->widget->isVisible(); }
 
 void TForm::SetAcceptFiles(bool value) { m->widget->setAcceptDrops(value); }

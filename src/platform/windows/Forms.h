@@ -5,6 +5,7 @@
 #include "platform/runtime/String.h"
 #include "platform/windows/Controls.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +48,11 @@ public:
   // A borderless, stay-on-top pop-up without the client text. The window system hides a shown
   // pop-up when the user clicks outside it (the pop-up loses activation).
   void SetPopup();
+  // A borderless, stay-on-top tip window (hints, balloons): shown without activation, and the
+  // mouse goes through it to what lies beneath.
+  void SetTipWindow();
+  // Constant alpha of the whole window (255 opaque).
+  void SetWindowOpacity(std::uint8_t alpha);
   // Sizeable frame, or none (full screen, splash).
   bool HasBorder() const;
   void SetBorder(bool sizeable);

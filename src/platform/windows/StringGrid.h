@@ -35,6 +35,9 @@ enum TGridDrawStateBit : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 }
 using TGridDrawState = unsigned;
 
 
+// What the left button is doing on the grid between its press and release.
+enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
+
 
 // "Fixed row count must be less than row count", "Fixed column count must be less than column
 // count": raised by SetFixedRows and SetFixedCols.
@@ -193,6 +196,14 @@ protected:
   void FocusCell(int ACol, int ARow, bool MoveAnchor);
   // Brings the cell into the scrollable view.
   void ScrollToCell(int ACol, int ARow);
+  // The mouse state of the left button; a descendant may end or start one (gsNormal ends it).
+  TGridState GridState() const { return FGridState; }
+  void SetGridState(TGridState Value) { FGridState = Value; }
+  // The column (row) being sized or moved, -1 when none.
+  int SizingIndex() const { return FGridState == gsNormal || FGridState == gsSelecting ? -1 : FSizingIndex; }
+  // Whether a press at (X, Y) would size a column or row: State gsColSizing or gsRowSizing with
+  // its Index, else gsNormal. Descendants may refuse the sizing by answering gsNormal.
+  virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index);
 
   void Paint() override;
   void Resize() override;
@@ -244,7 +255,9 @@ private:
   bool FEditorMode = false;
   std::unique_ptr<TCustomEdit> FEditor;
   TScrollBar FHorzBar, FVertBar;
-  // mouse state: selecting with the button down, or sizing a column / row
-  enum class TMouseState { None, Selecting, ColSizing, RowSizing } FMouseState = TMouseState::None;
+  // mouse state: selecting with the button down, sizing or moving a column / row
+  TGridState FGridState = gsNormal;
   int FSizingIndex = -1, FSizingStart = 0, FSizingOrigin = 0;
+  TCursor FCursorBeforeSizing = crDefault;
+  bool FSizingCursorShown = false;
 };

@@ -9,6 +9,8 @@
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/filter/Filter.h"
 #include "controls/grid/focus/FocusFrame.h"
+#include "controls/grid/hints/GridHints.h"
+#include "controls/grid/mouse/MouseState.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
 #include "controls/grid/support/ArrowWindow.h"
@@ -44,6 +46,17 @@ enum TInvalidEntryIcon { ieNone, ieInfo, ieWarning, ieError };
 
 // Number of entries of the column visibility table.
 inline constexpr int kMaxGridColumns = 513;
+
+
+// A non-activating window that shows a picture of dragged cells.
+class TDragImageWindow : public TCustomControl {
+public:
+  TPixelImage Image;
+  std::uint8_t Alpha = 192;
+
+protected:
+  void Paint() override;
+};
 
 class TAdvStringGrid : public TBaseGrid {
 public:
@@ -275,8 +288,6 @@ public:
   // clear) and the pop-up menu offering those types.
   TCustomImageList& FilterImages() { return FFilterImages; }
   TPopupMenu& FilterTypeMenu() { return FFilterTypeMenu; }
-  // Lines per wheel notch, read when the window is made.
-  int WheelScrollLines() const { return FWheelLines; }
   // The remembered normal cursor; setting the cursor also remembers it.
   TCursor NormalCursor() const { return FNormalCursor; }
   void SetCursor(TCursor Value);
@@ -413,8 +424,8 @@ public:
   TPoint CellTextOffset{2, 2};
   // The glyph shown in column 0 of the current row (none while empty).
   TBitmap RowIndicator;
-  // Points added to every cell's font size (-10..10).
-  int ZoomOffset = 0;
+  // Points added to every cell's font size: the cumulative zoom of ZoomBy.
+  int ZoomOffset() const { return FZoom; }
   std::function<void(TAdvStringGrid* Sender)> OnPainted;
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool& IsPassword)> OnIsPasswordCell;
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool& IsFloat, String& FloatFormat)>
@@ -422,6 +433,117 @@ public:
   std::function<void(TAdvStringGrid* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
                      const TRect& ARect, bool Printing)>
       OnCustomCellDraw, OnCustomCellBkgDraw;
+  // --- mouse, wheel and panning, hints and balloons, border and focus glow (mouse/, hints/) ---
+  TSortSettings SortSettings;
+  TDragDropSettings DragDropSettings;
+  TBalloonSettings Balloon{[this](TBalloonSettings*) { UpdateBalloon(); }};
+  bool HTMLHint = false;
+  int GetVersionNr() const { return 0x07010001; }
+  String GetVersionString() const;
+  // Cumulative zoom of Ctrl+wheel, -10 .. 10; ZoomBy outside that range does nothing.
+  int Zoom() const { return FZoom; }
+  void ZoomBy(int Delta);
+  // Lines per wheel notch; the desktop's at creation.
+  int WheelLines() const { return FWheelLines; }
+  void SetWheelLines(int Value) { FWheelLines = Value; }
+  bool Panning() const { return FPanning; }
+  TPoint PanOrigin() const { return FPanOrigin; }
+  // One tick of the 10 ms pan timer at a client point of the mouse.
+  void PanStep(TPoint MousePos);
+  // Ends panning (a key or another press does).
+  void EndPanning();
+  const TGridMouseState& MouseState() const { return FMouse; }
+  // Auto-sizes a column to its widest text (a double click on its border).
+  void AutoSizeColumn(int ACol);
+  // Sorts the data rows by SortSettings; RestoreUnsortedOrder puts back the order the first sort
+  // found.
+  void ApplySort();
+  void RestoreUnsortedOrder();
+  void ScrollCellIntoView(int ACol, int ARow) { ScrollToCell(ACol, ARow); }
+  // The selected cells, tabs between cells, each row ending in CR LF.
+  String GetSelectionText();
+  // Opens an anchor as a press on it does: "CELL://" moves the current cell, http, https,
+  // mailto and ftp go to the desktop's URL opener, anything else is not opened.
+  void OpenAnchor(const String& Anchor);
+  // The platform's sizing test with OnColumnSize / OnRowSize refusing.
+  void CalcSizingState(int X, int Y, TGridState& State, int& Index) override;
+  // A picture of the cells of Range (alpha 192), owned by the caller.
+  std::unique_ptr<TDragImageWindow> CreateDragImageForm(const TGridRect& Range);
+  virtual void DoEllipsClick(const String& Text, String& Result);
+  void DropDownHeaderButtonClick(int ButtonIndex);
+  void DropDownFooterButtonClick(int ButtonIndex);
+  void MemoEditorChange(const String& Lines);
+  void UnitEditorUnitChanged(const String& NewUnit);
+  // A custom editor's answer to the dialog-code query: with goTabs it wants arrows, tab and
+  // characters too.
+  unsigned EditLinkDialogCode(unsigned Code) const;
+  void BandsChanged() { Invalidate(); }
+  void ShowModifiedChanged() { RepaintCol(0); }
+  // Creates or destroys the balloon window as Balloon.Enable says.
+  void UpdateBalloon();
+  bool BalloonActive() const { return FBalloonActive; }
+  // The balloon's text for the cell under the client point (empty outside cells); Title and
+  // Icon get the balloon's title and icon. Nothing while Balloon.Enable is off.
+  bool NeedBalloonText(int X, int Y, String& Title, String& Text, int& Icon);
+  const TBalloonWindow* BalloonWindow() const { return FBalloonWindow.get(); }
+  // Shows the balloon of the cell under the client point now (what the balloon's delay ends in).
+  void ShowBalloonAt(int X, int Y);
+  const THTMLHintWindow* HintWindow() const { return FHintWindow.get(); }
+  // The ordinary hint of the cell under Info.CursorPos.
+  void GetCellHint(THintInfo& Info);
+  virtual void DoGridHint(int ACol, int ARow, String& HintStr);
+  // The flat border of the flat looks, drawn over the grid's edges.
+  void PaintFlatBorder();
+  bool FlatBorderShown() const;
+  // The focus glow around the current cell's client rectangle R while its editor is open.
+  void ShowFocusWindow(const TRect& R);
+  void MoveFocusWindow();
+  void HideFocusWindow();
+  // The arrows of a column (row) move: visible when shown beside a drop place.
+  bool MoveArrowsShown(bool Columns) const;
+  const TCustomControl* PanMark() const { return FPanMark.get(); }
+  // The editor hooks a press and a double click use; the editing flow may take them over.
+  virtual void MouseBeginCellEdit() { ShowEditor(); }
+  virtual void MouseEndCellEdit() { HideEditor(); }
+  // Reports a selection change (OnSelectionChanged).
+  void MouseSelectionChanged(const TGridRect& R);
+
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, bool& Allow)> OnCanClickCell;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol)> OnClickCell, OnDblClickCell, OnRightClickCell;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, double& NewRate, bool& Allow)> OnRatingChange;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& Anchor, bool& AutoHandle)> OnAnchorClick;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, String& Anchor)> OnAnchorHint;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& Anchor)> OnAnchorEnter, OnAnchorExit;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& CtrlID, const String& CtrlType,
+                     const String& CtrlVal)>
+      OnControlClick;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, bool State)> OnCheckBoxClick, OnCheckBoxMouseUp;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow)> OnButtonClick, OnFixedCellClick;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, bool& Allow)> OnBeforeExpandNode;
+  std::function<void(TAdvStringGrid*, int ACol, bool& Allow)> OnColumnSize, OnColumnMove, OnColumnMoving;
+  std::function<void(TAdvStringGrid*, int ARow, bool& Allow)> OnRowSize, OnRowMove, OnRowMoving;
+  std::function<void(TAdvStringGrid*, int ACol)> OnEndColumnSize, OnClickSort;
+  std::function<void(TAdvStringGrid*, int ARow)> OnEndRowSize;
+  std::function<void(TAdvStringGrid*, int ACol, int& AWidth)> OnUpdateColumnSize;
+  std::function<void(TAdvStringGrid*, int ACol, int ColumnSize)> OnColumnSizing;
+  std::function<void(TAdvStringGrid*, int ARow, int RowSize)> OnRowSizing;
+  std::function<void(TAdvStringGrid*, int ACol, bool& DoSort)> OnCanSort;
+  std::function<void(TAdvStringGrid*, const TGridRect& Orig, const TGridRect& New)> OnSelectionResize,
+      OnSelectionResized;
+  std::function<void(TAdvStringGrid*, int ALeft, int ATop, int ARight, int ABottom)> OnSelectionChanged;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& Data, bool& Allow)> OnOleDrag;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol)> OnOleDragStart;
+  std::function<void(TAdvStringGrid*, int Effect)> OnOleDragStop;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, String& HintStr)> OnGridHint;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, String& Title, String& Text, int& Icon)> OnCellBalloon;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, String& S)> OnEllipsClick;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, int ButtonIndex)> OnDropDownHeaderButtonClick,
+      OnDropDownFooterButtonClick;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, const String& NewUnit)> OnUnitChanged;
+  std::function<void(TAdvStringGrid*, TShiftState, TPoint MousePos, bool& Handled)> OnMouseWheelDown,
+      OnMouseWheelUp;
+  // Opens http, https, mailto and ftp anchors; the desktop's opener unless replaced (tests).
+  std::function<void(const String& Url)> OpenUrl;
 
 protected:
   // The platform's move permission: CanSelectCell.
@@ -445,6 +567,87 @@ private:
   // Row lists that grow to any index touched, stored sparsely.
   TRowFlags FRowSelectFlags, FModifiedRows, FDisabledRows;
   TCellKeyList FSelectedCells;
+  // --- mouse handlers (mouse/) ---
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
+  // OnClick fires where the mouse handlers say, not on every press and release.
+  void Click() override {}
+  void MouseEnter() override;
+  void MouseLeave() override;
+  bool DoMouseWheel(TShiftState Shift, int Delta, TPoint MousePos) override;
+  void HintShow(THintInfo& Info) override;
+  void ColumnMoved(int FromIndex, int ToIndex) override;
+  void RowMoved(int FromIndex, int ToIndex) override;
+  virtual void BeforeSelectAll(TGridRect&) {}
+  // Opens the editor of a mini-HTML form control pressed in a cell (edit and combo controls);
+  // the click-opened editors take it over.
+  // Opens the editor of a fixed cell (FixedRowsEdit / FixedColsEdit); the click-opened editors
+  // take it over.
+  virtual void ShowFixedCellEditor(int, int, bool) {}
+  virtual void ShowFormControlEditor(const String&, const String&, const String&, const String&, const TRect&,
+                                     int, int, int) {}
+  virtual void WheelStepHook(int, bool&) {}
+  bool WheelDownOverride(TShiftState Shift, TPoint MousePos);
+  bool WheelUpOverride(TShiftState Shift, TPoint MousePos);
+
+private:
+  // --- mouse (mouse/, hints/) ---
+  void WMLButtonDown(TShiftState Shift, int X, int Y);
+  void HandleMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void HandleMouseMove(TShiftState Shift, int X, int Y);
+  void WMLButtonUp(TShiftState Shift, int X, int Y);
+  void HandleMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void WMLButtonDblClk(TShiftState Shift, int X, int Y);
+  void WMRButtonDown(TShiftState Shift, int X, int Y);
+  bool PressAnchor(int ACol, int ARow, int RealCol, int X, int Y);
+  struct THtmlHit {
+    String Anchor, Title, ControlID, ControlType, ControlValue;
+    TRect ControlRect;
+    int Index = -1;
+  };
+  // The anchor or form control of the cell's mini-HTML text under a client point.
+  bool HitTestAnchor(int ACol, int ARow, int X, int Y, THtmlHit& Hit);
+  void HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftState Shift);
+  void StartPanning(int X, int Y);
+  void StartOleDrag(int ACol, int ARow);
+  void ShowSizingHint(const String& Text, int ACol, int ARow);
+  void HideSizingHint();
+  void BalloonMouseMove(int X, int Y);
+  void ApplyMouseCursor(TCursor Cursor);
+  TGridMouseState FMouse;
+  int FZoom = 0;
+  bool FZooming = false;
+  int FWheelLines = 3;
+  bool FPanning = false;
+  TPoint FPanOrigin;
+  TCursor FCursorBeforePan = crDefault;
+  std::unique_ptr<TTimer> FPanTimer, FFlickTimer, FBalloonTimer;
+  int FFlickDirection = 1, FFlickSpeed = 0;
+  bool FMoveReentry = false;  // a synchronised grid is moving this one
+  bool FSorting = false;
+  bool FBalloonActive = false;
+  TGridCoord FBalloonCell{-1, -1}, FHintCell{-1, -1};
+  TPoint FBalloonPoint;
+  std::unique_ptr<TBalloonWindow> FBalloonWindow;
+  std::unique_ptr<THTMLHintWindow> FHintWindow;
+  std::unique_ptr<TBorderOverlay> FBorder;
+  std::unique_ptr<TGridFocusWindow> FFocusWindow;
+  std::unique_ptr<TDragImageWindow> FDragImage;
+  // Arrows beside the drop place of a moved column (down, up) or row (right, left).
+  std::unique_ptr<TArrowWindow> FColArrows[2], FRowArrows[2];
+  std::unique_ptr<TCustomControl> FPanMark;
+  void ShowMoveArrows(bool Columns, int Index);
+  void HideMoveArrows();
+  std::vector<int> FUnsortedOrder;  // original row of each data row, for RestoreUnsortedOrder
+  String FAnchorHintText;
+  // The focus glow's hook forgets the grid when it goes.
+  struct TFocusRelease {
+    TAdvStringGrid* Grid;
+    ~TFocusRelease();
+  } FFocusRelease{this};
+
   std::array<bool, kMaxGridColumns> FColumnVisible{};
   int FUpdateCount = 0;
   int FRequestedFixedRows = 1, FRequestedFixedCols = 1;
@@ -481,9 +684,7 @@ private:
   TTimer FGridTimer;
   TCustomImageList FFilterImages;
   TPopupMenu FFilterTypeMenu;
-  std::unique_ptr<TGridFocusWindow> FFocusWindow;
   std::array<std::unique_ptr<TArrowWindow>, 4> FArrows;
-  int FWheelLines = 0;
   TCursor FNormalCursor = crDefault;
   bool FSelectionHidden = false;
   TGridRect FSavedSelection{};

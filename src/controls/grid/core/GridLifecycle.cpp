@@ -40,7 +40,7 @@ void TAdvStringGrid::CreateWnd() {
   FGridTimer.SetEnabled(true);
   if (!VisualStylesActive()) IsWinXP = false;
   // Lines per notch; a setting of whole pages scrolls the visible rows.
-  FWheelLines = SystemWheelScrollLines();
+  FWheelLines = ::WheelScrollLines();
   if (FWheelLines <= 0) FWheelLines = VisibleRowCount();
 }
 
@@ -126,6 +126,7 @@ void TAdvStringGrid::Resize() {
       BackGround.ColorTo() != clNone)
     Invalidate();
   ApplyScrollBarAlways(false);
+  PaintFlatBorder();
 }
 
 void TAdvStringGrid::SetIntegralHeight(bool Value) {

@@ -277,7 +277,7 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
     Canvas.Font().SetColor(Font().Color());
     urlColor = URLColor;
     CellColorStep(col, ARow, State, Canvas.Brush(), Canvas.Font());
-    if (ZoomOffset != 0) Canvas.Font().SetSize(Canvas.Font().Size() + ZoomOffset);
+    if (ZoomOffset() != 0) Canvas.Font().SetSize(Canvas.Font().Size() + ZoomOffset());
   }
 
   // 6. the cell's share of the BackGround
@@ -373,7 +373,7 @@ void TAdvStringGrid::CalcCellTextSize(int ACol, int ARow, bool ForWidth, bool Wi
   const bool fixed = IsFixedCell(col, ARow) || col < FixedCols() || ARow < FixedRows();
   if (fixed && ActiveCellShow && (ActiveCellFont.Style() & fsBold))
     canvas.Font().SetStyle(canvas.Font().Style() | fsBold);
-  if (ZoomOffset != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomOffset);
+  if (ZoomOffset() != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomOffset());
 
   TRect t = CellRectEx(col, ARow);
   if (t.IsEmpty()) t = CalcCellRect(col, ARow);

@@ -211,7 +211,7 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
   // 6. - 7.
   if ((State & gdSelected) && !(State & gdFocused) && SelectionColor == clNone)
     Canvas.Brush().SetColor(clHighlight);
-  if (ZoomOffset != 0) Canvas.Font().SetSize(Canvas.Font().Size() + ZoomOffset);
+  if (ZoomOffset() != 0) Canvas.Font().SetSize(Canvas.Font().Size() + ZoomOffset());
   const TColor savedBrush = Canvas.Brush().Color(), savedFont = Canvas.Font().Color();
 
   // 8. fixed cells; a hover row that colours fixed cells treats them as normal ones

@@ -18,7 +18,7 @@ TEST(GridLifecycle, WindowCreationStartsTheTimerAndReadsTheWheel) {
   grid.SetParent(&parent);
   EXPECT_TRUE(grid.GridTimer().Running());
   EXPECT_EQ(grid.GridTimer().Interval(), 500u);
-  EXPECT_GT(grid.WheelScrollLines(), 0);
+  EXPECT_GT(grid.WheelLines(), 0);
   FireTimersForTesting();
   EXPECT_EQ(grid.ticks, 1);
   grid.SetParent(static_cast<TCustomControl*>(nullptr));
