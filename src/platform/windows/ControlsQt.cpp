@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -273,6 +274,12 @@ protected:
                            e->text().toStdU16String());
   }
 
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    if (FOwner && !e->commitString().isEmpty())
+      FOwner->HandleInputMethodCommit(e->commitString().toStdU16String());
+    e->accept();
+  }
+
   void keyReleaseEvent(QKeyEvent* e) override {
     if (!FOwner || e->isAutoRepeat()) return;
     FOwner->HandleKeyUp(VirtualKeyOf(e->key(), e->modifiers()), ShiftOf(e->modifiers()));
@@ -338,6 +345,7 @@ TControlWidget* TCustomControl::Members::Widget() {
     widget->setEnabled(owner->Enabled());
     widget->setCursor(CursorOf(owner->Cursor()));
     ApplyTabStop(owner->TabStop());
+    ApplyInputMethod(inputMethod);
   }
   return widget;
 }
@@ -386,6 +394,10 @@ void TCustomControl::Members::ApplyCursor(TCursor cursor) { Widget()->setCursor(
 
 void TCustomControl::Members::ApplyTabStop(bool tabStop) {
   Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TCustomControl::Members::ApplyInputMethod(bool enabled) {
+  Widget()->setAttribute(Qt::WA_InputMethodEnabled, enabled);
 }
 
 TCustomControl::Members& TControlWidget::Members() { return *FOwner->m; }
@@ -538,6 +550,12 @@ void SimulateMouseWheel(TCustomControl& control, int delta, int x, int y, TShift
   QWheelEvent e(local, global, QPoint(), QPoint(0, delta), ButtonsOf(shift), ModifiersOf(shift),
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
+}
+
+void SimulateInputMethodCommit(TCustomControl& control, const String& text) {
+  QInputMethodEvent e;
+  e.setCommitString(QString::fromStdU16String(text));
+  QApplication::sendEvent(WindowOf(control), &e);
 }
 
 void SimulateKey(TCustomControl& control, TKey key, TShiftState shift, const String& chars) {

@@ -38,6 +38,7 @@ TAdvStringGrid::TAdvStringGrid()
   IsComCtl6 = IsComCtl6OrLater();
   BorderColor = IsWinXP ? kBorderColorXP : kBorderColorClassic;
   ScrollWidth = TScrollWindow::ScrollBarSize;
+  InitEditing();
 }
 
 TAdvStringGrid::~TAdvStringGrid() = default;

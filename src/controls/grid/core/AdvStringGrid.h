@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/grid/cells/BaseGrid.h"
+#include "controls/grid/editing/GridEditState.h"
 #include "controls/grid/filter/Filter.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
@@ -11,13 +12,19 @@
 #include "controls/grid/support/IntList.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/windows/Timers.h"
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <vector>
 
 QB_DECLARE_EXCEPTION(EAdvGridError, Exception)
+
+class TAdvInplaceEdit;
+class TAdvStringGridCheck;
+class TEditLink;
 
 enum TGridLook {
   glStandard, glSoft, glClassic, glZarnic, glXP, glListView, glVista, glWin7, glOffice2007,
@@ -32,6 +39,11 @@ enum THintShowLargeTextPos { hpCell, hpCursor };
 enum TFilterDropDownColumns { fdNormal, fdAll };
 // The balloon icons of an invalid entry.
 enum TInvalidEntryIcon { ieNone, ieInfo, ieWarning, ieError };
+
+// The key-down the grid posts to itself (a Tab handed on by its editor).
+inline constexpr unsigned kGridKeyDownMessage = 0x0100;
+// The Tab the grid hands on to its parent when the Tab move leaves the grid.
+inline constexpr unsigned kParentTabMessage = 0x0101;
 
 // Number of entries of the column visibility table.
 inline constexpr int kMaxGridColumns = 513;
@@ -234,9 +246,250 @@ public:
 
   bool ColumnVisible(int ACol) const;
 
+  // ---------------------------------------------------------------------------------------------
+  // Keyboard, editing, window messages, hooks and event dispatch (controls/grid/editing).
+  // ---------------------------------------------------------------------------------------------
+
+  // --- keys (GridKeyboard.cpp) ---
+  // The grid's key-down and key-up steps; also reached from the in-place editor.
+  virtual void HandleKeyDown(TKey& Key, TShiftState Shift);
+  virtual void HandleKeyUp(TKey& Key, TShiftState Shift);
+  // The Tab move; False when the Tab was handed on to the parent window.
+  bool AdvanceOnTab(bool Backwards);
+  bool CanTabToCell(int ACol, int ARow);
+  // -1 when the row has no cell a Tab can reach.
+  int FirstTabCol(int ARow);
+  int LastTabCol(int ARow);
+  int FirstDataCol();
+  int VisibleFixedRightCols();
+  bool IsLastDataRow();
+  void AppendRowAtEnd();
+  virtual void MoveToFirstRow();
+
+  // --- editing flow (GridEditFlow.cpp) ---
+  void BeginCellEdit();
+  void EndCellEdit();
+  // OnEditingDone now, OnEditCellDone once the posted "GridEditDone" arrives.
+  void NotifyEditingDone(int ACol, int ARow);
+  void EndEditAndNavigate(TKey Key, TShiftState Shift);
+  void ClickCell(int ACol, int ARow);
+  // Once per edit: OnCellValidate, OnCellsChanged when the text changed, then the cell written.
+  virtual bool ValidateEditText(const String& Text);
+  virtual bool ValidateWideEditText(const String& Text);
+  virtual String GetCurrentCellText();
+  virtual String GetCurrentCellDisplText();
+  virtual void SetCurrentCellText(const String& Value);
+  virtual void SetCurrentEditText(const String& Value);
+  virtual String GetStoredCellText(int ACol, int ARow);
+  String GetInplaceEditText(int ACol, int ARow);
+  void SetInplaceEditText(int ACol, int ARow, const String& Value);
+  void CellsChanged(const TRect& R);
+  void CellEdited(int ACol);
+  const TGridEditState& EditState() const { return FEditState; }
+  TAdvStringGridCheck* CellChecker = nullptr;
+  // Texts the in-place editor completes typed text from (with Lookup).
+  TStringList LookupItems;
+  // The characters edValidChars accepts when ValidChars is empty.
+  std::bitset<256> AllowedCharSet;
+  // The in-place editor's text changed: copied into the cell while the edit is open.
+  void EditorTextChanged(const String& Text);
+  // The in-place editor's balloon for an invalid entry (shown by the hint layer).
+  virtual void ShowInvalidEntryBalloon(const String& Title, const String& Text, TInvalidEntryIcon Icon);
+
+  // --- editor dispatch (GridEditorDispatch.cpp) ---
+  bool CanShowEditor();
+  // The editor of a special kind over the cell; the kinds whose editors this grid has none of yet
+  // show nothing.
+  void ShowCellEditor(int ACol, int ARow);
+  void HideCellEditor(int ACol, int ARow);
+  void RestoreEditStartText();
+  void GetEditorProp(int ACol, int ARow, TEditLink* EditLink);
+  bool WantsTabKey();
+  String GetCellEditText(int ACol, int ARow);
+  // The per-cell editing switch run when the current cell moves (real column).
+  void UpdateCellEditing(int ACol, int ARow);
+  static bool IsTextEditor(TEditorType Kind);
+  TAdvInplaceEdit* AdvInplaceEditor() const;
+
+  // --- advancing after an edit and typed keys (GridAdvance.cpp) ---
+  void AdvanceToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Retry,
+                         bool ShowEdit);
+  // Moves on to the next form control of a cell's HTML; a cell without one gives the grid the
+  // focus.
+  void FocusNextCellControl(int ACol, int ARow, const String& ControlID);
+  // The first data row whose tag-free text in the sort column begins with Prefix; -1 for none
+  // (the search part answers; none until it is there).
+  virtual int FindSortColumnPrefix(const String&) { return -1; }
+
+  // --- window messages, focus and timers (GridWindowMessages.cpp) ---
+  // Posts a registered grid message to the grid itself; it is handled from the message loop.
+  void PostGridMessage(unsigned Msg, int WParam, int LParam);
+  virtual void DispatchGridMessage(unsigned Msg, int WParam, int LParam);
+  void LockUpdate() { ++FUpdateCount; }
+  void ClearUpdateLock() { FUpdateCount = 0; }
+  void RememberColWidths();
+  void UpdateCellControls(bool Rebuild);
+  // One tick of the grid timer (500 ms).
+  void GridTimerTick();
+  int TimerTicks() const { return FEditState.TimerTicks; }
+  bool BlinkOn() const { return FEditState.BlinkOn; }
+  const String& LookupText() const { return FEditState.LookupText; }
+
+  // --- hooks (GridHooks.cpp) ---
+  virtual void SelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
+  virtual void DoInplaceEditKeyUp(const String& Text, TPoint Caret, int CaretPos);
+  virtual void InsertRowAt(int ARow);
+  virtual void RemoveRowAt(int ARow);
+  virtual void DoFilterDone();
+  virtual void DoFilterShow(int ACol, bool& Allow);
+  virtual void DoFilterClose(int ACol);
+  virtual void GetFormulaCellText(int ACol, int ARow, String& Text);
+  virtual void GetCellSaveText(int ACol, int ARow, String& Value);
+  virtual void SetCellLoadText(int ACol, int ARow, const String& Value);
+  virtual void RememberEditCell(int ACol, int ARow);
+  virtual bool KeepViewOnRowChange() { return false; }
+  virtual void RefreshFooters();
+  virtual void DoPasteProgress(int, int) {}
+  virtual void SelectAllHook(const TGridRect&) {}
+  virtual void F2Hook() {}
+  // The clipboard keys' operations (the grid's clipboard part fills them in).
+  virtual void CopySelectionToClipboard() {}
+  virtual void CutSelectionToClipboard() {}
+  virtual void PasteFromClipboard() {}
+
+  // --- event dispatch (GridEventDispatch.cpp) ---
+  virtual void CanEditCellEvent(int ACol, int ARow, bool& CanEdit);
+  virtual void CellButtonClick(int ACol, int ARow);
+  virtual void CellExpandClick(int ACol, int ARow, bool Expanded);
+  virtual void ComboCloseUp(int ARow, int ACol);
+  virtual void ComboDropDown(int ARow, int ACol);
+  virtual void GetCellCursor(int ACol, int ARow, int X, int Y);
+  virtual void GetCellHint(int ACol, int ARow, String& WideHint, String& Hint);
+  virtual void GetCellColor(int ACol, int ARow, TGridDrawState State, TBrush* Brush, TFont* Font);
+  virtual void GetCellPrintColor(int ACol, int ARow, TGridDrawState State, TBrush* Brush, TFont* Font);
+  virtual void GetCellBorder(int ACol, int ARow, unsigned& Borders, TPen* Pen);
+  virtual void GetCellPrintBorder(int ACol, int ARow, TPen* Pen, unsigned& Borders);
+  virtual void GetCellAlignmentEvent(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
+  virtual void GetCellFormat(int ACol, TSortStyle& Style, String& Prefix, String& Suffix);
+  virtual void GetEditorTypeForSpin(int ACol, int ARow, TEditorType& Editor);
+  virtual void GetEditorType(int ACol, int ARow, TEditorType& Editor);
+  virtual bool IsEditorNone(int ACol, int ARow);
+  virtual void IsFixedCellEvent(int ACol, int ARow, bool& IsFixed);
+  virtual void CanEditCell(int ACol, int ARow, bool& CanEdit);
+  virtual void IsPasswordCell(int ACol, int ARow, bool& IsPassword);
+  virtual void GetWordWrapEvent(int ACol, int ARow, bool& WordWrap);
+  virtual bool HasComboBox(int ACol, int ARow);
+  virtual bool HasEditButton(int ACol, int ARow);
+  virtual bool HasSpinEdit(int ACol, int ARow);
+  virtual void FilterEditUpdate(int ACol, const String& Condition, TFilterType FilterType);
+  virtual void GetCheckTrue(int ACol, int ARow, String& Value);
+  virtual void GetCheckFalse(int ACol, int ARow, String& Value);
+  virtual void CanAddRow(bool& CanAdd);
+  virtual void CanInsertRow(int ARow, bool& CanInsert);
+  virtual void CheckBoxChange(int ACol, int ARow, bool State);
+  virtual bool RatingChange(int ACol, int ARow, double& NewRate);
+  void ButtonEditorClick();
+
+  // --- edit permission and control cells (basic forms until their own parts arrive) ---
+  // A cell holding a clickable graphic (check box, radio, button): its base cell decides.
+  virtual bool IsControlCell(int ACol, int ARow);
+  // Editable and not fixed, on the base cell (real column).
+  bool CellAllowsEdit(int ACol, int ARow);
+  // CellAllowsEdit, and editing possible at all (goEditing, RangeSelectAndEdit or always-edit).
+  bool CellCanEdit(int ACol, int ARow);
+  // The read-only flag and OnCanEditCell, Allow in and out.
+  virtual void QueryCanEditCell(int ACol, int ARow, bool& Allow);
+  int DisplayColToRealCol(int ACol) const { return RealColIndex(ACol); }
+  int GetRealCol() const { return RealColIndex(Col()); }
+  // The cell's horizontal alignment: its own, else DefaultAlignment, then OnGetAlignment.
+  TAlignment GetCellAlignment(int ACol, int ARow);
+
+  // --- events of keys, editing and dispatch ---
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TEditorType& AEditor)> OnGetEditorType;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TEditLink* AEditLink)> OnGetEditorProp;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, String& Value, bool& Valid)>
+      OnCellValidate, OnCellValidateWide;
+  std::function<void(TAdvStringGrid* Sender, const TRect& R)> OnCellsChanged;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow)> OnEditCellDone;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, const String& Value)> OnEditChange;
+  std::function<void(TAdvStringGrid* Sender, int ALeft, int ATop, int ARight, int ABottom)>
+      OnSelectionChanged;
+  // Sender: the grid, or its in-place editor for a paste, cut or copy inside the editor.
+  std::function<void(TCustomControl* Sender, bool& Allow)> OnClipboardCut, OnClipboardPaste,
+      OnClipboardCopy;
+  std::function<void(TCustomControl* Sender, int ACol, int ARow, String& Value, bool& Allow)>
+      OnClipboardBeforePasteCell;
+  std::function<void(TCustomControl* Sender, int ACol, int ARow, const String& Value)>
+      OnClipboardAfterPasteCell;
+  std::function<void(TAdvStringGrid* Sender, bool& CanAdd)> OnCanAddRow;
+  std::function<void(TAdvStringGrid* Sender, int ARow)> OnAutoAddRow, OnAutoInsertRow,
+      OnAutoDeleteRow, OnEndRowSize;
+  std::function<void(TAdvStringGrid* Sender, int ACol)> OnAutoInsertCol;
+  std::function<void(TAdvStringGrid* Sender, int ARow, bool& CanInsert)> OnCanInsertRow;
+  std::function<void(TAdvStringGrid* Sender, int ARow, bool& CanDelete)> OnCanDeleteRow;
+  std::function<void(TAdvStringGrid* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol,
+                     bool& Allow)>
+      OnAutoAdvance;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool State)> OnCheckBoxClick,
+      OnCheckBoxChange;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AIndex)> OnRadioClick;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow)> OnRadioButtonClick, OnButtonClick;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool Expanded)> OnExpandClick;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol)> OnComboCloseUp, OnComboDropDown,
+      OnDblClickCell;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int X, int Y, TCursor& ACursor)>
+      OnGetCellCursor;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, String& HintStr)> OnGridHint,
+      OnGridWideHint;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TGridDrawState AState,
+                     TBrush* ABrush, TFont* AFont)>
+      OnGetCellPrintColor;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TPen* APen, unsigned& Borders)>
+      OnGetCellBorder, OnGetCellPrintBorder;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TAlignment& HAlign,
+                     TVAlignment& VAlign)>
+      OnGetAlignment;
+  std::function<void(TAdvStringGrid* Sender, int ACol, TSortStyle& AStyle, String& APrefix,
+                     String& ASuffix)>
+      OnGetFormat;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, bool& Value)> OnIsFixedCell,
+      OnIsPasswordCell;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool& Value)> OnGetWordWrap,
+      OnHasComboBox, OnHasEditBtn, OnHasSpinEdit;
+  std::function<void(TAdvStringGrid* Sender, int ACol, const String& Condition, TFilterType AType)>
+      OnFilterEditUpdate;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, String& Value)> OnGetCheckTrue,
+      OnGetCheckFalse, OnSaveCell, OnLoadCell;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, double& NewRate, bool& Allow)>
+      OnRatingChange;
+  std::function<void(TAdvStringGrid* Sender)> OnFilterDone;
+  std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
+  std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
+
+  // --- keyboard, editing and window-message overrides (controls/grid/editing) ---
+  void KeyDown(TKey& Key, TShiftState Shift) override;
+  void KeyUp(TKey& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
+  void InputMethodCommit(const String& Text) override;
+  // The typed-key stage: Escape, Enter advancing, the sorted look-up.
+  virtual void HandleKeyPress(char16_t& Key);
+  void DoEnter() override;
+  void DoExit() override;
+  void Resize() override;
+  void TopLeftChanged() override;
+  void Click() override;
+  bool CanEditShow() override;
+  String GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const String& Value) override;
+  std::unique_ptr<TCustomEdit> CreateEditor() override;
+  void PlaceEditor(TCustomEdit& Editor, const TRect& CellRect) override;
+  void ShowEditor() override;
+  void HideEditor() override;
+  void ShowEditorChar(char16_t Ch) override;
 
 private:
   TIntList FSortRowOrder, FSortIndexes, FMergedColumns, FSelectedCells, FRowSelectChecks,
@@ -252,4 +505,16 @@ private:
   bool FHasDisabledRows = false;
   int FLastReportedRow = -1;
   bool FRowsRearranging = false;
+
+  // --- keyboard, editing and window messages (controls/grid/editing) ---
+  friend class TAdvInplaceEdit;
+  void InitEditing();
+  void WmChar(char16_t& Key);
+  bool AdvanceOnTabStep(bool Backwards);
+  bool HomeEndKey(TKey Key, TShiftState Shift, int Col0, int Row0, int L0);
+  bool SkipFixedCells(TKey Key);
+  void ReopenEditor(int EditCol, int EditRow);
+  TGridEditState FEditState;
+  TTimer FGridTimer;
+  std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 };
