@@ -20,6 +20,8 @@ constexpr std::size_t kMaxCompletion = 255;
 
 TAdvInplaceEdit::TAdvInplaceEdit(TAdvStringGrid& Grid) : FGrid(Grid) {
   SetBorderStyle(bsNone);
+  // The grid selects the loaded text itself; a late focus event must not select typed text.
+  SetAutoSelect(false);
   SetInputMethodEnabled(true);
   WordWrap = Grid.WordWrap();
 }
