@@ -72,5 +72,7 @@ TEST(GridEditShot, EditorOpenOverATitleCell) {
     std::printf("current %d,%d editing %d\n", grid.Col(), grid.Row(), grid.EditorMode() ? 1 : 0);
   }
   grid.SetEditorMode(false);
-  if (!hold) EXPECT_EQ(grid.Cells(2, 2), u"夕焼け");
+  if (!hold) {
+    EXPECT_EQ(grid.Cells(2, 2), u"夕焼け");
+  }
 }
