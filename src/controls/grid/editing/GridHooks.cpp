@@ -26,6 +26,8 @@ void TAdvStringGrid::RemoveRowAt(int ARow) {
   if (RowCount() - FixedRows() - FixedFooters() == 1 && !FixedRowAlways) {
     for (int c = 0; c < GetAllColCount(); ++c) SetCells(c, ARow, String());
   } else {
+    // The row's cell records go with it.
+    FreeCellPropertiesRange(0, ARow, ARow, GetAllColCount() - 1);
     DeleteRow(ARow);
   }
   if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);

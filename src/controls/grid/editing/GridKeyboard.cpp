@@ -782,7 +782,7 @@ bool TAdvStringGrid::AdvanceOnTabStep(bool Backwards) {
     if (k >= 0) SetCol(k);
     leaveAtEnd = true;
   }
-  if (leaveAtEnd && Parent() && Navigation.TabToNextAtEnd) {
+  if (leaveAtEnd && HasParent() && Navigation.TabToNextAtEnd) {
     PostGridMessage(kParentTabMessage, VK_TAB, 0);
     return false;
   }
