@@ -373,3 +373,55 @@ TEST(GridEditing, UpAndDownInTheEditorValidateAndMove) {
   EXPECT_EQ(f.grid.Cells(3, 2), u"y");
   EXPECT_EQ(validated, std::vector<std::string>{"2y"});
 }
+
+TEST(GridEditing, FloatKindDropsSeparatorsSilently) {
+  PhotoGrid f;
+  f.grid.OnGetEditorType = [](TAdvStringGrid*, int, int, TEditorType& e) { e = edFloat; };
+  f.grid.SetCells(2, 1, u"1.5");
+  f.grid.MoveToCell(2, 1);
+  f.Key(kF2);
+  const int beeps = MessageBeepCount();
+  f.EditorKey(VK_END);
+  for (auto [key, ch] : {std::pair<TKey, char16_t>{VK_OEM_PERIOD, u'.'}, {VK_OEM_COMMA, u','}, {'Q', u'q'}}) {
+    f.EditorKey(key, 0, String(1, ch));
+    EXPECT_EQ(f.Editor().Text(), u"1.5") << char(ch);
+  }
+  EXPECT_EQ(MessageBeepCount(), beeps) << "dropped without a beep";
+  // With the whole text selected the separator replaces it.
+  f.Editor().SelectAll();
+  f.EditorKey(VK_OEM_PERIOD, 0, u".");
+  EXPECT_EQ(f.Editor().Text(), u".");
+}
+
+TEST(GridEditing, LookupCompletesTypedTextUntilBackspace) {
+  PhotoGrid f;
+  f.grid.Lookup = true;
+  f.grid.LookupItems.Add(u"Apple");
+  f.grid.LookupItems.Add(u"Apricot");
+  f.grid.MoveToCell(2, 1);
+  f.Key('A', 0, u"a");
+  ASSERT_TRUE(f.grid.EditorMode());
+  f.EditorKey('P', 0, u"p");
+  EXPECT_EQ(f.Editor().Text(), u"apple");
+  EXPECT_EQ(f.Editor().SelStart(), 2);
+  EXPECT_EQ(f.Editor().SelLength(), 3);
+  f.EditorKey('R', 0, u"r");
+  EXPECT_EQ(f.Editor().Text(), u"apricot");
+  f.EditorKey(VK_BACK, 0, u"\b");
+  EXPECT_EQ(f.Editor().Text(), u"apr") << "no completion after Backspace";
+}
+
+TEST(GridEditing, AGridGoneBeforeItsPostedMessageIsLeftAlone) {
+  int cellDone = 0;
+  {
+    PhotoGrid f;
+    f.grid.OnEditCellDone = [&](TAdvStringGrid*, int, int) { ++cellDone; };
+    f.grid.MoveToCell(2, 1);
+    f.Key('Z', 0, u"z");
+    ASSERT_TRUE(f.grid.EditorMode());
+    f.EditorKey(VK_RETURN, 0, u"\r");
+    EXPECT_EQ(f.grid.Cells(2, 1), u"z");
+  }
+  Application()->ProcessMessages();
+  EXPECT_EQ(cellDone, 0);
+}
