@@ -195,6 +195,8 @@ protected:
   virtual void KeyPress(char16_t& key);
   // Committed input-method text; by default each character goes to KeyPress as if typed.
   virtual void InputMethodCommit(const String& text);
+  // Tab and Shift+Tab come to the control as keys instead of moving the focus on.
+  virtual bool WantTabs() { return false; }
   virtual void MouseEnter();
   virtual void MouseLeave();
   virtual void DoEnter();

@@ -299,6 +299,14 @@ protected:
   }
 
   bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && FOwner) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+      if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && FOwner->WantTabs()) {
+        keyPressEvent(k);
+        return true;
+      }
+    }
     if (e->type() == QEvent::ToolTip && FOwner) {
       auto* he = static_cast<QHelpEvent*>(e);
       ShowHintWindow(FOwner->HandleHintRequest(he->pos().x(), he->pos().y()), this);

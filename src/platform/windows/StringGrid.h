@@ -204,6 +204,8 @@ protected:
   void Resize() override;
   void KeyDown(TKey& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
+  // With goTabs the Tab moves the current cell.
+  bool WantTabs() override { return FOptions & goTabs; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -475,6 +475,7 @@ protected:
   void KeyUp(TKey& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
   void InputMethodCommit(const String& Text) override;
+  bool WantTabs() override { return WantsTabKey(); }
   // The typed-key stage: Escape, Enter advancing, the sorted look-up.
   virtual void HandleKeyPress(char16_t& Key);
   void DoEnter() override;

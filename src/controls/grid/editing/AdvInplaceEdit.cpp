@@ -634,3 +634,5 @@ void TAdvInplaceEdit::DblClick() {
   TCustomEdit::DblClick();
   if (FGrid.OnDblClickCell) FGrid.OnDblClickCell(&FGrid, FGrid.Row(), FGrid.Col());
 }
+
+bool TAdvInplaceEdit::WantTabs() { return FGrid.WantsTabKey(); }

@@ -48,6 +48,8 @@ protected:
   void DoEnter() override;
   void DoExit() override;
   void DblClick() override;
+  // The grid takes Tab back when it wants it.
+  bool WantTabs() override;
 
 private:
   // The key-down stage of the platform editor: navigation keys go to the grid.

@@ -257,3 +257,20 @@ TEST(GridHooks, SavedTextOfCheckBoxesAndTheOnlyDataRowRemoved) {
   EXPECT_EQ(f.grid.RowCount(), 1);
   EXPECT_EQ(removed, (std::vector<int>{1, 1}));
 }
+
+TEST(GridNavigation, TabReachesTheGridBesideOtherControls) {
+  PlacedGrid f;
+  TCustomEdit next;
+  next.SetParent(&f.form);
+  next.SetBounds(0, 320, 100, 24);
+  next.SetTabStop(true);
+  f.grid.SetTabStop(true);
+  f.grid.SetOptions(f.grid.Options() | goTabs);
+  f.grid.Navigation.AdvanceAutoEdit = false;
+  f.grid.SetFocus();
+  Application()->ProcessMessages();
+  f.grid.MoveToCell(1, 1);
+  SimulateKey(f.grid, VK_TAB);
+  EXPECT_EQ(f.Cell(), (std::pair{2, 1}));
+  EXPECT_FALSE(next.Focused());
+}
