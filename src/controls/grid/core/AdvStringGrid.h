@@ -298,10 +298,15 @@ public:
 
   // --- editor dispatch (GridEditorDispatch.cpp) ---
   bool CanShowEditor();
-  // The editor of a special kind over the cell; the kinds whose editors this grid has none of yet
-  // show nothing.
+  // The editor of a special kind over the cell.
   void ShowCellEditor(int ACol, int ARow);
   void HideCellEditor(int ACol, int ARow);
+  // Places, loads, shows and focuses the control of a special kind over Bounds (real column);
+  // False when the grid has no control of that kind, and then no edit opens. The editor parts
+  // fill these in.
+  virtual bool ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds);
+  // Writes the special control's value back into the cell and hides it.
+  virtual void HideSpecialEditor(TEditorType Kind, int ACol, int ARow);
   void RestoreEditStartText();
   void GetEditorProp(int ACol, int ARow, TEditLink* EditLink);
   bool WantsTabKey();

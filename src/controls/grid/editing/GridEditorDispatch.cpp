@@ -107,13 +107,22 @@ void TAdvStringGrid::ShowCellEditor(int ACol, int ARow) {
   e.Editing = true;
   e.EditShown = true;
   e.DonePending = true;
+  TRect r = CellRectEx(ACol, ARow);
+  const int rc = RealColIndex(ACol);
   if (e.ActiveKind != edCustom) e.EntryValid = true;
-  // No special editor control exists in this grid yet: the kinds that would show one get none,
-  // and the edit ends at once so that the grid is not left waiting for it.
-  (void)ACol;
-  (void)ARow;
+  if (!ShowSpecialEditor(e.ActiveKind, rc, ARow, TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1})) {
+    // No control of that kind: no edit is open.
+    e.Editing = false;
+    e.EditShown = false;
+    e.DonePending = false;
+    e.EditorActive = false;
+  }
   e.StartChar = 0;
 }
+
+bool TAdvStringGrid::ShowSpecialEditor(TEditorType, int, int, const TRect&) { return false; }
+
+void TAdvStringGrid::HideSpecialEditor(TEditorType, int, int) {}
 
 void TAdvStringGrid::HideCellEditor(int ACol, int ARow) {
   TGridEditState& e = FEditState;
@@ -122,7 +131,10 @@ void TAdvStringGrid::HideCellEditor(int ACol, int ARow) {
   const int rc = RealColIndex(ACol);
   e.StartChar = 0;
   const TEditorType k = e.ActiveKind;
-  if (!IsTextEditor(k)) e.EditorActive = false;
+  if (!IsTextEditor(k)) {
+    HideSpecialEditor(k, rc, ARow);
+    e.EditorActive = false;
+  }
   if (k != edNormal && k != edCapital && k != edValidChars && e.DonePending)
     NotifyEditingDone(rc, ARow);
   e.Hiding = false;

@@ -425,3 +425,21 @@ TEST(GridEditing, AGridGoneBeforeItsPostedMessageIsLeftAlone) {
   Application()->ProcessMessages();
   EXPECT_EQ(cellDone, 0);
 }
+
+TEST(GridEditing, KindsWithoutAnEditorOpenNothing) {
+  PhotoGrid f;
+  TEditorType kind = edNone;
+  f.grid.OnGetEditorType = [&](TAdvStringGrid*, int, int, TEditorType& e) { e = kind; };
+  f.grid.MoveToCell(2, 1);
+  for (TEditorType k : {edNone, edSpinEdit, edComboList}) {
+    kind = k;
+    f.Key(kF2);
+    EXPECT_FALSE(f.grid.EditorMode()) << k;
+    EXPECT_FALSE(f.grid.EditState().EditorActive) << k;
+    EXPECT_TRUE(f.grid.Options() & goEditing) << k;
+  }
+  // The cell still opens the text editor once its kind is a text kind.
+  kind = edNormal;
+  f.Key(kF2);
+  EXPECT_TRUE(f.grid.EditorMode());
+}
