@@ -404,6 +404,13 @@ public:
   bool CellCanEdit(int ACol, int ARow);
   // The read-only flag and OnCanEditCell, Allow in and out.
   virtual void QueryCanEditCell(int ACol, int ARow, bool& Allow);
+  // Space on a control cell: the check-box and radio operations (the control-cell part fills
+  // them in; each answers whether it changed the cell).
+  virtual bool ToggleCheckBox(int, int, bool) { return false; }
+  virtual bool GetCheckBoxState(int, int, bool& State) { return State = false; }
+  virtual bool CycleCellRadio(int, int, bool) { return false; }
+  virtual bool GetRadioIndex(int, int, int& Index) { return (Index = -1) >= 0; }
+  virtual bool SelectColumnRadioButton(int, int) { return false; }
   int DisplayColToRealCol(int ACol) const { return RealColIndex(ACol); }
   int GetRealCol() const { return RealColIndex(Col()); }
   // The cell's horizontal alignment: its own, else DefaultAlignment, then OnGetAlignment.

@@ -312,12 +312,29 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
   if ((Key == VK_RETURN || Key == VK_SPACE) && IsControlCell(rc, Row())) {
     bool allowed = (Options() & goEditing) || MouseActions.RangeSelectAndEdit;
     QueryCanEditCell(rc, Row(), allowed);
-    if (allowed) {
-      const TGridCoord b = GetBaseCell(rc, Row());
-      if (const auto* g = dynamic_cast<TCellGraphic*>(GraphicObjects(b.X, b.Y));
-          g && g->CellType == ctButton)
-        CellButtonClick(Col(), Row());
+    const TGridCoord b = GetBaseCell(rc, Row());
+    const auto* g = dynamic_cast<TCellGraphic*>(GraphicObjects(b.X, b.Y));
+    const TCellType kind = g ? g->CellType : ctNone;
+    const bool checkBox = kind == ctCheckBox || kind == ctDataCheckBox || kind == ctVirtCheckBox ||
+                          kind == ctRowCheckBox || kind == ctTriStateCheckBox;
+    if (Key == VK_SPACE && checkBox && allowed &&
+        ToggleCheckBox(rc, Row(), true)) {
+      SetRowModified(Row(), true);
+      RepaintCell(0, Row());
+      bool state = false;
+      GetCheckBoxState(rc, Row(), state);
+      if (OnCheckBoxClick) OnCheckBoxClick(this, rc, Row(), state);
     }
+    if (Key == VK_SPACE && kind == ctRadio && allowed &&
+        CycleCellRadio(rc, Row(), true)) {
+      int index = -1;
+      GetRadioIndex(rc, Row(), index);
+      if (OnRadioClick) OnRadioClick(this, rc, Row(), index);
+    }
+    if (Key == VK_SPACE && kind == ctRadioButton && allowed &&
+        SelectColumnRadioButton(rc, Row()) && OnRadioButtonClick)
+      OnRadioButtonClick(this, rc, Row());
+    if (allowed && kind == ctButton) CellButtonClick(Col(), Row());
     RepaintCell(Col(), Row());
   }
   // 9. Home and End

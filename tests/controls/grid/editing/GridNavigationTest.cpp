@@ -274,3 +274,49 @@ TEST(GridNavigation, TabReachesTheGridBesideOtherControls) {
   EXPECT_EQ(f.Cell(), (std::pair{2, 1}));
   EXPECT_FALSE(next.Focused());
 }
+
+namespace {
+// A grid whose check boxes toggle through the control-cell hooks.
+class TCheckGrid : public TAdvStringGrid {
+public:
+  bool ToggleCheckBox(int ACol, int ARow, bool) override {
+    auto* g = dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow));
+    g->CellBoolean = !g->CellBoolean;
+    return true;
+  }
+  bool GetCheckBoxState(int ACol, int ARow, bool& State) override {
+    State = dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow))->CellBoolean;
+    return true;
+  }
+};
+}  // namespace
+
+TEST(GridNavigation, SpaceAndEnterOnControlCells) {
+  TForm form;
+  form.SetBounds(0, 0, 500, 300);
+  form.Show();
+  TCheckGrid grid;
+  grid.SetParent(&form);
+  grid.SetBounds(0, 0, 400, 200);
+  grid.SetOptions(grid.Options() | goEditing);
+  auto* box = new TCellGraphic;
+  box->CellType = ctCheckBox;
+  grid.SetGraphicObjects(2, 1, box);
+  auto* button = new TCellGraphic;
+  button->CellType = ctButton;
+  grid.SetGraphicObjects(3, 1, button);
+  std::vector<bool> clicks;
+  grid.OnCheckBoxClick = [&](TAdvStringGrid*, int, int, bool state) { clicks.push_back(state); };
+  int buttons = 0;
+  grid.OnButtonClick = [&](TAdvStringGrid*, int c, int r) { buttons += c == 3 && r == 1; };
+  grid.MoveToCell(2, 1);
+  SimulateKey(grid, VK_SPACE, 0, u" ");
+  SimulateKey(grid, VK_SPACE, 0, u" ");
+  EXPECT_EQ(clicks, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(grid.RowModified(1));
+  EXPECT_FALSE(grid.EditorMode()) << "a control cell opens no editor";
+  grid.MoveToCell(3, 1);
+  SimulateKey(grid, VK_RETURN, 0, u"\r");
+  EXPECT_EQ(buttons, 1);
+  EXPECT_FALSE(grid.EditorMode());
+}
