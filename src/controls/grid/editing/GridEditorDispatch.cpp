@@ -78,6 +78,11 @@ bool TAdvStringGrid::CanShowEditor() {
   bool answer = TBaseGrid::CanEditShow() && !IsFixedCell(Col(), Row());
   const TGridCoord b = GetBaseCell(GetRealCol(), Row());
   if (answer && !e.EditorActive && IsControlCell(b.X, b.Y)) return false;
+  // The first current cell has had no editing switch: a refused cell gets no editor.
+  if (answer && !e.EditorActive && !CellAllowsEdit(b.X, b.Y)) {
+    UpdateCellEditing(b.X, b.Y);
+    return false;
+  }
   if (answer && !e.EditorActive) {
     e.EscapeText = GetCurrentCellText();
     e.ActiveKind = DefaultEditor;

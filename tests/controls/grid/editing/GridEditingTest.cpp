@@ -443,3 +443,13 @@ TEST(GridEditing, KindsWithoutAnEditorOpenNothing) {
   f.Key(kF2);
   EXPECT_TRUE(f.grid.EditorMode());
 }
+
+TEST(GridEditing, TheFirstCurrentCellIsRefusedLikeAnyOther) {
+  PhotoGrid f;
+  ASSERT_EQ(f.Cell(), (std::pair{1, 1}));
+  f.Key(kF2);
+  EXPECT_FALSE(f.grid.EditorMode());
+  f.Key('X', 0, u"x");
+  EXPECT_FALSE(f.grid.EditorMode());
+  EXPECT_EQ(f.grid.Cells(1, 1), u"");
+}
