@@ -273,6 +273,9 @@ public:
   void NotifyEditingDone(int ACol, int ARow);
   void EndEditAndNavigate(TKey Key, TShiftState Shift);
   void ClickCell(int ACol, int ARow);
+  void ShowEditorChar(char16_t Ch) override;
+  // The press that opens the editor asks for the caret where the mouse is.
+  void RequestCaretAtMouse() { FEditState.CaretAtMouse = true; }
   // Once per edit: OnCellValidate, OnCellsChanged when the text changed, then the cell written.
   virtual bool ValidateEditText(const String& Text);
   virtual bool ValidateWideEditText(const String& Text);
@@ -502,7 +505,6 @@ protected:
   void PlaceEditor(TCustomEdit& Editor, const TRect& CellRect) override;
   void ShowEditor() override;
   void HideEditor() override;
-  void ShowEditorChar(char16_t Ch) override;
 
 private:
   TIntList FSortRowOrder, FSortIndexes, FMergedColumns, FSelectedCells, FRowSelectChecks,

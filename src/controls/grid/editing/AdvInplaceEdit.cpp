@@ -79,8 +79,17 @@ void TAdvInplaceEdit::FocusGained() {
   LengthLimit = FGrid.MaxEditLength;
   SetMaxLength(LengthLimit);
   if (!FGrid.Navigation.EditSelectAll) SetSelStart(static_cast<int>(Text().size()));
-  // The press that opened the editor has placed the caret already.
-  FGrid.FEditState.CaretAtMouse = false;
+  TGridEditState& e = FGrid.FEditState;
+  if (e.CaretAtMouse) {
+    const TPoint p = CursorPos();
+    if (p.X >= 0 && p.X <= Width() && p.Y >= 0 && p.Y <= Height()) {
+      // The caret goes where the press was, without the editor's own mouse event.
+      auto down = std::exchange(OnMouseDown, nullptr);
+      TCustomEdit::MouseDown(TMouseButton::mbLeft, 0, p.X, p.Y);
+      OnMouseDown = std::move(down);
+      e.CaretAtMouse = false;
+    }
+  }
 }
 
 void TAdvInplaceEdit::FocusLost(bool ToGrid) {
