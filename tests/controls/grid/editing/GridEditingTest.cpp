@@ -3,6 +3,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/editing/AdvInplaceEdit.h"
 
+#include "platform/runtime/FormatSettings.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Beep.h"
 #include "platform/windows/Clipboard.h"
@@ -452,4 +453,22 @@ TEST(GridEditing, TheFirstCurrentCellIsRefusedLikeAnyOther) {
   f.Key('X', 0, u"x");
   EXPECT_FALSE(f.grid.EditorMode());
   EXPECT_EQ(f.grid.Cells(1, 1), u"");
+}
+
+TEST(GridEditing, TheKeypadDecimalKeyTypesTheLocaleSeparator) {
+  struct Restore {
+    TFormatSettings saved = FormatSettings();
+    ~Restore() { FormatSettings() = saved; }
+  } restore;
+  FormatSettings().DecimalSeparator = u',';
+  FormatSettings().ThousandSeparator = u'.';
+  PhotoGrid f;
+  f.grid.ExcelStyleDecimalSeparator = true;
+  f.grid.MoveToCell(2, 1);
+  f.Key(VK_DECIMAL, 0, u".");
+  ASSERT_TRUE(f.grid.EditorMode());
+  EXPECT_EQ(f.Editor().Text(), u",");
+  f.EditorKey(VK_DECIMAL, 0, u".");
+  f.EditorKey(VK_OEM_PERIOD, 0, u".");
+  EXPECT_EQ(f.Editor().Text(), u",,.");
 }
