@@ -23,6 +23,7 @@
 QB_DECLARE_EXCEPTION(EAdvGridError, Exception)
 
 class TAdvInplaceEdit;
+class TAdvRichEdit;
 class TAdvStringGridCheck;
 class TEditLink;
 
@@ -288,6 +289,10 @@ public:
   void SetInplaceEditText(int ACol, int ARow, const String& Value);
   void CellsChanged(const TRect& R);
   void CellEdited(int ACol);
+  // Rich-text cells and the rich-text editor: the cell's RTF (or plain text) loaded, the
+  // editor's content back as RTF.
+  void CellToRichEdit(int ACol, int ARow, TAdvRichEdit& Editor);
+  String RichEditToText(const TAdvRichEdit& Editor);
   const TGridEditState& EditState() const { return FEditState; }
   TAdvStringGridCheck* CellChecker = nullptr;
   // Texts the in-place editor completes typed text from (with Lookup).

@@ -3,10 +3,12 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/foundation/AdvUtil.h"
 #include "controls/grid/editing/AdvInplaceEdit.h"
+#include "controls/grid/editors/AdvRichEdit.h"
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/unit/GridUnit.h"
 #include "controls/foundation/GridHtmlText.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -231,6 +233,26 @@ void TAdvStringGrid::CellsChanged(const TRect& R) {
 }
 
 void TAdvStringGrid::CellEdited(int) {}
+
+void TAdvStringGrid::CellToRichEdit(int ACol, int ARow, TAdvRichEdit& Editor) {
+  const String text = Cells(ACol, ARow);
+  if (GetTextType(text, false) != 2) {
+    TRichText plain;
+    if (!text.empty()) plain.Append(text, TRichRun{});
+    Editor.SetRichText(plain);
+    return;
+  }
+  // RTF is 7-bit text: its other characters are escaped.
+  std::string rtf;
+  rtf.reserve(text.size());
+  for (char16_t c : text) rtf.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  Editor.SetRtf(rtf);
+}
+
+String TAdvStringGrid::RichEditToText(const TAdvRichEdit& Editor) {
+  const std::string rtf = Editor.Rtf();
+  return String(rtf.begin(), rtf.end());
+}
 
 // --- the in-place editor ---
 

@@ -2,6 +2,7 @@
 // events on a grid set up as the photo-list dialog sets up its grid.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/editing/AdvInplaceEdit.h"
+#include "controls/grid/editors/AdvRichEdit.h"
 
 #include "platform/runtime/FormatSettings.h"
 #include "platform/windows/Application.h"
@@ -471,4 +472,22 @@ TEST(GridEditing, TheKeypadDecimalKeyTypesTheLocaleSeparator) {
   f.EditorKey(VK_DECIMAL, 0, u".");
   f.EditorKey(VK_OEM_PERIOD, 0, u".");
   EXPECT_EQ(f.Editor().Text(), u",,.");
+}
+
+TEST(GridEditing, RichTextCellsGoThroughTheRichEditor) {
+  PhotoGrid f;
+  TAdvRichEdit editor(&f.grid, false);
+  f.grid.SetCells(2, 1, u"{\\rtf1 plain \\b bold\\b0}");
+  f.grid.CellToRichEdit(2, 1, editor);
+  ASSERT_EQ(editor.RichText().Runs.size(), 2u);
+  EXPECT_TRUE(editor.RichText().Runs[1].Bold);
+  const String back = f.grid.RichEditToText(editor);
+  EXPECT_EQ(back.rfind(u"{\\rtf", 0), 0u);
+  f.grid.SetCells(3, 1, back);
+  f.grid.CellToRichEdit(3, 1, editor);
+  EXPECT_EQ(editor.Text(), u"plain bold");
+  // A plain cell keeps its characters, Japanese included.
+  f.grid.SetCells(4, 1, U("夕焼け"));
+  f.grid.CellToRichEdit(4, 1, editor);
+  EXPECT_EQ(editor.Text(), U("夕焼け"));
 }
