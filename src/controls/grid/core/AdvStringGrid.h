@@ -315,6 +315,8 @@ public:
   virtual bool ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds);
   // Writes the special control's value back into the cell and hides it.
   virtual void HideSpecialEditor(TEditorType Kind, int ACol, int ARow);
+  // The rich-text cell editor, made on first use.
+  TAdvRichEdit* GetRichEditEditor();
   void RestoreEditStartText();
   void GetEditorProp(int ACol, int ARow, TEditLink* EditLink);
   bool WantsTabKey();
@@ -536,5 +538,9 @@ private:
   void ReopenEditor(int EditCol, int EditRow);
   TGridEditState FEditState;
   TTimer FGridTimer;
+  struct TRichEditorDeleter {
+    void operator()(TAdvRichEdit* Editor) const;
+  };
+  std::unique_ptr<TAdvRichEdit, TRichEditorDeleter> FRichEditor;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 };

@@ -3,6 +3,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/editing/AdvInplaceEdit.h"
+#include "controls/grid/editors/AdvRichEdit.h"
 #include "controls/foundation/GridHtmlText.h"
 
 bool TAdvStringGrid::IsTextEditor(TEditorType Kind) {
@@ -125,9 +126,41 @@ void TAdvStringGrid::ShowCellEditor(int ACol, int ARow) {
   e.StartChar = 0;
 }
 
-bool TAdvStringGrid::ShowSpecialEditor(TEditorType, int, int, const TRect&) { return false; }
+void TAdvStringGrid::TRichEditorDeleter::operator()(TAdvRichEdit* Editor) const { delete Editor; }
 
-void TAdvStringGrid::HideSpecialEditor(TEditorType, int, int) {}
+TAdvRichEdit* TAdvStringGrid::GetRichEditEditor() {
+  if (!FRichEditor) {
+    FRichEditor.reset(new TAdvRichEdit(this, false));
+    FRichEditor->Hide();
+    FRichEditor->SetParent(this);
+  }
+  return FRichEditor.get();
+}
+
+bool TAdvStringGrid::ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds) {
+  if (Kind != edRichEdit) return false;
+  TAdvRichEdit& editor = *GetRichEditEditor();
+  editor.SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+  GetEditorProp(ACol, ARow, nullptr);
+  editor.Lock();
+  CellToRichEdit(ACol, ARow, editor);
+  if (Navigation.EditSelectAll) editor.SelectAll();
+  editor.Show();
+  editor.SetEnabled(true);
+  editor.SetColor(Color());
+  editor.SetFocus();
+  if (FEditState.StartChar != 0) editor.SimulateTyping(String(1, FEditState.StartChar));
+  editor.Unlock();
+  return true;
+}
+
+void TAdvStringGrid::HideSpecialEditor(TEditorType Kind, int ACol, int ARow) {
+  if (Kind != edRichEdit || !FRichEditor || !FRichEditor->Visible()) return;
+  const String text = RichEditToText(*FRichEditor);
+  TBaseGrid::SetEditText(DisplColIndex(ACol), ARow, text);
+  SetCells(ACol, ARow, text);
+  FRichEditor->Hide();
+}
 
 void TAdvStringGrid::HideCellEditor(int ACol, int ARow) {
   TGridEditState& e = FEditState;

@@ -4,6 +4,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "controls/grid/editing/AdvInplaceEdit.h"
+#include "controls/grid/editors/AdvRichEdit.h"
 #include "controls/grid/unit/GridUnit.h"
 #include "platform/windows/Application.h"
 
@@ -110,6 +111,7 @@ void TAdvStringGrid::DoEnter() {
     throw;
   }
   RememberEditCell(Col(), Row());
+  if (FRichEditor && FRichEditor->Visible()) EndCellEdit();
   if (FEditState.SetFocusSuppressed || !Navigation.AlwaysEdit || EditorMode()) return;
   if (IsControlCell(GetRealCol(), Row())) return;
   const TEditorType k = FEditState.ActiveKind;

@@ -491,3 +491,27 @@ TEST(GridEditing, RichTextCellsGoThroughTheRichEditor) {
   f.grid.CellToRichEdit(4, 1, editor);
   EXPECT_EQ(editor.Text(), U("夕焼け"));
 }
+
+TEST(GridEditing, RichTextKindEditsInTheRichEditor) {
+  PhotoGrid f;
+  f.grid.OnGetEditorType = [](TAdvStringGrid*, int, int, TEditorType& e) { e = edRichEdit; };
+  f.grid.SetCells(2, 1, u"{\\rtf1 \\b sea\\b0}");
+  f.grid.MoveToCell(2, 1);
+  f.Record();
+  f.Key(kF2);
+  TAdvRichEdit& rich = *f.grid.GetRichEditEditor();
+  ASSERT_TRUE(rich.Visible());
+  EXPECT_FALSE(f.grid.EditorMode()) << "the text editor stays closed";
+  EXPECT_EQ(rich.Text(), u"sea");
+  rich.SimulateTyping(u" side");
+  f.grid.MoveToCell(3, 1);
+  EXPECT_FALSE(rich.Visible());
+  TAdvRichEdit check(&f.grid, false);
+  f.grid.CellToRichEdit(2, 1, check);
+  EXPECT_EQ(check.Text(), u"sea side");
+  EXPECT_TRUE(check.RichText().Runs[0].Bold);
+  ASSERT_FALSE(f.log.empty());
+  EXPECT_EQ(f.log.back(), "done");
+  Application()->ProcessMessages();
+  EXPECT_EQ(f.log.back(), "cell done 2,1");
+}
