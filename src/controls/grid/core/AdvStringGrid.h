@@ -533,7 +533,7 @@ private:
   void InitEditing();
   void WmChar(char16_t& Key);
   bool AdvanceOnTabStep(bool Backwards);
-  bool HomeEndKey(TKey Key, TShiftState Shift, int Col0, int Row0, int L0);
+  bool HomeEndKey(TKey Key, TShiftState Shift, int Row0, int L0);
   bool SkipFixedCells(TKey Key);
   void ReopenEditor(int EditCol, int EditRow);
   TGridEditState FEditState;

@@ -85,7 +85,7 @@ void TAdvStringGrid::AppendRowAtEnd() {
 
 // --- WM_KEYDOWN ---
 
-bool TAdvStringGrid::HomeEndKey(TKey Key, TShiftState Shift, int Col0, int Row0, int L0) {
+bool TAdvStringGrid::HomeEndKey(TKey Key, TShiftState Shift, int Row0, int L0) {
   const bool ctrl = Shift & ssCtrl, shift = Shift & ssShift;
   const THomeEndAction how = Navigation.HomeEndKey;
   const bool onlyFixed = FixedRowAlways && RowCount() == 1;
@@ -112,7 +112,6 @@ bool TAdvStringGrid::HomeEndKey(TKey Key, TShiftState Shift, int Col0, int Row0,
     }
   };
   auto toBase = [&] { MoveToBaseCell(); };
-  (void)Col0;
   if (Key == VK_HOME && !ctrl) {
     if (how == heFirstLastCell) {
       MoveToCell(FixedCols(), FixedRows());
@@ -250,7 +249,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
   };
   const bool enterOrF2 = Key == VK_RETURN || Key == kF2;
 
-  // 2. scrolling only
+  // Scrolling only.
   if (Navigation.MoveScrollOnly &&
       (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP ||
        Key == VK_DOWN)) {
@@ -273,7 +272,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     }
     return;
   }
-  // 3, 4. Enter and F2 switching editing on
+  // Enter and F2 switching editing on.
   if (MouseActions.EditOnDblClickOnly() && enterOrF2 && !(Options() & goEditing)) {
     bool passed;
     {
@@ -293,8 +292,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
       return;
     }
   }
-  // 5. Ctrl+F: the search panel's edit (the search panel's business)
-  // 6, 7. Enter and F2 on a cell that cannot be edited
+  // Enter and F2 on a cell that cannot be edited.
   if (enterOrF2) {
     if ((Options() & goEditing) && !CellCanEdit(rc, Row())) {
       fire();
@@ -308,7 +306,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // 8. control cells
+  // Control cells.
   if ((Key == VK_RETURN || Key == VK_SPACE) && IsControlCell(rc, Row())) {
     bool allowed = (Options() & goEditing) || MouseActions.RangeSelectAndEdit;
     QueryCanEditCell(rc, Row(), allowed);
@@ -337,9 +335,8 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     if (allowed && kind == ctButton) CellButtonClick(Col(), Row());
     RepaintCell(Col(), Row());
   }
-  // 9. Home and End
-  if ((Key == VK_HOME || Key == VK_END) && HomeEndKey(Key, Shift, Col0, Row0, L0)) return;
-  // 11. row selection scrolls left and right
+  if ((Key == VK_HOME || Key == VK_END) && HomeEndKey(Key, Shift, Row0, L0)) return;
+  // Row selection scrolls left and right.
   if ((Options() & goRowSelect) && ColCount() > VisibleColCount() && (Key == VK_LEFT || Key == VK_RIGHT)) {
     auto scroll = [&] {
       if (Key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
@@ -352,28 +349,26 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     }
     if (ctrl) scroll();
   }
-  // 12. Tab
   if (Key == VK_TAB && !ctrl && (Options() & goTabs)) {
     AdvanceOnTab(shift);
     const TGridRect s = Selection();
     if (!(s == e.KeySelection)) SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
     return;
   }
-  // 13. jumping over fixed cells
+  // Jumping over fixed cells.
   if (Navigation.SkipFixedCells && (Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN) &&
       SkipFixedCells(Key)) {
     fire();
     Key = 0;
   }
-  // 14. appending a row on Down
+  // Appending a row on Down.
   if (key0 == VK_DOWN && Navigation.AppendOnArrowDown && Row() + FixedFooters() == RowCount() - 1)
     AppendRowAtEnd();
-  // 15.
   if (!(Selection() == e.KeySelection) && SelectionRectangle) {
     RepaintCellRange(Selection());
     e.KeySelection = Selection();
   }
-  // 16-19. the inherited key-down
+  // The grid's key-down stage.
   if (keepScroll) BeginUpdate();
   if (Key != 0) HandleKeyDown(Key, Shift);
   if (keepScroll) {
@@ -381,7 +376,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     EndUpdate();
   }
   const int selRow = Row();
-  // 21. clipboard keys
+  // Clipboard keys.
   if (Navigation.AllowClipboardShortCuts) {
     auto clip = [&](std::function<void(TCustomControl*, bool&)>& event, void (TAdvStringGrid::*op)()) {
       bool allow = true;
@@ -401,7 +396,6 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
       return;
     }
   }
-  // 22. Insert
   if (key0 == VK_INSERT && Navigation.AllowInsertRow && !ctrl && !shift && !alt) {
     bool allow = true;
     CanInsertRow(Row(), allow);
@@ -427,7 +421,6 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     SetRow(std::min(newRow, RowCount() - 1));
     RefreshFooters();
   }
-  // 23. Ctrl+A
   if (ctrl && key0 == 'A') {
     if ((Options() & goRowSelect) || (Options() & goRangeSelect)) {
       const TGridRect r{FirstDataCol(), FixedRows(), ColCount() - FixedRightCols() - 1,
@@ -439,7 +432,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     }
     return;
   }
-  // 24, 25. disjunct rows and columns
+  // Disjunct rows and columns.
   if (IsNavigationKey(key0)) {
     if (MouseActions.DisjunctRowSelect()) {
       if (!shift && !ctrl) ClearRowSelect();
@@ -456,7 +449,6 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     if (MouseActions.DisjunctRowSelect()) SetRowSelect(selRow, !RowSelect(selRow));
     if (MouseActions.DisjunctColSelect()) SetColSelect(Col(), !ColSelect(Col()));
   }
-  // 26. Delete
   if (key0 == VK_DELETE && Navigation.AllowDeleteRow && !alt &&
       RowCount() - FixedFooters() - FixedRows() >= 1) {
     const int realRow = Row();
@@ -473,20 +465,18 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     RememberEditCell(Col(), Row());
     RefreshFooters();
   }
-  // 27. Ctrl+Tab past the last data column
+  // Ctrl+Tab past the last data column.
   if (key0 == VK_TAB && (Options() & goTabs) && FixedRightCols() > 0 &&
       Col0 == GetAllColCount() - FixedRightCols() - 1) {
     if (Row0 == RowCount() - FixedFooters() - 1) SetRow(FixedRows());
     else if (Row() + 1 < RowCount()) SetRow(Row() + 1);
     SetCol(FirstDataCol());
   }
-  // 28. Enter and F2
   if (key0 == VK_RETURN || key0 == kF2) {
     RememberEditCell(Col(), Row());
     if (HasHtmlControl(Cells(Col(), Row()))) FocusNextCellControl(Col(), Row(), String());
     if (key0 == kF2) F2Hook();
   }
-  // 29.
   const TGridRect s = Selection();
   if (!(s == e.KeySelection)) {
     const TGridRect o = Ordered(s);
