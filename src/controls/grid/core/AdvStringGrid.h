@@ -404,6 +404,12 @@ public:
   virtual void CheckBoxChange(int ACol, int ARow, bool State);
   virtual bool RatingChange(int ACol, int ARow, double& NewRate);
   void ButtonEditorClick();
+  // Fills ColumnFilterValues with the column's texts for its filter drop-down; True when it
+  // holds any.
+  virtual bool GetColumnFilterValues(int ACol);
+  TStringList ColumnFilterValues;
+  // A column of check boxes shown as texts (the control-cell part answers; none until then).
+  virtual bool IsTextCheckBoxColumn(int) { return false; }
 
   // --- edit permission and control cells (basic forms until their own parts arrive) ---
   // A cell holding a clickable graphic (check box, radio, button): its base cell decides.
@@ -485,6 +491,7 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, double& NewRate, bool& Allow)>
       OnRatingChange;
   std::function<void(TAdvStringGrid* Sender)> OnFilterDone;
+  std::function<void(TAdvStringGrid* Sender, int Column, TStringList& Filter)> OnGetColumnFilter;
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
 

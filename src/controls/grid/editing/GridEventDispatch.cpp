@@ -181,3 +181,30 @@ bool TAdvStringGrid::RatingChange(int ACol, int ARow, double& NewRate) {
 void TAdvStringGrid::ButtonEditorClick() {
   if (OnButtonClick) OnButtonClick(this, Col(), Row());
 }
+
+bool TAdvStringGrid::GetColumnFilterValues(int ACol) {
+  TStringList& list = ColumnFilterValues;
+  list.Clear();
+  list.SetDuplicates(TDuplicates::dupIgnore);
+  list.SetSorted(true);
+  if (FilterDropDownAuto && (ACol >= FixedCols() || FilterDropDownColumns == fdAll)) {
+    bool checkColumn = false;
+    String checkTrue = CheckTrue, checkFalse = CheckFalse;
+    if (IsTextCheckBoxColumn(ACol) && !checkTrue.empty() && !checkFalse.empty()) {
+      list.Add(checkTrue);
+      list.Add(checkFalse);
+      checkColumn = true;
+    }
+    for (int r = FixedRows(); r < RowCount() - FixedFooters(); ++r) {
+      String t = Trim(Cells(ACol, r));
+      if (checkColumn && (t == checkTrue || t == checkFalse)) continue;
+      // A text with a blank is offered as a name=value pair whose value is quoted.
+      if (t.find(u' ') != String::npos) t = t + u"=\"" + t + u"\"";
+      list.Add(t);
+    }
+  }
+  list.SetSorted(false);
+  if (!FilterDropDownClear.empty() && !FilterDropDownCheck) list.Insert(0, FilterDropDownClear);
+  if (OnGetColumnFilter) OnGetColumnFilter(this, ACol, list);
+  return list.Count() > 0;
+}

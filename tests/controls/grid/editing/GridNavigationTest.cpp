@@ -320,3 +320,25 @@ TEST(GridNavigation, SpaceAndEnterOnControlCells) {
   EXPECT_EQ(buttons, 1);
   EXPECT_FALSE(grid.EditorMode());
 }
+
+TEST(GridEventDispatch, ColumnFilterValuesAreSortedOnceEachWithClearFirst) {
+  PlacedGrid f(5);
+  f.grid.FilterDropDownAuto = true;
+  f.grid.SetCells(2, 1, u"c");
+  f.grid.SetCells(2, 2, u"a b");
+  f.grid.SetCells(2, 3, u" a b ");
+  f.grid.SetCells(2, 4, u"c");
+  ASSERT_TRUE(f.grid.GetColumnFilterValues(2));
+  const TStringList& v = f.grid.ColumnFilterValues;
+  ASSERT_EQ(v.Count(), 3);
+  EXPECT_EQ(v[0], u"(All)");
+  EXPECT_EQ(v[1], u"a b=\"a b\"");
+  EXPECT_EQ(v[2], u"c");
+  // The event sees the list even when the grid offers nothing itself.
+  f.grid.FilterDropDownAuto = false;
+  f.grid.FilterDropDownClear.clear();
+  int asked = 0;
+  f.grid.OnGetColumnFilter = [&](TAdvStringGrid*, int col, TStringList&) { asked += col == 2; };
+  EXPECT_FALSE(f.grid.GetColumnFilterValues(2));
+  EXPECT_EQ(asked, 1);
+}
