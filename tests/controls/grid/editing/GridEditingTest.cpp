@@ -515,3 +515,27 @@ TEST(GridEditing, RichTextKindEditsInTheRichEditor) {
   Application()->ProcessMessages();
   EXPECT_EQ(f.log.back(), "cell done 2,1");
 }
+
+TEST(GridKeys, TabPastTheLastCellAddsARowOrLeavesTheGrid) {
+  PhotoGrid f(3);
+  f.grid.SetOptions(f.grid.Options() | goTabs);
+  f.grid.Navigation.AdvanceAutoEdit = false;
+  f.grid.Navigation.SetAdvanceInsert(true);
+  std::vector<int> added;
+  f.grid.OnAutoAddRow = [&](TAdvStringGrid*, int r) { added.push_back(r); };
+  f.grid.MoveToCell(4, 2);
+  EXPECT_TRUE(f.grid.AdvanceOnTab(false));
+  EXPECT_EQ(f.grid.RowCount(), 4);
+  EXPECT_EQ(added, std::vector<int>{3});
+  EXPECT_EQ(f.Cell(), (std::pair{2, 3}));
+  // Refused: no row, back to the first data row.
+  f.grid.OnCanAddRow = [](TAdvStringGrid*, bool& allow) { allow = false; };
+  f.grid.MoveToCell(4, 3);
+  f.Key(VK_TAB);
+  EXPECT_EQ(f.grid.RowCount(), 4);
+  EXPECT_EQ(f.Cell(), (std::pair{2, 1}));
+  // Handed on to the form's next control.
+  f.grid.Navigation.TabToNextAtEnd = true;
+  f.grid.MoveToCell(4, 3);
+  EXPECT_FALSE(f.grid.AdvanceOnTab(false));
+}
