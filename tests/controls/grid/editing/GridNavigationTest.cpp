@@ -342,3 +342,24 @@ TEST(GridEventDispatch, ColumnFilterValuesAreSortedOnceEachWithClearFirst) {
   EXPECT_FALSE(f.grid.GetColumnFilterValues(2));
   EXPECT_EQ(asked, 1);
 }
+
+TEST(GridNavigation, KeysOnAGridOfOnlyTheFixedRowChangeNothingHarmful) {
+  PlacedGrid f(2);
+  f.grid.FixedRowAlways = true;
+  f.grid.SetRowCount(1);
+  ASSERT_EQ(f.grid.RowCount(), 1);
+  f.grid.SetOptions(f.grid.Options() | goEditing | goTabs);
+  f.grid.Navigation.AllowInsertRow = true;
+  f.grid.Navigation.AllowDeleteRow = true;
+  for (TKey k : {TKey{VK_TAB}, TKey{VK_HOME}, TKey{VK_END}, TKey{VK_DOWN}, TKey{VK_UP}, TKey{VK_F1 + 1},
+                 TKey{VK_DELETE}, TKey{VK_RETURN}}) {
+    EXPECT_NO_THROW(SimulateKey(f.grid, k, 0, k == VK_RETURN ? String(u"\r") : String())) << k;
+    EXPECT_NO_THROW(SimulateKey(f.grid, VK_TAB, ssShift)) << k;
+    EXPECT_GE(f.grid.RowCount(), 1);
+    EXPECT_LT(f.grid.Row(), f.grid.RowCount());
+    EXPECT_LT(f.grid.Col(), f.grid.ColCount());
+  }
+  EXPECT_NO_THROW(SimulateKey(f.grid, 'X', 0, u"x"));
+  EXPECT_NO_THROW(SimulateKey(f.grid, VK_INSERT));
+  EXPECT_EQ(f.grid.RowCount(), 2);
+}
