@@ -137,6 +137,11 @@ void TCustomControl::SetCursor(TCursor value) {
   m->ApplyCursor(value);
 }
 
+void TCustomControl::SetInputMethodEnabled(bool value) {
+  m->inputMethod = value;
+  m->ApplyInputMethod(value);
+}
+
 void TCustomControl::SetTabStop(bool value) {
   FTabStop = value;
   m->ApplyTabStop(value);
@@ -191,6 +196,11 @@ void TCustomControl::HandleKeyUp(TKey key, TShiftState shift) {
   if (!FEnabled || key == 0) return;
   TKey k = key;
   KeyUp(k, shift);
+}
+
+void TCustomControl::HandleInputMethodCommit(const String& text) {
+  if (!FEnabled || text.empty()) return;
+  InputMethodCommit(text);
 }
 
 void TCustomControl::HandleMouseEnter() {
@@ -268,6 +278,12 @@ void TCustomControl::KeyUp(TKey& key, TShiftState shift) {
 }
 void TCustomControl::KeyPress(char16_t& key) {
   if (OnKeyPress) OnKeyPress(this, key);
+}
+void TCustomControl::InputMethodCommit(const String& text) {
+  for (char16_t c : text) {
+    char16_t ch = c;
+    KeyPress(ch);
+  }
 }
 void TCustomControl::MouseEnter() {
   if (OnMouseEnter) OnMouseEnter(this);

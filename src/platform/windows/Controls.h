@@ -163,6 +163,8 @@ public:
   // included).
   bool MouseTransparent() const { return FMouseTransparent; }
   void SetMouseTransparent(bool value);
+  // The control takes composed text from the platform's input method (off by default).
+  void SetInputMethodEnabled(bool value);
 
   // events
   std::function<void(TCustomControl*)> OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
@@ -185,6 +187,8 @@ public:
   // handler that sets key to 0 does not stop the characters).
   void HandleKeyPress(TKey key, TShiftState shift, const String& chars);
   void HandleKeyUp(TKey key, TShiftState shift);
+  // Text the input method composed and committed (Japanese input).
+  void HandleInputMethodCommit(const String& text);
   void HandleMouseEnter();
   void HandleMouseLeave();
   void HandleFocusChange(bool focused);
@@ -212,6 +216,10 @@ protected:
   virtual void KeyDown(TKey& key, TShiftState shift);
   virtual void KeyUp(TKey& key, TShiftState shift);
   virtual void KeyPress(char16_t& key);
+  // Committed input-method text; by default each character goes to KeyPress as if typed.
+  virtual void InputMethodCommit(const String& text);
+  // Tab and Shift+Tab come to the control as keys instead of moving the focus on.
+  virtual bool WantTabs() { return false; }
   virtual void MouseEnter();
   virtual void MouseLeave();
   virtual void DoEnter();
@@ -271,3 +279,5 @@ void SimulateMouseLeave(TCustomControl& control);
 // A key press (down with the characters it types) and its release.
 void SimulateKey(TCustomControl& control, TKey key, TShiftState shift = 0,
                  const String& chars = String());
+// The input method commits text to the control.
+void SimulateInputMethodCommit(TCustomControl& control, const String& text);

@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -289,6 +290,12 @@ protected:
                            e->text().toStdU16String());
   }
 
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    if (FOwner && !e->commitString().isEmpty())
+      FOwner->HandleInputMethodCommit(e->commitString().toStdU16String());
+    e->accept();
+  }
+
   void keyReleaseEvent(QKeyEvent* e) override {
     if (!FOwner || e->isAutoRepeat()) return;
     FOwner->HandleKeyUp(VirtualKeyOf(e->key(), e->modifiers()), ShiftOf(e->modifiers()));
@@ -312,6 +319,14 @@ protected:
       auto* posted = static_cast<TPostedMessageEvent*>(e);
       if (FOwner) FOwner->HandleWindowMessage(posted->msg, posted->wParam, posted->lParam);
       return true;
+    }
+    if (e->type() == QEvent::KeyPress && FOwner) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+      if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && FOwner->WantTabs()) {
+        keyPressEvent(k);
+        return true;
+      }
     }
     if (e->type() == QEvent::ToolTip && FOwner) {
       auto* he = static_cast<QHelpEvent*>(e);
@@ -360,6 +375,7 @@ TControlWidget* TCustomControl::Members::Widget() {
     widget->setCursor(CursorOf(owner->Cursor()));
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, owner->MouseTransparent());
     ApplyTabStop(owner->TabStop());
+    ApplyInputMethod(inputMethod);
   }
   return widget;
 }
@@ -408,6 +424,10 @@ void TCustomControl::Members::ApplyCursor(TCursor cursor) { Widget()->setCursor(
 
 void TCustomControl::Members::ApplyTabStop(bool tabStop) {
   Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TCustomControl::Members::ApplyInputMethod(bool enabled) {
+  Widget()->setAttribute(Qt::WA_InputMethodEnabled, enabled);
 }
 
 TCustomControl::Members& TControlWidget::Members() { return *FOwner->m; }
@@ -591,6 +611,12 @@ void SimulateMouseWheel(TCustomControl& control, int delta, int x, int y, TShift
   QWheelEvent e(local, global, QPoint(), QPoint(0, delta), ButtonsOf(shift), ModifiersOf(shift),
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
+}
+
+void SimulateInputMethodCommit(TCustomControl& control, const String& text) {
+  QInputMethodEvent e;
+  e.setCommitString(QString::fromStdU16String(text));
+  QApplication::sendEvent(WindowOf(control), &e);
 }
 
 void SimulateKey(TCustomControl& control, TKey key, TShiftState shift, const String& chars) {

@@ -16,6 +16,7 @@ struct TCustomControl::Members {
   TCustomControl* owner = nullptr;
   TControlWidget* widget = nullptr;
   bool onForm = false;
+  bool inputMethod = false;  // takes committed input-method text
   TRect invalid;  // the area waiting for a paint, client coordinates
 
   void Create(TCustomControl* control);
@@ -32,6 +33,7 @@ struct TCustomControl::Members {
   void UpdateNow();
   void ApplyCursor(TCursor cursor);
   void ApplyTabStop(bool tabStop);
+  void ApplyInputMethod(bool enabled);
 };
 
 // What the window needs of its control beyond the public interface.

@@ -151,6 +151,8 @@ public:
   TCustomEdit* InplaceEditor() const { return FEditor.get(); }
   virtual void ShowEditor();
   virtual void HideEditor();
+  // Opens the editor and types Ch into it.
+  virtual void ShowEditorChar(char16_t Ch);
 
   // repainting
   void InvalidateCell(int ACol, int ARow);
@@ -189,6 +191,10 @@ protected:
   virtual String GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const String& Value);
   virtual String GetEditMask(int ACol, int ARow);
+  // The in-place editor, made at the first edit.
+  virtual std::unique_ptr<TCustomEdit> CreateEditor();
+  // Places the shown editor over the current cell's rectangle (CellRect) in the grid's font.
+  virtual void PlaceEditor(TCustomEdit& Editor, const TRect& CellRect);
   // The cell store for descendants that keep records in the object slots.
   TGridCellStore& CellStore() { return FStore; }
   // Moves the current cell (and the anchor unless extending a range selection), scrolls it into
@@ -209,6 +215,8 @@ protected:
   void Resize() override;
   void KeyDown(TKey& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
+  // With goTabs the Tab moves the current cell.
+  bool WantTabs() override { return FOptions & goTabs; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

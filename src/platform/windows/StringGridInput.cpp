@@ -113,10 +113,12 @@ void TStringGrid::KeyPress(char16_t& Key) {
     SetEditorMode(!FEditorMode);
     return;
   }
-  if (Key >= 32 && !FEditorMode) {
-    ShowEditor();
-    if (FEditorMode && FEditor) FEditor->SetText(String(1, Key));
-  }
+  if ((Key >= 32 || Key == VK_BACK) && !FEditorMode) ShowEditorChar(Key);
+}
+
+void TStringGrid::ShowEditorChar(char16_t Ch) {
+  ShowEditor();
+  if (FEditorMode && FEditor) FEditor->HandleKeyPress(0, 0, String(1, Ch));
 }
 
 // --- mouse ---
@@ -278,7 +280,7 @@ void TStringGrid::SetEditorMode(bool Value) {
 void TStringGrid::ShowEditor() {
   if (FEditorMode || !CanEditShow()) return;
   if (!FEditor) {
-    FEditor = std::make_unique<TGridInplaceEdit>(*this);
+    FEditor = CreateEditor();
     FEditor->SetParent(this);
   }
   FEditorMode = true;
@@ -289,11 +291,17 @@ void TStringGrid::ShowEditor() {
   InvalidateCell(FCurrent.X, FCurrent.Y);
 }
 
+std::unique_ptr<TCustomEdit> TStringGrid::CreateEditor() {
+  return std::make_unique<TGridInplaceEdit>(*this);
+}
+
 void TStringGrid::HideEditor() {
   if (!FEditorMode) return;
   FEditorMode = false;
-  FEditor->Hide();
   SetEditText(FCurrent.X, FCurrent.Y, FEditor->Text());
+  // The focus comes back to the grid, not to the next control.
+  if (FEditor->Focused()) SetFocus();
+  FEditor->Hide();
   InvalidateCell(FCurrent.X, FCurrent.Y);
 }
 
@@ -311,7 +319,11 @@ void TStringGrid::UpdateEditor() {
     FEditor->Hide();
     return;
   }
-  FEditor->Font().Assign(Font());
-  FEditor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  PlaceEditor(*FEditor, r);
   FEditor->Show();
+}
+
+void TStringGrid::PlaceEditor(TCustomEdit& Editor, const TRect& CellRect) {
+  Editor.Font().Assign(Font());
+  Editor.SetBounds(CellRect.Left, CellRect.Top, CellRect.Width(), CellRect.Height());
 }

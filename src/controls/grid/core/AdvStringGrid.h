@@ -7,6 +7,7 @@
 
 #include "controls/grid/cells/BaseGrid.h"
 #include "controls/grid/editors/CellChecker.h"
+#include "controls/grid/editing/GridEditState.h"
 #include "controls/grid/filter/Filter.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/hints/GridHints.h"
@@ -24,11 +25,17 @@
 #include "platform/windows/Timers.h"
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <vector>
 
 QB_DECLARE_EXCEPTION(EAdvGridError, Exception)
+
+class TAdvInplaceEdit;
+class TAdvRichEdit;
+class TAdvStringGridCheck;
+class TEditLink;
 
 enum TGridLook {
   glStandard, glSoft, glClassic, glZarnic, glXP, glListView, glVista, glWin7, glOffice2007,
@@ -43,6 +50,11 @@ enum THintShowLargeTextPos { hpCell, hpCursor };
 enum TFilterDropDownColumns { fdNormal, fdAll };
 // The balloon icons of an invalid entry.
 enum TInvalidEntryIcon { ieNone, ieInfo, ieWarning, ieError };
+
+// The key-down the grid posts to itself (a Tab handed on by its editor).
+inline constexpr unsigned kGridKeyDownMessage = 0x0100;
+// The Tab the grid hands on to its parent when the Tab move leaves the grid.
+inline constexpr unsigned kParentTabMessage = 0x0101;
 
 // Number of entries of the column visibility table.
 inline constexpr int kMaxGridColumns = 513;
@@ -503,8 +515,8 @@ public:
   bool MoveArrowsShown(bool Columns) const;
   const TCustomControl* PanMark() const { return FPanMark.get(); }
   // The editor hooks a press and a double click use; the editing flow may take them over.
-  virtual void MouseBeginCellEdit() { ShowEditor(); }
-  virtual void MouseEndCellEdit() { HideEditor(); }
+  virtual void MouseBeginCellEdit() { BeginCellEdit(); }
+  virtual void MouseEndCellEdit() { EndCellEdit(); }
   // Reports a selection change (OnSelectionChanged).
   void MouseSelectionChanged(const TGridRect& R);
 
@@ -544,6 +556,234 @@ public:
       OnMouseWheelUp;
   // Opens http, https, mailto and ftp anchors; the desktop's opener unless replaced (tests).
   std::function<void(const String& Url)> OpenUrl;
+  // ---------------------------------------------------------------------------------------------
+  // Keyboard, editing, window messages, hooks and event dispatch (controls/grid/editing).
+  // ---------------------------------------------------------------------------------------------
+
+  // --- keys (GridKeyboard.cpp) ---
+  // The grid's key-down and key-up steps; also reached from the in-place editor.
+  virtual void HandleKeyDown(TKey& Key, TShiftState Shift);
+  virtual void HandleKeyUp(TKey& Key, TShiftState Shift);
+  // The Tab move; False when the Tab was handed on to the parent window.
+  bool AdvanceOnTab(bool Backwards);
+  bool CanTabToCell(int ACol, int ARow);
+  // -1 when the row has no cell a Tab can reach.
+  int FirstTabCol(int ARow);
+  int LastTabCol(int ARow);
+  int FirstDataCol();
+  int VisibleFixedRightCols();
+  bool IsLastDataRow();
+  void AppendRowAtEnd();
+  virtual void MoveToFirstRow();
+
+  // --- editing flow (GridEditFlow.cpp) ---
+  void BeginCellEdit();
+  void EndCellEdit();
+  // OnEditingDone now, OnEditCellDone once the posted "GridEditDone" arrives.
+  void NotifyEditingDone(int ACol, int ARow);
+  void EndEditAndNavigate(TKey Key, TShiftState Shift);
+  void ClickCell(int ACol, int ARow);
+  void ShowEditorChar(char16_t Ch) override;
+  // The press that opens the editor asks for the caret where the mouse is.
+  void RequestCaretAtMouse() { FEditState.CaretAtMouse = true; }
+  // Once per edit: OnCellValidate, OnCellsChanged when the text changed, then the cell written.
+  virtual bool ValidateEditText(const String& Text);
+  virtual bool ValidateWideEditText(const String& Text);
+  virtual String GetCurrentCellText();
+  virtual String GetCurrentCellDisplText();
+  virtual void SetCurrentCellText(const String& Value);
+  virtual void SetCurrentEditText(const String& Value);
+  virtual String GetStoredCellText(int ACol, int ARow);
+  String GetInplaceEditText(int ACol, int ARow);
+  void SetInplaceEditText(int ACol, int ARow, const String& Value);
+  void CellsChanged(const TRect& R);
+  void CellEdited(int ACol);
+  // Rich-text cells and the rich-text editor: the cell's RTF (or plain text) loaded, the
+  // editor's content back as RTF.
+  void CellToRichEdit(int ACol, int ARow, TAdvRichEdit& Editor);
+  String RichEditToText(const TAdvRichEdit& Editor);
+  const TGridEditState& EditState() const { return FEditState; }
+  // Texts the in-place editor completes typed text from (with Lookup).
+  TStringList LookupItems;
+  // The characters edValidChars accepts when ValidChars is empty.
+  std::bitset<256> AllowedCharSet;
+  // The in-place editor's text changed: copied into the cell while the edit is open.
+  void EditorTextChanged(const String& Text);
+  // The in-place editor's balloon for an invalid entry (shown by the hint layer).
+  virtual void ShowInvalidEntryBalloon(const String& Title, const String& Text, TInvalidEntryIcon Icon);
+
+  // --- editor dispatch (GridEditorDispatch.cpp) ---
+  bool CanShowEditor();
+  // The editor of a special kind over the cell.
+  void ShowCellEditor(int ACol, int ARow);
+  void HideCellEditor(int ACol, int ARow);
+  // Places, loads, shows and focuses the control of a special kind over Bounds (real column);
+  // False when the grid has no control of that kind, and then no edit opens. The editor parts
+  // fill these in.
+  virtual bool ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds);
+  // Writes the special control's value back into the cell and hides it.
+  virtual void HideSpecialEditor(TEditorType Kind, int ACol, int ARow);
+  // The rich-text cell editor, made on first use.
+  TAdvRichEdit* GetRichEditEditor();
+  void RestoreEditStartText();
+  void GetEditorProp(int ACol, int ARow, TEditLink* EditLink);
+  bool WantsTabKey();
+  String GetCellEditText(int ACol, int ARow);
+  // The per-cell editing switch run when the current cell moves (real column).
+  void UpdateCellEditing(int ACol, int ARow);
+  static bool IsTextEditor(TEditorType Kind);
+  TAdvInplaceEdit* AdvInplaceEditor() const;
+
+  // --- advancing after an edit and typed keys (GridAdvance.cpp) ---
+  void AdvanceToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Retry,
+                         bool ShowEdit);
+  // Moves on to the next form control of a cell's HTML; a cell without one gives the grid the
+  // focus.
+  void FocusNextCellControl(int ACol, int ARow, const String& ControlID);
+  // The first data row whose tag-free text in the sort column begins with Prefix; -1 for none
+  // (the search part answers; none until it is there).
+  virtual int FindSortColumnPrefix(const String&) { return -1; }
+
+  // --- window messages, focus and timers (GridWindowMessages.cpp) ---
+  // Posts a registered grid message to the grid itself; it is handled from the message loop.
+  void PostGridMessage(unsigned Msg, int WParam, int LParam);
+  virtual void DispatchGridMessage(unsigned Msg, int WParam, int LParam);
+  void LockUpdate() { ++FUpdateCount; }
+  void ClearUpdateLock() { FUpdateCount = 0; }
+  void RememberColWidths();
+  void UpdateCellControls(bool Rebuild);
+  // One tick of the grid timer (500 ms).
+  virtual void GridTimerTick();
+  int TimerTicks() const { return FEditState.TimerTicks; }
+  bool BlinkOn() const { return FEditState.BlinkOn; }
+  const String& LookupText() const { return FEditState.LookupText; }
+
+  // --- hooks (GridHooks.cpp) ---
+  virtual void SelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
+  virtual void DoInplaceEditKeyUp(const String& Text, TPoint Caret, int CaretPos);
+  virtual void InsertRowAt(int ARow);
+  virtual void RemoveRowAt(int ARow);
+  virtual void DoFilterDone();
+  virtual void DoFilterShow(int ACol, bool& Allow);
+  virtual void DoFilterClose(int ACol);
+  virtual void GetFormulaCellText(int ACol, int ARow, String& Text);
+  virtual void GetCellSaveText(int ACol, int ARow, String& Value);
+  virtual void SetCellLoadText(int ACol, int ARow, const String& Value);
+  virtual void RememberEditCell(int ACol, int ARow);
+  virtual bool KeepViewOnRowChange() { return false; }
+  virtual void RefreshFooters();
+  virtual void DoPasteProgress(int, int) {}
+  virtual void SelectAllHook(const TGridRect&) {}
+  virtual void F2Hook() {}
+  // The clipboard keys' operations (the grid's clipboard part fills them in).
+  virtual void CopySelectionToClipboard() {}
+  virtual void CutSelectionToClipboard() {}
+  virtual void PasteFromClipboard() {}
+
+  // --- event dispatch (GridEventDispatch.cpp) ---
+  virtual void CanEditCellEvent(int ACol, int ARow, bool& CanEdit);
+  virtual void CellButtonClick(int ACol, int ARow);
+  virtual void CellExpandClick(int ACol, int ARow, bool Expanded);
+  virtual void ComboCloseUp(int ARow, int ACol);
+  virtual void ComboDropDown(int ARow, int ACol);
+  virtual void GetCellCursor(int ACol, int ARow, int X, int Y);
+  virtual void GetCellHint(int ACol, int ARow, String& WideHint, String& Hint);
+  virtual void GetCellColor(int ACol, int ARow, TGridDrawState State, TBrush* Brush, TFont* Font);
+  virtual void GetCellPrintColor(int ACol, int ARow, TGridDrawState State, TBrush* Brush, TFont* Font);
+  virtual void GetCellBorder(int ACol, int ARow, unsigned& Borders, TPen* Pen);
+  virtual void GetCellPrintBorder(int ACol, int ARow, TPen* Pen, unsigned& Borders);
+  virtual void GetCellAlignmentEvent(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign);
+  virtual void GetCellFormat(int ACol, TSortStyle& Style, String& Prefix, String& Suffix);
+  virtual void GetEditorTypeForSpin(int ACol, int ARow, TEditorType& Editor);
+  virtual void GetEditorType(int ACol, int ARow, TEditorType& Editor);
+  virtual bool IsEditorNone(int ACol, int ARow);
+  virtual void CanEditCell(int ACol, int ARow, bool& CanEdit);
+  virtual void IsPasswordCell(int ACol, int ARow, bool& IsPassword);
+  virtual void GetWordWrapEvent(int ACol, int ARow, bool& WordWrap);
+  virtual bool HasComboBox(int ACol, int ARow);
+  virtual bool HasEditButton(int ACol, int ARow);
+  virtual bool HasSpinEdit(int ACol, int ARow);
+  virtual void FilterEditUpdate(int ACol, const String& Condition, TFilterType FilterType);
+  virtual void GetCheckTrue(int ACol, int ARow, String& Value);
+  virtual void GetCheckFalse(int ACol, int ARow, String& Value);
+  virtual void CanAddRow(bool& CanAdd);
+  virtual void CanInsertRow(int ARow, bool& CanInsert);
+  virtual void CheckBoxChange(int ACol, int ARow, bool State);
+  virtual bool RatingChange(int ACol, int ARow, double& NewRate);
+  void ButtonEditorClick();
+  // Fills ColumnFilterValues with the column's texts for its filter drop-down; True when it
+  // holds any.
+  virtual bool GetColumnFilterValues(int ACol);
+  TStringList ColumnFilterValues;
+  // A column of check boxes shown as texts (the control-cell part answers; none until then).
+  virtual bool IsTextCheckBoxColumn(int) { return false; }
+
+  // --- edit permission and control cells (basic forms until their own parts arrive) ---
+  // A cell holding a clickable graphic (check box, radio, button): its base cell decides.
+  virtual bool IsControlCell(int ACol, int ARow);
+  // Editable and not fixed, on the base cell (real column).
+  bool CellAllowsEdit(int ACol, int ARow);
+  // CellAllowsEdit, and editing possible at all (goEditing, RangeSelectAndEdit or always-edit).
+  bool CellCanEdit(int ACol, int ARow);
+  // The read-only flag and OnCanEditCell, Allow in and out.
+  virtual void QueryCanEditCell(int ACol, int ARow, bool& Allow);
+  // Space on a control cell: the check-box and radio operations (the control-cell part fills
+  // them in; each answers whether it changed the cell).
+  virtual bool ToggleCheckBox(int, int, bool) { return false; }
+  virtual bool GetCheckBoxState(int, int, bool& State) { return State = false; }
+  virtual bool CycleCellRadio(int, int, bool) { return false; }
+  virtual bool GetRadioIndex(int, int, int& Index) { return (Index = -1) >= 0; }
+  virtual bool SelectColumnRadioButton(int, int) { return false; }
+  int DisplayColToRealCol(int ACol) const { return RealColIndex(ACol); }
+  int GetRealCol() const { return RealColIndex(Col()); }
+
+  // --- events of keys, editing and dispatch ---
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TEditorType& AEditor)> OnGetEditorType;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TEditLink* AEditLink)> OnGetEditorProp;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, String& Value, bool& Valid)>
+      OnCellValidate, OnCellValidateWide;
+  std::function<void(TAdvStringGrid* Sender, const TRect& R)> OnCellsChanged;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow)> OnEditCellDone;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, const String& Value)> OnEditChange;
+  // Sender: the grid, or its in-place editor for a paste, cut or copy inside the editor.
+  std::function<void(TCustomControl* Sender, bool& Allow)> OnClipboardCut, OnClipboardPaste,
+      OnClipboardCopy;
+  std::function<void(TCustomControl* Sender, int ACol, int ARow, String& Value, bool& Allow)>
+      OnClipboardBeforePasteCell;
+  std::function<void(TCustomControl* Sender, int ACol, int ARow, const String& Value)>
+      OnClipboardAfterPasteCell;
+  std::function<void(TAdvStringGrid* Sender, bool& CanAdd)> OnCanAddRow;
+  std::function<void(TAdvStringGrid* Sender, int ARow)> OnAutoAddRow, OnAutoInsertRow,
+      OnAutoDeleteRow;
+  std::function<void(TAdvStringGrid* Sender, int ACol)> OnAutoInsertCol;
+  std::function<void(TAdvStringGrid* Sender, int ARow, bool& CanInsert)> OnCanInsertRow;
+  std::function<void(TAdvStringGrid* Sender, int ARow, bool& CanDelete)> OnCanDeleteRow;
+  std::function<void(TAdvStringGrid* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol,
+                     bool& Allow)>
+      OnAutoAdvance;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool State)> OnCheckBoxChange;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AIndex)> OnRadioClick;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow)> OnRadioButtonClick;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool Expanded)> OnExpandClick;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol)> OnComboCloseUp, OnComboDropDown;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int X, int Y, TCursor& ACursor)>
+      OnGetCellCursor;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, String& HintStr)> OnGridWideHint;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TPen* APen, TCellBorders& Borders)>
+      OnGetCellPrintBorder;
+  std::function<void(TAdvStringGrid* Sender, int ACol, TSortStyle& AStyle, String& APrefix,
+                     String& ASuffix)>
+      OnGetFormat;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool& Value)> OnHasComboBox,
+      OnHasEditBtn, OnHasSpinEdit;
+  std::function<void(TAdvStringGrid* Sender, int ACol, const String& Condition, TFilterType AType)>
+      OnFilterEditUpdate;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, String& Value)> OnGetCheckTrue,
+      OnGetCheckFalse, OnSaveCell, OnLoadCell;
+  std::function<void(TAdvStringGrid* Sender)> OnFilterDone;
+  std::function<void(TAdvStringGrid* Sender, int Column, TStringList& Filter)> OnGetColumnFilter;
+  std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
+  std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
 
 protected:
   // The platform's move permission: CanSelectCell.
@@ -556,10 +796,33 @@ protected:
   void Resize() override;
   // The grid's EditMask, through OnGetEditMask when that is assigned.
   String GetEditMask(int ACol, int ARow) override;
-  // Fired by the grid's window timer every 500 ms.
-  virtual void GridTimerTick() {}
   // A filter type was chosen in the filter-type menu.
   virtual void FilterTypeChosen(int) {}
+
+  // --- keyboard, editing and window-message overrides (controls/grid/editing) ---
+  void KeyDown(TKey& Key, TShiftState Shift) override;
+  void KeyUp(TKey& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
+  void InputMethodCommit(const String& Text) override;
+  bool WantTabs() override { return WantsTabKey(); }
+  // The typed-key stage: Escape, Enter advancing, the sorted look-up.
+  virtual void HandleKeyPress(char16_t& Key);
+  void DoEnter() override;
+  void DoExit() override;
+  // Column widths following the grid's width (SynchWithGrid) and the stretched column; True when
+  // the stretch handler took the resize over.
+  bool ResizeColumnsWithGrid();
+  void TopLeftChanged() override;
+  // A click as the mouse handlers decide it: OnClick, and the editor may open on the cell only
+  // after a later press.
+  void GridClick();
+  bool CanEditShow() override;
+  String GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const String& Value) override;
+  std::unique_ptr<TCustomEdit> CreateEditor() override;
+  void PlaceEditor(TCustomEdit& Editor, const TRect& CellRect) override;
+  void ShowEditor() override;
+  void HideEditor() override;
 
 private:
   TIntList FSortRowOrder, FSortIndexes, FMergedColumns, FRowSelectChecks, FSelectedRowList;
@@ -688,4 +951,19 @@ private:
   TCursor FNormalCursor = crDefault;
   bool FSelectionHidden = false;
   TGridRect FSavedSelection{};
+
+  // --- keyboard, editing and window messages (controls/grid/editing) ---
+  friend class TAdvInplaceEdit;
+  void InitEditing();
+  void WmChar(char16_t& Key);
+  bool AdvanceOnTabStep(bool Backwards);
+  bool HomeEndKey(TKey Key, TShiftState Shift, int Row0, int L0);
+  bool SkipFixedCells(TKey Key);
+  void ReopenEditor(int EditCol, int EditRow);
+  TGridEditState FEditState;
+  struct TRichEditorDeleter {
+    void operator()(TAdvRichEdit* Editor) const;
+  };
+  std::unique_ptr<TAdvRichEdit, TRichEditorDeleter> FRichEditor;
+  std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 };

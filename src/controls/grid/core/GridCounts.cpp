@@ -277,7 +277,7 @@ void TAdvStringGrid::DoCellChanging(int ACol, int ARow, bool& Allow) {
   if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, Allow);
   if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, Allow);
   if (ACol == Col() && ARow == Row()) return;
-  if (OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, Allow);
+  if (OnCellChanging && !FEditState.Advancing) OnCellChanging(this, Row(), Col(), ARow, ACol, Allow);
 }
 
 bool TAdvStringGrid::SelectCell(int ACol, int ARow) { return CanSelectCell(ACol, ARow); }
@@ -307,6 +307,8 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
   if (FHasDisabledRows && Navigation.SkipDisabledRows && !RowEnabled(ARow)) return false;
 
   const int oldCol = Col(), oldRow = Row();
+  // Whether the target may be edited: goEditing follows it.
+  UpdateCellEditing(RealColIndex(ACol), ARow);
   bool allow = true;
   DoCellChanging(ACol, ARow, allow);
   bool result;
@@ -337,6 +339,7 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
     for (int r = std::min(selection.Top, selection.Bottom);
          r <= std::max(selection.Top, selection.Bottom); ++r)
       RepaintRow(r);
+  if (result && !FEditState.EditorActive) RememberEditCell(ACol, ARow);
   return result;
 }
 

@@ -121,6 +121,7 @@ void TAdvStringGrid::CopyFromGrid(TCustomControl* Source) {
 }
 
 void TAdvStringGrid::Resize() {
+  if (ResizeColumnsWithGrid()) return;
   TBaseGrid::Resize();
   if ((BackGround.Display() == bdGradientHorz || BackGround.Display() == bdGradientVert) &&
       BackGround.ColorTo() != clNone)

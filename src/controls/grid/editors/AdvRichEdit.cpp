@@ -31,12 +31,12 @@ void TAdvRichEdit::KeyDown(TKey& Key, TShiftState Shift) {
   if (key == VK_TAB && (FGrid->Options() & goTabs)) {
     Key = 0;
     FGrid->SetFocus();
-    FGrid->HandleKeyPress(key, Shift, String());
+    static_cast<TCustomControl*>(FGrid)->HandleKeyPress(key, Shift, String());
     if (OnBeginCellEdit) OnBeginCellEdit(this);
   } else if ((key == VK_UP || key == VK_DOWN) && !FGrid->WordWrap() && !FGrid->Multilinecells) {
     Key = 0;
     FGrid->SetFocus();
-    FGrid->HandleKeyPress(key, Shift, String());
+    static_cast<TCustomControl*>(FGrid)->HandleKeyPress(key, Shift, String());
   }
 }
 

@@ -424,7 +424,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
       Invalidate();
     }
     TCustomControl::MouseDown(TMouseButton::mbLeft, Shift, X, Y);
-    TCustomControl::Click();
+    GridClick();
     return;
   }
 
@@ -482,7 +482,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   if (!sizingPress && OnClickCell) OnClickCell(this, ARow, ACol);
 
   // Direct edit: a press well inside an editable data cell opens its editor.
-  if (X - R.Left >= 4 && dataCell && editable && MouseActions.DirectEdit && !IsControlCell(*this, rc, ARow) &&
+  if (X - R.Left >= 4 && dataCell && editable && MouseActions.DirectEdit && !gridmouse::IsControlCell(*this, rc, ARow) &&
       !EditorMode()) {
     bool allow = true;
     if (Row() != ARow && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);

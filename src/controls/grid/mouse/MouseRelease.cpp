@@ -153,7 +153,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
   m.PressInGrid = false;
   if (GridState() == gsSelecting) {
     SetGridState(gsNormal);
-    TCustomControl::Click();
+    GridClick();
   }
 
   if (m.PendingOleDrag) {
@@ -318,7 +318,7 @@ void TAdvStringGrid::WMLButtonDblClk(TShiftState, int X, int Y) {
     if ((IsButtonCell(*this, rc, ARow) || IsExpandCell(*this, rc, ARow)) &&
         CellButtonRect(CellRectEx(ACol, ARow)).Contains(X, Y))
       return;
-    if (IsControlCell(*this, rc, ARow)) {
+    if (gridmouse::IsControlCell(*this, rc, ARow)) {
       TCustomControl::DblClick();
       return;
     }
@@ -356,7 +356,7 @@ void TAdvStringGrid::WMRButtonDown(TShiftState Shift, int X, int Y) {
   const bool selected = InSelection(Selection(), ACol, ARow);
   if (MouseActions.SelectOnRightClick && !IsFixedCell(ACol, ARow) && ACol >= FixedCols() && ARow >= FixedRows() &&
       !(MouseActions.DisjunctCellSelect() && selected)) {
-    if (!IsControlCell(*this, RealColIndex(ACol), ARow)) {
+    if (!gridmouse::IsControlCell(*this, RealColIndex(ACol), ARow)) {
       if (OnRightClickCell) {
         SelectSingleCell(ACol, ARow);
       } else {
