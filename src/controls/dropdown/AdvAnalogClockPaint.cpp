@@ -58,9 +58,21 @@ void CentredText(TGPGraphics& g, const TFont& font, const String& text, const TR
 }  // namespace
 
 void TAdvWatch::Paint() {
+  if (FSettings->Auto()) {
+    // The label follows the system clock.
+    int h, m, s, ms;
+    DecodeTime(GetCurrentTime(), h, m, s, ms);
+    if ((h < 12) != FAM) {
+      FAM = h < 12;
+      FCacheValid = false;
+    }
+  }
   if (!FCacheValid || FCache.Width() != Width() || FCache.Height() != Height()) PaintFace();
-  Canvas().Draw(0, 0, FCache);
-  DrawHands(Canvas());
+  // The hands go over a copy of the cache, which is then shown whole.
+  TBitmap frame;
+  frame.Assign(FCache);
+  DrawHands(frame.Canvas());
+  Canvas().Draw(0, 0, frame);
 }
 
 void TAdvWatch::PaintFace() {
@@ -231,20 +243,6 @@ void TAdvWatch::DrawAMPM(TCanvas& canvas, const TRect& r, int labelOffset) {
 
 void TAdvWatch::DrawHands(TCanvas& canvas) {
   const TWatchAppearance& a = *FAppearance;
-  if (FSettings->Auto()) {
-    int h0, m0, s0, ms0;
-    DecodeTime(GetCurrentTime(), h0, m0, s0, ms0);
-    bool& internal = FInternalAMSet;
-    const bool old = internal;
-    internal = true;
-    if ((h0 < 12) != FAM) {
-      FAM = h0 < 12;
-      FCacheValid = false;
-      PaintFace();
-      canvas.Draw(0, 0, FCache);
-    }
-    internal = old;
-  }
   int h, m, s, ms;
   DecodeTime(GetCurrentTime(), h, m, s, ms);
   const TPoint c = GetCenter();

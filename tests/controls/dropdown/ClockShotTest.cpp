@@ -1,6 +1,7 @@
-// The analog clock in several looks at 10:08: with QB_SHOT_DIR set each picture is saved there as
-// clock-<look>.png, for a look at what reaches the screen.
+// The analog clock in several looks at 10:08, and the time picker open: with QB_SHOT_DIR set each
+// picture is saved there as clock-<look>.png, for a look at what reaches the screen.
 #include "controls/dropdown/AdvAnalogClock.h"
+#include "controls/dropdown/AdvTimePickerDropDown.h"
 
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -51,4 +52,58 @@ TEST(ClockShot, EveryLookPaintsAFaceOfItsOwn) {
       AtomicWriteFile(Utf8ToString(dir) + u"/clock-" + Utf8ToString(look.name) + u".png", png);
     }
   }
+}
+
+namespace {
+void SaveShot(const TPixelImage& image, const char* name) {
+  const char* dir = std::getenv("QB_SHOT_DIR");
+  if (!dir) return;
+  std::string png;
+  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+  AtomicWriteFile(Utf8ToString(dir) + u"/clock-" + Utf8ToString(name) + u".png", png);
+}
+}  // namespace
+
+TEST(ClockShot, TimePickerOpenShowsTheClockBelowTheEdit) {
+  TRect area{0, 0, 1280, 800};
+  SetScreenWorkAreaForTesting(&area);
+  {
+    TForm form;
+    form.SetBounds(200, 150, 260, 260);
+    TCustomControl face;
+    face.SetParent(&form);
+    face.SetBounds(0, 0, 260, 260);
+    face.SetColor(clBtnFace);
+    TAdvTimePickerDropDown dd;
+    dd.SetParent(&face);
+    dd.SetBounds(20, 20, 120, 21);
+    dd.SetTime(EncodeTime(15, 42, 7, 0));
+    form.Show();
+    dd.ShowDropDown();
+    ASSERT_TRUE(dd.DroppedDown());
+    TDropDownForm& popup = *dd.DropDownForm();
+    const TRect pr = popup.BoundsRect();
+    // The pop-up holds the whole clock inside its border.
+    EXPECT_GE(pr.Width(), 170);
+    EXPECT_GE(pr.Height(), 170);
+    TPixelImage canvas(260, 260);
+    face.PaintTo(canvas, 0, 0);
+    const TPoint origin = face.ClientToScreen({0, 0});
+    popup.Surface().PaintTo(canvas, pr.Left - origin.X, pr.Top - origin.Y);
+    SaveShot(canvas, "timepicker");
+    // Inside the pop-up the clock shows what it shows alone: hands about the face's centre.
+    TAdvWatch& w = *dd.Watch();
+    const TPixelImage alone = w.PaintToImage();
+    const TPoint surface = popup.Surface().ClientToScreen({0, 0});
+    const TPoint clock = w.ClientToScreen({0, 0});
+    const TPoint at{pr.Left - origin.X + clock.X - surface.X, pr.Top - origin.Y + clock.Y - surface.Y};
+    int differing = 0;
+    for (int y = 0; y < w.Height(); ++y)
+      for (int x = 0; x < w.Width(); ++x)
+        if (canvas.Pixel(at.X + x, at.Y + y) != alone.Pixel(x, y))
+          ++differing;
+    EXPECT_EQ(differing, 0);
+    dd.HideDropDown(true);
+  }
+  SetScreenWorkAreaForTesting(nullptr);
 }
