@@ -305,7 +305,8 @@ void TAdvDetailDropDown::KeyDown(TKey& key, TShiftState shift) {
         WriteText(FItems.Items(k).Caption());
       }
       SetItemIndex(k);
-      Change();
+      // The change is reported; completing the accepted text again could pick another item.
+      TAdvCustomDropDown::Change();
     }
   } else {
     FAutoComplete = true;

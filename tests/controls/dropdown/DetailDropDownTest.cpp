@@ -236,3 +236,13 @@ TEST_F(DetailFixture, ACaptionWithoutPictureStartsFourPixelsInAndTwoDown) {
   EXPECT_GE(top, row.Top + 2);
   EXPECT_LE(top, row.Top + 6);
 }
+
+TEST_F(DetailFixture, EnterKeepsTheItemWhoseCaptionOthersBeginWith) {
+  // Enter used to complete its accepted text again, from the first caption beginning so.
+  dd.Items().Items(0).SetCaption(u"Banana split");
+  dd.SetItemIndex(2);
+  SimulateKey(dd, VK_END);
+  SimulateKey(dd, VK_RETURN, 0, u"\r");
+  EXPECT_EQ(dd.Text(), u"Banana");
+  EXPECT_EQ(dd.ItemIndex(), 2);
+}
