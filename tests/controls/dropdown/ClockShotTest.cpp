@@ -1,16 +1,20 @@
 // The analog clock in several looks at 10:08, and the time picker open: with QB_SHOT_DIR set each
-// picture is saved there as clock-<look>.png, for a look at what reaches the screen.
+// picture is saved there as clock-<look>.png, for a look at what reaches the screen; with
+// QB_SHOT_HOLD_MS set the time picker's pop-up also stays open on the display that long.
 #include "controls/dropdown/AdvAnalogClock.h"
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 TEST(ClockShot, EveryLookPaintsAFaceOfItsOwn) {
   struct Look {
@@ -103,6 +107,14 @@ TEST(ClockShot, TimePickerOpenShowsTheClockBelowTheEdit) {
         if (canvas.Pixel(at.X + x, at.Y + y) != alone.Pixel(x, y))
           ++differing;
     EXPECT_EQ(differing, 0);
+    if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
+      const auto end =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
+      while (std::chrono::steady_clock::now() < end && dd.DroppedDown()) {
+        Application()->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
     dd.HideDropDown(true);
   }
   SetScreenWorkAreaForTesting(nullptr);

@@ -246,3 +246,28 @@ TEST_F(DetailFixture, EnterKeepsTheItemWhoseCaptionOthersBeginWith) {
   EXPECT_EQ(dd.Text(), u"Banana");
   EXPECT_EQ(dd.ItemIndex(), 2);
 }
+
+TEST_F(DetailFixture, NotesTallerThanTheRowAreCutOffAtItsBottom) {
+  TDetailItems& items = dd.Items();
+  items.Clear();
+  items.Add()->SetCaption(u"Tall");
+  items.Items(0).Notes = u"一<br>二<br>三<br>四<br>五<br>六";
+  items.Add()->SetCaption(u"Next");
+  dd.NotesFont().SetColor(clBlack);
+  dd.CaptionFont().SetColor(0x0000FF);
+  dd.ShowDropDown();
+  TCustomItemSelector& panel = *dd.ItemSelector()->SelectorPanel();
+  const TRect first = panel.ItemRect(0), second = panel.ItemRect(1);
+  ASSERT_GT(second.Top, first.Top);
+  const TPixelImage image = panel.PaintToImage();
+  // The second row holds its own caption (red) only: no black note of the first row.
+  auto blackIn = [&](const TRect& r) {
+    int black = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if ((image.Pixel(x, y) & 0xFFFFFF) == 0) ++black;
+    return black;
+  };
+  EXPECT_GT(blackIn(first), 0);
+  EXPECT_EQ(blackIn(second), 0);
+}
