@@ -354,3 +354,31 @@ TEST_F(ClockFixture, FaceShapeAndSecondsHandOnScreen) {
   clock.Settings().SetSecond(true);
   EXPECT_TRUE(clock.PaintToImage() == without);
 }
+
+TEST_F(ClockFixture, APictureReplacesTheGradientWithItsCornerColourClear) {
+  form.Show();
+  clock.SetColor(0x00FF00);
+  TBitmap picture(20, 20);
+  picture.Canvas().Brush().SetColor(clWhite);
+  picture.Canvas().FillRect({0, 0, 20, 20});
+  picture.Canvas().Brush().SetColor(0x0000FF);
+  picture.Canvas().FillRect({5, 5, 15, 15});
+  TPicture p;
+  p.SetGraphic(&picture);
+  clock.Appearance().SetPicture(p);
+  clock.Appearance().SetBackgroundColor(0xFF0000);
+  const TPixelImage image = clock.PaintToImage();
+  // The picture's middle stretched over the client area; its white corner lets the control show.
+  EXPECT_EQ(image.Pixel(60, 60) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(image.Pixel(20, 140) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST_F(ClockFixture, TheColouredLabelRollsToTheOtherHalfOnScreen) {
+  form.Show();
+  clock.SetTime(HM(9, 30));
+  const TRect label = clock.GetAMPMRect();
+  SimulateClick(clock, TMouseButton::mbLeft, label.Left + 2, label.Top + 2);
+  EXPECT_FALSE(clock.IsAM());
+  EXPECT_EQ(Hour(clock), 21);
+  EXPECT_EQ(changes, 1);
+}

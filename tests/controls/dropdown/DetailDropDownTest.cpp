@@ -271,3 +271,19 @@ TEST_F(DetailFixture, NotesTallerThanTheRowAreCutOffAtItsBottom) {
   EXPECT_GT(blackIn(first), 0);
   EXPECT_EQ(blackIn(second), 0);
 }
+
+TEST_F(DetailFixture, AnOwnerDrawingReplacesEveryRow) {
+  std::vector<TRect> drawn;
+  dd.OnDrawSelectedImage = [&](TAdvDetailDropDown*, TCanvas& c, const TRect& r) {
+    drawn.push_back(r);
+    c.Brush().SetColor(0x00FF00);
+    c.FillRect(r);
+  };
+  dd.ShowDropDown();
+  TCustomItemSelector& panel = *dd.ItemSelector()->SelectorPanel();
+  const TPixelImage image = panel.PaintToImage();
+  EXPECT_GE(drawn.size(), 3u);
+  const TRect row = panel.ItemRect(2);
+  EXPECT_EQ(image.Pixel(row.Left + row.Width() / 2, row.Top + row.Height() / 2) & 0xFFFFFF,
+            0x00FF00u);
+}

@@ -168,6 +168,8 @@ TEST_F(MultiFixture, ThePopupShowsWholeRowsBelowTheHeader) {
   EXPECT_EQ(g.Row(), 1);
   EXPECT_EQ(g.RowHeights(0), 25);
   EXPECT_EQ(g.RowHeights(3), 22);
+  // As wide as the columns and the border.
+  EXPECT_EQ(dd.DropDownForm()->BoundsRect().Width(), 3 * 80 + 2);
   // The columns fill the pop-up: all rows show, so no room goes to a scroll bar.
   int sum = 0;
   for (int c = 0; c < g.ColCount(); ++c) sum += g.ColWidths(c);
@@ -312,4 +314,20 @@ TEST_F(MultiFixture, AFlatHeaderAndTheOpenTableOnScreen) {
     ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
     AtomicWriteFile(Utf8ToString(dir) + u"/multicolumn.png", png);
   }
+}
+
+TEST_F(MultiFixture, AnOwnerDrawingReplacesEveryCell) {
+  int cells = 0;
+  dd.OnDropDownDrawItem = [&](TAdvMultiColumnDropDown* sender, int, int, TCanvas& c,
+                              const TRect& r) {
+    EXPECT_EQ(sender, &dd);
+    ++cells;
+    c.Brush().SetColor(0x00FF00);
+    c.FillRect(r);
+  };
+  dd.ShowDropDown();
+  const TPixelImage image = dd.Grid().PaintToImage();
+  EXPECT_GE(cells, 18);  // 3 columns by a header and 5 rows
+  const TRect cell = dd.Grid().CellRect(1, 3);
+  EXPECT_EQ(image.Pixel(cell.Left + 5, cell.Top + 5) & 0xFFFFFF, 0x00FF00u);
 }
