@@ -2,6 +2,7 @@
 // the digits, and the clock in the pop-up with accepted and cancelled closes.
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 
+#include "platform/runtime/FormatSettings.h"
 #include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
@@ -248,4 +249,23 @@ TEST_F(TimePickerFixture, ALossOfActivationKeepsTheClocksTime) {
   EXPECT_FALSE(dd.DroppedDown());
   EXPECT_EQ(dd.Text(), u"00:00:00");
   EXPECT_EQ(dd.Time(), 0.0);
+}
+
+TEST_F(TimePickerFixture, TheLocaleSeparatorShapesTextMaskAndFields) {
+  struct Restore {
+    char16_t old = FormatSettings().TimeSeparator;
+    ~Restore() { FormatSettings().TimeSeparator = old; }
+  } restore;
+  FormatSettings().TimeSeparator = u'.';
+  TAdvTimePickerDropDown dotted;
+  dotted.SetParent(&form);
+  EXPECT_EQ(dotted.Text(), u"00.00.00");
+  EXPECT_EQ(dotted.EditMask(), u"!90.00.00;1; ");
+  dotted.SetTime(T(7, 5, 9));
+  EXPECT_EQ(dotted.Text(), u"07.05.09");
+  dotted.SetSelStart(4);
+  SimulateKey(dotted, VK_DOWN);
+  EXPECT_EQ(dotted.Text(), u"07.06.09");
+  dotted.WriteText(u"12.34.56");
+  EXPECT_NEAR(dotted.Time(), T(12, 34, 56), 1e-9);
 }
