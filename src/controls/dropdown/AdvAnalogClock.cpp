@@ -2,6 +2,7 @@
 // and of the hands over it, mouse and keys, and the hand and label animations.
 #include "controls/dropdown/AdvAnalogClock.h"
 
+#include "controls/foundation/EventGuard.h"
 #include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
@@ -292,7 +293,7 @@ void TAdvWatch::SetHour(int h) {
   if (!FAnimation || FInternalChange) {
     StoreTime(EncodeTime(h, minute, second, ms));
     RedrawHands();
-    if (!FIntermediateStep && OnChange) OnChange(this);
+    if (!FIntermediateStep && OnChange) GuardedEvent([&] { OnChange(this); });
     return;
   }
   FHourTarget = h;
@@ -319,7 +320,7 @@ void TAdvWatch::SetMinute(int m) {
   }
   StoreTime(EncodeTime(hour, m, second, ms));
   RedrawHands();
-  if (!FIntermediateStep && OnChange) OnChange(this);
+  if (!FIntermediateStep && OnChange) GuardedEvent([&] { OnChange(this); });
 }
 
 void TAdvWatch::AnimationTimerTick() {
@@ -357,6 +358,15 @@ void TAdvWatch::AnimationTimerTick() {
   FIntermediateStep = next != FMinuteTarget;
   SetMinute(next);
   if (next == FMinuteTarget) FAnimationTimer.SetEnabled(false);
+}
+
+void TAdvWatch::FinishAnimation(bool Apply) {
+  if (!FAnimationTimer.Enabled()) return;
+  FAnimationTimer.SetEnabled(false);
+  if (!Apply) return;
+  FlagScope internal(FInternalChange);
+  if (FHourAnimating) SetHour(FHourTarget);
+  else SetMinute(FMinuteTarget);
 }
 
 // --- input

@@ -227,6 +227,9 @@ public:
   // The hands move toward their target one step (the animation timer's tick).
   void AnimationTimerTick();
   bool Animating() const { return FAnimationTimer.Enabled(); }
+  // Ends a running hand move: at its target, as its last step would (firing OnChange), or with
+  // Apply false where the hands are now.
+  void FinishAnimation(bool Apply);
 
 protected:
   void Paint() override;

@@ -4,6 +4,7 @@
 
 #include "controls/dropdown/DropDownDrawing.h"
 #include "controls/dropdown/DropDownForm.h"
+#include "controls/foundation/EventGuard.h"
 #include "platform/gdi/DrawText.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ void TAdvColGrid::DoSelect() {
 void TAdvColGrid::DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) {
   TCanvas& c = Canvas();
   if (FDropDown && FDropDown->OnDropDownDrawItem) {
-    FDropDown->OnDropDownDrawItem(FDropDown, ACol, ARow, c, Rect);
+    GuardedEvent([&] { FDropDown->OnDropDownDrawItem(FDropDown, ACol, ARow, c, Rect); });
     return;
   }
   const int part = ColCount() == 1 ? 0 : ACol == 0 ? 1 : ACol == ColCount() - 1 ? 2 : 3;
@@ -170,7 +171,7 @@ void TAdvColGrid::DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState
     }
   }
   if (FDropDown && FDropDown->OnDropDownGetItemText)
-    FDropDown->OnDropDownGetItemText(FDropDown, ACol, ARow, text);
+    GuardedEvent([&] { FDropDown->OnDropDownGetItemText(FDropDown, ACol, ARow, text); });
 
   const bool selected = (State & gdSelected) && !header;
   if (header) {

@@ -5,8 +5,6 @@
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/EventGuard.h"
 
-#include <cwctype>
-
 namespace {
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -23,7 +21,7 @@ String Trimmed(const String& s) {
   return s.substr(b, e - b);
 }
 
-// A part is accepted when its first two characters, where present, are digits; empty reads 0.
+// A part is one or two digits; an empty one reads 0.
 bool PartValue(const String& part, int& value) {
   if (part.empty()) {
     value = 0;
@@ -309,6 +307,8 @@ void TAdvTimePickerDropDown::DropDownFormHidden() {
 
 void TAdvTimePickerDropDown::DoHideDropDown(bool Cancelled) {
   if (!DropDownForm() || !DropDownForm()->IsOpen()) return;
+  // A hand still on its way arrives before an accepted close and stays where it is on a cancel.
+  if (FWatch) FWatch->FinishAnimation(!Cancelled);
   {
     FlagScope cancelling(FCancelling);
     FCancelling = Cancelled;

@@ -382,3 +382,18 @@ TEST_F(ClockFixture, TheColouredLabelRollsToTheOtherHalfOnScreen) {
   EXPECT_EQ(Hour(clock), 21);
   EXPECT_EQ(changes, 1);
 }
+
+TEST_F(ClockFixture, FinishingAnAnimationJumpsToItsTargetOrStopsWhereItIs) {
+  clock.SetTime(HM(7, 50));
+  clock.WatchKeyDown(VK_END);
+  clock.AnimationTimerTick();
+  clock.FinishAnimation(true);
+  EXPECT_FALSE(clock.Animating());
+  EXPECT_NEAR(clock.Time(), HM(8, 0), 1e-9);
+  EXPECT_EQ(changes, 1);
+  clock.WatchKeyDown(VK_PRIOR);
+  clock.FinishAnimation(false);
+  EXPECT_FALSE(clock.Animating());
+  EXPECT_NEAR(clock.Time(), HM(8, 0), 1e-9);
+  EXPECT_EQ(changes, 1);
+}

@@ -269,3 +269,28 @@ TEST_F(TimePickerFixture, TheLocaleSeparatorShapesTextMaskAndFields) {
   dotted.WriteText(u"12.34.56");
   EXPECT_NEAR(dotted.Time(), T(12, 34, 56), 1e-9);
 }
+
+TEST_F(TimePickerFixture, AHandOnItsWayArrivesOnEnterAndStopsOnEsc) {
+  // The hands used to go on moving after the close, and a late arrival changed Time.
+  dd.SetTime(T(10, 20));
+  dd.ShowDropDown();
+  // Keys step from where the hand is: a second Page Down before it moved aims at 9 again.
+  PopupKey(VK_NEXT);
+  PopupKey(VK_NEXT);
+  ASSERT_TRUE(dd.Watch()->Animating());
+  PopupKey(VK_RETURN);
+  EXPECT_FALSE(dd.Watch()->Animating());
+  EXPECT_EQ(dd.Text(), u"09:20:00");
+  EXPECT_NEAR(dd.Time(), T(9, 20), 1e-9);
+
+  dd.ShowDropDown();
+  PopupKey(VK_END);
+  ASSERT_TRUE(dd.Watch()->Animating());
+  PopupKey(VK_ESCAPE);
+  EXPECT_FALSE(dd.Watch()->Animating());
+  EXPECT_EQ(dd.Text(), u"09:20:00");
+  EXPECT_NEAR(dd.Time(), T(9, 20), 1e-9);
+  dd.ShowDropDown();
+  EXPECT_FALSE(dd.Watch()->Animating());
+  EXPECT_NEAR(dd.Watch()->Time(), T(9, 20), 1e-9);
+}
