@@ -156,7 +156,8 @@ void TAdvColGrid::DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState
   TFont font;
   font.Assign(FHeaderFont);
   int image = -1;
-  const bool header = ARow < FixedRows();
+  // Row 0 is the header, also when an empty table keeps no fixed row.
+  const bool header = ARow <= 0 || ARow < FixedRows();
   if (ACol >= 0 && ACol < FColumns.Count()) {
     const TDropDownColumn& column = FColumns.Items(ACol);
     colour = column.Color;
@@ -164,7 +165,7 @@ void TAdvColGrid::DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState
     wrap = column.Wordwrap;
     ellipsis = column.Ellipsis;
     font.Assign(column.Font);
-    if (FDropDown && !header && ARow - 1 < FDropDown->Items().Count()) {
+    if (FDropDown && !header && ARow - 1 < FDropDown->Items().Count()) {  // ARow >= 1 here
       const TDropDownItem& item = FDropDown->Items().Items(ARow - 1);
       if (column.ColumnType == ctImage) image = item.ImageIndex;
       if (ACol < static_cast<int>(item.Text.size())) text = item.Text[static_cast<std::size_t>(ACol)];

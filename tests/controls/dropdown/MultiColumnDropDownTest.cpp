@@ -331,3 +331,20 @@ TEST_F(MultiFixture, AnOwnerDrawingReplacesEveryCell) {
   const TRect cell = dd.Grid().CellRect(1, 3);
   EXPECT_EQ(image.Pixel(cell.Left + 5, cell.Top + 5) & 0xFFFFFF, 0x00FF00u);
 }
+
+TEST_F(MultiFixture, AnEmptyTableOpensAndClosesWithoutChoosing) {
+  dd.Items().Clear();
+  dd.UpdateLookupList();
+  dd.WriteText(u"Rome");
+  dd.ShowDropDown();
+  ASSERT_TRUE(dd.DroppedDown());
+  EXPECT_EQ(dd.Grid().RowCount(), 1);
+  dd.Grid().PaintToImage();
+  GridKey(VK_DOWN);
+  GridKey('R', u"r");
+  GridKey(VK_RETURN, u"\r");
+  EXPECT_FALSE(dd.DroppedDown());
+  EXPECT_EQ(dd.ItemIndex(), -1);
+  EXPECT_EQ(dd.Text(), u"Rome");
+  EXPECT_EQ(selects, 0);
+}
