@@ -397,3 +397,14 @@ TEST_F(ClockFixture, FinishingAnAnimationJumpsToItsTargetOrStopsWhereItIs) {
   EXPECT_NEAR(clock.Time(), HM(8, 0), 1e-9);
   EXPECT_EQ(changes, 1);
 }
+
+TEST_F(ClockFixture, TheHandPointsOverTheLabelOnly) {
+  const TRect label = clock.GetAMPMRect();
+  SimulateMouseMove(clock, label.Left + 1, label.Top + 1);
+  EXPECT_EQ(clock.Cursor(), crHandPoint);
+  SimulateMouseMove(clock, 90, 40);
+  EXPECT_EQ(clock.Cursor(), crDefault);
+  clock.SetShowAMPM(false);
+  SimulateMouseMove(clock, label.Left + 1, label.Top + 1);
+  EXPECT_EQ(clock.Cursor(), crDefault);
+}
