@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -108,6 +109,12 @@ TEST(ClockShot, TimePickerOpenShowsTheClockBelowTheEdit) {
           ++differing;
     EXPECT_EQ(differing, 0);
     if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
+      // What the user did in the held pop-up, for a run on a display.
+      dd.OnDropUp = [](TAdvCustomDropDown* d, bool cancelled) {
+        std::printf("closed %s, text %s\n", cancelled ? "cancelled" : "accepted",
+                    StringToUtf8(d->Text()).c_str());
+        std::fflush(stdout);
+      };
       const auto end =
           std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
       while (std::chrono::steady_clock::now() < end && dd.DroppedDown()) {
