@@ -314,7 +314,7 @@ void TAdvSmoothImageListBox::DblClick() {
   if (!IsZoomed() && FSelectedItemIndex != -1 && ItemAtPoint(p.X, p.Y) != -1 && OnItemDblClick)
     OnItemDblClick(this, FSelectedItemIndex);
   const TGPRectF a = ItemsArea();
-  if (ZoomOnDblClick && InRounded(a, p.X, p.Y)) ToggleItemZoom(-1);
+  if (FZoomOnDblClick && InRounded(a, p.X, p.Y)) ToggleItemZoom(-1);
 }
 
 bool TAdvSmoothImageListBox::DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) {
@@ -518,7 +518,7 @@ void TAdvSmoothImageListBox::KeyDown(TKey& key, TShiftState shift) {
 
 void TAdvSmoothImageListBox::KeyPress(char16_t& key) {
   TCustomControl::KeyPress(key);
-  if (!KeyBoardLookUp) return;
+  if (!FKeyBoardLookUp) return;
   LookUpTicks = 0;
   if (key >= u'0' && key <= u'z') LookUpText += key;
   else if (key == VK_BACK && !LookUpText.empty()) LookUpText.pop_back();

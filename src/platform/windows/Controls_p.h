@@ -17,6 +17,12 @@ struct TCustomControl::Members {
   TControlWidget* widget = nullptr;
   bool onForm = false;
   TRect invalid;  // the area waiting for a paint, client coordinates
+  // The drop target registered for the window, the forms it reads; a drag over the window now
+  // (its data as the target was offered it).
+  std::shared_ptr<IDropTarget> dropTarget;
+  std::vector<std::string> dropFormats;
+  bool dragInside = false;
+  TDropFormats dragData;
 
   void Create(TCustomControl* control);
   void Destroy();
@@ -41,6 +47,7 @@ struct TControlAccess {
   }
   static TPixelImage& Image(TCustomControl& c) { return c.FImage; }
   static QWidget* Window(TCustomControl& c);
+  static bool DragInside(const TCustomControl& c) { return c.m->dragInside; }
 };
 
 // Places a window owned by another object (a scroll window, a list view, a native tree) inside

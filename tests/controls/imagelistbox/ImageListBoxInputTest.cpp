@@ -155,7 +155,7 @@ TEST(ImageListBoxInput, TypedLookUpSelectsTheFirstMatchingCaption) {
   TInputBox b(4, 1);
   const char16_t* captions[] = {u"apple", u"bat", u"Brown", u"cherry"};
   for (int i = 0; i < 4; ++i) b.box.Items().Items(i)->Caption().SetText(captions[i]);
-  b.box.KeyBoardLookUp = true;
+  b.box.SetKeyBoardLookUp(true);
   b.box.HandleKeyPress('B', 0, u"b");
   EXPECT_EQ(b.box.SelectedItemIndex(), 1);
   b.box.HandleKeyPress('R', 0, u"r");
