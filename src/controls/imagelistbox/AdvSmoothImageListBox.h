@@ -450,5 +450,7 @@ private:
                         const RidIZER::TGPRectF& captionRect, int x, int y) const;
   int ItemTileCount() const;
   int SettleIndex(TKey key, int index);
+  // The platform drag of the pressed selection; it carries the selected items' files.
+  void StartItemDrag();
   std::unique_ptr<TTimer> FAnimationTimer;
 };

@@ -134,9 +134,10 @@ void TAdvSmoothImageListBox::MouseMove(TShiftState shift, int x, int y) {
   const int a = VerticalFlow() ? y : HorizontalFlow() ? x : 0;
   if (FMouseDown) {
     if (std::abs(a - FDragAnchor) > kDragThreshold) {
-      // The platform drag of the control is not started here; a drag pending press only keeps
-      // the content from scrolling.
-      if (FDragPending) return;
+      if (FDragPending) {
+        StartItemDrag();
+        return;
+      }
       ScrollSpeed = kDragSpeed;
       Scrolling = Tracking = false;
       FScrollIndicator->CurrentOpacity = FScrollIndicator->Opacity();
@@ -548,4 +549,16 @@ void TAdvSmoothImageListBox::KeyPress(char16_t& key) {
     }
   }
   LookUpText.clear();
+}
+
+void TAdvSmoothImageListBox::StartItemDrag() {
+  // The drag loop takes the release of the button.
+  FDragPending = false;
+  FMouseDown = false;
+  std::vector<String> files;
+  for (int i = 0; i < FItems->Count(); ++i) {
+    const TAdvSmoothImageListBoxItem* item = FItems->Items(i);
+    if (item->Selected() && !item->Location().empty()) files.push_back(item->Location());
+  }
+  BeginDrag(std::make_shared<TFileDragPayload>(std::move(files)));
 }
