@@ -95,6 +95,7 @@ TImageLoaderThread::TImageLoaderThread(TAdvSmoothImageListBox* listBox,
 
 void TImageLoaderThread::WaitForWork(std::unique_lock<std::mutex>& lock, std::uint64_t seen) {
   FState->Idle = true;
+  FState->IdleSince = seen;
   FState->Changed.wait(lock, [&] { return Terminated() || FState->WakeCount != seen; });
   FState->Idle = false;
 }
@@ -214,7 +215,7 @@ void TAdvSmoothImageListBox::StopLoaderThread() {
 
 bool TAdvSmoothImageListBox::LoaderIdle() const {
   std::lock_guard<std::mutex> lock(FLoaderState->Mutex);
-  return !FLoaderThread || FLoaderState->Idle;
+  return !FLoaderThread || (FLoaderState->Idle && FLoaderState->WakeCount == FLoaderState->IdleSince);
 }
 
 void TAdvSmoothImageListBox::WakeLoader() {

@@ -59,7 +59,9 @@ struct TImageLoaderState {
   std::mutex Mutex;
   std::condition_variable Changed;
   std::uint64_t WakeCount = 0;
+  // The loader waits for a wake after IdleSince; idle as long as no wake came since.
   bool Idle = false;
+  std::uint64_t IdleSince = 0;
   TImageLoaderView View;
   TAdvSmoothImageListBox* ListBox = nullptr;  // null once the list box is going away
 };
