@@ -6,6 +6,7 @@
 #include "platform/image/PixelImage.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/runtime/Threads.h"
+#include "ImageListBoxTestPictures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,14 +157,12 @@ TEST(ImageListBoxLoader, MissingAndCorruptFilesEndLoadedWithAnEmptyCacheAndTheLo
   EXPECT_EQ(b.box.Items().Items(2)->CachedPicture->GetWidth(), unsigned(pictureBox.Width));
   EXPECT_EQ(b.box.Items().Items(2)->CachedPicture->GetHeight(),
             unsigned(MulDiv(int(pictureBox.Width), 10, 20)));
-  // The tile of the missing file shows the default picture: the same pixels as an item without
-  // any picture.
-  b.box.Items().Add();
+  EXPECT_FALSE(b.offGuiThread);
+  // The tile of the missing file shows the default picture.
+  LoadSolid(b.box.DefaultImage(), 40, 40);
   const TPixelImage shot = b.box.PaintToImage();
-  const TRect a = {15, 15, 60, 60}, d = {15 + 80 * 3, 15, 60 + 80 * 3, 60};
-  for (int y = a.Top; y < a.Bottom; y += 5)
-    for (int x = a.Left; x < a.Right; x += 5)
-      ASSERT_EQ(shot.Pixel(x, y), shot.Pixel(x + d.Left - a.Left, y)) << x << "," << y;
+  const RidIZER::TGPRectF r = b.box.Items().Items(0)->DisplayRect;
+  EXPECT_EQ(shot.Pixel(int(r.X + r.Width / 2), int(r.Y + r.Height / 2)), 0xFF3060C0u);
 }
 
 TEST(ImageListBoxLoader, ZoomedPendingItemIsCachedAtItsOwnSize) {
