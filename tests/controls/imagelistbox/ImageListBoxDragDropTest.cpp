@@ -5,9 +5,11 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/HandleException.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -198,4 +200,16 @@ TEST(ImageListBoxDragDrop, UriListSkipsCommentsAndBlankLines) {
   EXPECT_TRUE(reader.HasURL());
   EXPECT_EQ(reader.Kinds(), unsigned(dkFiles | dkURL));
   EXPECT_EQ(reader.GetColumn(), -1);
+}
+
+TEST(ImageListBoxDragDrop, TheRegistrationEndsWithTheWindow) {
+  TAdvSmoothImageListBox box;
+  auto form = std::make_unique<TForm>();
+  box.SetParent(form.get());
+  box.SetOleDragDrop(true);
+  ASSERT_TRUE(box.DragDropRegistered());
+  form.reset();  // takes the list box's window along
+  EXPECT_FALSE(box.DragDropRegistered());
+  EXPECT_TRUE(box.OleDragDrop());
+  EXPECT_FALSE(SimulateDragDrop(box, kTwoFiles, 5, 5));
 }
