@@ -86,6 +86,16 @@ int FromLinear(double v) {
 }
 
 ARGB Mix(ARGB a, ARGB b, double f, bool gamma) {
+  // Along a gradient, neighbouring pixels mostly share their colours and share: the last mix is
+  // kept (per thread, as workers draw too).
+  struct TLast {
+    ARGB a, b, out;
+    double f;
+    bool gamma, valid;
+  };
+  thread_local TLast last{0, 0, 0, 0, false, false};
+  if (last.valid && last.a == a && last.b == b && last.f == f && last.gamma == gamma)
+    return last.out;
   ARGB out = 0;
   for (int shift = 0; shift <= 24; shift += 8) {
     int ca = Channel(a, shift), cb = Channel(b, shift);
@@ -93,6 +103,7 @@ ARGB Mix(ARGB a, ARGB b, double f, bool gamma) {
                                  : int(std::lround(ca * (1 - f) + cb * f));
     out |= ARGB(std::clamp(c, 0, 255)) << shift;
   }
+  last = TLast{a, b, out, f, gamma, true};
   return out;
 }
 
