@@ -228,6 +228,8 @@ public:
   bool LoaderThreadExists() const { return FLoaderThread != nullptr; }
   // The loader waits with nothing it may load (or is not running).
   bool LoaderIdle() const;
+  // The 10 ms pauses the loader took between items so far.
+  std::uint64_t LoaderPauses() const;
   // Tells the loader that an item may have become loadable.
   void WakeLoader();
   std::mutex& LoaderMutex() const { return FLoaderState->Mutex; }

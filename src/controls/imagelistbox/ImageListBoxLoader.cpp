@@ -101,6 +101,7 @@ void TImageLoaderThread::WaitForWork(std::unique_lock<std::mutex>& lock, std::ui
 }
 
 void TImageLoaderThread::StepPause(std::unique_lock<std::mutex>& lock) {
+  ++FState->Pauses;
   FState->Changed.wait_for(lock, kStepPause, [&] { return Terminated(); });
 }
 
@@ -114,13 +115,13 @@ bool TImageLoaderThread::Qualifies(const TAdvSmoothImageListBoxItem& item) const
   return inView && !FListBox->ScrollMoving();
 }
 
-bool TImageLoaderThread::AnyLoadable(int start, int last) const {
+int TImageLoaderThread::FirstLoadable(int start, int last) const {
   const TAdvSmoothImageListBoxItems& items = FListBox->Items();
   for (int i = start; i <= last && i < items.Count(); ++i) {
     const TAdvSmoothImageListBoxItem& item = *items.Items(i);
-    if (item.LoadState == lsPending && !item.Location().empty() && Qualifies(item)) return true;
+    if (item.LoadState == lsPending && !item.Location().empty() && Qualifies(item)) return i;
   }
-  return false;
+  return -1;
 }
 
 TImageLoadJob TImageLoaderThread::Take(TAdvSmoothImageListBoxItem& item, int index) {
@@ -162,15 +163,16 @@ void TImageLoaderThread::Execute() {
     int start = 0;
     if (FListBox->VisibleRangeChanged.exchange(false)) start = FListBox->LoaderFirstEntry;
     const int last = items.Count() - 1;
-    // A pass is walked only when it has something to load; otherwise the loader waits for a
-    // change instead of polling.
-    if (last < start || !AnyLoadable(std::max(start, 0), last)) {
+    // A pass is walked only when it has something to load, from its first loadable item (the
+    // items before it have nothing to load, and would only add pauses); otherwise the loader
+    // waits for a change instead of polling.
+    const int first = last < start ? -1 : FirstLoadable(std::max(start, 0), last);
+    if (first < 0) {
       WaitForWork(lock, seen);
       continue;
     }
     bool loaded = false;
-    for (int i = std::max(start, 0), steps = last - i + 1; steps > 0 && !Terminated();
-         ++i, --steps) {
+    for (int i = first, steps = last - i + 1; steps > 0 && !Terminated(); ++i, --steps) {
       if (i < items.Count()) {
         if (FListBox->VisibleRangeChanged) break;
         TAdvSmoothImageListBoxItem& item = *items.Items(i);
@@ -211,6 +213,11 @@ void TAdvSmoothImageListBox::StopLoaderThread() {
   }
   VisibleRangeChanged = false;
   LoaderFirstEntry = 0;
+}
+
+std::uint64_t TAdvSmoothImageListBox::LoaderPauses() const {
+  std::lock_guard<std::mutex> lock(FLoaderState->Mutex);
+  return FLoaderState->Pauses;
 }
 
 bool TAdvSmoothImageListBox::LoaderIdle() const {

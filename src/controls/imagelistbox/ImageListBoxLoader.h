@@ -63,6 +63,8 @@ struct TImageLoaderState {
   bool Idle = false;
   std::uint64_t IdleSince = 0;
   TImageLoaderView View;
+  // The step pauses taken so far.
+  std::uint64_t Pauses = 0;
   TAdvSmoothImageListBox* ListBox = nullptr;  // null once the list box is going away
 };
 
@@ -80,7 +82,8 @@ private:
   // Sleeps the step pause of a pass, cut short by a stop.
   void StepPause(std::unique_lock<std::mutex>& lock);
   bool Qualifies(const TAdvSmoothImageListBoxItem& item) const;
-  bool AnyLoadable(int start, int last) const;
+  // The first item from start to last the loader may load now; -1 when none.
+  int FirstLoadable(int start, int last) const;
   TImageLoadJob Take(TAdvSmoothImageListBoxItem& item, int index);
   void Hand(const TImageLoadJob& job, TImageLoadResult result);
 

@@ -107,6 +107,22 @@ TEST(ImageListBoxLoader, OnDemandLoadsExactlyTheItemsInViewAndFollowsTheScroll) 
   EXPECT_EQ(b.box.Items().Items(999)->LoadState, lsPending);
 }
 
+TEST(ImageListBoxLoader, AnItemNamedFarDownLoadsWithoutPausingOverTheItemsBeforeIt) {
+  LoaderBox b(tlOnDemand);
+  b.AddFiles(1000);
+  b.box.SetScrollPosition(b.box.MaxScrollPosition());
+  ASSERT_TRUE(Settle(b.box));
+  const std::set<int> inView = b.InView();
+  ASSERT_FALSE(inView.empty());
+  const int far = *inView.rbegin();
+  ASSERT_GT(far, 900);
+  const std::uint64_t pauses = b.box.LoaderPauses();
+  b.box.Items().Items(far)->SetLocation(b.dir.File(u"p3.png"));
+  ASSERT_TRUE(Settle(b.box));
+  EXPECT_EQ(b.box.Items().Items(far)->LoadState, lsLoaded);
+  EXPECT_EQ(b.box.LoaderPauses(), pauses);
+}
+
 TEST(ImageListBoxLoader, AllModeLoadsEveryItem) {
   LoaderBox b(tlAll);
   b.AddFiles(60);
