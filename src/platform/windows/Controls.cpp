@@ -26,19 +26,23 @@ void TCustomControl::RemoveChild(TCustomControl* child) {
 
 void TCustomControl::SetParent(TCustomControl* parent) {
   if (parent == FParent && !m->OnForm()) return;
+  const bool had = HasParent();
   if (FParent) FParent->RemoveChild(this);
   FParent = parent;
   if (parent) parent->FChildren.push_back(this);
   m->Reparent(parent);
-  if (parent) CreateWnd();
+  if (!had && HasParent()) CreateWnd();
 }
 
 void TCustomControl::SetParent(TForm* form) {
+  const bool had = HasParent();
   if (FParent) FParent->RemoveChild(this);
   FParent = nullptr;
   m->ReparentToForm(form);
-  if (form) CreateWnd();
+  if (!had && HasParent()) CreateWnd();
 }
+
+void TCustomControl::CreateWnd() {}
 
 bool TCustomControl::HasParent() const { return FParent || m->OnForm(); }
 

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/String.h"
+#include "platform/windows/DragDrop.h"
 
 #include <cstdint>
 #include <functional>
@@ -98,6 +99,9 @@ public:
   TCustomControl* Parent() const { return FParent; }
   bool HasParent() const;
   const std::vector<TCustomControl*>& Controls() const { return FChildren; }
+  // The control has its window in the window system once it is placed in a form or another
+  // control; CreateWnd runs each time it is placed there from having no parent.
+  bool HandleAllocated() const { return HasParent(); }
 
   // geometry, in the parent's client coordinates
   int Left() const { return FBounds.Left; }
@@ -166,6 +170,17 @@ public:
   // The control takes composed text from the platform's input method (off by default).
   void SetInputMethodEnabled(bool value);
 
+  // drag and drop
+  // Drags from any program over the control go to target, with their data in those of formats
+  // (MIME types, parameters ignored) that the source offers; false when a target is registered
+  // already. The registration ends with RevokeDragDrop or with the control's window.
+  bool RegisterDragDrop(std::shared_ptr<IDropTarget> target, std::vector<std::string> formats);
+  void RevokeDragDrop();
+  bool DragDropRegistered() const;
+  // Drags payload from the control until it is dropped or cancelled (a nested message loop);
+  // true when a window accepted the drop.
+  bool BeginDrag(PDragPayload payload);
+
   // events
   std::function<void(TCustomControl*)> OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
   std::function<void(TCustomControl*)> OnEnter, OnExit, OnResize;
@@ -229,8 +244,8 @@ protected:
   virtual void HintShow(THintInfo& info);
   // A posted message arrives. The default does nothing.
   virtual void DispatchWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
-  // The control's window is made: called each time the control gets a parent.
-  virtual void CreateWnd() {}
+  // After the control got its window (see HandleAllocated).
+  virtual void CreateWnd();
 
 private:
   friend struct TControlAccess;
@@ -281,3 +296,13 @@ void SimulateKey(TCustomControl& control, TKey key, TShiftState shift = 0,
                  const String& chars = String());
 // The input method commits text to the control.
 void SimulateInputMethodCommit(TCustomControl& control, const String& text);
+// A drag from another program offering data (every form of it) enters the control at (x, y)
+// (dsDragEnter, or dsDragMove outside a drag), moves there (dsDragMove) or leaves it
+// (dsDragLeave); effects are the ones the source allows. Answers whether a drop at the point
+// would be taken.
+bool SimulateDragOver(TCustomControl& control, const TDropFormats& data, TDragState state, int x,
+                      int y, TShiftState shift = 0,
+                      int effects = DROPEFFECT_COPY | DROPEFFECT_MOVE);
+// Moves such a drag to (x, y) and drops it there; answers whether the drop was taken.
+bool SimulateDragDrop(TCustomControl& control, const TDropFormats& data, int x, int y,
+                      TShiftState shift = 0, int effects = DROPEFFECT_COPY | DROPEFFECT_MOVE);

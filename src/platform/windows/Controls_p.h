@@ -18,6 +18,12 @@ struct TCustomControl::Members {
   bool onForm = false;
   bool inputMethod = false;  // takes committed input-method text
   TRect invalid;  // the area waiting for a paint, client coordinates
+  // The drop target registered for the window, the forms it reads; a drag over the window now
+  // (its data as the target was offered it).
+  std::shared_ptr<IDropTarget> dropTarget;
+  std::vector<std::string> dropFormats;
+  bool dragInside = false;
+  TDropFormats dragData;
 
   void Create(TCustomControl* control);
   void Destroy();
@@ -43,6 +49,7 @@ struct TControlAccess {
   }
   static TPixelImage& Image(TCustomControl& c) { return c.FImage; }
   static QWidget* Window(TCustomControl& c);
+  static bool DragInside(const TCustomControl& c) { return c.m->dragInside; }
 };
 
 // The control whose window is w or holds it (a native widget inside a control's window);
