@@ -311,6 +311,14 @@ protected:
       if (FOwner) FOwner->HandleWindowMessage(posted->msg, posted->wParam, posted->lParam);
       return true;
     }
+    if (e->type() == QEvent::KeyPress && FOwner) {
+      // A control that wants Tab gets it as a key instead of the focus moving on.
+      auto* k = static_cast<QKeyEvent*>(e);
+      if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && FOwner->WantsSpecialKey(VK_TAB)) {
+        keyPressEvent(k);
+        return true;
+      }
+    }
     if (e->type() == QEvent::ToolTip && FOwner) {
       auto* he = static_cast<QHelpEvent*>(e);
       ShowHintWindow(FOwner->HandleHintRequest(he->pos().x(), he->pos().y()), this);
