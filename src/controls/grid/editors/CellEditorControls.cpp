@@ -709,3 +709,108 @@ void TGridUnitEditBtn::KeyDown(TKey& key, TShiftState shift) {
   }
   FHost.EndEditAndNavigate(key, shift);
 }
+
+// --- TGridCheckBox ------------------------------------------------------------------------
+
+TGridCheckBox::TGridCheckBox(TCellEditorHost& host) : FHost(host) {
+  SetVisible(false);
+  SetEnabled(false);
+}
+
+void TGridCheckBox::ShowValue(const String& editText) {
+  SetCaption(editText);
+  // Quietly unchecked: the editor starts every cell in the same state.
+  auto click = std::move(OnClick);
+  SetChecked(false);
+  OnClick = std::move(click);
+}
+
+void TGridCheckBox::DoExit() {
+  FHost.EndCellEdit();
+  TCheckBox::DoExit();
+}
+
+void TGridCheckBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == TMouseButton::mbLeft) Toggle();
+  TCheckBox::MouseDown(button, shift, x, y);
+}
+
+void TGridCheckBox::KeyDown(TKey& key, TShiftState shift) {
+  if (key == VK_SPACE) Toggle();
+  switch (key) {
+    case VK_RETURN: case VK_ESCAPE: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_LEFT:
+    case VK_UP: case VK_RIGHT: case VK_DOWN:
+      break;
+    default:
+      TCheckBox::KeyDown(key, shift);
+      return;
+  }
+  if (key == VK_ESCAPE) SetCaption(FHost.GetCurrentCellText());
+  FHost.EndCellEdit();
+  FHost.FocusGrid();
+  if (key == VK_RETURN) FHost.AdvanceToNextCell(FHost.Col(), FHost.Row(), true, false, true, true, false);
+  if (key == VK_UP || key == VK_DOWN) FHost.GridKeyDown(key, shift);
+}
+
+// --- TGridButton --------------------------------------------------------------------------
+
+TGridButton::TGridButton(TCellEditorHost& host) : FHost(host) {
+  SetVisible(false);
+  SetEnabled(false);
+}
+
+TRect TGridButton::BoundsFor(const TRect& cell) {
+  return {cell.Left - 1, cell.Top - 1, cell.Right + 1, cell.Bottom + 1};
+}
+
+bool TGridButton::WantsSpecialKey(TKey key) const {
+  return key == VK_ESCAPE || (key >= VK_LEFT && key <= VK_DOWN);
+}
+
+void TGridButton::Click() {
+  TButton::Click();
+  FHost.ButtonClick(FHost.Col(), FHost.Row());
+}
+
+void TGridButton::AskGrid() {
+  SetCaption(FHost.DoEllipsClick(Caption()));
+  FHost.SetCurrentCellText(Caption());
+}
+
+void TGridButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == TMouseButton::mbLeft) AskGrid();
+  TButton::MouseUp(button, shift, x, y);
+}
+
+void TGridButton::KeyUp(TKey& key, TShiftState) {
+  if (key != VK_SPACE) return;
+  AskGrid();
+  SetFocus();
+  Invalidate();
+}
+
+void TGridButton::Leave() {
+  Hide();
+  SetEnabled(false);
+  FHost.ClearEditing();
+  FHost.FocusGrid();
+}
+
+void TGridButton::KeyDown(TKey& key, TShiftState shift) {
+  if (key >= VK_LEFT && key <= VK_DOWN) {
+    FHost.GridKeyDown(key, shift);
+    Leave();
+    FHost.GridKeyUp(key, shift);
+  } else if (key == VK_ESCAPE) {
+    Leave();
+    FHost.RestoreStartingText();
+    FHost.GridKeyDown(VK_ESCAPE, shift);
+  } else {
+    TButton::KeyDown(key, shift);
+  }
+}
+
+void TGridButton::DoExit() {
+  FHost.EndCellEdit();
+  TButton::DoExit();
+}

@@ -115,3 +115,43 @@ private:
 // (beep tells whether it sounds). ctrl: Ctrl is held.
 bool GridNumericCharOk(const TCustomEdit& edit, char16_t key, bool& beep);
 bool GridFloatCharOk(const TCustomEdit& edit, char16_t key, bool ctrl, bool& beep);
+
+// Check-box editor of edCheckBox: shows the edit text as its caption, writes nothing back.
+class TGridCheckBox : public TCheckBox {
+public:
+  explicit TGridCheckBox(TCellEditorHost& host);
+  void ShowValue(const String& editText);
+  void Toggle() { SetChecked(!Checked()); }
+
+protected:
+  void KeyDown(TKey& key, TShiftState shift) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DoExit() override;
+
+private:
+  TCellEditorHost& FHost;
+};
+
+// Button editor of edButton: a push button over the cell whose release asks the grid for the
+// cell's new text; writes nothing back when hidden.
+class TGridButton : public TButton {
+public:
+  explicit TGridButton(TCellEditorHost& host);
+  void ShowValue(const String& editText) { SetCaption(editText); }
+  // One pixel larger than the cell on every side.
+  static TRect BoundsFor(const TRect& cell);
+  bool WantsSpecialKey(TKey key) const override;
+  void Click() override;
+
+protected:
+  void KeyDown(TKey& key, TShiftState shift) override;
+  void KeyUp(TKey& key, TShiftState shift) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DoExit() override;
+
+private:
+  void AskGrid();
+  // Hidden, disabled, editing off and the grid focused, without storing.
+  void Leave();
+  TCellEditorHost& FHost;
+};

@@ -32,6 +32,7 @@ public:
   virtual ~TCellEditorHost() = default;
 
   // --- the edit ---
+  // Stores the editor's value and hides it; nothing while no edit is active.
   virtual void EndCellEdit() {}
   // Ends the edit because of key; Tab and the arrows then move the grid.
   virtual void EndEditAndNavigate(TKey /*key*/, TShiftState /*shift*/) {}

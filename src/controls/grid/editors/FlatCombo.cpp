@@ -66,6 +66,13 @@ void TAsgCustomCombo::SetItemIndex(int value) {
   Invalidate();
 }
 
+void TAsgCustomCombo::SetComboText(const String& value) {
+  StoreText(value);
+  FItemIndex = Items.IndexOf(value);
+  SetSelStart(static_cast<int>(value.size()));
+  Invalidate();
+}
+
 int TAsgCustomCombo::ItemHeight() {
   Canvas().Font().Assign(Font());
   return Canvas().TextHeight(u"Wg") + 2;

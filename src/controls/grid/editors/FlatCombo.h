@@ -35,6 +35,9 @@ public:
   // -1: none. Setting an index shows its text; does not fire OnChange.
   int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int value);
+  // Sets the text (the item of that text becomes the current one), the caret at its end,
+  // without the change report.
+  void SetComboText(const String& value);
   int DropDownCount = 8;
   // The height of a list row.
   int ItemHeight();
