@@ -306,6 +306,18 @@ void TGridCombo::DoEnter() {
     SetSelStart(static_cast<int>(Text().size()));
     SetSelLength(1);
   }
+  PlaceCaretAt(CursorPos());
+}
+
+void TGridCombo::PlaceCaretAt(TPoint p) {
+  if (!FHost.CaretPositioning() || p.X < 0 || p.X > Width() || p.Y < 0 || p.Y > Height()) return;
+  Canvas().Font().Assign(Font());
+  const int left = TextRect().Left;
+  int best = 0;
+  for (int i = 1; i <= static_cast<int>(Text().size()); ++i)
+    if (left + Canvas().TextWidth(Text().substr(0, static_cast<std::size_t>(i))) <= p.X) best = i;
+  SetSelStart(best);
+  FHost.ClearCaretPositioning();
 }
 
 void TGridCombo::DoExit() {

@@ -47,6 +47,9 @@ public:
   bool LookupState() const { return FLookup; }
   // The list width its items need on canvas (the grid's), from the combo's width up.
   int SizeDropDownWidth(TCanvas& canvas);
+  // With the grid's caret request and p (client coordinates) on the control: the caret goes
+  // to the character at p and the request is cleared; else nothing changes.
+  void PlaceCaretAt(TPoint p);
 
 protected:
   void KeyDown(TKey& key, TShiftState shift) override;

@@ -50,6 +50,10 @@ public:
   virtual void SetEditorKind(TEditorType /*kind*/) {}
   // Clears the editing flag without storing (the button editor's own ending).
   virtual void ClearEditing() {}
+  // The grid's request that a focused editor put its caret under the mouse (a left press with
+  // caret positioning on), and its clearing.
+  virtual bool CaretPositioning() { return false; }
+  virtual void ClearCaretPositioning() {}
 
   // --- moving ---
   virtual void AdvanceOnTab(bool /*backwards*/) {}
@@ -94,6 +98,7 @@ public:
   virtual void ComboChange(int /*col*/, int /*row*/, int /*index*/, const String& /*text*/) {}
   virtual void ComboObjectChange(int /*col*/, int /*row*/, int /*index*/, const String& /*text*/,
                                  void* /*object*/) {}
+  // OnKeyPress with sender as Sender; null sender: the grid itself.
   virtual void GridKeyPressEvent(TCustomControl* /*sender*/, char16_t& /*key*/) {}
   virtual void GridKeyDownEvent(TKey& /*key*/, TShiftState /*shift*/) {}
   virtual void GridKeyUpEvent(TKey& /*key*/, TShiftState /*shift*/) {}

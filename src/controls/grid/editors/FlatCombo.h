@@ -153,7 +153,6 @@ private:
   TFont FLabelFont;
   std::unique_ptr<TForm> FDropForm;
   std::unique_ptr<TAsgComboList> FList;
-  bool FSettingBounds = false;
 };
 
 using TAsgComboBox = TAsgCustomCombo;

@@ -262,6 +262,27 @@ TEST_F(ComboEditorFixture, LeftAtTheStartWalksOnRelease) {
   EXPECT_EQ(host.log, (std::vector<std::string>{"focus grid", "advance back"}));
 }
 
+TEST_F(ComboEditorFixture, CaretGoesUnderTheMouseOnlyOnRequest) {
+  struct Requesting : RecordingHost {
+    bool request = false;
+    bool CaretPositioning() override { return request; }
+    void ClearCaretPositioning() override { request = false; }
+  };
+  Requesting h;
+  TGridCombo c(h);
+  Place(c);
+  c.ShowValue(edComboEdit, u"abcdef", u"");
+  c.SetSelStart(6);
+  c.PlaceCaretAt({4, 5});
+  EXPECT_EQ(c.SelStart(), 6);  // no request
+  h.request = true;
+  c.PlaceCaretAt({200, 5});  // outside the control: the request stays
+  EXPECT_TRUE(h.request);
+  c.PlaceCaretAt({c.TextRect().Left + c.Canvas().TextWidth(u"ab") + 1, 5});
+  EXPECT_EQ(c.SelStart(), 2);
+  EXPECT_FALSE(h.request);
+}
+
 // --- edit button ---
 
 TEST_F(EditorFixture, NumericAndFloatFilters) {
