@@ -4,20 +4,9 @@
 #pragma once
 
 #include "controls/grid/cells/GridTypes.h"
+#include "controls/grid/settings/GridSettings.h"
 #include "platform/runtime/StringList.h"
 #include "platform/windows/Controls.h"
-
-// The navigation settings the editors read.
-struct TCellEditorNavigation {
-  bool AdvanceOnEnter = false;
-  bool AdvanceAutoEdit = true;
-  bool ComboGetUpDown = true;
-  bool CursorWalkEditor = false;
-  bool CursorWalkAlwaysEdit = false;
-  bool EditSelectAll = true;
-  bool AlwaysEdit = false;
-  bool AppendOnArrowDown = false;
-};
 
 // The value an editor hands back when the edit ends.
 struct TCellEditorValue {
@@ -82,7 +71,8 @@ public:
   virtual bool TabsOption() { return false; }
   // goTabs, or a validation handler assigned.
   virtual bool WantsTabKey() { return TabsOption(); }
-  virtual const TCellEditorNavigation& Navigation() { return FNavigation; }
+  // The grid's navigation settings.
+  virtual const TNavigation& Navigation() { return FNavigation; }
   // Look-up completion of typed text, over the editors' items and the grid's look-up items.
   virtual bool Lookup() { return false; }
   virtual bool LookupCaseSensitive() { return false; }
@@ -113,6 +103,6 @@ public:
                                         String& /*s*/, bool& /*allow*/) {}
 
 protected:
-  TCellEditorNavigation FNavigation;
+  TNavigation FNavigation;
   TStringList FLookupItems;
 };

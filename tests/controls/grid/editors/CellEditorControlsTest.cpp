@@ -59,7 +59,7 @@ struct RecordingHost : TCellEditorHost {
   bool TabsOption() override { return tabs; }
   bool Lookup() override { return lookup; }
   const TStringList& LookupItems() override { return lookupItems; }
-  TCellEditorNavigation& Nav() { return FNavigation; }
+  TNavigation& Nav() { return FNavigation; }
   void EditChange(int, int, const String&) override { ++editChanges; }
   void SpinClick(int, int, int value, bool up) override { spinClicks.push_back(up ? value : -1000 - value); }
   void ComboChange(int, int, int index, const String& text) override { comboChanges.push_back({index, text}); }
@@ -256,6 +256,7 @@ TEST_F(ComboEditorFixture, TabWithoutGoTabsValidatesThenPostsTab) {
 
 TEST_F(ComboEditorFixture, LeftAtTheStartWalksOnRelease) {
   host.Nav().CursorWalkEditor = true;
+  host.Nav().CursorWalkAlwaysEdit = false;
   combo.ShowValue(edComboEdit, u"ab", u"ab");
   combo.SetSelStart(1);
   SimulateKey(combo, VK_LEFT);
@@ -334,6 +335,7 @@ TEST_F(EditorFixture, PasteDropsOneTrailingLineEnd) {
 
 TEST_F(EditorFixture, EditBtnLeavesOnTheSecondLeftAndPageDownEndsUnvalidated) {
   host.Nav().CursorWalkEditor = true;
+  host.Nav().CursorWalkAlwaysEdit = false;
   TGridEditBtn edit(host);
   Place(edit);
   edit.ShowValue(u"ab", 0);

@@ -117,6 +117,15 @@ TEST_F(ComboFixture, FlatComboFramesInParentColourUntilHot) {
   EXPECT_EQ(At(0, 0), face.Color());
 }
 
+TEST_F(ComboFixture, FlatLineUnderlinesTheTextOnly) {
+  combo.SetFlat(true);
+  combo.FlatLineColor = 0x000000FF;
+  const int bottom = combo.Height() - 1;
+  EXPECT_EQ(At(0, bottom), combo.FlatLineColor);
+  EXPECT_EQ(At(combo.Width() - combo.ButtonWidth() - 4, bottom), combo.FlatLineColor);
+  EXPECT_NE(At(combo.Width() - 2, bottom), combo.FlatLineColor);  // not under the button
+}
+
 TEST_F(ComboFixture, DisablingAFlatComboTakesTheParentColour) {
   combo.SetColor(0x00FFFFFF);
   combo.FlatParentColor = false;
