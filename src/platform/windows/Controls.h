@@ -186,7 +186,7 @@ public:
   void HandleWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
 
   // True for a key the control takes itself instead of the window's dialog keys (Tab moving
-  // the focus). The default takes none.
+  // the focus, a key preview's Return and Escape). The default takes none.
   virtual bool WantsSpecialKey(TKey /*key*/) const { return false; }
 
   // Posts a message (a number from RegisterWindowMessage, say) to the control's window:

@@ -4,6 +4,7 @@
 #include "controls/grid/editors/CellEditorControls.h"
 
 #include "platform/runtime/FormatSettings.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Beep.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/Forms.h"
@@ -393,6 +394,38 @@ TEST_F(EditorFixture, UnitEditorRejectedReturnShowsTheCellAndStays) {
   SimulateKey(edit, VK_RETURN, 0, u"\r");
   EXPECT_TRUE(host.Logged("navigate 13"));
   EXPECT_EQ(host.cell, u"1kg");
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog's key preview (Escape cancels, Return presses the default button) leaves the keys
+// an editor wants to the editor. Needs a display that gives the focus.
+TEST(CellEditorKeys, DialogPreviewLeavesWantedKeysToTheEditor) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 200);
+  form.KeyPreview = true;
+  std::vector<TKey> previewed;
+  form.OnKeyDown = [&](TKey& key, TShiftState) { previewed.push_back(key); };
+  RecordingHost host;
+  TGridSpin spin(host);
+  spin.SetParent(&form);
+  spin.SetBounds(10, 10, 100, 21);
+  spin.SetVisible(true);
+  spin.SetEnabled(true);
+  form.Show();
+  form.BringToFront();
+  Application()->ProcessMessages();
+  spin.SetFocus();
+  Application()->ProcessMessages();
+  if (!spin.Focused()) GTEST_SKIP() << "the window system gives no focus here";
+  SimulateKey(spin, VK_ESCAPE, 0, u"\x1b");
+  SimulateKey(spin, VK_RETURN, 0, u"\r");
+  SimulateKey(spin, VK_LEFT);
+  EXPECT_EQ(previewed, std::vector<TKey>{VK_LEFT});
+  EXPECT_TRUE(host.Logged("navigate 27"));
+  EXPECT_TRUE(host.Logged("navigate 13"));
 }
 
 }  // namespace
