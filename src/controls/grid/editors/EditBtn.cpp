@@ -286,6 +286,9 @@ void TAsgUnitEditBtn::Paint() {
   c.Font().Assign(Font());
   c.Brush().SetStyle(TBrushStyle::bsClear);
   TRect r = UnitRect();
+  // On the line of the value, which the edit centres in its text rectangle.
+  const TRect tr = TextRect();
+  r.Top = std::max(r.Top, tr.Top + std::max(0, (tr.Height() - c.TextHeight(u"Wg")) / 2));
   DrawText(c.RequireTextHandle(), FUnitID, r, DT_EDITCONTROL);
   c.Brush().SetStyle(TBrushStyle::bsSolid);
 }

@@ -3,7 +3,9 @@
 // with QB_SHOT_HOLD_MS set the form stays on the display that long, and then the unit edit's
 // pop-up menu opens (closed by the user or by a key from outside), for screenshots of the real
 // windows.
+#include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/editors/AdvSpin.h"
+#include "controls/grid/editors/CellEditorSet.h"
 #include "controls/grid/editors/EditBtn.h"
 #include "controls/grid/editors/FlatCombo.h"
 
@@ -99,5 +101,44 @@ TEST(EditorShot, EditorsOnADialogFace) {
     }
     coloured.SetDroppedDown(false);
     unitEdit.ButtonClick(&unitEdit);
+  }
+}
+
+// The cell editors placed over cells of a grid, as the grid shows them; saved as
+// cell-editors.png.
+TEST(EditorShot, CellEditorsOverAGrid) {
+  TForm form;
+  form.SetBounds(200, 150, 460, 220);
+  TCustomControl face;
+  face.SetParent(&form);
+  face.SetBounds(0, 0, 460, 220);
+  TAdvStringGrid grid;
+  grid.SetParent(&face);
+  grid.SetBounds(10, 10, 440, 200);
+  grid.SetColCount(5);
+  grid.SetRowCount(6);
+  for (int c = 0; c < 5; ++c) grid.SetColWidths(c, c == 0 ? 40 : 98);
+  const char16_t* heads[] = {u"", u"数量", u"重さ", u"分類", u"参照"};
+  for (int c = 1; c < 5; ++c) grid.SetCells(c, 0, heads[c]);
+  TCellEditorHost host;
+  TCellEditorSet set(grid, host, false, false);
+  set.UnitEditBtnEditor().UnitsRef().Add(u"kg");
+  for (const char16_t* s : {u"果物", u"野菜", u"穀物"}) set.ComboEditor().Items.Add(s);
+  TCellEditorShow show;
+  show.editText = u"12";
+  set.ShowCellEditor(edSpinEdit, grid.CellRect(1, 1), show);
+  show.editText = u"2.5kg";
+  set.ShowCellEditor(edUnitEditBtn, grid.CellRect(2, 2), show);
+  show.editText = u"野菜";
+  set.ShowCellEditor(edComboList, grid.CellRect(3, 3), show);
+  show.editText = u"写真1";
+  set.ShowCellEditor(edEditBtn, grid.CellRect(4, 4), show);
+  form.Show();
+  TPixelImage canvas(460, 220);
+  face.PaintTo(canvas, 0, 0);
+  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
+    std::string png;
+    ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+    AtomicWriteFile(Utf8ToString(dir) + u"/cell-editors.png", png);
   }
 }
