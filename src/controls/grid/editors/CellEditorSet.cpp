@@ -100,6 +100,12 @@ TCustomControl* TCellEditorSet::ShowCellEditor(TEditorType kind, const TRect& ce
         combo.SetEtched(true);
       }
       Open(combo, r, show, true);
+      if (show.autoDropSize) {
+        FParent.Canvas().Font().Assign(FParent.Font());
+        combo.SizeDropDownWidth(FParent.Canvas());
+      } else {
+        combo.SetDroppedWidth(combo.DropWidth());
+      }
       combo.SetDroppedDown(show.dropDown);
       break;
     }

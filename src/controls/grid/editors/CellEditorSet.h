@@ -20,6 +20,8 @@ struct TCellEditorShow {
   int dropDownCount = 8;
   // The list opens at once (DirectComboDrop or DropDownAlwaysVisible).
   bool dropDown = false;
+  // The combo's list is as wide as its items on the grid's canvas (AutoComboDropSize).
+  bool autoDropSize = false;
   // The grid's look draws combos flat and etched.
   bool flatLook = false;
   // The character typed to start editing; 0 for none.

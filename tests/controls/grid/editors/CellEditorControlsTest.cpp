@@ -264,6 +264,20 @@ TEST_F(ComboEditorFixture, LeftAtTheStartWalksOnRelease) {
   EXPECT_EQ(host.log, (std::vector<std::string>{"focus grid", "advance back"}));
 }
 
+TEST_F(ComboEditorFixture, DropDownWidthFitsTheWidestItem) {
+  combo.Canvas().Font().Assign(combo.Font());
+  TCanvas& c = combo.Canvas();
+  const String wide(40, u'W');
+  combo.DropDownCount = 8;
+  EXPECT_EQ(combo.SizeDropDownWidth(c), combo.Width());  // all items fit
+  combo.Items.Add(wide);
+  const int t = c.TextWidth(wide);
+  EXPECT_EQ(combo.SizeDropDownWidth(c), t + 8);
+  combo.DropDownCount = 2;  // the list scrolls: room for its bar
+  EXPECT_EQ(combo.SizeDropDownWidth(c), t + 25);
+  EXPECT_EQ(combo.DroppedWidth(), t + 25);
+}
+
 TEST_F(ComboEditorFixture, CaretGoesUnderTheMouseOnlyOnRequest) {
   struct Requesting : RecordingHost {
     bool request = false;
