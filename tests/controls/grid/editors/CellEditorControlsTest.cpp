@@ -130,10 +130,13 @@ TEST_F(EditorFixture, SpinHomeAndEndSetTheBoundsAndReport) {
   TGridSpin spin(host);
   Place(spin);
   spin.ShowValue(edSpinEdit, u"5");
+  spin.SetSelStart(1);
   SimulateKey(spin, VK_HOME);
   EXPECT_EQ(spin.Text(), u"100");
+  EXPECT_EQ(spin.SelStart(), 0);
   SimulateKey(spin, VK_END);
   EXPECT_EQ(spin.Text(), u"0");
+  EXPECT_EQ(spin.SelStart(), 1);
   EXPECT_EQ(host.spinClicks, (std::vector<int>{100, -1000}));
   SimulateClick(spin.Button().UpButton(), TMouseButton::mbLeft, 2, 2);
   EXPECT_EQ(host.spinClicks.back(), 1);

@@ -107,6 +107,9 @@ TEST_F(SetFixture, CheckBoxEndsOnItsKeys) {
   set.ShowCellEditor(edCheckBox, {0, 0, 60, 22}, TCellEditorShow{});
   SimulateKey(cb, VK_SPACE);
   EXPECT_TRUE(cb.Checked());
+  SimulateMouseDown(cb, TMouseButton::mbLeft, 3, 3);  // a press toggles
+  EXPECT_FALSE(cb.Checked());
+  SimulateKey(cb, VK_SPACE);
   EXPECT_TRUE(host.log.empty());
   SimulateKey(cb, VK_HOME);  // not an ending key
   EXPECT_TRUE(host.log.empty());
