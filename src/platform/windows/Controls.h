@@ -212,6 +212,10 @@ public:
   // A message posted to the control arrives: DispatchWindowMessage.
   void HandleWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
 
+  // True for a key the control takes itself instead of the window's dialog keys (Tab moving
+  // the focus, a key preview's Return and Escape). The default takes none.
+  virtual bool WantsSpecialKey(TKey /*key*/) const { return false; }
+
   // Posts a message (a number from RegisterWindowMessage, say) to the control's window:
   // DispatchWindowMessage runs with it from the message loop after the work running now, in
   // posting order; nothing runs when the control or its window is gone by then.

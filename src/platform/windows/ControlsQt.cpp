@@ -400,9 +400,11 @@ protected:
       return true;
     }
     if (e->type() == QEvent::KeyPress && FOwner) {
+      // A control that wants Tab gets it as a key instead of the focus moving on.
       auto* k = static_cast<QKeyEvent*>(e);
       const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
-      if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && FOwner->WantTabs()) {
+      if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+          (FOwner->WantTabs() || FOwner->WantsSpecialKey(VK_TAB))) {
         keyPressEvent(k);
         return true;
       }

@@ -2,6 +2,7 @@
 #include "platform/windows/Forms.h"
 
 #include "platform/windows/Actions.h"
+#include "platform/windows/Controls_p.h"
 #include "platform/windows/DragDrop_p.h"
 #include "platform/windows/Forms_p.h"
 #include "platform/windows/InputMapping_p.h"
@@ -103,7 +104,10 @@ protected:
     const bool focusInside = focus && (focus == FWidget || FWidget->isAncestorOf(focus));
     if (focusInside ? w != focus : w != FWidget) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    if (FForm->HandleKey(VirtualKeyOf(k->key(), k->modifiers()), ShiftOf(k->modifiers())))
+    const TKey key = VirtualKeyOf(k->key(), k->modifiers());
+    // A control that takes the key itself (an editor's Return, Escape or Tab) gets it first.
+    if (TCustomControl* c = ControlOfWindow(w); c && c->WantsSpecialKey(key)) return false;
+    if (FForm->HandleKey(key, ShiftOf(k->modifiers())))
       return true;
     if (w != FWidget || !FForm->OnKeyPress || k->text().isEmpty()) return false;
     for (char16_t c : k->text().toStdU16String()) {
