@@ -11,6 +11,7 @@
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
+#include "controls/grid/settings/SortSettings.h"
 #include "controls/grid/support/ArrowWindow.h"
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
@@ -18,6 +19,7 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/StringList.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/Timers.h"
 
@@ -423,6 +425,106 @@ public:
                      const TRect& ARect, bool Printing)>
       OnCustomCellDraw, OnCustomCellBkgDraw;
 
+  // --- sorting, drag-and-drop, modification, progress and auto-colour settings ---
+  TSortSettings SortSettings{this};
+  TDragDropSettings DragDropSettings;
+  TShowModified ShowModified{[this](TShowModified*) { Invalidate(); }};
+  TGridProgressAppearance ProgressAppearance;
+  TAutoColor AutoColor;
+  void SetSortSettings(const TSortSettings& Value) { SortSettings.Assign(Value); }
+  void SetShowModified(const TShowModified& Value) { ShowModified.Assign(Value); }
+  void SetProgressAppearance(const TGridProgressAppearance& Value) { ProgressAppearance.Assign(Value); }
+  void SetAutoColor(const TAutoColor& Value) { AutoColor.Assign(Value); }
+
+  // --- sorting (sorting/GridSort.cpp) ---
+  // OnGetFormat when assigned; else leaves the arguments.
+  virtual void GetCellFormat(int ACol, TSortStyle& AStyle, String& APrefix, String& ASuffix);
+  // -1, 0 or 1 (ssNatural: the natural compare's result); Dir only places blanks.
+  int CompareCells(int ACol, int ARow1, int ARow2, TSortDirection Dir);
+  int CompareRowsByColumn(int ACol, int ARow1, int ARow2);
+  int CompareRowsByIndex(int Index, int ARow1, int ARow2);
+  void QuickSortRows(int ACol, int FromRow, int ToRow);
+  void QuickSortRowsIndexed(int Index, int FromRow, int ToRow);
+  void QuickSortByRowOrder(int FromRow, int ToRow);
+  void SortRangeIndexed(int FromRow, int ToRow);
+  virtual void ExchangeRows(int ARow1, int ARow2);
+  // Rows FixedRows .. RowCount - FixedFooters - 1 by SortSettings.Column; nothing when negative.
+  virtual void SortRows();
+  // By SortIndexes(); "No indexes specified for indexed sort" when it is empty.
+  virtual void SortRowsIndexed();
+  virtual void SortNodeChildren() { SortNodeRows(false); }
+  virtual void SortNodeChildrenIndexed() { SortNodeRows(true); }
+  void SortNodeRows(bool Indexed);
+  // Puts the rows back in the order they had before the sorts since the last re-initialisation.
+  virtual void RestoreRowOrder();
+  void InitRowOrderList();
+  const TIntList& RowOrder() const { return FSortRowOrder; }
+  TSortIndexList& SortIndexes() { return FSortIndexList; }
+  // Columns that always compare equal.
+  TIntList& ExcludedSortColumns() { return FExcludedSortColumns; }
+  void SplitColumnCells(int ACol);
+  void MergeColumnCells(int ACol, bool FirstColumn);
+  // Hooks to the node rows and hidden columns of other parts of the grid: node rows and their
+  // spans, check-box states and the image index of a cell. The defaults know no nodes and no
+  // hidden columns.
+  virtual bool IsNodeRow(int) { return false; }
+  virtual int NodeLevelOf(int) { return 0; }
+  virtual bool NodeExpanded(int) { return true; }
+  virtual int NodeSpanOf(int) { return 1; }
+  virtual int HiddenColumnCount() const { return 0; }
+  virtual int HiddenRowCount() const { return 0; }
+  TCellType CellTypeOf(int ACol, int ARow) const;
+  bool CellChecked(int ACol, int ARow) const;
+  std::function<void(TAdvStringGrid* Sender, int ACol, TSortStyle& AStyle, String& APrefix, String& ASuffix)>
+      OnGetFormat;
+  std::function<void(TAdvStringGrid* Sender, const String& Str1, const String& Str2, int& Res)> OnCustomCompare;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
+
+  // --- cell stream and clipboard (stream/GridClipboard.cpp) ---
+  void WriteCellStream(const TGridRect& R, TStream& Stream);
+  // Validates the whole stream first; on any error raises EReadError and leaves the grid as it
+  // was. Cells that fall outside the grid are dropped.
+  void ReadCellStream(TGridCoord Target, TStream& Stream);
+  void GetRectText(const TGridRect& R, bool SelectedOnly, String& Text);
+  void CopyRectToClipboard(const TGridRect& R, bool SelectedOnly);
+  void CopyGridFormatToClipboard(const TGridRect& R);
+  void CopyCellRTFToClipboard(int ACol, int ARow);
+  void CopySelectionToClipboard();
+  void CutSelectionToClipboard();
+  void ExtendSelectionToMergedCells();
+  void PasteFromClipboard();
+  // The number of cells or fields pasted.
+  int PasteClipboardAt(int ACol, int ARow, int& Rows, int& Cols);
+  int PasteTextAt(int ACol, int ARow, int& Rows, int& Cols, const String& Text);
+  virtual void SetPastedCell(int ACol, int ARow, const String& Value);
+  virtual void ClipboardPasteStarting() {}
+  virtual void ClipboardPasteFinished() {}
+  virtual void CellsPasted(TGridCoord Origin, const TGridRect& R, bool FromCopy);
+  virtual bool UseGridClipboardFormat() { return Navigation.AllowFmtClipboard; }
+  virtual void DoClipboardPasteDone(const TGridRect& R);
+  virtual void CellsChanged(const TRect& R);
+  virtual void DoCopyProgress(int, int) {}
+  virtual void DoPasteProgress(int, int) {}
+  // Whether a paste may change the cell (real column): not read-only and OnCanEditCell allows.
+  virtual bool ClipboardCellCanEdit(int ACol, int ARow);
+  bool IsWideCellText(int ACol, int ARow);
+  bool IsCellSelected(int ACol, int ARow);
+  // Empties every cell of the real columns and rows, freeing their records.
+  void ClearAllCells();
+  // Inserts Count empty rows at ARow for a paste that inserts (paInsert).
+  virtual void InsertRowsForPaste(int ARow, int Count);
+  // A series value of the smart paste in FloatFormat.
+  String FormatFloatCell(double Value) const;
+  TGridCoord CopyOrigin() const { return FCopyOrigin; }
+  bool Copied() const { return FCopied; }
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, String& Value, bool& Allow)>
+      OnClipboardBeforePasteCell, OnClipboardBeforePasteWideCell;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, const String& Value)>
+      OnClipboardAfterPasteCell, OnClipboardAfterPasteWideCell;
+  std::function<void(TAdvStringGrid* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
+  std::function<void(TAdvStringGrid* Sender, const TRect& R)> OnCellsChanged;
+  std::function<void(TAdvStringGrid* Sender, int Progress)> OnFileProgress;
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
@@ -487,4 +589,13 @@ private:
   TCursor FNormalCursor = crDefault;
   bool FSelectionHidden = false;
   TGridRect FSavedSelection{};
+
+  // --- sorting and clipboard state ---
+  TSortIndexList FSortIndexList;
+  TIntList FRestoreOrder, FExcludedSortColumns;
+  int FSortSign = 1;
+  int FTrackedRow = -1;
+  TGridCoord FCopyOrigin{-1, -1};
+  bool FCopied = false;
+  void SortBracket(bool Indexed, const std::function<void()>& Body);
 };
