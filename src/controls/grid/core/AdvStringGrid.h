@@ -5,6 +5,7 @@
 // pipeline and the cell text in painting/.
 #pragma once
 
+#include "controls/foundation/GridProgressAppearance.h"
 #include "controls/grid/cells/BaseGrid.h"
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/filter/Filter.h"

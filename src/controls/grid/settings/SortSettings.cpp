@@ -1,4 +1,4 @@
-// Settings of sorting, drag and drop, modified rows, progress bars and number colours.
+// Settings of sorting, drag and drop, modified rows and number colours.
 #include "controls/grid/settings/SortSettings.h"
 
 #include "platform/runtime/Exceptions.h"
@@ -101,13 +101,6 @@ void TShowModified::SetColor(TColor Value) {
 void TShowModified::Assign(const TShowModified& Source) {
   FColor = Source.FColor;
   Enabled = Source.Enabled;
-}
-
-// --- TGridProgressAppearance ---
-
-void TGridProgressAppearance::Assign(const TGridProgressAppearance& Source) {
-  F = Source.F;
-  Changed();
 }
 
 // --- TColorSetting, TAutoColor ---

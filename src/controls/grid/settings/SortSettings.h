@@ -1,5 +1,6 @@
-// The grid's settings of sorting, drag and drop, modified-row marking, progress bars and the
-// colouring of numbers. Plain value holders; the setters named below notify or check.
+// The grid's settings of sorting, drag and drop, modified-row marking and the colouring of
+// numbers (the progress-bar settings are the foundation's TGridProgressAppearance). Plain value
+// holders; the setters named below notify or check.
 #pragma once
 
 #include "controls/grid/cells/GridTypes.h"
@@ -111,38 +112,6 @@ public:
 
 private:
   TColor FColor = 0xFFFF;
-};
-
-class TGridProgressAppearance {
-public:
-  struct TFields {
-    TColor UnCompleteFontColor = clWindowText, CompleteColor = 0xFF, UnCompleteColor = clNone;
-    TColor CompleteFontColor = 0xFF0000;
-    bool Stacked = false, ShowPercentage = true, ShowBorder = false, CompletionSmooth = true;
-    bool ShowGradient = true;
-    int Level2Perc = 90, Level1Perc = 70, Steps = 11;
-    TColor Level3Color = 0xFF, Level1Color = 0xFFFF, Level0Color = 0xFF00;
-    TColor Level3ColorTo = 0xCACAFF, Level2ColorTo = 0xA8D3FF, Level0ColorTo = 0xE1FFE1;
-    TColor Level1ColorTo = 0xCAFFFF, BorderColor = 0, Level2Color = 0x53A9FF;
-    std::uint8_t Style = 0;
-  };
-  const TFields& Get() const { return F; }
-  // Each setter stores on a change, then fires OnChange.
-  template <class T>
-  void Set(T TFields::*Field, T Value) {
-    if (F.*Field == Value) return;
-    F.*Field = Value;
-    Changed();
-  }
-  std::function<void(TGridProgressAppearance*)> OnChange;
-  // Every field, the style byte included; one OnChange.
-  void Assign(const TGridProgressAppearance& Source);
-
-private:
-  void Changed() {
-    if (OnChange) OnChange(this);
-  }
-  TFields F;
 };
 
 class TColorSetting {
