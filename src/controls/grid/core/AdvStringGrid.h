@@ -481,6 +481,34 @@ public:
   std::function<void(TAdvStringGrid* Sender, const String& Str1, const String& Str2, int& Res)> OnCustomCompare;
   std::function<void(TAdvStringGrid* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
 
+  // --- header lists, search highlighting, automatic column merging (headers/HeaderLists.cpp) ---
+  // Line i is the text of cell (i, 0) (ColumnHeaders) or (0, i) (RowHeaders), "\n" expanded;
+  // a change of either list re-applies it.
+  TStringList& ColumnHeaders();
+  void SetColumnHeaders(const TStringList& Value);
+  TStringList& RowHeaders();
+  void SetRowHeaders(const TStringList& Value);
+  void ApplyColumnHeaders();
+  void ApplyRowHeaders();
+  void ClearColumnHeaders();
+  void ClearRowHeaders();
+  // Called by a change of ColumnHeaders before they are applied.
+  virtual void ColumnHeadersChanged() {}
+  bool Designing = false;
+  // Wraps every occurrence of Text in the "hi" tag; only cells holding a match are rewritten.
+  void HighlightInColumn(bool AllCells, bool CaseSensitive, const String& Text, int ACol);
+  void HighlightInGrid(bool AllCells, bool CaseSensitive, const String& Text);
+  // Only cells holding the tag are rewritten.
+  void UnHighlightInColumn(bool AllCells, int ACol);
+  void UnHighlightInGrid(bool AllCells);
+  void HighlightInRange(const String& Text, const String& Tag, int FromCol, int FromRow, int ToCol, int ToRow,
+                        bool CaseSensitive);
+  void UnHighlightInRange(const String& Tag, int FromCol, int FromRow, int ToCol, int ToRow);
+  void SplitAllColumnMerges();
+  void MergeListedColumns();
+  // Real columns merged automatically, in priority order; a change splits and merges again.
+  TIntList& MergeColumnList();
+
   // --- cell stream and clipboard (stream/GridClipboard.cpp) ---
   void WriteCellStream(const TGridRect& R, TStream& Stream);
   // Validates the whole stream first; on any error raises EReadError and leaves the grid as it
@@ -599,4 +627,9 @@ private:
   TGridCoord FCopyOrigin{-1, -1};
   bool FCopied = false;
   void SortBracket(bool Indexed, const std::function<void()>& Body);
+
+  // --- header lists ---
+  TStringList FColumnHeaders, FRowHeaders;
+  bool FHeaderListsLinked = false;
+  void LinkHeaderLists();
 };
