@@ -481,6 +481,18 @@ public:
   std::function<void(TAdvStringGrid* Sender, const String& Str1, const String& Str2, int& Res)> OnCustomCompare;
   std::function<void(TAdvStringGrid* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
 
+  // --- cell-move operations and small queries (selection/CellMoves.cpp) ---
+  // Moves a column (row) and the controls placed in cells with it.
+  void ColumnMovedEx(int FromIndex, int ToIndex);
+  void RowMovedEx(int FromIndex, int ToIndex);
+  // Moves Count rows from FromIndex so that they start at ToIndex (less Count when ToIndex lies
+  // beyond the block); nothing when a row would fall outside the grid.
+  void MoveRowBlock(int FromIndex, int ToIndex, int Count);
+  bool GetRotatedCellAngle(int ACol, int ARow, int& Angle) const;
+  // The smallest rectangle holding every non-empty cell; (0, 0, 0, 0) for an empty grid.
+  virtual void GetTextRange(TGridRect& Rect);
+  virtual void GrowRowCount() { SetRowCount(RowCount() + 1); }
+
   // --- header lists, search highlighting, automatic column merging (headers/HeaderLists.cpp) ---
   // Line i is the text of cell (i, 0) (ColumnHeaders) or (0, i) (RowHeaders), "\n" expanded;
   // a change of either list re-applies it.
