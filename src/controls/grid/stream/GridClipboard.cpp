@@ -5,6 +5,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/stream/GridCellStream.h"
 #include "controls/grid/support/IntList.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/FormatSettings.h"
 #include "platform/runtime/Streams.h"
 #include "platform/windows/Clipboard.h"
@@ -23,6 +24,37 @@ unsigned GridFormat() { return RegisterClipboardFormat(kGridFormatName); }
 unsigned RtfFormat() { return RegisterClipboardFormat(kRtfFormatName); }
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// The long time format in the formatter's tokens: "h" hours, "n" minutes (a time format has no
+// month).
+String TimeFormatTokens() {
+  String f = FormatSettings().LongTimeFormat;
+  for (char16_t& ch : f) {
+    if (ch == u'H') ch = u'h';
+    else if (ch == u'm' || ch == u'M') ch = u'n';
+  }
+  return f;
+}
+
+// "H:mm" or "H:mm:ss" as a fraction of a day.
+bool ParseTimeOfDay(const String& S, TDateTime& Value) {
+  const char16_t sep = FormatSettings().TimeSeparator;
+  int parts[3] = {0, 0, 0}, count = 0;
+  std::size_t i = 0;
+  while (count < 3) {
+    const std::size_t start = i;
+    int v = 0;
+    while (i < S.size() && S[i] >= u'0' && S[i] <= u'9' && i - start < 4) v = v * 10 + (S[i++] - u'0');
+    if (i == start) return false;
+    parts[count++] = v;
+    if (i == S.size()) break;
+    if (S[i] != sep) return false;
+    ++i;
+  }
+  if (i != S.size() || count < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return false;
+  Value = (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
+  return true;
+}
 
 TCellGraphic* CellGraphicOf(TObject* Object) {
   return Object && Object->ClassName() == u"TCellGraphic" ? static_cast<TCellGraphic*>(Object) : nullptr;
@@ -497,7 +529,38 @@ void TAdvStringGrid::PasteFromClipboard() {
         for (int r = s.Top; r <= s.Bottom; ++r)
           if (!Visit(c, r)) return;
     };
-    if (t1.find(dec) != String::npos || t2.find(dec) != String::npos) {
+    const char16_t ds = FormatSettings().DateSeparator, ts = FormatSettings().TimeSeparator;
+    if (LooksLikeDate(t1) || LooksLikeDate(t2) || t1.find(ts) != String::npos || t2.find(ts) != String::npos) {
+      // A date (or time) series; a value that does not exist ends it.
+      const bool withDate = t1.find(ds) != String::npos;
+      TDateTime d1 = 0, d2 = 0;
+      const bool ok = withDate ? ParseLocaleDateTime(t1, d1) && ParseLocaleDateTime(t2, d2)
+                               : ParseTimeOfDay(t1, d1) && ParseTimeOfDay(t2, d2);
+      if (ok) {
+        int y1, m1, dd1, y2, m2, dd2;
+        DecodeDate(d1, y1, m1, dd1);
+        DecodeDate(d2, y2, m2, dd2);
+        const int dy = y2 - y1, dm = m2 - m1, dday = dd2 - dd1;
+        const int parts = (dy != 0) + (dm != 0) + (dday != 0);
+        const double plain = d2 - d1;
+        const double time = d1 - std::floor(d1);
+        int k = 0;
+        cellsInOrder([&](int c, int r) {
+          TDateTime d = d1 + k * plain;
+          if (withDate && parts == 1 && dday == 0) {
+            // Whole years or months keep the day; a day the month lacks ends the series.
+            const long long months = static_cast<long long>(y1) * 12 + (m1 - 1) + static_cast<long long>(k) * (dy * 12 + dm);
+            if (months < 0 || months / 12 > 9999 || !TryEncodeDate(static_cast<int>(months / 12), static_cast<int>(months % 12) + 1, dd1, d))
+              return false;
+            d += time;
+          }
+          if (editable(c, r) && (c != s.Left || r != s.Top))
+            fill(c, r, FormatDateTime(withDate ? FormatSettings().ShortDateFormat : TimeFormatTokens(), d));
+          ++k;
+          return true;
+        });
+      }
+    } else if (t1.find(dec) != String::npos || t2.find(dec) != String::npos) {
       if (TryStrToFloat(t1, x1) && TryStrToFloat(t2, x2)) {
         double x = x1;
         const double d = x2 - x1;

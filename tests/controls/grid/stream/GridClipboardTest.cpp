@@ -153,6 +153,33 @@ TEST(GridClipboard, SmartPaste) {
   }
 }
 
+// Date series: one part of the date steps and keeps the day (a day the month lacks ends the
+// series); two parts differing step by the days between.
+TEST(GridClipboard, SmartPasteDateSeries) {
+  struct {
+    const char16_t *t1, *t2;
+    std::vector<String> expected;
+  } cases[] = {
+      {u"2024/01/15", u"2024/02/15", {u"2024/03/15", u"2024/04/15", u"2024/05/15", u"2024/06/15"}},
+      {u"2024/01/31", u"2024/02/29", {u"2024/03/29", u"2024/04/27", u"2024/05/26", u"2024/06/24"}},
+      {u"2024/01/31", u"2024/03/31", {u"2024/05/31", u"2024/07/31", u"keep", u"keep"}},
+      {u"9:00", u"9:30", {u"10:00:00", u"10:30:00", u"11:00:00", u"11:30:00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.t1));
+    TAdvStringGrid g;
+    g.SetOptions(g.Options() | goEditing);
+    g.Navigation.AllowSmartClipboard = true;
+    for (int r = 3; r <= 6; ++r) g.SetCells(1, r, u"keep");
+    SetClipboardText(String(c.t1) + u"\r\n" + c.t2);
+    g.SetSelection({1, 1, 1, 6});
+    g.PasteFromClipboard();
+    std::vector<String> got;
+    for (int r = 3; r <= 6; ++r) got.push_back(g.Cells(1, r));
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 TEST(GridClipboard, CutEmptiesTheSelection) {
   TAdvStringGrid g;
   g.SetOptions(g.Options() | goEditing);
