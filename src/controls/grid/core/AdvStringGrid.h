@@ -13,6 +13,7 @@
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
 #include "controls/grid/settings/SortSettings.h"
+#include "controls/grid/sorting/SortKeys.h"
 #include "controls/grid/support/ArrowWindow.h"
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
@@ -639,6 +640,10 @@ private:
   TGridCoord FCopyOrigin{-1, -1};
   bool FCopied = false;
   void SortBracket(bool Indexed, const std::function<void()>& Body);
+  TSortKeyCache FSortKeys;
+  TSortKey* SortKeyOf(int ACol, int ARow);
+  // The pivot copy of a row (and of its sort key) into the scratch row Pivot.
+  void CopyPivotRow(int ARow, int Pivot);
 
   // --- header lists ---
   TStringList FColumnHeaders, FRowHeaders;

@@ -88,6 +88,19 @@ bool TAdvStringGrid::CellChecked(int ACol, int ARow) const {
   return static_cast<TCellGraphic*>(g)->CellBoolean;
 }
 
+TSortKey* TAdvStringGrid::SortKeyOf(int ACol, int ARow) {
+  if (ACol != FSortKeys.Col || ARow < 0 || ARow >= static_cast<int>(FSortKeys.Keys.size())) return nullptr;
+  TSortKey& k = FSortKeys.Keys[static_cast<std::size_t>(ARow)];
+  if (!k.Valid) {
+    k.Valid = true;
+    k.Text = SortSettings.SortOnVirtualCells ? Cells(ACol, ARow) : GridCells(ACol, ARow);
+    k.CellsEmpty = SortSettings.SortOnVirtualCells ? k.Text.empty() : Cells(ACol, ARow).empty();
+    k.Type = CellTypeOf(ACol, ARow);
+    k.Numeric = IsNumeric(k.Text);
+  }
+  return &k;
+}
+
 int TAdvStringGrid::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection Dir) {
   TSortStyle style = SortSettings.AutoFormat ? ssAutomatic
                      : SortSettings.IgnoreCase ? ssAlphaNoCase
@@ -95,14 +108,25 @@ int TAdvStringGrid::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
   String prefix, suffix;
   GetCellFormat(ACol, style, prefix, suffix);
   int res = 1;
-  String t1 = SortSettings.SortOnVirtualCells ? Cells(ACol, ARow1) : GridCells(ACol, ARow1);
-  String t2 = SortSettings.SortOnVirtualCells ? Cells(ACol, ARow2) : GridCells(ACol, ARow2);
+  TSortKey* k1 = SortKeyOf(ACol, ARow1);
+  TSortKey* k2 = k1 ? SortKeyOf(ACol, ARow2) : nullptr;
+  if (!k2) k1 = nullptr;
+  // The texts are copied only where a style changes them.
+  String own1, own2;
+  if (!k1) {
+    own1 = SortSettings.SortOnVirtualCells ? Cells(ACol, ARow1) : GridCells(ACol, ARow1);
+    own2 = SortSettings.SortOnVirtualCells ? Cells(ACol, ARow2) : GridCells(ACol, ARow2);
+  }
+  const String* p1 = k1 ? &k1->Text : &own1;
+  const String* p2 = k2 ? &k2->Text : &own2;
+  const String& t1 = *p1;
+  const String& t2 = *p2;
 
   if (style == ssAutomatic) {
-    const TCellType type = CellTypeOf(ACol, ARow1);
+    const TCellType type = k1 ? k1->Type : CellTypeOf(ACol, ARow1);
     if (type == ctCheckBox || type == ctDataCheckBox || type == ctVirtCheckBox || type == ctRowCheckBox) {
       style = ssCheckBox;
-    } else if (IsNumeric(t1)) {
+    } else if (k1 ? k1->Numeric : IsNumeric(t1)) {
       style = ssNumeric;
     } else {
       style = SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
@@ -121,18 +145,34 @@ int TAdvStringGrid::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
     }
   }
   if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase)
-    style = IsNumeric(t1) && IsNumeric(t2) ? ssNumeric : style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase;
+    style = (k1 ? k1->Numeric && k2->Numeric : IsNumeric(t1) && IsNumeric(t2)) ? ssNumeric
+            : style == ssAlphaNumeric                                          ? ssAlphabetic
+                                                                               : ssAlphaNoCase;
 
+  // Blank placement looks at the texts as compared.
+  bool blank1 = t1.empty(), blank2 = t2.empty();
   switch (style) {
     case ssAlphabetic:
     case ssAlphaCase: res = Ordinal(t1, t2); break;
-    case ssAlphaNoCase:
-      t1 = UpperAZ(std::move(t1));
-      t2 = UpperAZ(std::move(t2));
-      res = Ordinal(t1, t2);
-      break;
+    case ssAlphaNoCase: res = Ordinal(UpperAZ(t1), UpperAZ(t2)); break;
     case ssNumeric:
     case ssFinancial: {
+      if (k1 && style == ssNumeric && prefix.empty() && suffix.empty()) {
+        for (TSortKey* k : {k1, k2})
+          if (!k->NumberRead) {
+            k->NumberRead = true;
+            String n = k->Text;
+            const char16_t dec = FormatSettings().DecimalSeparator;
+            if (dec != u'.')
+              if (std::size_t p = n.find(dec); p != String::npos) n[p] = u'.';
+            k->NumberOk = TextToFloat(n, k->Number);
+          }
+        bool ok1 = k1->NumberOk || k1->CellsEmpty, ok2 = k2->NumberOk || k2->CellsEmpty;
+        const double v1 = k1->NumberOk ? k1->Number : k1->CellsEmpty ? 0 : k1->Number;
+        const double v2 = k2->NumberOk ? k2->Number : k2->CellsEmpty ? 0 : k2->Number;
+        res = !ok1 && !ok2 ? 0 : CompareNumbers(v1, v2);
+        break;
+      }
       String n1 = t1, n2 = t2;
       DeleteFirst(n1, prefix);
       DeleteFirst(n2, prefix);
@@ -158,12 +198,23 @@ int TAdvStringGrid::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
         ok2 = true;
       }
       res = !ok1 && !ok2 ? 0 : CompareNumbers(v1, v2);
-      t1 = n1;
-      t2 = n2;
+      blank1 = n1.empty();
+      blank2 = n2.empty();
       break;
     }
     case ssDate:
-    case ssDateTime: res = CompareNumbers(DateValue(t1), DateValue(t2)); break;
+    case ssDateTime:
+      if (k1) {
+        for (TSortKey* k : {k1, k2})
+          if (!k->DateRead) {
+            k->DateRead = true;
+            k->Date = DateValue(k->Text);
+          }
+        res = CompareNumbers(k1->Date, k2->Date);
+      } else {
+        res = CompareNumbers(DateValue(t1), DateValue(t2));
+      }
+      break;
     case ssShortDateEU: res = CompareNumbers(ParseDateEU(t1), ParseDateEU(t2)); break;
     case ssShortDateUS: res = CompareNumbers(ParseDateUS(t1), ParseDateUS(t2)); break;
     case ssTime: res = CompareNumbers(TimeValue(t1), TimeValue(t2)); break;
@@ -177,11 +228,13 @@ int TAdvStringGrid::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
       break;
     case ssAnsiAlphaCase: res = CompareLocaleText(t1, t2, false); break;
     case ssAnsiAlphaNoCase: res = CompareLocaleText(t1, t2, true); break;
-    case ssHTML:
-      t1 = StrippedCells(ACol, ARow1);
-      t2 = StrippedCells(ACol, ARow2);
-      res = Ordinal(t1, t2);
+    case ssHTML: {
+      const String s1 = StrippedCells(ACol, ARow1), s2 = StrippedCells(ACol, ARow2);
+      blank1 = s1.empty();
+      blank2 = s2.empty();
+      res = Ordinal(s1, s2);
       break;
+    }
     case ssImages: {
       auto index = [&](int r) -> long long {
         TObject* o = GraphicObjects(ACol, r);
@@ -205,7 +258,7 @@ int TAdvStringGrid::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
   }
 
   if (SortSettings.IgnoreBlanks) {
-    const bool e1 = t1.empty(), e2 = t2.empty();
+    const bool e1 = blank1, e2 = blank2;
     const int sign = Dir == sdAscending ? 1 : -1;
     const int first = SortSettings.BlankPos == blFirst ? -1 : 1;
     if (e1 && !e2) res = first * sign;
@@ -262,15 +315,20 @@ void QuickSort(int From, int To, Pivot SetPivot, Less Before, Exchange Swap) {
 }
 }  // namespace
 
+void TAdvStringGrid::CopyPivotRow(int ARow, int Pivot) {
+  for (int c = 0; c < ColCount(); ++c) {
+    SetGridCells(c, Pivot, SortSettings.SortOnVirtualCells && OnGetDisplText ? Cells(c, ARow) : GridCells(c, ARow));
+    SetGridObjects(c, Pivot, GridObjects(c, ARow));
+  }
+  const auto n = static_cast<int>(FSortKeys.Keys.size());
+  if (FSortKeys.Col >= 0 && ARow < n && Pivot < n)
+    FSortKeys.Keys[static_cast<std::size_t>(Pivot)] = FSortKeys.Keys[static_cast<std::size_t>(ARow)];
+}
+
 void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
   FSortSign = SortSettings.Direction == sdDescending ? -1 : 1;
   const int pivot = RowCount() - 2;
-  auto setPivot = [&](int p) {
-    for (int c = 0; c < ColCount(); ++c) {
-      SetGridCells(c, pivot, SortSettings.SortOnVirtualCells && OnGetDisplText ? Cells(c, p) : GridCells(c, p));
-      SetGridObjects(c, pivot, GridObjects(c, p));
-    }
-  };
+  auto setPivot = [&](int p) { CopyPivotRow(p, pivot); };
   // Before(a, b): "a after b" against the sort sign; -1 stands for the pivot row.
   auto after = [&](int a, int b) {
     return CompareRowsByColumn(ACol, a < 0 ? pivot : a, b < 0 ? pivot : b) == FSortSign;
@@ -284,12 +342,7 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
 
 void TAdvStringGrid::QuickSortRowsIndexed(int Index, int FromRow, int ToRow) {
   const int pivot = RowCount() - 2;
-  auto setPivot = [&](int p) {
-    for (int c = 0; c < ColCount(); ++c) {
-      SetGridCells(c, pivot, SortSettings.SortOnVirtualCells && OnGetDisplText ? Cells(c, p) : GridCells(c, p));
-      SetGridObjects(c, pivot, GridObjects(c, p));
-    }
-  };
+  auto setPivot = [&](int p) { CopyPivotRow(p, pivot); };
   auto before = [&](int a, int b) {
     return CompareRowsByIndex(Index, a < 0 ? pivot : a, b < 0 ? pivot : b) == 1;
   };
@@ -316,6 +369,9 @@ void TAdvStringGrid::QuickSortByRowOrder(int FromRow, int ToRow) {
 }
 
 void TAdvStringGrid::ExchangeRows(int ARow1, int ARow2) {
+  const auto keys = static_cast<int>(FSortKeys.Keys.size());
+  if (FSortKeys.Col >= 0 && ARow1 >= 0 && ARow2 >= 0 && ARow1 < keys && ARow2 < keys)
+    std::swap(FSortKeys.Keys[static_cast<std::size_t>(ARow1)], FSortKeys.Keys[static_cast<std::size_t>(ARow2)]);
   if (ARow1 >= 0 && ARow2 >= 0 && ARow1 < FSortRowOrder.Count() && ARow2 < FSortRowOrder.Count()) {
     const int t = FSortRowOrder.Items(ARow1);
     FSortRowOrder.SetInteger(ARow1, FSortRowOrder.Items(ARow2));
@@ -338,14 +394,8 @@ void TAdvStringGrid::ExchangeRows(int ARow1, int ARow2) {
     SetGridObjects(c, ARow2, o);
     return;
   }
-  for (int c = 0; c < ColCount(); ++c) {
-    String t = GridCells(c, ARow1);
-    SetGridCells(c, ARow1, GridCells(c, ARow2));
-    SetGridCells(c, ARow2, std::move(t));
-    TObject* o = GridObjects(c, ARow1);
-    SetGridObjects(c, ARow1, GridObjects(c, ARow2));
-    SetGridObjects(c, ARow2, o);
-  }
+  // Whole rows: texts and cell records of every column, hidden ones included.
+  CellStore().SwapRows(ARow1, ARow2);
   const int h1 = RowHeights(ARow1), h2 = RowHeights(ARow2);
   if (h1 != h2) {
     SetRowHeights(ARow1, h2);
@@ -393,7 +443,14 @@ void TAdvStringGrid::SortBracket(bool Indexed, const std::function<void()>& Body
   const int lastWidth = ColWidths(ColCount() - 1);
   if (hidden) SetColCount(ColCount() + hidden);
   FTrackedRow = oldRow;
+  const int keyCol = Indexed ? FSortIndexList.SortColumns(0) : SortSettings.Column;
+  if (!SortSettings.SingleColumn || keyCol == SortSettings.Column) {
+    FSortKeys.Col = keyCol;
+    FSortKeys.Keys.assign(static_cast<std::size_t>(RowCount()), TSortKey{});
+  }
   auto restore = [&] {
+    FSortKeys.Col = -1;
+    FSortKeys.Keys.clear();
     // Drop mode: the pivot shares its records with a real row.
     for (int r = oldRows; r < oldRows + 3; ++r) CellStore().ClearRow(r);
     if (hidden) SetColCount(ColCount() - hidden);
