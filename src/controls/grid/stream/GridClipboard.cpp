@@ -167,10 +167,18 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
     p->GraphicObject = nullptr;
     SetGraphicObjects(c, r, g);
   }
+  // A stream's merges together cover no more cells than the stream holds, and a block that
+  // would overlap another is not made: what merging costs follows the stream's size.
+  long long budget = static_cast<long long>(d.Cells.size());
   for (const TMerge& m : merges) {
     if (m.Col + m.SpanX >= ColCount() || m.Row + m.SpanY >= RowCount()) continue;
-    if (IsMergedCell(m.Col, m.Row)) SplitCells(m.Col, m.Row);
-    MergeCells(m.Col, m.Row, m.SpanX + 1, m.SpanY + 1);
+    const long long area = static_cast<long long>(m.SpanX + 1) * (m.SpanY + 1);
+    if (area > budget) continue;
+    budget -= area;
+    bool overlaps = false;
+    for (int c = m.Col; c <= m.Col + m.SpanX && !overlaps; ++c)
+      for (int r = m.Row; r <= m.Row + m.SpanY && !overlaps; ++r) overlaps = IsMergedCell(c, r);
+    if (!overlaps) MergeCells(m.Col, m.Row, m.SpanX + 1, m.SpanY + 1);
   }
 }
 

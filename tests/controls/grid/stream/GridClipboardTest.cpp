@@ -357,6 +357,37 @@ TEST(GridCellStream, CellsOutsideTheGridAreDropped) {
   EXPECT_EQ(b.ColCount(), 5);
 }
 
+// A stream whose single cell claims a huge merge makes no merge: merges cover at most as many
+// cells as the stream holds, and never overlap.
+TEST(GridCellStream, MergesAreBoundedByTheStream) {
+  TAdvStringGrid a;
+  a.SetCells(1, 1, u"m");
+  a.MergeCells(1, 1, 2, 2);
+  TMemoryStream m;
+  a.WriteCellStream({1, 1, 1, 1}, m);  // one cell claiming a 2 x 2 block
+  TAdvStringGrid b;
+  b.SetColCount(50);
+  b.SetRowCount(50);
+  m.SetPosition(0);
+  b.ReadCellStream({3, 3}, m);
+  EXPECT_EQ(b.Cells(3, 3), u"m");
+  EXPECT_FALSE(b.IsMergedCell(3, 3));
+  EXPECT_FALSE(b.HasCellProperties(4, 4));
+
+  TMemoryStream whole;
+  a.WriteCellStream({1, 1, 2, 2}, whole);
+  TAdvStringGrid c;
+  c.MergeCells(2, 2, 2, 1);  // overlaps the pasted block
+  whole.SetPosition(0);
+  c.ReadCellStream({1, 1}, whole);
+  EXPECT_EQ(c.GetCellSpan(2, 2), (TGridSpan{1, 0}));
+  EXPECT_FALSE(c.IsMergedCell(1, 1));
+  TAdvStringGrid d;
+  whole.SetPosition(0);
+  d.ReadCellStream({1, 1}, whole);
+  EXPECT_EQ(d.GetCellSpan(1, 1), (TGridSpan{1, 1}));
+}
+
 TEST(ComponentRecord, ExtendedValues) {
   const double values[] = {0.0, -0.0, 1.0, -2.5, 1e308, -1e-300, 5e-324, 2.2250738585072014e-308,
                            std::numeric_limits<double>::infinity(), 123456.789};
