@@ -256,3 +256,43 @@ TEST(NaturalCompare, Cases) {
     EXPECT_EQ(NaturalCompare(c.b, c.a), -c.expected);
   }
 }
+
+// With MoveRowOnSort the current row follows its data; without it the row number stays and
+// OnRowUpdate reports it.
+TEST(GridSort, CurrentRowAndRowUpdate) {
+  for (bool follow : {true, false}) {
+    SCOPED_TRACE(follow);
+    TAdvStringGrid g;
+    Fill(g, {u"c", u"a", u"b"});
+    g.SetRow(1);  // "c"
+    g.Navigation.MoveRowOnSort = follow;
+    int updates = 0, oldRow = -1, newRow = -1;
+    g.OnRowUpdate = [&](TAdvStringGrid*, int o, int n) {
+      ++updates;
+      oldRow = o;
+      newRow = n;
+    };
+    g.SortSettings.Column = 0;
+    g.SortRows();
+    EXPECT_EQ(g.Cells(0, g.Row()), follow ? u"c" : u"a");
+    if (!follow) {
+      EXPECT_EQ(updates, 1);
+      EXPECT_EQ(oldRow, 1);
+      EXPECT_EQ(newRow, 1);
+    }
+  }
+}
+
+// A user event that raises inside the sort leaves the grid's size and update count as they were.
+TEST(GridSort, RaisingCompareRestoresTheGrid) {
+  TAdvStringGrid g;
+  Fill(g, {u"b", u"a"}, 2);
+  g.OnGetFormat = [](TAdvStringGrid*, int, TSortStyle& s, String&, String&) { s = ssCustom; };
+  g.OnCustomCompare = [](TAdvStringGrid*, const String&, const String&, int&) { throw Exception(u"stop"); };
+  g.SortSettings.Column = 0;
+  EXPECT_THROW(g.SortRows(), Exception);
+  EXPECT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.ColCount(), 2);
+  EXPECT_EQ(g.UpdateCount(), 0);
+  EXPECT_EQ(g.NormalRowCount(), 3);
+}
