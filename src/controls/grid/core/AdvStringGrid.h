@@ -494,6 +494,19 @@ public:
   virtual void GetTextRange(TGridRect& Rect);
   virtual void GrowRowCount() { SetRowCount(RowCount() + 1); }
 
+  // --- edit permission and mouse-position tests (selection/EditPermission.cpp) ---
+  // False unless goEditing, MouseActions.RangeSelectAndEdit or Navigation.AlwaysEdit; then
+  // CellAllowsEdit.
+  bool CellCanEdit(int ACol, int ARow);
+  // The base cell of a merged block is asked: OnCanEditCell allows it and it is not fixed
+  // (IsFixedCellEvent on its real column).
+  bool CellAllowsEdit(int ACol, int ARow);
+  bool CellIsPassword(int ACol, int ARow);
+  void MouseToCellScreen(TPoint ScreenPoint, int& ACol, int& ARow) const;
+  // Within 4 pixels of a column border in the fixed rows (goColSizing) or of a row border in
+  // the fixed columns (goRowSizing; this answer wins in the corner).
+  bool IsOnFixedSizingBorder(int X, int Y);
+
   // --- header lists, search highlighting, automatic column merging (headers/HeaderLists.cpp) ---
   // Line i is the text of cell (i, 0) (ColumnHeaders) or (0, i) (RowHeaders), "\n" expanded;
   // a change of either list re-applies it.
@@ -547,7 +560,7 @@ public:
   virtual void CellsChanged(const TRect& R);
   virtual void DoCopyProgress(int, int) {}
   virtual void DoPasteProgress(int, int) {}
-  // Whether a paste may change the cell (real column): not read-only and OnCanEditCell allows.
+  // Whether a paste may change the cell (real column): not read-only and CellCanEdit.
   virtual bool ClipboardCellCanEdit(int ACol, int ARow);
   bool IsWideCellText(int ACol, int ARow);
   bool IsCellSelected(int ACol, int ARow);

@@ -327,10 +327,7 @@ void TAdvStringGrid::CutSelectionToClipboard() {
 // --- paste ---
 
 bool TAdvStringGrid::ClipboardCellCanEdit(int ACol, int ARow) {
-  if (ReadOnly(ACol, ARow)) return false;
-  bool can = true;
-  if (OnCanEditCell) OnCanEditCell(this, ARow, ACol, can);
-  return can;
+  return !ReadOnly(ACol, ARow) && CellCanEdit(ACol, ARow);
 }
 
 void TAdvStringGrid::SetPastedCell(int ACol, int ARow, const String& Value) {
