@@ -652,7 +652,7 @@ private:
   int FTrackedRow = -1;
   TGridCoord FCopyOrigin{-1, -1};
   bool FCopied = false;
-  void SortBracket(bool Indexed, const std::function<void()>& Body);
+  void SortBracket(bool Indexed, bool ColumnSort, const std::function<void()>& Body);
   TSortKeyCache FSortKeys;
   TSortKey* SortKeyOf(int ACol, int ARow);
   // The pivot copy of a row (and of its sort key) into the scratch row Pivot.

@@ -422,9 +422,11 @@ void TAdvStringGrid::InitRowOrderList() {
 
 // The frame of every sort: row-order list, column 0 kept (NormalCellsOnly), update count,
 // scratch rows, hidden columns, the current row; all restored also when the sort raises.
-void TAdvStringGrid::SortBracket(bool Indexed, const std::function<void()>& Body) {
+// ColumnSort (SortRows): clears the index list, keeps a disjunct row selection's current row and
+// reports OnRowUpdate.
+void TAdvStringGrid::SortBracket(bool Indexed, bool ColumnSort, const std::function<void()>& Body) {
   if (FSortRowOrder.Count() != RowCount()) InitRowOrderList();
-  if (!Indexed) FSortIndexList.Clear();
+  if (ColumnSort) FSortIndexList.Clear();
   if (Indexed && FSortIndexList.Count() == 0) throw EAdvGridError(kNoIndexes);
   std::vector<std::pair<String, TObject*>> col0;
   const bool keepCol0 = SortSettings.NormalCellsOnly && FixedCols() > 0;
@@ -473,22 +475,20 @@ void TAdvStringGrid::SortBracket(bool Indexed, const std::function<void()>& Body
   }
   const int target = Navigation.MoveRowOnSort ? FTrackedRow : oldRow;
   restore();
-  if (!(MouseActions.DisjunctRowSelect() && !Indexed) && target >= FixedRows() && target < RowCount()) {
+  if (!(MouseActions.DisjunctRowSelect() && ColumnSort) && target >= FixedRows() && target < RowCount()) {
     if (Navigation.MoveRowOnSort) FLastReportedRow = -1;
     SetRow(target);
   }
-  if (!Indexed && OnRowUpdate && !Navigation.MoveRowOnSort) OnRowUpdate(this, oldRow, Row());
+  if (ColumnSort && OnRowUpdate && !Navigation.MoveRowOnSort) OnRowUpdate(this, oldRow, Row());
 }
 
 void TAdvStringGrid::SortRows() {
   if (SortSettings.Column < 0) return;
-  SortBracket(false, [&] {
-    QuickSortRows(SortSettings.Column, FixedRows(), RowCount() - FixedFooters() - 4);
-  });
+  SortBracket(false, true, [&] { QuickSortRows(SortSettings.Column, FixedRows(), RowCount() - FixedFooters() - 4); });
 }
 
 void TAdvStringGrid::SortRowsIndexed() {
-  SortBracket(true, [&] { QuickSortRowsIndexed(0, FixedRows(), RowCount() - FixedFooters() - 4); });
+  SortBracket(true, false, [&] { QuickSortRowsIndexed(0, FixedRows(), RowCount() - FixedFooters() - 4); });
 }
 
 void TAdvStringGrid::SortRangeIndexed(int FromRow, int ToRow) { QuickSortRowsIndexed(0, FromRow, ToRow); }
@@ -496,7 +496,7 @@ void TAdvStringGrid::SortRangeIndexed(int FromRow, int ToRow) { QuickSortRowsInd
 void TAdvStringGrid::SortNodeRows(bool Indexed) {
   if (Indexed && FSortIndexList.Count() == 0) throw EAdvGridError(kNoIndexes);
   if (!Indexed && SortSettings.Column < 0) return;
-  SortBracket(Indexed, [&] {
+  SortBracket(Indexed, false, [&] {
     const int last = RowCount() - FixedFooters() - 4;
     int deepest = -1;
     for (int r = FixedRows(); r <= last; ++r)

@@ -296,3 +296,21 @@ TEST(GridSort, RaisingCompareRestoresTheGrid) {
   EXPECT_EQ(g.UpdateCount(), 0);
   EXPECT_EQ(g.NormalRowCount(), 3);
 }
+
+// The node sort keeps the index list and reports no row update; a node block's children sort
+// among themselves.
+TEST(GridSort, NodeSortKeepsIndexesAndBlocks) {
+  struct TNodeGrid : TAdvStringGrid {
+    bool IsNodeRow(int r) override { return r == 1 || r == 4; }
+    int NodeSpanOf(int) override { return 3; }
+  } g;
+  Fill(g, {u"N1", u"b", u"a", u"N2", u"d", u"c"});
+  g.SortIndexes().AddSortColumn(0, true);
+  int updates = 0;
+  g.OnRowUpdate = [&](TAdvStringGrid*, int, int) { ++updates; };
+  g.SortSettings.Column = 0;
+  g.SortNodeChildren();
+  EXPECT_EQ(Column(g), (std::vector<String>{u"N1", u"a", u"b", u"N2", u"c", u"d"}));
+  EXPECT_EQ(g.SortIndexes().Count(), 1);
+  EXPECT_EQ(updates, 0);
+}
