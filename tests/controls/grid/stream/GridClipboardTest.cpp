@@ -54,6 +54,30 @@ TEST(GridClipboard, CopyGivesTabText) {
   EXPECT_EQ(g.CopyOrigin(), (TGridCoord{3, 3}));
 }
 
+TEST(GridClipboard, SelectionQueriesAndMergedBlocks) {
+  TAdvStringGrid g;
+  g.SetSelection({1, 1, 2, 2});
+  EXPECT_FALSE(g.IsCellSelected(0, 1));  // fixed
+  EXPECT_TRUE(g.IsCellSelected(2, 2));
+  EXPECT_FALSE(g.IsCellSelected(3, 2));
+  g.MouseActions.SetDisjunctRowSelect(true);
+  g.SetRowSelect(4, true);
+  EXPECT_TRUE(g.IsCellSelected(3, 4));
+  EXPECT_FALSE(g.IsCellSelected(1, 1));
+  g.MouseActions.SetDisjunctRowSelect(false);
+
+  // A selection starting or ending inside a merged block grows to the whole block.
+  g.MergeCells(1, 1, 2, 2);
+  g.MergeCells(3, 3, 2, 2);
+  g.SetCells(1, 1, u"m");
+  g.SetSelection({2, 2, 3, 3});
+  g.CopySelectionToClipboard();
+  EXPECT_EQ(g.Selection(), (TGridRect{1, 1, 4, 4}));
+  EXPECT_FALSE(g.IsWideCellText(1, 1));
+  g.SetCells(5, 5, u"|\\\x30\x42");
+  EXPECT_TRUE(g.IsWideCellText(5, 5));
+}
+
 TEST(GridClipboard, PasteTextAt) {
   TAdvStringGrid g;
   g.SetOptions(g.Options() | goEditing);
