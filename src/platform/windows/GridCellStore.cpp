@@ -114,6 +114,15 @@ void TGridCellStore::SetObject(int Col, int RowIndex, void* Value) {
   CellFor(RowFor(RowIndex), Col).object = Value;
 }
 
+void TGridCellStore::SwapRows(int Row1, int Row2) {
+  CheckIndexes(0, Row1);
+  CheckIndexes(0, Row2);
+  if (Row1 == Row2 || (!FindRow(Row1) && !FindRow(Row2))) return;
+  Row& a = RowFor(Row1);
+  Row& b = RowFor(Row2);
+  a.swap(b);
+}
+
 void TGridCellStore::MoveRow(int From, int To) {
   CheckIndexes(0, From);
   CheckIndexes(0, To);

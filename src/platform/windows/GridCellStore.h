@@ -28,6 +28,8 @@ public:
   // Room made in a row when its first cell is written (the grid's column count, at most 64).
   void SetRowCapacityHint(int Cells) { FRowCapacity = Cells < 1 ? 1 : (Cells > 64 ? 64 : Cells); }
 
+  // Exchanges every cell of two rows, also those beyond the grid's counts, without copying.
+  void SwapRows(int Row1, int Row2);
   // Row From goes to To; the rows between shift by one toward From's old place.
   void MoveRow(int From, int To);
   // The same for a column, in every stored row.

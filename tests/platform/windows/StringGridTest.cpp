@@ -348,3 +348,23 @@ TEST(StringGrid, SizesSetFarOutCostOneEntry) {
   grid.SetRowCount(5);
   EXPECT_EQ(grid.RowHeights(2), 24);  // sizes beyond a shrunk count go
 }
+
+TEST(GridCellStore, SwapRowsExchangesWholeRows) {
+  TGridCellStore s;
+  int marker = 0;
+  s.SetText(0, 3, u"a");
+  s.SetText(900, 3, u"far");
+  s.SetObject(1, 3, &marker);
+  s.SetText(0, 70000, u"b");
+  s.SwapRows(3, 70000);
+  EXPECT_EQ(s.Text(0, 3), u"b");
+  EXPECT_EQ(s.Text(0, 70000), u"a");
+  EXPECT_EQ(s.Text(900, 70000), u"far");
+  EXPECT_EQ(s.Object(1, 70000), &marker);
+  EXPECT_EQ(s.Object(1, 3), nullptr);
+  // Two rows never written: nothing is stored.
+  const long long before = s.StoredCellCount();
+  s.SwapRows(5, 6);
+  EXPECT_EQ(s.StoredCellCount(), before);
+  EXPECT_THROW(s.SwapRows(-1, 2), EListError);
+}

@@ -5,6 +5,7 @@
 // pipeline and the cell text in painting/.
 #pragma once
 
+#include "controls/foundation/GridProgressAppearance.h"
 #include "controls/grid/cells/BaseGrid.h"
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/editing/GridEditState.h"
@@ -14,6 +15,8 @@
 #include "controls/grid/mouse/MouseState.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
+#include "controls/grid/settings/SortSettings.h"
+#include "controls/grid/sorting/SortKeys.h"
 #include "controls/grid/support/ArrowWindow.h"
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
@@ -21,6 +24,7 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/StringList.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/Timers.h"
 
@@ -446,8 +450,6 @@ public:
                      const TRect& ARect, bool Printing)>
       OnCustomCellDraw, OnCustomCellBkgDraw;
   // --- mouse, wheel and panning, hints and balloons, border and focus glow (mouse/, hints/) ---
-  TSortSettings SortSettings;
-  TDragDropSettings DragDropSettings;
   TBalloonSettings Balloon{[this](TBalloonSettings*) { UpdateBalloon(); }};
   bool HTMLHint = false;
   int GetVersionNr() const { return 0x07010001; }
@@ -467,10 +469,6 @@ public:
   const TGridMouseState& MouseState() const { return FMouse; }
   // Auto-sizes a column to its widest text (a double click on its border).
   void AutoSizeColumn(int ACol);
-  // Sorts the data rows by SortSettings; RestoreUnsortedOrder puts back the order the first sort
-  // found.
-  void ApplySort();
-  void RestoreUnsortedOrder();
   void ScrollCellIntoView(int ACol, int ARow) { ScrollToCell(ACol, ARow); }
   // The selected cells, tabs between cells, each row ending in CR LF.
   String GetSelectionText();
@@ -675,10 +673,6 @@ public:
   virtual void DoPasteProgress(int, int) {}
   virtual void SelectAllHook(const TGridRect&) {}
   virtual void F2Hook() {}
-  // The clipboard keys' operations (the grid's clipboard part fills them in).
-  virtual void CopySelectionToClipboard() {}
-  virtual void CutSelectionToClipboard() {}
-  virtual void PasteFromClipboard() {}
 
   // --- event dispatch (GridEventDispatch.cpp) ---
   virtual void CanEditCellEvent(int ACol, int ARow, bool& CanEdit);
@@ -784,6 +778,147 @@ public:
   std::function<void(TAdvStringGrid* Sender, int Column, TStringList& Filter)> OnGetColumnFilter;
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
+
+  // --- sorting, drag-and-drop, modification, progress and auto-colour settings ---
+  TSortSettings SortSettings{this};
+  TDragDropSettings DragDropSettings;
+  TShowModified ShowModified{[this](TShowModified*) { Invalidate(); }};
+  TGridProgressAppearance ProgressAppearance;
+  TAutoColor AutoColor;
+  void SetSortSettings(const TSortSettings& Value) { SortSettings.Assign(Value); }
+  void SetShowModified(const TShowModified& Value) { ShowModified.Assign(Value); }
+  void SetProgressAppearance(const TGridProgressAppearance& Value) { ProgressAppearance.Assign(Value); }
+  void SetAutoColor(const TAutoColor& Value) { AutoColor.Assign(Value); }
+
+  // --- sorting (sorting/GridSort.cpp) ---
+  // -1, 0 or 1 (ssNatural: the natural compare's result); Dir only places blanks.
+  int CompareCells(int ACol, int ARow1, int ARow2, TSortDirection Dir);
+  int CompareRowsByColumn(int ACol, int ARow1, int ARow2);
+  int CompareRowsByIndex(int Index, int ARow1, int ARow2);
+  void QuickSortRows(int ACol, int FromRow, int ToRow);
+  void QuickSortRowsIndexed(int Index, int FromRow, int ToRow);
+  void QuickSortByRowOrder(int FromRow, int ToRow);
+  void SortRangeIndexed(int FromRow, int ToRow);
+  virtual void ExchangeRows(int ARow1, int ARow2);
+  // Rows FixedRows .. RowCount - FixedFooters - 1 by SortSettings.Column; nothing when negative.
+  virtual void SortRows();
+  // By SortIndexes(); "No indexes specified for indexed sort" when it is empty.
+  virtual void SortRowsIndexed();
+  virtual void SortNodeChildren() { SortNodeRows(false); }
+  virtual void SortNodeChildrenIndexed() { SortNodeRows(true); }
+  void SortNodeRows(bool Indexed);
+  // Puts the rows back in the order they had before the sorts since the last re-initialisation.
+  virtual void RestoreRowOrder();
+  void InitRowOrderList();
+  const TIntList& RowOrder() const { return FSortRowOrder; }
+  TSortIndexList& SortIndexes() { return FSortIndexList; }
+  // Columns that always compare equal.
+  TIntList& ExcludedSortColumns() { return FExcludedSortColumns; }
+  void SplitColumnCells(int ACol);
+  void MergeColumnCells(int ACol, bool FirstColumn);
+  // Hooks to the node rows and hidden columns of other parts of the grid: node rows and their
+  // spans, check-box states and the image index of a cell. The defaults know no nodes and no
+  // hidden columns.
+  virtual bool IsNodeRow(int) { return false; }
+  virtual int NodeLevelOf(int) { return 0; }
+  virtual bool NodeExpanded(int) { return true; }
+  virtual int NodeSpanOf(int) { return 1; }
+  virtual int HiddenColumnCount() const { return 0; }
+  virtual int HiddenRowCount() const { return 0; }
+  TCellType CellTypeOf(int ACol, int ARow) const;
+  bool CellChecked(int ACol, int ARow) const;
+  std::function<void(TAdvStringGrid* Sender, const String& Str1, const String& Str2, int& Res)> OnCustomCompare;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int Row1, int Row2, int& Res)> OnRawCompare;
+
+  // --- cell-move operations and small queries (selection/CellMoves.cpp) ---
+  // Moves a column (row) and the controls placed in cells with it.
+  void ColumnMovedEx(int FromIndex, int ToIndex);
+  void RowMovedEx(int FromIndex, int ToIndex);
+  // Moves Count rows from FromIndex so that they start at ToIndex (less Count when ToIndex lies
+  // beyond the block); nothing when a row would fall outside the grid.
+  void MoveRowBlock(int FromIndex, int ToIndex, int Count);
+  bool GetRotatedCellAngle(int ACol, int ARow, int& Angle) const;
+  // The smallest rectangle holding every non-empty cell; (0, 0, 0, 0) for an empty grid.
+  virtual void GetTextRange(TGridRect& Rect);
+  virtual void GrowRowCount() { SetRowCount(RowCount() + 1); }
+
+  // --- edit permission and mouse-position tests (selection/EditPermission.cpp) ---
+  // (CellCanEdit and CellAllowsEdit: editing/GridEditorDispatch.cpp.)
+  bool CellIsPassword(int ACol, int ARow);
+  void MouseToCellScreen(TPoint ScreenPoint, int& ACol, int& ARow) const;
+  // Within 4 pixels of a column border in the fixed rows (goColSizing) or of a row border in
+  // the fixed columns (goRowSizing; this answer wins in the corner).
+  bool IsOnFixedSizingBorder(int X, int Y);
+
+  // --- header lists, search highlighting, automatic column merging (headers/HeaderLists.cpp) ---
+  // Line i is the text of cell (i, 0) (ColumnHeaders) or (0, i) (RowHeaders), "\n" expanded;
+  // a change of either list re-applies it.
+  TStringList& ColumnHeaders();
+  void SetColumnHeaders(const TStringList& Value);
+  TStringList& RowHeaders();
+  void SetRowHeaders(const TStringList& Value);
+  void ApplyColumnHeaders();
+  void ApplyRowHeaders();
+  void ClearColumnHeaders();
+  void ClearRowHeaders();
+  // Called by a change of ColumnHeaders before they are applied.
+  virtual void ColumnHeadersChanged() {}
+  bool Designing = false;
+  // Wraps every occurrence of Text in the "hi" tag; only cells holding a match are rewritten.
+  void HighlightInColumn(bool AllCells, bool CaseSensitive, const String& Text, int ACol);
+  void HighlightInGrid(bool AllCells, bool CaseSensitive, const String& Text);
+  // Only cells holding the tag are rewritten.
+  void UnHighlightInColumn(bool AllCells, int ACol);
+  void UnHighlightInGrid(bool AllCells);
+  void HighlightInRange(const String& Text, const String& Tag, int FromCol, int FromRow, int ToCol, int ToRow,
+                        bool CaseSensitive);
+  void UnHighlightInRange(const String& Tag, int FromCol, int FromRow, int ToCol, int ToRow);
+  void SplitAllColumnMerges();
+  void MergeListedColumns();
+  // Real columns merged automatically, in priority order; a change splits and merges again.
+  TIntList& MergeColumnList();
+
+  // --- cell stream and clipboard (stream/GridClipboard.cpp) ---
+  void WriteCellStream(const TGridRect& R, TStream& Stream);
+  // Validates the whole stream first; on any error raises EReadError and leaves the grid as it
+  // was. Cells that fall outside the grid are dropped.
+  void ReadCellStream(TGridCoord Target, TStream& Stream);
+  void GetRectText(const TGridRect& R, bool SelectedOnly, String& Text);
+  void CopyRectToClipboard(const TGridRect& R, bool SelectedOnly);
+  void CopyGridFormatToClipboard(const TGridRect& R);
+  void CopyCellRTFToClipboard(int ACol, int ARow);
+  void CopySelectionToClipboard();
+  void CutSelectionToClipboard();
+  void ExtendSelectionToMergedCells();
+  void PasteFromClipboard();
+  // The number of cells or fields pasted.
+  int PasteClipboardAt(int ACol, int ARow, int& Rows, int& Cols);
+  int PasteTextAt(int ACol, int ARow, int& Rows, int& Cols, const String& Text);
+  virtual void SetPastedCell(int ACol, int ARow, const String& Value);
+  virtual void ClipboardPasteStarting() {}
+  virtual void ClipboardPasteFinished() {}
+  virtual void CellsPasted(TGridCoord Origin, const TGridRect& R, bool FromCopy);
+  virtual bool UseGridClipboardFormat() { return Navigation.AllowFmtClipboard; }
+  virtual void DoClipboardPasteDone(const TGridRect& R);
+  virtual void DoCopyProgress(int, int) {}
+  // Whether a paste may change the cell (real column): not read-only and CellCanEdit.
+  virtual bool ClipboardCellCanEdit(int ACol, int ARow);
+  bool IsWideCellText(int ACol, int ARow);
+  bool IsCellSelected(int ACol, int ARow);
+  // Empties every cell of the real columns and rows, freeing their records.
+  void ClearAllCells();
+  // Inserts Count empty rows at ARow for a paste that inserts (paInsert).
+  virtual void InsertRowsForPaste(int ARow, int Count);
+  // A series value of the smart paste in FloatFormat.
+  String FormatFloatCell(double Value) const;
+  TGridCoord CopyOrigin() const { return FCopyOrigin; }
+  bool Copied() const { return FCopied; }
+  std::function<void(TCustomControl* Sender, int ACol, int ARow, String& Value, bool& Allow)>
+      OnClipboardBeforePasteWideCell;
+  std::function<void(TCustomControl* Sender, int ACol, int ARow, const String& Value)>
+      OnClipboardAfterPasteWideCell;
+  std::function<void(TAdvStringGrid* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
+  std::function<void(TAdvStringGrid* Sender, int Progress)> OnFileProgress;
 
 protected:
   // The platform's move permission: CanSelectCell.
@@ -903,7 +1038,6 @@ private:
   std::unique_ptr<TCustomControl> FPanMark;
   void ShowMoveArrows(bool Columns, int Index);
   void HideMoveArrows();
-  std::vector<int> FUnsortedOrder;  // original row of each data row, for RestoreUnsortedOrder
   String FAnchorHintText;
   // The focus glow's hook forgets the grid when it goes.
   struct TFocusRelease {
@@ -966,4 +1100,22 @@ private:
   };
   std::unique_ptr<TAdvRichEdit, TRichEditorDeleter> FRichEditor;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
+
+  // --- sorting and clipboard state ---
+  TSortIndexList FSortIndexList;
+  TIntList FRestoreOrder, FExcludedSortColumns;
+  int FSortSign = 1;
+  int FTrackedRow = -1;
+  TGridCoord FCopyOrigin{-1, -1};
+  bool FCopied = false;
+  void SortBracket(bool Indexed, bool ColumnSort, const std::function<void()>& Body);
+  TSortKeyCache FSortKeys;
+  TSortKey* SortKeyOf(int ACol, int ARow);
+  // The pivot copy of a row (and of its sort key) into the scratch row Pivot.
+  void CopyPivotRow(int ARow, int Pivot);
+
+  // --- header lists ---
+  TStringList FColumnHeaders, FRowHeaders;
+  bool FHeaderListsLinked = false;
+  void LinkHeaderLists();
 };

@@ -17,8 +17,12 @@ void TAdvStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   const int rf = RealColIndex(FromIndex), rt = RealColIndex(ToIndex);
   if (EnhRowColMove) FMouse.MovedDuringPress = true;
   if (SortSettings.Column >= 0) SortSettings.Column = Follow(SortSettings.Column, rf, rt);
-  if (SortSettings.IndexShow)
-    for (int& e : SortSettings.Indexes) e = (e & ~0xFFFF) | Follow(e & 0xFFFF, rf, rt);
+  if (SortSettings.IndexShow) {
+    TSortIndexList& idx = SortIndexes();
+    for (int i = 0; i < idx.Count(); ++i)
+      idx.SetInteger(i, Follow(idx.SortColumns(i), rf, rt) |
+                            (idx.Descending(i) ? static_cast<int>(TSortIndexList::kDescending) : 0));
+  }
   // The platform grid keeps the current cell's index; the current column follows its column.
   const int col = Follow(Col(), FromIndex, ToIndex);
   if (col != Col() && col >= FixedCols() && col < ColCount()) FocusCell(col, Row(), true);

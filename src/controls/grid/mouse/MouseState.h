@@ -75,27 +75,3 @@ struct TGridMouseState {
   std::vector<int> DisjunctCells;  // row << 16 | column
 };
 
-enum TSortDirection { sdAscending, sdDescending };
-enum TIndexSortKey { ikCtrl, ikShift };
-
-// Sorting by a click on a header.
-struct TSortSettings {
-  int Column = -1;  // real column, -1 none
-  int Row = 0;      // the header row that sorts
-  bool Show = false;
-  TSortDirection Direction = sdAscending;
-  TSortDirection InitSortDirection = sdAscending;
-  bool UndoSort = false;
-  bool IndexShow = false;
-  TIndexSortKey IndexSortKey = ikCtrl;
-  bool FixedCols = false;
-  bool AutoColumnMerge = false;
-  // Index sort entries: column in the low 16 bits, direction (1 descending) above.
-  std::vector<int> Indexes;
-};
-
-// Drags that start from the grid.
-struct TDragDropSettings {
-  bool OleDropSource = false, OleColumnsOnly = false, OleColumnDragDrop = false;
-  bool OleCopyAlways = false, OleRemoveRows = false, ShowCells = false;
-};

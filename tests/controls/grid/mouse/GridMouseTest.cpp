@@ -192,7 +192,7 @@ TEST(GridMouseRelease, UndoSortCyclesAscendingDescendingUnsorted) {
     f.g.SetCells(1, r, original[static_cast<size_t>(r - 1)]);
     f.g.SetCells(2, r, IntToStr(r));
   }
-  f.g.SortSettings.Show = true;
+  f.g.SortSettings.SetShow(true);
   f.g.SortSettings.UndoSort = true;
   std::vector<int> sorted;
   f.g.OnClickSort = [&](TAdvStringGrid*, int c) { sorted.push_back(c); };
@@ -213,15 +213,15 @@ TEST(GridMouseRelease, RefusedOrHiddenSortLeavesTheRows) {
   MouseGrid f;
   f.g.SetRowCount(4);
   for (int r = 1; r <= 3; ++r) f.g.SetCells(1, r, IntToStr(4 - r));
-  f.g.SortSettings.Show = true;
+  f.g.SortSettings.SetShow(true);
   f.g.OnCanSort = [](TAdvStringGrid*, int, bool& doSort) { doSort = false; };
   f.Click(1, 0);
   EXPECT_EQ(f.Column(1), (std::vector<String>{u"3", u"2", u"1"}));
   f.g.OnCanSort = nullptr;
-  f.g.SortSettings.Show = false;
+  f.g.SortSettings.SetShow(false);
   f.Click(1, 0);
   EXPECT_EQ(f.Column(1), (std::vector<String>{u"3", u"2", u"1"}));
-  f.g.SortSettings.Show = true;
+  f.g.SortSettings.SetShow(true);
   f.Click(1, 0);
   EXPECT_EQ(f.Column(1), (std::vector<String>{u"1", u"2", u"3"}));  // numbers by value
 }
@@ -230,7 +230,7 @@ TEST(GridMouseRelease, DoubleClickOnAColumnBorderAutoSizesAndTheReleaseDoesNotSo
   MouseGrid f;
   f.g.SetRowCount(4);
   f.g.SetOptions(f.g.Options() | goColSizing);
-  f.g.SortSettings.Show = true;
+  f.g.SortSettings.SetShow(true);
   f.g.SetCells(1, 1, u"a rather long text for a narrow column");
   f.g.SetCells(1, 2, u"b");
   f.g.SetCells(1, 3, u"a");
@@ -324,7 +324,7 @@ TEST(GridColumnMoving, SynchronisedGridsMoveEachOtherOnce) {
 TEST(GridColumnMoving, DraggingAHeaderMovesTheColumnAndDoesNotSort) {
   MouseGrid f;
   f.g.SetOptions(f.g.Options() | goColMoving);
-  f.g.SortSettings.Show = true;
+  f.g.SortSettings.SetShow(true);
   for (int c = 1; c < 8; ++c) f.g.SetCells(c, 0, IntToStr(c));
   f.g.SetCells(2, 1, u"x");
   TPoint a = f.Centre(2, 0), b = f.Centre(5, 0);

@@ -1,0 +1,571 @@
+// Sorting of the grid's rows: cell comparison by sort style, the quicksorts over three scratch
+// rows below the data, the indexed and node sorts, and the restoring of the row order.
+#include "controls/foundation/AdvUtil.h"
+#include "controls/foundation/GridHtmlText.h"
+#include "controls/grid/cells/CellGraphic.h"
+#include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/sorting/NaturalCompare.h"
+#include "platform/runtime/Collation.h"
+#include "platform/runtime/FormatSettings.h"
+
+#include <utility>
+
+namespace {
+constexpr char16_t kNoIndexes[] = u"No indexes specified for indexed sort";
+
+int Ordinal(const String& A, const String& B) { return A > B ? 1 : A != B ? -1 : 0; }
+
+String UpperAZ(String S) {
+  for (char16_t& c : S)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  return S;
+}
+
+void DeleteFirst(String& S, const String& What) {
+  if (What.empty()) return;
+  const std::size_t p = S.find(What);
+  if (p != String::npos) S.erase(p, What.size());
+}
+
+// The platform's text-to-float conversion; on failure the value read before the offending
+// character (0 when none).
+bool TextToFloat(const String& S, double& V) {
+  if (TryStrToFloat(S, V)) return true;
+  V = 0;
+  std::size_t n = 0;
+  while (n < S.size() && (IsFloatChar(S[n]) || (n == 0 && (S[n] == u'-' || S[n] == u'+')))) ++n;
+  while (n > 0 && !TryStrToFloat(StringView(S).substr(0, n), V)) --n;
+  if (n == 0) V = 0;
+  return false;
+}
+
+double DateValue(const String& S) {
+  TDateTime d = 0;
+  if (S.empty() || !ParseLocaleDateTime(S, d)) return 0;
+  return d;
+}
+
+// "H:mm" or "H:mm:ss" as a fraction of a day; 0 for anything else.
+double TimeValue(const String& S) {
+  const char16_t sep = FormatSettings().TimeSeparator;
+  int parts[3] = {0, 0, 0}, count = 0;
+  std::size_t i = 0;
+  while (count < 3) {
+    const std::size_t start = i;
+    int v = 0;
+    while (i < S.size() && S[i] >= u'0' && S[i] <= u'9' && i - start < 4) v = v * 10 + (S[i++] - u'0');
+    if (i == start) return 0;
+    parts[count++] = v;
+    if (i == S.size()) break;
+    if (S[i] != sep) return 0;
+    ++i;
+  }
+  if (i != S.size() || count < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return 0;
+  return (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
+}
+
+int CompareNumbers(double A, double B) { return A > B ? 1 : A != B ? -1 : 0; }
+
+bool IsNumeric(const String& S) {
+  const int k = ClassifyNumberText(S);
+  return k == 0 || k == 1 || k == 5;
+}
+}  // namespace
+
+TCellType TAdvStringGrid::CellTypeOf(int ACol, int ARow) const {
+  TObject* g = GraphicObjects(ACol, ARow);
+  if (!g || g->ClassName() != u"TCellGraphic") return ctEmpty;
+  return static_cast<TCellGraphic*>(g)->CellType;
+}
+
+bool TAdvStringGrid::CellChecked(int ACol, int ARow) const {
+  TObject* g = GraphicObjects(ACol, ARow);
+  if (!g || g->ClassName() != u"TCellGraphic") return false;
+  return static_cast<TCellGraphic*>(g)->CellBoolean;
+}
+
+TSortKey* TAdvStringGrid::SortKeyOf(int ACol, int ARow) {
+  if (ACol != FSortKeys.Col || ARow < 0 || ARow >= static_cast<int>(FSortKeys.Keys.size())) return nullptr;
+  TSortKey& k = FSortKeys.Keys[static_cast<std::size_t>(ARow)];
+  if (!k.Valid) {
+    k.Valid = true;
+    k.Text = SortSettings.SortOnVirtualCells ? Cells(ACol, ARow) : GridCells(ACol, ARow);
+    k.CellsEmpty = SortSettings.SortOnVirtualCells ? k.Text.empty() : Cells(ACol, ARow).empty();
+    k.Type = CellTypeOf(ACol, ARow);
+    k.Numeric = IsNumeric(k.Text);
+  }
+  return &k;
+}
+
+int TAdvStringGrid::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection Dir) {
+  TSortStyle style = SortSettings.AutoFormat ? ssAutomatic
+                     : SortSettings.IgnoreCase ? ssAlphaNoCase
+                                               : SortSettings.DefaultFormat;
+  String prefix, suffix;
+  GetCellFormat(ACol, style, prefix, suffix);
+  int res = 1;
+  TSortKey* k1 = SortKeyOf(ACol, ARow1);
+  TSortKey* k2 = k1 ? SortKeyOf(ACol, ARow2) : nullptr;
+  if (!k2) k1 = nullptr;
+  // The texts are copied only where a style changes them.
+  String own1, own2;
+  if (!k1) {
+    own1 = SortSettings.SortOnVirtualCells ? Cells(ACol, ARow1) : GridCells(ACol, ARow1);
+    own2 = SortSettings.SortOnVirtualCells ? Cells(ACol, ARow2) : GridCells(ACol, ARow2);
+  }
+  const String* p1 = k1 ? &k1->Text : &own1;
+  const String* p2 = k2 ? &k2->Text : &own2;
+  const String& t1 = *p1;
+  const String& t2 = *p2;
+
+  if (style == ssAutomatic) {
+    const TCellType type = k1 ? k1->Type : CellTypeOf(ACol, ARow1);
+    if (type == ctCheckBox || type == ctDataCheckBox || type == ctVirtCheckBox || type == ctRowCheckBox) {
+      style = ssCheckBox;
+    } else if (k1 ? k1->Numeric : IsNumeric(t1)) {
+      style = ssNumeric;
+    } else {
+      style = SortSettings.IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
+      const char16_t ds = FormatSettings().DateSeparator, ts = FormatSettings().TimeSeparator;
+      const std::size_t p = t1.find(ds);  // 0-based: the 1-based position is p + 1
+      const bool dateShape = p != String::npos && p + 1 > 1 && p + 1 < t1.size() && p + 1 < 4;
+      if (dateShape) {
+        if (IsNumberChar(t1[p - 1]) && IsNumberChar(t1[p + 1]) && t2.find(ds) != String::npos)
+          style = t1.find(ts) != String::npos ? ssDateTime : ssDate;
+      } else {
+        const std::size_t q = t1.find(ts);
+        if (q != String::npos && q + 1 > 1 && q + 1 < t1.size() && q + 1 < 4 && IsNumberChar(t1[q - 1]) &&
+            IsNumberChar(t1[q + 1]) && t2.find(ts) != String::npos)
+          style = ssTime;
+      }
+    }
+  }
+  if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase)
+    style = (k1 ? k1->Numeric && k2->Numeric : IsNumeric(t1) && IsNumeric(t2)) ? ssNumeric
+            : style == ssAlphaNumeric                                          ? ssAlphabetic
+                                                                               : ssAlphaNoCase;
+
+  // Blank placement looks at the texts as compared.
+  bool blank1 = t1.empty(), blank2 = t2.empty();
+  switch (style) {
+    case ssAlphabetic:
+    case ssAlphaCase: res = Ordinal(t1, t2); break;
+    case ssAlphaNoCase: res = Ordinal(UpperAZ(t1), UpperAZ(t2)); break;
+    case ssNumeric:
+    case ssFinancial: {
+      if (k1 && style == ssNumeric && prefix.empty() && suffix.empty()) {
+        for (TSortKey* k : {k1, k2})
+          if (!k->NumberRead) {
+            k->NumberRead = true;
+            String n = k->Text;
+            const char16_t dec = FormatSettings().DecimalSeparator;
+            if (dec != u'.')
+              if (std::size_t p = n.find(dec); p != String::npos) n[p] = u'.';
+            k->NumberOk = TextToFloat(n, k->Number);
+          }
+        bool ok1 = k1->NumberOk || k1->CellsEmpty, ok2 = k2->NumberOk || k2->CellsEmpty;
+        const double v1 = k1->NumberOk ? k1->Number : k1->CellsEmpty ? 0 : k1->Number;
+        const double v2 = k2->NumberOk ? k2->Number : k2->CellsEmpty ? 0 : k2->Number;
+        res = !ok1 && !ok2 ? 0 : CompareNumbers(v1, v2);
+        break;
+      }
+      String n1 = t1, n2 = t2;
+      DeleteFirst(n1, prefix);
+      DeleteFirst(n2, prefix);
+      DeleteFirst(n1, suffix);
+      DeleteFirst(n2, suffix);
+      const TFormatSettings& fs = FormatSettings();
+      if (style == ssFinancial) {
+        std::erase(n1, fs.ThousandSeparator);
+        std::erase(n2, fs.ThousandSeparator);
+      }
+      if (fs.DecimalSeparator != u'.') {
+        if (std::size_t p = n1.find(fs.DecimalSeparator); p != String::npos) n1[p] = u'.';
+        if (std::size_t p = n2.find(fs.DecimalSeparator); p != String::npos) n2[p] = u'.';
+      }
+      double v1 = 0, v2 = 0;
+      bool ok1 = TextToFloat(n1, v1), ok2 = TextToFloat(n2, v2);
+      if (!ok1 && Cells(ACol, ARow1).empty()) {
+        v1 = 0;
+        ok1 = true;
+      }
+      if (!ok2 && Cells(ACol, ARow2).empty()) {
+        v2 = 0;
+        ok2 = true;
+      }
+      res = !ok1 && !ok2 ? 0 : CompareNumbers(v1, v2);
+      blank1 = n1.empty();
+      blank2 = n2.empty();
+      break;
+    }
+    case ssDate:
+    case ssDateTime:
+      if (k1) {
+        for (TSortKey* k : {k1, k2})
+          if (!k->DateRead) {
+            k->DateRead = true;
+            k->Date = DateValue(k->Text);
+          }
+        res = CompareNumbers(k1->Date, k2->Date);
+      } else {
+        res = CompareNumbers(DateValue(t1), DateValue(t2));
+      }
+      break;
+    case ssShortDateEU: res = CompareNumbers(ParseDateEU(t1), ParseDateEU(t2)); break;
+    case ssShortDateUS: res = CompareNumbers(ParseDateUS(t1), ParseDateUS(t2)); break;
+    case ssTime: res = CompareNumbers(TimeValue(t1), TimeValue(t2)); break;
+    case ssCustom:
+      res = 0;
+      if (OnCustomCompare) OnCustomCompare(this, t1, t2, res);
+      break;
+    case ssRaw:
+      res = 0;
+      if (OnRawCompare) OnRawCompare(this, ACol, ARow1, ARow2, res);
+      break;
+    case ssAnsiAlphaCase: res = CompareLocaleText(t1, t2, false); break;
+    case ssAnsiAlphaNoCase: res = CompareLocaleText(t1, t2, true); break;
+    case ssHTML: {
+      const String s1 = StrippedCells(ACol, ARow1), s2 = StrippedCells(ACol, ARow2);
+      blank1 = s1.empty();
+      blank2 = s2.empty();
+      res = Ordinal(s1, s2);
+      break;
+    }
+    case ssImages: {
+      auto index = [&](int r) -> long long {
+        TObject* o = GraphicObjects(ACol, r);
+        if (!o || o->ClassName() != u"TCellGraphic") return -1;
+        auto* g = static_cast<TCellGraphic*>(o);
+        if (g->CellType == ctImageList || g->CellType == ctDataImage) return g->CellIndex;
+        if (g->CellType == ctBitmap || g->CellType == ctIcon) return reinterpret_cast<std::intptr_t>(g);
+        return -1;
+      };
+      const long long i1 = index(ARow1), i2 = index(ARow2);
+      res = i2 < i1 ? 1 : i1 == i2 ? 0 : -1;
+      break;
+    }
+    case ssCheckBox: {
+      const bool c1 = CellChecked(ACol, ARow1), c2 = CellChecked(ACol, ARow2);
+      res = c1 == c2 ? 0 : c1 ? 1 : -1;
+      break;
+    }
+    case ssNatural: res = NaturalCompare(t1, t2); break;
+    default: res = Ordinal(t1, t2); break;
+  }
+
+  if (SortSettings.IgnoreBlanks) {
+    const bool e1 = blank1, e2 = blank2;
+    const int sign = Dir == sdAscending ? 1 : -1;
+    const int first = SortSettings.BlankPos == blFirst ? -1 : 1;
+    if (e1 && !e2) res = first * sign;
+    else if (e2 && !e1) res = -first * sign;
+  }
+  return res;
+}
+
+int TAdvStringGrid::CompareRowsByColumn(int ACol, int ARow1, int ARow2) {
+  // Ties move right column by column, without recursion.
+  for (int c = ACol;; ++c) {
+    const int r = FExcludedSortColumns.HasValue(c) ? 0 : CompareCells(c, ARow1, ARow2, SortSettings.Direction);
+    if (r != 0 || !SortSettings.Full || c > ColCount() - 2) return r;
+  }
+}
+
+int TAdvStringGrid::CompareRowsByIndex(int Index, int ARow1, int ARow2) {
+  for (int i = Index;; ++i) {
+    const int col = FSortIndexList.SortColumns(i);
+    const bool desc = FSortIndexList.Descending(i);
+    const int r = FExcludedSortColumns.HasValue(col) ? 0 : CompareCells(col, ARow1, ARow2, desc ? sdDescending : sdAscending);
+    if (r == 0 && SortSettings.Full) {
+      if (i < FSortIndexList.Count() - 1) continue;
+      return 0;
+    }
+    return desc ? -r : r;
+  }
+}
+
+namespace {
+// The partition loop of the quicksorts; recursion goes into the smaller part only.
+template <class Less, class Exchange, class Pivot>
+void QuickSort(int From, int To, Pivot SetPivot, Less Before, Exchange Swap) {
+  while (From < To) {
+    SetPivot((From + To) >> 1);
+    int i = From, j = To;
+    do {
+      while (Before(-1, i) && i < To) ++i;   // pivot after row i
+      while (Before(j, -1) && j > From) --j;  // row j after pivot
+      if (i <= j) {
+        Swap(i, j);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - From < To - i) {
+      if (From < j) QuickSort(From, j, SetPivot, Before, Swap);
+      From = i;
+    } else {
+      if (i < To) QuickSort(i, To, SetPivot, Before, Swap);
+      To = j;
+    }
+  }
+}
+}  // namespace
+
+void TAdvStringGrid::CopyPivotRow(int ARow, int Pivot) {
+  for (int c = 0; c < ColCount(); ++c) {
+    SetGridCells(c, Pivot, SortSettings.SortOnVirtualCells && OnGetDisplText ? Cells(c, ARow) : GridCells(c, ARow));
+    SetGridObjects(c, Pivot, GridObjects(c, ARow));
+  }
+  const auto n = static_cast<int>(FSortKeys.Keys.size());
+  if (FSortKeys.Col >= 0 && ARow < n && Pivot < n)
+    FSortKeys.Keys[static_cast<std::size_t>(Pivot)] = FSortKeys.Keys[static_cast<std::size_t>(ARow)];
+}
+
+void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
+  FSortSign = SortSettings.Direction == sdDescending ? -1 : 1;
+  const int pivot = RowCount() - 2;
+  auto setPivot = [&](int p) { CopyPivotRow(p, pivot); };
+  // Before(a, b): "a after b" against the sort sign; -1 stands for the pivot row.
+  auto after = [&](int a, int b) {
+    return CompareRowsByColumn(ACol, a < 0 ? pivot : a, b < 0 ? pivot : b) == FSortSign;
+  };
+  auto before = [&](int a, int b) { return a < 0 ? after(-1, b) : after(a, -1); };
+  auto swap = [&](int i, int j) {
+    if (i != j && CompareRowsByColumn(ACol, i, j) != 0) ExchangeRows(i, j);
+  };
+  QuickSort(FromRow, ToRow, setPivot, before, swap);
+}
+
+void TAdvStringGrid::QuickSortRowsIndexed(int Index, int FromRow, int ToRow) {
+  const int pivot = RowCount() - 2;
+  auto setPivot = [&](int p) { CopyPivotRow(p, pivot); };
+  auto before = [&](int a, int b) {
+    return CompareRowsByIndex(Index, a < 0 ? pivot : a, b < 0 ? pivot : b) == 1;
+  };
+  auto swap = [&](int i, int j) {
+    if (i != j) ExchangeRows(i, j);
+  };
+  QuickSort(FromRow, ToRow, setPivot, before, swap);
+}
+
+void TAdvStringGrid::QuickSortByRowOrder(int FromRow, int ToRow) {
+  int p = 0;
+  auto setPivot = [&](int m) { p = FRestoreOrder.Items(m); };
+  auto before = [&](int a, int b) {
+    return a < 0 ? p > FRestoreOrder.Items(b) : FRestoreOrder.Items(a) > p;
+  };
+  auto swap = [&](int i, int j) {
+    if (i == j || FRestoreOrder.Items(i) == FRestoreOrder.Items(j)) return;
+    ExchangeRows(i, j);
+    const int t = FRestoreOrder.Items(i);
+    FRestoreOrder.SetInteger(i, FRestoreOrder.Items(j));
+    FRestoreOrder.SetInteger(j, t);
+  };
+  QuickSort(FromRow, ToRow, setPivot, before, swap);
+}
+
+void TAdvStringGrid::ExchangeRows(int ARow1, int ARow2) {
+  const auto keys = static_cast<int>(FSortKeys.Keys.size());
+  if (FSortKeys.Col >= 0 && ARow1 >= 0 && ARow2 >= 0 && ARow1 < keys && ARow2 < keys)
+    std::swap(FSortKeys.Keys[static_cast<std::size_t>(ARow1)], FSortKeys.Keys[static_cast<std::size_t>(ARow2)]);
+  if (ARow1 >= 0 && ARow2 >= 0 && ARow1 < FSortRowOrder.Count() && ARow2 < FSortRowOrder.Count()) {
+    const int t = FSortRowOrder.Items(ARow1);
+    FSortRowOrder.SetInteger(ARow1, FSortRowOrder.Items(ARow2));
+    FSortRowOrder.SetInteger(ARow2, t);
+  }
+  if (FHasDisabledRows) {
+    const bool e1 = RowEnabled(ARow1), e2 = RowEnabled(ARow2);
+    if (e1 != e2) {
+      FDisabledRows.Set(ARow1, !e2);
+      FDisabledRows.Set(ARow2, !e1);
+    }
+  }
+  if (SortSettings.SingleColumn) {
+    const int c = SortSettings.Column;
+    const String t = Cells(c, ARow1);
+    SetGridCells(c, ARow1, Cells(c, ARow2));
+    SetGridCells(c, ARow2, t);
+    TObject* o = GridObjects(c, ARow1);
+    SetGridObjects(c, ARow1, GridObjects(c, ARow2));
+    SetGridObjects(c, ARow2, o);
+    return;
+  }
+  // Whole rows: texts and cell records of every column, hidden ones included.
+  CellStore().SwapRows(ARow1, ARow2);
+  const int h1 = RowHeights(ARow1), h2 = RowHeights(ARow2);
+  if (h1 != h2) {
+    SetRowHeights(ARow1, h2);
+    SetRowHeights(ARow2, h1);
+  }
+  if (MouseActions.DisjunctRowSelect() && Navigation.MoveRowOnSort) {
+    const bool s1 = FRowSelectFlags.Get(ARow1), s2 = FRowSelectFlags.Get(ARow2);
+    FRowSelectFlags.Set(ARow1, s2);
+    FRowSelectFlags.Set(ARow2, s1);
+  }
+  if (ShowModified.Enabled) {
+    const bool m1 = RowModified(ARow1), m2 = RowModified(ARow2);
+    SetRowModified(ARow1, m2);
+    SetRowModified(ARow2, m1);
+  }
+  if (FTrackedRow == ARow1) FTrackedRow = ARow2;
+  else if (FTrackedRow == ARow2) FTrackedRow = ARow1;
+}
+
+void TAdvStringGrid::InitRowOrderList() {
+  FSortRowOrder.Clear();
+  for (int i = 0; i < RowCount(); ++i) FSortRowOrder.Insert(i, i);
+}
+
+// The frame of every sort: row-order list, column 0 kept (NormalCellsOnly), update count,
+// scratch rows, hidden columns, the current row; all restored also when the sort raises.
+// ColumnSort (SortRows): clears the index list, keeps a disjunct row selection's current row and
+// reports OnRowUpdate.
+void TAdvStringGrid::SortBracket(bool Indexed, bool ColumnSort, const std::function<void()>& Body) {
+  if (FSortRowOrder.Count() != RowCount()) InitRowOrderList();
+  if (ColumnSort) FSortIndexList.Clear();
+  if (Indexed && FSortIndexList.Count() == 0) throw EAdvGridError(kNoIndexes);
+  std::vector<std::pair<String, TObject*>> col0;
+  const bool keepCol0 = SortSettings.NormalCellsOnly && FixedCols() > 0;
+  if (keepCol0)
+    for (int r = 0; r < RowCount(); ++r) col0.emplace_back(GridCells(0, r), GridObjects(0, r));
+  const int top = TopRow();
+  const int oldRow = Row();
+  BeginUpdate();
+  const int oldRows = RowCount(), oldNormal = NormalRowCount();
+  const int hidden = HiddenColumnCount();
+  SetRowCount(oldRows + 3);
+  // Rows left from an earlier, larger grid: their records are freed, the rows emptied.
+  FreeCellPropertiesRange(0, oldRows, oldRows + 2, ColCount() - 1);
+  for (int r = oldRows; r < oldRows + 3; ++r) CellStore().ClearRow(r);
+  SetNormalRowCount(oldRows);
+  const int lastWidth = ColWidths(ColCount() - 1);
+  if (hidden) SetColCount(ColCount() + hidden);
+  FTrackedRow = oldRow;
+  const int keyCol = Indexed ? FSortIndexList.SortColumns(0) : SortSettings.Column;
+  if (!SortSettings.SingleColumn || keyCol == SortSettings.Column) {
+    FSortKeys.Col = keyCol;
+    FSortKeys.Keys.assign(static_cast<std::size_t>(RowCount()), TSortKey{});
+  }
+  auto restore = [&] {
+    FSortKeys.Col = -1;
+    FSortKeys.Keys.clear();
+    // Drop mode: the pivot shares its records with a real row.
+    for (int r = oldRows; r < oldRows + 3; ++r) CellStore().ClearRow(r);
+    if (hidden) SetColCount(ColCount() - hidden);
+    SetColWidths(ColCount() - 1, lastWidth);
+    SetRowCount(oldRows);
+    SetNormalRowCount(oldNormal);
+    if (keepCol0)
+      for (int r = 0; r < static_cast<int>(col0.size()) && r < RowCount(); ++r) {
+        SetGridCells(0, r, col0[static_cast<std::size_t>(r)].first);
+        SetGridObjects(0, r, col0[static_cast<std::size_t>(r)].second);
+      }
+    if (Navigation.KeepScrollOnSort) SetTopRow(std::min(top, std::max(FixedRows(), RowCount() - 1)));
+    EndUpdate();
+  };
+  try {
+    Body();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  const int target = Navigation.MoveRowOnSort ? FTrackedRow : oldRow;
+  restore();
+  if (!(MouseActions.DisjunctRowSelect() && ColumnSort) && target >= FixedRows() && target < RowCount()) {
+    if (Navigation.MoveRowOnSort) FLastReportedRow = -1;
+    SetRow(target);
+  }
+  if (ColumnSort && OnRowUpdate && !Navigation.MoveRowOnSort) OnRowUpdate(this, oldRow, Row());
+}
+
+void TAdvStringGrid::SortRows() {
+  if (SortSettings.Column < 0) return;
+  SortBracket(false, true, [&] { QuickSortRows(SortSettings.Column, FixedRows(), RowCount() - FixedFooters() - 4); });
+}
+
+void TAdvStringGrid::SortRowsIndexed() {
+  SortBracket(true, false, [&] { QuickSortRowsIndexed(0, FixedRows(), RowCount() - FixedFooters() - 4); });
+}
+
+void TAdvStringGrid::SortRangeIndexed(int FromRow, int ToRow) { QuickSortRowsIndexed(0, FromRow, ToRow); }
+
+void TAdvStringGrid::SortNodeRows(bool Indexed) {
+  if (Indexed && FSortIndexList.Count() == 0) throw EAdvGridError(kNoIndexes);
+  if (!Indexed && SortSettings.Column < 0) return;
+  SortBracket(Indexed, false, [&] {
+    const int last = RowCount() - FixedFooters() - 4;
+    int deepest = -1;
+    for (int r = FixedRows(); r <= last; ++r)
+      if (IsNodeRow(r)) deepest = std::max(deepest, NodeLevelOf(r));
+    for (int r = FixedRows(); r <= last; ++r) {
+      if (!IsNodeRow(r) || !NodeExpanded(r) || NodeLevelOf(r) != deepest) continue;
+      const int s = NodeSpanOf(r);
+      if (s - 1 <= 1) continue;
+      const int to = std::min(last, r + s - 1);
+      if (Indexed) SortRangeIndexed(r + 1, to);
+      else QuickSortRows(SortSettings.Column, r + 1, to);
+    }
+  });
+}
+
+void TAdvStringGrid::RestoreRowOrder() {
+  if (FSortRowOrder.Count() != RowCount()) return;
+  FRestoreOrder.Clear();
+  for (int i = 0; i < FSortRowOrder.Count(); ++i) FRestoreOrder.Insert(i, FSortRowOrder.Items(i));
+  std::vector<std::pair<String, TObject*>> col0;
+  const bool keepCol0 = SortSettings.NormalCellsOnly && FixedCols() > 0;
+  if (keepCol0)
+    for (int r = 0; r < RowCount(); ++r) col0.emplace_back(GridCells(0, r), GridObjects(0, r));
+  BeginUpdate();
+  const bool single = SortSettings.SingleColumn;
+  SortSettings.SingleColumn = false;
+  const int hidden = HiddenColumnCount();
+  const int lastWidth = ColWidths(ColCount() - 1);
+  if (hidden) SetColCount(ColCount() + hidden);
+  auto restore = [&] {
+    if (hidden) SetColCount(ColCount() - hidden);
+    SetColWidths(ColCount() - 1, lastWidth);
+    SortSettings.SingleColumn = single;
+    if (keepCol0)
+      for (int r = 0; r < static_cast<int>(col0.size()); ++r) {
+        SetGridCells(0, r, col0[static_cast<std::size_t>(r)].first);
+        SetGridObjects(0, r, col0[static_cast<std::size_t>(r)].second);
+      }
+    EndUpdate();
+  };
+  try {
+    QuickSortByRowOrder(0, RowCount() - 1);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+void TAdvStringGrid::SplitColumnCells(int ACol) {
+  int r = 0;
+  while (r < RowCount() - FixedFooters() - 1) {
+    const TGridSpan span = GetCellSpan(ACol, r);
+    if (IsBaseCell(ACol, r) && span.Y > 0) {
+      SplitCells(ACol, r);
+      r += span.Y + 1;
+    } else {
+      ++r;
+    }
+  }
+}
+
+void TAdvStringGrid::MergeColumnCells(int ACol, bool FirstColumn) {
+  int a = FixedRows(), n = 1;
+  const int last = RowCount() - FixedFooters() - 1;
+  for (int b = FixedRows() + 1; b <= last; ++b) {
+    if (Cells(ACol, b) == Cells(ACol, b - 1) && (FirstColumn || RowsInSameMergedBlock(b, b - 1))) {
+      ++n;
+    } else {
+      if (n > 1) MergeCells(ACol, a, 1, n);
+      a = b;
+      n = 1;
+    }
+  }
+  if (n > 1) MergeCells(ACol, a, 1, n);
+}

@@ -1,0 +1,471 @@
+// Copy, cut and paste of the grid: tab text, the grid's own cell stream, the smart fills, and
+// hostile streams that must leave the grid as it was.
+#include "controls/grid/cells/CellGraphic.h"
+#include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/stream/ComponentRecord.h"
+#include "controls/grid/stream/GridCellStream.h"
+#include "platform/runtime/Streams.h"
+#include "platform/windows/Clipboard.h"
+#include "platform/windows/ClipboardFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+void Put(TAdvStringGrid& g, int Col, int Row, std::initializer_list<const char16_t*> Texts, int Width) {
+  int i = 0;
+  for (const char16_t* t : Texts) {
+    g.SetCells(Col + i % Width, Row + i / Width, t);
+    ++i;
+  }
+}
+
+String Snapshot(TAdvStringGrid& g) {
+  String s = Utf8ToString(std::to_string(g.ColCount()) + "x" + std::to_string(g.RowCount()) + ":");
+  for (int r = 0; r < g.RowCount(); ++r)
+    for (int c = 0; c < g.ColCount(); ++c) s += g.Cells(c, r) + u"|";
+  return s;
+}
+
+}  // namespace
+
+TEST(GridClipboard, CopyGivesTabText) {
+  TAdvStringGrid g;
+  Put(g, 1, 1, {u"a", u"b", u"c", u"d"}, 2);
+  g.SetCells(3, 3, u"x\r\ny");
+  struct {
+    TGridRect r;
+    const char16_t* expected;
+  } cases[] = {
+      {{1, 1, 2, 2}, u"a\tb\r\nc\td\r\n"},
+      {{1, 1, 1, 1}, u"a"},
+      {{3, 3, 3, 3}, u"\"x\n\ny\""},
+  };
+  for (const auto& c : cases) {
+    g.SetSelection(c.r);
+    g.CopySelectionToClipboard();
+    EXPECT_EQ(ClipboardText(), c.expected);
+  }
+  EXPECT_TRUE(g.Copied());
+  EXPECT_EQ(g.CopyOrigin(), (TGridCoord{3, 3}));
+}
+
+TEST(GridClipboard, SelectionQueriesAndMergedBlocks) {
+  TAdvStringGrid g;
+  g.SetSelection({1, 1, 2, 2});
+  EXPECT_FALSE(g.IsCellSelected(0, 1));  // fixed
+  EXPECT_TRUE(g.IsCellSelected(2, 2));
+  EXPECT_FALSE(g.IsCellSelected(3, 2));
+  g.MouseActions.SetDisjunctRowSelect(true);
+  g.SetRowSelect(4, true);
+  EXPECT_TRUE(g.IsCellSelected(3, 4));
+  EXPECT_FALSE(g.IsCellSelected(1, 1));
+  g.MouseActions.SetDisjunctRowSelect(false);
+
+  // A selection starting or ending inside a merged block grows to the whole block.
+  g.MergeCells(1, 1, 2, 2);
+  g.MergeCells(3, 3, 2, 2);
+  g.SetCells(1, 1, u"m");
+  g.SetSelection({2, 2, 3, 3});
+  g.CopySelectionToClipboard();
+  EXPECT_EQ(g.Selection(), (TGridRect{1, 1, 4, 4}));
+  EXPECT_FALSE(g.IsWideCellText(1, 1));
+  g.SetCells(5, 5, u"|\\\x30\x42");
+  EXPECT_TRUE(g.IsWideCellText(5, 5));
+}
+
+TEST(GridClipboard, PasteTextAt) {
+  TAdvStringGrid g;
+  g.SetOptions(g.Options() | goEditing);
+  int rows = 0, cols = 0;
+  EXPECT_EQ(g.PasteTextAt(1, 1, rows, cols, u"1\t2\r\n3\t4"), 4);
+  EXPECT_EQ(g.Cells(1, 1) + g.Cells(2, 1) + g.Cells(1, 2) + g.Cells(2, 2), u"1234");
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(cols, 2);
+
+  // A final line break adds the empty last line as one field.
+  EXPECT_EQ(g.PasteTextAt(1, 1, rows, cols, u"x\r\n"), 2);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(cols, 1);
+  EXPECT_EQ(g.Cells(1, 2), u"3");
+
+  // A quoted field with line feeds loses its quotes.
+  g.PasteTextAt(1, 1, rows, cols, u"\"p\nq\"");
+  EXPECT_EQ(g.Cells(1, 1), u"p\nq");
+
+  // Without editing nothing is pasted.
+  TAdvStringGrid ro;
+  EXPECT_EQ(ro.PasteTextAt(1, 1, rows, cols, u"z"), 0);
+  EXPECT_EQ(ro.Cells(1, 1), u"");
+  EXPECT_EQ(g.PasteTextAt(-1, 1, rows, cols, u"z"), 0);
+}
+
+TEST(GridClipboard, PasteGrowsOrDropsColumnsAndRows) {
+  for (bool grow : {true, false}) {
+    SCOPED_TRACE(grow);
+    TAdvStringGrid g;
+    g.SetOptions(g.Options() | goEditing);
+    g.Navigation.AllowClipboardColGrow = grow;
+    g.Navigation.AllowClipboardRowGrow = grow;
+    int rows = 0, cols = 0;
+    g.PasteTextAt(4, 9, rows, cols, u"a\tb\tc\r\nd\te\tf");
+    EXPECT_EQ(g.ColCount(), grow ? 7 : 5);
+    EXPECT_EQ(g.RowCount(), grow ? 11 : 10);
+    EXPECT_EQ(g.Cells(4, 9), u"a");
+    if (grow) {
+      EXPECT_EQ(g.Cells(6, 10), u"f");
+    }
+  }
+}
+
+TEST(GridClipboard, ReadOnlyCellsAndEventsDecide) {
+  TAdvStringGrid g;
+  g.SetOptions(g.Options() | goEditing);
+  g.SetReadOnly(2, 1, true);
+  g.OnClipboardBeforePasteCell = [](TCustomControl*, int c, int, String& v, bool& allow) {
+    allow = c != 3;
+    v += u"!";
+  };
+  int rows = 0, cols = 0;
+  g.PasteTextAt(1, 1, rows, cols, u"a\tb\tc");
+  EXPECT_EQ(g.Cells(1, 1) + u"/" + g.Cells(2, 1) + u"/" + g.Cells(3, 1), u"a!//");
+}
+
+TEST(GridClipboard, InsertModePastesIntoNewRows) {
+  TAdvStringGrid g;
+  g.SetOptions(g.Options() | goEditing);
+  g.SetCells(1, 1, u"old");
+  g.Navigation.ClipboardPasteAction = paInsert;
+  int rows = 0, cols = 0;
+  g.PasteTextAt(1, 1, rows, cols, u"n1\r\nn2");
+  EXPECT_EQ(g.Cells(1, 1), u"n1");
+  EXPECT_EQ(g.Cells(1, 2), u"n2");
+  EXPECT_EQ(g.Cells(1, 3), u"old");
+}
+
+TEST(GridClipboard, SmartPaste) {
+  {
+    // One value into a 3 x 3 selection fills all nine; without smart paste only the first.
+    for (bool smart : {true, false}) {
+      TAdvStringGrid g;
+      g.SetOptions(g.Options() | goEditing | goRangeSelect);
+      g.Navigation.AllowSmartClipboard = smart;
+      SetClipboardText(u"v");
+      g.SetSelection({1, 1, 3, 3});
+      g.PasteFromClipboard();
+      int filled = 0;
+      for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c) filled += g.Cells(c, r) == u"v";
+      EXPECT_EQ(filled, smart ? 9 : 1);
+    }
+  }
+  {
+    TAdvStringGrid g;
+    g.SetOptions(g.Options() | goEditing);
+    g.SetRowCount(8);
+    g.Navigation.AllowSmartClipboard = true;
+    SetClipboardText(u"1\r\n3");
+    g.SetSelection({1, 1, 1, 6});
+    g.PasteFromClipboard();
+    String col;
+    for (int r = 1; r <= 6; ++r) col += g.Cells(1, r) + u",";
+    EXPECT_EQ(col, u"1,3,5,7,9,11,");
+  }
+}
+
+// Date series: one part of the date steps and keeps the day (a day the month lacks ends the
+// series); two parts differing step by the days between.
+TEST(GridClipboard, SmartPasteDateSeries) {
+  struct {
+    const char16_t *t1, *t2;
+    std::vector<String> expected;
+  } cases[] = {
+      {u"2024/01/15", u"2024/02/15", {u"2024/03/15", u"2024/04/15", u"2024/05/15", u"2024/06/15"}},
+      {u"2024/01/31", u"2024/02/29", {u"2024/03/29", u"2024/04/27", u"2024/05/26", u"2024/06/24"}},
+      {u"2024/01/31", u"2024/03/31", {u"2024/05/31", u"2024/07/31", u"keep", u"keep"}},
+      {u"9:00", u"9:30", {u"10:00:00", u"10:30:00", u"11:00:00", u"11:30:00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.t1));
+    TAdvStringGrid g;
+    g.SetOptions(g.Options() | goEditing);
+    g.Navigation.AllowSmartClipboard = true;
+    for (int r = 3; r <= 6; ++r) g.SetCells(1, r, u"keep");
+    SetClipboardText(String(c.t1) + u"\r\n" + c.t2);
+    g.SetSelection({1, 1, 1, 6});
+    g.PasteFromClipboard();
+    std::vector<String> got;
+    for (int r = 3; r <= 6; ++r) got.push_back(g.Cells(1, r));
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST(GridClipboard, CutEmptiesTheSelection) {
+  TAdvStringGrid g;
+  g.SetOptions(g.Options() | goEditing);
+  g.ShowModified.Enabled = true;
+  Put(g, 1, 1, {u"a", u"b"}, 2);
+  g.SetSelection({1, 1, 2, 1});
+  g.CutSelectionToClipboard();
+  EXPECT_EQ(ClipboardText(), u"a\tb");
+  EXPECT_EQ(g.Cells(1, 1) + g.Cells(2, 1), u"");
+  EXPECT_TRUE(g.RowModified(1));
+  EXPECT_FALSE(g.Copied());
+}
+
+// A coloured bold cell, a 2 x 1 merge and a check box travel through the grid format into another
+// grid and read back equal; no object references travel.
+TEST(GridCellStream, FormatsTravelBetweenGrids) {
+  TAdvStringGrid a;
+  a.Navigation.AllowFmtClipboard = true;
+  a.SetCells(1, 1, u"bold");
+  a.SetColors(1, 1, 0x00FF00);
+  a.CellProperties(1, 1)->FontStyle = fsBold;
+  static TObject userObject;
+  a.SetObjects(1, 1, &userObject);
+  a.SetCells(2, 1, u"merged");
+  a.MergeCells(2, 1, 2, 1);
+  auto* cb = new TCellGraphic();
+  cb->CellType = ctCheckBox;
+  cb->CellBoolean = true;
+  a.SetCells(1, 2, u"check");
+  a.SetGraphicObjects(1, 2, cb);
+  a.SetSelection({1, 1, 3, 2});
+  a.CopySelectionToClipboard();
+
+  TAdvStringGrid b;
+  b.Navigation.AllowFmtClipboard = true;
+  b.SetOptions(b.Options() | goEditing);
+  int rows = 0, cols = 0;
+  EXPECT_EQ(b.PasteClipboardAt(1, 1, rows, cols), 6);
+  EXPECT_EQ(b.Cells(1, 1), u"bold");
+  EXPECT_EQ(b.Colors(1, 1), static_cast<TColor>(0x00FF00));
+  EXPECT_EQ(b.CellProperties(1, 1)->FontStyle, static_cast<TFontStyles>(fsBold));
+  EXPECT_EQ(b.Objects(1, 1), nullptr);
+  EXPECT_EQ(b.GetCellSpan(2, 1), (TGridSpan{1, 0}));
+  EXPECT_EQ(b.Cells(3, 1), u"merged");
+  auto* g = static_cast<TCellGraphic*>(b.GraphicObjects(1, 2));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->CellType, ctCheckBox);
+  EXPECT_TRUE(g->CellBoolean);
+  EXPECT_EQ(b.Cells(1, 2), u"check");
+}
+
+TEST(GridCellStream, BitmapsRadioAndImagesTravel) {
+  TAdvStringGrid a;
+  auto* bmp = new TBitmap(3, 2);
+  bmp->ScanLine(1)[2] = 0xFF123456;
+  auto* g = new TCellGraphic();
+  g->CellType = ctBitmap;
+  g->CellCreated = true;
+  g->SetObject(bmp);
+  a.SetGraphicObjects(1, 1, g);
+  auto* radio = new TCellGraphic();
+  radio->CellType = ctRadio;
+  radio->CellCreated = true;
+  auto* lines = new TStringList();
+  lines->Add(u"一");
+  lines->Add(u"two");
+  radio->SetObject(lines);
+  a.SetGraphicObjects(2, 1, radio);
+  auto* images = new TCellGraphic();
+  images->CellType = ctImages;
+  auto* list = new TIntList(3, 1);
+  list->Add(4);
+  list->Add(-1);
+  images->SetObject(list);
+  a.SetGraphicObjects(3, 1, images);
+  TMemoryStream m;
+  a.WriteCellStream({1, 1, 3, 1}, m);
+
+  TAdvStringGrid b;
+  m.SetPosition(0);
+  b.ReadCellStream({1, 2}, m);
+  auto* gb = static_cast<TCellGraphic*>(b.GraphicObjects(1, 2));
+  ASSERT_NE(gb, nullptr);
+  ASSERT_NE(gb->Object<TBitmap>(), nullptr);
+  EXPECT_EQ(gb->Object<TBitmap>()->Width(), 3);
+  EXPECT_EQ(gb->Object<TBitmap>()->ScanLine(1)[2] & 0xFFFFFF, 0x123456u);
+  auto* rb = static_cast<TCellGraphic*>(b.GraphicObjects(2, 2));
+  ASSERT_NE(rb->Object<TStringList>(), nullptr);
+  EXPECT_EQ((*rb->Object<TStringList>())[0], u"一");
+  auto* ib = static_cast<TCellGraphic*>(b.GraphicObjects(3, 2));
+  ASSERT_NE(ib->Object<TIntList>(), nullptr);
+  EXPECT_EQ(ib->Object<TIntList>()->GetAsCommaText(), u"4,-1");
+}
+
+TEST(GridCellStream, FullGridReplacesSizes) {
+  TAdvStringGrid a;
+  a.SetColCount(3);
+  a.SetRowCount(3);
+  a.SetColWidths(1, 99);
+  a.SetRowHeights(2, 41);
+  a.SetCells(2, 2, u"z");
+  TMemoryStream m;
+  a.WriteCellStream({0, 0, 1, 1}, m);  // 2 x 2 = the counts less the fixed ones: a full grid
+  TAdvStringGrid b;
+  b.SetCells(4, 4, u"gone");
+  m.SetPosition(0);
+  b.ReadCellStream({0, 0}, m);
+  EXPECT_EQ(b.ColCount(), 2);
+  EXPECT_EQ(b.RowCount(), 2);
+  EXPECT_EQ(b.ColWidths(1), 99);
+  EXPECT_EQ(b.GridCells(4, 4), u"");
+}
+
+// Truncated, oversized or malformed streams are refused whole and change nothing.
+TEST(GridCellStream, HostileStreamsLeaveTheGridUnchanged) {
+  TAdvStringGrid a;
+  Put(a, 1, 1, {u"p", u"q", u"r", u"s"}, 2);
+  a.SetColors(1, 1, 0xFF);
+  TMemoryStream good;
+  a.WriteCellStream({1, 1, 2, 2}, good);
+  const std::string bytes = good.Data();
+
+  std::string huge;
+  TCellStreamHeader h;
+  h.ColCount = 1;
+  h.RowCount = 1 << 30;
+  h.ColWidths = {10};
+  WriteCellStreamHeader(huge, h);
+
+  std::string badEnum = bytes;
+  const std::size_t p = badEnum.find("bsSolid");
+  ASSERT_NE(p, std::string::npos);
+  badEnum[p + 2] = 'X';
+
+  std::string hugeLength = bytes;
+  const std::size_t q = hugeLength.find("Cell\x06");
+  ASSERT_NE(q, std::string::npos);
+  hugeLength[q + 4] = 0x0C;  // a long text claiming more bytes than there are
+
+  const struct {
+    const char* name;
+    std::string data;
+  } cases[] = {
+      {"truncated", bytes.substr(0, bytes.size() - 7)},
+      {"2^30 rows", huge},
+      {"unknown enumeration member", badEnum},
+      {"length beyond the data", hugeLength},
+      {"empty", ""},
+      {"not a record", "hello world"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAdvStringGrid b;
+    b.SetCells(1, 1, u"keep");
+    const String before = Snapshot(b);
+    TMemoryStream m(c.data);
+    EXPECT_THROW(b.ReadCellStream({1, 1}, m), EReadError);
+    EXPECT_EQ(Snapshot(b), before);
+    EXPECT_FALSE(b.HasCellProperties(1, 1));
+  }
+}
+
+// Cells that fall outside the target grid are dropped; merges that would not fit are not made.
+TEST(GridCellStream, CellsOutsideTheGridAreDropped) {
+  TAdvStringGrid a;
+  Put(a, 1, 1, {u"a", u"b"}, 2);
+  a.MergeCells(1, 1, 2, 1);
+  TMemoryStream m;
+  a.WriteCellStream({1, 1, 2, 1}, m);
+  TAdvStringGrid b;
+  m.SetPosition(0);
+  b.ReadCellStream({4, 9}, m);
+  EXPECT_EQ(b.Cells(4, 9), u"a");
+  EXPECT_FALSE(b.IsMergedCell(4, 9));
+  EXPECT_EQ(b.ColCount(), 5);
+}
+
+// A stream whose single cell claims a huge merge makes no merge: merges cover at most as many
+// cells as the stream holds, and never overlap.
+TEST(GridCellStream, MergesAreBoundedByTheStream) {
+  TAdvStringGrid a;
+  a.SetCells(1, 1, u"m");
+  a.MergeCells(1, 1, 2, 2);
+  TMemoryStream m;
+  a.WriteCellStream({1, 1, 1, 1}, m);  // one cell claiming a 2 x 2 block
+  TAdvStringGrid b;
+  b.SetColCount(50);
+  b.SetRowCount(50);
+  m.SetPosition(0);
+  b.ReadCellStream({3, 3}, m);
+  EXPECT_EQ(b.Cells(3, 3), u"m");
+  EXPECT_FALSE(b.IsMergedCell(3, 3));
+  EXPECT_FALSE(b.HasCellProperties(4, 4));
+
+  TMemoryStream whole;
+  a.WriteCellStream({1, 1, 2, 2}, whole);
+  TAdvStringGrid c;
+  c.MergeCells(2, 2, 2, 1);  // overlaps the pasted block
+  whole.SetPosition(0);
+  c.ReadCellStream({1, 1}, whole);
+  EXPECT_EQ(c.GetCellSpan(2, 2), (TGridSpan{1, 0}));
+  EXPECT_FALSE(c.IsMergedCell(1, 1));
+  TAdvStringGrid d;
+  whole.SetPosition(0);
+  d.ReadCellStream({1, 1}, whole);
+  EXPECT_EQ(d.GetCellSpan(1, 1), (TGridSpan{1, 1}));
+}
+
+TEST(ComponentRecord, ExtendedValues) {
+  const double values[] = {0.0, -0.0, 1.0, -2.5, 1e308, -1e-300, 5e-324, 2.2250738585072014e-308,
+                           std::numeric_limits<double>::infinity(), 123456.789};
+  for (double v : values) {
+    std::uint8_t b[10];
+    DoubleToExtended(v, b);
+    const double back = ExtendedToDouble(b);
+    EXPECT_EQ(std::memcmp(&back, &v, 8), 0) << v;
+  }
+  std::uint8_t one[10];
+  DoubleToExtended(1.0, one);
+  const std::uint8_t expected[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
+  EXPECT_EQ(std::memcmp(one, expected, 10), 0);
+  std::uint8_t nan[10];
+  DoubleToExtended(std::numeric_limits<double>::quiet_NaN(), nan);
+  EXPECT_TRUE(std::isnan(ExtendedToDouble(nan)));
+  // Beyond the double's range: an infinity, and a zero.
+  const std::uint8_t big[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x7F};
+  EXPECT_TRUE(std::isinf(ExtendedToDouble(big)));
+  const std::uint8_t tiny[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x00};
+  EXPECT_EQ(ExtendedToDouble(tiny), 0.0);
+}
+
+TEST(ComponentRecord, ValuesRoundTripInTheirSmallestForm) {
+  TComponentRecord r{"TX", {}};
+  r.Properties = {{"I8", IntValue(-128)},          {"I16", IntValue(300)},
+                  {"I32", IntValue(-70000)},       {"T", TextValue(u"abc")},
+                  {"W", TextValue(u"日本")},       {"U", TextValue(u"éa")},
+                  {"B", BoolValue(true)},          {"S", SetValue({"fsBold", "fsItalic"})},
+                  {"E", FloatValue(2.5)},          {"L", ListValue({TextValue(u"x"), TextValue(u"y")})},
+                  {"Bin", BinaryValue("\x01\x02")}};
+  std::string out;
+  WriteComponentRecord(out, r);
+  EXPECT_EQ(out.substr(0, 4), "TPF0");
+  EXPECT_NE(out.find(std::string("I8\x02\x80", 4)), std::string::npos);
+  EXPECT_NE(out.find(std::string("I16\x03\x2C\x01", 6)), std::string::npos);
+  // Two UTF-16 units take six UTF-8 bytes: not shorter than twice the units, so wide.
+  EXPECT_NE(out.find(std::string("W\x12\x02\x00\x00\x00", 6)), std::string::npos);
+  EXPECT_NE(out.find(std::string("U\x14\x03\x00\x00\x00", 6)), std::string::npos);
+  std::size_t pos = 0;
+  const TComponentRecord back = ReadComponentRecord(out, pos);
+  EXPECT_EQ(pos, out.size());
+  ASSERT_EQ(back.Properties.size(), r.Properties.size());
+  EXPECT_EQ(back.Find("I32")->Int, -70000);
+  EXPECT_EQ(back.Find("W")->Text, u"日本");
+  EXPECT_EQ(back.Find("U")->Text, u"éa");
+  EXPECT_EQ(back.Find("E")->Float, 2.5);
+  EXPECT_EQ(back.Find("S")->Members.size(), 2u);
+  EXPECT_EQ(back.Find("L")->Items.size(), 2u);
+  EXPECT_EQ(back.Find("Bin")->Bytes, "\x01\x02");
+
+  // Lists nested deeper than a few levels are refused, not recursed into.
+  std::string deep = "TPF0\x02TX\x00\x01P";
+  deep += std::string(100000, '\x01');
+  std::size_t dpos = 0;
+  EXPECT_THROW(ReadComponentRecord(deep, dpos), EReadError);
+}
