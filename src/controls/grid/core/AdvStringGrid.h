@@ -854,6 +854,14 @@ public:
   // Keeps the column order in step with a column move (ColumnMoved calls it).
   void ColumnOrderMoved(int FromIndex, int ToIndex);
 
+  // --- drops onto the grid (controls/grid/dragdrop) ---
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& Data, bool& Allow)> OnOleDrop;
+  std::function<void(TAdvStringGrid*, const TGridRect& ARect)> OnOleDropped;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, int DropCol)> OnOleDropCol;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& FileName, bool& Allow)> OnOleDropFile;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& URL, bool& Allow)> OnOleDropURL;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, bool& Allow)> OnOleDragOver;
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;

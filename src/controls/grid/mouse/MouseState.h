@@ -98,4 +98,6 @@ struct TSortSettings {
 struct TDragDropSettings {
   bool OleDropSource = false, OleColumnsOnly = false, OleColumnDragDrop = false;
   bool OleCopyAlways = false, OleRemoveRows = false, ShowCells = false;
+  // What drops onto the grid do (controls/grid/dragdrop).
+  bool OleEntireRows = false, OleAppendRows = false, OleInsertRows = false, OleColumnReorder = false;
 };

@@ -1,0 +1,161 @@
+// The grid as a drop target: dropped text pastes at the cell under the mouse (inserting or
+// appending rows when set), a dragged column moves, rich text and links go into one cell, and a
+// single dropped ".csv" or ".xls" file loads through its one loader.
+#include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/dragdrop/GridDragDrop.h"
+
+#include <algorithm>
+
+namespace {
+// Lower-case ASCII, for matching file name suffixes.
+String LowerAscii(StringView Text) {
+  String s(Text);
+  for (char16_t& c : s)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return s;
+}
+
+// Writes tab-separated lines from (ACol, ARow) on, adding rows the text needs; fields beyond the
+// last column are dropped.
+void PasteBlock(TAdvStringGrid& Grid, int ACol, int ARow, StringView Text) {
+  int r = ARow;
+  std::size_t start = 0;
+  while (start < Text.size()) {
+    const std::size_t end = Text.find(u'\r', start);
+    const StringView line = Text.substr(start, (end == StringView::npos ? Text.size() : end) - start);
+    if (!line.empty()) {
+      if (r >= Grid.RowCount()) Grid.SetRowCount(r + 1);
+      int c = ACol;
+      std::size_t f = 0;
+      while (c < Grid.ColCount()) {
+        const std::size_t tab = line.find(u'\t', f);
+        Grid.SetCells(Grid.DisplayColToRealCol(c), r, String(line.substr(f, tab == StringView::npos ? StringView::npos : tab - f)));
+        if (tab == StringView::npos) break;
+        f = tab + 1;
+        ++c;
+      }
+      ++r;
+    }
+    if (end == StringView::npos) break;
+    start = end + 1;
+    if (start < Text.size() && Text[start] == u'\n') ++start;
+  }
+}
+}  // namespace
+
+void TGridDropTarget::DropCell(TPoint Point, bool HasColumn, int& ACol, int& ARow, bool& Append) const {
+  FGrid.MouseToCell(Point.X, Point.Y, ACol, ARow);
+  Append = false;
+  if (ARow == -1 && !HasColumn && FGrid.DragDropSettings.OleEntireRows && FGrid.DragDropSettings.OleAppendRows) {
+    const TRect last = FGrid.CellRect(FGrid.FixedCols(), FGrid.RowCount() - 1);
+    if (!last.IsEmpty() && Point.Y >= last.Bottom) {
+      ACol = FGrid.FixedCols();
+      ARow = FGrid.RowCount() - 1;
+      Append = true;
+    }
+  }
+}
+
+void TGridDropTarget::DragMoved(TPoint Point, bool& Allow, int Formats) {
+  const bool column = Formats & dfColumn;
+  int c = -1, r = -1;
+  bool append = false;
+  DropCell(Point, column, c, r, append);
+  Allow = c >= 0 && r >= 0;
+  if (!column) {
+    if (r >= 0 && r < FGrid.FixedRows() && !(FGrid.RowCount() == 1 && FGrid.FixedRowAlways)) Allow = false;
+  } else if (c < 0) {
+    c = FGrid.ColCount();
+    r = 0;
+    Allow = true;
+  } else if (r >= 0 && r < FGrid.FixedRows()) {
+    Allow = c >= FGrid.FixedCols();
+  } else {
+    Allow = false;
+  }
+  Allow = Allow || (Formats & (dfFiles | dfCells));
+  if (FGrid.OnOleDragOver) FGrid.OnOleDragOver(&FGrid, r, c, Allow);
+  Allow = Allow && ((r >= 0 && c >= 0) || (Formats & dfFiles));
+}
+
+void TGridDropTarget::TextDropped(TPoint Point, const String& Text) {
+  int c = -1, r = -1;
+  bool append = false;
+  DropCell(Point, false, c, r, append);
+  const TPoint size = TextBlockSize(Text);
+  const TDragDropSettings& dd = FGrid.DragDropSettings;
+  if (FGrid.Options() & goRowSelect) c = dd.OleEntireRows ? 0 : FGrid.FixedCols();
+  bool allow = true;
+  if (FGrid.OnOleDrop) FGrid.OnOleDrop(&FGrid, r, c, Text, allow);
+  if (!allow || c < 0 || r < 0) return;
+  if (r == 0 && FGrid.FixedRowAlways && FGrid.RowCount() == 1) r = 1;
+  const int rows = std::max(size.Y, 0) + 1;
+  if (dd.OleInsertRows) {
+    if (append) {
+      FGrid.SetRowCount(FGrid.RowCount() + rows);
+      ++r;
+    } else {
+      // New empty rows at the end, moved up to the drop row.
+      for (int k = 0; k < rows; ++k) {
+        FGrid.SetRowCount(FGrid.RowCount() + 1);
+        FGrid.MoveRow(FGrid.RowCount() - 1, r);
+      }
+    }
+  }
+  PasteBlock(FGrid, c, r, Text);
+  c = std::max(c, FGrid.FixedCols());
+  const int right = (FGrid.Options() & goRowSelect) ? c + size.X - FGrid.FixedCols() : c + size.X - 1;
+  const TGridRect sel{c, r, std::min(std::max(right, c), FGrid.ColCount() - 1), std::min(r + std::max(size.Y, 0), FGrid.RowCount() - 1)};
+  FGrid.SetSelection(sel);
+  if (FGrid.OnOleDropped) FGrid.OnOleDropped(&FGrid, sel);
+}
+
+bool TGridDropTarget::CellsDropped(TPoint, const std::string&) {
+  // The block holds the grid's cell stream, which is not read here: the drop's text goes in.
+  return false;
+}
+
+void TGridDropTarget::ColumnDropped(TPoint Point, int Column) {
+  int c = -1, r = -1;
+  FGrid.MouseToCell(Point.X, Point.Y, c, r);
+  if (c < 0) c = FGrid.ColCount();
+  if (FGrid.DragDropSettings.OleColumnReorder) {
+    c = std::min(c, FGrid.ColCount() - 1);
+    if (Column >= 0 && Column < FGrid.ColCount() && Column != c) FGrid.MoveColumn(Column, c);
+  }
+  if (FGrid.OnOleDropCol) FGrid.OnOleDropCol(&FGrid, r, c, Column);
+}
+
+void TGridDropTarget::RichTextDropped(TPoint Point, const String& RichText) {
+  int c = -1, r = -1;
+  FGrid.MouseToCell(Point.X, Point.Y, c, r);
+  bool allow = true;
+  if (FGrid.OnOleDrop) FGrid.OnOleDrop(&FGrid, r, c, RichText, allow);
+  if (allow && c >= 0 && r >= 0) FGrid.SetCells(FGrid.DisplayColToRealCol(c), r, RichText);
+}
+
+void TGridDropTarget::LinkDropped(TPoint Point, const String& Link) {
+  int c = -1, r = -1;
+  FGrid.MouseToCell(Point.X, Point.Y, c, r);
+  bool allow = true;
+  if (FGrid.OnOleDropURL) FGrid.OnOleDropURL(&FGrid, r, c, Link, allow);
+  if (allow && c >= 0 && r >= 0) FGrid.SetCells(FGrid.DisplayColToRealCol(c), r, Link);
+}
+
+void TGridDropTarget::FilesDropped(TPoint Point, const std::vector<String>& Files) {
+  if (Files.size() != 1) return;
+  int c = -1, r = -1;
+  FGrid.MouseToCell(Point.X, Point.Y, c, r);
+  const String& name = Files.front();
+  bool allow = true;
+  if (FGrid.OnOleDropFile) FGrid.OnOleDropFile(&FGrid, r, c, name, allow);
+  if (!allow) return;
+  // One loader per file, chosen by the name's suffix ("a.csv.xls" is a spreadsheet).
+  const String lower = LowerAscii(name);
+  const bool csv = lower.ends_with(u".csv"), xls = lower.ends_with(u".xls");
+  if (!csv && !xls) return;
+  if (FGrid.OnOleDrop) FGrid.OnOleDrop(&FGrid, -1, -1, name, allow);
+  if (!allow) return;
+  if (csv) FGrid.LoadFromCSV(name, -1);
+  else FGrid.LoadFromXLS(name);
+}
