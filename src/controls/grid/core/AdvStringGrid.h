@@ -861,6 +861,10 @@ public:
   std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& FileName, bool& Allow)> OnOleDropFile;
   std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& URL, bool& Allow)> OnOleDropURL;
   std::function<void(TAdvStringGrid*, int ARow, int ACol, bool& Allow)> OnOleDragOver;
+  // Registers the grid's drop target with its window (DragDropSettings.OleDropTarget); False
+  // revokes it.
+  void SetOleDropTarget(bool Value);
+  bool OleDropTarget() const { return FDropRegistration != nullptr; }
 
 protected:
   // The platform's move permission: CanSelectCell.
@@ -1046,4 +1050,6 @@ private:
 
   // --- files and streams (controls/grid/io) ---
   TIntList FColumnOrder;
+  struct TDropRegistration;
+  std::shared_ptr<TDropRegistration> FDropRegistration;
 };

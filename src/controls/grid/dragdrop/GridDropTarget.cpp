@@ -3,6 +3,7 @@
 // single dropped ".csv" or ".xls" file loads through its one loader.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
+#include "platform/windows/ControlDropTarget.h"
 
 #include <algorithm>
 
@@ -158,4 +159,38 @@ void TGridDropTarget::FilesDropped(TPoint Point, const std::vector<String>& File
   if (!allow) return;
   if (csv) FGrid.LoadFromCSV(name, -1);
   else FGrid.LoadFromXLS(name);
+}
+
+// The grid's drop target bound to its window; revoked when it goes.
+struct TAdvStringGrid::TDropRegistration {
+  TAdvStringGrid& Grid;
+  TGridDropTarget Target;
+  TControlDropTarget Window;
+  explicit TDropRegistration(TAdvStringGrid& G) : Grid(G), Target(G) {
+    auto keys = [](TDragInfo Info) { return dkLeftButton | (Info.Control ? dkControl : 0); };
+    auto offered = [](TDragInfo Info) { return deOfferCopy | (Info.CanMove ? deOfferMove : 0); };
+    Window.OnDragOver = [this, keys, offered](const TDropData& Data, TDragState State, int X, int Y, TDragInfo Info) {
+      if (State == dsDragLeave) {
+        Target.DragLeave();
+        return deNone;
+      }
+      const int e = State == dsDragEnter ? Target.DragEnter(Data, keys(Info), TPoint{X, Y}, offered(Info))
+                                         : Target.DragOver(keys(Info), TPoint{X, Y}, offered(Info));
+      if (State == dsDragEnter && e != deNone) return static_cast<TDropEffect>(Target.DragOver(keys(Info), TPoint{X, Y}, offered(Info)));
+      return static_cast<TDropEffect>(e);
+    };
+    Window.OnDragDrop = [this, keys, offered](const TDropData& Data, int X, int Y, TDragInfo Info) {
+      return static_cast<TDropEffect>(Target.Drop(Data, keys(Info) & ~dkLeftButton, TPoint{X, Y}, offered(Info)));
+    };
+    RegisterDropTarget(Grid, &Window);
+  }
+  ~TDropRegistration() { RevokeDropTarget(Grid); }
+  TDropRegistration(const TDropRegistration&) = delete;
+  TDropRegistration& operator=(const TDropRegistration&) = delete;
+};
+
+void TAdvStringGrid::SetOleDropTarget(bool Value) {
+  if (Value == OleDropTarget()) return;
+  if (Value) FDropRegistration = std::make_shared<TDropRegistration>(*this);
+  else FDropRegistration.reset();
 }

@@ -2,6 +2,7 @@
 // the effects, and what drops of text, columns and files do to the grid.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
+#include "platform/windows/ControlDropTarget.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +193,22 @@ TEST(GridDragDrop, AHeaderDragFromTheGridDropsAsAColumn) {
   SetDragDropHandlerForTesting(nullptr);
   ASSERT_TRUE(dragged.Payload);
   EXPECT_EQ(TEnumFormats(dragged).GetColumn(), 2);
+}
+
+TEST(GridDragDrop, ARegisteredGridTakesDropsThroughItsWindow) {
+  TGridFixture f;
+  TTempDir dir;
+  WriteTestFile(dir.File(u"list.csv"), "a,b\r\n1,2\r\n");
+  const TDropData file = DataOf(nullptr, {dir.File(u"list.csv")});
+  EXPECT_EQ(SimulateControlDrop(f.grid, file, f.At(1, 1).X, f.At(1, 1).Y), deNone);  // not registered
+  f.grid.SetOleDropTarget(true);
+  EXPECT_EQ(SimulateControlDrop(f.grid, file, f.At(1, 1).X, f.At(1, 1).Y), deMove);
+  EXPECT_EQ(f.grid.Cells(1, 1), u"2");
+  const auto text = DataOf(std::make_shared<TSourceDataObject>(u"t", std::nullopt, -1, u""));
+  // The CSV left two columns and two rows.
+  EXPECT_EQ(SimulateControlDrop(f.grid, text, f.At(2, 2).X, f.At(2, 2).Y, true), deNone);
+  EXPECT_EQ(SimulateControlDrop(f.grid, text, f.At(1, 1).X, f.At(1, 1).Y, true), deCopy);
+  EXPECT_EQ(f.grid.Cells(1, 1), u"t");
+  f.grid.SetOleDropTarget(false);
+  EXPECT_EQ(SimulateControlDrop(f.grid, text, f.At(0, 0).X, f.At(0, 0).Y), deNone);
 }
