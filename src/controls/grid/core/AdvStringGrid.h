@@ -865,6 +865,11 @@ public:
   // revokes it.
   void SetOleDropTarget(bool Value);
   bool OleDropTarget() const { return FDropRegistration != nullptr; }
+  // The cells a drag from this grid started from; while that drag runs, rows a drop on this grid
+  // inserts at or above them move them down, so that a move removes the dragged rows.
+  const TGridRect& OleDragSourceRect() const { return FMouse.OriginSelection; }
+  bool OleDragRunning() const { return FOleDragRunning; }
+  void ShiftOleDragSource(int FromRow, int Count);
 
 protected:
   // The platform's move permission: CanSelectCell.
@@ -1052,4 +1057,5 @@ private:
   TIntList FColumnOrder;
   struct TDropRegistration;
   std::shared_ptr<TDropRegistration> FDropRegistration;
+  bool FOleDragRunning = false;
 };

@@ -96,6 +96,7 @@ void TGridDropTarget::TextDropped(TPoint Point, const String& Text) {
       FGrid.SetRowCount(FGrid.RowCount() + rows);
       ++r;
     } else {
+      FGrid.ShiftOleDragSource(r, rows);
       // New empty rows at the end, moved up to the drop row.
       for (int k = 0; k < rows; ++k) {
         FGrid.SetRowCount(FGrid.RowCount() + 1);
@@ -159,6 +160,13 @@ void TGridDropTarget::FilesDropped(TPoint Point, const std::vector<String>& File
   if (!allow) return;
   if (csv) FGrid.LoadFromCSV(name, -1);
   else FGrid.LoadFromXLS(name);
+}
+
+void TAdvStringGrid::ShiftOleDragSource(int FromRow, int Count) {
+  TGridRect& s = FMouse.OriginSelection;
+  if (!FOleDragRunning || !DragDropSettings.OleRemoveRows || s.Top < FromRow) return;
+  s.Top += Count;
+  s.Bottom += Count;
 }
 
 // The grid's drop target bound to its window; revoked when it goes.

@@ -74,7 +74,15 @@ void TAdvStringGrid::StartOleDrag(int ACol, int ARow) {
     text = GetSelectionText();
   }
   auto payload = std::make_shared<TGridDragPayload>(text, Cells(rc, ARow), columnDrag ? rc : -1);
-  const TDropEffect effect = BeginControlDrag(*this, nullptr, payload);
+  FOleDragRunning = true;
+  TDropEffect effect = deNone;
+  try {
+    effect = BeginControlDrag(*this, nullptr, payload);
+  } catch (...) {
+    FOleDragRunning = false;
+    throw;
+  }
+  FOleDragRunning = false;
   if (effect == deNone) return;
   if (!columnDrag && effect == deMove && !DragDropSettings.OleCopyAlways) {
     const TGridRect o = FMouse.OriginSelection;

@@ -212,3 +212,36 @@ TEST(GridDragDrop, ARegisteredGridTakesDropsThroughItsWindow) {
   f.grid.SetOleDropTarget(false);
   EXPECT_EQ(SimulateControlDrop(f.grid, text, f.At(0, 0).X, f.At(0, 0).Y), deNone);
 }
+
+// Rows dragged up inside one grid: the rows the drop inserts above them move the drag's source
+// rows down, so that the move removes the dragged rows and not the ones now in their place.
+TEST(GridDragDrop, RowsInsertedAboveTheDraggedRowsMoveTheirSource) {
+  TGridFixture f;
+  f.grid.SetRowCount(8);
+  f.grid.SetOptions(f.grid.Options() | goRowSelect);
+  f.grid.EnhRowColMove = false;
+  f.grid.DragDropSettings.OleDropSource = true;
+  f.grid.DragDropSettings.OleInsertRows = true;
+  f.grid.DragDropSettings.OleRemoveRows = true;
+  f.grid.SetOleDropTarget(true);
+  for (int r = 1; r < 8; ++r) f.grid.SetCells(1, r, IntToStr(r));
+  f.grid.SetSelection({1, 5, 3, 6});
+  TGridRect during{};
+  SetDragDropHandlerForTesting([&](const TDropData& d) {
+    const TPoint p = f.At(1, 2);
+    SimulateControlDrop(f.grid, d, p.X, p.Y);
+    during = f.grid.OleDragSourceRect();
+    return true;
+  });
+  const TPoint p = f.At(1, 5);
+  SimulateMouseDown(f.grid, TMouseButton::mbLeft, p.X, p.Y);
+  SimulateMouseMove(f.grid, p.X + 10, p.Y + 6, ssLeft);
+  SimulateMouseUp(f.grid, TMouseButton::mbLeft, p.X + 10, p.Y + 6);
+  SetDragDropHandlerForTesting(nullptr);
+  EXPECT_EQ(f.grid.Cells(1, 2), u"5");
+  EXPECT_EQ(f.grid.Cells(1, 3), u"6");
+  EXPECT_EQ(f.grid.Cells(1, 4), u"2");
+  EXPECT_EQ(during.Top, 7);
+  EXPECT_EQ(during.Bottom, 8);
+  EXPECT_EQ(f.grid.Cells(1, 7), u"5");
+}
