@@ -142,7 +142,10 @@ private:
   // The cell under Point; with OleEntireRows and OleAppendRows a point below the last row gives
   // (FixedCols, RowCount - 1) and Append.
   void DropCell(TPoint Point, bool HasColumn, int& ACol, int& ARow, bool& Append) const;
+  // One row up or down at the grid's edges; a column only on every other move.
+  void AutoScroll(TPoint Point, int ACol, int ARow);
   TAdvStringGrid& FGrid;
+  unsigned FMoves = 0;
 };
 
 // X: the most tab-separated fields of a line; Y: the non-empty lines less one.

@@ -57,12 +57,24 @@ void TGridDropTarget::DropCell(TPoint Point, bool HasColumn, int& ACol, int& ARo
   }
 }
 
+void TGridDropTarget::AutoScroll(TPoint Point, int ACol, int ARow) {
+  TAdvStringGrid& g = FGrid;
+  if ((ARow == 0 && g.TopRow() > g.FixedRows()) || (Point.Y < 8 && g.FixedRows() == 0 && g.TopRow() > 0))
+    g.SetTopRow(g.TopRow() - 1);
+  else if (ARow == g.TopRow() + g.VisibleRowCount())
+    g.SetTopRow(g.TopRow() + 1);
+  if (FMoves++ % 2 != 0) return;
+  if (ACol == 0 && g.LeftCol() > g.FixedCols()) g.SetLeftCol(g.LeftCol() - 1);
+  else if (ACol == g.LeftCol() + g.VisibleColCount()) g.SetLeftCol(g.LeftCol() + 1);
+}
+
 void TGridDropTarget::DragMoved(TPoint Point, bool& Allow, int Formats) {
   const bool column = Formats & dfColumn;
   int c = -1, r = -1;
   bool append = false;
   DropCell(Point, column, c, r, append);
   Allow = c >= 0 && r >= 0;
+  if (Allow && !column) AutoScroll(Point, c, r);
   if (!column) {
     if (r >= 0 && r < FGrid.FixedRows() && !(FGrid.RowCount() == 1 && FGrid.FixedRowAlways)) Allow = false;
   } else if (c < 0) {

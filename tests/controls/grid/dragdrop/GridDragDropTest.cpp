@@ -245,3 +245,16 @@ TEST(GridDragDrop, RowsInsertedAboveTheDraggedRowsMoveTheirSource) {
   EXPECT_EQ(during.Bottom, 8);
   EXPECT_EQ(f.grid.Cells(1, 7), u"5");
 }
+
+TEST(GridDragDrop, DraggingOverTheHeaderScrollsUpOneRowPerMove) {
+  TGridFixture f;
+  f.grid.SetRowCount(40);
+  f.grid.SetTopRow(10);
+  const auto data = DataOf(std::make_shared<TSourceDataObject>(u"t", std::nullopt, -1, u""));
+  const TPoint header = f.At(1, 0);
+  f.target.DragEnter(data, dkLeftButton, header, deOfferCopy);
+  f.target.DragOver(dkLeftButton, header, deOfferCopy);
+  EXPECT_EQ(f.grid.TopRow(), 9);
+  f.target.DragOver(dkLeftButton, header, deOfferCopy);
+  EXPECT_EQ(f.grid.TopRow(), 8);
+}
