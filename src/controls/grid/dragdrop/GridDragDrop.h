@@ -137,11 +137,15 @@ protected:
   void FilesDropped(TPoint Point, const std::vector<String>& Files) override;
   void LinkDropped(TPoint Point, const String& Link) override;
   void DragMoved(TPoint Point, bool& Allow, int Formats) override;
+  void DragLeft() override { HideArrows(); }
 
 private:
   // The cell under Point; with OleEntireRows and OleAppendRows a point below the last row gives
   // (FixedCols, RowCount - 1) and Append.
   void DropCell(TPoint Point, bool HasColumn, int& ACol, int& ARow, bool& Append) const;
+  // The insertion arrows: a row arrow left of the drop cell, or column arrows above and below it.
+  void ShowArrows(bool Column, int ACol, int ARow, bool Append);
+  void HideArrows();
   // One row up or down at the grid's edges; a column only on every other move.
   void AutoScroll(TPoint Point, int ACol, int ARow);
   TAdvStringGrid& FGrid;

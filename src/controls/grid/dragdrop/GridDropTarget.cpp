@@ -89,9 +89,33 @@ void TGridDropTarget::DragMoved(TPoint Point, bool& Allow, int Formats) {
   Allow = Allow || (Formats & (dfFiles | dfCells));
   if (FGrid.OnOleDragOver) FGrid.OnOleDragOver(&FGrid, r, c, Allow);
   Allow = Allow && ((r >= 0 && c >= 0) || (Formats & dfFiles));
+  if (Allow && c >= 0 && r >= 0) ShowArrows(column, c, r, append);
+  else HideArrows();
+}
+
+void TGridDropTarget::ShowArrows(bool Column, int ACol, int ARow, bool Append) {
+  if (Column) {
+    const TRect cell = FGrid.CellRectEx(std::min(ACol, FGrid.ColCount() - 1), ARow);
+    const int x = ACol >= FGrid.ColCount() ? cell.Right : cell.Left;
+    FGrid.ArrowWindow(1)->ShowAt(&FGrid, x - 5, cell.Top - 8);
+    FGrid.ArrowWindow(0)->ShowAt(&FGrid, x - 5, cell.Bottom);
+    FGrid.ArrowWindow(2)->Hide();
+    return;
+  }
+  if (ARow == 0 && FGrid.FixedRowAlways) ARow = 1, Append = false;
+  const int c = FGrid.DragDropSettings.OleEntireRows ? FGrid.FixedCols() : ACol;
+  const TRect cell = FGrid.CellRectEx(c, std::min(ARow, FGrid.RowCount() - 1));
+  FGrid.ArrowWindow(2)->ShowAt(&FGrid, cell.Left - 10, Append ? cell.Bottom : cell.Top);
+  FGrid.ArrowWindow(0)->Hide();
+  FGrid.ArrowWindow(1)->Hide();
+}
+
+void TGridDropTarget::HideArrows() {
+  for (int dir : {0, 1, 2}) FGrid.ArrowWindow(dir)->Hide();
 }
 
 void TGridDropTarget::TextDropped(TPoint Point, const String& Text) {
+  HideArrows();
   int c = -1, r = -1;
   bool append = false;
   DropCell(Point, false, c, r, append);
@@ -137,12 +161,14 @@ void TGridDropTarget::ColumnDropped(TPoint Point, int Column) {
     c = std::min(c, FGrid.ColCount() - 1);
     if (Column >= 0 && Column < FGrid.ColCount() && Column != c) FGrid.MoveColumn(Column, c);
   }
+  HideArrows();
   if (FGrid.OnOleDropCol) FGrid.OnOleDropCol(&FGrid, r, c, Column);
 }
 
 void TGridDropTarget::RichTextDropped(TPoint Point, const String& RichText) {
   int c = -1, r = -1;
   FGrid.MouseToCell(Point.X, Point.Y, c, r);
+  HideArrows();
   bool allow = true;
   if (FGrid.OnOleDrop) FGrid.OnOleDrop(&FGrid, r, c, RichText, allow);
   if (allow && c >= 0 && r >= 0) FGrid.SetCells(FGrid.DisplayColToRealCol(c), r, RichText);
@@ -151,12 +177,14 @@ void TGridDropTarget::RichTextDropped(TPoint Point, const String& RichText) {
 void TGridDropTarget::LinkDropped(TPoint Point, const String& Link) {
   int c = -1, r = -1;
   FGrid.MouseToCell(Point.X, Point.Y, c, r);
+  HideArrows();
   bool allow = true;
   if (FGrid.OnOleDropURL) FGrid.OnOleDropURL(&FGrid, r, c, Link, allow);
   if (allow && c >= 0 && r >= 0) FGrid.SetCells(FGrid.DisplayColToRealCol(c), r, Link);
 }
 
 void TGridDropTarget::FilesDropped(TPoint Point, const std::vector<String>& Files) {
+  HideArrows();
   if (Files.size() != 1) return;
   int c = -1, r = -1;
   FGrid.MouseToCell(Point.X, Point.Y, c, r);

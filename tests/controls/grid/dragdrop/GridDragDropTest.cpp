@@ -258,3 +258,23 @@ TEST(GridDragDrop, DraggingOverTheHeaderScrollsUpOneRowPerMove) {
   f.target.DragOver(dkLeftButton, header, deOfferCopy);
   EXPECT_EQ(f.grid.TopRow(), 8);
 }
+
+TEST(GridDragDrop, InsertionArrowsFollowTheDragAndGoWithIt) {
+  TGridFixture f;
+  const auto text = DataOf(std::make_shared<TSourceDataObject>(u"t", std::nullopt, -1, u""));
+  f.target.DragEnter(text, dkLeftButton, f.At(2, 2), deOfferCopy);
+  f.target.DragOver(dkLeftButton, f.At(2, 2), deOfferCopy);
+  EXPECT_TRUE(f.grid.ArrowWindow(2)->Visible());
+  EXPECT_FALSE(f.grid.ArrowWindow(0)->Visible());
+  f.target.DragLeave();
+  EXPECT_FALSE(f.grid.ArrowWindow(2)->Visible());
+
+  f.target.AcceptCols = true;
+  const auto column = DataOf(std::make_shared<TSourceDataObject>(u"", std::nullopt, 1, u""));
+  f.target.DragEnter(column, dkLeftButton, f.At(2, 0), deOfferCopy);
+  f.target.DragOver(dkLeftButton, f.At(2, 0), deOfferCopy);
+  EXPECT_TRUE(f.grid.ArrowWindow(0)->Visible());
+  EXPECT_TRUE(f.grid.ArrowWindow(1)->Visible());
+  f.target.Drop(column, 0, f.At(2, 0), deOfferCopy);
+  EXPECT_FALSE(f.grid.ArrowWindow(0)->Visible());
+}
