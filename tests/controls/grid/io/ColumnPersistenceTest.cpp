@@ -1,6 +1,7 @@
 // Column widths and order kept in an INI file section, and the spreadsheet import that this
 // system cannot offer.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "platform/runtime/HandleException.h"
 #include "platform/runtime/IniFiles.h"
 #include "support/TestSupport.h"
 
@@ -122,4 +123,21 @@ TEST(SpreadsheetImport, RaisesServerNotFoundAndChangesNothing) {
   }
   EXPECT_THROW(g.LoadFromXLS(u"/tmp/book.xls"), EAdvGridError);
   EXPECT_EQ(g.Cells(0, 0), u"kept");
+}
+
+TEST(ColumnPersistence, AFailedSaveOnDestructionGoesToTheApplicationHandler) {
+  TTempDir dir;
+  std::vector<String> errors;
+  const TExceptionHandler previous = SetApplicationExceptionHandler([&](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const Exception& x) {
+      errors.push_back(x.Message());
+    }
+  });
+  // A file stands where the store's folder would be.
+  WriteTestFile(dir.File(u"blocker"), "x");
+  NewGrid(dir.File(u"blocker/grid.ini"), u"Photos").reset();
+  SetApplicationExceptionHandler(previous);
+  EXPECT_EQ(errors.size(), 1u);
 }
