@@ -3,6 +3,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
 #include "platform/windows/ControlDropTarget.h"
+#include "platform/windows/DragDropTesting.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -277,4 +278,31 @@ TEST(GridDragDrop, InsertionArrowsFollowTheDragAndGoWithIt) {
   EXPECT_TRUE(f.grid.ArrowWindow(1)->Visible());
   f.target.Drop(column, 0, f.At(2, 0), deOfferCopy);
   EXPECT_FALSE(f.grid.ArrowWindow(0)->Visible());
+}
+
+TEST(GridDragDrop, TwoRowsMovedUpInsideTheGridLeaveTheirOldPlace) {
+  TGridFixture f;
+  f.grid.SetRowCount(8);
+  f.grid.SetOptions(f.grid.Options() | goRowSelect);
+  f.grid.EnhRowColMove = false;
+  f.grid.DragDropSettings.OleDropSource = true;
+  f.grid.DragDropSettings.OleInsertRows = true;
+  f.grid.DragDropSettings.OleRemoveRows = true;
+  f.grid.SetOleDropTarget(true);
+  for (int r = 1; r < 8; ++r) f.grid.SetCells(1, r, IntToStr(r));
+  f.grid.SetSelection({1, 5, 3, 6});
+  SetDragEffectForTesting(deMove);
+  SetDragDropHandlerForTesting([&](const TDropData& d) {
+    const TPoint p = f.At(1, 2);
+    return SimulateControlDrop(f.grid, d, p.X, p.Y) != deNone;
+  });
+  const TPoint p = f.At(1, 5);
+  SimulateMouseDown(f.grid, TMouseButton::mbLeft, p.X, p.Y);
+  SimulateMouseMove(f.grid, p.X + 10, p.Y + 6, ssLeft);
+  SimulateMouseUp(f.grid, TMouseButton::mbLeft, p.X + 10, p.Y + 6);
+  SetDragDropHandlerForTesting(nullptr);
+  SetDragEffectForTesting(deCopy);
+  std::vector<String> column;
+  for (int r = 1; r < f.grid.RowCount(); ++r) column.push_back(f.grid.Cells(1, r));
+  EXPECT_EQ(column, (std::vector<String>{u"1", u"5", u"6", u"2", u"3", u"4", u"7"}));
 }
