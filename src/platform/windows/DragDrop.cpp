@@ -1,6 +1,7 @@
 // Drag and drop: the drag in progress, named in the MIME data by process and serial number, so
 // that a drop of another process's drag of ours is not mistaken for one of this process.
 #include "platform/windows/DragDrop_p.h"
+#include "platform/windows/DragDropTesting.h"
 
 #include "platform/windows/Controls_p.h"
 
@@ -25,6 +26,7 @@ struct TCurrentDrag {
 std::optional<TCurrentDrag> gCurrent;
 std::uint64_t gSerial = 0;
 std::function<bool(const TDropData&)> gHandler;
+TDropEffect gTestEffect = deCopy;
 
 bool IsCurrent(const TDropData& Data) {
   return gCurrent && gCurrent->Data.Source == Data.Source && gCurrent->Data.Payload == Data.Payload;
@@ -34,6 +36,8 @@ QByteArray NameOf(std::uint64_t serial) {
   return QByteArray::number(static_cast<qint64>(::getpid())) + ' ' + QByteArray::number(serial);
 }
 }  // namespace
+
+void SetDragEffectForTesting(TDropEffect Effect) { gTestEffect = Effect; }
 
 void SetDragDropHandlerForTesting(std::function<bool(const TDropData& Data)> Handler) {
   gHandler = std::move(Handler);
@@ -97,7 +101,7 @@ bool RunDrag(QObject* Origin, TObject* Source, PDragPayload Payload) {
 TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload) {
   TDropData data{Source, std::move(Payload), {}};
   TCurrentDragScope current(data);
-  if (gHandler) return gHandler(data) ? deCopy : deNone;
+  if (gHandler) return gHandler(data) ? gTestEffect : deNone;
   QWidget* window = TControlAccess::Window(Origin);
   QPointer<QDrag> drag = new QDrag(window ? static_cast<QObject*>(window) : QCoreApplication::instance());
   drag->setMimeData(MimeDataOf(data).release());

@@ -40,6 +40,7 @@ class TAdvInplaceEdit;
 class TAdvRichEdit;
 class TAdvStringGridCheck;
 class TEditLink;
+class TStream;
 
 enum TGridLook {
   glStandard, glSoft, glClassic, glZarnic, glXP, glListView, glVista, glWin7, glOffice2007,
@@ -920,6 +921,90 @@ public:
   std::function<void(TAdvStringGrid* Sender, const TGridRect& CellRect)> OnClipboardPasteDone;
   std::function<void(TAdvStringGrid* Sender, int Progress)> OnFileProgress;
 
+  // ---------------------------------------------------------------------------------------------
+  // Files and streams (controls/grid/io): CSV import, the grid text stream, spreadsheet import,
+  // column width and order persistence.
+  // ---------------------------------------------------------------------------------------------
+
+  // --- the save range: which cells loads and saves cover ---
+  bool SaveFixedCells = true, SaveFixedCols = false, SaveFixedRows = false;
+  // 0 with SaveFixedCells or SaveFixedCols, else FixedCols (rows alike).
+  int GetSaveFirstCol() const;
+  int GetSaveFirstRow() const;
+  // ColCount - 1 (RowCount - 1) with the fixed cells saved, else before the right fixed columns
+  // (the footer rows).
+  int GetSaveLastCol() const;
+  int GetSaveLastRow() const;
+  int GetSaveColCount() const;
+  int GetSaveRowCount() const;
+  // The cell as saved (OnSaveCell) and the cell as loaded (OnLoadCell, then GridCells).
+  String GetCellForSave(int ACol, int ARow);
+  void LoadCell(int ACol, int ARow, const String& Value);
+
+  // --- CSV import (io/CsvImport.cpp) ---
+  // The field delimiter; #0 (the value after every load) detects it from the first two lines.
+  char16_t Delimiter = 0;
+  // Percent of the lines loaded, fired on change; setting it also pre-sizes the grid.
+  // MaxRows <= 0 loads every line. An empty file changes nothing; a missing one raises
+  // EFOpenError.
+  void LoadFromCSV(const String& FileName, int MaxRows = 0);
+  void LoadFromCSVFile(const String& FileName, bool Append, int MaxRows);
+  // Raises Exception "File is empty" when the stream holds no line.
+  void LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows);
+  // The delimiter of two first lines among , ; # tab | @ * - + &; #0 when none occurs.
+  static char16_t DetectDelimiter(StringView Line1, StringView Line2);
+
+  // --- grid text stream (io/GridTextStream.cpp) ---
+  // Appends the save range's size, every column width and every non-empty cell as UTF-16LE lines.
+  void SaveToTextStream(TStream& Stream);
+  // Reads one grid's lines from the stream's position and stops before the first line that is
+  // neither a width nor a cell. A malformed header or width raises EConvertError; a header
+  // larger than the stream could describe raises EAdvGridError; lines outside the grid are
+  // skipped.
+  void LoadFromTextStream(TStream& Stream);
+  static void WriteStreamLine(const String& Text, TStream& Stream);
+  // Reads up to CR (dropping the LF after it) or the end; returns the line's length.
+  static int ReadStreamLine(TStream& Stream, String& Line);
+
+  // --- spreadsheet import (io/SpreadsheetImport.cpp) ---
+  // There is no spreadsheet automation server here: both raise EAdvGridError
+  // "Excel OLE server not found" and change nothing.
+  void LoadFromXLS(const String& FileName);
+  void LoadFromXLSSheet(const String& FileName, const String& SheetName);
+
+  // --- column width and order persistence (io/ColumnPersistence.cpp) ---
+  // The store named by ColumnSize (Key and Section; an INI file or the registry's stand-in);
+  // nothing happens when Key or Section is empty.
+  void SaveColumnWidths();
+  void LoadColumnWidths();
+  virtual void SaveColumnPositions();
+  // A stored order is applied only when it is a permutation of the columns; otherwise the order
+  // is reset.
+  virtual void LoadColumnPositions();
+  void ResetColumnOrder();
+  void ApplyColumnOrder();
+  // Entry i: the index, before any move, of the column shown at position i.
+  TIntList& ColumnOrder() { return FColumnOrder; }
+  // Keeps the column order in step with a column move (ColumnMoved calls it).
+  void ColumnOrderMoved(int FromIndex, int ToIndex);
+
+  // --- drops onto the grid (controls/grid/dragdrop) ---
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& Data, bool& Allow)> OnOleDrop;
+  std::function<void(TAdvStringGrid*, const TGridRect& ARect)> OnOleDropped;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, int DropCol)> OnOleDropCol;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& FileName, bool& Allow)> OnOleDropFile;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& URL, bool& Allow)> OnOleDropURL;
+  std::function<void(TAdvStringGrid*, int ARow, int ACol, bool& Allow)> OnOleDragOver;
+  // Registers the grid's drop target with its window (DragDropSettings.OleDropTarget); False
+  // revokes it.
+  void SetOleDropTarget(bool Value);
+  bool OleDropTarget() const { return FDropRegistration != nullptr; }
+  // The cells a drag from this grid started from; while that drag runs, rows a drop on this grid
+  // inserts at or above them move them down, so that a move removes the dragged rows.
+  const TGridRect& OleDragSourceRect() const { return FMouse.OriginSelection; }
+  bool OleDragRunning() const { return FOleDragRunning; }
+  void ShiftOleDragSource(int FromRow, int Count);
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
@@ -1118,4 +1203,10 @@ private:
   TStringList FColumnHeaders, FRowHeaders;
   bool FHeaderListsLinked = false;
   void LinkHeaderLists();
+
+  // --- files and streams (controls/grid/io) ---
+  TIntList FColumnOrder;
+  struct TDropRegistration;
+  std::shared_ptr<TDropRegistration> FDropRegistration;
+  bool FOleDragRunning = false;
 };

@@ -4,6 +4,7 @@
 
 #include "controls/grid/focus/FocusFrame.h"
 
+#include "platform/runtime/HandleException.h"
 #include "platform/windows/ThemeParts.h"
 
 #include <algorithm>
@@ -14,6 +15,14 @@ constexpr unsigned kGridTimerInterval = 500;
 }  // namespace
 
 TAdvStringGrid::~TAdvStringGrid() {
+  // A destructor cannot raise: a failed save goes to the application's handler.
+  if (ColumnSize.Save) {
+    try {
+      SaveColumnWidths();
+    } catch (...) {
+      ApplicationHandleException(std::current_exception());
+    }
+  }
   SetCellChecker(nullptr);
   // The window hook must not move the frame of a grid that is gone.
   if (FocusGrid() == this) SetFocusGrid(nullptr, nullptr);
@@ -42,6 +51,7 @@ void TAdvStringGrid::CreateWnd() {
   // Lines per notch; a setting of whole pages scrolls the visible rows.
   FWheelLines = ::WheelScrollLines();
   if (FWheelLines <= 0) FWheelLines = VisibleRowCount();
+  if (ColumnSize.Save) LoadColumnWidths();
 }
 
 void TAdvStringGrid::Loaded() {
@@ -54,6 +64,8 @@ void TAdvStringGrid::Loaded() {
     Navigation.AlwaysEdit = true;
   }
   ApplyScrollBarAlways(true);
+  if (ColumnSize.Save) LoadColumnWidths();
+  ResetColumnOrder();
 }
 
 void TAdvStringGrid::Assign(TCustomControl* Source) {

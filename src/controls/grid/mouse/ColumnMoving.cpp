@@ -27,6 +27,7 @@ void TAdvStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   const int col = Follow(Col(), FromIndex, ToIndex);
   if (col != Col() && col >= FixedCols() && col < ColCount()) FocusCell(col, Row(), true);
   TBaseGrid::ColumnMoved(FromIndex, ToIndex);
+  ColumnOrderMoved(FromIndex, ToIndex);
   auto* partner = dynamic_cast<TAdvStringGrid*>(SyncGrid.Grid());
   if (partner && SyncGrid.MoveColumn && !FMoveReentry && FromIndex < partner->ColCount() &&
       ToIndex < partner->ColCount()) {

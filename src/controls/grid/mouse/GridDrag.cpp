@@ -1,6 +1,7 @@
 // Drags that start from the grid: the selected cells (or a header's column) as plain text, rich
 // text and the grid's column form, and what a move does to the cells left behind.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/dragdrop/GridDragDrop.h"
 #include "platform/windows/DragDrop.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 namespace {
 constexpr char16_t kMimeText[] = u"text/plain;charset=utf-8";
 constexpr char16_t kMimeRtf[] = u"text/rtf";
-constexpr char16_t kMimeGridColumn[] = u"application/x-quiltbook-grid-column";
 
 // Rich text of one plain text: the characters outside ASCII as \uN? escapes.
 std::string RtfOf(const String& Text) {
@@ -35,7 +35,12 @@ public:
   std::vector<String> FileNames() const override { return {}; }
   std::vector<TDragFormat> Formats() const override {
     std::vector<TDragFormat> f{{kMimeText, StringToUtf8(FText)}, {kMimeRtf, RtfOf(FRtf)}};
-    if (FColumn >= 0) f.push_back({kMimeGridColumn, std::to_string(FColumn)});
+    // The column as the drop target reads it: 4 bytes, little-endian.
+    if (FColumn >= 0) {
+      const auto v = static_cast<std::uint32_t>(FColumn);
+      f.push_back({kDragMimeColumn, std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+                                                static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24)}});
+    }
     return f;
   }
 
@@ -69,7 +74,15 @@ void TAdvStringGrid::StartOleDrag(int ACol, int ARow) {
     text = GetSelectionText();
   }
   auto payload = std::make_shared<TGridDragPayload>(text, Cells(rc, ARow), columnDrag ? rc : -1);
-  const TDropEffect effect = BeginControlDrag(*this, nullptr, payload);
+  FOleDragRunning = true;
+  TDropEffect effect = deNone;
+  try {
+    effect = BeginControlDrag(*this, nullptr, payload);
+  } catch (...) {
+    FOleDragRunning = false;
+    throw;
+  }
+  FOleDragRunning = false;
   if (effect == deNone) return;
   if (!columnDrag && effect == deMove && !DragDropSettings.OleCopyAlways) {
     const TGridRect o = FMouse.OriginSelection;

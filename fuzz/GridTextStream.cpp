@@ -1,0 +1,38 @@
+// Fuzz target: the grid text stream reader, then the grid it loaded written and read back.
+#include "controls/foundation/ControlsStartup.h"
+#include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/unit/GridUnit.h"
+#include "platform/runtime/Streams.h"
+#include "platform/windows/Application.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TAdvStringGrid grid;
+  grid.Multilinecells = size % 2 == 0;
+  TMemoryStream in(std::string(reinterpret_cast<const char*>(data), size));
+  try {
+    grid.LoadFromTextStream(in);
+  } catch (const Exception&) {
+    // A malformed header or width, or a size the stream cannot back.
+  }
+  TMemoryStream out;
+  grid.SaveToTextStream(out);
+  out.SetPosition(0);
+  TAdvStringGrid copy;
+  copy.LoadFromTextStream(out);
+  if (copy.ColCount() != grid.ColCount() || copy.RowCount() != grid.RowCount()) __builtin_trap();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static int argc = 1;
+  static char name[] = "fuzz_GridTextStream";
+  static char* argv[] = {name, nullptr};
+  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
+  (void)app;
+  ControlsStartup();
+  GridStartup();
+  return 0;
+}
