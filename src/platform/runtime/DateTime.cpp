@@ -102,7 +102,14 @@ double DateTimeToUnix(TDateTime value, bool local) {
   return seconds;
 }
 
+namespace {
+TDateTime gFixedNow = std::nan("");
+}
+
+void SetNowForTesting(TDateTime value) { gFixedNow = value; }
+
 TDateTime Now() {
+  if (!std::isnan(gFixedNow)) return gFixedNow;
   auto now = std::chrono::system_clock::now().time_since_epoch();
   double seconds = std::chrono::duration<double>(now).count();
   return UnixToDateTime(seconds, true);

@@ -7,6 +7,8 @@ using TDateTime = double;
 
 TDateTime Now();
 TDateTime Date();
+// Tests fix the clock that Now and Date read; NaN gives the system clock back.
+void SetNowForTesting(TDateTime value);
 // Raises EConvertError "Invalid argument to date encode" / "... time encode".
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
