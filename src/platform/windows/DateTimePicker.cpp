@@ -202,34 +202,61 @@ void TDateTimePicker::StepSection(int delta) {
   ApplyUserValue(EncodeDate(y, m, d) + EncodeTime(h, n, s, ms));
 }
 
+namespace {
+int SectionMax(char16_t k, int y, int m) {
+  switch (k) {
+    case u'y': return 9999;
+    case u'M': return 12;
+    case u'd': return DaysInMonth(y, m);
+    case u'h': return 23;
+    default: return 59;
+  }
+}
+}  // namespace
+
+// Digits that could still grow into a larger value of the section wait for the next one; the
+// section takes them when it is full, when no larger value fits, or when the user moves on.
 void TDateTimePicker::TypeDigit(int digit) {
   const std::vector<char16_t> secs = Sections();
   if (FSection < 0 || FSection >= static_cast<int>(secs.size())) return;
   const char16_t k = secs[FSection];
   const int width = k == u'y' ? 4 : 2;
-  int y, m, d, h, n, s, ms;
+  int y, m, d;
   DecodeDate(FValue, y, m, d);
-  DecodeTime(FValue, h, n, s, ms);
-  auto fits = [&](int v) {
-    switch (k) {
-      case u'M': return v >= 1 && v <= 12;
-      case u'd': return v >= 1 && v <= DaysInMonth(y, m);
-      case u'h': return v <= 23;
-      case u'n': case u's': return v <= 59;
-      default: return v >= 1;
-    }
-  };
-  int v = FTypedValue * 10 + digit;
-  if (FTyped == 0 || (k != u'y' && !fits(v))) {
+  const int max = SectionMax(k, y, m);
+  int v = FTyped > 0 ? FTypedValue * 10 + digit : digit;
+  if (FTyped > 0 && v > max) {
     v = digit;
     FTyped = 0;
   }
   FTypedValue = v;
   ++FTyped;
-  const bool full = FTyped >= width;
-  if (full) FTyped = 0;
-  // A year takes effect when its four digits are in; a zero month or day waits for its second.
-  if ((k == u'y' && !full) || !fits(v)) {
+  if (FTyped < width && (k == u'y' || v * 10 <= max)) {
+    Invalidate();
+    return;
+  }
+  FTyped = 0;
+  CommitSection(k, v);
+}
+
+void TDateTimePicker::CommitPending() {
+  if (FTyped == 0) return;
+  FTyped = 0;
+  const std::vector<char16_t> secs = Sections();
+  // A year cut short is dropped rather than read as a year of the first century.
+  if (FSection < 0 || FSection >= static_cast<int>(secs.size()) || secs[FSection] == u'y') {
+    Invalidate();
+    return;
+  }
+  CommitSection(secs[FSection], FTypedValue);
+}
+
+void TDateTimePicker::CommitSection(char16_t k, int v) {
+  int y, m, d, h, n, s, ms;
+  DecodeDate(FValue, y, m, d);
+  DecodeTime(FValue, h, n, s, ms);
+  const int min = (k == u'M' || k == u'd' || k == u'y') ? 1 : 0;
+  if (v < min || v > SectionMax(k, y, m)) {
     Invalidate();
     return;
   }
@@ -251,6 +278,8 @@ void TDateTimePicker::KeyDown(TKey& key, TShiftState shift) {
   if (key == 0) return;
   const int count = static_cast<int>(Sections().size());
   const int first = FShowCheckbox ? -1 : 0;
+  if (key == VK_RIGHT || key == VK_LEFT || key == VK_HOME || key == VK_END || key == VK_RETURN)
+    CommitPending();
   switch (key) {
     case VK_RIGHT: FSection = std::min(FSection + 1, count - 1); FTyped = 0; Invalidate(); break;
     case VK_LEFT: FSection = std::max(FSection - 1, first); FTyped = 0; Invalidate(); break;
@@ -301,6 +330,7 @@ void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, i
     }
     return;
   }
+  CommitPending();
   // The section under the mouse.
   int left = TextLeft();
   int index = 0;
@@ -330,7 +360,7 @@ void TDateTimePicker::DispatchWindowMessage(unsigned msg, std::intptr_t wParam,
 }
 
 void TDateTimePicker::DoExit() {
-  FTyped = 0;
+  CommitPending();
   TCustomControl::DoExit();
 }
 
@@ -365,7 +395,12 @@ void TDateTimePicker::Paint() {
   const int y = (Height() - th) / 2;
   int index = 0;
   c.Brush().SetStyle(TBrushStyle::bsClear);
-  for (const TPiece& p : SplitFormat(EffectiveFormat(), FKind, FValue)) {
+  for (TPiece p : SplitFormat(EffectiveFormat(), FKind, FValue)) {
+    // Digits typed but not yet taken show in place of the section's value.
+    if (p.Kind && index == FSection && FTyped > 0) {
+      String digits = IntToStr(FTypedValue);
+      p.Text = String(std::max<size_t>(digits.size(), p.Text.size()) - digits.size(), u' ') + digits;
+    }
     const int w = c.TextWidth(p.Text);
     const bool selected = p.Kind && index == FSection && Focused() && active && !DroppedDown();
     if (selected) {

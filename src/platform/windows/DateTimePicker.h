@@ -104,6 +104,8 @@ protected:
   virtual void UserString(const String& text, TDateTime& value, bool& valid);
   // The drop button's width (the up-down's in dmUpDown and for times).
   int ButtonAreaWidth() const;
+  // Digits typed into the section that still wait for more are taken now.
+  void CommitPending();
   // Where the text starts (after the check box).
   int TextLeft() const;
   // The drop button's rectangle in client coordinates (empty for the up-down mode).
@@ -113,6 +115,7 @@ private:
   struct Calendar;
   void StepSection(int delta);
   void TypeDigit(int digit);
+  void CommitSection(char16_t kind, int value);
   void ApplyUserValue(TDateTime value);
   TDateTime Clamp(TDateTime value) const;
 

@@ -50,10 +50,14 @@ TEST_F(Picker, ShowsTheValueInItsFormatAndNamesItsSections) {
 TEST_F(Picker, DigitsOverwriteTheSelectedSection) {
   struct Case { const char* name; int section; const char* digits; const char16_t* text; int changes; };
   const Case cases[] = {
-      {"a day of two digits", 2, "28", u"2013/05/28", 2},
-      {"a day beyond the month starts again", 2, "35", u"2013/05/05", 2},
+      {"a day of two digits", 2, "28", u"2013/05/28", 1},
+      {"a day waits while a second digit could follow", 2, "2", u"2013/05/01", 0},
+      {"a digit no second one can follow is taken at once", 2, "4", u"2013/05/04", 1},
+      {"a day beyond the month starts again", 2, "35", u"2013/05/05", 1},
       {"a zero day waits for its second digit", 2, "09", u"2013/05/09", 1},
-      {"a month", 1, "12", u"2013/12/01", 2},
+      {"day zero is refused", 2, "00", u"2013/05/01", 0},
+      {"a month", 1, "12", u"2013/12/01", 1},
+      {"an hour-like month digit", 1, "3", u"2013/03/01", 1},
       {"a year takes effect with its fourth digit", 0, "199", u"2013/05/01", 0},
       {"a whole year", 0, "1999", u"1999/05/01", 1},
   };
@@ -66,7 +70,25 @@ TEST_F(Picker, DigitsOverwriteTheSelectedSection) {
     Type(c.digits);
     EXPECT_EQ(p.Text(), c.text);
     EXPECT_EQ(changes, c.changes);
+    SimulateKey(p, VK_HOME);  // a waiting digit is taken when the user moves on
+  }
+}
+
+TEST_F(Picker, AWaitingDigitIsTakenWhenTheUserMovesOnButAShortYearIsDropped) {
+  struct Case { const char* name; int section; const char* digits; const char16_t* text; };
+  const Case cases[] = {
+      {"day", 2, "2", u"2013/05/02"},
+      {"month", 1, "1", u"2013/01/01"},
+      {"year", 0, "19", u"2013/05/01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.SetDateTime(EncodeDate(2013, 5, 1));
     SimulateKey(p, VK_HOME);
+    for (int i = 0; i < c.section; ++i) SimulateKey(p, VK_RIGHT);
+    Type(c.digits);
+    SimulateKey(p, VK_LEFT);
+    EXPECT_EQ(p.Text(), c.text);
   }
 }
 
