@@ -94,8 +94,10 @@ TDateTime TDateTimePicker::Clamp(TDateTime value) const {
 
 void TDateTimePicker::SetDateTime(TDateTime value) {
   if (!std::isfinite(value)) return;
-  FValue = Clamp(value);
-  FTyped = 0;
+  const TDateTime v = Clamp(value);
+  // Writing the value it has keeps digits being typed.
+  if (v != FValue) FTyped = 0;
+  FValue = v;
   SendSystemTime(FValue, true);
   Invalidate();
 }

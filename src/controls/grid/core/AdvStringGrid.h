@@ -20,6 +20,7 @@
 #include "controls/grid/support/RowFlags.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/Timers.h"
@@ -36,6 +37,8 @@ class TAdvInplaceEdit;
 class TAdvRichEdit;
 class TAdvStringGridCheck;
 class TEditLink;
+class TGridDatePicker;
+class TGridDateTimePicker;
 
 enum TGridLook {
   glStandard, glSoft, glClassic, glZarnic, glXP, glListView, glVista, glWin7, glOffice2007,
@@ -634,6 +637,27 @@ public:
   static bool IsTextEditor(TEditorType Kind);
   TAdvInplaceEdit* AdvInplaceEditor() const;
 
+  // --- date and time cell editors (editors/DateCellEditors.cpp) ---
+  // The editors, made on first use.
+  TGridDatePicker* GetDatePickerEditor();
+  TGridDateTimePicker* GetDateTimePickerEditor();
+  // The date, time and date-time kinds of ShowSpecialEditor and HideSpecialEditor; False for
+  // other kinds.
+  bool ShowDateEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds);
+  bool HideDateEditor(TEditorType Kind, int ACol, int ARow);
+  // The editors' handlers.
+  void DatePickerCloseUp();
+  void DatePickerDropDown();
+  void DatePickerChange();
+  void DateTimePickerChange();
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol)> OnDatePickerCloseUp,
+      OnDatePickerDropDown;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TDateTime Value)> OnDateTimeChange;
+  // Converts a cell text to the date editor's value (which starts as today).
+  std::function<void(TAdvStringGrid* Sender, const String& Text, TDateTime& Value)> OnCustomStrToDate;
+  // The value the date-time editor showed when it opened (Escape restores it).
+  TDateTime DateTimeEditStartValue() const { return FDateTimeStartValue; }
+
   // --- advancing after an edit and typed keys (GridAdvance.cpp) ---
   void AdvanceToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Retry,
                          bool ShowEdit);
@@ -965,5 +989,13 @@ private:
     void operator()(TAdvRichEdit* Editor) const;
   };
   std::unique_ptr<TAdvRichEdit, TRichEditorDeleter> FRichEditor;
+  // date and time cell editors
+  struct TDateEditorDeleter {
+    void operator()(TGridDatePicker* Editor) const;
+    void operator()(TGridDateTimePicker* Editor) const;
+  };
+  std::unique_ptr<TGridDatePicker, TDateEditorDeleter> FDatePicker;
+  std::unique_ptr<TGridDateTimePicker, TDateEditorDeleter> FDateTimePicker;
+  TDateTime FDateTimeStartValue = 0;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 };

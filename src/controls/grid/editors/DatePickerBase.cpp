@@ -22,7 +22,7 @@ void Frame(TCanvas& c, const TRect& r, TColor color) {
 }
 }  // namespace
 
-unsigned DTPShiftFocusMessage() {
+unsigned PickerShiftFocusMessage() {
   static const unsigned msg = RegisterWindowMessage(u"DTPShiftFocus");
   return msg;
 }
@@ -252,7 +252,7 @@ void TCustomDateTimePicker::KeyPress(char16_t& key) {
   const bool digit = key >= u'0' && key <= u'9';
   if (digit && Kind() == dtkTime) DecodeTime(DateTime(), FHour, FMinute, FSecond, FMillisecond);
   TFlatDateTimePicker::KeyPress(key);
-  if (digit && FAutoTab) PostMessage(DTPShiftFocusMessage());
+  if (digit && FAutoTab) PostMessage(PickerShiftFocusMessage());
 }
 
 void TCustomDateTimePicker::ShiftFocus() {
@@ -270,7 +270,7 @@ void TCustomDateTimePicker::DoEnter() {
 
 void TCustomDateTimePicker::DispatchWindowMessage(unsigned msg, std::intptr_t wParam,
                                                   std::intptr_t lParam) {
-  if (msg == DTPShiftFocusMessage()) {
+  if (msg == PickerShiftFocusMessage()) {
     ShiftFocus();
     return;
   }

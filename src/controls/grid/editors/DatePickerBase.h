@@ -5,8 +5,8 @@
 
 #include "platform/windows/DateTimePicker.h"
 
-// The number of the "DTPShiftFocus" message, registered once.
-unsigned DTPShiftFocusMessage();
+// The number of the "DTPShiftFocus" message (the grid's unit registers the same name).
+unsigned PickerShiftFocusMessage();
 
 // What the two pickers share. The look is decided at every paint from the hot, hover and focus
 // state the mouse and focus calls keep.
