@@ -204,6 +204,11 @@ bool TAdvStringGrid::ShowDateEditor(TEditorType Kind, int ACol, int ARow, const 
   // Without the platform's picker these kinds open nothing.
   if ((IsDateKind(Kind) || Kind == edDateTimeEdit) && !DateTimePickerAvailable()) return false;
   const String text = GetCellEditText(ACol, ARow);
+  // The special editors validate once, like the text editor.
+  if (IsDateKind(Kind) || Kind == edDateTimeEdit) {
+    RememberEditCell(Col(), Row());
+    FEditState.ValidationPending = true;
+  }
   if (IsDateKind(Kind)) {
     TGridDatePicker& p = *GetDatePickerEditor();
     p.SetParent(this);
