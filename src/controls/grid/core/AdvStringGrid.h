@@ -38,6 +38,8 @@ class TAdvRichEdit;
 class TAdvStringGridCheck;
 class TEditLink;
 class TGridDatePicker;
+class TGridTransEdit;
+class TGridTransCombo;
 class TGridDateTimePicker;
 
 enum TGridLook {
@@ -658,6 +660,20 @@ public:
   // The value the date-time editor showed when it opened (Escape restores it).
   TDateTime DateTimeEditStartValue() const { return FDateTimeStartValue; }
 
+  // --- fixed-cell editors (editors/FixedCellEditors.cpp) ---
+  // Opens the editor of a fixed cell (display column), or of the filter-edit row; an open one
+  // is committed first, and a refused value there opens nothing.
+  virtual void ShowFixedCellEditor(int ACol, int ARow, bool FilterEdit);
+  // The edit and combo laid over fixed cells, made on first use.
+  TGridTransEdit* FixedCellEdit();
+  TGridTransCombo* FixedCellCombo();
+  // Before a fixed cell's editor opens: the kind and the combo's values may be changed.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TGridFixedCellEditor& AEditor,
+                     TStringList& Values)> OnFixedEdit;
+  // An item of a combo was picked.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AItemIndex,
+                     const String& ASelection)> OnComboChange;
+
   // --- advancing after an edit and typed keys (GridAdvance.cpp) ---
   void AdvanceToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Retry,
                          bool ShowEdit);
@@ -870,9 +886,6 @@ private:
   virtual void BeforeSelectAll(TGridRect&) {}
   // Opens the editor of a mini-HTML form control pressed in a cell (edit and combo controls);
   // the click-opened editors take it over.
-  // Opens the editor of a fixed cell (FixedRowsEdit / FixedColsEdit); the click-opened editors
-  // take it over.
-  virtual void ShowFixedCellEditor(int, int, bool) {}
   virtual void ShowFormControlEditor(const String&, const String&, const String&, const String&, const TRect&,
                                      int, int, int) {}
   virtual void WheelStepHook(int, bool&) {}
@@ -997,5 +1010,13 @@ private:
   std::unique_ptr<TGridDatePicker, TDateEditorDeleter> FDatePicker;
   std::unique_ptr<TGridDateTimePicker, TDateEditorDeleter> FDateTimePicker;
   TDateTime FDateTimeStartValue = 0;
+  // fixed-cell editors
+  struct TFixedEditorDeleter {
+    void operator()(TGridTransEdit* Editor) const;
+    void operator()(TGridTransCombo* Editor) const;
+  };
+  std::unique_ptr<TGridTransEdit, TFixedEditorDeleter> FFixedEdit;
+  std::unique_ptr<TGridTransCombo, TFixedEditorDeleter> FFixedCombo;
+  int FFixedEditCol = -1, FFixedEditRow = -1;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 };
