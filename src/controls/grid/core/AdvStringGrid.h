@@ -39,6 +39,8 @@ class TAdvStringGridCheck;
 class TEditLink;
 class TGridDatePicker;
 class TGridTransEdit;
+class TCustomEdit;
+class TComboBox;
 class TGridTransCombo;
 class TGridDateTimePicker;
 
@@ -674,6 +676,25 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AItemIndex,
                      const String& ASelection)> OnComboChange;
 
+  // --- editors of mini-HTML form controls (editors/FormControlEditors.cpp) ---
+  // Opens the edit ("EDIT", "PASSWORD", "MASK") or the combo ("COMBO") of a form control pressed
+  // in a cell, over CtrlRect; other types open nothing.
+  virtual void ShowFormControlEditor(const String& CellText, const String& CtrlType,
+                                     const String& CtrlID, const String& CtrlValue,
+                                     const TRect& CtrlRect, int ACol, int ARealCol, int ARow);
+  // The open form-control editor's value goes into its control's VALUE in the cell text.
+  void FormControlEditDone();
+  void FormControlComboSelect();
+  TCustomEdit* FormControlEdit();
+  TComboBox* FormControlCombo();
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, const String& CtrlID,
+                     const String& CtrlType, const String& CtrlVal, TStringList& Values,
+                     bool& Edit, int& DropCount)> OnControlComboList;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, int ItemIndex,
+                     const String& CtrlID, const String& CtrlValue)> OnControlComboSelect;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, const String& CtrlID,
+                     const String& CtrlType, const String& CtrlVal)> OnControlEditDone;
+
   // --- advancing after an edit and typed keys (GridAdvance.cpp) ---
   void AdvanceToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Retry,
                          bool ShowEdit);
@@ -884,10 +905,6 @@ private:
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void RowMoved(int FromIndex, int ToIndex) override;
   virtual void BeforeSelectAll(TGridRect&) {}
-  // Opens the editor of a mini-HTML form control pressed in a cell (edit and combo controls);
-  // the click-opened editors take it over.
-  virtual void ShowFormControlEditor(const String&, const String&, const String&, const String&, const TRect&,
-                                     int, int, int) {}
   virtual void WheelStepHook(int, bool&) {}
   bool WheelDownOverride(TShiftState Shift, TPoint MousePos);
   bool WheelUpOverride(TShiftState Shift, TPoint MousePos);
@@ -1018,5 +1035,17 @@ private:
   std::unique_ptr<TGridTransEdit, TFixedEditorDeleter> FFixedEdit;
   std::unique_ptr<TGridTransCombo, TFixedEditorDeleter> FFixedCombo;
   int FFixedEditCol = -1, FFixedEditRow = -1;
+  // editors of mini-HTML form controls
+  struct TFormControlCell {
+    int Col = -1, Row = -1;  // real column
+    String ID, Type;
+    bool Editing = false;
+  } FFormControl;
+  struct TFormEditorDeleter {
+    void operator()(TCustomEdit* Editor) const;
+    void operator()(TComboBox* Editor) const;
+  };
+  std::unique_ptr<TCustomEdit, TFormEditorDeleter> FFormEdit;
+  std::unique_ptr<TComboBox, TFormEditorDeleter> FFormCombo;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 };
