@@ -695,6 +695,13 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, const String& CtrlID,
                      const String& CtrlType, const String& CtrlVal)> OnControlEditDone;
 
+  // --- custom cell editors (editors/CustomEditors.cpp) ---
+  // The link edCustom cells edit with; null: they open nothing. Not owned.
+  TEditLink* EditLink() const { return FEditLink; }
+  void SetEditLink(TEditLink* Value) { FEditLink = Value; }
+  bool ShowCustomEditor(int ACol, int ARow, const TRect& Bounds);
+  bool HideCustomEditor(int ACol, int ARow);
+
   // --- advancing after an edit and typed keys (GridAdvance.cpp) ---
   void AdvanceToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Retry,
                          bool ShowEdit);
@@ -1035,6 +1042,8 @@ private:
   std::unique_ptr<TGridTransEdit, TFixedEditorDeleter> FFixedEdit;
   std::unique_ptr<TGridTransCombo, TFixedEditorDeleter> FFixedCombo;
   int FFixedEditCol = -1, FFixedEditRow = -1;
+  // custom cell editors
+  TEditLink* FEditLink = nullptr;
   // editors of mini-HTML form controls
   struct TFormControlCell {
     int Col = -1, Row = -1;  // real column
