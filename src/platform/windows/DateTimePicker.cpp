@@ -87,8 +87,10 @@ String TDateTimePicker::EffectiveFormat() const {
 }
 
 TDateTime TDateTimePicker::Clamp(TDateTime value) const {
-  if (FMinDate != 0 && value < FMinDate) value = FMinDate;
-  if (FMaxDate != 0 && value > FMaxDate + 1) value = FMaxDate;
+  // The bounds are days: the time of day stays.
+  const TDateTime time = std::fabs(value - std::trunc(value));
+  if (FMinDate != 0 && std::trunc(value) < std::trunc(FMinDate)) value = std::trunc(FMinDate) + time;
+  if (FMaxDate != 0 && std::trunc(value) > std::trunc(FMaxDate)) value = std::trunc(FMaxDate) + time;
   return value;
 }
 

@@ -100,6 +100,8 @@ void TDateTimePicker::DropDown() {
   cal.Today->setVisible(FCalendarLook.ShowToday);
   cal.Today->setText(QString::fromUtf16(u"今日: ") +
                      QString::fromStdU16String(DateToStr(::Date())));
+  // Bounds cleared since the last opening widen the calendar again.
+  cal.Days->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
   if (FMinDate != 0) cal.Days->setMinimumDate(ToQDate(FMinDate));
   if (FMaxDate != 0) cal.Days->setMaximumDate(ToQDate(FMaxDate));
   cal.Days->setSelectedDate(ToQDate(FValue));

@@ -112,6 +112,18 @@ TEST_F(Picker, KeepsValuesInsideMinAndMaxDate) {
   EXPECT_EQ(p.Date(), EncodeDate(2020, 12, 31));
   p.SetDateTime(EncodeDate(2010, 1, 1));
   EXPECT_EQ(p.Date(), EncodeDate(2020, 1, 1));
+  struct Case { const char* name; TDateTime value, shown; };
+  const Case cases[] = {
+      {"the last day's evening", EncodeDate(2020, 12, 31) + 0.75, EncodeDate(2020, 12, 31) + 0.75},
+      {"midnight after the last day", EncodeDate(2021, 1, 1), EncodeDate(2020, 12, 31)},
+      {"a later time keeps its time", EncodeDate(2022, 5, 5) + 0.5, EncodeDate(2020, 12, 31) + 0.5},
+      {"the first day's morning", EncodeDate(2020, 1, 1) + 0.25, EncodeDate(2020, 1, 1) + 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.SetDateTime(c.value);
+    EXPECT_DOUBLE_EQ(p.DateTime(), c.shown);
+  }
 }
 
 TEST_F(Picker, TheCheckBoxClearsAndRestoresTheValue) {
