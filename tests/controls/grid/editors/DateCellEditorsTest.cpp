@@ -225,3 +225,17 @@ TEST(DateCellEditors, TabInTheDateTimeEditorWritesItsTextAndMovesOn) {
   EXPECT_EQ(f.grid.Cells(1, 1), u"2013/05/01");  // the picker's own text
   EXPECT_EQ(f.grid.Col(), 2);
 }
+
+TEST(DateCellEditors, ChangesInTheEditorsReachOnEditChangeAsText) {
+  struct Case { TEditorType kind; const char16_t* cell; const char16_t* changed; };
+  for (const Case& c : {Case{edDateEdit, u"2013/05/01", u"2014/05/01"},
+                        Case{edTimeEdit, u"10:20:30", u"11:20:30"}}) {
+    SCOPED_TRACE(c.kind);
+    DateGrid f(c.kind);
+    std::vector<String> texts;
+    f.grid.OnEditChange = [&](TAdvStringGrid*, int, int, const String& v) { texts.push_back(v); };
+    f.Open(c.cell);
+    SimulateKey(f.Date(), VK_UP);
+    EXPECT_EQ(texts, std::vector<String>{c.changed});
+  }
+}
