@@ -89,3 +89,15 @@ TEST_F(DateConvert, TheFixedClockIsWhatNowAndDateRead) {
   EXPECT_EQ(DateToStr(Now()), u"2024/03/15");
   EXPECT_EQ(TimeToStr(Now()), u"09:30:00");
 }
+
+TEST_F(DateConvert, AnMAfterAnHourIsTheMinute) {
+  const TDateTime v = EncodeDate(2024, 3, 15) + EncodeTime(9, 5, 7, 0);
+  struct Case { const char16_t* format; const char16_t* text; };
+  for (const Case& c : {Case{u"H:mm:ss", u"9:05:07"}, Case{u"yyyy/mm/dd hh:mm", u"2024/03/15 09:05"},
+                        Case{u"hh:nn mm", u"09:05 03"}, Case{u"mm/dd", u"03/15"}}) {
+    SCOPED_TRACE(StringToUtf8(c.format));
+    EXPECT_EQ(FormatDateTime(c.format, v), c.text);
+  }
+  FormatSettings().LongTimeFormat = u"H:mm:ss";  // the Japanese default
+  EXPECT_EQ(TimeToStr(v), u"9:05:07");
+}
