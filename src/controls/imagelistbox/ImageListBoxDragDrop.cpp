@@ -91,6 +91,8 @@ String LocalPathOfUri(std::string_view uri) {
 
 // --- TEnumFormats ------------------------------------------------------------------------------
 
+namespace imagelistboxdrop {
+
 const TDropFormat* TEnumFormats::Form(const char* mime) const {
   for (const TDropFormat& f : FData)
     if (f.MimeType == mime) return &f;
@@ -150,6 +152,9 @@ unsigned TEnumFormats::Kinds() const {
   if (HasURL()) kinds |= dkURL;
   return kinds;
 }
+
+}  // namespace imagelistboxdrop
+
 
 // --- TImageListBoxDropTarget -------------------------------------------------------------------
 

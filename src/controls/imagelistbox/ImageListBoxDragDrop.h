@@ -36,6 +36,8 @@ struct TOleDragSource {
 // Reads a drag's data forms (untrusted bytes). Texts end at their first zero byte and are
 // UTF-8 (invalid sequences become U+FFFD); file paths come from the file: entries of the URI
 // list that name this machine, percent-decoded, absolute, without zero bytes.
+// In a namespace of its own: the string grid has a reader of the same name over its own drops.
+namespace imagelistboxdrop {
 class TEnumFormats {
 public:
   explicit TEnumFormats(const TDropFormats& data) : FData(data) {}
@@ -63,6 +65,8 @@ private:
   String FormText(const char* mime) const;
   const TDropFormats& FData;
 };
+}  // namespace imagelistboxdrop
+using imagelistboxdrop::TEnumFormats;
 
 // Rich text is recognised only while this is on; nothing in the program turns it on.
 extern bool gDropRichTextEnabled;

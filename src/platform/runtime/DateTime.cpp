@@ -102,7 +102,14 @@ double DateTimeToUnix(TDateTime value, bool local) {
   return seconds;
 }
 
+namespace {
+TDateTime gFixedNow = std::nan("");
+}
+
+void SetNowForTesting(TDateTime value) { gFixedNow = value; }
+
 TDateTime Now() {
+  if (!std::isnan(gFixedNow)) return gFixedNow;
   auto now = std::chrono::system_clock::now().time_since_epoch();
   double seconds = std::chrono::duration<double>(now).count();
   return UnixToDateTime(seconds, true);
@@ -116,6 +123,7 @@ String FormatDateTime(StringView f, TDateTime value) {
   DecodeTime(value, h, n, s, ms);
   String out;
   size_t i = 0;
+  bool afterHour = false;
   auto run = [&](char16_t c) {
     size_t k = i;
     while (k < f.size() && (f[k] | 0x20) == c) ++k;
@@ -134,13 +142,19 @@ String FormatDateTime(StringView f, TDateTime value) {
       continue;
     }
     switch (lc) {
-      case u'y': { int len = run(u'y'); out += len <= 2 ? Pad(y % 100, 2) : Pad(y, 4); break; }
-      case u'm': { int len = run(u'm'); out += Pad(m, len >= 2 ? 2 : 1); break; }
-      case u'd': { int len = run(u'd'); out += Pad(d, len >= 2 ? 2 : 1); break; }
-      case u'h': { int len = run(u'h'); out += Pad(h, len >= 2 ? 2 : 1); break; }
-      case u'n': { int len = run(u'n'); out += Pad(n, len >= 2 ? 2 : 1); break; }
-      case u's': { int len = run(u's'); out += Pad(s, len >= 2 ? 2 : 1); break; }
-      case u'z': { int len = run(u'z'); out += Pad(ms, len >= 3 ? 3 : 1); break; }
+      case u'y': { int len = run(u'y'); out += len <= 2 ? Pad(y % 100, 2) : Pad(y, 4); afterHour = false; break; }
+      case u'm': {
+        // "m" right after an hour token is the minute, as in "H:mm:ss".
+        int len = run(u'm');
+        out += Pad(afterHour ? n : m, len >= 2 ? 2 : 1);
+        afterHour = false;
+        break;
+      }
+      case u'd': { int len = run(u'd'); out += Pad(d, len >= 2 ? 2 : 1); afterHour = false; break; }
+      case u'h': { int len = run(u'h'); out += Pad(h, len >= 2 ? 2 : 1); afterHour = true; break; }
+      case u'n': { int len = run(u'n'); out += Pad(n, len >= 2 ? 2 : 1); afterHour = false; break; }
+      case u's': { int len = run(u's'); out += Pad(s, len >= 2 ? 2 : 1); afterHour = false; break; }
+      case u'z': { int len = run(u'z'); out += Pad(ms, len >= 3 ? 3 : 1); afterHour = false; break; }
       default: out.push_back(c); ++i; break;
     }
   }

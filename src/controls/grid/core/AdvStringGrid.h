@@ -23,6 +23,7 @@
 #include "controls/grid/support/RowFlags.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StringList.h"
 #include "platform/windows/Menus.h"
@@ -41,6 +42,12 @@ class TAdvRichEdit;
 class TAdvStringGridCheck;
 class TEditLink;
 class TStream;
+class TGridDatePicker;
+class TGridTransEdit;
+class TCustomEdit;
+class TComboBox;
+class TGridTransCombo;
+class TGridDateTimePicker;
 
 enum TGridLook {
   glStandard, glSoft, glClassic, glZarnic, glXP, glListView, glVista, glWin7, glOffice2007,
@@ -633,6 +640,67 @@ public:
   static bool IsTextEditor(TEditorType Kind);
   TAdvInplaceEdit* AdvInplaceEditor() const;
 
+  // --- date and time cell editors (editors/DateCellEditors.cpp) ---
+  // The editors, made on first use.
+  TGridDatePicker* GetDatePickerEditor();
+  TGridDateTimePicker* GetDateTimePickerEditor();
+  // The date, time and date-time kinds of ShowSpecialEditor and HideSpecialEditor; False for
+  // other kinds.
+  bool ShowDateEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds);
+  bool HideDateEditor(TEditorType Kind, int ACol, int ARow);
+  // The editors' handlers.
+  void DatePickerCloseUp();
+  void DatePickerDropDown();
+  void DatePickerChange();
+  void DateTimePickerChange();
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol)> OnDatePickerCloseUp,
+      OnDatePickerDropDown;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TDateTime Value)> OnDateTimeChange;
+  // Converts a cell text to the date editor's value (which starts as today).
+  std::function<void(TAdvStringGrid* Sender, const String& Text, TDateTime& Value)> OnCustomStrToDate;
+  // The value the date-time editor showed when it opened (Escape restores it).
+  TDateTime DateTimeEditStartValue() const { return FDateTimeStartValue; }
+
+  // --- fixed-cell editors (editors/FixedCellEditors.cpp) ---
+  // Opens the editor of a fixed cell (display column), or of the filter-edit row; an open one
+  // is committed first, and a refused value there opens nothing.
+  virtual void ShowFixedCellEditor(int ACol, int ARow, bool FilterEdit);
+  // The edit and combo laid over fixed cells, made on first use.
+  TGridTransEdit* FixedCellEdit();
+  TGridTransCombo* FixedCellCombo();
+  // Before a fixed cell's editor opens: the kind and the combo's values may be changed.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TGridFixedCellEditor& AEditor,
+                     TStringList& Values)> OnFixedEdit;
+  // An item of a combo was picked.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AItemIndex,
+                     const String& ASelection)> OnComboChange;
+
+  // --- editors of mini-HTML form controls (editors/FormControlEditors.cpp) ---
+  // Opens the edit ("EDIT", "PASSWORD", "MASK") or the combo ("COMBO") of a form control pressed
+  // in a cell, over CtrlRect; other types open nothing.
+  virtual void ShowFormControlEditor(const String& CellText, const String& CtrlType,
+                                     const String& CtrlID, const String& CtrlValue,
+                                     const TRect& CtrlRect, int ACol, int ARealCol, int ARow);
+  // The open form-control editor's value goes into its control's VALUE in the cell text.
+  void FormControlEditDone();
+  void FormControlComboSelect();
+  TCustomEdit* FormControlEdit();
+  TComboBox* FormControlCombo();
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, const String& CtrlID,
+                     const String& CtrlType, const String& CtrlVal, TStringList& Values,
+                     bool& Edit, int& DropCount)> OnControlComboList;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, int ItemIndex,
+                     const String& CtrlID, const String& CtrlValue)> OnControlComboSelect;
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, const String& CtrlID,
+                     const String& CtrlType, const String& CtrlVal)> OnControlEditDone;
+
+  // --- custom cell editors (editors/CustomEditors.cpp) ---
+  // The link edCustom cells edit with; null: they open nothing. Not owned.
+  TEditLink* EditLink() const { return FEditLink; }
+  void SetEditLink(TEditLink* Value) { FEditLink = Value; }
+  bool ShowCustomEditor(int ACol, int ARow, const TRect& Bounds);
+  bool HideCustomEditor(int ACol, int ARow);
+
   // --- advancing after an edit and typed keys (GridAdvance.cpp) ---
   void AdvanceToNextCell(int ACol, int ARow, bool Force, bool AutoEdit, bool Forward, bool Retry,
                          bool ShowEdit);
@@ -1064,13 +1132,6 @@ private:
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void RowMoved(int FromIndex, int ToIndex) override;
   virtual void BeforeSelectAll(TGridRect&) {}
-  // Opens the editor of a mini-HTML form control pressed in a cell (edit and combo controls);
-  // the click-opened editors take it over.
-  // Opens the editor of a fixed cell (FixedRowsEdit / FixedColsEdit); the click-opened editors
-  // take it over.
-  virtual void ShowFixedCellEditor(int, int, bool) {}
-  virtual void ShowFormControlEditor(const String&, const String&, const String&, const String&, const TRect&,
-                                     int, int, int) {}
   virtual void WheelStepHook(int, bool&) {}
   bool WheelDownOverride(TShiftState Shift, TPoint MousePos);
   bool WheelUpOverride(TShiftState Shift, TPoint MousePos);
@@ -1184,6 +1245,36 @@ private:
     void operator()(TAdvRichEdit* Editor) const;
   };
   std::unique_ptr<TAdvRichEdit, TRichEditorDeleter> FRichEditor;
+  // date and time cell editors
+  struct TDateEditorDeleter {
+    void operator()(TGridDatePicker* Editor) const;
+    void operator()(TGridDateTimePicker* Editor) const;
+  };
+  std::unique_ptr<TGridDatePicker, TDateEditorDeleter> FDatePicker;
+  std::unique_ptr<TGridDateTimePicker, TDateEditorDeleter> FDateTimePicker;
+  TDateTime FDateTimeStartValue = 0;
+  // fixed-cell editors
+  struct TFixedEditorDeleter {
+    void operator()(TGridTransEdit* Editor) const;
+    void operator()(TGridTransCombo* Editor) const;
+  };
+  std::unique_ptr<TGridTransEdit, TFixedEditorDeleter> FFixedEdit;
+  std::unique_ptr<TGridTransCombo, TFixedEditorDeleter> FFixedCombo;
+  int FFixedEditCol = -1, FFixedEditRow = -1;
+  // custom cell editors
+  TEditLink* FEditLink = nullptr;
+  // editors of mini-HTML form controls
+  struct TFormControlCell {
+    int Col = -1, Row = -1;  // real column
+    String ID, Type;
+    bool Editing = false;
+  } FFormControl;
+  struct TFormEditorDeleter {
+    void operator()(TCustomEdit* Editor) const;
+    void operator()(TComboBox* Editor) const;
+  };
+  std::unique_ptr<TCustomEdit, TFormEditorDeleter> FFormEdit;
+  std::unique_ptr<TComboBox, TFormEditorDeleter> FFormCombo;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 
   // --- sorting and clipboard state ---

@@ -130,6 +130,8 @@ TAdvRichEdit* TAdvStringGrid::GetRichEditEditor() {
 }
 
 bool TAdvStringGrid::ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds) {
+  if (ShowDateEditor(Kind, ACol, ARow, Bounds)) return true;
+  if (Kind == edCustom) return ShowCustomEditor(ACol, ARow, Bounds);
   if (Kind != edRichEdit) return false;
   TAdvRichEdit& editor = *GetRichEditEditor();
   editor.SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
@@ -147,6 +149,11 @@ bool TAdvStringGrid::ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, con
 }
 
 void TAdvStringGrid::HideSpecialEditor(TEditorType Kind, int ACol, int ARow) {
+  if (HideDateEditor(Kind, ACol, ARow)) return;
+  if (Kind == edCustom) {
+    HideCustomEditor(ACol, ARow);
+    return;
+  }
   if (Kind != edRichEdit || !FRichEditor || !FRichEditor->Visible()) return;
   const String text = RichEditToText(*FRichEditor);
   TBaseGrid::SetEditText(DisplColIndex(ACol), ARow, text);

@@ -1,0 +1,142 @@
+// The fixed-cell edit and combo, and the grid's ShowFixedCellEditor that opens them.
+#include "controls/grid/editors/FixedCellEditors.h"
+
+#include "controls/grid/core/AdvStringGrid.h"
+
+namespace {
+
+// The commit step shared by the edit and the combo. text: the control's text.
+template <class Control>
+bool AcceptInto(TAdvStringGrid* grid, Control& control, const String& text, bool filterRow) {
+  if (!grid) {
+    control.Hide();
+    return true;
+  }
+  String s = text;
+  bool valid = true;
+  if (grid->OnCellValidate) grid->OnCellValidate(grid, control.Col, control.Row, s, valid);
+  if (!valid) {
+    grid->SetCol(control.Col);
+    grid->SetRow(control.Row);
+    control.SetFocus();
+    return false;
+  }
+  if (grid->OnEditingDone) grid->OnEditingDone(grid);
+  grid->SetCells(control.Col, control.Row, s);
+  // The filter-edit row's filter is applied by the grid's filter hooks, which are not here yet.
+  (void)filterRow;
+  control.Hide();
+  return true;
+}
+
+}  // namespace
+
+TGridTransEdit::TGridTransEdit(TAdvStringGrid* Grid) : FGrid(Grid) {
+  SetVisible(false);
+  SetBorderStyle(bsNone);
+}
+
+bool TGridTransEdit::AcceptEdit() { return AcceptInto(FGrid, *this, Text(), FilterEdit); }
+
+void TGridTransEdit::KeyPress(char16_t& key) {
+  if (key == u'\r') {
+    key = 0;
+    AcceptEdit();
+  }
+  TCustomEdit::KeyPress(key);
+}
+
+void TGridTransEdit::DoExit() {
+  TCustomEdit::DoExit();
+  if (Visible()) AcceptEdit();
+}
+
+TGridTransCombo::TGridTransCombo(TAdvStringGrid* Grid) : FGrid(Grid) { SetVisible(false); }
+
+bool TGridTransCombo::AcceptEdit() { return AcceptInto(FGrid, *this, Text(), false); }
+
+void TGridTransCombo::KeyPress(char16_t& key) {
+  // Return is only swallowed: the combo commits when it is left.
+  if (key == u'\r') key = 0;
+  TComboBox::KeyPress(key);
+}
+
+void TGridTransCombo::DoExit() {
+  TComboBox::DoExit();
+  if (Visible()) AcceptEdit();
+}
+
+// --- the grid's side ---
+
+void TAdvStringGrid::TFixedEditorDeleter::operator()(TGridTransEdit* Editor) const { delete Editor; }
+void TAdvStringGrid::TFixedEditorDeleter::operator()(TGridTransCombo* Editor) const { delete Editor; }
+
+TGridTransEdit* TAdvStringGrid::FixedCellEdit() {
+  if (!FFixedEdit) {
+    FFixedEdit.reset(new TGridTransEdit(this));
+    FFixedEdit->SetParent(this);
+  }
+  return FFixedEdit.get();
+}
+
+TGridTransCombo* TAdvStringGrid::FixedCellCombo() {
+  if (!FFixedCombo) {
+    FFixedCombo.reset(new TGridTransCombo(this));
+    FFixedCombo->SetParent(this);
+  }
+  return FFixedCombo.get();
+}
+
+void TAdvStringGrid::ShowFixedCellEditor(int ACol, int ARow, bool FilterEdit) {
+  // An open fixed-cell editor is committed first; a refused value keeps it open.
+  if (FFixedEdit && FFixedEdit->Visible() && !FFixedEdit->AcceptEdit()) return;
+  if (FFixedCombo && FFixedCombo->Visible() && !FFixedCombo->AcceptEdit()) return;
+  bool canEdit = true;
+  if (OnCanEditCell) OnCanEditCell(this, ARow, ACol, canEdit);
+  if (!canEdit) return;
+  FFixedEditCol = ACol;
+  FFixedEditRow = ARow;
+  TGridFixedCellEditor kind = ACol == 0 ? MouseActions.FixedColsEditor : MouseActions.FixedRowsEditor;
+  TStringList values;
+  values.Assign(MouseActions.FixedComboValues());
+  if (OnFixedEdit) OnFixedEdit(this, ACol, ARow, kind, values);
+  TRect r = CellRectEx(ACol, ARow);
+  r = TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+  r.Top += 2;
+  if (FilterEdit) {
+    r.Left += 19;
+    kind = fceEdit;
+  }
+  const int rc = RealColIndex(ACol);
+  const String text = Cells(rc, ARow);
+  if (kind != fceEdit) {
+    TGridTransCombo& combo = *FixedCellCombo();
+    combo.SetBounds(r.Left - 1, r.Top - 1, r.Right - r.Left + 1, r.Bottom - r.Top);
+    combo.SetStyle(kind == fceComboEdit ? csDropDown : csDropDownList);
+    combo.Items.Assign(values);
+    combo.ItemsChanged();
+    combo.OnChange = [this](TComboBox* c) {
+      if (OnEditChange) OnEditChange(this, FFixedEditCol, FFixedEditRow, c->Text());
+      if (c->ItemIndex() >= 0 && OnComboChange)
+        OnComboChange(this, FFixedEditCol, FFixedEditRow, c->ItemIndex(), c->Text());
+    };
+    combo.SetText(text);
+    if (kind == fceComboList) combo.SetItemIndex(values.IndexOf(text));
+    combo.Col = rc;
+    combo.Row = ARow;
+    combo.Show();
+    combo.SetFocus();
+    return;
+  }
+  TGridTransEdit& edit = *FixedCellEdit();
+  edit.SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  edit.OnChange = [this](TCustomEdit* e) {
+    if (OnEditChange) OnEditChange(this, FFixedEditCol, FFixedEditRow, e->Text());
+  };
+  edit.SetText(text);
+  edit.Col = rc;
+  edit.Row = ARow;
+  edit.FilterEdit = FilterEdit;
+  edit.Show();
+  edit.SetFocus();
+}
