@@ -36,6 +36,8 @@ class TAdvInplaceEdit;
 class TAdvRichEdit;
 class TAdvStringGridCheck;
 class TEditLink;
+class TCellEditorSet;
+struct TGridCellEditors;
 
 enum TGridLook {
   glStandard, glSoft, glClassic, glZarnic, glXP, glListView, glVista, glWin7, glOffice2007,
@@ -753,6 +755,21 @@ public:
   std::function<void(TCustomControl* Sender, int ACol, int ARow, const String& Value)>
       OnClipboardAfterPasteCell;
   std::function<void(TAdvStringGrid* Sender, bool& CanAdd)> OnCanAddRow;
+  // --- cell editor controls (GridCellEditors.cpp) ---
+  // The spin, combo, check-box, edit-button, unit edit-button and button editors, made with the
+  // grid; fill a combo's items or set a spin's range here or in OnGetEditorProp.
+  TCellEditorSet& CellEditors();
+  // UpDown: the step went up.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AValue, bool UpDown)>
+      OnSpinClick;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, double AValue, bool UpDown)>
+      OnFloatSpinClick, OnDateSpinClick, OnTimeSpinClick;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AItemIndex,
+                     const String& ASelection)>
+      OnComboChange;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AItemIndex,
+                     const String& ASelection, void* AObject)>
+      OnComboObjectChange;
   std::function<void(TAdvStringGrid* Sender, int ARow)> OnAutoAddRow, OnAutoInsertRow,
       OnAutoDeleteRow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnAutoInsertCol;
@@ -965,5 +982,15 @@ private:
     void operator()(TAdvRichEdit* Editor) const;
   };
   std::unique_ptr<TAdvRichEdit, TRichEditorDeleter> FRichEditor;
+  // --- cell editor controls (GridCellEditors.cpp) ---
+  friend class TGridCellEditorHost;
+  void CreateCellEditors();
+  // True when the cell editor set serves Kind and its editor was shown or hidden.
+  bool ShowCellEditorControl(TEditorType Kind, int ACol, int ARow, const TRect& Bounds);
+  bool HideCellEditorControl(TEditorType Kind, int ACol, int ARow);
+  struct TCellEditorsDeleter {
+    void operator()(TGridCellEditors* Editors) const;
+  };
+  std::unique_ptr<TGridCellEditors, TCellEditorsDeleter> FCellEditors;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 };

@@ -130,6 +130,7 @@ TAdvRichEdit* TAdvStringGrid::GetRichEditEditor() {
 }
 
 bool TAdvStringGrid::ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds) {
+  if (ShowCellEditorControl(Kind, ACol, ARow, Bounds)) return true;
   if (Kind != edRichEdit) return false;
   TAdvRichEdit& editor = *GetRichEditEditor();
   editor.SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
@@ -147,6 +148,7 @@ bool TAdvStringGrid::ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, con
 }
 
 void TAdvStringGrid::HideSpecialEditor(TEditorType Kind, int ACol, int ARow) {
+  if (HideCellEditorControl(Kind, ACol, ARow)) return;
   if (Kind != edRichEdit || !FRichEditor || !FRichEditor->Visible()) return;
   const String text = RichEditToText(*FRichEditor);
   TBaseGrid::SetEditText(DisplColIndex(ACol), ARow, text);

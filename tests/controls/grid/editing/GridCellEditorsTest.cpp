@@ -1,0 +1,136 @@
+// The grid's cell editor controls opened through its editing flow: each kind edits a cell and
+// hands its value back, with the grid's end-of-edit events.
+#include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/editors/CellEditorSet.h"
+
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TKey kF2 = VK_F1 + 1;
+
+std::string Utf8(const String& s) { return StringToUtf8(s); }
+
+// A shown grid whose cell (2, 1) is edited with Kind; the other cells keep the text editor.
+struct EditorGrid {
+  TForm form;
+  TAdvStringGrid grid;
+  std::vector<std::string> log;
+  TEditorType kind = edNormal;
+
+  EditorGrid() {
+    form.SetBounds(0, 0, 500, 300);
+    form.Show();
+    grid.SetParent(&form);
+    grid.SetBounds(0, 0, 460, 260);
+    grid.SetColCount(5);
+    grid.SetRowCount(4);
+    grid.SetOptions(grid.Options() | goEditing);
+    grid.OnGetEditorType = [this](TAdvStringGrid*, int c, int r, TEditorType& e) {
+      if (c == 2 && r == 1) e = kind;
+    };
+    grid.CellEditors().UnitEditBtnEditor().UnitsRef().Add(u"kg");
+    TGridCombo& combo = grid.CellEditors().ComboEditor();
+    for (const char16_t* s : {u"赤", u"青", u"緑"}) combo.Items.Add(s);
+    grid.OnEditingDone = [this](TAdvStringGrid*) { log.push_back("done"); };
+    grid.OnEditCellDone = [this](TAdvStringGrid*, int c, int r) {
+      log.push_back("cell done " + std::to_string(c) + "," + std::to_string(r));
+    };
+    grid.OnCellValidate = [this](TAdvStringGrid*, int c, int r, String& v, bool&) {
+      log.push_back("validate " + std::to_string(c) + "," + std::to_string(r) + " " + Utf8(v));
+    };
+    grid.OnSpinClick = [this](TAdvStringGrid*, int c, int r, int v, bool up) {
+      log.push_back("spin " + std::to_string(c) + "," + std::to_string(r) + " " +
+                    std::to_string(v) + (up ? " up" : " down"));
+    };
+    grid.OnFloatSpinClick = [this](TAdvStringGrid*, int, int, double, bool up) {
+      log.push_back(up ? "float spin up" : "float spin down");
+    };
+    grid.OnComboChange = [this](TAdvStringGrid*, int c, int r, int i, const String& s) {
+      log.push_back("combo " + std::to_string(c) + "," + std::to_string(r) + " " +
+                    std::to_string(i) + " " + Utf8(s));
+    };
+    grid.OnEllipsClick = [this](TAdvStringGrid*, int, int, String& s) {
+      log.push_back("ellipsis");
+      s += u"!";
+    };
+    grid.OnUnitChanged = [this](TAdvStringGrid*, int, int, const String& u) {
+      log.push_back("unit " + Utf8(u));
+    };
+    grid.OnButtonClick = [this](TAdvStringGrid*, int c, int r) {
+      log.push_back("button " + std::to_string(c) + "," + std::to_string(r));
+    };
+    Application()->ProcessMessages();
+  }
+
+  // Opens cell (2, 1) with F2; the shown editor.
+  TCustomControl* Open(TEditorType k, const String& text) {
+    kind = k;
+    grid.SetCells(2, 1, text);
+    grid.MoveToCell(2, 1);
+    SimulateKey(grid, kF2);
+    return grid.CellEditors().EditorOf(k);
+  }
+};
+
+struct Case {
+  TEditorType kind;
+  const char16_t* before;
+  std::function<void(EditorGrid&, TCustomControl&)> act;
+  bool endWithReturn;  // else the grid moves on to another cell
+  const char16_t* after;
+  std::vector<std::string> events;  // besides done, cell done and validate
+};
+
+TEST(GridCellEditors, EachKindEditsTheCellAndReportsTheEnd) {
+  const Case cases[] = {
+      {edSpinEdit, u"5", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, VK_UP); }, true,
+       u"6", {}},
+      {edFloatSpinEdit, u"1.5", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, VK_DOWN); },
+       true, u"1.4", {}},
+      {edComboEdit, u"赤", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, 0, 0, u"緑"); },
+       true, u"緑", {"combo 2,1 2 緑"}},
+      {edComboList, u"青", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, 0, 0, u"緑"); },
+       false, u"緑", {"combo 2,1 2 緑"}},
+      {edEditBtn, u"abc", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, VK_END); SimulateKey(e, 0, 0, u"d"); },
+       true, u"abcd", {}},
+      {edUnitEditBtn, u"5kg", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, 0, 0, u"7"); },
+       true, u"7kg", {}},
+      {edCheckBox, u"印刷", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, VK_SPACE); },
+       false, u"印刷", {}},
+      {edButton, u"送る", [](EditorGrid&, TCustomControl& e) { SimulateMouseDown(e, TMouseButton::mbLeft, 3, 3); SimulateMouseUp(e, TMouseButton::mbLeft, 3, 3); },
+       false, u"送る!", {"button 2,1", "ellipsis"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    EditorGrid f;
+    TCustomControl* editor = f.Open(c.kind, c.before);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Visible());
+    EXPECT_FALSE(f.grid.EditorMode()) << "the text editor stays closed";
+    c.act(f, *editor);
+    if (c.endWithReturn) SimulateKey(*editor, VK_RETURN);
+    else f.grid.MoveToCell(3, 2);
+    Application()->ProcessMessages();
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_FALSE(editor->Enabled());
+    EXPECT_EQ(Utf8(f.grid.Cells(2, 1)), Utf8(c.after));
+    std::vector<std::string> events, ends;
+    for (const std::string& s : f.log) {
+      if (s == "done" || s.rfind("cell done", 0) == 0 || s.rfind("validate", 0) == 0) ends.push_back(s);
+      else events.push_back(s);
+    }
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(ends.size() >= 2 ? std::vector<std::string>(ends.end() - 2, ends.end()) : ends,
+              (std::vector<std::string>{"done", "cell done 2,1"}));
+  }
+}
+
+}  // namespace
