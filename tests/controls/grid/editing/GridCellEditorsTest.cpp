@@ -134,3 +134,60 @@ TEST(GridCellEditors, EachKindEditsTheCellAndReportsTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridCellEditors, EscapeRestoresTheStartingText) {
+  struct EscCase {
+    TEditorType kind;
+    const char16_t* before;
+    std::function<void(TCustomControl&)> act;
+  };
+  const EscCase cases[] = {
+      {edSpinEdit, u"5", [](TCustomControl& e) { SimulateKey(e, VK_UP); SimulateKey(e, VK_UP); }},
+      {edComboEdit, u"赤", [](TCustomControl& e) { SimulateKey(e, 0, 0, u"緑"); }},
+      {edComboList, u"青", [](TCustomControl& e) { SimulateKey(e, 0, 0, u"緑"); }},
+      {edEditBtn, u"abc", [](TCustomControl& e) { SimulateKey(e, 0, 0, u"xyz"); }},
+      {edUnitEditBtn, u"5kg", [](TCustomControl& e) { SimulateKey(e, 0, 0, u"9"); }},
+  };
+  for (const EscCase& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    EditorGrid f;
+    TCustomControl* editor = f.Open(c.kind, c.before);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Visible());
+    c.act(*editor);
+    SimulateKey(*editor, VK_ESCAPE);
+    Application()->ProcessMessages();
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Utf8(f.grid.Cells(2, 1)), Utf8(c.before));
+    EXPECT_EQ(f.grid.Col(), 2);
+    EXPECT_EQ(f.grid.Row(), 1);
+  }
+}
+
+TEST(GridCellEditors, ARefusedValueKeepsTheSpinOpenAndOtherCellsKeepTheTextEditor) {
+  EditorGrid f;
+  f.grid.OnCellValidate = [](TAdvStringGrid*, int, int, String& v, bool& valid) {
+    valid = v != u"6";
+  };
+  TCustomControl* spin = f.Open(edSpinEdit, u"5");
+  ASSERT_NE(spin, nullptr);
+  SimulateKey(*spin, VK_UP);
+  SimulateKey(*spin, VK_RETURN);
+  Application()->ProcessMessages();
+  EXPECT_TRUE(spin->Visible()) << "a refused value leaves the editor open";
+  EXPECT_TRUE(f.log.empty() || f.log.back() != "done");
+  SimulateKey(*spin, VK_UP);
+  SimulateKey(*spin, VK_RETURN);
+  Application()->ProcessMessages();
+  EXPECT_FALSE(spin->Visible());
+  EXPECT_EQ(f.grid.Cells(2, 1), u"7");
+  // A text cell still edits in the in-place text editor.
+  f.grid.MoveToCell(3, 1);
+  SimulateKey(f.grid, kF2);
+  EXPECT_TRUE(f.grid.EditorMode());
+  EXPECT_FALSE(spin->Visible());
+}
+
+}  // namespace
