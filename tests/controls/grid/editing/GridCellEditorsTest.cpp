@@ -70,6 +70,8 @@ struct EditorGrid {
     Application()->ProcessMessages();
   }
 
+  TGridSpin& Spin() { return grid.CellEditors().SpinEditor(); }
+
   // Opens cell (2, 1) with F2; the shown editor.
   TCustomControl* Open(TEditorType k, const String& text) {
     kind = k;
@@ -95,6 +97,20 @@ TEST(GridCellEditors, EachKindEditsTheCellAndReportsTheEnd) {
        u"6", {}},
       {edFloatSpinEdit, u"1.5", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, VK_DOWN); },
        true, u"1.4", {}},
+      {edDateSpinEdit, u"2023/03/15",
+       [](EditorGrid& f, TCustomControl& e) { f.Spin().SetSelStart(0); SimulateKey(e, VK_UP); }, true,
+       u"2024/03/15", {}},
+      {edTimeSpinEdit, u"10:00:00",
+       [](EditorGrid& f, TCustomControl& e) { f.Spin().SetSelStart(0); SimulateKey(e, VK_UP); }, true,
+       u"11:00:00", {}},
+      // A spin allowing an empty value empties the cell instead of writing 0.
+      {edSpinEdit, u"5",
+       [](EditorGrid& f, TCustomControl& e) {
+         f.Spin().AllowEmptyValue = true;
+         f.Spin().SelectAll();
+         SimulateKey(e, VK_DELETE);
+       },
+       false, u"", {}},
       {edComboEdit, u"赤", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, 0, 0, u"緑"); },
        true, u"緑", {"combo 2,1 2 緑"}},
       {edComboList, u"青", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, 0, 0, u"緑"); },
@@ -188,6 +204,21 @@ TEST(GridCellEditors, ARefusedValueKeepsTheSpinOpenAndOtherCellsKeepTheTextEdito
   SimulateKey(f.grid, kF2);
   EXPECT_TRUE(f.grid.EditorMode());
   EXPECT_FALSE(spin->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridCellEditors, AGridGoesWithItsEditorOpen) {
+  for (TEditorType k : {edSpinEdit, edComboEdit, edEditBtn, edUnitEditBtn, edCheckBox, edButton}) {
+    SCOPED_TRACE(int(k));
+    EditorGrid f;
+    TCustomControl* editor = f.Open(k, u"1");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Visible());
+    ASSERT_TRUE(editor->Focused());
+  }
 }
 
 }  // namespace
