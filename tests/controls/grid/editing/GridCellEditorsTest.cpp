@@ -222,3 +222,28 @@ TEST(GridCellEditors, AGridGoesWithItsEditorOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridCellEditors, ATypedCharacterOpensTheEditorAndArrivesInIt) {
+  const struct {
+    TEditorType kind;
+    const char16_t* typed;
+    const char16_t* after;
+  } cases[] = {{edSpinEdit, u"7", u"7"}, {edEditBtn, u"x", u"x"}, {edComboEdit, u"緑", u"緑"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    EditorGrid f;
+    f.kind = c.kind;
+    f.grid.SetCells(2, 1, u"5");
+    f.grid.MoveToCell(2, 1);
+    SimulateKey(f.grid, 'A', 0, c.typed);
+    TCustomControl* editor = f.grid.CellEditors().EditorOf(c.kind);
+    ASSERT_TRUE(editor->Visible());
+    SimulateKey(*editor, VK_RETURN);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Utf8(f.grid.Cells(2, 1)), Utf8(c.after));
+  }
+}
+
+}  // namespace
