@@ -247,3 +247,24 @@ TEST(GridCellEditors, ATypedCharacterOpensTheEditorAndArrivesInIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridCellEditors, SpinButtonsFireTheGridsSpinEvents) {
+  EditorGrid f;
+  std::vector<std::string> changes;
+  f.grid.OnEditChange = [&](TAdvStringGrid*, int c, int r, const String& v) {
+    changes.push_back(std::to_string(c) + "," + std::to_string(r) + " " + Utf8(v));
+  };
+  ASSERT_NE(f.Open(edSpinEdit, u"5"), nullptr);
+  f.Spin().UpClick(nullptr);
+  f.Spin().DownClick(nullptr);
+  f.Spin().DownClick(nullptr);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"spin 2,1 6 up", "spin 2,1 5 down", "spin 2,1 4 down"}));
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.back(), "2,1 4");
+  f.grid.MoveToCell(3, 1);
+  EXPECT_EQ(f.grid.Cells(2, 1), u"4");
+}
+
+}  // namespace
