@@ -10,7 +10,8 @@
 // --- the host ---
 
 void TGridCellEditorHost::EndCellEdit() {
-  if (!FDetached) FGrid.EndCellEdit();
+  // An editor losing the focus while the grid hides it ends nothing more.
+  if (!FDetached && !FGrid.FEditState.Hiding) FGrid.EndCellEdit();
 }
 
 void TGridCellEditorHost::EndEditAndNavigate(TKey key, TShiftState shift) {

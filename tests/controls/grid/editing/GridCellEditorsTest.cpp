@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,6 +147,7 @@ TEST(GridCellEditors, EachKindEditsTheCellAndReportsTheEnd) {
     EXPECT_EQ(events, c.events);
     EXPECT_EQ(ends.size() >= 2 ? std::vector<std::string>(ends.end() - 2, ends.end()) : ends,
               (std::vector<std::string>{"done", "cell done 2,1"}));
+    EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "done"), 1);
   }
 }
 
