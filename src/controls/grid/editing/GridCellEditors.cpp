@@ -207,7 +207,18 @@ bool TAdvStringGrid::ShowCellEditorControl(TEditorType Kind, int ACol, int ARow,
   show.startChar = e.StartChar;
   // Bounds are one pixel inside the cell; the set takes the cell itself.
   const TRect cell{Bounds.Left, Bounds.Top, Bounds.Right + 1, Bounds.Bottom + 1};
-  return FCellEditors->Set.ShowCellEditor(Kind, cell, show) != nullptr;
+  TCellEditorSet& set = FCellEditors->Set;
+  TGridCombo& combo = set.ComboEditor();
+  const bool firstItem = Kind == edComboList && combo.Items.Count() > 0 &&
+                         combo.Items.IndexOf(show.cellText) < 0 &&
+                         combo.Items.IndexOf(show.editText) < 0;
+  if (!set.ShowCellEditor(Kind, cell, show)) return false;
+  // A list combo on a cell holding none of its items shows the first one: reported as chosen.
+  if (firstItem) {
+    FCellEditors->Host.ComboChange(ACol, ARow, 0, combo.Items[0]);
+    FCellEditors->Host.ComboObjectChange(ACol, ARow, 0, combo.Items[0], combo.Items.Objects(0));
+  }
+  return true;
 }
 
 bool TAdvStringGrid::HideCellEditorControl(TEditorType Kind, int ACol, int ARow) {

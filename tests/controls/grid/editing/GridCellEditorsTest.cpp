@@ -116,6 +116,8 @@ TEST(GridCellEditors, EachKindEditsTheCellAndReportsTheEnd) {
        true, u"緑", {"combo 2,1 2 緑"}},
       {edComboList, u"青", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, 0, 0, u"緑"); },
        false, u"緑", {"combo 2,1 2 緑"}},
+      // A cell holding none of the list's items shows the first, reported as chosen.
+      {edComboList, u"B5", [](EditorGrid&, TCustomControl&) {}, false, u"赤", {"combo 2,1 0 赤"}},
       {edEditBtn, u"abc", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, VK_END); SimulateKey(e, 0, 0, u"d"); },
        true, u"abcd", {}},
       {edUnitEditBtn, u"5kg", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, 0, 0, u"7"); },
