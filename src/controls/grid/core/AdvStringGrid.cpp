@@ -72,6 +72,7 @@ TAdvStringGrid::TAdvStringGrid()
   FFocusWindow = std::make_unique<TGridFocusWindow>();
   for (int dir = 0; dir < 4; ++dir) FArrows[static_cast<std::size_t>(dir)] = std::make_unique<TArrowWindow>(this, dir);
   InitEditing();
+  CreateCellEditors();
 }
 
 void TAdvStringGrid::EndUpdate() {

@@ -48,6 +48,8 @@ class TCustomEdit;
 class TComboBox;
 class TGridTransCombo;
 class TGridDateTimePicker;
+class TCellEditorSet;
+struct TGridCellEditors;
 
 enum TGridLook {
   glStandard, glSoft, glClassic, glZarnic, glXP, glListView, glVista, glWin7, glOffice2007,
@@ -816,6 +818,18 @@ public:
   std::function<void(TCustomControl* Sender, int ACol, int ARow, const String& Value)>
       OnClipboardAfterPasteCell;
   std::function<void(TAdvStringGrid* Sender, bool& CanAdd)> OnCanAddRow;
+  // --- cell editor controls (GridCellEditors.cpp) ---
+  // The spin, combo, check-box, edit-button, unit edit-button and button editors, made with the
+  // grid; fill a combo's items or set a spin's range here or in OnGetEditorProp.
+  TCellEditorSet& CellEditors();
+  // UpDown: the step went up.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AValue, bool UpDown)>
+      OnSpinClick;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, double AValue, bool UpDown)>
+      OnFloatSpinClick, OnDateSpinClick, OnTimeSpinClick;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AItemIndex,
+                     const String& ASelection, void* AObject)>
+      OnComboObjectChange;
   std::function<void(TAdvStringGrid* Sender, int ARow)> OnAutoAddRow, OnAutoInsertRow,
       OnAutoDeleteRow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnAutoInsertCol;
@@ -1275,6 +1289,16 @@ private:
   };
   std::unique_ptr<TCustomEdit, TFormEditorDeleter> FFormEdit;
   std::unique_ptr<TComboBox, TFormEditorDeleter> FFormCombo;
+  // --- cell editor controls (GridCellEditors.cpp) ---
+  friend class TGridCellEditorHost;
+  void CreateCellEditors();
+  // True when the cell editor set serves Kind and its editor was shown or hidden.
+  bool ShowCellEditorControl(TEditorType Kind, int ACol, int ARow, const TRect& Bounds);
+  bool HideCellEditorControl(TEditorType Kind, int ACol, int ARow);
+  struct TCellEditorsDeleter {
+    void operator()(TGridCellEditors* Editors) const;
+  };
+  std::unique_ptr<TGridCellEditors, TCellEditorsDeleter> FCellEditors;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 
   // --- sorting and clipboard state ---

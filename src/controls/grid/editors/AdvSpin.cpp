@@ -570,8 +570,8 @@ void TAsgSpinEdit::DecreaseValue(bool page) {
 }
 
 void TAsgSpinEdit::StepDate(int delta) {
+  // The fields stand in the order of the short date format (year first in Japanese dates).
   const String order = DateOrder();
-  const bool monthFirst = order.find(u'm') < order.find(u'd');
   const int p1 = PosFrom(Text(), FormatSettings().DateSeparator, 1);
   const int p2 = p1 ? PosFrom(Text(), FormatSettings().DateSeparator, p1 + 1) : 0;
   const int caret = SelStart();
@@ -579,7 +579,8 @@ void TAsgSpinEdit::StepDate(int delta) {
   const TDateTime date = DateValue();
   int y, m, d;
   DecodeDate(date, y, m, d);
-  enum { Day, Month, Year } what = field == 2 ? Year : (field == 0) == monthFirst ? Month : Day;
+  const char16_t part = order[static_cast<std::size_t>(field)];
+  enum { Day, Month, Year } what = part == u'y' ? Year : part == u'm' ? Month : Day;
   TDateTime next = date;
   if (what == Day) {
     next = std::floor(date) + delta;

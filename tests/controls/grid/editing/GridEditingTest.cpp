@@ -433,7 +433,7 @@ TEST(GridEditing, KindsWithoutAnEditorOpenNothing) {
   TEditorType kind = edNone;
   f.grid.OnGetEditorType = [&](TAdvStringGrid*, int, int, TEditorType& e) { e = kind; };
   f.grid.MoveToCell(2, 1);
-  for (TEditorType k : {edNone, edSpinEdit, edComboList}) {
+  for (TEditorType k : {edNone, edDataCheckBox, edCustom}) {
     kind = k;
     f.Key(kF2);
     EXPECT_FALSE(f.grid.EditorMode()) << k;

@@ -178,6 +178,10 @@ TEST_F(SpinFixture, DateStepsTheFieldUnderTheCaret) {
   FormatSettings().ShortDateFormat = u"MM/dd/yyyy";  // month first
   EXPECT_EQ(Step(u"03/15/2024", 0, VK_UP), u"04/15/2024");
   EXPECT_EQ(Step(u"03/15/2024", 3, VK_UP), u"03/16/2024");
+  FormatSettings().ShortDateFormat = u"yyyy/MM/dd";  // year first, the Japanese order
+  EXPECT_EQ(Step(u"2024/03/15", 0, VK_UP), u"2025/03/15");
+  EXPECT_EQ(Step(u"2024/03/15", 5, VK_UP), u"2024/04/15");
+  EXPECT_EQ(Step(u"2024/03/15", 8, VK_UP), u"2024/03/16");
 }
 
 TEST_F(SpinFixture, TimeStepsWrapThroughTheDay) {
