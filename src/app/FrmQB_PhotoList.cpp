@@ -15,10 +15,11 @@ constexpr char16_t kFontName[] = u"Meiryo UI";
 constexpr char16_t kBanner[] =
     u"<FONT face=\"メイリオ\">この画面では、アルバム単位での写真コメントの一括入力およびオンラインアルバム共有サービス"
     u"「フォト蔵」への一括アップロードを行う事が出来ます。 </FONT>";
+// The label breaks lines only at blanks: the texts carry their line breaks.
 constexpr char16_t kNoAccount[] =
-    u"のアカウントが設定されていません。左の「フォト蔵と連携...」ボタンを押してアカウント情報を登録してください。";
+    u"のアカウントが設定されていません。<BR>左の「フォト蔵と連携...」ボタンを押して<BR>アカウント情報を登録してください。";
 constexpr char16_t kNothingUploaded[] =
-    u"このアルバムの写真をフォト蔵に一括してアップロードするには、左の「フォト蔵と連携...」ボタンを押してください";
+    u"このアルバムの写真をフォト蔵に一括してアップロードするには、<BR>左の「フォト蔵と連携...」ボタンを押してください";
 constexpr char16_t kSaveQuestion[] = u"内容が変更されています。編集結果を保存しますか？";
 constexpr char16_t kClearQuestion[] =
     u"このアルバムの写真のフォト蔵連携情報をクリアしてもよろしいですか？ （フォト蔵の写真は削除されません）";
@@ -47,18 +48,18 @@ TfrmPhotoList::TfrmPhotoList(TForm* owner)
   Place(memoAlbumComment, 84, top + 40, 310, 64);
   memoAlbumComment.OnChange = [this](TMemoEdit*) { ApplyChanges(true); };
   AddText(u"フォト蔵とのリンク状況：", 410, top + 12, 200);
-  PlaceButton(btnSyncToPhotozou, u"フォト蔵と連携...", mrNone, 410, top + 34, 120);
+  PlaceButton(btnSyncToPhotozou, u"フォト蔵と連携...", mrNone, 410, top + 80, 120);
   btnSyncToPhotozou.OnClick = [this](TCustomControl*) { btnSyncToPhotozouClick(); };
-  PlaceButton(btnHelp, u"ヘルプ", mrNone, 410, top + 64, 58);
+  PlaceButton(btnHelp, u"ヘルプ", mrNone, 536, top + 80, 70);
   btnHelp.OnClick = [](TCustomControl*) { ShowHelp(kHelpContext); };
-  PlaceButton(btnClose, u"閉じる", mrNone, 472, top + 64, 58);
+  PlaceButton(btnClose, u"閉じる", mrNone, 612, top + 80, 70);
   // Closing asks the save question first.
   btnClose.OnClick = [this](TCustomControl*) {
     bool canClose = true;
     FormCloseQuery(canClose);
     if (canClose) SetModalResult(mrCancel);
   };
-  Place(*FLinkStatus, 540, top + 34, 318, 56);
+  Place(*FLinkStatus, 410, top + 30, 450, 46);
   FLinkStatus->OnAnchorClick = [this](THTMLabel*, const String& anchor) { htlbPhotozouLinkStatusAnchorClick(anchor); };
   AddText(u"↓写真の題名、コメント、タグを直接編集できます。", 12, top + 116, 400);
   PlaceButton(btnApplyChange, u"更新", mrNone, 870 - 100, top + 110, 88);
@@ -119,7 +120,7 @@ void TfrmPhotoList::LoadAlbum() {
   else if (uploaded == 0)
     html.Add(kNothingUploaded);
   else
-    html.Add(IntToStr(uploaded) + u"枚の写真がフォト蔵にアップロードされています。フォト蔵との関連付けをクリアするには"
+    html.Add(IntToStr(uploaded) + u"枚の写真がフォト蔵にアップロードされています。<BR>フォト蔵との関連付けをクリアするには"
                                   u"<a href=\"clear\">ここをクリック</a>して下さい。");
   FLinkStatus->SetHTMLText(html);
   btnApplyChange.SetEnabled(false);
