@@ -165,24 +165,26 @@ void TfrmPhotoList::FitToCell(int Width, int Height, const TRect& CellRect, int&
 
 void TfrmPhotoList::gridListDrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState) {
   if (ACol != 1) return;
-  TQB_Photo* photo = PhotoAt(ARow);
-  if (!photo) return;
+  if (TQB_Photo* photo = PhotoAt(ARow)) DrawThumbnail(FGrid->Canvas(), *photo, Rect);
+}
+
+void TfrmPhotoList::DrawThumbnail(TCanvas& Canvas, TQB_Photo& Photo, const TRect& Rect) {
   std::unique_ptr<TPicture> picture;
   try {
-    picture = photo->getSVGA();
+    picture = Photo.getSVGA();
   } catch (const Exception&) {
     // A photo that cannot be read shows no thumbnail; the album view reports it.
     return;
   }
   if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return;
   IGPBitmap bitmap = TGPBitmap::FromPixelImage(picture->Bitmap().Image());
+  // The fit counts the cell's last pixel in: the rectangle's right and bottom are outside it.
+  const TRect cell{Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1};
   int w = 0, h = 0;
-  FitToCell(picture->Width(), picture->Height(), Rect, w, h);
-  const int cw = Rect.Right - Rect.Left + 1;
-  const int ch = Rect.Bottom - Rect.Top + 1;
-  const int x = Rect.Left + (cw - w) / 2;
-  const int y = Rect.Top + (ch - h) / 2;
-  IGPGraphics graphics = TGPGraphics::Create(&FGrid->Canvas().RequireHandle());
+  FitToCell(picture->Width(), picture->Height(), cell, w, h);
+  const int x = cell.Left + (cell.Right - cell.Left + 1 - w) / 2;
+  const int y = cell.Top + (cell.Bottom - cell.Top + 1 - h) / 2;
+  IGPGraphics graphics = TGPGraphics::Create(&Canvas.RequireHandle());
   graphics->SetPageUnit(UnitPixel);
   graphics->DrawImage(bitmap, TGPRectF{float(x), float(y), float(w), float(h)}, 0.0f, 0.0f,
                       float(picture->Width()), float(picture->Height()), UnitPixel);

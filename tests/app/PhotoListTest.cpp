@@ -291,6 +291,24 @@ TEST(PhotoListFit, ThumbnailsFitTheCellAndAreCentred) {
   }
 }
 
+// What the grid's cell drawing does for the photo column.
+TEST_F(PhotoList, ALandscapeThumbnailIsDrawnCentredInItsCell) {
+  TQB_Photo photo;
+  photo.FilePath = WriteJpeg(u"wide.jpg", 1024, 768, 0xFF2040C0);
+  photo.GUID = u"{11111111-2222-3333-4444-555555555555}";
+  photo.ShowFrame = false;
+  TBitmap target(200, 100);
+  TfrmPhotoList::DrawThumbnail(target.Canvas(), photo, TRect{0, 0, 136, 80});
+  // The photo is dark blue on the white bitmap: its red channel is low.
+  auto blue = [&](int x, int y) { return ((target.Image().ScanLine(y)[x] >> 16) & 0xFF) < 0x80; };
+  EXPECT_FALSE(blue(14, 40));
+  EXPECT_TRUE(blue(15, 40));
+  EXPECT_TRUE(blue(120, 0));
+  EXPECT_TRUE(blue(120, 79));
+  EXPECT_FALSE(blue(121, 40));
+  EXPECT_FALSE(blue(60, 80));
+}
+
 // Account set, a new service album, three photos of which one is untitled: uploaded, saved, and
 // shown as uploaded when the list opens again.
 TEST_F(PhotoList, UploadThroughTheMainWindowMarksTheRowsAndIsSaved) {
