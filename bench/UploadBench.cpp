@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kPhotos = 50;
-constexpr int kRuns = 5;
+constexpr int kRuns = 15;
 
 std::vector<std::string> CameraPhotos() {
   const char* shared = std::getenv("QB_SHARED_FIXTURES");

@@ -64,16 +64,32 @@ void TUploadThread::RunJob(TUploadJob& Job) {
   FSucceeded = 0;
   FLastError.clear();
   bool completed = true;
+  // The id of the photo sent last, handed over with the next call to the GUI thread: one
+  // round trip per photo.
+  TQB_Photo* sentPhoto = nullptr;
+  int sentId = 0;
+  bool sent = false;
+  auto handOver = [&] {
+    if (!sent) return;
+    sent = false;
+    if (OnPhotoUploaded) OnPhotoUploaded(sentPhoto, sentId);
+  };
   try {
     FClient->Email = Job.Email;
     FClient->Password = Job.Password;
     // Signs the worker's own client in; a failure shows in the uploads themselves.
     FClient->CheckAccount();
     for (int i = 0; i < FCount; ++i) {
+      // A cancel ends the job once the photo in flight is sent, also after the last one.
+      if (i > 0 && FCancel.load()) {
+        completed = false;
+        break;
+      }
       const TUploadItem& item = Job.Items[size_t(i)];
       FCurrentIndex = i + 1;
       FCurrentTitle = item.Caption;
-      Synchronize([this] {
+      Synchronize([&] {
+        handOver();
         if (OnProgress) OnProgress(this);
       });
       int id = 0;
@@ -86,16 +102,9 @@ void TUploadThread::RunJob(TUploadJob& Job) {
         FLastError = MessageOf(std::current_exception());
       }
       if (id != 0) ++FSucceeded;
-      TQB_Photo* photo = item.Photo;
-      Synchronize([this, photo, id] {
-        if (OnPhotoUploaded) OnPhotoUploaded(photo, id);
-      });
-      // A cancel ends the job once the photo in flight has its id, also after the last one.
-      if (FCancel.load()) {
-        completed = false;
-        break;
-      }
+      sentPhoto = item.Photo, sentId = id, sent = true;
     }
+    if (FCancel.load()) completed = false;
   } catch (...) {
     // A failing progress call ends the job.
     completed = false;
@@ -103,8 +112,16 @@ void TUploadThread::RunJob(TUploadJob& Job) {
   }
   FCompleted.store(completed);
   try {
-    Synchronize([this] {
-      FBusy.store(false);
+    Synchronize([&] {
+      // The job ends whatever the handlers do.
+      struct TEnd {
+        TUploadThread* self;
+        ~TEnd() { self->FBusy.store(false); }
+      };
+      {
+        TEnd end{this};
+        handOver();
+      }
       if (OnJobEnd) OnJobEnd(this);
     });
   } catch (...) {

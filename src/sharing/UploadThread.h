@@ -62,9 +62,10 @@ public:
   int Succeeded() const { return FSucceeded; }
   const String& LastError() const { return FLastError; }
 
-  // Run on the GUI thread by synchronisation: before each photo is sent; after it with its new
-  // id (0 when it failed), the only place the model learns of it; and at the end of each job,
-  // completed or not (Busy is already False then).
+  // Run on the GUI thread by synchronisation, one call per photo: OnProgress before each photo
+  // is sent, preceded by OnPhotoUploaded with the previous photo's new id (0 when it failed), the
+  // only place the model learns of it; at the end of each job, completed or not, the last
+  // photo's OnPhotoUploaded and then OnJobEnd (Busy is already False then).
   std::function<void(TUploadThread*)> OnProgress;
   std::function<void(TQB_Photo* Photo, int PhotoID)> OnPhotoUploaded;
   std::function<void(TUploadThread*)> OnJobEnd;
