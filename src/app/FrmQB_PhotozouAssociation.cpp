@@ -234,10 +234,12 @@ bool TfrmPhotozou_Association::CreateServiceAlbum() {
     MessageDlg(text, TMsgDlgType::mtError, 0);
     return false;
   }
-  TPhotozou_Album* added_album = album.get();
+  TPhotozou_Album* addedAlbum = album.get();
   Client->Albums().Add(std::move(album));
-  cmbPhotozouAlbum.Items.AddObject(added_album->name, added_album);
+  const int selected = cmbPhotozouAlbum.ItemIndex();
+  cmbPhotozouAlbum.Items.AddObject(addedAlbum->name, addedAlbum);
   cmbPhotozouAlbum.ItemsChanged();
+  cmbPhotozouAlbum.SetItemIndex(selected);
   return true;
 }
 
@@ -295,6 +297,8 @@ void TfrmPhotozou_Association::btnUploadClick() {
   if (FWorker->Busy()) {
     btnUpload.SetEnabled(false);
     btnUpload.SetCaption(kCancelling);
+    // The wait below serves only the worker's calls: the button shows its state now.
+    btnUpload.Repaint();
     FWorker->CancelJob();
     try {
       while (FWorker->Busy()) CheckSynchronize(100);

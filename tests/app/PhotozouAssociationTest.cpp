@@ -138,6 +138,8 @@ TEST_F(PhotozouAssociation, NewServiceAlbumTakesThreePhotosAfterTheMissingTitleQ
 
   dialog->btnUpload.Click();
   EXPECT_EQ(dialog->btnUpload.Caption(), u"アップロードをキャンセルする");
+  // The item stays selected while its new album takes the photos.
+  EXPECT_EQ(dialog->cmbPhotozouAlbum.ItemIndex(), 0);
   WaitForWorker(*dialog);
 
   const std::vector<String> texts = MessageTexts();
