@@ -79,6 +79,13 @@ TfrmPhotoList::TfrmPhotoList(TForm* owner)
   ProgressBar1.SetParent(&StatusBar1);
   ProgressBar1.SetBounds(0, 2, StatusBar1.PanelWidth(0), kStatusBarHeight - 2);
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  // Esc closes through the save question, unless it ends an edit in the grid.
+  OnKeyDown = [this](TKey& key, TShiftState) {
+    if (key == VK_ESCAPE && !GridEditing()) {
+      key = 0;
+      btnClose.Click();
+    }
+  };
   OnResize = [this] { Layout(); };
   Layout();
 }

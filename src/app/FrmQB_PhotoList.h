@@ -83,6 +83,7 @@ public:
 
 private:
   TQB_Album* SelectedAlbum() const;
+  bool GridEditing() const;
   void CreateGrid();
   // Fills the grid from the album shown; the number of its photos with a service id.
   int FillGrid();

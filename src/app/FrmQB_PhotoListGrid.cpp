@@ -54,6 +54,8 @@ void TfrmPhotoList::CreateGrid() {
 
 }
 
+bool TfrmPhotoList::GridEditing() const { return FGrid->EditorMode(); }
+
 void TfrmPhotoList::TGridDeleter::operator()(TAdvStringGrid* Grid) const { delete Grid; }
 
 void TfrmPhotoList::Layout() {

@@ -240,7 +240,21 @@ TEST_F(PhotoList, SwitchingAlbumsAndClosingAskToSaveEdits) {
   EXPECT_EQ(MessageTexts(), std::vector<String>{kSaveQuestion});
   EXPECT_EQ(PhotoOf(*second, 1).Comment, u"変えた");
   EXPECT_EQ(dialog->ModalResult(), int(mrCancel));
+  // Esc ends an edit in the grid and leaves the dialog open; then it closes with the question.
+  FMessages.clear();
+  dialog->SetModalResult(mrNone);
+  dialog->gridList().MoveToCell(3, 1);
+  dialog->gridList().SetEditorMode(true);
+  dialog->HandleKey(VK_ESCAPE, 0);
+  EXPECT_EQ(dialog->ModalResult(), int(mrNone));
+  dialog->gridList().SetEditorMode(false);
+  dialog->gridList().SetCells(3, 1, u"もう一度");
+  FAnswer = mrNo;
+  dialog->HandleKey(VK_ESCAPE, 0);
+  EXPECT_EQ(dialog->ModalResult(), int(mrCancel));
+  EXPECT_EQ(MessageTexts(), std::vector<String>{kSaveQuestion});
   // Nothing to save: no question.
+  dialog->gridList().SetCells(3, 1, PhotoOf(*second, 0).Comment);
   FMessages.clear();
   bool canClose = false;
   dialog->FormCloseQuery(canClose);
