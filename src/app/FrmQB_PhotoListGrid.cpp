@@ -38,7 +38,7 @@ void TfrmPhotoList::CreateGrid() {
     FGrid->SetCells(c, 0, headers[c]);
   }
   FGrid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goRowSizing |
-                      goEditing | goThumbTracking);
+                    goEditing | goThumbTracking);
   FGrid->Multilinecells = true;
   FGrid->Look = glClassic;
   FGrid->OnDrawCell = [this](TStringGrid*, int c, int r, const TRect& rect, TGridDrawState state) {
@@ -51,7 +51,6 @@ void TfrmPhotoList::CreateGrid() {
   FGrid->OnCanEditCell = [this](TAdvStringGrid*, int r, int c, bool& canEdit) { gridListCanEditCell(r, c, canEdit); };
   FGrid->OnEditingDone = [this](TAdvStringGrid*) { gridListEditingDone(); };
   FGrid->OnKeyDown = [this](TCustomControl*, TKey& key, TShiftState shift) { gridListKeyDown(key, shift); };
-
 }
 
 bool TfrmPhotoList::GridEditing() const { return FGrid->EditorMode(); }
