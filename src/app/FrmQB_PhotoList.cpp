@@ -192,6 +192,8 @@ void TfrmPhotoList::btnSyncToPhotozouClick() {
   for (;;) {
     bool loaded = false;
     if (!FAlbums->Photozou_Email.empty() && !FAlbums->Photozou_PW.empty()) {
+      // The load blocks the window: what a closed dialog uncovered is painted first.
+      Update();
       {
         TWaitCursor wait;
         loaded = FClient->LoadAccountData(FAlbums->Photozou_Email, FAlbums->Photozou_PW,
