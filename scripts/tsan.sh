@@ -6,5 +6,7 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 BUILD=build/tsan
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_TSAN=ON -DQB_BUILD_TESTS=ON >/dev/null
-cmake --build "$BUILD" --target test_threads
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp" "$BUILD/bin/test_threads" "$@"
+cmake --build "$BUILD" --target test_threads test_threads_controls
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
+"$BUILD/bin/test_threads" "$@"
+QT_QPA_PLATFORM=offscreen "$BUILD/bin/test_threads_controls" "$@"

@@ -31,4 +31,7 @@ void QuiltbookStartup() {
   RegisterDragCursor();
 }
 
-void QuiltbookShutdown() { DestroyDragCursor(); }
+void QuiltbookShutdown() {
+  DestroyDragCursor();
+  GridShutdown();
+}

@@ -69,6 +69,24 @@ TEST(TDownLoadThread, EndsAtOnceAndFreesItselfWithoutItsPicture) {
 
 // The pool and ParallelFor hand each job its own slot; under ThreadSanitizer any sharing beyond
 // the slots shows as a race.
+TEST(QueueOnMainThread, CallsOfWorkersRunOnTheMainThreadInTheirOrderWithoutWaiting) {
+  std::vector<int> seen;
+  bool offMain = false;
+  std::thread worker([&] {
+    for (int i = 0; i < 100; ++i)
+      QueueOnMainThread([&seen, &offMain, i] {
+        offMain = offMain || !IsMainThread();
+        seen.push_back(i);
+      });
+  });
+  worker.join();  // the worker never waited for the main thread
+  while (CheckSynchronize(0)) {
+  }
+  ASSERT_EQ(seen.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[std::size_t(i)], i);
+  EXPECT_FALSE(offMain);
+}
+
 TEST(TWorkerPool, RunsEveryJobOnceAndHandsBackResultsAndErrorsInOrder) {
   for (int workers : {1, 3, 8}) {
     TWorkerPool pool(workers);

@@ -23,18 +23,8 @@ bool Contains(const String& s, char16_t c) { return s.find(c) != String::npos; }
 }  // namespace
 
 TAdvCalculatorDropdown::TAdvCalculatorDropdown() {
-  // The base's preset look, handed on to the calculator buttons.
-  const TAdvButtonAppearance& b = ButtonAppearance();
-  TButtonAppearance& c = FCalcButtonAppearance;
-  c.BorderColor = b.BorderColor, c.BorderColorHot = b.BorderColorHot;
-  c.BorderColorDown = b.BorderColorDown;
-  c.Color = b.Color, c.ColorTo = b.ColorTo, c.ColorDown = b.ColorDown;
-  c.ColorDownTo = b.ColorDownTo, c.ColorHot = b.ColorHot, c.ColorHotTo = b.ColorHotTo;
-  c.BorderColorDisabled = b.BorderColorDisabled;
-  c.ColorExtra[0] = b.ColorHotTo, c.ColorExtra[1] = b.ColorDisabled;
-  c.ColorExtra[2] = c.ColorExtra[3] = b.ColorDisabledTo;
-  c.GlowColorHot = b.ColorDownTo;
-  c.GlowColorDown = 0xD5C244;
+  // The base constructor's preset did not reach the override.
+  CopyButtonColors(GetComponentStyle());
   DropDownColor = clWhite;
   SetDropDownWidth(230);
   DropDownHeader().SetVisible(false);
@@ -48,6 +38,27 @@ TAdvCalculatorDropdown::~TAdvCalculatorDropdown() {
     FButtonPanel->OnButtonClick = nullptr;
     SetDropDownControl(nullptr);
   }
+}
+
+void TAdvCalculatorDropdown::SetComponentStyle(TZarnicStyle AStyle) {
+  TAdvCustomDropDown::SetComponentStyle(AStyle);
+  CopyButtonColors(AStyle);
+}
+
+void TAdvCalculatorDropdown::CopyButtonColors(TZarnicStyle AStyle) {
+  const TAdvButtonAppearance& b = ButtonAppearance();
+  TButtonAppearance& c = FCalcButtonAppearance;
+  c.BorderColor = b.BorderColor, c.BorderColorHot = b.BorderColorHot;
+  c.BorderColorDown = b.BorderColorDown;
+  c.Color = b.Color, c.ColorTo = b.ColorTo, c.ColorDown = b.ColorDown;
+  c.ColorDownTo = b.ColorDownTo, c.ColorHot = b.ColorHot, c.ColorHotTo = b.ColorHotTo;
+  c.BorderColorDisabled = b.BorderColorDisabled;
+  c.ColorExtra[0] = b.ColorHotTo, c.ColorExtra[1] = b.ColorDisabled;
+  c.ColorExtra[2] = c.ColorExtra[3] = b.ColorDisabledTo;
+  const bool office2010 = AStyle >= tsOffice2010Blue && AStyle <= tsOffice2010Black;
+  c.GlowColorHot = office2010 ? b.ColorHot : b.ColorDownTo;
+  c.GlowColorDown = office2010 ? b.ColorHot : 0xD5C244;
+  c.Changed();
 }
 
 void TAdvCalculatorDropdown::SetShowThousandSeparator(bool value) {

@@ -29,6 +29,8 @@ public:
 
   void DoHideDropDown(bool Cancelled) override;
   void DropDownFormHidden() override;
+  // The base's preset, then the bar buttons' colours handed on to the calculator buttons.
+  void SetComponentStyle(TZarnicStyle AStyle) override;
 
 protected:
   // Called before every button click and every key handled in the pop-up.
@@ -45,6 +47,7 @@ protected:
   void KeyDown(TKey& key, TShiftState shift) override;
 
 private:
+  void CopyButtonColors(TZarnicStyle AStyle);
   void CreateButtonPanel();
   void HandlePopupKey(char16_t Key);
   void ApplyPendingOperation();

@@ -23,7 +23,8 @@ TAdvCustomDropDown::TAdvCustomDropDown() {
   FDropDownFooter.OnChange = FDropDownFooter.OnButtonsChange = [this] { FooterAppearanceChanged(); };
   SetReadOnly(false);
   WriteText(String());
-  ApplyOffice2007LunaColors();
+  SetSelectionColorStyle(1);
+  SetComponentStyle(tsOffice2007Luna);
   ResizeControl();
 }
 
@@ -35,27 +36,6 @@ TAdvCustomDropDown::~TAdvCustomDropDown() {
   FDropDownForm.reset();
   FLabel.reset();
   FDropDownButton.reset();
-}
-
-// The preset the constructor applies: the pop-up, bar and bar-button colours of the Office 2007
-// blue look.
-void TAdvCustomDropDown::ApplyOffice2007LunaColors() {
-  DropDownColor = 0xF3E5DA;
-  DropDownColorTo = 0xF0DED0;
-  DropDownBorderColor = clNone;
-  for (TBarAppearance* bar : {static_cast<TBarAppearance*>(&FDropDownHeader),
-                              static_cast<TBarAppearance*>(&FDropDownFooter)}) {
-    bar->Color = 0xFFEFE3;
-    bar->ColorTo = 0xFFD2AF;
-    bar->Font().SetColor(0x723708);
-    bar->BorderColor = 0xFFD2AF;
-  }
-  TAdvButtonAppearance& b = FButtonAppearance;
-  b.Color = 0xFFEFE3, b.ColorTo = 0xFFDDC4, b.BorderColor = clNone;
-  b.ColorHot = 0xEBFDFF, b.ColorHotTo = 0xACECFF, b.BorderColorHot = 0x99CEDB;
-  b.ColorDown = 0xAAD9FF, b.ColorDownTo = 0x6EBBFF, b.BorderColorDown = 0x42AEFE;
-  b.ColorDisabled = 0xF2F2F2, b.ColorDisabledTo = 0xB6B6B6;
-  b.ColorLatched = 0x76AFF1, b.ColorLatchedTo = 0x4190F3, b.BorderColorLatched = 0x45667B;
 }
 
 String TAdvCustomDropDown::Version() const {
@@ -89,6 +69,9 @@ void TAdvCustomDropDown::Assign(const TAdvCustomDropDown& source) {
   FDropDownButton->Glyph().Assign(source.FDropDownButton->Glyph());
   SetDropDownButtonCaption(source.DropDownButtonCaption());
   Images = source.Images;
+  FSelectionColorStyle = source.FSelectionColorStyle;
+  SelectionColor = source.SelectionColor;
+  SelectionColorTo = source.SelectionColorTo;
 }
 
 // ---- settings

@@ -6,6 +6,7 @@
 
 #include "controls/dropdown/DropDownBars.h"
 #include "controls/dropdown/DropDownForm.h"
+#include "controls/foundation/StyleInterfaces.h"
 #include "platform/windows/Edit.h"
 #include "platform/windows/Label.h"
 
@@ -15,12 +16,14 @@
 
 enum TDropPosition { dpAuto, dpDown, dpUp };
 
+class TItemAppearance;
+
 enum TDropDownEditType : std::uint8_t {
   ekText, ekInteger, ekFloat, ekUpperCase, ekMixedCase, ekLowerCase, ekPassword, ekMoney,
   ekRangeList, ekHex, ekAlphaNumeric, ekAllowedChars
 };
 
-class TAdvCustomDropDown : public TCustomEdit {
+class TAdvCustomDropDown : public TCustomEdit, public IZarnicStyle, public IZarnicTones {
 public:
   enum TLabelPosition {
     lpLeftTop, lpLeftCenter, lpLeftBottom, lpTopLeft, lpBottomLeft, lpLeftTopLeft,
@@ -89,6 +92,26 @@ public:
   void Assign(const TAdvCustomDropDown& source);
   virtual std::uint32_t GetVersionNr() const { return 0x01030100; }
   String Version() const;
+
+  // --- style presets and colour tones
+  // Colours the pop-up, its bars and the bar buttons by the preset; tsCustom and the styles
+  // after tsOffice2010Black only record the style.
+  void SetComponentStyle(TZarnicStyle AStyle) override;
+  TZarnicStyle GetComponentStyle() const { return FZarnicStyleValue; }
+  // Colours the arrow button's faces and the edit's border.
+  void SetColorTones(const TColorTones& ATones) override;
+  // The selected-item look of list descendants: 0 a plain fill in SelectionColor, 1 to 3 a
+  // rounded Office box (the three presets also set SelectionColor and SelectionColorTo).
+  int SelectionColorStyle() const { return FSelectionColorStyle; }
+  virtual void SetSelectionColorStyle(int Value);
+  TColor SelectionColor = 0xD7FFFD, SelectionColorTo = 0x58D4FC;
+  // Paints a selected item's background in Rect; Part says which ends are closed (0 both, 1
+  // left, 2 right, 3 neither) and BackColor is the colour round the corners.
+  virtual void DrawSelectionBackground(TCanvas& Canvas, const TRect& Rect, int Part,
+                                       TColor BackColor);
+  // Gives an item selector's appearance the hover and selection colours of a style; nothing
+  // for a null appearance.
+  static void ApplyItemAppearanceStyle(TItemAppearance* Appearance, TZarnicStyle AStyle);
 
   // --- frame, border and label
   TColor BorderColor() const { return FBorderColor; }
@@ -222,11 +245,12 @@ protected:
   void Change() override;
 
   TCustomControl* DropDownFocusControl = nullptr;
+  // The next opening takes the computed size instead of the one left at the last close.
+  void ForgetUserDropDownSize() { FUserDropDownWidth = FUserDropDownHeight = -1; }
 
 private:
   friend class TDropDownForm;
   friend class TDropDownSurface;
-  void ApplyOffice2007LunaColors();
   void ToggleDropDown();
   // Sends the key (down and up) to the parent control from the message loop.
   void PostKeyToParent(TKey key);
@@ -281,4 +305,6 @@ private:
   // Lives as long as the edit: queued calls check it before they touch the edit.
   std::shared_ptr<int> FLifeToken = std::make_shared<int>(0);
   char16_t FPasswordChar = 0;
+  TZarnicStyle FZarnicStyleValue = tsOffice2007Luna;
+  int FSelectionColorStyle = 1;
 };

@@ -62,6 +62,29 @@ TCustomButtonPanel::TCustomButtonPanel() {
   };
 }
 
+TCustomButtonPanel::~TCustomButtonPanel() { ReleaseImages(); }
+
+void TCustomButtonPanel::SetImages(const TCustomImageList* value) {
+  if (value == FImages) return;
+  ReleaseImages();
+  FImages = value;
+  if (FImages) {
+    // The list is const to the panel; its free notices are no change of its images.
+    FImagesFreeNotice = const_cast<TCustomImageList*>(FImages)->RegisterFreeNotify([this] {
+      FImagesFreeNotice = 0;
+      FImages = nullptr;
+      Invalidate();
+    });
+  }
+  Invalidate();
+}
+
+void TCustomButtonPanel::ReleaseImages() {
+  if (FImages && FImagesFreeNotice)
+    const_cast<TCustomImageList*>(FImages)->UnRegisterFreeNotify(FImagesFreeNotice);
+  FImagesFreeNotice = 0;
+}
+
 void TCustomButtonPanel::GetButtonArea(TRect& R) {
   R = ClientRect();
   R.Left += FMarginX;
@@ -79,9 +102,9 @@ void TCustomButtonPanel::MeasureButtonContent(TSize& Size) {
     if (b.Image.Graphic() && !b.Image.Graphic()->Empty()) {
       iw = std::max(iw, b.Image.Width());
       ih = std::max(ih, b.Image.Height());
-    } else if (Images && b.ImageIndex >= 0) {
-      iw = std::max(iw, Images->Width());
-      ih = std::max(ih, Images->Height());
+    } else if (FImages && b.ImageIndex >= 0) {
+      iw = std::max(iw, FImages->Width());
+      ih = std::max(ih, FImages->Height());
     }
     if (!b.Caption.empty()) {
       const TSize t = c.TextExtent(b.Caption);
@@ -271,10 +294,10 @@ void TCustomButtonPanel::DrawButton(int Index, TCanvas& Canvas) {
     Canvas.Draw(content.Left, top, *g);
     content.Left += g->Width() + FCaptionGap;
     image = true;
-  } else if (Images && b.ImageIndex >= 0) {
-    Images->Draw(Canvas, content.Left, content.Top + (content.Height() - Images->Height()) / 2,
+  } else if (FImages && b.ImageIndex >= 0) {
+    FImages->Draw(Canvas, content.Left, content.Top + (content.Height() - FImages->Height()) / 2,
                  b.ImageIndex, b.Enabled);
-    content.Left += Images->Width() + FCaptionGap;
+    content.Left += FImages->Width() + FCaptionGap;
     image = true;
   }
   if (b.Caption.empty()) return;

@@ -73,12 +73,15 @@ private:
 class TCustomButtonPanel : public TCustomControl {
 public:
   TCustomButtonPanel();
+  ~TCustomButtonPanel() override;
   TButtonItems& Buttons() { return FButtons; }
   TButtonAppearance& Appearance() { return FAppearance; }
   void SetAppearance(const TButtonAppearance& value) { FAppearance.Assign(value); }
   // The drop-down that owns the panel; a panel without one draws its own frame.
   TAdvCalculatorDropdown* DropDown = nullptr;
-  const TCustomImageList* Images = nullptr;
+  // The images of ImageIndex; dropped when the list goes.
+  const TCustomImageList* Images() const { return FImages; }
+  void SetImages(const TCustomImageList* value);
   int HotIndex() const { return FHotIndex; }
   int DownIndex() const { return FDownIndex; }
   std::function<void(TCustomButtonPanel* Sender, int Index)> OnButtonClick;
@@ -113,8 +116,11 @@ protected:
 private:
   // Sets Current to Index with the rules of the hot and pressed states.
   void ChangeState(int& Current, int Index);
+  void ReleaseImages();
   TButtonItems FButtons;
   TButtonAppearance FAppearance;
+  const TCustomImageList* FImages = nullptr;
+  int FImagesFreeNotice = 0;
   int FHotIndex = -1, FDownIndex = -1;
   int FMarginX = 8, FMarginY = 8;
   int FInsetX = 4, FInsetY = 4;

@@ -353,6 +353,11 @@ void TCustomItemSelector::MouseLeave() {
   SetHotItem(-1);
 }
 
+bool TCustomItemSelector::DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) {
+  if (TCustomControl::DoMouseWheel(shift, delta, mousePos)) return true;
+  return FOwner->DoMouseWheel(shift, delta, mousePos);
+}
+
 void TCustomItemSelector::SelectFirstItem() {
   if (FOwner->FItems.Count() > 0) SelectItem(0);
 }
@@ -411,11 +416,14 @@ bool TCustomItemSelector::LookupText(const String& Text) {
 
 // ---- outer control
 
+namespace {
+constexpr int kBarWidth = 17;
+}
+
 TAdvCustomItemSelector::TAdvCustomItemSelector() {
-  SetColor(clWindow);
   FPanel = std::make_unique<TCustomItemSelector>(this);
   FPanel->SetParent(this);
-  FPanel->SetColor(clWindow);
+  SetColor(clWindow);
   FPanel->OnSelect = [this] { DoItemSelect(); };
   FScrollBar = std::make_unique<TScrollBar>();
   FScrollBar->SetKind(sbVertical);
@@ -425,8 +433,20 @@ TAdvCustomItemSelector::TAdvCustomItemSelector() {
   FScrollBar->OnChange = [this](TScrollBar* bar) {
     if (bar->Position() != FScrollPos) SetScrollPos(bar->Position());
   };
+  FHorzScrollBar = std::make_unique<TScrollBar>();
+  FHorzScrollBar->SetKind(sbHorizontal);
+  FHorzScrollBar->SetVisible(false);
+  FHorzScrollBar->SetParent(this);
+  FHorzScrollBar->OnChange = [this](TScrollBar* bar) {
+    if (bar->Position() != FHorzScrollPos) SetHorzScrollPos(bar->Position());
+  };
   FItems.OnItemChange = [this] { ItemsChanged(); };
   UpdateSelectorPanel();
+}
+
+void TAdvCustomItemSelector::SetColor(TColor value) {
+  TCustomControl::SetColor(value);
+  if (FPanel) FPanel->SetColor(value);
 }
 
 void TAdvCustomItemSelector::Resize() {
@@ -434,23 +454,46 @@ void TAdvCustomItemSelector::Resize() {
   UpdateScrollBar();
 }
 
+int TAdvCustomItemSelector::ClientWidth() const {
+  return Width() - (FScrollBar && FScrollBar->Visible() ? kBarWidth : 0);
+}
+
+int TAdvCustomItemSelector::ClientHeight() const {
+  return Height() - (FHorzScrollBar && FHorzScrollBar->Visible() ? kBarWidth : 0);
+}
+
 void TAdvCustomItemSelector::UpdateScrollBar() {
-  if (!FPanel || !FScrollBar) return;
-  const bool show = FPanel->Height() > Height();
-  FScrollBar->SetVisible(show);
-  if (show) {
-    constexpr int kBarWidth = 17;
-    FScrollBar->SetBounds(Width() - kBarWidth, 0, kBarWidth, Height());
-    FScrollBar->SetMax(FPanel->Height() - 1);
-    FScrollBar->SetPageSize(Height());
+  if (!FPanel || !FScrollBar || !FHorzScrollBar) return;
+  const int pw = FPanel->Width(), ph = FPanel->Height();
+  // Each bar takes room from the other's direction.
+  bool vert = ph > Height();
+  const bool horz = pw > Width() - (vert ? kBarWidth : 0);
+  if (horz && !vert) vert = ph > Height() - kBarWidth;
+  FScrollBar->SetVisible(vert);
+  FHorzScrollBar->SetVisible(horz);
+  const int cw = ClientWidth(), ch = ClientHeight();
+  if (vert) {
+    FScrollBar->SetBounds(Width() - kBarWidth, 0, kBarWidth, ch);
+    FScrollBar->SetMax(ph - 1);
+    FScrollBar->SetPageSize(ch);
     FScrollBar->SetSmallChange(std::max(1, FItems.Count() ? FItems.Items(0).ItemRect.Height() : 1));
-    FScrollBar->SetLargeChange(std::max(1, Height()));
+    FScrollBar->SetLargeChange(std::max(1, ch));
   }
-  SetScrollPos(show ? FScrollPos : 0);
+  if (horz) {
+    FHorzScrollBar->SetBounds(0, Height() - kBarWidth, cw, kBarWidth);
+    FHorzScrollBar->SetMax(pw - 1);
+    FHorzScrollBar->SetPageSize(cw);
+    FHorzScrollBar->SetSmallChange(std::max(1, FItems.Count() ? FItems.Items(0).ItemRect.Width() : 1));
+    FHorzScrollBar->SetLargeChange(std::max(1, cw));
+  }
+  SetScrollPos(vert ? FScrollPos : 0);
+  SetHorzScrollPos(horz ? FHorzScrollPos : 0);
 }
 
 TAdvCustomItemSelector::~TAdvCustomItemSelector() {
+  ReleaseImages();
   FItems.OnItemChange = nullptr;
+  FHorzScrollBar.reset();
   FScrollBar.reset();
   FPanel.reset();
 }
@@ -478,8 +521,23 @@ void TAdvCustomItemSelector::SetSelectorType(TSelectorType value) {
 
 void TAdvCustomItemSelector::SetImages(const TCustomImageList* value) {
   if (value == FImages) return;
+  ReleaseImages();
   FImages = value;
+  if (FImages) {
+    // The list is const to the selector; its free notices are no change of its images.
+    FImagesFreeNotice = const_cast<TCustomImageList*>(FImages)->RegisterFreeNotify([this] {
+      FImagesFreeNotice = 0;
+      FImages = nullptr;
+      UpdateSelectorPanel();
+    });
+  }
   UpdateSelectorPanel();
+}
+
+void TAdvCustomItemSelector::ReleaseImages() {
+  if (FImages && FImagesFreeNotice)
+    const_cast<TCustomImageList*>(FImages)->UnRegisterFreeNotify(FImagesFreeNotice);
+  FImagesFreeNotice = 0;
 }
 
 void TAdvCustomItemSelector::SetColorBoxHeight(int value) {
@@ -543,7 +601,9 @@ bool TAdvCustomItemSelector::LookupText(const String& Text) {
 int TAdvCustomItemSelector::ItemsPerPage() const {
   if (!FPanel || FItems.Count() == 0) return 0;
   const int h = FItems.Items(0).ItemRect.Height();
-  return h == 0 ? 0 : Height() / h * FColumns;
+  if (h == 0) return 0;
+  const int room = Height() - (FHorzScrollBar->Visible() ? 20 : 0);
+  return room / h * FColumns;
 }
 
 void TAdvCustomItemSelector::GetPanelSize(TSize& Size) const {
@@ -555,17 +615,38 @@ void TAdvCustomItemSelector::GetPanelSize(TSize& Size) const {
 }
 
 void TAdvCustomItemSelector::SetScrollPos(int value) {
-  value = std::max(0, std::min(value, FPanel->Height() - Height()));
+  value = std::max(0, std::min(value, FPanel->Height() - ClientHeight()));
   FScrollPos = value;
-  FPanel->SetBounds(0, -value, FPanel->Width(), FPanel->Height());
+  FPanel->SetBounds(-FHorzScrollPos, -value, FPanel->Width(), FPanel->Height());
   if (FScrollBar && FScrollBar->Position() != value) FScrollBar->SetPosition(value);
+}
+
+void TAdvCustomItemSelector::SetHorzScrollPos(int value) {
+  value = std::max(0, std::min(value, FPanel->Width() - ClientWidth()));
+  FHorzScrollPos = value;
+  FPanel->SetBounds(-value, -FScrollPos, FPanel->Width(), FPanel->Height());
+  if (FHorzScrollBar && FHorzScrollBar->Position() != value) FHorzScrollBar->SetPosition(value);
+}
+
+bool TAdvCustomItemSelector::DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) {
+  if (TCustomControl::DoMouseWheel(shift, delta, mousePos)) return true;
+  const bool vert = FScrollBar->Visible(), horz = FHorzScrollBar->Visible();
+  if (!vert && !horz) return false;
+  // Whole notches of 120; a notch away from the user (positive) scrolls back.
+  const int notches = delta / 120;
+  if (horz && (!vert || (shift & ssShift)))
+    SetHorzScrollPos(FHorzScrollPos - notches * FHorzScrollBar->SmallChange());
+  else
+    SetScrollPos(FScrollPos - notches * FScrollBar->SmallChange());
+  return true;
 }
 
 void TAdvCustomItemSelector::ScrollInView(int Index) {
   if (!FPanel || Index < 0 || Index >= FItems.Count() || !FScrollBar->Visible()) return;
   const TRect r = FPanel->ItemRect(Index);
+  const int ch = ClientHeight();
   int top = r.Top - FScrollPos, bottom = r.Bottom - FScrollPos;
-  if (bottom - top > Height()) bottom = top + Height();
+  if (bottom - top > ch) bottom = top + ch;
   if (top < 0) SetScrollPos(FScrollPos + top);
-  else if (bottom > Height()) SetScrollPos(FScrollPos + bottom - Height());
+  else if (bottom > ch) SetScrollPos(FScrollPos + bottom - ch);
 }

@@ -1,7 +1,8 @@
 // TAdvCustomItemSelector: a grid of items (an image-list image or a colour box, with an optional
 // mini-HTML caption) in a fixed number of columns, shown in the pop-ups of the pickers. The
 // items are laid out on an inner panel, TCustomItemSelector, sized to hold them all; the outer
-// control shows it shifted by its scroll position, with a vertical scroll bar while it is taller.
+// control shows it shifted by its scroll position, with a vertical scroll bar while it is taller
+// and a horizontal one while it is wider than the room left, and scrolls it by the wheel.
 #pragma once
 
 #include "platform/gdi/Graphics.h"
@@ -120,6 +121,8 @@ protected:
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseLeave() override;
+  // The wheel scrolls the owner.
+  bool DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) override;
 
 private:
   bool ValidIndex(int Index) const;
@@ -136,6 +139,9 @@ public:
   ~TAdvCustomItemSelector() override;
   TSelectorItems& Items() { return FItems; }
   void SetItems(const TSelectorItems& value) { FItems.Assign(value); }
+  // The panel takes the colour too: it is the background of the items that are neither hot nor
+  // selected.
+  void SetColor(TColor value);
   int Columns() const { return FColumns; }
   // Values below 1 are ignored.
   void SetColumns(int value);
@@ -147,6 +153,7 @@ public:
   // Takes effect at the next arrangement.
   TItemLayout ItemLayout = ilCaptionRight;
   const TCustomImageList* Images() const { return FImages; }
+  // The list is dropped (and the items arranged again) when it goes.
   void SetImages(const TCustomImageList* value);
   TItemAppearance& ItemAppearance() { return FItemAppearance; }
   void SetItemAppearance(const TItemAppearance& value) { FItemAppearance.Assign(value); }
@@ -167,31 +174,45 @@ public:
   void HotNextItem();
   void HotPreviousItem();
   bool LookupText(const String& Text);
+  // The items of the rows that fit the height (less 20 under a horizontal scroll bar); 0
+  // without items or with items of no height.
   int ItemsPerPage() const;
   // The panel's size; 100 x 50 without a panel.
   void GetPanelSize(TSize& Size) const;
   // Scrolls so that the item shows whole (the top of one taller than the client area).
   void ScrollInView(int Index);
   int ScrollPos() const { return FScrollPos; }
-  // Shown at the right edge while the panel is taller than the control.
+  int HorzScrollPos() const { return FHorzScrollPos; }
+  // Shown at the right edge while the panel is taller than the room beside it.
   TScrollBar& VertScrollBar() { return *FScrollBar; }
+  // Shown at the bottom while the panel is wider than the room above it.
+  TScrollBar& HorzScrollBar() { return *FHorzScrollBar; }
+  // The room the panel shows in: the control less the scroll bars shown.
+  int ClientWidth() const;
+  int ClientHeight() const;
 
 protected:
   void Resize() override;
+  // A notch scrolls a row up or down, or across when only the horizontal bar shows (or with
+  // Shift).
+  bool DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) override;
 
 private:
   void UpdateScrollBar();
+  void SetHorzScrollPos(int value);
+  void ReleaseImages();
   friend class TCustomItemSelector;
   void ItemsChanged() { UpdateSelectorPanel(); }
   void DoItemSelect();
   void SetScrollPos(int value);
   TSelectorItems FItems;
   std::unique_ptr<TCustomItemSelector> FPanel;
-  std::unique_ptr<TScrollBar> FScrollBar;
+  std::unique_ptr<TScrollBar> FScrollBar, FHorzScrollBar;
   int FColumns = 1;
   TSelectorType FSelectorType = stImage;
   const TCustomImageList* FImages = nullptr;
   TItemAppearance FItemAppearance;
   int FColorBoxHeight = 14, FColorBoxWidth = 14;
-  int FScrollPos = 0;
+  int FScrollPos = 0, FHorzScrollPos = 0;
+  int FImagesFreeNotice = 0;
 };

@@ -25,7 +25,9 @@ TAdvSmoothImageListBox::TAdvSmoothImageListBox()
       FDefaultHTMLText(std::make_unique<TAdvSmoothImageListBoxHTMLText>(this)),
       FScrollIndicator(std::make_unique<TAdvSmoothImageListBoxIndicator>(this)),
       FScrollBar(std::make_unique<TScrollBar>()),
-      FCachedDefaultImage(std::make_unique<TGPBitmap>(0, 0)) {
+      FCachedDefaultImage(std::make_unique<TGPBitmap>(0, 0)),
+      FLoaderState(std::make_shared<TImageLoaderState>()) {
+  FLoaderState->ListBox = this;
   SetBounds(Left(), Top(), 600, 450);
   SetTabStop(true);
   FFill.OnChange = [this](TGDIPFill*) {
@@ -49,6 +51,10 @@ TAdvSmoothImageListBox::TAdvSmoothImageListBox()
 
 TAdvSmoothImageListBox::~TAdvSmoothImageListBox() {
   FDestroying = true;
+  // Pictures the loader handed over but not yet published are dropped with the list box.
+  FLoaderState->ListBox = nullptr;
+  StopLoaderThread();
+  if (FOleDragDrop) RevokeDragDrop();
   FAnimationTimer.reset();
   FScrollBar->SetParent(static_cast<TCustomControl*>(nullptr));
   FDisplayList.Clear();
@@ -59,10 +65,10 @@ String TAdvSmoothImageListBox::Version() const { return u"2.4.1.0"; }
 
 void TAdvSmoothImageListBox::Assign(const TAdvSmoothImageListBox& source) {
   if (&source == this) return;
-  ZoomAnimationFactor = source.ZoomAnimationFactor;
+  FZoomAnimationFactor = source.FZoomAnimationFactor;
   FScrollType = source.FScrollType;
   FAutoHideNavigator = source.FAutoHideNavigator;
-  ThreadLoading = source.ThreadLoading;
+  FThreadLoading = source.ThreadLoading();
   FAnimationFactor = source.FAnimationFactor;
   FItems->Assign(*source.FItems);
   FFill.Assign(source.FFill);
@@ -75,12 +81,12 @@ void TAdvSmoothImageListBox::Assign(const TAdvSmoothImageListBox& source) {
   FFooter->Assign(*source.FFooter);
   FDefaultHTMLText->Assign(*source.FDefaultHTMLText);
   FTopLayerItems->Assign(*source.FTopLayerItems);
-  ZoomOnDblClick = source.ZoomOnDblClick;
-  ZoomOnTop = source.ZoomOnTop;
+  FZoomOnDblClick = source.FZoomOnDblClick;
+  FZoomOnTop = source.FZoomOnTop;
   FShowScrollBar = source.FShowScrollBar;
-  KeyBoardLookUp = source.KeyBoardLookUp;
-  Sorted = source.Sorted;
-  ZoomMode = source.ZoomMode;
+  FKeyBoardLookUp = source.FKeyBoardLookUp;
+  FSorted = source.FSorted;
+  FZoomMode = source.FZoomMode;
   FHover = source.FHover;
   FMultiSelect = source.FMultiSelect;
   FShowFocus = source.FShowFocus;
@@ -213,15 +219,19 @@ void TAdvSmoothImageListBox::UpdateDisplayList() {
     }
   }
   const float p = float(CurrentScrollPosition());
-  for (int i = 0; i < FDisplayList.Count(); ++i) {
-    TAdvSmoothImageListBoxDisplayListItem* entry = FDisplayList.EntryAt(i);
-    entry->Rect = entry->LayoutRect;
-    if (horizontal) entry->Rect.X -= p; else entry->Rect.Y -= p;
-    entry->Item->DisplayRect = entry->Rect;
+  {
+    std::lock_guard<std::mutex> lock(FLoaderState->Mutex);
+    for (int i = 0; i < FDisplayList.Count(); ++i) {
+      TAdvSmoothImageListBoxDisplayListItem* entry = FDisplayList.EntryAt(i);
+      entry->Rect = entry->LayoutRect;
+      if (horizontal) entry->Rect.X -= p; else entry->Rect.Y -= p;
+      entry->Item->DisplayRect = entry->Rect;
+    }
   }
   FLayoutValid = true;
-  VisibleRangeChanged = true;
   LoaderFirstEntry = FirstVisibleEntry();
+  VisibleRangeChanged = true;
+  UpdateLoaderView();
 }
 
 // --- scrolling ---------------------------------------------------------------------------------
@@ -397,23 +407,8 @@ void TAdvSmoothImageListBox::SelectItem(int newIndex) {
 
 void TAdvSmoothImageListBox::FitByAspectRatio(int& w, int& h, double srcW, double srcH,
                                               double dstW, double dstH) const {
-  if (!FItemAppearance->AspectRatio()) {
-    w = RoundInt(dstW), h = RoundInt(dstH);
-    return;
-  }
-  if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) {
-    w = h = 0;
-    return;
-  }
-  if (srcW < dstW && srcH < dstH && FItemAppearance->Stretch() == isShrinkOnly) {
-    w = RoundInt(srcW), h = RoundInt(srcH);
-  } else if (dstW / dstH > srcW / srcH) {
-    h = RoundInt(dstH);
-    w = MulDiv(h, RoundInt(srcW), RoundInt(srcH));
-  } else {
-    w = RoundInt(dstW);
-    h = MulDiv(w, RoundInt(srcH), RoundInt(srcW));
-  }
+  FitPictureSize(w, h, srcW, srcH, dstW, dstH, FItemAppearance->AspectRatio(),
+                 FItemAppearance->Stretch());
 }
 
 void TAdvSmoothImageListBox::DefaultImageChanged() {

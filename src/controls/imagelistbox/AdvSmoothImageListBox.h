@@ -4,7 +4,9 @@
 #pragma once
 
 #include "controls/foundation/StyleInterfaces.h"
+#include "controls/imagelistbox/ImageListBoxDragDrop.h"
 #include "controls/imagelistbox/ImageListBoxItems.h"
+#include "controls/imagelistbox/ImageListBoxLoader.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/windows/ScrollBar.h"
 #include "platform/windows/Timers.h"
@@ -13,6 +15,7 @@
 #include <memory>
 
 class TGDIPPictureContainer;
+class TAdvSmoothImageListBoxDropTarget;
 
 enum TAdvSmoothImageListBoxScrollType { stNormal, stIndicators };
 enum TAdvSmoothImageThreadLoading { tlAll, tlOnDemand, tlOnDemandAfterAnimation };
@@ -57,52 +60,81 @@ public:
   int AnimationFactor() const { return FAnimationFactor; }
   // Values below 1 are stored as 1.
   void SetAnimationFactor(int v) { FAnimationFactor = v < 1 ? 1 : v; }
-  double ZoomAnimationFactor = 1.5;
+  double ZoomAnimationFactor() const { return FZoomAnimationFactor; }
+  void SetZoomAnimationFactor(double v) { SetRepaint(FZoomAnimationFactor, v); }
   TCustomImageList* Images = nullptr;
   TGDIPPictureContainer* PictureContainer = nullptr;
   // "2.4.1.0".
   String Version() const;
   int SelectedItemIndex() const { return FSelectedItemIndex; }
-  void SetSelectedItemIndex(int v) { SelectItem(v); }
+  // A new index goes through SelectItem, then repaints.
+  void SetSelectedItemIndex(int v);
   TAdvSmoothImageListBoxItems& Items() { return *FItems; }
+  const TAdvSmoothImageListBoxItems& Items() const { return *FItems; }
+  // Object properties are copied (Assign), then the control repaints; the fill also relays out,
+  // the default image rebuilds its cached picture.
+  void SetItems(const TAdvSmoothImageListBoxItems& v);
   TAdvSmoothImageListBoxTopLayerItems& TopLayerItems() { return *FTopLayerItems; }
+  void SetTopLayerItems(const TAdvSmoothImageListBoxTopLayerItems& v);
   TAdvSmoothImageListBoxItemAppearance& ItemAppearance() { return *FItemAppearance; }
+  void SetItemAppearance(const TAdvSmoothImageListBoxItemAppearance& v);
   const TAdvSmoothImageListBoxItemAppearance& ItemAppearance() const { return *FItemAppearance; }
   TAdvSmoothImageListBoxHeader& Header() { return *FHeader; }
+  void SetHeader(const TAdvSmoothImageListBoxHeader& v);
   const TAdvSmoothImageListBoxHeader& Header() const { return *FHeader; }
   TAdvSmoothImageListBoxFooter& Footer() { return *FFooter; }
+  void SetFooter(const TAdvSmoothImageListBoxFooter& v);
   const TAdvSmoothImageListBoxFooter& Footer() const { return *FFooter; }
   TGDIPFill& Fill() { return FFill; }
+  void SetFill(const TGDIPFill& v) { FFill.Assign(v); }
   const TGDIPFill& Fill() const { return FFill; }
   TRidIZERPicture& DefaultImage() { return FDefaultImage; }
+  void SetDefaultImage(const TRidIZERPicture* v) { FDefaultImage.Assign(v); }
   TAdvSmoothImageListBoxHTMLText& DefaultHTMLText() { return *FDefaultHTMLText; }
+  void SetDefaultHTMLText(const TAdvSmoothImageListBoxHTMLText& v);
   void SetTransparent(bool v);
   TAdvHintInfo& OfficeHint() { return FOfficeHint; }
+  // Copied on every write; no repaint.
+  void SetOfficeHint(const TAdvHintInfo& v) { FOfficeHint.Assign(v); }
   int Columns() const { return FColumns; }
   // A new value sets Rows to 0 first.
   void SetColumns(int v);
   int Rows() const { return FRows; }
   // A new value sets Columns to 0 first.
   void SetRows(int v);
-  TAdvSmoothImageThreadLoading ThreadLoading = tlOnDemandAfterAnimation;
-  bool ZoomOnDblClick = true;
-  TAdvSmoothImageListBoxZoomMode ZoomMode = zmFullScreen;
-  bool ZoomOnTop = false;
-  bool KeyBoardLookUp = false;
+  // Read by the loader at its next item.
+  TAdvSmoothImageThreadLoading ThreadLoading() const { return FThreadLoading.load(); }
+  void SetThreadLoading(TAdvSmoothImageThreadLoading v);
+  bool ZoomOnDblClick() const { return FZoomOnDblClick; }
+  void SetZoomOnDblClick(bool v) { SetRepaint(FZoomOnDblClick, v); }
+  TAdvSmoothImageListBoxZoomMode ZoomMode() const { return FZoomMode; }
+  void SetZoomMode(TAdvSmoothImageListBoxZoomMode v) { SetRepaint(FZoomMode, v); }
+  bool ZoomOnTop() const { return FZoomOnTop; }
+  void SetZoomOnTop(bool v) { SetRepaint(FZoomOnTop, v); }
+  bool KeyBoardLookUp() const { return FKeyBoardLookUp; }
+  // A change empties the typed look-up text.
+  void SetKeyBoardLookUp(bool v);
   bool ShowScrollBar() const { return FShowScrollBar; }
   void SetShowScrollBar(bool v) { SetRepaint(FShowScrollBar, v); }
-  bool Sorted = false;
+  bool Sorted() const { return FSorted; }
+  // Turning it on sorts the items once; turning it off keeps their order.
+  void SetSorted(bool v);
   bool Hover() const { return FHover; }
   void SetHover(bool v) { SetRepaint(FHover, v); }
   bool MultiSelect() const { return FMultiSelect; }
   virtual void SetMultiSelect(bool v) { SetRepaint(FMultiSelect, v); }
   bool ShowFocus() const { return FShowFocus; }
-  void SetShowFocus(bool v) { SetRepaint(FShowFocus, v); }
+  // Stored on every write; no repaint.
+  void SetShowFocus(bool v) { FShowFocus = v; }
   TColor FocusColor() const { return FFocusColor; }
   void SetFocusColor(TColor v) { SetRepaint(FFocusColor, v); }
-  bool OleDragDrop = false;
-  TAdvSmoothImageListBoxTextRendering TextRendering = tClearType;
+  // True registers the control's drop target for drags from any program; False revokes it.
+  bool OleDragDrop() const { return FOleDragDrop; }
+  void SetOleDragDrop(bool v);
+  TAdvSmoothImageListBoxTextRendering TextRendering() const { return FTextRendering; }
+  void SetTextRendering(TAdvSmoothImageListBoxTextRendering v) { SetRepaint(FTextRendering, v); }
   TAdvSmoothImageListBoxIndicator& ScrollIndicator() { return *FScrollIndicator; }
+  void SetScrollIndicator(const TAdvSmoothImageListBoxIndicator& v);
 
   std::function<void(TAdvSmoothImageListBox*, int itemIndex)> OnItemSelect;
   std::function<void(TAdvSmoothImageListBox*, int current, int& newItem, bool& allow)>
@@ -128,6 +160,15 @@ public:
   std::function<void(TAdvSmoothImageListBox*, int itemIndex, RidIZER::TGPRectF itemRect,
                      RidIZER::TGPRectF imageRect, RidIZER::TGPGraphics* g)>
       OnItemDraw;
+  // After the loader built an item's cached picture; runs on the GUI thread.
+  std::function<void(TAdvSmoothImageListBox*, int itemIndex)> OnCachedImageLoaded;
+  // Drops from other programs (OleDragDrop): Source holds the dropped text, URL or file paths;
+  // x and y are screen coordinates. OnOleDragOver may refuse by clearing accept.
+  std::function<void(TAdvSmoothImageListBox*, const TOleDragSource& source, int x, int y)>
+      OnOleDragDrop;
+  std::function<void(TAdvSmoothImageListBox*, const TOleDragSource& source, int x, int y,
+                     TDragState state, bool& accept)>
+      OnOleDragOver;
 
   // Copies the settings, items, fill, pictures, bars and panels of another list box (the flow
   // counts and the selected index as they are), then repaints.
@@ -179,6 +220,33 @@ public:
   int ShadowOffset() const;
   int ScrollBarThickness() const;
 
+  // --- picture loader ----------------------------------------------------------------------
+  // Starts the loader when the window exists and none is there (also a finished one).
+  void StartLoaderThread();
+  // Stops the loader and waits for it; clears the loader hints.
+  void StopLoaderThread();
+  bool LoaderThreadExists() const { return FLoaderThread != nullptr; }
+  // The loader waits with nothing it may load (or is not running).
+  bool LoaderIdle() const;
+  // The 10 ms pauses the loader took between items so far.
+  std::uint64_t LoaderPauses() const;
+  // Tells the loader that an item may have become loadable.
+  void WakeLoader();
+  std::mutex& LoaderMutex() const { return FLoaderState->Mutex; }
+  // Takes a picture the loader built, on the GUI thread: dropped when its item is gone or was
+  // made pending again since.
+  void PublishLoadedPicture(const TImageLoadJob& job, TImageLoadResult& result);
+  // The item whose picture is being painted (the loader leaves it alone); null between tiles.
+  std::atomic<const TAdvSmoothImageListBoxItem*> DrawingItem{nullptr};
+  // The scroll animation's last step moved the position.
+  bool ScrollMoving() const { return FLastScrollStepMoved.load(); }
+
+  // --- drag and drop ---------------------------------------------------------------------------
+  // Called by the drop target: the first clears the mouse press and fires OnOleDragDrop, the
+  // second fires OnOleDragOver.
+  void DoOleDragDrop(const TOleDragSource& source, int x, int y);
+  void DoOleDragOver(const TOleDragSource& source, int x, int y, TDragState state, bool& accept);
+
   // --- animation ---------------------------------------------------------------------------
   // The animation timer's tick: scroll toward the target, zoom, fade the indicator, time out
   // the look-up text.
@@ -196,7 +264,7 @@ public:
   String LookUpText;
   int LookUpTicks = 0;
   // Whether the last scroll step of the tick moved the position.
-  bool LastScrollStepMoved() const { return FLastScrollStepMoved; }
+  bool LastScrollStepMoved() const { return FLastScrollStepMoved.load(); }
 
   // --- styles ------------------------------------------------------------------------------
   // One of the named colour schemes; tsCustom sets only the arrows (black) and the glows (off).
@@ -303,6 +371,8 @@ protected:
   void MouseEnter() override;
   void MouseLeave() override;
   void HintShow(THintInfo& info) override;
+  // Window creation: restarts the loader unless both flows are set.
+  void CreateWnd() override;
 
 private:
   template <class T>
@@ -354,7 +424,22 @@ private:
   int FScrollPosition = 0, FScrollTarget = 0;
   int FDefaultImageWidth = 0, FDefaultImageHeight = 0;
   bool FDestroying = false;
-  bool FLastScrollStepMoved = false;
+  std::atomic<bool> FLastScrollStepMoved{false};
+  double FZoomAnimationFactor = 1.5;
+  std::atomic<TAdvSmoothImageThreadLoading> FThreadLoading{tlOnDemandAfterAnimation};
+  bool FZoomOnDblClick = true, FZoomOnTop = false, FKeyBoardLookUp = false, FSorted = false;
+  TAdvSmoothImageListBoxZoomMode FZoomMode = zmFullScreen;
+  TAdvSmoothImageListBoxTextRendering FTextRendering = tClearType;
+  // The loader, its shared state and its done flag.
+  std::shared_ptr<TImageLoaderState> FLoaderState;
+  std::unique_ptr<TImageLoaderThread> FLoaderThread;
+  bool FLoaderDone = false;
+  void LoaderThreadTerminated() { FLoaderDone = true; }
+  // Copies what the loader needs of the layout (under its lock).
+  void UpdateLoaderView();
+  // The drop target while registered.
+  bool FOleDragDrop = false;
+  std::shared_ptr<TAdvSmoothImageListBoxDropTarget> FDropTarget;
   // Mouse state: pressed, a drag released (the next move may flick), a selected item pressed
   // for dragging, the press along the scroll axis and at the last drag step, the press point,
   // the press and release ticks, the hover debounce.
@@ -367,5 +452,7 @@ private:
                         const RidIZER::TGPRectF& captionRect, int x, int y) const;
   int ItemTileCount() const;
   int SettleIndex(TKey key, int index);
+  // The platform drag of the pressed selection; it carries the selected items' files.
+  void StartItemDrag();
   std::unique_ptr<TTimer> FAnimationTimer;
 };

@@ -54,7 +54,7 @@ TIntRectXYWH TAdvSmoothImageListBox::ZoomRect(const TAdvSmoothImageListBoxItem& 
     ah = R.Bottom - R.Top - hh - fh;
   }
   int w = aw, h = ah;
-  if (ZoomMode == zmAspectRatio) FitByAspectRatio(w, h, item.SourceWidth, item.SourceHeight, aw, ah);
+  if (FZoomMode == zmAspectRatio) FitByAspectRatio(w, h, item.SourceWidth, item.SourceHeight, aw, ah);
   TIntRectXYWH r;
   r.X = RoundInt((aw - w) / 2.0);
   r.Y = R.Top + hh + RoundInt((ah - h) / 2.0);
@@ -78,8 +78,10 @@ void TAdvSmoothImageListBox::AnimationTick() {
     }
     const double step = std::abs(double(target) - FScrollPosition) /
                          std::max(std::abs(ScrollSpeed) * FAnimationFactor, 1.0);
-    FLastScrollStepMoved = AnimateStep(FScrollPosition, target, 1, step);
-    if (FLastScrollStepMoved) {
+    const bool moved = AnimateStep(FScrollPosition, target, 1, step);
+    // The loader waits for the end of the movement.
+    if (FLastScrollStepMoved.exchange(moved) && !moved) WakeLoader();
+    if (moved) {
       UpdateDisplayList();
       Invalidate();
     } else {
@@ -98,7 +100,7 @@ void TAdvSmoothImageListBox::AnimationTick() {
       TAdvSmoothImageListBoxItem* item = FDisplayList.EntryAt(i)->Item;
       if (!item) continue;
       if (item->ZoomingOut) {
-        if (StepRect(item->PictureRect, item->PictureTargetRect, ZoomAnimationFactor)) {
+        if (StepRect(item->PictureRect, item->PictureTargetRect, FZoomAnimationFactor)) {
           item->ItemChanged();
         } else {
           Zooming = false;
@@ -107,7 +109,7 @@ void TAdvSmoothImageListBox::AnimationTick() {
           if (OnItemZoomedOut) OnItemZoomedOut(this, item->Index());
         }
       } else if (item->Zoomed && item->LoadState == lsLoaded) {
-        if (StepRect(item->PictureRect, ZoomRect(*item), ZoomAnimationFactor)) {
+        if (StepRect(item->PictureRect, ZoomRect(*item), FZoomAnimationFactor)) {
           item->ItemChanged();
         } else {
           Zooming = false;
@@ -161,8 +163,9 @@ void TAdvSmoothImageListBox::ToggleItemZoom(int index) {
             item->CachedPicture->GetWidth() < item->SourceWidth &&
             item->CachedPicture->GetHeight() < item->SourceHeight) {
           item->LoadState = lsPending;
-          VisibleRangeChanged = true;
           LoaderFirstEntry = index;
+          VisibleRangeChanged = true;
+          WakeLoader();
         }
         ZoomedIn = true;
         Zooming = true;

@@ -134,9 +134,10 @@ void TAdvSmoothImageListBox::MouseMove(TShiftState shift, int x, int y) {
   const int a = VerticalFlow() ? y : HorizontalFlow() ? x : 0;
   if (FMouseDown) {
     if (std::abs(a - FDragAnchor) > kDragThreshold) {
-      // The platform drag of the control is not started here; a drag pending press only keeps
-      // the content from scrolling.
-      if (FDragPending) return;
+      if (FDragPending) {
+        StartItemDrag();
+        return;
+      }
       ScrollSpeed = kDragSpeed;
       Scrolling = Tracking = false;
       FScrollIndicator->CurrentOpacity = FScrollIndicator->Opacity();
@@ -314,7 +315,7 @@ void TAdvSmoothImageListBox::DblClick() {
   if (!IsZoomed() && FSelectedItemIndex != -1 && ItemAtPoint(p.X, p.Y) != -1 && OnItemDblClick)
     OnItemDblClick(this, FSelectedItemIndex);
   const TGPRectF a = ItemsArea();
-  if (ZoomOnDblClick && InRounded(a, p.X, p.Y)) ToggleItemZoom(-1);
+  if (FZoomOnDblClick && InRounded(a, p.X, p.Y)) ToggleItemZoom(-1);
 }
 
 bool TAdvSmoothImageListBox::DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) {
@@ -518,7 +519,7 @@ void TAdvSmoothImageListBox::KeyDown(TKey& key, TShiftState shift) {
 
 void TAdvSmoothImageListBox::KeyPress(char16_t& key) {
   TCustomControl::KeyPress(key);
-  if (!KeyBoardLookUp) return;
+  if (!FKeyBoardLookUp) return;
   LookUpTicks = 0;
   if (key >= u'0' && key <= u'z') LookUpText += key;
   else if (key == VK_BACK && !LookUpText.empty()) LookUpText.pop_back();
@@ -548,4 +549,16 @@ void TAdvSmoothImageListBox::KeyPress(char16_t& key) {
     }
   }
   LookUpText.clear();
+}
+
+void TAdvSmoothImageListBox::StartItemDrag() {
+  // The drag loop takes the release of the button.
+  FDragPending = false;
+  FMouseDown = false;
+  std::vector<String> files;
+  for (int i = 0; i < FItems->Count(); ++i) {
+    const TAdvSmoothImageListBoxItem* item = FItems->Items(i);
+    if (item->Selected() && !item->Location().empty()) files.push_back(item->Location());
+  }
+  BeginDrag(std::make_shared<TFileDragPayload>(std::move(files)));
 }

@@ -13,13 +13,14 @@ using namespace RidIZER;
 namespace {
 
 int RoundInt(double v) { return ClampToInt(Round(v)); }
+std::atomic<std::uint64_t> gItemSerial{0};
 
 }  // namespace
 
 // --- TAdvSmoothImageListBoxItem ----------------------------------------------------------------
 
 TAdvSmoothImageListBoxItem::TAdvSmoothImageListBoxItem(TAdvSmoothImageListBoxItems* collection)
-    : FCollection(collection), FCaption(collection->ListBox()) {
+    : FCollection(collection), FSerial(++gItemSerial), FCaption(collection->ListBox()) {
   CachedPicture = std::make_unique<TGPBitmap>(0, 0);
   FImage.OnChange = [this](TGraphic*) { ImageChanged(); };
 }
@@ -70,9 +71,15 @@ void TAdvSmoothImageListBoxItem::SetImage(const TRidIZERPicture* value) {
 
 void TAdvSmoothImageListBoxItem::SetLocation(const String& value) {
   if (value == FLocation) return;
-  FLocation = value;
-  LoadState = lsPending;
-  if (TAdvSmoothImageListBox* box = ListBox()) box->FileLoading = true;
+  {
+    std::unique_lock<std::mutex> lock = FCollection->LockForLoader();
+    FLocation = value;
+    LoadState = lsPending;
+  }
+  if (TAdvSmoothImageListBox* box = ListBox()) {
+    box->FileLoading = true;
+    box->WakeLoader();
+  }
   ItemChanged();
 }
 
@@ -171,10 +178,19 @@ TAdvSmoothImageListBoxItems::~TAdvSmoothImageListBoxItems() {
   FItems.clear();
 }
 
+std::unique_lock<std::mutex> TAdvSmoothImageListBoxItems::LockForLoader() const {
+  return FListBox ? std::unique_lock<std::mutex>(FListBox->LoaderMutex())
+                  : std::unique_lock<std::mutex>();
+}
+
 TAdvSmoothImageListBoxItem* TAdvSmoothImageListBoxItems::Add() {
-  FItems.push_back(std::make_unique<TAdvSmoothImageListBoxItem>(this));
-  FItems.back()->FIndex = Count() - 1;
-  TAdvSmoothImageListBoxItem* item = FItems.back().get();
+  auto made = std::make_unique<TAdvSmoothImageListBoxItem>(this);
+  TAdvSmoothImageListBoxItem* item = made.get();
+  {
+    std::unique_lock<std::mutex> lock = LockForLoader();
+    FItems.push_back(std::move(made));
+    item->FIndex = Count() - 1;
+  }
   if (FUpdateDepth == 0 && FListBox) {
     FListBox->UpdateDisplayList();
     FListBox->Invalidate();
@@ -186,7 +202,14 @@ void TAdvSmoothImageListBoxItems::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   // Inside BeginUpdate the layout waits for EndUpdate; the display list must not keep the item.
   if (FListBox) FListBox->RemoveDisplayEntriesOf(FItems[std::size_t(index)].get());
-  FItems.erase(FItems.begin() + index);
+  std::unique_ptr<TAdvSmoothImageListBoxItem> gone;
+  {
+    std::unique_lock<std::mutex> lock = LockForLoader();
+    gone = std::move(FItems[std::size_t(index)]);
+    FItems.erase(FItems.begin() + index);
+  }
+  // Freed outside the lock: the item's own fields are the GUI thread's.
+  gone.reset();
   Renumber();
   if (!FListBox) return;
   FListBox->VisibleRangeChanged = true;
@@ -206,6 +229,14 @@ TAdvSmoothImageListBoxItem* TAdvSmoothImageListBoxItems::Items(int index) const 
   return index >= 0 && index < Count() ? FItems[std::size_t(index)].get() : nullptr;
 }
 
+TAdvSmoothImageListBoxItem* TAdvSmoothImageListBoxItems::Find(const TAdvSmoothImageListBoxItem* item,
+                                                              int indexHint) const {
+  if (TAdvSmoothImageListBoxItem* at = Items(indexHint); at && at == item) return at;
+  for (const auto& own : FItems)
+    if (own.get() == item) return own.get();
+  return nullptr;
+}
+
 void TAdvSmoothImageListBoxItems::Assign(const TAdvSmoothImageListBoxItems& source) {
   if (&source == this) return;
   BeginUpdate();
@@ -219,13 +250,20 @@ void TAdvSmoothImageListBoxItems::Assign(const TAdvSmoothImageListBoxItems& sour
   EndUpdate();
 }
 
-void TAdvSmoothImageListBoxItems::BeginUpdate() { ++FUpdateDepth; }
+void TAdvSmoothImageListBoxItems::BeginUpdate() {
+  ++FUpdateDepth;
+  if (FListBox) FListBox->StopLoaderThread();
+}
 
 void TAdvSmoothImageListBoxItems::EndUpdate() {
   if (FUpdateDepth > 0) --FUpdateDepth;
   if (FUpdateDepth == 0 && FListBox) {
     FListBox->UpdateDisplayList();
     FListBox->Invalidate();
+  }
+  if (FListBox) {
+    FListBox->StartLoaderThread();
+    FListBox->WakeLoader();
   }
 }
 
@@ -279,7 +317,10 @@ void TAdvSmoothImageListBoxItems::QuickSortItems(int l, int r) {
 void TAdvSmoothImageListBoxItems::SortItems() {
   if (Count() > 1) {
     for (const auto& item : FItems) FSortKeys.emplace(item.get(), SortKey(*item));
-    QuickSortItems(0, Count() - 1);
+    {
+      std::unique_lock<std::mutex> lock = LockForLoader();
+      QuickSortItems(0, Count() - 1);
+    }
     FSortKeys.clear();
     Renumber();
   }
@@ -441,7 +482,10 @@ void TAdvSmoothImageListBoxItemAppearance::RecheckCached(bool widths) {
       FListBox->VisibleRangeChanged = true;
     }
   }
-  if (FListBox->VisibleRangeChanged) FListBox->LoaderFirstEntry = FListBox->FirstVisibleEntry();
+  if (FListBox->VisibleRangeChanged) {
+    FListBox->LoaderFirstEntry = FListBox->FirstVisibleEntry();
+    FListBox->WakeLoader();
+  }
 }
 
 void TAdvSmoothImageListBoxItemAppearance::DrawFocusFrame(const TGDIPFill& fill, TGPGraphics* g,

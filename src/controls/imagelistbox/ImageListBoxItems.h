@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
 
   // Position in the collection.
   int Index() const { return FIndex; }
+  // Unique among all items ever made in the process.
+  std::uint64_t Serial() const { return FSerial; }
   TAdvSmoothImageListBox* ListBox() const;
 
   // published
@@ -46,7 +49,7 @@ public:
   // Copies the picture, then rebuilds the cache from it.
   void SetImage(const TRidIZERPicture* value);
   const String& Location() const { return FLocation; }
-  // A new path makes the item pending for the loader.
+  // A new path makes the item pending for the loader (and wakes it).
   void SetLocation(const String& value);
   int FileSize() const { return FFileSize; }
   void SetFileSize(int v) { SetField(FFileSize, v); }
@@ -86,17 +89,22 @@ public:
   bool GroupCollapsed = false;
   int ExpanderDownState = -1, ExpanderHoverState = -1;
   bool Entered = false, LeftItem = false;
-  bool Zoomed = false, ZoomingOut = false;
+  // Read by the loader as well.
+  std::atomic<bool> Zoomed{false};
+  bool ZoomingOut = false;
   TIntRectXYWH PictureRect, PictureTargetRect;
   // The picture scaled to its box; a bitmap without pixels until one is built.
   std::unique_ptr<RidIZER::TGPBitmap> CachedPicture;
   int CachedBoxWidth = 0, CachedBoxHeight = 0;
   float SourceWidth = 0, SourceHeight = 0;
   std::atomic<std::uint8_t> LoadState{lsLoaded};
+  // Counts the loader's takes of the item: a result counts only for the latest take.
+  std::atomic<std::uint32_t> LoadTicket{0};
   RidIZER::TGPRectF DisplayRect{0, 0, 0, 0};
   bool HasPalette = false, HasAlpha = false;
   int PixelDepth = 0, PixelFormat = 0;
-  int CacheSizeOverrideWidth = 0, CacheSizeOverrideHeight = 0;
+  // When both are positive the loader builds the cache for this box instead.
+  std::atomic<int> CacheSizeOverrideWidth{0}, CacheSizeOverrideHeight{0};
 
 private:
   friend class TAdvSmoothImageListBoxItems;
@@ -111,6 +119,7 @@ private:
   int UpdateDepth() const;
 
   TAdvSmoothImageListBoxItems* FCollection;
+  const std::uint64_t FSerial;
   int FIndex = 0;
   TAdvSmoothImageListBoxSplitterState FSplitterState = stExpanded;
   bool FVisible = true;
@@ -143,6 +152,9 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   // nullptr for an index out of range.
   TAdvSmoothImageListBoxItem* Items(int index) const;
+  // item when it is in the collection (looked for at indexHint first), else nullptr; item is
+  // only compared, never dereferenced.
+  TAdvSmoothImageListBoxItem* Find(const TAdvSmoothImageListBoxItem* item, int indexHint) const;
   void Assign(const TAdvSmoothImageListBoxItems& source);
   void BeginUpdate();
   // At depth 0 lays out and repaints.
@@ -158,6 +170,9 @@ public:
 
 private:
   friend class TAdvSmoothImageListBoxItem;
+  // Held while the GUI thread changes what the picture loader reads; unlocked without a list
+  // box.
+  std::unique_lock<std::mutex> LockForLoader() const;
   void QuickSortItems(int l, int r);
   String SortKey(const TAdvSmoothImageListBoxItem& item) const;
   void Renumber();

@@ -46,7 +46,7 @@ void TAdvSmoothImageListBox::Paint() {
   if (FFooter->Visible())
     DrawBar(*FFooter, FooterRect(), FooterCaptionRect(), PressedFooterButton, HoveredFooterButton);
   DrawTopLayer();
-  if (ZoomOnTop) {
+  if (FZoomOnTop) {
     TGPGraphics g(Canvas().Handle());
     DrawZoomedItems(&g);
   }
@@ -77,7 +77,7 @@ void TAdvSmoothImageListBox::DrawItems() {
     }
   }
   g.ResetClip();
-  if (!ZoomOnTop && FItemAppearance->ImageVisible()) DrawZoomedItems(&g);
+  if (!FZoomOnTop && FItemAppearance->ImageVisible()) DrawZoomedItems(&g);
 }
 
 void TAdvSmoothImageListBox::DrawItemFills(TGPGraphics* g) {
@@ -208,7 +208,9 @@ void TAdvSmoothImageListBox::DrawItemPictures(TGPGraphics* g) {
       g->SetSmoothingMode(0);
     } else if (e->Rect.Width > 0 && e->Rect.Height > 0) {
       DrawingEntry = i;
+      DrawingItem = e->Item;
       if (!e->Item->Zoomed) e->Item->DrawItemPicture(g, e->Rect, false);
+      DrawingItem = nullptr;
       DrawingEntry = -1;
     }
   }
@@ -219,7 +221,9 @@ void TAdvSmoothImageListBox::DrawZoomedItems(TGPGraphics* g) {
     const TAdvSmoothImageListBoxDisplayListItem* e = FDisplayList.EntryAt(i);
     if (e->Kind != 0 || !e->Item || !e->Item->Zoomed) continue;
     DrawingEntry = i;
+    DrawingItem = e->Item;
     e->Item->DrawItemPicture(g, e->Rect, true);
+    DrawingItem = nullptr;
     DrawingEntry = -1;
   }
 }
@@ -315,7 +319,7 @@ void TAdvSmoothImageListBox::DrawBar(TAdvSmoothImageListBoxBar& bar, const TGPRe
   TGPGraphics g(Canvas().Handle());
   const int hints[] = {TextRenderingHintAntiAlias, TextRenderingHintAntiAliasGridFit,
                        TextRenderingHintClearTypeGridFit};
-  g.SetTextRenderingHint(hints[TextRendering]);
+  g.SetTextRenderingHint(hints[FTextRendering]);
   if (Rounded(bar.Fill())) g.SetSmoothingMode(SmoothingModeAntiAlias);
   bar.Fill().Fill(&g, rect);
   if (!bar.Caption().empty()) {

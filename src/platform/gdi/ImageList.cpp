@@ -8,6 +8,25 @@
 TCustomImageList::TCustomImageList(int width, int height)
     : FWidth(std::max(1, width)), FHeight(std::max(1, height)) {}
 
+TCustomImageList::TCustomImageList(const TCustomImageList& other)
+    : FWidth(other.FWidth), FHeight(other.FHeight), FImages(other.FImages) {}
+
+TCustomImageList& TCustomImageList::operator=(const TCustomImageList& other) {
+  if (this == &other) return *this;
+  FWidth = other.FWidth;
+  FHeight = other.FHeight;
+  FImages = other.FImages;
+  return *this;
+}
+
+TCustomImageList::~TCustomImageList() {
+  // A handler may unregister notices; each runs from a copy taken first.
+  const auto notices = std::move(FFreeNotices);
+  FFreeNotices.clear();
+  for (const auto& [id, handler] : notices)
+    if (handler) handler();
+}
+
 void TCustomImageList::SetSize(int width, int height) {
   FWidth = std::max(1, width);
   FHeight = std::max(1, height);
@@ -86,6 +105,14 @@ int TCustomImageList::RegisterChanges(std::function<void()> handler) {
 }
 
 void TCustomImageList::UnRegisterChanges(int id) { FLinks.erase(id); }
+
+int TCustomImageList::RegisterFreeNotify(std::function<void()> handler) {
+  const int id = FNextLink++;
+  FFreeNotices[id] = std::move(handler);
+  return id;
+}
+
+void TCustomImageList::UnRegisterFreeNotify(int id) { FFreeNotices.erase(id); }
 
 void TCustomImageList::Changed() {
   for (auto& [id, handler] : FLinks)

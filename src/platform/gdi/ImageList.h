@@ -10,6 +10,11 @@
 class TCustomImageList {
 public:
   explicit TCustomImageList(int width = 16, int height = 16);
+  // A copy takes the images, not the links of the list it copies.
+  TCustomImageList(const TCustomImageList& other);
+  TCustomImageList& operator=(const TCustomImageList& other);
+  // Runs the free notices.
+  ~TCustomImageList();
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   int Count() const { return static_cast<int>(FImages.size()); }
@@ -33,11 +38,16 @@ public:
   // Change links: handlers called after every change. RegisterChanges returns the link's id.
   int RegisterChanges(std::function<void()> handler);
   void UnRegisterChanges(int id);
+  // Free notices: handlers called when the list goes, so that holders of a reference drop it.
+  // RegisterFreeNotify returns the notice's id.
+  int RegisterFreeNotify(std::function<void()> handler);
+  void UnRegisterFreeNotify(int id);
 
 private:
   void Changed();
   int FWidth, FHeight;
   std::vector<TPixelImage> FImages;
   std::map<int, std::function<void()>> FLinks;
+  std::map<int, std::function<void()>> FFreeNotices;
   int FNextLink = 1;
 };

@@ -187,7 +187,18 @@ GpStatus GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
   *graphics = nullptr;
   if (!hdc->Surface()) return GpStatus::Win32Error;
   GpStatus status = GdipNewObject(graphics);
-  if (status == GpStatus::Ok) (*graphics)->dc = hdc;
+  if (status != GpStatus::Ok) return status;
+  (*graphics)->dc = hdc;
+  // As on the desktop, the graphics starts at the context's origin and within its clip: a
+  // control painted into another picture at an offset lands there, inside its own area.
+  const TPoint origin = hdc->ViewportOrg();
+  (*graphics)->state.container = QTransform::fromTranslate(origin.X, origin.Y);
+  TRegion clip;
+  if (hdc->GetClipRgn(clip)) {
+    QPainterPath area;
+    for (const TRect& r : clip.Rects()) area.addRect(r.Left, r.Top, r.Width(), r.Height());
+    (*graphics)->state.containerClip = AreaRegion(area);
+  }
   return status;
 }
 

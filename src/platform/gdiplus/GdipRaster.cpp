@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -57,10 +58,44 @@ ARGB Over(ARGB dst, ARGB src, int cover) {
   return out;
 }
 
-double ToLinear(int c) { return std::pow(c / 255.0, 2.2); }
-int FromLinear(double v) { return int(std::lround(std::pow(std::clamp(v, 0.0, 1.0), 1 / 2.2) * 255)); }
+// A channel's linear light, from a table: gradients ask for it at every pixel.
+double ToLinear(int c) {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i) t[std::size_t(i)] = std::pow(i / 255.0, 2.2);
+    return t;
+  }();
+  return table[std::size_t(std::clamp(c, 0, 255))];
+}
+int FromLinearExactly(double v) { return int(std::lround(std::pow(v, 1 / 2.2) * 255)); }
+// The channel of a linear light: the count of the thresholds at or below it, from a table;
+// within a hair of a threshold the formula itself decides, so every result stays its own.
+int FromLinear(double v) {
+  v = std::clamp(v, 0.0, 1.0);
+  static const std::array<double, 256> thresholds = [] {
+    std::array<double, 256> t{};
+    for (int c = 1; c < 256; ++c) t[std::size_t(c)] = std::pow((c - 0.5) / 255, 2.2);
+    return t;
+  }();
+  const std::size_t c = std::size_t(
+      std::upper_bound(thresholds.begin() + 1, thresholds.end(), v) - (thresholds.begin() + 1));
+  constexpr double kHair = 1e-9;
+  if ((c >= 1 && v - thresholds[c] < kHair) || (c < 255 && thresholds[c + 1] - v < kHair))
+    return FromLinearExactly(v);
+  return int(c);
+}
 
 ARGB Mix(ARGB a, ARGB b, double f, bool gamma) {
+  // Along a gradient, neighbouring pixels mostly share their colours and share: the last mix is
+  // kept (per thread, as workers draw too).
+  struct TLast {
+    ARGB a, b, out;
+    double f;
+    bool gamma, valid;
+  };
+  thread_local TLast last{0, 0, 0, 0, false, false};
+  if (last.valid && last.a == a && last.b == b && last.f == f && last.gamma == gamma)
+    return last.out;
   ARGB out = 0;
   for (int shift = 0; shift <= 24; shift += 8) {
     int ca = Channel(a, shift), cb = Channel(b, shift);
@@ -68,6 +103,7 @@ ARGB Mix(ARGB a, ARGB b, double f, bool gamma) {
                                  : int(std::lround(ca * (1 - f) + cb * f));
     out |= ARGB(std::clamp(c, 0, 255)) << shift;
   }
+  last = TLast{a, b, out, f, gamma, true};
   return out;
 }
 

@@ -31,6 +31,7 @@ std::mutex gSyncMutex;
 std::condition_variable gSyncArrived;  // a call was queued
 std::condition_variable gSyncDone;     // a call ran
 std::deque<TSyncCall*> gSyncQueue;
+std::deque<std::function<void()>> gQueuedCalls;  // QueueOnMainThread's, not waited for
 
 void WakeMainThread() {
   if (QCoreApplication* app = QCoreApplication::instance())
@@ -53,11 +54,20 @@ bool IsMainThread() { return std::this_thread::get_id() == gMainThread; }
 bool CheckSynchronize(int timeoutMs) {
   if (!IsMainThread()) return false;
   std::unique_lock<std::mutex> lock(gSyncMutex);
-  if (gSyncQueue.empty() && timeoutMs > 0)
+  if (gSyncQueue.empty() && gQueuedCalls.empty() && timeoutMs > 0)
     gSyncArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                          [] { return !gSyncQueue.empty(); });
+                          [] { return !gSyncQueue.empty() || !gQueuedCalls.empty(); });
   bool ran = false;
-  while (!gSyncQueue.empty()) {
+  while (!gQueuedCalls.empty() || !gSyncQueue.empty()) {
+    if (!gQueuedCalls.empty()) {
+      std::function<void()> fn = std::move(gQueuedCalls.front());
+      gQueuedCalls.pop_front();
+      lock.unlock();
+      fn();
+      lock.lock();
+      ran = true;
+      continue;
+    }
     TSyncCall* call = gSyncQueue.front();
     gSyncQueue.pop_front();
     lock.unlock();
@@ -72,6 +82,15 @@ bool CheckSynchronize(int timeoutMs) {
     gSyncDone.notify_all();
   }
   return ran;
+}
+
+void QueueOnMainThread(std::function<void()> fn) {
+  {
+    std::lock_guard<std::mutex> lock(gSyncMutex);
+    gQueuedCalls.push_back(std::move(fn));
+    gSyncArrived.notify_all();
+  }
+  WakeMainThread();
 }
 
 struct TThread::Members {

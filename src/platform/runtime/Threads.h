@@ -52,9 +52,13 @@ private:
 };
 
 bool IsMainThread();
-// Main thread: runs the synchronised calls that are waiting; with timeoutMs > 0 first waits that
-// long for one to arrive. Answers whether any ran.
+// Main thread: runs the synchronised and queued calls that are waiting; with timeoutMs > 0 first
+// waits that long for one to arrive. Answers whether any ran.
 bool CheckSynchronize(int timeoutMs = 0);
+// Any thread: fn runs later on the main thread (from its event loop, CheckSynchronize or a
+// WaitFor there), in the order of the calls; the caller does not wait. Calls still queued when
+// the program ends are dropped.
+void QueueOnMainThread(std::function<void()> fn);
 
 // ---- parallel work for the GUI thread
 

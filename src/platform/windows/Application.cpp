@@ -3,6 +3,7 @@
 
 #include "platform/gdi/Fonts.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/windows/WindowHook_p.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -42,6 +43,7 @@ TApplication::TApplication(int& argc, char** argv) : m(std::make_unique<Members>
   m->app = std::make_unique<QApplication>(argc, argv);
   InstallToolkitTranslations(*m->app);
   gApplication = this;
+  ActivateWindowHooks();
 }
 
 TApplication::~TApplication() {

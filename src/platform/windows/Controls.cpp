@@ -5,6 +5,8 @@
 #include "platform/windows/Controls_p.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 TCustomControl::TCustomControl() : m(std::make_unique<Members>()) {
   FDC.SelectSurface(&FImage);
@@ -24,17 +26,23 @@ void TCustomControl::RemoveChild(TCustomControl* child) {
 
 void TCustomControl::SetParent(TCustomControl* parent) {
   if (parent == FParent && !m->OnForm()) return;
+  const bool had = HasParent();
   if (FParent) FParent->RemoveChild(this);
   FParent = parent;
   if (parent) parent->FChildren.push_back(this);
   m->Reparent(parent);
+  if (!had && HasParent()) CreateWnd();
 }
 
 void TCustomControl::SetParent(TForm* form) {
+  const bool had = HasParent();
   if (FParent) FParent->RemoveChild(this);
   FParent = nullptr;
   m->ReparentToForm(form);
+  if (!had && HasParent()) CreateWnd();
 }
+
+void TCustomControl::CreateWnd() {}
 
 bool TCustomControl::HasParent() const { return FParent || m->OnForm(); }
 
@@ -133,6 +141,11 @@ void TCustomControl::SetCursor(TCursor value) {
   m->ApplyCursor(value);
 }
 
+void TCustomControl::SetInputMethodEnabled(bool value) {
+  m->inputMethod = value;
+  m->ApplyInputMethod(value);
+}
+
 void TCustomControl::SetTabStop(bool value) {
   FTabStop = value;
   m->ApplyTabStop(value);
@@ -189,6 +202,11 @@ void TCustomControl::HandleKeyUp(TKey key, TShiftState shift) {
   KeyUp(k, shift);
 }
 
+void TCustomControl::HandleInputMethodCommit(const String& text) {
+  if (!FEnabled || text.empty()) return;
+  InputMethodCommit(text);
+}
+
 void TCustomControl::HandleMouseEnter() {
   if (FMouseInControl) return;
   FMouseInControl = true;
@@ -199,6 +217,23 @@ void TCustomControl::HandleMouseLeave() {
   if (!FMouseInControl) return;
   FMouseInControl = false;
   MouseLeave();
+}
+
+void TCustomControl::HandleWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
+  DispatchWindowMessage(msg, wParam, lParam);
+}
+
+void TCustomControl::DispatchWindowMessage(unsigned, std::intptr_t, std::intptr_t) {}
+
+unsigned RegisterWindowMessage(const String& name) {
+  static std::mutex lock;
+  static std::map<String, unsigned> numbers;
+  std::lock_guard<std::mutex> guard(lock);
+  String folded = name;
+  for (char16_t& c : folded)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  auto [it, added] = numbers.emplace(folded, 0xC000u + static_cast<unsigned>(numbers.size()));
+  return it->second;
 }
 
 void TCustomControl::HandleFocusChange(bool focused) {
@@ -247,6 +282,12 @@ void TCustomControl::KeyUp(TKey& key, TShiftState shift) {
 }
 void TCustomControl::KeyPress(char16_t& key) {
   if (OnKeyPress) OnKeyPress(this, key);
+}
+void TCustomControl::InputMethodCommit(const String& text) {
+  for (char16_t c : text) {
+    char16_t ch = c;
+    KeyPress(ch);
+  }
 }
 void TCustomControl::MouseEnter() {
   if (OnMouseEnter) OnMouseEnter(this);

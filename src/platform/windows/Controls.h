@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/String.h"
+#include "platform/windows/DragDrop.h"
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,18 @@ struct THintInfo {
   String HintStr;
 };
 
+// The number of a message name shared by every control of the program: the same name (compared
+// without regard to case) always gives the same number, from 0xC000 up.
+unsigned RegisterWindowMessage(const String& name);
+// The desktop's lines scrolled per wheel notch (at least 1).
+int WheelScrollLines();
+// The desktop's tool-tip delays in milliseconds: before a tip shows, between tips shown one after
+// another, and how long one stays.
+struct TToolTipDelays {
+  int Initial = 0, Reshow = 0, AutoPop = 0;
+};
+TToolTipDelays ToolTipDelays();
+
 // The text of the hint shown now (line breaks as "\n"); empty when none is shown.
 String ShownHintText();
 
@@ -86,6 +99,9 @@ public:
   TCustomControl* Parent() const { return FParent; }
   bool HasParent() const;
   const std::vector<TCustomControl*>& Controls() const { return FChildren; }
+  // The control has its window in the window system once it is placed in a form or another
+  // control; CreateWnd runs each time it is placed there from having no parent.
+  bool HandleAllocated() const { return HasParent(); }
 
   // geometry, in the parent's client coordinates
   int Left() const { return FBounds.Left; }
@@ -147,6 +163,23 @@ public:
   bool Focused() const;
   void SetFocus();
   bool MouseInControl() const { return FMouseInControl; }
+  // A mouse-transparent window lets the mouse through to what lies beneath it (its own children
+  // included).
+  bool MouseTransparent() const { return FMouseTransparent; }
+  void SetMouseTransparent(bool value);
+  // The control takes composed text from the platform's input method (off by default).
+  void SetInputMethodEnabled(bool value);
+
+  // drag and drop
+  // Drags from any program over the control go to target, with their data in those of formats
+  // (MIME types, parameters ignored) that the source offers; false when a target is registered
+  // already. The registration ends with RevokeDragDrop or with the control's window.
+  bool RegisterDragDrop(std::shared_ptr<IDropTarget> target, std::vector<std::string> formats);
+  void RevokeDragDrop();
+  bool DragDropRegistered() const;
+  // Drags payload from the control until it is dropped or cancelled (a nested message loop);
+  // true when a window accepted the drop.
+  bool BeginDrag(PDragPayload payload);
 
   // events
   std::function<void(TCustomControl*)> OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
@@ -169,11 +202,20 @@ public:
   // handler that sets key to 0 does not stop the characters).
   void HandleKeyPress(TKey key, TShiftState shift, const String& chars);
   void HandleKeyUp(TKey key, TShiftState shift);
+  // Text the input method composed and committed (Japanese input).
+  void HandleInputMethodCommit(const String& text);
   void HandleMouseEnter();
   void HandleMouseLeave();
   void HandleFocusChange(bool focused);
   // Runs the hint request at (x, y); the hint to show, or an empty HintStr.
   THintInfo HandleHintRequest(int x, int y);
+  // A message posted to the control arrives: DispatchWindowMessage.
+  void HandleWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
+
+  // Posts a message (a number from RegisterWindowMessage, say) to the control's window:
+  // DispatchWindowMessage runs with it from the message loop after the work running now, in
+  // posting order; nothing runs when the control or its window is gone by then.
+  void PostMessage(unsigned msg, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
 
 protected:
   // Draws the control on Canvas() over ClientRect(). By default fills it with Color unless
@@ -189,6 +231,10 @@ protected:
   virtual void KeyDown(TKey& key, TShiftState shift);
   virtual void KeyUp(TKey& key, TShiftState shift);
   virtual void KeyPress(char16_t& key);
+  // Committed input-method text; by default each character goes to KeyPress as if typed.
+  virtual void InputMethodCommit(const String& text);
+  // Tab and Shift+Tab come to the control as keys instead of moving the focus on.
+  virtual bool WantTabs() { return false; }
   virtual void MouseEnter();
   virtual void MouseLeave();
   virtual void DoEnter();
@@ -196,6 +242,10 @@ protected:
   virtual void Resize();
   // Before a hint shows; info starts with the control's Hint.
   virtual void HintShow(THintInfo& info);
+  // A posted message arrives. The default does nothing.
+  virtual void DispatchWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
+  // After the control got its window (see HandleAllocated).
+  virtual void CreateWnd();
 
 private:
   friend struct TControlAccess;
@@ -220,6 +270,7 @@ private:
   bool FShowHint = false;
   bool FTabStop = false;
   bool FMouseInControl = false;
+  bool FMouseTransparent = false;
   bool FClicked = false;
   struct Members;
   std::unique_ptr<Members> m;
@@ -243,3 +294,15 @@ void SimulateMouseLeave(TCustomControl& control);
 // A key press (down with the characters it types) and its release.
 void SimulateKey(TCustomControl& control, TKey key, TShiftState shift = 0,
                  const String& chars = String());
+// The input method commits text to the control.
+void SimulateInputMethodCommit(TCustomControl& control, const String& text);
+// A drag from another program offering data (every form of it) enters the control at (x, y)
+// (dsDragEnter, or dsDragMove outside a drag), moves there (dsDragMove) or leaves it
+// (dsDragLeave); effects are the ones the source allows. Answers whether a drop at the point
+// would be taken.
+bool SimulateDragOver(TCustomControl& control, const TDropFormats& data, TDragState state, int x,
+                      int y, TShiftState shift = 0,
+                      int effects = DROPEFFECT_COPY | DROPEFFECT_MOVE);
+// Moves such a drag to (x, y) and drops it there; answers whether the drop was taken.
+bool SimulateDragDrop(TCustomControl& control, const TDropFormats& data, int x, int y,
+                      TShiftState shift = 0, int effects = DROPEFFECT_COPY | DROPEFFECT_MOVE);

@@ -4,23 +4,30 @@
 
 #include "platform/image/PixelImage_p.h"
 #include "platform/windows/Controls_p.h"
+#include "platform/windows/DragDrop_p.h"
 #include "platform/windows/InputMapping_p.h"
 #include "platform/windows/Forms_p.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -198,7 +205,43 @@ constexpr char kHostedWindow[] = "qbHostedWindow";
 
 QRect QRectOf(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
+// The MIME type without its parameters ("text/plain;charset=utf-8" gives "text/plain").
+std::string BaseMimeType(const QString& format) {
+  return format.section(QLatin1Char(';'), 0, 0).trimmed().toLower().toStdString();
+}
+
+// The forms of mime that are among wanted, in the source's order, each read once; a form larger
+// than kMaxDropFormatBytes is left out.
+TDropFormats FormatsOf(const QMimeData* mime, const std::vector<std::string>& wanted) {
+  TDropFormats formats;
+  if (!mime) return formats;
+  for (const QString& format : mime->formats()) {
+    const std::string base = BaseMimeType(format);
+    if (std::find(wanted.begin(), wanted.end(), base) == wanted.end()) continue;
+    bool seen = false;
+    for (const TDropFormat& f : formats) seen = seen || f.MimeType == base;
+    if (seen) continue;
+    const QByteArray bytes = mime->data(format);
+    if (std::size_t(bytes.size()) > kMaxDropFormatBytes) continue;
+    formats.push_back({base, std::string(bytes.constData(), std::size_t(bytes.size()))});
+  }
+  return formats;
+}
+
 }  // namespace
+
+// A message posted to a control's window.
+class TPostedMessageEvent : public QEvent {
+public:
+  static QEvent::Type Kind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+  TPostedMessageEvent(unsigned m, std::intptr_t w, std::intptr_t l)
+      : QEvent(Kind()), msg(m), wParam(w), lParam(l) {}
+  unsigned msg;
+  std::intptr_t wParam, lParam;
+};
 
 class TControlWidget : public QWidget {
 public:
@@ -215,6 +258,7 @@ public:
         HostWindow(w, nullptr);
   }
   void Release() { FOwner = nullptr; }
+  TCustomControl* Owner() const { return FOwner; }
 
 protected:
   void paintEvent(QPaintEvent* e) override {
@@ -273,6 +317,12 @@ protected:
                            e->text().toStdU16String());
   }
 
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    if (FOwner && !e->commitString().isEmpty())
+      FOwner->HandleInputMethodCommit(e->commitString().toStdU16String());
+    e->accept();
+  }
+
   void keyReleaseEvent(QKeyEvent* e) override {
     if (!FOwner || e->isAutoRepeat()) return;
     FOwner->HandleKeyUp(VirtualKeyOf(e->key(), e->modifiers()), ShiftOf(e->modifiers()));
@@ -291,7 +341,72 @@ protected:
     if (FOwner) FOwner->HandleFocusChange(false);
   }
 
+  // Drags from any program, for a registered drop target. The enter is always taken so that
+  // moves keep coming; each move answers whether a drop there is taken.
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    TCustomControl::Members* mem = FOwner ? &Members() : nullptr;
+    if (!mem || !mem->dropTarget) {
+      e->ignore();
+      return;
+    }
+    mem->dragInside = true;
+    mem->dragData = FormatsOf(e->mimeData(), mem->dropFormats);
+    int effect = int(e->possibleActions()) & 7;
+    const QPoint g = mapToGlobal(e->position().toPoint());
+    std::shared_ptr<IDropTarget> target = mem->dropTarget;
+    target->DragEnter(mem->dragData, ShiftOf(e->modifiers(), {}), g.x(), g.y(), effect);
+    Answer(e, effect);
+    e->accept();
+  }
+  void dragMoveEvent(QDragMoveEvent* e) override {
+    TCustomControl::Members* mem = FOwner ? &Members() : nullptr;
+    if (!mem || !mem->dropTarget || !mem->dragInside) {
+      e->ignore();
+      return;
+    }
+    int effect = int(e->possibleActions()) & 7;
+    const QPoint g = mapToGlobal(e->position().toPoint());
+    std::shared_ptr<IDropTarget> target = mem->dropTarget;
+    target->DragOver(ShiftOf(e->modifiers(), {}), g.x(), g.y(), effect);
+    Answer(e, effect);
+  }
+  void dragLeaveEvent(QDragLeaveEvent*) override {
+    TCustomControl::Members* mem = FOwner ? &Members() : nullptr;
+    if (!mem || !mem->dragInside) return;
+    mem->dragInside = false;
+    mem->dragData.clear();
+    if (std::shared_ptr<IDropTarget> target = mem->dropTarget) target->DragLeave();
+  }
+  void dropEvent(QDropEvent* e) override {
+    TCustomControl::Members* mem = FOwner ? &Members() : nullptr;
+    if (!mem || !mem->dropTarget || !mem->dragInside) {
+      e->ignore();
+      return;
+    }
+    mem->dragInside = false;
+    mem->dragData.clear();
+    int effect = int(e->possibleActions()) & 7;
+    const QPoint g = mapToGlobal(e->position().toPoint());
+    std::shared_ptr<IDropTarget> target = mem->dropTarget;
+    target->Drop(FormatsOf(e->mimeData(), mem->dropFormats), ShiftOf(e->modifiers(), {}), g.x(),
+                 g.y(), effect);
+    Answer(e, effect);
+  }
+
   bool event(QEvent* e) override {
+    if (e->type() == TPostedMessageEvent::Kind()) {
+      auto* posted = static_cast<TPostedMessageEvent*>(e);
+      if (FOwner) FOwner->HandleWindowMessage(posted->msg, posted->wParam, posted->lParam);
+      return true;
+    }
+    if (e->type() == QEvent::KeyPress && FOwner) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+      if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && FOwner->WantTabs()) {
+        keyPressEvent(k);
+        return true;
+      }
+    }
     if (e->type() == QEvent::ToolTip && FOwner) {
       auto* he = static_cast<QHelpEvent*>(e);
       ShowHintWindow(FOwner->HandleHintRequest(he->pos().x(), he->pos().y()), this);
@@ -303,6 +418,20 @@ protected:
 private:
   TCustomControl::Members& Members();
   void Detach();
+
+  // The chosen effect as the event's answer: none refuses a drop at this point.
+  static void Answer(QDropEvent* e, int effect) {
+    const Qt::DropAction action = effect & DROPEFFECT_MOVE   ? Qt::MoveAction
+                                  : effect & DROPEFFECT_COPY ? Qt::CopyAction
+                                  : effect & DROPEFFECT_LINK ? Qt::LinkAction
+                                                             : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction || !(e->possibleActions() & action)) {
+      e->ignore();
+      return;
+    }
+    e->setDropAction(action);
+    e->accept();
+  }
 
   void Press(QMouseEvent* e, bool dbl) {
     if (!FOwner) return;
@@ -337,7 +466,9 @@ TControlWidget* TCustomControl::Members::Widget() {
     widget->setGeometry(QRectOf(r));
     widget->setEnabled(owner->Enabled());
     widget->setCursor(CursorOf(owner->Cursor()));
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, owner->MouseTransparent());
     ApplyTabStop(owner->TabStop());
+    ApplyInputMethod(inputMethod);
   }
   return widget;
 }
@@ -388,9 +519,19 @@ void TCustomControl::Members::ApplyTabStop(bool tabStop) {
   Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+void TCustomControl::Members::ApplyInputMethod(bool enabled) {
+  Widget()->setAttribute(Qt::WA_InputMethodEnabled, enabled);
+}
+
 TCustomControl::Members& TControlWidget::Members() { return *FOwner->m; }
 
 QWidget* TControlAccess::Window(TCustomControl& c) { return c.m->Widget(); }
+
+TCustomControl* ControlOfWindow(QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (auto* window = dynamic_cast<TControlWidget*>(w)) return window->Owner();
+  return nullptr;
+}
 
 void HostWindow(QWidget* window, TCustomControl* parent) {
   window->setProperty(kHostedWindow, true);
@@ -405,6 +546,37 @@ void HostWindow(QWidget* window, TCustomControl* parent) {
 void TControlWidget::Detach() {
   FOwner->m->widget = nullptr;
   FOwner->m->onForm = false;
+  // The registration ends with the window.
+  FOwner->m->dropTarget.reset();
+  FOwner->m->dropFormats.clear();
+  FOwner->m->dragInside = false;
+  FOwner->m->dragData.clear();
+}
+
+// ---- TCustomControl, drag and drop
+
+bool TCustomControl::RegisterDragDrop(std::shared_ptr<IDropTarget> target,
+                                      std::vector<std::string> formats) {
+  if (!target || m->dropTarget) return false;
+  m->dropTarget = std::move(target);
+  m->dropFormats = std::move(formats);
+  m->Widget()->setAcceptDrops(true);
+  return true;
+}
+
+void TCustomControl::RevokeDragDrop() {
+  if (!m->dropTarget) return;
+  if (m->widget) m->widget->setAcceptDrops(false);
+  m->dropTarget.reset();
+  m->dropFormats.clear();
+  m->dragInside = false;
+  m->dragData.clear();
+}
+
+bool TCustomControl::DragDropRegistered() const { return m->dropTarget != nullptr; }
+
+bool TCustomControl::BeginDrag(PDragPayload payload) {
+  return RunDrag(m->Widget(), nullptr, std::move(payload));
 }
 
 // ---- TCustomControl, window parts
@@ -423,6 +595,17 @@ TPoint TCustomControl::CursorPos() const {
   if (SimulatedCursor()) return ScreenToClient(*SimulatedCursor());
   QPoint g = QCursor::pos();
   return ScreenToClient({g.x(), g.y()});
+}
+
+void TCustomControl::PostMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
+  // Qt drops the events still queued for a window that is destroyed.
+  QCoreApplication::postEvent(m->Widget(), new TPostedMessageEvent(msg, wParam, lParam));
+}
+
+void TCustomControl::SetMouseTransparent(bool value) {
+  FMouseTransparent = value;
+  // Hit tests skip the window and everything inside it.
+  m->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, value);
 }
 
 bool TCustomControl::Focused() const { return m->widget && m->widget->hasFocus(); }
@@ -449,6 +632,20 @@ void ShowHintWindow(const THintInfo& info, QWidget* w) {
   // Qt places a tip 2 pixels right of and 16 below the point it is given.
   QToolTip::showText(QPoint(info.HintPos.X - 2, info.HintPos.Y - 16), text, w, QRectOf(info.CursorRect));
   gShownTip = text;
+}
+
+int WheelScrollLines() {
+  if (!QCoreApplication::instance()) return 3;
+  return std::max(1, QApplication::wheelScrollLines());
+}
+
+TToolTipDelays ToolTipDelays() {
+  TToolTipDelays d;
+  d.Initial = std::max(0, QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+  d.Reshow = d.Initial / 5;
+  // The tool tip's own time to stay: ten times the wake-up delay, as the desktop's tips.
+  d.AutoPop = std::max(d.Initial * 10, QApplication::style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay));
+  return d;
 }
 
 String ShownHintText() {
@@ -540,6 +737,58 @@ void SimulateMouseWheel(TCustomControl& control, int delta, int x, int y, TShift
   QApplication::sendEvent(w, &e);
 }
 
+void SimulateInputMethodCommit(TCustomControl& control, const String& text) {
+  QInputMethodEvent e;
+  e.setCommitString(QString::fromStdU16String(text));
+  QApplication::sendEvent(WindowOf(control), &e);
+}
+
+namespace {
+
+std::unique_ptr<QMimeData> MimeOf(const TDropFormats& data) {
+  auto mime = std::make_unique<QMimeData>();
+  for (const TDropFormat& f : data)
+    mime->setData(QString::fromStdString(f.MimeType),
+                  QByteArray(f.Bytes.data(), qsizetype(f.Bytes.size())));
+  return mime;
+}
+
+template <typename Event>
+bool SendDropEvent(TCustomControl& control, const TDropFormats& data, int x, int y,
+                   TShiftState shift, int effects) {
+  std::unique_ptr<QMimeData> mime = MimeOf(data);
+  Event e(QPoint(x, y), Qt::DropActions(effects & 7), mime.get(), Qt::LeftButton,
+          ModifiersOf(shift));
+  QApplication::sendEvent(WindowOf(control), &e);
+  return e.isAccepted();
+}
+
+}  // namespace
+
+bool SimulateDragOver(TCustomControl& control, const TDropFormats& data, TDragState state, int x,
+                      int y, TShiftState shift, int effects) {
+  if (state == dsDragLeave) {
+    QDragLeaveEvent e;
+    QApplication::sendEvent(WindowOf(control), &e);
+    return false;
+  }
+  if (state == dsDragEnter || !TControlAccess::DragInside(control)) {
+    // As the window system does: a move follows every enter that was taken.
+    if (!SendDropEvent<QDragEnterEvent>(control, data, x, y, shift, effects)) return false;
+  }
+  return SendDropEvent<QDragMoveEvent>(control, data, x, y, shift, effects);
+}
+
+bool SimulateDragDrop(TCustomControl& control, const TDropFormats& data, int x, int y,
+                      TShiftState shift, int effects) {
+  if (!SimulateDragOver(control, data, dsDragMove, x, y, shift, effects)) {
+    // A drag refused here ends as the window system ends it: the pointer leaves.
+    SimulateDragOver(control, data, dsDragLeave, x, y, shift, effects);
+    return false;
+  }
+  return SendDropEvent<QDropEvent>(control, data, x, y, shift, effects);
+}
+
 void SimulateKey(TCustomControl& control, TKey key, TShiftState shift, const String& chars) {
   auto [qt, keypad] = QtKeyOf(key);
   Qt::KeyboardModifiers mods = ModifiersOf(shift) | (keypad ? Qt::KeypadModifier : Qt::NoModifier);
@@ -549,3 +798,4 @@ void SimulateKey(TCustomControl& control, TKey key, TShiftState shift, const Str
   QKeyEvent up(QEvent::KeyRelease, qt, mods, text);
   QApplication::sendEvent(WindowOf(control), &up);
 }
+

@@ -16,7 +16,14 @@ struct TCustomControl::Members {
   TCustomControl* owner = nullptr;
   TControlWidget* widget = nullptr;
   bool onForm = false;
+  bool inputMethod = false;  // takes committed input-method text
   TRect invalid;  // the area waiting for a paint, client coordinates
+  // The drop target registered for the window, the forms it reads; a drag over the window now
+  // (its data as the target was offered it).
+  std::shared_ptr<IDropTarget> dropTarget;
+  std::vector<std::string> dropFormats;
+  bool dragInside = false;
+  TDropFormats dragData;
 
   void Create(TCustomControl* control);
   void Destroy();
@@ -32,6 +39,7 @@ struct TCustomControl::Members {
   void UpdateNow();
   void ApplyCursor(TCursor cursor);
   void ApplyTabStop(bool tabStop);
+  void ApplyInputMethod(bool enabled);
 };
 
 // What the window needs of its control beyond the public interface.
@@ -41,7 +49,12 @@ struct TControlAccess {
   }
   static TPixelImage& Image(TCustomControl& c) { return c.FImage; }
   static QWidget* Window(TCustomControl& c);
+  static bool DragInside(const TCustomControl& c) { return c.m->dragInside; }
 };
+
+// The control whose window is w or holds it (a native widget inside a control's window);
+// nullptr for none.
+TCustomControl* ControlOfWindow(QWidget* w);
 
 // Places a window owned by another object (a scroll window, a list view, a native tree) inside
 // a control's window; nullptr takes it out, hidden. A hosted window is never destroyed with the

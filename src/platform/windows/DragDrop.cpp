@@ -2,9 +2,12 @@
 // that a drop of another process's drag of ours is not mistaken for one of this process.
 #include "platform/windows/DragDrop_p.h"
 
+#include "platform/windows/Controls_p.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QPointer>
+#include <QWidget>
 #include <QUrl>
 
 #include <unistd.h>
@@ -55,6 +58,9 @@ std::unique_ptr<QMimeData> MimeDataOf(const TDropData& Data) {
     for (const String& f : Data.FileNames) urls.push_back(QUrl::fromLocalFile(QString::fromStdU16String(f)));
     mime->setUrls(urls);
   }
+  if (Data.Payload)
+    for (const TDragFormat& f : Data.Payload->Formats())
+      mime->setData(QString::fromStdU16String(f.Mime), QByteArray(f.Bytes.data(), static_cast<qsizetype>(f.Bytes.size())));
   return mime;
 }
 
@@ -86,4 +92,16 @@ bool RunDrag(QObject* Origin, TObject* Source, PDragPayload Payload) {
   Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
   if (drag) drag->deleteLater();
   return action != Qt::IgnoreAction;
+}
+
+TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload) {
+  TDropData data{Source, std::move(Payload), {}};
+  TCurrentDragScope current(data);
+  if (gHandler) return gHandler(data) ? deCopy : deNone;
+  QWidget* window = TControlAccess::Window(Origin);
+  QPointer<QDrag> drag = new QDrag(window ? static_cast<QObject*>(window) : QCoreApplication::instance());
+  drag->setMimeData(MimeDataOf(data).release());
+  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  if (drag) drag->deleteLater();
+  return action == Qt::MoveAction ? deMove : action == Qt::IgnoreAction ? deNone : deCopy;
 }

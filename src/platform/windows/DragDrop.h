@@ -6,7 +6,9 @@
 #include "platform/runtime/Object.h"
 #include "platform/windows/DragPayload.h"
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 enum TDragState : int { dsDragEnter, dsDragLeave, dsDragMove };
@@ -20,7 +22,44 @@ struct TDropData {
   std::vector<String> FileNames;
 };
 
+class TCustomControl;
+
+// Drop effects of a finished drag.
+enum TDropEffect : int { deNone = 0, deCopy = 1, deMove = 2 };
+// Starts a drag of Source with Payload from a control (the press that began it is still down) and
+// runs it until it is dropped or cancelled; the effect the target chose, deNone when cancelled.
+// The test seam's handler stands in for the loop: an accepted drop is a copy.
+TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload);
+
 // Test seam: a drag started by a window runs Handler (which may send simulated drag events to
 // windows) instead of the window system's drag loop; its answer is whether a window accepted the
 // drop. An empty handler restores the real loop.
 void SetDragDropHandlerForTesting(std::function<bool(const TDropData& Data)> Handler);
+
+// ---- drops from any program onto a control (the desktop's drop-target interface)
+
+// Drop effects, as bits.
+enum : int { DROPEFFECT_NONE = 0, DROPEFFECT_COPY = 1, DROPEFFECT_MOVE = 2, DROPEFFECT_LINK = 4 };
+
+// One form of a drag's data: its MIME type and its bytes as the source gave them (untrusted).
+struct TDropFormat {
+  std::string MimeType;
+  std::string Bytes;
+};
+using TDropFormats = std::vector<TDropFormat>;
+
+// A form's bytes beyond this are not read: the form counts as absent.
+inline constexpr std::size_t kMaxDropFormatBytes = std::size_t(16) << 20;
+
+// Receives the drags over a control that registered it (TCustomControl::RegisterDragDrop). The
+// data comes in the forms the target asked for, in the order the source offers them; points
+// are screen coordinates; keys carry ssShift, ssCtrl and ssAlt; effect comes in as the effects
+// the source allows and goes out as the one chosen (DROPEFFECT_NONE refuses).
+class IDropTarget {
+public:
+  virtual ~IDropTarget() = default;
+  virtual void DragEnter(const TDropFormats& data, unsigned keys, int x, int y, int& effect) = 0;
+  virtual void DragOver(unsigned keys, int x, int y, int& effect) = 0;
+  virtual void DragLeave() = 0;
+  virtual void Drop(const TDropFormats& data, unsigned keys, int x, int y, int& effect) = 0;
+};

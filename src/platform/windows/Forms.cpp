@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -69,6 +70,16 @@ protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     if (FOwner->OnResize) FOwner->OnResize();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    QWidget::mouseMoveEvent(event);
+    const QPoint g = event->globalPosition().toPoint();
+    if (FOwner->OnMouseMove) FOwner->OnMouseMove({g.x(), g.y()}, ShiftOf(event->modifiers(), event->buttons()));
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QWidget::mouseReleaseEvent(event);
+    const QPoint g = event->globalPosition().toPoint();
+    if (FOwner->OnMouseUp) FOwner->OnMouseUp({g.x(), g.y()}, ShiftOf(event->modifiers(), event->buttons()));
   }
 
 private:
@@ -183,6 +194,15 @@ void TForm::SetPopup() {
   m->label->hide();
   if (m->widget->layout()) m->widget->layout()->setContentsMargins(0, 0, 0, 0);
 }
+void TForm::SetTipWindow() {
+  m->widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  m->widget->setAttribute(Qt::WA_ShowWithoutActivating);
+  m->widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+  m->label->hide();
+  if (m->widget->layout()) m->widget->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+void TForm::SetWindowOpacity(std::uint8_t alpha) { m->widget->setWindowOpacity(alpha / 255.0); }
 bool TForm::Visible() const { return m->widget->isVisible(); }
 
 void TForm::SetAcceptFiles(bool value) { m->widget->setAcceptDrops(value); }

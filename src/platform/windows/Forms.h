@@ -5,6 +5,7 @@
 #include "platform/runtime/String.h"
 #include "platform/windows/Controls.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +48,11 @@ public:
   // A borderless, stay-on-top pop-up without the client text. The window system hides a shown
   // pop-up when the user clicks outside it (the pop-up loses activation).
   void SetPopup();
+  // A borderless, stay-on-top tip window (hints, balloons): shown without activation, and the
+  // mouse goes through it to what lies beneath.
+  void SetTipWindow();
+  // Constant alpha of the whole window (255 opaque).
+  void SetWindowOpacity(std::uint8_t alpha);
   // Sizeable frame, or none (full screen, splash).
   bool HasBorder() const;
   void SetBorder(bool sizeable);
@@ -78,6 +84,9 @@ public:
   // Called each time the window becomes visible.
   std::function<void()> OnShow;
   std::function<void()> OnResize;
+  // Mouse moves and releases that reach the window itself (not one of its controls), with the
+  // pointer in screen coordinates; a pop-up receives them also outside its area.
+  std::function<void(TPoint screenPos, TShiftState shift)> OnMouseMove, OnMouseUp;
   std::function<void(TKey& key, TShiftState shift)> OnKeyDown;
   // With KeyPreview: the characters of a key that the window itself receives (no control of it
   // has the keyboard), one call each, after OnKeyDown left the key alone.

@@ -6,15 +6,19 @@
 #include "platform/windows/Controls_p.h"
 #include "platform/windows/Forms_p.h"
 #include "platform/windows/InputMapping_p.h"
+#include "platform/windows/Menus.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -127,6 +131,16 @@ void TStdControl::Resize() {
   w->setGeometry(0, 0, Width(), Height());
   FontChanged();
   TCustomControl::Resize();
+}
+
+void TStdControl::SimulateNativeKey(TKey key, TShiftState shift, const String& chars) {
+  auto [qt, keypad] = QtKeyOf(key);
+  const Qt::KeyboardModifiers mods =
+      ModifiersOf(shift) | (keypad ? Qt::KeypadModifier : Qt::NoModifier);
+  QKeyEvent down(QEvent::KeyPress, qt, mods, Q(chars));
+  QApplication::sendEvent(FNative->widget.get(), &down);
+  QKeyEvent up(QEvent::KeyRelease, qt, mods, Q(chars));
+  QApplication::sendEvent(FNative->widget.get(), &up);
 }
 
 // ---- TButton
@@ -344,11 +358,83 @@ void SetPaletteColor(QWidget* w, QPalette::ColorRole role, TColor value) {
 }
 }  // namespace
 
+namespace {
+// Gives a control's key handling the keys typed into its native widget first: key-down, then
+// the characters, and key-up. A key or character the handling sets to 0 does not reach the
+// widget.
+class TKeyInputFilter : public QObject {
+public:
+  using KeyHandler = std::function<bool(TKey, TShiftState)>;
+  using CharHandler = std::function<bool(char16_t)>;
+  TKeyInputFilter(QObject* parent, KeyHandler down, CharHandler press, KeyHandler up)
+      : QObject(parent), FDown(std::move(down)), FPress(std::move(press)), FUp(std::move(up)) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      auto* e = static_cast<QKeyEvent*>(event);
+      const TKey key = VirtualKeyOf(e->key(), e->modifiers());
+      const TShiftState shift = ShiftOf(e->modifiers());
+      if (event->type() == QEvent::KeyRelease) {
+        if (key != 0 && FUp(key, shift)) return true;
+      } else {
+        if (key != 0 && FDown(key, shift)) return true;
+        for (char16_t c : e->text().toStdU16String())
+          if (FPress(c)) return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  KeyHandler FDown;
+  CharHandler FPress;
+  KeyHandler FUp;
+};
+}  // namespace
+
 TMemoEdit::TMemoEdit() : TStdControl(new Native(new QPlainTextEdit)) {
   QPlainTextEdit* memo = As<QPlainTextEdit>(*FNative);
   SetColor(clWindow);
-  QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this] {
-    if (!FNative->syncing && OnChange) OnChange(this);
+  SetScrollBars(ssNone);
+  memo->installEventFilter(new TKeyInputFilter(
+      memo,
+      [this](TKey key, TShiftState shift) {
+        KeyDown(key, shift);
+        return key == 0;
+      },
+      [this](char16_t c) {
+        KeyPress(c);
+        return c == 0;
+      },
+      [this](TKey key, TShiftState shift) {
+        KeyUp(key, shift);
+        return key == 0;
+      }));
+  memo->setContextMenuPolicy(Qt::DefaultContextMenu);
+  QObject::connect(memo, &QWidget::customContextMenuRequested, memo, [this, memo](const QPoint& p) {
+    if (!FPopupMenu) return;
+    const QPoint g = memo->mapToGlobal(p);
+    FPopupMenu->Popup(g.x(), g.y());
+  });
+  QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this, memo] {
+    if (FNative->syncing) return;
+    const String text = Text();
+    if (FMaxLength > 0 && static_cast<int>(text.size()) > FMaxLength) {
+      // Beyond the limit: the typed change is taken back, the caret where it was.
+      const int caret = std::max(0, memo->textCursor().position() -
+                                        static_cast<int>(text.size() - FAcceptedText.size()));
+      {
+        TSync sync(FNative->syncing);
+        memo->setPlainText(LinesIn(FAcceptedText));
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(std::min(caret, static_cast<int>(memo->document()->characterCount() - 1)));
+        memo->setTextCursor(cursor);
+      }
+      return;
+    }
+    FAcceptedText = text;
+    if (OnChange) OnChange(this);
   });
 }
 
@@ -357,10 +443,41 @@ String TMemoEdit::Text() const { return LinesOut(As<QPlainTextEdit>(*FNative)->t
 void TMemoEdit::SetText(const String& value) {
   TSync sync(FNative->syncing);
   As<QPlainTextEdit>(*FNative)->setPlainText(LinesIn(value));
+  FAcceptedText = Text();
 }
 
 bool TMemoEdit::ReadOnly() const { return As<QPlainTextEdit>(*FNative)->isReadOnly(); }
 void TMemoEdit::SetReadOnly(bool value) { As<QPlainTextEdit>(*FNative)->setReadOnly(value); }
+
+void TMemoEdit::SetScrollBars(TScrollStyle value) {
+  FScrollBars = value;
+  QPlainTextEdit* memo = As<QPlainTextEdit>(*FNative);
+  const bool h = value == ssHorizontal || value == ssBoth;
+  const bool v = value == ssVertical || value == ssBoth;
+  memo->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  memo->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  memo->setLineWrapMode(h ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+void TMemoEdit::SetPopupMenu(TPopupMenu* value) {
+  FPopupMenu = value;
+  As<QPlainTextEdit>(*FNative)->setContextMenuPolicy(value ? Qt::CustomContextMenu
+                                                           : Qt::DefaultContextMenu);
+}
+
+void TMemoEdit::SetBorderStyle(TBorderStyle value) {
+  As<QPlainTextEdit>(*FNative)->setFrameShape(value == bsNone ? QFrame::NoFrame
+                                                             : QFrame::StyledPanel);
+}
+
+void TMemoEdit::SelectAll() { As<QPlainTextEdit>(*FNative)->selectAll(); }
+
+String TMemoEdit::SelText() const {
+  // The selection separates paragraphs with U+2029.
+  QString s = As<QPlainTextEdit>(*FNative)->textCursor().selectedText();
+  s.replace(QChar(0x2029), QLatin1Char('\n'));
+  return LinesOut(s);
+}
 
 void TMemoEdit::SetFontColor(TColor value) {
   Font().SetColor(value);
@@ -378,7 +495,73 @@ void TMemoEdit::SimulateTyping(const String& text) {
     TSync sync(FNative->syncing);
     As<QPlainTextEdit>(*FNative)->setPlainText(LinesIn(text));
   }
+  FAcceptedText = Text();
   if (OnChange) OnChange(this);
+}
+
+void TMemoEdit::SimulateContextMenu(int x, int y) {
+  QWidget* viewport = As<QPlainTextEdit>(*FNative)->viewport();
+  const QPoint local(x, y);
+  QContextMenuEvent e(QContextMenuEvent::Mouse, local, viewport->mapToGlobal(local));
+  QApplication::sendEvent(viewport, &e);
+}
+
+// ---- TTrackBar
+
+TTrackBar::TTrackBar() : TStdControl(new Native(new QSlider(Qt::Horizontal))) {
+  QSlider* slider = As<QSlider>(*FNative);
+  slider->setRange(0, 10);
+  slider->setSingleStep(1);
+  slider->setPageStep(1);
+  slider->setTickPosition(QSlider::TicksBelow);
+  slider->setTickInterval(1);
+  slider->setFocusPolicy(Qt::StrongFocus);
+  slider->installEventFilter(new TKeyInputFilter(
+      slider,
+      [this](TKey key, TShiftState shift) {
+        KeyDown(key, shift);
+        return key == 0;
+      },
+      [this](char16_t c) {
+        KeyPress(c);
+        return c == 0;
+      },
+      [this](TKey key, TShiftState shift) {
+        KeyUp(key, shift);
+        return key == 0;
+      }));
+  QObject::connect(slider, &QSlider::valueChanged, slider, [this] {
+    if (!FNative->syncing && OnChange) OnChange(this);
+  });
+}
+
+int TTrackBar::Min() const { return As<QSlider>(*FNative)->minimum(); }
+int TTrackBar::Max() const { return As<QSlider>(*FNative)->maximum(); }
+int TTrackBar::Position() const { return As<QSlider>(*FNative)->value(); }
+int TTrackBar::PageSize() const { return As<QSlider>(*FNative)->pageStep(); }
+int TTrackBar::Frequency() const { return As<QSlider>(*FNative)->tickInterval(); }
+
+void TTrackBar::SetMin(int value) {
+  TSync sync(FNative->syncing);
+  As<QSlider>(*FNative)->setMinimum(value);
+}
+
+void TTrackBar::SetMax(int value) {
+  TSync sync(FNative->syncing);
+  As<QSlider>(*FNative)->setMaximum(value);
+}
+
+void TTrackBar::SetPosition(int value) {
+  TSync sync(FNative->syncing);
+  As<QSlider>(*FNative)->setValue(value);
+}
+
+void TTrackBar::SetPageSize(int value) { As<QSlider>(*FNative)->setPageStep(value); }
+void TTrackBar::SetFrequency(int value) { As<QSlider>(*FNative)->setTickInterval(value); }
+
+void TTrackBar::SimulateSlide(int value) {
+  if (!UsableByUser(*this)) return;
+  As<QSlider>(*FNative)->setValue(value);
 }
 
 // ---- TGroupBox
@@ -406,12 +589,14 @@ void TStaticText::SetWordWrap(bool value) { As<QLabel>(*FNative)->setWordWrap(va
 // --- TRichEdit ---
 
 namespace {
-// Gives the control's key-down handling the keys typed into the native editor first; a key the
-// handling sets to 0 does not reach the editor.
+// Gives the control's key-down handling the keys typed into the native editor first (a key the
+// handling sets to 0 does not reach the editor), and reports the editor's focus loss with the
+// control that takes the focus.
 class TKeyDownFilter : public QObject {
 public:
-  TKeyDownFilter(QObject* parent, std::function<bool(TKey, TShiftState)> keyDown)
-      : QObject(parent), FKeyDown(std::move(keyDown)) {}
+  TKeyDownFilter(QObject* parent, std::function<bool(TKey, TShiftState)> keyDown,
+                 std::function<void(TCustomControl*)> focusLost)
+      : QObject(parent), FKeyDown(std::move(keyDown)), FFocusLost(std::move(focusLost)) {}
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -419,12 +604,16 @@ protected:
       auto* e = static_cast<QKeyEvent*>(event);
       TKey key = VirtualKeyOf(e->key(), e->modifiers());
       if (key != 0 && FKeyDown(key, ShiftOf(e->modifiers()))) return true;
+    } else if (event->type() == QEvent::FocusOut) {
+      // The application's focus widget is already the one that takes the focus.
+      FFocusLost(ControlOfWindow(QApplication::focusWidget()));
     }
     return QObject::eventFilter(watched, event);
   }
 
 private:
   std::function<bool(TKey, TShiftState)> FKeyDown;
+  std::function<void(TCustomControl*)> FFocusLost;
 };
 }  // namespace
 
@@ -432,10 +621,13 @@ TRichEdit::TRichEdit() : TStdControl(new Native(new QTextEdit)) {
   QTextEdit* edit = As<QTextEdit>(*FNative);
   SetColor(clWindow);
   edit->setAcceptRichText(false);
-  edit->installEventFilter(new TKeyDownFilter(edit, [this](TKey key, TShiftState shift) {
-    KeyDown(key, shift);
-    return key == 0;
-  }));
+  edit->installEventFilter(new TKeyDownFilter(
+      edit,
+      [this](TKey key, TShiftState shift) {
+        KeyDown(key, shift);
+        return key == 0;
+      },
+      [this](TCustomControl* newFocus) { FocusLost(newFocus); }));
   QObject::connect(edit, &QTextEdit::textChanged, edit, [this, edit] {
     // The size the content needs: its widest line and its height at the edit's width.
     if (OnRequestResize) {
@@ -493,6 +685,8 @@ void TRichEdit::SetRichText(const TRichText& value) {
     }
   }
 }
+
+void TRichEdit::FocusLost(TCustomControl*) { DoExit(); }
 
 bool TRichEdit::ReadOnly() const { return As<QTextEdit>(*FNative)->isReadOnly(); }
 void TRichEdit::SetReadOnly(bool value) { As<QTextEdit>(*FNative)->setReadOnly(value); }

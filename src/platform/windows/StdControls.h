@@ -5,9 +5,14 @@
 
 #include "platform/runtime/StringList.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/ScrollStyle.h"
 #include "platform/windows/RichText.h"
 
+#include <algorithm>
+
 #include <memory>
+
+class TPopupMenu;
 
 // The common part: hosts the native widget, keeps it over the control's area and gives it the
 // control's font.
@@ -16,6 +21,8 @@ public:
   ~TStdControl() override;
   // Gives the native widget the control's font (also done on every resize).
   void FontChanged();
+  // As the user pressing and releasing a key in the native widget, typing chars.
+  void SimulateNativeKey(TKey key, TShiftState shift = 0, const String& chars = String());
   struct Native;  // the widget behind the control
 
 protected:
@@ -110,7 +117,9 @@ private:
   TComboBoxStyle FStyle = csDropDown;
 };
 
-// A multi-line plain-text edit. Texts go in and out with "\r\n" line ends.
+// A multi-line plain-text edit. Texts go in and out with "\r\n" line ends. Keys typed into it
+// pass KeyDown, KeyPress (the characters) and KeyUp first; one set to 0 there does not reach
+// the text.
 class TMemoEdit : public TStdControl {
 public:
   TMemoEdit();
@@ -119,12 +128,61 @@ public:
   void SetText(const String& value);
   bool ReadOnly() const;
   void SetReadOnly(bool value);
+  // The most characters (line ends counted as two) the user can type; 0 for no limit. A typed
+  // change beyond it is undone.
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int value) { FMaxLength = std::max(0, value); }
+  // Lines wrap at the edit's width unless a horizontal scroll bar is shown.
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
+  // The menu of a right click in place of the edit's own; null for the edit's own.
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* value);
+  // bsNone drops the sunken frame round the text.
+  void SetBorderStyle(TBorderStyle value);
+  void SelectAll();
+  // The selected text ("\r\n" line ends).
+  String SelText() const;
   // The text's colour and the background colour (0x00BBGGRR).
   void SetFontColor(TColor value);
   void SetBackground(TColor value);
   // As the user typing text over the whole content: fires OnChange.
   void SimulateTyping(const String& text);
+  // As the user's right click at (x, y) of the text area.
+  void SimulateContextMenu(int x, int y);
   std::function<void(TMemoEdit*)> OnChange;
+
+private:
+  int FMaxLength = 0;
+  TScrollStyle FScrollBars = ssNone;
+  TPopupMenu* FPopupMenu = nullptr;
+  // The text before the user's last change, for undoing one beyond MaxLength.
+  String FAcceptedText;
+};
+
+// A horizontal track bar of the platform with tick marks below it every Frequency positions.
+// Our own settings keep Position inside [Min, Max] and never fire OnChange; the user's acts
+// (and SimulateSlide) do.
+class TTrackBar : public TStdControl {
+public:
+  TTrackBar();
+  int Min() const;
+  // A Min above Max raises Max to it.
+  void SetMin(int value);
+  int Max() const;
+  // A Max below Min lowers Min to it.
+  void SetMax(int value);
+  int Position() const;
+  void SetPosition(int value);
+  // The step of Page Up and Page Down and of a click beside the thumb.
+  int PageSize() const;
+  void SetPageSize(int value);
+  // Positions between tick marks.
+  int Frequency() const;
+  void SetFrequency(int value);
+  // As the user moving the thumb to value: fires OnChange when the position changes.
+  void SimulateSlide(int value);
+  std::function<void(TTrackBar*)> OnChange;
 };
 
 // A static text; with WordWrap it breaks its lines to the control's width (also inside words
@@ -167,4 +225,9 @@ public:
   void SimulateTyping(const String& text);
   std::function<void(TRichEdit*)> OnChange;
   std::function<void(TRichEdit*, int Width, int Height)> OnRequestResize;
+
+protected:
+  // The editor lost the focus to NewFocus (nullptr: to no control of ours, or to no window).
+  // The default runs DoExit.
+  virtual void FocusLost(TCustomControl* NewFocus);
 };

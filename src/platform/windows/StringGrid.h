@@ -9,6 +9,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Object.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/ScrollStyle.h"
 #include "platform/windows/Edit.h"
 #include "platform/windows/GridCellStore.h"
 #include "platform/windows/GridCoords.h"
@@ -33,7 +34,9 @@ inline constexpr TGridOptions kDefaultGridOptions =
 enum TGridDrawStateBit : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// What the left button is doing on the grid between its press and release.
+enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
 
 
 // "Fixed row count must be less than row count", "Fixed column count must be less than column
@@ -148,6 +151,8 @@ public:
   TCustomEdit* InplaceEditor() const { return FEditor.get(); }
   virtual void ShowEditor();
   virtual void HideEditor();
+  // Opens the editor and types Ch into it.
+  virtual void ShowEditorChar(char16_t Ch);
 
   // repainting
   void InvalidateCell(int ACol, int ARow);
@@ -186,6 +191,10 @@ protected:
   virtual String GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const String& Value);
   virtual String GetEditMask(int ACol, int ARow);
+  // The in-place editor, made at the first edit.
+  virtual std::unique_ptr<TCustomEdit> CreateEditor();
+  // Places the shown editor over the current cell's rectangle (CellRect) in the grid's font.
+  virtual void PlaceEditor(TCustomEdit& Editor, const TRect& CellRect);
   // The cell store for descendants that keep records in the object slots.
   TGridCellStore& CellStore() { return FStore; }
   // Moves the current cell (and the anchor unless extending a range selection), scrolls it into
@@ -193,11 +202,21 @@ protected:
   void FocusCell(int ACol, int ARow, bool MoveAnchor);
   // Brings the cell into the scrollable view.
   void ScrollToCell(int ACol, int ARow);
+  // The mouse state of the left button; a descendant may end or start one (gsNormal ends it).
+  TGridState GridState() const { return FGridState; }
+  void SetGridState(TGridState Value) { FGridState = Value; }
+  // The column (row) being sized or moved, -1 when none.
+  int SizingIndex() const { return FGridState == gsNormal || FGridState == gsSelecting ? -1 : FSizingIndex; }
+  // Whether a press at (X, Y) would size a column or row: State gsColSizing or gsRowSizing with
+  // its Index, else gsNormal. Descendants may refuse the sizing by answering gsNormal.
+  virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index);
 
   void Paint() override;
   void Resize() override;
   void KeyDown(TKey& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
+  // With goTabs the Tab moves the current cell.
+  bool WantTabs() override { return FOptions & goTabs; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -244,7 +263,9 @@ private:
   bool FEditorMode = false;
   std::unique_ptr<TCustomEdit> FEditor;
   TScrollBar FHorzBar, FVertBar;
-  // mouse state: selecting with the button down, or sizing a column / row
-  enum class TMouseState { None, Selecting, ColSizing, RowSizing } FMouseState = TMouseState::None;
+  // mouse state: selecting with the button down, sizing or moving a column / row
+  TGridState FGridState = gsNormal;
   int FSizingIndex = -1, FSizingStart = 0, FSizingOrigin = 0;
+  TCursor FCursorBeforeSizing = crDefault;
+  bool FSizingCursorShown = false;
 };

@@ -113,46 +113,70 @@ void TStringGrid::KeyPress(char16_t& Key) {
     SetEditorMode(!FEditorMode);
     return;
   }
-  if (Key >= 32 && !FEditorMode) {
-    ShowEditor();
-    if (FEditorMode && FEditor) FEditor->SetText(String(1, Key));
-  }
+  if ((Key >= 32 || Key == VK_BACK) && !FEditorMode) ShowEditorChar(Key);
+}
+
+void TStringGrid::ShowEditorChar(char16_t Ch) {
+  ShowEditor();
+  if (FEditorMode && FEditor) FEditor->HandleKeyPress(0, 0, String(1, Ch));
 }
 
 // --- mouse ---
 
+void TStringGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index) {
+  State = gsNormal;
+  Index = -1;
+  // Sizing: on a column's end line in the fixed rows, or a row's in the fixed columns.
+  auto border = [this](bool horizontal, int pos) {
+    int cell = CellAt(horizontal, pos - kSizingSensitivity);
+    if (cell < 0) return -1;
+    int start = CellStart(horizontal, cell);
+    int end = start + Extent(horizontal, cell);
+    return std::abs(pos - end) <= kSizingSensitivity ? cell : -1;
+  };
+  int sizeCol = (FOptions & goColSizing) && Y < FixedExtent(false) ? border(true, X) : -1;
+  int sizeRow = (FOptions & goRowSizing) && X < FixedExtent(true) ? border(false, Y) : -1;
+  if (sizeCol >= 0) {
+    State = gsColSizing;
+    Index = sizeCol;
+  } else if (sizeRow >= 0) {
+    State = gsRowSizing;
+    Index = sizeRow;
+  }
+}
+
 void TStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (TabStop() && !Focused()) SetFocus();
   if (Button == TMouseButton::mbLeft) {
-    // Sizing: on a column's end line in the fixed rows, or a row's in the fixed columns.
-    auto border = [this](bool horizontal, int pos) {
-      int cell = CellAt(horizontal, pos - kSizingSensitivity);
-      if (cell < 0) return -1;
-      int start = CellStart(horizontal, cell);
-      int end = start + Extent(horizontal, cell);
-      return std::abs(pos - end) <= kSizingSensitivity ? cell : -1;
-    };
-    int sizeCol = (FOptions & goColSizing) && Y < FixedExtent(false) ? border(true, X) : -1;
-    int sizeRow = (FOptions & goRowSizing) && X < FixedExtent(true) ? border(false, Y) : -1;
-    if (sizeCol >= 0) {
-      FMouseState = TMouseState::ColSizing;
-      FSizingIndex = sizeCol;
+    TGridState sizing = gsNormal;
+    int index = -1;
+    CalcSizingState(X, Y, sizing, index);
+    TGridCoord cell = MouseCoord(X, Y);
+    if (sizing == gsColSizing) {
+      FGridState = gsColSizing;
+      FSizingIndex = index;
       FSizingStart = X;
-      FSizingOrigin = ColWidths(sizeCol);
-    } else if (sizeRow >= 0) {
-      FMouseState = TMouseState::RowSizing;
-      FSizingIndex = sizeRow;
+      FSizingOrigin = ColWidths(index);
+    } else if (sizing == gsRowSizing) {
+      FGridState = gsRowSizing;
+      FSizingIndex = index;
       FSizingStart = Y;
-      FSizingOrigin = RowHeights(sizeRow);
-    } else {
-      TGridCoord cell = MouseCoord(X, Y);
-      if (cell.X >= FFixedCols && cell.Y >= FFixedRows) {
-        if ((FOptions & goEditing) && cell == FCurrent && !(Shift & ssShift)) {
-          ShowEditor();
-        } else {
-          FocusCell(cell.X, cell.Y, !((Shift & ssShift) && (FOptions & goRangeSelect)));
-          FMouseState = TMouseState::Selecting;
-        }
+      FSizingOrigin = RowHeights(index);
+    } else if ((FOptions & goColMoving) && cell.Y >= 0 && cell.Y < FFixedRows && cell.X >= FFixedCols) {
+      // A press on a column header picks the column up.
+      FGridState = gsColMoving;
+      FSizingIndex = cell.X;
+      FSizingOrigin = cell.X;
+    } else if ((FOptions & goRowMoving) && cell.X >= 0 && cell.X < FFixedCols && cell.Y >= FFixedRows) {
+      FGridState = gsRowMoving;
+      FSizingIndex = cell.Y;
+      FSizingOrigin = cell.Y;
+    } else if (cell.X >= FFixedCols && cell.Y >= FFixedRows) {
+      if ((FOptions & goEditing) && cell == FCurrent && !(Shift & ssShift)) {
+        ShowEditor();
+      } else {
+        FocusCell(cell.X, cell.Y, !((Shift & ssShift) && (FOptions & goRangeSelect)));
+        FGridState = gsSelecting;
       }
     }
   }
@@ -160,23 +184,59 @@ void TStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 void TStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
-  switch (FMouseState) {
-    case TMouseState::ColSizing: SetColWidths(FSizingIndex, FSizingOrigin + X - FSizingStart); break;
-    case TMouseState::RowSizing: SetRowHeights(FSizingIndex, FSizingOrigin + Y - FSizingStart); break;
-    case TMouseState::Selecting:
+  switch (FGridState) {
+    case gsColSizing: SetColWidths(FSizingIndex, std::max(0, FSizingOrigin + X - FSizingStart)); break;
+    case gsRowSizing: SetRowHeights(FSizingIndex, std::max(0, FSizingOrigin + Y - FSizingStart)); break;
+    case gsSelecting:
       if (FOptions & goRangeSelect) {
         TGridCoord cell = MouseCoord(X, Y);
         if (cell.X >= FFixedCols && cell.Y >= FFixedRows && !(cell == FCurrent))
           FocusCell(cell.X, cell.Y, false);
       }
       break;
-    case TMouseState::None: break;
+    case gsColMoving:
+    case gsRowMoving: {
+      // The drop place follows the mouse.
+      TGridCoord cell = MouseCoord(X, Y);
+      int to = FGridState == gsColMoving ? cell.X : cell.Y;
+      int fixed = FGridState == gsColMoving ? FFixedCols : FFixedRows;
+      if (to >= fixed) FSizingOrigin = to;
+      break;
+    }
+    case gsNormal: {
+      // The split cursor over a border that can be sized.
+      TGridState sizing = gsNormal;
+      int index = -1;
+      CalcSizingState(X, Y, sizing, index);
+      if (sizing != gsNormal) {
+        if (!FSizingCursorShown) FCursorBeforeSizing = Cursor();
+        FSizingCursorShown = true;
+        SetCursor(sizing == gsColSizing ? crHSplit : crVSplit);
+      } else if (FSizingCursorShown) {
+        FSizingCursorShown = false;
+        if (Cursor() == crHSplit || Cursor() == crVSplit) SetCursor(FCursorBeforeSizing);
+      }
+      break;
+    }
   }
   TCustomControl::MouseMove(Shift, X, Y);
 }
 
 void TStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == TMouseButton::mbLeft) FMouseState = TMouseState::None;
+  if (Button == TMouseButton::mbLeft) {
+    const TGridState state = FGridState;
+    FGridState = gsNormal;
+    if (state == gsColMoving || state == gsRowMoving) {
+      TGridCoord cell = MouseCoord(X, Y);
+      int to = state == gsColMoving ? cell.X : cell.Y;
+      int fixed = state == gsColMoving ? FFixedCols : FFixedRows;
+      if (to < fixed) to = FSizingOrigin;
+      if (to >= fixed && to != FSizingIndex) {
+        if (state == gsColMoving) MoveColumn(FSizingIndex, to);
+        else MoveRow(FSizingIndex, to);
+      }
+    }
+  }
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
@@ -220,7 +280,7 @@ void TStringGrid::SetEditorMode(bool Value) {
 void TStringGrid::ShowEditor() {
   if (FEditorMode || !CanEditShow()) return;
   if (!FEditor) {
-    FEditor = std::make_unique<TGridInplaceEdit>(*this);
+    FEditor = CreateEditor();
     FEditor->SetParent(this);
   }
   FEditorMode = true;
@@ -231,11 +291,17 @@ void TStringGrid::ShowEditor() {
   InvalidateCell(FCurrent.X, FCurrent.Y);
 }
 
+std::unique_ptr<TCustomEdit> TStringGrid::CreateEditor() {
+  return std::make_unique<TGridInplaceEdit>(*this);
+}
+
 void TStringGrid::HideEditor() {
   if (!FEditorMode) return;
   FEditorMode = false;
-  FEditor->Hide();
   SetEditText(FCurrent.X, FCurrent.Y, FEditor->Text());
+  // The focus comes back to the grid, not to the next control.
+  if (FEditor->Focused()) SetFocus();
+  FEditor->Hide();
   InvalidateCell(FCurrent.X, FCurrent.Y);
 }
 
@@ -253,7 +319,11 @@ void TStringGrid::UpdateEditor() {
     FEditor->Hide();
     return;
   }
-  FEditor->Font().Assign(Font());
-  FEditor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  PlaceEditor(*FEditor, r);
   FEditor->Show();
+}
+
+void TStringGrid::PlaceEditor(TCustomEdit& Editor, const TRect& CellRect) {
+  Editor.Font().Assign(Font());
+  Editor.SetBounds(CellRect.Left, CellRect.Top, CellRect.Width(), CellRect.Height());
 }

@@ -1,8 +1,10 @@
 // The item-view table peers over Qt Widgets.
 #include "platform/windows/TableWidgetPeer.h"
 
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -77,4 +79,19 @@ unsigned TTableWidgetPeer::Repaint() {
   m->View()->render(&painter);
   painter.end();
   return m->image.pixel(m->image.width() / 2, m->image.height() / 2);
+}
+
+void TTableWidgetPeer::SetSectionSizes(int Width, int Height) {
+  auto* table = static_cast<QTableView*>(m->View());
+  table->horizontalHeader()->hide();
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setDefaultSectionSize(Width);
+  table->verticalHeader()->setMinimumSectionSize(1);
+  table->verticalHeader()->setDefaultSectionSize(Height);
+}
+
+void TTableWidgetPeer::ScrollRows(int Rows) {
+  QScrollBar* bar = m->View()->verticalScrollBar();
+  const int next = bar->value() + Rows;
+  bar->setValue(next > bar->maximum() ? 0 : next);
 }

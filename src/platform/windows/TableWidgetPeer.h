@@ -19,6 +19,10 @@ public:
   long long ReadAll() const;
   // Paints the visible cells into an image of the table's size; a pixel of it.
   unsigned Repaint();
+  // Every column Width and every row Height pixels wide and high; no headers.
+  void SetSectionSizes(int Width, int Height);
+  // Scrolls the view by Rows rows (back to the top once the end is reached).
+  void ScrollRows(int Rows);
 
 private:
   struct Members;

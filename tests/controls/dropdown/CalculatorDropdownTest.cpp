@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -246,6 +247,23 @@ TEST(ButtonPanel, PictureIsDrawnAtTheLeftAndCountsInTheMeasure) {
   EXPECT_EQ(img.Pixel(25, 29), ColorToArgb(0x0000FF));
   EXPECT_NE(img.Pixel(26, 20), ColorToArgb(0x0000FF));
   EXPECT_EQ(img.Pixel(0, 0), ColorToArgb(clBlack));  // a panel outside a drop-down is framed
+}
+
+TEST(ButtonPanel, ImageListImageCountsUntilTheListGoes) {
+  TCustomButtonPanel p;
+  TButtonItem* b = p.Buttons().Add();
+  b->ImageIndex = 0;
+  auto images = std::make_unique<TCustomImageList>(20, 18);
+  p.SetImages(images.get());
+  TSize s{0, 0};
+  p.MeasureButtonContent(s);
+  EXPECT_EQ(s.cx, 20 + 8);
+  EXPECT_EQ(s.cy, 18 + 8);
+  images.reset();
+  EXPECT_EQ(p.Images(), nullptr);
+  p.MeasureButtonContent(s);
+  EXPECT_EQ(s.cx, 8);
+  EXPECT_EQ(s.cy, 8);
 }
 
 TEST_F(CalculatorFixture, PopupKeysEditAndClose) {

@@ -155,6 +155,11 @@ TEST_F(SelectorFixture, ColourItemDrawsItsBoxAndTheSelectedLookWins) {
   sel.SetItemIndex(0);
   const TPixelImage both = p.PaintToImage();
   EXPECT_EQ(both.Pixel(2, 12), ColorToArgb(0x00FF00));  // the selected border, not the hot one
+  // Items neither hot nor selected stand on the selector's colour.
+  sel.SetItemIndex(-1);
+  SimulateMouseLeave(p);
+  sel.SetColor(0xE0F0F0);
+  EXPECT_EQ(p.PaintToImage().Pixel(20, 12), ColorToArgb(0xE0F0F0));
 }
 
 TEST_F(SelectorFixture, PictureSizesTheItemsAndIsDrawnCentred) {
@@ -174,4 +179,93 @@ TEST_F(SelectorFixture, PictureSizesTheItemsAndIsDrawnCentred) {
   EXPECT_EQ(img.Pixel(6, 6), ColorToArgb(0x00FF00));
   EXPECT_EQ(img.Pixel(15, 11), ColorToArgb(0x00FF00));
   EXPECT_EQ(img.Pixel(16, 12), ColorToArgb(clWindow));
+}
+
+TEST_F(SelectorFixture, WheelScrollsARowPerNotchAlsoOverThePanel) {
+  sel.OnItemSize = [](TCustomControl*, TSize& size) { size = {30, 20}; };
+  sel.SetBounds(0, 0, 60, 50);
+  Fill({u"1", u"2", u"3", u"4", u"5", u"6"});  // a panel 124 high
+  struct Case {
+    int delta, expected;
+  } cases[] = {{-120, 20}, {-240, 60}, {-120, 74}, {120, 54}, {360, 0}, {60, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delta);
+    SimulateMouseWheel(*sel.SelectorPanel(), c.delta, 5, 5);
+    EXPECT_EQ(sel.ScrollPos(), c.expected);
+    EXPECT_EQ(sel.SelectorPanel()->Top(), -c.expected);
+  }
+  // Without a bar the wheel moves nothing.
+  sel.SetBounds(0, 0, 60, 200);
+  SimulateMouseWheel(*sel.SelectorPanel(), -120, 5, 5);
+  EXPECT_EQ(sel.ScrollPos(), 0);
+  EXPECT_EQ(sel.SelectorPanel()->Top(), 0);
+}
+
+TEST_F(SelectorFixture, HorizontalBarSharesTheRoomWithTheVerticalOne) {
+  sel.OnItemSize = [](TCustomControl*, TSize& size) { size = {30, 20}; };
+  struct Case {
+    int columns, items, width, height;
+    bool vert, horz;
+    int clientWidth, clientHeight, perPage;
+  } cases[] = {
+      {1, 2, 100, 60, false, false, 100, 60, 3},
+      {6, 6, 100, 60, false, true, 100, 43, 12},   // 184 x 24 panel: only across
+      {3, 9, 80, 50, true, true, 63, 33, 3},       // 94 x 64: both, each taking room from the other
+      {2, 4, 70, 40, true, true, 53, 23, 2},       // 64 x 44: the vertical bar pushes it across
+      {2, 6, 65, 50, true, true, 48, 33, 2},       // 64 x 64: the vertical bar pushes it across
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " " << c.items << " " << c.width);
+    sel.Items().Clear();
+    sel.SetColumns(c.columns);
+    sel.SetBounds(0, 0, c.width, c.height);
+    for (int i = 0; i < c.items; ++i) sel.Items().AddItem()->SetCaption(u"x");
+    sel.UpdateSelectorPanel();
+    EXPECT_EQ(sel.VertScrollBar().Visible(), c.vert);
+    EXPECT_EQ(sel.HorzScrollBar().Visible(), c.horz);
+    EXPECT_EQ(sel.ClientWidth(), c.clientWidth);
+    EXPECT_EQ(sel.ClientHeight(), c.clientHeight);
+    EXPECT_EQ(sel.ItemsPerPage(), c.perPage);
+    if (c.vert) {
+      EXPECT_EQ(sel.VertScrollBar().Height(), c.clientHeight);
+    }
+    if (c.horz) {
+      EXPECT_EQ(sel.HorzScrollBar().Width(), c.clientWidth);
+    }
+  }
+  // Only the horizontal bar: the wheel scrolls across, an item a notch, up to the right end.
+  sel.Items().Clear();
+  sel.SetColumns(6);
+  sel.SetBounds(0, 0, 100, 60);
+  for (int i = 0; i < 6; ++i) sel.Items().AddItem()->SetCaption(u"x");
+  sel.UpdateSelectorPanel();
+  SimulateMouseWheel(sel, -120, 5, 5);
+  EXPECT_EQ(sel.HorzScrollPos(), 30);
+  EXPECT_EQ(sel.SelectorPanel()->Left(), -30);
+  SimulateMouseWheel(sel, -600, 5, 5);
+  EXPECT_EQ(sel.HorzScrollPos(), 184 - 100);
+  sel.HorzScrollBar().Scroll(scTrack, 10);  // the panel follows the thumb
+  EXPECT_EQ(sel.SelectorPanel()->Left(), -10);
+}
+
+TEST(ItemSelector, ImageListThatGoesIsDropped) {
+  TAdvCustomItemSelector sel;
+  sel.Items().AddItem()->SetImageIndex(0);
+  auto images = std::make_unique<TCustomImageList>(24, 24);
+  sel.SetImages(images.get());
+  TSize s{0, 0};
+  sel.SelectorPanel()->GetItemSize(s);
+  EXPECT_EQ(s.cy, 24 + 8);
+  images.reset();
+  EXPECT_EQ(sel.Images(), nullptr);
+  sel.SelectorPanel()->GetItemSize(s);
+  EXPECT_EQ(s.cy, 8);
+  // A list the selector no longer holds, or that outlives the selector, notifies nobody.
+  TCustomImageList kept(16, 16);
+  {
+    TAdvCustomItemSelector other;
+    TCustomImageList first(16, 16);
+    other.SetImages(&first);
+    other.SetImages(&kept);
+  }
 }

@@ -147,7 +147,7 @@ TEST(ImageListBoxAnimation, ZoomWaitsForTheLoadThenMovesInAndBackOut) {
     events.push_back("out " + std::to_string(i));
   };
   item->PictureRect = item->PictureTargetRect = {10, 60, 63, 32};
-  box.ZoomAnimationFactor = 1.5;
+  box.SetZoomAnimationFactor(1.5);
   box.ToggleItemZoom(0);
   ASSERT_TRUE(item->Zoomed);
   ASSERT_TRUE(box.Zooming);

@@ -3,6 +3,7 @@
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
 
 #include "platform/gdi/Graphics.h"
+#include "platform/windows/DragDrop.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST(ImageListBoxInput, TypedLookUpSelectsTheFirstMatchingCaption) {
   TInputBox b(4, 1);
   const char16_t* captions[] = {u"apple", u"bat", u"Brown", u"cherry"};
   for (int i = 0; i < 4; ++i) b.box.Items().Items(i)->Caption().SetText(captions[i]);
-  b.box.KeyBoardLookUp = true;
+  b.box.SetKeyBoardLookUp(true);
   b.box.HandleKeyPress('B', 0, u"b");
   EXPECT_EQ(b.box.SelectedItemIndex(), 1);
   b.box.HandleKeyPress('R', 0, u"r");
@@ -269,4 +270,31 @@ TEST(ImageListBoxInput, OfficeHintOfTheItemOrOfTheListBox) {
   EXPECT_EQ(info, &b.box.Items().Items(2)->OfficeHint());
   b.box.GetHintInfo({300, 5}, info);
   EXPECT_EQ(info, &b.box.OfficeHint());
+}
+
+TEST(ImageListBoxInput, MovingAPressedSelectedItemStartsAPlatformDragInsteadOfScrolling) {
+  TInputBox b(30, 3);
+  b.box.Items().Items(0)->SetLocation(u"/photos/a.jpg");
+  b.box.SetSelectedItemIndex(0);
+  std::vector<std::vector<String>> drags;
+  SetDragDropHandlerForTesting([&](const TDropData& data) {
+    drags.push_back(data.Payload ? data.Payload->FileNames() : std::vector<String>{});
+    return true;
+  });
+  b.Press(40, 90);
+  b.box.HandleMouseMove(0, 40, 88);  // 2 px: nothing yet
+  EXPECT_TRUE(drags.empty());
+  b.box.HandleMouseMove(0, 40, 87);
+  SetDragDropHandlerForTesting(nullptr);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0], std::vector<String>{u"/photos/a.jpg"});
+  EXPECT_EQ(b.box.CurrentScrollPosition(), 0);
+
+  // A handler that forbids the drag leaves the press to scroll the content.
+  TInputBox refused(30, 3);
+  refused.box.SetSelectedItemIndex(0);
+  refused.box.OnItemStartDrag = [](TAdvSmoothImageListBox*, int, bool& allow) { allow = false; };
+  refused.Press(40, 90);
+  refused.box.HandleMouseMove(0, 40, 87);
+  EXPECT_EQ(refused.box.CurrentScrollPosition(), 3);
 }

@@ -1,14 +1,22 @@
 // A list box of the fixture photos with header, footer, navigator, captions and a group bar,
-// painted offscreen. With QB_SHOT_DIR set the picture is saved there as imagelistbox-photos.png.
+// painted offscreen; the same photos loaded by the loader in a window. With QB_SHOT_DIR set the
+// pictures are saved there (imagelistbox-photos.png and the others named below).
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
 
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Threads.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace RidIZER;
 
@@ -189,4 +197,74 @@ TEST(ImageListBoxShot, RowsWithGroupBarsAndOverlayPanel) {
     ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
     AtomicWriteFile(Utf8ToString(dir) + u"/imagelistbox-rows.png", png);
   }
+}
+
+// Every fixture photo named by its file and loaded by the picture loader in a shown window,
+// 24 of them in view and the corrupt one showing the default picture. Saved as
+// imagelistbox-loading.png (just shown) and imagelistbox-loaded.png; with QB_SHOT_HOLD_MS the
+// window stays up that long afterwards, for a screenshot of the screen.
+TEST(ImageListBoxShot, FixturePhotosLoadThroughTheLoaderThread) {
+  QB_REQUIRE_PHOTO_FIXTURES();
+  std::vector<String> files;
+  for (const auto& entry : std::filesystem::directory_iterator(StringToUtf8(PhotoFixturesDir()))) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".jpg") files.push_back(Utf8ToString(name));
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 20u);
+  TForm form;
+  form.SetCaption(u"Quiltフォトアルバム");
+  form.SetClientSize(720, 520);
+  TAdvSmoothImageListBox box;
+  box.SetParent(&form);
+  box.SetBounds(0, 0, 720, 520);
+  box.SetColumns(6);
+  box.SetThreadLoading(tlOnDemand);
+  Gradient(box.Fill(), 0x3A3A3A, 0x202020, 0x606060, 0);
+  StyleBar(box.Header(), u"写真の読み込み");
+  StyleBar(box.Footer(), Utf8ToString(std::to_string(files.size())) + u" 枚");
+  TAdvSmoothImageListBoxItemAppearance& look = box.ItemAppearance();
+  look.SetItemWidth(104);
+  look.SetItemHeight(96);
+  look.SetItemHorizontalSpacing(12);
+  Gradient(look.Fill(), 0x585858, 0x444444, 0x707070, 6);
+  int loaded = 0;
+  box.OnCachedImageLoaded = [&](TAdvSmoothImageListBox*, int) { ++loaded; };
+  box.Items().BeginUpdate();
+  for (const String& file : files) box.Items().Add()->SetLocation(PhotoFixturesDir() + file);
+  box.Items().EndUpdate();
+  form.Show();
+  const char* dir = std::getenv("QB_SHOT_DIR");
+  auto save = [&](const TPixelImage& shot, const char16_t* name) {
+    if (!dir) return;
+    std::string png;
+    ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+    AtomicWriteFile(Utf8ToString(dir) + u"/" + name, png);
+  };
+  Application()->ProcessMessages();
+  save(form.Grab(), u"imagelistbox-loading.png");
+  bool settled = false;
+  for (int i = 0; i < 30000 && !settled; ++i) {
+    CheckSynchronize(2);
+    Application()->ProcessMessages();
+    settled = box.LoaderIdle() && !CheckSynchronize(0);
+  }
+  ASSERT_TRUE(settled);
+  Application()->ProcessMessages();
+  int inView = 0;
+  for (int i = 0; i < box.Items().Count(); ++i) {
+    const TAdvSmoothImageListBoxItem* item = box.Items().Items(i);
+    if (!box.RectInView(item->DisplayRect)) continue;
+    ++inView;
+    EXPECT_EQ(item->LoadState, lsLoaded) << i;
+  }
+  EXPECT_EQ(loaded, inView);
+  const TPixelImage shot = form.Grab();
+  save(shot, u"imagelistbox-loaded.png");
+  if (const char* hold = std::getenv("QB_SHOT_HOLD_MS"))
+    for (int t = std::atoi(hold); t > 0; t -= 20) {
+      Application()->ProcessMessages();
+      CheckSynchronize(20);
+    }
+  box.SetParent(static_cast<TForm*>(nullptr));
 }

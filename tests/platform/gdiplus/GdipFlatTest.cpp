@@ -2,6 +2,8 @@
 #include "platform/gdiplus/GdipFlat.h"
 
 #include "GdipStarted.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Regions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +157,28 @@ TEST(GdipFlat, BitmapsAreReadFromRegularFilesOnly) {
     EXPECT_NE(GdipCreateBitmapFromFile(path.c_str(), &bitmap), GpStatus::Ok);
     EXPECT_EQ(bitmap, nullptr);
   }
+}
+
+// A control painted into another picture at an offset: the graphics of its device context
+// draws from the context's origin and stays inside the context's clip.
+TEST(GdipFlat, GraphicsOfADeviceContextKeepsItsOriginAndClip) {
+  TStarted started;
+  TPixelImage target(20, 20);
+  TDeviceContext dc;
+  dc.SelectSurface(&target);
+  dc.SetViewportOrg({10, 5});
+  TRegion clip(TRect{10, 5, 14, 8});
+  dc.SelectClipRgn(&clip);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromHDC(&dc, &g), GpStatus::Ok);
+  GpSolidFill* brush = nullptr;
+  ASSERT_EQ(GdipCreateSolidFill(0xFFFF0000u, &brush), GpStatus::Ok);
+  ASSERT_EQ(GdipFillRectangleI(g, brush, 0, 0, 20, 20), GpStatus::Ok);
+  GdipDeleteBrush(brush);
+  GdipDeleteGraphics(g);
+  EXPECT_EQ(target.Pixel(10, 5), 0xFFFF0000u);
+  EXPECT_EQ(target.Pixel(13, 7), 0xFFFF0000u);
+  EXPECT_EQ(target.Pixel(9, 5), 0u);
+  EXPECT_EQ(target.Pixel(14, 7), 0u);
+  EXPECT_EQ(target.Pixel(0, 0), 0u);
 }

@@ -238,6 +238,46 @@ TEST(StringGrid, MouseSelectsCellsAndSizesColumns) {
   EXPECT_EQ(f.grid.Row(), 5);
 }
 
+// Header drags move columns and rows with goColMoving / goRowMoving; the split cursor shows over
+// a border that can be sized, and a descendant can refuse the sizing.
+TEST(StringGrid, HeaderDragsMoveColumnsAndRowsAndBordersShowTheSplitCursor) {
+  struct RefusingGrid : TStringGrid {
+    void CalcSizingState(int X, int Y, TGridState& State, int& Index) override {
+      TStringGrid::CalcSizingState(X, Y, State, Index);
+      if (Index == 2) State = gsNormal;
+    }
+  };
+  RefusingGrid grid;
+  grid.SetBounds(0, 0, 400, 300);
+  grid.SetColCount(5);
+  grid.SetRowCount(10);
+  for (int i = 0; i < 5; ++i) grid.SetCells(i, 0, IntToStr(i));
+  for (int i = 0; i < 10; ++i) grid.SetCells(0, i, IntToStr(i));
+  grid.SetOptions(grid.Options() | goColMoving | goRowMoving | goColSizing);
+  SimulateMouseDown(grid, TMouseButton::mbLeft, 100, 10);  // column 1's header
+  SimulateMouseMove(grid, 230, 10, ssLeft);
+  SimulateMouseUp(grid, TMouseButton::mbLeft, 230, 10);    // over column 3
+  EXPECT_EQ(grid.Cells(3, 0), u"1");
+  EXPECT_EQ(grid.Cells(1, 0), u"2");
+  SimulateMouseDown(grid, TMouseButton::mbLeft, 30, 40);   // row 1's header
+  SimulateMouseUp(grid, TMouseButton::mbLeft, 30, 40);     // dropped where it was
+  EXPECT_EQ(grid.Cells(0, 1), u"1");
+  SimulateMouseDown(grid, TMouseButton::mbLeft, 30, 40);
+  SimulateMouseMove(grid, 30, 90, ssLeft);
+  SimulateMouseUp(grid, TMouseButton::mbLeft, 30, 90);     // onto row 3
+  EXPECT_EQ(grid.Cells(0, 3), u"1");
+  SimulateMouseMove(grid, 129, 10);  // column 1's end line
+  EXPECT_EQ(grid.Cursor(), crHSplit);
+  SimulateMouseMove(grid, 100, 10);
+  EXPECT_EQ(grid.Cursor(), crDefault);
+  SimulateMouseMove(grid, 194, 10);  // column 2's end line: refused
+  EXPECT_EQ(grid.Cursor(), crDefault);
+  SimulateMouseDown(grid, TMouseButton::mbLeft, 194, 10);
+  SimulateMouseMove(grid, 214, 10, ssLeft);
+  SimulateMouseUp(grid, TMouseButton::mbLeft, 214, 10);
+  EXPECT_EQ(grid.ColWidths(2), 64);
+}
+
 TEST(StringGrid, KeysScrollTheCurrentCellIntoView) {
   GridFixture f;
   f.grid.SetRowCount(50);

@@ -14,6 +14,7 @@ TBaseGrid::TBaseGrid() {
 
 TBaseGrid::~TBaseGrid() {
   FDestroying = true;
+  SetUndoRedo(nullptr);
   // Records kept beyond the counts (the store keeps shrunk-away cells) are freed as well.
   std::vector<TCellProperties*> records;
   CellStore().ForEachObject([&](int, int, void* object) {
@@ -204,6 +205,13 @@ void TBaseGrid::SetDefaultDrawing(bool Value) {
   TStringGrid::SetDefaultDrawing(false);
 }
 
+void TBaseGrid::SetUndoRedo(TAdvGridUndoRedo* Value) {
+  if (FUndoRedo == Value) return;
+  if (FUndoRedo) FUndoRedo->Unlink(this);
+  FUndoRedo = Value;
+  if (FUndoRedo) FUndoRedo->Link(this);
+}
+
 void TBaseGrid::SetActiveRowShow(bool Value) {
   if (FActiveRowShow == Value) return;
   FActiveRowShow = Value;
@@ -260,8 +268,9 @@ void TBaseGrid::GetDefaultCellAppearance(int, int, TFont& Font, TBrush& Brush, T
 }
 
 void TBaseGrid::CellTextChanged(int, int) {}
-void TBaseGrid::GetCellAppearance(int, int, TFont&, TBrush&, TColor&, TColor&, TColor&,
-                                  TCellGradientDirection&, TGridDrawState&) {}
+void TBaseGrid::GetCellAppearance(int, int, TFont&, TBrush&, TColor&, TColor&, TColor&, TAlignment&,
+                                  TVAlignment&, bool&, TCellGradientDirection&, bool, bool, bool,
+                                  TGridDrawState&) {}
 bool TBaseGrid::HasCellBorders() { return false; }
 bool TBaseGrid::IsStyled() { return false; }
 int TBaseGrid::RealColIndex(int ACol) const { return ACol; }

@@ -6,6 +6,7 @@
 
 #include "controls/grid/cells/CellProperties.h"
 #include "controls/grid/cells/GridTypes.h"
+#include "controls/grid/cells/GridUndoRedo.h"
 #include "platform/windows/StringGrid.h"
 
 #include <functional>
@@ -132,6 +133,11 @@ public:
   void SetNormalRowCount(int Value) { FNormalRowCount = Value; }
   int PaintId() const { return FPaintId; }
 
+  // The undo store that records the users' cell changes (nullptr: none). Assigning links the
+  // store to this grid; a store destroyed while linked leaves nullptr here.
+  TAdvGridUndoRedo* UndoRedo() const { return FUndoRedo; }
+  void SetUndoRedo(TAdvGridUndoRedo* Value);
+
   std::function<void(TBaseGrid* Sender, int ACol, int ARow, String& Value)> OnGetDisplText;
   std::function<void(TBaseGrid* Sender, int ACol, int ARow, String& Value)> OnGetDisplWideText;
 
@@ -150,11 +156,15 @@ public:
                                         TVAlignment& VAlign, bool& WordWrap,
                                         TCellGradientDirection& GradientDirection);
   virtual void CellTextChanged(int ACol, int ARow);
-  // Resolves the cell's look into the canvas font and brush and the gradient colours; may change
-  // the draw state. The base leaves what it is given.
+  // Resolves the cell's look: the font and brush, the gradient colours and direction, the
+  // alignments and word wrap, and the draw state. ColIsDisplay: ACol is a display column;
+  // AllowSelection: selection colours may apply; Printing: the printer's fonts and colour event.
+  // The base leaves what it is given.
   virtual void GetCellAppearance(int ACol, int ARow, TFont& Font, TBrush& Brush, TColor& ColorTo,
-                                 TColor& MirrorColor, TColor& MirrorColorTo,
-                                 TCellGradientDirection& GradientDirection, TGridDrawState& State);
+                                 TColor& MirrorColor, TColor& MirrorColorTo, TAlignment& HAlign,
+                                 TVAlignment& VAlign, bool& WordWrap,
+                                 TCellGradientDirection& GradientDirection, bool ColIsDisplay,
+                                 bool AllowSelection, bool Printing, TGridDrawState& State);
   virtual bool HasCellBorders();
   virtual bool IsStyled();
   virtual int RealColIndex(int ACol) const;
@@ -189,4 +199,5 @@ private:
   bool FHasCellProperties = false;
   int FMergeCount = 0;
   bool FDestroying = false;
+  TAdvGridUndoRedo* FUndoRedo = nullptr;
 };

@@ -45,4 +45,5 @@ enum THoverRowCell : unsigned { hcNormal = 1, hcFixed = 2, hcSelected = 4 };
 using THoverRowCells = unsigned;
 
 enum TCellBorder : unsigned { cbTop = 1, cbLeft = 2, cbRight = 4, cbBottom = 8 };
+using TCellBorders = unsigned;
 enum TCellGradientDirection { GradientVertical, GradientHorizontal };

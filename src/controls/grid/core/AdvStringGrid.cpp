@@ -1,6 +1,9 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "controls/foundation/StyleDetection.h"
+#include "controls/grid/focus/FocusFrame.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Resources.h"
 #include "platform/windows/ScrollWindow.h"
 
 namespace {
@@ -9,6 +12,21 @@ constexpr char16_t kFilterClearAll[] = u"(All)";
 constexpr char16_t kExportCharset[] = u"ISO-8859-1";
 constexpr TColor kBorderColorXP = 0xB99D7F;
 constexpr TColor kBorderColorClassic = 0x808080;
+// The filter types' icons, in the order of the types, and the names the menu offers.
+constexpr const char16_t* kFilterIcons[] = {u"ZARNICGRDSTARTSWITH", u"ZARNICGRDENDSWITH", u"ZARNICGRDCONTAINS",
+                                            u"ZARNICGRDNOTCONTAINS", u"ZARNICGRDEQUAL", u"ZARNICGRDNOTEQUAL",
+                                            u"ZARNICGRDCLEAR"};
+constexpr const char16_t* kFilterTypeNames[] = {u"Starts with", u"Ends with", u"Contains", u"Not contains",
+                                                u"Equal",       u"Not equal", u"Clear"};
+
+// An icon of the program's resources; raises when it is missing or unreadable.
+TPixelImage LoadIconResource(const String& Name) {
+  std::string png;
+  TPixelImage image;
+  if (!LoadDataResource(Name + u".png", png) || DecodeImage(png, image) != TImageCodecStatus::Ok)
+    throw EResNotFound(u"Resource " + Name + u" not found");
+  return image;
+}
 }  // namespace
 
 TAdvStringGrid::TAdvStringGrid()
@@ -38,9 +56,23 @@ TAdvStringGrid::TAdvStringGrid()
   IsComCtl6 = IsComCtl6OrLater();
   BorderColor = IsWinXP ? kBorderColorXP : kBorderColorClassic;
   ScrollWidth = TScrollWindow::ScrollBarSize;
+  Bands.OnChange = [this](TBands*) { Invalidate(); };
+  FixedFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
+  ActiveCellFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
+  // The window timer runs once the grid has a window.
+  FGridTimer.SetEnabled(false);
+  for (const char16_t* name : kFilterIcons) FFilterImages.Add(LoadIconResource(name));
+  FFilterTypeMenu.SetImages(&FFilterImages);
+  for (int i = 0; i < 7; ++i) {
+    TMenuItem& item = FFilterTypeMenu.Add(kFilterTypeNames[i]);
+    item.ImageIndex = i;
+    item.Tag = i;
+    item.OnClick = [this](TMenuItem* Item) { FilterTypeChosen(Item->Tag); };
+  }
+  FFocusWindow = std::make_unique<TGridFocusWindow>();
+  for (int dir = 0; dir < 4; ++dir) FArrows[static_cast<std::size_t>(dir)] = std::make_unique<TArrowWindow>(this, dir);
+  InitEditing();
 }
-
-TAdvStringGrid::~TAdvStringGrid() = default;
 
 void TAdvStringGrid::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;

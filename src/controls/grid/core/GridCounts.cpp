@@ -12,21 +12,19 @@ constexpr char16_t kInvalidColumnAccessed[] = u"Invalid column accessed";
 void Grow(std::vector<std::uint8_t>& Flags, int Index) {
   if (static_cast<int>(Flags.size()) <= Index) Flags.resize(static_cast<std::size_t>(Index) + 1, 0);
 }
-
-void GrowList(TIntList& List, int Index) {
-  while (List.Count() <= Index) List.Insert(List.Count(), 0);
-}
 }  // namespace
 
 // --- counts and fixed cells ---
 
 void TAdvStringGrid::SetRowCount(int Value) {
+  if (RowCount() == FixedRows() && FixedRowAlways && FSelectionHidden) RestoreSelectionRect();
   TBaseGrid::SetRowCount(Value);
   if (FixedRowAlways && FRequestedFixedRows < RowCount() &&
       TBaseGrid::FixedRows() != FRequestedFixedRows)
     TBaseGrid::SetFixedRows(FRequestedFixedRows);
   FLargestRowCount = std::max(FLargestRowCount, Value);
   SetNormalRowCount(Value);
+  ApplyScrollBarAlways(false);
 }
 
 void TAdvStringGrid::SetColCount(int Value) {
@@ -35,6 +33,8 @@ void TAdvStringGrid::SetColCount(int Value) {
       TBaseGrid::FixedCols() != FRequestedFixedCols)
     TBaseGrid::SetFixedCols(FRequestedFixedCols);
   FLargestColCount = std::max(FLargestColCount, Value);
+  SetBounds(Left(), Top(), Width(), Height());
+  ApplyScrollBarAlways(false);
 }
 
 int TAdvStringGrid::FixedRows() const {
@@ -104,8 +104,8 @@ bool TAdvStringGrid::RowSelect(int ARow) {
     throw EAdvGridError(kInvalidRowPrefix + IntToStr(ARow) + kInvalidRowSuffix);
   if (MouseActions.DisjunctRowSelect()) {
     if (ARow < 0) return false;
-    Grow(FRowSelectFlags, ARow);
-    return FRowSelectFlags[static_cast<std::size_t>(ARow)] != 0;
+    FRowSelectFlags.Grow(ARow);
+    return FRowSelectFlags.Get(ARow);
   }
   const TGridRect s = Selection();
   return ARow >= std::min(s.Top, s.Bottom) && ARow <= std::max(s.Top, s.Bottom);
@@ -116,20 +116,16 @@ void TAdvStringGrid::SetRowSelect(int ARow, bool Value) {
     throw EAdvGridError(kInvalidRowAccessed);
   bool allow = true;
   bool changing = false;
-  if (ARow < static_cast<int>(FRowSelectFlags.size())) {
-    changing = (FRowSelectFlags[static_cast<std::size_t>(ARow)] != 0) != Value;
+  if (ARow < FRowSelectFlags.Count()) {
+    changing = FRowSelectFlags.Get(ARow) != Value;
     if (OnRowDisjunctSelect) OnRowDisjunctSelect(this, ARow, Value, allow);
   }
   if (!allow) return;
-  Grow(FRowSelectFlags, ARow);
-  std::uint8_t& flag = FRowSelectFlags[static_cast<std::size_t>(ARow)];
+  if (FRowSelectFlags.Get(ARow) != Value) RepaintRow(ARow);
+  FRowSelectFlags.Set(ARow, Value);
   if (Value) {
-    if (flag != 1) RepaintRow(ARow);
-    flag = 1;
     if (!FSelectedRowList.HasValue(ARow) && ARow >= FixedRows()) FSelectedRowList.Add(ARow);
   } else {
-    if (flag != 0) RepaintRow(ARow);
-    flag = 0;
     FSelectedRowList.DeleteValue(ARow);
   }
   if (changing && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
@@ -150,18 +146,17 @@ void TAdvStringGrid::SetColSelect(int ACol, bool Value) {
 }
 
 bool TAdvStringGrid::RowModified(int ARow) const {
-  return ARow >= 0 && ARow < FModifiedRows.Count() && FModifiedRows.Items(ARow) == 1;
+  return ARow >= 0 && FModifiedRows.Get(ARow);
 }
 
 void TAdvStringGrid::SetRowModified(int ARow, bool Value) {
   if (ARow < 0) throw EAdvGridError(kInvalidRowAccessed);
-  GrowList(FModifiedRows, ARow);
-  FModifiedRows.SetInteger(ARow, Value ? 1 : 0);
+  FModifiedRows.Set(ARow, Value);
   RepaintCell(0, ARow);
 }
 
 bool TAdvStringGrid::RowEnabled(int ARow) const {
-  return ARow < 0 || ARow >= FDisabledRows.Count() || FDisabledRows.Items(ARow) == 0;
+  return ARow < 0 || !FDisabledRows.Get(ARow);
 }
 
 void TAdvStringGrid::SetRowEnabled(int ARow, bool Value) {
@@ -173,16 +168,13 @@ void TAdvStringGrid::SetRowEnabled(int ARow, bool Value) {
         break;
       }
   FHasDisabledRows = true;
-  GrowList(FDisabledRows, ARow);
-  FDisabledRows.SetInteger(ARow, Value ? 0 : 1);
+  FDisabledRows.Set(ARow, !Value);
   RepaintRow(ARow);
 }
 
 int TAdvStringGrid::GetSelectedRowCount() const {
   if (MouseActions.DisjunctRowSelect()) {
-    const int n = std::min(RowCount(), static_cast<int>(FRowSelectFlags.size()));
-    return static_cast<int>(std::count_if(FRowSelectFlags.begin(), FRowSelectFlags.begin() + n,
-                                          [](std::uint8_t f) { return f != 0; }));
+    return FRowSelectFlags.CountBelow(RowCount());
   }
   if (Options() & goRowSelect) {
     const TGridRect s = Selection();
@@ -192,10 +184,8 @@ int TAdvStringGrid::GetSelectedRowCount() const {
 }
 
 void TAdvStringGrid::ClearRowSelect() {
-  for (std::size_t r = 0; r < FRowSelectFlags.size(); ++r) {
-    if (FRowSelectFlags[r] != 0) RepaintRow(static_cast<int>(r));
-    FRowSelectFlags[r] = 0;
-  }
+  for (int r : FRowSelectFlags.SetIndexes()) RepaintRow(r);
+  FRowSelectFlags.ClearFlags();
   FSelectedRowList.Clear();
 }
 
@@ -273,22 +263,39 @@ void TAdvStringGrid::RepaintActiveHeaders(int OldCol, int OldRow, int NewRow, in
 // --- move of the current cell ---
 
 bool TAdvStringGrid::IsFixedCell(int ACol, int ARow) {
-  return ARow >= RowCount() - FFixedFooters || ACol >= ColCount() - FFixedRightCols;
+  // A covered cell of a merged block is fixed as its base cell is.
+  const TGridCoord base = GetBaseCell(RealColIndex(ACol), ARow);
+  const int col = DisplColIndex(base.X), row = base.Y;
+  if (row >= RowCount() - FFixedFooters) return true;
+  if (col >= ColCount() - FFixedRightCols && col < ColCount()) return true;
+  bool fixed = false;
+  IsFixedCellEvent(col, row, fixed);
+  return fixed;
 }
 
 void TAdvStringGrid::DoCellChanging(int ACol, int ARow, bool& Allow) {
   if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, Allow);
   if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, Allow);
   if (ACol == Col() && ARow == Row()) return;
-  if (OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, Allow);
+  if (OnCellChanging && !FEditState.Advancing) OnCellChanging(this, Row(), Col(), ARow, ACol, Allow);
 }
 
 bool TAdvStringGrid::SelectCell(int ACol, int ARow) { return CanSelectCell(ACol, ARow); }
 
 bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
   const TGridRect selection = Selection();
-  if (FRowsRearranging) return true;
+  const bool indicator = !RowIndicator.Empty() && TBaseGrid::FixedCols() > 0;
+  if (FRowsRearranging) {
+    if (indicator) {
+      RepaintCell(0, Row());
+      RepaintCell(0, ARow);
+    }
+    return true;
+  }
   if (!HasParent()) return true;
+  // The visible search panel covers the bottom of the client area: the target scrolls above it.
+  if (SearchFooter.Visible() && ACol >= 0 && ARow >= 0 && ARow < RowCount())
+    ScrollCellAbove(ACol, ARow, ClientRect().Bottom - SearchPanelHeight() + 2);
   if (ACol < 0 || ARow < 0) return false;
   if (IsCoveredCell(ACol, ARow) && !(Options() & goRangeSelect)) {
     const TGridCoord base = GetBaseCell(ACol, ARow);
@@ -300,6 +307,8 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
   if (FHasDisabledRows && Navigation.SkipDisabledRows && !RowEnabled(ARow)) return false;
 
   const int oldCol = Col(), oldRow = Row();
+  // Whether the target may be edited: goEditing follows it.
+  UpdateCellEditing(RealColIndex(ACol), ARow);
   bool allow = true;
   DoCellChanging(ACol, ARow, allow);
   bool result;
@@ -308,6 +317,10 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
   else
     result = TBaseGrid::SelectCell(ACol, ARow);
 
+  if (indicator) {
+    RepaintCell(0, oldRow);
+    RepaintCell(0, ARow);
+  }
   if (ActiveCellShow) {
     RepaintActiveHeaders(oldCol, oldRow, ARow, ACol);
     if (selection.Left != oldCol && selection.Top != oldRow)
@@ -326,5 +339,27 @@ bool TAdvStringGrid::CanSelectCell(int ACol, int ARow) {
     for (int r = std::min(selection.Top, selection.Bottom);
          r <= std::max(selection.Top, selection.Bottom); ++r)
       RepaintRow(r);
+  if (result && !FEditState.EditorActive) RememberEditCell(ACol, ARow);
   return result;
+}
+
+// --- the search panel ---
+
+void TAdvStringGrid::ScrollCellAbove(int ACol, int ARow, int Limit) {
+  while (CalcCellRect(ACol, ARow).Bottom > Limit && TopRow() < RowCount() - 1) {
+    const int top = TopRow();
+    SetTopRow(top + 1);
+    if (TopRow() == top) break;
+  }
+}
+
+bool TAdvStringGrid::LastRowAboveSearchPanel() const {
+  if (!SearchFooter.Visible() || TopRow() + VisibleRowCount() < RowCount() - 1) return false;
+  return CalcCellRect(0, RowCount() - 1).Bottom < ClientRect().Bottom - SearchPanelHeight() + 2;
+}
+
+void TAdvStringGrid::ScrollAboveSearchPanel() {
+  if (!SearchFooter.Visible() || DefaultRowHeight() + SearchPanelHeight() >= ClientRect().Height()) return;
+  if (Row() > RowCount() - 1) return;
+  ScrollCellAbove(0, RowCount() - 1, ClientRect().Bottom - SearchPanelHeight() + 2);
 }

@@ -1,9 +1,9 @@
 // TAdvRichEdit.
 #include "controls/grid/editors/AdvRichEdit.h"
 
-#include "controls/grid/cells/BaseGrid.h"
+#include "controls/grid/core/AdvStringGrid.h"
 
-TAdvRichEdit::TAdvRichEdit(TBaseGrid* Grid, bool Measuring) : FGrid(Grid), FMeasuring(Measuring) {
+TAdvRichEdit::TAdvRichEdit(TAdvStringGrid* Grid, bool Measuring) : FGrid(Grid), FMeasuring(Measuring) {
   OnRequestResize = [this](TRichEdit*, int w, int h) { RequestResize(w, h); };
 }
 
@@ -13,7 +13,7 @@ void TAdvRichEdit::RequestResize(int Width, int Height) {
     ReqHeight = Height;
     return;
   }
-  if (!FGrid || !GrowRowWhileTyping || FLocked) return;
+  if (!FGrid || !FGrid->SizeWhileTyping.Height || FLocked) return;
   const int row = FGrid->Row();
   const TRect cell = FGrid->CellRectEx(FGrid->Col(), row);
   // Grows only while the grown cell still fits in the grid.
@@ -31,11 +31,17 @@ void TAdvRichEdit::KeyDown(TKey& Key, TShiftState Shift) {
   if (key == VK_TAB && (FGrid->Options() & goTabs)) {
     Key = 0;
     FGrid->SetFocus();
-    FGrid->HandleKeyPress(key, Shift, String());
+    static_cast<TCustomControl*>(FGrid)->HandleKeyPress(key, Shift, String());
     if (OnBeginCellEdit) OnBeginCellEdit(this);
-  } else if ((key == VK_UP || key == VK_DOWN) && !FGrid->WordWrap() && !MultilineCells) {
+  } else if ((key == VK_UP || key == VK_DOWN) && !FGrid->WordWrap() && !FGrid->Multilinecells) {
     Key = 0;
     FGrid->SetFocus();
-    FGrid->HandleKeyPress(key, Shift, String());
+    static_cast<TCustomControl*>(FGrid)->HandleKeyPress(key, Shift, String());
   }
+}
+
+void TAdvRichEdit::FocusLost(TCustomControl* NewFocus) {
+  if (CustomEditorExiting && CustomEditorExiting()) return;
+  if (FGrid && NewFocus == FGrid && OnEndCellEdit) OnEndCellEdit(this);
+  TRichEdit::FocusLost(NewFocus);
 }

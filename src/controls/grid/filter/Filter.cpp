@@ -19,7 +19,7 @@ TFilterData& TFilter::GetColFilter(int Col) {
   for (auto& item : FItems)
     if (item->Column == Col) return *item;
   TFilterData& item = Add();
-  item.Column = static_cast<short>(Col);
+  item.Column = Col;
   return item;
 }
 

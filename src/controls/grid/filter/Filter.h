@@ -15,7 +15,8 @@ enum TFilterMethod { fmExpression, fmLiteral };
 enum TFilterType { ftStartsWith, ftEndsWith, ftContains, ftNotContains, ftEqual, ftNotEqual, ftClear, ftNone };
 
 struct TFilterData {
-  short Column = 0;
+  // A full column index: kept in 16 bits, a column past 32767 would never be found again.
+  int Column = 0;
   String Condition;
   bool CaseSensitive = true;
   String Suffix, Prefix;

@@ -106,6 +106,8 @@ TBlurKernel MakeBlurKernel(float Radius) {
 
 void GaussianBlur(TFocusBitmap& Bitmap, float Radius) {
   if (Bitmap.BitsPerPixel() != 24) throw Exception(kSBlurOnly24Bit);
+  // No spread at all: the kernel's weights would divide by zero.
+  if (Radius == 0 || std::isnan(Radius)) return;
   const TBlurKernel k = MakeBlurKernel(Radius);
   const int w = Bitmap.Width(), h = Bitmap.Height(), bpp = 3;
   std::vector<std::uint8_t> line;

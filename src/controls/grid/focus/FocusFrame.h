@@ -58,7 +58,8 @@ struct TBlurKernel {
   int HalfSize = 0;
 };
 TBlurKernel MakeBlurKernel(float Radius);
-// Raises Exception(kSBlurOnly24Bit) unless Bitmap has 24 bits, before touching it.
+// Raises Exception(kSBlurOnly24Bit) unless Bitmap has 24 bits, before touching it. A radius of 0
+// leaves the bitmap as it is.
 void GaussianBlur(TFocusBitmap& Bitmap, float Radius);
 // A 24-bit black bitmap with a white rounded rectangle (outlined with PenWidth, filled when
 // PenWidth < 1), blurred with BlurRadius when it is above 0.

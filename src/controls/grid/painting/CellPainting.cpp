@@ -38,6 +38,15 @@ private:
   bool FHad = false;
 };
 
+// The pixels of a rectangle drawn with a one-pixel pen of the brush's own colour, filled at once.
+void FillSolid(TCanvas& Canvas, TColor Color, TRect Rect) {
+  if (Rect.Top > Rect.Bottom) std::swap(Rect.Top, Rect.Bottom);
+  Canvas.Pen().SetColor(Color);
+  Canvas.Brush().SetColor(Color);
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  Canvas.FillRect(Rect);
+}
+
 }  // namespace
 
 int TBaseGrid::FixedColsWidth() const {
@@ -94,7 +103,11 @@ void TBaseGrid::PaintCell(TCanvas& Canvas, int ACol, int ARow, TRect Rect, TGrid
   if (selected) Canvas.Font().SetColor(clHighlightText);
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TCellGradientDirection direction = GradientVertical;
-  GetCellAppearance(ACol, ARow, Canvas.Font(), Canvas.Brush(), colorTo, mirror, mirrorTo, direction, State);
+  TAlignment hAlign = taLeftJustify;
+  TVAlignment vAlign = vtaTop;
+  bool wordWrap = WordWrap();
+  GetCellAppearance(ACol, ARow, Canvas.Font(), Canvas.Brush(), colorTo, mirror, mirrorTo, hAlign, vAlign,
+                    wordWrap, direction, true, true, false, State);
   Canvas.Pen().SetColor(Canvas.Brush().Color());
 
   if (ARow == HoverRowIndex && HoverRow && !((State & gdSelected) && !(HoverRowCells & hcSelected)) &&
@@ -128,8 +141,11 @@ void TBaseGrid::PaintCell(TCanvas& Canvas, int ACol, int ARow, TRect Rect, TGrid
     DrawRoundedSelectionRect(Canvas, set.fill, set.fillTo, part, box, Color(), set.corner, set.border,
                              set.lowerLine, set.upperLine, set.lowerTo, set.lower);
   } else if (!(IsStyled() && (State & (gdFixed | gdSelected)))) {
-    if (mirrorTo == clNone)
-      DrawSteppedGradient(Canvas, Canvas.Brush().Color(), colorTo, direction == GradientHorizontal, Rect, 64);
+    const TColor from = Canvas.Brush().Color();
+    if (mirrorTo == clNone && (from == clNone || colorTo == clNone))
+      FillSolid(Canvas, from == clNone ? colorTo : from, Rect);
+    else if (mirrorTo == clNone)
+      DrawSteppedGradient(Canvas, from, colorTo, direction == GradientHorizontal, Rect, 64);
     else
       DrawGradientBackground(Canvas, Rect, Canvas.Brush().Color(), true, false, clNone, true, mirrorTo, mirror,
                              colorTo);

@@ -4,13 +4,19 @@
 #include "controls/grid/focus/FocusFrame.h"
 #include "platform/runtime/FormatSettings.h"
 #include "platform/windows/ClipboardFormats.h"
+#include "platform/windows/Controls.h"
+#include "platform/windows/WindowHook.h"
 
-#include <map>
 #include <mutex>
 
 namespace {
 unsigned gCellsFormat = 0, gEditDone = 0, gEditProp = 0, gShiftFocus = 0;
 bool gPickerAvailable = false;
+HHOOK gHook = 0;
+// The common-controls library answers as a current system's, version 6.16.
+constexpr int kComCtl32VersionMS = 6 * 65536 + 16;
+// The first version with the date-time picker the editors use: 4.70 or later.
+constexpr int kPickerVersionMS = 0x00040045;
 
 String Folded(const String& s) {
   String r = s;
@@ -20,25 +26,28 @@ String Folded(const String& s) {
 }
 }  // namespace
 
-unsigned RegisterGridMessage(const String& Name) {
-  static std::mutex lock;
-  static std::map<String, unsigned> numbers;
-  std::lock_guard<std::mutex> guard(lock);
-  auto [it, added] = numbers.emplace(Folded(Name), 0xC000u + static_cast<unsigned>(numbers.size()));
-  return it->second;
-}
+unsigned RegisterGridMessage(const String& Name) { return RegisterWindowMessage(Name); }
 
 void GridStartup() {
+  // The hook goes with GridShutdown; a later start-up puts it back.
+  if (gHook == 0) gHook = SetWindowPosHook(FocusFrameHook);
   static std::once_flag once;
   std::call_once(once, [] {
     SetFocusGrid(nullptr, nullptr);
-    gPickerAvailable = true;
+    gPickerAvailable = GetFileVersionMS(u"comctl32.dll") > kPickerVersionMS;
     gCellsFormat = RegisterClipboardFormat(kGridCellsFormatName);
     gEditDone = RegisterGridMessage(u"GridEditDone");
     gEditProp = RegisterGridMessage(u"GridEditProp");
     gShiftFocus = RegisterGridMessage(u"DTPShiftFocus");
   });
 }
+
+void GridShutdown() {
+  if (gHook != 0 && UnhookWindowPosHook(gHook)) gHook = 0;
+  SetFocusGrid(nullptr, nullptr);
+}
+
+bool GridWindowHookInstalled() { return gHook != 0; }
 
 unsigned GridCellsClipboardFormat() { return gCellsFormat; }
 unsigned GridEditDoneMessage() { return gEditDone; }
@@ -54,4 +63,8 @@ String GridShortDateFormat() { return FormatSettings().ShortDateFormat; }
 String GridShortTimeFormat() { return FormatSettings().ShortTimeFormat; }
 String GridLongTimeFormat() { return FormatSettings().LongTimeFormat; }
 
-int GetFileVersionMS(const String&) { return -1; }
+void SetWindowExTransparent(TCustomControl& Window) { Window.SetMouseTransparent(true); }
+
+int GetFileVersionMS(const String& FileName) {
+  return Folded(FileName) == u"comctl32.dll" ? kComCtl32VersionMS : -1;
+}

@@ -4,12 +4,18 @@
 
 #include "platform/runtime/String.h"
 
+class TCustomControl;
+
 // The clipboard format of grid cells between grids; carried as application/x-quiltbook-grid-cells.
 inline constexpr char16_t kGridCellsFormatName[] = u"grid-cells";
 
-// Once per process: the focus grid cleared, the clipboard format and the messages registered.
+// Once per process: the focus grid cleared, the window hook that moves the focus frame with its
+// grid installed, the date-time picker probed, the clipboard format and the messages registered.
 // Later calls do nothing.
 void GridStartup();
+// Removes the window hook and forgets the focus grid.
+void GridShutdown();
+bool GridWindowHookInstalled();
 
 // The numbers of the grid's clipboard format and of its messages ("GridEditDone",
 // "GridEditProp", "DTPShiftFocus"), which become custom events posted to the control; 0 before
@@ -21,7 +27,8 @@ unsigned DTPShiftFocusMessage();
 // The date-time picker editor is offered (the platform's picker is always there).
 bool DateTimePickerAvailable();
 
-// The same name always gives the same number, from 0xC000 up; names compare without case.
+// The platform's RegisterWindowMessage: the same name always gives the same number, from 0xC000
+// up; names compare without case.
 unsigned RegisterGridMessage(const String& Name);
 
 char16_t GridTimeSeparator();
@@ -32,6 +39,10 @@ String GridShortDateFormat();
 String GridShortTimeFormat();
 String GridLongTimeFormat();
 
-// The high 32 bits of a file's version (major x 65536 + minor); -1 for files without version
-// information, which on this platform is every file.
+// The window lets the mouse through to what lies beneath it.
+void SetWindowExTransparent(TCustomControl& Window);
+
+// The high 32 bits of a file's version (major x 65536 + minor): the common-controls library
+// ("comctl32.dll") answers as a current system's (6.16); every other file has no version
+// information here and gives -1.
 int GetFileVersionMS(const String& FileName);

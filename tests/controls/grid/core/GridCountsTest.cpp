@@ -289,3 +289,54 @@ TEST(GridCounts, CoveredCellMovesToItsBaseCell) {
   EXPECT_EQ(g.GetCol(), 2);
   EXPECT_EQ(g.GetRow(), 2);
 }
+
+// Row lists grow to any index written; a far index must cost one entry, not a list that long.
+TEST(GridCounts, FarRowIndexesOfRowListsCostOneEntry) {
+  constexpr int kFar = 2'000'000'000;
+  TAdvStringGrid g;
+  g.SetRowModified(kFar, true);
+  EXPECT_TRUE(g.RowModified(kFar));
+  EXPECT_FALSE(g.RowModified(kFar - 1));
+  g.SetRowEnabled(kFar, false);
+  EXPECT_FALSE(g.RowEnabled(kFar));
+  EXPECT_TRUE(g.RowEnabled(kFar - 1));
+  g.SetRowEnabled(kFar, true);
+  EXPECT_TRUE(g.RowEnabled(kFar));
+
+  g.MouseActions.SetDisjunctRowSelect(true);
+  g.MouseActions.RowSelectPersistent = true;
+  EXPECT_FALSE(g.RowSelect(kFar));  // a read lengthens the list: a later write of it reports
+  int asked = 0;
+  g.OnRowDisjunctSelect = [&](TAdvStringGrid*, int, bool, bool&) { ++asked; };
+  g.FixedRowAlways = true;
+  g.SetRowCount(1);
+  g.SetRowSelect(kFar, true);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(g.RowSelect(kFar));
+  EXPECT_EQ(g.GetSelectedRowCount(), 0);  // only rows below RowCount count
+  g.ClearRowSelect();
+  EXPECT_FALSE(g.RowSelect(kFar));
+}
+
+TEST(GridCounts, TheSearchPanelKeepsTheCurrentRowAboveIt) {
+  TCustomControl parent;
+  parent.SetBounds(0, 0, 500, 500);
+  TAdvStringGrid g;
+  g.SetParent(&parent);
+  g.SetBounds(0, 0, 300, 200);
+  g.SetScrollBars(ssNone);
+  g.SetRowCount(30);
+  g.SetDefaultRowHeight(20);
+  EXPECT_FALSE(g.LastRowAboveSearchPanel());  // no panel
+  g.SearchFooter.SetVisible(true);
+  EXPECT_EQ(g.SearchPanelHeight(), 32);
+  // Row 8 ends at 180, under the panel that starts at 168: the grid scrolls one row.
+  g.SetRow(8);
+  EXPECT_EQ(g.Row(), 8);
+  EXPECT_LE(g.CalcCellRect(1, 8).Bottom, 200 - 32 + 2);
+  EXPECT_GT(g.TopRow(), 1);
+  EXPECT_FALSE(g.LastRowAboveSearchPanel());
+  g.ScrollAboveSearchPanel();
+  EXPECT_TRUE(g.LastRowAboveSearchPanel());
+  g.SetParent(static_cast<TCustomControl*>(nullptr));
+}

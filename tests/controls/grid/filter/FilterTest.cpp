@@ -39,3 +39,12 @@ TEST(GridItem, OwnsItsCellTexts) {
   item.SetItems(nullptr);
   EXPECT_EQ(item.Items().Count(), 0);
 }
+
+TEST(Filter, AColumnBeyondSixteenBitsIsFoundAgain) {
+  TFilter filter(nullptr);
+  TFilterData& item = filter.GetColFilter(40000);
+  EXPECT_EQ(&filter.GetColFilter(40000), &item);
+  EXPECT_EQ(filter.Count(), 1);
+  EXPECT_TRUE(filter.HasColFilter(40000));
+  EXPECT_FALSE(filter.HasColFilter(40000 - 65536));
+}

@@ -113,3 +113,12 @@ TEST(FocusFrame, WindowShowsAroundTheCellAndFollowsThroughTheHook) {
   EXPECT_EQ(moves, 2);
   EXPECT_EQ(FocusGrid(), nullptr);
 }
+
+TEST(FocusFrame, BlurOfRadiusZeroLeavesTheBitmap) {
+  TFocusBitmap b;
+  b.SetSize(30, 30, 24);
+  b.Pixel(3, 3)[0] = 200;
+  GaussianBlur(b, 0);  // the kernel would be NaN, cast to bytes
+  EXPECT_EQ(b.Pixel(3, 3)[0], 200);
+  EXPECT_EQ(b.Pixel(4, 3)[0], 0);
+}

@@ -96,3 +96,28 @@ TEST(CellPainting, MergedBlockPaintsAtMostTwicePerPass) {
   f.Paint();
   EXPECT_EQ((f.grid.drawn[{1, 1}]), 2);  // the next pass again
 }
+
+// The paint path asks the appearance hook for each cell as displayed, selection allowed, not
+// printing, and fills the cell with the brush it resolves.
+TEST(CellPainting, TheAppearanceHookColoursTheBackground) {
+  struct LookGrid : CountingGrid {
+    int calls = 0;
+    bool flagsAsPainted = true;
+    void GetCellAppearance(int c, int r, TFont&, TBrush& Brush, TColor&, TColor&, TColor&,
+                           TAlignment&, TVAlignment&, bool&, TCellGradientDirection&,
+                           bool ColIsDisplay, bool AllowSelection, bool Printing,
+                           TGridDrawState&) override {
+      ++calls;
+      flagsAsPainted = flagsAsPainted && ColIsDisplay && AllowSelection && !Printing;
+      if (c == 3 && r == 4) Brush.SetColor(0x0000FF);
+    }
+  } grid;
+  grid.SetBounds(0, 0, 400, 300);
+  grid.SetColCount(5);
+  grid.SetRowCount(10);
+  TPixelImage img = grid.PaintToImage();
+  EXPECT_EQ(img.Pixel(3 * 64 + 10, 4 * 24 + 10), Argb(0x0000FF));
+  EXPECT_EQ(img.Pixel(2 * 64 + 10, 4 * 24 + 10), Argb(clWindow));
+  EXPECT_GE(grid.calls, 50);
+  EXPECT_TRUE(grid.flagsAsPainted);
+}

@@ -3,6 +3,7 @@
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/FilePicture.h"
 #include "controls/grid/support/IntList.h"
+#include "controls/grid/support/RowFlags.h"
 
 #include "platform/gdi/Colors.h"
 #include "platform/image/PixelImage.h"
@@ -121,4 +122,40 @@ TEST(PlatformProbes, ThemedWhenVisualStylesAreActive) {
   SetVisualStylesActiveForTesting(&active);
   EXPECT_FALSE(IsThemedComCtl6());
   SetVisualStylesActiveForTesting(nullptr);
+}
+
+TEST(CellKeyList, KeysHoldFullColumnAndRowIndexes) {
+  TCellKeyList list;
+  // Packed as row shl 16 or column, (65536, 0) and (0, 1) would be the same cell.
+  EXPECT_TRUE(list.Add(65536, 0));
+  EXPECT_FALSE(list.HasCell(0, 1));
+  EXPECT_TRUE(list.Add(0, 1));
+  EXPECT_TRUE(list.Add(3, 100000));
+  EXPECT_FALSE(list.Add(0, 1));  // listed once
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Items(0), (TGridCoord{65536, 0}));
+  EXPECT_EQ(list.Items(2), (TGridCoord{3, 100000}));
+  EXPECT_THROW(list.Items(3), EListError);
+
+  EXPECT_TRUE(list.Remove(0, 1));
+  EXPECT_FALSE(list.Remove(0, 1));
+  EXPECT_EQ(list.Items(1), (TGridCoord{3, 100000}));  // order of adding kept
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_FALSE(list.HasCell(65536, 0));
+}
+
+TEST(RowFlags, LengthFollowsTheHighestIndexTouchedFlagsOnlyTheSetRows) {
+  TRowFlags flags;
+  flags.Grow(9);
+  EXPECT_EQ(flags.Count(), 10);
+  EXPECT_FALSE(flags.Get(4));
+  flags.Set(4, true);
+  flags.Set(2'000'000'000, true);
+  EXPECT_EQ(flags.Count(), 2'000'000'001);
+  EXPECT_EQ(flags.CountBelow(10), 1);
+  EXPECT_EQ(flags.SetIndexes(), (std::vector<int>{4, 2'000'000'000}));
+  flags.ClearFlags();
+  EXPECT_FALSE(flags.Get(4));
+  EXPECT_EQ(flags.Count(), 2'000'000'001);
 }

@@ -1,0 +1,169 @@
+// TAdvMultiColumnDropDown: a drop-down edit whose pop-up shows a table (TAdvColGrid) with a
+// header row of column captions and a row per item. The look-up column gives the edit its text;
+// typing in the edit completes from that column, typing in the open table jumps to the first
+// row that begins so.
+#pragma once
+
+#include "controls/dropdown/AdvDropDown.h"
+#include "platform/windows/Edit.h"
+
+#include <memory>
+#include <vector>
+
+class TAdvColGrid;
+
+enum TColumnType { ctText, ctImage };
+
+class TDropDownColumn {
+public:
+  int Width = 80;
+  TColor Color = 0xFFFFFF;
+  TEditAlignment Alignment = taLeftJustify;
+  bool Ellipsis = false;
+  TFont Font;
+  TColumnType ColumnType = ctText;
+  String Header;
+  bool Wordwrap = false;
+  bool AutoSize = false;
+  void Assign(const TDropDownColumn& source);
+};
+
+class TDropDownColumns {
+public:
+  TDropDownColumn* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TDropDownColumn& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
+  const TDropDownColumn& Items(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
+  void Delete(int index);
+  void Clear() { FItems.clear(); }
+  void Assign(const TDropDownColumns& source);
+
+private:
+  std::vector<std::unique_ptr<TDropDownColumn>> FItems;
+};
+
+class TDropDownItem {
+public:
+  int ImageIndex = -1;
+  // One text per column; a column beyond the list reads as empty.
+  std::vector<String> Text;
+  int Tag = 0;
+  // The text of column Col; empty when the item has none there.
+  String ColumnText(int Col) const;
+  void Assign(const TDropDownItem& source);
+};
+
+class TDropDownItems {
+public:
+  TDropDownItem* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TDropDownItem& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
+  const TDropDownItem& Items(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
+  void Delete(int index);
+  void Clear() { FItems.clear(); }
+  void Assign(const TDropDownItems& source);
+
+private:
+  std::vector<std::unique_ptr<TDropDownItem>> FItems;
+};
+
+class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
+public:
+  TAdvMultiColumnDropDown();
+  ~TAdvMultiColumnDropDown() override;
+
+  TDropDownColumns& Columns() { return FColumns; }
+  void SetColumns(const TDropDownColumns& value) { FColumns.Assign(value); }
+  // Run UpdateLookupList after changing the items or LookupColumn.
+  TDropDownItems& Items() { return FItems; }
+  void SetItems(const TDropDownItems& value) { FItems.Assign(value); }
+  int ItemIndex() const { return FItemIndex; }
+  // Ignored at or beyond the item count; shows the item's look-up text (empty for -1).
+  void SetItemIndex(int Value);
+  int LookupColumn = 0;
+  // Case of the open table's type-ahead search (the edit's completion ignores case).
+  bool CaseSensitive = false;
+  TColor HeaderColor = 0xFFFFFF, HeaderColorTo = 0x808080;
+  int HeaderHeight = 25;
+  TFont& HeaderFont() { return FHeaderFont; }
+  void SetHeaderFont(const TFont& value) { FHeaderFont.Assign(value); }
+  TColor LineColor = 0xF1EDEB, FixedLineColor = 0xD1BBA4;
+  TColor SelectionTextColor = 0;
+  bool ColumnSizing = false;
+  // Columns are scaled to the pop-up's width when it opens or is resized.
+  bool ColumnSizeWithDropDown = true;
+  // The pop-up is as wide as the columns.
+  bool DropDownAutoWidth = true;
+  int DropDownRowHeight = 22;
+
+  // The first item whose look-up text is Text exactly; -1 for none.
+  int IndexOfLookupText(const String& Text) const;
+  String GetEditorText() const { return Text(); }
+  void UpdateLookupList();
+  const std::vector<String>& LookupList() const { return FLookupList; }
+  // The first item whose look-up text begins with Text (by CaseSensitive); false before the
+  // pop-up's table exists.
+  bool FindLookupPrefix(const String& Text, String& Found, int& Index) const;
+  // One character typed in the open table; the item found, or -1.
+  int TypeAheadLookup(char16_t Ch);
+  const String& TypeAheadText() const { return FTypeAhead; }
+  // The pop-up's table.
+  TAdvColGrid& Grid() const { return *FGrid; }
+
+  std::function<void(TAdvMultiColumnDropDown*)> OnSelect;
+  std::function<void(TAdvMultiColumnDropDown*, int Column, int Row, String& Text)>
+      OnDropDownGetItemText;
+  // Draws a table cell instead of the standard drawing.
+  std::function<void(TAdvMultiColumnDropDown*, int Column, int Row, TCanvas& Canvas,
+                     const TRect& Rect)>
+      OnDropDownDrawItem;
+
+  void Assign(const TAdvMultiColumnDropDown& source);
+  void DoHideDropDown(bool Cancelled) override;
+  void SetSelectionColorStyle(int Value) override;
+  void SetComponentStyle(TZarnicStyle AStyle) override;
+  // The header gradient, through the drop-down's gradient painter.
+  void PaintGradient(TCanvas& Canvas, TColor From, TColor To, const TRect& R) {
+    DrawGradient(Canvas, From, To, true, R, 80);
+  }
+
+protected:
+  void DoBeforeDropDown() override;
+  void AdjustDropDownHeight(int& AHeight) override;
+  void DoShowDropDown() override;
+  void SizeDropDown() override;
+  void DropDownControlKeyDown(TKey& Key, TShiftState Shift) override;
+  void DropDownControlKeyUp(TKey& Key, TShiftState Shift) override;
+  void DropDownControlKeyPress(char16_t& Key) override;
+  void DropDownFormResizing() override;
+  void SelectNext() override;
+  void SelectPrevious() override;
+  void KeyDown(TKey& key, TShiftState shift) override;
+  void KeyUp(TKey& key, TShiftState shift) override;
+  void Change() override;
+
+private:
+  friend class TAdvColGrid;
+  void FitColumnsToWidth();
+  void GridSelectCell(int Row);
+  void GridSelect();
+  void StepItem(TKey key);
+  void ShowFound(int Index, const String& Found, std::size_t Typed);
+  void WriteQuiet(const String& text);
+  int BarsHeight();
+
+  std::unique_ptr<TAdvColGrid> FGrid;
+  TDropDownColumns FColumns;
+  TDropDownItems FItems;
+  int FItemIndex = -1;
+  TFont FHeaderFont;
+  std::vector<String> FLookupList;
+  String FTypeAhead;
+  int FSavedIndex = -1;
+  bool FAutoComplete = true;
+  bool FCompleted = false;
+  int FCompletedIndex = -1;
+  int FTypedLength = 0;
+  bool FOpening = false;
+  bool FQuiet = false;
+};

@@ -1,0 +1,255 @@
+// The hint window, the balloon window and their text rules, and the flat border's strips.
+#include "controls/grid/hints/GridHints.h"
+
+#include "controls/foundation/HtmlRenderer.h"
+#include "platform/gdi/DrawText.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kHintMarginX = 3, kHintMarginY = 2;
+constexpr std::size_t kBalloonTextMax = 2048, kBalloonTextKept = 2045;
+constexpr std::size_t kBalloonTitleMax = 100, kBalloonTitleKept = 97;
+constexpr int kBalloonMaxWidth = 300, kBalloonMargin = 8, kIconSize = 16;
+constexpr TColor kBalloonBack = 0xE1FFFF, kBalloonText = 0;
+
+struct THtmlLayout {
+  int Width = 0, Height = 0;
+};
+
+THtmlLayout LayOutHtml(TCanvas& Canvas, const String& Text, const TRect& Rect, bool Draw) {
+  String anchor, plain, focus;
+  int ex = 0, ey = 0, count = 0, hit = -1;
+  TRect hitRect;
+  DrawHtmlText(Canvas, Text, Rect, nullptr, -1, -1, -1, -1, 0, false, !Draw, false, false, true, false, true,
+               1.0, 0xFF0000, clNone, clNone, 0x808080, anchor, plain, focus, ex, ey, count, hit, hitRect,
+               nullptr, nullptr, 0, false);
+  return {ex, ey};
+}
+}  // namespace
+
+// --- hint window ---
+
+class THTMLHintWindow::TView : public TCustomControl {
+public:
+  explicit TView(THTMLHintWindow& Owner) : FOwner(Owner) {}
+
+protected:
+  void Paint() override {
+    TCanvas& c = Canvas();
+    c.Brush().SetColor(FOwner.Color);
+    c.Pen().SetColor(0x000000);
+    c.Rectangle(0, 0, Width(), Height());
+    c.Font().Assign(FOwner.Font);
+    LayOutHtml(c, FOwner.FText, {kHintMarginX, kHintMarginY, Width() - kHintMarginX, Height() - kHintMarginY}, true);
+  }
+
+private:
+  THTMLHintWindow& FOwner;
+};
+
+THTMLHintWindow::THTMLHintWindow() : FForm(std::make_unique<TForm>()), FView(std::make_unique<TView>(*this)) {
+  FForm->SetTipWindow();
+  FView->SetParent(FForm.get());
+}
+
+THTMLHintWindow::~THTMLHintWindow() {
+  FView->SetParent(static_cast<TCustomControl*>(nullptr));
+}
+
+TRect THTMLHintWindow::CalcHintRect(int MaxWidth, const String& Text) {
+  TCanvas& c = FView->Canvas();
+  c.Font().Assign(Font);
+  const THtmlLayout l = LayOutHtml(c, Text, {0, 0, std::max(MaxWidth - 2 * kHintMarginX, 1), 10000}, false);
+  return {0, 0, std::min(MaxWidth, l.Width + 2 * kHintMarginX), l.Height + 2 * kHintMarginY};
+}
+
+void THTMLHintWindow::ActivateHint(const TRect& Rect, const String& Text) {
+  FText = Text;
+  FForm->SetBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+  FView->SetBounds(0, 0, Rect.Width(), Rect.Height());
+  FForm->Show();
+  FView->Invalidate();
+}
+
+void THTMLHintWindow::ReleaseHandle() {
+  FForm->Hide();
+  FText.clear();
+}
+
+bool THTMLHintWindow::Showing() const { return FForm->Visible(); }
+
+// --- balloon ---
+
+void TBalloonSettings::SetEnable(bool Value) {
+  if (FEnable == Value) return;
+  FEnable = Value;
+  if (OnEnableChange) OnEnableChange(this);
+}
+
+String BalloonCellText(const String& Text) {
+  std::size_t start = 0;
+  while (start < Text.size() && (Text[start] == u'\r' || Text[start] == u'\n' || Text[start] == u'\t')) ++start;
+  String s = Text.substr(start);
+  std::replace(s.begin(), s.end(), u'\t', u' ');
+  if (s.size() > kBalloonTextMax) {
+    s.resize(kBalloonTextKept);
+    s += u"...";
+  }
+  return s;
+}
+
+String BalloonTitle(const String& Title) {
+  if (Title.size() <= kBalloonTitleMax) return Title;
+  return Title.substr(0, kBalloonTitleKept) + u"...";
+}
+
+class TBalloonWindow::TView : public TCustomControl {
+public:
+  explicit TView(TBalloonWindow& Owner) : FOwner(Owner) {}
+  TColor TextColor = kBalloonText;
+  // The text's rectangle for a width, from the title's bottom.
+  TRect TextRect(int Width, int Top) {
+    TRect r{kBalloonMargin, Top, Width - kBalloonMargin, Top + 10000};
+    DrawText(*Canvas().Handle(), FOwner.FText, r, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    return r;
+  }
+
+protected:
+  void Paint() override {
+    TCanvas& c = Canvas();
+    c.Font().Assign(Font());
+    c.Brush().SetColor(Color());
+    c.Pen().SetColor(0x000000);
+    c.Rectangle(0, 0, Width(), Height());
+    int x = kBalloonMargin;
+    const int y = kBalloonMargin;
+    if (FOwner.FIcon >= 1 && FOwner.FIcon <= 3) {
+      // Our icons: a blue "i", a yellow "!" and a red "x" in a disc.
+      static constexpr TColor kDisc[] = {0xCC6600, 0x00C8FF, 0x0000CC};
+      static constexpr const char16_t* kMark[] = {u"i", u"!", u"x"};
+      c.Brush().SetColor(kDisc[FOwner.FIcon - 1]);
+      c.Pen().SetColor(kDisc[FOwner.FIcon - 1]);
+      c.Ellipse(x, y, x + kIconSize, y + kIconSize);
+      c.Font().SetColor(FOwner.FIcon == 2 ? 0 : 0xFFFFFF);
+      c.Font().SetStyle(fsBold);
+      c.Brush().SetStyle(TBrushStyle::bsClear);
+      c.TextOut(x + (kIconSize - c.TextWidth(kMark[FOwner.FIcon - 1])) / 2, y + 1, kMark[FOwner.FIcon - 1]);
+      c.Brush().SetStyle(TBrushStyle::bsSolid);
+      x += kIconSize + 4;
+    }
+    c.Font().SetColor(TextColor);
+    c.Font().SetStyle(fsBold);
+    c.Brush().SetStyle(TBrushStyle::bsClear);
+    c.TextOut(x, y, FOwner.FTitle);
+    c.Font().Assign(Font());
+    c.Font().SetColor(TextColor);
+    TRect r = TextRect(Width(), y + kIconSize + 4);
+    DrawText(*c.Handle(), FOwner.FText, r, DT_WORDBREAK | DT_NOPREFIX);
+    c.Brush().SetStyle(TBrushStyle::bsSolid);
+  }
+
+private:
+  TBalloonWindow& FOwner;
+};
+
+TBalloonWindow::TBalloonWindow() : FForm(std::make_unique<TForm>()), FView(std::make_unique<TView>(*this)) {
+  FForm->SetTipWindow();
+  FView->SetParent(FForm.get());
+}
+
+TBalloonWindow::~TBalloonWindow() { FView->SetParent(static_cast<TCustomControl*>(nullptr)); }
+
+void TBalloonWindow::ShowAt(TPoint ScreenPos, const String& Title, const String& Text, int Icon, TColor TextColor,
+                            TColor BackColor, std::uint8_t Alpha) {
+  FTitle = Title;
+  FText = Text;
+  FIcon = Icon >= 0 && Icon <= 3 ? Icon : 0;
+  FAlpha = Alpha;
+  FView->TextColor = TextColor == clNone ? kBalloonText : TextColor;
+  FView->SetColor(BackColor == clNone ? kBalloonBack : BackColor);
+  TCanvas& canvas = FView->Canvas();
+  canvas.Font().Assign(FView->Font());
+  canvas.Font().SetStyle(fsBold);
+  const int titleWidth = canvas.TextWidth(FTitle) + (FIcon ? kIconSize + 4 : 0);
+  canvas.Font().Assign(FView->Font());
+  const TRect text = FView->TextRect(kBalloonMaxWidth, 0);
+  const int w = std::min(kBalloonMaxWidth, std::max(titleWidth, text.Width()) + 2 * kBalloonMargin);
+  const TRect wrapped = FView->TextRect(w, 0);
+  const int h = kBalloonMargin + kIconSize + 4 + wrapped.Height() + kBalloonMargin;
+  FForm->SetBounds(ScreenPos.X, ScreenPos.Y, w, h);
+  FView->SetBounds(0, 0, w, h);
+  FForm->SetWindowOpacity(Alpha);
+  FForm->Show();
+  FView->Invalidate();
+}
+
+void TBalloonWindow::Pop() { FForm->Hide(); }
+
+bool TBalloonWindow::Showing() const { return FForm->Visible(); }
+
+// --- flat border ---
+
+std::vector<TBorderLine> FlatBorderLines(int Width, int Height, TColor BorderColor, TColor ParentColor) {
+  std::vector<TBorderLine> lines{
+      {1, Height, 1, 1, BorderColor},
+      {1, 1, Width - 2, 1, BorderColor},
+      {Width - 2, 1, Width - 2, Height - 2, BorderColor},
+      {Width - 2, Height - 2, 1, Height - 2, BorderColor},
+  };
+  if (ParentColor != clNone) {
+    lines.push_back({0, Height, 0, 0, ParentColor});
+    lines.push_back({0, 0, Width - 1, 0, ParentColor});
+    lines.push_back({Width - 1, 0, Width - 1, Height - 1, ParentColor});
+    lines.push_back({Width - 1, Height - 1, 0, Height - 1, ParentColor});
+  }
+  return lines;
+}
+
+class TBorderOverlay::TStrip : public TCustomControl {
+public:
+  std::vector<TBorderLine> Lines;
+  TPoint Offset;  // the strip's place in the owner
+
+protected:
+  void Paint() override {
+    TCanvas& c = Canvas();
+    for (const TBorderLine& l : Lines) {
+      c.Pen().SetColor(l.Color);
+      c.MoveTo(l.X1 - Offset.X, l.Y1 - Offset.Y);
+      c.LineTo(l.X2 - Offset.X, l.Y2 - Offset.Y);
+    }
+  }
+};
+
+TBorderOverlay::TBorderOverlay() {
+  for (auto& s : FStrips) {
+    s = std::make_unique<TStrip>();
+    s->SetTransparent(true);
+    s->Hide();
+  }
+}
+
+TBorderOverlay::~TBorderOverlay() {
+  for (auto& s : FStrips) s->SetParent(static_cast<TCustomControl*>(nullptr));
+}
+
+void TBorderOverlay::Apply(TCustomControl* Owner, const std::vector<TBorderLine>& Lines) {
+  if (!Owner || Lines.empty()) {
+    for (auto& s : FStrips) s->Hide();
+    return;
+  }
+  const int w = Owner->Width(), h = Owner->Height();
+  const TRect places[4] = {{0, 0, w, 2}, {0, h - 2, w, h}, {0, 0, 2, h}, {w - 2, 0, w, h}};
+  for (int i = 0; i < 4; ++i) {
+    TStrip& s = *FStrips[i];
+    if (s.Parent() != Owner) s.SetParent(Owner);
+    s.SetBounds(places[i].Left, places[i].Top, places[i].Width(), places[i].Height());
+    s.Offset = {places[i].Left, places[i].Top};
+    s.Lines = Lines;
+    s.Show();
+    s.Invalidate();
+  }
+}
+
+bool TBorderOverlay::Visible() const { return FStrips[0]->Visible(); }

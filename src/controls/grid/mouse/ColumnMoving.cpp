@@ -1,0 +1,56 @@
+// A column or row changing place takes the grid's own per-column and per-row data along: the
+// sort column and sort index entries, the current column, and a synchronised grid's column or
+// row. Cells, objects, widths and heights move with the platform grid's move.
+#include "controls/grid/core/AdvStringGrid.h"
+
+namespace {
+// Where index I goes when the entry at From moves to To (the entries between shift by one).
+int Follow(int I, int From, int To) {
+  if (I == From) return To;
+  if (From < I && I <= To) return I - 1;
+  if (To <= I && I < From) return I + 1;
+  return I;
+}
+}  // namespace
+
+void TAdvStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
+  const int rf = RealColIndex(FromIndex), rt = RealColIndex(ToIndex);
+  if (EnhRowColMove) FMouse.MovedDuringPress = true;
+  if (SortSettings.Column >= 0) SortSettings.Column = Follow(SortSettings.Column, rf, rt);
+  if (SortSettings.IndexShow)
+    for (int& e : SortSettings.Indexes) e = (e & ~0xFFFF) | Follow(e & 0xFFFF, rf, rt);
+  // The platform grid keeps the current cell's index; the current column follows its column.
+  const int col = Follow(Col(), FromIndex, ToIndex);
+  if (col != Col() && col >= FixedCols() && col < ColCount()) FocusCell(col, Row(), true);
+  TBaseGrid::ColumnMoved(FromIndex, ToIndex);
+  auto* partner = dynamic_cast<TAdvStringGrid*>(SyncGrid.Grid());
+  if (partner && SyncGrid.MoveColumn && !FMoveReentry && FromIndex < partner->ColCount() &&
+      ToIndex < partner->ColCount()) {
+    partner->FMoveReentry = true;
+    try {
+      partner->MoveColumn(FromIndex, ToIndex);
+    } catch (...) {
+      partner->FMoveReentry = false;
+      throw;
+    }
+    partner->FMoveReentry = false;
+  }
+}
+
+void TAdvStringGrid::RowMoved(int FromIndex, int ToIndex) {
+  if (FSorting) return;
+  if (EnhRowColMove) FMouse.MovedDuringPress = true;
+  TBaseGrid::RowMoved(FromIndex, ToIndex);
+  auto* partner = dynamic_cast<TAdvStringGrid*>(SyncGrid.Grid());
+  if (partner && SyncGrid.MoveRow && !FMoveReentry && FromIndex < partner->RowCount() &&
+      ToIndex < partner->RowCount()) {
+    partner->FMoveReentry = true;
+    try {
+      partner->MoveRow(FromIndex, ToIndex);
+    } catch (...) {
+      partner->FMoveReentry = false;
+      throw;
+    }
+    partner->FMoveReentry = false;
+  }
+}

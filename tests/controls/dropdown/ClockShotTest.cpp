@@ -1,0 +1,128 @@
+// The analog clock in several looks at 10:08, and the time picker open: with QB_SHOT_DIR set each
+// picture is saved there as clock-<look>.png, for a look at what reaches the screen; with
+// QB_SHOT_HOLD_MS set the time picker's pop-up also stays open on the display that long.
+#include "controls/dropdown/AdvAnalogClock.h"
+#include "controls/dropdown/AdvTimePickerDropDown.h"
+
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+TEST(ClockShot, EveryLookPaintsAFaceOfItsOwn) {
+  struct Look {
+    const char* name;
+    std::function<void(TAdvWatch&)> apply;
+  } looks[] = {
+      {"default", [](TAdvWatch&) {}},
+      {"classic", [](TAdvWatch& w) { w.SetStyle(wsTower), w.SetStyle(wsClassic); }},
+      {"tower", [](TAdvWatch& w) { w.SetStyle(wsTower); }},
+      {"fluorescent", [](TAdvWatch& w) { w.SetStyle(wsFluorescent); }},
+      {"emerald", [](TAdvWatch& w) { w.SetStyle(wsEmerald); }},
+      {"bluestar", [](TAdvWatch& w) { w.SetStyle(wsBlueStar); }},
+      {"fuchsia", [](TAdvWatch& w) { w.SetStyle(wsFuchsia); }},
+      {"black", [](TAdvWatch& w) { w.SetStyle(wsBlack); }},
+      {"blackwhite", [](TAdvWatch& w) { w.SetStyle(wsBlackWhite); }},
+      {"gray", [](TAdvWatch& w) { w.SetStyle(wsGray); }},
+      {"supernova", [](TAdvWatch& w) { w.SetStyle(wsSuperNova); }},
+      {"sports", [](TAdvWatch& w) { w.SetStyle(wsSports); }},
+      {"smooth", [](TAdvWatch& w) { w.SetStyle(wsSmooth); }},
+      {"obsidian", [](TAdvWatch& w) { w.SetComponentStyle(tsOffice2007Obsidian); }},
+  };
+  TPixelImage previous;
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.name);
+    TForm form;
+    form.SetBounds(100, 100, 200, 200);
+    TAdvWatch clock;
+    clock.SetParent(&form);
+    clock.SetBounds(0, 0, 180, 180);
+    clock.SetTime(EncodeTime(10, 8, 0, 0));
+    look.apply(clock);
+    form.Show();
+    const TPixelImage shot = clock.PaintToImage();
+    EXPECT_FALSE(shot == previous);
+    previous = shot;
+    if (const char* dir = std::getenv("QB_SHOT_DIR")) {
+      std::string png;
+      ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+      AtomicWriteFile(Utf8ToString(dir) + u"/clock-" + Utf8ToString(look.name) + u".png", png);
+    }
+  }
+}
+
+namespace {
+void SaveShot(const TPixelImage& image, const char* name) {
+  const char* dir = std::getenv("QB_SHOT_DIR");
+  if (!dir) return;
+  std::string png;
+  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+  AtomicWriteFile(Utf8ToString(dir) + u"/clock-" + Utf8ToString(name) + u".png", png);
+}
+}  // namespace
+
+TEST(ClockShot, TimePickerOpenShowsTheClockBelowTheEdit) {
+  TRect area{0, 0, 1280, 800};
+  SetScreenWorkAreaForTesting(&area);
+  {
+    TForm form;
+    form.SetBounds(200, 150, 260, 260);
+    TCustomControl face;
+    face.SetParent(&form);
+    face.SetBounds(0, 0, 260, 260);
+    face.SetColor(clBtnFace);
+    TAdvTimePickerDropDown dd;
+    dd.SetParent(&face);
+    dd.SetBounds(20, 20, 120, 21);
+    dd.SetTime(EncodeTime(15, 42, 7, 0));
+    form.Show();
+    dd.ShowDropDown();
+    ASSERT_TRUE(dd.DroppedDown());
+    TDropDownForm& popup = *dd.DropDownForm();
+    const TRect pr = popup.BoundsRect();
+    // The pop-up holds the whole clock inside its border.
+    EXPECT_GE(pr.Width(), 170);
+    EXPECT_GE(pr.Height(), 170);
+    TPixelImage canvas(260, 260);
+    face.PaintTo(canvas, 0, 0);
+    const TPoint origin = face.ClientToScreen({0, 0});
+    popup.Surface().PaintTo(canvas, pr.Left - origin.X, pr.Top - origin.Y);
+    SaveShot(canvas, "timepicker");
+    // Inside the pop-up the clock shows what it shows alone: hands about the face's centre.
+    TAdvWatch& w = *dd.Watch();
+    const TPixelImage alone = w.PaintToImage();
+    const TPoint surface = popup.Surface().ClientToScreen({0, 0});
+    const TPoint clock = w.ClientToScreen({0, 0});
+    const TPoint at{pr.Left - origin.X + clock.X - surface.X, pr.Top - origin.Y + clock.Y - surface.Y};
+    int differing = 0;
+    for (int y = 0; y < w.Height(); ++y)
+      for (int x = 0; x < w.Width(); ++x)
+        if (canvas.Pixel(at.X + x, at.Y + y) != alone.Pixel(x, y))
+          ++differing;
+    EXPECT_EQ(differing, 0);
+    if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
+      // What the user did in the held pop-up, for a run on a display.
+      dd.OnDropUp = [](TAdvCustomDropDown* d, bool cancelled) {
+        std::printf("closed %s, text %s\n", cancelled ? "cancelled" : "accepted",
+                    StringToUtf8(d->Text()).c_str());
+        std::fflush(stdout);
+      };
+      const auto end =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
+      while (std::chrono::steady_clock::now() < end && dd.DroppedDown()) {
+        Application()->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    dd.HideDropDown(true);
+  }
+  SetScreenWorkAreaForTesting(nullptr);
+}
