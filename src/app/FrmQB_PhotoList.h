@@ -48,7 +48,8 @@ public:
   // The size a Width x Height picture is drawn at in the cell (CellRect's right and bottom are
   // its last pixels): the cell's width, or its height when the picture would be too tall.
   static void FitToCell(int Width, int Height, const TRect& CellRect, int& DrawWidth, int& DrawHeight);
-  // The photo's display picture fitted and centred in the cell (Right and Bottom outside it).
+  // The photo's display picture fitted and centred in the cell, whose Right and Bottom are its
+  // last pixels, as OnDrawCell gives it.
   static void DrawThumbnail(TCanvas& Canvas, TQB_Photo& Photo, const TRect& Rect);
   // A tag cell's text with the Japanese separators and commas as blanks and runs of blanks as one.
   static String NormalizeTags(const String& Text);

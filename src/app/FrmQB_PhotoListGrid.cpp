@@ -179,8 +179,9 @@ void TfrmPhotoList::DrawThumbnail(TCanvas& Canvas, TQB_Photo& Photo, const TRect
   }
   if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return;
   IGPBitmap bitmap = TGPBitmap::FromPixelImage(picture->Bitmap().Image());
-  // The fit counts the cell's last pixel in: the rectangle's right and bottom are outside it.
-  const TRect cell{Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1};
+  // The grid hands OnDrawCell the cell without its grid lines: right and bottom are the cell's
+  // last pixels.
+  const TRect& cell = Rect;
   int w = 0, h = 0;
   FitToCell(picture->Width(), picture->Height(), cell, w, h);
   const int x = cell.Left + (cell.Right - cell.Left + 1 - w) / 2;

@@ -312,7 +312,8 @@ TEST_F(PhotoList, ALandscapeThumbnailIsDrawnCentredInItsCell) {
   photo.GUID = u"{11111111-2222-3333-4444-555555555555}";
   photo.ShowFrame = false;
   TBitmap target(200, 100);
-  TfrmPhotoList::DrawThumbnail(target.Canvas(), photo, TRect{0, 0, 136, 80});
+  // A 136 x 80 cell as the grid's OnDrawCell gives it.
+  TfrmPhotoList::DrawThumbnail(target.Canvas(), photo, TRect{0, 0, 135, 79});
   // The photo is dark blue on the white bitmap: its red channel is low.
   auto blue = [&](int x, int y) { return ((target.Image().ScanLine(y)[x] >> 16) & 0xFF) < 0x80; };
   EXPECT_FALSE(blue(14, 40));
@@ -321,6 +322,45 @@ TEST_F(PhotoList, ALandscapeThumbnailIsDrawnCentredInItsCell) {
   EXPECT_TRUE(blue(120, 79));
   EXPECT_FALSE(blue(121, 40));
   EXPECT_FALSE(blue(60, 80));
+}
+
+// Through the grid itself: its painting asks the row colour and draws the thumbnail, and its
+// editor reports the end of an edit.
+TEST_F(PhotoList, TheGridPaintsUploadedRowsAndThumbnailsAndReportsClosedEdits) {
+  TQB_Album* album = Album(u"旅", 2, {1});
+  TQB_Photo& first = PhotoOf(*album, 0);
+  first.FilePath = WriteJpeg(u"wide.jpg", 1024, 768, 0xFF2040C0);
+  first.GUID = u"{11111111-2222-3333-4444-555555555555}";
+  first.ShowFrame = false;
+  PhotoOf(*album, 1).Photozou_ID = 9;
+  auto dialog = Open(album);
+  dialog->Show();
+  TAdvStringGrid& grid = dialog->gridList();
+  const TPixelImage image = grid.PaintToImage();
+  const TRect photoCell = grid.CellRect(1, 1);
+  auto red = [&](int x, int y) { return (image.ScanLine(y)[x] >> 16) & 0xFF; };
+  // The thumbnail: 106 x 80 in the 136 x 80 cell, 15 pixels in.
+  EXPECT_GT(red(photoCell.Left + 14, photoCell.Top + 40), 0x80);
+  EXPECT_LT(red(photoCell.Left + 15, photoCell.Top + 40), 0x80);
+  EXPECT_LT(red(photoCell.Left + 120, photoCell.Top + 40), 0x80);
+  EXPECT_GT(red(photoCell.Left + 121, photoCell.Top + 40), 0x80);
+  // The uploaded photo's row is light blue (0xEECCCC, red 0xCC), the other's is not.
+  const TRect uploaded = grid.CellRect(3, 2);
+  const TRect other = grid.CellRect(3, 1);
+  EXPECT_EQ(image.ScanLine(uploaded.Top + 70)[uploaded.Right - 3] & 0xFFFFFF, 0xCCCCEEu);
+  EXPECT_NE(image.ScanLine(other.Top + 70)[other.Right - 3] & 0xFFFFFF, 0xCCCCEEu);
+
+  // Only titles, comments and tags open an editor.
+  grid.MoveToCell(1, 1);
+  grid.SetEditorMode(true);
+  EXPECT_FALSE(grid.EditorMode());
+  grid.MoveToCell(4, 1);
+  grid.SetEditorMode(true);
+  ASSERT_TRUE(grid.EditorMode());
+  grid.InplaceEditor()->SetText(u"海　夏,秋、冬");
+  grid.SetEditorMode(false);
+  EXPECT_EQ(grid.Cells(4, 1), u"海 夏 秋 冬");
+  EXPECT_TRUE(dialog->btnApplyChange.Enabled());
 }
 
 // Account set, a new service album, three photos of which one is untitled: uploaded, saved, and
