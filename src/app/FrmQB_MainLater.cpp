@@ -1,10 +1,11 @@
 // Commands whose dialogs come with their own features: album creation and deletion, naming,
-// photo import, the service account; the others say that this version does not offer them yet.
+// photo import, the photo list and the service account.
 #include "app/FrmQB_Main.h"
 
 #include "app/FrmQB_AlbumName.h"
 #include "app/FrmQB_ImportPhoto.h"
 #include "app/FrmQB_Organize.h"
+#include "app/FrmQB_PhotoList.h"
 #include "app/FrmQB_PhotozouSettings.h"
 #include "app/FrmQB_SelectImportMethod.h"
 #include "app/MainTexts.h"
@@ -20,7 +21,6 @@
 #include "platform/windows/TreeView.h"
 
 namespace {
-constexpr char16_t kNotYet[] = u"この機能は、このバージョンではまだ利用できません。";
 constexpr char16_t kSampleGroup[] = u"サンプルアルバム";
 constexpr char16_t kImportFilter[] = u"JPEG写真|*.jpg|全てのファイル|*.*";
 constexpr char16_t kImportDefaultExt[] = u"jpg";
@@ -30,8 +30,6 @@ constexpr char16_t kFolderTreeHint[] =
     u"選んで右側のアルバムページにドラッグ・アンド・ドロップして下さい。（[CTRL]キーを押しながら写真を選べば、"
     u"複数の写真を一度に追加できます。）。\r\r終了したら、画面左上の「アルバム」タブをクリックすれば、"
     u"アルバムツリー表示に戻す事が出来ます。";
-
-void NotYet() { MessageDlg(kNotYet, TMsgDlgType::mtInformation, 0); }
 }  // namespace
 
 void TfrmAlbumMain::actAlbum_CreateExecute() {
@@ -199,7 +197,11 @@ bool TfrmAlbumMain::AskOrganize(TOrganizeChoice& Choice, const String& Caption, 
 }
 
 void TfrmAlbumMain::ShowPhotoList() {
-  NotYet();
+  {
+    TfrmPhotoList dialog(this);
+    dialog.SetAlbumSet(FAlbums.get(), FCurrentAlbum);
+    dialog.ShowModal();
+  }
   RefreshPhotoNodeCaptions();
   SyncLinkedMemos();
 }

@@ -14,9 +14,10 @@ std::string Quoted(const String& text) {
 
 std::string RandomBoundary() {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::random_device device;
+  // Seeded once per thread: making a random device costs more than a whole upload on loopback.
+  thread_local std::mt19937_64 generator{std::random_device{}()};
   std::string boundary = "--------QuiltbookBoundary";
-  for (int i = 0; i < 24; ++i) boundary += kDigits[device() % 16];
+  for (int i = 0; i < 24; ++i) boundary += kDigits[generator() % 16];
   return boundary;
 }
 }  // namespace

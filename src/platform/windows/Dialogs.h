@@ -17,6 +17,9 @@ enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 
 // A non-zero helpContext adds a Help button that opens that help page (ShowHelpContext) without
 // closing the box. Closing the box otherwise counts as No (Yes/No kinds) or OK.
 int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defaultNo = false);
+// A box of the kind with OK and Cancel (Cancel also when closed otherwise): mrOk or mrCancel.
+// The test handler is asked as for MessageDlg; any answer but mrOk counts as Cancel.
+int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext);
 // Test seam: while set, MessageDlg calls the handler instead of showing a box and returns its
 // result.
 using TMessageDlgHandler =

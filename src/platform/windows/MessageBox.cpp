@@ -86,6 +86,31 @@ int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defau
   return mrOk;
 }
 
+int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext) {
+  if (Handler()) return Handler()(text, type, helpContext, false) == mrOk ? mrOk : mrCancel;
+  QMessageBox box;
+  box.setWindowTitle(QString::fromStdU16String(Application() ? Application()->Title() : String()));
+  box.setText(QString::fromStdU16String(text));
+  box.setIcon(IconOf(type));
+  TOpenBox open{&box, {}, gOpenBox};
+  QPushButton* ok = AddButton(box, QMessageBox::Ok);
+  QPushButton* cancel = AddButton(box, QMessageBox::Cancel);
+  open.buttons = {{u"ok", ok}, {u"cancel", cancel}};
+  box.setDefaultButton(ok);
+  box.setEscapeButton(cancel);
+  if (helpContext != 0) {
+    QPushButton* help = AddButton(box, QMessageBox::Help);
+    QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(help, &QAbstractButton::clicked, &box,
+                     [helpContext] { ShowHelpContext(helpContext); });
+    open.buttons.emplace_back(u"help", help);
+  }
+  gOpenBox = &open;
+  box.exec();
+  gOpenBox = open.outer;
+  return box.clickedButton() == ok ? mrOk : mrCancel;
+}
+
 bool ViewOpenMessageBoxForTesting(TMessageBoxView& view) {
   if (!gOpenBox) return false;
   QMessageBox* box = gOpenBox->box;

@@ -90,6 +90,32 @@ TEST(MessageDlg, RealBoxButtonsDefaultsAndResults) {
   EXPECT_FALSE(PressOpenMessageBoxForTesting(u"ok"));
 }
 
+TEST(MessageDlg, OkCancelBoxAnswersOkOnlyForItsOkButton) {
+  struct TCase {
+    const char16_t* press;
+    int result;
+  };
+  const TCase cases[] = {{u"ok", mrOk}, {u"cancel", mrCancel}, {u"close", mrCancel}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.press));
+    TMessageBoxView view;
+    Application()->Queue([&] {
+      ViewOpenMessageBoxForTesting(view);
+      EXPECT_TRUE(PressOpenMessageBoxForTesting(c.press));
+    });
+    EXPECT_EQ(MessageDlgOkCancel(u"本文", TMsgDlgType::mtError, 0), c.result);
+    EXPECT_EQ(view.Buttons, (std::vector<String>{u"ok", u"cancel"}));
+    EXPECT_EQ(view.ButtonTexts, (std::vector<String>{u"OK", u"キャンセル"}));
+    EXPECT_EQ(view.DefaultButton, u"ok");
+  }
+  // The seam's answers: only OK is OK.
+  for (int answer : {int(mrOk), int(mrCancel), int(mrYes), int(mrNo)}) {
+    SetMessageDlgHandlerForTesting([answer](const String&, TMsgDlgType, int, bool) { return answer; });
+    EXPECT_EQ(MessageDlgOkCancel(u"本文", TMsgDlgType::mtError, 0), answer == mrOk ? mrOk : mrCancel);
+  }
+  SetMessageDlgHandlerForTesting(nullptr);
+}
+
 TEST(MessageDlg, SeamReceivesTheCallAndAnswersForTheBox) {
   String seenText;
   int seenHelp = -1;

@@ -1,0 +1,234 @@
+// The photo-list dialog.
+#include "app/FrmQB_PhotoList.h"
+
+#include "app/FrmQB_PhotozouAssociation.h"
+#include "app/FrmQB_PhotozouSettings.h"
+#include "controls/foundation/HTMLabel.h"
+#include "controls/panels/AdvPanel.h"
+#include "model/AlbumSet.h"
+#include "platform/windows/WaitCursor.h"
+#include "sharing/Photozou.h"
+
+namespace {
+constexpr char16_t kCaption[] = u"写真の一覧と共有";
+constexpr char16_t kFontName[] = u"Meiryo UI";
+constexpr char16_t kBanner[] =
+    u"<FONT face=\"メイリオ\">この画面では、アルバム単位での写真コメントの一括入力およびオンラインアルバム共有サービス"
+    u"「フォト蔵」への一括アップロードを行う事が出来ます。 </FONT>";
+// The label breaks lines only at blanks: the texts carry their line breaks.
+constexpr char16_t kNoAccount[] =
+    u"のアカウントが設定されていません。<BR>左の「フォト蔵と連携...」ボタンを押して<BR>アカウント情報を登録してください。";
+constexpr char16_t kNothingUploaded[] =
+    u"このアルバムの写真をフォト蔵に一括してアップロードするには、<BR>左の「フォト蔵と連携...」ボタンを押してください";
+constexpr char16_t kSaveQuestion[] = u"内容が変更されています。編集結果を保存しますか？";
+constexpr char16_t kClearQuestion[] =
+    u"このアルバムの写真のフォト蔵連携情報をクリアしてもよろしいですか？ （フォト蔵の写真は削除されません）";
+constexpr char16_t kAccountMissing[] =
+    u"フォト蔵のアカウント情報が登録されていないか、またはユーザーID・パスワードが間違っています。\r"
+    u"次に表示される画面でフォト蔵のアカウント情報を設定してください。";
+constexpr int kHelpContext = 240;
+constexpr int kTopPanelHeight = 25;
+constexpr int kStatusBarHeight = 20;
+}  // namespace
+
+TfrmPhotoList::TfrmPhotoList(TForm* owner)
+    : TDialogForm(owner, u"frmPhotoList", kCaption, 870, 548),
+      FAdvPanel1(std::make_unique<TAdvPanel>()),
+      FLinkStatus(std::make_unique<THTMLabel>()),
+      FClient(std::make_unique<TPhotozou>()) {
+  Place(*FAdvPanel1, 0, 0, 870, kTopPanelHeight);
+  FAdvPanelControl = FAdvPanel1.get();
+  FAdvPanel1->SetText(kBanner);
+  const int top = kTopPanelHeight;
+  AddText(u"アルバム：", 12, top + 12, 70);
+  Place(cmbAlbums, 84, top + 8, 310, 24);
+  cmbAlbums.SetStyle(csDropDownList);
+  cmbAlbums.OnChange = [this](TComboBox*) { cmbAlbumsSelect(); };
+  AddText(u"コメント：", 12, top + 42, 70);
+  Place(memoAlbumComment, 84, top + 40, 310, 64);
+  memoAlbumComment.OnChange = [this](TMemoEdit*) { ApplyChanges(true); };
+  AddText(u"フォト蔵とのリンク状況：", 410, top + 12, 200);
+  PlaceButton(btnSyncToPhotozou, u"フォト蔵と連携...", mrNone, 410, top + 80, 120);
+  btnSyncToPhotozou.OnClick = [this](TCustomControl*) { btnSyncToPhotozouClick(); };
+  PlaceButton(btnHelp, u"ヘルプ", mrNone, 536, top + 80, 70);
+  btnHelp.OnClick = [](TCustomControl*) { ShowHelp(kHelpContext); };
+  PlaceButton(btnClose, u"閉じる", mrNone, 612, top + 80, 70);
+  // Closing asks the save question first.
+  btnClose.OnClick = [this](TCustomControl*) {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (canClose) SetModalResult(mrCancel);
+  };
+  Place(*FLinkStatus, 410, top + 30, 450, 46);
+  FLinkStatus->OnAnchorClick = [this](THTMLabel*, const String& anchor) { htlbPhotozouLinkStatusAnchorClick(anchor); };
+  AddText(u"↓写真の題名、コメント、タグを直接編集できます。", 12, top + 116, 400);
+  PlaceButton(btnApplyChange, u"更新", mrNone, 870 - 100, top + 110, 88);
+  btnApplyChange.SetEnabled(false);
+  btnApplyChange.OnClick = [this](TCustomControl*) { btnApplyChangeClick(); };
+  for (TCustomControl* control : std::initializer_list<TCustomControl*>{
+           &cmbAlbums, &memoAlbumComment, &btnSyncToPhotozou, &btnHelp, &btnClose, &btnApplyChange})
+    control->Font().SetName(kFontName);
+
+  CreateGrid();
+
+  StatusBar1.SetParent(this);
+  StatusBar1.AddPanel(150);
+  StatusBar1.AddPanel(50);
+  StatusBar1.SetPanelOwnerDrawn(0, true);
+  StatusBar1.SetVisible(false);
+  ProgressBar1.SetParent(&StatusBar1);
+  ProgressBar1.SetBounds(0, 2, StatusBar1.PanelWidth(0), kStatusBarHeight - 2);
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  // Esc closes through the save question, unless it ends an edit in the grid.
+  OnKeyDown = [this](TKey& key, TShiftState) {
+    if (key == VK_ESCAPE && !GridEditing()) {
+      key = 0;
+      btnClose.Click();
+    }
+  };
+  OnResize = [this] { Layout(); };
+  Layout();
+}
+
+void TfrmPhotoList::SetAlbumSet(TQB_Albums* Albums, TQB_Album* Album) {
+  FAlbums = Albums;
+  FClient->Email = Albums->Photozou_Email;
+  FClient->Password = Albums->Photozou_PW;
+  FCurrentAlbum = Album;
+  cmbAlbums.Items.Clear();
+  for (TQB_Album* album : *Albums) cmbAlbums.Items.AddObject(album->Title, album);
+  cmbAlbums.ItemsChanged();
+  cmbAlbums.SetItemIndex(Albums->IndexOf(Album));
+  LoadAlbum();
+}
+
+TQB_Album* TfrmPhotoList::SelectedAlbum() const {
+  const int index = cmbAlbums.ItemIndex();
+  if (index < 0 || index >= cmbAlbums.Items.Count()) return nullptr;
+  return static_cast<TQB_Album*>(cmbAlbums.Items.Objects(index));
+}
+
+String TfrmPhotoList::LinkStatusHtml() const { return FLinkStatus->HTMLText().Text(); }
+
+TfrmPhotoList::~TfrmPhotoList() = default;
+
+void TfrmPhotoList::LoadAlbum() {
+  struct TLoading {
+    bool& flag;
+    explicit TLoading(bool& f) : flag(f) { flag = true; }
+    ~TLoading() { flag = false; }
+  } loading(FLoading);
+  FShownAlbum = SelectedAlbum();
+  memoAlbumComment.SetText(FShownAlbum ? FShownAlbum->AlbumComment : String());
+  const int uploaded = FillGrid();
+  TStringList html;
+  if (FClient->Email.empty())
+    html.Add(u"<a href=\"" + TPhotozou::WebAddress() + u"\">フォト蔵</a>" + kNoAccount);
+  else if (uploaded == 0)
+    html.Add(kNothingUploaded);
+  else
+    html.Add(IntToStr(uploaded) + u"枚の写真がフォト蔵にアップロードされています。<BR>フォト蔵との関連付けをクリアするには"
+                                  u"<a href=\"clear\">ここをクリック</a>して下さい。");
+  FLinkStatus->SetHTMLText(html);
+  btnApplyChange.SetEnabled(false);
+}
+
+void TfrmPhotoList::ConfirmSaveChanges() {
+  if (ApplyChanges(true) && MessageDlg(kSaveQuestion, TMsgDlgType::mtConfirmation, 0) == mrYes) ApplyChanges(false);
+}
+
+void TfrmPhotoList::FormCloseQuery(bool&) { ConfirmSaveChanges(); }
+
+void TfrmPhotoList::cmbAlbumsSelect() {
+  ConfirmSaveChanges();
+  LoadAlbum();
+}
+
+void TfrmPhotoList::ClearUploadIds() {
+  TQB_Album* album = SelectedAlbum();
+  if (!album) return;
+  for (TQB_Page* page : *album)
+    for (TQB_Photo* photo : page->Photos())
+      if (photo->Photozou_ID > 0) photo->Photozou_ID = 0;
+}
+
+void TfrmPhotoList::htlbPhotozouLinkStatusAnchorClick(const String& Anchor) {
+  if (Anchor != u"clear") return;
+  if (MessageDlg(kClearQuestion, TMsgDlgType::mtConfirmation, 0) != mrYes) return;
+  ClearUploadIds();
+  LoadAlbum();
+}
+
+bool TfrmPhotoList::EditAccount() {
+  TfrmPhotozouSettings dialog(this);
+  dialog.edtEmail.SetText(FAlbums->Photozou_Email);
+  dialog.edtPassword.SetText(FAlbums->Photozou_PW);
+  if (dialog.ShowModal() != mrOk) return false;
+  FAlbums->Photozou_Email = dialog.edtEmail.Text();
+  FAlbums->Photozou_PW = dialog.edtPassword.Text();
+  return true;
+}
+
+void TfrmPhotoList::AccountLoadProgress(int Position, int Max, const String& Text) {
+  if (!StatusBar1.Visible()) {
+    StatusBar1.Show();
+    Layout();
+  }
+  if (Max != 0) {
+    ProgressBar1.SetMax(Max);
+    ProgressBar1.SetMin(0);
+    ProgressBar1.SetPosition(Position);
+  } else {
+    ProgressBar1.SetPosition(0);
+  }
+  StatusBar1.SetPanelText(1, Text);
+  StatusBar1.Repaint();
+  ProgressBar1.Repaint();
+}
+
+void TfrmPhotoList::btnSyncToPhotozouClick() {
+  if (!FAlbums) return;
+  ApplyChanges(false);
+  for (;;) {
+    bool loaded = false;
+    if (!FAlbums->Photozou_Email.empty() && !FAlbums->Photozou_PW.empty()) {
+      // The load blocks the window: what a closed dialog uncovered is painted first.
+      Update();
+      {
+        TWaitCursor wait;
+        loaded = FClient->LoadAccountData(FAlbums->Photozou_Email, FAlbums->Photozou_PW,
+                                          [this](int p, int m, const String& t) { AccountLoadProgress(p, m, t); });
+      }
+      StatusBar1.Hide();
+      Layout();
+      // A network failure says what went wrong before the account question.
+      if (!loaded && FClient->LastErrorKind() == TPhotozouError::Get)
+        MessageDlg(kGetErrorPrefix + FClient->LastError(), TMsgDlgType::mtError, 0);
+      else if (!loaded && FClient->LastErrorKind() != TPhotozouError::None)
+        MessageDlg(FClient->LastError(), TMsgDlgType::mtError, 0);
+    }
+    if (loaded) break;
+    if (MessageDlgOkCancel(kAccountMissing, TMsgDlgType::mtError, 0) != mrOk) return;
+    if (!EditAccount()) return;
+  }
+  {
+    TfrmPhotozou_Association dialog(this);
+    TQB_Album* album = SelectedAlbum();
+    dialog.Album = album;
+    dialog.Client = FClient.get();
+    int select = -1;
+    TPhotozou_Albums& services = FClient->Albums();
+    for (int i = 0; i < services.Count(); ++i) {
+      TPhotozou_Album* service = services.GetItem(i);
+      dialog.cmbPhotozouAlbum.Items.AddObject(service->name, service);
+      if (album && service->album_id == album->Photozo_AlbumID) select = i + 1;
+    }
+    dialog.cmbPhotozouAlbum.ItemsChanged();
+    if (select < 0) select = services.Count() > 0 ? 1 : 0;
+    dialog.cmbPhotozouAlbum.SetItemIndex(select);
+    dialog.cmbPhotozouAlbumSelect();
+    dialog.ShowModal();
+  }
+  LoadAlbum();
+}
+

@@ -1,0 +1,68 @@
+// The link-and-upload dialog: links an album to a service album (an existing one or a new one),
+// optionally changes the service album's settings, and uploads the photos not yet uploaded on
+// its worker thread.
+#pragma once
+
+#include "app/DialogForm.h"
+#include "app/StatusBar.h"
+
+#include <memory>
+
+class THTMLabel;
+class TPhotozou;
+class TPhotozou_Album;
+class TQB_Album;
+class TUploadThread;
+
+class TfrmPhotozou_Association : public TDialogForm {
+public:
+  explicit TfrmPhotozou_Association(TForm* owner = nullptr);
+  // Stops the worker (after the photo in flight) and waits for it.
+  ~TfrmPhotozou_Association() override;
+
+  // Set by the photo list before the first show: the album to upload and its signed-in client
+  // (not owned); it then adds the service albums after item 0, selects one and calls
+  // cmbPhotozouAlbumSelect.
+  TQB_Album* Album = nullptr;
+  TPhotozou* Client = nullptr;
+
+  TStaticText* Label1 = nullptr;
+  TComboBox cmbPhotozouAlbum;
+  THTMLabel& htlblAlbumLink() { return *FAlbumLink; }
+  TCheckBox chkEditAlbum;
+  TStaticText* lblAlbumTitle = nullptr;
+  TCustomEdit edAlbumTitle;
+  TMemoEdit memoComment;
+  TStaticText* lblPhotoCount = nullptr;
+  TComboBox cmbPermType;
+  TStaticText* lblPermType2 = nullptr;
+  TComboBox cmbPermType2;
+  TComboBox cmbOrder;
+  TButton btnUpload, Button1, Button2;
+  TStatusBar StatusBar1;
+  TUploadThread& Worker() { return *FWorker; }
+  // The album behind item 0.
+  TPhotozou_Album& PlaceholderAlbum() { return *FPlaceholder; }
+
+  void cmbPhotozouAlbumSelect();
+  void cmbPermTypeChange();
+  void UpdateFieldStates();
+  void btnUploadClick();
+  void FormCloseQuery(bool& CanClose);
+  // The worker's end of a job (GUI thread).
+  void UploadFinished();
+  // The album fields checked and written into Album; False after the first failed check.
+  bool ReadAlbumFields(TPhotozou_Album& Album);
+  bool CreateServiceAlbum();
+  bool UpdateServiceAlbum(TPhotozou_Album& Album);
+  bool checkTitleAndComments();
+
+private:
+  TPhotozou_Album* SelectedAlbum() const;
+  void ShowProgress();
+  void CloseIfAllowed(int result);
+
+  std::unique_ptr<THTMLabel> FAlbumLink;
+  std::unique_ptr<TPhotozou_Album> FPlaceholder;
+  std::unique_ptr<TUploadThread> FWorker;
+};

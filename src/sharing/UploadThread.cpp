@@ -1,0 +1,130 @@
+// The upload worker.
+#include "sharing/UploadThread.h"
+
+#include "platform/runtime/Exceptions.h"
+#include "sharing/Photozou.h"
+
+#include <exception>
+
+TUploadThread::TUploadThread() : FClient(std::make_unique<TPhotozou>()) { Start(); }
+
+TUploadThread::~TUploadThread() {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FStop = true;
+  }
+  FCancel.store(true);
+  FClient->RequestStop();
+  FJobArrived.notify_all();
+  Terminate();
+  WaitFor();
+}
+
+void TUploadThread::SetJob(TUploadJob Job) {
+  if (FBusy.load()) return;
+  FBusy.store(true);
+  FCompleted.store(false);
+  FCancel.store(false);
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FJob = std::make_unique<TUploadJob>(std::move(Job));
+  }
+  FJobArrived.notify_all();
+}
+
+void TUploadThread::Execute() {
+  for (;;) {
+    std::unique_ptr<TUploadJob> job;
+    {
+      std::unique_lock<std::mutex> lock(FMutex);
+      FJobArrived.wait(lock, [this] { return FStop || FJob; });
+      if (FStop) return;
+      job = std::move(FJob);
+    }
+    RunJob(*job);
+  }
+}
+
+namespace {
+String MessageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return Utf8ToString(e.what());
+  } catch (...) {
+    return u"unknown error";
+  }
+}
+}  // namespace
+
+void TUploadThread::RunJob(TUploadJob& Job) {
+  FCount = int(Job.Items.size());
+  FSucceeded = 0;
+  FLastError.clear();
+  bool completed = true;
+  // The id of the photo sent last, handed over with the next call to the GUI thread: one
+  // round trip per photo.
+  TQB_Photo* sentPhoto = nullptr;
+  int sentId = 0;
+  bool sent = false;
+  auto handOver = [&] {
+    if (!sent) return;
+    sent = false;
+    if (OnPhotoUploaded) OnPhotoUploaded(sentPhoto, sentId);
+  };
+  try {
+    FClient->Email = Job.Email;
+    FClient->Password = Job.Password;
+    // Signs the worker's own client in; a failure shows in the uploads themselves.
+    FClient->CheckAccount();
+    for (int i = 0; i < FCount; ++i) {
+      // A cancel ends the job once the photo in flight is sent, also after the last one.
+      if (i > 0 && FCancel.load()) {
+        completed = false;
+        break;
+      }
+      const TUploadItem& item = Job.Items[size_t(i)];
+      FCurrentIndex = i + 1;
+      FCurrentTitle = item.Caption;
+      Synchronize([&] {
+        handOver();
+        if (OnProgress) OnProgress(this);
+      });
+      int id = 0;
+      // A photo that fails in any way gets 0; the job goes on.
+      try {
+        id = FClient->AddPhoto(item.FilePath, Job.AlbumID, item.Title, item.Comment, item.Tags);
+        if (id == 0) FLastError = FClient->LastError();
+      } catch (...) {
+        id = 0;
+        FLastError = MessageOf(std::current_exception());
+      }
+      if (id != 0) ++FSucceeded;
+      sentPhoto = item.Photo, sentId = id, sent = true;
+    }
+    if (FCancel.load()) completed = false;
+  } catch (...) {
+    // A failing progress call ends the job.
+    completed = false;
+    FLastError = MessageOf(std::current_exception());
+  }
+  FCompleted.store(completed);
+  try {
+    Synchronize([&] {
+      // The job ends whatever the handlers do.
+      struct TEnd {
+        TUploadThread* self;
+        ~TEnd() { self->FBusy.store(false); }
+      };
+      {
+        TEnd end{this};
+        handOver();
+      }
+      if (OnJobEnd) OnJobEnd(this);
+    });
+  } catch (...) {
+    FBusy.store(false);
+  }
+}

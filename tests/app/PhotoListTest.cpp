@@ -1,0 +1,476 @@
+// The photo-list dialog: the rows of an album, edits written back with tag normalisation, the
+// save question, the clipboard keys, the link status with its "clear" anchor, and the way through
+// sign-in and the link-and-upload dialog to uploaded rows, against the stand-in service.
+#include "AlbumFilesFixture.h"
+
+#include "app/FrmQB_PhotoList.h"
+#include "app/FrmQB_PhotozouAssociation.h"
+#include "app/FrmQB_PhotozouSettings.h"
+#include "controls/grid/core/AdvStringGrid.h"
+#include "model/AppFolders.h"
+#include "platform/runtime/Guid.h"
+#include "platform/runtime/Threads.h"
+#include "platform/windows/Clipboard.h"
+#include "sharing/Photozou.h"
+#include "sharing/UploadThread.h"
+#include "support/FakePhotoService.h"
+
+namespace {
+
+constexpr char16_t kSaveQuestion[] = u"内容が変更されています。編集結果を保存しますか？";
+
+TFakeRule Rule(const std::string& method, const std::string& path, const std::string& body) {
+  TFakeRule rule;
+  rule.method = method;
+  rule.path = path;
+  rule.body = body;
+  return rule;
+}
+
+struct TServiceScope {
+  TFakePhotoService service;
+  TServiceScope()
+      : service({Rule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
+                 Rule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
+                 Rule("POST", "/rest/photo_add_album",
+                      "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
+                 Rule("POST", "/rest/photo_add",
+                      "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>")}) {
+    setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
+    setenv("QUILTBOOK_SERVICE_WEB", "http://web.example", 1);
+  }
+  ~TServiceScope() {
+    unsetenv("QUILTBOOK_SERVICE_API");
+    unsetenv("QUILTBOOK_SERVICE_WEB");
+  }
+  size_t Count(const std::string& path) const {
+    size_t n = 0;
+    for (const TRecordedRequest& r : service.Requests()) n += r.path == path;
+    return n;
+  }
+};
+
+class PhotoList : public AlbumFilesFixture {
+protected:
+  // An album of photos p1.jpg ... on one page, each titled 写真<n> unless untitled.
+  TQB_Album* Album(const String& title, int photos, std::vector<int> untitled = {}) {
+    std::vector<String> paths;
+    for (int i = 1; i <= photos; ++i) paths.push_back(Photo(title + u"/p" + IntToStr(i) + u".jpg"));
+    TQB_Album* album = AddAlbum(title, {paths});
+    int n = 0;
+    for (TQB_Photo* photo : album->GetItem(0)->Photos()) {
+      ++n;
+      if (std::find(untitled.begin(), untitled.end(), n) == untitled.end()) photo->Title = u"写真" + IntToStr(n);
+      photo->Comment = u"コメント" + IntToStr(n);
+    }
+    return album;
+  }
+  std::unique_ptr<TfrmPhotoList> Open(TQB_Album* album) {
+    auto dialog = std::make_unique<TfrmPhotoList>();
+    dialog->SetAlbumSet(Window().Albums(), album);
+    return dialog;
+  }
+  static TQB_Photo& PhotoOf(TQB_Album& album, int index) { return *album.GetItem(0)->Photos().GetItem(index); }
+};
+
+}  // namespace
+
+TEST_F(PhotoList, RowsOfTheAlbumWithTheGreyFileNameOfAnUntitledPhoto) {
+  TQB_Album* album = Album(u"旅", 3, {1});
+  PhotoOf(*album, 1).Tags().SetDelimitedText(u"海 \"夏 休み\"");
+  PhotoOf(*album, 2).Photozou_ID = 77;
+  Window().Albums()->Photozou_Email = u"taro@example.jp";
+  auto dialog = Open(album);
+  TAdvStringGrid& grid = dialog->gridList();
+  EXPECT_EQ(dialog->Caption(), u"写真の一覧と共有");
+  EXPECT_EQ(dialog->ClientWidth(), 870);
+  EXPECT_EQ(dialog->ClientHeight(), 548);
+  EXPECT_EQ(dialog->cmbAlbums.Text(), u"旅");
+  ASSERT_EQ(grid.ColCount(), 5);
+  const int widths[] = {40, 136, 131, 418, 119};
+  const char16_t* headers[] = {u"#", u"写真", u"題名", u"コメント", u"タグ"};
+  for (int c = 0; c < 5; ++c) {
+    EXPECT_EQ(grid.ColWidths(c), widths[c]);
+    EXPECT_EQ(grid.Cells(c, 0), headers[c]);
+  }
+  ASSERT_EQ(grid.RowCount(), 4);
+  EXPECT_EQ(grid.FixedRows(), 1);
+  EXPECT_EQ(grid.RowHeights(0), 20);
+  EXPECT_EQ(grid.RowHeights(3), 80);
+  EXPECT_EQ(grid.Cells(0, 3), u"3");
+  EXPECT_EQ(dialog->PhotoAt(2), &PhotoOf(*album, 1));
+  EXPECT_EQ(grid.Cells(2, 2), u"写真2");
+  EXPECT_EQ(grid.Cells(3, 2), u"コメント2");
+  EXPECT_EQ(grid.Cells(4, 2), u"海 \"夏 休み\"");
+  // The untitled photo: its file name in grey is shown, nothing is stored.
+  EXPECT_EQ(grid.Cells(2, 1), u"<FONT color=\"clGray\">(p1.jpg)</FONT>");
+  EXPECT_EQ(grid.GridCells(2, 1), u"");
+  EXPECT_FALSE(dialog->ApplyChanges(true));
+  EXPECT_FALSE(dialog->btnApplyChange.Enabled());
+  EXPECT_EQ(dialog->LinkStatusHtml(),
+            u"1枚の写真がフォト蔵にアップロードされています。<BR>フォト蔵との関連付けをクリアするには"
+            u"<a href=\"clear\">ここをクリック</a>して下さい。\r\n");
+  // Only the uploaded photo's row is light blue.
+  for (int r = 1; r <= 3; ++r) {
+    TBrush brush;
+    brush.SetColor(clWindow);
+    dialog->gridListGetCellColor(r, 2, 0, &brush, nullptr);
+    EXPECT_EQ(brush.Color(), r == 3 ? TColor(0xEECCCC) : clWindow) << r;
+  }
+  // Only titles, comments and tags are edited.
+  for (int c = 0; c < 5; ++c) {
+    bool canEdit = true;
+    dialog->gridListCanEditCell(1, c, canEdit);
+    EXPECT_EQ(canEdit, c >= 2) << c;
+  }
+}
+
+TEST_F(PhotoList, LinkStatusWithoutAccountOrUploadsAndAnAlbumWithoutPhotos) {
+  TQB_Album* empty = AddAlbum(u"空", {});
+  setenv("QUILTBOOK_SERVICE_WEB", "http://127.0.0.1:1/web", 1);
+  auto dialog = Open(empty);
+  unsetenv("QUILTBOOK_SERVICE_WEB");
+  EXPECT_EQ(dialog->gridList().RowCount(), 1);
+  EXPECT_EQ(dialog->gridList().RowHeights(0), 20);
+  EXPECT_EQ(dialog->LinkStatusHtml(),
+            u"<a href=\"http://127.0.0.1:1/web\">フォト蔵</a>のアカウントが設定されていません。<BR>左の「フォト蔵と連携...」"
+            u"ボタンを押して<BR>アカウント情報を登録してください。\r\n")
+      << "the web address is the environment's";
+}
+
+TEST_F(PhotoList, TagsAreNormalisedWhenTheEditorClosesAndWrittenBackAsSeparateTags) {
+  struct TCase {
+    String typed, shown;
+  };
+  const TCase cases[] = {
+      {u"海　夏,秋、冬", u"海 夏 秋 冬"},
+      {u"山，川", u"山 川"},
+      {u"  、，　 ", u""},
+      {u" 海  夏 ", u"海 夏"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(TfrmPhotoList::NormalizeTags(c.typed), c.shown) << StringToUtf8(c.typed);
+
+  TQB_Album* album = Album(u"旅", 2);
+  auto dialog = Open(album);
+  TAdvStringGrid& grid = dialog->gridList();
+  grid.SetCells(4, 1, u"海　夏,秋、冬");
+  // The grid reports the closed editor through OnEditingDone.
+  dialog->gridListEditingDone();
+  EXPECT_EQ(grid.Cells(4, 1), u"海 夏 秋 冬");
+  EXPECT_TRUE(dialog->btnApplyChange.Enabled());
+  EXPECT_EQ(PhotoOf(*album, 0).Tags().Count(), 0);
+  dialog->btnApplyChange.Click();
+  EXPECT_FALSE(dialog->btnApplyChange.Enabled());
+  EXPECT_EQ(PhotoOf(*album, 0).Tags().Count(), 4);
+  EXPECT_EQ(PhotoOf(*album, 0).Tags()[3], u"冬");
+  // A cell of separators only becomes empty; blanks at the ends do not count as a change.
+  grid.SetCells(4, 2, u" 、 ");
+  dialog->gridListEditingDone();
+  EXPECT_EQ(grid.Cells(4, 2), u"");
+  EXPECT_FALSE(dialog->btnApplyChange.Enabled());
+  grid.SetCells(4, 1, u"海 夏 秋 冬 ");
+  EXPECT_FALSE(dialog->ApplyChanges(true));
+}
+
+TEST_F(PhotoList, UntitledTitleCellOpensEmptyAndTheClipboardKeysUseTheBareFileName) {
+  TQB_Album* album = Album(u"旅", 2, {1});
+  auto dialog = Open(album);
+  dialog->Show();
+  TAdvStringGrid& grid = dialog->gridList();
+  grid.MoveToCell(2, 1);
+  grid.SetEditorMode(true);
+  ASSERT_TRUE(grid.EditorMode());
+  ASSERT_NE(grid.InplaceEditor(), nullptr);
+  EXPECT_EQ(grid.InplaceEditor()->Text(), u"");
+  grid.SetEditorMode(false);
+  EXPECT_EQ(grid.GridCells(2, 1), u"");
+  EXPECT_FALSE(dialog->ApplyChanges(true));
+
+  SetClipboardText(u"before");
+  SimulateKey(grid, 'C', ssCtrl);
+  EXPECT_EQ(ClipboardText(), u"p1.jpg");
+  EXPECT_FALSE(grid.EditorMode());
+  dialog->ApplyChanges(false);
+  EXPECT_EQ(PhotoOf(*album, 0).Title, u"") << "writing back leaves the title empty";
+
+  grid.MoveToCell(3, 2);
+  SimulateKey(grid, 'X', ssCtrl);
+  EXPECT_EQ(ClipboardText(), u"コメント2");
+  EXPECT_EQ(grid.Cells(3, 2), u"");
+  EXPECT_TRUE(dialog->btnApplyChange.Enabled());
+  grid.MoveToCell(2, 2);
+  SimulateKey(grid, 'V', ssCtrl);
+  EXPECT_EQ(grid.Cells(2, 2), u"コメント2");
+  dialog->ApplyChanges(false);
+  EXPECT_EQ(PhotoOf(*album, 1).Title, u"コメント2");
+  EXPECT_EQ(PhotoOf(*album, 1).Comment, u"");
+
+  // Typing starts editing with what was typed; a key that types nothing opens the editor as it is.
+  grid.MoveToCell(3, 1);
+  SimulateKey(grid, 'A', 0, u"a");
+  ASSERT_TRUE(grid.EditorMode());
+  EXPECT_EQ(grid.InplaceEditor()->Text(), u"a");
+  grid.SetEditorMode(false);
+  grid.MoveToCell(4, 1);
+  SimulateKey(grid, 113);  // F2
+  EXPECT_TRUE(grid.EditorMode());
+  grid.SetEditorMode(false);
+}
+
+TEST_F(PhotoList, SwitchingAlbumsAndClosingAskToSaveEdits) {
+  TQB_Album* first = Album(u"一", 1);
+  TQB_Album* second = Album(u"二", 2);
+  auto dialog = Open(first);
+  dialog->gridList().SetCells(3, 1, u"変えた");
+  dialog->memoAlbumComment.SimulateTyping(u"アルバムの説明");
+  EXPECT_TRUE(dialog->btnApplyChange.Enabled());
+  FAnswer = mrNo;
+  dialog->cmbAlbums.SimulateSelect(Window().Albums()->IndexOf(second));
+  EXPECT_EQ(MessageTexts(), std::vector<String>{kSaveQuestion});
+  EXPECT_EQ(PhotoOf(*first, 0).Comment, u"コメント1");
+  EXPECT_EQ(first->AlbumComment, u"");
+  EXPECT_EQ(dialog->ShownAlbum(), second);
+  EXPECT_EQ(dialog->gridList().RowCount(), 3);
+  EXPECT_FALSE(dialog->btnApplyChange.Enabled());
+
+  FMessages.clear();
+  dialog->gridList().SetCells(3, 2, u"変えた");
+  FAnswer = mrYes;
+  dialog->btnClose.Click();
+  EXPECT_EQ(MessageTexts(), std::vector<String>{kSaveQuestion});
+  EXPECT_EQ(PhotoOf(*second, 1).Comment, u"変えた");
+  EXPECT_EQ(dialog->ModalResult(), int(mrCancel));
+  // Esc ends an edit in the grid and leaves the dialog open; then it closes with the question.
+  FMessages.clear();
+  dialog->SetModalResult(mrNone);
+  dialog->gridList().MoveToCell(3, 1);
+  dialog->gridList().SetEditorMode(true);
+  dialog->HandleKey(VK_ESCAPE, 0);
+  EXPECT_EQ(dialog->ModalResult(), int(mrNone));
+  dialog->gridList().SetEditorMode(false);
+  dialog->gridList().SetCells(3, 1, u"もう一度");
+  FAnswer = mrNo;
+  dialog->HandleKey(VK_ESCAPE, 0);
+  EXPECT_EQ(dialog->ModalResult(), int(mrCancel));
+  EXPECT_EQ(MessageTexts(), std::vector<String>{kSaveQuestion});
+  // Nothing to save: no question.
+  dialog->gridList().SetCells(3, 1, PhotoOf(*second, 0).Comment);
+  FMessages.clear();
+  bool canClose = false;
+  dialog->FormCloseQuery(canClose);
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(PhotoList, ClearingTheLinkKeepsTheServiceAlbumAndRepaintsTheRows) {
+  TQB_Album* album = Album(u"旅", 2);
+  album->Photozo_AlbumID = 31;
+  PhotoOf(*album, 0).Photozou_ID = 5;
+  PhotoOf(*album, 1).Photozou_ID = 6;
+  Window().Albums()->Photozou_Email = u"taro@example.jp";
+  auto dialog = Open(album);
+  FAnswer = mrNo;
+  dialog->htlbPhotozouLinkStatusAnchorClick(u"clear");
+  EXPECT_EQ(PhotoOf(*album, 0).Photozou_ID, 5);
+  FAnswer = mrYes;
+  dialog->htlbPhotozouLinkStatusAnchorClick(u"clear");
+  EXPECT_EQ(MessageTexts().back(),
+            u"このアルバムの写真のフォト蔵連携情報をクリアしてもよろしいですか？ （フォト蔵の写真は削除されません）");
+  EXPECT_EQ(PhotoOf(*album, 0).Photozou_ID, 0);
+  EXPECT_EQ(PhotoOf(*album, 1).Photozou_ID, 0);
+  EXPECT_EQ(album->Photozo_AlbumID, 31);
+  EXPECT_EQ(dialog->LinkStatusHtml(),
+            u"このアルバムの写真をフォト蔵に一括してアップロードするには、<BR>左の「フォト蔵と連携...」ボタンを押してください\r\n");
+  TBrush brush;
+  brush.SetColor(clWindow);
+  dialog->gridListGetCellColor(1, 3, 0, &brush, nullptr);
+  EXPECT_EQ(brush.Color(), clWindow);
+}
+
+TEST(PhotoListFit, ThumbnailsFitTheCellAndAreCentred) {
+  struct TCase {
+    int width, height;
+    TRect cell;
+    int drawWidth, drawHeight;
+  };
+  const TCase cases[] = {
+      {1024, 768, {0, 0, 135, 79}, 106, 80},   // landscape in the photo column: the height limits
+      {768, 1024, {0, 0, 135, 79}, 60, 80},    // portrait
+      {1000, 100, {10, 20, 145, 99}, 136, 13},  // panorama: the width limits
+  };
+  for (const TCase& c : cases) {
+    int w = 0, h = 0;
+    TfrmPhotoList::FitToCell(c.width, c.height, c.cell, w, h);
+    EXPECT_EQ(w, c.drawWidth);
+    EXPECT_EQ(h, c.drawHeight);
+  }
+}
+
+// What the grid's cell drawing does for the photo column.
+TEST_F(PhotoList, ALandscapeThumbnailIsDrawnCentredInItsCell) {
+  TQB_Photo photo;
+  photo.FilePath = WriteJpeg(u"wide.jpg", 1024, 768, 0xFF2040C0);
+  photo.GUID = u"{11111111-2222-3333-4444-555555555555}";
+  photo.ShowFrame = false;
+  TBitmap target(200, 100);
+  // A 136 x 80 cell as the grid's OnDrawCell gives it.
+  TfrmPhotoList::DrawThumbnail(target.Canvas(), photo, TRect{0, 0, 135, 79});
+  // The photo is dark blue on the white bitmap: its red channel is low.
+  auto blue = [&](int x, int y) { return ((target.Image().ScanLine(y)[x] >> 16) & 0xFF) < 0x80; };
+  EXPECT_FALSE(blue(14, 40));
+  EXPECT_TRUE(blue(15, 40));
+  EXPECT_TRUE(blue(120, 0));
+  EXPECT_TRUE(blue(120, 79));
+  EXPECT_FALSE(blue(121, 40));
+  EXPECT_FALSE(blue(60, 80));
+}
+
+// Through the grid itself: its painting asks the row colour and draws the thumbnail, and its
+// editor reports the end of an edit.
+TEST_F(PhotoList, TheGridPaintsUploadedRowsAndThumbnailsAndReportsClosedEdits) {
+  TQB_Album* album = Album(u"旅", 2, {1});
+  TQB_Photo& first = PhotoOf(*album, 0);
+  first.FilePath = WriteJpeg(u"wide.jpg", 1024, 768, 0xFF2040C0);
+  first.GUID = u"{11111111-2222-3333-4444-555555555555}";
+  first.ShowFrame = false;
+  PhotoOf(*album, 1).Photozou_ID = 9;
+  auto dialog = Open(album);
+  dialog->Show();
+  TAdvStringGrid& grid = dialog->gridList();
+  const TPixelImage image = grid.PaintToImage();
+  const TRect photoCell = grid.CellRect(1, 1);
+  auto red = [&](int x, int y) { return (image.ScanLine(y)[x] >> 16) & 0xFF; };
+  // The thumbnail: 106 x 80 in the 136 x 80 cell, 15 pixels in.
+  EXPECT_GT(red(photoCell.Left + 14, photoCell.Top + 40), 0x80);
+  EXPECT_LT(red(photoCell.Left + 15, photoCell.Top + 40), 0x80);
+  EXPECT_LT(red(photoCell.Left + 120, photoCell.Top + 40), 0x80);
+  EXPECT_GT(red(photoCell.Left + 121, photoCell.Top + 40), 0x80);
+  // The uploaded photo's row is light blue (0xEECCCC, red 0xCC), the other's is not.
+  const TRect uploaded = grid.CellRect(3, 2);
+  const TRect other = grid.CellRect(3, 1);
+  EXPECT_EQ(image.ScanLine(uploaded.Top + 70)[uploaded.Right - 3] & 0xFFFFFF, 0xCCCCEEu);
+  EXPECT_NE(image.ScanLine(other.Top + 70)[other.Right - 3] & 0xFFFFFF, 0xCCCCEEu);
+
+  // Only titles, comments and tags open an editor.
+  grid.MoveToCell(1, 1);
+  grid.SetEditorMode(true);
+  EXPECT_FALSE(grid.EditorMode());
+  grid.MoveToCell(4, 1);
+  grid.SetEditorMode(true);
+  ASSERT_TRUE(grid.EditorMode());
+  grid.InplaceEditor()->SetText(u"海　夏,秋、冬");
+  grid.SetEditorMode(false);
+  EXPECT_EQ(grid.Cells(4, 1), u"海 夏 秋 冬");
+  EXPECT_TRUE(dialog->btnApplyChange.Enabled());
+}
+
+// Account set, a new service album, three photos of which one is untitled: uploaded, saved, and
+// shown as uploaded when the list opens again.
+TEST_F(PhotoList, UploadThroughTheMainWindowMarksTheRowsAndIsSaved) {
+  TServiceScope scope;
+  TQB_Album* album = Album(u"夏休み", 3, {2});
+  album->GUID = NewGUIDString();
+  album->AlbumComment = u"海へ行った";
+  for (TQB_Photo* photo : album->GetItem(0)->Photos()) photo->Tags().SetDelimitedText(u"海");
+  TfrmAlbumMain& w = Window();
+  w.Albums()->Photozou_Email = u"taro@example.jp";
+  w.Albums()->Photozou_PW = u"pw";
+  w.ShowPage(album, 0, true);
+
+  std::vector<String> progress;
+  String linkStatus;
+  std::vector<TColor> rowColours;
+  FDialog = [&](TForm& form) {
+    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
+      if (PhotoOf(*album, 0).Photozou_ID == 0) {
+        list->btnSyncToPhotozou.Click();
+      } else {
+        linkStatus = list->LinkStatusHtml();
+        for (int r = 1; r < list->gridList().RowCount(); ++r) {
+          TBrush brush;
+          list->gridListGetCellColor(r, 2, 0, &brush, nullptr);
+          rowColours.push_back(brush.Color());
+        }
+      }
+      return int(mrCancel);
+    }
+    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
+      EXPECT_EQ(upload->cmbPhotozouAlbum.ItemIndex(), 0);
+      upload->cmbPermType.SimulateSelect(0);
+      upload->btnUpload.Click();
+      while (upload->Worker().Busy()) CheckSynchronize(10);
+      progress.push_back(upload->StatusBar1.SimpleText());
+      return upload->ModalResult();
+    }
+    return int(mrOk);
+  };
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+  ASSERT_EQ(FDialogs, (std::vector<String>{u"frmPhotoList", u"frmPhotozou_Association"}));
+  const std::vector<String> texts = MessageTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [](const String& t) { return t.rfind(u"題名が設定されていない写真が1枚あります。", 0) == 0; }),
+            texts.end());
+  EXPECT_EQ(texts.back(), u"3枚の写真のアップロードが完了しました。");
+  EXPECT_EQ(progress, std::vector<String>{u"3枚の写真のアップロードが完了しました。"});
+  EXPECT_EQ(scope.Count("/rest/photo_add_album"), 1u);
+  EXPECT_EQ(scope.Count("/rest/photo_add"), 3u);
+
+  w.Action(u"actProj_Save")->Execute();
+  TQB_Albums reread;
+  reread.loadFromFile(ProjectFileName);
+  TQB_Album* saved = reread.findAlbumByGUID(album->GUID);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->Photozo_AlbumID, 555);
+  std::vector<int> ids;
+  for (TQB_Photo* photo : saved->GetItem(0)->Photos()) ids.push_back(photo->Photozou_ID);
+  EXPECT_EQ(ids, (std::vector<int>{1001, 1002, 1003}));
+  reread.freeAllAlbums();
+
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+  EXPECT_EQ(rowColours, (std::vector<TColor>{0xEECCCC, 0xEECCCC, 0xEECCCC}));
+  EXPECT_EQ(linkStatus.rfind(u"3枚の写真がフォト蔵にアップロードされています。", 0), 0u);
+}
+
+TEST_F(PhotoList, AFailedSignInLeadsThroughTheAccountDialogOrEndsOnCancel) {
+  TServiceScope scope;
+  TQB_Album* album = Album(u"旅", 1);
+  auto dialog = Open(album);
+  // No account: the question, answered with Cancel.
+  SetMessageDlgHandlerForTesting([this](const String& text, TMsgDlgType type, int help, bool defaultNo) {
+    FMessages.push_back({text, type, help, defaultNo});
+    return int(mrCancel);
+  });
+  dialog->btnSyncToPhotozou.Click();
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_EQ(MessageTexts()[0].rfind(u"フォト蔵のアカウント情報が登録されていないか", 0), 0u);
+  EXPECT_TRUE(FDialogs.empty());
+  EXPECT_TRUE(scope.service.Requests().empty());
+
+  // Answered with OK: the account dialog, then the sign-in with its progress in the status bar.
+  SetMessageDlgHandlerForTesting([this](const String& text, TMsgDlgType type, int help, bool defaultNo) {
+    FMessages.push_back({text, type, help, defaultNo});
+    return int(mrOk);
+  });
+  std::vector<String> statusTexts;
+  FDialog = [&](TForm& form) {
+    if (auto* account = dynamic_cast<TfrmPhotozouSettings*>(&form)) {
+      account->edtEmail.SetText(u"taro@example.jp");
+      account->edtPassword.SetText(u"pw");
+      return int(mrOk);
+    }
+    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
+      EXPECT_EQ(upload->cmbPhotozouAlbum.Items.Count(), 1);
+      EXPECT_EQ(upload->edAlbumTitle.Text(), u"旅");
+      return int(mrOk);
+    }
+    return int(mrOk);
+  };
+  dialog->btnSyncToPhotozou.Click();
+  EXPECT_EQ(FDialogs, (std::vector<String>{u"frmPhotozouSettings", u"frmPhotozou_Association"}));
+  EXPECT_EQ(Window().Albums()->Photozou_Email, u"taro@example.jp");
+  EXPECT_FALSE(dialog->StatusBar1.Visible());
+  EXPECT_EQ(dialog->StatusBar1.PanelText(1), u"フォト蔵アルバム情報の取得が完了しました。");
+  EXPECT_EQ(dialog->ProgressBar1.Position(), 3);
+  EXPECT_EQ(dialog->ProgressBar1.Max(), 3);
+  SetMessageDlgHandlerForTesting(nullptr);
+}

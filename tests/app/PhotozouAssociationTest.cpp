@@ -1,0 +1,309 @@
+// The link-and-upload dialog against the stand-in service: creating or editing the service
+// album, the field rules, the upload with its progress, cancel and partial failure, and closing
+// refused while the worker is busy.
+#include "AlbumFilesFixture.h"
+
+#include "app/FrmQB_PhotozouAssociation.h"
+#include "controls/foundation/HTMLabel.h"
+#include "model/AlbumSet.h"
+#include "platform/runtime/Threads.h"
+#include "sharing/Photozou.h"
+#include "sharing/UploadThread.h"
+#include "support/FakePhotoService.h"
+
+namespace {
+
+constexpr char kSignedIn[] = "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>";
+constexpr char kAlbumList[] =
+    "<rsp stat=\"ok\"><info><album><album_id>31</album_id><name>旅行</name><description>夏の旅</description>"
+    "<perm_type>allow</perm_type><perm_type2>everyone</perm_type2><order_type>date2</order_type>"
+    "<photo_num>7</photo_num><perm_msg></perm_msg><upload_email>u@example.jp</upload_email></album></info></rsp>";
+constexpr char kNoPhotos[] = "<rsp stat=\"ok\"><info></info></rsp>";
+constexpr char kAlbumAdded[] = "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>";
+constexpr char kPhotoAdded[] = "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>";
+
+TFakeRule Rule(const std::string& method, const std::string& path, const std::string& body, int delayMs = 0,
+               int times = 0) {
+  TFakeRule rule;
+  rule.method = method;
+  rule.path = path;
+  rule.body = body;
+  rule.delayMs = delayMs;
+  rule.times = times;
+  return rule;
+}
+
+std::vector<TFakeRule> ServiceRules(int uploadDelayMs = 0) {
+  return {Rule("GET", "/rest/nop", kSignedIn),
+          Rule("GET", "/rest/photo_album", kAlbumList),
+          Rule("GET", "/rest/photo_list_public", kNoPhotos),
+          Rule("POST", "/rest/photo_add_album", kAlbumAdded),
+          Rule("POST", "/rest/photo_edit_album", "<rsp stat=\"OK\"></rsp>"),
+          Rule("POST", "/rest/photo_add", kPhotoAdded, uploadDelayMs)};
+}
+
+struct TServiceScope {
+  TFakePhotoService service;
+  explicit TServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
+    setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
+    setenv("QUILTBOOK_SERVICE_WEB", "http://web.example", 1);
+  }
+  ~TServiceScope() {
+    unsetenv("QUILTBOOK_SERVICE_API");
+    unsetenv("QUILTBOOK_SERVICE_WEB");
+  }
+  std::vector<TRecordedRequest> Posts(const std::string& path) const {
+    std::vector<TRecordedRequest> found;
+    for (const TRecordedRequest& r : service.Requests())
+      if (r.path == path) found.push_back(r);
+    return found;
+  }
+  static std::string Part(const TRecordedRequest& r, const std::string& name) {
+    for (const TRecordedPart& part : r.parts)
+      if (part.name == name) return part.body;
+    return "<none>";
+  }
+};
+
+class PhotozouAssociation : public AlbumFilesFixture {
+protected:
+  // The dialog as the photo list hands it over: signed-in client, the service albums after item
+  // 0, item 0 or the linked album selected.
+  std::unique_ptr<TfrmPhotozou_Association> OpenDialog(TQB_Album* album) {
+    FClient.Email = u"taro@example.jp";
+    EXPECT_TRUE(FClient.LoadAccountData(u"taro@example.jp", u"pw", nullptr));
+    auto dialog = std::make_unique<TfrmPhotozou_Association>();
+    dialog->Album = album;
+    dialog->Client = &FClient;
+    int select = 0;
+    for (int i = 0; i < FClient.Albums().Count(); ++i) {
+      TPhotozou_Album* service = FClient.Albums().GetItem(i);
+      dialog->cmbPhotozouAlbum.Items.AddObject(service->name, service);
+      if (service->album_id == album->Photozo_AlbumID) select = i + 1;
+    }
+    dialog->cmbPhotozouAlbum.ItemsChanged();
+    dialog->cmbPhotozouAlbum.SetItemIndex(select);
+    dialog->cmbPhotozouAlbumSelect();
+    return dialog;
+  }
+  // Serves the worker's calls until its job has ended.
+  static void WaitForWorker(TfrmPhotozou_Association& dialog) {
+    while (dialog.Worker().Busy()) CheckSynchronize(10);
+  }
+  std::vector<String> Ids(TQB_Album& album) {
+    std::vector<String> ids;
+    for (TQB_Page* page : album)
+      for (TQB_Photo* photo : page->Photos()) ids.push_back(IntToStr(photo->Photozou_ID));
+    return ids;
+  }
+  TQB_Album* AlbumOf(int photos, bool firstUntitled) {
+    std::vector<String> paths;
+    for (int i = 1; i <= photos; ++i) paths.push_back(Photo(u"p" + IntToStr(i) + u".jpg"));
+    TQB_Album* album = AddAlbum(u"夏休み", {paths});
+    album->AlbumComment = u"海へ行った";
+    int n = 0;
+    for (TQB_Photo* photo : album->GetItem(0)->Photos()) {
+      ++n;
+      if (!(firstUntitled && n == 1)) photo->Title = u"写真" + IntToStr(n);
+      photo->Comment = u"コメント";
+      photo->Tags().SetDelimiter(u' ');
+      photo->Tags().SetDelimitedText(u"海 夏");
+    }
+    return album;
+  }
+
+  TPhotozou FClient;
+};
+
+}  // namespace
+
+TEST_F(PhotozouAssociation, NewServiceAlbumTakesThreePhotosAfterTheMissingTitleQuestion) {
+  TServiceScope scope(ServiceRules());
+  TQB_Album* album = AlbumOf(3, true);
+  auto dialog = OpenDialog(album);
+  EXPECT_EQ(dialog->Caption(), u"フォト蔵と連携");
+  EXPECT_EQ(dialog->ClientWidth(), 712);
+  EXPECT_EQ(dialog->cmbPhotozouAlbum.Items[0], u"＜フォト蔵にアルバムを新しく作成＞");
+  EXPECT_EQ(dialog->edAlbumTitle.Text(), u"夏休み");
+  EXPECT_EQ(dialog->memoComment.Text(), u"海へ行った");
+  EXPECT_FALSE(dialog->chkEditAlbum.Visible());
+  EXPECT_EQ(dialog->lblPhotoCount->Caption(), u"0枚（公開写真枚数: 0枚）");
+  EXPECT_EQ(dialog->btnUpload.Caption(), u"このフォト蔵アルバムに写真をアップロード");
+  // The placeholder: private, whole internet, newest upload first.
+  EXPECT_EQ(dialog->cmbPermType.ItemIndex(), 1);
+  EXPECT_FALSE(dialog->cmbPermType2.Visible());
+  EXPECT_EQ(dialog->cmbOrder.ItemIndex(), 0);
+  dialog->cmbPermType.SimulateSelect(0);
+  EXPECT_TRUE(dialog->cmbPermType2.Visible());
+
+  dialog->btnUpload.Click();
+  EXPECT_EQ(dialog->btnUpload.Caption(), u"アップロードをキャンセルする");
+  // The item stays selected while its new album takes the photos.
+  EXPECT_EQ(dialog->cmbPhotozouAlbum.ItemIndex(), 0);
+  WaitForWorker(*dialog);
+
+  const std::vector<String> texts = MessageTexts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0].rfind(u"題名が設定されていない写真が1枚あります。", 0), 0u) << StringToUtf8(texts[0]);
+  EXPECT_NE(texts[0].find(u"少なくとも題名は前の画面で入力しておく事をお勧めします。"), String::npos);
+  EXPECT_NE(texts[0].find(u"また、公開アルバムの場合"), String::npos);
+  EXPECT_EQ(texts[1], u"フォト蔵にアルバム「夏休み」を新規作成してもよろしいですか？");
+  EXPECT_EQ(texts.back(), u"3枚の写真のアップロードが完了しました。");
+  EXPECT_EQ(FMessages.back().Type, TMsgDlgType::mtInformation);
+  EXPECT_EQ(dialog->StatusBar1.SimpleText(), u"3枚の写真のアップロードが完了しました。");
+  EXPECT_EQ(dialog->ModalResult(), int(mrOk));
+
+  const auto albums = scope.Posts("/rest/photo_add_album");
+  ASSERT_EQ(albums.size(), 1u);
+  EXPECT_EQ(TServiceScope::Part(albums[0], "copyright_type"), "normal");
+  EXPECT_EQ(TServiceScope::Part(albums[0], "name"), "夏休み");
+  EXPECT_EQ(TServiceScope::Part(albums[0], "perm_type"), "allow");
+  EXPECT_EQ(TServiceScope::Part(albums[0], "perm_type2"), "net");
+  const auto photos = scope.Posts("/rest/photo_add");
+  ASSERT_EQ(photos.size(), 3u);
+  EXPECT_EQ(TServiceScope::Part(photos[0], "photo_title"), "");
+  EXPECT_EQ(TServiceScope::Part(photos[1], "photo_title"), "写真2");
+  EXPECT_EQ(TServiceScope::Part(photos[2], "album_id"), "555");
+  EXPECT_EQ(TServiceScope::Part(photos[2], "tag"), "海 夏");
+  EXPECT_EQ(album->Photozo_AlbumID, 555);
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003"}));
+  // The new service album is now selected, and the client owns it.
+  EXPECT_EQ(dialog->cmbPhotozouAlbum.ItemIndex(), 2);
+  EXPECT_EQ(FClient.Albums().Count(), 2);
+  EXPECT_EQ(dialog->btnUpload.Caption(), u"このフォト蔵アルバムに写真をアップロードする");
+}
+
+TEST_F(PhotozouAssociation, CancelDuringTheThirdOfFivePhotosAndUploadTheRestLater) {
+  TServiceScope scope(ServiceRules(1500));
+  TQB_Album* album = AlbumOf(5, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  ASSERT_EQ(dialog->cmbPhotozouAlbum.ItemIndex(), 1);
+  EXPECT_TRUE(dialog->chkEditAlbum.Visible());
+  EXPECT_FALSE(dialog->edAlbumTitle.Visible());
+  EXPECT_FALSE(dialog->cmbOrder.Enabled());
+  EXPECT_EQ(dialog->cmbOrder.Text(), u"撮影日が古い順");
+  EXPECT_EQ(dialog->cmbPermType2.Text(), u"フォト蔵会員にのみ公開");
+  EXPECT_EQ(dialog->lblPhotoCount->Caption(), u"7枚（公開写真枚数: 0枚）");
+  EXPECT_EQ(dialog->htlblAlbumLink().HTMLText().Text(),
+            u"<a href=\"http://web.example/photo/list/4711/31\">（ブラウザで開く）</a>\r\n");
+
+  dialog->btnUpload.Click();
+  while (dialog->StatusBar1.SimpleText() != u"[3/5]写真3をアップロード中です...") CheckSynchronize(10);
+  // Closing is refused while the worker is busy.
+  bool canClose = true;
+  dialog->FormCloseQuery(canClose);
+  EXPECT_FALSE(canClose);
+  EXPECT_EQ(MessageTexts().back(), u"アップロード処理中は閉じれません。");
+  dialog->Button1.Click();
+  EXPECT_EQ(dialog->ModalResult(), int(mrNone));
+  dialog->btnUpload.Click();  // cancel
+  EXPECT_FALSE(dialog->Worker().Busy());
+  EXPECT_TRUE(dialog->btnUpload.Enabled());
+  EXPECT_EQ(dialog->StatusBar1.SimpleText(), u"写真のアップロードを中断しました。");
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003", u"0", u"0"}));
+  EXPECT_TRUE(scope.Posts("/rest/photo_add_album").empty());
+
+  dialog->btnUpload.Click();
+  WaitForWorker(*dialog);
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003", u"1004", u"1005"}));
+  const auto photos = scope.Posts("/rest/photo_add");
+  ASSERT_EQ(photos.size(), 5u);
+  EXPECT_EQ(TServiceScope::Part(photos[3], "photo_title"), "写真4");
+  EXPECT_EQ(TServiceScope::Part(photos[4], "photo_title"), "写真5");
+  EXPECT_EQ(MessageTexts().back(), u"2枚の写真のアップロードが完了しました。");
+}
+
+TEST_F(PhotozouAssociation, FailedPhotosAreReportedAndOnlyTheyAreSentAgain) {
+  std::vector<TFakeRule> rules = ServiceRules();
+  TFakeRule failing = Rule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 1);
+  rules.insert(rules.begin(), failing);
+  TServiceScope scope(rules);
+  TQB_Album* album = AlbumOf(3, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  dialog->btnUpload.Click();
+  WaitForWorker(*dialog);
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"0", u"1001", u"1002"}));
+  EXPECT_EQ(dialog->StatusBar1.SimpleText(),
+            u"2枚の写真のアップロードが完了しましたが、1枚の写真はアップロードできませんでした。");
+  EXPECT_EQ(FMessages.back().Type, TMsgDlgType::mtError);
+  EXPECT_EQ(dialog->ModalResult(), int(mrNone));
+
+  dialog->btnUpload.Click();
+  WaitForWorker(*dialog);
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1003", u"1001", u"1002"}));
+  EXPECT_EQ(scope.Posts("/rest/photo_add").size(), 4u);
+  EXPECT_EQ(MessageTexts().back(), u"1枚の写真のアップロードが完了しました。");
+  EXPECT_EQ(dialog->ModalResult(), int(mrOk));
+}
+
+TEST_F(PhotozouAssociation, AlbumFieldRules) {
+  TServiceScope scope(ServiceRules());
+  TQB_Album* album = AlbumOf(1, false);
+  auto dialog = OpenDialog(album);
+  struct TCase {
+    String name, comment;
+    int answer;
+    bool accepted;
+    String message;
+  };
+  const String forty(40, u'あ');
+  const TCase cases[] = {
+      {u"  " + forty + u" ", u"c", mrYes, true, String()},
+      {forty + u"い", u"c", mrYes, false, u"アルバム名が長過ぎます（最大40字）"},
+      {u"   ", u"c", mrYes, false, u"アルバム名を入力して下さい（最大40字）"},
+      {u"a", String(1001, u'c'), mrYes, false, u"アルバムコメントが長過ぎます（最大1000字）"},
+      {u"a", u"  ", mrNo, false, u"アルバムコメントが入力されていませんがよろしいですか？"},
+      {u"a", u"", mrYes, true, u"アルバムコメントが入力されていませんがよろしいですか？"},
+  };
+  for (const TCase& c : cases) {
+    FMessages.clear();
+    FAnswer = c.answer;
+    dialog->edAlbumTitle.SetText(c.name);
+    dialog->memoComment.SetText(c.comment);
+    TPhotozou_Album target;
+    EXPECT_EQ(dialog->ReadAlbumFields(target), c.accepted) << StringToUtf8(c.name);
+    EXPECT_EQ(MessageTexts(), c.message.empty() ? std::vector<String>{} : std::vector<String>{c.message});
+    if (c.accepted) {
+      EXPECT_EQ(target.name, Trim(c.name));
+    }
+  }
+  // Visibility and order go out by the table; a private album goes with "all".
+  FAnswer = mrYes;
+  dialog->edAlbumTitle.SetText(u"a");
+  dialog->memoComment.SetText(u"b");
+  dialog->cmbPermType.SimulateSelect(0);
+  dialog->cmbPermType2.SimulateSelect(3);
+  dialog->cmbOrder.SimulateSelect(7);
+  TPhotozou_Album target;
+  ASSERT_TRUE(dialog->ReadAlbumFields(target));
+  EXPECT_EQ(target.perm_type, u"allow");
+  EXPECT_EQ(target.perm_type2, u"user_group");
+  EXPECT_EQ(target.order_type, u"file_name2");
+  dialog->cmbPermType.SimulateSelect(1);
+  ASSERT_TRUE(dialog->ReadAlbumFields(target));
+  EXPECT_EQ(target.perm_type, u"deny");
+  EXPECT_EQ(target.perm_type2, u"all");
+}
+
+TEST_F(PhotozouAssociation, EditingTheLinkedAlbumSendsItsNewSettingsFirst) {
+  TServiceScope scope(ServiceRules());
+  TQB_Album* album = AlbumOf(1, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  dialog->chkEditAlbum.SetChecked(true);
+  EXPECT_TRUE(dialog->edAlbumTitle.Visible());
+  EXPECT_TRUE(dialog->cmbOrder.Enabled());
+  EXPECT_EQ(dialog->edAlbumTitle.Text(), u"旅行");
+  dialog->edAlbumTitle.SetText(u"新しい名前");
+  dialog->btnUpload.Click();
+  WaitForWorker(*dialog);
+  const auto edits = scope.Posts("/rest/photo_edit_album");
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(TServiceScope::Part(edits[0], "album_id"), "31");
+  EXPECT_EQ(TServiceScope::Part(edits[0], "name"), "新しい名前");
+  EXPECT_EQ(TServiceScope::Part(edits[0], "order_type"), "date2");
+  EXPECT_EQ(scope.Posts("/rest/photo_add").size(), 1u);
+  EXPECT_EQ(FClient.Albums().GetItem(0)->name, u"新しい名前");
+}
