@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+using asgspin::TAdvTimerSpeedButton;
+
 namespace {
 
 bool gHighContrast = false;

@@ -23,6 +23,8 @@ inline constexpr unsigned kSpinRepeatInterval = 100;
 
 class TAsgSpinButton;
 
+// In a namespace of its own: the panels have a speed button of the same name.
+namespace asgspin {
 // A speed button that clicks on the press and then repeats while it is held (tbAllowTimer).
 class TAdvTimerSpeedButton : public TCustomControl {
 public:
@@ -69,15 +71,16 @@ private:
   TPixelImage FGlyph;
   int FNumGlyphs = 1;
 };
+}  // namespace asgspin
 
 // The up/down button pair; clicks go to OnUpClick and OnDownClick.
 class TAsgSpinButton : public TCustomControl {
 public:
   TAsgSpinButton();
   ~TAsgSpinButton() override;
-  TAdvTimerSpeedButton& UpButton() { return *FUpButton; }
-  TAdvTimerSpeedButton& DownButton() { return *FDownButton; }
-  TAdvTimerSpeedButton* FocusedButton() const { return FFocusedButton; }
+  asgspin::TAdvTimerSpeedButton& UpButton() { return *FUpButton; }
+  asgspin::TAdvTimerSpeedButton& DownButton() { return *FDownButton; }
+  asgspin::TAdvTimerSpeedButton* FocusedButton() const { return FFocusedButton; }
   TSpinDirection Direction() const { return FDirection; }
   void SetDirection(TSpinDirection value);
   bool IsWinXP() const { return FIsWinXP; }
@@ -99,13 +102,13 @@ protected:
   void DoExit() override;
 
 private:
-  friend class TAdvTimerSpeedButton;
-  void ButtonPressed(TAdvTimerSpeedButton* button);
-  void ButtonClicked(TAdvTimerSpeedButton* button);
-  void SetFocusBtn(TAdvTimerSpeedButton* button);
+  friend class asgspin::TAdvTimerSpeedButton;
+  void ButtonPressed(asgspin::TAdvTimerSpeedButton* button);
+  void ButtonClicked(asgspin::TAdvTimerSpeedButton* button);
+  void SetFocusBtn(asgspin::TAdvTimerSpeedButton* button);
   void Layout();
-  std::unique_ptr<TAdvTimerSpeedButton> FUpButton, FDownButton;
-  TAdvTimerSpeedButton* FFocusedButton = nullptr;
+  std::unique_ptr<asgspin::TAdvTimerSpeedButton> FUpButton, FDownButton;
+  asgspin::TAdvTimerSpeedButton* FFocusedButton = nullptr;
   TSpinDirection FDirection = spVertical;
   bool FIsWinXP = false;
   bool FLayingOut = false;

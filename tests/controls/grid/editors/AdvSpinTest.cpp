@@ -231,7 +231,7 @@ TEST_F(SpinFixture, ButtonRepeatsAfterTheDelayThenAtTheInterval) {
   int now = 0;
   spin.MinValue = spin.MaxValue = 0;
   spin.OnChange = [&](TCustomEdit*) { steps.push_back(now); };
-  TAdvTimerSpeedButton& up = spin.Button().UpButton();
+  asgspin::TAdvTimerSpeedButton& up = spin.Button().UpButton();
   SimulateMouseDown(up, TMouseButton::mbLeft, 3, 3);
   ASSERT_NE(up.RepeatTimer(), nullptr);
   int due = static_cast<int>(up.RepeatTimer()->Interval());
