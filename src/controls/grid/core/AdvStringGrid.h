@@ -14,6 +14,7 @@
 #include "controls/grid/mouse/MouseState.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
+#include "controls/grid/rows/GridItem.h"
 #include "controls/grid/support/ArrowWindow.h"
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
@@ -785,6 +786,51 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
 
+
+  // --- hidden columns and rows (rows/HiddenRows.cpp) ---
+  // Hidden columns keep their cells at ColCount .. ColCount + NumHiddenColumns() - 1; hidden rows
+  // are taken out into records ordered by their real index.
+  int NumHiddenColumns() const { return FHiddenColCount; }
+  int NumHiddenRows() const { return static_cast<int>(FHiddenRows.size()); }
+  // The real index of a display row (hidden rows counted), and back; a hidden real row maps to
+  // the display row that took its place.
+  int RealRowIndex(int ARow) const;
+  int DisplRowIndex(int ARow) const;
+
+
+  // --- rows and columns: insert, remove, clear (rows/RowOperations.cpp) ---
+  // Empties texts and frees the cell records (with their graphics) of the rectangle; in drop
+  // mode the records are only unhooked, as they belong to other cells by then.
+  virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
+  // Nothing for Count <= 0.
+  void ClearRows(int ARow, int Count);
+  void ClearCols(int ACol, int Count);
+  // The selected rows (DisjunctRowSelect), columns (DisjunctColSelect) or the selection.
+  void ClearSelectedCells();
+  // Every text of the rectangle without leading and trailing blanks and control characters.
+  virtual void TrimRect(int ACol1, int ARow1, int ACol2, int ARow2);
+  // Count empty rows at the default height before ARow; the rows below keep their cells,
+  // records, heights and per-row flags. Nothing for Count <= 0 or ARow outside 0 .. RowCount.
+  virtual void InsertRows(int ARow, int Count, bool UpdateControls = true);
+  void InsertRowsCore(int ARow, int Count, bool UpdateControls);
+  void AddRow();
+  // Frees the records of the rows and deletes them; Count is cut to the rows there are.
+  virtual void RemoveRows(int ARow, int Count);
+  void DeleteRowsCore(int ARow, int Count, bool UpdateControls);
+  // As RemoveRows, with the per-row lists (modified, enabled, disjunct selection) following.
+  virtual void RemoveRowsShifted(int ARow, int Count);
+  // Moves rows up over ARow .. ARow + Count - 1 without freeing their records (the caller took
+  // them out).
+  virtual void RemoveRowsRaw(int ARow, int Count);
+  // Bottom up, so each removal leaves the indexes of the rows still to go.
+  void RemoveSelectedRows();
+  // Count empty columns at the default width before ACol; hidden columns move along.
+  virtual void InsertCols(int ACol, int Count);
+  // Count is cut so that the columns exist (hidden ones included).
+  virtual void RemoveCols(int ACol, int Count);
+  // While set, ClearRect unhooks records instead of freeing them.
+  bool DropMode = false;
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
@@ -911,7 +957,11 @@ private:
     ~TFocusRelease();
   } FFocusRelease{this};
 
-  std::array<bool, kMaxGridColumns> FColumnVisible{};
+  // Hidden rows and columns (rows/HiddenRows.cpp).
+  std::vector<std::unique_ptr<TGridItem>> FHiddenRows;
+  int FHiddenColCount = 0;
+  // Visibility per real column; columns beyond its end are visible.
+  std::vector<bool> FColumnVisible;
   int FUpdateCount = 0;
   int FRequestedFixedRows = 1, FRequestedFixedCols = 1;
   int FLargestRowCount = 0, FLargestColCount = 0;
