@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/grid/cells/BaseGrid.h"
+#include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/editing/GridEditState.h"
 #include "controls/grid/filter/Filter.h"
@@ -28,6 +29,7 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -716,8 +718,8 @@ public:
   // holds any.
   virtual bool GetColumnFilterValues(int ACol);
   TStringList ColumnFilterValues;
-  // A column of check boxes shown as texts (the control-cell part answers; none until then).
-  virtual bool IsTextCheckBoxColumn(int) { return false; }
+  // (ACol, FixedRows) and the row below it hold text check boxes (cells/ControlCells.cpp).
+  virtual bool IsTextCheckBoxColumn(int ACol);
 
   // --- edit permission and control cells (basic forms until their own parts arrive) ---
   // A cell holding a clickable graphic (check box, radio, button): its base cell decides.
@@ -728,13 +730,14 @@ public:
   bool CellCanEdit(int ACol, int ARow);
   // The read-only flag and OnCanEditCell, Allow in and out.
   virtual void QueryCanEditCell(int ACol, int ARow, bool& Allow);
-  // Space on a control cell: the check-box and radio operations (the control-cell part fills
-  // them in; each answers whether it changed the cell).
-  virtual bool ToggleCheckBox(int, int, bool) { return false; }
-  virtual bool GetCheckBoxState(int, int, bool& State) { return State = false; }
-  virtual bool CycleCellRadio(int, int, bool) { return false; }
-  virtual bool GetRadioIndex(int, int, int& Index) { return (Index = -1) >= 0; }
-  virtual bool SelectColumnRadioButton(int, int) { return false; }
+  // Space on a control cell: the check-box and radio operations (cells/ControlCells.cpp).
+  virtual bool ToggleCheckBox(int ACol, int ARow, bool CheckEditable);
+  virtual bool GetCheckBoxState(int ACol, int ARow, bool& State);
+  virtual bool CycleCellRadio(int ACol, int ARow, bool CheckEditable);
+  virtual bool GetRadioIndex(int ACol, int ARow, int& Index);
+  // Checks the column's radio button in ARow and clears the others; False when the cell holds
+  // none.
+  virtual bool SelectColumnRadioButton(int ACol, int ARow);
   int DisplayColToRealCol(int ACol) const { return RealColIndex(ACol); }
   int GetRealCol() const { return RealColIndex(Col()); }
 
@@ -785,6 +788,66 @@ public:
   std::function<void(TAdvStringGrid* Sender, int Column, TStringList& Filter)> OnGetColumnFilter;
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
+
+
+  // --- cell graphics: access and sizes (cells/CellGraphicAccess.cpp) ---
+  // The cell's TCellGraphic, nullptr for none or another class.
+  virtual TCellGraphic* GetCellGraphic(int ACol, int ARow);
+  // ctEmpty for a negative index or a cell without a TCellGraphic.
+  virtual TCellType GetCellType(int ACol, int ARow);
+  // Frees the cell's graphic and stores a new one for the caller to fill; an empty cell stays
+  // empty.
+  TCellGraphic* CreateCellGraphic(int ACol, int ARow);
+  // False without a graphic; virtual and row check boxes are unhooked, not freed.
+  bool RemoveCellGraphic(int ACol, int ARow);
+  bool RemoveCellGraphicOfType(int ACol, int ARow, TCellType Kind);
+  // The room the graphic claims in its cell (width, height); (0, 0) without one.
+  virtual TPoint GetCellGraphicSize(int ACol, int ARow) { return CalcCellGraphicSize(ACol, ARow, 0); }
+  virtual TPoint CalcCellGraphicSize(int ACol, int ARow, int HeightReserve);
+  // The grid's image list for image-list cells (GridImages), nullptr for none.
+  TCustomImageList* GridImages = nullptr;
+  virtual TCustomImageList* GetGridImageList() { return GridImages; }
+  // Sizes of the check box and radio button glyphs.
+  static constexpr int kCheckBoxSize = 15, kRadioSize = 13;
+
+  // --- check-box, radio and control cells (cells/ControlCells.cpp) ---
+  // Kind tests on the base cell of a merged block; False for negative indexes.
+  bool IsCellTypeIn(int ACol, int ARow, std::initializer_list<TCellType> Kinds);
+  bool IsCheckBoxCell(int ACol, int ARow);
+  bool IsTextCheckBoxCell(int ACol, int ARow);
+  bool IsButtonCell(int ACol, int ARow);
+  bool IsRadioCell(int ACol, int ARow);
+  bool IsExpandCell(int ACol, int ARow);
+  bool IsRatingCell(int ACol, int ARow);
+  bool IsScrollBarCell(int ACol, int ARow);
+  bool IsRadioButtonCell(int ACol, int ARow);
+  bool GetCheckBoxTriState(int ACol, int ARow, TCheckBoxState& State);
+  // No events; True when the cell holds a check box.
+  bool SetCheckBoxState(int ACol, int ARow, bool State);
+  bool SetTriStateCheckBoxState(int ACol, int ARow, TCheckBoxState State);
+  // As SetCheckBoxState, firing the change when the state changes (pasting).
+  bool SetCheckBoxStateNotify(int ACol, int ARow, bool State);
+  virtual bool ToggleRadioButton(int ACol, int ARow, bool CheckEditable);
+  bool SetRadioIndex(int ACol, int ARow, int Index);
+  TStringList* GetRadioItems(int ACol, int ARow);
+  bool SetRadioButtonState(int ACol, int ARow, bool State);
+  bool ToggleExpandCell(int ACol, int ARow);
+  int GetExpandRowHeight(int ACol, int ARow, bool Expanded);
+  TRect GetExpandButtonRect(int ACol, int ARow);
+  TRect GetCellButtonRect(int ACol, int ARow);
+  void SetCellGraphicDown(int ACol, int ARow, bool Down);
+  bool IsScrollBarCellActive(int ACol, int ARow);
+  int GetCellScrollPos(int ACol, int ARow);
+  void SetCellScrollPos(int ACol, int ARow, int Pos);
+  bool GetCommentText(int ACol, int ARow, String& Text);
+  TColor GetShapeColor(int ACol, int ARow);
+  void SetShapeColor(int ACol, int ARow, TColor Color);
+  bool GetImageIndex(int ACol, int ARow, int& Index);
+  void SetImageIndex(int ACol, int ARow, int Index);
+  void GetCellErrorRange(int ACol, int ARow, int& From, int& Len);
+  bool GetCellBalloonInfo(int ACol, int ARow, String& Title, String& Text, int& Icon);
+  // Answers for the check-box and radio-button kinds only.
+  bool PtInCellCheckBox(int ACol, int ARow, int X, int Y);
 
 
   // --- hidden columns and rows (rows/HiddenRows.cpp) ---
@@ -957,6 +1020,8 @@ private:
     ~TFocusRelease();
   } FFocusRelease{this};
 
+  // The row check box of HotmailRowSelect shown in every cell of column 0.
+  std::unique_ptr<TCellGraphic> FRowCheckGraphic;
   // Hidden rows and columns (rows/HiddenRows.cpp).
   std::vector<std::unique_ptr<TGridItem>> FHiddenRows;
   int FHiddenColCount = 0;
