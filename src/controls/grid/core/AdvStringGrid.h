@@ -810,6 +810,19 @@ public:
   // Sizes of the check box and radio button glyphs.
   static constexpr int kCheckBoxSize = 15, kRadioSize = 13;
 
+  // --- cell graphics: drawing (painting/CellGraphics.cpp) ---
+  static int LimitPercent(int X);
+  // One check box centred in R (cbGrayed: the tri-state mark).
+  void DrawCheckBox(TCanvas& Canvas, const TRect& R, TCheckBoxState State, bool Flat, bool Enabled);
+  // Draws the cell's graphic into R beside text of width TextWidth (0: none) and alignment
+  // TextAlign; buttons note their offset in CellValue for the mouse.
+  void DrawCellGraphic(TCanvas& Canvas, TRect R, TCellGraphic& Graphic, int RealCol, int ARow, int TextWidth,
+                       TAlignment TextAlign, TVAlignment CellVAlign);
+  // Where a W x H graphic sits in R.
+  TRect PlaceCellGraphic(const TRect& R, const TCellGraphic& Graphic, int W, int H, int TextWidth,
+                         TAlignment TextAlign) const;
+
+
   // --- check-box, radio and control cells (cells/ControlCells.cpp) ---
   // Kind tests on the base cell of a merged block; False for negative indexes.
   bool IsCellTypeIn(int ACol, int ARow, std::initializer_list<TCellType> Kinds);
@@ -1020,6 +1033,11 @@ private:
     ~TFocusRelease();
   } FFocusRelease{this};
 
+  void DrawRadioGlyph(TCanvas& Canvas, int X, int Y, bool Checked, bool Enabled);
+  void DrawRadioGroup(TCanvas& Canvas, const TRect& R, const TCellGraphic& Graphic, int RealCol, int ARow,
+                      bool Enabled);
+  void DrawCellButton(TCanvas& Canvas, const TRect& B, const String& Caption, bool Down, bool Enabled);
+  void DrawNodeGlyph(TCanvas& Canvas, const TRect& Cell, const TCellGraphic& Graphic, int ARow);
   // The row check box of HotmailRowSelect shown in every cell of column 0.
   std::unique_ptr<TCellGraphic> FRowCheckGraphic;
   // Hidden rows and columns (rows/HiddenRows.cpp).
