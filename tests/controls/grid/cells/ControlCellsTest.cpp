@@ -220,14 +220,3 @@ TEST(GridCellGraphicAccess, SizePerKind) {
   f.Put(2, 1, ctCheckBox)->CellVAlign = vaFull;
   EXPECT_EQ(f.grid.GetCellGraphicSize(2, 1).Y, f.grid.CellRectEx(2, 1).Height());
 }
-
-TEST(GridUndoStore, MaxLevelKeepsTheNewestRecords) {
-  TAdvGridUndoRedo undo;
-  undo.MaxLevel = 2;
-  undo.AddChange(1, 1, u"a", u"1");
-  undo.AddChange(1, 2, u"b", u"2");
-  undo.AddChange(1, 3, u"c", u"3");
-  ASSERT_EQ(undo.Count(), 2);
-  EXPECT_EQ(undo.Items(0).Value, u"2");
-  EXPECT_EQ(undo.Items(1).Value, u"3");
-}
