@@ -402,8 +402,8 @@ public:
   // ARow counts hidden rows; negative indexes give "".
   String AllCells(int ACol, int ARow);
   TObject* GetAllRowObject(int ACol, int ARow) const;
-  int ColCountWithHidden() const { return ColCount(); }
-  int RowCountWithHidden() const { return RowCount(); }
+  int ColCountWithHidden() const { return ColCount() + NumHiddenColumns(); }
+  int RowCountWithHidden() const { return RowCount() + NumHiddenRows(); }
   bool IsHoverFixedCell(int ACol, int ARow) const;
 
   // --- fixed cells under the mouse (painting/GridPaint.cpp) ---
@@ -738,7 +738,6 @@ public:
   // Checks the column's radio button in ARow and clears the others; False when the cell holds
   // none.
   virtual bool SelectColumnRadioButton(int ACol, int ARow);
-  int DisplayColToRealCol(int ACol) const { return RealColIndex(ACol); }
   int GetRealCol() const { return RealColIndex(Col()); }
 
   // --- events of keys, editing and dispatch ---
@@ -872,6 +871,35 @@ public:
   // the display row that took its place.
   int RealRowIndex(int ARow) const;
   int DisplRowIndex(int ARow) const;
+  int GetRealRow(int ARow) const { return RealRowIndex(ARow); }
+  int GetDisplayRow(int ARow) const { return DisplRowIndex(ARow); }
+  int DisplayRowToRealRow(int ARow) const { return RealRowIndex(ARow); }
+  int RealRowToDisplayRow(int ARow) const { return DisplRowIndex(ARow); }
+  // Columns: the visibility table grows with the column count; a hidden column keeps its width
+  // to come back with.
+  void HideColumn(int ACol) { HideColumns(ACol, ACol); }
+  // Skips hidden columns and those beyond the real count; one display column always stays.
+  void HideColumns(int FromCol, int ToCol);
+  void UnHideColumn(int ACol) { UnHideColumns(ACol, ACol); }
+  void UnHideColumns(int FromCol, int ToCol);
+  void UnHideColumnsAll() { UnHideColumns(0, ColCount() + NumHiddenColumns()); }
+  bool IsHiddenColumn(int ACol) const;
+  int GetHiddenColCount() const { return FHiddenColCount; }
+  int GetAllColCount() const override { return ColCount() + FHiddenColCount; }
+  int RealColToDisplayCol(int ACol) const;
+  int DisplayColToRealCol(int ACol) const;
+  int RealColIndex(int ACol) const override { return DisplayColToRealCol(ACol); }
+  int DisplColIndex(int ACol) const override { return RealColToDisplayCol(ACol); }
+  // Rows (real indexes): each hidden row's texts, cell records and height go into a record and
+  // the row leaves the grid; nothing happens for rows hidden already.
+  void HideRow(int ARow) { HideRows(ARow, ARow); }
+  void HideRows(int FromRow, int ToRow);
+  void UnHideRow(int ARow) { UnHideRows(ARow, ARow); }
+  // Only when FromRow itself is hidden.
+  void UnHideRows(int FromRow, int ToRow);
+  void UnHideRowsAll();
+  bool IsHiddenRow(int ARow) const;
+  int GetHiddenRowCount() const { return NumHiddenRows(); }
 
 
   // --- rows and columns: insert, remove, clear (rows/RowOperations.cpp) ---
@@ -1043,6 +1071,11 @@ private:
   // Hidden rows and columns (rows/HiddenRows.cpp).
   std::vector<std::unique_ptr<TGridItem>> FHiddenRows;
   int FHiddenColCount = 0;
+  bool FKeepHiddenRowIdx = false;
+  // The record of a hidden real row, nullptr when the row is shown.
+  const TGridItem* HiddenRowRecord(int ARow) const;
+  // Width of each hidden real column when it was hidden.
+  std::vector<int> FSavedColWidths;
   // Visibility per real column; columns beyond its end are visible.
   std::vector<bool> FColumnVisible;
   int FUpdateCount = 0;

@@ -105,8 +105,9 @@ void TAdvStringGrid::InsertRowsCore(int ARow, int Count, bool UpdateControls) {
   SetRowCount(RowCount() + Count);
   // Rows below move with their cells, records and heights; hidden rows behind follow.
   ShiftRows(ARow, Count);
-  for (auto& item : FHiddenRows)
-    if (item->Idx >= real) item->Idx += Count;
+  if (!FKeepHiddenRowIdx)
+    for (auto& item : FHiddenRows)
+      if (item->Idx >= real) item->Idx += Count;
   FModifiedRows.Shift(ARow, Count);
   FDisabledRows.Shift(ARow, Count);
   FRowSelectFlags.Shift(ARow, Count);
