@@ -897,7 +897,12 @@ public:
   void UnHideRow(int ARow) { UnHideRows(ARow, ARow); }
   // Only when FromRow itself is hidden.
   void UnHideRows(int FromRow, int ToRow);
+  // Every hidden row back at its real index, in one pass over the rows.
   void UnHideRowsAll();
+  // Hides the listed display rows (ascending; others are skipped) as one new hide level, in one
+  // pass over the rows.
+  void HideRowList(const TIntList& List);
+  int HideLevel() const { return FHideLevel; }
   bool IsHiddenRow(int ARow) const;
   int GetHiddenRowCount() const { return NumHiddenRows(); }
 
@@ -1072,6 +1077,9 @@ private:
   std::vector<std::unique_ptr<TGridItem>> FHiddenRows;
   int FHiddenColCount = 0;
   bool FKeepHiddenRowIdx = false;
+  int FHideLevel = 0;
+  // Moves the cells of row From onto row To (emptied first); From is left empty.
+  void MoveRowCells(int From, int To, int Cols);
   // The record of a hidden real row, nullptr when the row is shown.
   const TGridItem* HiddenRowRecord(int ARow) const;
   // Width of each hidden real column when it was hidden.

@@ -4,6 +4,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include <algorithm>
+#include <iterator>
 
 // --- columns ---
 
@@ -167,11 +168,100 @@ void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
   UpdateCellControls(false);
 }
 
-void TAdvStringGrid::UnHideRowsAll() {
-  while (!FHiddenRows.empty()) {
-    const int from = FHiddenRows.front()->Idx;
-    int to = from;
-    for (std::size_t i = 1; i < FHiddenRows.size() && FHiddenRows[i]->Idx == to + 1; ++i) ++to;
-    UnHideRows(from, to);
+void TAdvStringGrid::MoveRowCells(int From, int To, int Cols) {
+  CellStore().ClearRow(To);
+  for (int c = 0; c < Cols; ++c) {
+    const String& text = GridCells(c, From);
+    if (!text.empty()) SetGridCells(c, To, text);
+    if (TObject* o = GridObjects(c, From)) SetGridObjects(c, To, o);
   }
+  CellStore().ClearRow(From);
+}
+
+void TAdvStringGrid::HideRowList(const TIntList& List) {
+  const int cols = ColCount() + FHiddenColCount;
+  std::vector<int> rows;
+  for (int i = 0; i < List.Count(); ++i) {
+    const int v = List.Items(i);
+    // The one-pass compaction needs strictly ascending rows inside the grid.
+    if (v >= 0 && v < RowCount() && (rows.empty() || v > rows.back())) rows.push_back(v);
+  }
+  if (rows.empty()) return;
+  std::vector<std::unique_ptr<TGridItem>> made;
+  std::size_t h = 0;
+  int hiddenBefore = 0;
+  for (int v : rows) {
+    // Real index: the display row plus the hidden rows at or before it.
+    while (h < FHiddenRows.size() && FHiddenRows[h]->Idx <= v + hiddenBefore) {
+      ++hiddenBefore;
+      ++h;
+    }
+    auto item = std::make_unique<TGridItem>();
+    item->Idx = v + hiddenBefore;
+    item->Height = RowHeights(v);
+    item->Level = FHideLevel;
+    for (int c = 0; c < cols; ++c) item->Items().AddObject(GridCells(c, v), GridObjects(c, v));
+    made.push_back(std::move(item));
+  }
+  ++FHideLevel;
+  std::vector<int> heights;
+  heights.reserve(static_cast<std::size_t>(RowCount()));
+  for (int r = 0; r < RowCount(); ++r) heights.push_back(RowHeights(r));
+  std::size_t k = 0;
+  int w = 0;
+  for (int r = 0; r < RowCount(); ++r) {
+    if (k < rows.size() && rows[k] == r) {
+      CellStore().ClearRow(r);
+      ++k;
+      continue;
+    }
+    if (r != w) {
+      MoveRowCells(r, w, cols);
+      SetRowHeights(w, heights[static_cast<std::size_t>(r)]);
+    }
+    ++w;
+  }
+  SetRowCount(RowCount() - static_cast<int>(rows.size()));
+  std::vector<std::unique_ptr<TGridItem>> merged;
+  merged.reserve(FHiddenRows.size() + made.size());
+  std::merge(std::make_move_iterator(FHiddenRows.begin()), std::make_move_iterator(FHiddenRows.end()),
+             std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()), std::back_inserter(merged),
+             [](const std::unique_ptr<TGridItem>& a, const std::unique_ptr<TGridItem>& b) { return a->Idx < b->Idx; });
+  FHiddenRows = std::move(merged);
+  UpdateCellControls(false);
+}
+
+void TAdvStringGrid::UnHideRowsAll() {
+  if (FHiddenRows.empty()) return;
+  const int cols = ColCount() + FHiddenColCount;
+  const int old = RowCount();
+  std::vector<int> heights;
+  heights.reserve(static_cast<std::size_t>(old));
+  for (int r = 0; r < old; ++r) heights.push_back(RowHeights(r));
+  SetRowCount(old + static_cast<int>(FHiddenRows.size()));
+  // Fill from the bottom in one pass: a hidden row lands at its real index, the shown rows move
+  // down past it.
+  int s = old - 1;
+  for (int t = RowCount() - 1, cur = static_cast<int>(FHiddenRows.size()) - 1; t >= 0 && cur >= 0; --t) {
+    TGridItem& item = *FHiddenRows[static_cast<std::size_t>(cur)];
+    if (item.Idx == t) {
+      CellStore().ClearRow(t);
+      const TStringList& cells = item.Items();
+      for (int c = 0; c < cells.Count(); ++c) {
+        if (!cells[c].empty()) SetGridCells(c, t, cells[c]);
+        if (void* o = cells.Objects(c)) SetGridObjects(c, t, static_cast<TObject*>(o));
+      }
+      SetRowHeights(t, item.Height);
+      --cur;
+    } else {
+      if (s < t) {
+        MoveRowCells(s, t, cols);
+        SetRowHeights(t, heights[static_cast<std::size_t>(s)]);
+      }
+      --s;
+    }
+  }
+  FHiddenRows.clear();
+  FHideLevel = 0;
+  UpdateCellControls(false);
 }

@@ -168,3 +168,25 @@ TEST(GridHiddenRows, AGridDestroyedWithHiddenRowsReleasesTheirRecords) {
   f.grid.SetColors(1, 2, 0x00FF00);
   f.grid.HideRows(1, 3);
 }
+
+TEST(GridHiddenRows, ARowListHidesAsOneLevelAndAllComeBackInPlace) {
+  LabelledGrid f;
+  TAdvStringGrid& g = f.grid;
+  g.SetRowHeights(7, 31);
+  g.HideRow(2);
+  // Display rows 1, 3 and 6 are real rows 1, 4 and 7.
+  TIntList list;
+  for (int v : {1, 3, 6, 3, 99}) list.Add(v);
+  g.HideRowList(list);
+  EXPECT_EQ(g.HideLevel(), 1);
+  EXPECT_EQ(g.RowCount(), 6);
+  for (int r : {1, 2, 4, 7}) EXPECT_TRUE(g.IsHiddenRow(r)) << r;
+  const std::u16string shown[] = {u"0,0", u"0,3", u"0,5", u"0,6", u"0,8", u"0,9"};
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(g.Cells(0, r), shown[r]) << r;
+  EXPECT_EQ(g.AllCells(3, 7), u"3,7");
+  g.UnHideRowsAll();
+  EXPECT_EQ(g.RowCount(), 10);
+  EXPECT_EQ(g.GetHiddenRowCount(), 0);
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(g.Cells(4, r), Label(4, r)) << r;
+  EXPECT_EQ(g.RowHeights(7), 31);
+}
