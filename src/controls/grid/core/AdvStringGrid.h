@@ -22,6 +22,7 @@
 #include "controls/grid/support/RowFlags.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/Timers.h"
@@ -860,6 +861,21 @@ public:
   bool GetCellBalloonInfo(int ACol, int ARow, String& Title, String& Text, int& Icon);
   // Answers for the check-box and radio-button kinds only.
   bool PtInCellCheckBox(int ACol, int ARow, int X, int Y);
+
+
+  // --- typed cell access (cells/TypedCells.cpp); real column, display row ---
+  // Blank or "-" reads 0; "Cell does not contain integer value" for any other text that is no
+  // number (with a decimal or thousand separator it is read as a number and rounded half to even).
+  int Ints(int ACol, int ARow);
+  void SetInts(int ACol, int ARow, int Value);
+  // The number in the text ("Cell does not contain a float value" when there is none readable).
+  double Floats(int ACol, int ARow);
+  // Through FloatFormat (GetFloatFormat).
+  void SetFloats(int ACol, int ARow, double Value);
+  // As Floats, on a real row (hidden rows counted).
+  double AllFloats(int ACol, int ARow);
+  void SetDates(int ACol, int ARow, TDateTime Value);
+  virtual void GetFloatFormat(int ACol, int ARow, String& Format);
 
 
   // --- hidden columns and rows (rows/HiddenRows.cpp) ---
