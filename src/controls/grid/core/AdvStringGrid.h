@@ -878,6 +878,36 @@ public:
   virtual void GetFloatFormat(int ACol, int ARow, String& Format);
 
 
+  // --- node rows (rows/NodeRows.cpp); display rows unless said ---
+  bool IsNode(int ARow);
+  bool IsSummaryRow(int ARow);
+  // Contracted; False for a row that is no node.
+  bool GetNodeState(int ARow);
+  // -1 (level, span) or 0 (counter) for a row that is no node.
+  int GetNodeLevel(int ARow);
+  int GetNodeSpan(int ARow);
+  int GetNodeCounter(int ARow);
+  void AddNodeCounter(int ARow, int Delta);
+  void AddNodeSpan(int ARow, int Delta);
+  // The node whose span holds ARow, -1 for none.
+  int GetParentNode(int ARow);
+  // 0 a node row, 2 a tree line going on below, 1 the last child.
+  int GetTreeLineKind(int ARow);
+  bool HasNodes() override;
+  int GetNodeIndent(int ARow) override;
+  // ARow real: a node of Span rows (the node row included) that starts expanded.
+  void AddNode(int ARow, int Span);
+  void MarkSummaryRow(int ARow);
+  void RemoveNode(int ARow);
+  void RemoveAllNodes();
+  // ARow real; nothing for a row that is no node or is hidden.
+  void ExpandNode(int ARow);
+  void ExpandNodeCore(int ARow);
+  void ContractNode(int ARow);
+  void ExpandAll();
+  void ContractAll();
+
+
   // --- hidden columns and rows (rows/HiddenRows.cpp) ---
   // Hidden columns keep their cells at ColCount .. ColCount + NumHiddenColumns() - 1; hidden rows
   // are taken out into records ordered by their real index.
@@ -1093,6 +1123,11 @@ private:
   std::vector<std::unique_ptr<TGridItem>> FHiddenRows;
   int FHiddenColCount = 0;
   bool FKeepHiddenRowIdx = false;
+  int FNodeCount = 0;
+  // The display row after a node's span (the next node row for a span of 0 or less).
+  int NodeEnd(int D);
+  // Lowers the levels of a node's span and removes its graphic.
+  void LowerSpanLevels(int ARow);
   int FHideLevel = 0;
   // Moves the cells of row From onto row To (emptied first); From is left empty.
   void MoveRowCells(int From, int To, int Cols);
