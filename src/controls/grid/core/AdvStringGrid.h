@@ -818,6 +818,12 @@ public:
   // TextAlign; buttons note their offset in CellValue for the mouse.
   void DrawCellGraphic(TCanvas& Canvas, TRect R, TCellGraphic& Graphic, int RealCol, int ARow, int TextWidth,
                        TAlignment TextAlign, TVAlignment CellVAlign);
+  // The cell's own border lines from OnGetCellBorder (and OnGetCellBorderProp); the canvas pen is
+  // left as it was.
+  void DrawCellBorders(TCanvas& Canvas, int ACol, int ARow, TRect R);
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TPen* LeftPen, TPen* TopPen, TPen* RightPen,
+                     TPen* BottomPen)>
+      OnGetCellBorderProp;
   // Where a W x H graphic sits in R.
   TRect PlaceCellGraphic(const TRect& R, const TCellGraphic& Graphic, int W, int H, int TextWidth,
                          TAlignment TextAlign) const;

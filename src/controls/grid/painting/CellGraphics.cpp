@@ -350,3 +350,40 @@ void TAdvStringGrid::DrawNodeGlyph(TCanvas& C, const TRect& Cell, const TCellGra
     C.LineTo(cx, b.Bottom - 2);
   }
 }
+
+void TAdvStringGrid::DrawCellBorders(TCanvas& C, int ACol, int ARow, TRect R) {
+  TPen saved;
+  saved.Assign(C.Pen());
+  TCellBorders borders = 0;
+  TPen pen;
+  pen.Assign(C.Pen());
+  GetCellBorder(ACol, ARow, borders, &pen);
+  TPen left, top, right, bottom;
+  left.Assign(pen);
+  top.Assign(pen);
+  right.Assign(pen);
+  bottom.Assign(pen);
+  if (OnGetCellBorderProp) OnGetCellBorderProp(this, ARow, ACol, &left, &top, &right, &bottom);
+  if (!IsFixedCell(ACol, ARow)) R.Left += 1 - CellTextOffset.X;
+  const int half = (pen.Width() + 1) / 2;
+  if (Options() & goVertLine) {
+    R.Left += half;
+    R.Right -= half;
+  }
+  if (Options() & goHorzLine) R.Bottom -= half;
+  auto line = [&C](const TPen& P, int X1, int Y1, int X2, int Y2) {
+    C.Pen().Assign(P);
+    C.MoveTo(X1, Y1);
+    C.LineTo(X2, Y2);
+  };
+  if (borders & cbLeft) line(left, std::max(0, R.Left), R.Top + 1, std::max(0, R.Left), R.Bottom);
+  if (borders & cbRight) line(right, R.Right - 1, R.Top + 1, R.Right - 1, R.Bottom);
+  if (borders & cbTop) {
+    int y = R.Top + 1;
+    if (Options() & goHorzLine) y += half;
+    y = GridLineWidth() > 0 ? std::max(0, y - GridLineWidth()) : y + 1;
+    line(top, R.Left, y, R.Right, y);
+  }
+  if (borders & cbBottom) line(bottom, R.Left, R.Bottom - 1, R.Right, R.Bottom - 1);
+  C.Pen().Assign(saved);
+}

@@ -263,6 +263,7 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
       DrawCellText(Canvas, rc, ARow, r, State, hAlign, vAlign, wordWrap, savedBrush, savedFont, fixed);
   if (TCellGraphic* graphic = GetCellGraphic(rc, ARow))
     DrawCellGraphic(Canvas, r, *graphic, rc, ARow, textWidth, hAlign, vAlign);
+  if (HasCellBorders()) DrawCellBorders(Canvas, ACol, ARow, r);
 
   // 17. colours back, fixed-cell edges
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);

@@ -217,3 +217,24 @@ TEST(GridCellGraphicsPaint, OneCellOfEachKind) {
     AtomicWriteFile(Utf8ToString(dir) + u"/cell-graphics.png", png);
   }
 }
+
+TEST(GridCellGraphicsPaint, CellBordersDrawExactlyTheLinesAskedFor) {
+  GraphicRow f(3);
+  f.grid.SetOptions(f.grid.Options() & ~(goVertLine | goHorzLine));
+  f.grid.OnGetCellBorder = [](TAdvStringGrid*, int ARow, int ACol, TPen* Pen, TCellBorders& Borders) {
+    if (ACol != 1 || ARow != 0) return;
+    Pen->SetColor(0x0000FF);
+    Borders = cbLeft | cbBottom;
+  };
+  const TPixelImage img = f.grid.PaintToImage();
+  const TRect c = f.Cell(1);
+  int columns = 0, rows = 0;
+  for (int x = c.Left - 2; x < c.Right + 2; ++x)
+    if (CountPixels(img, TRect{x, c.Top, x + 1, c.Bottom}, 0x0000FF) >= c.Height() - 3) ++columns;
+  for (int y = c.Top - 2; y < c.Bottom + 2; ++y)
+    if (CountPixels(img, TRect{c.Left, y, c.Right, y + 1}, 0x0000FF) >= c.Width() - 3) ++rows;
+  EXPECT_EQ(columns, 1);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(CountPixels(img, f.Cell(0), 0x0000FF), 0);
+  EXPECT_EQ(CountPixels(img, f.Cell(2), 0x0000FF), 0);
+}
