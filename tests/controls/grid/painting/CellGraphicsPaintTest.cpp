@@ -238,3 +238,14 @@ TEST(GridCellGraphicsPaint, CellBordersDrawExactlyTheLinesAskedFor) {
   EXPECT_EQ(CountPixels(img, f.Cell(0), 0x0000FF), 0);
   EXPECT_EQ(CountPixels(img, f.Cell(2), 0x0000FF), 0);
 }
+
+TEST(GridCellGraphicsPaint, AHiddenColumnsNeighbourPaintsInItsPlace) {
+  GraphicRow f(3);
+  f.grid.SetColors(1, 0, 0x0000FF);
+  f.grid.SetColors(2, 0, 0x00FF00);
+  f.grid.HideColumn(1);
+  const TPixelImage img = f.grid.PaintToImage();
+  EXPECT_EQ(CountPixels(img, f.Cell(0), 0x0000FF), 0);
+  EXPECT_EQ(CountPixels(img, f.Cell(1), 0x0000FF), 0);
+  EXPECT_GT(CountPixels(img, f.Cell(1), 0x00FF00), 100);
+}
