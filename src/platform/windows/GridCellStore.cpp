@@ -143,6 +143,23 @@ void TGridCellStore::MoveRow(int From, int To) {
   for (auto& [target, r] : moved) RowFor(target) = std::move(r);
 }
 
+void TGridCellStore::ShiftRows(int From, int Delta) {
+  CheckIndexes(0, From);
+  if (Delta == 0) return;
+  const int first = Delta < 0 ? From + Delta : From;
+  CheckIndexes(0, first);
+  std::vector<std::pair<int, Row>> moved;
+  for (auto it = FBlocks.lower_bound(first >> kBlockBits); it != FBlocks.end(); ++it)
+    for (int i = 0; i < kBlockSize; ++i) {
+      const int index = (it->first << kBlockBits) + i;
+      Row& r = it->second->rows[i];
+      if (index < first || r.empty()) continue;
+      if (index >= From) moved.emplace_back(index + Delta, std::move(r));
+      r.clear();
+    }
+  for (auto& [target, r] : moved) RowFor(target) = std::move(r);
+}
+
 void TGridCellStore::MoveColumn(int From, int To) {
   CheckIndexes(From, 0);
   CheckIndexes(To, 0);

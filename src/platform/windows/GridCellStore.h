@@ -34,6 +34,10 @@ public:
   void MoveRow(int From, int To);
   // The same for a column, in every stored row.
   void MoveColumn(int From, int To);
+  // Rows From and below move by Delta rows. Delta > 0 leaves rows From .. From + Delta - 1 empty;
+  // Delta < 0 drops rows From + Delta .. From - 1 first (From + Delta must not be negative).
+  // The cost follows the stored rows moved, not the distance.
+  void ShiftRows(int From, int Delta);
   // Drops every cell of a row (column), also those beyond the grid's counts.
   void ClearRow(int Row);
   void ClearColumn(int Col);

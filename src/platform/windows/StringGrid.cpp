@@ -555,6 +555,20 @@ void TStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   Invalidate();
 }
 
+void TStringGrid::ShiftRows(int From, int Delta) {
+  if (From < 0 || (Delta < 0 && From + Delta < 0)) throw EInvalidGridOperation(kSIndexOutOfRange);
+  if (Delta == 0) return;
+  FStore.ShiftRows(From, Delta);
+  const int first = Delta < 0 ? From + Delta : From;
+  std::map<int, int> moved;
+  for (auto it = FRowHeights.lower_bound(From); it != FRowHeights.end(); ++it)
+    moved.emplace_hint(moved.end(), it->first + Delta, it->second);
+  FRowHeights.erase(FRowHeights.lower_bound(first), FRowHeights.end());
+  FRowHeights.insert(moved.begin(), moved.end());
+  UpdateScrollBars();
+  Invalidate();
+}
+
 void TStringGrid::DeleteRow(int ARow) {
   MoveRow(ARow, FRowCount - 1);
   // The row's cells go with it: the store keeps cells beyond the count, not deleted ones.

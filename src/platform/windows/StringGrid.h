@@ -165,6 +165,10 @@ public:
   void DeleteColumn(int ACol);
   // Moves a row (column) with its cells and size; fires RowMoved (ColumnMoved).
   void MoveRow(int FromIndex, int ToIndex);
+  // Rows From and below, cells and heights, move by Delta rows without changing RowCount:
+  // Delta > 0 leaves From .. From + Delta - 1 empty at the default height; Delta < 0 drops rows
+  // From + Delta .. From - 1 first. No RowMoved; the caller adjusts the count.
+  void ShiftRows(int From, int Delta);
   void MoveColumn(int FromIndex, int ToIndex);
 
   // events

@@ -66,6 +66,41 @@ TEST(GridCellStore, RowAndColumnMovesShiftTheCellsBetween) {
   EXPECT_EQ(store.Text(0, 3), u"");
 }
 
+TEST(GridCellStore, ShiftRowsOpensAndClosesAGapAcrossBlocks) {
+  TGridCellStore store;
+  // Rows on both sides of a 256-row block boundary.
+  for (int r : {0, 254, 255, 256, 600}) store.SetText(1, r, String(1, u'x') + String(1, u'0' + r % 10));
+  store.ShiftRows(255, 3);
+  EXPECT_EQ(store.Text(1, 254), u"x4");
+  EXPECT_EQ(store.Text(1, 255), u"");
+  EXPECT_EQ(store.Text(1, 258), u"x5");
+  EXPECT_EQ(store.Text(1, 259), u"x6");
+  EXPECT_EQ(store.Text(1, 603), u"x0");
+  // Closing drops the rows in the gap, the first shifted row included.
+  store.ShiftRows(259, -5);
+  EXPECT_EQ(store.Text(1, 253), u"");
+  EXPECT_EQ(store.Text(1, 254), u"x6");
+  EXPECT_EQ(store.Text(1, 598), u"x0");
+  EXPECT_EQ(store.StoredCellCount(), 3);
+}
+
+TEST(StringGrid, ShiftRowsMovesHeightsWithTheCells) {
+  GridFixture f;
+  f.grid.SetRowCount(10);
+  f.grid.SetRowHeights(4, 40);
+  f.grid.SetRowHeights(7, 70);
+  f.grid.SetCells(0, 4, u"four");
+  f.grid.ShiftRows(4, 2);
+  EXPECT_EQ(f.grid.RowHeights(4), f.grid.DefaultRowHeight());
+  EXPECT_EQ(f.grid.RowHeights(6), 40);
+  EXPECT_EQ(f.grid.RowHeights(9), 70);
+  EXPECT_EQ(f.grid.Cells(0, 6), u"four");
+  f.grid.ShiftRows(6, -1);
+  EXPECT_EQ(f.grid.RowHeights(5), 40);
+  EXPECT_EQ(f.grid.Cells(0, 5), u"four");
+  EXPECT_THROW(f.grid.ShiftRows(1, -2), EInvalidGridOperation);
+}
+
 TEST(StringGrid, FiveColumnsFillAndReadBack) {
   GridFixture f;
   Marker objects[10];

@@ -45,7 +45,6 @@ TAdvStringGrid::TAdvStringGrid()
   SetRowCount(10);
   SetBounds(Left(), Top(), 400, 250);
 
-  FColumnVisible.fill(true);
   SetDefaultRowHeight(22);
   FFixedRowHeight = DefaultRowHeight();
 
@@ -91,5 +90,5 @@ void TAdvStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 bool TAdvStringGrid::ColumnVisible(int ACol) const {
-  return ACol < 0 || ACol >= kMaxGridColumns || FColumnVisible[static_cast<std::size_t>(ACol)];
+  return ACol < 0 || ACol >= static_cast<int>(FColumnVisible.size()) || FColumnVisible[static_cast<std::size_t>(ACol)];
 }

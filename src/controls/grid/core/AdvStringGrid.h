@@ -7,6 +7,7 @@
 
 #include "controls/foundation/GridProgressAppearance.h"
 #include "controls/grid/cells/BaseGrid.h"
+#include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/editing/GridEditState.h"
 #include "controls/grid/filter/Filter.h"
@@ -17,6 +18,7 @@
 #include "controls/grid/settings/GridSettings.h"
 #include "controls/grid/settings/SortSettings.h"
 #include "controls/grid/sorting/SortKeys.h"
+#include "controls/grid/rows/GridItem.h"
 #include "controls/grid/support/ArrowWindow.h"
 #include "controls/grid/support/ControlList.h"
 #include "controls/grid/support/IntList.h"
@@ -32,6 +34,7 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -413,8 +416,8 @@ public:
   // ARow counts hidden rows; negative indexes give "".
   String AllCells(int ACol, int ARow);
   TObject* GetAllRowObject(int ACol, int ARow) const;
-  int ColCountWithHidden() const { return ColCount(); }
-  int RowCountWithHidden() const { return RowCount(); }
+  int ColCountWithHidden() const { return ColCount() + NumHiddenColumns(); }
+  int RowCountWithHidden() const { return RowCount() + NumHiddenRows(); }
   bool IsHoverFixedCell(int ACol, int ARow) const;
 
   // --- fixed cells under the mouse (painting/GridPaint.cpp) ---
@@ -780,8 +783,8 @@ public:
   // holds any.
   virtual bool GetColumnFilterValues(int ACol);
   TStringList ColumnFilterValues;
-  // A column of check boxes shown as texts (the control-cell part answers; none until then).
-  virtual bool IsTextCheckBoxColumn(int) { return false; }
+  // (ACol, FixedRows) and the row below it hold text check boxes (cells/ControlCells.cpp).
+  virtual bool IsTextCheckBoxColumn(int ACol);
 
   // --- edit permission and control cells (basic forms until their own parts arrive) ---
   // A cell holding a clickable graphic (check box, radio, button): its base cell decides.
@@ -792,14 +795,14 @@ public:
   bool CellCanEdit(int ACol, int ARow);
   // The read-only flag and OnCanEditCell, Allow in and out.
   virtual void QueryCanEditCell(int ACol, int ARow, bool& Allow);
-  // Space on a control cell: the check-box and radio operations (the control-cell part fills
-  // them in; each answers whether it changed the cell).
-  virtual bool ToggleCheckBox(int, int, bool) { return false; }
-  virtual bool GetCheckBoxState(int, int, bool& State) { return State = false; }
-  virtual bool CycleCellRadio(int, int, bool) { return false; }
-  virtual bool GetRadioIndex(int, int, int& Index) { return (Index = -1) >= 0; }
-  virtual bool SelectColumnRadioButton(int, int) { return false; }
-  int DisplayColToRealCol(int ACol) const { return RealColIndex(ACol); }
+  // Space on a control cell: the check-box and radio operations (cells/ControlCells.cpp).
+  virtual bool ToggleCheckBox(int ACol, int ARow, bool CheckEditable);
+  virtual bool GetCheckBoxState(int ACol, int ARow, bool& State);
+  virtual bool CycleCellRadio(int ACol, int ARow, bool CheckEditable);
+  virtual bool GetRadioIndex(int ACol, int ARow, int& Index);
+  // Checks the column's radio button in ARow and clears the others; False when the cell holds
+  // none.
+  virtual bool SelectColumnRadioButton(int ACol, int ARow);
   int GetRealCol() const { return RealColIndex(Col()); }
 
   // --- events of keys, editing and dispatch ---
@@ -1087,6 +1090,208 @@ public:
   bool OleDragRunning() const { return FOleDragRunning; }
   void ShiftOleDragSource(int FromRow, int Count);
 
+  // --- cell graphics: access and sizes (cells/CellGraphicAccess.cpp) ---
+  // The cell's TCellGraphic, nullptr for none or another class.
+  virtual TCellGraphic* GetCellGraphic(int ACol, int ARow);
+  // ctEmpty for a negative index or a cell without a TCellGraphic.
+  virtual TCellType GetCellType(int ACol, int ARow);
+  // Frees the cell's graphic and stores a new one for the caller to fill; an empty cell stays
+  // empty.
+  TCellGraphic* CreateCellGraphic(int ACol, int ARow);
+  // False without a graphic; virtual and row check boxes are unhooked, not freed.
+  bool RemoveCellGraphic(int ACol, int ARow);
+  bool RemoveCellGraphicOfType(int ACol, int ARow, TCellType Kind);
+  // The room the graphic claims in its cell (width, height); (0, 0) without one.
+  virtual TPoint GetCellGraphicSize(int ACol, int ARow) { return CalcCellGraphicSize(ACol, ARow, 0); }
+  virtual TPoint CalcCellGraphicSize(int ACol, int ARow, int HeightReserve);
+  // The grid's image list for image-list cells (GridImages), nullptr for none.
+  TCustomImageList* GridImages = nullptr;
+  virtual TCustomImageList* GetGridImageList() { return GridImages; }
+  // Sizes of the check box and radio button glyphs.
+  static constexpr int kCheckBoxSize = 15, kRadioSize = 13;
+
+  // --- cell graphics: drawing (painting/CellGraphics.cpp) ---
+  static int LimitPercent(int X);
+  // One check box centred in R (cbGrayed: the tri-state mark).
+  void DrawCheckBox(TCanvas& Canvas, const TRect& R, TCheckBoxState State, bool Flat, bool Enabled);
+  // Draws the cell's graphic into R beside text of width TextWidth (0: none) and alignment
+  // TextAlign; buttons note their offset in CellValue for the mouse.
+  void DrawCellGraphic(TCanvas& Canvas, TRect R, TCellGraphic& Graphic, int RealCol, int ARow, int TextWidth,
+                       TAlignment TextAlign, TVAlignment CellVAlign);
+  // The cell's own border lines from OnGetCellBorder (and OnGetCellBorderProp); the canvas pen is
+  // left as it was.
+  void DrawCellBorders(TCanvas& Canvas, int ACol, int ARow, TRect R);
+  std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TPen* LeftPen, TPen* TopPen, TPen* RightPen,
+                     TPen* BottomPen)>
+      OnGetCellBorderProp;
+  // Where a W x H graphic sits in R.
+  TRect PlaceCellGraphic(const TRect& R, const TCellGraphic& Graphic, int W, int H, int TextWidth,
+                         TAlignment TextAlign) const;
+
+
+  // --- check-box, radio and control cells (cells/ControlCells.cpp) ---
+  // Kind tests on the base cell of a merged block; False for negative indexes.
+  bool IsCellTypeIn(int ACol, int ARow, std::initializer_list<TCellType> Kinds);
+  bool IsCheckBoxCell(int ACol, int ARow);
+  bool IsTextCheckBoxCell(int ACol, int ARow);
+  bool IsButtonCell(int ACol, int ARow);
+  bool IsRadioCell(int ACol, int ARow);
+  bool IsExpandCell(int ACol, int ARow);
+  bool IsRatingCell(int ACol, int ARow);
+  bool IsScrollBarCell(int ACol, int ARow);
+  bool IsRadioButtonCell(int ACol, int ARow);
+  bool GetCheckBoxTriState(int ACol, int ARow, TCheckBoxState& State);
+  // No events; True when the cell holds a check box.
+  bool SetCheckBoxState(int ACol, int ARow, bool State);
+  bool SetTriStateCheckBoxState(int ACol, int ARow, TCheckBoxState State);
+  // As SetCheckBoxState, firing the change when the state changes (pasting).
+  bool SetCheckBoxStateNotify(int ACol, int ARow, bool State);
+  virtual bool ToggleRadioButton(int ACol, int ARow, bool CheckEditable);
+  bool SetRadioIndex(int ACol, int ARow, int Index);
+  TStringList* GetRadioItems(int ACol, int ARow);
+  bool SetRadioButtonState(int ACol, int ARow, bool State);
+  bool ToggleExpandCell(int ACol, int ARow);
+  int GetExpandRowHeight(int ACol, int ARow, bool Expanded);
+  TRect GetExpandButtonRect(int ACol, int ARow);
+  TRect GetCellButtonRect(int ACol, int ARow);
+  void SetCellGraphicDown(int ACol, int ARow, bool Down);
+  bool IsScrollBarCellActive(int ACol, int ARow);
+  int GetCellScrollPos(int ACol, int ARow);
+  void SetCellScrollPos(int ACol, int ARow, int Pos);
+  bool GetCommentText(int ACol, int ARow, String& Text);
+  TColor GetShapeColor(int ACol, int ARow);
+  void SetShapeColor(int ACol, int ARow, TColor Color);
+  bool GetImageIndex(int ACol, int ARow, int& Index);
+  void SetImageIndex(int ACol, int ARow, int Index);
+  void GetCellErrorRange(int ACol, int ARow, int& From, int& Len);
+  bool GetCellBalloonInfo(int ACol, int ARow, String& Title, String& Text, int& Icon);
+  // Answers for the check-box and radio-button kinds only.
+  bool PtInCellCheckBox(int ACol, int ARow, int X, int Y);
+
+
+  // --- typed cell access (cells/TypedCells.cpp); real column, display row ---
+  // Blank or "-" reads 0; "Cell does not contain integer value" for any other text that is no
+  // number (with a decimal or thousand separator it is read as a number and rounded half to even).
+  int Ints(int ACol, int ARow);
+  void SetInts(int ACol, int ARow, int Value);
+  // The number in the text ("Cell does not contain a float value" when there is none readable).
+  double Floats(int ACol, int ARow);
+  // Through FloatFormat (GetFloatFormat).
+  void SetFloats(int ACol, int ARow, double Value);
+  // As Floats, on a real row (hidden rows counted).
+  double AllFloats(int ACol, int ARow);
+  void SetDates(int ACol, int ARow, TDateTime Value);
+  virtual void GetFloatFormat(int ACol, int ARow, String& Format);
+
+
+  // --- node rows (rows/NodeRows.cpp); display rows unless said ---
+  bool IsNode(int ARow);
+  bool IsSummaryRow(int ARow);
+  // Contracted; False for a row that is no node.
+  bool GetNodeState(int ARow);
+  // -1 (level, span) or 0 (counter) for a row that is no node.
+  int GetNodeLevel(int ARow);
+  int GetNodeSpan(int ARow);
+  int GetNodeCounter(int ARow);
+  void AddNodeCounter(int ARow, int Delta);
+  void AddNodeSpan(int ARow, int Delta);
+  // The node whose span holds ARow, -1 for none.
+  int GetParentNode(int ARow);
+  // 0 a node row, 2 a tree line going on below, 1 the last child.
+  int GetTreeLineKind(int ARow);
+  bool HasNodes() override;
+  int GetNodeIndent(int ARow) override;
+  // ARow real: a node of Span rows (the node row included) that starts expanded.
+  void AddNode(int ARow, int Span);
+  void MarkSummaryRow(int ARow);
+  void RemoveNode(int ARow);
+  void RemoveAllNodes();
+  // ARow real; nothing for a row that is no node or is hidden.
+  void ExpandNode(int ARow);
+  void ExpandNodeCore(int ARow);
+  void ContractNode(int ARow);
+  void ExpandAll();
+  void ContractAll();
+
+
+  // --- hidden columns and rows (rows/HiddenRows.cpp) ---
+  // Hidden columns keep their cells at ColCount .. ColCount + NumHiddenColumns() - 1; hidden rows
+  // are taken out into records ordered by their real index.
+  int NumHiddenColumns() const { return FHiddenColCount; }
+  int NumHiddenRows() const { return static_cast<int>(FHiddenRows.size()); }
+  // The real index of a display row (hidden rows counted), and back; a hidden real row maps to
+  // the display row that took its place.
+  int RealRowIndex(int ARow) const;
+  int DisplRowIndex(int ARow) const;
+  int GetRealRow(int ARow) const { return RealRowIndex(ARow); }
+  int GetDisplayRow(int ARow) const { return DisplRowIndex(ARow); }
+  int DisplayRowToRealRow(int ARow) const { return RealRowIndex(ARow); }
+  int RealRowToDisplayRow(int ARow) const { return DisplRowIndex(ARow); }
+  // Columns: the visibility table grows with the column count; a hidden column keeps its width
+  // to come back with.
+  void HideColumn(int ACol) { HideColumns(ACol, ACol); }
+  // Skips hidden columns and those beyond the real count; one display column always stays.
+  void HideColumns(int FromCol, int ToCol);
+  void UnHideColumn(int ACol) { UnHideColumns(ACol, ACol); }
+  void UnHideColumns(int FromCol, int ToCol);
+  void UnHideColumnsAll() { UnHideColumns(0, ColCount() + NumHiddenColumns()); }
+  bool IsHiddenColumn(int ACol) const;
+  int GetHiddenColCount() const { return FHiddenColCount; }
+  int GetAllColCount() const override { return ColCount() + FHiddenColCount; }
+  int RealColToDisplayCol(int ACol) const;
+  int DisplayColToRealCol(int ACol) const;
+  int RealColIndex(int ACol) const override { return DisplayColToRealCol(ACol); }
+  int DisplColIndex(int ACol) const override { return RealColToDisplayCol(ACol); }
+  // Rows (real indexes): each hidden row's texts, cell records and height go into a record and
+  // the row leaves the grid; nothing happens for rows hidden already.
+  void HideRow(int ARow) { HideRows(ARow, ARow); }
+  void HideRows(int FromRow, int ToRow);
+  void UnHideRow(int ARow) { UnHideRows(ARow, ARow); }
+  // Only when FromRow itself is hidden.
+  void UnHideRows(int FromRow, int ToRow);
+  // Every hidden row back at its real index, in one pass over the rows.
+  void UnHideRowsAll();
+  // Hides the listed display rows (ascending; others are skipped) as one new hide level, in one
+  // pass over the rows.
+  void HideRowList(const TIntList& List);
+  int HideLevel() const { return FHideLevel; }
+  bool IsHiddenRow(int ARow) const;
+  int GetHiddenRowCount() const { return NumHiddenRows(); }
+
+
+  // --- rows and columns: insert, remove, clear (rows/RowOperations.cpp) ---
+  // Empties texts and frees the cell records (with their graphics) of the rectangle; in drop
+  // mode the records are only unhooked, as they belong to other cells by then.
+  virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
+  // Nothing for Count <= 0.
+  void ClearRows(int ARow, int Count);
+  void ClearCols(int ACol, int Count);
+  // The selected rows (DisjunctRowSelect), columns (DisjunctColSelect) or the selection.
+  void ClearSelectedCells();
+  // Every text of the rectangle without leading and trailing blanks and control characters.
+  virtual void TrimRect(int ACol1, int ARow1, int ACol2, int ARow2);
+  // Count empty rows at the default height before ARow; the rows below keep their cells,
+  // records, heights and per-row flags. Nothing for Count <= 0 or ARow outside 0 .. RowCount.
+  virtual void InsertRows(int ARow, int Count, bool UpdateControls = true);
+  void InsertRowsCore(int ARow, int Count, bool UpdateControls);
+  void AddRow();
+  // Frees the records of the rows and deletes them; Count is cut to the rows there are.
+  virtual void RemoveRows(int ARow, int Count);
+  void DeleteRowsCore(int ARow, int Count, bool UpdateControls);
+  // As RemoveRows, with the per-row lists (modified, enabled, disjunct selection) following.
+  virtual void RemoveRowsShifted(int ARow, int Count);
+  // Moves rows up over ARow .. ARow + Count - 1 without freeing their records (the caller took
+  // them out).
+  virtual void RemoveRowsRaw(int ARow, int Count);
+  // Bottom up, so each removal leaves the indexes of the rows still to go.
+  void RemoveSelectedRows();
+  // Count empty columns at the default width before ACol; hidden columns move along.
+  virtual void InsertCols(int ACol, int Count);
+  // Count is cut so that the columns exist (hidden ones included).
+  virtual void RemoveCols(int ACol, int Count);
+  // While set, ClearRect unhooks records instead of freeing them.
+  bool DropMode = false;
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
@@ -1205,7 +1410,31 @@ private:
     ~TFocusRelease();
   } FFocusRelease{this};
 
-  std::array<bool, kMaxGridColumns> FColumnVisible{};
+  void DrawRadioGlyph(TCanvas& Canvas, int X, int Y, bool Checked, bool Enabled);
+  void DrawRadioGroup(TCanvas& Canvas, const TRect& R, const TCellGraphic& Graphic, int RealCol, int ARow,
+                      bool Enabled);
+  void DrawCellButton(TCanvas& Canvas, const TRect& B, const String& Caption, bool Down, bool Enabled);
+  void DrawNodeGlyph(TCanvas& Canvas, const TRect& Cell, const TCellGraphic& Graphic, int ARow);
+  // The row check box of HotmailRowSelect shown in every cell of column 0.
+  std::unique_ptr<TCellGraphic> FRowCheckGraphic;
+  // Hidden rows and columns (rows/HiddenRows.cpp).
+  std::vector<std::unique_ptr<TGridItem>> FHiddenRows;
+  int FHiddenColCount = 0;
+  bool FKeepHiddenRowIdx = false;
+  int FNodeCount = 0;
+  // The display row after a node's span (the next node row for a span of 0 or less).
+  int NodeEnd(int D);
+  // Lowers the levels of a node's span and removes its graphic.
+  void LowerSpanLevels(int ARow);
+  int FHideLevel = 0;
+  // Moves the cells of row From onto row To (emptied first); From is left empty.
+  void MoveRowCells(int From, int To, int Cols);
+  // The record of a hidden real row, nullptr when the row is shown.
+  const TGridItem* HiddenRowRecord(int ARow) const;
+  // Width of each hidden real column when it was hidden.
+  std::vector<int> FSavedColWidths;
+  // Visibility per real column; columns beyond its end are visible.
+  std::vector<bool> FColumnVisible;
   int FUpdateCount = 0;
   int FRequestedFixedRows = 1, FRequestedFixedCols = 1;
   int FLargestRowCount = 0, FLargestColCount = 0;

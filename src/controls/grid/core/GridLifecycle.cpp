@@ -28,7 +28,9 @@ TAdvStringGrid::~TAdvStringGrid() {
   if (FocusGrid() == this) SetFocusGrid(nullptr, nullptr);
   FGridTimer.SetEnabled(false);
   FGridTimer.OnTimer = nullptr;
-  // Nothing is hidden, so every record lies within the highest counts ever set.
+  // Hidden rows hand their cell records back, so every record lies within the highest counts
+  // ever set (hidden columns lie within them already).
+  UnHideRowsAll();
   ReleaseAllCells();
   TCustomControl::SetCursor(FNormalCursor);
   for (auto& arrow : FArrows) arrow.reset();

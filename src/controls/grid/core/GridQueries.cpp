@@ -4,6 +4,8 @@
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include <algorithm>
+
 namespace {
 
 bool HasNoGraphic(const TBaseGrid& Grid, int ACol, int ARow) {
@@ -110,15 +112,25 @@ TCustomControl* TAdvStringGrid::CellControls(int ACol, int ARow) const {
 
 String TAdvStringGrid::StrippedCells(int ACol, int ARow) { return HtmlToPlainTextEx(Cells(ACol, ARow)); }
 
-// No row is hidden yet, so every real row is its display row.
+// A hidden row answers from its record.
+const TGridItem* TAdvStringGrid::HiddenRowRecord(int ARow) const {
+  const auto it = std::lower_bound(FHiddenRows.begin(), FHiddenRows.end(), ARow,
+                                   [](const std::unique_ptr<TGridItem>& item, int r) { return item->Idx < r; });
+  return it != FHiddenRows.end() && (*it)->Idx == ARow ? it->get() : nullptr;
+}
+
 String TAdvStringGrid::AllCells(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return String();
-  return Cells(ACol, ARow);
+  if (const TGridItem* item = HiddenRowRecord(ARow))
+    return ACol < item->Items().Count() ? item->Items()[ACol] : String();
+  return Cells(ACol, DisplRowIndex(ARow));
 }
 
 TObject* TAdvStringGrid::GetAllRowObject(int ACol, int ARow) const {
   if (ACol < 0 || ARow < 0) return nullptr;
-  return GridObjects(ACol, ARow);
+  if (const TGridItem* item = HiddenRowRecord(ARow))
+    return ACol < item->Items().Count() ? static_cast<TObject*>(item->Items().Objects(ACol)) : nullptr;
+  return GridObjects(ACol, DisplRowIndex(ARow));
 }
 
 bool TAdvStringGrid::IsHoverFixedCell(int ACol, int ARow) const {

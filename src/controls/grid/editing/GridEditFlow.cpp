@@ -122,6 +122,7 @@ bool TAdvStringGrid::ValidateEditText(const String& Text) {
       }
       e.ValidatedText = v;
       if (valid) {
+        if (UndoRedo()) UndoRedo()->AddChange(rc, r, before, v);
         SetCells(rc, r, v);
       } else {
         e.EntryValid = false;

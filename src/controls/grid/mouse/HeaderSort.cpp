@@ -27,7 +27,7 @@ void TAdvStringGrid::HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftSta
   TGridMouseState& m = FMouse;
   if (ACol < FixedCols() && !SortSettings.FixedCols) return;
   const int C = RealColIndex(ACol);
-  if (TCellGraphic* g = Graphic(*this, C, ARow); g && IsCheckBoxCell(*this, C, ARow) && OnCheckBoxMouseUp)
+  if (TCellGraphic* g = Graphic(*this, C, ARow); g && IsCheckBoxCell(C, ARow) && OnCheckBoxMouseUp)
     OnCheckBoxMouseUp(this, C, ARow, g->CellBoolean);
   bool doSort = true;
   if (m.SkipSortOnce) {
@@ -39,7 +39,7 @@ void TAdvStringGrid::HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftSta
   int pressCol = -1, pressRow = -1;
   MouseToCell(m.PressX, m.PressY, pressCol, pressRow);
   const bool conditions = ARow == SortSettings.Row() && pressRow == SortSettings.Row() && FixedRows() > 0 &&
-                          !(IsCheckBoxCell(*this, C, ARow) && CheckBoxRect(R).Contains(X, Y)) &&
+                          !(IsCheckBoxCell(C, ARow) && CheckBoxRect(R).Contains(X, Y)) &&
                           SortSettings.Show() && RowCount() > 2 && !m.MoveEnded;
   if (conditions && OnCanSort) OnCanSort(this, C, doSort);
   if (!conditions) return;

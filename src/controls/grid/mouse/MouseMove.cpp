@@ -63,7 +63,7 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
     bool onButton = false;
     if (onCell) {
       const int rc = RealColIndex(ACol);
-      onButton = (IsButtonCell(*this, rc, ARow) || IsExpandCell(*this, rc, ARow)) &&
+      onButton = (IsButtonCell(rc, ARow) || IsExpandCell(rc, ARow)) &&
                  CellButtonRect(CellRectEx(ACol, ARow)).Contains(X, Y);
     }
     const TGridCoord old = m.HoverButtonCell;

@@ -79,7 +79,7 @@ bool TAdvStringGrid::HitTestAnchor(int ACol, int ARow, int X, int Y, THtmlHit& H
   const String text = Cells(rc, ARow);
   TRect r = CellRectEx(ACol, ARow);
   r = {r.Left + kTextMarginX + 1, r.Top + kTextMarginY + 1, r.Right - kTextMarginX, r.Bottom};
-  if (IsCheckBoxCell(*this, rc, ARow)) r.Left += kCheckSize;
+  if (IsCheckBoxCell(rc, ARow)) r.Left += kCheckSize;
   TCanvas& canvas = Canvas();
   canvas.Font().Assign(IsFixedCell(ACol, ARow) ? FixedFont : Font());
   String plain, focus;
@@ -274,7 +274,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
 
   // A press on a selection arms a drag (the move handler starts it).
   if ((InSelection(Selection(), ACol, ARow) || (ARow < FixedRows() && !EnhRowColMove)) && !(Options() & goEditing) &&
-      !IsButtonCell(*this, rc, ARow) && !IsCheckBoxCell(*this, rc, ARow) && DragDropSettings.OleDropSource &&
+      !IsButtonCell(rc, ARow) && !IsCheckBoxCell(rc, ARow) && DragDropSettings.OleDropSource &&
       !(ARow < FixedRows() && (MouseActions.ColSelect || MouseActions.AllSelect)) && ACol >= FixedCols() &&
       (X - R.Left >= 4 || !(Options() & goColSizing))) {
     SetFocus();
@@ -295,7 +295,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   };
 
   // Rating: half stars of 9 pixels.
-  if (IsRatingCell(*this, rc, ARow) && canEdit(ACol, ARow)) {
+  if (IsRatingCell(rc, ARow) && canEdit(ACol, ARow)) {
     MouseEndCellEdit();
     double rate = static_cast<int>((X - R.Left) / kRatingHalfStar) / 2.0;
     bool allow = true;
@@ -308,7 +308,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   }
 
   // Button and expand cells: held down until the release.
-  if (IsButtonCell(*this, rc, ARow) || IsExpandCell(*this, rc, ARow)) {
+  if (IsButtonCell(rc, ARow) || IsExpandCell(rc, ARow)) {
     MouseEndCellEdit();
     if (CellButtonRect(R).Contains(X, Y)) {
       if (TCellGraphic* g = Graphic(*this, rc, ARow)) g->CellBoolean = true;
@@ -405,7 +405,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   const bool editable = canEdit(ACol, ARow);
 
   // Check boxes toggle at once.
-  if ((editable || MouseActions.HotmailRowSelect()) && IsCheckBoxCell(*this, rc, ARow) &&
+  if ((editable || MouseActions.HotmailRowSelect()) && IsCheckBoxCell(rc, ARow) &&
       CheckBoxRect(R).Contains(X, Y)) {
     MouseEndCellEdit();
     SetFocus();
@@ -419,7 +419,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
     if (fixedRow && MouseActions.CheckAllCheck) {
       for (int r = FixedRows(); r < RowCount(); ++r) {
         if (MouseActions.HotmailRowSelect()) SetRowSelect(r, state);
-        else if (TCellGraphic* rg = Graphic(*this, rc, r); rg && IsCheckBoxCell(*this, rc, r)) rg->CellBoolean = state;
+        else if (TCellGraphic* rg = Graphic(*this, rc, r); rg && IsCheckBoxCell(rc, r)) rg->CellBoolean = state;
       }
       Invalidate();
     }

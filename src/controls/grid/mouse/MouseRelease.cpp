@@ -140,7 +140,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
   if (onCell) {
     const TGridCoord b = GetBaseCell(ACol, ARow);
     const int brc = RealColIndex(b.X);
-    if ((IsButtonCell(*this, brc, b.Y) || IsExpandCell(*this, brc, b.Y)) &&
+    if ((IsButtonCell(brc, b.Y) || IsExpandCell(brc, b.Y)) &&
         CellButtonRect(CellRectEx(b.X, b.Y)).Contains(X, Y)) {
       m.LeftDown = false;
       return;
@@ -315,7 +315,7 @@ void TAdvStringGrid::WMLButtonDblClk(TShiftState, int X, int Y) {
   }
   if (ACol >= 0 && ARow >= 0) {
     const int rc = RealColIndex(ACol);
-    if ((IsButtonCell(*this, rc, ARow) || IsExpandCell(*this, rc, ARow)) &&
+    if ((IsButtonCell(rc, ARow) || IsExpandCell(rc, ARow)) &&
         CellButtonRect(CellRectEx(ACol, ARow)).Contains(X, Y))
       return;
     if (gridmouse::IsControlCell(*this, rc, ARow)) {

@@ -5,6 +5,7 @@
 #include "controls/foundation/GridHtmlRenderer.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/painting/NumberFormat_p.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/Regions.h"
 #include "platform/windows/RichText.h"
@@ -75,7 +76,8 @@ String ShownUrl(StringView Text) {
   return at == StringView::npos ? String(Text) : String(Text.substr(at + 7));
 }
 
-// A printf-style number format with one conversion; false for anything else (the text stays).
+}  // namespace
+
 bool FormatNumber(const String& Format, double Value, String& Result) {
   const std::string f = StringToUtf8(Format);
   std::string pattern;
@@ -115,6 +117,8 @@ bool FormatNumber(const String& Format, double Value, String& Result) {
   Result = Utf8ToString(buffer);
   return true;
 }
+
+namespace {
 
 bool IsNumber(StringView Text) {
   const int kind = ClassifyNumberText(Text);

@@ -259,7 +259,11 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
 
   // 16. the text
   Canvas.Brush().SetColor(savedBrush);
-  DrawCellText(Canvas, rc, ARow, r, State, hAlign, vAlign, wordWrap, savedBrush, savedFont, fixed);
+  const int textWidth =
+      DrawCellText(Canvas, rc, ARow, r, State, hAlign, vAlign, wordWrap, savedBrush, savedFont, fixed);
+  if (TCellGraphic* graphic = GetCellGraphic(rc, ARow))
+    DrawCellGraphic(Canvas, r, *graphic, rc, ARow, textWidth, hAlign, vAlign);
+  if (HasCellBorders()) DrawCellBorders(Canvas, ACol, ARow, r);
 
   // 17. colours back, fixed-cell edges
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);

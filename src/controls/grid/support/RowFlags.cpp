@@ -16,6 +16,16 @@ void TRowFlags::Set(int Index, bool Value) {
   else FSet.erase(Index);
 }
 
+void TRowFlags::Shift(int From, int Delta) {
+  if (Delta == 0) return;
+  const int first = Delta < 0 ? From + Delta : From;
+  std::vector<int> moved;
+  for (auto it = FSet.lower_bound(From); it != FSet.end(); ++it) moved.push_back(*it + Delta);
+  FSet.erase(FSet.lower_bound(first), FSet.end());
+  FSet.insert(moved.begin(), moved.end());
+  if (FCount > From) FCount = std::max(first, FCount + Delta);
+}
+
 int TRowFlags::CountBelow(int Limit) const {
   return static_cast<int>(std::distance(FSet.begin(), FSet.lower_bound(Limit)));
 }

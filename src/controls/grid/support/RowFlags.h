@@ -24,6 +24,9 @@ public:
   int CountBelow(int Limit) const;
   // The set indexes in ascending order.
   std::vector<int> SetIndexes() const { return {FSet.begin(), FSet.end()}; }
+  // Flags at From and beyond move by Delta; Delta < 0 drops the flags of From + Delta .. From - 1
+  // first. The length follows.
+  void Shift(int From, int Delta);
   // Every flag False; the length stays.
   void ClearFlags() { FSet.clear(); }
 

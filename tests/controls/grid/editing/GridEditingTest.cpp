@@ -163,6 +163,33 @@ TEST(GridEditing, EnterAfterAnEditReportsInOrderAndTheCellDoneLater) {
   EXPECT_EQ(f.log.back(), "cell done 2,1");
 }
 
+TEST(GridEditing, AnAcceptedEditIsRecordedInTheUndoStoreOnce) {
+  PhotoGrid f;
+  TAdvGridUndoRedo undo;
+  f.grid.SetUndoRedo(&undo);
+  f.grid.SetCells(2, 1, u"a");
+  f.grid.MoveToCell(2, 1);
+  f.Key(kF2);
+  f.EditorKey(VK_END);
+  f.EditorKey('B', 0, u"b");
+  f.EditorKey(VK_RETURN, 0, u"\r");
+  Application()->ProcessMessages();
+  ASSERT_EQ(undo.Count(), 1);
+  EXPECT_EQ(undo.Items(0).Col, 2);
+  EXPECT_EQ(undo.Items(0).Row, 1);
+  EXPECT_EQ(undo.Items(0).OrigValue, u"a");
+  EXPECT_EQ(undo.Items(0).Value, u"ab");
+  // A refused entry leaves no record; an unchanged one neither.
+  f.grid.OnCellValidate = [](TAdvStringGrid*, int, int, String&, bool& Valid) { Valid = false; };
+  f.Key(kF2);
+  f.EditorKey('C', 0, u"c");
+  f.EditorKey(VK_RETURN, 0, u"\r");
+  f.grid.OnCellValidate = nullptr;
+  f.Key(VK_ESCAPE);
+  Application()->ProcessMessages();
+  EXPECT_EQ(undo.Count(), 1);
+}
+
 TEST(GridEditing, EditorModeOpensAndClosesTheEditorOnTheCurrentCell) {
   PhotoGrid f;
   f.grid.SetCells(3, 2, u"title");

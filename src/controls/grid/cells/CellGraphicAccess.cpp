@@ -1,0 +1,146 @@
+// Grid-level access to a cell's TCellGraphic (get, create, remove, kind) and the room each kind
+// of graphic claims in its cell.
+#include "controls/grid/core/AdvStringGrid.h"
+
+#include "controls/grid/support/IntList.h"
+#include "platform/runtime/StringList.h"
+
+#include <algorithm>
+
+TCellGraphic* TAdvStringGrid::GetCellGraphic(int ACol, int ARow) {
+  if (ACol < 0 || ARow < 0) return nullptr;
+  if (MouseActions.HotmailRowSelect() && ACol == 0) {
+    if (!FRowCheckGraphic) FRowCheckGraphic = std::make_unique<TCellGraphic>();
+    TCellGraphic& g = *FRowCheckGraphic;
+    g.CellType = ctRowCheckBox;
+    const int rows = RowCount() - FixedRows();
+    const int selected = FSelectedRowList.Count();
+    if (ARow == 0) {
+      g.CellBoolean = selected >= rows;
+      g.CellAngle = selected > 0 && selected < rows ? 1 : 0;
+    } else {
+      g.CellAngle = 0;
+      g.CellBoolean = RowSelect(RealRowIndex(ARow));
+    }
+    return &g;
+  }
+  return dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow));
+}
+
+TCellType TAdvStringGrid::GetCellType(int ACol, int ARow) {
+  const TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  return g ? g->CellType : ctEmpty;
+}
+
+TCellGraphic* TAdvStringGrid::CreateCellGraphic(int ACol, int ARow) {
+  if (dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow))) RemoveCellGraphic(ACol, ARow);
+  auto g = std::make_unique<TCellGraphic>();
+  SetGraphicObjects(ACol, ARow, g.get());
+  if (NumHiddenColumns() > 0 && DisplColIndex(ACol) != ACol) RepaintCell(DisplColIndex(ACol), ARow);
+  return g.release();
+}
+
+bool TAdvStringGrid::RemoveCellGraphic(int ACol, int ARow) {
+  if (ACol < 0 || ARow < 0 || !HasCellProperties(ACol, ARow)) return false;
+  TCellProperties* p = CellProperties(ACol, ARow);
+  if (!p->GraphicObject) return false;
+  auto* g = dynamic_cast<TCellGraphic*>(p->GraphicObject);
+  p->GraphicObject = nullptr;
+  // Virtual and row check boxes are shared, not the cell's own.
+  if (g && g->CellType != ctVirtCheckBox && g->CellType != ctRowCheckBox) delete g;
+  RepaintCell(DisplColIndex(ACol), ARow);
+  return true;
+}
+
+bool TAdvStringGrid::RemoveCellGraphicOfType(int ACol, int ARow, TCellType Kind) {
+  const TCellGraphic* g = dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow));
+  return g && g->CellType == Kind && RemoveCellGraphic(ACol, ARow);
+}
+
+TPoint TAdvStringGrid::CalcCellGraphicSize(int ACol, int ARow, int HeightReserve) {
+  TPoint size{0, 0};
+  const TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  if (!g) return size;
+  const String text = Cells(ACol, ARow);
+  const bool besideText = g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText;
+  const bool textAboveBelow = g->CellVAlign == vaUnderText || g->CellVAlign == vaAboveText;
+  const TCustomImageList* il = GetGridImageList();
+  const TRect cell = CellRectEx(DisplColIndex(ACol), ARow);
+  TCanvas& canvas = Canvas();
+  bool exempt = false;
+  switch (g->CellType) {
+    case ctBitmap:
+      if (const TBitmap* b = g->Object<TBitmap>()) {
+        size.X = besideText || text.empty() ? b->Width() : 0;
+        size.Y = !textAboveBelow && !text.empty() ? 0 : b->Height();
+      }
+      break;
+    case ctImageList:
+    case ctDataImage:
+      if (il) {
+        size.X = besideText || text.empty() ? il->Width() : 0;
+        size.Y = textAboveBelow || text.empty() ? il->Height() : 0;
+      }
+      break;
+    case ctPicture:
+    case ctFilePicture: {
+      TSize s{0, 0};
+      g->CalcPictureSize(cell.Width() - 2 * CellTextOffset.X + 1,
+                         cell.Height() - 2 * CellTextOffset.Y - HeightReserve - 1, s);
+      size = {s.cx, s.cy};
+      break;
+    }
+    case ctButton:
+    case ctBitButton:
+      size = {g->CellIndex & 0xFFFF, g->CellIndex / 0x10000};
+      if (!text.empty()) {
+        if (g->CellHAlign == haCenter || textAboveBelow) size.X = 0;
+        if (g->CellHAlign == haFull) size.X = canvas.TextWidth(g->CellText) + 4;
+        if (!textAboveBelow) size.Y = 0;
+      } else if (g->CellHAlign == haFull) {
+        size.X = canvas.TextWidth(g->CellText) + 4;
+      }
+      exempt = text.empty() && !g->CellText.empty();
+      break;
+    case ctProgressPie: size = {20, 20}; break;
+    case ctRadioButton: size = {kRadioSize, kRadioSize}; break;
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+    case ctRowCheckBox:
+    case ctTriStateCheckBox: size = {kCheckBoxSize, kCheckBoxSize}; break;
+    case ctRadio:
+      if (const TStringList* items = g->Object<TStringList>()) {
+        const int th = canvas.TextHeight(u"gh");
+        if (g->CellBoolean) {
+          for (int i = 0; i < items->Count(); ++i) size.X += canvas.TextWidth((*items)[i]) + 12;
+          size.Y = th;
+        } else {
+          int widest = 0;
+          for (int i = 0; i < items->Count(); ++i) widest = std::max(widest, canvas.TextWidth((*items)[i]));
+          size.X = std::max(12, widest + 12);
+          size.Y = std::max(16, th) * items->Count();
+        }
+      }
+      break;
+    case ctRating:
+      size = {g->CellAngle * 18, 16};
+      exempt = true;
+      break;
+    case ctShape: size = {DefaultRowHeight() - 4, DefaultRowHeight() - 4}; break;
+    case ctImages:
+      if (const TIntList* list = g->Object<TIntList>(); list && il) {
+        if (g->CellBoolean) size = {list->Count() * il->Width(), il->Height()};
+        else size = {il->Width(), list->Count() * il->Height()};
+      }
+      break;
+    default: break;
+  }
+  if (g->CellVAlign == vaFull) {
+    size.Y = cell.Height();
+    if (g->CellHAlign == haFull) size.X = cell.Width();
+  } else if (g->CellHAlign == haFull && !exempt) {
+    size.X = cell.Width();
+  }
+  return size;
+}

@@ -1,0 +1,267 @@
+// Hidden columns and rows. A hidden column stays in the cell store beyond ColCount and the
+// visibility table maps display columns onto real ones; a hidden row leaves the grid for a
+// TGridItem record holding its texts, cell records and height, and comes back from it.
+#include "controls/grid/core/AdvStringGrid.h"
+
+#include <algorithm>
+#include <iterator>
+
+// --- columns ---
+
+bool TAdvStringGrid::IsHiddenColumn(int ACol) const {
+  return ACol >= 0 && ACol < static_cast<int>(FColumnVisible.size()) && !FColumnVisible[static_cast<std::size_t>(ACol)];
+}
+
+int TAdvStringGrid::RealColToDisplayCol(int ACol) const {
+  if (FHiddenColCount == 0 || ACol <= 0) return ACol;
+  const int end = std::min(ACol, static_cast<int>(FColumnVisible.size()));
+  int hidden = 0;
+  for (int j = 0; j < end; ++j)
+    if (!FColumnVisible[static_cast<std::size_t>(j)]) ++hidden;
+  return ACol - hidden;
+}
+
+int TAdvStringGrid::DisplayColToRealCol(int ACol) const {
+  if (FHiddenColCount == 0 || ACol < 0) return ACol;
+  int visible = 0;
+  const int size = static_cast<int>(FColumnVisible.size());
+  for (int j = 0; j < size; ++j) {
+    if (!FColumnVisible[static_cast<std::size_t>(j)]) continue;
+    if (visible == ACol) return j;
+    ++visible;
+  }
+  // Beyond the table every column is visible.
+  return size + (ACol - visible);
+}
+
+void TAdvStringGrid::HideColumns(int FromCol, int ToCol) {
+  EndCellEdit();
+  const int total = ColCount() + FHiddenColCount;
+  for (int i = std::max(FromCol, 0); i <= ToCol && i < total; ++i) {
+    if (IsHiddenColumn(i) || ColCount() <= 1) continue;
+    const int d = RealColToDisplayCol(i);
+    if (FColumnVisible.size() <= static_cast<std::size_t>(i)) FColumnVisible.resize(static_cast<std::size_t>(i) + 1, true);
+    if (FSavedColWidths.size() <= static_cast<std::size_t>(i)) FSavedColWidths.resize(static_cast<std::size_t>(i) + 1, 0);
+    FSavedColWidths[static_cast<std::size_t>(i)] = ColWidths(d);
+    for (int k = d; k < ColCount() - 1; ++k) SetColWidths(k, ColWidths(k + 1));
+    ++FHiddenColCount;
+    FColumnVisible[static_cast<std::size_t>(i)] = false;
+    if (Col() == ColCount() - 1 && Col() > 0) SetCol(Col() - 1);
+    SetColCount(ColCount() - 1);
+  }
+  Invalidate();
+}
+
+void TAdvStringGrid::UnHideColumns(int FromCol, int ToCol) {
+  EndCellEdit();
+  const int end = std::min(ToCol, static_cast<int>(FColumnVisible.size()) - 1);
+  for (int i = std::max(FromCol, 0); i <= end; ++i) {
+    if (!IsHiddenColumn(i)) continue;
+    --FHiddenColCount;
+    FColumnVisible[static_cast<std::size_t>(i)] = true;
+    SetColCount(ColCount() + 1);
+    const int d = RealColToDisplayCol(i);
+    for (int k = ColCount() - 1; k > d; --k) SetColWidths(k, ColWidths(k - 1));
+    SetColWidths(d, FSavedColWidths[static_cast<std::size_t>(i)]);
+  }
+  Invalidate();
+}
+
+// --- rows ---
+
+int TAdvStringGrid::RealRowIndex(int ARow) const {
+  // Records are ordered by real index: each hidden row at or before the mapped row pushes it on.
+  int real = ARow;
+  for (const auto& item : FHiddenRows) {
+    if (item->Idx <= real) ++real;
+    else break;
+  }
+  return real;
+}
+
+int TAdvStringGrid::DisplRowIndex(int ARow) const {
+  const auto it = std::lower_bound(FHiddenRows.begin(), FHiddenRows.end(), ARow,
+                                   [](const std::unique_ptr<TGridItem>& item, int r) { return item->Idx < r; });
+  return ARow - static_cast<int>(it - FHiddenRows.begin());
+}
+
+bool TAdvStringGrid::IsHiddenRow(int ARow) const {
+  const auto it = std::lower_bound(FHiddenRows.begin(), FHiddenRows.end(), ARow,
+                                   [](const std::unique_ptr<TGridItem>& item, int r) { return item->Idx < r; });
+  return it != FHiddenRows.end() && (*it)->Idx == ARow;
+}
+
+void TAdvStringGrid::HideRows(int FromRow, int ToRow) {
+  if (FromRow < 0 || ToRow < FromRow) return;
+  const auto first = std::lower_bound(FHiddenRows.begin(), FHiddenRows.end(), FromRow,
+                                      [](const std::unique_ptr<TGridItem>& item, int r) { return item->Idx < r; });
+  std::size_t p = static_cast<std::size_t>(first - FHiddenRows.begin());
+  const int a = FromRow - static_cast<int>(p);
+  // Only rows that exist and are not hidden yet leave the grid.
+  std::vector<std::unique_ptr<TGridItem>> made;
+  const int cols = ColCount() + FHiddenColCount;
+  int display = a;
+  for (int r = FromRow; r <= ToRow && display < RowCount(); ++r) {
+    if (IsHiddenRow(r)) continue;
+    auto item = std::make_unique<TGridItem>();
+    item->Idx = r;
+    item->Height = RowHeights(display);
+    for (int c = 0; c < cols; ++c) item->Items().AddObject(GridCells(c, display), GridObjects(c, display));
+    made.push_back(std::move(item));
+    ++display;
+  }
+  if (made.empty()) return;
+  const int count = static_cast<int>(made.size());
+  for (int i = 0; i < ControlList.Count(); ++i) {
+    TControlItem& ci = ControlList.Control(i);
+    if (ci.X == 1 && ci.Y == a && ci.Control) ci.Control->SetVisible(false);
+  }
+  // The cells now belong to the records: the rows' slots are emptied, not freed.
+  for (int r = a; r < a + count; ++r) CellStore().ClearRow(r);
+  // Each record goes where it keeps the store in real-index order, also between rows of the
+  // range that were hidden already.
+  for (auto& item : made) {
+    const auto at = std::lower_bound(FHiddenRows.begin() + static_cast<std::ptrdiff_t>(p), FHiddenRows.end(),
+                                     item->Idx,
+                                     [](const std::unique_ptr<TGridItem>& i, int r) { return i->Idx < r; });
+    p = static_cast<std::size_t>(at - FHiddenRows.begin()) + 1;
+    FHiddenRows.insert(at, std::move(item));
+  }
+  DeleteRowsCore(a, count, false);
+  UpdateCellControls(false);
+}
+
+void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
+  if (!IsHiddenRow(FromRow)) return;
+  const int p = DisplRowIndex(FromRow);
+  const auto first = std::lower_bound(FHiddenRows.begin(), FHiddenRows.end(), FromRow,
+                                      [](const std::unique_ptr<TGridItem>& item, int r) { return item->Idx < r; });
+  auto last = first;
+  while (last != FHiddenRows.end() && (*last)->Idx <= ToRow) ++last;
+  std::vector<std::unique_ptr<TGridItem>> back;
+  for (auto it = first; it != last; ++it) back.push_back(std::move(*it));
+  FHiddenRows.erase(first, last);
+  // Each row comes back at the display index its real index takes once the range is back.
+  // Unhiding moves no other row's real index.
+  FKeepHiddenRowIdx = true;
+  for (auto& item : back) {
+    const int d = DisplRowIndex(item->Idx);
+    InsertRowsCore(d, 1, true);
+    const TStringList& cells = item->Items();
+    for (int c = 0; c < cells.Count(); ++c) {
+      if (!cells[c].empty()) SetGridCells(c, d, cells[c]);
+      if (void* o = cells.Objects(c)) SetGridObjects(c, d, static_cast<TObject*>(o));
+    }
+    SetRowHeights(d, item->Height);
+    if (item->Idx == FromRow)
+      for (int i = 0; i < ControlList.Count(); ++i) {
+        TControlItem& ci = ControlList.Control(i);
+        if (ci.X == 1 && ci.Y == d && ci.Control) {
+          const TRect r = CellRect(1, d);
+          ci.Control->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top - 1);
+          ci.Control->SetVisible(true);
+        }
+      }
+  }
+  FKeepHiddenRowIdx = false;
+  (void)p;
+  UpdateCellControls(false);
+}
+
+void TAdvStringGrid::MoveRowCells(int From, int To, int Cols) {
+  CellStore().ClearRow(To);
+  for (int c = 0; c < Cols; ++c) {
+    const String& text = GridCells(c, From);
+    if (!text.empty()) SetGridCells(c, To, text);
+    if (TObject* o = GridObjects(c, From)) SetGridObjects(c, To, o);
+  }
+  CellStore().ClearRow(From);
+}
+
+void TAdvStringGrid::HideRowList(const TIntList& List) {
+  const int cols = ColCount() + FHiddenColCount;
+  std::vector<int> rows;
+  for (int i = 0; i < List.Count(); ++i) {
+    const int v = List.Items(i);
+    // The one-pass compaction needs strictly ascending rows inside the grid.
+    if (v >= 0 && v < RowCount() && (rows.empty() || v > rows.back())) rows.push_back(v);
+  }
+  if (rows.empty()) return;
+  std::vector<std::unique_ptr<TGridItem>> made;
+  std::size_t h = 0;
+  int hiddenBefore = 0;
+  for (int v : rows) {
+    // Real index: the display row plus the hidden rows at or before it.
+    while (h < FHiddenRows.size() && FHiddenRows[h]->Idx <= v + hiddenBefore) {
+      ++hiddenBefore;
+      ++h;
+    }
+    auto item = std::make_unique<TGridItem>();
+    item->Idx = v + hiddenBefore;
+    item->Height = RowHeights(v);
+    item->Level = FHideLevel;
+    for (int c = 0; c < cols; ++c) item->Items().AddObject(GridCells(c, v), GridObjects(c, v));
+    made.push_back(std::move(item));
+  }
+  ++FHideLevel;
+  std::vector<int> heights;
+  heights.reserve(static_cast<std::size_t>(RowCount()));
+  for (int r = 0; r < RowCount(); ++r) heights.push_back(RowHeights(r));
+  std::size_t k = 0;
+  int w = 0;
+  for (int r = 0; r < RowCount(); ++r) {
+    if (k < rows.size() && rows[k] == r) {
+      CellStore().ClearRow(r);
+      ++k;
+      continue;
+    }
+    if (r != w) {
+      MoveRowCells(r, w, cols);
+      SetRowHeights(w, heights[static_cast<std::size_t>(r)]);
+    }
+    ++w;
+  }
+  SetRowCount(RowCount() - static_cast<int>(rows.size()));
+  std::vector<std::unique_ptr<TGridItem>> merged;
+  merged.reserve(FHiddenRows.size() + made.size());
+  std::merge(std::make_move_iterator(FHiddenRows.begin()), std::make_move_iterator(FHiddenRows.end()),
+             std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()), std::back_inserter(merged),
+             [](const std::unique_ptr<TGridItem>& a, const std::unique_ptr<TGridItem>& b) { return a->Idx < b->Idx; });
+  FHiddenRows = std::move(merged);
+  UpdateCellControls(false);
+}
+
+void TAdvStringGrid::UnHideRowsAll() {
+  if (FHiddenRows.empty()) return;
+  const int cols = ColCount() + FHiddenColCount;
+  const int old = RowCount();
+  std::vector<int> heights;
+  heights.reserve(static_cast<std::size_t>(old));
+  for (int r = 0; r < old; ++r) heights.push_back(RowHeights(r));
+  SetRowCount(old + static_cast<int>(FHiddenRows.size()));
+  // Fill from the bottom in one pass: a hidden row lands at its real index, the shown rows move
+  // down past it.
+  int s = old - 1;
+  for (int t = RowCount() - 1, cur = static_cast<int>(FHiddenRows.size()) - 1; t >= 0 && cur >= 0; --t) {
+    TGridItem& item = *FHiddenRows[static_cast<std::size_t>(cur)];
+    if (item.Idx == t) {
+      CellStore().ClearRow(t);
+      const TStringList& cells = item.Items();
+      for (int c = 0; c < cells.Count(); ++c) {
+        if (!cells[c].empty()) SetGridCells(c, t, cells[c]);
+        if (void* o = cells.Objects(c)) SetGridObjects(c, t, static_cast<TObject*>(o));
+      }
+      SetRowHeights(t, item.Height);
+      --cur;
+    } else {
+      if (s < t) {
+        MoveRowCells(s, t, cols);
+        SetRowHeights(t, heights[static_cast<std::size_t>(s)]);
+      }
+      --s;
+    }
+  }
+  FHiddenRows.clear();
+  FHideLevel = 0;
+  UpdateCellControls(false);
+}

@@ -1,0 +1,222 @@
+// Check-box, radio and control cells, and the grid's access to cell graphics with their sizes.
+#include "controls/grid/core/AdvStringGrid.h"
+
+#include "platform/runtime/StringList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ControlGrid {
+  TAdvStringGrid grid;
+  std::vector<std::pair<TGridCoord, bool>> changes;
+  ControlGrid() {
+    grid.SetColCount(5);
+    grid.SetRowCount(6);
+    grid.OnCheckBoxChange = [this](TAdvStringGrid*, int c, int r, bool s) { changes.push_back({{c, r}, s}); };
+  }
+  TCellGraphic* Put(int c, int r, TCellType kind) {
+    TCellGraphic* g = grid.CreateCellGraphic(c, r);
+    g->CellType = kind;
+    return g;
+  }
+};
+
+}  // namespace
+
+TEST(GridControlCells, DataCheckBoxReadsItsTextAndTogglesIt) {
+  ControlGrid f;
+  f.Put(1, 1, ctDataCheckBox);
+  f.grid.SetCells(1, 1, u"Y");
+  bool state = false;
+  ASSERT_TRUE(f.grid.GetCheckBoxState(1, 1, state));
+  EXPECT_TRUE(state);
+  EXPECT_TRUE(f.grid.ToggleCheckBox(1, 1, false));
+  EXPECT_EQ(f.grid.Cells(1, 1), u"N");
+  ASSERT_EQ(f.changes.size(), 1u);
+  EXPECT_FALSE(f.changes[0].second);
+  f.grid.ToggleCheckBox(1, 1, false);
+  EXPECT_EQ(f.grid.Cells(1, 1), u"Y");
+}
+
+TEST(GridControlCells, TriStateCheckBoxCyclesOutsideANodeRow) {
+  ControlGrid f;
+  TCellGraphic* g = f.Put(2, 2, ctTriStateCheckBox);
+  const TCheckBoxState expected[] = {cbGrayed, cbChecked, cbUnchecked, cbGrayed};
+  for (TCheckBoxState s : expected) {
+    f.grid.ToggleCheckBox(2, 2, false);
+    EXPECT_EQ(g->CellCheckBoxState, s);
+  }
+}
+
+TEST(GridControlCells, ToggleRespectsEditPermissionAndRecordsUndoTexts) {
+  ControlGrid f;
+  TAdvGridUndoRedo undo;
+  f.grid.SetUndoRedo(&undo);
+  TCellGraphic* g = f.Put(1, 2, ctCheckBox);
+  f.grid.SetOptions(f.grid.Options() | goEditing);
+  f.grid.SetReadOnly(1, 2, true);
+  EXPECT_FALSE(f.grid.ToggleCheckBox(1, 2, true));
+  EXPECT_FALSE(g->CellBoolean);
+  f.grid.SetReadOnly(1, 2, false);
+  EXPECT_TRUE(f.grid.ToggleCheckBox(1, 2, true));
+  EXPECT_TRUE(g->CellBoolean);
+  ASSERT_EQ(undo.Count(), 1);
+  EXPECT_EQ(undo.Items(0).OrigValue, u"N");
+  EXPECT_EQ(undo.Items(0).Value, u"Y");
+  f.grid.ToggleCheckBox(1, 2, true);
+  EXPECT_EQ(undo.Items(1).OrigValue, u"Y");
+  EXPECT_EQ(undo.Items(1).Value, u"N");
+  f.grid.SetUndoRedo(nullptr);
+}
+
+TEST(GridControlCells, SetCheckBoxStatePerKind) {
+  struct Case {
+    const char* name;
+    TCellType kind;
+    int col;
+    bool applies;
+  } cases[] = {
+      {"check box", ctCheckBox, 1, true},           {"data check box", ctDataCheckBox, 1, true},
+      {"tri-state", ctTriStateCheckBox, 1, true},   {"row check box in column 0", ctRowCheckBox, 0, true},
+      {"row check box elsewhere", ctRowCheckBox, 1, false}, {"button", ctButton, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlGrid f;
+    f.grid.MouseActions.SetDisjunctRowSelect(true);
+    f.Put(c.col, 3, c.kind);
+    EXPECT_EQ(f.grid.SetCheckBoxState(c.col, 3, true), c.applies);
+    if (!c.applies) continue;
+    TCheckBoxState s = cbUnchecked;
+    ASSERT_TRUE(f.grid.GetCheckBoxTriState(c.col, 3, s));
+    EXPECT_EQ(s, cbChecked);
+    EXPECT_TRUE(f.changes.empty());
+  }
+}
+
+TEST(GridControlCells, CycleCellRadioWrapsAndWritesTheItemText) {
+  ControlGrid f;
+  TCellGraphic* g = f.Put(1, 1, ctRadio);
+  auto* items = new TStringList;
+  items->Add(u"赤");
+  items->Add(u"青");
+  items->Add(u"緑");
+  g->SetObject(items);
+  g->CellCreated = true;
+  g->CellIndex = 2;
+  EXPECT_TRUE(f.grid.CycleCellRadio(1, 1, false));
+  EXPECT_EQ(g->CellIndex, 0);
+  EXPECT_EQ(f.grid.Cells(1, 1), u"赤");
+  int index = -1;
+  EXPECT_TRUE(f.grid.GetRadioIndex(1, 1, index));
+  EXPECT_EQ(index, 0);
+  // Without an index the text says where the cycle stands.
+  g->CellIndex = -1;
+  f.grid.SetCells(1, 1, u"青");
+  f.grid.CycleCellRadio(1, 1, false);
+  EXPECT_EQ(f.grid.Cells(1, 1), u"緑");
+}
+
+TEST(GridControlCells, RadioButtonsClearTheirGroupUpToTheFirstOtherCell) {
+  ControlGrid f;
+  for (int r = 1; r <= 4; ++r) f.Put(1, r, ctRadioButton)->CellAngle = 1;
+  f.Put(1, 5, ctCheckBox);
+  f.grid.GetCellGraphic(1, 1)->CellBoolean = true;
+  EXPECT_TRUE(f.grid.ToggleRadioButton(1, 3, false));
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(f.grid.GetCellGraphic(1, r)->CellBoolean, r == 3) << r;
+  EXPECT_TRUE(f.grid.SelectColumnRadioButton(1, 4));
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(f.grid.GetCellGraphic(1, r)->CellBoolean, r == 4) << r;
+  EXPECT_FALSE(f.grid.SelectColumnRadioButton(2, 4));
+}
+
+TEST(GridControlCells, ExpandAndButtonRectangles) {
+  ControlGrid f;
+  TAdvStringGrid& g = f.grid;
+  g.SetFixedRows(0);
+  g.SetFixedCols(0);
+  g.SetColWidths(0, 100);
+  g.SetRowHeights(0, 20);
+  g.SetGridLineWidth(0);
+  f.Put(0, 0, ctExpand);
+  EXPECT_EQ(g.GetExpandButtonRect(0, 0), (TRect{87, 2, 98, 13}));
+  EXPECT_EQ(g.GetExpandButtonRect(1, 0), (TRect{0, 0, 0, 0}));
+  TCellGraphic* b = f.Put(1, 1, ctButton);
+  b->CellValue = 3 + 4 * 0x10000;
+  b->CellIndex = 30 + 12 * 0x10000;
+  const TRect r = g.CellRectEx(1, 1);
+  EXPECT_EQ(g.GetCellButtonRect(1, 1), (TRect{r.Left + 3, r.Top + 4, r.Left + 33, r.Top + 16}));
+  b->CellHAlign = haFull;
+  EXPECT_EQ(g.GetCellButtonRect(1, 1).Left, r.Left);
+  EXPECT_EQ(g.GetCellButtonRect(1, 1).Right, r.Right);
+}
+
+TEST(GridControlCells, KindTestsAnswerForTheBaseCellOfAMergedBlock) {
+  ControlGrid f;
+  f.Put(1, 1, ctCheckBox);
+  f.grid.MergeCells(1, 1, 2, 2);
+  EXPECT_TRUE(f.grid.IsControlCell(2, 2));
+  EXPECT_TRUE(f.grid.IsCheckBoxCell(2, 2));
+  EXPECT_FALSE(f.grid.IsButtonCell(2, 2));
+  EXPECT_FALSE(f.grid.IsCheckBoxCell(-1, 1));
+}
+
+TEST(GridCellGraphicAccess, TypeCreateAndRemove) {
+  ControlGrid f;
+  TAdvStringGrid& g = f.grid;
+  EXPECT_EQ(g.GetCellType(-1, 0), ctEmpty);
+  EXPECT_EQ(g.GetCellType(1, 1), ctEmpty);
+  TObject other;
+  g.SetGraphicObjects(2, 2, &other);
+  EXPECT_EQ(g.GetCellType(2, 2), ctEmpty);
+  g.SetGraphicObjects(2, 2, nullptr);
+  f.Put(1, 1, ctShape);
+  EXPECT_EQ(g.GetCellType(1, 1), ctShape);
+  EXPECT_EQ(g.Cells(1, 1), u"");
+  EXPECT_TRUE(g.RemoveCellGraphicOfType(1, 1, ctShape));
+  EXPECT_FALSE(g.RemoveCellGraphic(1, 1));
+  // A row check box is shared: removing it leaves it alive.
+  TCellGraphic shared;
+  shared.CellType = ctRowCheckBox;
+  g.SetGraphicObjects(3, 3, &shared);
+  EXPECT_TRUE(g.RemoveCellGraphic(3, 3));
+  EXPECT_EQ(shared.CellType, ctRowCheckBox);
+}
+
+TEST(GridCellGraphicAccess, HotmailRowSelectShowsRowCheckBoxesInColumnZero) {
+  ControlGrid f;
+  TAdvStringGrid& g = f.grid;
+  g.MouseActions.SetHotmailRowSelect(true);
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(g.GetCellType(0, r), ctRowCheckBox) << r;
+  g.SetRowSelect(2, true);
+  EXPECT_FALSE(g.GetCellGraphic(0, 0)->CellBoolean);
+  EXPECT_EQ(g.GetCellGraphic(0, 0)->CellAngle, 1);
+  EXPECT_TRUE(g.GetCellGraphic(0, 2)->CellBoolean);
+  for (int r = 1; r < 6; ++r) g.SetRowSelect(r, true);
+  EXPECT_TRUE(g.GetCellGraphic(0, 0)->CellBoolean);
+  EXPECT_EQ(g.GetCellGraphic(0, 0)->CellAngle, 0);
+}
+
+TEST(GridCellGraphicAccess, SizePerKind) {
+  struct Case {
+    const char* name;
+    TCellType kind;
+    int angle;
+    TPoint size;
+  } cases[] = {
+      {"check box", ctCheckBox, 0, {15, 15}},     {"tri-state", ctTriStateCheckBox, 0, {15, 15}},
+      {"radio button", ctRadioButton, 0, {13, 13}}, {"rating of 5", ctRating, 5, {90, 16}},
+      {"progress pie", ctProgressPie, 0, {20, 20}}, {"comment", ctComment, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlGrid f;
+    f.Put(1, 1, c.kind)->CellAngle = c.angle;
+    EXPECT_EQ(f.grid.GetCellGraphicSize(1, 1), c.size);
+  }
+  ControlGrid f;
+  f.Put(1, 1, ctShape);
+  EXPECT_EQ(f.grid.GetCellGraphicSize(1, 1), (TPoint{f.grid.DefaultRowHeight() - 4, f.grid.DefaultRowHeight() - 4}));
+  f.Put(2, 1, ctCheckBox)->CellVAlign = vaFull;
+  EXPECT_EQ(f.grid.GetCellGraphicSize(2, 1).Y, f.grid.CellRectEx(2, 1).Height());
+}
