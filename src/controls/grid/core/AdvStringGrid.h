@@ -11,6 +11,8 @@
 #include "controls/grid/filter/Filter.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/hints/GridHints.h"
+#include "controls/grid/looks/ControlLook.h"
+#include "controls/foundation/StyleInterfaces.h"
 #include "controls/grid/mouse/MouseState.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
@@ -70,7 +72,7 @@ protected:
   void Paint() override;
 };
 
-class TAdvStringGrid : public TBaseGrid {
+class TAdvStringGrid : public TBaseGrid, public IZarnicStyle, public IZarnicTones {
 public:
   TAdvStringGrid();
   ~TAdvStringGrid() override;
@@ -784,6 +786,42 @@ public:
   std::function<void(TAdvStringGrid* Sender, int Column, TStringList& Filter)> OnGetColumnFilter;
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
+
+  // ---------------------------------------------------------------------------------------------
+  // Look presets, control look, style presets and colour tones (controls/grid/looks).
+  // ---------------------------------------------------------------------------------------------
+  TControlLook ControlLook{this};
+  // Resets a block of colours and styles (GridLooks.cpp); writing the current look changes
+  // nothing.
+  void SetLook(TGridLook Value);
+  // "Standard" .. "Office2007"; Name is left as it is for glCustom.
+  static void GetLookName(TGridLook Value, String& Name);
+  // Set while settings are read into the grid: the looks then keep the colours that were read.
+  bool LoadingSettings = false;
+  // IZarnicStyle and IZarnicTones (GridStyles.cpp).
+  void SetComponentStyle(TZarnicStyle AStyle) override;
+  void SetColorTones(const TColorTones& ATones) override;
+  // One style's colour set, after the common reset.
+  virtual void ApplyStylePreset(TZarnicStyle AStyle);
+  // Passes a style (colour tones) on to the drop-down cell editors that exist; the editor parts
+  // fill these in.
+  virtual void StyleDropDownEditors(TZarnicStyle) {}
+  virtual void ToneDropDownEditors(const TColorTones&) {}
+  // AutoThemeAdapt: the style of the Office colour scheme, applied when the scheme changed.
+  void ApplyOfficeTheme();
+  // The application style's colours; the platform has only the system style ("Windows").
+  void ApplyVclStyleColors();
+  TZarnicStyle ComponentStyle() const { return FComponentStyle; }
+  const TColorTones& ColorTones() const { return FColorTones; }
+  bool Styled() const { return FStyled; }
+  int LastOfficeTheme() const { return FLastOfficeTheme; }
+
+private:
+  friend class TControlLook;
+  TZarnicStyle FComponentStyle = tsWindowsXP;
+  TColorTones FColorTones;
+  int FLastOfficeTheme = -1;
+  bool FStyled = false;
 
 protected:
   // The platform's move permission: CanSelectCell.

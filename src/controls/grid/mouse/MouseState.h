@@ -2,6 +2,7 @@
 // the hover records the moves keep, and the settings of sorting by a header click and of drags.
 #pragma once
 
+#include "platform/gdi/Colors.h"
 #include "platform/gdi/Geometry.h"
 #include "platform/runtime/String.h"
 #include "platform/windows/GridCoords.h"
@@ -92,6 +93,8 @@ struct TSortSettings {
   bool AutoColumnMerge = false;
   // Index sort entries: column in the low 16 bits, direction (1 descending) above.
   std::vector<int> Indexes;
+  // Colours of the sorted column's header (the style presets write them; clNone: none).
+  TColor HeaderColor = clNone, HeaderColorTo = clNone, HeaderMirrorColor = clNone, HeaderMirrorColorTo = clNone;
 };
 
 // Drags that start from the grid.
