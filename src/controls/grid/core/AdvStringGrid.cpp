@@ -57,6 +57,7 @@ TAdvStringGrid::TAdvStringGrid()
   BorderColor = IsWinXP ? kBorderColorXP : kBorderColorClassic;
   ScrollWidth = TScrollWindow::ScrollBarSize;
   Bands.OnChange = [this](TBands*) { Invalidate(); };
+  ColumnSize.OnStretchColumn = [this](int Column) { StretchColumn(Column); };
   FixedFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   ActiveCellFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   // The window timer runs once the grid has a window.

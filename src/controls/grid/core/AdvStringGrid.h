@@ -11,7 +11,9 @@
 #include "controls/grid/filter/Filter.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/hints/GridHints.h"
+#include "controls/grid/layout/DragScroll.h"
 #include "controls/grid/looks/ControlLook.h"
+#include "platform/windows/DragDrop.h"
 #include "controls/foundation/StyleInterfaces.h"
 #include "controls/grid/mouse/MouseState.h"
 #include "controls/grid/settings/GridPersistents.h"
@@ -787,6 +789,41 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
 
+  // ---------------------------------------------------------------------------------------------
+  // Column stretching, size changes and drag scrolling (controls/grid/layout).
+  // ---------------------------------------------------------------------------------------------
+  // Fits the columns to the client width by ColumnSize (-1: the last column); an index beyond the
+  // columns raises "Stretch column index out of range".
+  void StretchColumn(int ACol);
+  // OnUpdateColumnSize after the user sized a column (after an auto-size).
+  virtual void UpdateColumnSize(int ACol, int& AWidth);
+  virtual void UpdateAutoColumnSize(int ACol, int& AWidth);
+  virtual void BeforeAutoSize() {}
+  // The user has sized column ACol (row ARow) from OldSize: AllColumnSize (AllRowSize) scales the
+  // others alike, then OnEndColumnSize and OnUpdateColumnSize (OnEndRowSize).
+  void UserSizedColumn(int ACol, int OldSize);
+  void UserSizedRow(int ARow, int OldSize);
+  TDragScrollOptions DragScrollOptions;
+  // A drag over the grid (client pixels): inside the margins a timer scrolls, first after
+  // InitialDelay, then every RepeatDelay.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void DragScrollStep();
+  TDragScrollDirection DragScrollDirection() const { return FDragScrollDirection; }
+  const TTimer* DragScrollTimer() const { return FDragScrollTimer.get(); }
+  std::function<void(TAdvStringGrid*, int TopRow, int LeftCol, TDragScrollDirection& Dir, bool& CanScroll)>
+      OnDragScroll;
+
+protected:
+  void SizeChanged(int OldColCount, int OldRowCount) override;
+
+private:
+  void StopDragScroll();
+  void ScaleSizesLike(bool Columns, int Index, int OldSize);
+  bool FStretching = false, FStretchOnWidthChange = true;
+  TDragScrollDirection FDragScrollDirection = 0;
+  std::unique_ptr<TTimer> FDragScrollTimer;
+
+public:
   // ---------------------------------------------------------------------------------------------
   // Look presets, control look, style presets and colour tones (controls/grid/looks).
   // ---------------------------------------------------------------------------------------------
