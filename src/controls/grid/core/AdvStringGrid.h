@@ -11,6 +11,8 @@
 #include "controls/grid/filter/Filter.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/hints/GridHints.h"
+#include "controls/grid/footer/FloatingFooter.h"
+#include "controls/grid/grouping/Grouping.h"
 #include "controls/grid/layout/DragScroll.h"
 #include "controls/grid/looks/ControlLook.h"
 #include "platform/windows/DragDrop.h"
@@ -789,6 +791,65 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
 
+  // ---------------------------------------------------------------------------------------------
+  // Column calculations (controls/grid/calc), floating footer (controls/grid/footer) and
+  // grouping (controls/grid/grouping).
+  // ---------------------------------------------------------------------------------------------
+  // Over display rows FromRow .. ToRow of column ACol (-1 for either: the rows between the fixed
+  // rows and the footer rows). Texts without number characters count as 0; texts that are no
+  // number are left out; node and summary rows of a grouped grid and covered merged cells too.
+  double ColumnSum(int ACol, int FromRow, int ToRow);
+  // The sum over the number of rows of the range; 0 for an empty range.
+  double ColumnAvg(int ACol, int FromRow, int ToRow);
+  // Seeded from the first counted value; 0 when none is counted.
+  double ColumnMin(int ACol, int FromRow, int ToRow);
+  double ColumnMax(int ACol, int FromRow, int ToRow);
+  // Population standard deviation over every row of the range (0 for an empty range); a text
+  // that is no number raises "Cell does not contain a float value".
+  double ColumnStdDev(int ACol, int FromRow, int ToRow);
+  // Different texts, without regard to case.
+  double ColumnDistinct(int ACol, int FromRow, int ToRow);
+  // A cell's number (tags stripped, cleaned to number characters; none: 0).
+  double CellFloat(int ACol, int ARow);
+  // Column 0 holds a node (summary) graphic.
+  bool IsNodeRow(int ARow) const;
+  bool IsSummaryRow(int ARow) const;
+
+  TFloatingFooter FloatingFooter{this};
+  // Recomputes the footer row's calculated cells (-1: every column).
+  virtual void CalcFooter(int ACol);
+  virtual void RecalcFooter(int ACol) { CalcFooter(ACol); }
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, String& Value)> OnFooterCalc;
+  // The footer row's calculation kind of a column (on the last row's cell).
+  TColumnCalcType ColumnCalcType(int ACol);
+  void SetColumnCalcType(int ACol, TColumnCalcType Value);
+  // The fsCustomPreview text of the current row.
+  String FooterPreviewText();
+
+  TGrouping Grouping;
+  // Groups the rows on ACol (equal runs get a header row; the column leaves the
+  // grid); a grouped grid is ungrouped first.
+  virtual void Group(int ACol);
+  // Puts the grouped column back with its width, header and footer texts and values.
+  virtual void UnGroup();
+  // The grouped real column, -1 when not grouped.
+  int GroupColumn() const { return FGroupColumn; }
+  // The rows a header row spans (itself and its data rows), 0 for other rows.
+  int GetNodeSpan(int ARow) const;
+
+private:
+  void CalcRange(int& FromRow, int& ToRow) const;
+  bool CalcCountsRow(int ACol, int ARow) const;
+  double ColumnExtreme(int ACol, int FromRow, int ToRow, bool Max);
+  void MoveFooterRow(int OldCount, int NewCount);
+  void InsertGroupRow(int ARow);
+  void RemoveGroupRow(int ARow);
+  void MarkGroupRow(int ARow, TCellType Kind, int Span);
+  void ColourGroupRow(int ARow, bool Header, bool Reset);
+  int FGroupColumn = -1, FGroupColumnWidth = 0;
+  String FGroupHeaderText, FGroupFooterText;
+
+public:
   // ---------------------------------------------------------------------------------------------
   // Column stretching, size changes and drag scrolling (controls/grid/layout).
   // ---------------------------------------------------------------------------------------------
