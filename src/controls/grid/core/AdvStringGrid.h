@@ -14,6 +14,7 @@
 #include "controls/grid/footer/FloatingFooter.h"
 #include "controls/grid/grouping/Grouping.h"
 #include "controls/grid/layout/DragScroll.h"
+#include "controls/grid/layout/ScrollControl.h"
 #include "controls/grid/looks/ControlLook.h"
 #include "platform/windows/DragDrop.h"
 #include "controls/foundation/StyleInterfaces.h"
@@ -791,6 +792,30 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
 
+  // ---------------------------------------------------------------------------------------------
+  // Scroll types, scroll hints and bringing a cell into view (controls/grid/layout).
+  // ---------------------------------------------------------------------------------------------
+  // ssMetro makes two thin bars of the grid's own in place of the scroll bars (once the grid has
+  // a window); ssFlat and ssEncarta keep the grid's bars, the platform has no flat ones.
+  void SetScrollType(TScrollType Value);
+  // The metro bars (nullptr unless ScrollType is ssMetro and the grid has a window).
+  TScrollControl* MetroBar(bool Vertical) const;
+  // The row (column) of a scroll position 0 .. 127.
+  int ScrollPositionToIndex(bool Vertical, int Position) const;
+  // The hint shown while the thumb is dragged to Position ("Row : n", "Col : n", through
+  // OnScrollHint); false when ScrollHints shows none for that bar.
+  bool ScrollHintText(bool Vertical, int Position, String& Text);
+  // Placement 0 centre, 1 right or bottom edge, 2 left or top edge, other: the first column or
+  // row stays.
+  void ScrollCellIntoView(int ACol, int ARow, int Placement);
+  std::function<void(TAdvStringGrid*, int ARow, String& HintStr)> OnScrollHint;
+
+private:
+  void CreateMetroBars();
+  void PlaceMetroBars();
+  std::unique_ptr<TScrollControl> FMetroBars[2];
+
+public:
   // ---------------------------------------------------------------------------------------------
   // Column calculations (controls/grid/calc), floating footer (controls/grid/footer) and
   // grouping (controls/grid/grouping).

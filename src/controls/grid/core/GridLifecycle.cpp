@@ -42,6 +42,7 @@ void TAdvStringGrid::CreateWnd() {
   // Lines per notch; a setting of whole pages scrolls the visible rows.
   FWheelLines = ::WheelScrollLines();
   if (FWheelLines <= 0) FWheelLines = VisibleRowCount();
+  CreateMetroBars();
 }
 
 void TAdvStringGrid::Loaded() {
@@ -128,6 +129,7 @@ void TAdvStringGrid::Resize() {
     Invalidate();
   ApplyScrollBarAlways(false);
   PaintFlatBorder();
+  PlaceMetroBars();
 }
 
 void TAdvStringGrid::SetIntegralHeight(bool Value) {

@@ -92,7 +92,7 @@ void TAdvStringGrid::SetLook(TGridLook Value) {
       break;
     }
   }
-  ScrollType = ssNormal;
+  SetScrollType(ssNormal);
   BorderColor = kLookBorderColor;
   Invalidate();
 }

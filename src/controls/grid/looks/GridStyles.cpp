@@ -156,7 +156,7 @@ void TAdvStringGrid::SetComponentStyle(TZarnicStyle AStyle) {
   // After the preset: a look it selects records its own style on the way.
   FComponentStyle = AStyle;
   StyleDropDownEditors(AStyle);
-  if (AStyle != tsCustom && ScrollType == ssMetro) ScrollType = ssNormal;
+  if (AStyle != tsCustom && ScrollType == ssMetro) SetScrollType(ssNormal);
 }
 
 void TAdvStringGrid::ApplyStylePreset(TZarnicStyle AStyle) {
@@ -234,7 +234,7 @@ void TAdvStringGrid::SetColorTones(const TColorTones& ATones) {
   FColorTones = ATones;
   SetLook(glClassic);
   Flat = true;
-  ScrollType = ssMetro;
+  SetScrollType(ssMetro);
   SetFixedColor(ATones.Foreground.BrushColor);
   FixedFont.SetColor(ATones.Foreground.TextColor);
   FixedFont.SetName(DefaultUiFontName());
