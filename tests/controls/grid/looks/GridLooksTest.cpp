@@ -6,10 +6,14 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/image/PixelImage.h"
 #include "platform/runtime/Files.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 TColor Rgb(TColor c) { return static_cast<TColor>(ColorToRGB(c)); }
@@ -372,4 +376,36 @@ TEST(GridLookPaint, SheetOfLooks) {
   std::string png;
   ASSERT_EQ(EncodeImage(sheet, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
   AtomicWriteFile(Utf8ToString(dir) + u"/grid-looks.png", png);
+}
+
+// QB_SHOT_HOLD_MS set: a form with grids in four looks (the last with colour tones and its metro
+// bars) stays on the display that long, for a screenshot of the screen.
+TEST(GridLookPaint, ShownOnTheDisplay) {
+  const char* hold = std::getenv("QB_SHOT_HOLD_MS");
+  if (!hold) GTEST_SKIP() << "QB_SHOT_HOLD_MS not set";
+  TForm form;
+  form.SetCaption(u"表の見た目");
+  form.SetBounds(20, 20, 640, 300);
+  LookGrid grids[4];
+  grids[0].grid.SetLook(glStandard);
+  grids[0].grid.SetLook(glXP);
+  grids[1].grid.SetLook(glVista);
+  grids[2].grid.SetComponentStyle(tsOffice2010Blue);
+  TColorTones tones;
+  tones.Background = {0xFFFFFF, 0xD0D0D0, 0x202020};
+  tones.Foreground = {0xC8A064, 0xA08050, 0xFFFFFF};
+  tones.Selected = {0x8B5A1E, 0x8B5A1E, 0xFFFFFF};
+  grids[3].grid.SetColorTones(tones);
+  for (int i = 0; i < 4; ++i) {
+    grids[i].grid.SetParent(&form);
+    grids[i].grid.SetBounds((i % 2) * 315, (i / 2) * 140, 305, 130);
+    grids[i].grid.SetRowCount(12);
+  }
+  form.Show();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
+  while (std::chrono::steady_clock::now() < end) {
+    Application()->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(grids[3].grid.MetroBar(true), nullptr);
 }
