@@ -870,7 +870,8 @@ private:
   void InsertGroupRow(int ARow);
   void RemoveGroupRow(int ARow);
   void MarkGroupRow(int ARow, TCellType Kind, int Span);
-  void ColourGroupRow(int ARow, bool Header, bool Reset);
+  // Row colours, or with MergeHeader (MergeSummary) one merged cell from TextCol to the end.
+  void ColourGroupRow(int ARow, bool Header, bool Reset, int TextCol);
   int FGroupColumn = -1, FGroupColumnWidth = 0;
   String FGroupHeaderText, FGroupFooterText;
 

@@ -62,10 +62,23 @@ void TAdvStringGrid::MarkGroupRow(int ARow, TCellType Kind, int Span) {
   graphic->CellBoolean = false;  // expanded
 }
 
-void TAdvStringGrid::ColourGroupRow(int ARow, bool Header, bool Reset) {
+void TAdvStringGrid::ColourGroupRow(int ARow, bool Header, bool Reset, int TextCol) {
+  const bool merge = Header ? Grouping.MergeHeader : Grouping.MergeSummary && Grouping.Summary;
   const TColor color = Header ? Grouping.HeaderColor : Grouping.SummaryColor;
   const TColor colorTo = Header ? Grouping.HeaderColorTo : Grouping.SummaryColorTo;
   const TColor text = Header ? Grouping.HeaderTextColor : Grouping.SummaryTextColor;
+  if (merge) {
+    if (Reset) {
+      if (TextCol < ColCount() && IsMergedCell(TextCol, ARow)) SplitCells(TextCol, ARow);
+      return;
+    }
+    if (ColCount() - TextCol < 1) return;
+    MergeCells(TextCol, ARow, ColCount() - TextCol, 1);
+    if (color != clNone) SetColors(TextCol, ARow, color);
+    if (colorTo != clNone) SetColorsTo(TextCol, ARow, colorTo);
+    if (text != clNone) SetFontColors(TextCol, ARow, text);
+    return;
+  }
   if (Reset) {
     if (color != clNone) {
       SetRowColor(ARow, clNone);
@@ -92,7 +105,7 @@ void TAdvStringGrid::Group(int ACol) {
     if (g > FixedRows() && Grouping.Summary) {
       InsertGroupRow(g);
       MarkGroupRow(g, ctSummary, 0);
-      ColourGroupRow(g, false, false);
+      if (!Grouping.MergeSummary) ColourGroupRow(g, false, false, h);
       ++g;
       ++r;
     }
@@ -106,7 +119,7 @@ void TAdvStringGrid::Group(int ACol) {
       if (g != -1) closeGroup(g, r);
       InsertGroupRow(r);
       SetCells(h, r, v);
-      ColourGroupRow(r, true, false);
+      if (!Grouping.MergeHeader) ColourGroupRow(r, true, false, h);
       g = r;
       ++r;
     }
@@ -122,7 +135,7 @@ void TAdvStringGrid::Group(int ACol) {
   if (Grouping.Summary) {
     InsertGroupRow(r);
     MarkGroupRow(r, ctSummary, 0);
-    ColourGroupRow(r, false, false);
+    if (!Grouping.MergeSummary) ColourGroupRow(r, false, false, h);
   }
   // The grouped column leaves the grid with its records. Grouped on column 0, the header and
   // summary marks leave with it and are made again on the new column 0.
@@ -133,6 +146,13 @@ void TAdvStringGrid::Group(int ACol) {
   FreeCellPropertiesRange(ACol, 0, RowCount() - 1, ACol);
   DeleteColumn(ACol);
   for (const auto& [row, span] : marks) MarkGroupRow(row, span < 0 ? ctSummary : ctNode, std::max(span, 0));
+  // Merged header and summary rows, now that the header texts stand in column 1.
+  if (Grouping.MergeHeader || (Grouping.MergeSummary && Grouping.Summary))
+    for (int row = FixedRows(); row < RowCount(); ++row) {
+      if (IsNodeRow(row) && Grouping.MergeHeader) ColourGroupRow(row, true, false, 1);
+      if (Grouping.MergeSummary && Grouping.Summary && IsSummaryRow(row) && (row + 1 == RowCount() || IsNodeRow(row + 1)))
+        ColourGroupRow(row, false, false, 1);
+    }
   if (Col() >= ColCount() || Row() >= RowCount()) FocusCell(FixedCols(), FixedRows(), true);
   if (FixedRows() < RowCount()) FocusCell(Col(), FixedRows(), true);
   EndUpdate();
@@ -169,12 +189,12 @@ void TAdvStringGrid::UnGroup() {
       if (Grouping.Summary) {
         const int s = r + mark(r)->CellIndex;
         if (s < RowCount() && isSummary(s)) {
-          ColourGroupRow(s, false, true);
+          ColourGroupRow(s, false, true, textCol);
           RemoveGroupRow(s);
         }
       }
       v = Cells(textCol, r);
-      ColourGroupRow(r, true, true);
+      ColourGroupRow(r, true, true, textCol);
       RemoveGroupRow(r);
     } else if (isSummary(r)) {
       RemoveGroupRow(r);

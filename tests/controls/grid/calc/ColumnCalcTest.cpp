@@ -218,3 +218,28 @@ TEST(Grouping, EdgeCases) {
   EXPECT_FALSE(b.Summary);
   EXPECT_EQ(b.HeaderColor, 1u);
 }
+
+TEST(Grouping, MergedHeaderAndSummaryRows) {
+  GroupGrid f;
+  f.grid.SetColCount(4);
+  f.grid.Grouping.MergeHeader = true;
+  f.grid.Grouping.MergeSummary = true;
+  f.grid.Grouping.Summary = true;
+  f.grid.Grouping.HeaderColor = 0x00FF00;
+  f.grid.Group(1);
+  ASSERT_EQ(f.grid.RowCount(), 8);
+  EXPECT_TRUE(f.grid.IsMergedCell(1, 1));
+  EXPECT_EQ(f.grid.Cells(1, 1), u"A");
+  EXPECT_EQ(f.grid.Colors(1, 1), 0x00FF00u);
+  EXPECT_TRUE(f.grid.IsMergedCell(1, 4));  // the summary row of A
+  EXPECT_TRUE(f.grid.IsMergedCell(1, 7));
+  EXPECT_FALSE(f.grid.IsMergedCell(1, 2));
+  f.grid.UnGroup();
+  ASSERT_EQ(f.grid.RowCount(), 4);
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_FALSE(f.grid.IsMergedCell(1, r));
+    EXPECT_FALSE(f.grid.IsMergedCell(2, r));
+    EXPECT_EQ(f.grid.Cells(2, r), IntToStr(r));
+  }
+  EXPECT_EQ(f.grid.Cells(1, 2), u"A");
+}
