@@ -857,6 +857,10 @@ public:
   virtual void Group(int ACol);
   // Puts the grouped column back with its width, header and footer texts and values.
   virtual void UnGroup();
+  // Sub-group header rows for the runs of ACol inside the groups (ACol's data cells emptied).
+  virtual void SubGroup(int ACol);
+  // Removes the sub-group header rows made for ACol and writes their values back into ACol.
+  virtual void RemoveSubGroup(int ACol);
   // The grouped real column, -1 when not grouped.
   int GroupColumn() const { return FGroupColumn; }
   // The rows a header row spans (itself and its data rows), 0 for other rows.
@@ -870,6 +874,8 @@ private:
   void InsertGroupRow(int ARow);
   void RemoveGroupRow(int ARow);
   void MarkGroupRow(int ARow, TCellType Kind, int Span);
+  // Nodes spanning ARow grow (shrink) by Delta rows.
+  void ResizeEnclosingNodes(int ARow, int Delta);
   // Row colours, or with MergeHeader (MergeSummary) one merged cell from TextCol to the end.
   void ColourGroupRow(int ARow, bool Header, bool Reset, int TextCol);
   int FGroupColumn = -1, FGroupColumnWidth = 0;

@@ -59,6 +59,7 @@ void TAdvStringGrid::MarkGroupRow(int ARow, TCellType Kind, int Span) {
   }
   graphic->CellType = Kind;
   graphic->CellIndex = Span;
+  graphic->CellValue = -1;  // the sub-grouped column of a sub-group header, -1 for a group
   graphic->CellBoolean = false;  // expanded
 }
 
@@ -206,4 +207,98 @@ void TAdvStringGrid::UnGroup() {
   FGroupColumn = -1;
   EndUpdate();
   Invalidate();
+}
+
+// --- sub-groups ---
+
+void TAdvStringGrid::ResizeEnclosingNodes(int ARow, int Delta) {
+  for (int p = ARow - 1; p >= 0; --p) {
+    auto* graphic = dynamic_cast<TCellGraphic*>(GraphicObjects(0, p));
+    if (graphic && graphic->CellType == ctNode && p + graphic->CellIndex > ARow) graphic->CellIndex += Delta;
+  }
+}
+
+void TAdvStringGrid::SubGroup(int ACol) {
+  if (ACol < FixedCols() || ACol + 1 >= ColCount()) return;
+  BeginUpdate();
+  // The grouped column's record stays: UnGroup must still put back the column Group took out.
+  const int h = ACol + 1;
+  auto outline = [this](int Row) { return IsNodeRow(Row) || IsSummaryRow(Row); };
+  auto markSub = [this, ACol](int Row, int Span) {
+    MarkGroupRow(Row, ctNode, Span);
+    dynamic_cast<TCellGraphic*>(GraphicObjects(0, Row))->CellValue = ACol;
+  };
+  auto insertChild = [this](int Row) {
+    InsertGroupRow(Row);
+    ResizeEnclosingNodes(Row, 1);
+  };
+  String prev = kStartMarker;
+  int g = -1, r = FixedRows() + 1;
+  // Takes the value of a group's data row and empties its cell.
+  auto takeValue = [&] {
+    if (r < RowCount() && !outline(r - 1)) {
+      prev = Cells(ACol, r);
+      SetCells(ACol, r, String());
+      ++r;
+    } else {
+      prev = kStartMarker;
+    }
+  };
+  while (r < RowCount() - FixedFooters()) {
+    const String v = Cells(ACol, r);
+    if (v != prev || outline(r)) {
+      if (g != -1 && !outline(g)) markSub(g, r - g);
+      if (!outline(r)) {
+        insertChild(r);
+        SetCells(h, r, v);
+        if (!Grouping.MergeHeader) ColourGroupRow(r, true, false, h);
+      }
+      g = r;
+      ++r;
+    }
+    takeValue();
+  }
+  if (g == -1 || !IsSummaryRow(g)) {
+    if (g == -1) {
+      if (r < RowCount()) {
+        insertChild(r);
+        markSub(r, 2);
+        SetCells(h, r, Cells(ACol, r + 1));
+        SetCells(ACol, r + 1, String());
+      }
+    } else if (!outline(g)) {
+      markSub(g, r - g);
+      ColourGroupRow(g, true, false, h);
+    }
+    takeValue();
+    if (Grouping.Summary) {
+      InsertGroupRow(r);
+      MarkGroupRow(r, ctSummary, 0);
+      ColourGroupRow(r, false, false, h);
+    }
+  }
+  if (FixedRows() < RowCount()) FocusCell(Col(), FixedRows(), true);
+  EndUpdate();
+}
+
+void TAdvStringGrid::RemoveSubGroup(int ACol) {
+  BeginUpdate();
+  String v;
+  int r = FixedRows();
+  while (r <= RowCount() - 1 - FixedFooters()) {
+    const auto* graphic = dynamic_cast<const TCellGraphic*>(GraphicObjects(0, r));
+    const bool node = graphic && graphic->CellType == ctNode;
+    if (node && graphic->CellValue == ACol) {
+      v = ACol + 1 < ColCount() ? Cells(ACol + 1, r) : String();
+      ColourGroupRow(r, true, true, ACol + 1);
+      ResizeEnclosingNodes(r, -1);
+      RemoveGroupRow(r);
+    } else if (node || IsSummaryRow(r)) {
+      ++r;
+    } else {
+      SetCells(ACol, r, v);
+      ++r;
+    }
+  }
+  EndUpdate();
 }

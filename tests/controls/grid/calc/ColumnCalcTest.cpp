@@ -243,3 +243,51 @@ TEST(Grouping, MergedHeaderAndSummaryRows) {
   }
   EXPECT_EQ(f.grid.Cells(1, 2), u"A");
 }
+
+TEST(Grouping, SubGroupsInsideGroupsAndBack) {
+  // Kinds A, A, A, B and sizes S, S, L, S.
+  TAdvStringGrid grid;
+  grid.SetColCount(4);
+  grid.SetRowCount(5);
+  const char16_t* kinds[] = {u"A", u"A", u"A", u"B"};
+  const char16_t* sizes[] = {u"S", u"S", u"L", u"S"};
+  for (int r = 1; r <= 4; ++r) {
+    grid.SetCells(1, r, kinds[r - 1]);
+    grid.SetCells(2, r, sizes[r - 1]);
+    grid.SetCells(3, r, IntToStr(r));
+  }
+  grid.Group(1);
+  // Header A at 1 (data 2-4), header B at 5 (data 6); sizes now in column 1, numbers in 2.
+  ASSERT_EQ(grid.RowCount(), 7);
+  grid.SubGroup(1);
+  // A: sub S at 2 (3, 4), sub L at 5 (6); B at 7: sub S at 8 (9).
+  ASSERT_EQ(grid.RowCount(), 10);
+  EXPECT_TRUE(grid.IsNodeRow(2));
+  EXPECT_EQ(grid.Cells(2, 2), u"S");
+  EXPECT_EQ(grid.GetNodeSpan(2), 3);
+  EXPECT_EQ(grid.Cells(1, 3), u"");
+  EXPECT_EQ(grid.Cells(2, 3), u"1");
+  EXPECT_TRUE(grid.IsNodeRow(5));
+  EXPECT_EQ(grid.Cells(2, 5), u"L");
+  EXPECT_EQ(grid.GetNodeSpan(1), 6);  // the group grew with its sub-group headers
+  EXPECT_TRUE(grid.IsNodeRow(7));
+  EXPECT_EQ(grid.Cells(1, 7), u"B");
+  EXPECT_TRUE(grid.IsNodeRow(8));
+  EXPECT_EQ(grid.Cells(2, 9), u"4");
+
+  grid.RemoveSubGroup(1);
+  ASSERT_EQ(grid.RowCount(), 7);
+  EXPECT_EQ(grid.GetNodeSpan(1), 4);
+  const char16_t* back[] = {u"S", u"S", u"L"};
+  for (int r = 2; r <= 4; ++r) EXPECT_EQ(grid.Cells(1, r), back[r - 2]);
+  EXPECT_EQ(grid.Cells(1, 6), u"S");
+  // The grouping itself comes apart whole.
+  EXPECT_EQ(grid.GroupColumn(), 1);
+  grid.UnGroup();
+  ASSERT_EQ(grid.RowCount(), 5);
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(grid.Cells(1, r), kinds[r - 1]);
+    EXPECT_EQ(grid.Cells(2, r), sizes[r - 1]);
+    EXPECT_EQ(grid.Cells(3, r), IntToStr(r));
+  }
+}
