@@ -12,6 +12,7 @@
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/hints/GridHints.h"
 #include "controls/grid/footer/FloatingFooter.h"
+#include "controls/grid/footer/FooterPanel.h"
 #include "controls/grid/grouping/Grouping.h"
 #include "controls/grid/layout/DragScroll.h"
 #include "controls/grid/layout/ScrollControl.h"
@@ -850,6 +851,15 @@ public:
   void SetColumnCalcType(int ACol, TColumnCalcType Value);
   // The fsCustomPreview text of the current row.
   String FooterPreviewText();
+  // Paints a footer cell (fsFixedLastRow, fsColumnPreview) or the strip (fsCustomPaint); Sender
+  // is the strip.
+  std::function<void(TCustomControl* Sender, int AColumn, TCanvas& Canvas, const TRect& ARect)> OnFooterPaint;
+  // The strip that shows the footer (a child of the grid once the grid has a window).
+  TFooterPanel* FooterPanel() const { return FFooterPanel.get(); }
+  // Repaints the strip; PlaceFooterPanel lays it along the grid's bottom.
+  void InvalidateFooterPanel();
+  void PlaceFooterPanel();
+  std::function<void(TAdvStringGrid* Sender)> OnCreatedFloatingFooter;
 
   TGrouping Grouping;
   // Groups the rows on ACol (equal runs get a header row; the column leaves the
@@ -871,6 +881,7 @@ private:
   bool CalcCountsRow(int ACol, int ARow) const;
   double ColumnExtreme(int ACol, int FromRow, int ToRow, bool Max);
   void MoveFooterRow(int OldCount, int NewCount);
+  std::unique_ptr<TFooterPanel> FFooterPanel = std::make_unique<TFooterPanel>(this);
   void InsertGroupRow(int ARow);
   void RemoveGroupRow(int ARow);
   void MarkGroupRow(int ARow, TCellType Kind, int Span);

@@ -77,7 +77,12 @@ void TAdvStringGrid::SetFixedRowHeight(int Value) {
   for (int i = 0; i < TBaseGrid::FixedRows(); ++i) SetRowHeights(i, Value);
 }
 
-void TAdvStringGrid::SetDefaultRowHeight(int Value) { TBaseGrid::SetDefaultRowHeight(Value); }
+void TAdvStringGrid::SetDefaultRowHeight(int Value) {
+  TBaseGrid::SetDefaultRowHeight(Value);
+  // The floating footer's strip is one default row high.
+  FloatingFooter.Height = Value;
+  if (FloatingFooter.Visible()) PlaceFooterPanel();
+}
 
 void TAdvStringGrid::SetFixedFooters(int Value) {
   FFixedFooters = Value;

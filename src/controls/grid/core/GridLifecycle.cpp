@@ -43,6 +43,9 @@ void TAdvStringGrid::CreateWnd() {
   FWheelLines = ::WheelScrollLines();
   if (FWheelLines <= 0) FWheelLines = VisibleRowCount();
   CreateMetroBars();
+  FFooterPanel->SetParent(this);
+  PlaceFooterPanel();
+  if (OnCreatedFloatingFooter) OnCreatedFloatingFooter(this);
 }
 
 void TAdvStringGrid::Loaded() {
@@ -130,6 +133,7 @@ void TAdvStringGrid::Resize() {
   ApplyScrollBarAlways(false);
   PaintFlatBorder();
   PlaceMetroBars();
+  PlaceFooterPanel();
 }
 
 void TAdvStringGrid::SetIntegralHeight(bool Value) {

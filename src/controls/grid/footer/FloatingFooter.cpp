@@ -4,6 +4,7 @@
 #include "controls/grid/cells/CellProperties.h"
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -51,6 +52,7 @@ void TFloatingFooter::SetVisible(bool Value) {
   const bool lastRow = Value && FFooterStyle == fsFixedLastRow;
   FGrid->SetFixedFooters(lastRow ? 1 : 0);
   FGrid->HideLastRow = lastRow;
+  FGrid->PlaceFooterPanel();
   FGrid->Invalidate();
 }
 
@@ -59,6 +61,7 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
   if (!FGrid) return;
   FGrid->HideLastRow = Value == fsFixedLastRow && FVisible;
   FGrid->Invalidate();
+  FGrid->InvalidateFooterPanel();
 }
 
 String ExpandFooterTemplate(const String& Template, const std::function<String(int Column)>& Cell) {
@@ -163,4 +166,18 @@ String TAdvStringGrid::FooterPreviewText() {
   return ExpandFooterTemplate(FloatingFooter.CustomTemplate, [this, row](int Column) {
     return Column < ColCount() ? Cells(Column, row) : String();
   });
+}
+
+void TAdvStringGrid::InvalidateFooterPanel() {
+  if (FFooterPanel->HasParent()) FFooterPanel->Invalidate();
+}
+
+void TAdvStringGrid::PlaceFooterPanel() {
+  if (!FFooterPanel->HasParent()) return;
+  const bool visible = FloatingFooter.Visible();
+  const int height = visible ? std::max(0, FloatingFooter.Height - 1) : 0;
+  const TRect client = ClientRect();
+  FFooterPanel->SetBounds(0, client.Bottom - height, client.Width(), height);
+  FFooterPanel->SetVisible(visible);
+  FFooterPanel->Invalidate();
 }

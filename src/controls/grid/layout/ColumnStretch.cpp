@@ -36,6 +36,7 @@ void TAdvStringGrid::StretchColumn(int ACol) {
   }
   FStretchOnWidthChange = true;
   FStretching = false;
+  if (FloatingFooter.Visible()) PlaceFooterPanel();
 }
 
 void TAdvStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
@@ -71,6 +72,7 @@ void TAdvStringGrid::UserSizedColumn(int ACol, int OldSize) {
   UpdateColumnSize(ACol, w);
   if (w != ColWidths(ACol)) SetColWidths(ACol, std::max(0, w));
   if (FStretchOnWidthChange && ColumnSize.Stretch()) StretchColumn(ColumnSize.StretchColumn);
+  InvalidateFooterPanel();
 }
 
 void TAdvStringGrid::UserSizedRow(int ARow, int OldSize) {

@@ -95,4 +95,5 @@ void TAdvStringGrid::SetLook(TGridLook Value) {
   SetScrollType(ssNormal);
   BorderColor = kLookBorderColor;
   Invalidate();
+  if (!LoadingSettings) InvalidateFooterPanel();
 }

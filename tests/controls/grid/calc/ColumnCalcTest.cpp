@@ -1,6 +1,8 @@
 // Column calculations, the floating footer's calculated row and grouping.
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "platform/image/PixelImage.h"
+#include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -290,4 +292,45 @@ TEST(Grouping, SubGroupsInsideGroupsAndBack) {
     EXPECT_EQ(grid.Cells(2, r), sizes[r - 1]);
     EXPECT_EQ(grid.Cells(3, r), IntToStr(r));
   }
+}
+
+TEST(FloatingFooter, StripAtTheBottomPaintsTheLastRowAndTakesClicks) {
+  TForm form;
+  form.SetBounds(0, 0, 400, 300);
+  TAdvStringGrid grid;
+  grid.SetParent(&form);
+  grid.SetBounds(0, 0, 400, 300);
+  grid.SetColCount(3);
+  grid.SetRowCount(6);
+  for (int r = 1; r < 5; ++r) grid.SetCells(1, r, IntToStr(r));
+  grid.FloatingFooter.Color = 0x00FFFF;
+  grid.FloatingFooter.SetVisible(true);
+  grid.SetColumnCalcType(1, acSUM);
+  TFooterPanel* strip = grid.FooterPanel();
+  ASSERT_TRUE(strip->Visible());
+  EXPECT_EQ(strip->Height(), grid.DefaultRowHeight() - 1);
+  EXPECT_EQ(strip->Top() + strip->Height(), grid.ClientRect().Bottom);
+  EXPECT_EQ(strip->ColumnAt(grid.ColWidths(0) + 3), 1);
+  EXPECT_EQ(strip->ColumnAt(100000), -1);
+  // Beyond the columns the strip shows the grid's colour; the cells carry ink.
+  const TPixelImage img = strip->PaintToImage();
+  const int w = strip->FooterWidth();
+  ASSERT_LT(w, strip->Width());
+  EXPECT_EQ(img.Pixel(w + 5, 10), ColorToArgb(grid.Color()));
+  int ink = 0;
+  for (int x = grid.ColWidths(0); x < grid.ColWidths(0) + grid.ColWidths(1); ++x)
+    for (int y = 2; y < strip->Height() - 2; ++y)
+      if (img.Pixel(x, y) == ColorToArgb(grid.FixedFont.Color())) ++ink;
+  EXPECT_GT(ink, 0);  // "10.00"
+  // A click reports the footer row and the column under the mouse.
+  int clickedRow = -1, clickedCol = -1;
+  grid.OnClickCell = [&](TAdvStringGrid*, int ARow, int ACol) {
+    clickedRow = ARow;
+    clickedCol = ACol;
+  };
+  SimulateMouseUp(*strip, TMouseButton::mbLeft, grid.ColWidths(0) + 3, 5);
+  EXPECT_EQ(clickedRow, 5);
+  EXPECT_EQ(clickedCol, 1);
+  grid.FloatingFooter.SetVisible(false);
+  EXPECT_FALSE(strip->Visible());
 }

@@ -401,6 +401,10 @@ TEST(GridLookPaint, ShownOnTheDisplay) {
     grids[i].grid.SetBounds((i % 2) * 315, (i / 2) * 140, 305, 130);
     grids[i].grid.SetRowCount(12);
   }
+  // The first grid's last row is a footer with the sum of the numbers.
+  grids[0].grid.FloatingFooter.SetVisible(true);
+  grids[0].grid.SetCells(0, 11, u"計");
+  grids[0].grid.SetColumnCalcType(3, acSUM);
   form.Show();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
   while (std::chrono::steady_clock::now() < end) {
