@@ -73,6 +73,7 @@ TAdvStringGrid::TAdvStringGrid()
   FFocusWindow = std::make_unique<TGridFocusWindow>();
   for (int dir = 0; dir < 4; ++dir) FArrows[static_cast<std::size_t>(dir)] = std::make_unique<TArrowWindow>(this, dir);
   InitEditing();
+  InitScrolling();
 }
 
 void TAdvStringGrid::EndUpdate() {

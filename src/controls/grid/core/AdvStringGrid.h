@@ -810,8 +810,17 @@ public:
   // row stays.
   void ScrollCellIntoView(int ACol, int ARow, int Placement);
   std::function<void(TAdvStringGrid*, int ARow, String& HintStr)> OnScrollHint;
+  // The hint shown while a thumb is dragged (nullptr until the first).
+  const THTMLHintWindow* ScrollHintWindow() const;
 
 private:
+  // Hints and ScrollSynch on the grid's own scroll bars.
+  void InitScrolling();
+  bool ScrollHintShown(bool Vertical) const;
+  String ScrollHintFor(bool Vertical, int Index);
+  void ShowScrollHint(const String& Text);
+  void HideScrollHint();
+  std::unique_ptr<THTMLHintWindow> FScrollHintWindow;
   void CreateMetroBars();
   void PlaceMetroBars();
   std::unique_ptr<TScrollControl> FMetroBars[2];

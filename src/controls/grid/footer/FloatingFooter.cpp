@@ -12,7 +12,7 @@ namespace {
 
 // FloatFormat when it is one "%[.N]f", "%[.N]e" or "%[.N]g" conversion, else the general form.
 String FormatFooterValue(const String& Format, double Value) {
-  std::string spec = "%.15g";
+  std::string conversion = "%.15g";
   if (Format.size() >= 2 && Format.size() <= 6 && Format[0] == u'%') {
     std::string candidate = "%";
     bool ok = true;
@@ -22,10 +22,10 @@ String FormatFooterValue(const String& Format, double Value) {
       candidate += static_cast<char>(c);
     }
     const char16_t last = Format.back();
-    if (ok && (last == u'f' || last == u'e' || last == u'g')) spec = candidate + static_cast<char>(last);
+    if (ok && (last == u'f' || last == u'e' || last == u'g')) conversion = candidate + static_cast<char>(last);
   }
   char buffer[128];
-  const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), Value);
+  const int n = std::snprintf(buffer, sizeof buffer, conversion.c_str(), Value);
   String result;
   for (int i = 0; i < n && i < static_cast<int>(sizeof buffer) - 1; ++i) result += static_cast<char16_t>(buffer[i]);
   return result;

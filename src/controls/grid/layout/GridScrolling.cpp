@@ -144,13 +144,57 @@ int TAdvStringGrid::ScrollPositionToIndex(bool Vertical, int Position) const {
 }
 
 bool TAdvStringGrid::ScrollHintText(bool Vertical, int Position, String& Text) {
-  const bool shown = ScrollHints == shBoth || ScrollHints == (Vertical ? shVertical : shHorizontal);
-  if (!shown) return false;
-  const int index = ScrollPositionToIndex(Vertical, Position);
-  Text = (Vertical ? u"Row : " : u"Col : ") + IntToStr(index);
-  if (OnScrollHint) OnScrollHint(this, index, Text);
+  if (!ScrollHintShown(Vertical)) return false;
+  Text = ScrollHintFor(Vertical, ScrollPositionToIndex(Vertical, Position));
   return true;
 }
+
+bool TAdvStringGrid::ScrollHintShown(bool Vertical) const {
+  return ScrollHints == shBoth || ScrollHints == (Vertical ? shVertical : shHorizontal);
+}
+
+String TAdvStringGrid::ScrollHintFor(bool Vertical, int Index) {
+  String text = (Vertical ? u"Row : " : u"Col : ") + IntToStr(Index);
+  if (OnScrollHint) OnScrollHint(this, Index, text);
+  return text;
+}
+
+void TAdvStringGrid::InitScrolling() {
+  // The grid's bars position by rows and columns: a position is the first row (column) after
+  // the fixed ones.
+  for (bool vertical : {false, true}) {
+    TScrollBar& bar = vertical ? VertScrollBar() : HorzScrollBar();
+    auto platform = bar.OnScroll;
+    bar.OnScroll = [this, vertical, platform](TScrollBar* Bar, TScrollCode Code, int& Pos) {
+      const int fixed = vertical ? FixedRows() : FixedCols();
+      if (ScrollHintShown(vertical)) {
+        if (Code == scEndScroll)
+          HideScrollHint();
+        else if (Code == scTrack)
+          ShowScrollHint(ScrollHintFor(vertical, Pos + fixed));
+      }
+      if (Code == scTrack && ScrollSynch) vertical ? SetTopRow(Pos + fixed) : SetLeftCol(Pos + fixed);
+      if (platform) platform(Bar, Code, Pos);
+      if (Code != scTrack) InvalidateFooterPanel();
+    };
+  }
+}
+
+void TAdvStringGrid::ShowScrollHint(const String& Text) {
+  if (!FScrollHintWindow) FScrollHintWindow = std::make_unique<THTMLHintWindow>();
+  FScrollHintWindow->Color = HintColor;
+  FScrollHintWindow->Font.Assign(Font());
+  TRect r = FScrollHintWindow->CalcHintRect(100, Text);
+  const TPoint at = ClientToScreen(CursorPos());
+  r = TRect{at.X + 10, at.Y, at.X + 10 + r.Width(), at.Y + r.Height()};
+  FScrollHintWindow->ActivateHint(r, Text);
+}
+
+void TAdvStringGrid::HideScrollHint() {
+  if (FScrollHintWindow) FScrollHintWindow->ReleaseHandle();
+}
+
+const THTMLHintWindow* TAdvStringGrid::ScrollHintWindow() const { return FScrollHintWindow.get(); }
 
 void TAdvStringGrid::ScrollCellIntoView(int ACol, int ARow, int Placement) {
   if (ACol >= ColCount() || ARow >= RowCount() || ACol < 0 || ARow < 0) return;

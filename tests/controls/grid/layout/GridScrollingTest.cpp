@@ -78,3 +78,23 @@ TEST(GridScrolling, MetroBarsFollowTheScrollType) {
   EXPECT_EQ(f.grid.MetroBar(true), nullptr);
   EXPECT_EQ(f.grid.ScrollBars(), ssBoth);
 }
+
+TEST(GridScrolling, ThumbTrackingShowsTheHintAndScrollsWithScrollSynch) {
+  TallGrid f;
+  f.form.SetBounds(0, 0, 400, 500);
+  f.grid.SetScrollBars(ssBoth);
+  f.grid.SetParent(&f.form);
+  TScrollBar& bar = f.grid.VertScrollBar();
+  bar.Scroll(scTrack, 40);
+  EXPECT_EQ(f.grid.ScrollHintWindow(), nullptr);  // shNone
+  EXPECT_EQ(f.grid.TopRow(), 1);                  // no thumb tracking
+  f.grid.ScrollHints = shBoth;
+  f.grid.ScrollSynch = true;
+  bar.Scroll(scTrack, 40);
+  ASSERT_NE(f.grid.ScrollHintWindow(), nullptr);
+  EXPECT_TRUE(f.grid.ScrollHintWindow()->Showing());
+  EXPECT_EQ(f.grid.ScrollHintWindow()->Text(), u"Row : 41");
+  EXPECT_EQ(f.grid.TopRow(), 41);
+  bar.Scroll(scEndScroll);
+  EXPECT_FALSE(f.grid.ScrollHintWindow()->Showing());
+}
