@@ -7,6 +7,7 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/Dialogs.h"
 
 #include <functional>
 #include <memory>
@@ -163,11 +164,7 @@ struct TAdvButtonAppearance {
   TFont Font;
 };
 
-// Modal results of the bar buttons.
-enum : int {
-  mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-  mrNo = 7, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14
-};
+// Modal results of the bar buttons: the platform's TModalResult values.
 
 // A push button of a bar: face and border by state from an appearance it does not own, an
 // optional image and a caption. A footer button with a closing modal result closes its

@@ -9,7 +9,10 @@
 #include <vector>
 
 enum class TMsgDlgType { mtInformation, mtError, mtWarning, mtConfirmation };
-enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7, mrAll = 12 };
+enum TModalResult : int {
+  mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+  mrAll = 12, mrNoToAll = 13, mrYesToAll = 14
+};
 
 // A modal message box titled with the application's title (Application()->Title(),
 // "Quiltフォトアルバム" in the program). Information and error: one OK button (result mrOk).

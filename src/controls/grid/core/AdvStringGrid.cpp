@@ -56,6 +56,7 @@ TAdvStringGrid::TAdvStringGrid()
   BorderColor = IsWinXP ? kBorderColorXP : kBorderColorClassic;
   ScrollWidth = TScrollWindow::ScrollBarSize;
   Bands.OnChange = [this](TBands*) { Invalidate(); };
+  ColumnSize.OnStretchColumn = [this](int Column) { StretchColumn(Column); };
   FixedFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   ActiveCellFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   // The window timer runs once the grid has a window.
@@ -72,6 +73,7 @@ TAdvStringGrid::TAdvStringGrid()
   for (int dir = 0; dir < 4; ++dir) FArrows[static_cast<std::size_t>(dir)] = std::make_unique<TArrowWindow>(this, dir);
   InitEditing();
   CreateCellEditors();
+  InitScrolling();
 }
 
 void TAdvStringGrid::EndUpdate() {

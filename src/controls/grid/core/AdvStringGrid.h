@@ -13,6 +13,14 @@
 #include "controls/grid/filter/Filter.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/hints/GridHints.h"
+#include "controls/grid/footer/FloatingFooter.h"
+#include "controls/grid/footer/FooterPanel.h"
+#include "controls/grid/grouping/Grouping.h"
+#include "controls/grid/layout/DragScroll.h"
+#include "controls/grid/layout/ScrollControl.h"
+#include "controls/grid/looks/ControlLook.h"
+#include "platform/windows/DragDrop.h"
+#include "controls/foundation/StyleInterfaces.h"
 #include "controls/grid/mouse/MouseState.h"
 #include "controls/grid/settings/GridPersistents.h"
 #include "controls/grid/settings/GridSettings.h"
@@ -87,7 +95,7 @@ protected:
   void Paint() override;
 };
 
-class TAdvStringGrid : public TBaseGrid {
+class TAdvStringGrid : public TBaseGrid, public IZarnicStyle, public IZarnicTones {
 public:
   TAdvStringGrid();
   ~TAdvStringGrid() override;
@@ -902,15 +910,12 @@ public:
   TIntList& ExcludedSortColumns() { return FExcludedSortColumns; }
   void SplitColumnCells(int ACol);
   void MergeColumnCells(int ACol, bool FirstColumn);
-  // Hooks to the node rows and hidden columns of other parts of the grid: node rows and their
-  // spans, check-box states and the image index of a cell. The defaults know no nodes and no
-  // hidden columns.
-  virtual bool IsNodeRow(int) { return false; }
-  virtual int NodeLevelOf(int) { return 0; }
-  virtual bool NodeExpanded(int) { return true; }
-  virtual int NodeSpanOf(int) { return 1; }
-  virtual int HiddenColumnCount() const { return 0; }
-  virtual int HiddenRowCount() const { return 0; }
+  // The node rows and hidden columns as the sorts see them.
+  int NodeLevelOf(int ARow) { return GetNodeLevel(ARow); }
+  bool NodeExpanded(int ARow) { return !GetNodeState(ARow); }  // the state is True when contracted
+  int NodeSpanOf(int ARow) { return GetNodeSpan(ARow); }
+  int HiddenColumnCount() const { return NumHiddenColumns(); }
+  int HiddenRowCount() const { return NumHiddenRows(); }
   TCellType CellTypeOf(int ACol, int ARow) const;
   bool CellChecked(int ACol, int ARow) const;
   std::function<void(TAdvStringGrid* Sender, const String& Str1, const String& Str2, int& Res)> OnCustomCompare;
@@ -1291,6 +1296,185 @@ public:
   virtual void RemoveCols(int ACol, int Count);
   // While set, ClearRect unhooks records instead of freeing them.
   bool DropMode = false;
+  // ---------------------------------------------------------------------------------------------
+  // Scroll types, scroll hints and bringing a cell into view (controls/grid/layout).
+  // ---------------------------------------------------------------------------------------------
+  // ssMetro makes two thin bars of the grid's own in place of the scroll bars (once the grid has
+  // a window); ssFlat and ssEncarta keep the grid's bars, the platform has no flat ones.
+  void SetScrollType(TScrollType Value);
+  // The metro bars (nullptr unless ScrollType is ssMetro and the grid has a window).
+  TScrollControl* MetroBar(bool Vertical) const;
+  // The row (column) of a scroll position 0 .. 127.
+  int ScrollPositionToIndex(bool Vertical, int Position) const;
+  // The hint shown while the thumb is dragged to Position ("Row : n", "Col : n", through
+  // OnScrollHint); false when ScrollHints shows none for that bar.
+  bool ScrollHintText(bool Vertical, int Position, String& Text);
+  // Placement 0 centre, 1 right or bottom edge, 2 left or top edge, other: the first column or
+  // row stays.
+  void ScrollCellIntoView(int ACol, int ARow, int Placement);
+  std::function<void(TAdvStringGrid*, int ARow, String& HintStr)> OnScrollHint;
+  // The hint shown while a thumb is dragged (nullptr until the first).
+  const THTMLHintWindow* ScrollHintWindow() const;
+
+private:
+  // Hints and ScrollSynch on the grid's own scroll bars.
+  void InitScrolling();
+  bool ScrollHintShown(bool Vertical) const;
+  String ScrollHintFor(bool Vertical, int Index);
+  void ShowScrollHint(const String& Text);
+  void HideScrollHint();
+  std::unique_ptr<THTMLHintWindow> FScrollHintWindow;
+  void CreateMetroBars();
+  void PlaceMetroBars();
+  std::unique_ptr<TScrollControl> FMetroBars[2];
+
+public:
+  // ---------------------------------------------------------------------------------------------
+  // Column calculations (controls/grid/calc), floating footer (controls/grid/footer) and
+  // grouping (controls/grid/grouping).
+  // ---------------------------------------------------------------------------------------------
+  // Over display rows FromRow .. ToRow of column ACol (-1 for either: the rows between the fixed
+  // rows and the footer rows). Texts without number characters count as 0; texts that are no
+  // number are left out; node and summary rows of a grouped grid and covered merged cells too.
+  double ColumnSum(int ACol, int FromRow, int ToRow);
+  // The sum over the number of rows of the range; 0 for an empty range.
+  double ColumnAvg(int ACol, int FromRow, int ToRow);
+  // Seeded from the first counted value; 0 when none is counted.
+  double ColumnMin(int ACol, int FromRow, int ToRow);
+  double ColumnMax(int ACol, int FromRow, int ToRow);
+  // Population standard deviation over every row of the range (0 for an empty range); a text
+  // that is no number raises "Cell does not contain a float value".
+  double ColumnStdDev(int ACol, int FromRow, int ToRow);
+  // Different texts, without regard to case.
+  double ColumnDistinct(int ACol, int FromRow, int ToRow);
+  // A cell's number (tags stripped, cleaned to number characters; none: 0).
+  double CellFloat(int ACol, int ARow);
+  // Column 0 holds a node (summary) graphic.
+  bool IsNodeRow(int ARow) const;
+  bool IsSummaryRow(int ARow) const;
+
+  TFloatingFooter FloatingFooter{this};
+  // Recomputes the footer row's calculated cells (-1: every column).
+  virtual void CalcFooter(int ACol);
+  virtual void RecalcFooter(int ACol) { CalcFooter(ACol); }
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, String& Value)> OnFooterCalc;
+  // The footer row's calculation kind of a column (on the last row's cell).
+  TColumnCalcType ColumnCalcType(int ACol);
+  void SetColumnCalcType(int ACol, TColumnCalcType Value);
+  // The fsCustomPreview text of the current row.
+  String FooterPreviewText();
+  // Paints a footer cell (fsFixedLastRow, fsColumnPreview) or the strip (fsCustomPaint); Sender
+  // is the strip.
+  std::function<void(TCustomControl* Sender, int AColumn, TCanvas& Canvas, const TRect& ARect)> OnFooterPaint;
+  // The strip that shows the footer (a child of the grid once the grid has a window).
+  TFooterPanel* FooterPanel() const { return FFooterPanel.get(); }
+  // Repaints the strip; PlaceFooterPanel lays it along the grid's bottom.
+  void InvalidateFooterPanel();
+  void PlaceFooterPanel();
+  std::function<void(TAdvStringGrid* Sender)> OnCreatedFloatingFooter;
+
+  TGrouping Grouping;
+  // Groups the rows on ACol (equal runs get a header row; the column leaves the
+  // grid); a grouped grid is ungrouped first.
+  virtual void Group(int ACol);
+  // Puts the grouped column back with its width, header and footer texts and values.
+  virtual void UnGroup();
+  // Sub-group header rows for the runs of ACol inside the groups (ACol's data cells emptied).
+  virtual void SubGroup(int ACol);
+  // Removes the sub-group header rows made for ACol and writes their values back into ACol.
+  virtual void RemoveSubGroup(int ACol);
+  // The grouped real column, -1 when not grouped.
+  int GroupColumn() const { return FGroupColumn; }
+  // The rows a header row spans (itself and its data rows), 0 for other rows.
+  int GetNodeSpan(int ARow) const;
+
+private:
+  void CalcRange(int& FromRow, int& ToRow) const;
+  bool CalcCountsRow(int ACol, int ARow) const;
+  double ColumnExtreme(int ACol, int FromRow, int ToRow, bool Max);
+  void MoveFooterRow(int OldCount, int NewCount);
+  std::unique_ptr<TFooterPanel> FFooterPanel = std::make_unique<TFooterPanel>(this);
+  void InsertGroupRow(int ARow);
+  void RemoveGroupRow(int ARow);
+  void MarkGroupRow(int ARow, TCellType Kind, int Span);
+  // Nodes spanning ARow grow (shrink) by Delta rows.
+  void ResizeEnclosingNodes(int ARow, int Delta);
+  // Row colours, or with MergeHeader (MergeSummary) one merged cell from TextCol to the end.
+  void ColourGroupRow(int ARow, bool Header, bool Reset, int TextCol);
+  int FGroupColumn = -1, FGroupColumnWidth = 0;
+  String FGroupHeaderText, FGroupFooterText;
+
+public:
+  // ---------------------------------------------------------------------------------------------
+  // Column stretching, size changes and drag scrolling (controls/grid/layout).
+  // ---------------------------------------------------------------------------------------------
+  // Fits the columns to the client width by ColumnSize (-1: the last column); an index beyond the
+  // columns raises "Stretch column index out of range".
+  void StretchColumn(int ACol);
+  // OnUpdateColumnSize after the user sized a column (after an auto-size).
+  virtual void UpdateColumnSize(int ACol, int& AWidth);
+  virtual void UpdateAutoColumnSize(int ACol, int& AWidth);
+  virtual void BeforeAutoSize() {}
+  // The user has sized column ACol (row ARow) from OldSize: AllColumnSize (AllRowSize) scales the
+  // others alike, then OnEndColumnSize and OnUpdateColumnSize (OnEndRowSize).
+  void UserSizedColumn(int ACol, int OldSize);
+  void UserSizedRow(int ARow, int OldSize);
+  TDragScrollOptions DragScrollOptions;
+  // A drag over the grid (client pixels): inside the margins a timer scrolls, first after
+  // InitialDelay, then every RepeatDelay.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void DragScrollStep();
+  TDragScrollDirection DragScrollDirection() const { return FDragScrollDirection; }
+  const TTimer* DragScrollTimer() const { return FDragScrollTimer.get(); }
+  std::function<void(TAdvStringGrid*, int TopRow, int LeftCol, TDragScrollDirection& Dir, bool& CanScroll)>
+      OnDragScroll;
+
+protected:
+  void SizeChanged(int OldColCount, int OldRowCount) override;
+
+private:
+  void StopDragScroll();
+  void ScaleSizesLike(bool Columns, int Index, int OldSize);
+  bool FStretching = false, FStretchOnWidthChange = true;
+  TDragScrollDirection FDragScrollDirection = 0;
+  std::unique_ptr<TTimer> FDragScrollTimer;
+
+public:
+  // ---------------------------------------------------------------------------------------------
+  // Look presets, control look, style presets and colour tones (controls/grid/looks).
+  // ---------------------------------------------------------------------------------------------
+  TControlLook ControlLook{this};
+  // Resets a block of colours and styles (GridLooks.cpp); writing the current look changes
+  // nothing.
+  void SetLook(TGridLook Value);
+  // "Standard" .. "Office2007"; Name is left as it is for glCustom.
+  static void GetLookName(TGridLook Value, String& Name);
+  // Set while settings are read into the grid: the looks then keep the colours that were read.
+  bool LoadingSettings = false;
+  // IZarnicStyle and IZarnicTones (GridStyles.cpp).
+  void SetComponentStyle(TZarnicStyle AStyle) override;
+  void SetColorTones(const TColorTones& ATones) override;
+  // One style's colour set, after the common reset.
+  virtual void ApplyStylePreset(TZarnicStyle AStyle);
+  // Passes a style (colour tones) on to the drop-down cell editors that exist; the editor parts
+  // fill these in.
+  virtual void StyleDropDownEditors(TZarnicStyle) {}
+  virtual void ToneDropDownEditors(const TColorTones&) {}
+  // AutoThemeAdapt: the style of the Office colour scheme, applied when the scheme changed.
+  void ApplyOfficeTheme();
+  // The application style's colours; the platform has only the system style ("Windows").
+  void ApplyVclStyleColors();
+  TZarnicStyle ComponentStyle() const { return FComponentStyle; }
+  const TColorTones& ColorTones() const { return FColorTones; }
+  bool Styled() const { return FStyled; }
+  int LastOfficeTheme() const { return FLastOfficeTheme; }
+
+private:
+  friend class TControlLook;
+  TZarnicStyle FComponentStyle = tsWindowsXP;
+  TColorTones FColorTones;
+  int FLastOfficeTheme = -1;
+  bool FStyled = false;
 
 protected:
   // The platform's move permission: CanSelectCell.

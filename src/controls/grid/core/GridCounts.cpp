@@ -18,7 +18,13 @@ void Grow(std::vector<std::uint8_t>& Flags, int Index) {
 
 void TAdvStringGrid::SetRowCount(int Value) {
   if (RowCount() == FixedRows() && FixedRowAlways && FSelectionHidden) RestoreSelectionRect();
+  // The floating footer's row moves with the end of the grid.
+  const int oldCount = RowCount();
+  const bool moveFooter = FloatingFooter.Visible() && Value != oldCount && Value > 0;
+  if (moveFooter && Value < oldCount) MoveFooterRow(oldCount, Value);
   TBaseGrid::SetRowCount(Value);
+  if (moveFooter && Value > oldCount) MoveFooterRow(oldCount, Value);
+  if (moveFooter) CalcFooter(-1);
   if (FixedRowAlways && FRequestedFixedRows < RowCount() &&
       TBaseGrid::FixedRows() != FRequestedFixedRows)
     TBaseGrid::SetFixedRows(FRequestedFixedRows);
@@ -71,7 +77,12 @@ void TAdvStringGrid::SetFixedRowHeight(int Value) {
   for (int i = 0; i < TBaseGrid::FixedRows(); ++i) SetRowHeights(i, Value);
 }
 
-void TAdvStringGrid::SetDefaultRowHeight(int Value) { TBaseGrid::SetDefaultRowHeight(Value); }
+void TAdvStringGrid::SetDefaultRowHeight(int Value) {
+  TBaseGrid::SetDefaultRowHeight(Value);
+  // The floating footer's strip is one default row high.
+  FloatingFooter.Height = Value;
+  if (FloatingFooter.Visible()) PlaceFooterPanel();
+}
 
 void TAdvStringGrid::SetFixedFooters(int Value) {
   FFixedFooters = Value;

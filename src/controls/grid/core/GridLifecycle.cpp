@@ -54,6 +54,10 @@ void TAdvStringGrid::CreateWnd() {
   FWheelLines = ::WheelScrollLines();
   if (FWheelLines <= 0) FWheelLines = VisibleRowCount();
   if (ColumnSize.Save) LoadColumnWidths();
+  CreateMetroBars();
+  FFooterPanel->SetParent(this);
+  PlaceFooterPanel();
+  if (OnCreatedFloatingFooter) OnCreatedFloatingFooter(this);
 }
 
 void TAdvStringGrid::Loaded() {
@@ -142,6 +146,8 @@ void TAdvStringGrid::Resize() {
     Invalidate();
   ApplyScrollBarAlways(false);
   PaintFlatBorder();
+  PlaceMetroBars();
+  PlaceFooterPanel();
 }
 
 void TAdvStringGrid::SetIntegralHeight(bool Value) {

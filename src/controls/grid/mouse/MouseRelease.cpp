@@ -213,9 +213,11 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     m.MoveEnded = true;
   }
 
-  const bool colSized = m.ColSized;
+  const bool colSized = m.ColSized, rowSized = m.RowSized;
   m.ColSized = m.RowSized = false;
   HandleMouseUp(TMouseButton::mbLeft, Shift, X, Y);
+  if (colSized && m.SizingCol >= 0 && m.SizingCol < ColCount()) UserSizedColumn(m.SizingCol, m.SizingWidth);
+  if (rowSized && m.SizingRow >= 0 && m.SizingRow < RowCount()) UserSizedRow(m.SizingRow, m.SizingHeight);
   m.LeftDown = false;
 
   if (!sizingRelease && onCell && (ARow < FixedRows() || ACol < FixedCols()) && OnFixedCellClick)

@@ -2,6 +2,7 @@
 // the hover records the moves keep, and the settings of sorting by a header click and of drags.
 #pragma once
 
+#include "platform/gdi/Colors.h"
 #include "platform/gdi/Geometry.h"
 #include "platform/runtime/String.h"
 #include "platform/windows/GridCoords.h"

@@ -300,11 +300,10 @@ TEST(GridSort, RaisingCompareRestoresTheGrid) {
 // The node sort keeps the index list and reports no row update; a node block's children sort
 // among themselves.
 TEST(GridSort, NodeSortKeepsIndexesAndBlocks) {
-  struct TNodeGrid : TAdvStringGrid {
-    bool IsNodeRow(int r) override { return r == 1 || r == 4; }
-    int NodeSpanOf(int) override { return 3; }
-  } g;
+  TAdvStringGrid g;
   Fill(g, {u"N1", u"b", u"a", u"N2", u"d", u"c"});
+  g.AddNode(1, 3);
+  g.AddNode(4, 3);
   g.SortIndexes().AddSortColumn(0, true);
   int updates = 0;
   g.OnRowUpdate = [&](TAdvStringGrid*, int, int) { ++updates; };

@@ -1,0 +1,304 @@
+// Grouping: a header row before each run of equal values of one column, optional summary rows,
+// the grouped column taken out of the grid and put back by UnGroup.
+#include "controls/grid/grouping/Grouping.h"
+
+#include "controls/grid/cells/CellGraphic.h"
+#include "controls/grid/core/AdvStringGrid.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// The value comparison starts from a text no cell is expected to hold.
+constexpr char16_t kStartMarker[] = u"\uF8F3\uF8F2";
+}  // namespace
+
+void TGrouping::Assign(const TGrouping& Source) {
+  GroupCountFormat = Source.GroupCountFormat;
+  HeaderColor = Source.HeaderColor;
+  HeaderColorTo = Source.HeaderColorTo;
+  HeaderTextColor = Source.HeaderTextColor;
+  HeaderUnderline = Source.HeaderUnderline;
+  MergeHeader = Source.MergeHeader;
+  MergeSummary = Source.MergeSummary;
+  ShowGroupCount = Source.ShowGroupCount;
+  SummaryColor = Source.SummaryColor;
+  SummaryColorTo = Source.SummaryColorTo;
+  SummaryTextColor = Source.SummaryTextColor;
+  SummaryLine = Source.SummaryLine;
+  AutoCheckGroup = Source.AutoCheckGroup;
+  AutoSelectGroup = Source.AutoSelectGroup;
+}
+
+int TAdvStringGrid::GetNodeSpan(int ARow) const {
+  if (!IsNodeRow(ARow)) return 0;
+  const auto* graphic = dynamic_cast<const TCellGraphic*>(GraphicObjects(0, ARow));
+  return graphic ? graphic->CellIndex : 0;
+}
+
+void TAdvStringGrid::InsertGroupRow(int ARow) {
+  const int last = RowCount();
+  TBaseGrid::SetRowCount(last + 1);
+  // The new row comes from beyond the old end: clear anything kept there.
+  FreeCellPropertiesRange(0, last, last, ColCount() - 1);
+  for (int c = 0; c < ColCount(); ++c) SetCells(c, last, String());
+  if (ARow < last) MoveRow(last, ARow);
+}
+
+void TAdvStringGrid::RemoveGroupRow(int ARow) {
+  FreeCellPropertiesRange(0, ARow, ARow, ColCount() - 1);
+  for (int c = 0; c < ColCount(); ++c) SetCells(c, ARow, String());
+  DeleteRow(ARow);
+}
+
+void TAdvStringGrid::MarkGroupRow(int ARow, TCellType Kind, int Span) {
+  auto* graphic = dynamic_cast<TCellGraphic*>(GraphicObjects(0, ARow));
+  if (!graphic) {
+    graphic = new TCellGraphic;
+    SetGraphicObjects(0, ARow, graphic);
+  }
+  graphic->CellType = Kind;
+  graphic->CellIndex = Span;
+  graphic->CellValue = -1;  // the sub-grouped column of a sub-group header, -1 for a group
+  graphic->CellBoolean = false;  // expanded
+}
+
+void TAdvStringGrid::ColourGroupRow(int ARow, bool Header, bool Reset, int TextCol) {
+  const bool merge = Header ? Grouping.MergeHeader : Grouping.MergeSummary && Grouping.Summary;
+  const TColor color = Header ? Grouping.HeaderColor : Grouping.SummaryColor;
+  const TColor colorTo = Header ? Grouping.HeaderColorTo : Grouping.SummaryColorTo;
+  const TColor text = Header ? Grouping.HeaderTextColor : Grouping.SummaryTextColor;
+  if (merge) {
+    if (Reset) {
+      if (TextCol < ColCount() && IsMergedCell(TextCol, ARow)) SplitCells(TextCol, ARow);
+      return;
+    }
+    if (ColCount() - TextCol < 1) return;
+    MergeCells(TextCol, ARow, ColCount() - TextCol, 1);
+    if (color != clNone) SetColors(TextCol, ARow, color);
+    if (colorTo != clNone) SetColorsTo(TextCol, ARow, colorTo);
+    if (text != clNone) SetFontColors(TextCol, ARow, text);
+    return;
+  }
+  if (Reset) {
+    if (color != clNone) {
+      SetRowColor(ARow, clNone);
+      SetRowColorTo(ARow, clNone);
+    }
+    return;
+  }
+  if (color != clNone) SetRowColor(ARow, color);
+  if (colorTo != clNone) SetRowColorTo(ARow, colorTo);
+  if (text != clNone) SetRowFontColor(ARow, text);
+}
+
+void TAdvStringGrid::Group(int ACol) {
+  if (ACol < FixedCols()) return;
+  if (FGroupColumn != -1) UnGroup();
+  if (RowCount() - FixedRows() < 1 || ACol >= ColCount()) return;
+  BeginUpdate();
+  const int h = ACol == 1 ? 2 : 1;
+  FGroupColumn = ACol;
+  FGroupColumnWidth = ColWidths(ACol);
+  if (FixedRows() > 0) FGroupHeaderText = Cells(ACol, 0);
+  if (FixedFooters() > 0) FGroupFooterText = Cells(ACol, RowCount() - 1);
+  auto closeGroup = [&](int& g, int& r) {
+    if (g > FixedRows() && Grouping.Summary) {
+      InsertGroupRow(g);
+      MarkGroupRow(g, ctSummary, 0);
+      if (!Grouping.MergeSummary) ColourGroupRow(g, false, false, h);
+      ++g;
+      ++r;
+    }
+    MarkGroupRow(g, ctNode, r - g);
+  };
+  String prev = kStartMarker;
+  int r = FixedRows(), g = -1;
+  while (r <= RowCount() - 1 - FixedFooters()) {
+    const String v = Cells(ACol, r);
+    if (v != prev) {
+      if (g != -1) closeGroup(g, r);
+      InsertGroupRow(r);
+      SetCells(h, r, v);
+      if (!Grouping.MergeHeader) ColourGroupRow(r, true, false, h);
+      g = r;
+      ++r;
+    }
+    if (r < RowCount() - 1) prev = Cells(ACol, r);
+    ++r;
+  }
+  if (g == -1) {
+    MarkGroupRow(FixedRows(), ctNode, r - 1);
+  } else {
+    // The summary of the group before the last one sits right before the last header.
+    closeGroup(g, r);
+  }
+  if (Grouping.Summary) {
+    InsertGroupRow(r);
+    MarkGroupRow(r, ctSummary, 0);
+    if (!Grouping.MergeSummary) ColourGroupRow(r, false, false, h);
+  }
+  // The grouped column leaves the grid with its records. Grouped on column 0, the header and
+  // summary marks leave with it and are made again on the new column 0.
+  std::vector<std::pair<int, int>> marks;  // row, span (-1: summary)
+  if (ACol == 0)
+    for (int row = FixedRows(); row < RowCount(); ++row)
+      if (IsNodeRow(row) || IsSummaryRow(row)) marks.emplace_back(row, IsNodeRow(row) ? GetNodeSpan(row) : -1);
+  FreeCellPropertiesRange(ACol, 0, RowCount() - 1, ACol);
+  DeleteColumn(ACol);
+  for (const auto& [row, span] : marks) MarkGroupRow(row, span < 0 ? ctSummary : ctNode, std::max(span, 0));
+  // Merged header and summary rows, now that the header texts stand in column 1.
+  if (Grouping.MergeHeader || (Grouping.MergeSummary && Grouping.Summary))
+    for (int row = FixedRows(); row < RowCount(); ++row) {
+      if (IsNodeRow(row) && Grouping.MergeHeader) ColourGroupRow(row, true, false, 1);
+      if (Grouping.MergeSummary && Grouping.Summary && IsSummaryRow(row) && (row + 1 == RowCount() || IsNodeRow(row + 1)))
+        ColourGroupRow(row, false, false, 1);
+    }
+  if (Col() >= ColCount() || Row() >= RowCount()) FocusCell(FixedCols(), FixedRows(), true);
+  if (FixedRows() < RowCount()) FocusCell(Col(), FixedRows(), true);
+  EndUpdate();
+}
+
+void TAdvStringGrid::UnGroup() {
+  if (FGroupColumn < 0) return;
+  BeginUpdate();
+  const int col = FGroupColumn;
+  // The column comes back at its old index.
+  const int count = ColCount();
+  SetColCount(count + 1);
+  for (int r = 0; r < RowCount(); ++r) SetCells(count, r, String());
+  FreeCellPropertiesRange(count, 0, RowCount() - 1, count);
+  if (col < count) MoveColumn(count, col);
+  SetColWidths(col, FGroupColumnWidth);
+  if (FixedRows() > 0) SetCells(col, 0, FGroupHeaderText);
+  if (FixedFooters() > 0) SetCells(col, RowCount() - 1, FGroupFooterText);
+  // Group wrote the header texts into column 2 for column 1, so they stand in column 1 of the
+  // grouped grid, and in column 2 again now that column 1 is back.
+  const int textCol = col == 1 ? 2 : 1;
+  // Grouped on column 0, the marks moved into column 1 with the rest of the grid.
+  const int markCol = col == 0 ? 1 : 0;
+  auto mark = [&](int Row) {
+    const auto* graphic = dynamic_cast<const TCellGraphic*>(GraphicObjects(markCol, Row));
+    return graphic;
+  };
+  auto isNode = [&](int Row) { return mark(Row) && mark(Row)->CellType == ctNode; };
+  auto isSummary = [&](int Row) { return mark(Row) && mark(Row)->CellType == ctSummary; };
+  String v;
+  int r = FixedRows();
+  while (r <= RowCount() - 1 - FixedFooters()) {
+    if (isNode(r)) {
+      if (Grouping.Summary) {
+        const int s = r + mark(r)->CellIndex;
+        if (s < RowCount() && isSummary(s)) {
+          ColourGroupRow(s, false, true, textCol);
+          RemoveGroupRow(s);
+        }
+      }
+      v = Cells(textCol, r);
+      ColourGroupRow(r, true, true, textCol);
+      RemoveGroupRow(r);
+    } else if (isSummary(r)) {
+      RemoveGroupRow(r);
+    } else {
+      SetCells(col, r, v);
+      ++r;
+    }
+  }
+  FGroupColumn = -1;
+  EndUpdate();
+  Invalidate();
+}
+
+// --- sub-groups ---
+
+void TAdvStringGrid::ResizeEnclosingNodes(int ARow, int Delta) {
+  for (int p = ARow - 1; p >= 0; --p) {
+    auto* graphic = dynamic_cast<TCellGraphic*>(GraphicObjects(0, p));
+    if (graphic && graphic->CellType == ctNode && p + graphic->CellIndex > ARow) graphic->CellIndex += Delta;
+  }
+}
+
+void TAdvStringGrid::SubGroup(int ACol) {
+  if (ACol < FixedCols() || ACol + 1 >= ColCount()) return;
+  BeginUpdate();
+  // The grouped column's record stays: UnGroup must still put back the column Group took out.
+  const int h = ACol + 1;
+  auto outline = [this](int Row) { return IsNodeRow(Row) || IsSummaryRow(Row); };
+  auto markSub = [this, ACol](int Row, int Span) {
+    MarkGroupRow(Row, ctNode, Span);
+    dynamic_cast<TCellGraphic*>(GraphicObjects(0, Row))->CellValue = ACol;
+  };
+  auto insertChild = [this](int Row) {
+    InsertGroupRow(Row);
+    ResizeEnclosingNodes(Row, 1);
+  };
+  String prev = kStartMarker;
+  int g = -1, r = FixedRows() + 1;
+  // Takes the value of a group's data row and empties its cell.
+  auto takeValue = [&] {
+    if (r < RowCount() && !outline(r - 1)) {
+      prev = Cells(ACol, r);
+      SetCells(ACol, r, String());
+      ++r;
+    } else {
+      prev = kStartMarker;
+    }
+  };
+  while (r < RowCount() - FixedFooters()) {
+    const String v = Cells(ACol, r);
+    if (v != prev || outline(r)) {
+      if (g != -1 && !outline(g)) markSub(g, r - g);
+      if (!outline(r)) {
+        insertChild(r);
+        SetCells(h, r, v);
+        if (!Grouping.MergeHeader) ColourGroupRow(r, true, false, h);
+      }
+      g = r;
+      ++r;
+    }
+    takeValue();
+  }
+  if (g == -1 || !IsSummaryRow(g)) {
+    if (g == -1) {
+      if (r < RowCount()) {
+        insertChild(r);
+        markSub(r, 2);
+        SetCells(h, r, Cells(ACol, r + 1));
+        SetCells(ACol, r + 1, String());
+      }
+    } else if (!outline(g)) {
+      markSub(g, r - g);
+      ColourGroupRow(g, true, false, h);
+    }
+    takeValue();
+    if (Grouping.Summary) {
+      InsertGroupRow(r);
+      MarkGroupRow(r, ctSummary, 0);
+      ColourGroupRow(r, false, false, h);
+    }
+  }
+  if (FixedRows() < RowCount()) FocusCell(Col(), FixedRows(), true);
+  EndUpdate();
+}
+
+void TAdvStringGrid::RemoveSubGroup(int ACol) {
+  BeginUpdate();
+  String v;
+  int r = FixedRows();
+  while (r <= RowCount() - 1 - FixedFooters()) {
+    const auto* graphic = dynamic_cast<const TCellGraphic*>(GraphicObjects(0, r));
+    const bool node = graphic && graphic->CellType == ctNode;
+    if (node && graphic->CellValue == ACol) {
+      v = ACol + 1 < ColCount() ? Cells(ACol + 1, r) : String();
+      ColourGroupRow(r, true, true, ACol + 1);
+      ResizeEnclosingNodes(r, -1);
+      RemoveGroupRow(r);
+    } else if (node || IsSummaryRow(r)) {
+      ++r;
+    } else {
+      SetCells(ACol, r, v);
+      ++r;
+    }
+  }
+  EndUpdate();
+}

@@ -1,0 +1,336 @@
+// Column calculations, the floating footer's calculated row and grouping.
+#include "controls/grid/cells/CellGraphic.h"
+#include "controls/grid/core/AdvStringGrid.h"
+#include "platform/image/PixelImage.h"
+#include "platform/windows/Forms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Column 1 of rows 1.. holds Values; one fixed row and column.
+void Fill(TAdvStringGrid& Grid, std::initializer_list<const char16_t*> Values) {
+  Grid.SetRowCount(static_cast<int>(Values.size()) + 1);
+  int r = 1;
+  for (const char16_t* v : Values) Grid.SetCells(1, r++, v);
+}
+
+}  // namespace
+
+TEST(ColumnCalc, SumAverageMinimumMaximum) {
+  TAdvStringGrid grid;
+  Fill(grid, {u"1", u"2", u"abc", u"4"});
+  EXPECT_DOUBLE_EQ(grid.ColumnSum(1, 1, 4), 7);
+  EXPECT_DOUBLE_EQ(grid.ColumnAvg(1, 1, 4), 1.75);
+  EXPECT_DOUBLE_EQ(grid.ColumnMin(1, 1, 4), 0);
+  EXPECT_DOUBLE_EQ(grid.ColumnMax(1, 1, 4), 4);
+  // -1 takes the rows between the fixed rows and the footer rows.
+  EXPECT_DOUBLE_EQ(grid.ColumnSum(1, -1, -1), 7);
+  // Tags and other characters go; a text that is no number is left out.
+  grid.SetCells(1, 3, u"<b>1,5</b>");
+  grid.SetCells(1, 2, u"1-2");
+  EXPECT_DOUBLE_EQ(grid.ColumnSum(1, 1, 4), 1 + 15 + 4);
+  EXPECT_THROW(grid.ColumnStdDev(1, 1, 4), EAdvGridError);
+}
+
+TEST(ColumnCalc, EmptyRangesAndSeeds) {
+  TAdvStringGrid grid;
+  Fill(grid, {u"-3", u"-7", u"x"});
+  // Minimum and maximum start from the first counted value, not from 0.
+  EXPECT_DOUBLE_EQ(grid.ColumnMax(1, 1, 3), 0);
+  EXPECT_DOUBLE_EQ(grid.ColumnMax(1, 1, 2), -3);
+  EXPECT_DOUBLE_EQ(grid.ColumnMin(1, 1, 2), -7);
+  // Empty ranges.
+  EXPECT_DOUBLE_EQ(grid.ColumnAvg(1, 3, 2), 0);
+  EXPECT_DOUBLE_EQ(grid.ColumnStdDev(1, 3, 2), 0);
+  EXPECT_DOUBLE_EQ(grid.ColumnMin(1, 3, 2), 0);
+}
+
+TEST(ColumnCalc, StandardDeviationAndDistinct) {
+  TAdvStringGrid grid;
+  Fill(grid, {u"2", u"4", u"4", u"4", u"5", u"5", u"7", u"9"});
+  EXPECT_DOUBLE_EQ(grid.ColumnStdDev(1, 1, 8), 2);
+  Fill(grid, {u"a", u"A", u"b"});
+  EXPECT_DOUBLE_EQ(grid.ColumnDistinct(1, 1, 3), 2);
+  grid.SetCells(1, 3, u"");
+  EXPECT_DOUBLE_EQ(grid.ColumnDistinct(1, 1, 3), 2);  // the empty text counts as one
+}
+
+TEST(ColumnCalc, MergedAndGroupedRowsAreLeftOut) {
+  TAdvStringGrid grid;
+  grid.SetColCount(3);
+  Fill(grid, {u"5", u"7", u"9"});
+  grid.MergeCells(1, 2, 1, 2);  // row 3 is covered
+  EXPECT_DOUBLE_EQ(grid.ColumnSum(1, 1, 3), 12);
+}
+
+TEST(FloatingFooter, LastRowCalculationsFollowTheRowCount) {
+  TAdvStringGrid grid;
+  grid.SetColCount(4);
+  grid.SetRowCount(10);
+  for (int r = 1; r < 9; ++r) grid.SetCells(1, r, IntToStr(r));
+  grid.FloatingFooter.SetVisible(true);
+  EXPECT_EQ(grid.FixedFooters(), 1);
+  EXPECT_TRUE(grid.HideLastRow);
+  grid.SetColumnCalcType(1, acSUM);
+  grid.SetColumnCalcType(2, acCOUNT);
+  grid.SetColumnCalcType(3, acCUSTOM);
+  EXPECT_EQ(grid.Cells(1, 9), u"36.00");
+  EXPECT_EQ(grid.Cells(2, 9), u"8");
+  EXPECT_EQ(grid.Cells(3, 9), u"");  // no event: empty
+  grid.SetCells(0, 9, u"合計");
+  grid.SetRowCount(12);
+  EXPECT_EQ(grid.Cells(0, 11), u"合計");
+  EXPECT_EQ(grid.ColumnCalcType(1), acSUM);
+  EXPECT_EQ(grid.ColumnCalcType(2), acCOUNT);
+  EXPECT_EQ(grid.Cells(2, 11), u"10");
+  EXPECT_EQ(grid.Cells(0, 9), u"");
+  EXPECT_EQ(grid.Cells(1, 9), u"");
+  // Shrinking moves it up again.
+  grid.SetRowCount(8);
+  EXPECT_EQ(grid.Cells(0, 7), u"合計");
+  EXPECT_EQ(grid.Cells(1, 7), u"21.00");
+  // Spread keeps its text; the custom event fills its cell.
+  grid.SetCells(2, 7, u"手書き");
+  grid.OnFooterCalc = [](TAdvStringGrid*, int ACol, int, String& Value) { Value = u"列" + IntToStr(ACol); };
+  grid.SetColumnCalcType(2, acSPREAD);
+  grid.CalcFooter(-1);
+  EXPECT_EQ(grid.Cells(2, 7), u"手書き");
+  EXPECT_EQ(grid.Cells(3, 7), u"列3");
+  // A style that is no last row: FixedFooters follows when Visible is written again.
+  grid.FloatingFooter.SetFooterStyle(fsColumnPreview);
+  EXPECT_EQ(grid.FixedFooters(), 1);
+  grid.FloatingFooter.SetVisible(true);
+  EXPECT_EQ(grid.FixedFooters(), 0);
+}
+
+TEST(FloatingFooter, TemplateExpansion) {
+  auto cell = [](int Column) { return u"c" + IntToStr(Column); };
+  struct Case {
+    const char16_t* in;
+    const char16_t* out;
+  };
+  for (Case c : {Case{u"題名: <#2> です", u"題名: c2 です"}, Case{u"a<#x>b", u"ab"}, Case{u"<#1><#12>", u"c1c12"},
+                 Case{u"a<#3", u"a<#3"}, Case{u"x<#1>y<#", u"xc1y<#"}, Case{u"", u""}}) {
+    SCOPED_TRACE(StringToUtf8(c.in));
+    EXPECT_EQ(ExpandFooterTemplate(c.in, cell), c.out);
+  }
+}
+
+namespace {
+
+// Rows 1-3 of column 1 hold A, A, B; column 2 holds row numbers.
+struct GroupGrid {
+  TAdvStringGrid grid;
+  GroupGrid() {
+    grid.SetColCount(3);
+    grid.SetRowCount(4);
+    grid.SetColWidths(1, 77);
+    grid.SetCells(1, 0, u"種類");
+    const char16_t* kinds[] = {u"A", u"A", u"B"};
+    for (int r = 1; r <= 3; ++r) {
+      grid.SetCells(1, r, kinds[r - 1]);
+      grid.SetCells(2, r, IntToStr(r));
+    }
+  }
+};
+
+}  // namespace
+
+TEST(Grouping, HeaderRowsAndUnGroup) {
+  GroupGrid f;
+  f.grid.Group(1);
+  EXPECT_EQ(f.grid.GroupColumn(), 1);
+  ASSERT_EQ(f.grid.RowCount(), 6);
+  EXPECT_EQ(f.grid.ColCount(), 2);
+  EXPECT_TRUE(f.grid.IsNodeRow(1));
+  EXPECT_EQ(f.grid.Cells(1, 1), u"A");
+  EXPECT_EQ(f.grid.GetNodeSpan(1), 3);
+  EXPECT_EQ(f.grid.Cells(1, 2), u"1");
+  EXPECT_EQ(f.grid.Cells(1, 3), u"2");
+  EXPECT_TRUE(f.grid.IsNodeRow(4));
+  EXPECT_EQ(f.grid.Cells(1, 4), u"B");
+  EXPECT_EQ(f.grid.GetNodeSpan(4), 2);
+  EXPECT_EQ(f.grid.Cells(1, 5), u"3");
+  // Header rows do not count in a grouped grid.
+  EXPECT_DOUBLE_EQ(f.grid.ColumnSum(1, 1, 5), 6);
+
+  f.grid.UnGroup();
+  EXPECT_EQ(f.grid.GroupColumn(), -1);
+  ASSERT_EQ(f.grid.RowCount(), 4);
+  ASSERT_EQ(f.grid.ColCount(), 3);
+  EXPECT_EQ(f.grid.ColWidths(1), 77);
+  EXPECT_EQ(f.grid.Cells(1, 0), u"種類");
+  const char16_t* kinds[] = {u"A", u"A", u"B"};
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(f.grid.Cells(1, r), kinds[r - 1]);
+    EXPECT_EQ(f.grid.Cells(2, r), IntToStr(r));
+    EXPECT_FALSE(f.grid.IsNodeRow(r));
+  }
+}
+
+TEST(Grouping, SummaryRowsCloseEachGroup) {
+  GroupGrid f;
+  f.grid.Grouping.Summary = true;
+  f.grid.Grouping.HeaderColor = 0x00FFFF;
+  f.grid.Group(1);
+  ASSERT_EQ(f.grid.RowCount(), 8);
+  EXPECT_TRUE(f.grid.IsNodeRow(1));
+  EXPECT_TRUE(f.grid.IsSummaryRow(4));
+  EXPECT_TRUE(f.grid.IsNodeRow(5));
+  EXPECT_EQ(f.grid.Cells(1, 5), u"B");
+  EXPECT_EQ(f.grid.Cells(1, 6), u"3");
+  EXPECT_TRUE(f.grid.IsSummaryRow(7));
+  EXPECT_EQ(f.grid.Colors(1, 1), 0x00FFFFu);
+  f.grid.UnGroup();
+  ASSERT_EQ(f.grid.RowCount(), 4);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(f.grid.Cells(2, r), IntToStr(r));
+  EXPECT_EQ(f.grid.Cells(1, 3), u"B");
+  EXPECT_EQ(f.grid.Colors(1, 1), clNone);
+}
+
+TEST(Grouping, EdgeCases) {
+  GroupGrid f;
+  f.grid.Group(0);  // a fixed column
+  EXPECT_EQ(f.grid.GroupColumn(), -1);
+  EXPECT_EQ(f.grid.RowCount(), 4);
+  // Grouping on column 2 keeps the header texts in column 1.
+  f.grid.Group(2);
+  EXPECT_EQ(f.grid.Cells(1, 1), u"1");
+  EXPECT_EQ(f.grid.RowCount(), 7);
+  // Grouping again ungroups first.
+  f.grid.Group(1);
+  EXPECT_EQ(f.grid.RowCount(), 6);
+  f.grid.UnGroup();
+  EXPECT_EQ(f.grid.Cells(2, 3), u"3");
+  // A grid grouped on column 0 ungroups too.
+  GroupGrid g;
+  g.grid.SetFixedCols(0);
+  g.grid.Group(0);
+  EXPECT_EQ(g.grid.GroupColumn(), 0);
+  g.grid.UnGroup();
+  EXPECT_EQ(g.grid.GroupColumn(), -1);
+  EXPECT_EQ(g.grid.ColCount(), 3);
+  EXPECT_EQ(g.grid.RowCount(), 4);
+  // Assign leaves Summary.
+  TGrouping a, b;
+  a.Summary = true;
+  a.HeaderColor = 1;
+  b.Assign(a);
+  EXPECT_FALSE(b.Summary);
+  EXPECT_EQ(b.HeaderColor, 1u);
+}
+
+TEST(Grouping, MergedHeaderAndSummaryRows) {
+  GroupGrid f;
+  f.grid.SetColCount(4);
+  f.grid.Grouping.MergeHeader = true;
+  f.grid.Grouping.MergeSummary = true;
+  f.grid.Grouping.Summary = true;
+  f.grid.Grouping.HeaderColor = 0x00FF00;
+  f.grid.Group(1);
+  ASSERT_EQ(f.grid.RowCount(), 8);
+  EXPECT_TRUE(f.grid.IsMergedCell(1, 1));
+  EXPECT_EQ(f.grid.Cells(1, 1), u"A");
+  EXPECT_EQ(f.grid.Colors(1, 1), 0x00FF00u);
+  EXPECT_TRUE(f.grid.IsMergedCell(1, 4));  // the summary row of A
+  EXPECT_TRUE(f.grid.IsMergedCell(1, 7));
+  EXPECT_FALSE(f.grid.IsMergedCell(1, 2));
+  f.grid.UnGroup();
+  ASSERT_EQ(f.grid.RowCount(), 4);
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_FALSE(f.grid.IsMergedCell(1, r));
+    EXPECT_FALSE(f.grid.IsMergedCell(2, r));
+    EXPECT_EQ(f.grid.Cells(2, r), IntToStr(r));
+  }
+  EXPECT_EQ(f.grid.Cells(1, 2), u"A");
+}
+
+TEST(Grouping, SubGroupsInsideGroupsAndBack) {
+  // Kinds A, A, A, B and sizes S, S, L, S.
+  TAdvStringGrid grid;
+  grid.SetColCount(4);
+  grid.SetRowCount(5);
+  const char16_t* kinds[] = {u"A", u"A", u"A", u"B"};
+  const char16_t* sizes[] = {u"S", u"S", u"L", u"S"};
+  for (int r = 1; r <= 4; ++r) {
+    grid.SetCells(1, r, kinds[r - 1]);
+    grid.SetCells(2, r, sizes[r - 1]);
+    grid.SetCells(3, r, IntToStr(r));
+  }
+  grid.Group(1);
+  // Header A at 1 (data 2-4), header B at 5 (data 6); sizes now in column 1, numbers in 2.
+  ASSERT_EQ(grid.RowCount(), 7);
+  grid.SubGroup(1);
+  // A: sub S at 2 (3, 4), sub L at 5 (6); B at 7: sub S at 8 (9).
+  ASSERT_EQ(grid.RowCount(), 10);
+  EXPECT_TRUE(grid.IsNodeRow(2));
+  EXPECT_EQ(grid.Cells(2, 2), u"S");
+  EXPECT_EQ(grid.GetNodeSpan(2), 3);
+  EXPECT_EQ(grid.Cells(1, 3), u"");
+  EXPECT_EQ(grid.Cells(2, 3), u"1");
+  EXPECT_TRUE(grid.IsNodeRow(5));
+  EXPECT_EQ(grid.Cells(2, 5), u"L");
+  EXPECT_EQ(grid.GetNodeSpan(1), 6);  // the group grew with its sub-group headers
+  EXPECT_TRUE(grid.IsNodeRow(7));
+  EXPECT_EQ(grid.Cells(1, 7), u"B");
+  EXPECT_TRUE(grid.IsNodeRow(8));
+  EXPECT_EQ(grid.Cells(2, 9), u"4");
+
+  grid.RemoveSubGroup(1);
+  ASSERT_EQ(grid.RowCount(), 7);
+  EXPECT_EQ(grid.GetNodeSpan(1), 4);
+  const char16_t* back[] = {u"S", u"S", u"L"};
+  for (int r = 2; r <= 4; ++r) EXPECT_EQ(grid.Cells(1, r), back[r - 2]);
+  EXPECT_EQ(grid.Cells(1, 6), u"S");
+  // The grouping itself comes apart whole.
+  EXPECT_EQ(grid.GroupColumn(), 1);
+  grid.UnGroup();
+  ASSERT_EQ(grid.RowCount(), 5);
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(grid.Cells(1, r), kinds[r - 1]);
+    EXPECT_EQ(grid.Cells(2, r), sizes[r - 1]);
+    EXPECT_EQ(grid.Cells(3, r), IntToStr(r));
+  }
+}
+
+TEST(FloatingFooter, StripAtTheBottomPaintsTheLastRowAndTakesClicks) {
+  TForm form;
+  form.SetBounds(0, 0, 400, 300);
+  TAdvStringGrid grid;
+  grid.SetParent(&form);
+  grid.SetBounds(0, 0, 400, 300);
+  grid.SetColCount(3);
+  grid.SetRowCount(6);
+  for (int r = 1; r < 5; ++r) grid.SetCells(1, r, IntToStr(r));
+  grid.FloatingFooter.Color = 0x00FFFF;
+  grid.FloatingFooter.SetVisible(true);
+  grid.SetColumnCalcType(1, acSUM);
+  TFooterPanel* strip = grid.FooterPanel();
+  ASSERT_TRUE(strip->Visible());
+  EXPECT_EQ(strip->Height(), grid.DefaultRowHeight() - 1);
+  EXPECT_EQ(strip->Top() + strip->Height(), grid.ClientRect().Bottom);
+  EXPECT_EQ(strip->ColumnAt(grid.ColWidths(0) + 3), 1);
+  EXPECT_EQ(strip->ColumnAt(100000), -1);
+  // Beyond the columns the strip shows the grid's colour; the cells carry ink.
+  const TPixelImage img = strip->PaintToImage();
+  const int w = strip->FooterWidth();
+  ASSERT_LT(w, strip->Width());
+  EXPECT_EQ(img.Pixel(w + 5, 10), ColorToArgb(grid.Color()));
+  int ink = 0;
+  for (int x = grid.ColWidths(0); x < grid.ColWidths(0) + grid.ColWidths(1); ++x)
+    for (int y = 2; y < strip->Height() - 2; ++y)
+      if (img.Pixel(x, y) == ColorToArgb(grid.FixedFont.Color())) ++ink;
+  EXPECT_GT(ink, 0);  // "10.00"
+  // A click reports the footer row and the column under the mouse.
+  int clickedRow = -1, clickedCol = -1;
+  grid.OnClickCell = [&](TAdvStringGrid*, int ARow, int ACol) {
+    clickedRow = ARow;
+    clickedCol = ACol;
+  };
+  SimulateMouseUp(*strip, TMouseButton::mbLeft, grid.ColWidths(0) + 3, 5);
+  EXPECT_EQ(clickedRow, 5);
+  EXPECT_EQ(clickedCol, 1);
+  grid.FloatingFooter.SetVisible(false);
+  EXPECT_FALSE(strip->Visible());
+}
