@@ -9,6 +9,7 @@
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/editing/GridEditState.h"
 #include "controls/grid/filter/Filter.h"
+#include "controls/grid/filter/FilterSettings.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/hints/GridHints.h"
 #include "controls/grid/mouse/MouseState.h"
@@ -47,7 +48,6 @@ enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
 enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
 enum THoverFixedCells { hfNone, hfAll, hfFixedRows, hfFixedColumns };
 enum THintShowLargeTextPos { hpCell, hpCursor };
-enum TFilterDropDownColumns { fdNormal, fdAll };
 // The balloon icons of an invalid entry.
 enum TInvalidEntryIcon { ieNone, ieInfo, ieWarning, ieError };
 
@@ -785,6 +785,46 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
 
+  // --- row filtering (filter/RowFiltering.cpp) ---
+  // Filter edit row settings (the setter copies) and the drop-down list's look, whose changes
+  // repaint the grid.
+  TFilterEdit FilterEdit{this};
+  void SetFilterEdit(const TFilterEdit& Value) { FilterEdit.Assign(Value); }
+  TFilterDropDown FilterDropDown{[this](TFilterDropDown*) { Invalidate(); }};
+  // Whether the row passes the enabled items of Filter, then OnCustomFilter.
+  virtual bool RowPassesFilter(int ARow);
+  // Hides the failing data rows as one more level.
+  void ApplyFilterLevel();
+  // Nothing without a level applied.
+  void RemoveLastFilterLevel();
+  // Every level; with none applied, Filter is emptied.
+  void RemoveAllFilterLevels();
+  // True applies one more level, False removes one; FilterActive records the last switch.
+  void SetFilterActive(bool Value);
+  // Type-ahead filtering on a column (ACol = -1: on whole rows), narrowing level by level.
+  void FilterIncremental(const String& Text, int ACol);
+  // A value chosen in the open filter drop-down list of FilterDropDownCol.
+  virtual void FilterListSelect(int Index);
+  // Stored, and the grid repainted, only below FixedRows.
+  void SetFilterDropDownRow(int Value);
+  void SetFilterDropDownAuto(bool Value);
+  // The column whose filter drop-down list is open; -1 for none.
+  int FilterDropDownCol = -1;
+  // Number of filter levels applied.
+  int FilterLevels() const { return static_cast<int>(FFilterLevels.size()); }
+  std::function<void(TAdvStringGrid* Sender, int ARow, bool& AcceptRow)> OnCustomFilter;
+  std::function<void(TAdvStringGrid* Sender, int Progress)> OnFilterProgress;
+  std::function<void(TAdvStringGrid* Sender, int Column, int ItemIndex, const String& FriendlyName,
+                     String& FilterCondition)>
+      OnFilterSelect;
+  // The hidden-row hooks filtering stands on: hide the listed display rows (ascending) as one
+  // level, bring back the newest level. Until the hidden-row store takes them over they park the
+  // rows below RowCount, cells, objects and heights kept.
+  virtual void HideFilterRows(const TIntList& Rows);
+  virtual void UnHideFilterLevel();
+  // Node and summary rows, which FilterNormalCellsOnly keeps out of filtering.
+  virtual bool IsFilterExemptRow(int) { return false; }
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
@@ -966,4 +1006,14 @@ private:
   };
   std::unique_ptr<TAdvRichEdit, TRichEditorDeleter> FRichEditor;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
+
+  // --- row filtering state (filter/RowFiltering.cpp) ---
+  struct TFilterHiddenRow {
+    int Row;     // display row it had when hidden
+    int Height;  // its height
+  };
+  // Per applied level, its rows in ascending order (parked at RowCount .. in that order).
+  std::vector<std::vector<TFilterHiddenRow>> FFilterLevels;
+  int FFilterSavedFixedRows = 1;
+  String FFilterIncrementalText;
 };
