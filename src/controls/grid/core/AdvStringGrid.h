@@ -9,6 +9,7 @@
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/editing/GridEditState.h"
 #include "controls/grid/filter/Filter.h"
+#include "controls/grid/filter/DropLists.h"
 #include "controls/grid/filter/FilterSettings.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/hints/GridHints.h"
@@ -805,6 +806,17 @@ public:
   void FilterIncremental(const String& Text, int ACol);
   // A value chosen in the open filter drop-down list of FilterDropDownCol.
   virtual void FilterListSelect(int Index);
+  // A click in the open filter check list of FilterDropDownCol: the checked values become one
+  // condition of the column, joined with "|".
+  virtual void FilterCheckListClick(int Index);
+  // The two filter lists, hidden children of the grid bound to the handlers above.
+  TDropList& FilterList() { return *FFilterList; }
+  TDropCheckList& FilterCheckList() { return *FFilterCheckList; }
+  std::function<void(TAdvStringGrid* Sender, int Column, int ItemIndex, const String& FriendlyName,
+                     String& FilterCondition, TDropCheckList* CheckList)>
+      OnFilterCheck;
+  std::function<void(TAdvStringGrid* Sender, int Column, int ItemIndex, bool State, TDropCheckList* CheckList)>
+      OnFilterCheckClick;
   // Stored, and the grid repainted, only below FixedRows.
   void SetFilterDropDownRow(int Value);
   void SetFilterDropDownAuto(bool Value);
@@ -1016,4 +1028,9 @@ private:
   std::vector<std::vector<TFilterHiddenRow>> FFilterLevels;
   int FFilterSavedFixedRows = 1;
   String FFilterIncrementalText;
+  std::unique_ptr<TDropList> CreateFilterList(bool Check);
+  std::unique_ptr<TDropList> FFilterListOwner{CreateFilterList(false)};
+  std::unique_ptr<TDropList> FFilterCheckListOwner{CreateFilterList(true)};
+  TDropList* FFilterList = FFilterListOwner.get();
+  TDropCheckList* FFilterCheckList = static_cast<TDropCheckList*>(FFilterCheckListOwner.get());
 };

@@ -190,6 +190,51 @@ void TAdvStringGrid::FilterListSelect(int Index) {
   FilterDropDownCol = -1;
 }
 
+void TAdvStringGrid::FilterCheckListClick(int Index) {
+  const int c = FilterDropDownCol;
+  if (c < 0 || c >= ColCountWithHidden()) return;
+  GetColumnFilterValues(c);
+  if (AutoFilterUpdate) SetFilterActive(false);
+  if (FilterDropDownMultiCol) Filter.RemoveColFilter(c);
+  else Filter.Clear();
+  TDropCheckList& list = *FFilterCheckList;
+  const int n = ColumnFilterValues.Count();
+  if (OnFilterCheckClick && Index >= 0 && Index < n) OnFilterCheckClick(this, c, Index, list.Checked(Index), &list);
+  bool all = true;
+  for (int i = 0; i < n; ++i) all = all && list.Checked(i);
+  if (!all) {
+    String joined;
+    for (int i = 0; i < n; ++i) {
+      if (!list.Checked(i)) continue;
+      const String& e = ColumnFilterValues[i];
+      const std::size_t eq = e.find(u'=');
+      const String friendly = eq == String::npos ? e : e.substr(0, eq);
+      String condition = eq == String::npos ? e : e.substr(eq + 1);
+      if (condition == FilterDropDownClear) condition.clear();
+      if (OnFilterCheck) OnFilterCheck(this, c, i, friendly, condition, &list);
+      if (!joined.empty()) joined += u'|';
+      joined += condition;
+    }
+    TFilterData& item = Filter.Add();
+    item.Condition = joined;
+    item.Column = c;
+    SetFilterActive(true);
+    DoFilterDone();
+  }
+  list.Invalidate();
+}
+
+std::unique_ptr<TDropList> TAdvStringGrid::CreateFilterList(bool Check) {
+  std::unique_ptr<TDropList> list =
+      Check ? std::make_unique<TDropCheckList>(this) : std::make_unique<TDropList>(this);
+  list->SetVisible(false);
+  list->SetParent(this);
+  list->SetBounds(0, 0, 0, 0);
+  if (Check) list->OnSelect = [this](TDropList*, int Index) { FilterCheckListClick(Index); };
+  else list->OnSelect = [this](TDropList*, int Index) { FilterListSelect(Index); };
+  return list;
+}
+
 void TAdvStringGrid::SetFilterDropDownRow(int Value) {
   if (Value >= FixedRows()) return;
   FilterDropDownRow = Value;

@@ -3,6 +3,9 @@
 // edit row.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -370,4 +373,108 @@ TEST(FilterDropDownLook, AssignLeavesAutoSizeAndGlyphChangesNotify) {
   look.SetGlyph(glyph);
   look.SetGlyphActive(glyph);
   EXPECT_EQ(changes, 2);
+}
+
+namespace {
+
+// A grid on a shown form with values "a", "b", "c" in column 1 and its check list open on it.
+struct ListGrid {
+  TForm form;
+  TAdvStringGrid g;
+  ListGrid() {
+    form.SetBounds(0, 0, 400, 300);
+    form.Show();
+    g.SetParent(&form);
+    g.SetBounds(0, 0, 380, 280);
+    Fill(g, {u"1", u"2", u"3"}, {u"a", u"b", u"c"});
+    g.SetFilterDropDownAuto(true);
+    g.FilterDropDownCol = 1;
+    Application()->ProcessMessages();
+  }
+  void Open(TDropList& List) {
+    g.GetColumnFilterValues(1);
+    List.Items.Assign(g.ColumnFilterValues);
+    List.SetBounds(10, 10, 150, 150);
+    List.SetVisible(true);
+    Application()->ProcessMessages();
+  }
+  Texts Column1() {
+    Texts out;
+    for (int r = 1; r < g.RowCount(); ++r) out.push_back(g.Cells(1, r));
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(FilterDropLists, ClickingAnItemOfThePlainListHidesItAndFiltersByTheItem) {
+  ListGrid f;
+  TDropList& list = f.g.FilterList();
+  EXPECT_FALSE(list.Visible());
+  EXPECT_EQ(list.Width(), 0);
+  f.Open(list);
+  ASSERT_EQ(list.Items[0], u"(All)");
+  SimulateClick(list, TMouseButton::mbLeft, 20, 2 * list.ItemHeight() + 2);
+  EXPECT_FALSE(list.Visible());
+  EXPECT_EQ(f.Column1(), (Texts{u"b"}));
+  EXPECT_EQ(f.g.FilterDropDownCol, -1);
+}
+
+TEST(FilterDropLists, ReturnInThePlainListChoosesTheCurrentItem) {
+  ListGrid f;
+  TDropList& list = f.g.FilterList();
+  f.Open(list);
+  list.SetItemIndex(3);  // after the clear entry, "a", "b"
+  SimulateKey(list, VK_RETURN, 0, u"\r");
+  EXPECT_FALSE(list.Visible());
+  EXPECT_EQ(f.Column1(), (Texts{u"c"}));
+}
+
+TEST(FilterDropLists, CheckedValuesJoinIntoOneConditionAndTheListStaysOpen) {
+  ListGrid f;
+  f.g.FilterDropDownCheck = true;
+  TDropCheckList& list = f.g.FilterCheckList();
+  std::vector<String> reported;
+  int clicks = 0;
+  f.g.OnFilterCheck = [&](TAdvStringGrid*, int, int, const String& F, String&, TDropCheckList*) {
+    reported.push_back(F);
+  };
+  f.g.OnFilterCheckClick = [&](TAdvStringGrid*, int Col, int Index, bool State, TDropCheckList*) {
+    ++clicks;
+    EXPECT_EQ(Col, 1);
+    EXPECT_EQ(Index, 2);
+    EXPECT_TRUE(State);
+  };
+  f.Open(list);
+  list.SetChecked(0, true);
+  SimulateClick(list, TMouseButton::mbLeft, 5, 2 * list.ItemHeight() + 2);  // the box of "c"
+  EXPECT_TRUE(list.Visible());
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(reported, (Texts{u"a", u"c"}));
+  ASSERT_EQ(f.g.Filter.Count(), 1);
+  EXPECT_EQ(f.g.Filter.Items(0).Condition, u"a|c");
+  EXPECT_EQ(f.g.Filter.Items(0).Operation, foNONE);
+  EXPECT_EQ(f.Column1(), (Texts{u"a", u"c"}));
+
+  // Every value checked: no condition and the filter off.
+  f.g.OnFilterCheckClick = nullptr;
+  f.Open(list);
+  for (int i = 0; i < list.Items.Count(); ++i) list.SetChecked(i, true);
+  list.ClickCheck(0);
+  list.ClickCheck(0);
+  EXPECT_EQ(f.g.Filter.Count(), 0);
+  EXPECT_EQ(f.Column1(), (Texts{u"a", u"b", u"c"}));
+}
+
+TEST(FilterDropLists, CancellingModesOutsideTheListClosesItOnce) {
+  ListGrid f;
+  std::vector<int> closed;
+  f.g.OnFilterClose = [&](TAdvStringGrid*, int Col) { closed.push_back(Col); };
+  TDropList& list = f.g.FilterList();
+  f.Open(list);
+  list.SetBounds(10, 10, 0, 0);  // the mouse cannot lie inside
+  list.CancelMode();
+  EXPECT_FALSE(list.Visible());
+  EXPECT_EQ(closed, (std::vector<int>{1}));
+  EXPECT_EQ(f.g.FilterDropDownCol, -1);
 }
