@@ -466,8 +466,6 @@ public:
   // Ends panning (a key or another press does).
   void EndPanning();
   const TGridMouseState& MouseState() const { return FMouse; }
-  // Auto-sizes a column to its widest text (a double click on its border).
-  void AutoSizeColumn(int ACol);
   // Sorts the data rows by SortSettings; RestoreUnsortedOrder puts back the order the first sort
   // found.
   void ApplySort();
@@ -785,6 +783,33 @@ public:
   std::function<void(TAdvStringGrid* Sender, int Column, TStringList& Filter)> OnGetColumnFilter;
   std::function<void(TAdvStringGrid* Sender, int ACol, bool& Allow)> OnFilterShow;
   std::function<void(TAdvStringGrid* Sender, int ACol)> OnFilterClose;
+
+  // --- auto-sizing and cell text geometry (layout/AutoSize.cpp) ---
+  // Column and row limits; 0 or less is none.
+  int MinColWidth = 0, MaxColWidth = 0, MinRowHeight = 0, MaxRowHeight = 0;
+  // Every column to its widest cell (a column can shrink) and rows grown to their tallest cell.
+  void AutoSizeCells(bool IncludeFixed, int ExtraWidth, int ExtraHeight);
+  void AutoSizeColumns(bool IncludeFixed, int AddSize);
+  // The column (display index) to its widest cell, then AddSize more (a double click on its
+  // border sizes it).
+  void AutoSizeColumn(int ACol, int AddSize = 0);
+  // The rows of ColumnSize.Rows; GrowOnly never narrows. OnUpdateColumnSize may change the width.
+  void FitColumnWidth(int ACol, bool GrowOnly);
+  void AutoSizeRow(int ARow, int AddSize);
+  // Check-box and radio-button rows are DefaultRowHeight tall.
+  void FitRowHeight(int ARow, bool GrowOnly, int AddSize);
+  void SizeRowToLines(int ARow, int Lines, int Extra);
+  // 1 without Multilinecells.
+  int GetRowLineCount(int ARow);
+  int GetCellHorzMargin() const;
+  int GetCellVertMargin() const;
+  // Moves R's top-left to the start point of Text drawn at Angle degrees with the canvas font;
+  // VAlign 0 top, 1 centre, 2 bottom; HAlign 0 left, 1 right, 2 centre.
+  void GetRotatedTextRect(TRect& R, int Angle, int VAlign, int HAlign, const String& Text);
+  // Invalidates the union of the corner cells' rectangles.
+  void InvalidateCellRange(const TGridRect& R);
+  // The room a cell's graphic claims (width, height); (0, 0) until the graphic sizes answer.
+  virtual TPoint AutoSizeGraphicSize(int, int, int) { return {0, 0}; }
 
   // --- row filtering (filter/RowFiltering.cpp) ---
   // Filter edit row settings (the setter copies) and the drop-down list's look, whose changes

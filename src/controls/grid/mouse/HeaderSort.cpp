@@ -82,20 +82,6 @@ void TAdvStringGrid::RestoreUnsortedOrder() {
   Invalidate();
 }
 
-void TAdvStringGrid::AutoSizeColumn(int ACol) {
-  if (ACol < 0 || ACol >= ColCount()) return;
-  const int rc = RealColIndex(ACol);
-  int widest = 0;
-  TCanvas& canvas = Canvas();
-  for (int r = 0; r < RowCount(); ++r) {
-    canvas.Font().Assign(r < FixedRows() ? FixedFont : Font());
-    String text = Cells(rc, r);
-    if (GetTextType(text, EnableHTML) == 1) text = HtmlToPlainTextEx(text);
-    widest = std::max(widest, canvas.TextWidth(text));
-  }
-  SetColWidths(ACol, widest + 2 * kTextMarginX + 4);
-}
-
 void TAdvStringGrid::HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftState Shift) {
   TGridMouseState& m = FMouse;
   if (ACol < FixedCols() && !SortSettings.FixedCols) return;
