@@ -806,6 +806,8 @@ public:
   // Moves R's top-left to the start point of Text drawn at Angle degrees with the canvas font;
   // VAlign 0 top, 1 centre, 2 bottom; HAlign 0 left, 1 right, 2 centre.
   void GetRotatedTextRect(TRect& R, int Angle, int VAlign, int HAlign, const String& Text);
+  // The fixed and active-cell fonts follow a scaling of the grid by M / D.
+  void ScaleFonts(int M, int D);
   // Invalidates the union of the corner cells' rectangles.
   void InvalidateCellRange(const TGridRect& R);
   // The room a cell's graphic claims (width, height); (0, 0) until the graphic sizes answer.

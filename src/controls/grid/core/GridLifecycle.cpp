@@ -54,6 +54,9 @@ void TAdvStringGrid::Loaded() {
     Navigation.AlwaysEdit = true;
   }
   ApplyScrollBarAlways(true);
+  // A grid read from a form keeps auto-sized columns and rows from collapsing.
+  MinColWidth = 10;
+  MinRowHeight = DefaultRowHeight();
 }
 
 void TAdvStringGrid::Assign(TCustomControl* Source) {

@@ -194,6 +194,13 @@ void TAdvStringGrid::GetRotatedTextRect(TRect& R, int Angle, int VAlign, int HAl
   else R.Top = R.Bottom - boxH + dy;
 }
 
+void TAdvStringGrid::ScaleFonts(int M, int D) {
+  if (M == D || D == 0) return;
+  auto scaled = [&](int Size) { return static_cast<int>(std::lround(static_cast<double>(Size) * M / D)); };
+  FixedFont.SetSize(scaled(FixedFont.Size()));
+  ActiveCellFont.SetSize(scaled(ActiveCellFont.Size()));
+}
+
 void TAdvStringGrid::InvalidateCellRange(const TGridRect& R) {
   const TRect a = CellRectEx(R.Left, R.Top), b = CellRectEx(R.Right, R.Bottom);
   InvalidateRect(TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),

@@ -139,3 +139,24 @@ TEST(AutoSize, RotatedTextStartsWhereItsQuadrantSays) {
     EXPECT_EQ(r.Top, k.top);
   }
 }
+
+TEST(AutoSize, AGridReadFromAFormKeepsMinimumSizesAndFontsFollowScaling) {
+  TAdvStringGrid g;
+  EXPECT_EQ(g.MinColWidth, 0);
+  g.Loaded();
+  EXPECT_EQ(g.MinColWidth, 10);
+  EXPECT_EQ(g.MinRowHeight, g.DefaultRowHeight());
+  g.SetCells(1, 1, u"i");
+  g.SetColWidths(1, 100);
+  g.AutoSizeCells(false, 0, 0);
+  EXPECT_EQ(g.ColWidths(1), std::max(10, PlainWidth(g, u"i") + g.CellTextOffset.X));
+  EXPECT_LT(g.ColWidths(1), 100);
+
+  g.FixedFont.SetSize(8);
+  g.ActiveCellFont.SetSize(10);
+  g.ScaleFonts(3, 2);
+  EXPECT_EQ(g.FixedFont.Size(), 12);
+  EXPECT_EQ(g.ActiveCellFont.Size(), 15);
+  g.ScaleFonts(2, 2);
+  EXPECT_EQ(g.FixedFont.Size(), 12);
+}
