@@ -1,6 +1,7 @@
 // Row filtering: conditions combined per row, filter levels hiding and restoring rows, the
 // FilterActive switch, type-ahead filtering, drop-down choices, typed conditions and the filter
 // edit row.
+#include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "platform/windows/Application.h"
@@ -258,6 +259,31 @@ TEST(RowFiltering, ADropDownChoiceReplacesTheColumnsConditionsAndTheClearEntryRe
   g.FilterListSelect(9);
   EXPECT_EQ(g.RowCount(), count);
   EXPECT_EQ(done, 3);
+}
+
+TEST(RowFiltering, ACheckBoxColumnsCheckedEntryFiltersByTheCheckText) {
+  TAdvStringGrid g;
+  Fill(g, {u"1", u"2", u"3"}, {u"Y", u"N", u"Y"});
+  TCellGraphic boxes[3];
+  for (int r = 1; r <= 3; ++r) {
+    boxes[r - 1].CellType = ctDataCheckBox;
+    g.SetGraphicObjects(1, r, &boxes[r - 1]);
+  }
+  g.SetFilterDropDownAuto(true);
+  g.FilterDropDownClear.clear();
+  g.OnGetColumnFilter = [&](TAdvStringGrid*, int, TStringList& List) {
+    List.Clear();
+    List.Add(g.FilterDropDown.TextChecked);
+    List.Add(g.FilterDropDown.TextUnChecked);
+  };
+  g.FilterDropDownCol = 1;
+  g.FilterListSelect(1);
+  Texts kept;
+  for (int r = 1; r < g.RowCount(); ++r) kept.push_back(g.Cells(0, r));
+  EXPECT_EQ(kept, (Texts{u"2"}));
+  EXPECT_EQ(g.Filter.GetColFilter(1).Condition, g.CheckFalse);
+  g.SetFilterActive(false);
+  for (int r = 1; r <= 3; ++r) g.SetGraphicObjects(1, r, nullptr);
 }
 
 TEST(RowFiltering, DropDownRowAndAutoSetters) {
