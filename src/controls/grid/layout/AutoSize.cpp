@@ -98,7 +98,12 @@ void TAdvStringGrid::FitRowHeight(int ARow, bool GrowOnly, int AddSize) {
   if (!(GrowOnly && RowHeights(ARow) >= height))
     SetRowHeights(ARow, ClampToLimits(height, MinRowHeight, MaxRowHeight));
   const bool allVisibleAfter = TopRow() == FixedRows() && FixedRows() + VisibleRowCount() >= RowCount();
-  if (SizeWhileTyping.Height && EditorMode() && allVisibleBefore && !allVisibleAfter) BeginCellEdit();
+  if (SizeWhileTyping.Height && EditorMode() && allVisibleBefore && !allVisibleAfter) {
+    // The grow scrolled the grid: the edit restarts on the current cell, caret at the end.
+    BeginCellEdit();
+    if (TCustomEdit* editor = GetInplaceEditor())
+      editor->SetSelStart(static_cast<int>(editor->Text().size()));
+  }
 }
 
 void TAdvStringGrid::AutoSizeRow(int ARow, int AddSize) {

@@ -2,6 +2,8 @@
 // point of rotated text.
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +161,31 @@ TEST(AutoSize, AGridReadFromAFormKeepsMinimumSizesAndFontsFollowScaling) {
   EXPECT_EQ(g.ActiveCellFont.Size(), 15);
   g.ScaleFonts(2, 2);
   EXPECT_EQ(g.FixedFont.Size(), 12);
+}
+
+TEST(AutoSize, ARowGrownOutOfViewWhileTypingRestartsTheEditWithTheCaretAtTheEnd) {
+  TForm form;
+  form.SetBounds(0, 0, 400, 300);
+  form.Show();
+  TAdvStringGrid g;
+  g.SetParent(&form);
+  g.SetBounds(0, 0, 380, 200);
+  g.SetRowCount(3);
+  g.SetOptions(g.Options() | goEditing);
+  g.SizeWhileTyping.Height = true;
+  g.Multilinecells = true;
+  Application()->ProcessMessages();
+  g.SetCells(1, 1, u"first");
+  g.MoveToCell(1, 1);
+  g.BeginCellEdit();
+  ASSERT_TRUE(g.EditorMode());
+  String tall;
+  for (int i = 0; i < 20; ++i) tall += u"line\r\n";
+  g.SetCells(1, 1, tall + u"end");
+  g.FitRowHeight(1, false, 0);
+  EXPECT_TRUE(g.EditorMode());
+  TCustomEdit* editor = g.GetInplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->SelStart(), static_cast<int>(editor->Text().size()));
+  EXPECT_GT(editor->SelStart(), 0);
 }
