@@ -861,8 +861,9 @@ public:
   // rows below RowCount, cells, objects and heights kept.
   virtual void HideFilterRows(const TIntList& Rows);
   virtual void UnHideFilterLevel();
-  // Node and summary rows, which FilterNormalCellsOnly keeps out of filtering.
-  virtual bool IsFilterExemptRow(int) { return false; }
+  // Node and summary rows (a node or summary graphic in column 0), which FilterNormalCellsOnly
+  // keeps out of filtering.
+  virtual bool IsFilterExemptRow(int ARow);
 
 protected:
   // The platform's move permission: CanSelectCell.

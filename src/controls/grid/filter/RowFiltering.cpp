@@ -69,6 +69,11 @@ bool TAdvStringGrid::RowPassesFilter(int ARow) {
   return r;
 }
 
+bool TAdvStringGrid::IsFilterExemptRow(int ARow) {
+  const auto* g = dynamic_cast<TCellGraphic*>(GraphicObjects(0, ARow));
+  return g && (g->CellType == ctNode || g->CellType == ctSummary);
+}
+
 void TAdvStringGrid::ApplyFilterLevel() {
   FFilterSavedFixedRows = FixedRows();
   const int last = RowCount() - FixedFooters() - 1;

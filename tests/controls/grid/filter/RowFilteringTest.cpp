@@ -286,6 +286,27 @@ TEST(RowFiltering, ACheckBoxColumnsCheckedEntryFiltersByTheCheckText) {
   for (int r = 1; r <= 3; ++r) g.SetGraphicObjects(1, r, nullptr);
 }
 
+TEST(RowFiltering, NodeAndSummaryRowsStayOnlyWithFilterNormalCellsOnly) {
+  for (bool normalOnly : {true, false}) {
+    SCOPED_TRACE(normalOnly);
+    TAdvStringGrid g;
+    Fill(g, {u"node", u"x", u"sum", u"y"});
+    TCellGraphic node, sum;
+    node.CellType = ctNode;
+    sum.CellType = ctSummary;
+    g.SetGraphicObjects(0, 1, &node);
+    g.SetGraphicObjects(0, 3, &sum);
+    g.FilterNormalCellsOnly = normalOnly;
+    g.Filter.Add().Condition = u"y";
+    g.SetFilterActive(true);
+    EXPECT_EQ(Column0(g), normalOnly ? (Texts{u"node", u"sum", u"y"}) : (Texts{u"y"}));
+    g.SetFilterActive(false);
+    EXPECT_EQ(Column0(g), (Texts{u"node", u"x", u"sum", u"y"}));
+    g.SetGraphicObjects(0, 1, nullptr);
+    g.SetGraphicObjects(0, 3, nullptr);
+  }
+}
+
 TEST(RowFiltering, DropDownRowAndAutoSetters) {
   TAdvStringGrid g;
   Fill(g, {u"a"});
