@@ -307,6 +307,19 @@ TEST(RowFiltering, NodeAndSummaryRowsStayOnlyWithFilterNormalCellsOnly) {
   }
 }
 
+TEST(RowFiltering, SwitchingOnWithAHiddenSelectionSelectsTheFirstDataCell) {
+  TAdvStringGrid g;
+  Fill(g, {u"a", u"b"});
+  g.HideSelectionRect();
+  ASSERT_GE(g.Row(), g.RowCount());
+  g.Filter.Add().Condition = u"b";
+  g.SetFilterActive(true);
+  EXPECT_FALSE(g.SelectionHidden());
+  EXPECT_EQ(g.Row(), 1);
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_EQ(g.TopRow(), 1);
+}
+
 TEST(RowFiltering, DropDownRowAndAutoSetters) {
   TAdvStringGrid g;
   Fill(g, {u"a"});
