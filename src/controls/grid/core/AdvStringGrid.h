@@ -11,6 +11,8 @@
 #include "controls/grid/editors/CellChecker.h"
 #include "controls/grid/editing/GridEditState.h"
 #include "controls/grid/filter/Filter.h"
+#include "controls/grid/filter/DropLists.h"
+#include "controls/grid/filter/FilterSettings.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/hints/GridHints.h"
 #include "controls/grid/footer/FloatingFooter.h"
@@ -72,7 +74,6 @@ enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
 enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
 enum THoverFixedCells { hfNone, hfAll, hfFixedRows, hfFixedColumns };
 enum THintShowLargeTextPos { hpCell, hpCursor };
-enum TFilterDropDownColumns { fdNormal, fdAll };
 // The balloon icons of an invalid entry.
 enum TInvalidEntryIcon { ieNone, ieInfo, ieWarning, ieError };
 
@@ -488,8 +489,6 @@ public:
   // Ends panning (a key or another press does).
   void EndPanning();
   const TGridMouseState& MouseState() const { return FMouse; }
-  // Auto-sizes a column to its widest text (a double click on its border).
-  void AutoSizeColumn(int ACol);
   void ScrollCellIntoView(int ACol, int ARow) { ScrollToCell(ACol, ARow); }
   // The selected cells, tabs between cells, each row ending in CR LF.
   String GetSelectionText();
@@ -1476,6 +1475,90 @@ private:
   int FLastOfficeTheme = -1;
   bool FStyled = false;
 
+public:
+  // --- auto-sizing and cell text geometry (layout/AutoSize.cpp) ---
+  // Column and row limits; 0 or less is none.
+  int MinColWidth = 0, MaxColWidth = 0, MinRowHeight = 0, MaxRowHeight = 0;
+  // Every column to its widest cell (a column can shrink) and rows grown to their tallest cell.
+  void AutoSizeCells(bool IncludeFixed, int ExtraWidth, int ExtraHeight);
+  void AutoSizeColumns(bool IncludeFixed, int AddSize);
+  // The column (display index) to its widest cell, then AddSize more (a double click on its
+  // border sizes it).
+  void AutoSizeColumn(int ACol, int AddSize = 0);
+  // The rows of ColumnSize.Rows; GrowOnly never narrows. OnUpdateColumnSize may change the width.
+  void FitColumnWidth(int ACol, bool GrowOnly);
+  void AutoSizeRow(int ARow, int AddSize);
+  // Check-box and radio-button rows are DefaultRowHeight tall.
+  void FitRowHeight(int ARow, bool GrowOnly, int AddSize);
+  void SizeRowToLines(int ARow, int Lines, int Extra);
+  // 1 without Multilinecells.
+  int GetRowLineCount(int ARow);
+  int GetCellHorzMargin() const;
+  int GetCellVertMargin() const;
+  // Moves R's top-left to the start point of Text drawn at Angle degrees with the canvas font;
+  // VAlign 0 top, 1 centre, 2 bottom; HAlign 0 left, 1 right, 2 centre.
+  void GetRotatedTextRect(TRect& R, int Angle, int VAlign, int HAlign, const String& Text);
+  // The fixed and active-cell fonts follow a scaling of the grid by M / D.
+  void ScaleFonts(int M, int D);
+  // Invalidates the union of the corner cells' rectangles.
+  void InvalidateCellRange(const TGridRect& R);
+  // The room a cell's graphic claims (width, height).
+  virtual TPoint AutoSizeGraphicSize(int ACol, int ARow, int HeightReserve) {
+    return CalcCellGraphicSize(ACol, ARow, HeightReserve);
+  }
+
+  // --- row filtering (filter/RowFiltering.cpp) ---
+  // Filter edit row settings (the setter copies) and the drop-down list's look, whose changes
+  // repaint the grid.
+  TFilterEdit FilterEdit{this};
+  void SetFilterEdit(const TFilterEdit& Value) { FilterEdit.Assign(Value); }
+  TFilterDropDown FilterDropDown{[this](TFilterDropDown*) { Invalidate(); }};
+  // Whether the row passes the enabled items of Filter, then OnCustomFilter.
+  virtual bool RowPassesFilter(int ARow);
+  // Hides the failing data rows as one more level.
+  void ApplyFilterLevel();
+  // Nothing without a level applied.
+  void RemoveLastFilterLevel();
+  // Every level; with none applied, Filter is emptied.
+  void RemoveAllFilterLevels();
+  // True applies one more level, False removes one; FilterActive records the last switch.
+  void SetFilterActive(bool Value);
+  // Type-ahead filtering on a column (ACol = -1: on whole rows), narrowing level by level.
+  void FilterIncremental(const String& Text, int ACol);
+  // A value chosen in the open filter drop-down list of FilterDropDownCol.
+  virtual void FilterListSelect(int Index);
+  // A click in the open filter check list of FilterDropDownCol: the checked values become one
+  // condition of the column, joined with "|".
+  virtual void FilterCheckListClick(int Index);
+  // The two filter lists, hidden children of the grid bound to the handlers above.
+  TDropList& FilterList() { return *FFilterList; }
+  TDropCheckList& FilterCheckList() { return *FFilterCheckList; }
+  std::function<void(TAdvStringGrid* Sender, int Column, int ItemIndex, const String& FriendlyName,
+                     String& FilterCondition, TDropCheckList* CheckList)>
+      OnFilterCheck;
+  std::function<void(TAdvStringGrid* Sender, int Column, int ItemIndex, bool State, TDropCheckList* CheckList)>
+      OnFilterCheckClick;
+  // Stored, and the grid repainted, only below FixedRows.
+  void SetFilterDropDownRow(int Value);
+  void SetFilterDropDownAuto(bool Value);
+  // The column whose filter drop-down list is open; -1 for none.
+  int FilterDropDownCol = -1;
+  // Number of filter levels applied.
+  int FilterLevels() const { return static_cast<int>(FFilterLevels.size()); }
+  std::function<void(TAdvStringGrid* Sender, int ARow, bool& AcceptRow)> OnCustomFilter;
+  std::function<void(TAdvStringGrid* Sender, int Progress)> OnFilterProgress;
+  std::function<void(TAdvStringGrid* Sender, int Column, int ItemIndex, const String& FriendlyName,
+                     String& FilterCondition)>
+      OnFilterSelect;
+  // The hidden-row hooks filtering stands on: hide the listed display rows (ascending) as one
+  // level, bring back the newest level. Until the hidden-row store takes them over they park the
+  // rows below RowCount, cells, objects and heights kept.
+  virtual void HideFilterRows(const TIntList& Rows);
+  virtual void UnHideFilterLevel();
+  // Node and summary rows (a node or summary graphic in column 0), which FilterNormalCellsOnly
+  // keeps out of filtering.
+  virtual bool IsFilterExemptRow(int ARow);
+
 protected:
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
@@ -1737,4 +1820,18 @@ private:
   struct TDropRegistration;
   std::shared_ptr<TDropRegistration> FDropRegistration;
   bool FOleDragRunning = false;
+  // --- row filtering state (filter/RowFiltering.cpp) ---
+  struct TFilterHiddenRow {
+    int Row;     // display row it had when hidden
+    int Height;  // its height
+  };
+  // Per applied level, its rows in ascending order (parked at RowCount .. in that order).
+  std::vector<std::vector<TFilterHiddenRow>> FFilterLevels;
+  int FFilterSavedFixedRows = 1;
+  String FFilterIncrementalText;
+  std::unique_ptr<TDropList> CreateFilterList(bool Check);
+  std::unique_ptr<TDropList> FFilterListOwner{CreateFilterList(false)};
+  std::unique_ptr<TDropList> FFilterCheckListOwner{CreateFilterList(true)};
+  TDropList* FFilterList = FFilterListOwner.get();
+  TDropCheckList* FFilterCheckList = static_cast<TDropCheckList*>(FFilterCheckListOwner.get());
 };

@@ -72,6 +72,9 @@ void TAdvStringGrid::Loaded() {
   ApplyScrollBarAlways(true);
   if (ColumnSize.Save) LoadColumnWidths();
   ResetColumnOrder();
+  // A grid read from a form keeps auto-sized columns and rows from collapsing.
+  MinColWidth = 10;
+  MinRowHeight = DefaultRowHeight();
 }
 
 void TAdvStringGrid::Assign(TCustomControl* Source) {

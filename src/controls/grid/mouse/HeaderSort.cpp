@@ -1,5 +1,4 @@
-// Sorting by a click on the sort row's header (with the undo-sort cycle and index sorts) and
-// column auto-sizing by a double click.
+// Sorting by a click on the sort row's header, with the undo-sort cycle and index sorts.
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/GridHtmlText.h"
 #include "controls/grid/core/AdvStringGrid.h"
@@ -8,20 +7,6 @@
 #include <algorithm>
 
 using namespace gridmouse;
-
-void TAdvStringGrid::AutoSizeColumn(int ACol) {
-  if (ACol < 0 || ACol >= ColCount()) return;
-  const int rc = RealColIndex(ACol);
-  int widest = 0;
-  TCanvas& canvas = Canvas();
-  for (int r = 0; r < RowCount(); ++r) {
-    canvas.Font().Assign(r < FixedRows() ? FixedFont : Font());
-    String text = Cells(rc, r);
-    if (GetTextType(text, EnableHTML) == 1) text = HtmlToPlainTextEx(text);
-    widest = std::max(widest, canvas.TextWidth(text));
-  }
-  SetColWidths(ACol, widest + 2 * kTextMarginX + 4);
-}
 
 void TAdvStringGrid::HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftState Shift) {
   TGridMouseState& m = FMouse;
