@@ -43,6 +43,29 @@ QPushButton* AddButton(QMessageBox& box, QMessageBox::StandardButton kind) {
   return button;
 }
 
+// The box titled with the application's title, its text and icon.
+void SetUpBox(QMessageBox& box, const String& text, TMsgDlgType type) {
+  box.setWindowTitle(QString::fromStdU16String(Application() ? Application()->Title() : String()));
+  box.setText(QString::fromStdU16String(text));
+  box.setIcon(IconOf(type));
+}
+
+// Adds the Help button for a help context (none for 0), then shows the box modally as the open
+// one the seams see.
+void RunBox(QMessageBox& box, TOpenBox& open, int helpContext) {
+  if (helpContext != 0) {
+    QPushButton* help = AddButton(box, QMessageBox::Help);
+    // The box would close on any of its buttons: Help only opens the page.
+    QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(help, &QAbstractButton::clicked, &box,
+                     [helpContext] { ShowHelpContext(helpContext); });
+    open.buttons.emplace_back(u"help", help);
+  }
+  gOpenBox = &open;
+  box.exec();
+  gOpenBox = open.outer;
+}
+
 }  // namespace
 
 void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler) { Handler() = std::move(handler); }
@@ -50,9 +73,7 @@ void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler) { Handler() = st
 int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defaultNo) {
   if (Handler()) return Handler()(text, type, helpContext, defaultNo);
   QMessageBox box;
-  box.setWindowTitle(QString::fromStdU16String(Application() ? Application()->Title() : String()));
-  box.setText(QString::fromStdU16String(text));
-  box.setIcon(IconOf(type));
+  SetUpBox(box, text, type);
   TOpenBox open{&box, {}, gOpenBox};
   bool yesNo = type == TMsgDlgType::mtWarning || type == TMsgDlgType::mtConfirmation;
   QPushButton* yes = nullptr;
@@ -70,17 +91,7 @@ int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defau
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
   }
-  if (helpContext != 0) {
-    QPushButton* help = AddButton(box, QMessageBox::Help);
-    // The box would close on any of its buttons: Help only opens the page.
-    QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
-    QObject::connect(help, &QAbstractButton::clicked, &box,
-                     [helpContext] { ShowHelpContext(helpContext); });
-    open.buttons.emplace_back(u"help", help);
-  }
-  gOpenBox = &open;
-  box.exec();
-  gOpenBox = open.outer;
+  RunBox(box, open, helpContext);
   QAbstractButton* clicked = box.clickedButton();
   if (yesNo) return clicked == yes ? mrYes : mrNo;
   return mrOk;
@@ -89,25 +100,14 @@ int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defau
 int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext) {
   if (Handler()) return Handler()(text, type, helpContext, false) == mrOk ? mrOk : mrCancel;
   QMessageBox box;
-  box.setWindowTitle(QString::fromStdU16String(Application() ? Application()->Title() : String()));
-  box.setText(QString::fromStdU16String(text));
-  box.setIcon(IconOf(type));
+  SetUpBox(box, text, type);
   TOpenBox open{&box, {}, gOpenBox};
   QPushButton* ok = AddButton(box, QMessageBox::Ok);
   QPushButton* cancel = AddButton(box, QMessageBox::Cancel);
   open.buttons = {{u"ok", ok}, {u"cancel", cancel}};
   box.setDefaultButton(ok);
   box.setEscapeButton(cancel);
-  if (helpContext != 0) {
-    QPushButton* help = AddButton(box, QMessageBox::Help);
-    QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
-    QObject::connect(help, &QAbstractButton::clicked, &box,
-                     [helpContext] { ShowHelpContext(helpContext); });
-    open.buttons.emplace_back(u"help", help);
-  }
-  gOpenBox = &open;
-  box.exec();
-  gOpenBox = open.outer;
+  RunBox(box, open, helpContext);
   return box.clickedButton() == ok ? mrOk : mrCancel;
 }
 

@@ -393,12 +393,10 @@ private:
 };
 }  // namespace
 
-TMemoEdit::TMemoEdit() : TStdControl(new Native(new QPlainTextEdit)) {
-  QPlainTextEdit* memo = As<QPlainTextEdit>(*FNative);
-  SetColor(clWindow);
-  SetScrollBars(ssNone);
-  memo->installEventFilter(new TKeyInputFilter(
-      memo,
+void TStdControl::RouteWidgetKeys() {
+  QWidget* widget = As<QWidget>(*FNative);
+  widget->installEventFilter(new TKeyInputFilter(
+      widget,
       [this](TKey key, TShiftState shift) {
         KeyDown(key, shift);
         return key == 0;
@@ -411,6 +409,13 @@ TMemoEdit::TMemoEdit() : TStdControl(new Native(new QPlainTextEdit)) {
         KeyUp(key, shift);
         return key == 0;
       }));
+}
+
+TMemoEdit::TMemoEdit() : TStdControl(new Native(new QPlainTextEdit)) {
+  QPlainTextEdit* memo = As<QPlainTextEdit>(*FNative);
+  SetColor(clWindow);
+  SetScrollBars(ssNone);
+  RouteWidgetKeys();
   memo->setContextMenuPolicy(Qt::DefaultContextMenu);
   QObject::connect(memo, &QWidget::customContextMenuRequested, memo, [this, memo](const QPoint& p) {
     if (!FPopupMenu) return;
@@ -516,20 +521,7 @@ TTrackBar::TTrackBar() : TStdControl(new Native(new QSlider(Qt::Horizontal))) {
   slider->setTickPosition(QSlider::TicksBelow);
   slider->setTickInterval(1);
   slider->setFocusPolicy(Qt::StrongFocus);
-  slider->installEventFilter(new TKeyInputFilter(
-      slider,
-      [this](TKey key, TShiftState shift) {
-        KeyDown(key, shift);
-        return key == 0;
-      },
-      [this](char16_t c) {
-        KeyPress(c);
-        return c == 0;
-      },
-      [this](TKey key, TShiftState shift) {
-        KeyUp(key, shift);
-        return key == 0;
-      }));
+  RouteWidgetKeys();
   QObject::connect(slider, &QSlider::valueChanged, slider, [this] {
     if (!FNative->syncing && OnChange) OnChange(this);
   });

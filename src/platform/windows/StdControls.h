@@ -28,6 +28,9 @@ public:
 protected:
   explicit TStdControl(Native* native);
   void Resize() override;
+  // Keys typed into the widget reach KeyDown, KeyPress and KeyUp first; a key set to 0 there
+  // goes no further.
+  void RouteWidgetKeys();
   std::unique_ptr<Native> FNative;
 };
 
