@@ -35,7 +35,8 @@ set_limits() {
 
 if [ "$name" = "--all" ]; then
   seconds=${2:-3}
-  cmake --build "$BUILD" --target fuzz_targets
+  # The share folder too: targets that make controls read their pictures from it.
+  cmake --build "$BUILD" --target fuzz_targets quiltbook_resources
   mkdir -p "$BUILD/artifacts"
   for src in fuzz/*.cpp; do
     target=$(basename "$src" .cpp)
@@ -55,7 +56,7 @@ fi
 
 seconds=${2:-60}
 set_limits "$name"
-cmake --build "$BUILD" --target "fuzz_$name"
+cmake --build "$BUILD" --target "fuzz_$name" quiltbook_resources
 mkdir -p "$BUILD/corpus/$name" "fuzz/corpus/$name"
 "$BUILD/bin/fuzz_$name" "${limits[@]}" -max_total_time="$seconds" \
   "$BUILD/corpus/$name" "fuzz/corpus/$name"
