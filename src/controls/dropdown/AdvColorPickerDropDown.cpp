@@ -35,22 +35,6 @@ void TColorItem::Assign(const TColorItem& source) {
   Hint = source.Hint;
 }
 
-TColorItem* TColorItems::Add() {
-  FItems.push_back(std::make_unique<TColorItem>(this));
-  return FItems.back().get();
-}
-
-void TColorItems::Delete(int index) {
-  if (index < 0 || index >= Count()) return;
-  FItems.erase(FItems.begin() + index);
-}
-
-void TColorItems::Assign(const TColorItems& source) {
-  if (&source == this) return;
-  FItems.clear();
-  for (const auto& item : source.FItems) Add()->Assign(*item);
-}
-
 // ---- the picker
 
 struct TAdvColorPickerDropDown::TKeyboardScope {

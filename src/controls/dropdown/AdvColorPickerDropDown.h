@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/PickerItems.h"
 #include "controls/dropdown/ColorBoxSelector.h"
 #include "controls/dropdown/ColorCube.h"
 #include "controls/dropdown/ColorSpectrum.h"
@@ -48,21 +49,8 @@ private:
   TColor FColor = clNone;
 };
 
-class TColorItems {
-public:
-  TColorItem* Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TColorItem& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
-  const TColorItem& Items(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
-  void Delete(int index);
-  void Clear() { FItems.clear(); }
-  void Assign(const TColorItems& source);
-  // Fired when an item's caption or colour changes; the picker binds nothing to it.
-  std::function<void()> OnChange;
-
-private:
-  std::vector<std::unique_ptr<TColorItem>> FItems;
-};
+// OnChange fires when an item's caption or colour changes; the picker binds nothing to it.
+class TColorItems : public TPickerItems<TColorItems, TColorItem> {};
 
 class TAdvColorPickerDropDown : public TAdvCustomDropDown {
 public:

@@ -43,25 +43,11 @@ void TDetailItem::Assign(const TDetailItem& source) {
   ItemObject = source.ItemObject;
 }
 
-TDetailItem* TDetailItems::Add() {
-  FItems.push_back(std::make_unique<TDetailItem>(this));
-  return FItems.back().get();
-}
-
-void TDetailItems::Delete(int index) {
-  if (index < 0 || index >= Count()) return;
-  FItems.erase(FItems.begin() + index);
-}
-
 void TDetailItems::Assign(const TDetailItems& source) {
   if (&source == this) return;
-  FItems.clear();
-  for (const auto& item : source.FItems) {
-    TDetailItem* copy = Add();
-    copy->Assign(*item);
-    // A copied collection shows the same rows.
-    copy->Notes = item->Notes;
-  }
+  TPickerItems::Assign(source);
+  // A copied collection shows the same rows.
+  for (int i = 0; i < Count(); ++i) Items(i).Notes = source.Items(i).Notes;
 }
 
 int TDetailItems::IndexOfCaption(const String& Text) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/PickerItems.h"
 #include "controls/dropdown/ItemSelector.h"
 #include "platform/windows/Timers.h"
 
@@ -41,22 +42,13 @@ private:
   TPicture FImage;
 };
 
-class TDetailItems {
+// OnChange fires when an item's caption or image index changes.
+class TDetailItems : public TPickerItems<TDetailItems, TDetailItem> {
 public:
-  TDetailItem* Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TDetailItem& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
-  const TDetailItem& Items(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
-  void Delete(int index);
-  void Clear() { FItems.clear(); }
+  // The items' copies, with their notes.
   void Assign(const TDetailItems& source);
   // The first item whose caption is Text exactly (case counts); -1 for none.
   int IndexOfCaption(const String& Text) const;
-  // Fired when an item's caption or image index changes.
-  std::function<void()> OnChange;
-
-private:
-  std::vector<std::unique_ptr<TDetailItem>> FItems;
 };
 
 class TAdvDetailDropDown : public TAdvCustomDropDown {

@@ -33,22 +33,6 @@ void TImageItem::Assign(const TImageItem& source) {
   Hint = source.Hint;
 }
 
-TImageItem* TImageItems::Add() {
-  FItems.push_back(std::make_unique<TImageItem>(this));
-  return FItems.back().get();
-}
-
-void TImageItems::Delete(int index) {
-  if (index < 0 || index >= Count()) return;
-  FItems.erase(FItems.begin() + index);
-}
-
-void TImageItems::Assign(const TImageItems& source) {
-  if (&source == this) return;
-  FItems.clear();
-  for (const auto& item : source.FItems) Add()->Assign(*item);
-}
-
 // ---- the picker
 
 struct TAdvImagePickerDropDown::TKeyboardScope {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/PickerItems.h"
 #include "controls/dropdown/ItemSelector.h"
 #include "platform/windows/Timers.h"
 
@@ -37,21 +38,8 @@ private:
   TPicture FImage;
 };
 
-class TImageItems {
-public:
-  TImageItem* Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TImageItem& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
-  const TImageItem& Items(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
-  void Delete(int index);
-  void Clear() { FItems.clear(); }
-  void Assign(const TImageItems& source);
-  // Fired when an item's caption or image index changes; the picker binds nothing to it.
-  std::function<void()> OnChange;
-
-private:
-  std::vector<std::unique_ptr<TImageItem>> FItems;
-};
+// OnChange fires when an item's caption or image index changes; the picker binds nothing to it.
+class TImageItems : public TPickerItems<TImageItems, TImageItem> {};
 
 class TAdvImagePickerDropDown : public TAdvCustomDropDown {
 public:
