@@ -27,6 +27,7 @@
 #include "platform/windows/WaitCursor.h"
 
 #include <algorithm>
+#include <map>
 
 String Counted(const char16_t* text, int count) {
   String s(text);
@@ -244,6 +245,28 @@ void TfrmAlbumMain::RestoreWindowSize() {
 
 // ---- undo
 
+namespace {
+
+// The ids the service gave are facts about the service, not edits: a restored set keeps them,
+// or undo would make uploaded photos look new and the next upload would send them again.
+void KeepServiceIds(const TQB_Albums& Current, TQB_Albums& Restored) {
+  std::map<String, int> photoIds;
+  for (const TQB_Album* album : Current)
+    for (const TQB_Page* page : *album)
+      for (const TQB_Photo* photo : page->Photos())
+        if (photo->Photozou_ID != 0) photoIds.emplace(photo->GUID, photo->Photozou_ID);
+  for (TQB_Album* album : Restored) {
+    if (const TQB_Album* was = Current.findAlbumByGUID(album->GUID); was && was->Photozo_AlbumID != 0)
+      album->Photozo_AlbumID = was->Photozo_AlbumID;
+    for (TQB_Page* page : *album)
+      for (TQB_Photo* photo : page->Photos())
+        if (auto id = photoIds.find(photo->GUID); photo->Photozou_ID == 0 && id != photoIds.end())
+          photo->Photozou_ID = id->second;
+  }
+}
+
+}  // namespace
+
 void TfrmAlbumMain::PushUndoSnapshot() {
   auto doc = std::make_unique<TXMLProject>(false);
   FAlbums->saveToXML(*doc->RootItem(), true);
@@ -273,6 +296,7 @@ void TfrmAlbumMain::UndoLast() {
       fresh->freeAllAlbums();
       throw;
     }
+    KeepServiceIds(*FAlbums, *fresh);
     FUndoList.pop_back();
     ReplaceAlbumSet(std::move(fresh));
     // Snapshots taken while only the sample albums were there leave an empty set.

@@ -156,6 +156,34 @@ TEST_F(MainWindowImport, UndoingBackToAnImportFindsThePhotosWhereThePageShowedTh
   EXPECT_EQ(places.count({0, 0}), 0u);
 }
 
+TEST_F(MainWindowImport, UndoKeepsTheIdsTheServiceGaveSoNothingIsUploadedTwice) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  TOrganizeChoice choice;
+  choice.PerPage = 4;
+  const std::vector<String> files = Files(2);
+  w.ImportOrRelayoutWith(&files, true, choice);
+  w.AddPage();
+  // An upload writes its ids without a snapshot, after the last edit.
+  TQB_Album* album = w.CurrentAlbum();
+  const String guid = album->GUID;
+  album->Photozo_AlbumID = 77;
+  std::map<String, int> uploaded;
+  int id = 500;
+  for (TQB_Page* page : *album)
+    for (TQB_Photo* photo : page->Photos()) uploaded[photo->GUID] = photo->Photozou_ID = ++id;
+  ASSERT_EQ(uploaded.size(), 2u);
+
+  w.UndoLast();
+  ASSERT_NE(w.Albums()->findAlbumByGUID(guid), nullptr);
+  EXPECT_EQ(w.Albums()->findAlbumByGUID(guid)->Photozo_AlbumID, 77);
+  EXPECT_EQ(w.CurrentAlbum()->Count(), 1) << "the added page is undone";
+  std::map<String, int> restored;
+  for (TQB_Page* page : *w.CurrentAlbum())
+    for (TQB_Photo* photo : page->Photos()) restored[photo->GUID] = photo->Photozou_ID;
+  EXPECT_EQ(restored, uploaded);
+}
+
 TEST_F(MainWindowImport, PhotosThatCannotBeDecodedLeaveThePageAndAreNamedInOneMessage) {
   PageWith({});
   TfrmAlbumMain& w = Window();
