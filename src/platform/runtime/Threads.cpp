@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -99,6 +100,7 @@ struct TThread::Members {
   std::condition_variable ended;
   bool started = false;
   bool finished = false;
+  std::atomic<bool> endedFlag{false};  // finished, read under gSyncMutex
 };
 
 TThread::TThread() : m(std::make_unique<Members>()) {}
@@ -142,6 +144,12 @@ void TThread::Run(TThread* self) {
     self->m->finished = true;
     self->m->ended.notify_all();
   }
+  if (!freeSelf) {
+    // A main thread in WaitFor sleeps on the call queue: wake it now rather than at its timeout.
+    self->m->endedFlag = true;
+    std::lock_guard<std::mutex> lock(gSyncMutex);
+    gSyncArrived.notify_all();
+  }
   if (freeSelf) delete self;
 }
 
@@ -156,7 +164,11 @@ void TThread::WaitFor() {
         break;
       }
     }
-    CheckSynchronize(10);
+    CheckSynchronize();
+    std::unique_lock<std::mutex> lock(gSyncMutex);
+    gSyncArrived.wait_for(lock, std::chrono::milliseconds(100), [this] {
+      return !gSyncQueue.empty() || !gQueuedCalls.empty() || m->endedFlag.load();
+    });
   }
   if (m->thread.joinable()) m->thread.join();
 }
