@@ -347,3 +347,145 @@ TEST_F(GridDropDownFixture, NarrowingLeavesTheRowsThatContainTheTypedText) {
   EXPECT_EQ(dd.Text(), u"Banana");
   EXPECT_EQ(Selected(), u"nana");
 }
+
+TEST_F(GridDropDownFixture, NodeColumnAndCheckBoxClicksChooseNothing) {
+  dd.SetItemIndex(0);
+  dd.ShowDropDown();
+  TAdvColGrid& g = Grid();
+  TCellGraphic* check = g.CreateCellGraphic(1, 3);
+  check->CellType = ctCheckBox;
+  const TRect box = g.CellRect(1, 3);
+  SimulateClick(g, TMouseButton::mbLeft, box.Left + 4, box.Top + 4);
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(selects, 0);
+
+  g.AddNode(2, 1);
+  const TRect node = g.CellRect(0, 2);
+  SimulateClick(g, TMouseButton::mbLeft, node.Right - 4, node.Top + 4);
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(selects, 0);
+  EXPECT_EQ(dd.ItemIndex(), 2);  // the check-box row became current
+  dd.HideDropDown(true);
+  EXPECT_EQ(dd.ItemIndex(), 0);
+}
+
+TEST_F(GridDropDownFixture, WheelStepsNeverCloseThePopup) {
+  dd.ShowDropDown();
+  TAdvColGrid& g = Grid();
+  GridKey(VK_DOWN);
+  ASSERT_TRUE(g.Accept);
+  SimulateMouseWheel(g, -120, 10, 40);
+  EXPECT_TRUE(Open());
+  EXPECT_FALSE(g.Accept);
+}
+
+TEST_F(GridDropDownFixture, ColumnsColourAndAlignTheirCells) {
+  dd.Columns().Items(1).Color = 0x00FF00;
+  dd.Columns().Items(1).Alignment = taRightJustify;
+  dd.Columns().Items(1).Font().SetColor(0x0000FF);
+  TColor brush = clNone, font = clNone;
+  TAlignment align = taLeftJustify;
+  String format = u"%x";
+  dd.OnGridGetCellColor = [&](TAdvStringGrid* s, int ARow, int ACol, TGridDrawState, TBrush* b,
+                              TFont* f) {
+    EXPECT_EQ(s, dd.GetGrid());
+    if (ARow == 2 && ACol == 1) brush = b->Color(), font = f->Color();
+  };
+  dd.OnGridGetAlignment = [&](TAdvStringGrid*, int ARow, int ACol, TAlignment& h, TVAlignment&) {
+    if (ARow == 2 && ACol == 1) align = h;
+  };
+  dd.OnGridGetFloatFormat = [&](TAdvStringGrid*, int, int, bool&, String& f) { format = f; };
+  dd.ShowDropDown();
+  Grid().PaintToImage();
+  EXPECT_EQ(brush, 0x00FF00);
+  EXPECT_EQ(font, 0x0000FF);
+  EXPECT_EQ(align, taRightJustify);
+  EXPECT_EQ(format, u"");
+}
+
+TEST_F(GridDropDownFixture, GridKeyEventsComeFromTheDropDown) {
+  std::vector<TKey> downs, ups;
+  std::vector<char16_t> presses;
+  dd.OnGridKeyDown = [&](TCustomAdvGridDropDown* s, TKey& k, TShiftState) {
+    EXPECT_EQ(s, &dd);
+    downs.push_back(k);
+  };
+  dd.OnGridKeyUp = [&](TCustomAdvGridDropDown*, TKey& k, TShiftState) { ups.push_back(k); };
+  dd.OnGridKeyPress = [&](TCustomAdvGridDropDown*, char16_t& k) { presses.push_back(k); };
+  dd.ShowDropDown();
+  GridKey(VK_DOWN);
+  GridKey('M', u"m");
+  EXPECT_EQ(downs, (std::vector<TKey>{VK_DOWN, TKey('M')}));
+  EXPECT_EQ(ups, (std::vector<TKey>{VK_DOWN, TKey('M')}));
+  EXPECT_EQ(presses, std::vector<char16_t>{u'm'});
+}
+
+TEST_F(GridDropDownFixture, EnterInTheEditTakesTheEntryAsStored) {
+  dd.LookupMethod = lmNone;
+  Type(u"BANANA");
+  SimulateKey(dd, VK_RETURN, 0, u"\r");
+  EXPECT_EQ(dd.Text(), u"Banana");
+  EXPECT_EQ(dd.ItemIndex(), 1);
+}
+
+TEST_F(GridDropDownFixture, ClosedEditKeysMoveTheChoice) {
+  struct Case {
+    const char* name;
+    TDropDownStyle style;
+    TKey key;
+    int from, expected;
+  } cases[] = {{"down", dsDropDown, VK_DOWN, 0, 1},       {"up", dsDropDown, VK_UP, 2, 1},
+               {"end in an edit", dsDropDown, VK_END, 0, 0}, {"end in a list", dsDropDownList, VK_END, 0, 2},
+               {"home in a list", dsDropDownList, VK_HOME, 2, 0}, {"page down", dsDropDown, VK_NEXT, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dd.SetStyle(c.style);
+    dd.SetItemIndex(c.from);
+    SimulateKey(dd, c.key);
+    EXPECT_EQ(dd.ItemIndex(), c.expected);
+  }
+}
+
+TEST_F(GridDropDownFixture, AutoSizedAndWrappedColumnsMeasureTheirTexts) {
+  SetItems({u"Fig", u"Watermelon", u"Kiwi"});
+  TDropDownColumn& name = dd.Columns().Items(0);
+  name.AutoSize = true;
+  TDropDownColumn& note = *dd.Columns().Add();
+  note.Wordwrap = true;
+  note.Width = 60;
+  dd.Items().Items(0).Text.push_back(u"甘い");
+  dd.Items().Items(1).Text.push_back(u"夏の大きな果物で水分がとても多い");
+  dd.ColumnSizeWithDropDown = false;
+  dd.ShowDropDown();
+  TAdvColGrid& g = Grid();
+  TCanvas& c = g.Canvas();
+  c.Font().Assign(name.Font());
+  EXPECT_EQ(g.ColWidths(0), c.TextWidth(u"Watermelon") + 6);
+  EXPECT_EQ(g.Columns().Items(0).Width, g.ColWidths(0));
+  EXPECT_EQ(g.RowHeights(1), 24);   // one line, and DropDownRowHeight is 22
+  EXPECT_GT(g.RowHeights(2), 40);   // wrapped over several lines
+  EXPECT_EQ(g.RowHeights(3), 24);   // no text in the wrapped column
+}
+
+TEST_F(GridDropDownFixture, WithoutItemsTheGridsOwnRowsAreTheList) {
+  dd.UseItems = false;
+  dd.Items().Clear();
+  dd.Columns().Clear();
+  TAdvColGrid& g = Grid();
+  g.SetColCount(3);
+  g.SetRowCount(4);
+  const char16_t* names[] = {u"見出し", u"Oak", u"Pine", u"Elm"};
+  for (int r = 0; r < 4; ++r) g.SetCells(0, r, names[r]);
+  EXPECT_EQ(dd.GetListCount(), 3);
+  dd.SetItemIndex(1);
+  EXPECT_EQ(dd.Text(), u"Pine");
+  dd.WriteText(u"El");
+  dd.ShowDropDown();
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(g.Row(), 3);
+  EXPECT_EQ(dd.Columns().Count(), 3);
+  GridKey(VK_UP);
+  GridKey(VK_RETURN, u"\r");
+  EXPECT_EQ(dd.ItemIndex(), 1);
+  EXPECT_EQ(dd.Text(), u"Pine");
+}
