@@ -163,6 +163,9 @@ void TCustomAdvGridDropDown::PlaceDropDownControl() {
 void TCustomAdvGridDropDown::DoBeforeDropDown() {
   DropDownForm()->CloseCancels = false;
   TAdvColGrid& g = *FGrid;
+  // The rows are made anew from the items: rows parked by an earlier narrowing would come back
+  // beside them.
+  if (UseItems) g.RemoveAllFilterLevels();
   g.ApplyDropDownSettings(this);
   g.SetColor(DropDownColor);
   g.SortSettings.SetShow(Sorting != gsNone);
@@ -185,8 +188,15 @@ void TCustomAdvGridDropDown::DoBeforeDropDown() {
     g.SetRowCount(FItems.Count() + 1);
     g.SetFixedRows(1);
     g.FillFromItems();
+    // The text typed so far narrows the new rows again.
+    const String typed = Trim(FLookupText);
+    if (LookupMethod == lmNarrowDown && !typed.empty()) {
+      g.FixedRowAlways = true;
+      g.FilterIncremental(typed, LookupColumn);
+    }
     const int row = RowOfItemIndex(FItemIndex);
-    if (row >= g.FixedRows() && row <= g.RowCount() - 1) g.SetRow(row);
+    if (row >= g.FixedRows() && row <= g.RowCount() - 1 && ItemIndexOfRow(row) == FItemIndex)
+      g.SetRow(row);
   } else {
     String full;
     int row = -1;

@@ -33,9 +33,10 @@ int IndexOfText(const std::vector<String>& List, const String& Text) {
 // ---- the look-up list and prefix search
 
 void TCustomAdvGridDropDown::BuildLookupList() {
-  if (LookupColumn < 0) return;
-  // No items leaves no entries: a stale entry would choose an index that no longer exists.
+  // No items (or no look-up column) leaves no entries: a stale entry would choose an index that
+  // no longer exists.
   FLookupList.clear();
+  if (LookupColumn < 0) return;
   for (int i = 0; i < FItems.Count(); ++i) FLookupList.push_back(FItems.Items(i).ColumnText(LookupColumn));
 }
 

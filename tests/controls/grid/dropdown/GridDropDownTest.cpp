@@ -489,3 +489,20 @@ TEST_F(GridDropDownFixture, WithoutItemsTheGridsOwnRowsAreTheList) {
   EXPECT_EQ(dd.ItemIndex(), 1);
   EXPECT_EQ(dd.Text(), u"Pine");
 }
+
+TEST_F(GridDropDownFixture, ReopeningKeepsTheNarrowedRowsWithoutDuplicates) {
+  SetItems({u"Apple", u"Banana", u"Apricot", u"Mango"});
+  dd.LookupMethod = lmNarrowDown;
+  dd.ShowDropDown();
+  dd.HideDropDown(true);
+  Type(u"an");
+  dd.ShowDropDown();
+  TAdvColGrid& g = Grid();
+  ASSERT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.Cells(0, 1), u"Banana");
+  EXPECT_EQ(g.Cells(0, 2), u"Mango");
+  dd.HideDropDown(true);
+  g.RemoveAllFilterLevels();
+  ASSERT_EQ(g.RowCount(), 5);
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(dd.ItemIndexOfRow(r), r - 1);
+}
