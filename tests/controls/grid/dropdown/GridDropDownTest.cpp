@@ -465,6 +465,40 @@ TEST_F(GridDropDownFixture, AutoSizedAndWrappedColumnsMeasureTheirTexts) {
   EXPECT_EQ(g.RowHeights(1), 24);   // one line, and DropDownRowHeight is 22
   EXPECT_GT(g.RowHeights(2), 40);   // wrapped over several lines
   EXPECT_EQ(g.RowHeights(3), 24);   // no text in the wrapped column
+  dd.HideDropDown(true);
+
+  // An image column counts the image of the items that have a text there.
+  TCustomImageList images(20, 16);
+  dd.Images = &images;
+  name.ColumnType = ctImage;
+  dd.Items().Items(2).ImageIndex = 0;
+  dd.Items().Items(1).ImageIndex = 0;
+  dd.Items().Items(1).Text.clear();
+  dd.ShowDropDown();
+  c.Font().Assign(name.Font());
+  EXPECT_EQ(Grid().ColWidths(0), std::max(c.TextWidth(u"Fig"), 20 + 4 + c.TextWidth(u"Kiwi")) + 6);
+  dd.HideDropDown(true);
+  dd.Images = nullptr;
+}
+
+TEST_F(GridDropDownFixture, HandlersThatMayOpenDialogsKeepThePopupOpen) {
+  dd.ShowDropDown();
+  TAdvColGrid& g = Grid();
+  TDropDownForm& popup = *dd.DropDownForm();
+  std::vector<bool> blocked;
+  auto seen = [&] { blocked.push_back(popup.IgnoreActivation); };
+  dd.OnGridAnchorClick = [&](TAdvStringGrid*, int, int, const String&, bool&) { seen(); };
+  dd.OnGridButtonClick = [&](TAdvStringGrid*, int, int) { seen(); };
+  dd.OnGridEllipsClick = [&](TAdvStringGrid*, int, int, String&) { seen(); };
+  dd.OnGridAnchorEnter = [&](TAdvStringGrid*, int, int, const String&) { seen(); };
+  bool handle = true;
+  String s;
+  g.OnAnchorClick(&g, 1, 0, u"a", handle);
+  g.OnButtonClick(&g, 0, 1);
+  g.OnEllipsClick(&g, 0, 1, s);
+  g.OnAnchorEnter(&g, 1, 0, u"a");
+  EXPECT_EQ(blocked, (std::vector<bool>{true, true, true, false}));
+  EXPECT_FALSE(popup.IgnoreActivation);
 }
 
 TEST_F(GridDropDownFixture, WithoutItemsTheGridsOwnRowsAreTheList) {
