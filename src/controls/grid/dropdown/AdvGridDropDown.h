@@ -209,7 +209,6 @@ protected:
   void DoEnter() override;
 
 private:
-  friend class TAdvColGrid;
   void HookGridEvents();
   // Runs Body with the pop-up kept open when the activation goes to a dialog of the handler.
   template <class F> void Blocking(F&& Body);
