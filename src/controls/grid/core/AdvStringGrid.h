@@ -1834,4 +1834,17 @@ private:
   std::unique_ptr<TDropList> FFilterCheckListOwner{CreateFilterList(true)};
   TDropList* FFilterList = FFilterListOwner.get();
   TDropCheckList* FFilterCheckList = static_cast<TDropCheckList*>(FFilterCheckListOwner.get());
+
+  // --- the grid drop-down's inner grid (grid/dropdown): the grid's own mouse handling ---
+protected:
+  void GridMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TAdvStringGrid::MouseDown(Button, Shift, X, Y);
+  }
+  void GridMouseMove(TShiftState Shift, int X, int Y) { TAdvStringGrid::MouseMove(Shift, X, Y); }
+  void GridMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TAdvStringGrid::MouseUp(Button, Shift, X, Y);
+  }
+  bool GridMouseWheel(TShiftState Shift, int Delta, TPoint MousePos) {
+    return TAdvStringGrid::DoMouseWheel(Shift, Delta, MousePos);
+  }
 };
