@@ -67,6 +67,21 @@ void TAdvStringGrid::TDropDownEditorsDeleter::operator()(TGridDropDownEditors* E
 
 namespace {
 
+// A style without a pop-up border would leave the pop-up's white face running into the white
+// cells below it (the platform draws no drop shadow): it is framed in the grid's fixed-line
+// colour instead.
+void FramePopup(TAdvCustomDropDown& e, const TAdvStringGrid& grid) {
+  if (e.DropDownBorderColor != clNone) return;
+  const TColor frame = grid.GridFixedLineColor();
+  e.DropDownBorderColor = frame != clNone ? frame : TColor(0x808080);
+}
+
+template <class T> void Restyle(T* editor, const TAdvStringGrid& grid, TZarnicStyle style) {
+  if (!editor) return;
+  editor->SetComponentStyle(style);
+  FramePopup(*editor, grid);
+}
+
 template <class Slot> TGridDropDownEditors& EditorsOf(Slot& slot, TGridCellEditorHost& host) {
   if (!slot) slot.reset(new TGridDropDownEditors(host));
   return *slot;
@@ -84,6 +99,7 @@ T* Kept(TAdvStringGrid& grid, std::unique_ptr<T>& editor, TCellEditorHost& host,
     init(e);
     e.SetComponentStyle(grid.ComponentStyle());
     e.SetColorTones(grid.ColorTones());
+    FramePopup(e, grid);
   }
   return editor.get();
 }
@@ -170,13 +186,13 @@ void TAdvStringGrid::StyleDropDownEditors(TZarnicStyle AStyle) {
   if (!FDropDownEditors) return;
   // The track-bar editor keeps the style it was made with.
   TGridDropDownEditors& d = *FDropDownEditors;
-  if (d.Color) d.Color->SetComponentStyle(AStyle);
-  if (d.Image) d.Image->SetComponentStyle(AStyle);
-  if (d.Grid) d.Grid->SetComponentStyle(AStyle);
-  if (d.Detail) d.Detail->SetComponentStyle(AStyle);
-  if (d.TimePicker) d.TimePicker->SetComponentStyle(AStyle);
-  if (d.Calculator) d.Calculator->SetComponentStyle(AStyle);
-  if (d.Memo) d.Memo->SetComponentStyle(AStyle);
+  Restyle(d.Color.get(), *this, AStyle);
+  Restyle(d.Image.get(), *this, AStyle);
+  Restyle(d.Grid.get(), *this, AStyle);
+  Restyle(d.Detail.get(), *this, AStyle);
+  Restyle(d.TimePicker.get(), *this, AStyle);
+  Restyle(d.Calculator.get(), *this, AStyle);
+  Restyle(d.Memo.get(), *this, AStyle);
 }
 
 void TAdvStringGrid::ToneDropDownEditors(const TColorTones& ATones) {
@@ -238,7 +254,7 @@ bool TAdvStringGrid::ShowDropDownEditor(TEditorType Kind, int ACol, int ARow, co
   const String text = GetCellEditText(DisplColIndex(ACol), ARow);
   e.SetDropDownFooter(ControlLook.DropDownFooter());
   e.SetDropDownHeader(ControlLook.DropDownHeader());
-  e.SetComponentStyle(ComponentStyle());
+  Restyle(&e, *this, ComponentStyle());
   e.OnDropDownHeaderButtonClick = [this](TAdvCustomDropDown*, int i) { DropDownHeaderButtonClick(i); };
   e.OnDropDownFooterButtonClick = [this](TAdvCustomDropDown*, int i) { DropDownFooterButtonClick(i); };
   if (Kind == edGridDropDown) {

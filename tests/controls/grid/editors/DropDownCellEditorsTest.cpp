@@ -394,8 +394,11 @@ TEST(DropDownCellEditors, StylesReachTheEditorsButTheTrackBarKeepsItsOwn) {
   TGridTrackbarDropDown& bar = *f.grid.GetTrackBarDropDownEditor();
   TGridMemoDropDown& memo = *f.grid.GetMemoDropDownEditor();
   const TZarnicStyle barStyle = bar.GetComponentStyle();
+  // The pop-up over the white cells keeps a frame whatever the style leaves it.
+  EXPECT_NE(memo.DropDownBorderColor, clNone);
   f.grid.SetComponentStyle(tsOffice2010Black);
   EXPECT_EQ(memo.GetComponentStyle(), tsOffice2010Black);
+  EXPECT_NE(memo.DropDownBorderColor, clNone);
   EXPECT_EQ(bar.GetComponentStyle(), barStyle);
   TColorTones tones;
   tones.Background.BorderColor = 0x123456;
