@@ -223,6 +223,21 @@ TEST(DropDownCellEditors, NavigationKeysEndTheEditAndMoveTheGrid) {
   }
 }
 
+TEST(DropDownCellEditors, PageDownGoesToTheOpenColourListButEndsTheClosedEdit) {
+  DropDownGrid f;
+  TAdvCustomDropDown* editor = f.Open(edColorPickerDropDown, u"");
+  SimulateKey(*editor, kF4);
+  ASSERT_TRUE(editor->DroppedDown());
+  SimulateKey(*editor, VK_NEXT);
+  EXPECT_TRUE(editor->Visible());
+  EXPECT_TRUE(editor->DroppedDown());
+  editor->HideDropDown(false);
+  SimulateKey(*editor, VK_NEXT);
+  Application()->ProcessMessages();
+  EXPECT_FALSE(editor->Visible());
+  EXPECT_EQ(f.grid.Row(), 1);
+}
+
 TEST(DropDownCellEditors, ARefusedValueKeepsTheEditorOpenWithTheLastValidValue) {
   DropDownGrid f;
   f.grid.OnCellValidate = [](TAdvStringGrid*, int, int, String& v, bool& valid) {
