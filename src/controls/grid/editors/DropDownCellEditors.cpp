@@ -212,6 +212,18 @@ void TAdvStringGrid::ToneDropDownEditors(const TColorTones& ATones) {
 
 namespace {
 
+// The kinds served here.
+bool IsDropDownEditorKind(TEditorType kind) {
+  switch (kind) {
+    case edTrackbarDropDown: case edMemoDropDown: case edCalculatorDropDown:
+    case edTimePickerDropDown: case edDetailDropDown: case edGridDropDown:
+    case edColorPickerDropDown: case edImagePickerDropDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The kind's editor when it exists; null for other kinds.
 TAdvCustomDropDown* ExistingEditor(const TGridDropDownEditors* d, TEditorType kind) {
   if (!d) return nullptr;
@@ -332,13 +344,7 @@ bool TAdvStringGrid::ShowDropDownEditor(TEditorType Kind, int ACol, int ARow, co
 }
 
 bool TAdvStringGrid::HideDropDownEditor(TEditorType Kind, int ACol, int ARow) {
-  switch (Kind) {
-    case edTrackbarDropDown: case edMemoDropDown: case edCalculatorDropDown:
-    case edTimePickerDropDown: case edDetailDropDown: case edGridDropDown:
-    case edColorPickerDropDown: case edImagePickerDropDown:
-      break;
-    default: return false;
-  }
+  if (!IsDropDownEditorKind(Kind)) return false;
   TAdvCustomDropDown* editor = ExistingEditor(FDropDownEditors.get(), Kind);
   if (!editor || (!editor->Visible() && !editor->Enabled())) return true;
   FEditState.ValidationPending = false;
@@ -361,8 +367,6 @@ bool TAdvStringGrid::HideDropDownEditor(TEditorType Kind, int ACol, int ARow) {
     SetCells(ACol, ARow, v);
   };
   switch (Kind) {
-    case edMemoDropDown: write(d.Memo->ValueText()); break;
-    case edGridDropDown: write(d.Grid->GetEditorText()); break;
     case edColorPickerDropDown: {
       TGridColorDropDown& c = *d.Color;
       String value;
@@ -384,7 +388,7 @@ bool TAdvStringGrid::HideDropDownEditor(TEditorType Kind, int ACol, int ARow) {
       else if (d.Image->ItemIndex() >= 0) write(d.Image->ValueText());
       break;
     }
-    default: write(editor->ReadText()); break;
+    default: write(link ? link->ValueText() : editor->ReadText()); break;
   }
   editor->SetVisible(false);
   editor->SetEnabled(false);

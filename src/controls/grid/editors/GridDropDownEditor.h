@@ -10,6 +10,8 @@
 // What the grid reads of any member, whatever its drop-down.
 class TGridDropDownLink {
 public:
+  // The text committed into the cell and reported with OnEditChange.
+  virtual String ValueText() = 0;
   // Set by Escape; the grid takes the edit back without writing the cell and clears it.
   bool Escaped = false;
 
@@ -23,8 +25,7 @@ public:
   // host: not owned; outlives the editor.
   explicit TGridDropDownEditor(TCellEditorHost& host) : FHost(host) {}
 
-  // The text committed into the cell and reported with OnEditChange.
-  virtual String ValueText() { return this->ReadText(); }
+  String ValueText() override { return this->ReadText(); }
   // Tab wants the grid's Tab rule; Return and Escape where the member asks for them.
   bool WantsSpecialKey(TKey key) const override {
     if (TDropDown::WantsSpecialKey(key)) return true;
