@@ -33,6 +33,24 @@ public:
     return WantsReturnEscape() && (key == VK_RETURN || key == VK_ESCAPE);
   }
 
+  // With the grid's request and p (client coordinates) on the control, the caret goes to the
+  // last character boundary left of p and the request is cleared; else nothing changes.
+  void PlaceCaretAt(TPoint p) {
+    if (!FHost.CaretPositioning() || p.X < 0 || p.X > this->Width() || p.Y < 0 ||
+        p.Y > this->Height())
+      return;
+    TCanvas& c = this->Canvas();
+    c.Font().Assign(this->Font());
+    const String& text = this->Text();
+    const int left = this->GetEditRect().Left;
+    int best = 0;
+    for (int i = 1; i <= static_cast<int>(text.size()); ++i)
+      if (left + c.TextWidth(text.substr(0, static_cast<std::size_t>(i))) <= p.X) best = i;
+    this->SetSelStart(best);
+    this->SetSelLength(0);
+    FHost.ClearCaretPositioning();
+  }
+
 protected:
   // --- the members' differences
   // The value Tab commits.
@@ -155,23 +173,5 @@ private:
     this->SetSelStart(selectAll ? 0 : length);
     this->SetSelLength(selectAll ? length : 0);
     this->Repaint();
-  }
-
-  // With the grid's request and p (client coordinates) on the control, the caret goes to the
-  // character boundary nearest left of p and the request is cleared.
-  void PlaceCaretAt(TPoint p) {
-    if (!FHost.CaretPositioning() || p.X < 0 || p.X > this->Width() || p.Y < 0 ||
-        p.Y > this->Height())
-      return;
-    TCanvas& c = this->Canvas();
-    c.Font().Assign(this->Font());
-    const String& text = this->Text();
-    const int left = this->GetEditRect().Left;
-    int best = 0;
-    for (int i = 1; i <= static_cast<int>(text.size()); ++i)
-      if (left + c.TextWidth(text.substr(0, static_cast<std::size_t>(i))) <= p.X) best = i;
-    this->SetSelStart(best);
-    this->SetSelLength(0);
-    FHost.ClearCaretPositioning();
   }
 };

@@ -223,6 +223,34 @@ TEST(DropDownCellEditors, NavigationKeysEndTheEditAndMoveTheGrid) {
   }
 }
 
+TEST(DropDownCellEditors, TheCaretGoesUnderTheMouseOnlyOnRequestAndInside) {
+  struct CaretHost : TCellEditorHost {
+    bool request = true;
+    bool CaretPositioning() override { return request; }
+    void ClearCaretPositioning() override { request = false; }
+  } host;
+  TForm form;
+  form.SetBounds(0, 0, 300, 100);
+  form.Show();
+  TGridMemoDropDown memo(host);
+  memo.SetParent(&form);
+  memo.SetBounds(0, 0, 200, 22);
+  memo.WriteText(u"abcdef");
+  memo.SetSelStart(6);
+  memo.Canvas().Font().Assign(memo.Font());
+  const int afterC = memo.GetEditRect().Left + memo.Canvas().TextWidth(u"abc");
+  memo.PlaceCaretAt({afterC + 1, 10});
+  EXPECT_EQ(memo.SelStart(), 3);
+  EXPECT_FALSE(host.request) << "the request is used up";
+  // Without a request, or outside the control, the caret stays.
+  memo.PlaceCaretAt({2, 10});
+  EXPECT_EQ(memo.SelStart(), 3);
+  host.request = true;
+  memo.PlaceCaretAt({afterC, 40});
+  EXPECT_EQ(memo.SelStart(), 3);
+  EXPECT_TRUE(host.request);
+}
+
 TEST(DropDownCellEditors, PageDownGoesToTheOpenColourListButEndsTheClosedEdit) {
   DropDownGrid f;
   TAdvCustomDropDown* editor = f.Open(edColorPickerDropDown, u"");
