@@ -240,6 +240,59 @@ TAdvCustomDropDown* ExistingEditor(const TGridDropDownEditors* d, TEditorType ki
   }
 }
 
+// The cell's value into the kind's editor (real column col).
+void LoadDropDownValue(TAdvStringGrid& grid, TGridDropDownEditors& d, TEditorType kind, int col,
+                       int row, const String& text) {
+  switch (kind) {
+    case edTrackbarDropDown: {
+      TGridTrackbarDropDown& t = *d.TrackBar;
+      t.SetPosition(LeadingInt(text));
+      // An unchanged position leaves the edit as it was: it shows the position again.
+      if (t.ReadText() != IntToStr(t.Position())) t.WriteText(IntToStr(t.Position()));
+      break;
+    }
+    case edMemoDropDown: d.Memo->WriteText(text); break;
+    case edCalculatorDropDown: d.Calculator->WriteText(text); break;
+    case edTimePickerDropDown:
+      d.TimePicker->WriteText(text);
+      d.TimePicker->SetEditorEnabled(true);
+      break;
+    case edDetailDropDown:
+      d.Detail->WriteText(text);
+      d.Detail->SetEditorEnabled(true);
+      break;
+    case edGridDropDown: {
+      TGridGridDropDown& g = *d.Grid;
+      g.SetItemIndex(text.empty() ? 0 : g.IndexOfLookupText(text));
+      g.WriteText(text);
+      break;
+    }
+    case edColorPickerDropDown: {
+      TGridColorDropDown& c = *d.Color;
+      const bool shape = grid.GetCellType(col, row) == ctShape;
+      c.SetSelectedColor(shape ? grid.GetShapeColor(col, row) : grid.Colors(col, row));
+      break;
+    }
+    case edImagePickerDropDown: {
+      TGridImageDropDown& m = *d.Image;
+      const TCellType type = grid.GetCellType(col, row);
+      m.DataImage = type == ctDataImage;
+      if (type == ctImageList || type == ctDataImage) {
+        m.Images = grid.GridImages;
+        if (m.Items().Count() == 0) m.AddImageListItems();
+        int index = -1;
+        if (type == ctImageList) grid.GetImageIndex(col, row, index);
+        else index = LeadingInt(grid.Cells(col, row));
+        m.SetSelectedImageIndex(index);
+      }
+      const int i = m.ItemIndex();
+      m.SetTextDirect(i >= 0 && i < m.Items().Count() ? m.Items().Items(i).Caption() : String());
+      break;
+    }
+    default: break;
+  }
+}
+
 }  // namespace
 
 bool TAdvStringGrid::ShowDropDownEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds) {
@@ -280,52 +333,7 @@ bool TAdvStringGrid::ShowDropDownEditor(TEditorType Kind, int ACol, int ARow, co
   e.SetEnabled(true);
   e.SetBorderStyle(bsNone);
   e.SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-  TGridDropDownEditors& d = *FDropDownEditors;
-  switch (Kind) {
-    case edTrackbarDropDown: {
-      TGridTrackbarDropDown& t = *d.TrackBar;
-      t.SetPosition(LeadingInt(text));
-      // An unchanged position leaves the edit as it was: it shows the position again.
-      if (t.ReadText() != IntToStr(t.Position())) t.WriteText(IntToStr(t.Position()));
-      break;
-    }
-    case edMemoDropDown: e.WriteText(text); break;
-    case edCalculatorDropDown: e.WriteText(text); break;
-    case edTimePickerDropDown:
-    case edDetailDropDown:
-      e.WriteText(text);
-      e.SetEditorEnabled(true);
-      break;
-    case edGridDropDown: {
-      TGridGridDropDown& g = *d.Grid;
-      g.SetItemIndex(text.empty() ? 0 : g.IndexOfLookupText(text));
-      g.WriteText(text);
-      break;
-    }
-    case edColorPickerDropDown: {
-      TGridColorDropDown& c = *d.Color;
-      c.SetSelectedColor(GetCellType(ACol, ARow) == ctShape ? GetShapeColor(ACol, ARow)
-                                                           : Colors(ACol, ARow));
-      break;
-    }
-    case edImagePickerDropDown: {
-      TGridImageDropDown& m = *d.Image;
-      const TCellType type = GetCellType(ACol, ARow);
-      m.DataImage = type == ctDataImage;
-      if (type == ctImageList || type == ctDataImage) {
-        m.Images = GridImages;
-        if (m.Items().Count() == 0) m.AddImageListItems();
-        int index = -1;
-        if (type == ctImageList) GetImageIndex(ACol, ARow, index);
-        else index = LeadingInt(Cells(ACol, ARow));
-        m.SetSelectedImageIndex(index);
-      }
-      const int i = m.ItemIndex();
-      m.SetTextDirect(i >= 0 && i < m.Items().Count() ? m.Items().Items(i).Caption() : String());
-      break;
-    }
-    default: break;
-  }
+  LoadDropDownValue(*this, *FDropDownEditors, Kind, ACol, ARow, text);
   if (Kind != edGridDropDown) e.SetColor(Color());
   e.SetVisible(true);
   e.SetFocus();
@@ -334,7 +342,7 @@ bool TAdvStringGrid::ShowDropDownEditor(TEditorType Kind, int ACol, int ARow, co
     e.SetSelLength(0);
   }
   if (Kind == edDetailDropDown) {
-    TGridDetailPickerDropDown& p = *d.Detail;
+    TGridDetailPickerDropDown& p = *FDropDownEditors->Detail;
     const int i = p.Items().IndexOfCaption(p.Text());
     if (i >= 0) p.SetItemIndex(i);
   }
