@@ -63,6 +63,16 @@ class TGridTransCombo;
 class TGridDateTimePicker;
 class TCellEditorSet;
 struct TGridCellEditors;
+// drop-down cell editors
+class TGridTrackbarDropDown;
+class TGridMemoDropDown;
+class TGridCalculatorDropDown;
+class TGridTimepickerDropDown;
+class TGridDetailPickerDropDown;
+class TGridGridDropDown;
+class TGridColorDropDown;
+class TGridImageDropDown;
+struct TGridDropDownEditors;
 
 enum TGridLook {
   glStandard, glSoft, glClassic, glZarnic, glXP, glListView, glVista, glWin7, glOffice2007,
@@ -672,6 +682,31 @@ public:
   std::function<void(TAdvStringGrid* Sender, const String& Text, TDateTime& Value)> OnCustomStrToDate;
   // The value the date-time editor showed when it opened (Escape restores it).
   TDateTime DateTimeEditStartValue() const { return FDateTimeStartValue; }
+
+  // --- drop-down cell editors (editors/DropDownCellEditors.cpp) ---
+  // The editors, made on first use: children of the grid, hidden, in the grid's style and tones.
+  TGridTrackbarDropDown* GetTrackBarDropDownEditor();
+  TGridMemoDropDown* GetMemoDropDownEditor();
+  TGridCalculatorDropDown* GetCalculatorDropDownEditor();
+  TGridTimepickerDropDown* GetTimePickerDropDownEditor();
+  TGridDetailPickerDropDown* GetDetailDropDownEditor();
+  TGridGridDropDown* GetGridDropDownEditor();
+  TGridColorDropDown* GetColorPickerDropDownEditor();
+  TGridImageDropDown* GetImagePickerDropDownEditor();
+  // The drop-down kinds of ShowSpecialEditor and HideSpecialEditor; False for other kinds.
+  bool ShowDropDownEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds);
+  bool HideDropDownEditor(TEditorType Kind, int ACol, int ARow);
+  // The colour and image editors' choice (OnColorSelect, OnImageSelect).
+  void ColorEditorSelect();
+  void ImageEditorSelect();
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TColor Color, const String& Value)>
+      OnColorSelect;
+  // When the colour editor's edit ends: the colour and text the cell takes may be changed.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TColor& Color, String& Value)>
+      OnColorSelected;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int Index)> OnImageSelect;
+  // When the image editor's edit ends: the image index the cell takes may be changed.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int& Index)> OnImageSelected;
 
   // --- fixed-cell editors (editors/FixedCellEditors.cpp) ---
   // Opens the editor of a fixed cell (display column), or of the filter-edit row; an open one
@@ -1457,8 +1492,8 @@ public:
   virtual void ApplyStylePreset(TZarnicStyle AStyle);
   // Passes a style (colour tones) on to the drop-down cell editors that exist; the editor parts
   // fill these in.
-  virtual void StyleDropDownEditors(TZarnicStyle) {}
-  virtual void ToneDropDownEditors(const TColorTones&) {}
+  virtual void StyleDropDownEditors(TZarnicStyle AStyle);
+  virtual void ToneDropDownEditors(const TColorTones& ATones);
   // AutoThemeAdapt: the style of the Office colour scheme, applied when the scheme changed.
   void ApplyOfficeTheme();
   // The application style's colours; the platform has only the system style ("Windows").
@@ -1795,6 +1830,11 @@ private:
     void operator()(TGridCellEditors* Editors) const;
   };
   std::unique_ptr<TGridCellEditors, TCellEditorsDeleter> FCellEditors;
+  // drop-down cell editors; they go before the cell editors' host they talk to
+  struct TDropDownEditorsDeleter {
+    void operator()(TGridDropDownEditors* Editors) const;
+  };
+  std::unique_ptr<TGridDropDownEditors, TDropDownEditorsDeleter> FDropDownEditors;
   std::shared_ptr<int> FAliveToken = std::make_shared<int>(0);
 
   // --- sorting and clipboard state ---

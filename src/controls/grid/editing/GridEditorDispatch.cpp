@@ -132,6 +132,7 @@ TAdvRichEdit* TAdvStringGrid::GetRichEditEditor() {
 bool TAdvStringGrid::ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds) {
   if (ShowCellEditorControl(Kind, ACol, ARow, Bounds)) return true;
   if (ShowDateEditor(Kind, ACol, ARow, Bounds)) return true;
+  if (ShowDropDownEditor(Kind, ACol, ARow, Bounds)) return true;
   if (Kind == edCustom) return ShowCustomEditor(ACol, ARow, Bounds);
   if (Kind != edRichEdit) return false;
   TAdvRichEdit& editor = *GetRichEditEditor();
@@ -152,6 +153,7 @@ bool TAdvStringGrid::ShowSpecialEditor(TEditorType Kind, int ACol, int ARow, con
 void TAdvStringGrid::HideSpecialEditor(TEditorType Kind, int ACol, int ARow) {
   if (HideCellEditorControl(Kind, ACol, ARow)) return;
   if (HideDateEditor(Kind, ACol, ARow)) return;
+  if (HideDropDownEditor(Kind, ACol, ARow)) return;
   if (Kind == edCustom) {
     HideCustomEditor(ACol, ARow);
     return;

@@ -32,9 +32,7 @@ void TAdvStringGrid::DropDownFooterButtonClick(int ButtonIndex) {
   if (OnDropDownFooterButtonClick) OnDropDownFooterButtonClick(this, Col(), Row(), ButtonIndex);
 }
 
-void TAdvStringGrid::MemoEditorChange(const String& Lines) {
-  if (TCustomEdit* e = GetInplaceEditor(); e && EditorMode()) e->SetText(Lines);
-}
+void TAdvStringGrid::MemoEditorChange(const String& Lines) { SetInplaceEditText(Col(), Row(), Lines); }
 
 void TAdvStringGrid::UnitEditorUnitChanged(const String& NewUnit) {
   if (OnUnitChanged) OnUnitChanged(this, Col(), Row(), NewUnit);
