@@ -72,6 +72,7 @@ class TGridDetailPickerDropDown;
 class TGridGridDropDown;
 class TGridColorDropDown;
 class TGridImageDropDown;
+class TGridAdvGridDropDown;
 struct TGridDropDownEditors;
 
 enum TGridLook {
@@ -693,6 +694,7 @@ public:
   TGridGridDropDown* GetGridDropDownEditor();
   TGridColorDropDown* GetColorPickerDropDownEditor();
   TGridImageDropDown* GetImagePickerDropDownEditor();
+  TGridAdvGridDropDown* GetAdvGridDropDownEditor();
   // The drop-down kinds of ShowSpecialEditor and HideSpecialEditor; False for other kinds.
   bool ShowDropDownEditor(TEditorType Kind, int ACol, int ARow, const TRect& Bounds);
   bool HideDropDownEditor(TEditorType Kind, int ACol, int ARow);

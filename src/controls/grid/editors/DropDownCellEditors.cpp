@@ -59,6 +59,7 @@ struct TGridDropDownEditors {
   std::unique_ptr<TGridGridDropDown> Grid;
   std::unique_ptr<TGridColorDropDown> Color;
   std::unique_ptr<TGridImageDropDown> Image;
+  std::unique_ptr<TGridAdvGridDropDown> AdvGrid;
 };
 
 void TAdvStringGrid::TDropDownEditorsDeleter::operator()(TGridDropDownEditors* Editors) const {
@@ -169,6 +170,11 @@ TGridImageDropDown* TAdvStringGrid::GetImagePickerDropDownEditor() {
               });
 }
 
+TGridAdvGridDropDown* TAdvStringGrid::GetAdvGridDropDownEditor() {
+  return Kept(*this, EditorsOf(FDropDownEditors, FCellEditors->Host).AdvGrid, FCellEditors->Host,
+              NoInit);
+}
+
 void TAdvStringGrid::ColorEditorSelect() {
   if (!OnColorSelect || !FDropDownEditors || !FDropDownEditors->Color) return;
   TGridColorDropDown& e = *FDropDownEditors->Color;
@@ -206,6 +212,7 @@ void TAdvStringGrid::ToneDropDownEditors(const TColorTones& ATones) {
   if (d.Grid) d.Grid->SetColorTones(ATones);
   if (d.Color) d.Color->SetColorTones(ATones);
   if (d.Image) d.Image->SetColorTones(ATones);
+  if (d.AdvGrid) d.AdvGrid->SetColorTones(ATones);
 }
 
 // --- showing and hiding ---
@@ -217,7 +224,7 @@ bool IsDropDownEditorKind(TEditorType kind) {
   switch (kind) {
     case edTrackbarDropDown: case edMemoDropDown: case edCalculatorDropDown:
     case edTimePickerDropDown: case edDetailDropDown: case edGridDropDown:
-    case edColorPickerDropDown: case edImagePickerDropDown:
+    case edColorPickerDropDown: case edImagePickerDropDown: case edAdvGridDropDown:
       return true;
     default:
       return false;
@@ -236,6 +243,7 @@ TAdvCustomDropDown* ExistingEditor(const TGridDropDownEditors* d, TEditorType ki
     case edGridDropDown: return d->Grid.get();
     case edColorPickerDropDown: return d->Color.get();
     case edImagePickerDropDown: return d->Image.get();
+    case edAdvGridDropDown: return d->AdvGrid.get();
     default: return nullptr;
   }
 }
@@ -264,6 +272,17 @@ void LoadDropDownValue(TAdvStringGrid& grid, TGridDropDownEditors& d, TEditorTyp
     case edGridDropDown: {
       TGridGridDropDown& g = *d.Grid;
       g.SetItemIndex(text.empty() ? 0 : g.IndexOfLookupText(text));
+      g.WriteText(text);
+      break;
+    }
+    case edAdvGridDropDown: {
+      TGridAdvGridDropDown& g = *d.AdvGrid;
+      if (g.UseItems) {
+        String full;
+        int index = 0;
+        if (!text.empty()) g.LookupPrefix(text, full, index);
+        g.SetItemIndex(index);
+      }
       g.WriteText(text);
       break;
     }
@@ -306,7 +325,7 @@ bool TAdvStringGrid::ShowDropDownEditor(TEditorType Kind, int ACol, int ARow, co
     case edGridDropDown: editor = GetGridDropDownEditor(); break;
     case edColorPickerDropDown: editor = GetColorPickerDropDownEditor(); break;
     case edImagePickerDropDown: editor = GetImagePickerDropDownEditor(); break;
-    // Kinds without an editor here (edAdvGridDropDown among them) open nothing.
+    case edAdvGridDropDown: editor = GetAdvGridDropDownEditor(); break;
     default: return false;
   }
   TAdvCustomDropDown& e = *editor;
@@ -328,13 +347,21 @@ bool TAdvStringGrid::ShowDropDownEditor(TEditorType Kind, int ACol, int ARow, co
     g.SetEditorEnabled(true);
     g.UpdateLookupList();
   }
+  if (Kind == edAdvGridDropDown) {
+    TGridAdvGridDropDown& g = *FDropDownEditors->AdvGrid;
+    g.SetColor(Color());
+    g.SetEditorEnabled(true);
+    g.GetGrid()->FixedRowAlways = true;
+    g.PrepareEdit();
+    g.UpdateLookupList();
+  }
   GetEditorProp(ACol, ARow, nullptr);
   e.SetBounds(Bounds.Left, Bounds.Top, 0, 0);
   e.SetEnabled(true);
   e.SetBorderStyle(bsNone);
   e.SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
   LoadDropDownValue(*this, *FDropDownEditors, Kind, ACol, ARow, text);
-  if (Kind != edGridDropDown) e.SetColor(Color());
+  if (Kind != edGridDropDown && Kind != edAdvGridDropDown) e.SetColor(Color());
   e.SetVisible(true);
   e.SetFocus();
   if (Kind == edMemoDropDown) {

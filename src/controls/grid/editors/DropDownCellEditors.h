@@ -1,6 +1,6 @@
 // The grid's drop-down cell editors: one member of the TGridDropDownEditor family per drop-down
 // edit kind (track bar, memo, calculator, time picker, detail list, multi-column list, colour
-// and image pickers). The grid makes each on first use (editors/DropDownCellEditors.cpp).
+// and image pickers, grid drop-down). The grid makes each on first use (editors/DropDownCellEditors.cpp).
 #pragma once
 
 #include "controls/dropdown/AdvCalculatorDropdown.h"
@@ -11,6 +11,7 @@
 #include "controls/dropdown/AdvMultiColumnDropDown.h"
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 #include "controls/dropdown/AdvTrackBarDropDown.h"
+#include "controls/grid/dropdown/AdvGridDropDown.h"
 #include "controls/grid/editors/GridDropDownEditor.h"
 
 // edTrackbarDropDown. Escape and a refused value show the text formatted.
@@ -93,4 +94,13 @@ public:
   using TGridDropDownEditor::TGridDropDownEditor;
   String ValueText() override;
   bool DataImage = false;
+};
+
+// edAdvGridDropDown. The value is the drop-down's text.
+class TGridAdvGridDropDown : public TGridDropDownEditor<TCustomAdvGridDropDown> {
+public:
+  using TGridDropDownEditor::TGridDropDownEditor;
+  String ValueText() override { return GetText(); }
+  // The string grid inside the pop-up.
+  TAdvStringGrid* GetDropDownGrid() const { return GetGrid(); }
 };

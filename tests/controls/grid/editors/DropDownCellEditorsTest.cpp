@@ -57,6 +57,10 @@ struct DropDownGrid {
     multi.Items().Add()->Text = {u"Paris", u"フランス"};
     TGridImageDropDown& image = *grid.GetImagePickerDropDownEditor();
     for (const char16_t* s : {u"猫", u"犬"}) image.Items().Add()->SetCaption(s);
+    TGridAdvGridDropDown& inner = *grid.GetAdvGridDropDownEditor();
+    inner.Columns().Add()->Header = u"果物";
+    inner.Columns().Add()->Header = u"産地";
+    for (const char16_t* s : {u"Apple", u"Banana", u"Apricot"}) inner.Items().Add()->Text = {s, u"日本"};
     Application()->ProcessMessages();
   }
 
@@ -79,6 +83,7 @@ struct DropDownGrid {
       case edGridDropDown: return grid.GetGridDropDownEditor();
       case edColorPickerDropDown: return grid.GetColorPickerDropDownEditor();
       case edImagePickerDropDown: return grid.GetImagePickerDropDownEditor();
+      case edAdvGridDropDown: return grid.GetAdvGridDropDownEditor();
       default: return nullptr;
     }
   }
@@ -139,6 +144,16 @@ const std::vector<EditCase>& EditCases() {
       {"image chosen", edImagePickerDropDown, u"猫",
        [](DropDownGrid& f, TAdvCustomDropDown&) { f.grid.GetImagePickerDropDownEditor()->SetItemIndex(1); },
        u"犬"},
+      {"grid drop-down row chosen in the open grid", edAdvGridDropDown, u"Banana",
+       [](DropDownGrid&, TAdvCustomDropDown& e) {
+         SimulateKey(e, kF4);
+         ASSERT_TRUE(e.DroppedDown());
+         SimulateKey(*e.DropDownControl(), VK_DOWN);
+         ASSERT_TRUE(e.Visible());
+       },
+       u"Apricot"},
+      {"grid drop-down completed", edAdvGridDropDown, u"Banana",
+       [](DropDownGrid&, TAdvCustomDropDown& e) { SelectAllAndType(e, u"Apr"); }, u"Apricot"},
   };
   return cases;
 }
@@ -450,13 +465,17 @@ TEST(DropDownCellEditors, StylesReachTheEditorsButTheTrackBarKeepsItsOwn) {
   EXPECT_EQ(memo.BorderColor(), TColor(0x123456));
 }
 
-TEST(DropDownCellEditors, TheGridDropDownKindWithoutAnEditorOpensNothing) {
+TEST(DropDownCellEditors, TheGridDropDownShowsTheCellsItemAndItsInnerGrid) {
   DropDownGrid f;
-  f.Open(edAdvGridDropDown, u"x");
-  EXPECT_FALSE(f.grid.EditorMode());
-  EXPECT_FALSE(f.grid.EditState().Editing);
-  SimulateKey(f.grid, VK_DOWN);
-  EXPECT_EQ(f.grid.Row(), 2);
+  auto* editor = static_cast<TGridAdvGridDropDown*>(f.Open(edAdvGridDropDown, u"Apr"));
+  ASSERT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->ItemIndex(), 2) << "the first item the cell text starts";
+  ASSERT_NE(editor->GetDropDownGrid(), nullptr);
+  EXPECT_TRUE(editor->GetDropDownGrid()->FixedRowAlways);
+  SimulateKey(*editor, VK_ESCAPE);
+  f.grid.SetCells(2, 1, u"");
+  f.Open(edAdvGridDropDown, u"");
+  EXPECT_EQ(editor->ItemIndex(), 0) << "an empty cell starts at the first item";
 }
 
 }  // namespace
