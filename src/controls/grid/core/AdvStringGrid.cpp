@@ -2,6 +2,7 @@
 
 #include "controls/foundation/StyleDetection.h"
 #include "controls/grid/focus/FocusFrame.h"
+#include "controls/grid/search/SearchPanel.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Resources.h"
 #include "platform/windows/ScrollWindow.h"
@@ -74,6 +75,7 @@ TAdvStringGrid::TAdvStringGrid()
   InitEditing();
   CreateCellEditors();
   InitScrolling();
+  InitSearchPanel();
 }
 
 void TAdvStringGrid::EndUpdate() {
