@@ -72,7 +72,8 @@ TFindOptions TAdvStringGrid::SearchFooterOptions(TFindOptions Base, bool WithHid
   }
   if (SearchFooter.SearchDirection == sdLeftRight) o |= fnDirectionLeftRight;
   const int c = SearchFooter.SearchColumn;
-  if (c >= 0 && c < ColCount()) {
+  // SearchColumn is a real column: a hidden column before it does not make it invalid.
+  if (c >= 0 && c < ColCountWithHidden()) {
     FindSearchCol = RealColToDisplayCol(c);
     if (!WithHidden) o &= static_cast<TFindOptions>(~fnDirectionLeftRight);
     o |= fnFindInPresetCol;
