@@ -6,6 +6,7 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Resources.h"
+#include "platform/windows/Application.h"
 
 // --- TRetEdit ---
 
@@ -50,6 +51,7 @@ TSearchPanel::TSearchPanel(TAdvStringGrid* Grid)
       FHighlight(std::make_unique<TAdvGridButton>()),
       FMatchCase(std::make_unique<TAdvCheckBox>()) {
   SetBounds(0, 0, 0, 0);
+  RightToLeft = Application() && Application()->RightToLeft();
   FExit->SetGlyph(SearchPanelGlyph(u"ASGCLOSE"));
   FExit->GlyphHot = SearchPanelGlyph(u"ASGCLOSEH");
   FExit->GlyphDown = SearchPanelGlyph(u"ASGCLOSED");

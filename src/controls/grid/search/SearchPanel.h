@@ -42,7 +42,7 @@ public:
   // Filled from the grid's SearchFooter; Layout applies them.
   String FindNextCaption, FindPrevCaption, HighlightCaption, MatchCaseCaption;
   String FindNextHint, FindPrevHint, CloseHint, HighlightHint;
-  // Mirrors every child's position (the panel's right-to-left layout).
+  // Mirrors every child's position: a panel made under a right-to-left locale starts so.
   bool RightToLeft = false;
   // Places the children and gives them captions and hints (OnCreated follows the first layout,
   // when the panel gets its window).

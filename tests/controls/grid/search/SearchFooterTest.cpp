@@ -58,11 +58,12 @@ TEST(SearchFooter, TheBarSitsAlongTheGridsBottomWithItsChildrenInPlace) {
   EXPECT_FALSE(p.Visible());
 }
 
-TEST(SearchFooter, RightToLeftMirrorsEveryChild) {
+TEST(SearchFooter, ARightToLeftLocaleMirrorsEveryChild) {
+  Application()->SetRightToLeft(true);
   FooterGrid f({u"a"});
+  Application()->SetRightToLeft(false);
   TSearchPanel& p = f.panel();
-  p.RightToLeft = true;
-  p.Layout();
+  ASSERT_TRUE(p.RightToLeft);
   const int w = p.Width();
   EXPECT_EQ(p.ExitButton().Left(), w - 19);
   EXPECT_EQ(p.Edit().Left(), w - 110 - 25);
