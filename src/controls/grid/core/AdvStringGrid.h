@@ -484,6 +484,7 @@ public:
       OnCustomCellDraw, OnCustomCellBkgDraw;
   // --- mouse, wheel and panning, hints and balloons, border and focus glow (mouse/, hints/) ---
   TBalloonSettings Balloon{[this](TBalloonSettings*) { UpdateBalloon(); }};
+  void SetBalloon(const TBalloonSettings& Value) { Balloon.Assign(Value); }
   bool HTMLHint = false;
   int GetVersionNr() const { return 0x07010001; }
   String GetVersionString() const;
