@@ -1894,4 +1894,47 @@ private:
   bool FFindFound = false;
   TPoint FSearchLastPos{-1, -1};
   String FSearchLastText;
+
+public:
+  // --- property setters and event dispatch (core/GridPropertySetters.cpp) ---
+  // Each stores its value and repaints the grid only when the value changed.
+  void SetSelectionColor(TColor Value);
+  void SetSelectionColorTo(TColor Value);
+  void SetSelectionColorMixer(bool Value);
+  // Clamped to 0..100.
+  void SetSelectionColorMixerFactor(int Value);
+  void SetSelectionMirrorColor(TColor Value);
+  void SetSelectionMirrorColorTo(TColor Value);
+  void SetSelectionTextColor(TColor Value);
+  void SetSelectionRectangle(bool Value);
+  void SetSelectionResizer(bool Value);
+  void SetDefaultAlignment(TAlignment Value);
+  // These store and repaint unless an update bracket is open.
+  void SetVAlignment(TVAlignment Value);
+  // Also the in-place editor's word wrap.
+  void SetWordWrap(bool Value);
+  void SetFlat(bool Value);
+  // True sizes every column to its contents plus 10 pixels.
+  void SetAutoSize(bool Value);
+  // Also the in-place editor's limit.
+  void SetMaxEditLength(int Value);
+  void SetFixedFont(const TFont& Value);
+  void SetDragScrollOptions(const TDragScrollOptions& Value) { DragScrollOptions.Assign(Value); }
+  // The selection is drawn: ShowSelection, and with AutoHideSelection only while the grid has the
+  // focus.
+  virtual bool SelectionVisible();
+  // Event dispatch: each fires its event when assigned.
+  virtual void DoClickSort(int ACol);
+  virtual void DoPrintGetPageNum(int PageNum, int PageColNum, String& Text);
+  virtual void DoCheckBoxClick(int ACol, int ARow, bool State);
+  // From the scroll bar of a ctScrollbar cell.
+  virtual void DoScrollCell(int ACol, int ARow, int ScrollPosition, int ScrollMin, int ScrollMax);
+  virtual void DoRichEditSelectionChange();
+  // True unless OnCanShowFixedDropDown says otherwise.
+  virtual bool CanShowFixedDropDown(int ACol);
+  std::function<void(TAdvStringGrid* Sender, int PageNum, int PageColNum, String& PageNumString)> OnPrintGetPageNum;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int ScrollPosition, int ScrollMin, int ScrollMax)>
+      OnScrollCell;
+  std::function<void(TAdvStringGrid* Sender)> OnRichEditSelectionChange;
+  std::function<void(TAdvStringGrid* Sender, int ACol, bool& CanShow)> OnCanShowFixedDropDown;
 };
