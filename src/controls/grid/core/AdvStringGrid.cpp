@@ -60,6 +60,7 @@ TAdvStringGrid::TAdvStringGrid()
   ColumnSize.OnStretchColumn = [this](int Column) { StretchColumn(Column); };
   FixedFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   ActiveCellFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
+  ProgressAppearance.OnChange = [this](TGridProgressAppearance*) { Invalidate(); };
   // The window timer runs once the grid has a window.
   FGridTimer.SetEnabled(false);
   for (const char16_t* name : kFilterIcons) FFilterImages.Add(LoadIconResource(name));

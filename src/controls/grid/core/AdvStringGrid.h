@@ -1860,8 +1860,8 @@ public:
   virtual void DoOperationProgress(int /*Code*/, int /*Value*/) {}
   // The display column of fnFindInPresetCol and the row of fnFindInPresetRow.
   int FindSearchCol = 0, FindSearchRow = 0;
-  // The search footer's bar (made with the grid, shown with SearchFooter.Visible).
-  TSearchPanel& SearchPanel() { return *FSearchPanel; }
+  // The search footer's bar (made on first use, shown with SearchFooter.Visible).
+  TSearchPanel& SearchPanel();
   // Captions, hints, colours, font and visibility of the bar from SearchFooter.
   void UpdateSearchPanel();
   // The handlers of the bar's edit, buttons and check box.

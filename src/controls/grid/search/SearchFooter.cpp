@@ -10,8 +10,14 @@ constexpr TColor kNotFoundColor = 0x0000FF;
 }  // namespace
 
 void TAdvStringGrid::InitSearchPanel() {
+  SearchFooter.OnChange = [this](TSearchFooter*) { UpdateSearchPanel(); };
+}
+
+TSearchPanel& TAdvStringGrid::SearchPanel() {
+  // Made on first use: most grids never show their search footer.
+  if (FSearchPanel) return *FSearchPanel;
   FSearchPanel = std::make_unique<TSearchPanel>(this);
-  TSearchPanel& p = *FSearchPanel;
+  TSearchPanel& p = SearchPanel();
   p.SetVisible(false);
   p.OnEditChange = [this](TSearchPanel*) { SearchEditChange(); };
   p.OnForwardClick = [this](TSearchPanel*) { SearchFindNext(); };
@@ -21,12 +27,13 @@ void TAdvStringGrid::InitSearchPanel() {
   p.OnCreated = [this](TSearchPanel*) {
     if (OnCreatedSearchFooter) OnCreatedSearchFooter(this);
   };
-  SearchFooter.OnChange = [this](TSearchFooter*) { UpdateSearchPanel(); };
   UpdateSearchPanel();
+  return p;
 }
 
 void TAdvStringGrid::UpdateSearchPanel() {
-  TSearchPanel& p = *FSearchPanel;
+  if (!FSearchPanel && !SearchFooter.Visible()) return;
+  TSearchPanel& p = SearchPanel();
   p.FindNextCaption = SearchFooter.FindNextCaption();
   p.FindPrevCaption = SearchFooter.FindPrevCaption();
   p.HighlightCaption = SearchFooter.HighLightCaption();
@@ -50,9 +57,8 @@ void TAdvStringGrid::UpdateSearchPanel() {
 }
 
 void TAdvStringGrid::PlaceSearchPanel() {
-  // Resizing in the constructor comes before the bar exists.
-  if (!FSearchPanel || !HasParent()) return;
-  TSearchPanel& p = *FSearchPanel;
+  if (!HasParent() || (!FSearchPanel && !SearchFooter.Visible())) return;
+  TSearchPanel& p = SearchPanel();
   if (!p.HasParent()) p.SetParent(this);
   const TRect client = ClientRect();
   const int height = SearchPanelHeight();
@@ -61,7 +67,7 @@ void TAdvStringGrid::PlaceSearchPanel() {
 }
 
 TFindOptions TAdvStringGrid::SearchFooterOptions(TFindOptions Base, bool WithHidden) {
-  TSearchPanel& p = *FSearchPanel;
+  TSearchPanel& p = SearchPanel();
   TFindOptions o = Base;
   if (p.MatchCaseBox().Checked()) o |= fnMatchCase;
   if (SearchFooter.SearchActiveColumnOnly) o |= fnFindInCurrentCol;
@@ -82,7 +88,7 @@ TFindOptions TAdvStringGrid::SearchFooterOptions(TFindOptions Base, bool WithHid
 }
 
 void TAdvStringGrid::FooterHighlight(const String& Text) {
-  const bool matchCase = FSearchPanel->MatchCaseBox().Checked();
+  const bool matchCase = SearchPanel().MatchCaseBox().Checked();
   if (SearchFooter.SearchColumn >= 0) HighlightInColumn(false, matchCase, Text, SearchFooter.SearchColumn);
   else HighlightInGrid(false, matchCase, Text);
 }
@@ -93,7 +99,7 @@ void TAdvStringGrid::FooterUnHighlight() {
 }
 
 void TAdvStringGrid::SearchEditChange() {
-  TSearchPanel& p = *FSearchPanel;
+  TSearchPanel& p = SearchPanel();
   TRetEdit& edit = p.Edit();
   const String text = edit.Text();
   bool defaultSearch = true;
@@ -132,7 +138,7 @@ void TAdvStringGrid::SearchFindNext() { SearchFind(true); }
 void TAdvStringGrid::SearchFindPrevious() { SearchFind(false); }
 
 void TAdvStringGrid::SearchFind(bool Forward) {
-  TSearchPanel& p = *FSearchPanel;
+  TSearchPanel& p = SearchPanel();
   const String text = p.Edit().Text();
   if (!SearchFooter.AutoSearch) {
     if (text != FSearchLastText) FSearchLastPos = {-1, -1};
@@ -156,7 +162,7 @@ void TAdvStringGrid::SearchFind(bool Forward) {
 }
 
 void TAdvStringGrid::SearchHighlightClick() {
-  TSearchPanel& p = *FSearchPanel;
+  TSearchPanel& p = SearchPanel();
   if (p.HighlightButton().Down()) FooterHighlight(p.Edit().Text());
   else FooterUnHighlight();
 }
@@ -167,7 +173,7 @@ void TAdvStringGrid::SearchFooterClose() {
 }
 
 void TAdvStringGrid::FocusSearchEdit() {
-  if (FSearchPanel->HasParent()) FSearchPanel->Edit().SetFocus();
+  if (FSearchPanel && FSearchPanel->HasParent()) FSearchPanel->Edit().SetFocus();
 }
 
 void TAdvStringGrid::SearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction Action) {

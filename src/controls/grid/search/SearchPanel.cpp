@@ -8,6 +8,8 @@
 #include "platform/runtime/Resources.h"
 #include "platform/windows/Application.h"
 
+#include <map>
+
 // --- TRetEdit ---
 
 void TRetEdit::KeyDown(TKey& Key, TShiftState Shift) {
@@ -35,10 +37,14 @@ void TRetEdit::KeyPress(char16_t& Key) {
 // --- TSearchPanel ---
 
 TPixelImage SearchPanelGlyph(const String& Name) {
+  // Decoded once; copies share the pixels.
+  static std::map<String, TPixelImage> cache;
+  if (const auto it = cache.find(Name); it != cache.end()) return it->second;
   std::string png;
   TPixelImage image;
   if (!LoadDataResource(Name + u".png", png) || DecodeImage(png, image) != TImageCodecStatus::Ok)
     throw EResNotFound(u"Resource " + Name + u" not found");
+  cache.emplace(Name, image);
   return image;
 }
 

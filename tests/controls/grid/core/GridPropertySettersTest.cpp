@@ -75,6 +75,16 @@ TEST(GridPropertySetters, EachSetterStoresAndRepaintsOnlyOnAChange) {
   }
 }
 
+TEST(GridPropertySetters, TheOwnedFontsAndProgressLookRepaintTheGridWhenTheyChange) {
+  PaintedGrid f;
+  f.g.FixedFont.SetSize(f.g.FixedFont.Size() + 2);
+  EXPECT_GT(f.Settle(), 0);
+  f.g.ActiveCellFont.SetSize(f.g.ActiveCellFont.Size() + 2);
+  EXPECT_GT(f.Settle(), 0);
+  f.g.ProgressAppearance.SetCompleteColor(f.g.ProgressAppearance.CompleteColor() ^ 0xFF);
+  EXPECT_GT(f.Settle(), 0);
+}
+
 TEST(GridPropertySetters, TheMixerFactorIsClampedToAPercentage) {
   TAdvStringGrid g;
   g.SetSelectionColorMixerFactor(150);

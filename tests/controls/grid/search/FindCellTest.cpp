@@ -148,3 +148,22 @@ TEST(FindSortColumnPrefix, TheFirstDataRowWhoseTagFreeKeyStartsWithThePrefix) {
   g.SortSettings.Column = -1;
   EXPECT_EQ(g.FindSortColumnPrefix(u"AP"), -1);
 }
+
+TEST(FindSortColumnPrefix, TypingInASortedGridGoesToTheFirstRowStartingWithTheTypedLetters) {
+  TAdvStringGrid g;
+  g.SetColCount(3);
+  g.SetRowCount(5);
+  const char16_t* keys[] = {u"banana", u"cherry", u"cider", u"damson"};
+  for (int r = 1; r <= 4; ++r) g.SetCells(1, r, keys[r - 1]);
+  g.Navigation.AutoGotoWhenSorted = true;
+  g.Navigation.AutoGotoIncremental = true;
+  SimulateKey(g, 'C', 0, u"c");
+  EXPECT_EQ(g.Row(), 2);
+  SimulateKey(g, 'I', 0, u"i");
+  EXPECT_EQ(g.Row(), 3);
+  // No row starts with "ciz": the typed letters start over and the row stays.
+  SimulateKey(g, 'Z', 0, u"z");
+  EXPECT_EQ(g.Row(), 3);
+  SimulateKey(g, 'D', 0, u"d");
+  EXPECT_EQ(g.Row(), 4);
+}
