@@ -271,6 +271,8 @@ void TAdvStringGrid::UnHideRowsAll() {
   }
   FHiddenRows.clear();
   FHideLevel = 0;
+  // Every filter level is back with its rows.
+  FFilterLevels.clear();
   UpdateCellControls(false);
 }
 

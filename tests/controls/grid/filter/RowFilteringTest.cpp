@@ -96,6 +96,21 @@ TEST(RowFiltering, RowsHiddenOutsideTheFilterStayHiddenWhenItsLevelGoes) {
   EXPECT_EQ(Column0(g), (Texts{u"a1", u"b", u"a2", u"a3", u"c"}));
 }
 
+TEST(RowFiltering, ShowingEveryHiddenRowEndsTheFilterLevels) {
+  TAdvStringGrid g;
+  Fill(g, {u"a", u"b", u"c"});
+  g.Filter.Add().Condition = u"a";
+  g.SetFilterActive(true);
+  g.UnHideRowsAll();
+  EXPECT_EQ(g.FilterLevels(), 0);
+  EXPECT_EQ(Column0(g), (Texts{u"a", u"b", u"c"}));
+  g.SetFilterActive(true);
+  EXPECT_EQ(g.FilterLevels(), 1);
+  EXPECT_EQ(Column0(g), (Texts{u"a"}));
+  g.SetFilterActive(false);
+  EXPECT_EQ(Column0(g), (Texts{u"a", u"b", u"c"}));
+}
+
 TEST(RowFiltering, TheFloatingFooterRowStaysLastThroughALevel) {
   TAdvStringGrid g;
   Fill(g, {u"a", u"b", u"a", u""});
