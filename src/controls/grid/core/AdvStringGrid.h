@@ -5,6 +5,7 @@
 // pipeline and the cell text in painting/.
 #pragma once
 
+#include "controls/foundation/AdvHintInfo.h"
 #include "controls/foundation/GridProgressAppearance.h"
 #include "controls/grid/cells/BaseGrid.h"
 #include "controls/grid/cells/CellGraphic.h"
@@ -1920,6 +1921,10 @@ public:
   void SetMaxEditLength(int Value);
   void SetFixedFont(const TFont& Value);
   void SetDragScrollOptions(const TDragScrollOptions& Value) { DragScrollOptions.Assign(Value); }
+  // The grid's Office-style hint: its notes take each cell hint's text before OnOfficeHint.
+  TAdvHintInfo OfficeHint;
+  void SetOfficeHint(const TAdvHintInfo& Value) { OfficeHint.Assign(Value); }
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TAdvHintInfo& HintInfo)> OnOfficeHint;
   // The selection is drawn: ShowSelection, and with AutoHideSelection only while the grid has the
   // focus.
   virtual bool SelectionVisible();

@@ -191,3 +191,23 @@ TEST(GridEventDispatch, EachOperationFiresItsEventWhenAssigned) {
   EXPECT_FALSE(g.CanShowFixedDropDown(3));
   EXPECT_TRUE(g.CanShowFixedDropDown(2));
 }
+
+TEST(GridEventDispatch, TheOfficeHintTakesTheCellHintsTextBeforeItsEvent) {
+  TAdvStringGrid g;
+  g.OnGridHint = [](TAdvStringGrid*, int ARow, int ACol, String& Hint) {
+    Hint = u"ヒント " + IntToStr(ACol) + u"," + IntToStr(ARow);
+  };
+  String notes;
+  g.OnOfficeHint = [&](TAdvStringGrid*, int, int, TAdvHintInfo& Info) {
+    notes = Info.Notes().Text();
+    Info.Title = u"題";
+  };
+  String wide, hint;
+  g.GetCellHint(2, 3, wide, hint);
+  EXPECT_EQ(hint, u"ヒント 2,3");
+  EXPECT_EQ(notes.substr(0, 7), u"ヒント 2,3");
+  TAdvHintInfo copy;
+  copy.Title = u"別";
+  g.SetOfficeHint(copy);
+  EXPECT_EQ(g.OfficeHint.Title, u"別");
+}
