@@ -65,6 +65,12 @@ int TApplication::Run() {
 
 void TApplication::ProcessMessages() { QApplication::processEvents(); }
 
+bool TApplication::RightToLeft() const { return QGuiApplication::layoutDirection() == Qt::RightToLeft; }
+
+void TApplication::SetRightToLeft(bool Value) {
+  QGuiApplication::setLayoutDirection(Value ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
 void TApplication::Terminate() {
   FTerminated = true;
   QApplication::quit();

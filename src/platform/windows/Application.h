@@ -27,6 +27,10 @@ public:
   // Runs fn on the main thread from the message loop.
   void Queue(std::function<void()> fn);
   bool Headless() const;
+  // Whether the locale's writing runs right to left (windows then lay out mirrored).
+  bool RightToLeft() const;
+  // Sets the direction the locale gave (tests try the other one).
+  void SetRightToLeft(bool Value);
 
 private:
   String FTitle;

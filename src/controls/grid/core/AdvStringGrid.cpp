@@ -2,6 +2,7 @@
 
 #include "controls/foundation/StyleDetection.h"
 #include "controls/grid/focus/FocusFrame.h"
+#include "controls/grid/search/SearchPanel.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Resources.h"
 #include "platform/windows/ScrollWindow.h"
@@ -59,6 +60,7 @@ TAdvStringGrid::TAdvStringGrid()
   ColumnSize.OnStretchColumn = [this](int Column) { StretchColumn(Column); };
   FixedFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   ActiveCellFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
+  ProgressAppearance.OnChange = [this](TGridProgressAppearance*) { Invalidate(); };
   // The window timer runs once the grid has a window.
   FGridTimer.SetEnabled(false);
   for (const char16_t* name : kFilterIcons) FFilterImages.Add(LoadIconResource(name));
@@ -74,6 +76,7 @@ TAdvStringGrid::TAdvStringGrid()
   InitEditing();
   CreateCellEditors();
   InitScrolling();
+  InitSearchPanel();
 }
 
 void TAdvStringGrid::EndUpdate() {

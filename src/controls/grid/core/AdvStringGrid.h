@@ -5,6 +5,7 @@
 // pipeline and the cell text in painting/.
 #pragma once
 
+#include "controls/foundation/AdvHintInfo.h"
 #include "controls/foundation/GridProgressAppearance.h"
 #include "controls/grid/cells/BaseGrid.h"
 #include "controls/grid/cells/CellGraphic.h"
@@ -43,6 +44,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -62,6 +64,16 @@ class TComboBox;
 class TGridTransCombo;
 class TGridDateTimePicker;
 class TCellEditorSet;
+// Find and the search footer.
+class TSearchPanel;
+using TFindOptions = std::uint16_t;
+enum : TFindOptions {
+  fnMatchCase = 0x0001, fnMatchFull = 0x0002, fnMatchRegular = 0x0004, fnDirectionLeftRight = 0x0008,
+  fnMatchStart = 0x0010, fnFindInCurrentRow = 0x0020, fnFindInCurrentCol = 0x0040, fnIncludeFixed = 0x0080,
+  fnAutoGoto = 0x0100, fnIgnoreHTMLTags = 0x0200, fnBackward = 0x0400, fnIncludeHiddenColumns = 0x0800,
+  fnFindInPresetCol = 0x1000, fnFindInPresetRow = 0x2000, fnSelectedCells = 0x4000, fnIncludeHiddenRows = 0x8000
+};
+enum TSearchAction { saFindFirst, saFindPrevious, saFindNext };
 struct TGridCellEditors;
 // drop-down cell editors
 class TGridTrackbarDropDown;
@@ -484,6 +496,7 @@ public:
       OnCustomCellDraw, OnCustomCellBkgDraw;
   // --- mouse, wheel and panning, hints and balloons, border and focus glow (mouse/, hints/) ---
   TBalloonSettings Balloon{[this](TBalloonSettings*) { UpdateBalloon(); }};
+  void SetBalloon(const TBalloonSettings& Value) { Balloon.Assign(Value); }
   bool HTMLHint = false;
   int GetVersionNr() const { return 0x07010001; }
   String GetVersionString() const;
@@ -756,9 +769,9 @@ public:
   // Moves on to the next form control of a cell's HTML; a cell without one gives the grid the
   // focus.
   void FocusNextCellControl(int ACol, int ARow, const String& ControlID);
-  // The first data row whose tag-free text in the sort column begins with Prefix; -1 for none
-  // (the search part answers; none until it is there).
-  virtual int FindSortColumnPrefix(const String&) { return -1; }
+  // The first data row whose tag-free text in the sort column, upper-cased, begins with Prefix
+  // (upper case); -1 for none.
+  virtual int FindSortColumnPrefix(const String& Prefix);
 
   // --- window messages, focus and timers (GridWindowMessages.cpp) ---
   // Posts a registered grid message to the grid itself; it is handled from the message loop.
@@ -1295,6 +1308,8 @@ public:
   // Hides the listed display rows (ascending; others are skipped) as one new hide level, in one
   // pass over the rows.
   void HideRowList(const TIntList& List);
+  // Restores the rows of the newest hide level in place; the caller lowers the level count.
+  void UnHideRowsLastLevel();
   int HideLevel() const { return FHideLevel; }
   bool IsHiddenRow(int ARow) const;
   int GetHiddenRowCount() const { return NumHiddenRows(); }
@@ -1587,11 +1602,6 @@ public:
   std::function<void(TAdvStringGrid* Sender, int Column, int ItemIndex, const String& FriendlyName,
                      String& FilterCondition)>
       OnFilterSelect;
-  // The hidden-row hooks filtering stands on: hide the listed display rows (ascending) as one
-  // level, bring back the newest level. Until the hidden-row store takes them over they park the
-  // rows below RowCount, cells, objects and heights kept.
-  virtual void HideFilterRows(const TIntList& Rows);
-  virtual void UnHideFilterLevel();
   // Node and summary rows (a node or summary graphic in column 0), which FilterNormalCellsOnly
   // keeps out of filtering.
   virtual bool IsFilterExemptRow(int ARow);
@@ -1733,6 +1743,8 @@ private:
   int FHideLevel = 0;
   // Moves the cells of row From onto row To (emptied first); From is left empty.
   void MoveRowCells(int From, int To, int Cols);
+  // Restores the rows hidden as hide level Level, each at the display row of its real index.
+  void UnHideRowsOfLevel(int Level);
   // The record of a hidden real row, nullptr when the row is shown.
   const TGridItem* HiddenRowRecord(int ARow) const;
   // Width of each hidden real column when it was hidden.
@@ -1863,12 +1875,10 @@ private:
   std::shared_ptr<TDropRegistration> FDropRegistration;
   bool FOleDragRunning = false;
   // --- row filtering state (filter/RowFiltering.cpp) ---
-  struct TFilterHiddenRow {
-    int Row;     // display row it had when hidden
-    int Height;  // its height
-  };
-  // Per applied level, its rows in ascending order (parked at RowCount .. in that order).
-  std::vector<std::vector<TFilterHiddenRow>> FFilterLevels;
+  // The hide level of each applied filter level, oldest first.
+  std::vector<int> FFilterLevels;
+  // Restores the rows of the newest filter level.
+  void RemoveFilterLevelRows();
   int FFilterSavedFixedRows = 1;
   String FFilterIncrementalText;
   std::unique_ptr<TDropList> CreateFilterList(bool Check);
@@ -1889,4 +1899,101 @@ protected:
   bool GridMouseWheel(TShiftState Shift, int Delta, TPoint MousePos) {
     return TAdvStringGrid::DoMouseWheel(Shift, Delta, MousePos);
   }
+public:
+  // --- find and the search footer (search/) ---
+  // The next cell after From (before it with fnBackward) in the scan order whose text matches;
+  // From (-1, -1) starts at the first (last) cell of the range, and From at the range's end wraps
+  // to its other end. (-1, -1) when nothing matches. Columns are display columns and rows display
+  // rows unless the options include hidden ones (then real indexes).
+  TPoint FindCell(const TPoint& From, const String& Text, TFindOptions Options);
+  // The scan of FindCell without the update bracket, the scrolling and the progress ends.
+  TPoint FindCellLoop(const TPoint& From, const String& Text, TFindOptions Options);
+  // The cell against the text and options of the running search.
+  bool MatchFindCell(int ACol, int ARow);
+  // Progress of long operations: find reports (0, -1) at a fresh start, (1, row) per tested cell,
+  // (2, -1) when nothing was found and (4, -1) when a cell was.
+  virtual void DoOperationProgress(int /*Code*/, int /*Value*/) {}
+  // The display column of fnFindInPresetCol and the row of fnFindInPresetRow.
+  int FindSearchCol = 0, FindSearchRow = 0;
+  // The search footer's bar (made on first use, shown with SearchFooter.Visible).
+  TSearchPanel& SearchPanel();
+  // Captions, hints, colours, font and visibility of the bar from SearchFooter.
+  void UpdateSearchPanel();
+  // The handlers of the bar's edit, buttons and check box.
+  void SearchEditChange();
+  void SearchFindNext();
+  void SearchFindPrevious();
+  void SearchHighlightClick();
+  void SearchFooterClose();
+  // Ctrl+F with the footer shown: the edit takes the focus.
+  void FocusSearchEdit();
+  // The footer's last found cell, (-1, -1) when none.
+  TPoint SearchLastPos() const { return FSearchLastPos; }
+  virtual void SearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction Action);
+  std::function<void(TAdvStringGrid* Sender, const String& Value, bool& DefaultSearch)> OnSearchEditChange;
+  std::function<void(TAdvStringGrid* Sender, const String& Value, int ACol, int ARow, TSearchAction Action)>
+      OnSearchFooterAction;
+  std::function<void(TAdvStringGrid* Sender)> OnSearchFooterClose, OnCreatedSearchFooter;
+
+private:
+  void InitSearchPanel();
+  void PlaceSearchPanel();
+  void SearchFind(bool Forward);
+  // The options the footer's settings, highlight button and match-case box give.
+  TFindOptions SearchFooterOptions(TFindOptions Base, bool WithHidden);
+  void FooterHighlight(const String& Text);
+  void FooterUnHighlight();
+  std::unique_ptr<TSearchPanel> FSearchPanel;
+  TFindOptions FFindOptions = 0;
+  String FFindText;
+  bool FFindFound = false;
+  TPoint FSearchLastPos{-1, -1};
+  String FSearchLastText;
+
+public:
+  // --- property setters and event dispatch (core/GridPropertySetters.cpp) ---
+  // Each stores its value and repaints the grid only when the value changed.
+  void SetSelectionColor(TColor Value);
+  void SetSelectionColorTo(TColor Value);
+  void SetSelectionColorMixer(bool Value);
+  // Clamped to 0..100.
+  void SetSelectionColorMixerFactor(int Value);
+  void SetSelectionMirrorColor(TColor Value);
+  void SetSelectionMirrorColorTo(TColor Value);
+  void SetSelectionTextColor(TColor Value);
+  void SetSelectionRectangle(bool Value);
+  void SetSelectionResizer(bool Value);
+  void SetDefaultAlignment(TAlignment Value);
+  // These store and repaint unless an update bracket is open.
+  void SetVAlignment(TVAlignment Value);
+  // Also the in-place editor's word wrap.
+  void SetWordWrap(bool Value);
+  void SetFlat(bool Value);
+  // True sizes every column to its contents plus 10 pixels.
+  void SetAutoSize(bool Value);
+  // Also the in-place editor's limit.
+  void SetMaxEditLength(int Value);
+  void SetFixedFont(const TFont& Value);
+  void SetDragScrollOptions(const TDragScrollOptions& Value) { DragScrollOptions.Assign(Value); }
+  // The grid's Office-style hint: its notes take each cell hint's text before OnOfficeHint.
+  TAdvHintInfo OfficeHint;
+  void SetOfficeHint(const TAdvHintInfo& Value) { OfficeHint.Assign(Value); }
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TAdvHintInfo& HintInfo)> OnOfficeHint;
+  // The selection is drawn: ShowSelection, and with AutoHideSelection only while the grid has the
+  // focus.
+  virtual bool SelectionVisible();
+  // Event dispatch: each fires its event when assigned.
+  virtual void DoClickSort(int ACol);
+  virtual void DoPrintGetPageNum(int PageNum, int PageColNum, String& Text);
+  virtual void DoCheckBoxClick(int ACol, int ARow, bool State);
+  // From the scroll bar of a ctScrollbar cell.
+  virtual void DoScrollCell(int ACol, int ARow, int ScrollPosition, int ScrollMin, int ScrollMax);
+  virtual void DoRichEditSelectionChange();
+  // True unless OnCanShowFixedDropDown says otherwise.
+  virtual bool CanShowFixedDropDown(int ACol);
+  std::function<void(TAdvStringGrid* Sender, int PageNum, int PageColNum, String& PageNumString)> OnPrintGetPageNum;
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int ScrollPosition, int ScrollMin, int ScrollMax)>
+      OnScrollCell;
+  std::function<void(TAdvStringGrid* Sender)> OnRichEditSelectionChange;
+  std::function<void(TAdvStringGrid* Sender, int ACol, bool& CanShow)> OnCanShowFixedDropDown;
 };

@@ -3,6 +3,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "controls/grid/focus/FocusFrame.h"
+#include "controls/grid/search/SearchPanel.h"
 
 #include "platform/runtime/HandleException.h"
 #include "platform/windows/ThemeParts.h"
@@ -58,6 +59,7 @@ void TAdvStringGrid::CreateWnd() {
   FFooterPanel->SetParent(this);
   PlaceFooterPanel();
   if (OnCreatedFloatingFooter) OnCreatedFloatingFooter(this);
+  PlaceSearchPanel();
 }
 
 void TAdvStringGrid::Loaded() {
@@ -151,6 +153,7 @@ void TAdvStringGrid::Resize() {
   PaintFlatBorder();
   PlaceMetroBars();
   PlaceFooterPanel();
+  PlaceSearchPanel();
 }
 
 void TAdvStringGrid::SetIntegralHeight(bool Value) {

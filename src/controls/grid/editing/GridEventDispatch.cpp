@@ -34,10 +34,12 @@ void TAdvStringGrid::GetCellCursor(int ACol, int ARow, int X, int Y) {
 
 void TAdvStringGrid::GetCellHint(int ACol, int ARow, String& WideHint, String& Hint) {
   if (OnGridHint) OnGridHint(this, ARow, ACol, Hint);
+  OfficeHint.Notes().SetText(Hint);
   if (OnGridWideHint) {
     OnGridWideHint(this, ARow, ACol, WideHint);
     if (!WideHint.empty()) Hint = EncodeWideCellText(WideHint);
   }
+  if (OnOfficeHint) OnOfficeHint(this, ACol, ARow, OfficeHint);
 }
 
 void TAdvStringGrid::GetCellColor(int ACol, int ARow, TGridDrawState State, TBrush* Brush, TFont* Font) {

@@ -292,6 +292,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
       return;
     }
   }
+  if (Key == 'F' && ctrl && SearchFooter.Visible()) FocusSearchEdit();
   // Enter and F2 on a cell that cannot be edited.
   if (enterOrF2) {
     if ((Options() & goEditing) && !CellCanEdit(rc, Row())) {

@@ -86,13 +86,14 @@ void TAdvStringGrid::ApplyFilterLevel() {
     ++n;
     if (OnFilterProgress && total > 0) OnFilterProgress(this, Percent(n, total));
   }
-  HideFilterRows(failing);
+  FFilterLevels.push_back(FHideLevel);
+  HideRowList(failing);
   if (OnFilterProgress) OnFilterProgress(this, Percent(n, total));
 }
 
 void TAdvStringGrid::RemoveLastFilterLevel() {
   if (FFilterLevels.empty()) return;
-  UnHideFilterLevel();
+  RemoveFilterLevelRows();
   SetFixedRows(FFilterSavedFixedRows);
   RestoreSelectionRect();
   RefreshFooters();
@@ -120,7 +121,7 @@ void TAdvStringGrid::SetFilterActive(bool Value) {
     EndUpdate();
     FSelectionHidden = false;
   } else if (!FFilterLevels.empty()) {
-    UnHideFilterLevel();
+    RemoveFilterLevelRows();
     SetFixedRows(FFilterSavedFixedRows);
     RestoreSelectionRect();
   }
@@ -252,33 +253,14 @@ void TAdvStringGrid::SetFilterDropDownAuto(bool Value) {
   if (Value) FixedRowAlways = true;
 }
 
-void TAdvStringGrid::HideFilterRows(const TIntList& Rows) {
-  std::vector<TFilterHiddenRow> level;
-  for (int i = 0; i < Rows.Count(); ++i) {
-    const int r = Rows.Items(i);
-    if (r < 0 || r >= RowCount() || (!level.empty() && r <= level.back().Row)) continue;
-    level.push_back({r, RowHeights(r)});
-  }
-  // From the bottom up, each row moves to the end and leaves the count; the level's rows then
-  // lie just below RowCount in ascending order, above the older levels.
-  // The grid keeps at least one row: a last row that fails stays in view.
-  if (!level.empty() && static_cast<int>(level.size()) >= RowCount()) level.erase(level.begin());
-  for (auto it = level.rbegin(); it != level.rend(); ++it) {
-    MoveRow(it->Row, RowCount() - 1);
-    SetRowCount(RowCount() - 1);
-  }
-  FFilterLevels.push_back(std::move(level));
-}
-
-void TAdvStringGrid::UnHideFilterLevel() {
-  if (FFilterLevels.empty()) return;
-  const std::vector<TFilterHiddenRow> level = std::move(FFilterLevels.back());
+void TAdvStringGrid::RemoveFilterLevelRows() {
+  const int level = FFilterLevels.back();
   FFilterLevels.pop_back();
-  const int first = RowCount();
-  SetRowCount(RowCount() + static_cast<int>(level.size()));
-  for (std::size_t i = 0; i < level.size(); ++i) {
-    const int at = first + static_cast<int>(i);
-    SetRowHeights(at, level[i].Height);
-    MoveRow(at, level[i].Row);
+  // Rows hidden as a level after this one (contracted nodes) stay hidden.
+  if (level == FHideLevel - 1) {
+    UnHideRowsLastLevel();
+    --FHideLevel;
+  } else {
+    UnHideRowsOfLevel(level);
   }
 }

@@ -177,7 +177,8 @@ void TAdvStringGrid::PlaceFooterPanel() {
   const bool visible = FloatingFooter.Visible();
   const int height = visible ? std::max(0, FloatingFooter.Height - 1) : 0;
   const TRect client = ClientRect();
-  FFooterPanel->SetBounds(0, client.Bottom - height, client.Width(), height);
+  // Above the search footer's bar when that is shown.
+  FFooterPanel->SetBounds(0, client.Bottom - SearchPanelHeight() - height, client.Width(), height);
   FFooterPanel->SetVisible(visible);
   FFooterPanel->Invalidate();
 }

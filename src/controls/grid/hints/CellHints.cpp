@@ -80,9 +80,10 @@ void TAdvStringGrid::HintShow(THintInfo& Info) {
   if (!FHintWindow) FHintWindow = std::make_unique<THTMLHintWindow>();
   FHintWindow->Color = HintColor;
   FHintWindow->Font.Assign(Font());
+  THTMLHintWindow::WideHintFontName() = Font().Name();
   TRect r = FHintWindow->CalcHintRect(std::max(Width(), 300), text);
   r = {Info.HintPos.X, Info.HintPos.Y, Info.HintPos.X + r.Width(), Info.HintPos.Y + r.Height()};
-  FHintWindow->ActivateHint(r, text);
+  FHintWindow->ActivateHintData(r, text, this);
   Info.HintStr.clear();
 }
 

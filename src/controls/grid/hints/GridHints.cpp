@@ -1,13 +1,14 @@
 // The hint window, the balloon window and their text rules, and the flat border's strips.
 #include "controls/grid/hints/GridHints.h"
 
-#include "controls/foundation/HtmlRenderer.h"
+#include "controls/foundation/AdvUtil.h"
+#include "controls/foundation/GridHtmlRenderer.h"
+#include "controls/grid/core/AdvStringGrid.h"
 #include "platform/gdi/DrawText.h"
 
 #include <algorithm>
 
 namespace {
-constexpr int kHintMarginX = 3, kHintMarginY = 2;
 constexpr std::size_t kBalloonTextMax = 2048, kBalloonTextKept = 2045;
 constexpr std::size_t kBalloonTitleMax = 100, kBalloonTitleKept = 97;
 constexpr int kBalloonMaxWidth = 300, kBalloonMargin = 8, kIconSize = 16;
@@ -17,18 +18,30 @@ struct THtmlLayout {
   int Width = 0, Height = 0;
 };
 
-THtmlLayout LayOutHtml(TCanvas& Canvas, const String& Text, const TRect& Rect, bool Draw) {
-  String anchor, plain, focus;
-  int ex = 0, ey = 0, count = 0, hit = -1;
-  TRect hitRect;
-  DrawHtmlText(Canvas, Text, Rect, nullptr, -1, -1, -1, -1, 0, false, !Draw, false, false, true, false, true,
-               1.0, 0xFF0000, clNone, clNone, 0x808080, anchor, plain, focus, ex, ey, count, hit, hitRect,
-               nullptr, nullptr, 0, false);
-  return {ex, ey};
-}
 }  // namespace
 
 // --- hint window ---
+
+namespace {
+constexpr TColor kCl3DDkShadow = clSystemColor | 21, kCl3DLight = clSystemColor | 22;
+// Hints are measured within this width from the rectangle's left.
+constexpr int kHintMeasureWidth = 1008;
+// Extra width of a wide and of an HTML hint, and the extra height of both.
+constexpr int kWideExtra = 8, kHtmlExtra = 16, kExtraHeight = 4;
+
+bool IsWideHint(const String& Text) { return GetTextType(Text, true) == 5; }
+
+THtmlLayout LayOutGridHtml(TCanvas& Canvas, const String& Text, const TRect& Rect, bool Draw,
+                           const TCustomImageList* Images, TPictureContainer* Pictures) {
+  String anchor, plain, focus, title, id, value, type;
+  int ex = 0, ey = 0, count = 0, hit = -1;
+  TRect hitRect, controlRect;
+  DrawHtmlTextEx(Canvas, Text, Rect, Images, -1, -1, -1, -1, 0, false, !Draw, false, false, true, false, true, false,
+                 1.0, 0xFF0000, clNone, clNone, 0x808080, anchor, plain, focus, title, ex, ey, count, hit, hitRect,
+                 controlRect, id, value, type, nullptr, Pictures, nullptr, false);
+  return {ex, ey};
+}
+}  // namespace
 
 class THTMLHintWindow::TView : public TCustomControl {
 public:
@@ -37,11 +50,30 @@ public:
 protected:
   void Paint() override {
     TCanvas& c = Canvas();
+    TRect r = ClientRect();
+    c.Brush().SetStyle(TBrushStyle::bsSolid);
     c.Brush().SetColor(FOwner.Color);
-    c.Pen().SetColor(0x000000);
-    c.Rectangle(0, 0, Width(), Height());
+    c.FillRect(r);
+    c.Pen().SetColor(kCl3DLight);
+    c.MoveTo(r.Left, r.Bottom - 2);
+    c.LineTo(r.Left, r.Top);
+    c.LineTo(r.Right - 1, r.Top);
+    c.Pen().SetColor(kCl3DDkShadow);
+    c.MoveTo(r.Left, r.Bottom - 1);
+    c.LineTo(r.Right - 1, r.Bottom - 1);
+    c.LineTo(r.Right - 1, r.Top - 1);
+    TRect t{r.Left + 4, r.Top, r.Right - 4, r.Bottom};
+    t.Top += (r.Height() - FOwner.FTextHeight) / 2;
+    t.Bottom = t.Top + FOwner.FTextHeight + 8;
     c.Font().Assign(FOwner.Font);
-    LayOutHtml(c, FOwner.FText, {kHintMarginX, kHintMarginY, Width() - kHintMarginX, Height() - kHintMarginY}, true);
+    c.Brush().SetStyle(TBrushStyle::bsClear);
+    if (IsWideHint(FOwner.FText)) {
+      c.Font().SetName(WideHintFontName());
+      DrawText(c.RequireTextHandle(), DecodeWideCellText(FOwner.FText), t, DT_SINGLELINE | DT_NOPREFIX);
+    } else {
+      LayOutGridHtml(c, FOwner.FText, t, true, FOwner.Images, FOwner.PictureContainer);
+    }
+    c.Brush().SetStyle(TBrushStyle::bsSolid);
   }
 
 private:
@@ -57,19 +89,62 @@ THTMLHintWindow::~THTMLHintWindow() {
   FView->SetParent(static_cast<TCustomControl*>(nullptr));
 }
 
-TRect THTMLHintWindow::CalcHintRect(int MaxWidth, const String& Text) {
+String& THTMLHintWindow::WideHintFontName() {
+  static String name = u"Tahoma";
+  return name;
+}
+
+TSize THTMLHintWindow::MeasureText(int MaxWidth, const String& Text) {
   TCanvas& c = FView->Canvas();
   c.Font().Assign(Font);
-  const THtmlLayout l = LayOutHtml(c, Text, {0, 0, std::max(MaxWidth - 2 * kHintMarginX, 1), 10000}, false);
-  return {0, 0, std::min(MaxWidth, l.Width + 2 * kHintMarginX), l.Height + 2 * kHintMarginY};
+  if (IsWideHint(Text)) {
+    c.Font().SetName(WideHintFontName());
+    TRect r{0, 0, 0, 0};
+    DrawText(c.RequireTextHandle(), DecodeWideCellText(Text), r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    return {r.Width(), r.Height()};
+  }
+  const THtmlLayout l = LayOutGridHtml(c, Text, {0, 0, std::max(MaxWidth, 1), 10000}, false, Images, PictureContainer);
+  return {l.Width, l.Height};
+}
+
+TRect THTMLHintWindow::CalcHintRect(int MaxWidth, const String& Text) {
+  const TSize s = MeasureText(MaxWidth, Text);
+  return {0, 0, s.cx, s.cy};
 }
 
 void THTMLHintWindow::ActivateHint(const TRect& Rect, const String& Text) {
   FText = Text;
-  FForm->SetBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
-  FView->SetBounds(0, 0, Rect.Width(), Rect.Height());
+  const int extra = IsWideHint(Text) ? kWideExtra : kHtmlExtra;
+  const TSize s = MeasureText(kHintMeasureWidth, Text);
+  FTextWidth = s.cx;
+  FTextHeight = s.cy;
+  TRect r = Rect;
+  r.Right = r.Left + FTextWidth + extra;
+  r.Bottom = r.Top + FTextHeight + kExtraHeight;
+  // On the screen that holds the corner: 2 pixels inside its right and bottom edges.
+  const TRect screen = ScreenWorkAreaAt({Rect.Left, Rect.Top});
+  if (r.Right > screen.Right) {
+    const int shift = r.Right - (screen.Right - 2);
+    r.Left -= shift;
+    r.Right -= shift;
+  }
+  if (r.Bottom > screen.Bottom) {
+    r.Bottom = screen.Bottom - 2;
+    r.Top = r.Bottom - FTextHeight - kExtraHeight;
+  }
+  FForm->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  FView->SetBounds(0, 0, r.Width(), r.Height());
   FForm->Show();
   FView->Invalidate();
+}
+
+void THTMLHintWindow::ActivateHintData(const TRect& Rect, const String& Text, const TCustomControl* Data) {
+  if (const auto* grid = dynamic_cast<const TAdvStringGrid*>(Data)) Images = grid->GridImages;
+  ActivateHint(Rect, Text);
+}
+
+TRect THTMLHintWindow::BoundsRect() const {
+  return FForm->BoundsRect();
 }
 
 void THTMLHintWindow::ReleaseHandle() {
@@ -80,6 +155,15 @@ void THTMLHintWindow::ReleaseHandle() {
 bool THTMLHintWindow::Showing() const { return FForm->Visible(); }
 
 // --- balloon ---
+
+void TBalloonSettings::Assign(const TBalloonSettings& Source) {
+  TextColor = Source.TextColor;
+  BackgroundColor = Source.BackgroundColor;
+  InitialDelay = Source.InitialDelay;
+  AutoHideDelay = Source.AutoHideDelay;
+  ReshowDelay = Source.ReshowDelay;
+  FEnable = Source.FEnable;
+}
 
 void TBalloonSettings::SetEnable(bool Value) {
   if (FEnable == Value) return;

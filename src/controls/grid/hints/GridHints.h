@@ -15,26 +15,43 @@
 #include <vector>
 
 
-// A pop-up that shows a mini-HTML text on the hint colour.
+class TCustomImageList;
+class TPictureContainer;
+
+// A pop-up that shows a hint text: mini-HTML with the owner grid's images, or a text starting
+// with the wide-text marker "|\" decoded and drawn as one plain line in the wide-hint font.
 class THTMLHintWindow {
 public:
   THTMLHintWindow();
   ~THTMLHintWindow();
-  // The window's rectangle (at 0, 0) for Text, lines broken at MaxWidth pixels.
+  // The window's rectangle (at 0, 0) for Text: HTML lines broken at MaxWidth pixels, a wide text
+  // on one line.
   TRect CalcHintRect(int MaxWidth, const String& Text);
-  // Shows Text in Rect (screen coordinates).
+  // Sizes Rect (screen coordinates, from its top-left corner) to Text, keeps it on the screen
+  // that holds that corner (2 pixels inside its right and bottom edges) and shows it there.
   void ActivateHint(const TRect& Rect, const String& Text);
+  // With a grid as Data the images come from the grid; other data keeps the earlier ones.
+  void ActivateHintData(const TRect& Rect, const String& Text, const TCustomControl* Data);
   void ReleaseHandle();
   bool Showing() const;
   const String& Text() const { return FText; }
+  // The window's rectangle on the screen.
+  TRect BoundsRect() const;
   TColor Color = clInfoBk;
   TFont Font;
+  const TCustomImageList* Images = nullptr;
+  TPictureContainer* PictureContainer = nullptr;
+  // The face of wide hints, shared by every hint window; the grid sets it to its font's name.
+  static String& WideHintFontName();
 
 private:
   class TView;
+  // Text's width and height as the window draws it (lines broken at MaxWidth).
+  TSize MeasureText(int MaxWidth, const String& Text);
   std::unique_ptr<TForm> FForm;
   std::unique_ptr<TView> FView;
   String FText;
+  int FTextHeight = 0, FTextWidth = 0;
 };
 
 // Balloon tool tips of the cells.
@@ -50,6 +67,8 @@ public:
   std::uint8_t Transparency = 0;
   TColor BackgroundColor = clNone, TextColor = clNone;
   std::function<void(TBalloonSettings*)> OnEnableChange;
+  // The colours, delays and Enable (without OnEnableChange); not Transparency.
+  void Assign(const TBalloonSettings& Source);
 
 private:
   bool FEnable = false;

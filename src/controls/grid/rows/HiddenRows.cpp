@@ -105,6 +105,8 @@ void TAdvStringGrid::HideRows(int FromRow, int ToRow) {
     if (IsHiddenRow(r)) continue;
     auto item = std::make_unique<TGridItem>();
     item->Idx = r;
+    // Rows hidden one by one belong to no hide level: restoring a level leaves them hidden.
+    item->Level = -1;
     item->Height = RowHeights(display);
     for (int c = 0; c < cols; ++c) item->Items().AddObject(GridCells(c, display), GridObjects(c, display));
     made.push_back(std::move(item));
@@ -186,7 +188,13 @@ void TAdvStringGrid::HideRowList(const TIntList& List) {
     // The one-pass compaction needs strictly ascending rows inside the grid.
     if (v >= 0 && v < RowCount() && (rows.empty() || v > rows.back())) rows.push_back(v);
   }
-  if (rows.empty()) return;
+  // The grid keeps one row: a list naming every row leaves the first of them in view.
+  if (!rows.empty() && static_cast<int>(rows.size()) >= RowCount()) rows.erase(rows.begin());
+  if (rows.empty()) {
+    // An empty level is a level all the same: it is removed like any other.
+    ++FHideLevel;
+    return;
+  }
   std::vector<std::unique_ptr<TGridItem>> made;
   std::size_t h = 0;
   int hiddenBefore = 0;
@@ -263,5 +271,67 @@ void TAdvStringGrid::UnHideRowsAll() {
   }
   FHiddenRows.clear();
   FHideLevel = 0;
+  // Every filter level is back with its rows.
+  FFilterLevels.clear();
+  UpdateCellControls(false);
+}
+
+void TAdvStringGrid::UnHideRowsLastLevel() {
+  if (FHideLevel > 0) UnHideRowsOfLevel(FHideLevel - 1);
+}
+
+void TAdvStringGrid::UnHideRowsOfLevel(int Level) {
+  // Each record of the level returns to the display row its real index takes among the rows that
+  // stay hidden; the store is in real-index order, so one pass counts those before it.
+  std::vector<std::unique_ptr<TGridItem>> back, kept;
+  std::vector<int> at;
+  for (auto& item : FHiddenRows) {
+    if (item->Level == Level) {
+      at.push_back(item->Idx - static_cast<int>(kept.size()));
+      back.push_back(std::move(item));
+    } else {
+      kept.push_back(std::move(item));
+    }
+  }
+  FHiddenRows = std::move(kept);
+  if (back.empty()) return;
+  if (Row() >= RowCount()) MoveToCell(FixedCols(), FixedRows());
+  const int n = static_cast<int>(back.size());
+  const int old = RowCount();
+  const int count = old + n;
+  // Targets strictly ascending inside the new count, whatever the records say, so every record
+  // and every shown row finds a place.
+  for (int i = 0; i < n; ++i) {
+    auto& d = at[static_cast<std::size_t>(i)];
+    d = std::max(d, i == 0 ? 0 : at[static_cast<std::size_t>(i) - 1] + 1);
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    auto& d = at[static_cast<std::size_t>(i)];
+    d = std::min(d, i == n - 1 ? count - 1 : at[static_cast<std::size_t>(i) + 1] - 1);
+  }
+  const int cols = ColCount() + FHiddenColCount;
+  std::vector<int> heights;
+  heights.reserve(static_cast<std::size_t>(old));
+  for (int r = 0; r < old; ++r) heights.push_back(RowHeights(r));
+  SetRowCount(count);
+  int s = old - 1;
+  for (int t = count - 1, cur = n - 1; t >= 0 && cur >= 0; --t) {
+    if (at[static_cast<std::size_t>(cur)] == t) {
+      CellStore().ClearRow(t);
+      const TStringList& cells = back[static_cast<std::size_t>(cur)]->Items();
+      for (int c = 0; c < cells.Count(); ++c) {
+        if (!cells[c].empty()) SetGridCells(c, t, cells[c]);
+        if (void* o = cells.Objects(c)) SetGridObjects(c, t, static_cast<TObject*>(o));
+      }
+      SetRowHeights(t, back[static_cast<std::size_t>(cur)]->Height);
+      --cur;
+    } else {
+      if (s < t) {
+        MoveRowCells(s, t, cols);
+        SetRowHeights(t, heights[static_cast<std::size_t>(s)]);
+      }
+      --s;
+    }
+  }
   UpdateCellControls(false);
 }

@@ -59,6 +59,110 @@ TEST(RowFiltering, AFilterLevelHidesFailingRowsAndSwitchingOffRestoresTheOrder) 
   EXPECT_EQ(Column0(g), (Texts{u"apple", u"cherry", u"apricot"}));
 }
 
+TEST(RowFiltering, FilteredRowsLeaveForTheHiddenRowStoreWithTheirCellsAndHiddenColumns) {
+  TAdvStringGrid g;
+  Fill(g, {u"apple", u"banana", u"cherry", u"apricot"}, {u"1", u"2", u"3", u"4"});
+  g.SetColors(0, 2, 0x00FF00);
+  g.HideColumn(1);
+  g.Filter.Add().Condition = u"ap*";
+  g.SetFilterActive(true);
+  // Real rows 2 and 3 are hidden; display row 2 is real row 4.
+  EXPECT_EQ(g.GetHiddenRowCount(), 2);
+  EXPECT_TRUE(g.IsHiddenRow(2));
+  EXPECT_TRUE(g.IsHiddenRow(3));
+  EXPECT_EQ(g.RealRowIndex(2), 4);
+  EXPECT_EQ(g.HideLevel(), 1);
+  g.UnHideColumn(1);
+  g.SetFilterActive(false);
+  EXPECT_EQ(g.GetHiddenRowCount(), 0);
+  EXPECT_EQ(g.HideLevel(), 0);
+  EXPECT_EQ(g.Colors(0, 2), 0x00FF00);
+  Texts col1;
+  for (int r = 1; r < g.RowCount(); ++r) col1.push_back(g.Cells(1, r));
+  EXPECT_EQ(col1, (Texts{u"1", u"2", u"3", u"4"}));
+}
+
+TEST(RowFiltering, RowsHiddenOutsideTheFilterStayHiddenWhenItsLevelGoes) {
+  TAdvStringGrid g;
+  Fill(g, {u"a1", u"b", u"a2", u"a3", u"c"});
+  g.HideRow(3);  // "a2"
+  g.Filter.Add().Condition = u"a*";
+  g.SetFilterActive(true);
+  EXPECT_EQ(Column0(g), (Texts{u"a1", u"a3"}));
+  g.SetFilterActive(false);
+  EXPECT_EQ(Column0(g), (Texts{u"a1", u"b", u"a3", u"c"}));
+  EXPECT_TRUE(g.IsHiddenRow(3));
+  g.UnHideRowsAll();
+  EXPECT_EQ(Column0(g), (Texts{u"a1", u"b", u"a2", u"a3", u"c"}));
+}
+
+TEST(RowFiltering, ShowingEveryHiddenRowEndsTheFilterLevels) {
+  TAdvStringGrid g;
+  Fill(g, {u"a", u"b", u"c"});
+  g.Filter.Add().Condition = u"a";
+  g.SetFilterActive(true);
+  g.UnHideRowsAll();
+  EXPECT_EQ(g.FilterLevels(), 0);
+  EXPECT_EQ(Column0(g), (Texts{u"a", u"b", u"c"}));
+  g.SetFilterActive(true);
+  EXPECT_EQ(g.FilterLevels(), 1);
+  EXPECT_EQ(Column0(g), (Texts{u"a"}));
+  g.SetFilterActive(false);
+  EXPECT_EQ(Column0(g), (Texts{u"a", u"b", u"c"}));
+}
+
+TEST(RowFiltering, TheFloatingFooterRowStaysLastThroughALevel) {
+  TAdvStringGrid g;
+  Fill(g, {u"a", u"b", u"a", u""});
+  g.SetRowHeights(4, 37);  // the footer row's own height marks it
+  g.FloatingFooter.SetVisible(true);
+  ASSERT_EQ(g.FixedFooters(), 1);
+  auto data = [&] {
+    Texts out;
+    for (int r = 1; r < g.RowCount() - 1; ++r) out.push_back(g.Cells(0, r));
+    return out;
+  };
+  g.Filter.Add().Condition = u"a";
+  g.SetFilterActive(true);
+  EXPECT_EQ(data(), (Texts{u"a", u"a"}));
+  EXPECT_EQ(g.RowHeights(g.RowCount() - 1), 37);
+  g.SetFilterActive(false);
+  EXPECT_EQ(data(), (Texts{u"a", u"b", u"a"}));
+  EXPECT_EQ(g.RowHeights(g.RowCount() - 1), 37);
+}
+
+TEST(RowFiltering, ALevelFailingEveryRowKeepsOneAndGivesBackExactlyTheRows) {
+  TAdvStringGrid g;
+  g.SetColCount(2);
+  g.SetRowCount(3);
+  g.SetFixedRows(0);
+  for (int r = 0; r < 3; ++r) g.SetCells(0, r, String(1, static_cast<char16_t>(u'x' + r)));
+  g.Filter.Add().Condition = u"none";
+  g.SetFilterActive(true);
+  EXPECT_EQ(g.RowCount(), 1);
+  EXPECT_EQ(g.Cells(0, 0), u"x");
+  g.SetFilterActive(false);
+  EXPECT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(Column0(g), (Texts{u"x", u"y", u"z"}));
+}
+
+TEST(RowFiltering, AFilterLevelUnderContractedNodesComesBackWithoutOpeningThem) {
+  TAdvStringGrid g;
+  Fill(g, {u"a", u"b", u"c", u"d"});
+  g.Filter.Add().Condition = u"!b";
+  g.SetFilterActive(true);
+  ASSERT_EQ(Column0(g), (Texts{u"a", u"c", u"d"}));
+  // A level of another kind on top: rows 1 and 2 ("c", "d") hidden by a row list.
+  TIntList rows;
+  rows.Add(2);
+  rows.Add(3);
+  g.HideRowList(rows);
+  ASSERT_EQ(Column0(g), (Texts{u"a"}));
+  g.SetFilterActive(false);
+  EXPECT_EQ(Column0(g), (Texts{u"a", u"b"}));
+  EXPECT_EQ(g.FilterLevels(), 0);
+}
+
 TEST(RowFiltering, EachSwitchOnAppliesALevelAndEachSwitchOffRemovesOne) {
   TAdvStringGrid g;
   Fill(g, {u"ab", u"ac", u"b", u"abc"});
