@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -74,6 +75,34 @@ std::vector<String> LocalFilesOf(const QMimeData* Mime) {
   for (const QUrl& url : Mime->urls())
     if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdU16String());
   return paths;
+}
+
+namespace {
+// The MIME type without its parameters ("text/plain;charset=utf-8" gives "text/plain").
+std::string BaseMimeType(const QString& format) {
+  return format.section(QLatin1Char(';'), 0, 0).trimmed().toLower().toStdString();
+}
+}  // namespace
+
+TDropFormats FormatsOf(const QMimeData* mime, const std::vector<std::string>& wanted) {
+  TDropFormats formats;
+  if (!mime) return formats;
+  for (const QString& format : mime->formats()) {
+    const std::string base = BaseMimeType(format);
+    if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), base) == wanted.end()) continue;
+    bool seen = false;
+    for (const TDropFormat& f : formats) seen = seen || f.MimeType == base;
+    if (seen) continue;
+    const QByteArray bytes = mime->data(format);
+    if (std::size_t(bytes.size()) > kMaxDropFormatBytes) continue;
+    formats.push_back({base, std::string(bytes.constData(), std::size_t(bytes.size()))});
+  }
+  return formats;
+}
+
+TDropFormats DropFormatsOf(const TDropData& Data) {
+  TDropData forms{nullptr, Data.Payload, Data.FileNames};
+  return FormatsOf(MimeDataOf(forms).get(), {});
 }
 
 TDropData DropDataOf(const QMimeData* Mime) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum TDragState : int { dsDragEnter, dsDragLeave, dsDragMove };
@@ -50,6 +51,21 @@ using TDropFormats = std::vector<TDropFormat>;
 
 // A form's bytes beyond this are not read: the form counts as absent.
 inline constexpr std::size_t kMaxDropFormatBytes = std::size_t(16) << 20;
+
+// The forms a drag of this program offers other programs: its payload's forms, and its files as a
+// URI list (MIME types without parameters, the first of each type). Tests hand these to
+// SimulateDragDrop.
+TDropFormats DropFormatsOf(const TDropData& Data);
+
+// Reading untrusted forms (DropFormats.cpp). The bytes up to the first zero byte, as a C string
+// of the desktop's formats ends there.
+std::string_view DropFormText(std::string_view bytes);
+// The entries of a URI list in order, comments and blank lines left out; empty for none.
+std::vector<std::string_view> UriListEntries(std::string_view bytes);
+// A local path from one entry of a URI list: a "file:" URI naming this machine, percent-decoded,
+// absolute, without zero bytes; empty for anything else (another scheme or host, a relative or
+// broken path).
+String LocalPathOfUri(std::string_view uri);
 
 // Receives the drags over a control that registered it (TCustomControl::RegisterDragDrop). The
 // data comes in the forms the target asked for, in the order the source offers them; points

@@ -57,6 +57,11 @@ TAdvStringGrid::TAdvStringGrid()
   ScrollWidth = TScrollWindow::ScrollBarSize;
   Bands.OnChange = [this](TBands*) { Invalidate(); };
   ColumnSize.OnStretchColumn = [this](int Column) { StretchColumn(Column); };
+  DragDropSettings.RegisterDropTarget = [this] {
+    SetOleDropTarget(true);
+    return OleDropTarget();
+  };
+  DragDropSettings.RevokeDropTarget = [this] { SetOleDropTarget(false); };
   FixedFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   ActiveCellFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   // The window timer runs once the grid has a window.
