@@ -95,3 +95,25 @@ TEST(FormControlEditors, OtherControlTypesOpenNothing) {
   f.grid.FormControlEditDone();
   EXPECT_TRUE(f.done.empty());
 }
+
+// A MASK control edits through the mask its PROP gives: literals stay, a position takes only its
+// kind of character, and the value written back keeps the literals as the mask says. MAXLEN
+// limits what an EDIT control takes.
+TEST(FormControlEditors, AMaskControlEditsThroughItsMaskAndMaxLenLimits) {
+  FormGrid f;
+  const String cell = u"<CONTROL TYPE=\"MASK\" ID=\"t\" VALUE=\"\" PROP=\"!90:00;1;_\">";
+  f.grid.SetCells(2, 1, cell);
+  f.grid.ShowFormControlEditor(cell, u"MASK", u"t", u"", kRect, 2, 2, 1);
+  TCustomEdit& e = *f.grid.FormControlEdit();
+  EXPECT_EQ(e.Text(), u"__:__");
+  for (char16_t c : String(u"1x2:34")) SimulateKey(e, TKey('A'), 0, String(1, c));
+  EXPECT_EQ(e.Text(), u"12:34");
+  f.grid.FormControlEditDone();
+  EXPECT_NE(f.grid.Cells(2, 1).find(u"VALUE=\"12:34\""), String::npos);
+
+  const String limited = u"<CONTROL TYPE=\"EDIT\" ID=\"n\" VALUE=\"\" MAXLEN=\"3\">";
+  f.grid.SetCells(2, 2, limited);
+  f.grid.ShowFormControlEditor(limited, u"EDIT", u"n", u"", kRect, 2, 2, 2);
+  for (char16_t c : String(u"abcde")) SimulateKey(e, TKey('A'), 0, String(1, c));
+  EXPECT_EQ(e.Text(), u"abc");
+}
