@@ -69,7 +69,10 @@ void TAdvStringGrid::ShowFormControlEditor(const String& CellText, const String&
   if (at >= 0) c.SetItemIndex(at);
   // A value that is not among the items still shows.
   if (editable || at >= 0) c.SetText(CtrlValue);
+  c.SetDropDownCount(dropCount);
+  c.SetMaxLength(GetHtmlControlMaxLen(CellText, CtrlID));
   c.Show();
+  c.SetDroppedDown(true);
   c.SetFocus();
 }
 

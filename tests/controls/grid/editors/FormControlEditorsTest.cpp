@@ -78,6 +78,9 @@ TEST(FormControlEditors, TheComboListsItsItemsAndKeepsAValueThatIsNotAmongThem) 
   EXPECT_EQ(c.Style(), csDropDown);
   EXPECT_EQ(c.Items.Count(), 2);
   EXPECT_EQ(c.Text(), u"秋");
+  EXPECT_EQ(c.DropDownCount(), 4);
+  EXPECT_TRUE(c.DroppedDown());
+  c.SetDroppedDown(false);
   c.SimulateSelect(1);
   EXPECT_EQ(selected, std::vector<int>{1});
   f.grid.FormControlEditDone();
@@ -116,4 +119,17 @@ TEST(FormControlEditors, AMaskControlEditsThroughItsMaskAndMaxLenLimits) {
   f.grid.ShowFormControlEditor(limited, u"EDIT", u"n", u"", kRect, 2, 2, 2);
   for (char16_t c : String(u"abcde")) SimulateKey(e, TKey('A'), 0, String(1, c));
   EXPECT_EQ(e.Text(), u"abc");
+}
+
+TEST(FormControlEditors, MaxLenLimitsWhatTheComboTakes) {
+  FormGrid f;
+  const String cell = u"<CONTROL TYPE=\"COMBO\" ID=\"k\" VALUE=\"\" MAXLEN=\"3\">";
+  f.grid.SetCells(2, 1, cell);
+  f.grid.ShowFormControlEditor(cell, u"COMBO", u"k", u"", kRect, 2, 2, 1);
+  TComboBox& c = *f.grid.FormControlCombo();
+  c.SetDroppedDown(false);
+  c.SimulateTyping(u"春夏秋冬");
+  EXPECT_EQ(c.Text(), u"春夏秋");
+  f.grid.FormControlEditDone();
+  EXPECT_NE(f.grid.Cells(2, 1).find(u"VALUE=\"春夏秋\""), String::npos);
 }
