@@ -3,10 +3,12 @@
 #include "platform/windows/DragDrop_p.h"
 #include "platform/windows/DragDropTesting.h"
 
+#include "platform/image/PixelImage_p.h"
 #include "platform/windows/Controls_p.h"
 
 #include <QApplication>
 #include <QDrag>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <QUrl>
@@ -28,6 +30,7 @@ std::optional<TCurrentDrag> gCurrent;
 std::uint64_t gSerial = 0;
 std::function<bool(const TDropData&)> gHandler;
 TDropEffect gTestEffect = deCopy;
+TDragPictureInfo gLastPicture;
 
 bool IsCurrent(const TDropData& Data) {
   return gCurrent && gCurrent->Data.Source == Data.Source && gCurrent->Data.Payload == Data.Payload;
@@ -39,6 +42,7 @@ QByteArray NameOf(std::uint64_t serial) {
 }  // namespace
 
 void SetDragEffectForTesting(TDropEffect Effect) { gTestEffect = Effect; }
+TDragPictureInfo LastDragPictureForTesting() { return gLastPicture; }
 
 void SetDragDropHandlerForTesting(std::function<bool(const TDropData& Data)> Handler) {
   gHandler = std::move(Handler);
@@ -127,13 +131,19 @@ bool RunDrag(QObject* Origin, TObject* Source, PDragPayload Payload) {
   return action != Qt::IgnoreAction;
 }
 
-TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload) {
+TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload,
+                             const TPixelImage* Picture, TPoint Offset) {
   TDropData data{Source, std::move(Payload), {}};
   TCurrentDragScope current(data);
+  gLastPicture = Picture ? TDragPictureInfo{Picture->Width(), Picture->Height(), Offset} : TDragPictureInfo{};
   if (gHandler) return gHandler(data) ? gTestEffect : deNone;
   QWidget* window = TControlAccess::Window(Origin);
   QPointer<QDrag> drag = new QDrag(window ? static_cast<QObject*>(window) : QCoreApplication::instance());
   drag->setMimeData(MimeDataOf(data).release());
+  if (Picture && Picture->Width() > 0 && Picture->Height() > 0) {
+    drag->setPixmap(QPixmap::fromImage(QImageOf(*Picture)));
+    drag->setHotSpot(QPoint(-Offset.X, -Offset.Y));
+  }
   const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
   if (drag) drag->deleteLater();
   return action == Qt::MoveAction ? deMove : action == Qt::IgnoreAction ? deNone : deCopy;

@@ -3,6 +3,7 @@
 // arrive as their local paths.
 #pragma once
 
+#include "platform/gdi/Geometry.h"
 #include "platform/runtime/Object.h"
 #include "platform/windows/DragPayload.h"
 
@@ -27,10 +28,13 @@ class TCustomControl;
 
 // Drop effects of a finished drag.
 enum TDropEffect : int { deNone = 0, deCopy = 1, deMove = 2 };
+class TPixelImage;
 // Starts a drag of Source with Payload from a control (the press that began it is still down) and
 // runs it until it is dropped or cancelled; the effect the target chose, deNone when cancelled.
-// The test seam's handler stands in for the loop: an accepted drop is a copy.
-TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload);
+// Picture (none when null) follows the pointer meanwhile, its top-left corner at the pointer
+// plus Offset. The test seam's handler stands in for the loop: an accepted drop is a copy.
+TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload,
+                             const TPixelImage* Picture = nullptr, TPoint Offset = {});
 
 // Test seam: a drag started by a window runs Handler (which may send simulated drag events to
 // windows) instead of the window system's drag loop; its answer is whether a window accepted the

@@ -53,7 +53,17 @@ void TAdvStringGrid::StartOleDrag(int ACol, int ARow) {
   FOleDragRunning = true;
   TDropEffect effect = deNone;
   try {
-    effect = BeginControlDrag(*this, nullptr, payload);
+    // The dragged cells' picture follows the pointer in the window system's drag loop, 4 pixels
+    // below and right of it; the overlay placed at the start would stay behind.
+    TPixelImage picture;
+    if (FDragImage) {
+      picture = TPixelImage(FDragImage->Image.Width(), FDragImage->Image.Height());
+      for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+          picture.SetPixel(x, y, static_cast<std::uint32_t>(FDragImage->Alpha) << 24 | (FDragImage->Image.Pixel(x, y) & 0xFFFFFFu));
+      FDragImage->Hide();
+    }
+    effect = BeginControlDrag(*this, nullptr, payload, FDragImage ? &picture : nullptr, TPoint{4, 4});
   } catch (...) {
     FOleDragRunning = false;
     throw;

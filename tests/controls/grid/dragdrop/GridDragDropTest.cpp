@@ -426,3 +426,27 @@ TEST(GridDragDrop, DragDropSettingsDriveTheGrid) {
   ASSERT_TRUE(TEnumFormats(rich).HasRTF());
   EXPECT_EQ(TEnumFormats(rich).GetRTF(), u"{\\rtf1\\ansi a\\{b\\}}");
 }
+
+// The dragged cells' picture (the cells with their grid lines) goes with the drag, 4 pixels below
+// and right of the pointer, so it follows the pointer in the window system's drag loop.
+TEST(GridDragDrop, TheCellsPictureFollowsThePointer) {
+  TGridFixture f;
+  f.grid.DragDropSettings.OleDropSource = true;
+  f.grid.EnhRowColMove = false;
+  f.grid.SetCells(1, 1, u"a");
+  f.grid.SetSelection({1, 1, 2, 2});
+  TDragPictureInfo during;
+  SetDragDropHandlerForTesting([&](const TDropData&) {
+    during = LastDragPictureForTesting();
+    return false;
+  });
+  const TPoint p = f.At(1, 1);
+  SimulateMouseDown(f.grid, TMouseButton::mbLeft, p.X, p.Y);
+  SimulateMouseMove(f.grid, p.X + 10, p.Y + 6, ssLeft);
+  SimulateMouseUp(f.grid, TMouseButton::mbLeft, p.X + 10, p.Y + 6);
+  SetDragDropHandlerForTesting(nullptr);
+  const TRect a = f.grid.CellRect(1, 1), b = f.grid.CellRect(2, 2);
+  EXPECT_EQ(during.Width, b.Right - a.Left + 1);
+  EXPECT_EQ(during.Height, b.Bottom - a.Top + 1);
+  EXPECT_EQ(during.Offset, (TPoint{4, 4}));
+}
