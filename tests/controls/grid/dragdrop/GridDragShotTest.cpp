@@ -1,7 +1,9 @@
 // Cells dragged from one grid to another on one form: the drag held over the target grid with its
 // insertion arrow, then dropped. With QB_SHOT_HOLD_MS set each state stays on the display that
 // long, for screenshots of the real windows; with QB_SHOT_DIR set the form's pictures are saved
-// there (grid-drag-over.png, grid-drag-dropped.png).
+// there (grid-drag-over.png, grid-drag-dropped.png). With QB_SHOT_REAL_DRAG set as well, the
+// form first waits that long for a drag by hand (or by a pointer tool) through the window
+// system's loop, printing the screen points of the source and target cells.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
 
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -81,6 +84,15 @@ TEST(GridDragShot, CellsDraggedBetweenTwoGrids) {
 
   const TRect target = to.CellRect(1, 2);
   const int x = target.Left + 20, y = (target.Top + target.Bottom) / 2;
+  if (std::getenv("QB_SHOT_REAL_DRAG")) {
+    const TRect src = from.CellRect(1, 2);
+    const TPoint a = from.ClientToScreen({src.Left + 30, (src.Top + src.Bottom) / 2});
+    const TPoint b = to.ClientToScreen({x, y});
+    std::printf("drag %d %d to %d %d\n", a.X, a.Y, b.X, b.Y);
+    std::fflush(stdout);
+    Hold();
+    return;
+  }
   SetDragEffectForTesting(deMove);
   SetDragDropHandlerForTesting([&](const TDropData& d) {
     const TDropFormats forms = DropFormatsOf(d);
