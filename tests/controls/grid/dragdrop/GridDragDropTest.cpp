@@ -450,3 +450,41 @@ TEST(GridDragDrop, TheCellsPictureFollowsThePointer) {
   EXPECT_EQ(during.Height, b.Bottom - a.Top + 1);
   EXPECT_EQ(during.Offset, (TPoint{4, 4}));
 }
+
+// The text a drag of the selection carries: tab-separated cells, a line break between rows but
+// none after the last, every column of whole rows with OleEntireRows, only the selected rows of a
+// disjunct row selection, rich text as its plain text.
+TEST(GridDragDrop, SelectionTextOfADrag) {
+  struct Case {
+    const char* name;
+    bool entireRows, disjunct;
+    const char16_t* text;
+  } cases[] = {
+      {"a range", false, false, u"b1\tc1\r\nb2\tc2"},
+      {"entire rows", true, false, u"\tb1\tc1\t\r\n\tb2\tc2\t"},
+      {"disjunct rows", false, true, u"b1\tc1\r\nb3\tc3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGridFixture f;
+    for (int r = 1; r < 4; ++r) {
+      f.grid.SetCells(1, r, u"b" + IntToStr(r));
+      f.grid.SetCells(2, r, u"c" + IntToStr(r));
+    }
+    if (c.entireRows) {
+      f.grid.SetOptions(f.grid.Options() | goRowSelect);
+      f.grid.DragDropSettings.OleEntireRows = true;
+    }
+    f.grid.SetSelection({1, 1, 2, 2});
+    if (c.disjunct) {
+      f.grid.MouseActions.SetDisjunctRowSelect(true);
+      f.grid.SetRowSelect(1, true);
+      f.grid.SetRowSelect(3, true);
+    }
+    EXPECT_EQ(f.grid.GetSelectionText(), c.text);
+  }
+  TGridFixture f;
+  f.grid.SetCells(1, 1, u"{\\rtf1\\ansi plain {\\b bold}}");
+  f.grid.SetSelection({1, 1, 1, 1});
+  EXPECT_EQ(f.grid.GetSelectionText(), u"plain bold");
+}
