@@ -1,9 +1,11 @@
 // TAdvTimePickerDropDown: the time text and its format, field stepping, in-place typing, and the
-// clock in the pop-up kept in step with Time.
+// clock in the pop-up (with the platform's time picker under it) kept in step with Time.
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/EventGuard.h"
+
+#include <algorithm>
 
 namespace {
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -108,6 +110,7 @@ void TAdvTimePickerDropDown::SetTime(TDateTime Value) {
     SetTextDirect(FormatTime(h, m, s));
   }
   if (DroppedDown() && FWatch) FWatch->SetTime(Value);
+  if (DroppedDown() && ShowTimePicker && FTimePicker) FTimePicker->SetTime(Value - static_cast<int>(Value));
 }
 
 void TAdvTimePickerDropDown::SetShowSeconds(bool Value) {
@@ -286,7 +289,30 @@ void TAdvTimePickerDropDown::DoBeforeDropDown() {
   if (!FWatch->Settings().Auto()) FWatch->SetTime(shown);
   FOpeningTime = FTime;
   FWatch->OnChange = [this](TAdvWatch*) { WatchTimeChanged(); };
+  if (ShowTimePicker) ShowPicker();
+  else if (FTimePicker) FTimePicker->Hide();
   SetDropDownControl(FPanel.get());
+}
+
+void TAdvTimePickerDropDown::ShowPicker() {
+  if (!FTimePicker) {
+    FTimePicker = std::make_unique<TDateTimePicker>();
+    FTimePicker->SetKind(dtkTime);
+    FTimePicker->SetParent(FPanel.get());
+  }
+  TDateTimePicker& p = *FTimePicker;
+  p.OnChange = nullptr;
+  p.SetFormat(FShowSeconds ? u"hh:mm:ss" : u"hh:mm");
+  p.SetColor(DropDownColor);
+  // Along the panel's bottom, under the clock.
+  p.SetBounds(0, FPanel->Height(), FPanel->Width(), p.Height());
+  p.Show();
+  p.SetTime(FWatch->Time() - static_cast<int>(FWatch->Time()));
+  p.OnChange = [this](TDateTimePicker*) { GuardedEvent([&] { PickerTimeChanged(); }); };
+  p.OnKeyDown = [this](TCustomControl*, TKey& Key, TShiftState Shift) { DropDownControlKeyDown(Key, Shift); };
+  p.OnKeyUp = [this](TCustomControl*, TKey& Key, TShiftState Shift) { DropDownControlKeyUp(Key, Shift); };
+  p.OnKeyPress = [this](TCustomControl*, char16_t& Key) { DropDownControlKeyPress(Key); };
+  FPanel->SetBounds(0, 0, FPanel->Width(), FPanel->Height() + p.Height());
 }
 
 void TAdvTimePickerDropDown::SizeDropDown() {
@@ -297,7 +323,38 @@ void TAdvTimePickerDropDown::SizeDropDown() {
   DropDownForm()->SetBounds(b.Left, b.Top, FPanel->Width() + 2 * DropDownBorderWidth, b.Height());
 }
 
-void TAdvTimePickerDropDown::WatchTimeChanged() { SetTime(FWatch->Time()); }
+namespace {
+// Whole seconds of the day, so that times read back from a picker compare equal.
+int DaySeconds(TDateTime t) {
+  int h, m, s, ms;
+  Decode(t, h, m, s, ms);
+  return (h * 60 + m) * 60 + s;
+}
+}  // namespace
+
+void TAdvTimePickerDropDown::AdjustDropDownHeight(int& AHeight) {
+  TAdvCustomDropDown::AdjustDropDownHeight(AHeight);
+  if (ShowTimePicker && FPanel && DropDownHeight() <= 0)
+    AHeight = std::max(AHeight, FPanel->Height() + 2 * DropDownBorderWidth);
+}
+
+void TAdvTimePickerDropDown::WatchTimeChanged() {
+  if (FTimePicker && ShowTimePicker && DaySeconds(FTimePicker->Time()) != DaySeconds(FWatch->Time())) {
+    FTimePicker->SetTime(FWatch->Time() - static_cast<int>(FWatch->Time()));
+    if (OnTimeChange) OnTimeChange(this);
+  }
+  SetTime(FWatch->Time());
+}
+
+void TAdvTimePickerDropDown::PickerTimeChanged() {
+  if (!FTimePicker || !FWatch || FWatchSettings.Auto()) return;
+  // The clock and the text follow the picker; Time follows when the pop-up closes.
+  const TDateTime t = FTimePicker->Time();
+  FWatch->SetTime(t);
+  int h, m, s, ms;
+  Decode(t, h, m, s, ms);
+  if (FormatTime(h, m, s) != Text()) WriteOwnText(FormatTime(h, m, s));
+}
 
 void TAdvTimePickerDropDown::DropDownFormHidden() {
   TAdvCustomDropDown::DropDownFormHidden();

@@ -5,6 +5,7 @@
 
 #include "controls/dropdown/AdvAnalogClock.h"
 #include "controls/dropdown/AdvDropDown.h"
+#include "platform/windows/DateTimePicker.h"
 
 class TAdvTimePickerDropDown : public TAdvCustomDropDown {
 public:
@@ -32,6 +33,11 @@ public:
   int AnimationFactor = 10;
   // Null until the pop-up first opens.
   TAdvWatch* Watch() const { return FWatch.get(); }
+  // The platform's time picker under the clock, from the next drop-down on; hidden again at a
+  // drop-down without it.
+  bool ShowTimePicker = false;
+  // Null until the pop-up first opens with ShowTimePicker.
+  TDateTimePicker* TimePicker() const { return FTimePicker.get(); }
 
   // Fired by Up and Down in the edit when they change a field.
   std::function<void(TAdvTimePickerDropDown*)> OnTimeChange;
@@ -45,6 +51,8 @@ public:
 protected:
   void DoBeforeDropDown() override;
   void SizeDropDown() override;
+  // A pop-up remembered from an opening without the time picker still holds the picker.
+  void AdjustDropDownHeight(int& AHeight) override;
   void DropDownFormKeyDown(TKey& Key, TShiftState Shift) override;
   void DropDownFormKeyUp(TKey& Key, TShiftState Shift) override;
   void DropDownControlKeyDown(TKey& Key, TShiftState Shift) override;
@@ -68,7 +76,9 @@ private:
   bool OverwriteDigit(char16_t digit);
   void BlankDigit(int index);
   void WatchTimeChanged();
+  void PickerTimeChanged();
   void CreateWatch();
+  void ShowPicker();
 
   TWatchAppearance FWatchAppearance;
   TWatchSettings FWatchSettings;
@@ -81,4 +91,5 @@ private:
   String FEditMask;
   std::unique_ptr<TCustomControl> FPanel;
   std::unique_ptr<TAdvWatch> FWatch;
+  std::unique_ptr<TDateTimePicker> FTimePicker;
 };

@@ -17,77 +17,13 @@ std::vector<std::string> DropReaderMimeTypes() {
 
 namespace {
 
-// The bytes up to the first zero byte, as a C string of the desktop's formats ends there.
-std::string_view CText(const std::string& bytes) {
-  std::string_view v(bytes);
-  return v.substr(0, v.find('\0'));
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Calls fn with each entry of a URI list (comments and blank lines left out).
 template <class Fn>
 void ForEachUri(const std::string& bytes, Fn fn) {
-  std::string_view rest = CText(bytes);
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    if (line.empty() || line.front() == '#') continue;
-    fn(line);
-  }
+  for (std::string_view uri : UriListEntries(bytes)) fn(uri);
 }
 
 }  // namespace
-
-String LocalPathOfUri(std::string_view uri) {
-  if (!StartsWithNoCase(uri, "file:")) return String();
-  std::string_view rest = uri.substr(5);
-  rest = rest.substr(0, rest.find_first_of("?#"));
-  if (rest.substr(0, 2) == "//") {
-    rest.remove_prefix(2);
-    const std::size_t slash = rest.find('/');
-    if (slash == std::string_view::npos) return String();
-    const std::string_view host = rest.substr(0, slash);
-    if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, "localhost")))
-      return String();
-    rest.remove_prefix(slash);
-  }
-  if (rest.empty() || rest.front() != '/') return String();
-  std::string path;
-  path.reserve(rest.size());
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    char c = rest[i];
-    if (c == '%') {
-      if (i + 2 >= rest.size()) return String();
-      const int hi = HexValue(rest[i + 1]), lo = HexValue(rest[i + 2]);
-      if (hi < 0 || lo < 0) return String();
-      c = char(hi * 16 + lo);
-      i += 2;
-    }
-    // A zero byte would cut the path short wherever it is used.
-    if (c == '\0') return String();
-    path.push_back(c);
-  }
-  return Utf8ToString(path);
-}
 
 // --- TEnumFormats ------------------------------------------------------------------------------
 
@@ -101,7 +37,7 @@ const TDropFormat* TEnumFormats::Form(const char* mime) const {
 
 String TEnumFormats::FormText(const char* mime) const {
   const TDropFormat* f = Form(mime);
-  return f ? Utf8ToString(CText(f->Bytes)) : String();
+  return f ? Utf8ToString(DropFormText(f->Bytes)) : String();
 }
 
 bool TEnumFormats::HasFiles() const {

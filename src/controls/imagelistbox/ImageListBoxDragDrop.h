@@ -71,10 +71,6 @@ using imagelistboxdrop::TEnumFormats;
 // Rich text is recognised only while this is on; nothing in the program turns it on.
 extern bool gDropRichTextEnabled;
 
-// A local path from one line of a URI list; empty for anything else (a comment, another scheme,
-// another host, a relative or broken path).
-String LocalPathOfUri(std::string_view uri);
-
 // A drop target that accepts text, files and URLs and hands them to its hooks. Effects: copy
 // with Ctrl held, else move when the source allows it, else copy. An unreadable form reads as
 // absent; nothing raised crosses the platform's interface.

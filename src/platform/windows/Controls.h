@@ -307,6 +307,8 @@ void SimulateInputMethodCommit(TCustomControl& control, const String& text);
 bool SimulateDragOver(TCustomControl& control, const TDropFormats& data, TDragState state, int x,
                       int y, TShiftState shift = 0,
                       int effects = DROPEFFECT_COPY | DROPEFFECT_MOVE);
-// Moves such a drag to (x, y) and drops it there; answers whether the drop was taken.
+// Moves such a drag to (x, y) and drops it there; answers whether the drop was taken, and gives
+// the effect the target chose in *dropEffect (DROPEFFECT_NONE when it was not taken).
 bool SimulateDragDrop(TCustomControl& control, const TDropFormats& data, int x, int y,
-                      TShiftState shift = 0, int effects = DROPEFFECT_COPY | DROPEFFECT_MOVE);
+                      TShiftState shift = 0, int effects = DROPEFFECT_COPY | DROPEFFECT_MOVE,
+                      int* dropEffect = nullptr);

@@ -205,29 +205,6 @@ constexpr char kHostedWindow[] = "qbHostedWindow";
 
 QRect QRectOf(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
-// The MIME type without its parameters ("text/plain;charset=utf-8" gives "text/plain").
-std::string BaseMimeType(const QString& format) {
-  return format.section(QLatin1Char(';'), 0, 0).trimmed().toLower().toStdString();
-}
-
-// The forms of mime that are among wanted, in the source's order, each read once; a form larger
-// than kMaxDropFormatBytes is left out.
-TDropFormats FormatsOf(const QMimeData* mime, const std::vector<std::string>& wanted) {
-  TDropFormats formats;
-  if (!mime) return formats;
-  for (const QString& format : mime->formats()) {
-    const std::string base = BaseMimeType(format);
-    if (std::find(wanted.begin(), wanted.end(), base) == wanted.end()) continue;
-    bool seen = false;
-    for (const TDropFormat& f : formats) seen = seen || f.MimeType == base;
-    if (seen) continue;
-    const QByteArray bytes = mime->data(format);
-    if (std::size_t(bytes.size()) > kMaxDropFormatBytes) continue;
-    formats.push_back({base, std::string(bytes.constData(), std::size_t(bytes.size()))});
-  }
-  return formats;
-}
-
 }  // namespace
 
 // A message posted to a control's window.
@@ -757,11 +734,18 @@ std::unique_ptr<QMimeData> MimeOf(const TDropFormats& data) {
 
 template <typename Event>
 bool SendDropEvent(TCustomControl& control, const TDropFormats& data, int x, int y,
-                   TShiftState shift, int effects) {
+                   TShiftState shift, int effects, int* dropEffect = nullptr) {
   std::unique_ptr<QMimeData> mime = MimeOf(data);
   Event e(QPoint(x, y), Qt::DropActions(effects & 7), mime.get(), Qt::LeftButton,
           ModifiersOf(shift));
   QApplication::sendEvent(WindowOf(control), &e);
+  if (dropEffect) {
+    const Qt::DropAction a = e.dropAction();
+    *dropEffect = !e.isAccepted()          ? DROPEFFECT_NONE
+                  : a == Qt::MoveAction ? DROPEFFECT_MOVE
+                  : a == Qt::LinkAction ? DROPEFFECT_LINK
+                                        : DROPEFFECT_COPY;
+  }
   return e.isAccepted();
 }
 
@@ -782,13 +766,14 @@ bool SimulateDragOver(TCustomControl& control, const TDropFormats& data, TDragSt
 }
 
 bool SimulateDragDrop(TCustomControl& control, const TDropFormats& data, int x, int y,
-                      TShiftState shift, int effects) {
+                      TShiftState shift, int effects, int* dropEffect) {
+  if (dropEffect) *dropEffect = DROPEFFECT_NONE;
   if (!SimulateDragOver(control, data, dsDragMove, x, y, shift, effects)) {
     // A drag refused here ends as the window system ends it: the pointer leaves.
     SimulateDragOver(control, data, dsDragLeave, x, y, shift, effects);
     return false;
   }
-  return SendDropEvent<QDropEvent>(control, data, x, y, shift, effects);
+  return SendDropEvent<QDropEvent>(control, data, x, y, shift, effects, dropEffect);
 }
 
 void SimulateKey(TCustomControl& control, TKey key, TShiftState shift, const String& chars) {

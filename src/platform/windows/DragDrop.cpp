@@ -3,16 +3,19 @@
 #include "platform/windows/DragDrop_p.h"
 #include "platform/windows/DragDropTesting.h"
 
+#include "platform/image/PixelImage_p.h"
 #include "platform/windows/Controls_p.h"
 
 #include <QApplication>
 #include <QDrag>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <QUrl>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +30,7 @@ std::optional<TCurrentDrag> gCurrent;
 std::uint64_t gSerial = 0;
 std::function<bool(const TDropData&)> gHandler;
 TDropEffect gTestEffect = deCopy;
+TDragPictureInfo gLastPicture;
 
 bool IsCurrent(const TDropData& Data) {
   return gCurrent && gCurrent->Data.Source == Data.Source && gCurrent->Data.Payload == Data.Payload;
@@ -38,6 +42,7 @@ QByteArray NameOf(std::uint64_t serial) {
 }  // namespace
 
 void SetDragEffectForTesting(TDropEffect Effect) { gTestEffect = Effect; }
+TDragPictureInfo LastDragPictureForTesting() { return gLastPicture; }
 
 void SetDragDropHandlerForTesting(std::function<bool(const TDropData& Data)> Handler) {
   gHandler = std::move(Handler);
@@ -76,6 +81,34 @@ std::vector<String> LocalFilesOf(const QMimeData* Mime) {
   return paths;
 }
 
+namespace {
+// The MIME type without its parameters ("text/plain;charset=utf-8" gives "text/plain").
+std::string BaseMimeType(const QString& format) {
+  return format.section(QLatin1Char(';'), 0, 0).trimmed().toLower().toStdString();
+}
+}  // namespace
+
+TDropFormats FormatsOf(const QMimeData* mime, const std::vector<std::string>& wanted) {
+  TDropFormats formats;
+  if (!mime) return formats;
+  for (const QString& format : mime->formats()) {
+    const std::string base = BaseMimeType(format);
+    if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), base) == wanted.end()) continue;
+    bool seen = false;
+    for (const TDropFormat& f : formats) seen = seen || f.MimeType == base;
+    if (seen) continue;
+    const QByteArray bytes = mime->data(format);
+    if (std::size_t(bytes.size()) > kMaxDropFormatBytes) continue;
+    formats.push_back({base, std::string(bytes.constData(), std::size_t(bytes.size()))});
+  }
+  return formats;
+}
+
+TDropFormats DropFormatsOf(const TDropData& Data) {
+  TDropData forms{nullptr, Data.Payload, Data.FileNames};
+  return FormatsOf(MimeDataOf(forms).get(), {});
+}
+
 TDropData DropDataOf(const QMimeData* Mime) {
   TDropData data;
   if (!Mime) return data;
@@ -98,13 +131,19 @@ bool RunDrag(QObject* Origin, TObject* Source, PDragPayload Payload) {
   return action != Qt::IgnoreAction;
 }
 
-TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload) {
+TDropEffect BeginControlDrag(TCustomControl& Origin, TObject* Source, PDragPayload Payload,
+                             const TPixelImage* Picture, TPoint Offset) {
   TDropData data{Source, std::move(Payload), {}};
   TCurrentDragScope current(data);
+  gLastPicture = Picture ? TDragPictureInfo{Picture->Width(), Picture->Height(), Offset} : TDragPictureInfo{};
   if (gHandler) return gHandler(data) ? gTestEffect : deNone;
   QWidget* window = TControlAccess::Window(Origin);
   QPointer<QDrag> drag = new QDrag(window ? static_cast<QObject*>(window) : QCoreApplication::instance());
   drag->setMimeData(MimeDataOf(data).release());
+  if (Picture && Picture->Width() > 0 && Picture->Height() > 0) {
+    drag->setPixmap(QPixmap::fromImage(QImageOf(*Picture)));
+    drag->setHotSpot(QPoint(-Offset.X, -Offset.Y));
+  }
   const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
   if (drag) drag->deleteLater();
   return action == Qt::MoveAction ? deMove : action == Qt::IgnoreAction ? deNone : deCopy;

@@ -18,6 +18,9 @@ std::unique_ptr<QMimeData> MimeDataOf(const TDropData& Data);
 // list.
 TDropData DropDataOf(const QMimeData* Mime);
 std::vector<String> LocalFilesOf(const QMimeData* Mime);
+// The forms of Mime among Wanted (every form when it is empty), in the source's order, each type
+// (without parameters) once; a form larger than kMaxDropFormatBytes is left out.
+TDropFormats FormatsOf(const QMimeData* Mime, const std::vector<std::string>& Wanted);
 
 // Makes Data the drag in progress until the guard ends (unless it already is).
 class TCurrentDragScope {

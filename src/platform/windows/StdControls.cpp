@@ -9,6 +9,7 @@
 #include "platform/windows/Menus.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -295,6 +296,33 @@ void TComboBox::SetStyle(TComboBoxStyle value) {
       if (!FNative->syncing && OnChange) OnChange(this);
     });
   }
+  ApplyMaxLength();
+}
+
+int TComboBox::DropDownCount() const { return As<QComboBox>(*FNative)->maxVisibleItems(); }
+
+void TComboBox::SetDropDownCount(int value) { As<QComboBox>(*FNative)->setMaxVisibleItems(std::max(1, value)); }
+
+void TComboBox::SetMaxLength(int value) {
+  FMaxLength = std::max(0, value);
+  ApplyMaxLength();
+}
+
+void TComboBox::ApplyMaxLength() {
+  if (QLineEdit* edit = As<QComboBox>(*FNative)->lineEdit())
+    edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+}
+
+bool TComboBox::DroppedDown() const {
+  const QComboBox* combo = As<QComboBox>(*FNative);
+  return combo->view() && combo->view()->isVisible();
+}
+
+void TComboBox::SetDroppedDown(bool value) {
+  QComboBox* combo = As<QComboBox>(*FNative);
+  if (value == DroppedDown()) return;
+  if (!value) combo->hidePopup();
+  else if (combo->isVisible()) combo->showPopup();
 }
 
 void TComboBox::ItemsChanged() {

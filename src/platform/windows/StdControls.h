@@ -115,9 +115,20 @@ public:
   void SimulateSelect(int index);
   void SimulateTyping(const String& text);
   std::function<void(TComboBox*)> OnChange;
+  // The items the open list shows without scrolling (8 by default).
+  int DropDownCount() const;
+  void SetDropDownCount(int value);
+  // The most characters the edit takes from typing (0: no limit).
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int value);
+  // The list is open; opening needs the control shown.
+  bool DroppedDown() const;
+  void SetDroppedDown(bool value);
 
 private:
+  void ApplyMaxLength();
   TComboBoxStyle FStyle = csDropDown;
+  int FMaxLength = 0;
 };
 
 // A multi-line plain-text edit. Texts go in and out with "\r\n" line ends. Keys typed into it

@@ -294,3 +294,44 @@ TEST_F(TimePickerFixture, AHandOnItsWayArrivesOnEnterAndStopsOnEsc) {
   EXPECT_FALSE(dd.Watch()->Animating());
   EXPECT_NEAR(dd.Watch()->Time(), T(9, 20), 1e-9);
 }
+
+// With ShowTimePicker the pop-up adds the platform's time picker under the clock: it opens on the
+// clock's time in the text's format, follows the clock (which then reports a time change), and
+// leads the clock and the text when the user steps it; Time follows at the close.
+TEST_F(TimePickerFixture, TheTimePickerUnderTheClockFollowsAndLeadsIt) {
+  dd.Animation = false;
+  dd.SetTime(T(10, 20, 30));
+  dd.ShowDropDown();
+  EXPECT_EQ(dd.TimePicker(), nullptr);
+  const int plainHeight = dd.DropDownForm()->BoundsRect().Height();
+  dd.HideDropDown(false);
+
+  dd.ShowTimePicker = true;
+  dd.ShowDropDown();
+  TDateTimePicker* picker = dd.TimePicker();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(picker->Visible());
+  EXPECT_EQ(picker->Kind(), dtkTime);
+  EXPECT_EQ(picker->Format(), u"hh:mm:ss");
+  EXPECT_NEAR(picker->Time(), T(10, 20, 30), 1e-6);
+  EXPECT_EQ(dd.DropDownForm()->BoundsRect().Height(), plainHeight + picker->Height());
+
+  PopupKey(VK_PRIOR);  // the clock's hour
+  EXPECT_NEAR(picker->Time(), T(11, 20, 30), 1e-6);
+  EXPECT_EQ(timeChanges, 1);
+
+  picker->SetFocus();
+  SimulateKey(*picker, VK_UP);  // the hour section, one up
+  EXPECT_EQ(dd.Text(), u"12:20:30");
+  EXPECT_NEAR(dd.Watch()->Time(), T(12, 20, 30), 1e-6);
+  dd.HideDropDown(false);
+  EXPECT_NEAR(dd.Time(), T(12, 20, 30), 1e-6);
+
+  dd.SetShowSeconds(false);
+  dd.ShowDropDown();
+  EXPECT_EQ(picker->Format(), u"hh:mm");
+  dd.HideDropDown(false);
+  dd.ShowTimePicker = false;
+  dd.ShowDropDown();
+  EXPECT_FALSE(picker->Visible());
+}

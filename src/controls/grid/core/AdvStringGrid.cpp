@@ -58,6 +58,11 @@ TAdvStringGrid::TAdvStringGrid()
   ScrollWidth = TScrollWindow::ScrollBarSize;
   Bands.OnChange = [this](TBands*) { Invalidate(); };
   ColumnSize.OnStretchColumn = [this](int Column) { StretchColumn(Column); };
+  DragDropSettings.RegisterDropTarget = [this] {
+    SetOleDropTarget(true);
+    return OleDropTarget();
+  };
+  DragDropSettings.RevokeDropTarget = [this] { SetOleDropTarget(false); };
   FixedFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   ActiveCellFont.OnChange = [this](TGraphicsObject*) { Invalidate(); };
   ProgressAppearance.OnChange = [this](TGridProgressAppearance*) { Invalidate(); };

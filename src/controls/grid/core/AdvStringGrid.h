@@ -727,6 +727,13 @@ public:
   // Opens the editor of a fixed cell (display column), or of the filter-edit row; an open one
   // is committed first, and a refused value there opens nothing.
   virtual void ShowFixedCellEditor(int ACol, int ARow, bool FilterEdit);
+  // The filter row's text of the column as its filter: a new item is ftContains, ftNone keeps the
+  // item's type, ftClear empties the text first; the item is enabled when the text is not empty,
+  // and the filter is applied again.
+  void ApplyFilterEditValue(int ACol, TFilterType FilterType);
+  // A press at (DX, DY) inside a radio cell (real column) chooses the item under it: its text goes
+  // into the cell, its index is selected and OnRadioClick fires; between or beyond items nothing.
+  void ClickRadioCell(int ACol, int ARow, int DX, int DY);
   // The edit and combo laid over fixed cells, made on first use.
   TGridTransEdit* FixedCellEdit();
   TGridTransCombo* FixedCellCombo();
@@ -1143,6 +1150,9 @@ public:
   const TGridRect& OleDragSourceRect() const { return FMouse.OriginSelection; }
   bool OleDragRunning() const { return FOleDragRunning; }
   void ShiftOleDragSource(int FromRow, int Count);
+  // The after-load step's copy of OleAcceptText, OleAcceptFiles and OleAcceptURLs into a
+  // registered drop target.
+  void ApplyOleAcceptSettings();
 
   // --- cell graphics: access and sizes (cells/CellGraphicAccess.cpp) ---
   // The cell's TCellGraphic, nullptr for none or another class.

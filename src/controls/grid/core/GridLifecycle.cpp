@@ -74,6 +74,7 @@ void TAdvStringGrid::Loaded() {
   ApplyScrollBarAlways(true);
   if (ColumnSize.Save) LoadColumnWidths();
   ResetColumnOrder();
+  ApplyOleAcceptSettings();
   // A grid read from a form keeps auto-sized columns and rows from collapsing.
   MinColWidth = 10;
   MinRowHeight = DefaultRowHeight();

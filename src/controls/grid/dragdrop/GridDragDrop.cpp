@@ -2,11 +2,11 @@
 // decisions of the drop source and drop target.
 #include "controls/grid/dragdrop/GridDragDrop.h"
 
+#include "controls/grid/settings/SortSettings.h"
+
 #include <cstring>
 
 namespace {
-bool gOleDropRTF = false;
-
 std::string Int32Bytes(std::uint32_t V) {
   return std::string{static_cast<char>(V & 0xFF), static_cast<char>(V >> 8 & 0xFF), static_cast<char>(V >> 16 & 0xFF),
                      static_cast<char>(V >> 24 & 0xFF)};
@@ -17,47 +17,77 @@ std::uint32_t ReadInt32(const std::string& B, std::size_t At) {
   for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(B[At + i])) << (8 * i);
   return v;
 }
+
+std::string MimeOf(const char16_t* Mime) { return StringToUtf8(Mime); }
+
+// Rich text of one plain text: the characters outside ASCII as \uN? escapes.
+std::string RtfOfPlainText(const String& Text) {
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (char16_t c : Text) {
+    if (c == u'\\' || c == u'{' || c == u'}') {
+      rtf += '\\';
+      rtf += static_cast<char>(c);
+    } else if (c == u'\n') {
+      rtf += "\\par ";
+    } else if (c == u'\r') {
+    } else if (c < 0x80) {
+      rtf += static_cast<char>(c);
+    } else {
+      rtf += "\\u" + std::to_string(static_cast<std::int16_t>(c)) + "?";
+    }
+  }
+  return rtf + "}";
+}
 }  // namespace
 
-void SetOleDropRTF(bool Value) { gOleDropRTF = Value; }
-bool OleDropRTF() { return gOleDropRTF; }
+// The grid's settings hold the one switch.
+void SetOleDropRTF(bool Value) { SetOleDropAcceptsRTF(Value); }
+bool OleDropRTF() { return OleDropAcceptsRTF(); }
+
+std::vector<std::string> GridDropMimeTypes() {
+  return {MimeOf(kDragMimeText), MimeOf(kDragMimeRtf), MimeOf(kDragMimeUriList), MimeOf(kDragMimeColumn),
+          MimeOf(kDragMimeCells)};
+}
 
 TSourceDataObject::TSourceDataObject(String Text, std::optional<std::string> Cells, int Column, String RichText)
     : FText(std::move(Text)), FRichText(std::move(RichText)), FCells(std::move(Cells)), FColumn(Column) {}
 
 std::vector<TDragFormat> TSourceDataObject::Formats() const {
   std::vector<TDragFormat> f;
-  f.push_back({kDragMimeText, StringToUtf8(FText)});
-  if (gOleDropRTF) f.push_back({kDragMimeRtf, StringToAnsi(FRichText)});
+  if (!FText.empty()) f.push_back({kDragMimeText, StringToUtf8(FText)});
+  if (OleDropRTF() && !FRichText.empty())
+    f.push_back({kDragMimeRtf, FRichText.starts_with(u"{\\") ? StringToAnsi(FRichText) : RtfOfPlainText(FRichText)});
   if (FCells)
     f.push_back({kDragMimeCells, Int32Bytes(static_cast<std::uint32_t>(FCells->size())) + std::string(4, '\0') + *FCells});
   if (FColumn != -1) f.push_back({kDragMimeColumn, Int32Bytes(static_cast<std::uint32_t>(FColumn))});
   return f;
 }
 
-TEnumFormats::TEnumFormats(const TDropData& Data) : FData(Data) {
-  if (Data.Payload) FFormats = Data.Payload->Formats();
+TEnumFormats::TEnumFormats(const TDropFormats& Data) : FData(Data) {
+  const std::string* list = Find(kDragMimeUriList);
+  if (!list) return;
+  for (std::string_view uri : UriListEntries(*list)) {
+    String path = LocalPathOfUri(uri);
+    if (!path.empty()) FFiles.push_back(std::move(path));
+    else if (FURL.empty()) FURL = Utf8ToString(uri);
+  }
 }
 
-const std::string* TEnumFormats::Find(StringView Mime) const {
-  for (const TDragFormat& f : FFormats)
-    if (f.Mime == Mime) return &f.Bytes;
+const std::string* TEnumFormats::Find(const char16_t* Mime) const {
+  const std::string mime = MimeOf(Mime);
+  for (const TDropFormat& f : FData)
+    if (f.MimeType == mime) return &f.Bytes;
   return nullptr;
 }
 
 String TEnumFormats::GetText() const {
   const std::string* b = Find(kDragMimeText);
-  return b ? Utf8ToString(*b) : String();
+  return b ? Utf8ToString(DropFormText(*b)) : String();
 }
 
 String TEnumFormats::GetRTF() const {
   const std::string* b = Find(kDragMimeRtf);
-  return b ? AnsiToString(*b) : String();
-}
-
-String TEnumFormats::GetURL() const {
-  const std::string* b = Find(kDragMimeUrl);
-  return b ? Utf8ToString(*b) : String();
+  return b ? AnsiToString(std::string(DropFormText(*b))) : String();
 }
 
 int TEnumFormats::GetColumn() const {
@@ -108,7 +138,7 @@ int TASGDropTarget::DropEffect(int KeyState, int OkEffects) {
   return OkEffects & deOfferMove ? deMove : deCopy;
 }
 
-int TASGDropTarget::DragEnter(const TDropData& Data, int KeyState, TPoint, int OkEffects) {
+int TASGDropTarget::DragEnter(const TDropFormats& Data, int KeyState, TPoint, int OkEffects) {
   const TEnumFormats formats(Data);
   FFormats = formats.Formats();
   FOk = ((FFormats & dfText) && AcceptText) || ((FFormats & dfFiles) && AcceptFiles) ||
@@ -126,7 +156,7 @@ int TASGDropTarget::DragOver(int KeyState, TPoint Point, int OkEffects) {
   return effect;
 }
 
-int TASGDropTarget::Drop(const TDropData& Data, int KeyState, TPoint Point, int OkEffects) {
+int TASGDropTarget::Drop(const TDropFormats& Data, int KeyState, TPoint Point, int OkEffects) {
   if (!FOk) return deNone;
   const TEnumFormats formats(Data);
   if (formats.HasColumn()) {

@@ -8,16 +8,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class TAdvStringGrid;
 
-// The forms of a drag: for other programs text/plain, text/rtf and text/uri-list; ours in
-// private MIME types.
-inline constexpr char16_t kDragMimeText[] = u"text/plain;charset=utf-8";
+// The forms of a drag: for other programs text/plain (UTF-8), text/rtf and text/uri-list (files
+// and links); ours in private MIME types. Types are read without their parameters.
+inline constexpr char16_t kDragMimeText[] = u"text/plain";
 inline constexpr char16_t kDragMimeRtf[] = u"text/rtf";
+inline constexpr char16_t kDragMimeUriList[] = u"text/uri-list";
 inline constexpr char16_t kDragMimeColumn[] = u"application/x-quiltbook-grid-column";
 inline constexpr char16_t kDragMimeCells[] = u"application/x-quiltbook-grid-cells";
-inline constexpr char16_t kDragMimeUrl[] = u"application/x-quiltbook-grid-url";
+// The forms the grid's drop target reads.
+std::vector<std::string> GridDropMimeTypes();
 
 // What a dragged object offers, as bits.
 enum : int {
@@ -48,32 +51,38 @@ private:
   int FColumn;
 };
 
-// Reads what a drop offers. Every getter answers "absent" for a form that is missing or malformed.
+// Reads what a drop offers (untrusted bytes). Every getter answers "absent" for a form that is
+// missing or malformed. Texts end at their first zero byte; files are the local paths of the URI
+// list, links its other entries.
 class TEnumFormats {
 public:
-  explicit TEnumFormats(const TDropData& Data);
+  // Data must outlive the reader.
+  explicit TEnumFormats(const TDropFormats& Data);
+  TEnumFormats(TDropFormats&&) = delete;
   bool HasText() const { return Find(kDragMimeText) != nullptr; }
   bool HasRTF() const { return Find(kDragMimeRtf) != nullptr; }
   bool HasColumn() const { return GetColumn() >= 0; }
-  bool HasFiles() const { return !FData.FileNames.empty(); }
-  bool HasURL() const { return Find(kDragMimeUrl) != nullptr; }
+  bool HasFiles() const { return !FFiles.empty(); }
+  bool HasURL() const { return !FURL.empty(); }
   bool HasCells() const { return GetCellsStream().has_value(); }
   String GetText() const;
   String GetRTF() const;
-  String GetURL() const;
+  // The first entry of the URI list that is not a local file; empty when none.
+  const String& GetURL() const { return FURL; }
   // -1 when absent or not 4 bytes.
   int GetColumn() const;
   // The L bytes of a cells block; absent when the block is shorter than 8 bytes or its declared
   // length exceeds its data.
   std::optional<std::string> GetCellsStream() const;
-  const std::vector<String>& Files() const { return FData.FileNames; }
+  const std::vector<String>& Files() const { return FFiles; }
   // The dfXxx bits of the forms present.
   int Formats() const;
 
 private:
-  const std::string* Find(StringView Mime) const;
-  TDropData FData;
-  std::vector<TDragFormat> FFormats;
+  const std::string* Find(const char16_t* Mime) const;
+  const TDropFormats& FData;
+  std::vector<String> FFiles;
+  String FURL;
 };
 
 class TASGDropSource {
@@ -99,17 +108,18 @@ public:
   virtual ~TASGDropTarget() = default;
   bool AcceptText = true, AcceptFiles = true, AcceptCols = false, AcceptURLs = true;
   // Each returns the effect: deNone when the drop is not acceptable there.
-  int DragEnter(const TDropData& Data, int KeyState, TPoint Point, int OkEffects);
+  int DragEnter(const TDropFormats& Data, int KeyState, TPoint Point, int OkEffects);
   int DragOver(int KeyState, TPoint Point, int OkEffects);
   void DragLeave() { DragLeft(); }
-  int Drop(const TDropData& Data, int KeyState, TPoint Point, int OkEffects);
+  int Drop(const TDropFormats& Data, int KeyState, TPoint Point, int OkEffects);
   // Copy with Ctrl held, else move when offered, else copy.
   static int DropEffect(int KeyState, int OkEffects);
   bool Ok() const { return FOk; }
 
 protected:
   virtual void TextDropped(TPoint, const String&) {}
-  // False when the cells were not taken: the drop's text is pasted instead.
+  // False when the cells were not taken (a stream that does not read): the drop's text is pasted
+  // instead.
   virtual bool CellsDropped(TPoint, const std::string&) { return false; }
   virtual void ColumnDropped(TPoint, int) {}
   virtual void RichTextDropped(TPoint, const String&) {}

@@ -3,9 +3,12 @@
 // single dropped ".csv" or ".xls" file loads through its one loader.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
-#include "platform/windows/ControlDropTarget.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/HandleException.h"
+#include "platform/runtime/Streams.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 // Lower-case ASCII, for matching file name suffixes.
@@ -148,9 +151,20 @@ void TGridDropTarget::TextDropped(TPoint Point, const String& Text) {
   if (FGrid.OnOleDropped) FGrid.OnOleDropped(&FGrid, sel);
 }
 
-bool TGridDropTarget::CellsDropped(TPoint, const std::string&) {
-  // The block holds the grid's cell stream, which is not read here: the drop's text goes in.
-  return false;
+bool TGridDropTarget::CellsDropped(TPoint Point, const std::string& Cells) {
+  int c = -1, r = -1;
+  FGrid.MouseToCell(Point.X, Point.Y, c, r);
+  HideArrows();
+  if (c < 0 || r < 0) return false;
+  TMemoryStream stream(Cells);
+  try {
+    // The stream is validated whole before a cell changes.
+    FGrid.ReadCellStream({FGrid.DisplayColToRealCol(c), r}, stream);
+  } catch (const EReadError&) {
+    return false;
+  }
+  if (FGrid.OnOleDropped) FGrid.OnOleDropped(&FGrid, FGrid.Selection());
+  return true;
 }
 
 void TGridDropTarget::ColumnDropped(TPoint Point, int Column) {
@@ -209,36 +223,66 @@ void TAdvStringGrid::ShiftOleDragSource(int FromRow, int Count) {
   s.Bottom += Count;
 }
 
-// The grid's drop target bound to its window; revoked when it goes.
-struct TAdvStringGrid::TDropRegistration {
+// The grid's drop target as the window's: screen points become the grid's client pixels, and a
+// failure of the drop (a file that does not load) goes to the application's handler, as it must
+// not cross the window system's drag and drop; such a drop reports no effect, so that a move
+// removes nothing at its source.
+struct TAdvStringGrid::TDropRegistration : IDropTarget {
   TAdvStringGrid& Grid;
   TGridDropTarget Target;
-  TControlDropTarget Window;
-  explicit TDropRegistration(TAdvStringGrid& G) : Grid(G), Target(G) {
-    auto keys = [](TDragInfo Info) { return dkLeftButton | (Info.Control ? dkControl : 0); };
-    auto offered = [](TDragInfo Info) { return deOfferCopy | (Info.CanMove ? deOfferMove : 0); };
-    Window.OnDragOver = [this, keys, offered](const TDropData& Data, TDragState State, int X, int Y, TDragInfo Info) {
-      if (State == dsDragLeave) {
-        Target.DragLeave();
-        return deNone;
-      }
-      const int e = State == dsDragEnter ? Target.DragEnter(Data, keys(Info), TPoint{X, Y}, offered(Info))
-                                         : Target.DragOver(keys(Info), TPoint{X, Y}, offered(Info));
-      if (State == dsDragEnter && e != deNone) return static_cast<TDropEffect>(Target.DragOver(keys(Info), TPoint{X, Y}, offered(Info)));
-      return static_cast<TDropEffect>(e);
-    };
-    Window.OnDragDrop = [this, keys, offered](const TDropData& Data, int X, int Y, TDragInfo Info) {
-      return static_cast<TDropEffect>(Target.Drop(Data, keys(Info) & ~dkLeftButton, TPoint{X, Y}, offered(Info)));
-    };
-    RegisterDropTarget(Grid, &Window);
+  explicit TDropRegistration(TAdvStringGrid& G) : Grid(G), Target(G) {}
+  static int Keys(unsigned Shift, bool Button) {
+    return (Button ? dkLeftButton : 0) | ((Shift & ssCtrl) ? dkControl : 0);
   }
-  ~TDropRegistration() { RevokeDropTarget(Grid); }
-  TDropRegistration(const TDropRegistration&) = delete;
-  TDropRegistration& operator=(const TDropRegistration&) = delete;
+  TPoint Client(int X, int Y) const { return Grid.ScreenToClient(TPoint{X, Y}); }
+  void DragEnter(const TDropFormats& Data, unsigned Shift, int X, int Y, int& Effect) override {
+    const int offered = Effect & (deOfferCopy | deOfferMove);
+    Effect = Guarded([&] {
+      const int e = Target.DragEnter(Data, Keys(Shift, true), Client(X, Y), offered);
+      // The arrows and the answer of the point entered come at once.
+      return e == deNone ? e : Target.DragOver(Keys(Shift, true), Client(X, Y), offered);
+    });
+  }
+  void DragOver(unsigned Shift, int X, int Y, int& Effect) override {
+    const int offered = Effect & (deOfferCopy | deOfferMove);
+    Effect = Guarded([&] { return Target.DragOver(Keys(Shift, true), Client(X, Y), offered); });
+  }
+  void DragLeave() override {
+    Guarded([&] {
+      Target.DragLeave();
+      return deNone;
+    });
+  }
+  void Drop(const TDropFormats& Data, unsigned Shift, int X, int Y, int& Effect) override {
+    const int offered = Effect & (deOfferCopy | deOfferMove);
+    Effect = Guarded([&] { return Target.Drop(Data, Keys(Shift, false), Client(X, Y), offered); });
+  }
+  template <typename Fn>
+  static int Guarded(Fn F) {
+    try {
+      return F();
+    } catch (...) {
+      ApplicationHandleException(std::current_exception());
+      return deNone;
+    }
+  }
 };
 
 void TAdvStringGrid::SetOleDropTarget(bool Value) {
   if (Value == OleDropTarget()) return;
-  if (Value) FDropRegistration = std::make_shared<TDropRegistration>(*this);
-  else FDropRegistration.reset();
+  if (Value) {
+    auto registration = std::make_shared<TDropRegistration>(*this);
+    if (RegisterDragDrop(registration, GridDropMimeTypes())) FDropRegistration = std::move(registration);
+  } else {
+    RevokeDragDrop();
+    FDropRegistration.reset();
+  }
+}
+
+void TAdvStringGrid::ApplyOleAcceptSettings() {
+  if (!FDropRegistration) return;
+  TGridDropTarget& t = FDropRegistration->Target;
+  t.AcceptText = DragDropSettings.OleAcceptText;
+  t.AcceptFiles = DragDropSettings.OleAcceptFiles;
+  t.AcceptURLs = DragDropSettings.OleAcceptURLs;
 }

@@ -1,7 +1,9 @@
-// The fixed-cell edit and combo, and the grid's ShowFixedCellEditor that opens them.
+// The fixed-cell edit and combo, the grid's ShowFixedCellEditor that opens them, and the filter
+// row's text applied as its column's filter.
 #include "controls/grid/editors/FixedCellEditors.h"
 
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/filter/FilterSettings.h"
 
 namespace {
 
@@ -23,9 +25,8 @@ bool AcceptInto(TAdvStringGrid* grid, Control& control, const String& text, bool
   }
   if (grid->OnEditingDone) grid->OnEditingDone(grid);
   grid->SetCells(control.Col, control.Row, s);
-  // The filter-edit row's filter is applied by the grid's filter hooks, which are not here yet.
-  (void)filterRow;
   control.Hide();
+  if (filterRow) grid->ApplyFilterEditValue(control.Col, ftNone);
   return true;
 }
 
@@ -133,10 +134,32 @@ void TAdvStringGrid::ShowFixedCellEditor(int ACol, int ARow, bool FilterEdit) {
   edit.OnChange = [this](TCustomEdit* e) {
     if (OnEditChange) OnEditChange(this, FFixedEditCol, FFixedEditRow, e->Text());
   };
+  edit.SetColor(FilterEdit ? this->FilterEdit.Color() : clWindow);
   edit.SetText(text);
   edit.Col = rc;
   edit.Row = ARow;
   edit.FilterEdit = FilterEdit;
   edit.Show();
   edit.SetFocus();
+}
+
+void TAdvStringGrid::ApplyFilterEditValue(int ACol, TFilterType FilterType) {
+  SetFilterActive(false);
+  const int row = FilterEdit.Row();
+  if (FilterType == ftClear) {
+    SetCells(ACol, row, String());
+    FilterType = ftContains;
+  }
+  const bool had = Filter.HasColFilter(ACol);
+  TFilterData& item = Filter.GetColFilter(ACol);
+  if (!had) item.FilterType = ftContains;
+  item.Column = ACol;
+  if (FilterType != ftNone) item.FilterType = FilterType;
+  const String text = Cells(ACol, row);
+  BuildCondition(item, text);
+  item.Enabled = !text.empty();
+  FilterEditUpdate(ACol, text, item.FilterType);
+  SetFilterActive(true);
+  RepaintRow(0);
+  DoFilterDone();
 }

@@ -1,8 +1,10 @@
 // The editors of mini-HTML form controls inside cells: an edit for EDIT, PASSWORD and MASK
-// controls, a combo for COMBO controls; their value goes back into the control's VALUE.
+// controls (limited to the control's MAXLEN; a MASK control's PROP is the edit mask), a combo for
+// COMBO controls; their value goes back into the control's VALUE.
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "controls/foundation/GridHtmlText.h"
+#include "controls/grid/editors/GridMaskEdit.h"
 #include "platform/windows/Edit.h"
 #include "platform/windows/StdControls.h"
 
@@ -11,7 +13,7 @@ void TAdvStringGrid::TFormEditorDeleter::operator()(TComboBox* Editor) const { d
 
 TCustomEdit* TAdvStringGrid::FormControlEdit() {
   if (!FFormEdit) {
-    FFormEdit.reset(new TCustomEdit());
+    FFormEdit.reset(new TGridMaskEdit());
     FFormEdit->Hide();
     FFormEdit->SetParent(this);
     FFormEdit->OnExit = [this](TCustomControl*) { FormControlEditDone(); };
@@ -41,12 +43,14 @@ void TAdvStringGrid::ShowFormControlEditor(const String& CellText, const String&
   FFormControl = TFormControlCell{ARealCol, ARow, CtrlID, type, true};
   const TRect& r = CtrlRect;
   if (edit) {
-    TCustomEdit& e = *FormControlEdit();
+    auto& e = static_cast<TGridMaskEdit&>(*FormControlEdit());
     e.SetWidth(0);
     e.SetPasswordChar(type == u"PASSWORD" ? u'*' : 0);
-    e.SetText(CtrlValue);
+    e.SetEditMask(type == u"MASK" ? GetHtmlControlProp(CellText, CtrlID) : String());
+    e.SetMaskedText(CtrlValue);
     e.SetBorderStyle(bsNone);
     e.SetBounds(r.Left + 1, r.Top + 8, r.Right - r.Left - 4, 14);
+    e.SetMaxLength(GetHtmlControlMaxLen(CellText, CtrlID));
     e.Show();
     e.SetFocus();
     return;
@@ -65,9 +69,11 @@ void TAdvStringGrid::ShowFormControlEditor(const String& CellText, const String&
   if (at >= 0) c.SetItemIndex(at);
   // A value that is not among the items still shows.
   if (editable || at >= 0) c.SetText(CtrlValue);
+  c.SetDropDownCount(dropCount);
+  c.SetMaxLength(GetHtmlControlMaxLen(CellText, CtrlID));
   c.Show();
+  c.SetDroppedDown(true);
   c.SetFocus();
-  (void)CellText;
 }
 
 void TAdvStringGrid::FormControlEditDone() {
@@ -79,7 +85,7 @@ void TAdvStringGrid::FormControlEditDone() {
     value = FFormCombo ? FFormCombo->Text() : String();
     if (FFormCombo) FFormCombo->Hide();
   } else {
-    value = FFormEdit ? FFormEdit->Text() : String();
+    value = FFormEdit ? static_cast<TGridMaskEdit*>(FFormEdit.get())->MaskedValue() : String();
     if (FFormEdit) FFormEdit->Hide();
   }
   String text = Cells(cell.Col, cell.Row);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr char16_t kCandidates[] = {u',', u';', u'#', u'\t', u'|', u'@', u'*', u'-', u'+', u'&'};
@@ -53,6 +54,21 @@ void TAdvStringGrid::LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows
   lines.LoadImported(Stream);
   if (lines.Count() == 0) throw Exception(u"File is empty");
   int r = Append ? RowCount() : GetSaveFirstRow();
+  // Appended rows go before a floating footer row, which keeps its texts.
+  const bool keepFooter = Append && FloatingFooter.Visible() && RowCount() > 0;
+  std::vector<String> footer;
+  std::vector<TColumnCalcType> calc;
+  if (keepFooter) {
+    r = RowCount() - 1;
+    for (int c = 0; c < ColCount(); ++c) {
+      footer.push_back(Cells(c, r));
+      // The footer's calculations move with it to the new last row.
+      TCellProperties* p = HasCellProperties(c, r) ? CellProperties(c, r) : nullptr;
+      calc.push_back(p ? p->CalcType : acNONE);
+      if (p) p->CalcType = acNONE;
+    }
+    ClearRows(r, 1);
+  }
   const char16_t delim = Delimiter ? Delimiter : DetectDelimiter(lines[0], lines.Count() > 1 ? lines[1] : String());
   const int total = lines.Count();
   if (OnFileProgress) SetRowCount(Append ? RowCount() + total : r + total + FixedFooters());
@@ -115,6 +131,14 @@ void TAdvStringGrid::LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows
     throw;
   }
   SetRowCount(r + FixedFooters());
+  FLargestRowCount = RowCount();
+  if (keepFooter) {
+    for (std::size_t c = 0; c < footer.size(); ++c) {
+      SetCells(static_cast<int>(c), RowCount() - 1, footer[c]);
+      if (calc[c] != acNONE) CellProperties(static_cast<int>(c), RowCount() - 1)->CalcType = calc[c];
+    }
+  }
   Delimiter = 0;
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
+  CalcFooter(-1);
 }

@@ -95,4 +95,5 @@ void TAdvStringGrid::LoadFromTextStream(TStream& Stream) {
     LoadCell(static_cast<int>(c), static_cast<int>(r), DecodeCellLineBreaks(rest, Multilinecells));
   }
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
+  CalcFooter(-1);
 }

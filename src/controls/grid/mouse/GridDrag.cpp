@@ -1,64 +1,33 @@
 // Drags that start from the grid: the selected cells (or a header's column) as plain text, rich
-// text and the grid's column form, and what a move does to the cells left behind.
+// text, the grid's cell stream and the grid's column form, and what a move does to the cells left
+// behind.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
+#include "platform/runtime/Streams.h"
 #include "platform/windows/DragDrop.h"
+#include "platform/windows/RichText.h"
 
 #include <algorithm>
 
-namespace {
-constexpr char16_t kMimeText[] = u"text/plain;charset=utf-8";
-constexpr char16_t kMimeRtf[] = u"text/rtf";
-
-// Rich text of one plain text: the characters outside ASCII as \uN? escapes.
-std::string RtfOf(const String& Text) {
-  std::string rtf = "{\\rtf1\\ansi ";
-  for (char16_t c : Text) {
-    if (c == u'\\' || c == u'{' || c == u'}') {
-      rtf += '\\';
-      rtf += static_cast<char>(c);
-    } else if (c == u'\n') {
-      rtf += "\\par ";
-    } else if (c == u'\r') {
-    } else if (c < 0x80) {
-      rtf += static_cast<char>(c);
-    } else {
-      rtf += "\\u" + std::to_string(static_cast<std::int16_t>(c)) + "?";
-    }
-  }
-  return rtf + "}";
-}
-
-class TGridDragPayload : public IDragPayload {
-public:
-  TGridDragPayload(String Text, String Rtf, int Column) : FText(std::move(Text)), FRtf(std::move(Rtf)), FColumn(Column) {}
-  std::vector<String> FileNames() const override { return {}; }
-  std::vector<TDragFormat> Formats() const override {
-    std::vector<TDragFormat> f{{kMimeText, StringToUtf8(FText)}, {kMimeRtf, RtfOf(FRtf)}};
-    // The column as the drop target reads it: 4 bytes, little-endian.
-    if (FColumn >= 0) {
-      const auto v = static_cast<std::uint32_t>(FColumn);
-      f.push_back({kDragMimeColumn, std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
-                                                static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24)}});
-    }
-    return f;
-  }
-
-private:
-  String FText, FRtf;
-  int FColumn;
-};
-}  // namespace
-
 String TAdvStringGrid::GetSelectionText() {
-  const TGridRect s = Selection();
+  TGridRect s = Selection();
+  if ((Options() & goRowSelect) && DragDropSettings.OleEntireRows) {
+    s.Left = 0;
+    s.Right = ColCount() - 1;
+  }
+  const bool disjunct = MouseActions.DisjunctRowSelect();
   String text;
-  for (int r = s.Top; r <= s.Bottom; ++r) {
+  bool firstRow = true;
+  for (int r = disjunct ? FixedRows() : s.Top; r <= (disjunct ? RowCount() - 1 : s.Bottom); ++r) {
+    if (disjunct && !RowSelect(r)) continue;
+    if (!firstRow) text += u"\r\n";
+    firstRow = false;
     for (int c = s.Left; c <= s.Right; ++c) {
       if (c > s.Left) text += u'\t';
-      text += Cells(RealColIndex(c), r);
+      String t = Cells(RealColIndex(c), r);
+      if (t.find(u"{\\") != String::npos) t = ParseRtf(StringToUtf8(t)).PlainText();
+      text += t;
     }
-    text += u"\r\n";
   }
   return text;
 }
@@ -73,11 +42,28 @@ void TAdvStringGrid::StartOleDrag(int ACol, int ARow) {
   } else {
     text = GetSelectionText();
   }
-  auto payload = std::make_shared<TGridDragPayload>(text, Cells(rc, ARow), columnDrag ? rc : -1);
+  // The cells themselves go as the grid's cell stream, for grids (ours) to read back whole.
+  std::optional<std::string> cells;
+  if (!columnDrag && Navigation.AllowFmtClipboard) {
+    TMemoryStream stream;
+    WriteCellStream(Selection(), stream);
+    cells = stream.Data();
+  }
+  auto payload = std::make_shared<TSourceDataObject>(text, std::move(cells), columnDrag ? rc : -1, Cells(rc, ARow));
   FOleDragRunning = true;
   TDropEffect effect = deNone;
   try {
-    effect = BeginControlDrag(*this, nullptr, payload);
+    // The dragged cells' picture follows the pointer in the window system's drag loop, 4 pixels
+    // below and right of it; the overlay placed at the start would stay behind.
+    TPixelImage picture;
+    if (FDragImage) {
+      picture = TPixelImage(FDragImage->Image.Width(), FDragImage->Image.Height());
+      for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+          picture.SetPixel(x, y, static_cast<std::uint32_t>(FDragImage->Alpha) << 24 | (FDragImage->Image.Pixel(x, y) & 0xFFFFFFu));
+      FDragImage->Hide();
+    }
+    effect = BeginControlDrag(*this, nullptr, payload, FDragImage ? &picture : nullptr, TPoint{4, 4});
   } catch (...) {
     FOleDragRunning = false;
     throw;

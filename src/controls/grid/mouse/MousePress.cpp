@@ -272,6 +272,14 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
     RepaintCell(ACol, ARow);
   }
 
+  // Radio items: the press chooses the item under it.
+  if (IsRadioCell(rc, ARow) && (CellCanEdit(rc, ARow) || ControlLook.RadioAlwaysActive)) {
+    MouseEndCellEdit();
+    ClickRadioCell(rc, ARow, X - R.Left, Y - R.Top);
+    SetFocus();
+    return;
+  }
+
   // A press on a selection arms a drag (the move handler starts it).
   if ((InSelection(Selection(), ACol, ARow) || (ARow < FixedRows() && !EnhRowColMove)) && !(Options() & goEditing) &&
       !IsButtonCell(rc, ARow) && !IsCheckBoxCell(rc, ARow) && DragDropSettings.OleDropSource &&

@@ -131,3 +131,45 @@ TEST(FixedCellEditors, ARefusedCellOpensNothingAndTheFilterRowUsesTheEdit) {
   EXPECT_EQ(e.Left(), f.grid.CellRectEx(2, 0).Left + 1 + 19);
   EXPECT_FALSE(f.grid.FixedCellCombo()->Visible());
 }
+
+// Text committed in the filter row filters its column: a new filter contains the text, a column's
+// own type is kept, and clearing the text shows every row again.
+TEST(FixedCellEditors, TheFilterRowAppliesItsTextAsTheColumnFilter) {
+  struct Case {
+    const char* name;
+    bool startsWith;  // the column's filter made "starts with" before
+    const char16_t* typed;
+    std::vector<String> shown;
+    const char16_t* condition;
+  } cases[] = {
+      {"contains by default", false, u"ap", {u"apple", u"grape", u"apricot"}, u"*ap*"},
+      {"the column's type kept", true, u"ap", {u"apple", u"apricot"}, u"ap*"},
+      {"nothing typed", false, u"", {u"apple", u"banana", u"grape", u"apricot"}, u"**"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeaderGrid f;
+    f.grid.SetRowCount(6);
+    f.grid.SetFixedRows(2);
+    f.grid.FilterEdit.SetRow(1);
+    f.grid.FilterEdit.SetEnabled(true);
+    f.grid.FilterEdit.SetColor(0xCCFFFF);
+    const char16_t* fruit[] = {u"apple", u"banana", u"grape", u"apricot"};
+    for (int r = 0; r < 4; ++r) f.grid.SetCells(1, r + 2, fruit[r]);
+    if (c.startsWith) f.grid.Filter.GetColFilter(1).FilterType = ftStartsWith;
+    int done = 0;
+    f.grid.OnFilterDone = [&](TAdvStringGrid*) { ++done; };
+    f.grid.ShowFixedCellEditor(1, 1, true);
+    TGridTransEdit& e = *f.grid.FixedCellEdit();
+    EXPECT_EQ(e.Color(), static_cast<TColor>(0xCCFFFF));
+    f.Type(e, c.typed);
+    SimulateKey(e, VK_RETURN, 0, u"\r");
+    std::vector<String> shown;
+    for (int r = 2; r < f.grid.RowCount(); ++r) shown.push_back(f.grid.Cells(1, r));
+    EXPECT_EQ(shown, c.shown);
+    ASSERT_TRUE(f.grid.Filter.HasColFilter(1));
+    EXPECT_EQ(f.grid.Filter.GetColFilter(1).Condition, c.condition);
+    EXPECT_EQ(f.grid.Filter.GetColFilter(1).Enabled, String(c.typed) != u"");
+    EXPECT_EQ(done, 1);
+  }
+}

@@ -78,6 +78,9 @@ TEST(FormControlEditors, TheComboListsItsItemsAndKeepsAValueThatIsNotAmongThem) 
   EXPECT_EQ(c.Style(), csDropDown);
   EXPECT_EQ(c.Items.Count(), 2);
   EXPECT_EQ(c.Text(), u"秋");
+  EXPECT_EQ(c.DropDownCount(), 4);
+  EXPECT_TRUE(c.DroppedDown());
+  c.SetDroppedDown(false);
   c.SimulateSelect(1);
   EXPECT_EQ(selected, std::vector<int>{1});
   f.grid.FormControlEditDone();
@@ -94,4 +97,39 @@ TEST(FormControlEditors, OtherControlTypesOpenNothing) {
   EXPECT_FALSE(f.grid.FormControlCombo()->Visible());
   f.grid.FormControlEditDone();
   EXPECT_TRUE(f.done.empty());
+}
+
+// A MASK control edits through the mask its PROP gives: literals stay, a position takes only its
+// kind of character, and the value written back keeps the literals as the mask says. MAXLEN
+// limits what an EDIT control takes.
+TEST(FormControlEditors, AMaskControlEditsThroughItsMaskAndMaxLenLimits) {
+  FormGrid f;
+  const String cell = u"<CONTROL TYPE=\"MASK\" ID=\"t\" VALUE=\"\" PROP=\"!90:00;1;_\">";
+  f.grid.SetCells(2, 1, cell);
+  f.grid.ShowFormControlEditor(cell, u"MASK", u"t", u"", kRect, 2, 2, 1);
+  TCustomEdit& e = *f.grid.FormControlEdit();
+  EXPECT_EQ(e.Text(), u"__:__");
+  for (char16_t c : String(u"1x2:34")) SimulateKey(e, TKey('A'), 0, String(1, c));
+  EXPECT_EQ(e.Text(), u"12:34");
+  f.grid.FormControlEditDone();
+  EXPECT_NE(f.grid.Cells(2, 1).find(u"VALUE=\"12:34\""), String::npos);
+
+  const String limited = u"<CONTROL TYPE=\"EDIT\" ID=\"n\" VALUE=\"\" MAXLEN=\"3\">";
+  f.grid.SetCells(2, 2, limited);
+  f.grid.ShowFormControlEditor(limited, u"EDIT", u"n", u"", kRect, 2, 2, 2);
+  for (char16_t c : String(u"abcde")) SimulateKey(e, TKey('A'), 0, String(1, c));
+  EXPECT_EQ(e.Text(), u"abc");
+}
+
+TEST(FormControlEditors, MaxLenLimitsWhatTheComboTakes) {
+  FormGrid f;
+  const String cell = u"<CONTROL TYPE=\"COMBO\" ID=\"k\" VALUE=\"\" MAXLEN=\"3\">";
+  f.grid.SetCells(2, 1, cell);
+  f.grid.ShowFormControlEditor(cell, u"COMBO", u"k", u"", kRect, 2, 2, 1);
+  TComboBox& c = *f.grid.FormControlCombo();
+  c.SetDroppedDown(false);
+  c.SimulateTyping(u"春夏秋冬");
+  EXPECT_EQ(c.Text(), u"春夏秋");
+  f.grid.FormControlEditDone();
+  EXPECT_NE(f.grid.Cells(2, 1).find(u"VALUE=\"春夏秋\""), String::npos);
 }

@@ -168,3 +168,23 @@ TEST(CsvImport, ALongLineWithManyFieldsLoadsWhole) {
   EXPECT_EQ(g.Cells(19999, 0), u"x");
   EXPECT_EQ(g.Cells(20000, 0), u"end");
 }
+
+// Rows appended to a grid with a floating footer go before the footer row, which keeps its texts
+// (a calculated column is summed again over the new rows); the largest row count follows.
+TEST(CsvImport, AppendGoesBeforeAFloatingFooterRow) {
+  TAdvStringGrid g;
+  g.SetColCount(2);
+  g.SetRowCount(3);
+  g.SetCells(0, 1, u"1");
+  g.SetCells(0, 2, u"合計");
+  g.FloatingFooter.SetVisible(true);
+  g.SetColumnCalcType(1, acSUM);
+  g.SetCells(1, 1, u"5");
+  TMemoryStream s(std::string("a,2\r\nb,3\r\n"));
+  g.LoadFromCSVStream(s, true, 0);
+  std::vector<String> first, second;
+  for (int r = 0; r < g.RowCount(); ++r) first.push_back(g.Cells(0, r)), second.push_back(g.Cells(1, r));
+  EXPECT_EQ(first, (std::vector<String>{u"", u"1", u"a", u"b", u"合計"}));
+  EXPECT_EQ(second.back(), u"10.00");
+  EXPECT_EQ(g.LargestRowCount(), 5);
+}

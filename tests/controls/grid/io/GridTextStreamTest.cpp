@@ -120,3 +120,19 @@ TEST(GridTextStream, ACrAtTheEndIsNotReadPast) {
   EXPECT_EQ(line, u"ab");
   EXPECT_EQ(s.Position(), s.Size());
 }
+
+// The loaded cells are summed again into a floating footer's calculated column.
+TEST(GridTextStream, ALoadRecalculatesTheFooter) {
+  TAdvStringGrid a, b;
+  Size(a, 2, 4);
+  a.SetCells(1, 1, u"4");
+  a.SetCells(1, 2, u"6");
+  TMemoryStream s;
+  a.SaveToTextStream(s);
+  s.SetPosition(0);
+  Size(b, 2, 4);
+  b.FloatingFooter.SetVisible(true);
+  b.SetColumnCalcType(1, acSUM);
+  b.LoadFromTextStream(s);
+  EXPECT_EQ(b.Cells(1, 3), u"10.00");
+}

@@ -470,6 +470,7 @@ TEST(GridEditorCallbacks, DragImageShowsTheFixedLineOnlyWithItsOption) {
 TEST(GridDrag, ASelectedRangeDragsItsCellsAsTextAndRichText) {
   MouseGrid f;
   f.g.DragDropSettings.OleDropSource = true;
+  f.g.DragDropSettings.SetOleDropRTF(true);  // rich text is offered only then
   f.g.SetCells(2, 2, u"a");
   f.g.SetCells(3, 2, u"b");
   f.g.SetCells(2, 3, u"日本");
@@ -488,9 +489,11 @@ TEST(GridDrag, ASelectedRangeDragsItsCellsAsTextAndRichText) {
   SimulateMouseMove(f.g, p.X + 10, p.Y + 10, ssLeft);
   SetDragDropHandlerForTesting(nullptr);
   SimulateMouseUp(f.g, TMouseButton::mbLeft, p.X + 10, p.Y + 10);
+  f.g.DragDropSettings.SetOleDropRTF(false);
   EXPECT_EQ(effect, deCopy);
   ASSERT_GE(formats.size(), 2u);
-  EXPECT_EQ(formats[0].Bytes, "a\tb\r\n\xE6\x97\xA5\xE6\x9C\xAC\t\r\n");
+  // No line break after the last row.
+  EXPECT_EQ(formats[0].Bytes, "a\tb\r\n\xE6\x97\xA5\xE6\x9C\xAC\t");
   EXPECT_EQ(formats[1].Bytes, "{\\rtf1\\ansi a}");
   EXPECT_EQ(f.g.Selection(), (TGridRect{2, 2, 3, 3}));  // the drag keeps the selection
 }
