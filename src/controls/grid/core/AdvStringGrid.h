@@ -1216,6 +1216,18 @@ public:
   void ContractNode(int ARow);
   void ExpandAll();
   void ContractAll();
+  // --- node rows: glyph hit test, rows at the top level and inside nodes (rows/NodeRowEdits.cpp) ---
+  // X (client) on the node glyph of ARow; always True without MouseActions.PreciseNodeClick.
+  bool PtInNodeGlyph(int ARow, int X);
+  // ARow real: one empty row at its display row.
+  void InsertTopLevelRow(int ARow);
+  // ARow display: the row removed with its cell records.
+  void RemoveTopLevelRow(int ARow);
+  // ARow real: a row in the node holding ARow (at ARow + Offset; below a node row for Offset 0,
+  // the node row's texts moving into it); the enclosing nodes grow by one and are expanded.
+  void InsertChildRow(int ARow, int Offset);
+  // ARow real: the row removed; the enclosing nodes shrink by one and are expanded.
+  void RemoveChildRow(int ARow);
 
 
   // --- hidden columns and rows (rows/HiddenRows.cpp) ---
@@ -1693,6 +1705,9 @@ private:
   int NodeEnd(int D);
   // Lowers the levels of a node's span and removes its graphic.
   void LowerSpanLevels(int ARow);
+  // Span and counter of Parent and of each node enclosing it changed by Delta (a span of 1 is
+  // not lowered), each expanded.
+  void AdjustEnclosingNodes(int Parent, int Delta);
   int FHideLevel = 0;
   // Moves the cells of row From onto row To (emptied first); From is left empty.
   void MoveRowCells(int From, int To, int Cols);
