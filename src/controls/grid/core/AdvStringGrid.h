@@ -1824,6 +1824,13 @@ private:
   TSortKey* SortKeyOf(int ACol, int ARow);
   // The pivot copy of a row (and of its sort key) into the scratch row Pivot.
   void CopyPivotRow(int ARow, int Pivot);
+  // Sorting over a list of row numbers: whole rows move and no display text is asked for.
+  bool CanSortByOrder() const;
+  // The sort column's keys for rows FromRow .. ToRow laid out for comparing; nullptr when the
+  // column's comparison needs more than its keys (then CompareRowsByColumn compares).
+  std::unique_ptr<class TColumnKeys> ColumnKeys(int ACol, int FromRow, int ToRow);
+  // Moves rows FromRow .. so that position FromRow + k holds the row that was at Order[k].
+  void ApplyRowOrder(int FromRow, const std::vector<int>& Order);
 
   // --- header lists ---
   TStringList FColumnHeaders, FRowHeaders;
