@@ -1108,6 +1108,9 @@ public:
   // The room the graphic claims in its cell (width, height); (0, 0) without one.
   virtual TPoint GetCellGraphicSize(int ACol, int ARow) { return CalcCellGraphicSize(ACol, ARow, 0); }
   virtual TPoint CalcCellGraphicSize(int ACol, int ARow, int HeightReserve);
+  // The room the graphic takes in an area of AvailWidth x AvailHeight, by its own size rather
+  // than by the cell text beside it.
+  virtual TPoint CalcCellGraphicSizeFor(int ACol, int ARow, int AvailWidth, int AvailHeight);
   // The grid's image list for image-list cells (GridImages), nullptr for none.
   TCustomImageList* GridImages = nullptr;
   virtual TCustomImageList* GetGridImageList() { return GridImages; }
