@@ -696,6 +696,10 @@ public:
   // The open form-control editor's value goes into its control's VALUE in the cell text.
   void FormControlEditDone();
   void FormControlComboSelect();
+  // Return (Tab) typed into a form-control editor: its value goes into the cell, then the grid
+  // takes the focus (moves on to the next cell with Navigation.AdvanceAuto, else to the cell's
+  // next form control).
+  void FormControlKeyed(bool Tab);
   TCustomEdit* FormControlEdit();
   TComboBox* FormControlCombo();
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, const String& CtrlID,

@@ -3,6 +3,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "controls/foundation/GridHtmlText.h"
+#include "controls/grid/editors/FormControls.h"
 #include "platform/windows/Edit.h"
 #include "platform/windows/StdControls.h"
 
@@ -11,7 +12,7 @@ void TAdvStringGrid::TFormEditorDeleter::operator()(TComboBox* Editor) const { d
 
 TCustomEdit* TAdvStringGrid::FormControlEdit() {
   if (!FFormEdit) {
-    FFormEdit.reset(new TCustomEdit());
+    FFormEdit.reset(new TControlEdit());
     FFormEdit->Hide();
     FFormEdit->SetParent(this);
     FFormEdit->OnExit = [this](TCustomControl*) { FormControlEditDone(); };
@@ -21,7 +22,7 @@ TCustomEdit* TAdvStringGrid::FormControlEdit() {
 
 TComboBox* TAdvStringGrid::FormControlCombo() {
   if (!FFormCombo) {
-    FFormCombo.reset(new TComboBox());
+    FFormCombo.reset(new TControlCombo());
     FFormCombo->Hide();
     FFormCombo->SetParent(this);
     FFormCombo->OnExit = [this](TCustomControl*) { FormControlEditDone(); };
@@ -94,4 +95,15 @@ void TAdvStringGrid::FormControlComboSelect() {
   const int index = FFormCombo->ItemIndex();
   OnControlComboSelect(this, FFormControl.Row, FFormControl.Col, index, FFormControl.ID,
                        index >= 0 ? FFormCombo->Items[index] : FFormCombo->Text());
+}
+
+void TAdvStringGrid::FormControlKeyed(bool Tab) {
+  const TFormControlCell cell = FFormControl;
+  FormControlEditDone();
+  if (!Tab) {
+    SetFocus();
+    return;
+  }
+  if (Navigation.AdvanceAuto()) AdvanceToNextCell(Col(), Row(), true, false, true, true, false);
+  else FocusNextCellControl(DisplColIndex(cell.Col), cell.Row, cell.ID);
 }
