@@ -936,6 +936,25 @@ public:
   virtual void GetTextRange(TGridRect& Rect);
   virtual void GrowRowCount() { SetRowCount(RowCount() + 1); }
 
+  // --- setters of published looks, removed components (selection/GridProperties.cpp) ---
+  // Stored, then the grid (the current row's indicator cell) repainted; the highlight colours
+  // also go to the mini-HTML renderer; AutoThemeAdapt applies the Office theme when switched on.
+  void SetShowDesignHelper(bool Value);
+  void SetRowIndicator(const TBitmap& Value);
+  void SetBackGround(const TBackGround& Value);
+  void SetHighlightColor(TColor Value);
+  void SetHighlightTextColor(TColor Value);
+  void SetHovering(bool Value);
+  void SetAutoThemeAdapt(bool Value);
+  void SetActiveCellShow(bool Value);
+  void SetActiveCellColor(TColor Value);
+  void SetActiveCellColorTo(TColor Value);
+  void SetActiveCellFont(const TFont& Value);
+  // A component going away: the grid's references to it (GridImages, the cell checker, the
+  // synchronised grid) are cleared.
+  void ComponentNotice(const void* Removed);
+  bool IsStyled() override;
+
   // --- edit permission and mouse-position tests (selection/EditPermission.cpp) ---
   // (CellCanEdit and CellAllowsEdit: editing/GridEditorDispatch.cpp.)
   bool CellIsPassword(int ACol, int ARow);
