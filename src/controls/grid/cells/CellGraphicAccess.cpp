@@ -2,7 +2,9 @@
 // of graphic claims in its cell.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/grid/cells/GridCellGraphic.h"
 #include "controls/grid/support/IntList.h"
+#include "platform/gdi/RasterGraphics.h"
 #include "platform/runtime/StringList.h"
 
 #include <algorithm>
@@ -75,6 +77,18 @@ TPoint TAdvStringGrid::CalcCellGraphicSize(int ACol, int ARow, int HeightReserve
         size.Y = !textAboveBelow && !text.empty() ? 0 : b->Height();
       }
       break;
+    case ctIcon:
+      if (const TIcon* i = g->Icon<TIcon>()) {
+        size.X = besideText || text.empty() ? i->Width() : 0;
+        size.Y = i->Height();
+      }
+      break;
+    case ctInterface:
+      if (IGridCellGraphic* o = g->Object<IGridCellGraphic>()) {
+        size = {o->ExtentX(), o->ExtentY()};
+        if (size.X == 0 || size.Y == 0) size = {cell.Width(), cell.Height()};
+      }
+      break;
     case ctImageList:
     case ctDataImage:
       if (il) {
@@ -103,12 +117,12 @@ TPoint TAdvStringGrid::CalcCellGraphicSize(int ACol, int ARow, int HeightReserve
       exempt = text.empty() && !g->CellText.empty();
       break;
     case ctProgressPie: size = {20, 20}; break;
-    case ctRadioButton: size = {kRadioSize, kRadioSize}; break;
+    case ctRadioButton: size = {ControlLook.RadioSize(), ControlLook.RadioSize()}; break;
     case ctCheckBox:
     case ctDataCheckBox:
     case ctVirtCheckBox:
     case ctRowCheckBox:
-    case ctTriStateCheckBox: size = {kCheckBoxSize, kCheckBoxSize}; break;
+    case ctTriStateCheckBox: size = {ControlLook.CheckSize(), ControlLook.CheckSize()}; break;
     case ctRadio:
       if (const TStringList* items = g->Object<TStringList>()) {
         const int th = canvas.TextHeight(u"gh");
@@ -141,6 +155,89 @@ TPoint TAdvStringGrid::CalcCellGraphicSize(int ACol, int ARow, int HeightReserve
     if (g->CellHAlign == haFull) size.X = cell.Width();
   } else if (g->CellHAlign == haFull && !exempt) {
     size.X = cell.Width();
+  }
+  return size;
+}
+
+TPoint TAdvStringGrid::CalcCellGraphicSizeFor(int ACol, int ARow, int AvailWidth, int AvailHeight) {
+  TPoint size{0, 0};
+  const TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  if (!g) return size;
+  const String text = Cells(ACol, ARow);
+  const bool besideText = g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText;
+  const TCustomImageList* il = GetGridImageList();
+  const int display = DisplColIndex(ACol);
+  TCanvas& canvas = Canvas();
+  switch (g->CellType) {
+    case ctBitmap:
+      if (const TBitmap* b = g->Object<TBitmap>()) size = {b->Width(), b->Height()};
+      break;
+    case ctIcon:
+      if (const TIcon* i = g->Icon<TIcon>()) size = {i->Width(), i->Height()};
+      break;
+    case ctImageList:
+      if (il) size = {besideText || text.empty() ? il->Width() : 0, il->Height()};
+      break;
+    case ctDataImage:
+      if (il) size = {il->Width(), il->Height()};
+      break;
+    case ctPicture:
+    case ctFilePicture: {
+      TSize s{0, 0};
+      g->CalcPictureSize(AvailWidth, AvailHeight, s);
+      size = {s.cx, s.cy};
+      break;
+    }
+    case ctProgress:
+    case ctXPProgress:
+      if (display >= 0 && display < ColCount() && ARow >= 0 && ARow < RowCount())
+        size = {ColWidths(display), RowHeights(ARow)};
+      break;
+    case ctShape:
+      if (ARow >= 0 && ARow < RowCount()) {
+        const int side = RowHeights(ARow) - 2 * CellTextOffset.Y;
+        size = {side, side};
+      }
+      break;
+    case ctNode:
+    case ctProgressPie: size = {20, 20}; break;
+    case ctButton:
+    case ctBitButton: size = {g->CellIndex & 0xFFFF, g->CellIndex / 0x10000}; break;
+    case ctInterface:
+      if (IGridCellGraphic* o = g->Object<IGridCellGraphic>()) {
+        const TRect cell = CellRectEx(display, ARow);
+        size = {o->ExtentX(), o->ExtentY()};
+        if (size.X == 0) size.X = cell.Width();
+        if (size.Y == 0) size.Y = cell.Height();
+      }
+      break;
+    case ctRadioButton: size = {ControlLook.RadioSize(), ControlLook.RadioSize()}; break;
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+    case ctRowCheckBox:
+    case ctTriStateCheckBox: size = {ControlLook.CheckSize(), ControlLook.CheckSize()}; break;
+    case ctRadio:
+      if (const TStringList* items = g->Object<TStringList>()) {
+        const int th = canvas.TextHeight(u"gh");
+        if (g->CellBoolean) {
+          for (int i = 0; i < items->Count(); ++i) size.X += canvas.TextWidth((*items)[i]) + 12;
+          size.Y = th;
+        } else {
+          int widest = 0;
+          for (int i = 0; i < items->Count(); ++i) widest = std::max(widest, canvas.TextWidth((*items)[i]));
+          size.X = std::max(12, widest + 12);
+          size.Y = th * items->Count();
+        }
+      }
+      break;
+    case ctImages:
+      if (const TIntList* list = g->Object<TIntList>(); list && il) {
+        if (g->CellBoolean) size = {list->Count() * il->Width(), il->Height()};
+        else size = {il->Width(), list->Count() * il->Height()};
+      }
+      break;
+    default: break;
   }
   return size;
 }

@@ -401,7 +401,7 @@ bool TAdvStringGrid::PtInCellCheckBox(int ACol, int ARow, int X, int Y) {
   const TGridCoord b = GetBaseCell(rc, ARow);
   const TCellGraphic* g = GetCellGraphic(b.X, b.Y);
   const TRect r = CellRectEx(ACol, ARow);
-  const int s = kCheckBoxSize;
+  const int s = ControlLook.CheckSize();
   int top = 0, left = r.Left + 2;
   switch (g->CellVAlign) {
     case vaTop: top = r.Top + 2; break;

@@ -753,6 +753,10 @@ public:
   // The open form-control editor's value goes into its control's VALUE in the cell text.
   void FormControlEditDone();
   void FormControlComboSelect();
+  // Return (Tab) typed into a form-control editor: its value goes into the cell, then the grid
+  // takes the focus (moves on to the next cell with Navigation.AdvanceAuto, else to the cell's
+  // next form control).
+  void FormControlKeyed(bool Tab);
   TCustomEdit* FormControlEdit();
   TComboBox* FormControlCombo();
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, const String& CtrlID,
@@ -989,6 +993,25 @@ public:
   virtual void GetTextRange(TGridRect& Rect);
   virtual void GrowRowCount() { SetRowCount(RowCount() + 1); }
 
+  // --- setters of published looks, removed components (selection/GridProperties.cpp) ---
+  // Stored, then the grid (the current row's indicator cell) repainted; the highlight colours
+  // also go to the mini-HTML renderer; AutoThemeAdapt applies the Office theme when switched on.
+  void SetShowDesignHelper(bool Value);
+  void SetRowIndicator(const TBitmap& Value);
+  void SetBackGround(const TBackGround& Value);
+  void SetHighlightColor(TColor Value);
+  void SetHighlightTextColor(TColor Value);
+  void SetHovering(bool Value);
+  void SetAutoThemeAdapt(bool Value);
+  void SetActiveCellShow(bool Value);
+  void SetActiveCellColor(TColor Value);
+  void SetActiveCellColorTo(TColor Value);
+  void SetActiveCellFont(const TFont& Value);
+  // A component going away: the grid's references to it (GridImages, the cell checker, the
+  // synchronised grid) are cleared.
+  void ComponentNotice(const void* Removed);
+  bool IsStyled() override;
+
   // --- edit permission and mouse-position tests (selection/EditPermission.cpp) ---
   // (CellCanEdit and CellAllowsEdit: editing/GridEditorDispatch.cpp.)
   bool CellIsPassword(int ACol, int ARow);
@@ -1168,6 +1191,9 @@ public:
   // The room the graphic claims in its cell (width, height); (0, 0) without one.
   virtual TPoint GetCellGraphicSize(int ACol, int ARow) { return CalcCellGraphicSize(ACol, ARow, 0); }
   virtual TPoint CalcCellGraphicSize(int ACol, int ARow, int HeightReserve);
+  // The room the graphic takes in an area of AvailWidth x AvailHeight, by its own size rather
+  // than by the cell text beside it.
+  virtual TPoint CalcCellGraphicSizeFor(int ACol, int ARow, int AvailWidth, int AvailHeight);
   // The grid's image list for image-list cells (GridImages), nullptr for none.
   TCustomImageList* GridImages = nullptr;
   virtual TCustomImageList* GetGridImageList() { return GridImages; }
@@ -1276,6 +1302,18 @@ public:
   void ContractNode(int ARow);
   void ExpandAll();
   void ContractAll();
+  // --- node rows: glyph hit test, rows at the top level and inside nodes (rows/NodeRowEdits.cpp) ---
+  // X (client) on the node glyph of ARow; always True without MouseActions.PreciseNodeClick.
+  bool PtInNodeGlyph(int ARow, int X);
+  // ARow real: one empty row at its display row.
+  void InsertTopLevelRow(int ARow);
+  // ARow display: the row removed with its cell records.
+  void RemoveTopLevelRow(int ARow);
+  // ARow real: a row in the node holding ARow (at ARow + Offset; below a node row for Offset 0,
+  // the node row's texts moving into it); the enclosing nodes grow by one and are expanded.
+  void InsertChildRow(int ARow, int Offset);
+  // ARow real: the row removed; the enclosing nodes shrink by one and are expanded.
+  void RemoveChildRow(int ARow);
 
 
   // --- hidden columns and rows (rows/HiddenRows.cpp) ---
@@ -1750,6 +1788,9 @@ private:
   int NodeEnd(int D);
   // Lowers the levels of a node's span and removes its graphic.
   void LowerSpanLevels(int ARow);
+  // Span and counter of Parent and of each node enclosing it changed by Delta (a span of 1 is
+  // not lowered), each expanded.
+  void AdjustEnclosingNodes(int Parent, int Delta);
   int FHideLevel = 0;
   // Moves the cells of row From onto row To (emptied first); From is left empty.
   void MoveRowCells(int From, int To, int Cols);
@@ -1873,6 +1914,13 @@ private:
   TSortKey* SortKeyOf(int ACol, int ARow);
   // The pivot copy of a row (and of its sort key) into the scratch row Pivot.
   void CopyPivotRow(int ARow, int Pivot);
+  // Sorting over a list of row numbers: whole rows move and no display text is asked for.
+  bool CanSortByOrder() const;
+  // The sort column's keys for rows FromRow .. ToRow laid out for comparing; nullptr when the
+  // column's comparison needs more than its keys (then CompareRowsByColumn compares).
+  std::unique_ptr<class TColumnKeys> ColumnKeys(int ACol, int FromRow, int ToRow);
+  // Moves rows FromRow .. so that position FromRow + k holds the row that was at Order[k].
+  void ApplyRowOrder(int FromRow, const std::vector<int>& Order);
 
   // --- header lists ---
   TStringList FColumnHeaders, FRowHeaders;

@@ -17,9 +17,11 @@ void TAdvStringGrid::SelectionChanged(int ALeft, int ATop, int ARight, int ABott
 
 void TAdvStringGrid::DoInplaceEditKeyUp(const String&, TPoint, int) {}
 
+// ARow real: an empty row, with the rows below keeping their records and flags; in a grid with
+// nodes, a row inside a node becomes its child.
 void TAdvStringGrid::InsertRowAt(int ARow) {
-  SetRowCount(RowCount() + 1);
-  MoveRow(RowCount() - 1, ARow);
+  if (!HasNodes() || GetParentNode(DisplRowIndex(ARow)) < 0) InsertTopLevelRow(ARow);
+  else InsertChildRow(ARow, 0);
 }
 
 void TAdvStringGrid::RemoveRowAt(int ARow) {

@@ -23,7 +23,7 @@ TCustomEdit* TAdvStringGrid::FormControlEdit() {
 
 TComboBox* TAdvStringGrid::FormControlCombo() {
   if (!FFormCombo) {
-    FFormCombo.reset(new TComboBox());
+    FFormCombo.reset(new TControlCombo());
     FFormCombo->Hide();
     FFormCombo->SetParent(this);
     FFormCombo->OnExit = [this](TCustomControl*) { FormControlEditDone(); };
@@ -100,4 +100,15 @@ void TAdvStringGrid::FormControlComboSelect() {
   const int index = FFormCombo->ItemIndex();
   OnControlComboSelect(this, FFormControl.Row, FFormControl.Col, index, FFormControl.ID,
                        index >= 0 ? FFormCombo->Items[index] : FFormCombo->Text());
+}
+
+void TAdvStringGrid::FormControlKeyed(bool Tab) {
+  const TFormControlCell cell = FFormControl;
+  FormControlEditDone();
+  if (!Tab) {
+    SetFocus();
+    return;
+  }
+  if (Navigation.AdvanceAuto()) AdvanceToNextCell(Col(), Row(), true, false, true, true, false);
+  else FocusNextCellControl(DisplColIndex(cell.Col), cell.Row, cell.ID);
 }

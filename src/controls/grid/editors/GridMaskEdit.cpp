@@ -115,12 +115,12 @@ void TGridMaskEdit::KeyDown(TKey& key, TShiftState shift) {
     key = 0;
     return;
   }
-  TCustomEdit::KeyDown(key, shift);
+  TControlEdit::KeyDown(key, shift);
 }
 
 void TGridMaskEdit::KeyPress(char16_t& key) {
   if (FSlots.empty() || ReadOnly() || key == u'\r' || key == 27 || (key < u' ' && key != 8)) {
-    TCustomEdit::KeyPress(key);
+    TControlEdit::KeyPress(key);
     return;
   }
   String t = Text();

@@ -2,7 +2,7 @@
 // typed characters fill its input positions one by one when the position takes them.
 #pragma once
 
-#include "platform/windows/Edit.h"
+#include "controls/grid/editors/FormControls.h"
 
 #include <vector>
 
@@ -12,7 +12,7 @@
 // "a" the same or a blank, "C" any character, "c" any or a blank; ">" makes what follows upper
 // case, "<" lower case, "<>" neither; "\" makes the next character a literal; "!" is ignored;
 // anything else is a literal.
-class TGridMaskEdit : public TCustomEdit {
+class TGridMaskEdit : public TControlEdit {
 public:
   // An empty mask makes a plain edit; the text is laid into the new mask.
   void SetEditMask(const String& Mask);

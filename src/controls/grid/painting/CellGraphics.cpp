@@ -3,6 +3,7 @@
 // nodes, comments). The glyphs are drawn here, artwork of our own.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/foundation/ThemeBinding.h"
 #include "controls/grid/support/IntList.h"
 #include "platform/runtime/StringList.h"
 
@@ -94,12 +95,149 @@ double CellNumber(const String& Text, double Fallback) {
 
 int TAdvStringGrid::LimitPercent(int X) { return std::clamp(X, 0, 100); }
 
+namespace {
+
+// The blue-framed look (csWinXP) and the soft look (csZarnic): frame, fill from top to bottom,
+// and the mark, each for an active and an inactive control.
+struct TGlyphLook {
+  TColor Frame, FrameOff, FillFrom, FillTo, Mark, MarkOff;
+};
+constexpr TGlyphLook kBlueLook{0x80511C, 0xB2B2B2, 0xF4F4F4, 0xE0E0E0, 0x21A121, 0xA0A0A0};
+constexpr TGlyphLook kSoftLook{0xB99D7F, 0xC8C8C8, 0xFFF7EE, 0xF0D9C2, 0x8B4513, 0xA0A0A0};
+
+void VerticalFill(TCanvas& C, const TRect& b, TColor From, TColor To) {
+  const int h = std::max(1, b.Height());
+  for (int y = b.Top; y < b.Bottom; ++y) {
+    const int t = y - b.Top;
+    auto mix = [&](int shift) {
+      const int f = (From >> shift) & 0xFF, e = (To >> shift) & 0xFF;
+      return (f + (e - f) * t / h) << shift;
+    };
+    C.Pen().SetColor(static_cast<TColor>(mix(0) | mix(8) | mix(16)));
+    C.MoveTo(b.Left, y);
+    C.LineTo(b.Right, y);
+  }
+}
+
+void LookBox(TCanvas& C, const TRect& b, const TGlyphLook& L, bool Active) {
+  C.Pen().SetWidth(1);
+  VerticalFill(C, TRect{b.Left + 1, b.Top + 1, b.Right - 1, b.Bottom - 1}, Active ? L.FillFrom : kFace,
+               Active ? L.FillTo : kFace);
+  C.Brush().SetStyle(TBrushStyle::bsSolid);
+  C.Brush().SetColor(Active ? L.Frame : L.FrameOff);
+  C.FrameRect(b);
+}
+
+void LookRadio(TCanvas& C, const TRect& b, const TGlyphLook& L, bool Active, bool Checked) {
+  C.Pen().SetWidth(1);
+  C.Pen().SetColor(Active ? L.Frame : L.FrameOff);
+  C.Brush().SetStyle(TBrushStyle::bsSolid);
+  C.Brush().SetColor(Active ? L.FillTo : kFace);
+  C.Ellipse(b.Left, b.Top, b.Right, b.Bottom);
+  if (!Checked) return;
+  const TColor mark = Active ? L.Mark : L.MarkOff;
+  C.Pen().SetColor(mark);
+  C.Brush().SetColor(mark);
+  const int inset = std::max(3, b.Width() / 4);
+  C.Ellipse(b.Left + inset, b.Top + inset, b.Right - inset, b.Bottom - inset);
+}
+
+// Raised grey face with highlight and shadow lines (csBorland).
+void FaceBox(TCanvas& C, const TRect& b, bool Active) {
+  C.Pen().SetWidth(1);
+  C.Pen().SetColor(clBtnFace);
+  C.Brush().SetStyle(TBrushStyle::bsSolid);
+  C.Brush().SetColor(Active ? clBtnFace : clBtnShadow);
+  C.Rectangle(b);
+  C.Pen().SetColor(clWhite);  // the button highlight
+  C.MoveTo(b.Left, b.Bottom - 1);
+  C.LineTo(b.Left, b.Top);
+  C.LineTo(b.Right - 1, b.Top);
+  C.Pen().SetColor(clBtnShadow);
+  C.LineTo(b.Right - 1, b.Bottom - 1);
+  C.LineTo(b.Left, b.Bottom - 1);
+}
+
+// A two-pixel-wide tick from the left edge down to the bottom and up to the right.
+void WideTick(TCanvas& C, const TRect& b, TColor Color) {
+  C.Pen().SetColor(Color);
+  C.Pen().SetWidth(1);
+  const int x = b.Left + 2, y = b.Top + b.Height() / 2 - 1;
+  const int down = std::max(2, b.Height() / 4), up = std::max(4, b.Width() - 4 - down);
+  for (int d = 0; d < 2; ++d) {
+    C.MoveTo(x, y + d);
+    C.LineTo(x + down, y + down + d);
+    C.LineTo(x + down + up, y + down - up + d);
+  }
+}
+
+void DrawGlyphAt(TCanvas& C, int X, int Y, const TBitmap& Glyph) {
+  if (Glyph.Empty()) return;
+  TBitmap copy;
+  copy.Assign(Glyph);
+  copy.SetTransparent(true);
+  C.Draw(X, Y, copy);
+}
+
+// The visual style's part when styles are on; False to draw the classic look instead.
+bool DrawThemed(TCanvas& C, int Part, int State, const TRect& b) {
+  if (!IsThemeActive()) return false;
+  HTHEME theme = OpenThemeData(nullptr, u"button");
+  if (!theme) return false;
+  DrawThemeBackground(theme, C, Part, State, b);
+  CloseThemeData(theme);
+  return true;
+}
+
+}  // namespace
+
 void TAdvStringGrid::DrawCheckBox(TCanvas& C, const TRect& R, TCheckBoxState State, bool Flat, bool Enabled) {
-  const int s = kCheckBoxSize - 2;
+  const bool active = Enabled || ControlLook.NoDisabledCheckRadioLook() || ControlLook.CheckAlwaysActive;
+  const int size = ControlLook.CheckSize();
+  const TRect square{R.Left, R.Top, R.Left + size, R.Top + size};
+  switch (ControlLook.ControlStyle()) {
+    case csWinXP:
+    case csZarnic: {
+      const TGlyphLook& look = ControlLook.ControlStyle() == csWinXP ? kBlueLook : kSoftLook;
+      const TRect b{R.Left + (R.Width() - size) / 2, R.Top + (R.Height() - size) / 2, 0, 0};
+      const TRect box{b.Left, b.Top, b.Left + size - 2, b.Top + size - 2};
+      LookBox(C, box, look, active);
+      if (State == cbChecked) Tick(C, box, active ? look.Mark : look.MarkOff);
+      if (State == cbGrayed) Tick(C, box, kGrayMark);
+      return;
+    }
+    case csGlyph:
+      if (State == cbChecked) DrawGlyphAt(C, R.Left, R.Top, ControlLook.CheckedGlyph());
+      else DrawGlyphAt(C, R.Left, R.Top, ControlLook.UnCheckedGlyph());
+      return;
+    case csBorland: {
+      const TRect b{R.Left + (R.Width() - size) / 2, R.Top + (R.Height() - size) / 2, 0, 0};
+      const TRect box{b.Left, b.Top, b.Left + size - 2, b.Top + size - 2};
+      FaceBox(C, box, active);
+      if (State != cbUnchecked) WideTick(C, box, active && State == cbChecked ? ControlLook.Color() : kGrayMark);
+      return;
+    }
+    case csTheme: {
+      const int state = State == cbGrayed ? (active ? 9 : 12) : State == cbChecked ? (active ? 5 : 8) : (active ? 1 : 4);
+      if (DrawThemed(C, BP_CHECKBOX, state, square)) {
+        // The part has no mixed state of its own: a grey square marks it.
+        if (State == cbGrayed) {
+          C.Brush().SetStyle(TBrushStyle::bsSolid);
+          C.Brush().SetColor(kGrayMark);
+          C.FillRect(TRect{square.Left + 4, square.Top + 4, square.Right - 4, square.Bottom - 4});
+        }
+        return;
+      }
+      break;
+    }
+    default: break;
+  }
+  // csClassic and csFlat (and csTheme without a visual style).
+  const int s = size - 2;
   const TRect b{R.Left + (R.Width() - s) / 2, R.Top + (R.Height() - s) / 2, 0, 0};
   const TRect box{b.Left, b.Top, b.Left + s, b.Top + s};
-  const TColor fill = Enabled && State != cbGrayed ? clWhite : kFace;
-  if (Flat) {
+  const TColor fill = active && State != cbGrayed ? clWhite : kFace;
+  if (Flat || ControlLook.ControlStyle() == csFlat) {
     C.Brush().SetStyle(TBrushStyle::bsSolid);
     C.Brush().SetColor(fill);
     C.FillRect(box);
@@ -108,20 +246,58 @@ void TAdvStringGrid::DrawCheckBox(TCanvas& C, const TRect& R, TCheckBoxState Sta
   } else {
     SunkenBox(C, box, fill);
   }
-  if (State == cbChecked) Tick(C, box, Enabled ? kMark : kGrayMark);
+  if (State == cbChecked) Tick(C, box, active ? kMark : kGrayMark);
   if (State == cbGrayed) Tick(C, box, kGrayMark);
 }
 
 void TAdvStringGrid::DrawRadioGlyph(TCanvas& C, int X, int Y, bool Checked, bool Enabled) {
+  const bool active = Enabled || ControlLook.NoDisabledCheckRadioLook() || ControlLook.RadioAlwaysActive;
+  const TControlStyle style = ControlLook.ControlStyle();
+  switch (style) {
+    case csWinXP:
+    case csZarnic:
+      LookRadio(C, TRect{X, Y, X + kRadioSize, Y + kRadioSize}, style == csWinXP ? kBlueLook : kSoftLook, active,
+                Checked);
+      return;
+    case csGlyph: DrawGlyphAt(C, X, Y, Checked ? ControlLook.RadioOnGlyph() : ControlLook.RadioOffGlyph()); return;
+    case csBorland: {
+      // A diamond, its grey and white edges swapped when checked, a small diamond in the mark colour.
+      const int h = kRadioSize / 2, cx = X + h, cy = Y + h;
+      C.Pen().SetWidth(1);
+      C.Brush().SetStyle(TBrushStyle::bsSolid);
+      C.Brush().SetColor(clBtnFace);
+      C.Pen().SetColor(clBtnFace);
+      C.Polygon({{cx, cy - h}, {cx + h, cy}, {cx, cy + h}, {cx - h, cy}});
+      C.Pen().SetColor(Checked ? kShadow : clWhite);
+      C.MoveTo(cx - h, cy);
+      C.LineTo(cx, cy - h);
+      C.LineTo(cx + h, cy);
+      C.Pen().SetColor(Checked ? clWhite : kShadow);
+      C.LineTo(cx, cy + h);
+      C.LineTo(cx - h, cy);
+      if (Checked) {
+        const TColor mark = active ? ControlLook.Color() : kGrayMark;
+        C.Pen().SetColor(mark);
+        C.Brush().SetColor(mark);
+        C.Polygon({{cx, cy - 2}, {cx + 2, cy}, {cx, cy + 2}, {cx - 2, cy}});
+      }
+      return;
+    }
+    case csTheme:
+      if (DrawThemed(C, BP_RADIOBUTTON, Checked ? (active ? 5 : 8) : (active ? 1 : 4), TRect{X, Y, X + 16, Y + 16}))
+        return;
+      break;
+    default: break;
+  }
   const int s = kRadioSize - 1;
   C.Pen().SetWidth(1);
   C.Pen().SetColor(kShadow);
   C.Brush().SetStyle(TBrushStyle::bsSolid);
-  C.Brush().SetColor(Enabled ? clWhite : kFace);
+  C.Brush().SetColor(active ? clWhite : kFace);
   C.Ellipse(X, Y, X + s, Y + s);
   if (Checked) {
-    C.Pen().SetColor(Enabled ? kMark : kGrayMark);
-    C.Brush().SetColor(Enabled ? kMark : kGrayMark);
+    C.Pen().SetColor(active ? kMark : kGrayMark);
+    C.Brush().SetColor(active ? kMark : kGrayMark);
     C.Ellipse(X + 3, Y + 3, X + s - 3, Y + s - 3);
   }
 }

@@ -8,7 +8,11 @@
 #include "platform/runtime/Collation.h"
 #include "platform/runtime/FormatSettings.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 constexpr char16_t kNoIndexes[] = u"No indexes specified for indexed sort";
@@ -71,6 +75,185 @@ bool IsNumeric(const String& S) {
   return k == 0 || k == 1 || k == 5;
 }
 }  // namespace
+
+// The comparison of one sort column for rows whose keys are read once: the same answers as
+// CompareCells for the styles it takes (texts, numbers, dates, times, check boxes, natural), from
+// one small entry per row that the sort moves instead of row numbers.
+class TColumnKeys {
+public:
+  struct Entry {
+    const String* Text = nullptr;
+    const String* Upper = nullptr;
+    // The first twelve code units of the text the alphabetic order compares, high unit first,
+    // and its length.
+    std::uint64_t Head[3] = {0, 0, 0};
+    std::uint32_t Length = 0;
+    double Num = 0, Date = 0;
+    int Row = 0;
+    std::uint16_t Flags = 0;
+    std::uint8_t Auto = 0;
+  };
+
+  static bool Takes(TSortStyle S) {
+    switch (S) {
+      case ssAutomatic: case ssAlphabetic: case ssAlphaCase: case ssAlphaNoCase: case ssNumeric:
+      case ssDate: case ssDateTime: case ssTime: case ssNatural: case ssAlphaNumeric:
+      case ssAlphaNumericNoCase: case ssCheckBox: return true;
+      default: return false;
+    }
+  }
+
+  TColumnKeys(TSortStyle Style, bool IgnoreCase, bool IgnoreBlanks, bool BlanksFirst, TSortDirection Dir)
+      : FStyle(Style), FIgnoreCase(IgnoreCase), FIgnoreBlanks(IgnoreBlanks),
+        FBlankSign((BlanksFirst ? -1 : 1) * (Dir == sdAscending ? 1 : -1)),
+        FUpperNeeded(Style == ssAlphaNoCase || Style == ssAlphaNumericNoCase || (Style == ssAutomatic && IgnoreCase)),
+        FDateSep(FormatSettings().DateSeparator), FTimeSep(FormatSettings().TimeSeparator),
+        FDecimalSep(FormatSettings().DecimalSeparator) {}
+
+  void Reserve(std::size_t N) {
+    FEntries.reserve(N);
+    if (FUpperNeeded) FUpper.reserve(N);
+  }
+  std::vector<Entry>& Entries() { return FEntries; }
+
+  // Row ARow's entry: its text as compared, kind, whether the display text is empty, the check.
+  void Add(int ARow, const TSortKey& Key, bool Checked) {
+    Entry e;
+    const String& t = Key.Text;
+    e.Row = ARow;
+    e.Text = &t;
+    if (FUpperNeeded) {
+      FUpper.push_back(UpperAZ(t));
+      e.Upper = &FUpper.back();
+    }
+    const String& ordered = FUpperNeeded ? *e.Upper : t;
+    for (std::size_t k = 0; k < 4 * kHeads && k < ordered.size(); ++k)
+      e.Head[k / 4] |= static_cast<std::uint64_t>(ordered[k]) << (16 * (3 - k % 4));
+    e.Length = static_cast<std::uint32_t>(std::min<std::size_t>(ordered.size(), 0xFFFFFFFFu));
+    std::uint16_t f = 0;
+    if (t.find(FDateSep) != String::npos) f |= kHasDs;
+    if (t.find(FTimeSep) != String::npos) f |= kHasTs;
+    if (t.empty()) f |= kBlank;
+    if (Checked) f |= kChecked;
+    if (Key.Numeric) f |= kNumeric;
+    if (Key.CellsEmpty) f |= kCellsEmpty;
+    e.Flags = f;
+    // What the automatic style becomes when this row is the first of a comparison.
+    std::uint8_t a = aAlpha;
+    const TCellType k = Key.Type;
+    if (k == ctCheckBox || k == ctDataCheckBox || k == ctVirtCheckBox || k == ctRowCheckBox) {
+      a = aCheck;
+    } else if (Key.Numeric) {
+      a = aNumber;
+    } else {
+      const std::size_t p = t.find(FDateSep);
+      if (p != String::npos && p + 1 > 1 && p + 1 < t.size() && p + 1 < 4) {
+        if (IsNumberChar(t[p - 1]) && IsNumberChar(t[p + 1])) a = (f & kHasTs) ? aDateTime : aDate;
+      } else {
+        const std::size_t q = t.find(FTimeSep);
+        if (q != String::npos && q + 1 > 1 && q + 1 < t.size() && q + 1 < 4 && IsNumberChar(t[q - 1]) &&
+            IsNumberChar(t[q + 1]))
+          a = aTime;
+      }
+    }
+    e.Auto = a;
+    FEntries.push_back(e);
+  }
+
+  int Compare(Entry& A, Entry& B) {
+    const TSortStyle alpha = FIgnoreCase ? ssAlphaNoCase : ssAlphabetic;
+    TSortStyle style = FStyle;
+    if (style == ssAutomatic) {
+      switch (A.Auto) {
+        case aCheck: style = ssCheckBox; break;
+        case aNumber: style = ssNumeric; break;
+        case aDate: style = (B.Flags & kHasDs) ? ssDate : alpha; break;
+        case aDateTime: style = (B.Flags & kHasDs) ? ssDateTime : alpha; break;
+        case aTime: style = (B.Flags & kHasTs) ? ssTime : alpha; break;
+        default: style = alpha; break;
+      }
+    }
+    if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase)
+      style = (A.Flags & kNumeric) && (B.Flags & kNumeric) ? ssNumeric
+              : style == ssAlphaNumeric                    ? ssAlphabetic
+                                                           : ssAlphaNoCase;
+    int res;
+    switch (style) {
+      case ssAlphaNoCase: res = Alphabetic(A, B, *A.Upper, *B.Upper); break;
+      case ssNumeric: {
+        ReadNumber(A);
+        ReadNumber(B);
+        const bool ok1 = (A.Flags & (kNumOk | kCellsEmpty)) != 0, ok2 = (B.Flags & (kNumOk | kCellsEmpty)) != 0;
+        const double v1 = !(A.Flags & kNumOk) && (A.Flags & kCellsEmpty) ? 0 : A.Num;
+        const double v2 = !(B.Flags & kNumOk) && (B.Flags & kCellsEmpty) ? 0 : B.Num;
+        res = !ok1 && !ok2 ? 0 : CompareNumbers(v1, v2);
+        break;
+      }
+      case ssDate:
+      case ssDateTime: res = CompareNumbers(ReadDate(A), ReadDate(B)); break;
+      case ssTime: res = CompareNumbers(TimeValue(*A.Text), TimeValue(*B.Text)); break;
+      case ssCheckBox: {
+        const bool c1 = A.Flags & kChecked, c2 = B.Flags & kChecked;
+        res = c1 == c2 ? 0 : c1 ? 1 : -1;
+        break;
+      }
+      case ssNatural: res = NaturalCompare(*A.Text, *B.Text); break;
+      default: res = Alphabetic(A, B, *A.Text, *B.Text); break;
+    }
+    if (FIgnoreBlanks) {
+      const bool e1 = A.Flags & kBlank, e2 = B.Flags & kBlank;
+      if (e1 && !e2) res = FBlankSign;
+      else if (e2 && !e1) res = -FBlankSign;
+    }
+    return res;
+  }
+
+private:
+  static constexpr std::size_t kHeads = 3;
+  enum : std::uint8_t { aCheck, aNumber, aDate, aDateTime, aTime, aAlpha };
+  enum : std::uint16_t {
+    kHasDs = 1, kHasTs = 2, kBlank = 4, kChecked = 8, kNumeric = 16, kCellsEmpty = 32, kNumRead = 64,
+    kNumOk = 128, kDateRead = 256
+  };
+  // Code-unit order; the heads decide unless they are equal.
+  static int Alphabetic(const Entry& A, const Entry& B, const String& TA, const String& TB) {
+    for (std::size_t k = 0; k < kHeads; ++k)
+      if (A.Head[k] != B.Head[k]) return A.Head[k] > B.Head[k] ? 1 : -1;
+    // Texts held whole in their heads: the shorter one first.
+    if (A.Length <= 4 * kHeads && B.Length <= 4 * kHeads)
+      return A.Length > B.Length ? 1 : A.Length < B.Length ? -1 : 0;
+    const int c = TA.compare(TB);
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+  }
+  void ReadNumber(Entry& E) {
+    if (E.Flags & kNumRead) return;
+    E.Flags |= kNumRead;
+    bool ok;
+    if (FDecimalSep == u'.' || E.Text->find(FDecimalSep) == String::npos) {
+      ok = TextToFloat(*E.Text, E.Num);
+    } else {
+      String n = *E.Text;
+      n[n.find(FDecimalSep)] = u'.';
+      ok = TextToFloat(n, E.Num);
+    }
+    if (ok) E.Flags |= kNumOk;
+  }
+  double ReadDate(Entry& E) {
+    if (!(E.Flags & kDateRead)) {
+      E.Flags |= kDateRead;
+      E.Date = DateValue(*E.Text);
+    }
+    return E.Date;
+  }
+  TSortStyle FStyle;
+  bool FIgnoreCase, FIgnoreBlanks;
+  int FBlankSign;
+  bool FUpperNeeded;
+  char16_t FDateSep, FTimeSep, FDecimalSep;
+  std::vector<Entry> FEntries;
+  // Stable addresses for the entries' upper-case texts: reserved before the first Add.
+  std::vector<String> FUpper;
+};
 
 TCellType TAdvStringGrid::CellTypeOf(int ACol, int ARow) const {
   TObject* g = GraphicObjects(ACol, ARow);
@@ -321,8 +504,91 @@ void TAdvStringGrid::CopyPivotRow(int ARow, int Pivot) {
     FSortKeys.Keys[static_cast<std::size_t>(Pivot)] = FSortKeys.Keys[static_cast<std::size_t>(ARow)];
 }
 
+std::unique_ptr<TColumnKeys> TAdvStringGrid::ColumnKeys(int ACol, int FromRow, int ToRow) {
+  if (FSortKeys.Col != ACol || ToRow >= static_cast<int>(FSortKeys.Keys.size())) return nullptr;
+  if (FExcludedSortColumns.HasValue(ACol)) return nullptr;
+  TSortStyle style = SortSettings.AutoFormat ? ssAutomatic
+                     : SortSettings.IgnoreCase ? ssAlphaNoCase
+                                               : SortSettings.DefaultFormat;
+  String prefix, suffix;
+  GetCellFormat(ACol, style, prefix, suffix);
+  if (!prefix.empty() || !suffix.empty() || !TColumnKeys::Takes(style)) return nullptr;
+  auto keys = std::make_unique<TColumnKeys>(style, SortSettings.IgnoreCase, SortSettings.IgnoreBlanks,
+                                            SortSettings.BlankPos == blFirst, SortSettings.Direction);
+  keys->Reserve(static_cast<std::size_t>(ToRow - FromRow + 1));
+  for (int r = FromRow; r <= ToRow; ++r) {
+    const TSortKey* k = SortKeyOf(ACol, r);
+    if (!k) return nullptr;
+    keys->Add(r, *k, CellChecked(ACol, r));
+  }
+  return keys;
+}
+
+bool TAdvStringGrid::CanSortByOrder() const {
+  // Whole rows move, and a pivot compares as its row does (no display text of its own).
+  return !SortSettings.SingleColumn && !OnGetDisplText;
+}
+
+void TAdvStringGrid::ApplyRowOrder(int FromRow, const std::vector<int>& Order) {
+  const auto n = Order.size();
+  // At[k]: the row now at FromRow + k; Pos[k]: where row FromRow + k now is.
+  std::vector<int> at(n), pos(n);
+  for (std::size_t k = 0; k < n; ++k) at[k] = pos[k] = FromRow + static_cast<int>(k);
+  for (std::size_t k = 0; k < n; ++k) {
+    const int want = Order[k];
+    const int cur = at[k];
+    if (cur == want) continue;
+    const int from = pos[static_cast<std::size_t>(want - FromRow)];
+    ExchangeRows(FromRow + static_cast<int>(k), from);
+    at[k] = want;
+    at[static_cast<std::size_t>(from - FromRow)] = cur;
+    pos[static_cast<std::size_t>(want - FromRow)] = FromRow + static_cast<int>(k);
+    pos[static_cast<std::size_t>(cur - FromRow)] = from;
+  }
+}
+
 void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
   FSortSign = SortSettings.Direction == sdDescending ? -1 : 1;
+  if (FromRow < ToRow && CanSortByOrder()) {
+    // The same partitions and exchanges run over a list of row numbers, every comparison made
+    // on the rows where they still stand; the rows then move once into the order found.
+    if (std::unique_ptr<TColumnKeys> keys = ColumnKeys(ACol, FromRow, ToRow)) {
+      // The entries themselves move: each comparison reads two neighbouring records.
+      std::vector<TColumnKeys::Entry>& e = keys->Entries();
+      auto at = [&](int i) -> TColumnKeys::Entry& { return e[static_cast<std::size_t>(i - FromRow)]; };
+      // Ties go on to the columns to the right, read where the rows still stand.
+      const bool full = SortSettings.Full && ACol <= ColCount() - 2;
+      auto compare = [&](TColumnKeys::Entry& A, TColumnKeys::Entry& B) {
+        const int r = keys->Compare(A, B);
+        return r != 0 || !full ? r : CompareRowsByColumn(ACol + 1, A.Row, B.Row);
+      };
+      TColumnKeys::Entry pivot;
+      auto setPivot = [&](int p) { pivot = at(p); };
+      auto before = [&](int a, int b) { return (a < 0 ? compare(pivot, at(b)) : compare(at(a), pivot)) == FSortSign; };
+      auto swap = [&](int i, int j) {
+        if (i != j && compare(at(i), at(j)) != 0) std::swap(at(i), at(j));
+      };
+      QuickSort(FromRow, ToRow, setPivot, before, swap);
+      std::vector<int> order(e.size());
+      for (std::size_t k = 0; k < e.size(); ++k) order[k] = e[k].Row;
+      ApplyRowOrder(FromRow, order);
+      return;
+    }
+    std::vector<int> order(static_cast<std::size_t>(ToRow - FromRow + 1));
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = FromRow + static_cast<int>(k);
+    auto row = [&](int i) { return order[static_cast<std::size_t>(i - FromRow)]; };
+    int pivotRow = -1;
+    auto setPivot = [&](int p) { pivotRow = row(p); };
+    auto after = [&](int a, int b) { return CompareRowsByColumn(ACol, a, b) == FSortSign; };
+    auto before = [&](int a, int b) { return a < 0 ? after(pivotRow, row(b)) : after(row(a), pivotRow); };
+    auto swap = [&](int i, int j) {
+      if (i != j && CompareRowsByColumn(ACol, row(i), row(j)) != 0)
+        std::swap(order[static_cast<std::size_t>(i - FromRow)], order[static_cast<std::size_t>(j - FromRow)]);
+    };
+    QuickSort(FromRow, ToRow, setPivot, before, swap);
+    ApplyRowOrder(FromRow, order);
+    return;
+  }
   const int pivot = RowCount() - 2;
   auto setPivot = [&](int p) { CopyPivotRow(p, pivot); };
   // Before(a, b): "a after b" against the sort sign; -1 stands for the pivot row.
@@ -337,6 +603,21 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
 }
 
 void TAdvStringGrid::QuickSortRowsIndexed(int Index, int FromRow, int ToRow) {
+  if (FromRow < ToRow && CanSortByOrder()) {
+    std::vector<int> order(static_cast<std::size_t>(ToRow - FromRow + 1));
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = FromRow + static_cast<int>(k);
+    auto row = [&](int i) { return order[static_cast<std::size_t>(i - FromRow)]; };
+    int pivotRow = -1;
+    auto setPivot = [&](int p) { pivotRow = row(p); };
+    auto after = [&](int a, int b) { return CompareRowsByIndex(Index, a, b) == 1; };
+    auto before = [&](int a, int b) { return a < 0 ? after(pivotRow, row(b)) : after(row(a), pivotRow); };
+    auto swap = [&](int i, int j) {
+      if (i != j) std::swap(order[static_cast<std::size_t>(i - FromRow)], order[static_cast<std::size_t>(j - FromRow)]);
+    };
+    QuickSort(FromRow, ToRow, setPivot, before, swap);
+    ApplyRowOrder(FromRow, order);
+    return;
+  }
   const int pivot = RowCount() - 2;
   auto setPivot = [&](int p) { CopyPivotRow(p, pivot); };
   auto before = [&](int a, int b) {

@@ -1,6 +1,7 @@
 // Check-box, radio and control cells, and the grid's access to cell graphics with their sizes.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/grid/cells/GridCellGraphic.h"
 #include "platform/runtime/StringList.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,7 @@ TEST(GridCellGraphicAccess, SizePerKind) {
     TPoint size;
   } cases[] = {
       {"check box", ctCheckBox, 0, {15, 15}},     {"tri-state", ctTriStateCheckBox, 0, {15, 15}},
-      {"radio button", ctRadioButton, 0, {13, 13}}, {"rating of 5", ctRating, 5, {90, 16}},
+      {"radio button", ctRadioButton, 0, {10, 10}}, {"rating of 5", ctRating, 5, {90, 16}},
       {"progress pie", ctProgressPie, 0, {20, 20}}, {"comment", ctComment, 0, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -219,4 +220,65 @@ TEST(GridCellGraphicAccess, SizePerKind) {
   EXPECT_EQ(f.grid.GetCellGraphicSize(1, 1), (TPoint{f.grid.DefaultRowHeight() - 4, f.grid.DefaultRowHeight() - 4}));
   f.Put(2, 1, ctCheckBox)->CellVAlign = vaFull;
   EXPECT_EQ(f.grid.GetCellGraphicSize(2, 1).Y, f.grid.CellRectEx(2, 1).Height());
+}
+
+namespace {
+
+// A ctInterface object of a fixed extent (0 for none).
+struct FixedExtent : IGridCellGraphic {
+  int x, y;
+  FixedExtent(int X, int Y) : x(X), y(Y) {}
+  void Draw(TCanvas&, const TRect&, TAdvStringGrid*, bool, int, int) override {}
+  int ExtentX() override { return x; }
+  int ExtentY() override { return y; }
+  bool DrawBeforeText() override { return false; }
+};
+
+}  // namespace
+
+TEST(GridCellGraphicAccess, SizeForAnAreaTakesTheGraphicsOwnSize) {
+  ControlGrid f;
+  TAdvStringGrid& g = f.grid;
+  g.SetColWidths(1, 77);
+  g.SetRowHeights(1, 33);
+  const int th = g.Canvas().TextHeight(u"gh");
+  ASSERT_LT(th, 16);
+  auto* bitmap = new TBitmap;
+  bitmap->SetSize(9, 7);
+  TStringList items;
+  for (const char16_t* s : {u"赤", u"青", u"緑"}) items.Add(s);
+  FixedExtent extent(0, 5);
+  struct Case {
+    const char* name;
+    TCellType kind;
+    TPoint forArea, inCell;
+  } cases[] = {
+      // A bitmap beside text claims no room in the cell, but has its own size for an area.
+      {"bitmap with text", ctBitmap, {9, 7}, {0, 0}},
+      {"node", ctNode, {20, 20}, {0, 0}},
+      {"progress", ctProgress, {77, 33}, {0, 0}},
+      {"button", ctButton, {30, 12}, {30, 0}},
+      {"rating", ctRating, {0, 0}, {36, 16}},
+      {"vertical radio", ctRadio, {0, th * 3}, {0, 16 * 3}},
+      {"interface, width from the cell", ctInterface, {77, 5}, {77, 33}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCellGraphic* graphic = f.Put(1, 1, c.kind);
+    g.SetCells(1, 1, u"文字");
+    graphic->CellAngle = 2;
+    graphic->CellIndex = 30 + 12 * 0x10000;
+    if (c.kind == ctBitmap) graphic->SetObject(bitmap);
+    if (c.kind == ctRadio) graphic->SetObject(&items);
+    if (c.kind == ctInterface) graphic->SetObject<IGridCellGraphic>(&extent);
+    const TPoint area = g.CalcCellGraphicSizeFor(1, 1, 200, 100);
+    const TPoint cell = g.GetCellGraphicSize(1, 1);
+    EXPECT_EQ(area.X == c.forArea.X || c.kind == ctRadio, true) << area.X;
+    EXPECT_EQ(area.Y, c.forArea.Y);
+    if (c.kind != ctRadio) EXPECT_EQ(cell, c.inCell);
+    else EXPECT_EQ(cell.Y, c.inCell.Y);
+    // The grid does not own these objects (CellCreated is off).
+    g.RemoveCellGraphic(1, 1);
+  }
+  delete bitmap;
 }

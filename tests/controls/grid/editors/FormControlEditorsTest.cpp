@@ -133,3 +133,32 @@ TEST(FormControlEditors, MaxLenLimitsWhatTheComboTakes) {
   f.grid.FormControlEditDone();
   EXPECT_NE(f.grid.Cells(2, 1).find(u"VALUE=\"春夏秋\""), String::npos);
 }
+
+TEST(FormControlEditors, ReturnAndTabCloseTheEditorAndGiveTheGridItsTurn) {
+  struct Case {
+    const char* name;
+    TKey key;
+    char16_t ch;
+    bool advanceAuto;
+    int col;  // the current column afterwards
+  } cases[] = {
+      {"Return keeps the cell", VK_RETURN, u'\r', false, 2},
+      {"Tab with AdvanceAuto moves on", VK_TAB, u'\t', true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormGrid f;
+    f.grid.Navigation.SetAdvanceAuto(c.advanceAuto);
+    const String cell = u"<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"海\">";
+    f.grid.SetCells(2, 1, cell);
+    f.grid.MoveToCell(2, 1);
+    f.grid.ShowFormControlEditor(cell, u"EDIT", u"e1", u"海", kRect, 2, 2, 1);
+    TCustomEdit& e = *f.grid.FormControlEdit();
+    e.SetText(u"山");
+    SimulateKey(e, c.key, 0, String(1, c.ch));
+    EXPECT_FALSE(e.Visible());
+    EXPECT_EQ(f.done.size(), 1u);
+    EXPECT_NE(f.grid.Cells(2, 1).find(u"VALUE=\"山\""), String::npos);
+    EXPECT_EQ(f.grid.Col(), c.col);
+  }
+}

@@ -7,6 +7,7 @@
 #include "platform/image/PixelImage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
+#include "platform/windows/ThemeParts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ struct GraphicRow {
     grid.SetDefaultRowHeight(30);
     grid.SetShowSelection(false);
     grid.SetOptions(grid.Options() | goEditing);
+    // The classic look: drawn by the grid alone, whatever visual style the desktop has.
+    grid.ControlLook.SetControlStyle(csClassic);
   }
   TCellGraphic* Put(int c, TCellType kind) {
     TCellGraphic* g = grid.CreateCellGraphic(c, 0);
@@ -248,4 +251,84 @@ TEST(GridCellGraphicsPaint, AHiddenColumnsNeighbourPaintsInItsPlace) {
   EXPECT_EQ(CountPixels(img, f.Cell(0), 0x0000FF), 0);
   EXPECT_EQ(CountPixels(img, f.Cell(1), 0x0000FF), 0);
   EXPECT_GT(CountPixels(img, f.Cell(1), 0x00FF00), 100);
+}
+
+namespace {
+
+struct StylesScope {
+  bool active;
+  explicit StylesScope(bool Active) : active(Active) { SetVisualStylesActiveForTesting(&active); }
+  ~StylesScope() { SetVisualStylesActiveForTesting(nullptr); }
+};
+
+// A checked box, an unchecked box and a checked radio button, drawn in Style.
+TPixelImage DrawControls(TControlStyle Style, bool ReadOnly = false) {
+  GraphicRow f(3);
+  f.grid.ControlLook.SetControlStyle(Style);
+  f.grid.ControlLook.SetColor(0x0000FF);
+  f.Put(0, ctCheckBox)->CellBoolean = true;
+  f.Put(1, ctCheckBox);
+  f.Put(2, ctRadioButton)->CellBoolean = true;
+  if (ReadOnly)
+    for (int c = 0; c < 3; ++c) f.grid.SetReadOnly(c, 0, true);
+  return f.grid.PaintToImage();
+}
+
+bool SameCell(const TPixelImage& A, const TPixelImage& B, const TRect& R) {
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x)
+      if (A.Pixel(x, y) != B.Pixel(x, y)) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(GridCellGraphicsPaint, ControlStylesDrawTheirOwnLooks) {
+  GraphicRow geometry(3);
+  const TRect checked = geometry.Cell(0), unchecked = geometry.Cell(1), radio = geometry.Cell(2);
+  StylesScope off(false);
+  const TPixelImage classic = DrawControls(csClassic);
+  // Without a visual style the themed look is the classic one.
+  const TPixelImage themeOff = DrawControls(csTheme);
+  for (const TRect& r : {checked, unchecked, radio}) EXPECT_TRUE(SameCell(classic, themeOff, r));
+  {
+    StylesScope on(true);
+    const TPixelImage themed = DrawControls(csTheme);
+    EXPECT_FALSE(SameCell(classic, themed, checked));
+  }
+  struct Case {
+    const char* name;
+    TControlStyle style;
+  } cases[] = {{"blue", csWinXP}, {"soft", csZarnic}, {"face", csBorland}, {"flat", csFlat}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TPixelImage img = DrawControls(c.style);
+    EXPECT_FALSE(SameCell(img, classic, checked));
+    // Checked and unchecked boxes differ by their mark.
+    int differing = 0;
+    for (int y = 0; y < checked.Height(); ++y)
+      for (int x = 0; x < checked.Width(); ++x)
+        if (img.Pixel(checked.Left + x, checked.Top + y) != img.Pixel(unchecked.Left + x, unchecked.Top + y)) ++differing;
+    EXPECT_GT(differing, 6);
+    // An inactive (read-only) box is drawn differently from an active one.
+    EXPECT_FALSE(SameCell(img, DrawControls(c.style, true), checked));
+  }
+  // The face look marks in the look's colour.
+  EXPECT_GT(CountPixels(DrawControls(csBorland), checked, 0x0000FF), 6);
+  EXPECT_GT(CountPixels(DrawControls(csBorland), radio, 0x0000FF), 2);
+  // The glyph look draws the glyphs it is given, nothing without them.
+  GraphicRow f(1);
+  f.grid.ControlLook.SetControlStyle(csGlyph);
+  f.Put(0, ctCheckBox)->CellBoolean = true;
+  EXPECT_EQ(CountPixels(f.grid.PaintToImage(), f.Cell(0), 0x00FF00), 0);
+  TBitmap glyph;
+  glyph.SetSize(12, 12);
+  glyph.Canvas().Brush().SetColor(0xFF00FF);  // the corner colour: transparent
+  glyph.Canvas().FillRect(TRect{0, 0, 12, 12});
+  glyph.Canvas().Brush().SetColor(0x00FF00);
+  glyph.Canvas().FillRect(TRect{2, 2, 10, 10});
+  f.grid.ControlLook.SetCheckedGlyph(glyph);
+  const TPixelImage img = f.grid.PaintToImage();
+  EXPECT_EQ(CountPixels(img, f.Cell(0), 0x00FF00), 64);
+  EXPECT_EQ(CountPixels(img, f.Cell(0), 0xFF00FF), 0);
 }

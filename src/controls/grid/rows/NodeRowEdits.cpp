@@ -1,0 +1,85 @@
+// Node rows: the glyph hit test, and rows inserted or removed at the top level or inside a
+// node, with the spans and counters of the enclosing nodes kept in step.
+#include "controls/grid/core/AdvStringGrid.h"
+
+#include <algorithm>
+
+bool TAdvStringGrid::PtInNodeGlyph(int ARow, int X) {
+  if (!MouseActions.PreciseNodeClick) return true;
+  const int level = GetNodeLevel(ARow);
+  const int indent = CellNode.NodeIndent();
+  const bool glyph = !CellNode.ExpandGlyph().Empty();
+  int width = 0, offset = 0;
+  switch (CellNode.NodeType()) {
+    case cnFlat: width = 4; offset = 4; break;
+    case cn3D: width = 6; offset = 0; break;
+    case cnGlyph:
+      width = glyph ? CellNode.ExpandGlyph().Width() / 2 : 0;
+      offset = glyph ? 2 : 0;
+      break;
+    case cnLeaf: width = 8; offset = 2; break;
+    case cnXP: width = 4; offset = 4; break;
+  }
+  return offset + (level - 1) * indent < X && X < width + level * indent;
+}
+
+void TAdvStringGrid::InsertTopLevelRow(int ARow) {
+  // The row insertion moves the hidden rows behind the new row down by one.
+  InsertRows(DisplRowIndex(ARow), 1, true);
+}
+
+void TAdvStringGrid::RemoveTopLevelRow(int ARow) {
+  if (ARow < 0 || ARow >= RowCount()) return;
+  RemoveRows(ARow, 1);
+  FLargestRowCount = std::max(RowCount(), FLargestRowCount - 1);
+}
+
+void TAdvStringGrid::AdjustEnclosingNodes(int Parent, int Delta) {
+  int node = Parent, level = GetNodeLevel(Parent);
+  for (;;) {
+    if (Delta > 0 || GetNodeSpan(node) > 1) {
+      AddNodeSpan(node, Delta);
+      AddNodeCounter(node, Delta);
+    }
+    ExpandNode(RealRowIndex(node));
+    if (level <= 1) return;
+    const int outer = GetParentNode(node);
+    if (outer < 0 || outer == node || GetNodeLevel(outer) >= level) return;
+    node = outer;
+    level = GetNodeLevel(outer);
+  }
+}
+
+void TAdvStringGrid::InsertChildRow(int ARow, int Offset) {
+  const int r = DisplRowIndex(ARow);
+  if (r < 0 || r >= RowCount()) return;
+  const int parent = GetParentNode(r);
+  const int level = parent >= 0 ? GetNodeLevel(parent) : 0;
+  if (parent >= 0) AdjustEnclosingNodes(parent, 1);
+  const bool intoNode = IsNode(r) && Offset == 0;
+  const int at = intoNode ? r + 1 : std::min(r + Offset, RowCount());
+  InsertRows(at, 1, true);
+  if (intoNode) {
+    // The node row's texts (and its records but column 0's) go into the new row.
+    for (int c = 0; c < GetAllColCount(); ++c) {
+      SetGridCells(c, at, GridCells(c, r));
+      SetGridCells(c, r, String());
+      if (c == 0) continue;
+      if (TCellProperties* p = static_cast<TCellProperties*>(GridObjects(c, r))) {
+        p->OwnerRow = at;
+        SetGridObjects(c, at, p);
+        SetGridObjects(c, r, nullptr);
+      }
+    }
+  }
+  if (parent >= 0) CellProperties(0, at)->NodeLevel = level;
+}
+
+void TAdvStringGrid::RemoveChildRow(int ARow) {
+  const int r = DisplRowIndex(ARow);
+  if (r < 0 || r >= RowCount()) return;
+  const int parent = GetParentNode(r);
+  if (parent >= 0) AdjustEnclosingNodes(parent, -1);
+  RemoveRows(r, 1);
+  FLargestRowCount = std::max(RowCount(), FLargestRowCount - 1);
+}

@@ -1,0 +1,102 @@
+// The sorts that move every row once into the order found give the very order of the sorts that
+// exchange rows as they go (the quicksort is not stable, so equal keys show any difference).
+// A display-text handler that changes nothing makes the grid take the exchanging sort.
+#include "controls/grid/cells/CellGraphic.h"
+#include "controls/grid/core/AdvStringGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 400;
+
+String Value(std::mt19937& Rng, int Kind) {
+  const int v = static_cast<int>(Rng() % 40);
+  switch (Kind) {
+    case 0: return IntToStr(v - 20);  // numbers, many equal
+    case 1: return IntToStr(1 + v % 12) + u"/" + IntToStr(1 + v % 28) + u"/2024";
+    case 2: return IntToStr(v % 24) + u":" + IntToStr(10 + v);
+    case 3: return v % 7 == 0 ? String() : (v % 2 ? u"Photo" : u"photo") + IntToStr(v % 9);
+    default: return v % 5 == 0 ? String() : u"写真" + IntToStr(v);
+  }
+}
+
+struct TSortSetup {
+  const char* name;
+  int kind;  // -1: every kind mixed
+  bool autoFormat;
+  TSortStyle style;
+  bool ignoreCase, ignoreBlanks;
+  TSortDirection dir;
+  bool indexed;
+};
+
+// Column 0 the key, column 1 the row's first position, column 2 a second key; some check boxes.
+std::vector<String> SortedOrder(const TSortSetup& S, bool Exchanging) {
+  TAdvStringGrid g;
+  g.SetFixedCols(0);
+  g.SetColCount(3);
+  g.SetRowCount(kRows + 1);
+  std::mt19937 rng(7);
+  for (int r = 1; r <= kRows; ++r) {
+    const int kind = S.kind >= 0 ? S.kind : static_cast<int>(rng() % 5);
+    g.SetCells(0, r, Value(rng, kind));
+    g.SetCells(1, r, IntToStr(r));
+    g.SetCells(2, r, IntToStr(static_cast<int>(rng() % 3)));
+    if (r % 11 == 0) {
+      TCellGraphic* box = g.CreateCellGraphic(0, r);
+      box->CellType = ctCheckBox;
+      box->CellBoolean = r % 22 == 0;
+    }
+  }
+  g.SetRowModified(5, true);
+  g.SetRowHeights(9, 40);
+  if (Exchanging) g.OnGetDisplText = [](TBaseGrid*, int, int, String&) {};
+  g.SortSettings.AutoFormat = S.autoFormat;
+  g.SortSettings.DefaultFormat = S.style;
+  g.SortSettings.IgnoreCase = S.ignoreCase;
+  g.SortSettings.IgnoreBlanks = S.ignoreBlanks;
+  g.SortSettings.BlankPos = blLast;
+  g.SortSettings.Direction = S.dir;
+  g.SortSettings.Column = 0;
+  if (S.indexed) {
+    g.SortIndexes().AddSortColumn(0, true);
+    g.SortIndexes().AddSortColumn(2, false);
+    g.SortRowsIndexed();
+  } else {
+    g.SortRows();
+  }
+  std::vector<String> order;
+  for (int r = 1; r <= kRows; ++r) {
+    String line = g.Cells(1, r) + u"|" + g.Cells(0, r);
+    if (g.RowModified(r)) line += u"|m";
+    if (g.RowHeights(r) == 40) line += u"|h";
+    if (g.GetCellType(0, r) == ctCheckBox) line += u"|c";
+    order.push_back(line);
+  }
+  return order;
+}
+
+}  // namespace
+
+TEST(GridSortOrderPaths, MovingRowsOnceGivesTheOrderOfExchangingThem) {
+  const TSortSetup setups[] = {
+      {"automatic, mixed", -1, true, ssAlphabetic, false, false, sdAscending, false},
+      {"automatic, mixed, no case, blanks last, descending", -1, true, ssAlphabetic, true, true, sdDescending, false},
+      {"numeric", 0, false, ssNumeric, false, false, sdAscending, false},
+      {"dates", 1, false, ssDate, false, true, sdAscending, false},
+      {"no case", 3, false, ssAlphaNoCase, false, true, sdDescending, false},
+      {"alphanumeric", -1, false, ssAlphaNumeric, false, false, sdAscending, false},
+      {"natural", 3, false, ssNatural, false, false, sdAscending, false},
+      {"check boxes", -1, false, ssCheckBox, false, false, sdAscending, false},
+      {"locale-aware, exchanging comparison in both", 4, false, ssAnsiAlphaNoCase, false, false, sdAscending, false},
+      {"indexed", -1, true, ssAlphabetic, false, false, sdAscending, true},
+  };
+  for (const TSortSetup& s : setups) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(SortedOrder(s, false), SortedOrder(s, true));
+  }
+}
