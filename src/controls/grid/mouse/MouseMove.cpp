@@ -38,6 +38,10 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
   const TGridRect entrySel = Selection();
   if (GridState() == gsSelecting && SelectionRectangle) m.LastHeaderSelection = entrySel;
 
+  // The scroll bar of a scroll-bar cell goes where the mouse is.
+  if (onCell) TrackCellScrollBar(ACol, ARow);
+  else HideCellScrollBar();
+
   if (onCell && HoverRow && ARow != HoverRowIndex) {
     const int old = HoverRowIndex;
     HoverRowIndex = ARow;
@@ -116,7 +120,10 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
       if (std::abs(sum + (cols ? ColWidths(i) : RowHeights(i)) - pos) < 3 && allowed && !s.Active) s.Armed = true;
       sum += (cols ? ColWidths(i) : RowHeights(i)) + 1;
     }
-    if (s.Active) s.Pos = pos;
+    if (s.Active) {
+      s.Pos = pos;
+      ShowSizingLine(cols, pos);
+    }
   };
   armFixed(m.FixedColSizing, true, X, MouseActions.SizeFixedCol);
   armFixed(m.FixedRowSizing, false, Y, MouseActions.SizeFixedRow);

@@ -142,7 +142,7 @@ bool TAdvStringGrid::PressAnchor(int ACol, int ARow, int RealCol, int X, int Y) 
 void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   TGridMouseState& m = FMouse;
   m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = true;
-  m.SpinUpPressed = m.SpinDownPressed = false;
+  m.SpinUpPressed = m.SpinDownPressed = m.ComboButtonPressed = false;
   m.PressInGrid = true;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
@@ -245,6 +245,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   auto startFixedSizing = [&](TFixedSizing& s, bool cols, int pos) {
     s.Active = true;
     s.Pos = pos;
+    ShowSizingLine(cols, pos);
     int sum = 0;
     const int n = cols ? FixedCols() : FixedRows();
     for (int i = 0; i < n; ++i) {
@@ -264,12 +265,32 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   if (fixedPress || IsFixedCell(ACol, ARow)) MouseEndCellEdit();
 
   const bool eventFixed = !fixedPress && IsFixedCell(ACol, ARow);
+  bool node = IsNode(ARow);
   if ((fixedPress || eventFixed) && FixedAsButtons && (Options() & goFixedVertLine) &&
-      (Options() & goFixedHorzLine)) {
+      (Options() & goFixedHorzLine) && !(node && ACol == 0 && PtInNodeGlyph(ARow, X))) {
     m.FixedButtonRect = R;
     m.PressedCell = {ACol, ARow};
     m.FixedButtonDown = true;
     RepaintCell(ACol, ARow);
+    node = false;
+  }
+
+  PressSpinButtons(ARow, rc, R, X, Y);
+  if (node && PressNodeGlyph(ACol, ARow, X, Shift)) return;
+
+  // Radio items choose at once.
+  if (IsRadioCell(rc, ARow) && (CellCanEdit(ACol, ARow) || ControlLook.RadioAlwaysActive)) {
+    MouseEndCellEdit();
+    ClickRadioCell(rc, ARow, X - R.Left, Y - R.Top);
+    SetFocus();
+    return;
+  }
+
+  // Column 0 of a tree's data rows only reports the click.
+  if (ACol == 0 && ARow >= FixedRows() && HasNodes() && !MouseActions.RowSelect && !(Options() & goRowSizing)) {
+    TCustomControl::MouseDown(TMouseButton::mbLeft, mod, X, Y);
+    if (OnClickCell) OnClickCell(this, ARow, ACol);
+    return;
   }
 
   // A press on a selection arms a drag (the move handler starts it).
@@ -404,32 +425,21 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
 
   const bool editable = canEdit(ACol, ARow);
 
-  // Check boxes toggle at once.
-  if ((editable || MouseActions.HotmailRowSelect()) && IsCheckBoxCell(rc, ARow) &&
-      CheckBoxRect(R).Contains(X, Y)) {
-    MouseEndCellEdit();
-    SetFocus();
-    TCellGraphic* g = Graphic(*this, rc, ARow);
-    g->CellBoolean = !g->CellBoolean;
-    const bool state = g->CellBoolean;
-    RepaintCell(ACol, ARow);
-    if (ACol == 0 && MouseActions.HotmailRowSelect()) SetRowSelect(ARow, !RowSelect(ARow));
-    if (!Navigation.AlwaysEdit && ACol >= FixedCols() && ARow >= FixedRows()) FocusCell(ACol, ARow, true);
-    if (OnCheckBoxClick) OnCheckBoxClick(this, ACol, ARow, state);
-    if (fixedRow && MouseActions.CheckAllCheck) {
-      for (int r = FixedRows(); r < RowCount(); ++r) {
-        if (MouseActions.HotmailRowSelect()) SetRowSelect(r, state);
-        else if (TCellGraphic* rg = Graphic(*this, rc, r); rg && IsCheckBoxCell(rc, r)) rg->CellBoolean = state;
-      }
-      Invalidate();
-    }
-    TCustomControl::MouseDown(TMouseButton::mbLeft, Shift, X, Y);
-    GridClick();
+  // Check boxes and radio buttons toggle at once.
+  if (ACol < ColCount() && ARow < RowCount() &&
+      (editable || ControlLook.CheckAlwaysActive || (ACol == 0 && MouseActions.HotmailRowSelect())) &&
+      (IsCheckBoxCell(rc, ARow) || IsRadioButtonCell(rc, ARow)) && PtInCellCheckBox(ACol, ARow, X, Y)) {
+    PressCheckBox(ACol, ARow, rc, Shift, X, Y);
     return;
   }
 
+  PressAlwaysVisibleButtons(ACol, ARow, rc, R, X, Y);
   const bool dataCell = !fixedCol && !fixedRow;
-  if (dataCell && editable && MouseActions.DirectEdit) {
+  const bool combo = dataCell && ControlLook.DropDownAlwaysVisible() && HasComboBox(rc, ARow);
+  // A press on an always-visible spin or drop-down button edits at once.
+  const bool buttonEdit = (m.SpinUpPressed || m.SpinDownPressed || m.ComboButtonPressed) && editable;
+  const bool directEdit = MouseActions.DirectEdit || (combo && editable) || buttonEdit;
+  if (dataCell && (editable || (combo && MouseActions.EditOnDblClickOnly())) && directEdit) {
     MouseEndCellEdit();
     SetFocus();
   }
@@ -482,8 +492,12 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   if (!sizingPress && OnClickCell) OnClickCell(this, ARow, ACol);
 
   // Direct edit: a press well inside an editable data cell opens its editor.
-  if (X - R.Left >= 4 && dataCell && editable && MouseActions.DirectEdit && !gridmouse::IsControlCell(*this, rc, ARow) &&
-      !EditorMode()) {
+  if (X - R.Left >= 4 && dataCell && (editable || (combo && MouseActions.EditOnDblClickOnly())) && directEdit &&
+      !gridmouse::IsControlCell(*this, rc, ARow) && !EditorMode()) {
+    if (combo && MouseActions.EditOnDblClickOnly() && !(Options() & goEditing)) {
+      SetOptions(Options() | goEditing);
+      SetFocus();
+    }
     bool allow = true;
     if (Row() != ARow && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);
     if (Col() != ACol && OnColChanging) OnColChanging(this, Col(), ACol, allow);
@@ -520,6 +534,7 @@ void TAdvStringGrid::HandleMouseDown(TMouseButton Button, TShiftState Shift, int
   if (Shift & ssShift && SelectionRectangle) RepaintCellRange(Selection());
   // Fixed cells edited by a click.
   if (ACol >= 0 && ARow >= 0 && (ACol < FixedCols() || ARow < FixedRows())) {
+    if (PressFilterCell(ACol, ARow, X, Y)) return;
     const bool left = Button == TMouseButton::mbLeft, right = Button == TMouseButton::mbRight;
     const TRect r = CellRectEx(ACol, ARow);
     const bool inside = X - r.Left >= 4 && r.Right - X >= 4;

@@ -89,6 +89,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
   HideMoveArrows();
 
   // Fixed column (row) sizing: never a negative size.
+  if (m.FixedColSizing.Active || m.FixedRowSizing.Active) HideSizingLine();
   if (m.FixedColSizing.Active) {
     m.FixedColSizing.Active = m.FixedColSizing.Armed = false;
     const int i = m.FixedColSizing.Index;
@@ -187,6 +188,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     }
     m.DeselectOnRelease = false;
   }
+  if (onCell) AutoSelectGroupOnRelease(ACol, ARow);
   if (MouseActions.DisjunctColSelect()) {
     SelectionToColSelect(false);
     if (onCell && ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && m.DeselectOnRelease)
@@ -239,6 +241,7 @@ void TAdvStringGrid::HandleMouseUp(TMouseButton Button, TShiftState Shift, int X
   const TGridRect s = Selection();
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
+  if (Button == TMouseButton::mbLeft) ReleaseFilterCell(ACol, ARow, X, Y);
   FMouse.FixedDropDownPressed = false;
   // A sizing released outside the grid is cancelled.
   if ((GridState() == gsColSizing && X > Width()) || (GridState() == gsRowSizing && Y > Height())) {

@@ -48,6 +48,7 @@ struct TGridMouseState {
   TPoint TouchPoint{-1, -1};
   int TouchTopRow = 0;
   bool SpinUpPressed = false, SpinDownPressed = false;
+  bool ComboButtonPressed = false;  // the press fell on an always-visible drop-down button
   bool FixedDropDownPressed = false;
   bool FixedHoverFrozen = false;
   TFixedSizing FixedColSizing, FixedRowSizing;
@@ -73,6 +74,7 @@ struct TGridMouseState {
   bool MoveEnded = false;
   bool SelectingByClick = false;
   int FilterGlyphCol = -1;
+  int FilterMenuCol = -1;  // the column the filter-type menu was last opened for
   std::vector<int> DisjunctCells;  // row << 16 | column
 };
 
