@@ -68,7 +68,7 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
     if (onCell) {
       const int rc = RealColIndex(ACol);
       onButton = (IsButtonCell(rc, ARow) || IsExpandCell(rc, ARow)) &&
-                 CellButtonRect(CellRectEx(ACol, ARow)).Contains(X, Y);
+                 PressButtonRect(*this, ACol, ARow).Contains(X, Y);
     }
     const TGridCoord old = m.HoverButtonCell;
     if (onButton && !(old == TGridCoord{ACol, ARow})) {

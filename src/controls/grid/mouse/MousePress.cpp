@@ -199,6 +199,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
     Invalidate();
   }
 
+  FEditState.LookupText.clear();
   m.HoverAnchorCell = {-1, -1};
   m.PendingOleDrag = false;
   m.PressedCell = {-1, -1};
@@ -319,9 +320,9 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   if (IsRatingCell(rc, ARow) && canEdit(ACol, ARow)) {
     MouseEndCellEdit();
     double rate = static_cast<int>((X - R.Left) / kRatingHalfStar) / 2.0;
-    bool allow = true;
-    if (OnRatingChange) OnRatingChange(this, rc, ARow, rate, allow);
-    if (allow) {
+    if (RatingChange(rc, ARow, rate)) {
+      // The cell's text is what the rating shows; the graphic keeps the value for empty cells.
+      SetFloats(rc, ARow, rate);
       if (TCellGraphic* g = Graphic(*this, rc, ARow)) g->CellValue = rate;
       RepaintCell(ACol, ARow);
     }
@@ -331,7 +332,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   // Button and expand cells: held down until the release.
   if (IsButtonCell(rc, ARow) || IsExpandCell(rc, ARow)) {
     MouseEndCellEdit();
-    if (CellButtonRect(R).Contains(X, Y)) {
+    if (PressButtonRect(*this, ACol, ARow).Contains(X, Y)) {
       if (TCellGraphic* g = Graphic(*this, rc, ARow)) g->CellBoolean = true;
       m.PressedCell = {ACol, ARow};
       RepaintCell(ACol, ARow);

@@ -401,3 +401,37 @@ TEST(GridWheel, AKeyEndsPanning) {
   EXPECT_FALSE(f.g.Panning());
   EXPECT_FALSE(f.g.PanMark()->Visible());
 }
+
+TEST(GridButtonCells, OnlyThePaintedButtonTakesThePress) {
+  struct Case {
+    const char* where;
+    int dx, dy;  // from the cell's top-right corner
+    bool toggles;
+  };
+  const Case cases[] = {{"on the expand button", -6, 6, true}, {"elsewhere in the cell", -40, 12, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    ClickGrid f;
+    f.g.SetOptions(f.g.Options() | goEditing);
+    TCellGraphic* gr = AddGraphic(f.g, 3, 4, ctExpand);
+    gr->CellIndex = 22;  // contracted height
+    gr->CellAngle = 60;  // expanded height
+    std::vector<bool> clicks;
+    f.g.OnExpandClick = [&](TAdvStringGrid*, int, int, bool e) { clicks.push_back(e); };
+    const TRect r = f.g.CellRect(3, 4);
+    f.ClickAt(r.Right + k.dx, r.Top + k.dy);
+    EXPECT_EQ(clicks.size(), k.toggles ? 1u : 0u);
+    EXPECT_EQ(f.g.RowHeights(4), k.toggles ? 60 : 22);
+    EXPECT_FALSE(gr->CellBoolean);  // drawn up again
+  }
+}
+
+TEST(GridRatingCells, TheChosenRatingBecomesTheCellsText) {
+  ClickGrid f;
+  f.g.SetOptions(f.g.Options() | goEditing);
+  AddGraphic(f.g, 2, 3, ctRating);
+  f.g.SetCells(2, 3, u"4");  // the painter shows the text's number first
+  const TRect r = f.g.CellRect(2, 3);
+  f.ClickAt(r.Left + 27, r.Top + 5);
+  EXPECT_DOUBLE_EQ(f.g.Floats(2, 3), 1.5);
+}
