@@ -577,6 +577,13 @@ public:
   // The line that follows the mouse while a fixed column (row) is sized; null before the first.
   const TCustomControl* SizingLine() const { return FSizingLine.get(); }
   std::function<void(TAdvStringGrid*, int ACol, bool& HasFilter)> OnHasFilterEdit;
+  // The menu a fixed cell's drop-down button opens (not owned; null for none).
+  TPopupMenu* FixedDropDownMenu = nullptr;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, TPopupMenu*& AMenu, bool& KeepFixedCellHighlighted)>
+      OnFixedDropDownClick;
+  std::function<void(TAdvStringGrid*, int ACol, bool& CanShow)> OnCanShowFixedDropDown;
+  // OnCanShowFixedDropDown, True without it.
+  bool DoCanShowFixedDropDown(int ACol);
   std::function<void(TAdvStringGrid*, int ARow, int ARowReal)> OnExpandNode, OnContractNode;
   std::function<void(TAdvStringGrid*, int ARow, int ARowReal, bool& Allow)> OnBeforeContractNode;
   std::function<void(TAdvStringGrid*, int ACol, int ARow, int ScrollPosition, int ScrollMin, int ScrollMax)>
@@ -1699,8 +1706,11 @@ private:
   void PressCheckBox(int ACol, int ARow, int RealCol, TShiftState Shift, int X, int Y);
   void PressAlwaysVisibleButtons(int ACol, int ARow, int RealCol, const TRect& R, int X, int Y);
   bool PressFilterCell(int ACol, int ARow, int X, int Y);
+  bool PressFixedDropDown(int ACol, int ARow, int X);
   void ReleaseFilterCell(int ACol, int ARow, int X, int Y);
   void CloseFilterList();
+  // Fills ColumnFilterValues; whether they offer anything to filter by.
+  bool HasFilterDropDown(int RealCol);
   void OpenFilterList(int ACol, int RealCol, const TRect& R);
   void AutoSelectGroupOnRelease(int ACol, int ARow);
   void TrackCellScrollBar(int ACol, int ARow);

@@ -166,3 +166,35 @@ void TAdvStringGrid::PressCheckBox(int ACol, int ARow, int RealCol, TShiftState 
   TCustomControl::MouseDown(TMouseButton::mbLeft, Shift, X, Y);
   GridClick();
 }
+
+bool TAdvStringGrid::DoCanShowFixedDropDown(int ACol) {
+  bool canShow = true;
+  if (OnCanShowFixedDropDown) OnCanShowFixedDropDown(this, ACol, canShow);
+  return canShow;
+}
+
+bool TAdvStringGrid::PressFixedDropDown(int ACol, int ARow, int X) {
+  TGridMouseState& m = FMouse;
+  const TRect r = CellRectEx(ACol, ARow);
+  const int right = (Options() & goColSizing) ? r.Right - 2 : r.Right;
+  if (!(r.Right - 16 < X && X < right) || !IsHoverFixedCell(ACol, ARow) || !ControlLook.FixedDropDownButton)
+    return false;
+  m.FixedDropDownPressed = true;
+  if (!FixedDropDownMenu && !OnFixedDropDownClick) return false;
+  m.FixedHoverFrozen = true;
+  TPopupMenu* menu = FixedDropDownMenu;
+  bool keep = false;
+  if (OnFixedDropDownClick) OnFixedDropDownClick(this, ACol, ARow, menu, keep);
+  if (menu) {
+    // The cell keeps its hover look, not its pressed look, while the menu is up.
+    m.LeftDownForPaint = FixedCellPressed = false;
+    HoveredFixedCell = {ACol, ARow};
+    RepaintCell(ACol, ARow);
+    const TPoint p = ClientToScreen({r.Right - 16, r.Bottom});
+    menu->Popup(p.X, p.Y);
+    HoveredFixedCell = {-1, -1};
+    RepaintCell(ACol, ARow);
+  }
+  m.FixedHoverFrozen = keep;
+  return true;
+}

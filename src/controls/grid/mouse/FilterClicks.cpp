@@ -26,6 +26,13 @@ bool TAdvStringGrid::HasFilterEdit(int ACol, int ARow) {
   return has;
 }
 
+bool TAdvStringGrid::HasFilterDropDown(int RealCol) {
+  GetColumnFilterValues(RealCol);
+  // The entry that clears the filter alone offers nothing to filter by.
+  const int clear = !FilterDropDownClear.empty() && !FilterDropDownCheck ? 1 : 0;
+  return ColumnFilterValues.Count() > clear;
+}
+
 bool TAdvStringGrid::PressFilterCell(int ACol, int ARow, int X, int Y) {
   if (!HasFilterEdit(ACol, ARow)) return false;
   const TRect r = CellRectEx(ACol, ARow);
@@ -66,7 +73,7 @@ void TAdvStringGrid::ReleaseFilterCell(int ACol, int ARow, int X, int Y) {
     CloseFilterList();
     return;
   }
-  if (!(R.Right - 16 < X && X < R.Right - 3 && Y < R.Top + 19) || !GetColumnFilterValues(C)) {
+  if (!(R.Right - 16 < X && X < R.Right - 3 && Y < R.Top + 19) || !HasFilterDropDown(C)) {
     CloseFilterList();
     return;
   }

@@ -51,11 +51,11 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
 
   auto inFixed = [this](TGridCoord c) { return c.X >= 0 && c.Y >= 0 && (c.X < FixedCols() || c.Y < FixedRows()); };
   if (HoverFixedCells != hfNone && !m.FixedHoverFrozen) {
-    const TGridCoord old = m.HoverFixedCell;
-    m.HoverFixedCell = {ACol, ARow};
-    if (!(old == m.HoverFixedCell)) {
+    const TGridCoord old = HoveredFixedCell;
+    HoveredFixedCell = {ACol, ARow};
+    if (!(old == HoveredFixedCell)) {
       if (inFixed(old)) RepaintCell(old.X, old.Y);
-      if (inFixed(m.HoverFixedCell)) RepaintCell(ACol, ARow);
+      if (inFixed(HoveredFixedCell)) RepaintCell(ACol, ARow);
     }
   }
   if (Look == glListView && !(m.HoverHeaderCell == TGridCoord{ACol, ARow})) {
@@ -159,7 +159,7 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
       StartOleDrag(ACol, ARow);
       FDragImage.reset();
       // The drag took the release.
-      m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = false;
+      m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = FixedCellPressed = false;
       SetGridState(gsNormal);
     } else if (GridState() == gsNormal) {
       SetGridState(gsSelecting);
@@ -325,9 +325,9 @@ void TAdvStringGrid::MouseLeave() {
   TGridMouseState& m = FMouse;
   m.HoverTarget = htNone;
   m.FixedColSizing.Armed = m.FixedRowSizing.Armed = false;
-  if (HoverFixedCells != hfNone && !m.FixedHoverFrozen && m.HoverFixedCell.X >= 0) {
-    const TGridCoord old = m.HoverFixedCell;
-    m.HoverFixedCell = {-1, -1};
+  if (HoverFixedCells != hfNone && !m.FixedHoverFrozen && HoveredFixedCell.X >= 0) {
+    const TGridCoord old = HoveredFixedCell;
+    HoveredFixedCell = {-1, -1};
     RepaintCell(old.X, old.Y);
   }
   if (Look == glListView && m.HoverHeaderCell.X >= 0 &&

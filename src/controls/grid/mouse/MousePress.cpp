@@ -141,7 +141,7 @@ bool TAdvStringGrid::PressAnchor(int ACol, int ARow, int RealCol, int X, int Y) 
 
 void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   TGridMouseState& m = FMouse;
-  m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = true;
+  m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = FixedCellPressed = true;
   m.SpinUpPressed = m.SpinDownPressed = m.ComboButtonPressed = false;
   m.PressInGrid = true;
   int ACol = -1, ARow = -1;
@@ -530,7 +530,11 @@ void TAdvStringGrid::HandleMouseDown(TMouseButton Button, TShiftState Shift, int
       return;
     }
   }
-  if (ACol >= 0 && ARow >= 0 && ARow == FixedRows() - 1 && FixedAsButtons) RepaintCell(ACol, ARow);
+  if (ACol >= 0 && ARow >= 0) {
+    if (PressFixedDropDown(ACol, ARow, X)) return;
+    if (IsHoverFixedCell(ACol, ARow) && ControlLook.FixedGradientDownFrom() != clNone && ARow == FixedRows() - 1)
+      RepaintCell(ACol, ARow);
+  }
   TBaseGrid::MouseDown(Button, Shift, X, Y);
   if (Shift & ssShift && SelectionRectangle) RepaintCellRange(Selection());
   // Fixed cells edited by a click.

@@ -71,7 +71,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
       FFlickTimer->SetEnabled(true);
     }
     m.TouchPoint = {-1, -1};
-    m.LeftDown = m.LeftDownForPaint = false;
+    m.LeftDown = m.LeftDownForPaint = FixedCellPressed = false;
     SetFocus();
     return;
   }
@@ -80,7 +80,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     m.FormButtonDown = false;
     if (m.FormControlCell.X >= 0) RepaintCell(m.FormControlCell.X, m.FormControlCell.Y);
   }
-  m.LeftDownForPaint = false;
+  m.LeftDownForPaint = FixedCellPressed = false;
   if (Look == glListView) {
     RepaintRow(0);
     if (FixedCols() > 0) RepaintCol(0);

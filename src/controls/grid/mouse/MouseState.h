@@ -58,7 +58,8 @@ struct TGridMouseState {
   bool PressInGrid = false;
 
   // --- hover records of the moves ---
-  TGridCoord HoverFixedCell{-1, -1}, HoverHeaderCell{-1, -1}, HoverButtonCell{-1, -1};
+  // (The hovered fixed cell is the grid's HoveredFixedCell, which the painter reads.)
+  TGridCoord HoverHeaderCell{-1, -1}, HoverButtonCell{-1, -1};
   TGridCoord HoverAnchorCell{-1, -1};
   int HoverAnchorIndex = -1;
   String LastAnchor, LastAnchorHint;

@@ -435,3 +435,56 @@ TEST(GridRatingCells, TheChosenRatingBecomesTheCellsText) {
   f.ClickAt(r.Left + 27, r.Top + 5);
   EXPECT_DOUBLE_EQ(f.g.Floats(2, 3), 1.5);
 }
+
+TEST(GridFixedCells, TheHoveredAndPressedFixedCellReachThePainter) {
+  ClickGrid f;
+  f.g.HoverFixedCells = hfAll;
+  const TPoint p = f.Centre(3, 0);
+  SimulateMouseMove(f.g, p.X, p.Y);
+  EXPECT_EQ(f.g.HoveredFixedCell, (TGridCoord{3, 0}));
+  SimulateMouseDown(f.g, TMouseButton::mbLeft, p.X, p.Y);
+  EXPECT_TRUE(f.g.FixedCellPressed);
+  SimulateMouseUp(f.g, TMouseButton::mbLeft, p.X, p.Y);
+  EXPECT_FALSE(f.g.FixedCellPressed);
+  SimulateMouseLeave(f.g);
+  EXPECT_EQ(f.g.HoveredFixedCell, (TGridCoord{-1, -1}));
+}
+
+TEST(GridFixedCells, TheDropDownButtonOpensItsMenuBelowTheButtonAndDoesNotSort) {
+  struct Case {
+    bool keep;
+  };
+  for (Case k : {Case{false}, Case{true}}) {
+    ClickGrid f;
+    f.g.HoverFixedCells = hfAll;
+    f.g.ControlLook.FixedDropDownButton = true;
+    f.g.SortSettings.SetShow(true);
+    for (int r = 1; r < 12; ++r) f.g.SetCells(3, r, IntToStr(12 - r));
+    TPopupMenu menu;
+    menu.Add(u"項目");
+    f.g.FixedDropDownMenu = &menu;
+    std::vector<TGridCoord> clicks;
+    f.g.OnFixedDropDownClick = [&](TAdvStringGrid*, int c, int r, TPopupMenu*& m, bool& keep) {
+      clicks.push_back({c, r});
+      EXPECT_EQ(m, &menu);
+      keep = k.keep;
+    };
+    std::vector<TPoint> popups;
+    SetPopupMenuHandlerForTesting([&](TPopupMenu&, TPoint at) {
+      popups.push_back(at);
+      return -1;
+    });
+    const TRect r = f.g.CellRect(3, 0);
+    SimulateMouseMove(f.g, r.Right - 8, r.Top + 5);
+    f.ClickAt(r.Right - 8, r.Top + 5);
+    SetPopupMenuHandlerForTesting(nullptr);
+    EXPECT_EQ(clicks, (std::vector<TGridCoord>{{3, 0}}));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], f.g.ClientToScreen({r.Right - 16, r.Bottom}));
+    EXPECT_EQ(f.g.MouseState().FixedHoverFrozen, k.keep);
+    EXPECT_EQ(f.g.Cells(3, 1), u"11");  // not sorted
+    // The middle of the header sorts.
+    f.ClickAt(r.Left + 20, r.Top + 5);
+    EXPECT_EQ(f.g.Cells(3, 1), u"1");
+  }
+}
