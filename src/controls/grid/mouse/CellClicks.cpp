@@ -148,6 +148,7 @@ void TAdvStringGrid::PressCheckBox(int ACol, int ARow, int RealCol, TShiftState 
   }
   // A row check box in column 0 selects its row itself.
   if (ACol == 0 && MouseActions.HotmailRowSelect() && !IsKind(*this, RealCol, ARow, {ctRowCheckBox})) {
+    SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
     SetRowSelect(ARow, !RowSelect(ARow));
     if (ARow == Row() && !RowSelect(ARow)) HideSelectionRect();
   }

@@ -156,6 +156,8 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   };
   auto pressResizer = [&](bool setSelecting) {
     m.OriginSelection = oldSel;
+    // The release fills the grown selection from the cells copied now.
+    CopySelectionToClipboard();
     m.FillPending = true;
     if (!(Options() & goEditing) && !MouseActions.RangeSelectAndEdit) HandleMouseDown(TMouseButton::mbLeft, Shift, X, Y);
     // The selection, and with it the current cell, stay as they were.
@@ -491,6 +493,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   const bool sizingPress =
       fixedRow && (Options() & goColSizing) && (X - R.Left < 4 || R.Right - X < 4);
   if (!sizingPress && OnClickCell) OnClickCell(this, ARow, ACol);
+  if (OnCellValidate) RememberEditCell(Col(), Row());
 
   // Direct edit: a press well inside an editable data cell opens its editor.
   if (X - R.Left >= 4 && dataCell && (editable || (combo && MouseActions.EditOnDblClickOnly())) && directEdit &&

@@ -244,6 +244,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
 
   if (m.FillPending) {
     if (OnSelectionResize) OnSelectionResize(this, m.OriginSelection, Selection());
+    PasteFromClipboard();
     m.FillPending = false;
     if (OnSelectionResized) OnSelectionResized(this, m.OriginSelection, Selection());
   }

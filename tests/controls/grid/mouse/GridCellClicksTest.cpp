@@ -488,3 +488,22 @@ TEST(GridFixedCells, TheDropDownButtonOpensItsMenuBelowTheButtonAndDoesNotSort) 
     EXPECT_EQ(f.g.Cells(3, 1), u"1");
   }
 }
+
+TEST(GridSelectionResizer, DraggingTheHandleContinuesTheSelectedSeries) {
+  ClickGrid f;
+  f.g.SelectionResizer = f.g.SelectionRectangle = true;
+  f.g.Navigation.AllowSmartClipboard = true;
+  f.g.Navigation.AllowClipboardAlways = true;
+  f.g.SetCells(2, 2, u"1");
+  f.g.SetCells(2, 3, u"2");
+  f.g.SetSelection({2, 2, 2, 3});
+  const TRect r = f.g.CellRect(2, 3);
+  SimulateMouseDown(f.g, TMouseButton::mbLeft, r.Right - 2, r.Bottom - 2);
+  const TPoint to = f.Centre(2, 6);
+  SimulateMouseMove(f.g, to.X, to.Y, ssLeft);
+  SimulateMouseUp(f.g, TMouseButton::mbLeft, to.X, to.Y);
+  EXPECT_EQ(f.g.Selection(), (TGridRect{2, 2, 2, 6}));
+  std::vector<String> column;
+  for (int row = 2; row <= 6; ++row) column.push_back(f.g.Cells(2, row));
+  EXPECT_EQ(column, (std::vector<String>{u"1", u"2", u"3", u"4", u"5"}));
+}
