@@ -116,6 +116,9 @@ TEST(GridMouseShot, ShownOnTheDisplay) {
     const int dx = targets.Canvas().TextWidth(u"赤") + 16 + 10;
     const TPoint p = targets.ClientToScreen({rc.Left + dx, (rc.Top + rc.Bottom) / 2});
     out << "t_radio_blue " << p.X << " " << p.Y << "\n";
+    const int green = dx - 10 + targets.Canvas().TextWidth(u"青") + 16 + 8;
+    const TPoint q = targets.ClientToScreen({rc.Left + green, (rc.Top + rc.Bottom) / 2});
+    out << "t_radio_green " << q.X << " " << q.Y << "\n";
   }
   centre("t_spin_up", targets, 2, 5, 47, -4);
   centre("t_ellipsis", targets, 3, 6, 46);
