@@ -46,7 +46,8 @@ void TAdvStringGrid::ClickRadioCell(int ACol, int ARow, int DX, int DY) {
 
 bool TAdvStringGrid::PtInNodeGlyph(int ARow, int X) {
   if (!MouseActions.PreciseNodeClick) return true;
-  const int level = GetNodeLevel(ARow);
+  // A node put on a row by hand (a header's) has no level of its own: it sits at the first.
+  const int level = std::max(1, GetNodeLevel(ARow));
   const int indent = CellNode.NodeIndent();
   int width = 4, offset = 4;
   switch (CellNode.NodeType()) {

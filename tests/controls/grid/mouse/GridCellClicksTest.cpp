@@ -507,3 +507,19 @@ TEST(GridSelectionResizer, DraggingTheHandleContinuesTheSelectedSeries) {
   for (int row = 2; row <= 6; ++row) column.push_back(f.g.Cells(2, row));
   EXPECT_EQ(column, (std::vector<String>{u"1", u"2", u"3", u"4", u"5"}));
 }
+
+TEST(GridNodes, TheHeaderNodeContractsAndExpandsEveryNode) {
+  ClickGrid f;
+  f.g.MouseActions.NodeAllExpandContract = true;
+  f.g.AddNode(2, 3);
+  f.g.AddNode(7, 3);
+  AddGraphic(f.g, 0, 0, ctNode);  // the header's node, expanded
+  const TRect r = f.g.CellRect(0, 0);
+  const int y = (r.Top + r.Bottom) / 2;
+  f.ClickAt(r.Left + 8, y);
+  EXPECT_TRUE(f.g.GetNodeState(2));
+  EXPECT_TRUE(f.g.GetNodeState(5));  // the second node, moved up by the first one's two rows
+  f.ClickAt(r.Left + 8, y);
+  EXPECT_FALSE(f.g.GetNodeState(2));
+  EXPECT_FALSE(f.g.GetNodeState(7));
+}
