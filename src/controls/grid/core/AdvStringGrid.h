@@ -40,6 +40,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/StringList.h"
 #include "platform/windows/Menus.h"
+#include "platform/windows/ScrollBar.h"
 #include "platform/windows/Timers.h"
 
 #include <array>
@@ -582,6 +583,35 @@ public:
   std::function<void(TAdvStringGrid*, int ACol, int ColumnSize)> OnColumnSizing;
   std::function<void(TAdvStringGrid*, int ARow, int RowSize)> OnRowSizing;
   std::function<void(TAdvStringGrid*, int ACol, bool& DoSort)> OnCanSort;
+  // --- mouse: radio items, node glyphs, cell buttons, filter row, scroll-bar cells (mouse/) ---
+  // The item of the ctRadio cell (ACol real) at (DX, DY) from the cell's top-left corner becomes
+  // the cell's value; a point on an item boundary, before the first or after the last item
+  // chooses nothing.
+  void ClickRadioCell(int ACol, int ARow, int DX, int DY);
+  // Whether client X lies on the node glyph of ARow; anywhere without MouseActions.PreciseNodeClick.
+  bool PtInNodeGlyph(int ARow, int X);
+  // The filter-edit cells: FilterEdit.Enabled on FilterEdit.Row, between the fixed and the right
+  // fixed columns unless FilterEdit.Columns is fdAll; OnHasFilterEdit may refuse.
+  bool HasFilterEdit(int ACol, int ARow);
+  // (page, total) of a ctScrollbar cell; (-1, -1) for any other cell.
+  TPoint GetCellScrollRange(int ACol, int ARow);
+  // The scroll bar laid over the scroll-bar cell under the mouse; hidden elsewhere, null before
+  // the mouse first met such a cell.
+  const TScrollBar* CellScrollBar() const { return FCellScrollBar.get(); }
+  // The line that follows the mouse while a fixed column (row) is sized; null before the first.
+  const TCustomControl* SizingLine() const { return FSizingLine.get(); }
+  std::function<void(TAdvStringGrid*, int ACol, bool& HasFilter)> OnHasFilterEdit;
+  // The menu a fixed cell's drop-down button opens (not owned; null for none).
+  TPopupMenu* FixedDropDownMenu = nullptr;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, TPopupMenu*& AMenu, bool& KeepFixedCellHighlighted)>
+      OnFixedDropDownClick;
+  std::function<void(TAdvStringGrid*, int ACol, bool& CanShow)> OnCanShowFixedDropDown;
+  // OnCanShowFixedDropDown, True without it.
+  bool DoCanShowFixedDropDown(int ACol);
+  std::function<void(TAdvStringGrid*, int ARow, int ARowReal)> OnExpandNode, OnContractNode;
+  std::function<void(TAdvStringGrid*, int ARow, int ARowReal, bool& Allow)> OnBeforeContractNode;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, int ScrollPosition, int ScrollMin, int ScrollMax)>
+      OnScrollCell;
   std::function<void(TAdvStringGrid*, const TGridRect& Orig, const TGridRect& New)> OnSelectionResize,
       OnSelectionResized;
   std::function<void(TAdvStringGrid*, int ALeft, int ATop, int ARight, int ABottom)> OnSelectionChanged;
@@ -1765,6 +1795,26 @@ private:
   std::unique_ptr<TCustomControl> FPanMark;
   void ShowMoveArrows(bool Columns, int Index);
   void HideMoveArrows();
+  // --- mouse: cell targets of a press, the filter row, scroll-bar cells, sizing lines ---
+  bool PressNodeGlyph(int ACol, int ARow, int X, TShiftState Shift);
+  void PressSpinButtons(int ARow, int RealCol, const TRect& R, int X, int Y);
+  void PressCheckBox(int ACol, int ARow, int RealCol, TShiftState Shift, int X, int Y);
+  void PressAlwaysVisibleButtons(int ACol, int ARow, int RealCol, const TRect& R, int X, int Y);
+  bool PressFilterCell(int ACol, int ARow, int X, int Y);
+  bool PressFixedDropDown(int ACol, int ARow, int X);
+  void ReleaseFilterCell(int ACol, int ARow, int X, int Y);
+  void CloseFilterList();
+  // Fills ColumnFilterValues; whether they offer anything to filter by.
+  bool HasFilterDropDown(int RealCol);
+  void OpenFilterList(int ACol, int RealCol, const TRect& R);
+  void AutoSelectGroupOnRelease(int ACol, int ARow);
+  void TrackCellScrollBar(int ACol, int ARow);
+  void HideCellScrollBar();
+  void ShowSizingLine(bool Columns, int Pos);
+  void HideSizingLine();
+  std::unique_ptr<TScrollBar> FCellScrollBar;
+  TGridCoord FScrollBarCell{-1, -1};
+  std::unique_ptr<TCustomControl> FSizingLine;
   String FAnchorHintText;
   // The focus glow's hook forgets the grid when it goes.
   struct TFocusRelease {

@@ -196,6 +196,11 @@ bool TAdvStringGrid::ShowCellEditorControl(TEditorType Kind, int ACol, int ARow,
   show.maxComboLength = MaxComboLength;
   show.excelStyleDecimalSeparator = ExcelStyleDecimalSeparator;
   show.dropDown = MouseActions.DirectComboDrop;
+  // A press on an always-visible spin or drop-down button goes on in the editor.
+  if (FMouse.LeftDown) {
+    show.spinClick = FMouse.SpinUpPressed ? 1 : FMouse.SpinDownPressed ? -1 : 0;
+    show.dropDown = show.dropDown || FMouse.ComboButtonPressed;
+  }
   show.autoDropSize = Navigation.AutoComboDropSize;
   switch (Look) {
     case glSoft: case glZarnic: case glXP: case glListView: case glVista: case glWin7:

@@ -122,22 +122,41 @@ void TAdvStringGrid::GetWordWrapEvent(int ACol, int ARow, bool& WordWrap) {
   if (OnGetWordWrap) OnGetWordWrap(this, ACol, ARow, WordWrap);
 }
 
+// Without the event, a cell has the always-visible button its editor kind shows.
 bool TAdvStringGrid::HasComboBox(int ACol, int ARow) {
   bool result = false;
-  if (OnHasComboBox) OnHasComboBox(this, ACol, ARow, result);
+  if (OnHasComboBox) {
+    OnHasComboBox(this, ACol, ARow, result);
+  } else if (ControlLook.DropDownAlwaysVisible()) {
+    TEditorType kind = DefaultEditor;
+    GetEditorType(ACol, ARow, kind);
+    result = kind == edComboEdit || kind == edComboList;
+  }
   return result;
 }
 
 bool TAdvStringGrid::HasEditButton(int ACol, int ARow) {
   bool result = false;
-  if (OnHasEditBtn) OnHasEditBtn(this, ACol, ARow, result);
+  if (OnHasEditBtn) {
+    OnHasEditBtn(this, ACol, ARow, result);
+  } else if (ControlLook.DropDownAlwaysVisible()) {
+    TEditorType kind = DefaultEditor;
+    GetEditorType(ACol, ARow, kind);
+    result = kind == edEditBtn;
+  }
   return result;
 }
 
 bool TAdvStringGrid::HasSpinEdit(int ACol, int ARow) {
   if (ACol < FixedCols() || ARow < FixedRows()) return false;
   bool result = false;
-  if (OnHasSpinEdit) OnHasSpinEdit(this, ACol, ARow, result);
+  if (OnHasSpinEdit) {
+    OnHasSpinEdit(this, ACol, ARow, result);
+  } else if (ControlLook.SpinButtonsAlwaysVisible()) {
+    TEditorType kind = DefaultEditor;
+    GetEditorTypeForSpin(ACol, ARow, kind);
+    result = kind == edSpinEdit || kind == edFloatSpinEdit || kind == edTimeSpinEdit || kind == edDateSpinEdit;
+  }
   return result;
 }
 

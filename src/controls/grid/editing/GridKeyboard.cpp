@@ -230,6 +230,8 @@ bool TAdvStringGrid::SkipFixedCells(TKey Key) {
 }
 
 void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
+  // A key ends middle-button panning.
+  EndPanning();
   TGridEditState& e = FEditState;
   const TKey key0 = Key;
   e.LastKeyDown = Key;

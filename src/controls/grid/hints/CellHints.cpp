@@ -1,4 +1,4 @@
-// The grid's cell hints (comments aside: anchor hints, cell texts, texts too large for their
+// The grid's cell hints (comments, anchor hints, cell texts, texts too large for their
 // cell, OnGridHint), the sizing hint, and the balloons of cells with their delays.
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/GridHtmlText.h"
@@ -30,8 +30,10 @@ void TAdvStringGrid::GetCellHint(THintInfo& Info) {
     const int rc = RealColIndex(C);
     const String text = Cells(rc, R);
     auto screen = [this](int x, int y) { return ClientToScreen({x, y}); };
-    Info.HintPos = screen(Info.CursorPos.X, rect.Bottom + 6);
     Info.CursorRect = rect;
+    // A comment shows beside the cell's top-right corner, where its mark is.
+    if (GetCommentText(rc, R, Info.HintStr)) Info.HintPos = screen(rect.Right, rect.Top);
+    else Info.HintPos = screen(Info.CursorPos.X, rect.Bottom + 6);
     const bool html = GetTextType(text, EnableHTML) == 1;
     if (AnchorHint && html) {
       THtmlHit h;

@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kBalloonTextMax = 2048, kBalloonTextKept = 2045;
 constexpr std::size_t kBalloonTitleMax = 100, kBalloonTitleKept = 97;
 constexpr int kBalloonMaxWidth = 300, kBalloonMargin = 8, kIconSize = 16;
+// The balloon shows this far below the mouse; shown above it, it keeps the same distance.
+constexpr int kBalloonPointerGap = 20;
 constexpr TColor kBalloonBack = 0xE1FFFF, kBalloonText = 0;
 
 struct THtmlLayout {
@@ -261,14 +263,25 @@ void TBalloonWindow::ShowAt(TPoint ScreenPos, const String& Title, const String&
   const int w = std::min(kBalloonMaxWidth, std::max(titleWidth, text.Width()) + 2 * kBalloonMargin);
   const TRect wrapped = FView->TextRect(w, 0);
   const int h = kBalloonMargin + kIconSize + 4 + wrapped.Height() + kBalloonMargin;
-  FForm->SetBounds(ScreenPos.X, ScreenPos.Y, w, h);
-  FView->SetBounds(0, 0, w, h);
+  // The balloon stays on the screen and off the mouse (which would leave the grid for it): below
+  // the point, or above the mouse when there is more room there, cut to the room it has.
+  const TRect area = ScreenWorkAreaAt(ScreenPos);
+  const int below = area.Bottom - ScreenPos.Y;
+  const int above = ScreenPos.Y - kBalloonPointerGap - area.Top;
+  const bool down = h <= below || below >= above;
+  const int fitH = std::max(0, std::min(h, down ? below : above));
+  const int x = std::max(area.Left, std::min(ScreenPos.X, area.Right - w));
+  const int y = down ? ScreenPos.Y : ScreenPos.Y - kBalloonPointerGap - fitH;
+  FForm->SetBounds(x, y, w, fitH);
+  FView->SetBounds(0, 0, w, fitH);
   FForm->SetWindowOpacity(Alpha);
   FForm->Show();
   FView->Invalidate();
 }
 
 void TBalloonWindow::Pop() { FForm->Hide(); }
+
+TRect TBalloonWindow::BoundsRect() const { return FForm->BoundsRect(); }
 
 bool TBalloonWindow::Showing() const { return FForm->Visible(); }
 

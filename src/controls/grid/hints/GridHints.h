@@ -90,6 +90,8 @@ public:
               TColor BackColor, std::uint8_t Alpha);
   void Pop();
   bool Showing() const;
+  // Where the balloon shows, in screen coordinates.
+  TRect BoundsRect() const;
   const String& Title() const { return FTitle; }
   const String& Text() const { return FText; }
   int Icon() const { return FIcon; }

@@ -42,9 +42,10 @@ inline bool IsControlCell(const TAdvStringGrid& G, int C, int R) {
                           ctButton, ctBitButton, ctRadio, ctRadioButton, ctExpand, ctRating});
 }
 
-// The button of a button cell: the cell less 2 pixels on each side.
-inline TRect CellButtonRect(const TRect& Cell) {
-  return {Cell.Left + 2, Cell.Top + 2, Cell.Right - 2, Cell.Bottom - 2};
+// The button a press holds down: the expand button of an expand cell, else the cell's button as
+// last painted (empty for cells with neither).
+inline TRect PressButtonRect(TAdvStringGrid& G, int ACol, int ARow) {
+  return G.IsExpandCell(G.RealColIndex(ACol), ARow) ? G.GetExpandButtonRect(ACol, ARow) : G.GetCellButtonRect(ACol, ARow);
 }
 // The check box of a check-box cell: kCheckSize square at the left, centred vertically.
 inline TRect CheckBoxRect(const TRect& Cell) {

@@ -38,6 +38,10 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
   const TGridRect entrySel = Selection();
   if (GridState() == gsSelecting && SelectionRectangle) m.LastHeaderSelection = entrySel;
 
+  // The scroll bar of a scroll-bar cell goes where the mouse is.
+  if (onCell) TrackCellScrollBar(ACol, ARow);
+  else HideCellScrollBar();
+
   if (onCell && HoverRow && ARow != HoverRowIndex) {
     const int old = HoverRowIndex;
     HoverRowIndex = ARow;
@@ -47,11 +51,11 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
 
   auto inFixed = [this](TGridCoord c) { return c.X >= 0 && c.Y >= 0 && (c.X < FixedCols() || c.Y < FixedRows()); };
   if (HoverFixedCells != hfNone && !m.FixedHoverFrozen) {
-    const TGridCoord old = m.HoverFixedCell;
-    m.HoverFixedCell = {ACol, ARow};
-    if (!(old == m.HoverFixedCell)) {
+    const TGridCoord old = HoveredFixedCell;
+    HoveredFixedCell = {ACol, ARow};
+    if (!(old == HoveredFixedCell)) {
       if (inFixed(old)) RepaintCell(old.X, old.Y);
-      if (inFixed(m.HoverFixedCell)) RepaintCell(ACol, ARow);
+      if (inFixed(HoveredFixedCell)) RepaintCell(ACol, ARow);
     }
   }
   if (Look == glListView && !(m.HoverHeaderCell == TGridCoord{ACol, ARow})) {
@@ -64,7 +68,7 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
     if (onCell) {
       const int rc = RealColIndex(ACol);
       onButton = (IsButtonCell(rc, ARow) || IsExpandCell(rc, ARow)) &&
-                 CellButtonRect(CellRectEx(ACol, ARow)).Contains(X, Y);
+                 PressButtonRect(*this, ACol, ARow).Contains(X, Y);
     }
     const TGridCoord old = m.HoverButtonCell;
     if (onButton && !(old == TGridCoord{ACol, ARow})) {
@@ -116,7 +120,10 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
       if (std::abs(sum + (cols ? ColWidths(i) : RowHeights(i)) - pos) < 3 && allowed && !s.Active) s.Armed = true;
       sum += (cols ? ColWidths(i) : RowHeights(i)) + 1;
     }
-    if (s.Active) s.Pos = pos;
+    if (s.Active) {
+      s.Pos = pos;
+      ShowSizingLine(cols, pos);
+    }
   };
   armFixed(m.FixedColSizing, true, X, MouseActions.SizeFixedCol);
   armFixed(m.FixedRowSizing, false, Y, MouseActions.SizeFixedRow);
@@ -152,7 +159,7 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
       StartOleDrag(ACol, ARow);
       FDragImage.reset();
       // The drag took the release.
-      m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = false;
+      m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = FixedCellPressed = false;
       SetGridState(gsNormal);
     } else if (GridState() == gsNormal) {
       SetGridState(gsSelecting);
@@ -318,9 +325,9 @@ void TAdvStringGrid::MouseLeave() {
   TGridMouseState& m = FMouse;
   m.HoverTarget = htNone;
   m.FixedColSizing.Armed = m.FixedRowSizing.Armed = false;
-  if (HoverFixedCells != hfNone && !m.FixedHoverFrozen && m.HoverFixedCell.X >= 0) {
-    const TGridCoord old = m.HoverFixedCell;
-    m.HoverFixedCell = {-1, -1};
+  if (HoverFixedCells != hfNone && !m.FixedHoverFrozen && HoveredFixedCell.X >= 0) {
+    const TGridCoord old = HoveredFixedCell;
+    HoveredFixedCell = {-1, -1};
     RepaintCell(old.X, old.Y);
   }
   if (Look == glListView && m.HoverHeaderCell.X >= 0 &&

@@ -141,8 +141,8 @@ bool TAdvStringGrid::PressAnchor(int ACol, int ARow, int RealCol, int X, int Y) 
 
 void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   TGridMouseState& m = FMouse;
-  m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = true;
-  m.SpinUpPressed = m.SpinDownPressed = false;
+  m.LeftDown = m.LeftDownForMove = m.LeftDownForPaint = FixedCellPressed = true;
+  m.SpinUpPressed = m.SpinDownPressed = m.ComboButtonPressed = false;
   m.PressInGrid = true;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
@@ -156,6 +156,8 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   };
   auto pressResizer = [&](bool setSelecting) {
     m.OriginSelection = oldSel;
+    // The release fills the grown selection from the cells copied now.
+    CopySelectionToClipboard();
     m.FillPending = true;
     if (!(Options() & goEditing) && !MouseActions.RangeSelectAndEdit) HandleMouseDown(TMouseButton::mbLeft, Shift, X, Y);
     // The selection, and with it the current cell, stay as they were.
@@ -199,6 +201,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
     Invalidate();
   }
 
+  FEditState.LookupText.clear();
   m.HoverAnchorCell = {-1, -1};
   m.PendingOleDrag = false;
   m.PressedCell = {-1, -1};
@@ -245,6 +248,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   auto startFixedSizing = [&](TFixedSizing& s, bool cols, int pos) {
     s.Active = true;
     s.Pos = pos;
+    ShowSizingLine(cols, pos);
     int sum = 0;
     const int n = cols ? FixedCols() : FixedRows();
     for (int i = 0; i < n; ++i) {
@@ -264,12 +268,32 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   if (fixedPress || IsFixedCell(ACol, ARow)) MouseEndCellEdit();
 
   const bool eventFixed = !fixedPress && IsFixedCell(ACol, ARow);
+  bool node = IsNode(ARow);
   if ((fixedPress || eventFixed) && FixedAsButtons && (Options() & goFixedVertLine) &&
-      (Options() & goFixedHorzLine)) {
+      (Options() & goFixedHorzLine) && !(node && ACol == 0 && PtInNodeGlyph(ARow, X))) {
     m.FixedButtonRect = R;
     m.PressedCell = {ACol, ARow};
     m.FixedButtonDown = true;
     RepaintCell(ACol, ARow);
+    node = false;
+  }
+
+  PressSpinButtons(ARow, rc, R, X, Y);
+  if (node && PressNodeGlyph(ACol, ARow, X, Shift)) return;
+
+  // Radio items choose at once.
+  if (IsRadioCell(rc, ARow) && (CellCanEdit(ACol, ARow) || ControlLook.RadioAlwaysActive)) {
+    MouseEndCellEdit();
+    ClickRadioCell(rc, ARow, X - R.Left, Y - R.Top);
+    SetFocus();
+    return;
+  }
+
+  // Column 0 of a tree's data rows only reports the click.
+  if (ACol == 0 && ARow >= FixedRows() && HasNodes() && !MouseActions.RowSelect && !(Options() & goRowSizing)) {
+    TCustomControl::MouseDown(TMouseButton::mbLeft, mod, X, Y);
+    if (OnClickCell) OnClickCell(this, ARow, ACol);
+    return;
   }
 
   // Radio items: the press chooses the item under it.
@@ -306,9 +330,9 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   if (IsRatingCell(rc, ARow) && canEdit(ACol, ARow)) {
     MouseEndCellEdit();
     double rate = static_cast<int>((X - R.Left) / kRatingHalfStar) / 2.0;
-    bool allow = true;
-    if (OnRatingChange) OnRatingChange(this, rc, ARow, rate, allow);
-    if (allow) {
+    if (RatingChange(rc, ARow, rate)) {
+      // The cell's text is what the rating shows; the graphic keeps the value for empty cells.
+      SetFloats(rc, ARow, rate);
       if (TCellGraphic* g = Graphic(*this, rc, ARow)) g->CellValue = rate;
       RepaintCell(ACol, ARow);
     }
@@ -318,7 +342,7 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   // Button and expand cells: held down until the release.
   if (IsButtonCell(rc, ARow) || IsExpandCell(rc, ARow)) {
     MouseEndCellEdit();
-    if (CellButtonRect(R).Contains(X, Y)) {
+    if (PressButtonRect(*this, ACol, ARow).Contains(X, Y)) {
       if (TCellGraphic* g = Graphic(*this, rc, ARow)) g->CellBoolean = true;
       m.PressedCell = {ACol, ARow};
       RepaintCell(ACol, ARow);
@@ -412,32 +436,21 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
 
   const bool editable = canEdit(ACol, ARow);
 
-  // Check boxes toggle at once.
-  if ((editable || MouseActions.HotmailRowSelect()) && IsCheckBoxCell(rc, ARow) &&
-      CheckBoxRect(R).Contains(X, Y)) {
-    MouseEndCellEdit();
-    SetFocus();
-    TCellGraphic* g = Graphic(*this, rc, ARow);
-    g->CellBoolean = !g->CellBoolean;
-    const bool state = g->CellBoolean;
-    RepaintCell(ACol, ARow);
-    if (ACol == 0 && MouseActions.HotmailRowSelect()) SetRowSelect(ARow, !RowSelect(ARow));
-    if (!Navigation.AlwaysEdit && ACol >= FixedCols() && ARow >= FixedRows()) FocusCell(ACol, ARow, true);
-    if (OnCheckBoxClick) OnCheckBoxClick(this, ACol, ARow, state);
-    if (fixedRow && MouseActions.CheckAllCheck) {
-      for (int r = FixedRows(); r < RowCount(); ++r) {
-        if (MouseActions.HotmailRowSelect()) SetRowSelect(r, state);
-        else if (TCellGraphic* rg = Graphic(*this, rc, r); rg && IsCheckBoxCell(rc, r)) rg->CellBoolean = state;
-      }
-      Invalidate();
-    }
-    TCustomControl::MouseDown(TMouseButton::mbLeft, Shift, X, Y);
-    GridClick();
+  // Check boxes and radio buttons toggle at once.
+  if (ACol < ColCount() && ARow < RowCount() &&
+      (editable || ControlLook.CheckAlwaysActive || (ACol == 0 && MouseActions.HotmailRowSelect())) &&
+      (IsCheckBoxCell(rc, ARow) || IsRadioButtonCell(rc, ARow)) && PtInCellCheckBox(ACol, ARow, X, Y)) {
+    PressCheckBox(ACol, ARow, rc, Shift, X, Y);
     return;
   }
 
+  PressAlwaysVisibleButtons(ACol, ARow, rc, R, X, Y);
   const bool dataCell = !fixedCol && !fixedRow;
-  if (dataCell && editable && MouseActions.DirectEdit) {
+  const bool combo = dataCell && ControlLook.DropDownAlwaysVisible() && HasComboBox(rc, ARow);
+  // A press on an always-visible spin or drop-down button edits at once.
+  const bool buttonEdit = (m.SpinUpPressed || m.SpinDownPressed || m.ComboButtonPressed) && editable;
+  const bool directEdit = MouseActions.DirectEdit || (combo && editable) || buttonEdit;
+  if (dataCell && (editable || (combo && MouseActions.EditOnDblClickOnly())) && directEdit) {
     MouseEndCellEdit();
     SetFocus();
   }
@@ -488,10 +501,15 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   const bool sizingPress =
       fixedRow && (Options() & goColSizing) && (X - R.Left < 4 || R.Right - X < 4);
   if (!sizingPress && OnClickCell) OnClickCell(this, ARow, ACol);
+  if (OnCellValidate) RememberEditCell(Col(), Row());
 
   // Direct edit: a press well inside an editable data cell opens its editor.
-  if (X - R.Left >= 4 && dataCell && editable && MouseActions.DirectEdit && !gridmouse::IsControlCell(*this, rc, ARow) &&
-      !EditorMode()) {
+  if (X - R.Left >= 4 && dataCell && (editable || (combo && MouseActions.EditOnDblClickOnly())) && directEdit &&
+      !gridmouse::IsControlCell(*this, rc, ARow) && !EditorMode()) {
+    if (combo && MouseActions.EditOnDblClickOnly() && !(Options() & goEditing)) {
+      SetOptions(Options() | goEditing);
+      SetFocus();
+    }
     bool allow = true;
     if (Row() != ARow && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);
     if (Col() != ACol && OnColChanging) OnColChanging(this, Col(), ACol, allow);
@@ -523,11 +541,16 @@ void TAdvStringGrid::HandleMouseDown(TMouseButton Button, TShiftState Shift, int
       return;
     }
   }
-  if (ACol >= 0 && ARow >= 0 && ARow == FixedRows() - 1 && FixedAsButtons) RepaintCell(ACol, ARow);
+  if (ACol >= 0 && ARow >= 0) {
+    if (PressFixedDropDown(ACol, ARow, X)) return;
+    if (IsHoverFixedCell(ACol, ARow) && ControlLook.FixedGradientDownFrom() != clNone && ARow == FixedRows() - 1)
+      RepaintCell(ACol, ARow);
+  }
   TBaseGrid::MouseDown(Button, Shift, X, Y);
   if (Shift & ssShift && SelectionRectangle) RepaintCellRange(Selection());
   // Fixed cells edited by a click.
   if (ACol >= 0 && ARow >= 0 && (ACol < FixedCols() || ARow < FixedRows())) {
+    if (PressFilterCell(ACol, ARow, X, Y)) return;
     const bool left = Button == TMouseButton::mbLeft, right = Button == TMouseButton::mbRight;
     const TRect r = CellRectEx(ACol, ARow);
     const bool inside = X - r.Left >= 4 && r.Right - X >= 4;

@@ -71,7 +71,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
       FFlickTimer->SetEnabled(true);
     }
     m.TouchPoint = {-1, -1};
-    m.LeftDown = m.LeftDownForPaint = false;
+    m.LeftDown = m.LeftDownForPaint = FixedCellPressed = false;
     SetFocus();
     return;
   }
@@ -80,7 +80,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     m.FormButtonDown = false;
     if (m.FormControlCell.X >= 0) RepaintCell(m.FormControlCell.X, m.FormControlCell.Y);
   }
-  m.LeftDownForPaint = false;
+  m.LeftDownForPaint = FixedCellPressed = false;
   if (Look == glListView) {
     RepaintRow(0);
     if (FixedCols() > 0) RepaintCol(0);
@@ -89,6 +89,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
   HideMoveArrows();
 
   // Fixed column (row) sizing: never a negative size.
+  if (m.FixedColSizing.Active || m.FixedRowSizing.Active) HideSizingLine();
   if (m.FixedColSizing.Active) {
     m.FixedColSizing.Active = m.FixedColSizing.Armed = false;
     const int i = m.FixedColSizing.Index;
@@ -120,17 +121,32 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     InvalidateRect(m.FixedButtonRect);
   }
 
-  // Cell buttons click when released on their button.
+  // Cell buttons click when released on their button; expand buttons toggle their row.
   if (m.PressedCell.X >= 0) {
     const TGridCoord p = m.PressedCell;
     const int prc = RealColIndex(p.X);
-    if (TCellGraphic* g = Graphic(*this, prc, p.Y)) g->CellBoolean = false;
-    RepaintCell(p.X, p.Y);
+    bool enabled = (Options() & goEditing) != 0;
+    TGridCoord b{-1, -1};
     if (onCell) {
-      const TGridCoord b = GetBaseCell(ACol, ARow);
-      const bool onButton = CellButtonRect(CellRectEx(b.X, b.Y)).Contains(X, Y) && b == p;
-      if ((onButton || (FixedAsButtons && p.X < FixedCols()) || p.Y < FixedRows()) && OnButtonClick)
-        OnButtonClick(this, p.X, p.Y);
+      b = GetBaseCell(ACol, ARow);
+      if (!ControlLook.NoDisabledButtonLook()) enabled = CellAllowsEdit(RealColIndex(ACol), ARow);
+    }
+    const bool pressedFixed = p.X < FixedCols() || p.Y < FixedRows();
+    const bool expand = onCell && IsExpandCell(RealColIndex(b.X), b.Y);
+    if (enabled || ControlLook.NoDisabledButtonLook() || expand || pressedFixed) {
+      if (!IsNode(p.Y)) SetCellGraphicDown(p.X, p.Y, false);
+      if (onCell) {
+        const bool fixedRule = (FixedAsButtons && p.X < FixedCols()) || p.Y < FixedRows();
+        if ((b == p && !expand && GetCellButtonRect(b.X, b.Y).Contains(X, Y)) || fixedRule) CellButtonClick(p.X, p.Y);
+        if (expand && ((b == p && GetExpandButtonRect(b.X, b.Y).Contains(X, Y)) || fixedRule)) {
+          const bool expanded = ToggleExpandCell(prc, p.Y);
+          CellExpandClick(p.X, p.Y, expanded);
+          SetRowHeights(p.Y, GetExpandRowHeight(prc, p.Y, expanded));
+        }
+      }
+    } else if (TCellGraphic* g = Graphic(*this, prc, p.Y)) {
+      g->CellBoolean = false;
+      RepaintCell(p.X, p.Y);
     }
     m.PressedCell = {-1, -1};
   }
@@ -141,7 +157,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     const TGridCoord b = GetBaseCell(ACol, ARow);
     const int brc = RealColIndex(b.X);
     if ((IsButtonCell(brc, b.Y) || IsExpandCell(brc, b.Y)) &&
-        CellButtonRect(CellRectEx(b.X, b.Y)).Contains(X, Y)) {
+        PressButtonRect(*this, b.X, b.Y).Contains(X, Y)) {
       m.LeftDown = false;
       return;
     }
@@ -187,6 +203,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
     }
     m.DeselectOnRelease = false;
   }
+  if (onCell) AutoSelectGroupOnRelease(ACol, ARow);
   if (MouseActions.DisjunctColSelect()) {
     SelectionToColSelect(false);
     if (onCell && ACol >= FixedCols() && ACol < ColCount() - FixedRightCols() && m.DeselectOnRelease)
@@ -227,6 +244,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
 
   if (m.FillPending) {
     if (OnSelectionResize) OnSelectionResize(this, m.OriginSelection, Selection());
+    PasteFromClipboard();
     m.FillPending = false;
     if (OnSelectionResized) OnSelectionResized(this, m.OriginSelection, Selection());
   }
@@ -239,6 +257,7 @@ void TAdvStringGrid::HandleMouseUp(TMouseButton Button, TShiftState Shift, int X
   const TGridRect s = Selection();
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
+  if (Button == TMouseButton::mbLeft) ReleaseFilterCell(ACol, ARow, X, Y);
   FMouse.FixedDropDownPressed = false;
   // A sizing released outside the grid is cancelled.
   if ((GridState() == gsColSizing && X > Width()) || (GridState() == gsRowSizing && Y > Height())) {
@@ -318,7 +337,7 @@ void TAdvStringGrid::WMLButtonDblClk(TShiftState, int X, int Y) {
   if (ACol >= 0 && ARow >= 0) {
     const int rc = RealColIndex(ACol);
     if ((IsButtonCell(rc, ARow) || IsExpandCell(rc, ARow)) &&
-        CellButtonRect(CellRectEx(ACol, ARow)).Contains(X, Y))
+        PressButtonRect(*this, ACol, ARow).Contains(X, Y))
       return;
     if (gridmouse::IsControlCell(*this, rc, ARow)) {
       TCustomControl::DblClick();

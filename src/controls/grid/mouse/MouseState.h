@@ -48,6 +48,7 @@ struct TGridMouseState {
   TPoint TouchPoint{-1, -1};
   int TouchTopRow = 0;
   bool SpinUpPressed = false, SpinDownPressed = false;
+  bool ComboButtonPressed = false;  // the press fell on an always-visible drop-down button
   bool FixedDropDownPressed = false;
   bool FixedHoverFrozen = false;
   TFixedSizing FixedColSizing, FixedRowSizing;
@@ -57,7 +58,8 @@ struct TGridMouseState {
   bool PressInGrid = false;
 
   // --- hover records of the moves ---
-  TGridCoord HoverFixedCell{-1, -1}, HoverHeaderCell{-1, -1}, HoverButtonCell{-1, -1};
+  // (The hovered fixed cell is the grid's HoveredFixedCell, which the painter reads.)
+  TGridCoord HoverHeaderCell{-1, -1}, HoverButtonCell{-1, -1};
   TGridCoord HoverAnchorCell{-1, -1};
   int HoverAnchorIndex = -1;
   String LastAnchor, LastAnchorHint;
@@ -73,6 +75,7 @@ struct TGridMouseState {
   bool MoveEnded = false;
   bool SelectingByClick = false;
   int FilterGlyphCol = -1;
+  int FilterMenuCol = -1;  // the column the filter-type menu was last opened for
   std::vector<int> DisjunctCells;  // row << 16 | column
 };
 

@@ -63,6 +63,7 @@ void TAdvStringGrid::ZoomBy(int Delta) {
 
 bool TAdvStringGrid::DoMouseWheel(TShiftState Shift, int Delta, TPoint MousePos) {
   if (FPanning || Delta == 0) return true;
+  HideCellScrollBar();
   const bool down = Delta < 0;
   // With waMouseOver only a wheel over the grid counts.
   if (MouseActions.WheelActive == waMouseOver && !ClientRect().Contains(ScreenToClient(MousePos).X, ScreenToClient(MousePos).Y)) return false;

@@ -493,7 +493,10 @@ void TAdvStringGrid::DrawRadioGroup(TCanvas& C, const TRect& R, const TCellGraph
   const TStringList* items = G.Object<TStringList>();
   const int count = items ? items->Count() : 0;
   const String text = Cells(RealCol, ARow);
-  const int th = std::max(16, C.TextHeight(u"gh"));
+  // Item slots as the mouse finds them (ClickRadioCell): the glyph slot plus the caption.
+  const TControlStyle style = ControlLook.ControlStyle();
+  const int slot = style == csClassic || style == csFlat ? ControlLook.RadioSize() : 16;
+  const int th = std::max(slot, C.TextHeight(u"gh"));
   int x = R.Left + 2, y = R.Top + 2;
   C.Brush().SetStyle(TBrushStyle::bsClear);
   for (int i = 0; i < count; ++i) {
@@ -504,7 +507,7 @@ void TAdvStringGrid::DrawRadioGroup(TCanvas& C, const TRect& R, const TCellGraph
     C.Brush().SetStyle(TBrushStyle::bsClear);
     C.Font().SetColor(clBlack);
     C.TextOut(x + kRadioSize + 2, gy + (kRadioSize - C.TextHeight(caption)) / 2, caption);
-    if (G.CellBoolean) x += kRadioSize + 4 + C.TextWidth(caption) + 8;
+    if (G.CellBoolean) x += slot + C.TextWidth(caption);
     else y += th;
   }
   C.Brush().SetStyle(TBrushStyle::bsSolid);

@@ -1,6 +1,7 @@
 // Cell hints, the sizing hint, balloon texts and windows, and the flat border.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/hints/GridHints.h"
+#include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,37 @@ TEST(GridBalloon, WindowShowsTheTextWithItsTransparency) {
     SimulateMouseMove(f.g, p.X, p.Y);
     EXPECT_FALSE(f.g.BalloonWindow()->Showing());
   }
+}
+
+TEST(GridBalloon, ALongBalloonStaysOnTheScreen) {
+  const TRect area{0, 0, 800, 600};
+  SetScreenWorkAreaForTesting(&area);
+  struct Case {
+    const char* what;
+    int length;
+    TPoint at;
+  };
+  const Case cases[] = {
+      {"short, in the middle", 20, {300, 200}},
+      {"short, at the right edge", 20, {790, 200}},
+      {"taller than the screen", 3000, {790, 500}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TBalloonWindow b;
+    b.ShowAt(k.at, u"題", String(static_cast<std::size_t>(k.length), u'長'), 1, clNone, clNone, 255);
+    const TRect r = b.BoundsRect();
+    EXPECT_GE(r.Left, area.Left);
+    EXPECT_GE(r.Top, area.Top);
+    EXPECT_LE(r.Right, area.Right);
+    EXPECT_LE(r.Bottom, area.Bottom);
+    if (k.at.X + r.Width() <= area.Right) {
+      EXPECT_EQ(r.Left, k.at.X);
+    }
+    // Never over the mouse, 20 pixels above the point.
+    EXPECT_TRUE(r.Top >= k.at.Y || r.Bottom <= k.at.Y - 20) << r.Top << " " << r.Bottom;
+  }
+  SetScreenWorkAreaForTesting(nullptr);
 }
 
 TEST(GridHints, CellTextsLargeTextsAndTheHintEvent) {

@@ -529,6 +529,7 @@ TEST(GridMousePress, CheckBoxesToggleAndAHeaderCheckBoxSetsTheColumn) {
   MouseGrid f;
   f.g.SetOptions(f.g.Options() | goEditing);
   f.g.MouseActions.CheckAllCheck = true;
+  f.g.MouseActions.PreciseCheckBoxCheck = true;
   std::vector<TCellGraphic*> boxes;
   for (int r = 0; r < f.g.RowCount(); ++r) boxes.push_back(AddGraphic(f.g, 2, r, ctCheckBox));
   std::vector<bool> states;
