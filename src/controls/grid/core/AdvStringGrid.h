@@ -1414,6 +1414,9 @@ private:
   void ResizeEnclosingNodes(int ARow, int Delta);
   // Row colours, or with MergeHeader (MergeSummary) one merged cell from TextCol to the end.
   void ColourGroupRow(int ARow, bool Header, bool Reset, int TextCol);
+  // Makes the header rows the grid's nodes: each row's level counts the spans it lies in, so
+  // contracting a header row hides its rows. Every row must be shown.
+  void RebuildGroupNodes();
   int FGroupColumn = -1, FGroupColumnWidth = 0;
   String FGroupHeaderText, FGroupFooterText;
 
