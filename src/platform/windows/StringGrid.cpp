@@ -170,6 +170,7 @@ void TStringGrid::SetDefaultColWidth(int Value) {
   FColWidths.clear();
   UpdateScrollBars();
   Invalidate();
+  ColWidthsChanged();
 }
 
 void TStringGrid::SetDefaultRowHeight(int Value) {
@@ -197,6 +198,7 @@ void TStringGrid::SetColWidths(int Col, int Value) {
   else FColWidths[Col] = Value;
   UpdateScrollBars();
   Invalidate();
+  ColWidthsChanged();
 }
 
 void TStringGrid::SetRowHeights(int Row, int Value) {

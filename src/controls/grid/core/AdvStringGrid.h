@@ -1447,6 +1447,9 @@ public:
 
 protected:
   void SizeChanged(int OldColCount, int OldRowCount) override;
+  // Another column's new width changes the room of the stretched column: stretched again
+  // (not while a stretch runs).
+  void ColWidthsChanged() override;
 
 private:
   void StopDragScroll();

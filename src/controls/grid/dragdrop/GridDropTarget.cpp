@@ -218,6 +218,9 @@ struct TAdvStringGrid::TDropRegistration {
     auto keys = [](TDragInfo Info) { return dkLeftButton | (Info.Control ? dkControl : 0); };
     auto offered = [](TDragInfo Info) { return deOfferCopy | (Info.CanMove ? deOfferMove : 0); };
     Window.OnDragOver = [this, keys, offered](const TDropData& Data, TDragState State, int X, int Y, TDragInfo Info) {
+      // Near the edges the grid scrolls on its timer while the drag rests (DragScrollOptions).
+      bool accept = true;
+      Grid.DragOver(nullptr, X, Y, State, accept);
       if (State == dsDragLeave) {
         Target.DragLeave();
         return deNone;
@@ -228,6 +231,7 @@ struct TAdvStringGrid::TDropRegistration {
       return static_cast<TDropEffect>(e);
     };
     Window.OnDragDrop = [this, keys, offered](const TDropData& Data, int X, int Y, TDragInfo Info) {
+      Grid.StopDragScroll();
       return static_cast<TDropEffect>(Target.Drop(Data, keys(Info) & ~dkLeftButton, TPoint{X, Y}, offered(Info)));
     };
     RegisterDropTarget(Grid, &Window);

@@ -306,3 +306,17 @@ TEST(GridDragDrop, TwoRowsMovedUpInsideTheGridLeaveTheirOldPlace) {
   for (int r = 1; r < f.grid.RowCount(); ++r) column.push_back(f.grid.Cells(1, r));
   EXPECT_EQ(column, (std::vector<String>{u"1", u"5", u"6", u"2", u"3", u"4", u"7"}));
 }
+
+// A drag over the registered grid feeds its drag scrolling; the drop ends the timer.
+TEST(GridDragDrop, DragsThroughTheWindowScrollNearTheEdges) {
+  TGridFixture f;
+  f.grid.SetRowCount(40);
+  f.grid.SetTopRow(10);
+  f.grid.DragScrollOptions.Active = true;
+  f.grid.DragScrollOptions.Margins.TopMargin = f.At(2, 11).Y + 5;
+  f.grid.SetOleDropTarget(true);
+  const auto text = DataOf(std::make_shared<TSourceDataObject>(u"t", std::nullopt, -1, u""));
+  EXPECT_EQ(SimulateControlDrop(f.grid, text, 250, f.At(2, 11).Y, true), deCopy);
+  EXPECT_EQ(f.grid.DragScrollDirection(), unsigned{dsdUp});
+  EXPECT_EQ(f.grid.DragScrollTimer(), nullptr);
+}
