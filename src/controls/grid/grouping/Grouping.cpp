@@ -102,6 +102,16 @@ void TAdvStringGrid::Group(int ACol) {
   FGroupColumnWidth = ColWidths(ACol);
   if (FixedRows() > 0) FGroupHeaderText = Cells(ACol, 0);
   if (FixedFooters() > 0) FGroupFooterText = Cells(ACol, RowCount() - 1);
+  // Equal values become neighbours first, so each value gets one group. A column already in
+  // order is left alone: its rows keep their order inside each group.
+  if (SortSettings.AutoSortForGrouping) {
+    SortSettings.Column = ACol;
+    const int sign = SortSettings.Direction == sdDescending ? -1 : 1;
+    bool ordered = true;
+    for (int r = FixedRows() + 1; ordered && r < RowCount() - FixedFooters(); ++r)
+      ordered = sign * CompareCells(ACol, r - 1, r, SortSettings.Direction) <= 0;
+    if (!ordered) SortRows();
+  }
   auto closeGroup = [&](int& g, int& r) {
     if (g > FixedRows() && Grouping.Summary) {
       InsertGroupRow(g);

@@ -127,6 +127,56 @@ bool IsNumber(StringView Text) {
 
 TRichText CellRichText(const String& Text) { return ParseRtf(StringToUtf8(Text)); }
 
+// Lays rich text out word by word in Box: a word that would cross the right edge starts the next
+// line. Draws when Draw (in Color when that is not clNone), else only measures; returns the
+// bottom of the last line.
+int FlowRichText(TCanvas& Canvas, const TRichText& Rich, const TRect& Box, bool Draw, TColor Color) {
+  const TColor baseColor = Canvas.Font().Color();
+  const TFontStyles baseStyle = Canvas.Font().Style();
+  const int left = Box.Left, right = Box.Right, lineHeight = Canvas.TextHeight(u"hg");
+  int x = left, y = Box.Top;
+  for (const TRichRun& run : Rich.Runs) {
+    TFontStyles style = baseStyle;
+    if (run.Bold) style |= fsBold;
+    if (run.Italic) style |= fsItalic;
+    if (run.Underline) style |= fsUnderline;
+    Canvas.Font().SetStyle(style);
+    Canvas.Font().SetColor(Color != clNone ? Color : run.Color == clNone ? baseColor : run.Color);
+    std::size_t start = 0;
+    while (start <= run.Text.size() && y < Box.Bottom) {
+      const std::size_t end = std::min(run.Text.find(u'\n', start), run.Text.size());
+      std::size_t at = start;
+      while (at < end && y < Box.Bottom) {
+        std::size_t wordEnd = at;
+        while (wordEnd < end && run.Text[wordEnd] == u' ') ++wordEnd;
+        while (wordEnd < end && run.Text[wordEnd] != u' ') ++wordEnd;
+        const String word = run.Text.substr(at, wordEnd - at);
+        if (x > left && x + Canvas.TextWidth(TrimRight(word)) > right) {
+          x = left;
+          y += lineHeight;
+          if (y >= Box.Bottom) break;
+        }
+        const String shown = x == left ? TrimLeft(word) : word;
+        if (Draw) {
+          TRect box{x, y, right, std::min(Box.Bottom, y + lineHeight)};
+          TDeviceContext& dc = Canvas.RequireTextHandle();
+          dc.SetBkMode(TRANSPARENT);
+          DrawText(dc, shown, box, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT | DT_TOP);
+        }
+        x += Canvas.TextWidth(shown);
+        at = wordEnd;
+      }
+      if (end >= run.Text.size()) break;
+      x = left;
+      y += lineHeight;
+      start = end + 1;
+    }
+  }
+  Canvas.Font().SetStyle(baseStyle);
+  Canvas.Font().SetColor(baseColor);
+  return y + lineHeight;
+}
+
 }  // namespace
 
 String TAdvStringGrid::GetFormattedCell(int ACol, int ARow) {
@@ -197,53 +247,10 @@ void TAdvStringGrid::DrawRichCell(TCanvas& Canvas, int RealCol, int ARow, const 
   const bool selected = col >= sel.Left && col <= sel.Right && ARow >= sel.Top && ARow <= sel.Bottom &&
                         !(col == Col() && ARow == Row()) && !MouseActions.DisjunctRowSelect() &&
                         !MouseActions.DisjunctColSelect();
-  const TColor baseColor = Canvas.Font().Color();
-  const TFontStyles baseStyle = Canvas.Font().Style();
   const int margin = CellTextOffset.X;
-  const int left = R.Left + margin, right = R.Right - margin;
-  int x = left, y = R.Top + margin;
-  const int lineHeight = Canvas.TextHeight(u"hg");
   Canvas.Brush().SetStyle(TBrushStyle::bsClear);
-  for (const TRichRun& run : rich.Runs) {
-    TFontStyles style = baseStyle;
-    if (run.Bold) style |= fsBold;
-    if (run.Italic) style |= fsItalic;
-    if (run.Underline) style |= fsUnderline;
-    Canvas.Font().SetStyle(style);
-    TColor color = run.Color == clNone ? baseColor : run.Color;
-    if (selected && !SelectionRTFKeep && SelectionTextColor != clNone) color = SelectionTextColor;
-    Canvas.Font().SetColor(color);
-    std::size_t start = 0;
-    while (start <= run.Text.size() && y < R.Bottom) {
-      const std::size_t end = std::min(run.Text.find(u'\n', start), run.Text.size());
-      // Word by word: a word that would cross the right margin starts the next line.
-      std::size_t at = start;
-      while (at < end && y < R.Bottom) {
-        std::size_t wordEnd = at;
-        while (wordEnd < end && run.Text[wordEnd] == u' ') ++wordEnd;
-        while (wordEnd < end && run.Text[wordEnd] != u' ') ++wordEnd;
-        const String word = run.Text.substr(at, wordEnd - at);
-        if (x > left && x + Canvas.TextWidth(TrimRight(word)) > right) {
-          x = left;
-          y += lineHeight;
-          if (y >= R.Bottom) break;
-        }
-        const String shown = x == left ? TrimLeft(word) : word;
-        TRect box{x, y, right, std::min(R.Bottom, y + lineHeight)};
-        TDeviceContext& dc = Canvas.RequireTextHandle();
-        dc.SetBkMode(TRANSPARENT);
-        DrawText(dc, shown, box, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT | DT_TOP);
-        x += Canvas.TextWidth(shown);
-        at = wordEnd;
-      }
-      if (end >= run.Text.size()) break;
-      x = left;
-      y += lineHeight;
-      start = end + 1;
-    }
-  }
-  Canvas.Font().SetStyle(baseStyle);
-  Canvas.Font().SetColor(baseColor);
+  FlowRichText(Canvas, rich, TRect{R.Left + margin, R.Top + margin, R.Right - margin, R.Bottom}, true,
+               selected && !SelectionRTFKeep ? SelectionTextColor : clNone);
   Canvas.Changed();
 }
 
@@ -432,6 +439,11 @@ void TAdvStringGrid::CalcCellTextSize(int ACol, int ARow, bool ForWidth, bool Wi
                    false, 1.0, URLColor, clNone, clNone, 0x808080, anchor, plain, focus, title, extentX, extentY,
                    anchors, hit, hitRect, controlRect, id, value, type, nullptr, nullptr, this, false);
     Size = {extentX + 2, extentY + 2};
+  } else if (kind == 2 && ForWidth) {
+    // The height the text takes wrapped as it is drawn in the cell's width.
+    const TRichText rich = CellRichText(text);
+    const int bottom = FlowRichText(canvas, rich, TRect{t.Left, 0, t.Right, 0x3FFFFFFF}, false, clNone);
+    Size = {t.Width(), bottom + 4};
   } else if (kind == 2) {
     const TRichText rich = CellRichText(text);
     int widest = 0;

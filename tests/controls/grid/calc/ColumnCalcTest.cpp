@@ -197,6 +197,30 @@ TEST(Grouping, HeaderRowsFoldTheirGroups) {
   EXPECT_FALSE(f.grid.HasNodes());
 }
 
+TEST(Grouping, EqualValuesAreSortedTogetherFirst) {
+  for (const bool sort : {true, false}) {
+    SCOPED_TRACE(sort);
+    GroupGrid f;
+    f.grid.SetCells(1, 1, u"B");
+    f.grid.SetCells(1, 2, u"A");
+    f.grid.SetCells(1, 3, u"B");
+    f.grid.SortSettings.AutoSortForGrouping = sort;
+    f.grid.Group(1);
+    if (sort) {
+      // A with row 2, then B with rows 1 and 3.
+      ASSERT_EQ(f.grid.RowCount(), 6);
+      EXPECT_EQ(f.grid.Cells(1, 1), u"A");
+      EXPECT_EQ(f.grid.Cells(1, 2), u"2");
+      EXPECT_EQ(f.grid.Cells(1, 3), u"B");
+      EXPECT_EQ(f.grid.GetNodeSpan(3), 3);
+    } else {
+      // Unsorted, each run is a group of its own: B, A, B.
+      ASSERT_EQ(f.grid.RowCount(), 7);
+      EXPECT_EQ(f.grid.Cells(1, 5), u"B");
+    }
+  }
+}
+
 TEST(Grouping, ExpandOneLeavesOnlyTheFirstGroupOpen) {
   GroupGrid f;
   f.grid.CellNode.ExpandOne = true;

@@ -201,6 +201,13 @@ TEST(GridCellDecorations, RichTextWrapsAtTheCellsRightEdge) {
   // Words past the first line go on below it instead of being cut at the right edge.
   EXPECT_GT(CountPixels(img, TRect{cell.Left, cell.Top + line + 4, cell.Right, cell.Bottom}, clBlack), 20);
   EXPECT_EQ(CountPixels(img, f.Cell(2, 1), clBlack), 0);
+  // Measured for a width, the text takes the lines it is drawn in.
+  TPoint narrow, wide;
+  f.grid.CalcCellTextSize(1, 1, true, false, narrow);
+  f.grid.SetColWidths(1, 600);
+  f.grid.CalcCellTextSize(1, 1, true, false, wide);
+  EXPECT_GE(narrow.Y, 3 * line);
+  EXPECT_LT(wide.Y, 2 * line + 4);
 }
 
 TEST(GridCellDecorations, MetroThumbsArePaintedWithTheGridAndFollowIt) {
