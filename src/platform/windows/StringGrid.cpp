@@ -86,6 +86,9 @@ TStringGrid::TStringGrid() {
     if (code == scEndScroll || (code == scTrack && !(FOptions & goThumbTracking))) return;
     bool horizontal = bar == &FHorzBar;
     int fixed = horizontal ? FFixedCols : FFixedRows;
+    // A page-long range reaches past the last first row (column): keep the view full.
+    if (ProportionalThumbs())
+      pos = std::min(pos, std::max(MaxTopLeft(horizontal), horizontal ? FTopLeft.X : FTopLeft.Y) - fixed);
     if (horizontal) SetTopLeft(fixed + pos, FTopLeft.Y);
     else SetTopLeft(FTopLeft.X, fixed + pos);
     pos = (horizontal ? FTopLeft.X : FTopLeft.Y) - fixed;
@@ -167,6 +170,7 @@ void TStringGrid::SetDefaultColWidth(int Value) {
   FColWidths.clear();
   UpdateScrollBars();
   Invalidate();
+  ColWidthsChanged();
 }
 
 void TStringGrid::SetDefaultRowHeight(int Value) {
@@ -194,6 +198,7 @@ void TStringGrid::SetColWidths(int Col, int Value) {
   else FColWidths[Col] = Value;
   UpdateScrollBars();
   Invalidate();
+  ColWidthsChanged();
 }
 
 void TStringGrid::SetRowHeights(int Row, int Value) {
@@ -465,8 +470,10 @@ void TStringGrid::UpdateScrollBars() {
   auto setBar = [this](TScrollBar& bar, bool horizontal) {
     int fixed = horizontal ? FFixedCols : FFixedRows;
     int top = horizontal ? FTopLeft.X : FTopLeft.Y;
+    const int page = ProportionalThumbs() ? std::max(VisibleCount(horizontal), 1) : 0;
     bar.SetMin(0);
-    bar.SetMax(std::max(MaxTopLeft(horizontal), top) - fixed);
+    bar.SetPageSize(page);
+    bar.SetMax(std::max(MaxTopLeft(horizontal), top) - fixed + std::max(page - 1, 0));
     bar.SetPosition(top - fixed);
     bar.SetLargeChange(std::max(VisibleCount(horizontal), 1));
   };

@@ -214,6 +214,13 @@ protected:
   // Whether a press at (X, Y) would size a column or row: State gsColSizing or gsRowSizing with
   // its Index, else gsNormal. Descendants may refuse the sizing by answering gsNormal.
   virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index);
+  // Whether the scroll bars' thumbs show the visible part of the rows (columns): each bar then
+  // gets a page of the visible count, its range one page longer, as a window scroll bar's.
+  virtual bool ProportionalThumbs() const { return false; }
+  // Called after a column's width (or the default width) changed.
+  virtual void ColWidthsChanged() {}
+  // Lays the scroll bars out again after a descendant's setting changed them.
+  void RefreshScrollBars() { UpdateScrollBars(); }
 
   void Paint() override;
   void Resize() override;

@@ -48,6 +48,8 @@ TAdvStringGrid::TAdvStringGrid()
 
   SetDefaultRowHeight(22);
   FFixedRowHeight = DefaultRowHeight();
+  // Fixed cells start white to button face, the gradient of the glXP look the grid starts in.
+  FFixedGradient = {0xFFFFFF, static_cast<TColor>(ColorToRGB(clBtnFace)), clNone, clNone};
 
   IsWinXP = IsWinXPOrLater();
   IsVista = IsWinVistaOrLater();

@@ -492,6 +492,16 @@ public:
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool& IsPassword)> OnIsPasswordCell;
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool& IsFloat, String& FloatFormat)>
       OnGetFloatFormat;
+  // --- cell decorations (painting/CellDecorations.cpp) ---
+  // FilterEdit.Enabled on FilterEdit.Row, in the columns it covers (ACol a display column);
+  // OnHasFilterEdit may refuse.
+  virtual bool HasFilterEdit(int ACol, int ARow);
+  std::function<void(TAdvStringGrid* Sender, int ACol, bool& HasFilter)> OnHasFilterEdit;
+  // The header cell of the indicator row that shows the sort glyph: the sort column (with
+  // IndexShow every indexed column), fixed columns only with SortSettings.FixedCols.
+  bool ShowsSortGlyph(int RealCol, int ARow);
+  // The sort glyph centred at (X, Y) for real column ACol.
+  void DrawSortIndicator(TCanvas& Canvas, int ACol, int Y, int X);
   std::function<void(TAdvStringGrid* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
                      const TRect& ARect, bool Printing)>
       OnCustomCellDraw, OnCustomCellBkgDraw;
@@ -1431,6 +1441,10 @@ public:
   // ssMetro makes two thin bars of the grid's own in place of the scroll bars (once the grid has
   // a window); ssFlat and ssEncarta keep the grid's bars, the platform has no flat ones.
   void SetScrollType(TScrollType Value);
+  // Stores and lays the grid's scroll bars out again; on, their thumbs show the visible part
+  // (not for the metro bars, whose thumbs always do).
+  void SetScrollProportional(bool Value);
+  bool ProportionalThumbs() const override { return ScrollProportional && ScrollType != ssMetro; }
   // The metro bars (nullptr unless ScrollType is ssMetro and the grid has a window).
   TScrollControl* MetroBar(bool Vertical) const;
   // The row (column) of a scroll position 0 .. 127.
@@ -1530,6 +1544,9 @@ private:
   void ResizeEnclosingNodes(int ARow, int Delta);
   // Row colours, or with MergeHeader (MergeSummary) one merged cell from TextCol to the end.
   void ColourGroupRow(int ARow, bool Header, bool Reset, int TextCol);
+  // Makes the header rows the grid's nodes: each row's level counts the spans it lies in, so
+  // contracting a header row hides its rows. Every row must be shown.
+  void RebuildGroupNodes();
   int FGroupColumn = -1, FGroupColumnWidth = 0;
   String FGroupHeaderText, FGroupFooterText;
 
@@ -1560,6 +1577,9 @@ public:
 
 protected:
   void SizeChanged(int OldColCount, int OldRowCount) override;
+  // Another column's new width changes the room of the stretched column: stretched again
+  // (not while a stretch runs).
+  void ColWidthsChanged() override;
 
 private:
   void StopDragScroll();
@@ -1871,6 +1891,14 @@ private:
   void DrawPlainText(TCanvas& Canvas, const String& Text, TRect T, TAlignment HAlign, TVAlignment VAlign,
                      bool WordWrap);
   void DrawFixedCellEdges(TCanvas& Canvas, TRect R);
+  // Cell decorations (painting/CellDecorations.cpp). DrawEditorButtons takes the buttons' width
+  // from R.Right and returns it; DrawFilterEditGlyph returns the width the glyph takes.
+  void DrawSortGlyph(TCanvas& Canvas, int RealCol, TRect T, TAlignment HAlign, TVAlignment VAlign,
+                     const String& Text, int GraphicOffset);
+  void DrawModifiedMark(TCanvas& Canvas, int ARow, const TRect& R);
+  int DrawEditorButtons(TCanvas& Canvas, int ACol, int ARow, TRect& R);
+  int DrawFilterEditGlyph(TCanvas& Canvas, int RealCol, const TRect& T, String& Placeholder);
+  void DrawTreeLines(TCanvas& Canvas, int ARow, const TRect& R);
   // The active cell's header look, the cell properties' colour and font again, then
   // OnGetCellColor (ACol a display column).
   void CellColorStep(int ACol, int ARow, TGridDrawState State, TBrush& Brush, TFont& Font);

@@ -235,9 +235,16 @@ struct TAdvStringGrid::TDropRegistration : IDropTarget {
     return (Button ? dkLeftButton : 0) | ((Shift & ssCtrl) ? dkControl : 0);
   }
   TPoint Client(int X, int Y) const { return Grid.ScreenToClient(TPoint{X, Y}); }
+  // Near the edges the grid scrolls on its timer while the drag rests (DragScrollOptions).
+  void FeedDragScroll(int X, int Y, TDragState State) {
+    const TPoint p = Client(X, Y);
+    bool accept = true;
+    Grid.DragOver(nullptr, p.X, p.Y, State, accept);
+  }
   void DragEnter(const TDropFormats& Data, unsigned Shift, int X, int Y, int& Effect) override {
     const int offered = Effect & (deOfferCopy | deOfferMove);
     Effect = Guarded([&] {
+      FeedDragScroll(X, Y, dsDragEnter);
       const int e = Target.DragEnter(Data, Keys(Shift, true), Client(X, Y), offered);
       // The arrows and the answer of the point entered come at once.
       return e == deNone ? e : Target.DragOver(Keys(Shift, true), Client(X, Y), offered);
@@ -245,17 +252,25 @@ struct TAdvStringGrid::TDropRegistration : IDropTarget {
   }
   void DragOver(unsigned Shift, int X, int Y, int& Effect) override {
     const int offered = Effect & (deOfferCopy | deOfferMove);
-    Effect = Guarded([&] { return Target.DragOver(Keys(Shift, true), Client(X, Y), offered); });
+    Effect = Guarded([&] {
+      FeedDragScroll(X, Y, dsDragMove);
+      return Target.DragOver(Keys(Shift, true), Client(X, Y), offered);
+    });
   }
   void DragLeave() override {
     Guarded([&] {
+      bool accept = true;
+      Grid.DragOver(nullptr, 0, 0, dsDragLeave, accept);
       Target.DragLeave();
       return deNone;
     });
   }
   void Drop(const TDropFormats& Data, unsigned Shift, int X, int Y, int& Effect) override {
     const int offered = Effect & (deOfferCopy | deOfferMove);
-    Effect = Guarded([&] { return Target.Drop(Data, Keys(Shift, false), Client(X, Y), offered); });
+    Effect = Guarded([&] {
+      Grid.StopDragScroll();
+      return Target.Drop(Data, Keys(Shift, false), Client(X, Y), offered);
+    });
   }
   template <typename Fn>
   static int Guarded(Fn F) {

@@ -102,6 +102,16 @@ void TAdvStringGrid::Group(int ACol) {
   FGroupColumnWidth = ColWidths(ACol);
   if (FixedRows() > 0) FGroupHeaderText = Cells(ACol, 0);
   if (FixedFooters() > 0) FGroupFooterText = Cells(ACol, RowCount() - 1);
+  // Equal values become neighbours first, so each value gets one group. A column already in
+  // order is left alone: its rows keep their order inside each group.
+  if (SortSettings.AutoSortForGrouping) {
+    SortSettings.Column = ACol;
+    const int sign = SortSettings.Direction == sdDescending ? -1 : 1;
+    bool ordered = true;
+    for (int r = FixedRows() + 1; ordered && r < RowCount() - FixedFooters(); ++r)
+      ordered = sign * CompareCells(ACol, r - 1, r, SortSettings.Direction) <= 0;
+    if (!ordered) SortRows();
+  }
   auto closeGroup = [&](int& g, int& r) {
     if (g > FixedRows() && Grouping.Summary) {
       InsertGroupRow(g);
@@ -154,14 +164,43 @@ void TAdvStringGrid::Group(int ACol) {
       if (Grouping.MergeSummary && Grouping.Summary && IsSummaryRow(row) && (row + 1 == RowCount() || IsNodeRow(row + 1)))
         ColourGroupRow(row, false, false, 1);
     }
+  RebuildGroupNodes();
+  if (CellNode.ExpandOne)
+    for (int row = FixedRows(); row < RowCount(); ++row)
+      if (IsNode(row)) {
+        ExpandNode(RealRowIndex(row));
+        break;
+      }
   if (Col() >= ColCount() || Row() >= RowCount()) FocusCell(FixedCols(), FixedRows(), true);
   if (FixedRows() < RowCount()) FocusCell(Col(), FixedRows(), true);
   EndUpdate();
 }
 
+void TAdvStringGrid::RebuildGroupNodes() {
+  for (int r = 0; r < RowCount(); ++r)
+    if (HasCellProperties(0, r)) CellProperties(0, r)->NodeLevel = 0;
+  int nodes = 0;
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    auto* graphic = dynamic_cast<TCellGraphic*>(GraphicObjects(0, r));
+    if (!graphic || graphic->CellType != ctNode) continue;
+    graphic->CellHAlign = haBeforeText;
+    graphic->CellVAlign = vaCenter;
+    graphic->CellAngle = r;
+    ++nodes;
+    for (int k = r; k < std::min(r + graphic->CellIndex, RowCount()); ++k) ++CellProperties(0, k)->NodeLevel;
+  }
+  FNodeCount = nodes;
+  Invalidate();
+}
+
 void TAdvStringGrid::UnGroup() {
   if (FGroupColumn < 0) return;
   BeginUpdate();
+  // Contracted groups give their rows back first.
+  const bool expandOne = CellNode.ExpandOne;
+  CellNode.ExpandOne = false;
+  ExpandAll();
+  CellNode.ExpandOne = expandOne;
   const int col = FGroupColumn;
   // The column comes back at its old index.
   const int count = ColCount();
@@ -205,6 +244,7 @@ void TAdvStringGrid::UnGroup() {
     }
   }
   FGroupColumn = -1;
+  RebuildGroupNodes();
   EndUpdate();
   Invalidate();
 }
@@ -221,6 +261,7 @@ void TAdvStringGrid::ResizeEnclosingNodes(int ARow, int Delta) {
 void TAdvStringGrid::SubGroup(int ACol) {
   if (ACol < FixedCols() || ACol + 1 >= ColCount()) return;
   BeginUpdate();
+  ExpandAll();
   // The grouped column's record stays: UnGroup must still put back the column Group took out.
   const int h = ACol + 1;
   auto outline = [this](int Row) { return IsNodeRow(Row) || IsSummaryRow(Row); };
@@ -277,12 +318,14 @@ void TAdvStringGrid::SubGroup(int ACol) {
       ColourGroupRow(r, false, false, h);
     }
   }
+  RebuildGroupNodes();
   if (FixedRows() < RowCount()) FocusCell(Col(), FixedRows(), true);
   EndUpdate();
 }
 
 void TAdvStringGrid::RemoveSubGroup(int ACol) {
   BeginUpdate();
+  ExpandAll();
   String v;
   int r = FixedRows();
   while (r <= RowCount() - 1 - FixedFooters()) {
@@ -300,5 +343,6 @@ void TAdvStringGrid::RemoveSubGroup(int ACol) {
       ++r;
     }
   }
+  RebuildGroupNodes();
   EndUpdate();
 }

@@ -44,6 +44,13 @@ void TAdvStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
   TBaseGrid::SizeChanged(OldColCount, OldRowCount);
 }
 
+void TAdvStringGrid::ColWidthsChanged() {
+  TBaseGrid::ColWidthsChanged();
+  if (FStretchOnWidthChange && !FStretching && HasParent() && ColumnSize.Stretch() &&
+      ColumnSize.StretchColumn < ColCount())
+    StretchColumn(ColumnSize.StretchColumn);
+}
+
 void TAdvStringGrid::UpdateColumnSize(int ACol, int& AWidth) {
   if (OnUpdateColumnSize) OnUpdateColumnSize(this, ACol, AWidth);
 }

@@ -46,18 +46,19 @@ bool TScrollControl::ThumbExtent(int& Start, int& Length) const {
   return true;
 }
 
-void TScrollControl::Paint() {
-  TCanvas& canvas = Canvas();
-  canvas.Brush().SetColor(Parent() ? Parent()->Color() : Color());
-  canvas.FillRect(ClientRect());
+// The bar is transparent: its thumb is part of the grid's paint.
+void TScrollControl::Paint() {}
+
+void TScrollControl::PaintThumb(TCanvas& Canvas, int X, int Y) const {
   int start = 0, length = 0;
-  if (!ThumbExtent(start, length)) return;
-  canvas.Pen().SetColor(FColor);
-  canvas.Brush().SetColor(FColor);
+  if (!Visible() || !ThumbExtent(start, length)) return;
+  Canvas.Pen().SetColor(FColor);
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  Canvas.Brush().SetColor(FColor);
   if (Direction == sdVertical)
-    canvas.Rectangle(TRect{0, start, ScrollWidth, start + length});
+    Canvas.Rectangle(TRect{X, Y + start, X + ScrollWidth, Y + start + length});
   else
-    canvas.Rectangle(TRect{start, 0, start + length, ScrollWidth});
+    Canvas.Rectangle(TRect{X + start, Y, X + start + length, Y + ScrollWidth});
 }
 
 void TScrollControl::MouseDown(TMouseButton, TShiftState, int X, int Y) {
@@ -113,7 +114,13 @@ void TAdvStringGrid::SetScrollType(TScrollType Value) {
       FMetroBars[1].reset();
       SetScrollBars(ssBoth);
     }
+    RefreshScrollBars();
   }
+}
+
+void TAdvStringGrid::SetScrollProportional(bool Value) {
+  ScrollProportional = Value;
+  RefreshScrollBars();
 }
 
 void TAdvStringGrid::CreateMetroBars() {
@@ -121,6 +128,7 @@ void TAdvStringGrid::CreateMetroBars() {
   for (int i = 0; i < 2; ++i) {
     FMetroBars[i] = std::make_unique<TScrollControl>();
     FMetroBars[i]->Direction = i == 0 ? sdVertical : sdHorizontal;
+    FMetroBars[i]->SetTransparent(true);
     FMetroBars[i]->SetParent(this);
   }
   SetScrollBars(ssNone);
@@ -132,8 +140,7 @@ void TAdvStringGrid::PlaceMetroBars() {
   const TRect client = ClientRect();
   FMetroBars[0]->SetBounds(client.Right - kMetroBarSize, 0, kMetroBarSize, client.Bottom - kMetroBarSize);
   FMetroBars[1]->SetBounds(0, client.Bottom - kMetroBarSize, client.Right - kMetroBarSize, kMetroBarSize);
-  FMetroBars[0]->Invalidate();
-  FMetroBars[1]->Invalidate();
+  Invalidate();
 }
 
 TScrollControl* TAdvStringGrid::MetroBar(bool Vertical) const { return FMetroBars[Vertical ? 0 : 1].get(); }

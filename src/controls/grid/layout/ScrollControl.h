@@ -18,6 +18,9 @@ public:
   // or the bar has no grid.
   bool ThumbExtent(int& Start, int& Length) const;
   bool Dragging() const { return FDragging; }
+  // The thumb drawn on the grid's canvas with the bar's top-left corner at (X, Y): the grid
+  // paints it with its cells, so the bar shows the cells under itself and never lags a scroll.
+  void PaintThumb(TCanvas& Canvas, int X, int Y) const;
 
 protected:
   void Paint() override;

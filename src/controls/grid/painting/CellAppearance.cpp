@@ -169,6 +169,23 @@ void TAdvStringGrid::GetCellAppearance(int ACol, int ARow, TCellGradientDirectio
     MirrorColorTo = FFixedGradient[3];
   }
 
+  // 9. the filter-edit row
+  if (HasFilterEdit(col, ARow)) {
+    Brush.SetColor(FilterEdit.Color());
+    ColorTo = MirrorColor = MirrorColorTo = FilterEdit.Color();
+  }
+  // 10. numbers coloured by their sign
+  if (AutoColor.HasColors()) {
+    const String text = Trim(Cells(rc, ARow));
+    const int number = ClassifyNumberText(text);
+    double value = 0;
+    if ((number == 0 || number == 1) && TryStrToFloat(text, value)) {
+      TColorSetting& colors = value < 0 ? AutoColor.NegativeNumber() : AutoColor.PositiveNumber();
+      if (colors.TextColor() != clNone) Font.SetColor(colors.TextColor());
+      if (colors.BkgColor() != clNone) Brush.SetColor(colors.BkgColor());
+    }
+  }
+
   // 11. the colour step
   if (Printing) {
     if (OnGetCellPrintColor && !ComputingDefaultAppearance()) OnGetCellPrintColor(this, ARow, rc, State, &Brush, &Font);

@@ -127,6 +127,56 @@ bool IsNumber(StringView Text) {
 
 TRichText CellRichText(const String& Text) { return ParseRtf(StringToUtf8(Text)); }
 
+// Lays rich text out word by word in Box: a word that would cross the right edge starts the next
+// line. Draws when Draw (in Color when that is not clNone), else only measures; returns the
+// bottom of the last line.
+int FlowRichText(TCanvas& Canvas, const TRichText& Rich, const TRect& Box, bool Draw, TColor Color) {
+  const TColor baseColor = Canvas.Font().Color();
+  const TFontStyles baseStyle = Canvas.Font().Style();
+  const int left = Box.Left, right = Box.Right, lineHeight = Canvas.TextHeight(u"hg");
+  int x = left, y = Box.Top;
+  for (const TRichRun& run : Rich.Runs) {
+    TFontStyles style = baseStyle;
+    if (run.Bold) style |= fsBold;
+    if (run.Italic) style |= fsItalic;
+    if (run.Underline) style |= fsUnderline;
+    Canvas.Font().SetStyle(style);
+    Canvas.Font().SetColor(Color != clNone ? Color : run.Color == clNone ? baseColor : run.Color);
+    std::size_t start = 0;
+    while (start <= run.Text.size() && y < Box.Bottom) {
+      const std::size_t end = std::min(run.Text.find(u'\n', start), run.Text.size());
+      std::size_t at = start;
+      while (at < end && y < Box.Bottom) {
+        std::size_t wordEnd = at;
+        while (wordEnd < end && run.Text[wordEnd] == u' ') ++wordEnd;
+        while (wordEnd < end && run.Text[wordEnd] != u' ') ++wordEnd;
+        const String word = run.Text.substr(at, wordEnd - at);
+        if (x > left && x + Canvas.TextWidth(TrimRight(word)) > right) {
+          x = left;
+          y += lineHeight;
+          if (y >= Box.Bottom) break;
+        }
+        const String shown = x == left ? TrimLeft(word) : word;
+        if (Draw) {
+          TRect box{x, y, right, std::min(Box.Bottom, y + lineHeight)};
+          TDeviceContext& dc = Canvas.RequireTextHandle();
+          dc.SetBkMode(TRANSPARENT);
+          DrawText(dc, shown, box, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT | DT_TOP);
+        }
+        x += Canvas.TextWidth(shown);
+        at = wordEnd;
+      }
+      if (end >= run.Text.size()) break;
+      x = left;
+      y += lineHeight;
+      start = end + 1;
+    }
+  }
+  Canvas.Font().SetStyle(baseStyle);
+  Canvas.Font().SetColor(baseColor);
+  return y + lineHeight;
+}
+
 }  // namespace
 
 String TAdvStringGrid::GetFormattedCell(int ACol, int ARow) {
@@ -197,41 +247,10 @@ void TAdvStringGrid::DrawRichCell(TCanvas& Canvas, int RealCol, int ARow, const 
   const bool selected = col >= sel.Left && col <= sel.Right && ARow >= sel.Top && ARow <= sel.Bottom &&
                         !(col == Col() && ARow == Row()) && !MouseActions.DisjunctRowSelect() &&
                         !MouseActions.DisjunctColSelect();
-  const TColor baseColor = Canvas.Font().Color();
-  const TFontStyles baseStyle = Canvas.Font().Style();
   const int margin = CellTextOffset.X;
-  const int left = R.Left + margin;
-  int x = left, y = R.Top + margin;
-  const int lineHeight = Canvas.TextHeight(u"hg");
   Canvas.Brush().SetStyle(TBrushStyle::bsClear);
-  for (const TRichRun& run : rich.Runs) {
-    TFontStyles style = baseStyle;
-    if (run.Bold) style |= fsBold;
-    if (run.Italic) style |= fsItalic;
-    if (run.Underline) style |= fsUnderline;
-    Canvas.Font().SetStyle(style);
-    TColor color = run.Color == clNone ? baseColor : run.Color;
-    if (selected && !SelectionRTFKeep && SelectionTextColor != clNone) color = SelectionTextColor;
-    Canvas.Font().SetColor(color);
-    std::size_t start = 0;
-    while (start <= run.Text.size()) {
-      const std::size_t end = std::min(run.Text.find(u'\n', start), run.Text.size());
-      const String piece = run.Text.substr(start, end - start);
-      if (!piece.empty() && y < R.Bottom) {
-        TRect box{x, y, R.Right - margin, std::min(R.Bottom, y + lineHeight)};
-        TDeviceContext& dc = Canvas.RequireTextHandle();
-        dc.SetBkMode(TRANSPARENT);
-        DrawText(dc, piece, box, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT | DT_TOP);
-        x += Canvas.TextWidth(piece);
-      }
-      if (end >= run.Text.size()) break;
-      x = left;
-      y += lineHeight;
-      start = end + 1;
-    }
-  }
-  Canvas.Font().SetStyle(baseStyle);
-  Canvas.Font().SetColor(baseColor);
+  FlowRichText(Canvas, rich, TRect{R.Left + margin, R.Top + margin, R.Right - margin, R.Bottom}, true,
+               selected && !SelectionRTFKeep ? SelectionTextColor : clNone);
   Canvas.Changed();
 }
 
@@ -326,8 +345,18 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
   t.Top += CellTextOffset.Y;
   const int lineHeight = Canvas.TextHeight(u"hg");
 
+  // 10. the node column: a node row's text follows its glyph, other rows start after the indent
+  if (RealCol == 0 && HasNodes() && ARow >= FixedRows())
+    t.Left += IsNode(ARow) ? 12 * std::max(1, GetNodeLevel(ARow)) + 4 : GetNodeIndent(ARow);
+
+  // 11. the filter-edit row: the column's filter type as a glyph, its name as the placeholder
+  String placeholder;
+  if (HasFilterEdit(col, ARow)) t.Left += DrawFilterEditGlyph(Canvas, RealCol, t, placeholder);
+
+  const bool sortGlyph = ShowsSortGlyph(RealCol, ARow);
   int width = 0;
   if (kind == 1) {
+    if (sortGlyph) t.Right -= 10;
     --t.Left;
     String anchor, plain, focus, title, id, value, type;
     int extentX = 0, extentY = 0, anchors = 0, hit = 0;
@@ -337,6 +366,10 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
                    title, extentX, extentY, anchors, hit, hitRect, controlRect, id, value, type, nullptr, nullptr,
                    this, false);
     width = extentX + 2;
+    if (sortGlyph) {
+      const int y = VAlign == vtaTop ? t.Top + 8 : VAlign == vtaBottom ? t.Bottom - 8 : t.Top + t.Height() / 2;
+      DrawSortIndicator(Canvas, RealCol, y, t.Right + 2);
+    }
   } else if (kind == 2) {
     Canvas.Pen().SetColor(Canvas.Brush().Color());
     if (!((State & gdSelected) && !Focused() && SelectionColor == clNone)) Canvas.FillRect(t);
@@ -345,8 +378,16 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
     Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
     Canvas.Font().SetColor(clBlack);
   } else {
+    if (sortGlyph && HAlign == taCenter) t.Left += 10;
     const bool url = URLShow && IsUrlText(text);
     const TFontStyles style = Canvas.Font().Style();
+    const TColor fontColor = Canvas.Font().Color();
+    const bool showPlaceholder = text.empty() && !placeholder.empty();
+    if (showPlaceholder) {
+      text = placeholder;
+      Canvas.Font().SetStyle(style | fsItalic);
+      Canvas.Font().SetColor(0x808080);
+    }
     if (url) {
       if (!URLFull) text = ShownUrl(text);
       Canvas.Font().SetStyle(style | fsUnderline);
@@ -360,7 +401,9 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
     DrawPlainText(Canvas, text, t, HAlign, VAlign, WordWrap);
     if (graphic && (graphic->CellType == ctEmpty || graphic->CellType == ctValue) && graphic->CellErrLen > 0)
       DrawErrorUnderline(Canvas, text, graphic->CellErrLen, graphic->CellErrFrom, lineHeight, t);
-    if (url) Canvas.Font().SetStyle(style);
+    if (sortGlyph) DrawSortGlyph(Canvas, RealCol, R, HAlign, VAlign, text, graphic ? width : 0);
+    if (url || showPlaceholder) Canvas.Font().SetStyle(style);
+    if (showPlaceholder) Canvas.Font().SetColor(fontColor);
   }
   return width;
 }
@@ -396,6 +439,11 @@ void TAdvStringGrid::CalcCellTextSize(int ACol, int ARow, bool ForWidth, bool Wi
                    false, 1.0, URLColor, clNone, clNone, 0x808080, anchor, plain, focus, title, extentX, extentY,
                    anchors, hit, hitRect, controlRect, id, value, type, nullptr, nullptr, this, false);
     Size = {extentX + 2, extentY + 2};
+  } else if (kind == 2 && ForWidth) {
+    // The height the text takes wrapped as it is drawn in the cell's width.
+    const TRichText rich = CellRichText(text);
+    const int bottom = FlowRichText(canvas, rich, TRect{t.Left, 0, t.Right, 0x3FFFFFFF}, false, clNone);
+    Size = {t.Width(), bottom + 4};
   } else if (kind == 2) {
     const TRichText rich = CellRichText(text);
     int widest = 0;

@@ -67,6 +67,10 @@ void TAdvStringGrid::PaintControl() {
   }
   canvas.Pen().SetColor(clBlack);
   if (!BackGround.Bitmap().Empty() || BackGround.ColorTo() != clNone) PaintBackGround();
+  // The metro bars' thumbs, over the cells they lie on.
+  for (const bool vertical : {true, false})
+    if (const TScrollControl* bar = MetroBar(vertical)) bar->PaintThumb(canvas, bar->Left(), bar->Top());
+  canvas.Pen().SetColor(clBlack);
   if (OnPainted) OnPainted(this);
 }
 
@@ -230,9 +234,15 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
   } else if (fixed && GradientLook(Look)) {
     const bool activeHeader =
         ActiveCellShow && ((ACol == FixedCols() - 1 && ARow == Row()) || (ARow == FixedRows() - 1 && ACol == Col()));
+    const bool sortHeader = SortSettings.Column != -1 && rc == SortSettings.Column && ARow == FixedRows() - 1 &&
+                            (ACol >= FixedCols() || SortSettings.FixedCols) && SortSettings.HeaderColor() != clNone;
     if (activeHeader) {
       DrawGradientBackground(Canvas, r, ActiveCellColor, true, false, clNone, true, clNone, clNone,
                              ActiveCellColorTo);
+    } else if (sortHeader) {
+      DrawGradientBackground(Canvas, r, SortSettings.HeaderColor(), true, false, clNone, true,
+                             SortSettings.HeaderMirrorColorTo(), SortSettings.HeaderMirrorColor(),
+                             SortSettings.HeaderColorTo());
     } else if (!Flat && (colorTo != clNone || mirrorTo != clNone)) {
       DrawGradientBackground(Canvas, r, Canvas.Brush().Color(), true, false, clNone, true, mirrorTo, mirror,
                              colorTo);
@@ -254,13 +264,18 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
     Canvas.Pen().SetColor(clWhite);
     Canvas.Rectangle(r);
   }
+  // 13. the modified-row mark
+  if (ACol == 0) DrawModifiedMark(Canvas, ARow, r);
   // 14.
   if (OnCustomCellBkgDraw) OnCustomCellBkgDraw(this, Canvas, rc, ARow, State, r, false);
+  // 15. editor buttons shown without an editor
+  const int buttons = DrawEditorButtons(Canvas, ACol, ARow, r);
 
   // 16. the text
   Canvas.Brush().SetColor(savedBrush);
   const int textWidth =
       DrawCellText(Canvas, rc, ARow, r, State, hAlign, vAlign, wordWrap, savedBrush, savedFont, fixed);
+  r.Right += buttons;
   if (TCellGraphic* graphic = GetCellGraphic(rc, ARow))
     DrawCellGraphic(Canvas, r, *graphic, rc, ARow, textWidth, hAlign, vAlign);
   if (HasCellBorders()) DrawCellBorders(Canvas, ACol, ARow, r);
@@ -271,7 +286,7 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
   Canvas.Font().SetColor(savedFont);
   r = Inflated(r, 1);
   r.Left -= indicator;
-  if (fixed && !Flat) DrawFixedCellEdges(Canvas, r);
+  if (fixed && !Flat && !HasFilterEdit(ACol, ARow)) DrawFixedCellEdges(Canvas, r);
   if (fixed && FixedRightCols() > 0 && ACol >= ColCount() - FixedRightCols() && Look != glClassic && Flat) {
     Canvas.Pen().SetColor(0x808080);
     Canvas.Pen().SetWidth(1);
@@ -288,6 +303,9 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
       Canvas.LineTo(r.Right, r.Bottom);
     }
   }
+
+  // 18. tree lines of node rows
+  if (rc == 0) DrawTreeLines(Canvas, ARow, r);
 
   // 20. the user's drawing after the grid's own
   if (OnDrawCell)

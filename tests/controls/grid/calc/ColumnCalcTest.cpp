@@ -169,6 +169,68 @@ TEST(Grouping, HeaderRowsAndUnGroup) {
   }
 }
 
+TEST(Grouping, HeaderRowsFoldTheirGroups) {
+  GroupGrid f;
+  f.grid.Group(1);
+  ASSERT_EQ(f.grid.RowCount(), 6);
+  EXPECT_TRUE(f.grid.IsNode(1));
+  EXPECT_TRUE(f.grid.IsNode(4));
+  // Contracting header A hides its two data rows; header B moves up under it.
+  f.grid.ContractNode(1);
+  ASSERT_EQ(f.grid.RowCount(), 4);
+  EXPECT_EQ(f.grid.Cells(1, 2), u"B");
+  EXPECT_EQ(f.grid.Cells(1, 3), u"3");
+  f.grid.ExpandNode(1);
+  ASSERT_EQ(f.grid.RowCount(), 6);
+  EXPECT_EQ(f.grid.Cells(1, 2), u"1");
+  EXPECT_EQ(f.grid.Cells(1, 5), u"3");
+  // Ungrouping with a group contracted brings every value back.
+  f.grid.ContractNode(4);
+  ASSERT_EQ(f.grid.RowCount(), 5);
+  f.grid.UnGroup();
+  ASSERT_EQ(f.grid.RowCount(), 4);
+  const char16_t* kinds[] = {u"A", u"A", u"B"};
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(f.grid.Cells(1, r), kinds[r - 1]);
+    EXPECT_EQ(f.grid.Cells(2, r), IntToStr(r));
+  }
+  EXPECT_FALSE(f.grid.HasNodes());
+}
+
+TEST(Grouping, EqualValuesAreSortedTogetherFirst) {
+  for (const bool sort : {true, false}) {
+    SCOPED_TRACE(sort);
+    GroupGrid f;
+    f.grid.SetCells(1, 1, u"B");
+    f.grid.SetCells(1, 2, u"A");
+    f.grid.SetCells(1, 3, u"B");
+    f.grid.SortSettings.AutoSortForGrouping = sort;
+    f.grid.Group(1);
+    if (sort) {
+      // A with row 2, then B with rows 1 and 3.
+      ASSERT_EQ(f.grid.RowCount(), 6);
+      EXPECT_EQ(f.grid.Cells(1, 1), u"A");
+      EXPECT_EQ(f.grid.Cells(1, 2), u"2");
+      EXPECT_EQ(f.grid.Cells(1, 3), u"B");
+      EXPECT_EQ(f.grid.GetNodeSpan(3), 3);
+    } else {
+      // Unsorted, each run is a group of its own: B, A, B.
+      ASSERT_EQ(f.grid.RowCount(), 7);
+      EXPECT_EQ(f.grid.Cells(1, 5), u"B");
+    }
+  }
+}
+
+TEST(Grouping, ExpandOneLeavesOnlyTheFirstGroupOpen) {
+  GroupGrid f;
+  f.grid.CellNode.ExpandOne = true;
+  f.grid.Group(1);
+  // Header A with its rows, then header B contracted.
+  ASSERT_EQ(f.grid.RowCount(), 5);
+  EXPECT_EQ(f.grid.Cells(1, 4), u"B");
+  EXPECT_TRUE(f.grid.GetNodeState(4));
+}
+
 TEST(Grouping, SummaryRowsCloseEachGroup) {
   GroupGrid f;
   f.grid.Grouping.Summary = true;

@@ -488,3 +488,17 @@ TEST(GridDragDrop, SelectionTextOfADrag) {
   f.grid.SetSelection({1, 1, 1, 1});
   EXPECT_EQ(f.grid.GetSelectionText(), u"plain bold");
 }
+
+// A drag over the registered grid feeds its drag scrolling; the drop ends the timer.
+TEST(GridDragDrop, DragsThroughTheWindowScrollNearTheEdges) {
+  TGridFixture f;
+  f.grid.SetRowCount(40);
+  f.grid.SetTopRow(10);
+  f.grid.DragScrollOptions.Active = true;
+  f.grid.DragScrollOptions.Margins.TopMargin = f.At(2, 11).Y + 5;
+  f.grid.SetOleDropTarget(true);
+  const auto text = DataOf(std::make_shared<TSourceDataObject>(u"t", std::nullopt, -1, u""));
+  EXPECT_EQ(WindowDrop(f.grid, text, TPoint{250, f.At(2, 11).Y}, true), deCopy);
+  EXPECT_EQ(f.grid.DragScrollDirection(), unsigned{dsdUp});
+  EXPECT_EQ(f.grid.DragScrollTimer(), nullptr);
+}

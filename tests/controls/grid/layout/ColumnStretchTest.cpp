@@ -2,6 +2,7 @@
 // while dragging over the grid's margins.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "platform/windows/Forms.h"
 #include "platform/windows/Timers.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,27 @@ TEST(ColumnStretch, FilledAndScrolledKeepsTheWidth) {
   f.grid.ColumnSize.SetStretch(true);
   f.grid.StretchColumn(5);
   EXPECT_EQ(f.grid.ColWidths(5), 100);
+}
+
+TEST(ColumnStretch, AnotherColumnsNewWidthStretchesAgain) {
+  TForm form;
+  form.SetBounds(0, 0, 600, 400);
+  StretchGrid f(400, 4);
+  f.grid.SetParent(&form);
+  f.grid.ColumnSize.SetStretch(true);
+  auto others = [&] { return f.grid.ColWidths(0) + f.grid.ColWidths(1) + f.grid.ColWidths(2); };
+  EXPECT_EQ(f.grid.ColWidths(3), f.Client() - others() - 1);
+  // Wider and narrower: the last column keeps the columns filling the client width.
+  f.grid.SetColWidths(1, 150);
+  EXPECT_EQ(f.grid.ColWidths(3), f.Client() - others() - 1);
+  f.grid.SetColWidths(2, 20);
+  EXPECT_EQ(f.grid.ColWidths(3), f.Client() - others() - 1);
+  // Without Stretch a width stays as it was set.
+  f.grid.ColumnSize.SetStretch(false);
+  f.grid.SetColWidths(3, 50);
+  f.grid.SetColWidths(1, 60);
+  EXPECT_EQ(f.grid.ColWidths(3), 50);
+  f.grid.SetParent(static_cast<TCustomControl*>(nullptr));
 }
 
 TEST(ColumnStretch, SizedColumnScalesTheOthersAndTheEventDecides) {

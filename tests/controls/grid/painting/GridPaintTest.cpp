@@ -119,6 +119,9 @@ struct SmallGrid {
     grid.Font().SetName(u"Liberation Sans");
     grid.Font().SetSize(10);
     grid.Font().SetColor(clBlack);
+    // Plain fixed cells: the tests read FixedColor inside them.
+    grid.SetFixedGradientFrom(clNone);
+    grid.SetFixedGradientTo(clNone);
   }
   TPixelImage Paint() { return grid.PaintToImage(); }
   // A pixel well inside the cell's background.

@@ -1,0 +1,260 @@
+// What cells show besides their text, painted into images: the sort glyph, sign colours, the
+// filter-edit row, the modified-row mark, editor buttons without an editor, tree lines, wrapped
+// rich text, the default fixed-cell gradient and the metro bars' thumbs.
+#include "controls/grid/core/AdvStringGrid.h"
+
+#include "platform/gdi/Colors.h"
+#include "platform/image/PixelImage.h"
+#include "platform/windows/Forms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::uint32_t Argb(TColor c) { return ColorToArgb(c); }
+
+int CountPixels(const TPixelImage& img, const TRect& r, TColor c) {
+  int n = 0;
+  for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, img.Height()); ++y)
+    for (int x = std::max(r.Left, 0); x < std::min(r.Right, img.Width()); ++x)
+      if (img.Pixel(x, y) == Argb(c)) ++n;
+  return n;
+}
+
+// Pixels of a rectangle that are not the colour given.
+int CountOther(const TPixelImage& img, const TRect& r, TColor c) {
+  return (r.Width() * r.Height()) - CountPixels(img, r, c);
+}
+
+// 6 columns of 80 x 30 cells, 8 rows, one fixed row and column, no text.
+struct DecoGrid {
+  TAdvStringGrid grid;
+  DecoGrid() {
+    grid.SetBounds(0, 0, 520, 300);
+    grid.SetColCount(6);
+    grid.SetRowCount(8);
+    grid.SetDefaultColWidth(80);
+    grid.SetDefaultRowHeight(30);
+    grid.SetColor(clWhite);
+    grid.Font().SetName(u"Liberation Sans");
+    grid.Font().SetSize(10);
+    grid.Font().SetColor(clBlack);
+    grid.SetShowSelection(false);
+  }
+  TRect Cell(int c, int r) const { return grid.CellRect(c, r); }
+  std::uint32_t Fill(const TPixelImage& img, int c, int r) const {
+    const TRect rc = Cell(c, r);
+    return img.Pixel(rc.Right - 6, rc.Bottom - 6);
+  }
+};
+
+}  // namespace
+
+TEST(GridCellDecorations, NewGridPaintsFixedCellsWhiteToButtonFace) {
+  DecoGrid f;
+  EXPECT_EQ(f.grid.FixedGradientFrom(), 0xFFFFFFu);
+  EXPECT_EQ(f.grid.FixedGradientTo(), static_cast<TColor>(ColorToRGB(clBtnFace)));
+  const TPixelImage img = f.grid.PaintToImage();
+  const TRect header = f.Cell(2, 0);
+  // Top light, bottom near the button face, the middle in between.
+  const auto green = [&](int y) { return static_cast<int>((img.Pixel(header.Left + 30, y) >> 8) & 0xFF); };
+  const int face = static_cast<int>((ColorToRGB(clBtnFace) >> 8) & 0xFF);
+  EXPECT_GE(green(header.Top + 2), 250);
+  EXPECT_NEAR(green(header.Bottom - 4), face, 6);
+  EXPECT_GT(green(header.Top + 2), green(header.Bottom - 4));
+}
+
+TEST(GridCellDecorations, SortGlyphOnlyInTheSortedColumnsHeader) {
+  struct Case {
+    const char* name;
+    bool show;
+    int column;
+    bool glyphIn2;
+  } cases[] = {
+      {"shown on column 2", true, 2, true},
+      {"shown on column 4", true, 4, false},
+      {"sort settings not shown", false, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecoGrid f;
+    f.grid.SortSettings.SetShow(c.show);
+    f.grid.SortSettings.Column = c.column;
+    f.grid.SetCells(2, 0, u"名前");
+    f.grid.SetCells(3, 0, u"名前");
+    const TPixelImage img = f.grid.PaintToImage();
+    // Column 3 holds the same header text without a glyph: the glyph's grey is the difference.
+    const int with = CountPixels(img, f.Cell(2, 0), 0x808080), without = CountPixels(img, f.Cell(3, 0), 0x808080);
+    if (c.glyphIn2)
+      EXPECT_GE(with - without, 8);
+    else
+      EXPECT_EQ(with, without);
+  }
+}
+
+TEST(GridCellDecorations, AutoColorColoursNumbersBySign) {
+  struct Case {
+    const char16_t* text;
+    TColor fill;
+  } cases[] = {{u"-3", 0x0000FF}, {u"12.5", 0x00FF00}, {u"0", 0x00FF00}, {u"12a", clWhite}, {u"", clWhite}};
+  DecoGrid f;
+  f.grid.AutoColor.NegativeNumber().SetBkgColor(0x0000FF);
+  f.grid.AutoColor.PositiveNumber().SetBkgColor(0x00FF00);
+  for (int i = 0; i < 5; ++i) f.grid.SetCells(1, i + 1, cases[i].text);
+  const TPixelImage img = f.grid.PaintToImage();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(f.Fill(img, 1, i + 1), Argb(cases[i].fill));
+  }
+}
+
+TEST(GridCellDecorations, FilterEditRowShowsItsColourGlyphAndPlaceholder) {
+  DecoGrid f;
+  f.grid.SetFixedRows(2);
+  f.grid.FilterEdit.SetRow(1);
+  f.grid.FilterEdit.SetColor(0xCCFFFF);
+  f.grid.FilterEdit.SetEnabled(true);
+  f.grid.SetCells(3, 1, u"abc");
+  const TPixelImage img = f.grid.PaintToImage();
+  // Every filtered column takes the filter colour, the fixed column does not.
+  EXPECT_EQ(f.Fill(img, 2, 1), Argb(0xCCFFFF));
+  EXPECT_EQ(f.Fill(img, 3, 1), Argb(0xCCFFFF));
+  EXPECT_NE(f.Fill(img, 0, 1), Argb(0xCCFFFF));
+  // The filter type's glyph at the left, the type's name as a grey placeholder after it.
+  const TRect empty = f.Cell(2, 1);
+  EXPECT_GT(CountOther(img, TRect{empty.Left + 3, empty.Top + 3, empty.Left + 18, empty.Top + 18}, 0xCCFFFF), 10);
+  // (Inside the grid lines, which are grey as well.)
+  EXPECT_GT(CountPixels(img, TRect{empty.Left + 20, empty.Top + 1, empty.Right - 2, empty.Bottom - 2}, 0x808080), 10);
+  // A cell with a condition shows it in the normal colour, without the placeholder.
+  const TRect typed = f.Cell(3, 1);
+  EXPECT_EQ(CountPixels(img, TRect{typed.Left + 20, typed.Top + 1, typed.Right - 2, typed.Bottom - 2}, 0x808080), 0);
+  EXPECT_GT(CountPixels(img, typed, clBlack), 10);
+}
+
+TEST(GridCellDecorations, ModifiedRowsGetABarInColumnZero) {
+  DecoGrid f;
+  f.grid.ShowModified.Enabled = true;
+  f.grid.ShowModified.SetColor(0x0000FF);
+  f.grid.SetRowModified(2, true);
+  const TPixelImage img = f.grid.PaintToImage();
+  const TRect marked = f.Cell(0, 2), plain = f.Cell(0, 3);
+  EXPECT_EQ(img.Pixel(marked.Right - 3, marked.Top + 10), Argb(0x0000FF));
+  EXPECT_NE(img.Pixel(marked.Right - 8, marked.Top + 10), Argb(0x0000FF));
+  EXPECT_EQ(CountPixels(img, plain, 0x0000FF), 0);
+  EXPECT_EQ(CountPixels(img, f.Cell(1, 2), 0x0000FF), 0);
+}
+
+TEST(GridCellDecorations, EditorButtonsShowWhenTheLookAsksForThem) {
+  struct Case {
+    const char* name;
+    bool dropDowns, spins;
+    TEditorType editor;
+    bool button;
+  } cases[] = {
+      {"combo list, drop-downs always", true, false, edComboList, true},
+      {"edit button, drop-downs always", true, false, edEditBtn, true},
+      {"spin edit, spin buttons always", false, true, edSpinEdit, true},
+      {"combo list, nothing always", false, false, edComboList, false},
+      {"plain editor, both always", true, true, edNormal, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecoGrid f;
+    f.grid.ControlLook.SetDropDownAlwaysVisible(c.dropDowns);
+    f.grid.ControlLook.SetSpinButtonsAlwaysVisible(c.spins);
+    const TEditorType editor = c.editor;
+    f.grid.OnGetEditorType = [editor](TAdvStringGrid*, int ACol, int, TEditorType& E) {
+      if (ACol == 2) E = editor;
+    };
+    const TPixelImage img = f.grid.PaintToImage();
+    const TRect cell = f.Cell(2, 1), other = f.Cell(3, 1);
+    const TRect right{cell.Right - 20, cell.Top, cell.Right - 1, cell.Bottom - 1};
+    EXPECT_EQ(CountOther(img, right, clWhite) > 20, c.button);
+    EXPECT_EQ(CountOther(img, TRect{other.Left, other.Top, other.Right - 1, other.Bottom - 1}, clWhite), 0);
+  }
+}
+
+TEST(GridCellDecorations, TreeLinesJoinTheRowsOfANode) {
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    DecoGrid f;
+    f.grid.SetColWidths(0, 40);
+    f.grid.CellNode.SetShowTree(show);
+    f.grid.CellNode.SetTreeColor(0x0000FF);
+    f.grid.AddNode(1, 4);
+    const TPixelImage img = f.grid.PaintToImage();
+    const TColor tree = f.grid.CellNode.TreeColor();
+    // Inside the node: the child rows show the line; the row after the node none.
+    EXPECT_EQ(CountPixels(img, f.Cell(0, 2), tree) > 10, show);
+    EXPECT_EQ(CountPixels(img, f.Cell(0, 4), tree) > 10, show);
+    EXPECT_EQ(CountPixels(img, f.Cell(0, 6), tree), 0);
+  }
+}
+
+TEST(GridCellDecorations, RichTextWrapsAtTheCellsRightEdge) {
+  DecoGrid f;
+  f.grid.SetRowHeights(1, 90);
+  f.grid.SetCells(1, 1, u"{\\rtf1 aaaa bbbb cccc dddd eeee ffff gggg hhhh}");
+  const TPixelImage img = f.grid.PaintToImage();
+  const TRect cell = f.Cell(1, 1);
+  const int line = f.grid.Canvas().TextHeight(u"hg");
+  // Words past the first line go on below it instead of being cut at the right edge.
+  EXPECT_GT(CountPixels(img, TRect{cell.Left, cell.Top + line + 4, cell.Right, cell.Bottom}, clBlack), 20);
+  EXPECT_EQ(CountPixels(img, f.Cell(2, 1), clBlack), 0);
+  // Measured for a width, the text takes the lines it is drawn in.
+  TPoint narrow, wide;
+  f.grid.CalcCellTextSize(1, 1, true, false, narrow);
+  f.grid.SetColWidths(1, 600);
+  f.grid.CalcCellTextSize(1, 1, true, false, wide);
+  EXPECT_GE(narrow.Y, 3 * line);
+  EXPECT_LT(wide.Y, 2 * line + 4);
+}
+
+TEST(GridCellDecorations, MetroThumbsArePaintedWithTheGridAndFollowIt) {
+  TForm form;
+  TAdvStringGrid grid;
+  grid.SetDefaultRowHeight(20);
+  grid.SetRowCount(101);
+  grid.SetBounds(0, 0, 300, 21 * 20);
+  grid.SetColor(clWhite);
+  grid.SetScrollType(ssMetro);
+  form.SetBounds(0, 0, 400, 500);
+  grid.SetParent(&form);
+  const TScrollControl* bar = grid.MetroBar(true);
+  ASSERT_NE(bar, nullptr);
+  // The first run of 10 thumb-coloured pixels (the grid lines share the colour, one pixel each).
+  auto thumbTop = [&](const TPixelImage& img) {
+    int run = 0;
+    for (int y = 0; y < img.Height(); ++y) {
+      run = img.Pixel(bar->Left() + 2, y) == Argb(bar->ThumbColor()) ? run + 1 : 0;
+      if (run == 10) return y - 9;
+    }
+    return -1;
+  };
+  TPixelImage img = grid.PaintToImage();
+  const int first = thumbTop(img);
+  ASSERT_GE(first, 0);
+  // Beside the thumb the bar shows the cells under it, not a fill of its own.
+  EXPECT_EQ(img.Pixel(bar->Left() + 2, bar->Top() + bar->Height() - 30), Argb(clWhite));
+  grid.SetTopRow(50);
+  img = grid.PaintToImage();
+  EXPECT_GT(thumbTop(img), first + 50);
+}
+
+TEST(GridCellDecorations, ProportionalThumbsTakeTheVisibleRowsAsTheirPage) {
+  TAdvStringGrid grid;
+  grid.SetDefaultRowHeight(20);
+  grid.SetRowCount(101);
+  grid.SetBounds(0, 0, 300, 21 * 20 + 40);
+  TScrollBar& bar = grid.VertScrollBar();
+  EXPECT_EQ(bar.PageSize(), 0);
+  grid.SetScrollProportional(true);
+  const int visible = grid.VisibleRowCount();
+  EXPECT_EQ(bar.PageSize(), visible);
+  // The range is one page longer; the last position still leaves the view full.
+  bar.Scroll(scBottom);
+  EXPECT_EQ(grid.TopRow(), 101 - visible);
+  EXPECT_EQ(grid.TopRow() + grid.VisibleRowCount(), 101);
+  grid.SetScrollProportional(false);
+  EXPECT_EQ(bar.PageSize(), 0);
+}
