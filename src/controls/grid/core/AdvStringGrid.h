@@ -600,9 +600,6 @@ public:
   void ClickRadioCell(int ACol, int ARow, int DX, int DY);
   // Whether client X lies on the node glyph of ARow; anywhere without MouseActions.PreciseNodeClick.
   bool PtInNodeGlyph(int ARow, int X);
-  // The filter-edit cells: FilterEdit.Enabled on FilterEdit.Row, between the fixed and the right
-  // fixed columns unless FilterEdit.Columns is fdAll; OnHasFilterEdit may refuse.
-  bool HasFilterEdit(int ACol, int ARow);
   // (page, total) of a ctScrollbar cell; (-1, -1) for any other cell.
   TPoint GetCellScrollRange(int ACol, int ARow);
   // The scroll bar laid over the scroll-bar cell under the mouse; hidden elsewhere, null before
@@ -610,18 +607,12 @@ public:
   const TScrollBar* CellScrollBar() const { return FCellScrollBar.get(); }
   // The line that follows the mouse while a fixed column (row) is sized; null before the first.
   const TCustomControl* SizingLine() const { return FSizingLine.get(); }
-  std::function<void(TAdvStringGrid*, int ACol, bool& HasFilter)> OnHasFilterEdit;
   // The menu a fixed cell's drop-down button opens (not owned; null for none).
   TPopupMenu* FixedDropDownMenu = nullptr;
   std::function<void(TAdvStringGrid*, int ACol, int ARow, TPopupMenu*& AMenu, bool& KeepFixedCellHighlighted)>
       OnFixedDropDownClick;
-  std::function<void(TAdvStringGrid*, int ACol, bool& CanShow)> OnCanShowFixedDropDown;
-  // OnCanShowFixedDropDown, True without it.
-  bool DoCanShowFixedDropDown(int ACol);
   std::function<void(TAdvStringGrid*, int ARow, int ARowReal)> OnExpandNode, OnContractNode;
   std::function<void(TAdvStringGrid*, int ARow, int ARowReal, bool& Allow)> OnBeforeContractNode;
-  std::function<void(TAdvStringGrid*, int ACol, int ARow, int ScrollPosition, int ScrollMin, int ScrollMax)>
-      OnScrollCell;
   std::function<void(TAdvStringGrid*, const TGridRect& Orig, const TGridRect& New)> OnSelectionResize,
       OnSelectionResized;
   std::function<void(TAdvStringGrid*, int ALeft, int ATop, int ARight, int ABottom)> OnSelectionChanged;
@@ -771,9 +762,6 @@ public:
   // item's type, ftClear empties the text first; the item is enabled when the text is not empty,
   // and the filter is applied again.
   void ApplyFilterEditValue(int ACol, TFilterType FilterType);
-  // A press at (DX, DY) inside a radio cell (real column) chooses the item under it: its text goes
-  // into the cell, its index is selected and OnRadioClick fires; between or beyond items nothing.
-  void ClickRadioCell(int ACol, int ARow, int DX, int DY);
   // The edit and combo laid over fixed cells, made on first use.
   TGridTransEdit* FixedCellEdit();
   TGridTransCombo* FixedCellCombo();
@@ -1343,8 +1331,6 @@ public:
   void ExpandAll();
   void ContractAll();
   // --- node rows: glyph hit test, rows at the top level and inside nodes (rows/NodeRowEdits.cpp) ---
-  // X (client) on the node glyph of ARow; always True without MouseActions.PreciseNodeClick.
-  bool PtInNodeGlyph(int ARow, int X);
   // ARow real: one empty row at its display row.
   void InsertTopLevelRow(int ARow);
   // ARow display: the row removed with its cell records.

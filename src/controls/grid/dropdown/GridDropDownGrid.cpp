@@ -208,6 +208,8 @@ void TAdvColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   MouseToCell(X, Y, col, row);
   if (row < FixedRows() || row >= RowCount() || col < 0) return;
   if (IsCheckBoxCell(col, row)) return;
+  // A node's glyph expands or contracts it; that is no choice.
+  if (col == 0 && IsNode(row) && PtInNodeGlyph(row, X)) return;
   DoSelect();
 }
 

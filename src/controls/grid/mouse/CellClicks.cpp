@@ -169,12 +169,6 @@ void TAdvStringGrid::PressCheckBox(int ACol, int ARow, int RealCol, TShiftState 
   GridClick();
 }
 
-bool TAdvStringGrid::DoCanShowFixedDropDown(int ACol) {
-  bool canShow = true;
-  if (OnCanShowFixedDropDown) OnCanShowFixedDropDown(this, ACol, canShow);
-  return canShow;
-}
-
 bool TAdvStringGrid::PressFixedDropDown(int ACol, int ARow, int X) {
   TGridMouseState& m = FMouse;
   const TRect r = CellRectEx(ACol, ARow);

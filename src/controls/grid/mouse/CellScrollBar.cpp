@@ -39,7 +39,7 @@ void TAdvStringGrid::TrackCellScrollBar(int ACol, int ARow) {
       if (c.X < 0) return;
       const int real = RealColIndex(c.X);
       SetCellScrollPos(real, c.Y, Bar->Position());
-      if (OnScrollCell) OnScrollCell(this, real, c.Y, Bar->Position(), Bar->Min(), Bar->Max());
+      DoScrollCell(real, c.Y, Bar->Position(), Bar->Min(), Bar->Max());
     };
   }
   // The bar serves no cell while it is set up, so its changes write nothing.

@@ -22,7 +22,7 @@ void TAdvStringGrid::HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftSta
   const TRect R = CellRectEx(ACol, ARow);
   if (ARow == 0 && (Options() & goColSizing) && (X - R.Left < 4 || R.Right - X < 4)) return;
   // A release on a fixed drop-down button or a filter drop-down button does not sort.
-  if (X > R.Right - 16 && ((ControlLook.FixedDropDownButton && DoCanShowFixedDropDown(C)) ||
+  if (X > R.Right - 16 && ((ControlLook.FixedDropDownButton && CanShowFixedDropDown(C)) ||
                            HasFilterDropDown(C)))
     return;
   int pressCol = -1, pressRow = -1;

@@ -281,14 +281,6 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
   PressSpinButtons(ARow, rc, R, X, Y);
   if (node && PressNodeGlyph(ACol, ARow, X, Shift)) return;
 
-  // Radio items choose at once.
-  if (IsRadioCell(rc, ARow) && (CellCanEdit(ACol, ARow) || ControlLook.RadioAlwaysActive)) {
-    MouseEndCellEdit();
-    ClickRadioCell(rc, ARow, X - R.Left, Y - R.Top);
-    SetFocus();
-    return;
-  }
-
   // Column 0 of a tree's data rows only reports the click.
   if (ACol == 0 && ARow >= FixedRows() && HasNodes() && !MouseActions.RowSelect && !(Options() & goRowSizing)) {
     TCustomControl::MouseDown(TMouseButton::mbLeft, mod, X, Y);

@@ -30,14 +30,6 @@ TCellButtonColors ToneButtonColors(const TColorTones& Tones) {
 
 }  // namespace
 
-bool TAdvStringGrid::HasFilterEdit(int ACol, int ARow) {
-  if (!FilterEdit.Enabled() || ARow != FilterEdit.Row()) return false;
-  if (FilterEdit.Columns() != fdAll && (ACol < FixedCols() || ACol >= ColCount() - FixedRightCols())) return false;
-  bool has = true;
-  if (OnHasFilterEdit) OnHasFilterEdit(this, ACol, has);
-  return has;
-}
-
 bool TAdvStringGrid::ShowsSortGlyph(int RealCol, int ARow) {
   if (!SortSettings.Show() || FixedRows() <= 0 || ARow != SortSettings.Row()) return false;
   if (DisplColIndex(RealCol) < FixedCols() && !SortSettings.FixedCols) return false;

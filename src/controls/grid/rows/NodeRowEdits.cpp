@@ -1,27 +1,8 @@
-// Node rows: the glyph hit test, and rows inserted or removed at the top level or inside a
+// Node rows: rows inserted or removed at the top level or inside a
 // node, with the spans and counters of the enclosing nodes kept in step.
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include <algorithm>
-
-bool TAdvStringGrid::PtInNodeGlyph(int ARow, int X) {
-  if (!MouseActions.PreciseNodeClick) return true;
-  const int level = GetNodeLevel(ARow);
-  const int indent = CellNode.NodeIndent();
-  const bool glyph = !CellNode.ExpandGlyph().Empty();
-  int width = 0, offset = 0;
-  switch (CellNode.NodeType()) {
-    case cnFlat: width = 4; offset = 4; break;
-    case cn3D: width = 6; offset = 0; break;
-    case cnGlyph:
-      width = glyph ? CellNode.ExpandGlyph().Width() / 2 : 0;
-      offset = glyph ? 2 : 0;
-      break;
-    case cnLeaf: width = 8; offset = 2; break;
-    case cnXP: width = 4; offset = 4; break;
-  }
-  return offset + (level - 1) * indent < X && X < width + level * indent;
-}
 
 void TAdvStringGrid::InsertTopLevelRow(int ARow) {
   // The row insertion moves the hidden rows behind the new row down by one.

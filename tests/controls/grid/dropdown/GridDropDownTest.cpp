@@ -360,8 +360,10 @@ TEST_F(GridDropDownFixture, NodeColumnAndCheckBoxClicksChooseNothing) {
   EXPECT_EQ(selects, 0);
 
   g.AddNode(2, 1);
+  // A press on the node's glyph folds the node; it chooses nothing.
   const TRect node = g.CellRect(0, 2);
-  SimulateClick(g, TMouseButton::mbLeft, node.Right - 4, node.Top + 4);
+  ASSERT_TRUE(g.PtInNodeGlyph(2, node.Left + 6));
+  SimulateClick(g, TMouseButton::mbLeft, node.Left + 6, node.Top + 4);
   EXPECT_TRUE(Open());
   EXPECT_EQ(selects, 0);
   EXPECT_EQ(dd.ItemIndex(), 2);  // the check-box row became current
