@@ -66,6 +66,11 @@ void TCustomEdit::SetAlignment(TEditAlignment value) {
   Invalidate();
 }
 
+void TCustomEdit::SetLayout(TEditLayout value) {
+  FLayout = value;
+  Invalidate();
+}
+
 TRect TCustomEdit::TextRect() const {
   if (FHasTextRect) return FTextRect;
   int b = FBorderStyle == bsSingle ? 2 : 0;
@@ -199,7 +204,8 @@ void TCustomEdit::Paint() {
   int x = r.Left;
   if (FAlignment == taRightJustify) x = r.Right - w;
   else if (FAlignment == taCenter) x = r.Left + (r.Width() - w) / 2;
-  int y = r.Top + std::max(0, (r.Height() - c.TextHeight(u"Wg")) / 2);
+  const int free = std::max(0, r.Height() - c.TextHeight(u"Wg"));
+  const int y = r.Top + (FLayout == elTop ? 0 : FLayout == elBottom ? free : free / 2);
   c.Brush().SetStyle(TBrushStyle::bsClear);
   if (!Enabled()) c.Font().SetColor(clGrayText);
   c.TextRect(r, x, y, shown);

@@ -6,6 +6,8 @@
 #include "platform/windows/Controls.h"
 
 enum TEditAlignment { taLeftJustify, taRightJustify, taCenter };
+// Where the line sits in a text rectangle taller than it.
+enum TEditLayout { elCenter, elTop, elBottom };
 
 class TCustomEdit : public TCustomControl {
 public:
@@ -34,6 +36,8 @@ public:
   void SetCtl3D(bool value) { FCtl3D = value; }
   TEditAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TEditAlignment value);
+  TEditLayout Layout() const { return FLayout; }
+  void SetLayout(TEditLayout value);
   // Shown in place of every character (0: the text itself); the text of a password edit is
   // neither copied nor cut.
   char16_t PasswordChar() const { return FPasswordChar; }
@@ -78,6 +82,7 @@ private:
   TBorderStyle FBorderStyle = bsSingle;
   bool FCtl3D = true;
   TEditAlignment FAlignment = taLeftJustify;
+  TEditLayout FLayout = elCenter;
   TRect FTextRect{};
   bool FHasTextRect = false;
 };

@@ -60,6 +60,8 @@ void TAdvInplaceEdit::ApplyCellAppearance() {
   SetColor(brush.Color());
   Font().Assign(font);
   SetAlignment(static_cast<TAlignment>(FGrid.GetCellAlignment(rc, row) & 0xFF));
+  // The line stays where the cell showed its text.
+  SetLayout(vAlign == vtaTop ? elTop : vAlign == vtaBottom ? elBottom : elCenter);
   FEditedCol = col;
   FEditedRow = row;
   FGrid.GetEditorProp(col, row, nullptr);

@@ -211,6 +211,23 @@ TEST(GridEditing, EditorModeOpensAndClosesTheEditorOnTheCurrentCell) {
   EXPECT_FALSE(f.grid.EditorMode());
 }
 
+// In a tall row the edited line stays where the cell shows its text.
+TEST(GridEditing, TheEditorsLineSitsWhereTheCellsTextIs) {
+  const struct {
+    TVAlignment cell;
+    TEditLayout editor;
+  } cases[] = {{vtaTop, elTop}, {vtaCenter, elCenter}, {vtaBottom, elBottom}};
+  for (const auto& c : cases) {
+    PhotoGrid f;
+    f.grid.SetRowHeights(2, 80);
+    f.grid.OnGetAlignment = [&](TAdvStringGrid*, int, int, TAlignment&, TVAlignment& V) { V = c.cell; };
+    f.grid.MoveToCell(3, 2);
+    f.grid.SetEditorMode(true);
+    ASSERT_TRUE(f.grid.EditorMode());
+    EXPECT_EQ(f.Editor().Layout(), c.editor) << int(c.cell);
+  }
+}
+
 TEST(GridEditing, RefusedCellsConsumeEnterAndF2AndIgnoreTyping) {
   PhotoGrid f;
   f.grid.SetCells(1, 1, u"fixed name");
