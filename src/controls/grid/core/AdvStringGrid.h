@@ -478,6 +478,9 @@ public:
   bool ShowsSortGlyph(int RealCol, int ARow);
   // The sort glyph centred at (X, Y) for real column ACol.
   void DrawSortIndicator(TCanvas& Canvas, int ACol, int Y, int X);
+  // Whether the real column shows the filter button in FilterDropDownRow: FilterDropDownAuto
+  // over data rows, or OnGetColumnFilter offering a value besides the clearing entry.
+  bool ShowsFilterButton(int RealCol);
   std::function<void(TAdvStringGrid* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
                      const TRect& ARect, bool Printing)>
       OnCustomCellDraw, OnCustomCellBkgDraw;
@@ -1749,6 +1752,8 @@ private:
   int DrawEditorButtons(TCanvas& Canvas, int ACol, int ARow, TRect& R);
   int DrawFilterEditGlyph(TCanvas& Canvas, int RealCol, const TRect& T, String& Placeholder);
   void DrawTreeLines(TCanvas& Canvas, int ARow, const TRect& R);
+  // The filter button's glyph at (T.Right - 16, T.Top); a funnel of our own without one.
+  void DrawFilterButton(TCanvas& Canvas, int RealCol, const TRect& T);
   // The active cell's header look, the cell properties' colour and font again, then
   // OnGetCellColor (ACol a display column).
   void CellColorStep(int ACol, int ARow, TGridDrawState State, TBrush& Brush, TFont& Font);

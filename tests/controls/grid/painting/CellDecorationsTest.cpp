@@ -258,3 +258,32 @@ TEST(GridCellDecorations, ProportionalThumbsTakeTheVisibleRowsAsTheirPage) {
   grid.SetScrollProportional(false);
   EXPECT_EQ(bar.PageSize(), 0);
 }
+
+TEST(GridCellDecorations, FilterButtonsInTheFilterDropDownRow) {
+  struct Case {
+    const char* name;
+    bool autoValues, event, filtered, shown;
+    TColor colour;
+  } cases[] = {
+      {"no source of values", false, false, false, false, 0x505050},
+      {"the column's own values", true, false, false, true, 0x505050},
+      {"values offered by the event", false, true, false, true, 0x505050},
+      {"a filtered column", true, false, true, true, 0xC05000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecoGrid f;
+    f.grid.SetCells(2, 1, u"x");
+    f.grid.SetFilterDropDownAuto(c.autoValues);
+    if (c.event)
+      f.grid.OnGetColumnFilter = [](TAdvStringGrid*, int Column, TStringList& List) {
+        if (Column == 2) List.Add(u"x");
+      };
+    if (c.filtered) f.grid.Filter.GetColFilter(2);
+    const TPixelImage img = f.grid.PaintToImage();
+    const TRect cell = f.Cell(2, 0);
+    EXPECT_EQ(CountPixels(img, TRect{cell.Right - 18, cell.Top, cell.Right, cell.Top + 16}, c.colour) > 10, c.shown);
+    // Not in a column without values: the fixed one, or one the event leaves empty.
+    EXPECT_EQ(CountPixels(img, f.Cell(0, 0), c.colour), 0);
+  }
+}
