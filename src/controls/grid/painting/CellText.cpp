@@ -349,7 +349,15 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
   t.Top += CellTextOffset.Y;
   const int lineHeight = Canvas.TextHeight(u"hg");
 
-  // 10. the node column: a node row's text follows its glyph, other rows start after the indent
+  // 10. a graphic beside, above or under the text takes its room from the text
+  if (graphic && graphic->CellType != ctNode) {
+    const TPoint size = GetCellGraphicSize(RealCol, ARow);
+    if (graphic->CellHAlign == haBeforeText) t.Left += size.X;
+    else if (graphic->CellHAlign == haAfterText) t.Right -= size.X;
+    if (graphic->CellVAlign == vaAboveText) t.Top += size.Y;
+    else if (graphic->CellVAlign == vaUnderText) t.Bottom -= size.Y;
+  }
+  // The node column: a node row's text follows its glyph, other rows start after the indent.
   if (RealCol == 0 && HasNodes() && ARow >= FixedRows())
     t.Left += IsNode(ARow) ? 12 * std::max(1, GetNodeLevel(ARow)) + 4 : GetNodeIndent(ARow);
 

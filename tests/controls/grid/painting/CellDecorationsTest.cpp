@@ -287,3 +287,25 @@ TEST(GridCellDecorations, FilterButtonsInTheFilterDropDownRow) {
     EXPECT_EQ(CountPixels(img, f.Cell(0, 0), c.colour), 0);
   }
 }
+
+TEST(GridCellDecorations, GraphicBeforeTheTextMovesTheTextRight) {
+  for (const TCellHAlign place : {haBeforeText, haLeft}) {
+    SCOPED_TRACE(static_cast<int>(place));
+    DecoGrid f;
+    f.grid.SetColWidths(1, 120);
+    TCellGraphic* box = f.grid.CreateCellGraphic(1, 1);
+    box->CellType = ctCheckBox;
+    box->CellHAlign = place;
+    box->CellVAlign = vaCenter;
+    f.grid.SetCells(1, 1, u"WWW");
+    const TPixelImage img = f.grid.PaintToImage();
+    const TRect cell = f.Cell(1, 1);
+    const int under = CountPixels(img, TRect{cell.Left, cell.Top, cell.Left + 17, cell.Bottom}, clBlack);
+    // Beside the box the text starts after it; placed plainly at the left, text and box share it.
+    if (place == haBeforeText)
+      EXPECT_EQ(under, 0);
+    else
+      EXPECT_GT(under, 0);
+    EXPECT_GT(CountPixels(img, TRect{cell.Left + 17, cell.Top, cell.Right, cell.Bottom}, clBlack), 10);
+  }
+}
