@@ -1447,6 +1447,11 @@ public:
   const TTimer* DragScrollTimer() const { return FDragScrollTimer.get(); }
   std::function<void(TAdvStringGrid*, int TopRow, int LeftCol, TDragScrollDirection& Dir, bool& CanScroll)>
       OnDragScroll;
+  // The glide after a quick touch-style drag: ten steps of Step rows (+1 or -1), one every
+  // 10 ms; GlideStep is one tick (a step that would leave the rows is skipped).
+  void StartGlide(int Step);
+  void GlideStep();
+  bool Gliding() const { return FGlideSteps > 0; }
 
 protected:
   void SizeChanged(int OldColCount, int OldRowCount) override;
@@ -1460,6 +1465,8 @@ private:
   bool FStretching = false, FStretchOnWidthChange = true;
   TDragScrollDirection FDragScrollDirection = 0;
   std::unique_ptr<TTimer> FDragScrollTimer;
+  TTimer FGlideTimer;
+  int FGlideStep = 0, FGlideSteps = 0;
 
 public:
   // ---------------------------------------------------------------------------------------------
