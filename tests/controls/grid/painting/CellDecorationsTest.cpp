@@ -106,6 +106,10 @@ TEST(GridCellDecorations, AutoColorColoursNumbersBySign) {
     SCOPED_TRACE(i);
     EXPECT_EQ(f.Fill(img, 1, i + 1), Argb(cases[i].fill));
   }
+  // A record made for the cell does not freeze the sign colour it had then.
+  f.grid.SetFontColors(1, 1, clBlack);
+  f.grid.SetCells(1, 1, u"5");
+  EXPECT_NE(f.Fill(f.grid.PaintToImage(), 1, 1), Argb(0x0000FF));
 }
 
 TEST(GridCellDecorations, FilterEditRowShowsItsColourGlyphAndPlaceholder) {
