@@ -313,3 +313,18 @@ TEST(GridCellDecorations, GraphicBeforeTheTextMovesTheTextRight) {
     EXPECT_GT(CountPixels(img, TRect{cell.Left + 17, cell.Top, cell.Right, cell.Bottom}, clBlack), 10);
   }
 }
+
+TEST(GridCellDecorations, HoveredHeaderShowsTheFixedDropDownButton) {
+  for (const bool button : {true, false}) {
+    SCOPED_TRACE(button);
+    DecoGrid f;
+    f.grid.HoverFixedCells = hfFixedRows;
+    f.grid.ControlLook.FixedDropDownButton = button;
+    f.grid.HoveredFixedCell = {2, 0};
+    const TPixelImage img = f.grid.PaintToImage();
+    const TRect cell = f.Cell(2, 0);
+    // The arrow in the right 16 pixels; no arrow in a header without the hover.
+    EXPECT_EQ(CountPixels(img, TRect{cell.Right - 16, cell.Top, cell.Right, cell.Bottom}, clBlack) >= 4, button);
+    EXPECT_EQ(CountPixels(img, f.Cell(3, 0), clBlack), 0);
+  }
+}
