@@ -502,6 +502,9 @@ public:
   bool ShowsSortGlyph(int RealCol, int ARow);
   // The sort glyph centred at (X, Y) for real column ACol.
   void DrawSortIndicator(TCanvas& Canvas, int ACol, int Y, int X);
+  // Whether the real column shows the filter button in FilterDropDownRow: FilterDropDownAuto
+  // over data rows, or OnGetColumnFilter offering a value besides the clearing entry.
+  bool ShowsFilterButton(int RealCol);
   std::function<void(TAdvStringGrid* Sender, TCanvas& Canvas, int ACol, int ARow, TGridDrawState AState,
                      const TRect& ARect, bool Printing)>
       OnCustomCellDraw, OnCustomCellBkgDraw;
@@ -1560,6 +1563,11 @@ public:
   const TTimer* DragScrollTimer() const { return FDragScrollTimer.get(); }
   std::function<void(TAdvStringGrid*, int TopRow, int LeftCol, TDragScrollDirection& Dir, bool& CanScroll)>
       OnDragScroll;
+  // The glide after a quick touch-style drag: ten steps of Step rows (+1 or -1), one every
+  // 10 ms; GlideStep is one tick (a step that would leave the rows is skipped).
+  void StartGlide(int Step);
+  void GlideStep();
+  bool Gliding() const { return FGlideSteps > 0; }
 
 protected:
   void SizeChanged(int OldColCount, int OldRowCount) override;
@@ -1573,6 +1581,8 @@ private:
   bool FStretching = false, FStretchOnWidthChange = true;
   TDragScrollDirection FDragScrollDirection = 0;
   std::unique_ptr<TTimer> FDragScrollTimer;
+  TTimer FGlideTimer;
+  int FGlideStep = 0, FGlideSteps = 0;
 
 public:
   // ---------------------------------------------------------------------------------------------
@@ -1885,6 +1895,8 @@ private:
   int DrawEditorButtons(TCanvas& Canvas, int ACol, int ARow, TRect& R);
   int DrawFilterEditGlyph(TCanvas& Canvas, int RealCol, const TRect& T, String& Placeholder);
   void DrawTreeLines(TCanvas& Canvas, int ARow, const TRect& R);
+  // The filter button's glyph at (T.Right - 16, T.Top); a funnel of our own without one.
+  void DrawFilterButton(TCanvas& Canvas, int RealCol, const TRect& T);
   // The active cell's header look, the cell properties' colour and font again, then
   // OnGetCellColor (ACol a display column).
   void CellColorStep(int ACol, int ARow, TGridDrawState State, TBrush& Brush, TFont& Font);

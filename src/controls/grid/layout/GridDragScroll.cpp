@@ -1,4 +1,5 @@
-// Scrolling while something is dragged over the margins of the grid.
+// Scrolling while something is dragged over the margins of the grid, and the glide after a quick
+// touch-style drag.
 #include "controls/grid/core/AdvStringGrid.h"
 
 void TAdvStringGrid::StopDragScroll() { FDragScrollTimer.reset(); }
@@ -53,4 +54,22 @@ void TAdvStringGrid::DragScrollStep() {
   if ((d & dsdDown) && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
   if ((d & dsdLeft) && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
   if ((d & dsdRight) && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+}
+
+void TAdvStringGrid::StartGlide(int Step) {
+  FGlideStep = Step < 0 ? -1 : 1;
+  FGlideSteps = 10;
+  FGlideTimer.OnTimer = [this](TTimer*) { GlideStep(); };
+  FGlideTimer.SetInterval(10);
+  FGlideTimer.SetEnabled(true);
+}
+
+void TAdvStringGrid::GlideStep() {
+  if (FGlideSteps <= 0) {
+    FGlideTimer.SetEnabled(false);
+    return;
+  }
+  const int top = TopRow() + FGlideStep;
+  if (top >= FixedRows() && top <= RowCount() - 1) SetTopRow(top);
+  if (--FGlideSteps == 0) FGlideTimer.SetEnabled(false);
 }

@@ -169,13 +169,13 @@ void TAdvStringGrid::GetCellAppearance(int ACol, int ARow, TCellGradientDirectio
     MirrorColorTo = FFixedGradient[3];
   }
 
-  // 9. the filter-edit row
-  if (HasFilterEdit(col, ARow)) {
+  // 9. the filter-edit row (9. and 10. are looks of paint time: a new record keeps neither)
+  if (!ComputingDefaultAppearance() && HasFilterEdit(col, ARow)) {
     Brush.SetColor(FilterEdit.Color());
     ColorTo = MirrorColor = MirrorColorTo = FilterEdit.Color();
   }
   // 10. numbers coloured by their sign
-  if (AutoColor.HasColors()) {
+  if (AutoColor.HasColors() && !ComputingDefaultAppearance()) {
     const String text = Trim(Cells(rc, ARow));
     const int number = ClassifyNumberText(text);
     double value = 0;

@@ -201,3 +201,30 @@ void TAdvStringGrid::DrawTreeLines(TCanvas& Canvas, int ARow, const TRect& R) {
   const bool full = CellNode.ShowTreeFull() && Cells(0, ARow).empty();
   Canvas.LineTo(full ? R.Right : R.Left + GetNodeIndent(ARow) + (Cells(0, ARow).empty() ? 4 : 0), mid);
 }
+
+bool TAdvStringGrid::ShowsFilterButton(int RealCol) {
+  const bool columnAllowed = DisplColIndex(RealCol) >= FixedCols() || FilterDropDownColumns == fdAll;
+  if (FilterDropDownAuto && !OnGetColumnFilter) return columnAllowed && RowCount() - FixedFooters() > FixedRows();
+  if (!FilterDropDownAuto && !OnGetColumnFilter) return false;
+  if (!GetColumnFilterValues(RealCol)) return false;
+  const bool clearing = !FilterDropDownClear.empty() && !FilterDropDownCheck;
+  return ColumnFilterValues.Count() > (clearing ? 1 : 0);
+}
+
+void TAdvStringGrid::DrawFilterButton(TCanvas& Canvas, int RealCol, const TRect& T) {
+  const bool filtered = Filter.HasColFilter(RealCol);
+  const TBitmap& glyph = filtered && !FilterDropDown.GlyphActive().Empty() ? FilterDropDown.GlyphActive()
+                                                                          : FilterDropDown.Glyph();
+  const int x = T.Right - 16, y = T.Top;
+  if (!glyph.Empty()) {
+    DrawBitmapTransparent(Canvas, glyph, FixedColor(), TRect{x, y, x + glyph.Width(), y + glyph.Height()});
+    return;
+  }
+  // A funnel: dark grey, blue while the column is filtered.
+  const TColor color = filtered ? 0xC05000 : 0x505050;
+  Canvas.Pen().SetColor(color);
+  Canvas.Pen().SetWidth(1);
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  Canvas.Brush().SetColor(color);
+  Canvas.Polygon({{x + 2, y + 4}, {x + 12, y + 4}, {x + 8, y + 9}, {x + 8, y + 13}, {x + 6, y + 12}, {x + 6, y + 9}});
+}

@@ -292,6 +292,10 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
     t.Top += GridLineWidth();
   }
 
+  // 4. the filter drop-down row's button
+  const bool filterButton = ARow == FilterDropDownRow && ARow < FixedRows() && ShowsFilterButton(RealCol);
+  if (filterButton) DrawFilterButton(Canvas, RealCol, t);
+
   // 5. cells left out of a disjunct selection take the plain look again
   if (col >= FixedCols() && ARow >= FixedRows() && !MouseSelecting && ARow < RowCount() &&
       ((MouseActions.DisjunctRowSelect() && !RowSelect(ARow)) ||
@@ -345,7 +349,15 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
   t.Top += CellTextOffset.Y;
   const int lineHeight = Canvas.TextHeight(u"hg");
 
-  // 10. the node column: a node row's text follows its glyph, other rows start after the indent
+  // 10. a graphic beside, above or under the text takes its room from the text
+  if (graphic && graphic->CellType != ctNode) {
+    const TPoint size = GetCellGraphicSize(RealCol, ARow);
+    if (graphic->CellHAlign == haBeforeText) t.Left += size.X;
+    else if (graphic->CellHAlign == haAfterText) t.Right -= size.X;
+    if (graphic->CellVAlign == vaAboveText) t.Top += size.Y;
+    else if (graphic->CellVAlign == vaUnderText) t.Bottom -= size.Y;
+  }
+  // The node column: a node row's text follows its glyph, other rows start after the indent.
   if (RealCol == 0 && HasNodes() && ARow >= FixedRows())
     t.Left += IsNode(ARow) ? 12 * std::max(1, GetNodeLevel(ARow)) + 4 : GetNodeIndent(ARow);
 
@@ -356,6 +368,7 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
   const bool sortGlyph = ShowsSortGlyph(RealCol, ARow);
   int width = 0;
   if (kind == 1) {
+    if (filterButton) t.Right -= 18;
     if (sortGlyph) t.Right -= 10;
     --t.Left;
     String anchor, plain, focus, title, id, value, type;
@@ -379,6 +392,7 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
     Canvas.Font().SetColor(clBlack);
   } else {
     if (sortGlyph && HAlign == taCenter) t.Left += 10;
+    if (filterButton) t.Right -= 16;
     const bool url = URLShow && IsUrlText(text);
     const TFontStyles style = Canvas.Font().Style();
     const TColor fontColor = Canvas.Font().Color();
@@ -401,7 +415,9 @@ int TAdvStringGrid::DrawCellText(TCanvas& Canvas, int RealCol, int ARow, TRect R
     DrawPlainText(Canvas, text, t, HAlign, VAlign, WordWrap);
     if (graphic && (graphic->CellType == ctEmpty || graphic->CellType == ctValue) && graphic->CellErrLen > 0)
       DrawErrorUnderline(Canvas, text, graphic->CellErrLen, graphic->CellErrFrom, lineHeight, t);
-    if (sortGlyph) DrawSortGlyph(Canvas, RealCol, R, HAlign, VAlign, text, graphic ? width : 0);
+    if (sortGlyph)
+      DrawSortGlyph(Canvas, RealCol, TRect{R.Left, R.Top, R.Right - (filterButton ? 16 : 0), R.Bottom}, HAlign,
+                    VAlign, text, graphic ? width : 0);
     if (url || showPlaceholder) Canvas.Font().SetStyle(style);
     if (showPlaceholder) Canvas.Font().SetColor(fontColor);
   }

@@ -226,11 +226,33 @@ void TAdvStringGrid::DrawCellContent(TCanvas& Canvas, int ACol, int ARow, const 
   const bool hovered = fixed && GradientLook(Look) && IsHoverFixedCell(ACol, ARow) &&
                        HoveredFixedCell == TGridCoord{ACol, ARow};
   if (hovered) {
-    const TFixedCellLook& look = FixedCellPressed ? FFixedDownLook : FFixedHoverLook;
     TRect h = r;
     ++h.Bottom;
-    DrawGradientBackground(Canvas, h, look.From, true, false, look.Border, true, look.MirrorTo, look.MirrorFrom,
-                           look.To);
+    auto fill = [&](const TRect& Area, const TFixedCellLook& L) {
+      DrawGradientBackground(Canvas, Area, L.From, true, false, L.Border, true, L.MirrorTo, L.MirrorFrom, L.To);
+    };
+    const bool dropDown = ControlLook.FixedDropDownButton;
+    if (!FixedCellPressed) {
+      fill(h, FFixedHoverLook);
+    } else if (dropDown) {
+      // The pressed part takes the down look, the other part the hover look.
+      const bool onButton = FMouse.FixedDropDownPressed;
+      fill(TRect{h.Left, h.Top, h.Right - 16, h.Bottom}, onButton ? FFixedHoverLook : FFixedDownLook);
+      fill(TRect{h.Right - 16, h.Top, h.Right, h.Bottom}, onButton ? FFixedDownLook : FFixedHoverLook);
+    } else {
+      fill(h, FFixedDownLook);
+    }
+    if (dropDown) {
+      Canvas.Pen().SetWidth(1);
+      Canvas.Pen().SetColor(FixedCellPressed ? FFixedDownLook.Border : FFixedHoverLook.Border);
+      Canvas.MoveTo(r.Right - 16, r.Top);
+      Canvas.LineTo(r.Right - 16, r.Bottom);
+      Canvas.Pen().SetColor(clBlack);
+      Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+      Canvas.Brush().SetColor(clBlack);
+      Canvas.Polygon({{r.Right - 11, r.Top + 7}, {r.Right - 5, r.Top + 7}, {r.Right - 8, r.Top + 10}});
+      r.Right -= 16;
+    }
   } else if (fixed && GradientLook(Look)) {
     const bool activeHeader =
         ActiveCellShow && ((ACol == FixedCols() - 1 && ARow == Row()) || (ARow == FixedRows() - 1 && ACol == Col()));

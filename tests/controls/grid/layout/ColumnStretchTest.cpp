@@ -150,3 +150,20 @@ TEST(DragScroll, MarginsStartATimerThatScrollsEachTick) {
   grid.DragOver(nullptr, 150, 195, dsDragLeave, accept);
   EXPECT_EQ(grid.DragScrollTimer(), nullptr);
 }
+
+TEST(DragScroll, GlideTakesTenStepsThenStops) {
+  TAdvStringGrid grid;
+  grid.SetBounds(0, 0, 300, 200);
+  grid.SetRowCount(100);
+  grid.SetTopRow(20);
+  grid.StartGlide(1);
+  EXPECT_TRUE(grid.Gliding());
+  for (int i = 0; i < 12; ++i) grid.GlideStep();
+  EXPECT_EQ(grid.TopRow(), 30);
+  EXPECT_FALSE(grid.Gliding());
+  // Upwards it stops at the first scrollable row.
+  grid.SetTopRow(5);
+  grid.StartGlide(-1);
+  for (int i = 0; i < 10; ++i) grid.GlideStep();
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows());
+}

@@ -106,6 +106,10 @@ TEST(GridCellDecorations, AutoColorColoursNumbersBySign) {
     SCOPED_TRACE(i);
     EXPECT_EQ(f.Fill(img, 1, i + 1), Argb(cases[i].fill));
   }
+  // A record made for the cell does not freeze the sign colour it had then.
+  f.grid.SetFontColors(1, 1, clBlack);
+  f.grid.SetCells(1, 1, u"5");
+  EXPECT_NE(f.Fill(f.grid.PaintToImage(), 1, 1), Argb(0x0000FF));
 }
 
 TEST(GridCellDecorations, FilterEditRowShowsItsColourGlyphAndPlaceholder) {
@@ -257,4 +261,70 @@ TEST(GridCellDecorations, ProportionalThumbsTakeTheVisibleRowsAsTheirPage) {
   EXPECT_EQ(grid.TopRow() + grid.VisibleRowCount(), 101);
   grid.SetScrollProportional(false);
   EXPECT_EQ(bar.PageSize(), 0);
+}
+
+TEST(GridCellDecorations, FilterButtonsInTheFilterDropDownRow) {
+  struct Case {
+    const char* name;
+    bool autoValues, event, filtered, shown;
+    TColor colour;
+  } cases[] = {
+      {"no source of values", false, false, false, false, 0x505050},
+      {"the column's own values", true, false, false, true, 0x505050},
+      {"values offered by the event", false, true, false, true, 0x505050},
+      {"a filtered column", true, false, true, true, 0xC05000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecoGrid f;
+    f.grid.SetCells(2, 1, u"x");
+    f.grid.SetFilterDropDownAuto(c.autoValues);
+    if (c.event)
+      f.grid.OnGetColumnFilter = [](TAdvStringGrid*, int Column, TStringList& List) {
+        if (Column == 2) List.Add(u"x");
+      };
+    if (c.filtered) f.grid.Filter.GetColFilter(2);
+    const TPixelImage img = f.grid.PaintToImage();
+    const TRect cell = f.Cell(2, 0);
+    EXPECT_EQ(CountPixels(img, TRect{cell.Right - 18, cell.Top, cell.Right, cell.Top + 16}, c.colour) > 10, c.shown);
+    // Not in a column without values: the fixed one, or one the event leaves empty.
+    EXPECT_EQ(CountPixels(img, f.Cell(0, 0), c.colour), 0);
+  }
+}
+
+TEST(GridCellDecorations, GraphicBeforeTheTextMovesTheTextRight) {
+  for (const TCellHAlign place : {haBeforeText, haLeft}) {
+    SCOPED_TRACE(static_cast<int>(place));
+    DecoGrid f;
+    f.grid.SetColWidths(1, 120);
+    TCellGraphic* box = f.grid.CreateCellGraphic(1, 1);
+    box->CellType = ctCheckBox;
+    box->CellHAlign = place;
+    box->CellVAlign = vaCenter;
+    f.grid.SetCells(1, 1, u"WWW");
+    const TPixelImage img = f.grid.PaintToImage();
+    const TRect cell = f.Cell(1, 1);
+    const int under = CountPixels(img, TRect{cell.Left, cell.Top, cell.Left + 17, cell.Bottom}, clBlack);
+    // Beside the box the text starts after it; placed plainly at the left, text and box share it.
+    if (place == haBeforeText)
+      EXPECT_EQ(under, 0);
+    else
+      EXPECT_GT(under, 0);
+    EXPECT_GT(CountPixels(img, TRect{cell.Left + 17, cell.Top, cell.Right, cell.Bottom}, clBlack), 10);
+  }
+}
+
+TEST(GridCellDecorations, HoveredHeaderShowsTheFixedDropDownButton) {
+  for (const bool button : {true, false}) {
+    SCOPED_TRACE(button);
+    DecoGrid f;
+    f.grid.HoverFixedCells = hfFixedRows;
+    f.grid.ControlLook.FixedDropDownButton = button;
+    f.grid.HoveredFixedCell = {2, 0};
+    const TPixelImage img = f.grid.PaintToImage();
+    const TRect cell = f.Cell(2, 0);
+    // The arrow in the right 16 pixels; no arrow in a header without the hover.
+    EXPECT_EQ(CountPixels(img, TRect{cell.Right - 16, cell.Top, cell.Right, cell.Bottom}, clBlack) >= 4, button);
+    EXPECT_EQ(CountPixels(img, f.Cell(3, 0), clBlack), 0);
+  }
 }
