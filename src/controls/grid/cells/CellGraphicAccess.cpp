@@ -37,6 +37,7 @@ TCellType TAdvStringGrid::GetCellType(int ACol, int ARow) {
 TCellGraphic* TAdvStringGrid::CreateCellGraphic(int ACol, int ARow) {
   if (dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow))) RemoveCellGraphic(ACol, ARow);
   auto g = std::make_unique<TCellGraphic>();
+  g->CellOwned = true;
   SetGraphicObjects(ACol, ARow, g.get());
   if (NumHiddenColumns() > 0 && DisplColIndex(ACol) != ACol) RepaintCell(DisplColIndex(ACol), ARow);
   return g.release();
@@ -48,8 +49,7 @@ bool TAdvStringGrid::RemoveCellGraphic(int ACol, int ARow) {
   if (!p->GraphicObject) return false;
   auto* g = dynamic_cast<TCellGraphic*>(p->GraphicObject);
   p->GraphicObject = nullptr;
-  // Virtual and row check boxes are shared, not the cell's own.
-  if (g && g->CellType != ctVirtCheckBox && g->CellType != ctRowCheckBox) delete g;
+  if (g && g->FreedWithCell()) delete g;
   RepaintCell(DisplColIndex(ACol), ARow);
   return true;
 }
