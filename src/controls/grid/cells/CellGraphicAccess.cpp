@@ -8,6 +8,7 @@
 #include "platform/runtime/StringList.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TCellGraphic* TAdvStringGrid::GetCellGraphic(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
@@ -240,4 +241,26 @@ TPoint TAdvStringGrid::CalcCellGraphicSizeFor(int ACol, int ARow, int AvailWidth
     default: break;
   }
   return size;
+}
+
+TIntList* TAdvStringGrid::GetCellImages(int ACol, int ARow) {
+  const TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  return g && g->CellType == ctImages ? g->Object<TIntList>() : nullptr;
+}
+
+std::intptr_t TAdvStringGrid::GetCellGraphicData(int ACol, int ARow) {
+  const TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  if (!g) return -1;
+  switch (g->CellType) {
+    case ctBitmap: return reinterpret_cast<std::intptr_t>(g->Object<TBitmap>());
+    case ctIcon: return reinterpret_cast<std::intptr_t>(g->Icon<TIcon>());
+    case ctImageList: return g->CellIndex;
+    default: return -1;
+  }
+}
+
+bool TAdvStringGrid::IsSortIndicatorRow(int ACol, int ARow) {
+  // A merged header shows the glyph in the block's last row.
+  if (IsMergedCell(ACol, ARow)) ARow += GetCellSpan(ACol, ARow).Y;
+  return ARow == SortSettings.Row() && SortSettings.Show() && RowCount() > FixedRows() + 1;
 }

@@ -316,3 +316,29 @@ TEST(GridCellGraphicAccess, CheckBoxGraphicsOfTheCellsOwnAreFreedWhenRemoved) {
   EXPECT_FALSE(f.grid.RemoveCellGraphic(0, 1));
   EXPECT_EQ(f.grid.GetCellType(0, 1), ctRowCheckBox);
 }
+
+TEST(GridCellGraphicAccess, ImageListsGraphicDataAndTheSortIndicatorRow) {
+  ControlGrid f;
+  TAdvStringGrid& g = f.grid;
+  TCellGraphic* images = f.Put(1, 1, ctImages);
+  auto* list = new TIntList(1, 1);
+  list->Add(3);
+  images->SetObject(list);
+  EXPECT_EQ(g.GetCellImages(1, 1), list);
+  EXPECT_EQ(g.GetCellImages(2, 1), nullptr);
+  f.Put(2, 1, ctImageList)->CellIndex = 7;
+  EXPECT_EQ(g.GetCellGraphicData(2, 1), 7);
+  EXPECT_EQ(g.GetCellGraphicData(1, 1), -1);
+  EXPECT_EQ(g.GetCellGraphicData(3, 1), -1);
+  // Two fixed rows, the glyph in the second; a header merged over both rows shows it too.
+  g.SetFixedRows(2);
+  g.SortSettings.SetRow(1);
+  EXPECT_FALSE(g.IsSortIndicatorRow(1, 1));
+  g.SortSettings.SetShow(true);
+  EXPECT_TRUE(g.IsSortIndicatorRow(1, 1));
+  EXPECT_FALSE(g.IsSortIndicatorRow(1, 0));
+  g.MergeCells(2, 0, 1, 2);
+  EXPECT_TRUE(g.IsSortIndicatorRow(2, 0));
+  g.SetRowCount(3);  // a single data row: nothing to sort
+  EXPECT_FALSE(g.IsSortIndicatorRow(1, 1));
+}
