@@ -9,6 +9,7 @@
 #include "platform/runtime/FormatSettings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -225,9 +226,38 @@ private:
     const int c = TA.compare(TB);
     return c > 0 ? 1 : c < 0 ? -1 : 0;
   }
+  // Plain number texts read without the copies of the general conversion: the same value, as
+  // both read the decimal text correctly rounded; anything else returns False.
+  bool ReadPlainNumber(const String& T, double& V) const {
+    char buf[64];
+    const std::size_t n = T.size();
+    if (n == 0 || n >= sizeof buf) return false;
+    bool decimalSeen = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      char16_t c = T[i];
+      if (c == FDecimalSep && !decimalSeen) {
+        c = u'.';
+        decimalSeen = true;
+      } else if (c == u',') {
+        c = u'.';
+      }
+      const bool ok = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
+      if (!ok) return false;
+      buf[i] = static_cast<char>(c);
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + n, v);
+    if (ec != std::errc() || end != buf + n) return false;
+    V = v;
+    return true;
+  }
   void ReadNumber(Entry& E) {
     if (E.Flags & kNumRead) return;
     E.Flags |= kNumRead;
+    if (ReadPlainNumber(*E.Text, E.Num)) {
+      E.Flags |= kNumOk;
+      return;
+    }
     bool ok;
     if (FDecimalSep == u'.' || E.Text->find(FDecimalSep) == String::npos) {
       ok = TextToFloat(*E.Text, E.Num);
