@@ -1864,6 +1864,7 @@ private:
   std::unique_ptr<class TColumnKeys> ColumnKeys(int ACol, int FromRow, int ToRow);
   // Moves rows FromRow .. so that position FromRow + k holds the row that was at Order[k].
   void ApplyRowOrder(int FromRow, const std::vector<int>& Order);
+  bool MoveRowsInOrder(int FromRow, const std::vector<int>& Order);
 
   // --- header lists ---
   TStringList FColumnHeaders, FRowHeaders;

@@ -59,8 +59,10 @@ std::vector<String> SortedOrder(const TSortSetup& S, bool Exchanging) {
       box->CellBoolean = r % 22 == 0;
     }
   }
+  g.ShowModified.Enabled = true;
   g.SetRowModified(5, true);
   g.SetRowHeights(9, 40);
+  g.SetRowEnabled(13, false);
   if (Exchanging) g.OnGetDisplText = [](TBaseGrid*, int, int, String&) {};
   g.SortSettings.AutoFormat = S.autoFormat;
   g.SortSettings.DefaultFormat = S.style;
@@ -81,6 +83,7 @@ std::vector<String> SortedOrder(const TSortSetup& S, bool Exchanging) {
     String line = g.Cells(1, r) + u"|" + g.Cells(0, r);
     if (g.RowModified(r)) line += u"|m";
     if (g.RowHeights(r) == 40) line += u"|h";
+    if (!g.RowEnabled(r)) line += u"|d";
     if (g.GetCellType(0, r) == ctCheckBox) line += u"|c";
     order.push_back(line);
   }
