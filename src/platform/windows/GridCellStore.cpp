@@ -123,6 +123,22 @@ void TGridCellStore::SwapRows(int Row1, int Row2) {
   a.swap(b);
 }
 
+void TGridCellStore::PermuteRows(int From, const std::vector<int>& Order) {
+  const auto n = Order.size();
+  if (n == 0) return;
+  CheckIndexes(0, From);
+  std::vector<Row> rows(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const int index = From + static_cast<int>(k);
+    if (FindRow(index)) rows[k].swap(RowFor(index));
+  }
+  // Every row of the range is empty now; each takes its new cells.
+  for (std::size_t k = 0; k < n; ++k) {
+    Row& source = rows[static_cast<std::size_t>(Order[k] - From)];
+    if (!source.empty()) RowFor(From + static_cast<int>(k)).swap(source);
+  }
+}
+
 void TGridCellStore::MoveRow(int From, int To) {
   CheckIndexes(0, From);
   CheckIndexes(0, To);

@@ -30,6 +30,9 @@ public:
 
   // Exchanges every cell of two rows, also those beyond the grid's counts, without copying.
   void SwapRows(int Row1, int Row2);
+  // Rows From .. From + Order.size() - 1 rearranged: row From + k takes the cells of row Order[k]
+  // (Order a permutation of those rows), without copying; the cost follows the rows, read in order.
+  void PermuteRows(int From, const std::vector<int>& Order);
   // Row From goes to To; the rows between shift by one toward From's old place.
   void MoveRow(int From, int To);
   // The same for a column, in every stored row.

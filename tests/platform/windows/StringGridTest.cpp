@@ -403,3 +403,25 @@ TEST(GridCellStore, SwapRowsExchangesWholeRows) {
   EXPECT_EQ(s.StoredCellCount(), before);
   EXPECT_THROW(s.SwapRows(-1, 2), EListError);
 }
+
+TEST(GridCellStore, PermuteRowsRearrangesARangeAcrossBlocks) {
+  TGridCellStore s;
+  int marker = 0;
+  // Rows 250 .. 259 cross a block boundary; 252 and 257 are never written.
+  for (int r = 250; r < 260; ++r)
+    if (r != 252 && r != 257) s.SetText(0, r, IntToStr(r));
+  s.SetObject(3, 251, &marker);
+  s.SetText(0, 260, u"outside");
+  std::vector<int> order;
+  for (int r = 259; r >= 250; --r) order.push_back(r);
+  const long long before = s.StoredCellCount();
+  s.PermuteRows(250, order);
+  for (int r = 250; r < 260; ++r) {
+    const int was = 509 - r;
+    EXPECT_EQ(s.Text(0, r), was == 252 || was == 257 ? String() : IntToStr(was)) << r;
+  }
+  EXPECT_EQ(s.Object(3, 258), &marker);
+  EXPECT_EQ(s.Object(3, 251), nullptr);
+  EXPECT_EQ(s.Text(0, 260), u"outside");
+  EXPECT_EQ(s.StoredCellCount(), before);
+}

@@ -2,6 +2,8 @@
 // the base behaviour of the overridable operations.
 #include "controls/grid/cells/BaseGrid.h"
 
+#include "controls/grid/cells/CellGraphic.h"
+
 #include "controls/foundation/AdvUtil.h"
 
 #include <algorithm>
@@ -80,8 +82,11 @@ void TBaseGrid::SetCellProperties(int ACol, int ARow, TCellProperties* Value) {
 }
 
 void TBaseGrid::ReleaseRecord(TCellProperties* Record, bool WithGraphic) {
-  if (WithGraphic && Record->GraphicObject && Record->GraphicObject->ClassName() == u"TCellGraphic")
-    delete Record->GraphicObject;
+  TObject* graphic = Record->GraphicObject;
+  if (WithGraphic && graphic && graphic->ClassName() == u"TCellGraphic") {
+    const auto* g = dynamic_cast<const TCellGraphic*>(graphic);
+    if (!g || g->FreedWithCell()) delete graphic;
+  }
   delete Record;
 }
 

@@ -32,6 +32,13 @@ public:
   bool CellTransparent = false;
   // The graphic owns its object.
   bool CellCreated = false;
+  // Made by the grid for one cell, so freed with the cell whatever its kind (virtual and row
+  // check boxes placed by their user may be shared and are not).
+  bool CellOwned = false;
+  // Freed with its cell: every kind but a virtual or row check box the grid did not make.
+  bool FreedWithCell() const {
+    return CellOwned || (CellType != ctVirtCheckBox && CellType != ctRowCheckBox);
+  }
   bool CellBoolean = false;
   int CellAngle = 0;
   double CellValue = 0;

@@ -8,6 +8,7 @@
 #include "platform/runtime/StringList.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TCellGraphic* TAdvStringGrid::GetCellGraphic(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
@@ -37,6 +38,7 @@ TCellType TAdvStringGrid::GetCellType(int ACol, int ARow) {
 TCellGraphic* TAdvStringGrid::CreateCellGraphic(int ACol, int ARow) {
   if (dynamic_cast<TCellGraphic*>(GraphicObjects(ACol, ARow))) RemoveCellGraphic(ACol, ARow);
   auto g = std::make_unique<TCellGraphic>();
+  g->CellOwned = true;
   SetGraphicObjects(ACol, ARow, g.get());
   if (NumHiddenColumns() > 0 && DisplColIndex(ACol) != ACol) RepaintCell(DisplColIndex(ACol), ARow);
   return g.release();
@@ -48,8 +50,7 @@ bool TAdvStringGrid::RemoveCellGraphic(int ACol, int ARow) {
   if (!p->GraphicObject) return false;
   auto* g = dynamic_cast<TCellGraphic*>(p->GraphicObject);
   p->GraphicObject = nullptr;
-  // Virtual and row check boxes are shared, not the cell's own.
-  if (g && g->CellType != ctVirtCheckBox && g->CellType != ctRowCheckBox) delete g;
+  if (g && g->FreedWithCell()) delete g;
   RepaintCell(DisplColIndex(ACol), ARow);
   return true;
 }
@@ -240,4 +241,26 @@ TPoint TAdvStringGrid::CalcCellGraphicSizeFor(int ACol, int ARow, int AvailWidth
     default: break;
   }
   return size;
+}
+
+TIntList* TAdvStringGrid::GetCellImages(int ACol, int ARow) {
+  const TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  return g && g->CellType == ctImages ? g->Object<TIntList>() : nullptr;
+}
+
+std::intptr_t TAdvStringGrid::GetCellGraphicData(int ACol, int ARow) {
+  const TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  if (!g) return -1;
+  switch (g->CellType) {
+    case ctBitmap: return reinterpret_cast<std::intptr_t>(g->Object<TBitmap>());
+    case ctIcon: return reinterpret_cast<std::intptr_t>(g->Icon<TIcon>());
+    case ctImageList: return g->CellIndex;
+    default: return -1;
+  }
+}
+
+bool TAdvStringGrid::IsSortIndicatorRow(int ACol, int ARow) {
+  // A merged header shows the glyph in the block's last row.
+  if (IsMergedCell(ACol, ARow)) ARow += GetCellSpan(ACol, ARow).Y;
+  return ARow == SortSettings.Row() && SortSettings.Show() && RowCount() > FixedRows() + 1;
 }

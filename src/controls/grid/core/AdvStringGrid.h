@@ -1225,6 +1225,13 @@ public:
   // The room the graphic takes in an area of AvailWidth x AvailHeight, by its own size rather
   // than by the cell text beside it.
   virtual TPoint CalcCellGraphicSizeFor(int ACol, int ARow, int AvailWidth, int AvailHeight);
+  // The index list of a ctImages cell, nullptr for other cells.
+  TIntList* GetCellImages(int ACol, int ARow);
+  // A ctBitmap cell's bitmap or a ctIcon cell's icon (as an address), a ctImageList cell's index;
+  // -1 for other cells.
+  std::intptr_t GetCellGraphicData(int ACol, int ARow);
+  // The header row that shows the sort glyph (a merged header: its block's last row).
+  bool IsSortIndicatorRow(int ACol, int ARow);
   // The grid's image list for image-list cells (GridImages), nullptr for none.
   TCustomImageList* GridImages = nullptr;
   virtual TCustomImageList* GetGridImageList() { return GridImages; }
@@ -1997,6 +2004,7 @@ private:
   std::unique_ptr<class TColumnKeys> ColumnKeys(int ACol, int FromRow, int ToRow);
   // Moves rows FromRow .. so that position FromRow + k holds the row that was at Order[k].
   void ApplyRowOrder(int FromRow, const std::vector<int>& Order);
+  bool MoveRowsInOrder(int FromRow, const std::vector<int>& Order);
 
   // --- header lists ---
   TStringList FColumnHeaders, FRowHeaders;

@@ -22,7 +22,8 @@ void TAdvStringGrid::AdjustEnclosingNodes(int Parent, int Delta) {
       AddNodeSpan(node, Delta);
       AddNodeCounter(node, Delta);
     }
-    ExpandNode(RealRowIndex(node));
+    // Expanded without ExpandOne's contracting of the others: the enclosing nodes stay open.
+    ExpandNodeCore(RealRowIndex(node));
     if (level <= 1) return;
     const int outer = GetParentNode(node);
     if (outer < 0 || outer == node || GetNodeLevel(outer) >= level) return;

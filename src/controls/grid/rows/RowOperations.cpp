@@ -47,10 +47,9 @@ void TAdvStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
           continue;
         }
         TCellProperties* p = CellProperties(c, r);
-        // Virtual and row check boxes are shared graphics the grid does not own.
         auto* g = dynamic_cast<TCellGraphic*>(p->GraphicObject);
         p->GraphicObject = nullptr;
-        if (g && g->CellType != ctVirtCheckBox && g->CellType != ctRowCheckBox) delete g;
+        if (g && g->FreedWithCell()) delete g;
         SetCellProperties(c, r, nullptr);
         InvalidateCell(c, r);
       }

@@ -9,8 +9,10 @@
 #include "platform/runtime/FormatSettings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -225,9 +227,38 @@ private:
     const int c = TA.compare(TB);
     return c > 0 ? 1 : c < 0 ? -1 : 0;
   }
+  // Plain number texts read without the copies of the general conversion: the same value, as
+  // both read the decimal text correctly rounded; anything else returns False.
+  bool ReadPlainNumber(const String& T, double& V) const {
+    char buf[64];
+    const std::size_t n = T.size();
+    if (n == 0 || n >= sizeof buf) return false;
+    bool decimalSeen = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      char16_t c = T[i];
+      if (c == FDecimalSep && !decimalSeen) {
+        c = u'.';
+        decimalSeen = true;
+      } else if (c == u',') {
+        c = u'.';
+      }
+      const bool ok = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
+      if (!ok) return false;
+      buf[i] = static_cast<char>(c);
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(buf, buf + n, v);
+    if (ec != std::errc() || end != buf + n) return false;
+    V = v;
+    return true;
+  }
   void ReadNumber(Entry& E) {
     if (E.Flags & kNumRead) return;
     E.Flags |= kNumRead;
+    if (ReadPlainNumber(*E.Text, E.Num)) {
+      E.Flags |= kNumOk;
+      return;
+    }
     bool ok;
     if (FDecimalSep == u'.' || E.Text->find(FDecimalSep) == String::npos) {
       ok = TextToFloat(*E.Text, E.Num);
@@ -529,7 +560,52 @@ bool TAdvStringGrid::CanSortByOrder() const {
   return !SortSettings.SingleColumn && !OnGetDisplText;
 }
 
+// Every row's state at once, as the exchanges would leave it (the grid's own ExchangeRows only).
+bool TAdvStringGrid::MoveRowsInOrder(int FromRow, const std::vector<int>& Order) {
+  const auto n = static_cast<int>(Order.size());
+  if (typeid(*this) != typeid(TAdvStringGrid) || n == 0 || FromRow < 0) return false;
+  const int last = FromRow + n - 1;
+  const bool keys = FSortKeys.Col >= 0 && last < static_cast<int>(FSortKeys.Keys.size());
+  if (FSortKeys.Col >= 0 && !keys) return false;
+  if (last >= FSortRowOrder.Count() && FromRow < FSortRowOrder.Count()) return false;
+  auto from = [&](int k) { return Order[static_cast<std::size_t>(k)]; };
+  auto permute = [&](auto Get, auto Set) {
+    std::vector<decltype(Get(0))> values;
+    values.reserve(Order.size());
+    for (int k = 0; k < n; ++k) values.push_back(Get(FromRow + k));
+    for (int k = 0; k < n; ++k) {
+      const auto v = values[static_cast<std::size_t>(from(k) - FromRow)];
+      if (!(v == Get(FromRow + k))) Set(FromRow + k, v);
+    }
+  };
+  if (keys) {
+    std::vector<TSortKey> moved(Order.size());
+    for (int k = 0; k < n; ++k)
+      moved[static_cast<std::size_t>(k)] = std::move(FSortKeys.Keys[static_cast<std::size_t>(from(k))]);
+    for (int k = 0; k < n; ++k)
+      FSortKeys.Keys[static_cast<std::size_t>(FromRow + k)] = std::move(moved[static_cast<std::size_t>(k)]);
+  }
+  if (last < FSortRowOrder.Count())
+    permute([&](int r) { return FSortRowOrder.Items(r); }, [&](int r, int v) { FSortRowOrder.SetInteger(r, v); });
+  if (FHasDisabledRows)
+    permute([&](int r) { return RowEnabled(r); }, [&](int r, bool v) { FDisabledRows.Set(r, !v); });
+  CellStore().PermuteRows(FromRow, Order);
+  permute([&](int r) { return RowHeights(r); }, [&](int r, int v) { SetRowHeights(r, v); });
+  if (MouseActions.DisjunctRowSelect() && Navigation.MoveRowOnSort)
+    permute([&](int r) { return FRowSelectFlags.Get(r); }, [&](int r, bool v) { FRowSelectFlags.Set(r, v); });
+  if (ShowModified.Enabled)
+    permute([&](int r) { return RowModified(r); }, [&](int r, bool v) { SetRowModified(r, v); });
+  if (FTrackedRow >= FromRow && FTrackedRow <= last)
+    for (int k = 0; k < n; ++k)
+      if (from(k) == FTrackedRow) {
+        FTrackedRow = FromRow + k;
+        break;
+      }
+  return true;
+}
+
 void TAdvStringGrid::ApplyRowOrder(int FromRow, const std::vector<int>& Order) {
+  if (MoveRowsInOrder(FromRow, Order)) return;
   const auto n = Order.size();
   // At[k]: the row now at FromRow + k; Pos[k]: where row FromRow + k now is.
   std::vector<int> at(n), pos(n);

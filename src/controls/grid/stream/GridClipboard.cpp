@@ -142,6 +142,7 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
     if (!cell.HasGraphic) continue;
     auto* g = new TCellGraphic();
     ApplyCellGraphic(*g, cell.Graphic);
+    g->CellOwned = true;
     switch (cell.GraphicType) {
       case ctBitmap:
       case ctBitButton:
@@ -163,7 +164,7 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
       }
       default: break;
     }
-    delete CellGraphicOf(p->GraphicObject);
+    if (TCellGraphic* old = CellGraphicOf(p->GraphicObject); old && old->FreedWithCell()) delete old;
     p->GraphicObject = nullptr;
     SetGraphicObjects(c, r, g);
   }

@@ -282,3 +282,63 @@ TEST(GridCellGraphicAccess, SizeForAnAreaTakesTheGraphicsOwnSize) {
   }
   delete bitmap;
 }
+
+TEST(GridCellGraphicAccess, CheckBoxGraphicsOfTheCellsOwnAreFreedWhenRemoved) {
+  // The sanitizer's leak check is the assertion: a graphic made for the cell is the cell's, of
+  // any kind, and goes when it is removed, replaced or cleared.
+  for (TCellType kind : {ctVirtCheckBox, ctRowCheckBox}) {
+    ControlGrid f;
+    TAdvStringGrid& g = f.grid;
+    f.Put(1, 1, kind);
+    EXPECT_TRUE(g.RemoveCellGraphic(1, 1));
+    EXPECT_EQ(g.GetCellGraphic(1, 1), nullptr);
+    f.Put(2, 1, kind);
+    f.Put(2, 1, ctCheckBox);  // replaces it
+    EXPECT_EQ(g.GetCellType(2, 1), ctCheckBox);
+    f.Put(3, 1, kind);
+    g.ClearRect(3, 1, 3, 1);
+    EXPECT_EQ(g.GetCellGraphic(3, 1), nullptr);
+  }
+  // One placed by its user in several cells stays the user's, also when the grid goes.
+  TCellGraphic shared;
+  shared.CellType = ctVirtCheckBox;
+  {
+    TAdvStringGrid g;
+    g.SetGraphicObjects(1, 1, &shared);
+    g.SetGraphicObjects(2, 1, &shared);
+    g.ClearRect(1, 1, 1, 1);
+    EXPECT_EQ(g.GetCellGraphic(2, 1), &shared);
+  }
+  EXPECT_EQ(shared.CellType, ctVirtCheckBox);
+  // The grid's own row check box of HotmailRowSelect is never a cell's.
+  ControlGrid f;
+  f.grid.MouseActions.SetHotmailRowSelect(true);
+  EXPECT_FALSE(f.grid.RemoveCellGraphic(0, 1));
+  EXPECT_EQ(f.grid.GetCellType(0, 1), ctRowCheckBox);
+}
+
+TEST(GridCellGraphicAccess, ImageListsGraphicDataAndTheSortIndicatorRow) {
+  ControlGrid f;
+  TAdvStringGrid& g = f.grid;
+  TCellGraphic* images = f.Put(1, 1, ctImages);
+  auto* list = new TIntList(1, 1);
+  list->Add(3);
+  images->SetObject(list);
+  EXPECT_EQ(g.GetCellImages(1, 1), list);
+  EXPECT_EQ(g.GetCellImages(2, 1), nullptr);
+  f.Put(2, 1, ctImageList)->CellIndex = 7;
+  EXPECT_EQ(g.GetCellGraphicData(2, 1), 7);
+  EXPECT_EQ(g.GetCellGraphicData(1, 1), -1);
+  EXPECT_EQ(g.GetCellGraphicData(3, 1), -1);
+  // Two fixed rows, the glyph in the second; a header merged over both rows shows it too.
+  g.SetFixedRows(2);
+  g.SortSettings.SetRow(1);
+  EXPECT_FALSE(g.IsSortIndicatorRow(1, 1));
+  g.SortSettings.SetShow(true);
+  EXPECT_TRUE(g.IsSortIndicatorRow(1, 1));
+  EXPECT_FALSE(g.IsSortIndicatorRow(1, 0));
+  g.MergeCells(2, 0, 1, 2);
+  EXPECT_TRUE(g.IsSortIndicatorRow(2, 0));
+  g.SetRowCount(3);  // a single data row: nothing to sort
+  EXPECT_FALSE(g.IsSortIndicatorRow(1, 1));
+}

@@ -313,6 +313,17 @@ TEST(GridCellGraphicsPaint, ControlStylesDrawTheirOwnLooks) {
     // An inactive (read-only) box is drawn differently from an active one.
     EXPECT_FALSE(SameCell(img, DrawControls(c.style, true), checked));
   }
+  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
+    StylesScope on(true);
+    const std::pair<const char*, TControlStyle> looks[] = {{"classic", csClassic}, {"flat", csFlat},
+                                                           {"blue", csWinXP},      {"soft", csZarnic},
+                                                           {"face", csBorland},    {"theme", csTheme}};
+    for (const auto& [name, style] : looks) {
+      std::string png;
+      ASSERT_EQ(EncodeImage(DrawControls(style), TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+      AtomicWriteFile(Utf8ToString(dir) + u"/check-look-" + Utf8ToString(name) + u".png", png);
+    }
+  }
   // The face look marks in the look's colour.
   EXPECT_GT(CountPixels(DrawControls(csBorland), checked, 0x0000FF), 6);
   EXPECT_GT(CountPixels(DrawControls(csBorland), radio, 0x0000FF), 2);

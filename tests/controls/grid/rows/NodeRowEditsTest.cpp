@@ -100,6 +100,18 @@ TEST(GridNodeRowEdits, ChildRowsKeepEveryEnclosingGroupCountAndComeBackOut) {
   for (int r = 2; r < 10; ++r) EXPECT_EQ(g.Cells(1, r), Label(r)) << r;
 }
 
+TEST(GridNodeRowEdits, ChildRowsWithExpandOneKeepTheEnclosingNodesOpen) {
+  NestedGrid f;
+  TAdvStringGrid& g = f.grid;
+  g.CellNode.ExpandOne = true;
+  g.InsertChildRow(3, 1);  // inside the nested node
+  EXPECT_EQ(g.RowCount(), 11);
+  EXPECT_FALSE(g.GetNodeState(1));
+  EXPECT_FALSE(g.GetNodeState(2));
+  EXPECT_EQ(g.GetNodeSpan(1), 7);
+  EXPECT_EQ(g.GetNodeSpan(2), 4);
+}
+
 TEST(GridNodeRowEdits, TopLevelRowsMoveTheHiddenRowsBehindThem) {
   NestedGrid f;
   TAdvStringGrid& g = f.grid;

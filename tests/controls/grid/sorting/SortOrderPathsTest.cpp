@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -20,7 +21,13 @@ String Value(std::mt19937& Rng, int Kind) {
     case 1: return IntToStr(1 + v % 12) + u"/" + IntToStr(1 + v % 28) + u"/2024";
     case 2: return IntToStr(v % 24) + u":" + IntToStr(10 + v);
     case 3: return v % 7 == 0 ? String() : (v % 2 ? u"Photo" : u"photo") + IntToStr(v % 9);
-    default: return v % 5 == 0 ? String() : u"写真" + IntToStr(v);
+    case 4: return v % 5 == 0 ? String() : u"写真" + IntToStr(v);
+    default: {
+      // Texts at the edges of number reading.
+      static const char16_t* const odd[] = {u"1,5", u" 7", u"1e3", u"+4", u"1-2", u"-", u"3.25", u"2.5.1",
+                                            u"-0", u"1E+2", u"12abc", u".5"};
+      return odd[static_cast<std::size_t>(v) % std::size(odd)];
+    }
   }
 }
 
@@ -42,7 +49,7 @@ std::vector<String> SortedOrder(const TSortSetup& S, bool Exchanging) {
   g.SetRowCount(kRows + 1);
   std::mt19937 rng(7);
   for (int r = 1; r <= kRows; ++r) {
-    const int kind = S.kind >= 0 ? S.kind : static_cast<int>(rng() % 5);
+    const int kind = S.kind >= 0 ? S.kind : static_cast<int>(rng() % 6);
     g.SetCells(0, r, Value(rng, kind));
     g.SetCells(1, r, IntToStr(r));
     g.SetCells(2, r, IntToStr(static_cast<int>(rng() % 3)));
@@ -52,8 +59,10 @@ std::vector<String> SortedOrder(const TSortSetup& S, bool Exchanging) {
       box->CellBoolean = r % 22 == 0;
     }
   }
+  g.ShowModified.Enabled = true;
   g.SetRowModified(5, true);
   g.SetRowHeights(9, 40);
+  g.SetRowEnabled(13, false);
   if (Exchanging) g.OnGetDisplText = [](TBaseGrid*, int, int, String&) {};
   g.SortSettings.AutoFormat = S.autoFormat;
   g.SortSettings.DefaultFormat = S.style;
@@ -74,6 +83,7 @@ std::vector<String> SortedOrder(const TSortSetup& S, bool Exchanging) {
     String line = g.Cells(1, r) + u"|" + g.Cells(0, r);
     if (g.RowModified(r)) line += u"|m";
     if (g.RowHeights(r) == 40) line += u"|h";
+    if (!g.RowEnabled(r)) line += u"|d";
     if (g.GetCellType(0, r) == ctCheckBox) line += u"|c";
     order.push_back(line);
   }
@@ -87,6 +97,8 @@ TEST(GridSortOrderPaths, MovingRowsOnceGivesTheOrderOfExchangingThem) {
       {"automatic, mixed", -1, true, ssAlphabetic, false, false, sdAscending, false},
       {"automatic, mixed, no case, blanks last, descending", -1, true, ssAlphabetic, true, true, sdDescending, false},
       {"numeric", 0, false, ssNumeric, false, false, sdAscending, false},
+      {"numeric, odd texts", 5, false, ssNumeric, false, true, sdAscending, false},
+      {"automatic, odd texts", 5, true, ssAlphabetic, false, false, sdDescending, false},
       {"dates", 1, false, ssDate, false, true, sdAscending, false},
       {"no case", 3, false, ssAlphaNoCase, false, true, sdDescending, false},
       {"alphanumeric", -1, false, ssAlphaNumeric, false, false, sdAscending, false},
