@@ -1,4 +1,5 @@
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/selection/HeaderDragButton.h"
 
 #include "controls/foundation/StyleDetection.h"
 #include "controls/grid/focus/FocusFrame.h"

@@ -111,6 +111,8 @@ inline constexpr int kMaxGridColumns = 513;
 
 
 // A non-activating window that shows a picture of dragged cells.
+class THeaderDragButton;
+
 class TDragImageWindow : public TCustomControl {
 public:
   TPixelImage Image;
@@ -610,6 +612,9 @@ public:
   const TScrollBar* CellScrollBar() const { return FCellScrollBar.get(); }
   // The line that follows the mouse while a fixed column (row) is sized; null before the first.
   const TCustomControl* SizingLine() const { return FSizingLine.get(); }
+  // What follows the mouse while a column or row is moved: the picture of its cells, or with
+  // DragDropSettings.ShowCells off the column's header button; null when not shown.
+  const TCustomControl* MovingPicture() const;
   // The menu a fixed cell's drop-down button opens (not owned; null for none).
   TPopupMenu* FixedDropDownMenu = nullptr;
   std::function<void(TAdvStringGrid*, int ACol, int ARow, TPopupMenu*& AMenu, bool& KeepFixedCellHighlighted)>
@@ -1813,6 +1818,9 @@ private:
   std::unique_ptr<TBorderOverlay> FBorder;
   std::unique_ptr<TGridFocusWindow> FFocusWindow;
   std::unique_ptr<TDragImageWindow> FDragImage;
+  std::unique_ptr<THeaderDragButton> FHeaderDragButton;
+  // Places a moving picture (a child of the top-level window) at grid point P.
+  void PlaceMovingPicture(TCustomControl& Picture, TPoint P, int Width, int Height);
   // Arrows beside the drop place of a moved column (down, up) or row (right, left).
   std::unique_ptr<TArrowWindow> FColArrows[2], FRowArrows[2];
   std::unique_ptr<TCustomControl> FPanMark;

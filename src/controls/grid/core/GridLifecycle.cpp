@@ -1,6 +1,7 @@
 // The grid's life cycle beyond its constructor: the destructor's order, the window being made,
 // the after-load step, copying from another grid, resizing and the scroll bars' visibility rule.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/selection/HeaderDragButton.h"
 
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/search/SearchPanel.h"

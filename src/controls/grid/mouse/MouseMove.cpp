@@ -3,6 +3,7 @@
 // hover target of the next press, anchors under the mouse, cursors and the sizing hint.
 #include "controls/foundation/AdvUtil.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/selection/HeaderDragButton.h"
 #include "controls/grid/mouse/CellTargets_p.h"
 
 #include <algorithm>
@@ -196,9 +197,13 @@ void TAdvStringGrid::HandleMouseMove(TShiftState Shift, int X, int Y) {
                        ? CreateDragImageForm({m.PressedHeaderIndex, 0, m.PressedHeaderIndex, TopRow() + VisibleRowCount() - FixedRows()})
                        : CreateDragImageForm({0, m.PressedHeaderIndex, LeftCol() + VisibleColCount() - FixedCols(), m.PressedHeaderIndex});
     }
+    const TPoint at{X - m.PressOffset.X, Y - m.PressOffset.Y};
     if (FDragImage) {
-      FDragImage->SetBounds(X - m.PressOffset.X, Y - m.PressOffset.Y, FDragImage->Width(), FDragImage->Height());
-      FDragImage->Show();
+      PlaceMovingPicture(*FDragImage, at, FDragImage->Width(), FDragImage->Height());
+    } else if (!DragDropSettings.ShowCells && GridState() == gsColMoving && m.PressedHeaderIndex >= 0) {
+      if (!FHeaderDragButton) FHeaderDragButton = std::make_unique<THeaderDragButton>(this, m.PressedHeaderIndex);
+      FHeaderDragButton->Caption = Cells(RealColIndex(m.PressedHeaderIndex), 0);
+      PlaceMovingPicture(*FHeaderDragButton, at, ColWidths(m.PressedHeaderIndex), RowHeights(0));
     }
     SetScreenCursor(allowed ? crDrag : crNoDrop);
   }
@@ -383,4 +388,20 @@ void TAdvStringGrid::HideMoveArrows() {
 bool TAdvStringGrid::MoveArrowsShown(bool Columns) const {
   const auto& arrows = Columns ? FColArrows : FRowArrows;
   return arrows[0] && arrows[0]->Visible() && arrows[1] && arrows[1]->Visible();
+}
+
+void TAdvStringGrid::PlaceMovingPicture(TCustomControl& Picture, TPoint P, int Width, int Height) {
+  TCustomControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  if (Picture.Parent() != top) Picture.SetParent(top);
+  const TPoint at = top == this ? P : top->ScreenToClient(ClientToScreen(P));
+  Picture.SetBounds(at.X, at.Y, Width, Height);
+  Picture.Show();
+  Picture.Invalidate();
+}
+
+const TCustomControl* TAdvStringGrid::MovingPicture() const {
+  if (FDragImage && FDragImage->Visible()) return FDragImage.get();
+  if (FHeaderDragButton && FHeaderDragButton->Visible()) return FHeaderDragButton.get();
+  return nullptr;
 }

@@ -3,6 +3,7 @@
 // header click. Also the double click (auto-size, edit) and the right button.
 #include "controls/foundation/AdvUtil.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/selection/HeaderDragButton.h"
 #include "controls/grid/mouse/CellTargets_p.h"
 
 #include <algorithm>
@@ -215,6 +216,7 @@ void TAdvStringGrid::WMLButtonUp(TShiftState Shift, int X, int Y) {
   if ((ScreenCursor() == crDrag || ScreenCursor() == crNoDrop) &&
       (GridState() == gsColMoving || GridState() == gsRowMoving) && EnhRowColMove) {
     FDragImage.reset();
+    FHeaderDragButton.reset();
     const bool allowed = ScreenCursor() != crNoDrop;
     SetScreenCursor(crDefault);
     const TGridState state = GridState();

@@ -340,6 +340,39 @@ TEST(GridColumnMoving, DraggingAHeaderMovesTheColumnAndDoesNotSort) {
   EXPECT_EQ(ScreenCursor(), crDefault);
 }
 
+// What follows the mouse while a column moves: the picture of the column's cells, or with ShowCells
+// off its header button; placed at the mouse less the press offset in the top-level window, where
+// the grid need not stand at the origin.
+TEST(GridColumnMoving, ThePictureOrTheHeaderButtonFollowsTheMouse) {
+  for (const bool cells : {true, false}) {
+    SCOPED_TRACE(cells ? "cells" : "header button");
+    TCustomControl form;
+    form.SetBounds(0, 0, 800, 500);
+    MouseGrid f;
+    f.g.SetParent(&form);
+    f.g.SetBounds(40, 30, 600, 320);
+    f.g.SetOptions(f.g.Options() | goColMoving);
+    f.g.DragDropSettings.ShowCells = cells;
+    for (int c = 1; c < 8; ++c) f.g.SetCells(c, 0, u"列" + IntToStr(c));
+    const TPoint a = f.Centre(2, 0), b = f.Centre(5, 0);
+    SimulateMouseDown(f.g, TMouseButton::mbLeft, a.X, a.Y);
+    SimulateMouseMove(f.g, b.X, b.Y, ssLeft);
+    const TCustomControl* picture = f.g.MovingPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Parent(), &form);
+    const TRect header = f.g.CellRect(2, 0);
+    EXPECT_EQ(picture->Left(), 40 + b.X - (a.X - header.Left));
+    EXPECT_EQ(picture->Top(), 30 + b.Y - (a.Y - header.Top));
+    if (!cells) {
+      EXPECT_EQ(picture->Width(), f.g.ColWidths(2));
+      EXPECT_EQ(picture->Height(), f.g.RowHeights(0));
+    }
+    SimulateMouseUp(f.g, TMouseButton::mbLeft, b.X, b.Y);
+    EXPECT_EQ(f.g.MovingPicture(), nullptr);
+    EXPECT_EQ(f.g.Cells(5, 0), u"列2");
+  }
+}
+
 // --- wheel, zoom and panning ---
 
 TEST(GridWheel, CtrlWheelZoomsTenStepsAtMost) {
