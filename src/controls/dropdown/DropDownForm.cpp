@@ -94,6 +94,7 @@ void TDropDownForm::Open() {
   FOpen = true;
   FSurface->SetBounds(0, 0, b.Width(), b.Height());
   FSurface->Arrange();
+  SetDropShadow(DropShadowOn);
   Show();
 }
 

@@ -198,6 +198,16 @@ void TForm::SetPopup() {
   m->label->hide();
   if (m->widget->layout()) m->widget->layout()->setContentsMargins(0, 0, 0, 0);
 }
+void TForm::SetDropShadow(bool value) {
+  if (DropShadow() == value) return;
+  // A new window flag makes a new native window: a shown one comes back shown.
+  const bool shown = m->widget->isVisible();
+  m->widget->setWindowFlag(Qt::NoDropShadowWindowHint, !value);
+  if (shown) m->widget->show();
+}
+bool TForm::DropShadow() const {
+  return !(m->widget->windowFlags() & Qt::NoDropShadowWindowHint);
+}
 void TForm::SetTipWindow() {
   m->widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   m->widget->setAttribute(Qt::WA_ShowWithoutActivating);

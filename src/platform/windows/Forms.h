@@ -48,6 +48,11 @@ public:
   // A borderless, stay-on-top pop-up without the client text. The window system hides a shown
   // pop-up when the user clicks outside it (the pop-up loses activation).
   void SetPopup();
+  // Asks the window system for its drop shadow under the window (set by default) or for none.
+  // Whether one shows is the window system's affair: an X11 compositor draws shadows by its own
+  // rules, and without one there is none.
+  void SetDropShadow(bool value);
+  bool DropShadow() const;
   // A borderless, stay-on-top tip window (hints, balloons): shown without activation, and the
   // mouse goes through it to what lies beneath.
   void SetTipWindow();

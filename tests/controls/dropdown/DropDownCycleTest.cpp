@@ -397,3 +397,25 @@ TEST_F(DropDownFixture, KeysTypedIntoThePopupReachTheEdit) {
   EXPECT_EQ(dd.Text(), u"abc");  // the text shown at opening
   EXPECT_FALSE(dd.Modified());
 }
+
+TEST_F(DropDownFixture, EachOpeningAsksForTheShadowSetThen) {
+  dd.ShowDropDown();
+  const TRect placed = PopupRect();
+  dd.HideDropDown(false);
+  bool previous = true;
+  for (bool shadow : {false, true, false}) {
+    SCOPED_TRACE(shadow);
+    dd.DropDownShadow = shadow;
+    EXPECT_EQ(Popup().DropShadow(), previous) << "taken only at the opening";
+    previous = shadow;
+    dd.ShowDropDown();
+    EXPECT_EQ(Popup().DropShadow(), shadow);
+    // The pop-up's window changed: it is still shown borderless where it was placed.
+    EXPECT_TRUE(Popup().IsOpen());
+    EXPECT_TRUE(Popup().Visible());
+    EXPECT_FALSE(Popup().HasBorder());
+    EXPECT_EQ(PopupRect(), placed);
+    dd.HideDropDown(false);
+    EXPECT_FALSE(Popup().Visible());
+  }
+}

@@ -232,6 +232,8 @@ bool TAdvStringGrid::HideCellEditorControl(TEditorType Kind, int ACol, int ARow)
   if (!editor->Visible() && !editor->Enabled()) return true;
   FEditState.ValidationPending = false;
   const TCellEditorValue v = FCellEditors->Set.HideCellEditor(Kind);
+  // A refused value reopening the editor leaves the cell to the validation.
+  if (FEditState.ValidationRunning) return true;
   String text;
   switch (v.kind) {
     case TCellEditorValue::None: return true;

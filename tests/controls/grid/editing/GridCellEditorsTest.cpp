@@ -198,6 +198,8 @@ TEST(GridCellEditors, ARefusedValueKeepsTheSpinOpenAndOtherCellsKeepTheTextEdito
   Application()->ProcessMessages();
   EXPECT_TRUE(spin->Visible()) << "a refused value leaves the editor open";
   EXPECT_TRUE(f.log.empty() || f.log.back() != "done");
+  EXPECT_EQ(f.Spin().Text(), u"5") << "the spin shows the cell's text again";
+  SimulateKey(*spin, VK_UP);
   SimulateKey(*spin, VK_UP);
   SimulateKey(*spin, VK_RETURN);
   Application()->ProcessMessages();
@@ -269,6 +271,57 @@ TEST(GridCellEditors, SpinButtonsFireTheGridsSpinEvents) {
   EXPECT_EQ(changes.back(), "2,1 4");
   f.grid.MoveToCell(3, 1);
   EXPECT_EQ(f.grid.Cells(2, 1), u"4");
+}
+
+}  // namespace
+
+namespace {
+
+// A refused value is not written back as the edit's result while the editor reopens: the grid
+// reports only the cell's own text or the handler's replacement.
+TEST(GridCellEditors, ARefusedValueNeverReachesTheCell) {
+  struct RefuseCase {
+    TEditorType kind;
+    const char16_t* before;
+    std::function<void(TCustomControl&)> act;
+    const char16_t* refused;
+    bool replace;          // the handler hands back a value of its own
+    const char16_t* cell;  // the cell after the refusal
+  };
+  const RefuseCase cases[] = {
+      {edSpinEdit, u"5", [](TCustomControl& e) { SimulateKey(e, VK_UP); }, u"6", false, u"5"},
+      {edComboEdit, u"赤", [](TCustomControl& e) { SimulateKey(e, 0, 0, u"緑"); }, u"緑", false,
+       u"赤"},
+      {edEditBtn, u"abc",
+       [](TCustomControl& e) { SimulateKey(e, VK_END); SimulateKey(e, 0, 0, u"d"); }, u"abcd",
+       false, u"abc"},
+      {edSpinEdit, u"5", [](TCustomControl& e) { SimulateKey(e, VK_UP); }, u"6", true, u"修正"},
+      {edComboEdit, u"赤", [](TCustomControl& e) { SimulateKey(e, 0, 0, u"緑"); }, u"緑", true,
+       u"修正"},
+      {edEditBtn, u"abc",
+       [](TCustomControl& e) { SimulateKey(e, VK_END); SimulateKey(e, 0, 0, u"d"); }, u"abcd",
+       true, u"修正"},
+  };
+  for (const RefuseCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << (c.replace ? " replaced" : ""));
+    EditorGrid f;
+    std::vector<String> seen;
+    f.grid.OnCellValidate = [&](TAdvStringGrid*, int, int, String& v, bool& valid) {
+      if (v == c.refused) {
+        valid = false;
+        if (c.replace) v = u"修正";
+      }
+    };
+    TCustomControl* editor = f.Open(c.kind, c.before);
+    ASSERT_NE(editor, nullptr);
+    c.act(*editor);
+    f.grid.OnSetEditText = [&](TStringGrid*, int, int, const String& v) { seen.push_back(v); };
+    SimulateKey(*editor, VK_RETURN);
+    Application()->ProcessMessages();
+    EXPECT_TRUE(editor->Visible()) << "a refused value leaves the editor open";
+    EXPECT_EQ(Utf8(f.grid.Cells(2, 1)), Utf8(c.cell));
+    for (const String& s : seen) EXPECT_NE(Utf8(s), Utf8(c.refused)) << "the refused value written back";
+  }
 }
 
 }  // namespace
