@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/DropDownColumns.h"
 #include "platform/windows/Edit.h"
 
 #include <memory>
@@ -12,60 +13,27 @@
 
 class TAdvColGrid;
 
-enum TColumnType { ctText, ctImage };
-
-class TDropDownColumn {
+class TDropDownColumn : public TDropDownColumnLook {
 public:
-  int Width = 80;
-  TColor Color = 0xFFFFFF;
-  TEditAlignment Alignment = taLeftJustify;
-  bool Ellipsis = false;
   TFont Font;
-  TColumnType ColumnType = ctText;
-  String Header;
-  bool Wordwrap = false;
-  bool AutoSize = false;
-  void Assign(const TDropDownColumn& source);
+  void Assign(const TDropDownColumn& source) {
+    TDropDownColumnLook::Assign(source);
+    Font.Assign(source.Font);
+  }
 };
 
-class TDropDownColumns {
-public:
-  TDropDownColumn* Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TDropDownColumn& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
-  const TDropDownColumn& Items(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
-  void Delete(int index);
-  void Clear() { FItems.clear(); }
-  void Assign(const TDropDownColumns& source);
+using TDropDownColumns = TDropDownList<TDropDownColumn>;
 
-private:
-  std::vector<std::unique_ptr<TDropDownColumn>> FItems;
-};
-
-class TDropDownItem {
+class TDropDownItem : public TDropDownRow {
 public:
-  int ImageIndex = -1;
-  // One text per column; a column beyond the list reads as empty.
-  std::vector<String> Text;
   int Tag = 0;
-  // The text of column Col; empty when the item has none there.
-  String ColumnText(int Col) const;
-  void Assign(const TDropDownItem& source);
+  void Assign(const TDropDownItem& source) {
+    TDropDownRow::Assign(source);
+    Tag = source.Tag;
+  }
 };
 
-class TDropDownItems {
-public:
-  TDropDownItem* Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TDropDownItem& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
-  const TDropDownItem& Items(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
-  void Delete(int index);
-  void Clear() { FItems.clear(); }
-  void Assign(const TDropDownItems& source);
-
-private:
-  std::vector<std::unique_ptr<TDropDownItem>> FItems;
-};
+using TDropDownItems = TDropDownList<TDropDownItem>;
 
 class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
 public:
@@ -150,7 +118,6 @@ private:
   void StepItem(TKey key);
   void ShowFound(int Index, const String& Found, std::size_t Typed);
   void WriteQuiet(const String& text);
-  int BarsHeight();
 
   std::unique_ptr<TAdvColGrid> FGrid;
   TDropDownColumns FColumns;

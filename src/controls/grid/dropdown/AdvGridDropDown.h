@@ -220,7 +220,6 @@ private:
   // Moves ItemIndex and the grid's row together; a negative ItemIndex starts at the first row.
   void MoveChoice(int Index, int Row);
   void FinishMove();
-  int BarsHeight();
   // Edit writes of our own, which complete nothing.
   void WriteQuiet(const String& Text);
   void SelectTail(int From);
