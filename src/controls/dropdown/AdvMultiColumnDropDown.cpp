@@ -3,6 +3,7 @@
 #include "controls/dropdown/AdvMultiColumnDropDown.h"
 
 #include "controls/dropdown/AdvColGrid.h"
+#include "controls/dropdown/LookupText.h"
 #include "controls/dropdown/TableDropDownStyles.h"
 #include "controls/foundation/EventGuard.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 constexpr int kScrollBarWidth = 17;
-constexpr std::size_t kMaxCompletion = 255;
 
 struct FlagScope {
   bool& flag;
@@ -18,10 +18,6 @@ struct FlagScope {
   explicit FlagScope(bool& f) : flag(f), old(f) { flag = true; }
   ~FlagScope() { flag = old; }
 };
-
-bool BeginsWith(const String& s, const String& prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
 }  // namespace
 
 // ---- the drop-down
@@ -101,10 +97,9 @@ void TAdvMultiColumnDropDown::UpdateLookupList() {
 bool TAdvMultiColumnDropDown::FindLookupPrefix(const String& Text, String& Found,
                                                int& Index) const {
   if (!FGrid) return false;
-  const String prefix = CaseSensitive ? Text : AnsiUpperCase(Text);
   for (int i = 0; i < FItems.Count(); ++i) {
     const String stored = FItems.Items(i).ColumnText(LookupColumn);
-    if (BeginsWith(CaseSensitive ? stored : AnsiUpperCase(stored), prefix)) {
+    if (LookupBeginsWith(stored, Text, CaseSensitive)) {
       Found = stored;
       Index = i;
       return true;
@@ -164,13 +159,11 @@ void TAdvMultiColumnDropDown::Change() {
   const String text = Text();
   const std::size_t caret = std::min(text.size(), static_cast<std::size_t>(std::max(0, SelStart())));
   const String typed = text.substr(0, caret);
-  const String typedUpper = AnsiUpperCase(typed);
-  for (std::size_t i = 0; i < FLookupList.size(); ++i) {
-    const String& entry = FLookupList[i];
-    if (typedUpper.empty() || !BeginsWith(AnsiUpperCase(entry), typedUpper)) continue;
-    const String completed = typed + entry.substr(std::min(entry.size(), typed.size()), kMaxCompletion);
+  String completed;
+  const int found = LookupCompletion(FLookupList, typed, completed);
+  if (found >= 0) {
     WriteText(completed);
-    FItemIndex = static_cast<int>(i);
+    FItemIndex = found;
     FCompleted = true;
     FCompletedIndex = FItemIndex;
     FTypedLength = static_cast<int>(typed.size());
@@ -232,16 +225,12 @@ void TAdvMultiColumnDropDown::KeyDown(TKey& key, TShiftState shift) {
   if (lookup) {
     if (key == VK_BACK || key == VK_ESCAPE || key == VK_DELETE) FAutoComplete = false;
     else FAutoComplete = true;
-    if (key == VK_RETURN) {
-      const String upper = AnsiUpperCase(Text());
-      for (std::size_t i = 0; i < FLookupList.size(); ++i)
-        if (AnsiUpperCase(FLookupList[i]) == upper) {
-          WriteQuiet(FLookupList[i]);
-          FItemIndex = static_cast<int>(i);
-          // The change is reported; completing the accepted text again could pick another entry.
-          TAdvCustomDropDown::Change();
-          break;
-        }
+    const int entry = key == VK_RETURN ? LookupIndexOf(FLookupList, Text()) : -1;
+    if (entry >= 0) {
+      WriteQuiet(FLookupList[static_cast<std::size_t>(entry)]);
+      FItemIndex = entry;
+      // The change is reported; completing the accepted text again could pick another entry.
+      TAdvCustomDropDown::Change();
     }
   }
   TAdvCustomDropDown::KeyDown(key, shift);
