@@ -52,19 +52,7 @@ void TAdvMultiColumnDropDown::Assign(const TAdvMultiColumnDropDown& s) {
   TAdvCustomDropDown::Assign(s);
   FColumns.Assign(s.FColumns);
   FItems.Assign(s.FItems);
-  LookupColumn = s.LookupColumn;
-  CaseSensitive = s.CaseSensitive;
-  HeaderColor = s.HeaderColor;
-  HeaderColorTo = s.HeaderColorTo;
-  HeaderHeight = s.HeaderHeight;
-  FHeaderFont.Assign(s.FHeaderFont);
-  LineColor = s.LineColor;
-  FixedLineColor = s.FixedLineColor;
-  SelectionTextColor = s.SelectionTextColor;
-  ColumnSizing = s.ColumnSizing;
-  ColumnSizeWithDropDown = s.ColumnSizeWithDropDown;
-  DropDownAutoWidth = s.DropDownAutoWidth;
-  DropDownRowHeight = s.DropDownRowHeight;
+  AssignTableSettings(s);
   UpdateLookupList();
 }
 

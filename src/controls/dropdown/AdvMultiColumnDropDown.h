@@ -6,6 +6,7 @@
 
 #include "controls/dropdown/AdvDropDown.h"
 #include "controls/dropdown/DropDownColumns.h"
+#include "controls/dropdown/TableDropDownStyles.h"
 #include "platform/windows/Edit.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ public:
 
 using TDropDownItems = TDropDownList<TDropDownItem>;
 
-class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
+class TAdvMultiColumnDropDown : public TAdvCustomDropDown, public TTableDropDownSettings {
 public:
   TAdvMultiColumnDropDown();
   ~TAdvMultiColumnDropDown() override;
@@ -48,21 +49,6 @@ public:
   int ItemIndex() const { return FItemIndex; }
   // Ignored at or beyond the item count; shows the item's look-up text (empty for -1).
   void SetItemIndex(int Value);
-  int LookupColumn = 0;
-  // Case of the open table's type-ahead search (the edit's completion ignores case).
-  bool CaseSensitive = false;
-  TColor HeaderColor = 0xFFFFFF, HeaderColorTo = 0x808080;
-  int HeaderHeight = 25;
-  TFont& HeaderFont() { return FHeaderFont; }
-  void SetHeaderFont(const TFont& value) { FHeaderFont.Assign(value); }
-  TColor LineColor = 0xF1EDEB, FixedLineColor = 0xD1BBA4;
-  TColor SelectionTextColor = 0;
-  bool ColumnSizing = false;
-  // Columns are scaled to the pop-up's width when it opens or is resized.
-  bool ColumnSizeWithDropDown = true;
-  // The pop-up is as wide as the columns.
-  bool DropDownAutoWidth = true;
-  int DropDownRowHeight = 22;
 
   // The first item whose look-up text is Text exactly; -1 for none.
   int IndexOfLookupText(const String& Text) const;
@@ -123,7 +109,6 @@ private:
   TDropDownColumns FColumns;
   TDropDownItems FItems;
   int FItemIndex = -1;
-  TFont FHeaderFont;
   std::vector<String> FLookupList;
   String FTypeAhead;
   int FSavedIndex = -1;

@@ -1,4 +1,4 @@
-// The table drop-downs' style presets as one table.
+// The table drop-downs' shared settings, and their style presets as one table.
 #include "controls/dropdown/TableDropDownStyles.h"
 
 namespace {
@@ -36,4 +36,20 @@ const TTableStylePreset* FindTableStylePreset(TZarnicStyle AStyle, bool WithOffi
 void SelectionStyleLineColors(int Value, TColor& Line, TColor& FixedLine) {
   if (Value == 1) Line = 0xF1EDEB, FixedLine = 0xD1BBA4;
   else if (Value == 2 || Value == 3) Line = 0xECECF0, FixedLine = 0xD4D2D1;
+}
+
+void TTableDropDownSettings::AssignTableSettings(const TTableDropDownSettings& s) {
+  LookupColumn = s.LookupColumn;
+  CaseSensitive = s.CaseSensitive;
+  HeaderColor = s.HeaderColor;
+  HeaderColorTo = s.HeaderColorTo;
+  HeaderHeight = s.HeaderHeight;
+  FHeaderFont.Assign(s.FHeaderFont);
+  LineColor = s.LineColor;
+  FixedLineColor = s.FixedLineColor;
+  SelectionTextColor = s.SelectionTextColor;
+  ColumnSizing = s.ColumnSizing;
+  ColumnSizeWithDropDown = s.ColumnSizeWithDropDown;
+  DropDownAutoWidth = s.DropDownAutoWidth;
+  DropDownRowHeight = s.DropDownRowHeight;
 }
