@@ -2,11 +2,11 @@
 // out, a skip over a block, the document added to a page that holds a control (a paste or a
 // drop), and a whole document in a canvas window. A document that loads must write back in the
 // binary form and read back unchanged. Only exceptions of ours may leave.
+#include "FuzzApplication.h"
 #include "canvas/base/CanvasStartup.h"
 #include "canvas/base/FlexGroup.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/stream/FlexBinaryData.h"
-#include "platform/windows/Application.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -68,11 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static int argc = 1;
-  static char name[] = "fuzz_FlexBinary";
-  static char* argv[] = {name, nullptr};
-  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
-  (void)app;
+  StartFuzzApplication("fuzz_FlexBinary");
   CanvasStartup();
   return 0;
 }

@@ -4,6 +4,7 @@
 // read back unchanged; a failed new load must leave an empty new document. Only exceptions of
 // ours may leave the readers. Controls read from the bytes are hit-tested and measured, and
 // every shape is converted to a curve.
+#include "FuzzApplication.h"
 #include "canvas/base/CanvasStartup.h"
 #include "canvas/base/FlexGroup.h"
 #include "canvas/panel/FlexPanel.h"
@@ -11,7 +12,6 @@
 #include "canvas/stream/FlexFiler.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Graphics.h"
-#include "platform/windows/Application.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -90,11 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static int argc = 1;
-  static char name[] = "fuzz_FlexDocument";
-  static char* argv[] = {name, nullptr};
-  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
-  (void)app;
+  StartFuzzApplication("fuzz_FlexDocument");
   CanvasStartup();
   return 0;
 }

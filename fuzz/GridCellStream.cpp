@@ -1,12 +1,12 @@
 // Fuzz target: the grid's cell stream reader and the clipboard paste. The first byte chooses:
 // 0 the bytes as a cell stream read into a grid, 1 the same on the clipboard under the grid's
 // format and pasted, 2 the rest as UTF-8 tab text pasted with the smart fills.
+#include "FuzzApplication.h"
 #include "controls/foundation/ControlsStartup.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/unit/GridUnit.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Streams.h"
-#include "platform/windows/Application.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/ClipboardFormats.h"
 
@@ -44,11 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static int argc = 1;
-  static char name[] = "fuzz_GridCellStream";
-  static char* argv[] = {name, nullptr};
-  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
-  (void)app;
+  StartFuzzApplication("fuzz_GridCellStream");
   ControlsStartup();
   GridStartup();
   return 0;

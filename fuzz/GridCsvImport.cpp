@@ -1,10 +1,10 @@
 // Fuzz target: CSV loading into the string grid (encoding, delimiter detection, quoted fields),
 // with and without a row limit and in append mode.
+#include "FuzzApplication.h"
 #include "controls/foundation/ControlsStartup.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/unit/GridUnit.h"
 #include "platform/runtime/Streams.h"
-#include "platform/windows/Application.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static int argc = 1;
-  static char name[] = "fuzz_GridCsvImport";
-  static char* argv[] = {name, nullptr};
-  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
-  (void)app;
+  StartFuzzApplication("fuzz_GridCsvImport");
   ControlsStartup();
   GridStartup();
   return 0;

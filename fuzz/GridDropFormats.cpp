@@ -2,11 +2,11 @@
 // target. The first byte picks the forms present (bits 0-4), the keys (bit 5) and rich text
 // (bit 6); the rest is split at "\n--\n" into the bytes of the text, rich text, URI list, column
 // and cells forms in turn. Dropped files are refused, so nothing is read from the disk.
+#include "FuzzApplication.h"
 #include "controls/foundation/ControlsStartup.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
 #include "controls/grid/unit/GridUnit.h"
-#include "platform/windows/Application.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,11 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static int argc = 1;
-  static char name[] = "fuzz_GridDropFormats";
-  static char* argv[] = {name, nullptr};
-  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
-  (void)app;
+  StartFuzzApplication("fuzz_GridDropFormats");
   ControlsStartup();
   GridStartup();
   return 0;

@@ -1,9 +1,9 @@
 // Fuzz target: the grid text stream reader, then the grid it loaded written and read back.
+#include "FuzzApplication.h"
 #include "controls/foundation/ControlsStartup.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/unit/GridUnit.h"
 #include "platform/runtime/Streams.h"
-#include "platform/windows/Application.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static int argc = 1;
-  static char name[] = "fuzz_GridTextStream";
-  static char* argv[] = {name, nullptr};
-  static TApplication* app = Application() ? nullptr : new TApplication(argc, argv);
-  (void)app;
+  StartFuzzApplication("fuzz_GridTextStream");
   ControlsStartup();
   GridStartup();
   return 0;

@@ -82,12 +82,7 @@ void TAdvColGrid::AutoSizeColumn(int Index) {
     const TDropDownItem& item = items.Items(i);
     int w = 0;
     if (column.ColumnType == ctImage && item.ImageIndex >= 0 && Images) w += Images->Width() + 4;
-    const String text = item.ColumnText(Index);
-    if (!text.empty()) {
-      TRect r{0, 0, 1000, 500};
-      DrawText(c.RequireTextHandle(), text, r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-      w += r.Width() + 6;
-    }
+    w += TableTextWidth(c, item.ColumnText(Index));
     widest = std::max(widest, w);
   }
   column.Width = widest;
@@ -117,9 +112,7 @@ void TAdvColGrid::SizeWrappedRows() {
       const String text = item.ColumnText(col);
       if (text.empty()) continue;
       c.Font().Assign(column.Font);
-      TRect r{0, 0, column.Width, 500};
-      DrawText(c.RequireTextHandle(), text, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-      h = std::max(h, r.Height() + 6);
+      h = std::max(h, TableWrappedTextHeight(c, text, column.Width));
     }
     SetRowHeights(i + 1, h);
   }

@@ -37,13 +37,8 @@ void TColorItem::Assign(const TColorItem& source) {
 
 // ---- the picker
 
-struct TAdvColorPickerDropDown::TKeyboardScope {
-  explicit TKeyboardScope(bool& flag) : FFlag(flag), FOld(flag) { flag = true; }
-  ~TKeyboardScope() { FFlag = FOld; }
-  TKeyboardScope(const TKeyboardScope&) = delete;
-  TKeyboardScope& operator=(const TKeyboardScope&) = delete;
-  bool& FFlag;
-  bool FOld;
+struct TAdvColorPickerDropDown::TKeyboardScope : TPickerKeyboardScope {
+  using TPickerKeyboardScope::TPickerKeyboardScope;
 };
 
 TAdvColorPickerDropDown::TAdvColorPickerDropDown() {
@@ -339,8 +334,7 @@ void TAdvColorPickerDropDown::DoBeforeDropDown() {
 void TAdvColorPickerDropDown::SizeDropDown() {
   TDropDownForm* form = DropDownForm();
   const int bw = DropDownBorderWidth;
-  const int bars = (DropDownHeader().Visible() ? DropDownHeader().Height : 0) +
-                   (DropDownFooter().Visible() ? DropDownFooter().Height : 0);
+  const int bars = DropDownBarsHeight();
   if (FColorSelectionStyle != csList) {
     TCustomControl* c = StyleControl();
     const bool shown = c && c->Visible();
@@ -475,53 +469,16 @@ void TAdvColorPickerDropDown::ListKeyDown(TKey key, TShiftState shift, bool ente
   auto fresh = [&] {
     if (!open || s.Items().Count() != FColors.Count()) UpdateSelector();
   };
-  switch (key) {
-    case VK_RETURN:
-      if (!enterHandled) DoSelect();
-      return;
-    case VK_PRIOR:
-    case VK_NEXT: {
-      fresh();
-      const int page = s.ItemsPerPage();
-      if (page <= 0) return;
-      if (key == VK_PRIOR) SelectInList(std::max(s.ItemIndex() - page, 0));
-      else SelectInList(std::min(s.ItemIndex() + page, FColors.Count() - 1));
-      return;
-    }
-    case VK_END:
-    case VK_HOME:
-      if (open) {
-        TKeyboardScope scope(FKeyboard);
-        if (key == VK_END) s.SelectLastItem();
-        else s.SelectFirstItem();
-      } else if (key == VK_END) {
-        SelectLastColor();
-      } else {
-        SelectFirstColor();
-      }
-      return;
-    case VK_LEFT:
-    case VK_RIGHT:
-      if (!EditorEnabled() && open) {
-        TKeyboardScope scope(FKeyboard);
-        if (key == VK_LEFT) s.SelectPreviousItem();
-        else s.SelectNextItem();
-      }
-      return;
-    case VK_UP:
-      if (open) {
-        const int i = s.ItemIndex() < 0 ? 0 : s.ItemIndex() - FColumns;
-        if (i >= 0) SelectInList(i);
-      } else {
-        SelectPreviousColor();
-      }
-      return;
-    case VK_DOWN:
-      if (open) SelectInList(s.ItemIndex() < 0 ? 0 : s.ItemIndex() + FColumns);
-      else SelectNextColor();
-      return;
-    default: break;
+  if (key == VK_RETURN) {
+    if (!enterHandled) DoSelect();
+    return;
   }
+  const TPickerMoves moves{fresh, [this](int i) { SelectInList(i); },
+                           [this] { SelectFirstColor(); }, [this] { SelectLastColor(); },
+                           [this] { SelectPreviousColor(); }, [this] { SelectNextColor(); }};
+  if (PickerNavigationKey(key, s, open, EditorEnabled(), FColors.Count(), FColumns, FKeyboard,
+                          moves))
+    return;
   char16_t c = 0;
   if ((shift & ssCtrl) || !PickerLookupChar(key, c)) return;
   FLookupText += c;

@@ -58,13 +58,8 @@ int TDetailItems::IndexOfCaption(const String& Text) const {
 
 // ---- the drop-down
 
-struct TAdvDetailDropDown::TKeyboardScope {
-  explicit TKeyboardScope(bool& flag) : FFlag(flag), FOld(flag) { flag = true; }
-  ~TKeyboardScope() { FFlag = FOld; }
-  TKeyboardScope(const TKeyboardScope&) = delete;
-  TKeyboardScope& operator=(const TKeyboardScope&) = delete;
-  bool& FFlag;
-  bool FOld;
+struct TAdvDetailDropDown::TKeyboardScope : TPickerKeyboardScope {
+  using TPickerKeyboardScope::TPickerKeyboardScope;
 };
 
 TAdvDetailDropDown::TAdvDetailDropDown() {

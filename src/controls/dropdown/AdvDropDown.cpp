@@ -164,12 +164,22 @@ void TAdvCustomDropDown::SizeDropDown() {
   int h = FDropDownHeight;
   if (h <= 0) {
     h = 2 * DropDownBorderWidth;
-    if (FDropDownHeader.Visible()) h += FDropDownHeader.Height;
-    if (FDropDownFooter.Visible()) h += FDropDownFooter.Height;
+    h += DropDownBarsHeight();
     if (control) h += FDropDownControl->Height();
   }
   const TRect b = FDropDownForm->BoundsRect();
   FDropDownForm->SetBounds(b.Left, b.Top, w, h);
+}
+
+void TAdvCustomDropDown::FitDropDownWidth(TCustomControl& Table,
+                                          const std::function<int()>& NeededWidth) {
+  TDropDownForm& form = *DropDownForm();
+  const TRect b = form.BoundsRect();
+  const int bw = DropDownBorderWidth;
+  // The table's height decides whether it needs its scroll bar.
+  Table.SetHeight(std::max(0, b.Height() - 2 * bw - DropDownBarsHeight()));
+  Table.SetWidth(NeededWidth());
+  form.SetBounds(b.Left, b.Top, Table.Width() + 2 * bw, b.Height());
 }
 
 TPoint TAdvCustomDropDown::DropDownPosition(int w, int h) {

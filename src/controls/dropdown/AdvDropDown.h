@@ -229,6 +229,14 @@ protected:
   // The pop-up's position for a pop-up of size (w, h): by DropPosition against the work area,
   // kept inside it.
   virtual TPoint DropDownPosition(int w, int h);
+  // Makes the pop-up as wide as Table within its borders, once Table has the height between the
+  // borders and bars; NeededWidth gives Table's width for that height.
+  void FitDropDownWidth(TCustomControl& Table, const std::function<int()>& NeededWidth);
+  // The height the pop-up's header and footer bars take; 0 for hidden ones.
+  int DropDownBarsHeight() const {
+    return (FDropDownHeader.Visible() ? FDropDownHeader.Height : 0) +
+           (FDropDownFooter.Visible() ? FDropDownFooter.Height : 0);
+  }
 
   void Paint() override;
   void PaintFrame() override;

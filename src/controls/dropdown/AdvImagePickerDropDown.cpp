@@ -35,13 +35,8 @@ void TImageItem::Assign(const TImageItem& source) {
 
 // ---- the picker
 
-struct TAdvImagePickerDropDown::TKeyboardScope {
-  explicit TKeyboardScope(bool& flag) : FFlag(flag), FOld(flag) { flag = true; }
-  ~TKeyboardScope() { FFlag = FOld; }
-  TKeyboardScope(const TKeyboardScope&) = delete;
-  TKeyboardScope& operator=(const TKeyboardScope&) = delete;
-  bool& FFlag;
-  bool FOld;
+struct TAdvImagePickerDropDown::TKeyboardScope : TPickerKeyboardScope {
+  using TPickerKeyboardScope::TPickerKeyboardScope;
 };
 
 TAdvImagePickerDropDown::TAdvImagePickerDropDown() {
@@ -195,9 +190,7 @@ void TAdvImagePickerDropDown::SizeDropDown() {
   TDropDownForm* form = DropDownForm();
   const TRect b = form->BoundsRect();
   const int bw = DropDownBorderWidth;
-  const int room = b.Height() - 2 * bw -
-                   (DropDownHeader().Visible() ? DropDownHeader().Height : 0) -
-                   (DropDownFooter().Visible() ? DropDownFooter().Height : 0);
+  const int room = b.Height() - 2 * bw - DropDownBarsHeight();
   int w = DropDownWidth() < 1 ? panel.cx + 2 * bw : b.Width();
   constexpr int kScrollBarWidth = 17;
   if (panel.cy > room) w += kScrollBarWidth;
@@ -258,53 +251,16 @@ void TAdvImagePickerDropDown::KeyDown(TKey& key, TShiftState shift) {
   auto fresh = [&] {
     if (!open || s.Items().Count() != FItems.Count()) UpdateSelector();
   };
-  switch (pressed) {
-    case VK_RETURN:
-      if (!enterHandled && OnSelect) GuardedEvent([&] { OnSelect(this); });
-      return;
-    case VK_PRIOR:
-    case VK_NEXT: {
-      fresh();
-      const int page = s.ItemsPerPage();
-      if (page < 1) return;
-      if (pressed == VK_PRIOR) SelectInList(std::max(s.ItemIndex() - page, 0));
-      else SelectInList(std::min(s.ItemIndex() + page, FItems.Count() - 1));
-      return;
-    }
-    case VK_END:
-    case VK_HOME:
-      if (open) {
-        TKeyboardScope scope(FKeyboard);
-        if (pressed == VK_END) s.SelectLastItem();
-        else s.SelectFirstItem();
-      } else if (pressed == VK_END) {
-        SelectLastImage();
-      } else {
-        SelectFirstImage();
-      }
-      return;
-    case VK_LEFT:
-    case VK_RIGHT:
-      if (!EditorEnabled() && open) {
-        TKeyboardScope scope(FKeyboard);
-        if (pressed == VK_LEFT) s.SelectPreviousItem();
-        else s.SelectNextItem();
-      }
-      return;
-    case VK_UP:
-      if (open) {
-        const int i = s.ItemIndex() < 0 ? 0 : s.ItemIndex() - FColumns;
-        if (i >= 0) SelectInList(i);
-      } else {
-        SelectPreviousImage();
-      }
-      return;
-    case VK_DOWN:
-      if (open) SelectInList(s.ItemIndex() < 0 ? 0 : s.ItemIndex() + FColumns);
-      else SelectNextImage();
-      return;
-    default: break;
+  if (pressed == VK_RETURN) {
+    if (!enterHandled && OnSelect) GuardedEvent([&] { OnSelect(this); });
+    return;
   }
+  const TPickerMoves moves{fresh, [this](int i) { SelectInList(i); },
+                           [this] { SelectFirstImage(); }, [this] { SelectLastImage(); },
+                           [this] { SelectPreviousImage(); }, [this] { SelectNextImage(); }};
+  if (PickerNavigationKey(pressed, s, open, EditorEnabled(), FItems.Count(), FColumns, FKeyboard,
+                          moves))
+    return;
   char16_t c = 0;
   if ((shift & ssCtrl) || !PickerLookupChar(pressed, c)) return;
   FLookupText += c;

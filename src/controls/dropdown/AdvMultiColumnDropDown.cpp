@@ -1,16 +1,16 @@
-// TAdvMultiColumnDropDown: columns and items, the look-up list, completion in the edit, the
+// TAdvMultiColumnDropDown: the look-up list, completion in the edit, the
 // type-ahead search in the open table, the pop-up's size, and the style presets.
 #include "controls/dropdown/AdvMultiColumnDropDown.h"
 
 #include "controls/dropdown/AdvColGrid.h"
+#include "controls/dropdown/LookupText.h"
+#include "controls/dropdown/TableDropDownStyles.h"
 #include "controls/foundation/EventGuard.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr int kScrollBarWidth = 17;
-constexpr std::size_t kMaxCompletion = 255;
 
 struct FlagScope {
   bool& flag;
@@ -18,66 +18,7 @@ struct FlagScope {
   explicit FlagScope(bool& f) : flag(f), old(f) { flag = true; }
   ~FlagScope() { flag = old; }
 };
-
-bool BeginsWith(const String& s, const String& prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
 }  // namespace
-
-// ---- columns and items
-
-void TDropDownColumn::Assign(const TDropDownColumn& s) {
-  Width = s.Width;
-  Color = s.Color;
-  Alignment = s.Alignment;
-  Ellipsis = s.Ellipsis;
-  Font.Assign(s.Font);
-  ColumnType = s.ColumnType;
-  Header = s.Header;
-  Wordwrap = s.Wordwrap;
-  AutoSize = s.AutoSize;
-}
-
-TDropDownColumn* TDropDownColumns::Add() {
-  FItems.push_back(std::make_unique<TDropDownColumn>());
-  return FItems.back().get();
-}
-
-void TDropDownColumns::Delete(int index) {
-  if (index >= 0 && index < Count()) FItems.erase(FItems.begin() + index);
-}
-
-void TDropDownColumns::Assign(const TDropDownColumns& source) {
-  if (&source == this) return;
-  FItems.clear();
-  for (const auto& c : source.FItems) Add()->Assign(*c);
-}
-
-String TDropDownItem::ColumnText(int Col) const {
-  if (Col < 0 || Col >= static_cast<int>(Text.size())) return String();
-  return Text[static_cast<std::size_t>(Col)];
-}
-
-void TDropDownItem::Assign(const TDropDownItem& s) {
-  ImageIndex = s.ImageIndex;
-  Text = s.Text;
-  Tag = s.Tag;
-}
-
-TDropDownItem* TDropDownItems::Add() {
-  FItems.push_back(std::make_unique<TDropDownItem>());
-  return FItems.back().get();
-}
-
-void TDropDownItems::Delete(int index) {
-  if (index >= 0 && index < Count()) FItems.erase(FItems.begin() + index);
-}
-
-void TDropDownItems::Assign(const TDropDownItems& source) {
-  if (&source == this) return;
-  FItems.clear();
-  for (const auto& i : source.FItems) Add()->Assign(*i);
-}
 
 // ---- the drop-down
 
@@ -111,19 +52,7 @@ void TAdvMultiColumnDropDown::Assign(const TAdvMultiColumnDropDown& s) {
   TAdvCustomDropDown::Assign(s);
   FColumns.Assign(s.FColumns);
   FItems.Assign(s.FItems);
-  LookupColumn = s.LookupColumn;
-  CaseSensitive = s.CaseSensitive;
-  HeaderColor = s.HeaderColor;
-  HeaderColorTo = s.HeaderColorTo;
-  HeaderHeight = s.HeaderHeight;
-  FHeaderFont.Assign(s.FHeaderFont);
-  LineColor = s.LineColor;
-  FixedLineColor = s.FixedLineColor;
-  SelectionTextColor = s.SelectionTextColor;
-  ColumnSizing = s.ColumnSizing;
-  ColumnSizeWithDropDown = s.ColumnSizeWithDropDown;
-  DropDownAutoWidth = s.DropDownAutoWidth;
-  DropDownRowHeight = s.DropDownRowHeight;
+  AssignTableSettings(s);
   UpdateLookupList();
 }
 
@@ -156,10 +85,9 @@ void TAdvMultiColumnDropDown::UpdateLookupList() {
 bool TAdvMultiColumnDropDown::FindLookupPrefix(const String& Text, String& Found,
                                                int& Index) const {
   if (!FGrid) return false;
-  const String prefix = CaseSensitive ? Text : AnsiUpperCase(Text);
   for (int i = 0; i < FItems.Count(); ++i) {
     const String stored = FItems.Items(i).ColumnText(LookupColumn);
-    if (BeginsWith(CaseSensitive ? stored : AnsiUpperCase(stored), prefix)) {
+    if (LookupBeginsWith(stored, Text, CaseSensitive)) {
       Found = stored;
       Index = i;
       return true;
@@ -219,13 +147,11 @@ void TAdvMultiColumnDropDown::Change() {
   const String text = Text();
   const std::size_t caret = std::min(text.size(), static_cast<std::size_t>(std::max(0, SelStart())));
   const String typed = text.substr(0, caret);
-  const String typedUpper = AnsiUpperCase(typed);
-  for (std::size_t i = 0; i < FLookupList.size(); ++i) {
-    const String& entry = FLookupList[i];
-    if (typedUpper.empty() || !BeginsWith(AnsiUpperCase(entry), typedUpper)) continue;
-    const String completed = typed + entry.substr(std::min(entry.size(), typed.size()), kMaxCompletion);
+  String completed;
+  const int found = LookupCompletion(FLookupList, typed, completed);
+  if (found >= 0) {
     WriteText(completed);
-    FItemIndex = static_cast<int>(i);
+    FItemIndex = found;
     FCompleted = true;
     FCompletedIndex = FItemIndex;
     FTypedLength = static_cast<int>(typed.size());
@@ -287,16 +213,12 @@ void TAdvMultiColumnDropDown::KeyDown(TKey& key, TShiftState shift) {
   if (lookup) {
     if (key == VK_BACK || key == VK_ESCAPE || key == VK_DELETE) FAutoComplete = false;
     else FAutoComplete = true;
-    if (key == VK_RETURN) {
-      const String upper = AnsiUpperCase(Text());
-      for (std::size_t i = 0; i < FLookupList.size(); ++i)
-        if (AnsiUpperCase(FLookupList[i]) == upper) {
-          WriteQuiet(FLookupList[i]);
-          FItemIndex = static_cast<int>(i);
-          // The change is reported; completing the accepted text again could pick another entry.
-          TAdvCustomDropDown::Change();
-          break;
-        }
+    const int entry = key == VK_RETURN ? LookupIndexOf(FLookupList, Text()) : -1;
+    if (entry >= 0) {
+      WriteQuiet(FLookupList[static_cast<std::size_t>(entry)]);
+      FItemIndex = entry;
+      // The change is reported; completing the accepted text again could pick another entry.
+      TAdvCustomDropDown::Change();
     }
   }
   TAdvCustomDropDown::KeyDown(key, shift);
@@ -344,13 +266,8 @@ void TAdvMultiColumnDropDown::DoBeforeDropDown() {
   FTypeAhead.clear();
 }
 
-int TAdvMultiColumnDropDown::BarsHeight() {
-  return (DropDownHeader().Visible() ? DropDownHeader().Height : 0) +
-         (DropDownFooter().Visible() ? DropDownFooter().Height : 0);
-}
-
 void TAdvMultiColumnDropDown::AdjustDropDownHeight(int& AHeight) {
-  const int bars = BarsHeight();
+  const int bars = DropDownBarsHeight();
   const int rows = std::max(1, DropDownRowHeight);
   const int room = AHeight - bars - HeaderHeight - 2;
   AHeight = bars + HeaderHeight + room / rows * rows + 2;
@@ -358,14 +275,7 @@ void TAdvMultiColumnDropDown::AdjustDropDownHeight(int& AHeight) {
 
 void TAdvMultiColumnDropDown::SizeDropDown() {
   TAdvCustomDropDown::SizeDropDown();
-  if (!DropDownAutoWidth) return;
-  TDropDownForm& form = *DropDownForm();
-  const TRect b = form.BoundsRect();
-  const int bw = DropDownBorderWidth;
-  // The table's height decides whether it needs its scroll bar.
-  FGrid->SetHeight(std::max(0, b.Height() - 2 * bw - BarsHeight()));
-  FGrid->SetWidth(FGrid->NeededWidth());
-  form.SetBounds(b.Left, b.Top, FGrid->Width() + 2 * bw, b.Height());
+  if (DropDownAutoWidth) FitDropDownWidth(*FGrid, [this] { return FGrid->NeededWidth(); });
 }
 
 void TAdvMultiColumnDropDown::DoShowDropDown() {
@@ -388,23 +298,9 @@ void TAdvMultiColumnDropDown::FitColumnsToWidth() {
   if (!ColumnSizeWithDropDown) return;
   TAdvColGrid& g = *FGrid;
   g.SetScrollBars(ssVertical);
-  double sum = 1;
-  for (int i = 0; i < FColumns.Count(); ++i) sum += FColumns.Items(i).Width;
   double w = DropDownForm()->BoundsRect().Width();
   if (!g.AllRowsVisible()) w -= kScrollBarWidth;
-  const double f = w / sum;
-  double rest = 0;
-  for (int i = 0; i < g.ColCount() && i < FColumns.Count(); ++i) {
-    const double exact = f * FColumns.Items(i).Width;
-    const int rounded = static_cast<int>(std::nearbyint(exact));
-    rest += exact - rounded;
-    if (rest > 1) {
-      rest -= 1;
-      g.SetColWidths(i, rounded + 1);
-    } else {
-      g.SetColWidths(i, rounded);
-    }
-  }
+  ScaleColumnWidths(g, FColumns, w);
 }
 
 void TAdvMultiColumnDropDown::DropDownFormResizing() {
@@ -466,47 +362,11 @@ void TAdvMultiColumnDropDown::DropDownControlKeyPress(char16_t& Key) {
 // ---- styles
 
 void TAdvMultiColumnDropDown::SetSelectionColorStyle(int Value) {
-  if (Value == 1) LineColor = 0xF1EDEB, FixedLineColor = 0xD1BBA4;
-  else if (Value == 2 || Value == 3) LineColor = 0xECECF0, FixedLineColor = 0xD4D2D1;
+  SelectionStyleLineColors(Value, LineColor, FixedLineColor);
   TAdvCustomDropDown::SetSelectionColorStyle(Value);
 }
 
 void TAdvMultiColumnDropDown::SetComponentStyle(TZarnicStyle AStyle) {
   TAdvCustomDropDown::SetComponentStyle(AStyle);
-  struct TPreset {
-    TZarnicStyle Style;
-    TColor Header, HeaderTo, Font;
-    int SelStyle;
-    TColor Line, FixedLine, Selection, SelectionText;
-  };
-  constexpr TColor keep = clNone;
-  static const TPreset presets[] = {
-      {tsOffice2003Blue, 0xD68759, 0x933803, 0xFFFFFF, 1, 0x962D00, 0x962D00, keep, 0},
-      {tsOffice2003Silver, 0xBDA4A5, 0x957475, keep, 1, 0x947C7C, 0x947C7C, keep, 0},
-      {tsOffice2003Olive, 0x82C0AF, 0x447A63, keep, 1, 0x588060, 0x588060, keep, 0},
-      {tsOffice2003Classic, 0x808080, 0x808080, keep, 1, 0x808080, 0x808080, keep, 0},
-      {tsOffice2007Luna, 0xFFEFE3, 0xFFD2AF, 0x723708, 1, 0xFFD2AF, 0xFFD2AF, keep, 0},
-      {tsOffice2007Obsidian, 0xF2F1F0, 0xC9C2BD, 0x433C37, 1, 0x5C534C, 0x5C534C, keep, 0},
-      {tsWindowsXP, clBtnFace, clBtnFace, 0, 0, 0xC0C0C0, 0, clHighlight, clHighlightText},
-      {tsWhidbey, 0xEBEEEF, 0x7E9898, 0xFFFFFF, 1, 0x962D00, 0x962D00, keep, 0},
-      {tsOffice2007Silver, 0xF8F7F6, 0xE8E0DB, 0x8B4215, 1, 0x74706F, 0x74706F, keep, 0},
-      {tsWindowsVista, 0xFFFDF9, 0xFFFAF0, 0, 2, 0xFCF2DA, 0xFCF2DA, keep, 0},
-      {tsWindows7, 0xFDFBFA, 0xFDF3EB, 0, 3, 0xFBD6B8, 0xFBD6B8, keep, 0},
-      {tsTerminal, clBtnFace, clBtnFace, 0, 0, 0x808080, 0x808080, clHighlight, clHighlightText},
-      {tsOffice2010Blue, 0xEDDBCD, clNone, 0x5B391E, 0, 0xEEDDCF, 0xEEDDCF, 0x6CD0FF, 0},
-      {tsOffice2010Silver, 0xEDE9E5, clNone, 0x5B391E, 0, 0xEEDDCF, 0xEEDDCF, 0x6CD0FF, 0},
-      {tsOffice2010Black, 0x828282, clNone, 0xD7D7D6, 0, 0xEEDDCF, 0xEEDDCF, 0x6CD0FF, 0},
-  };
-  for (const TPreset& p : presets) {
-    if (p.Style != AStyle) continue;
-    HeaderColor = p.Header;
-    HeaderColorTo = p.HeaderTo;
-    if (p.Font != keep) FHeaderFont.SetColor(p.Font);
-    SetSelectionColorStyle(p.SelStyle);
-    LineColor = p.Line;
-    FixedLineColor = p.FixedLine;
-    if (p.Selection != keep) SelectionColor = SelectionColorTo = p.Selection;
-    SelectionTextColor = p.SelectionText;
-    return;
-  }
+  ApplyTableStylePreset(*this, AStyle, true);
 }

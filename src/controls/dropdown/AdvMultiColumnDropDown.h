@@ -5,6 +5,8 @@
 #pragma once
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/DropDownColumns.h"
+#include "controls/dropdown/TableDropDownStyles.h"
 #include "platform/windows/Edit.h"
 
 #include <memory>
@@ -12,62 +14,29 @@
 
 class TAdvColGrid;
 
-enum TColumnType { ctText, ctImage };
-
-class TDropDownColumn {
+class TDropDownColumn : public TDropDownColumnLook {
 public:
-  int Width = 80;
-  TColor Color = 0xFFFFFF;
-  TEditAlignment Alignment = taLeftJustify;
-  bool Ellipsis = false;
   TFont Font;
-  TColumnType ColumnType = ctText;
-  String Header;
-  bool Wordwrap = false;
-  bool AutoSize = false;
-  void Assign(const TDropDownColumn& source);
+  void Assign(const TDropDownColumn& source) {
+    TDropDownColumnLook::Assign(source);
+    Font.Assign(source.Font);
+  }
 };
 
-class TDropDownColumns {
-public:
-  TDropDownColumn* Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TDropDownColumn& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
-  const TDropDownColumn& Items(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
-  void Delete(int index);
-  void Clear() { FItems.clear(); }
-  void Assign(const TDropDownColumns& source);
+using TDropDownColumns = TDropDownList<TDropDownColumn>;
 
-private:
-  std::vector<std::unique_ptr<TDropDownColumn>> FItems;
-};
-
-class TDropDownItem {
+class TDropDownItem : public TDropDownRow {
 public:
-  int ImageIndex = -1;
-  // One text per column; a column beyond the list reads as empty.
-  std::vector<String> Text;
   int Tag = 0;
-  // The text of column Col; empty when the item has none there.
-  String ColumnText(int Col) const;
-  void Assign(const TDropDownItem& source);
+  void Assign(const TDropDownItem& source) {
+    TDropDownRow::Assign(source);
+    Tag = source.Tag;
+  }
 };
 
-class TDropDownItems {
-public:
-  TDropDownItem* Add();
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TDropDownItem& Items(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
-  const TDropDownItem& Items(int index) const { return *FItems.at(static_cast<std::size_t>(index)); }
-  void Delete(int index);
-  void Clear() { FItems.clear(); }
-  void Assign(const TDropDownItems& source);
+using TDropDownItems = TDropDownList<TDropDownItem>;
 
-private:
-  std::vector<std::unique_ptr<TDropDownItem>> FItems;
-};
-
-class TAdvMultiColumnDropDown : public TAdvCustomDropDown {
+class TAdvMultiColumnDropDown : public TAdvCustomDropDown, public TTableDropDownSettings {
 public:
   TAdvMultiColumnDropDown();
   ~TAdvMultiColumnDropDown() override;
@@ -80,21 +49,6 @@ public:
   int ItemIndex() const { return FItemIndex; }
   // Ignored at or beyond the item count; shows the item's look-up text (empty for -1).
   void SetItemIndex(int Value);
-  int LookupColumn = 0;
-  // Case of the open table's type-ahead search (the edit's completion ignores case).
-  bool CaseSensitive = false;
-  TColor HeaderColor = 0xFFFFFF, HeaderColorTo = 0x808080;
-  int HeaderHeight = 25;
-  TFont& HeaderFont() { return FHeaderFont; }
-  void SetHeaderFont(const TFont& value) { FHeaderFont.Assign(value); }
-  TColor LineColor = 0xF1EDEB, FixedLineColor = 0xD1BBA4;
-  TColor SelectionTextColor = 0;
-  bool ColumnSizing = false;
-  // Columns are scaled to the pop-up's width when it opens or is resized.
-  bool ColumnSizeWithDropDown = true;
-  // The pop-up is as wide as the columns.
-  bool DropDownAutoWidth = true;
-  int DropDownRowHeight = 22;
 
   // The first item whose look-up text is Text exactly; -1 for none.
   int IndexOfLookupText(const String& Text) const;
@@ -150,13 +104,11 @@ private:
   void StepItem(TKey key);
   void ShowFound(int Index, const String& Found, std::size_t Typed);
   void WriteQuiet(const String& text);
-  int BarsHeight();
 
   std::unique_ptr<TAdvColGrid> FGrid;
   TDropDownColumns FColumns;
   TDropDownItems FItems;
   int FItemIndex = -1;
-  TFont FHeaderFont;
   std::vector<String> FLookupList;
   String FTypeAhead;
   int FSavedIndex = -1;

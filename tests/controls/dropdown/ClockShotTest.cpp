@@ -4,18 +4,15 @@
 #include "controls/dropdown/AdvAnalogClock.h"
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 TEST(ClockShot, EveryLookPaintsAFaceOfItsOwn) {
   struct Look {
@@ -51,23 +48,9 @@ TEST(ClockShot, EveryLookPaintsAFaceOfItsOwn) {
     const TPixelImage shot = clock.PaintToImage();
     EXPECT_FALSE(shot == previous);
     previous = shot;
-    if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-      std::string png;
-      ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-      AtomicWriteFile(Utf8ToString(dir) + u"/clock-" + Utf8ToString(look.name) + u".png", png);
-    }
+    SaveShot(shot, u"clock-" + Utf8ToString(look.name) + u".png");
   }
 }
-
-namespace {
-void SaveShot(const TPixelImage& image, const char* name) {
-  const char* dir = std::getenv("QB_SHOT_DIR");
-  if (!dir) return;
-  std::string png;
-  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-  AtomicWriteFile(Utf8ToString(dir) + u"/clock-" + Utf8ToString(name) + u".png", png);
-}
-}  // namespace
 
 TEST(ClockShot, TimePickerOpenShowsTheClockBelowTheEdit) {
   TRect area{0, 0, 1280, 800};
@@ -95,7 +78,7 @@ TEST(ClockShot, TimePickerOpenShowsTheClockBelowTheEdit) {
     face.PaintTo(canvas, 0, 0);
     const TPoint origin = face.ClientToScreen({0, 0});
     popup.Surface().PaintTo(canvas, pr.Left - origin.X, pr.Top - origin.Y);
-    SaveShot(canvas, "timepicker");
+    SaveShot(canvas, u"clock-timepicker.png");
     // Inside the pop-up the clock shows what it shows alone: hands about the face's centre.
     TAdvWatch& w = *dd.Watch();
     const TPixelImage alone = w.PaintToImage();
@@ -115,12 +98,7 @@ TEST(ClockShot, TimePickerOpenShowsTheClockBelowTheEdit) {
                     StringToUtf8(d->Text()).c_str());
         std::fflush(stdout);
       };
-      const auto end =
-          std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-      while (std::chrono::steady_clock::now() < end && dd.DroppedDown()) {
-        Application()->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+      RunMessagesFor(std::atoi(hold), [&] { return !dd.DroppedDown(); });
     }
     dd.HideDropDown(true);
   }

@@ -2,13 +2,10 @@
 // (the edit with the pop-up painted below it) is saved there as detail.png.
 #include "controls/dropdown/AdvDetailDropDown.h"
 
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 TEST(DetailShot, OpenListShowsPictureCaptionAndNotesPerRow) {
   TRect area{0, 0, 1280, 800};
@@ -62,11 +59,7 @@ TEST(DetailShot, OpenListShowsPictureCaptionAndNotesPerRow) {
     const int sx = pr.Left - origin.X + panel.X - surface.X + row.Left + 2 + 12;
     const int sy = pr.Top - origin.Y + panel.Y - surface.Y + row.Top + row.Height() / 2;
     EXPECT_EQ(canvas.Pixel(sx, sy) & 0xFFFFFF, 0xC00000u);
-    if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-      std::string png;
-      ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-      AtomicWriteFile(Utf8ToString(dir) + u"/detail.png", png);
-    }
+    SaveShot(canvas, u"detail.png");
     dd.HideDropDown(true);
   }
   SetScreenWorkAreaForTesting(nullptr);

@@ -5,17 +5,14 @@
 #include "controls/dropdown/AdvDropDown.h"
 
 #include "platform/gdi/DrawText.h"
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 // A plain list of lines standing in for a descendant's control.
@@ -108,11 +105,7 @@ TEST(DropDownShot, OpenWithHeaderAndFooter) {
   EXPECT_EQ(footer.ButtonCount(), 2);
   EXPECT_TRUE(footer.GripShown());
 
-  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-    std::string png;
-    ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-    AtomicWriteFile(Utf8ToString(dir) + u"/dropdown-open.png", png);
-  }
+  SaveShot(canvas, u"dropdown-open.png");
   if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
     dd.OnDropUp = [](TAdvCustomDropDown*, bool cancelled) {
       std::printf("closed %s\n", cancelled ? "cancelled" : "accepted");
@@ -126,11 +119,7 @@ TEST(DropDownShot, OpenWithHeaderAndFooter) {
       std::printf("text %s\n", StringToUtf8(edit->Text()).c_str());
       std::fflush(stdout);
     };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < end) {
-      Application()->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    RunMessagesFor(std::atoi(hold));
   }
   dd.HideDropDown(false);
   dd.SetDropDownControl(nullptr);

@@ -5,17 +5,14 @@
 #include "controls/dropdown/AdvColorPickerDropDown.h"
 #include "controls/dropdown/AdvImagePickerDropDown.h"
 
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 using namespace AdvColorPickerDropDown;
 
@@ -43,11 +40,7 @@ struct ShotFixture : ::testing::Test {
     face.PaintTo(canvas, 0, 0);
     const TPoint origin = face.ClientToScreen({0, 0});
     popup.Surface().PaintTo(canvas, pr.Left - origin.X, pr.Top - origin.Y);
-    if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-      std::string png;
-      ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-      AtomicWriteFile(Utf8ToString(dir) + u"/picker-" + Utf8ToString(name) + u".png", png);
-    }
+    SaveShot(canvas, u"picker-" + Utf8ToString(name) + u".png");
     if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
       // What the user did in the held pop-up, for a run on a display.
       dd.OnDropUp = [](TAdvCustomDropDown* d, bool cancelled) {
@@ -59,12 +52,7 @@ struct ShotFixture : ::testing::Test {
         std::printf("\n");
         std::fflush(stdout);
       };
-      const auto end =
-          std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-      while (std::chrono::steady_clock::now() < end && dd.DroppedDown()) {
-        Application()->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
+      RunMessagesFor(std::atoi(hold), [&] { return !dd.DroppedDown(); });
     }
   }
 

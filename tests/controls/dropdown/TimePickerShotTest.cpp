@@ -3,16 +3,11 @@
 // set the pop-up stays open on the display that long, for a screenshot of the real windows.
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 
 TEST(TimePickerShot, OpenWithTheTimePicker) {
   TRect area{0, 0, 1280, 800};
@@ -35,18 +30,8 @@ TEST(TimePickerShot, OpenWithTheTimePicker) {
   dd.ShowDropDown();
   ASSERT_NE(dd.TimePicker(), nullptr);
   Application()->ProcessMessages();
-  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-    std::string png;
-    ASSERT_EQ(EncodeImage(dd.DropDownForm()->Grab(), TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-    AtomicWriteFile(Utf8ToString(dir) + u"/time-picker-open.png", png);
-  }
-  if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < end) {
-      Application()->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  SaveShot(dd.DropDownForm()->Grab(), u"time-picker-open.png");
+  RunMessagesFor(ShotHoldMs());
   dd.HideDropDown(false);
   SetScreenWorkAreaForTesting(nullptr);
 }

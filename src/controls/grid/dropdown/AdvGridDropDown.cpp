@@ -5,7 +5,6 @@
 #include "controls/foundation/EventGuard.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace AdvCustomGridDropDown {
@@ -207,25 +206,13 @@ void TCustomAdvGridDropDown::DoBeforeDropDown() {
   if (!UseItems) TAdvCustomDropDown::DoBeforeDropDown();
 }
 
-int TCustomAdvGridDropDown::BarsHeight() {
-  return (DropDownHeader().Visible() ? DropDownHeader().Height : 0) +
-         (DropDownFooter().Visible() ? DropDownFooter().Height : 0);
-}
-
 void TCustomAdvGridDropDown::SizeDropDown() {
   TAdvCustomDropDown::SizeDropDown();
-  if (!DropDownAutoWidth) return;
-  TDropDownForm& form = *DropDownForm();
-  const TRect b = form.BoundsRect();
-  const int bw = DropDownBorderWidth;
-  // The grid's height decides whether its width needs the scroll bar.
-  FGrid->SetHeight(std::max(0, b.Height() - 2 * bw - BarsHeight()));
-  FGrid->SetWidth(FGrid->PreferredWidth());
-  form.SetBounds(b.Left, b.Top, FGrid->Width() + 2 * bw, b.Height());
+  if (DropDownAutoWidth) FitDropDownWidth(*FGrid, [this] { return FGrid->PreferredWidth(); });
 }
 
 void TCustomAdvGridDropDown::AdjustDropDownHeight(int& AHeight) {
-  const int bars = BarsHeight();
+  const int bars = DropDownBarsHeight();
   const int fixed = bars + HeaderHeight + 2;
   // Too little room or no row height leaves the header alone, never a negative row count.
   const int rows = DropDownRowHeight > 0 ? std::max(0, (AHeight - fixed) / DropDownRowHeight) : 0;
@@ -236,24 +223,9 @@ void TCustomAdvGridDropDown::SizeColumnsToDropDown() {
   if (!ColumnSizeWithDropDown) return;
   TAdvColGrid& g = *FGrid;
   g.SetScrollBars(ssVertical);
-  if (FColumns.Count() == 0) return;
-  double total = 1;
-  for (int i = 0; i < FColumns.Count(); ++i) total += FColumns.Items(i).Width;
   double avail = DropDownForm()->BoundsRect().Width();
   if (g.VisibleRowCount() < g.RowCount() - g.FixedRows()) avail -= kScrollBarWidth;
-  const double factor = avail / total;
-  double carry = 0;
-  for (int i = 0; i < g.ColCount() && i < FColumns.Count(); ++i) {
-    const double exact = factor * FColumns.Items(i).Width;
-    const int w = static_cast<int>(std::nearbyint(exact));
-    carry += exact - w;
-    if (carry > 1.0) {
-      g.SetColWidths(i, w + 1);
-      carry -= 1.0;
-    } else {
-      g.SetColWidths(i, w);
-    }
-  }
+  ScaleColumnWidths(g, FColumns, avail);
 }
 
 void TCustomAdvGridDropDown::DropDownFormResizing() {

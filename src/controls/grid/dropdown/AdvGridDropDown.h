@@ -8,6 +8,7 @@
 #pragma once
 
 #include "controls/dropdown/AdvDropDown.h"
+#include "controls/dropdown/TableDropDownStyles.h"
 #include "controls/grid/dropdown/GridDropDownGrid.h"
 #include "controls/grid/dropdown/GridDropDownItems.h"
 
@@ -21,7 +22,7 @@ enum TLookupMethod { lmLookup, lmNarrowDown, lmNone };
 enum TGridSorting { gsNone, gsSingleColumn, gsMultiColumn };
 enum TDropDownStyle { dsDropDown, dsDropDownList };
 
-class TCustomAdvGridDropDown : public TAdvCustomDropDown {
+class TCustomAdvGridDropDown : public TAdvCustomDropDown, public TTableDropDownSettings {
 public:
   TCustomAdvGridDropDown();
   ~TCustomAdvGridDropDown() override;
@@ -29,23 +30,12 @@ public:
   // --- settings copied into the inner grid at each opening
   bool AutoShowDropDown = false;
   bool AutoSizeColumns = true;
-  // Look-up by typed keys compares as stored (True) or upper-cased; completion always ignores case.
-  bool CaseSensitive = false;
-  bool DropDownAutoWidth = true;
-  int DropDownRowHeight = 22;
-  TColor LineColor = 0xF1EDEB, FixedLineColor = 0xD1BBA4;
-  bool ColumnSizing = false, ColumnMoving = false, RowSizing = false, RowMoving = false;
-  // Columns are stretched or shrunk to the pop-up's width.
-  bool ColumnSizeWithDropDown = true;
+  bool ColumnMoving = false, RowSizing = false, RowMoving = false;
   // The inner grid's cells can be edited; a choice then leaves the pop-up open.
   bool GridEditable = false;
-  TColor HeaderColor = 0xFFFFFF, HeaderColorTo = 0x808080;
-  int HeaderHeight = 25;
   bool HoverRow = false;
   TColor HoverRowColor = clInfoBk, HoverRowColorTo = clNone;
-  int LookupColumn = 0;
   TLookupMethod LookupMethod = lmLookup;
-  TColor SelectionTextColor = 0x000000;
   bool RowSelect = true;
   TGridSorting Sorting = gsNone;
   // Rows come from Items (True) or are the inner grid's own (False).
@@ -55,8 +45,6 @@ public:
   void SetItems(const TDropDownItems& Value) { FItems.Assign(Value); }
   TDropDownColumns& Columns() { return FColumns; }
   void SetColumns(const TDropDownColumns& Value) { FColumns.Assign(Value); }
-  TFont& HeaderFont() { return FHeaderFont; }
-  void SetHeaderFont(const TFont& Value) { FHeaderFont.Assign(Value); }
   TSearchFooter& SearchFooter() { return FSearchFooter; }
   void SetSearchFooter(const TSearchFooter& Value) { FSearchFooter.Assign(Value); }
   TBands& Bands() { return FBands; }
@@ -220,7 +208,6 @@ private:
   // Moves ItemIndex and the grid's row together; a negative ItemIndex starts at the first row.
   void MoveChoice(int Index, int Row);
   void FinishMove();
-  int BarsHeight();
   // Edit writes of our own, which complete nothing.
   void WriteQuiet(const String& Text);
   void SelectTail(int From);
@@ -229,7 +216,6 @@ private:
 
   TDropDownItems FItems;
   TDropDownColumns FColumns;
-  TFont FHeaderFont;
   TSearchFooter FSearchFooter{false};
   TBands FBands;
   TNavigation FNavigation;

@@ -5,7 +5,6 @@
 #include "controls/dropdown/DropDownForm.h"
 #include "controls/foundation/EventGuard.h"
 #include "controls/grid/dropdown/AdvGridDropDown.h"
-#include "platform/gdi/DrawText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -110,12 +109,7 @@ void TAdvColGrid::SizeColumnToItems(int Index) {
     String text;
     int image;
     MeasuredCell(Index, r, text, image);
-    int w = image >= 0 && Images ? Images->Width() + 4 : 0;
-    if (!text.empty()) {
-      TRect rect{0, 0, 1000, 500};
-      DrawText(c.RequireTextHandle(), text, rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-      w += rect.Right + 6;
-    }
+    const int w = (image >= 0 && Images ? Images->Width() + 4 : 0) + TableTextWidth(c, text);
     widest = std::max(widest, w);
   }
   column.Width = widest;
@@ -145,14 +139,10 @@ void TAdvColGrid::SizeRowsToWrappedText() {
       String text;
       int image;
       MeasuredCell(col, r, text, image);
-      int cell = image >= 0 && Images ? Images->Height() + 6 : 0;
-      if (!text.empty()) {
-        c.Font().Assign(column.Font());
-        TRect rect{0, 0, ColWidths(col), 500};
-        DrawText(c.RequireTextHandle(), text, rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        cell = std::max(cell, rect.Bottom + 6);
-      }
-      h = std::max(h, cell);
+      if (image >= 0 && Images) h = std::max(h, Images->Height() + 6);
+      if (text.empty()) continue;
+      c.Font().Assign(column.Font());
+      h = std::max(h, TableWrappedTextHeight(c, text, ColWidths(col)));
     }
     SetRowHeights(r, h);
   }

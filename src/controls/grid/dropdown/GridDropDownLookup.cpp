@@ -2,6 +2,7 @@
 // that selects or narrows rows, the keys of the closed edit and the keys of the open inner grid.
 #include "controls/grid/dropdown/AdvGridDropDown.h"
 
+#include "controls/dropdown/LookupText.h"
 #include "controls/foundation/EventGuard.h"
 
 #include <algorithm>
@@ -9,24 +10,9 @@
 namespace AdvCustomGridDropDown {
 
 namespace {
-// Completion adds at most this many characters of an entry.
-constexpr std::size_t kMaxCompletion = 255;
-
-bool BeginsWith(const String& s, const String& prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool IsNavigationKey(TKey Key) {
   return Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP ||
          Key == VK_DOWN;
-}
-
-// The first entry equal to Text regardless of case; -1 for none.
-int IndexOfText(const std::vector<String>& List, const String& Text) {
-  const String upper = AnsiUpperCase(Text);
-  for (std::size_t i = 0; i < List.size(); ++i)
-    if (AnsiUpperCase(List[i]) == upper) return static_cast<int>(i);
-  return -1;
 }
 }  // namespace
 
@@ -44,10 +30,7 @@ bool TCustomAdvGridDropDown::LookupPrefix(const String& Text, String& FullText, 
   FullText.clear();
   Index = -1;
   if (Text.empty()) return false;
-  const String prefix = CaseSensitive ? Text : AnsiUpperCase(Text);
-  auto matches = [&](const String& s) {
-    return BeginsWith(CaseSensitive ? s : AnsiUpperCase(s), prefix);
-  };
+  auto matches = [&](const String& s) { return LookupBeginsWith(s, Text, CaseSensitive); };
   if (UseItems) {
     for (int i = 0; i < FItems.Count(); ++i) {
       const String stored = FItems.Items(i).ColumnText(LookupColumn);
@@ -146,25 +129,20 @@ void TCustomAdvGridDropDown::Change() {
   const std::size_t caret = std::min(text.size(), static_cast<std::size_t>(std::max(0, SelStart())));
   const String before = text.substr(0, caret);
   if (FLookupList.empty()) return;
-  const String typed = AnsiUpperCase(before);
-  if (!typed.empty()) {
-    for (std::size_t i = 0; i < FLookupList.size(); ++i) {
-      const String& entry = FLookupList[i];
-      if (!BeginsWith(AnsiUpperCase(entry), typed)) continue;
-      FItemIndex = static_cast<int>(i);
-      const String completed =
-          before + entry.substr(std::min(entry.size(), before.size()), kMaxCompletion);
-      const bool unchanged = completed == text;
-      WriteQuiet(completed);
-      // A rewritten text leaves nothing for the key release; the same text keeps the choice.
-      if (unchanged) {
-        FPendingSelect = true;
-        FPendingIndex = static_cast<int>(i);
-        FPendingLength = static_cast<int>(before.size());
-      }
-      SelectTail(static_cast<int>(before.size()));
-      return;
+  String completed;
+  const int found = LookupCompletion(FLookupList, before, completed);
+  if (found >= 0) {
+    FItemIndex = found;
+    const bool unchanged = completed == text;
+    WriteQuiet(completed);
+    // A rewritten text leaves nothing for the key release; the same text keeps the choice.
+    if (unchanged) {
+      FPendingSelect = true;
+      FPendingIndex = found;
+      FPendingLength = static_cast<int>(before.size());
     }
+    SelectTail(static_cast<int>(before.size()));
+    return;
   }
   if (before.empty()) return;
   WriteQuiet(before);
@@ -192,7 +170,7 @@ void TCustomAdvGridDropDown::KeyDown(TKey& Key, TShiftState Shift) {
     if (pressed == VK_BACK || pressed == VK_ESCAPE || pressed == VK_DELETE) FAutoComplete = false;
     else if (pressed != VK_RETURN) FAutoComplete = true;
     if (pressed == VK_RETURN) {
-      const int index = IndexOfText(FLookupList, Text());
+      const int index = LookupIndexOf(FLookupList, Text());
       if (index >= 0) {
         WriteQuiet(FLookupList[static_cast<std::size_t>(index)]);
         SetItemIndex(index);
@@ -203,7 +181,7 @@ void TCustomAdvGridDropDown::KeyDown(TKey& Key, TShiftState Shift) {
       FLookupText.clear();
   }
   TAdvCustomDropDown::KeyDown(Key, Shift);
-  if (lookup && Key == VK_ESCAPE) SetItemIndex(IndexOfText(FLookupList, Text()));
+  if (lookup && Key == VK_ESCAPE) SetItemIndex(LookupIndexOf(FLookupList, Text()));
   if (!Enabled() || (Shift & ssAlt) || !IsNavigationKey(pressed)) return;
   FLookupText.clear();
   switch (pressed) {

@@ -2,6 +2,7 @@
 #include "controls/grid/editors/AdvSpin.h"
 
 #include "controls/foundation/ThemeBinding.h"
+#include "controls/grid/editors/ButtonGlyph.h"
 #include "platform/gdi/FrameControls.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FormatSettings.h"
@@ -303,12 +304,7 @@ void TAdvTimerSpeedButton::PaintGlyph(const TRect& r) {
     const int w = FGlyph.Width() / FNumGlyphs;
     const int src = (!Enabled() && FNumGlyphs > 1) ? w : 0;
     const int x0 = r.Left + (r.Width() - w) / 2 + shift, y0 = r.Top + (r.Height() - FGlyph.Height()) / 2 + shift;
-    for (int y = 0; y < FGlyph.Height(); ++y)
-      for (int x = 0; x < w; ++x) {
-        std::uint32_t p = FGlyph.Pixel(src + x, y);
-        if ((p >> 24) == 0) continue;
-        c.SetPixel(x0 + x, y0 + y, static_cast<TColor>(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF)));
-      }
+    DrawButtonGlyph(c, FGlyph, src, w, x0, y0);
     return;
   }
   const TColor ink = Enabled() ? clBtnText : clGrayText;

@@ -2,6 +2,7 @@
 #include "controls/grid/editors/EditBtn.h"
 
 #include "controls/foundation/ThemeBinding.h"
+#include "controls/grid/editors/ButtonGlyph.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/FrameControls.h"
 #include "platform/windows/Menus.h"
@@ -69,12 +70,7 @@ void TAdvSpeedButton::Paint() {
     const int gw = Glyph.Width() / std::max(1, FOwner->NumGlyphs), gh = Glyph.Height();
     const int x0 = (gw < Width() ? (Width() - gw) / 2 : 0) + (pressed ? 1 : 0);
     const int y0 = (gh < Height() ? (Height() - gh) / 2 : 0) + (pressed ? 1 : 0);
-    for (int y = 0; y < gh; ++y)
-      for (int x = 0; x < gw; ++x) {
-        const std::uint32_t p = Glyph.Pixel(x, y);
-        if ((p >> 24) == 0) continue;
-        c.SetPixel(x0 + x, y0 + y, static_cast<TColor>(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF)));
-      }
+    DrawButtonGlyph(c, Glyph, 0, gw, x0, y0);
   }
   if (!Caption.empty()) {
     if (pressed) r = {r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};

@@ -7,37 +7,22 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
 
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/DragDropTesting.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
-void Hold() {
-  const char* hold = std::getenv("QB_SHOT_HOLD_MS");
-  if (!hold) return;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-  while (std::chrono::steady_clock::now() < end) {
-    Application()->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+void Hold() { RunMessagesFor(ShotHoldMs()); }
 
 void Shot(TForm& form, const char16_t* name) {
   Application()->ProcessMessages();
-  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-    std::string png;
-    ASSERT_EQ(EncodeImage(form.Grab(), TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-    AtomicWriteFile(Utf8ToString(dir) + u"/" + name, png);
-  }
+  SaveShot(form.Grab(), name);
   Hold();
 }
 

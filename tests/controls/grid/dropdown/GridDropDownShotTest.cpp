@@ -4,16 +4,11 @@
 // display that long, for a screenshot of the real windows.
 #include "controls/grid/dropdown/AdvGridDropDown.h"
 
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 
 TEST(GridDropDownShot, OpenWithHeaderAndRows) {
   TRect area{0, 0, 1280, 800};
@@ -59,18 +54,8 @@ TEST(GridDropDownShot, OpenWithHeaderAndRows) {
   face.PaintTo(canvas, 0, 0);
   const TPoint faceOnScreen = face.ClientToScreen({0, 0});
   popup.Surface().PaintTo(canvas, pr.Left - faceOnScreen.X, pr.Top - faceOnScreen.Y);
-  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-    std::string png;
-    ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-    AtomicWriteFile(Utf8ToString(dir) + u"/grid-dropdown-open.png", png);
-  }
-  if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < end) {
-      Application()->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
+  SaveShot(canvas, u"grid-dropdown-open.png");
+  RunMessagesFor(ShotHoldMs());
   dd.HideDropDown(false);
   SetScreenWorkAreaForTesting(nullptr);
 }

@@ -6,30 +6,9 @@
 
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <thread>
-
-namespace {
-
-void Hold(const char* stage) {
-  const char* hold = std::getenv("QB_SHOT_HOLD_MS");
-  Application()->ProcessMessages();
-  if (!hold) return;
-  std::printf("stage %s\n", stage);
-  std::fflush(stdout);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-  while (std::chrono::steady_clock::now() < end) {
-    Application()->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-}  // namespace
 
 TEST(GridCellEditorShot, SpinAndComboCells) {
   TForm form;
@@ -63,7 +42,7 @@ TEST(GridCellEditorShot, SpinAndComboCells) {
   ASSERT_TRUE(spin->Visible());
   SimulateKey(*spin, VK_UP);
   SimulateKey(*spin, VK_UP);
-  Hold("spin");
+  HoldStage("spin");
   SimulateKey(*spin, VK_RETURN);
   EXPECT_EQ(grid.Cells(1, 2), u"3");
 
@@ -73,10 +52,10 @@ TEST(GridCellEditorShot, SpinAndComboCells) {
   SimulateKey(combo, VK_DOWN);
   SimulateKey(combo, VK_DOWN);
   combo.SetDroppedDown(true);
-  Hold("combo");
+  HoldStage("combo");
   combo.SetDroppedDown(false);
   grid.MoveToCell(1, 3);
   EXPECT_FALSE(combo.Visible());
   EXPECT_EQ(grid.Cells(2, 2), u"はがき");
-  Hold("written");
+  HoldStage("written");
 }

@@ -4,17 +4,14 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/editing/AdvInplaceEdit.h"
 
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 TEST(GridEditShot, EditorOpenOverATitleCell) {
   TForm form;
@@ -49,23 +46,14 @@ TEST(GridEditShot, EditorOpenOverATitleCell) {
   EXPECT_EQ(grid.InplaceEditor()->SelLength(), 0);
   EXPECT_EQ(grid.InplaceEditor()->SelStart(), 3);
 
-  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-    TPixelImage shot = grid.PaintToImage();
-    std::string png;
-    ASSERT_EQ(EncodeImage(shot, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-    AtomicWriteFile(Utf8ToString(dir) + u"/grid-edit.png", png);
-  }
+  if (std::getenv("QB_SHOT_DIR")) SaveShot(grid.PaintToImage(), u"grid-edit.png");
   const char* hold = std::getenv("QB_SHOT_HOLD_MS");
   if (hold) {
     grid.OnEditCellDone = [](TAdvStringGrid*, int c, int r) {
       std::printf("edit done %d,%d\n", c, r);
       std::fflush(stdout);
     };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < end) {
-      Application()->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    RunMessagesFor(std::atoi(hold));
     for (int r = 1; r < grid.RowCount(); ++r)
       std::printf("row %d: %s | %s\n", r, StringToUtf8(grid.Cells(2, r)).c_str(),
                   StringToUtf8(grid.Cells(3, r)).c_str());

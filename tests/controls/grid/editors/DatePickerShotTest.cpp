@@ -7,24 +7,13 @@
 #include "controls/grid/editors/DateCellEditors.h"
 #include "controls/grid/editors/DatePickerTestSupport.h"
 
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
-
-namespace {
-void Save(const TPixelImage& image, const char* dir, const char16_t* name) {
-  std::string png;
-  ASSERT_EQ(EncodeImage(image, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-  AtomicWriteFile(Utf8ToString(dir) + u"/" + name, png);
-}
-}  // namespace
 
 TEST(DatePickerShot, PickerAndGridDateEditor) {
   FixedDateSettings dates;
@@ -69,19 +58,13 @@ TEST(DatePickerShot, PickerAndGridDateEditor) {
 
   const char* dir = std::getenv("QB_SHOT_DIR");
   if (dir) {
-    Save(form.Grab(), dir, u"date-picker.png");
-    Save(grid.PaintToImage(), dir, u"grid-date-edit.png");
+    SaveShot(form.Grab(), u"date-picker.png");
+    SaveShot(grid.PaintToImage(), u"grid-date-edit.png");
   }
   picker.DropDown();
   ASSERT_TRUE(picker.DroppedDown());
-  if (dir) Save(picker.CalendarImage(), dir, u"date-picker-calendar.png");
-  if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < end) {
-      Application()->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  if (dir) SaveShot(picker.CalendarImage(), u"date-picker-calendar.png");
+  RunMessagesFor(ShotHoldMs());
   picker.CloseUp();
   grid.SetEditorMode(false);
 }

@@ -6,30 +6,9 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <thread>
-
-namespace {
-
-void Hold(const char* stage) {
-  const char* hold = std::getenv("QB_SHOT_HOLD_MS");
-  Application()->ProcessMessages();
-  if (!hold) return;
-  std::printf("stage %s\n", stage);
-  std::fflush(stdout);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-  while (std::chrono::steady_clock::now() < end) {
-    Application()->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-}  // namespace
 
 TEST(DropDownCellEditorShot, EachColumnOpensItsPopupInTheCell) {
   TForm form;
@@ -85,7 +64,7 @@ TEST(DropDownCellEditorShot, EachColumnOpensItsPopupInTheCell) {
     const TRect cell = grid.CellRect(c, 2);
     EXPECT_EQ(editor->Left(), cell.Left);
     EXPECT_EQ(editor->Top(), cell.Top);
-    Hold(stages[c]);
+    HoldStage(stages[c]);
     editor->HideDropDown(false);
     SimulateKey(*editor, VK_RETURN);
     Application()->ProcessMessages();
@@ -93,5 +72,5 @@ TEST(DropDownCellEditorShot, EachColumnOpensItsPopupInTheCell) {
   }
   EXPECT_EQ(grid.Cells(1, 2), u"3");
   EXPECT_EQ(grid.Cells(5, 2), u"Tokyo");
-  Hold("written back");
+  HoldStage("written back");
 }

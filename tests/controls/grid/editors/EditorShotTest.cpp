@@ -9,17 +9,14 @@
 #include "controls/grid/editors/EditBtn.h"
 #include "controls/grid/editors/FlatCombo.h"
 
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Files.h"
 #include "platform/runtime/FormatSettings.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 TEST(EditorShot, EditorsOnADialogFace) {
   TForm form;
@@ -88,17 +85,9 @@ TEST(EditorShot, EditorsOnADialogFace) {
   TPixelImage canvas(420, 330);
   face.PaintTo(canvas, 0, 0);
   coloured.List()->PaintTo(canvas, coloured.Left(), coloured.Top() + coloured.Height());
-  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-    std::string png;
-    ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-    AtomicWriteFile(Utf8ToString(dir) + u"/editors.png", png);
-  }
+  SaveShot(canvas, u"editors.png");
   if (const char* hold = std::getenv("QB_SHOT_HOLD_MS")) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-    while (std::chrono::steady_clock::now() < end) {
-      Application()->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    RunMessagesFor(std::atoi(hold));
     coloured.SetDroppedDown(false);
     unitEdit.ButtonClick(&unitEdit);
   }
@@ -136,9 +125,5 @@ TEST(EditorShot, CellEditorsOverAGrid) {
   form.Show();
   TPixelImage canvas(460, 220);
   face.PaintTo(canvas, 0, 0);
-  if (const char* dir = std::getenv("QB_SHOT_DIR")) {
-    std::string png;
-    ASSERT_EQ(EncodeImage(canvas, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-    AtomicWriteFile(Utf8ToString(dir) + u"/cell-editors.png", png);
-  }
+  SaveShot(canvas, u"cell-editors.png");
 }

@@ -6,13 +6,12 @@
 #include "platform/runtime/StringList.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -126,9 +125,5 @@ TEST(GridMouseShot, ShownOnTheDisplay) {
   centre("t_long", targets, 5, 4);
   centre("t_filter", targets, 2, 0, 47);
   out.close();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(hold));
-  while (std::chrono::steady_clock::now() < end) {
-    Application()->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  RunMessagesFor(std::atoi(hold));
 }
