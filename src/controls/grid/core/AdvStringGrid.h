@@ -1723,8 +1723,9 @@ protected:
   void Resize() override;
   // The grid's EditMask, through OnGetEditMask when that is assigned.
   String GetEditMask(int ACol, int ARow) override;
-  // A filter type was chosen in the filter-type menu.
-  virtual void FilterTypeChosen(int) {}
+  // A filter type was chosen in the filter-type menu: the filter row's text of the column the
+  // menu was opened for becomes that column's filter of this type.
+  virtual void FilterTypeChosen(int FilterType);
 
   // --- keyboard, editing and window-message overrides (controls/grid/editing) ---
   void KeyDown(TKey& Key, TShiftState Shift) override;

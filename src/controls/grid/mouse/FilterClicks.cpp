@@ -133,3 +133,8 @@ void TAdvStringGrid::OpenFilterList(int ACol, int RealCol, const TRect& R) {
   list.Show();
   list.SetFocus();
 }
+
+void TAdvStringGrid::FilterTypeChosen(int FilterType) {
+  if (FMouse.FilterMenuCol < 0 || FilterType < ftStartsWith || FilterType > ftClear) return;
+  ApplyFilterEditValue(FMouse.FilterMenuCol, static_cast<TFilterType>(FilterType));
+}

@@ -315,6 +315,35 @@ TEST(GridFilterRow, TheFilterGlyphOpensTheFilterTypeMenuBelowTheCell) {
   EXPECT_EQ(f.g.MouseState().FilterMenuCol, 3);
 }
 
+// A type chosen in the filter-type menu makes the filter row's text the column's filter of that
+// type; "Clear" empties the text and shows every row again.
+TEST(GridFilterRow, ATypeChosenInTheMenuFiltersTheColumn) {
+  ClickGrid f;
+  f.g.FilterEdit.SetEnabled(true);
+  const int filterRow = f.g.FilterEdit.Row();
+  const char16_t* values[] = {u"apple", u"grape", u"apricot", u"banana"};
+  for (int r = filterRow + 1; r < 12; ++r) f.g.SetCells(3, r, values[r % 4]);
+  f.g.SetCells(3, filterRow, u"ap");
+  const TRect r = f.g.CellRect(3, filterRow);
+  int choice = 0;
+  SetPopupMenuHandlerForTesting([&](TPopupMenu&, TPoint) { return choice; });
+  choice = ftStartsWith;
+  f.ClickAt(r.Left + 6, r.Top + 6);
+  EXPECT_EQ(f.g.Filter.GetColFilter(3).FilterType, ftStartsWith);
+  EXPECT_TRUE(f.g.FilterActive);
+  for (int row = filterRow + 1; row < f.g.RowCount(); ++row)
+    EXPECT_EQ(f.g.Cells(3, row).substr(0, 2), u"ap") << row;
+  const int startsWith = f.g.RowCount();
+  choice = ftContains;
+  f.ClickAt(r.Left + 6, r.Top + 6);
+  EXPECT_GT(f.g.RowCount(), startsWith) << "grape contains ap too";
+  choice = ftClear;
+  f.ClickAt(r.Left + 6, r.Top + 6);
+  SetPopupMenuHandlerForTesting(nullptr);
+  EXPECT_EQ(f.g.Cells(3, filterRow), u"");
+  EXPECT_EQ(f.g.RowCount(), 12);
+}
+
 TEST(GridScrollBarCells, TheBarFollowsTheMouseAndScrollsTheCell) {
   ClickGrid f;
   f.g.SetRowHeights(3, 40);
