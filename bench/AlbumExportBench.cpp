@@ -1,7 +1,12 @@
 // The export command end to end: a 20-page album with one 6000 x 4000 photo a page exported as
-// a landscape A4 PDF (1600 px, quality 90) through the main window, each run in a fresh home so
-// that the display images are built as in a first export; img2pdf on the same photos as the
-// peer. Ours runs with one worker and with all cores. Each reports its time and the file size.
+// a landscape A4 PDF, as JPEG and as BMP files (1600 px, quality 90) through the main window,
+// each run in a fresh home so that the display images are built as in a first export. Ours runs
+// with one worker and with all cores in the same run; the peers work on the same photos: img2pdf
+// for the PDF, vipsthumbnail (reducing each photo to the same pixels) for the JPEG files; the
+// BMP files have none.
+// Each reports its time and output size, and ours the process's peak memory during the export
+// above what it held before (the frames in flight are held to a budget of
+// kParallelFrameBudget).
 #include "app/FrmQB_ExportOptions.h"
 #include "app/FrmQB_Main.h"
 #include "model/AppFolders.h"
@@ -19,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +56,34 @@ struct TExportPhotos {
 struct TRun {
   double seconds = 0;
   std::int64_t bytes = -1;
+  double peakMB = -1;  // the peak resident memory during the run above the memory before it
 };
 
+// The process's resident memory and its peak in kB, from /proc; the peak starts again from the
+// current size after ResetPeakMemory (-1 where the system does not offer it).
+std::int64_t StatusKB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::atoll(line.c_str() + field.size() + 1);
+  return -1;
+}
+bool ResetPeakMemory() {
+  std::ofstream refs("/proc/self/clear_refs");
+  refs << "5";
+  refs.flush();
+  return bool(refs);
+}
+
+std::int64_t OutputBytes(const std::filesystem::path& folder) {
+  std::int64_t bytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().filename().string().rfind("album", 0) == 0)
+      bytes += std::int64_t(entry.file_size());
+  return bytes;
+}
+
 // A window over a fresh home with the album made (not timed), then the export command.
-TRun QuiltbookRun(const TExportPhotos& photos) {
+TRun QuiltbookRun(const TExportPhotos& photos, TExportFormat format) {
   TScratchHome home;
   auto w = ShownWindowWithNewAlbum();
   for (int i = 1; i < kPages; ++i) w->AddPage();
@@ -65,25 +95,32 @@ TRun QuiltbookRun(const TExportPhotos& photos) {
     album->GetItem(i)->Photos().Add(photo);
     w->Albums()->AllPhotos().AddObject(photo->FilePath, photo);
   }
-  const String target = Utf8ToString((home.path / "album.pdf").string());
-  SetExportOptionsHandlerForTesting([](TFrmExportOptions&) { return int(mrOk); });
+  const char* ext = format == TExportFormat::efPdf ? ".pdf" : format == TExportFormat::efJpeg ? ".jpg" : ".bmp";
+  const String target = Utf8ToString((home.path / (std::string("album") + ext)).string());
+  SetExportOptionsHandlerForTesting([format](TFrmExportOptions& dialog) {
+    TExportChoices choices = dialog.Choices();
+    choices.Format = format;
+    dialog.SetChoices(choices);
+    return int(mrOk);
+  });
   SetFileDialogHandlerForTesting([&](const char*, const String&, std::vector<String>& paths) {
     paths = {target};
     return true;
   });
+  const std::int64_t before = StatusKB("VmRSS");
+  const bool peak = ResetPeakMemory();
   auto start = std::chrono::steady_clock::now();
   w->Action(u"actPrint")->Execute();
   auto end = std::chrono::steady_clock::now();
+  const std::int64_t high = StatusKB("VmHWM");
   SetExportOptionsHandlerForTesting(nullptr);
   SetFileDialogHandlerForTesting(nullptr);
   w.reset();
-  return {std::chrono::duration<double>(end - start).count(), FileSize(target)};
+  return {std::chrono::duration<double>(end - start).count(), OutputBytes(home.path),
+          peak && before >= 0 && high >= 0 ? double(high - before) / 1024 : -1};
 }
 
-TRun Img2PdfRun(const TExportPhotos& photos) {
-  const String target = photos.folder + u"img2pdf.pdf";
-  std::string command = "img2pdf --pagesize 'A4^T' -o '" + StringToUtf8(target) + "'";
-  for (const String& file : photos.files) command += " '" + StringToUtf8(file) + "'";
+TRun ToolRun(const std::string& command, const String& target) {
   auto start = std::chrono::steady_clock::now();
   int rc = std::system((command + " >/dev/null 2>&1").c_str());
   auto end = std::chrono::steady_clock::now();
@@ -91,36 +128,72 @@ TRun Img2PdfRun(const TExportPhotos& photos) {
   return {std::chrono::duration<double>(end - start).count(), FileSize(target)};
 }
 
-TRun QuiltbookRunWithWorkers(const TExportPhotos& photos, int workers) {
+TRun Img2PdfRun(const TExportPhotos& photos) {
+  const String target = photos.folder + u"img2pdf.pdf";
+  std::string command = "img2pdf --pagesize 'A4^T' -o '" + StringToUtf8(target) + "'";
+  for (const String& file : photos.files) command += " '" + StringToUtf8(file) + "'";
+  return ToolRun(command, target);
+}
+
+// vipsthumbnail reduces each photo to the export's 1600 x 1067 pixels (shrinking the JPEG while
+// it decodes) and writes it as JPEG of the same quality.
+TRun VipsRun(const TExportPhotos& photos) {
+  TRun sum{0, 0};
+  for (std::size_t i = 0; i < photos.files.size(); ++i) {
+    const String target = photos.folder + u"vips" + IntToStr(int(i)) + u".jpg";
+    TRun run = ToolRun("vipsthumbnail '" + StringToUtf8(photos.files[i]) + "' -s 1600x1067 -o '" +
+                           StringToUtf8(target) + "[Q=90]'",
+                       target);
+    if (run.bytes < 0) return {-1, -1};
+    sum.seconds += run.seconds;
+    sum.bytes += run.bytes;
+  }
+  return sum;
+}
+
+TRun QuiltbookRunWithWorkers(const TExportPhotos& photos, TExportFormat format, int workers) {
   SetParallelWorkerLimit(workers);
-  TRun run = QuiltbookRun(photos);
+  TRun run = QuiltbookRun(photos, format);
   SetParallelWorkerLimit(0);
   return run;
 }
 
-// Ours with one worker and with all cores, then the peer.
-void BM_AlbumPdfExport20PagesVsImg2pdf(benchmark::State& state) {
+// Ours with one worker and with all cores, then the peer (one that reports -1 when missing).
+void ExportBench(benchmark::State& state, TExportFormat format) {
   PrepareMainWindowBench();
   // The folder is not to be opened in a file manager.
   SetShellCommandRecorderForTesting([](const String&, const std::vector<String>&) {});
   static TExportPhotos photos;
   TRun sums[3];
   for (auto _ : state) {
-    TRun runs[3] = {QuiltbookRunWithWorkers(photos, 1), QuiltbookRunWithWorkers(photos, 0), Img2PdfRun(photos)};
+    TRun runs[3] = {QuiltbookRunWithWorkers(photos, format, 1), QuiltbookRunWithWorkers(photos, format, 0),
+                    format == TExportFormat::efPdf    ? Img2PdfRun(photos)
+                    : format == TExportFormat::efJpeg ? VipsRun(photos)
+                                                      : TRun{}};
     for (int i = 0; i < 3; ++i) {
       sums[i].seconds += runs[i].seconds;
       sums[i].bytes = runs[i].bytes;
+      sums[i].peakMB = std::max(sums[i].peakMB, runs[i].peakMB);
     }
   }
   SetShellCommandRecorderForTesting(nullptr);
   const double n = double(state.iterations());
   state.counters["workers"] = ParallelWorkerCount(0);
-  const char* names[3] = {"quiltbook_1worker", "quiltbook", "img2pdf"};
-  for (int i = 0; i < 3; ++i) {
+  state.counters["budget_MB"] = double(kParallelFrameBudget) / (1 << 20);
+  const char* names[3] = {"quiltbook_1worker", "quiltbook", format == TExportFormat::efPdf ? "img2pdf" : "vipsthumbnail"};
+  for (int i = 0; i < (format == TExportFormat::efBmp ? 2 : 3); ++i) {
     state.counters[std::string(names[i]) + "_ms"] = sums[i].bytes < 0 ? -1 : sums[i].seconds / n * 1000;
     state.counters[std::string(names[i]) + "_MB"] = sums[i].bytes < 0 ? -1 : sums[i].bytes / 1e6;
+    if (i < 2) state.counters[std::string(names[i]) + "_peak_MB"] = sums[i].peakMB;
   }
+  if (sums[1].seconds > 0) state.counters["speedup"] = sums[0].seconds / sums[1].seconds;
 }
+
+void BM_AlbumPdfExport20PagesVsImg2pdf(benchmark::State& state) { ExportBench(state, TExportFormat::efPdf); }
 BENCHMARK(BM_AlbumPdfExport20PagesVsImg2pdf)->Iterations(2)->Unit(benchmark::kMillisecond);
+void BM_AlbumJpegExport20PagesVsVips(benchmark::State& state) { ExportBench(state, TExportFormat::efJpeg); }
+BENCHMARK(BM_AlbumJpegExport20PagesVsVips)->Iterations(2)->Unit(benchmark::kMillisecond);
+void BM_AlbumBmpExport20Pages(benchmark::State& state) { ExportBench(state, TExportFormat::efBmp); }
+BENCHMARK(BM_AlbumBmpExport20Pages)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

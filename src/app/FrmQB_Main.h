@@ -27,6 +27,7 @@ class TObject;
 class TPictureContainer;
 class TQB_BaseObject;
 class TSaveDialog;
+class TWorkerPool;
 struct TExportChoices;
 class TSplitterBar;
 class TTreeNode;
@@ -296,18 +297,21 @@ private:
   bool MemoGUIDInUse(const String& GUID) const;
   TQB_Memo* AddMemoControl(TQB_Page& Page, std::unique_ptr<TQB_Memo> Memo);
 
-  // Display pictures built on the workers for the pages an export is about to show, by photo;
-  // RefreshPageView takes one while the photo's fields are still those it was built from.
+  // Display pictures built on the export's workers for the pages it is about to show, by photo;
+  // RefreshPageView waits for one and takes it while the photo's fields are still those it was
+  // built from.
   struct TDisplayImageAhead {
-    TQB_DisplayImageFields From;   // the photo's fields when it was built
-    TQB_DisplayImageFields Built;  // those fields as the building left them
-    TQB_DisplayImageResult Result;
+    TQB_DisplayImageFields From;  // the photo's fields when the job was handed them
+    std::shared_ptr<TQB_DisplayImageJob> Job;  // on FDisplayImagePool
   };
   std::map<const TQB_Photo*, TDisplayImageAhead> FDisplayImagesAhead;
-  // Builds them for the photos that wait for a display picture on the pages from Index to Last:
-  // those of one page at least, and of further pages while the photos do not outnumber the
-  // workers. Answers the page after the last one covered.
-  int BuildDisplayImagesAhead(TQB_Album& Album, int Index, int Last);
+  TWorkerPool* FDisplayImagePool = nullptr;  // the export's, while it runs
+  // Hands the pool the photos that wait for a display picture on the pages from Next (at least
+  // Index) to Last: those of page Index at least, and of further pages while the pictures
+  // waiting to be taken do not outnumber the workers. Answers the first page not handed over.
+  int ScheduleDisplayImagesAhead(TQB_Album& Album, int Index, int Next, int Last);
+  // Waits for the display pictures still being built ahead.
+  void WaitForDisplayImagesAhead();
 
   // model state
   std::unique_ptr<TQB_Albums> FAlbums;

@@ -9,8 +9,8 @@
 #include "canvas/props/FlexUtils.h"
 #include "model/AppFolders.h"
 #include "model/Routines.h"
-#include "pdf/images/PdfImage.h"
 #include "pdf/metafile/PdfDocumentGDI.h"
+#include "pdf/metafile/PdfPicturePages.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -66,21 +66,10 @@ String FileNameOfTitle(const String& Title) {
   return name;
 }
 
-// The page canvas is the page's size rounded to whole pixels, which can fall short of the page
-// by a fraction of a pixel (595 points are 793.33 pixels): the bitmap is stretched over the page
-// rounded up, and the page cuts off what lies beyond it.
-TRect PageCoveringRect(const TPdfDocumentGDI& Document, const TPdfPageGDI& Page) {
-  const TPoint size = Document.GetPageCanvasSize();
-  const int dpi = Document.ScreenLogPixels();
-  return {0, 0, std::max(size.X, (Page.MediaWidth() * dpi + 71) / 72),
-          std::max(size.Y, (Page.MediaHeight() * dpi + 71) / 72)};
-}
-
 // One exported image, encoded (on a worker when there are several) and then written in the
 // pages' order on the GUI thread.
 struct TEncodedExport {
-  String File;  // empty for a PDF page's picture
-  TPdfDocument::TPreparedJpeg Prepared;
+  String File;
   std::string Bytes;
   bool Encoded = false;
   String Detail;  // the error that stopped the encoding
@@ -179,39 +168,41 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   bool left = true;
   String fileList;
   TFlexPanel* canvas = nullptr;
-  // Pictures built ahead that this export did not show are let go with it.
-  TFinally dropAhead{[this] { FDisplayImagesAhead.clear(); }};
+  const int last = Choices.AllPages ? Album.Count() - 1 : index;
+  // One pool for the whole export: display pictures are built on it a few photos ahead of the
+  // page shown, and the pages' pictures are encoded on it while the next pages are painted. A
+  // worker holds one decoded photo or one page's picture with its encoding, and as many pages'
+  // pictures as there are workers wait for them: both fit the budget together.
+  const std::int64_t pageBytes = std::int64_t(size) * size * 4;  // a page's picture at most
+  const int workers =
+      Choices.AllPages ? ParallelWorkerCount(std::max(kQB_DisplayImageFrameBytes, pageBytes) + pageBytes) : 1;
+  std::unique_ptr<TWorkerPool> pool;
+  if (workers > 1) pool = std::make_unique<TWorkerPool>(workers);
+  // Pictures built ahead that this export did not show are let go with it (jobs still running
+  // write into results of their own).
+  TFinally dropAhead{[this] {
+    FDisplayImagesAhead.clear();
+    FDisplayImagePool = nullptr;
+  }};
+  FDisplayImagePool = pool.get();
   int aheadTo = index;
-  // The images encoded on the workers, in the pages' order; with one worker none are. The pool
-  // goes first on the way out, waiting for the jobs that write into these.
-  std::deque<std::pair<int, std::unique_ptr<TEncodedExport>>> encoding;
-  std::unique_ptr<TWorkerPool> encoders;
+  std::unique_ptr<TPdfPicturePages> pdfPages;
+  if (pdf) pdfPages = std::make_unique<TPdfPicturePages>(*document, landscape, pool.get());
+  // The images encoded on the workers, in the pages' order (a job still running on a way out
+  // keeps its own).
+  std::deque<std::pair<int, std::shared_ptr<TEncodedExport>>> encoding;
   auto writeOldest = [&]() {
     auto [id, image] = std::move(encoding.front());
     encoding.pop_front();
-    encoders->Wait(id);
-    if (image->File.empty()) {
-      if (!image->Prepared.Data.empty()) document->AddPreparedJpeg(std::move(image->Prepared));
-      return true;
-    }
+    pool->Wait(id);
     if (!WriteExportImage(*image)) return false;
     if (!fileList.empty()) fileList += u",";
     fileList += u"\"" + image->File + u"\"";
     return true;
   };
-  // Each worker holds a page's pixels and its encoded bytes; the GUI thread paints the next
-  // page meanwhile, so one worker fewer than the frames allowed encodes. None for one page.
-  auto makeEncoders = [&](int width, int height) {
-    if (!encoders && Choices.AllPages) {
-      const int workers = ParallelWorkerCount(std::int64_t(width) * height * 8);
-      if (workers > 1) encoders = std::make_unique<TWorkerPool>(workers - 1);
-    }
-    return encoders != nullptr;
-  };
   while (index < Album.Count()) {
     if (left) {
-      if (index >= aheadTo)
-        aheadTo = BuildDisplayImagesAhead(Album, index, Choices.AllPages ? Album.Count() - 1 : index);
+      if (pool) aheadTo = ScheduleDisplayImagesAhead(Album, index, aheadTo, last);
       ShowPage(&Album, index, true);
       SetScreenCursor(crHourGlass);
       Application()->ProcessMessages();
@@ -231,7 +222,6 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
       scale = int(Round(double(height) / docH * 100));
     }
     TBitmap bitmap(std::max(1, width), std::max(1, height));
-    if (pdf) document->AddPage()->SetLandscape(landscape);
     const bool rightHalf = !landscape && !left;
     {
       TSelectionAside aside(*canvas);
@@ -239,40 +229,22 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
                       TPoint{rightHalf ? bitmap.Width() : 0, 0}, scale);
     }
     if (pdf) {
-      auto* page = static_cast<TPdfPageGDI*>(document->Pages().back());
-      if (!page->MetafileCanvas()) page->CreateMetafileCanvas();
-      page->MetafileCanvas()->StretchDraw(PageCoveringRect(*document, *page), bitmap.Image());
-      // The picture's JPEG data is made ahead on a worker, for the save to take.
-      if (makeEncoders(bitmap.Width(), bitmap.Height()) && document->JpegQuality != 0) {
-        if (int(encoding.size()) >= encoders->Workers() && !writeOldest()) return false;
-        auto image = std::make_unique<TEncodedExport>();
-        TEncodedExport* out = image.get();
-        const int quality = document->JpegQuality;
-        const int id = encoders->Submit([pixels = bitmap.Image(), quality, out] {
-          try {
-            out->Prepared = PreparePdfJpeg(pixels, quality);
-          } catch (const Exception&) {
-            // Nothing prepared: the save encodes the picture itself and reports its failure.
-          }
-        });
-        encoding.emplace_back(id, std::move(image));
-      }
+      pdfPages->Add(bitmap.Image());
     } else {
       const String suffix = landscape ? String() : left ? String(u"_L") : String(u"_R");
-      auto image = std::make_unique<TEncodedExport>();
+      auto image = std::make_shared<TEncodedExport>();
       image->File = Choices.AllPages ? dir + base + u"_" + PageNumber(index + 1) + suffix + ext
                                      : dir + base + suffix + ext;
       const bool jpeg = Choices.Format == TExportFormat::efJpeg;
-      if (!makeEncoders(bitmap.Width(), bitmap.Height())) {
+      if (!pool) {
         EncodeExportImage(bitmap.Image(), jpeg, Choices.Quality, *image);
         if (!WriteExportImage(*image)) return false;
         if (!fileList.empty()) fileList += u",";
         fileList += u"\"" + image->File + u"\"";
       } else {
-        if (int(encoding.size()) >= encoders->Workers() && !writeOldest()) return false;
-        TEncodedExport* out = image.get();
+        if (int(encoding.size()) >= pool->Workers() && !writeOldest()) return false;
         const int quality = Choices.Quality;
-        const int id = encoders->Submit([pixels = bitmap.Image(), jpeg, quality, out] {
+        const int id = pool->Submit([pixels = bitmap.Image(), jpeg, quality, out = image] {
           EncodeExportImage(pixels, jpeg, quality, *out);
         });
         encoding.emplace_back(id, std::move(image));
@@ -290,6 +262,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
 
   while (!encoding.empty())
     if (!writeOldest()) return false;
+  if (pdfPages) pdfPages->Finish();
 
   if (pdf) {
     if (!document->SaveToFile(FileName)) {

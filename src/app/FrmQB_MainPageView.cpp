@@ -20,6 +20,7 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Guid.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
@@ -242,30 +243,36 @@ void TfrmAlbumMain::FlexPanel1Resize(TFlexPanel& Panel) {
   Panel.Zoom(scale, &r);
 }
 
-int TfrmAlbumMain::BuildDisplayImagesAhead(TQB_Album& Album, int Index, int Last) {
-  const int workers = ParallelWorkerCount(kQB_DisplayImageFrameBytes);
-  std::vector<TQB_Photo*> photos;
-  std::vector<TQB_DisplayImageFields> fields;
-  int page = Index;
+int TfrmAlbumMain::ScheduleDisplayImagesAhead(TQB_Album& Album, int Index, int Next, int Last) {
+  TWorkerPool* pool = FDisplayImagePool;
+  if (!pool) return Index;
+  const std::size_t window = std::size_t(pool->Workers());
+  int page = std::max(Index, Next);
   for (; page <= Last && page < Album.Count(); ++page) {
     TQB_Photos& list = Album.GetItem(page)->Photos();
     std::size_t waiting = 0;
     for (int i = 0; i < list.Count(); ++i) waiting += list.GetItem(i)->RefreshRequested ? 1 : 0;
-    if (page > Index && fields.size() + waiting > std::size_t(workers)) break;
+    if (page > Index && FDisplayImagesAhead.size() + waiting > window) break;
     for (int i = 0; i < list.Count(); ++i) {
       TQB_Photo* photo = list.GetItem(i);
       if (!photo->RefreshRequested || FDisplayImagesAhead.count(photo)) continue;
-      photos.push_back(photo);
-      fields.push_back(photo->DisplayImageFields());
+      if (FDisplayImagesAhead.empty()) QB_PrepareParallelDisplayImages();
+      TDisplayImageAhead ahead{photo->DisplayImageFields(), nullptr};
+      // A photo sharing its cache file with one still being built waits for that one, which
+      // may be writing it.
+      int before = -1;
+      for (const auto& [other, pending] : FDisplayImagesAhead)
+        if (IsValidGUIDString(ahead.From.GUID) && pending.From.GUID == ahead.From.GUID)
+          before = std::max(before, pending.Job->Id);
+      ahead.Job = QB_SubmitDisplayImage(*pool, ahead.From, ImageCacheFolder, before);
+      FDisplayImagesAhead.emplace(photo, std::move(ahead));
     }
   }
-  if (workers > 1 && fields.size() > 1) {
-    std::vector<TQB_DisplayImageFields> from = fields;
-    std::vector<TQB_DisplayImageResult> results = QB_BuildDisplayImages(fields, ImageCacheFolder, workers);
-    for (std::size_t i = 0; i < photos.size(); ++i)
-      FDisplayImagesAhead[photos[i]] = {std::move(from[i]), std::move(fields[i]), std::move(results[i])};
-  }
   return page;
+}
+
+void TfrmAlbumMain::WaitForDisplayImagesAhead() {
+  for (const auto& [photo, ahead] : FDisplayImagesAhead) FDisplayImagePool->Wait(ahead.Job->Id);
 }
 
 bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
@@ -302,10 +309,13 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       // A picture built ahead for fields that have changed since is of no use.
       if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
         if (SameFields(built->second.From, photo->DisplayImageFields())) continue;
+        FDisplayImagePool->Wait(built->second.Job->Id);
         FDisplayImagesAhead.erase(built);
       }
       refreshed.push_back(photo);
     }
+    // Pictures built here may share a cache file with one being built ahead.
+    if (!refreshed.empty() && FDisplayImagePool) WaitForDisplayImagesAhead();
     TDisplayImagesAhead ahead(refreshed);
     for (int i = 0; i < photos.Count();) {
       TQB_Photo* photo = photos.GetItem(i);
@@ -320,7 +330,8 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
         TDisplayImageAhead taken = std::move(built->second);
         FDisplayImagesAhead.erase(built);
-        picture = TDisplayImagesAhead::Taken(*photo, taken.Built, taken.Result);
+        FDisplayImagePool->Wait(taken.Job->Id);
+        picture = TDisplayImagesAhead::Taken(*photo, taken.Job->Fields, taken.Job->Result);
       } else {
         picture = ahead.Take(*photo);
       }

@@ -192,6 +192,25 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
   return picture;
 }
 
+// The encoders are looked up once, here, not by the workers at the same time.
+void QB_PrepareParallelDisplayImages() { (void)TGPImageFormat::GetJpeg(); }
+
+std::shared_ptr<TQB_DisplayImageJob> QB_SubmitDisplayImage(TWorkerPool& Pool, const TQB_DisplayImageFields& Fields,
+                                                           const String& CacheFolder, int After) {
+  auto job = std::make_shared<TQB_DisplayImageJob>();
+  job->Fields = Fields;
+  // The pool starts its jobs in order, so the one waited for runs already or has run.
+  job->Id = Pool.Submit([&Pool, After, job, CacheFolder] {
+    if (After >= 0) Pool.Wait(After);
+    try {
+      job->Result.Image = QB_BuildDisplayImage(job->Fields, CacheFolder);
+    } catch (...) {
+      job->Result.Error = std::current_exception();
+    }
+  });
+  return job;
+}
+
 std::vector<TQB_DisplayImageResult> QB_BuildDisplayImages(std::vector<TQB_DisplayImageFields>& photos,
                                                           const String& cacheFolder, int workers) {
   std::vector<TQB_DisplayImageResult> results(photos.size());
@@ -209,8 +228,7 @@ std::vector<TQB_DisplayImageResult> QB_BuildDisplayImages(std::vector<TQB_Displa
     const bool shared = IsValidGUIDString(photos[i].GUID) && !names.insert(photos[i].GUID).second;
     (shared ? later : first).push_back(i);
   }
-  // The encoders are looked up once, here, not by the workers at the same time.
-  if (first.size() > 1) (void)TGPImageFormat::GetJpeg();
+  if (first.size() > 1) QB_PrepareParallelDisplayImages();
   ParallelFor(int(first.size()), workers, [&](int k) { build(first[std::size_t(k)]); });
   for (std::size_t i : later) build(i);
   return results;

@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class TWorkerPool;
 
 // The photo fields the display picture reads, and writes when a fixed print size is set.
 struct TQB_DisplayImageFields {
@@ -50,6 +53,24 @@ inline constexpr std::int64_t kQB_DisplayImageFrameBytes = std::int64_t(32) << 2
 // fields are changed as there). Photos that share a cache file are built one after another.
 std::vector<TQB_DisplayImageResult> QB_BuildDisplayImages(std::vector<TQB_DisplayImageFields>& photos,
                                                           const String& cacheFolder, int workers);
+
+// One display picture built by a job on a pool: the job has the fields it was handed in a record
+// of its own and writes the fields and the result there; they are read once Id was waited for.
+struct TQB_DisplayImageJob {
+  TQB_DisplayImageFields Fields;
+  TQB_DisplayImageResult Result;
+  int Id = -1;
+};
+
+// Hands the pool the building of one display picture. The job waits first for the job numbered
+// After (when not -1), one that builds into the same cache file and was handed over earlier.
+// QB_PrepareParallelDisplayImages comes before the first.
+std::shared_ptr<TQB_DisplayImageJob> QB_SubmitDisplayImage(TWorkerPool& Pool, const TQB_DisplayImageFields& Fields,
+                                                           const String& CacheFolder, int After = -1);
+
+// Looks up, on the calling thread, what display pictures built on several threads at once
+// share (the JPEG encoder for the cache files); call before handing the first to a worker.
+void QB_PrepareParallelDisplayImages();
 
 // num / den rounded to the nearest integer, halves to even (den > 0, num >= 0).
 std::int64_t QB_NearestQuotient(std::int64_t num, std::int64_t den);

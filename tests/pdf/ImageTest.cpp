@@ -3,6 +3,8 @@
 
 #include "pdf/images/PdfImage.h"
 #include "pdf/images/VyrPicture.h"
+#include "pdf/support/Deflate.h"
+#include "pdf/support/TextRoutines.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
@@ -61,6 +63,31 @@ TEST(PdfImage, SameBitmapOnSeveralPagesIsStoredOnce) {
   // Equal pixels at another size are another picture.
   TDibBitmap wider = QuadrantBitmap(80, 10, kQuadrants);
   EXPECT_EQ(DrawBitmap(&document, &wider, nullptr), "VyrImg1");
+}
+
+// The fingerprint by its definition, row by row: a checksum, a hash that rotates by two bits a
+// byte, CRC-32 and Adler-32 (the second is worked out 16 bytes at a time).
+TEST(PdfImage, FingerprintFollowsItsDefinitionForEveryRowLength) {
+  std::uint32_t seed = 12345;
+  for (int width : {1, 3, 5, 6, 11, 16, 100, 1601}) {
+    SCOPED_TRACE(width);
+    TDibBitmap bitmap(width, 3, TPixelFormat::pf24bit);
+    for (int y = 0; y < 3; ++y)
+      for (int i = 0; i < bitmap.ScanLineSize(); ++i) bitmap.ScanLine(y)[i] = std::uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+    TPdfImageFingerprint expected;
+    std::memset(expected.data(), 24, sizeof expected);  // every byte the bits per pixel
+    for (int y = 0; y < 3; ++y) {
+      const std::uint8_t* row = bitmap.ScanLine(y);
+      const std::size_t n = std::size_t(bitmap.ScanLineSize());
+      std::uint32_t h = 0;
+      for (std::size_t i = 0; i < n; ++i) h = row[i] ^ (h << 2 | h >> 30);
+      expected[0] ^= Checksum32(row, n);
+      expected[1] ^= h;
+      expected[2] = Crc32(expected[2], row, n);
+      expected[3] = Adler32(expected[3], row, n);
+    }
+    EXPECT_EQ(BitmapFingerprint(bitmap), expected);
+  }
 }
 
 TEST(PdfImage, NeverReuseStoresEveryDrawing) {

@@ -4,15 +4,19 @@
 #include "imaging/gdiplus/GdiPlusBase.h"
 #include "imaging/thumbnails/ThumbnailMaking.h"
 #include "model/DisplayImage.h"
+#include "pdf/metafile/PdfPicturePages.h"
+#include "pdf/support/HeapMemoryStream.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Threads.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,6 +97,83 @@ TEST_F(ParallelImages, DisplayImagesOnWorkersEqualThoseBuiltOneAfterAnother) {
   std::vector<TQB_DisplayImageResult> cached = QB_BuildDisplayImages(again, cache, 8);
   for (std::size_t i = 0; i + 1 < photos.size(); ++i)
     EXPECT_TRUE(cached[i].Image && !cached[i].Image->Empty()) << i;
+}
+
+// As an export builds the display pictures of the next pages on its pool while the GUI thread
+// goes on: one job per photo, a photo sharing its cache file with an earlier one waiting for it.
+TEST_F(ParallelImages, DisplayImagesSubmittedToAPoolEqualThoseBuiltInTurn) {
+  const String cache = File(u"cache/");
+  ASSERT_TRUE(ForceDirectories(cache));
+  std::vector<TQB_DisplayImageFields> photos;
+  for (int i = 0; i < 6; ++i) {
+    std::string bytes;
+    ASSERT_EQ(EncodeImage(Gradient(i % 2 ? 1200 : 800, i % 2 ? 800 : 1200, i), TImageFileFormat::Jpeg, bytes, 90),
+              TImageCodecStatus::Ok);
+    TQB_DisplayImageFields photo;
+    photo.FilePath = File(u"submitted" + IntToStr(i) + u".jpg");
+    AtomicWriteFile(photo.FilePath, bytes);
+    photo.GUID = GUIDToString(CreateGUID());
+    photo.Rotation = i % 4;
+    photo.Width = 120000, photo.Height = 90000;
+    photos.push_back(photo);
+  }
+  // The second photo of one file reads the cache file the first one writes.
+  photos.push_back(photos[1]);
+  photos.back().FlippedX = true;
+  std::vector<TQB_DisplayImageFields> inTurn = photos;
+  const std::vector<TQB_DisplayImageResult> expected = QB_BuildDisplayImages(inTurn, cache, 1);
+  for (const TDirEntry& entry : ListDirectory(cache)) DeleteFile(cache + entry.name);
+
+  TWorkerPool pool(4);
+  QB_PrepareParallelDisplayImages();
+  std::vector<std::shared_ptr<TQB_DisplayImageJob>> jobs;
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    jobs.push_back(QB_SubmitDisplayImage(pool, photos[i], cache, i + 1 == photos.size() ? jobs[1]->Id : -1));
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    SCOPED_TRACE(i);
+    pool.Wait(jobs[i]->Id);
+    ASSERT_FALSE(jobs[i]->Result.Error);
+    ASSERT_TRUE(jobs[i]->Result.Image && expected[i].Image);
+    EXPECT_FALSE(jobs[i]->Result.Image->Empty());
+    EXPECT_TRUE(*jobs[i]->Result.Image == *expected[i].Image);
+    EXPECT_EQ(jobs[i]->Fields.Width, inTurn[i].Width);
+  }
+}
+
+// The PDF export's pages: each page's JPEG data encoded on a pool and the pages recorded and
+// replayed on a thread of their own while the caller paints (here: writes) its next picture.
+// The file equals the one made with everything on the caller's thread; with JPEG quality 0 no
+// data is made ahead.
+TEST_F(ParallelImages, PicturePagesOnAPoolMakeTheFileOfPagesAddedInTurn) {
+  constexpr int kPages = 9;
+  for (int quality : {85, 0}) {
+    SCOPED_TRACE(quality);
+    std::string files[2];
+    for (int run = 0; run < 2; ++run) {
+      std::unique_ptr<TWorkerPool> pool;
+      if (run == 1) pool = std::make_unique<TWorkerPool>(3);
+      TPdfDocumentGDI document;
+      document.JpegQuality = quality;
+      {
+        TPdfPicturePages pages(document, true, pool.get());
+        for (int i = 0; i < kPages; ++i) {
+          TPixelImage picture = Gradient(300 + 20 * (i % 3), 212, i);
+          pages.Add(picture);
+          EXPECT_LE(pages.InFlight(), 3);
+          picture.Fill(0xFFFFFFFFu);  // the caller's copy is written while the page is made
+        }
+        pages.Finish();
+        EXPECT_EQ(pages.InFlight(), 0);
+      }
+      ASSERT_EQ(int(document.Pages().size()), kPages);
+      THeapMemoryStream stream;
+      document.SaveToStream(stream, EncodeDate(2020, 1, 2));
+      // The creation date is the moment the document was made.
+      files[run] = std::regex_replace(std::string(stream.View()), std::regex("D:[0-9]{14}"), "D:");
+    }
+    EXPECT_GT(files[0].size(), 1000u);
+    EXPECT_TRUE(files[0] == files[1]);
+  }
 }
 
 // As the export hands pages to its encoders: a copy of the page's pixels (shared until written)

@@ -113,6 +113,31 @@ TEST(TWorkerPool, RunsEveryJobOnceAndHandsBackResultsAndErrorsInOrder) {
   }
 }
 
+// Two threads waiting on one pool (the export's page recorder waits for encodings while the GUI
+// thread waits for display pictures), and jobs waiting for earlier jobs: each Wait returns once
+// its job has run, however the other waits let finished jobs go meanwhile.
+TEST(TWorkerPool, WaitedForByJobsAndSeveralThreadsAtOnce) {
+  constexpr int kJobs = 600;
+  TWorkerPool pool(4);
+  std::vector<std::atomic<int>> done(kJobs);
+  for (int i = 0; i < kJobs; ++i)
+    pool.Submit([i, &pool, &done] {
+      if (i % 5 == 4) pool.Wait(i - 3);
+      ++done[std::size_t(i)];
+    });
+  std::atomic<int> early{0};
+  auto waitAll = [&](int first) {
+    for (int i = first; i < kJobs; i += 2) {
+      pool.Wait(i);
+      if (done[std::size_t(i)].load() != 1) ++early;
+    }
+  };
+  std::thread other(waitAll, 1);
+  waitAll(0);
+  other.join();
+  EXPECT_EQ(early.load(), 0);
+}
+
 TEST(TWorkerPool, DestroyedWithJobsQueuedDropsThoseNotStarted) {
   std::atomic<int> ran{0};
   {

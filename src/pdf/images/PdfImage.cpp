@@ -11,14 +11,36 @@
 
 namespace {
 
-std::uint32_t RotateLeft2(std::uint32_t h) { return h << 2 | h >> 30; }
+std::uint32_t RotateLeft(std::uint32_t h, unsigned n) {
+  n &= 31;
+  return n == 0 ? h : h << n | h >> (32 - n);
+}
+
+// h = data[i] ^ (h rotated left by 2) over the buffer from h = 0. Byte i ends up rotated by
+// 2 (length - 1 - i), which repeats every 16 bytes: the 16-byte blocks counted from the end are
+// XORed together first, so the work runs at the speed of memory.
+std::uint32_t RotatingHash(const std::uint8_t* data, std::size_t length) {
+  const std::size_t head = length % 16;
+  std::uint32_t h = 0;
+  for (std::size_t i = 0; i < head; ++i) h = data[i] ^ RotateLeft(h, 2);
+  // The rest turns h by 2 (length - head) bits, a multiple of 32: it stays as it is.
+  std::uint64_t lanes[2] = {0, 0};
+  for (std::size_t at = head; at < length; at += 16) {
+    std::uint64_t block[2];
+    std::memcpy(block, data + at, 16);
+    lanes[0] ^= block[0];
+    lanes[1] ^= block[1];
+  }
+  std::uint8_t folded[16];
+  std::memcpy(folded, lanes, 16);
+  for (unsigned j = 0; j < 16; ++j) h ^= RotateLeft(folded[j], 2 * (15 - j));
+  return h;
+}
 
 // Feeds one buffer into the four fingerprint words.
 void FeedFingerprint(TPdfImageFingerprint& f, const std::uint8_t* data, std::size_t length) {
   f[0] ^= Checksum32(data, length);
-  std::uint32_t h = 0;
-  for (std::size_t i = 0; i < length; ++i) h = data[i] ^ RotateLeft2(h);
-  f[1] ^= h;
+  f[1] ^= RotatingHash(data, length);
   f[2] = Crc32(f[2], data, length);
   f[3] = Adler32(f[3], data, length);
 }

@@ -12,6 +12,7 @@ void TPdfPageGDI::CreateMetafileCanvas() {
   FMetafile->SetWidth(FWidth);
   FMetafile->SetHeight(FHeight);
   FMetafileCanvas = std::make_unique<TMetafileCanvas>(*FMetafile, dpi);
+  FReplayed = false;
 }
 
 TPdfDocumentGDI::TPdfDocumentGDI(bool useOutlines, int codePage, bool pdfA1)
@@ -25,17 +26,28 @@ TPoint TPdfDocumentGDI::GetPageCanvasSize() const {
   return {page->MetafileWidth(), page->MetafileHeight()};
 }
 
+void TPdfDocumentGDI::Replay(TPdfPageGDI& page) {
+  page.CloseMetafileCanvas();
+  // A second save writes the page again instead of appending a second copy.
+  if (auto* contents = page.FindAs<TPdfStream>("Contents")) contents->Clear();
+  page.ResetTextState();
+  Canvas()->AttachPage(&page);
+  Canvas()->DrawMetafile(*page.Metafile(), Justification, 1.0, 0, 0, HorizScaleLower, HorizScaleUpper);
+}
+
+void TPdfDocumentGDI::ReplayPage(TPdfPageGDI& page) {
+  if (!page.Metafile()) return;
+  Replay(page);
+  // The recording holds the page's pixels: it is let go once it is in the content.
+  page.FMetafile.reset();
+  page.FReplayed = true;
+}
+
 void TPdfDocumentGDI::SaveToStream(TStream& stream, TDateTime date) {
   for (TPdfPage* p : Pages()) {
     auto* page = dynamic_cast<TPdfPageGDI*>(p);
-    if (!page || !page->Metafile()) continue;
-    page->CloseMetafileCanvas();
-    // A second save writes the page again instead of appending a second copy.
-    if (auto* contents = page->FindAs<TPdfStream>("Contents")) contents->Clear();
-    page->ResetTextState();
-    Canvas()->AttachPage(page);
-    Canvas()->DrawMetafile(*page->Metafile(), Justification, 1.0, 0, 0, HorizScaleLower,
-                           HorizScaleUpper);
+    if (!page || !page->Metafile() || page->Replayed()) continue;
+    Replay(*page);
   }
   TPdfDocument::SaveToStream(stream, date);
 }

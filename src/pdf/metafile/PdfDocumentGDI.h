@@ -20,9 +20,14 @@ public:
   int MetafileHeight() const { return FHeight; }
   // Ends the recording (the metafile keeps what was drawn).
   void CloseMetafileCanvas() { FMetafileCanvas.reset(); }
+  // The recording has been replayed into the page's content by ReplayPage, and the save need not
+  // replay it again; a new recording clears this.
+  bool Replayed() const { return FReplayed; }
 
 private:
+  friend class TPdfDocumentGDI;
   std::unique_ptr<TMetafile> FMetafile;
+  bool FReplayed = false;
   int FWidth = 0, FHeight = 0;
   std::unique_ptr<TMetafileCanvas> FMetafileCanvas;
 };
@@ -33,7 +38,13 @@ public:
   // The current page's metafile size in pixels; (0, 0) without a current page or metafile.
   TPoint GetPageCanvasSize() const;
   // Replays every page that has a metafile (its content written afresh), then writes the file.
+  // Pages already replayed by ReplayPage are written as they are.
   void SaveToStream(TStream& stream, TDateTime date = 0) override;
+  // Ends the page's recording, replays it into the page's content now and lets the recording
+  // go, so that the work is done page by page and the pages' pixels are not all kept to the end
+  // (the save skips such a page). The file is the same as when the save replays
+  // every page, provided the pages are replayed in their order, each before the next is added.
+  void ReplayPage(TPdfPageGDI& page);
 
   bool Justification = true;
   double HorizScaleUpper = 101.0;
@@ -41,4 +52,7 @@ public:
 
 protected:
   TPdfPage* NewPage() override;
+
+private:
+  void Replay(TPdfPageGDI& page);
 };

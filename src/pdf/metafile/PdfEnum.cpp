@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,10 @@ bool DecodeDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSi
   for (std::int64_t y = 0; y < h; ++y) {
     std::size_t row = bitsOffset + std::size_t((topDown ? y : h - 1 - y) * stride);
     std::uint8_t* dest = out.ScanLine(int(y));
+    if (bits == 24) {  // the same blue, green and red bytes
+      std::memcpy(dest, r.Bytes.data() + row, std::size_t(width) * 3);
+      continue;
+    }
     for (std::int32_t x = 0; x < width; ++x) {
       std::uint32_t rgb;
       if (bits >= 24) {
@@ -548,15 +554,29 @@ void TPdfEnum::RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int c
   // The copy is never larger than the bitmap it is taken from.
   cxSrc = std::min(cxSrc, dib.Width());
   cySrc = std::min(cySrc, dib.Height());
-  // The source rectangle, stretched onto cxSrc x cySrc pixels.
+  // The source rectangle, stretched onto cxSrc x cySrc pixels; pixels taken from outside the
+  // bitmap stay black. The source column of each output column is worked out once.
   TDibBitmap bitmap(cxSrc, cySrc, TPixelFormat::pf24bit);
+  std::vector<std::int64_t> columns(static_cast<std::size_t>(cxSrc));
+  bool straight = true;  // the row is copied as it is
+  for (int x = 0; x < cxSrc; ++x) {
+    const std::int64_t sx0 = x0 + (w > 0 ? std::int64_t(x) * w / cxSrc : 0);
+    columns[std::size_t(x)] = sx0 < 0 || sx0 >= dib.Width() ? -1 : sx0;
+    straight = straight && sx0 == x0 + x && columns[std::size_t(x)] >= 0;
+  }
   for (int y = 0; y < cySrc; ++y) {
     std::int64_t sy0 = y0 + (h > 0 ? std::int64_t(y) * h / cySrc : 0);
+    if (sy0 < 0 || sy0 >= dib.Height()) continue;
     std::uint8_t* out = bitmap.ScanLine(y);
+    const std::uint8_t* row = dib.ScanLine(int(sy0));
+    if (straight) {
+      std::memcpy(out, row + 3 * x0, 3 * std::size_t(cxSrc));
+      continue;
+    }
     for (int x = 0; x < cxSrc; ++x) {
-      std::int64_t sx0 = x0 + (w > 0 ? std::int64_t(x) * w / cxSrc : 0);
-      if (sx0 < 0 || sy0 < 0 || sx0 >= dib.Width() || sy0 >= dib.Height()) continue;
-      const std::uint8_t* in = dib.ScanLine(int(sy0)) + 3 * sx0;
+      const std::int64_t sx0 = columns[std::size_t(x)];
+      if (sx0 < 0) continue;
+      const std::uint8_t* in = row + 3 * sx0;
       std::copy(in, in + 3, out + 3 * x);
     }
   }

@@ -91,14 +91,12 @@ TMetafileCanvas::~TMetafileCanvas() { Close(); }
 
 void TMetafileCanvas::AppendRecord(std::uint32_t type, std::string_view payload) {
   if (FClosed) return;
-  std::string record;
-  Put32(record, type);
-  Put32(record, 0);
-  record.append(payload);
-  Pad4(record);
-  std::uint32_t size = std::uint32_t(record.size());
-  for (int i = 0; i < 4; ++i) record[4 + std::size_t(i)] = char(size >> (8 * i));
-  FRecords += record;
+  // Every record is a multiple of 4 bytes long, so the records end 4-aligned.
+  const std::size_t size = (8 + payload.size() + 3) & ~std::size_t(3);
+  Put32(FRecords, type);
+  Put32(FRecords, std::uint32_t(size));
+  FRecords.append(payload);
+  Pad4(FRecords);
   ++FRecordCount;
 }
 
@@ -158,7 +156,8 @@ void TMetafileCanvas::Close() {
   Put32(header, 0);
   Put32(header, std::uint32_t(w * 25400 / FLogPixels));
   Put32(header, std::uint32_t(h * 25400 / FLogPixels));
-  FMetafile.SetData(header + FRecords);
+  FRecords.insert(0, header);
+  FMetafile.SetData(std::move(FRecords));
   FRecords.clear();
 }
 
@@ -342,24 +341,16 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
   int w = image.Width(), h = image.Height();
   if (w <= 0 || h <= 0) return;
   IncludeRect(r);
-  std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
-  std::string bits(stride * std::size_t(h), '\0');
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* row = image.ScanLine(y);
-    char* out = bits.data() + stride * std::size_t(h - 1 - y);  // bottom-up rows
-    for (int x = 0; x < w; ++x) {
-      out[3 * x] = char(row[x]);
-      out[3 * x + 1] = char(row[x] >> 8);
-      out[3 * x + 2] = char(row[x] >> 16);
-    }
-  }
+  const std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
+  const std::size_t bitsSize = stride * std::size_t(h);
   std::string payload;
+  payload.reserve(120 + bitsSize);
   PutRect(payload, {r.Left, r.Top, r.Right - 1, r.Bottom - 1});
   const std::uint32_t bmiOffset = 80, bitsOffset = 80 + 40;
   for (std::int64_t v : {std::int64_t(r.Left), std::int64_t(r.Top), std::int64_t(0),
                          std::int64_t(0), std::int64_t(w), std::int64_t(h), std::int64_t(bmiOffset),
                          std::int64_t(40), std::int64_t(bitsOffset),
-                         std::int64_t(bits.size()), std::int64_t(0),
+                         std::int64_t(bitsSize), std::int64_t(0),
                          std::int64_t(0x00CC0020), std::int64_t(r.Width()),
                          std::int64_t(r.Height())})
     Put32(payload, std::uint32_t(v));
@@ -367,10 +358,22 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
   for (std::int64_t v : {std::int64_t(40), std::int64_t(w), std::int64_t(h)}) Put32(payload, std::uint32_t(v));
   Put16(payload, 1);
   Put16(payload, 24);
-  for (std::int64_t v : {std::int64_t(0), std::int64_t(bits.size()), std::int64_t(3780),
+  for (std::int64_t v : {std::int64_t(0), std::int64_t(bitsSize), std::int64_t(3780),
                          std::int64_t(3780), std::int64_t(0), std::int64_t(0)})
     Put32(payload, std::uint32_t(v));
-  payload += bits;
+  // The bits: bottom-up rows of blue, green and red, each padded to 4 bytes.
+  const std::size_t bitsAt = payload.size();
+  payload.resize(bitsAt + bitsSize, '\0');
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    auto* out = reinterpret_cast<std::uint8_t*>(payload.data() + bitsAt + stride * std::size_t(h - 1 - y));
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = row[x];
+      out[3 * x] = std::uint8_t(p);
+      out[3 * x + 1] = std::uint8_t(p >> 8);
+      out[3 * x + 2] = std::uint8_t(p >> 16);
+    }
+  }
   AppendRecord(EMR_STRETCHDIBITS, payload);
 }
 

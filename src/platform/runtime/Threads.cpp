@@ -280,9 +280,12 @@ int TWorkerPool::Submit(std::function<void()> job) {
 
 void TWorkerPool::Wait(int id) {
   std::unique_lock<std::mutex> lock(m->mutex);
-  if (id < m->base || id >= m->base + int(m->jobs.size())) return;
+  // The job is looked up afresh after each wake: another thread's Wait may have let it go (a
+  // finished job without an error) and moved the others meanwhile.
+  auto held = [this, id] { return id >= m->base && id < m->base + int(m->jobs.size()); };
+  m->ran.wait(lock, [&] { return !held() || m->jobs[std::size_t(id - m->base)].done; });
+  if (!held()) return;
   auto& job = m->jobs[std::size_t(id - m->base)];
-  m->ran.wait(lock, [&job] { return job.done; });
   std::exception_ptr error = job.error;
   job.error = nullptr;
   // Finished jobs at the front are let go.

@@ -84,7 +84,8 @@ public:
   int Workers() const;
   // The job's number, counted from 0 in the order of Submit.
   int Submit(std::function<void()> job);
-  // Waits until the job numbered id has run; an exception that escaped it is raised here.
+  // Waits until the job numbered id has run; an exception that escaped it is raised here (to one
+  // caller). Any thread, jobs of the pool included, may wait, for jobs submitted before.
   void Wait(int id);
 
 private:

@@ -1,0 +1,89 @@
+// Pages covered by pictures, recorded in order on a thread of their own.
+#include "pdf/metafile/PdfPicturePages.h"
+
+#include "pdf/images/PdfImage.h"
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/Threads.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The page canvas is the page's size rounded to whole pixels, which can fall short of the page
+// by a fraction of a pixel (595 points are 793.33 pixels): the picture is stretched over the page
+// rounded up, and the page cuts off what lies beyond it.
+TRect PageCoveringRect(const TPdfDocumentGDI& Document, const TPdfPageGDI& Page) {
+  const TPoint size = Document.GetPageCanvasSize();
+  const int dpi = Document.ScreenLogPixels();
+  return {0, 0, std::max(size.X, (Page.MediaWidth() * dpi + 71) / 72),
+          std::max(size.Y, (Page.MediaHeight() * dpi + 71) / 72)};
+}
+
+}  // namespace
+
+TPdfPicturePages::TPdfPicturePages(TPdfDocumentGDI& Document, bool Landscape, TWorkerPool* Pool)
+    : FDocument(Document), FLandscape(Landscape), FQuality(Document.JpegQuality),
+      FPool(Pool && Pool->Workers() > 1 ? Pool : nullptr) {
+  if (FPool) FRecorder = std::make_unique<TWorkerPool>(1);
+}
+
+TPdfPicturePages::~TPdfPicturePages() {
+  // The recorder's jobs wait on the pool's, which outlive them: the pool is the caller's.
+  for (int id : FInFlight) {
+    try {
+      FRecorder->Wait(id);
+    } catch (...) {
+      // Reported by Finish or Add, which did not run to the end.
+    }
+  }
+}
+
+TPdfPageGDI& TPdfPicturePages::Record(const TPixelImage& Picture) {
+  auto* page = static_cast<TPdfPageGDI*>(FDocument.AddPage());
+  page->SetLandscape(FLandscape);
+  if (!page->MetafileCanvas()) page->CreateMetafileCanvas();
+  page->MetafileCanvas()->StretchDraw(PageCoveringRect(FDocument, *page), Picture);
+  return *page;
+}
+
+void TPdfPicturePages::Add(const TPixelImage& Picture) {
+  if (!FPool) {
+    FDocument.ReplayPage(Record(Picture));
+    return;
+  }
+  while (int(FInFlight.size()) >= FPool->Workers()) {
+    const int oldest = FInFlight.front();
+    FInFlight.pop_front();
+    FRecorder->Wait(oldest);
+  }
+  // The picture's JPEG data is made on the pool, for the replay to take.
+  auto prepared = std::make_shared<TPdfDocument::TPreparedJpeg>();
+  int encoding = -1;
+  if (FQuality != 0) {
+    encoding = FPool->Submit([Picture, Quality = FQuality, prepared] {
+      try {
+        *prepared = PreparePdfJpeg(Picture, Quality);
+      } catch (const Exception&) {
+        // Nothing prepared: the replay encodes the picture itself and reports its failure.
+      }
+    });
+  }
+  FInFlight.push_back(FRecorder->Submit([this, Picture, encoding, prepared] {
+    TPdfPageGDI& page = Record(Picture);
+    if (encoding >= 0) {
+      FPool->Wait(encoding);
+      if (!prepared->Data.empty()) FDocument.AddPreparedJpeg(std::move(*prepared));
+    }
+    FDocument.ReplayPage(page);
+  }));
+}
+
+void TPdfPicturePages::Finish() {
+  while (!FInFlight.empty()) {
+    const int oldest = FInFlight.front();
+    FInFlight.pop_front();
+    FRecorder->Wait(oldest);
+  }
+}

@@ -1,0 +1,43 @@
+// The pages of a document that each show one picture over their whole area, added in order.
+// With a worker pool, each picture's JPEG data is encoded on the pool, and the pages are recorded
+// and replayed on a thread of their own, in their order, while the caller makes the next picture;
+// the file is the same as when everything runs on the caller's thread.
+#pragma once
+
+#include "pdf/metafile/PdfDocumentGDI.h"
+#include "platform/image/PixelImage.h"
+
+#include <deque>
+#include <memory>
+
+class TWorkerPool;
+
+class TPdfPicturePages {
+public:
+  // Without a pool (or one of a single worker) Add does all the work at once. The document is
+  // not to be touched by anyone else until Finish has returned.
+  TPdfPicturePages(TPdfDocumentGDI& Document, bool Landscape, TWorkerPool* Pool);
+  // Waits for the pages in flight; their errors are dropped (Finish reports them).
+  ~TPdfPicturePages();
+  TPdfPicturePages(const TPdfPicturePages&) = delete;
+  TPdfPicturePages& operator=(const TPdfPicturePages&) = delete;
+
+  // Adds a page covered by Picture. While as many pages as the pool has workers are still in
+  // flight, waits for the oldest; raises the error that stopped an earlier page.
+  void Add(const TPixelImage& Picture);
+  // Waits until every page is in the document; raises the first error.
+  void Finish();
+  // Pages handed over and not yet in the document (each holds its picture).
+  int InFlight() const { return int(FInFlight.size()); }
+
+private:
+  // Adds the page and records the picture onto it.
+  TPdfPageGDI& Record(const TPixelImage& Picture);
+
+  TPdfDocumentGDI& FDocument;
+  bool FLandscape;
+  int FQuality;
+  TWorkerPool* FPool;
+  std::unique_ptr<TWorkerPool> FRecorder;  // one thread: the pages in their order
+  std::deque<int> FInFlight;               // the recorder's jobs, oldest first
+};
