@@ -10,6 +10,31 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+
+// The room of the control-like graphics: a radio button, the check boxes, and a radio group whose
+// items are at least MinItemHeight high when they stand one under the other.
+TPoint ControlGraphicSize(const TCellGraphic& g, const TControlLook& Look, TCanvas& canvas, int MinItemHeight) {
+  if (g.CellType == ctRadioButton) return {Look.RadioSize(), Look.RadioSize()};
+  if (g.CellType != ctRadio) return {Look.CheckSize(), Look.CheckSize()};
+  TPoint size{0, 0};
+  const TStringList* items = g.Object<TStringList>();
+  if (!items) return size;
+  const int th = canvas.TextHeight(u"gh");
+  if (g.CellBoolean) {
+    for (int i = 0; i < items->Count(); ++i) size.X += canvas.TextWidth((*items)[i]) + 12;
+    size.Y = th;
+  } else {
+    int widest = 0;
+    for (int i = 0; i < items->Count(); ++i) widest = std::max(widest, canvas.TextWidth((*items)[i]));
+    size.X = std::max(12, widest + 12);
+    size.Y = std::max(MinItemHeight, th) * items->Count();
+  }
+  return size;
+}
+
+}  // namespace
+
 TCellGraphic* TAdvStringGrid::GetCellGraphic(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return nullptr;
   if (MouseActions.HotmailRowSelect() && ACol == 0) {
@@ -118,26 +143,13 @@ TPoint TAdvStringGrid::CalcCellGraphicSize(int ACol, int ARow, int HeightReserve
       exempt = text.empty() && !g->CellText.empty();
       break;
     case ctProgressPie: size = {20, 20}; break;
-    case ctRadioButton: size = {ControlLook.RadioSize(), ControlLook.RadioSize()}; break;
+    case ctRadioButton:
     case ctCheckBox:
     case ctDataCheckBox:
     case ctVirtCheckBox:
     case ctRowCheckBox:
-    case ctTriStateCheckBox: size = {ControlLook.CheckSize(), ControlLook.CheckSize()}; break;
-    case ctRadio:
-      if (const TStringList* items = g->Object<TStringList>()) {
-        const int th = canvas.TextHeight(u"gh");
-        if (g->CellBoolean) {
-          for (int i = 0; i < items->Count(); ++i) size.X += canvas.TextWidth((*items)[i]) + 12;
-          size.Y = th;
-        } else {
-          int widest = 0;
-          for (int i = 0; i < items->Count(); ++i) widest = std::max(widest, canvas.TextWidth((*items)[i]));
-          size.X = std::max(12, widest + 12);
-          size.Y = std::max(16, th) * items->Count();
-        }
-      }
-      break;
+    case ctTriStateCheckBox:
+    case ctRadio: size = ControlGraphicSize(*g, ControlLook, canvas, 16); break;
     case ctRating:
       size = {g->CellAngle * 18, 16};
       exempt = true;
@@ -212,26 +224,13 @@ TPoint TAdvStringGrid::CalcCellGraphicSizeFor(int ACol, int ARow, int AvailWidth
         if (size.Y == 0) size.Y = cell.Height();
       }
       break;
-    case ctRadioButton: size = {ControlLook.RadioSize(), ControlLook.RadioSize()}; break;
+    case ctRadioButton:
     case ctCheckBox:
     case ctDataCheckBox:
     case ctVirtCheckBox:
     case ctRowCheckBox:
-    case ctTriStateCheckBox: size = {ControlLook.CheckSize(), ControlLook.CheckSize()}; break;
-    case ctRadio:
-      if (const TStringList* items = g->Object<TStringList>()) {
-        const int th = canvas.TextHeight(u"gh");
-        if (g->CellBoolean) {
-          for (int i = 0; i < items->Count(); ++i) size.X += canvas.TextWidth((*items)[i]) + 12;
-          size.Y = th;
-        } else {
-          int widest = 0;
-          for (int i = 0; i < items->Count(); ++i) widest = std::max(widest, canvas.TextWidth((*items)[i]));
-          size.X = std::max(12, widest + 12);
-          size.Y = th * items->Count();
-        }
-      }
-      break;
+    case ctTriStateCheckBox:
+    case ctRadio: size = ControlGraphicSize(*g, ControlLook, canvas, 0); break;
     case ctImages:
       if (const TIntList* list = g->Object<TIntList>(); list && il) {
         if (g->CellBoolean) size = {list->Count() * il->Width(), il->Height()};
