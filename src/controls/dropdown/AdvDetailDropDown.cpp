@@ -19,26 +19,8 @@ constexpr std::size_t kMaxCompletion = 255;
 
 // ---- items
 
-void TDetailItem::Changed() {
-  if (FCollection && FCollection->OnChange) FCollection->OnChange();
-}
-
-void TDetailItem::SetCaption(const String& value) {
-  if (value == FCaption) return;
-  FCaption = value;
-  Changed();
-}
-
-void TDetailItem::SetImageIndex(int value) {
-  if (value == FImageIndex) return;
-  FImageIndex = value;
-  Changed();
-}
-
 void TDetailItem::Assign(const TDetailItem& source) {
-  SetCaption(source.FCaption);
-  SetImageIndex(source.FImageIndex);
-  FImage.Assign(source.FImage);
+  AssignCaptionAndImage(source);
   Tag = source.Tag;
   ItemObject = source.ItemObject;
 }

@@ -14,18 +14,9 @@
 
 class TDetailItems;
 
-class TDetailItem {
+class TDetailItem : public TPickerImageItem<TDetailItems> {
 public:
-  explicit TDetailItem(TDetailItems* Collection) : FCollection(Collection) {}
-  const String& Caption() const { return FCaption; }
-  void SetCaption(const String& value);
-  // The index in the drop-down's Images; -1 for none.
-  int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int value);
-  // Drawn instead of the image-list image when it holds a graphic.
-  TPicture& Image() { return FImage; }
-  const TPicture& Image() const { return FImage; }
-  void SetImage(const TPicture& value) { FImage.Assign(value); }
+  using TPickerImageItem::TPickerImageItem;
   // Mini-HTML drawn under the caption.
   String Notes;
   int Tag = 0;
@@ -33,13 +24,6 @@ public:
   void* ItemObject = nullptr;
   // Caption and image index through their setters, the picture, Tag and ItemObject; not Notes.
   void Assign(const TDetailItem& source);
-
-private:
-  void Changed();
-  TDetailItems* FCollection;
-  String FCaption;
-  int FImageIndex = -1;
-  TPicture FImage;
 };
 
 // OnChange fires when an item's caption or image index changes.

@@ -9,26 +9,8 @@
 
 // ---- items
 
-void TImageItem::Changed() {
-  if (FCollection && FCollection->OnChange) FCollection->OnChange();
-}
-
-void TImageItem::SetCaption(const String& value) {
-  if (value == FCaption) return;
-  FCaption = value;
-  Changed();
-}
-
-void TImageItem::SetImageIndex(int value) {
-  if (value == FImageIndex) return;
-  FImageIndex = value;
-  Changed();
-}
-
 void TImageItem::Assign(const TImageItem& source) {
-  SetCaption(source.FCaption);
-  SetImageIndex(source.FImageIndex);
-  FImage.Assign(source.FImage);
+  AssignCaptionAndImage(source);
   Enabled = source.Enabled;
   Hint = source.Hint;
 }

@@ -13,29 +13,13 @@
 
 class TImageItems;
 
-class TImageItem {
+class TImageItem : public TPickerImageItem<TImageItems> {
 public:
-  explicit TImageItem(TImageItems* Collection) : FCollection(Collection) {}
-  const String& Caption() const { return FCaption; }
-  void SetCaption(const String& value);
-  // The index in the picker's Images list; -1 for none.
-  int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int value);
-  // Drawn instead of the image-list image when it holds a graphic.
-  TPicture& Image() { return FImage; }
-  const TPicture& Image() const { return FImage; }
-  void SetImage(const TPicture& value) { FImage.Assign(value); }
+  using TPickerImageItem::TPickerImageItem;
   String Hint;
   bool Enabled = true;
   // Caption and image index through their setters, the picture, the enabled flag and the hint.
   void Assign(const TImageItem& source);
-
-private:
-  void Changed();
-  TImageItems* FCollection;
-  String FCaption;
-  int FImageIndex = -1;
-  TPicture FImage;
 };
 
 // OnChange fires when an item's caption or image index changes; the picker binds nothing to it.

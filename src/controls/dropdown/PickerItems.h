@@ -1,6 +1,10 @@
 // The owned item list of the pickers: items made with a reference to their list (Derived), so
-// that an item's change reaches the list's OnChange.
+// that an item's change reaches the list's OnChange; and the caption-and-image item two of them
+// share.
 #pragma once
+
+#include "platform/gdi/Graphics.h"
+#include "platform/runtime/String.h"
 
 #include <cstddef>
 #include <functional>
@@ -34,4 +38,46 @@ public:
 
 private:
   std::vector<std::unique_ptr<Item>> FItems;
+};
+
+// An item with a caption, an index into its picker's Images and a picture; a change of the
+// caption or the index reaches its list's OnChange.
+template <typename Items>
+class TPickerImageItem {
+public:
+  explicit TPickerImageItem(Items* Collection) : FCollection(Collection) {}
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& value) {
+    if (value == FCaption) return;
+    FCaption = value;
+    Changed();
+  }
+  // The index in the picker's Images; -1 for none.
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int value) {
+    if (value == FImageIndex) return;
+    FImageIndex = value;
+    Changed();
+  }
+  // Drawn instead of the image-list image when it holds a graphic.
+  TPicture& Image() { return FImage; }
+  const TPicture& Image() const { return FImage; }
+  void SetImage(const TPicture& value) { FImage.Assign(value); }
+
+protected:
+  // Caption and image index through their setters, and the picture.
+  void AssignCaptionAndImage(const TPickerImageItem& source) {
+    SetCaption(source.FCaption);
+    SetImageIndex(source.FImageIndex);
+    FImage.Assign(source.FImage);
+  }
+
+private:
+  void Changed() {
+    if (FCollection && FCollection->OnChange) FCollection->OnChange();
+  }
+  Items* FCollection;
+  String FCaption;
+  int FImageIndex = -1;
+  TPicture FImage;
 };
