@@ -32,6 +32,8 @@ TFlexPanel::TFlexPanel(TScrollWindow* Parent)
   FGridControl->SetHSize(10000);
   FGridControl->SetVSize(10000);
   FWindow->OnPaint = [this](TCanvas& c, const TRect& r) { WMPaint(c, r); };
+  // Every paint starts by filling the client area with the panel's colour.
+  FWindow->SetOpaque(FColor != clNone);
   FWindow->OnResize = [this] {
     if (FAutoZoom) SetScale(0);
     UpdateOrigin();
@@ -167,6 +169,7 @@ void TFlexPanel::SetSchemeBkStretch(bool Value) {
 
 void TFlexPanel::SetColor(TColor Value) {
   FColor = Value;
+  FWindow->SetOpaque(FColor != clNone);
   Invalidate();
 }
 

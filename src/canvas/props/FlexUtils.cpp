@@ -248,6 +248,19 @@ std::unique_ptr<TPixelImage> MakeTiledImage(const TBitmap& bitmap, int w, int h)
   return tiled;
 }
 
+// Fills Area with copies of Tile, the tile's pixel (ox, oy) at Area's corner.
+void CopyTiles(TDeviceContext& dc, const TRect& area, const TPixelImage& tile, int ox, int oy) {
+  for (int y = area.Top, sy = oy; y < area.Bottom; sy = 0) {
+    const int h = std::min(tile.Height() - sy, area.Bottom - y);
+    for (int x = area.Left, sx = ox; x < area.Right; sx = 0) {
+      const int w = std::min(tile.Width() - sx, area.Right - x);
+      dc.BitBlt(x, y, w, h, tile, sx, sy, SRCCOPY);
+      x += w;
+    }
+    y += h;
+  }
+}
+
 void DrawScaledBitmap(TCanvas& canvas, const TRect& paintRect, bool clipTransparent, int scale,
                       TBitmapDisplay display, TBitmap& bitmap) {
   int e = bitmap.Width(), f = bitmap.Height();
@@ -287,6 +300,12 @@ void DrawBitmapFill(TCanvas& Canvas, const TRect& PaintRect, const TRect& Refres
   int e = Bitmap->Width(), f = Bitmap->Height();
   int w = v.Width(), h = v.Height();
   int ox = (v.Left - PaintRect.Left) % e, oy = (v.Top - PaintRect.Top) % f;
+  if (!Cache && !Bitmap->Transparent()) {
+    // A tiled image kept by nobody gives the same pixels as copying the tiles themselves.
+    CopyTiles(Canvas.RequireHandle(), v, Bitmap->Image(), ox, oy);
+    Canvas.Changed();
+    return;
+  }
   int needW = ox + w, needH = oy + h;
   std::unique_ptr<TPixelImage> own;
   const TPixelImage* tiled = nullptr;

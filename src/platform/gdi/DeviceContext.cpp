@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -627,6 +628,19 @@ void BlitPixels(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, c
     }
 }
 
+// A copy at the same size: the source pixel of (x, y) is (x + dx, y + dy); pixels whose source
+// lies outside the source are left alone.
+void CopyPixels(TPixelImage& surface, const TRegion& area, int dx, int dy, const TPixelImage& src) {
+  for (const TRect& r : area.Rects()) {
+    const int left = std::max(r.Left, -dx), right = std::min(r.Right, src.Width() - dx);
+    const int top = std::max(r.Top, -dy), bottom = std::min(r.Bottom, src.Height() - dy);
+    if (left >= right) continue;
+    for (int y = top; y < bottom; ++y)
+      std::memmove(surface.ScanLine(y) + left, src.ScanLine(y + dy) + left + dx,
+                   static_cast<size_t>(right - left) * sizeof(std::uint32_t));
+  }
+}
+
 }  // namespace
 
 void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixelImage& source,
@@ -645,7 +659,9 @@ void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixe
   // A shallow copy: should source be the surface, writing detaches the surface from it.
   const TPixelImage src = source;
   TRegion area = TRegion(dest).Intersected(Drawable());
-  if (code == 0xCC)
+  if (code == 0xCC && sw == width && sh == height && width > 0 && height > 0)
+    CopyPixels(*FSurface, area, mx.Src - mx.Dest, my.Src - my.Dest, src);
+  else if (code == 0xCC)
     BlitPixels(*FSurface, area, mx, my, src, [](std::uint32_t& d, std::uint32_t s) { d = s; });
   else
     BlitPixels(*FSurface, area, mx, my, src, [&](std::uint32_t& d, std::uint32_t s) {

@@ -46,7 +46,15 @@ protected:
     FOwner->Update();
     QPainter painter(this);
     const QRect target = event->rect().intersected(QRect(border, border, image->Width(), image->Height()));
-    painter.drawImage(target.topLeft(), QImageOf(*image), target.translated(-border, -border));
+    const QImage& pixels = QImageOf(*image);
+    if (FOwner->Opaque() && !pixels.isNull()) {
+      // The same pixels without their alpha: a plain copy onto the window, with no blending.
+      const QImage solid(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                         QImage::Format_RGB32);
+      painter.drawImage(target.topLeft(), solid, target.translated(-border, -border));
+    } else {
+      painter.drawImage(target.topLeft(), pixels, target.translated(-border, -border));
+    }
     if (border > 0) PaintEdge(painter);
   }
   void resizeEvent(QResizeEvent*) override { FOwner->SetBounds(x(), y(), width(), height()); }
@@ -191,6 +199,11 @@ struct TScrollWindow::Members {
   TRect update;
   TPixelImage backing;
   TCursor cursor = crDefault;
+  bool opaque = false;
+  // The widget paints each of its pixels (the client area and the edge) only without bars.
+  void ShowOpaque() {
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque && !bars[0].visible && !bars[1].visible);
+  }
 };
 
 TScrollWindow::TScrollWindow(TScrollWindow* Parent) : m(std::make_unique<Members>()) {
@@ -274,7 +287,15 @@ void TScrollWindow::Layout() {
     int client = i == 0 ? ClientWidth() : ClientHeight();
     b.position = b.visible ? std::clamp(b.position, 0, std::max(0, b.range - client)) : 0;
   }
+  m->ShowOpaque();
 }
+
+void TScrollWindow::SetOpaque(bool Value) {
+  m->opaque = Value;
+  m->ShowOpaque();
+}
+
+bool TScrollWindow::Opaque() const { return m->opaque; }
 
 void TScrollWindow::SetRange(bool Horizontal, int Range) {
   TBar& b = m->bars[Horizontal ? 0 : 1];

@@ -66,6 +66,10 @@ public:
   void InvalidateRect(const TRect& R);
   void Invalidate();
   TRect UpdateRect() const;
+  // OnPaint paints every client pixel: while no scroll bar shows, whatever lies behind the
+  // window is not painted under it.
+  void SetOpaque(bool Value);
+  bool Opaque() const;
   // Paints the update rectangle through OnPaint into the backing image and empties it.
   void Update();
   // The client area's pixels as last painted.

@@ -154,8 +154,9 @@ TEST(BitmapFill, TilesStartAtThePaintRectangleCorner) {
   EXPECT_EQ(cache.Handle.get(), kept) << "a large enough cache is reused";
 }
 
-// The tiled image is built by copying rows and columns inside itself; odd sizes, offsets and
-// tiles larger than the area to paint must still give every pixel of the repeated bitmap.
+// The tiled image is built by copying rows and columns inside itself, and without a cache the
+// tiles are copied one by one; odd sizes, offsets and tiles larger than the area to paint must
+// give every pixel of the repeated bitmap either way.
 TEST(BitmapFill, TiledPixelsAreExactForOddSizesAndLargeTiles) {
   struct Case {
     const char* name;
@@ -169,21 +170,23 @@ TEST(BitmapFill, TiledPixelsAreExactForOddSizesAndLargeTiles) {
       {"tile taller than the area, columns doubled", 2, 40, {0, 0, 60, 50}, {45, 35, 52, 41}},
       {"one-pixel tile", 1, 1, {0, 0, 33, 17}, {0, 0, 33, 17}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TBitmap tile(c.tileW, c.tileH);
-    Number(tile);
-    Board b(100, 64);
-    DrawBitmapFill(b.Canvas(), c.paint, c.refresh, false, 100, nullptr, bdTile, &tile);
-    TRect v = IntersectRect(c.paint, c.refresh);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 100; ++x) {
-        std::uint32_t want = v.Contains(x, y) ? 0xFF000000u | (((y - c.paint.Top) % c.tileH) << 8) |
-                                                    ((x - c.paint.Left) % c.tileW)
-                                              : kBlank;
-        ASSERT_EQ(b.At(x, y), want) << x << "," << y;
-      }
-  }
+  for (const Case& c : cases)
+    for (bool cached : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (cached ? ", cached" : ""));
+      TBitmap tile(c.tileW, c.tileH);
+      Number(tile);
+      Board b(100, 64);
+      TTiledBitmapCache cache;
+      DrawBitmapFill(b.Canvas(), c.paint, c.refresh, false, 100, cached ? &cache : nullptr, bdTile, &tile);
+      TRect v = IntersectRect(c.paint, c.refresh);
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 100; ++x) {
+          std::uint32_t want = v.Contains(x, y) ? 0xFF000000u | (((y - c.paint.Top) % c.tileH) << 8) |
+                                                      ((x - c.paint.Left) % c.tileW)
+                                                : kBlank;
+          ASSERT_EQ(b.At(x, y), want) << x << "," << y;
+        }
+    }
 }
 
 TEST(BitmapFill, TransparentTilesLeaveTheirTransparentColourOut) {

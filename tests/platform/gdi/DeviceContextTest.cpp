@@ -171,6 +171,56 @@ TEST(DeviceContextBlits, StretchIsNearestNeighbourAndMirrors) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(mirrored.image.Pixel(x, 0) & 0xFF, unsigned(3 - x));
 }
 
+// An unscaled copy moves whole rows; every pixel must still land where the pixel-by-pixel
+// rule puts it: inside the clip, inside the surface, and only from pixels the source has.
+TEST(DeviceContextBlits, UnscaledCopyMatchesThePixelRule) {
+  struct Case {
+    const char* name;
+    int x, y, w, h, sx, sy;
+    TPoint viewport;
+    bool clip;
+  } cases[] = {
+      {"inside", 2, 3, 5, 4, 1, 1, {0, 0}, false},
+      {"source running out right and below", 0, 0, 9, 9, 4, 5, {0, 0}, false},
+      {"source starting before its corner", 3, 3, 6, 6, -2, -3, {0, 0}, false},
+      {"destination past the surface's edges", -3, 8, 9, 9, 0, 0, {0, 0}, false},
+      {"moved by the viewport origin", 1, 1, 5, 5, 0, 0, {4, -2}, false},
+      {"under a clip of two rectangles", 0, 0, 12, 12, 0, 0, {0, 0}, true},
+  };
+  TPixelImage src(7, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 7; ++x) src.SetPixel(x, y, 0x80000000u | std::uint32_t(y << 8 | x));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s(12, 12);
+    s.dc.SetViewportOrg(c.viewport);
+    TRegion clip = TRegion(TRect{1, 1, 5, 9}).United(TRegion(TRect{7, 2, 11, 4}));
+    if (c.clip) s.dc.SelectClipRgn(&clip);
+    s.dc.BitBlt(c.x, c.y, c.w, c.h, src, c.sx, c.sy, SRCCOPY);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) {
+        const int lx = x - c.viewport.X, ly = y - c.viewport.Y;
+        const int fx = lx - c.x + c.sx, fy = ly - c.y + c.sy;
+        const bool inBlock = lx >= c.x && lx < c.x + c.w && ly >= c.y && ly < c.y + c.h;
+        const bool inSource = fx >= 0 && fx < 7 && fy >= 0 && fy < 8;
+        const bool inClip = !c.clip || clip.Contains(x, y);
+        ASSERT_EQ(s.image.Pixel(x, y), inBlock && inSource && inClip ? src.Pixel(fx, fy) : kWhite)
+            << x << "," << y;
+      }
+  }
+}
+
+TEST(DeviceContextBlits, UnscaledCopyOfTheSurfaceOntoItselfReadsThePixelsBefore) {
+  Surface s(6, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) s.image.SetPixel(x, y, 0xFF000000u | std::uint32_t(y << 8 | x));
+  const TPixelImage before = s.image;  // shares the pixels until the surface is written
+  s.dc.BitBlt(1, 1, 5, 5, s.image, 0, 0, SRCCOPY);
+  for (int y = 1; y < 6; ++y)
+    for (int x = 1; x < 6; ++x) ASSERT_EQ(s.image.Pixel(x, y), before.Pixel(x - 1, y - 1)) << x << "," << y;
+  EXPECT_EQ(s.image.Pixel(0, 3), before.Pixel(0, 3));
+}
+
 TEST(DeviceContextBlits, TransparentColourIsLeftOut) {
   TPixelImage src(2, 1);
   src.SetPixel(0, 0, 0xFF00FF00);

@@ -37,6 +37,15 @@ struct TPageWindow {
   }
 };
 
+// A control that counts its paints.
+struct TCountingControl : TCustomControl {
+  int paints = 0;
+  void Paint() override {
+    ++paints;
+    TCustomControl::Paint();
+  }
+};
+
 }  // namespace
 
 TEST(HostedWindows, ScrollWindowInAControlPaintsAndTakesTheMouse) {
@@ -102,4 +111,37 @@ TEST(HostedWindows, HostedWindowsOutliveTheirControlAndItsForm) {
   list.SetBounds(0, 0, 50, 50);
   list.ShowWindow();
   list.HideWindow();
+}
+
+// A window that paints all its pixels spares the control behind it the repaint, except while a
+// scroll bar leaves part of it unpainted.
+TEST(HostedWindows, AnOpaqueWindowIsNotPaintedOver) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 200);
+  TCountingControl area;
+  area.SetParent(&form);
+  area.SetBounds(20, 10, 200, 150);
+  form.Show();
+  TPageWindow page;
+  page.window.SetParentControl(&area);
+  page.window.SetBounds(0, 0, 200, 150);
+  page.window.Show();
+  Application()->ProcessMessages();
+  auto areaPaintsOnRepaint = [&] {
+    area.paints = 0;
+    page.window.Invalidate();
+    Application()->ProcessMessages();
+    return area.paints;
+  };
+  EXPECT_GT(areaPaintsOnRepaint(), 0) << "a window that may leave pixels unpainted";
+  page.window.SetOpaque(true);
+  const int windowPaints = page.paints;
+  EXPECT_EQ(areaPaintsOnRepaint(), 0);
+  EXPECT_GT(page.paints, windowPaints);
+  EXPECT_EQ(page.window.BackingImage().Pixel(100, 75), 0xFFFF0000u);
+  page.window.SetRange(false, 1000);
+  ASSERT_TRUE(page.window.ScrollBarVisible(false));
+  EXPECT_GT(areaPaintsOnRepaint(), 0) << "the bar's place is the control's";
+  page.window.SetRange(false, 0);
+  EXPECT_EQ(areaPaintsOnRepaint(), 0);
 }
