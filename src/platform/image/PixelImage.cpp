@@ -3,6 +3,8 @@
 
 #include "platform/image/PixelImage_p.h"
 
+#include <QPainter>
+
 #include <climits>
 #include <cstdlib>
 
@@ -73,4 +75,31 @@ TPixelImage PixelImageFromQImage(const QImage& image) {
   QImageOf(p) = image.format() == QImage::Format_ARGB32 ? image
                                                          : image.convertToFormat(QImage::Format_ARGB32);
   return p;
+}
+
+namespace {
+bool AllOpaque(const QImage& image, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qAlpha(row[x]) != 255) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void DrawPixels(QPainter& painter, QPoint target, const TPixelImage& image, const QRect& source, bool opaque) {
+  const QImage& pixels = QImageOf(image);
+  const QRect area = source.intersected(pixels.rect());
+  if (area.isEmpty()) return;
+  target += area.topLeft() - source.topLeft();
+  if (opaque || AllOpaque(pixels, area)) {
+    // The same pixels read without their alpha are copied, where blending them would take
+    // Qt's slower (and threaded) path.
+    const QImage solid(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                       QImage::Format_RGB32);
+    painter.drawImage(target, solid, area);
+  } else {
+    painter.drawImage(target, pixels, area);
+  }
 }

@@ -256,7 +256,7 @@ protected:
     TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
     TControlAccess::PaintInto(*FOwner, image, clip);
     QPainter p(this);
-    p.drawImage(area.topLeft(), QImageOf(image), area);
+    DrawPixels(p, area.topLeft(), image, area);
   }
 
   void mousePressEvent(QMouseEvent* e) override { Press(e, false); }

@@ -46,15 +46,7 @@ protected:
     FOwner->Update();
     QPainter painter(this);
     const QRect target = event->rect().intersected(QRect(border, border, image->Width(), image->Height()));
-    const QImage& pixels = QImageOf(*image);
-    if (FOwner->Opaque() && !pixels.isNull()) {
-      // The same pixels without their alpha: a plain copy onto the window, with no blending.
-      const QImage solid(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
-                         QImage::Format_RGB32);
-      painter.drawImage(target.topLeft(), solid, target.translated(-border, -border));
-    } else {
-      painter.drawImage(target.topLeft(), pixels, target.translated(-border, -border));
-    }
+    DrawPixels(painter, target.topLeft(), *image, target.translated(-border, -border), FOwner->Opaque());
     if (border > 0) PaintEdge(painter);
   }
   void resizeEvent(QResizeEvent*) override { FOwner->SetBounds(x(), y(), width(), height()); }

@@ -54,6 +54,35 @@ TEST(DeviceContextEdges, RectangleCoversRightMinusOneWithPenAndMinusTwoWithout) 
   EXPECT_EQ(noPen.CountPainted(), 81);
 }
 
+// Rectangles on whole pixels are filled without the general polygon rasterizer; they must give
+// the pixels it gives (a repeated corner sends the same polygon through it).
+TEST(DeviceContextEdges, WholePixelRectanglesFillAsTheGeneralRasterizerDoes) {
+  const std::vector<TPoint> polygons[] = {
+      {{2, 3}, {11, 3}, {11, 9}, {2, 9}},
+      {{11, 9}, {11, 3}, {2, 3}, {2, 9}},
+      {{-4, -6}, {7, -6}, {7, 5}, {-4, 5}},
+      {{14, 1}, {30, 1}, {30, 25}, {14, 25}},
+      {{5, 5}, {5, 5}, {5, 9}, {5, 9}},
+  };
+  TRegion clip = TRegion(TRect{0, 0, 6, 20}).United(TRegion(TRect{9, 4, 20, 7}));
+  for (const auto& points : polygons)
+    for (bool clipped : {false, true}) {
+      SCOPED_TRACE(testing::Message() << points[0].X << "," << points[0].Y << " to " << points[2].X << ","
+                                      << points[2].Y << (clipped ? " clipped" : ""));
+      Surface fast(20, 20), general(20, 20);
+      for (Surface* s : {&fast, &general}) {
+        s->dc.SelectPen({PS_NULL, 0, 0});
+        s->dc.SelectBrush(Solid(RGB(255, 0, 0)));
+        if (clipped) s->dc.SelectClipRgn(&clip);
+      }
+      fast.dc.Polygon(points);
+      std::vector<TPoint> repeated = points;
+      repeated.push_back(points.back());
+      general.dc.Polygon(repeated);
+      for (int y = 0; y < 20; ++y) ASSERT_EQ(fast.Row(y), general.Row(y)) << "row " << y;
+    }
+}
+
 TEST(DeviceContextEdges, EllipseAndRoundRectStayInsideTheSameBox) {
   for (bool pen : {true, false}) {
     for (int kind = 0; kind < 2; ++kind) {
