@@ -323,7 +323,9 @@ void TCustomListView::EndEditItem(TListItem* item, String& text) {
 
 // ---- layout
 
-TSize TCustomListView::CellSize() const {
+TSize TCustomListView::CellSize() const { return CellSizeAt(LayoutWidth()); }
+
+TSize TCustomListView::CellSizeAt(int width) const {
   int textHeight = -FFont.Height() + 4;
   if (FViewStyle == TViewStyle::vsIcon) {
     int iw = FLargeImages ? FLargeImages->Width() : 32;
@@ -331,15 +333,43 @@ TSize TCustomListView::CellSize() const {
     return {std::max(iw + 2 * kIconPad, 76), ih + 2 * kIconPad + 2 * textHeight + 4};
   }
   int ih = FSmallImages ? FSmallImages->Height() : 16;
-  return {std::max(FClientWidth - 2 * kMargin, 120), std::max(ih, textHeight) + 2};
+  return {std::max(width - 2 * kMargin, 120), std::max(ih, textHeight) + 2};
+}
+
+int TCustomListView::ColumnsAt(int width) const {
+  if (FViewStyle != TViewStyle::vsIcon) return 1;
+  return std::max(1, (width - 2 * kMargin) / std::max(CellSizeAt(width).cx, 1));
+}
+
+bool TCustomListView::ScrollBarShown() const {
+  // A cell's height does not depend on the width: the rows at the full width decide.
+  const int count = FItems->Count();
+  if (count == 0) return false;
+  const int columns = ColumnsAt(FClientWidth);
+  const int rows = (count + columns - 1) / columns;
+  return 2 * kMargin + std::int64_t(rows) * CellSizeAt(FClientWidth).cy > FClientHeight;
+}
+
+int TCustomListView::LayoutWidth() const {
+  return ScrollBarShown() ? std::max(0, FClientWidth - ScrollBarWidth) : FClientWidth;
 }
 
 TRect TCustomListView::ItemBounds(int index) const {
-  TSize cell = CellSize();
-  int columns = std::max(1, (FClientWidth - 2 * kMargin) / std::max(cell.cx, 1));
-  if (FViewStyle != TViewStyle::vsIcon) columns = 1;
+  const int width = LayoutWidth();
+  TSize cell = CellSizeAt(width);
+  int columns = ColumnsAt(width);
   int col = index % columns, row = index / columns;
   return Bounds(kMargin + col * cell.cx, kMargin + row * cell.cy - FScrollTop, cell.cx, cell.cy);
+}
+
+void TCustomListView::ScrollIntoView(const TListItem* item) {
+  const int index = item ? FItems->IndexOf(item) : -1;
+  if (index < 0) return;
+  const TRect r = ItemBounds(index);
+  if (r.Top < kMargin)
+    SetScrollTop(FScrollTop + r.Top - kMargin);
+  else if (r.Bottom > FClientHeight - kMargin)
+    SetScrollTop(FScrollTop + std::min(r.Top - kMargin, r.Bottom - FClientHeight + kMargin));
 }
 
 int TCustomListView::ContentHeight() const {
@@ -443,6 +473,70 @@ void TCustomListView::HandleMouseUp(TMouseButton button, TShiftState shift, int 
   FPressedItem = nullptr;
   FDragging = false;
   if (button == TMouseButton::mbLeft && OnClick) OnClick(this);
+}
+
+// ---- keys
+
+void TCustomListView::MoveFocusTo(int index, TShiftState shift) {
+  TListItem* item = FItems->Item(index);
+  if (FMultiSelect && (shift & ssShift) && FAnchorItem) {
+    const int a = FAnchorItem->Index(), b = index;
+    for (int i = 0; i < FItems->Count(); ++i)
+      FItems->Item(i)->SetSelected(i >= std::min(a, b) && i <= std::max(a, b));
+  } else if (!(FMultiSelect && (shift & ssCtrl))) {
+    SelectOnly(item);
+    FAnchorItem = item;
+  }
+  SetItemFocused(item);
+  ScrollIntoView(item);
+}
+
+bool TCustomListView::HandleKeyDown(TKey key, TShiftState shift) {
+  const int count = FItems->Count();
+  if (!FEnabled || count == 0) return false;
+  if (FItemEditing) return false;
+  const int current = FItemFocused ? FItemFocused->Index() : -1;
+  const int columns = ColumnsAt(LayoutWidth());
+  const int page = columns * std::max(1, FClientHeight / std::max(1, CellSize().cy));
+  const bool icons = FViewStyle == TViewStyle::vsIcon;
+  int target = -1;
+  switch (key) {
+    case VK_LEFT: target = !icons ? -1 : current < 0 ? 0 : current % columns > 0 ? current - 1 : -1; break;
+    case VK_RIGHT:
+      target = !icons ? -1 : current < 0 ? 0 : current % columns < columns - 1 && current + 1 < count ? current + 1 : -1;
+      break;
+    case VK_UP: target = current < 0 ? 0 : current >= columns ? current - columns : -1; break;
+    case VK_DOWN: target = current < 0 ? 0 : current + columns < count ? current + columns : -1; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = count - 1; break;
+    case VK_PRIOR: target = current < 0 ? 0 : current >= columns ? std::max(current % columns, current - page) : -1; break;
+    case VK_NEXT: {
+      if (current < 0) {
+        target = 0;
+        break;
+      }
+      int last = current;
+      while (last + columns < count && last + columns <= current + page) last += columns;
+      target = last != current ? last : -1;
+      break;
+    }
+    case VK_SPACE:
+      if (!FItemFocused) return false;
+      if (FMultiSelect && (shift & ssCtrl))
+        FItemFocused->SetSelected(!FItemFocused->Selected());
+      else if (FCheckBoxes)
+        FItemFocused->SetChecked(!FItemFocused->Checked());
+      else
+        return false;
+      return true;
+    case 'A':
+      if (!FMultiSelect || !(shift & ssCtrl)) return false;
+      for (int i = 0; i < count; ++i) FItems->Item(i)->SetSelected(true);
+      return true;
+    default: return false;
+  }
+  if (target >= 0) MoveFocusTo(target, shift);
+  return true;
 }
 
 // ---- painting

@@ -191,6 +191,14 @@ public:
   int ScrollTop() const { return FScrollTop; }
   void SetScrollTop(int value);
   int ContentHeight() const;
+  // Width of the vertical scroll bar. It shows while the items reach below the client area,
+  // and the items are then laid out in the width beside it.
+  static constexpr int ScrollBarWidth = 17;
+  bool ScrollBarShown() const;
+  // Scrolls as little as needed for the item to lie inside the client area.
+  void ScrollIntoView(const TListItem* item);
+  // A drag of the window's scroll bar to position (pixels scrolled), as the user makes it.
+  void SimulateScrollBarDrag(int position);
 
   // The first selected item, or null.
   TListItem* Selected() const;
@@ -227,6 +235,12 @@ public:
   virtual void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void HandleMouseMove(TShiftState shift, int x, int y);
   virtual void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // Keys while the view has the focus. Arrows, Home, End, Page Up and Page Down move the focus
+  // and select the item reached (with Shift the items from the anchor, with Ctrl none) and
+  // scroll it into view; Space toggles the focused item's check box, or with Ctrl its
+  // selection; Ctrl+A selects every item of a multi-select view. Answers whether the key was
+  // taken.
+  virtual bool HandleKeyDown(TKey key, TShiftState shift);
 
   // Events.
   std::function<void(TCustomListView*, TListItem*, TCustomDrawState, bool& defaultDraw)>
@@ -276,6 +290,15 @@ private:
   void ItemRemoved(TListItem* item);
   void Arrange() const;
   TRect ItemBounds(int index) const;
+  // The cell size and the items per row when laid out in width.
+  TSize CellSizeAt(int width) const;
+  int ColumnsAt(int width) const;
+  // The width the items are laid out in: the client width without a shown scroll bar.
+  int LayoutWidth() const;
+  // Brings the window's scroll bar up to date with the items and the scroll position.
+  void SyncScrollBar();
+  // Moves the focus to the item at index as a key does.
+  void MoveFocusTo(int index, TShiftState shift);
   TListItem* ItemAtPoint(int x, int y, bool nearest) const;
   void SelectOnly(TListItem* item);
   // The window system's drag of Payload from the view's window.

@@ -8,10 +8,14 @@
 #include "platform/windows/InputMapping_p.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,11 +24,32 @@ TMouseButton ViewButtonOf(Qt::MouseButton b) { return ButtonOf(b).value_or(TMous
 
 class ListViewWidget : public QWidget {
 public:
-  explicit ListViewWidget(TCustomListView* view) : FView(view) {
+  explicit ListViewWidget(TCustomListView* view) : FView(view), FBar(Qt::Vertical, this) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    FBar.setFocusPolicy(Qt::NoFocus);
+    FBar.hide();
+    QObject::connect(&FBar, &QScrollBar::valueChanged, &FBar, [this](int value) {
+      if (!FSyncing) FView->SetScrollTop(value);
+    });
   }
+
+  // The bar as the view says: shown while the items reach below, over the view's right edge.
+  void SyncBar(int contentHeight, int page, int line) {
+    FSyncing = true;
+    const bool shown = FView->ScrollBarShown();
+    if (shown) {
+      FBar.setGeometry(width() - TCustomListView::ScrollBarWidth, 0, TCustomListView::ScrollBarWidth, height());
+      FBar.setRange(0, std::max(0, contentHeight - page));
+      FBar.setPageStep(std::max(1, page));
+      FBar.setSingleStep(std::max(1, line));
+      FBar.setValue(FView->ScrollTop());
+    }
+    FBar.setVisible(shown);
+    FSyncing = false;
+  }
+  void DragBar(int value) { FBar.setValue(value); }
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -33,6 +58,9 @@ protected:
     painter.drawImage(0, 0, QImageOf(FImage));
   }
   void resizeEvent(QResizeEvent*) override { FView->SetBounds(x(), y(), width(), height()); }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!FView->HandleKeyDown(VirtualKeyOf(e->key(), e->modifiers()), ShiftOf(e->modifiers()))) e->ignore();
+  }
   void mousePressEvent(QMouseEvent* e) override {
     QPoint p = e->position().toPoint();
     FView->HandleMouseDown(ViewButtonOf(e->button()), ShiftOf(e->modifiers(), e->buttons()), p.x(),
@@ -56,6 +84,8 @@ protected:
 private:
   TCustomListView* FView;
   TPixelImage FImage;
+  QScrollBar FBar;
+  bool FSyncing = false;
 };
 
 }  // namespace
@@ -114,5 +144,15 @@ void TCustomListView::RecreateWnd() {
 }
 
 void TCustomListView::UpdateItem(const TListItem*) {
-  if (FWindow && FUpdateCount == 0) FWindow->widget->update();
+  if (!FWindow || FUpdateCount > 0) return;
+  SyncScrollBar();
+  FWindow->widget->update();
+}
+
+void TCustomListView::SyncScrollBar() {
+  if (FWindow) FWindow->widget->SyncBar(ContentHeight(), FClientHeight, std::max(1, CellSize().cy / 4));
+}
+
+void TCustomListView::SimulateScrollBarDrag(int position) {
+  if (FWindow) FWindow->widget->DragBar(position);
 }
