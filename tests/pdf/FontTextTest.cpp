@@ -44,7 +44,7 @@ std::string WriteTextFile(TPdfDocument& document, const char* family,
     w.PutText("ET\n");
     y -= 20;
   }
-  std::string path = ::testing::TempDir() + name;
+  std::string path = TempPath(name);
   EXPECT_TRUE(document.SaveToFile(Utf8ToString(path)));
   return path;
 }
@@ -355,7 +355,7 @@ TEST(PdfShaping, ArabicIsShapedAndAFontWithoutTheScriptFallsBack) {
   // A font lacking the script shows the characters as plain runs (glyph 0 here).
   auto [latin, fallback] = shown("Liberation Serif", arabic);
   EXPECT_NE(fallback.find("<00000000000000000000> Tj"), std::string::npos) << fallback;
-  std::string path = ::testing::TempDir() + "arabic.pdf";
+  std::string path = TempPath("arabic.pdf");
   ASSERT_TRUE(document.SaveToFile(Utf8ToString(path)));
   ExpectQpdfCheck(path);
   (void)latin;

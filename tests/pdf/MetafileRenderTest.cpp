@@ -90,7 +90,7 @@ TEST(PdfDocumentGDI, StretchedBitmapCoversThePageWithItsQuadrants) {
   std::string path = WriteTempFile("stretched.pdf", file);
   ExpectQpdfCheck(path);
   QB_REQUIRE_TOOL("pdftoppm");
-  std::string root = ::testing::TempDir() + "stretched";
+  std::string root = TempPath("stretched");
   RunTool("pdftoppm -r 72 -singlefile '" + path + "' '" + root + "'");
   // P6 header, then RGB rows.
   std::ifstream in(root + ".ppm", std::ios::binary);
@@ -198,7 +198,7 @@ TEST_F(PdfMetafile, SavesAndRestoresOfTheDeviceContext) {
   auto* page = static_cast<TPdfPageGDI*>(bad.AddPage());
   page->CreateMetafileCanvas();
   page->MetafileCanvas()->RestoreDC(-1);
-  EXPECT_FALSE(bad.SaveToFile(Utf8ToString(::testing::TempDir() + "bad.pdf")));
+  EXPECT_FALSE(bad.SaveToFile(Utf8ToString(TempPath("bad.pdf"))));
   TPdfDocumentGDI deep;
   page = static_cast<TPdfPageGDI*>(deep.AddPage());
   page->CreateMetafileCanvas();

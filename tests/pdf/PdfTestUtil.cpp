@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 std::string SaveToBytes(TPdfDocument& document) {
   THeapMemoryStream stream;
@@ -31,8 +32,12 @@ TDibBitmap QuadrantBitmap(int width, int height, const std::uint32_t (&colors)[4
   return bitmap;
 }
 
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "quiltbook-" + std::to_string(getpid()) + "-" + name;
+}
+
 std::string WriteTempFile(const std::string& name, const std::string& bytes) {
-  std::string path = ::testing::TempDir() + name;
+  std::string path = TempPath(name);
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }

@@ -12,6 +12,8 @@
 std::string SaveToBytes(TPdfDocument& document);
 // Writes bytes into the test's temporary folder; returns the path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
+// A path for name in the temporary folder, apart from other test processes' files.
+std::string TempPath(const std::string& name);
 // qpdf --check passes on the file.
 void ExpectQpdfCheck(const std::string& path);
 // What a canvas wrote into its page's content stream since the last call (seen keeps the place).
