@@ -9,6 +9,8 @@
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
 
+#include "ShownArea.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,12 +51,8 @@ struct TCountingControl : TCustomControl {
 }  // namespace
 
 TEST(HostedWindows, ScrollWindowInAControlPaintsAndTakesTheMouse) {
-  TForm form;
-  form.SetBounds(0, 0, 300, 200);
-  TCustomControl area;
-  area.SetParent(&form);
-  area.SetBounds(20, 10, 200, 150);
-  form.Show();
+  TShownArea shown(300, 200, {20, 10, 220, 160});
+  TCustomControl& area = shown.area;
   TPageWindow page;
   EXPECT_FALSE(page.window.HasParent());
   page.window.SetParentControl(&area);
@@ -116,12 +114,8 @@ TEST(HostedWindows, HostedWindowsOutliveTheirControlAndItsForm) {
 // A window that paints all its pixels spares the control behind it the repaint, except while a
 // scroll bar leaves part of it unpainted.
 TEST(HostedWindows, AnOpaqueWindowIsNotPaintedOver) {
-  TForm form;
-  form.SetBounds(0, 0, 300, 200);
-  TCountingControl area;
-  area.SetParent(&form);
-  area.SetBounds(20, 10, 200, 150);
-  form.Show();
+  TShownArea<TCountingControl> shown(300, 200, {20, 10, 220, 160});
+  TCountingControl& area = shown.area;
   TPageWindow page;
   page.window.SetParentControl(&area);
   page.window.SetBounds(0, 0, 200, 150);

@@ -5,6 +5,8 @@
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
 
+#include "ShownArea.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,14 +51,9 @@ TEST(ListViewScrollBar, ShowsWhenTheItemsReachBelowAndNarrowsTheRows) {
 }
 
 TEST(ListViewScrollBar, DraggingTheWindowsBarScrollsTheView) {
-  TForm form;
-  form.SetBounds(0, 0, 300, 250);
-  TCustomControl area;
-  area.SetParent(&form);
-  area.SetBounds(0, 0, 300, 250);
-  form.Show();
+  TShownArea shown(300, 250, {0, 0, 300, 250});
   TFilledView many(30);
-  many.view.SetParentControl(&area);
+  many.view.SetParentControl(&shown.area);
   many.view.SetBounds(0, 0, 244, 200);
   many.view.ShowWindow();
   Application()->ProcessMessages();
