@@ -411,6 +411,11 @@ void TCustomListView::SelectOnly(TListItem* item) {
   if (item) item->SetSelected(true);
 }
 
+void TCustomListView::SelectFromAnchorTo(int index) {
+  const int a = FAnchorItem->Index();
+  for (int i = 0; i < FItems->Count(); ++i) FItems->Item(i)->SetSelected(i >= std::min(a, index) && i <= std::max(a, index));
+}
+
 void TCustomListView::HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (!FEnabled) return;
   SetFocused(true);
@@ -435,9 +440,7 @@ void TCustomListView::HandleMouseDown(TMouseButton button, TShiftState shift, in
     item->SetSelected(!item->Selected());
     FAnchorItem = item;
   } else if (FMultiSelect && (shift & ssShift) && FAnchorItem) {
-    int a = FAnchorItem->Index(), b = item->Index();
-    for (int i = 0; i < FItems->Count(); ++i)
-      FItems->Item(i)->SetSelected(i >= std::min(a, b) && i <= std::max(a, b));
+    SelectFromAnchorTo(item->Index());
   } else if (!item->Selected()) {
     SelectOnly(item);
     FAnchorItem = item;
@@ -480,9 +483,7 @@ void TCustomListView::HandleMouseUp(TMouseButton button, TShiftState shift, int 
 void TCustomListView::MoveFocusTo(int index, TShiftState shift) {
   TListItem* item = FItems->Item(index);
   if (FMultiSelect && (shift & ssShift) && FAnchorItem) {
-    const int a = FAnchorItem->Index(), b = index;
-    for (int i = 0; i < FItems->Count(); ++i)
-      FItems->Item(i)->SetSelected(i >= std::min(a, b) && i <= std::max(a, b));
+    SelectFromAnchorTo(index);
   } else if (!(FMultiSelect && (shift & ssCtrl))) {
     SelectOnly(item);
     FAnchorItem = item;

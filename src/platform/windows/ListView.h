@@ -301,6 +301,8 @@ private:
   void MoveFocusTo(int index, TShiftState shift);
   TListItem* ItemAtPoint(int x, int y, bool nearest) const;
   void SelectOnly(TListItem* item);
+  // Selects the items from the anchor item to index, both included, and no other.
+  void SelectFromAnchorTo(int index);
   // The window system's drag of Payload from the view's window.
   void RunWindowDrag(const PDragPayload& Payload);
   // Moves a hosted window to its bounds.

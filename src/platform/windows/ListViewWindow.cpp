@@ -55,7 +55,7 @@ protected:
   void paintEvent(QPaintEvent*) override {
     FView->PaintTo(FImage);
     QPainter painter(this);
-    painter.drawImage(0, 0, QImageOf(FImage));
+    DrawPixels(painter, {0, 0}, FImage, QRect(0, 0, FImage.Width(), FImage.Height()));
   }
   void resizeEvent(QResizeEvent*) override { FView->SetBounds(x(), y(), width(), height()); }
   void keyPressEvent(QKeyEvent* e) override {

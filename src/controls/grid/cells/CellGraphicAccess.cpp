@@ -33,6 +33,15 @@ TPoint ControlGraphicSize(const TCellGraphic& g, const TControlLook& Look, TCanv
   return size;
 }
 
+// The room of an image-list graphic: its images side by side (CellBoolean) or one under the
+// other; none without a list.
+TPoint ImagesGraphicSize(const TCellGraphic& g, const TCustomImageList& il) {
+  const TIntList* list = g.Object<TIntList>();
+  if (!list) return {0, 0};
+  if (g.CellBoolean) return {list->Count() * il.Width(), il.Height()};
+  return {il.Width(), list->Count() * il.Height()};
+}
+
 }  // namespace
 
 TCellGraphic* TAdvStringGrid::GetCellGraphic(int ACol, int ARow) {
@@ -156,10 +165,7 @@ TPoint TAdvStringGrid::CalcCellGraphicSize(int ACol, int ARow, int HeightReserve
       break;
     case ctShape: size = {DefaultRowHeight() - 4, DefaultRowHeight() - 4}; break;
     case ctImages:
-      if (const TIntList* list = g->Object<TIntList>(); list && il) {
-        if (g->CellBoolean) size = {list->Count() * il->Width(), il->Height()};
-        else size = {il->Width(), list->Count() * il->Height()};
-      }
+      if (il) size = ImagesGraphicSize(*g, *il);
       break;
     default: break;
   }
@@ -232,10 +238,7 @@ TPoint TAdvStringGrid::CalcCellGraphicSizeFor(int ACol, int ARow, int AvailWidth
     case ctTriStateCheckBox:
     case ctRadio: size = ControlGraphicSize(*g, ControlLook, canvas, 0); break;
     case ctImages:
-      if (const TIntList* list = g->Object<TIntList>(); list && il) {
-        if (g->CellBoolean) size = {list->Count() * il->Width(), il->Height()};
-        else size = {il->Width(), list->Count() * il->Height()};
-      }
+      if (il) size = ImagesGraphicSize(*g, *il);
       break;
     default: break;
   }

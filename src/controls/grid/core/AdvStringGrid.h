@@ -1876,6 +1876,8 @@ private:
   int FHideLevel = 0;
   // Moves the cells of row From onto row To (emptied first); From is left empty.
   void MoveRowCells(int From, int To, int Cols);
+  // Puts a hidden row's kept cells, objects and height on display row ARow.
+  void PutBackHiddenRow(const TGridItem& Item, int ARow);
   // Restores the rows hidden as hide level Level, each at the display row of its real index.
   void UnHideRowsOfLevel(int Level);
   // The record of a hidden real row, nullptr when the row is shown.

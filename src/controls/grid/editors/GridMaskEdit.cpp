@@ -101,17 +101,19 @@ int TGridMaskEdit::InputAt(int At, bool Forward) const {
   return -1;
 }
 
+void TGridMaskEdit::BlankInputAt(bool Forward) {
+  const int at = InputAt(SelStart(), Forward);
+  if (at < 0) return;
+  String t = Text();
+  t[static_cast<std::size_t>(at)] = FBlank;
+  StoreText(t);
+  SetSelStart(at);
+  Change();
+}
+
 void TGridMaskEdit::KeyDown(TKey& key, TShiftState shift) {
   if (!FSlots.empty() && key == VK_DELETE && !ReadOnly()) {
-    // A masked position is blanked, not removed, so the literals keep their places.
-    const int at = InputAt(SelStart(), true);
-    if (at >= 0) {
-      String t = Text();
-      t[static_cast<std::size_t>(at)] = FBlank;
-      StoreText(t);
-      SetSelStart(at);
-      Change();
-    }
+    BlankInputAt(true);
     key = 0;
     return;
   }
@@ -123,18 +125,12 @@ void TGridMaskEdit::KeyPress(char16_t& key) {
     TControlEdit::KeyPress(key);
     return;
   }
-  String t = Text();
   if (key == 8) {
-    const int at = InputAt(SelStart(), false);
-    if (at >= 0) {
-      t[static_cast<std::size_t>(at)] = FBlank;
-      StoreText(t);
-      SetSelStart(at);
-      Change();
-    }
+    BlankInputAt(false);
     key = 0;
     return;
   }
+  String t = Text();
   const int at = InputAt(SelStart(), true);
   char16_t c = key;
   key = 0;

@@ -38,6 +38,9 @@ private:
   bool Accepts(const TSlot& Slot, char16_t& C) const;
   // The first input position at or after (Forward) / before At; -1 for none.
   int InputAt(int At, bool Forward) const;
+  // Blanks the input position found from the caret (as InputAt) and puts the caret there; a
+  // masked position is blanked, not removed, so the literals keep their places.
+  void BlankInputAt(bool Forward);
   std::vector<TSlot> FSlots;
   String FMask;
   bool FKeepLiterals = true;

@@ -149,12 +149,7 @@ void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
   for (auto& item : back) {
     const int d = DisplRowIndex(item->Idx);
     InsertRowsCore(d, 1, true);
-    const TStringList& cells = item->Items();
-    for (int c = 0; c < cells.Count(); ++c) {
-      if (!cells[c].empty()) SetGridCells(c, d, cells[c]);
-      if (void* o = cells.Objects(c)) SetGridObjects(c, d, static_cast<TObject*>(o));
-    }
-    SetRowHeights(d, item->Height);
+    PutBackHiddenRow(*item, d);
     if (item->Idx == FromRow)
       for (int i = 0; i < ControlList.Count(); ++i) {
         TControlItem& ci = ControlList.Control(i);
@@ -168,6 +163,15 @@ void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
   FKeepHiddenRowIdx = false;
   (void)p;
   UpdateCellControls(false);
+}
+
+void TAdvStringGrid::PutBackHiddenRow(const TGridItem& Item, int ARow) {
+  const TStringList& cells = Item.Items();
+  for (int c = 0; c < cells.Count(); ++c) {
+    if (!cells[c].empty()) SetGridCells(c, ARow, cells[c]);
+    if (void* o = cells.Objects(c)) SetGridObjects(c, ARow, static_cast<TObject*>(o));
+  }
+  SetRowHeights(ARow, Item.Height);
 }
 
 void TAdvStringGrid::MoveRowCells(int From, int To, int Cols) {
@@ -254,12 +258,7 @@ void TAdvStringGrid::UnHideRowsAll() {
     TGridItem& item = *FHiddenRows[static_cast<std::size_t>(cur)];
     if (item.Idx == t) {
       CellStore().ClearRow(t);
-      const TStringList& cells = item.Items();
-      for (int c = 0; c < cells.Count(); ++c) {
-        if (!cells[c].empty()) SetGridCells(c, t, cells[c]);
-        if (void* o = cells.Objects(c)) SetGridObjects(c, t, static_cast<TObject*>(o));
-      }
-      SetRowHeights(t, item.Height);
+      PutBackHiddenRow(item, t);
       --cur;
     } else {
       if (s < t) {
@@ -318,12 +317,7 @@ void TAdvStringGrid::UnHideRowsOfLevel(int Level) {
   for (int t = count - 1, cur = n - 1; t >= 0 && cur >= 0; --t) {
     if (at[static_cast<std::size_t>(cur)] == t) {
       CellStore().ClearRow(t);
-      const TStringList& cells = back[static_cast<std::size_t>(cur)]->Items();
-      for (int c = 0; c < cells.Count(); ++c) {
-        if (!cells[c].empty()) SetGridCells(c, t, cells[c]);
-        if (void* o = cells.Objects(c)) SetGridObjects(c, t, static_cast<TObject*>(o));
-      }
-      SetRowHeights(t, back[static_cast<std::size_t>(cur)]->Height);
+      PutBackHiddenRow(*back[static_cast<std::size_t>(cur)], t);
       --cur;
     } else {
       if (s < t) {
