@@ -8,9 +8,31 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND QB_WARNINGS -Wno-restrict)
 endif()
 
-# qb_subsystem(<target> DIRS <dir>... [DEPS <target>...] [PRIVATE_LIBS <lib>...])
+# Precompiled headers (QB_PCH): the standard headers nearly every file includes, and per target
+# the few of its own that most of its files include. Only the test builds use them; the other
+# builds compile each file alone, so a missing #include still shows there.
+set(QB_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory>
+  <optional> <string> <string_view> <unordered_map> <utility> <vector>)
+
+# qb_precompile(<target> [<header below src/ or tests/, or <system header>>...])
+function(qb_precompile target)
+  if(NOT QB_PCH)
+    return()
+  endif()
+  set(headers ${QB_PCH_STD})
+  foreach(h IN LISTS ARGN)
+    if(h MATCHES "^<")
+      list(APPEND headers ${h})
+    else()
+      list(APPEND headers "\"${h}\"")
+    endif()
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# qb_subsystem(<target> DIRS <dir>... [DEPS <target>...] [PRIVATE_LIBS <lib>...] [PCH <header>...])
 function(qb_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_LIBS;PCH" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -22,6 +44,7 @@ function(qb_subsystem name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${name} PRIVATE ${QB_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_LIBS})
+    qb_precompile(${name} ${ARG_PCH})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

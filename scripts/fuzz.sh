@@ -3,8 +3,10 @@
 #   scripts/fuzz.sh <name> [seconds]   runs one, then merges what the run found into the
 #                                      checked-in corpus (-merge=1 keeps only inputs that add
 #                                      coverage)
-#   scripts/fuzz.sh --all [seconds]    runs each for a few seconds (3 by default) from its corpus;
-#                                      finds stay in build/fuzz, the corpus is not changed
+#   scripts/fuzz.sh --build            builds them all
+#   scripts/fuzz.sh --all [seconds]    runs each over its whole corpus, then for a few seconds (3
+#                                      by default), as many at once as there are cores; finds
+#                                      stay in build/fuzz, the corpus is not changed
 # Inputs are capped at a length suited to the target; every input runs under a time limit and
 # an allocation limit, so a slow or memory-hungry input counts as a find.
 set -euo pipefail
@@ -14,8 +16,10 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 name=${1:?usage: scripts/fuzz.sh <target>|--all [seconds]}
 BUILD=build/fuzz
+# Line tables are all the sanitizers' reports need.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQB_FUZZ=ON -DQB_SANITIZE=ON -DQB_BUILD_TESTS=ON >/dev/null
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DQB_PCH=ON -DQB_FUZZ=ON -DQB_SANITIZE=ON -DQB_BUILD_TESTS=ON >/dev/null
 export QT_QPA_PLATFORM=offscreen
 # The system libraries' own leaks (font cache and the like), as in the tests.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -27,30 +31,46 @@ set_limits() {
   case "$1" in
     ImageDecoders|PictureData|BitmapRead) max_len=200000 malloc_mb=2048 ;;
     ExifReader|IPTCReader|JPEGSegments) max_len=70000 ;;
-    AlbumFile|XmlLineParser|EncodeDetect|FlexPropsText) max_len=100000 ;;
+    # Their corpora hold inputs of up to 800 KB (the readers' size caps), replayed whole.
+    XmlLineParser|EncodeDetect) max_len=1048576 ;;
+    AlbumFile|FlexPropsText) max_len=100000 ;;
     *) max_len=16384 ;;
   esac
   limits=(-timeout=5 -malloc_limit_mb="$malloc_mb" -rss_limit_mb=2560 -max_len="$max_len")
 }
 
-if [ "$name" = "--all" ]; then
-  seconds=${2:-3}
+# Runs target $1 over its corpus and then for $2 seconds; on a find, shows the end of its log.
+smoke() {
+  local target=$1 seconds=$2
+  set_limits "$target"
+  # New inputs go to the first folder, a scratch one; the corpus is only read.
+  local corpora=("$BUILD/smoke/$target")
+  rm -rf "${corpora[0]}" && mkdir -p "${corpora[0]}"
+  [ -d "fuzz/corpus/$target" ] && corpora+=("fuzz/corpus/$target")
+  if "$BUILD/bin/fuzz_$target" "${limits[@]}" -max_total_time="$seconds" \
+      -artifact_prefix="$BUILD/artifacts/$target-" "${corpora[@]}" >"$BUILD/smoke/$target.log" 2>&1; then
+    echo "fuzz_$target: corpus and ${seconds} s"
+  else
+    { echo "fuzz_$target: FAILED"; tail -n 40 "$BUILD/smoke/$target.log"; } >"$BUILD/smoke/$target.failed"
+    cat "$BUILD/smoke/$target.failed"
+  fi
+}
+
+if [ "$name" = "--build" ] || [ "$name" = "--all" ]; then
   # The share folder too: targets that make controls read their pictures from it.
   cmake --build "$BUILD" --target fuzz_targets quiltbook_resources
-  mkdir -p "$BUILD/artifacts"
+  [ "$name" = "--build" ] && exit 0
+  seconds=${2:-3}
+  mkdir -p "$BUILD/artifacts" "$BUILD/smoke"
+  rm -f "$BUILD"/smoke/*.failed
   for src in fuzz/*.cpp; do
     target=$(basename "$src" .cpp)
     [ "$target" = ReplayMain ] && continue
-    set_limits "$target"
-    # New inputs go to the first folder, a scratch one; the corpus is only read.
-    corpora=("$BUILD/smoke/$target")
-    rm -rf "${corpora[0]}" && mkdir -p "${corpora[0]}"
-    [ -d "fuzz/corpus/$target" ] && corpora+=("fuzz/corpus/$target")
-    echo "fuzz_$target: ${seconds} s"
-    "$BUILD/bin/fuzz_$target" "${limits[@]}" -max_total_time="$seconds" \
-      -artifact_prefix="$BUILD/artifacts/$target-" "${corpora[@]}" \
-      >"$BUILD/smoke/$target.log" 2>&1 || { tail -n 40 "$BUILD/smoke/$target.log"; exit 1; }
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+    smoke "$target" "$seconds" &
   done
+  wait
+  if compgen -G "$BUILD/smoke/*.failed" >/dev/null; then exit 1; fi
   exit 0
 fi
 

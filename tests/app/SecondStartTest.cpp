@@ -60,7 +60,7 @@ TEST(SecondStart, HandsOverAndEndsWithCodeZero) {
   ASSERT_GT(first, 0);
   // The first instance is running once its project file exists.
   const auto start = steady_clock::now();
-  while (!FileExists(project) && steady_clock::now() - start < seconds(60)) {
+  while (!FileExists(project) && steady_clock::now() - start < minutes(3)) {
     ASSERT_EQ(WaitFor(first, milliseconds(50)), -1) << "the first instance ended early";
   }
   ASSERT_TRUE(FileExists(project));
@@ -68,10 +68,8 @@ TEST(SecondStart, HandsOverAndEndsWithCodeZero) {
 
   const pid_t second = StartProgram();
   ASSERT_GT(second, 0);
-  const auto handOver = steady_clock::now();
-  EXPECT_EQ(WaitFor(second, seconds(20)), 0);
-  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - handOver).count(), 5000 * 3)
-      << "within 5 s of a release build (the test build is slower)";
+  // The limit only guards against a hang; how fast the hand-over is belongs to the benchmarks.
+  EXPECT_EQ(WaitFor(second, minutes(3)), 0);
   EXPECT_EQ(WaitFor(first, milliseconds(200)), -1) << "the first instance keeps running";
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);

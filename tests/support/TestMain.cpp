@@ -7,8 +7,10 @@
 
 int main(int argc, char** argv) {
   if (!std::getenv("QUILTBOOK_SHARE_DIR")) setenv("QUILTBOOK_SHARE_DIR", QB_SHARE_DIR, 1);
-  // Keep tests away from the user's folders.
-  setenv("XDG_CACHE_HOME", "/tmp/quiltbook-test-cache", 0);
+  // Keep tests away from the user's folders, and each test process away from the others (shards
+  // and other test runs on the machine run at the same time).
+  TTempDir cache;
+  setenv("XDG_CACHE_HOME", StringToUtf8(cache.Path()).c_str(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   TApplication app(argc, argv);
   TestStartup();
