@@ -326,6 +326,8 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       photo->RefreshRequested = false;
       TFlexControl* old = photo->FlexControl();
       const bool wasSelected = old && canvas->IsSelected(old);
+      TFlexControl* oldParent = old ? old->Parent() : nullptr;
+      const int oldPlace = oldParent ? oldParent->IndexOf(old) : -1;
       std::unique_ptr<TPicture> picture;
       if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
         TDisplayImageAhead taken = std::move(built->second);
@@ -345,6 +347,10 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
         continue;
       }
       TFlexControl* control = CreatePhotoControl(*canvas, *photo, picture->Graphic());
+      // A new picture of a photo already shown takes the old one's place among the page's
+      // objects: what lay over the photo, its memos for one, stays over it.
+      if (oldPlace >= 0 && control->Parent() == oldParent)
+        oldParent->ChangeOrder(oldParent->IndexOf(control), std::min(oldPlace, oldParent->Count() - 1));
       if (photo->Title.empty()) {
         const String caption = ReadIptcCaption(photo->FilePath);
         if (!caption.empty()) {

@@ -26,6 +26,20 @@ int CachedImages() {
   return files.Count();
 }
 
+// The photos and memos of a page in the order its canvas draws them, the lowest first; the page
+// title, which every refresh brings to the front, left out.
+std::vector<const void*> DrawingOrder(TQB_Page& page) {
+  std::vector<const void*> order;
+  TFlexControl* scheme = page.FlexPanel.Get()->ActiveScheme();
+  for (int i = 0; i < scheme->Count(); ++i) {
+    const TFlexControl* control = scheme->GetControl(i);
+    if (const TQB_Photo* photo = page.findPhotoByFlexPicture(control)) order.push_back(photo);
+    const TQB_Memo* memo = page.findMemoByFlexMemo(control);
+    if (memo && memo != &page.PageCaption()) order.push_back(memo);
+  }
+  return order;
+}
+
 using MainWindowMaintenance = AlbumFilesFixture;
 }  // namespace
 
@@ -62,6 +76,37 @@ TEST_F(MainWindowMaintenance, RelinkingFindsMovedPhotosIgnoringCaseAndTheFirstOf
   EXPECT_THAT(MessageTexts(), ElementsAre(kNothingToFix));
   EXPECT_EQ(FProposed.size(), 1u) << "no folder asked for";
   EXPECT_EQ(w.UndoCount(), undo + 2) << "a snapshot also when nothing was fixed";
+}
+
+TEST_F(MainWindowMaintenance, RelinkedPhotosKeepTheirPlaceUnderTheMemosOfEveryPage) {
+  TfrmAlbumMain& w = Window();
+  const String a = Photo(u"old/a.jpg"), b = Photo(u"old/b.jpg"), c = Photo(u"old/c.jpg");
+  TQB_Album* album = AddAlbum(u"memos", {{a, b}, {c}});
+  std::vector<std::vector<const void*>> before;
+  for (int page = 0; page < album->Count(); ++page) {
+    w.ShowPage(album, page, true);
+    w.Action(u"actComment_New")->Execute();
+    before.push_back(DrawingOrder(*album->GetItem(page)));
+    ASSERT_EQ(before.back().back(), album->GetItem(page)->MemoList()[0]) << "the memo over the photos";
+  }
+  for (const char16_t* name : {u"new/a.jpg", u"new/b.jpg", u"new/c.jpg"}) Photo(name);
+  for (const String& old : {a, b, c}) ASSERT_TRUE(DeleteFile(old));
+
+  AnswerDialogsWith(FHome.File(u"new"));
+  w.Action(u"actAlbum_FixPictureFileLink")->Execute();
+  ASSERT_THAT(MessageTexts(), ElementsAre(FixReport(3, 0)));
+
+  // The current page is drawn again at once, the other one when it is shown.
+  for (int page : {1, 0}) {
+    SCOPED_TRACE(page);
+    TQB_Page& shown = *album->GetItem(page);
+    w.ShowPage(album, page, true);
+    for (const TQB_Photo* photo : shown.Photos()) {
+      EXPECT_TRUE(StartsText(FHome.File(u"new/"), photo->FilePath));
+      EXPECT_FALSE(photo->RefreshRequested) << "a new picture from the new file";
+    }
+    EXPECT_EQ(DrawingOrder(shown), before[size_t(page)]);
+  }
 }
 
 TEST_F(MainWindowMaintenance, PhotosFoundNowhereAreCountedAndACancelChangesNothing) {
