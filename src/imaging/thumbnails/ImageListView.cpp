@@ -3,8 +3,11 @@
 
 #include "imaging/thumbnails/MakeThumbThread.h"
 #include "imaging/thumbnails/ThumbnailMaking.h"
+#include "platform/runtime/Collation.h"
 #include "platform/runtime/FileSearch.h"
 #include "platform/runtime/Threads.h"
+
+#include <algorithm>
 
 TImageListView::TImageListView()
     : TCustomListView([](TCustomListView* view) { return std::make_unique<TImageListItems>(view); }),
@@ -54,8 +57,13 @@ std::unique_ptr<TListItem> TImageListView::MakeListItem() {
 int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgress progress) {
   std::vector<String> files;
   String folder = IncludeTrailingPathDelimiter(path);
+  std::vector<String> names;
   for (const TSearchRec& rec : FindEntries(folder + u"*.*"))
-    if (!(rec.Attr & faDirectory)) files.push_back(folder + rec.Name);
+    if (!(rec.Attr & faDirectory)) names.push_back(rec.Name);
+  // The file system lists names in no order a person would see; the file manager sorts them.
+  std::sort(names.begin(), names.end(),
+            [](const String& a, const String& b) { return CompareFileNames(a, b) < 0; });
+  for (const String& name : names) files.push_back(folder + name);
   if (clearItems) Clear();
   // Without the loader's threads, the pictures of the next files that are not in the cache are
   // decoded on workers meanwhile; the thumbnails are still made and recorded here in order.

@@ -22,3 +22,16 @@ int CompareLocaleText(StringView A, StringView B, bool IgnoreCase) {
   const int r = (IgnoreCase ? insensitive : sensitive).compare(a, b);
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
+
+int CompareFileNames(StringView A, StringView B) {
+  thread_local QCollator names = [] {
+    QCollator c{QLocale()};
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    c.setNumericMode(true);
+    return c;
+  }();
+  const QString a = QString::fromUtf16(A.data(), static_cast<qsizetype>(A.size()));
+  const QString b = QString::fromUtf16(B.data(), static_cast<qsizetype>(B.size()));
+  if (const int r = names.compare(a, b); r != 0) return r < 0 ? -1 : 1;
+  return A < B ? -1 : A == B ? 0 : 1;
+}

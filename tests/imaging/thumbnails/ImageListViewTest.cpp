@@ -73,6 +73,28 @@ TEST_F(ImageListViewTest, AddImageFilesFiltersAndReports) {
   EXPECT_EQ(view->Items().Count(), added);
 }
 
+TEST_F(ImageListViewTest, AddImageFilesListsTheFolderByName) {
+  // Written out of order, so that neither the order written nor its reverse is the one wanted.
+  const char16_t* written[] = {u"IMG_0013.jpg", u"photo10.jpg", u"IMG_0012.JPG", u"写真12.jpg", u"Photo2.png",
+                               u"img_0031.jpg", u"写真3.jpg",  u"photo9.jpg",   u"IMG_0026.jpg"};
+  for (const char16_t* name : written) Photo(name, SolidJpeg(8, 8, 0));
+  static std::vector<String> listed;
+  listed.clear();
+  auto record = [](int, int, const String& file, bool&) {
+    listed.push_back(ExtractFileName(file));
+    return true;
+  };
+  ASSERT_EQ(view->AddImageFiles(dir.File(u"photos"), true, record), 9);
+  // Letter case aside, numbers by their value.
+  const std::vector<String> byName = {u"IMG_0012.JPG", u"IMG_0013.jpg", u"IMG_0026.jpg",
+                                      u"img_0031.jpg", u"Photo2.png",   u"photo9.jpg",
+                                      u"photo10.jpg",  u"写真3.jpg",    u"写真12.jpg"};
+  EXPECT_EQ(listed, byName) << "the files in that order";
+  std::vector<String> items;
+  for (int i = 0; i < view->Items().Count(); ++i) items.push_back(view->Items()[i]->ImageFileName());
+  EXPECT_EQ(items, byName);
+}
+
 TEST_F(ImageListViewTest, PropertyRules) {
   TImageListView fresh;
   EXPECT_EQ(fresh.ThumbSize(), 160);
