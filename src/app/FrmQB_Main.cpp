@@ -299,8 +299,14 @@ void TfrmAlbumMain::UndoLast() {
     KeepServiceIds(*FAlbums, *fresh);
     FUndoList.pop_back();
     ReplaceAlbumSet(std::move(fresh));
-    // Snapshots taken while only the sample albums were there leave an empty set.
-    if (FAlbums->Count() == 0) AddUntitledAlbum();
+    // Snapshots taken while only the sample albums were there leave an empty set. The untitled
+    // album that stands in for them becomes part of the state undone to, so that a later undo
+    // back to it brings this album again, not another one: its file may be saved by then.
+    if (FAlbums->Count() == 0) {
+      AddUntitledAlbum();
+      FUndoList.pop_back();
+      PushUndoSnapshot();
+    }
     ShowLastViewedAlbum();
     ProcessMessages();
   }

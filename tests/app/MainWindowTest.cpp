@@ -262,6 +262,26 @@ TEST_F(MainWindowLife, UndoingTheFirstChangeOnASampleAlbumLeavesAUsableWindow) {
   EXPECT_EQ(link->GetStringValue(), album->GUID);
 }
 
+TEST_F(MainWindowLife, UndoingBackToTheUntitledAlbumThatTookTheSampleAlbumsPlaceBringsThatAlbum) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actComment_New")->Execute();
+  w.Action(u"actAlbum_Undo")->Execute();
+  ASSERT_EQ(w.Albums()->Count(), 1);
+  const String guid = w.Albums()->GetItem(0)->GUID;
+  w.Action(u"actComment_New")->Execute();
+  w.Action(u"actProj_Save")->Execute();
+  ASSERT_EQ(ElementTexts(ProjectFileName, u"albumlink"), std::vector<String>{guid});
+
+  w.Action(u"actAlbum_Undo")->Execute();
+  ASSERT_EQ(w.Albums()->Count(), 1);
+  EXPECT_EQ(w.Albums()->GetItem(0)->GUID, guid) << "the album saved, not another untitled one";
+  EXPECT_EQ(w.CurrentAlbum(), w.Albums()->GetItem(0));
+  EXPECT_EQ(w.CurrentPage()->MemoList().Count(), 0) << "its memo undone";
+  w.Close();
+  EXPECT_EQ(ElementTexts(ProjectFileName, u"albumlink"), std::vector<String>{guid}) << "its file stays listed";
+  FreeWindow();
+}
+
 using MainWindowPages = MainWindowFixture;
 
 TEST_F(MainWindowPages, PageMenuAndNumbersOfOneAndFivePages) {
