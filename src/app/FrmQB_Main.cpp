@@ -326,9 +326,7 @@ void TfrmAlbumMain::ReplaceAlbumSet(std::unique_ptr<TQB_Albums> Fresh) {
   tvAlbum->Clear();
   FAlbums->freeAllAlbums();
   // Albums whose files could not be read stay listed whatever the set becomes.
-  for (int i = 0; i < FAlbums->UnreadAlbumLinks().Count(); ++i)
-    if (Fresh->UnreadAlbumLinks().IndexOf(FAlbums->UnreadAlbumLinks()[i]) < 0)
-      Fresh->UnreadAlbumLinks().Add(FAlbums->UnreadAlbumLinks()[i]);
+  Fresh->keepUnreadAlbumLinks(*FAlbums);
   FAlbums = std::move(Fresh);
   if (ilvFolder) ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
   InitFolderTree();

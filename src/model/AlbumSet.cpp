@@ -11,6 +11,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -202,15 +203,27 @@ void TQB_Albums::saveToXML(TXMLItem& RootNode, bool SaveAllMode) const {
   root->SetElement(kPtzPW, EncodeAccount(Photozou_PW));
   root->SetElement(kDataVersion, kDataVersionValue);
   TXMLItem* albums = root->CreateChild(kAlbums, u"");
-  for (const TQB_Album* album : *this) {
-    if (SaveAllMode)
-      album->saveToXML(*albums->CreateChild(kAlbum, u""));
-    else
-      albums->CreateChild(kAlbumLink, album->GUID);
+  if (SaveAllMode) {
+    for (const TQB_Album* album : *this) album->saveToXML(*albums->CreateChild(kAlbum, u""));
+  } else {
+    std::vector<String> links;
+    for (const TQB_Album* album : *this) links.push_back(album->GUID);
+    // An album whose file could not be read keeps its place: once the file is whole again, it
+    // comes back where it was.
+    for (int i = 0; i < FUnreadAlbumLinks->Count(); ++i) {
+      const String& guid = (*FUnreadAlbumLinks)[i];
+      if (findAlbumByGUID(guid)) continue;
+      auto at = links.end();
+      if (auto place = FUnreadAlbumAfter.find(guid); place != FUnreadAlbumAfter.end()) {
+        if (place->second.empty())
+          at = links.begin();
+        else if (auto before = std::find(links.begin(), links.end(), place->second); before != links.end())
+          at = before + 1;
+      }
+      links.insert(at, guid);
+    }
+    for (const String& guid : links) albums->CreateChild(kAlbumLink, guid);
   }
-  if (!SaveAllMode)
-    for (int i = 0; i < FUnreadAlbumLinks->Count(); ++i)
-      if (!findAlbumByGUID((*FUnreadAlbumLinks)[i])) albums->CreateChild(kAlbumLink, (*FUnreadAlbumLinks)[i]);
   TXMLItem* folders = root->CreateChild(kWatchFolders, u"");
   for (int i = 0; i < FWatchFolders->Count(); ++i)
     folders->CreateChild(kFolder, EncodeFolderMacros((*FWatchFolders)[i]));
@@ -280,9 +293,22 @@ TQB_AlbumPtr TQB_Albums::LoadAlbumFile(const String& FileName) const {
   return album;
 }
 
+void TQB_Albums::keepUnreadAlbumLinks(const TQB_Albums& Previous) {
+  for (int i = 0; i < Previous.FUnreadAlbumLinks->Count(); ++i) {
+    const String& guid = (*Previous.FUnreadAlbumLinks)[i];
+    if (FUnreadAlbumLinks->IndexOf(guid) >= 0) continue;
+    FUnreadAlbumLinks->Add(guid);
+    if (auto place = Previous.FUnreadAlbumAfter.find(guid); place != Previous.FUnreadAlbumAfter.end())
+      FUnreadAlbumAfter[guid] = place->second;
+  }
+}
+
 void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
   std::vector<String> links = FTempAlbumLinks->ToVector();
   std::vector<String> failures;
+  // The link before the one being read: the set's last album, then each link read or left
+  // unread.
+  String before = Count() > 0 ? GetItem(Count() - 1)->GUID : String();
   for (const String& guid : links) {
     if (!IsValidGUIDString(guid) || findAlbumByGUID(guid)) continue;
     String fileName = DataFolder + guid + String(kAlbumExt);
@@ -293,7 +319,11 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
     } catch (const Exception& e) {
       // The album stays listed and its file untouched; the other albums still load.
       failures.push_back(String(kAlbumNotRead) + e.Message());
-      AddOnce(*FUnreadAlbumLinks, guid);
+      if (FUnreadAlbumLinks->IndexOf(guid) < 0) {
+        FUnreadAlbumLinks->Add(guid);
+        FUnreadAlbumAfter[guid] = before;
+      }
+      before = guid;
       continue;
     }
     if (!album) continue;
@@ -301,7 +331,9 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
     // saved into one file.
     if (findAlbumByGUID(album->GUID)) continue;
     Add(album.get());
+    before = album->GUID;
     if (int at = FUnreadAlbumLinks->IndexOf(album->GUID); at >= 0) FUnreadAlbumLinks->Delete(at);
+    FUnreadAlbumAfter.erase(album->GUID);
     album.release();
   }
   FTempAlbumLinks->Clear();

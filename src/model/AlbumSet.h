@@ -5,6 +5,7 @@
 #include "model/List.h"
 #include "platform/runtime/StringList.h"
 
+#include <map>
 #include <memory>
 
 class TXMLItem;
@@ -31,6 +32,8 @@ public:
   // GUIDs of listed albums whose files could not be read: the project file keeps listing them
   // and their files are left as they are.
   TStringList& UnreadAlbumLinks() { return *FUnreadAlbumLinks; }
+  // Lists the unread albums of Previous too, each at the place it had there.
+  void keepUnreadAlbumLinks(const TQB_Albums& Previous);
 
   // Frees every album with its pages and empties the set.
   void freeAllAlbums();
@@ -59,8 +62,9 @@ public:
   // of SrcGroup's first album, or -1 when nothing moved.
   int moveGroup(StringView SrcGroup, StringView DstGroup);
 
-  // Appends a "Quiltbook" element: album links (those of UnreadAlbumLinks after the albums'),
-  // or whole albums with SaveAllMode.
+  // Appends a "Quiltbook" element: album links, or whole albums with SaveAllMode. The link of an
+  // unread album follows the link it followed when it was read, while that one is still
+  // listed; else it comes after the others.
   void saveToXML(TXMLItem& RootNode, bool SaveAllMode) const;
   // Writes the project file, then (unless SaveAllMode) every album file beside it. An album
   // whose GUID is not a GUID raises EInvalidOperation before anything is written.
@@ -88,4 +92,7 @@ private:
   std::unique_ptr<TStringList> FAllPhotos;
   std::unique_ptr<TStringList> FTempAlbumLinks;
   std::unique_ptr<TStringList> FUnreadAlbumLinks;
+  // For an unread album: the GUID of the link before its own when it was read (empty when it
+  // was the first).
+  std::map<String, String> FUnreadAlbumAfter;
 };

@@ -214,6 +214,8 @@ TEST_F(MainWindowLife, AnAlbumFileCutShortIsReportedAndLeftAsItIs) {
     first.Close();
     FreeWindow();
   }
+  const std::vector<String> listed = ElementTexts(ProjectFileName, u"albumlink");
+  ASSERT_NE(listed.back(), guid) << "an album before others";
   const String file = DataFile(guid + u".qbf");
   const std::string whole = Bytes(file);
   const std::string cut = whole.substr(0, whole.size() * 3 / 5 / 2 * 2);
@@ -229,7 +231,7 @@ TEST_F(MainWindowLife, AnAlbumFileCutShortIsReportedAndLeftAsItIs) {
   w.Close();
   EXPECT_EQ(Bytes(file), cut);
   const std::vector<String> links = ElementTexts(ProjectFileName, u"albumlink");
-  EXPECT_NE(std::find(links.begin(), links.end(), guid), links.end()) << "the album stays listed";
+  EXPECT_EQ(links, listed) << "the album stays listed in its place";
 }
 
 TEST_F(MainWindowLife, UndoingTheFirstChangeOnASampleAlbumLeavesAUsableWindow) {

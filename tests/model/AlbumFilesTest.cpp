@@ -385,15 +385,58 @@ TEST_F(AlbumFiles, AlbumFileCutShortIsReportedLeftAsItIsAndStaysListed) {
 
     loaded.saveToFile(File("Quiltbook.qbp"), false);
     EXPECT_EQ(ReadFileBytes(AlbumFile(1)), part) << "the file is not replaced by the part read";
-    EXPECT_EQ(ProjectLinks(File("Quiltbook.qbp")), (std::vector<String>{TestGUID(2), TestGUID(1)}));
+    EXPECT_EQ(ProjectLinks(File("Quiltbook.qbp")), (std::vector<String>{TestGUID(1), TestGUID(2)}));
     loaded.freeAllAlbums();
   }
   // Once the file is whole again, the next start reads it.
   WriteTestFile(AlbumFile(1), whole);
   set.loadFromFile(File("Quiltbook.qbp"));
   ASSERT_EQ(set.Count(), 2);
-  EXPECT_EQ(set[1]->GUID, TestGUID(1));
-  EXPECT_EQ(set[1]->Count(), 2);
+  EXPECT_EQ(set[0]->GUID, TestGUID(1));
+  EXPECT_EQ(set[0]->Count(), 2);
+}
+
+TEST_F(AlbumFiles, AnAlbumFileCutShortKeepsItsPlaceAmongTheLinks) {
+  const std::vector<String> order = {TestGUID(1), TestGUID(2), TestGUID(3)};
+  for (const String& guid : order) {
+    TQB_Album album;
+    album.GUID = guid;
+    album.saveToFile(DataFolder + guid + u".qbf");
+  }
+  auto guids = [](const TQB_Albums& albums) {
+    std::vector<String> list;
+    for (const TQB_Album* album : albums) list.push_back(album->GUID);
+    return list;
+  };
+  for (int cut = 1; cut <= 3; ++cut) {
+    SCOPED_TRACE(cut);
+    const std::string whole = ReadFileBytes(AlbumFile(cut));
+    WriteTestFile(AlbumFile(cut), whole.substr(0, CutsOf(whole)[1].bytes));
+    TQB_Albums loaded;
+    for (const String& guid : order) loaded.TempAlbumLinks().Add(guid);
+    EXPECT_THROW(loaded.loadAlbumsFromTempAlbumLinks(), EReadError);
+    EXPECT_EQ(loaded.Count(), 2);
+    loaded.saveToFile(File("Quiltbook.qbp"), false);
+    EXPECT_EQ(ProjectLinks(File("Quiltbook.qbp")), order);
+
+    // A set made anew from a snapshot of it, as an undo makes it, lists the album there too.
+    TXMLProject snapshot(false);
+    loaded.saveToXML(*snapshot.RootItem(), true);
+    TQB_Albums again;
+    again.loadFromXML(*snapshot.RootItem());
+    again.keepUnreadAlbumLinks(loaded);
+    again.saveToFile(File("Quiltbook.qbp"), false);
+    EXPECT_EQ(ProjectLinks(File("Quiltbook.qbp")), order);
+    loaded.freeAllAlbums();
+    again.freeAllAlbums();
+
+    // Whole again, the album comes back where it was.
+    WriteTestFile(AlbumFile(cut), whole);
+    TQB_Albums next;
+    next.loadFromFile(File("Quiltbook.qbp"));
+    EXPECT_EQ(guids(next), order);
+    next.freeAllAlbums();
+  }
 }
 
 TEST_F(AlbumFiles, ProjectFileCutShortIsReportedAndTheAlbumsItListsAreRead) {
