@@ -46,6 +46,9 @@ public:
   virtual void TransformPointIndirect(TPoint& P) const = 0;
   virtual void UnTransformPoint(int& X, int& Y) const = 0;
   virtual int Scale() const = 0;
+  // The zoom the window shows the document at; during a paint at another scale (an export) it
+  // stays the window's.
+  virtual int ViewScale() const { return Scale(); }
   // The window-pixel rectangle of the paint in progress.
   virtual TRect PaintRect() const = 0;
   virtual bool PaintForExport() const = 0;

@@ -8,6 +8,9 @@
 #include "canvas/props/BackgroundProp.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/props/PictureProp.h"
+#include "platform/runtime/MathUtils.h"
+
+#include <algorithm>
 
 namespace {
 constexpr TColor kSchemeBrushColor = 0xFFFFFF;
@@ -163,8 +166,12 @@ void TFlexScheme::ControlCreate() {
 }
 
 void TFlexScheme::Paint(TCanvas& Canvas, TRect& PaintRect) {
-  FBackgroundProp->Draw(Canvas, PaintRect, FPictureProp, FBrushProp, FOwner ? FOwner->Scale() : 100,
-                        FOwner ? FOwner->PaintRect() : PaintRect, FOwner && FOwner->UseImageClipTransparent());
+  // Tiles keep their pixel size at every zoom of the window; a paint at another scale (an export)
+  // scales them with it, so that it shows the page as the window does.
+  const int scale = FOwner ? FOwner->Scale() : 100, view = FOwner ? std::max(1, FOwner->ViewScale()) : 100;
+  FBackgroundProp->Draw(Canvas, PaintRect, FPictureProp, FBrushProp, scale,
+                        FOwner ? FOwner->PaintRect() : PaintRect, FOwner && FOwner->UseImageClipTransparent(),
+                        MulDiv(scale, 100, view));
 }
 
 void TFlexScheme::PropBeforeChanged(TObject* Sender, TCustomProp* Prop) {

@@ -22,6 +22,8 @@ void TMyFlexMemo::ControlCreate() {
 
 void TMyFlexMemo::Paint(TCanvas& Canvas, TRect& PaintRect) {
   FFontProp->Setup(&Canvas, FOwner ? FOwner->Scale() : 100);
+  // Memo text is read like the window's other text: smoothed, bold from the font engine.
+  Canvas.Font().SetQuality(TFontQuality::fqAntialiased);
   TColor fill = FMemoProp->BackgroundColor();
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   Canvas.Brush().SetColor(fill);

@@ -350,6 +350,7 @@ public:
   void TransformPointIndirect(TPoint& P) const override;
   void UnTransformPoint(int& X, int& Y) const override;
   int Scale() const override { return FPaint.Scale; }
+  int ViewScale() const override { return FCustomPaint > 0 ? FInPaintScale : FPaint.Scale; }
   TRect PaintRect() const override { return FPaint.PaintRect; }
   bool PaintForExport() const override { return FPaint.PaintForExport; }
   bool PaintSchemeBackground() const override { return true; }

@@ -68,7 +68,8 @@ TRect TBackgroundOptionsProp::GetPicturePaintRect(TPictureProp* Picture, const T
 }
 
 void TBackgroundOptionsProp::Draw(TCanvas& Canvas, const TRect& R, TPictureProp* Picture, TBrushProp* Brush,
-                                  int Scale, const TRect& PanelRefreshRect, bool ClipTransparent) {
+                                  int Scale, const TRect& PanelRefreshRect, bool ClipTransparent,
+                                  int TileScale) {
   if (FBrushEnabled && Brush) {
     Brush->Setup(&Canvas, Scale);
     Canvas.Pen().SetStyle(TPenStyle::psClear);
@@ -76,7 +77,7 @@ void TBackgroundOptionsProp::Draw(TCanvas& Canvas, const TRect& R, TPictureProp*
     if (Brush->IsPaintAlternate()) {
       TRegion area(R);
       TClipScope clip(Canvas, &area);
-      Brush->PaintAlternate(Canvas, R, PanelRefreshRect, Scale, ClipTransparent);
+      Brush->PaintAlternate(Canvas, R, PanelRefreshRect, Scale, ClipTransparent, TileScale);
     } else {
       Canvas.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
     }

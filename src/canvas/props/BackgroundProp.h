@@ -50,9 +50,10 @@ public:
   // Where the picture is drawn inside BackgroundRect, in device pixels; empty without a loaded
   // picture.
   TRect GetPicturePaintRect(TPictureProp* Picture, const TRect& BackgroundRect, int Scale);
-  // Paints the background into R: the brush, then the picture.
+  // Paints the background into R: the brush (its tiles at TileScale per cent of their size),
+  // then the picture.
   void Draw(TCanvas& Canvas, const TRect& R, TPictureProp* Picture, TBrushProp* Brush, int Scale,
-            const TRect& PanelRefreshRect, bool ClipTransparent);
+            const TRect& PanelRefreshRect, bool ClipTransparent, int TileScale = 100);
 
   String GetDisplayValue() override { return u"(BackgroundOptions)"; }
   const std::vector<TPublishedProp>& Published() const override;

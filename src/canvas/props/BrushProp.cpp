@@ -5,6 +5,8 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
 
+#include <algorithm>
+
 namespace {
 TBrushProp& Self(TCustomProp& p) { return static_cast<TBrushProp&>(p); }
 
@@ -175,10 +177,21 @@ void TBrushProp::Setup(TCanvas* Canvas, int) {
 }
 
 void TBrushProp::PaintAlternate(TCanvas& Canvas, const TRect& PaintRect, const TRect& RefreshRect, int Scale,
-                                bool ClipTransparent) {
-  if (FMethod == bmGradient)
+                                bool ClipTransparent, int TileScale) {
+  if (FMethod == bmGradient) {
     FillGradientRect(Canvas, PaintRect, FGradStyle, FGradBeginColor, FGradEndColor, Canvas.Pen().Mode());
-  else if (FMethod == bmBitmap && FBitmap)
+  } else if (FMethod == bmBitmap && FBitmap && FBitmapDisplay == bdTile && TileScale > 0 && TileScale != 100 &&
+             !FBitmap->Empty()) {
+    // A tile larger than the area shows no more of the bitmap: the size stops there.
+    const int w = FBitmap->Width(), h = FBitmap->Height();
+    const double factor = std::min(TileScale / 100.0, std::max(double(PaintRect.Width() + 1) / w,
+                                                               double(PaintRect.Height() + 1) / h));
+    TBitmap tile(std::max(1, int(Round(w * factor))), std::max(1, int(Round(h * factor))));
+    tile.Canvas().StretchDraw({0, 0, tile.Width(), tile.Height()}, *FBitmap);
+    tile.SetTransparentColor(FBitmap->TransparentColor());
+    tile.SetTransparent(FBitmap->Transparent());
+    DrawBitmapFill(Canvas, PaintRect, RefreshRect, ClipTransparent, Scale, nullptr, bdTile, &tile);
+  } else if (FMethod == bmBitmap && FBitmap)
     DrawBitmapFill(Canvas, PaintRect, RefreshRect, ClipTransparent, Scale, FBitmapCache ? &FCache : nullptr,
                    FBitmapDisplay, FBitmap.get());
 }

@@ -51,9 +51,10 @@ public:
   void FreeBitmap();
   // Loads the bitmap named by BitmapLinkName; false when there is none or the file is missing.
   bool UpdateBitmapLink();
-  // Paints a gradient or bitmap fill into PaintRect, where it meets RefreshRect.
+  // Paints a gradient or bitmap fill into PaintRect, where it meets RefreshRect; tiles are drawn
+  // at TileScale per cent of the bitmap's size (nearest neighbour), at most as large as PaintRect.
   void PaintAlternate(TCanvas& Canvas, const TRect& PaintRect, const TRect& RefreshRect, int Scale,
-                      bool ClipTransparent);
+                      bool ClipTransparent, int TileScale = 100);
   // Adapts a gradient to a rotation or mirroring of its control.
   virtual void Translate(const TTranslateInfo& TranslateInfo);
 

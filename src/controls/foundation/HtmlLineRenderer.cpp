@@ -17,15 +17,46 @@ String ChunkEntities(const String& chunk) {
 }
 
 // The end of the text chunk that starts at pos: the next tag, or with word wrap also just after
-// the next blank, whichever comes first. Only the chunk itself is scanned.
+// the next blank or where a line may break inside Japanese text, whichever comes first. Only the
+// chunk itself is scanned.
 size_t ChunkEnd(const String& text, size_t pos, size_t end, bool wordWrap) {
   size_t i = pos;
   if (!wordWrap) {
     while (i < end && text[i] != u'<') ++i;
     return i;
   }
-  while (i < end && text[i] != u'<' && text[i] != u' ') ++i;
+  while (i < end && text[i] != u'<' && text[i] != u' ' && (i == pos || !CanBreakLineAt(text, i))) ++i;
   return i < end && text[i] == u' ' ? i + 1 : i;
+}
+
+// The longest start of raw (a chunk before its entities are replaced) that is at most width wide,
+// at least one character: where a word is wider than the whole line it is cut between characters
+// rather than drawn past the edge. Never cuts inside an entity or a surrogate pair.
+size_t FittingPrefix(HtmlLineState& st, const String& raw, int width, const TRect& r) {
+  // The cut at most at k that splits no surrogate pair and no entity (0 when there is none).
+  auto cutAt = [&](size_t k) {
+    if (k > 0 && k < raw.size() && raw[k - 1] >= 0xD800 && raw[k - 1] <= 0xDBFF) --k;
+    if (k == 0) return k;
+    const size_t amp = raw.rfind(u'&', k - 1);
+    if (amp != String::npos) {
+      const size_t semi = raw.find(u';', amp);
+      if (semi != String::npos && semi >= k && semi - amp <= 8) k = amp;
+    }
+    return k;
+  };
+  // Widths grow with the prefix: the longest that fits, by halving; the whole chunk does not.
+  size_t lo = 1, hi = raw.size() - 1;
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo + 1) / 2;
+    if (HtmlMeasureText(st, ChunkEntities(raw.substr(0, mid)), r, st.TextFlags) <= width) lo = mid;
+    else hi = mid - 1;
+  }
+  size_t cut = cutAt(lo);
+  if (cut == 0) {
+    cut = 1;
+    while (cut < raw.size() && cutAt(cut) != cut) ++cut;
+  }
+  return cut;
 }
 
 // The red zig-zag under a chunk from left to right: on a canvas on a 4-pixel grid below the
@@ -107,6 +138,16 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd,
   HtmlLineState& st = line.St;
   String raw = text.substr(pos, chunkEnd - pos);
   String chunk = ChunkEntities(raw);
+  if (!line.Drawing() && st.WordWrap && !st.Hidden && line.Used == 0 && raw.size() > 1) {
+    // A word wider than a whole line, at the line's start: the line takes what fits of it (after
+    // other text the line full test below sends it to the next line first).
+    const int available = st.Rect.Width() - st.LineOffset;
+    if (MeasureChunk(st, chunk, line.LineRect) > available) {
+      chunkEnd = pos + FittingPrefix(st, raw, available, line.LineRect);
+      raw.resize(chunkEnd - pos);
+      chunk = ChunkEntities(raw);
+    }
+  }
   st.PlainText += chunk;
   if (st.Hidden) {
     pos = chunkEnd;
@@ -139,8 +180,8 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd,
   line.FullUsed += w;
 
   int available = st.Rect.Width() - st.LineOffset;
-  if (!line.Drawing() && st.WordWrap && available <= line.Used && available > w) {
-    // The chunk starts the next line.
+  if (!line.Drawing() && st.WordWrap && available <= line.Used && (available > w || line.Used > w)) {
+    // The chunk starts the next line: it fits a line of its own, or text before it fills this one.
     line.Used -= w;
     line.FullUsed -= w;
     line.Refused = true;
@@ -152,6 +193,7 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd,
 
 void EndLine(HtmlLine& line) {
   HtmlLineState& st = line.St;
+
   line.Used -= line.TrailingBlank;
   line.M.Width = line.Used;
   if (line.Used > st.ExtentX) st.ExtentX = line.Used + (st.Ex ? 0 : 2);

@@ -59,6 +59,8 @@ enum : unsigned { FLOODFILLBORDER = 0, FLOODFILLSURFACE = 1 };
 enum : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128 };
 enum : std::uint8_t { DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2 };
 enum : int { FW_NORMAL = 400, FW_BOLD = 700 };
+// Output quality of a font: the desktop's aliased glyphs unless smoothing is asked for.
+enum : std::uint8_t { DEFAULT_QUALITY = 0, NONANTIALIASED_QUALITY = 3, ANTIALIASED_QUALITY = 4 };
 inline constexpr TColorRef CLR_INVALID = 0xFFFFFFFF;
 
 // A pen: with PS_GEOMETRIC, Width is in pixels and caps and joins apply; a cosmetic pen of
@@ -85,6 +87,9 @@ struct TLogFont {
   bool Italic = false, Underline = false, StrikeOut = false;
   std::uint8_t CharSet = DEFAULT_CHARSET;
   std::uint8_t PitchAndFamily = DEFAULT_PITCH;
+  // ANTIALIASED_QUALITY: glyphs are smoothed into what lies beneath (colour glyphs such as
+  // emoji keep their colours); otherwise they are aliased in the text colour.
+  std::uint8_t Quality = DEFAULT_QUALITY;
   String FaceName;
   bool operator==(const TLogFont&) const = default;
 };

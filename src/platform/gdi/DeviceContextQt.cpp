@@ -1,6 +1,7 @@
 // The rasterising back end of TDeviceContext: Qt's painter draws aliased shapes and text into a
 // mask image over the part of the limit they reach, and the mask becomes a region.
 #include "platform/gdi/DeviceContext_p.h"
+#include "platform/image/PixelImage_p.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -310,6 +311,53 @@ TABC FontCharABC(const TLogFont& lf, char16_t ch) {
   abc.C = m.rightBearing(c);
   abc.B = static_cast<unsigned>(std::max(0, m.horizontalAdvance(c) - abc.A - abc.C));
   return abc;
+}
+
+TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const String& text, int refX, int refY,
+                                int along, int down, const std::vector<int>* dx, const TRect& limit, TRect& box) {
+  TRealizedFont& realized = Realize(lf);
+  const QFontMetrics& m = realized.Metrics;
+  int width = 0;
+  if (dx)
+    for (size_t i = 0; i < text.size(); ++i) width += (*dx)[i];
+  else
+    width = realized.Width(text);
+  const int margin = m.maxWidth() + 2;
+  QTransform turn;
+  turn.translate(refX, refY);
+  turn.rotate(-lf.Escapement / 10.0);
+  const QRectF bounds = turn.mapRect(QRectF(along - margin, down - m.ascent() - 2, width + 2 * margin,
+                                            m.ascent() + m.descent() + 4));
+  box = IntersectRect({static_cast<int>(std::floor(bounds.left())), static_cast<int>(std::floor(bounds.top())),
+                       static_cast<int>(std::ceil(bounds.right())), static_cast<int>(std::ceil(bounds.bottom()))},
+                      limit);
+  if (box.IsEmpty()) return {};
+  QImage image(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(0);
+  QFont font = realized.Font;
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setFont(font);
+  p.setPen(QColor::fromRgb(color | 0xFF000000u));
+  p.translate(-box.Left, -box.Top);
+  p.setTransform(turn, true);
+  const QString s = QString::fromStdU16String(text);
+  if (dx) {
+    int pos = along;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      // A surrogate pair is one character: drawn together, advanced by both widths.
+      const bool pair = s[i].isHighSurrogate() && i + 1 < s.size();
+      p.drawText(QPoint(pos, down), s.mid(i, pair ? 2 : 1));
+      pos += (*dx)[static_cast<size_t>(i)];
+      if (pair) pos += (*dx)[static_cast<size_t>(++i)];
+    }
+  } else {
+    p.drawText(QPoint(along, down), s);
+  }
+  p.end();
+  return PixelImageFromQImage(image.convertToFormat(QImage::Format_ARGB32));
 }
 
 TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY, int along,

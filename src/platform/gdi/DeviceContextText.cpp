@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DeviceContext_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -39,6 +40,24 @@ std::vector<TPointF> TurnedCell(int x, int y, double left, double top, double ri
   std::vector<TPointF> out;
   for (auto [u, v] : {std::pair{left, top}, {right, top}, {right, bottom}, {left, bottom}})
     out.push_back({x + u * c + v * s, y - u * s + v * c});
+  return out;
+}
+
+std::uint32_t TextArgb(TColorRef c) {
+  return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+// Source s over destination d, both 0xAARRGGBB with straight alpha.
+std::uint32_t BlendOver(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t sa = s >> 24;
+  if (sa == 0) return d;
+  if (sa == 255) return s;
+  const std::uint32_t da = d >> 24, rest = da * (255 - sa) / 255, oa = sa + rest;
+  std::uint32_t out = oa << 24;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t c = (((s >> shift) & 0xFF) * sa + ((d >> shift) & 0xFF) * rest + oa / 2) / oa;
+    out |= std::min<std::uint32_t>(c, 255) << shift;
+  }
   return out;
 }
 
@@ -96,6 +115,21 @@ void TDeviceContext::ExtTextOut(int x, int y, unsigned options, const TRect* rec
   }
   if (text.empty()) return;
   TRect box = clipped ? IntersectRect(ClipBox(), *rect) : ClipBox();
+  if (font.Quality == ANTIALIASED_QUALITY) {
+    TRect cell;
+    const TPixelImage smooth =
+        RasterizeSmoothText(font, TextArgb(FState.TextColor), text, x, y, along, down, dx, box, cell);
+    if (cell.IsEmpty()) return;
+    const TPoint org = FState.ViewportOrg;
+    for (const TRect& r : Visible(limited(TRegion(cell))).Rects())
+      for (int py = r.Top; py < r.Bottom; ++py) {
+        const std::uint32_t* from = smooth.ScanLine(py - org.Y - cell.Top);
+        std::uint32_t* to = FSurface->ScanLine(py);
+        for (int px = r.Left; px < r.Right; ++px)
+          to[px] = BlendOver(from[px - org.X - cell.Left], to[px]);
+      }
+    return;
+  }
   TRegion glyphs = RasterizeText(font, text, x, y, along, down, dx, box);
   PaintBrush(limited(glyphs), TLogBrush{BS_SOLID, FState.TextColor, 0}, R2_COPYPEN);
 }

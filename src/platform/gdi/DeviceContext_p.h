@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/image/PixelImage.h"
 
 using TFigures = std::vector<TDeviceContext::TFigure>;
 
@@ -18,6 +19,13 @@ TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, c
 // character.
 TRegion RasterizeText(const TLogFont& font, const String& text, int refX, int refY, int along,
                       int down, const std::vector<int>* dx, const TRect& limit);
+// The same text drawn smoothly in color (0xAARRGGBB) over what of its cell lies in limit: an
+// image of box's size (box is set to that part), transparent where no glyph covers a pixel.
+// Colour glyphs keep their own colours; a bold font without a bold face is emboldened by the
+// font engine.
+TPixelImage RasterizeSmoothText(const TLogFont& font, std::uint32_t color, const String& text, int refX,
+                                int refY, int along, int down, const std::vector<int>* dx, const TRect& limit,
+                                TRect& box);
 TTextMetric FontTextMetrics(const TLogFont& font);
 int FontTextWidth(const TLogFont& font, const String& text);
 // The width of text and the height of the font's cell.

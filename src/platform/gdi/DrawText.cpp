@@ -28,6 +28,22 @@ TShownLine StripPrefixes(const String& text) {
   return out;
 }
 
+// Japanese and Chinese text breaks between characters as well as at blanks.
+bool IsIdeographic(char16_t c) {
+  return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF01 && c <= 0xFF9F) || (c >= 0x3000 && c <= 0x303F);
+}
+// Marks that never start a line.
+bool NoBreakBefore(char16_t c) {
+  static constexpr StringView kClosing = u"、。，．・：；？！ー」』）］｝〉》】〕ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…";
+  return kClosing.find(c) != StringView::npos;
+}
+// Marks that never end a line.
+bool NoBreakAfter(char16_t c) {
+  static constexpr StringView kOpening = u"「『（［｛〈《【〔";
+  return kOpening.find(c) != StringView::npos;
+}
+
 class TTextLayout {
 public:
   TTextLayout(TDeviceContext& dc, unsigned format) : FDC(dc), FFormat(format) {
@@ -66,31 +82,6 @@ public:
     if (line.Underline != String::npos && line.Underline >= keep) line.Underline = String::npos;
   }
 
-  // Japanese and Chinese text breaks between characters as well as at blanks.
-  static bool IsIdeographic(char16_t c) {
-    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF01 && c <= 0xFF9F) || (c >= 0x3000 && c <= 0x303F);
-  }
-  // Marks that never start a line.
-  static bool NoBreakBefore(char16_t c) {
-    static constexpr StringView kClosing = u"、。，．・：；？！ー」』）］｝〉》】〕ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ…";
-    return kClosing.find(c) != StringView::npos;
-  }
-  // Marks that never end a line.
-  static bool NoBreakAfter(char16_t c) {
-    static constexpr StringView kOpening = u"「『（［｛〈《【〔";
-    return kOpening.find(c) != StringView::npos;
-  }
-  // A line may end at i (before s[i]): at a blank, or between characters of ideographic text.
-  static bool CanBreakAt(const String& s, size_t i) {
-    if (i == 0 || i >= s.size()) return false;
-    if (s[i] == u' ') return true;
-    const char16_t before = s[i - 1], after = s[i];
-    if (!IsIdeographic(before) && !IsIdeographic(after)) return false;
-    if (before == u' ' || NoBreakBefore(after) || NoBreakAfter(before)) return false;
-    return true;
-  }
-
   // Splits a paragraph at blanks (and between ideographic characters) so that each line fits
   // width where it can.
   void Wrap(const TShownLine& para, int width, std::vector<TShownLine>& out) const {
@@ -103,7 +94,7 @@ public:
         size_t best = String::npos;
         size_t first = String::npos;
         for (size_t pos = start + 1; pos < s.size(); ++pos) {
-          if (!CanBreakAt(s, pos)) continue;
+          if (!CanBreakLineAt(s, pos)) continue;
           if (first == String::npos) first = pos;
           if (Width(s.substr(start, pos - start)) > width) break;
           best = pos;
@@ -189,6 +180,15 @@ std::vector<TShownLine> LayoutLines(const TTextLayout& layout, const String& tex
 }
 
 }  // namespace
+
+bool CanBreakLineAt(const String& s, size_t i) {
+  if (i == 0 || i >= s.size()) return false;
+  if (s[i] == u' ') return true;
+  const char16_t before = s[i - 1], after = s[i];
+  if (!IsIdeographic(before) && !IsIdeographic(after)) return false;
+  if (before == u' ' || NoBreakBefore(after) || NoBreakAfter(before)) return false;
+  return true;
+}
 
 int DrawText(TDeviceContext& dc, const String& text, TRect& rect, unsigned format) {
   TTextLayout layout(dc, format);

@@ -33,3 +33,8 @@ enum : unsigned {
 // Returns the height of the text; with DT_VCENTER or DT_BOTTOM on a single line, the distance
 // from rect's top to the text's bottom.
 int DrawText(TDeviceContext& dc, const String& text, TRect& rect, unsigned format);
+
+// Whether a wrapped line may end before s[i]: at a blank, or between two characters of which one
+// is Japanese or Chinese (never before a closing mark such as "。" or "」", nor after an opening
+// one such as "「"). Latin words are never cut.
+bool CanBreakLineAt(const String& s, size_t i);

@@ -137,6 +137,9 @@ void TFont::SetHeight(int value) {
 void TFont::SetOrientation(int value) {
   if (::Assign(FOrientation, value)) Changed();
 }
+void TFont::SetQuality(TFontQuality value) {
+  if (::Assign(FQuality, value)) Changed();
+}
 int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
 void TFont::SetSize(int value) { SetHeight(-MulDiv(value, FPixelsPerInch, 72)); }
 void TFont::SetPixelsPerInch(int value) {
@@ -162,6 +165,9 @@ const TLogFont& TFont::Handle() const {
                                                          : DEFAULT_PITCH;
   lf.FaceName = FName;
   lf.Escapement = FOrientation;
+  lf.Quality = FQuality == TFontQuality::fqAntialiased      ? ANTIALIASED_QUALITY
+               : FQuality == TFontQuality::fqNonAntialiased ? NONANTIALIASED_QUALITY
+                                                            : DEFAULT_QUALITY;
   return lf;
 }
 
@@ -176,6 +182,9 @@ void TFont::SetHandle(const TLogFont& lf) {
                                      : TFontPitch::fpDefault;
   if (!lf.FaceName.empty()) FName = lf.FaceName;
   FOrientation = lf.Escapement;
+  FQuality = lf.Quality == ANTIALIASED_QUALITY      ? TFontQuality::fqAntialiased
+             : lf.Quality == NONANTIALIASED_QUALITY ? TFontQuality::fqNonAntialiased
+                                                    : TFontQuality::fqDefault;
   Changed();
 }
 
@@ -187,6 +196,7 @@ void TFont::Assign(const TFont& source) {
   FStyle = source.FStyle;
   FHeight = source.FHeight;
   FOrientation = source.FOrientation;
+  FQuality = source.FQuality;
   FPixelsPerInch = source.FPixelsPerInch;
   Changed();
 }
@@ -194,7 +204,7 @@ void TFont::Assign(const TFont& source) {
 bool TFont::operator==(const TFont& o) const {
   return FName == o.FName && FColor == o.FColor && FCharset == o.FCharset && FPitch == o.FPitch &&
          FStyle == o.FStyle && FHeight == o.FHeight && FOrientation == o.FOrientation &&
-         FPixelsPerInch == o.FPixelsPerInch;
+         FQuality == o.FQuality && FPixelsPerInch == o.FPixelsPerInch;
 }
 
 // ---- canvas

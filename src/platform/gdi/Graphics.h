@@ -34,6 +34,8 @@ enum class TPenMode { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMerge
 enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal,
                          bsCross, bsDiagCross };
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };
+// How glyphs are drawn: the desktop's aliased text by default, or smoothed.
+enum class TFontQuality { fqDefault, fqNonAntialiased, fqAntialiased };
 // Font styles as bits of TFontStyles.
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
@@ -116,11 +118,13 @@ public:
   // The turn of the text, tenths of a degree counter-clockwise (the escapement of the handle).
   int Orientation() const { return FOrientation; }
   void SetOrientation(int value);
+  TFontQuality Quality() const { return FQuality; }
+  void SetQuality(TFontQuality value);
   int PixelsPerInch() const { return FPixelsPerInch; }
   // Values of 0 or below are ignored.
   void SetPixelsPerInch(int value);
   // The logical font given to the device context; SetHandle takes name, height, style,
-  // charset and pitch from one.
+  // charset, pitch and quality from one.
   const TLogFont& Handle() const;
   void SetHandle(const TLogFont& font);
   // Copies everything, pixels per inch included.
@@ -135,6 +139,7 @@ private:
   TFontStyles FStyle = 0;
   int FHeight = -11;
   int FOrientation = 0;
+  TFontQuality FQuality = TFontQuality::fqDefault;
   int FPixelsPerInch = kPixelsPerInch;
   mutable std::optional<TLogFont> FHandle;  // made on demand, dropped on change
   void Changed();

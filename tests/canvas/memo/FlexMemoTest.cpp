@@ -1,6 +1,6 @@
 // The memo control: its stream block and round trip (line breaks included), painting with
-// translucency on screen and in PaintTo, rounded corners, centring and ruled lines, and hit tests
-// beside a picture.
+// translucency on screen and in PaintTo, rounded corners, centring and ruled lines, smoothed text
+// with colour emoji, and hit tests beside a picture.
 #include "canvas/memo/FlexMemo.h"
 
 #include "canvas/memo/MemoProp.h"
@@ -11,8 +11,11 @@
 #include "canvas/stream/FlexFiler.h"
 #include "platform/gdi/DeviceContext.h"
 #include "canvas/panel/PanelPaintSupport.h"
+#include "platform/gdi/Fonts.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -210,4 +213,58 @@ TEST_F(FlexMemoTest, HitTestsBesideAPicture) {
   panel.SetScale(100);
   p->PictureProp()->Clear(true);
   EXPECT_EQ(panel.FindControlAtPoint(120, 71), nullptr) << "an empty picture out of design mode";
+}
+
+namespace {
+// Pixels of the image that are neither white nor black (smoothed glyph edges), how much ink the
+// text lays down (darkness summed over the pixels), and the most colourful pixel's spread of its
+// channels.
+struct TInk {
+  int Greys = 0;
+  long Darkness = 0;
+  int MostColourful = 0;
+};
+TInk InkOf(const TPixelImage& image, const TRect& r) {
+  TInk ink;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      const std::uint32_t p = image.Pixel(x, y);
+      const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+      ink.Darkness += 3 * 255 - red - green - blue;
+      if ((p & 0xFFFFFF) != 0xFFFFFF && (p & 0xFFFFFF) != 0) ++ink.Greys;
+      ink.MostColourful = std::max(ink.MostColourful, std::max({red, green, blue}) - std::min({red, green, blue}));
+    }
+  return ink;
+}
+}  // namespace
+
+TEST_F(FlexMemoTest, TextIsSmoothedAsTheWindowsOtherTextAndBoldIsTheFontEnginesBold) {
+  panel.Window().SetBounds(0, 0, 420, 297);
+  TMyFlexMemo* memo = Memo(panel, {0, 0, 200000, 60000});
+  memo->MemoProp()->SetBackgroundColor(0xFFFFFF);
+  memo->MemoProp()->SetRounded(false);
+  memo->MemoProp()->SetCaption(u"旅の写真 Trip");
+  memo->FontProp()->SetFontName(u"MS UI Gothic");
+  memo->FontProp()->SetHeight(-12000);
+  memo->FontProp()->SetColor(0x000000);
+  const TRect text{0, 0, 200, 60};
+  const TInk regular = InkOf(PaintPanel(panel, 220, 80, true), text);
+  memo->FontProp()->SetFontStyle(fsBold);
+  const TInk bold = InkOf(PaintPanel(panel, 220, 80, true), text);
+  EXPECT_GT(regular.Greys, 20) << "glyph edges are smoothed";
+  EXPECT_GT(bold.Greys, 20);
+  EXPECT_GT(bold.Darkness, regular.Darkness) << "bold lays down more ink";
+}
+
+TEST_F(FlexMemoTest, EmojiIsDrawnInColourFromTheEmojiFace) {
+  if (!FontInstalled(u"Noto Color Emoji")) GTEST_SKIP() << "the colour emoji face is not installed";
+  panel.Window().SetBounds(0, 0, 420, 297);
+  TMyFlexMemo* memo = Memo(panel, {0, 0, 200000, 60000});
+  memo->MemoProp()->SetBackgroundColor(0xFFFFFF);
+  memo->MemoProp()->SetCaption(u"旅 \U0001F600 \U0001F338");
+  memo->FontProp()->SetFontName(u"MS UI Gothic");
+  memo->FontProp()->SetHeight(-16000);
+  memo->FontProp()->SetColor(0x000000);
+  EXPECT_GT(InkOf(PaintPanel(panel, 220, 80, true), {0, 0, 200, 60}).MostColourful, 120)
+      << "the faces and the blossom keep their colours";
 }

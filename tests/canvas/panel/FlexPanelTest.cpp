@@ -2,7 +2,9 @@
 // the notification filter, and painting with frame, shadow, space fill and nested paints.
 #include "canvas/panel/FlexPanel.h"
 
+#include "canvas/base/FlexContainers.h"
 #include "canvas/base/FlexGroup.h"
+#include "canvas/props/BrushProp.h"
 #include "canvas/base/FlexTestOwner.h"
 #include "canvas/props/FlexUtils.h"
 #include "platform/gdi/DeviceContext.h"
@@ -11,7 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kGray = 0xFF808080, kRed = 0xFFFF0000;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kGray = 0xFF808080, kRed = 0xFFFF0000,
+                        kBlue = 0xFF0000FF;
 
 struct FlexPanelTest : ::testing::Test {
   // Declared first: the panel still notifies while it empties its document at destruction.
@@ -178,6 +181,46 @@ TEST(FlexPanelPaint, FrameShadowBackgroundAndSpaceFill) {
 
   image = PaintInto(panel, 40, 30, true);
   EXPECT_EQ(image.Pixel(30, 20), kWhite) << "export draws no background, frame or space";
+}
+
+// A page's background tiles keep their pixel size at every zoom of the window; a paint at another
+// scale (an export) scales them with it, so that the export shows as many tiles as the window.
+TEST(FlexPanelPaint, BackgroundTilesScaleInAPaintAtAnotherScaleThanTheWindows) {
+  TFlexPanel panel;
+  panel.SetDocWidth(100000);
+  panel.SetDocHeight(20000);
+  TBitmap tile(10, 10);
+  tile.Canvas().Brush().SetColor(clRed);
+  tile.Canvas().FillRect({0, 0, 5, 10});
+  tile.Canvas().Brush().SetColor(clBlue);
+  tile.Canvas().FillRect({5, 0, 10, 10});
+  auto* scheme = dynamic_cast<TFlexScheme*>(panel.ActiveScheme());
+  ASSERT_NE(scheme, nullptr);
+  scheme->BrushProp()->SetBitmap(&tile);
+  scheme->BrushProp()->SetMethod(bmBitmap);
+  // The width of the first red run and of the blue run after it, on the first row.
+  auto runs = [](const TPixelImage& image) {
+    int x = 0;
+    while (x < image.Width() && image.Pixel(x, 2) == kRed) ++x;
+    const int red = x;
+    while (x < image.Width() && image.Pixel(x, 2) == kBlue) ++x;
+    return std::pair{red, x - red};
+  };
+  struct Case {
+    int view, paint;
+    std::pair<int, int> expected;
+  } cases[] = {
+      {100, 100, {5, 5}},  // the window's own scale: the bitmap's pixels
+      {100, 200, {10, 10}},
+      {100, 381, {19, 19}},
+      {200, 400, {10, 10}},
+      {200, 200, {5, 5}},  // zoomed in, the window still shows the bitmap's pixels
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.view) + " " + std::to_string(c.paint));
+    panel.SetScale(c.view);
+    EXPECT_EQ(runs(PaintPanelInto(panel, 120, 10, {0, 0}, c.paint, true)), c.expected);
+  }
 }
 
 TEST(FlexPanelPaint, DocClippingCutsControlsAtTheDocumentEdge) {

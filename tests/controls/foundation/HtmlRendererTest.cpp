@@ -98,6 +98,51 @@ TEST(HtmlRenderer, WordWrapBreaksBetweenWords) {
   EXPECT_LE(p.extentX, w + 3 + 2);
 }
 
+// Wrapped lines take whole words, or characters of Japanese text, and never run past the right
+// edge, where they would be cut off: at every width each line fits, and Japanese text fills its
+// lines instead of running on to the next blank.
+TEST(HtmlRenderer, WrappedLinesFitAtEveryWidthWithLatinJapaneseAndMixedText) {
+  struct Case {
+    const char* name;
+    String html;
+  } cases[] = {
+      {"Latin words", u"Photos and notes make pages of an album you can export"},
+      {"one long word", u"Supercalifragilisticexpialidocious"},
+      {"Japanese", u"アルバムファイルを読み込めませんでした。このファイルは変更せずに残し、次回の起動時にもう一度読み込みます。"},
+      {"credits, mixed",
+       u"<P align=\"center\"><B>Quiltフォトアルバム</B><BR>写真とメモでページを作るアルバムです。<BR>"
+       u"Qt、libjpeg-turbo、libpng、giflib、zlib、libzip、libcurl、FreeType、HarfBuzz を使っています。</P>"},
+      {"entities in a long word", u"a&nbsp;b&amp;c&lt;d&gt;efghijklmnopqrstuvwxyz"},
+  };
+  for (const Case& c : cases) {
+    for (int width = 24; width <= 330; width += 9) {
+      SCOPED_TRACE(std::string(c.name) + " at width " + std::to_string(width));
+      THtmlProbe p(width, 2000);
+      p.Font().SetName(u"MS UI Gothic");
+      p.Font().SetHeight(-12);
+      p.Measure(c.html);
+      EXPECT_LE(p.extentX, width + 2) << "a line runs past the edge";
+      EXPECT_EQ(p.extentY % p.Gh(), 0);
+    }
+  }
+  // Japanese text breaks between characters: its lines are full up to about one character.
+  const String japanese = cases[2].html;
+  THtmlProbe one(4000, 100);
+  one.Font().SetName(u"MS UI Gothic");
+  one.Font().SetHeight(-12);
+  const int whole = one.TextWidth(japanese), character = one.TextWidth(u"読");
+  for (int width : {60, 100, 170, 250}) {
+    SCOPED_TRACE(width);
+    THtmlProbe p(width, 2000);
+    p.Font().SetName(u"MS UI Gothic");
+    p.Font().SetHeight(-12);
+    p.Measure(japanese);
+    const int lines = p.extentY / p.Gh();
+    EXPECT_LE(lines, whole / (width - 2 * character) + 1);
+    EXPECT_GE(lines, (whole + width - 1) / width);
+  }
+}
+
 TEST(HtmlRenderer, FontSizesAndColours) {
   struct Size {
     String html;
@@ -157,9 +202,16 @@ TEST(HtmlRenderer, ParagraphAlignmentAndIndent) {
   r.Run(u"<P ALIGN=\"RIGHT\" INDENT=\"0\">abc");
   EXPECT_NEAR(r.AnyInk({0, 0, 400, r.Gh()}).Right, 400, 3);
   THtmlProbe wide;
-  wide.rect = {0, 0, 20, 200};
-  wide.Run(u"<P ALIGN=\"RIGHT\">abcdefghijkl");
+  wide.rect = {0, 0, 6, 200};
+  wide.Run(u"<P ALIGN=\"RIGHT\">W");
   EXPECT_LE(wide.AnyInk({0, 0, 400, wide.Gh()}).Left, 1) << "a line wider than the rectangle starts at its left";
+  // Wrapped, the word longer than the rectangle is cut into right-aligned lines that fit.
+  THtmlProbe cut;
+  cut.rect = {0, 0, 20, 200};
+  cut.Run(u"<P ALIGN=\"RIGHT\">abcdefghijkl");
+  EXPECT_GE(cut.extentY, 3 * cut.Gh());
+  EXPECT_LE(cut.AnyInk({0, 0, 400, 200}).Right, 20);
+  EXPECT_GT(cut.AnyInk({0, 0, 400, cut.Gh()}).Left, 1);
 }
 
 TEST(HtmlRenderer, SubscriptMakesTheLineTallerAndLowersItsText) {

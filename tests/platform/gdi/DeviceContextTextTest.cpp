@@ -1,8 +1,11 @@
 // Text through the device-context stand-in: placement by alignment, clipping, spacing, turned
-// text, character widths and outline metrics.
+// text, character widths, outline metrics and smoothed text.
 #include "platform/gdi/DeviceContext.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -157,4 +160,43 @@ TEST(DeviceContextText, JapaneseFaceNamesDrawGlyphs) {
   TRect ink = s.Ink();
   EXPECT_GT(ink.Width(), 60);
   EXPECT_NEAR(s.dc.GetTextExtent(u"名称未設定").cx, 80, 2) << "full-width glyphs are one em";
+}
+
+// Smoothed text blends its glyph edges into what lies beneath, in the text colour, and stays
+// inside the clipping and the viewport's placement like aliased text; default quality keeps the
+// desktop's two-colour glyphs.
+TEST(DeviceContextText, AntialiasedQualityBlendsGlyphEdgesInsideTheClip) {
+  auto colours = [](const TPixelImage& image) {
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) seen.insert(image.Pixel(x, y));
+    return seen;
+  };
+  for (const String face : {u"Arial", u"MS UI Gothic"}) {
+    SCOPED_TRACE(face == u"Arial" ? "Arial" : "MS UI Gothic");
+    TextSurface aliased(200, 40, face, -16);
+    aliased.dc.SetTextColor(0x0000FF);
+    aliased.dc.TextOut(4, 4, u"Smooth 写真");
+    EXPECT_EQ(colours(aliased.image).size(), 2u);
+
+    TextSurface smooth(200, 40, face, -16);
+    TLogFont f = smooth.dc.Font();
+    f.Quality = ANTIALIASED_QUALITY;
+    smooth.dc.SelectFont(f);
+    smooth.dc.SetTextColor(0x0000FF);
+    smooth.dc.SetViewportOrg({3, 2});
+    smooth.dc.IntersectClipRect({0, 0, 60, 40});
+    smooth.dc.TextOut(1, 2, u"Smooth 写真");
+    const std::set<std::uint32_t> seen = colours(smooth.image);
+    EXPECT_GT(seen.size(), 4u) << "edges between red and white";
+    for (std::uint32_t p : seen) {
+      EXPECT_EQ(p >> 24, 0xFFu);
+      EXPECT_EQ((p >> 16) & 0xFF, 0xFFu) << "only white mixed with red";
+      EXPECT_EQ((p >> 8) & 0xFF, p & 0xFF);
+    }
+    const TRect ink = smooth.Ink();
+    EXPECT_LE(ink.Right, 63) << "clipped in logical units, placed by the viewport";
+    EXPECT_GE(ink.Left, 4);
+    EXPECT_NEAR(ink.Left, aliased.Ink().Left, 1);
+  }
 }
