@@ -284,7 +284,10 @@ TQB_AlbumPtr TQB_Albums::LoadAlbumFile(const String& FileName) const {
   TXMLProject doc(false);
   doc.LoadFromFile(FileName);
   // What a file cut short holds is part of an album: saved, it would replace the whole one.
-  if (doc.CutShort()) throw EReadError(String(kAlbumCutShort) + FileName);
+  // A file without any element ended before its album began (empty, or cut inside its first
+  // tag): taken for no album, its link would be dropped and the file left behind unlisted.
+  if (doc.CutShort() || doc.RootItem()->Items().Count() == 0)
+    throw EReadError(String(kAlbumCutShort) + FileName);
   const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum);
   if (!node) return nullptr;
   TQB_AlbumPtr album(new TQB_Album());

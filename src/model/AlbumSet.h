@@ -77,15 +77,16 @@ public:
   // listed (UnreadAlbumLinks) when no file of it could be read.
   void loadFromFile(const String& FileName);
   // Loads the album files (from DataFolder) of the links not yet in the set, then empties the
-  // links. A file whose album has the GUID of an album already in the set is skipped. A file
-  // that cannot be read, or that ends before its album element closes, goes to
-  // UnreadAlbumLinks and the others are loaded; then EReadError names those files.
+  // links. A file whose album has the GUID of an album already in the set is skipped, and so
+  // is a file that reads whole without album element. A file that cannot be read, that ends
+  // before its album element closes or that holds no element at all goes to UnreadAlbumLinks
+  // and the others are loaded; then EReadError names those files.
   void loadAlbumsFromTempAlbumLinks();
 
 private:
   void Adopt(TQB_Album* Album) const;
-  // The album of an album file; nullptr when the file holds none. A file cut short raises
-  // EReadError.
+  // The album of an album file; nullptr when the file reads whole but holds no album
+  // element. A file cut short, or without any element at all, raises EReadError.
   TQB_AlbumPtr LoadAlbumFile(const String& FileName) const;
 
   std::unique_ptr<TStringList> FWatchFolders;

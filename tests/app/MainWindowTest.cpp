@@ -218,20 +218,34 @@ TEST_F(MainWindowLife, AnAlbumFileCutShortIsReportedAndLeftAsItIs) {
   ASSERT_NE(listed.back(), guid) << "an album before others";
   const String file = DataFile(guid + u".qbf");
   const std::string whole = Bytes(file);
-  const std::string cut = whole.substr(0, whole.size() * 3 / 5 / 2 * 2);
-  WriteTestFile(file, cut);
-
-  TfrmAlbumMain& w = Window();
-  ASSERT_EQ(FMessages.size(), 1u);
-  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
-  EXPECT_TRUE(StartsText(u"アルバムファイルを読み込めませんでした。", FMessages[0].Text));
-  EXPECT_NE(FMessages[0].Text.find(file), String::npos);
-  EXPECT_EQ(w.Albums()->findAlbumByGUID(guid), nullptr) << "no part of the album is shown";
-  EXPECT_EQ(w.Albums()->Count(), 2) << "the other albums are";
-  w.Close();
-  EXPECT_EQ(Bytes(file), cut);
-  const std::vector<String> links = ElementTexts(ProjectFileName, u"albumlink");
-  EXPECT_EQ(links, listed) << "the album stays listed in its place";
+  const size_t albumTag = whole.find(std::string("<\0a\0l\0b\0u\0m\0", 12));
+  ASSERT_NE(albumTag, std::string::npos);
+  const struct {
+    const char* name;
+    size_t bytes;
+  } cuts[] = {
+      {"in the middle", whole.size() * 3 / 5 / 2 * 2},
+      {"a zero-length file", 0},
+      {"inside the first tag", albumTag + 20},
+  };
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.name);
+    const std::string cut = whole.substr(0, c.bytes);
+    WriteTestFile(file, cut);
+    FMessages.clear();
+    TfrmAlbumMain& w = Window();
+    ASSERT_EQ(FMessages.size(), 1u);
+    EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(StartsText(u"アルバムファイルを読み込めませんでした。", FMessages[0].Text));
+    EXPECT_NE(FMessages[0].Text.find(file), String::npos);
+    EXPECT_EQ(w.Albums()->findAlbumByGUID(guid), nullptr) << "no part of the album is shown";
+    EXPECT_EQ(w.Albums()->Count(), 2) << "the other albums are";
+    w.Close();
+    FreeWindow();
+    EXPECT_EQ(Bytes(file), cut);
+    const std::vector<String> links = ElementTexts(ProjectFileName, u"albumlink");
+    EXPECT_EQ(links, listed) << "the album stays listed in its place";
+  }
 }
 
 TEST_F(MainWindowLife, UndoingTheFirstChangeOnASampleAlbumLeavesAUsableWindow) {

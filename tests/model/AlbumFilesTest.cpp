@@ -352,11 +352,29 @@ struct TCut {
   size_t bytes;
 };
 
+// The UTF-16LE bytes of an ASCII text.
+std::string Utf16LE(std::string_view ascii) {
+  std::string bytes;
+  for (char c : ascii) bytes += {c, '\0'};
+  return bytes;
+}
+
 std::vector<TCut> CutsOf(const std::string& whole) {
-  std::string endTag;
-  for (char c : std::string_view("</album>")) endTag += {c, '\0'};
-  const size_t at = whole.rfind(endTag);
-  return {{"in the middle", whole.size() / 4 * 2}, {"before the end tag", at}, {"inside the end tag", at + 10}};
+  const size_t at = whole.rfind(Utf16LE("</album>"));
+  const size_t first = whole.find(Utf16LE("<album"));
+  const size_t firstEnd = whole.find(Utf16LE(">"), first);
+  return {{"in the middle", whole.size() / 4 * 2},
+          {"before the end tag", at},
+          {"inside the end tag", at + 10},
+          // So early that the reader sees no element at all.
+          {"a zero-length file", 0},
+          {"inside the byte-order mark", 1},
+          {"after the byte-order mark", 2},
+          {"inside the XML declaration", 12},
+          {"after the XML declaration", first},
+          {"inside the first tag's name", first + 8},
+          {"inside the first tag's attributes", (first + firstEnd) / 4 * 2},
+          {"before the first tag's \">\"", firstEnd}};
 }
 
 TEST_F(AlbumFiles, AlbumFileCutShortIsReportedLeftAsItIsAndStaysListed) {
@@ -436,6 +454,32 @@ TEST_F(AlbumFiles, AnAlbumFileCutShortKeepsItsPlaceAmongTheLinks) {
     next.loadFromFile(File("Quiltbook.qbp"));
     EXPECT_EQ(guids(next), order);
     next.freeAllAlbums();
+  }
+}
+
+// A file that reads whole but holds no album element is no album file: it is passed over
+// without a word and left as it is.
+TEST_F(AlbumFiles, AWholeFileWithoutAlbumElementIsPassedOver) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a project file", ReadData("project.qbp")},
+      {"an empty element", "\xFF\xFE" + Utf16LE("<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<other />\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(AlbumFile(1), c.bytes);
+    WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+    TQB_Albums loaded;
+    loaded.TempAlbumLinks().Add(TestGUID(1));
+    loaded.TempAlbumLinks().Add(TestGUID(2));
+    EXPECT_NO_THROW(loaded.loadAlbumsFromTempAlbumLinks());
+    ASSERT_EQ(loaded.Count(), 1);
+    EXPECT_EQ(loaded[0]->GUID, TestGUID(2));
+    loaded.saveToFile(File("Quiltbook.qbp"), false);
+    EXPECT_EQ(ReadFileBytes(AlbumFile(1)), c.bytes);
+    loaded.freeAllAlbums();
   }
 }
 
