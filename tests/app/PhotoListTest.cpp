@@ -164,6 +164,17 @@ TEST_F(PhotoList, AWheelNotchOverTheGridMovesTheCurrentRowByTheWheelLines) {
   EXPECT_FALSE(dialog->ApplyChanges(true)) << "the wheel edits nothing";
 }
 
+// The one dialog the user may resize: the grid takes the room, the update button keeps right.
+TEST_F(PhotoList, TheGridFollowsTheSizeTheUserGivesTheWindow) {
+  auto dialog = Open(Album(u"旅", 2));
+  ASSERT_TRUE(dialog->Sizeable());
+  dialog->Show();
+  dialog->SetClientSize(1000, 600);
+  EXPECT_EQ(dialog->gridList().Width(), 1000);
+  EXPECT_EQ(dialog->gridList().Top() + dialog->gridList().Height(), 600);
+  EXPECT_EQ(dialog->btnApplyChange.Left() + 100, 1000);
+}
+
 TEST_F(PhotoList, LinkStatusWithoutAccountOrUploadsAndAnAlbumWithoutPhotos) {
   TQB_Album* empty = AddAlbum(u"空", {});
   setenv("QUILTBOOK_SERVICE_WEB", "http://127.0.0.1:1/web", 1);
