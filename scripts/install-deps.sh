@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qt6-base-dev libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n
   libjpeg62-turbo-dev zlib1g-dev libpng-dev libgif-dev libzip-dev libtiff-dev libtiff-tools
-  libcurl4-openssl-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev libssl-dev libfribidi-dev
+  libc-l10n libcurl4-openssl-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev libssl-dev libfribidi-dev
   fonts-ipaexfont-gothic fonts-ipafont-gothic fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth x11-apps
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

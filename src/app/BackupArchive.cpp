@@ -3,6 +3,7 @@
 
 #include "model/AppFolders.h"
 #include "platform/runtime/ByteOrder.h"
+#include "platform/runtime/SystemErrors.h"
 
 #include <zip.h>
 
@@ -400,7 +401,7 @@ std::vector<int> TBackupExtraction::Commit() {
     const int e = errno;
     if (dir >= 0) ::close(dir);
     Discard();
-    throw EBackupArchiveError(U(std::strerror(e)));
+    throw EBackupArchiveError(SystemErrorMessage(e));
   }
   for (const TPending& p : FPending) {
     // The rename replaces a name, never writing through what it pointed at.
@@ -413,6 +414,6 @@ std::vector<int> TBackupExtraction::Commit() {
   const bool synced = ::fsync(dir) == 0;
   const int e = errno;
   ::close(dir);
-  if (!synced) throw EBackupArchiveError(U(std::strerror(e)));
+  if (!synced) throw EBackupArchiveError(SystemErrorMessage(e));
   return failed;
 }

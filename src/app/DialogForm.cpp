@@ -10,6 +10,8 @@ TDialogForm::TDialogForm(TForm* owner, const String& name, const String& caption
   SetCaption(caption);
   KeyPreview = true;
   OnKeyDown = [this](TKey& key, TShiftState shift) { FormKeyDown(key, shift); };
+  // Laid out for one size; a dialog that follows its size says so.
+  SetSizeable(false);
   TRect area = owner ? owner->BoundsRect() : ScreenWorkArea();
   SetBounds(area.Left + (area.Width() - clientWidth) / 2, area.Top + (area.Height() - clientHeight) / 2,
             clientWidth, clientHeight);

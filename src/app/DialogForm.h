@@ -1,5 +1,6 @@
-// The common frame of the main window's small dialogs: caption, client size, centred on the
-// owner, the dialog font, Esc closing with Cancel, and the labels that only decorate.
+// The common frame of the main window's small dialogs: caption, a client size the user does not
+// change (unless the dialog makes itself sizeable), centred on the owner, the dialog font, Esc
+// closing with Cancel, and the labels that only decorate.
 #pragma once
 
 #include "platform/windows/Dialogs.h"

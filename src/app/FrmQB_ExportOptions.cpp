@@ -77,6 +77,7 @@ TFrmExportOptions::TFrmExportOptions() {
   Name = u"FrmExportOptions";
   SetCaption(kCaption);
   SetClientText(String());
+  SetSizeable(false);
   CreateControls();
   FormCreate();
 }

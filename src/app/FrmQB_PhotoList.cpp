@@ -86,6 +86,8 @@ TfrmPhotoList::TfrmPhotoList(TForm* owner)
       btnClose.Click();
     }
   };
+  // The grid takes what the user gives the window, the update button stays at its right.
+  SetSizeable(true);
   OnResize = [this] { Layout(); };
   Layout();
 }

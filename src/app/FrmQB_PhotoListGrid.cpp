@@ -195,7 +195,7 @@ void TfrmPhotoList::DrawThumbnail(TCanvas& Canvas, TQB_Photo& Photo, const TRect
 void TfrmPhotoList::gridListGetDisplText(int ACol, int ARow, String& Value) {
   if (ARow <= 0 || ACol != kColTitle || !Value.empty()) return;
   if (TQB_Photo* photo = PhotoAt(ARow))
-    Value = u"<FONT color=\"clGray\">(" + ExtractFileName(photo->FilePath) + u")</FONT>";
+    Value = u"<FONT color=\"clGray\">(" + photo->FileCaption() + u")</FONT>";
 }
 
 void TfrmPhotoList::gridListGetCellColor(int ARow, int, TGridDrawState, TBrush* ABrush, TFont*) {

@@ -59,8 +59,9 @@ std::unique_ptr<TQB_Photo> TQB_Photo::createCopy() const {
   return copy;
 }
 
-String TQB_Photo::getCaption() const {
-  if (!Title.empty()) return Title;
+String TQB_Photo::getCaption() const { return Title.empty() ? FileCaption() : Title; }
+
+String TQB_Photo::FileCaption() const {
   // Paths stored on other systems may still carry "\" or a drive colon.
   size_t p = FilePath.find_last_of(u"/\\:");
   // Restored files are named after their backup entries, which may start with a folder macro.

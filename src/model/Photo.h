@@ -47,8 +47,10 @@ public:
 
   // A new photo with the same stored fields and GUID; no control, Crop and PicasaInfo cleared.
   std::unique_ptr<TQB_Photo> createCopy() const;
-  // Title, else the file name of FilePath without a leading folder macro.
+  // Title, else FileCaption.
   String getCaption() const;
+  // The file name of FilePath without a leading folder macro (restored files carry one).
+  String FileCaption() const;
   // ImageCacheFolder + GUID + ".jpg" exists.
   bool CacheExists() const;
   // The display picture (cropped, at most 1024 pixels on the long side, turned, cut to the

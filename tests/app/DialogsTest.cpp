@@ -1,9 +1,13 @@
 // The main window's small dialogs: captions, items and defaults, results of their buttons, Esc,
 // help pages, and their own rules (the folder-import dialog's checks, the memo editor's filling).
 #include "app/FrmQB_AlbumName.h"
+#include "app/FrmQB_ExportOptions.h"
 #include "app/FrmQB_ImportPhoto.h"
 #include "app/FrmQB_MemoEdit.h"
 #include "app/FrmQB_Organize.h"
+#include "app/FrmQB_PhotoList.h"
+#include "app/FrmQB_PhotozouAssociation.h"
+#include "app/FrmQB_PhotozouSettings.h"
 #include "app/FrmQB_SelectImportMethod.h"
 #include "model/Memo.h"
 #include "model/Page.h"
@@ -78,6 +82,30 @@ TEST(Dialogs, EscClosesEveryDialogWithCancel) {
     // Other keys go on to the controls.
     EXPECT_FALSE(form->HandleKey('A', 0));
   }
+}
+
+// Dialogs laid out for one size offer the user no sizing (the window manager then draws no
+// sizing handle along their bottom edge); the photo list follows the size the user gives it.
+TEST(Dialogs, OnlyThePhotoListCanBeResized) {
+  TFrmAlbumName name;
+  TFrmOrganize organize;
+  TfrmSelectImportMethod method;
+  TFrmImportPhoto import;
+  TFrmMemoEdit memo;
+  TFrmExportOptions exportOptions;
+  TfrmPhotozouSettings account;
+  TfrmPhotozou_Association link;
+  TfrmPhotoList photos;
+  for (TForm* form : std::vector<TForm*>{&name, &organize, &method, &import, &memo, &exportOptions, &account, &link}) {
+    SCOPED_TRACE(std::string(form->Name.begin(), form->Name.end()));
+    const int width = form->ClientWidth(), height = form->ClientHeight();
+    form->Show();
+    EXPECT_FALSE(form->Sizeable());
+    EXPECT_EQ(form->ClientWidth(), width);
+    EXPECT_EQ(form->ClientHeight(), height);
+    form->Hide();
+  }
+  EXPECT_TRUE(photos.Sizeable());
 }
 
 TEST(AlbumNameDialog, ControlsButtonsAndHelpByWhatIsNamed) {

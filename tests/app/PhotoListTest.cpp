@@ -125,6 +125,56 @@ TEST_F(PhotoList, RowsOfTheAlbumWithTheGreyFileNameOfAnUntitledPhoto) {
   }
 }
 
+// A restored photo's file is named after its backup entry, which starts with a folder macro:
+// the grey name shows and copies the name without it, as the album tree does.
+TEST_F(PhotoList, TheGreyNameOfARestoredPhotoHasNoFolderMacro) {
+  const String restored = Photo(u"復元/%MyPictures%旅行--IMG_0001.jpg");
+  TQB_Album* album = AddAlbum(u"旅", {{restored, Photo(u"復元/%MyDocuments%.jpg")}});
+  auto dialog = Open(album);
+  dialog->Show();
+  TAdvStringGrid& grid = dialog->gridList();
+  EXPECT_EQ(PhotoOf(*album, 0).FilePath, restored);
+  EXPECT_EQ(grid.Cells(2, 1), u"<FONT color=\"clGray\">(旅行--IMG_0001.jpg)</FONT>");
+  EXPECT_EQ(grid.Cells(2, 2), u"<FONT color=\"clGray\">(.jpg)</FONT>");
+  grid.MoveToCell(2, 1);
+  SimulateKey(grid, 'C', ssCtrl);
+  EXPECT_EQ(ClipboardText(), u"旅行--IMG_0001.jpg");
+  EXPECT_FALSE(dialog->ApplyChanges(true));
+}
+
+// The grid keeps the grid's wheel: a notch moves the current row by the desktop's wheel lines
+// (the grid's default wheel action), and the grid scrolls to keep it in view.
+TEST_F(PhotoList, AWheelNotchOverTheGridMovesTheCurrentRowByTheWheelLines) {
+  TQB_Album* album = Album(u"旅", 12);
+  auto dialog = Open(album);
+  dialog->Show();
+  TAdvStringGrid& grid = dialog->gridList();
+  grid.SetWheelLines(3);
+  grid.MoveToCell(3, 1);
+  SimulateMouseWheel(grid, -120, 300, 100);
+  EXPECT_EQ(grid.Row(), 4);
+  EXPECT_EQ(grid.Col(), 3);
+  SimulateMouseWheel(grid, -120, 300, 100);
+  SimulateMouseWheel(grid, -120, 300, 100);
+  EXPECT_EQ(grid.Row(), 10);
+  EXPECT_GT(grid.TopRow(), 1) << "the current row is scrolled into view";
+  EXPECT_GE(grid.TopRow() + grid.VisibleRowCount(), 11);
+  SimulateMouseWheel(grid, 120, 300, 100);
+  EXPECT_EQ(grid.Row(), 7);
+  EXPECT_FALSE(dialog->ApplyChanges(true)) << "the wheel edits nothing";
+}
+
+// The one dialog the user may resize: the grid takes the room, the update button keeps right.
+TEST_F(PhotoList, TheGridFollowsTheSizeTheUserGivesTheWindow) {
+  auto dialog = Open(Album(u"旅", 2));
+  ASSERT_TRUE(dialog->Sizeable());
+  dialog->Show();
+  dialog->SetClientSize(1000, 600);
+  EXPECT_EQ(dialog->gridList().Width(), 1000);
+  EXPECT_EQ(dialog->gridList().Top() + dialog->gridList().Height(), 600);
+  EXPECT_EQ(dialog->btnApplyChange.Left() + 100, 1000);
+}
+
 TEST_F(PhotoList, LinkStatusWithoutAccountOrUploadsAndAnAlbumWithoutPhotos) {
   TQB_Album* empty = AddAlbum(u"空", {});
   setenv("QUILTBOOK_SERVICE_WEB", "http://127.0.0.1:1/web", 1);

@@ -2,6 +2,7 @@
 #include "imaging/gdiplus/GdiPlusBase.h"
 
 #include "imaging/gdiplus/GdiPlusEncoders.h"
+#include "platform/runtime/SystemErrors.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,7 +56,7 @@ void GdiPlusStartup() {
 String GdipStatusText(int status) {
   if (status == int(TGPStatus::Win32Error)) {
     int error = errno;
-    return u"Win32 Error: " + Utf8ToString(std::strerror(error));
+    return u"Win32 Error: " + SystemErrorMessage(error);
   }
   if (status >= 1 && status <= 20) return kStatusTexts[status];
   return u"Unknown error: " + IntToStr(status);

@@ -7,6 +7,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/runtime/Streams.h"
+#include "platform/runtime/SystemErrors.h"
 
 #include <cerrno>
 #include <cstring>
@@ -382,7 +383,7 @@ void TGraphic::SetTransparent(bool value) {
 void TGraphic::LoadFromFile(const String& fileName) {
   TFileStream stream(fileName, fmOpenRead);
   if (stream.Size() > std::int64_t(kMaxPictureFileBytes))
-    throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + U(std::strerror(EFBIG)));
+    throw EFOpenError(OpenErrorMessage(fileName, EFBIG), EFBIG);
   LoadFromStream(stream);
 }
 

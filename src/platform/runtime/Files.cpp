@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files_p.h"
+#include "platform/runtime/SystemErrors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,7 +116,7 @@ int OpenRegularFile(const std::string& path, int flags, struct stat& status) {
 namespace {
 
 [[noreturn]] void RaiseReadError(const String& path, int error) {
-  throw EFOpenError(u"Cannot open file \"" + path + u"\". " + U(std::strerror(error)), error);
+  throw EFOpenError(OpenErrorMessage(path, error), error);
 }
 
 // Reads until out holds limit bytes or the file ends; false with errno on a read error.
@@ -177,12 +178,11 @@ void AtomicWriteFile(const String& path, std::string_view data, int mode) {
   std::string dir = StringToUtf8(ExtractFileDir(path));
   if (dir.empty()) dir = ".";
   std::string temp = target + ".tmp-XXXXXX";
-  auto reason = [&](int e) { return u"\"" + path + u"\". " + U(std::strerror(e)); };
 
   int fd = TakeFault(TAtomicWriteFault::Create) ? (errno = EACCES, -1) : ::mkstemp(temp.data());
   if (fd < 0) {
     int e = errno;
-    throw EFCreateError(u"Cannot create file " + reason(e), e);
+    throw EFCreateError(CreateErrorMessage(path, e), e);
   }
 
   struct stat old{};
@@ -206,7 +206,7 @@ void AtomicWriteFile(const String& path, std::string_view data, int mode) {
     err = errno ? errno : EIO;
   if (err) {
     ::unlink(temp.c_str());
-    throw EWriteError(u"Cannot write file " + reason(err), err);
+    throw EWriteError(WriteErrorMessage(path, err), err);
   }
   // The rename is durable only once the folder is flushed; systems that cannot flush a folder
   // are not an error.

@@ -3,8 +3,10 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/SystemErrors.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -23,7 +25,7 @@ String Qualified(StringView key, StringView section) {
 
 TIniFile::TIniFile(String FileName) : FFileName(std::move(FileName)) {
   if (!FileExists(FFileName)) return;
-  if (FileSize(FFileName) > kMaxIniSize) throw EFOpenError(Format(u"Cannot open file \"%s\"", {FFileName}));
+  if (FileSize(FFileName) > kMaxIniSize) throw EFOpenError(OpenErrorMessage(FFileName, EFBIG), EFBIG);
   std::string bytes = ReadFileBytes(FFileName);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
   TSection* current = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Files_p.h"
+#include "platform/runtime/SystemErrors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -112,7 +113,7 @@ namespace {
 
 [[noreturn]] void RaiseOpenError(const String& fileName) {
   int e = errno;
-  throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + U(std::strerror(e)), e);
+  throw EFOpenError(OpenErrorMessage(fileName, e), e);
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(file
     FHandle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (FHandle < 0) {
       int e = errno;
-      throw EFCreateError(u"Cannot create file \"" + fileName + u"\". " + U(std::strerror(e)), e);
+      throw EFCreateError(CreateErrorMessage(fileName, e), e);
     }
     return;
   }

@@ -63,8 +63,8 @@ enum TFileMode : unsigned {
   fmCreate = 0xFF00,
 };
 
-// A stream over an open file. Opening failures raise EFOpenError
-// ("Cannot open file \"%s\". %s") or, with fmCreate, EFCreateError ("Cannot create file ...").
+// A stream over an open file. Opening failures raise EFOpenError (OpenErrorMessage) or, with
+// fmCreate, EFCreateError (CreateErrorMessage).
 // Only regular files are opened other than with fmCreate, without waiting: a FIFO, device or
 // folder raises EFOpenError at once.
 class TFileStream : public TStream {

@@ -11,9 +11,25 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 TApplication* gApplication = nullptr;
+
+// The toolkit's texts that its Japanese translation file lacks: the file dialogs' type column.
+class TMissingToolkitTexts : public QTranslator {
+public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char*, int) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0 || !sourceText) return QString();
+    static const std::pair<const char*, const char16_t*> kTexts[] = {
+        {"Folder", u"フォルダ"}, {"Drive", u"ドライブ"}, {"Shortcut", u"ショートカット"}, {"Unknown", u"不明"}};
+    for (const auto& [english, japanese] : kTexts)
+      if (qstrcmp(sourceText, english) == 0) return QString::fromUtf16(japanese);
+    return QString();
+  }
+};
 
 // The toolkit's own texts (file dialogs, edit menus) in Japanese, from the toolkit's translation
 // files where they are installed; our dialogs set their buttons' texts themselves as well.
@@ -26,6 +42,7 @@ void InstallToolkitTranslations(QApplication& app) {
     QCoreApplication::installTranslator(translator);
   else
     delete translator;
+  QCoreApplication::installTranslator(new TMissingToolkitTexts(&app));
 }
 }  // namespace
 

@@ -96,6 +96,9 @@ struct TFileDialogView {
   String DefaultExt;
   std::vector<String> Labels;   // look in, file name, file type, accept, reject
   std::vector<String> Columns;  // the detail list's headers (the toolkit's own texts)
+  // The detail list's rows as far as the folder has been read (it is read in the background),
+  // each row's texts in column order.
+  std::vector<std::vector<String>> Rows;
 };
 bool ViewOpenFileDialogForTesting(TFileDialogView& view);
 bool CancelOpenFileDialogForTesting();

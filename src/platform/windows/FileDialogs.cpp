@@ -7,9 +7,13 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStringList>
 #include <QTreeView>
@@ -81,6 +85,20 @@ String NearestExistingFolder(String folder) {
   return folder;
 }
 
+// The dialog's file list with its dates in the program's (Japanese) locale: the toolkit writes
+// them in the locale of the environment the program was started in.
+class TLocalDatesModel : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    static constexpr int kDateColumn = 3;
+    if (role == Qt::DisplayRole && index.column() == kDateColumn)
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
 // The folder dialog's title; what to choose is said by the prompt inside it.
 constexpr char16_t kFolderDialogTitle[] = u"フォルダの参照";
 
@@ -139,6 +157,15 @@ std::vector<String> RunDialog(const TDialogSetup& setup) {
   if (setup.mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setWindowTitle(QString::fromStdU16String(setup.title));
   SetFileDialogTexts(dialog);
+  dialog.setProxyModel(new TLocalDatesModel(&dialog));
+  // Japanese types and dates are wider than the toolkit's default columns: those columns take
+  // the width of what they show, the name column the rest.
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
   QStringList filters = NameFilters(setup.filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!setup.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdU16String(setup.defaultExt));
@@ -199,9 +226,18 @@ bool ViewOpenFileDialogForTesting(TFileDialogView& view) {
        {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept, QFileDialog::Reject})
     view.Labels.push_back(d.labelText(label).toStdU16String());
   view.Columns.clear();
-  if (auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView")); list && list->model())
-    for (int i = 0; i < list->model()->columnCount(); ++i)
-      view.Columns.push_back(list->model()->headerData(i, Qt::Horizontal).toString().toStdU16String());
+  view.Rows.clear();
+  if (auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView")); list && list->model()) {
+    QAbstractItemModel& model = *list->model();
+    for (int i = 0; i < model.columnCount(); ++i)
+      view.Columns.push_back(model.headerData(i, Qt::Horizontal).toString().toStdU16String());
+    const QModelIndex root = list->rootIndex();
+    for (int r = 0; r < model.rowCount(root); ++r) {
+      std::vector<String>& row = view.Rows.emplace_back();
+      for (int c = 0; c < model.columnCount(root); ++c)
+        row.push_back(model.index(r, c, root).data().toString().toStdU16String());
+    }
+  }
   return true;
 }
 

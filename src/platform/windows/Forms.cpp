@@ -134,6 +134,12 @@ std::optional<TRect>& WorkAreaOverride() {
 struct TForm::Members {
   std::unique_ptr<FormWidget> widget;
   QLabel* label = nullptr;
+  bool fixedSize = false;
+  // The window system learns a fixed size as equal least and greatest sizes.
+  void Resize(int width, int height) {
+    if (fixedSize) widget->setFixedSize(width, height);
+    else widget->resize(width, height);
+  }
 };
 
 TForm::TForm() : m(std::make_unique<Members>()) {
@@ -165,13 +171,14 @@ void TForm::SetCaption(const String& caption) { m->widget->setWindowTitle(Q(capt
 String TForm::Caption() const { return m->widget->windowTitle().toStdU16String(); }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
+  if (m->fixedSize) m->widget->setFixedSize(width, height);
   m->widget->setGeometry(left, top, width, height);
 }
 
 TRect TForm::BoundsRect() const { return TRectOf(m->widget->geometry()); }
 int TForm::ClientWidth() const { return m->widget->width(); }
 int TForm::ClientHeight() const { return m->widget->height(); }
-void TForm::SetClientSize(int width, int height) { m->widget->resize(width, height); }
+void TForm::SetClientSize(int width, int height) { m->Resize(width, height); }
 
 void TForm::SetClientText(const String& text) {
   m->label->setText(Q(text));
@@ -229,6 +236,18 @@ void TForm::SetBorder(bool sizeable) {
   m->widget->setWindowFlag(Qt::FramelessWindowHint, !sizeable);
   // Changing the frame makes a new native window: it comes back shown and active.
   if (shown) BringToFront();
+}
+
+bool TForm::Sizeable() const { return m->widget->minimumSize() != m->widget->maximumSize(); }
+
+void TForm::SetSizeable(bool value) {
+  m->fixedSize = !value;
+  if (value) {
+    m->widget->setMinimumSize(0, 0);
+    m->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    m->widget->setFixedSize(m->widget->size());
+  }
 }
 
 void TForm::SetStayOnTop(bool value) {

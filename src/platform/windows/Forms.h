@@ -61,6 +61,11 @@ public:
   // Sizeable frame, or none (full screen, splash).
   bool HasBorder() const;
   void SetBorder(bool sizeable);
+  // Whether the user may change the window's size (true by default). A dialog that is not
+  // sizeable keeps the size the program gives it, and the window system shows no sizing handle
+  // or maximise button on it.
+  bool Sizeable() const;
+  void SetSizeable(bool value);
   void SetStayOnTop(bool value);
   // The whole screen nearest to the window (not only its work area).
   TRect MonitorRect() const;

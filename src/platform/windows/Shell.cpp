@@ -2,6 +2,7 @@
 #include "platform/windows/Shell.h"
 
 #include "platform/image/PixelImage_p.h"
+#include "platform/runtime/SystemErrors.h"
 #include "platform/windows/Dialogs.h"
 
 #include <QDir>
@@ -10,10 +11,13 @@
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -25,6 +29,7 @@ TShellCommandRecorder& Recorder() {
 
 constexpr char16_t kCannotOpen[] = u"次の項目を開けませんでした:\n";
 constexpr char16_t kNoOpener[] = u"ファイルやフォルダを開くプログラムがこのデスクトップにありません。";
+constexpr char16_t kOpener[] = u"xdg-open";
 
 // Tells the user that `what` could not be opened, with the opener's own words when it left any.
 void ReportOpenFailure(const String& what, bool noOpener, const QString& detail) {
@@ -38,6 +43,13 @@ void ReportOpenFailure(const String& what, bool noOpener, const QString& detail)
 // The opener's exit codes that mean no program was found: xdg-open's "no method available" (3)
 // and the shell's "command not found" (127).
 bool NoOpenerExit(int code) { return code == 3 || code == 127; }
+constexpr int kCommandNotFound = 127;
+
+// A program that is not there, said the same way whoever found it missing (the shell's and the
+// process starter's own wording differ, and neither is Japanese).
+QString NotFound(const String& program) {
+  return QString::fromStdU16String(program + u": " + SystemErrorMessage(ENOENT));
+}
 
 // Runs the opener without waiting for it; when it cannot start or ends with a failure, the user
 // is told what could not be opened. Its error output goes to a file, not a pipe: programs it
@@ -45,6 +57,11 @@ bool NoOpenerExit(int code) { return code == 3 || code == 127; }
 void Start(const String& program, const std::vector<String>& args, const String& what) {
   if (Recorder()) {
     Recorder()(program, args);
+    return;
+  }
+  if (QStandardPaths::findExecutable(QString::fromStdU16String(program)).isEmpty()) {
+    // Told from the event loop, as a failure of a started opener would be.
+    QTimer::singleShot(0, [what, program] { ReportOpenFailure(what, true, NotFound(program)); });
     return;
   }
   QStringList list;
@@ -71,7 +88,9 @@ void Start(const String& program, const std::vector<String>& args, const String&
                    [errors, finish](int code, QProcess::ExitStatus status) {
                      errors->seek(0);
                      const bool failed = status != QProcess::NormalExit || code != 0;
-                     finish(failed, failed && NoOpenerExit(code), QString::fromLocal8Bit(errors->readAll()));
+                     const bool notFound = status == QProcess::NormalExit && code == kCommandNotFound;
+                     finish(failed, failed && NoOpenerExit(code),
+                            notFound ? NotFound(kOpener) : QString::fromLocal8Bit(errors->readAll()));
                    });
   process->start();
 }
@@ -111,7 +130,7 @@ String FileUrl(const String& path) {
   return Utf8ToString(out);
 }
 
-void ShellOpen(const String& pathOrUrl) { Start(u"xdg-open", {pathOrUrl}, Shown(pathOrUrl)); }
+void ShellOpen(const String& pathOrUrl) { Start(kOpener, {pathOrUrl}, Shown(pathOrUrl)); }
 
 void ShellShowInFolder(const std::vector<String>& files) {
   if (files.empty()) return;

@@ -1,5 +1,6 @@
 // The wrapper's foundation, encoder cache, encoder parameters and generic array.
 #include "imaging/gdiplus/GdiPlus.h"
+#include "platform/runtime/SystemErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(GdipError, MessagesOfEveryStatus) {
   }
   errno = ENOENT;
   EGdipError win32(TGPStatus::Win32Error);
-  EXPECT_EQ(win32.Message(), u"(GDI+ Error) Win32 Error: " + Utf8ToString(std::strerror(ENOENT)));
+  EXPECT_EQ(win32.Message(), u"(GDI+ Error) Win32 Error: " + SystemErrorMessage(ENOENT));
   EXPECT_NO_THROW(GdipCheck(GpStatus::Ok));
   EXPECT_THROW(GdipCheck(GpStatus::InvalidParameter), EGdipError);
 }

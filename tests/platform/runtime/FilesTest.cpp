@@ -2,11 +2,13 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
+#include "platform/runtime/SystemErrors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <new>
@@ -67,15 +69,15 @@ TEST(UserErrorMessage, SystemFailuresLeadInJapaneseBeforeTheSystemsDetail) {
   };
   const TCase cases[] = {
       {"create in a missing folder", [&] { AtomicWriteFile(dir.File(u"no/such/file"), "x"); },
-       u"ファイルを作成できませんでした。\n", u"Cannot create file"},
+       u"ファイルを作成できませんでした。\n", u"\" を作成できません。"},
       {"write fails",
        [&] {
          SetAtomicWriteFaultForTesting(TAtomicWriteFault::Write);
          AtomicWriteFile(dir.File(u"a.jpg"), "x");
        },
-       u"ファイルに書き込めませんでした。\n", u"Cannot write file"},
+       u"ファイルに書き込めませんでした。\n", u"\" に書き込めません。"},
       {"open a missing file", [&] { TFileStream f(dir.File(u"missing.qbf"), fmOpenRead); },
-       u"ファイルを開けませんでした。\n", u"No such file or directory"},
+       u"ファイルを開けませんでした。\n", u"\" を開けません。"},
       {"out of memory", [] { throw std::bad_alloc(); }, u"メモリが不足しています。\n", u"bad_alloc"},
       {"not ours", [] { throw std::runtime_error("boom"); }, u"システムでエラーが発生しました。\n", u"boom"},
   };
@@ -101,7 +103,7 @@ TEST(Streams, ExactReadsAndOpenErrors) {
     TFileStream f(u"/nonexistent/file", fmOpenRead);
     FAIL();
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message().rfind(u"Cannot open file \"/nonexistent/file\".", 0), 0u);
+    EXPECT_EQ(e.Message(), u"ファイル \"/nonexistent/file\" を開けません。" + SystemErrorMessage(ENOENT));
   }
   TTempDir dir;
   {

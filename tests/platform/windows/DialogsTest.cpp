@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -335,6 +341,62 @@ TEST(FileDialogs, RealDialogsStartWhereAskedAndSpeakJapanese) {
   TFileDialogView none;
   EXPECT_FALSE(ViewOpenFileDialogForTesting(none));
   EXPECT_FALSE(CancelOpenFileDialogForTesting());
+}
+
+namespace {
+
+// Shows a real dialog and reads it once its list shows `rows` rows with their types and dates
+// (the folder is read in the background), then cancels it.
+template <typename Show>
+TFileDialogView ViewRealDialogOnceRead(Show show, std::size_t rows) {
+  TFileDialogView view;
+  int tries = 0;
+  std::function<void()> look = [&] {
+    ASSERT_TRUE(ViewOpenFileDialogForTesting(view));
+    bool read = view.Rows.size() == rows;
+    for (const std::vector<String>& row : view.Rows) read = read && row.size() == 4 && !row[2].empty() && !row[3].empty();
+    if (!read && ++tries < 1000) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Application()->Queue(look);
+      return;
+    }
+    EXPECT_TRUE(CancelOpenFileDialogForTesting());
+  };
+  Application()->Queue(look);
+  EXPECT_FALSE(show());
+  return view;
+}
+
+}  // namespace
+
+// The detail list's types and dates are Japanese whatever locale the tests run in.
+TEST(FileDialogs, TheFileListSpeaksJapanese) {
+  TTempDir dir;
+  ASSERT_TRUE(ForceDirectories(dir.File(u"写真")));
+  const String archive = dir.File(u"a.zip");
+  WriteTestFile(archive, "PK\x05\x06" + std::string(18, '\0'));
+  std::tm when{};
+  when.tm_year = 2024 - 1900;
+  when.tm_mon = 11;
+  when.tm_mday = 13;
+  when.tm_hour = 10;
+  when.tm_min = 5;
+  when.tm_isdst = -1;
+  const timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, StringToUtf8(archive).c_str(), times, 0), 0);
+
+  TOpenDialog open;
+  open.InitialDir = dir.Path();
+  TFileDialogView v = ViewRealDialogOnceRead([&] { return open.Execute(); }, 2);
+  ASSERT_EQ(v.Columns.size(), 4u);
+  ASSERT_EQ(v.Rows.size(), 2u);
+  const bool folderFirst = v.Rows[0][0] == u"写真";
+  const std::vector<String>& folderRow = v.Rows[folderFirst ? 0 : 1];
+  const std::vector<String>& fileRow = v.Rows[folderFirst ? 1 : 0];
+  EXPECT_EQ(folderRow[0], u"写真");
+  EXPECT_EQ(folderRow[2], u"フォルダ");
+  EXPECT_EQ(fileRow[0], u"a.zip");
+  EXPECT_EQ(fileRow[3], u"2024/12/13 10:05");
 }
 
 TEST(MessageDlg, RealBoxPicture) {

@@ -2,12 +2,14 @@
 #include "platform/windows/Shell.h"
 
 #include "platform/runtime/Files.h"
+#include "platform/runtime/SystemErrors.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Dialogs.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -95,13 +97,16 @@ TEST(Shell, AFailedOpenerTellsTheUserWhatCouldNotBeOpened) {
     boxes.Await();
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(u"開けませんでした:\n/tmp/書き出し\n"), String::npos);
+    // The missing opener in the C library's words, not the shell's.
+    EXPECT_TRUE(boxes.texts[0].ends_with(u"\n(xdg-open: " + SystemErrorMessage(ENOENT) + u")")) << StringToUtf8(boxes.texts[0]);
   }
-  // With no program at all the opener cannot even start.
+  // With no program at all the opener cannot even start: the same words.
   TTempDir empty;
   TPathOf path(empty.Path());
   TErrorBoxes boxes;
   ShellOpen(u"/tmp/a.pdf");
   boxes.Await();
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_NE(boxes.texts[0].find(u"/tmp/a.pdf"), String::npos);
+  EXPECT_EQ(boxes.texts[0], u"次の項目を開けませんでした:\n/tmp/a.pdf\n\nファイルやフォルダを開くプログラムがこのデスクトップにありません。"
+                            u"\n(xdg-open: " + SystemErrorMessage(ENOENT) + u")");
 }

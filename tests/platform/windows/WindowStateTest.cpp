@@ -15,6 +15,27 @@ TEST(FormWindowState, SwitchesBetweenNormalAndMaximizedAndKeepsTheBounds) {
   EXPECT_EQ(form.BoundsRect(), (TRect{40, 23, 340, 223}));
 }
 
+TEST(FormSizeable, AFixedFormTakesTheProgramsSizesOnly) {
+  TForm form;
+  EXPECT_TRUE(form.Sizeable());
+  form.SetBounds(40, 23, 300, 200);
+  form.SetSizeable(false);
+  EXPECT_FALSE(form.Sizeable());
+  form.Show();
+  // The program still sizes it, and it stays fixed at the new size.
+  form.SetClientSize(320, 180);
+  EXPECT_EQ(form.ClientWidth(), 320);
+  EXPECT_EQ(form.ClientHeight(), 180);
+  EXPECT_FALSE(form.Sizeable());
+  form.SetBounds(10, 20, 250, 150);
+  EXPECT_EQ(form.BoundsRect(), (TRect{10, 20, 260, 170}));
+  EXPECT_FALSE(form.Sizeable());
+  form.SetSizeable(true);
+  EXPECT_TRUE(form.Sizeable());
+  EXPECT_EQ(form.ClientWidth(), 250);
+  form.Hide();
+}
+
 TEST(ScreenWorkArea, IsTheScreensAreaUnlessATestFixesIt) {
   TRect screen = ScreenWorkArea();
   EXPECT_GT(screen.Width(), 0);
