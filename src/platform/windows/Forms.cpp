@@ -110,11 +110,12 @@ protected:
     if (e->type() != QEvent::KeyPress || !FForm->KeyPreview) return false;
     auto* w = qobject_cast<QWidget*>(receiver);
     if (!w || (w != FWidget && !FWidget->isAncestorOf(w))) return false;
-    // Once per key: at the focus widget when it is in this window, else at the window itself
-    // (a pop-up receives keys while the focus widget stays in another window).
-    QWidget* focus = QApplication::focusWidget();
-    const bool focusInside = focus && (focus == FWidget || FWidget->isAncestorOf(focus));
-    if (focusInside ? w != focus : w != FWidget) return false;
+    // Once per key: at the window's own focus widget, else at the window itself, as the window
+    // hands its keys on. That holds whether or not the toolkit counts the window active (a window
+    // manager may leave it so after the frame changed) and for a pop-up, which receives keys while
+    // the application's focus widget stays in another window.
+    QWidget* focus = FWidget->focusWidget();
+    if (w != (focus ? focus : FWidget)) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     const TKey key = VirtualKeyOf(k->key(), k->modifiers());
     // A control that takes the key itself (an editor's Return, Escape or Tab) gets it first.
