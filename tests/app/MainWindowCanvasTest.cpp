@@ -10,7 +10,9 @@
 #include "controls/panels/PageControl.h"
 #include "model/AppFolders.h"
 #include "platform/runtime/Guid.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Shell.h"
+#include "platform/windows/TreeView.h"
 
 #include <algorithm>
 
@@ -191,6 +193,40 @@ TEST_F(MainWindowCanvas, FullScreenHidesThePaneAndComesBackAsItWas) {
   EXPECT_TRUE(pc->Visible());
   EXPECT_TRUE(w.HasBorder());
   EXPECT_EQ(tools->HTMLText().Text().find(u"フルスクリーン解除"), String::npos);
+}
+
+// The keys as the window receives them, with the keyboard in the album tree before full screen
+// hides it: every key reaches the window's key handling, and none goes to the hidden tree.
+TEST_F(MainWindowCanvas, KeysReachTheWindowInFullScreen) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  w.AddPage();
+  w.AddPage();
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  auto& tree = *static_cast<TTreeView*>(w.FindComponent(u"tvAlbum"));
+  tree.SetFocus();
+  Application()->ProcessMessages();
+  SimulateWindowKey(w, kKeyF11);
+  ASSERT_TRUE(w.FullScreen());
+  const struct {
+    TKey key;
+    TShiftState shift;
+    int page;  // the page shown after the key
+  } keys[] = {{VK_DOWN, 0, 0}, {VK_RIGHT, 0, 1}, {VK_RIGHT, 0, 2}, {VK_LEFT, 0, 1}, {VK_END, 0, 1}};
+  for (const auto& k : keys) {
+    SimulateWindowKey(w, k.key, k.shift);
+    EXPECT_EQ(w.CurrentAlbum()->ActivePageIdx, k.page) << "key " << k.key;
+  }
+  EXPECT_TRUE(w.FullScreen());
+  SimulateWindowKey(w, 'S', ssCtrl);
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Text.substr(0, 14), u"全てのアルバムを保存しました");
+  SimulateWindowKey(w, VK_ESCAPE);
+  EXPECT_FALSE(w.FullScreen());
+  SimulateWindowKey(w, kKeyF11);
+  EXPECT_TRUE(w.FullScreen());
+  SimulateWindowKey(w, kKeyF11);
+  EXPECT_FALSE(w.FullScreen());
 }
 
 TEST_F(MainWindowCanvas, ThePopupMenuFollowsTheFirstSelectedControl) {

@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 
 #include "canvas/panel/FlexPanel.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Clipboard.h"
 #include "platform/windows/TreeView.h"
 
 #include <map>
@@ -247,6 +249,35 @@ TEST_F(MainWindowImport, RenamingInTheTreeByLevel) {
   EXPECT_EQ(group->Text(), u"グループ名未設定");
   Tree().SimulateEdit(group, u"家族");
   EXPECT_EQ(album->GroupName, u"") << "the unnamed group's node is not editable";
+}
+
+// Renaming through the keyboard on the shown window: F2 on the selected album opens the editor,
+// and Ctrl+V pastes into it instead of pasting the copied photo on the page; Return renames the
+// album.
+TEST_F(MainWindowImport, F2RenamesTheSelectedAlbumWithAPastedName) {
+  TQB_Page& page = PageWith({{WriteJpeg(u"p.jpg", 40, 30), {0, 0, 40000, 30000}}});
+  TfrmAlbumMain& w = Window();
+  w.CurrentCanvas()->Select(page.Photos().GetItem(0)->FlexControl());
+  w.Action(u"actPic_Copy")->Execute();
+  ASSERT_TRUE(w.Action(u"actPic_Paste")->Enabled);
+  TQB_Album* album = w.CurrentAlbum();
+  TTreeNode* node = NodeOf(album);
+  ASSERT_NE(node, nullptr);
+  Tree().SetFocus();
+  Tree().SetSelected(node);
+  Application()->ProcessMessages();
+  const int snapshots = w.UndoCount();
+  SetClipboardText(u"北海道の旅");
+  SimulateWindowKey(w, VK_F1 + 1);
+  EXPECT_EQ(Tree().Editing(), node);
+  SimulateWindowKey(w, 'V', ssCtrl);
+  SimulateWindowKey(w, VK_RETURN, 0, u"\r");
+  Application()->ProcessMessages();
+  EXPECT_EQ(album->Title, u"北海道の旅");
+  EXPECT_EQ(Tree().Editing(), nullptr);
+  EXPECT_EQ(page.Photos().Count(), 1) << "nothing was pasted on the page";
+  EXPECT_EQ(w.UndoCount(), snapshots);
+  EXPECT_TRUE(FMessages.empty());
 }
 
 TEST_F(MainWindowImport, DroppingPagesAndAlbumsInTheTree) {

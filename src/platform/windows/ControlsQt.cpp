@@ -474,7 +474,13 @@ void TCustomControl::Members::SetGeometry(const TRect& r) { Widget()->setGeometr
 
 void TCustomControl::Members::ShowWindow(bool visible) {
   TControlWidget* w = Widget();
-  if (w->parentWidget()) w->setVisible(visible);
+  if (!w->parentWidget()) return;
+  w->setVisible(visible);
+  // A hidden control gives up the keyboard to its window, so that no key goes to what is hidden.
+  QWidget* window = w->window();
+  QWidget* focus = window->focusWidget();
+  if (!visible && focus && (focus == w || w->isAncestorOf(focus)))
+    window->setFocus(Qt::OtherFocusReason);
 }
 
 void TCustomControl::Members::EnableWindow(bool enabled) { Widget()->setEnabled(enabled); }

@@ -19,12 +19,14 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWidget>
 
 #include <optional>
@@ -87,6 +89,16 @@ private:
   TForm* FOwner;
 };
 
+// Whether the widget takes the key for its own editing (an editor's typing, paste, copy, undo,
+// deletion and caret moves): asked as the toolkit asks before its own shortcuts.
+bool EditorTakesKey(QWidget* w, const QKeyEvent& k) {
+  QKeyEvent probe(QEvent::ShortcutOverride, k.key(), k.modifiers(), k.text(), k.isAutoRepeat(),
+                  static_cast<quint16>(k.count()));
+  probe.ignore();
+  QCoreApplication::sendEvent(w, &probe);
+  return probe.isAccepted();
+}
+
 // Key-downs inside a form with key preview reach the form first, once per key: at the widget
 // that receives the key first (the focus widget, or the form itself).
 class KeyPreviewFilter : public QObject {
@@ -98,16 +110,17 @@ protected:
     if (e->type() != QEvent::KeyPress || !FForm->KeyPreview) return false;
     auto* w = qobject_cast<QWidget*>(receiver);
     if (!w || (w != FWidget && !FWidget->isAncestorOf(w))) return false;
-    // Once per key: at the focus widget when it is in this window, else at the window itself
-    // (a pop-up receives keys while the focus widget stays in another window).
-    QWidget* focus = QApplication::focusWidget();
-    const bool focusInside = focus && (focus == FWidget || FWidget->isAncestorOf(focus));
-    if (focusInside ? w != focus : w != FWidget) return false;
+    // Once per key: at the window's own focus widget, else at the window itself, as the window
+    // hands its keys on. That holds whether or not the toolkit counts the window active (a window
+    // manager may leave it so after the frame changed) and for a pop-up, which receives keys while
+    // the application's focus widget stays in another window.
+    QWidget* focus = FWidget->focusWidget();
+    if (w != (focus ? focus : FWidget)) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     const TKey key = VirtualKeyOf(k->key(), k->modifiers());
     // A control that takes the key itself (an editor's Return, Escape or Tab) gets it first.
     if (TCustomControl* c = ControlOfWindow(w); c && c->WantsSpecialKey(key)) return false;
-    if (FForm->HandleKey(key, ShiftOf(k->modifiers())))
+    if (TFormAccess::PreviewKey(*FForm, key, ShiftOf(k->modifiers()), !EditorTakesKey(w, *k)))
       return true;
     if (w != FWidget || !FForm->OnKeyPress || k->text().isEmpty()) return false;
     for (char16_t c : k->text().toStdU16String()) {
@@ -316,12 +329,35 @@ void SimulateFormKey(TForm& form, TKey key, TShiftState shift, const String& cha
   QApplication::sendEvent(TFormAccess::Widget(form), &up);
 }
 
-bool TForm::HandleKey(TKey key, TShiftState shift) {
-  if (FActions && FActions->IsShortCut(key, shift)) return true;
-  if (!OnKeyDown) return false;
+bool TForm::HandleKey(TKey key, TShiftState shift) { return TFormAccess::PreviewKey(*this, key, shift, true); }
+
+bool TFormAccess::PreviewKey(TForm& form, TKey key, TShiftState shift, bool shortcuts) {
+  if (shortcuts && form.FActions && form.FActions->IsShortCut(key, shift)) return true;
+  if (!form.OnKeyDown) return false;
   TKey k = key;
-  OnKeyDown(k, shift);
+  form.OnKeyDown(k, shift);
   return k == 0;
+}
+
+void SimulateWindowKey(TForm& form, TKey key, TShiftState shift, const String& chars) {
+  auto [qt, keypad] = QtKeyOf(key);
+  Qt::KeyboardModifiers mods = ModifiersOf(shift) | (keypad ? Qt::KeypadModifier : Qt::NoModifier);
+  QString text = QString::fromStdU16String(chars);
+  // The window's own path hands the key to its focus widget.
+  QWidget* w = TFormAccess::Widget(form);
+  QObject* target = w->windowHandle() ? static_cast<QObject*>(w->windowHandle()) : w;
+  QKeyEvent down(QEvent::KeyPress, qt, mods, text);
+  QCoreApplication::sendEvent(target, &down);
+  QKeyEvent up(QEvent::KeyRelease, qt, mods, text);
+  QCoreApplication::sendEvent(target, &up);
+}
+
+void SimulateWindowInputMethodCommit(TForm& form, const String& text) {
+  QWidget* w = TFormAccess::Widget(form);
+  QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+  QInputMethodEvent e;
+  e.setCommitString(QString::fromStdU16String(text));
+  QCoreApplication::sendEvent(target, &e);
 }
 
 TWindowState TForm::WindowState() const {

@@ -79,7 +79,8 @@ public:
   void SetModalResult(int value);
 
   // Keys of the whole window before its controls see them: the action list's shortcuts
-  // first, then OnKeyDown (a key set to 0 goes no further).
+  // first, then OnKeyDown (a key set to 0 goes no further). A key that the focused editor takes
+  // for its editing (typing, paste, copy, undo, deletion, caret moves) is no shortcut there.
   void SetActionList(TActionList* actions) { FActions = actions; }
   bool KeyPreview = false;
   // The entry of one key-down of the window; true when a shortcut or OnKeyDown consumed it.
@@ -117,6 +118,12 @@ private:
 // Test seam: a key press (down with the characters it types) sent to the window itself, as the
 // window system delivers it when no control of the window has the keyboard.
 void SimulateFormKey(TForm& form, TKey key, TShiftState shift = 0, const String& chars = String());
+
+// Test seams: a key press, or text committed by the input method, as the window system delivers
+// it to a shown window: to the control or editor of the window that has the keyboard focus (a
+// view's label editor too), else to the window itself.
+void SimulateWindowKey(TForm& form, TKey key, TShiftState shift = 0, const String& chars = String());
+void SimulateWindowInputMethodCommit(TForm& form, const String& text);
 
 // Test seam: while set, ShowModal calls the handler with the form (shown, not modal) instead of
 // waiting for the user, and returns what it answers.

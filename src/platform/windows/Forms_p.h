@@ -9,4 +9,7 @@ struct TFormAccess {
   static QWidget* Widget(TForm& form);
   // The form whose window holds w, or nullptr.
   static TForm* FormOf(QWidget* w);
+  // One key-down under key preview: the shortcuts (unless the focused editor takes the key),
+  // then OnKeyDown; true when consumed.
+  static bool PreviewKey(TForm& form, TKey key, TShiftState shift, bool shortcuts);
 };

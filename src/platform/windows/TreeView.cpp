@@ -64,6 +64,7 @@ public:
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   }
   int syncing = 0;  // our own changes: no user gesture
+  bool editorOpen() const { return state() == EditingState; }
   TTreeNode* dragSource = nullptr;
   // The user's hooks, set by the view.
   std::function<bool(TTreeNode*)> beginEdit;
@@ -91,6 +92,9 @@ protected:
       }
     }
     QTreeWidget::keyPressEvent(e);
+    // A key the tree leaves alone goes no further up: the control's own window would hand it to
+    // OnKeyDown a second time.
+    e->accept();
   }
   void startDrag(Qt::DropActions) override {
     dragSource = NodeOf(currentItem());
@@ -216,7 +220,8 @@ void TTreeNode::MakeVisible() {
 
 void TTreeNode::EditText() {
   if (FTree->ReadOnly) return;
-  QTreeWidget* tree = FTree->FWindow->tree.get();
+  TreeWidget* tree = FTree->FWindow->tree.get();
+  if (FTree->FEditing == this && tree->editorOpen()) return;  // its editor is open already
   tree->setCurrentItem(TTreeViewAccess::Item(this));
   tree->editItem(TTreeViewAccess::Item(this));
 }
@@ -252,6 +257,8 @@ TTreeView::TTreeView() : FWindow(std::make_unique<Window>()) {
   });
   SetColor(clWindow);
   HostWindow(tree, this);
+  // Focus given to the control goes to the native tree, where the user's click puts it too.
+  TControlAccess::Window(*this)->setFocusProxy(tree);
   tree->setGeometry(0, 0, Width(), Height());
   tree->show();
 }
@@ -267,6 +274,7 @@ void TTreeView::Resize() {
   if (tree->parentWidget() != TControlAccess::Window(*this)) {
     HostWindow(tree, this);
     tree->show();
+    TControlAccess::Window(*this)->setFocusProxy(tree);
   }
   tree->setGeometry(0, 0, Width(), Height());
   TCustomControl::Resize();

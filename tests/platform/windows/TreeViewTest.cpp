@@ -3,6 +3,9 @@
 #include "platform/windows/TreeView.h"
 
 #include "platform/runtime/String.h"
+#include "platform/windows/Actions.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Clipboard.h"
 #include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +217,70 @@ TEST(TreeViewWindow, ImagesBoundsAndAFormThatGoesFirst) {
   tree.SetParent(&again);
   tree.SetBounds(0, 0, 90, 90);
   again.Show();
+}
+
+// Renaming as the user does it on a shown window whose key preview runs shortcuts: F2 (which the
+// owner turns into EditText) opens one editor, and the editor takes typing, paste, input-method
+// text and the editing keys before the window's shortcuts; Return hands the text over.
+TEST(TreeViewWindow, F2EditsTheLabelAndTheEditorKeepsItsKeys) {
+  TForm form;
+  form.KeyPreview = true;
+  TActionList actions;
+  std::vector<std::string> ran;
+  const struct {
+    const char* name;
+    TShortCut key;
+  } shortcuts[] = {{"paste", {'V', ssCtrl}}, {"all", {'A', ssCtrl}}, {"undo", {'Z', ssCtrl}},
+                   {"delete", {VK_DELETE, 0}}, {"save", {'S', ssCtrl}}};
+  for (const auto& s : shortcuts)
+    actions.Add(Utf8ToString(s.name), u"", u"", s.key).OnExecute = [&ran, name = s.name](TAction*) {
+      ran.push_back(name);
+    };
+  form.SetActionList(&actions);
+  TTreeView tree;
+  tree.SetParent(&form);
+  tree.SetBounds(0, 0, 200, 200);
+  TTreeNode* group = tree.AddChild(nullptr, u"グループ");
+  TTreeNode* album = tree.AddChild(group, u"album");
+  group->SetExpanded(true);
+  int begun = 0, f2 = 0;
+  std::vector<String> edited;
+  tree.OnEditing = [&](TTreeView*, TTreeNode*, bool&) { ++begun; };
+  tree.OnEdited = [&](TTreeView*, TTreeNode*, String& text) { edited.push_back(text); };
+  tree.OnKeyDown = [&](TCustomControl*, TKey& key, TShiftState) {
+    if (key == VK_F1 + 1 && tree.Selected()) {
+      ++f2;
+      tree.Selected()->EditText();
+    }
+  };
+  form.Show();
+  tree.SetSelected(group);
+  tree.SetFocus();  // the keyboard reaches the tree itself: Down selects the next node
+  Application()->ProcessMessages();
+  SimulateWindowKey(form, VK_DOWN);
+  EXPECT_EQ(tree.Selected(), album);
+  SetClipboardText(u"旅行");
+
+  SimulateWindowKey(form, VK_F1 + 1);
+  EXPECT_EQ(tree.Editing(), album);
+  EXPECT_EQ(begun, 1);
+  EXPECT_EQ(f2, 1) << "one key-down per key";
+  SimulateWindowKey(form, 'X', ssShift, u"X");  // replaces the selected label
+  SimulateWindowKey(form, 'V', ssCtrl);
+  SimulateWindowInputMethodCommit(form, u"写真");
+  SimulateWindowKey(form, VK_BACK, 0, u"\b");
+  SimulateWindowKey(form, VK_HOME);
+  SimulateWindowKey(form, VK_DELETE);
+  SimulateWindowKey(form, VK_END);
+  SimulateWindowKey(form, 'Z', ssCtrl);  // the editor's own undo: the deleted letter back
+  EXPECT_TRUE(ran.empty()) << ran.front();
+  SimulateWindowKey(form, VK_RETURN, 0, u"\r");
+  Application()->ProcessMessages();
+  EXPECT_EQ(edited, std::vector<String>{u"X旅行写"});
+  EXPECT_EQ(album->Text(), u"X旅行写");
+  EXPECT_EQ(tree.Editing(), nullptr);
+
+  // Out of the editor the shortcuts work again.
+  SimulateWindowKey(form, 'S', ssCtrl);
+  EXPECT_EQ(ran, std::vector<std::string>{"save"});
 }
