@@ -141,9 +141,11 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd,
   if (!line.Drawing() && st.WordWrap && !st.Hidden && line.Used == 0 && raw.size() > 1) {
     // A word wider than a whole line, at the line's start: the line takes what fits of it (after
     // other text the line full test below sends it to the next line first).
+    // Its blank at the end goes with it (a line's last blank takes no room).
     const int available = st.Rect.Width() - st.LineOffset;
-    if (MeasureChunk(st, chunk, line.LineRect) > available) {
-      chunkEnd = pos + FittingPrefix(st, raw, available, line.LineRect);
+    const size_t word = raw.back() == u' ' ? raw.size() - 1 : raw.size();
+    if (word > 1 && MeasureChunk(st, ChunkEntities(raw.substr(0, word)), line.LineRect) > available) {
+      chunkEnd = pos + FittingPrefix(st, raw.substr(0, word), available, line.LineRect);
       raw.resize(chunkEnd - pos);
       chunk = ChunkEntities(raw);
     }
@@ -182,8 +184,10 @@ void TextChunk(HtmlLine& line, const String& text, size_t& pos, size_t chunkEnd,
   int available = st.Rect.Width() - st.LineOffset;
   if (!line.Drawing() && st.WordWrap && available <= line.Used && (available > w || line.Used > w)) {
     // The chunk starts the next line: it fits a line of its own, or text before it fills this one.
+    // There it is laid out, and its text given, again.
     line.Used -= w;
     line.FullUsed -= w;
+    st.PlainText.resize(st.PlainText.size() - chunk.size());
     line.Refused = true;
     return;
   }

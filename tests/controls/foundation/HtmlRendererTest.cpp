@@ -115,6 +115,11 @@ TEST(HtmlRenderer, WrappedLinesFitAtEveryWidthWithLatinJapaneseAndMixedText) {
       {"entities in a long word", u"a&nbsp;b&amp;c&lt;d&gt;efghijklmnopqrstuvwxyz"},
   };
   for (const Case& c : cases) {
+    // The text of the lines laid out, joined: at any width, that of one unbroken line.
+    THtmlProbe unbroken(100000, 2000);
+    unbroken.Font().SetName(u"MS UI Gothic");
+    unbroken.Font().SetHeight(-12);
+    unbroken.Measure(c.html);
     for (int width = 24; width <= 330; width += 9) {
       SCOPED_TRACE(std::string(c.name) + " at width " + std::to_string(width));
       THtmlProbe p(width, 2000);
@@ -123,6 +128,7 @@ TEST(HtmlRenderer, WrappedLinesFitAtEveryWidthWithLatinJapaneseAndMixedText) {
       p.Measure(c.html);
       EXPECT_LE(p.extentX, width + 2) << "a line runs past the edge";
       EXPECT_EQ(p.extentY % p.Gh(), 0);
+      EXPECT_EQ(p.plain, unbroken.plain) << "characters lost or repeated at a break";
     }
   }
   // Japanese text breaks between characters: its lines are full up to about one character.
