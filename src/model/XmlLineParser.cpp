@@ -2,6 +2,8 @@
 #include "model/XmlProject.h"
 #include "model/XmlProject_p.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t npos = StringView::npos;
@@ -168,7 +170,8 @@ size_t TXMLLineParser::Refuse(TXMLReadFault fault) {
 }
 
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
-  --FElementsLeft;
+  // A long tag takes memory of its own beside the element.
+  FElementsLeft -= std::min(FElementsLeft, 1 + tag.size() / kTagCharsPerElement);
   // Decoding only shortens values, so the raw sizes bound the text.
   TXMLItem::TAttributeRoom room{FAttributes.size(), FAttributes.empty() ? 0 : FAttributeChars,
                                 &FPages};

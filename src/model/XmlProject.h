@@ -17,10 +17,12 @@ class TXMLItemPages;
 // comes near it, and a document takes several times its file's size in memory.
 inline constexpr std::int64_t kMaxDataFileBytes = std::int64_t(256) << 20;
 // A data file holds at most one element for this many bytes beyond kDataFileFreeElements: an
-// element takes about 150 bytes of memory, and the shortest the program writes takes more than
-// 40 bytes of its file.
+// element takes about 150 bytes of memory, and the shortest the program writes takes 40 bytes
+// of its file. An element whose tag has kTagCharsPerElement characters or more counts as one
+// more for each such run, as its tag takes memory of its own; the program's tags are shorter.
 inline constexpr std::int64_t kDataFileBytesPerElement = 32;
 inline constexpr std::int64_t kDataFileFreeElements = 65536;
+inline constexpr size_t kTagCharsPerElement = 16;
 
 // What a read may hold; a data file's elements are bounded by its size, and the program never
 // writes an element without a name.
@@ -250,7 +252,8 @@ public:
   // or is larger than kMaxDataFileBytes raises EFOpenError (with a message for the user in the
   // last case) and leaves the document as it was. So does, with EReadError and a message for
   // the user, a file holding an element without a name or more elements than its size allows
-  // (one for every kDataFileBytesPerElement bytes, beyond the first kDataFileFreeElements).
+  // (one for every kDataFileBytesPerElement bytes, beyond the first kDataFileFreeElements; long
+  // tags count more).
   bool LoadFromFile(const String& filename);
   // Replaces the document's content with the lines of Src; never reports a syntax error.
   bool loadFromStringList(const TStringList& Src);

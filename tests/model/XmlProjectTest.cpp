@@ -533,8 +533,9 @@ TEST(XmlFiles, ElementsWithoutANameAreRefusedAndLeaveTheDocument) {
 }
 
 // An element costs about 150 bytes of memory and "<a/>" takes 4 bytes of file: a file may hold
-// one element for every 32 of its bytes beyond a floor that small files never reach. A file with
-// more is refused once it reaches the bound, having taken memory in proportion to its size.
+// one element for every 32 of its bytes beyond a floor that small files never reach, a long tag
+// counting more. A file with more is refused once it reaches the bound, having taken memory in
+// proportion to its size.
 TEST(XmlFiles, ElementsBeyondWhatTheFileSizeAllowsAreRefusedInBoundedMemory) {
   TTempDir dir;
   const String path = dir.File(u"dense.qbf");
@@ -548,6 +549,8 @@ TEST(XmlFiles, ElementsBeyondWhatTheFileSizeAllowsAreRefusedInBoundedMemory) {
   } cases[] = {
       {"8-bit <a/>", "<album>\n" + Repeated("<a/>\n", size), true},
       {"nested <a>", "<album>\n" + Repeated("<a>", size), true},
+      // 29 bytes, but the tag takes memory of its own.
+      {"8-bit long tags", "<album>\n" + Repeated("<abcdefghijklmnopqrstuvwxyz/>", size), true},
       {"UTF-16LE <a/>", EncodeText(u"<album>\r\n" + U(Repeated("<a/>", size / 2)), TEncoding::Utf16LE), true},
       {"UTF-16LE lines of 40 bytes", EncodeText(u"<album>\r\n" + U(written), TEncoding::Utf16LE), false},
   };
