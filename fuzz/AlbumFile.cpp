@@ -7,6 +7,7 @@
 #include "model/AlbumSet.h"
 #include "model/ModelStartup.h"
 #include "model/XmlProject.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Guid.h"
 
 #include <cstdint>
@@ -51,7 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // Through the file reader: every encoding it detects, base64 values, scrambled blocks.
   TXMLProject file(false);
-  file.LoadFromFile(WriteScratchFile(u"album.qbf", data, size));
+  try {
+    file.LoadFromFile(WriteScratchFile(u"album.qbf", data, size));
+  } catch (const EReadError&) {
+    // A file holding what the program never writes is refused whole, the document left empty.
+    if (file.RootItem()->Items().Count() != 0) std::abort();
+  }
   ReadAlbums(file);
   // As UTF-8 lines.
   TStringList lines;

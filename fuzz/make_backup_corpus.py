@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes hostile seed inputs of the BackupArchive fuzz target: entries sharing one deflate
-stream, sizes declared too small or beyond the compression limit, a ZIP64 directory. Run from
+stream, sizes declared too small or beyond the compression limit, entries of zeros and plain
+bitmaps, a ZIP64 directory. Run from
 anywhere: python3 fuzz/make_backup_corpus.py."""
 import os
 import struct
@@ -53,6 +54,8 @@ def main():
         "size_declared_too_small.qbzip": archive([(b"lying.jpg", z, zc, 100, None),
                                                   (b"ok.jpg", p, pc, len(photo), None)]),
         "ratio_beyond_limit.qbzip": archive([(b"ratio.jpg", z, zc, (64 << 20) + 1, None)]),
+        "small_entries_of_zeros.qbzip": archive([(b"z%d.jpg" % i, z, zc, len(zeros), None) for i in range(4)]),
+        "plain_bitmaps.qbzip": archive([(b"p%d.bmp" % i, z, zc, len(zeros), None) for i in range(4)]),
         "zip64_directory.qbzip": archive([(b"a.jpg", p, pc, len(photo), None),
                                           (b"b.jpg", z, zc, len(zeros), None)], zip64=True),
     }

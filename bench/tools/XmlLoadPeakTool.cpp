@@ -1,9 +1,10 @@
 // Ours as a whole process: one data file of a given shape loaded by the XML model, and the
 // memory that took. Usage:
-//   qb_xml_load_peak <album|elements|nested|elements8> <megabytes> <scratch folder>
+//   qb_xml_load_peak <album|elements|nested|elements8|empty8|tags8|lines8> <megabytes> <scratch>
 // Writes the file in pieces (so that making it costs little memory), then prints the file's
 // size and the growth of the process's peak resident size while loading it.
 #include "model/XmlProject.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 
 #include <cstdio>
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   const std::string shape = argv[1];
   const std::size_t target = std::size_t(std::atol(argv[2])) << 20;
   const std::string path = std::string(argv[3]) + "/load.qbf";
-  const bool wide = shape != "elements8";
+  const bool wide = shape == "album" || shape == "elements" || shape == "nested";
   std::string head, piece, tail;
   if (shape == "album") {
     head = Utf16(u"<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<album title=\"x\">\r\n  <pages>\r\n"
@@ -57,6 +58,17 @@ int main(int argc, char** argv) {
   } else if (shape == "elements8") {
     head = "<album>\n";
     piece = "<a/>\n";
+  } else if (shape == "empty8") {
+    // Elements without a name, the shortest markup there is.
+    head = "<album>\n";
+    piece = "<>";
+  } else if (shape == "tags8") {
+    head = "<album>\n";
+    piece = "<abcdefghijklmnopqrstuvwxyz/>";
+  } else if (shape == "lines8") {
+    // One element whose text is empty lines, each of which adds a line break to its value.
+    head = "<album>x\n";
+    piece = "\n";
   } else {
     return 2;
   }
@@ -70,9 +82,11 @@ int main(int argc, char** argv) {
     out << tail;
   }
   const long before = PeakKilobytes();
-  {
+  try {
     TXMLProject doc(false);
     doc.LoadFromFile(Utf8ToString(path));
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s\n", StringToUtf8(e.Message()).c_str());
   }
   const long after = PeakKilobytes();
   const double file = double(FileSize(Utf8ToString(path)));

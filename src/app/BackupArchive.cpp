@@ -13,6 +13,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -319,6 +320,39 @@ String TBackupZipReader::EntryName(int Index) const {
   return name ? U(name) : String();
 }
 
+namespace {
+
+// Files that may compress far beyond photos: uncompressed bitmaps, and album files.
+bool MayCompressWell(StringView Name) {
+  for (StringView ext : {u".bmp", u".tif", u".tiff", u".qbf"})
+    if (Name.size() >= ext.size() && SameAsciiText(Name.substr(Name.size() - ext.size()), ext)) return true;
+  return false;
+}
+
+// Whether an entry may be extracted, taking what a bitmap or album file needs beyond the
+// compression limit from the allowance.
+bool Admit(const TEntryLayout& entry, StringView name, std::uint64_t maxBytes, std::uint64_t& bitmapAllowance) {
+  if (entry.size > maxBytes) return false;
+  const std::uint64_t limit = entry.compressedSize > UINT64_MAX / kMaxCompressionRatio
+                                  ? UINT64_MAX
+                                  : entry.compressedSize * kMaxCompressionRatio;
+  if (entry.size <= limit) return true;
+  if (!MayCompressWell(name) || entry.size - limit > bitmapAllowance) return false;
+  bitmapAllowance -= entry.size - limit;
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t TBackupZipReader::ExtractedSize(std::uint64_t MaxBytes, std::uint64_t BitmapAllowance) const {
+  std::uint64_t total = 0;
+  for (int i = 0; i < EntryCount(); ++i) {
+    const TEntryLayout& entry = FImpl->entries[static_cast<size_t>(i)];
+    if (Admit(entry, EntryName(i), MaxBytes, BitmapAllowance)) total = SaturatingAdd(total, entry.size);
+  }
+  return total;
+}
+
 std::uint64_t TBackupZipReader::TotalSize() const {
   std::uint64_t total = 0;
   for (const TEntryLayout& e : FImpl->entries) total = SaturatingAdd(total, e.size);
@@ -327,8 +361,27 @@ std::uint64_t TBackupZipReader::TotalSize() const {
 
 // ---- extraction
 
-TBackupExtraction::TBackupExtraction(const TBackupZipReader& Zip, const String& Folder)
-    : FZip(Zip), FFolder(IncludeTrailingPathDelimiter(Folder)) {}
+namespace {
+std::function<std::uint64_t(const String&)>& FreeBytesOverride() {
+  static std::function<std::uint64_t(const String&)> freeBytes;
+  return freeBytes;
+}
+}  // namespace
+
+std::uint64_t FreeBytesIn(const String& Folder) {
+  if (FreeBytesOverride()) return FreeBytesOverride()(Folder);
+  struct statvfs fs {};
+  if (::statvfs(Utf8(Folder).c_str(), &fs) != 0) return UINT64_MAX;
+  const std::uint64_t blocks = fs.f_bavail, size = fs.f_frsize;
+  return size != 0 && blocks > UINT64_MAX / size ? UINT64_MAX : blocks * size;
+}
+
+void SetFreeBytesForTesting(std::function<std::uint64_t(const String&)> FreeBytes) {
+  FreeBytesOverride() = std::move(FreeBytes);
+}
+
+TBackupExtraction::TBackupExtraction(const TBackupZipReader& Zip, const String& Folder, std::uint64_t BitmapAllowance)
+    : FZip(Zip), FFolder(IncludeTrailingPathDelimiter(Folder)), FBitmapAllowance(BitmapAllowance) {}
 
 TBackupExtraction::~TBackupExtraction() { Discard(); }
 
@@ -340,12 +393,8 @@ void TBackupExtraction::Discard() {
 bool TBackupExtraction::Extract(int Index, std::uint64_t MaxBytes) {
   if (Index < 0 || Index >= FZip.EntryCount()) return false;
   const TEntryLayout& layout = FZip.FImpl->entries[static_cast<size_t>(Index)];
-  const std::uint64_t limit =
-      std::max(kRatioFreeBytes, layout.compressedSize > UINT64_MAX / kMaxCompressionRatio
-                                    ? UINT64_MAX
-                                    : layout.compressedSize * kMaxCompressionRatio);
-  if (layout.size > MaxBytes || layout.size > limit) return false;
   const String name = FZip.EntryName(Index);
+  if (!Admit(layout, name, MaxBytes, FBitmapAllowance)) return false;
   if (!IsFlatEntryName(name)) return false;
   std::string target = Utf8(FFolder + name);
   struct stat st {};

@@ -6,6 +6,7 @@
 #include "platform/runtime/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,15 @@ private:
   std::unique_ptr<TImpl> FImpl;
 };
 
+// Every entry inflates to at most this many times its compressed size: photos hardly compress,
+// so what a restore writes stays within a fixed multiple of the archive's size.
+inline constexpr std::uint64_t kMaxCompressionRatio = 100;
+// But a plain-coloured bitmap, as a page exported by the program is, compresses about a
+// thousand to one, and so does an album file of many alike pages: such entries (".bmp", ".tif",
+// ".tiff", ".qbf") of one restore may together go beyond the ratio by the size of the largest
+// bitmap the program writes (8192 pixels square at 32 bits).
+inline constexpr std::uint64_t kBitmapAllowanceBytes = std::uint64_t(256) << 20;
+
 // An archive opened for reading.
 class TBackupZipReader {
 public:
@@ -62,6 +72,9 @@ public:
   String EntryName(int Index) const;
   // The size of all entries once extracted, as the archive declares them.
   std::uint64_t TotalSize() const;
+  // What extracting every entry can write at most: the declared sizes of the entries that
+  // TBackupExtraction::Extract would take with the same limits.
+  std::uint64_t ExtractedSize(std::uint64_t MaxBytes, std::uint64_t BitmapAllowance = kBitmapAllowanceBytes) const;
 
 private:
   friend class TBackupExtraction;
@@ -74,16 +87,19 @@ private:
 // the folder. Files never committed are removed.
 class TBackupExtraction {
 public:
-  TBackupExtraction(const TBackupZipReader& Zip, const String& Folder);
+  // Bitmaps and album files together may go beyond the compression limit by BitmapAllowance
+  // bytes.
+  TBackupExtraction(const TBackupZipReader& Zip, const String& Folder,
+                    std::uint64_t BitmapAllowance = kBitmapAllowanceBytes);
   ~TBackupExtraction();
   TBackupExtraction(const TBackupExtraction&) = delete;
   TBackupExtraction& operator=(const TBackupExtraction&) = delete;
 
   // Extracts the entry to a temporary file. False, with nothing left behind, when the name is
   // not flat, the target is a symbolic link or a folder, the declared size exceeds MaxBytes or
-  // is more than the compression limit allows for the entry's compressed size, the content is
-  // damaged or not of its declared size, or writing fails. Inflating never goes beyond the
-  // declared size.
+  // is more than the compression limit allows for the entry's compressed size (what a bitmap
+  // or album file takes beyond it comes from the allowance while that lasts), the content is damaged or not of
+  // its declared size, or writing fails. Inflating never goes beyond the declared size.
   bool Extract(int Index, std::uint64_t MaxBytes);
   // Gives every extracted file its name and returns the indices of those that could not be
   // renamed (their temporary files are removed). Raises EBackupArchiveError, with nothing
@@ -99,10 +115,12 @@ private:
 
   const TBackupZipReader& FZip;
   String FFolder;
+  std::uint64_t FBitmapAllowance;
   std::vector<TPending> FPending;
 };
 
-// An entry may inflate to at most this many times its compressed size once it is larger than
-// kRatioFreeBytes (a plain-coloured bitmap compresses about a thousand to one).
-inline constexpr std::uint64_t kMaxCompressionRatio = 100;
-inline constexpr std::uint64_t kRatioFreeBytes = std::uint64_t(64) << 20;
+// The bytes free to the user in the file system of the folder; UINT64_MAX when that cannot be
+// told.
+std::uint64_t FreeBytesIn(const String& Folder);
+// Replaces what FreeBytesIn reports; nullptr restores it.
+void SetFreeBytesForTesting(std::function<std::uint64_t(const String&)> FreeBytes);

@@ -55,6 +55,7 @@ constexpr char16_t kProjectElement[] = u"Quiltbook";
 constexpr int kHelpBackup = 320;
 constexpr char16_t kRestoreTooLarge[] = u"展開後の大きさの合計が上限（%dGB）を超えています。";
 constexpr char16_t kRestoreWriteFailed[] = u"復元したファイルを書き込めませんでした。\r";
+constexpr char16_t kRestoreNoSpace[] = u"復元先フォルダの空き容量が足りないため、復元できませんでした（必要な空き容量：%s MB、現在の空き容量：%s MB）。\r";
 constexpr char16_t kRestoringFiles[] = u"バックアップからファイルを復元しています…";
 constexpr char16_t kRestoringAlbums[] = u"アルバムを復元しています…";
 constexpr char16_t kMoreLines[] = u"…ほか%d件";
@@ -96,6 +97,14 @@ private:
   TBackupZipWriter& FZip;
   std::set<String> FNames;
 };
+
+// The message of a restore folder without room, sizes in megabytes (what is needed rounded up).
+String NoSpaceText(std::uint64_t needed, std::uint64_t available) {
+  const String text = kRestoreNoSpace;
+  const size_t first = text.find(u"%s"), second = text.find(u"%s", first + 2);
+  return text.substr(0, first) + U(std::to_string((needed >> 20) + ((needed & 0xFFFFF) != 0))) +
+         text.substr(first + 2, second - first - 2) + U(std::to_string(available >> 20)) + text.substr(second + 2);
+}
 
 // Extracts every entry into the folder: the indices extracted, the names skipped. False, with
 // no file left behind, when the user cancelled or the files could not be written.
@@ -263,6 +272,13 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
   const String restoreFolder = AlbumPicturesFolder + kRestoreSubfolder;
   if (!ForceDirectories(restoreFolder)) {
     MessageDlg(kNoRestoreFolder + restoreFolder, TMsgDlgType::mtError, kHelpBackup);
+    return false;
+  }
+  // Refused before anything is written, rather than filling the disk part-way.
+  const std::uint64_t needed = zip.ExtractedSize(kMaxEntryBytes);
+  const std::uint64_t available = FreeBytesIn(restoreFolder);
+  if (needed > available) {
+    MessageDlg(NoSpaceText(needed, available) + restoreFolder, TMsgDlgType::mtError, kHelpBackup);
     return false;
   }
   std::vector<String> skipped, failures;

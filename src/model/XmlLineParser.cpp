@@ -2,6 +2,8 @@
 #include "model/XmlProject.h"
 #include "model/XmlProject_p.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t npos = StringView::npos;
@@ -33,6 +35,7 @@ char16_t CharAt(StringView s, size_t i) { return i < s.size() ? s[i] : u'\0'; }
 }  // namespace
 
 void TXMLLineParser::ParseLine(StringView line) {
+  if (FFault != TXMLReadFault::None) return;
   size_t pos = 0;
   while (pos != npos) {
     // Blanks hold no "<", so the search for markup starts after them.
@@ -120,11 +123,14 @@ bool TXMLLineParser::ParseAttributes(StringView line, size_t p, size_t& b) {
 size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t nameEnd) {
   size_t b = 0;
   if (!ParseAttributes(line, nameEnd, b)) return npos;
+  if (FElementsLeft == 0) return Refuse(TXMLReadFault::TooManyElements);
 
   size_t slash = name.find(u'/');
   if (name.empty() || slash == name.size() - 1) {
     // "<name/>": the tag written without a blank before "/>".
-    NewElement(Trim(name.substr(0, slash)));
+    const String tag = Trim(name.substr(0, slash));
+    if (tag.empty() && FLimits.refuseEmptyNames) return Refuse(TXMLReadFault::EmptyName);
+    NewElement(tag);
     FReceiver = nullptr;
     return b + 1;
   }
@@ -157,7 +163,15 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
   return b + 1;
 }
 
+size_t TXMLLineParser::Refuse(TXMLReadFault fault) {
+  FFault = fault;
+  FReceiver = nullptr;
+  return npos;
+}
+
 TXMLItem* TXMLLineParser::NewElement(StringView tag) {
+  // A long tag takes memory of its own beside the element.
+  FElementsLeft -= std::min(FElementsLeft, 1 + tag.size() / kTagCharsPerElement);
   // Decoding only shortens values, so the raw sizes bound the text.
   TXMLItem::TAttributeRoom room{FAttributes.size(), FAttributes.empty() ? 0 : FAttributeChars,
                                 &FPages};
@@ -188,7 +202,8 @@ TXMLItem* TXMLLineParser::NewElement(StringView tag) {
   return item;
 }
 
-TXMLLineParser::TXMLLineParser(TXMLItem* root, bool useBase64) : FUseBase64(useBase64) {
+TXMLLineParser::TXMLLineParser(TXMLItem* root, bool useBase64, TXMLReadLimits limits)
+    : FUseBase64(useBase64), FLimits(limits), FElementsLeft(limits.maxElements) {
   FStack.push_back({root, 0});
 }
 

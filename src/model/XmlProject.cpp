@@ -22,6 +22,11 @@ constexpr int kDetectBytes = 1024;
 // The error of a data file beyond kMaxDataFileBytes, followed by the file's name.
 constexpr StringView kFileTooLarge =
     u"ファイルが大きすぎるため開けませんでした（読み込めるのは 256 MB までです）：\r";
+// The errors of a data file that holds what the program never writes, followed by its name.
+constexpr StringView kEmptyName =
+    u"ファイルの形式が正しくないため開けませんでした（名前のない要素があります）：\r";
+constexpr StringView kTooManyElements =
+    u"ファイルの形式が正しくないため開けませんでした（ファイルの大きさに比べて要素が多すぎます）：\r";
 
 }  // namespace
 
@@ -393,12 +398,13 @@ bool TXMLProject::SaveToFile(const String& filename) const {
 }
 
 template <class TForEachLine>
-void TXMLProject::LoadLines(TForEachLine forEachLine) {
-  if (!FRootItem) FRootItem = new TXMLItem(nullptr, kRootTag, u"", FUseBase64);
-  FRootItem->Items().Clear();
-  FRootItem->SetUseBase64(FUseBase64);
-
-  TXMLLineParser parser(FRootItem, FUseBase64);
+TXMLReadFault TXMLProject::LoadLines(TForEachLine forEachLine, TXMLReadLimits limits) {
+  // Read beside the document, which keeps its content until the whole text has been read.
+  TXMLItem fresh(nullptr, kRootTag, u"", FUseBase64);
+  const String password = FPassword;
+  const TScrambleKey key = FKey;
+  const bool encrypted = FEncrypted;
+  TXMLLineParser parser(&fresh, FUseBase64, limits);
   bool inBlock = false;
   String cipher;
   auto endBlock = [&] {
@@ -409,6 +415,7 @@ void TXMLProject::LoadLines(TForEachLine forEachLine) {
     inBlock = false;
   };
   forEachLine([&](StringView line) {
+    if (parser.Fault() != TXMLReadFault::None) return;
     if (!inBlock) {
       if (line.size() == kEncryptedOpen.size() && SameText(line, kEncryptedOpen))
         inBlock = true;
@@ -422,8 +429,28 @@ void TXMLProject::LoadLines(TForEachLine forEachLine) {
     }
   });
   // An unterminated block still yields what it holds.
-  if (inBlock) endBlock();
-  FCutShort = parser.Finish() != 0;
+  if (inBlock && parser.Fault() == TXMLReadFault::None) endBlock();
+  const bool cutShort = parser.Finish() != 0;
+  if (parser.Fault() != TXMLReadFault::None) {
+    // A scrambled block read before the fault may have set the built-in password.
+    FPassword = password;
+    FKey = key;
+    FEncrypted = encrypted;
+    return parser.Fault();
+  }
+  if (!FRootItem) FRootItem = new TXMLItem(nullptr, kRootTag, u"", FUseBase64);
+  TXMLItemList& items = FRootItem->Items();
+  items.Clear();
+  FRootItem->SetUseBase64(FUseBase64);
+  TXMLItemList& read = fresh.Items();
+  for (int i = 0; i < read.Count(); ++i) {
+    TXMLItem* item = read[i];
+    read.SetItem(i, nullptr);
+    item->SetParent(FRootItem);
+    items.Add(item);
+  }
+  FCutShort = cutShort;
+  return TXMLReadFault::None;
 }
 
 namespace {
@@ -435,11 +462,13 @@ struct TDataFileText {
   String decoded;
   StringView text;
   bool base64 = false;
+  std::int64_t bytes = 0;
 };
 
 void ReadDataFile(const String& filename, TDataFileText& out) {
   TFileStream stream(filename, fmOpenRead);
-  if (stream.Size() > kMaxDataFileBytes) throw EFOpenError(String(kFileTooLarge) + filename);
+  out.bytes = stream.Size();
+  if (out.bytes > kMaxDataFileBytes) throw EFOpenError(String(kFileTooLarge) + filename);
   int code = DetectStreamEncoding(stream, kDetectBytes, 0);
   stream.SetPosition(0);
   if (std::endian::native == std::endian::little && code == deUtf16LE) {
@@ -460,14 +489,23 @@ void ReadDataFile(const String& filename, TDataFileText& out) {
 bool TXMLProject::LoadFromFile(const String& filename) {
   TDataFileText file;
   ReadDataFile(filename, file);
+  const bool useBase64 = FUseBase64;
   if (file.base64) FUseBase64 = true;
-  LoadLines([&file](auto&& parseLine) { ForEachXmlLine(file.text, parseLine); });
-  return true;
+  TXMLReadLimits limits;
+  limits.maxElements = size_t(kDataFileFreeElements + std::max<std::int64_t>(file.bytes, 0) / kDataFileBytesPerElement);
+  limits.refuseEmptyNames = true;
+  const TXMLReadFault fault =
+      LoadLines([&file](auto&& parseLine) { ForEachXmlLine(file.text, parseLine); }, limits);
+  if (fault == TXMLReadFault::None) return true;
+  FUseBase64 = useBase64;
+  throw EReadError(String(fault == TXMLReadFault::EmptyName ? kEmptyName : kTooManyElements) + filename);
 }
 
 bool TXMLProject::loadFromStringList(const TStringList& Src) {
-  LoadLines([&Src](auto&& parseLine) {
-    for (int i = 0; i < Src.Count(); ++i) parseLine(Src[i]);
-  });
+  (void)LoadLines(
+      [&Src](auto&& parseLine) {
+        for (int i = 0; i < Src.Count(); ++i) parseLine(Src[i]);
+      },
+      TXMLReadLimits());
   return true;
 }

@@ -16,6 +16,22 @@ class TXMLItemPages;
 // Data files (project, album and options files) larger than this are not read: no real album
 // comes near it, and a document takes several times its file's size in memory.
 inline constexpr std::int64_t kMaxDataFileBytes = std::int64_t(256) << 20;
+// A data file holds at most one element for this many bytes beyond kDataFileFreeElements: an
+// element takes about 150 bytes of memory, and the shortest the program writes takes 40 bytes
+// of its file. An element whose tag has kTagCharsPerElement characters or more counts as one
+// more for each such run, as its tag takes memory of its own; the program's tags are shorter.
+inline constexpr std::int64_t kDataFileBytesPerElement = 32;
+inline constexpr std::int64_t kDataFileFreeElements = 65536;
+inline constexpr size_t kTagCharsPerElement = 16;
+
+// What a read may hold; a data file's elements are bounded by its size, and the program never
+// writes an element without a name.
+struct TXMLReadLimits {
+  size_t maxElements = SIZE_MAX;
+  bool refuseEmptyNames = false;
+};
+// What went beyond the limits first.
+enum class TXMLReadFault { None, EmptyName, TooManyElements };
 
 // The owning list of an element's children, in document order.
 class TXMLItemList {
@@ -234,7 +250,10 @@ public:
   // Reads a file, choosing the decoding from its first 1024 bytes; files without byte-order
   // mark switch base64 mode on. Returns true; a file that cannot be opened, is no regular file
   // or is larger than kMaxDataFileBytes raises EFOpenError (with a message for the user in the
-  // last case) and leaves the document as it was.
+  // last case) and leaves the document as it was. So does, with EReadError and a message for
+  // the user, a file holding an element without a name or more elements than its size allows
+  // (one for every kDataFileBytesPerElement bytes, beyond the first kDataFileFreeElements; long
+  // tags count more).
   bool LoadFromFile(const String& filename);
   // Replaces the document's content with the lines of Src; never reports a syntax error.
   bool loadFromStringList(const TStringList& Src);
@@ -251,9 +270,10 @@ private:
   // The key of the password, or of the built-in password when none is set.
   TScrambleKey EffectiveKey() const;
   // Parses the lines that forEachLine hands to the function it is given, replacing scrambled
-  // blocks by their plain lines.
+  // blocks by their plain lines. Returns the parser's fault, having left the document as it
+  // was, when the lines go beyond the limits.
   template <class TForEachLine>
-  void LoadLines(TForEachLine forEachLine);
+  TXMLReadFault LoadLines(TForEachLine forEachLine, TXMLReadLimits limits);
 
   TXMLItem* FRootItem;
   bool FIndented = true;

@@ -2,6 +2,7 @@
 // search and the line parser.
 #pragma once
 
+#include "model/XmlProject.h"
 #include "platform/runtime/String.h"
 
 #include <array>
@@ -158,7 +159,7 @@ private:
 
 class TXMLLineParser {
 public:
-  TXMLLineParser(TXMLItem* root, bool useBase64);
+  TXMLLineParser(TXMLItem* root, bool useBase64, TXMLReadLimits limits = {});
   // Frees the elements that Finish did not hand over, after a failure.
   ~TXMLLineParser();
   TXMLLineParser(const TXMLLineParser&) = delete;
@@ -169,6 +170,8 @@ public:
   // after the last line. Returns how many elements below the root were still open (a text cut
   // short).
   size_t Finish();
+  // The first markup that went beyond the limits; the lines after it are not read.
+  TXMLReadFault Fault() const { return FFault; }
 
 private:
   struct TRawAttribute {
@@ -186,6 +189,8 @@ private:
   // line ends first.
   bool ParseAttributes(StringView line, size_t p, size_t& b);
 
+  // Records the fault; returns npos, which ends the line.
+  size_t Refuse(TXMLReadFault fault);
   void TextToken(StringView raw, bool endsLine);
   void AppendDecoded(String& out, StringView raw) const;
   TXMLItem* NewElement(StringView tag);
@@ -208,4 +213,7 @@ private:
   std::vector<TRawAttribute> FAttributes;
   // Characters of the names and raw values in FAttributes.
   size_t FAttributeChars = 0;
+  TXMLReadLimits FLimits;
+  size_t FElementsLeft;
+  TXMLReadFault FFault = TXMLReadFault::None;
 };

@@ -91,6 +91,13 @@ std::uint64_t BytesWritten() {
   return 0;
 }
 
+// Bytes that hardly compress, as a photo's.
+std::string NoisyBytes(size_t size, std::uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+  return bytes;
+}
+
 std::vector<String> FolderNames(const String& folder) {
   std::vector<String> names;
   for (const TDirEntry& e : ListDirectory(folder)) names.push_back(e.name);
@@ -528,10 +535,10 @@ TEST_F(MainWindowBackup, InflatingStopsAtTheDeclaredSizeAndTheCompressionLimit) 
   std::uint32_t lyingCrc = 0, ratioCrc = 0, whiteCrc = 0, goodCrc = 0;
   // A plain-coloured bitmap background compresses about a thousand to one and is restored.
   const std::string white(6 << 20, '\xFF');
-  const std::string photo = std::string(100 << 10, 'p') + "end";
+  const std::string photo = NoisyBytes(100 << 10, 3) + "end";
   const std::vector<THostileEntry> entries{
       {"lying.jpg", DeflatedZeros(8 << 20, lyingCrc), 8, lyingCrc, 1024},
-      {"ratio.jpg", DeflatedZeros(kRatioFreeBytes + (1 << 20), ratioCrc), 8, ratioCrc, kRatioFreeBytes + (1 << 20)},
+      {"ratio.jpg", DeflatedZeros(65 << 20, ratioCrc), 8, ratioCrc, 65 << 20},
       {"white.bmp", Deflated(white, whiteCrc), 8, whiteCrc, white.size()},
       {"good.jpg", Deflated(photo, goodCrc), 8, goodCrc, photo.size()},
   };
@@ -541,6 +548,67 @@ TEST_F(MainWindowBackup, InflatingStopsAtTheDeclaredSizeAndTheCompressionLimit) 
   EXPECT_EQ(Bytes(RestoreFolder() + u"white.bmp"), white);
   EXPECT_EQ(Bytes(RestoreFolder() + u"good.jpg"), photo);
   EXPECT_THAT(MessageTexts().back(), u"次のファイルは復元されませんでした：\rlying.jpg\rratio.jpg");
+}
+
+// Entries of zeros, each its own stream, inflate a thousand to one: sixteen of 1 MiB in 16 KB of
+// archive used to write 16 MiB, as entries below 64 MiB had no compression limit (511 entries of
+// 64 MiB wrote 32 GiB). Every entry is held to the limit now; only bitmaps go beyond it.
+TEST_F(MainWindowBackup, EveryEntryIsHeldToTheCompressionLimitWhateverItsSize) {
+  Window();
+  std::uint32_t zerosCrc = 0, whiteCrc = 0, photoCrc = 0;
+  const std::string zeros = DeflatedZeros(1 << 20, zerosCrc);
+  const std::string white(1 << 20, '\xFF');
+  const std::string photo = NoisyBytes(256 << 10, 1);
+  std::vector<THostileEntry> entries;
+  String refused = u"次のファイルは復元されませんでした：";
+  for (int i = 0; i < 16; ++i) {
+    entries.push_back({"zeros" + std::to_string(i) + ".jpg", zeros, 8, zerosCrc, 1 << 20});
+    refused += u"\rzeros" + IntToStr(i) + u".jpg";
+  }
+  entries.push_back({"white.BMP", Deflated(white, whiteCrc), 8, whiteCrc, white.size()});
+  entries.push_back({"photo.jpg", Deflated(photo, photoCrc), 8, photoCrc, photo.size()});
+  const std::string archive = HostileZip(entries);
+  const std::uint64_t written = RestoreBytes(archive);
+  EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre(u"photo.jpg", u"white.BMP"));
+  EXPECT_EQ(Bytes(RestoreFolder() + u"white.BMP"), white);
+  EXPECT_EQ(Bytes(RestoreFolder() + u"photo.jpg"), photo);
+  EXPECT_LT(written, white.size() + photo.size() + (256u << 10)) << "the zeros wrote next to nothing";
+  EXPECT_EQ(MessageTexts().back(), refused);
+}
+
+// The restore folder's file system must hold what the restore can write, or nothing is written.
+TEST_F(MainWindowBackup, ARestoreThatDoesNotFitTheFreeSpaceIsRefusedBeforeAnythingIsWritten) {
+  TfrmAlbumMain& w = Window();
+  std::uint32_t crc = 0;
+  const std::string photo = NoisyBytes(3 << 20, 7);
+  const std::string archive = HostileZip({{"photo.jpg", Deflated(photo, crc), 8, crc, photo.size()}});
+  std::uint64_t freeBytes = 0;
+  std::vector<String> asked;
+  SetFreeBytesForTesting([&](const String& folder) {
+    asked.push_back(folder);
+    return freeBytes;
+  });
+  struct TReset {
+    ~TReset() { SetFreeBytesForTesting(nullptr); }
+  } reset;
+
+  freeBytes = photo.size() - 1;
+  const int count = w.Albums()->Count(), undo = w.UndoCount();
+  FMessages.clear();
+  EXPECT_LT(RestoreBytes(archive), 64u << 10);
+  EXPECT_THAT(asked, ElementsAre(RestoreFolder()));
+  EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre());
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[1].Type, TMsgDlgType::mtError);
+  EXPECT_EQ(FMessages[1].Text, u"復元先フォルダの空き容量が足りないため、復元できませんでした（必要な空き容量：3 MB、現在の空き容量：2 MB）。\r" +
+                                   RestoreFolder());
+  EXPECT_EQ(w.Albums()->Count(), count);
+  EXPECT_EQ(w.UndoCount(), undo);
+
+  freeBytes = photo.size();
+  FMessages.clear();
+  RestoreBytes(archive);
+  EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre(u"photo.jpg"));
 }
 
 TEST_F(MainWindowBackup, ALongRestoreShowsProgressCanBeCancelledAndListsAScreenfulOfSkippedNames) {
@@ -638,10 +706,40 @@ TEST(BackupExtraction, FilesTakeTheirNamesOnlyAtCommitAndUncommittedOnesAreRemov
   EXPECT_EQ(ReadFileBytes(folder + u"c.jpg"), "C");
 }
 
+// Bitmaps and album files go beyond the compression limit only while the restore's allowance
+// lasts, so that an archive of them writes no more than the limit allows plus the allowance;
+// the size planned before extracting is what extracting takes.
+TEST(BackupExtraction, BitmapsAndAlbumFilesBeyondTheCompressionLimitShareOneAllowance) {
+  TTempDir scratch;
+  std::uint32_t whiteCrc = 0, zerosCrc = 0;
+  const std::string white(1 << 20, '\xFF');
+  const std::string deflated = Deflated(white, whiteCrc);
+  const std::uint64_t beyond = white.size() - deflated.size() * kMaxCompressionRatio;
+  std::vector<THostileEntry> entries;
+  for (const char* name : {"a.bmp", "b.QBF", "c.jpg", "d.tif"})
+    entries.push_back({name, deflated, 8, whiteCrc, white.size()});
+  entries.push_back({"e.bmp", DeflatedZeros(8 << 20, zerosCrc), 8, zerosCrc, 8 << 20});
+  const String archive = scratch.File(u"plain.qbzip");
+  WriteTestFile(archive, HostileZip(entries));
+  TBackupZipReader reader(archive);
+  const String folder = scratch.File(u"out/");
+  ASSERT_TRUE(ForceDirectories(folder));
+  // Room for two files and most of a third.
+  const std::uint64_t allowance = 3 * beyond - 1;
+  TBackupExtraction extraction(reader, folder, allowance);
+  std::vector<bool> taken;
+  for (int i = 0; i < reader.EntryCount(); ++i) taken.push_back(extraction.Extract(i, 64 << 20));
+  EXPECT_THAT(taken, ElementsAre(true, true, false, false, false));
+  EXPECT_EQ(reader.ExtractedSize(64 << 20, allowance), 2 * white.size());
+  EXPECT_EQ(reader.ExtractedSize(64 << 20, 0), 0u);
+  EXPECT_THAT(extraction.Commit(), ElementsAre());
+  EXPECT_THAT(FolderNames(folder), ElementsAre(u"a.bmp", u"b.QBF"));
+}
+
 TEST(BackupExtraction, DirectoriesInZip64FormAreReadAndSharedDataFoundThere) {
   TTempDir scratch;
   std::uint32_t crcA = 0, crcB = 0;
-  const std::string a = "first photo", b(3000, 'b');
+  const std::string a = "first photo", b = NoisyBytes(3000, 5);
   std::vector<THostileEntry> entries{{"a.jpg", Deflated(a, crcA), 8, crcA, a.size()},
                                      {"b.jpg", Deflated(b, crcB), 8, crcB, b.size()}};
   const String archive = scratch.File(u"64.qbzip");

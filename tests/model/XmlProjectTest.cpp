@@ -42,6 +42,14 @@ void FillEveryConstruct(TXMLItem* root) {
   album->CreateChild(u"after", u"x");
 }
 
+// The piece repeated up to at least that many bytes.
+std::string Repeated(std::string_view piece, size_t bytes) {
+  std::string s;
+  s.reserve(bytes + piece.size());
+  while (s.size() < bytes) s += piece;
+  return s;
+}
+
 }  // namespace
 
 TEST(XmlWriter, OptionsExampleComesOutByteForByte) {
@@ -481,5 +489,94 @@ TEST(XmlFiles, FilesBeyondTheCapOrNotRegularAreRefusedUnread) {
     }
     EXPECT_LT(peak.Bytes(), 1 << 20);
     EXPECT_EQ(DumpXml(doc), "kept\n");
+  }
+}
+
+// The program never writes an element without a name, and "<>" is the shortest markup: a file
+// of them cost 150 bytes of memory for every 2 bytes of file. Such a file is refused whole, in
+// every form of the empty name and every encoding, and the document keeps what it held.
+TEST(XmlFiles, ElementsWithoutANameAreRefusedAndLeaveTheDocument) {
+  TTempDir dir;
+  const String path = dir.File(u"nameless.qbf");
+  // The writer's form of an empty name, in a block scrambled with the built-in password.
+  TXMLProject scrambled(false);
+  scrambled.SetPassword(u"vintresk");
+  TXMLItem* album = scrambled.RootItem()->CreateChild(u"album", u"");
+  album->CreateChild(u"page", u"");
+  album->CreateChild(u"", u"");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"<> in an 8-bit file", "<album>\n<>\n</album>\n"},
+      {"<> after many elements", "<album>\n" + Repeated("<a/>", 2000) + "<>"},
+      {"a blank before />", "<album>\n< />\n</album>\n"},
+      {"attributes only", "<album>\n< x=\"1\"/>\n</album>\n"},
+      {"UTF-16LE as the program writes", Utf16File({"<album>", "  <>", "</album>"})},
+      {"inside a scrambled block", scrambled.SaveToBytes()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(path, c.bytes);
+    TXMLProject doc(false);
+    doc.RootItem()->CreateChild(u"kept", u"");
+    try {
+      doc.LoadFromFile(path);
+      ADD_FAILURE() << "read";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), u"ファイルの形式が正しくないため開けませんでした（名前のない要素があります）：\r" + path);
+    }
+    EXPECT_EQ(DumpXml(doc), "kept\n");
+    EXPECT_FALSE(doc.UseBase64()) << "the mode of files without byte-order mark is not taken";
+    EXPECT_FALSE(doc.Encrypted());
+  }
+}
+
+// An element costs about 150 bytes of memory and "<a/>" takes 4 bytes of file: a file may hold
+// one element for every 32 of its bytes beyond a floor that small files never reach, a long tag
+// counting more. A file with more is refused once it reaches the bound, having taken memory in
+// proportion to its size.
+TEST(XmlFiles, ElementsBeyondWhatTheFileSizeAllowsAreRefusedInBoundedMemory) {
+  TTempDir dir;
+  const String path = dir.File(u"dense.qbf");
+  const size_t size = 4 << 20;
+  // The densest lines the program writes: an element without attributes at depth 3.
+  const std::string written = Repeated("      <MemoList />\r\n", size / 2);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"8-bit <a/>", "<album>\n" + Repeated("<a/>\n", size), true},
+      {"nested <a>", "<album>\n" + Repeated("<a>", size), true},
+      // 29 bytes, but the tag takes memory of its own.
+      {"8-bit long tags", "<album>\n" + Repeated("<abcdefghijklmnopqrstuvwxyz/>", size), true},
+      {"UTF-16LE <a/>", EncodeText(u"<album>\r\n" + U(Repeated("<a/>", size / 2)), TEncoding::Utf16LE), true},
+      {"UTF-16LE lines of 40 bytes", EncodeText(u"<album>\r\n" + U(written), TEncoding::Utf16LE), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(path, c.bytes);
+    TXMLProject doc(false);
+    doc.RootItem()->CreateChild(u"kept", u"");
+    THeapPeak peak;
+    peak.Start();
+    bool refused = false;
+    try {
+      doc.LoadFromFile(path);
+    } catch (const EReadError& e) {
+      refused = true;
+      EXPECT_EQ(e.Message(), u"ファイルの形式が正しくないため開けませんでした（ファイルの大きさに比べて要素が多すぎます）：\r" + path);
+    }
+    EXPECT_EQ(refused, c.refused);
+    // The text in memory, two bytes a character, and the elements the bound lets through.
+    const std::int64_t elements = kDataFileFreeElements + std::int64_t(c.bytes.size()) / kDataFileBytesPerElement;
+    EXPECT_LT(peak.Bytes(), 3 * std::int64_t(c.bytes.size()) + elements * 200);
+    ASSERT_EQ(doc.RootItem()->Items().Count(), 1);
+    const TXMLItem& top = *doc.RootItem()->Items()[0];
+    EXPECT_EQ(top.Tag(), c.refused ? u"kept" : u"album");
+    if (!c.refused) {
+      EXPECT_EQ(top.Items().Count(), int(written.size() / 20));
+    }
   }
 }
