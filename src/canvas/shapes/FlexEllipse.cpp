@@ -107,14 +107,15 @@ void TFlexEllipse::ControlCreate() {
 }
 
 TPoint TFlexEllipse::Center() const {
-  if (FUseAxes) return {FArcOfs.X + FArcSize.X / 2, FArcOfs.Y + FArcSize.Y / 2};
+  if (FUseAxes)
+    return {ClampToInt(std::int64_t{FArcOfs.X} + FArcSize.X / 2), ClampToInt(std::int64_t{FArcOfs.Y} + FArcSize.Y / 2)};
   return {Width() / 2, Height() / 2};
 }
 
 bool TFlexEllipse::IsPie() { return BeginAngle() != EndAngle() && !FBrushProp->IsClear(); }
 
 TRect TFlexEllipse::EllipseRect() const {
-  if (FUseAxes) return {FArcOfs.X, FArcOfs.Y, FArcOfs.X + FArcSize.X, FArcOfs.Y + FArcSize.Y};
+  if (FUseAxes) return Bounds(FArcOfs.X, FArcOfs.Y, FArcSize.X, FArcSize.Y);
   return {0, 0, Width(), Height()};
 }
 
@@ -173,16 +174,19 @@ void TFlexEllipse::SetUseAxes(bool Value) {
   if (Value == FUseAxes) return;
   FUseAxes = Value;
   if (Value) {
+    // The box as the document holds it: "ArcAxes" writes it in document coordinates, so a size
+    // reaching past the int range would not read back.
+    const TRect doc = DocRect();
     FArcOfs = {0, 0};
-    FArcSize = {Width(), Height()};
+    FArcSize = {doc.Width(), doc.Height()};
     return;
   }
   {
     TUnrecorded unrecorded(FOwner);
     BeginUpdate();
     TFinally update{[this] { EndUpdate(); }};
-    SetLeft(Left() + FArcOfs.X);
-    SetTop(Top() + FArcOfs.Y);
+    SetLeft(ClampToInt(std::int64_t{Left()} + FArcOfs.X));
+    SetTop(ClampToInt(std::int64_t{Top()} + FArcOfs.Y));
     SetWidth(FArcSize.X);
     SetHeight(FArcSize.Y);
   }
@@ -207,7 +211,7 @@ void TFlexEllipse::UpdateArcBounds() {
       else bounds.Right = r.Right;
     }
     Extend(bounds, FPoints[1]);
-    if (IsPie()) Extend(bounds, {FArcOfs.X + FArcSize.X / 2, FArcOfs.Y + FArcSize.Y / 2});
+    if (IsPie()) Extend(bounds, Center());
   }
   bool editing = FEditing;
   FEditing = true;
@@ -215,10 +219,10 @@ void TFlexEllipse::UpdateArcBounds() {
   TPoint oldOfs = FArcOfs;
   bool changed;
   if (bounds.Left != 0 || bounds.Top != 0) {
-    int dx = -bounds.Left, dy = -bounds.Top;
-    FArcOfs = {FArcOfs.X + dx, FArcOfs.Y + dy};
-    for (TPoint& p : FPoints) p = {p.X + dx, p.Y + dy};
-    bounds = bounds.Offset(dx, dy);
+    const std::int64_t dx = -std::int64_t{bounds.Left}, dy = -std::int64_t{bounds.Top};
+    FArcOfs = {ClampToInt(FArcOfs.X + dx), ClampToInt(FArcOfs.Y + dy)};
+    for (TPoint& p : FPoints) p = {ClampToInt(p.X + dx), ClampToInt(p.Y + dy)};
+    bounds = ShiftedRect(bounds, dx, dy);
     changed = true;
   } else {
     changed = bounds.Width() != Width() || bounds.Height() != Height();
@@ -228,12 +232,13 @@ void TFlexEllipse::UpdateArcBounds() {
   TUnrecorded unrecorded(FOwner);
   BeginUpdate();
   TFinally update{[this] { EndUpdate(); }};
-  SetDocRect(bounds.Offset(doc.Left + oldOfs.X - FArcOfs.X, doc.Top + oldOfs.Y - FArcOfs.Y));
+  SetDocRect(ShiftedRect(bounds, std::int64_t{doc.Left} + oldOfs.X - FArcOfs.X,
+                         std::int64_t{doc.Top} + oldOfs.Y - FArcOfs.Y));
 }
 
 String TFlexEllipse::GetArcAxes() {
   TRect doc = FUpdateCounter > 0 ? FSavedDocRect : DocRect();
-  TRect r = FUseAxes ? EllipseRect().Offset(doc.Left, doc.Top) : doc;
+  TRect r = FUseAxes ? ShiftedRect(EllipseRect(), doc.Left, doc.Top) : doc;
   std::string text;
   for (int v : {r.Left, r.Top, r.Right, r.Bottom, BeginAngle(), EndAngle()}) {
     if (!text.empty()) text += ';';
@@ -359,9 +364,9 @@ void TFlexEllipse::DoTranslate(const TTranslateInfo& TranslateInfo) {
     int b = turn(BeginAngle()), e = turn(EndAngle());
     if (TranslateInfo.Mirror) std::swap(b, e);
     if (FUseAxes) {
-      TRect r = TranslateRect(EllipseRect().Offset(oldDoc.Left, oldDoc.Top), TranslateInfo);
+      TRect r = TranslateRect(ShiftedRect(EllipseRect(), oldDoc.Left, oldDoc.Top), TranslateInfo);
       TRect doc = DocRect();
-      FArcOfs = {r.Left - doc.Left, r.Top - doc.Top};
+      FArcOfs = {ClampToInt(std::int64_t{r.Left} - doc.Left), ClampToInt(std::int64_t{r.Top} - doc.Top)};
       FArcSize = {r.Width(), r.Height()};
     }
     FBeginAngleProp->SetValue(b);
@@ -442,7 +447,7 @@ bool TFlexEllipse::IsPointInside(int PaintX, int PaintY) {
   bool geometric = false;
   FPenProp->GetPaintData(W, style, geometric, scale);
   bool drawn = style != TPenStyle::psClear && style != TPenStyle::psInsideFrame && W >= 2;
-  TRect r = FUseAxes ? EllipseRect().Offset(DocRect().Left, DocRect().Top) : DocRect();
+  TRect r = FUseAxes ? ShiftedRect(EllipseRect(), DocRect().Left, DocRect().Top) : DocRect();
   if (FOwner) FOwner->TransformRect(r);
   r = GrownRect(r, drawn ? std::int64_t{W} / 2 + 4 : 4);
   if (PaintX < r.Left || PaintX > r.Right || PaintY < r.Top || PaintY > r.Bottom) return false;
@@ -507,21 +512,25 @@ void TFlexEllipse::PaintArc(TCanvas& Canvas, const TRect& PaintRect, int Scale) 
   };
   setup();
   auto toDevice = [&](const TPoint& p) {
-    return TPoint{PaintRect.Left + ScaleValue(p.X, Scale), PaintRect.Top + ScaleValue(p.Y, Scale)};
+    return TPoint{ClampToInt(std::int64_t{PaintRect.Left} + ScaleValue(p.X, Scale)),
+                  ClampToInt(std::int64_t{PaintRect.Top} + ScaleValue(p.Y, Scale))};
   };
   TPoint p0 = toDevice(FPoints[0]), p1 = toDevice(FPoints[1]);
   TRect e = PaintRect;
-  if (FUseAxes)
-    e = {PaintRect.Left + ScaleValue(FArcOfs.X, Scale), PaintRect.Top + ScaleValue(FArcOfs.Y, Scale),
-         PaintRect.Left + ScaleValue(FArcOfs.X + FArcSize.X, Scale),
-         PaintRect.Top + ScaleValue(FArcOfs.Y + FArcSize.Y, Scale)};
-  if (std::abs(p0.X - p1.X) <= 1 && std::abs(p0.Y - p1.Y) <= 1 && FPoints[0] != FPoints[1] && Scale > 0) {
+  if (FUseAxes) {
+    const TRect a = EllipseRect();
+    const TPoint from = toDevice(a.TopLeft()), to = toDevice({a.Right, a.Bottom});
+    e = {from.X, from.Y, to.X, to.Y};
+  }
+  auto apart = [](int a, int b) { return std::abs(std::int64_t{a} - b); };
+  if (apart(p0.X, p1.X) <= 1 && apart(p0.Y, p1.Y) <= 1 && FPoints[0] != FPoints[1] && Scale > 0) {
     // Ends on neighbouring pixels would draw the whole ellipse: spread them to 2 pixels.
     TPoint c = Center();
-    double spread = std::max(std::abs(FPoints[0].X - FPoints[1].X), std::abs(FPoints[0].Y - FPoints[1].Y));
+    double spread = static_cast<double>(
+        std::max(apart(FPoints[0].X, FPoints[1].X), apart(FPoints[0].Y, FPoints[1].Y)));
     double f = (200000.0 / Scale) / spread;
     auto away = [&](const TPoint& p) {
-      return toDevice({ClampToInt(Round(c.X + (p.X - c.X) * f)), ClampToInt(Round(c.Y + (p.Y - c.Y) * f))});
+      return toDevice({ClampToInt(Round(c.X + (double(p.X) - c.X) * f)), ClampToInt(Round(c.Y + (double(p.Y) - c.Y) * f))});
     };
     p0 = away(FPoints[0]);
     p1 = away(FPoints[1]);

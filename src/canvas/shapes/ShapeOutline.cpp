@@ -37,6 +37,10 @@ TRect GrownRect(const TRect& R, std::int64_t By) {
   return {ClampToInt(R.Left - By), ClampToInt(R.Top - By), ClampToInt(R.Right + By), ClampToInt(R.Bottom + By)};
 }
 
+TRect ShiftedRect(const TRect& R, std::int64_t Dx, std::int64_t Dy) {
+  return {ClampToInt(R.Left + Dx), ClampToInt(R.Top + Dy), ClampToInt(R.Right + Dx), ClampToInt(R.Bottom + Dy)};
+}
+
 namespace {
 // (X, Y) relative to the centre of an ellipse with half axes rx, ry, in pixel centres.
 bool InEllipse(double dx, double dy, double rx, double ry) {

@@ -17,6 +17,8 @@ bool IsHitFilled(TFlexOwner* Owner, TBrushProp& Brush);
 
 // R grown by By on every side (shrunk for a negative By), saturating at the integer range.
 TRect GrownRect(const TRect& R, std::int64_t By);
+// R moved by (Dx, Dy), saturating at the integer range.
+TRect ShiftedRect(const TRect& R, std::int64_t Dx, std::int64_t Dy);
 
 // Pixel (X, Y) in the rectangle [Left, Right) x [Top, Bottom) whose corners are rounded by an
 // ellipse Corner pixels wide and high (0: square corners).

@@ -37,8 +37,9 @@ bool BitmapFits(const std::uint8_t* header, std::int64_t length) {
   std::int64_t offset = static_cast<std::uint32_t>(Int32LE(header + 10));
   if (width <= 0 || height == 0 || bpp <= 0 || bpp > 32) return false;
   if (height < 0) height = -height;
-  std::int64_t stride = (width * bpp + 31) / 32 * 4;
-  return offset <= length && stride * height <= length - offset;
+  // Width and height reach 2^31 - 1, so stride * height could overflow: divide instead.
+  const std::int64_t stride = (width * bpp + 31) / 32 * 4;
+  return offset <= length && height <= (length - offset) / stride;
 }
 
 // The thumbnail as the stream form of the thumbnail class.

@@ -657,12 +657,16 @@ namespace {
 
 QWidget* WindowOf(TCustomControl& c) { return TControlAccess::Window(c); }
 
+// The screen position of a simulated one: saturated, as the window's place is added to
+// coordinates that may reach the int range's ends.
+TPoint ScreenPointOf(QPointF global) { return {ClampToInt(Trunc(global.x())), ClampToInt(Trunc(global.y()))}; }
+
 void SendMouse(TCustomControl& control, QEvent::Type type, Qt::MouseButton button,
                Qt::MouseButtons buttons, int x, int y, TShiftState shift) {
   QWidget* w = WindowOf(control);
   QPointF local(x, y);
   QPointF global = w->mapToGlobal(local);
-  SimulatedCursor() = TPoint{static_cast<int>(global.x()), static_cast<int>(global.y())};
+  SimulatedCursor() = ScreenPointOf(global);
   QMouseEvent e(type, local, local, global, button, buttons, ModifiersOf(shift));
   QApplication::sendEvent(w, &e);
 }
@@ -673,7 +677,7 @@ void SimulateMouseEnter(TCustomControl& control, int x, int y) {
   QWidget* w = WindowOf(control);
   QPointF local(x, y);
   QPointF global = w->mapToGlobal(local);
-  SimulatedCursor() = TPoint{static_cast<int>(global.x()), static_cast<int>(global.y())};
+  SimulatedCursor() = ScreenPointOf(global);
   QEnterEvent e(local, local, global);
   QApplication::sendEvent(w, &e);
 }

@@ -215,6 +215,23 @@ void TGridCellStore::ForEachObject(const std::function<void(int, int, void*)>& V
         if (cell.object) Visit(col, (index << kBlockBits) + i, cell.object);
 }
 
+void TGridCellStore::ForEachCellIn(int FirstCol, int FirstRow, int LastCol, int LastRow,
+                                   const std::function<void(int, int)>& Visit) const {
+  if (LastCol < FirstCol || LastRow < FirstRow || LastRow < 0) return;
+  FirstRow = std::max(FirstRow, 0);
+  for (auto it = FBlocks.lower_bound(FirstRow >> kBlockBits);
+       it != FBlocks.end() && it->first <= (LastRow >> kBlockBits); ++it) {
+    const int base = it->first << kBlockBits;
+    const int from = std::max(FirstRow - base, 0), to = std::min(LastRow - base, kBlockSize - 1);
+    for (int i = from; i <= to; ++i) {
+      const Row& r = it->second->rows[i];
+      auto c = std::lower_bound(r.begin(), r.end(), FirstCol,
+                                [](const std::pair<int, Cell>& e, int col) { return e.first < col; });
+      for (; c != r.end() && c->first <= LastCol; ++c) Visit(c->first, base + i);
+    }
+  }
+}
+
 void TGridCellStore::Clear() {
   FBlocks.clear();
   FLastBlockIndex = -1;

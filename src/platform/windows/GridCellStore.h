@@ -46,6 +46,11 @@ public:
   void ClearColumn(int Col);
   // Calls Visit(col, row, object) for every stored object, also beyond the grid's counts.
   void ForEachObject(const std::function<void(int Col, int Row, void* Object)>& Visit) const;
+  // Calls Visit(col, row) for every stored cell (a text or an object) of columns FirstCol ..
+  // LastCol and rows FirstRow .. LastRow, row by row and each row in column order. The cost
+  // follows the stored cells, not the area. Visit must not change the store.
+  void ForEachCellIn(int FirstCol, int FirstRow, int LastCol, int LastRow,
+                     const std::function<void(int Col, int Row)>& Visit) const;
   // Drops every cell.
   void Clear();
   // Number of cells holding a text or an object (for tests and memory checks).

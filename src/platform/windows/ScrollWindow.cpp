@@ -137,7 +137,11 @@ protected:
 private:
   TScrollWindow* FOwner;
 
-  QPoint Client(QPointF p) const { return p.toPoint() - QPoint(border, border); }
+  // Client coordinates of a window position, saturated: simulated positions reach the int range's
+  // ends, and the edge is added to them.
+  QPoint Client(QPointF p) const {
+    return QPoint(ClampToInt(Round(p.x()) - border), ClampToInt(Round(p.y()) - border));
+  }
   // The sunken client edge: shadow and dark shadow above and left, light and highlight below
   // and right.
   void PaintEdge(QPainter& painter) {
@@ -385,7 +389,7 @@ void TScrollWindow::SetCursor(TCursor Value) {
 namespace {
 void SendMouse(ScrollWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y,
                TShiftState shift) {
-  QPointF local(x + w->border, y + w->border);
+  QPointF local(double(x) + w->border, double(y) + w->border);
   QMouseEvent e(type, local, local, w->mapToGlobal(local), button, buttons, ModifiersOf(shift));
   QApplication::sendEvent(w, &e);
 }
@@ -416,7 +420,7 @@ void TScrollWindow::SimulateKey(TKey Key, TShiftState Shift) {
 
 void TScrollWindow::SimulateHintRequest(int X, int Y) {
   ScrollWidget* w = m->widget.get();
-  const QPoint at(X + w->border, Y + w->border);
+  const QPoint at(ClampToInt(std::int64_t{X} + w->border), ClampToInt(std::int64_t{Y} + w->border));
   QHelpEvent e(QEvent::ToolTip, at, w->mapToGlobal(at));
   QApplication::sendEvent(w, &e);
 }
@@ -431,7 +435,8 @@ template <typename Event>
 bool SendDrag(ScrollWidget* w, const TDropData& Data, int X, int Y) {
   TCurrentDragScope current(Data);
   std::unique_ptr<QMimeData> mime = MimeDataOf(Data);
-  Event e(QPoint(X + w->border, Y + w->border), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  const QPoint at(ClampToInt(std::int64_t{X} + w->border), ClampToInt(std::int64_t{Y} + w->border));
+  Event e(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
   return e.isAccepted();
 }

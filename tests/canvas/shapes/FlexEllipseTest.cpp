@@ -198,3 +198,27 @@ TEST_F(FlexEllipseTest, ATinyArcIsNotDrawnAsAWholeEllipse) {
   for (int x = 66; x <= 72; ++x) top = top || image.Pixel(x, 20) != 0xFFFFFFFFu;
   EXPECT_TRUE(top) << "the tiny arc at the top is drawn";
 }
+
+// A stream may hold a box reaching past the end of the int range: the hit test at its centre,
+// the arc's axes and painting saturate, and what is written reads back the same.
+TEST_F(FlexEllipseTest, ABoxPastTheEndOfTheIntRange) {
+  for (int begin : {0, 1, 30000}) {
+    SCOPED_TRACE(begin);
+    TFlexPanel first;
+    auto* loaded = Load<TFlexEllipse>(first, Document("    object E: TFlexEllipse\r\n      BeginAngle = " +
+                                                      std::to_string(begin) +
+                                                      "\r\n      Left = 20000\r\n      Top = 20000\r\n"
+                                                      "      Width = 2147483647\r\n      Height = 2147483647\r\n"
+                                                      "    end\r\n"));
+    ASSERT_NE(loaded, nullptr);
+    loaded->BrushProp()->SetColor(0x00FF00);
+    loaded->BrushProp()->SetBrushStyle(TBrushStyle::bsSolid);
+    const TRect r = loaded->PaintRect();
+    EXPECT_TRUE(loaded->IsPointInside(r.Left + r.Width() / 2, r.Top + r.Height() / 2));
+    (void)PaintPanelInto(first, 50, 50);
+    const std::string text = Save(first);
+    TFlexPanel second;
+    ASSERT_NE(Load<TFlexEllipse>(second, text), nullptr);
+    EXPECT_EQ(Save(second), text);
+  }
+}

@@ -129,6 +129,9 @@ TEST_F(ThumbnailCacheTest, ReadsTheIndexAsUntrustedData) {
   std::string second = Record(b, SmallBmp(0xFF0000FFu));
   std::string huge = SmallBmp(0xFF0000FFu);
   for (int at : {18, 22}) std::memcpy(&huge[std::size_t(at)], "\x60\xEA\x00\x00", 4);  // 60000
+  // Stride times height of 2^31 - 1 square overflows 64 bits and wrapped to a size that passed.
+  std::string widest = SmallBmp(0xFF0000FFu);
+  for (int at : {18, 22}) std::memcpy(&widest[std::size_t(at)], "\xFF\xFF\xFF\x7F", 4);
   struct Case {
     const char* name;
     std::string file;
@@ -142,6 +145,7 @@ TEST_F(ThumbnailCacheTest, ReadsTheIndexAsUntrustedData) {
       {"negative length", first + Record(b, SmallBmp(0xFF0000FFu), -7), true, false},
       {"length -1 ends the index after its record", Record(a, "", -1) + second, true, false},
       {"bitmap header claims 60000 x 60000", first + Record(b, huge), true, false},
+      {"bitmap header claims 2^31-1 x 2^31-1", first + Record(b, widest), true, false},
       {"empty file", "", false, false},
   };
   for (const Case& c : cases) {

@@ -79,6 +79,27 @@ TEST(HostedWindows, ScrollWindowInAControlPaintsAndTakesTheMouse) {
   EXPECT_FALSE(page.window.Visible());
 }
 
+// The edge of a bordered window is not part of its client area: positions come back as they
+// were simulated, also at the ends of the int range.
+TEST(HostedWindows, ABorderedWindowTakesTheMouseInClientCoordinates) {
+  TShownArea shown(300, 200, {20, 10, 220, 160});
+  TPageWindow page;
+  page.window.SetParentControl(&shown.area);
+  page.window.SetBorderStyle(bsSingle);
+  page.window.SetBounds(5, 5, 60, 40);
+  page.window.Show();
+  Application()->ProcessMessages();
+  constexpr int kMax = 2147483647, kMin = -kMax - 1;
+  const TPoint points[] = {{7, 8}, {0, 0}, {kMax, kMax}, {kMin, kMin}, {kMax - 1, kMin + 1}};
+  for (const TPoint& p : points) {
+    page.mouse.clear();
+    page.window.SimulateMouseDown(TMouseButton::mbLeft, p.X, p.Y);
+    page.window.SimulateMouseUp(TMouseButton::mbLeft, p.X, p.Y);
+    const std::string at = std::to_string(p.X) + "," + std::to_string(p.Y);
+    EXPECT_EQ(page.mouse, (std::vector<std::string>{"down 0 " + at, "up " + at}));
+  }
+}
+
 TEST(HostedWindows, HostedWindowsOutliveTheirControlAndItsForm) {
   TPageWindow page;
   TCustomListView list;

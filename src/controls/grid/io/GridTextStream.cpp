@@ -4,6 +4,10 @@
 #include "controls/foundation/AdvUtil.h"
 #include "platform/runtime/Streams.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 constexpr char16_t kCR = u'\r', kLF = u'\n';
 // Every column has a width line of at least 8 units ("cw 0,0" and CR LF, 16 bytes), so a
@@ -11,6 +15,9 @@ constexpr char16_t kCR = u'\r', kLF = u'\n';
 constexpr std::int64_t kWidthLineBytes = 16;
 // Empty rows are not written; a row count beyond this and beyond the stream's length is refused.
 constexpr std::int64_t kFreeRows = 1 << 20;
+// Nor are empty cells: a grid may have this many cells, or as many as the stream's rest has
+// bytes (every cell line takes more than one), or the cells it has already.
+constexpr std::int64_t kFreeCells = 1 << 24;
 // Larger widths would overflow the grid's pixel extents.
 constexpr int kMaxColWidth = 0xFFFF;
 
@@ -51,12 +58,23 @@ void TAdvStringGrid::SaveToTextStream(TStream& Stream) {
   WriteStreamLine(IntToStr(GetSaveColCount()) + u"," + IntToStr(GetSaveRowCount()), Stream);
   for (int i = 0; i < ColCount(); ++i) WriteStreamLine(u"cw " + IntToStr(i) + u"," + IntToStr(ColWidths(i)), Stream);
   const int c0 = GetSaveFirstCol(), r0 = GetSaveFirstRow();
-  for (int r = r0; r <= GetSaveLastRow(); ++r)
-    for (int c = c0; c <= GetSaveLastCol(); ++c) {
-      const String text = GetCellForSave(c, r);
-      if (!text.empty())
-        WriteStreamLine(IntToStr(c - c0) + u"," + IntToStr(r - r0) + u"," + EncodeCellLineBreaks(text), Stream);
-    }
+  auto save = [&](int c, int r) {
+    const String text = GetCellForSave(c, r);
+    if (!text.empty())
+      WriteStreamLine(IntToStr(c - c0) + u"," + IntToStr(r - r0) + u"," + EncodeCellLineBreaks(text), Stream);
+  };
+  if (OnSaveCell || OnGetDisplText || OnGetDisplWideText) {
+    // A hook may give any cell a text: every cell of the save range is asked.
+    for (int r = r0; r <= GetSaveLastRow(); ++r)
+      for (int c = c0; c <= GetSaveLastCol(); ++c) save(c, r);
+    return;
+  }
+  // Otherwise a cell without a text or a record (check box, merge) saves nothing, so only the
+  // stored cells are visited: the cost follows them, not the grid's area.
+  std::vector<std::pair<int, int>> stored;
+  Store().ForEachCellIn(c0, r0, GetSaveLastCol(), GetSaveLastRow(),
+                        [&stored](int c, int r) { stored.emplace_back(c, r); });
+  for (const auto& [c, r] : stored) save(c, r);
 }
 
 void TAdvStringGrid::LoadFromTextStream(TStream& Stream) {
@@ -68,8 +86,9 @@ void TAdvStringGrid::LoadFromTextStream(TStream& Stream) {
     const std::int64_t cols = std::int64_t{StrToInt(first)} + c0;
     const std::int64_t rows = std::int64_t{StrToInt(rest)} + r0;
     const std::int64_t left = Stream.Size() - Stream.Position();
+    const std::int64_t cells = std::max({std::int64_t{ColCount()} * RowCount(), kFreeCells, left});
     if (cols < 1 || rows < 1 || cols > std::max<std::int64_t>(ColCount(), left / kWidthLineBytes) ||
-        rows > std::max(kFreeRows, left))
+        rows > std::max(kFreeRows, left) || cols * rows > cells)
       throw EAdvGridError(u"Invalid grid size " + line + u" in text stream");
     SetColCount(static_cast<int>(cols));
     SetRowCount(static_cast<int>(rows));

@@ -546,6 +546,8 @@ void TAdvStringGrid::PasteFromClipboard() {
         const int parts = (dy != 0) + (dm != 0) + (dday != 0);
         const double plain = d2 - d1;
         const double time = d1 - std::floor(d1);
+        // The dates the date type can show: 0001/01/01 to the end of 9999/12/31.
+        const TDateTime first = EncodeDate(1, 1, 1), end = EncodeDate(9999, 12, 31) + 1;
         int k = 0;
         cellsInOrder([&](int c, int r) {
           TDateTime d = d1 + k * plain;
@@ -555,6 +557,8 @@ void TAdvStringGrid::PasteFromClipboard() {
             if (months < 0 || months / 12 > 9999 || !TryEncodeDate(static_cast<int>(months / 12), static_cast<int>(months % 12) + 1, dd1, d))
               return false;
             d += time;
+          } else if (withDate && !(d >= first && d < end)) {
+            return false;
           }
           if (editable(c, r) && (c != s.Left || r != s.Top))
             fill(c, r, FormatDateTime(withDate ? FormatSettings().ShortDateFormat : TimeFormatTokens(), d));

@@ -1,5 +1,6 @@
 // The grid text stream: exact bytes written, round trips between grids, several grids in one
 // stream, and hostile streams.
+#include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/runtime/Streams.h"
 
@@ -111,6 +112,82 @@ TEST(GridTextStream, HostileStreams) {
       EXPECT_EQ(g.ColWidths(0), 64);
     }
   }
+}
+
+// A header and one width line per column, as a grid of that size writes them with no cell.
+std::string EmptyGridStream(int Cols, int Rows) {
+  String text = IntToStr(Cols) + u"," + IntToStr(Rows) + u"\r\n";
+  for (int c = 0; c < Cols; ++c) text += u"cw " + IntToStr(c) + u",64\r\n";
+  return Utf16(text);
+}
+
+// Every column is listed, so the counts pass one by one; their product is what the stream
+// cannot back. A refused header leaves the grid as it was.
+TEST(GridTextStream, AnAreaTheStreamCannotBackIsRefused) {
+  struct Case {
+    int cols, rows;
+    bool raises;
+  } cases[] = {
+      {3000, 1048576, true},    // 64 KB for 3.1 * 10^9 cells
+      {100000, 1048576, true},  // 2.6 MB for 10^11 cells
+      {16, 1048576, false},     // 2^24 cells may always be had
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows);
+    TAdvStringGrid g;
+    Size(g, 3, 4);
+    g.SetCells(1, 1, u"kept");
+    TMemoryStream s(EmptyGridStream(c.cols, c.rows));
+    if (c.raises) {
+      EXPECT_THROW(g.LoadFromTextStream(s), EAdvGridError);
+      EXPECT_EQ(g.ColCount(), 3);
+      EXPECT_EQ(g.RowCount(), 4);
+    } else {
+      EXPECT_NO_THROW(g.LoadFromTextStream(s));
+      EXPECT_EQ(g.ColCount(), c.cols);
+      EXPECT_EQ(g.RowCount(), c.rows);
+    }
+    EXPECT_EQ(g.Cells(1, 1), u"kept");
+  }
+}
+
+// Counts the cells a save asks for.
+struct TCountingGrid : TAdvStringGrid {
+  long long asked = 0;
+  void GetCellSaveText(int ACol, int ARow, String& Value) override {
+    ++asked;
+    TAdvStringGrid::GetCellSaveText(ACol, ARow, Value);
+  }
+};
+
+// A save asks the cells the grid holds (texts, the cells of a merged block, a check box without
+// text), not every cell of its area, and writes what asking every cell writes.
+TEST(GridTextStream, SavingAsksOnlyTheStoredCells) {
+  TCountingGrid g;
+  Size(g, 400, 500);
+  g.SetCells(3, 1, u"a");
+  g.SetCells(399, 499, u"z");
+  g.SetCells(0, 0, u"fixed");
+  g.SetCells(5, 7, u"merged");
+  g.MergeCells(5, 7, 2, 2);
+  auto* check = new TCellGraphic();
+  check->CellType = ctCheckBox;
+  check->CellBoolean = true;
+  g.SetGraphicObjects(8, 2, check);
+  TMemoryStream stored;
+  g.SaveToTextStream(stored);
+  EXPECT_LE(g.asked, 9);
+  // A save hook may give any cell a text, so with one every cell is asked.
+  g.asked = 0;
+  g.OnSaveCell = [](TAdvStringGrid*, int, int, String&) {};
+  TMemoryStream every;
+  g.SaveToTextStream(every);
+  EXPECT_GE(g.asked, 400 * 499);
+  EXPECT_EQ(stored.Data(), every.Data());
+  const std::string cells = stored.Data().substr(EmptyGridStream(400, 500).size());
+  EXPECT_NE(cells.find(Utf16(u"3,1,a\r\n")), std::string::npos);
+  EXPECT_NE(cells.find(Utf16(u"6,8,merged\r\n")), std::string::npos);
+  EXPECT_NE(cells.find(Utf16(u"8,2,Y\r\n")), std::string::npos);
 }
 
 TEST(GridTextStream, ACrAtTheEndIsNotReadPast) {

@@ -178,7 +178,8 @@ TEST(GridClipboard, SmartPaste) {
 }
 
 // Date series: one part of the date steps and keeps the day (a day the month lacks ends the
-// series); two parts differing step by the days between.
+// series); two parts differing step by the days between. Either ends at the first or last day
+// the date type can show.
 TEST(GridClipboard, SmartPasteDateSeries) {
   struct {
     const char16_t *t1, *t2;
@@ -188,6 +189,9 @@ TEST(GridClipboard, SmartPasteDateSeries) {
       {u"2024/01/31", u"2024/02/29", {u"2024/03/29", u"2024/04/27", u"2024/05/26", u"2024/06/24"}},
       {u"2024/01/31", u"2024/03/31", {u"2024/05/31", u"2024/07/31", u"keep", u"keep"}},
       {u"9:00", u"9:30", {u"10:00:00", u"10:30:00", u"11:00:00", u"11:30:00"}},
+      {u"9999/12/20", u"9999/12/25", {u"9999/12/30", u"keep", u"keep", u"keep"}},
+      {u"0001/01/21", u"0001/01/14", {u"0001/01/07", u"keep", u"keep", u"keep"}},
+      {u"9999/09/30", u"9999/10/30", {u"9999/11/30", u"9999/12/30", u"keep", u"keep"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.t1));
