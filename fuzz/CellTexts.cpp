@@ -3,6 +3,7 @@
 // The input is "condition\nvalue" as UTF-8.
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/GridHtmlText.h"
+#include "platform/runtime/Exceptions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const String condition = Utf8ToString(bytes.substr(0, split));
   const String value = split == std::string_view::npos ? String() : Utf8ToString(bytes.substr(split + 1));
 
-  MatchFilterExpression(condition, value, false);
-  MatchFilterExpression(condition, value, true);
+  for (bool caseSensitive : {false, true}) {
+    try {
+      MatchFilterExpression(condition, value, caseSensitive);
+    } catch (const EConvertError& e) {
+      // Groups nested too deep: the one error the matcher raises.
+      if (e.Message() != kSFilterNestingTooDeep) throw;
+    }
+  }
   TDateTime date = 0;
   ParseLocaleDateTime(value, date);
   ParseDateUS(value);

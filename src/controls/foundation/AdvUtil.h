@@ -9,6 +9,7 @@
 #include "platform/runtime/StringList.h"
 #include "platform/windows/GridCoords.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // --- Locale ---------------------------------------------------------------------------------
@@ -107,7 +108,11 @@ bool InsertUrlAnchor(StringView Text, StringView Prefix, String& Result);
 
 // Terms joined by "&" (and) and "|", ";" or "^" (or), evaluated left to right without
 // precedence; "(...)" groups; a term is a comparison (">", ">=", "<", "<="), a negation "!" or a
-// wildcard pattern ("*", "?").
+// wildcard pattern ("*", "?"). Groups nested deeper than kMaxFilterNesting raise EConvertError
+// with kSFilterNestingTooDeep.
+inline constexpr std::size_t kMaxFilterNesting = 1000;
+inline constexpr char16_t kSFilterNestingTooDeep[] =
+    u"フィルター条件の括弧の入れ子が深すぎます（1000 段まで）。";
 bool MatchFilterExpression(StringView Condition, StringView Value, bool CaseSensitive);
 bool MatchFilterTerm(StringView Term, StringView Value, bool CaseSensitive);
 bool MatchTermPattern(StringView Pattern, StringView Value);

@@ -1,10 +1,12 @@
 // Filter conditions of the grid: terms combined left to right, comparisons and wildcards.
 #include "controls/foundation/AdvUtil.h"
 
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FormatSettings.h"
 
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +19,7 @@ constexpr std::size_t kMaxCompareLength = 255;
 constexpr int kMaxStarRuns = 256;
 
 bool Has(StringView text, char16_t c) { return text.find(c) != StringView::npos; }
+bool IsBlank(char16_t c) { return c <= u' '; }  // what Trim removes
 
 String RemoveBlanksOutsideQuotes(StringView text) {
   String out;
@@ -36,16 +39,6 @@ std::size_t FindOperatorOutsideQuotes(StringView set, StringView text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'"') quoted = !quoted;
     else if (!quoted && Has(set, text[i])) return i;
-  }
-  return StringView::npos;
-}
-
-// Index of the ")" that balances the "(" at the start of text, npos when none.
-std::size_t FindClosingParenthesis(StringView text) {
-  int depth = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'(') ++depth;
-    else if (text[i] == u')' && --depth == 0) return i;
   }
   return StringView::npos;
 }
@@ -263,13 +256,44 @@ String NormalizeCondition(StringView condition) {
   return text;
 }
 
-// One condition or group being evaluated: its text, how far it is read, the operator before
-// the next term and the result so far.
-struct TGroupFrame {
+// A condition text with what its groups need, worked out once: the partner of every "(" and
+// running counts of double quotes and blanks. Groups are ranges of it, not copies.
+struct TConditionText {
   String Text;
-  std::size_t Pos = 0;
+  // The index of the ")" that balances the "(" at each index, npos elsewhere and when none does.
+  std::vector<std::size_t> Partner;
+  // Double quotes and blanks before each index.
+  std::vector<std::size_t> Quotes, Blanks;
+
+  explicit TConditionText(String text) : Text(std::move(text)) {
+    const std::size_t n = Text.size();
+    Partner.assign(n, StringView::npos);
+    Quotes.assign(n + 1, 0);
+    Blanks.assign(n + 1, 0);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < n; ++i) {
+      const char16_t c = Text[i];
+      if (c == u'(') {
+        open.push_back(i);
+      } else if (c == u')' && !open.empty()) {
+        Partner[open.back()] = i;
+        open.pop_back();
+      }
+      Quotes[i + 1] = Quotes[i] + (c == u'"');
+      Blanks[i + 1] = Blanks[i] + (c == u' ');
+    }
+  }
+};
+
+// One condition or group being evaluated: its range of a condition text, how far it is read,
+// the operator before the next term and the result so far.
+struct TGroupFrame {
+  const TConditionText* Source = nullptr;
+  std::size_t Pos = 0, End = 0;
   char16_t Previous = 0;
   bool Result = true;
+
+  StringView Rest() const { return StringView(Source->Text).substr(Pos, End - Pos); }
 
   void Combine(bool term) {
     switch (Previous) {
@@ -281,15 +305,46 @@ struct TGroupFrame {
   }
 };
 
+// The frame of the group text [begin, end) of source, normalised as a whole condition is. A
+// condition text keeps blanks only inside double quotes; a group that starts inside a quote
+// of its parent sees them outside and drops them all, into a copy of its own without blanks
+// (so a chain of groups copies at most once).
+TGroupFrame GroupFrame(const TConditionText& source, std::size_t begin, std::size_t end,
+                       std::vector<std::unique_ptr<TConditionText>>& copies) {
+  const String& text = source.Text;
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  const TConditionText* owner = &source;
+  if (source.Quotes[begin] % 2 == 1 && source.Blanks[end] != source.Blanks[begin]) {
+    String copy;
+    copy.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i)
+      if (text[i] != u' ') copy += text[i];
+    copies.push_back(std::make_unique<TConditionText>(std::move(copy)));
+    owner = copies.back().get();
+    begin = 0;
+    end = owner->Text.size();
+  }
+  if (begin < end && owner->Text[begin] == u'=') ++begin;
+  TGroupFrame frame;
+  frame.Source = owner;
+  frame.Pos = begin;
+  frame.End = end;
+  return frame;
+}
+
 }  // namespace
 
-// Groups are evaluated on an explicit stack, so nesting depth costs no recursion.
+// Groups are evaluated on an explicit stack of ranges, so nesting costs neither recursion nor
+// copies; it is bounded all the same, as no condition a person writes comes near the limit.
 bool MatchFilterExpression(StringView Condition, StringView Value, bool CaseSensitive) {
+  const TConditionText condition(NormalizeCondition(Condition));
+  std::vector<std::unique_ptr<TConditionText>> copies;
   std::vector<TGroupFrame> stack;
-  stack.push_back({NormalizeCondition(Condition)});
+  stack.push_back({&condition, 0, condition.Text.size()});
   for (;;) {
     TGroupFrame& frame = stack.back();
-    const StringView rest = StringView(frame.Text).substr(frame.Pos);
+    const StringView rest = frame.Rest();
     const std::size_t at = FindOperatorOutsideQuotes(kOperators, rest);
     if (at == StringView::npos) {
       frame.Combine(MatchFilterTerm(rest, Value, CaseSensitive));
@@ -299,12 +354,16 @@ bool MatchFilterExpression(StringView Condition, StringView Value, bool CaseSens
       stack.back().Combine(result);
       stack.back().Previous = u'(';
     } else if (rest.front() == u'(') {
+      if (stack.size() > kMaxFilterNesting) throw EConvertError(kSFilterNestingTooDeep);
       // An unbalanced "(" makes the rest of the condition its group.
-      const std::size_t close = FindClosingParenthesis(rest);
-      const StringView group = close == StringView::npos ? rest.substr(1) : rest.substr(1, close - 1);
-      frame.Pos = close == StringView::npos ? frame.Text.size() : frame.Pos + close + 1;
-      String text = NormalizeCondition(group);
-      stack.push_back({std::move(text)});
+      const std::size_t open = frame.Pos;
+      const std::size_t close = frame.Source->Partner[open];
+      const bool closed = close != StringView::npos && close < frame.End;
+      const std::size_t groupEnd = closed ? close : frame.End;
+      frame.Pos = closed ? close + 1 : frame.End;
+      const TConditionText& source = *frame.Source;
+      // frame is not used past this point: the push may move it.
+      stack.push_back(GroupFrame(source, open + 1, groupEnd, copies));
     } else {
       frame.Combine(MatchFilterTerm(rest.substr(0, at), Value, CaseSensitive));
       frame.Previous = rest[at];

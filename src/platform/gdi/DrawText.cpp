@@ -2,7 +2,7 @@
 #include "platform/gdi/DrawText.h"
 
 #include <algorithm>
-#include <vector>
+#include <limits>
 
 namespace {
 
@@ -82,35 +82,23 @@ public:
     if (line.Underline != String::npos && line.Underline >= keep) line.Underline = String::npos;
   }
 
-  // Splits a paragraph at blanks (and between ideographic characters) so that each line fits
-  // width where it can.
-  void Wrap(const TShownLine& para, int width, std::vector<TShownLine>& out) const {
-    size_t start = 0;
-    const String& s = para.Text;
-    while (start <= s.size()) {
-      size_t end = s.size();
-      if (Width(s.substr(start)) > width) {
-        // The longest run of whole words that fits; at least one word.
-        size_t best = String::npos;
-        size_t first = String::npos;
-        for (size_t pos = start + 1; pos < s.size(); ++pos) {
-          if (!CanBreakLineAt(s, pos)) continue;
-          if (first == String::npos) first = pos;
-          if (Width(s.substr(start, pos - start)) > width) break;
-          best = pos;
-        }
-        if (best == String::npos) best = first == String::npos ? s.size() : first;
-        end = best;
-      }
-      TShownLine line{s.substr(start, end - start), String::npos};
-      if (para.Underline != String::npos && para.Underline >= start && para.Underline < end)
-        line.Underline = para.Underline - start;
-      out.push_back(line);
-      if (end >= s.size()) break;
-      start = end;
-      while (start < s.size() && s[start] == u' ') ++start;
-      if (start >= s.size()) break;
+  // Where the line of s that starts at start ends: the longest run of whole words (breaking
+  // at blanks and between ideographic characters) that fits width, at least one word. The
+  // measuring stops at the first break that no longer fits, so a line costs what it holds, not
+  // what follows it.
+  size_t LineEnd(const String& s, size_t start, int width) const {
+    size_t best = String::npos;
+    size_t first = String::npos;
+    for (size_t pos = start + 1; pos < s.size(); ++pos) {
+      if (!CanBreakLineAt(s, pos)) continue;
+      if (first == String::npos) first = pos;
+      if (Width(s.substr(start, pos - start)) > width) return best == String::npos ? first : best;
+      best = pos;
     }
+    // Every break fits: the whole rest, when it fits too.
+    if (Width(s.substr(start)) <= width) return s.size();
+    if (best != String::npos) return best;
+    return first == String::npos ? s.size() : first;
   }
 
   void DrawLine(const TShownLine& line, int x, int y, const TRect& clip) {
@@ -149,35 +137,65 @@ private:
   int FTabWidth = 8;
 };
 
-// The lines of text as shown: prefixes removed, broken at line ends and (with DT_WORDBREAK)
-// between words, and ellipsized.
-std::vector<TShownLine> LayoutLines(const TTextLayout& layout, const String& text,
-                                    const TRect& rect, unsigned format) {
-  std::vector<String> paragraphs;
-  if (format & DT_SINGLELINE) {
-    paragraphs.push_back(text);
-  } else {
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-      if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
-      paragraphs.push_back(text.substr(start, i - start));
-      if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
-      start = i + 1;
+// The lines of text as shown, one at a time: prefixes removed, broken at line ends and (with
+// DT_WORDBREAK) between words, and ellipsized. Nothing past the line asked for is looked at.
+class TLineSource {
+public:
+  TLineSource(const TTextLayout& layout, const String& text, const TRect& rect, unsigned format)
+      : FLayout(layout), FText(text), FWidth(rect.Width()), FFormat(format) {}
+
+  bool Next(TShownLine& line) {
+    if (!FInParagraph && !NextParagraph()) return false;
+    const String& s = FParagraph.Text;
+    size_t end = s.size();
+    if ((FFormat & DT_WORDBREAK) && !(FFormat & DT_SINGLELINE)) end = FLayout.LineEnd(s, FStart, FWidth);
+    line = TShownLine{s.substr(FStart, end - FStart), String::npos};
+    if (FParagraph.Underline != String::npos && FParagraph.Underline >= FStart && FParagraph.Underline < end)
+      line.Underline = FParagraph.Underline - FStart;
+    // The next line starts after the blanks that follow this one; none is left after the last.
+    FStart = end;
+    while (FStart < s.size() && s[FStart] == u' ') ++FStart;
+    FInParagraph = FStart < s.size();
+    if ((FFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && FWidth > 0)
+      FLayout.Ellipsize(line, FWidth);
+    return true;
+  }
+
+private:
+  // Takes the next paragraph: the whole text with DT_SINGLELINE, else the text up to the next
+  // CR, LF or CR LF (a text ending in a break has an empty last paragraph).
+  bool NextParagraph() {
+    if (FTextDone) return false;
+    String paragraph;
+    if (FFormat & DT_SINGLELINE) {
+      paragraph = FText;
+      FTextDone = true;
+    } else {
+      const size_t end = std::min(FText.find_first_of(u"\r\n", FNext), FText.size());
+      paragraph = FText.substr(FNext, end - FNext);
+      if (end == FText.size()) {
+        FTextDone = true;
+      } else {
+        FNext = end + 1;
+        if (FText[end] == u'\r' && FNext < FText.size() && FText[FNext] == u'\n') ++FNext;
+      }
     }
+    FParagraph = (FFormat & DT_NOPREFIX) ? TShownLine{std::move(paragraph), String::npos} : StripPrefixes(paragraph);
+    FStart = 0;
+    FInParagraph = true;
+    return true;
   }
-  bool ellipsis = format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
-  std::vector<TShownLine> lines;
-  for (const String& p : paragraphs) {
-    TShownLine para = (format & DT_NOPREFIX) ? TShownLine{p, String::npos} : StripPrefixes(p);
-    if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
-      layout.Wrap(para, rect.Width(), lines);
-    else
-      lines.push_back(para);
-  }
-  if (ellipsis && rect.Width() > 0)
-    for (TShownLine& line : lines) layout.Ellipsize(line, rect.Width());
-  return lines;
-}
+
+  const TTextLayout& FLayout;
+  const String& FText;
+  int FWidth;
+  unsigned FFormat;
+  size_t FNext = 0;  // where the next paragraph starts
+  bool FTextDone = false;
+  TShownLine FParagraph;
+  size_t FStart = 0;  // where the next line of the paragraph starts
+  bool FInParagraph = false;
+};
 
 }  // namespace
 
@@ -192,31 +210,41 @@ bool CanBreakLineAt(const String& s, size_t i) {
 
 int DrawText(TDeviceContext& dc, const String& text, TRect& rect, unsigned format) {
   TTextLayout layout(dc, format);
-  std::vector<TShownLine> lines = LayoutLines(layout, text, rect, format);
-  int lineHeight = layout.LineHeight();
-  int height = lineHeight * static_cast<int>(lines.size());
+  TLineSource lines(layout, text, rect, format);
+  const int lineHeight = layout.LineHeight();
+  TShownLine line;
+  int count = 0;
   if (format & DT_CALCRECT) {
     int widest = 0;
-    for (const TShownLine& line : lines) widest = std::max(widest, layout.Width(line.Text));
+    for (; lines.Next(line); ++count) widest = std::max(widest, layout.Width(line.Text));
     rect.Right = rect.Left + widest;
-    rect.Bottom = rect.Top + height;
-    return height;
+    rect.Bottom = rect.Top + lineHeight * count;
+    return lineHeight * count;
   }
   int y = rect.Top;
-  bool single = format & DT_SINGLELINE;
-  if (single && (format & DT_BOTTOM)) y = rect.Bottom - height;
-  else if (single && (format & DT_VCENTER)) y = rect.Top + (rect.Height() - height) / 2;
+  const bool single = format & DT_SINGLELINE;
+  if (single && (format & DT_BOTTOM)) y = rect.Bottom - lineHeight;
+  else if (single && (format & DT_VCENTER)) y = rect.Top + (rect.Height() - lineHeight) / 2;
+  // What can be painted. Lines above it are laid out but not drawn, and the lines below it are
+  // not even laid out. Under a font with an escapement each line turns about its start, so any
+  // line may show.
+  TRect paintable = dc.ClipBox();
+  if (!(format & DT_NOCLIP)) paintable = IntersectRect(paintable, rect);
+  const bool upright = dc.Font().Escapement == 0;
+  const int bottom = paintable.IsEmpty() ? std::numeric_limits<int>::min() : paintable.Bottom;
   unsigned oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP);
-  for (const TShownLine& line : lines) {
-    int x = rect.Left;
-    if (format & (DT_CENTER | DT_RIGHT)) {
-      int w = layout.Width(line.Text);
-      x = (format & DT_CENTER) ? rect.Left + (rect.Width() - w) / 2 : rect.Right - w;
+  for (; (single || !upright || y < bottom) && lines.Next(line); ++count) {
+    if (!upright || y + lineHeight > paintable.Top) {
+      int x = rect.Left;
+      if (format & (DT_CENTER | DT_RIGHT)) {
+        int w = layout.Width(line.Text);
+        x = (format & DT_CENTER) ? rect.Left + (rect.Width() - w) / 2 : rect.Right - w;
+      }
+      layout.DrawLine(line, x, y, rect);
     }
-    layout.DrawLine(line, x, y, rect);
     y += lineHeight;
   }
   dc.SetTextAlign(oldAlign);
   if (single && (format & (DT_BOTTOM | DT_VCENTER))) return y - rect.Top;
-  return height;
+  return lineHeight * count;
 }

@@ -30,8 +30,12 @@ enum : unsigned {
 // - DT_CALCRECT draws nothing: rect's right edge becomes the end of the widest line (one line
 //   with an ellipsis flag keeps within rect) and its bottom the end of the last line.
 // - A font with an escapement turns the glyphs around the start of each line.
+// - Drawing lays out lines only down to the bottom of what can be painted (the clip box, and
+//   rect unless DT_NOCLIP) and draws none wholly above it; under a font with an escapement every
+//   line is drawn.
 // Returns the height of the text; with DT_VCENTER or DT_BOTTOM on a single line, the distance
-// from rect's top to the text's bottom.
+// from rect's top to the text's bottom. When drawing stopped at the bottom of what can be
+// painted, the height of the lines laid out, which reach past that bottom.
 int DrawText(TDeviceContext& dc, const String& text, TRect& rect, unsigned format);
 
 // Whether a wrapped line may end before s[i]: at a blank, or between two characters of which one

@@ -1,5 +1,6 @@
 #include "controls/foundation/AdvUtil.h"
 
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,49 @@ TEST_F(FilterExpressionTest, HostileConditionsEnd) {
   for (int i = 0; i < 300; ++i) stars += u"*a";
   stars += u"*b";
   EXPECT_FALSE(MatchFilterExpression(stars, String(600, u'a'), false));
+}
+
+// Groups are read as ranges of the condition; each is normalised as a whole condition is.
+TEST_F(FilterExpressionTest, GroupsNormaliseLikeConditions) {
+  const FilterCase cases[] = {
+      {u"( =a )", u"a", true},
+      {u"(\ta\t)|x", u"a", true},
+      {u"((b)|(=c))&c", u"c", true},
+      {u"((b)|(=c))&c", u"b", false},
+      // The second group starts inside the quote the first one opened: to itself its blank
+      // stands outside quotes and goes.
+      {u"(\")|(a b)", u"ab", true},
+      {u"(\")|(a b)", u"a b", false},
+      {u"(\")|((a b)|(\"c d\"))", u"cd", true},
+      // A ")" beyond the group's own end does not close a "(" inside it.
+      {u"((a)|b", u"b", true},
+      {u"(a|(b)", u"b", true},
+  };
+  for (const FilterCase& c : cases)
+    EXPECT_EQ(MatchFilterExpression(c.Condition, c.Value, false), c.Match)
+        << StringToUtf8(c.Condition) << " / " << StringToUtf8(c.Value);
+}
+
+TEST_F(FilterExpressionTest, NestingBeyondTheLimitIsRefused) {
+  const String deepest = String(kMaxFilterNesting, u'(') + u"a";
+  EXPECT_TRUE(MatchFilterExpression(deepest, u"a", false));
+  String chained;
+  for (std::size_t i = 0; i < kMaxFilterNesting; ++i) chained += u"(a|";
+  EXPECT_TRUE(MatchFilterExpression(chained + u"b", u"b", false));
+  // Past the limit, however long the condition: a clear error at once.
+  for (const String& hostile : {String(kMaxFilterNesting + 1, u'('), String(100000, u'('),
+                                chained + u"(a|", [] {
+                                  String s;
+                                  for (int i = 0; i < 100000; ++i) s += u"(a|";
+                                  return s;
+                                }()}) {
+    try {
+      MatchFilterExpression(hostile, u"a", false);
+      ADD_FAILURE() << "accepted " << hostile.size() << " characters";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), kSFilterNestingTooDeep);
+    }
+  }
 }
 
 }  // namespace

@@ -159,3 +159,45 @@ TEST(DrawText, PrefixUnderlinesTheMarkedCharacter) {
   DrawText(hidden.dc, u"&H", r, DT_SINGLELINE | DT_PREFIXONLY | DT_HIDEPREFIX);
   EXPECT_EQ(hidden.Ink(), TRect{});
 }
+
+// A long word-wrapped text costs what shows: the lines below what can be painted (the rectangle,
+// the clip region, or the surface with DT_NOCLIP) are not laid out, so the height drawn reaches
+// just past it; what shows is what the text's head alone shows. Measuring still takes every line.
+TEST(DrawText, LongWrappedTextIsLaidOutOnlyDownToWhatCanBePainted) {
+  String lines, running;
+  while (lines.size() < (1u << 20)) lines += u"photo album\r\n";
+  while (running.size() < (1u << 20)) running += u"photo album page ";
+  struct Case {
+    const char* name;
+    const String& text;
+    TRect rect;
+    unsigned format;
+    int clipBottom;  // of a clip region, 0 for none
+    int paintedBottom;
+  } cases[] = {
+      {"lines", lines, {0, 0, 200, 100}, 0, 0, 100},
+      {"one paragraph", running, {0, 0, 200, 100}, 0, 0, 100},
+      {"clip region", running, {0, 0, 200, 100}, 0, 50, 50},
+      {"unclipped, down to the surface", running, {0, 0, 200, 1 << 20}, DT_NOCLIP, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextSurface whole(200, 100), head(200, 100);
+    const unsigned format = DT_WORDBREAK | DT_NOPREFIX | c.format;
+    if (c.clipBottom > 0) {
+      whole.dc.IntersectClipRect({0, 0, 200, c.clipBottom});
+      head.dc.IntersectClipRect({0, 0, 200, c.clipBottom});
+    }
+    TRect r = c.rect;
+    const int height = DrawText(whole.dc, c.text, r, format);
+    EXPECT_GE(height, c.paintedBottom);
+    EXPECT_LT(height, c.paintedBottom + 2 * whole.H());
+    r = c.rect;
+    DrawText(head.dc, c.text.substr(0, 4096), r, format);
+    EXPECT_TRUE(whole.image == head.image);
+  }
+  TextSurface s(200, 100);
+  const String some = lines.substr(0, 300 * String(u"photo album\r\n").size());
+  // 300 lines and the empty one after the last break.
+  EXPECT_EQ(s.Calc(some, DT_WORDBREAK | DT_NOPREFIX).Height(), 301 * s.H());
+}
