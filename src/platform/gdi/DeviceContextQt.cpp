@@ -313,9 +313,16 @@ TABC FontCharABC(const TLogFont& lf, char16_t ch) {
   return abc;
 }
 
-TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const String& text, int refX, int refY,
-                                int along, int down, const std::vector<int>* dx, const TRect& limit, TRect& box) {
-  TRealizedFont& realized = Realize(lf);
+namespace {
+// Where a run of text lands: the turn by the font's escapement about the reference point, and
+// the text cell with room for overhangs, so turned, as whole pixels (what bounds its pixels).
+struct TTextPlacement {
+  QTransform Turn;
+  TRect Cell;
+};
+
+TTextPlacement PlaceText(const TLogFont& lf, TRealizedFont& realized, const String& text, int refX, int refY,
+                         int along, int down, const std::vector<int>* dx) {
   const QFontMetrics& m = realized.Metrics;
   int width = 0;
   if (dx)
@@ -323,14 +330,23 @@ TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const S
   else
     width = realized.Width(text);
   const int margin = m.maxWidth() + 2;
-  QTransform turn;
-  turn.translate(refX, refY);
-  turn.rotate(-lf.Escapement / 10.0);
-  const QRectF bounds = turn.mapRect(QRectF(along - margin, down - m.ascent() - 2, width + 2 * margin,
-                                            m.ascent() + m.descent() + 4));
-  box = IntersectRect({static_cast<int>(std::floor(bounds.left())), static_cast<int>(std::floor(bounds.top())),
-                       static_cast<int>(std::ceil(bounds.right())), static_cast<int>(std::ceil(bounds.bottom()))},
-                      limit);
+  TTextPlacement place;
+  place.Turn.translate(refX, refY);
+  place.Turn.rotate(-lf.Escapement / 10.0);
+  const QRectF bounds = place.Turn.mapRect(
+      QRectF(along - margin, down - m.ascent() - 2, width + 2 * margin, m.ascent() + m.descent() + 4));
+  place.Cell = {static_cast<int>(std::floor(bounds.left())), static_cast<int>(std::floor(bounds.top())),
+                static_cast<int>(std::ceil(bounds.right())), static_cast<int>(std::ceil(bounds.bottom()))};
+  return place;
+}
+}  // namespace
+
+TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const String& text, int refX, int refY,
+                                int along, int down, const std::vector<int>* dx, const TRect& limit, TRect& box) {
+  TRealizedFont& realized = Realize(lf);
+  const TTextPlacement place = PlaceText(lf, realized, text, refX, refY, along, down, dx);
+  const QTransform& turn = place.Turn;
+  box = IntersectRect(place.Cell, limit);
   if (box.IsEmpty()) return {};
   QImage image(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
   image.fill(0);
@@ -363,21 +379,10 @@ TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const S
 TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY, int along,
                       int down, const std::vector<int>* dx, const TRect& limit) {
   TRealizedFont& realized = Realize(lf);
-  const QFontMetrics& m = realized.Metrics;
-  int width = 0;
-  if (dx)
-    for (size_t i = 0; i < text.size(); ++i) width += (*dx)[i];
-  else
-    width = realized.Width(text);
-  // The text cell with room for overhangs, turned by the escapement, bounds the mask.
-  int margin = m.maxWidth() + 2;
-  QTransform turn;
-  turn.translate(refX, refY);
-  turn.rotate(-lf.Escapement / 10.0);
-  QRectF cell(along - margin, down - m.ascent() - 2, width + 2 * margin, m.ascent() + m.descent() + 4);
-  QRectF bounds = turn.mapRect(cell);
-  TRect want{static_cast<int>(std::floor(bounds.left())), static_cast<int>(std::floor(bounds.top())),
-             static_cast<int>(std::ceil(bounds.right())), static_cast<int>(std::ceil(bounds.bottom()))};
+  // The text cell, turned by the escapement, bounds the mask.
+  const TTextPlacement place = PlaceText(lf, realized, text, refX, refY, along, down, dx);
+  const QTransform& turn = place.Turn;
+  const TRect& want = place.Cell;
   TRect box = IntersectRect(want, limit);
   if (box.IsEmpty()) return {};
   // Upright text of a moderate width has the same pixels wherever it lands and however it is
