@@ -6,7 +6,8 @@
 // BMP files have none.
 // Each reports its time and output size, and ours the process's peak memory during the export
 // above what it held before (the frames in flight are held to a budget of
-// kParallelFrameBudget).
+// kParallelFrameBudget). Beside them, the PDF and the JPEG export of one smaller album at the
+// same pixel size, side by side in the same run.
 #include "app/FrmQB_ExportOptions.h"
 #include "app/FrmQB_Main.h"
 #include "model/AppFolders.h"
@@ -188,6 +189,104 @@ void ExportBench(benchmark::State& state, TExportFormat format) {
   }
   if (sums[1].seconds > 0) state.counters["speedup"] = sums[0].seconds / sums[1].seconds;
 }
+
+// The pair of one album: a trip of 9 landscape pages with 4 photos of 3000 x 2000 each, exported
+// as one PDF and as JPEG files at the same pixel size (1600 px, quality 90) from the same window,
+// in turn, with one worker and with all cores. The display images are built by an export before
+// the timed ones, so both formats do the same painting and differ only in what they write.
+constexpr int kTripPages = 9, kTripPhotosPerPage = 4;
+constexpr int kTripWidth = 3000, kTripHeight = 2000;
+
+struct TTripPhotos {
+  String folder = IncludeTrailingPathDelimiter(CreateTempDirectory(u"quiltbook-trip-bench"));
+  std::vector<String> files;
+  ~TTripPhotos() {
+    std::error_code ignored;
+    std::filesystem::remove_all(StringToUtf8(folder), ignored);
+  }
+  TTripPhotos() {
+    for (int i = 0; i < kTripPages * kTripPhotosPerPage; ++i) {
+      std::string bytes;
+      if (EncodeImage(PhotoLikeImage(kTripWidth, kTripHeight, i), TImageFileFormat::Jpeg, bytes, 90) !=
+          TImageCodecStatus::Ok)
+        std::abort();
+      files.push_back(folder + u"trip" + IntToStr(i) + u".jpg");
+      AtomicWriteFile(files.back(), bytes);
+    }
+  }
+};
+
+// One export of the window's album in the format; its time and output size.
+TRun TimedExport(TfrmAlbumMain& w, const std::filesystem::path& folder, TExportFormat format, int workers) {
+  std::vector<std::filesystem::path> earlier;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().filename().string().rfind("album", 0) == 0)
+      earlier.push_back(entry.path());
+  for (const auto& file : earlier) std::filesystem::remove(file);
+  const String target = Utf8ToString((folder / (format == TExportFormat::efPdf ? "album.pdf" : "album.jpg")).string());
+  SetExportOptionsHandlerForTesting([format](TFrmExportOptions& dialog) {
+    TExportChoices choices = dialog.Choices();
+    choices.Format = format;
+    dialog.SetChoices(choices);
+    return int(mrOk);
+  });
+  SetFileDialogHandlerForTesting([&](const char*, const String&, std::vector<String>& paths) {
+    paths = {target};
+    return true;
+  });
+  SetParallelWorkerLimit(workers);
+  auto start = std::chrono::steady_clock::now();
+  w.Action(u"actPrint")->Execute();
+  auto end = std::chrono::steady_clock::now();
+  SetParallelWorkerLimit(0);
+  SetExportOptionsHandlerForTesting(nullptr);
+  SetFileDialogHandlerForTesting(nullptr);
+  return {std::chrono::duration<double>(end - start).count(), OutputBytes(folder)};
+}
+
+void BM_AlbumPdfVsJpegExport9Pages(benchmark::State& state) {
+  PrepareMainWindowBench();
+  SetShellCommandRecorderForTesting([](const String&, const std::vector<String>&) {});
+  static TTripPhotos photos;
+  TScratchHome home;
+  {
+    auto w = ShownWindowWithNewAlbum();
+    for (int i = 1; i < kTripPages; ++i) w->AddPage();
+    TQB_Album* album = w->CurrentAlbum();
+    for (int page = 0; page < kTripPages; ++page)
+      for (int k = 0; k < kTripPhotosPerPage; ++k) {
+        auto* photo = new TQB_Photo();
+        photo->FilePath = photos.files[std::size_t(page * kTripPhotosPerPage + k)];
+        // Two by two on the page, each 3:2.
+        photo->Left = 15000 + (k % 2) * 200000, photo->Top = 10000 + (k / 2) * 135000;
+        photo->Width = 180000, photo->Height = 120000;
+        album->GetItem(page)->Photos().Add(photo);
+        w->Albums()->AllPhotos().AddObject(photo->FilePath, photo);
+      }
+    (void)TimedExport(*w, home.path, TExportFormat::efJpeg, 0);  // builds the display images
+    // PDF and JPEG with one worker, then with all cores.
+    TRun sums[4];
+    for (auto _ : state) {
+      TRun runs[4];
+      for (int i = 0; i < 4; ++i)
+        runs[i] = TimedExport(*w, home.path, i % 2 == 0 ? TExportFormat::efPdf : TExportFormat::efJpeg, i < 2 ? 1 : 0);
+      for (int i = 0; i < 4; ++i) {
+        sums[i].seconds += runs[i].seconds;
+        sums[i].bytes = runs[i].bytes;
+      }
+    }
+    const double n = double(state.iterations());
+    const char* names[4] = {"pdf_1worker", "jpeg_1worker", "pdf", "jpeg"};
+    for (int i = 0; i < 4; ++i) {
+      state.counters[std::string(names[i]) + "_ms"] = sums[i].seconds / n * 1000;
+      state.counters[std::string(names[i]) + "_MB"] = sums[i].bytes / 1e6;
+    }
+    state.counters["pdf_per_jpeg_1worker"] = sums[1].seconds > 0 ? sums[0].seconds / sums[1].seconds : -1;
+    state.counters["pdf_per_jpeg"] = sums[3].seconds > 0 ? sums[2].seconds / sums[3].seconds : -1;
+  }
+  SetShellCommandRecorderForTesting(nullptr);
+}
+BENCHMARK(BM_AlbumPdfVsJpegExport9Pages)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_AlbumPdfExport20PagesVsImg2pdf(benchmark::State& state) { ExportBench(state, TExportFormat::efPdf); }
 BENCHMARK(BM_AlbumPdfExport20PagesVsImg2pdf)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 
 #include "pdf/document/PdfCanvas.h"
 #include "pdf/metafile/PdfDocumentGDI.h"
+#include "pdf/metafile/PdfPicturePages.h"
 #include "platform/image/PixelImage.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,53 @@ TEST(PdfDocumentGDI, OnlyPagesWithAMetafileAreReplayedAndASecondSaveRepeatsNothi
   SaveToBytes(document);
   EXPECT_EQ(first->FindAs<TPdfStream>("Contents")->Writer().ToBytes(), content);
   ExpectQpdfCheck(WriteTempFile("three.pdf", once));
+}
+
+// Picture pages take JPEG data encoded from their pictures' pixels; the file is the one that
+// encoding the bitmap of each page's replay gives: with rows padded or not, pictures with and
+// without alpha, and a picture shown again (stored once, so the data made for it is not taken
+// by the next page's picture of the same size).
+TEST(PdfDocumentGDI, PicturePagesMakeTheFileOfTheirReplayedBitmaps) {
+  auto picture = [](int width, int seed, std::uint32_t alpha) {
+    TPixelImage image(width, 90);
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < width; ++x)
+        image.SetPixel(x, y, alpha | std::uint32_t((x * 7 + seed * 50) & 0xFF) << 16 |
+                                 std::uint32_t((y * 3 + seed * 20) & 0xFF) << 8 | std::uint32_t(seed * 60 & 0xFF));
+    return image;
+  };
+  const TPixelImage pictures[] = {picture(121, 0, 0xFF000000u), picture(124, 1, 0u), picture(121, 0, 0xFF000000u),
+                                  picture(121, 2, 0x40000000u), picture(124, 3, 0xFF000000u)};
+  for (int quality : {85, 0}) {
+    SCOPED_TRACE(quality);
+    std::string files[2];
+    for (int run = 0; run < 2; ++run) {
+      TPdfDocumentGDI document;
+      document.JpegQuality = quality;
+      if (run == 0) {
+        TPdfPicturePages pages(document, true, nullptr);
+        for (const TPixelImage& p : pictures) pages.Add(p);
+        pages.Finish();
+      } else {
+        // Each page recorded and replayed as it is, over the page rounded up to whole pixels.
+        for (const TPixelImage& p : pictures) {
+          auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+          page->SetLandscape(true);
+          page->CreateMetafileCanvas();
+          const TPoint size = document.GetPageCanvasSize();
+          const int dpi = document.ScreenLogPixels();
+          page->MetafileCanvas()->StretchDraw({0, 0, std::max(size.X, (page->MediaWidth() * dpi + 71) / 72),
+                                               std::max(size.Y, (page->MediaHeight() * dpi + 71) / 72)},
+                                              p);
+          document.ReplayPage(*page);
+        }
+      }
+      files[run] = SaveToBytes(document);
+    }
+    EXPECT_NE(files[0].find("/VyrImg3 "), std::string::npos);
+    EXPECT_EQ(files[0].find("/VyrImg4 "), std::string::npos);  // the third picture is the first's
+    EXPECT_TRUE(files[0] == files[1]);
+  }
 }
 
 TEST_F(PdfMetafile, LinesStrokeEachSegmentAndANullPenStrokesNothing) {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <string>
+#include <vector>
+
 TEST(WinAnsiConverter, ConvertsThroughTheCp1252Tables) {
   TVyrAnsiFixedWidth* c = WinAnsiConverter();
   EXPECT_EQ(c->WideToAnsiString(u"\u00E9\u20AC\u0100A"), "\xE9\x80?A");
@@ -184,6 +187,38 @@ TEST(Checksums, EqualZlibsAndContinueAcrossParts) {
   }
   EXPECT_EQ(Adler32(77, nullptr, 3), 1u);
   EXPECT_EQ(Crc32(77, nullptr, 3), 77u);
+}
+
+// Long runs are summed many bytes at a time: the sums agree with the plain definitions at every
+// length around the steps and the reductions, from any alignment, with bytes of 0xFF (the
+// largest sums) and mixed ones.
+TEST(Checksums, LongRunsEqualThePlainSums) {
+  auto plainChecksum = [](const std::uint8_t* p, std::size_t length) {
+    std::uint32_t s1 = 0, s2 = 0;
+    for (std::size_t i = 0; i + 4 <= length; i += 4) {
+      s1 += std::uint32_t(p[i]) | std::uint32_t(p[i + 1]) << 8 | std::uint32_t(p[i + 2]) << 16 |
+            std::uint32_t(p[i + 3]) << 24;
+      s2 += s1;
+    }
+    std::uint32_t rest = 0;
+    for (std::size_t i = 0; i < length % 4; ++i) rest |= std::uint32_t(p[length / 4 * 4 + i]) << (8 * i);
+    s1 += rest;
+    s2 += s1;
+    return s1 ^ (s2 << 16);
+  };
+  for (bool full : {true, false}) {
+    std::vector<std::uint8_t> data(200003);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = full ? 0xFF : std::uint8_t(i * 131 + i / 7);
+    for (std::size_t length : {std::size_t(15), std::size_t(16), std::size_t(33), std::size_t(5551), std::size_t(5552),
+                               std::size_t(5553), std::size_t(11104), std::size_t(11119), std::size_t(200000)})
+      for (std::size_t at : {std::size_t(0), std::size_t(1), std::size_t(3)}) {
+        SCOPED_TRACE(std::to_string(full) + " " + std::to_string(length) + " at " + std::to_string(at));
+        const std::uint8_t* p = data.data() + at;
+        EXPECT_EQ(Checksum32(p, length), plainChecksum(p, length));
+        for (std::uint32_t start : {1u, 0xFFF0FFF0u})
+          EXPECT_EQ(Adler32(start, p, length), adler32(start, p, uInt(length)));
+      }
+  }
 }
 
 TEST(CompressStream, ZlibFormatCarriesHeaderAndAdlerTrailer) {

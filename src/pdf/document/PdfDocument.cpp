@@ -340,16 +340,13 @@ TPdfXObject* TPdfDocument::XObjectByName(const std::string& name) const {
 
 int TPdfDocument::XObjectCount() const { return FXObjectList->ItemCount(); }
 
-bool TPdfDocument::TakePreparedJpeg(const TPdfImageFingerprint& Fingerprint, int Width, int Height,
-                                    int Quality, std::string& Data) {
-  for (auto it = FPreparedJpegs.begin(); it != FPreparedJpegs.end(); ++it) {
-    if (it->Fingerprint != Fingerprint || it->Width != Width || it->Height != Height || it->Quality != Quality)
-      continue;
-    Data = std::move(it->Data);
-    FPreparedJpegs.erase(it);
-    return true;
-  }
-  return false;
+bool TPdfDocument::TakePreparedJpeg(int Width, int Height, int Quality, std::string& Data) {
+  if (!FPreparedJpeg) return false;
+  TPreparedJpeg jpeg = std::move(*FPreparedJpeg);
+  FPreparedJpeg.reset();
+  if (jpeg.Width != Width || jpeg.Height != Height || jpeg.Quality != Quality || jpeg.Data.empty()) return false;
+  Data = std::move(jpeg.Data);
+  return true;
 }
 
 std::string TPdfDocument::FindImageByFingerprint(const TPdfImageFingerprint& fingerprint,

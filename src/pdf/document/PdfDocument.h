@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,20 +240,21 @@ public:
   // 0 stores bitmaps losslessly (deflate); any other value as JPEG of that quality.
   int JpegQuality = 0;
 
-  // JPEG data of a bitmap encoded ahead (on a worker) at a quality; DrawBitmap takes it instead
-  // of encoding a bitmap of the same size, fingerprint and quality again.
+  // JPEG data of the next bitmap that DrawBitmap stores, encoded ahead (on a worker, say) by
+  // whoever made the bitmap's pixels, at a quality: DrawBitmap takes it instead of encoding a
+  // new bitmap of that size at that quality again. One at a time; Forget drops data that no
+  // bitmap took (the next bitmap was one stored before).
   struct TPreparedJpeg {
-    TPdfImageFingerprint Fingerprint{};
     int Width = 0;
     int Height = 0;
     int Quality = 0;
     std::string Data;
   };
-  void AddPreparedJpeg(TPreparedJpeg Jpeg) { FPreparedJpegs.push_back(std::move(Jpeg)); }
-  bool HasPreparedJpegs() const { return !FPreparedJpegs.empty(); }
-  // Moves the matching data into Data; false when there is none.
-  bool TakePreparedJpeg(const TPdfImageFingerprint& Fingerprint, int Width, int Height, int Quality,
-                        std::string& Data);
+  void SetPreparedJpeg(TPreparedJpeg Jpeg) { FPreparedJpeg = std::move(Jpeg); }
+  void ForgetPreparedJpeg() { FPreparedJpeg.reset(); }
+  // Moves the data into Data when it was made for a bitmap of this size at this quality; false
+  // when it was not (it is dropped all the same).
+  bool TakePreparedJpeg(int Width, int Height, int Quality, std::string& Data);
 
   bool NeverReuseBitmaps = false;
   bool StandardFontsReplace = false;
@@ -277,7 +279,7 @@ private:
   std::unique_ptr<TPdfRawText> FHeader;
   std::vector<std::unique_ptr<TPdfDictionaryWrapper>> FWrappers;
   std::unique_ptr<TPdfArray> FXObjectList;
-  std::vector<TPreparedJpeg> FPreparedJpegs;
+  std::optional<TPreparedJpeg> FPreparedJpeg;
   TPdfCatalog* FCatalog = nullptr;
   TPdfInfo* FInfo = nullptr;
   TPdfDictionary* FPageTree = nullptr;

@@ -2,6 +2,8 @@
 #include "pdf/images/DibBitmap.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 int BitsPerPixel(TPixelFormat format) {
   switch (format) {
@@ -102,10 +104,26 @@ void TDibBitmap::SetPixelFormat(TPixelFormat format) {
 TPixelImage TDibBitmap::ToPixelImage() const {
   TPixelImage image(FWidth, FHeight);
   int bits = StoredBits();
+  const int width = FWidth;
   for (int y = 0; y < FHeight; ++y) {
     std::uint32_t* row = image.ScanLine(y);
     const std::uint8_t* src = ScanLine(y);
-    if (bits == 24 || bits == 32) {
+    if (bits == 24 && std::endian::native == std::endian::little) {
+      // Four pixels from three words: blue, green and red of each are the low bytes in turn.
+      int x = 0;
+      for (; x + 4 <= width; x += 4, src += 12) {
+        std::uint32_t w0, w1, w2;
+        std::memcpy(&w0, src, 4);
+        std::memcpy(&w1, src + 4, 4);
+        std::memcpy(&w2, src + 8, 4);
+        row[x] = 0xFF000000u | (w0 & 0xFFFFFFu);
+        row[x + 1] = 0xFF000000u | w0 >> 24 | (w1 & 0xFFFFu) << 8;
+        row[x + 2] = 0xFF000000u | w1 >> 16 | (w2 & 0xFFu) << 16;
+        row[x + 3] = 0xFF000000u | w2 >> 8;
+      }
+      for (; x < width; ++x, src += 3)
+        row[x] = 0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
+    } else if (bits == 24 || bits == 32) {
       int step = bits / 8;
       for (int x = 0; x < FWidth; ++x, src += step)
         row[x] = 0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];

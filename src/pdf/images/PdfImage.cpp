@@ -183,11 +183,8 @@ std::string DrawBitmap(TPdfDocument* document, TDibBitmap* bitmap, const TPdfBox
   if (name.empty()) {
     name = "VyrImg" + std::to_string(document->XObjectCount());
     std::string prepared;
-    if (document->JpegQuality != 0 && document->HasPreparedJpegs()) {
-      if (document->NeverReuseBitmaps) fingerprint = BitmapFingerprint(*bitmap);
-      (void)document->TakePreparedJpeg(fingerprint, bitmap->Width(), bitmap->Height(), document->JpegQuality,
-                                       prepared);
-    }
+    if (document->JpegQuality != 0)
+      (void)document->TakePreparedJpeg(bitmap->Width(), bitmap->Height(), document->JpegQuality, prepared);
     if (!prepared.empty()) {
       auto image = std::make_unique<TPdfImage>(document, true, bitmap->Width(), bitmap->Height(), prepared);
       if (!document->NeverReuseBitmaps) image->SetFingerprint(fingerprint);
@@ -225,14 +222,14 @@ std::string DrawBitmap(TPdfDocument* document, const TBitmap* bitmap, const TPdf
 }
 
 TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int quality) {
-  TDibBitmap dib(pixels, TPixelFormat::pf24bit);
   TPdfDocument::TPreparedJpeg out;
-  out.Fingerprint = BitmapFingerprint(dib);
-  out.Width = dib.Width();
-  out.Height = dib.Height();
+  out.Width = pixels.Width();
+  out.Height = pixels.Height();
   out.Quality = quality;
+  // The colours of the 24-bit bitmap that the pixels make, taken as opaque as the bitmap's are:
+  // the same data, without making the bitmap.
   TJpegImage jpeg;
-  jpeg.Assign(dib);
+  jpeg.Assign(pixels);
   jpeg.CompressionQuality = quality;
   THeapMemoryStream stream;
   jpeg.SaveToStream(stream);

@@ -45,8 +45,8 @@ private:
 // 24 bits first).
 TPdfImageFingerprint BitmapFingerprint(TDibBitmap& bitmap);
 
-// The JPEG data that DrawBitmap would make of the pixels (taken as 24 bits) at the quality, with
-// their fingerprint; safe to run on a worker.
+// The JPEG data that DrawBitmap would make of the 24-bit bitmap of the pixels at the quality;
+// safe to run on a worker.
 TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int quality);
 
 // Stores the bitmap once per distinct picture (unless the document never reuses bitmaps) and,

@@ -142,7 +142,12 @@ void TVyrPicture::Assign(const TGraphic* source) {
 void TVyrPicture::Assign(const TDibBitmap& bitmap) {
   Clear();
   if (!Usable() || bitmap.Width() == 0 || bitmap.Height() == 0) return;
-  TPixelImage pixels = bitmap.ToPixelImage();
+  Assign(bitmap.ToPixelImage());
+}
+
+void TVyrPicture::Assign(const TPixelImage& pixels) {
+  Clear();
+  if (!Usable() || pixels.Empty()) return;
   if (GdipCreateBitmapFromPixelImage(&pixels, &FImage) != GpStatus::Ok) {
     FImage = nullptr;
     return;

@@ -69,6 +69,8 @@ public:
   void Assign(const TGraphic* source);
   void Assign(const TPicture* source);
   void Assign(const TDibBitmap& bitmap);
+  // Pixels taken as opaque, shared with the picture until one of them is written.
+  void Assign(const TPixelImage& pixels);
   void LoadFromFile(const String& fileName);
   void Clear();
   // Reads width and height; a picture without both becomes empty.

@@ -554,6 +554,15 @@ void TPdfEnum::RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int c
   // The copy is never larger than the bitmap it is taken from.
   cxSrc = std::min(cxSrc, dib.Width());
   cySrc = std::min(cySrc, dib.Height());
+  TPdfBox box = FCanvas.DeviceRectToBox(dest);
+  TPdfBox clip = CurrentClip();
+  TPdfDocument* document = FCanvas.Document();
+  if (!document) throw EPdfInvalidOperation(u"GetDoc");
+  // The whole bitmap at its own size (a picture covering a page) is drawn as it was decoded.
+  if (x0 == 0 && y0 == 0 && w == cxSrc && h == cySrc && cxSrc == dib.Width() && cySrc == dib.Height()) {
+    DrawBitmap(document, &dib, &box, clip.Width > 0 && clip.Height > 0 ? &clip : nullptr);
+    return;
+  }
   // The source rectangle, stretched onto cxSrc x cySrc pixels; pixels taken from outside the
   // bitmap stay black. The source column of each output column is worked out once.
   TDibBitmap bitmap(cxSrc, cySrc, TPixelFormat::pf24bit);
@@ -580,10 +589,6 @@ void TPdfEnum::RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int c
       std::copy(in, in + 3, out + 3 * x);
     }
   }
-  TPdfBox box = FCanvas.DeviceRectToBox(dest);
-  TPdfBox clip = CurrentClip();
-  TPdfDocument* document = FCanvas.Document();
-  if (!document) throw EPdfInvalidOperation(u"GetDoc");
   DrawBitmap(document, &bitmap, &box, clip.Width > 0 && clip.Height > 0 ? &clip : nullptr);
 }
 

@@ -21,6 +21,16 @@ TRect PageCoveringRect(const TPdfDocumentGDI& Document, const TPdfPageGDI& Page)
           std::max(size.Y, (Page.MediaHeight() * dpi + 71) / 72)};
 }
 
+// The picture's JPEG data, made from its pixels for the replay of its page to take; none when
+// it cannot be made (the replay then encodes the bitmap it decodes and reports the failure).
+TPdfDocument::TPreparedJpeg Prepare(const TPixelImage& Picture, int Quality) {
+  try {
+    return PreparePdfJpeg(Picture, Quality);
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 TPdfPicturePages::TPdfPicturePages(TPdfDocumentGDI& Document, bool Landscape, TWorkerPool* Pool)
@@ -48,9 +58,22 @@ TPdfPageGDI& TPdfPicturePages::Record(const TPixelImage& Picture) {
   return *page;
 }
 
+void TPdfPicturePages::Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Prepared) {
+  if (!Prepared.Data.empty()) FDocument.SetPreparedJpeg(std::move(Prepared));
+  try {
+    FDocument.ReplayPage(Page);
+  } catch (...) {
+    FDocument.ForgetPreparedJpeg();
+    throw;
+  }
+  // A picture that an earlier page showed already is not stored again.
+  FDocument.ForgetPreparedJpeg();
+}
+
 void TPdfPicturePages::Add(const TPixelImage& Picture) {
   if (!FPool) {
-    FDocument.ReplayPage(Record(Picture));
+    TPdfPageGDI& page = Record(Picture);
+    Replay(page, FQuality != 0 ? Prepare(Picture, FQuality) : TPdfDocument::TPreparedJpeg{});
     return;
   }
   while (int(FInFlight.size()) >= FPool->Workers()) {
@@ -61,22 +84,12 @@ void TPdfPicturePages::Add(const TPixelImage& Picture) {
   // The picture's JPEG data is made on the pool, for the replay to take.
   auto prepared = std::make_shared<TPdfDocument::TPreparedJpeg>();
   int encoding = -1;
-  if (FQuality != 0) {
-    encoding = FPool->Submit([Picture, Quality = FQuality, prepared] {
-      try {
-        *prepared = PreparePdfJpeg(Picture, Quality);
-      } catch (const Exception&) {
-        // Nothing prepared: the replay encodes the picture itself and reports its failure.
-      }
-    });
-  }
+  if (FQuality != 0)
+    encoding = FPool->Submit([Picture, Quality = FQuality, prepared] { *prepared = Prepare(Picture, Quality); });
   FInFlight.push_back(FRecorder->Submit([this, Picture, encoding, prepared] {
     TPdfPageGDI& page = Record(Picture);
-    if (encoding >= 0) {
-      FPool->Wait(encoding);
-      if (!prepared->Data.empty()) FDocument.AddPreparedJpeg(std::move(*prepared));
-    }
-    FDocument.ReplayPage(page);
+    if (encoding >= 0) FPool->Wait(encoding);
+    Replay(page, std::move(*prepared));
   }));
 }
 

@@ -1,7 +1,8 @@
 // The pages of a document that each show one picture over their whole area, added in order.
-// With a worker pool, each picture's JPEG data is encoded on the pool, and the pages are recorded
-// and replayed on a thread of their own, in their order, while the caller makes the next picture;
-// the file is the same as when everything runs on the caller's thread.
+// The picture's JPEG data is encoded from its pixels, and the replay of its page takes it instead
+// of encoding the bitmap it decodes. With a worker pool, the data is encoded on the pool, and the
+// pages are recorded and replayed on a thread of their own, in their order, while the caller
+// makes the next picture; the file is the same as when everything runs on the caller's thread.
 #pragma once
 
 #include "pdf/metafile/PdfDocumentGDI.h"
@@ -33,6 +34,8 @@ public:
 private:
   // Adds the page and records the picture onto it.
   TPdfPageGDI& Record(const TPixelImage& Picture);
+  // Replays the page with its picture's JPEG data made ahead (none: empty data).
+  void Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Prepared);
 
   TPdfDocumentGDI& FDocument;
   bool FLandscape;

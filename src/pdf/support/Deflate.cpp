@@ -3,12 +3,17 @@
 
 #include "pdf/support/PdfErrors.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <zlib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -41,10 +46,38 @@ constexpr std::size_t kOutputBuffer = 65536;
 std::uint32_t Adler32(std::uint32_t start, const void* buffer, std::size_t length) {
   if (!buffer) return 1;
   constexpr std::uint32_t kBase = 65521;
+  // The most bytes between two reductions for which b cannot overflow (347 chunks of 16).
+  constexpr std::size_t kBlock = 5552;
   std::uint32_t a = start & 0xFFFF, b = start >> 16;
   auto p = static_cast<const unsigned char*>(buffer);
+#if defined(__SSE2__)
+  // Whole chunks of 16 bytes at once: a gains their sum; b gains a for every byte, 16 times the
+  // sum of the chunks before each chunk, and each byte j of a chunk 16 - j times.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
+  const __m128i weightsHigh = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
+  auto total = [](__m128i v) {
+    std::uint32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), v);
+    return std::uint64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+  };
+  while (length >= 16) {
+    const std::size_t chunks = std::min(length, kBlock) / 16;
+    __m128i sum = zero, before = zero, weighted = zero;
+    for (std::size_t c = 0; c < chunks; ++c, p += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      before = _mm_add_epi32(before, sum);
+      sum = _mm_add_epi32(sum, _mm_sad_epu8(x, zero));
+      weighted = _mm_add_epi32(weighted, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x, zero), weightsLow),
+                                                       _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), weightsHigh)));
+    }
+    b = std::uint32_t((b + 16 * chunks * a + 16 * total(before) + total(weighted)) % kBase);
+    a = std::uint32_t((a + total(sum)) % kBase);
+    length -= 16 * chunks;
+  }
+#endif
   while (length > 0) {
-    std::size_t block = length < 5552 ? length : 5552;
+    std::size_t block = length < kBlock ? length : kBlock;
     length -= block;
     for (std::size_t i = 0; i < block; ++i) {
       a += p[i];

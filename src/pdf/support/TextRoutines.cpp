@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const std::array<char, 200> TwoDigitTable = [] {
   std::array<char, 200> t{};
   for (int i = 0; i < 100; ++i) {
@@ -302,6 +306,25 @@ std::uint32_t Checksum32(const void* data, std::size_t length) {
   auto p = static_cast<const unsigned char*>(data);
   std::uint32_t s1 = 0, s2 = 0;
   std::size_t words = length / 4;
+#if defined(__SSE2__)
+  // Four words at once (all sums wrap at 2^32 alike): s1 gains their sum; s2 gains s1 for every
+  // word, 4 times the sum of the groups before each group, and word j of a group 4 - j times.
+  if (words >= 4) {
+    const std::size_t groups = words / 4;
+    __m128i sum = _mm_setzero_si128(), before = _mm_setzero_si128();
+    for (std::size_t g = 0; g < groups; ++g, p += 16) {
+      before = _mm_add_epi32(before, sum);
+      sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    std::uint32_t lanes[4], earlier[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sum);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(earlier), before);
+    s2 += std::uint32_t(4 * groups) * s1 + 4 * (earlier[0] + earlier[1] + earlier[2] + earlier[3]) +
+          4 * lanes[0] + 3 * lanes[1] + 2 * lanes[2] + lanes[3];
+    s1 += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    words -= 4 * groups;
+  }
+#endif
   for (std::size_t i = 0; i < words; ++i, p += 4) {
     s1 += std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
           std::uint32_t(p[3]) << 24;

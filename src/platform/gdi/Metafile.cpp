@@ -4,6 +4,7 @@
 #include "platform/image/PixelImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -85,7 +86,7 @@ bool EnumEnhMetaFileRecords(std::string_view data,
 // --- recording ----------------------------------------------------------------------------------
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, int logPixels)
-    : FMetafile(metafile), FLogPixels(logPixels > 0 ? logPixels : 96) {}
+    : FMetafile(metafile), FLogPixels(logPixels > 0 ? logPixels : 96), FRecords(kHeaderSize, '\0') {}
 
 TMetafileCanvas::~TMetafileCanvas() { Close(); }
 
@@ -140,7 +141,7 @@ void TMetafileCanvas::Close() {
                    (h * 2540 + FLogPixels / 2) / FLogPixels - 1});
   Put32(header, kEmfSignature);
   Put32(header, 0x10000);
-  Put32(header, std::uint32_t(108 + FRecords.size()));
+  Put32(header, std::uint32_t(FRecords.size()));
   Put32(header, std::uint32_t(FRecordCount + 1));
   Put16(header, std::uint16_t(FHandles));
   Put16(header, 0);
@@ -156,7 +157,9 @@ void TMetafileCanvas::Close() {
   Put32(header, 0);
   Put32(header, std::uint32_t(w * 25400 / FLogPixels));
   Put32(header, std::uint32_t(h * 25400 / FLogPixels));
-  FRecords.insert(0, header);
+  // The header takes the room kept for it, so the records (a page's pixels among them) are not
+  // moved.
+  FRecords.replace(0, kHeaderSize, header);
   FMetafile.SetData(std::move(FRecords));
   FRecords.clear();
 }
@@ -344,7 +347,6 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
   const std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
   const std::size_t bitsSize = stride * std::size_t(h);
   std::string payload;
-  payload.reserve(120 + bitsSize);
   PutRect(payload, {r.Left, r.Top, r.Right - 1, r.Bottom - 1});
   const std::uint32_t bmiOffset = 80, bitsOffset = 80 + 40;
   for (std::int64_t v : {std::int64_t(r.Left), std::int64_t(r.Top), std::int64_t(0),
@@ -361,20 +363,37 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
   for (std::int64_t v : {std::int64_t(0), std::int64_t(bitsSize), std::int64_t(3780),
                          std::int64_t(3780), std::int64_t(0), std::int64_t(0)})
     Put32(payload, std::uint32_t(v));
-  // The bits: bottom-up rows of blue, green and red, each padded to 4 bytes.
-  const std::size_t bitsAt = payload.size();
-  payload.resize(bitsAt + bitsSize, '\0');
+  if (FClosed) return;
+  // The bits, written straight into the records: bottom-up rows of blue, green and red, each
+  // padded to 4 bytes (the record is a multiple of 4 bytes long with them).
+  Put32(FRecords, EMR_STRETCHDIBITS);
+  Put32(FRecords, std::uint32_t(8 + payload.size() + bitsSize));
+  FRecords.append(payload);
+  const std::size_t bitsAt = FRecords.size();
+  FRecords.resize(bitsAt + bitsSize, '\0');
   for (int y = 0; y < h; ++y) {
     const std::uint32_t* row = image.ScanLine(y);
-    auto* out = reinterpret_cast<std::uint8_t*>(payload.data() + bitsAt + stride * std::size_t(h - 1 - y));
-    for (int x = 0; x < w; ++x) {
+    auto* out = reinterpret_cast<std::uint8_t*>(FRecords.data() + bitsAt + stride * std::size_t(h - 1 - y));
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Four pixels into three words: blue, green and red of each are their low bytes in turn.
+      for (; x + 4 <= w; x += 4) {
+        const std::uint32_t p0 = row[x], p1 = row[x + 1], p2 = row[x + 2], p3 = row[x + 3];
+        const std::uint32_t w0 = (p0 & 0xFFFFFFu) | p1 << 24, w1 = (p1 >> 8 & 0xFFFFu) | p2 << 16,
+                            w2 = (p2 >> 16 & 0xFFu) | p3 << 8;
+        std::memcpy(out + 3 * x, &w0, 4);
+        std::memcpy(out + 3 * x + 4, &w1, 4);
+        std::memcpy(out + 3 * x + 8, &w2, 4);
+      }
+    }
+    for (; x < w; ++x) {
       const std::uint32_t p = row[x];
       out[3 * x] = std::uint8_t(p);
       out[3 * x + 1] = std::uint8_t(p >> 8);
       out[3 * x + 2] = std::uint8_t(p >> 16);
     }
   }
-  AppendRecord(EMR_STRETCHDIBITS, payload);
+  ++FRecordCount;
 }
 
 void TMetafileCanvas::GdiComment(std::string_view data) {

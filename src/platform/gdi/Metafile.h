@@ -165,7 +165,8 @@ private:
 
   TMetafile& FMetafile;
   int FLogPixels;
-  std::string FRecords;
+  static constexpr std::size_t kHeaderSize = 108;
+  std::string FRecords;  // room for the header, then the records
   int FRecordCount = 0;
   int FHandles = 1;
   bool FClosed = false;

@@ -316,10 +316,22 @@ bool GdipStarted() { return gStarted.load() > 0; }
 
 GpStatus GdipMakeOpaque(TPixelImage& image) {
   if (image.Empty()) return GpStatus::Ok;
+  // Pixels that are opaque already stay shared with the image they were taken from: a picture
+  // of a whole page is not copied only to be found unchanged.
+  const TPixelImage& pixels = image;
+  const int width = image.Width(), height = image.Height();
+  bool opaque = true;
+  for (int y = 0; y < height && opaque; ++y) {
+    const std::uint32_t* row = pixels.ScanLine(y);
+    std::uint32_t all = 0xFF000000u;
+    for (int x = 0; x < width; ++x) all &= row[x];
+    opaque = all >= 0xFF000000u;
+  }
+  if (opaque) return GpStatus::Ok;
   if (!QImageOf(image).bits()) return GpStatus::OutOfMemory;  // the copy on write failed
-  for (int y = 0; y < image.Height(); ++y) {
+  for (int y = 0; y < height; ++y) {
     std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
+    for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
   }
   return GpStatus::Ok;
 }

@@ -267,7 +267,8 @@ GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, Q
 bool GdipFormatHasAlpha(PixelFormat format);
 // Writes a file atomically; Win32Error (errno kept) when it cannot be.
 GpStatus GdipWriteImageFile(const char16_t* filename, const std::string& bytes);
-// Makes every pixel opaque; OutOfMemory when the pixels cannot be made writable.
+// Makes every pixel opaque (pixels that all are stay shared); OutOfMemory when the pixels
+// cannot be made writable.
 GpStatus GdipMakeOpaque(TPixelImage& image);
 // A new bitmap image owning pixels, or nullptr when memory runs out.
 GpImage* GdipNewImage(TPixelImage pixels, PixelFormat format, const TGUID& raw);

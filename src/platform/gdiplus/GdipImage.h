@@ -18,7 +18,8 @@ GpStatus GdipCreateBitmapFromEncodedBytes(const void* data, std::size_t size, Gp
 // (stride bytes apart). Formats: 24bppRGB, 32bppRGB, 32bppARGB, 32bppPARGB.
 GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, PixelFormat format,
                                    std::uint8_t* scan0, GpBitmap** bitmap);
-// Stands in for a bitmap made from a GDI bitmap handle: copies the pixels as 32bppRGB.
+// Stands in for a bitmap made from a GDI bitmap handle: takes the pixels as 32bppRGB (opaque
+// pixels are shared until one side writes them, others made opaque in a copy).
 GpStatus GdipCreateBitmapFromPixelImage(const TPixelImage* image, GpBitmap** bitmap);
 // Copies the pixels out (ARGB; opaque for formats without alpha).
 GpStatus GdipGetBitmapPixelImage(GpBitmap* bitmap, TPixelImage* image);

@@ -53,6 +53,46 @@ TEST(MetafileCanvas, HeaderCountsRecordsHandlesAndInclusiveBounds) {
   EXPECT_EQ(records[5].Type, EMR_EOF);
 }
 
+// The picture's bits: rows bottom-up of blue, green and red, each padded with zeros to 4 bytes,
+// for every width the row conversion treats apart (whole groups of four pixels and the rest).
+// Nothing is recorded once the canvas is closed.
+TEST(MetafileCanvas, PictureBitsAreBottomUpBgrRowsPaddedWithZeros) {
+  for (int width = 1; width <= 9; ++width) {
+    SCOPED_TRACE(width);
+    const int height = 3;
+    TPixelImage image(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) image.SetPixel(x, y, 0x80000000u | std::uint32_t(y * 40 + x) * 0x010305u);
+    TMetafile metafile;
+    {
+      TMetafileCanvas canvas(metafile);
+      canvas.StretchDraw({0, 0, 20, 10}, image);
+      canvas.Close();
+      canvas.StretchDraw({0, 0, 20, 10}, image);
+    }
+    bool ok = false;
+    auto records = Records(metafile.Data(), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(records.size(), 3u);
+    const TEmfRecord& r = records[1];
+    ASSERT_EQ(r.Type, EMR_STRETCHDIBITS);
+    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+    ASSERT_EQ(r.U32(56), 120u);  // the bits' offset and size
+    ASSERT_EQ(r.U32(60), stride * height);
+    ASSERT_EQ(r.Bytes.size(), 120 + stride * height);
+    std::string expected;
+    for (int y = height - 1; y >= 0; --y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = image.Pixel(x, y);
+        expected += {char(p & 0xFF), char(p >> 8 & 0xFF), char(p >> 16 & 0xFF)};
+      }
+      expected.resize(expected.size() + stride - std::size_t(width) * 3, '\0');
+    }
+    EXPECT_EQ(r.Bytes.substr(120), expected);
+    EXPECT_EQ(records[0].U32(48), metafile.Data().size());
+  }
+}
+
 TEST(MetafileCanvas, TextRecordHoldsStringAndAdvances) {
   TMetafile metafile;
   {

@@ -182,3 +182,27 @@ TEST(GdipFlat, GraphicsOfADeviceContextKeepsItsOriginAndClip) {
   EXPECT_EQ(target.Pixel(14, 7), 0u);
   EXPECT_EQ(target.Pixel(0, 0), 0u);
 }
+
+// A bitmap made of pixels holds them opaque. Opaque pixels (a page's picture on its way into a
+// PDF) are shared with the image they came from instead of copied; others are made opaque in a
+// copy of their own, and the image they came from keeps its alpha.
+TEST(GdipFlat, BitmapsOfPixelsAreOpaqueAndShareOpaquePixels) {
+  TStarted started;
+  for (std::uint32_t alpha : {0xFF000000u, 0x80000000u, 0u}) {
+    SCOPED_TRACE(alpha);
+    TPixelImage source(7, 3);
+    source.Fill(alpha | 0x123456u);
+    source.SetPixel(6, 2, 0xFF00FF00u);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromPixelImage(&source, &bitmap), GpStatus::Ok);
+    TPixelImage held;
+    ASSERT_EQ(GdipGetBitmapPixelImage(bitmap, &held), GpStatus::Ok);
+    EXPECT_EQ(held.Pixel(0, 0), 0xFF123456u);
+    EXPECT_EQ(held.Pixel(6, 2), 0xFF00FF00u);
+    EXPECT_EQ(source.Pixel(0, 0), alpha | 0x123456u);
+    const TPixelImage& shared = held;
+    const TPixelImage& original = source;
+    EXPECT_EQ(shared.ScanLine(0) == original.ScanLine(0), alpha == 0xFF000000u);
+    GdipDisposeImage(bitmap);
+  }
+}
