@@ -67,6 +67,8 @@ public:
   // Ignored at or beyond the count; writes the chosen row's LookupColumn text (empty for -1).
   // Does not move the inner grid's current row.
   void SetItemIndex(int Value);
+  // The LookupColumn text that choosing Index shows; empty for -1 or an index out of range.
+  String ChoiceText(int Index) const;
   // The item shown in a grid row (its column-0 object); the row itself beyond the grid.
   int ItemIndexOfRow(int ARow) const;
   // The first data row showing item Index; ItemIndex when none does.

@@ -270,6 +270,43 @@ TEST_F(GridDropDownFixture, EscapeInThePopupRestoresTheChoiceAndEnterKeepsIt) {
   EXPECT_EQ(selects, 1);
 }
 
+// Esc keeps the choice that the edit shows, also when the look-up list was never rebuilt for
+// items set at run time (it still holds the fixture's entries) or holds the text twice.
+TEST_F(GridDropDownFixture, EscapeKeepsTheChoiceWhateverTheLookupList) {
+  struct {
+    const char* name;
+    std::initializer_list<const char16_t*> items;
+    bool rebuild, open;
+    int index;
+  } cases[] = {
+      {"F4, Down twice, Esc with a stale list", {u"Cherry", u"Damson", u"Elder"}, false, true, 0},
+      {"F4, Down twice, Esc with a rebuilt list", {u"Cherry", u"Damson", u"Elder"}, true, true, 0},
+      {"Esc in the closed edit with a stale list", {u"Cherry", u"Damson", u"Elder"}, false, false, 1},
+      {"Esc on the second of two equal texts", {u"Fig", u"Grape", u"Fig", u"Lime"}, true, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dd.Items().Clear();
+    for (const char16_t* n : c.items) dd.Items().Add()->Text = {n, u"日本"};
+    if (c.rebuild) dd.UpdateLookupList();
+    dd.SetItemIndex(c.index);
+    const String shown = dd.Text();
+    if (c.open) {
+      SimulateKey(dd, VK_F1 + 3);  // F4
+      ASSERT_TRUE(Open());
+      GridKey(VK_DOWN);
+      EXPECT_NE(dd.ItemIndex(), c.index);
+      GridKey(VK_DOWN);
+      GridKey(VK_ESCAPE);
+      EXPECT_FALSE(Open());
+    } else {
+      SimulateKey(dd, VK_ESCAPE);
+    }
+    EXPECT_EQ(dd.ItemIndex(), c.index);
+    EXPECT_EQ(dd.Text(), shown);
+  }
+}
+
 TEST_F(GridDropDownFixture, AHeaderSortKeepsTheChosenItemCurrent) {
   SetItems({u"Cherry", u"Apple", u"Banana"});
   dd.Sorting = gsSingleColumn;
