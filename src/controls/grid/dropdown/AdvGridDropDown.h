@@ -162,6 +162,7 @@ public:
   std::function<void(TAdvStringGrid*, int ACol, TSortStyle& AStyle, String& APrefix, String& ASuffix)>
       OnGridGetFormat;
   std::function<void(TAdvStringGrid*, int ARow, int ACol, String& HintStr)> OnGridHint;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, TAdvHintInfo& OfficeHint)> OnGridOfficeHint;
   std::function<void(TAdvStringGrid*, TShiftState Shift, int X, int Y)> OnGridMouseMove;
   std::function<void(TAdvStringGrid*, TMouseButton Button, TShiftState Shift, int X, int Y)>
       OnGridMouseDown, OnGridMouseUp;
@@ -171,6 +172,7 @@ public:
   std::function<void(TAdvStringGrid*, int ARow, int ACol)> OnGridRightClickCell;
   std::function<void(TAdvStringGrid*, int ARow, String& HintStr)> OnGridScrollHint;
   std::function<void(TCustomAdvGridDropDown*)> OnGridTopLeftChanged;
+  std::function<void(TAdvStringGrid*, const String& Value, bool& DefaultSearch)> OnGridSearchEditChange;
   std::function<void(TAdvStringGrid*, int ACol, int ARow, int AValue, bool UpDown)> OnGridSpinClick;
   std::function<void(TAdvStringGrid*, int ARow)> OnGridAutoAddRow, OnGridInsertRow,
       OnGridDeleteRow;

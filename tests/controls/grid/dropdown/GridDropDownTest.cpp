@@ -3,6 +3,7 @@
 // the open pop-up, sorting, and narrowing the rows.
 #include "controls/grid/dropdown/AdvGridDropDown.h"
 
+#include "controls/grid/search/SearchPanel.h"
 #include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
@@ -538,6 +539,40 @@ TEST_F(GridDropDownFixture, HandlersThatMayOpenDialogsKeepThePopupOpen) {
   g.OnAnchorEnter(&g, 1, 0, u"a");
   EXPECT_EQ(blocked, (std::vector<bool>{true, true, true, false}));
   EXPECT_FALSE(popup.IgnoreActivation);
+}
+
+TEST_F(GridDropDownFixture, OfficeHintAndSearchEditChangeArePassedOn) {
+  dd.ShowDropDown();
+  TAdvColGrid& g = Grid();
+  std::vector<String> seen;
+  dd.OnGridOfficeHint = [&](TAdvStringGrid* s, int ACol, int ARow, TAdvHintInfo& Info) {
+    EXPECT_EQ(s, &g);
+    seen.push_back(IntToStr(ACol) + u"," + IntToStr(ARow) + u":" + Info.Notes().Strings(0));
+  };
+  dd.OnGridSearchEditChange = [&](TAdvStringGrid* s, const String& Value, bool& DefaultSearch) {
+    EXPECT_EQ(s, &g);
+    seen.push_back(u"search:" + Value);
+    DefaultSearch = false;
+  };
+  String wide, hint = u"ヒント";
+  g.GetCellHint(1, 2, wide, hint);
+  g.SearchPanel().Edit().SetText(u"ba");
+  g.SearchEditChange();
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.front(), u"1,2:ヒント");
+  EXPECT_EQ(seen.back(), u"search:ba");
+}
+
+// The inner grid keeps its own cell-text and cell-property events for forms that set them, but
+// its drawing is the string grid's and never fires them.
+TEST_F(GridDropDownFixture, TheInnerGridsOwnCellEventsAreNeverFired) {
+  int fired = 0;
+  Grid().OnGetCellText = [&](TAdvColGrid*, int, int, String&) { ++fired; };
+  Grid().OnGetCellProp = [&](TAdvColGrid*, int, int, TFont*, TColor&, TColor&) { ++fired; };
+  dd.ShowDropDown();
+  Grid().PaintToImage();
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(Grid().Cells(0, 1), u"Apple");
 }
 
 TEST_F(GridDropDownFixture, WithoutItemsTheGridsOwnRowsAreTheList) {
