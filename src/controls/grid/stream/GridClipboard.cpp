@@ -5,6 +5,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/stream/GridCellStream.h"
 #include "controls/grid/support/IntList.h"
+#include "controls/grid/unit/GridUnit.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/FormatSettings.h"
 #include "platform/runtime/Streams.h"
@@ -17,11 +18,21 @@
 #include <cstdint>
 
 namespace {
-constexpr char16_t kGridFormatName[] = u"TAdvStringGrid Cells";
 constexpr char16_t kRtfFormatName[] = u"Rich Text Format";
+// RETROCOMP: earlier builds put the cell stream under this name; a paste still reads it.
+constexpr char16_t kOldGridFormatName[] = u"TAdvStringGrid Cells";
 
-unsigned GridFormat() { return RegisterClipboardFormat(kGridFormatName); }
+// The grid-cells format the unit registers at start-up (the same number before it ran), which
+// drags carry too.
+unsigned GridFormat() { return RegisterClipboardFormat(kGridCellsFormatName); }
 unsigned RtfFormat() { return RegisterClipboardFormat(kRtfFormatName); }
+
+// The format that holds a cell stream on the clipboard; 0 when none does.
+unsigned ClipboardGridFormat() {
+  if (ClipboardHasFormat(GridFormat())) return GridFormat();
+  const unsigned old = RegisterClipboardFormat(kOldGridFormatName);
+  return ClipboardHasFormat(old) ? old : 0;
+}
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -352,9 +363,10 @@ void TAdvStringGrid::DoClipboardPasteDone(const TGridRect& R) {
 }
 
 int TAdvStringGrid::PasteClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
-  if (UseGridClipboardFormat() && ClipboardHasFormat(GridFormat())) {
+  const unsigned gridFormat = UseGridClipboardFormat() ? ClipboardGridFormat() : 0;
+  if (gridFormat != 0) {
     ClipboardPasteStarting();
-    const std::string data = ClipboardData(GridFormat());
+    const std::string data = ClipboardData(gridFormat);
     std::size_t pos = 0;
     const TCellStreamHeader h = ParseCellStreamHeader(data, pos);
     // Parse the whole stream before the grid grows for it.

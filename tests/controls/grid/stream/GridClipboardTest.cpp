@@ -2,8 +2,10 @@
 // hostile streams that must leave the grid as it was.
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/dragdrop/GridDragDrop.h"
 #include "controls/grid/stream/ComponentRecord.h"
 #include "controls/grid/stream/GridCellStream.h"
+#include "controls/grid/unit/GridUnit.h"
 #include "platform/runtime/Streams.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/ClipboardFormats.h"
@@ -257,6 +259,42 @@ TEST(GridCellStream, FormatsTravelBetweenGrids) {
   EXPECT_EQ(g->CellType, ctCheckBox);
   EXPECT_TRUE(g->CellBoolean);
   EXPECT_EQ(b.Cells(1, 2), u"check");
+}
+
+// The cell stream goes under the one grid-cells format of the grid unit, whose MIME type is the
+// one drags carry; nothing goes under the name earlier builds used, though a paste still reads it.
+TEST(GridCellStream, TheStreamTravelsUnderTheUnitsFormatOnly) {
+  const unsigned format = GridCellsClipboardFormat();
+  const unsigned oldFormat = RegisterClipboardFormat(u"TAdvStringGrid Cells");
+  EXPECT_EQ(ClipboardFormatMimeType(format), kDragMimeCells);
+
+  TAdvStringGrid a;
+  a.Navigation.AllowFmtClipboard = true;
+  Put(a, 1, 1, {u"あ", u"い"}, 2);
+  a.SetSelection({1, 1, 2, 1});
+  a.CopySelectionToClipboard();
+  ASSERT_TRUE(ClipboardHasFormat(format));
+  EXPECT_FALSE(ClipboardHasFormat(oldFormat));
+  const std::string stream = ClipboardData(format);
+  std::size_t pos = 0;
+  const TCellStreamHeader h = ParseCellStreamHeader(stream, pos);
+  EXPECT_EQ(h.ColCount, 2);
+  EXPECT_EQ(h.RowCount, 1);
+
+  struct {
+    const char* name;
+    unsigned format;
+  } cases[] = {{"this build's format", format}, {"the name of earlier builds", oldFormat}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetClipboardData(c.format, stream);
+    TAdvStringGrid b;
+    b.Navigation.AllowFmtClipboard = true;
+    int rows = 0, cols = 0;
+    EXPECT_EQ(b.PasteClipboardAt(2, 2, rows, cols), 2);
+    EXPECT_EQ(b.Cells(2, 2), u"あ");
+    EXPECT_EQ(b.Cells(3, 2), u"い");
+  }
 }
 
 TEST(GridCellStream, BitmapsRadioAndImagesTravel) {
