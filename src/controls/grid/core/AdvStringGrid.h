@@ -1529,8 +1529,9 @@ public:
   virtual void RemoveSubGroup(int ACol);
   // The grouped real column, -1 when not grouped.
   int GroupColumn() const { return FGroupColumn; }
-  // The rows a header row spans (itself and its data rows), 0 for other rows.
-  int GetNodeSpan(int ARow) const;
+  // The rows a group header row spans (itself and its data rows), read from its node mark;
+  // 0 for other rows. GetNodeSpan is the node rows' own query (-1 for a row that is no node).
+  int GetGroupSpan(int ARow) const;
 
 private:
   void CalcRange(int& FromRow, int& ToRow) const;
