@@ -515,6 +515,10 @@ public:
   void SetBalloon(const TBalloonSettings& Value) { Balloon.Assign(Value); }
   bool HTMLHint = false;
   int GetVersionNr() const { return 0x07010001; }
+  // The published, read-only Version: the four bytes of GetVersionNr, highest first ("7.1.0.1").
+  String GetVersion() const;
+  String Version() const { return GetVersion(); }
+  // Version followed by the release month.
   String GetVersionString() const;
   // Cumulative zoom of Ctrl+wheel, -10 .. 10; ZoomBy outside that range does nothing.
   int Zoom() const { return FZoom; }
