@@ -185,8 +185,11 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
 
 void TAdvStringGrid::ClearAllCells() {
   FreeCellPropertiesRange(0, 0, RowCount() - 1, GetAllColCount() - 1);
-  for (int r = 0; r < RowCount(); ++r)
-    for (int c = 0; c < GetAllColCount(); ++c) SetGridCells(c, r, String());
+  // Only stored cells have a text: the cost follows them, not the grid's area.
+  std::vector<TGridCoord> stored;
+  Store().ForEachCellIn(0, 0, GetAllColCount() - 1, RowCount() - 1,
+                        [&stored](int c, int r) { stored.push_back({c, r}); });
+  for (const TGridCoord& at : stored) SetGridCells(at.X, at.Y, String());
   Invalidate();
 }
 
