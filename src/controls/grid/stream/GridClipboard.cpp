@@ -3,6 +3,7 @@
 #include "controls/foundation/GridHtmlText.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/io/ImportLimits.h"
 #include "controls/grid/stream/GridCellStream.h"
 #include "controls/grid/support/IntList.h"
 #include "platform/runtime/DateTime.h"
@@ -406,6 +407,7 @@ void TAdvStringGrid::InsertRowsForPaste(int ARow, int Count) {
 int TAdvStringGrid::PasteTextAt(int ACol, int ARow, int& Rows, int& Cols, const String& Text) {
   if (ACol < 0 || ARow < 0) return 0;
   if (!(Options() & goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit) return 0;
+  CheckTabTextSize(Text);
   if (UndoRedo()) UndoRedo()->StartSequence();
   Rows = 0;
   Cols = 0;
