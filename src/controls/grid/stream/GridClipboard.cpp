@@ -3,6 +3,7 @@
 #include "controls/foundation/GridHtmlText.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/io/ImportLimits.h"
 #include "controls/grid/stream/GridCellStream.h"
 #include "controls/grid/support/IntList.h"
 #include "controls/grid/unit/GridUnit.h"
@@ -196,8 +197,11 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
 
 void TAdvStringGrid::ClearAllCells() {
   FreeCellPropertiesRange(0, 0, RowCount() - 1, GetAllColCount() - 1);
-  for (int r = 0; r < RowCount(); ++r)
-    for (int c = 0; c < GetAllColCount(); ++c) SetGridCells(c, r, String());
+  // Only stored cells have a text: the cost follows them, not the grid's area.
+  std::vector<TGridCoord> stored;
+  Store().ForEachCellIn(0, 0, GetAllColCount() - 1, RowCount() - 1,
+                        [&stored](int c, int r) { stored.push_back({c, r}); });
+  for (const TGridCoord& at : stored) SetGridCells(at.X, at.Y, String());
   Invalidate();
 }
 
@@ -415,6 +419,7 @@ void TAdvStringGrid::InsertRowsForPaste(int ARow, int Count) {
 int TAdvStringGrid::PasteTextAt(int ACol, int ARow, int& Rows, int& Cols, const String& Text) {
   if (ACol < 0 || ARow < 0) return 0;
   if (!(Options() & goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit) return 0;
+  CheckTabTextSize(Text);
   if (UndoRedo()) UndoRedo()->StartSequence();
   Rows = 0;
   Cols = 0;

@@ -359,6 +359,38 @@ TEST(GridCellStream, FullGridReplacesSizes) {
   EXPECT_EQ(b.GridCells(4, 4), u"");
 }
 
+// Clearing costs the stored cells, not the grid's area: a 2^20 x 2^20 grid (10^12 cells, hours
+// for a visit of each) clears its cells and records at once, and so does a whole-grid stream
+// read into a grid that the last one made 65536 x 65536.
+TEST(GridCellStream, ClearingAHugeGridCostsItsCells) {
+  TAdvStringGrid g;
+  g.SetColCount(1 << 20);
+  g.SetRowCount(1 << 20);
+  g.SetCells(0, 0, u"a");
+  g.SetCells((1 << 20) - 1, (1 << 20) - 1, u"z");
+  g.SetColors(5, 70000, 0xFF);
+  ASSERT_TRUE(g.HasCellProperties(5, 70000));
+  g.ClearAllCells();
+  EXPECT_EQ(g.Store().StoredCellCount(), 0);
+
+  TCellStreamHeader h;
+  h.ColCount = h.RowCount = kCellStreamMaxCount;
+  h.ColWidths.assign(kCellStreamMaxCount, 64);
+  h.RowHeights.assign(kCellStreamMaxCount, 20);
+  h.FullGrid = true;
+  std::string stream;
+  WriteCellStreamHeader(stream, h);
+  WriteCellRecord(stream, kCellStreamMaxCount - 1, 7, u"far", false);
+  TAdvStringGrid b;
+  for (int i = 0; i < 2; ++i) {
+    TMemoryStream m(stream);
+    b.ReadCellStream({0, 0}, m);
+  }
+  EXPECT_EQ(b.ColCount(), kCellStreamMaxCount);
+  EXPECT_EQ(b.Cells(kCellStreamMaxCount - 1, 7), u"far");
+  EXPECT_EQ(b.Store().StoredCellCount(), 1);
+}
+
 // Truncated, oversized or malformed streams are refused whole and change nothing.
 TEST(GridCellStream, HostileStreamsLeaveTheGridUnchanged) {
   TAdvStringGrid a;
