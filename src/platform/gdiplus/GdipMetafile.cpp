@@ -113,6 +113,8 @@ GpStatus Enumerate(GpGraphics* g, const GpMetafile* m, const QPointF dest[3], co
     TRegion region = TRegion::FromRects(rects);
     dc->SelectClipRgn(&region);
   }
+  // Only the part drawn shows, not the rest of the picture around it.
+  dc->IntersectClipRect({box.left(), box.top(), box.right() + 1, box.bottom() + 1});
   struct TEnumeration {
     GpMetafileData& md;
     ~TEnumeration() { md.player = nullptr; }

@@ -310,7 +310,10 @@ TEST(MetafilePlayer, FrameMapsOntoTheDestination) {
   // Nothing outside the destination: played into the middle of a larger surface.
   TPixelImage big = White(200, 200);
   TDeviceContext dc(&big);
-  ASSERT_TRUE(PlayEnhMetaFile(dc, Record([](TMetafileCanvas& c) { c.Rectangle({-100, -100, 300, 300}); }),
+  ASSERT_TRUE(PlayEnhMetaFile(dc, Record([](TMetafileCanvas& c) {
+                                c.SelectObject(c.CreateBrush(BS_SOLID, 0x00FF00));
+                                c.Rectangle({-100, -100, 300, 300});
+                              }),
                               {50, 60, 50 + kW, 60 + kH}));
   EXPECT_EQ(big.Pixel(49, 100), kWhite);
   EXPECT_EQ(big.Pixel(100, 59), kWhite);
