@@ -9,6 +9,7 @@ namespace {
 
 enum : std::uint32_t { BI_RGB = 0, BI_BITFIELDS = 3 };
 enum : std::uint32_t { AC_SRC_ALPHA = 1 };
+constexpr std::int32_t kMaxSourceExtent = 1 << 24;
 enum : std::uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
 
 // The value of the bits of mask in pixel, scaled to 0..255.
@@ -134,7 +135,9 @@ void TEnhMetaPlayer::TImpl::Bitmap(const TEmfRecord& r) {
   bool alpha = r.Type == EMR_ALPHABLEND && (rop >> 24 & AC_SRC_ALPHA);
   TPixelImage image;
   if (!DecodeMetaDib(r, bmi, bmiSize, r.U32(l.bits), r.U32(l.bits + 4), alpha, image)) return;
-  int sx = r.I32(l.sx), sy = r.I32(l.sy), sw = r.I32(l.scx), sh = r.I32(l.scy);
+  // Source rectangles beyond any bitmap are kept where the context's arithmetic holds.
+  auto source = [](std::int32_t v) { return std::clamp(v, -kMaxSourceExtent, kMaxSourceExtent); };
+  int sx = source(r.I32(l.sx)), sy = source(r.I32(l.sy)), sw = source(r.I32(l.scx)), sh = source(r.I32(l.scy));
   // Device-independent bitmaps stored bottom-up count their source rows from the bottom.
   if ((r.Type == EMR_STRETCHDIBITS || r.Type == EMR_SETDIBITSTODEVICE) && r.I32(bmi + 8) > 0)
     sy = image.Height() - sy - sh;
