@@ -118,6 +118,8 @@ void TakeFileDetails(GpImage& image, const TImageInfo& info,
 GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bitmap) {
   TImageInfo info;
   GpStatus status = StatusOf(ReadImageInfo(*data, info));
+  // A metafile gives a bitmap of its picture.
+  if (status == GpStatus::UnknownImageFormat) return GdipBitmapFromMetafileBytes(*data, bitmap);
   if (status != GpStatus::Ok) return status;
   PixelFormat format = FormatOfFile(info);
   if (info.format == TImageFileFormat::Jpeg ||
@@ -413,6 +415,7 @@ GpStatus DecodeEncoded(GpImage& image, TDecodeScale scale, TPixelImage& out) {
 }  // namespace
 
 GpStatus GdipMaterialize(GpImage& image) {
+  if (image.metafile) return GdipMetafileMaterialize(image);
   if (!GdipStillEncoded(image)) return GpStatus::Ok;
   TPixelImage full;
   GpStatus status = DecodeEncoded(image, {}, full);
@@ -431,6 +434,7 @@ GpStatus GdipMaterialize(GpImage& image) {
 }
 
 GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels) {
+  if (image.metafile) return GdipMetafilePixels(image, srcRect, dstSize, pixels);
   if (GdipStillEncoded(image) && srcRect.width() > 0 && srcRect.height() > 0) {
     const TImageInfo& info = image.encodedInfo;
     double fx = dstSize.width() / srcRect.width(), fy = dstSize.height() / srcRect.height();
@@ -562,7 +566,7 @@ GpStatus GdipCloneImage(GpImage* image, GpImage** clone) { return GdipCloneObjec
 
 GpStatus GdipGetImageType(GpImage* image, int* type) {
   QB_GDIP_REQUIRE(image && type);
-  *type = ImageTypeBitmap;
+  *type = image->metafile ? 2 : ImageTypeBitmap;  // ImageTypeMetafile
   return GpStatus::Ok;
 }
 

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// A metafile image's records and its recording or enumeration (GdipMetafile.cpp).
+struct GpMetafileData;
+
 // A file as it was when an image was read from it.
 struct TImageFileOrigin {
   std::u16string path;
@@ -75,6 +78,9 @@ struct GpImage {
   };
   TOwnSlot<TLock> lock;
   TOwnSlot<TSaveSession> session;
+  // A metafile: its picture is records, played when it is drawn; while it is recorded, pixels
+  // is the layer its graphics object draws on.
+  std::shared_ptr<GpMetafileData> metafile;
 };
 
 struct GpRegion {
@@ -272,6 +278,16 @@ GpStatus GdipWriteImageFile(const char16_t* filename, const std::string& bytes);
 GpStatus GdipMakeOpaque(TPixelImage& image);
 // A new bitmap image owning pixels, or nullptr when memory runs out.
 GpImage* GdipNewImage(TPixelImage pixels, PixelFormat format, const TGUID& raw);
+
+// Metafile images (GdipMetafile.cpp): their pixels at their size, and scaled for a drawing as
+// GdipPixelsForDrawing gives them; a graphics object made on one, deleted, and its comments; a
+// bitmap of a metafile's picture (UnknownImageFormat for other data).
+GpStatus GdipMetafileMaterialize(GpImage& image);
+GpStatus GdipMetafilePixels(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels);
+GpStatus GdipMetafileGraphics(GpImage& image, GpGraphics& graphics);
+void GdipMetafileGraphicsDeleted(GpGraphics& graphics);
+GpStatus GdipMetafileComment(GpGraphics& graphics, std::string_view data);
+GpStatus GdipBitmapFromMetafileBytes(std::string_view data, GpBitmap** bitmap);
 
 // Region arithmetic shared by regions and clipping.
 GpStatus GdipCombineRegion(GpRegion& region, const GpRegion& other, int mode);

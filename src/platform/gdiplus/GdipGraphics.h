@@ -166,7 +166,8 @@ GpStatus GdipBeginContainerI(GpGraphics* graphics, const GpRect* dstRect, const 
                              GpUnit unit, GraphicsContainer* state);
 GpStatus GdipBeginContainer2(GpGraphics* graphics, GraphicsContainer* state);
 GpStatus GdipEndContainer(GpGraphics* graphics, GraphicsContainer state);
-// Metafiles cannot be recorded or played here: NotImplemented.
+// A comment record of the metafile the graphics object records (GdipMetafile.h); on any other
+// graphics object there is nothing to record it in: Ok.
 GpStatus GdipComment(GpGraphics* graphics, std::uint32_t sizeData, const std::uint8_t* data);
 
 // --- filling and images ---------------------------------------------------------------------
@@ -215,8 +216,7 @@ GpStatus GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics,
                                 GpCachedBitmap** cachedBitmap);
 GpStatus GdipDeleteCachedBitmap(GpCachedBitmap* cachedBitmap);
 GpStatus GdipDrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cachedBitmap, int x, int y);
-// Metafiles: NotImplemented, every form.
-GpStatus GdipEnumerateMetafileNotImplemented(GpGraphics* graphics);
+// Metafiles: GdipMetafile.h.
 
 // --- lines, curves and shapes ---------------------------------------------------------------
 // Without antialiasing a pen of width w covers the band of w pixels centred on the outline;

@@ -799,17 +799,3 @@ TEST(GdipGraphics, DeviceContextsShareTheirSurface) {
   TDeviceContext none;
   EXPECT_THROW(TGPGraphics::Create(&none), EGdipError);
 }
-
-TEST(GdipGraphics, MetafileOperationsAreNotImplemented) {
-  TTestCanvas c(4, 4);
-  const String notImplemented = u"(GDI+ Error) Method is not implemented";
-  EXPECT_EQ(ErrorOf([&] { c.g->EnumerateMetafile(nullptr, TGPPointF{0, 0}, nullptr); }), notImplemented);
-  EXPECT_EQ(ErrorOf([&] {
-              c.g->EnumerateMetafile(nullptr, TGPRect{0, 0, 1, 1}, TGPRect{0, 0, 1, 1}, UnitPixel,
-                                     nullptr);
-            }),
-            notImplemented);
-  const std::uint8_t data[] = {1, 2};
-  EXPECT_EQ(ErrorOf([&] { c.g->AddMetafileComment(data); }), notImplemented);
-  EXPECT_THROW(c.g->AddMetafileComment(std::span<const std::uint8_t>()), EAssertionFailed);
-}
