@@ -996,6 +996,13 @@ public:
   virtual void SortRowsIndexed();
   virtual void SortNodeChildren() { SortNodeRows(false); }
   virtual void SortNodeChildrenIndexed() { SortNodeRows(true); }
+  // The sorts a header click starts: by SortSettings, by the index list, inside the node
+  // groups (by SortSettings, by the index list), and back to the order before the sorts.
+  virtual void ApplySort() { SortRows(); }
+  virtual void SortByIndexes() { SortRowsIndexed(); }
+  virtual void SortGroups() { SortNodeChildren(); }
+  virtual void SortGroupsByIndexes() { SortNodeChildrenIndexed(); }
+  virtual void RestoreUnsortedOrder() { RestoreRowOrder(); }
   void SortNodeRows(bool Indexed);
   // Puts the rows back in the order they had before the sorts since the last re-initialisation.
   virtual void RestoreRowOrder();
