@@ -1000,6 +1000,13 @@ public:
   virtual void SortRowsIndexed();
   virtual void SortNodeChildren() { SortNodeRows(false); }
   virtual void SortNodeChildrenIndexed() { SortNodeRows(true); }
+  // The sorts a header click starts: by SortSettings, by the index list, inside the node
+  // groups (by SortSettings, by the index list), and back to the order before the sorts.
+  virtual void ApplySort() { SortRows(); }
+  virtual void SortByIndexes() { SortRowsIndexed(); }
+  virtual void SortGroups() { SortNodeChildren(); }
+  virtual void SortGroupsByIndexes() { SortNodeChildrenIndexed(); }
+  virtual void RestoreUnsortedOrder() { RestoreRowOrder(); }
   void SortNodeRows(bool Indexed);
   // Puts the rows back in the order they had before the sorts since the last re-initialisation.
   virtual void RestoreRowOrder();
@@ -1540,8 +1547,36 @@ public:
 private:
   void CalcRange(int& FromRow, int& ToRow) const;
   bool CalcCountsRow(int ACol, int ARow) const;
-  double ColumnExtreme(int ACol, int FromRow, int ToRow, bool Max);
+  // A real row counted by the calculations: a shown row as CalcCountsRow of its display row, a
+  // hidden row by its own record.
+  bool CalcCountsRealRow(int ACol, int ARow) const;
+  // One calculation (acSUM .. acSTDDEV, acDISTINCT) over rows FromRow .. ToRow, real rows
+  // (hidden rows included) when RealRows, else display rows; -1 for either row: the default range.
+  double ColumnCalc(TColumnCalcType Kind, int ACol, int FromRow, int ToRow, bool RealRows);
+  // Whether a range given to the public calculations means real rows: it reaches beyond the
+  // shown rows while rows are hidden.
+  bool CalcRealRows(int ToRow) const { return NumHiddenRows() > 0 && ToRow > RowCount() - 1; }
+  // The user's row count change takes the floating footer's row along to the new last row.
   void MoveFooterRow(int OldCount, int NewCount);
+  // Held while the grid moves its own rows (inserting, removing, hiding, showing, sorting): the
+  // row-count setter then leaves the footer's row where the row operation puts it, and the
+  // footer is recalculated once, by Release, after the outermost operation.
+  class TFooterRowHold {
+  public:
+    explicit TFooterRowHold(TAdvStringGrid& Grid) : FGrid(Grid) { ++FGrid.FFooterRowHeld; }
+    ~TFooterRowHold() {
+      if (!FReleased && --FGrid.FFooterRowHeld == 0) FGrid.FFooterRecalcPending = false;
+    }
+    TFooterRowHold(const TFooterRowHold&) = delete;
+    TFooterRowHold& operator=(const TFooterRowHold&) = delete;
+    void Release();
+
+  private:
+    TAdvStringGrid& FGrid;
+    bool FReleased = false;
+  };
+  int FFooterRowHeld = 0;
+  bool FFooterRecalcPending = false;
   std::unique_ptr<TFooterPanel> FFooterPanel = std::make_unique<TFooterPanel>(this);
   void InsertGroupRow(int ARow);
   void RemoveGroupRow(int ARow);
@@ -1881,6 +1916,8 @@ private:
   int FHideLevel = 0;
   // Moves the cells of row From onto row To (emptied first); From is left empty.
   void MoveRowCells(int From, int To, int Cols);
+  // Empties Count rows from ARow on, at or beyond the row count, freeing their records.
+  void ReleaseRowsBeyond(int ARow, int Count);
   // Puts a hidden row's kept cells, objects and height on display row ARow.
   void PutBackHiddenRow(const TGridItem& Item, int ARow);
   // Restores the rows hidden as hide level Level, each at the display row of its real index.

@@ -412,8 +412,11 @@ int TAdvStringGrid::PasteClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
 void TAdvStringGrid::InsertRowsForPaste(int ARow, int Count) {
   if (Count <= 0 || ARow < 0 || ARow >= RowCount()) return;
   const int old = RowCount();
+  // The new rows come from the end and move up to ARow; the floating footer's row stays last.
+  TFooterRowHold hold(*this);
   SetRowCount(old + Count);
   for (int i = 0; i < Count; ++i) MoveRow(RowCount() - 1, ARow);
+  hold.Release();
 }
 
 int TAdvStringGrid::PasteTextAt(int ACol, int ARow, int& Rows, int& Cols, const String& Text) {
