@@ -92,11 +92,14 @@ bool FontInstalled(const String& faceName) {
   }
   FcPatternDestroy(pattern);
   bool installed = false;
-  for (size_t i = 0; !installed && i < candidates.size(); ++i) {
+  // The system's fonts only: fonts the program added for itself (application fonts) are not
+  // installed.
+  FcFontSet* system = FcConfigGetFonts(nullptr, FcSetSystem);
+  for (size_t i = 0; !installed && system && i < candidates.size(); ++i) {
     FcPattern* query = FcPatternCreate();
     FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(candidates[i].c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, query, objects);
+    FcFontSet* fonts = FcFontSetList(nullptr, &system, 1, query, objects);
     installed = fonts && fonts->nfont > 0;
     if (fonts) FcFontSetDestroy(fonts);
     FcObjectSetDestroy(objects);

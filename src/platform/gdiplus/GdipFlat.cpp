@@ -241,7 +241,9 @@ const TEncoderEntry* EncoderOf(const CLSID* encoder) {
 // was asked for.
 GpStatus OptionsFor(const GpImage& image, const TEncoderEntry& entry,
                     const EncoderParameters* params, TImageEncodeOptions& o, bool& multiFrame) {
-  o.withAlpha = GdipFormatHasAlpha(image.format) && image.format != PixelFormat8bppIndexed;
+  // An indexed image keeps its transparent entry in a GIF.
+  o.withAlpha = GdipFormatHasAlpha(image.format) &&
+                (image.format != PixelFormat8bppIndexed || entry.fileFormat == TImageFileFormat::Gif);
   o.dpiX = image.dpiX;
   o.dpiY = image.dpiY;
   if (!image.palette.empty()) o.palette = &image.palette;
@@ -261,9 +263,14 @@ GpStatus OptionsFor(const GpImage& image, const TEncoderEntry& entry,
       if (v > 100) return GpStatus::InvalidParameter;
       o.jpegQuality = int(v);
     } else if (p.Guid == EncoderCompression) {
-      if (v != EncoderValueCompressionLZW && v != EncoderValueCompressionNone)
-        return GpStatus::NotImplemented;
-      o.tiffCompressed = v == EncoderValueCompressionLZW;
+      switch (v) {
+        case EncoderValueCompressionLZW: o.tiffCompression = TTiffCompression::Lzw; break;
+        case EncoderValueCompressionCCITT3: o.tiffCompression = TTiffCompression::CcittGroup3; break;
+        case EncoderValueCompressionCCITT4: o.tiffCompression = TTiffCompression::CcittGroup4; break;
+        case EncoderValueCompressionRle: o.tiffCompression = TTiffCompression::PackBits; break;
+        case EncoderValueCompressionNone: o.tiffCompression = TTiffCompression::None; break;
+        default: return GpStatus::InvalidParameter;
+      }
     } else if (p.Guid == EncoderColorDepth) {
       if (v != 24 && v != 32) return GpStatus::NotImplemented;
       o.withAlpha = v == 32;

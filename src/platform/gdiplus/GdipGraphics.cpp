@@ -296,9 +296,10 @@ GpStatus GdipGetInterpolationMode(GpGraphics* graphics, int* mode) {
 }
 GpStatus GdipSetInterpolationMode(GpGraphics* graphics, int mode) {
   // Default and low quality read back as bilinear, high quality as high-quality bicubic.
-  if (mode == InterpolationModeDefault || mode == 1) mode = InterpolationModeBilinear;
-  if (mode == 2) mode = InterpolationModeHighQualityBicubic;
-  return SetInt(graphics, &GpGraphicsState::interpolationMode, mode, 3,
+  if (mode == InterpolationModeDefault || mode == InterpolationModeLowQuality)
+    mode = InterpolationModeBilinear;
+  if (mode == InterpolationModeHighQuality) mode = InterpolationModeHighQualityBicubic;
+  return SetInt(graphics, &GpGraphicsState::interpolationMode, mode, InterpolationModeBilinear,
                 InterpolationModeHighQualityBicubic);
 }
 GpStatus GdipGetSmoothingMode(GpGraphics* graphics, int* smoothingMode) {
