@@ -472,6 +472,9 @@ TEST(MetafilePlayer, HostileMetafilesAreBounded) {
     c.AppendRecord(EMR_STRETCHDIBITS, Words({0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 80, 40, 120, 1 << 30, 0, SRCCOPY, 10, 10}) +
                                           Words({40, 1 << 20, 1 << 20, 0x00180001, 0, 0, 0, 0, 0, 0}));
     c.AppendRecord(EMR_EXTSELECTCLIPRGN, Words({48, 5, 32, 1, 1 << 30, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
+    // A real one-pixel bitmap whose source width is the most negative number.
+    c.AppendRecord(EMR_STRETCHDIBITS, Words({0, 0, 0, 0, 30, 30, 0, 0, INT32_MIN, 1, 80, 40, 120, 4, 0, SRCCOPY, 10, 10}) +
+                                          Words({40, 1, 1, 0x00180001, 0, 4, 0, 0, 0, 0, 0x000000FF}));
     c.Rectangle({1, 1, 5, 5});
   });
   played = Played(odd);
