@@ -630,7 +630,7 @@ void TAdvStringGrid::WmChar(char16_t& Key) {
     const bool inView = LeftCol() <= Col() && Col() <= LeftCol() + VisibleColCount() &&
                         TopRow() <= Row() && Row() <= TopRow() + VisibleRowCount();
     if (!inView) ScrollToCell(Col(), Row());
-    if (!EditorMode() && (Key >= 32 || Key == VK_BACK)) ShowEditorChar(Key);
+    if (Key >= 32 || Key == VK_BACK) ShowEditorChar(Key);
     else TBaseGrid::KeyPress(Key);
     return;
   }
@@ -645,7 +645,9 @@ void TAdvStringGrid::WmChar(char16_t& Key) {
     if (OnKeyPress) OnKeyPress(this, Key);
     if (Key == 0) return;
     e.StartChar = Key;
-    if (!IsControlCell(GetRealCol(), Row()) && !EditorMode()) ShowEditorChar(Key);
+    // Also when the editor is open already (the key's OnKeyDown may have opened it): the
+    // character goes into it.
+    if (!IsControlCell(GetRealCol(), Row())) ShowEditorChar(Key);
   } else if (!passed) {
     HandleKeyPress(Key);
   }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,29 @@ TEST(GridKeys, TabOnAGridOfReadOnlyCellsEndsWithAValidCell) {
   EXPECT_LT(f.grid.Row(), f.grid.RowCount());
   EXPECT_FALSE(f.grid.EditorMode());
   EXPECT_GT(asked, 0);
+}
+
+// An OnKeyDown that opens the editor on a typing key: the character of the same key is typed into
+// the editor (once), replacing the selected text or after it.
+TEST(GridKeys, TheCharacterOfAKeyWhoseOnKeyDownOpensTheEditorReachesTheEditor) {
+  struct Case {
+    const char16_t* text;
+    bool selectAll;
+    const char16_t* typed;
+  } cases[] = {{u"", true, u"x"}, {u"old", true, u"x"}, {u"old", false, u"oldx"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(Utf8(k.text) + (k.selectAll ? " select all" : ""));
+    PhotoGrid f;
+    f.grid.Navigation.EditSelectAll = k.selectAll;
+    f.grid.OnKeyDown = [&f](TCustomControl*, TKey& key, TShiftState) {
+      if (key >= 48 && !f.grid.EditorMode()) f.grid.SetEditorMode(true);
+    };
+    f.grid.SetCells(3, 2, k.text);
+    f.grid.MoveToCell(3, 2);
+    f.Key('X', 0, u"x");
+    ASSERT_TRUE(f.grid.EditorMode());
+    EXPECT_EQ(f.Editor().Text(), k.typed);
+  }
 }
 
 TEST(GridEditing, EnterAfterAnEditReportsInOrderAndTheCellDoneLater) {
