@@ -1940,7 +1940,8 @@ private:
   friend class TAdvInplaceEdit;
   void InitEditing();
   void WmChar(char16_t& Key);
-  bool AdvanceOnTabStep(bool Backwards);
+  struct TTabWalk;
+  bool AdvanceOnTabStep(bool Backwards, TTabWalk& Walk);
   bool HomeEndKey(TKey Key, TShiftState Shift, int Row0, int L0);
   bool SkipFixedCells(TKey Key);
   void ReopenEditor(int EditCol, int EditRow);
