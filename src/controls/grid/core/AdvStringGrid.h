@@ -950,7 +950,8 @@ public:
                      bool& Allow)>
       OnAutoAdvance;
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool State)> OnCheckBoxChange;
-  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AIndex)> OnRadioClick;
+  // OnRadioMouseUp: a release on a ctRadio cell, with the cell's chosen item.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AIndex)> OnRadioClick, OnRadioMouseUp;
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow)> OnRadioButtonClick;
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool Expanded)> OnExpandClick;
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol)> OnComboCloseUp, OnComboDropDown;
@@ -1290,7 +1291,9 @@ public:
   bool SetTriStateCheckBoxState(int ACol, int ARow, TCheckBoxState State);
   // As SetCheckBoxState, firing the change when the state changes (pasting).
   bool SetCheckBoxStateNotify(int ACol, int ARow, bool State);
-  virtual bool ToggleRadioButton(int ACol, int ARow, bool CheckEditable);
+  // Sets the ctRadioButton cell and clears the others of its column or row group. From a click
+  // without ControlLook.RadioAlwaysActive the cell must pass the can-edit check; True when set.
+  virtual bool ClickRadioButtonCell(int ACol, int ARow, bool FromClick);
   bool SetRadioIndex(int ACol, int ARow, int Index);
   TStringList* GetRadioItems(int ACol, int ARow);
   bool SetRadioButtonState(int ACol, int ARow, bool State);
@@ -1982,7 +1985,8 @@ private:
   friend class TAdvInplaceEdit;
   void InitEditing();
   void WmChar(char16_t& Key);
-  bool AdvanceOnTabStep(bool Backwards);
+  struct TTabWalk;
+  bool AdvanceOnTabStep(bool Backwards, TTabWalk& Walk);
   bool HomeEndKey(TKey Key, TShiftState Shift, int Row0, int L0);
   bool SkipFixedCells(TKey Key);
   void ReopenEditor(int EditCol, int EditRow);

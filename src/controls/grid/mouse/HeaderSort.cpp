@@ -14,6 +14,7 @@ void TAdvStringGrid::HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftSta
   const int C = RealColIndex(ACol);
   if (TCellGraphic* g = Graphic(*this, C, ARow); g && IsCheckBoxCell(C, ARow) && OnCheckBoxMouseUp)
     OnCheckBoxMouseUp(this, C, ARow, g->CellBoolean);
+  if (int index = -1; OnRadioMouseUp && GetRadioIndex(C, ARow, index)) OnRadioMouseUp(this, C, ARow, index);
   bool doSort = true;
   if (m.SkipSortOnce) {
     m.SkipSortOnce = false;

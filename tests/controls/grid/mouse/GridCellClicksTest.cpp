@@ -138,6 +138,61 @@ TEST(GridRadioCells, RadioButtonsOfAColumnGroupLeaveOneChosen) {
   EXPECT_EQ(f.g.Row(), 4);
 }
 
+TEST(GridRadioCells, ItemsAreMeasuredInTheCellsFontAndTheReleaseReportsTheChoice) {
+  ClickGrid f;
+  f.g.SetColWidths(2, 400);
+  f.g.SetRowHeights(3, 60);
+  TCellGraphic* gr = AddRadioGroup(f.g, 2, 3, true);
+  f.g.ControlLook.RadioAlwaysActive = true;
+  // The radio cell is painted in a large font.
+  f.g.OnGetCellColor = [](TAdvStringGrid*, int ARow, int ACol, TGridDrawState, TBrush*, TFont* Font) {
+    if (ACol == 2 && ARow == 3) Font->SetSize(36);
+  };
+  TCanvas& c = f.g.Canvas();
+  c.Font().Assign(f.g.Font());
+  const int smallItems = c.TextWidth(u"A") + c.TextWidth(u"BB") + c.TextWidth(u"CCC") + 3 * 16;
+  c.Font().SetSize(36);
+  const int wA = c.TextWidth(u"A") + 16, wB = c.TextWidth(u"BB") + 16;
+  ASSERT_GE(wA + wB + 2, smallItems);
+  std::vector<std::vector<int>> released;
+  f.g.OnRadioMouseUp = [&](TAdvStringGrid*, int col, int row, int index) { released.push_back({col, row, index}); };
+  const TRect r = f.g.CellRect(2, 3);
+  // Inside "CCC" as painted; past every item in the grid's own smaller font.
+  f.ClickAt(r.Left + wA + wB + 2, r.Top + 5);
+  EXPECT_EQ(gr->CellIndex, 2);
+  EXPECT_EQ(f.g.Cells(2, 3), u"CCC");
+  EXPECT_EQ(released, (std::vector<std::vector<int>>{{2, 3, 2}}));
+  f.ClickAt(r.Left + wA + 2, r.Top + 5);
+  EXPECT_EQ(gr->CellIndex, 1);
+  EXPECT_EQ(released.back(), (std::vector<int>{2, 3, 1}));
+}
+
+// A read-only radio button that a click reaches (CheckAlwaysActive) is chosen only with
+// RadioAlwaysActive; an editable one always.
+TEST(GridRadioCells, ARadioButtonPassesTheEditCheckUnlessRadioAlwaysActive) {
+  struct Case {
+    bool editing, radioAlwaysActive, chosen;
+  };
+  for (const Case& k : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}}) {
+    SCOPED_TRACE(testing::Message() << "editing " << k.editing << " always active " << k.radioAlwaysActive);
+    ClickGrid f;
+    if (k.editing) f.g.SetOptions(f.g.Options() | goEditing);
+    f.g.ControlLook.CheckAlwaysActive = true;
+    f.g.ControlLook.RadioAlwaysActive = k.radioAlwaysActive;
+    TCellGraphic* chosen = AddGraphic(f.g, 3, 2, ctRadioButton);
+    TCellGraphic* other = AddGraphic(f.g, 3, 3, ctRadioButton);
+    chosen->CellAngle = other->CellAngle = 1;
+    other->CellBoolean = true;
+    int clicks = 0;
+    f.g.OnRadioButtonClick = [&](TAdvStringGrid*, int, int) { ++clicks; };
+    const TPoint p = f.Centre(3, 2);
+    f.ClickAt(p.X, p.Y);
+    EXPECT_EQ(chosen->CellBoolean, k.chosen);
+    EXPECT_EQ(other->CellBoolean, !k.chosen);
+    EXPECT_EQ(clicks, k.chosen ? 1 : 0);
+  }
+}
+
 TEST(GridCheckBoxCells, ADataCheckBoxTogglesItsTextAndMarksTheRowModified) {
   ClickGrid f;
   f.g.SetOptions(f.g.Options() | goEditing);
