@@ -777,6 +777,11 @@ public:
   // The edit and combo laid over fixed cells, made on first use.
   TGridTransEdit* FixedCellEdit();
   TGridTransCombo* FixedCellCombo();
+  // The fixed-cell edit's or combo's text changed: OnEditChange with the fixed cell.
+  void FixedEditChange(TCustomControl* Sender);
+  // An item was picked in the fixed-cell combo: OnComboChange with the fixed cell, the item's
+  // index and its text (empty when none is selected).
+  void FixedComboSelect(TComboBox* Sender);
   // Before a fixed cell's editor opens: the kind and the combo's values may be changed.
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TGridFixedCellEditor& AEditor,
                      TStringList& Values)> OnFixedEdit;
@@ -1766,9 +1771,9 @@ protected:
   void Resize() override;
   // The grid's EditMask, through OnGetEditMask when that is assigned.
   String GetEditMask(int ACol, int ARow) override;
-  // A filter type was chosen in the filter-type menu: the filter row's text of the column the
-  // menu was opened for becomes that column's filter of this type.
-  virtual void FilterTypeChosen(int FilterType);
+  // An item of the filter-type menu was clicked: the filter row's text of the column the menu
+  // was opened for becomes that column's filter of the item's type (its Tag).
+  virtual void FilterTypeMenuClick(TMenuItem* Sender);
 
   // --- keyboard, editing and window-message overrides (controls/grid/editing) ---
   void KeyDown(TKey& Key, TShiftState Shift) override;
@@ -1876,6 +1881,9 @@ private:
   void PressCheckBox(int ACol, int ARow, int RealCol, TShiftState Shift, int X, int Y);
   void PressAlwaysVisibleButtons(int ACol, int ARow, int RealCol, const TRect& R, int X, int Y);
   bool PressFilterCell(int ACol, int ARow, int X, int Y);
+  // A cell of the filter row that a filter level took out of the fixed rows (it hid every data
+  // row, and the platform grid keeps a row below the fixed ones).
+  bool IsDisplacedFilterCell(int ACol, int ARow);
   bool PressFixedDropDown(int ACol, int ARow, int X);
   void ReleaseFilterCell(int ACol, int ARow, int X, int Y);
   void CloseFilterList();
