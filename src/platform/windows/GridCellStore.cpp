@@ -57,6 +57,7 @@ public:
   const Cell* Find(int Col) const {
     const Chunk* chunk = &FShort;
     if (FLong) {
+      if (FLong->rbegin()->second.back().first < Col) return nullptr;
       auto it = FLong->upper_bound(Col);
       if (it == FLong->begin()) return nullptr;
       chunk = &std::prev(it)->second;
@@ -172,6 +173,12 @@ private:
   }
 
   Cell& GetLong(int Col) {
+    // Rows are mostly filled in column order: past the last cell, append without a search.
+    Chunk& last = FLong->rbegin()->second;
+    if (last.back().first < Col) {
+      if (last.size() < kChunk) return last.emplace_back(Col, Cell{}).second;
+      return FLong->emplace_hint(FLong->end(), Col, One(Col))->second.front().second;
+    }
     auto next = FLong->upper_bound(Col);
     if (next == FLong->begin()) {
       // Before every cell of the row: the first chunk's front, or a new first chunk.

@@ -8,7 +8,7 @@ constexpr char16_t kCsvTooLarge[] =
     u"CSV ファイルが大きすぎるため読み込めませんでした（読み込めるのは 64 MB、1 行に 65536 項目、"
     u"合わせて 16777216 項目までです）。";
 constexpr char16_t kTextTooLarge[] =
-    u"テキストが大きすぎるため貼り付けられませんでした（貼り付けられるのは 64 MB、1 行に 65536 項目、"
+    u"テキストが大きすぎるため貼り付けられませんでした（貼り付けられるのは 16 MB、1 行に 65536 項目、"
     u"合わせて 16777216 項目までです）。";
 }  // namespace
 
@@ -21,7 +21,7 @@ bool TImportTally::AddLine(std::int64_t Fields) {
 void RaiseCsvTooLarge() { throw EAdvGridError(kCsvTooLarge); }
 
 void CheckTabTextSize(StringView Text) {
-  if (static_cast<std::int64_t>(Text.size()) > kMaxImportBytes / 2) throw EAdvGridError(kTextTooLarge);
+  if (static_cast<std::int64_t>(Text.size()) > kMaxTabTextUnits) throw EAdvGridError(kTextTooLarge);
   TImportTally tally;
   std::int64_t fields = 1;
   for (std::size_t i = 0; i < Text.size(); ++i) {

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
-// Bytes of a CSV file; UTF-16 units of a pasted or dropped text count two bytes each.
+// Bytes of a CSV file.
 inline constexpr std::int64_t kMaxImportBytes = std::int64_t(64) << 20;
+// UTF-16 units of a pasted or dropped text: 16 MB, what a drop may carry.
+inline constexpr std::int64_t kMaxTabTextUnits = std::int64_t(8) << 20;
 // Fields of one line (the cell stream's bound on its counts).
 inline constexpr std::int64_t kMaxImportColumns = 65536;
 // Fields of the whole text, a line counting at least one (the text stream's bound on its cells).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -20,7 +21,7 @@ const String kCsvMessage =
     u"CSV ファイルが大きすぎるため読み込めませんでした（読み込めるのは 64 MB、1 行に 65536 項目、"
     u"合わせて 16777216 項目までです）。";
 const String kTextMessage =
-    u"テキストが大きすぎるため貼り付けられませんでした（貼り付けられるのは 64 MB、1 行に 65536 項目、"
+    u"テキストが大きすぎるため貼り付けられませんでした（貼り付けられるのは 16 MB、1 行に 65536 項目、"
     u"合わせて 16777216 項目までです）。";
 
 // A stream of Size commas that holds no memory for them.
@@ -149,16 +150,17 @@ TEST(ImportLimits, CsvAtTheBoundsLoads) {
 
 TEST(ImportLimits, TabTextBeyondABoundIsNeitherPastedNorDropped) {
   const String wide = Utf8ToString(Line(kMaxImportColumns + 1, '\t'));
-  // Drops never carry this much: their forms stop at 16 MB.
-  const String longText(static_cast<std::size_t>(kMaxImportBytes / 2 + 1), u'a');
+  const String wideSecond = u"a\tb\r\n" + wide + u"\r\n";
+  const String longText(static_cast<std::size_t>(kMaxTabTextUnits + 1), u'a');
   const struct {
     const char* name;
-    String text;
+    const String* text;
     bool drop;
   } cases[] = {
-      {"a line of 65,537 fields", wide, true},
-      {"the wide line second", u"a\tb\r\n" + wide + u"\r\n", true},
-      {"more than 64 MB", longText, false},
+      {"a line of 65,537 fields", &wide, true},
+      {"the wide line second", &wideSecond, true},
+      // Drops never carry this much: their forms stop at 16 MB.
+      {"more than 16 MB", &longText, false},
   };
   for (const auto& c : cases) {
     for (bool drop : {false, true}) {
@@ -168,8 +170,8 @@ TEST(ImportLimits, TabTextBeyondABoundIsNeitherPastedNorDropped) {
       const String before = Snapshot(f.grid);
       try {
         int rows = 0, cols = 0;
-        if (drop) f.Drop(TextData(c.text));
-        else f.grid.PasteTextAt(1, 1, rows, cols, c.text);
+        if (drop) f.Drop(TextData(*c.text));
+        else f.grid.PasteTextAt(1, 1, rows, cols, *c.text);
         ADD_FAILURE() << "taken";
       } catch (const EAdvGridError& e) {
         EXPECT_EQ(e.Message(), kTextMessage);

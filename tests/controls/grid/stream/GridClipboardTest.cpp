@@ -373,15 +373,15 @@ TEST(GridCellStream, ClearingAHugeGridCostsItsCells) {
   g.ClearAllCells();
   EXPECT_EQ(g.Store().StoredCellCount(), 0);
 
+  TAdvStringGrid b;
   TCellStreamHeader h;
   h.ColCount = h.RowCount = kCellStreamMaxCount;
-  h.ColWidths.assign(kCellStreamMaxCount, 64);
-  h.RowHeights.assign(kCellStreamMaxCount, 20);
+  h.ColWidths.assign(kCellStreamMaxCount, b.DefaultColWidth());
+  h.RowHeights.assign(kCellStreamMaxCount, b.DefaultRowHeight());
   h.FullGrid = true;
   std::string stream;
   WriteCellStreamHeader(stream, h);
   WriteCellRecord(stream, kCellStreamMaxCount - 1, 7, u"far", false);
-  TAdvStringGrid b;
   for (int i = 0; i < 2; ++i) {
     TMemoryStream m(stream);
     b.ReadCellStream({0, 0}, m);
