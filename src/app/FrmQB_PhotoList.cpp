@@ -8,6 +8,7 @@
 #include "model/AlbumSet.h"
 #include "platform/windows/WaitCursor.h"
 #include "sharing/Photozou.h"
+#include "sharing/ServiceWork.h"
 
 namespace {
 constexpr char16_t kCaption[] = u"写真の一覧と共有";
@@ -26,6 +27,8 @@ constexpr char16_t kClearQuestion[] =
 constexpr char16_t kAccountMissing[] =
     u"フォト蔵のアカウント情報が登録されていないか、またはユーザーID・パスワードが間違っています。\r"
     u"次に表示される画面でフォト蔵のアカウント情報を設定してください。";
+// The progress window's text until the load reports its first step.
+constexpr char16_t kCheckingAccount[] = u"フォト蔵のアカウントを確認中です...";
 constexpr int kHelpContext = 240;
 constexpr int kTopPanelHeight = 25;
 constexpr int kStatusBarHeight = 20;
@@ -194,15 +197,25 @@ void TfrmPhotoList::btnSyncToPhotozouClick() {
   for (;;) {
     bool loaded = false;
     if (!FAlbums->Photozou_Email.empty() && !FAlbums->Photozou_PW.empty()) {
-      // The load blocks the window: what a closed dialog uncovered is painted first.
-      Update();
+      // The load runs on a worker with a client of its own, which becomes the dialog's once the
+      // load has ended; the window keeps painting and its progress can be cancelled.
+      const String email = FAlbums->Photozou_Email;
+      const String password = FAlbums->Photozou_PW;
+      auto loader = std::make_unique<TPhotozou>();
+      bool cancelled = false;
       {
         TWaitCursor wait;
-        loaded = FClient->LoadAccountData(FAlbums->Photozou_Email, FAlbums->Photozou_PW,
-                                          [this](int p, int m, const String& t) { AccountLoadProgress(p, m, t); });
+        cancelled = !RunServiceWork(
+            *loader, kCheckingAccount,
+            [&](TPhotozou& client, const TPhotozou::TProgress& report) {
+              loaded = client.LoadAccountData(email, password, report);
+            },
+            [this](int p, int m, const String& t) { AccountLoadProgress(p, m, t); });
       }
       StatusBar1.Hide();
       Layout();
+      if (cancelled) return;
+      FClient = std::move(loader);
       // A network failure says what went wrong before the account question.
       if (!loaded && FClient->LastErrorKind() == TPhotozouError::Get)
         MessageDlg(kGetErrorPrefix + FClient->LastError(), TMsgDlgType::mtError, 0);

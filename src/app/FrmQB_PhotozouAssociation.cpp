@@ -6,6 +6,7 @@
 #include "platform/runtime/Threads.h"
 #include "platform/windows/WaitCursor.h"
 #include "sharing/Photozou.h"
+#include "sharing/ServiceWork.h"
 #include "sharing/UploadThread.h"
 
 namespace {
@@ -26,6 +27,9 @@ constexpr char16_t kServiceHint[] =
 constexpr char16_t kBusyClosing[] = u"アップロード処理中は閉じれません。";
 constexpr char16_t kCancelled[] = u"写真のアップロードを中断しました。";
 constexpr char16_t kCompleted[] = u"枚の写真のアップロードが完了しました。";
+// The progress windows of the album requests.
+constexpr char16_t kCreatingAlbum[] = u"フォト蔵にアルバムを作成しています...";
+constexpr char16_t kEditingAlbum[] = u"フォト蔵のアルバム情報を変更しています...";
 constexpr int kHelpContext = 240;
 constexpr int kMaxNameLength = 40;
 constexpr int kMaxCommentLength = 1000;
@@ -84,6 +88,7 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
   Place(edAlbumTitle, 130, 76, 400, 24);
   AddText(u"コメント：", 16, 112, 110);
   Place(memoComment, 130, 108, 566, 90);
+  memoComment.SetScrollBars(ssVertical);
   AddText(u"登録写真枚数：", 16, 210, 110);
   lblPhotoCount = &AddText(u"0枚", 130, 210, 400);
   AddText(u"アルバムのタイプ：", 16, 242, 110);
@@ -187,6 +192,7 @@ void TfrmPhotozou_Association::UpdateFieldStates() {
   cmbPermType2.SetEnabled(editable);
   cmbOrder.SetEnabled(editable);
   memoComment.SetReadOnly(!editable);
+  memoComment.SetBorderStyle(editable ? bsSingle : bsNone);
   memoComment.SetBackground(editable ? clWindow : clBtnFace);
   memoComment.SetTabStop(editable);
 }
@@ -224,13 +230,15 @@ bool TfrmPhotozou_Association::CreateServiceAlbum() {
   auto album = std::make_unique<TPhotozou_Album>();
   if (!ReadAlbumFields(*album)) return false;
   bool added = false;
-  {
-    TWaitCursor wait;
-    added = Client && Client->AddAlbum(*album);
-  }
+  String error;
+  if (!Request(kCreatingAlbum, [&](TPhotozou& client) {
+        added = client.AddAlbum(*album);
+        error = client.LastError();
+      }))
+    return false;
   if (!added) {
     String text = String(u"アルバムの新規作成に失敗しました。") + u"\r" + kServiceHint;
-    if (Client && !Client->LastError().empty()) text += u"\r\r" + Client->LastError();
+    if (!error.empty()) text += u"\r\r" + error;
     MessageDlg(text, TMsgDlgType::mtError, 0);
     return false;
   }
@@ -248,17 +256,31 @@ bool TfrmPhotozou_Association::UpdateServiceAlbum(TPhotozou_Album& Target) {
     return false;
   if (!ReadAlbumFields(Target)) return false;
   bool edited = false;
-  {
-    TWaitCursor wait;
-    edited = Client && Client->EditAlbum(Target);
-  }
+  String error;
+  if (!Request(kEditingAlbum, [&](TPhotozou& client) {
+        edited = client.EditAlbum(Target);
+        error = client.LastError();
+      }))
+    return false;
   if (!edited) {
     String text = String(u"アルバム情報の編集に失敗しました。") + u"\r" + kServiceHint;
-    if (Client && !Client->LastError().empty()) text += u"\r\r" + Client->LastError();
+    if (!error.empty()) text += u"\r\r" + error;
     MessageDlg(text, TMsgDlgType::mtError, 0);
     return false;
   }
   return true;
+}
+
+bool TfrmPhotozou_Association::Request(const String& Text, const std::function<void(TPhotozou&)>& Work) {
+  // Without the photo list's client there is no account to send: the work is not done.
+  if (!Client) return true;
+  // A client of its own with the account, so that a cancel stops this request alone.
+  TPhotozou client;
+  client.Email = Client->Email;
+  client.Password = Client->Password;
+  client.UserID = Client->UserID;
+  TWaitCursor wait;
+  return RunServiceWork(client, Text, [&Work](TPhotozou& worker, const TPhotozou::TProgress&) { Work(worker); });
 }
 
 bool TfrmPhotozou_Association::checkTitleAndComments() {
@@ -301,7 +323,8 @@ void TfrmPhotozou_Association::btnUploadClick() {
     btnUpload.Repaint();
     FWorker->CancelJob();
     try {
-      while (FWorker->Busy()) CheckSynchronize(100);
+      // The window keeps painting while the photo in flight is sent.
+      ServeEventsUntil([this] { return !FWorker->Busy(); }, 100);
     } catch (...) {
       btnUpload.SetEnabled(true);
       throw;

@@ -6,6 +6,7 @@
 #include "app/DialogForm.h"
 #include "app/StatusBar.h"
 
+#include <functional>
 #include <memory>
 
 class THTMLabel;
@@ -59,6 +60,9 @@ public:
 
 private:
   TPhotozou_Album* SelectedAlbum() const;
+  // Runs Work on a worker with a signed-in copy of Client, showing Text while it lasts; false
+  // when the user cancelled.
+  bool Request(const String& Text, const std::function<void(TPhotozou&)>& Work);
   void ShowProgress();
   void CloseIfAllowed(int result);
 

@@ -2,13 +2,9 @@
 #include "app/FrmQB_PhotozouSettings.h"
 
 #include "controls/foundation/HTMLabel.h"
-#include "platform/windows/ProgressDialog.h"
 #include "platform/windows/WaitCursor.h"
 #include "sharing/Photozou.h"
-
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include "sharing/ServiceWork.h"
 
 namespace {
 constexpr char16_t kCaption[] = u"フォト蔵アカウント設定";
@@ -68,27 +64,14 @@ void TfrmPhotozouSettings::btnCheckClick() {
   TPhotozou client;
   client.Email = edtEmail.Text();
   client.Password = edtPassword.Text();
-  // The sign-in runs on a worker so that the window can offer to cancel it; the worker touches
-  // nothing but the client, which this thread reads again only after joining it.
+  // The sign-in runs on a worker, so that the window keeps painting and can offer to cancel it.
   bool signedIn = false;
-  std::atomic<bool> done{false};
   bool cancelled = false;
-  std::thread worker([&] {
-    signedIn = client.CheckAccount();
-    done.store(true);
-  });
   {
     TWaitCursor wait;
-    TProgressDialog progress(kSigningIn, 0);
-    while (!done.load()) {
-      if (!cancelled && !progress.Step(0)) {
-        cancelled = true;
-        client.RequestStop();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    cancelled = !RunServiceWork(client, kSigningIn,
+                                [&](TPhotozou& worker, const TPhotozou::TProgress&) { signedIn = worker.CheckAccount(); });
   }
-  worker.join();
   if (cancelled) return;
   if (!signedIn) {
     if (client.LastErrorKind() == TPhotozouError::Get)

@@ -35,7 +35,7 @@ char16_t CharAt(StringView s, size_t i) { return i < s.size() ? s[i] : u'\0'; }
 }  // namespace
 
 void TXMLLineParser::ParseLine(StringView line) {
-  if (FFault != TXMLReadFault::None) return;
+  if (FFault != TXMLReadFault::None || FStopped) return;
   size_t pos = 0;
   while (pos != npos) {
     // Blanks hold no "<", so the search for markup starts after them.
@@ -164,7 +164,10 @@ size_t TXMLLineParser::ParseStartTag(StringView line, StringView name, size_t na
 }
 
 size_t TXMLLineParser::Refuse(TXMLReadFault fault) {
-  FFault = fault;
+  if (fault == TXMLReadFault::TooManyElements && FLimits.stopAtLimit)
+    FStopped = true;
+  else
+    FFault = fault;
   FReceiver = nullptr;
   return npos;
 }

@@ -415,7 +415,7 @@ TXMLReadFault TXMLProject::LoadLines(TForEachLine forEachLine, TXMLReadLimits li
     inBlock = false;
   };
   forEachLine([&](StringView line) {
-    if (parser.Fault() != TXMLReadFault::None) return;
+    if (parser.Fault() != TXMLReadFault::None || parser.Stopped()) return;
     if (!inBlock) {
       if (line.size() == kEncryptedOpen.size() && SameText(line, kEncryptedOpen))
         inBlock = true;
@@ -507,5 +507,14 @@ bool TXMLProject::loadFromStringList(const TStringList& Src) {
         for (int i = 0; i < Src.Count(); ++i) parseLine(Src[i]);
       },
       TXMLReadLimits());
+  return true;
+}
+
+bool TXMLProject::loadFromTexts(std::initializer_list<StringView> Texts, TXMLReadLimits Limits) {
+  (void)LoadLines(
+      [&Texts](auto&& parseLine) {
+        for (StringView text : Texts) ForEachXmlLine(text, parseLine);
+      },
+      Limits);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,9 @@ inline constexpr size_t kTagCharsPerElement = 16;
 struct TXMLReadLimits {
   size_t maxElements = SIZE_MAX;
   bool refuseEmptyNames = false;
+  // Reading ends quietly at the element that would go beyond maxElements, keeping the elements
+  // before it as a text cut short there would, instead of failing.
+  bool stopAtLimit = false;
 };
 // What went beyond the limits first.
 enum class TXMLReadFault { None, EmptyName, TooManyElements };
@@ -257,6 +261,10 @@ public:
   bool LoadFromFile(const String& filename);
   // Replaces the document's content with the lines of Src; never reports a syntax error.
   bool loadFromStringList(const TStringList& Src);
+  // The same with the lines of the texts in turn, each split at CR LF, CR or LF as a string
+  // list's text is, without copying them; a text ends its last line. The limits bound the
+  // elements read (beyond them, the document is left as it was unless they stop the read).
+  bool loadFromTexts(std::initializer_list<StringView> Texts, TXMLReadLimits Limits = {});
   // After a load: the text ended while an element was still open (a file cut short). The
   // elements read are kept.
   bool CutShort() const { return FCutShort; }

@@ -172,6 +172,8 @@ public:
   size_t Finish();
   // The first markup that went beyond the limits; the lines after it are not read.
   TXMLReadFault Fault() const { return FFault; }
+  // The limits stopped the read quietly; the lines after it are not read.
+  bool Stopped() const { return FStopped; }
 
 private:
   struct TRawAttribute {
@@ -189,7 +191,8 @@ private:
   // line ends first.
   bool ParseAttributes(StringView line, size_t p, size_t& b);
 
-  // Records the fault; returns npos, which ends the line.
+  // Records the fault, or the quiet stop of limits that ask for it; returns npos, which ends
+  // the line.
   size_t Refuse(TXMLReadFault fault);
   void TextToken(StringView raw, bool endsLine);
   void AppendDecoded(String& out, StringView raw) const;
@@ -216,4 +219,5 @@ private:
   TXMLReadLimits FLimits;
   size_t FElementsLeft;
   TXMLReadFault FFault = TXMLReadFault::None;
+  bool FStopped = false;
 };

@@ -5,25 +5,57 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <mutex>
 
 namespace {
 struct TTransferState {
+  CURL* handle;
   THttpReply* reply;
   const std::atomic<bool>* stop;
+  THttpBodySource* source;
   bool tooLarge = false;
+  bool sized = false;
   std::string statusLine;
+  std::exception_ptr sourceError;
 };
+
+size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
+  auto* state = static_cast<TTransferState*>(user);
+  try {
+    return state->source->Read(buffer, size * count);
+  } catch (...) {
+    state->sourceError = std::current_exception();
+    return CURL_READFUNC_ABORT;
+  }
+}
+
+int SeekBody(void* user, curl_off_t offset, int origin) {
+  auto* state = static_cast<TTransferState*>(user);
+  if (offset != 0 || origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+  state->source->Rewind();
+  return CURL_SEEKFUNC_OK;
+}
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* state = static_cast<TTransferState*>(user);
   const size_t n = size * count;
-  if (state->reply->body.size() + n > kMaxReplyBytes) {
+  std::string& body = state->reply->body;
+  if (body.size() + n > kMaxReplyBytes) {
     state->tooLarge = true;
     return 0;  // aborts the transfer
   }
-  state->reply->body.append(data, n);
+  if (!state->sized) {
+    // The announced length, up to the limit, in one allocation: growing by doubling would
+    // hold the old and the new buffer at once.
+    state->sized = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(state->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+      body.reserve(static_cast<size_t>(std::min<curl_off_t>(length, curl_off_t(kMaxReplyBytes))));
+  }
+  body.append(data, n);
   return n;
 }
 
@@ -76,16 +108,34 @@ struct TSlistDeleter {
 };
 }  // namespace
 
+long long RequestTimeLimitMs(size_t bodyBytes) {
+  return kRequestTimeLimitMs + static_cast<long long>(bodyBytes / kSlowestUploadBytesPerSecond) * 1000;
+}
+
+namespace {
+THttpFailure FailureOf(CURLcode code) {
+  switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK: return THttpFailure::Aborted;
+    case CURLE_OPERATION_TIMEDOUT: return THttpFailure::TimedOut;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT: return THttpFailure::Connect;
+    default: return THttpFailure::Transfer;
+  }
+}
+}  // namespace
+
 THttpReply HttpTransfer(const THttpRequest& request, const std::atomic<bool>* stop) {
   GlobalInit();
   THttpReply reply;
   std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
   if (!curl) {
-    reply.error = "curl_easy_init failed";
+    reply.failure = THttpFailure::Transfer;
+    reply.error = curl_easy_strerror(CURLE_FAILED_INIT);
     return reply;
   }
   CURL* h = curl.get();
-  TTransferState state{&reply, stop, false, {}};
+  TTransferState state{h, &reply, stop, request.source, false, false, {}, nullptr};
   char errorText[CURL_ERROR_SIZE] = {};
 
   std::unique_ptr<curl_slist, TSlistDeleter> headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
@@ -105,6 +155,9 @@ THttpReply HttpTransfer(const THttpRequest& request, const std::atomic<bool>* st
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+  const size_t bodyBytes = request.source ? size_t(request.source->Size()) : request.body.size();
+  const long long limit = request.timeLimitMs >= 0 ? request.timeLimitMs : RequestTimeLimitMs(bodyBytes);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(std::max(1LL, limit)));
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
@@ -118,7 +171,15 @@ THttpReply HttpTransfer(const THttpRequest& request, const std::atomic<bool>* st
     curl_easy_setopt(h, CURLOPT_USERNAME, request.user.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, request.password.c_str());
   }
-  if (request.post) {
+  if (request.post && request.source) {
+    request.source->Rewind();
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodyBytes));
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadBody);
+    curl_easy_setopt(h, CURLOPT_READDATA, &state);
+    curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, SeekBody);
+    curl_easy_setopt(h, CURLOPT_SEEKDATA, &state);
+  } else if (request.post) {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
@@ -127,21 +188,23 @@ THttpReply HttpTransfer(const THttpRequest& request, const std::atomic<bool>* st
   }
 
   if (stop && stop->load()) {
-    reply.error = "Operation aborted";
+    reply.failure = THttpFailure::Aborted;
     return reply;
   }
   const CURLcode code = curl_easy_perform(h);
+  if (state.sourceError) std::rethrow_exception(state.sourceError);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
   if (code != CURLE_OK) {
-    if (state.tooLarge)
-      reply.error = "Reply larger than " + std::to_string(kMaxReplyBytes) + " bytes";
-    else if (code == CURLE_ABORTED_BY_CALLBACK)
-      reply.error = "Operation aborted";
-    else
+    reply.failure = state.tooLarge ? THttpFailure::TooLarge : FailureOf(code);
+    if (reply.failure != THttpFailure::TooLarge && reply.failure != THttpFailure::Aborted)
       reply.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+    // A reply cut off is no reply: its part is not kept.
+    reply.body.clear();
+    reply.body.shrink_to_fit();
     return reply;
   }
   if (reply.status < 200 || reply.status > 299) {
+    reply.failure = THttpFailure::Status;
     reply.error = state.statusLine.empty() ? "HTTP " + std::to_string(reply.status) : state.statusLine;
     return reply;
   }

@@ -23,6 +23,29 @@ constexpr char16_t kStepAlbumBefore[] = u"アルバム「";
 constexpr char16_t kStepAlbumAfter[] = u"」の写真情報を取得しています...";
 constexpr char16_t kStepDone[] = u"フォト蔵アルバム情報の取得が完了しました。";
 
+// What the user reads in front of the transport's or the conversion's own words.
+constexpr char16_t kAborted[] = u"フォト蔵との通信を中止しました。";
+constexpr char16_t kTimedOut[] = u"フォト蔵のサーバーからの応答が制限時間内に届きませんでした。";
+constexpr char16_t kTooLarge[] = u"フォト蔵のサーバーからの応答が大き過ぎるため、読み込みを中止しました（上限 ";
+constexpr char16_t kConnect[] = u"フォト蔵のサーバーに接続できませんでした。";
+constexpr char16_t kStatus[] = u"フォト蔵のサーバーがエラーを返しました。";
+constexpr char16_t kTransfer[] = u"フォト蔵のサーバーとの通信に失敗しました。";
+constexpr char16_t kBadValue[] = u"フォト蔵のサーバーからの応答に読み取れない値がありました。";
+
+String FailureText(const THttpReply& reply) {
+  String text;
+  switch (reply.failure) {
+    case THttpFailure::Aborted: text = kAborted; break;
+    case THttpFailure::TimedOut: text = kTimedOut; break;
+    case THttpFailure::TooLarge: text = kTooLarge + IntToStr(kMaxReplyBytes >> 20) + u" MB）。"; break;
+    case THttpFailure::Connect: text = kConnect; break;
+    case THttpFailure::Status: text = kStatus; break;
+    default: text = kTransfer; break;
+  }
+  if (!reply.error.empty()) text += u"\r" + Utf8ToString(reply.error);
+  return text;
+}
+
 String AddressFromEnvironment(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
   String address = Utf8ToString(value && *value ? value : fallback);
@@ -47,21 +70,23 @@ String QueryValue(const String& value) {
   return out;
 }
 
-// The reply as a document of our XML model, whether on one line or many.
-std::unique_ptr<TXMLProject> ParseXml(const String& Reply) {
+// The reply as a document of our XML model, whether on one line or many; the read stops
+// quietly before the element beyond kMaxReplyElements.
+std::unique_ptr<TXMLProject> ParseXml(StringView Reply) {
   auto doc = std::make_unique<TXMLProject>(false);
-  TStringList lines;
+  TXMLReadLimits limits;
+  limits.maxElements = kMaxReplyElements;
+  limits.stopAtLimit = true;
   // The model skips the rest of a line that starts a declaration: a reply on one line has its
   // declaration put on a line of its own.
   const size_t start = Reply.find_first_not_of(u" \t\r\n\uFEFF");
-  const size_t declarationEnd = start != String::npos && Reply.compare(start, 2, u"<?") == 0
+  const size_t declarationEnd = start != StringView::npos && Reply.substr(start).starts_with(u"<?")
                                     ? Reply.find(u"?>", start)
-                                    : String::npos;
-  if (declarationEnd != String::npos)
-    lines.SetText(Reply.substr(0, declarationEnd + 2) + u"\n" + Reply.substr(declarationEnd + 2));
+                                    : StringView::npos;
+  if (declarationEnd != StringView::npos)
+    doc->loadFromTexts({Reply.substr(0, declarationEnd + 2), Reply.substr(declarationEnd + 2)}, limits);
   else
-    lines.SetText(Reply);
-  doc->loadFromStringList(lines);
+    doc->loadFromTexts({Reply}, limits);
   return doc;
 }
 
@@ -162,7 +187,7 @@ bool TPhotozou::Guarded(TRead read) {
   try {
     return read();
   } catch (const Exception& e) {
-    SetError(TPhotozouError::Reply, e.Message());
+    SetError(TPhotozouError::Reply, kBadValue + (u"\r" + e.Message()));
     return false;
   }
 }
@@ -175,7 +200,7 @@ bool TPhotozou::HttpGet(const String& Path, bool UseBasicAuth, String& Reply) {
   if (UseBasicAuth) request.user = StringToUtf8(Email), request.password = StringToUtf8(Password);
   THttpReply reply = HttpTransfer(request, &FStop);
   if (!reply.ok) {
-    SetError(TPhotozouError::Get, Utf8ToString(reply.error));
+    SetError(TPhotozouError::Get, FailureText(reply));
     return false;
   }
   const std::string& cs = reply.charset;
@@ -184,18 +209,18 @@ bool TPhotozou::HttpGet(const String& Path, bool UseBasicAuth, String& Reply) {
   return true;
 }
 
-bool TPhotozou::HttpPost(const String& Path, const TMultipartForm& Form, String& Reply, bool UseBasicAuth) {
+bool TPhotozou::HttpPost(const String& Path, TMultipartForm& Form, String& Reply, bool UseBasicAuth) {
   Reply.clear();
   THttpRequest request;
   request.url = StringToUtf8(ApiAddress() + Path);
   request.post = true;
-  request.body = Form.Body();
+  request.source = &Form;
   request.contentType = Form.ContentType();
   request.basicAuth = UseBasicAuth;
   if (UseBasicAuth) request.user = StringToUtf8(Email), request.password = StringToUtf8(Password);
   THttpReply reply = HttpTransfer(request, &FStop);
   if (!reply.ok) {
-    SetError(TPhotozouError::Post, Utf8ToString(reply.error));
+    SetError(TPhotozouError::Post, FailureText(reply));
     return false;
   }
   // Only ASCII values are read from these replies.
@@ -222,19 +247,19 @@ bool TPhotozou::GetAlbums() {
   ClearError();
   String reply;
   if (!HttpGet(u"/rest/photo_album", true, reply)) return false;
-  return ReadAlbumListReply(reply);
+  return ReadAlbumListReply(std::move(reply));
 }
 
-bool TPhotozou::ReadAlbumListReply(const String& Reply) {
-  FLastAlbumListReply = Reply;
-  auto doc = ParseXml(Reply);
+bool TPhotozou::ReadAlbumListReply(String Reply) {
+  FLastAlbumListReply = std::move(Reply);
+  auto doc = ParseXml(FLastAlbumListReply);
   const TXMLItem* info = doc->FindItemByNodeName(nullptr, u"info");
   if (!info) return false;
   // The new list is built aside, so a reply that does not convert leaves the old one.
   TPhotozou_Albums albums;
   const bool read = Guarded([&] {
     const TXMLItemList& items = info->Items();
-    for (int i = 0; i < items.Count(); ++i) {
+    for (int i = 0; i < items.Count() && albums.Count() < kMaxServiceAlbums; ++i) {
       if (!items[i]) continue;
       auto album = std::make_unique<TPhotozou_Album>();
       if (ParseAlbum(*items[i], *album)) albums.Add(std::move(album));
@@ -284,7 +309,7 @@ bool TPhotozou::ReadPhotoListReply(const String& Reply, TPhotozou_Album& Album) 
   std::vector<std::unique_ptr<TPhotozou_Photo>> photos;
   const bool read = Guarded([&] {
     const TXMLItemList& items = info->Items();
-    for (int i = 0; i < items.Count(); ++i) {
+    for (int i = 0; i < items.Count() && int(photos.size()) < kMaxServicePhotos; ++i) {
       if (!items[i] || items[i]->Tag() != u"photo") continue;
       auto photo = std::make_unique<TPhotozou_Photo>();
       if (ReadPhoto(*items[i], *photo)) photos.push_back(std::move(photo));
@@ -367,19 +392,20 @@ bool TPhotozou::ReadEditAlbumReply(const String& Reply) {
 int TPhotozou::AddPhoto(const String& FilePath, int AlbumID, const String& Title, const String& Comment,
                         const String& Tags) {
   ClearError();
+  // The file is read while it is sent; one that cannot be opened sends nothing.
   TMultipartForm form;
+  String reply;
   try {
-    form.AddFile(u"photo", ExtractFileName(FilePath), "image/jpeg", ReadFileBytes(FilePath));
+    form.AddFile(u"photo", ExtractFileName(FilePath), "image/jpeg", FilePath);
+    form.AddFormField(u"album_id", IntToStr(AlbumID));
+    form.AddFormField(u"photo_title", Title, "utf-8", "8bit");
+    form.AddFormField(u"description", Comment, "utf-8", "8bit");
+    form.AddFormField(u"tag", Tags, "utf-8", "8bit");
+    if (!HttpPost(u"/rest/photo_add", form, reply, true)) return 0;
   } catch (const Exception& e) {
     SetError(TPhotozouError::Post, e.Message());
     return 0;
   }
-  form.AddFormField(u"album_id", IntToStr(AlbumID));
-  form.AddFormField(u"photo_title", Title, "utf-8", "8bit");
-  form.AddFormField(u"description", Comment, "utf-8", "8bit");
-  form.AddFormField(u"tag", Tags, "utf-8", "8bit");
-  String reply;
-  if (!HttpPost(u"/rest/photo_add", form, reply, true)) return 0;
   return ReadAddPhotoReply(reply);
 }
 

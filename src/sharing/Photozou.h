@@ -18,6 +18,14 @@ enum class TPhotozouError { None, Get, Post, Reply };
 // The text the GUI shows in front of a failed GET's message.
 inline constexpr char16_t kGetErrorPrefix[] = u"Error encountered during GET: ";
 
+// At most this many albums are taken from one album list, and photos from one album's photo
+// list (the request asks the service for no more). Of any reply, the elements after the first
+// kMaxReplyElements are not read: room for that many records of some 60 elements each, and
+// a bound on the memory a hostile reply costs, whose time is bounded by its size.
+inline constexpr int kMaxServiceAlbums = 1000;
+inline constexpr int kMaxServicePhotos = 1000;
+inline constexpr size_t kMaxReplyElements = 65536;
+
 class TPhotozou {
 public:
   // Position, maximum and text of one step.
@@ -43,7 +51,7 @@ public:
   // Requests to the API address + path. False when no whole 2xx reply came (LastError says
   // why); Reply is then empty.
   bool HttpGet(const String& Path, bool UseBasicAuth, String& Reply);
-  bool HttpPost(const String& Path, const TMultipartForm& Form, String& Reply, bool UseBasicAuth);
+  bool HttpPost(const String& Path, TMultipartForm& Form, String& Reply, bool UseBasicAuth);
 
   bool CheckAccount();
   bool GetAlbums();
@@ -62,17 +70,20 @@ public:
   // The reply readers behind the calls above (also fed by the fuzz target). A value that does
   // not convert fails the reader with a Reply error.
   bool ReadSignInReply(const String& Reply);
-  bool ReadAlbumListReply(const String& Reply);
+  // Keeps the reply as the last album-list reply.
+  bool ReadAlbumListReply(String Reply);
   bool ReadPhotoListReply(const String& Reply, TPhotozou_Album& Album);
   bool ReadAddAlbumReply(const String& Reply, TPhotozou_Album& Album);
   static bool ReadEditAlbumReply(const String& Reply);
   int ReadAddPhotoReply(const String& Reply);
 
-  // Why the last failing call failed; cleared when a call starts.
+  // Why the last failing call failed, for the user: a line of ours, then on a line of its own
+  // what the system or the transport said, when it said something; cleared when a call starts.
   const String& LastError() const { return FLastError; }
   TPhotozouError LastErrorKind() const { return FLastErrorKind; }
   // Aborts the transfer in progress and refuses further ones; safe from any thread.
   void RequestStop() { FStop.store(true); }
+  bool StopRequested() const { return FStop.load(); }
 
 private:
   void SetError(TPhotozouError Kind, const String& Message);

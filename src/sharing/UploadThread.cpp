@@ -25,6 +25,8 @@ void TUploadThread::SetJob(TUploadJob Job) {
   FBusy.store(true);
   FCompleted.store(false);
   FCancel.store(false);
+  FHandlerFailed.store(false);
+  FHandlerError.clear();
   {
     std::lock_guard<std::mutex> lock(FMutex);
     FJob = std::make_unique<TUploadJob>(std::move(Job));
@@ -59,38 +61,50 @@ String MessageOf(const std::exception_ptr& error) {
 }
 }  // namespace
 
+template <class THandler>
+void TUploadThread::Guard(THandler handler) {
+  try {
+    handler();
+  } catch (...) {
+    if (!FHandlerFailed.load()) FHandlerError = MessageOf(std::current_exception());
+    FHandlerFailed.store(true);
+  }
+}
+
+void TUploadThread::Report(bool sent, TQB_Photo* photo, int id, int index, int count, const String& caption) {
+  // An id reaches the model even after a handler failed: the photo is on the service.
+  if (sent && OnPhotoUploaded) Guard([&] { OnPhotoUploaded(photo, id); });
+  if (FHandlerFailed.load()) return;
+  FShownIndex = index;
+  FShownCount = count;
+  FShownTitle = caption;
+  if (OnProgress) Guard([&] { OnProgress(this); });
+}
+
 void TUploadThread::RunJob(TUploadJob& Job) {
-  FCount = int(Job.Items.size());
+  const int count = int(Job.Items.size());
   FSucceeded = 0;
   FLastError.clear();
   bool completed = true;
-  // The id of the photo sent last, handed over with the next call to the GUI thread: one
-  // round trip per photo.
+  // The photo sent last and its id, handed over with the next report to the GUI thread.
   TQB_Photo* sentPhoto = nullptr;
   int sentId = 0;
   bool sent = false;
-  auto handOver = [&] {
-    if (!sent) return;
-    sent = false;
-    if (OnPhotoUploaded) OnPhotoUploaded(sentPhoto, sentId);
-  };
   try {
     FClient->Email = Job.Email;
     FClient->Password = Job.Password;
     // Signs the worker's own client in; a failure shows in the uploads themselves.
     FClient->CheckAccount();
-    for (int i = 0; i < FCount; ++i) {
+    for (int i = 0; i < count; ++i) {
       // A cancel ends the job once the photo in flight is sent, also after the last one.
-      if (i > 0 && FCancel.load()) {
+      if (i > 0 && (FCancel.load() || FHandlerFailed.load())) {
         completed = false;
         break;
       }
       const TUploadItem& item = Job.Items[size_t(i)];
-      FCurrentIndex = i + 1;
-      FCurrentTitle = item.Caption;
-      Synchronize([&] {
-        handOver();
-        if (OnProgress) OnProgress(this);
+      // The worker goes on at once: the GUI thread's part of each photo costs it nothing.
+      QueueOnMainThread([this, sent, sentPhoto, sentId, i, count, caption = item.Caption] {
+        Report(sent, sentPhoto, sentId, i + 1, count, caption);
       });
       int id = 0;
       // A photo that fails in any way gets 0; the job goes on.
@@ -106,12 +120,11 @@ void TUploadThread::RunJob(TUploadJob& Job) {
     }
     if (FCancel.load()) completed = false;
   } catch (...) {
-    // A failing progress call ends the job.
     completed = false;
     FLastError = MessageOf(std::current_exception());
   }
-  FCompleted.store(completed);
   try {
+    // Runs after every report queued above.
     Synchronize([&] {
       // The job ends whatever the handlers do.
       struct TEnd {
@@ -120,7 +133,13 @@ void TUploadThread::RunJob(TUploadJob& Job) {
       };
       {
         TEnd end{this};
-        handOver();
+        if (sent && OnPhotoUploaded) Guard([&] { OnPhotoUploaded(sentPhoto, sentId); });
+        FShownCount = count;
+        if (FHandlerFailed.load()) {
+          completed = false;
+          FLastError = FHandlerError;
+        }
+        FCompleted.store(completed);
       }
       if (OnJobEnd) OnJobEnd(this);
     });

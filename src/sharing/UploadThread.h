@@ -54,18 +54,21 @@ public:
   // The last job went through all its photos.
   bool Completed() const { return FCompleted.load(); }
 
-  // Progress of the job, read on the GUI thread inside the calls below.
-  int CurrentIndex() const { return FCurrentIndex; }  // 1-based
-  int Count() const { return FCount; }
-  const String& CurrentTitle() const { return FCurrentTitle; }
-  // Photos of the last job that got an id, and why the last failed one failed.
+  // Progress of the job as the GUI thread was last told it, read there (inside the calls below,
+  // or once the job has ended): the photo being sent (1-based), the job's photos, its caption.
+  int CurrentIndex() const { return FShownIndex; }
+  int Count() const { return FShownCount; }
+  const String& CurrentTitle() const { return FShownTitle; }
+  // Photos of the last job that got an id, and why the last failed one failed; read once the
+  // job has ended.
   int Succeeded() const { return FSucceeded; }
   const String& LastError() const { return FLastError; }
 
-  // Run on the GUI thread by synchronisation, one call per photo: OnProgress before each photo
-  // is sent, preceded by OnPhotoUploaded with the previous photo's new id (0 when it failed), the
-  // only place the model learns of it; at the end of each job, completed or not, the last
-  // photo's OnPhotoUploaded and then OnJobEnd (Busy is already False then).
+  // Run on the GUI thread, in this order: for each photo, as a queued call that the worker does
+  // not wait for, OnPhotoUploaded with the previous photo's new id (0 when it failed), the only
+  // place the model learns of it, then OnProgress as the photo is being sent; at the end of
+  // each job, completed or not, by synchronisation, the last photo's OnPhotoUploaded and then
+  // OnJobEnd (Busy is already False then). A handler that raises ends the job, not completed.
   std::function<void(TUploadThread*)> OnProgress;
   std::function<void(TQB_Photo* Photo, int PhotoID)> OnPhotoUploaded;
   std::function<void(TUploadThread*)> OnJobEnd;
@@ -75,6 +78,11 @@ protected:
 
 private:
   void RunJob(TUploadJob& Job);
+  // GUI thread: the photo before index was sent (sent), and index is being sent.
+  void Report(bool sent, TQB_Photo* photo, int id, int index, int count, const String& caption);
+  // GUI thread: runs a handler; one that raises ends the job.
+  template <class THandler>
+  void Guard(THandler handler);
 
   std::unique_ptr<TPhotozou> FClient;
   std::mutex FMutex;
@@ -84,11 +92,14 @@ private:
   std::atomic<bool> FCancel{false};
   std::atomic<bool> FBusy{false};
   std::atomic<bool> FCompleted{false};
-  // Written by the worker only outside the synchronised calls, read by the GUI thread only inside
-  // them (or once the job has ended).
-  int FCurrentIndex = 0;
-  int FCount = 0;
-  String FCurrentTitle;
+  // Set by the GUI thread when a handler raised; the worker ends the job at the next photo.
+  std::atomic<bool> FHandlerFailed{false};
+  // The GUI thread's own.
+  int FShownIndex = 0;
+  int FShownCount = 0;
+  String FShownTitle;
+  String FHandlerError;
+  // Written by the worker outside the end call, read by the GUI thread in it or afterwards.
   int FSucceeded = 0;
   String FLastError;
 };

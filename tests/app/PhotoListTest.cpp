@@ -11,9 +11,12 @@
 #include "platform/runtime/Guid.h"
 #include "platform/runtime/Threads.h"
 #include "platform/windows/Clipboard.h"
+#include "platform/windows/ProgressDialog.h"
+#include "platform/windows/Timers.h"
 #include "sharing/Photozou.h"
 #include "sharing/UploadThread.h"
 #include "support/FakePhotoService.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -528,4 +531,42 @@ TEST_F(PhotoList, AFailedSignInLeadsThroughTheAccountDialogOrEndsOnCancel) {
   EXPECT_EQ(dialog->ProgressBar1.Position(), 3);
   EXPECT_EQ(dialog->ProgressBar1.Max(), 3);
   SetMessageDlgHandlerForTesting(nullptr);
+}
+
+// A sign-in reply trickling at 4 bytes a second: the window keeps being served while the load
+// runs (its timers fire), the load shows its first step, and the user's cancel ends it quietly.
+TEST_F(PhotoList, TheAccountLoadLeavesTheWindowServedAndCanBeCancelled) {
+  TFakeRule trickle = Rule("GET", "/rest/nop", std::string(4000, ' ') + "<rsp><user_id>4711</user_id></rsp>");
+  trickle.trickle = 4;
+  TFakePhotoService service({trickle});
+  setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
+  TQB_Album* album = Album(u"旅", 1);
+  Window().Albums()->Photozou_Email = u"taro@example.jp";
+  Window().Albums()->Photozou_PW = u"pw";
+  auto dialog = Open(album);
+  int ticks = 0;
+  TTimer timer;
+  timer.SetInterval(20);
+  timer.OnTimer = [&](TTimer*) { ++ticks; };
+  std::vector<String> progressTexts;
+  String statusWhileLoading;
+  SetProgressHandlerForTesting([&](const TProgressView& view) {
+    progressTexts.push_back(view.Text);
+    statusWhileLoading = dialog->StatusBar1.PanelText(1);
+    return ticks >= 5 && service.WaitForRequests(1, std::chrono::milliseconds(0));
+  });
+  {
+    THangGuard guard(std::chrono::minutes(3), "an account load of a trickling reply");
+    dialog->btnSyncToPhotozou.Click();
+  }
+  SetProgressHandlerForTesting(nullptr);
+  unsetenv("QUILTBOOK_SERVICE_API");
+  EXPECT_GE(ticks, 5);
+  ASSERT_FALSE(progressTexts.empty());
+  EXPECT_EQ(progressTexts.back(), u"フォト蔵のアカウントを確認中です...");
+  EXPECT_EQ(statusWhileLoading, u"フォト蔵のアカウントを確認中です...");
+  EXPECT_TRUE(MessageTexts().empty()) << "a cancelled load is no failure to report";
+  EXPECT_TRUE(FDialogs.empty());
+  EXPECT_FALSE(dialog->StatusBar1.Visible());
+  EXPECT_EQ(service.Requests().size(), 1u);
 }

@@ -7,9 +7,13 @@
 #include "controls/foundation/HTMLabel.h"
 #include "model/AlbumSet.h"
 #include "platform/runtime/Threads.h"
+#include "platform/windows/ProgressDialog.h"
+#include "platform/windows/Timers.h"
 #include "sharing/Photozou.h"
 #include "sharing/UploadThread.h"
 #include "support/FakePhotoService.h"
+#include "support/HangGuard.h"
+#include "support/ShotSupport.h"
 
 namespace {
 
@@ -197,7 +201,14 @@ TEST_F(PhotozouAssociation, CancelDuringTheThirdOfFivePhotosAndUploadTheRestLate
   EXPECT_EQ(MessageTexts().back(), u"アップロード処理中は閉じれません。");
   dialog->Button1.Click();
   EXPECT_EQ(dialog->ModalResult(), int(mrNone));
+  // The window keeps being served while the cancel waits for the photo in flight.
+  int ticks = 0;
+  TTimer timer;
+  timer.SetInterval(20);
+  timer.OnTimer = [&](TTimer*) { ++ticks; };
   dialog->btnUpload.Click();  // cancel
+  timer.SetEnabled(false);
+  EXPECT_GT(ticks, 0);
   EXPECT_FALSE(dialog->Worker().Busy());
   EXPECT_TRUE(dialog->btnUpload.Enabled());
   EXPECT_EQ(dialog->StatusBar1.SimpleText(), u"写真のアップロードを中断しました。");
@@ -306,4 +317,73 @@ TEST_F(PhotozouAssociation, EditingTheLinkedAlbumSendsItsNewSettingsFirst) {
   EXPECT_EQ(TServiceScope::Part(edits[0], "order_type"), "date2");
   EXPECT_EQ(scope.Posts("/rest/photo_add").size(), 1u);
   EXPECT_EQ(FClient.Albums().GetItem(0)->name, u"新しい名前");
+}
+
+// A service that does not answer the album creation: the window keeps being served (its timers
+// fire), the request shows its progress, and the user's cancel ends the click quietly, with
+// nothing created and nothing sent after it.
+TEST_F(PhotozouAssociation, CreatingTheAlbumLeavesTheWindowServedAndCanBeCancelled) {
+  std::vector<TFakeRule> rules = ServiceRules();
+  for (TFakeRule& rule : rules)
+    if (rule.path == "/rest/photo_add_album") rule.delayMs = 120000;
+  TServiceScope scope(rules);
+  TQB_Album* album = AlbumOf(1, false);
+  auto dialog = OpenDialog(album);
+  int ticks = 0;
+  TTimer timer;
+  timer.SetInterval(20);
+  timer.OnTimer = [&](TTimer*) { ++ticks; };
+  std::vector<String> progressTexts;
+  SetProgressHandlerForTesting([&](const TProgressView& view) {
+    progressTexts.push_back(view.Text);
+    return ticks >= 5 && scope.Posts("/rest/photo_add_album").size() == 1;
+  });
+  {
+    THangGuard guard(std::chrono::minutes(3), "creating a service album that is not answered");
+    dialog->btnUpload.Click();
+  }
+  SetProgressHandlerForTesting(nullptr);
+  EXPECT_GE(ticks, 5);
+  ASSERT_FALSE(progressTexts.empty());
+  EXPECT_EQ(progressTexts[0], u"フォト蔵にアルバムを作成しています...");
+  EXPECT_EQ(MessageTexts(), std::vector<String>{u"フォト蔵にアルバム「夏休み」を新規作成してもよろしいですか？"});
+  EXPECT_FALSE(dialog->Worker().Busy());
+  EXPECT_EQ(dialog->btnUpload.Caption(), u"このフォト蔵アルバムに写真をアップロード");
+  EXPECT_EQ(dialog->cmbPhotozouAlbum.Items.Count(), 2);
+  EXPECT_EQ(FClient.Albums().Count(), 1);
+  EXPECT_EQ(album->Photozo_AlbumID, 0);
+  EXPECT_TRUE(scope.Posts("/rest/photo_add").empty());
+}
+
+// The comment box of a service album that is not being edited is read-only, in the button-face
+// colour and without a border; editing gives it back its single border. Pixels of its edges
+// against its inside (QB_SHOT_DIR keeps the pictures).
+TEST_F(PhotozouAssociation, TheReadOnlyCommentBoxHasNoBorder) {
+  TServiceScope scope(ServiceRules());
+  TQB_Album* album = AlbumOf(1, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  dialog->Show();
+  EXPECT_EQ(dialog->memoComment.ScrollBars(), ssVertical);
+  // The pixels of the box's left, top and bottom edges (the scroll bar at its right left out)
+  // that differ from its inside, in a picture of the whole dialog.
+  auto edgeDiffers = [&](const TPixelImage& shot) {
+    const TRect box = dialog->memoComment.BoundsRect();
+    const std::uint32_t inside = shot.Pixel(box.Left + 6, box.Bottom - 6);
+    int differing = 0;
+    for (int y = box.Top; y < box.Bottom; ++y) differing += shot.Pixel(box.Left, y) != inside;
+    for (int x = box.Left; x < box.Right - 24; ++x)
+      differing += (shot.Pixel(x, box.Top) != inside) + (shot.Pixel(x, box.Bottom - 1) != inside);
+    return differing;
+  };
+  ASSERT_TRUE(dialog->memoComment.ReadOnly());
+  const TPixelImage readOnly = dialog->Grab();
+  SaveShot(readOnly, u"link-dialog-read-only-comment.png");
+  EXPECT_EQ(edgeDiffers(readOnly), 0);
+
+  dialog->chkEditAlbum.SetChecked(true);
+  ASSERT_FALSE(dialog->memoComment.ReadOnly());
+  const TPixelImage editable = dialog->Grab();
+  SaveShot(editable, u"link-dialog-editable-comment.png");
+  EXPECT_GT(edgeDiffers(editable), dialog->memoComment.Height());
 }

@@ -57,6 +57,12 @@ TEST(FakeServiceProgram, ServesItsScenarioAndRecordsEachRequest) {
                 "<rsp stat=\"ok\">\n  <user_id>{photo_id}</user_id>\n</rsp>\n"
                 "end\n"
                 "rule GET /rest/photo_album status=500 times=1\n"
+                "end\n"
+                "# then a list of three albums made as it is sent, a few bytes at a time\n"
+                "rule GET /rest/photo_album repeat=3 trickle=4000\n"
+                "<rsp><info>{repeat}<album><album_id>{n}</album_id><name>a{n}</name><description/><perm_type>allow"
+                "</perm_type><perm_type2>net</perm_type2><order_type>date</order_type><photo_num>0</photo_num>"
+                "<perm_msg/><upload_email/></album>{/repeat}</info></rsp>\n"
                 "end\n");
   TServiceProcess service(StringToUtf8(dir.File(u"scenario.txt")), StringToUtf8(dir.File(u"record.txt")));
   ASSERT_GT(service.pid, 0);
@@ -69,6 +75,10 @@ TEST(FakeServiceProgram, ServesItsScenarioAndRecordsEachRequest) {
   EXPECT_EQ(client.UserID, u"7");
   EXPECT_FALSE(client.GetAlbums());
   EXPECT_NE(client.LastError().find(u"500"), String::npos);
+  ASSERT_TRUE(client.GetAlbums());
+  ASSERT_EQ(client.Albums().Count(), 3);
+  EXPECT_EQ(client.Albums().GetItem(2)->album_id, 3);
+  EXPECT_EQ(client.Albums().GetItem(2)->name, u"a3");
   unsetenv("QUILTBOOK_SERVICE_API");
   const int status = service.Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -91,6 +101,7 @@ TEST(FakeServiceProgram, RefusesAScenarioItCannotRead) {
       {"rule without end", "rule GET /rest/nop\n<rsp/>\n"},
       {"bad number", "rule GET /rest/nop status=abc\nend\n"},
       {"unknown option", "rule GET /rest/nop colour=red\nend\n"},
+      {"bad repeat", "rule GET /rest/nop repeat=many\nend\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,15 +1,19 @@
 // The service client against the stand-in service on 127.0.0.1: what each call sends, how
 // replies of every shape are read, and how failures come back.
 #include "platform/runtime/Exceptions.h"
+#include "sharing/HttpTransfer.h"
 #include "sharing/MultipartForm.h"
 #include "sharing/Photozou.h"
 #include "support/FakePhotoService.h"
+#include "support/HangGuard.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -485,6 +489,194 @@ TEST_F(ServiceTest, LoadAccountDataReportsEachStep) {
                                       [&](int position, int max, const String& text) { steps.emplace_back(position, max, text); }));
   EXPECT_EQ(steps.size(), 2u);
   EXPECT_FALSE(Client.LoadAccountData(u"a@b.jp", u"pw", nullptr));
+}
+
+// An album list of count albums with mixed-script names, made by the stand-in as it sends it,
+// on one line or with one album per line.
+TFakeRule HugeAlbumList(int count, bool oneLine) {
+  const std::string br = oneLine ? "" : "\n";
+  TFakeRule rule = Rule("GET", "/rest/photo_album",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + br + "<rsp stat=\"ok\">" + br + "<info>" + br +
+                            "{repeat}<album><album_id>{n}</album_id><user_id>4711</user_id><name>夏の旅行 trip {n}</name>"
+                            "<description>海へ行った day {n} 晴れ</description><perm_type>allow</perm_type>"
+                            "<perm_type2>net</perm_type2><order_type>date</order_type><photo_num>3</photo_num>"
+                            "<perm_msg></perm_msg><upload_email>up{n}@example.jp</upload_email></album>" +
+                            br + "{/repeat}</info></rsp>" + br);
+  rule.repeat = count;
+  return rule;
+}
+
+// About 58 MB, near the largest reply the client accepts: the album objects are built from the
+// first albums only, the reply is converted in one pass, and memory stays within a few times
+// the reply.
+TEST_F(ServiceTest, AHugeAlbumListIsReadUpToItsBoundInMemoryOfAFewTimesItsSize) {
+  constexpr int kAlbums = 170000;
+  for (bool oneLine : {true, false}) {
+    SCOPED_TRACE(oneLine ? "one line" : "one album per line");
+    Start({HugeAlbumList(kAlbums, oneLine)});
+    THeapPeak peak;
+    peak.Start();
+    {
+      THangGuard guard(std::chrono::minutes(5), "reading a 58 MB album list");
+      ASSERT_TRUE(Client.GetAlbums()) << StringToUtf8(Client.LastError());
+    }
+    const std::int64_t peakBytes = peak.Bytes();
+    const std::int64_t replyBytes = std::int64_t(StringToUtf8(Client.LastAlbumListReply()).size());
+    EXPECT_GT(replyBytes, 50 << 20);
+    EXPECT_LT(peakBytes, 4 * replyBytes) << "reply bytes " << replyBytes;
+    ASSERT_EQ(Client.Albums().Count(), kMaxServiceAlbums);
+    const TPhotozou_Album& first = *Client.Albums().GetItem(0);
+    EXPECT_EQ(first.album_id, 1);
+    EXPECT_EQ(first.name, u"夏の旅行 trip 1");
+    EXPECT_EQ(first.description, u"海へ行った day 1 晴れ");
+    EXPECT_EQ(Client.Albums().GetItem(kMaxServiceAlbums - 1)->album_id, kMaxServiceAlbums);
+    TearDown();
+  }
+}
+
+TEST_F(ServiceTest, AHugePhotoListKeepsAsManyPhotosAsTheRequestAsksFor) {
+  TFakeRule photos = Rule("GET", "/rest/photo_list_public",
+                          "<rsp stat=\"ok\"><info>{repeat}" + PhotoXml(7) + "\n{/repeat}</info></rsp>");
+  photos.repeat = 20000;
+  Start({photos});
+  TPhotozou_Album album;
+  THangGuard guard(std::chrono::minutes(5), "reading a photo list of 20,000 photos");
+  ASSERT_TRUE(Client.GetAlbumPhotos(album));
+  EXPECT_EQ(album.Photos().Count(), kMaxServicePhotos);
+  EXPECT_TRUE(album.PhotosLoaded());
+}
+
+// The photo lists asked for after a huge album list are as many as the albums taken, each step
+// reported with the texts of the load.
+TEST_F(ServiceTest, LoadAccountDataAsksForThePhotosOfTheBoundedAlbumsOnly) {
+  Start({Rule("GET", "/rest/nop", kPrettyNop), HugeAlbumList(kMaxServiceAlbums + 500, false),
+         Rule("GET", "/rest/photo_list_public", "<rsp><info>" + PhotoXml(10) + "</info></rsp>")});
+  std::vector<std::tuple<int, int, String>> steps;
+  {
+    THangGuard guard(std::chrono::minutes(10), "loading an account of 1,500 albums");
+    ASSERT_TRUE(Client.LoadAccountData(u"a@b.jp", u"pw", [&](int position, int max, const String& text) {
+      steps.emplace_back(position, max, text);
+    }));
+  }
+  size_t photoLists = 0;
+  for (const TRecordedRequest& r : Requests()) photoLists += r.path == "/rest/photo_list_public";
+  EXPECT_EQ(photoLists, size_t(kMaxServiceAlbums));
+  ASSERT_EQ(steps.size(), size_t(kMaxServiceAlbums) + 3);
+  EXPECT_EQ(steps[2], std::make_tuple(1, kMaxServiceAlbums, String(u"アルバム「夏の旅行 trip 1」の写真情報を取得しています...")));
+  EXPECT_EQ(std::get<0>(steps[kMaxServiceAlbums + 1]), kMaxServiceAlbums);
+  EXPECT_EQ(steps.back(), std::make_tuple(3, 3, String(u"フォト蔵アルバム情報の取得が完了しました。")));
+}
+
+// Each failure reads as a Japanese line of ours, then the transport's or the conversion's own
+// words on a line of their own, where they have some.
+TEST_F(ServiceTest, FailuresReadAsAJapaneseLineBeforeTheSystemsWords) {
+  TFakeRule huge = Rule("GET", "/rest/nop", "<rsp><info>{repeat}<user_name>someone</user_name>{/repeat}</info></rsp>");
+  huge.repeat = 3 << 20;  // 84 MB
+  int closedPort = 0;
+  {
+    TFakePhotoService closed({});
+    closedPort = closed.Port();
+  }
+  struct TCase {
+    const char* name;
+    TFakeRule rule;
+    bool closed;
+    const char16_t* line;
+    const char* detail;
+  } cases[] = {
+      {"refused", Rule("GET", "/rest/nop", kOneLineNop), true, u"フォト蔵のサーバーに接続できませんでした。", "127.0.0.1"},
+      {"status", Rule("GET", "/rest/nop", "busy", 503), false, u"フォト蔵のサーバーがエラーを返しました。", "503"},
+      {"too large", huge, false, u"フォト蔵のサーバーからの応答が大き過ぎるため、読み込みを中止しました（上限 64 MB）。", nullptr},
+      {"not a number", Rule("POST", "/rest/photo_add_album", "<rsp><album_id>3x</album_id></rsp>"), false,
+       u"フォト蔵のサーバーからの応答に読み取れない値がありました。", "'3x' is not a valid integer value"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start({c.rule});
+    if (c.closed) setenv("QUILTBOOK_SERVICE_API", ("http://127.0.0.1:" + std::to_string(closedPort)).c_str(), 1);
+    Client.UserID = u"4711";
+    TPhotozou_Album album;
+    EXPECT_FALSE(c.rule.method == "POST" ? Client.AddAlbum(album) : Client.CheckAccount());
+    const String error = Client.LastError();
+    const size_t lineEnd = error.find(u'\r');
+    EXPECT_EQ(error.substr(0, lineEnd), c.line) << StringToUtf8(error);
+    if (c.detail)
+      EXPECT_NE(error.find(U(c.detail), lineEnd), String::npos) << StringToUtf8(error);
+    else
+      EXPECT_EQ(lineEnd, String::npos) << StringToUtf8(error);
+    TearDown();
+  }
+}
+
+// The stall rule alone would let a reply of a few bytes a second hold a request for ever: the
+// time limit ends it, and the caller's stop ends it sooner.
+TEST_F(ServiceTest, ATricklingReplyEndsAtTheTimeLimitOrAtTheCallersStop) {
+  TFakeRule trickle = Rule("GET", "/rest/nop", std::string(4000, ' ') + kOneLineNop);
+  trickle.trickle = 4;
+  Start({trickle});
+  THangGuard guard(std::chrono::minutes(3), "requests of a trickling reply");
+  THttpRequest request;
+  request.url = Service().BaseUrl() + "/rest/nop";
+  request.timeLimitMs = 1500;
+  THttpReply reply = HttpTransfer(request, nullptr);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.failure, THttpFailure::TimedOut);
+  EXPECT_TRUE(reply.body.empty());
+
+  std::atomic<bool> stop{false};
+  std::thread stopper([&] {
+    Service().WaitForRequests(2, std::chrono::seconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop.store(true);
+  });
+  request.timeLimitMs = -1;
+  reply = HttpTransfer(request, &stop);
+  stopper.join();
+  EXPECT_EQ(reply.failure, THttpFailure::Aborted);
+}
+
+// A photo is read while it is sent: the body has the size the file had when it was added, reads
+// again from its start, and fails with the file's name when the file changed meanwhile.
+TEST(MultipartForm, AFileChangedAfterItWasAddedFailsTheBody) {
+  TTempDir dir;
+  const String path = dir.File(u"写真.jpg");
+  const std::string bytes(100000, 'x');
+  enum TChange { kNone, kShrink, kGrow };
+  for (TChange change : {kNone, kShrink, kGrow}) {
+    SCOPED_TRACE(int(change));
+    WriteTestFile(path, bytes);
+    TMultipartForm form;
+    form.AddFormField(u"album_id", u"7");
+    form.AddFile(u"photo", u"写真.jpg", "image/jpeg", path);
+    form.AddFormField(u"tag", u"海", "utf-8", "8bit");
+    const std::int64_t size = form.Size();
+    if (change == kShrink) {
+      ASSERT_EQ(truncate(StringToUtf8(path).c_str(), 50000), 0);
+    }
+    if (change == kGrow) std::ofstream(StringToUtf8(path), std::ios::app | std::ios::binary) << "more";
+    if (change != kNone) {
+      try {
+        form.Body();
+        ADD_FAILURE() << "no error";
+      } catch (const EReadError& e) {
+        EXPECT_NE(e.Message().find(path), String::npos);
+      }
+      continue;
+    }
+    const std::string body = form.Body();
+    EXPECT_EQ(std::int64_t(body.size()), size);
+    EXPECT_NE(body.find(bytes + "\r\n--" + form.Boundary()), std::string::npos);
+    EXPECT_EQ(body.compare(body.size() - form.Boundary().size() - 6, std::string::npos, "--" + form.Boundary() + "--\r\n"), 0);
+    EXPECT_EQ(form.Body(), body);
+  }
+}
+
+TEST(RequestTimeLimit, TwoMinutesAndASecondForEvery32KiBSent) {
+  struct TCase {
+    size_t bytes;
+    long long ms;
+  } cases[] = {{0, 120000}, {32767, 120000}, {32768, 121000}, {4 << 20, 248000}};
+  for (const TCase& c : cases) EXPECT_EQ(RequestTimeLimitMs(c.bytes), c.ms) << c.bytes;
 }
 
 TEST(PhotozouAddresses, BuildDefaultsAreHttpsAndTheEnvironmentOverridesThem) {

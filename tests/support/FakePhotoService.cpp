@@ -4,8 +4,10 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 constexpr char kSavedContentType[] = "X-Fake-Original-Content-Type";
@@ -75,6 +77,54 @@ std::vector<TRecordedPart> SplitMultipart(const std::string& body, const std::st
   }
   return parts;
 }
+
+// A reply body made as it is sent: head, the repeated segment with its count, tail.
+class TReplyStream {
+public:
+  TReplyStream(const std::string& body, int repeat) {
+    const size_t open = body.find("{repeat}");
+    const size_t close = open == std::string::npos ? std::string::npos : body.find("{/repeat}", open);
+    if (repeat <= 0 || close == std::string::npos) {
+      FPiece = body;
+      FSize = body.size();
+      return;
+    }
+    FPiece = body.substr(0, open);
+    FSegment = body.substr(open + 8, close - open - 8);
+    FTail = body.substr(close + 9);
+    FRepeat = repeat;
+    size_t marks = 0;
+    for (size_t at = FSegment.find("{n}"); at != std::string::npos; at = FSegment.find("{n}", at + 3)) ++marks;
+    FSize = FPiece.size() + FTail.size();
+    for (int n = 1; n <= repeat; ++n) FSize += FSegment.size() - 3 * marks + marks * std::to_string(n).size();
+  }
+  size_t Size() const { return FSize; }
+  // Up to max bytes that come next; empty at the end.
+  std::string_view Next(size_t max) {
+    while (FAt == FPiece.size()) {
+      if (FDone) return {};
+      FAt = 0;
+      if (FNext <= FRepeat) {
+        FPiece = FSegment;
+        ReplaceAll(FPiece, "{n}", std::to_string(FNext++));
+      } else {
+        FPiece = FTail;
+        FDone = true;
+      }
+    }
+    const std::string_view piece = std::string_view(FPiece).substr(FAt, max);
+    FAt += piece.size();
+    return piece;
+  }
+
+private:
+  std::string FPiece, FSegment, FTail;
+  size_t FAt = 0;
+  int FRepeat = 0;
+  int FNext = 1;
+  bool FDone = false;
+  size_t FSize = 0;
+};
 }  // namespace
 
 std::string TRecordedPart::Header(const std::string& name) const { return FindHeader(headers, name); }
@@ -183,10 +233,7 @@ void TFakePhotoService::Handle(const void* request, void* response) {
     res.set_content("no rule", "text/plain");
     return;
   }
-  if (rule.delayMs > 0) {
-    std::unique_lock lock(FMutex);
-    FChanged.wait_for(lock, std::chrono::milliseconds(rule.delayMs), [&] { return FStopping; });
-  }
+  if (rule.delayMs > 0) Pause(rule.delayMs);
   const std::string port = std::to_string(FPort);
   ReplaceAll(rule.body, "{port}", port);
   ReplaceAll(rule.location, "{port}", port);
@@ -197,7 +244,31 @@ void TFakePhotoService::Handle(const void* request, void* response) {
                              [](size_t, size_t, httplib::DataSink&) { return false; });
     return;
   }
+  if (rule.repeat > 0 || rule.trickle > 0) {
+    auto stream = std::make_shared<TReplyStream>(rule.body, rule.repeat);
+    const size_t size = stream->Size();
+    const size_t slice = rule.trickle > 0 ? size_t(rule.trickle) : size_t(64) << 10;
+    auto sent = std::make_shared<bool>(false);
+    res.set_content_provider(size, rule.contentType,
+                             [this, stream, slice, sent, trickle = rule.trickle > 0](size_t, size_t, httplib::DataSink& sink) {
+                               if (trickle && *sent && !Pause(1000)) return false;
+                               *sent = true;
+                               std::string bytes;
+                               while (bytes.size() < slice) {
+                                 const std::string_view next = stream->Next(slice - bytes.size());
+                                 if (next.empty()) break;
+                                 bytes += next;
+                               }
+                               return !bytes.empty() && sink.write(bytes.data(), bytes.size());
+                             });
+    return;
+  }
   res.set_content(rule.body, rule.contentType);
+}
+
+bool TFakePhotoService::Pause(int ms) {
+  std::unique_lock lock(FMutex);
+  return !FChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] { return FStopping; });
 }
 
 std::pair<std::vector<TFakeRule>, int> TFakePhotoService::ReadScenario(std::istream& in) {
@@ -233,6 +304,8 @@ std::pair<std::vector<TFakeRule>, int> TFakePhotoService::ReadScenario(std::istr
         else if (key == "location") rule.location = value;
         else if (key == "type") rule.contentType = value;
         else if (key == "drop") rule.drop = true;
+        else if (key == "repeat") rule.repeat = std::stoi(value);
+        else if (key == "trickle") rule.trickle = std::stoi(value);
         else fail("unknown option " + key);
       } catch (const std::logic_error&) {
         fail("bad number in " + word);

@@ -30,6 +30,13 @@ struct TFakeRule {
   int delayMs = 0;       // waits before answering (cut short when the service stops)
   bool drop = false;     // sends the headers, then closes the connection before the body
   int times = 0;
+  // A huge reply without its bytes in memory: the part of the body between "{repeat}" and
+  // "{/repeat}" is sent this many times, each "{n}" in it replaced by the count from 1, the
+  // reply made as it is sent. 0: the body as written.
+  int repeat = 0;
+  // A trickling reply: at most this many bytes of the body a second (0: as fast as it goes).
+  // Stops when the service stops.
+  int trickle = 0;
 };
 
 using THeaderList = std::vector<std::pair<std::string, std::string>>;
@@ -64,6 +71,7 @@ public:
 
   // Scenario text: "first-photo-id N" and rules, each
   //   rule METHOD PATH [status=N] [delay=MS] [times=N] [location=URL] [type=CONTENT-TYPE] [drop]
+  //        [repeat=N] [trickle=BYTES-PER-SECOND]
   //   <body lines>
   //   end
   // Lines starting with "#" outside a body are comments. Raises std::runtime_error on errors.
@@ -81,6 +89,8 @@ public:
 
 private:
   void Handle(const void* request, void* response);
+  // Waits up to ms; false when the service stops meanwhile.
+  bool Pause(int ms);
   std::unique_ptr<httplib::Server> FServer;
   std::thread FThread;
   int FPort = 0;

@@ -107,16 +107,17 @@ namespace {
 // unit converted to out's unit type; returns the index after the run.
 template <class Out, class In>
 size_t AppendAsciiRun(Out& out, const In& in, size_t at) {
-  // Room for the rest of in, cut back to the run once its end is found, in one pass.
-  size_t base = out.size();
-  out.resize(base + (in.size() - at));
-  auto* to = out.data() + base;
-  const auto* from = in.data() + at;
+  // The run's end first, so that out grows by the run alone: growing it by the rest of in and
+  // cutting back would fill that much for every run, quadratic in text that mixes scripts.
+  const auto* first = in.data() + at;
   const auto* last = in.data() + in.size();
-  while (from != last && static_cast<std::make_unsigned_t<typename In::value_type>>(*from) < 0x80)
-    *to++ = static_cast<typename Out::value_type>(*from++);
-  out.resize(static_cast<size_t>(to - out.data()));
-  return static_cast<size_t>(from - in.data());
+  const auto* end = first;
+  while (end != last && static_cast<std::make_unsigned_t<typename In::value_type>>(*end) < 0x80) ++end;
+  const size_t base = out.size();
+  out.resize(base + static_cast<size_t>(end - first));
+  auto* to = out.data() + base;
+  for (const auto* from = first; from != end; ++from) *to++ = static_cast<typename Out::value_type>(*from);
+  return static_cast<size_t>(end - in.data());
 }
 
 }  // namespace

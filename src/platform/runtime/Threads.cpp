@@ -3,7 +3,9 @@
 #include "platform/runtime/Threads.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -83,6 +85,27 @@ bool CheckSynchronize(int timeoutMs) {
     gSyncDone.notify_all();
   }
   return ran;
+}
+
+void ServeEvents(bool userInput, int waitMs) {
+  if (!IsMainThread()) return;
+  if (!QCoreApplication::instance()) {
+    CheckSynchronize(std::max(1, waitMs));
+    return;
+  }
+  // The timer ends the wait when nothing else arrives.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(std::max(1, waitMs));
+  QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
+  if (!userInput) flags |= QEventLoop::ExcludeUserInputEvents;
+  QCoreApplication::processEvents(flags);
+  // Calls whose wake-up a nested event loop took.
+  CheckSynchronize();
+}
+
+void ServeEventsUntil(const std::function<bool()>& done, int pollMs) {
+  while (!done()) ServeEvents(false, pollMs);
 }
 
 void QueueOnMainThread(std::function<void()> fn) {

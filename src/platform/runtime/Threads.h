@@ -59,6 +59,14 @@ bool CheckSynchronize(int timeoutMs = 0);
 // WaitFor there), in the order of the calls; the caller does not wait. Calls still queued when
 // the program ends are dropped.
 void QueueOnMainThread(std::function<void()> fn);
+// Main thread: waits until something arrives for it or waitMs have passed, and serves what
+// arrived: repaints, timers, the workers' synchronised and queued calls, and the user's input
+// only when userInput is set (otherwise the input waits for a later turn of the event loop).
+// Without an application object only the workers' calls are served.
+void ServeEvents(bool userInput, int waitMs);
+// Main thread: serves what arrives, the user's input excepted, until done answers true; it is
+// asked after each turn and at least every pollMs.
+void ServeEventsUntil(const std::function<bool()>& done, int pollMs = 50);
 
 // ---- parallel work for the GUI thread
 

@@ -1,12 +1,17 @@
 // TProgressDialog over QProgressDialog.
 #include "platform/windows/ProgressDialog.h"
 
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <atomic>
 #include <chrono>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -15,6 +20,8 @@ constexpr char16_t kCancel[] = u"キャンセル";
 // The window appears after this long; between Steps it is updated at most this often.
 constexpr int kShowAfterMs = 500;
 constexpr auto kUpdateEvery = std::chrono::milliseconds(40);
+// RunWork steps at least this often while its work runs.
+constexpr int kWorkStepMs = 50;
 
 TProgressHandler& Handler() {
   static TProgressHandler handler;
@@ -89,6 +96,61 @@ bool TProgressDialog::Step(int Position) {
   }
   if (FImpl->dialog->wasCanceled()) FCancelled = true;
   return !FCancelled;
+}
+
+void TProgressDialog::SetPosition(int Position) { FImpl->view.Position = Position; }
+
+void TProgressDialog::RunWork(const std::function<void()>& Work, const std::function<void()>& OnCancel) {
+  struct TShared {
+    std::atomic<bool> done{false};
+    std::exception_ptr error;
+  };
+  auto shared = std::make_shared<TShared>();
+  std::thread worker([shared, &Work] {
+    try {
+      Work();
+    } catch (...) {
+      shared->error = std::current_exception();
+    }
+    shared->done.store(true);
+    // Wakes the wait below at once.
+    QueueOnMainThread([] {});
+  });
+  bool cancelled = false;
+  auto cancel = [&] {
+    if (cancelled) return;
+    cancelled = true;
+    if (OnCancel) OnCancel();
+  };
+  std::exception_ptr failure;
+  try {
+    while (!shared->done.load()) {
+      if (!Step(FImpl->view.Position)) cancel();
+      // Once the window is up it takes the input, as a modal window; before, input waits.
+      ServeEvents(FImpl->dialog && FImpl->dialog->isVisible(), kWorkStepMs);
+    }
+  } catch (...) {
+    // A call served here failed: the work is stopped and waited for before the failure goes on.
+    failure = std::current_exception();
+    try {
+      cancel();
+    } catch (...) {
+    }
+  }
+  // The calls the work queued last may still wait: they refer to what lives only until here, so
+  // they all run before it returns, even when one of them fails.
+  for (;;) {
+    try {
+      while (!shared->done.load()) CheckSynchronize(kWorkStepMs);
+      CheckSynchronize();
+      break;
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+  if (shared->error) std::rethrow_exception(shared->error);
 }
 
 void SetProgressHandlerForTesting(TProgressHandler handler) { Handler() = std::move(handler); }

@@ -21,6 +21,16 @@ public:
   // has cancelled.
   bool Step(int Position);
   bool Cancelled() const { return FCancelled; }
+  // The position the next Step of RunWork shows, set without handling input (from calls that
+  // the work queued for this thread).
+  void SetPosition(int Position);
+
+  // Runs Work on a thread of its own and returns once it has ended and every call it queued for
+  // this thread has run. Meanwhile this (the GUI) thread keeps serving repaints, timers, the
+  // calls of workers and this window's Cancel button, stepping about every 50 ms; other input
+  // waits until the work is over. OnCancel runs here once, when the user cancels: Work should
+  // then end soon. An exception that escaped Work is raised here again.
+  void RunWork(const std::function<void()>& Work, const std::function<void()>& OnCancel);
 
 private:
   struct TImpl;

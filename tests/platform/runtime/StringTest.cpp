@@ -1,6 +1,7 @@
 // Conversions and text routines.
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/String.h"
+#include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,20 @@ TEST(Utf8, AsciiRunsBetweenOtherCharacters) {
     EXPECT_EQ(Utf8ToString(c.utf8), c.text) << c.utf8;
     EXPECT_EQ(StringToUtf8(c.text), c.utf8) << c.utf8;
   }
+}
+
+// Text that alternates between ASCII and other characters converts in time linear in its size:
+// making room for the rest of the text at every ASCII run would take hours here.
+TEST(Utf8, MixedScriptTextConvertsInLinearTime) {
+  std::string utf8;
+  String text;
+  for (int i = 0; i < 500000; ++i) {
+    utf8 += "a\xE3\x81\x82";
+    text += u"aあ";
+  }
+  THangGuard guard(std::chrono::minutes(2), "converting 2 MB of mixed-script text");
+  EXPECT_EQ(Utf8ToString(utf8), text);
+  EXPECT_EQ(StringToUtf8(text), utf8);
 }
 
 TEST(Utf7, DecodesThroughIconv) { EXPECT_EQ(Utf7ToString("Hi +MEIwRA-!"), U("Hi あい!")); }
