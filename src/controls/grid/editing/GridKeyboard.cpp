@@ -2,6 +2,7 @@
 // policies, Tab moves, Enter and F2, clipboard keys, row insertion and deletion, select-all, and
 // typed characters that start an edit.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/editing/FlagScope.h"
 
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/GridHtmlText.h"
@@ -29,18 +30,6 @@ bool HtmlControlText(const String& Text, bool EnableHTML) {
   return GetTextType(Text, EnableHTML) == 1 && AnsiUpperCase(Text).find(u"<CONTROL") != String::npos;
 }
 
-// Sets a flag for the life of a scope, also when an exception passes.
-class TFlagScope {
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FOld(std::exchange(Flag, Value)) {}
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
 }  // namespace
 
 // --- small queries ---
