@@ -680,6 +680,7 @@ struct TAdvStringGrid::TTabWalk {
   bool PassedEnd = false;  // the walk went past the last cell (the first, backwards) once
   bool Again = false;      // the cell reached is passed over whatever it is
   bool Leave = false;      // the Tab leaves the grid here
+  int EmptyRow = -1;       // a row found to have no cell that takes the Tab
 
   void Select(int ACol, int ARow, bool Scroll = false) {
     Col = ACol;
@@ -815,6 +816,7 @@ bool TAdvStringGrid::AdvanceOnTabStep(bool Backwards, TTabWalk& W) {
   }
   if (col + span.X + 1 < endCol) {
     int c = col + span.X + 1;
+    if (row == W.EmptyRow) c = endCol;  // its cells have been asked
     while (c < endCol && !CanTabToCell(c, row)) ++c;
     if (c < endCol) {
       W.Col = c;
@@ -828,6 +830,7 @@ bool TAdvStringGrid::AdvanceOnTabStep(bool Backwards, TTabWalk& W) {
       if (OnRowChanging) OnRowChanging(this, row, row + 1, allow);
       if (OnCellChanging) OnCellChanging(this, row, col, row + 1, k, allow);
       if (OnColChanging) OnColChanging(this, col, k, allow);
+      if (k < 0) W.EmptyRow = row + 1;
       if (allow) W.Select(k < 0 ? FixedCols() : k, row + 1);
       return true;
     }
