@@ -660,7 +660,9 @@ void TAdvStringGrid::WmChar(char16_t& Key) {
 // The Tab's walk over the cells. The cursor steps from cell to cell without moving the current
 // cell, so that passing over a read-only cell costs its permission question and no more; the
 // current cell moves once, to where the walk ends. A move by selection puts the current cell
-// there at once; the column and row moves after it go through the grid's usual cell change.
+// there at once (scrolled into view where the walk steps into another row or column as a column
+// and row change would); the column and row moves after it go through the grid's usual cell
+// change.
 struct TAdvStringGrid::TTabWalk {
   int Col = 0, Row = 0;
   bool Selected = false;
@@ -669,6 +671,7 @@ struct TAdvStringGrid::TTabWalk {
   bool PassedEnd = false;  // the walk went past the last cell (the first, backwards) once
   bool Again = false;      // the cell reached is passed over whatever it is
   bool Leave = false;      // the Tab leaves the grid here
+  int EmptyRow = -1;       // a row found to have no cell that takes the Tab
 
   void Select(int ACol, int ARow, bool Scroll = false) {
     Col = ACol;
@@ -783,7 +786,7 @@ bool TAdvStringGrid::AdvanceOnTabStep(bool Backwards, TTabWalk& W) {
       if (row <= FixedRows() && !passEnd()) return false;
       int c = endCol - 1;
       while (c >= FixedCols() && !CanTabToCell(c, row)) --c;
-      W.Select(std::max(c, FixedCols()), row > FixedRows() ? row - 1 : lastDataRow);
+      W.Select(std::max(c, FixedCols()), row > FixedRows() ? row - 1 : lastDataRow, true);
     }
     return true;
   }
@@ -804,6 +807,7 @@ bool TAdvStringGrid::AdvanceOnTabStep(bool Backwards, TTabWalk& W) {
   }
   if (col + span.X + 1 < endCol) {
     int c = col + span.X + 1;
+    if (row == W.EmptyRow) c = endCol;  // its cells have been asked
     while (c < endCol && !CanTabToCell(c, row)) ++c;
     if (c < endCol) {
       W.Col = c;
@@ -817,7 +821,8 @@ bool TAdvStringGrid::AdvanceOnTabStep(bool Backwards, TTabWalk& W) {
       if (OnRowChanging) OnRowChanging(this, row, row + 1, allow);
       if (OnCellChanging) OnCellChanging(this, row, col, row + 1, k, allow);
       if (OnColChanging) OnColChanging(this, col, k, allow);
-      if (allow) W.Select(k < 0 ? FixedCols() : k, row + 1);
+      if (k < 0) W.EmptyRow = row + 1;
+      if (allow) W.Select(k < 0 ? FixedCols() : k, row + 1, true);
       return true;
     }
     if (!passEnd()) return false;
@@ -836,16 +841,16 @@ bool TAdvStringGrid::AdvanceOnTabStep(bool Backwards, TTabWalk& W) {
     int c = FirstDataCol();
     while (c < ColCount() && !(IsBaseCell(c, row + 1) && CanTabToCell(c, row + 1))) ++c;
     if (c < ColCount()) {
-      W.Select(c, row + 1);
+      W.Select(c, row + 1, true);
       return true;
     }
     for (int r = row + 2; r < RowCount(); ++r)
       if (const int k = FirstTabCol(r); k != -1) {
-        W.Select(k, r);
+        W.Select(k, r, true);
         return true;
       }
     // No row below takes the Tab: on from the last cell, where the Tab passes the end.
-    W.Select(ColCount() - 1, RowCount() - 1);
+    W.Select(ColCount() - 1, RowCount() - 1, true);
     W.Again = true;
     return true;
   }

@@ -23,12 +23,14 @@ void TAdvStringGrid::ClickRadioCell(int ACol, int ARow, int DX, int DY) {
   if (!IsFixedCell(displayCol, b.Y) && (Col() != displayCol || Row() != b.Y)) FocusCell(displayCol, b.Y, true);
   const TStringList* items = g->Object<TStringList>();
   if (!items) return;
-  // The items are measured in the font the cell is painted with (its properties, OnGetCellColor).
+  // The items are measured in the font the cell is painted with (its properties, OnGetCellColor,
+  // the zoom).
   TCanvas& canvas = Canvas();
   TFont savedFont;
   savedFont.Assign(canvas.Font());
   TBrush brush;
   GetCellFont(displayCol, b.X, b.Y, brush, canvas.Font(), 0);
+  if (ZoomOffset() != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomOffset());
   const TControlStyle style = ControlLook.ControlStyle();
   const int gap = style == csClassic || style == csFlat ? ControlLook.RadioSize() : 16;
   const bool horizontal = g->CellBoolean;

@@ -170,6 +170,20 @@ TEST(GridKeys, TabPassesOverReadOnlyCellsToTheNextEditableOne) {
   }
 }
 
+TEST(GridKeys, TabScrollsTheCellItReachesIntoView) {
+  PhotoGrid f(80);
+  f.grid.SetOptions(f.grid.Options() | goTabs);
+  f.grid.Navigation.AdvanceAutoEdit = false;
+  f.grid.OnCanEditCell = [](TAdvStringGrid*, int ARow, int ACol, bool& CanEdit) {
+    CanEdit = CanEdit && ACol == 3 && (ARow == 1 || ARow == 60);
+  };
+  f.grid.MoveToCell(3, 1);
+  f.Key(VK_TAB);
+  EXPECT_EQ(f.Cell(), (std::pair{3, 60}));
+  EXPECT_LE(f.grid.TopRow(), f.grid.Row());
+  EXPECT_LT(f.grid.Row(), f.grid.TopRow() + f.grid.VisibleRowCount());
+}
+
 TEST(GridKeys, TabOverOnlyReadOnlyCellsAddsOneRowAtMostOrLeavesTheGrid) {
   PhotoGrid f(6);
   f.grid.SetOptions(f.grid.Options() | goTabs);
