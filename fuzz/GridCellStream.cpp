@@ -8,7 +8,6 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Streams.h"
 #include "platform/windows/Clipboard.h"
-#include "platform/windows/ClipboardFormats.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       grid.ReadCellStream({1, 1}, m);
     } else if (mode == 1) {
       grid.Navigation.AllowFmtClipboard = true;
-      SetClipboardData(RegisterClipboardFormat(u"TAdvStringGrid Cells"), rest);
+      SetClipboardData(GridCellsClipboardFormat(), rest);
       int rows = 0, cols = 0;
       grid.PasteClipboardAt(1, 1, rows, cols);
     } else {

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       grid.LoadFromCSVStream(s, maxRows == 2, maxRows);
     } catch (const Exception&) {
-      // An empty stream.
+      // An empty stream, or one beyond the import bounds.
     }
   }
   return 0;

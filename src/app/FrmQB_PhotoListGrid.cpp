@@ -226,11 +226,8 @@ void TfrmPhotoList::gridListKeyDown(TKey& Key, TShiftState Shift) {
     FGrid->SetCells(col, row, String());
     ApplyChanges(true);
   } else {
-    // A key that types a character opens the editor with that character when the character
-    // arrives; any other opens it now.
-    const bool typesCharacter = !ctrl && ((Key >= 0x30 && Key <= 0x5A) || (Key >= 0x60 && Key <= 0x6F) ||
-                                          (Key >= 0xBA && Key <= 0xE2));
-    if (!typesCharacter) FGrid->SetEditorMode(true);
+    // Typing starts editing: the character the key types follows into the open editor.
+    FGrid->SetEditorMode(true);
     return;
   }
   Key = 0;

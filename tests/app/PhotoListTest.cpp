@@ -264,6 +264,11 @@ TEST_F(PhotoList, UntitledTitleCellOpensEmptyAndTheClipboardKeysUseTheBareFileNa
   ASSERT_TRUE(grid.EditorMode());
   EXPECT_EQ(grid.InplaceEditor()->Text(), u"a");
   grid.SetEditorMode(false);
+  grid.MoveToCell(2, 2);
+  SimulateKey(grid, 'B');  // a letter key whose character the input method keeps
+  ASSERT_TRUE(grid.EditorMode());
+  EXPECT_EQ(grid.InplaceEditor()->Text(), u"コメント2");
+  grid.SetEditorMode(false);
   grid.MoveToCell(4, 1);
   SimulateKey(grid, 113);  // F2
   EXPECT_TRUE(grid.EditorMode());

@@ -5,6 +5,7 @@
 #include "pdf/metafile/PdfDocumentGDI.h"
 #include "pdf/metafile/PdfPicturePages.h"
 #include "platform/image/PixelImage.h"
+#include "platform/runtime/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,8 @@ TEST(PdfDocumentGDI, PicturePagesMakeTheFileOfTheirReplayedBitmaps) {
     for (int run = 0; run < 2; ++run) {
       TPdfDocumentGDI document;
       document.JpegQuality = quality;
+      // Both files carry one creation date: the two documents may be made in different seconds.
+      document.Info()->SetCreationDate(EncodeDate(2026, 1, 2));
       if (run == 0) {
         TPdfPicturePages pages(document, true, nullptr);
         for (const TPixelImage& p : pictures) pages.Add(p);

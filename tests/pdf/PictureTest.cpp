@@ -3,6 +3,7 @@
 #include "pdf/images/PdfImage.h"
 #include "pdf/images/VyrPicture.h"
 #include "platform/image/ImageCodecs.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,35 @@ TEST(TVyrPicture, LoadedBytesPassThroughAndFormatsAreKnown) {
   TMemoryStream bmp;
   EXPECT_EQ(fromBitmap.SaveAs(bmp, gpBMP, 0, -1), kGdipOk);
   EXPECT_EQ(DetectImageFormat(bmp.Data()), TImageFileFormat::Bmp);
+}
+
+// A TIFF picture writes the compression its parameter names: CCITT group 3 and 4 (black and
+// white), PackBits, LZW and none; any other parameter is LZW.
+TEST(TTiffImage, WritesEveryCompression) {
+  QB_REQUIRE_TOOL("tiffinfo");
+  TTiffImage tiff;
+  tiff.Assign(Gradient(16, 8));
+  ASSERT_FALSE(tiff.Empty());
+  struct {
+    int parameter;
+    const char* scheme;
+  } cases[] = {{2, "LZW"},      {3, "CCITT Group 3"}, {4, "CCITT Group 4"},
+               {5, "PackBits"}, {6, "None"},          {9, "LZW"}};
+  TTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    TMemoryStream out;
+    ASSERT_EQ(tiff.SaveAs(out, gpTIFF, 0, c.parameter), kGdipOk);
+    TImageInfo info;
+    ASSERT_EQ(ReadImageInfo(out.Data(), info), TImageCodecStatus::Ok);
+    EXPECT_EQ(info.format, TImageFileFormat::Tiff);
+    EXPECT_EQ(info.width, 16);
+    EXPECT_EQ(info.height, 8);
+    String file = dir.File(u"picture.tif");
+    WriteTestFile(file, out.Data());
+    std::string text = RunTool("tiffinfo '" + StringToUtf8(file) + "'");
+    EXPECT_NE(text.find(std::string("Compression Scheme: ") + c.scheme), std::string::npos) << text;
+  }
 }
 
 TEST(TVyrPicture, EmptyAndBrokenSourcesGiveEmptyPictures) {

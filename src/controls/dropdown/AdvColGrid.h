@@ -21,6 +21,11 @@ public:
   void SetGridLineWidth(int Value);
   const TCustomImageList* Images = nullptr;
   std::function<void(TAdvColGrid*)> OnSelect;
+  // Kept for forms that set them; the table never fires them: it fires its drop-down's
+  // OnDropDownGetItemText and OnDropDownDrawItem instead.
+  std::function<void(TAdvColGrid* Sender, int Column, int Row, String& Text)> OnGetCellText;
+  std::function<void(TAdvColGrid* Sender, int Column, int Row, TFont* Font, TColor& AColor, TColor& AColorTo)>
+      OnGetCellProp;
 
   // Remembers the owning drop-down.
   void LinkDropDown(TAdvMultiColumnDropDown* DropDown) { FDropDown = DropDown; }

@@ -71,6 +71,10 @@ public:
   std::function<void(TAdvMultiColumnDropDown*, int Column, int Row, TCanvas& Canvas,
                      const TRect& Rect)>
       OnDropDownDrawItem;
+  // Kept for forms that set it; the table never fires it (each column's look comes from Columns).
+  std::function<void(TAdvMultiColumnDropDown*, int Column, int Row, TFont* Font, TColor& AColor,
+                     TColor& AColorTo)>
+      OnDropDownGetItemProp;
 
   void Assign(const TAdvMultiColumnDropDown& source);
   void DoHideDropDown(bool Cancelled) override;

@@ -204,7 +204,9 @@ TGPRegion::~TGPRegion() {
 
 TGPFontFamily::TGPFontFamily(const String& name, TGPFontCollection* fontCollection) {
   lastResult = GdipCreateFontFamilyFromName(
-      name.c_str(), fontCollection ? fontCollection->nativeFontCollection : nullptr, &nativeFamily);
+      name.c_str(),
+      fontCollection ? static_cast<GpFontCollection*>(fontCollection->nativeFontCollection) : nullptr,
+      &nativeFamily);
   if (lastResult != Status::Ok) nativeFamily = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "controls/foundation/ControlVersion.h"
 #include "controls/foundation/HtmlPictures.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -188,6 +189,13 @@ bool TBytePicture::GetImageSizes() {
 }
 
 void TBytePicture::DrawBytes(TCanvas& canvas, const TRect& rect, bool natural) {
+  // A metafile is played into the rectangle rather than stretched from its pixels.
+  if (std::optional<TSize> size = MetafilePictureSize(FData); size && !FIsEmpty) {
+    FWidth = size->cx;
+    FHeight = size->cy;
+    DrawMetafileData(canvas, rect, FData);
+    return;
+  }
   TPixelImage image = Decode();
   if (image.Empty()) return;
   if (DetectImageFormat(FData) == TImageFileFormat::Bmp) {

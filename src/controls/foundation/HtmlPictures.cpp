@@ -2,6 +2,7 @@
 #include "controls/foundation/HtmlPictures.h"
 
 #include "controls/foundation/DownLoadThread.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -87,6 +88,11 @@ void THTMLPicture::ReadImageInformation() {
     }
   }
   if (FData.empty()) return;
+  if (std::optional<TSize> size = MetafilePictureSize(FData)) {
+    FWidth = size->cx;
+    FHeight = size->cy;
+    return;
+  }
   TImageInfo info;
   if (ReadImageInfo(FData, info) == TImageCodecStatus::Ok) {
     FWidth = info.width;
@@ -111,6 +117,8 @@ void THTMLPicture::ReadImageInformation() {
 
 void THTMLPicture::Draw(TCanvas& canvas, const TRect& rect) {
   if (FIsEmpty || FData.empty() || rect.IsEmpty()) return;
+  // A metafile is played into the rectangle, at its size.
+  if (DrawMetafileData(canvas, rect, FData)) return;
   TPixelImage image;
   if (!DecodeImageData(FData, image)) {
     try {

@@ -4,6 +4,8 @@
 #include "controls/panels/PageControl.h"
 #include "platform/runtime/IniFiles.h"
 
+#include <algorithm>
+
 void TPersistence::Assign(const TPersistence& source) {
   if (&source == this) return;
   SetLocation(source.FLocation);
@@ -39,7 +41,10 @@ void TAdvPageControl::LoadPagesState() {
   const TPersistence& p = FPersistPagesState;
   if (p.Key().empty() || p.Section().empty() || Designing) return;
   std::unique_ptr<TIniFile> store = OpenStore(p);
-  int count = store->ReadInteger(p.Section(), u"ClosedTabCount", 0);
+  // Each entry closes at most one sheet, so a count beyond the sheets the control has (from a
+  // damaged or foreign file) reads no more entries than it could use.
+  const int sheets = PageCount() + FClosedTabList.Count();
+  const int count = std::min(store->ReadInteger(p.Section(), u"ClosedTabCount", 0), sheets);
   for (int n = 1; n <= count; ++n) {
     String name = store->ReadString(p.Section(), u"Name" + IntToStr(n), Name);
     String caption = store->ReadString(p.Section(), name + u".Caption", Name);

@@ -8,5 +8,6 @@
 #include "imaging/gdiplus/GdiPlusGraphics.h"
 #include "imaging/gdiplus/GdiPlusImage.h"
 #include "imaging/gdiplus/GdiPlusMatrix.h"
+#include "imaging/gdiplus/GdiPlusMetafile.h"
 #include "imaging/gdiplus/GdiPlusPen.h"
 #include "imaging/gdiplus/GdiPlusRegion.h"

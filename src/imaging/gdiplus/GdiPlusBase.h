@@ -155,7 +155,7 @@ using IGPMatrix = std::shared_ptr<TGPMatrix>;
 using IGPRegion = std::shared_ptr<TGPRegion>;
 
 // Objects the wrapper only receives as arguments (paths, image attributes, fonts, string
-// formats, cached bitmaps, metafiles). Each is a type of its own, so that no other wrapper can
+// formats, cached bitmaps). Each is a type of its own, so that no other wrapper can
 // pass as one; the wrapper makes none of them. Whoever owns such a native object derives from
 // its type, passes its handle to the constructor and deletes it.
 template <class Kind>
@@ -168,13 +168,13 @@ struct TGPImageAttributesKind;
 struct TGPFontKind;
 struct TGPStringFormatKind;
 struct TGPCachedBitmapKind;
-struct TGPMetafileKind;
 using TGPGraphicsPath = TGPParameterObject<TGPGraphicsPathKind>;
 using TGPImageAttributes = TGPParameterObject<TGPImageAttributesKind>;
 using TGPFont = TGPParameterObject<TGPFontKind>;
 using TGPStringFormat = TGPParameterObject<TGPStringFormatKind>;
 using TGPCachedBitmap = TGPParameterObject<TGPCachedBitmapKind>;
-using TGPMetafile = TGPParameterObject<TGPMetafileKind>;
+// A metafile image: GdiPlusMetafile.h.
+class TGPMetafile;
 using IGPGraphicsPath = std::shared_ptr<TGPGraphicsPath>;
 using IGPImageAttributes = std::shared_ptr<TGPImageAttributes>;
 using IGPFont = std::shared_ptr<TGPFont>;

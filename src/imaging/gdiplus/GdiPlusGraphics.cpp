@@ -4,6 +4,7 @@
 
 #include "imaging/gdiplus/GdiPlusBrush.h"
 #include "imaging/gdiplus/GdiPlusMatrix.h"
+#include "imaging/gdiplus/GdiPlusMetafile.h"
 #include "imaging/gdiplus/GdiPlusRegion.h"
 
 #include <vector>
@@ -42,8 +43,6 @@ GpRectF NativeRect(const TGPRectF& r) { return GpRectF{r.X, r.Y, r.Width, r.Heig
 TGPRectF RectOf(const GpRectF& r) { return TGPRectF{r.X, r.Y, r.Width, r.Height}; }
 TGPRect RectOf(const GpRect& r) { return TGPRect{r.X, r.Y, r.Width, r.Height}; }
 
-// Metafiles are neither recorded nor played here.
-void NoMetafiles(GpGraphics* native) { GdipCheck(GdipEnumerateMetafileNotImplemented(native)); }
 }  // namespace
 
 IGPGraphics TGPGraphics::Create(const IGPImage& image) {
@@ -718,59 +717,113 @@ void TGPGraphics::DrawImage(const IGPImage& image, const TGPPlgPoints& destPoint
 
 // --- metafiles ------------------------------------------------------------------------------
 
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, const TGPPointF&, void*, void*,
-                                    const IGPImageAttributes&) {
-  NoMetafiles(Native());
+namespace {
+const GpMetafile* MetafileOf(const IGPMetafile& metafile) {
+  return static_cast<const GpMetafile*>(NativeHandleOf(metafile));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, const TGPPoint&, void*, void*,
-                                    const IGPImageAttributes&) {
-  NoMetafiles(Native());
+EnumerateMetafileProc ProcOf(void* callback) { return reinterpret_cast<EnumerateMetafileProc>(callback); }
+const GpImageAttributes* AttributesOf(const IGPImageAttributes& attributes) {
+  return static_cast<const GpImageAttributes*>(NativeHandleOf(attributes));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, const TGPRectF&, void*, void*,
-                                    const IGPImageAttributes&) {
-  NoMetafiles(Native());
+GpRectF NativeRectF(const TGPRectF& r) { return {r.X, r.Y, r.Width, r.Height}; }
+GpRect NativeRectI(const TGPRect& r) { return {r.X, r.Y, r.Width, r.Height}; }
+}  // namespace
+
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, const TGPPointF& destPoint,
+                                    void* callback, void* callbackData,
+                                    const IGPImageAttributes& imageAttributes) {
+  GpPointF p{destPoint.X, destPoint.Y};
+  GdipCheck(GdipEnumerateMetafileDestPoint(Native(), MetafileOf(metafile), &p, ProcOf(callback),
+                                           callbackData, AttributesOf(imageAttributes)));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, const TGPRect&, void*, void*,
-                                    const IGPImageAttributes&) {
-  NoMetafiles(Native());
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, const TGPPoint& destPoint,
+                                    void* callback, void* callbackData,
+                                    const IGPImageAttributes& imageAttributes) {
+  GpPoint p{destPoint.X, destPoint.Y};
+  GdipCheck(GdipEnumerateMetafileDestPointI(Native(), MetafileOf(metafile), &p, ProcOf(callback),
+                                            callbackData, AttributesOf(imageAttributes)));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, std::span<const TGPPointF> destPoints,
-                                    void*, void*, const IGPImageAttributes&) {
-  QB_GDIP_ASSERT(!destPoints.empty());
-  NoMetafiles(Native());
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, const TGPRectF& destRect,
+                                    void* callback, void* callbackData,
+                                    const IGPImageAttributes& imageAttributes) {
+  GpRectF r = NativeRectF(destRect);
+  GdipCheck(GdipEnumerateMetafileDestRect(Native(), MetafileOf(metafile), &r, ProcOf(callback),
+                                          callbackData, AttributesOf(imageAttributes)));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, std::span<const TGPPoint> destPoints,
-                                    void*, void*, const IGPImageAttributes&) {
-  QB_GDIP_ASSERT(!destPoints.empty());
-  NoMetafiles(Native());
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, const TGPRect& destRect,
+                                    void* callback, void* callbackData,
+                                    const IGPImageAttributes& imageAttributes) {
+  GpRect r = NativeRectI(destRect);
+  GdipCheck(GdipEnumerateMetafileDestRectI(Native(), MetafileOf(metafile), &r, ProcOf(callback),
+                                           callbackData, AttributesOf(imageAttributes)));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, const TGPPointF&, const TGPRectF&, GpUnit,
-                                    void*, void*, const IGPImageAttributes&) {
-  NoMetafiles(Native());
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, std::span<const TGPPointF> destPoints,
+                                    void* callback, void* callbackData,
+                                    const IGPImageAttributes& imageAttributes) {
+  auto native = NativePoints<GpPointF>(destPoints);
+  GdipCheck(GdipEnumerateMetafileDestPoints(Native(), MetafileOf(metafile), native.data(),
+                                            int(native.size()), ProcOf(callback), callbackData,
+                                            AttributesOf(imageAttributes)));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, const TGPPoint&, const TGPRect&, GpUnit,
-                                    void*, void*, const IGPImageAttributes&) {
-  NoMetafiles(Native());
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, std::span<const TGPPoint> destPoints,
+                                    void* callback, void* callbackData,
+                                    const IGPImageAttributes& imageAttributes) {
+  auto native = NativePoints<GpPoint>(destPoints);
+  GdipCheck(GdipEnumerateMetafileDestPointsI(Native(), MetafileOf(metafile), native.data(),
+                                             int(native.size()), ProcOf(callback), callbackData,
+                                             AttributesOf(imageAttributes)));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, const TGPRectF&, const TGPRectF&, GpUnit,
-                                    void*, void*, const IGPImageAttributes&) {
-  NoMetafiles(Native());
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, const TGPPointF& destPoint,
+                                    const TGPRectF& srcRect, GpUnit srcUnit, void* callback,
+                                    void* callbackData, const IGPImageAttributes& imageAttributes) {
+  GpPointF p{destPoint.X, destPoint.Y};
+  GpRectF src = NativeRectF(srcRect);
+  GdipCheck(GdipEnumerateMetafileSrcRectDestPoint(Native(), MetafileOf(metafile), &p, &src, srcUnit,
+                                                  ProcOf(callback), callbackData,
+                                                  AttributesOf(imageAttributes)));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, const TGPRect&, const TGPRect&, GpUnit,
-                                    void*, void*, const IGPImageAttributes&) {
-  NoMetafiles(Native());
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, const TGPPoint& destPoint,
+                                    const TGPRect& srcRect, GpUnit srcUnit, void* callback,
+                                    void* callbackData, const IGPImageAttributes& imageAttributes) {
+  GpPoint p{destPoint.X, destPoint.Y};
+  GpRect src = NativeRectI(srcRect);
+  GdipCheck(GdipEnumerateMetafileSrcRectDestPointI(Native(), MetafileOf(metafile), &p, &src, srcUnit,
+                                                   ProcOf(callback), callbackData,
+                                                   AttributesOf(imageAttributes)));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, std::span<const TGPPointF> destPoints,
-                                    const TGPRectF&, GpUnit, void*, void*,
-                                    const IGPImageAttributes&) {
-  QB_GDIP_ASSERT(!destPoints.empty());
-  NoMetafiles(Native());
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, const TGPRectF& destRect,
+                                    const TGPRectF& srcRect, GpUnit srcUnit, void* callback,
+                                    void* callbackData, const IGPImageAttributes& imageAttributes) {
+  GpRectF r = NativeRectF(destRect), src = NativeRectF(srcRect);
+  GdipCheck(GdipEnumerateMetafileSrcRectDestRect(Native(), MetafileOf(metafile), &r, &src, srcUnit,
+                                                 ProcOf(callback), callbackData,
+                                                 AttributesOf(imageAttributes)));
 }
-void TGPGraphics::EnumerateMetafile(const IGPMetafile&, std::span<const TGPPoint> destPoints,
-                                    const TGPRect&, GpUnit, void*, void*,
-                                    const IGPImageAttributes&) {
-  QB_GDIP_ASSERT(!destPoints.empty());
-  NoMetafiles(Native());
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, const TGPRect& destRect,
+                                    const TGPRect& srcRect, GpUnit srcUnit, void* callback,
+                                    void* callbackData, const IGPImageAttributes& imageAttributes) {
+  GpRect r = NativeRectI(destRect), src = NativeRectI(srcRect);
+  GdipCheck(GdipEnumerateMetafileSrcRectDestRectI(Native(), MetafileOf(metafile), &r, &src, srcUnit,
+                                                  ProcOf(callback), callbackData,
+                                                  AttributesOf(imageAttributes)));
+}
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, std::span<const TGPPointF> destPoints,
+                                    const TGPRectF& srcRect, GpUnit srcUnit, void* callback,
+                                    void* callbackData, const IGPImageAttributes& imageAttributes) {
+  auto native = NativePoints<GpPointF>(destPoints);
+  GpRectF src = NativeRectF(srcRect);
+  GdipCheck(GdipEnumerateMetafileSrcRectDestPoints(Native(), MetafileOf(metafile), native.data(),
+                                                   int(native.size()), &src, srcUnit, ProcOf(callback),
+                                                   callbackData, AttributesOf(imageAttributes)));
+}
+void TGPGraphics::EnumerateMetafile(const IGPMetafile& metafile, std::span<const TGPPoint> destPoints,
+                                    const TGPRect& srcRect, GpUnit srcUnit, void* callback,
+                                    void* callbackData, const IGPImageAttributes& imageAttributes) {
+  auto native = NativePoints<GpPoint>(destPoints);
+  GpRect src = NativeRectI(srcRect);
+  GdipCheck(GdipEnumerateMetafileSrcRectDestPointsI(Native(), MetafileOf(metafile), native.data(),
+                                                    int(native.size()), &src, srcUnit, ProcOf(callback),
+                                                    callbackData, AttributesOf(imageAttributes)));
 }
 
 // --- clipping -------------------------------------------------------------------------------

@@ -246,7 +246,9 @@ public:
                  const IGPImageAttributes& imageAttributes = nullptr, void* callback = nullptr,
                  void* callbackData = nullptr);
 
-  // --- metafiles: not implemented here, each raises NotImplemented ---
+  // --- metafiles: each record goes to callback (an EnumerateMetafileProc), which may play it
+  // with the metafile's PlayRecord; the metafile is drawn at the point (its own size), into the
+  // rectangle or onto the parallelogram of three points, whole or its part srcRect ---
   void EnumerateMetafile(const IGPMetafile& metafile, const TGPPointF& destPoint, void* callback,
                          void* callbackData = nullptr,
                          const IGPImageAttributes& imageAttributes = nullptr);

@@ -1,6 +1,7 @@
 // Picture classes by file extension.
 #include "imaging/thumbnails/GraphicClassList.h"
 
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -14,7 +15,7 @@ std::unique_ptr<TGraphic> Make() {
 const TGraphicClassInfo kBitmapClass{"TBitmap", &Make<TBitmap>};
 const TGraphicClassInfo kJPEGImageClass{"TJPEGImage", &Make<TJPEGImage>};
 const TGraphicClassInfo kIconClass{"TIcon", &Make<TIcon>};
-const TGraphicClassInfo kMetafileClass{"TMetafile", nullptr};
+const TGraphicClassInfo kMetafileClass{"TMetafile", &Make<TMetafile>};
 const TGraphicClassInfo kPngImageClass{"TPngImage", &Make<TPngImage>};
 const TGraphicClassInfo kGIFImageClass{"TGIFImage", &Make<TGIFImage>};
 

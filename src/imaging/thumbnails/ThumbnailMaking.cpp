@@ -2,6 +2,7 @@
 #include "imaging/thumbnails/ThumbnailMaking.h"
 
 #include "imaging/thumbnails/ImageListView.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -414,6 +415,10 @@ public:
       if (!cls->Create) throw EInvalidGraphic(kSInvalidImage);
       std::string data = ReadPicture(item->FAbsoluteName);
       TImageInfo info;
+      if (std::optional<TSize> picture = MetafilePictureSize(data)) {
+        item->FImageSize = *picture;
+        return;
+      }
       if (ReadImageInfo(data, info) != TImageCodecStatus::Ok) throw EInvalidGraphic(kSInvalidImage);
       item->FImageSize = {info.width, info.height};
     } catch (const Exception&) {

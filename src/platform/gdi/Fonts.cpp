@@ -92,16 +92,23 @@ bool FontInstalled(const String& faceName) {
   }
   FcPatternDestroy(pattern);
   bool installed = false;
-  for (size_t i = 0; !installed && i < candidates.size(); ++i) {
+  // The system's fonts only: fonts the program added for itself (application fonts) are not
+  // installed.
+  // The configuration is held and named in the listing: listing under no configuration may bring
+  // the current one up to date, which frees the set taken from it.
+  FcConfig* config = FcConfigReference(nullptr);
+  FcFontSet* system = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+  for (size_t i = 0; !installed && system && i < candidates.size(); ++i) {
     FcPattern* query = FcPatternCreate();
     FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(candidates[i].c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, query, objects);
+    FcFontSet* fonts = FcFontSetList(config, &system, 1, query, objects);
     installed = fonts && fonts->nfont > 0;
     if (fonts) FcFontSetDestroy(fonts);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(query);
   }
+  if (config) FcConfigDestroy(config);
   return installed;
 }
 

@@ -17,7 +17,8 @@ String ResolveFontFamily(const String& faceName);
 bool FontHasGlyphs(const String& faceName, const String& text);
 // True when faceName is an installed family or the program's mapping (or the desktop's own
 // configuration) prefers an installed family for it; letter case is ignored. Fallbacks that
-// fontconfig would pick for any unknown name do not count.
+// fontconfig would pick for any unknown name do not count, nor do the program's own application
+// fonts.
 bool FontInstalled(const String& faceName);
 // The families of the installed TrueType and OpenType fonts, each name once, in fontconfig's
 // order.

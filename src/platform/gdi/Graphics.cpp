@@ -1,6 +1,7 @@
 // Pens, brushes, fonts, canvases, bitmaps and pictures over the device-context stand-in.
 #include "platform/gdi/Graphics.h"
 
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/runtime/Exceptions.h"
@@ -535,6 +536,8 @@ struct TGraphicRegistry {
     for (const char16_t* ext : {u"jpg", u"jpeg", u"jpe", u"jfif"}) extensions[ext] = "TJPEGImage";
     extensions[u"png"] = "TPngImage";
     extensions[u"ico"] = "TIcon";
+    classes["TMetafile"] = [] { return std::make_unique<TMetafile>(); };
+    extensions[u"wmf"] = extensions[u"emf"] = "TMetafile";
   }
 };
 

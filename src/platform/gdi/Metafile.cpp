@@ -396,6 +396,38 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
   ++FRecordCount;
 }
 
+void TMetafileCanvas::AlphaBlend(const TRect& r, const TPixelImage& image) {
+  int w = image.Width(), h = image.Height();
+  if (w <= 0 || h <= 0 || FClosed) return;
+  IncludeRect(r);
+  const std::size_t bitsSize = std::size_t(w) * 4 * std::size_t(h);
+  std::string payload;
+  PutRect(payload, {r.Left, r.Top, r.Right - 1, r.Bottom - 1});
+  // Source over, constant alpha 255, per-pixel alpha.
+  for (int v : {r.Left, r.Top, r.Width(), r.Height(), 0x01FF0000, 0, 0}) Put32(payload, std::uint32_t(v));
+  PutXForm(payload, TXForm());
+  const std::uint32_t bmiOffset = 108, bitsOffset = 108 + 40;
+  for (std::int64_t v : {std::int64_t(0), std::int64_t(0), std::int64_t(bmiOffset), std::int64_t(40),
+                         std::int64_t(bitsOffset), std::int64_t(bitsSize), std::int64_t(w), std::int64_t(h)})
+    Put32(payload, std::uint32_t(v));
+  for (std::int64_t v : {std::int64_t(40), std::int64_t(w), std::int64_t(h)}) Put32(payload, std::uint32_t(v));
+  Put16(payload, 1);
+  Put16(payload, 32);
+  for (std::int64_t v : {std::int64_t(0), std::int64_t(bitsSize), std::int64_t(3780), std::int64_t(3780),
+                         std::int64_t(0), std::int64_t(0)})
+    Put32(payload, std::uint32_t(v));
+  payload.reserve(payload.size() + bitsSize);
+  for (int y = h - 1; y >= 0; --y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t p = row[x], a = p >> 24;
+      auto pre = [&](int shift) { return char(((p >> shift & 0xFF) * a + 127) / 255); };
+      payload += {pre(0), pre(8), pre(16), char(a)};
+    }
+  }
+  AppendRecord(EMR_ALPHABLEND, payload);
+}
+
 void TMetafileCanvas::GdiComment(std::string_view data) {
   std::string payload;
   Put32(payload, std::uint32_t(data.size()));

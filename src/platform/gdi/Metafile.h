@@ -1,10 +1,11 @@
 // Enhanced metafiles: a recorder that writes records in the published enhanced-metafile binary
-// format, and a bounds-checked enumerator of such records.
+// format, a bounds-checked enumerator of such records, and the metafile graphic of pictures.
 #pragma once
 
 #include "platform/gdi/Colors.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Geometry.h"
+#include "platform/gdi/Graphics.h"
 #include "platform/runtime/String.h"
 
 #include <cstdint>
@@ -33,7 +34,14 @@ enum : std::uint32_t {
   EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83,
   EMR_EXTTEXTOUTW = 84, EMR_POLYBEZIER16 = 85, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87,
   EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89, EMR_POLYPOLYLINE16 = 90,
-  EMR_POLYPOLYGON16 = 91, EMR_EXTCREATEPEN = 95, EMR_GRADIENTFILL = 118
+  EMR_POLYPOLYGON16 = 91, EMR_EXTCREATEPEN = 95, EMR_GRADIENTFILL = 118,
+  EMR_OFFSETCLIPRGN = 26, EMR_EXCLUDECLIPRECT = 29, EMR_SCALEVIEWPORTEXTEX = 31,
+  EMR_SCALEWINDOWEXTEX = 32, EMR_ANGLEARC = 41, EMR_ARC = 45, EMR_CHORD = 46, EMR_PIE = 47,
+  EMR_EXTFLOODFILL = 53, EMR_ARCTO = 55, EMR_POLYDRAW = 56, EMR_FLATTENPATH = 65,
+  EMR_WIDENPATH = 66, EMR_SELECTCLIPPATH = 67, EMR_FILLRGN = 71, EMR_FRAMERGN = 72,
+  EMR_INVERTRGN = 73, EMR_PAINTRGN = 74, EMR_SETDIBITSTODEVICE = 80, EMR_POLYDRAW16 = 92,
+  EMR_CREATEMONOBRUSH = 93, EMR_CREATEDIBPATTERNBRUSHPT = 94, EMR_ALPHABLEND = 114,
+  EMR_TRANSPARENTBLT = 116
 };
 
 // Text output options (with ETO_OPAQUE and ETO_CLIPPED of the device context) and stock
@@ -72,20 +80,46 @@ struct TEmfRecord {
 bool EnumEnhMetaFileRecords(std::string_view data,
                             const std::function<bool(const TEmfRecord&)>& callback);
 
-// The recording of a metafile canvas: a size in pixels and, once the canvas closes, the bytes.
-class TMetafile {
+inline constexpr char16_t kSInvalidMetafile[] = u"Metafile is not valid";
+
+// A metafile picture: enhanced-metafile records, played into the rectangle it is drawn in. It is
+// what a metafile canvas records into (a size in pixels and, once the canvas closes, the
+// bytes), and what loading an enhanced (.emf) or Windows (.wmf, placeable or not) metafile
+// gives; a Windows metafile is held as its translation into enhanced records and saved as it
+// was read.
+class TMetafile : public TGraphic {
 public:
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
+  const char* ClassName() const override { return "TMetafile"; }
+  std::unique_ptr<TGraphic> Clone() const override;
+  bool Empty() const override { return FData.empty(); }
+  // The picture's size in pixels at 96 pixels per inch, from the header's frame.
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
   void SetWidth(int value) { FWidth = value; }
   void SetHeight(int value) { FHeight = value; }
-  // The whole metafile; empty while it is recorded.
+  // The enhanced records; empty while a canvas records them.
   const std::string& Data() const { return FData; }
-  void SetData(std::string data) { FData = std::move(data); }
+  // Takes recorded records; the size stays as set.
+  void SetData(std::string data);
+  // False for a picture read from a Windows metafile.
+  bool Enhanced() const { return FSource.empty(); }
+  // Plays the records with the picture's frame mapped onto rect.
+  void Draw(TCanvas& canvas, const TRect& rect) override;
+  // Raises EInvalidGraphic "Metafile is not valid" for data that is neither kind of metafile,
+  // or whose picture or record count is beyond the limits of the player; the graphic is then
+  // left empty.
+  void LoadFromStream(TStream& stream) override;
+  // The file as it was read (a Windows metafile stays one), else the enhanced records.
+  void SaveToStream(TStream& stream) const override;
+  // Packed data: a 32-bit length that counts its own four bytes, then the file.
+  void ReadData(TStream& stream) override;
+  void WriteData(TStream& stream) const override;
 
 private:
+  void Load(std::string bytes);
   int FWidth = 0, FHeight = 0;
-  std::string FData;
+  std::string FData;    // enhanced records
+  std::string FSource;  // a Windows metafile as read, else empty
 };
 
 // Records drawing calls into a metafile; closing (or destroying) the canvas ends the recording.
@@ -150,6 +184,8 @@ public:
                    const std::vector<int>& dx = {});
   // The image stretched over the rectangle (a 24-bit device-independent bitmap).
   void StretchDraw(const TRect& rect, const TPixelImage& image);
+  // The image blended over what lies beneath, by its alpha (a 32-bit premultiplied bitmap).
+  void AlphaBlend(const TRect& rect, const TPixelImage& image);
   void GdiComment(std::string_view data);
   // Any record: type and the bytes after the size field.
   void AppendRecord(std::uint32_t type, std::string_view payload);

@@ -1,6 +1,7 @@
 // JPEG, PNG and icon graphics over the replaceable image decoder, and the icon file reader.
 #include "platform/gdi/RasterGraphics.h"
 
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/ByteOrder.h"
@@ -11,8 +12,9 @@
 
 namespace {
 
+// The codecs' formats, then metafiles drawn at their own size.
 bool BuiltInDecoder(std::string_view data, TPixelImage& out) {
-  return DecodeImage(data, out) == TImageCodecStatus::Ok;
+  return DecodeImage(data, out) == TImageCodecStatus::Ok || RenderMetafileData(data, out);
 }
 
 TImageDecoder& Decoder() {

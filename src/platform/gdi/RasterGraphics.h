@@ -1,7 +1,7 @@
 // Encoded raster graphics for pictures: JPEG, PNG, GIF and icon files, kept as their file bytes and
 // drawn from their decoded pixels. JPEG, PNG and GIF bytes go through one replaceable decoder (by
 // default the platform's image codecs); icons are read here, their PNG entries through the same
-// decoder. Metafiles have no graphic kind: packed metafile data reads as no graphic.
+// decoder. Metafiles are a graphic of their own (TMetafile, Metafile.h).
 #pragma once
 
 #include "platform/gdi/Graphics.h"
@@ -17,7 +17,8 @@ inline constexpr char16_t kSInvalidImage[] = u"Picture data is not valid";
 using TImageDecoder = std::function<bool(std::string_view data, TPixelImage& out)>;
 
 // Replaces the decoder; null restores the built-in one, the platform's bounded image codecs
-// (JPEG, PNG, GIF, BMP, TIFF).
+// (JPEG, PNG, GIF, BMP, TIFF) and the metafile player (enhanced and Windows metafiles, drawn at
+// their own size over transparent pixels).
 void SetImageDecoder(TImageDecoder decoder);
 bool DecodeImageData(std::string_view data, TPixelImage& out);
 

@@ -39,7 +39,9 @@ GpStatus GdipGetHatchBackgroundColor(GpHatch* brush, ARGB* color);
 bool GdipHatchPattern(int hatchStyle, std::uint8_t rows[8]);
 
 // The brush keeps a copy of the image (or of the given part of it). Pixels are taken by
-// nearest neighbour; WrapModeClamp leaves everything outside the image transparent.
+// nearest neighbour where the texture meets the surface texel for pixel, and by bilinear samples
+// where it is scaled, turned or sheared (unless the interpolation mode is NearestNeighbor);
+// WrapModeClamp leaves everything outside the image transparent.
 GpStatus GdipCreateTexture(GpImage* image, GpWrapMode wrapMode, GpTexture** texture);
 GpStatus GdipCreateTexture2(GpImage* image, GpWrapMode wrapMode, float x, float y, float width,
                             float height, GpTexture** texture);
@@ -119,8 +121,10 @@ GpStatus GdipRotateLineTransform(GpLineGradient* brush, float angle, GpMatrixOrd
 
 // Path gradients: the surround colour on the path's outline, the centre colour at the centre
 // point (the middle of the path's bounds unless set), interpolated along the ray from the centre
-// through each pixel; nothing outside the path (WrapModeClamp, the only wrap mode built). Preset
-// colours run from position 0 on the outline to 1 at the centre.
+// through each pixel; nothing outside the path with WrapModeClamp (the default). The tiling wrap
+// modes repeat the path's bounds as tiles (nothing outside the path within each tile), the flips
+// mirroring every other tile across or down or both. Preset colours run from position 0 on the
+// outline to 1 at the centre.
 using GpPathGradient = GpBrush;
 GpStatus GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** brush);
 GpStatus GdipGetPathGradientCenterColor(GpPathGradient* brush, ARGB* color);
@@ -139,5 +143,4 @@ GpStatus GdipSetPathGradientPresetBlend(GpPathGradient* brush, const ARGB* blend
                                         const float* positions, int count);
 GpStatus GdipGetPathGradientPresetBlendCount(GpPathGradient* brush, int* count);
 GpStatus GdipGetPathGradientWrapMode(GpPathGradient* brush, GpWrapMode* wrapMode);
-// WrapModeClamp; the tiling modes are NotImplemented.
 GpStatus GdipSetPathGradientWrapMode(GpPathGradient* brush, GpWrapMode wrapMode);

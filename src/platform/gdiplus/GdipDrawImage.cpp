@@ -1,6 +1,7 @@
 // The GDI+ flat API: drawing images into rectangles and parallelograms, through Qt's painter.
 // Unrotated drawing without scaling copies pixels exactly; a JPEG is decoded at the smallest
-// DCT scale that the drawing needs.
+// DCT scale that the drawing needs; image attributes adjust the pixels before they are scaled;
+// an abort callback is asked between bands of rows.
 #include "platform/gdiplus/GdipFlat.h"
 
 #include "platform/gdiplus/GdipFlat_p.h"
@@ -41,11 +42,16 @@ QImage WholeForScaling(const QImage& pixels) {
 }
 
 struct TDrawSettings {
-  bool copy = false;    // SourceCopy
-  bool smooth = true;   // not nearest neighbour
+  bool copy = false;  // SourceCopy
+  int interpolation = InterpolationModeBilinear;
   bool clipped = false;
   QRegion clip;
+  // Asked before every band of kAbortRows rows is drawn; drawing stops when it answers true.
+  DrawImageAbort abort = nullptr;
+  void* abortData = nullptr;
 };
+
+constexpr int kAbortRows = 32;
 
 void Prepare(QPainter& painter, const TDrawSettings& s) {
   painter.setCompositionMode(s.copy ? QPainter::CompositionMode_Source
@@ -53,13 +59,45 @@ void Prepare(QPainter& painter, const TDrawSettings& s) {
   if (s.clipped) painter.setClipRegion(s.clip);
 }
 
+// Paints the device rows [top, bottom) through paint(first, last), in bands when drawing can be
+// aborted: Aborted when the callback asks to stop before a band, the bands before it drawn.
+template <class F>
+GpStatus InBands(const TDrawSettings& s, int top, int bottom, F&& paint) {
+  if (!s.abort) {
+    paint(top, bottom);
+    return GpStatus::Ok;
+  }
+  for (int y = top; y < bottom; y += kAbortRows) {
+    if (s.abort(s.abortData)) return GpStatus::Aborted;
+    paint(y, std::min(y + kAbortRows, bottom));
+  }
+  return GpStatus::Ok;
+}
+
 // The scaled pixels can become the surface itself: they cover all of it, nothing clips them,
 // and they are opaque, so drawing them would only copy them over every pixel.
 bool ReplacesSurface(const QImage& surface, const QImage& scaled, const QImage& part,
                      const QRect& target, const QRectF& dst, const TDrawSettings& s) {
-  return !s.clipped && surface.format() == QImage::Format_ARGB32 && target == surface.rect() &&
-         dst.contains(QRectF(surface.rect())) && scaled.depth() == 32 &&
-         scaled.constBits() != part.constBits() && AllOpaque(scaled);
+  return !s.clipped && !s.abort && surface.format() == QImage::Format_ARGB32 &&
+         target == surface.rect() && dst.contains(QRectF(surface.rect())) &&
+         scaled.depth() == 32 && scaled.constBits() != part.constBits() && AllOpaque(scaled);
+}
+
+// part scaled to size by the interpolation mode: nearest pixels, the toolkit's smooth scaling
+// (bilinear when enlarging, area-averaged when shrinking) for the default and bilinear modes,
+// our resampler for the bicubic and high-quality ones.
+QImage Scaled(const QImage& part, QSize size, int mode) {
+  if (part.isNull()) return part;
+  switch (mode) {
+    case InterpolationModeNearestNeighbor:
+      return part.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    case InterpolationModeBicubic:
+    case InterpolationModeHighQualityBilinear:
+    case InterpolationModeHighQualityBicubic:
+      return GdipResample(part, size, mode);
+    default:
+      return part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
 }
 
 // Draws src (in pixels's coordinates) into the device rectangle dst: an exact copy when the
@@ -70,8 +108,12 @@ GpStatus DrawAxisAligned(QImage& surface, const QImage& pixels, const QRectF& sr
       IsWhole(dst.y()) && IsWhole(src.width()) && IsWhole(src.height())) {
     QPainter painter(&surface);
     Prepare(painter, s);
-    painter.drawImage(dst.topLeft().toPoint(), pixels, src.toRect());
-    return GpStatus::Ok;
+    const QPoint at = dst.topLeft().toPoint();
+    const QRect from = src.toRect();
+    return InBands(s, at.y(), at.y() + from.height(), [&](int top, int bottom) {
+      painter.drawImage(QPoint(at.x(), top), pixels,
+                        QRect(from.x(), from.y() + top - at.y(), from.width(), bottom - top));
+    });
   }
   QRect covered = src.toAlignedRect() & pixels.rect();
   if (covered.isEmpty()) return GpStatus::Ok;
@@ -80,11 +122,9 @@ GpStatus DrawAxisAligned(QImage& surface, const QImage& pixels, const QRectF& sr
                 covered.width() * sx, covered.height() * sy);
   QRect target = placed.toRect();
   if (target.isEmpty()) return GpStatus::Ok;
+  if (s.abort && s.abort(s.abortData)) return GpStatus::Aborted;
   const QImage part = covered == pixels.rect() ? WholeForScaling(pixels) : AreaOf(pixels, covered);
-  QImage scaled = part.isNull() ? part
-                                : part.scaled(target.size(), Qt::IgnoreAspectRatio,
-                                              s.smooth ? Qt::SmoothTransformation
-                                                       : Qt::FastTransformation);
+  QImage scaled = Scaled(part, target.size(), s.interpolation);
   if (scaled.isNull()) return GpStatus::OutOfMemory;
   if (ReplacesSurface(surface, scaled, part, target, dst, s) &&
       scaled.reinterpretAsFormat(QImage::Format_ARGB32)) {
@@ -94,35 +134,33 @@ GpStatus DrawAxisAligned(QImage& surface, const QImage& pixels, const QRectF& sr
   QPainter painter(&surface);
   Prepare(painter, s);
   painter.setClipRect(dst, s.clipped ? Qt::IntersectClip : Qt::ReplaceClip);
-  painter.drawImage(target.topLeft(), scaled);
-  return GpStatus::Ok;
+  return InBands(s, target.top(), target.top() + target.height(), [&](int top, int bottom) {
+    painter.drawImage(QPoint(target.x(), top), scaled,
+                      QRect(0, top - target.y(), scaled.width(), bottom - top));
+  });
 }
 
-// Pixels whose red, green and blue lie within the key's range made transparent.
-GpStatus ApplyColorKey(QImage& pixels, const GpImageAttributes& key) {
-  pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+// The pixels of area of pixels, unpremultiplied, through the adjustments.
+GpStatus Adjusted(QImage& pixels, QRectF& src, const GpColorAdjustment& adjustment) {
+  const QRect area = src.toAlignedRect() & pixels.rect();
+  if (area.isEmpty()) return GpStatus::Ok;
+  pixels = pixels.copy(area).convertToFormat(QImage::Format_ARGB32);
   if (pixels.isNull()) return GpStatus::OutOfMemory;
-  auto within = [&](ARGB c, int shift) {
-    ARGB v = (c >> shift) & 0xFF;
-    return v >= ((key.keyLow >> shift) & 0xFF) && v <= ((key.keyHigh >> shift) & 0xFF);
-  };
-  for (int y = 0; y < pixels.height(); ++y) {
-    auto* row = reinterpret_cast<ARGB*>(pixels.scanLine(y));
-    for (int x = 0; x < pixels.width(); ++x)
-      if (within(row[x], 16) && within(row[x], 8) && within(row[x], 0)) row[x] = 0;
-  }
+  src.translate(-area.topLeft());
+  for (int y = 0; y < pixels.height(); ++y)
+    GdipAdjustPixels(adjustment, reinterpret_cast<ARGB*>(pixels.scanLine(y)),
+                     std::size_t(pixels.width()));
   return GpStatus::Ok;
 }
 
 // Draws src of image through m (image pixels to device pixels).
 GpStatus DrawMapped(GpGraphics& g, GpImage& image, QRectF src, const QTransform& m,
-                    const GpImageAttributes* attributes) {
+                    const GpImageAttributes* attributes, TDrawSettings s) {
   QImage& surface = GdipSurfaceOf(g);
   if (surface.isNull() || src.isEmpty()) return GpStatus::Ok;
   if (!surface.bits()) return GpStatus::OutOfMemory;  // the copy on write failed
-  TDrawSettings s;
   s.copy = g.state.compositingMode == CompositingModeSourceCopy;
-  s.smooth = g.state.interpolationMode != InterpolationModeNearestNeighbor;
+  s.interpolation = g.state.interpolationMode;
   s.clipped = GdipClipPixels(g, s.clip);
   if (s.clipped && s.clip.isEmpty()) return GpStatus::Ok;
   const bool axisAligned = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0;
@@ -130,9 +168,12 @@ GpStatus DrawMapped(GpGraphics& g, GpImage& image, QRectF src, const QTransform&
   QImage pixels;
   GpStatus status = GdipPixelsForDrawing(image, src, dst.size(), pixels);
   if (status != GpStatus::Ok || dst.isEmpty()) return status;
-  if (attributes && attributes->colorKey) {
-    status = ApplyColorKey(pixels, *attributes);
-    if (status != GpStatus::Ok) return status;
+  if (attributes) {
+    const GpColorAdjustment& adjustment = GdipAdjustmentFor(*attributes, ColorAdjustTypeBitmap);
+    if (adjustment.Active()) {
+      status = Adjusted(pixels, src, adjustment);
+      if (status != GpStatus::Ok) return status;
+    }
   }
   if (axisAligned) return DrawAxisAligned(surface, pixels, src, dst, s);
   // Rotated, sheared or mirrored: the painter maps the pixels. src may now be in the pixels of a
@@ -144,10 +185,16 @@ GpStatus DrawMapped(GpGraphics& g, GpImage& image, QRectF src, const QTransform&
                    QTransform::fromTranslate(original.x(), original.y()) * m;
   QPainter painter(&surface);
   Prepare(painter, s);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, s.smooth);
-  painter.setWorldTransform(fit);
-  painter.drawImage(src, pixels, src);
-  return GpStatus::Ok;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                        s.interpolation != InterpolationModeNearestNeighbor);
+  const QRect rows = dst.toAlignedRect() & surface.rect();
+  return InBands(s, rows.top(), rows.top() + rows.height(), [&](int top, int bottom) {
+    painter.save();
+    if (s.abort) painter.setClipRect(QRect(rows.x(), top, rows.width(), bottom - top), Qt::IntersectClip);
+    painter.setWorldTransform(fit);
+    painter.drawImage(src, pixels, src);
+    painter.restore();
+  });
 }
 
 // Image pixels per unit of a source rectangle; 0 for units that cannot be.
@@ -178,11 +225,9 @@ double PhysicalSize(const GpGraphics& g, double n, double dpi) {
 }
 
 // Draws src (image pixels) onto the parallelogram p0 (upper-left), p1 (upper-right), p2
-// (lower-left) in world coordinates.
+// (lower-left) in world coordinates. callback, when given, is a DrawImageAbort.
 GpStatus DrawOnto(GpGraphics* g, GpImage* image, const QRectF& src, QPointF p0, QPointF p1,
-                  QPointF p2, const void* imageAttributes, void* callback) {
-  // Abort callbacks are not built.
-  if (callback) return GpStatus::NotImplemented;
+                  QPointF p2, const void* imageAttributes, void* callback, void* callbackData) {
   const auto* attributes = static_cast<const GpImageAttributes*>(imageAttributes);
   if (g->image == image) return GpStatus::ObjectBusy;
   if (src.width() == 0 || src.height() == 0) return GpStatus::Ok;
@@ -190,23 +235,26 @@ GpStatus DrawOnto(GpGraphics* g, GpImage* image, const QRectF& src, QPointF p0, 
   QTransform toWorld(u.x(), u.y(), v.x(), v.y(), p0.x() - src.x() * u.x() - src.y() * v.x(),
                      p0.y() - src.x() * u.y() - src.y() * v.y());
   QTransform m = toWorld * GdipDeviceTransform(g->state);
+  TDrawSettings s;
+  s.abort = reinterpret_cast<DrawImageAbort>(callback);
+  s.abortData = callbackData;
   // The source may be given reversed: draw the normalised rectangle through the same mapping.
-  return GdipGuarded([&] { return DrawMapped(*g, *image, src.normalized(), m, attributes); });
+  return GdipGuarded([&] { return DrawMapped(*g, *image, src.normalized(), m, attributes, s); });
 }
 
 GpStatus DrawRectRect(GpGraphics* g, GpImage* image, double dx, double dy, double dw, double dh,
                       double sx, double sy, double sw, double sh, GpUnit unit,
-                      const void* attributes, void* callback) {
+                      const void* attributes, void* callback, void* callbackData) {
   QRectF src;
   if (!SourceRect(*image, unit, sx, sy, sw, sh, src)) return GpStatus::InvalidParameter;
   return DrawOnto(g, image, src, QPointF(dx, dy), QPointF(dx + dw, dy), QPointF(dx, dy + dh),
-                  attributes, callback);
+                  attributes, callback, callbackData);
 }
 
 template <class P>
 GpStatus DrawPointsRect(GpGraphics* g, GpImage* image, const P* points, int count, double sx,
                         double sy, double sw, double sh, GpUnit unit, const void* attributes,
-                        void* callback) {
+                        void* callback, void* callbackData) {
   QB_GDIP_GRAPHICS(g, image && points && count == 3 && GdipFinite({sx, sy, sw, sh}));
   for (int i = 0; i < 3; ++i)
     if (!GdipFinite({double(points[i].X), double(points[i].Y)})) return GpStatus::InvalidParameter;
@@ -214,7 +262,7 @@ GpStatus DrawPointsRect(GpGraphics* g, GpImage* image, const P* points, int coun
   if (!SourceRect(*image, unit, sx, sy, sw, sh, src)) return GpStatus::InvalidParameter;
   return DrawOnto(g, image, src, QPointF(points[0].X, points[0].Y),
                   QPointF(points[1].X, points[1].Y), QPointF(points[2].X, points[2].Y),
-                  attributes, callback);
+                  attributes, callback, callbackData);
 }
 
 }  // namespace
@@ -222,11 +270,11 @@ GpStatus DrawPointsRect(GpGraphics* g, GpImage* image, const P* points, int coun
 GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty,
                                float dstwidth, float dstheight, float srcx, float srcy,
                                float srcwidth, float srcheight, GpUnit srcUnit,
-                               const void* imageAttributes, void* callback, void*) {
+                               const void* imageAttributes, void* callback, void* callbackData) {
   QB_GDIP_GRAPHICS(graphics, image && GdipFinite({dstx, dsty, dstwidth, dstheight, srcx, srcy,
                                                   srcwidth, srcheight}));
   return DrawRectRect(graphics, image, dstx, dsty, dstwidth, dstheight, srcx, srcy, srcwidth,
-                      srcheight, srcUnit, imageAttributes, callback);
+                      srcheight, srcUnit, imageAttributes, callback, callbackData);
 }
 
 GpStatus GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, int dstx, int dsty,
@@ -243,7 +291,7 @@ GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float 
                            float height) {
   QB_GDIP_GRAPHICS(graphics, image && GdipFinite({x, y, width, height}));
   return DrawRectRect(graphics, image, x, y, width, height, 0, 0, image->width, image->height,
-                      UnitPixel, nullptr, nullptr);
+                      UnitPixel, nullptr, nullptr, nullptr);
 }
 
 GpStatus GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, int x, int y, int width,
@@ -265,14 +313,14 @@ GpStatus GdipDrawImagePoints(GpGraphics* graphics, GpImage* image, const GpPoint
                              int count) {
   QB_GDIP_REQUIRE(image);
   return DrawPointsRect(graphics, image, points, count, 0, 0, image->width, image->height,
-                        UnitPixel, nullptr, nullptr);
+                        UnitPixel, nullptr, nullptr, nullptr);
 }
 
 GpStatus GdipDrawImagePointsI(GpGraphics* graphics, GpImage* image, const GpPoint* points,
                               int count) {
   QB_GDIP_REQUIRE(image);
   return DrawPointsRect(graphics, image, points, count, 0, 0, image->width, image->height,
-                        UnitPixel, nullptr, nullptr);
+                        UnitPixel, nullptr, nullptr, nullptr);
 }
 
 GpStatus GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, float x, float y,
@@ -285,7 +333,7 @@ GpStatus GdipDrawImagePointRect(GpGraphics* graphics, GpImage* image, float x, f
   double w = PhysicalSize(*graphics, src.width(), image->dpiX);
   double h = PhysicalSize(*graphics, src.height(), image->dpiY);
   return DrawOnto(graphics, image, src, QPointF(x, y), QPointF(x + w, y), QPointF(x, y + h),
-                  nullptr, nullptr);
+                  nullptr, nullptr, nullptr);
 }
 
 GpStatus GdipDrawImagePointRectI(GpGraphics* graphics, GpImage* image, int x, int y, int srcx,
@@ -297,17 +345,17 @@ GpStatus GdipDrawImagePointRectI(GpGraphics* graphics, GpImage* image, int x, in
 GpStatus GdipDrawImagePointsRect(GpGraphics* graphics, GpImage* image, const GpPointF* points,
                                  int count, float srcx, float srcy, float srcwidth,
                                  float srcheight, GpUnit srcUnit, const void* imageAttributes,
-                                 void* callback, void*) {
+                                 void* callback, void* callbackData) {
   return DrawPointsRect(graphics, image, points, count, srcx, srcy, srcwidth, srcheight, srcUnit,
-                        imageAttributes, callback);
+                        imageAttributes, callback, callbackData);
 }
 
 GpStatus GdipDrawImagePointsRectI(GpGraphics* graphics, GpImage* image, const GpPoint* points,
                                   int count, int srcx, int srcy, int srcwidth, int srcheight,
                                   GpUnit srcUnit, const void* imageAttributes, void* callback,
-                                  void*) {
+                                  void* callbackData) {
   return DrawPointsRect(graphics, image, points, count, srcx, srcy, srcwidth, srcheight, srcUnit,
-                        imageAttributes, callback);
+                        imageAttributes, callback, callbackData);
 }
 
 GpStatus GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics,

@@ -118,6 +118,8 @@ void TakeFileDetails(GpImage& image, const TImageInfo& info,
 GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bitmap) {
   TImageInfo info;
   GpStatus status = StatusOf(ReadImageInfo(*data, info));
+  // A metafile gives a bitmap of its picture.
+  if (status == GpStatus::UnknownImageFormat) return GdipBitmapFromMetafileBytes(*data, bitmap);
   if (status != GpStatus::Ok) return status;
   PixelFormat format = FormatOfFile(info);
   if (info.format == TImageFileFormat::Jpeg ||
@@ -239,7 +241,9 @@ const TEncoderEntry* EncoderOf(const CLSID* encoder) {
 // was asked for.
 GpStatus OptionsFor(const GpImage& image, const TEncoderEntry& entry,
                     const EncoderParameters* params, TImageEncodeOptions& o, bool& multiFrame) {
-  o.withAlpha = GdipFormatHasAlpha(image.format) && image.format != PixelFormat8bppIndexed;
+  // An indexed image keeps its transparent entry in a GIF.
+  o.withAlpha = GdipFormatHasAlpha(image.format) &&
+                (image.format != PixelFormat8bppIndexed || entry.fileFormat == TImageFileFormat::Gif);
   o.dpiX = image.dpiX;
   o.dpiY = image.dpiY;
   if (!image.palette.empty()) o.palette = &image.palette;
@@ -259,9 +263,14 @@ GpStatus OptionsFor(const GpImage& image, const TEncoderEntry& entry,
       if (v > 100) return GpStatus::InvalidParameter;
       o.jpegQuality = int(v);
     } else if (p.Guid == EncoderCompression) {
-      if (v != EncoderValueCompressionLZW && v != EncoderValueCompressionNone)
-        return GpStatus::NotImplemented;
-      o.tiffCompressed = v == EncoderValueCompressionLZW;
+      switch (v) {
+        case EncoderValueCompressionLZW: o.tiffCompression = TTiffCompression::Lzw; break;
+        case EncoderValueCompressionCCITT3: o.tiffCompression = TTiffCompression::CcittGroup3; break;
+        case EncoderValueCompressionCCITT4: o.tiffCompression = TTiffCompression::CcittGroup4; break;
+        case EncoderValueCompressionRle: o.tiffCompression = TTiffCompression::PackBits; break;
+        case EncoderValueCompressionNone: o.tiffCompression = TTiffCompression::None; break;
+        default: return GpStatus::InvalidParameter;
+      }
     } else if (p.Guid == EncoderColorDepth) {
       if (v != 24 && v != 32) return GpStatus::NotImplemented;
       o.withAlpha = v == 32;
@@ -413,6 +422,7 @@ GpStatus DecodeEncoded(GpImage& image, TDecodeScale scale, TPixelImage& out) {
 }  // namespace
 
 GpStatus GdipMaterialize(GpImage& image) {
+  if (image.metafile) return GdipMetafileMaterialize(image);
   if (!GdipStillEncoded(image)) return GpStatus::Ok;
   TPixelImage full;
   GpStatus status = DecodeEncoded(image, {}, full);
@@ -431,6 +441,7 @@ GpStatus GdipMaterialize(GpImage& image) {
 }
 
 GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels) {
+  if (image.metafile) return GdipMetafilePixels(image, srcRect, dstSize, pixels);
   if (GdipStillEncoded(image) && srcRect.width() > 0 && srcRect.height() > 0) {
     const TImageInfo& info = image.encodedInfo;
     double fx = dstSize.width() / srcRect.width(), fy = dstSize.height() / srcRect.height();
@@ -562,7 +573,7 @@ GpStatus GdipCloneImage(GpImage* image, GpImage** clone) { return GdipCloneObjec
 
 GpStatus GdipGetImageType(GpImage* image, int* type) {
   QB_GDIP_REQUIRE(image && type);
-  *type = ImageTypeBitmap;
+  *type = image->metafile ? 2 : ImageTypeBitmap;  // ImageTypeMetafile
   return GpStatus::Ok;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gdiplus/GdipGraphics.h"
 #include "platform/gdiplus/GdipImage.h"
 #include "platform/gdiplus/GdipMatrix.h"
+#include "platform/gdiplus/GdipMetafile.h"
 #include "platform/gdiplus/GdipPath.h"
 #include "platform/gdiplus/GdipPen.h"
 #include "platform/gdiplus/GdipRegion.h"

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// A metafile image's records and its recording or enumeration (GdipMetafile.cpp).
+struct GpMetafileData;
+
 // A file as it was when an image was read from it.
 struct TImageFileOrigin {
   std::u16string path;
@@ -75,6 +78,9 @@ struct GpImage {
   };
   TOwnSlot<TLock> lock;
   TOwnSlot<TSaveSession> session;
+  // A metafile: its picture is records, played when it is drawn; while it is recorded, pixels
+  // is the layer its graphics object draws on.
+  std::shared_ptr<GpMetafileData> metafile;
 };
 
 struct GpRegion {
@@ -119,8 +125,27 @@ struct GpCachedBitmap {
   TPixelImage pixels;
 };
 
+// A font file of a private collection, known to the toolkit (as an application font) for as
+// long as the collection or a family or font taken from it lives.
+struct TGpFontFile {
+  int id = -1;                           // the toolkit's application font
+  std::vector<std::u16string> families;  // the file's family names
+  TGpFontFile() = default;
+  TGpFontFile(const TGpFontFile&) = delete;
+  TGpFontFile& operator=(const TGpFontFile&) = delete;
+  ~TGpFontFile();
+};
+
 struct GpFontFamily {
   std::u16string name;
+  std::shared_ptr<const TGpFontFile> file;  // from a private collection; null: installed
+};
+
+struct GpFontCollection {
+  std::vector<std::shared_ptr<const TGpFontFile>> files;
+  // The families, each name once, in the order their files were added; the collection owns
+  // them.
+  std::vector<std::unique_ptr<GpFontFamily>> families;
 };
 
 struct GpFont {
@@ -128,11 +153,14 @@ struct GpFont {
   float emSize = 12;
   int style = 0;
   GpUnit unit = UnitPoint;
+  std::shared_ptr<const TGpFontFile> file;
 };
 
 struct GpStringFormat {
   int flags = 0;
   int align = StringAlignmentNear, lineAlign = StringAlignmentNear;
+  int trimming = StringTrimmingCharacter;
+  int hotkeyPrefix = HotkeyPrefixNone;
   std::vector<CharacterRange> ranges;
 };
 
@@ -174,10 +202,37 @@ struct GpBrush {
   std::vector<ARGB> surroundColors{0xFFFFFFFFu};
 };
 
-struct GpImageAttributes {
+// The colour adjustments of one category of image attributes.
+struct GpColorAdjustment {
+  bool set = false;  // given a setting: the category does not fall back on Default's
+  bool noOp = false;
   bool colorKey = false;
   ARGB keyLow = 0, keyHigh = 0;
+  bool remap = false;
+  std::vector<ColorMap> remapTable;
+  bool matrix = false;
+  int matrixFlags = ColorMatrixFlagsDefault;
+  ColorMatrix colorMatrix{}, grayMatrix{};
+  bool gamma = false;
+  float gammaValue = 1;
+  bool threshold = false;
+  float thresholdValue = 0;
+  bool outputChannel = false;
+  int channel = ColorChannelFlagsC;
+  // Whether any adjustment would change a pixel.
+  bool Active() const {
+    return !noOp && (colorKey || remap || matrix || gamma || threshold || outputChannel);
+  }
 };
+
+struct GpImageAttributes {
+  GpColorAdjustment category[5];  // by ColorAdjustType
+};
+
+// The adjustments that apply to a category: its own once it has any, else Default's.
+const GpColorAdjustment& GdipAdjustmentFor(const GpImageAttributes& attributes, int type);
+// Applies the adjustments to pixels (unpremultiplied ARGB), in place.
+void GdipAdjustPixels(const GpColorAdjustment& adjustment, ARGB* pixels, std::size_t count);
 
 struct GpCustomLineCap {
   GpPath fill, stroke;
@@ -265,6 +320,10 @@ GpStatus GdipMaterialize(GpImage& image);
 inline bool GdipStillEncoded(const GpImage& image) { return image.encoded || image.origin; }
 GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels);
 bool GdipFormatHasAlpha(PixelFormat format);
+// Scales pixels to size by the resampler of the bicubic and high-quality interpolation modes
+// (Bicubic, HighQualityBilinear, HighQualityBicubic); the high-quality ones widen their filter
+// when shrinking. Premultiplied ARGB; a null image when memory runs out.
+QImage GdipResample(const QImage& pixels, QSize size, int mode);
 // Writes a file atomically; Win32Error (errno kept) when it cannot be.
 GpStatus GdipWriteImageFile(const char16_t* filename, const std::string& bytes);
 // Makes every pixel opaque (pixels that all are stay shared); OutOfMemory when the pixels
@@ -272,6 +331,16 @@ GpStatus GdipWriteImageFile(const char16_t* filename, const std::string& bytes);
 GpStatus GdipMakeOpaque(TPixelImage& image);
 // A new bitmap image owning pixels, or nullptr when memory runs out.
 GpImage* GdipNewImage(TPixelImage pixels, PixelFormat format, const TGUID& raw);
+
+// Metafile images (GdipMetafile.cpp): their pixels at their size, and scaled for a drawing as
+// GdipPixelsForDrawing gives them; a graphics object made on one, deleted, and its comments; a
+// bitmap of a metafile's picture (UnknownImageFormat for other data).
+GpStatus GdipMetafileMaterialize(GpImage& image);
+GpStatus GdipMetafilePixels(GpImage& image, QRectF& srcRect, QSizeF dstSize, QImage& pixels);
+GpStatus GdipMetafileGraphics(GpImage& image, GpGraphics& graphics);
+void GdipMetafileGraphicsDeleted(GpGraphics& graphics);
+GpStatus GdipMetafileComment(GpGraphics& graphics, std::string_view data);
+GpStatus GdipBitmapFromMetafileBytes(std::string_view data, GpBitmap** bitmap);
 
 // Region arithmetic shared by regions and clipping.
 GpStatus GdipCombineRegion(GpRegion& region, const GpRegion& other, int mode);

@@ -179,6 +179,14 @@ GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
   if (status != GpStatus::Ok) return status;
   status = GdipNewObject(graphics);
   if (status == GpStatus::Ok) (*graphics)->image = image;
+  // A metafile is drawn on only while it is recorded, by one graphics object.
+  if (status == GpStatus::Ok && image->metafile) {
+    status = GdipMetafileGraphics(*image, **graphics);
+    if (status != GpStatus::Ok) {
+      delete *graphics;
+      *graphics = nullptr;
+    }
+  }
   return status;
 }
 
@@ -210,7 +218,11 @@ GpStatus GdipCreateFromPixelImage(TPixelImage* target, GpGraphics** graphics) {
   return status;
 }
 
-GpStatus GdipDeleteGraphics(GpGraphics* graphics) { return GdipDeleteObject(graphics); }
+GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
+  // Deleting the graphics object of a recording ends the recording.
+  if (graphics && GdipStarted()) GdipMetafileGraphicsDeleted(*graphics);
+  return GdipDeleteObject(graphics);
+}
 
 GpStatus GdipFlush(GpGraphics* graphics, int) {
   QB_GDIP_GRAPHICS(graphics, true);
@@ -284,9 +296,10 @@ GpStatus GdipGetInterpolationMode(GpGraphics* graphics, int* mode) {
 }
 GpStatus GdipSetInterpolationMode(GpGraphics* graphics, int mode) {
   // Default and low quality read back as bilinear, high quality as high-quality bicubic.
-  if (mode == InterpolationModeDefault || mode == 1) mode = InterpolationModeBilinear;
-  if (mode == 2) mode = InterpolationModeHighQualityBicubic;
-  return SetInt(graphics, &GpGraphicsState::interpolationMode, mode, 3,
+  if (mode == InterpolationModeDefault || mode == InterpolationModeLowQuality)
+    mode = InterpolationModeBilinear;
+  if (mode == InterpolationModeHighQuality) mode = InterpolationModeHighQualityBicubic;
+  return SetInt(graphics, &GpGraphicsState::interpolationMode, mode, InterpolationModeBilinear,
                 InterpolationModeHighQualityBicubic);
 }
 GpStatus GdipGetSmoothingMode(GpGraphics* graphics, int* smoothingMode) {
@@ -611,12 +624,9 @@ GpStatus GdipEndContainer(GpGraphics* graphics, GraphicsContainer state) {
 
 GpStatus GdipComment(GpGraphics* graphics, std::uint32_t sizeData, const std::uint8_t* data) {
   QB_GDIP_GRAPHICS(graphics, data || sizeData == 0);
-  return GpStatus::NotImplemented;
-}
-
-GpStatus GdipEnumerateMetafileNotImplemented(GpGraphics* graphics) {
-  QB_GDIP_GRAPHICS(graphics, true);
-  return GpStatus::NotImplemented;
+  return GdipGuarded([&] {
+    return GdipMetafileComment(*graphics, std::string_view(reinterpret_cast<const char*>(data), sizeData));
+  });
 }
 
 GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color) {

@@ -37,10 +37,21 @@ inline constexpr int TextRenderingHintSingleBitPerPixel = 2;
 inline constexpr int TextRenderingHintAntiAliasGridFit = 3;
 inline constexpr int TextRenderingHintAntiAlias = 4;
 inline constexpr int TextRenderingHintClearTypeGridFit = 5;
-// Interpolation: NearestNeighbor scales images by nearest pixels, every other mode smoothly.
+// Interpolation of scaled images: NearestNeighbor takes nearest pixels; Default, LowQuality and
+// Bilinear (which they read back as) the toolkit's smooth scaling, bilinear when enlarging and
+// area-averaged when shrinking; Bicubic a cubic filter (Catmull-Rom) over the four nearest pixels
+// each way; HighQualityBilinear and HighQualityBicubic (which HighQuality reads back as) the
+// triangle and cubic filters widened by the shrink factor, so that shrinking averages every
+// pixel. Pixel centres map onto pixel centres; edges extend their outermost pixels. Rotated and
+// sheared images are drawn bilinearly unless NearestNeighbor. Texture brushes that are scaled,
+// turned or sheared take bilinear samples unless NearestNeighbor.
 inline constexpr int InterpolationModeDefault = 0;
+inline constexpr int InterpolationModeLowQuality = 1;
+inline constexpr int InterpolationModeHighQuality = 2;
 inline constexpr int InterpolationModeBilinear = 3;
+inline constexpr int InterpolationModeBicubic = 4;
 inline constexpr int InterpolationModeNearestNeighbor = 5;
+inline constexpr int InterpolationModeHighQualityBilinear = 6;
 inline constexpr int InterpolationModeHighQualityBicubic = 7;
 // Pixel offset: Half and HighQuality put pixel centres on half coordinates.
 inline constexpr int PixelOffsetModeDefault = 0;
@@ -54,6 +65,9 @@ inline constexpr int CoordinateSpacePage = 1;
 inline constexpr int CoordinateSpaceDevice = 2;
 inline constexpr int FlushIntentionFlush = 0;
 inline constexpr int FlushIntentionSync = 1;
+
+// Asked during image drawing whether to stop; non-zero stops.
+using DrawImageAbort = BOOL (*)(void* callbackData);
 
 using GraphicsState = std::uint32_t;
 using GraphicsContainer = std::uint32_t;
@@ -166,15 +180,19 @@ GpStatus GdipBeginContainerI(GpGraphics* graphics, const GpRect* dstRect, const 
                              GpUnit unit, GraphicsContainer* state);
 GpStatus GdipBeginContainer2(GpGraphics* graphics, GraphicsContainer* state);
 GpStatus GdipEndContainer(GpGraphics* graphics, GraphicsContainer state);
-// Metafiles cannot be recorded or played here: NotImplemented.
+// A comment record of the metafile the graphics object records (GdipMetafile.h); on any other
+// graphics object there is nothing to record it in: Ok.
 GpStatus GdipComment(GpGraphics* graphics, std::uint32_t sizeData, const std::uint8_t* data);
 
 // --- filling and images ---------------------------------------------------------------------
 GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color);
 // Source rectangles are in srcUnit (Pixel, Display, Point, Inch, Document or Millimeter at the
-// image's resolution); image attributes (a GpImageAttributes*) apply their colour key; abort
-// callbacks give NotImplemented. Drawing without transform or scaling copies pixels exactly;
-// scaled drawing is smooth unless the interpolation mode is NearestNeighbor.
+// image's resolution); image attributes (a GpImageAttributes*) adjust the pixels by their Bitmap
+// category. callback, when not nullptr, is a DrawImageAbort called with callbackData before
+// every band of 32 device rows is drawn (and before the picture is scaled): when it answers
+// non-zero the drawing stops there, the bands drawn so far stay, and the call returns Aborted.
+// Drawing without transform or scaling copies pixels exactly; scaled drawing follows the
+// interpolation mode.
 GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, float dstx, float dsty,
                                float dstwidth, float dstheight, float srcx, float srcy,
                                float srcwidth, float srcheight, GpUnit srcUnit,
@@ -215,8 +233,7 @@ GpStatus GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics,
                                 GpCachedBitmap** cachedBitmap);
 GpStatus GdipDeleteCachedBitmap(GpCachedBitmap* cachedBitmap);
 GpStatus GdipDrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cachedBitmap, int x, int y);
-// Metafiles: NotImplemented, every form.
-GpStatus GdipEnumerateMetafileNotImplemented(GpGraphics* graphics);
+// Metafiles: GdipMetafile.h.
 
 // --- lines, curves and shapes ---------------------------------------------------------------
 // Without antialiasing a pen of width w covers the band of w pixels centred on the outline;

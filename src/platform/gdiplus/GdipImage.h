@@ -43,8 +43,10 @@ GpStatus GdipCloneBitmapArea(float x, float y, float width, float height, PixelF
 // --- encoders -------------------------------------------------------------------------------
 GpStatus GdipGetImageEncodersSize(std::uint32_t* count, std::uint32_t* size);
 GpStatus GdipGetImageEncoders(std::uint32_t count, std::uint32_t size, ImageCodecInfo* encoders);
-// params may be nullptr. The JPEG encoder takes EncoderQuality; any other parameter gives
-// NotImplemented. Files are written atomically.
+// params may be nullptr. The JPEG encoder takes EncoderQuality; the TIFF encoder Compression
+// (LZW, CCITT3, CCITT4, Rle, None), ColorDepth and SaveFlag; any other parameter gives
+// NotImplemented. The GIF encoder keeps the pixels less than half opaque of an image with alpha
+// (or a palette's transparent entry) as its transparent colour. Files are written atomically.
 GpStatus GdipSaveImageToFile(GpImage* image, const char16_t* filename, const CLSID* encoder,
                              const EncoderParameters* params);
 GpStatus GdipSaveImageToStream(GpImage* image, TStream* stream, const CLSID* encoder,
@@ -125,14 +127,68 @@ GpStatus GdipSaveAdd(GpImage* image, const EncoderParameters* params);
 GpStatus GdipSaveAddImage(GpImage* image, GpImage* newImage, const EncoderParameters* params);
 
 // --- image attributes -----------------------------------------------------------------------
-// Only colour keys are built: drawn pixels whose red, green and blue each lie within the key's
-// range become transparent. The draw calls take the attributes as their imageAttributes.
+// Colour adjustments for five categories: Default, Bitmap, Brush, Pen and Text. A category that
+// has been given any setting (or cleared one) uses its own settings only; the others use
+// Default's. Images are drawn with the Bitmap category; the others apply where a picture's
+// brushes, pens and text are drawn through the attributes (and to palettes, below). Each pixel
+// (its colours unpremultiplied, 0..255) goes through, in this order: the colour key (red, green
+// and blue each within the key's range: the pixel becomes transparent), the remap table (an
+// exact ARGB match takes the new colour), the colour matrix (the row (r, g, b, a, 1) in 0..1
+// times the 5 x 5 matrix, each result clamped to 0..1 and rounded; with SkipGrays a pixel whose
+// red, green and blue are equal is left alone, with AltGray it goes through the grey matrix),
+// gamma (each colour c becomes 255 (c / 255) ^ gamma), the threshold (each colour at or above
+// threshold x 255 becomes 255, below it 0) and the output channel (the pixel becomes a grey of
+// one CMYK ink: cyan 255 - red, magenta 255 - green, yellow 255 - blue, black 255 minus the
+// largest; the grey is 255 minus the ink, so full ink is black). NoOp turns a category's
+// adjustments off until it is cleared. The draw calls take the attributes as their
+// imageAttributes; adjustments apply to the image's pixels before they are scaled.
 struct GpImageAttributes;
 inline constexpr int ColorAdjustTypeDefault = 0;
 inline constexpr int ColorAdjustTypeBitmap = 1;
+inline constexpr int ColorAdjustTypeBrush = 2;
+inline constexpr int ColorAdjustTypePen = 3;
+inline constexpr int ColorAdjustTypeText = 4;
+inline constexpr int ColorMatrixFlagsDefault = 0;
+inline constexpr int ColorMatrixFlagsSkipGrays = 1;
+inline constexpr int ColorMatrixFlagsAltGray = 2;
+inline constexpr int ColorChannelFlagsC = 0;
+inline constexpr int ColorChannelFlagsM = 1;
+inline constexpr int ColorChannelFlagsY = 2;
+inline constexpr int ColorChannelFlagsK = 3;
+struct ColorMatrix {
+  float m[5][5];
+};
+struct ColorMap {
+  ARGB oldColor;
+  ARGB newColor;
+};
 GpStatus GdipCreateImageAttributes(GpImageAttributes** imageattr);
 GpStatus GdipCloneImageAttributes(GpImageAttributes* imageattr, GpImageAttributes** clone);
 GpStatus GdipDisposeImageAttributes(GpImageAttributes* imageattr);
-// Default and Bitmap adjust types; the others are NotImplemented.
+// Every setter takes a category and whether the setting is on (off clears it; the values may
+// then be missing). An unknown category, flag or channel is InvalidParameter.
 GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* imageattr, int type, BOOL enableFlag,
                                          ARGB colorLow, ARGB colorHigh);
+// AltGray needs a grey matrix.
+GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* imageattr, int type,
+                                           BOOL enableFlag, const ColorMatrix* colorMatrix,
+                                           const ColorMatrix* grayMatrix, int flags);
+// Gamma above 0.
+GpStatus GdipSetImageAttributesGamma(GpImageAttributes* imageattr, int type, BOOL enableFlag,
+                                     float gamma);
+// Threshold in 0..1.
+GpStatus GdipSetImageAttributesThreshold(GpImageAttributes* imageattr, int type, BOOL enableFlag,
+                                         float threshold);
+GpStatus GdipSetImageAttributesOutputChannel(GpImageAttributes* imageattr, int type,
+                                             BOOL enableFlag, int channelFlags);
+// At least one entry; the first entry of an old colour wins.
+GpStatus GdipSetImageAttributesRemapTable(GpImageAttributes* imageattr, int type, BOOL enableFlag,
+                                          std::uint32_t mapSize, const ColorMap* map);
+GpStatus GdipSetImageAttributesNoOp(GpImageAttributes* imageattr, int type, BOOL enableFlag);
+// The colour matrix of the category becomes the identity (on, without flags).
+GpStatus GdipSetImageAttributesToIdentity(GpImageAttributes* imageattr, int type);
+// The category loses every setting and uses Default's again (Default itself has none after).
+GpStatus GdipResetImageAttributes(GpImageAttributes* imageattr, int type);
+// The palette's entries through the category's adjustments, in place.
+GpStatus GdipGetImageAttributesAdjustedPalette(GpImageAttributes* imageattr,
+                                               ColorPalette* colorPalette, int colorAdjustType);

@@ -120,7 +120,9 @@ std::vector<TParamDesc> ParamsOf(const CLSID& encoder) {
       return {{&EncoderQuality, EncoderParameterValueTypeLongRange, {0, 100}}};
     if (c.FormatID == ImageFormatTIFF)
       return {{&EncoderCompression, EncoderParameterValueTypeLong,
-               {EncoderValueCompressionLZW, EncoderValueCompressionNone}},
+               {EncoderValueCompressionLZW, EncoderValueCompressionCCITT3,
+                EncoderValueCompressionCCITT4, EncoderValueCompressionRle,
+                EncoderValueCompressionNone}},
               {&EncoderColorDepth, EncoderParameterValueTypeLong, {24, 32}},
               {&EncoderSaveFlag, EncoderParameterValueTypeLong,
                {EncoderValueMultiFrame, EncoderValueFrameDimensionPage, EncoderValueFlush}}};

@@ -1,4 +1,4 @@
-// The GDI+ flat API: path gradient brushes and image attributes.
+// The GDI+ flat API: path gradient brushes.
 #include "platform/gdiplus/GdipBrush.h"
 
 #include "platform/gdiplus/GdipFlat_p.h"
@@ -110,28 +110,6 @@ GpStatus GdipGetPathGradientWrapMode(GpPathGradient* brush, GpWrapMode* wrapMode
 
 GpStatus GdipSetPathGradientWrapMode(GpPathGradient* brush, GpWrapMode wrapMode) {
   QB_GDIP_REQUIRE(IsPathGradient(brush) && wrapMode >= WrapModeTile && wrapMode <= WrapModeClamp);
-  return wrapMode == WrapModeClamp ? GpStatus::Ok : GpStatus::NotImplemented;
-}
-
-GpStatus GdipCreateImageAttributes(GpImageAttributes** imageattr) {
-  QB_GDIP_REQUIRE(imageattr);
-  *imageattr = nullptr;
-  return GdipNewObject(imageattr);
-}
-
-GpStatus GdipCloneImageAttributes(GpImageAttributes* imageattr, GpImageAttributes** clone) {
-  return GdipCloneObject(imageattr, clone);
-}
-
-GpStatus GdipDisposeImageAttributes(GpImageAttributes* imageattr) {
-  return GdipDeleteObject(imageattr);
-}
-
-GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* imageattr, int type, BOOL enableFlag,
-                                         ARGB colorLow, ARGB colorHigh) {
-  QB_GDIP_REQUIRE(imageattr && type >= 0 && type <= 4);
-  if (type > ColorAdjustTypeBitmap) return GpStatus::NotImplemented;
-  imageattr->colorKey = enableFlag != 0;
-  imageattr->keyLow = colorLow, imageattr->keyHigh = colorHigh;
+  brush->wrapMode = wrapMode;
   return GpStatus::Ok;
 }

@@ -190,12 +190,57 @@ bool GdipPathContains(const QPainterPath& path, double x, double y) {
   return Inside(count, path.fillRule() == Qt::WindingFill);
 }
 
-TGpBrushSampler::TGpBrushSampler(const GpBrush& brush, const QTransform& toDevice, GpPoint origin)
+TGpBrushSampler::TGpBrushSampler(const GpBrush& brush, const QTransform& toDevice, GpPoint origin,
+                                 bool smooth)
     : FBrush(brush), FInverse((brush.transform * toDevice).inverted()), FOrigin(origin) {
   if (brush.type == BrushTypeHatchFill) GdipHatchPattern(brush.hatchStyle, FHatch);
-  if (brush.type == BrushTypePathGradient)
+  if (brush.type == BrushTypePathGradient) {
     for (const QPolygonF& poly : brush.outline.toSubpathPolygons())
       for (qsizetype i = 0, n = poly.size(); i < n; ++i) FEdges.emplace_back(poly[i], poly[(i + 1) % n]);
+    FTile = brush.outline.boundingRect();
+  }
+  FSmooth = smooth && brush.type == BrushTypeTextureFill && FInverse.type() > QTransform::TxTranslate;
+}
+
+ARGB TGpBrushSampler::TexelAt(std::int64_t tx, std::int64_t ty) const {
+  const TPixelImage& image = *FBrush.texture;
+  const std::int64_t w = image.Width(), h = image.Height();
+  if (FBrush.wrapMode == WrapModeClamp) {
+    if (tx < 0 || ty < 0 || tx >= w || ty >= h) return 0;
+  } else {
+    tx = Wrap(tx, w, FBrush.wrapMode == WrapModeTileFlipX || FBrush.wrapMode == WrapModeTileFlipXY);
+    ty = Wrap(ty, h, FBrush.wrapMode == WrapModeTileFlipY || FBrush.wrapMode == WrapModeTileFlipXY);
+  }
+  return image.Pixel(int(tx), int(ty));
+}
+
+ARGB TGpBrushSampler::TextureAt(int x, int y) const {
+  if (!FSmooth) {
+    QPointF p = FInverse.map(QPointF(x, y));
+    return TexelAt(Texel(p.x()), Texel(p.y()));
+  }
+  // The four texels around the pixel's centre, weighted by their nearness, premultiplied.
+  QPointF p = FInverse.map(QPointF(x + 0.5, y + 0.5));
+  const double u = std::clamp(p.x() - 0.5, -1e15, 1e15), v = std::clamp(p.y() - 0.5, -1e15, 1e15);
+  const double fu = std::floor(u), fv = std::floor(v);
+  const auto x0 = std::int64_t(fu), y0 = std::int64_t(fv);
+  const double wx[2] = {1 - (u - fu), u - fu}, wy[2] = {1 - (v - fv), v - fv};
+  double sum[4] = {0, 0, 0, 0};
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const double w = wx[i] * wy[j];
+      if (w == 0) continue;
+      const ARGB t = TexelAt(x0 + i, y0 + j);
+      const double a = Channel(t, 24) * w;
+      sum[3] += a;
+      for (int c = 0; c < 3; ++c) sum[c] += Channel(t, 8 * c) * a;
+    }
+  const long alpha = std::lround(sum[3]);
+  if (alpha <= 0) return 0;
+  ARGB out = ARGB(std::min(alpha, 255L)) << 24;
+  for (int c = 0; c < 3; ++c)
+    out |= ARGB(std::clamp(std::lround(sum[c] / sum[3]), 0L, 255L)) << (8 * c);
+  return out;
 }
 
 ARGB TGpBrushSampler::At(int x, int y) const {
@@ -203,18 +248,8 @@ ARGB TGpBrushSampler::At(int x, int y) const {
     case BrushTypeHatchFill:
       x -= FOrigin.X, y -= FOrigin.Y;
       return (FHatch[y & 7] >> (7 - (x & 7))) & 1 ? FBrush.fore : FBrush.back;
-    case BrushTypeTextureFill: {
-      const TPixelImage& image = *FBrush.texture;
-      QPointF p = FInverse.map(QPointF(x, y));
-      std::int64_t tx = Texel(p.x()), ty = Texel(p.y()), w = image.Width(), h = image.Height();
-      if (FBrush.wrapMode == WrapModeClamp) {
-        if (tx < 0 || ty < 0 || tx >= w || ty >= h) return 0;
-      } else {
-        tx = Wrap(tx, w, FBrush.wrapMode == WrapModeTileFlipX || FBrush.wrapMode == WrapModeTileFlipXY);
-        ty = Wrap(ty, h, FBrush.wrapMode == WrapModeTileFlipY || FBrush.wrapMode == WrapModeTileFlipXY);
-      }
-      return image.Pixel(int(tx), int(ty));
-    }
+    case BrushTypeTextureFill:
+      return TextureAt(x, y);
     case BrushTypeLinearGradient: {
       QPointF p = FInverse.map(QPointF(x, y));
       return GradientAt(FBrush.ta * p.x() + FBrush.tb * p.y() + FBrush.tc);
@@ -251,9 +286,22 @@ ARGB TGpBrushSampler::GradientAt(double t) const {
   return Mix(FBrush.lineColors[0], FBrush.lineColors[1], f, FBrush.gamma);
 }
 
-// Inside the outline by its fill rule: nothing is painted outside. The position runs from 0 on the
-// outline to 1 at the centre along the ray from the centre through p.
+// Inside the outline by its fill rule: nothing is painted outside (within the tile, for the tiling
+// wrap modes). The position runs from 0 on the outline to 1 at the centre along the ray from the
+// centre through p.
 ARGB TGpBrushSampler::PathGradientAt(QPointF p) const {
+  // The tiling wrap modes repeat the path's bounds, the flips mirroring every other tile.
+  if (FBrush.wrapMode != WrapModeClamp && FTile.width() > 0 && FTile.height() > 0) {
+    auto fold = [](double v, double start, double size, bool flip) {
+      const double q = std::floor((v - start) / size);
+      double local = v - start - q * size;
+      if (flip && std::fmod(std::fabs(q), 2.0) == 1) local = size - local;
+      return start + local;
+    };
+    const int m = FBrush.wrapMode;
+    p = QPointF(fold(p.x(), FTile.x(), FTile.width(), m == WrapModeTileFlipX || m == WrapModeTileFlipXY),
+                fold(p.y(), FTile.y(), FTile.height(), m == WrapModeTileFlipY || m == WrapModeTileFlipXY));
+  }
   int winding = 0;
   const QPointF c = FBrush.center, d = p - c;
   double nearest = 1e300;  // ray parameter of the outline's nearest crossing
@@ -342,7 +390,8 @@ GpStatus GdipPaintArea(GpGraphics& graphics, const TGpArea& area, const GpBrush&
       for (int x = 0; x < box.width(); ++x) m[x] = in[x] ? m[x] : 0;
     }
   }
-  TGpBrushSampler sampler(brush, GdipDeviceTransform(state), state.renderingOrigin);
+  TGpBrushSampler sampler(brush, GdipDeviceTransform(state), state.renderingOrigin,
+                          state.interpolationMode != InterpolationModeNearestNeighbor);
   const bool opaque = graphics.image && !GdipFormatHasAlpha(graphics.image->format);
   const bool copy = state.compositingMode == CompositingModeSourceCopy;
   for (int y = box.top(); y <= box.bottom(); ++y) {

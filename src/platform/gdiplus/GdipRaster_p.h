@@ -42,17 +42,23 @@ GpStatus GdipStrokeFigures(GpGraphics& graphics, const GpPen& pen,
 // The colour of a brush at each pixel centre of the surface.
 class TGpBrushSampler {
 public:
-  // toDevice maps the world onto the surface; hatches start at origin.
+  // toDevice maps the world onto the surface; hatches start at origin. smooth: a texture that is
+  // scaled, turned or sheared onto the surface takes bilinear samples (pixel centres onto texel
+  // centres) instead of its nearest texel.
   TGpBrushSampler(const GpBrush& brush, const QTransform& toDevice = QTransform(),
-                  GpPoint origin = GpPoint());
+                  GpPoint origin = GpPoint(), bool smooth = false);
   ARGB At(int x, int y) const;
 
 private:
+  ARGB TextureAt(int x, int y) const;
+  ARGB TexelAt(std::int64_t x, std::int64_t y) const;
   ARGB GradientAt(double t) const;
   ARGB PathGradientAt(QPointF p) const;
   const GpBrush& FBrush;
   std::vector<QLineF> FEdges;  // a path gradient's outline
+  QRectF FTile;                // a path gradient's bounds, the tile of its wrap modes
   QTransform FInverse;  // surface to brush space
   std::uint8_t FHatch[8] = {};
   GpPoint FOrigin;
+  bool FSmooth = false;
 };

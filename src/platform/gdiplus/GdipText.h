@@ -6,6 +6,7 @@
 #include "platform/gdiplus/GdipTypes.h"
 
 struct GpFontFamily;
+struct GpFontCollection;
 struct GpFont;
 struct GpStringFormat;
 struct GpRegion;
@@ -33,10 +34,32 @@ struct CharacterRange {
   int First = 0, Length = 0;
 };
 
-// FontFamilyNotFound for a name that no installed font or the program's mapping answers.
-GpStatus GdipCreateFontFamilyFromName(const char16_t* name, void* fontCollection,
+// Without a collection, the installed fonts: FontFamilyNotFound for a name that no installed
+// font or the program's mapping answers. With a private collection, one of its families
+// (letter case ignored), drawn from the collection's file.
+GpStatus GdipCreateFontFamilyFromName(const char16_t* name, GpFontCollection* fontCollection,
                                       GpFontFamily** family);
+GpStatus GdipCloneFontFamily(GpFontFamily* family, GpFontFamily** clone);
 GpStatus GdipDeleteFontFamily(GpFontFamily* family);
+// The family's name, at most 31 characters and a zero (name holds 32).
+GpStatus GdipGetFamilyName(const GpFontFamily* family, char16_t name[32], int language);
+
+// Private font collections: font files of the program's own, known to the toolkit's font
+// database as application fonts (through fontconfig) while the collection, or a family or font
+// taken from it, lives. They are not installed fonts: a name of theirs is found through the
+// collection only.
+GpStatus GdipNewPrivateFontCollection(GpFontCollection** fontCollection);
+// Sets *fontCollection to nullptr.
+GpStatus GdipDeletePrivateFontCollection(GpFontCollection** fontCollection);
+// FileNotFound for a file that is not there (Win32Error when it cannot be read), NotTrueTypeFont
+// for a file that is no font.
+GpStatus GdipPrivateAddFontFile(GpFontCollection* fontCollection, const char16_t* filename);
+GpStatus GdipPrivateAddMemoryFont(GpFontCollection* fontCollection, const void* memory,
+                                  int length);
+GpStatus GdipGetFontCollectionFamilyCount(GpFontCollection* fontCollection, int* numFound);
+// The first numSought families; they belong to the collection (clone one to keep it longer).
+GpStatus GdipGetFontCollectionFamilyList(GpFontCollection* fontCollection, int numSought,
+                                         GpFontFamily* gpfamilies[], int* numFound);
 // emSize in unit: World and Pixel are world units, Point, Inch, Document and Millimeter are
 // taken at 96 dpi.
 GpStatus GdipCreateFont(const GpFontFamily* family, float emSize, int style, GpUnit unit,
@@ -48,13 +71,29 @@ GpStatus GdipCreateStringFormat(int flags, int language, GpStringFormat** format
 GpStatus GdipDeleteStringFormat(GpStringFormat* format);
 GpStatus GdipSetStringFormatAlign(GpStringFormat* format, int align);
 GpStatus GdipSetStringFormatLineAlign(GpStringFormat* format, int align);
-// Trimming: None and Character (lines cut at the layout rectangle); the others are
-// NotImplemented. Hotkey prefixes: None ("&" drawn as it stands); the others are NotImplemented.
+// Trimming, in a layout rectangle of some width, of a line that does not fit it (a line that is
+// not wrapped, or the last line laid out when lines follow it, which then takes the rest of its
+// paragraph): None and Character (the default) leave the line to be cut at the rectangle; Word
+// ends it after the last whole word that fits; EllipsisCharacter and EllipsisWord end it with
+// "…" after the last character or whole word that leaves room for it; EllipsisPath keeps the
+// line's last path segment (from its last "\" or "/") and puts "…" for as much of the middle
+// as needed. A word wider than the room is cut at a character instead.
 inline constexpr int StringTrimmingNone = 0;
 inline constexpr int StringTrimmingCharacter = 1;
+inline constexpr int StringTrimmingWord = 2;
+inline constexpr int StringTrimmingEllipsisCharacter = 3;
+inline constexpr int StringTrimmingEllipsisWord = 4;
+inline constexpr int StringTrimmingEllipsisPath = 5;
+// Hotkey prefixes: None draws "&" as it stands; Show draws the character after a "&" underlined
+// and Hide draws it plainly, the "&" left out in both ("&&" stands for one "&"; a "&" at the end
+// stays). Measuring follows what is drawn; character ranges count the text as given.
 inline constexpr int HotkeyPrefixNone = 0;
+inline constexpr int HotkeyPrefixShow = 1;
+inline constexpr int HotkeyPrefixHide = 2;
 GpStatus GdipSetStringFormatTrimming(GpStringFormat* format, int trimming);
+GpStatus GdipGetStringFormatTrimming(GpStringFormat* format, int* trimming);
 GpStatus GdipSetStringFormatHotkeyPrefix(GpStringFormat* format, int hotkeyPrefix);
+GpStatus GdipGetStringFormatHotkeyPrefix(GpStringFormat* format, int* hotkeyPrefix);
 // At most 32 ranges.
 GpStatus GdipSetStringFormatMeasurableCharacterRanges(GpStringFormat* format, int count,
                                                       const CharacterRange* ranges);
@@ -77,8 +116,9 @@ GpStatus GdipMeasureCharacterRanges(GpGraphics* graphics, const char16_t* string
                                     const GpFont* font, const GpRectF* layoutRect,
                                     const GpStringFormat* format, int regionCount,
                                     GpRegion** regions);
-// Characters at given baseline positions (one each, or the first only with RealizedAdvance);
-// glyph indexes (without CmapLookup) are NotImplemented. matrix may be nullptr.
+// Characters (with CmapLookup) or glyph indexes of the font's file (without it) at given
+// baseline positions: one each, or the first only with RealizedAdvance, the others following by
+// their advances. A glyph index the font does not have draws nothing. matrix may be nullptr.
 GpStatus GdipDrawDriverString(GpGraphics* graphics, const std::uint16_t* text, int length,
                               const GpFont* font, const GpBrush* brush, const GpPointF* positions,
                               int flags, const GpMatrix* matrix);

@@ -126,7 +126,12 @@ inline constexpr std::uint32_t EncoderParameterValueTypeLongRange = 6;
 extern const TGUID EncoderCompression;  // Long: EncoderValueCompression... (TIFF)
 extern const TGUID EncoderColorDepth;   // Long: 24 or 32 (TIFF)
 extern const TGUID EncoderSaveFlag;     // Long: MultiFrame, FrameDimensionPage or Flush
+// TIFF compressions: the CCITT ones write the image black and white (one bit per pixel, dark
+// below half brightness over white); Rle is PackBits.
 inline constexpr std::uint32_t EncoderValueCompressionLZW = 2;
+inline constexpr std::uint32_t EncoderValueCompressionCCITT3 = 3;
+inline constexpr std::uint32_t EncoderValueCompressionCCITT4 = 4;
+inline constexpr std::uint32_t EncoderValueCompressionRle = 5;
 inline constexpr std::uint32_t EncoderValueCompressionNone = 6;
 inline constexpr std::uint32_t EncoderValueMultiFrame = 18;
 inline constexpr std::uint32_t EncoderValueFlush = 20;

@@ -288,7 +288,7 @@ TImageCodecStatus EncodeImage(const TPixelImage& image, TImageFileFormat format,
   switch (format) {
     case TImageFileFormat::Jpeg: return EncodeJpeg(image, o, out);
     case TImageFileFormat::Png: return EncodePng(image, o, out);
-    case TImageFileFormat::Gif: return EncodeGif(image, o.palette, out);
+    case TImageFileFormat::Gif: return EncodeGif(image, o, out);
     case TImageFileFormat::Bmp: return EncodeBmp(image, o, out);
     case TImageFileFormat::Tiff: {
       const TPixelImage* pages[] = {&image};

@@ -40,15 +40,21 @@ struct TImageInfo {
   int frameCount = 1;
 };
 
+// How a TIFF's pixels are compressed. The CCITT fax compressions hold one bit per pixel: the
+// pixels are written black and white, by their brightness over a white ground (below half is
+// black). PackBits is the run-length compression of the RGB (or RGB and alpha) samples.
+enum class TTiffCompression { Lzw, None, CcittGroup3, CcittGroup4, PackBits };
+
 // How to encode: JPEG quality 0..100; withAlpha keeps transparency where the format holds it
-// (PNG, TIFF, BMP as 32-bit); dpi 0 writes the format's default (96 where it has one); a GIF
-// is written with palette when given (at most 256 colours; other colours take the nearest).
+// (PNG, TIFF, BMP as 32-bit, GIF as its transparent colour for the pixels less than half
+// opaque); dpi 0 writes the format's default (96 where it has one); a GIF is written with
+// palette when given (at most 256 colours; other colours take the nearest).
 struct TImageEncodeOptions {
   int jpegQuality = 75;
   bool withAlpha = false;
   double dpiX = 0, dpiY = 0;
   const std::vector<std::uint32_t>* palette = nullptr;
-  bool tiffCompressed = true;  // LZW, else none
+  TTiffCompression tiffCompression = TTiffCompression::Lzw;
 };
 
 // Recognises the format by its signature.
@@ -91,7 +97,7 @@ TDecodeScale CoveringScale(const TImageInfo& info, double needWidth, double need
                                                   TPixelImage& out);
 
 // Encodes the pixels. jpegQuality is 0..100 (JPEG only); withAlpha keeps transparency where
-// the format holds it (PNG, TIFF, BMP as 32-bit); otherwise pixels are written opaque.
+// the format holds it (PNG, TIFF, BMP as 32-bit, GIF); otherwise pixels are written opaque.
 [[nodiscard]] TImageCodecStatus EncodeImage(const TPixelImage& image, TImageFileFormat format,
                                             std::string& out, int jpegQuality = 75,
                                             bool withAlpha = false);

@@ -1,6 +1,6 @@
 // GIF through giflib: frames on the logical screen, each over the ones before as their disposal
 // leaves them; the first frame's colours as the palette; encoding through a palette of at most
-// 256 colours.
+// 256 colours, with a transparent entry (GIF89a) for pixels less than half opaque when asked.
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/image/ImageCodecs_p.h"
@@ -11,6 +11,7 @@
 #include <gif_lib.h>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -248,8 +249,29 @@ TImageCodecStatus DecodeGif(std::string_view data, int factor, TPixelImage& out,
   }
 }
 
-TImageCodecStatus EncodeGif(const TPixelImage& image, const std::vector<std::uint32_t>* palette,
-                            std::string& out) {
+namespace {
+
+// The palette and one index per pixel of an image to be written.
+struct TGifIndexed {
+  std::vector<std::uint32_t> colors;  // RGB, at most 256
+  std::vector<std::uint8_t> pixels;   // width x height
+  int transparent = -1;               // the entry of the pixels that are not drawn
+};
+
+// Pixels less than half opaque are left out of a GIF that keeps transparency.
+bool Clear(std::uint32_t pixel) { return pixel < 0x80000000u; }
+
+int Distance(std::uint32_t a, std::uint32_t b) {
+  int dr = int((a >> 16) & 255) - int((b >> 16) & 255);
+  int dg = int((a >> 8) & 255) - int((b >> 8) & 255);
+  int db = int(a & 255) - int(b & 255);
+  return dr * dr + dg * dg + db * db;
+}
+
+// The image through the colours of a palette, without transparency: the palette as Qt matches
+// it, or Qt's own colours.
+bool IndexOpaque(const TPixelImage& image, const std::vector<std::uint32_t>* palette,
+                 TGifIndexed& out) {
   QImage indexed;
   if (palette && !palette->empty() && palette->size() <= 256) {
     // Exact colours take their entry; others the nearest.
@@ -259,21 +281,180 @@ TImageCodecStatus EncodeGif(const TPixelImage& image, const std::vector<std::uin
     indexed = QImageOf(image).convertToFormat(QImage::Format_RGB32).convertToFormat(
         QImage::Format_Indexed8, Qt::DiffuseDither);
   }
-  if (indexed.isNull()) return TImageCodecStatus::EncodeFailed;
-  QList<QRgb> table = indexed.colorTable();
+  if (indexed.isNull()) return false;
+  for (QRgb c : indexed.colorTable()) out.colors.push_back(c & 0xFFFFFFu);
+  const int w = image.Width(), h = image.Height();
+  out.pixels.resize(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&out.pixels[std::size_t(y) * std::size_t(w)], indexed.constScanLine(y), std::size_t(w));
+  return true;
+}
+
+// The image through a given palette with a transparent entry (the palette's first entry less
+// than half opaque, or one added after its colours): clear pixels take it, the others the
+// opaque entry of their colour or the nearest one. False when the palette has no room for a
+// transparent entry or no opaque colour.
+bool IndexThroughPalette(const TPixelImage& image, const std::vector<std::uint32_t>& palette,
+                         TGifIndexed& out) {
+  if (palette.empty() || palette.size() > 256) return false;
+  std::vector<int> opaque;
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    if (!Clear(palette[i])) opaque.push_back(int(i));
+    else if (out.transparent < 0) out.transparent = int(i);
+  }
+  if (opaque.empty()) return false;
+  for (std::uint32_t c : palette) out.colors.push_back(c & 0xFFFFFFu);
+  if (out.transparent < 0) {
+    if (palette.size() == 256) return false;
+    out.transparent = int(palette.size());
+    out.colors.push_back(0);
+  }
+  std::unordered_map<std::uint32_t, std::uint8_t> chosen;
+  const int w = image.Width(), h = image.Height();
+  out.pixels.resize(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    std::uint8_t* dst = &out.pixels[std::size_t(y) * std::size_t(w)];
+    for (int x = 0; x < w; ++x) {
+      if (Clear(row[x])) {
+        dst[x] = std::uint8_t(out.transparent);
+        continue;
+      }
+      const std::uint32_t rgb = row[x] & 0xFFFFFFu;
+      auto found = chosen.find(rgb);
+      if (found == chosen.end()) {
+        int best = opaque.front();
+        for (int i : opaque)
+          if (Distance(palette[std::size_t(i)], rgb) < Distance(palette[std::size_t(best)], rgb)) best = i;
+        found = chosen.emplace(rgb, std::uint8_t(best)).first;
+      }
+      dst[x] = found->second;
+    }
+  }
+  return true;
+}
+
+// The image's own colours with a transparent entry: exactly when at most 255 colours are
+// opaque, otherwise Qt's reduction of the opaque pixels, whose least used entry gives way to the
+// transparent one when all 256 are taken.
+bool IndexWithTransparency(const TPixelImage& image, TGifIndexed& out) {
+  const int w = image.Width(), h = image.Height();
+  std::unordered_map<std::uint32_t, std::uint8_t> seen;
+  std::uint32_t firstOpaque = 0;
+  bool anyOpaque = false;
+  for (int y = 0; y < h && seen.size() <= 255; ++y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < w && seen.size() <= 255; ++x) {
+      if (Clear(row[x])) continue;
+      if (!anyOpaque) firstOpaque = row[x] & 0xFFFFFFu, anyOpaque = true;
+      if (seen.emplace(row[x] & 0xFFFFFFu, std::uint8_t(seen.size())).second)
+        out.colors.push_back(row[x] & 0xFFFFFFu);
+    }
+  }
+  out.pixels.resize(std::size_t(w) * std::size_t(h));
+  if (seen.size() <= 255) {
+    out.transparent = int(out.colors.size());
+    out.colors.push_back(0);
+    for (int y = 0; y < h; ++y) {
+      const std::uint32_t* row = image.ScanLine(y);
+      std::uint8_t* dst = &out.pixels[std::size_t(y) * std::size_t(w)];
+      for (int x = 0; x < w; ++x)
+        dst[x] = Clear(row[x]) ? std::uint8_t(out.transparent) : seen[row[x] & 0xFFFFFFu];
+    }
+    return true;
+  }
+  // Clear pixels take a colour the image has, so that they add none to the reduction.
+  QImage opaque(w, h, QImage::Format_RGB32);
+  if (opaque.isNull()) return false;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    auto* dst = reinterpret_cast<std::uint32_t*>(opaque.scanLine(y));
+    for (int x = 0; x < w; ++x) dst[x] = 0xFF000000u | (Clear(row[x]) ? firstOpaque : row[x]);
+  }
+  QImage indexed = opaque.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+  if (indexed.isNull()) return false;
+  out.colors.clear();
+  for (QRgb c : indexed.colorTable()) out.colors.push_back(c & 0xFFFFFFu);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&out.pixels[std::size_t(y) * std::size_t(w)], indexed.constScanLine(y), std::size_t(w));
+  std::size_t n = out.colors.size();
+  if (n < 256) {
+    out.transparent = int(n);
+    out.colors.push_back(0);
+  } else {
+    std::vector<std::uint64_t> uses(n, 0);
+    for (std::size_t i = 0; i < out.pixels.size(); ++i)
+      if (!Clear(image.ScanLine(int(i / std::size_t(w)))[i % std::size_t(w)])) ++uses[out.pixels[i]];
+    std::size_t least = std::size_t(std::min_element(uses.begin(), uses.end()) - uses.begin());
+    std::size_t nearest = least == 0 ? 1 : 0;
+    for (std::size_t i = 0; i < n; ++i)
+      if (i != least && Distance(out.colors[i], out.colors[least]) <
+                            Distance(out.colors[nearest], out.colors[least]))
+        nearest = i;
+    for (std::uint8_t& p : out.pixels)
+      if (p == least) p = std::uint8_t(nearest);
+    out.transparent = int(least);
+    out.colors[least] = 0;
+  }
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    std::uint8_t* dst = &out.pixels[std::size_t(y) * std::size_t(w)];
+    for (int x = 0; x < w; ++x)
+      if (Clear(row[x])) dst[x] = std::uint8_t(out.transparent);
+  }
+  return true;
+}
+
+bool AnyClear(const TPixelImage& image) {
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < image.Width(); ++x)
+      if (Clear(row[x])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TImageCodecStatus EncodeGif(const TPixelImage& image, const TImageEncodeOptions& o, std::string& out) {
+  TGifIndexed indexed;
+  bool ok = false;
+  try {
+    if (o.withAlpha && AnyClear(image)) {
+      ok = o.palette && IndexThroughPalette(image, *o.palette, indexed);
+      if (!ok) indexed = TGifIndexed(), ok = IndexWithTransparency(image, indexed);
+    } else {
+      ok = IndexOpaque(image, o.palette, indexed);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) return TImageCodecStatus::EncodeFailed;
   GifColorType colors[256] = {};
-  for (int i = 0; i < std::min<int>(int(table.size()), 256); ++i)
-    colors[i] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])),
-                 GifByteType(qBlue(table[i]))};
+  for (std::size_t i = 0; i < std::min<std::size_t>(indexed.colors.size(), 256); ++i)
+    colors[i] = {GifByteType(indexed.colors[i] >> 16), GifByteType(indexed.colors[i] >> 8),
+                 GifByteType(indexed.colors[i])};
   ColorMapObject* map = GifMakeMapObject(256, colors);
   if (!map) return TImageCodecStatus::EncodeFailed;
   TGifSink sink{&out};
   int error = 0;
   GifFileType* gif = EGifOpen(&sink, GifWrite, &error);
-  bool ok = gif && EGifPutScreenDesc(gif, image.Width(), image.Height(), 8, 0, map) == GIF_OK &&
-            EGifPutImageDesc(gif, 0, 0, image.Width(), image.Height(), false, nullptr) == GIF_OK;
+  ok = gif != nullptr;
+  if (ok && indexed.transparent >= 0) {
+    // A graphic control extension names the transparent entry: the file is a GIF89a.
+    EGifSetGifVersion(gif, true);
+    ok = EGifPutScreenDesc(gif, image.Width(), image.Height(), 8, 0, map) == GIF_OK;
+    GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, indexed.transparent};
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+  } else {
+    ok = ok && EGifPutScreenDesc(gif, image.Width(), image.Height(), 8, 0, map) == GIF_OK;
+  }
+  ok = ok && EGifPutImageDesc(gif, 0, 0, image.Width(), image.Height(), false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < image.Height(); ++y)
-    ok = EGifPutLine(gif, indexed.scanLine(y), image.Width()) == GIF_OK;
+    ok = EGifPutLine(gif, &indexed.pixels[std::size_t(y) * std::size_t(image.Width())],
+                     image.Width()) == GIF_OK;
   if (gif && EGifCloseFile(gif, &error) != GIF_OK) ok = false;
   GifFreeMapObject(map);
   if (!ok) out.clear();

@@ -1,6 +1,7 @@
 // TIFF through libtiff in memory: writing one directory (page) per image, RGB or RGB with
-// unassociated alpha, LZW or uncompressed, with the resolution in dots per inch; counting the
-// pages of a file and reading the pages after the first.
+// unassociated alpha (LZW, PackBits or uncompressed) or black and white (CCITT group 3 or 4),
+// with the resolution in dots per inch; counting the pages of a file and reading the pages after
+// the first.
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/image/ImageCodecs_p.h"
@@ -79,18 +80,45 @@ toff_t SinkSize(thandle_t h) { return static_cast<TTiffSink*>(h)->out->size(); }
 int NoMap(thandle_t, void**, toff_t*) { return 0; }
 void NoUnmap(thandle_t, void*, toff_t) {}
 
+// Black (1) where a pixel over white is darker than half; rows of whole bytes, the leftmost
+// pixel in the high bit.
+void BilevelRow(const std::uint32_t* src, int w, std::vector<std::uint8_t>& row) {
+  std::fill(row.begin(), row.end(), std::uint8_t(0));
+  for (int x = 0; x < w; ++x) {
+    const std::uint32_t p = src[x], a = p >> 24;
+    const std::uint32_t luma = (299 * ((p >> 16) & 255) + 587 * ((p >> 8) & 255) + 114 * (p & 255)) / 1000;
+    const std::uint32_t over = (luma * a + 255 * (255 - a)) / 255;
+    if (over < 128) row[std::size_t(x) / 8] |= std::uint8_t(0x80u >> (x % 8));
+  }
+}
+
+std::uint16_t CompressionTag(TTiffCompression c) {
+  switch (c) {
+    case TTiffCompression::None: return COMPRESSION_NONE;
+    case TTiffCompression::CcittGroup3: return COMPRESSION_CCITTFAX3;
+    case TTiffCompression::CcittGroup4: return COMPRESSION_CCITTFAX4;
+    case TTiffCompression::PackBits: return COMPRESSION_PACKBITS;
+    case TTiffCompression::Lzw: break;
+  }
+  return COMPRESSION_LZW;
+}
+
 bool WritePage(TIFF* tif, const TPixelImage& image, const TImageEncodeOptions& o, int page,
                int pages) {
   const int w = image.Width(), h = image.Height();
-  const int channels = o.withAlpha ? 4 : 3;
+  const bool bilevel = o.tiffCompression == TTiffCompression::CcittGroup3 ||
+                       o.tiffCompression == TTiffCompression::CcittGroup4;
+  const int channels = bilevel ? 1 : o.withAlpha ? 4 : 3;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bilevel ? 1 : 8);
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, bilevel ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, o.tiffCompressed ? COMPRESSION_LZW : COMPRESSION_NONE);
-  if (o.withAlpha) {
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, CompressionTag(o.tiffCompression));
+  if (o.tiffCompression == TTiffCompression::CcittGroup3)
+    TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, std::uint32_t(0));  // one-dimensional coding
+  if (channels == 4) {
     std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
   }
@@ -102,13 +130,18 @@ bool WritePage(TIFF* tif, const TPixelImage& image, const TImageEncodeOptions& o
     TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(tif, TIFFTAG_PAGENUMBER, std::uint16_t(page), std::uint16_t(pages));
   }
-  std::vector<std::uint8_t> row(std::size_t(w) * std::size_t(channels));
+  std::vector<std::uint8_t> row(bilevel ? (std::size_t(w) + 7) / 8
+                                        : std::size_t(w) * std::size_t(channels));
   for (int y = 0; y < h; ++y) {
     const std::uint32_t* src = image.ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* d = &row[std::size_t(x) * std::size_t(channels)];
-      d[0] = std::uint8_t(src[x] >> 16), d[1] = std::uint8_t(src[x] >> 8), d[2] = std::uint8_t(src[x]);
-      if (channels == 4) d[3] = std::uint8_t(src[x] >> 24);
+    if (bilevel) {
+      BilevelRow(src, w, row);
+    } else {
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* d = &row[std::size_t(x) * std::size_t(channels)];
+        d[0] = std::uint8_t(src[x] >> 16), d[1] = std::uint8_t(src[x] >> 8), d[2] = std::uint8_t(src[x]);
+        if (channels == 4) d[3] = std::uint8_t(src[x] >> 24);
+      }
     }
     if (TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) < 0) return false;
   }

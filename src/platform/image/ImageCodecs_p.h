@@ -100,8 +100,7 @@ TImageCodecStatus EncodePng(const TPixelImage& image, const TImageEncodeOptions&
 TImageCodecStatus ReadGifInfo(std::string_view data, TImageInfo& info);
 // Frame index of the file (0-based), each drawn over the ones before.
 TImageCodecStatus DecodeGif(std::string_view data, int factor, TPixelImage& out, int frame = 0);
-TImageCodecStatus EncodeGif(const TPixelImage& image, const std::vector<std::uint32_t>* palette,
-                            std::string& out);
+TImageCodecStatus EncodeGif(const TPixelImage& image, const TImageEncodeOptions& o, std::string& out);
 
 TImageCodecStatus ReadBmpInfo(std::string_view data, TImageInfo& info);
 TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out);

@@ -21,9 +21,7 @@ void SetClipboardText(const String& text) {
 namespace {
 bool HaveClipboard() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-QString MimeOf(unsigned format) {
-  return QStringLiteral("application/x-quiltbook-") + QString::fromStdU16String(ClipboardFormatName(format));
-}
+QString MimeOf(unsigned format) { return QString::fromStdU16String(ClipboardFormatMimeType(format)); }
 
 const QMimeData* Current() { return HaveClipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr; }
 }  // namespace

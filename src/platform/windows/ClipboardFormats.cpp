@@ -35,3 +35,8 @@ String ClipboardFormatName(unsigned format) {
   if (format < kFirstFormat || format - kFirstFormat >= names.size()) return String();
   return names[format - kFirstFormat];
 }
+
+String ClipboardFormatMimeType(unsigned format) {
+  const String name = ClipboardFormatName(format);
+  return name.empty() ? String() : u"application/x-quiltbook-" + name;
+}

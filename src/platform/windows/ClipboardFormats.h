@@ -8,3 +8,6 @@
 unsigned RegisterClipboardFormat(const String& name);
 // The name of a registered number; empty for any other.
 String ClipboardFormatName(unsigned format);
+// The private MIME type that carries a registered format on the clipboard:
+// "application/x-quiltbook-" and its name; empty for an unregistered number.
+String ClipboardFormatMimeType(unsigned format);

@@ -1,10 +1,14 @@
 // The string grid's sparse cell store: rows in blocks of 256 found through a map, the cells of a
-// row as a column-sorted vector.
+// row as a column-sorted vector, or, past kChunk cells, as column-sorted chunks of at most
+// kChunk cells found through a map keyed by their first column.
 #include "platform/windows/GridCellStore.h"
 
 #include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <utility>
 
 namespace {
 const String kEmpty;
@@ -14,6 +18,205 @@ void CheckIndexes(int Col, int Row) {
   if (Row < 0) RaiseListIndexError(Row);
 }
 }  // namespace
+
+// A row's cells sorted by column. A short row is one vector, written in column order by appending.
+// A long row is split into chunks, so a write anywhere moves at most one chunk's cells: a row
+// written right to left or in random order costs n log n, not n^2. A full chunk takes no more
+// cells; a write into it goes to a neighbour with room, a new chunk, or one of its halves.
+class TGridCellStore::Row {
+public:
+  using Entry = std::pair<int, Cell>;
+  using Chunk = std::vector<Entry>;
+  static constexpr std::size_t kChunk = 64;
+
+  bool empty() const { return FShort.empty() && !FLong; }
+  void clear() {
+    Chunk().swap(FShort);
+    FLong.reset();
+  }
+  void swap(Row& Other) noexcept {
+    FShort.swap(Other.FShort);
+    FLong.swap(Other.FLong);
+  }
+  // The cells of a short row; kChunk for a long one.
+  std::size_t ShortSize() const { return FLong ? kChunk : FShort.size(); }
+  std::size_t capacity() const {
+    if (!FLong) return FShort.capacity();
+    std::size_t n = 0;
+    for (const auto& [first, chunk] : *FLong) n += chunk.capacity();
+    return n;
+  }
+  std::size_t size() const {
+    if (!FLong) return FShort.size();
+    std::size_t n = 0;
+    for (const auto& [first, chunk] : *FLong) n += chunk.size();
+    return n;
+  }
+
+  // The cell at Col, nullptr when it is not stored.
+  const Cell* Find(int Col) const {
+    const Chunk* chunk = &FShort;
+    if (FLong) {
+      if (FLong->rbegin()->second.back().first < Col) return nullptr;
+      auto it = FLong->upper_bound(Col);
+      if (it == FLong->begin()) return nullptr;
+      chunk = &std::prev(it)->second;
+    }
+    // Rows are mostly read in column order: check the end before searching.
+    if (chunk->empty() || chunk->back().first < Col) return nullptr;
+    auto e = LowerBound(*chunk, Col);
+    return e->first == Col ? &e->second : nullptr;
+  }
+  Cell* Find(int Col) { return const_cast<Cell*>(std::as_const(*this).Find(Col)); }
+
+  // The cell at Col, made empty when it is not stored; a new short row reserves Reserve cells.
+  Cell& Get(int Col, std::size_t Reserve) {
+    if (!FLong) {
+      if (FShort.empty()) FShort.reserve(Reserve);
+      if (FShort.empty() || FShort.back().first < Col) {
+        if (FShort.size() < kChunk) return FShort.emplace_back(Col, Cell{}).second;
+      } else {
+        auto it = LowerBound(FShort, Col);
+        if (it->first == Col) return it->second;
+        if (FShort.size() < kChunk) return FShort.emplace(it, Col, Cell{})->second;
+      }
+      FLong = std::make_unique<Chunks>();
+      FLong->emplace(FShort.front().first, std::move(FShort));
+      FShort = Chunk();
+    }
+    return GetLong(Col);
+  }
+
+  // Drops the cell at Col when it holds neither a text nor an object.
+  void DropIfEmpty(int Col) {
+    if (!FLong) {
+      auto it = LowerBound(FShort, Col);
+      if (it != FShort.end() && it->first == Col && IsEmpty(it->second)) FShort.erase(it);
+      return;
+    }
+    auto node = FLong->upper_bound(Col);
+    if (node == FLong->begin()) return;
+    --node;
+    Chunk& chunk = node->second;
+    auto it = LowerBound(chunk, Col);
+    if (it == chunk.end() || it->first != Col || !IsEmpty(it->second)) return;
+    const bool first = it == chunk.begin();
+    chunk.erase(it);
+    if (chunk.empty()) FLong->erase(node);
+    else if (first) Rekey(node);
+    if (FLong->empty()) FLong.reset();
+  }
+
+  // Calls Visit(col, cell) for the cells of columns FirstCol .. LastCol in column order.
+  template <typename F>
+  void ForEachIn(int FirstCol, int LastCol, F Visit) const {
+    if (!FLong) {
+      for (auto e = LowerBound(FShort, FirstCol); e != FShort.end() && e->first <= LastCol; ++e)
+        Visit(e->first, e->second);
+      return;
+    }
+    auto node = FLong->upper_bound(FirstCol);
+    if (node != FLong->begin()) --node;
+    for (; node != FLong->end() && node->first <= LastCol; ++node)
+      for (auto e = LowerBound(node->second, FirstCol); e != node->second.end() && e->first <= LastCol; ++e)
+        Visit(e->first, e->second);
+  }
+  template <typename F>
+  void ForEach(F Visit) const {
+    ForEachIn(0, std::numeric_limits<int>::max(), Visit);
+  }
+
+  // Gives every cell the column Map(col) (a one-to-one map), keeping the row sorted.
+  template <typename F>
+  void MapColumns(F Map) {
+    Chunk all;
+    if (FLong) {
+      all.reserve(size());
+      for (auto& [first, chunk] : *FLong) std::move(chunk.begin(), chunk.end(), std::back_inserter(all));
+      FLong.reset();
+    } else {
+      all.swap(FShort);
+    }
+    for (Entry& e : all) e.first = Map(e.first);
+    std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    if (all.size() <= kChunk) {
+      FShort.swap(all);
+      return;
+    }
+    FLong = std::make_unique<Chunks>();
+    for (std::size_t i = 0; i < all.size(); i += kChunk) {
+      const auto from = all.begin() + static_cast<std::ptrdiff_t>(i);
+      const auto to = all.begin() + static_cast<std::ptrdiff_t>(std::min(i + kChunk, all.size()));
+      FLong->emplace(from->first, Chunk(std::make_move_iterator(from), std::make_move_iterator(to)));
+    }
+  }
+
+private:
+  // Chunks by their first column; none is empty.
+  using Chunks = std::map<int, Chunk>;
+
+  static bool IsEmpty(const Cell& C) { return C.text.empty() && !C.object; }
+  static Chunk One(int Col) {
+    Chunk c;
+    c.emplace_back(Col, Cell{});
+    return c;
+  }
+  template <typename V>
+  static auto LowerBound(V& Cells, int Col) -> decltype(Cells.begin()) {
+    return std::lower_bound(Cells.begin(), Cells.end(), Col, [](const Entry& e, int c) { return e.first < c; });
+  }
+  // Keys the chunk again after its first cell changed.
+  Chunks::iterator Rekey(Chunks::iterator Node) {
+    auto handle = FLong->extract(Node);
+    handle.key() = handle.mapped().front().first;
+    return FLong->insert(std::move(handle)).position;
+  }
+
+  Cell& GetLong(int Col) {
+    // Rows are mostly filled in column order: past the last cell, append without a search.
+    Chunk& last = FLong->rbegin()->second;
+    if (last.back().first < Col) {
+      if (last.size() < kChunk) return last.emplace_back(Col, Cell{}).second;
+      return FLong->emplace_hint(FLong->end(), Col, One(Col))->second.front().second;
+    }
+    auto next = FLong->upper_bound(Col);
+    if (next == FLong->begin()) {
+      // Before every cell of the row: the first chunk's front, or a new first chunk.
+      Chunk& chunk = next->second;
+      if (chunk.size() >= kChunk) return FLong->emplace(Col, One(Col)).first->second.front().second;
+      chunk.emplace(chunk.begin(), Col, Cell{});
+      return Rekey(next)->second.front().second;
+    }
+    auto node = std::prev(next);
+    Chunk& chunk = node->second;
+    auto it = LowerBound(chunk, Col);
+    if (it != chunk.end() && it->first == Col) return it->second;
+    if (chunk.size() < kChunk) return chunk.emplace(it, Col, Cell{})->second;
+    if (it == chunk.end()) {
+      // Between this full chunk and the next: the next one's front when it has room.
+      if (next != FLong->end() && next->second.size() < kChunk) {
+        next->second.emplace(next->second.begin(), Col, Cell{});
+        return Rekey(next)->second.front().second;
+      }
+      return FLong->emplace_hint(next, Col, One(Col))->second.front().second;
+    }
+    // Split the full chunk in halves and write into the half that takes Col.
+    const auto half = chunk.begin() + static_cast<std::ptrdiff_t>(kChunk / 2);
+    Chunk upper(std::make_move_iterator(half), std::make_move_iterator(chunk.end()));
+    chunk.erase(half, chunk.end());
+    const int upperFirst = upper.front().first;
+    Chunk& added = FLong->emplace_hint(next, upperFirst, std::move(upper))->second;
+    Chunk& target = Col < upperFirst ? chunk : added;
+    return target.emplace(LowerBound(target, Col), Col, Cell{})->second;
+  }
+
+  Chunk FShort;
+  std::unique_ptr<Chunks> FLong;
+};
+
+struct TGridCellStore::Block {
+  Row rows[kBlockSize];
+};
 
 TGridCellStore::TGridCellStore() = default;
 TGridCellStore::~TGridCellStore() = default;
@@ -40,64 +243,45 @@ TGridCellStore::Row& TGridCellStore::RowFor(int RowIndex) {
   return FLastBlock->rows[RowIndex & (kBlockSize - 1)];
 }
 
-const TGridCellStore::Cell* TGridCellStore::FindCell(const Row& r, int Col) {
-  // Rows are short and mostly read in column order: check the end before searching.
-  if (r.empty() || r.back().first < Col) return nullptr;
-  auto it = std::lower_bound(r.begin(), r.end(), Col,
-                             [](const std::pair<int, Cell>& e, int c) { return e.first < c; });
-  return it != r.end() && it->first == Col ? &it->second : nullptr;
-}
-
-TGridCellStore::Cell* TGridCellStore::FindCell(Row& r, int Col) {
-  return const_cast<Cell*>(FindCell(static_cast<const Row&>(r), Col));
-}
-
-TGridCellStore::Cell& TGridCellStore::CellFor(Row& r, int Col) const {
-  if (r.empty()) r.reserve(FRowCapacity);
-  if (r.empty() || r.back().first < Col) {
-    r.emplace_back(Col, Cell{});
-    return r.back().second;
+TGridCellStore::Cell& TGridCellStore::CellFor(int Col, int RowIndex) {
+  Row& r = RowFor(RowIndex);
+  // A new row makes room for as many cells as the row written before it holds, at most the hint:
+  // a grid filled row by row allocates each row once, and short rows stay small after a wide one.
+  std::size_t room = 0;
+  if (r.empty()) {
+    const std::size_t most = static_cast<std::size_t>(FRowCapacity);
+    room = FLastWritten && FLastWritten != &r ? std::clamp<std::size_t>(FLastWritten->ShortSize(), 1, most) : most;
   }
-  auto it = std::lower_bound(r.begin(), r.end(), Col,
-                             [](const std::pair<int, Cell>& e, int c) { return e.first < c; });
-  if (it == r.end() || it->first != Col) it = r.insert(it, {Col, Cell{}});
-  return it->second;
-}
-
-void TGridCellStore::DropIfEmpty(Row& r, int Col) {
-  auto it = std::lower_bound(r.begin(), r.end(), Col,
-                             [](const std::pair<int, Cell>& e, int c) { return e.first < c; });
-  if (it != r.end() && it->first == Col && it->second.text.empty() && !it->second.object)
-    r.erase(it);
+  FLastWritten = &r;
+  return r.Get(Col, room);
 }
 
 const String& TGridCellStore::Text(int Col, int RowIndex) const {
   CheckIndexes(Col, RowIndex);
   const Row* r = FindRow(RowIndex);
-  const Cell* c = r ? FindCell(*r, Col) : nullptr;
+  const Cell* c = r ? r->Find(Col) : nullptr;
   return c ? c->text : kEmpty;
 }
 
 void* TGridCellStore::Object(int Col, int RowIndex) const {
   CheckIndexes(Col, RowIndex);
   const Row* r = FindRow(RowIndex);
-  const Cell* c = r ? FindCell(*r, Col) : nullptr;
+  const Cell* c = r ? r->Find(Col) : nullptr;
   return c ? c->object : nullptr;
 }
 
 void TGridCellStore::SetText(int Col, int RowIndex, String Value) {
   CheckIndexes(Col, RowIndex);
   if (Value.empty()) {
-    const Row* found = FindRow(RowIndex);
-    if (!found) return;
+    if (!FindRow(RowIndex)) return;
     Row& r = RowFor(RowIndex);
-    if (Cell* c = FindCell(r, Col)) {
+    if (Cell* c = r.Find(Col)) {
       c->text.clear();
-      DropIfEmpty(r, Col);
+      r.DropIfEmpty(Col);
     }
     return;
   }
-  CellFor(RowFor(RowIndex), Col).text = std::move(Value);
+  CellFor(Col, RowIndex).text = std::move(Value);
 }
 
 void TGridCellStore::SetObject(int Col, int RowIndex, void* Value) {
@@ -105,13 +289,13 @@ void TGridCellStore::SetObject(int Col, int RowIndex, void* Value) {
   if (!Value) {
     if (!FindRow(RowIndex)) return;
     Row& r = RowFor(RowIndex);
-    if (Cell* c = FindCell(r, Col)) {
+    if (Cell* c = r.Find(Col)) {
       c->object = nullptr;
-      DropIfEmpty(r, Col);
+      r.DropIfEmpty(Col);
     }
     return;
   }
-  CellFor(RowFor(RowIndex), Col).object = Value;
+  CellFor(Col, RowIndex).object = Value;
 }
 
 void TGridCellStore::SwapRows(int Row1, int Row2) {
@@ -153,10 +337,10 @@ void TGridCellStore::MoveRow(int From, int To) {
       Row& r = it->second->rows[i];
       if (index < lo || index > hi || r.empty()) continue;
       int target = index == From ? To : (From < To ? index - 1 : index + 1);
-      moved.emplace_back(target, std::move(r));
-      r.clear();
+      moved.emplace_back(target, Row());
+      moved.back().second.swap(r);
     }
-  for (auto& [target, r] : moved) RowFor(target) = std::move(r);
+  for (auto& [target, r] : moved) RowFor(target).swap(r);
 }
 
 void TGridCellStore::ShiftRows(int From, int Delta) {
@@ -170,10 +354,13 @@ void TGridCellStore::ShiftRows(int From, int Delta) {
       const int index = (it->first << kBlockBits) + i;
       Row& r = it->second->rows[i];
       if (index < first || r.empty()) continue;
-      if (index >= From) moved.emplace_back(index + Delta, std::move(r));
+      if (index >= From) {
+        moved.emplace_back(index + Delta, Row());
+        moved.back().second.swap(r);
+      }
       r.clear();
     }
-  for (auto& [target, r] : moved) RowFor(target) = std::move(r);
+  for (auto& [target, r] : moved) RowFor(target).swap(r);
 }
 
 void TGridCellStore::MoveColumn(int From, int To) {
@@ -183,36 +370,39 @@ void TGridCellStore::MoveColumn(int From, int To) {
   int lo = std::min(From, To), hi = std::max(From, To);
   for (auto& [index, block] : FBlocks)
     for (Row& r : block->rows) {
-      if (r.empty() || r.back().first < lo) continue;
-      for (auto& e : r) {
-        if (e.first == From) e.first = To;
-        else if (e.first >= lo && e.first <= hi) e.first += From < To ? -1 : 1;
-      }
-      std::stable_sort(r.begin(), r.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      bool inside = false;
+      r.ForEachIn(lo, hi, [&inside](int, const Cell&) { inside = true; });
+      if (!inside) continue;
+      r.MapColumns([&](int c) {
+        if (c == From) return To;
+        return c >= lo && c <= hi ? c + (From < To ? -1 : 1) : c;
+      });
     }
 }
 
 void TGridCellStore::ClearRow(int RowIndex) {
   CheckIndexes(0, RowIndex);
-  if (FindRow(RowIndex)) Row().swap(RowFor(RowIndex));
+  if (FindRow(RowIndex)) RowFor(RowIndex).clear();
 }
 
 void TGridCellStore::ClearColumn(int Col) {
   CheckIndexes(Col, 0);
   for (auto& [index, block] : FBlocks)
-    for (Row& r : block->rows) {
-      auto it = std::lower_bound(r.begin(), r.end(), Col,
-                                 [](const std::pair<int, Cell>& e, int c) { return e.first < c; });
-      if (it != r.end() && it->first == Col) r.erase(it);
-    }
+    for (Row& r : block->rows)
+      if (Cell* c = r.Find(Col)) {
+        *c = Cell{};
+        r.DropIfEmpty(Col);
+      }
 }
 
 void TGridCellStore::ForEachObject(const std::function<void(int, int, void*)>& Visit) const {
   for (const auto& [index, block] : FBlocks)
-    for (int i = 0; i < kBlockSize; ++i)
-      for (const auto& [col, cell] : block->rows[i])
-        if (cell.object) Visit(col, (index << kBlockBits) + i, cell.object);
+    for (int i = 0; i < kBlockSize; ++i) {
+      const int row = (index << kBlockBits) + i;
+      block->rows[i].ForEach([&](int col, const Cell& cell) {
+        if (cell.object) Visit(col, row, cell.object);
+      });
+    }
 }
 
 void TGridCellStore::ForEachCellIn(int FirstCol, int FirstRow, int LastCol, int LastRow,
@@ -223,16 +413,13 @@ void TGridCellStore::ForEachCellIn(int FirstCol, int FirstRow, int LastCol, int 
        it != FBlocks.end() && it->first <= (LastRow >> kBlockBits); ++it) {
     const int base = it->first << kBlockBits;
     const int from = std::max(FirstRow - base, 0), to = std::min(LastRow - base, kBlockSize - 1);
-    for (int i = from; i <= to; ++i) {
-      const Row& r = it->second->rows[i];
-      auto c = std::lower_bound(r.begin(), r.end(), FirstCol,
-                                [](const std::pair<int, Cell>& e, int col) { return e.first < col; });
-      for (; c != r.end() && c->first <= LastCol; ++c) Visit(c->first, base + i);
-    }
+    for (int i = from; i <= to; ++i)
+      it->second->rows[i].ForEachIn(FirstCol, LastCol, [&](int col, const Cell&) { Visit(col, base + i); });
   }
 }
 
 void TGridCellStore::Clear() {
+  FLastWritten = nullptr;
   FBlocks.clear();
   FLastBlockIndex = -1;
   FLastBlock = nullptr;
@@ -242,5 +429,12 @@ long long TGridCellStore::StoredCellCount() const {
   long long n = 0;
   for (const auto& [index, block] : FBlocks)
     for (const Row& r : block->rows) n += static_cast<long long>(r.size());
+  return n;
+}
+
+long long TGridCellStore::RoomCellCount() const {
+  long long n = 0;
+  for (const auto& [index, block] : FBlocks)
+    for (const Row& r : block->rows) n += static_cast<long long>(r.capacity());
   return n;
 }

@@ -1,6 +1,8 @@
 // TGridCellStore: the string grid's cells, a text and an object per (column, row), stored
 // sparsely. Memory follows the cells written, not the indexes: writing row 10^9 allocates one
 // row. The store knows nothing of the grid's counts, so cells beyond them survive a shrink.
+// A write costs the same in any order: a row written last column first, or in random order, fills
+// in time proportional to its cells (times a log), as one written left to right does.
 #pragma once
 
 #include "platform/runtime/String.h"
@@ -8,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class TGridCellStore {
@@ -25,7 +26,8 @@ public:
   void SetText(int Col, int Row, String Value);
   void SetObject(int Col, int Row, void* Value);
 
-  // Room made in a row when its first cell is written (the grid's column count, at most 64).
+  // The most room made in a row when its first cell is written (the grid's column count, at most
+  // 64); a row gets as much room as the row written before it holds, within this.
   void SetRowCapacityHint(int Cells) { FRowCapacity = Cells < 1 ? 1 : (Cells > 64 ? 64 : Cells); }
 
   // Exchanges every cell of two rows, also those beyond the grid's counts, without copying.
@@ -55,30 +57,30 @@ public:
   void Clear();
   // Number of cells holding a text or an object (for tests and memory checks).
   long long StoredCellCount() const;
+  // Number of cells the stored rows have room for, used or not (for memory checks).
+  long long RoomCellCount() const;
 
 private:
   struct Cell {
     String text;
     void* object = nullptr;
   };
-  // A row: its cells sorted by column; in-order writes append.
-  using Row = std::vector<std::pair<int, Cell>>;
+  // A row's cells in column order (GridCellStore.cpp).
+  class Row;
   static constexpr int kBlockBits = 8;
   static constexpr int kBlockSize = 1 << kBlockBits;
-  struct Block {
-    Row rows[kBlockSize];
-  };
+  struct Block;
 
   const Row* FindRow(int RowIndex) const;
   Row& RowFor(int RowIndex);
-  static Cell* FindCell(Row& r, int Col);
-  static const Cell* FindCell(const Row& r, int Col);
-  Cell& CellFor(Row& r, int Col) const;
-  static void DropIfEmpty(Row& r, int Col);
+  // The cell, made when missing.
+  Cell& CellFor(int Col, int RowIndex);
 
   std::map<int, std::unique_ptr<Block>> FBlocks;
   int FRowCapacity = 1;
   // The block of the last access: fills and reads run along rows.
   mutable int FLastBlockIndex = -1;
   mutable Block* FLastBlock = nullptr;
+  // The row of the last write that made or filled a cell.
+  const Row* FLastWritten = nullptr;
 };

@@ -364,7 +364,8 @@ void TComboBox::SetItemIndex(int value) {
 void TComboBox::SimulateSelect(int index) {
   if (index < 0 || index >= Items.Count() || !UsableByUser(*this)) return;
   SetItemIndex(index);
-  if (OnChange) OnChange(this);
+  if (OnSelect) OnSelect(this);
+  else if (OnChange) OnChange(this);
 }
 
 void TComboBox::SimulateTyping(const String& text) {

@@ -111,10 +111,12 @@ public:
   // -1: none. Does not fire OnChange.
   int ItemIndex() const;
   void SetItemIndex(int value);
-  // The user picks an item from the list / types text into the edit: fire OnChange.
+  // The user picks an item from the list (OnSelect, or OnChange when OnSelect is not set) /
+  // types text into the edit (OnChange).
   void SimulateSelect(int index);
   void SimulateTyping(const String& text);
   std::function<void(TComboBox*)> OnChange;
+  std::function<void(TComboBox*)> OnSelect;
   // The items the open list shows without scrolling (8 by default).
   int DropDownCount() const;
   void SetDropDownCount(int value);

@@ -150,9 +150,43 @@ TEST_F(PicturePropTest, HostilePackedDataIsALoadFailureNeverACrash) {
     EXPECT_ANY_THROW(p.SetPropValue(u"Graphic", Variant(BytesOf(c.data))));
     EXPECT_FALSE(p.IsLoaded());
   }
-  // A metafile, or any class this platform lacks, reads as no graphic.
+  // A class this platform lacks reads as no graphic.
   TPictureProp p(nullptr, String());
-  p.SetPropValue(u"Graphic", Variant(BytesOf(Packed("TMetafile", "\1\0\0\0\x9A\xC6\xCD\xD7"))));
+  p.SetPropValue(u"Graphic", Variant(BytesOf(Packed("TUnknownGraphic", "\1\0\0\0"))));
+  EXPECT_FALSE(p.IsLoaded());
+}
+
+// Metafiles, embedded (their stored length counts itself) or linked by extension: loaded with
+// their size, drawn into the rectangle, one cell only.
+TEST_F(PicturePropTest, MetafilePicturesEmbeddedAndLinked) {
+  for (const char* name : {"picture.emf", "picture.wmf"}) {
+    SCOPED_TRACE(name);
+    String path = TestsSourceDir() + u"platform/gdi/data/" + Utf8ToString(name);
+    std::string file = ReadFileBytes(path, 1 << 20);
+    TPictureProp embedded(nullptr, String());
+    embedded.SetPropValue(u"Graphic", Variant(BytesOf(Packed("TMetafile", file, std::int64_t(file.size()) + 4))));
+    TPictureProp linked(nullptr, String());
+    linked.SetLinkName(path);
+    for (TPictureProp* p : {&embedded, &linked}) {
+      ASSERT_TRUE(p->IsLoaded());
+      EXPECT_EQ(p->GraphicClass(), "TMetafile");
+      EXPECT_EQ(p->Width(), 40);
+      EXPECT_EQ(p->Height(), 30);
+      EXPECT_FALSE(p->IsRaster());
+      p->SetColumns(2);
+      EXPECT_EQ(p->Columns(), 1);
+      TBitmap target(80, 60);
+      p->Draw(target.Canvas(), {0, 0, 80, 60}, -1, false, nullptr);
+      EXPECT_EQ(target.Image().Pixel(10, 10), 0xFFFF0000u);
+      EXPECT_EQ(target.Image().Pixel(60, 24), 0xFF0000FFu);
+      EXPECT_EQ(target.Image().Pixel(2, 2), 0xFFFFFFFFu);
+    }
+    // Written back as it was read.
+    EXPECT_EQ(embedded.GetPropValue(u"Graphic").AsBytes(), BytesOf(Packed("TMetafile", file, std::int64_t(file.size()) + 4)));
+  }
+  // Data that is no metafile fails like any undecodable picture.
+  TPictureProp p(nullptr, String());
+  EXPECT_ANY_THROW(p.SetPropValue(u"Graphic", Variant(BytesOf(Packed("TMetafile", "garbage!", 12)))));
   EXPECT_FALSE(p.IsLoaded());
 }
 

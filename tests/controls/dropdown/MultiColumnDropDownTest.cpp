@@ -332,6 +332,23 @@ TEST_F(MultiFixture, AnOwnerDrawingReplacesEveryCell) {
   EXPECT_EQ(image.Pixel(cell.Left + 5, cell.Top + 5) & 0xFFFFFF, 0x00FF00u);
 }
 
+// The table asks its drop-down for each cell's text; the item-property event of the drop-down
+// and the table's own cell events are kept for forms that set them but never fired.
+TEST_F(MultiFixture, DrawingAsksForItemTextsButNeverForItemProperties) {
+  int texts = 0, others = 0;
+  dd.OnDropDownGetItemText = [&](TAdvMultiColumnDropDown* sender, int, int, String&) {
+    EXPECT_EQ(sender, &dd);
+    ++texts;
+  };
+  dd.OnDropDownGetItemProp = [&](TAdvMultiColumnDropDown*, int, int, TFont*, TColor&, TColor&) { ++others; };
+  dd.Grid().OnGetCellText = [&](TAdvColGrid*, int, int, String&) { ++others; };
+  dd.Grid().OnGetCellProp = [&](TAdvColGrid*, int, int, TFont*, TColor&, TColor&) { ++others; };
+  dd.ShowDropDown();
+  dd.Grid().PaintToImage();
+  EXPECT_GE(texts, 18);  // 3 columns by a header and 5 rows
+  EXPECT_EQ(others, 0);
+}
+
 TEST_F(MultiFixture, AnEmptyTableOpensAndClosesWithoutChoosing) {
   dd.Items().Clear();
   dd.UpdateLookupList();

@@ -307,6 +307,27 @@ TEST(HtmlRenderer, FilePicturesComeFromRegularFilesOnly) {
   }
 }
 
+// Metafile pictures, enhanced and Windows, by file URL: laid out at their size (or the one the
+// tag gives, keeping their aspect) and played into it.
+TEST(HtmlRenderer, MetafilePicturesTakeTheirSizeAndDraw) {
+  for (const char* name : {"picture.emf", "picture.wmf"}) {
+    SCOPED_TRACE(name);
+    String url = u"file://" + TestsSourceDir() + u"platform/gdi/data/" + Utf8ToString(name);
+    THTMLPictureCache cache;
+    THtmlProbe natural;
+    natural.cache = &cache;
+    natural.Run(u"<IMG src=\"" + url + u"\">");
+    EXPECT_EQ(natural.extentX, 42);
+    EXPECT_EQ(natural.Ink(kArgbRed), (TRect{2, 2, 19, 13}));
+    THtmlProbe doubled;
+    doubled.cache = &cache;
+    doubled.Run(u"<IMG src=\"" + url + u"\" WIDTH=\"80\">");
+    EXPECT_EQ(doubled.extentX, 82);
+    EXPECT_EQ(doubled.Pixel(60, 24), kArgbBlue);
+    EXPECT_EQ(doubled.Pixel(10, 10), kArgbRed);
+  }
+}
+
 TEST(HtmlRenderer, AnchorsAreHitWhereTheirTextLies) {
   const String text = u"<A HREF=\"add_photo\">Add</A> <A HREF=\"go_next\">Next</A>";
   THtmlProbe probe;

@@ -403,6 +403,30 @@ TEST(PageControlPersistence, IniFileKeepsClosedSheetsWithoutDuplicates) {
   g.pc.PersistPagesState().SetEnabled(false);
 }
 
+// A damaged file's count is not a loop bound: the entries read are at most the sheets there are,
+// so the largest count loads at once and still closes the named sheets.
+TEST(PageControlPersistence, HugeClosedTabCountReadsNoMoreEntriesThanSheets) {
+  TTempDir dir;
+  const String ini = dir.File(u"damaged.ini");
+  {
+    TIniFile store(ini);
+    store.WriteInteger(u"Pages", u"ClosedTabCount", 2147483647);
+    store.WriteString(u"Pages", u"Name1", u"tabB");
+    store.WriteString(u"Pages", u"Name3", u"tabC");
+    store.WriteString(u"Pages", u"Name4", u"tabA");
+    store.UpdateFile();
+  }
+  TPages f;
+  f.pc.PersistPagesState().SetLocation(plIniFile);
+  f.pc.PersistPagesState().SetKey(ini);
+  f.pc.PersistPagesState().SetSection(u"Pages");
+  f.pc.LoadPagesState();
+  EXPECT_EQ(f.pc.ClosedTabCount(), 2);
+  EXPECT_EQ(f.pc.PageCount(), 1);
+  EXPECT_EQ(f.a.AdvPageControl(), &f.pc);
+  EXPECT_EQ(f.pc.FindPageByName(u"tabA"), &f.a) << "entry 4 lies beyond the three sheets";
+}
+
 TEST(PageControlClosing, DestroyedClosedSheetLeavesTheList) {
   TAdvPageControl pc;
   auto sheet = std::make_unique<TAdvTabSheet>();

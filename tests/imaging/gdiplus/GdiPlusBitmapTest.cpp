@@ -406,3 +406,49 @@ TEST(GdipBitmap, ImagesWithoutMetadataAndEncoderParameterLists) {
   Filled(8, 8, 0x80FF0000u)->Save(dir.File(u"f.tif"), FormatOf(ImageFormatTIFF), flat);
   EXPECT_EQ(TGPBitmap::Create(dir.File(u"f.tif"), false)->GetPixel(3, 3), 0xFFFF0000u);
 }
+
+// The GIF encoder keeps transparent pixels (a transparent colour), also when a GIF read back is
+// saved again; the TIFF encoder writes CCITT group 3 and 4 (black and white) and PackBits.
+TEST(GdipBitmap, GifTransparencyAndTiffCompressions) {
+  QB_REQUIRE_TOOL("tiffinfo");
+  TTempDir dir;
+  IGPBitmap b = Filled(4, 2, 0xFF336699u);
+  b->SetPixel(0, 0, 0x00000000u);
+  b->SetPixel(3, 1, 0xFF101010u);
+  b->Save(dir.File(u"t.gif"), FormatOf(ImageFormatGIF));
+  IGPBitmap gif = TGPBitmap::Create(dir.File(u"t.gif"), false);
+  EXPECT_EQ(gif->GetPixel(0, 0) >> 24, 0u);
+  EXPECT_EQ(gif->GetPixel(1, 0), 0xFF336699u);
+  gif->Save(dir.File(u"again.gif"), FormatOf(ImageFormatGIF));
+  IGPBitmap again = TGPBitmap::Create(dir.File(u"again.gif"), false);
+  EXPECT_EQ(again->GetPixel(0, 0) >> 24, 0u);
+  EXPECT_EQ(again->GetPixel(3, 1), 0xFF101010u);
+
+  struct {
+    std::uint32_t compression;
+    const char* scheme;
+    ARGB middle, dark, light;  // what 0xFF336699, 0xFF101010 and 0xFFF0F0F0 read back as
+  } cases[] = {{EncoderValueCompressionCCITT3, "CCITT Group 3", 0xFF000000u, 0xFF000000u, kWhite},
+               {EncoderValueCompressionCCITT4, "CCITT Group 4", 0xFF000000u, 0xFF000000u, kWhite},
+               {EncoderValueCompressionRle, "PackBits", 0xFF336699u, 0xFF101010u, 0xFFF0F0F0u}};
+  IGPBitmap page = Filled(4, 2, 0xFF336699u, PixelFormat24bppRGB);
+  page->SetPixel(3, 1, 0xFF101010u);
+  page->SetPixel(0, 0, 0xFFF0F0F0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    IGPEncoderParameters params = TGPEncoderParameters::Create();
+    params->Add(EncoderCompression, c.compression);
+    String file = dir.File(u"c.tif");
+    page->Save(file, FormatOf(ImageFormatTIFF), params);
+    IGPBitmap read = TGPBitmap::Create(file, false);
+    EXPECT_EQ(read->GetPixel(1, 0), c.middle);
+    EXPECT_EQ(read->GetPixel(3, 1), c.dark);
+    EXPECT_EQ(read->GetPixel(0, 0), c.light);
+    std::string info = RunTool("tiffinfo '" + StringToUtf8(file) + "'");
+    EXPECT_NE(info.find(std::string("Compression Scheme: ") + c.scheme), std::string::npos) << info;
+  }
+  IGPEncoderParameters unknown = TGPEncoderParameters::Create();
+  unknown->Add(EncoderCompression, std::uint32_t(9));
+  EXPECT_EQ(ErrorOf([&] { page->Save(dir.File(u"u.tif"), FormatOf(ImageFormatTIFF), unknown); }),
+            u"(GDI+ Error) One of the arguments passed to the method was not valid");
+}

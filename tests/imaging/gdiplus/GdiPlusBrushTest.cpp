@@ -251,9 +251,12 @@ TEST(GdipTextureBrush, TilesAtEveryWrapMode) {
   TTestCanvas canvas(4, 1, 0);
   canvas.g->FillRectangle(moved, 0, 0, 4, 1);
   EXPECT_EQ(Letters(canvas, 0, 0, 4), "BABA");
+  // Scaled, the texture is smoothed unless nearest texels are asked for.
   moved->ScaleTransform(2, 1, MatrixOrderAppend);
+  canvas.g->SetInterpolationMode(InterpolationModeNearestNeighbor);
   canvas.g->FillRectangle(moved, 0, 0, 4, 1);
   EXPECT_EQ(Letters(canvas, 0, 0, 4), "BBAA");
+  canvas.g->SetInterpolationMode(InterpolationModeBilinear);
   moved->ResetTransform();
   EXPECT_TRUE(moved->GetTransform()->IsIdentity());
   IGPImage image = moved->GetImage();

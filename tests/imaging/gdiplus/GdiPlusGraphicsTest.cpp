@@ -654,6 +654,18 @@ TEST(GdipGraphics, ImagesDrawInEveryForm) {
     EXPECT_EQ(ErrorOf([&] { c.g->DrawCachedBitmap(cached, 0, 0); }),
               u"(GDI+ Error) The object is in an invalid state");
   }
+  {  // An abort callback that asks to stop at once: nothing is drawn, and Aborted is raised.
+    TTestCanvas c(10, 10);
+    int calls = 0;
+    DrawImageAbort stop = [](void* data) -> BOOL { return ++*static_cast<int*>(data) > 0; };
+    EXPECT_EQ(ErrorOf([&] {
+                c.g->DrawImage(swatch, TGPRect{0, 0, 4, 2}, 0, 0, 4, 2, UnitPixel, nullptr,
+                               reinterpret_cast<void*>(stop), &calls);
+              }),
+              u"(GDI+ Error) The method was aborted");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(InkBox(c.image), "none");
+  }
   {  // Clipped drawing, and a nil image fails in GDI+.
     TTestCanvas c(10, 10);
     c.g->SetClip(TGPRect{4, 0, 10, 10}, CombineModeReplace);
@@ -773,8 +785,12 @@ TEST(GdipGraphics, CharacterRangesAndDriverStrings) {
   EXPECT_NE(c.At(22, 35), kWhite);
   EXPECT_NE(c.At(152, 35), kWhite);
   EXPECT_EQ(c.At(80, 35), kWhite);
-  EXPECT_THROW(c.g->DrawDriverString(text, 2, font, TGPSolidBrush::Create(kBlack), positions, 0, nullptr),
-               EGdipError);
+  // Without CmapLookup the values are glyph indexes of the font's file: one it does not have
+  // draws nothing.
+  TTestCanvas glyphs(200, 60);
+  const std::uint16_t missing[] = {0xFFFF, 0xFFFF};
+  glyphs.g->DrawDriverString(missing, 2, font, TGPSolidBrush::Create(kBlack), positions, 0, nullptr);
+  EXPECT_EQ(InkBox(glyphs.image), "none");
 }
 
 TEST(GdipGraphics, DeviceContextsShareTheirSurface) {
@@ -798,18 +814,4 @@ TEST(GdipGraphics, DeviceContextsShareTheirSurface) {
   EXPECT_EQ(image.Pixel(16, 16), kBlue);
   TDeviceContext none;
   EXPECT_THROW(TGPGraphics::Create(&none), EGdipError);
-}
-
-TEST(GdipGraphics, MetafileOperationsAreNotImplemented) {
-  TTestCanvas c(4, 4);
-  const String notImplemented = u"(GDI+ Error) Method is not implemented";
-  EXPECT_EQ(ErrorOf([&] { c.g->EnumerateMetafile(nullptr, TGPPointF{0, 0}, nullptr); }), notImplemented);
-  EXPECT_EQ(ErrorOf([&] {
-              c.g->EnumerateMetafile(nullptr, TGPRect{0, 0, 1, 1}, TGPRect{0, 0, 1, 1}, UnitPixel,
-                                     nullptr);
-            }),
-            notImplemented);
-  const std::uint8_t data[] = {1, 2};
-  EXPECT_EQ(ErrorOf([&] { c.g->AddMetafileComment(data); }), notImplemented);
-  EXPECT_THROW(c.g->AddMetafileComment(std::span<const std::uint8_t>()), EAssertionFailed);
 }

@@ -236,6 +236,8 @@ TEST_F(MakeThumbnailTest, RegisteredPictureKindsAndUpperCaseNames) {
       {u"green.BMP", bmpBytes, true, 120, 60, 0x00FF00},
       {u"green.gif", gifBytes, true, 120, 60, 0x00FF00},
       {u"drawing.wmf", "\xD7\xCD\xC6\x9A", false, 0, 0, 0},
+      {u"picture.wmf", ReadFileBytes(TestsSourceDir() + u"platform/gdi/data/picture.wmf", 4096), true, 40, 30, 0xFFFFFF},
+      {u"picture.emf", ReadFileBytes(TestsSourceDir() + u"platform/gdi/data/picture.emf", 4096), true, 40, 30, 0xFFFFFF},
       {u"broken.jpg", "\xFF\xD8\xFF\xDB garbage", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -247,6 +249,12 @@ TEST_F(MakeThumbnailTest, RegisteredPictureKindsAndUpperCaseNames) {
     EXPECT_EQ(thumb.Width(), c.w);
     EXPECT_EQ(thumb.Height(), c.h);
     EXPECT_TRUE(Near(Rgb(thumb, 1, 1), c.rgb, 8)) << std::hex << Rgb(thumb, 1, 1);
+    // The metafiles' red box and blue ellipse.
+    if (c.w == 40) {
+      EXPECT_EQ(Rgb(thumb, 5, 5), 0xFF0000u);
+      EXPECT_EQ(Rgb(thumb, 30, 12), 0x0000FFu);
+      EXPECT_EQ(item->ImageWidth(), 40);
+    }
   }
 }
 

@@ -149,12 +149,12 @@ TEST(EncodedGraphic, DecoderHookAndBoundedPackedData) {
 }
 
 TEST(EncodedGraphic, PictureKindsByExtensionAndPackedTag) {
-  for (const char* name : {"TJPEGImage", "TPngImage", "TIcon", "TBitmap"}) {
+  for (const char* name : {"TJPEGImage", "TPngImage", "TIcon", "TBitmap", "TMetafile"}) {
     auto g = TPicture::CreateGraphic(name);
     ASSERT_NE(g, nullptr) << name;
     EXPECT_STREQ(g->ClassName(), name);
   }
-  EXPECT_EQ(TPicture::CreateGraphic("TMetafile"), nullptr);
+  EXPECT_EQ(TPicture::CreateGraphic("TUnknownGraphic"), nullptr);
   TPicture picture;
   TMemoryStream icon(Icon(1, 1, 24));
   std::string packed("\5TIcon", 6);

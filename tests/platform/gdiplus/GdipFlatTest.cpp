@@ -40,7 +40,7 @@ TEST(GdipFlat, RefusesWhatItDoesNotBuild) {
   EXPECT_EQ(GdipCreateBitmapFromScan0(0, 4, 0, PixelFormat24bppRGB, nullptr, &bitmap),
             GpStatus::InvalidParameter);
 
-  // Rows of 24-bit pixels from memory (B, G, R), then drawing with an abort callback refused.
+  // Rows of 24-bit pixels from memory (B, G, R).
   std::uint8_t rows[2][8] = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
   ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 8, PixelFormat24bppRGB, rows[0], &bitmap), GpStatus::Ok);
   ARGB color = 0;
@@ -50,10 +50,6 @@ TEST(GdipFlat, RefusesWhatItDoesNotBuild) {
   TPixelImage target(2, 2);
   GpGraphics* g = nullptr;
   ASSERT_EQ(GdipCreateFromPixelImage(&target, &g), GpStatus::Ok);
-  int abort = 0;
-  EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, 0, 0, 2, 2, 0, 0, 2, 2, UnitPixel, nullptr,
-                                   &abort, nullptr),
-            GpStatus::NotImplemented);
   // A negative width mirrors.
   EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, 2, 0, -2, 2, 0, 0, 2, 2, UnitPixel, nullptr,
                                    nullptr, nullptr),

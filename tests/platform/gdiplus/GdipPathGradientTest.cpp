@@ -37,7 +37,9 @@ TEST(GdipPathGradient, FillsFromOutlineToCentreAndNothingOutside) {
   int tooMany = count + 1;
   EXPECT_EQ(GdipSetPathGradientSurroundColorsWithCount(brush, blue, &tooMany),
             GpStatus::InvalidParameter);
-  EXPECT_EQ(GdipSetPathGradientWrapMode(brush, WrapModeTile), GpStatus::NotImplemented);
+  GpWrapMode wrap = WrapModeTile;
+  ASSERT_EQ(GdipGetPathGradientWrapMode(brush, &wrap), GpStatus::Ok);
+  EXPECT_EQ(wrap, WrapModeClamp);
 
   ASSERT_EQ(GdipFillRectangle(g, brush, 0, 0, 40, 40), GpStatus::Ok);
   // The centre is red, halfway out is half and half, the outline is blue, outside is untouched.
@@ -95,6 +97,57 @@ TEST(GdipPathGradient, OffCentrePointAndRectangleOutline) {
   GdipDeletePath(path);
 }
 
+// The tiling wrap modes repeat the path's bounds; the flips mirror every other tile.
+TEST(GdipPathGradient, WrapModesTileAndFlipThePathsBounds) {
+  TStarted started;
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), GpStatus::Ok);
+  ASSERT_EQ(GdipAddPathRectangle(path, 0, 0, 10, 10), GpStatus::Ok);
+  GpPathGradient* brush = nullptr;
+  ASSERT_EQ(GdipCreatePathGradientFromPath(path, &brush), GpStatus::Ok);
+  // Off the middle, so that a mirrored tile differs from a repeated one.
+  GpPointF centre{2, 3};
+  ASSERT_EQ(GdipSetPathGradientCenterPoint(brush, &centre), GpStatus::Ok);
+  ASSERT_EQ(GdipSetPathGradientCenterColor(brush, 0xFFFFFFFFu), GpStatus::Ok);
+  ARGB black[1] = {0xFF000000u};
+  int n = 1;
+  ASSERT_EQ(GdipSetPathGradientSurroundColorsWithCount(brush, black, &n), GpStatus::Ok);
+  // Pixel centres: (12, y) is 2 into the second tile across, mirrored to 8 by the flips.
+  struct {
+    GpWrapMode mode;
+    int x, y, sameX, sameY;
+  } cases[] = {{WrapModeTile, 12, 3, 2, 3},     {WrapModeTile, 27, 14, 7, 4},
+               {WrapModeTileFlipX, 12, 3, 8, 3}, {WrapModeTileFlipX, 22, 3, 2, 3},
+               {WrapModeTileFlipX, 3, 12, 3, 2}, {WrapModeTileFlipY, 3, 12, 3, 8},
+               {WrapModeTileFlipY, 12, 3, 2, 3}, {WrapModeTileFlipXY, 12, 13, 8, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.mode << ": " << c.x << "," << c.y);
+    ASSERT_EQ(GdipSetPathGradientWrapMode(brush, c.mode), GpStatus::Ok);
+    GpWrapMode mode = WrapModeClamp;
+    ASSERT_EQ(GdipGetPathGradientWrapMode(brush, &mode), GpStatus::Ok);
+    EXPECT_EQ(mode, c.mode);
+    TPixelImage target(30, 30);
+    GpGraphics* g = nullptr;
+    ASSERT_EQ(GdipCreateFromPixelImage(&target, &g), GpStatus::Ok);
+    ASSERT_EQ(GdipFillRectangleI(g, brush, 0, 0, 30, 30), GpStatus::Ok);
+    EXPECT_EQ(target.Pixel(c.x, c.y), target.Pixel(c.sameX, c.sameY));
+    EXPECT_EQ(Alpha(target.Pixel(c.x, c.y)), 0xFF);
+    GdipDeleteGraphics(g);
+  }
+  // Clamp paints nothing outside the path; an unknown mode is refused.
+  ASSERT_EQ(GdipSetPathGradientWrapMode(brush, WrapModeClamp), GpStatus::Ok);
+  TPixelImage target(30, 30);
+  GpGraphics* g = nullptr;
+  ASSERT_EQ(GdipCreateFromPixelImage(&target, &g), GpStatus::Ok);
+  ASSERT_EQ(GdipFillRectangleI(g, brush, 0, 0, 30, 30), GpStatus::Ok);
+  EXPECT_EQ(target.Pixel(12, 3), 0u);
+  EXPECT_EQ(Alpha(target.Pixel(5, 5)), 0xFF);
+  EXPECT_EQ(GdipSetPathGradientWrapMode(brush, 5), GpStatus::InvalidParameter);
+  GdipDeleteGraphics(g);
+  GdipDeleteBrush(brush);
+  GdipDeletePath(path);
+}
+
 TEST(GdipImageAttributes, ColourKeyLeavesKeyedPixelsTransparent) {
   TStarted started;
   std::uint8_t rows[2][8] = {{0, 0, 255, 255, 0, 0}, {0, 255, 0, 0, 0, 250}};  // B, G, R
@@ -106,7 +159,8 @@ TEST(GdipImageAttributes, ColourKeyLeavesKeyedPixelsTransparent) {
   ASSERT_EQ(GdipSetImageAttributesColorKeys(attributes, ColorAdjustTypeDefault, 1, 0xFFF00000u,
                                             0xFFFF0000u),
             GpStatus::Ok);
-  EXPECT_EQ(GdipSetImageAttributesColorKeys(attributes, 3, 1, 0, 0), GpStatus::NotImplemented);
+  // The pen's key is the pen's: a picture keeps using the default one.
+  EXPECT_EQ(GdipSetImageAttributesColorKeys(attributes, ColorAdjustTypePen, 1, 0, 0xFFFFFFFFu), GpStatus::Ok);
   TPixelImage target(2, 2);
   target.Fill(0xFF808080u);
   GpGraphics* g = nullptr;

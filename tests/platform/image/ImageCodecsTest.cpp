@@ -497,3 +497,104 @@ TEST(ImageCodecs, BilevelTiffDecodesEveryPixel) {
       }
   }
 }
+
+// A GIF that keeps transparency leaves out the pixels less than half opaque through a transparent
+// colour (a GIF89a): this decoder and ImageMagick read it back. Without it the pixels are opaque.
+TEST(ImageCodecs, GifKeepsTransparencyWhenAsked) {
+  QB_REQUIRE_TOOL("convert");
+  // Few colours take an exact palette; a gradient of thousands is reduced and still keeps its
+  // transparent square; an indexed palette with a transparent entry is kept as given.
+  TPixelImage few(8, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      few.SetPixel(x, y, x < 4 ? 0xFF102030u : x == 4 ? 0x7FFF0000u : x == 5 ? 0x80FF0000u : 0u);
+  TPixelImage many(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      many.SetPixel(x, y, x < 8 && y < 8 ? 0x00FFFFFFu : 0xFF000000u | std::uint32_t(x * 4) << 16 | std::uint32_t(y * 4) << 8 | 0x40u);
+  const std::vector<std::uint32_t> palette = {0xFF102030u, 0xFFFF0000u, 0x00000000u};
+  struct {
+    const char* name;
+    const TPixelImage& image;
+    const std::vector<std::uint32_t>* palette;
+    std::pair<int, int> clear, opaque;
+    int tolerance;
+  } cases[] = {{"few", few, nullptr, {4, 1}, {5, 1}, 0},
+               {"many", many, nullptr, {3, 3}, {40, 20}, 40},
+               {"palette", few, &palette, {7, 2}, {0, 3}, 0}};
+  TTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImageEncodeOptions options;
+    options.withAlpha = true;
+    options.palette = c.palette;
+    std::string gif;
+    ASSERT_EQ(EncodeImage(c.image, TImageFileFormat::Gif, gif, options), TImageCodecStatus::Ok);
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    TPixelImage decoded;
+    ASSERT_EQ(DecodeImage(gif, decoded), TImageCodecStatus::Ok);
+    auto [cx, cy] = c.clear;
+    auto [ox, oy] = c.opaque;
+    EXPECT_EQ(decoded.Pixel(cx, cy) >> 24, 0u);
+    EXPECT_EQ(decoded.Pixel(ox, oy) >> 24, 0xFFu);
+    EXPECT_LE(MaxChannelDiff(decoded.Pixel(ox, oy), c.image.Pixel(ox, oy) | 0xFF000000u), c.tolerance);
+    // ImageMagick sees the same pixels transparent and opaque.
+    String file = dir.File(Utf8ToString(std::string(c.name) + ".gif"));
+    WriteTestFile(file, gif);
+    auto alphaAt = [&](int x, int y) {
+      return RunTool("convert '" + StringToUtf8(file) + "' -format '%[fx:int(255*p{" + std::to_string(x) +
+                     "," + std::to_string(y) + "}.a)]' info:");
+    };
+    EXPECT_EQ(alphaAt(cx, cy), "0");
+    EXPECT_EQ(alphaAt(ox, oy), "255");
+    // Asked for no transparency, every pixel is opaque.
+    options.withAlpha = false;
+    ASSERT_EQ(EncodeImage(c.image, TImageFileFormat::Gif, gif, options), TImageCodecStatus::Ok);
+    ASSERT_EQ(DecodeImage(gif, decoded), TImageCodecStatus::Ok);
+    EXPECT_EQ(decoded.Pixel(cx, cy) >> 24, 0xFFu);
+  }
+}
+
+// TIFF compressions: CCITT group 3 and 4 write one bit per pixel (dark below half brightness
+// over white), PackBits, LZW and none keep the colours; tiffinfo names each.
+TEST(ImageCodecs, TiffCompressions) {
+  QB_REQUIRE_TOOL("tiffinfo");
+  const std::uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+  // Dark grey, light grey, red (dark), yellow (light), black a quarter opaque (light over white).
+  const std::uint32_t colours[] = {0xFF202020u, 0xFFE0E0E0u, 0xFFFF0000u, 0xFFFFFF00u, 0x40000000u};
+  const std::uint32_t bilevel[] = {kBlack, kWhite, kBlack, kWhite, kWhite};
+  TPixelImage source(19, 7);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 19; ++x) source.SetPixel(x, y, colours[(x + 2 * y) % 5]);
+  struct {
+    TTiffCompression compression;
+    const char* scheme;
+    bool bilevel;
+  } cases[] = {{TTiffCompression::CcittGroup3, "CCITT Group 3", true},
+               {TTiffCompression::CcittGroup4, "CCITT Group 4", true},
+               {TTiffCompression::PackBits, "PackBits", false},
+               {TTiffCompression::Lzw, "LZW", false},
+               {TTiffCompression::None, "None", false}};
+  TTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    TImageEncodeOptions options;
+    options.tiffCompression = c.compression;
+    std::string tiff;
+    ASSERT_EQ(EncodeImage(source, TImageFileFormat::Tiff, tiff, options), TImageCodecStatus::Ok);
+    TPixelImage decoded;
+    ASSERT_EQ(DecodeImage(tiff, decoded), TImageCodecStatus::Ok);
+    ASSERT_EQ(decoded.Width(), 19);
+    ASSERT_EQ(decoded.Height(), 7);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 19; ++x) {
+        std::size_t k = std::size_t((x + 2 * y) % 5);
+        EXPECT_EQ(decoded.Pixel(x, y), c.bilevel ? bilevel[k] : colours[k] | 0xFF000000u) << x << "," << y;
+      }
+    String file = dir.File(u"page.tif");
+    WriteTestFile(file, tiff);
+    std::string info = RunTool("tiffinfo '" + StringToUtf8(file) + "'");
+    EXPECT_NE(info.find(std::string("Compression Scheme: ") + c.scheme), std::string::npos) << info;
+    EXPECT_EQ(info.find("Bits/Sample: 1") != std::string::npos, c.bilevel) << info;
+  }
+}

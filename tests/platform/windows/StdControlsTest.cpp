@@ -155,6 +155,21 @@ TEST(StdComboBox, UserSelectionAndTypingFireOnChange) {
   EXPECT_EQ(combo.Text(), u"1 枚");
 }
 
+// With OnSelect set, a picked item goes there and not to OnChange; typing still goes to OnChange.
+TEST(StdComboBox, APickGoesToOnSelectWhenItIsSet) {
+  TComboBox combo;
+  combo.Items.Add(u"一");
+  combo.Items.Add(u"二");
+  combo.ItemsChanged();
+  std::vector<String> changed, selected;
+  combo.OnChange = [&](TComboBox* c) { changed.push_back(c->Text()); };
+  combo.OnSelect = [&](TComboBox* c) { selected.push_back(c->Text()); };
+  combo.SimulateSelect(1);
+  combo.SimulateTyping(u"一");
+  EXPECT_EQ(selected, std::vector<String>{u"二"});
+  EXPECT_EQ(changed, std::vector<String>{u"一"});
+}
+
 TEST(StdMemoEdit, LineEndsInAndOutAndChanges) {
   TMemoEdit memo;
   int changes = 0;

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -424,4 +427,100 @@ TEST(GridCellStore, PermuteRowsRearrangesARangeAcrossBlocks) {
   EXPECT_EQ(s.Object(3, 251), nullptr);
   EXPECT_EQ(s.Text(0, 260), u"outside");
   EXPECT_EQ(s.StoredCellCount(), before);
+}
+
+// A row written last column first costs about what one written in order does. Kept as one
+// sorted vector, a row took n^2 / 2 cell moves for this: 5 * 10^9, many minutes here.
+TEST(GridCellStore, ARowWrittenRightToLeftFillsInTimeForItsCells) {
+  constexpr int kCells = 100000;
+  const String text = u"写";
+  TGridCellStore s;
+  for (int c = kCells - 1; c >= 0; --c) s.SetText(c, 0, text);
+  EXPECT_EQ(s.StoredCellCount(), kCells);
+  int next = 0;
+  s.ForEachCellIn(0, 0, INT_MAX, 0, [&next](int c, int) { next += c == next; });
+  EXPECT_EQ(next, kCells) << "the row reads back in column order";
+}
+
+// Long rows are kept in chunks: texts, objects, emptied cells and column moves in random order
+// read back as they do from a plain sorted map, whole and in ranges.
+TEST(GridCellStore, LongRowsReadBackAsAPlainMapAfterRandomEdits) {
+  constexpr int kRow = 300, kWidth = 2000;
+  std::mt19937 random(11);
+  int marker = 0;
+  struct TModelCell {
+    String text;
+    void* object = nullptr;
+  };
+  std::map<int, TModelCell> model;
+  TGridCellStore s;
+  auto drop = [&](int c) {
+    if (model.count(c) && model[c].text.empty() && !model[c].object) model.erase(c);
+  };
+  auto check = [&](int first, int last) {
+    std::vector<int> stored, expected;
+    s.ForEachCellIn(first, kRow, last, kRow, [&](int c, int) { stored.push_back(c); });
+    for (const auto& [c, cell] : model)
+      if (c >= first && c <= last) expected.push_back(c);
+    EXPECT_EQ(stored, expected) << first << ".." << last;
+    for (int c : expected) {
+      EXPECT_EQ(s.Text(c, kRow), model[c].text) << c;
+      EXPECT_EQ(s.Object(c, kRow), model[c].object) << c;
+    }
+  };
+  for (int step = 1; step <= 20000; ++step) {
+    const int c = static_cast<int>(random() % kWidth);
+    switch (random() % 10) {
+      case 0:
+        s.SetText(c, kRow, String());
+        if (model.count(c)) model[c].text.clear();
+        drop(c);
+        break;
+      case 1:
+        s.SetObject(c, kRow, &marker);
+        model[c].object = &marker;
+        break;
+      case 2:
+        s.SetObject(c, kRow, nullptr);
+        if (model.count(c)) model[c].object = nullptr;
+        drop(c);
+        break;
+      case 3:
+        if (step % 7 == 0) {
+          s.ClearColumn(c);
+          model.erase(c);
+        } else if (step % 101 == 1) {
+          const int to = static_cast<int>(random() % kWidth), lo = std::min(c, to), hi = std::max(c, to);
+          s.MoveColumn(c, to);
+          std::map<int, TModelCell> moved;
+          for (auto& [k, cell] : model)
+            moved[k == c ? to : k >= lo && k <= hi ? k + (c < to ? -1 : 1) : k] = std::move(cell);
+          model.swap(moved);
+        }
+        break;
+      default:
+        s.SetText(c, kRow, IntToStr(step));
+        model[c].text = IntToStr(step);
+    }
+    if (step % 5000 == 0) {
+      SCOPED_TRACE(step);
+      check(0, INT_MAX);
+      check(1000, 1999);
+      EXPECT_EQ(s.StoredCellCount(), static_cast<long long>(model.size()));
+    }
+  }
+}
+
+// A new row makes room for as many cells as the row written before it, so short rows after a
+// wide one stay small (a row took room for the grid's column count, 64 here), and a grid filled
+// row by row still allocates each row once.
+TEST(GridCellStore, ShortRowsAfterAWideOneMakeRoomForTheirCells) {
+  TGridCellStore s;
+  s.SetRowCapacityHint(64);
+  for (int c = 0; c < 64; ++c) s.SetText(c, 0, u"w");
+  for (int r = 1; r <= 1000; ++r) s.SetText(0, r, u"s");
+  EXPECT_EQ(s.RoomCellCount(), 64 + 64 + 999) << "the first short row follows the wide one";
+  for (int r = 2000; r < 2100; ++r)
+    for (int c = 0; c < 10; ++c) s.SetText(c, r, u"f");
+  EXPECT_EQ(s.RoomCellCount(), 64 + 64 + 999 + 16 + 99 * 10) << "the first full row grows from one cell";
 }

@@ -97,12 +97,16 @@ void TBaseGrid::FreeCellProperties(int ACol, int ARow) {
 
 void TBaseGrid::FreeCellPropertiesRange(int Col1, int Row1, int Row2, int Col2) {
   if (!FHasCellProperties) return;
-  for (int c = Col1; c <= Col2; ++c)
-    for (int r = Row1; r <= Row2; ++r)
-      if (TCellProperties* p = RecordAt(c, r)) {
-        ReleaseRecord(p, true);
-        CellStore().SetObject(c, r, nullptr);
-      }
+  // Only the stored cells are visited, so the cost follows them, not the range's area.
+  std::vector<TGridCoord> held;
+  Store().ForEachCellIn(std::max(Col1, 0), Row1, Col2, Row2, [&](int c, int r) {
+    if (Store().Object(c, r)) held.push_back({c, r});
+  });
+  for (const TGridCoord& at : held)
+    if (TCellProperties* p = RecordAt(at.X, at.Y)) {
+      ReleaseRecord(p, true);
+      CellStore().SetObject(at.X, at.Y, nullptr);
+    }
 }
 
 void TBaseGrid::FreeAllCellProperties() { FreeCellPropertiesRange(0, 0, RowCount() - 1, ColCount() - 1); }

@@ -170,10 +170,10 @@ bool TAdvStringGrid::ToggleCheckBox(int ACol, int ARow, bool CheckEditable) {
   return true;
 }
 
-bool TAdvStringGrid::ToggleRadioButton(int ACol, int ARow, bool CheckEditable) {
+bool TAdvStringGrid::ClickRadioButtonCell(int ACol, int ARow, bool FromClick) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g || g->CellType != ctRadioButton) return false;
-  if (CheckEditable) {
+  if (FromClick && !ControlLook.RadioAlwaysActive) {
     bool canEdit = true;
     CanEditCell(ACol, ARow, canEdit);
     if (!canEdit) return false;

@@ -77,7 +77,7 @@ TAdvStringGrid::TAdvStringGrid()
     TMenuItem& item = FFilterTypeMenu.Add(kFilterTypeNames[i]);
     item.ImageIndex = i;
     item.Tag = i;
-    item.OnClick = [this](TMenuItem* Item) { FilterTypeChosen(Item->Tag); };
+    item.OnClick = [this](TMenuItem* Item) { FilterTypeMenuClick(Item); };
   }
   FFocusWindow = std::make_unique<TGridFocusWindow>();
   for (int dir = 0; dir < 4; ++dir) FArrows[static_cast<std::size_t>(dir)] = std::make_unique<TArrowWindow>(this, dir);

@@ -515,6 +515,10 @@ public:
   void SetBalloon(const TBalloonSettings& Value) { Balloon.Assign(Value); }
   bool HTMLHint = false;
   int GetVersionNr() const { return 0x07010001; }
+  // The published, read-only Version: the four bytes of GetVersionNr, highest first ("7.1.0.1").
+  String GetVersion() const;
+  String Version() const { return GetVersion(); }
+  // Version followed by the release month.
   String GetVersionString() const;
   // Cumulative zoom of Ctrl+wheel, -10 .. 10; ZoomBy outside that range does nothing.
   int Zoom() const { return FZoom; }
@@ -773,6 +777,11 @@ public:
   // The edit and combo laid over fixed cells, made on first use.
   TGridTransEdit* FixedCellEdit();
   TGridTransCombo* FixedCellCombo();
+  // The fixed-cell edit's or combo's text changed: OnEditChange with the fixed cell.
+  void FixedEditChange(TCustomControl* Sender);
+  // An item was picked in the fixed-cell combo: OnComboChange with the fixed cell, the item's
+  // index and its text (empty when none is selected).
+  void FixedComboSelect(TComboBox* Sender);
   // Before a fixed cell's editor opens: the kind and the combo's values may be changed.
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, TGridFixedCellEditor& AEditor,
                      TStringList& Values)> OnFixedEdit;
@@ -946,7 +955,8 @@ public:
                      bool& Allow)>
       OnAutoAdvance;
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool State)> OnCheckBoxChange;
-  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AIndex)> OnRadioClick;
+  // OnRadioMouseUp: a release on a ctRadio cell, with the cell's chosen item.
+  std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, int AIndex)> OnRadioClick, OnRadioMouseUp;
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow)> OnRadioButtonClick;
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, bool Expanded)> OnExpandClick;
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol)> OnComboCloseUp, OnComboDropDown;
@@ -996,6 +1006,13 @@ public:
   virtual void SortRowsIndexed();
   virtual void SortNodeChildren() { SortNodeRows(false); }
   virtual void SortNodeChildrenIndexed() { SortNodeRows(true); }
+  // The sorts a header click starts: by SortSettings, by the index list, inside the node
+  // groups (by SortSettings, by the index list), and back to the order before the sorts.
+  virtual void ApplySort() { SortRows(); }
+  virtual void SortByIndexes() { SortRowsIndexed(); }
+  virtual void SortGroups() { SortNodeChildren(); }
+  virtual void SortGroupsByIndexes() { SortNodeChildrenIndexed(); }
+  virtual void RestoreUnsortedOrder() { RestoreRowOrder(); }
   void SortNodeRows(bool Indexed);
   // Puts the rows back in the order they had before the sorts since the last re-initialisation.
   virtual void RestoreRowOrder();
@@ -1279,7 +1296,9 @@ public:
   bool SetTriStateCheckBoxState(int ACol, int ARow, TCheckBoxState State);
   // As SetCheckBoxState, firing the change when the state changes (pasting).
   bool SetCheckBoxStateNotify(int ACol, int ARow, bool State);
-  virtual bool ToggleRadioButton(int ACol, int ARow, bool CheckEditable);
+  // Sets the ctRadioButton cell and clears the others of its column or row group. From a click
+  // without ControlLook.RadioAlwaysActive the cell must pass the can-edit check; True when set.
+  virtual bool ClickRadioButtonCell(int ACol, int ARow, bool FromClick);
   bool SetRadioIndex(int ACol, int ARow, int Index);
   TStringList* GetRadioItems(int ACol, int ARow);
   bool SetRadioButtonState(int ACol, int ARow, bool State);
@@ -1529,14 +1548,43 @@ public:
   virtual void RemoveSubGroup(int ACol);
   // The grouped real column, -1 when not grouped.
   int GroupColumn() const { return FGroupColumn; }
-  // The rows a header row spans (itself and its data rows), 0 for other rows.
-  int GetNodeSpan(int ARow) const;
+  // The rows a group header row spans (itself and its data rows), read from its node mark;
+  // 0 for other rows. GetNodeSpan is the node rows' own query (-1 for a row that is no node).
+  int GetGroupSpan(int ARow) const;
 
 private:
   void CalcRange(int& FromRow, int& ToRow) const;
   bool CalcCountsRow(int ACol, int ARow) const;
-  double ColumnExtreme(int ACol, int FromRow, int ToRow, bool Max);
+  // A real row counted by the calculations: a shown row as CalcCountsRow of its display row, a
+  // hidden row by its own record.
+  bool CalcCountsRealRow(int ACol, int ARow) const;
+  // One calculation (acSUM .. acSTDDEV, acDISTINCT) over rows FromRow .. ToRow, real rows
+  // (hidden rows included) when RealRows, else display rows; -1 for either row: the default range.
+  double ColumnCalc(TColumnCalcType Kind, int ACol, int FromRow, int ToRow, bool RealRows);
+  // Whether a range given to the public calculations means real rows: it reaches beyond the
+  // shown rows while rows are hidden.
+  bool CalcRealRows(int ToRow) const { return NumHiddenRows() > 0 && ToRow > RowCount() - 1; }
+  // The user's row count change takes the floating footer's row along to the new last row.
   void MoveFooterRow(int OldCount, int NewCount);
+  // Held while the grid moves its own rows (inserting, removing, hiding, showing, sorting): the
+  // row-count setter then leaves the footer's row where the row operation puts it, and the
+  // footer is recalculated once, by Release, after the outermost operation.
+  class TFooterRowHold {
+  public:
+    explicit TFooterRowHold(TAdvStringGrid& Grid) : FGrid(Grid) { ++FGrid.FFooterRowHeld; }
+    ~TFooterRowHold() {
+      if (!FReleased && --FGrid.FFooterRowHeld == 0) FGrid.FFooterRecalcPending = false;
+    }
+    TFooterRowHold(const TFooterRowHold&) = delete;
+    TFooterRowHold& operator=(const TFooterRowHold&) = delete;
+    void Release();
+
+  private:
+    TAdvStringGrid& FGrid;
+    bool FReleased = false;
+  };
+  int FFooterRowHeld = 0;
+  bool FFooterRecalcPending = false;
   std::unique_ptr<TFooterPanel> FFooterPanel = std::make_unique<TFooterPanel>(this);
   void InsertGroupRow(int ARow);
   void RemoveGroupRow(int ARow);
@@ -1723,9 +1771,9 @@ protected:
   void Resize() override;
   // The grid's EditMask, through OnGetEditMask when that is assigned.
   String GetEditMask(int ACol, int ARow) override;
-  // A filter type was chosen in the filter-type menu: the filter row's text of the column the
-  // menu was opened for becomes that column's filter of this type.
-  virtual void FilterTypeChosen(int FilterType);
+  // An item of the filter-type menu was clicked: the filter row's text of the column the menu
+  // was opened for becomes that column's filter of the item's type (its Tag).
+  virtual void FilterTypeMenuClick(TMenuItem* Sender);
 
   // --- keyboard, editing and window-message overrides (controls/grid/editing) ---
   void KeyDown(TKey& Key, TShiftState Shift) override;
@@ -1833,6 +1881,9 @@ private:
   void PressCheckBox(int ACol, int ARow, int RealCol, TShiftState Shift, int X, int Y);
   void PressAlwaysVisibleButtons(int ACol, int ARow, int RealCol, const TRect& R, int X, int Y);
   bool PressFilterCell(int ACol, int ARow, int X, int Y);
+  // A cell of the filter row that a filter level took out of the fixed rows (it hid every data
+  // row, and the platform grid keeps a row below the fixed ones).
+  bool IsDisplacedFilterCell(int ACol, int ARow);
   bool PressFixedDropDown(int ACol, int ARow, int X);
   void ReleaseFilterCell(int ACol, int ARow, int X, int Y);
   void CloseFilterList();
@@ -1876,6 +1927,8 @@ private:
   int FHideLevel = 0;
   // Moves the cells of row From onto row To (emptied first); From is left empty.
   void MoveRowCells(int From, int To, int Cols);
+  // Empties Count rows from ARow on, at or beyond the row count, freeing their records.
+  void ReleaseRowsBeyond(int ARow, int Count);
   // Puts a hidden row's kept cells, objects and height on display row ARow.
   void PutBackHiddenRow(const TGridItem& Item, int ARow);
   // Restores the rows hidden as hide level Level, each at the display row of its real index.
@@ -1940,7 +1993,8 @@ private:
   friend class TAdvInplaceEdit;
   void InitEditing();
   void WmChar(char16_t& Key);
-  bool AdvanceOnTabStep(bool Backwards);
+  struct TTabWalk;
+  bool AdvanceOnTabStep(bool Backwards, TTabWalk& Walk);
   bool HomeEndKey(TKey Key, TShiftState Shift, int Row0, int L0);
   bool SkipFixedCells(TKey Key);
   void ReopenEditor(int EditCol, int EditRow);

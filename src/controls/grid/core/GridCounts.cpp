@@ -18,13 +18,16 @@ void Grow(std::vector<std::uint8_t>& Flags, int Index) {
 
 void TAdvStringGrid::SetRowCount(int Value) {
   if (RowCount() == FixedRows() && FixedRowAlways && FSelectionHidden) RestoreSelectionRect();
-  // The floating footer's row moves with the end of the grid.
+  // The floating footer's row moves with the end of the grid, unless the grid is moving its rows
+  // itself.
   const int oldCount = RowCount();
-  const bool moveFooter = FloatingFooter.Visible() && Value != oldCount && Value > 0;
+  const bool changed = FloatingFooter.Visible() && Value != oldCount && Value > 0;
+  const bool moveFooter = changed && FFooterRowHeld == 0;
   if (moveFooter && Value < oldCount) MoveFooterRow(oldCount, Value);
   TBaseGrid::SetRowCount(Value);
   if (moveFooter && Value > oldCount) MoveFooterRow(oldCount, Value);
   if (moveFooter) CalcFooter(-1);
+  else if (changed) FFooterRecalcPending = true;
   if (FixedRowAlways && FRequestedFixedRows < RowCount() &&
       TBaseGrid::FixedRows() != FRequestedFixedRows)
     TBaseGrid::SetFixedRows(FRequestedFixedRows);

@@ -31,7 +31,8 @@ TAdvStringGrid::~TAdvStringGrid() {
   FGridTimer.SetEnabled(false);
   FGridTimer.OnTimer = nullptr;
   // Hidden rows hand their cell records back, so every record lies within the highest counts
-  // ever set (hidden columns lie within them already).
+  // ever set (hidden columns lie within them already). A grid going away calculates no footer.
+  FloatingFooter.EnableCalculation = false;
   UnHideRowsAll();
   ReleaseAllCells();
   TCustomControl::SetCursor(FNormalCursor);

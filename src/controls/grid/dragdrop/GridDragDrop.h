@@ -18,6 +18,7 @@ inline constexpr char16_t kDragMimeText[] = u"text/plain";
 inline constexpr char16_t kDragMimeRtf[] = u"text/rtf";
 inline constexpr char16_t kDragMimeUriList[] = u"text/uri-list";
 inline constexpr char16_t kDragMimeColumn[] = u"application/x-quiltbook-grid-column";
+// The grid unit's grid-cells format, under the MIME type the clipboard gives it.
 inline constexpr char16_t kDragMimeCells[] = u"application/x-quiltbook-grid-cells";
 // The forms the grid's drop target reads.
 std::vector<std::string> GridDropMimeTypes();

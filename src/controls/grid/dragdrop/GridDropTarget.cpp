@@ -3,6 +3,7 @@
 // single dropped ".csv" or ".xls" file loads through its one loader.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
+#include "controls/grid/io/ImportLimits.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/HandleException.h"
 #include "platform/runtime/Streams.h"
@@ -119,6 +120,7 @@ void TGridDropTarget::HideArrows() {
 
 void TGridDropTarget::TextDropped(TPoint Point, const String& Text) {
   HideArrows();
+  CheckTabTextSize(Text);
   int c = -1, r = -1;
   bool append = false;
   DropCell(Point, false, c, r, append);

@@ -64,22 +64,24 @@ int TCustomAdvGridDropDown::GetListCount() const {
   return FGrid->RowCount() - FGrid->FixedRows();
 }
 
+String TCustomAdvGridDropDown::ChoiceText(int Index) const {
+  if (Index < 0 || LookupColumn < 0 || Index >= GetListCount()) return String();
+  if (UseItems) return FItems.Items(Index).ColumnText(LookupColumn);
+  return FGrid->Cells(LookupColumn, Index + FGrid->FixedRows());
+}
+
 void TCustomAdvGridDropDown::SetItemIndex(int Value) {
   Value = std::max(-1, Value);
   if (UseItems) {
     if (Value >= FItems.Count()) return;
     FItemIndex = Value;
-    String text;
-    if (Value >= 0 && LookupColumn >= 0) text = FItems.Items(Value).ColumnText(LookupColumn);
-    WriteQuiet(text);
+    WriteQuiet(ChoiceText(Value));
     return;
   }
   const TAdvColGrid& g = *FGrid;
   if (Value == FItemIndex || Value >= g.RowCount() - g.FixedRows()) return;
   FItemIndex = Value;
-  String text;
-  if (Value >= 0 && LookupColumn >= 0) text = FGrid->Cells(LookupColumn, Value + g.FixedRows());
-  WriteQuiet(text);
+  WriteQuiet(ChoiceText(Value));
 }
 
 int TCustomAdvGridDropDown::ItemIndexOfRow(int ARow) const {

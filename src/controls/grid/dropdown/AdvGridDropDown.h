@@ -67,6 +67,8 @@ public:
   // Ignored at or beyond the count; writes the chosen row's LookupColumn text (empty for -1).
   // Does not move the inner grid's current row.
   void SetItemIndex(int Value);
+  // The LookupColumn text that choosing Index shows; empty for -1 or an index out of range.
+  String ChoiceText(int Index) const;
   // The item shown in a grid row (its column-0 object); the row itself beyond the grid.
   int ItemIndexOfRow(int ARow) const;
   // The first data row showing item Index; ItemIndex when none does.
@@ -160,6 +162,7 @@ public:
   std::function<void(TAdvStringGrid*, int ACol, TSortStyle& AStyle, String& APrefix, String& ASuffix)>
       OnGridGetFormat;
   std::function<void(TAdvStringGrid*, int ARow, int ACol, String& HintStr)> OnGridHint;
+  std::function<void(TAdvStringGrid*, int ACol, int ARow, TAdvHintInfo& OfficeHint)> OnGridOfficeHint;
   std::function<void(TAdvStringGrid*, TShiftState Shift, int X, int Y)> OnGridMouseMove;
   std::function<void(TAdvStringGrid*, TMouseButton Button, TShiftState Shift, int X, int Y)>
       OnGridMouseDown, OnGridMouseUp;
@@ -169,6 +172,7 @@ public:
   std::function<void(TAdvStringGrid*, int ARow, int ACol)> OnGridRightClickCell;
   std::function<void(TAdvStringGrid*, int ARow, String& HintStr)> OnGridScrollHint;
   std::function<void(TCustomAdvGridDropDown*)> OnGridTopLeftChanged;
+  std::function<void(TAdvStringGrid*, const String& Value, bool& DefaultSearch)> OnGridSearchEditChange;
   std::function<void(TAdvStringGrid*, int ACol, int ARow, int AValue, bool UpDown)> OnGridSpinClick;
   std::function<void(TAdvStringGrid*, int ARow)> OnGridAutoAddRow, OnGridInsertRow,
       OnGridDeleteRow;

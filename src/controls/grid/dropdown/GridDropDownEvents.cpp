@@ -100,6 +100,7 @@ void TCustomAdvGridDropDown::HookGridEvents() {
   };
   pass(g.OnGetFormat, &TCustomAdvGridDropDown::OnGridGetFormat);
   pass(g.OnGridHint, &TCustomAdvGridDropDown::OnGridHint);
+  pass(g.OnOfficeHint, &TCustomAdvGridDropDown::OnGridOfficeHint);
   g.OnMouseMove = [this](TCustomControl*, TShiftState Shift, int X, int Y) {
     GridMouseMove(Shift, X, Y);
   };
@@ -110,6 +111,7 @@ void TCustomAdvGridDropDown::HookGridEvents() {
   g.OnTopLeftChanged = [this](TStringGrid*) {
     if (OnGridTopLeftChanged) GuardedEvent([&] { OnGridTopLeftChanged(this); });
   };
+  pass(g.OnSearchEditChange, &TCustomAdvGridDropDown::OnGridSearchEditChange);
   pass(g.OnSpinClick, &TCustomAdvGridDropDown::OnGridSpinClick);
   pass(g.OnAutoAddRow, &TCustomAdvGridDropDown::OnGridAutoAddRow);
   pass(g.OnAutoInsertRow, &TCustomAdvGridDropDown::OnGridInsertRow);

@@ -30,6 +30,11 @@ public:
   // Image list for ctImage columns when measuring; not owned.
   const TCustomImageList* Images = nullptr;
   std::function<void(TAdvColGrid* Sender)> OnSelect;
+  // Kept for forms that set them; the grid never fires them, its cells being drawn by the string
+  // grid with the drop-down's column look.
+  std::function<void(TAdvColGrid* Sender, int Column, int Row, String& Text)> OnGetCellText;
+  std::function<void(TAdvColGrid* Sender, int Column, int Row, TFont* Font, TColor& AColor, TColor& AColorTo)>
+      OnGetCellProp;
 
   TCustomAdvGridDropDown* DropDown() const { return FDropDown; }
   void SetDropDown(TCustomAdvGridDropDown* ADropDown) { FDropDown = ADropDown; }

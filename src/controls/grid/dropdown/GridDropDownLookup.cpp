@@ -181,7 +181,11 @@ void TCustomAdvGridDropDown::KeyDown(TKey& Key, TShiftState Shift) {
       FLookupText.clear();
   }
   TAdvCustomDropDown::KeyDown(Key, Shift);
-  if (lookup && Key == VK_ESCAPE) SetItemIndex(LookupIndexOf(FLookupList, Text()));
+  // Esc matches the choice to the text left in the edit. A text that is the chosen row's own
+  // (as after a cancelled pop-up) keeps the choice: the look-up list may be stale, never built
+  // for items set at run time, or hold the same text twice.
+  if (lookup && Key == VK_ESCAPE && Text() != ChoiceText(FItemIndex))
+    SetItemIndex(LookupIndexOf(FLookupList, Text()));
   if (!Enabled() || (Shift & ssAlt) || !IsNavigationKey(pressed)) return;
   FLookupText.clear();
   switch (pressed) {

@@ -1,6 +1,7 @@
 // The grid side of in-place editing: starting and ending an edit, the text the editor loads and
 // writes back, the once-per-edit validation and the order in which the end of an edit is reported.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/editing/FlagScope.h"
 #include "controls/foundation/AdvUtil.h"
 #include "controls/grid/editing/AdvInplaceEdit.h"
 #include "controls/grid/editors/AdvRichEdit.h"
@@ -10,21 +11,6 @@
 
 #include <string>
 #include <utility>
-
-namespace {
-// Sets a flag for the life of a scope, also when an exception passes.
-class TFlagScope {
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FOld(std::exchange(Flag, Value)) {}
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
-}  // namespace
 
 void TAdvStringGrid::BeginCellEdit() {
   if (IsControlCell(GetRealCol(), Row())) return;

@@ -2,6 +2,7 @@
 // policies, Tab moves, Enter and F2, clipboard keys, row insertion and deletion, select-all, and
 // typed characters that start an edit.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/editing/FlagScope.h"
 
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/GridHtmlText.h"
@@ -28,6 +29,7 @@ TGridRect Ordered(const TGridRect& R) {
 bool HtmlControlText(const String& Text, bool EnableHTML) {
   return GetTextType(Text, EnableHTML) == 1 && AnsiUpperCase(Text).find(u"<CONTROL") != String::npos;
 }
+
 }  // namespace
 
 // --- small queries ---
@@ -630,7 +632,7 @@ void TAdvStringGrid::WmChar(char16_t& Key) {
     const bool inView = LeftCol() <= Col() && Col() <= LeftCol() + VisibleColCount() &&
                         TopRow() <= Row() && Row() <= TopRow() + VisibleRowCount();
     if (!inView) ScrollToCell(Col(), Row());
-    if (!EditorMode() && (Key >= 32 || Key == VK_BACK)) ShowEditorChar(Key);
+    if (Key >= 32 || Key == VK_BACK) ShowEditorChar(Key);
     else TBaseGrid::KeyPress(Key);
     return;
   }
@@ -645,13 +647,40 @@ void TAdvStringGrid::WmChar(char16_t& Key) {
     if (OnKeyPress) OnKeyPress(this, Key);
     if (Key == 0) return;
     e.StartChar = Key;
-    if (!IsControlCell(GetRealCol(), Row()) && !EditorMode()) ShowEditorChar(Key);
+    // Also when the editor is open already (the key's OnKeyDown may have opened it): the
+    // character goes into it.
+    if (!IsControlCell(GetRealCol(), Row())) ShowEditorChar(Key);
   } else if (!passed) {
     HandleKeyPress(Key);
   }
 }
 
 // --- Tab ---
+
+// The Tab's walk over the cells. The cursor steps from cell to cell without moving the current
+// cell, so that passing over a read-only cell costs its permission question and no more; the
+// current cell moves once, to where the walk ends. A move by selection puts the current cell
+// there at once (scrolled into view where the walk steps into another row or column as a column
+// and row change would); the column and row moves after it go through the grid's usual cell
+// change.
+struct TAdvStringGrid::TTabWalk {
+  int Col = 0, Row = 0;
+  bool Selected = false;
+  TGridCoord SelectedAt{};
+  bool ScrollToSelected = false;
+  bool PassedEnd = false;  // the walk went past the last cell (the first, backwards) once
+  bool Again = false;      // the cell reached is passed over whatever it is
+  bool Leave = false;      // the Tab leaves the grid here
+  int EmptyRow = -1;       // a row found to have no cell that takes the Tab
+
+  void Select(int ACol, int ARow, bool Scroll = false) {
+    Col = ACol;
+    Row = ARow;
+    Selected = true;
+    SelectedAt = {ACol, ARow};
+    ScrollToSelected = Scroll;
+  }
+};
 
 bool TAdvStringGrid::AdvanceOnTab(bool Backwards) {
   if (OnKeyDown) {
@@ -661,140 +690,185 @@ bool TAdvStringGrid::AdvanceOnTab(bool Backwards) {
   }
   TGridEditState& e = FEditState;
   if (Col() == e.TabGuardCol && Row() == e.TabGuardRow) return true;
-  bool result = true;
-  // Cells that cannot take the Tab are stepped over in a loop bounded by the cell count, so a
-  // grid of read-only cells ends the move instead of recursing without end.
-  const long long limit = static_cast<long long>(ColCount()) * RowCount() + 1;
-  const int startCol = Col(), startRow = Row();
-  for (long long step = 0; step < limit; ++step) {
-    e.TabGuardCol = Col();
-    e.TabGuardRow = Row();
-    result = AdvanceOnTabStep(Backwards);
-    if (!result) break;
+  // Without data cells there is nowhere to go.
+  if (RowCount() - FixedFooters() <= FixedRows() || ColCount() - VisibleFixedRightCols() <= FirstDataCol())
+    return true;
+  e.TabGuardCol = Col();
+  e.TabGuardRow = Row();
+  TTabWalk walk;
+  walk.Col = Col();
+  walk.Row = Row();
+  // Whether the cell the walk reached ends the Tab.
+  auto takesTab = [&] {
     const bool editing = (Options() & goEditing) || e.RememberedGoEditing;
-    const bool again = (editing && !CellCanEdit(DisplayColToRealCol(Col()), Row())) ||
-                       (!Backwards && !IsBaseCell(RealColIndex(Col()), Row()));
-    // Back where the move began: no other cell takes the Tab.
-    if (!again || (Col() == startCol && Row() == startRow)) break;
+    return !walk.Again && !(editing && !CellCanEdit(DisplayColToRealCol(walk.Col), walk.Row)) &&
+           (Backwards || IsBaseCell(RealColIndex(walk.Col), walk.Row));
+  };
+  // A step passes over one cell at least, and the walk ends before it passes the grid's end a
+  // second time; the bound only guards against a walk that would not end.
+  const long long limit = 2LL * (static_cast<long long>(ColCount()) * RowCount() + 2);
+  bool found = false;
+  for (long long step = 0; step < limit; ++step) {
+    const int col = walk.Col, row = walk.Row;
+    walk.Again = false;
+    if (!AdvanceOnTabStep(Backwards, walk) || walk.Leave) break;
+    if (takesTab()) {
+      found = true;
+      break;
+    }
+    // No way on from here (a row change refused): no cell takes the Tab.
+    if (walk.Col == col && walk.Row == row && !walk.Again) break;
   }
-  if (result && Navigation.AdvanceAutoEdit && !IsControlCell(GetRealCol(), Row())) ClickCell(Col(), Row());
+  // The current cell moves only to a cell that takes the Tab; with none it stays.
+  const bool move = found || (walk.Leave && takesTab());
+  if (move) {
+    TFlagScope advance(e.TabAdvance, walk.Row != Row());
+    if (walk.Selected) {
+      SelectSingleCell(walk.SelectedAt.X, walk.SelectedAt.Y);
+      if (walk.ScrollToSelected) ScrollToCell(Col(), Row());
+    }
+    if (walk.Row != Row()) SetRow(walk.Row);
+    if (walk.Col != Col()) SetCol(walk.Col);
+  }
+  bool result = true;
+  if (walk.Leave) {
+    PostGridMessage(kParentTabMessage, VK_TAB, 0);
+    result = false;
+  }
+  if (result && found && Navigation.AdvanceAutoEdit && !IsControlCell(GetRealCol(), Row())) ClickCell(Col(), Row());
   e.TabGuardCol = -1;
   e.TabGuardRow = -1;
   if (Navigation.AlwaysEdit) SetFocus();
   return result;
 }
 
-// One Tab step; False when the Tab leaves the grid.
-bool TAdvStringGrid::AdvanceOnTabStep(bool Backwards) {
+// One step of the Tab's walk from the walk's cursor. False when the step would take the walk past
+// the grid's end a second time: every cell has been asked by then.
+bool TAdvStringGrid::AdvanceOnTabStep(bool Backwards, TTabWalk& W) {
   TGridEditState& e = FEditState;
   const int lastDataRow = RowCount() - FixedFooters() - 1;
   const int endCol = ColCount() - VisibleFixedRightCols();
-  bool leaveAtEnd = false;
+  const int col = W.Col, row = W.Row;
+  auto passEnd = [&W] { return !std::exchange(W.PassedEnd, true); };
+  auto leaveAtEnd = [&] {
+    if (HasParent() && Navigation.TabToNextAtEnd) W.Leave = true;
+  };
   if (Backwards) {
     if (Navigation.TabAdvanceDirection != adLeftRight) {
-      if (Row() > FixedRows()) {
-        SetRow(Row() - 1);
+      if (row > FixedRows()) {
+        W.Row = row - 1;
       } else {
-        SetRow(lastDataRow);
-        SetCol(Col() > FirstDataCol() ? Col() - 1 : endCol - 1);
+        if (col <= FirstDataCol() && !passEnd()) return false;
+        W.Row = lastDataRow;
+        W.Col = col > FirstDataCol() ? col - 1 : endCol - 1;
       }
-    } else if (Col() > FirstDataCol()) {
-      int c = 1;
-      while (Col() - c >= FirstDataCol() && !(CanTabToCell(Col() - c, Row()) && IsBaseCell(Col() - c, Row()))) ++c;
-      if (Col() - c >= FirstDataCol()) {
-        SetCol(Col() - c);
+    } else if (col > FirstDataCol()) {
+      int c = col - 1;
+      while (c >= FirstDataCol() && !(CanTabToCell(c, row) && IsBaseCell(c, row))) --c;
+      if (c >= FirstDataCol()) {
+        W.Col = c;
       } else {
-        if (Row() > FixedRows()) {
-          const int k = LastTabCol(Row() - 1);
-          if (k >= 0) SelectSingleCell(k, Row() - 1);
+        if (row > FixedRows()) {
+          const int k = LastTabCol(row - 1);
+          if (k >= 0) W.Select(k, row - 1);
         } else {
+          if (!passEnd()) return false;
           const int k = LastTabCol(lastDataRow);
-          if (k >= 0) {
-            SelectSingleCell(k, lastDataRow);
-            ScrollToCell(Col(), Row());
-          }
+          if (k >= 0) W.Select(k, lastDataRow, true);
         }
-        if (!IsBaseCell(Col(), Row())) MoveToBaseCell();
+        if (!IsBaseCell(W.Col, W.Row)) {
+          const TGridCoord b = GetBaseCell(W.Col, W.Row);
+          W.Col = b.X;
+          W.Row = b.Y;
+        }
       }
     } else {
-      int c = 1;
-      while (endCol - c >= FixedCols() && !CanTabToCell(endCol - c, Row())) ++c;
-      const int target = std::max(endCol - c, FixedCols());
-      const int row = Row() > FixedRows() ? Row() - 1 : lastDataRow;
-      SelectSingleCell(target, row);
+      if (row <= FixedRows() && !passEnd()) return false;
+      int c = endCol - 1;
+      while (c >= FixedCols() && !CanTabToCell(c, row)) --c;
+      W.Select(std::max(c, FixedCols()), row > FixedRows() ? row - 1 : lastDataRow, true);
     }
     return true;
   }
-  const TGridSpan span = GetCellSpan(RealColIndex(Col()), Row());
+  const TGridSpan span = GetCellSpan(RealColIndex(col), row);
   if (Navigation.TabAdvanceDirection != adLeftRight) {
-    if (Row() + span.Y + 1 < RowCount() - FixedFooters()) {
-      SetRow(Row() + span.Y + 1);
+    if (row + span.Y + 1 < RowCount() - FixedFooters()) {
+      W.Row = row + span.Y + 1;
+    } else if (col < endCol - 1) {
+      W.Row = FixedRows();
+      W.Col = col + 1;
     } else {
-      MoveToFirstRow();
-      if (Col() < endCol - 1) {
-        SetCol(Col() + 1);
-      } else {
-        SetCol(FirstDataCol());
-        leaveAtEnd = true;
-      }
+      if (!passEnd()) return false;
+      W.Row = FixedRows();
+      W.Col = FirstDataCol();
+      leaveAtEnd();
     }
-  } else if (Col() + span.X + 1 < endCol) {
-    int f = 1;
-    while (!CanTabToCell(Col() + span.X + f, Row()) && Col() + span.X + f < endCol) ++f;
-    if (Col() + span.X + f >= endCol) {
-      e.TabAdvance = true;
-      if (Row() < lastDataRow) {
-        const int k = FirstTabCol(Row() + 1);
-        bool allow = true;
-        if (OnRowChanging) OnRowChanging(this, Row(), Row() + 1, allow);
-        if (OnCellChanging) OnCellChanging(this, Row(), Col(), Row() + 1, k, allow);
-        if (OnColChanging) OnColChanging(this, Col(), k, allow);
-        if (allow) SelectSingleCell(k < 0 ? FixedCols() : k, Row() + 1);
-      } else {
-        const int k = FirstTabCol(FixedRows());
-        if (k >= 0) SelectSingleCell(k, FixedRows());
-        leaveAtEnd = true;
-      }
-      e.TabAdvance = false;
-    } else {
-      SetCol(Col() + span.X + f);
+    return true;
+  }
+  if (col + span.X + 1 < endCol) {
+    int c = col + span.X + 1;
+    if (row == W.EmptyRow) c = endCol;  // its cells have been asked
+    while (c < endCol && !CanTabToCell(c, row)) ++c;
+    if (c < endCol) {
+      W.Col = c;
+      return true;
     }
-  } else if (Row() < lastDataRow) {
-    int l = FirstDataCol();
-    while (l < ColCount() && !(IsBaseCell(l, Row() + 1) && CanTabToCell(l, Row() + 1))) ++l;
-    if (l >= ColCount()) {
-      int r = Row() + 2;
-      while (r < RowCount() && FirstTabCol(r) == -1) ++r;
-      if (r >= RowCount()) {
-        const int k = FirstTabCol(FixedRows());
-        SelectSingleCell(k >= 0 ? k : FirstDataCol(), FixedRows());
-      } else {
-        SelectSingleCell(FirstTabCol(r), r);
-      }
-    } else {
-      SelectSingleCell(l, Row() + 1);
-    }
-  } else {
-    if (Navigation.TabToNextAtEnd || !Navigation.AdvanceInsert()) {
-      MoveToFirstRow();
-    } else {
+    // No cell of the row after this one takes the Tab.
+    if (row < lastDataRow) {
+      TFlagScope advance(e.TabAdvance, true);
+      const int k = FirstTabCol(row + 1);
       bool allow = true;
-      CanAddRow(allow);
-      if (allow) {
-        SetRowCount(RowCount() + 1);
-        SetRow(RowCount() - 1);
-        if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
-      } else {
-        MoveToFirstRow();
-      }
+      if (OnRowChanging) OnRowChanging(this, row, row + 1, allow);
+      if (OnCellChanging) OnCellChanging(this, row, col, row + 1, k, allow);
+      if (OnColChanging) OnColChanging(this, col, k, allow);
+      if (k < 0) W.EmptyRow = row + 1;
+      if (allow) W.Select(k < 0 ? FixedCols() : k, row + 1, true);
+      return true;
     }
-    const int k = FirstTabCol(Row());
-    if (k >= 0) SetCol(k);
-    leaveAtEnd = true;
+    if (!passEnd()) return false;
+    const int k = FirstTabCol(FixedRows());
+    leaveAtEnd();
+    if (k >= 0) {
+      W.Select(k, FixedRows());
+    } else if (!W.Leave) {
+      // Nothing in the first data row either: the walk goes on below it.
+      W.Select(FixedCols(), FixedRows());
+      W.Again = true;
+    }
+    return true;
   }
-  if (leaveAtEnd && HasParent() && Navigation.TabToNextAtEnd) {
-    PostGridMessage(kParentTabMessage, VK_TAB, 0);
-    return false;
+  if (row < lastDataRow) {
+    int c = FirstDataCol();
+    while (c < ColCount() && !(IsBaseCell(c, row + 1) && CanTabToCell(c, row + 1))) ++c;
+    if (c < ColCount()) {
+      W.Select(c, row + 1, true);
+      return true;
+    }
+    for (int r = row + 2; r < RowCount(); ++r)
+      if (const int k = FirstTabCol(r); k != -1) {
+        W.Select(k, r, true);
+        return true;
+      }
+    // No row below takes the Tab: on from the last cell, where the Tab passes the end.
+    W.Select(ColCount() - 1, RowCount() - 1, true);
+    W.Again = true;
+    return true;
   }
+  if (!passEnd()) return false;
+  bool added = false;
+  if (!Navigation.TabToNextAtEnd && Navigation.AdvanceInsert()) {
+    bool allow = true;
+    CanAddRow(allow);
+    if (allow) {
+      SetRowCount(RowCount() + 1);
+      W.Row = RowCount() - 1;
+      added = true;
+      if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
+    }
+  }
+  if (!added) W.Row = FixedRows();
+  const int k = FirstTabCol(W.Row);
+  if (k >= 0) W.Col = k;
+  leaveAtEnd();
   return true;
 }

@@ -116,11 +116,8 @@ void TAdvStringGrid::ShowFixedCellEditor(int ACol, int ARow, bool FilterEdit) {
     combo.SetStyle(kind == fceComboEdit ? csDropDown : csDropDownList);
     combo.Items.Assign(values);
     combo.ItemsChanged();
-    combo.OnChange = [this](TComboBox* c) {
-      if (OnEditChange) OnEditChange(this, FFixedEditCol, FFixedEditRow, c->Text());
-      if (c->ItemIndex() >= 0 && OnComboChange)
-        OnComboChange(this, FFixedEditCol, FFixedEditRow, c->ItemIndex(), c->Text());
-    };
+    combo.OnChange = [this](TComboBox* c) { FixedEditChange(c); };
+    combo.OnSelect = [this](TComboBox* c) { FixedComboSelect(c); };
     combo.SetText(text);
     if (kind == fceComboList) combo.SetItemIndex(values.IndexOf(text));
     combo.Col = rc;
@@ -131,9 +128,7 @@ void TAdvStringGrid::ShowFixedCellEditor(int ACol, int ARow, bool FilterEdit) {
   }
   TGridTransEdit& edit = *FixedCellEdit();
   edit.SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-  edit.OnChange = [this](TCustomEdit* e) {
-    if (OnEditChange) OnEditChange(this, FFixedEditCol, FFixedEditRow, e->Text());
-  };
+  edit.OnChange = [this](TCustomEdit* e) { FixedEditChange(e); };
   edit.SetColor(FilterEdit ? this->FilterEdit.Color() : clWindow);
   edit.SetText(text);
   edit.Col = rc;
@@ -141,6 +136,20 @@ void TAdvStringGrid::ShowFixedCellEditor(int ACol, int ARow, bool FilterEdit) {
   edit.FilterEdit = FilterEdit;
   edit.Show();
   edit.SetFocus();
+}
+
+void TAdvStringGrid::FixedEditChange(TCustomControl* Sender) {
+  if (!OnEditChange) return;
+  String text;
+  if (auto* edit = dynamic_cast<TCustomEdit*>(Sender)) text = edit->Text();
+  else if (auto* combo = dynamic_cast<TComboBox*>(Sender)) text = combo->Text();
+  OnEditChange(this, FFixedEditCol, FFixedEditRow, text);
+}
+
+void TAdvStringGrid::FixedComboSelect(TComboBox* Sender) {
+  const int index = Sender ? Sender->ItemIndex() : -1;
+  const String text = index >= 0 ? Sender->Items[index] : String();
+  if (OnComboChange) OnComboChange(this, FFixedEditCol, FFixedEditRow, index, text);
 }
 
 void TAdvStringGrid::ApplyFilterEditValue(int ACol, TFilterType FilterType) {

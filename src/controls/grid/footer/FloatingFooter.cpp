@@ -106,25 +106,25 @@ void TAdvStringGrid::CalcFooter(int ACol) {
       !FloatingFooter.EnableCalculation || RowCount() < 1)
     return;
   const int last = RowCount() - 1;
-  // No row is hidden in this grid, so the hidden-row count adds nothing.
-  const int hidden = 0;
-  const int from = ACol == -1 ? 0 : ACol, to = ACol == -1 ? ColCount() - 1 : ACol;
+  // With the hidden rows counted, the data rows are the real rows before the footer's.
+  const int hidden = FloatingFooter.CalculateHiddenRows ? NumHiddenRows() : 0;
+  const int fromRow = FixedRows(), toRow = RowCount() - 2 + hidden;
+  const bool real = hidden > 0;
+  const int from = ACol == -1 ? 0 : ACol, to = ACol == -1 ? ColCount() + NumHiddenColumns() - 1 : ACol;
   for (int c = from; c <= to; ++c) {
     const TColumnCalcType kind = ColumnCalcType(c);
-    if (kind == acNONE || kind == acSPREAD) continue;
-    const int fromRow = FixedRows(), toRow = RowCount() - 2 + hidden;
     switch (kind) {
-      case acSUM: SetCells(c, last, FormatFooterValue(FloatFormat, ColumnSum(c, fromRow, toRow))); break;
-      case acAVG: SetCells(c, last, FormatFooterValue(FloatFormat, ColumnAvg(c, fromRow, toRow))); break;
-      case acMIN: SetCells(c, last, FormatFooterValue(FloatFormat, ColumnMin(c, fromRow, toRow))); break;
-      case acMAX: SetCells(c, last, FormatFooterValue(FloatFormat, ColumnMax(c, fromRow, toRow))); break;
+      case acSUM:
+      case acAVG:
+      case acMIN:
+      case acMAX:
       case acDISTINCT:
-        SetCells(c, last, FormatFooterValue(FloatFormat, ColumnDistinct(c, fromRow, toRow)));
+        SetCells(c, last, FormatFooterValue(FloatFormat, ColumnCalc(kind, c, fromRow, toRow, real)));
         break;
       case acSTDDEV: {
         double value = 0;
         try {
-          value = ColumnStdDev(c, fromRow, toRow);
+          value = ColumnCalc(kind, c, fromRow, toRow, real);
         } catch (const EAdvGridError&) {
           // A text that is no number leaves the deviation unknown: the cell shows nothing.
           SetCells(c, last, String());
@@ -143,22 +143,32 @@ void TAdvStringGrid::CalcFooter(int ACol) {
         SetCells(c, last, value);
         break;
       }
-      default: break;
+      default: break;  // acNONE; acSPREAD keeps its text
     }
   }
 }
 
 // Both rows exist when this runs: the row-count setter calls it after growing, before shrinking.
+// The footer row and the row at the new end change places, so no row's cells or records are
+// dropped: a row cut off by shrinking is kept beyond the count as any other, and comes back when
+// the count grows again.
 void TAdvStringGrid::MoveFooterRow(int OldCount, int NewCount) {
   const int from = OldCount - 1, to = NewCount - 1;
   if (from == to || from < 0 || to < 0) return;
-  for (int c = 0; c < ColCount(); ++c) {
-    SetCells(c, to, Cells(c, from));
-    const TColumnCalcType kind = HasCellProperties(c, from) ? CellProperties(c, from)->CalcType : acNONE;
-    if (kind != acNONE || HasCellProperties(c, to)) CellProperties(c, to)->CalcType = kind;
+  CellStore().SwapRows(from, to);
+  const int h1 = RowHeights(from), h2 = RowHeights(to);
+  if (h1 != h2) {
+    SetRowHeights(from, h2);
+    SetRowHeights(to, h1);
   }
-  FreeCellPropertiesRange(0, from, from, ColCount() - 1);
-  for (int c = 0; c < ColCount(); ++c) SetCells(c, from, String());
+}
+
+void TAdvStringGrid::TFooterRowHold::Release() {
+  if (FReleased) return;
+  FReleased = true;
+  if (--FGrid.FFooterRowHeld > 0 || !FGrid.FFooterRecalcPending) return;
+  FGrid.FFooterRecalcPending = false;
+  FGrid.CalcFooter(-1);
 }
 
 String TAdvStringGrid::FooterPreviewText() {

@@ -30,7 +30,7 @@ void TGrouping::Assign(const TGrouping& Source) {
   AutoSelectGroup = Source.AutoSelectGroup;
 }
 
-int TAdvStringGrid::GetNodeSpan(int ARow) const {
+int TAdvStringGrid::GetGroupSpan(int ARow) const {
   if (!IsNodeRow(ARow)) return 0;
   const auto* graphic = dynamic_cast<const TCellGraphic*>(GraphicObjects(0, ARow));
   return graphic ? graphic->CellIndex : 0;
@@ -153,7 +153,7 @@ void TAdvStringGrid::Group(int ACol) {
   std::vector<std::pair<int, int>> marks;  // row, span (-1: summary)
   if (ACol == 0)
     for (int row = FixedRows(); row < RowCount(); ++row)
-      if (IsNodeRow(row) || IsSummaryRow(row)) marks.emplace_back(row, IsNodeRow(row) ? GetNodeSpan(row) : -1);
+      if (IsNodeRow(row) || IsSummaryRow(row)) marks.emplace_back(row, IsNodeRow(row) ? GetGroupSpan(row) : -1);
   FreeCellPropertiesRange(ACol, 0, RowCount() - 1, ACol);
   DeleteColumn(ACol);
   for (const auto& [row, span] : marks) MarkGroupRow(row, span < 0 ? ctSummary : ctNode, std::max(span, 0));

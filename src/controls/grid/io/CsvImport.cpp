@@ -1,12 +1,14 @@
 // Delimited text files into the grid's cells, the delimiter detected from the first two lines.
 // Fields are taken by index over each line, so a long line costs time in proportion to its
-// length.
+// length. A file beyond the import bounds (ImportLimits.h) is refused before a cell changes.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/io/FileLineReader.h"
+#include "controls/grid/io/ImportLimits.h"
 #include "controls/foundation/AdvUtil.h"
 #include "platform/runtime/Streams.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +20,61 @@ constexpr int kGrowRows = 1000;
 // Skips blanks at Pos while at least two characters remain, never past Limit.
 void SkipBlanks(const String& Line, std::size_t& Pos, std::size_t Limit) {
   while (Pos < Limit && Line.size() - Pos >= 2 && Line[Pos] == u' ') ++Pos;
+}
+
+// Calls Take(text, quoted) for each field of Line in order: the text as it stands in the line,
+// and whether it was quoted (its doubled quotes then stand for one).
+template <typename F>
+void ForEachCsvField(const String& Line, char16_t Delim, F&& Take) {
+  std::size_t pos = 0;
+  for (std::size_t p; Delim && (p = Line.find(Delim, pos)) != String::npos;) {
+    SkipBlanks(Line, pos, p);
+    StringView field;
+    bool quoted = false;
+    if (Line[pos] == kQuote) {
+      ++pos;
+      int close = 0;
+      if (FindClosingQuote(kQuote, StringView(Line).substr(pos), close)) {
+        field = StringView(Line).substr(pos, static_cast<std::size_t>(close) - 1);
+        quoted = true;
+        pos += static_cast<std::size_t>(close);
+        p = Line.find(Delim, pos);
+      }
+      // An unterminated quoted field is empty; parsing goes on from the delimiter.
+    } else {
+      field = StringView(Line).substr(pos, p - pos);
+    }
+    Take(field, quoted);
+    if (p == String::npos) break;
+    pos = p + 1;
+  }
+  if (pos < Line.size()) {
+    SkipBlanks(Line, pos, Line.size());
+    StringView rest = StringView(Line).substr(pos);
+    const bool quoted = !rest.empty() && rest.front() == kQuote;
+    if (quoted) {
+      rest.remove_prefix(1);
+      if (!rest.empty() && rest.back() == kQuote) rest.remove_suffix(1);
+    }
+    Take(rest, quoted);
+  }
+}
+
+// The lines that a load of MaxRows reads, refused whole when they pass a bound or would take
+// the rows past the grid's largest count.
+void CheckCsvSize(const TFileStringList& Lines, char16_t Delim, bool OemConvert, int MaxRows, std::int64_t FirstRow) {
+  const int count = MaxRows > 0 ? std::min(MaxRows, Lines.Count()) : Lines.Count();
+  TImportTally tally;
+  String line;
+  for (int i = 0; i < count; ++i) {
+    line = Lines[i];
+    if (OemConvert) ConvertOemText(line);
+    std::int64_t fields = 0;
+    ForEachCsvField(line, Delim, [&fields](StringView, bool) { ++fields; });
+    if (!tally.AddLine(fields)) RaiseCsvTooLarge();
+  }
+  // Progress pre-sizes the grid for every line of the file.
+  if (FirstRow + Lines.Count() + kGrowRows > INT_MAX) RaiseCsvTooLarge();
 }
 }  // namespace
 
@@ -50,9 +107,17 @@ void TAdvStringGrid::LoadFromCSVFile(const String& FileName, bool Append, int Ma
 
 void TAdvStringGrid::LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows) {
   const int c0 = GetSaveFirstCol();
+  if (Stream.Size() - Stream.Position() > kMaxImportBytes) RaiseCsvTooLarge();
   TFileStringList lines;
   lines.LoadImported(Stream);
   if (lines.Count() == 0) throw Exception(u"File is empty");
+  const char16_t delim = Delimiter ? Delimiter : DetectDelimiter(lines[0], lines.Count() > 1 ? lines[1] : String());
+  try {
+    CheckCsvSize(lines, delim, OemConvert, MaxRows, std::int64_t{Append ? RowCount() : GetSaveFirstRow()} + FixedFooters());
+  } catch (...) {
+    Delimiter = 0;
+    throw;
+  }
   int r = Append ? RowCount() : GetSaveFirstRow();
   // Appended rows go before a floating footer row, which keeps its texts.
   const bool keepFooter = Append && FloatingFooter.Visible() && RowCount() > 0;
@@ -69,7 +134,6 @@ void TAdvStringGrid::LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows
     }
     ClearRows(r, 1);
   }
-  const char16_t delim = Delimiter ? Delimiter : DetectDelimiter(lines[0], lines.Count() > 1 ? lines[1] : String());
   const int total = lines.Count();
   if (OnFileProgress) SetRowCount(Append ? RowCount() + total : r + total + FixedFooters());
   int done = 0, lastProgress = -1;
@@ -80,44 +144,12 @@ void TAdvStringGrid::LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows
       if (OemConvert) ConvertOemText(line);
       if (r >= RowCount() - FixedFooters()) SetRowCount(r + kGrowRows);
       int c = c0;
-      std::size_t pos = 0;
-      // Fields before each delimiter; ColCount grows once per line, to the widest line.
-      for (std::size_t p; delim && (p = line.find(delim, pos)) != String::npos;) {
-        SkipBlanks(line, pos, p);
-        String field;
-        if (line[pos] == kQuote) {
-          ++pos;
-          int close = 0;
-          if (FindClosingQuote(kQuote, StringView(line).substr(pos), close)) {
-            field = UndoubleChar(kQuote, StringView(line).substr(pos, static_cast<std::size_t>(close) - 1));
-            pos += static_cast<std::size_t>(close);
-            p = line.find(delim, pos);
-          }
-          // An unterminated quoted field is empty; parsing goes on from the delimiter.
-        } else {
-          field = line.substr(pos, p - pos);
-        }
+      // ColCount grows once per line, to the widest line.
+      ForEachCsvField(line, delim, [&](StringView text, bool quoted) {
+        String field = quoted ? UndoubleChar(kQuote, text) : String(text);
         RestoreCsvLineBreaks(field);
-        LoadCell(c, r, field);
-        if (p != String::npos) pos = p + 1;
-        ++c;
-        if (p == String::npos) break;
-      }
-      if (pos < line.size()) {
-        SkipBlanks(line, pos, line.size());
-        StringView rest = StringView(line).substr(pos);
-        String field;
-        if (!rest.empty() && rest.front() == kQuote) {
-          rest.remove_prefix(1);
-          if (!rest.empty() && rest.back() == kQuote) rest.remove_suffix(1);
-          field = UndoubleChar(kQuote, rest);
-        } else {
-          field = String(rest);
-        }
-        RestoreCsvLineBreaks(field);
-        LoadCell(c, r, field);
-        ++c;
-      }
+        LoadCell(c++, r, field);
+      });
       if (c > ColCount()) SetColCount(c);
       ++r;
       ++done;

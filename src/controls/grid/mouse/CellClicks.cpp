@@ -15,8 +15,6 @@ constexpr int kCellButtonZone = 18;
 }  // namespace
 
 void TAdvStringGrid::ClickRadioCell(int ACol, int ARow, int DX, int DY) {
-  TCanvas& canvas = Canvas();
-  canvas.Font().Assign(Font());
   if (ACol < 0 || ARow < 0) return;
   const TGridCoord b = GetBaseCell(ACol, ARow);
   TCellGraphic* g = GetCellGraphic(b.X, b.Y);
@@ -25,23 +23,32 @@ void TAdvStringGrid::ClickRadioCell(int ACol, int ARow, int DX, int DY) {
   if (!IsFixedCell(displayCol, b.Y) && (Col() != displayCol || Row() != b.Y)) FocusCell(displayCol, b.Y, true);
   const TStringList* items = g->Object<TStringList>();
   if (!items) return;
+  // The items are measured in the font the cell is painted with (its properties, OnGetCellColor,
+  // the zoom).
+  TCanvas& canvas = Canvas();
+  TFont savedFont;
+  savedFont.Assign(canvas.Font());
+  TBrush brush;
+  GetCellFont(displayCol, b.X, b.Y, brush, canvas.Font(), 0);
+  if (ZoomOffset() != 0) canvas.Font().SetSize(canvas.Font().Size() + ZoomOffset());
   const TControlStyle style = ControlLook.ControlStyle();
   const int gap = style == csClassic || style == csFlat ? ControlLook.RadioSize() : 16;
   const bool horizontal = g->CellBoolean;
   const int step = std::max(gap, canvas.TextHeight(u"gh"));
   const int at = horizontal ? DX : DY;
   // Both ends are strict: a point on a boundary between two items takes neither.
+  int chosen = -1;
   int before = 0;
-  for (int i = 0; i < items->Count(); ++i) {
+  for (int i = 0; i < items->Count() && chosen < 0; ++i) {
     const int after = before + (horizontal ? canvas.TextWidth((*items)[i]) + gap : step);
-    if (at > before && at < after) {
-      SetCells(b.X, b.Y, (*items)[i]);
-      SetRadioIndex(b.X, b.Y, i);
-      if (OnRadioClick) OnRadioClick(this, displayCol, b.Y, i);
-      return;
-    }
+    if (at > before && at < after) chosen = i;
     before = after;
   }
+  canvas.Font().Assign(savedFont);
+  if (chosen < 0) return;
+  SetCells(b.X, b.Y, (*items)[chosen]);
+  SetRadioIndex(b.X, b.Y, chosen);
+  if (OnRadioClick) OnRadioClick(this, displayCol, b.Y, chosen);
 }
 
 bool TAdvStringGrid::PtInNodeGlyph(int ARow, int X) {
@@ -139,7 +146,7 @@ void TAdvStringGrid::PressCheckBox(int ACol, int ARow, int RealCol, TShiftState 
   SetFocus();
   const bool radio = IsRadioButtonCell(RealCol, ARow);
   if (radio) {
-    if (ToggleRadioButton(RealCol, ARow, true) && OnRadioButtonClick) OnRadioButtonClick(this, RealCol, ARow);
+    if (ClickRadioButtonCell(RealCol, ARow, true) && OnRadioButtonClick) OnRadioButtonClick(this, RealCol, ARow);
   } else {
     ToggleCheckBox(RealCol, ARow, true);
   }

@@ -3,18 +3,19 @@
 // dragged cells, and its version.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/foundation/ControlVersion.h"
+
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 constexpr unsigned kDlgcWantArrows = 0x01, kDlgcWantTab = 0x02, kDlgcWantChars = 0x80;
 constexpr char16_t kVersionDate[] = u"May, 2013";
 }  // namespace
 
-String TAdvStringGrid::GetVersionString() const {
-  const int v = GetVersionNr();
-  return IntToStr((v >> 24) & 0xFF) + u"." + IntToStr((v >> 16) & 0xFF) + u"." + IntToStr((v >> 8) & 0xFF) + u"." +
-         IntToStr(v & 0xFF) + u" " + kVersionDate;
-}
+String TAdvStringGrid::GetVersion() const { return VersionText(static_cast<std::uint32_t>(GetVersionNr())); }
+
+String TAdvStringGrid::GetVersionString() const { return GetVersion() + u" " + kVersionDate; }
 
 void TAdvStringGrid::DoEllipsClick(const String& Text, String& Result) {
   Result = Text;

@@ -42,6 +42,10 @@ bool TAdvStringGrid::PressFilterCell(int ACol, int ARow, int X, int Y) {
   return true;
 }
 
+bool TAdvStringGrid::IsDisplacedFilterCell(int ACol, int ARow) {
+  return !FFilterLevels.empty() && ARow >= FixedRows() && ARow < FFilterSavedFixedRows && HasFilterEdit(ACol, ARow);
+}
+
 void TAdvStringGrid::CloseFilterList() {
   bool closed = false;
   for (TDropList* list : {FFilterList, static_cast<TDropList*>(FFilterCheckList)}) {
@@ -134,7 +138,8 @@ void TAdvStringGrid::OpenFilterList(int ACol, int RealCol, const TRect& R) {
   list.SetFocus();
 }
 
-void TAdvStringGrid::FilterTypeChosen(int FilterType) {
-  if (FMouse.FilterMenuCol < 0 || FilterType < ftStartsWith || FilterType > ftClear) return;
-  ApplyFilterEditValue(FMouse.FilterMenuCol, static_cast<TFilterType>(FilterType));
+void TAdvStringGrid::FilterTypeMenuClick(TMenuItem* Sender) {
+  const int type = Sender ? Sender->Tag : -1;
+  if (FMouse.FilterMenuCol < 0 || type < ftStartsWith || type > ftClear) return;
+  ApplyFilterEditValue(FMouse.FilterMenuCol, static_cast<TFilterType>(type));
 }

@@ -14,6 +14,7 @@ void TAdvStringGrid::HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftSta
   const int C = RealColIndex(ACol);
   if (TCellGraphic* g = Graphic(*this, C, ARow); g && IsCheckBoxCell(C, ARow) && OnCheckBoxMouseUp)
     OnCheckBoxMouseUp(this, C, ARow, g->CellBoolean);
+  if (int index = -1; OnRadioMouseUp && GetRadioIndex(C, ARow, index)) OnRadioMouseUp(this, C, ARow, index);
   bool doSort = true;
   if (m.SkipSortOnce) {
     m.SkipSortOnce = false;
@@ -52,13 +53,15 @@ void TAdvStringGrid::HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftSta
       idx.Clear();
       idx.AddSortColumn(C, initAscending);
     }
-    SortRowsIndexed();
+    // A grid with node rows (a grouped grid) sorts inside each group.
+    if (HasNodes()) SortGroupsByIndexes();
+    else SortByIndexes();
     SortSettings.Column = idx.Count() == 0 ? -1 : idx.SortColumns(0);
   } else {
     if (SortSettings.Column == C) {
       const TSortDirection before = SortSettings.Direction;
       if (before != SortSettings.InitSortDirection && SortSettings.UndoSort) {
-        RestoreRowOrder();
+        RestoreUnsortedOrder();
         SortSettings.Column = -1;
         SortSettings.Direction = SortSettings.InitSortDirection;
         restored = true;
@@ -70,7 +73,10 @@ void TAdvStringGrid::HeaderClickSort(int ACol, int ARow, int X, int Y, TShiftSta
       SortSettings.Column = C;
     }
     const int left = LeftCol();
-    if (!restored) SortRows();
+    if (!restored) {
+      if (HasNodes()) SortGroups();
+      else ApplySort();
+    }
     if (Navigation.KeepHorizScroll && (Options() & goRowSelect)) SetLeftCol(left);
   }
   if (OnClickSort) OnClickSort(this, SortSettings.Column);

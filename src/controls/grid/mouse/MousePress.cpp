@@ -242,6 +242,15 @@ void TAdvStringGrid::WMLButtonDown(TShiftState Shift, int X, int Y) {
     return;
   }
 
+  // The filter row stays the filter row when a filter left no data row: its edit and its type
+  // menu are the way back.
+  if (IsDisplacedFilterCell(ACol, ARow)) {
+    MouseEndCellEdit();
+    FMouse.FilterGlyphCol = -1;
+    PressFilterCell(ACol, ARow, X, Y);
+    return;
+  }
+
   if (MouseActions.CaretPositioning) m.CaretToMouse = true;
 
   // Fixed column (row) sizing armed by the move handler.

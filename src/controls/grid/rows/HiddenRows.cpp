@@ -145,6 +145,7 @@ void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
   FHiddenRows.erase(first, last);
   // Each row comes back at the display index its real index takes once the range is back.
   // Unhiding moves no other row's real index.
+  TFooterRowHold hold(*this);
   FKeepHiddenRowIdx = true;
   for (auto& item : back) {
     const int d = DisplRowIndex(item->Idx);
@@ -162,6 +163,7 @@ void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
   }
   FKeepHiddenRowIdx = false;
   (void)p;
+  hold.Release();
   UpdateCellControls(false);
 }
 
@@ -172,6 +174,12 @@ void TAdvStringGrid::PutBackHiddenRow(const TGridItem& Item, int ARow) {
     if (void* o = cells.Objects(c)) SetGridObjects(c, ARow, static_cast<TObject*>(o));
   }
   SetRowHeights(ARow, Item.Height);
+}
+
+void TAdvStringGrid::ReleaseRowsBeyond(int ARow, int Count) {
+  const int cols = std::max(ColCount() + FHiddenColCount, FLargestColCount);
+  FreeCellPropertiesRange(0, ARow, ARow + Count - 1, cols - 1);
+  for (int r = ARow; r < ARow + Count; ++r) CellStore().ClearRow(r);
 }
 
 void TAdvStringGrid::MoveRowCells(int From, int To, int Cols) {
@@ -219,6 +227,8 @@ void TAdvStringGrid::HideRowList(const TIntList& List) {
   std::vector<int> heights;
   heights.reserve(static_cast<std::size_t>(RowCount()));
   for (int r = 0; r < RowCount(); ++r) heights.push_back(RowHeights(r));
+  // The compaction moves the floating footer's row up with the others.
+  TFooterRowHold hold(*this);
   std::size_t k = 0;
   int w = 0;
   for (int r = 0; r < RowCount(); ++r) {
@@ -240,6 +250,7 @@ void TAdvStringGrid::HideRowList(const TIntList& List) {
              std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()), std::back_inserter(merged),
              [](const std::unique_ptr<TGridItem>& a, const std::unique_ptr<TGridItem>& b) { return a->Idx < b->Idx; });
   FHiddenRows = std::move(merged);
+  hold.Release();
   UpdateCellControls(false);
 }
 
@@ -250,9 +261,13 @@ void TAdvStringGrid::UnHideRowsAll() {
   std::vector<int> heights;
   heights.reserve(static_cast<std::size_t>(old));
   for (int r = 0; r < old; ++r) heights.push_back(RowHeights(r));
+  TFooterRowHold hold(*this);
+  // The rows coming back take the places beyond the count: what was kept there goes, records
+  // and all.
+  ReleaseRowsBeyond(old, static_cast<int>(FHiddenRows.size()));
   SetRowCount(old + static_cast<int>(FHiddenRows.size()));
   // Fill from the bottom in one pass: a hidden row lands at its real index, the shown rows move
-  // down past it.
+  // down past it (the floating footer's row to the new end).
   int s = old - 1;
   for (int t = RowCount() - 1, cur = static_cast<int>(FHiddenRows.size()) - 1; t >= 0 && cur >= 0; --t) {
     TGridItem& item = *FHiddenRows[static_cast<std::size_t>(cur)];
@@ -272,6 +287,7 @@ void TAdvStringGrid::UnHideRowsAll() {
   FHideLevel = 0;
   // Every filter level is back with its rows.
   FFilterLevels.clear();
+  hold.Release();
   UpdateCellControls(false);
 }
 
@@ -312,6 +328,8 @@ void TAdvStringGrid::UnHideRowsOfLevel(int Level) {
   std::vector<int> heights;
   heights.reserve(static_cast<std::size_t>(old));
   for (int r = 0; r < old; ++r) heights.push_back(RowHeights(r));
+  TFooterRowHold hold(*this);
+  ReleaseRowsBeyond(old, n);
   SetRowCount(count);
   int s = old - 1;
   for (int t = count - 1, cur = n - 1; t >= 0 && cur >= 0; --t) {
@@ -327,5 +345,6 @@ void TAdvStringGrid::UnHideRowsOfLevel(int Level) {
       --s;
     }
   }
+  hold.Release();
   UpdateCellControls(false);
 }

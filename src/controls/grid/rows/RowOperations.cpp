@@ -98,11 +98,15 @@ void TAdvStringGrid::InsertRows(int ARow, int Count, bool UpdateControls) {
 
 void TAdvStringGrid::InsertRowsCore(int ARow, int Count, bool UpdateControls) {
   if (Count <= 0 || ARow < 0 || ARow > RowCount()) return;
+  // The floating footer's row stays the last row: rows asked for behind it come before it.
+  if (FloatingFooter.Visible() && ARow == RowCount() && ARow > 0) --ARow;
   const int lastCol = ColCount() - 1, lastWidth = ColWidths(lastCol);
   const int real = RealRowIndex(ARow);
+  TFooterRowHold hold(*this);
   BeginUpdate();
   SetRowCount(RowCount() + Count);
-  // Rows below move with their cells, records and heights; hidden rows behind follow.
+  // Rows below move with their cells, records and heights (the footer's row too); hidden rows
+  // behind follow.
   ShiftRows(ARow, Count);
   if (!FKeepHiddenRowIdx)
     for (auto& item : FHiddenRows)
@@ -117,10 +121,17 @@ void TAdvStringGrid::InsertRowsCore(int ARow, int Count, bool UpdateControls) {
     UpdateCellControls(false);
   }
   EndUpdate();
+  hold.Release();
   CellsChanged(TRect{0, ARow, ColCount() - 1, ARow + Count});
 }
 
 void TAdvStringGrid::AddRow() {
+  if (FloatingFooter.Visible()) {
+    // The new row goes before the footer's row.
+    InsertRows(RowCount() - 1, 1, true);
+    if (FloatingFooter.FooterStyle() == fsFixedLastRow) ClearRows(RowCount() - 2, 1);
+    return;
+  }
   InsertRows(RowCount(), 1, true);
   ClearRows(RowCount() - 1, 1);
 }
@@ -150,6 +161,8 @@ void TAdvStringGrid::DeleteRowsCore(int ARow, int Count, bool UpdateControls) {
       if (item->Idx > real) item->Idx -= Count;
   }
   TRowViewKeeper keep(*this);
+  // The rows behind move up, the floating footer's row with them.
+  TFooterRowHold hold(*this);
   BeginUpdate();
   try {
     ShiftRows(ARow + Count, -Count);
@@ -160,6 +173,7 @@ void TAdvStringGrid::DeleteRowsCore(int ARow, int Count, bool UpdateControls) {
   }
   keep.Restore();
   EndUpdate();
+  hold.Release();
   CellsChanged(TRect{0, ARow, ColCount() - 1, ARow + Count});
   if (ControlList.Count() > 0) UpdateCellControls(false);
 }
@@ -183,6 +197,7 @@ void TAdvStringGrid::RemoveRowsRaw(int ARow, int Count) {
   Count = std::min(Count, RowCount() - ARow);
   const int real = RealRowIndex(ARow);
   TRowViewKeeper keep(*this);
+  TFooterRowHold hold(*this);
   BeginUpdate();
   try {
     // The records were taken out by the caller: the slots are only emptied.
@@ -200,6 +215,7 @@ void TAdvStringGrid::RemoveRowsRaw(int ARow, int Count) {
   // Every hidden row behind the removed ones moves up by the number removed.
   for (auto& item : FHiddenRows)
     if (item->Idx > real + Count - 1) item->Idx -= Count;
+  hold.Release();
   CellsChanged(TRect{0, ARow, ColCount() - 1, ARow + Count});
 }
 

@@ -787,6 +787,8 @@ void TAdvStringGrid::SortBracket(bool Indexed, bool ColumnSort, const std::funct
     for (int r = 0; r < RowCount(); ++r) col0.emplace_back(GridCells(0, r), GridObjects(0, r));
   const int top = TopRow();
   const int oldRow = Row();
+  // The scratch rows come and go behind the floating footer's row, which stays where it is.
+  const TFooterRowHold hold(*this);
   BeginUpdate();
   const int oldRows = RowCount(), oldNormal = NormalRowCount();
   const int hidden = HiddenColumnCount();

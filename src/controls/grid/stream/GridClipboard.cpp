@@ -3,8 +3,10 @@
 #include "controls/foundation/GridHtmlText.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/io/ImportLimits.h"
 #include "controls/grid/stream/GridCellStream.h"
 #include "controls/grid/support/IntList.h"
+#include "controls/grid/unit/GridUnit.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/FormatSettings.h"
 #include "platform/runtime/Streams.h"
@@ -17,11 +19,21 @@
 #include <cstdint>
 
 namespace {
-constexpr char16_t kGridFormatName[] = u"TAdvStringGrid Cells";
 constexpr char16_t kRtfFormatName[] = u"Rich Text Format";
+// RETROCOMP: earlier builds put the cell stream under this name; a paste still reads it.
+constexpr char16_t kOldGridFormatName[] = u"TAdvStringGrid Cells";
 
-unsigned GridFormat() { return RegisterClipboardFormat(kGridFormatName); }
+// The grid-cells format the unit registers at start-up (the same number before it ran), which
+// drags carry too.
+unsigned GridFormat() { return RegisterClipboardFormat(kGridCellsFormatName); }
 unsigned RtfFormat() { return RegisterClipboardFormat(kRtfFormatName); }
+
+// The format that holds a cell stream on the clipboard; 0 when none does.
+unsigned ClipboardGridFormat() {
+  if (ClipboardHasFormat(GridFormat())) return GridFormat();
+  const unsigned old = RegisterClipboardFormat(kOldGridFormatName);
+  return ClipboardHasFormat(old) ? old : 0;
+}
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -185,8 +197,11 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
 
 void TAdvStringGrid::ClearAllCells() {
   FreeCellPropertiesRange(0, 0, RowCount() - 1, GetAllColCount() - 1);
-  for (int r = 0; r < RowCount(); ++r)
-    for (int c = 0; c < GetAllColCount(); ++c) SetGridCells(c, r, String());
+  // Only stored cells have a text: the cost follows them, not the grid's area.
+  std::vector<TGridCoord> stored;
+  Store().ForEachCellIn(0, 0, GetAllColCount() - 1, RowCount() - 1,
+                        [&stored](int c, int r) { stored.push_back({c, r}); });
+  for (const TGridCoord& at : stored) SetGridCells(at.X, at.Y, String());
   Invalidate();
 }
 
@@ -352,9 +367,10 @@ void TAdvStringGrid::DoClipboardPasteDone(const TGridRect& R) {
 }
 
 int TAdvStringGrid::PasteClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
-  if (UseGridClipboardFormat() && ClipboardHasFormat(GridFormat())) {
+  const unsigned gridFormat = UseGridClipboardFormat() ? ClipboardGridFormat() : 0;
+  if (gridFormat != 0) {
     ClipboardPasteStarting();
-    const std::string data = ClipboardData(GridFormat());
+    const std::string data = ClipboardData(gridFormat);
     std::size_t pos = 0;
     const TCellStreamHeader h = ParseCellStreamHeader(data, pos);
     // Parse the whole stream before the grid grows for it.
@@ -396,13 +412,17 @@ int TAdvStringGrid::PasteClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
 void TAdvStringGrid::InsertRowsForPaste(int ARow, int Count) {
   if (Count <= 0 || ARow < 0 || ARow >= RowCount()) return;
   const int old = RowCount();
+  // The new rows come from the end and move up to ARow; the floating footer's row stays last.
+  TFooterRowHold hold(*this);
   SetRowCount(old + Count);
   for (int i = 0; i < Count; ++i) MoveRow(RowCount() - 1, ARow);
+  hold.Release();
 }
 
 int TAdvStringGrid::PasteTextAt(int ACol, int ARow, int& Rows, int& Cols, const String& Text) {
   if (ACol < 0 || ARow < 0) return 0;
   if (!(Options() & goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit) return 0;
+  CheckTabTextSize(Text);
   if (UndoRedo()) UndoRedo()->StartSequence();
   Rows = 0;
   Cols = 0;

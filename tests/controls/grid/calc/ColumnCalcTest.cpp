@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Column 1 of rows 1.. holds Values; one fixed row and column.
@@ -102,6 +104,242 @@ TEST(FloatingFooter, LastRowCalculationsFollowTheRowCount) {
   EXPECT_EQ(grid.FixedFooters(), 1);
   grid.FloatingFooter.SetVisible(true);
   EXPECT_EQ(grid.FixedFooters(), 0);
+}
+
+namespace {
+
+// One fixed row, column 1 of rows 1.. holds Values, then the visible footer row with Kind on
+// column 1. The custom calculation reports the row it is given.
+struct FooterGrid {
+  TAdvStringGrid grid;
+  FooterGrid(std::initializer_list<const char16_t*> Values, TColumnCalcType Kind) {
+    grid.SetColCount(2);
+    Fill(grid, Values);
+    grid.SetRowCount(grid.RowCount() + 1);
+    grid.OnFooterCalc = [](TAdvStringGrid*, int, int ARow, String& Value) { Value = IntToStr(ARow); };
+    grid.FloatingFooter.SetVisible(true);
+    grid.SetColumnCalcType(1, Kind);
+  }
+  String Footer() { return grid.Cells(1, grid.RowCount() - 1); }
+};
+
+}  // namespace
+
+// Rows 2 to 4 hide the smallest and largest value and the one value seen nowhere else: counted,
+// every calculation reads as before they were hidden; not counted, as over the shown rows alone.
+TEST(FloatingFooter, CalculationsTakeTheHiddenRowsWhenAskedTo) {
+  const std::initializer_list<const char16_t*> all = {u"5", u"1", u"50", u"7", u"5", u"6",
+                                                       u"5", u"6", u"5", u"6", u"5", u"6"};
+  const std::initializer_list<const char16_t*> shown = {u"5", u"5", u"6", u"5", u"6", u"5", u"6", u"5", u"6"};
+  for (const TColumnCalcType kind : {acSUM, acAVG, acMIN, acMAX, acDISTINCT, acSTDDEV, acCOUNT, acCUSTOM}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    FooterGrid f(all, kind);
+    ASSERT_EQ(f.grid.RowCount(), 14);
+    const String whole = f.Footer();
+    f.grid.HideRows(2, 4);
+    ASSERT_EQ(f.grid.RowCount(), 11);
+    EXPECT_EQ(f.Footer(), whole);
+    f.grid.FloatingFooter.CalculateHiddenRows = false;
+    f.grid.CalcFooter(-1);
+    FooterGrid visible(shown, kind);
+    EXPECT_EQ(f.Footer(), visible.Footer());
+    EXPECT_NE(f.Footer(), whole);
+  }
+  // The count of the example: 12 rows with the hidden ones, 9 without.
+  FooterGrid f(all, acCOUNT);
+  f.grid.HideRows(2, 4);
+  EXPECT_EQ(f.Footer(), u"12");
+  f.grid.FloatingFooter.CalculateHiddenRows = false;
+  f.grid.CalcFooter(-1);
+  EXPECT_EQ(f.Footer(), u"9");
+  // One hidden row: the footer row itself stays out of the calculation.
+  FooterGrid one({u"1", u"2", u"3"}, acSUM);
+  one.grid.HideRows(1, 1);
+  EXPECT_EQ(one.Footer(), u"6.00");
+  // A range reaching beyond the shown rows names real rows, hidden ones included.
+  FooterGrid two({u"1", u"2", u"3", u"4"}, acSUM);
+  two.grid.HideRows(1, 2);
+  EXPECT_EQ(two.Footer(), u"10.00");
+  EXPECT_DOUBLE_EQ(two.grid.ColumnSum(1, 1, 4), 10);
+  EXPECT_DOUBLE_EQ(two.grid.ColumnSum(1, 1, 2), 7);
+}
+
+// A contracted group's data rows stay in the footer's sum; its header rows never count.
+TEST(FloatingFooter, AContractedGroupKeepsItsRowsInTheSum) {
+  TAdvStringGrid grid;
+  grid.SetColCount(3);
+  grid.SetRowCount(6);
+  const char16_t* kinds[] = {u"A", u"A", u"B", u"B"};
+  for (int r = 1; r <= 4; ++r) {
+    grid.SetCells(1, r, kinds[r - 1]);
+    grid.SetCells(2, r, IntToStr(r * 10));
+  }
+  grid.FloatingFooter.SetVisible(true);
+  grid.SetColumnCalcType(2, acSUM);
+  grid.Group(1);
+  // Header A, 10, 20, header B, 30, 40, footer; the values stand in column 1 now.
+  ASSERT_EQ(grid.RowCount(), 8);
+  ASSERT_EQ(grid.ColumnCalcType(1), acSUM);
+  grid.CalcFooter(-1);
+  EXPECT_EQ(grid.Cells(1, 7), u"100.00");
+  grid.ContractNode(4);
+  ASSERT_EQ(grid.RowCount(), 6);
+  EXPECT_EQ(grid.Cells(1, 5), u"100.00");
+  grid.ContractNode(1);
+  ASSERT_EQ(grid.RowCount(), 4);
+  EXPECT_EQ(grid.Cells(1, 3), u"100.00");
+}
+
+// The grid's own row operations keep the footer row last with its texts, calculation kinds and
+// records (the sanitizer's leak check covers the records of every grid here, also of grids
+// destroyed with rows hidden), and recalculate it for the rows they leave.
+TEST(FloatingFooter, TheGridsOwnRowOperationsKeepTheFooterRow) {
+  struct Case {
+    const char* name;
+    std::function<void(TAdvStringGrid&)> op;
+    int count;  // data rows the footer counts afterwards, hidden ones included
+    const char16_t* sum;
+  };
+  const Case cases[] = {
+      {"hide rows", [](TAdvStringGrid& g) { g.HideRows(2, 4); }, 6, u"21.00"},
+      {"hide and show rows",
+       [](TAdvStringGrid& g) {
+         g.HideRows(2, 4);
+         g.UnHideRowsAll();
+       },
+       6, u"21.00"},
+      {"hide and show a range",
+       [](TAdvStringGrid& g) {
+         g.HideRows(2, 4);
+         g.UnHideRows(2, 4);
+       },
+       6, u"21.00"},
+      {"filter level",
+       [](TAdvStringGrid& g) {
+         TFilterData& f = g.Filter.Add();
+         f.Column = 0;
+         f.Condition = u"r2";
+         g.SetFilterActive(true);
+       },
+       6, u"21.00"},
+      {"filter level applied and removed",
+       [](TAdvStringGrid& g) {
+         TFilterData& f = g.Filter.Add();
+         f.Column = 0;
+         f.Condition = u"r2";
+         g.SetFilterActive(true);
+         g.SetFilterActive(false);
+       },
+       6, u"21.00"},
+      {"sort",
+       [](TAdvStringGrid& g) {
+         g.SortSettings.Column = 1;
+         g.SortSettings.Direction = sdDescending;
+         g.SortRows();
+       },
+       6, u"21.00"},
+      {"indexed sort",
+       [](TAdvStringGrid& g) {
+         g.SortIndexes().AddSortColumn(1, false);
+         g.SortRowsIndexed();
+       },
+       6, u"21.00"},
+      {"node contracted and expanded",
+       [](TAdvStringGrid& g) {
+         g.AddNode(1, 3);
+         g.ContractNode(1);
+         g.ExpandNode(1);
+       },
+       6, u"21.00"},
+      {"insert rows", [](TAdvStringGrid& g) { g.InsertRows(3, 2); }, 8, u"21.00"},
+      {"insert rows at the end", [](TAdvStringGrid& g) { g.InsertRows(g.RowCount(), 1); }, 7, u"21.00"},
+      {"add row", [](TAdvStringGrid& g) { g.AddRow(); }, 7, u"21.00"},
+      {"rows inserted for a paste", [](TAdvStringGrid& g) { g.InsertRowsForPaste(3, 2); }, 8, u"21.00"},
+      {"remove rows", [](TAdvStringGrid& g) { g.RemoveRows(2, 2); }, 4, u"16.00"},
+      {"remove rows shifted", [](TAdvStringGrid& g) { g.RemoveRowsShifted(2, 2); }, 4, u"16.00"},
+      {"row count down and up",
+       [](TAdvStringGrid& g) {
+         g.SetRowCount(g.RowCount() - 2);
+         g.SetRowCount(g.RowCount() + 2);
+       },
+       6, u"21.00"},
+      {"rows cut off, then rows hidden and shown in their places",
+       [](TAdvStringGrid& g) {
+         g.SetColors(1, 5, 0x00FF00);
+         g.SetColors(1, 6, 0x00FF00);
+         g.SetRowCount(g.RowCount() - 2);
+         g.HideRows(2, 3);
+         g.UnHideRowsAll();
+       },
+       4, u"10.00"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Rows 1..6 hold r1..r6 and 1..6, row 7 is the footer.
+    TAdvStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(8);
+    for (int r = 1; r <= 6; ++r) {
+      g.SetCells(0, r, u"r" + IntToStr(r));
+      g.SetCells(1, r, IntToStr(r));
+    }
+    g.SetCells(0, 7, u"合計");
+    g.SetRowHeights(7, 37);
+    g.FloatingFooter.SetVisible(true);
+    g.SetColumnCalcType(1, acSUM);
+    g.SetColumnCalcType(2, acCOUNT);
+    k.op(g);
+    const int last = g.RowCount() - 1;
+    EXPECT_EQ(g.Cells(0, last), u"合計");
+    EXPECT_EQ(g.ColumnCalcType(1), acSUM);
+    EXPECT_EQ(g.ColumnCalcType(2), acCOUNT);
+    EXPECT_EQ(g.RowHeights(last), 37);
+    EXPECT_EQ(g.Cells(1, last), k.sum);
+    EXPECT_EQ(g.Cells(2, last), IntToStr(k.count));
+    // No data row took the footer's texts.
+    for (int r = 0; r < last; ++r) EXPECT_NE(g.Cells(0, r), u"合計") << r;
+  }
+}
+
+// A grid destroyed while rows are hidden gives every footer record back (the sanitizer's leak
+// check is the assertion), whether the rows were hidden one by one or by a filter.
+TEST(FloatingFooter, AGridDestroyedWithRowsHiddenReleasesTheFooterRecords) {
+  for (const bool filter : {false, true}) {
+    TAdvStringGrid g;
+    g.SetColCount(3);
+    Fill(g, {u"1", u"2", u"3", u"4", u""});
+    g.FloatingFooter.SetVisible(true);
+    if (filter) {
+      TFilterData& f = g.Filter.Add();
+      f.Column = 1;
+      f.Condition = u"2";
+      g.SetFilterActive(true);
+    } else {
+      g.HideRows(2, 3);
+    }
+    g.SetColumnCalcType(1, acSUM);
+    g.SetColumnCalcType(2, acCOUNT);
+    EXPECT_EQ(g.Cells(1, g.RowCount() - 1), u"10.00");
+  }
+}
+
+// The user's row count change takes the footer row along and cuts no data row off for good.
+TEST(FloatingFooter, ARowCountChangeMovesTheFooterAndKeepsTheRowsItPasses) {
+  TAdvStringGrid g;
+  g.SetColCount(2);
+  g.SetRowCount(6);
+  for (int r = 1; r <= 4; ++r) g.SetCells(1, r, IntToStr(r));
+  g.SetCells(1, 5, u"foot");
+  g.SetColors(1, 5, 0x00FF00);
+  g.FloatingFooter.SetVisible(true);
+  g.SetRowCount(4);
+  EXPECT_EQ(g.Cells(1, 3), u"foot");
+  EXPECT_EQ(g.Colors(1, 3), 0x00FF00u);
+  g.SetRowCount(6);
+  EXPECT_EQ(g.Cells(1, 5), u"foot");
+  EXPECT_EQ(g.Colors(1, 5), 0x00FF00u);
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(g.Cells(1, r), IntToStr(r)) << r;
+  EXPECT_EQ(g.Colors(1, 3), clNone);
 }
 
 TEST(FloatingFooter, TemplateExpansion) {

@@ -124,7 +124,7 @@ TEST(GridControlCells, RadioButtonsClearTheirGroupUpToTheFirstOtherCell) {
   for (int r = 1; r <= 4; ++r) f.Put(1, r, ctRadioButton)->CellAngle = 1;
   f.Put(1, 5, ctCheckBox);
   f.grid.GetCellGraphic(1, 1)->CellBoolean = true;
-  EXPECT_TRUE(f.grid.ToggleRadioButton(1, 3, false));
+  EXPECT_TRUE(f.grid.ClickRadioButtonCell(1, 3, false));
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(f.grid.GetCellGraphic(1, r)->CellBoolean, r == 3) << r;
   EXPECT_TRUE(f.grid.SelectColumnRadioButton(1, 4));
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(f.grid.GetCellGraphic(1, r)->CellBoolean, r == 4) << r;

@@ -1,4 +1,4 @@
-// Typed views on cell texts: integers, floats and dates, with their errors.
+// Typed views on cell texts: integers, floats and dates, with their errors; the version text.
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "platform/runtime/DateTime.h"
@@ -77,4 +77,12 @@ TEST(GridTypedCells, DatesWriteTheShortDate) {
   TAdvStringGrid g;
   g.SetDates(1, 1, EncodeDate(2026, 12, 24));
   EXPECT_EQ(g.Cells(1, 1), u"2026/12/24");
+}
+
+TEST(GridTypedCells, VersionSpellsTheVersionNumberHighestByteFirst) {
+  const TAdvStringGrid g;
+  EXPECT_EQ(g.GetVersionNr(), 0x07010001);
+  EXPECT_EQ(g.Version(), u"7.1.0.1");
+  EXPECT_EQ(g.GetVersion(), g.Version());
+  EXPECT_EQ(g.GetVersionString(), u"7.1.0.1 May, 2013");
 }

@@ -182,7 +182,7 @@ TEST(GridQueries, CursorIsRememberedAsTheNormalCursor) {
 TEST(GridLifecycle, FilterTypeIconsAndMenu) {
   struct ChoosingGrid : TAdvStringGrid {
     int chosen = -1;
-    void FilterTypeChosen(int Type) override { chosen = Type; }
+    void FilterTypeMenuClick(TMenuItem* Item) override { chosen = Item->Tag; }
   } g;
   ASSERT_EQ(g.FilterImages().Count(), 7);
   EXPECT_EQ(g.FilterImages().Width(), 16);

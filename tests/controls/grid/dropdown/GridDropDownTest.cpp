@@ -3,6 +3,7 @@
 // the open pop-up, sorting, and narrowing the rows.
 #include "controls/grid/dropdown/AdvGridDropDown.h"
 
+#include "controls/grid/search/SearchPanel.h"
 #include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,43 @@ TEST_F(GridDropDownFixture, EscapeInThePopupRestoresTheChoiceAndEnterKeepsIt) {
   EXPECT_EQ(selects, 1);
 }
 
+// Esc keeps the choice that the edit shows, also when the look-up list was never rebuilt for
+// items set at run time (it still holds the fixture's entries) or holds the text twice.
+TEST_F(GridDropDownFixture, EscapeKeepsTheChoiceWhateverTheLookupList) {
+  struct {
+    const char* name;
+    std::initializer_list<const char16_t*> items;
+    bool rebuild, open;
+    int index;
+  } cases[] = {
+      {"F4, Down twice, Esc with a stale list", {u"Cherry", u"Damson", u"Elder"}, false, true, 0},
+      {"F4, Down twice, Esc with a rebuilt list", {u"Cherry", u"Damson", u"Elder"}, true, true, 0},
+      {"Esc in the closed edit with a stale list", {u"Cherry", u"Damson", u"Elder"}, false, false, 1},
+      {"Esc on the second of two equal texts", {u"Fig", u"Grape", u"Fig", u"Lime"}, true, true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dd.Items().Clear();
+    for (const char16_t* n : c.items) dd.Items().Add()->Text = {n, u"日本"};
+    if (c.rebuild) dd.UpdateLookupList();
+    dd.SetItemIndex(c.index);
+    const String shown = dd.Text();
+    if (c.open) {
+      SimulateKey(dd, VK_F1 + 3);  // F4
+      ASSERT_TRUE(Open());
+      GridKey(VK_DOWN);
+      EXPECT_NE(dd.ItemIndex(), c.index);
+      GridKey(VK_DOWN);
+      GridKey(VK_ESCAPE);
+      EXPECT_FALSE(Open());
+    } else {
+      SimulateKey(dd, VK_ESCAPE);
+    }
+    EXPECT_EQ(dd.ItemIndex(), c.index);
+    EXPECT_EQ(dd.Text(), shown);
+  }
+}
+
 TEST_F(GridDropDownFixture, AHeaderSortKeepsTheChosenItemCurrent) {
   SetItems({u"Cherry", u"Apple", u"Banana"});
   dd.Sorting = gsSingleColumn;
@@ -501,6 +539,40 @@ TEST_F(GridDropDownFixture, HandlersThatMayOpenDialogsKeepThePopupOpen) {
   g.OnAnchorEnter(&g, 1, 0, u"a");
   EXPECT_EQ(blocked, (std::vector<bool>{true, true, true, false}));
   EXPECT_FALSE(popup.IgnoreActivation);
+}
+
+TEST_F(GridDropDownFixture, OfficeHintAndSearchEditChangeArePassedOn) {
+  dd.ShowDropDown();
+  TAdvColGrid& g = Grid();
+  std::vector<String> seen;
+  dd.OnGridOfficeHint = [&](TAdvStringGrid* s, int ACol, int ARow, TAdvHintInfo& Info) {
+    EXPECT_EQ(s, &g);
+    seen.push_back(IntToStr(ACol) + u"," + IntToStr(ARow) + u":" + Info.Notes().Strings(0));
+  };
+  dd.OnGridSearchEditChange = [&](TAdvStringGrid* s, const String& Value, bool& DefaultSearch) {
+    EXPECT_EQ(s, &g);
+    seen.push_back(u"search:" + Value);
+    DefaultSearch = false;
+  };
+  String wide, hint = u"ヒント";
+  g.GetCellHint(1, 2, wide, hint);
+  g.SearchPanel().Edit().SetText(u"ba");
+  g.SearchEditChange();
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.front(), u"1,2:ヒント");
+  EXPECT_EQ(seen.back(), u"search:ba");
+}
+
+// The inner grid keeps its own cell-text and cell-property events for forms that set them, but
+// its drawing is the string grid's and never fires them.
+TEST_F(GridDropDownFixture, TheInnerGridsOwnCellEventsAreNeverFired) {
+  int fired = 0;
+  Grid().OnGetCellText = [&](TAdvColGrid*, int, int, String&) { ++fired; };
+  Grid().OnGetCellProp = [&](TAdvColGrid*, int, int, TFont*, TColor&, TColor&) { ++fired; };
+  dd.ShowDropDown();
+  Grid().PaintToImage();
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(Grid().Cells(0, 1), u"Apple");
 }
 
 TEST_F(GridDropDownFixture, WithoutItemsTheGridsOwnRowsAreTheList) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,98 @@ TEST(GridKeys, TabOnAGridOfReadOnlyCellsEndsWithAValidCell) {
   EXPECT_LT(f.grid.Row(), f.grid.RowCount());
   EXPECT_FALSE(f.grid.EditorMode());
   EXPECT_GT(asked, 0);
+}
+
+// The Tab passes over cells that cannot be edited to the next one that can, in reading order and
+// around the grid's end; with none it stays, having asked each cell a bounded number of times.
+TEST(GridKeys, TabPassesOverReadOnlyCellsToTheNextEditableOne) {
+  using Cell = std::pair<int, int>;
+  struct Case {
+    const char* name;
+    std::vector<Cell> editable;
+    Cell from;
+    TShiftState shift;
+    Cell to;
+  };
+  const Case cases[] = {
+      {"down the rows", {{3, 4}}, {2, 1}, 0, {3, 4}},
+      {"the only editable cell takes it again", {{3, 4}}, {3, 4}, 0, {3, 4}},
+      {"past the end to the first row", {{2, 1}, {4, 3}}, {4, 5}, 0, {2, 1}},
+      {"past the end and on below a read-only first row", {{2, 3}}, {4, 5}, 0, {2, 3}},
+      {"from the last row's middle over a read-only first row", {{3, 2}}, {2, 5}, 0, {3, 2}},
+      {"none: stays", {}, {3, 3}, 0, {3, 3}},
+      {"backwards within the row", {{2, 3}}, {4, 3}, ssShift, {2, 3}},
+      {"backwards none: stays", {}, {3, 3}, ssShift, {3, 3}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhotoGrid f(6);
+    f.grid.SetOptions(f.grid.Options() | goTabs);
+    f.grid.Navigation.AdvanceAutoEdit = false;
+    long long asked = 0;
+    f.grid.OnCanEditCell = [&](TAdvStringGrid*, int ARow, int ACol, bool& CanEdit) {
+      ++asked;
+      CanEdit = CanEdit && std::find(k.editable.begin(), k.editable.end(), Cell{ACol, ARow}) != k.editable.end();
+    };
+    f.grid.MoveToCell(k.from.first, k.from.second);
+    asked = 0;
+    f.Key(VK_TAB, k.shift);
+    EXPECT_EQ(f.Cell(), k.to);
+    EXPECT_LE(asked, 8 * f.grid.ColCount() * f.grid.RowCount());
+  }
+}
+
+TEST(GridKeys, TabScrollsTheCellItReachesIntoView) {
+  PhotoGrid f(80);
+  f.grid.SetOptions(f.grid.Options() | goTabs);
+  f.grid.Navigation.AdvanceAutoEdit = false;
+  f.grid.OnCanEditCell = [](TAdvStringGrid*, int ARow, int ACol, bool& CanEdit) {
+    CanEdit = CanEdit && ACol == 3 && (ARow == 1 || ARow == 60);
+  };
+  f.grid.MoveToCell(3, 1);
+  f.Key(VK_TAB);
+  EXPECT_EQ(f.Cell(), (std::pair{3, 60}));
+  EXPECT_LE(f.grid.TopRow(), f.grid.Row());
+  EXPECT_LT(f.grid.Row(), f.grid.TopRow() + f.grid.VisibleRowCount());
+}
+
+TEST(GridKeys, TabOverOnlyReadOnlyCellsAddsOneRowAtMostOrLeavesTheGrid) {
+  PhotoGrid f(6);
+  f.grid.SetOptions(f.grid.Options() | goTabs);
+  f.grid.Navigation.AdvanceAutoEdit = false;
+  f.grid.Navigation.SetAdvanceInsert(true);
+  f.grid.OnCanEditCell = [](TAdvStringGrid*, int, int, bool& CanEdit) { CanEdit = false; };
+  f.grid.MoveToCell(4, 5);
+  EXPECT_TRUE(f.grid.AdvanceOnTab(false));
+  EXPECT_LE(f.grid.RowCount(), 7);
+  EXPECT_EQ(f.Cell(), (std::pair{4, 5}));
+  f.grid.Navigation.TabToNextAtEnd = true;
+  f.grid.MoveToCell(3, 2);
+  EXPECT_FALSE(f.grid.AdvanceOnTab(false));
+  EXPECT_EQ(f.Cell(), (std::pair{3, 2}));
+}
+
+// An OnKeyDown that opens the editor on a typing key: the character of the same key is typed into
+// the editor (once), replacing the selected text or after it.
+TEST(GridKeys, TheCharacterOfAKeyWhoseOnKeyDownOpensTheEditorReachesTheEditor) {
+  struct Case {
+    const char16_t* text;
+    bool selectAll;
+    const char16_t* typed;
+  } cases[] = {{u"", true, u"x"}, {u"old", true, u"x"}, {u"old", false, u"oldx"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(Utf8(k.text) + (k.selectAll ? " select all" : ""));
+    PhotoGrid f;
+    f.grid.Navigation.EditSelectAll = k.selectAll;
+    f.grid.OnKeyDown = [&f](TCustomControl*, TKey& key, TShiftState) {
+      if (key >= 48 && !f.grid.EditorMode()) f.grid.SetEditorMode(true);
+    };
+    f.grid.SetCells(3, 2, k.text);
+    f.grid.MoveToCell(3, 2);
+    f.Key('X', 0, u"x");
+    ASSERT_TRUE(f.grid.EditorMode());
+    EXPECT_EQ(f.Editor().Text(), k.typed);
+  }
 }
 
 TEST(GridEditing, EnterAfterAnEditReportsInOrderAndTheCellDoneLater) {

@@ -173,3 +173,27 @@ TEST(FixedCellEditors, TheFilterRowAppliesItsTextAsTheColumnFilter) {
     EXPECT_EQ(done, 1);
   }
 }
+
+// Typing in the combo reaches OnEditChange, picking an item OnComboChange (and only that), both
+// with the fixed cell the combo edits.
+TEST(FixedCellEditors, TheComboReportsTypingAndPicksWithItsFixedCell) {
+  HeaderGrid f;
+  f.grid.MouseActions.FixedRowsEditor = fceComboEdit;
+  TStringList values;
+  values.Add(u"春");
+  values.Add(u"夏");
+  f.grid.MouseActions.SetFixedComboValues(values);
+  f.grid.OnEditChange = [&](TAdvStringGrid*, int c, int r, const String& v) {
+    f.log.push_back("change " + std::to_string(c) + "," + std::to_string(r) + " " + StringToUtf8(v));
+  };
+  f.grid.OnComboChange = [&](TAdvStringGrid*, int c, int r, int i, const String& v) {
+    f.log.push_back("combo " + std::to_string(c) + "," + std::to_string(r) + " " + std::to_string(i) + " " +
+                    StringToUtf8(v));
+  };
+  f.grid.ShowFixedCellEditor(3, 0, false);
+  TGridTransCombo& c = *f.grid.FixedCellCombo();
+  ASSERT_TRUE(c.Visible());
+  c.SimulateTyping(u"夏");
+  c.SimulateSelect(0);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"change 3,0 夏", "combo 3,0 0 春"}));
+}

@@ -138,6 +138,77 @@ TEST(GridRadioCells, RadioButtonsOfAColumnGroupLeaveOneChosen) {
   EXPECT_EQ(f.g.Row(), 4);
 }
 
+// The cell is painted in a 36-point font: given by OnGetCellColor, or partly by the grid's zoom.
+// The click falls where the items of that font and of any smaller one differ.
+TEST(GridRadioCells, ItemsAreMeasuredInTheCellsFontAndTheReleaseReportsTheChoice) {
+  for (int zoom : {0, 10}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    ClickGrid f;
+    f.g.SetColWidths(2, 400);
+    f.g.SetRowHeights(3, 60);
+    TCellGraphic* gr = AddRadioGroup(f.g, 2, 3, true);
+    f.g.ControlLook.RadioAlwaysActive = true;
+    f.g.OnGetCellColor = [zoom](TAdvStringGrid*, int ARow, int ACol, TGridDrawState, TBrush*, TFont* Font) {
+      if (ACol == 2 && ARow == 3) Font->SetSize(36 - zoom);
+    };
+    f.g.ZoomBy(zoom);
+    // The item at a point in a font of the given size (0: the grid's own), -1 for none.
+    auto itemAt = [&](int size, int at) {
+      TCanvas& c = f.g.Canvas();
+      c.Font().Assign(f.g.Font());
+      if (size > 0) c.Font().SetSize(size);
+      int before = 0;
+      for (int i = 0; i < 3; ++i) {
+        const int after = before + c.TextWidth((std::vector<String>{u"A", u"BB", u"CCC"})[static_cast<size_t>(i)]) + 16;
+        if (at > before && at < after) return i;
+        before = after;
+      }
+      return -1;
+    };
+    auto telling = [&](int at) {
+      const int painted = itemAt(36, at);
+      return painted >= 0 && painted != itemAt(0, at) && (zoom == 0 || painted != itemAt(36 - zoom, at));
+    };
+    int at = 1;
+    while (at < 400 && !telling(at)) ++at;
+    ASSERT_LT(at, 400);
+    const int expected = itemAt(36, at);
+    std::vector<std::vector<int>> released;
+    f.g.OnRadioMouseUp = [&](TAdvStringGrid*, int col, int row, int index) { released.push_back({col, row, index}); };
+    const TRect r = f.g.CellRect(2, 3);
+    f.ClickAt(r.Left + at, r.Top + 5);
+    EXPECT_EQ(gr->CellIndex, expected);
+    EXPECT_EQ(f.g.Cells(2, 3), (std::vector<String>{u"A", u"BB", u"CCC"})[static_cast<size_t>(expected)]);
+    EXPECT_EQ(released, (std::vector<std::vector<int>>{{2, 3, expected}}));
+  }
+}
+
+// A read-only radio button that a click reaches (CheckAlwaysActive) is chosen only with
+// RadioAlwaysActive; an editable one always.
+TEST(GridRadioCells, ARadioButtonPassesTheEditCheckUnlessRadioAlwaysActive) {
+  struct Case {
+    bool editing, radioAlwaysActive, chosen;
+  };
+  for (const Case& k : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}}) {
+    SCOPED_TRACE(testing::Message() << "editing " << k.editing << " always active " << k.radioAlwaysActive);
+    ClickGrid f;
+    if (k.editing) f.g.SetOptions(f.g.Options() | goEditing);
+    f.g.ControlLook.CheckAlwaysActive = true;
+    f.g.ControlLook.RadioAlwaysActive = k.radioAlwaysActive;
+    TCellGraphic* chosen = AddGraphic(f.g, 3, 2, ctRadioButton);
+    TCellGraphic* other = AddGraphic(f.g, 3, 3, ctRadioButton);
+    chosen->CellAngle = other->CellAngle = 1;
+    other->CellBoolean = true;
+    int clicks = 0;
+    f.g.OnRadioButtonClick = [&](TAdvStringGrid*, int, int) { ++clicks; };
+    const TPoint p = f.Centre(3, 2);
+    f.ClickAt(p.X, p.Y);
+    EXPECT_EQ(chosen->CellBoolean, k.chosen);
+    EXPECT_EQ(other->CellBoolean, !k.chosen);
+    EXPECT_EQ(clicks, k.chosen ? 1 : 0);
+  }
+}
+
 TEST(GridCheckBoxCells, ADataCheckBoxTogglesItsTextAndMarksTheRowModified) {
   ClickGrid f;
   f.g.SetOptions(f.g.Options() | goEditing);

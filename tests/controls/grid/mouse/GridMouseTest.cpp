@@ -209,6 +209,36 @@ TEST(GridMouseRelease, UndoSortCyclesAscendingDescendingUnsorted) {
   EXPECT_EQ(sorted, (std::vector<int>{1, 1, -1}));
 }
 
+// A header click on a grouped grid sorts inside each group, by the sort column or the index list;
+// the header rows and their spans stay.
+TEST(GridMouseRelease, HeaderClickOnAGroupedGridSortsWithinTheGroups) {
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed);
+    MouseGrid f;
+    f.g.SetColCount(3);
+    f.g.SetRowCount(6);
+    const char16_t* kinds[] = {u"B", u"A", u"B", u"A", u"A"};
+    const char16_t* values[] = {u"2", u"5", u"1", u"4", u"3"};
+    for (int r = 1; r <= 5; ++r) {
+      f.g.SetCells(1, r, kinds[r - 1]);
+      f.g.SetCells(2, r, values[r - 1]);
+    }
+    f.g.Group(1);
+    ASSERT_EQ(f.g.RowCount(), 8);
+    f.g.SortSettings.SetShow(true);
+    f.g.SortSettings.IndexShow = indexed;
+    f.Click(1, 0);
+    EXPECT_EQ(f.Column(1), (std::vector<String>{u"A", u"3", u"4", u"5", u"B", u"1", u"2"}));
+    EXPECT_EQ(f.g.SortSettings.Column, 1);
+    f.Click(1, 0);
+    EXPECT_EQ(f.Column(1), (std::vector<String>{u"A", u"5", u"4", u"3", u"B", u"2", u"1"}));
+    EXPECT_TRUE(f.g.IsNode(1));
+    EXPECT_TRUE(f.g.IsNode(5));
+    EXPECT_EQ(f.g.GetNodeSpan(1), 4);
+    EXPECT_EQ(f.g.GetNodeSpan(5), 3);
+  }
+}
+
 TEST(GridMouseRelease, RefusedOrHiddenSortLeavesTheRows) {
   MouseGrid f;
   f.g.SetRowCount(4);

@@ -12,6 +12,10 @@ String Label(int r) {
   return Utf8ToString(s);
 }
 
+// Whether a const grid can ask for a node span at all.
+template <class Grid>
+constexpr bool kConstGridHasNodeSpan = requires(const Grid& g) { g.GetNodeSpan(0); };
+
 struct NodeGrid {
   TAdvStringGrid grid;
   NodeGrid() {
@@ -44,6 +48,24 @@ TEST(GridNodeRows, AddNodeMarksItsRowAndRaisesTheLevelsOfItsSpan) {
   EXPECT_EQ(g.GetTreeLineKind(2), 2);
   EXPECT_EQ(g.GetTreeLineKind(3), 1);
   EXPECT_EQ(g.GetNodeIndent(2), g.CellNode.NodeIndent());
+}
+
+// The node span of a row that is no node is -1 whoever asks; the grouping's own count of a
+// header row's rows (0 elsewhere) goes by another name, so one call cannot answer two ways.
+TEST(GridNodeRows, NodeSpanHasOneAnswerAndTheGroupSpanItsOwnName) {
+  NodeGrid f;
+  TAdvStringGrid& g = f.grid;
+  g.AddNode(1, 3);
+  const TAdvStringGrid& readOnly = g;
+  struct {
+    int row, nodeSpan, groupSpan;
+  } cases[] = {{1, 3, 3}, {2, -1, 0}, {0, -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(g.GetNodeSpan(c.row), c.nodeSpan);
+    EXPECT_EQ(readOnly.GetGroupSpan(c.row), c.groupSpan);
+  }
+  EXPECT_FALSE(kConstGridHasNodeSpan<TAdvStringGrid>);
 }
 
 TEST(GridNodeRows, ContractHidesTheSpanAndExpandBringsItBack) {

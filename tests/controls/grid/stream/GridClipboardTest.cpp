@@ -2,8 +2,10 @@
 // hostile streams that must leave the grid as it was.
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/dragdrop/GridDragDrop.h"
 #include "controls/grid/stream/ComponentRecord.h"
 #include "controls/grid/stream/GridCellStream.h"
+#include "controls/grid/unit/GridUnit.h"
 #include "platform/runtime/Streams.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/ClipboardFormats.h"
@@ -259,6 +261,42 @@ TEST(GridCellStream, FormatsTravelBetweenGrids) {
   EXPECT_EQ(b.Cells(1, 2), u"check");
 }
 
+// The cell stream goes under the one grid-cells format of the grid unit, whose MIME type is the
+// one drags carry; nothing goes under the name earlier builds used, though a paste still reads it.
+TEST(GridCellStream, TheStreamTravelsUnderTheUnitsFormatOnly) {
+  const unsigned format = GridCellsClipboardFormat();
+  const unsigned oldFormat = RegisterClipboardFormat(u"TAdvStringGrid Cells");
+  EXPECT_EQ(ClipboardFormatMimeType(format), kDragMimeCells);
+
+  TAdvStringGrid a;
+  a.Navigation.AllowFmtClipboard = true;
+  Put(a, 1, 1, {u"あ", u"い"}, 2);
+  a.SetSelection({1, 1, 2, 1});
+  a.CopySelectionToClipboard();
+  ASSERT_TRUE(ClipboardHasFormat(format));
+  EXPECT_FALSE(ClipboardHasFormat(oldFormat));
+  const std::string stream = ClipboardData(format);
+  std::size_t pos = 0;
+  const TCellStreamHeader h = ParseCellStreamHeader(stream, pos);
+  EXPECT_EQ(h.ColCount, 2);
+  EXPECT_EQ(h.RowCount, 1);
+
+  struct {
+    const char* name;
+    unsigned format;
+  } cases[] = {{"this build's format", format}, {"the name of earlier builds", oldFormat}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetClipboardData(c.format, stream);
+    TAdvStringGrid b;
+    b.Navigation.AllowFmtClipboard = true;
+    int rows = 0, cols = 0;
+    EXPECT_EQ(b.PasteClipboardAt(2, 2, rows, cols), 2);
+    EXPECT_EQ(b.Cells(2, 2), u"あ");
+    EXPECT_EQ(b.Cells(3, 2), u"い");
+  }
+}
+
 TEST(GridCellStream, BitmapsRadioAndImagesTravel) {
   TAdvStringGrid a;
   auto* bmp = new TBitmap(3, 2);
@@ -319,6 +357,38 @@ TEST(GridCellStream, FullGridReplacesSizes) {
   EXPECT_EQ(b.RowCount(), 2);
   EXPECT_EQ(b.ColWidths(1), 99);
   EXPECT_EQ(b.GridCells(4, 4), u"");
+}
+
+// Clearing costs the stored cells, not the grid's area: a 2^20 x 2^20 grid (10^12 cells, hours
+// for a visit of each) clears its cells and records at once, and so does a whole-grid stream
+// read into a grid that the last one made 65536 x 65536.
+TEST(GridCellStream, ClearingAHugeGridCostsItsCells) {
+  TAdvStringGrid g;
+  g.SetColCount(1 << 20);
+  g.SetRowCount(1 << 20);
+  g.SetCells(0, 0, u"a");
+  g.SetCells((1 << 20) - 1, (1 << 20) - 1, u"z");
+  g.SetColors(5, 70000, 0xFF);
+  ASSERT_TRUE(g.HasCellProperties(5, 70000));
+  g.ClearAllCells();
+  EXPECT_EQ(g.Store().StoredCellCount(), 0);
+
+  TAdvStringGrid b;
+  TCellStreamHeader h;
+  h.ColCount = h.RowCount = kCellStreamMaxCount;
+  h.ColWidths.assign(kCellStreamMaxCount, b.DefaultColWidth());
+  h.RowHeights.assign(kCellStreamMaxCount, b.DefaultRowHeight());
+  h.FullGrid = true;
+  std::string stream;
+  WriteCellStreamHeader(stream, h);
+  WriteCellRecord(stream, kCellStreamMaxCount - 1, 7, u"far", false);
+  for (int i = 0; i < 2; ++i) {
+    TMemoryStream m(stream);
+    b.ReadCellStream({0, 0}, m);
+  }
+  EXPECT_EQ(b.ColCount(), kCellStreamMaxCount);
+  EXPECT_EQ(b.Cells(kCellStreamMaxCount - 1, 7), u"far");
+  EXPECT_EQ(b.Store().StoredCellCount(), 1);
 }
 
 // Truncated, oversized or malformed streams are refused whole and change nothing.

@@ -1,0 +1,286 @@
+// The metafile player's bitmaps, regions and gradients.
+#include "platform/gdi/MetafilePlayer_p.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+enum : std::uint32_t { BI_RGB = 0, BI_BITFIELDS = 3 };
+enum : std::uint32_t { AC_SRC_ALPHA = 1 };
+constexpr std::int32_t kMaxSourceExtent = 1 << 24;
+enum : std::uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
+
+// The value of the bits of mask in pixel, scaled to 0..255.
+std::uint32_t MaskValue(std::uint32_t pixel, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (!(mask >> shift & 1)) ++shift;
+  std::uint64_t top = mask >> shift, v = (pixel & mask) >> shift;
+  return std::uint32_t(v * 255 / top);
+}
+
+std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, std::uint32_t alpha, bool premultiplied) {
+  std::uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    std::uint32_t s = src >> shift & 0xFF, d = dst >> shift & 0xFF;
+    std::uint32_t v = premultiplied ? std::min<std::uint32_t>(255, s + (d * (255 - alpha) + 127) / 255)
+                                    : (s * alpha + d * (255 - alpha) + 127) / 255;
+    out |= v << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool ReadRegionRects(const TEmfRecord& r, std::size_t offset, std::uint32_t size,
+                     std::vector<TRect>& rects) {
+  if (size < 32 || !r.Has(offset, size)) return false;
+  std::uint32_t header = r.U32(offset), count = r.U32(offset + 8);
+  if (header < 32 || header > size || count > kMaxMetafileRegionRects ||
+      std::uint64_t(count) * 16 > size - header)
+    return false;
+  rects.clear();
+  rects.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    TRect q = r.Rect(offset + header + 16 * std::size_t(i));
+    if (!q.IsEmpty()) rects.push_back(q);
+  }
+  return true;
+}
+
+bool DecodeMetaDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSize,
+                   std::uint32_t bitsOffset, std::uint32_t bitsSize, bool withAlpha,
+                   TPixelImage& out) {
+  if (bmiSize < 40 || !r.Has(bmiOffset, bmiSize) || !r.Has(bitsOffset, bitsSize)) return false;
+  std::uint32_t header = r.U32(bmiOffset);
+  std::int32_t width = r.I32(bmiOffset + 4), height = r.I32(bmiOffset + 8);
+  unsigned bits = r.U16(bmiOffset + 14);
+  std::uint32_t compression = r.U32(bmiOffset + 16), used = r.U32(bmiOffset + 32);
+  if (header < 40 || header > bmiSize || width <= 0 || height == 0 || height == INT32_MIN) return false;
+  bool topDown = height < 0;
+  std::int64_t h = std::abs(std::int64_t(height));
+  if (std::int64_t(width) * h > kMaxMetafileBitmapPixels) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (!(compression == BI_RGB || (compression == BI_BITFIELDS && (bits == 16 || bits == 32)))) return false;
+  std::uint64_t stride = (std::uint64_t(width) * bits + 31) / 32 * 4;
+  if (stride * std::uint64_t(h) > bitsSize) return false;
+  std::vector<std::uint32_t> palette;
+  if (bits <= 8) {
+    std::uint32_t colours = used == 0 || used > (1u << bits) ? 1u << bits : used;
+    if (std::uint64_t(header) + 4ull * colours > bmiSize) return false;
+    for (std::uint32_t i = 0; i < colours; ++i)
+      palette.push_back(r.U32(bmiOffset + header + 4 * i) & 0xFFFFFF);
+  }
+  std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+  if (bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+  if (compression == BI_BITFIELDS) {
+    // The masks follow a plain header, or are part of a longer one.
+    if ((header == 40 ? bmiSize : header) < 52) return false;
+    for (int i = 0; i < 3; ++i) masks[i] = r.U32(bmiOffset + 40 + 4 * std::size_t(i));
+  }
+  out = TPixelImage(width, int(h));
+  if (out.Empty()) return false;
+  const auto* base = reinterpret_cast<const std::uint8_t*>(r.Bytes.data()) + bitsOffset;
+  for (std::int64_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = base + (topDown ? y : h - 1 - y) * std::int64_t(stride);
+    std::uint32_t* dest = out.ScanLine(int(y));
+    for (std::int32_t x = 0; x < width; ++x) {
+      std::uint32_t argb;
+      if (bits <= 8) {
+        std::size_t bit = std::size_t(x) * bits;
+        unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        argb = 0xFF000000u | (index < palette.size() ? palette[index] : 0);
+      } else if (bits == 24) {
+        const std::uint8_t* p = row + 3 * std::size_t(x);
+        argb = 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+      } else {
+        std::uint32_t v = bits == 16 ? std::uint32_t(row[2 * x] | row[2 * x + 1] << 8)
+                                     : std::uint32_t(row[4 * x]) | std::uint32_t(row[4 * x + 1]) << 8 |
+                                           std::uint32_t(row[4 * x + 2]) << 16 | std::uint32_t(row[4 * x + 3]) << 24;
+        std::uint32_t alpha = withAlpha && bits == 32 ? v >> 24 : 0xFF;
+        argb = alpha << 24 | MaskValue(v, masks[0]) << 16 | MaskValue(v, masks[1]) << 8 | MaskValue(v, masks[2]);
+      }
+      dest[x] = argb;
+    }
+  }
+  return true;
+}
+
+void TEnhMetaPlayer::TImpl::Bitmap(const TEmfRecord& r) {
+  struct TLayout {
+    std::size_t minSize, dx, dy, dcx, dcy, sx, sy, scx, scy, bmi, bits, rop;
+  };
+  TLayout l;
+  switch (r.Type) {
+    case EMR_BITBLT: l = {100, 24, 28, 32, 36, 44, 48, 32, 36, 84, 92, 40}; break;
+    case EMR_STRETCHDIBITS: l = {80, 24, 28, 72, 76, 32, 36, 40, 44, 48, 56, 68}; break;
+    case EMR_SETDIBITSTODEVICE: l = {76, 24, 28, 40, 44, 32, 36, 40, 44, 48, 56, 0}; break;
+    default: l = {108, 24, 28, 32, 36, 44, 48, 100, 104, 84, 92, 40}; break;  // stretch, alpha, transparent
+  }
+  if (!r.Has(0, l.minSize)) return;
+  std::int64_t x = r.I32(l.dx), y = r.I32(l.dy);
+  TPoint p0 = Map(double(x), double(y)), p1 = Map(double(x + r.I32(l.dcx)), double(y + r.I32(l.dcy)));
+  TRect box{std::min(p0.X, p1.X), std::min(p0.Y, p1.Y), std::max(p0.X, p1.X), std::max(p0.Y, p1.Y)};
+  std::uint32_t rop = l.rop ? r.U32(l.rop) : SRCCOPY;
+  std::uint32_t bmi = r.U32(l.bmi), bmiSize = r.U32(l.bmi + 4);
+  if (bmi == 0 || bmiSize == 0) {
+    // No source bitmap: a pattern operation with the brush.
+    if (r.Type != EMR_BITBLT || !Spend(AreaCost(box))) return;
+    Apply();
+    DC.PatBlt(box.Left, box.Top, box.Width(), box.Height(), rop);
+    return;
+  }
+  bool alpha = r.Type == EMR_ALPHABLEND && (rop >> 24 & AC_SRC_ALPHA);
+  TPixelImage image;
+  if (!DecodeMetaDib(r, bmi, bmiSize, r.U32(l.bits), r.U32(l.bits + 4), alpha, image)) return;
+  // Source rectangles beyond any bitmap are kept where the context's arithmetic holds.
+  auto source = [](std::int32_t v) { return std::clamp(v, -kMaxSourceExtent, kMaxSourceExtent); };
+  int sx = source(r.I32(l.sx)), sy = source(r.I32(l.sy)), sw = source(r.I32(l.scx)), sh = source(r.I32(l.scy));
+  // Device-independent bitmaps stored bottom-up count their source rows from the bottom.
+  if ((r.Type == EMR_STRETCHDIBITS || r.Type == EMR_SETDIBITSTODEVICE) && r.I32(bmi + 8) > 0)
+    sy = image.Height() - sy - sh;
+  if (!Spend(AreaCost(box) + std::int64_t(image.Width()) * image.Height())) return;
+  int w = p1.X - p0.X, h = p1.Y - p0.Y;
+  if (r.Type == EMR_TRANSPARENTBLT) {
+    DC.TransparentBlt(p0.X, p0.Y, w, h, image, sx, sy, sw, sh, rop & 0xFFFFFF);
+  } else if (r.Type == EMR_ALPHABLEND) {
+    AlphaBlend(box, image, sx, sy, sw, sh, rop >> 16 & 0xFF, alpha);
+  } else {
+    DC.StretchBlt(p0.X, p0.Y, w, h, image, sx, sy, sw, sh, rop);
+  }
+}
+
+// Blends the stretched source over what the surface holds, inside the clipping.
+void TEnhMetaPlayer::TImpl::AlphaBlend(const TRect& box, const TPixelImage& image, int sx, int sy,
+                                       int sw, int sh, std::uint32_t constant, bool perPixel) {
+  TPixelImage* surface = DC.Surface();
+  TRect area = IntersectRect(box, DC.ClipBox());
+  if (!surface || area.IsEmpty() || sw <= 0 || sh <= 0) return;
+  TPoint org = DC.ViewportOrg();
+  TPixelImage block(area.Width(), area.Height());
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    int srcY = sy + int(std::int64_t(y - box.Top) * sh / std::max(box.Height(), 1));
+    std::uint32_t* out = block.ScanLine(y - area.Top);
+    for (int x = area.Left; x < area.Right; ++x) {
+      int srcX = sx + int(std::int64_t(x - box.Left) * sw / std::max(box.Width(), 1));
+      std::uint32_t s = image.Pixel(srcX, srcY), d = surface->Pixel(x + org.X, y + org.Y);
+      if (srcX < 0 || srcY < 0 || srcX >= image.Width() || srcY >= image.Height()) {
+        out[x - area.Left] = d | 0xFF000000u;
+        continue;
+      }
+      // A premultiplied source scaled by the constant alpha, or a plain one with it.
+      std::uint32_t a = perPixel ? (s >> 24) * constant / 255 : constant;
+      if (perPixel && constant != 255) {
+        std::uint32_t scaled = 0;
+        for (int shift = 0; shift < 24; shift += 8) scaled |= ((s >> shift & 0xFF) * constant / 255) << shift;
+        s = scaled;
+      }
+      out[x - area.Left] = Blend(s, d, a, perPixel);
+    }
+  }
+  DC.BitBlt(area.Left, area.Top, area.Width(), area.Height(), block, 0, 0, SRCCOPY);
+}
+
+void TEnhMetaPlayer::TImpl::Region(const TEmfRecord& r) {
+  std::size_t data = r.Type == EMR_FILLRGN ? 32 : r.Type == EMR_FRAMERGN ? 40 : 28;
+  std::vector<TRect> rects;
+  if (!ReadRegionRects(r, data, r.U32(24), rects)) return;
+  std::vector<TRect> mapped;
+  TRect box{};
+  for (const TRect& q : rects) {
+    mapped.push_back(MapRect(q));
+    box = UnionRect(box, mapped.back());
+  }
+  if (!Spend(AreaCost(box) + std::int64_t(mapped.size()) * 16)) return;
+  TRegion region = TRegion::FromRects(mapped);
+  Apply();
+  TLogBrush brush = S.Brush.Brush;
+  if (r.Type == EMR_FILLRGN || r.Type == EMR_FRAMERGN) {
+    TMetaState keep = S;
+    SelectObject(r.U32(28));
+    brush = S.Brush.Brush;
+    S = keep;
+  }
+  switch (r.Type) {
+    case EMR_FILLRGN: DC.FillRgn(region, brush); break;
+    case EMR_PAINTRGN: DC.PaintRgn(region); break;
+    case EMR_INVERTRGN: DC.InvertRgn(region); break;
+    default: {
+      // The frame: what of the region is not left when it is moved by the stroke each way.
+      int w = std::clamp(int(std::lround(r.I32(32) * std::fabs(M.M11))), 1, 1024);
+      int h = std::clamp(int(std::lround(r.I32(36) * std::fabs(M.M22))), 1, 1024);
+      TRegion inner = region;
+      for (TPoint d : {TPoint{w, 0}, TPoint{-w, 0}, TPoint{0, h}, TPoint{0, -h}}) {
+        TRegion moved = region;
+        moved.Offset(d.X, d.Y);
+        inner = inner.Intersected(moved);
+      }
+      DC.FillRgn(region.Subtracted(inner), brush);
+      break;
+    }
+  }
+}
+
+void TEnhMetaPlayer::TImpl::GradientFill(const TEmfRecord& r) {
+  std::uint32_t vertices = r.U32(24), count = r.U32(28), mode = r.U32(32);
+  if (vertices == 0 || !r.Has(36, std::size_t(vertices) * 16)) return;
+  std::size_t mesh = 36 + std::size_t(vertices) * 16;
+  std::size_t item = mode == GRADIENT_FILL_TRIANGLE ? 12 : 8;
+  if (mode > GRADIENT_FILL_TRIANGLE || !r.Has(mesh, std::size_t(count) * item)) return;
+  struct TVertex {
+    TPointF P;
+    double C[3];
+  };
+  auto vertex = [&](std::uint32_t i) {
+    std::size_t v = 36 + 16 * std::size_t(i);
+    return TVertex{MapF(r.I32(v), r.I32(v + 4)), {r.U16(v + 8) / 256.0, r.U16(v + 10) / 256.0, r.U16(v + 12) / 256.0}};
+  };
+  auto colour = [](const double c[3]) {
+    auto ch = [](double v) { return std::uint32_t(std::clamp(v, 0.0, 255.0)); };
+    return TColorRef(ch(c[0]) | ch(c[1]) << 8 | ch(c[2]) << 16);
+  };
+  TRect clip = DC.ClipBox();
+  for (std::uint32_t k = 0; k < count && !Ended; ++k) {
+    std::uint32_t index[3] = {r.U32(mesh + item * k), r.U32(mesh + item * k + 4),
+                              item == 12 ? r.U32(mesh + item * k + 8) : 0};
+    if (index[0] >= vertices || index[1] >= vertices || index[2] >= vertices) continue;
+    TVertex a = vertex(index[0]), b = vertex(index[1]), c = vertex(index[2]);
+    TRect box{int(std::floor(std::min({a.P.X, b.P.X, item == 12 ? c.P.X : a.P.X}))),
+              int(std::floor(std::min({a.P.Y, b.P.Y, item == 12 ? c.P.Y : a.P.Y}))),
+              int(std::ceil(std::max({a.P.X, b.P.X, item == 12 ? c.P.X : a.P.X}))),
+              int(std::ceil(std::max({a.P.Y, b.P.Y, item == 12 ? c.P.Y : a.P.Y})))};
+    TRect area = IntersectRect(box, clip);
+    if (!Spend(AreaCost(area)) || area.IsEmpty()) continue;
+    if (item == 8) {
+      // Bands across the rectangle, from the first vertex's colour to the second's.
+      bool across = mode == GRADIENT_FILL_RECT_H;
+      double from = across ? std::min(a.P.X, b.P.X) : std::min(a.P.Y, b.P.Y);
+      double span = across ? std::fabs(b.P.X - a.P.X) : std::fabs(b.P.Y - a.P.Y);
+      bool reversed = across ? a.P.X > b.P.X : a.P.Y > b.P.Y;
+      int first = across ? area.Left : area.Top, last = across ? area.Right : area.Bottom;
+      for (int i = first; i < last; ++i) {
+        double t = span > 0 ? std::clamp((i + 0.5 - from) / span, 0.0, 1.0) : 0;
+        if (reversed) t = 1 - t;
+        double mix[3];
+        for (int ch = 0; ch < 3; ++ch) mix[ch] = a.C[ch] + (b.C[ch] - a.C[ch]) * t;
+        TRect band = across ? TRect{i, area.Top, i + 1, area.Bottom} : TRect{area.Left, i, area.Right, i + 1};
+        DC.FillRect(band, {BS_SOLID, colour(mix), 0});
+      }
+      continue;
+    }
+    double det = (b.P.Y - c.P.Y) * (a.P.X - c.P.X) + (c.P.X - b.P.X) * (a.P.Y - c.P.Y);
+    if (det == 0) continue;
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x) {
+        double l0 = ((b.P.Y - c.P.Y) * (x - c.P.X) + (c.P.X - b.P.X) * (y - c.P.Y)) / det;
+        double l1 = ((c.P.Y - a.P.Y) * (x - c.P.X) + (a.P.X - c.P.X) * (y - c.P.Y)) / det;
+        double l2 = 1 - l0 - l1;
+        if (l0 < 0 || l1 < 0 || l2 < 0) continue;
+        double mix[3];
+        for (int ch = 0; ch < 3; ++ch) mix[ch] = a.C[ch] * l0 + b.C[ch] * l1 + c.C[ch] * l2;
+        DC.SetPixel(x, y, colour(mix));
+      }
+  }
+}

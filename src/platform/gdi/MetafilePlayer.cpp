@@ -1,0 +1,822 @@
+// The enhanced-metafile player: header, mapping, objects, shapes, text, clipping and saved
+// states. Bitmaps, regions and gradients are in MetafileBitmaps.cpp.
+#include "platform/gdi/MetafilePlayer.h"
+
+#include "platform/gdi/MetafilePlayer_p.h"
+#include "platform/runtime/MathUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr std::uint32_t kEmfSignature = 0x464D4520;
+// Coordinates beyond this are far off any surface; keeping them here keeps the context's
+// arithmetic in range.
+constexpr double kFarCoordinate = double(1 << 26);
+constexpr int kMaxFontHeight = 8192;
+constexpr std::uint32_t kMaxTextUnits = 1 << 16;
+enum : std::uint32_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
+enum : std::uint32_t { ETO_PDY = 0x2000 };
+enum : std::uint32_t { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY, MWT_RIGHTMULTIPLY, MWT_SET };
+
+bool FiniteAffine(const TMetaAffine& a) {
+  for (double v : {a.M11, a.M12, a.M21, a.M22, a.Dx, a.Dy})
+    if (!std::isfinite(v) || std::fabs(v) > 1e7) return false;
+  return true;
+}
+
+TMetaAffine ReadXForm(const TEmfRecord& r, std::size_t at) {
+  return {r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16), r.F32(at + 20)};
+}
+
+TRegionOp RegionOp(std::uint32_t mode) {
+  switch (mode) {
+    case RGN_OR: return TRegionOp::Or;
+    case RGN_XOR: return TRegionOp::Xor;
+    case RGN_DIFF: return TRegionOp::Diff;
+    case RGN_COPY: return TRegionOp::Copy;
+    default: return TRegionOp::And;
+  }
+}
+
+// Millimetres per unit of the fixed mapping modes.
+double MillimetresPerUnit(int mode) {
+  switch (mode) {
+    case MM_LOMETRIC: return 0.1;
+    case MM_HIMETRIC: return 0.01;
+    case MM_LOENGLISH: return 0.254;
+    case MM_HIENGLISH: return 0.0254;
+    case MM_TWIPS: return 25.4 / 1440;
+    default: return 0;
+  }
+}
+
+// Reference-device pixels per millimetre, across and down.
+void PixelsPerMillimetre(const TEnhMetaHeader& h, double& x, double& y) {
+  auto per = [](int pixels, int micrometres, int millimetres) {
+    if (pixels > 0 && micrometres > 0) return pixels * 1000.0 / micrometres;
+    if (pixels > 0 && millimetres > 0) return double(pixels) / millimetres;
+    return 96 / 25.4;
+  };
+  x = per(h.Device.cx, h.Micrometers.cx, h.Millimeters.cx);
+  y = per(h.Device.cy, h.Micrometers.cy, h.Millimeters.cy);
+}
+
+}  // namespace
+
+// --- header ---------------------------------------------------------------------------------
+
+bool ReadEnhMetaHeader(std::string_view data, TEnhMetaHeader& h) {
+  TEmfRecord r;
+  r.Bytes = data;
+  if (!r.Has(0, 88) || r.U32(0) != EMR_HEADER || r.U32(40) != kEmfSignature) return false;
+  std::uint32_t size = r.U32(4);
+  if (size < 88 || size > data.size()) return false;
+  r.Bytes = data.substr(0, size);
+  h.Bounds = r.Rect(8);
+  h.Frame = r.Rect(24);
+  h.Bytes = r.U32(48);
+  h.Records = r.U32(52);
+  h.Handles = r.U16(56);
+  h.Device = {r.I32(72), r.I32(76)};
+  h.Millimeters = {r.I32(80), r.I32(84)};
+  h.Micrometers = r.Has(100, 8) ? TSize{r.I32(100), r.I32(104)} : TSize{};
+  return true;
+}
+
+void EnhMetaFrameInDevice(const TEnhMetaHeader& h, double& left, double& top, double& width,
+                          double& height) {
+  double px, py;
+  PixelsPerMillimetre(h, px, py);
+  const TRect& f = h.Frame;
+  if (f.Right > f.Left && f.Bottom > f.Top) {
+    left = f.Left * px / 100;
+    top = f.Top * py / 100;
+    width = (double(f.Right) - f.Left) * px / 100;
+    height = (double(f.Bottom) - f.Top) * py / 100;
+    return;
+  }
+  // No frame: the bounds, whose right and bottom pixels belong to the picture.
+  const TRect& b = h.Bounds;
+  left = b.Left;
+  top = b.Top;
+  width = double(b.Right) - b.Left + 1;
+  height = double(b.Bottom) - b.Top + 1;
+}
+
+std::optional<TSize> EnhMetaPictureSize(const TEnhMetaHeader& h) {
+  double w, hh;
+  const TRect& f = h.Frame;
+  if (f.Right > f.Left && f.Bottom > f.Top) {
+    w = (double(f.Right) - f.Left) * 96 / 2540;
+    hh = (double(f.Bottom) - f.Top) * 96 / 2540;
+  } else {
+    double l, t;
+    EnhMetaFrameInDevice(h, l, t, w, hh);
+  }
+  w = std::nearbyint(w);
+  hh = std::nearbyint(hh);
+  if (!(w >= 1 && hh >= 1 && w <= kMaxMetafileSide && hh <= kMaxMetafileSide) ||
+      w * hh > double(kMaxMetafilePixels))
+    return std::nullopt;
+  return TSize{int(w), int(hh)};
+}
+
+bool IsEnhancedMetafile(std::string_view data) {
+  TEnhMetaHeader h;
+  return ReadEnhMetaHeader(data, h);
+}
+
+std::optional<std::string> EnhancedMetafileOf(std::string_view data) {
+  if (IsEnhancedMetafile(data)) return std::string(data);
+  return WindowsToEnhancedMetafile(data);
+}
+
+// --- the map --------------------------------------------------------------------------------
+
+TMetaAffine ThenAffine(const TMetaAffine& a, const TMetaAffine& b) {
+  TMetaAffine r;
+  r.M11 = a.M11 * b.M11 + a.M12 * b.M21;
+  r.M12 = a.M11 * b.M12 + a.M12 * b.M22;
+  r.M21 = a.M21 * b.M11 + a.M22 * b.M21;
+  r.M22 = a.M21 * b.M12 + a.M22 * b.M22;
+  r.Dx = a.Dx * b.M11 + a.Dy * b.M21 + b.Dx;
+  r.Dy = a.Dx * b.M12 + a.Dy * b.M22 + b.Dy;
+  return r;
+}
+
+TMetaAffine FrameToRect(const TEnhMetaHeader& header, const TRect& dest) {
+  double l, t, w, h;
+  EnhMetaFrameInDevice(header, l, t, w, h);
+  TMetaAffine a;
+  a.M11 = w > 0 ? dest.Width() / w : 0;
+  a.M22 = h > 0 ? dest.Height() / h : 0;
+  a.Dx = dest.Left - l * a.M11;
+  a.Dy = dest.Top - t * a.M22;
+  return a;
+}
+
+std::int64_t MetafileWorkBudget(const TRect& dest) {
+  std::int64_t area = std::int64_t(std::max(dest.Width(), 0)) * std::max(dest.Height(), 0);
+  return std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32);
+}
+
+void TEnhMetaPlayer::TImpl::UpdateMapping() {
+  double sx = 1, sy = 1;
+  if (double mm = MillimetresPerUnit(S.MapMode); mm > 0) {
+    double px, py;
+    PixelsPerMillimetre(Header, px, py);
+    sx = px * mm;
+    sy = -py * mm;
+  } else if (S.MapMode == MM_ISOTROPIC || S.MapMode == MM_ANISOTROPIC) {
+    sx = S.WindowExtX != 0 ? S.ViewportExtX / S.WindowExtX : 1;
+    sy = S.WindowExtY != 0 ? S.ViewportExtY / S.WindowExtY : 1;
+    if (S.MapMode == MM_ISOTROPIC) {
+      double k = std::min(std::fabs(sx), std::fabs(sy));
+      sx = std::copysign(k, sx);
+      sy = std::copysign(k, sy);
+    }
+  }
+  TMetaAffine page{sx, 0, 0, sy, S.ViewportOrgX - S.WindowOrgX * sx, S.ViewportOrgY - S.WindowOrgY * sy};
+  M = ThenAffine(ThenAffine(S.World, page), ToDest);
+}
+
+TPointF TEnhMetaPlayer::TImpl::MapF(double x, double y) const {
+  return {std::clamp(x * M.M11 + y * M.M21 + M.Dx, -kFarCoordinate, kFarCoordinate),
+          std::clamp(x * M.M12 + y * M.M22 + M.Dy, -kFarCoordinate, kFarCoordinate)};
+}
+
+TPoint TEnhMetaPlayer::TImpl::Map(double x, double y) const {
+  TPointF p = MapF(x, y);
+  return {int(std::floor(p.X + 0.5)), int(std::floor(p.Y + 0.5))};
+}
+
+bool TEnhMetaPlayer::TImpl::AxisAligned() const {
+  return std::fabs(M.M12) < 1e-9 && std::fabs(M.M21) < 1e-9;
+}
+
+double TEnhMetaPlayer::TImpl::Scale() const {
+  return std::sqrt(std::fabs(M.M11 * M.M22 - M.M12 * M.M21));
+}
+
+TRect TEnhMetaPlayer::TImpl::MapRect(const TRect& r) const {
+  TPoint a = Map(r.Left, r.Top), b = Map(r.Right, r.Bottom);
+  TPoint c = Map(r.Right, r.Top), d = Map(r.Left, r.Bottom);
+  return {std::min({a.X, b.X, c.X, d.X}), std::min({a.Y, b.Y, c.Y, d.Y}),
+          std::max({a.X, b.X, c.X, d.X}), std::max({a.Y, b.Y, c.Y, d.Y})};
+}
+
+std::int64_t TEnhMetaPlayer::TImpl::AreaCost(const TRect& box) const {
+  TRect r = IntersectRect(box, DC.ClipBox());
+  return std::int64_t(r.Width()) * r.Height() + 1;
+}
+
+bool TEnhMetaPlayer::TImpl::Spend(std::int64_t pixels) {
+  Budget -= std::max<std::int64_t>(pixels, 1);
+  if (Budget < 0) Ended = true;
+  return !Ended;
+}
+
+// --- objects --------------------------------------------------------------------------------
+
+// Selects the state's pen, brush and font into the context, sized for the current mapping.
+void TEnhMetaPlayer::TImpl::Apply() {
+  double k = Scale();
+  TLogPen pen = S.Pen.Pen;
+  if (!S.Pen.Cosmetic && pen.Width > 0)
+    pen.Width = int(std::clamp(std::nearbyint(pen.Width * k), 1.0, double(kMaxFontHeight)));
+  else if (S.Pen.Cosmetic)
+    pen.Width = std::min(pen.Width, 1);
+  DC.SelectPen(pen);
+  DC.SelectBrush(S.Brush.Brush);
+  TLogFont font = S.Font;
+  double down = std::hypot(M.M21, M.M22), across = std::hypot(M.M11, M.M12);
+  font.Height = int(std::clamp(std::nearbyint(font.Height * down), -double(kMaxFontHeight), double(kMaxFontHeight)));
+  font.Width = int(std::clamp(std::nearbyint(font.Width * across), 0.0, double(kMaxFontHeight)));
+  if (!AxisAligned()) {
+    // A turned mapping turns the text with it (counter-clockwise on the screen).
+    double turn = std::atan2(-M.M12, M.M11) * 1800 / std::numbers::pi;
+    font.Escapement = int(std::lround(font.Escapement + turn)) % 3600;
+  }
+  DC.SelectFont(font);
+}
+
+void TEnhMetaPlayer::TImpl::StockObject(std::uint32_t stock) {
+  static const TColorRef kBrushes[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+  if (stock <= BLACK_BRUSH) {
+    S.Brush.Brush = {BS_SOLID, kBrushes[stock], 0};
+  } else if (stock == NULL_BRUSH) {
+    S.Brush.Brush = {BS_NULL, 0, 0};
+  } else if (stock == WHITE_PEN || stock == BLACK_PEN) {
+    S.Pen = {TMetaObject::PenObject, {PS_SOLID, 0, stock == WHITE_PEN ? 0xFFFFFFu : 0u}, true, {}, {}};
+  } else if (stock == NULL_PEN) {
+    S.Pen = {TMetaObject::PenObject, {PS_NULL, 0, 0}, true, {}, {}};
+  } else if (stock >= 10 && stock <= 17) {
+    S.Font = TLogFont();
+  }
+}
+
+void TEnhMetaPlayer::TImpl::SelectObject(std::uint32_t index) {
+  if (index & ENHMETA_STOCK_OBJECT) {
+    StockObject(index & 0x7FFFFFFF);
+    return;
+  }
+  if (index == 0 || index >= Objects.size()) return;
+  const TMetaObject& o = Objects[index];
+  switch (o.Kind) {
+    case TMetaObject::PenObject: S.Pen = o; break;
+    case TMetaObject::BrushObject: S.Brush = o; break;
+    case TMetaObject::FontObject: S.Font = o.Font; break;
+    default: break;
+  }
+}
+
+namespace {
+
+// The pen style bits the context knows; user and alternate dashes become plain dashes and dots.
+unsigned PenStyle(std::uint32_t style) {
+  unsigned dash = style & PS_STYLE_MASK;
+  if (dash == 7) dash = PS_DASH;
+  else if (dash > PS_INSIDEFRAME) dash = PS_DOT;
+  return dash | (style & (PS_ENDCAP_MASK | PS_JOIN_MASK | PS_GEOMETRIC));
+}
+
+TLogBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch) {
+  if (style == BS_NULL) return {BS_NULL, 0, 0};
+  if (style == BS_HATCHED && hatch <= HS_DIAGCROSS) return {BS_HATCHED, color & 0xFFFFFF, int(hatch)};
+  return {BS_SOLID, color & 0xFFFFFF, 0};
+}
+
+// A pattern brush as the average colour of its pattern (the context has no pattern brushes).
+TColorRef AverageColour(const TPixelImage& image) {
+  std::uint64_t sum[3] = {0, 0, 0}, n = 0;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x, ++n) {
+      std::uint32_t p = image.ScanLine(y)[x];
+      sum[0] += p >> 16 & 0xFF, sum[1] += p >> 8 & 0xFF, sum[2] += p & 0xFF;
+    }
+  if (n == 0) return 0;
+  return TColorRef(sum[0] / n | (sum[1] / n) << 8 | (sum[2] / n) << 16);
+}
+
+}  // namespace
+
+void TEnhMetaPlayer::TImpl::CreateObject(const TEmfRecord& r) {
+  std::uint32_t index = r.U32(8);
+  if (index == 0 || index >= Objects.size()) return;
+  TMetaObject o;
+  switch (r.Type) {
+    case EMR_CREATEPEN: {
+      if (!r.Has(8, 20)) return;
+      std::uint32_t style = r.U32(12);
+      int width = std::max(r.I32(16), 0);
+      o = {TMetaObject::PenObject, {PenStyle(style & PS_STYLE_MASK), width, r.U32(24) & 0xFFFFFF}, width == 0, {}, {}};
+      break;
+    }
+    case EMR_EXTCREATEPEN: {
+      if (!r.Has(8, 40)) return;
+      std::uint32_t style = r.U32(28), brush = r.U32(36);
+      int width = int(std::min<std::uint32_t>(r.U32(32), 1u << 20));
+      bool geometric = style & PS_GEOMETRIC;
+      unsigned pen = brush == BS_NULL ? PS_NULL : PenStyle(style);
+      o = {TMetaObject::PenObject, {pen, geometric ? width : 1, r.U32(40) & 0xFFFFFF}, !geometric, {}, {}};
+      break;
+    }
+    case EMR_CREATEBRUSHINDIRECT:
+      if (!r.Has(8, 16)) return;
+      o.Kind = TMetaObject::BrushObject;
+      o.Brush = BrushOf(r.U32(12), r.U32(16), r.U32(20));
+      break;
+    case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_CREATEMONOBRUSH: {
+      TPixelImage pattern;
+      if (!r.Has(8, 24) || !DecodeMetaDib(r, r.U32(16), r.U32(20), r.U32(24), r.U32(28), false, pattern))
+        return;
+      o.Kind = TMetaObject::BrushObject;
+      o.Brush = {BS_SOLID, AverageColour(pattern), 0};
+      break;
+    }
+    case EMR_EXTCREATEFONTINDIRECTW: {
+      if (!r.Has(12, 92)) return;
+      TLogFont& f = o.Font;
+      f.Height = std::clamp(r.I32(12), -kMaxFontHeight, kMaxFontHeight);
+      f.Width = std::clamp(r.I32(16), 0, kMaxFontHeight);
+      f.Escapement = r.I32(20) % 3600;
+      f.Weight = std::clamp(r.I32(28), 0, 1000);
+      f.Italic = r.Bytes[32] != 0;
+      f.Underline = r.Bytes[33] != 0;
+      f.StrikeOut = r.Bytes[34] != 0;
+      f.CharSet = std::uint8_t(r.Bytes[35]);
+      f.Quality = std::uint8_t(r.Bytes[38]);
+      f.PitchAndFamily = std::uint8_t(r.Bytes[39]);
+      for (std::size_t i = 0; i < 32; ++i) {
+        char16_t unit = r.U16(40 + 2 * i);
+        if (unit == 0) break;
+        f.FaceName.push_back(unit);
+      }
+      o.Kind = TMetaObject::FontObject;
+      break;
+    }
+    default: return;
+  }
+  Objects[index] = o;
+}
+
+// --- shapes ---------------------------------------------------------------------------------
+
+void TEnhMetaPlayer::TImpl::Polygon(const std::vector<TPointF>& logical, bool closed) {
+  std::vector<TPoint> points;
+  points.reserve(logical.size());
+  for (const TPointF& p : logical) points.push_back(Map(p.X, p.Y));
+  if (points.empty()) return;
+  TRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
+  for (const TPoint& p : points) box = UnionRect(box, {p.X, p.Y, p.X + 1, p.Y + 1});
+  if (!Spend(AreaCost(box) + std::int64_t(points.size()) * (box.Height() + 1))) return;
+  Apply();
+  if (closed) DC.Polygon(points);
+  else DC.Polyline(points);
+}
+
+namespace {
+
+// The outline of a box's rounded shape in logical coordinates (rx, ry 0: a rectangle).
+std::vector<TPointF> RoundedOutline(const TRect& box, double rx, double ry) {
+  double l = std::min(box.Left, box.Right), r = std::max(box.Left, box.Right);
+  double t = std::min(box.Top, box.Bottom), b = std::max(box.Top, box.Bottom);
+  rx = std::min(rx, (r - l) / 2);
+  ry = std::min(ry, (b - t) / 2);
+  if (rx <= 0 || ry <= 0) return {{l, t}, {r, t}, {r, b}, {l, b}};
+  std::vector<TPointF> out;
+  const double corners[4][3] = {{r - rx, t + ry, -90}, {r - rx, b - ry, 0}, {l + rx, b - ry, 90}, {l + rx, t + ry, 180}};
+  for (const auto& c : corners)
+    for (int i = 0; i <= 16; ++i) {
+      double a = (c[2] + 90.0 * i / 16) * std::numbers::pi / 180;
+      out.push_back({c[0] + rx * std::cos(a), c[1] + ry * std::sin(a)});
+    }
+  return out;
+}
+
+}  // namespace
+
+void TEnhMetaPlayer::TImpl::Shape(const TEmfRecord& r) {
+  TRect box = r.Rect(8);
+  if (!AxisAligned()) {
+    double rx = 0, ry = 0;
+    if (r.Type == EMR_ELLIPSE) rx = ry = 1e18;
+    if (r.Type == EMR_ROUNDRECT) rx = std::fabs(r.I32(24) / 2.0), ry = std::fabs(r.I32(28) / 2.0);
+    Polygon(RoundedOutline(box, rx, ry), true);
+    return;
+  }
+  TRect d = MapRect(box);
+  if (!Spend(AreaCost(d))) return;
+  Apply();
+  if (r.Type == EMR_RECTANGLE) DC.Rectangle(d.Left, d.Top, d.Right, d.Bottom);
+  else if (r.Type == EMR_ELLIPSE) DC.Ellipse(d.Left, d.Top, d.Right, d.Bottom);
+  else
+    DC.RoundRect(d.Left, d.Top, d.Right, d.Bottom, int(std::lround(std::fabs(r.I32(24) * M.M11))),
+                 int(std::lround(std::fabs(r.I32(28) * M.M22))));
+}
+
+void TEnhMetaPlayer::TImpl::ArcRecord(const TEmfRecord& r) {
+  // The box of the mapped corners: a turned mapping draws the arc of that box.
+  TRect d = MapRect(r.Rect(8));
+  TPoint start = Map(r.I32(24), r.I32(28)), end = Map(r.I32(32), r.I32(36));
+  // The context turns counter-clockwise on the screen; a mirroring map turns the other way.
+  bool flipped = M.M11 * M.M22 - M.M12 * M.M21 < 0;
+  if ((S.ArcDirection == AD_CLOCKWISE) != flipped) std::swap(start, end);
+  if (!Spend(AreaCost(d))) return;
+  Apply();
+  switch (r.Type) {
+    case EMR_ARC: DC.Arc(d.Left, d.Top, d.Right, d.Bottom, start.X, start.Y, end.X, end.Y); break;
+    case EMR_CHORD: DC.Chord(d.Left, d.Top, d.Right, d.Bottom, start.X, start.Y, end.X, end.Y); break;
+    case EMR_PIE: DC.Pie(d.Left, d.Top, d.Right, d.Bottom, start.X, start.Y, end.X, end.Y); break;
+    default: DC.ArcTo(d.Left, d.Top, d.Right, d.Bottom, start.X, start.Y, end.X, end.Y); break;
+  }
+}
+
+void TEnhMetaPlayer::TImpl::AngleArc(const TEmfRecord& r) {
+  double cx = r.I32(8), cy = r.I32(12), radius = r.U32(16);
+  double start = r.F32(20), sweep = r.F32(24);
+  if (!std::isfinite(start) || !std::isfinite(sweep) || radius > kFarCoordinate) return;
+  sweep = std::clamp(sweep, -3600.0, 3600.0);
+  int n = std::clamp(int(std::fabs(sweep) / 5) + 1, 2, 720);
+  if (!Spend(AreaCost(MapRect({int(cx - radius), int(cy - radius), int(cx + radius), int(cy + radius)})))) return;
+  Apply();
+  // Angles are counter-clockwise in logical space, where y grows downwards.
+  for (int i = 0; i <= n; ++i) {
+    double a = (start + sweep * i / n) * std::numbers::pi / 180;
+    TPoint p = Map(cx + radius * std::cos(a), cy - radius * std::sin(a));
+    DC.LineTo(p.X, p.Y);
+  }
+}
+
+void TEnhMetaPlayer::TImpl::PolyRecord(const TEmfRecord& r) {
+  bool small = r.Type >= EMR_POLYBEZIER16;
+  std::uint32_t type = small ? r.Type - EMR_POLYBEZIER16 + EMR_POLYBEZIER : r.Type;
+  std::uint32_t count = r.U32(24);
+  std::size_t size = small ? 4 : 8;
+  if (count == 0 || !r.Has(28, std::size_t(count) * size)) return;
+  std::vector<TPoint> p;
+  p.reserve(count);
+  TRect box;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::size_t at = 28 + i * size;
+    p.push_back(small ? Map(r.I16(at), r.I16(at + 2)) : Map(r.I32(at), r.I32(at + 4)));
+    box = i == 0 ? TRect{p[0].X, p[0].Y, p[0].X + 1, p[0].Y + 1}
+                 : UnionRect(box, {p.back().X, p.back().Y, p.back().X + 1, p.back().Y + 1});
+  }
+  if (!Spend(AreaCost(box) + std::int64_t(count) * (box.Height() + 1))) return;
+  Apply();
+  switch (type) {
+    case EMR_POLYBEZIER: DC.PolyBezier(p); break;
+    case EMR_POLYGON: DC.Polygon(p); break;
+    case EMR_POLYLINE: DC.Polyline(p); break;
+    case EMR_POLYBEZIERTO: DC.PolyBezierTo(p); break;
+    default:
+      for (const TPoint& q : p) DC.LineTo(q.X, q.Y);
+      break;
+  }
+}
+
+void TEnhMetaPlayer::TImpl::PolyPolyRecord(const TEmfRecord& r) {
+  bool small = r.Type == EMR_POLYPOLYLINE16 || r.Type == EMR_POLYPOLYGON16;
+  bool polygon = r.Type == EMR_POLYPOLYGON || r.Type == EMR_POLYPOLYGON16;
+  std::uint32_t polys = r.U32(24), total = r.U32(28);
+  std::size_t size = small ? 4 : 8;
+  if (!r.Has(32, std::size_t(polys) * 4) || !r.Has(32 + std::size_t(polys) * 4, std::size_t(total) * size))
+    return;
+  std::uint64_t sum = 0;
+  for (std::uint32_t k = 0; k < polys; ++k) sum += r.U32(32 + 4 * k);
+  if (sum > total) return;
+  std::size_t at = 32 + std::size_t(polys) * 4;
+  std::vector<std::vector<TPoint>> figures(polys);
+  TRect box{};
+  for (std::uint32_t k = 0; k < polys; ++k) {
+    std::uint32_t n = r.U32(32 + 4 * k);
+    figures[k].reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i, at += size) {
+      TPoint p = small ? Map(r.I16(at), r.I16(at + 2)) : Map(r.I32(at), r.I32(at + 4));
+      figures[k].push_back(p);
+      box = UnionRect(box, {p.X, p.Y, p.X + 1, p.Y + 1});
+    }
+  }
+  if (!Spend(AreaCost(box) + std::int64_t(total) * (box.Height() + 1))) return;
+  Apply();
+  if (polygon) {
+    DC.PolyPolygon(figures);
+    return;
+  }
+  for (const auto& f : figures) DC.Polyline(f);
+}
+
+void TEnhMetaPlayer::TImpl::PolyDraw(const TEmfRecord& r) {
+  bool small = r.Type == EMR_POLYDRAW16;
+  std::uint32_t count = r.U32(24);
+  std::size_t size = small ? 4 : 8, types = 28 + std::size_t(count) * size;
+  if (!r.Has(28, std::size_t(count) * size) || !r.Has(types, count)) return;
+  auto point = [&](std::uint32_t i) {
+    std::size_t at = 28 + i * size;
+    return small ? Map(r.I16(at), r.I16(at + 2)) : Map(r.I32(at), r.I32(at + 4));
+  };
+  if (!Spend(AreaCost(DC.ClipBox()) / 4 + count)) return;
+  Apply();
+  TPoint figureStart = DC.CurrentPosition();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint8_t t = std::uint8_t(r.Bytes[types + i]);
+    TPoint p = point(i);
+    if ((t & ~PT_CLOSEFIGURE) == PT_MOVETO) {
+      DC.MoveTo(p.X, p.Y);
+      figureStart = p;
+    } else if ((t & ~PT_CLOSEFIGURE) == PT_BEZIERTO && i + 2 < count) {
+      DC.PolyBezierTo({p, point(i + 1), point(i + 2)});
+      i += 2;
+      t = std::uint8_t(r.Bytes[types + i]);
+    } else {
+      DC.LineTo(p.X, p.Y);
+    }
+    if (t & PT_CLOSEFIGURE) {
+      if (DC.BuildingPath()) DC.CloseFigure();
+      else DC.LineTo(figureStart.X, figureStart.Y);
+    }
+  }
+}
+
+// --- text -----------------------------------------------------------------------------------
+
+void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
+  bool wide = r.Type == EMR_EXTTEXTOUTW;
+  std::uint32_t count = r.U32(44), offString = r.U32(48), options = r.U32(52), offDx = r.U32(72);
+  if (count > kMaxTextUnits || !r.Has(offString, std::size_t(count) * (wide ? 2 : 1))) return;
+  String text;
+  if (wide) {
+    for (std::uint32_t i = 0; i < count; ++i) text.push_back(r.U16(offString + 2 * i));
+  } else {
+    text = AnsiToString(r.Bytes.substr(offString, count));
+  }
+  // Glyph indexes of a font this context cannot address: no text.
+  if (options & ETO_GLYPH_INDEX) text.clear();
+  std::size_t step = options & ETO_PDY ? 8 : 4;
+  std::vector<int> dx;
+  if (offDx != 0 && wide && r.Has(offDx, std::size_t(count) * step)) {
+    double across = std::hypot(M.M11, M.M12), sum = 0, placed = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      sum += r.I32(offDx + i * step);
+      double at = std::nearbyint(std::clamp(sum * across, -kFarCoordinate, kFarCoordinate));
+      dx.push_back(int(at - placed));
+      placed = at;
+    }
+  }
+  TPoint at = Map(r.I32(36), r.I32(40));
+  if (DC.TextAlign() & TA_UPDATECP) at = DC.CurrentPosition();
+  TRect box = r.Rect(56);
+  unsigned drawOptions = options & (ETO_OPAQUE | ETO_CLIPPED);
+  bool hasBox = drawOptions && !box.IsEmpty();
+  TRect mapped = hasBox ? MapRect(box) : TRect{};
+  Apply();
+  std::int64_t h = std::abs(DC.Font().Height) + 16;
+  std::int64_t textCost = std::min<std::int64_t>(std::int64_t(text.size()) * h * h,
+                                                 AreaCost(DC.ClipBox()));
+  if (!Spend(textCost + std::int64_t(text.size()) * 64 + (hasBox ? AreaCost(mapped) : 0))) return;
+  DC.ExtTextOut(at.X, at.Y, hasBox ? drawOptions : 0, hasBox ? &mapped : nullptr, text,
+                dx.size() == text.size() && !dx.empty() ? &dx : nullptr);
+}
+
+// --- clipping and saved states --------------------------------------------------------------
+
+void TEnhMetaPlayer::TImpl::KeepInsideBase() { DC.ExtSelectClipRgn(BaseClip, TRegionOp::And); }
+
+void TEnhMetaPlayer::TImpl::ClipRect(const TEmfRecord& r, bool exclude) {
+  TRect d = MapRect(r.Rect(8));
+  if (exclude) DC.ExcludeClipRect(d);
+  else DC.IntersectClipRect(d);
+}
+
+void TEnhMetaPlayer::TImpl::SelectClipRegion(const TEmfRecord& r) {
+  std::uint32_t size = r.U32(8), mode = r.U32(12);
+  if (mode == RGN_COPY && size == 0) {
+    DC.SelectClipRgn(&BaseClip);
+    return;
+  }
+  std::vector<TRect> rects;
+  if (!ReadRegionRects(r, 16, size, rects)) return;
+  // Region data is in the reference device's pixels: only the playback's own map applies.
+  TPoint org = DC.ViewportOrg();
+  for (TRect& q : rects) {
+    auto at = [&](double x, double y) {
+      return TPoint{int(std::floor(x * ToDest.M11 + y * ToDest.M21 + ToDest.Dx + 0.5)) + org.X,
+                    int(std::floor(x * ToDest.M12 + y * ToDest.M22 + ToDest.Dy + 0.5)) + org.Y};
+    };
+    TPoint a = at(std::clamp<double>(q.Left, -kFarCoordinate, kFarCoordinate), std::clamp<double>(q.Top, -kFarCoordinate, kFarCoordinate));
+    TPoint b = at(std::clamp<double>(q.Right, -kFarCoordinate, kFarCoordinate), std::clamp<double>(q.Bottom, -kFarCoordinate, kFarCoordinate));
+    q = {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+  }
+  DC.ExtSelectClipRgn(TRegion::FromRects(rects), RegionOp(mode));
+  KeepInsideBase();
+}
+
+void TEnhMetaPlayer::TImpl::SaveDC() {
+  if (Saved.size() >= std::size_t(kMaxMetafileSavedStates)) {
+    // Deeper nesting than any drawing needs: the file is not drawn further.
+    Ended = true;
+    return;
+  }
+  Saved.push_back(S);
+  DC.SaveDC();
+}
+
+void TEnhMetaPlayer::TImpl::RestoreDC(int relative) {
+  std::int64_t n = std::int64_t(Saved.size());
+  std::int64_t target = relative < 0 ? n + relative : std::int64_t(relative) - 1;
+  if (target < 0 || target >= n) return;
+  S = Saved[std::size_t(target)];
+  Saved.resize(std::size_t(target));
+  DC.RestoreDC(BaseLevel + int(target) + 1);
+  UpdateMapping();
+}
+
+// --- the records ----------------------------------------------------------------------------
+
+TEnhMetaPlayer::TImpl::TImpl(TDeviceContext& dc, const TEnhMetaHeader& header,
+                             const TMetaAffine& toDest, std::int64_t budget)
+    : DC(dc), Header(header), ToDest(toDest), Budget(budget) {
+  BaseLevel = DC.SaveDC();
+  // The playback paints only inside the destination (the frame's place) and the clipping the
+  // context had.
+  double l, t, w, h;
+  EnhMetaFrameInDevice(header, l, t, w, h);
+  TMetaAffine keep = M;
+  M = toDest;
+  TRect dest = MapRect({int(std::clamp(l, -kFarCoordinate, kFarCoordinate)), int(std::clamp(t, -kFarCoordinate, kFarCoordinate)),
+                        int(std::clamp(l + w, -kFarCoordinate, kFarCoordinate)), int(std::clamp(t + h, -kFarCoordinate, kFarCoordinate))});
+  M = keep;
+  DC.IntersectClipRect(dest);
+  DC.GetClipRgn(BaseClip);
+  if (!FiniteAffine(ToDest)) Ended = true;
+  Objects.resize(std::max<std::size_t>(header.Handles, 1));
+  UpdateMapping();
+  DC.SetBkMode(OPAQUE);
+  DC.SetBkColor(0xFFFFFF);
+  DC.SetTextColor(0);
+  DC.SetTextAlign(TA_TOP | TA_LEFT);
+  DC.SetROP2(R2_COPYPEN);
+  DC.SetPolyFillMode(ALTERNATE);
+  TPoint origin = Map(0, 0);
+  DC.MoveTo(origin.X, origin.Y);
+  Apply();
+}
+
+bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
+  if (Ended) return false;
+  switch (r.Type) {
+    case EMR_EOF: Ended = true; break;
+    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO: case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16: case EMR_POLYLINETO16:
+      PolyRecord(r);
+      break;
+    case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16:
+      PolyPolyRecord(r);
+      break;
+    case EMR_POLYDRAW: case EMR_POLYDRAW16: PolyDraw(r); break;
+    case EMR_SETWINDOWEXTEX: S.WindowExtX = r.I32(8); S.WindowExtY = r.I32(12); UpdateMapping(); break;
+    case EMR_SETWINDOWORGEX: S.WindowOrgX = r.I32(8); S.WindowOrgY = r.I32(12); UpdateMapping(); break;
+    case EMR_SETVIEWPORTEXTEX: S.ViewportExtX = r.I32(8); S.ViewportExtY = r.I32(12); UpdateMapping(); break;
+    case EMR_SETVIEWPORTORGEX: S.ViewportOrgX = r.I32(8); S.ViewportOrgY = r.I32(12); UpdateMapping(); break;
+    case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: {
+      double xn = r.I32(8), xd = r.I32(12), yn = r.I32(16), yd = r.I32(20);
+      if (xd == 0 || yd == 0) break;
+      double& ex = r.Type == EMR_SCALEVIEWPORTEXTEX ? S.ViewportExtX : S.WindowExtX;
+      double& ey = r.Type == EMR_SCALEVIEWPORTEXTEX ? S.ViewportExtY : S.WindowExtY;
+      ex = std::clamp(ex * xn / xd, -kFarCoordinate, kFarCoordinate);
+      ey = std::clamp(ey * yn / yd, -kFarCoordinate, kFarCoordinate);
+      UpdateMapping();
+      break;
+    }
+    case EMR_SETMAPMODE: S.MapMode = r.I32(8); UpdateMapping(); break;
+    case EMR_SETBRUSHORGEX: {
+      TPoint p = Map(r.I32(8), r.I32(12)), org = DC.ViewportOrg();
+      DC.SetBrushOrg({p.X + org.X, p.Y + org.Y});
+      break;
+    }
+    case EMR_SETPIXELV: {
+      TPoint p = Map(r.I32(8), r.I32(12));
+      if (Spend(1)) DC.SetPixel(p.X, p.Y, r.U32(16) & 0xFFFFFF);
+      break;
+    }
+    case EMR_SETBKMODE: DC.SetBkMode(r.I32(8) == TRANSPARENT ? TRANSPARENT : OPAQUE); break;
+    case EMR_SETPOLYFILLMODE: DC.SetPolyFillMode(r.I32(8) == WINDING ? WINDING : ALTERNATE); break;
+    case EMR_SETROP2: if (r.I32(8) >= R2_BLACK && r.I32(8) <= R2_WHITE) DC.SetROP2(r.I32(8)); break;
+    case EMR_SETTEXTALIGN: DC.SetTextAlign(r.U32(8) & 0x1F); break;
+    case EMR_SETTEXTCOLOR: DC.SetTextColor(r.U32(8) & 0xFFFFFF); break;
+    case EMR_SETBKCOLOR: DC.SetBkColor(r.U32(8) & 0xFFFFFF); break;
+    case EMR_SETARCDIRECTION: S.ArcDirection = r.I32(8) == AD_CLOCKWISE ? AD_CLOCKWISE : AD_COUNTERCLOCKWISE; break;
+    case EMR_MOVETOEX: {
+      TPoint p = Map(r.I32(8), r.I32(12));
+      DC.MoveTo(p.X, p.Y);
+      break;
+    }
+    case EMR_LINETO: {
+      TPoint from = DC.CurrentPosition(), p = Map(r.I32(8), r.I32(12));
+      std::int64_t length = std::llabs(std::int64_t(p.X) - from.X) + std::llabs(std::int64_t(p.Y) - from.Y);
+      if (!Spend(length * std::max(DC.Pen().Width, 1) + 1)) break;
+      Apply();
+      DC.LineTo(p.X, p.Y);
+      break;
+    }
+    case EMR_RECTANGLE: case EMR_ELLIPSE: case EMR_ROUNDRECT: Shape(r); break;
+    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: ArcRecord(r); break;
+    case EMR_ANGLEARC: AngleArc(r); break;
+    case EMR_EXCLUDECLIPRECT: ClipRect(r, true); break;
+    case EMR_INTERSECTCLIPRECT: ClipRect(r, false); break;
+    case EMR_EXTSELECTCLIPRGN: SelectClipRegion(r); break;
+    case EMR_OFFSETCLIPRGN: {
+      TRegion clip;
+      if (!DC.GetClipRgn(clip)) break;
+      clip.Offset(int(std::lround(std::clamp(r.I32(8) * M.M11 + r.I32(12) * M.M21, -kFarCoordinate, kFarCoordinate))),
+                  int(std::lround(std::clamp(r.I32(8) * M.M12 + r.I32(12) * M.M22, -kFarCoordinate, kFarCoordinate))));
+      DC.SelectClipRgn(&clip);
+      KeepInsideBase();
+      break;
+    }
+    case EMR_SELECTCLIPPATH:
+      DC.SelectClipPath(RegionOp(r.U32(8)));
+      KeepInsideBase();
+      break;
+    case EMR_SAVEDC: SaveDC(); break;
+    case EMR_RESTOREDC: RestoreDC(r.I32(8)); break;
+    case EMR_SETWORLDTRANSFORM: case EMR_MODIFYWORLDTRANSFORM: {
+      TMetaAffine x = ReadXForm(r, 8);
+      std::uint32_t mode = r.Type == EMR_SETWORLDTRANSFORM ? MWT_SET : r.U32(32);
+      if (!r.Has(8, 24) || !FiniteAffine(x)) break;
+      if (mode == MWT_IDENTITY) S.World = TMetaAffine();
+      else if (mode == MWT_LEFTMULTIPLY) S.World = ThenAffine(x, S.World);
+      else if (mode == MWT_RIGHTMULTIPLY) S.World = ThenAffine(S.World, x);
+      else if (mode == MWT_SET) S.World = x;
+      if (!FiniteAffine(S.World)) S.World = TMetaAffine();
+      UpdateMapping();
+      break;
+    }
+    case EMR_SELECTOBJECT: SelectObject(r.U32(8)); break;
+    case EMR_CREATEPEN: case EMR_EXTCREATEPEN: case EMR_CREATEBRUSHINDIRECT:
+    case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_CREATEMONOBRUSH: case EMR_EXTCREATEFONTINDIRECTW:
+      CreateObject(r);
+      break;
+    case EMR_DELETEOBJECT:
+      if (r.U32(8) != 0 && r.U32(8) < Objects.size()) Objects[r.U32(8)] = TMetaObject();
+      break;
+    case EMR_BEGINPATH: DC.BeginPath(); break;
+    case EMR_ENDPATH: DC.EndPath(); break;
+    case EMR_CLOSEFIGURE: DC.CloseFigure(); break;
+    case EMR_ABORTPATH: DC.AbortPath(); break;
+    case EMR_FILLPATH: case EMR_STROKEPATH: case EMR_STROKEANDFILLPATH:
+      if (!Spend(AreaCost(DC.ClipBox()) * 2)) break;
+      Apply();
+      if (r.Type == EMR_FILLPATH) DC.FillPath();
+      else if (r.Type == EMR_STROKEPATH) DC.StrokePath();
+      else DC.StrokeAndFillPath();
+      break;
+    case EMR_EXTFLOODFILL: {
+      TPoint p = Map(r.I32(8), r.I32(12));
+      if (!Spend(AreaCost(DC.ClipBox()) * 4)) break;
+      Apply();
+      DC.ExtFloodFill(p.X, p.Y, r.U32(16) & 0xFFFFFF, r.U32(20) == FLOODFILLSURFACE ? FLOODFILLSURFACE : FLOODFILLBORDER);
+      break;
+    }
+    case EMR_EXTTEXTOUTW: case EMR_EXTTEXTOUTA:
+      if (r.Has(0, 76)) Text(r);
+      break;
+    case EMR_FILLRGN: case EMR_FRAMERGN: case EMR_INVERTRGN: case EMR_PAINTRGN: Region(r); break;
+    case EMR_GRADIENTFILL: GradientFill(r); break;
+    case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_STRETCHDIBITS: case EMR_SETDIBITSTODEVICE:
+    case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT:
+      Bitmap(r);
+      break;
+    default: break;  // comments, palettes, colour management: nothing to draw
+  }
+  return !Ended;
+}
+
+TEnhMetaPlayer::TEnhMetaPlayer(TDeviceContext& dc, const TEnhMetaHeader& header,
+                               const TMetaAffine& toDest, std::int64_t workBudget)
+    : F(std::make_unique<TImpl>(dc, header, toDest, workBudget)) {}
+
+TEnhMetaPlayer::~TEnhMetaPlayer() {
+  // A path left open would take the caller's drawing.
+  if (F->DC.BuildingPath() || F->DC.HasPath()) F->DC.AbortPath();
+  F->DC.RestoreDC(F->BaseLevel);
+}
+
+bool TEnhMetaPlayer::Play(const TEmfRecord& record) { return F->Play(record); }
+bool TEnhMetaPlayer::BudgetSpent() const { return F->Budget < 0; }
+
+bool PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest) {
+  TEnhMetaHeader header;
+  if (!ReadEnhMetaHeader(data, header)) return false;
+  if (dest.IsEmpty() || !dc.Surface()) return true;
+  TEnhMetaPlayer player(dc, header, FrameToRect(header, dest), MetafileWorkBudget(dest));
+  std::size_t records = 0;
+  return EnumEnhMetaFileRecords(data, [&](const TEmfRecord& r) {
+    return ++records <= kMaxMetafileRecords && player.Play(r);
+  });
+}

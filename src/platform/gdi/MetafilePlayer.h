@@ -1,0 +1,105 @@
+// Playing metafiles onto a device context: the enhanced-metafile player, the reading of the
+// header that gives a picture its size, and the translation of Windows metafiles into enhanced
+// records so that one player serves both kinds.
+//
+// A metafile is untrusted input. The limits below bound what one costs: its size, its picture's
+// size in pixels, its records, its object table, the nesting of saved states and the drawing
+// work (pixels touched, measured against the destination's area). Past a limit a metafile either
+// does not load or stops drawing where it is.
+#pragma once
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Geometry.h"
+#include "platform/gdi/Metafile.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t kMaxMetafileRecords = std::size_t(1) << 22;
+// Each side of a picture, in pixels at 96 pixels per inch, and its area.
+inline constexpr int kMaxMetafileSide = 1 << 16;
+inline constexpr std::int64_t kMaxMetafilePixels = 250'000'000;
+inline constexpr int kMaxMetafileSavedStates = 32;
+// Pixels of one bitmap record, and rectangles of one region.
+inline constexpr std::int64_t kMaxMetafileBitmapPixels = std::int64_t(32) << 20;
+inline constexpr std::uint32_t kMaxMetafileRegionRects = 1 << 16;
+
+// What the header record of an enhanced metafile says.
+struct TEnhMetaHeader {
+  TRect Bounds;        // reference-device pixels, both edges included
+  TRect Frame;         // hundredths of a millimetre, both edges included
+  TSize Device;        // the reference device in pixels
+  TSize Millimeters;   // and in millimetres
+  TSize Micrometers;   // and in micrometres (0 when the header is too old to say)
+  std::uint32_t Bytes = 0, Records = 0;
+  std::uint16_t Handles = 0;
+};
+
+// False when data does not start with an enhanced-metafile header.
+bool ReadEnhMetaHeader(std::string_view data, TEnhMetaHeader& header);
+// The picture's width and height in pixels at 96 pixels per inch (the frame's extent; a header
+// without a frame uses its bounds). Nullopt when either is not above 0 or beyond the limits.
+std::optional<TSize> EnhMetaPictureSize(const TEnhMetaHeader& header);
+// The frame as a rectangle of reference-device pixels (what a playback maps onto its
+// destination).
+void EnhMetaFrameInDevice(const TEnhMetaHeader& header, double& left, double& top,
+                          double& width, double& height);
+
+// True when data starts like a Windows metafile (placeable or not) or an enhanced one.
+bool IsWindowsMetafile(std::string_view data);
+bool IsEnhancedMetafile(std::string_view data);
+// The Windows metafile as enhanced records: each record mapped onto its enhanced counterpart,
+// the placeable header's box (or the metafile's own window) becoming the frame. Nullopt for data
+// that is not a Windows metafile or whose picture is beyond the limits.
+std::optional<std::string> WindowsToEnhancedMetafile(std::string_view data);
+// Either kind as enhanced records; nullopt when it is neither.
+std::optional<std::string> EnhancedMetafileOf(std::string_view data);
+
+// An affine map x' = x M11 + y M21 + Dx, y' = x M12 + y M22 + Dy.
+struct TMetaAffine {
+  double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
+};
+// a, then b.
+TMetaAffine ThenAffine(const TMetaAffine& a, const TMetaAffine& b);
+
+// Plays records one by one onto a device context. Reference-device pixels of the metafile go
+// through toDest into the context's logical coordinates; drawing stays inside the context's
+// clipping as it was at construction. The context's state is restored when the player goes.
+class TEnhMetaPlayer {
+public:
+  // workBudget: pixels the drawing may touch before playing stops.
+  TEnhMetaPlayer(TDeviceContext& dc, const TEnhMetaHeader& header, const TMetaAffine& toDest,
+                 std::int64_t workBudget);
+  ~TEnhMetaPlayer();
+  TEnhMetaPlayer(const TEnhMetaPlayer&) = delete;
+  TEnhMetaPlayer& operator=(const TEnhMetaPlayer&) = delete;
+  // Plays one record. False once playing has ended: the end record, or the work budget spent.
+  bool Play(const TEmfRecord& record);
+  bool BudgetSpent() const;
+
+  struct TImpl;
+
+private:
+  std::unique_ptr<TImpl> F;
+};
+
+// The work budget for drawing into dest: a generous multiple of its area.
+std::int64_t MetafileWorkBudget(const TRect& dest);
+// The map that puts the picture's frame onto the rectangle dest (right and bottom excluded).
+TMetaAffine FrameToRect(const TEnhMetaHeader& header, const TRect& dest);
+
+// The picture size of either kind of metafile; nullopt for anything else.
+std::optional<TSize> MetafilePictureSize(std::string_view data);
+// Either kind of metafile drawn at its own size into transparent pixels (what it paints becomes
+// opaque); false, with out empty, for anything else.
+bool RenderMetafileData(std::string_view data, TPixelImage& out);
+// Plays either kind of metafile into rect of the canvas; false when data is not a metafile.
+bool DrawMetafileData(TCanvas& canvas, const TRect& rect, std::string_view data);
+
+// Plays an enhanced metafile with its frame mapped onto dest (logical coordinates of dc, right
+// and bottom excluded). False when data is not an enhanced metafile or a record is malformed
+// (what came before it is drawn).
+bool PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest);

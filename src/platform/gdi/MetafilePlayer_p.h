@@ -1,0 +1,106 @@
+// Private to the metafile player: its state, the mapping of coordinates and the record
+// handlers, shared by the player's source files.
+#pragma once
+
+#include "platform/gdi/MetafilePlayer.h"
+
+#include <vector>
+
+enum : int {
+  MM_TEXT = 1, MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS, MM_ISOTROPIC,
+  MM_ANISOTROPIC
+};
+enum : int { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
+enum : int { RGN_AND = 1, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY };
+
+// An object of the metafile's table.
+struct TMetaObject {
+  enum TKind { NoObject, PenObject, BrushObject, FontObject } Kind = NoObject;
+  TLogPen Pen;
+  bool Cosmetic = true;  // a pen one pixel wide whatever the mapping
+  TLogBrush Brush;
+  TLogFont Font;
+};
+
+// The device-context state that records change, in the metafile's logical terms.
+struct TMetaState {
+  int MapMode = MM_TEXT;
+  double WindowOrgX = 0, WindowOrgY = 0, ViewportOrgX = 0, ViewportOrgY = 0;
+  double WindowExtX = 1, WindowExtY = 1, ViewportExtX = 1, ViewportExtY = 1;
+  TMetaAffine World;
+  TMetaObject Pen{TMetaObject::PenObject, TLogPen{PS_SOLID, 0, 0}, true, {}, {}};
+  TMetaObject Brush{TMetaObject::BrushObject, {}, true, TLogBrush{BS_SOLID, 0xFFFFFF, 0}, {}};
+  TLogFont Font;
+  int ArcDirection = AD_COUNTERCLOCKWISE;
+  bool HasPosition = false;  // the device context holds the current position
+};
+
+struct TEnhMetaPlayer::TImpl {
+  TImpl(TDeviceContext& dc, const TEnhMetaHeader& header, const TMetaAffine& toDest,
+        std::int64_t budget);
+
+  TDeviceContext& DC;
+  TEnhMetaHeader Header;
+  TMetaAffine ToDest;
+  int BaseLevel = 0;           // the context's saved level that ends the playback
+  TRegion BaseClip;            // pixels the playback may paint
+  bool BaseHasClip = false;
+  std::int64_t Budget = 0;
+  TMetaState S;
+  std::vector<TMetaState> Saved;
+  std::vector<TMetaObject> Objects;
+  TMetaAffine M;               // logical coordinates to the context's
+  bool Ended = false;
+
+  bool Play(const TEmfRecord& r);
+
+  // Mapping.
+  void UpdateMapping();
+  TPointF MapF(double x, double y) const;
+  TPoint Map(double x, double y) const;
+  bool AxisAligned() const;
+  double Scale() const;  // the mapping's length factor
+  TRect MapRect(const TRect& r) const;  // the box of the mapped corners, edges kept exclusive
+  // Charges the drawing work of a record; false (and playing stops) when the budget is spent.
+  bool Spend(std::int64_t pixels);
+  std::int64_t AreaCost(const TRect& deviceBox) const;
+
+  // Objects and selection.
+  void Apply();
+  void SelectObject(std::uint32_t index);
+  void CreateObject(const TEmfRecord& r);
+  void StockObject(std::uint32_t stock);
+
+  // Drawing.
+  void Shape(const TEmfRecord& r);
+  void ArcRecord(const TEmfRecord& r);
+  void AngleArc(const TEmfRecord& r);
+  void PolyRecord(const TEmfRecord& r);
+  void PolyPolyRecord(const TEmfRecord& r);
+  void PolyDraw(const TEmfRecord& r);
+  void Text(const TEmfRecord& r);
+  void Region(const TEmfRecord& r);
+  void GradientFill(const TEmfRecord& r);
+  void Bitmap(const TEmfRecord& r);
+  void AlphaBlend(const TRect& box, const TPixelImage& image, int sx, int sy, int sw, int sh,
+                  std::uint32_t constant, bool perPixel);
+  void Polygon(const std::vector<TPointF>& logical, bool closed);
+
+  // Clipping and saved states.
+  void ClipRect(const TEmfRecord& r, bool exclude);
+  void SelectClipRegion(const TEmfRecord& r);
+  void KeepInsideBase();
+  void SaveDC();
+  void RestoreDC(int relative);
+};
+
+// Reads the rectangles of a region record's data (RGNDATA at offset, size bytes); false when the
+// data is malformed or holds more than the limit.
+bool ReadRegionRects(const TEmfRecord& r, std::size_t offset, std::uint32_t size,
+                     std::vector<TRect>& rects);
+// Decodes the device-independent bitmap of a record into pixels (opaque unless withAlpha, which
+// keeps a 32-bit bitmap's alpha). False for a header or bits outside the record, an unknown
+// format or more pixels than the limit.
+bool DecodeMetaDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSize,
+                   std::uint32_t bitsOffset, std::uint32_t bitsSize, bool withAlpha,
+                   TPixelImage& out);

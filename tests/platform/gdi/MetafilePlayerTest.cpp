@@ -1,0 +1,502 @@
+// The metafile player: each record kind against the same drawing made directly on a device
+// context, the recorder's metafiles played back, the enhanced and Windows fixtures, and hostile
+// metafiles.
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/MetafilePlayer.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Streams.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+TPixelImage White(int w = kW, int h = kH) {
+  TPixelImage image(w, h);
+  image.Fill(kWhite);
+  return image;
+}
+
+int Differences(const TPixelImage& a, const TPixelImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+  return n;
+}
+
+std::string Words(std::initializer_list<std::int64_t> words) {
+  std::string s;
+  for (std::int64_t w : words)
+    for (int i = 0; i < 4; ++i) s.push_back(char(std::uint32_t(w) >> (8 * i)));
+  return s;
+}
+
+std::string Record(const std::function<void(TMetafileCanvas&)>& draw, int w = kW, int h = kH) {
+  TMetafile metafile;
+  metafile.SetWidth(w);
+  metafile.SetHeight(h);
+  {
+    TMetafileCanvas canvas(metafile);
+    draw(canvas);
+  }
+  return metafile.Data();
+}
+
+TPixelImage Played(const std::string& emf, int w = kW, int h = kH) {
+  TPixelImage image = White(w, h);
+  TDeviceContext dc(&image);
+  EXPECT_TRUE(PlayEnhMetaFile(dc, emf, {0, 0, w, h}));
+  return image;
+}
+
+std::string Fixture(const char* name) {
+  return ReadFileBytes(TestsSourceDir() + u"platform/gdi/data/" + Utf8ToString(name), 1 << 20);
+}
+
+TPixelImage Picture4x3() {
+  TPixelImage image(4, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) image.SetPixel(x, y, 0xFF000000u | std::uint32_t(x * 60) << 16 | std::uint32_t(y * 100) << 8 | 0x40);
+  return image;
+}
+
+const TLogFont kFont = [] {
+  TLogFont f;
+  f.Height = -14;
+  f.FaceName = u"Liberation Sans";
+  return f;
+}();
+
+struct TRecordCase {
+  const char* What;
+  std::function<void(TMetafileCanvas&)> Record;
+  std::function<void(TDeviceContext&)> Direct;
+};
+
+}  // namespace
+
+// Every record kind the recorder writes, and the others through raw records: playing it 1:1
+// paints what the device context paints for the same call.
+TEST(MetafilePlayer, EachRecordKindPaintsAsTheDeviceContextDoes) {
+  const TRecordCase cases[] = {
+      {"rectangle with pen and brush",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreatePen(PS_SOLID, 1, 0x0000FF));
+         c.SelectObject(c.CreateBrush(BS_SOLID, 0xFF0000));
+         c.Rectangle({5, 6, 30, 20});
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectPen({PS_SOLID, 1, 0x0000FF});
+         dc.SelectBrush({BS_SOLID, 0xFF0000, 0});
+         dc.Rectangle(5, 6, 30, 20);
+       }},
+      {"ellipse without a pen",
+       [](TMetafileCanvas& c) {
+         c.SelectStockObject(NULL_PEN);
+         c.SelectObject(c.CreateBrush(BS_SOLID, 0x00FF00));
+         c.Ellipse({3, 4, 50, 40});
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectPen({PS_NULL, 0, 0});
+         dc.SelectBrush({BS_SOLID, 0x00FF00, 0});
+         dc.Ellipse(3, 4, 50, 40);
+       }},
+      {"round rectangle with a wide pen",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreatePen(PS_SOLID, 3, 0x202020));
+         c.RoundRect({4, 4, 40, 30}, 10, 8);
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectPen({PS_SOLID, 3, 0x202020});
+         dc.RoundRect(4, 4, 40, 30, 10, 8);
+       }},
+      {"polygon, polyline and bezier",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreateBrush(BS_SOLID, 0x8080FF));
+         c.Polygon({{10, 2}, {20, 40}, {2, 15}, {25, 15}, {4, 40}});
+         c.Polyline({{30, 5}, {60, 10}, {35, 30}});
+         c.PolyBezier({{30, 40}, {40, 20}, {50, 60}, {62, 30}});
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectBrush({BS_SOLID, 0x8080FF, 0});
+         dc.Polygon({{10, 2}, {20, 40}, {2, 15}, {25, 15}, {4, 40}});
+         dc.Polyline({{30, 5}, {60, 10}, {35, 30}});
+         dc.PolyBezier({{30, 40}, {40, 20}, {50, 60}, {62, 30}});
+       }},
+      {"dashed lines from the current position",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreatePen(PS_DASH, 0, 0x00AA00));
+         c.MoveTo(2, 2);
+         c.LineTo(60, 40);
+         c.LineTo(5, 45);
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectPen({PS_DASH, 0, 0x00AA00});
+         dc.MoveTo(2, 2);
+         dc.LineTo(60, 40);
+         dc.LineTo(5, 45);
+       }},
+      {"pixels and a pattern fill",
+       [](TMetafileCanvas& c) {
+         c.SetPixel(3, 3, 0x123456);
+         c.SetPixel(60, 44, 0x654321);
+         c.SelectObject(c.CreateBrush(BS_SOLID, 0x00FFFF));
+         c.PatBlt({10, 10, 30, 25});
+       },
+       [](TDeviceContext& dc) {
+         dc.SetPixel(3, 3, 0x123456);
+         dc.SetPixel(60, 44, 0x654321);
+         dc.SelectBrush({BS_SOLID, 0x00FFFF, 0});
+         dc.PatBlt(10, 10, 20, 15, PATCOPY);
+       }},
+      {"a path stroked and filled",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreateBrush(BS_SOLID, 0xFF00FF));
+         c.SelectObject(c.CreatePen(PS_SOLID, 2, 0));
+         c.BeginPath();
+         c.MoveTo(5, 5);
+         c.LineTo(50, 10);
+         c.LineTo(30, 40);
+         c.CloseFigure();
+         c.EndPath();
+         c.StrokeAndFillPath();
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectBrush({BS_SOLID, 0xFF00FF, 0});
+         dc.SelectPen({PS_SOLID, 2, 0});
+         dc.BeginPath();
+         dc.MoveTo(5, 5);
+         dc.LineTo(50, 10);
+         dc.LineTo(30, 40);
+         dc.CloseFigure();
+         dc.EndPath();
+         dc.StrokeAndFillPath();
+       }},
+      {"text with its font, colours and advances",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreateFont(kFont));
+         c.SetTextColor(0x0000C0);
+         c.SetBkMode(TRANSPARENT);
+         c.ExtTextOut(4, 6, 0, nullptr, u"Abc");
+         c.ExtTextOut(4, 26, 0, nullptr, u"xyz", {12, 12, 12});
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectFont(kFont);
+         dc.SetTextColor(0x0000C0);
+         dc.SetBkMode(TRANSPARENT);
+         dc.ExtTextOut(4, 6, 0, nullptr, u"Abc");
+         std::vector<int> dx{12, 12, 12};
+         dc.ExtTextOut(4, 26, 0, nullptr, u"xyz", &dx);
+       }},
+      {"stretched picture",
+       [](TMetafileCanvas& c) { c.StretchDraw({10, 10, 40, 30}, Picture4x3()); },
+       [](TDeviceContext& dc) { dc.StretchBlt(10, 10, 30, 20, Picture4x3(), 0, 0, 4, 3, SRCCOPY); }},
+      {"clipping kept by a saved state",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreateBrush(BS_SOLID, 0x0000FF));
+         c.SaveDC();
+         c.IntersectClipRect({10, 10, 30, 30});
+         c.Rectangle({0, 0, 64, 48});
+         c.RestoreDC(-1);
+         c.Rectangle({40, 5, 60, 20});
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectBrush({BS_SOLID, 0x0000FF, 0});
+         dc.SaveDC();
+         dc.IntersectClipRect({10, 10, 30, 30});
+         dc.Rectangle(0, 0, 64, 48);
+         dc.RestoreDC(-1);
+         dc.Rectangle(40, 5, 60, 20);
+       }},
+      {"hatched brush",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreateBrush(BS_HATCHED, 0x008000));
+         c.Rectangle({2, 2, 40, 40});
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectBrush({BS_HATCHED, 0x008000, HS_HORIZONTAL});
+         dc.Rectangle(2, 2, 40, 40);
+       }},
+      {"arc, pie and chord",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreateBrush(BS_SOLID, 0xC0C000));
+         c.AppendRecord(EMR_ARC, Words({2, 2, 30, 30, 30, 2, 2, 30}));
+         c.AppendRecord(EMR_PIE, Words({32, 2, 62, 30, 62, 16, 32, 2}));
+         c.AppendRecord(EMR_CHORD, Words({2, 30, 40, 47, 40, 38, 2, 30}));
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectBrush({BS_SOLID, 0xC0C000, 0});
+         dc.Arc(2, 2, 30, 30, 30, 2, 2, 30);
+         dc.Pie(32, 2, 62, 30, 62, 16, 32, 2);
+         dc.Chord(2, 30, 40, 47, 40, 38, 2, 30);
+       }},
+      {"world transform",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreateBrush(BS_SOLID, 0x404040));
+         c.SetWorldTransform({2, 0, 0, 2, 5, 3});
+         c.Rectangle({2, 2, 10, 8});
+         c.ModifyWorldTransform({}, 1);
+         c.Rectangle({40, 30, 50, 40});
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectBrush({BS_SOLID, 0x404040, 0});
+         dc.Rectangle(9, 7, 25, 19);
+         dc.Rectangle(40, 30, 50, 40);
+       }},
+      {"window mapped onto the viewport",
+       [](TMetafileCanvas& c) {
+         c.SelectObject(c.CreateBrush(BS_SOLID, 0x80FF80));
+         c.SetMapMode(8);
+         c.SetWindowOrg(10, 10);
+         c.SetWindowExt(100, 100);
+         c.SetViewportExt(50, 50);
+         c.Rectangle({20, 20, 60, 80});
+       },
+       [](TDeviceContext& dc) {
+         dc.SelectBrush({BS_SOLID, 0x80FF80, 0});
+         dc.Rectangle(5, 5, 25, 35);
+       }},
+      {"regions filled and inverted",
+       [](TMetafileCanvas& c) {
+         int brush = c.CreateBrush(BS_SOLID, 0x0080FF);
+         std::string region = Words({32, 1, 2, 32, 0, 0, 0, 0, 4, 4, 20, 20, 30, 10, 50, 40});
+         c.AppendRecord(EMR_FILLRGN, Words({0, 0, 0, 0, 64, brush}) + region);
+         c.AppendRecord(EMR_INVERTRGN, Words({0, 0, 0, 0, 64}) + region.substr(0, 32) + Words({10, 10, 40, 20}) + Words({0, 0, 0, 0}));
+       },
+       [](TDeviceContext& dc) {
+         TRegion region = TRegion::FromRects({{4, 4, 20, 20}, {30, 10, 50, 40}});
+         dc.FillRgn(region, {BS_SOLID, 0x0080FF, 0});
+         dc.InvertRgn(TRegion::FromRects({{10, 10, 40, 20}, {0, 0, 0, 0}}));
+       }},
+  };
+  for (const TRecordCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TPixelImage expected = White();
+    {
+      TDeviceContext dc(&expected);
+      c.Direct(dc);
+    }
+    TPixelImage played = Played(Record(c.Record));
+    EXPECT_EQ(Differences(played, expected), 0);
+    EXPECT_NE(Differences(played, White()), 0);  // the case draws something
+  }
+}
+
+// Played into a rectangle twice the picture's size, shapes scale with it (within a pixel at their
+// curved edges), pen widths included.
+TEST(MetafilePlayer, FrameMapsOntoTheDestination) {
+  std::string emf = Record([](TMetafileCanvas& c) {
+    c.SelectObject(c.CreatePen(PS_SOLID, 2, 0x0000FF));
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0xFF0000));
+    c.Rectangle({4, 4, 20, 16});
+    c.Ellipse({30, 10, 60, 40});
+  });
+  TPixelImage expected = White(2 * kW, 2 * kH);
+  {
+    TDeviceContext dc(&expected);
+    dc.SelectPen({PS_SOLID, 4, 0x0000FF});
+    dc.SelectBrush({BS_SOLID, 0xFF0000, 0});
+    dc.Rectangle(8, 8, 40, 32);
+    dc.Ellipse(60, 20, 120, 80);
+  }
+  TPixelImage played = Played(emf, 2 * kW, 2 * kH);
+  EXPECT_LE(Differences(played, expected), 40);
+  // Nothing outside the destination: played into the middle of a larger surface.
+  TPixelImage big = White(200, 200);
+  TDeviceContext dc(&big);
+  ASSERT_TRUE(PlayEnhMetaFile(dc, Record([](TMetafileCanvas& c) {
+                                c.SelectObject(c.CreateBrush(BS_SOLID, 0x00FF00));
+                                c.Rectangle({-100, -100, 300, 300});
+                              }),
+                              {50, 60, 50 + kW, 60 + kH}));
+  EXPECT_EQ(big.Pixel(49, 100), kWhite);
+  EXPECT_EQ(big.Pixel(100, 59), kWhite);
+  EXPECT_EQ(big.Pixel(50 + kW, 100), kWhite);
+  EXPECT_NE(big.Pixel(60, 70), kWhite);
+}
+
+TEST(MetafilePlayer, GradientsAndAlphaBlending) {
+  // A horizontal gradient from red to blue over (0, 0)-(64, 10).
+  std::string gradient = Words({0, 0, 63, 9, 2, 1, 0}) + Words({0, 0}) + std::string("\0\xFF\0\0\0\0\0\0", 8) +
+                         Words({64, 10}) + std::string("\0\0\0\0\0\xFF\0\0", 8) + Words({0, 1});
+  // Half-transparent red (premultiplied) over the white surface, in (10, 20)-(30, 40).
+  std::string pixel = Words({0x80800000});
+  std::string blend = Words({0, 0, 0, 0, 10, 20, 20, 20, 0x01FF0000, 0, 0}) + Words({0, 0, 0, 0, 0, 0}) +
+                      Words({0, 0, 108, 40, 148, 4, 1, 1}) +
+                      Words({40, 1, 1}) + std::string("\1\0\x20\0", 4) + Words({0, 4, 0, 0, 0, 0}) + pixel;
+  std::string emf = Record([&](TMetafileCanvas& c) {
+    c.AppendRecord(EMR_GRADIENTFILL, gradient);
+    c.AppendRecord(EMR_ALPHABLEND, blend);
+  });
+  TPixelImage played = Played(emf);
+  auto red = [](std::uint32_t p) { return int(p >> 16 & 0xFF); };
+  auto blue = [](std::uint32_t p) { return int(p & 0xFF); };
+  EXPECT_GE(red(played.Pixel(0, 5)), 250);
+  EXPECT_LE(blue(played.Pixel(0, 5)), 5);
+  EXPECT_GE(blue(played.Pixel(63, 5)), 250);
+  EXPECT_NEAR(red(played.Pixel(32, 5)), 128, 6);
+  EXPECT_NEAR(blue(played.Pixel(32, 5)), 128, 6);
+  // Red over white at half strength: red stays full, green and blue halve.
+  std::uint32_t blended = played.Pixel(20, 30);
+  EXPECT_EQ(red(blended), 255);
+  EXPECT_NEAR(blue(blended), 127, 2);
+  EXPECT_EQ(played.Pixel(9, 30), kWhite);
+}
+
+// The recorder's metafile as a picture: loaded back by its extension, it keeps its size and
+// draws what was recorded.
+TEST(MetafilePlayer, RecorderToPictureToPixelsRoundTrip) {
+  auto draw = [](TMetafileCanvas& c) {
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0x3366CC));
+    c.Ellipse({5, 5, 60, 40});
+    c.SelectObject(c.CreateFont(kFont));
+    c.ExtTextOut(10, 15, 0, nullptr, u"Hi");
+  };
+  TTempDir dir;
+  String file = dir.File(u"recorded.emf");
+  WriteTestFile(file, Record(draw));
+  TPicture picture;
+  picture.LoadFromFile(file);
+  ASSERT_NE(picture.Graphic(), nullptr);
+  EXPECT_STREQ(picture.Graphic()->ClassName(), "TMetafile");
+  EXPECT_EQ(picture.Width(), kW);
+  EXPECT_EQ(picture.Height(), kH);
+  TBitmap target(kW, kH);
+  target.Canvas().StretchDraw({0, 0, kW, kH}, *picture.Graphic());
+  EXPECT_EQ(Differences(target.Image(), Played(Record(draw))), 0);
+  // Packed: a length counting its own four bytes, then the file.
+  TMemoryStream packed;
+  picture.WriteData(packed);
+  std::int32_t length = 0;
+  std::memcpy(&length, packed.Data().data() + 10, 4);
+  EXPECT_EQ(std::size_t(length), Record(draw).size() + 4);
+  packed.SetPosition(0);
+  TPicture back;
+  back.ReadData(packed);
+  ASSERT_NE(back.Graphic(), nullptr);
+  EXPECT_EQ(back.Width(), kW);
+}
+
+// The fixtures: the same picture as an enhanced metafile written record by record and as a
+// placeable Windows metafile, at its own size and twice it.
+TEST(MetafilePlayer, EnhancedAndWindowsFixturesDrawTheSamePicture) {
+  for (const char* name : {"picture.emf", "picture.wmf"}) {
+    SCOPED_TRACE(name);
+    TMetafile metafile;
+    TMemoryStream stream(Fixture(name));
+    metafile.LoadFromStream(stream);
+    EXPECT_EQ(metafile.Width(), 40);
+    EXPECT_EQ(metafile.Height(), 30);
+    EXPECT_EQ(metafile.Enhanced(), std::string(name) == "picture.emf");
+    for (int k : {1, 2}) {
+      TBitmap target(40 * k, 30 * k);
+      metafile.Draw(target.Canvas(), {0, 0, 40 * k, 30 * k});
+      const TPixelImage& p = target.Image();
+      EXPECT_EQ(p.Pixel(5 * k, 5 * k), 0xFFFF0000u);
+      EXPECT_EQ(p.Pixel(30 * k, 12 * k), 0xFF0000FFu);
+      EXPECT_EQ(p.Pixel(20 * k, 28 * k), 0xFF00FF00u);
+      EXPECT_EQ(p.Pixel(1, 1), kWhite);
+      EXPECT_EQ(p.Pixel(39 * k, 2), kWhite);
+    }
+    // Saved as it was read.
+    TMemoryStream saved;
+    metafile.SaveToStream(saved);
+    EXPECT_EQ(saved.Data(), Fixture(name));
+  }
+  // Without its placeable header the Windows metafile takes its window as its size.
+  TMetafile bare;
+  TMemoryStream stream(Fixture("picture.wmf").substr(22));
+  bare.LoadFromStream(stream);
+  EXPECT_EQ(bare.Width(), 400);
+  EXPECT_EQ(bare.Height(), 300);
+  TBitmap target(400, 300);
+  bare.Draw(target.Canvas(), {0, 0, 400, 300});
+  EXPECT_EQ(target.Image().Pixel(50, 50), 0xFFFF0000u);
+  EXPECT_EQ(target.Image().Pixel(200, 280), 0xFF00FF00u);
+}
+
+// Every prefix of the fixtures either loads or is refused with the metafile message; whatever
+// loads draws without fault.
+TEST(MetafilePlayer, TruncatedMetafilesLoadOrAreRefused) {
+  for (const char* name : {"picture.emf", "picture.wmf"}) {
+    std::string whole = Fixture(name);
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+      SCOPED_TRACE(n);
+      TMetafile metafile;
+      TMemoryStream stream(whole.substr(0, n));
+      try {
+        metafile.LoadFromStream(stream);
+      } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), kSInvalidMetafile);
+        EXPECT_TRUE(metafile.Empty());
+        continue;
+      }
+      TBitmap target(40, 30);
+      metafile.Draw(target.Canvas(), {0, 0, 40, 30});
+    }
+  }
+}
+
+TEST(MetafilePlayer, HostileMetafilesAreBounded) {
+  // A picture larger than the limit is refused.
+  std::string huge = Record([](TMetafileCanvas&) {}, 1, 1);
+  std::string frame = Words({0, 0, 100000 * 2540 / 96, 100000 * 2540 / 96});
+  huge.replace(24, 16, frame);
+  TMetafile metafile;
+  TMemoryStream hugeStream(huge);
+  EXPECT_THROW(metafile.LoadFromStream(hugeStream), EInvalidGraphic);
+
+  // Saved states nested deeper than the limit end the playback there.
+  std::string deep = Record([](TMetafileCanvas& c) {
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0));
+    for (int i = 0; i < 10; ++i) c.SaveDC();
+    c.Rectangle({0, 0, 10, 10});
+    for (int i = 0; i < 100; ++i) c.SaveDC();
+    c.Rectangle({20, 20, 30, 30});
+  });
+  TPixelImage played = Played(deep);
+  EXPECT_EQ(played.Pixel(5, 5), 0xFF000000u);
+  EXPECT_EQ(played.Pixel(25, 25), kWhite);
+
+  // Objects beyond the table, bitmaps claiming more than they hold and a region of too many
+  // rectangles change nothing.
+  std::string odd = Record([](TMetafileCanvas& c) {
+    c.AppendRecord(EMR_CREATEPEN, Words({70000, 0, 5, 0, 0xFF}));
+    c.AppendRecord(EMR_SELECTOBJECT, Words({5000}));
+    c.AppendRecord(EMR_STRETCHDIBITS, Words({0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 80, 40, 120, 1 << 30, 0, SRCCOPY, 10, 10}) +
+                                          Words({40, 1 << 20, 1 << 20, 0x00180001, 0, 0, 0, 0, 0, 0}));
+    c.AppendRecord(EMR_EXTSELECTCLIPRGN, Words({48, 5, 32, 1, 1 << 30, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
+    // A real one-pixel bitmap whose source width is the most negative number.
+    c.AppendRecord(EMR_STRETCHDIBITS, Words({0, 0, 0, 0, 30, 30, 0, 0, INT32_MIN, 1, 80, 40, 120, 4, 0, SRCCOPY, 10, 10}) +
+                                          Words({40, 1, 1, 0x00180001, 0, 4, 0, 0, 0, 0, 0x000000FF}));
+    c.Rectangle({1, 1, 5, 5});
+  });
+  played = Played(odd);
+  EXPECT_EQ(played.Pixel(2, 2), kWhite);  // the default white brush
+  EXPECT_EQ(played.Pixel(1, 1), 0xFF000000u);  // the default black pen
+
+  // Drawing work beyond the budget stops the playback; a surface-sized budget is not endless.
+  std::string busy = Record([](TMetafileCanvas& c) {
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0x00FF00));
+    for (int i = 0; i < 20000; ++i) c.Rectangle({-1000, -1000, 1000, 1000});
+  });
+  TPixelImage image = White();
+  TDeviceContext dc(&image);
+  TEnhMetaHeader header;
+  ASSERT_TRUE(ReadEnhMetaHeader(busy, header));
+  TEnhMetaPlayer player(dc, header, FrameToRect(header, {0, 0, kW, kH}), 1 << 20);
+  int played_records = 0;
+  EnumEnhMetaFileRecords(busy, [&](const TEmfRecord& r) {
+    ++played_records;
+    return player.Play(r);
+  });
+  EXPECT_TRUE(player.BudgetSpent());
+  EXPECT_LT(played_records, 1000);
+  EXPECT_EQ(image.Pixel(10, 10), 0xFF00FF00u);
+}
