@@ -36,7 +36,24 @@ String ClipboardFormatName(unsigned format) {
   return names[format - kFirstFormat];
 }
 
+// A MIME subtype may hold only letters, digits and a few marks: a registered name goes into it
+// in lower case (names are told apart without case), with every other character written as "_"
+// and its UTF-8 bytes in hex, so that two names never meet in one type ("Rich Text Format" →
+// "rich_20text_20format"). The grid's "grid-cells" stays as it is, the type drags carry.
 String ClipboardFormatMimeType(unsigned format) {
   const String name = ClipboardFormatName(format);
-  return name.empty() ? String() : u"application/x-quiltbook-" + name;
+  if (name.empty()) return String();
+  String type = u"application/x-quiltbook-";
+  for (const char c : StringToUtf8(LowerCase(name))) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.') {
+      type += static_cast<char16_t>(byte);
+    } else {
+      constexpr char16_t kHex[] = u"0123456789abcdef";
+      type += u'_';
+      type += kHex[byte >> 4];
+      type += kHex[byte & 15];
+    }
+  }
+  return type;
 }
