@@ -332,7 +332,7 @@ void BM_AdvGridLarge_Repaint800x600(benchmark::State& state) {
   TPixelImage target(kWidth, kHeight);
   grid->PaintTo(target, 0, 0);
   p->Repaint();
-  double ours = 0, peer = 0;
+  double ours = 0, peer = 0, bare = 0;
   for (auto _ : state) {
     ours += TimeMs([&] { grid->PaintTo(target, 0, 0); });
     benchmark::DoNotOptimize(target.Pixel(kWidth / 2, kHeight / 2));
@@ -340,6 +340,12 @@ void BM_AdvGridLarge_Repaint800x600(benchmark::State& state) {
     peer += TimeMs([&] { benchmark::DoNotOptimize(p->Repaint()); });
     state.ResumeTiming();
   }
+  // The peer's page without its row of column titles, laid out before it is timed.
+  p->SetSectionSizes(grid->DefaultColWidth(), grid->DefaultRowHeight(), false);
+  p->Repaint();
+  for (int i = 0; i < static_cast<int>(state.iterations()); ++i)
+    bare += TimeMs([&] { benchmark::DoNotOptimize(p->Repaint()); });
+  state.counters["peer_no_titles_ms"] = bare / static_cast<double>(state.iterations());
   ReportPeer(state, ours, peer);
 }
 BENCHMARK(BM_AdvGridLarge_Repaint800x600)->Unit(benchmark::kMillisecond)->Iterations(100);
