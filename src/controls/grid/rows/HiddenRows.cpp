@@ -260,6 +260,8 @@ void TAdvStringGrid::HideRowList(const TIntList& List) {
       TObject* o = GridObjects(c, v);
       cells.AddObject(TakeText(Store(), c, v), o);
     }
+    // Emptied at once, so that the next record can take the memory the row gives back.
+    CellStore().ClearRow(v);
     made.push_back(std::move(item));
   }
   ++FHideLevel;
@@ -376,9 +378,11 @@ void TAdvStringGrid::UnHideRowsOfLevel(int Level) {
   for (int t = count - 1, cur = n - 1; t >= 0 && cur >= 0; --t) {
     if (at[static_cast<std::size_t>(cur)] == t) {
       CellStore().ClearRow(t);
-      TGridItem& item = *back[static_cast<std::size_t>(cur)];
-      MoveBackHiddenRow(CellStore(), item, t);
-      SetRowHeights(t, item.Height);
+      std::unique_ptr<TGridItem>& item = back[static_cast<std::size_t>(cur)];
+      MoveBackHiddenRow(CellStore(), *item, t);
+      SetRowHeights(t, item->Height);
+      // Dropped at once, so that the next row can take the memory the record gives back.
+      item.reset();
       --cur;
     } else {
       if (s < t) {
