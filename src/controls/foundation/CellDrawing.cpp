@@ -42,6 +42,24 @@ TPoint StarPoint(int x, int y, int s, int e, int k) {
   return {x + s + static_cast<int>(Round(std::sin(theta) * rx)), y + e - static_cast<int>(Round(std::cos(theta) * ry))};
 }
 
+// Whether a rectangle drawn with SetPenAndBrush's pen and brush of one colour may be filled
+// instead: the same pixels (the one-pixel outline and the inside together cover the rectangle
+// less its right and bottom edges) without tracing an outline, unless the pen mixes with what is
+// there or a path is being recorded.
+bool FillsLikeRectangle(TCanvas& canvas) {
+  return canvas.Pen().Mode() == TPenMode::pmCopy && !canvas.RequireHandle().BuildingPath();
+}
+
+// Rectangle (left, top, right, bottom) in the current pen and brush, which SetPenAndBrush gave
+// one colour; Fill from FillsLikeRectangle.
+void SolidRectangle(TCanvas& canvas, bool Fill, int left, int top, int right, int bottom) {
+  if (!Fill) {
+    canvas.Rectangle(left, top, right, bottom);
+    return;
+  }
+  canvas.FillRect(TRect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+}
+
 }  // namespace
 
 // --- Colours and fills ------------------------------------------------------------------------
@@ -62,10 +80,11 @@ TColor InterpolateColor(TColor Color, TColor ColorTo, int Minimum, int Position,
 void DrawSteppedGradient(TCanvas& Canvas, TColor Color, TColor ColorTo, bool Horizontal, TRect Rect, int Steps) {
   if (Rect.Top == Rect.Bottom) return;
   if (Rect.Top > Rect.Bottom) std::swap(Rect.Top, Rect.Bottom);
+  const bool fill = FillsLikeRectangle(Canvas);
   if (Color == clNone || ColorTo == clNone) {
     const TColor solid = Color == clNone ? ColorTo : Color;
     SetPenAndBrush(Canvas, solid, solid);
-    Canvas.Rectangle(Rect);
+    SolidRectangle(Canvas, fill, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
     return;
   }
   const int extent = Horizontal ? Rect.Width() - 1 : Rect.Height() - 1;
@@ -83,8 +102,8 @@ void DrawSteppedGradient(TCanvas& Canvas, TColor Color, TColor ColorTo, bool Hor
     };
     const TColor band = static_cast<TColor>(RGB(channel(0), channel(8), channel(16)));
     SetPenAndBrush(Canvas, band, band);
-    if (Horizontal) Canvas.Rectangle(start, Rect.Top, stop, Rect.Bottom);
-    else Canvas.Rectangle(Rect.Left, start, Rect.Right, stop);
+    if (Horizontal) SolidRectangle(Canvas, fill, start, Rect.Top, stop, Rect.Bottom);
+    else SolidRectangle(Canvas, fill, Rect.Left, start, Rect.Right, stop);
   }
 }
 
@@ -94,7 +113,7 @@ void DrawGradientBackground(TCanvas& Canvas, const TRect& Rect, TColor Color, bo
   if (Fill && Color != clNone) {
     if (SecondColor == clNone && ColorTo == clNone) {
       SetPenAndBrush(Canvas, Color, Color);
-      Canvas.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom + 1);
+      SolidRectangle(Canvas, FillsLikeRectangle(Canvas), Rect.Left, Rect.Top, Rect.Right, Rect.Bottom + 1);
     } else if (SecondColor == clNone) {
       DrawSteppedGradient(Canvas, Color, ColorTo, !Vertical, Rect, 128);
     } else {

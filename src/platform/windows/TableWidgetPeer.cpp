@@ -1,10 +1,16 @@
 // The item-view table peers over Qt Widgets.
 #include "platform/windows/TableWidgetPeer.h"
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
@@ -13,6 +19,7 @@ struct TTableWidgetPeer::Members {
   TKind kind;
   std::unique_ptr<QTableWidget> widget;
   std::unique_ptr<QStandardItemModel> model;
+  std::unique_ptr<QSortFilterProxyModel> proxy;
   std::unique_ptr<QTableView> view;
   QImage image;
   QAbstractItemView* View() const {
@@ -26,6 +33,7 @@ TTableWidgetPeer::TTableWidgetPeer(TKind Kind, int Width, int Height) : m(std::m
     m->widget = std::make_unique<QTableWidget>();
   } else {
     m->model = std::make_unique<QStandardItemModel>();
+    if (Kind == TKind::SortFilterProxy) m->proxy = std::make_unique<QSortFilterProxyModel>();
     m->view = std::make_unique<QTableView>();
   }
   QAbstractItemView* v = m->View();
@@ -36,8 +44,9 @@ TTableWidgetPeer::TTableWidgetPeer(TKind Kind, int Width, int Height) : m(std::m
 }
 
 TTableWidgetPeer::~TTableWidgetPeer() {
-  // The view goes before the model it shows.
+  // The view goes before the models it shows.
   m->view.reset();
+  m->proxy.reset();
   m->model.reset();
 }
 
@@ -54,10 +63,65 @@ void TTableWidgetPeer::Fill(int Rows, int Cols, const std::vector<String>& Texts
     for (int r = 0; r < Rows; ++r)
       for (int c = 0; c < Cols; ++c)
         m->model->setItem(r, c, new QStandardItem(QString::fromStdU16String(Texts[static_cast<size_t>(r) * Cols + c])));
-    // Filled before the view shows it: with a view attached, every item insertion is announced
-    // to it and the fill takes minutes.
+    Attach();
+  }
+}
+
+void TTableWidgetPeer::Attach() {
+  // Filled before the view shows it: with a view attached, every item insertion is announced
+  // to it and the fill takes minutes.
+  if (m->proxy) {
+    m->proxy->setSourceModel(m->model.get());
+    m->view->setModel(m->proxy.get());
+  } else {
     m->view->setModel(m->model.get());
   }
+}
+
+void TTableWidgetPeer::Detach() {
+  m->view->setModel(nullptr);
+  if (m->proxy) m->proxy->setSourceModel(nullptr);
+}
+
+void TTableWidgetPeer::Fill(int Rows, int Cols, const std::vector<String>& Texts, const std::vector<TValue>& Values) {
+  Detach();
+  m->model->clear();
+  m->model->setRowCount(Rows);
+  m->model->setColumnCount(Cols);
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Cols; ++c) {
+      const String& t = Texts[static_cast<size_t>(r) * Cols + c];
+      const QString text = QString::fromStdU16String(t);
+      auto* item = new QStandardItem();
+      switch (Values[static_cast<size_t>(c)]) {
+        case TValue::Text: item->setData(text, Qt::DisplayRole); break;
+        case TValue::Number: item->setData(text.toDouble(), Qt::DisplayRole); break;
+        case TValue::Date: item->setData(QDate::fromString(text, QStringLiteral("yyyy/MM/dd")), Qt::DisplayRole); break;
+      }
+      m->model->setItem(r, c, item);
+    }
+  Attach();
+}
+
+int TTableWidgetPeer::LoadCsv(const String& FileName) {
+  Detach();
+  m->model->clear();
+  QFile file(QString::fromStdU16String(FileName));
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  const QString text = QString::fromUtf8(file.readAll());
+  const QList<QStringView> lines = QStringView(text).split(u'\n', Qt::SkipEmptyParts);
+  m->model->setRowCount(static_cast<int>(lines.size()));
+  int row = 0;
+  for (QStringView line : lines) {
+    if (line.endsWith(u'\r')) line.chop(1);
+    const QList<QStringView> fields = line.split(u',');
+    if (m->model->columnCount() < fields.size()) m->model->setColumnCount(static_cast<int>(fields.size()));
+    for (int c = 0; c < static_cast<int>(fields.size()); ++c)
+      m->model->setItem(row, c, new QStandardItem(fields[c].toString()));
+    ++row;
+  }
+  Attach();
+  return row;
 }
 
 long long TTableWidgetPeer::ReadAll() const {
@@ -81,9 +145,9 @@ unsigned TTableWidgetPeer::Repaint() {
   return m->image.pixel(m->image.width() / 2, m->image.height() / 2);
 }
 
-void TTableWidgetPeer::SetSectionSizes(int Width, int Height) {
+void TTableWidgetPeer::SetSectionSizes(int Width, int Height, bool ColumnHeader) {
   auto* table = static_cast<QTableView*>(m->View());
-  table->horizontalHeader()->hide();
+  table->horizontalHeader()->setVisible(ColumnHeader);
   table->verticalHeader()->hide();
   table->horizontalHeader()->setDefaultSectionSize(Width);
   table->verticalHeader()->setMinimumSectionSize(1);
@@ -94,4 +158,45 @@ void TTableWidgetPeer::ScrollRows(int Rows) {
   QScrollBar* bar = m->View()->verticalScrollBar();
   const int next = bar->value() + Rows;
   bar->setValue(next > bar->maximum() ? 0 : next);
+}
+
+void TTableWidgetPeer::Sort(int Col) { m->proxy->sort(Col, Qt::AscendingOrder); }
+
+void TTableWidgetPeer::SetFilter(int Col, const String& Pattern) {
+  m->proxy->setFilterKeyColumn(Col);
+  if (Pattern.empty())
+    m->proxy->setFilterRegularExpression(QRegularExpression());
+  else
+    m->proxy->setFilterRegularExpression(
+        QRegularExpression::fromWildcard(QString::fromStdU16String(Pattern), Qt::CaseInsensitive));
+}
+
+void TTableWidgetPeer::SetViewAttached(bool Attached) {
+  m->view->setModel(Attached ? static_cast<QAbstractItemModel*>(m->proxy.get()) : nullptr);
+}
+
+int TTableWidgetPeer::ShownRows() const { return m->proxy->rowCount(); }
+
+String TTableWidgetPeer::Text(int Row, int Col) const {
+  QAbstractItemModel* model = m->proxy.get();
+  const QString t = model->data(model->index(Row, Col)).toString();
+  return String(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size()));
+}
+
+void TTableWidgetPeer::DisableAllButLastCell() {
+  const int rows = m->model->rowCount(), cols = m->model->columnCount();
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c)
+      if (QStandardItem* item = m->model->item(r, c)) item->setEnabled(r == rows - 1 && c == cols - 1);
+}
+
+void TTableWidgetPeer::Tab(int& Row, int& Col) {
+  QAbstractItemView* v = m->View();
+  // The selection model's own call: the view's refuses a disabled cell.
+  v->selectionModel()->setCurrentIndex(v->model()->index(Row, Col), QItemSelectionModel::NoUpdate);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QCoreApplication::sendEvent(v, &tab);
+  const QModelIndex at = v->currentIndex();
+  Row = at.row();
+  Col = at.column();
 }

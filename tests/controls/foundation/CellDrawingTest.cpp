@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
@@ -45,6 +47,41 @@ TEST(CellDrawing, SteppedGradientBands) {
   Surface none(5, 5);
   DrawSteppedGradient(none.Canvas(), kRed, kBlue, false, {0, 2, 5, 2}, 8);
   EXPECT_EQ(none.Count(kWhite), 25);
+}
+
+// A gradient covers exactly the pixels its rectangle would, in any corner order and under a clip:
+// a one-colour gradient against Rectangle in the same colour.
+TEST(CellDrawing, SteppedGradientCoversWhatItsRectangleCovers) {
+  struct Case {
+    const char* name;
+    TRect rect;
+    bool horizontal;
+    TColor colorTo;
+    TRect clip;
+  };
+  const TRect none{0, 0, 12, 10};
+  const Case cases[] = {
+      {"vertical bands", {2, 1, 9, 7}, false, kRed, none},
+      {"horizontal bands", {2, 1, 9, 7}, true, kRed, none},
+      {"right before left", {9, 1, 2, 7}, false, kRed, none},
+      {"bottom before top", {2, 7, 9, 1}, true, kRed, none},
+      {"one pixel wide", {4, 0, 5, 6}, false, kRed, none},
+      {"no width", {3, 3, 3, 8}, false, kRed, none},
+      {"clipped", {1, 1, 11, 9}, false, kRed, {4, 0, 20, 5}},
+      {"solid, clipped", {1, 1, 11, 9}, true, clNone, {0, 3, 6, 20}},
+  };
+  for (const Case& c : cases) {
+    Surface gradient(12, 10), rectangle(12, 10);
+    gradient.Canvas().RequireHandle().IntersectClipRect(c.clip);
+    rectangle.Canvas().RequireHandle().IntersectClipRect(c.clip);
+    DrawSteppedGradient(gradient.Canvas(), kRed, c.colorTo, c.horizontal, c.rect, 64);
+    rectangle.Canvas().Pen().SetColor(kRed);
+    rectangle.Canvas().Brush().SetColor(kRed);
+    const TRect r = c.rect;
+    rectangle.Canvas().Rectangle(r.Left, std::min(r.Top, r.Bottom), r.Right, std::max(r.Top, r.Bottom));
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 12; ++x) ASSERT_EQ(gradient.At(x, y), rectangle.At(x, y)) << c.name << " at " << x << "," << y;
+  }
 }
 
 TEST(CellDrawing, GradientBackgroundHalvesAndBorder) {

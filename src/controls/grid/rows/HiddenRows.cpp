@@ -4,7 +4,26 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
+
+namespace {
+
+// The text of a cell whose row is emptied right after: moved out of the store, not copied.
+String TakeText(const TGridCellStore& Store, int Col, int Row) {
+  const String& text = Store.Text(Col, Row);
+  // A cell never written reads as a shared empty text, which stays untouched.
+  if (text.empty()) return String();
+  return std::move(const_cast<String&>(text));
+}
+
+// The same for a hidden row's record that is dropped right after its texts went back.
+String TakeText(const TStringList& Cells, int Index) {
+  const String& text = Cells[Index];
+  return text.empty() ? String() : std::move(const_cast<String&>(text));
+}
+
+}  // namespace
 
 // --- columns ---
 
@@ -167,6 +186,18 @@ void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
   UpdateCellControls(false);
 }
 
+namespace {
+// A hidden row's record back into the empty row ARow of Store, its texts moved: the record is
+// dropped afterwards. Heights are the caller's.
+void MoveBackHiddenRow(TGridCellStore& Store, TGridItem& Item, int ARow) {
+  const TStringList& cells = Item.Items();
+  for (int c = 0; c < cells.Count(); ++c) {
+    if (!cells[c].empty()) Store.SetText(c, ARow, TakeText(cells, c));
+    if (void* o = cells.Objects(c)) Store.SetObject(c, ARow, o);
+  }
+}
+}  // namespace
+
 void TAdvStringGrid::PutBackHiddenRow(const TGridItem& Item, int ARow) {
   const TStringList& cells = Item.Items();
   for (int c = 0; c < cells.Count(); ++c) {
@@ -183,13 +214,15 @@ void TAdvStringGrid::ReleaseRowsBeyond(int ARow, int Count) {
 }
 
 void TAdvStringGrid::MoveRowCells(int From, int To, int Cols) {
+  // The rows change places whole, without copying a text; what lies beyond Cols is not moved.
   CellStore().ClearRow(To);
-  for (int c = 0; c < Cols; ++c) {
-    const String& text = GridCells(c, From);
-    if (!text.empty()) SetGridCells(c, To, text);
-    if (TObject* o = GridObjects(c, From)) SetGridObjects(c, To, o);
+  CellStore().SwapRows(From, To);
+  std::vector<int> beyond;
+  Store().ForEachCellIn(Cols, To, INT_MAX, To, [&beyond](int c, int) { beyond.push_back(c); });
+  for (int c : beyond) {
+    CellStore().SetText(c, To, String());
+    CellStore().SetObject(c, To, nullptr);
   }
-  CellStore().ClearRow(From);
 }
 
 void TAdvStringGrid::HideRowList(const TIntList& List) {
@@ -220,7 +253,15 @@ void TAdvStringGrid::HideRowList(const TIntList& List) {
     item->Idx = v + hiddenBefore;
     item->Height = RowHeights(v);
     item->Level = FHideLevel;
-    for (int c = 0; c < cols; ++c) item->Items().AddObject(GridCells(c, v), GridObjects(c, v));
+    // The row is emptied below: its texts move into the record.
+    TStringList& cells = item->Items();
+    cells.SetCapacity(cols);
+    for (int c = 0; c < cols; ++c) {
+      TObject* o = GridObjects(c, v);
+      cells.AddObject(TakeText(Store(), c, v), o);
+    }
+    // Emptied at once, so that the next record can take the memory the row gives back.
+    CellStore().ClearRow(v);
     made.push_back(std::move(item));
   }
   ++FHideLevel;
@@ -230,8 +271,9 @@ void TAdvStringGrid::HideRowList(const TIntList& List) {
   // The compaction moves the floating footer's row up with the others.
   TFooterRowHold hold(*this);
   std::size_t k = 0;
-  int w = 0;
-  for (int r = 0; r < RowCount(); ++r) {
+  // The rows above the first hidden one stay where they are.
+  int w = rows.front();
+  for (int r = rows.front(); r < RowCount(); ++r) {
     if (k < rows.size() && rows[k] == r) {
       CellStore().ClearRow(r);
       ++k;
@@ -273,7 +315,8 @@ void TAdvStringGrid::UnHideRowsAll() {
     TGridItem& item = *FHiddenRows[static_cast<std::size_t>(cur)];
     if (item.Idx == t) {
       CellStore().ClearRow(t);
-      PutBackHiddenRow(item, t);
+      MoveBackHiddenRow(CellStore(), item, t);
+      SetRowHeights(t, item.Height);
       --cur;
     } else {
       if (s < t) {
@@ -335,7 +378,11 @@ void TAdvStringGrid::UnHideRowsOfLevel(int Level) {
   for (int t = count - 1, cur = n - 1; t >= 0 && cur >= 0; --t) {
     if (at[static_cast<std::size_t>(cur)] == t) {
       CellStore().ClearRow(t);
-      PutBackHiddenRow(*back[static_cast<std::size_t>(cur)], t);
+      std::unique_ptr<TGridItem>& item = back[static_cast<std::size_t>(cur)];
+      MoveBackHiddenRow(CellStore(), *item, t);
+      SetRowHeights(t, item->Height);
+      // Dropped at once, so that the next row can take the memory the record gives back.
+      item.reset();
       --cur;
     } else {
       if (s < t) {

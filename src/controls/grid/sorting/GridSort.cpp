@@ -625,6 +625,10 @@ void TAdvStringGrid::ApplyRowOrder(int FromRow, const std::vector<int>& Order) {
 
 void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
   FSortSign = SortSettings.Direction == sdDescending ? -1 : 1;
+  // A row compared with itself (the partition meets the pivot's own row) ties on every column:
+  // the texts are the same and every style answers 0 for them, unless the user's comparison
+  // events decide. The tie-break then need not read the columns to the right.
+  const bool selfTies = !OnCustomCompare && !OnRawCompare;
   if (FromRow < ToRow && CanSortByOrder()) {
     // The same partitions and exchanges run over a list of row numbers, every comparison made
     // on the rows where they still stand; the rows then move once into the order found.
@@ -636,7 +640,8 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
       const bool full = SortSettings.Full && ACol <= ColCount() - 2;
       auto compare = [&](TColumnKeys::Entry& A, TColumnKeys::Entry& B) {
         const int r = keys->Compare(A, B);
-        return r != 0 || !full ? r : CompareRowsByColumn(ACol + 1, A.Row, B.Row);
+        if (r != 0 || !full || (A.Row == B.Row && selfTies)) return r;
+        return CompareRowsByColumn(ACol + 1, A.Row, B.Row);
       };
       TColumnKeys::Entry pivot;
       auto setPivot = [&](int p) { pivot = at(p); };
@@ -655,7 +660,7 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
     auto row = [&](int i) { return order[static_cast<std::size_t>(i - FromRow)]; };
     int pivotRow = -1;
     auto setPivot = [&](int p) { pivotRow = row(p); };
-    auto after = [&](int a, int b) { return CompareRowsByColumn(ACol, a, b) == FSortSign; };
+    auto after = [&](int a, int b) { return !(a == b && selfTies) && CompareRowsByColumn(ACol, a, b) == FSortSign; };
     auto before = [&](int a, int b) { return a < 0 ? after(pivotRow, row(b)) : after(row(a), pivotRow); };
     auto swap = [&](int i, int j) {
       if (i != j && CompareRowsByColumn(ACol, row(i), row(j)) != 0)

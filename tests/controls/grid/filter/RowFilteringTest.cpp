@@ -184,6 +184,65 @@ TEST(RowFiltering, EachSwitchOnAppliesALevelAndEachSwitchOffRemovesOne) {
   EXPECT_EQ(g.Filter.Count(), 0);
 }
 
+TEST(RowFiltering, StackedLevelsKeepEveryCellOfTheirRowsAndGiveThemBackInPlace) {
+  constexpr int kCols = 4, kRows = 40;
+  TAdvStringGrid g;
+  g.SetColCount(kCols);
+  g.SetRowCount(kRows);
+  g.SetFixedRows(1);
+  // Texts long enough to live on the heap, short ones, Japanese and empty cells; cell records
+  // (colours) and heights on some rows; the last column hidden, travelling with the rows.
+  for (int r = 1; r < kRows; ++r) {
+    g.SetCells(0, r, (r % 3 == 0 ? u"apricot " : u"banana ") + IntToStr(r) + u" 長い説明の付いた写真");
+    if (r % 4 != 0) g.SetCells(1, r, u"富士山の朝 " + IntToStr(r));
+    if (r % 2 == 0) g.SetCells(2, r, IntToStr(r));
+    g.SetCells(3, r, u"隠れた列の値 " + IntToStr(r));
+    if (r % 5 == 0) g.SetColors(1, r, static_cast<TColor>(0x010203 * r));
+    if (r % 2 == 1) g.SetRowHeights(r, 20 + r);
+  }
+  g.HideColumn(3);
+  struct TCell {
+    String text;
+    TObject* object;
+    bool operator==(const TCell&) const = default;
+  };
+  // Every cell by real row and real column, shown or hidden.
+  auto snapshot = [&] {
+    std::vector<TCell> cells;
+    for (int r = 0; r < g.RowCount() + g.GetHiddenRowCount(); ++r)
+      for (int c = 0; c < kCols; ++c) cells.push_back({g.AllCells(c, r), g.GetAllRowObject(c, r)});
+    return cells;
+  };
+  const std::vector<TCell> before = snapshot();
+  std::vector<int> heights;
+  for (int r = 0; r < kRows; ++r) heights.push_back(g.RowHeights(r));
+
+  g.Filter.Add().Condition = u"ap*";
+  g.SetFilterActive(true);
+  g.Filter.Items(0).Condition = u"\"apricot 1*\"";
+  g.SetFilterActive(true);
+  EXPECT_EQ(g.FilterLevels(), 2);
+  EXPECT_EQ(Column0(g), (Texts{u"apricot 12 長い説明の付いた写真", u"apricot 15 長い説明の付いた写真",
+                               u"apricot 18 長い説明の付いた写真"}));
+  // The hidden rows' records hold what the rows held; the shown rows keep their heights.
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(g.RowHeights(2), heights[15]);
+  EXPECT_EQ(g.RealRowIndex(2), 15);
+
+  g.SetFilterActive(false);
+  EXPECT_EQ(g.FilterLevels(), 1);
+  EXPECT_EQ(g.RowCount(), 1 + 13);
+  EXPECT_EQ(snapshot(), before);
+  g.SetFilterActive(false);
+  EXPECT_EQ(g.FilterLevels(), 0);
+  EXPECT_EQ(g.GetHiddenRowCount(), 0);
+  EXPECT_EQ(g.RowCount(), kRows);
+  EXPECT_EQ(snapshot(), before);
+  for (int r = 0; r < kRows; ++r) EXPECT_EQ(g.RowHeights(r), heights[static_cast<std::size_t>(r)]) << r;
+  g.UnHideColumn(3);
+  for (int r = 1; r < kRows; ++r) EXPECT_EQ(g.Cells(3, r), u"隠れた列の値 " + IntToStr(r)) << r;
+}
+
 TEST(RowFiltering, ConditionsCombineByTheirOperations) {
   struct Case {
     const char* name;
