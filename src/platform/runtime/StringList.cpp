@@ -100,6 +100,14 @@ void TStringList::SetString(int index, String s) {
   Changed();
 }
 
+String TStringList::TakeString(int index) {
+  CheckIndex(index);
+  String s = std::move(FItems[index].s);
+  FItems[index].s.clear();
+  Changed();
+  return s;
+}
+
 void* TStringList::Objects(int index) const {
   CheckIndex(index);
   return FItems[index].object;

@@ -36,6 +36,8 @@ public:
   const String& operator[](int index) const;
   const String& Strings(int index) const { return (*this)[index]; }
   void SetString(int index, String s);
+  // The item's text moved out, leaving it empty (a change, as SetString).
+  String TakeString(int index);
   void* Objects(int index) const;
   void SetObject(int index, void* object);
 

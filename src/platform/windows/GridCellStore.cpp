@@ -270,6 +270,18 @@ void* TGridCellStore::Object(int Col, int RowIndex) const {
   return c ? c->object : nullptr;
 }
 
+String TGridCellStore::TakeText(int Col, int RowIndex) {
+  CheckIndexes(Col, RowIndex);
+  if (!FindRow(RowIndex)) return String();
+  Row& r = RowFor(RowIndex);
+  Cell* c = r.Find(Col);
+  if (!c || c->text.empty()) return String();
+  String text = std::move(c->text);
+  c->text.clear();
+  r.DropIfEmpty(Col);
+  return text;
+}
+
 void TGridCellStore::SetText(int Col, int RowIndex, String Value) {
   CheckIndexes(Col, RowIndex);
   if (Value.empty()) {

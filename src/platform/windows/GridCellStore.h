@@ -24,6 +24,8 @@ public:
   const String& Text(int Col, int Row) const;
   void* Object(int Col, int Row) const;
   void SetText(int Col, int Row, String Value);
+  // The cell's text moved out, leaving the cell without one (as SetText with the empty text).
+  String TakeText(int Col, int Row);
   void SetObject(int Col, int Row, void* Value);
 
   // The most room made in a row when its first cell is written (the grid's column count, at most

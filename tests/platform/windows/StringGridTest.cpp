@@ -5,6 +5,7 @@
 #include "platform/gdi/Colors.h"
 #include "platform/image/PixelImage.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,32 @@ TEST(GridCellStore, FarIndexesCostOnlyTheCellsWritten) {
   // Emptying a cell drops it.
   store.SetText(2, 1000000000, u"");
   EXPECT_EQ(store.StoredCellCount(), 1);
+}
+
+// Taking a text empties the cell as writing the empty text does: a cell left without text or
+// object is dropped, one holding an object keeps it; a cell never written gives the empty text.
+TEST(GridCellStore, TakingATextLeavesTheCellAsEmptyingItWould) {
+  TGridCellStore store;
+  int object = 0;
+  store.SetText(1, 2, u"写真");
+  store.SetText(2, 2, u"with object");
+  store.SetObject(2, 2, &object);
+  EXPECT_EQ(store.TakeText(1, 2), u"写真");
+  EXPECT_EQ(store.TakeText(2, 2), u"with object");
+  EXPECT_EQ(store.TakeText(5, 2), u"");
+  EXPECT_EQ(store.TakeText(5, 9), u"");
+  EXPECT_EQ(store.Text(1, 2), u"");
+  EXPECT_EQ(store.Text(2, 2), u"");
+  EXPECT_EQ(store.Object(2, 2), &object);
+  EXPECT_EQ(store.StoredCellCount(), 1);
+  EXPECT_THROW(store.TakeText(-1, 0), EListError);
+
+  TStringList list;
+  list.AddObject(u"あ", &object);
+  EXPECT_EQ(list.TakeString(0), u"あ");
+  EXPECT_EQ(list[0], u"");
+  EXPECT_EQ(list.Objects(0), &object);
+  EXPECT_THROW(list.TakeString(1), EListError);
 }
 
 TEST(GridCellStore, RowAndColumnMovesShiftTheCellsBetween) {

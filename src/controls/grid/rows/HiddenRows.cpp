@@ -7,23 +7,6 @@
 #include <climits>
 #include <iterator>
 
-namespace {
-
-// The text of a cell whose row is emptied right after: moved out of the store, not copied.
-String TakeText(const TGridCellStore& Store, int Col, int Row) {
-  const String& text = Store.Text(Col, Row);
-  // A cell never written reads as a shared empty text, which stays untouched.
-  if (text.empty()) return String();
-  return std::move(const_cast<String&>(text));
-}
-
-// The same for a hidden row's record that is dropped right after its texts went back.
-String TakeText(const TStringList& Cells, int Index) {
-  const String& text = Cells[Index];
-  return text.empty() ? String() : std::move(const_cast<String&>(text));
-}
-
-}  // namespace
 
 // --- columns ---
 
@@ -190,9 +173,9 @@ namespace {
 // A hidden row's record back into the empty row ARow of Store, its texts moved: the record is
 // dropped afterwards. Heights are the caller's.
 void MoveBackHiddenRow(TGridCellStore& Store, TGridItem& Item, int ARow) {
-  const TStringList& cells = Item.Items();
+  TStringList& cells = Item.Items();
   for (int c = 0; c < cells.Count(); ++c) {
-    if (!cells[c].empty()) Store.SetText(c, ARow, TakeText(cells, c));
+    if (!cells[c].empty()) Store.SetText(c, ARow, cells.TakeString(c));
     if (void* o = cells.Objects(c)) Store.SetObject(c, ARow, o);
   }
 }
@@ -258,7 +241,7 @@ void TAdvStringGrid::HideRowList(const TIntList& List) {
     cells.SetCapacity(cols);
     for (int c = 0; c < cols; ++c) {
       TObject* o = GridObjects(c, v);
-      cells.AddObject(TakeText(Store(), c, v), o);
+      cells.AddObject(CellStore().TakeText(c, v), o);
     }
     // Emptied at once, so that the next record can take the memory the row gives back.
     CellStore().ClearRow(v);
