@@ -17,8 +17,6 @@
 
 namespace {
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr std::uint32_t kFree = 0xFFFFFFFF;
-constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 
 std::uint32_t Le32(const std::string& b, std::size_t at) {
   std::uint32_t v;
