@@ -75,8 +75,10 @@ public:
     return true;
   }
 
-  // The stream of the workbook ("Workbook", or "Book" of older files).
-  bool ReadWorkbookStream(std::string& Out) const {
+  // Every stream that may be the workbook ("Workbook", or "Book" of older files), each read to
+  // the end of its chain whatever size its entry declares, so that no reader of the file sees a
+  // record that the scan does not.
+  bool ReadWorkbookStreams(std::vector<std::string>& Out) const {
     std::string dir;
     if (!ReadChain(FDirStart, FBytes.size(), dir)) return false;
     std::uint32_t rootStart = kEndOfChain;
@@ -97,12 +99,14 @@ public:
         rootStart = start;
         rootSize = size;
       } else if (type == 2 && (SameText(name, u"Workbook") || SameText(name, u"Book"))) {
-        if (size > FBytes.size()) return false;
-        if (size >= FMiniCutoff) return ReadChain(start, size, Out) && Out.size() == size;
-        return ReadMini(rootStart, rootSize, start, size, Out);
+        std::string stream;
+        const bool read = size >= FMiniCutoff ? ReadChain(start, FBytes.size(), stream)
+                                              : ReadMini(rootStart, rootSize, start, stream);
+        if (!read) return false;
+        Out.push_back(std::move(stream));
       }
     }
-    return false;
+    return !Out.empty();
   }
 
 private:
@@ -117,21 +121,20 @@ private:
     return true;
   }
 
-  bool ReadMini(std::uint32_t RootStart, std::uint64_t RootSize, std::uint32_t Start, std::uint64_t Size,
-                std::string& Out) const {
+  bool ReadMini(std::uint32_t RootStart, std::uint64_t RootSize, std::uint32_t Start, std::string& Out) const {
     std::string mini, miniFat;
     if (RootSize > FBytes.size() || !ReadChain(RootStart, RootSize, mini)) return false;
     if (!ReadChain(FMiniFatStart, FBytes.size(), miniFat)) return false;
     Out.clear();
     std::size_t hops = 0;
-    for (std::uint32_t s = Start; s != kEndOfChain && Out.size() < Size;) {
+    for (std::uint32_t s = Start; s != kEndOfChain;) {
       if (++hops > mini.size() / FMiniSector + 1) return false;
       const std::size_t at = std::size_t(s) * FMiniSector;
       if (at + FMiniSector > mini.size() || std::size_t(s) * 4 + 4 > miniFat.size()) return false;
-      Out.append(mini, at, std::min<std::size_t>(FMiniSector, Size - Out.size()));
+      Out.append(mini, at, FMiniSector);
       s = Le32(miniFat, std::size_t(s) * 4);
     }
-    return Out.size() == Size;
+    return true;
   }
 
   std::size_t Offset(std::uint32_t Sector) const { return (std::size_t(Sector) + 1) * FSector; }
@@ -178,33 +181,58 @@ struct TMemoryFile {
 };
 }  // namespace
 
-bool ScanXlsOutline(const std::string& Bytes, TXlsOutline& Outline) {
-  Outline = {};
-  TCompoundFile file(Bytes);
-  std::string stream;
-  if (!file.Open() || !file.ReadWorkbookStream(stream)) return false;
-  bool inGlobals = true;
-  for (std::size_t at = 0; at + 4 <= stream.size();) {
-    const std::uint16_t type = Le16(stream, at);
-    const std::uint16_t len = Le16(stream, at + 2);
-    const std::size_t body = at + 4;
-    if (body + len > stream.size()) break;
+namespace {
+// Walks the records from At to the end of the stream (or, for a sheet, its end record),
+// taking the largest declared dimensions, the active sheet of the globals and the sheets'
+// offsets. A walk stops at a record another walk has read, as the rest is the same: every
+// position of the stream is read at most once.
+void ScanRecords(const std::string& Stream, std::size_t At, bool FromSheet, TXlsOutline& Outline,
+                 std::vector<std::uint32_t>* SheetOffsets, std::vector<bool>& Visited) {
+  bool inGlobals = !FromSheet;
+  while (At + 4 <= Stream.size() && !Visited[At]) {
+    Visited[At] = true;
+    const std::uint16_t type = Le16(Stream, At);
+    const std::uint16_t len = Le16(Stream, At + 2);
+    const std::size_t body = At + 4;
+    if (body + len > Stream.size()) break;
     if (type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009) {
-      if (len >= 4 && Le16(stream, body + 2) != 0x0005) inGlobals = false;
+      if (len >= 4 && Le16(Stream, body + 2) != 0x0005) inGlobals = false;
     } else if (type == 0x003D && inGlobals && len >= 12) {
-      Outline.ActiveSheet = Le16(stream, body + 10);
+      Outline.ActiveSheet = Le16(Stream, body + 10);
+    } else if (type == 0x0085 && SheetOffsets && len >= 4) {
+      SheetOffsets->push_back(Le32(Stream, body));
     } else if (type == 0x0200 || type == 0x0000) {
       std::int64_t rows = 0, cols = 0;
       if (len >= 14) {
-        rows = Le32(stream, body + 4);
-        cols = Le16(stream, body + 10);
+        rows = Le32(Stream, body + 4);
+        cols = Le16(Stream, body + 10);
       } else if (len >= 8) {
-        rows = Le16(stream, body + 2);
-        cols = Le16(stream, body + 6);
+        rows = Le16(Stream, body + 2);
+        cols = Le16(Stream, body + 6);
       }
       Outline.LargestSheetCells = std::max(Outline.LargestSheetCells, rows * cols);
+    } else if (type == 0x000A && FromSheet) {
+      break;
     }
-    at = body + len;
+    At = body + len;
+  }
+}
+}  // namespace
+
+bool ScanXlsOutline(const std::string& Bytes, TXlsOutline& Outline) {
+  Outline = {};
+  TCompoundFile file(Bytes);
+  std::vector<std::string> streams;
+  if (!file.Open() || !file.ReadWorkbookStreams(streams)) return false;
+  // Front to back, and from every sheet's recorded offset as a reader that follows them would.
+  for (std::size_t i = streams.size(); i-- > 0;) {
+    std::vector<std::uint32_t> offsets;
+    TXlsOutline o;
+    std::vector<bool> visited(streams[i].size() + 1, false);
+    ScanRecords(streams[i], 0, false, o, &offsets, visited);
+    for (std::uint32_t at : offsets) ScanRecords(streams[i], at, true, o, nullptr, visited);
+    Outline.LargestSheetCells = std::max(Outline.LargestSheetCells, o.LargestSheetCells);
+    if (i == 0) Outline.ActiveSheet = o.ActiveSheet;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/io/WorkbookFiles.h"
 #include "platform/automation/Spreadsheet.h"
+#include "platform/automation/Spreadsheet_p.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,7 @@ TEST(SpreadsheetImport, HostileWorkbooksAreRefusedWhole) {
     std::string bytes;
   } cases[] = {
       {"binary sheet declaring every row and column", XlsFile({{u"S", {{0, 0, 1.0}}, 65536, 256}})},
+      {"binary sheet declaring them where only its offset leads", XlsFile({{u"S", {{0, 0, 1.0}}, 0, 0, true}})},
       {"zipped sheet from the first to the last cell",
        ZipFile(XlsxEntries({{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"}}, {}))},
       {"part unpacking far beyond its packed size",
@@ -202,5 +204,27 @@ TEST(SpreadsheetServer, AnswersOnlyItsIdentifierAndNeverSaves) {
   EXPECT_THROW(book.Close(true), EOleException);
   app->Quit();
   EXPECT_EQ(ColumnLetters(28), u"AB");
+}
+
+// The scan ahead of the binary reader finds what a sheet declares wherever the reader would
+// look: through the sheets' recorded offsets, not only front to back.
+TEST(SpreadsheetServer, TheBinaryScanFollowsTheSheetOffsets) {
+  struct Case {
+    const char* name;
+    TXlsSheet sheet;
+    std::int64_t cells;
+  } cases[] = {
+      {"plain", {u"S", {{4, 2, 1.0}}}, 5 * 3},
+      {"declared", {u"S", {{0, 0, 1.0}}, 300, 20}, 300 * 20},
+      {"reached only by the offset", {u"S", {{0, 0, 1.0}}, 0, 0, true}, 65536 * 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TXlsOutline outline;
+    ASSERT_TRUE(ScanXlsOutline(XlsFile({c.sheet}), outline));
+    EXPECT_EQ(outline.LargestSheetCells, c.cells);
+  }
+  TXlsOutline outline;
+  EXPECT_FALSE(ScanXlsOutline(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'), outline));
   EXPECT_EQ(ColumnLetters(703), u"AAA");
 }

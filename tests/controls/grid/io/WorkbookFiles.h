@@ -36,6 +36,9 @@ struct TXlsSheet {
   std::vector<TXlsCell> Cells;
   // Declared dimensions (rows and columns past the last) instead of the cells' own, when set.
   std::uint32_t DeclaredRows = 0, DeclaredCols = 0;
+  // The sheet's recorded offset points into an unknown record ahead of it that holds a sheet
+  // start declaring every row and column: a front-to-back walk of the records never sees it.
+  bool HiddenDimensions = false;
 };
 
 inline std::string Record(std::uint16_t type, const std::string& body) {
@@ -109,6 +112,15 @@ inline std::string XlsWorkbookStream(const std::vector<TXlsSheet>& Sheets, int A
       }
     }
     s += Record(0x000A, "");
+    if (sheet.HiddenDimensions) {
+      std::string big;
+      Put32(big, 0);
+      Put32(big, 65536);
+      Put16(big, 0);
+      Put16(big, 256);
+      Put16(big, 0);
+      s = Record(0x1234, Bof(0x0010) + Record(0x0200, big)) + s;
+    }
     sheetStreams.push_back(std::move(s));
   }
   auto globals = [&](const std::vector<std::uint32_t>& offsets) {
@@ -154,9 +166,9 @@ inline std::string XlsWorkbookStream(const std::vector<TXlsSheet>& Sheets, int A
   };
   std::vector<std::uint32_t> offsets;
   std::uint32_t at = static_cast<std::uint32_t>(globals({}).size());
-  for (const std::string& s : sheetStreams) {
-    offsets.push_back(at);
-    at += static_cast<std::uint32_t>(s.size());
+  for (std::size_t i = 0; i < sheetStreams.size(); ++i) {
+    offsets.push_back(at + (Sheets[i].HiddenDimensions ? 4 : 0));
+    at += static_cast<std::uint32_t>(sheetStreams[i].size());
   }
   std::string out = globals(offsets);
   for (const std::string& s : sheetStreams) out += s;
