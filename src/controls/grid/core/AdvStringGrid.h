@@ -1189,8 +1189,11 @@ public:
   static int ReadStreamLine(TStream& Stream, String& Line);
 
   // --- spreadsheet import (io/SpreadsheetImport.cpp) ---
-  // There is no spreadsheet automation server here: both raise EAdvGridError
-  // "Excel OLE server not found" and change nothing.
+  // The used range of the named sheet (the active one for an empty name) through the spreadsheet
+  // server, after the fixed columns and rows that the save range leaves out. A missing sheet
+  // raises EAdvGridError "Excel worksheet <name> not found"; a value that cannot be read raises
+  // Exception "Incorrect XLS file" (the cells stored before it stay); a file the server cannot
+  // open raises its EOleException.
   void LoadFromXLS(const String& FileName);
   void LoadFromXLSSheet(const String& FileName, const String& SheetName);
 

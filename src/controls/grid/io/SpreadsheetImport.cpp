@@ -1,9 +1,164 @@
-// Spreadsheet files load through a spreadsheet application's automation server. No such server
-// exists on this system, so both loads fail as they do without one, before anything changes.
+// Spreadsheet files through the spreadsheet application's automation server: the used range of
+// a sheet, resized into the grid after its fixed rows and columns, one text per cell.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "platform/automation/Spreadsheet.h"
+#include "platform/windows/WaitCursor.h"
+
+#include <climits>
+#include <optional>
+
+namespace {
+constexpr char16_t kServerId[] = u"excel.application";
+constexpr char16_t kNoServer[] = u"Excel OLE server not found";
+constexpr char16_t kIncorrectFile[] = u"Incorrect XLS file";
+
+String SheetNotFound(const String& SheetName) { return u"Excel worksheet " + SheetName + u" not found"; }
+
+// The letters of an address part as a column from 1 ("AB" = 1 x 26 + 2), 0 when there are none.
+int LetterColumn(StringView Letters) {
+  std::int64_t col = 0;
+  for (char16_t ch : Letters) {
+    if (ch < u'A' || ch > u'Z' || (col = col * 26 + (ch - u'A' + 1)) > INT_MAX / 27) return 0;
+  }
+  return static_cast<int>(col);
+}
+
+// A row number; nullopt when it does not convert.
+std::optional<int> RowNumber(StringView Digits) {
+  if (Digits.empty() || Digits.size() > 9) return std::nullopt;
+  int n = 0;
+  for (char16_t ch : Digits) {
+    if (ch < u'0' || ch > u'9') return std::nullopt;
+    n = n * 10 + (ch - u'0');
+  }
+  return n;
+}
+
+// One "$B$3" part without its leading "$": column letters before the "$", row after it.
+void ParseCellPart(StringView Part, std::optional<int>& Col, std::optional<int>& Row) {
+  const std::size_t dollar = Part.find(u'$');
+  if (dollar == StringView::npos) {
+    Col = Row = std::nullopt;
+    return;
+  }
+  const int c = LetterColumn(Part.substr(0, dollar));
+  Col = c > 0 ? std::optional<int>(c) : std::nullopt;
+  Row = RowNumber(Part.substr(dollar + 1));
+}
+
+struct TUsedRange {
+  std::optional<int> r1, r2, c1, c2;
+  bool Valid() const { return r1 && r2 && c1 && c2; }
+};
+
+// The used range's address: two cells or two rows joined by ":", or one cell.
+TUsedRange ParseUsedRange(StringView A) {
+  TUsedRange u;
+  const std::size_t colon = A.find(u':');
+  auto stripped = [](StringView p) { return !p.empty() && p[0] == u'$' ? p.substr(1) : p; };
+  if (colon != StringView::npos) {
+    const StringView first = stripped(A.substr(0, colon)), second = stripped(A.substr(colon + 1));
+    if (first.find(u'$') == StringView::npos) {
+      u.r1 = RowNumber(first);
+      u.r2 = RowNumber(second);
+      u.c1 = 1;
+      u.c2 = 256;
+    } else {
+      ParseCellPart(first, u.c1, u.r1);
+      ParseCellPart(second, u.c2, u.r2);
+    }
+  } else if (A.find(u'$') == StringView::npos) {
+    u.r1 = u.r2 = u.c1 = u.c2 = 1;
+  } else {
+    ParseCellPart(stripped(A), u.c1, u.r1);
+    u.c2 = u.c1;
+    u.r2 = u.r1;
+  }
+  return u;
+}
+
+String A1(int Col, int Row) { return ColumnLetters(Col) + Utf8ToString(std::to_string(Row)); }
+}  // namespace
 
 void TAdvStringGrid::LoadFromXLS(const String& FileName) { LoadFromXLSSheet(FileName, String()); }
 
-void TAdvStringGrid::LoadFromXLSSheet(const String&, const String&) {
-  throw EAdvGridError(u"Excel OLE server not found");
+void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& SheetName) {
+  std::optional<TWaitCursor> hourglass(std::in_place);
+  std::unique_ptr<TSpreadsheetApplication> server = CreateSpreadsheetObject(kServerId);
+  if (!server) {
+    hourglass.reset();
+    throw EAdvGridError(kNoServer);
+  }
+  // Every way out from here quits the server and tells what changed.
+  struct TExit {
+    TAdvStringGrid& grid;
+    std::unique_ptr<TSpreadsheetApplication>& server;
+    std::optional<TWaitCursor>& hourglass;
+    ~TExit() {
+      server->Quit();
+      server.reset();
+      hourglass.reset();
+      try {
+        grid.CellsChanged(TRect{0, 0, grid.ColCount(), grid.RowCount()});
+        grid.CalcFooter(-1);
+      } catch (...) {
+        // Already leaving by an exception, or the notices failed after a load that worked;
+        // the load's own outcome is what the caller hears.
+      }
+    }
+  } exit{*this, server, hourglass};
+
+  TWorkbook& book = server->OpenWorkbook(FileName);
+  std::optional<TWorksheet> sheet;
+  if (!SheetName.empty()) {
+    for (int i = 1; i <= book.SheetCount(); ++i) {
+      TWorksheet s = book.Sheet(i);
+      if (s.Name() == SheetName) sheet.emplace(s);
+    }
+    if (!sheet) {
+      hourglass.reset();
+      throw EAdvGridError(SheetNotFound(SheetName));
+    }
+  } else {
+    sheet.emplace(book.ActiveSheet());
+  }
+
+  const String address = sheet->UsedRangeAddress();
+  const TUsedRange used = ParseUsedRange(address);
+  // Resizing may take the fixed rows and columns down with the counts; they are set again.
+  const int fixedCols = FixedCols(), fixedRows = FixedRows();
+  if (used.Valid()) {
+    SetColCount(*used.c2 - *used.c1 + 1);
+    SetRowCount(*used.r2 - *used.r1 + 1);
+  }
+  const String rangeText = A1(used.c1.value_or(0), used.r1.value_or(0)) + u":" +
+                           A1(used.c2.value_or(0), used.r2.value_or(0));
+  const int co = SaveFixedCells || SaveFixedCols ? 0 : fixedCols;
+  const int ro = SaveFixedCells || SaveFixedRows ? 0 : fixedRows;
+  if (co) SetColCount(ColCount() + co);
+  if (ro) SetRowCount(RowCount() + ro);
+  if (fixedCols < ColCount()) SetFixedCols(fixedCols);
+  if (fixedRows < RowCount()) SetFixedRows(fixedRows);
+
+  if (address.find(u':') == String::npos) {
+    try {
+      LoadCell(co, ro, sheet->Cell(used.r1.value_or(0), used.c1.value_or(0)).AsText());
+    } catch (const Exception&) {
+      throw Exception(kIncorrectFile);
+    }
+  } else {
+    try {
+      const TRangeValue v = sheet->Range(rangeText);
+      for (int i = 1; i <= RowCount() - ro; ++i) {
+        for (int j = 1; j <= ColCount() - co; ++j) {
+          const TSheetValue& value = v.Item(i, j);
+          if (value.Kind == TSheetValue::TKind::Error) continue;
+          LoadCell(j + co - 1, i + ro - 1, value.AsText());
+        }
+      }
+    } catch (const Exception&) {
+      throw Exception(kIncorrectFile);
+    }
+  }
+  book.Close(false);
 }

@@ -1,7 +1,9 @@
 // Cell stream records: property tables shared by the writer, the validator and the applier.
 #include "controls/grid/stream/GridCellStream.h"
 
+#include "controls/grid/support/FilePicture.h"
 #include "controls/grid/support/IntList.h"
+#include "platform/image/ImageCodecs.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Streams.h"
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <type_traits>
 
 namespace {
 [[noreturn]] void Malformed() { throw EReadError(u"Stream read error"); }
@@ -248,8 +251,22 @@ std::vector<int> SizeList(const TRecordValue* v, int count) {
   return out;
 }
 
-bool IsCarriedType(TCellType t) {
-  return t != ctIcon && t != ctPicture && t != ctFilePicture && t != ctInterface && t != ctBalloon;
+bool IsCarriedType(TCellType t) { return t != ctInterface && t != ctBalloon; }
+
+// The raster kinds a carried picture may hold.
+bool CarriedPictureKind(std::string_view ClassName) {
+  for (std::string_view k : {"TBitmap", "TPngImage", "TJPEGImage", "TGIFImage", "TIcon"})
+    if (ClassName == k) return true;
+  return false;
+}
+
+// The packed form "32-bit length, then the file's bytes" of Data at Pos; the bytes, or Malformed.
+std::string_view PackedFile(std::string_view Data, std::size_t Pos) {
+  if (Data.size() < Pos || Data.size() - Pos < 4) Malformed();
+  std::uint32_t n;
+  std::memcpy(&n, Data.data() + Pos, 4);
+  if (n != Data.size() - Pos - 4) Malformed();
+  return Data.substr(Pos + 4);
 }
 
 // A bitmap file image whose pixels are all present and uncompressed, so decoding costs no more
@@ -270,6 +287,89 @@ bool PlausibleBitmap(const std::string& b) {
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
   const std::int64_t stride = ((w * bpp + 31) / 32) * 4;
   return stride * h <= static_cast<std::int64_t>(b.size());
+}
+// Whether a picture of Width x Height may be decoded from Bytes bytes of data.
+bool PixelsAllowed(std::int64_t Width, std::int64_t Height, std::size_t Bytes) {
+  if (Width <= 0 || Height <= 0 || Width > 65535 || Height > 65535) return false;
+  const std::int64_t pixels = Width * Height;
+  return pixels <= kCellStreamMaxPixels &&
+         pixels <= kCellStreamFreePixels + kCellStreamPixelsPerByte * static_cast<std::int64_t>(Bytes);
+}
+
+std::unique_ptr<TBitmap> ReadCarriedBitmap(std::string_view File) {
+  const std::string file(File);
+  if (!PlausibleBitmap(file)) Malformed();
+  auto bitmap = std::make_unique<TBitmap>();
+  try {
+    TMemoryStream m(file);
+    bitmap->LoadFromStream(m);
+  } catch (const Exception&) {
+    Malformed();
+  }
+  return bitmap;
+}
+
+// An encoded picture or icon file: its header's size is checked before a pixel is decoded.
+template <class T>
+std::unique_ptr<T> ReadCarriedEncoded(std::string_view File) {
+  auto graphic = std::make_unique<T>();
+  if constexpr (std::is_same_v<T, TIcon>) {
+    // Icons are read by a bounded reader of their own; their images are at most 256 pixels a side.
+    if (File.size() < 6) Malformed();
+  } else {
+    TImageInfo info;
+    if (ReadImageInfo(File, info) != TImageCodecStatus::Ok || !PixelsAllowed(info.width, info.height, File.size()))
+      Malformed();
+  }
+  try {
+    TMemoryStream m{std::string(File)};
+    graphic->LoadFromStream(m);
+  } catch (const Exception&) {
+    Malformed();
+  }
+  if (graphic->Empty() || !PixelsAllowed(graphic->Width(), graphic->Height(), File.size())) Malformed();
+  return graphic;
+}
+
+// The packed picture: the graphic's class name as a short string, then its packed data.
+std::unique_ptr<TPicture> ReadCarriedPicture(std::string_view Data) {
+  if (Data.empty() || Data.size() - 1 < static_cast<std::uint8_t>(Data[0])) Malformed();
+  const std::string_view kind = Data.substr(1, static_cast<std::uint8_t>(Data[0]));
+  if (!CarriedPictureKind(kind)) Malformed();
+  const std::string_view file = PackedFile(Data, 1 + kind.size());
+  std::unique_ptr<TGraphic> graphic;
+  if (kind == "TBitmap") graphic = ReadCarriedBitmap(file);
+  else if (kind == "TPngImage") graphic = ReadCarriedEncoded<TPngImage>(file);
+  else if (kind == "TJPEGImage") graphic = ReadCarriedEncoded<TJPEGImage>(file);
+  else if (kind == "TGIFImage") graphic = ReadCarriedEncoded<TGIFImage>(file);
+  else graphic = ReadCarriedEncoded<TIcon>(file);
+  auto picture = std::make_unique<TPicture>();
+  picture->SetGraphic(graphic.get());
+  return picture;
+}
+
+// The object record of an icon, picture or file picture, when the next record is one; a stream
+// from before pictures travelled goes on with its next cell.
+void ReadPictureRecord(std::string_view Data, std::size_t& Pos, TCellStreamCell& Cell) {
+  const char* ioClass = Cell.GraphicType == ctIcon ? "TGridIconIO" : Cell.GraphicType == ctPicture ? "TGridPicIO" : "TGridFilePicIO";
+  const char* property = Cell.GraphicType == ctIcon ? "Icon.Data" : Cell.GraphicType == ctPicture ? "Picture.Data" : "Picture.Filename";
+  if (Pos + 1 >= Data.size()) return;
+  std::size_t at = Pos;
+  const TComponentRecord r = ReadComponentRecord(Data, at);
+  if (r.ClassName != ioClass) return;
+  Pos = at;
+  const TRecordValue* v = r.Find(property);
+  if (!v || r.Properties.size() != 1) Malformed();
+  if (Cell.GraphicType == ctFilePicture) {
+    if (v->Kind != TRecordValueKind::Text || v->Text.empty()) Malformed();
+    Cell.FileName = v->Text;
+    return;
+  }
+  if (v->Kind != TRecordValueKind::Binary) Malformed();
+  if (Cell.GraphicType == ctIcon)
+    Cell.Icon = ReadCarriedEncoded<TIcon>(PackedFile(v->Bytes, 0));
+  else
+    Cell.Picture = ReadCarriedPicture(v->Bytes);
 }
 }  // namespace
 
@@ -320,20 +420,9 @@ TCellStreamData ParseCellStream(std::string_view Data) {
         if (b.ClassName != "TGridBMPIO" || !data || data->Kind != TRecordValueKind::Binary ||
             b.Properties.size() != 1)
           Malformed();
-        // The packed form: a 32-bit length, then the file image.
-        if (data->Bytes.size() < 4) Malformed();
-        std::uint32_t n;
-        std::memcpy(&n, data->Bytes.data(), 4);
-        if (n != data->Bytes.size() - 4) Malformed();
-        const std::string file = data->Bytes.substr(4);
-        if (!PlausibleBitmap(file)) Malformed();
-        c.Bitmap = std::make_unique<TBitmap>();
-        try {
-          TMemoryStream m(file);
-          c.Bitmap->LoadFromStream(m);
-        } catch (const Exception&) {
-          Malformed();
-        }
+        c.Bitmap = ReadCarriedBitmap(PackedFile(data->Bytes, 0));
+      } else if (c.GraphicType == ctIcon || c.GraphicType == ctPicture || c.GraphicType == ctFilePicture) {
+        ReadPictureRecord(Data, pos, c);
       } else if (c.GraphicType == ctRadio || c.GraphicType == ctImages) {
         const TComponentRecord s = ReadComponentRecord(Data, pos);
         const TRecordValue* list = s.Find("Strings.Strings");
@@ -363,6 +452,10 @@ TCellStreamData ParseCellStream(std::string_view Data) {
         }
       }
       if (!IsCarriedType(c.GraphicType)) c.HasGraphic = false;
+      // Streams from before pictures travelled have a picture kind's graphic without its object.
+      const bool objectRead = c.Icon || c.Picture || !c.FileName.empty();
+      if ((c.GraphicType == ctIcon || c.GraphicType == ctPicture || c.GraphicType == ctFilePicture) && !objectRead)
+        c.HasGraphic = false;
     }
     d.Cells.push_back(std::move(c));
   }
@@ -412,6 +505,14 @@ bool CellGraphicCarried(const TCellGraphic& Graphic) {
     case ctBitmap:
     case ctBitButton: return Graphic.CellCreated && Graphic.Object<TBitmap>();
     case ctRadio: return Graphic.CellCreated && Graphic.Object<TStringList>();
+    case ctIcon: return Graphic.CellCreated && Graphic.Icon<TIcon>() && !Graphic.Icon<TIcon>()->FileData().empty();
+    case ctPicture: {
+      const TPicture* p = Graphic.Object<TPicture>();
+      return Graphic.CellCreated && p && p->Graphic() && !p->Graphic()->Empty() &&
+             CarriedPictureKind(p->Graphic()->ClassName());
+    }
+    case ctFilePicture:
+      return Graphic.CellCreated && Graphic.Object<TFilePicture>() && !Graphic.Object<TFilePicture>()->Filename().empty();
     case ctImages: return Graphic.Object<TIntList>() != nullptr;
     default: return IsCarriedType(Graphic.CellType);
   }
@@ -431,6 +532,16 @@ void WriteGraphicRecords(std::string& Out, const TCellGraphic& Graphic) {
     packed.append(reinterpret_cast<const char*>(&n), 4);
     packed += m.Data();
     WriteComponentRecord(Out, {"TGridBMPIO", {{"Bitmap.Data", BinaryValue(std::move(packed))}}});
+  } else if (Graphic.CellType == ctIcon) {
+    TMemoryStream m;
+    Graphic.Icon<TIcon>()->WriteData(m);
+    WriteComponentRecord(Out, {"TGridIconIO", {{"Icon.Data", BinaryValue(m.Data())}}});
+  } else if (Graphic.CellType == ctPicture) {
+    TMemoryStream m;
+    Graphic.Object<TPicture>()->WriteData(m);
+    WriteComponentRecord(Out, {"TGridPicIO", {{"Picture.Data", BinaryValue(m.Data())}}});
+  } else if (Graphic.CellType == ctFilePicture) {
+    WriteComponentRecord(Out, {"TGridFilePicIO", {{"Picture.Filename", TextValue(Graphic.Object<TFilePicture>()->Filename())}}});
   } else if (Graphic.CellType == ctRadio || Graphic.CellType == ctImages) {
     std::vector<TRecordValue> items;
     if (Graphic.CellType == ctRadio) {

@@ -1,6 +1,7 @@
 // The grid's cell stream: a header record (TGridPropIO), then per cell a TGridCellIO record,
 // optionally followed by the cell's properties (TGridCellPropIO), its graphic (TGridGraphicIO)
-// and the graphic's bitmap or strings (TGridBMPIO, TGridSLIO). The stream is parsed and
+// and the graphic's object: a bitmap (TGridBMPIO), icon (TGridIconIO), picture (TGridPicIO),
+// file picture (TGridFilePicIO) or strings (TGridSLIO). The stream is parsed and
 // validated whole before anything is applied to a grid.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include "controls/grid/cells/CellProperties.h"
 #include "controls/grid/stream/ComponentRecord.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/gdi/RasterGraphics.h"
 
 #include <memory>
 #include <string>
@@ -18,6 +20,11 @@
 inline constexpr int kCellStreamMaxCount = 65536;
 // Column widths and row heights above this are refused.
 inline constexpr int kCellStreamMaxSize = 10000;
+// A carried picture or icon decodes to at most this many pixels, and to at most
+// kCellStreamFreePixels plus kCellStreamPixelsPerByte for every byte of its data.
+inline constexpr std::int64_t kCellStreamMaxPixels = std::int64_t(1) << 24;
+inline constexpr std::int64_t kCellStreamFreePixels = std::int64_t(1) << 16;
+inline constexpr std::int64_t kCellStreamPixelsPerByte = 1024;
 
 struct TCellStreamHeader {
   int ColCount = 0, RowCount = 0;
@@ -35,8 +42,12 @@ struct TCellStreamCell {
   bool HasGraphic = false;
   std::vector<TRecordProperty> Graphic;
   TCellType GraphicType = ctNone;
-  // ctBitmap, ctBitButton: the bitmap; ctRadio: the strings; ctImages: the indexes.
+  // ctBitmap, ctBitButton: the bitmap; ctIcon: the icon; ctPicture: the picture;
+  // ctFilePicture: the file's name; ctRadio: the strings; ctImages: the indexes.
   std::unique_ptr<TBitmap> Bitmap;
+  std::unique_ptr<TIcon> Icon;
+  std::unique_ptr<TPicture> Picture;
+  String FileName;
   std::vector<String> Strings;
   std::vector<int> Images;
 };
@@ -55,7 +66,7 @@ TCellStreamData ParseCellStream(std::string_view Data);
 void WriteCellStreamHeader(std::string& Out, const TCellStreamHeader& Header);
 void WriteCellRecord(std::string& Out, int Col, int Row, const String& Text, bool HasProp);
 void WriteCellPropRecord(std::string& Out, const TCellProperties& Props, bool HasGraphic);
-// The graphic record and, by kind, its bitmap or strings record.
+// The graphic record and, by kind, its object's record.
 void WriteGraphicRecords(std::string& Out, const TCellGraphic& Graphic);
 // Whether a cell's graphic travels in the stream: kinds with a user's picture only when the
 // graphic made it; kinds whose object the stream cannot carry never.

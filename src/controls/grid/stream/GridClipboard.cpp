@@ -5,9 +5,11 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/io/ImportLimits.h"
 #include "controls/grid/stream/GridCellStream.h"
+#include "controls/grid/support/FilePicture.h"
 #include "controls/grid/support/IntList.h"
 #include "controls/grid/unit/GridUnit.h"
 #include "platform/runtime/DateTime.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/FormatSettings.h"
 #include "platform/runtime/Streams.h"
 #include "platform/windows/Clipboard.h"
@@ -19,6 +21,19 @@
 #include <cstdint>
 
 namespace {
+// A carried file picture names a file of the user's: one that is no longer a regular file holding
+// a readable picture carries no graphic.
+std::unique_ptr<TFilePicture> OpenFilePicture(const String& FileName) {
+  if (!FileExists(FileName)) return nullptr;
+  auto picture = std::make_unique<TFilePicture>();
+  try {
+    picture->SetFilename(FileName);
+  } catch (const Exception&) {
+    return nullptr;
+  }
+  return picture;
+}
+
 constexpr char16_t kRtfFormatName[] = u"Rich Text Format";
 // RETROCOMP: earlier builds put the cell stream under this name; a paste still reads it.
 constexpr char16_t kOldGridFormatName[] = u"TAdvStringGrid Cells";
@@ -152,6 +167,8 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
     p->CellSpanY = spanY;
     p->IsBaseCell = base;
     if (!cell.HasGraphic) continue;
+    std::unique_ptr<TFilePicture> filePicture;
+    if (cell.GraphicType == ctFilePicture && !(filePicture = OpenFilePicture(cell.FileName))) continue;
     auto* g = new TCellGraphic();
     ApplyCellGraphic(*g, cell.Graphic);
     g->CellOwned = true;
@@ -168,6 +185,18 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
         g->CellCreated = true;
         break;
       }
+      case ctIcon:
+        g->SetIcon(cell.Icon.release());
+        g->CellCreated = true;
+        break;
+      case ctPicture:
+        g->SetObject(cell.Picture.release());
+        g->CellCreated = true;
+        break;
+      case ctFilePicture:
+        g->SetObject(filePicture.release());
+        g->CellCreated = true;
+        break;
       case ctImages: {
         auto* list = new TIntList(c, r);
         for (int v : cell.Images) list->Add(v);

@@ -3,6 +3,8 @@
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
+#include "controls/grid/io/WorkbookFiles.h"
+#include "platform/automation/Spreadsheet.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/HandleException.h"
 #include "platform/windows/DragDropTesting.h"
@@ -175,7 +177,7 @@ TEST(GridDragDrop, DroppedFilesLoadByTheirSuffix) {
     TGridFixture f;
     int loads = 0;
     f.grid.OnOleDrop = [&](TAdvStringGrid*, int, int, const String&, bool&) { ++loads; };
-    EXPECT_THROW(f.DropAt(DataOf(nullptr, {dir.File(u"a.csv.xls")}), f.At(1, 1)), EAdvGridError);
+    EXPECT_THROW(f.DropAt(DataOf(nullptr, {dir.File(u"a.csv.xls")}), f.At(1, 1)), EOleException);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(f.grid.Cells(0, 0), u"");
   }
@@ -404,7 +406,20 @@ TEST(GridDragDrop, AFailedFileDropGoesToTheApplicationHandler) {
   const int effect = WindowDrop(f.grid, DataOf(nullptr, {dir.File(u"sheet.xls")}), f.At(1, 1));
   SetApplicationExceptionHandler(old);
   EXPECT_EQ(effect, deNone);
-  EXPECT_EQ(reported, (std::vector<String>{u"Excel OLE server not found"}));
+  EXPECT_EQ(reported, (std::vector<String>{u"ブック「" + dir.File(u"sheet.xls") +
+                                           u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。"}));
+}
+
+// A dropped workbook loads its active sheet's used range into the grid.
+TEST(GridDragDrop, ADroppedWorkbookLoads) {
+  TTempDir dir;
+  WriteTestFile(dir.File(u"sheet.xls"), workbook_files::XlsFile({{u"S", {{0, 0, u"a1"}, {1, 1, 2.5}}}}));
+  TGridFixture f;
+  f.grid.SetOleDropTarget(true);
+  EXPECT_NE(WindowDrop(f.grid, DataOf(nullptr, {dir.File(u"sheet.xls")}), f.At(1, 1)), deNone);
+  EXPECT_EQ(f.grid.ColCount(), 2);
+  EXPECT_EQ(f.grid.Cells(0, 0), u"a1");
+  EXPECT_EQ(f.grid.Cells(1, 1), u"2.5");
 }
 
 // The settings' switches reach the grid: OleDropTarget registers its window, OleDropRTF makes

@@ -110,21 +110,6 @@ TEST(ColumnPersistence, ApplyColumnOrderWithAnEmptyListResetsIt) {
   EXPECT_EQ(g.ColumnOrder().GetAsCommaText(), u"0,1,2,3");
 }
 
-TEST(SpreadsheetImport, RaisesServerNotFoundAndChangesNothing) {
-  TAdvStringGrid g;
-  g.SetCells(0, 0, u"kept");
-  for (const char16_t* sheet : {u"", u"Sheet1"}) {
-    try {
-      g.LoadFromXLSSheet(u"/tmp/book.xls", sheet);
-      FAIL() << "no exception";
-    } catch (const EAdvGridError& e) {
-      EXPECT_EQ(e.Message(), u"Excel OLE server not found");
-    }
-  }
-  EXPECT_THROW(g.LoadFromXLS(u"/tmp/book.xls"), EAdvGridError);
-  EXPECT_EQ(g.Cells(0, 0), u"kept");
-}
-
 TEST(ColumnPersistence, AFailedSaveOnDestructionGoesToTheApplicationHandler) {
   TTempDir dir;
   std::vector<String> errors;

@@ -5,10 +5,14 @@
 #include "controls/grid/dragdrop/GridDragDrop.h"
 #include "controls/grid/stream/ComponentRecord.h"
 #include "controls/grid/stream/GridCellStream.h"
+#include "controls/grid/support/FilePicture.h"
 #include "controls/grid/unit/GridUnit.h"
+#include "platform/gdi/RasterGraphics.h"
+#include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Streams.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/ClipboardFormats.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -542,4 +546,163 @@ TEST(ComponentRecord, ValuesRoundTripInTheirSmallestForm) {
   deep += std::string(100000, '\x01');
   std::size_t dpos = 0;
   EXPECT_THROW(ReadComponentRecord(deep, dpos), EReadError);
+}
+
+namespace {
+// A 3 x 2 image with distinct opaque pixels.
+TPixelImage TestPixels() {
+  TPixelImage image(3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) image.ScanLine(y)[x] = 0xFF000000u | static_cast<std::uint32_t>(0x102030 * (1 + x + 3 * y));
+  return image;
+}
+
+std::string PngBytes() {
+  std::string png;
+  EXPECT_EQ(EncodeImage(TestPixels(), TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+  return png;
+}
+
+// An icon file with one PNG image.
+std::string IcoBytes() {
+  const std::string png = PngBytes();
+  std::string ico("\0\0\1\0\1\0", 6);
+  ico += std::string("\3\2\0\0\1\0\x20\0", 8);
+  const std::uint32_t size = static_cast<std::uint32_t>(png.size()), offset = 22;
+  ico.append(reinterpret_cast<const char*>(&size), 4);
+  ico.append(reinterpret_cast<const char*>(&offset), 4);
+  return ico + png;
+}
+
+std::vector<std::uint32_t> PixelsOf(const TPixelImage& image) {
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) out.push_back(image.ScanLine(y)[x]);
+  return out;
+}
+}  // namespace
+
+// Pictures, icons and file pictures made by the grid travel with their cells through the
+// clipboard's cell format, pixels and all.
+TEST(GridCellStream, PicturesIconsAndFilePicturesTravelThroughTheClipboard) {
+  TTempDir dir;
+  const String pngFile = dir.File(u"pic.png");
+  WriteTestFile(pngFile, PngBytes());
+  TAdvStringGrid a;
+  a.Navigation.AllowFmtClipboard = true;
+  {
+    TMemoryStream m(PngBytes());
+    TPngImage png;
+    png.LoadFromStream(m);
+    auto* picture = new TPicture;
+    picture->SetGraphic(&png);
+    auto* g = new TCellGraphic();
+    g->CellType = ctPicture;
+    g->CellCreated = true;
+    g->SetObject(picture);
+    a.SetGraphicObjects(1, 1, g);
+  }
+  {
+    TMemoryStream m(IcoBytes());
+    auto* icon = new TIcon;
+    icon->LoadFromStream(m);
+    auto* g = new TCellGraphic();
+    g->CellType = ctIcon;
+    g->CellCreated = true;
+    g->SetIcon(icon);
+    a.SetGraphicObjects(2, 1, g);
+  }
+  {
+    auto* file = new TFilePicture;
+    file->SetFilename(pngFile);
+    auto* g = new TCellGraphic();
+    g->CellType = ctFilePicture;
+    g->CellCreated = true;
+    g->SetObject(file);
+    a.SetGraphicObjects(3, 1, g);
+  }
+  a.SetSelection({1, 1, 3, 1});
+  a.CopySelectionToClipboard();
+
+  TAdvStringGrid b;
+  b.Navigation.AllowFmtClipboard = true;
+  int rows = 0, cols = 0;
+  EXPECT_EQ(b.PasteClipboardAt(1, 2, rows, cols), 3);
+  const std::vector<std::uint32_t> want = PixelsOf(TestPixels());
+  auto* pg = static_cast<TCellGraphic*>(b.GraphicObjects(1, 2));
+  ASSERT_NE(pg, nullptr);
+  EXPECT_EQ(pg->CellType, ctPicture);
+  ASSERT_NE(pg->Object<TPicture>(), nullptr);
+  auto* encoded = dynamic_cast<TEncodedGraphic*>(pg->Object<TPicture>()->Graphic());
+  ASSERT_NE(encoded, nullptr);
+  EXPECT_EQ(PixelsOf(encoded->Image()), want);
+  auto* ig = static_cast<TCellGraphic*>(b.GraphicObjects(2, 2));
+  ASSERT_NE(ig, nullptr);
+  ASSERT_NE(ig->Icon<TIcon>(), nullptr);
+  EXPECT_EQ(PixelsOf(ig->Icon<TIcon>()->Image()), want);
+  auto* fg = static_cast<TCellGraphic*>(b.GraphicObjects(3, 2));
+  ASSERT_NE(fg, nullptr);
+  ASSERT_NE(fg->Object<TFilePicture>(), nullptr);
+  EXPECT_EQ(fg->Object<TFilePicture>()->Filename(), pngFile);
+  EXPECT_EQ(fg->Object<TFilePicture>()->Width(), 3);
+  EXPECT_EQ(fg->Object<TFilePicture>()->Height(), 2);
+}
+
+// A carried picture is checked before it is decoded: a header claiming far more pixels than its
+// data could hold, or a kind the format does not carry, refuses the stream; a stream whose
+// picture graphic has no object record (as written before pictures travelled) still reads.
+TEST(GridCellStream, CarriedPicturesAreBoundedAndOlderStreamsStillRead) {
+  TAdvStringGrid source;
+  auto streamWith = [&source](const std::vector<TComponentRecord>& objects) {
+    std::string out;
+    TCellStreamHeader h;
+    h.ColCount = 2;
+    h.RowCount = 1;
+    h.ColWidths = {64, 64};
+    h.RowHeights = {20};
+    WriteCellStreamHeader(out, h);
+    TCellProperties props(&source, 0, 0);
+    WriteCellRecord(out, 0, 0, u"pic", true);
+    WriteCellPropRecord(out, props, true);
+    WriteComponentRecord(out, {"TGridGraphicIO", {{"CellGraphic.CellType", IdentValue("ctPicture")}}});
+    for (const TComponentRecord& o : objects) WriteComponentRecord(out, o);
+    WriteCellRecord(out, 1, 0, u"next", false);
+    return out;
+  };
+  // A PNG header claiming 60000 x 60000 pixels in a few bytes.
+  std::string png = PngBytes();
+  const std::uint32_t big = 0x60EA0000;  // 60000, big-endian
+  std::memcpy(png.data() + 16, &big, 4);
+  std::memcpy(png.data() + 20, &big, 4);
+  auto packedPicture = [](const std::string& kind, const std::string& file) {
+    std::string d(1, static_cast<char>(kind.size()));
+    d += kind;
+    const std::uint32_t n = static_cast<std::uint32_t>(file.size());
+    d.append(reinterpret_cast<const char*>(&n), 4);
+    return d + file;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TComponentRecord> objects;
+    bool reads;
+  } cases[] = {
+      {"older stream without the object", {}, true},
+      {"well-formed picture", {{"TGridPicIO", {{"Picture.Data", BinaryValue(packedPicture("TPngImage", PngBytes()))}}}}, true},
+      {"header beyond the bound", {{"TGridPicIO", {{"Picture.Data", BinaryValue(packedPicture("TPngImage", png))}}}}, false},
+      {"kind not carried", {{"TGridPicIO", {{"Picture.Data", BinaryValue(packedPicture("TMetafile", PngBytes()))}}}}, false},
+      {"length past the data", {{"TGridPicIO", {{"Picture.Data", BinaryValue(packedPicture("TPngImage", PngBytes()).substr(0, 20))}}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAdvStringGrid b;
+    TMemoryStream m(streamWith(c.objects));
+    if (!c.reads) {
+      EXPECT_THROW(b.ReadCellStream({0, 0}, m), EReadError);
+      continue;
+    }
+    b.ReadCellStream({0, 0}, m);
+    EXPECT_EQ(b.Cells(1, 0), u"next");
+    auto* g = static_cast<TCellGraphic*>(b.GraphicObjects(0, 0));
+    EXPECT_EQ(g != nullptr, !c.objects.empty());
+  }
 }

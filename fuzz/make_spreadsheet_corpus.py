@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the SpreadsheetWorkbook fuzz target: small binary workbooks (a
+compound file holding the workbook stream) and zipped XML workbooks, well formed and not. Run
+from anywhere: python3 fuzz/make_spreadsheet_corpus.py."""
+import io
+import os
+import struct
+import zipfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "fuzz", "corpus", "SpreadsheetWorkbook")
+
+
+def rec(t, data):
+    return struct.pack("<HH", t, len(data)) + data
+
+
+def bof(kind):
+    return rec(0x0809, struct.pack("<HHHHII", 0x0600, kind, 0x0DBB, 0x07CC, 0, 6))
+
+
+def xls_stream(sheets, active=0, dims=None):
+    """sheets: (name, [(row, col, text or number)]), rows and columns from 0."""
+    strings = []
+    for _, cells in sheets:
+        for _, _, v in cells:
+            if isinstance(v, str) and v not in strings:
+                strings.append(v)
+    bodies = []
+    for i, (name, cells) in enumerate(sheets):
+        body = bof(0x10)
+        r0 = min((c[0] for c in cells), default=0)
+        r1 = max((c[0] for c in cells), default=-1) + 1
+        c0 = min((c[1] for c in cells), default=0)
+        c1 = max((c[1] for c in cells), default=-1) + 1
+        if dims and i in dims:
+            r0, r1, c0, c1 = dims[i]
+        body += rec(0x0200, struct.pack("<IIHHH", r0, r1, c0, c1, 0))
+        for r, c, v in cells:
+            if isinstance(v, str):
+                body += rec(0x00FD, struct.pack("<HHHI", r, c, 15, strings.index(v)))
+            else:
+                body += rec(0x0203, struct.pack("<HHHd", r, c, 15, v))
+        bodies.append(body + rec(0x000A, b""))
+
+    def globals_(offsets):
+        g = bof(5) + rec(0x0042, struct.pack("<H", 0x04B0))
+        g += rec(0x003D, b"\0" * 10 + struct.pack("<H", active) + b"\0" * 6)
+        for i in range(16):
+            g += rec(0x00E0, struct.pack("<HHHBBBBIIH", 0, 0, 0xFFF5 if i < 15 else 1, 0x20, 0, 0, 0, 0, 0, 0x20C0))
+        for (name, _), off in zip(sheets, offsets):
+            g += rec(0x0085, struct.pack("<IBBBB", off, 0, 0, len(name), 1) + name.encode("utf-16-le"))
+        sst = struct.pack("<II", len(strings), len(strings))
+        for s in strings:
+            sst += struct.pack("<HB", len(s), 1) + s.encode("utf-16-le")
+        return g + rec(0x00FC, sst) + rec(0x000A, b"")
+
+    at = len(globals_([0] * len(sheets)))
+    offsets = []
+    for b in bodies:
+        offsets.append(at)
+        at += len(b)
+    return globals_(offsets) + b"".join(bodies)
+
+
+def compound(stream):
+    size = max(len(stream), 4096)
+    stream = stream.ljust((size + 511) // 512 * 512, b"\0")
+    sectors = len(stream) // 512
+    end, free, fat_sector = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD
+    fat = [fat_sector, end] + [3 + i for i in range(sectors - 1)] + [end]
+    fat += [free] * (128 - len(fat))
+    head = bytes.fromhex("D0CF11E0A1B11AE1") + b"\0" * 16 + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6
+    head += struct.pack("<9I", 0, 1, 1, 0, 4096, end, 0, end, 0) + struct.pack("<I", 0) + struct.pack("<I", free) * 108
+
+    def entry(name, kind, child, start, length):
+        n = (name + "\0").encode("utf-16-le") if name else b""
+        return n.ljust(64, b"\0") + struct.pack("<HBBIII", len(n), kind, 1, free, free, child) + b"\0" * 36 + struct.pack("<III", start, length, 0)
+
+    directory = entry("Root Entry", 5, 1, end, 0) + entry("Workbook", 2, free, 2, size) + entry("", 0, free, 0, 0) * 2
+    return head + b"".join(struct.pack("<I", x) for x in fat) + directory + stream
+
+
+def xlsx(sheets, strings, active=0):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        book = '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+        book += '<bookViews><workbookView activeTab="%d"/></bookViews><sheets>' % active
+        rels = '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        for i, (name, data) in enumerate(sheets, 1):
+            book += '<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (name, i, i)
+            rels += '<Relationship Id="rId%d" Type="worksheet" Target="worksheets/sheet%d.xml"/>' % (i, i)
+            z.writestr("xl/worksheets/sheet%d.xml" % i, '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>%s</sheetData></worksheet>' % data)
+        z.writestr("xl/workbook.xml", book + "</sheets></workbook>")
+        z.writestr("xl/_rels/workbook.xml.rels", rels + "</Relationships>")
+        z.writestr("xl/sharedStrings.xml", '<?xml version="1.0"?><sst>' + "".join("<si><t>%s</t></si>" % s for s in strings) + "</sst>")
+    return buf.getvalue()
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    seeds = {
+        "two-sheets.xls": compound(xls_stream([("Sheet1", [(2, 1, "b3"), (3, 2, "日本"), (4, 3, 7.5)]), ("Other", [(6, 2, 42.0)])], active=1)),
+        "declares-every-cell.xls": compound(xls_stream([("S", [(0, 0, 1.0)])], dims={0: (0, 65536, 0, 256)})),
+        "two-sheets.xlsx": xlsx([("Sheet1", '<row r="3"><c r="B3" t="s"><v>0</v></c><c r="C3" t="inlineStr"><is><r><t>a</t></r><r><t>b</t></r></is></c></row><row r="5"><c r="D5"><v>7.5</v></c><c r="E5" t="e"><v>#N/A</v></c></row>'),
+                                  ("Other", '<row r="7"><c r="C7" t="b"><v>1</v></c></row>')], ["b3"], active=1),
+        "bad-references.xlsx": xlsx([("S", '<row><c t="s"><v>9</v></c><c><v>1e</v></c><c r="AB2" t="str"><v>x</v></c></row>')], []),
+        "first-to-last-cell.xlsx": xlsx([("S", '<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="XFD1048576"><v>2</v></c></row>')], []),
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(OUT, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()

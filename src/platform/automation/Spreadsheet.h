@@ -1,0 +1,109 @@
+// The spreadsheet automation server: what the program identifier "excel.application" creates.
+// No spreadsheet application runs here, so this server of our own stands in for one: it opens
+// workbook files itself (.xls, the binary interchange format; .xlsx, the zipped XML format) and
+// answers the members that the program calls on the application, its workbooks and sheets.
+//
+// A workbook is untrusted input. Files beyond the bounds below are refused when opened, with
+// EOleException and a message that names the bounds; a cell value that cannot be read is kept
+// as unreadable and raises EOleException only when it is converted to text.
+#pragma once
+
+#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/String.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+QB_DECLARE_EXCEPTION(EOleException, Exception)
+
+// Bytes of a workbook file, and of one part of a zipped workbook once unpacked.
+inline constexpr std::int64_t kMaxWorkbookBytes = std::int64_t(64) << 20;
+// A zipped part may unpack to at most this many times its packed size.
+inline constexpr std::int64_t kMaxWorkbookCompression = 100;
+// Cells of one sheet's used range (its rows times its columns): at most this many, and at most
+// kWorkbookFreeCells plus kWorkbookCellsPerByte for every byte of the file.
+inline constexpr std::int64_t kMaxWorkbookCells = std::int64_t(1) << 22;
+inline constexpr std::int64_t kWorkbookFreeCells = 65536;
+inline constexpr std::int64_t kWorkbookCellsPerByte = 16;
+// Sheets of one workbook.
+inline constexpr int kMaxWorkbookSheets = 4096;
+// UTF-16 units of one cell's text (what the spreadsheet application keeps in a cell); a longer
+// one is unreadable.
+inline constexpr std::size_t kMaxWorkbookTextUnits = 32767;
+
+// One value of a range, as the application's variant holds it.
+struct TSheetValue {
+  enum class TKind : std::uint8_t { Empty, Value, Error, Unreadable };
+  TKind Kind = TKind::Empty;
+  // The value as text (for Error: the error's text, such as "#DIV/0!").
+  String Text;
+  // The variant's conversion to text: Empty gives "", Unreadable raises EOleException.
+  String AsText() const;
+};
+
+class TWorksheetData;
+
+// Range(...).Value: a two-dimensional array, indexes from 1.
+class TRangeValue {
+public:
+  TRangeValue(const TWorksheetData& Sheet, int FirstRow, int FirstCol, int Rows, int Cols);
+  int RowCount() const { return FRows; }
+  int ColCount() const { return FCols; }
+  // V[Row, Col], 1-based; outside the array raises EOleException.
+  const TSheetValue& Item(int Row, int Col) const;
+
+private:
+  const TWorksheetData& FSheet;
+  int FFirstRow, FFirstCol, FRows, FCols;
+};
+
+class TWorksheet {
+public:
+  explicit TWorksheet(std::shared_ptr<const TWorksheetData> Data);
+  String Name() const;
+  // UsedRange.Address: "$B$3:$D$5", "$C$7" alone for one cell; "$A$1" for an empty sheet.
+  String UsedRangeAddress() const;
+  // Rows.Cells(Row, Col).Value, 1-based.
+  const TSheetValue& Cell(int Row, int Col) const;
+  // Range(Address).Value for an address of the A1 form ("A1:C5", "$A$1", "B:B" is not taken);
+  // an address that cannot be parsed, or beyond the bounds, raises EOleException.
+  TRangeValue Range(StringView Address) const;
+
+private:
+  std::shared_ptr<const TWorksheetData> FData;
+};
+
+class TWorkbook {
+public:
+  virtual ~TWorkbook() = default;
+  // Sheets.Count and Sheets(Index), 1-based.
+  virtual int SheetCount() const = 0;
+  virtual TWorksheet Sheet(int Index) const = 0;
+  virtual TWorksheet ActiveSheet() const = 0;
+  // Close(SaveChanges): this server never writes, so saving raises EOleException.
+  virtual void Close(bool SaveChanges) = 0;
+};
+
+class TSpreadsheetApplication {
+public:
+  TSpreadsheetApplication();
+  ~TSpreadsheetApplication();
+  TSpreadsheetApplication(const TSpreadsheetApplication&) = delete;
+  TSpreadsheetApplication& operator=(const TSpreadsheetApplication&) = delete;
+  // WorkBooks.Open(FileName): the workbook stays open until Close or Quit. A file that is
+  // missing, not a workbook, damaged or beyond the bounds raises EOleException.
+  TWorkbook& OpenWorkbook(const String& FileName);
+  // Closes every workbook still open.
+  void Quit();
+
+private:
+  std::vector<std::unique_ptr<TWorkbook>> FWorkbooks;
+};
+
+// The create-object-by-program-identifier call for the spreadsheet server: the application for
+// "excel.application" (any case), null for any other identifier.
+std::unique_ptr<TSpreadsheetApplication> CreateSpreadsheetObject(StringView ProgId);
+
+// A1 column letters: 1 is "A", 26 "Z", 27 "AA", 703 "AAA".
+String ColumnLetters(int Col);
