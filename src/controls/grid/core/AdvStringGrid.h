@@ -1459,8 +1459,13 @@ public:
   // Scroll types, scroll hints and bringing a cell into view (controls/grid/layout).
   // ---------------------------------------------------------------------------------------------
   // ssMetro makes two thin bars of the grid's own in place of the scroll bars (once the grid has
-  // a window); ssFlat and ssEncarta keep the grid's bars, the platform has no flat ones.
+  // a window); ssFlat and ssEncarta draw the grid's bars flat, ScrollWidth thick on a track of
+  // ScrollColor: ssFlat frames the arrow buttons and the thumb and raises the one under the
+  // mouse, ssEncarta frames only the one under the mouse.
   void SetScrollType(TScrollType Value);
+  void SetScrollColor(TColor Value);
+  void SetScrollWidth(int Value);
+  int ScrollBarThickness() const override;
   // Stores and lays the grid's scroll bars out again; on, their thumbs show the visible part
   // (not for the metro bars, whose thumbs always do).
   void SetScrollProportional(bool Value);
@@ -1489,6 +1494,8 @@ private:
   std::unique_ptr<THTMLHintWindow> FScrollHintWindow;
   void CreateMetroBars();
   void PlaceMetroBars();
+  // Draws one of the grid's scroll bars in the flat or Encarta look.
+  void DrawFlatScrollBar(TScrollBar& Bar, TCanvas& Canvas) const;
   std::unique_ptr<TScrollControl> FMetroBars[2];
 
 public:
@@ -2181,6 +2188,9 @@ public:
   // Also the in-place editor's limit.
   void SetMaxEditLength(int Value);
   void SetFixedFont(const TFont& Value);
+  // A change anchors the grid at all four edges of its parent (whichever the value), so that it
+  // follows the size of its form.
+  void SetSizeWithForm(bool Value);
   void SetDragScrollOptions(const TDragScrollOptions& Value) { DragScrollOptions.Assign(Value); }
   // The grid's Office-style hint: its notes take each cell hint's text before OnOfficeHint.
   TAdvHintInfo OfficeHint;
