@@ -47,7 +47,9 @@ void TAdvStringGrid::IsFixedCellEvent(int ACol, int ARow, bool& IsFixed) {
   if (!IsFixed && OnIsFixedCell) OnIsFixedCell(this, ARow, ACol, IsFixed);
 }
 
-bool TAdvStringGrid::HasCellBorders() { return static_cast<bool>(OnGetCellBorder); }
+bool TAdvStringGrid::HasCellBorders() {
+  return OnGetCellBorder || Grouping.HeaderUnderline || Grouping.SummaryLine;
+}
 
 void TAdvStringGrid::SetCellChecker(TAdvStringGridCheck* Value) {
   if (FCellChecker == Value) return;

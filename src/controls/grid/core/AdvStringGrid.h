@@ -385,9 +385,10 @@ public:
   virtual void IsFixedCellEvent(int ACol, int ARow, bool& IsFixed);
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
   // OnGetDisplText, then with URLShowInText the first web, mail, news, file or FTP address of
-  // the text made a link.
+  // the text made a link, then with Grouping.ShowGroupCount a group header's row count.
   void GetDisplText(int ACol, int ARow, String& Value) override;
-  // True exactly when OnGetCellBorder is assigned.
+  // True when OnGetCellBorder is assigned or the grouping draws lines under header rows or above
+  // summary rows.
   bool HasCellBorders() override;
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TPen* APen, TCellBorders& Borders)>
       OnGetCellBorder;

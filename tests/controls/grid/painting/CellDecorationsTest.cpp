@@ -264,6 +264,32 @@ TEST(GridCellDecorations, RichTextShowsItsFontsAndSizesOnOneBaseline) {
   EXPECT_GE(sized.Y, plain.Y * 2);
 }
 
+TEST(GridCellDecorations, GroupLinesUnderHeadersAndAboveSummaries) {
+  for (const bool lines : {false, true}) {
+    SCOPED_TRACE(lines);
+    DecoGrid f;
+    f.grid.SetRowCount(4);
+    const char16_t* kinds[] = {u"A", u"A", u"B"};
+    for (int r = 1; r <= 3; ++r) f.grid.SetCells(1, r, kinds[r - 1]);
+    f.grid.Grouping.Summary = true;
+    f.grid.Grouping.HeaderUnderline = lines;
+    f.grid.Grouping.SummaryLine = lines;
+    f.grid.Grouping.HeaderLineColor = 0x00C000;
+    f.grid.Grouping.SummaryLineColor = 0xC000C0;
+    f.grid.Group(1);
+    ASSERT_TRUE(f.grid.IsSummaryRow(4));
+    const TPixelImage img = f.grid.PaintToImage();
+    // Header row 1: its bottom edge; summary row 4: its top edge; never in column 0.
+    const TRect header = f.Cell(2, 1), summary = f.Cell(2, 4), glyphs = f.Cell(0, 1);
+    EXPECT_EQ(CountPixels(img, TRect{header.Left, header.Bottom - 3, header.Right, header.Bottom + 1}, 0x00C000) > 20,
+              lines);
+    EXPECT_EQ(CountPixels(img, TRect{summary.Left, summary.Top - 1, summary.Right, summary.Top + 3}, 0xC000C0) > 20,
+              lines);
+    EXPECT_EQ(CountPixels(img, glyphs, 0x00C000), 0);
+    EXPECT_EQ(CountPixels(img, f.Cell(2, 2), 0x00C000), 0);  // a data row
+  }
+}
+
 TEST(GridCellDecorations, MetroThumbsArePaintedWithTheGridAndFollowIt) {
   TForm form;
   TAdvStringGrid grid;
