@@ -50,9 +50,30 @@ void TCustomControl::SetBounds(int left, int top, int width, int height) {
   TRect r = Bounds(left, top, std::max(0, width), std::max(0, height));
   if (r == FBounds) return;
   bool resized = r.Width() != FBounds.Width() || r.Height() != FBounds.Height();
+  const TRect old = FBounds;
   FBounds = r;
   m->SetGeometry(r);
-  if (resized) Resize();
+  if (!resized) return;
+  Resize();
+  // A child may leave or join while the others follow: walk a copy.
+  const std::vector<TCustomControl*> children = FChildren;
+  for (TCustomControl* child : children)
+    if (std::find(FChildren.begin(), FChildren.end(), child) != FChildren.end())
+      child->ParentResized(old.Width(), old.Height(), r.Width(), r.Height());
+}
+
+void TCustomControl::ParentResized(int OldWidth, int OldHeight, int NewWidth, int NewHeight) {
+  if (FAnchors == (akLeft | akTop)) return;
+  // One axis: the start and the length of the control along it.
+  auto follow = [](int& start, int& length, int delta, bool near, bool far) {
+    if (near && far) length += delta;
+    else if (far) start += delta;
+    else if (!near) start += delta / 2;
+  };
+  int left = Left(), top = Top(), width = Width(), height = Height();
+  follow(left, width, NewWidth - OldWidth, FAnchors & akLeft, FAnchors & akRight);
+  follow(top, height, NewHeight - OldHeight, FAnchors & akTop, FAnchors & akBottom);
+  SetBounds(left, top, width, height);
 }
 
 void TCustomControl::SetVisible(bool value) {

@@ -46,6 +46,9 @@ enum : TCursor {
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBorderStyle { bsNone, bsSingle };
+// The edges of its parent's client area that a control keeps its distance to, as bits.
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = unsigned;
 
 // The override cursor of the whole application (crDefault: none).
 void SetScreenCursor(TCursor cursor);
@@ -115,6 +118,12 @@ public:
   virtual TRect ClientRect() const { return {0, 0, Width(), Height()}; }
   TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
+  // When the parent's client area (a control's or a form's) changes size, the control keeps its
+  // distance to the anchored edges: anchored at both edges of an axis it stretches with the
+  // parent, at one it keeps to that edge, at neither it keeps its place in the middle.
+  // akLeft | akTop (the default) leaves it where it is.
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors value) { FAnchors = value; }
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);
@@ -244,6 +253,9 @@ protected:
   virtual void DoEnter();
   virtual void DoExit();
   virtual void Resize();
+  // The parent's client area changed size from OldWidth x OldHeight to NewWidth x NewHeight.
+  // By default the control follows by its Anchors.
+  virtual void ParentResized(int OldWidth, int OldHeight, int NewWidth, int NewHeight);
   // Before a hint shows; info starts with the control's Hint.
   virtual void HintShow(THintInfo& info);
   // A posted message arrives. The default does nothing.
@@ -260,6 +272,7 @@ private:
   TCustomControl* FParent = nullptr;
   std::vector<TCustomControl*> FChildren;
   TRect FBounds{0, 0, 100, 40};
+  TAnchors FAnchors = akLeft | akTop;
   bool FVisible = true;
   bool FEnabled = true;
   TColor FColor = clBtnFace;

@@ -50,6 +50,9 @@ struct TControlAccess {
   static TPixelImage& Image(TCustomControl& c) { return c.FImage; }
   static QWidget* Window(TCustomControl& c);
   static bool DragInside(const TCustomControl& c) { return c.m->dragInside; }
+  static void ParentResized(TCustomControl& c, int oldWidth, int oldHeight, int newWidth, int newHeight) {
+    c.ParentResized(oldWidth, oldHeight, newWidth, newHeight);
+  }
 };
 
 // The control whose window is w or holds it (a native widget inside a control's window);

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace {
 class FormWidget : public QWidget {
@@ -72,8 +74,29 @@ protected:
   }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
+    FollowSize();
     if (FOwner->OnResize) FOwner->OnResize();
   }
+
+public:
+  // The controls placed on the window follow a change of its size by their anchors. Runs when the
+  // window hears of a new size and when the program sizes it (a hidden window hears of it only
+  // when it shows); each change is followed once.
+  void FollowSize() {
+    const QSize was = FFollowed, now = size();
+    FFollowed = now;
+    if (was == now) return;
+    std::vector<QPointer<QWidget>> windows;
+    for (QObject* child : children())
+      if (auto* w = qobject_cast<QWidget*>(child)) windows.emplace_back(w);
+    for (const QPointer<QWidget>& w : windows) {
+      TCustomControl* control = w ? ControlOfWindow(w) : nullptr;
+      if (control && !control->Parent() && TControlAccess::Window(*control) == w)
+        TControlAccess::ParentResized(*control, was.width(), was.height(), now.width(), now.height());
+    }
+  }
+
+protected:
   void mouseMoveEvent(QMouseEvent* event) override {
     QWidget::mouseMoveEvent(event);
     const QPoint g = event->globalPosition().toPoint();
@@ -87,6 +110,7 @@ protected:
 
 private:
   TForm* FOwner;
+  QSize FFollowed = size();
 };
 
 // Whether the widget takes the key for its own editing (an editor's typing, paste, copy, undo,
@@ -152,6 +176,7 @@ struct TForm::Members {
   void Resize(int width, int height) {
     if (fixedSize) widget->setFixedSize(width, height);
     else widget->resize(width, height);
+    widget->FollowSize();
   }
 };
 
@@ -186,6 +211,7 @@ String TForm::Caption() const { return m->widget->windowTitle().toStdU16String()
 void TForm::SetBounds(int left, int top, int width, int height) {
   if (m->fixedSize) m->widget->setFixedSize(width, height);
   m->widget->setGeometry(left, top, width, height);
+  m->widget->FollowSize();
 }
 
 TRect TForm::BoundsRect() const { return TRectOf(m->widget->geometry()); }

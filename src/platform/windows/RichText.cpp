@@ -4,15 +4,25 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <map>
 
 namespace {
 
 constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxFonts = 256;
+constexpr std::size_t kMaxFontNameBytes = 128;  // 64 double-byte characters
+constexpr std::size_t kMaxFontName = 64;
+
+bool SameFormat(const TRichRun& a, const TRichRun& b) {
+  return a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Color == b.Color &&
+         a.FontName == b.FontName && a.FontSize == b.FontSize;
+}
 
 struct TState {
   TRichRun format;
   bool skip = false;       // inside a destination whose text is not shown
   bool colorTable = false;
+  bool fontTable = false;
   int unicodeSkip = 1;     // \uc: fallback characters after \u
 };
 
@@ -46,6 +56,7 @@ public:
       }
       if (c == '}') {
         FlushBytes(state);
+        if (state.fontTable && !state.skip) EndFont();  // an entry without its ";"
         if (stack.empty()) break;  // the document's closing brace
         state = stack.back();
         stack.pop_back();
@@ -61,6 +72,12 @@ public:
           if (c == ';') EndColor();
           continue;
         }
+        if (state.fontTable) {
+          if (state.skip) continue;
+          if (c == ';') EndFont();
+          else if (FFontBytes.size() < kMaxFontNameBytes) FFontBytes.push_back(c);
+          continue;
+        }
         FBytes.push_back(c);
         continue;
       }
@@ -73,6 +90,8 @@ public:
           int byte = Hex(2);
           if (pendingSkip > 0) {
             --pendingSkip;
+          } else if (byte >= 0 && state.fontTable) {
+            if (!state.skip && FFontBytes.size() < kMaxFontNameBytes) FFontBytes.push_back(static_cast<char>(byte));
           } else if (byte >= 0 && !state.colorTable) {
             FBytes.push_back(static_cast<char>(byte));
           }
@@ -123,13 +142,36 @@ private:
   }
 
   void AddText(const TState& state, const String& text) {
-    if (!state.skip) FText.Append(text, state.format);
+    if (!state.skip && !state.fontTable) FText.Append(text, state.format);
+  }
+
+  String DecodeBytes(const std::string& bytes) const {
+    return FCodePage == 1252 ? DecodeCodePage(bytes, "CP1252") : AnsiToString(bytes);
+  }
+
+  // The name gathered for the font table's current entry.
+  void EndFont() {
+    String name = DecodeBytes(FFontBytes);
+    FFontBytes.clear();
+    while (!name.empty() && name.front() == u' ') name.erase(name.begin());
+    while (!name.empty() && name.back() == u' ') name.pop_back();
+    if (name.size() > kMaxFontName) name.resize(kMaxFontName);
+    if (FFontNumber < 0 || name.empty()) return;
+    if (FFonts.size() < kMaxFonts || FFonts.count(FFontNumber)) FFonts[FFontNumber] = name;
+    FFontNumber = -1;
+  }
+
+  // The font of \fN: the document's default font is the default (an empty name).
+  String FontOf(long long n) const {
+    if (n == FDefaultFont) return String();
+    auto it = FFonts.find(static_cast<int>(n));
+    return it == FFonts.end() ? String() : it->second;
   }
 
   // The bytes gathered since the last control, decoded in the document's code page.
   void FlushBytes(const TState& state) {
     if (FBytes.empty()) return;
-    String text = FCodePage == 1252 ? DecodeCodePage(FBytes, "CP1252") : AnsiToString(FBytes);
+    String text = DecodeBytes(FBytes);
     FBytes.clear();
     AddText(state, text);
   }
@@ -154,6 +196,12 @@ private:
     else if (word == "ul") state.format.Underline = on;
     else if (word == "ulnone") state.format.Underline = false;
     else if (word == "plain") state.format = TRichRun{};
+    else if (word == "f" && state.fontTable) {
+      FFontBytes.clear();
+      FFontNumber = static_cast<int>(std::clamp<long long>(n, 0, 0xFFFF));
+    } else if (word == "f") state.format.FontName = FontOf(n);
+    else if (word == "deff") FDefaultFont = n;
+    else if (word == "fs") state.format.FontSize = n <= 0 ? 0 : static_cast<int>(std::clamp<long long>(n, kMinRichFontSize, kMaxRichFontSize));
     else if (word == "cf") state.format.Color = n > 0 && n < static_cast<long long>(FColors.size()) ? FColors[n] : clNone;
     else if (word == "uc") state.unicodeSkip = static_cast<int>(n < 0 ? 0 : (n > 8 ? 8 : n));
     else if (word == "u") {
@@ -165,7 +213,11 @@ private:
     else if (word == "red") channel(FRed);
     else if (word == "green") channel(FGreen);
     else if (word == "blue") channel(FBlue);
-    else if (word == "fonttbl" || word == "stylesheet" || word == "info" || word == "pict" ||
+    else if (word == "fonttbl") {
+      state.fontTable = true;
+      FFontNumber = -1;
+      FFontBytes.clear();
+    } else if (word == "stylesheet" || word == "info" || word == "pict" ||
              word == "header" || word == "footer" || word == "object" || word == "filetbl")
       state.skip = true;
   }
@@ -178,6 +230,10 @@ private:
   std::vector<TColor> FColors;
   TColor FRed = 0, FGreen = 0, FBlue = 0;
   bool FColorSet = false;
+  std::map<int, String> FFonts;
+  std::string FFontBytes;
+  int FFontNumber = -1;
+  long long FDefaultFont = 0;
 };
 
 }  // namespace
@@ -186,8 +242,7 @@ void TRichText::Append(const String& Text, const TRichRun& Format) {
   if (Text.empty()) return;
   if (!Runs.empty()) {
     TRichRun& last = Runs.back();
-    if (last.Bold == Format.Bold && last.Italic == Format.Italic && last.Underline == Format.Underline &&
-        last.Color == Format.Color) {
+    if (SameFormat(last, Format)) {
       last.Text += Text;
       return;
     }
@@ -229,7 +284,26 @@ std::string WriteRtf(const TRichText& Text) {
   std::vector<TColor> colors;
   for (const TRichRun& r : Text.Runs)
     if (r.Color != clNone && std::find(colors.begin(), colors.end(), r.Color) == colors.end()) colors.push_back(r.Color);
-  std::string out = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil IPAexGothic;}}";
+  // Font 0, the default, is the reader's empty name; the runs' fonts follow it.
+  std::vector<String> fonts;
+  for (const TRichRun& r : Text.Runs)
+    if (!r.FontName.empty() && std::find(fonts.begin(), fonts.end(), r.FontName) == fonts.end()) fonts.push_back(r.FontName);
+  std::string out = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil IPAexGothic;}";
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    out += "{\\f" + std::to_string(i + 1) + "\\fnil\\fcharset128 ";
+    for (unsigned char b : StringToAnsi(fonts[i])) {
+      if (b >= 0x20 && b < 0x80 && b != ';' && b != '\\' && b != '{' && b != '}') {
+        out += static_cast<char>(b);
+      } else {
+        static const char* hex = "0123456789abcdef";
+        out += "\\'";
+        out += hex[b >> 4];
+        out += hex[b & 15];
+      }
+    }
+    out += ";}";
+  }
+  out += "}";
   if (!colors.empty()) {
     out += "{\\colortbl ;";
     for (TColor c : colors) {
@@ -242,6 +316,16 @@ std::string WriteRtf(const TRichText& Text) {
   out += "\\uc1\\pard\\plain ";
   TRichRun current;
   for (const TRichRun& r : Text.Runs) {
+    // Only \plain takes a font or a size back to the default: then every setting is written anew.
+    if ((r.FontName.empty() && !current.FontName.empty()) || (r.FontSize == 0 && current.FontSize != 0)) {
+      out += "\\plain ";
+      current = TRichRun{};
+    }
+    if (r.FontName != current.FontName) {
+      auto it = std::find(fonts.begin(), fonts.end(), r.FontName);
+      out += "\\f" + std::to_string((it - fonts.begin()) + 1) + " ";
+    }
+    if (r.FontSize != current.FontSize) out += "\\fs" + std::to_string(r.FontSize) + " ";
     if (r.Bold != current.Bold) out += r.Bold ? "\\b " : "\\b0 ";
     if (r.Italic != current.Italic) out += r.Italic ? "\\i " : "\\i0 ";
     if (r.Underline != current.Underline) out += r.Underline ? "\\ul " : "\\ulnone ";

@@ -108,6 +108,10 @@ TScrollBar::TPart TScrollBar::PartAt(int x, int y) const {
 
 void TScrollBar::Paint() {
   TCanvas& c = Canvas();
+  if (OnDrawBar) {
+    OnDrawBar(this, c);
+    return;
+  }
   TLayout l = Layout();
   c.Brush().SetColor(kTrackColor);
   c.FillRect(ClientRect());
@@ -153,6 +157,11 @@ void TScrollBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 
 void TScrollBar::MouseMove(TShiftState shift, int x, int y) {
   TCustomControl::MouseMove(shift, x, y);
+  const TPart hot = PartAt(x, y);
+  if (hot != FHot) {
+    FHot = hot;
+    Invalidate();
+  }
   if (FPressed != TPart::Thumb) return;
   TLayout l = Layout();
   int travel = l.trackEnd - l.trackStart - l.thumbLength;
@@ -169,5 +178,12 @@ void TScrollBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (FPressed == TPart::Thumb) Scroll(scPosition, FTrackPos);
   FPressed = TPart::None;
   Scroll(scEndScroll);
+  Invalidate();
+}
+
+void TScrollBar::MouseLeave() {
+  TCustomControl::MouseLeave();
+  if (FHot == TPart::None) return;
+  FHot = TPart::None;
   Invalidate();
 }

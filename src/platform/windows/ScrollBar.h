@@ -42,26 +42,36 @@ public:
   std::function<void(TScrollBar*, TScrollCode, int& ScrollPos)> OnScroll;
   std::function<void(TScrollBar*)> OnChange;
 
-protected:
-  void Paint() override;
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-
-private:
+  // The parts of the bar.
   enum class TPart { None, Back, Forward, TrackBefore, TrackAfter, Thumb };
-  // Lengths along the bar.
+  // Lengths along the bar: the arrow buttons (Arrow long at each end), the track between them
+  // and the thumb on it (ThumbLength 0: no thumb).
   struct TLayout {
     int arrow;
     int trackStart;
     int trackEnd;
     int thumbStart;
-    int thumbLength;  // 0: no thumb
+    int thumbLength;
   };
   TLayout Layout() const;
+  // The rectangle of the span [start, end) along the bar, across its whole breadth.
+  TRect SpanRect(int start, int end) const;
+  // The part held down by the left button, and the part under the mouse (None outside the bar).
+  TPart PressedPart() const { return FPressed; }
+  TPart HotPart() const { return FHot; }
+  // When set, draws the bar on Canvas over its client area instead of the classic look.
+  std::function<void(TScrollBar* Bar, TCanvas& Canvas)> OnDrawBar;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseLeave() override;
+
+private:
   TPart PartAt(int x, int y) const;
   int Along(int x, int y) const { return FKind == sbVertical ? y : x; }
-  TRect SpanRect(int start, int end) const;
   // Positions the thumb can take beyond Min (the last page starts at Max - PageSize + 1).
   long long Scrollable() const;
 
@@ -70,6 +80,7 @@ private:
   int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
   int FSmallChange = 1, FLargeChange = 1;
   TPart FPressed = TPart::None;
+  TPart FHot = TPart::None;
   int FDragOffset = 0;
   int FTrackPos = 0;
 };

@@ -676,6 +676,12 @@ TRichText TRichEdit::RichText() const {
       run.Italic = f.fontItalic();
       run.Underline = f.fontUnderline();
       if (f.foreground().style() != Qt::NoBrush) run.Color = ArgbToColor(f.foreground().color().rgb());
+      if (f.hasProperty(QTextFormat::FontFamilies)) {
+        const QStringList families = f.fontFamilies().toStringList();
+        if (!families.isEmpty()) run.FontName = S(families.first());
+      }
+      if (f.hasProperty(QTextFormat::FontPointSize))
+        run.FontSize = std::clamp(static_cast<int>(std::lround(f.fontPointSize() * 2)), kMinRichFontSize, kMaxRichFontSize);
       text.Append(pending + S(fragment.text()), run);
       pending.clear();
     }
@@ -695,6 +701,8 @@ void TRichEdit::SetRichText(const TRichText& value) {
     f.setFontItalic(run.Italic);
     f.setFontUnderline(run.Underline);
     if (run.Color != clNone) f.setForeground(QColor::fromRgb(ColorToArgb(run.Color)));
+    if (!run.FontName.empty()) f.setFontFamilies(QStringList{Q(run.FontName)});
+    if (run.FontSize > 0) f.setFontPointSize(run.FontSize / 2.0);
     size_t start = 0;
     while (start <= run.Text.size()) {
       size_t end = run.Text.find(u'\n', start);

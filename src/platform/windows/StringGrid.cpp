@@ -6,7 +6,6 @@
 #include <climits>
 
 namespace {
-constexpr int kScrollBarSize = 17;
 
 int SizeOf(const std::map<int, int>& sizes, int index, int fallback) {
   auto it = sizes.find(index);
@@ -247,8 +246,9 @@ int TStringGrid::Extent(bool Horizontal, int Index) const {
 }
 
 TRect TStringGrid::ClientRect() const {
-  int w = Width() - (FVertBar.Visible() ? kScrollBarSize : 0);
-  int h = Height() - (FHorzBar.Visible() ? kScrollBarSize : 0);
+  const int bar = ScrollBarThickness();
+  int w = Width() - (FVertBar.Visible() ? bar : 0);
+  int h = Height() - (FHorzBar.Visible() ? bar : 0);
   return {0, 0, std::max(w, 0), std::max(h, 0)};
 }
 
@@ -465,8 +465,9 @@ void TStringGrid::UpdateScrollBars() {
   FLastVisible[0] = FLastVisible[1] = -1;
   int w = Width(), h = Height();
   bool hv = FHorzBar.Visible(), vv = FVertBar.Visible();
-  FVertBar.SetBounds(w - kScrollBarSize, 0, kScrollBarSize, h - (hv ? kScrollBarSize : 0));
-  FHorzBar.SetBounds(0, h - kScrollBarSize, w - (vv ? kScrollBarSize : 0), kScrollBarSize);
+  const int bar = ScrollBarThickness();
+  FVertBar.SetBounds(w - bar, 0, bar, h - (hv ? bar : 0));
+  FHorzBar.SetBounds(0, h - bar, w - (vv ? bar : 0), bar);
   auto setBar = [this](TScrollBar& bar, bool horizontal) {
     int fixed = horizontal ? FFixedCols : FFixedRows;
     int top = horizontal ? FTopLeft.X : FTopLeft.Y;

@@ -217,6 +217,9 @@ protected:
   // Whether the scroll bars' thumbs show the visible part of the rows (columns): each bar then
   // gets a page of the visible count, its range one page longer, as a window scroll bar's.
   virtual bool ProportionalThumbs() const { return false; }
+  // Thickness of the scroll bars in pixels (the width of the vertical bar, the height of the
+  // horizontal one); a descendant that changes its answer calls RefreshScrollBars.
+  virtual int ScrollBarThickness() const { return 17; }
   // Called after a column's width (or the default width) changed.
   virtual void ColWidthsChanged() {}
   // Lays the scroll bars out again after a descendant's setting changed them.

@@ -226,6 +226,48 @@ TEST(Controls, ControlOutlivingItsFormStaysUsable) {
   EXPECT_EQ(c.log.size(), 3u);
 }
 
+TEST(Controls, AnchoredControlsFollowTheirParentsSize) {
+  struct Case {
+    const char* name;
+    TAnchors anchors;
+    TRect after;  // the child at (10, 20, 60x30) once the parent grew by 40 x 20
+  } cases[] = {
+      {"left and top: stays", akLeft | akTop, {10, 20, 70, 50}},
+      {"all four: stretches", akLeft | akTop | akRight | akBottom, {10, 20, 110, 70}},
+      {"right and bottom: moves", akRight | akBottom, {50, 40, 110, 70}},
+      {"none: keeps its middle place", 0, {30, 30, 90, 60}},
+      {"left and right: wider only", akLeft | akRight | akTop, {10, 20, 110, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // In another control.
+    TProbe parent, child;
+    parent.SetBounds(0, 0, 200, 100);
+    child.SetParent(&parent);
+    child.SetBounds(10, 20, 60, 30);
+    child.SetAnchors(c.anchors);
+    parent.SetBounds(5, 5, 240, 120);
+    EXPECT_EQ(child.BoundsRect(), c.after);
+    parent.SetBounds(0, 0, 200, 100);  // and back
+    EXPECT_EQ(child.BoundsRect(), (TRect{10, 20, 70, 50}));
+    // On a form, shown or hidden when sized.
+    for (const bool shown : {true, false}) {
+      SCOPED_TRACE(shown);
+      TForm form;
+      form.SetClientSize(200, 100);
+      if (shown) form.Show();
+      TProbe onForm;
+      onForm.SetParent(&form);
+      onForm.SetBounds(10, 20, 60, 30);
+      onForm.SetAnchors(c.anchors);
+      form.SetClientSize(240, 120);
+      Application()->ProcessMessages();
+      EXPECT_EQ(onForm.BoundsRect(), c.after);
+      form.Hide();
+    }
+  }
+}
+
 TEST(Timers, FireOnlyWhenEnabledWithIntervalAndHandler) {
   TTimer a, b, c;
   int fa = 0, fb = 0, fc = 0;

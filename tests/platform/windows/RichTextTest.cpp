@@ -14,6 +14,12 @@ TRichRun MakeRun(const String& text, bool b = false, bool i = false, bool u = fa
   r.Color = c;
   return r;
 }
+TRichRun FontRun(const String& text, const String& font, int size, bool b = false) {
+  TRichRun r = MakeRun(text, b);
+  r.FontName = font;
+  r.FontSize = size;
+  return r;
+}
 }  // namespace
 
 TEST(RichText, ReadsTheSubset) {
@@ -38,6 +44,18 @@ TEST(RichText, ReadsTheSubset) {
       {"escapes", "{\\rtf1 \\{a\\}\\\\}", {MakeRun(u"{a}\\")}},
       {"not rtf: plain text", "one\r\ntwo", {MakeRun(u"one\ntwo")}},
       {"cut short", "{\\rtf1 abc\\b", {MakeRun(u"abc")}},
+      {"fonts and sizes",
+       "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset128 "
+       "\\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}\\f1\\fs32 big\\f0\\fs21 small\\plain def}",
+       {FontRun(u"big", u"ＭＳ 明朝", 32), FontRun(u"small", u"", 21), MakeRun(u"def")}},
+      {"font table without entry groups, another default",
+       "{\\rtf1\\deff3{\\fonttbl\\f0 Arial;\\f3 Courier New;}\\f0 a\\f3 c}",
+       {FontRun(u"a", u"Arial", 0), MakeRun(u"c")}},
+      {"an entry's own destinations skipped", "{\\rtf1{\\fonttbl{\\f1{\\*\\panose 020b0604}Tahoma;}}\\f1 t}",
+       {FontRun(u"t", u"Tahoma", 0)}},
+      {"an unknown font is the default", "{\\rtf1\\f7 x}", {MakeRun(u"x")}},
+      {"sizes kept within bounds", "{\\rtf1\\fs99999 a\\fs1 b\\fs0 c}",
+       {FontRun(u"a", u"", 1638), FontRun(u"b", u"", 2), MakeRun(u"c")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,6 +71,14 @@ TEST(RichText, HostileInputStaysBounded) {
   EXPECT_EQ(ParseRtf("{\\rtf1 \\u99999999999999999999 a}").Runs.size(), 1u);
   EXPECT_EQ(ParseRtf("{\\rtf1 \\'zz\\").Runs, (std::vector<TRichRun>{MakeRun(u"zz")}));
   EXPECT_EQ(ParseRtf("{\\rtf1 \\cf99 x}").Runs, (std::vector<TRichRun>{MakeRun(u"x")}));
+  // A font table of many long names keeps a bounded number of bounded names.
+  std::string fonts = "{\\rtf1{\\fonttbl";
+  for (int i = 0; i < 5000; ++i) fonts += "{\\f" + std::to_string(i) + " " + std::string(500, 'n') + ";}";
+  fonts += "}\\f1 a\\f4000 b}";
+  const TRichText many = ParseRtf(fonts);
+  ASSERT_EQ(many.Runs.size(), 2u);
+  EXPECT_EQ(many.Runs[0].FontName, String(64, u'n'));
+  EXPECT_EQ(many.Runs[1].FontName, u"");  // beyond the table's bound
 }
 
 TEST(RichText, WrittenRtfReadsBackTheSameRuns) {
@@ -61,8 +87,12 @@ TEST(RichText, WrittenRtfReadsBackTheSameRuns) {
   t.Append(u"bold\n", MakeRun(u"", true));
   t.Append(u"red {x}\t\\", MakeRun(u"", false, true, true, 0x0000FF));
   t.Append(u"\U0001F600 end", TRichRun{});
+  t.Append(u"明朝 28", FontRun(u"", u"ＭＳ 明朝", 28));
+  t.Append(u" bold 9", FontRun(u"", u"", 18, true));
+  t.Append(u" semi;colon", FontRun(u"", u"A;B {c}", 0));
+  t.Append(u" default", TRichRun{});
   EXPECT_EQ(ParseRtf(WriteRtf(t)), t);
-  EXPECT_EQ(t.PlainText(), u"写真 bold\r\nred {x}\t\\\U0001F600 end");
+  EXPECT_EQ(t.PlainText(), u"写真 bold\r\nred {x}\t\\\U0001F600 end明朝 28 bold 9 semi;colon default");
 }
 
 TEST(RichEdit, ControlHoldsTheRunsAndReportsItsSize) {
@@ -80,4 +110,14 @@ TEST(RichEdit, ControlHoldsTheRunsAndReportsItsSize) {
   edit.SimulateTyping(u"\nmore\nlines");
   EXPECT_EQ(changes, 1);
   EXPECT_GT(height, twoLines);
+}
+
+TEST(RichEdit, ControlKeepsFontsAndSizes) {
+  TRichEdit edit;
+  edit.SetBounds(0, 0, 200, 100);
+  TRichText t;
+  t.Append(u"big ", FontRun(u"", u"Liberation Serif", 32));
+  t.Append(u"plain", TRichRun{});
+  edit.SetRichText(t);
+  EXPECT_EQ(edit.RichText(), t);
 }

@@ -47,7 +47,9 @@ void TAdvStringGrid::IsFixedCellEvent(int ACol, int ARow, bool& IsFixed) {
   if (!IsFixed && OnIsFixedCell) OnIsFixedCell(this, ARow, ACol, IsFixed);
 }
 
-bool TAdvStringGrid::HasCellBorders() { return static_cast<bool>(OnGetCellBorder); }
+bool TAdvStringGrid::HasCellBorders() {
+  return OnGetCellBorder || Grouping.HeaderUnderline || Grouping.SummaryLine;
+}
 
 void TAdvStringGrid::SetCellChecker(TAdvStringGridCheck* Value) {
   if (FCellChecker == Value) return;
@@ -58,12 +60,18 @@ void TAdvStringGrid::SetCellChecker(TAdvStringGridCheck* Value) {
 
 void TAdvStringGrid::GetDisplText(int ACol, int ARow, String& Value) {
   TBaseGrid::GetDisplText(ACol, ARow, Value);
-  if (!URLShowInText) return;
-  for (const char16_t* prefix : kUrlPrefixes) {
-    String linked;
-    if (InsertUrlAnchor(Value, prefix, linked)) {
-      Value = std::move(linked);
-      return;
+  if (URLShowInText) {
+    for (const char16_t* prefix : kUrlPrefixes) {
+      String linked;
+      if (InsertUrlAnchor(Value, prefix, linked)) {
+        Value = std::move(linked);
+        break;
+      }
     }
+  }
+  // A group's header row shows the number of its rows.
+  if (Grouping.ShowGroupCount && ACol == 1 && IsNode(ARow)) {
+    const String n = IntToStr(GetNodeSpan(ARow) - GetNodeCounter(ARow) - 1);
+    Value += Grouping.GroupCountFormat.empty() ? u" (" + n + u")" : Format(Grouping.GroupCountFormat, {n});
   }
 }

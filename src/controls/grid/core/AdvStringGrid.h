@@ -385,9 +385,10 @@ public:
   virtual void IsFixedCellEvent(int ACol, int ARow, bool& IsFixed);
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, bool& IsFixed)> OnIsFixedCell;
   // OnGetDisplText, then with URLShowInText the first web, mail, news, file or FTP address of
-  // the text made a link.
+  // the text made a link, then with Grouping.ShowGroupCount a group header's row count.
   void GetDisplText(int ACol, int ARow, String& Value) override;
-  // True exactly when OnGetCellBorder is assigned.
+  // True when OnGetCellBorder is assigned or the grouping draws lines under header rows or above
+  // summary rows.
   bool HasCellBorders() override;
   std::function<void(TAdvStringGrid* Sender, int ARow, int ACol, TPen* APen, TCellBorders& Borders)>
       OnGetCellBorder;
@@ -1462,8 +1463,13 @@ public:
   // Scroll types, scroll hints and bringing a cell into view (controls/grid/layout).
   // ---------------------------------------------------------------------------------------------
   // ssMetro makes two thin bars of the grid's own in place of the scroll bars (once the grid has
-  // a window); ssFlat and ssEncarta keep the grid's bars, the platform has no flat ones.
+  // a window); ssFlat and ssEncarta draw the grid's bars flat, ScrollWidth thick on a track of
+  // ScrollColor: ssFlat frames the arrow buttons and the thumb and raises the one under the
+  // mouse, ssEncarta frames only the one under the mouse.
   void SetScrollType(TScrollType Value);
+  void SetScrollColor(TColor Value);
+  void SetScrollWidth(int Value);
+  int ScrollBarThickness() const override;
   // Stores and lays the grid's scroll bars out again; on, their thumbs show the visible part
   // (not for the metro bars, whose thumbs always do).
   void SetScrollProportional(bool Value);
@@ -1492,6 +1498,8 @@ private:
   std::unique_ptr<THTMLHintWindow> FScrollHintWindow;
   void CreateMetroBars();
   void PlaceMetroBars();
+  // Draws one of the grid's scroll bars in the flat or Encarta look.
+  void DrawFlatScrollBar(TScrollBar& Bar, TCanvas& Canvas) const;
   std::unique_ptr<TScrollControl> FMetroBars[2];
 
 public:
@@ -2184,6 +2192,9 @@ public:
   // Also the in-place editor's limit.
   void SetMaxEditLength(int Value);
   void SetFixedFont(const TFont& Value);
+  // A change anchors the grid at all four edges of its parent (whichever the value), so that it
+  // follows the size of its form.
+  void SetSizeWithForm(bool Value);
   void SetDragScrollOptions(const TDragScrollOptions& Value) { DragScrollOptions.Assign(Value); }
   // The grid's Office-style hint: its notes take each cell hint's text before OnOfficeHint.
   TAdvHintInfo OfficeHint;

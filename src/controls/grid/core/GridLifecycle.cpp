@@ -127,9 +127,9 @@ void TAdvStringGrid::Assign(TCustomControl* Source) {
   ScrollHints = grid->ScrollHints;
   ScrollBarAlways = grid->ScrollBarAlways;
   SetScrollBars(grid->ScrollBars());
-  ScrollColor = grid->ScrollColor;
-  ScrollType = grid->ScrollType;
-  ScrollWidth = grid->ScrollWidth;
+  SetScrollColor(grid->ScrollColor);
+  SetScrollType(grid->ScrollType);
+  SetScrollWidth(grid->ScrollWidth);
   CopyFromGrid(grid);
 }
 

@@ -18,6 +18,10 @@ bool StoreChanged(T& Field, const T& Value) {
 
 }  // namespace
 
+void TAdvStringGrid::SetSizeWithForm(bool Value) {
+  if (StoreChanged(SizeWithForm, Value)) SetAnchors(akLeft | akTop | akRight | akBottom);
+}
+
 void TAdvStringGrid::SetSelectionColor(TColor Value) {
   if (StoreChanged(SelectionColor, Value)) Invalidate();
 }

@@ -72,6 +72,16 @@ void TAdvStringGrid::GetCellPrintColor(int ACol, int ARow, TGridDrawState State,
 }
 
 void TAdvStringGrid::GetCellBorder(int ACol, int ARow, unsigned& Borders, TPen* Pen) {
+  // Lines under group header rows and above summary rows, left of which the node glyphs stand.
+  if (ACol > 0 && Grouping.HeaderUnderline && IsNode(ARow)) {
+    Borders = cbBottom;
+    Pen->SetColor(Grouping.HeaderLineColor);
+    Pen->SetWidth(Grouping.HeaderLineWidth);
+  } else if (ACol > 0 && Grouping.SummaryLine && IsSummaryRow(ARow)) {
+    Borders = cbTop;
+    Pen->SetColor(Grouping.SummaryLineColor);
+    Pen->SetWidth(Grouping.SummaryLineWidth);
+  }
   if (OnGetCellBorder) OnGetCellBorder(this, ARow, ACol, Pen, Borders);
 }
 

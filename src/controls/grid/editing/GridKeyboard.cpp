@@ -341,8 +341,15 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     RepaintCell(Col(), Row());
   }
   if ((Key == VK_HOME || Key == VK_END) && HomeEndKey(Key, Shift, Row0, L0)) return;
+  // On a node row whose cell spans the row (a merged group header), Right unfolds the node and
+  // Left folds it.
+  const bool nodeRow = IsNode(Row());
+  if (nodeRow && (Key == VK_LEFT || Key == VK_RIGHT) && IsMergedCell(Col(), Row())) {
+    if (Key == VK_RIGHT) ExpandNode(GetRealRow(Row()));
+    else ContractNode(GetRealRow(Row()));
+  }
   // Row selection scrolls left and right.
-  if ((Options() & goRowSelect) && ColCount() > VisibleColCount() && (Key == VK_LEFT || Key == VK_RIGHT)) {
+  if ((Options() & goRowSelect) && !nodeRow && ColCount() > VisibleColCount() && (Key == VK_LEFT || Key == VK_RIGHT)) {
     auto scroll = [&] {
       if (Key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
       if (Key == VK_RIGHT && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);

@@ -39,6 +39,9 @@ int TAdvStringGrid::GetGroupSpan(int ARow) const {
 void TAdvStringGrid::InsertGroupRow(int ARow) {
   const int last = RowCount();
   TBaseGrid::SetRowCount(last + 1);
+  // The new rows pass through the display-text events like the others.
+  SetNormalRowCount(last + 1);
+  FLargestRowCount = std::max(FLargestRowCount, last + 1);
   // The new row comes from beyond the old end: clear anything kept there.
   FreeCellPropertiesRange(0, last, last, ColCount() - 1);
   for (int c = 0; c < ColCount(); ++c) SetCells(c, last, String());
@@ -233,7 +236,7 @@ void TAdvStringGrid::UnGroup() {
           RemoveGroupRow(s);
         }
       }
-      v = Cells(textCol, r);
+      v = GridCells(textCol, r);  // the stored value, without a shown group count
       ColourGroupRow(r, true, true, textCol);
       RemoveGroupRow(r);
     } else if (isSummary(r)) {
@@ -332,7 +335,7 @@ void TAdvStringGrid::RemoveSubGroup(int ACol) {
     const auto* graphic = dynamic_cast<const TCellGraphic*>(GraphicObjects(0, r));
     const bool node = graphic && graphic->CellType == ctNode;
     if (node && graphic->CellValue == ACol) {
-      v = ACol + 1 < ColCount() ? Cells(ACol + 1, r) : String();
+      v = ACol + 1 < ColCount() ? GridCells(ACol + 1, r) : String();
       ColourGroupRow(r, true, true, ACol + 1);
       ResizeEnclosingNodes(r, -1);
       RemoveGroupRow(r);

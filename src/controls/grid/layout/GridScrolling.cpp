@@ -1,16 +1,23 @@
-// The scroll types (the metro bars; the platform has no flat scroll bars), scroll hints and
-// bringing a cell into view with a placement.
+// The scroll types (the flat and Encarta looks of the grid's bars, the metro bars), scroll hints
+// and bringing a cell into view with a placement.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/layout/FlatScrollBars_p.h"
 #include "controls/grid/layout/ScrollControl.h"
+#include "platform/gdi/FrameControls.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/windows/ScrollWindow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr int kMetroBarSize = 6;
 constexpr int kMinThumb = 20;
+// A pressed button or thumb of a flat bar.
+constexpr TColor kFlatPressed = 0xA0A0A0;
+// Thickness of a flat bar is kept within these (a stored width is not trusted).
+constexpr int kMaxScrollWidth = 100;
 }  // namespace
 
 // --- the metro bar ---
@@ -106,8 +113,14 @@ void TScrollControl::MouseUp(TMouseButton, TShiftState, int, int) { FDragging = 
 void TAdvStringGrid::SetScrollType(TScrollType Value) {
   if (Value != ScrollType) {
     ScrollType = Value;
-    // ssFlat and ssEncarta ask for the desktop's flat scroll bars, which this platform does not
-    // have: as with a missing function, the bars stay the grid's own.
+    // The flat looks are the grid's own drawing of its bars.
+    for (TScrollBar* bar : {&VertScrollBar(), &HorzScrollBar()}) {
+      if (Value == ssFlat || Value == ssEncarta)
+        bar->OnDrawBar = [this](TScrollBar* Bar, TCanvas& Canvas) { DrawFlatScrollBar(*Bar, Canvas); };
+      else
+        bar->OnDrawBar = nullptr;
+      bar->Invalidate();
+    }
     if (HasParent() && Value == ssMetro) CreateMetroBars();
     if (HasParent() && Value != ssMetro && FMetroBars[0]) {
       FMetroBars[0].reset();
@@ -116,6 +129,81 @@ void TAdvStringGrid::SetScrollType(TScrollType Value) {
     }
     RefreshScrollBars();
   }
+}
+
+void TAdvStringGrid::SetScrollColor(TColor Value) {
+  ScrollColor = Value;
+  VertScrollBar().Invalidate();
+  HorzScrollBar().Invalidate();
+}
+
+void TAdvStringGrid::SetScrollWidth(int Value) {
+  ScrollWidth = Value;
+  RefreshScrollBars();
+  Invalidate();
+}
+
+int TAdvStringGrid::ScrollBarThickness() const {
+  if (ScrollType != ssFlat && ScrollType != ssEncarta) return TBaseGrid::ScrollBarThickness();
+  return std::clamp(ScrollWidth, 0, kMaxScrollWidth);
+}
+
+void TAdvStringGrid::DrawFlatScrollBar(TScrollBar& Bar, TCanvas& Canvas) const {
+  using TPart = TScrollBar::TPart;
+  const bool vertical = Bar.Kind() == sbVertical;
+  const bool active = Bar.Enabled() && Bar.Max() > Bar.Min();
+  const TScrollBar::TLayout l = Bar.Layout();
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  Canvas.Brush().SetColor(ScrollColor == clNone ? kFlatScrollTrack : ScrollColor);
+  Canvas.FillRect(Bar.ClientRect());
+  TDeviceContext& dc = Canvas.RequireHandle();
+  // A button or the thumb: flat, framed (ssFlat always, ssEncarta under the mouse), raised under
+  // the mouse in the flat look, dark while pressed.
+  auto face = [&](TPart part, TRect r) {
+    const bool pressed = active && Bar.PressedPart() == part;
+    const bool hot = active && Bar.HotPart() == part;
+    Canvas.Brush().SetColor(pressed ? kFlatPressed : clBtnFace);
+    Canvas.FillRect(r);
+    if (pressed || (hot && ScrollType == ssEncarta) || (!hot && ScrollType == ssFlat)) {
+      Canvas.Brush().SetColor(clBtnShadow);
+      Canvas.FrameRect(r);
+    } else if (hot) {
+      DrawEdge(dc, r, BDR_RAISEDINNER, BF_RECT);
+    }
+  };
+  // A small solid triangle pointing away from the track.
+  auto arrow = [&](TPart part, int start, int end, bool forward) {
+    const TRect r = Bar.SpanRect(start, end);
+    if (r.Width() <= 0 || r.Height() <= 0) return;
+    face(part, r);
+    const int cx = (r.Left + r.Right - 1) / 2, cy = (r.Top + r.Bottom - 1) / 2;
+    const int k = std::max(1, std::min(r.Width(), r.Height()) / 4);
+    std::vector<TPoint> tri;
+    if (vertical)
+      tri = forward ? std::vector<TPoint>{{cx - k, cy - k / 2}, {cx + k, cy - k / 2}, {cx, cy + k / 2 + 1}}
+                    : std::vector<TPoint>{{cx - k, cy + k / 2}, {cx + k, cy + k / 2}, {cx, cy - k / 2 - 1}};
+    else
+      tri = forward ? std::vector<TPoint>{{cx - k / 2, cy - k}, {cx - k / 2, cy + k}, {cx + k / 2 + 1, cy}}
+                    : std::vector<TPoint>{{cx + k / 2, cy - k}, {cx + k / 2, cy + k}, {cx - k / 2 - 1, cy}};
+    const TColor ink = active ? clBtnText : clGrayText;
+    Canvas.Pen().SetColor(ink);
+    Canvas.Brush().SetColor(ink);
+    Canvas.Polygon(tri);
+  };
+  const int length = vertical ? Bar.Height() : Bar.Width();
+  arrow(TPart::Back, 0, l.arrow, false);
+  arrow(TPart::Forward, length - l.arrow, length, true);
+  if (active && l.thumbLength > 0) face(TPart::Thumb, Bar.SpanRect(l.thumbStart, l.thumbStart + l.thumbLength));
+}
+
+void PaintFlatScrollCorner(TAdvStringGrid& Grid, TCanvas& Canvas) {
+  if (Grid.ScrollType != ssFlat && Grid.ScrollType != ssEncarta) return;
+  const TScrollBar& vert = Grid.VertScrollBar();
+  const TScrollBar& horz = Grid.HorzScrollBar();
+  if (!vert.Visible() || !horz.Visible()) return;
+  Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  Canvas.Brush().SetColor(Grid.ScrollColor == clNone ? kFlatScrollTrack : Grid.ScrollColor);
+  Canvas.FillRect(TRect{vert.Left(), horz.Top(), vert.Left() + vert.Width(), horz.Top() + horz.Height()});
 }
 
 void TAdvStringGrid::SetScrollProportional(bool Value) {

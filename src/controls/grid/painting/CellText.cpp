@@ -8,12 +8,14 @@
 #include "controls/grid/painting/NumberFormat_p.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/Regions.h"
+#include "platform/runtime/MathUtils.h"
 #include "platform/windows/RichText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,53 +130,112 @@ bool IsNumber(StringView Text) {
 TRichText CellRichText(const String& Text) { return ParseRtf(StringToUtf8(Text)); }
 
 // Lays rich text out word by word in Box: a word that would cross the right edge starts the next
-// line. Draws when Draw (in Color when that is not clNone), else only measures; returns the
-// bottom of the last line.
-int FlowRichText(TCanvas& Canvas, const TRichText& Rich, const TRect& Box, bool Draw, TColor Color) {
-  const TColor baseColor = Canvas.Font().Color();
-  const TFontStyles baseStyle = Canvas.Font().Style();
-  const int left = Box.Left, right = Box.Right, lineHeight = Canvas.TextHeight(u"hg");
-  int x = left, y = Box.Top;
-  for (const TRichRun& run : Rich.Runs) {
+// line. Each run shows in its own font and size (the canvas font where it names none); a line is
+// as high as its tallest font and its words stand on one baseline. Draws when Draw (in Color when
+// that is not clNone), else only measures; returns the bottom of the last line and, in *Widest,
+// the width of the widest line.
+int FlowRichText(TCanvas& Canvas, const TRichText& Rich, const TRect& Box, bool Draw, TColor Color,
+                 int* Widest = nullptr) {
+  TFont& font = Canvas.Font();
+  const TColor baseColor = font.Color();
+  const TFontStyles baseStyle = font.Style();
+  const String baseName = font.Name();
+  const int baseHeight = font.Height();
+  const int left = Box.Left, right = Box.Right;
+  auto applyFont = [&](const TRichRun& run) {
     TFontStyles style = baseStyle;
     if (run.Bold) style |= fsBold;
     if (run.Italic) style |= fsItalic;
     if (run.Underline) style |= fsUnderline;
-    Canvas.Font().SetStyle(style);
-    Canvas.Font().SetColor(Color != clNone ? Color : run.Color == clNone ? baseColor : run.Color);
+    font.SetName(run.FontName.empty() ? baseName : run.FontName);
+    // Half points at the fixed 96 pixels per inch.
+    font.SetHeight(run.FontSize > 0 ? -MulDiv(run.FontSize, 96, 144) : baseHeight);
+    font.SetStyle(style);
+  };
+  struct TPiece {
+    String text;
+    int x;
+    std::size_t run;
+  };
+  struct TLine {
+    std::vector<TPiece> pieces;
+    int ascent = 0, descent = 0, width = 0;
+  };
+  std::vector<TLine> lines(1);
+  std::vector<TTextMetric> metrics(Rich.Runs.size());
+  int x = left;
+  for (std::size_t i = 0; i < Rich.Runs.size(); ++i) {
+    const TRichRun& run = Rich.Runs[i];
+    applyFont(run);
+    metrics[i] = Canvas.RequireTextHandle().GetTextMetrics();
+    auto takeHeight = [&] {
+      lines.back().ascent = std::max(lines.back().ascent, metrics[i].Ascent);
+      lines.back().descent = std::max(lines.back().descent, metrics[i].Descent);
+    };
     std::size_t start = 0;
-    while (start <= run.Text.size() && y < Box.Bottom) {
+    while (start <= run.Text.size()) {
       const std::size_t end = std::min(run.Text.find(u'\n', start), run.Text.size());
       std::size_t at = start;
-      while (at < end && y < Box.Bottom) {
+      while (at < end) {
         std::size_t wordEnd = at;
         while (wordEnd < end && run.Text[wordEnd] == u' ') ++wordEnd;
         while (wordEnd < end && run.Text[wordEnd] != u' ') ++wordEnd;
         const String word = run.Text.substr(at, wordEnd - at);
         if (x > left && x + Canvas.TextWidth(TrimRight(word)) > right) {
+          lines.emplace_back();
           x = left;
-          y += lineHeight;
-          if (y >= Box.Bottom) break;
         }
         const String shown = x == left ? TrimLeft(word) : word;
-        if (Draw) {
-          TRect box{x, y, right, std::min(Box.Bottom, y + lineHeight)};
-          TDeviceContext& dc = Canvas.RequireTextHandle();
-          dc.SetBkMode(TRANSPARENT);
-          DrawText(dc, shown, box, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT | DT_TOP);
+        if (!shown.empty()) {
+          takeHeight();
+          lines.back().pieces.push_back({shown, x, i});
+          x += Canvas.TextWidth(shown);
+          lines.back().width = x - left;
         }
-        x += Canvas.TextWidth(shown);
         at = wordEnd;
       }
       if (end >= run.Text.size()) break;
+      // The paragraph ends: even an empty one is as high as the font it was written in.
+      takeHeight();
+      lines.emplace_back();
       x = left;
-      y += lineHeight;
       start = end + 1;
     }
   }
-  Canvas.Font().SetStyle(baseStyle);
-  Canvas.Font().SetColor(baseColor);
-  return y + lineHeight;
+  font.SetName(baseName);
+  font.SetHeight(baseHeight);
+  font.SetStyle(baseStyle);
+  const TTextMetric plain = Canvas.RequireTextHandle().GetTextMetrics();
+  int y = Box.Top, widest = 0;
+  for (TLine& line : lines) {
+    if (line.ascent + line.descent == 0) {
+      line.ascent = plain.Ascent;
+      line.descent = plain.Descent;
+    }
+    widest = std::max(widest, line.width);
+    if (Draw && y < Box.Bottom) {
+      const int baseline = y + line.ascent;
+      for (const TPiece& piece : line.pieces) {
+        const TRichRun& run = Rich.Runs[piece.run];
+        applyFont(run);
+        font.SetColor(Color != clNone ? Color : run.Color == clNone ? baseColor : run.Color);
+        const TTextMetric& m = metrics[piece.run];
+        const int top = baseline - m.Ascent;
+        TRect box{piece.x, top, right, std::min(Box.Bottom, top + m.Ascent + m.Descent)};
+        if (box.Bottom <= box.Top) continue;
+        TDeviceContext& dc = Canvas.RequireTextHandle();
+        dc.SetBkMode(TRANSPARENT);
+        DrawText(dc, piece.text, box, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT | DT_TOP);
+      }
+    }
+    y += line.ascent + line.descent;
+  }
+  font.SetName(baseName);
+  font.SetHeight(baseHeight);
+  font.SetStyle(baseStyle);
+  font.SetColor(baseColor);
+  if (Widest) *Widest = widest;
+  return y;
 }
 
 }  // namespace
@@ -461,10 +522,11 @@ void TAdvStringGrid::CalcCellTextSize(int ACol, int ARow, bool ForWidth, bool Wi
     const int bottom = FlowRichText(canvas, rich, TRect{t.Left, 0, t.Right, 0x3FFFFFFF}, false, clNone);
     Size = {t.Width(), bottom + 4};
   } else if (kind == 2) {
+    // Unwrapped: each paragraph on one line, in its runs' fonts and sizes.
     const TRichText rich = CellRichText(text);
     int widest = 0;
-    for (const String& line : SplitCellLines(rich.PlainText())) widest = std::max(widest, canvas.TextWidth(line));
-    Size = {widest, canvas.TextHeight(u"hg") * CellLineCount(rich.PlainText()) + 4};
+    const int bottom = FlowRichText(canvas, rich, TRect{0, 0, 0x3FFFFFFF, 0x3FFFFFFF}, false, clNone, &widest);
+    Size = {widest, bottom + 4};
   } else if (ForWidth) {
     t = {t.Left + 2, t.Top + 2, t.Right - 2, t.Bottom - 2};
     if (EditorMode() && col == Col() && ARow == Row() && !text.empty() && text.back() == u'\n') text += u'w';

@@ -4,6 +4,7 @@
 #include "controls/foundation/CellDrawing.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/layout/FlatScrollBars_p.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FrameControls.h"
 #include "platform/gdi/Regions.h"
@@ -70,6 +71,7 @@ void TAdvStringGrid::PaintControl() {
   // The metro bars' thumbs, over the cells they lie on.
   for (const bool vertical : {true, false})
     if (const TScrollControl* bar = MetroBar(vertical)) bar->PaintThumb(canvas, bar->Left(), bar->Top());
+  PaintFlatScrollCorner(*this, canvas);
   canvas.Pen().SetColor(clBlack);
   if (OnPainted) OnPainted(this);
 }

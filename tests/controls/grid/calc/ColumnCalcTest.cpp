@@ -435,6 +435,36 @@ TEST(Grouping, HeaderRowsFoldTheirGroups) {
   EXPECT_FALSE(f.grid.HasNodes());
 }
 
+TEST(Grouping, HeaderRowsShowTheirGroupCount) {
+  struct Case {
+    const char* name;
+    String format, shownA, shownB;
+  } cases[] = {
+      {"plain count", u"", u"A (2)", u"B (1)"},
+      {"own format", u" - %d件", u"A - 2件", u"B - 1件"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GroupGrid f;
+    f.grid.Grouping.ShowGroupCount = true;
+    f.grid.Grouping.GroupCountFormat = c.format;
+    f.grid.Group(1);
+    ASSERT_EQ(f.grid.RowCount(), 6);
+    EXPECT_EQ(f.grid.Cells(1, 1), c.shownA);
+    EXPECT_EQ(f.grid.Cells(1, 4), c.shownB);
+    EXPECT_EQ(f.grid.Cells(1, 2), u"1");  // data rows show no count
+    // A folded group still counts its rows.
+    f.grid.ContractNode(1);
+    EXPECT_EQ(f.grid.Cells(1, 1), c.shownA);
+    EXPECT_EQ(f.grid.Cells(1, 2), c.shownB);
+    f.grid.ExpandNode(1);
+    // The values written back are the stored ones, not the shown counts.
+    f.grid.UnGroup();
+    const char16_t* kinds[] = {u"A", u"A", u"B"};
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(f.grid.Cells(1, r), kinds[r - 1]);
+  }
+}
+
 TEST(Grouping, EqualValuesAreSortedTogetherFirst) {
   for (const bool sort : {true, false}) {
     SCOPED_TRACE(sort);

@@ -155,6 +155,29 @@ TEST(GridPropertySetters, SelectionVisibleFollowsShowSelectionAndTheFocus) {
   other.SetParent(static_cast<TCustomControl*>(nullptr));
 }
 
+TEST(GridPropertySetters, SizeWithFormMakesTheGridFollowItsForm) {
+  TForm form;
+  form.SetClientSize(400, 300);
+  form.Show();
+  TAdvStringGrid grid;
+  grid.SetParent(&form);
+  grid.SetBounds(10, 10, 200, 100);
+  form.SetClientSize(420, 320);
+  Application()->ProcessMessages();
+  EXPECT_EQ(grid.BoundsRect(), (TRect{10, 10, 210, 110}));  // not yet
+  grid.SetSizeWithForm(true);
+  form.SetClientSize(500, 280);
+  Application()->ProcessMessages();
+  EXPECT_EQ(grid.BoundsRect(), (TRect{10, 10, 290, 70}));
+  // Switched off, the grid keeps its anchors and so still follows.
+  grid.SetSizeWithForm(false);
+  EXPECT_EQ(grid.Anchors(), akLeft | akTop | akRight | akBottom);
+  form.SetClientSize(520, 300);
+  Application()->ProcessMessages();
+  EXPECT_EQ(grid.BoundsRect(), (TRect{10, 10, 310, 90}));
+  form.Hide();
+}
+
 TEST(GridEventDispatch, EachOperationFiresItsEventWhenAssigned) {
   TAdvStringGrid g;
   // Nothing assigned: nothing happens, and every column may show its fixed drop-down.

@@ -51,6 +51,31 @@ TEST(GridNavigation, CursorAdvanceWrapsAtTheEdges) {
   }
 }
 
+TEST(GridNavigation, LeftAndRightFoldAndUnfoldAMergedGroupHeader) {
+  for (const bool merged : {true, false}) {
+    SCOPED_TRACE(merged);
+    PlacedGrid f(6);
+    const char16_t* kinds[] = {u"A", u"A", u"A", u"B", u"B"};
+    for (int r = 1; r <= 5; ++r) {
+      f.grid.SetCells(1, r, kinds[r - 1]);
+      f.grid.SetCells(2, r, IntToStr(r));
+    }
+    f.grid.Grouping.MergeHeader = merged;
+    f.grid.Group(1);
+    ASSERT_EQ(f.grid.RowCount(), 8);
+    f.grid.SetFocus();
+    f.grid.MoveToCell(1, 1);
+    SimulateKey(f.grid, VK_LEFT);
+    // Only a header whose cell spans the row folds by key.
+    EXPECT_EQ(f.grid.GetNodeState(1), merged);
+    EXPECT_EQ(f.grid.RowCount(), merged ? 5 : 8);
+    f.grid.MoveToCell(1, 1);
+    SimulateKey(f.grid, VK_RIGHT);
+    EXPECT_FALSE(f.grid.GetNodeState(1));
+    EXPECT_EQ(f.grid.RowCount(), 8);
+  }
+}
+
 TEST(GridNavigation, ArrowsJumpOverCellsReportedFixed) {
   PlacedGrid f;
   int firstFixed = 3;

@@ -1,6 +1,9 @@
-// The metro scroll bars, scroll hints and bringing a cell into view with a placement.
+// The flat, Encarta and metro scroll bars, scroll hints and bringing a cell into view with a
+// placement.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "platform/gdi/Colors.h"
+#include "platform/image/PixelImage.h"
 #include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +100,60 @@ TEST(GridScrolling, ThumbTrackingShowsTheHintAndScrollsWithScrollSynch) {
   EXPECT_EQ(f.grid.TopRow(), 41);
   bar.Scroll(scEndScroll);
   EXPECT_FALSE(f.grid.ScrollHintWindow()->Showing());
+}
+
+TEST(GridScrolling, FlatAndEncartaBarsAreTheGridsOwnDrawing) {
+  struct Case {
+    const char* name;
+    TScrollType type;
+    int thickness;
+    bool trackColoured, thumbFramed, hotThumbFramed;
+  } cases[] = {
+      {"normal", ssNormal, 17, false, false, false},
+      {"flat: framed, raised under the mouse", ssFlat, 12, true, true, false},
+      {"encarta: framed under the mouse only", ssEncarta, 12, true, false, true},
+  };
+  const std::uint32_t shadow = ColorToArgb(clBtnShadow), ink = ColorToArgb(clBtnText);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TallGrid f;
+    f.grid.SetScrollBars(ssBoth);
+    f.grid.SetColor(clWhite);
+    f.form.SetBounds(0, 0, 400, 500);
+    f.grid.SetParent(&f.form);
+    f.grid.SetScrollWidth(12);
+    f.grid.SetScrollColor(clRed);
+    f.grid.SetScrollType(c.type);
+    TScrollBar& bar = f.grid.VertScrollBar();
+    ASSERT_TRUE(bar.Visible());
+    EXPECT_EQ(bar.Width(), c.thickness);
+    EXPECT_EQ(f.grid.ClientRect().Right, 300 - c.thickness);
+    const TScrollBar::TLayout l = bar.Layout();
+    ASSERT_GT(l.thumbLength, 8);
+    const int mid = bar.Width() / 2;
+    auto at = [&](const TPixelImage& img, int across, int along) {
+      return img.Pixel(bar.Left() + across, bar.Top() + along);
+    };
+    TPixelImage img = f.grid.PaintToImage();
+    EXPECT_EQ(at(img, mid, l.thumbStart + l.thumbLength + 4) == ColorToArgb(clRed), c.trackColoured);
+    EXPECT_EQ(at(img, mid, l.thumbStart) == shadow, c.thumbFramed);
+    // Each arrow button shows its arrow.
+    int arrowInk = 0;
+    for (int y = 0; y < l.arrow; ++y)
+      for (int x = 0; x < bar.Width(); ++x) arrowInk += at(img, x, y) == ink;
+    EXPECT_GE(arrowInk, 4);
+    SimulateMouseMove(bar, mid, l.thumbStart + l.thumbLength / 2);
+    img = f.grid.PaintToImage();
+    EXPECT_EQ(at(img, mid, l.thumbStart) == shadow, c.hotThumbFramed);
+    SimulateMouseLeave(bar);
+  }
+  // Back to the normal type, the bars take the system's thickness again.
+  TallGrid f;
+  f.grid.SetScrollBars(ssBoth);
+  f.grid.SetScrollWidth(9);
+  f.grid.SetScrollType(ssFlat);
+  EXPECT_EQ(f.grid.VertScrollBar().Width(), 9);
+  f.grid.SetScrollType(ssNormal);
+  EXPECT_EQ(f.grid.VertScrollBar().Width(), 17);
+  EXPECT_EQ(f.grid.ClientRect().Right, 300 - 17);
 }

@@ -249,6 +249,28 @@ TEST(GridNodes, APressOnTheGlyphContractsAndExpandsWithItsEvents) {
   EXPECT_EQ(events, (std::vector<String>{u"before contract 2/2", u"contract 2", u"expand 2"}));
 }
 
+TEST(GridNodes, TheGlyphOfAGroupHeaderFoldsItsGroup) {
+  ClickGrid f;
+  const char16_t* kinds[] = {u"A", u"A", u"A", u"B", u"B"};
+  for (int r = 1; r <= 5; ++r) {
+    f.g.SetCells(1, r, kinds[r - 1]);
+    f.g.SetCells(2, r, IntToStr(r));
+  }
+  f.g.SetRowCount(6);
+  f.g.Group(1);
+  ASSERT_EQ(f.g.RowCount(), 8);  // A, 1, 2, 3, B, 4, 5
+  const TRect header = f.g.CellRect(0, 1);
+  const int y = (header.Top + header.Bottom) / 2;
+  f.ClickAt(header.Left + 8, y);
+  EXPECT_TRUE(f.g.GetNodeState(1));
+  ASSERT_EQ(f.g.RowCount(), 5);
+  EXPECT_EQ(f.g.Cells(1, 2), u"B");  // the next header moved up under the folded one
+  f.ClickAt(header.Left + 8, y);
+  EXPECT_FALSE(f.g.GetNodeState(1));
+  ASSERT_EQ(f.g.RowCount(), 8);
+  EXPECT_EQ(f.g.Cells(1, 2), u"1");
+}
+
 TEST(GridNodes, AReleaseOnAnExpandedNodeRowSelectsItsGroup) {
   ClickGrid f;
   f.g.AddNode(2, 4);

@@ -1,6 +1,6 @@
 // What cells show besides their text, painted into images: the sort glyph, sign colours, the
 // filter-edit row, the modified-row mark, editor buttons without an editor, tree lines, wrapped
-// rich text, the default fixed-cell gradient and the metro bars' thumbs.
+// rich text in its fonts and sizes, the default fixed-cell gradient and the metro bars' thumbs.
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "platform/gdi/Colors.h"
@@ -212,6 +212,82 @@ TEST(GridCellDecorations, RichTextWrapsAtTheCellsRightEdge) {
   f.grid.CalcCellTextSize(1, 1, true, false, wide);
   EXPECT_GE(narrow.Y, 3 * line);
   EXPECT_LT(wide.Y, 2 * line + 4);
+}
+
+namespace {
+
+// The box of the dark (text) pixels inside R; empty when there are none.
+TRect InkBox(const TPixelImage& img, const TRect& r) {
+  TRect box{r.Right, r.Bottom, r.Left, r.Top};
+  for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, img.Height()); ++y)
+    for (int x = std::max(r.Left, 0); x < std::min(r.Right, img.Width()); ++x) {
+      const std::uint32_t p = img.Pixel(x, y);
+      if (((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80) {
+        box.Left = std::min(box.Left, x);
+        box.Top = std::min(box.Top, y);
+        box.Right = std::max(box.Right, x + 1);
+        box.Bottom = std::max(box.Bottom, y + 1);
+      }
+    }
+  return box;
+}
+
+}  // namespace
+
+TEST(GridCellDecorations, RichTextShowsItsFontsAndSizesOnOneBaseline) {
+  DecoGrid f;
+  f.grid.SetRowHeights(1, 90);
+  f.grid.SetColWidths(1, 300);
+  // Small and large letters on one line.
+  f.grid.SetCells(1, 1, u"{\\rtf1 HH {\\fs72 HH}}");
+  TPixelImage img = f.grid.PaintToImage();
+  const TRect cell = f.Cell(1, 1);
+  const int split = cell.Left + f.grid.CellTextOffset.X + f.grid.Canvas().TextWidth(u"HH ");
+  const TRect small = InkBox(img, TRect{cell.Left, cell.Top, split, cell.Bottom});
+  const TRect large = InkBox(img, TRect{split, cell.Top, cell.Right, cell.Bottom});
+  ASSERT_GT(small.Height(), 4);
+  EXPECT_GE(large.Height(), small.Height() * 5 / 2);
+  EXPECT_NEAR(large.Bottom, small.Bottom, 1);
+  // A named font: the same letters are wider in a monospaced face.
+  f.grid.SetCells(1, 1, u"{\\rtf1 iiiiiiii}");
+  img = f.grid.PaintToImage();
+  const int sans = InkBox(img, cell).Width();
+  f.grid.SetCells(1, 1, u"{\\rtf1{\\fonttbl{\\f1\\fmodern Liberation Mono;}}\\f1 iiiiiiii}");
+  img = f.grid.PaintToImage();
+  EXPECT_GT(InkBox(img, cell).Width(), sans * 3 / 2);
+  // A line of large letters takes more of the cell's height when the text is measured.
+  TPoint plain, sized;
+  f.grid.SetCells(1, 1, u"{\\rtf1 HH}");
+  f.grid.CalcCellTextSize(1, 1, true, false, plain);
+  f.grid.SetCells(1, 1, u"{\\rtf1\\fs72 HH}");
+  f.grid.CalcCellTextSize(1, 1, true, false, sized);
+  EXPECT_GE(sized.Y, plain.Y * 2);
+}
+
+TEST(GridCellDecorations, GroupLinesUnderHeadersAndAboveSummaries) {
+  for (const bool lines : {false, true}) {
+    SCOPED_TRACE(lines);
+    DecoGrid f;
+    f.grid.SetRowCount(4);
+    const char16_t* kinds[] = {u"A", u"A", u"B"};
+    for (int r = 1; r <= 3; ++r) f.grid.SetCells(1, r, kinds[r - 1]);
+    f.grid.Grouping.Summary = true;
+    f.grid.Grouping.HeaderUnderline = lines;
+    f.grid.Grouping.SummaryLine = lines;
+    f.grid.Grouping.HeaderLineColor = 0x00C000;
+    f.grid.Grouping.SummaryLineColor = 0xC000C0;
+    f.grid.Group(1);
+    ASSERT_TRUE(f.grid.IsSummaryRow(4));
+    const TPixelImage img = f.grid.PaintToImage();
+    // Header row 1: its bottom edge; summary row 4: its top edge; never in column 0.
+    const TRect header = f.Cell(2, 1), summary = f.Cell(2, 4), glyphs = f.Cell(0, 1);
+    EXPECT_EQ(CountPixels(img, TRect{header.Left, header.Bottom - 3, header.Right, header.Bottom + 1}, 0x00C000) > 20,
+              lines);
+    EXPECT_EQ(CountPixels(img, TRect{summary.Left, summary.Top - 1, summary.Right, summary.Top + 3}, 0xC000C0) > 20,
+              lines);
+    EXPECT_EQ(CountPixels(img, glyphs, 0x00C000), 0);
+    EXPECT_EQ(CountPixels(img, f.Cell(2, 2), 0x00C000), 0);  // a data row
+  }
 }
 
 TEST(GridCellDecorations, MetroThumbsArePaintedWithTheGridAndFollowIt) {
