@@ -59,6 +59,8 @@ double Median(std::vector<double> v) {
 // (each child's own) and the ratios. Both end right after that paint.
 void BM_StartToFirstPaintVsPlainWindow(benchmark::State& state) {
   setenv("QUILTBOOK_EXIT_AFTER_FIRST_PAINT", "1", 1);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = runtime ? runtime : "";
   std::vector<double> oursMs, oursMiB, peerMs, peerMiB;
   for (auto _ : state) {
     for (int round = 0; round < 9; ++round) {
@@ -70,7 +72,7 @@ void BM_StartToFirstPaintVsPlainWindow(benchmark::State& state) {
         TProcessRun ours = RunProcess({QB_QUILTBOOK_BINARY});
         if (!ours.ok) {
           state.SkipWithError("the program did not end after its first paint");
-          return;
+          break;
         }
         oursMs.push_back(ours.seconds * 1000);
         oursMiB.push_back(ours.peakMiB);
@@ -78,13 +80,15 @@ void BM_StartToFirstPaintVsPlainWindow(benchmark::State& state) {
       TProcessRun peer = RunProcess({BenchProgram("qt_main_window")});
       if (!peer.ok) {
         state.SkipWithError("the plain window did not end after its first paint");
-        return;
+        break;
       }
       peerMs.push_back(peer.seconds * 1000);
       peerMiB.push_back(peer.peakMiB);
     }
   }
   unsetenv("QUILTBOOK_EXIT_AFTER_FIRST_PAINT");
+  if (runtime) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
   state.counters["ours_ms"] = Median(oursMs);
   state.counters["ours_MiB"] = Median(oursMiB);
   state.counters["plain_window_ms"] = Median(peerMs);
