@@ -1,6 +1,7 @@
 // The main window: start-up to the first painted page of the sample album (a fresh data folder
-// each time, so the sample albums are written and their display images built), and ShowPage of
-// a page with 20 photos whose display images are cached, and of a page of 20 new photos.
+// each time, so the sample albums are written and their display images built), in process and
+// as a whole program beside a plain Qt main window, and ShowPage of a page with 20 photos whose
+// display images are cached, and of a page of 20 new photos.
 #include "app/FrmQB_Main.h"
 #include "canvas/panel/FlexPanel.h"
 #include "model/AppFolders.h"
@@ -12,13 +13,17 @@
 
 #include "BenchMainWindow.h"
 #include "BenchPhotos.h"
+#include "PeerProcess.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -43,6 +48,55 @@ void BM_StartToFirstPaintedPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToFirstPaintedPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The program started with a new home folder until its first page is painted, and a plain Qt
+// main window until its first paint, in turn, 9 rounds: medians of wall time and peak memory
+// (each child's own) and the ratios. Both end right after that paint.
+void BM_StartToFirstPaintVsPlainWindow(benchmark::State& state) {
+  setenv("QUILTBOOK_EXIT_AFTER_FIRST_PAINT", "1", 1);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = runtime ? runtime : "";
+  std::vector<double> oursMs, oursMiB, peerMs, peerMiB;
+  for (auto _ : state) {
+    for (int round = 0; round < 9; ++round) {
+      {
+        TScratchHome home;
+        const std::filesystem::path run = home.path / "run";
+        mkdir(run.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        TProcessRun ours = RunProcess({QB_QUILTBOOK_BINARY});
+        if (!ours.ok) {
+          state.SkipWithError("the program did not end after its first paint");
+          break;
+        }
+        oursMs.push_back(ours.seconds * 1000);
+        oursMiB.push_back(ours.peakMiB);
+      }
+      TProcessRun peer = RunProcess({BenchProgram("qt_main_window")});
+      if (!peer.ok) {
+        state.SkipWithError("the plain window did not end after its first paint");
+        break;
+      }
+      peerMs.push_back(peer.seconds * 1000);
+      peerMiB.push_back(peer.peakMiB);
+    }
+  }
+  unsetenv("QUILTBOOK_EXIT_AFTER_FIRST_PAINT");
+  if (runtime) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+  state.counters["ours_ms"] = Median(oursMs);
+  state.counters["ours_MiB"] = Median(oursMiB);
+  state.counters["plain_window_ms"] = Median(peerMs);
+  state.counters["plain_window_MiB"] = Median(peerMiB);
+  state.counters["ours_vs_plain_ms"] = Median(oursMs) / Median(peerMs);
+  state.counters["ours_vs_plain_MiB"] = Median(oursMiB) / Median(peerMiB);
+}
+BENCHMARK(BM_StartToFirstPaintVsPlainWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ShowPageTwentyCachedPhotos(benchmark::State& state) {
   PrepareMainWindowBench();

@@ -8,6 +8,15 @@
 #include "platform/windows/Application.h"
 #include "platform/windows/SingleInstance.h"
 
+#include <cstdlib>
+
+namespace {
+// For start-up measurements: with QUILTBOOK_EXIT_AFTER_FIRST_PAINT set, the program ends at once,
+// saving nothing, when the first page has been painted (before the work left until then), or
+// once shown when it shows no page.
+bool ExitAfterFirstPaint() { return std::getenv("QUILTBOOK_EXIT_AFTER_FIRST_PAINT") != nullptr; }
+}  // namespace
+
 int RunQuiltbook(int argc, char** argv) {
   TApplication app(argc, argv);
   TSingleInstance instance(u"quiltbook");
@@ -24,7 +33,9 @@ int RunQuiltbook(int argc, char** argv) {
   auto main = std::make_unique<TfrmAlbumMain>();
   instance.OnHandOver = [&main] { main->BringToFront(); };
   main->OnClose = [&app] { app.Terminate(); };
+  if (ExitAfterFirstPaint()) main->AfterFirstPagePaint([] { std::_Exit(0); });
   main->Show();
+  if (ExitAfterFirstPaint() && !main->CurrentCanvas()) app.Queue([] { std::_Exit(0); });
   const int code = app.Run();
   instance.OnHandOver = nullptr;
   main.reset();

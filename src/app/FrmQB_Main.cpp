@@ -141,12 +141,30 @@ void TfrmAlbumMain::FirstShow() {
   ShowLastViewedAlbum();
   ProcessMessages();
   RestoreWindowSize();
+  AfterFirstPagePaint([this] { EnsureBackgroundThumbnails(); });
   // The window is mapped only after this show handler: the boxes come from the message loop.
   if (!FStartupErrors.empty())
     if (TApplication* app = Application())
       app->Queue([this, alive = std::weak_ptr<void>(FAlive)] {
         if (!alive.expired()) Guarded([this] { ShowStartupErrors(); });
       });
+}
+
+void TfrmAlbumMain::AfterFirstPagePaint(std::function<void()> fn) {
+  FAfterFirstPagePaint.push_back(std::move(fn));
+  if (FPagePainted) FirstPagePainted();
+}
+
+void TfrmAlbumMain::FirstPagePainted() {
+  FPagePainted = true;
+  std::vector<std::function<void()>> calls;
+  calls.swap(FAfterFirstPagePaint);
+  TApplication* app = Application();
+  if (!app) return;
+  for (std::function<void()>& fn : calls)
+    app->Queue([this, alive = std::weak_ptr<void>(FAlive), fn = std::move(fn)] {
+      if (!alive.expired()) Guarded(fn);
+    });
 }
 
 void TfrmAlbumMain::ShowStartupErrors() {

@@ -78,6 +78,9 @@ public:
   void FormCreate();
   // The first time the window becomes visible.
   void FirstShow();
+  // Runs fn (from the message loop) once a page has been painted for the first time; at once
+  // (queued) when one has been already. Calls run in the order they were given.
+  void AfterFirstPagePaint(std::function<void()> fn);
   void FormCloseQuery(bool& canClose);
   void FormKeyDown(TKey& key, TShiftState shift);
   // Files dropped from the file manager: imported onto the current album.
@@ -268,6 +271,11 @@ private:
   void CreateActions();
   void CreateMenus();
   void AddBackgroundMenu(TMenuItem& parent);
+  // Fills ilBackground with the stock backgrounds' thumbnails unless it holds them already. They
+  // are shown only in menus, so the start-up leaves them until the first page has been painted;
+  // whatever hands out the menus or the list fills it first.
+  void EnsureBackgroundThumbnails() const;
+  void FirstPagePainted();
   void AddAlignMenu(TMenuItem& parent);
   void LayoutComponents();
   void LayoutRightPane();
@@ -330,6 +338,8 @@ private:
     int HelpContext;
   };
   std::vector<TStartupError> FStartupErrors;
+  bool FPagePainted = false;
+  std::vector<std::function<void()>> FAfterFirstPagePaint;
   // Expires with the window: queued calls check it.
   std::shared_ptr<void> FAlive = std::make_shared<int>(0);
   // full-screen state

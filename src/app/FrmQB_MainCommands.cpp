@@ -358,6 +358,7 @@ TPoint TfrmAlbumMain::MenuPopupPoint() const {
 }
 
 void TfrmAlbumMain::PopupOthersMenu() {
+  EnsureBackgroundThumbnails();
   TPoint p = MenuPopupPoint();
   pmOthers->Popup(p.X, p.Y);
 }

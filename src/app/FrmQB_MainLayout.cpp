@@ -94,6 +94,13 @@ void SetLabelHTML(THTMLabel& label, const String& text) {
   label.SetHTMLText(lines);
 }
 
+void TfrmAlbumMain::EnsureBackgroundThumbnails() const {
+  if (ilBackground->Count() > 0) return;
+  String backgrounds[kStockBackgroundCount];
+  for (int i = 0; i < kStockBackgroundCount; ++i) backgrounds[i] = GetStockBackgroundFile(i);
+  AddBackgroundThumbnails(*ilBackground, backgrounds, kStockBackgroundCount);
+}
+
 void TfrmAlbumMain::CreateComponents() {
   ilTools = std::make_unique<TCustomImageList>(16, 16);
   const TPixelImage tools[] = {
@@ -111,9 +118,6 @@ void TfrmAlbumMain::CreateComponents() {
   ilFolders = std::make_unique<TImageList>(16, 16);
   for (TColor colour : {0x40B0E8, 0x40B0E8, 0x40B0E8, 0x3080D0}) ilFolders->Add(FolderImage(colour));
   ilBackground = std::make_unique<TCustomImageList>(32, 32);
-  String backgrounds[kStockBackgroundCount];
-  for (int i = 0; i < kStockBackgroundCount; ++i) backgrounds[i] = GetStockBackgroundFile(i);
-  AddBackgroundThumbnails(*ilBackground, backgrounds, kStockBackgroundCount);
   FPictures = std::make_unique<TPictureContainer>();
   const std::pair<const char16_t*, TPixelImage> pictures[] = {
       {u"selphoto", ToolImage(0xC07830, 'p')}, {u"selmemo", ToolImage(0x30A0C0, 'm')}};
@@ -239,6 +243,7 @@ void TfrmAlbumMain::CreateComponents() {
 }
 
 void* TfrmAlbumMain::FindComponent(const String& name) const {
+  if (name == u"ilBackground") EnsureBackgroundThumbnails();
   auto it = FComponents.find(name);
   if (it != FComponents.end()) return it->second;
   return FActions.Find(name);
@@ -252,6 +257,7 @@ THTMLabel* TfrmAlbumMain::Label(const String& name) const {
 }
 
 TPopupMenu* TfrmAlbumMain::Menu(const String& name) const {
+  EnsureBackgroundThumbnails();
   for (TPopupMenu* menu : {AdvPopupMenu1.get(), pmPicture.get(), pmMemo.get(), pmOthers.get()})
     if (menu->Name == name) return menu;
   return nullptr;

@@ -183,6 +183,7 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
       if (Button == TMouseButton::mbLeft) FlexPanel1Click();
       if (Button == TMouseButton::mbRight) {
         if (TPopupMenu* menu = FlexPanel1ContextPopup()) {
+          EnsureBackgroundThumbnails();
           TPoint p = MouseCursorPos();
           menu->Popup(p.X, p.Y);
         }
@@ -195,6 +196,9 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
   };
   panel->OnDragDrop = [this](TObject*, TObject* Source, int, int) {
     Guarded([this, Source] { FlexPanel1DragDrop(Source); });
+  };
+  panel->OnPaintOver = [this](TCanvas&, TFlexControl*, bool, bool) {
+    if (!FPagePainted) FirstPagePainted();
   };
   SetPageBackground(Page.BackgroundID, Page.BackgroundFile);
   return panel;

@@ -2,15 +2,57 @@
 #include "sharing/HttpTransfer.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace {
+// libcurl is opened by the first request rather than at start-up, so the program starts without
+// loading it and the many libraries it brings; it stays loaded. Its global set-up runs once.
+struct TCurlApi {
+  CURLcode (*globalInit)(long) = nullptr;
+  CURL* (*easyInit)() = nullptr;
+  void (*easyCleanup)(CURL*) = nullptr;
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easyPerform)(CURL*) = nullptr;
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+  const char* (*easyStrerror)(CURLcode) = nullptr;
+  curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+  void (*slistFreeAll)(curl_slist*) = nullptr;
+  bool ok = false;
+  std::string error;  // why it could not be opened
+};
+
+const TCurlApi& Curl() {
+  static const TCurlApi api = [] {
+    TCurlApi a;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      a.error = why ? why : "libcurl.so.4 could not be opened";
+      return a;
+    }
+    auto find = [lib](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      return fn != nullptr;
+    };
+    a.ok = find(a.globalInit, "curl_global_init") && find(a.easyInit, "curl_easy_init") &&
+           find(a.easyCleanup, "curl_easy_cleanup") && find(a.easySetopt, "curl_easy_setopt") &&
+           find(a.easyPerform, "curl_easy_perform") && find(a.easyGetinfo, "curl_easy_getinfo") &&
+           find(a.easyStrerror, "curl_easy_strerror") && find(a.slistAppend, "curl_slist_append") &&
+           find(a.slistFreeAll, "curl_slist_free_all");
+    if (!a.ok) a.error = "libcurl.so.4 lacks a function this program calls";
+    else a.globalInit(CURL_GLOBAL_DEFAULT);
+    return a;
+  }();
+  return api;
+}
+
 struct TTransferState {
   CURL* handle;
   THttpReply* reply;
@@ -52,7 +94,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     // hold the old and the new buffer at once.
     state->sized = true;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(state->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+    if (Curl().easyGetinfo(state->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
       body.reserve(static_cast<size_t>(std::min<curl_off_t>(length, curl_off_t(kMaxReplyBytes))));
   }
   body.append(data, n);
@@ -95,16 +137,11 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return state->stop && state->stop->load() ? 1 : 0;
 }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct TCurlDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  void operator()(CURL* h) const { Curl().easyCleanup(h); }
 };
 struct TSlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl().slistFreeAll(l); }
 };
 }  // namespace
 
@@ -126,78 +163,83 @@ THttpFailure FailureOf(CURLcode code) {
 }  // namespace
 
 THttpReply HttpTransfer(const THttpRequest& request, const std::atomic<bool>* stop) {
-  GlobalInit();
   THttpReply reply;
-  std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
+  const TCurlApi& api = Curl();
+  if (!api.ok) {
+    reply.failure = THttpFailure::Transfer;
+    reply.error = api.error;
+    return reply;
+  }
+  std::unique_ptr<CURL, TCurlDeleter> curl(api.easyInit());
   if (!curl) {
     reply.failure = THttpFailure::Transfer;
-    reply.error = curl_easy_strerror(CURLE_FAILED_INIT);
+    reply.error = api.easyStrerror(CURLE_FAILED_INIT);
     return reply;
   }
   CURL* h = curl.get();
   TTransferState state{h, &reply, stop, request.source, false, false, {}, nullptr};
   char errorText[CURL_ERROR_SIZE] = {};
 
-  std::unique_ptr<curl_slist, TSlistDeleter> headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+  std::unique_ptr<curl_slist, TSlistDeleter> headers(api.slistAppend(nullptr, "Cache-Control: no-cache"));
   if (request.post) {
-    headers.reset(curl_slist_append(headers.release(), ("Content-Type: " + request.contentType).c_str()));
+    headers.reset(api.slistAppend(headers.release(), ("Content-Type: " + request.contentType).c_str()));
     // The body goes at once, without waiting for a 100 Continue.
-    headers.reset(curl_slist_append(headers.release(), "Expect:"));
+    headers.reset(api.slistAppend(headers.release(), "Expect:"));
   }
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+  api.easySetopt(h, CURLOPT_URL, request.url.c_str());
+  api.easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+  api.easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easySetopt(h, CURLOPT_MAXREDIRS, 10L);
+  api.easySetopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  api.easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+  api.easySetopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+  api.easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  api.easySetopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
   const size_t bodyBytes = request.source ? size_t(request.source->Size()) : request.body.size();
   const long long limit = request.timeLimitMs >= 0 ? request.timeLimitMs : RequestTimeLimitMs(bodyBytes);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(std::max(1LL, limit)));
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, ReadHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &state);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &state);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  api.easySetopt(h, CURLOPT_TIMEOUT_MS, long(std::max(1LL, limit)));
+  api.easySetopt(h, CURLOPT_ERRORBUFFER, errorText);
+  api.easySetopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
+  api.easySetopt(h, CURLOPT_WRITEDATA, &state);
+  api.easySetopt(h, CURLOPT_HEADERFUNCTION, ReadHeader);
+  api.easySetopt(h, CURLOPT_HEADERDATA, &state);
+  api.easySetopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
+  api.easySetopt(h, CURLOPT_XFERINFODATA, &state);
+  api.easySetopt(h, CURLOPT_NOPROGRESS, 0L);
   if (request.basicAuth) {
-    curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-    curl_easy_setopt(h, CURLOPT_USERNAME, request.user.c_str());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, request.password.c_str());
+    api.easySetopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    api.easySetopt(h, CURLOPT_USERNAME, request.user.c_str());
+    api.easySetopt(h, CURLOPT_PASSWORD, request.password.c_str());
   }
   if (request.post && request.source) {
     request.source->Rewind();
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodyBytes));
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, ReadBody);
-    curl_easy_setopt(h, CURLOPT_READDATA, &state);
-    curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, SeekBody);
-    curl_easy_setopt(h, CURLOPT_SEEKDATA, &state);
+    api.easySetopt(h, CURLOPT_POST, 1L);
+    api.easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodyBytes));
+    api.easySetopt(h, CURLOPT_READFUNCTION, ReadBody);
+    api.easySetopt(h, CURLOPT_READDATA, &state);
+    api.easySetopt(h, CURLOPT_SEEKFUNCTION, SeekBody);
+    api.easySetopt(h, CURLOPT_SEEKDATA, &state);
   } else if (request.post) {
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+    api.easySetopt(h, CURLOPT_POST, 1L);
+    api.easySetopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    api.easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
   } else {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    api.easySetopt(h, CURLOPT_HTTPGET, 1L);
   }
 
   if (stop && stop->load()) {
     reply.failure = THttpFailure::Aborted;
     return reply;
   }
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = api.easyPerform(h);
   if (state.sourceError) std::rethrow_exception(state.sourceError);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+  api.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
   if (code != CURLE_OK) {
     reply.failure = state.tooLarge ? THttpFailure::TooLarge : FailureOf(code);
     if (reply.failure != THttpFailure::TooLarge && reply.failure != THttpFailure::Aborted)
-      reply.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+      reply.error = errorText[0] ? std::string(errorText) : std::string(api.easyStrerror(code));
     // A reply cut off is no reply: its part is not kept.
     reply.body.clear();
     reply.body.shrink_to_fit();

@@ -21,6 +21,8 @@
 #include "platform/windows/TreeView.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr char16_t kSample1[] = u"{929726AD-832D-4895-92CF-C0CAF2935DA6}.qbf";
@@ -90,6 +92,29 @@ TEST_F(MainWindowLife, FreshStartWritesTheDataFilesAndClosingRecordsTheWindowOnc
   ASSERT_EQ(names.Count(), 5);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(names[i], String(1, u"TLWHS"[i]));
   EXPECT_TRUE(FMessages.empty());
+}
+
+// Work left for after the first paint of a page (the backgrounds' thumbnails) waits for it and
+// then runs from the message loop, in the order it was given; given later, it is queued at once.
+TEST_F(MainWindowLife, WorkLeftForTheFirstPagePaintRunsAfterItInOrder) {
+  auto w = std::make_unique<TfrmAlbumMain>();
+  std::vector<int> ran;
+  w->AfterFirstPagePaint([&ran] { ran.push_back(1); });
+  w->AfterFirstPagePaint([&ran] { ran.push_back(2); });
+  Application()->ProcessMessages();
+  EXPECT_TRUE(ran.empty()) << "nothing painted yet";
+  w->SetBounds(0, 0, 1200, 800);
+  w->Show();
+  ASSERT_NE(w->CurrentCanvas(), nullptr);
+  w->CurrentCanvas()->Window().Invalidate();
+  w->CurrentCanvas()->Window().Update();
+  Application()->ProcessMessages();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  w->AfterFirstPagePaint([&ran] { ran.push_back(3); });
+  EXPECT_EQ(ran.size(), 2u) << "run from the message loop, not inside the call";
+  Application()->ProcessMessages();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  w.reset();
 }
 
 TEST_F(MainWindowLife, ClosingWithoutSavingWritesNothing) {
