@@ -4,6 +4,7 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "controls/foundation/ThemeBinding.h"
+#include "controls/grid/support/FilePicture.h"
 #include "controls/grid/support/IntList.h"
 #include "platform/runtime/StringList.h"
 
@@ -397,12 +398,20 @@ void TAdvStringGrid::DrawCellGraphic(TCanvas& C, TRect R, TCellGraphic& G, int R
       DrawRadioGlyph(C, p.Left + CellTextOffset.X, p.Top + (p.Height() - kRadioSize) / 2, G.CellBoolean, enabled);
       break;
     case ctRadio: DrawRadioGroup(C, R, G, RealCol, ARow, enabled); break;
-    case ctPicture:
-    case ctFilePicture:
-      if (TBitmap* b = G.Object<TBitmap>()) {
-        if (G.CellAngle != 0) C.StretchDraw(p, *b);
-        else C.Draw(p.Left, p.Top, *b);
+    case ctPicture: {
+      // A picture's graphic of any kind (bitmap, PNG, JPEG, GIF, icon); a stretch mode other
+      // than none fills the placed rectangle.
+      TGraphic* graphic = nullptr;
+      if (TPicture* picture = G.Object<TPicture>()) graphic = picture->Graphic();
+      else graphic = G.Object<TBitmap>();
+      if (graphic) {
+        if (G.CellAngle != 0) C.StretchDraw(p, *graphic);
+        else C.Draw(p.Left, p.Top, *graphic);
       }
+      break;
+    }
+    case ctFilePicture:
+      if (const TFilePicture* file = G.Object<TFilePicture>()) file->Draw(C, p);
       break;
     case ctProgress: {
       const TRect b{cell.Left + 2, cell.Top + 2, cell.Right - 2, cell.Bottom - 2};

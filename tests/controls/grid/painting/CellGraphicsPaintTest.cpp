@@ -8,6 +8,8 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
 #include "platform/windows/ThemeParts.h"
+#include "controls/grid/support/FilePicture.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -342,4 +344,39 @@ TEST(GridCellGraphicsPaint, ControlStylesDrawTheirOwnLooks) {
   const TPixelImage img = f.grid.PaintToImage();
   EXPECT_EQ(CountPixels(img, f.Cell(0), 0x00FF00), 64);
   EXPECT_EQ(CountPixels(img, f.Cell(0), 0xFF00FF), 0);
+}
+
+// A picture cell shows its picture whatever kind of graphic the picture holds, at its natural
+// size or stretched over the placed rectangle; a file picture shows the file it names.
+TEST(GridCellGraphicsPaint, PictureAndFilePictureCellsShowTheirPictures) {
+  TPixelImage red(20, 10);
+  red.Fill(Argb(clRed));
+  TBitmap bitmap;
+  bitmap.SetImage(red);
+  std::string png;
+  ASSERT_EQ(EncodeImage(red, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
+  TTempDir dir;
+  const String file = dir.File(u"red.png");
+  WriteTestFile(file, png);
+
+  GraphicRow f(3);
+  for (int stretch : {0, 1}) {
+    TCellGraphic* g = f.Put(stretch, ctPicture);
+    auto* picture = new TPicture;
+    picture->SetGraphic(&bitmap);
+    g->SetObject(picture);
+    g->CellCreated = true;
+    g->CellAngle = stretch;
+  }
+  {
+    TCellGraphic* g = f.Put(2, ctFilePicture);
+    auto* picture = new TFilePicture;
+    picture->SetFilename(file);
+    g->SetObject(picture);
+    g->CellCreated = true;
+  }
+  const TPixelImage img = f.grid.PaintToImage();
+  EXPECT_EQ(CountPixels(img, f.Cell(0), clRed), 20 * 10);
+  EXPECT_GT(CountPixels(img, f.Cell(1), clRed), 20 * 10);
+  EXPECT_GT(CountPixels(img, f.Cell(2), clRed), 100);
 }
