@@ -50,6 +50,10 @@ struct TControlAccess {
   static TPixelImage& Image(TCustomControl& c) { return c.FImage; }
   static QWidget* Window(TCustomControl& c);
   static bool DragInside(const TCustomControl& c) { return c.m->dragInside; }
+  // The control's window when it has one (none is made).
+  static QWidget* ExistingWindow(const TCustomControl& c);
+  static int TabKey(const TCustomControl& c) { return c.FTabKey; }
+  static void SetTabKey(TCustomControl& c, int key) { c.FTabKey = key; }
 };
 
 // The control whose window is w or holds it (a native widget inside a control's window);
