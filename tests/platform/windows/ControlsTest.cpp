@@ -3,6 +3,7 @@
 #include "platform/windows/Controls.h"
 
 #include "platform/windows/Application.h"
+#include "platform/windows/CursorResources.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Timers.h"
 
@@ -281,4 +282,14 @@ TEST(Controls, TabOrderOfTheWindowIsDepthFirstInEachParentsOrder) {
   panel.SetEnabled(false);  // its children with it
   EXPECT_EQ(FindNextControl(&b, true, true), &a);
   EXPECT_EQ(FindNextControl(&loose, true, true), nullptr);
+}
+
+TEST(Controls, CursorsOfTheProgramsArtworkComeFromItsDataResources) {
+  constexpr TCursor kId = 30001;
+  DestroyScreenCursor(kId);
+  EXPECT_FALSE(RegisterScreenCursorResource(kId, u"NO_SUCH_CURSOR.png", 0, 0));
+  EXPECT_FALSE(ScreenCursorRegistered(kId));
+  ASSERT_TRUE(RegisterScreenCursorResource(kId, u"CURSOR13.png", 10, 10)) << "shipped in the share folder";
+  EXPECT_TRUE(ScreenCursorRegistered(kId));
+  DestroyScreenCursor(kId);
 }
