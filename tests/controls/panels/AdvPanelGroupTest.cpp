@@ -4,6 +4,7 @@
 
 #include "platform/windows/Application.h"
 #include "platform/windows/Timers.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,7 @@ TEST(AdvPanelGroup, HeldScrollButtonRepeatsAndThePanelsFollowWhenItIsReleased) {
   for (int i = 0; i < 3; ++i) FireTimersForTesting();
   EXPECT_EQ(f.group.ScrollPosition(), 4 * 2) << "the press and three repeats, SmallChange 2 each";
   EXPECT_EQ(f.Tops(), (std::vector<int>{8, 66, 134})) << "the arrangement waits for the end of the scroll";
+  SaveShot(f.group.PaintToImage(), u"panel-group-held-scroll-button.png");
   SimulateMouseUp(bar, TMouseButton::mbLeft, x, y);
   FireTimersForTesting();
   EXPECT_EQ(f.group.ScrollPosition(), 8);
