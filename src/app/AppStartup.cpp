@@ -2,6 +2,7 @@
 #include "app/AppStartup.h"
 
 #include "app/FrmQB_Main.h"
+#include "app/ProgramCursors.h"
 #include "canvas/base/CanvasStartup.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/shapes/FlexPicture.h"
@@ -29,9 +30,11 @@ void QuiltbookStartup() {
   ControlsStartup();
   GridStartup();
   RegisterDragCursor();
+  RegisterProgramCursors();
 }
 
 void QuiltbookShutdown() {
+  DestroyProgramCursors();
   DestroyDragCursor();
   GridShutdown();
 }

@@ -1,6 +1,7 @@
 // The about form: picture, version, notice and credits; splash or About box.
 #include "app/FrmQB_About.h"
 
+#include "app/PictureBox.h"
 #include "controls/foundation/HTMLabel.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -17,21 +18,6 @@ constexpr char16_t kCredits[] =
     u"Qt、libjpeg-turbo、libpng、giflib、zlib、libzip、libcurl、FreeType、HarfBuzz を使っています。"
     u"</P>";
 constexpr int kCreditsHeight = 90;
-
-// Paints a bitmap at its own size.
-class TPictureBox : public TCustomControl {
-public:
-  explicit TPictureBox(TBitmap* picture) : FPicture(picture) { SetColor(0xFFFFFF); }
-
-protected:
-  void Paint() override {
-    TCustomControl::Paint();
-    if (FPicture && !FPicture->Empty()) Canvas().Draw(0, 0, *FPicture);
-  }
-
-private:
-  TBitmap* FPicture;
-};
 
 std::unique_ptr<THTMLabel> MakeLabel(const String& html, TCustomControl* parent) {
   auto label = std::make_unique<THTMLabel>();

@@ -22,6 +22,7 @@
 #include "platform/runtime/Resources.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Beep.h"
+#include "platform/windows/CursorResources.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
@@ -44,12 +45,7 @@ String ListedLines(const String& heading, const std::vector<String>& lines, cons
   return text;
 }
 
-void RegisterDragCursor() {
-  std::string png;
-  TPixelImage image;
-  if (LoadDataResource(u"CAT_DRAG_COPY.png", png) && DecodeImage(png, image) == TImageCodecStatus::Ok)
-    RegisterScreenCursor(crDragCopy, image, 0, 0);
-}
+void RegisterDragCursor() { RegisterScreenCursorResource(crDragCopy, u"CAT_DRAG_COPY.png", 0, 0); }
 
 void DestroyDragCursor() { DestroyScreenCursor(crDragCopy); }
 

@@ -16,11 +16,11 @@ constexpr char16_t kFontName[] = u"Meiryo UI";
 constexpr char16_t kBanner[] =
     u"<FONT face=\"メイリオ\">この画面では、アルバム単位での写真コメントの一括入力およびオンラインアルバム共有サービス"
     u"「フォト蔵」への一括アップロードを行う事が出来ます。 </FONT>";
-// The label breaks lines only at blanks: the texts carry their line breaks.
+// The link status texts; the label's word wrap breaks them into lines.
 constexpr char16_t kNoAccount[] =
-    u"のアカウントが設定されていません。<BR>左の「フォト蔵と連携...」ボタンを押して<BR>アカウント情報を登録してください。";
+    u"のアカウントが設定されていません。左の「フォト蔵と連携...」ボタンを押してアカウント情報を登録してください。";
 constexpr char16_t kNothingUploaded[] =
-    u"このアルバムの写真をフォト蔵に一括してアップロードするには、<BR>左の「フォト蔵と連携...」ボタンを押してください";
+    u"このアルバムの写真をフォト蔵に一括してアップロードするには、左の「フォト蔵と連携...」ボタンを押してください";
 constexpr char16_t kSaveQuestion[] = u"内容が変更されています。編集結果を保存しますか？";
 constexpr char16_t kClearQuestion[] =
     u"このアルバムの写真のフォト蔵連携情報をクリアしてもよろしいですか？ （フォト蔵の写真は削除されません）";
@@ -132,7 +132,7 @@ void TfrmPhotoList::LoadAlbum() {
   else if (uploaded == 0)
     html.Add(kNothingUploaded);
   else
-    html.Add(IntToStr(uploaded) + u"枚の写真がフォト蔵にアップロードされています。<BR>フォト蔵との関連付けをクリアするには"
+    html.Add(IntToStr(uploaded) + u"枚の写真がフォト蔵にアップロードされています。フォト蔵との関連付けをクリアするには"
                                   u"<a href=\"clear\">ここをクリック</a>して下さい。");
   FLinkStatus->SetHTMLText(html);
   btnApplyChange.SetEnabled(false);

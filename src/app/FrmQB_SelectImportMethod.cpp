@@ -17,11 +17,15 @@ constexpr char16_t kBottomNote[] =
     u"アルバムページに写真を追加することも可能です。";
 constexpr int kHelpContext = 230;
 constexpr int kChoiceWidth = 170;
+constexpr char16_t kPicture[] = u"images/importmethod.png";
+constexpr int kPictureSize = 48;
 }  // namespace
 
 TfrmSelectImportMethod::TfrmSelectImportMethod(TForm* owner)
-    : TDialogForm(owner, u"frmSelectImportMethod", kCaption, 520, 300) {
-  AddText(kQuestion, 16, 16, 488);
+    : TDialogForm(owner, u"frmSelectImportMethod", kCaption, 520, 320) {
+  Place(Image1, 16, 12, kPictureSize, kPictureSize);
+  Image1.LoadFromShareFolder(kPicture);
+  AddText(kQuestion, 16 + kPictureSize + 12, 12 + (kPictureSize - 16) / 2, 488 - kPictureSize - 12);
   struct TChoice {
     TButton& button;
     const char16_t* caption;
@@ -31,15 +35,15 @@ TfrmSelectImportMethod::TfrmSelectImportMethod(TForm* owner)
   const TChoice choices[] = {{btnFolderTree, kFolderTree, kFolderTreeNote, mrOk},
                              {btnAnyFolder, kAnyFolder, kAnyFolderNote, mrAll},
                              {btnFiles, kFiles, kFilesNote, mrYes}};
-  int top = 48;
+  int top = 72;
   for (const TChoice& c : choices) {
     PlaceButton(c.button, c.caption, c.result, 16, top, kChoiceWidth);
     AddText(c.note, 24 + kChoiceWidth, top + 2, 504 - 24 - kChoiceWidth, 48);
     top += 56;
   }
   AddText(kBottomNote, 16, top, 488, 36);
-  PlaceButton(btnCancel, u"キャンセル", mrCancel, 320, 262);
-  PlaceButton(btnHelp, u"ヘルプ", mrNone, 416, 262);
+  PlaceButton(btnCancel, u"キャンセル", mrCancel, 320, 282);
+  PlaceButton(btnHelp, u"ヘルプ", mrNone, 416, 282);
   btnHelp.OnClick = [this](TCustomControl*) { btnHelpClick(); };
 }
 

@@ -1,6 +1,7 @@
 // The canvas hooks installed at start-up: a photo owns only a picture control, and frees it.
 #include "app/AppStartup.h"
 #include "app/FrmQB_Main.h"
+#include "app/ProgramCursors.h"
 
 #include "canvas/memo/FlexMemo.h"
 #include "canvas/panel/FlexPanel.h"
@@ -9,6 +10,8 @@
 #include "model/Photo.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(AppStartup, APhotoTakesOnlyAPictureControl) {
   QuiltbookStartup();
@@ -32,13 +35,18 @@ TEST(AppStartup, APhotoTakesOnlyAPictureControl) {
   EXPECT_EQ(scheme->GetControl(0), memo);
 }
 
-TEST(AppStartup, TheDragCursorIsRegisteredAtStartAndDestroyedAtShutDown) {
+TEST(AppStartup, TheProgramsCursorsAreRegisteredAtStartAndDestroyedAtShutDown) {
+  // The drag cursor, the canvas's own cursor numbers and the grid's pan cursors.
+  std::vector<TCursor> ids{crDragCopy};
+  for (TCursor id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18}) ids.push_back(id);
+  for (TCursor id = 8000; id <= 8008; ++id) ids.push_back(id);
   DestroyDragCursor();
-  ASSERT_FALSE(ScreenCursorRegistered(crDragCopy));
+  DestroyProgramCursors();
+  for (TCursor id : ids) ASSERT_FALSE(ScreenCursorRegistered(id)) << id;
   QuiltbookStartup();
-  EXPECT_TRUE(ScreenCursorRegistered(crDragCopy)) << "the artwork is shipped in the share folder";
+  for (TCursor id : ids) EXPECT_TRUE(ScreenCursorRegistered(id)) << id << ": the artwork is shipped in the share folder";
   QuiltbookShutdown();
-  EXPECT_FALSE(ScreenCursorRegistered(crDragCopy));
+  for (TCursor id : ids) EXPECT_FALSE(ScreenCursorRegistered(id)) << id;
   QuiltbookStartup();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/windows/Application.h"
 #include "platform/windows/Help.h"
 #include "platform/windows/Shell.h"
+#include "support/ShotSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,13 @@ TEST(SelectImportMethodDialog, EachChoiceHasItsResult) {
   THelpLog help;
   dlg.btnHelp.Click();
   EXPECT_EQ(help.opened, (std::vector<String>{THelpLog::Page(230)}));
+  // Its picture is shipped and shows whole beside the question.
+  ASSERT_NE(dlg.Image1.Picture(), nullptr);
+  EXPECT_EQ(dlg.Image1.Width(), dlg.Image1.Picture()->Width());
+  EXPECT_EQ(dlg.Image1.Height(), dlg.Image1.Picture()->Height());
+  const TPixelImage shown = dlg.Image1.PaintToImage();
+  EXPECT_EQ(shown.Pixel(10, 20), dlg.Image1.Picture()->Image().Pixel(10, 20));
+  SaveShot(dlg.Grab(), u"import-method-dialog.png");
 }
 
 // The folder-import dialog with four thumbnails a.jpg to d.jpg of one folder.

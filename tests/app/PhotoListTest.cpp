@@ -17,6 +17,7 @@
 #include "sharing/UploadThread.h"
 #include "support/FakePhotoService.h"
 #include "support/HangGuard.h"
+#include "support/ShotSupport.h"
 
 namespace {
 
@@ -111,8 +112,9 @@ TEST_F(PhotoList, RowsOfTheAlbumWithTheGreyFileNameOfAnUntitledPhoto) {
   EXPECT_FALSE(dialog->ApplyChanges(true));
   EXPECT_FALSE(dialog->btnApplyChange.Enabled());
   EXPECT_EQ(dialog->LinkStatusHtml(),
-            u"1枚の写真がフォト蔵にアップロードされています。<BR>フォト蔵との関連付けをクリアするには"
+            u"1枚の写真がフォト蔵にアップロードされています。フォト蔵との関連付けをクリアするには"
             u"<a href=\"clear\">ここをクリック</a>して下さい。\r\n");
+  SaveShot(dialog->Grab(), u"photo-list-link-status.png");
   // Only the uploaded photo's row is light blue.
   for (int r = 1; r <= 3; ++r) {
     TBrush brush;
@@ -186,8 +188,8 @@ TEST_F(PhotoList, LinkStatusWithoutAccountOrUploadsAndAnAlbumWithoutPhotos) {
   EXPECT_EQ(dialog->gridList().RowCount(), 1);
   EXPECT_EQ(dialog->gridList().RowHeights(0), 20);
   EXPECT_EQ(dialog->LinkStatusHtml(),
-            u"<a href=\"http://127.0.0.1:1/web\">フォト蔵</a>のアカウントが設定されていません。<BR>左の「フォト蔵と連携...」"
-            u"ボタンを押して<BR>アカウント情報を登録してください。\r\n")
+            u"<a href=\"http://127.0.0.1:1/web\">フォト蔵</a>のアカウントが設定されていません。左の「フォト蔵と連携...」"
+            u"ボタンを押してアカウント情報を登録してください。\r\n")
       << "the web address is the environment's";
 }
 
@@ -337,7 +339,7 @@ TEST_F(PhotoList, ClearingTheLinkKeepsTheServiceAlbumAndRepaintsTheRows) {
   EXPECT_EQ(PhotoOf(*album, 1).Photozou_ID, 0);
   EXPECT_EQ(album->Photozo_AlbumID, 31);
   EXPECT_EQ(dialog->LinkStatusHtml(),
-            u"このアルバムの写真をフォト蔵に一括してアップロードするには、<BR>左の「フォト蔵と連携...」ボタンを押してください\r\n");
+            u"このアルバムの写真をフォト蔵に一括してアップロードするには、左の「フォト蔵と連携...」ボタンを押してください\r\n");
   TBrush brush;
   brush.SetColor(clWindow);
   dialog->gridListGetCellColor(1, 3, 0, &brush, nullptr);

@@ -1,8 +1,12 @@
 #include "controls/foundation/AdvUtil.h"
 
+#include "platform/gdi/Colors.h"
+#include "platform/image/PixelImage.h"
 #include "platform/runtime/FormatSettings.h"
+#include "platform/windows/Forms.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -130,8 +134,38 @@ void TakeFirstField(String& Text, StringView Separator, String& Field) {
   Text.erase(0, p + 1);
 }
 
-bool CallUpdateLayeredWindow(void*, std::uint8_t) { return true; }
-bool CallSetLayeredWindowAttributes(void*, std::uint32_t, std::uint8_t, std::uint32_t) { return true; }
+bool CallUpdateLayeredWindow(TForm* Window, std::uint8_t Alpha) {
+  if (!Window) return false;
+  Window->SetWindowOpacity(Alpha);
+  return true;
+}
+
+bool CallSetLayeredWindowAttributes(TForm* Window, std::uint32_t Key, std::uint8_t Alpha, std::uint32_t Flags) {
+  if (!Window) return false;
+  if (Flags & LWA_COLORKEY) {
+    // The runs of each row that are not of the key colour make the region.
+    const TPixelImage image = Window->Grab();
+    const std::uint32_t key = ColorToArgb(static_cast<TColor>(Key & 0xFFFFFF)) & 0xFFFFFF;
+    std::vector<TRect> rects;
+    for (int y = 0; y < image.Height(); ++y) {
+      const std::uint32_t* row = image.ScanLine(y);
+      for (int x = 0; x < image.Width();) {
+        if ((row[x] & 0xFFFFFF) == key) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < image.Width() && (row[x] & 0xFFFFFF) != key) ++x;
+        rects.push_back({start, y, x, y + 1});
+      }
+    }
+    // Every pixel of the key: nothing shows.
+    if (rects.empty()) rects.push_back({0, 0, 0, 0});
+    Window->SetWindowRegion(rects);
+  }
+  if (Flags & LWA_ALPHA) Window->SetWindowOpacity(Alpha);
+  return true;
+}
 
 // --- Character tests ------------------------------------------------------------------------
 

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class TForm;
+
 // --- Locale ---------------------------------------------------------------------------------
 char16_t GetDateSeparator();
 char16_t GetTimeSeparator();
@@ -41,10 +43,14 @@ void SplitToList(StringView Separator, StringView Text, TStringList& List);
 // separator Field is empty and Text unchanged.
 void TakeFirstField(String& Text, StringView Separator, String& Field);
 
-// Layered windows have no counterpart here: both report success without doing anything, as the
-// calls do where the window manager lacks the function.
-bool CallUpdateLayeredWindow(void* Window, std::uint8_t Alpha);
-bool CallSetLayeredWindowAttributes(void* Window, std::uint32_t Key, std::uint8_t Alpha,
+// Layered windows. Flags of CallSetLayeredWindowAttributes: LWA_COLORKEY cuts the pixels of the
+// window that now have the colour Key (0x00BBGGRR) out of it, LWA_ALPHA gives the whole window
+// the constant alpha Alpha. CallUpdateLayeredWindow shows the window's own content at the
+// constant alpha Alpha. Both fail for no window. The window system shows the alpha only where it
+// composes windows.
+inline constexpr std::uint32_t LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2;
+bool CallUpdateLayeredWindow(TForm* Window, std::uint8_t Alpha);
+bool CallSetLayeredWindowAttributes(TForm* Window, std::uint32_t Key, std::uint8_t Alpha,
                                     std::uint32_t Flags);
 
 // --- Character tests ------------------------------------------------------------------------

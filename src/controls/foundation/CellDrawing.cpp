@@ -1,12 +1,15 @@
 #include "controls/foundation/CellDrawing.h"
 
 #include "controls/foundation/CellDrawing_p.h"
+#include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/runtime/Resources.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -287,6 +290,14 @@ void DrawBitmapTransparent(TCanvas& Canvas, const TBitmap& Bitmap, TColor Backgr
   Canvas.Draw(Rect.Left, Rect.Top, copy);
 }
 
-void DrawResourceBitmapTransparent(TCanvas&, TColor, const TRect&, StringView ResourceName) {
-  throw EResNotFound(Format(u"Resource %s not found", {String(ResourceName)}));
+void DrawResourceBitmapTransparent(TCanvas& Canvas, TColor BackgroundColor, const TRect& Rect,
+                                   StringView ResourceName) {
+  std::string png;
+  TPixelImage image;
+  if (!LoadDataResource(String(ResourceName) + u".png", png) || DecodeImage(png, image) != TImageCodecStatus::Ok ||
+      image.Empty())
+    throw EResNotFound(Format(u"Resource %s not found", {String(ResourceName)}));
+  TBitmap bitmap;
+  bitmap.SetImage(image);
+  DrawBitmapTransparent(Canvas, bitmap, BackgroundColor, Rect);
 }

@@ -42,7 +42,8 @@ void DrawErrorUnderline(TCanvas& Canvas, StringView Text, int Length, int Start,
 // Copies the bitmap at the rectangle's top left with its top-left pixel's colour replaced by
 // BackgroundColor.
 void DrawBitmapTransparent(TCanvas& Canvas, const TBitmap& Bitmap, TColor BackgroundColor, const TRect& Rect);
-// The program carries no bitmap resources: every name raises EResNotFound.
+// The same for the bitmap of the program's data resource ResourceName (a PNG of that name);
+// raises EResNotFound when there is none.
 void DrawResourceBitmapTransparent(TCanvas& Canvas, TColor BackgroundColor, const TRect& Rect,
                                    StringView ResourceName);
 

@@ -488,6 +488,21 @@ void TAdvSpinEdit::DecSmart() {
 
 // ---- keys and characters
 
+namespace {
+unsigned TabKeyMessage() {
+  static const unsigned msg = RegisterWindowMessage(u"AdvSpinEditTabKey");
+  return msg;
+}
+}  // namespace
+
+void TAdvSpinEdit::DispatchWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
+  if (msg == TabKeyMessage()) {
+    SelectNextControl(this, true, true);
+    return;
+  }
+  TCustomEdit::DispatchWindowMessage(msg, wParam, lParam);
+}
+
 void TAdvSpinEdit::KeyDown(TKey& key, TShiftState shift) {
   if (key == VK_DELETE && (!FEditorEnabled || (FSpinType == sptHex && SelStart() < 2))) key = 0;
   if (key == VK_RETURN && (shift & ssCtrl)) UpClick();
@@ -499,7 +514,7 @@ void TAdvSpinEdit::KeyDown(TKey& key, TShiftState shift) {
     case VK_RETURN:
       if (FReturnIsTab) {
         key = VK_TAB;
-        if (OnReturnTab) OnReturnTab(this);
+        PostMessage(TabKeyMessage(), VK_TAB, 0);
       }
       break;
     case VK_PRIOR:

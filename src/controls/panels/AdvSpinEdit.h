@@ -160,12 +160,12 @@ public:
   void CutToClipboard() override;
 
   std::function<void(TAdvSpinEdit*)> OnUpClick, OnDownClick;
-  // A handler that wants Enter moved on to the next control (ReturnIsTab).
-  std::function<void(TAdvSpinEdit*)> OnReturnTab;
 
 protected:
   void Change() override;
   void KeyDown(TKey& key, TShiftState shift) override;
+  // The Tab that ReturnIsTab makes of Enter arrives: the focus moves to the next control.
+  void DispatchWindowMessage(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) override;
   void KeyPress(char16_t& key) override;
   void DoEnter() override;
   void DoExit() override;

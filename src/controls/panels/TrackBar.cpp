@@ -31,7 +31,7 @@ TCustomTrackBar::TCustomTrackBar() {
 }
 
 TCustomTrackBar::~TCustomTrackBar() {
-  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+  FRepeat.Stop();
 }
 
 std::unique_ptr<TTrackBarSlider> TCustomTrackBar::CreateSlider() {

@@ -166,7 +166,7 @@ class TCustomTrackBar : public TCustomControl, public IZarnicStyle {
   bool MaxButtonPressed() const { return FMaxPressed; }
   bool PageRepeat() const { return FPageRepeat; }
   // The repeat timer, null before the first page click or button press.
-  TTimer* RepeatTimer() const { return FRepeatTimer.get(); }
+  TTimer* RepeatTimer() const { return FRepeat.Timer(); }
   TTrackHintWindow& HintWindow() { return *FHintWindow; }
   bool HintShowing() const { return FHintShowing; }
 
@@ -254,7 +254,7 @@ class TCustomTrackBar : public TCustomControl, public IZarnicStyle {
   bool FPageRepeat = false;
   int FClickX = 0, FClickY = 0;
   int FTickTextHeight = 0;
-  std::unique_ptr<TTimer> FRepeatTimer;
+  TRepeatTimer FRepeat;
   bool FBackGroundStretched = false;
   int FLastHinted = -1;
   std::unique_ptr<TTrackHintWindow> FHintWindow;

@@ -54,10 +54,8 @@ bool TCustomTrackBar::OnButton(bool isMax, int x, int y) const {
 }
 
 void TCustomTrackBar::StartRepeatTimer() {
-  if (!FRepeatTimer) FRepeatTimer = std::make_unique<TTimer>();
-  FRepeatTimer->OnTimer = [this](TTimer*) { RepeatTimerTick(); };
-  FRepeatTimer->SetInterval(static_cast<unsigned>(std::max(1, FButtons->InitRepeatPause)));
-  FRepeatTimer->SetEnabled(true);
+  FRepeat.Start(static_cast<unsigned>(std::max(1, FButtons->InitRepeatPause)),
+                static_cast<unsigned>(std::max(1, FButtons->RepeatPause)), [this] { RepeatTimerTick(); });
 }
 
 void TCustomTrackBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -156,7 +154,7 @@ void TCustomTrackBar::UpdateHover(int x, int y) {
 }
 
 void TCustomTrackBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+  FRepeat.Stop();
   FPageRepeat = false;
   FMouseCaptured = false;
   if (IsRateMode()) {
@@ -242,7 +240,6 @@ void TCustomTrackBar::PageTowardsClick() {
 }
 
 void TCustomTrackBar::RepeatTimerTick() {
-  FRepeatTimer->SetInterval(static_cast<unsigned>(std::max(1, FButtons->RepeatPause)));
   if (!FMouseCaptured) return;
   try {
     if (FPageRepeat)
@@ -252,9 +249,9 @@ void TCustomTrackBar::RepeatTimerTick() {
     else if (FMaxPressed)
       StepUp();
     else
-      FRepeatTimer->SetEnabled(false);
+      FRepeat.Stop();
   } catch (...) {
-    FRepeatTimer->SetEnabled(false);
+    FRepeat.Stop();
     throw;
   }
 }

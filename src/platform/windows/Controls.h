@@ -169,6 +169,11 @@ public:
   static void CancelHint();
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool value);
+  // The control's place in its parent's tab order (0 first, -1 without a parent). Controls keep
+  // the order they were placed in; setting a place moves the control there and the siblings
+  // from there on one place back. A place beyond the last is the last.
+  int TabOrder() const;
+  void SetTabOrder(int value);
   bool Focused() const;
   void SetFocus();
   bool MouseInControl() const { return FMouseInControl; }
@@ -286,12 +291,22 @@ private:
   String FHint;
   bool FShowHint = false;
   bool FTabStop = false;
+  // Sorts the control among its siblings; the largest value for "in the order placed".
+  int FTabKey = 0x7FFFFFFF;
   bool FMouseInControl = false;
   bool FMouseTransparent = false;
   bool FClicked = false;
   struct Members;
   std::unique_ptr<Members> m;
 };
+
+// The control after (forward) or before current in the tab order of its window: the window's
+// controls depth first, each parent's children in their tab order, round from the last to the
+// first. Only controls that can take the focus count (visible and enabled, their parents too),
+// with checkTabStop only tab stops. Null when no other control counts.
+TCustomControl* FindNextControl(TCustomControl* current, bool forward, bool checkTabStop);
+// Gives that control the focus, as the Tab key does in a window; false when there is none.
+bool SelectNextControl(TCustomControl* current, bool forward, bool checkTabStop = true);
 
 // Test seams: input delivered through the window system's event path, as the user would give
 // it. Positions are client coordinates of the control.

@@ -511,11 +511,85 @@ void TCustomControl::Members::ApplyInputMethod(bool enabled) {
 TCustomControl::Members& TControlWidget::Members() { return *FOwner->m; }
 
 QWidget* TControlAccess::Window(TCustomControl& c) { return c.m->Widget(); }
+QWidget* TControlAccess::ExistingWindow(const TCustomControl& c) { return c.m->widget; }
 
 TCustomControl* ControlOfWindow(QWidget* w) {
   for (; w; w = w->parentWidget())
     if (auto* window = dynamic_cast<TControlWidget*>(w)) return window->Owner();
   return nullptr;
+}
+
+// ---- tab order
+
+namespace {
+// The controls whose windows lie directly in parent (through windows that are no controls), in
+// their tab order.
+std::vector<TCustomControl*> TabList(const QWidget* parent) {
+  std::vector<TCustomControl*> list;
+  if (!parent) return list;
+  for (QObject* child : parent->children()) {
+    if (auto* window = dynamic_cast<TControlWidget*>(child)) {
+      if (window->Owner()) list.push_back(window->Owner());
+    } else if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow()) {
+      const std::vector<TCustomControl*> inner = TabList(widget);
+      list.insert(list.end(), inner.begin(), inner.end());
+    }
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const TCustomControl* a, const TCustomControl* b) { return TControlAccess::TabKey(*a) < TControlAccess::TabKey(*b); });
+  return list;
+}
+
+void AddTabTree(const QWidget* parent, std::vector<TCustomControl*>& out) {
+  for (TCustomControl* c : TabList(parent)) {
+    out.push_back(c);
+    AddTabTree(TControlAccess::ExistingWindow(*c), out);
+  }
+}
+
+bool CanTakeFocus(const TCustomControl* c) {
+  for (; c; c = c->Parent())
+    if (!c->Visible() || !c->Enabled()) return false;
+  return true;
+}
+}  // namespace
+
+int TCustomControl::TabOrder() const {
+  if (!m->widget || !m->widget->parentWidget() || !HasParent()) return -1;
+  const std::vector<TCustomControl*> list = TabList(FParent ? FParent->m->widget : m->widget->parentWidget());
+  const auto at = std::find(list.begin(), list.end(), this);
+  return at == list.end() ? -1 : static_cast<int>(at - list.begin());
+}
+
+void TCustomControl::SetTabOrder(int value) {
+  if (!m->widget || !m->widget->parentWidget() || !HasParent()) return;
+  std::vector<TCustomControl*> list = TabList(FParent ? FParent->m->widget : m->widget->parentWidget());
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  const auto place = static_cast<std::size_t>(std::clamp(value, 0, static_cast<int>(list.size())));
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(place), this);
+  for (std::size_t i = 0; i < list.size(); ++i) TControlAccess::SetTabKey(*list[i], static_cast<int>(i));
+}
+
+TCustomControl* FindNextControl(TCustomControl* current, bool forward, bool checkTabStop) {
+  const QWidget* window = current ? TControlAccess::ExistingWindow(*current) : nullptr;
+  if (!window) return nullptr;
+  std::vector<TCustomControl*> all;
+  AddTabTree(window->window(), all);
+  const auto at = std::find(all.begin(), all.end(), current);
+  if (at == all.end()) return nullptr;
+  const std::size_t n = all.size(), start = static_cast<std::size_t>(at - all.begin());
+  for (std::size_t step = 1; step < n; ++step) {
+    TCustomControl* c = all[forward ? (start + step) % n : (start + n - step) % n];
+    if ((!checkTabStop || c->TabStop()) && CanTakeFocus(c)) return c;
+  }
+  return nullptr;
+}
+
+bool SelectNextControl(TCustomControl* current, bool forward, bool checkTabStop) {
+  TCustomControl* next = FindNextControl(current, forward, checkTabStop);
+  if (!next) return false;
+  next->SetFocus();
+  return true;
 }
 
 void HostWindow(QWidget* window, TCustomControl* parent) {

@@ -53,6 +53,10 @@ struct TControlAccess {
   static void ParentResized(TCustomControl& c, int oldWidth, int oldHeight, int newWidth, int newHeight) {
     c.ParentResized(oldWidth, oldHeight, newWidth, newHeight);
   }
+  // The control's window when it has one (none is made).
+  static QWidget* ExistingWindow(const TCustomControl& c);
+  static int TabKey(const TCustomControl& c) { return c.FTabKey; }
+  static void SetTabKey(TCustomControl& c, int key) { c.FTabKey = key; }
 };
 
 // The control whose window is w or holds it (a native widget inside a control's window);

@@ -24,12 +24,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -263,6 +266,27 @@ void TForm::SetTipWindow() {
 }
 
 void TForm::SetWindowOpacity(std::uint8_t alpha) { m->widget->setWindowOpacity(alpha / 255.0); }
+std::uint8_t TForm::WindowOpacity() const {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(m->widget->windowOpacity(), 0.0, 1.0) * 255.0));
+}
+
+void TForm::SetWindowRegion(const std::vector<TRect>& rects) {
+  if (rects.empty()) {
+    m->widget->clearMask();
+    return;
+  }
+  QRegion region;
+  for (const TRect& r : rects)
+    if (r.Right > r.Left && r.Bottom > r.Top) region += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  // A region of nothing hides every pixel; Qt takes an empty mask for "no mask".
+  if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
+  m->widget->setMask(region);
+}
+bool TForm::HasWindowRegion() const { return !m->widget->mask().isEmpty(); }
+bool TForm::InWindowRegion(int x, int y) const {
+  const QRegion mask = m->widget->mask();
+  return mask.isEmpty() || mask.contains(QPoint(x, y));
+}
 bool TForm::Visible() const { return m->widget->isVisible(); }
 
 void TForm::SetAcceptFiles(bool value) { m->widget->setAcceptDrops(value); }

@@ -56,8 +56,17 @@ public:
   // A borderless, stay-on-top tip window (hints, balloons): shown without activation, and the
   // mouse goes through it to what lies beneath.
   void SetTipWindow();
-  // Constant alpha of the whole window (255 opaque).
+  // Constant alpha of the whole window (255 opaque). The window system shows it only where it
+  // composes windows (an X11 compositor, Wayland); elsewhere the window stays opaque.
   void SetWindowOpacity(std::uint8_t alpha);
+  std::uint8_t WindowOpacity() const;
+  // Cuts the window to the union of rects (client coordinates): the rest shows what lies beneath
+  // and takes no mouse input. No rects shows the whole window again.
+  void SetWindowRegion(const std::vector<TRect>& rects);
+  // Whether the window has a region, and whether a client point lies in it (every point does
+  // without one).
+  bool HasWindowRegion() const;
+  bool InWindowRegion(int x, int y) const;
   // Sizeable frame, or none (full screen, splash).
   bool HasBorder() const;
   void SetBorder(bool sizeable);

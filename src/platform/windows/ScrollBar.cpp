@@ -8,6 +8,8 @@
 namespace {
 constexpr int kMinThumb = 8;
 constexpr TColor kTrackColor = 0xE0E0E0;
+// A held arrow or track part repeats its step after these pauses (ms), as a held track bar button does.
+constexpr unsigned kInitialRepeatPause = 400, kRepeatPause = 100;
 }  // namespace
 
 TScrollBar::TScrollBar() { SetBounds(0, 0, 121, 16); }
@@ -141,22 +143,33 @@ void TScrollBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
   TCustomControl::MouseDown(button, shift, x, y);
   if (button != TMouseButton::mbLeft || FMax <= FMin) return;
   FPressed = PartAt(x, y);
+  FMouse = {x, y};
+  if (FPressed == TPart::Thumb) {
+    FDragOffset = Along(x, y) - Layout().thumbStart;
+    FTrackPos = FPosition;
+  } else if (FPressed != TPart::None) {
+    RepeatStep();
+    FRepeat.Start(kInitialRepeatPause, kRepeatPause, [this] { RepeatStep(); });
+  }
+  Invalidate();
+}
+
+void TScrollBar::RepeatStep() {
+  // A track part ends its repeat once the thumb has reached the mouse.
+  if (PartAt(FMouse.X, FMouse.Y) != FPressed) return;
   switch (FPressed) {
     case TPart::Back: Scroll(scLineUp); break;
     case TPart::Forward: Scroll(scLineDown); break;
     case TPart::TrackBefore: Scroll(scPageUp); break;
     case TPart::TrackAfter: Scroll(scPageDown); break;
     case TPart::Thumb:
-      FDragOffset = Along(x, y) - Layout().thumbStart;
-      FTrackPos = FPosition;
-      break;
     case TPart::None: break;
   }
-  Invalidate();
 }
 
 void TScrollBar::MouseMove(TShiftState shift, int x, int y) {
   TCustomControl::MouseMove(shift, x, y);
+  FMouse = {x, y};
   const TPart hot = PartAt(x, y);
   if (hot != FHot) {
     FHot = hot;
@@ -175,6 +188,7 @@ void TScrollBar::MouseMove(TShiftState shift, int x, int y) {
 void TScrollBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseUp(button, shift, x, y);
   if (button != TMouseButton::mbLeft || FPressed == TPart::None) return;
+  FRepeat.Stop();
   if (FPressed == TPart::Thumb) Scroll(scPosition, FTrackPos);
   FPressed = TPart::None;
   Scroll(scEndScroll);

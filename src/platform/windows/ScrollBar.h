@@ -1,9 +1,11 @@
 // A scroll bar control: two arrow buttons, a track and a thumb in the classic look. Arrow clicks
 // step by SmallChange, track clicks by LargeChange, the thumb can be dragged; every step is a
-// scroll with its code, and releasing the mouse ends the scroll (scEndScroll).
+// scroll with its code, and releasing the mouse ends the scroll (scEndScroll). A held arrow or
+// track repeats its step (first after 400 ms, then every 100 ms) while the mouse stays on it.
 #pragma once
 
 #include "platform/windows/Controls.h"
+#include "platform/windows/Timers.h"
 
 #include <functional>
 
@@ -51,7 +53,7 @@ public:
     int trackStart;
     int trackEnd;
     int thumbStart;
-    int thumbLength;
+    int thumbLength;  // 0: no thumb
   };
   TLayout Layout() const;
   // The rectangle of the span [start, end) along the bar, across its whole breadth.
@@ -70,6 +72,8 @@ protected:
   void MouseLeave() override;
 
 private:
+  // The step of the pressed arrow or track part, when the mouse is still on it.
+  void RepeatStep();
   TPart PartAt(int x, int y) const;
   int Along(int x, int y) const { return FKind == sbVertical ? y : x; }
   // Positions the thumb can take beyond Min (the last page starts at Max - PageSize + 1).
@@ -83,4 +87,6 @@ private:
   TPart FHot = TPart::None;
   int FDragOffset = 0;
   int FTrackPos = 0;
+  TPoint FMouse;
+  TRepeatTimer FRepeat;
 };

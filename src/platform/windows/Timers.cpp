@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <utility>
 
 namespace {
 std::vector<TTimer*>& AllTimers() {
@@ -47,6 +48,27 @@ bool TTimer::Running() const { return FEnabled && FInterval > 0; }
 void TTimer::Restart() {
   m->timer.stop();
   if (Running()) m->timer.start(static_cast<int>(FInterval));
+}
+
+void TRepeatTimer::Start(unsigned initialPause, unsigned pause, std::function<void()> action) {
+  if (!FTimer) {
+    FTimer = std::make_unique<TTimer>();
+    FTimer->OnTimer = [this](TTimer*) {
+      FTimer->SetInterval(FPause);
+      // The action may start the repeat anew, which replaces it: run a copy.
+      std::function<void()> action = FAction;
+      if (action) action();
+    };
+  }
+  FPause = pause;
+  FAction = std::move(action);
+  FTimer->SetEnabled(false);
+  FTimer->SetInterval(initialPause);
+  FTimer->SetEnabled(true);
+}
+
+void TRepeatTimer::Stop() {
+  if (FTimer) FTimer->SetEnabled(false);
 }
 
 void FireTimersForTesting() {

@@ -30,6 +30,26 @@ private:
   friend void FireTimersForTesting();
 };
 
+// Repeats an action while a button is held down: after Start the action runs first after the
+// initial pause, then every pause, until Stop. The timer is made at the first Start.
+class TRepeatTimer {
+public:
+  TRepeatTimer() = default;
+  TRepeatTimer(const TRepeatTimer&) = delete;
+  TRepeatTimer& operator=(const TRepeatTimer&) = delete;
+
+  void Start(unsigned initialPause, unsigned pause, std::function<void()> action);
+  void Stop();
+  bool Running() const { return FTimer && FTimer->Running(); }
+  // Null before the first Start.
+  TTimer* Timer() const { return FTimer.get(); }
+
+private:
+  std::unique_ptr<TTimer> FTimer;
+  unsigned FPause = 0;
+  std::function<void()> FAction;
+};
+
 // Test seam: every running timer fires once now, in the order the timers were made; timers made
 // or stopped by a handler are left out.
 void FireTimersForTesting();

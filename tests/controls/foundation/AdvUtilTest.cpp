@@ -1,6 +1,7 @@
 #include "controls/foundation/AdvUtil.h"
 
 #include "platform/runtime/FormatSettings.h"
+#include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -191,3 +192,37 @@ TEST_F(AdvUtilTest, Urls) {
 }
 
 }  // namespace
+
+TEST(LayeredWindows, AlphaAndColourKeyReachTheWindow) {
+  TForm form;
+  form.SetColor(clRed);
+  form.SetClientText(String());
+  form.SetClientSize(40, 30);
+  TCustomControl face;
+  face.SetColor(clBlue);
+  face.SetParent(&form);
+  face.SetBounds(10, 5, 20, 15);
+  EXPECT_EQ(form.WindowOpacity(), 255);
+  EXPECT_FALSE(form.HasWindowRegion());
+
+  EXPECT_TRUE(CallSetLayeredWindowAttributes(&form, 0, 200, LWA_ALPHA));
+  EXPECT_EQ(form.WindowOpacity(), 200);
+  EXPECT_FALSE(form.HasWindowRegion()) << "alpha alone cuts nothing";
+  EXPECT_TRUE(CallUpdateLayeredWindow(&form, 128));
+  EXPECT_EQ(form.WindowOpacity(), 128);
+
+  // The red of the form is keyed out: the blue face alone is left of the window.
+  EXPECT_TRUE(CallSetLayeredWindowAttributes(&form, clRed, 0, LWA_COLORKEY));
+  EXPECT_EQ(form.WindowOpacity(), 128) << "the colour key leaves the alpha alone";
+  ASSERT_TRUE(form.HasWindowRegion());
+  const struct {
+    int x, y;
+    bool in;
+  } points[] = {{2, 2, false}, {10, 5, true}, {29, 19, true}, {30, 19, false}, {29, 20, false}, {39, 29, false}};
+  for (const auto& p : points) EXPECT_EQ(form.InWindowRegion(p.x, p.y), p.in) << p.x << "," << p.y;
+  form.SetWindowRegion({});
+  EXPECT_TRUE(form.InWindowRegion(2, 2));
+
+  EXPECT_FALSE(CallSetLayeredWindowAttributes(nullptr, 0, 200, LWA_ALPHA)) << "no window, no success";
+  EXPECT_FALSE(CallUpdateLayeredWindow(nullptr, 200));
+}

@@ -177,7 +177,33 @@ TEST(CellDrawing, TransparentBitmaps) {
   EXPECT_EQ(s.At(2, 2), kGreen);
   EXPECT_EQ(s.At(2, 1), kBlue);
   EXPECT_EQ(s.At(0, 0), kWhite);
-  EXPECT_THROW(DrawResourceBitmapTransparent(s.Canvas(), kGreen, {0, 0, 4, 4}, u"ASGLEAFOPEN"), EResNotFound);
+  EXPECT_THROW(DrawResourceBitmapTransparent(s.Canvas(), kGreen, {0, 0, 4, 4}, u"NOSUCHGLYPH"), EResNotFound);
+}
+
+TEST(CellDrawing, TheGridsNodeGlyphsAreShippedAndDrawnTransparent) {
+  // Each glyph: its own size at the rectangle's top left, its corner colour taken by the background.
+  const struct {
+    const char16_t* Name;
+    int Size;
+  } glyphs[] = {{u"ASGLEAFCLOSE", 12}, {u"ASGLEAFOPEN", 12}, {u"XPNODEC", 9}, {u"XPNODEO", 9}};
+  for (const auto& g : glyphs) {
+    SCOPED_TRACE(String(g.Name).size());
+    Surface s(20, 20);
+    ASSERT_NO_THROW(DrawResourceBitmapTransparent(s.Canvas(), kGreen, {2, 3, 20, 20}, g.Name));
+    EXPECT_EQ(s.At(2, 3), kGreen);
+    EXPECT_EQ(s.At(1 + g.Size, 2 + g.Size), kGreen) << "the opposite corner is clear too";
+    EXPECT_EQ(s.At(2 + g.Size, 3 + g.Size), kWhite) << "nothing beyond its size";
+    EXPECT_EQ(s.At(1, 2), kWhite);
+    int drawn = 0;
+    for (int y = 3; y < 3 + g.Size; ++y)
+      for (int x = 2; x < 2 + g.Size; ++x) drawn += s.At(x, y) != kGreen;
+    EXPECT_GT(drawn, g.Size * 2) << "the glyph itself";
+  }
+  // The expanded and contracted glyphs differ.
+  Surface open(12, 12), closed(12, 12);
+  DrawResourceBitmapTransparent(open.Canvas(), kGreen, {0, 0, 12, 12}, u"XPNODEO");
+  DrawResourceBitmapTransparent(closed.Canvas(), kGreen, {0, 0, 12, 12}, u"XPNODEC");
+  EXPECT_NE(open.At(4, 2), closed.At(4, 2)) << "the plus's vertical stroke";
 }
 
 TEST(CellIndicators, ProgressBarTextAndFill) {

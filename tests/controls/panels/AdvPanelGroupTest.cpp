@@ -3,6 +3,8 @@
 #include "controls/panels/AdvPanelGroup.h"
 
 #include "platform/windows/Application.h"
+#include "platform/windows/Timers.h"
+#include "support/ShotSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,22 @@ TEST(AdvPanelGroup, ScrollsByWheelAndBarWithinTheLastPage) {
   EXPECT_FALSE(bar.Visible());
   EXPECT_EQ(f.Tops(), (std::vector<int>{8, 66, 134}));
   EXPECT_EQ(f.Widths(), (std::vector<int>{184, 184, 184}));
+}
+
+TEST(AdvPanelGroup, HeldScrollButtonRepeatsAndThePanelsFollowWhenItIsReleased) {
+  GroupFixture f(200, 150, {50, 60, 70});
+  TScrollBar& bar = f.group.ScrollBar();
+  ASSERT_TRUE(bar.Visible());
+  const int x = 8, y = bar.Height() - 4;
+  SimulateMouseDown(bar, TMouseButton::mbLeft, x, y);
+  for (int i = 0; i < 3; ++i) FireTimersForTesting();
+  EXPECT_EQ(f.group.ScrollPosition(), 4 * 2) << "the press and three repeats, SmallChange 2 each";
+  EXPECT_EQ(f.Tops(), (std::vector<int>{8, 66, 134})) << "the arrangement waits for the end of the scroll";
+  SaveShot(f.group.PaintToImage(), u"panel-group-held-scroll-button.png");
+  SimulateMouseUp(bar, TMouseButton::mbLeft, x, y);
+  FireTimersForTesting();
+  EXPECT_EQ(f.group.ScrollPosition(), 8);
+  EXPECT_EQ(f.Tops(), (std::vector<int>{0, 58, 126}));
 }
 
 TEST(AdvPanelGroup, PartialLastRowIsInTheScrollTotal) {

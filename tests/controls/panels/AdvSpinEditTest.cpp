@@ -3,7 +3,9 @@
 #include "controls/panels/AdvSpinEdit.h"
 
 #include "platform/runtime/FormatSettings.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Clipboard.h"
+#include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -320,9 +322,36 @@ TEST(AdvSpinEdit, EnterGoesToTheParentWithoutDefaultHandling) {
   e.SetDefaultHandling(false);
   SimulateKey(e, VK_RETURN, 0, u"\r");
   EXPECT_EQ(keys, (std::vector<TKey>{VK_RETURN}));
-  int tabs = 0;
-  e.SetReturnIsTab(true);
-  e.OnReturnTab = [&](TAdvSpinEdit*) { ++tabs; };
-  SimulateKey(e, VK_RETURN, 0, u"\r");
-  EXPECT_EQ(tabs, 1);
+}
+
+TEST(AdvSpinEdit, EnterWithReturnIsTabMovesTheFocusToTheNextControlOfTheForm) {
+  TForm form;
+  form.SetClientSize(300, 200);
+  TAdvSpinEdit first, second;
+  TCustomControl noStop, disabled, last;
+  // Placed in this order; the tab order puts the second spin edit before the last control.
+  int top = 10;
+  for (TCustomControl* c : {static_cast<TCustomControl*>(&first), &noStop, &last, &disabled,
+                            static_cast<TCustomControl*>(&second)}) {
+    c->SetParent(&form);
+    c->SetBounds(10, top, 100, 22);
+    c->SetTabStop(c != &noStop);
+    top += 30;
+  }
+  disabled.SetEnabled(false);
+  second.SetTabOrder(1);
+  first.SetReturnIsTab(true);
+  form.Show();
+  form.BringToFront();
+  Application()->ProcessMessages();
+  first.SetFocus();
+  Application()->ProcessMessages();
+  if (!first.Focused()) GTEST_SKIP() << "the window system gives no focus here";
+  SimulateKey(first, VK_RETURN, 0, u"\r");
+  Application()->ProcessMessages();
+  EXPECT_TRUE(second.Focused()) << "Enter goes on like Tab, in the tab order";
+  // Without ReturnIsTab Enter stays.
+  SimulateKey(second, VK_RETURN, 0, u"\r");
+  Application()->ProcessMessages();
+  EXPECT_TRUE(second.Focused());
 }

@@ -3,6 +3,7 @@
 #include "platform/windows/Controls.h"
 
 #include "platform/windows/Application.h"
+#include "platform/windows/CursorResources.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Timers.h"
 
@@ -287,4 +288,50 @@ TEST(Timers, FireOnlyWhenEnabledWithIntervalAndHandler) {
   EXPECT_FALSE(a.Running());
   FireTimersForTesting();
   EXPECT_EQ(fa, 2);
+}
+
+TEST(Controls, TabOrderOfTheWindowIsDepthFirstInEachParentsOrder) {
+  TForm form;
+  TCustomControl a, panel, inner1, inner2, hidden, b;
+  for (TCustomControl* c : {&a, &panel, &hidden, &b}) c->SetParent(&form);
+  inner1.SetParent(&panel);
+  inner2.SetParent(&panel);
+  for (TCustomControl* c : {&a, &inner1, &inner2, &hidden, &b}) c->SetTabStop(true);
+  hidden.SetVisible(false);
+  EXPECT_EQ(a.TabOrder(), 0);
+  EXPECT_EQ(b.TabOrder(), 3);
+  EXPECT_EQ(inner2.TabOrder(), 1);
+  TCustomControl loose;
+  EXPECT_EQ(loose.TabOrder(), -1);
+
+  b.SetTabOrder(1);  // a, b, panel (inner1, inner2), hidden
+  inner2.SetTabOrder(0);  // ... panel (inner2, inner1)
+  EXPECT_EQ(b.TabOrder(), 1);
+  EXPECT_EQ(panel.TabOrder(), 2);
+  EXPECT_EQ(inner1.TabOrder(), 1);
+  a.SetTabOrder(99);  // beyond the last: the last
+  EXPECT_EQ(a.TabOrder(), 3);
+
+  // b, panel, inner2, inner1, hidden, a: the panel is no tab stop, hidden cannot take the focus.
+  const struct {
+    TCustomControl* from;
+    bool forward;
+    TCustomControl* next;
+  } steps[] = {{&b, true, &inner2}, {&inner2, true, &inner1}, {&inner1, true, &a},
+               {&a, true, &b},       {&b, false, &a},         {&inner2, false, &b}};
+  for (const auto& s : steps) EXPECT_EQ(FindNextControl(s.from, s.forward, true), s.next);
+  EXPECT_EQ(FindNextControl(&b, true, false), &panel) << "without checking tab stops";
+  panel.SetEnabled(false);  // its children with it
+  EXPECT_EQ(FindNextControl(&b, true, true), &a);
+  EXPECT_EQ(FindNextControl(&loose, true, true), nullptr);
+}
+
+TEST(Controls, CursorsOfTheProgramsArtworkComeFromItsDataResources) {
+  constexpr TCursor kId = 30001;
+  DestroyScreenCursor(kId);
+  EXPECT_FALSE(RegisterScreenCursorResource(kId, u"NO_SUCH_CURSOR.png", 0, 0));
+  EXPECT_FALSE(ScreenCursorRegistered(kId));
+  ASSERT_TRUE(RegisterScreenCursorResource(kId, u"CURSOR13.png", 10, 10)) << "shipped in the share folder";
+  EXPECT_TRUE(ScreenCursorRegistered(kId));
+  DestroyScreenCursor(kId);
 }

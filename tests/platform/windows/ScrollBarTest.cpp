@@ -1,6 +1,8 @@
 // The scroll bar control: the scroll codes of arrow, track and thumb input and the range rules.
 #include "platform/windows/ScrollBar.h"
 
+#include "platform/windows/Timers.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -46,6 +48,34 @@ TEST(ScrollBar, ClicksStepAndEndTheScroll) {
     SimulateClick(f.bar, TMouseButton::mbLeft, 8, c.y);
     EXPECT_EQ(f.scrolls, c.expected);
     EXPECT_EQ(f.bar.Position(), c.expected.back().second);
+  }
+}
+
+TEST(ScrollBar, HeldArrowsAndTrackRepeatWhileTheMouseStaysOnThem) {
+  {
+    SCOPED_TRACE("lower arrow");
+    BarFixture f;
+    SimulateMouseDown(f.bar, TMouseButton::mbLeft, 8, 96);
+    FireTimersForTesting();
+    FireTimersForTesting();
+    SimulateMouseMove(f.bar, 8, 50, ssLeft);  // off the arrow: the repeat waits
+    FireTimersForTesting();
+    SimulateMouseMove(f.bar, 8, 96, ssLeft);
+    FireTimersForTesting();
+    SimulateMouseUp(f.bar, TMouseButton::mbLeft, 8, 96);
+    FireTimersForTesting();  // released: no more steps
+    EXPECT_EQ(f.scrolls, (Scrolls{{scLineDown, 1}, {scLineDown, 2}, {scLineDown, 3}, {scLineDown, 4},
+                                  {scEndScroll, 4}}));
+  }
+  {
+    SCOPED_TRACE("track below the thumb");
+    BarFixture f;
+    SimulateMouseDown(f.bar, TMouseButton::mbLeft, 8, 60);
+    for (int i = 0; i < 10; ++i) FireTimersForTesting();
+    SimulateMouseUp(f.bar, TMouseButton::mbLeft, 8, 60);
+    // Pages until the thumb reaches the mouse, then stops.
+    EXPECT_EQ(f.scrolls, (Scrolls{{scPageDown, 10}, {scPageDown, 20}, {scPageDown, 30}, {scPageDown, 40},
+                                  {scPageDown, 50}, {scEndScroll, 50}}));
   }
 }
 

@@ -251,7 +251,6 @@ void TBalloonWindow::ShowAt(TPoint ScreenPos, const String& Title, const String&
   FTitle = Title;
   FText = Text;
   FIcon = Icon >= 0 && Icon <= 3 ? Icon : 0;
-  FAlpha = Alpha;
   FView->TextColor = TextColor == clNone ? kBalloonText : TextColor;
   FView->SetColor(BackColor == clNone ? kBalloonBack : BackColor);
   TCanvas& canvas = FView->Canvas();
@@ -274,7 +273,13 @@ void TBalloonWindow::ShowAt(TPoint ScreenPos, const String& Title, const String&
   const int y = down ? ScreenPos.Y : ScreenPos.Y - kBalloonPointerGap - fitH;
   FForm->SetBounds(x, y, w, fitH);
   FView->SetBounds(0, 0, w, fitH);
-  FForm->SetWindowOpacity(Alpha);
+  // A balloon with transparency is a layered window of that constant alpha.
+  if (Alpha < 255) {
+    CallSetLayeredWindowAttributes(FForm.get(), 0, Alpha, LWA_ALPHA);
+    CallUpdateLayeredWindow(FForm.get(), Alpha);
+  } else {
+    FForm->SetWindowOpacity(255);
+  }
   FForm->Show();
   FView->Invalidate();
 }
@@ -282,6 +287,8 @@ void TBalloonWindow::ShowAt(TPoint ScreenPos, const String& Title, const String&
 void TBalloonWindow::Pop() { FForm->Hide(); }
 
 TRect TBalloonWindow::BoundsRect() const { return FForm->BoundsRect(); }
+
+std::uint8_t TBalloonWindow::Alpha() const { return FForm->WindowOpacity(); }
 
 bool TBalloonWindow::Showing() const { return FForm->Visible(); }
 

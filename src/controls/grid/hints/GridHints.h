@@ -96,7 +96,7 @@ public:
   const String& Text() const { return FText; }
   int Icon() const { return FIcon; }
   // The window's constant alpha (255 opaque).
-  std::uint8_t Alpha() const { return FAlpha; }
+  std::uint8_t Alpha() const;
 
 private:
   class TView;
@@ -104,7 +104,6 @@ private:
   std::unique_ptr<TView> FView;
   String FTitle, FText;
   int FIcon = 0;
-  std::uint8_t FAlpha = 255;
 };
 
 // One line of the flat border: from (X1, Y1) to (X2, Y2), the end point excluded.
