@@ -3,14 +3,20 @@
 // nodes, comments). The glyphs are drawn here, artwork of our own.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/foundation/Bevels.h"
+#include "controls/foundation/CellDrawing.h"
 #include "controls/foundation/ThemeBinding.h"
 #include "controls/grid/support/FilePicture.h"
 #include "controls/grid/support/IntList.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Resources.h"
 #include "platform/runtime/StringList.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -522,20 +528,78 @@ void TAdvStringGrid::DrawRadioGroup(TCanvas& C, const TRect& R, const TCellGraph
   C.Brush().SetStyle(TBrushStyle::bsSolid);
 }
 
+namespace {
+// A node glyph picture of the program's data resources, decoded at its first use; null when the
+// installation lacks it (the node then shows the drawn box).
+const TBitmap* NodeGlyphResource(const char16_t* Name) {
+  static std::map<String, std::unique_ptr<TBitmap>> glyphs;
+  auto [at, added] = glyphs.try_emplace(Name);
+  if (added) {
+    std::string png;
+    TPixelImage image;
+    if (LoadDataResource(String(Name) + u".png", png) && DecodeImage(png, image) == TImageCodecStatus::Ok &&
+        !image.Empty()) {
+      at->second = std::make_unique<TBitmap>();
+      at->second->SetImage(image);
+    }
+  }
+  return at->second.get();
+}
+}  // namespace
+
 void TAdvStringGrid::DrawNodeGlyph(TCanvas& C, const TRect& Cell, const TCellGraphic& G, int) {
-  const TRect b{Cell.Left + 4, Cell.Top + (Cell.Height() - 9) / 2, Cell.Left + 13, Cell.Top + (Cell.Height() - 9) / 2 + 9};
-  C.Pen().SetColor(kShadow);
+  const bool contracted = G.CellBoolean;
+  const TNodeType type = CellNode.NodeType();
+  // Transparent glyphs show the cell's own background.
+  const TColor background = C.Brush().Color();
+  const int middle = Cell.Top + Cell.Height() / 2;
+  auto drawCentred = [&](const TBitmap& Glyph, int Left) {
+    const int top = middle - Glyph.Height() / 2;
+    DrawBitmapTransparent(C, Glyph, background, TRect{Left, top, Left + Glyph.Width(), top + Glyph.Height()});
+  };
+  if (type == cnLeaf) {
+    if (const TBitmap* glyph = NodeGlyphResource(contracted ? u"ASGLEAFCLOSE" : u"ASGLEAFOPEN")) {
+      drawCentred(*glyph, Cell.Left + 2 + (12 - glyph->Width()) / 2);
+      return;
+    }
+  } else if (type == cnXP) {
+    if (const TBitmap* glyph = NodeGlyphResource(contracted ? u"XPNODEC" : u"XPNODEO")) {
+      drawCentred(*glyph, Cell.Left + 4);
+      return;
+    }
+  } else if (type == cnGlyph && !CellNode.ExpandGlyph().Empty() && !CellNode.ContractGlyph().Empty()) {
+    const TBitmap& glyph = contracted ? CellNode.ContractGlyph() : CellNode.ExpandGlyph();
+    drawCentred(glyph, Cell.Left + 8 - glyph.Width() / 2);
+    return;
+  }
   C.Brush().SetStyle(TBrushStyle::bsSolid);
-  C.Brush().SetColor(clWhite);
-  C.Rectangle(b);
-  C.Pen().SetColor(clBlack);
-  const int cy = b.Top + 4, cx = b.Left + 4;
-  C.MoveTo(b.Left + 2, cy);
-  C.LineTo(b.Right - 2, cy);
-  // Contracted nodes add the vertical stroke of a plus.
-  if (G.CellBoolean) {
-    C.MoveTo(cx, b.Top + 2);
-    C.LineTo(cx, b.Bottom - 2);
+  if (type == cn3D) {
+    TRect whole = Cell;
+    C.Brush().SetColor(CellNode.Color);
+    C.FillRect(whole);
+    Frame3D(C, whole, clWhite, kShadow, 1);
+  }
+  // The box: 8 x 8 in the node colour; raised when contracted and sunken when expanded for the 3D
+  // and glyph kinds, framed with a minus (and a plus when contracted) for the others.
+  const int top = Cell.Top + (Cell.Height() - 8) / 2;
+  const TRect box{Cell.Left + 4, top, Cell.Left + 12, top + 8};
+  C.Brush().SetColor(CellNode.Color);
+  C.FillRect(box);
+  if (type == cn3D || type == cnGlyph) {
+    TRect edge = box;
+    Frame3D(C, edge, contracted ? clWhite : kShadow, contracted ? kShadow : clWhite, 1);
+    return;
+  }
+  C.Pen().SetColor(CellNode.NodeColor);
+  C.Brush().SetStyle(TBrushStyle::bsClear);
+  C.Rectangle(box);
+  C.Brush().SetStyle(TBrushStyle::bsSolid);
+  const int cy = box.Top + 4, cx = box.Left + 4;
+  C.MoveTo(box.Left + 2, cy);
+  C.LineTo(box.Right - 2, cy);
+  if (contracted) {
+    C.MoveTo(cx, box.Top + 2);
+    C.LineTo(cx, box.Bottom - 2);
   }
 }
 

@@ -1,6 +1,7 @@
 // Cell graphics painted into images: check boxes in their states, radios, buttons, progress,
 // ratings, shapes, comments and nodes, checked at pixels.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/support/FilePicture.h"
 
 #include "platform/gdi/Colors.h"
 #include "platform/image/ImageCodecs.h"
@@ -8,12 +9,14 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StringList.h"
 #include "platform/windows/ThemeParts.h"
-#include "controls/grid/support/FilePicture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -379,4 +382,56 @@ TEST(GridCellGraphicsPaint, PictureAndFilePictureCellsShowTheirPictures) {
   EXPECT_EQ(CountPixels(img, f.Cell(0), clRed), 20 * 10);
   EXPECT_GT(CountPixels(img, f.Cell(1), clRed), 20 * 10);
   EXPECT_GT(CountPixels(img, f.Cell(2), clRed), 100);
+}
+
+// A node cell draws the look of the grid's node type: the shipped leaf and XP glyphs, the
+// program's own expand and contract glyphs, the 3D box on a filled cell, or the flat box in the
+// node colours with its minus and, when contracted, its plus.
+TEST(GridCellGraphicsPaint, NodeCellsDrawTheLookOfTheirNodeType) {
+  auto paint = [](TNodeType type, bool contracted, const std::function<void(TAdvStringGrid&)>& setUp = nullptr) {
+    GraphicRow f(1);
+    f.grid.CellNode.SetNodeType(type);
+    f.grid.CellNode.Color = 0x00FFFF;
+    f.grid.CellNode.NodeColor = 0xFF0000;
+    if (setUp) setUp(f.grid);
+    f.Put(0, ctNode)->CellBoolean = contracted;
+    const TPixelImage img = f.grid.PaintToImage();
+    const TRect c = f.Cell(0);
+    std::vector<std::uint32_t> cell;
+    for (int y = c.Top; y < c.Bottom; ++y)
+      for (int x = c.Left; x < c.Left + 20; ++x) cell.push_back(img.Pixel(x, y));
+    return std::make_pair(cell, CountPixels(img, {c.Left, c.Top, c.Left + 20, c.Bottom}, 0x00FFFF));
+  };
+  const auto flatOpen = paint(cnFlat, false), flatShut = paint(cnFlat, true);
+  // The flat box: filled in the node's colour, framed in its node colour, a plus only when shut.
+  EXPECT_GT(flatOpen.second, 20);
+  EXPECT_NE(flatOpen.first, flatShut.first);
+  for (TNodeType type : {cnXP, cnLeaf}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    const auto open = paint(type, false), shut = paint(type, true);
+    EXPECT_NE(open.first, shut.first);
+    EXPECT_NE(shut.first, flatShut.first);
+    EXPECT_EQ(shut.second, 0);  // the glyph, not the box in the node's colour
+  }
+  // 3D: the whole cell in the node's colour.
+  EXPECT_GT(paint(cn3D, true).second, 200);
+  // The program's glyphs when both are set; the box otherwise.
+  auto glyphs = [](TAdvStringGrid& g) {
+    TPixelImage red(6, 6), blue(6, 6);
+    red.Fill(ColorToArgb(clRed));
+    blue.Fill(ColorToArgb(clBlue));
+    red.SetPixel(0, 0, ColorToArgb(clWhite));
+    blue.SetPixel(0, 0, ColorToArgb(clWhite));
+    TBitmap contract, expand;
+    contract.SetImage(red);
+    expand.SetImage(blue);
+    g.CellNode.SetContractGlyph(contract);
+    g.CellNode.SetExpandGlyph(expand);
+  };
+  auto count = [](const std::vector<std::uint32_t>& pixels, TColor c) {
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), ColorToArgb(c)));
+  };
+  EXPECT_EQ(count(paint(cnGlyph, true, glyphs).first, clRed), 35);
+  EXPECT_EQ(count(paint(cnGlyph, false, glyphs).first, clBlue), 35);
+  EXPECT_GT(paint(cnGlyph, true).second, 20);
 }
