@@ -18,12 +18,16 @@
 namespace {
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 
+// Numbers read past the end of the bytes (a file whose last sector is cut short) read as all
+// ones: as a sector number that is no sector, as a size more than any limit.
 std::uint32_t Le32(const std::string& b, std::size_t at) {
+  if (at > b.size() || b.size() - at < 4) return 0xFFFFFFFF;
   std::uint32_t v;
   std::memcpy(&v, b.data() + at, 4);
   return v;
 }
 std::uint16_t Le16(const std::string& b, std::size_t at) {
+  if (at > b.size() || b.size() - at < 2) return 0xFFFF;
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8);
 }
 

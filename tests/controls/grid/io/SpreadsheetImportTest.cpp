@@ -227,4 +227,11 @@ TEST(SpreadsheetServer, TheBinaryScanFollowsTheSheetOffsets) {
   TXlsOutline outline;
   EXPECT_FALSE(ScanXlsOutline(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'), outline));
   EXPECT_EQ(ColumnLetters(703), u"AAA");
+
+  // A file cut short anywhere, also inside a sector of its tables, is scanned within its bytes.
+  const std::string whole = XlsFile({{u"S", {{4, 2, 1.0}}}});
+  for (std::size_t cut = 512; cut < whole.size(); ++cut) {
+    TXlsOutline o;
+    ScanXlsOutline(whole.substr(0, cut), o);
+  }
 }
