@@ -28,7 +28,7 @@ String FoldCase(String S) {
 
 bool TAdvStringGrid::IsNodeRow(int ARow) const { return GraphicKind(*this, 0, ARow) == ctNode; }
 
-bool TAdvStringGrid::IsSummaryRow(int ARow) const { return GraphicKind(*this, 0, ARow) == ctSummary; }
+bool TAdvStringGrid::RowHasSummary(int ARow) const { return GraphicKind(*this, 0, ARow) == ctSummary; }
 
 namespace {
 
@@ -70,7 +70,7 @@ void TAdvStringGrid::CalcRange(int& FromRow, int& ToRow) const {
 
 bool TAdvStringGrid::CalcCountsRow(int ACol, int ARow) const {
   if (ARow < 0 || ARow >= RowCount()) return false;
-  const bool outline = IsNodeRow(ARow) || IsSummaryRow(ARow);
+  const bool outline = IsNodeRow(ARow) || RowHasSummary(ARow);
   if (outline && FGroupColumn != -1) return false;
   return IsBaseCell(ACol, ARow);
 }

@@ -1523,9 +1523,10 @@ public:
   double ColumnDistinct(int ACol, int FromRow, int ToRow);
   // A cell's number (tags stripped, cleaned to number characters; none: 0).
   double CellFloat(int ACol, int ARow);
-  // Column 0 holds a node (summary) graphic.
+  // Column 0 of the stored row holds a node (summary) graphic; `IsNode` and `IsSummaryRow` ask
+  // through the cell type instead.
   bool IsNodeRow(int ARow) const;
-  bool IsSummaryRow(int ARow) const;
+  bool RowHasSummary(int ARow) const;
 
   TFloatingFooter FloatingFooter{this};
   // Recomputes the footer row's calculated cells (-1: every column).
