@@ -1,10 +1,9 @@
 #include "controls/foundation/CellDrawing.h"
 
 #include "controls/foundation/CellDrawing_p.h"
-#include "platform/image/ImageCodecs.h"
+#include "platform/image/ResourcePictures.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/MathUtils.h"
-#include "platform/runtime/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -292,12 +291,7 @@ void DrawBitmapTransparent(TCanvas& Canvas, const TBitmap& Bitmap, TColor Backgr
 
 void DrawResourceBitmapTransparent(TCanvas& Canvas, TColor BackgroundColor, const TRect& Rect,
                                    StringView ResourceName) {
-  std::string png;
-  TPixelImage image;
-  if (!LoadDataResource(String(ResourceName) + u".png", png) || DecodeImage(png, image) != TImageCodecStatus::Ok ||
-      image.Empty())
-    throw EResNotFound(Format(u"Resource %s not found", {String(ResourceName)}));
   TBitmap bitmap;
-  bitmap.SetImage(image);
+  bitmap.SetImage(ResourcePicture(String(ResourceName)));
   DrawBitmapTransparent(Canvas, bitmap, BackgroundColor, Rect);
 }

@@ -4,8 +4,7 @@
 #include "controls/foundation/StyleDetection.h"
 #include "controls/grid/focus/FocusFrame.h"
 #include "controls/grid/search/SearchPanel.h"
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Resources.h"
+#include "platform/image/ResourcePictures.h"
 #include "platform/windows/ScrollWindow.h"
 
 namespace {
@@ -22,13 +21,7 @@ constexpr const char16_t* kFilterTypeNames[] = {u"Starts with", u"Ends with", u"
                                                 u"Equal",       u"Not equal", u"Clear"};
 
 // An icon of the program's resources; raises when it is missing or unreadable.
-TPixelImage LoadIconResource(const String& Name) {
-  std::string png;
-  TPixelImage image;
-  if (!LoadDataResource(Name + u".png", png) || DecodeImage(png, image) != TImageCodecStatus::Ok)
-    throw EResNotFound(u"Resource " + Name + u" not found");
-  return image;
-}
+TPixelImage LoadIconResource(const String& Name) { return ResourcePicture(Name); }
 }  // namespace
 
 TAdvStringGrid::TAdvStringGrid()

@@ -1,8 +1,7 @@
 // The grid's style presets, colour tones, Office scheme adaptation and application-style colours.
 #include "controls/foundation/StyleDetection.h"
 #include "controls/grid/core/AdvStringGrid.h"
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Resources.h"
+#include "platform/image/ResourcePictures.h"
 
 namespace {
 
@@ -141,13 +140,7 @@ TColor Darker(TColor Color, int Percent) {
 }
 
 // A glyph of the program's resources; raises when it is missing or unreadable.
-void LoadGlyph(const String& Name, TBitmap& Glyph) {
-  std::string png;
-  TPixelImage image;
-  if (!LoadDataResource(Name + u".png", png) || DecodeImage(png, image) != TImageCodecStatus::Ok)
-    throw EResNotFound(u"Resource " + Name + u" not found");
-  Glyph.SetImage(image);
-}
+void LoadGlyph(const String& Name, TBitmap& Glyph) { Glyph.SetImage(ResourcePicture(Name)); }
 
 }  // namespace
 

@@ -8,15 +8,12 @@
 #include "controls/foundation/ThemeBinding.h"
 #include "controls/grid/support/FilePicture.h"
 #include "controls/grid/support/IntList.h"
-#include "platform/image/ImageCodecs.h"
-#include "platform/runtime/Resources.h"
+#include "platform/image/ResourcePictures.h"
 #include "platform/runtime/StringList.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 
 namespace {
@@ -528,43 +525,32 @@ void TAdvStringGrid::DrawRadioGroup(TCanvas& C, const TRect& R, const TCellGraph
   C.Brush().SetStyle(TBrushStyle::bsSolid);
 }
 
-namespace {
-// A node glyph picture of the program's data resources, decoded at its first use; null when the
-// installation lacks it (the node then shows the drawn box).
-const TBitmap* NodeGlyphResource(const char16_t* Name) {
-  static std::map<String, std::unique_ptr<TBitmap>> glyphs;
-  auto [at, added] = glyphs.try_emplace(Name);
-  if (added) {
-    std::string png;
-    TPixelImage image;
-    if (LoadDataResource(String(Name) + u".png", png) && DecodeImage(png, image) == TImageCodecStatus::Ok &&
-        !image.Empty()) {
-      at->second = std::make_unique<TBitmap>();
-      at->second->SetImage(image);
-    }
-  }
-  return at->second.get();
-}
-}  // namespace
-
 void TAdvStringGrid::DrawNodeGlyph(TCanvas& C, const TRect& Cell, const TCellGraphic& G, int) {
   const bool contracted = G.CellBoolean;
   const TNodeType type = CellNode.NodeType();
   // Transparent glyphs show the cell's own background.
   const TColor background = C.Brush().Color();
   const int middle = Cell.Top + Cell.Height() / 2;
+  // A glyph the installation lacks leaves the node to the drawn box below.
+  TBitmap shipped;
+  auto shippedGlyph = [&shipped](const char16_t* Name) {
+    TPixelImage picture;
+    if (!LoadResourcePicture(String(Name) + u".png", picture)) return false;
+    shipped.SetImage(picture);
+    return true;
+  };
   auto drawCentred = [&](const TBitmap& Glyph, int Left) {
     const int top = middle - Glyph.Height() / 2;
     DrawBitmapTransparent(C, Glyph, background, TRect{Left, top, Left + Glyph.Width(), top + Glyph.Height()});
   };
   if (type == cnLeaf) {
-    if (const TBitmap* glyph = NodeGlyphResource(contracted ? u"ASGLEAFCLOSE" : u"ASGLEAFOPEN")) {
-      drawCentred(*glyph, Cell.Left + 2 + (12 - glyph->Width()) / 2);
+    if (shippedGlyph(contracted ? u"ASGLEAFCLOSE" : u"ASGLEAFOPEN")) {
+      drawCentred(shipped, Cell.Left + 2 + (12 - shipped.Width()) / 2);
       return;
     }
   } else if (type == cnXP) {
-    if (const TBitmap* glyph = NodeGlyphResource(contracted ? u"XPNODEC" : u"XPNODEO")) {
-      drawCentred(*glyph, Cell.Left + 4);
+    if (shippedGlyph(contracted ? u"XPNODEC" : u"XPNODEO")) {
+      drawCentred(shipped, Cell.Left + 4);
       return;
     }
   } else if (type == cnGlyph && !CellNode.ExpandGlyph().Empty() && !CellNode.ContractGlyph().Empty()) {

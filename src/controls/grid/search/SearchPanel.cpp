@@ -3,12 +3,10 @@
 
 #include "controls/dropdown/DropDownDrawing.h"
 #include "controls/grid/core/AdvStringGrid.h"
-#include "platform/image/ImageCodecs.h"
+#include "platform/image/ResourcePictures.h"
 #include "platform/runtime/Exceptions.h"
-#include "platform/runtime/Resources.h"
 #include "platform/windows/Application.h"
 
-#include <map>
 
 // --- TRetEdit ---
 
@@ -36,17 +34,7 @@ void TRetEdit::KeyPress(char16_t& Key) {
 
 // --- TSearchPanel ---
 
-TPixelImage SearchPanelGlyph(const String& Name) {
-  // Decoded once; copies share the pixels.
-  static std::map<String, TPixelImage> cache;
-  if (const auto it = cache.find(Name); it != cache.end()) return it->second;
-  std::string png;
-  TPixelImage image;
-  if (!LoadDataResource(Name + u".png", png) || DecodeImage(png, image) != TImageCodecStatus::Ok)
-    throw EResNotFound(u"Resource " + Name + u" not found");
-  cache.emplace(Name, image);
-  return image;
-}
+TPixelImage SearchPanelGlyph(const String& Name) { return ResourcePicture(Name); }
 
 TSearchPanel::TSearchPanel(TAdvStringGrid* Grid)
     : FGrid(Grid),
