@@ -63,6 +63,41 @@ def xls_stream(sheets, active=0, dims=None):
     return globals_(offsets) + b"".join(bodies)
 
 
+def record_forms(version=0x0600):
+    """One sheet holding every value record the reader knows: shared strings split by a
+    continue record, numbers in their packed forms, formula results, truth values, errors and
+    dates; of the 97 format, or of the 95 one (texts in the code page)."""
+    def cell(t, r, c, xf, payload):
+        return rec(t, struct.pack("<HHH", r, c, xf) + payload)
+    wide = version == 0x0600
+    g = rec(0x0809, struct.pack("<HHHHII", version, 5, 0, 0, 0, 0)) + rec(0x0042, struct.pack("<H", 1200 if wide else 932))
+    g += rec(0x0022, struct.pack("<H", 0))
+    if wide:
+        fmt = 'yyyy"年"m"月"'
+        g += rec(0x041E, struct.pack("<HHB", 164, len(fmt), 1) + fmt.encode("utf-16-le"))
+    for f in (0, 14, 164, 21):
+        g += rec(0x00E0, struct.pack("<HH", 0, f) + b"\0" * 16)
+    name = "値".encode("utf-16-le") if wide else "値".encode("cp932")
+    sheet = cell(0x00FD, 0, 0, 0, struct.pack("<I", 0)) if wide else b""
+    sheet += cell(0x027E, 1, 0, 0, struct.pack("<I", (42 << 2) | 2)) + cell(0x027E, 1, 1, 0, struct.pack("<I", 0x3FF80000))
+    sheet += rec(0x00BD, struct.pack("<HHHIHIH", 2, 0, 0, (1 << 2) | 3, 1, (45658 << 2) | 2, 1))
+    sheet += cell(0x0205, 3, 0, 0, b"\1\0") + cell(0x0205, 3, 1, 0, b"\x07\1")
+    sheet += cell(0x0006, 4, 0, 0, struct.pack("<HHHH", 0, 0, 0, 0xFFFF) + b"\0" * 8) + rec(0x04BC, b"shared")
+    text = "計算"
+    sheet += rec(0x0207, struct.pack("<HB", len(text), 1) + text.encode("utf-16-le") if wide else struct.pack("<H", 4) + text.encode("cp932"))
+    sheet += cell(0x0006, 4, 1, 0, struct.pack("<HHHH", 2, 0x2A, 0, 0xFFFF) + b"\0" * 8)
+    label = struct.pack("<HB", 3, 0) + b"abc" if wide else struct.pack("<H", 3) + b"abc"
+    sheet += cell(0x0204, 5, 0, 0, label) + cell(0x0203, 6, 0, 3, struct.pack("<d", 0.75))
+    sheet += rec(0x0809, struct.pack("<HHHHII", version, 0x20, 0, 0, 0, 0)) + cell(0x0203, 9, 9, 0, struct.pack("<d", 1)) + rec(0x000A, b"")
+    sheet_stream = rec(0x0809, struct.pack("<HHHHII", version, 0x10, 0, 0, 0, 0)) + sheet + rec(0x000A, b"")
+    sst = rec(0x00FC, struct.pack("<IIHB", 1, 1, 5, 0) + b"abc") + rec(0x003C, b"\1" + "日本".encode("utf-16-le")) if wide else b""
+
+    def globals_(off):
+        entry = struct.pack("<IBBB", off, 0, 0, len(name) // (2 if wide else 1)) + (b"\1" if wide else b"") + name
+        return g + rec(0x0085, entry) + sst + rec(0x000A, b"")
+    return globals_(len(globals_(0))) + sheet_stream
+
+
 def compound(stream):
     size = max(len(stream), 4096)
     stream = stream.ljust((size + 511) // 512 * 512, b"\0")
@@ -102,6 +137,8 @@ def main():
     seeds = {
         "two-sheets.xls": compound(xls_stream([("Sheet1", [(2, 1, "b3"), (3, 2, "日本"), (4, 3, 7.5)]), ("Other", [(6, 2, 42.0)])], active=1)),
         "declares-every-cell.xls": compound(xls_stream([("S", [(0, 0, 1.0)])], dims={0: (0, 65536, 0, 256)})),
+        "record-forms.xls": compound(record_forms()),
+        "record-forms-95.xls": compound(record_forms(0x0500)),
         "two-sheets.xlsx": xlsx([("Sheet1", '<row r="3"><c r="B3" t="s"><v>0</v></c><c r="C3" t="inlineStr"><is><r><t>a</t></r><r><t>b</t></r></is></c></row><row r="5"><c r="D5"><v>7.5</v></c><c r="E5" t="e"><v>#N/A</v></c></row>'),
                                   ("Other", '<row r="7"><c r="C7" t="b"><v>1</v></c></row>')], ["b3"], active=1),
         "bad-references.xlsx": xlsx([("S", '<row><c t="s"><v>9</v></c><c><v>1e</v></c><c r="AB2" t="str"><v>x</v></c></row>')], []),

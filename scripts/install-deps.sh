@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git python3
   clang libclang-rt-14-dev
   qt6-base-dev libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n
-  libjpeg62-turbo-dev zlib1g-dev libpng-dev libgif-dev libzip-dev libfreexl-dev libtiff-dev libtiff-tools
+  libjpeg62-turbo-dev zlib1g-dev libpng-dev libgif-dev libzip-dev libtiff-dev libtiff-tools
   libc-l10n libcurl4-openssl-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev libssl-dev libfribidi-dev
   fonts-ipaexfont-gothic fonts-ipafont-gothic fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji
   xvfb xauth x11-apps

@@ -1,297 +1,586 @@
-// Binary workbooks (.xls): a compound file whose workbook stream holds the sheets' records,
-// read by the freexl library. The library sizes each sheet's table by the dimensions that the
-// sheet declares, before reading a cell, so the file is first scanned here and refused when a
-// declaration goes beyond what its size allows. The library reads the very bytes that were
-// scanned, from memory.
+// Binary workbooks (.xls): a compound file whose workbook stream holds records, first the
+// globals (code page, date system, number formats, cell formats, the sheets, the shared
+// strings), then each sheet from the offset the globals give for it. Files of the 97 format
+// (BIFF8) and of the 95 one (BIFF5/7) are read. Every length, index and offset is checked
+// against the bytes, and each record belongs to the globals or to one sheet, so reading costs
+// time and memory in proportion to the file.
+#include "platform/automation/CompoundFile.h"
 #include "platform/automation/Spreadsheet_p.h"
 
-#include "platform/runtime/String.h"
-
-#include <freexl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+enum TRecordType : std::uint16_t {
+  kBof = 0x0809,
+  kEof = 0x000A,
+  kContinue = 0x003C,
+  kCodePage = 0x0042,
+  kDateMode = 0x0022,
+  kWindow1 = 0x003D,
+  kFormat = 0x041E,
+  kXf = 0x00E0,
+  kBoundSheet = 0x0085,
+  kSst = 0x00FC,
+  kLabelSst = 0x00FD,
+  kLabel = 0x0204,
+  kRString = 0x00D6,
+  kNumber = 0x0203,
+  kRk = 0x027E,
+  kMulRk = 0x00BD,
+  kBoolErr = 0x0205,
+  kFormula = 0x0006,
+  kString = 0x0207,
+};
 
-// Numbers read past the end of the bytes (a file whose last sector is cut short) read as all
-// ones: as a sector number that is no sector, as a size more than any limit.
-std::uint32_t Le32(const std::string& b, std::size_t at) {
-  if (at > b.size() || b.size() - at < 4) return 0xFFFFFFFF;
-  std::uint32_t v;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-std::uint16_t Le16(const std::string& b, std::size_t at) {
-  if (at > b.size() || b.size() - at < 2) return 0xFFFF;
+std::uint16_t Le16(std::string_view b, std::size_t at) {
+  if (at > b.size() || b.size() - at < 2) return 0;
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8);
 }
-
-// The compound file's sectors and tables, every read checked against the bytes.
-class TCompoundFile {
-public:
-  explicit TCompoundFile(const std::string& Bytes) : FBytes(Bytes) {}
-
-  bool Open() {
-    if (FBytes.size() < 512) return false;
-    const std::uint16_t shift = Le16(FBytes, 30);
-    if (shift != 9 && shift != 12) return false;
-    FSector = std::size_t(1) << shift;
-    FMiniSector = std::size_t(1) << std::min<std::uint16_t>(Le16(FBytes, 32), 12);
-    FSectors = FBytes.size() > FSector ? (FBytes.size() - FSector + FSector - 1) / FSector : 0;
-    const std::uint32_t fatSectors = Le32(FBytes, 44);
-    FDirStart = Le32(FBytes, 48);
-    FMiniCutoff = Le32(FBytes, 56);
-    FMiniFatStart = Le32(FBytes, 60);
-    std::uint32_t difat = Le32(FBytes, 68);
-    if (fatSectors > FSectors) return false;
-    std::vector<std::uint32_t> fatIds;
-    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(fatSectors, 109); ++i) fatIds.push_back(Le32(FBytes, 76 + 4 * i));
-    for (std::size_t hops = 0; fatIds.size() < fatSectors && difat < FSectors; ++hops) {
-      if (hops > FSectors) return false;
-      const std::size_t base = Offset(difat);
-      const std::size_t per = FSector / 4 - 1;
-      for (std::size_t i = 0; i < per && fatIds.size() < fatSectors; ++i) fatIds.push_back(Le32(FBytes, base + 4 * i));
-      difat = Le32(FBytes, base + 4 * per);
-    }
-    if (fatIds.size() < fatSectors) return false;
-    FFat.reserve(fatIds.size() * (FSector / 4));
-    for (std::uint32_t id : fatIds) {
-      if (id >= FSectors) return false;
-      const std::size_t base = Offset(id);
-      for (std::size_t i = 0; i < FSector / 4; ++i) FFat.push_back(Le32(FBytes, base + 4 * i));
-    }
-    return true;
-  }
-
-  // A chain's bytes, at most Limit of them; false for a chain that leaves the file or loops.
-  bool ReadChain(std::uint32_t Start, std::size_t Limit, std::string& Out) const {
-    Out.clear();
-    std::size_t hops = 0;
-    for (std::uint32_t s = Start; s != kEndOfChain && Out.size() < Limit; s = FFat[s]) {
-      if (s >= FSectors || s >= FFat.size() || ++hops > FSectors) return false;
-      Out.append(FBytes, Offset(s), std::min(FSector, Limit - Out.size()));
-    }
-    return true;
-  }
-
-  // Every stream that may be the workbook ("Workbook", or "Book" of older files), each read to
-  // the end of its chain whatever size its entry declares, so that no reader of the file sees a
-  // record that the scan does not.
-  bool ReadWorkbookStreams(std::vector<std::string>& Out) const {
-    std::string dir;
-    if (!ReadChain(FDirStart, FBytes.size(), dir)) return false;
-    std::uint32_t rootStart = kEndOfChain;
-    std::uint64_t rootSize = 0;
-    for (std::size_t at = 0; at + 128 <= dir.size(); at += 128) {
-      const std::uint16_t nameBytes = Le16(dir, at + 64);
-      const std::uint8_t type = static_cast<std::uint8_t>(dir[at + 66]);
-      String name;
-      const std::size_t nameEnd = std::min<std::size_t>(nameBytes, 64);
-      for (std::size_t i = 0; i + 1 < nameEnd; i += 2) {
-        const char16_t c = Le16(dir, at + i);
-        if (!c) break;
-        name += c;
-      }
-      const std::uint32_t start = Le32(dir, at + 116);
-      const std::uint64_t size = Le32(dir, at + 120);
-      if (type == 5) {
-        rootStart = start;
-        rootSize = size;
-      } else if (type == 2 && (SameText(name, u"Workbook") || SameText(name, u"Book"))) {
-        std::string stream;
-        const bool read = size >= FMiniCutoff ? ReadChain(start, FBytes.size(), stream)
-                                              : ReadMini(rootStart, rootSize, start, stream);
-        if (!read) return false;
-        Out.push_back(std::move(stream));
-      }
-    }
-    return !Out.empty();
-  }
-
-private:
-  static bool SameText(const String& a, StringView b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      char16_t x = a[i], y = b[i];
-      if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-      if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-      if (x != y) return false;
-    }
-    return true;
-  }
-
-  bool ReadMini(std::uint32_t RootStart, std::uint64_t RootSize, std::uint32_t Start, std::string& Out) const {
-    std::string mini, miniFat;
-    if (RootSize > FBytes.size() || !ReadChain(RootStart, RootSize, mini)) return false;
-    if (!ReadChain(FMiniFatStart, FBytes.size(), miniFat)) return false;
-    Out.clear();
-    std::size_t hops = 0;
-    for (std::uint32_t s = Start; s != kEndOfChain;) {
-      if (++hops > mini.size() / FMiniSector + 1) return false;
-      const std::size_t at = std::size_t(s) * FMiniSector;
-      if (at + FMiniSector > mini.size() || std::size_t(s) * 4 + 4 > miniFat.size()) return false;
-      Out.append(mini, at, FMiniSector);
-      s = Le32(miniFat, std::size_t(s) * 4);
-    }
-    return true;
-  }
-
-  std::size_t Offset(std::uint32_t Sector) const { return (std::size_t(Sector) + 1) * FSector; }
-
-  const std::string& FBytes;
-  std::size_t FSector = 512, FMiniSector = 64, FSectors = 0;
-  std::uint32_t FDirStart = kEndOfChain, FMiniCutoff = 4096, FMiniFatStart = kEndOfChain;
-  std::vector<std::uint32_t> FFat;
-};
-
-// Date, date-time and time values come as "YYYY-MM-DD HH:MM:SS"; shown with the short date
-// format's separator.
-String DateText(const char* text) {
-  String s = Utf8ToString(text ? text : "");
-  if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-') s[4] = s[7] = u'/';
-  return s;
+std::uint32_t Le32(std::string_view b, std::size_t at) {
+  return static_cast<std::uint32_t>(Le16(b, at)) | static_cast<std::uint32_t>(Le16(b, at + 2)) << 16;
+}
+double LeDouble(std::string_view b, std::size_t at) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(Le32(b, at)) | static_cast<std::uint64_t>(Le32(b, at + 4)) << 32;
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
 }
 
-struct TFreeXl {
-  const void* handle = nullptr;
-  ~TFreeXl() {
-    if (handle) freexl_close(handle);
-  }
+// One record: its type and body, and where the next begins; false at the end of the stream or
+// at a record longer than what is left.
+struct TRecord {
+  std::uint16_t Type = 0;
+  std::string_view Body;
+  std::size_t Next = 0;
 };
-
-// The bytes in an anonymous memory file, named through the process's descriptor folder.
-struct TMemoryFile {
-  int fd = -1;
-  ~TMemoryFile() {
-    if (fd >= 0) close(fd);
-  }
-  bool Write(const std::string& bytes) {
-    fd = memfd_create("workbook", MFD_CLOEXEC);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd); }
-};
-}  // namespace
-
-namespace {
-// Walks the records from At to the end of the stream (or, for a sheet, its end record),
-// taking the largest declared dimensions, the active sheet of the globals and the sheets'
-// offsets. A walk stops at a record another walk has read, as the rest is the same: every
-// position of the stream is read at most once.
-void ScanRecords(const std::string& Stream, std::size_t At, bool FromSheet, TXlsOutline& Outline,
-                 std::vector<std::uint32_t>* SheetOffsets, std::vector<bool>& Visited) {
-  bool inGlobals = !FromSheet;
-  while (At + 4 <= Stream.size() && !Visited[At]) {
-    Visited[At] = true;
-    const std::uint16_t type = Le16(Stream, At);
-    const std::uint16_t len = Le16(Stream, At + 2);
-    const std::size_t body = At + 4;
-    if (body + len > Stream.size()) break;
-    if (type == 0x0809 || type == 0x0409 || type == 0x0209 || type == 0x0009) {
-      if (len >= 4 && Le16(Stream, body + 2) != 0x0005) inGlobals = false;
-    } else if (type == 0x003D && inGlobals && len >= 12) {
-      Outline.ActiveSheet = Le16(Stream, body + 10);
-    } else if (type == 0x0085 && SheetOffsets && len >= 4) {
-      SheetOffsets->push_back(Le32(Stream, body));
-    } else if (type == 0x0200 || type == 0x0000) {
-      std::int64_t rows = 0, cols = 0;
-      if (len >= 14) {
-        rows = Le32(Stream, body + 4);
-        cols = Le16(Stream, body + 10);
-      } else if (len >= 8) {
-        rows = Le16(Stream, body + 2);
-        cols = Le16(Stream, body + 6);
-      }
-      Outline.LargestSheetCells = std::max(Outline.LargestSheetCells, rows * cols);
-    } else if (type == 0x000A && FromSheet) {
-      break;
-    }
-    At = body + len;
-  }
-}
-}  // namespace
-
-bool ScanXlsOutline(const std::string& Bytes, TXlsOutline& Outline) {
-  Outline = {};
-  TCompoundFile file(Bytes);
-  std::vector<std::string> streams;
-  if (!file.Open() || !file.ReadWorkbookStreams(streams)) return false;
-  // Front to back, and from every sheet's recorded offset as a reader that follows them would.
-  for (std::size_t i = streams.size(); i-- > 0;) {
-    std::vector<std::uint32_t> offsets;
-    TXlsOutline o;
-    std::vector<bool> visited(streams[i].size() + 1, false);
-    ScanRecords(streams[i], 0, false, o, &offsets, visited);
-    for (std::uint32_t at : offsets) ScanRecords(streams[i], at, true, o, nullptr, visited);
-    Outline.LargestSheetCells = std::max(Outline.LargestSheetCells, o.LargestSheetCells);
-    if (i == 0) Outline.ActiveSheet = o.ActiveSheet;
-  }
+bool ReadRecord(std::string_view Stream, std::size_t At, TRecord& R) {
+  if (At > Stream.size() || Stream.size() - At < 4) return false;
+  const std::size_t len = Le16(Stream, At + 2);
+  if (Stream.size() - At - 4 < len) return false;
+  R.Type = Le16(Stream, At);
+  R.Body = Stream.substr(At + 4, len);
+  R.Next = At + 4 + len;
   return true;
 }
 
-std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, const std::string& Bytes) {
-  const std::int64_t fileBytes = static_cast<std::int64_t>(Bytes.size());
-  TXlsOutline outline;
-  if (!ScanXlsOutline(Bytes, outline)) RaiseNotAWorkbook(FileName);
-  if (outline.LargestSheetCells > WorkbookCellAllowance(fileBytes)) RaiseWorkbookTooLarge(FileName);
-  TMemoryFile memory;
-  if (!memory.Write(Bytes)) RaiseNotAWorkbook(FileName);
-  TFreeXl xl;
-  if (freexl_open(memory.Path().c_str(), &xl.handle) != FREEXL_OK) RaiseNotAWorkbook(FileName);
-  unsigned int sheets = 0;
-  if (freexl_get_info(xl.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK) RaiseNotAWorkbook(FileName);
-  if (sheets > static_cast<unsigned>(kMaxWorkbookSheets)) RaiseWorkbookTooLarge(FileName);
-  auto book = std::make_unique<TLoadedWorkbook>();
-  book->Active = outline.ActiveSheet;
-  TTextBudget budget(fileBytes);
-  for (unsigned short s = 0; s < sheets; ++s) {
-    auto sheet = std::make_shared<TWorksheetData>();
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(xl.handle, s, &name) != FREEXL_OK) RaiseNotAWorkbook(FileName);
-    sheet->Name = Utf8ToString(name ? name : "");
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_select_active_worksheet(xl.handle, s) != FREEXL_OK ||
-        freexl_worksheet_dimensions(xl.handle, &rows, &cols) != FREEXL_OK)
-      RaiseNotAWorkbook(FileName);
-    if (std::int64_t(rows) * cols > WorkbookCellAllowance(fileBytes)) RaiseWorkbookTooLarge(FileName);
-    for (unsigned int r = 0; r < rows; ++r) {
-      for (unsigned short c = 0; c < cols; ++c) {
-        FreeXL_CellValue v;
-        TSheetValue value;
-        if (freexl_get_cell_value(xl.handle, r, c, &v) != FREEXL_OK) {
-          value.Kind = TSheetValue::TKind::Unreadable;
-        } else {
-          switch (v.type) {
-            case FREEXL_CELL_NULL: continue;
-            case FREEXL_CELL_INT: value = TextValue(Utf8ToString(std::to_string(v.value.int_value))); break;
-            case FREEXL_CELL_DOUBLE: value = TextValue(FloatToStr(v.value.double_value)); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: value = TextValue(Utf8ToString(v.value.text_value ? v.value.text_value : "")); break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: value = TextValue(DateText(v.value.text_value)); break;
-            default: value.Kind = TSheetValue::TKind::Unreadable; break;
-          }
+// The bytes of a record and of the continue records after it, read as one run. A text whose
+// characters go on in a continue record starts that record with a new flags byte.
+class TPieces {
+public:
+  TPieces(std::string_view Stream, const TRecord& First) {
+    FParts.push_back(First.Body);
+    TRecord r;
+    for (std::size_t at = First.Next; ReadRecord(Stream, at, r) && r.Type == kContinue; at = r.Next) FParts.push_back(r.Body);
+  }
+  explicit TPieces(std::string_view Body) { FParts.push_back(Body); }
+
+  bool AtEnd() {
+    Settle();
+    return FPart >= FParts.size();
+  }
+  bool Byte(std::uint8_t& V) {
+    if (AtEnd()) return false;
+    V = static_cast<std::uint8_t>(FParts[FPart][FAt++]);
+    return true;
+  }
+  bool U16(std::uint16_t& V) {
+    std::uint8_t a, b;
+    if (!Byte(a) || !Byte(b)) return false;
+    V = static_cast<std::uint16_t>(a | b << 8);
+    return true;
+  }
+  bool U32(std::uint32_t& V) {
+    std::uint16_t a, b;
+    if (!U16(a) || !U16(b)) return false;
+    V = a | static_cast<std::uint32_t>(b) << 16;
+    return true;
+  }
+  bool Skip(std::size_t N) {
+    while (N > 0) {
+      if (AtEnd()) return false;
+      const std::size_t n = std::min(N, FParts[FPart].size() - FAt);
+      FAt += n;
+      N -= n;
+    }
+    return true;
+  }
+  // Count characters of two bytes (Wide) or one; with Flags, a continue record that the
+  // characters run into starts with a flags byte that says which for the rest.
+  bool Chars(std::size_t Count, bool Wide, bool Flags, std::u16string& Out, std::string* Narrow) {
+    while (Count > 0) {
+      if (FPart < FParts.size() && FAt == FParts[FPart].size()) {
+        ++FPart;
+        FAt = 0;
+        if (Flags) {
+          std::uint8_t f;
+          if (!Byte(f)) return false;
+          Wide = f & 1;
         }
-        budget.Take(FileName, value.Text.size());
-        sheet->Add(static_cast<int>(r) + 1, c + 1, std::move(value));
+        continue;
+      }
+      if (FPart >= FParts.size()) return false;
+      std::string_view part = FParts[FPart];
+      if (Wide) {
+        if (part.size() - FAt < 2) return false;
+        Out += static_cast<char16_t>(Le16(part, FAt));
+        FAt += 2;
+      } else if (Narrow) {
+        *Narrow += part[FAt++];
+      } else {
+        Out += static_cast<char16_t>(static_cast<std::uint8_t>(part[FAt++]));
+      }
+      --Count;
+    }
+    return true;
+  }
+
+private:
+  void Settle() {
+    while (FPart < FParts.size() && FAt == FParts[FPart].size()) {
+      ++FPart;
+      FAt = 0;
+    }
+  }
+  std::vector<std::string_view> FParts;
+  std::size_t FPart = 0, FAt = 0;
+};
+
+// The name iconv knows for a workbook's code page; texts of the 95 format are in it.
+std::string CodePageName(std::uint16_t CodePage) {
+  switch (CodePage) {
+    case 367: return "ASCII";
+    case 932: return "CP932";
+    case 936: return "GBK";
+    case 949: return "CP949";
+    case 950: return "BIG5";
+    case 10000:
+    case 32768: return "MACINTOSH";
+    case 32769: return "CP1252";
+    case 1200: return "UTF-16LE";
+    default: return "CP" + std::to_string(CodePage);
+  }
+}
+
+// Serial day numbers of the workbook's date system, shown as the date variant of the
+// application shows them: the date, the time, or both, as the value has them.
+String SerialDateText(double Serial, bool Date1904) {
+  if (!std::isfinite(Serial) || Serial < 0 || Serial >= 2958466) return FloatToStr(Serial);
+  std::int64_t days = static_cast<std::int64_t>(std::floor(Serial));
+  std::int64_t seconds = std::llround((Serial - static_cast<double>(days)) * 86400.0);
+  if (seconds >= 86400) ++days, seconds -= 86400;
+  // The 1904 system's day 0 is the 1st of January 1904.
+  if (Date1904) days += 1462;
+  char buf[40];
+  String date;
+  if (days > 0) {
+    // Day 60 is the 29th of February 1900 of the 1900 system, which had none; days before it
+    // count from the 31st of December 1899.
+    int y, m, d;
+    if (days == 60) {
+      y = 1900, m = 2, d = 29;
+    } else {
+      std::int64_t z = days + (days < 60 ? 1 : 0) - 25569 + 719468;  // days from 0000-03-01
+      const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+      const std::int64_t doe = z - era * 146097;
+      const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+      const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+      const std::int64_t mp = (5 * doy + 2) / 153;
+      d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+      m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+      y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+    }
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
+    date = Utf8ToString(buf);
+  }
+  if (seconds == 0 && !date.empty()) return date;
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                static_cast<int>(seconds % 60));
+  return date.empty() ? Utf8ToString(buf) : date + u" " + Utf8ToString(buf);
+}
+
+// Whether a number format shows dates or times: one of the built-in date and time formats, or
+// a format of the file with a date or time letter outside quotes, escapes and brackets (other
+// than an elapsed-time bracket such as "[h]").
+bool BuiltInDateFormat(std::uint16_t Index) {
+  return (Index >= 14 && Index <= 22) || (Index >= 27 && Index <= 36) || (Index >= 45 && Index <= 47) ||
+         (Index >= 50 && Index <= 58);
+}
+bool FormatShowsDate(const std::u16string& Format) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < Format.size(); ++i) {
+    const char16_t c = Format[i];
+    if (quoted) {
+      quoted = c != u'"';
+    } else if (c == u'"') {
+      quoted = true;
+    } else if (c == u'\\' || c == u'_' || c == u'*') {
+      ++i;
+    } else if (c == u'[') {
+      const std::size_t end = Format.find(u']', i);
+      if (end == std::u16string::npos) return false;
+      const char16_t first = i + 1 < end ? static_cast<char16_t>(Format[i + 1] | 0x20) : 0;
+      if (first == u'h' || first == u'm' || first == u's') return true;
+      i = end;
+    } else if (c == u';') {
+      return false;  // only the first section decides
+    } else {
+      switch (c | 0x20) {
+        case u'y': case u'm': case u'd': case u'h': case u's': case u'e': case u'g': return true;
+        default: break;
       }
     }
-    sheet->Finish(FileName, fileBytes);
-    book->Sheets.push_back(std::move(sheet));
   }
-  return book;
+  return false;
+}
+
+String ErrorText(std::uint8_t Code, bool& Known) {
+  Known = true;
+  switch (Code) {
+    case 0x00: return u"#NULL!";
+    case 0x07: return u"#DIV/0!";
+    case 0x0F: return u"#VALUE!";
+    case 0x17: return u"#REF!";
+    case 0x1D: return u"#NAME?";
+    case 0x24: return u"#NUM!";
+    case 0x2A: return u"#N/A";
+    default: Known = false; return String();
+  }
+}
+
+struct TSheetEntry {
+  std::uint32_t Offset;
+  std::string RawName;  // as stored: a text of the workbook's encoding, read below
+  std::u16string Name;
+  bool NameIsWide;
+  std::uint8_t Type;
+};
+
+class TXlsReader {
+public:
+  TXlsReader(const String& FileName, std::string_view Stream, std::int64_t FileBytes)
+      : FFileName(FileName), FStream(Stream), FFileBytes(FileBytes), FBudget(FileBytes) {}
+
+  std::unique_ptr<TLoadedWorkbook> Read() {
+    std::vector<TSheetEntry> entries;
+    int activeTab = 0;
+    ReadGlobals(entries, activeTab);
+    auto book = std::make_unique<TLoadedWorkbook>();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const TSheetEntry& e = entries[i];
+      // Worksheets and macro sheets hold cells; charts and modules are no sheets of cells.
+      if (e.Type != 0 && e.Type != 1) continue;
+      if (static_cast<int>(i) == activeTab) book->Active = static_cast<int>(book->Sheets.size());
+      auto sheet = std::make_shared<TWorksheetData>();
+      sheet->Name = e.NameIsWide || FBiff8 ? e.Name : Text(e.RawName);
+      ReadSheet(e.Offset, *sheet);
+      sheet->Finish(FFileName, FFileBytes);
+      book->Sheets.push_back(std::move(sheet));
+    }
+    return book;
+  }
+
+private:
+  void ReadGlobals(std::vector<TSheetEntry>& Entries, int& ActiveTab) {
+    TRecord r;
+    if (!ReadRecord(FStream, 0, r) || r.Type != kBof || r.Body.size() < 4 || Le16(r.Body, 2) != 0x0005)
+      RaiseNotAWorkbook(FFileName);
+    FBiff8 = Le16(r.Body, 0) != 0x0500;
+    Visit(0);
+    for (std::size_t at = r.Next; ReadRecord(FStream, at, r); at = r.Next) {
+      Visit(at);
+      const std::string_view b = r.Body;
+      if (r.Type == kEof) break;
+      switch (r.Type) {
+        case kCodePage:
+          FCodePage = Le16(b, 0);
+          break;
+        case kDateMode:
+          FDate1904 = Le16(b, 0) == 1;
+          break;
+        case kWindow1:
+          if (b.size() >= 12) ActiveTab = Le16(b, 10);
+          break;
+        case kXf:
+          if (b.size() >= 4) FXfFormats.push_back(Le16(b, 2));
+          break;
+        case kFormat: {
+          TPieces p(b.substr(std::min<std::size_t>(2, b.size())));
+          std::u16string text;
+          std::string narrow;
+          // The code page comes before the formats.
+          if (FBiff8 ? ReadUnicode(p, text) : ReadNarrow(p, false, narrow))
+            FDateFormats[Le16(b, 0)] = FormatShowsDate(FBiff8 ? text : Text(narrow));
+          break;
+        }
+        case kBoundSheet: {
+          if (b.size() < 7) RaiseNotAWorkbook(FFileName);
+          if (Entries.size() >= static_cast<std::size_t>(kMaxWorkbookSheets)) RaiseWorkbookTooLarge(FFileName);
+          TSheetEntry e{Le32(b, 0), {}, {}, false, static_cast<std::uint8_t>(b[5])};
+          const std::size_t count = static_cast<std::uint8_t>(b[6]);
+          TPieces p(b.substr(7));
+          bool read;
+          if (FBiff8) {
+            std::uint8_t flags = 0;
+            read = p.Byte(flags) && p.Chars(count, flags & 1, false, e.Name, nullptr);
+            e.NameIsWide = true;
+          } else {
+            read = p.Chars(count, false, false, e.Name, &e.RawName);
+          }
+          if (!read) RaiseNotAWorkbook(FFileName);
+          Entries.push_back(std::move(e));
+          break;
+        }
+        case kSst:
+          ReadSharedStrings(TPieces(FStream, r));
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // The shared strings: as many as the table says, or as the bytes hold.
+  void ReadSharedStrings(TPieces P) {
+    std::uint32_t total, unique;
+    // A workbook has one table; a second is no part of it.
+    if (!FStringStarts.empty() || !P.U32(total) || !P.U32(unique)) return;
+    for (std::uint32_t i = 0; i < unique && !P.AtEnd(); ++i) {
+      const std::size_t start = FStringChars.size();
+      if (!ReadUnicode(P, FStringChars, true)) {
+        FStringChars.resize(start);
+        break;
+      }
+      FBudget.Take(FFileName, FStringChars.size() - start);
+      FStringStarts.push_back(static_cast<std::uint32_t>(start));
+    }
+    FStringStarts.push_back(static_cast<std::uint32_t>(FStringChars.size()));
+  }
+
+  // A text of the 97 format: its length, flags, with Rich the count of formatting runs and the
+  // size of the phonetic data that a shared string may carry, its characters (which may go on
+  // in continue records), then the runs and phonetic data, skipped.
+  bool ReadUnicode(TPieces& P, std::u16string& Out, bool Rich = false) {
+    std::uint16_t count = 0;
+    std::uint8_t flags = 0;
+    if (!P.U16(count) || !P.Byte(flags)) return false;
+    std::uint16_t runs = 0;
+    std::uint32_t phonetic = 0;
+    if (Rich && (flags & 0x08) && !P.U16(runs)) return false;
+    if (Rich && (flags & 0x04) && !P.U32(phonetic)) return false;
+    if (!P.Chars(count, flags & 1, true, Out, nullptr)) return false;
+    return P.Skip(std::size_t(runs) * 4) && P.Skip(phonetic);
+  }
+  // A text of the 95 format: its length (one byte or two) and its bytes in the code page.
+  bool ReadNarrow(TPieces& P, bool TwoByteLength, std::string& Out) {
+    std::uint16_t count = 0;
+    if (TwoByteLength) {
+      if (!P.U16(count)) return false;
+    } else {
+      std::uint8_t c;
+      if (!P.Byte(c)) return false;
+      count = c;
+    }
+    std::u16string unused;
+    return P.Chars(count, false, false, unused, &Out);
+  }
+  // A cell's text as the version of the file stores it (label and string records).
+  bool ReadCellText(TPieces P, String& Out) {
+    if (FBiff8) return ReadUnicode(P, Out);
+    std::string narrow;
+    if (!ReadNarrow(P, true, narrow)) return false;
+    Out = Text(narrow);
+    return true;
+  }
+
+  String Text(const std::string& Narrow) const {
+    try {
+      return DecodeCodePage(Narrow, CodePageName(FCodePage).c_str());
+    } catch (const Exception&) {
+      // A code page the system cannot convert: each byte as the character of that number, so
+      // that the texts of western files still read.
+      String s;
+      for (char c : Narrow) s += static_cast<char16_t>(static_cast<std::uint8_t>(c));
+      return s;
+    }
+  }
+
+  bool IsDateXf(std::uint16_t Xf) const {
+    if (Xf >= FXfFormats.size()) return false;
+    const std::uint16_t format = FXfFormats[Xf];
+    return BuiltInDateFormat(format) || FDateFormats[format];
+  }
+  TSheetValue Number(double V, std::uint16_t Xf) const {
+    return TextValue(IsDateXf(Xf) ? SerialDateText(V, FDate1904) : FloatToStr(V));
+  }
+  static double RkValue(std::uint32_t Rk) {
+    double v;
+    if (Rk & 2) {
+      v = static_cast<double>(static_cast<std::int32_t>(Rk) >> 2);
+    } else {
+      const std::uint64_t bits = static_cast<std::uint64_t>(Rk & 0xFFFFFFFCu) << 32;
+      std::memcpy(&v, &bits, 8);
+    }
+    return (Rk & 1) ? v / 100 : v;
+  }
+
+  String SharedString(std::uint32_t Index) const {
+    return FStringChars.substr(FStringStarts[Index], FStringStarts[Index + 1] - FStringStarts[Index]);
+  }
+
+  // A sheet holds at most as many values as a used range may have cells; a file that repeats a
+  // place that often is refused.
+  void Add(TWorksheetData& Sheet, std::uint16_t Row, std::uint16_t Col, TSheetValue Value) {
+    if (++FSheetValues > kMaxWorkbookCells) RaiseWorkbookTooLarge(FFileName);
+    FBudget.Take(FFileName, Value.Text.size());
+    Sheet.Add(Row + 1, Col + 1, std::move(Value));
+  }
+
+  // A sheet's records from its offset to its end record; the end records of charts inside the
+  // sheet close only those.
+  void ReadSheet(std::uint32_t Offset, TWorksheetData& Sheet) {
+    TRecord r;
+    if (!ReadRecord(FStream, Offset, r) || r.Type != kBof) RaiseNotAWorkbook(FFileName);
+    Visit(Offset);
+    FSheetValues = 0;
+    int depth = 1;
+    bool pendingString = false;
+    std::uint16_t pendingRow = 0, pendingCol = 0;
+    for (std::size_t at = r.Next; depth > 0 && ReadRecord(FStream, at, r); at = r.Next) {
+      Visit(at);
+      const std::string_view b = r.Body;
+      if (r.Type == kBof) {
+        ++depth;
+        continue;
+      }
+      if (r.Type == kEof) {
+        --depth;
+        continue;
+      }
+      if (depth != 1) continue;
+      const std::uint16_t row = Le16(b, 0), col = Le16(b, 2), xf = Le16(b, 4);
+      TSheetValue value;
+      if (r.Type == kString) {
+        if (pendingString) {
+          String text;
+          if (ReadCellText(TPieces(FStream, r), text))
+            value = TextValue(std::move(text));
+          else
+            value.Kind = TSheetValue::TKind::Unreadable;
+          Add(Sheet, pendingRow, pendingCol, std::move(value));
+        }
+        pendingString = false;
+        continue;
+      }
+      switch (r.Type) {
+        case kLabelSst:
+          if (b.size() < 10) break;
+          if (std::size_t(Le32(b, 6)) + 1 < FStringStarts.size())
+            value = TextValue(SharedString(Le32(b, 6)));
+          else
+            value.Kind = TSheetValue::TKind::Unreadable;
+          Add(Sheet, row, col, std::move(value));
+          break;
+        case kLabel:
+        case kRString: {
+          if (b.size() < 8) break;
+          String text;
+          if (ReadCellText(TPieces(b.substr(6)), text))
+            value = TextValue(std::move(text));
+          else
+            value.Kind = TSheetValue::TKind::Unreadable;
+          Add(Sheet, row, col, std::move(value));
+          break;
+        }
+        case kNumber:
+          if (b.size() >= 14) Add(Sheet, row, col, Number(LeDouble(b, 6), xf));
+          break;
+        case kRk:
+          if (b.size() >= 10) Add(Sheet, row, col, Number(RkValue(Le32(b, 6)), xf));
+          break;
+        case kMulRk: {
+          // Row, first column, then a format index and a number for each column.
+          for (std::size_t i = 0; b.size() >= 4 + 6 * (i + 1) + 2 && col + i <= 0xFFFF; ++i)
+            Add(Sheet, row, static_cast<std::uint16_t>(col + i), Number(RkValue(Le32(b, 4 + 6 * i + 2)), Le16(b, 4 + 6 * i)));
+          break;
+        }
+        case kBoolErr: {
+          if (b.size() < 8) break;
+          const std::uint8_t v = static_cast<std::uint8_t>(b[6]);
+          if (b[7] == 0) {
+            value = TextValue(v ? String(u"True") : String(u"False"));
+          } else {
+            bool known;
+            value.Text = ErrorText(v, known);
+            value.Kind = known ? TSheetValue::TKind::Error : TSheetValue::TKind::Unreadable;
+          }
+          Add(Sheet, row, col, std::move(value));
+          break;
+        }
+        case kFormula: {
+          if (b.size() < 20) break;
+          if (Le16(b, 12) != 0xFFFF) {
+            Add(Sheet, row, col, Number(LeDouble(b, 6), xf));
+            break;
+          }
+          // The result is no number: a text in the string record that follows, a truth value,
+          // an error or an empty text.
+          const std::uint8_t kind = static_cast<std::uint8_t>(b[6]), v = static_cast<std::uint8_t>(b[8]);
+          if (kind == 0) {
+            pendingString = true, pendingRow = row, pendingCol = col;
+            continue;
+          }
+          if (kind == 1) {
+            value = TextValue(v ? String(u"True") : String(u"False"));
+          } else if (kind == 2) {
+            bool known;
+            value.Text = ErrorText(v, known);
+            value.Kind = known ? TSheetValue::TKind::Error : TSheetValue::TKind::Unreadable;
+          } else if (kind != 3) {
+            value.Kind = TSheetValue::TKind::Unreadable;
+          }
+          Add(Sheet, row, col, std::move(value));
+          break;
+        }
+        default:
+          continue;  // formats, shared formulas and the like: the pending text may still come
+      }
+      pendingString = false;
+    }
+  }
+
+  // Records belong to the globals or to one sheet: a file whose sheets share records, or lead
+  // into the globals, is damaged (and would cost a walk of the stream for every sheet).
+  void Visit(std::size_t At) {
+    if (FVisited[At]) RaiseNotAWorkbook(FFileName);
+    FVisited[At] = true;
+  }
+
+  const String& FFileName;
+  std::string_view FStream;
+  std::vector<bool> FVisited = std::vector<bool>(FStream.size() + 1, false);
+  std::int64_t FFileBytes;
+  TTextBudget FBudget;
+  bool FBiff8 = true, FDate1904 = false;
+  std::uint16_t FCodePage = 1252;
+  std::vector<std::uint16_t> FXfFormats;
+  // By format number: whether the file's own format of that number shows dates or times.
+  std::vector<bool> FDateFormats = std::vector<bool>(65536, false);
+  // The shared strings, one after another, and where each starts (and, last, where they end).
+  std::u16string FStringChars;
+  std::vector<std::uint32_t> FStringStarts;
+  std::int64_t FSheetValues = 0;
+};
+}  // namespace
+
+std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, const std::string& Bytes) {
+  TCompoundFile file(Bytes);
+  std::string stream;
+  if (!file.Open() || (!file.ReadStream(u"Workbook", stream) && !file.ReadStream(u"Book", stream)))
+    RaiseNotAWorkbook(FileName);
+  return TXlsReader(FileName, stream, static_cast<std::int64_t>(Bytes.size())).Read();
 }

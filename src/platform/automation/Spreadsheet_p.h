@@ -40,16 +40,6 @@ public:
 std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, const std::string& Bytes);
 std::unique_ptr<TLoadedWorkbook> ReadXlsxWorkbook(const String& FileName, const std::string& Bytes);
 
-// The compound-file scan that precedes the binary reader: the largest number of cells a sheet's
-// dimensions declare (rows past the last times columns past the last, counted from the first
-// row and column) and the active sheet's index. False when the file is no compound file with a
-// workbook stream.
-struct TXlsOutline {
-  std::int64_t LargestSheetCells = 0;
-  int ActiveSheet = 0;
-};
-bool ScanXlsOutline(const std::string& Bytes, TXlsOutline& Outline);
-
 [[noreturn]] void RaiseNotAWorkbook(const String& FileName);
 [[noreturn]] void RaiseWorkbookTooLarge(const String& FileName);
 // The used-range bound for a file of that many bytes.

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
 
 using namespace workbook_files;
 
@@ -171,8 +173,7 @@ TEST(SpreadsheetImport, HostileWorkbooksAreRefusedWhole) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"binary sheet declaring every row and column", XlsFile({{u"S", {{0, 0, 1.0}}, 65536, 256}})},
-      {"binary sheet declaring them where only its offset leads", XlsFile({{u"S", {{0, 0, 1.0}}, 0, 0, true}})},
+      {"binary sheet from the first to the last cell", XlsFile({{u"S", {{0, 0, 1.0}, {65535, 255, 2.0}}}})},
       {"zipped sheet from the first to the last cell",
        ZipFile(XlsxEntries({{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"}}, {}))},
       {"part unpacking far beyond its packed size",
@@ -206,32 +207,171 @@ TEST(SpreadsheetServer, AnswersOnlyItsIdentifierAndNeverSaves) {
   EXPECT_EQ(ColumnLetters(28), u"AB");
 }
 
-// The scan ahead of the binary reader finds what a sheet declares wherever the reader would
-// look: through the sheets' recorded offsets, not only front to back.
-TEST(SpreadsheetServer, TheBinaryScanFollowsTheSheetOffsets) {
-  struct Case {
-    const char* name;
-    TXlsSheet sheet;
-    std::int64_t cells;
-  } cases[] = {
-      {"plain", {u"S", {{4, 2, 1.0}}}, 5 * 3},
-      {"declared", {u"S", {{0, 0, 1.0}}, 300, 20}, 300 * 20},
-      {"reached only by the offset", {u"S", {{0, 0, 1.0}}, 0, 0, true}, 65536 * 256},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TXlsOutline outline;
-    ASSERT_TRUE(ScanXlsOutline(XlsFile({c.sheet}), outline));
-    EXPECT_EQ(outline.LargestSheetCells, c.cells);
+// What a binary sheet declares of its size costs nothing: its cells alone make the used range.
+TEST(SpreadsheetServer, DeclaredDimensionsAreNoCells) {
+  TTempDir dir;
+  for (const TXlsSheet& sheet : {TXlsSheet{u"S", {{0, 0, 1.0}}, 65536, 256}, TXlsSheet{u"S", {{0, 0, 1.0}}, 0, 0, true}}) {
+    const String file = Write(dir, u"d.xls", XlsFile({sheet}));
+    auto app = CreateSpreadsheetObject(u"excel.application");
+    EXPECT_EQ(app->OpenWorkbook(file).Sheet(1).UsedRangeAddress(), u"$A$1");
   }
-  TXlsOutline outline;
-  EXPECT_FALSE(ScanXlsOutline(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'), outline));
-  EXPECT_EQ(ColumnLetters(703), u"AAA");
+}
 
-  // A file cut short anywhere, also inside a sector of its tables, is scanned within its bytes.
-  const std::string whole = XlsFile({{u"S", {{4, 2, 1.0}}}});
-  for (std::size_t cut = 512; cut < whole.size(); ++cut) {
-    TXlsOutline o;
-    ScanXlsOutline(whole.substr(0, cut), o);
+namespace {
+std::string Cell(std::uint16_t Type, int Row, int Col, int Xf, const std::string& Payload) {
+  std::string b;
+  Put16(b, static_cast<std::uint32_t>(Row));
+  Put16(b, static_cast<std::uint32_t>(Col));
+  Put16(b, static_cast<std::uint32_t>(Xf));
+  return Record(Type, b + Payload);
+}
+const std::string Nul(1, '\0');
+std::string Le(std::uint32_t V, int Bytes) {
+  std::string s;
+  for (int i = 0; i < Bytes; ++i) s += static_cast<char>((V >> (8 * i)) & 0xFF);
+  return s;
+}
+std::string Dbl(double D) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &D, 8);
+  return Le(static_cast<std::uint32_t>(bits), 4) + Le(static_cast<std::uint32_t>(bits >> 32), 4);
+}
+std::string Utf16(const std::u16string& T) {
+  std::string s;
+  PutUtf16(s, T);
+  return s;
+}
+std::string Xf(int Format) { return Record(0x00E0, Le(0, 2) + Le(static_cast<std::uint32_t>(Format), 2) + std::string(16, '\0')); }
+std::string Format97(int Index, const std::u16string& Text) {
+  return Record(0x041E, Le(static_cast<std::uint32_t>(Index), 2) + Le(static_cast<std::uint32_t>(Text.size()), 2) + "\1" + Utf16(Text));
+}
+// A formula's cached result: the eight result bytes, then flags, a reserved word and an empty
+// expression.
+std::string Formula(int Row, int Col, int Xf, const std::string& Result) {
+  return Cell(0x0006, Row, Col, Xf, Result + Le(0, 2) + Le(0, 4) + Le(0, 2));
+}
+std::string SpecialResult(int Kind, int Value) { return Le(static_cast<std::uint32_t>(Kind), 2) + Le(static_cast<std::uint32_t>(Value), 2) + Le(0, 2) + Le(0xFFFF, 2); }
+
+// Every text of a loaded sheet by its A1 place, errors and unreadable values marked.
+std::map<std::u16string, std::u16string> Texts(const TWorksheet& Sheet) {
+  std::map<std::u16string, std::u16string> out;
+  for (int r = 1; r <= 200; ++r)
+    for (int c = 1; c <= 10; ++c) {
+      const TSheetValue& value = Sheet.Cell(r, c);
+      if (value.Kind == TSheetValue::TKind::Empty) continue;
+      const String place = ColumnLetters(c) + IntToStr(r);
+      out[place] = value.Kind == TSheetValue::TKind::Unreadable ? u"(unreadable)" : value.AsText();
+    }
+  return out;
+}
+}  // namespace
+
+// The value records of the 97 format, each as the application's variant would give it as text.
+TEST(SpreadsheetServer, BinaryValueRecordsReadAsTheirTexts) {
+  // Cell formats: 0 general, 1 a built-in date, 2 and 3 formats of the file (a date one, and a
+  // number one whose "m" is quoted), 4 a built-in date and time, 5 a built-in time.
+  std::string globals = Record(0x0042, Le(1200, 2)) + Format97(164, u"yyyy\"年\"m\"月\"d\"日\"") + Format97(165, u"0.00\" m\"");
+  for (int f : {0, 14, 164, 165, 22, 21}) globals += Xf(f);
+  // Shared strings: a plain one, one whose characters go on in a continue record that switches
+  // them to two bytes each, and one with formatting runs after its characters.
+  std::string sst = Le(3, 4) + Le(3, 4) + Le(2, 2) + Nul + "ok" + Le(5, 2) + Nul + "abc";
+  std::string cont = "\1" + Utf16(u"日本");
+  std::string rich = Le(2, 2) + "\x08" + Le(1, 2) + "rt" + Le(0, 4);
+  globals += Record(0x00FC, sst) + Record(0x003C, cont + rich);
+  std::string cells;
+  cells += Cell(0x00FD, 0, 0, 0, Le(0, 4)) + Cell(0x00FD, 0, 1, 0, Le(1, 4)) + Cell(0x00FD, 0, 2, 0, Le(2, 4));
+  cells += Cell(0x00FD, 0, 3, 0, Le(7, 4));  // past the table
+  cells += Cell(0x027E, 1, 0, 0, Le((42u << 2) | 2, 4)) + Cell(0x027E, 1, 1, 0, Le((1234u << 2) | 3, 4)) +
+           Cell(0x027E, 1, 2, 0, Le(0x3FF80000u, 4)) + Cell(0x027E, 1, 3, 0, Le(static_cast<std::uint32_t>(-7 << 2) | 2, 4));
+  cells += Record(0x00BD, Le(2, 2) + Le(1, 2) + Le(0, 2) + Le((1u << 2) | 2, 4) + Le(0, 2) + Le((2u << 2) | 2, 4) + Le(3, 2));
+  cells += Cell(0x0205, 3, 0, 0, "\1" + Nul) + Cell(0x0205, 3, 1, 0, "\x07\1") + Cell(0x0205, 3, 2, 0, "\x55\1");
+  cells += Formula(4, 0, 0, Dbl(2.5)) + Formula(4, 1, 0, SpecialResult(0, 0)) + Record(0x04BC, "shared") +
+           Record(0x0207, Le(2, 2) + "\1" + Utf16(u"計算")) + Formula(4, 2, 0, SpecialResult(1, 0)) +
+           Formula(4, 3, 0, SpecialResult(2, 0x2A)) + Formula(4, 4, 0, SpecialResult(3, 0));
+  cells += Cell(0x0204, 5, 0, 0, Le(3, 2) + Nul + "abc") + Cell(0x0204, 5, 1, 0, Le(2, 2) + "\1" + Utf16(u"日本"));
+  // Dates: the day of the 1900 system that did not exist, the days around it, date and time.
+  const struct {
+    int xf;
+    double serial;
+  } dates[] = {{1, 45658}, {1, 45658.5}, {5, 0.75}, {1, 60}, {1, 59}, {1, 61}, {2, 1}, {3, 3.5}, {4, 45658.999999999}, {0, 45658}};
+  for (std::size_t i = 0; i < std::size(dates); ++i) cells += Cell(0x0203, 6 + static_cast<int>(i), 0, dates[i].xf, Dbl(dates[i].serial));
+  // A chart inside the sheet: its records are no cells of the sheet.
+  cells += Bof(0x0020) + Cell(0x0203, 99, 0, 0, Dbl(1)) + Record(0x000A, "") + Cell(0x0203, 20, 0, 0, Dbl(9));
+
+  TTempDir dir;
+  const std::string book = CompoundFile(RawXlsBook(globals, {{"", "", 2}, {Utf16(u"値"), cells}, {Utf16(u"空"), ""}}));
+  const String file = Write(dir, u"values.xls", book);
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  TWorkbook& wb = app->OpenWorkbook(file);
+  ASSERT_EQ(wb.SheetCount(), 2);  // the chart sheet is no sheet of cells
+  EXPECT_EQ(wb.Sheet(1).Name(), u"値");
+  EXPECT_EQ(wb.Sheet(1).UsedRangeAddress(), u"$A$1:$D$21");
+  EXPECT_EQ(wb.Sheet(2).UsedRangeAddress(), u"$A$1");
+  const std::map<std::u16string, std::u16string> expected = {
+      {u"A1", u"ok"}, {u"B1", u"abc日本"}, {u"C1", u"rt"}, {u"D1", u"(unreadable)"},
+      {u"A2", u"42"}, {u"B2", u"12.34"}, {u"C2", u"1.5"}, {u"D2", u"-7"},
+      {u"B3", u"1"}, {u"C3", u"2"},
+      {u"A4", u"True"}, {u"B4", u"#DIV/0!"}, {u"C4", u"(unreadable)"},
+      {u"A5", u"2.5"}, {u"B5", u"計算"}, {u"C5", u"False"}, {u"D5", u"#N/A"},
+      {u"A6", u"abc"}, {u"B6", u"日本"},
+      {u"A7", u"2025/01/01"}, {u"A8", u"2025/01/01 12:00:00"}, {u"A9", u"18:00:00"}, {u"A10", u"1900/02/29"},
+      {u"A11", u"1900/02/28"}, {u"A12", u"1900/03/01"}, {u"A13", u"1900/01/01"}, {u"A14", u"3.5"},
+      {u"A15", u"2025/01/02"}, {u"A16", u"45658"}, {u"A21", u"9"},
+  };
+  EXPECT_EQ(Texts(wb.Sheet(1)), expected);
+
+  // Every shorter copy of the file is read within its bytes, or refused.
+  for (std::size_t cut = 0; cut < book.size(); cut += 7) {
+    const String part = Write(dir, u"cut.xls", book.substr(0, cut));
+    try {
+      app->OpenWorkbook(part);
+    } catch (const EOleException&) {
+    }
   }
+}
+
+// Files of the 95 format keep their texts in the workbook's code page, in a stream of the old
+// name; the 1904 date system counts from its own day.
+TEST(SpreadsheetServer, BinaryFilesOfThe95FormatAndThe1904Dates) {
+  TTempDir dir;
+  const std::string sjis("\x93\xfa\x96\x7b", 4);  // 日本 in the Japanese code page
+  const std::string globals = Record(0x0042, Le(932, 2)) + Record(0x003D, std::string(10, '\0') + Le(1, 2) + std::string(6, '\0')) + Xf(0) + Xf(14);
+  const std::string cells = Cell(0x0204, 0, 0, 0, Le(4, 2) + sjis) + Cell(0x0203, 1, 0, 1, Dbl(45658));
+  const String file = Write(dir, u"old.xls", CompoundFile(RawXlsBook(globals, {{"A", ""}, {sjis, cells}}, 0x0500), u"Book"));
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  TWorkbook& old = app->OpenWorkbook(file);
+  EXPECT_EQ(old.ActiveSheet().Name(), u"日本");
+  EXPECT_EQ(old.ActiveSheet().Cell(1, 1).AsText(), u"日本");
+  EXPECT_EQ(old.ActiveSheet().Cell(2, 1).AsText(), u"2025/01/01");
+
+  const std::string mac = Record(0x0022, Le(1, 2)) + Xf(0) + Xf(14);
+  const String file1904 = Write(dir, u"mac.xls", CompoundFile(RawXlsBook(mac, {{Utf16(u"S"), Cell(0x0203, 0, 0, 1, Dbl(1)) + Cell(0x0203, 0, 1, 1, Dbl(0))}})));
+  TWorkbook& book = app->OpenWorkbook(file1904);
+  EXPECT_EQ(book.Sheet(1).Cell(1, 1).AsText(), u"1904/01/02");
+  EXPECT_EQ(book.Sheet(1).Cell(1, 2).AsText(), u"1904/01/01");
+}
+
+// Damaged binary files: sheets that share their records, a sheet whose offset leads nowhere,
+// a string table that claims more strings than its bytes hold.
+TEST(SpreadsheetServer, DamagedBinaryFiles) {
+  TTempDir dir;
+  const std::string cells = Cell(0x0203, 0, 0, 0, Dbl(1));
+  std::string shared = RawXlsBook("", {{Utf16(u"A"), cells}, {Utf16(u"B"), cells}});
+  // The second entry's offset made the first's.
+  const std::size_t entry = shared.find(std::string("\x85\x00", 2)) + 4;
+  const std::size_t second = shared.find(std::string("\x85\x00", 2), entry) + 4;
+  shared.replace(second, 4, shared.substr(entry, 4));
+  std::string nowhere = RawXlsBook("", {{Utf16(u"A"), cells}});
+  nowhere.replace(nowhere.find(std::string("\x85\x00", 2)) + 4, 4, Le(0x7FFFFFF0, 4));
+  const std::string claims = RawXlsBook(Record(0x00FC, Le(0xFFFFFFFF, 4) + Le(0xFFFFFFFF, 4) + Le(1, 2) + Nul + "x"),
+                                        {{Utf16(u"A"), Cell(0x00FD, 0, 0, 0, Le(0, 4))}});
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  for (const std::string& bytes : {shared, nowhere}) {
+    const String file = Write(dir, u"bad.xls", CompoundFile(bytes));
+    EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(file); }),
+              u"ブック「" + file + u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。");
+  }
+  const String file = Write(dir, u"claims.xls", CompoundFile(claims));
+  EXPECT_EQ(app->OpenWorkbook(file).Sheet(1).Cell(1, 1).AsText(), u"x");
+  EXPECT_EQ(ColumnLetters(703), u"AAA");
 }

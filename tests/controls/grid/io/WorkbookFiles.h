@@ -48,9 +48,9 @@ inline std::string Record(std::uint16_t type, const std::string& body) {
   return r + body;
 }
 
-inline std::string Bof(std::uint16_t kind) {
+inline std::string Bof(std::uint16_t kind, std::uint16_t version = 0x0600) {
   std::string b;
-  Put16(b, 0x0600);
+  Put16(b, version);
   Put16(b, kind);
   Put16(b, 0x0DBB);
   Put16(b, 0x07CC);
@@ -177,7 +177,7 @@ inline std::string XlsWorkbookStream(const std::vector<TXlsSheet>& Sheets, int A
 
 // A compound file of 512-byte sectors holding one stream named "Workbook": the allocation table,
 // the directory, then the stream (padded to the size below which the mini stream would hold it).
-inline std::string CompoundFile(std::string stream) {
+inline std::string CompoundFile(std::string stream, const std::u16string& name = u"Workbook") {
   constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
   const std::uint32_t size = static_cast<std::uint32_t>(std::max<std::size_t>(stream.size(), 4096));
   stream.resize((size + 511) / 512 * 512, '\0');
@@ -218,13 +218,51 @@ inline std::string CompoundFile(std::string stream) {
     Put32(e, 0);
     return e;
   };
-  std::string dir = entry(u"Root Entry", 5, 1, kEnd, 0) + entry(u"Workbook", 2, 0xFFFFFFFF, first, size) +
+  std::string dir = entry(u"Root Entry", 5, 1, kEnd, 0) + entry(name, 2, 0xFFFFFFFF, first, size) +
                     entry(u"", 0, 0xFFFFFFFF, 0, 0) + entry(u"", 0, 0xFFFFFFFF, 0, 0);
   return h + fatBytes + dir + stream;
 }
 
 inline std::string XlsFile(const std::vector<TXlsSheet>& Sheets, int ActiveSheet = 0, bool BadStringIndex = false) {
   return CompoundFile(XlsWorkbookStream(Sheets, ActiveSheet, BadStringIndex));
+}
+
+// A workbook of raw records: the globals' own records, then an entry for each sheet (its type,
+// its name as stored) with the sheet's offset filled in, then each sheet's records between its
+// start and end records. Version 0x0500 makes a file of the 95 format, whose names are bytes
+// of the code page; 0x0600 one of the 97 format, whose names are stored here in UTF-16.
+struct TRawSheet {
+  std::string Name;  // the stored characters: UTF-16LE for the 97 format, bytes for the 95
+  std::string Records;
+  std::uint8_t Type = 0;  // 0 worksheet, 2 chart
+};
+inline std::string RawXlsBook(const std::string& Globals, const std::vector<TRawSheet>& Sheets,
+                              std::uint16_t Version = 0x0600) {
+  auto globals = [&](const std::vector<std::uint32_t>& offsets) {
+    std::string g = Bof(0x0005, Version) + Globals;
+    for (std::size_t i = 0; i < Sheets.size(); ++i) {
+      std::string b;
+      Put32(b, offsets.empty() ? 0 : offsets[i]);
+      b += '\0';
+      b += static_cast<char>(Sheets[i].Type);
+      const bool wide = Version == 0x0600;
+      b += static_cast<char>(Sheets[i].Name.size() / (wide ? 2 : 1));
+      if (wide) b += '\1';
+      b += Sheets[i].Name;
+      g += Record(0x0085, b);
+    }
+    return g + Record(0x000A, "");
+  };
+  std::vector<std::uint32_t> offsets;
+  std::uint32_t at = static_cast<std::uint32_t>(globals({}).size());
+  std::string body;
+  for (const TRawSheet& sheet : Sheets) {
+    offsets.push_back(at);
+    const std::string s = Bof(sheet.Type == 2 ? 0x0020 : 0x0010, Version) + sheet.Records + Record(0x000A, "");
+    at += static_cast<std::uint32_t>(s.size());
+    body += s;
+  }
+  return globals(offsets) + body;
 }
 
 // A ZIP archive of stored entries; DeclaredSize, when set for an entry, replaces its size in
