@@ -113,8 +113,40 @@ std::vector<String> ReadSharedStrings(const String& FileName, const std::string&
   return strings;
 }
 
-// A number as the application's variant gives it as text: the general float format.
-TSheetValue NumberValue(QStringView v) {
+// What the number formats say of dates: by cell format (a cell's "s"), whether it shows a date;
+// and the workbook's date system.
+struct TDateStyles {
+  std::vector<bool> DateXf;
+  bool Date1904 = false;
+};
+
+// The cell formats of the styles part, each by its number format: a built-in one, or one of the
+// part's own codes.
+void ReadDateStyles(const String& FileName, const std::string& Xml, TDateStyles& Styles) {
+  QXmlStreamReader x(QByteArray::fromRawData(Xml.data(), static_cast<qsizetype>(Xml.size())));
+  std::map<std::uint32_t, bool> dateCodes;
+  bool inCellXfs = false;
+  while (!x.atEnd()) {
+    const QXmlStreamReader::TokenType t = x.readNext();
+    if (t == QXmlStreamReader::EndElement && x.name() == u"cellXfs") inCellXfs = false;
+    if (t != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes a = x.attributes();
+    if (x.name() == u"cellXfs") {
+      inCellXfs = true;
+    } else if (x.name() == u"numFmt") {
+      dateCodes[a.value(QLatin1String("numFmtId")).toUInt()] = FormatShowsDate(S(a.value(QLatin1String("formatCode"))));
+    } else if (x.name() == u"xf" && inCellXfs) {
+      const std::uint32_t id = a.value(QLatin1String("numFmtId")).toUInt();
+      const auto code = dateCodes.find(id);
+      Styles.DateXf.push_back(code != dateCodes.end() ? code->second : BuiltInDateFormat(id));
+    }
+  }
+  if (x.hasError()) RaiseNotAWorkbook(FileName);
+}
+
+// A number as the application's variant gives it as text: the general float format, or a date
+// when its cell's format shows one.
+TSheetValue NumberValue(QStringView v, bool IsDate, bool Date1904) {
   bool ok = false;
   const double d = v.trimmed().toDouble(&ok);
   TSheetValue out;
@@ -122,11 +154,11 @@ TSheetValue NumberValue(QStringView v) {
     out.Kind = TSheetValue::TKind::Unreadable;
     return out;
   }
-  return TextValue(FloatToStr(d));
+  return TextValue(IsDate ? SerialDateText(d, Date1904) : FloatToStr(d));
 }
 
 void ReadSheet(const String& FileName, const std::string& Xml, const std::vector<String>& Strings,
-               TTextBudget& Budget, TWorksheetData& Sheet) {
+               const TDateStyles& Styles, TTextBudget& Budget, TWorksheetData& Sheet) {
   QXmlStreamReader x(QByteArray::fromRawData(Xml.data(), static_cast<qsizetype>(Xml.size())));
   int row = 0, col = 0;
   while (!x.atEnd()) {
@@ -151,6 +183,7 @@ void ReadSheet(const String& FileName, const std::string& Xml, const std::vector
     row = r;
     col = c;
     const QString type = a.value(QLatin1String("t")).toString();
+    const std::uint32_t style = a.value(QLatin1String("s")).toUInt();
     String v;
     bool hasV = false;
     String inlineText;
@@ -191,7 +224,9 @@ void ReadSheet(const String& FileName, const std::string& Xml, const std::vector
       value.Kind = TSheetValue::TKind::Error;
       value.Text = std::move(v);
     } else if (type.isEmpty() || type == u"n") {
-      value = NumberValue(QStringView(reinterpret_cast<const QChar*>(v.data()), static_cast<qsizetype>(v.size())));
+      const bool isDate = style < Styles.DateXf.size() && Styles.DateXf[style];
+      value = NumberValue(QStringView(reinterpret_cast<const QChar*>(v.data()), static_cast<qsizetype>(v.size())), isDate,
+                          Styles.Date1904);
     } else {
       value.Kind = TSheetValue::TKind::Unreadable;
     }
@@ -231,6 +266,7 @@ std::unique_ptr<TLoadedWorkbook> ReadXlsxWorkbook(const String& FileName, const 
     if (x.hasError()) RaiseNotAWorkbook(FileName);
   }
   std::vector<std::pair<String, std::string>> sheets;  // name, part
+  TDateStyles styles;
   auto book = std::make_unique<TLoadedWorkbook>();
   if (!ReadPart(zip.archive, FileName, "xl/workbook.xml", part)) RaiseNotAWorkbook(FileName);
   {
@@ -238,7 +274,10 @@ std::unique_ptr<TLoadedWorkbook> ReadXlsxWorkbook(const String& FileName, const 
     while (!x.atEnd()) {
       if (x.readNext() != QXmlStreamReader::StartElement) continue;
       const QXmlStreamAttributes a = x.attributes();
-      if (x.name() == u"workbookView") {
+      if (x.name() == u"workbookPr") {
+        const QStringView v = a.value(QLatin1String("date1904"));
+        styles.Date1904 = v == u"1" || v == u"true";
+      } else if (x.name() == u"workbookView") {
         bool ok = false;
         const int tab = a.value(QLatin1String("activeTab")).toInt(&ok);
         if (ok) book->Active = tab;
@@ -256,12 +295,13 @@ std::unique_ptr<TLoadedWorkbook> ReadXlsxWorkbook(const String& FileName, const 
   }
   std::vector<String> strings;
   if (ReadPart(zip.archive, FileName, "xl/sharedStrings.xml", part)) strings = ReadSharedStrings(FileName, part);
+  if (ReadPart(zip.archive, FileName, "xl/styles.xml", part)) ReadDateStyles(FileName, part, styles);
   TTextBudget budget(fileBytes);
   for (auto& [name, partName] : sheets) {
     auto sheet = std::make_shared<TWorksheetData>();
     sheet->Name = name;
     if (!ReadPart(zip.archive, FileName, partName, part)) RaiseNotAWorkbook(FileName);
-    ReadSheet(FileName, part, strings, budget, *sheet);
+    ReadSheet(FileName, part, strings, styles, budget, *sheet);
     sheet->Finish(FileName, fileBytes);
     book->Sheets.push_back(std::move(sheet));
   }

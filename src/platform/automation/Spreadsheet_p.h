@@ -57,3 +57,13 @@ private:
 
 // A text of the file, as a cell value: unreadable beyond kMaxWorkbookTextUnits.
 TSheetValue TextValue(String Text);
+
+// Whether a number format shows dates or times: one of the built-in date and time formats (by
+// number), or a format's code with a date or time letter outside quotes, escapes and brackets
+// (other than an elapsed-time bracket such as "[h]"). Only the first section decides.
+bool BuiltInDateFormat(std::uint32_t Index);
+bool FormatShowsDate(StringView Format);
+// A serial day number of the 1900 date system (or, with Date1904, of the 1904 one) as the
+// application's date variant gives it as text: "YYYY/MM/DD", "HH:MM:SS" for a time alone, or
+// both; a number outside the dates as a number.
+String SerialDateText(double Serial, bool Date1904);

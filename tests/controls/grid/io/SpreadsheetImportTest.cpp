@@ -375,3 +375,49 @@ TEST(SpreadsheetServer, DamagedBinaryFiles) {
   EXPECT_EQ(app->OpenWorkbook(file).Sheet(1).Cell(1, 1).AsText(), u"x");
   EXPECT_EQ(ColumnLetters(703), u"AAA");
 }
+
+// Which number formats show dates: the letters that count, and those that only look alike.
+TEST(SpreadsheetServer, NumberFormatsThatShowDates) {
+  const struct {
+    const char16_t* code;
+    bool date;
+  } cases[] = {
+      {u"yyyy/m/d", true},   {u"h:mm:ss", true},       {u"[h]:mm", true},       {u"mm:ss", true},
+      {u"d-mmm", true},      {u"ggge\"年\"m\"月\"", true}, {u"[$-411]ge.m.d", true}, {u"General", false},
+      {u"general", false},   {u"0.00E+00", false},     {u"##0.0e-0", false},    {u"[Red]0.00", false},
+      {u"0.00\" m\"", false}, {u"\\d0", false},         {u"#,##0;[Red]-#,##0", false}, {u"@", false},
+      {u"0;yyyy", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatShowsDate(c.code), c.date) << StringToUtf8(c.code);
+  EXPECT_EQ(SerialDateText(-1, false), u"-1");
+  EXPECT_EQ(SerialDateText(3e6, false), u"3000000");
+  EXPECT_EQ(SerialDateText(2958465, false), u"9999/12/31");
+}
+
+// A zipped workbook's numbers show as dates by their cell's format, in its date system.
+TEST(SpreadsheetImport, ZippedDatesFollowTheCellFormat) {
+  TTempDir dir;
+  const std::string styles =
+      "<styleSheet><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/>"
+      "<numFmt numFmtId=\"165\" formatCode=\"0.0&quot; d&quot;\"/></numFmts>"
+      "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+      "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"22\"/></cellXfs></styleSheet>";
+  const std::string cells =
+      "<row r=\"1\"><c r=\"A1\"><v>45658</v></c><c r=\"B1\" s=\"1\"><v>45658</v></c><c r=\"C1\" s=\"2\"><v>45658</v></c>"
+      "<c r=\"D1\" s=\"3\"><v>2.5</v></c><c r=\"E1\" s=\"4\"><v>45658.25</v></c><c r=\"F1\" s=\"9\"><v>7</v></c></row>";
+  for (bool mac : {false, true}) {
+    std::vector<TZipEntry> entries = XlsxEntries({{"S", cells}}, {});
+    entries.push_back({"xl/styles.xml", styles});
+    if (mac) {
+      std::string& book = entries[0].Data;
+      book.insert(book.find("<bookViews>"), "<workbookPr date1904=\"1\"/>");
+    }
+    const String file = Write(dir, u"dates.xlsx", ZipFile(entries));
+    auto app = CreateSpreadsheetObject(u"excel.application");
+    const TWorksheet sheet = app->OpenWorkbook(file).Sheet(1);
+    const std::vector<String> expected =
+        mac ? std::vector<String>{u"45658", u"2029/01/02", u"2029/01/02", u"2.5", u"2029/01/02 06:00:00", u"7"}
+            : std::vector<String>{u"45658", u"2025/01/01", u"2025/01/01", u"2.5", u"2025/01/01 06:00:00", u"7"};
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(sheet.Cell(1, c).AsText(), expected[std::size_t(c - 1)]) << mac << " " << c;
+  }
+}

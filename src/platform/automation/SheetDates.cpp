@@ -1,0 +1,84 @@
+// Dates in workbooks: a number shows as a date when its cell's number format shows dates or
+// times, and its value counts days of the workbook's date system.
+#include "platform/automation/Spreadsheet_p.h"
+
+#include <cmath>
+#include <cstdio>
+
+String SerialDateText(double Serial, bool Date1904) {
+  if (!std::isfinite(Serial) || Serial < 0 || Serial >= 2958466) return FloatToStr(Serial);
+  std::int64_t days = static_cast<std::int64_t>(std::floor(Serial));
+  std::int64_t seconds = std::llround((Serial - static_cast<double>(days)) * 86400.0);
+  if (seconds >= 86400) ++days, seconds -= 86400;
+  // The 1904 system's day 0 is the 1st of January 1904.
+  if (Date1904) days += 1462;
+  char buf[40];
+  String date;
+  if (days > 0) {
+    // Day 60 is the 29th of February 1900 of the 1900 system, which had none; days before it
+    // count from the 31st of December 1899.
+    int y, m, d;
+    if (days == 60) {
+      y = 1900, m = 2, d = 29;
+    } else {
+      std::int64_t z = days + (days < 60 ? 1 : 0) - 25569 + 719468;  // days from 0000-03-01
+      const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+      const std::int64_t doe = z - era * 146097;
+      const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+      const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+      const std::int64_t mp = (5 * doy + 2) / 153;
+      d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+      m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+      y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+    }
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", y, m, d);
+    date = Utf8ToString(buf);
+  }
+  if (seconds == 0 && !date.empty()) return date;
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                static_cast<int>(seconds % 60));
+  return date.empty() ? Utf8ToString(buf) : date + u" " + Utf8ToString(buf);
+}
+
+bool BuiltInDateFormat(std::uint32_t Index) {
+  return (Index >= 14 && Index <= 22) || (Index >= 27 && Index <= 36) || (Index >= 45 && Index <= 47) ||
+         (Index >= 50 && Index <= 58);
+}
+
+bool FormatShowsDate(StringView Format) {
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  bool quoted = false;
+  for (std::size_t i = 0; i < Format.size(); ++i) {
+    const char16_t c = lower(Format[i]);
+    if (quoted) {
+      quoted = c != u'"';
+    } else if (c == u'"') {
+      quoted = true;
+    } else if (c == u'\\' || c == u'_' || c == u'*') {
+      ++i;  // the character after it is shown or spaced for, not read
+    } else if (c == u'[') {
+      const std::size_t end = Format.find(u']', i);
+      if (end == StringView::npos) return false;
+      // "[h]", "[mm]", "[ss]": elapsed time; colours, conditions and locales say nothing.
+      const char16_t first = i + 1 < end ? lower(Format[i + 1]) : u'\0';
+      if (first == u'h' || first == u'm' || first == u's') return true;
+      i = end;
+    } else if (c == u';') {
+      return false;
+    } else if (c == u'g' && Format.size() - i >= 7) {
+      StringView word = Format.substr(i, 7);
+      bool general = true;
+      for (std::size_t k = 0; k < 7; ++k) general = general && lower(word[k]) == u"general"[k];
+      if (general) {
+        i += 6;
+        continue;
+      }
+      return true;  // an era name
+    } else if (c == u'e' && i + 1 < Format.size() && (Format[i + 1] == u'+' || Format[i + 1] == u'-')) {
+      ++i;  // an exponent
+    } else if (c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u's' || c == u'e' || c == u'g') {
+      return true;
+    }
+  }
+  return false;
+}
