@@ -151,7 +151,8 @@ private:
 
   // The name gathered for the font table's current entry.
   void EndFont() {
-    String name = DecodeBytes(FFontBytes);
+    String name = FFontName + DecodeBytes(FFontBytes);
+    FFontName.clear();
     FFontBytes.clear();
     while (!name.empty() && name.front() == u' ') name.erase(name.begin());
     while (!name.empty() && name.back() == u' ') name.pop_back();
@@ -197,6 +198,7 @@ private:
     else if (word == "ulnone") state.format.Underline = false;
     else if (word == "plain") state.format = TRichRun{};
     else if (word == "f" && state.fontTable) {
+      FFontName.clear();
       FFontBytes.clear();
       FFontNumber = static_cast<int>(std::clamp<long long>(n, 0, 0xFFFF));
     } else if (word == "f") state.format.FontName = FontOf(n);
@@ -204,7 +206,14 @@ private:
     else if (word == "fs") state.format.FontSize = n <= 0 ? 0 : static_cast<int>(std::clamp<long long>(n, kMinRichFontSize, kMaxRichFontSize));
     else if (word == "cf") state.format.Color = n > 0 && n < static_cast<long long>(FColors.size()) ? FColors[n] : clNone;
     else if (word == "uc") state.unicodeSkip = static_cast<int>(n < 0 ? 0 : (n > 8 ? 8 : n));
-    else if (word == "u") {
+    else if (word == "u" && state.fontTable) {
+      // A character of a font's name: after the bytes before it.
+      if (!state.skip && FFontName.size() < kMaxFontNameBytes) {
+        FFontName += DecodeBytes(FFontBytes) + String(1, static_cast<char16_t>(static_cast<std::uint16_t>(n)));
+        FFontBytes.clear();
+      }
+      pendingSkip = state.unicodeSkip;
+    } else if (word == "u") {
       FlushBytes(state);
       AddText(state, String(1, static_cast<char16_t>(static_cast<std::uint16_t>(n))));
       pendingSkip = state.unicodeSkip;
@@ -216,6 +225,7 @@ private:
     else if (word == "fonttbl") {
       state.fontTable = true;
       FFontNumber = -1;
+      FFontName.clear();
       FFontBytes.clear();
     } else if (word == "stylesheet" || word == "info" || word == "pict" ||
              word == "header" || word == "footer" || word == "object" || word == "filetbl")
@@ -231,6 +241,8 @@ private:
   TColor FRed = 0, FGreen = 0, FBlue = 0;
   bool FColorSet = false;
   std::map<int, String> FFonts;
+  // The font table's current name: the characters so far, then the bytes not yet decoded.
+  String FFontName;
   std::string FFontBytes;
   int FFontNumber = -1;
   long long FDefaultFont = 0;
@@ -291,14 +303,23 @@ std::string WriteRtf(const TRichText& Text) {
   std::string out = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil IPAexGothic;}";
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + std::to_string(i + 1) + "\\fnil\\fcharset128 ";
-    for (unsigned char b : StringToAnsi(fonts[i])) {
-      if (b >= 0x20 && b < 0x80 && b != ';' && b != '\\' && b != '{' && b != '}') {
-        out += static_cast<char>(b);
-      } else {
-        static const char* hex = "0123456789abcdef";
-        out += "\\'";
-        out += hex[b >> 4];
-        out += hex[b & 15];
+    // A character of the code page as its bytes, any other as \\u with a "?" fallback.
+    for (char16_t c : fonts[i]) {
+      const String one(1, c);
+      const std::string bytes = c < 0x80 ? std::string(1, static_cast<char>(c)) : StringToAnsi(one);
+      if (c >= 0x80 && AnsiToString(bytes) != one) {
+        out += "\\u" + std::to_string(static_cast<std::int16_t>(c)) + "?";
+        continue;
+      }
+      for (unsigned char b : bytes) {
+        if (b >= 0x20 && b < 0x80 && b != ';' && b != '\\' && b != '{' && b != '}') {
+          out += static_cast<char>(b);
+        } else {
+          static const char* hex = "0123456789abcdef";
+          out += "\\'";
+          out += hex[b >> 4];
+          out += hex[b & 15];
+        }
       }
     }
     out += ";}";

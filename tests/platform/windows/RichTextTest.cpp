@@ -92,6 +92,21 @@ TEST(RichText, WrittenRtfReadsBackTheSameRuns) {
   t.Append(u" semi;colon", FontRun(u"", u"A;B {c}", 0));
   t.Append(u" default", TRichRun{});
   EXPECT_EQ(ParseRtf(WriteRtf(t)), t);
+  // Names with characters that the code page lacks: a western one, an emoji, an undecodable byte.
+  TRichText names;
+  names.Append(u"café", FontRun(u"", u"Café Sans", 0));
+  names.Append(u" face", FontRun(u"", u"Face \U0001F600", 0));
+  names.Append(u" lost", FontRun(u"", u"\uFFFDal", 0));
+  EXPECT_EQ(ParseRtf(WriteRtf(names)), names);
+  // Names as another writer's code page gives them read back the same once written.
+  for (const char* rtf : {"{\\rtf1\\ansicpg1252{\\fonttbl{\\f5 Caf\\'e9;}}\\f5 x}",
+                          "{\\rtf1{\\fonttbl{\\f5\xff\xff\xff\xf8" "al;}}\\f5 At}",
+                          "{\\rtf1{\\fonttbl{\\f5 A\\u-10179?\\u-8704?B;}}\\f5 x}"}) {
+    const TRichText read = ParseRtf(rtf);
+    ASSERT_EQ(read.Runs.size(), 1u) << rtf;
+    EXPECT_FALSE(read.Runs[0].FontName.empty()) << rtf;
+    EXPECT_EQ(ParseRtf(WriteRtf(read)), read) << rtf;
+  }
   EXPECT_EQ(t.PlainText(), u"写真 bold\r\nred {x}\t\\\U0001F600 end明朝 28 bold 9 semi;colon default");
 }
 
