@@ -155,8 +155,8 @@ private:
     FFontName.clear();
     FFontBytes.clear();
     while (!name.empty() && name.front() == u' ') name.erase(name.begin());
-    while (!name.empty() && name.back() == u' ') name.pop_back();
     if (name.size() > kMaxFontName) name.resize(kMaxFontName);
+    while (!name.empty() && name.back() == u' ') name.pop_back();
     if (FFontNumber < 0 || name.empty()) return;
     if (FFonts.size() < kMaxFonts || FFonts.count(FFontNumber)) FFonts[FFontNumber] = name;
     FFontNumber = -1;

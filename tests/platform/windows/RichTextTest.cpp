@@ -101,7 +101,9 @@ TEST(RichText, WrittenRtfReadsBackTheSameRuns) {
   // Names as another writer's code page gives them read back the same once written.
   for (const char* rtf : {"{\\rtf1\\ansicpg1252{\\fonttbl{\\f5 Caf\\'e9;}}\\f5 x}",
                           "{\\rtf1{\\fonttbl{\\f5\xff\xff\xff\xf8" "al;}}\\f5 At}",
-                          "{\\rtf1{\\fonttbl{\\f5 A\\u-10179?\\u-8704?B;}}\\f5 x}"}) {
+                          "{\\rtf1{\\fonttbl{\\f5 A\\u-10179?\\u-8704?B;}}\\f5 x}",
+                          // cut to its bound where a space follows
+                          "{\\rtf1{\\fonttbl{\\f5 aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bc;}}\\f5 x}"}) {
     const TRichText read = ParseRtf(rtf);
     ASSERT_EQ(read.Runs.size(), 1u) << rtf;
     EXPECT_FALSE(read.Runs[0].FontName.empty()) << rtf;
