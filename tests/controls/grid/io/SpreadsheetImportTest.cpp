@@ -331,7 +331,7 @@ TEST(SpreadsheetServer, BinaryValueRecordsReadAsTheirTexts) {
 }
 
 // Files of the 95 format keep their texts in the workbook's code page, in a stream of the old
-// name; the 1904 date system counts from its own day.
+// name; the 1904 date system counts from its own day; a small workbook in the mini stream.
 TEST(SpreadsheetServer, BinaryFilesOfThe95FormatAndThe1904Dates) {
   TTempDir dir;
   const std::string sjis("\x93\xfa\x96\x7b", 4);  // 日本 in the Japanese code page
@@ -344,8 +344,9 @@ TEST(SpreadsheetServer, BinaryFilesOfThe95FormatAndThe1904Dates) {
   EXPECT_EQ(old.ActiveSheet().Cell(1, 1).AsText(), u"日本");
   EXPECT_EQ(old.ActiveSheet().Cell(2, 1).AsText(), u"2025/01/01");
 
+  // A workbook this small may sit in the container's mini stream.
   const std::string mac = Record(0x0022, Le(1, 2)) + Xf(0) + Xf(14);
-  const String file1904 = Write(dir, u"mac.xls", CompoundFile(RawXlsBook(mac, {{Utf16(u"S"), Cell(0x0203, 0, 0, 1, Dbl(1)) + Cell(0x0203, 0, 1, 1, Dbl(0))}})));
+  const String file1904 = Write(dir, u"mac.xls", CompoundFile(RawXlsBook(mac, {{Utf16(u"S"), Cell(0x0203, 0, 0, 1, Dbl(1)) + Cell(0x0203, 0, 1, 1, Dbl(0))}}), u"Workbook", true));
   TWorkbook& book = app->OpenWorkbook(file1904);
   EXPECT_EQ(book.Sheet(1).Cell(1, 1).AsText(), u"1904/01/02");
   EXPECT_EQ(book.Sheet(1).Cell(1, 2).AsText(), u"1904/01/01");

@@ -175,13 +175,22 @@ inline std::string XlsWorkbookStream(const std::vector<TXlsSheet>& Sheets, int A
   return out;
 }
 
-// A compound file of 512-byte sectors holding one stream named "Workbook": the allocation table,
-// the directory, then the stream (padded to the size below which the mini stream would hold it).
-inline std::string CompoundFile(std::string stream, const std::u16string& name = u"Workbook") {
+// A compound file of 512-byte sectors holding one stream: the allocation table, the directory,
+// then the stream. The stream is padded to the size below which the mini stream would hold it;
+// with Mini, a stream under that size is kept in the mini stream instead (64-byte sectors inside
+// the root entry's own stream, chained by the mini allocation table after the directory).
+inline std::string CompoundFile(std::string stream, const std::u16string& name = u"Workbook", bool Mini = false) {
   constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
-  const std::uint32_t size = static_cast<std::uint32_t>(std::max<std::size_t>(stream.size(), 4096));
-  stream.resize((size + 511) / 512 * 512, '\0');
-  const std::uint32_t sectors = static_cast<std::uint32_t>(stream.size() / 512);
+  Mini = Mini && stream.size() < 4096;
+  const std::uint32_t size = static_cast<std::uint32_t>(Mini ? stream.size() : std::max<std::size_t>(stream.size(), 4096));
+  const std::uint32_t miniSectors = Mini ? (size + 63) / 64 : 0;
+  std::string miniFat;
+  if (Mini) {
+    for (std::uint32_t i = 0; i < 128; ++i) Put32(miniFat, i + 1 < miniSectors ? i + 1 : (i + 1 == miniSectors ? kEnd : kFree));
+    stream.resize(miniSectors * 64, '\0');
+  }
+  stream.resize((stream.size() + 511) / 512 * 512, '\0');
+  const std::uint32_t sectors = static_cast<std::uint32_t>(stream.size() / 512) + (Mini ? 1 : 0);
   std::string h("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   h.append(16, '\0');
   Put16(h, 0x3E);
@@ -191,13 +200,16 @@ inline std::string CompoundFile(std::string stream, const std::u16string& name =
   Put16(h, 6);
   h.append(6, '\0');
   const std::uint32_t fatSectors = (sectors + 2 + 127) / 128;
-  for (std::uint32_t v : {0u, fatSectors, fatSectors, 0u, 4096u, kEnd, 0u, kEnd, 0u}) Put32(h, v);
+  const std::uint32_t dirSector = fatSectors, miniFatSector = fatSectors + 1;
+  for (std::uint32_t v : {0u, fatSectors, dirSector, 0u, 4096u, Mini ? miniFatSector : kEnd, Mini ? 1u : 0u, kEnd, 0u}) Put32(h, v);
   for (std::uint32_t i = 0; i < 109; ++i) Put32(h, i < fatSectors ? i : kFree);
   std::vector<std::uint32_t> fat;
   for (std::uint32_t i = 0; i < fatSectors; ++i) fat.push_back(kFatSector);
   fat.push_back(kEnd);  // the directory
-  const std::uint32_t first = fatSectors + 1;
-  for (std::uint32_t i = 0; i < sectors; ++i) fat.push_back(i + 1 < sectors ? first + i + 1 : kEnd);
+  if (Mini) fat.push_back(kEnd);  // the mini allocation table
+  const std::uint32_t first = static_cast<std::uint32_t>(fat.size());
+  const std::uint32_t streamSectors = sectors - (Mini ? 1 : 0);
+  for (std::uint32_t i = 0; i < streamSectors; ++i) fat.push_back(i + 1 < streamSectors ? first + i + 1 : kEnd);
   fat.resize(fatSectors * 128, kFree);
   std::string fatBytes;
   for (std::uint32_t v : fat) Put32(fatBytes, v);
@@ -218,9 +230,11 @@ inline std::string CompoundFile(std::string stream, const std::u16string& name =
     Put32(e, 0);
     return e;
   };
-  std::string dir = entry(u"Root Entry", 5, 1, kEnd, 0) + entry(name, 2, 0xFFFFFFFF, first, size) +
-                    entry(u"", 0, 0xFFFFFFFF, 0, 0) + entry(u"", 0, 0xFFFFFFFF, 0, 0);
-  return h + fatBytes + dir + stream;
+  std::string dir = entry(u"Root Entry", 5, 1, Mini ? first : kEnd, miniSectors * 64) +
+                    entry(name, 2, 0xFFFFFFFF, Mini ? 0 : first, size) + entry(u"", 0, 0xFFFFFFFF, 0, 0) +
+                    entry(u"", 0, 0xFFFFFFFF, 0, 0);
+  if (Mini) miniFat.resize(512, '\0');
+  return h + fatBytes + dir + miniFat + stream;
 }
 
 inline std::string XlsFile(const std::vector<TXlsSheet>& Sheets, int ActiveSheet = 0, bool BadStringIndex = false) {
