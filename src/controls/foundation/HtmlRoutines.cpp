@@ -224,9 +224,8 @@ void DrawShellIcon(TCanvas& canvas, int x, int y, TSize& size, double scale, boo
   size = {side, side};
   if (!draw) return;
   int index = 0;
-  // A system icon index has no icon on this desktop.
-  if (TryStrToInt(source, index)) return;
-  TPixelImage icon = ShellFileIcon(source, large);
+  // A number is a system icon index; anything else a file or folder.
+  TPixelImage icon = TryStrToInt(source, index) ? ShellStockIcon(index, large) : ShellFileIcon(source, large);
   if (icon.Empty()) return;
   TRect r = Bounds(x, y, side, side);
   if (printScaling)

@@ -12,6 +12,8 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QApplication>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -149,6 +151,71 @@ void SetShellCommandRecorderForTesting(TShellCommandRecorder recorder) {
 
 int ShellIconSize(bool large) { return large ? 32 : 16; }
 
+namespace {
+// A square image of the icon, or empty.
+TPixelImage IconImage(const QIcon& icon, bool large) {
+  const int side = ShellIconSize(large);
+  if (icon.isNull()) return TPixelImage();
+  QImage image = icon.pixmap(side, side).toImage();
+  if (image.isNull()) return TPixelImage();
+  if (image.width() != side || image.height() != side)
+    image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return PixelImageFromQImage(image);
+}
+
+struct TStockIcon {
+  int index;
+  const char* themeName;
+  QStyle::StandardPixmap fallback;
+};
+// The shell's stock numbers, each with the theme's name for the same thing and the picture of the
+// toolkit's style that shows it when the theme has none.
+constexpr TStockIcon kStockIcons[] = {
+    {0, "text-x-generic", QStyle::SP_FileIcon},
+    {1, "x-office-document", QStyle::SP_FileIcon},
+    {2, "application-x-executable", QStyle::SP_FileIcon},
+    {3, "folder", QStyle::SP_DirClosedIcon},
+    {4, "folder-open", QStyle::SP_DirOpenIcon},
+    {5, "media-floppy", QStyle::SP_DriveFDIcon},
+    {6, "media-floppy", QStyle::SP_DriveFDIcon},
+    {7, "drive-removable-media", QStyle::SP_DriveFDIcon},
+    {8, "drive-harddisk", QStyle::SP_DriveHDIcon},
+    {9, "network-server", QStyle::SP_DriveNetIcon},
+    {10, "network-offline", QStyle::SP_DriveNetIcon},
+    {11, "media-optical", QStyle::SP_DriveCDIcon},
+    {12, "drive-harddisk", QStyle::SP_DriveHDIcon},
+    {13, "network-workgroup", QStyle::SP_DriveNetIcon},
+    {14, "network-workgroup", QStyle::SP_DriveNetIcon},
+    {15, "computer", QStyle::SP_ComputerIcon},
+    {16, "printer", QStyle::SP_FileIcon},
+    {17, "network-workgroup", QStyle::SP_DriveNetIcon},
+    {18, "network-workgroup", QStyle::SP_DriveNetIcon},
+    {19, "applications-other", QStyle::SP_DirIcon},
+    {20, "document-open-recent", QStyle::SP_DirIcon},
+    {21, "preferences-system", QStyle::SP_DirIcon},
+    {22, "system-search", QStyle::SP_FileDialogContentsView},
+    {23, "help-browser", QStyle::SP_DialogHelpButton},
+    {24, "system-run", QStyle::SP_MediaPlay},
+    {27, "system-shutdown", QStyle::SP_BrowserStop},
+    {31, "user-trash", QStyle::SP_TrashIcon},
+    {32, "user-trash-full", QStyle::SP_TrashIcon},
+    {34, "user-desktop", QStyle::SP_DesktopIcon},
+    {35, "preferences-system", QStyle::SP_DirIcon},
+    {37, "printer", QStyle::SP_DirIcon},
+    {38, "font-x-generic", QStyle::SP_DirIcon},
+};
+}  // namespace
+
+TPixelImage ShellStockIcon(int index, bool large) {
+  for (const TStockIcon& s : kStockIcons) {
+    if (s.index != index) continue;
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(s.themeName));
+    if (icon.isNull() && qApp) icon = QApplication::style()->standardIcon(s.fallback);
+    return IconImage(icon, large);
+  }
+  return TPixelImage();
+}
+
 TPixelImage ShellFileIcon(const String& path, bool large) {
   QString p = QString::fromStdU16String(path);
   QFileInfo info(p);
@@ -160,11 +227,5 @@ TPixelImage ShellFileIcon(const String& path, bool large) {
     QMimeType type = QMimeDatabase().mimeTypeForFile(p, QMimeDatabase::MatchExtension);
     icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
   }
-  int side = ShellIconSize(large);
-  if (icon.isNull()) return TPixelImage();
-  QImage image = icon.pixmap(side, side).toImage();
-  if (image.isNull()) return TPixelImage();
-  if (image.width() != side || image.height() != side)
-    image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  return PixelImageFromQImage(image);
+  return IconImage(icon, large);
 }

@@ -22,6 +22,12 @@ int ShellIconSize(bool large);
 // of its file type), ShellIconSize pixels square; an empty image when the theme has none.
 TPixelImage ShellFileIcon(const String& path, bool large);
 
+// The desktop's stand-in for the system image list: the icon of one of the shell's stock icon
+// numbers (0 a document, 3 a closed folder, 4 an open one, 8 a hard disk, 15 the computer, 31
+// and 32 the recycle bin, ...), from the icon theme or else the toolkit's own pictures,
+// ShellIconSize pixels square; an empty image for a number with no such icon.
+TPixelImage ShellStockIcon(int index, bool large);
+
 // "file://" URL of an absolute path, percent-encoded (UTF-8; "," is encoded too).
 String FileUrl(const String& path);
 

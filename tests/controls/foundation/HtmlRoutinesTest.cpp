@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(HtmlToPlainText, RemovesTagsAndHiddenBlocks) {
   struct Case {
     String html, plain;
@@ -117,13 +119,33 @@ TEST(HtmlRoutines, FoldersAndShellIcons) {
   EXPECT_TRUE(IsFolderPath(dir.Path()));
   EXPECT_FALSE(IsFolderPath(dir.File(u"none")));
   EXPECT_FALSE(IsFolderPath(u""));
-  TBitmap bmp(40, 40);
-  TSize size;
-  DrawShellIcon(bmp.Canvas(), 0, 0, size, 1.0, false, true, false, u"3");
-  EXPECT_EQ(size, (TSize{16, 16}));
-  DrawShellIcon(bmp.Canvas(), 0, 0, size, 1.0, false, false, true, u"3");
-  EXPECT_EQ(size, (TSize{32, 32}));
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 40; ++x)
-      ASSERT_EQ(bmp.Image().Pixel(x, y), 0xFFFFFFFFu) << "an icon index draws nothing here";
+  // A system icon index draws its stock icon, small or large, within its square; an index with
+  // no stock icon draws nothing.
+  auto drawn = [](const char16_t* source, bool large, TRect& box) {
+    TBitmap bmp(40, 40);
+    TSize size;
+    DrawShellIcon(bmp.Canvas(), 2, 2, size, 1.0, false, true, large, source);
+    box = {40, 40, 0, 0};
+    int count = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x)
+        if (bmp.Image().Pixel(x, y) != 0xFFFFFFFFu) {
+          ++count;
+          box = {std::min<int>(box.Left, x), std::min<int>(box.Top, y), std::max<int>(box.Right, x + 1), std::max<int>(box.Bottom, y + 1)};
+        }
+    EXPECT_EQ(size, (TSize{large ? 32 : 16, large ? 32 : 16}));
+    return count;
+  };
+  for (bool large : {false, true}) {
+    for (const char16_t* index : {u"3", u"15", u"31"}) {
+      TRect box;
+      EXPECT_GT(drawn(index, large, box), 0) << StringToUtf8(index);
+      EXPECT_GE(box.Left, 2);
+      EXPECT_GE(box.Top, 2);
+      EXPECT_LE(box.Right, 2 + (large ? 32 : 16));
+      EXPECT_LE(box.Bottom, 2 + (large ? 32 : 16));
+    }
+    TRect box;
+    EXPECT_EQ(drawn(u"9999", large, box), 0);
+  }
 }
