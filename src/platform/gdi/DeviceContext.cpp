@@ -210,24 +210,43 @@ TRegion TDeviceContext::Visible(const TRegion& area) const {
   return device;
 }
 
+// The colour of a brush's pixel at device x, y; false where a hatch leaves it to a transparent
+// background.
+bool TDeviceContext::BrushPixel(const TLogBrush& brush, int x, int y, std::uint32_t& Pixel) const {
+  const TPoint org = FState.BrushOrg;
+  if (brush.Style == BS_PATTERN && brush.Pattern && !brush.Pattern->Empty()) {
+    const TPixelImage& tile = *brush.Pattern;
+    const int tx = ((x - org.X) % tile.Width() + tile.Width()) % tile.Width();
+    const int ty = ((y - org.Y) % tile.Height() + tile.Height()) % tile.Height();
+    const std::uint32_t p = tile.ScanLine(ty)[tx];
+    if (brush.Monochrome) {
+      const unsigned light = (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+      Pixel = RefToRgb(light >= 3 * 128 ? FState.BkColor : FState.TextColor);
+    } else {
+      Pixel = p & 0xFFFFFF;
+    }
+    return true;
+  }
+  Pixel = RefToRgb(brush.Color);
+  if (brush.Style == BS_HATCHED && !HatchBit(brush.Hatch, x - org.X, y - org.Y)) {
+    if (FState.BkMode != OPAQUE) return false;
+    Pixel = RefToRgb(FState.BkColor);
+  }
+  return true;
+}
+
 void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2) {
   if (!FSurface || brush.Style == BS_NULL || rop2 == R2_NOP) return;
-  std::uint32_t color = RefToRgb(brush.Color), back = RefToRgb(FState.BkColor);
+  std::uint32_t color = RefToRgb(brush.Color);
   if (brush.Style == BS_SOLID && rop2 == R2_COPYPEN) {
     for (const TRect& r : Visible(area).Rects())
       for (int y = r.Top; y < r.Bottom; ++y)
         std::fill_n(FSurface->ScanLine(y) + r.Left, r.Width(), color | kOpaque);
     return;
   }
-  bool opaqueBack = FState.BkMode == OPAQUE;
-  TPoint org = FState.BrushOrg;
   ForEachPixel(*FSurface, Visible(area), [&](int x, int y, std::uint32_t& d) {
-    std::uint32_t p = color;
-    if (brush.Style == BS_HATCHED && !HatchBit(brush.Hatch, x - org.X, y - org.Y)) {
-      if (!opaqueBack) return;
-      p = back;
-    }
-    d = ApplyRop2(rop2, p, d);
+    std::uint32_t p;
+    if (BrushPixel(brush, x, y, p)) d = ApplyRop2(rop2, p, d);
   });
 }
 
@@ -553,12 +572,11 @@ void TDeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t r
   if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
   unsigned code = (rop >> 16) & 0xFF;
   const TLogBrush& brush = FState.Brush;
-  std::uint32_t color = RefToRgb(brush.Color), back = RefToRgb(FState.BkColor);
-  TPoint org = FState.BrushOrg;
+  const std::uint32_t back = RefToRgb(FState.BkColor);
   ForEachPixel(*FSurface, Visible(TRegion(r)), [&](int px, int py, std::uint32_t& d) {
-    std::uint32_t p = color;
-    if (brush.Style == BS_HATCHED && !HatchBit(brush.Hatch, px - org.X, py - org.Y)) p = back;
-    if (brush.Style == BS_NULL) p = 0;
+    std::uint32_t p = 0;
+    // A hatch's gaps take the background colour here whatever the mode.
+    if (brush.Style != BS_NULL && !BrushPixel(brush, px, py, p)) p = back;
     d = ApplyRop3(code, p, 0, d);
   });
 }

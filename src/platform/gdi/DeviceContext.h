@@ -46,7 +46,7 @@ enum : unsigned {
   PS_COSMETIC = 0, PS_GEOMETRIC = 0x10000
 };
 
-enum : unsigned { BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2 };
+enum : unsigned { BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3 };
 enum : int { HS_HORIZONTAL = 0, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS };
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : int { ALTERNATE = 1, WINDING = 2 };
@@ -73,9 +73,17 @@ struct TLogPen {
 };
 
 struct TLogBrush {
+  TLogBrush() = default;
+  TLogBrush(unsigned style, TColorRef color, int hatch = HS_HORIZONTAL, std::shared_ptr<const TPixelImage> pattern = {},
+            bool monochrome = false)
+      : Style(style), Color(color), Hatch(hatch), Pattern(std::move(pattern)), Monochrome(monochrome) {}
   unsigned Style = BS_SOLID;
   TColorRef Color = 0xFFFFFF;
   int Hatch = HS_HORIZONTAL;
+  // BS_PATTERN: the picture tiled from the brush origin. A monochrome pattern paints its dark
+  // pixels in the text colour and its light ones in the background colour.
+  std::shared_ptr<const TPixelImage> Pattern;
+  bool Monochrome = false;
   bool operator==(const TLogBrush&) const = default;
 };
 
@@ -285,6 +293,7 @@ private:
 
   TRegion Drawable() const;
   TRegion Visible(const TRegion& area) const;
+  bool BrushPixel(const TLogBrush& brush, int x, int y, std::uint32_t& Pixel) const;
   void PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2);
   void PaintPenArea(const TRegion& area);
   void PaintStyledPixels(const std::vector<TPoint>& on, const std::vector<TPoint>& off);

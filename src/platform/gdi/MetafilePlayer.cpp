@@ -289,18 +289,6 @@ TLogBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch)
   return {BS_SOLID, color & 0xFFFFFF, 0};
 }
 
-// A pattern brush as the average colour of its pattern (the context has no pattern brushes).
-TColorRef AverageColour(const TPixelImage& image) {
-  std::uint64_t sum[3] = {0, 0, 0}, n = 0;
-  for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x, ++n) {
-      std::uint32_t p = image.ScanLine(y)[x];
-      sum[0] += p >> 16 & 0xFF, sum[1] += p >> 8 & 0xFF, sum[2] += p & 0xFF;
-    }
-  if (n == 0) return 0;
-  return TColorRef(sum[0] / n | (sum[1] / n) << 8 | (sum[2] / n) << 16);
-}
-
 }  // namespace
 
 void TEnhMetaPlayer::TImpl::CreateObject(const TEmfRecord& r) {
@@ -334,7 +322,7 @@ void TEnhMetaPlayer::TImpl::CreateObject(const TEmfRecord& r) {
       if (!r.Has(8, 24) || !DecodeMetaDib(r, r.U32(16), r.U32(20), r.U32(24), r.U32(28), false, pattern))
         return;
       o.Kind = TMetaObject::BrushObject;
-      o.Brush = {BS_SOLID, AverageColour(pattern), 0};
+      o.Brush = {BS_PATTERN, 0, 0, std::make_shared<const TPixelImage>(std::move(pattern)), r.Type == EMR_CREATEMONOBRUSH};
       break;
     }
     case EMR_EXTCREATEFONTINDIRECTW: {

@@ -369,6 +369,33 @@ TEST(DeviceContextBrushes, HatchFollowsTheBrushOriginAndBackgroundMode) {
   EXPECT_EQ(moved.image.Pixel(3, 0), kRed) << "opaque background between the lines";
 }
 
+// A pattern brush tiles its picture from the brush origin, in a fill and in a pattern block
+// transfer; a monochrome one paints in the text and background colours.
+TEST(DeviceContextBrushes, PatternsTileFromTheBrushOrigin) {
+  auto tile = std::make_shared<TPixelImage>(3, 1);
+  tile->SetPixel(0, 0, 0xFF000000u);
+  tile->SetPixel(1, 0, kWhite);
+  tile->SetPixel(2, 0, kWhite);
+  for (bool blt : {false, true}) {
+    Surface s(9, 2);
+    s.dc.SetBrushOrg({1, 0});
+    if (blt) {
+      s.dc.SelectBrush({BS_PATTERN, 0, 0, tile});
+      s.dc.PatBlt(0, 0, 9, 2, PATCOPY);
+    } else {
+      s.dc.FillRect({0, 0, 9, 2}, {BS_PATTERN, 0, 0, tile});
+    }
+    EXPECT_EQ(s.Row(0), ".#..#..#.") << blt;
+    EXPECT_EQ(s.Row(1), s.Row(0));
+  }
+  Surface mono(3, 1);
+  mono.dc.SetTextColor(RGB(255, 0, 0));
+  mono.dc.SetBkColor(RGB(0, 0, 255));
+  mono.dc.FillRect({0, 0, 3, 1}, {BS_PATTERN, 0, 0, tile, true});
+  EXPECT_EQ(mono.image.Pixel(0, 0), kRed);
+  EXPECT_EQ(mono.image.Pixel(1, 0), 0xFF0000FFu);
+}
+
 TEST(DeviceContextClipping, ViewportOriginMovesDrawingButNotClipRegions) {
   Surface s;
   s.dc.SetViewportOrg({-5, -5});

@@ -262,6 +262,40 @@ TEST(MetafilePlayer, EachRecordKindPaintsAsTheDeviceContextDoes) {
          dc.SelectBrush({BS_SOLID, 0x80FF80, 0});
          dc.Rectangle(5, 5, 25, 35);
        }},
+      {"a picture's pattern brush and a monochrome one, tiled from the brush origin",
+       [](TMetafileCanvas& c) {
+         // 2 x 2 pictures, bottom row first: 24-bit black and white on the diagonal, and the same
+         // as one bit a pixel with a black-and-white palette.
+         const std::string colour = Words({40, 2, 2, 0x00180001, 0, 16, 0, 0, 0, 0}) +
+                                    std::string("\xFF\xFF\xFF\0\0\0\0\0\0\0\0\xFF\xFF\xFF\0\0", 16);
+         // Two handles of the table, made again as the pattern brushes.
+         const int first = c.CreateBrush(BS_SOLID, 0), second = c.CreateBrush(BS_SOLID, 0);
+         ASSERT_EQ(first, 1);
+         ASSERT_EQ(second, 2);
+         c.AppendRecord(EMR_CREATEDIBPATTERNBRUSHPT, Words({1, 0, 32, 40, 72, 16}) + colour);
+         const std::string mono = Words({40, 2, 2, 0x00010001, 0, 8, 0, 0, 2, 0, 0, 0xFFFFFF}) + Words({0x80, 0x40});
+         c.AppendRecord(EMR_CREATEMONOBRUSH, Words({2, 0, 32, 48, 80, 8}) + mono);
+         c.AppendRecord(EMR_SELECTOBJECT, Words({1}));
+         c.AppendRecord(EMR_SELECTOBJECT, Words({0x80000008}));  // the null pen
+         c.Rectangle({3, 4, 20, 15});
+         c.SetTextColor(static_cast<TColor>(0x0000FF));
+         c.SetBkColor(static_cast<TColor>(0xFF0000));
+         c.AppendRecord(EMR_SELECTOBJECT, Words({2}));
+         c.Rectangle({30, 4, 50, 15});
+       },
+       [](TDeviceContext& dc) {
+         auto diagonal = std::make_shared<TPixelImage>(2, 2);
+         diagonal->Fill(kWhite);
+         diagonal->SetPixel(0, 0, 0xFF000000u);
+         diagonal->SetPixel(1, 1, 0xFF000000u);
+         dc.SelectPen({PS_NULL, 0, 0});
+         dc.SelectBrush({BS_PATTERN, 0, 0, diagonal});
+         dc.Rectangle(3, 4, 20, 15);
+         dc.SetTextColor(0x0000FF);
+         dc.SetBkColor(0xFF0000);
+         dc.SelectBrush({BS_PATTERN, 0, 0, diagonal, true});
+         dc.Rectangle(30, 4, 50, 15);
+       }},
       {"regions filled and inverted",
        [](TMetafileCanvas& c) {
          int brush = c.CreateBrush(BS_SOLID, 0x0080FF);
