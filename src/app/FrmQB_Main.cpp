@@ -2,6 +2,7 @@
 // record, the undo list of whole-set snapshots and full-screen mode.
 #include "app/FrmQB_Main.h"
 
+#include "app/DisplayImagesAhead.h"
 #include "app/FrmQB_About.h"
 #include "app/MainTexts.h"
 #include "app/SplitterBar.h"
@@ -80,6 +81,7 @@ TfrmAlbumMain::TfrmAlbumMain() {
 }
 
 TfrmAlbumMain::~TfrmAlbumMain() {
+  FPageImagesEarly.reset();
   // The set goes first: its pages free their canvases while the window's parts still exist.
   FCurrentPage = nullptr;
   FCurrentAlbum = nullptr;

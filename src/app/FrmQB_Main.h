@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class TDisplayImagesAhead;
+
 class TAdvPageControl;
 class TAdvTabSheet;
 class TAdvPanel;
@@ -313,6 +315,9 @@ private:
     std::shared_ptr<TQB_DisplayImageJob> Job;  // on FDisplayImagePool
   };
   std::map<const TQB_Photo*, TDisplayImageAhead> FDisplayImagesAhead;
+  // The pictures of the page ShowPage is showing, started before its canvas is made; the page's
+  // refresh takes them while the page's photos are still those they were started for.
+  std::unique_ptr<TDisplayImagesAhead> FPageImagesEarly;
   TWorkerPool* FDisplayImagePool = nullptr;  // the export's, while it runs
   // Hands the pool the photos that wait for a display picture on the pages from Next (at least
   // Index) to Last: those of page Index at least, and of further pages while the pictures

@@ -2,6 +2,7 @@
 // built from the model; page backgrounds.
 #include "app/FrmQB_Main.h"
 
+#include "app/DisplayImagesAhead.h"
 #include "app/MainTexts.h"
 #include "app/ShootingData.h"
 #include "canvas/base/FlexContainers.h"
@@ -36,47 +37,6 @@
 #include <vector>
 
 namespace {
-bool SameFields(const TQB_DisplayImageFields& a, const TQB_DisplayImageFields& b) {
-  return a.FilePath == b.FilePath && a.GUID == b.GUID && a.Crop == b.Crop && a.Rotation == b.Rotation &&
-         a.FlippedX == b.FlippedX && a.FixedWidth == b.FixedWidth && a.FixedHeight == b.FixedHeight &&
-         a.ShowFrame == b.ShowFrame && a.Width == b.Width && a.Height == b.Height;
-}
-
-// The display pictures of a page's photos, built on the workers a batch ahead (as many photos as
-// there are workers, so that no more pictures wait than that) and taken in the page's order.
-class TDisplayImagesAhead {
-public:
-  explicit TDisplayImagesAhead(std::vector<TQB_Photo*> Photos)
-      : FPhotos(std::move(Photos)), FWorkers(ParallelWorkerCount(kQB_DisplayImageFrameBytes)) {}
-
-  // As Photo.getSVGA(), which it is for a photo not given at the start.
-  std::unique_ptr<TPicture> Take(TQB_Photo& Photo) {
-    auto it = std::find(FPhotos.begin() + std::ptrdiff_t(FStart), FPhotos.end(), &Photo);
-    if (FWorkers <= 1 || FPhotos.size() < 2 || it == FPhotos.end()) return Photo.getSVGA();
-    const std::size_t at = std::size_t(it - FPhotos.begin());
-    if (at >= FStart + FResults.size()) {
-      FStart = at;
-      FFields.clear();
-      for (std::size_t i = at; i < FPhotos.size() && FFields.size() < std::size_t(FWorkers); ++i)
-        FFields.push_back(FPhotos[i]->DisplayImageFields());
-      FResults = QB_BuildDisplayImages(FFields, ImageCacheFolder, FWorkers);
-    }
-    return Taken(Photo, FFields[at - FStart], FResults[at - FStart]);
-  }
-
-  static std::unique_ptr<TPicture> Taken(TQB_Photo& Photo, const TQB_DisplayImageFields& Fields,
-                                         TQB_DisplayImageResult& Result) {
-    if (Result.Error) std::rethrow_exception(std::exchange(Result.Error, nullptr));
-    return Photo.TakeDisplayImage(Fields, std::move(Result.Image));
-  }
-
-private:
-  std::vector<TQB_Photo*> FPhotos;
-  int FWorkers;
-  std::size_t FStart = 0;  // FPhotos[FStart] is the first photo of the batch built
-  std::vector<TQB_DisplayImageFields> FFields;
-  std::vector<TQB_DisplayImageResult> FResults;
-};
 
 constexpr int kDocWidth = 420000;
 constexpr int kDocHeight = 297000;
@@ -215,6 +175,17 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   Album->ActivePageIdx = Index;
   TQB_Page* page = Album->GetItem(Index);
   UpdatePageMenu();
+  // The pictures the page waits for are built while its canvas and the tree are made.
+  FPageImagesEarly.reset();
+  if (!FDisplayImagePool) {
+    std::vector<TQB_Photo*> waiting;
+    for (int i = 0; i < page->Photos().Count(); ++i)
+      if (TQB_Photo* photo = page->Photos().GetItem(i); photo->RefreshRequested) waiting.push_back(photo);
+    if (!waiting.empty()) {
+      FPageImagesEarly = std::make_unique<TDisplayImagesAhead>(std::move(waiting));
+      FPageImagesEarly->Start();
+    }
+  }
   TQB_Page* previous = FCurrentPage;
   if (!page->FlexPanel.Get()) {
     // SetPageBackground works on the current page: the new page is current from here on.
@@ -232,7 +203,10 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   if (RebuildTree) RebuildAlbumTree();
   ProcessMessages();
   // What ran inside the messages may have moved on to another page or album.
-  if (FCurrentPage != page || FCurrentAlbum != Album) return;
+  if (FCurrentPage != page || FCurrentAlbum != Album) {
+    FPageImagesEarly.reset();
+    return;
+  }
   if (RefreshPageView(FCurrentAlbum, page)) RebuildAlbumTree();
   Album->LastViewed = Now();
 }
@@ -296,7 +270,6 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       canvas->Invalidate();
     }};
 
-    if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
     TQB_Photos& photos = Page->Photos();
     std::vector<TQB_Photo*> refreshed;
     for (int i = 0; i < photos.Count(); ++i) {
@@ -320,7 +293,16 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
     }
     // Pictures built here may share a cache file with one being built ahead.
     if (!refreshed.empty() && FDisplayImagePool) WaitForDisplayImagesAhead();
-    TDisplayImagesAhead ahead(refreshed);
+    // The pictures started by ShowPage serve when they are those of these photos as they are
+    // now (one that is not waits for its batch, whose cache files are then written); otherwise
+    // the first pictures are started here. They are built while the title is measured.
+    std::unique_ptr<TDisplayImagesAhead> ahead = std::move(FPageImagesEarly);
+    if (ahead && !ahead->Matches(refreshed)) ahead.reset();
+    if (!ahead) {
+      ahead = std::make_unique<TDisplayImagesAhead>(refreshed);
+      ahead->Start();
+    }
+    if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
     for (int i = 0; i < photos.Count();) {
       TQB_Photo* photo = photos.GetItem(i);
       if (!photo->RefreshRequested) {
@@ -339,7 +321,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
         FDisplayImagePool->Wait(taken.Job->Id);
         picture = TDisplayImagesAhead::Taken(*photo, taken.Job->Fields, taken.Job->Result);
       } else {
-        picture = ahead.Take(*photo);
+        picture = ahead->Take(*photo);
       }
       if (!picture) {
         // The file exists but holds no picture: the photo leaves the page, and the user is told.
