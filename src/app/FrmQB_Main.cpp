@@ -46,7 +46,7 @@ String ListedLines(const String& heading, const std::vector<String>& lines, cons
   return text;
 }
 
-void RegisterDragCursor() { RegisterScreenCursorResource(crDragCopy, u"CAT_DRAG_COPY.png", 0, 0); }
+void RegisterDragCursor() { RegisterScreenCursorResourceLater(crDragCopy, u"CAT_DRAG_COPY.png", 0, 0); }
 
 void DestroyDragCursor() { DestroyScreenCursor(crDragCopy); }
 
@@ -139,7 +139,10 @@ void TfrmAlbumMain::FirstShow() {
   ShowLastViewedAlbum();
   ProcessMessages();
   RestoreWindowSize();
-  AfterFirstPagePaint([this] { EnsureBackgroundThumbnails(); });
+  AfterFirstPagePaint([this] {
+    EnsureMenuPictures();
+    MakeCursorResourcesNow();
+  });
   // The window is mapped only after this show handler: the boxes come from the message loop.
   if (!FStartupErrors.empty())
     if (TApplication* app = Application())

@@ -49,7 +49,8 @@ String Counted(const char16_t* text, int count);
 String ListedLines(const String& heading, const std::vector<String>& lines, const char16_t* more);
 
 // The main window's drag cursor "CAT_DRAG_COPY" in the screen's cursor table: registered at
-// start-up (nothing when its artwork cannot be read), destroyed at shut-down.
+// start-up, its artwork read when first shown (nothing when it cannot be read), destroyed at
+// shut-down.
 inline constexpr TCursor crDragCopy = -23;
 void RegisterDragCursor();
 void DestroyDragCursor();
@@ -273,10 +274,11 @@ private:
   void CreateActions();
   void CreateMenus();
   void AddBackgroundMenu(TMenuItem& parent);
-  // Fills ilBackground with the stock backgrounds' thumbnails unless it holds them already. They
-  // are shown only in menus, so the start-up leaves them until the first page has been painted;
-  // whatever hands out the menus or the list fills it first.
-  void EnsureBackgroundThumbnails() const;
+  // Fills ilMenu with the command pictures and ilBackground with the stock backgrounds'
+  // thumbnails unless they hold them already. They are shown only in menus, so the start-up
+  // leaves them until the first page has been painted; whatever hands out the menus or the lists
+  // fills them first.
+  void EnsureMenuPictures() const;
   void FirstPagePainted();
   void AddAlignMenu(TMenuItem& parent);
   void LayoutComponents();

@@ -143,7 +143,7 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
       if (Button == TMouseButton::mbLeft) FlexPanel1Click();
       if (Button == TMouseButton::mbRight) {
         if (TPopupMenu* menu = FlexPanel1ContextPopup()) {
-          EnsureBackgroundThumbnails();
+          EnsureMenuPictures();
           TPoint p = MouseCursorPos();
           menu->Popup(p.X, p.Y);
         }

@@ -28,8 +28,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -176,24 +178,48 @@ namespace {
 struct TCustomCursor {
   TPixelImage Image;
   int HotX, HotY;
+  // Made from its picture when first asked for; a cursor without a picture then leaves the table.
+  std::function<bool(TPixelImage&)> Later;
 };
 std::map<TCursor, TCustomCursor>& CustomCursors() {
   static std::map<TCursor, TCustomCursor> cursors;
   return cursors;
 }
 
+// The cursor Id with its picture made, or none.
+std::map<TCursor, TCustomCursor>::iterator FindCustomCursor(TCursor Id) {
+  auto it = CustomCursors().find(Id);
+  if (it == CustomCursors().end() || !it->second.Later) return it;
+  std::function<bool(TPixelImage&)> make = std::move(it->second.Later);
+  it->second.Later = nullptr;
+  if (make(it->second.Image)) return it;
+  CustomCursors().erase(it);
+  return CustomCursors().end();
+}
+
 }  // namespace
 
 void RegisterScreenCursor(TCursor Id, const TPixelImage& Image, int HotX, int HotY) {
-  CustomCursors()[Id] = {Image, HotX, HotY};
+  CustomCursors()[Id] = {Image, HotX, HotY, nullptr};
+}
+
+void RegisterScreenCursorLater(TCursor Id, std::function<bool(TPixelImage&)> Make, int HotX, int HotY) {
+  CustomCursors()[Id] = {TPixelImage(), HotX, HotY, std::move(Make)};
+}
+
+void MakeScreenCursorsNow() {
+  std::vector<TCursor> waiting;
+  for (const auto& [id, cursor] : CustomCursors())
+    if (cursor.Later) waiting.push_back(id);
+  for (TCursor id : waiting) FindCustomCursor(id);
 }
 
 void DestroyScreenCursor(TCursor Id) { CustomCursors().erase(Id); }
 
-bool ScreenCursorRegistered(TCursor Id) { return CustomCursors().count(Id) != 0; }
+bool ScreenCursorRegistered(TCursor Id) { return FindCustomCursor(Id) != CustomCursors().end(); }
 
 QCursor CursorOf(TCursor c) {
-  auto it = CustomCursors().find(c);
+  auto it = FindCustomCursor(c);
   if (it == CustomCursors().end() || it->second.Image.Width() == 0) return QCursor(ShapeOf(c));
   return QCursor(QPixmap::fromImage(QImageOf(it->second.Image)), it->second.HotX, it->second.HotY);
 }

@@ -3,6 +3,8 @@
 
 #include "platform/windows/Controls.h"
 
+#include <functional>
+
 class QWidget;
 class TControlWidget;
 
@@ -58,6 +60,12 @@ struct TControlAccess {
   static int TabKey(const TCustomControl& c) { return c.FTabKey; }
   static void SetTabKey(TCustomControl& c, int key) { c.FTabKey = key; }
 };
+
+// Registers cursor Id to be made by Make, which fills the picture or answers false for none,
+// when the cursor is first asked for (or at MakeScreenCursorsNow).
+void RegisterScreenCursorLater(TCursor Id, std::function<bool(TPixelImage&)> Make, int HotX, int HotY);
+// Makes the cursors registered for later now.
+void MakeScreenCursorsNow();
 
 // The control whose window is w or holds it (a native widget inside a control's window);
 // nullptr for none.

@@ -335,3 +335,23 @@ TEST(Controls, CursorsOfTheProgramsArtworkComeFromItsDataResources) {
   EXPECT_TRUE(ScreenCursorRegistered(kId));
   DestroyScreenCursor(kId);
 }
+
+// Cursors registered for later read their pictures when first asked for, or all at once; one
+// whose picture is missing is then not in the table, whichever way it was read.
+TEST(Controls, CursorsRegisteredForLaterAreReadWhenFirstAskedFor) {
+  constexpr TCursor kId = 30002;
+  const struct {
+    const char16_t* resource;
+    bool allAtOnce, registered;
+  } cases[] = {{u"CURSOR13.png", false, true}, {u"CURSOR13.png", true, true},
+               {u"NO_SUCH_CURSOR.png", false, false}, {u"NO_SUCH_CURSOR.png", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.resource) + (c.allAtOnce ? " all at once" : " when asked for"));
+    RegisterScreenCursorResourceLater(kId, c.resource, 10, 10);
+    if (c.allAtOnce) MakeCursorResourcesNow();
+    EXPECT_EQ(ScreenCursorRegistered(kId), c.registered);
+    EXPECT_EQ(ScreenCursorRegistered(kId), c.registered) << "asked again";
+    DestroyScreenCursor(kId);
+    EXPECT_FALSE(ScreenCursorRegistered(kId));
+  }
+}
