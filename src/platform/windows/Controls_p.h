@@ -46,10 +46,18 @@ struct TCustomControl::Members {
 
 // What the window needs of its control beyond the public interface.
 struct TControlAccess {
-  static void PaintInto(TCustomControl& c, TPixelImage& target, const TRect& clip) {
-    c.PaintArea(target, clip, 0, 0, false);
+  // Paints the control alone with its origin at At in target; its brushes' hatches keep their
+  // place in the control.
+  static void PaintInto(TCustomControl& c, TPixelImage& target, const TRect& clip, TPoint At) {
+    const TPoint brush = c.FDC.SetBrushOrg(At);
+    try {
+      c.PaintArea(target, clip, At.X, At.Y, false);
+    } catch (...) {
+      c.FDC.SetBrushOrg(brush);
+      throw;
+    }
+    c.FDC.SetBrushOrg(brush);
   }
-  static TPixelImage& Image(TCustomControl& c) { return c.FImage; }
   static QWidget* Window(TCustomControl& c);
   static bool DragInside(const TCustomControl& c) { return c.m->dragInside; }
   static void ParentResized(TCustomControl& c, int oldWidth, int oldHeight, int newWidth, int newHeight) {
