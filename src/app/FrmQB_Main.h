@@ -14,6 +14,7 @@
 #include <vector>
 
 class TDisplayImagesAhead;
+class TTitleWidthAhead;
 
 class TAdvPageControl;
 class TAdvTabSheet;
@@ -320,6 +321,8 @@ private:
   // The pictures of the page ShowPage is showing, started before its canvas is made; the page's
   // refresh takes them while the page's photos are still those they were started for.
   std::unique_ptr<TDisplayImagesAhead> FPageImagesEarly;
+  // The page title's width measured while ShowPage makes the page view, its own.
+  TTitleWidthAhead* FTitleWidthEarly = nullptr;
   TWorkerPool* FDisplayImagePool = nullptr;  // the export's, while it runs
   // Hands the pool the photos that wait for a display picture on the pages from Next (at least
   // Index) to Last: those of page Index at least, and of further pages while the pictures

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -58,17 +59,22 @@ void ReportUnreadablePhotos(const std::vector<String>& files) {
   MessageDlg(ListedLines(kUnreadablePhotos, files, kMoreUnreadable), TMsgDlgType::mtError, 0);
 }
 
+// The height in document units that a memo's font prop takes for Font (as TFontProp::SetFont).
+int TitleFontHeight(const TFont& Font) {
+  return ClampToInt(-(static_cast<std::int64_t>(Font.Size()) * Font.PixelsPerInch() * 1000 / 72));
+}
+
 // The page title's width with its insets in canvas units: the widest it gets at any zoom from
 // kTitleMinZoom to kTitleMaxZoom, since fonts are drawn at whole pixel sizes and a face does not
 // widen in step with its size (bold, for one, shows only from some size on).
-int PageTitleDocWidth(const TFontProp& font, const String& text) {
+int PageTitleDocWidth(const TFont& Font, int Height, const String& text) {
   TBitmap measure(1, 1);
-  measure.Canvas().Font().Assign(font.Font());
-  const int sign = font.Height() < 0 ? -1 : 1;
+  measure.Canvas().Font().Assign(Font);
+  const int sign = Height < 0 ? -1 : 1;
   std::int64_t width = 0, pixels = 0;
   int height = 0, measuredSize = 0, measuredWidth = 0;
   for (int zoom = kTitleMinZoom; zoom <= kTitleMaxZoom; ++zoom) {
-    const int h = std::abs(ScaleValue(font.Height(), zoom));
+    const int h = std::abs(ScaleValue(Height, zoom));
     if (h < 1) continue;
     // Zooms rise, so the first zoom of each pixel size gives it the narrowest box.
     if (h != height) {
@@ -87,6 +93,35 @@ int PageTitleDocWidth(const TFontProp& font, const String& text) {
   }
   return ClampToInt(width);
 }
+}  // namespace
+
+// The page title's width measured on a thread of its own while the page view is made; taken
+// only for the font, height and text it was measured for.
+class TTitleWidthAhead {
+public:
+  TTitleWidthAhead(const TFont& Font, int Height, String Text) : FHeight(Height), FText(std::move(Text)) {
+    FFont.Assign(Font);
+    FPool = std::make_unique<TWorkerPool>(1);
+    FJob = FPool->Submit([this] { FWidth = PageTitleDocWidth(FFont, FHeight, FText); });
+  }
+  std::optional<int> Take(const TFont& Font, int Height, const String& Text) {
+    std::unique_ptr<TWorkerPool> pool = std::move(FPool);
+    if (!pool) return std::nullopt;
+    pool->Wait(FJob);
+    if (!(Font == FFont) || Height != FHeight || Text != FText) return std::nullopt;
+    return FWidth;
+  }
+
+private:
+  TFont FFont;
+  int FHeight;
+  String FText;
+  int FWidth = 0;
+  int FJob = -1;
+  std::unique_ptr<TWorkerPool> FPool;  // last: goes first, waiting for the job
+};
+
+namespace {
 
 // Uniform in [0, 1), from the process's generator.
 double RandomFraction() {
@@ -186,6 +221,18 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
       FPageImagesEarly->Start();
     }
   }
+  // So is the page title's width, when the title's text is new to its memo.
+  std::unique_ptr<TTitleWidthAhead> titleWidth;
+  if (TQB_Memo& title = page->PageCaption(); title.Visible) {
+    const String text = Album->Title + u" - " + Album->getPageCaption(page);
+    auto* control = static_cast<TMyFlexMemo*>(title.FlexControl());
+    if (!control)
+      titleWidth = std::make_unique<TTitleWidthAhead>(title.Font(), TitleFontHeight(title.Font()), text);
+    else if (text != control->MemoProp()->Caption())
+      titleWidth = std::make_unique<TTitleWidthAhead>(control->FontProp()->Font(), control->FontProp()->Height(), text);
+  }
+  TTitleWidthAhead* const outerTitleWidth = std::exchange(FTitleWidthEarly, titleWidth.get());
+  TFinally restoreTitleWidth{[this, outerTitleWidth] { FTitleWidthEarly = outerTitleWidth; }};
   TQB_Page* previous = FCurrentPage;
   if (!page->FlexPanel.Get()) {
     // SetPageBackground works on the current page: the new page is current from here on.
@@ -424,7 +471,9 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
     // Measured in the font the memo draws with. The width holds the line at every zoom; the
     // height is the text's at the size where a pixel is kTitleUnitsPerPixel canvas units.
     const TFontProp& font = *control->FontProp();
-    memo.Width = PageTitleDocWidth(font, memo.Text);
+    std::optional<int> measured;
+    if (FTitleWidthEarly) measured = FTitleWidthEarly->Take(font.Font(), font.Height(), memo.Text);
+    memo.Width = measured ? *measured : PageTitleDocWidth(font.Font(), font.Height(), memo.Text);
     TBitmap measure(1, 1);
     measure.Canvas().Font().Assign(font.Font());
     const int pixels = (std::abs(font.Height()) + kTitleUnitsPerPixel - 1) / kTitleUnitsPerPixel;
