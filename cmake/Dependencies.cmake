@@ -6,7 +6,6 @@ find_package(PNG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(ZLIB REQUIRED)
-find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 # libzip's CMake package is broken on Debian 12: use pkg-config.

@@ -1,11 +1,10 @@
-// Backup archives over libzip.
+// Backup archives over libzip (opened at the first archive).
 #include "app/BackupArchive.h"
 
 #include "model/AppFolders.h"
 #include "platform/runtime/ByteOrder.h"
 #include "platform/runtime/SystemErrors.h"
-
-#include <zip.h>
+#include "platform/runtime/ZipLibrary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,13 +19,20 @@ namespace {
 
 std::string Utf8(const String& s) { return StringToUtf8(s); }
 
-String LibraryError(zip_t* archive) { return U(zip_strerror(archive)); }
+// The library, opened by the first archive; raises when it cannot be.
+const TZipLibrary& Zip() {
+  const TZipLibrary& zip = ZipLibrary();
+  if (!zip.ok) throw EBackupArchiveError(U(zip.error));
+  return zip;
+}
+
+String LibraryError(zip_t* archive) { return U(Zip().strerror(archive)); }
 
 String OpenError(int code) {
   zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  String text = U(zip_error_strerror(&error));
-  zip_error_fini(&error);
+  Zip().errorInitWithCode(&error, code);
+  String text = U(Zip().errorStrerror(&error));
+  Zip().errorFini(&error);
   return text;
 }
 
@@ -82,19 +88,19 @@ struct TBackupZipWriter::TImpl {
 
   void Add(const String& entryName, zip_source_t* source) {
     if (!source) throw EBackupArchiveError(LibraryError(archive));
-    zip_int64_t index = zip_file_add(archive, Utf8(entryName).c_str(), source, ZIP_FL_ENC_UTF_8);
+    zip_int64_t index = Zip().fileAdd(archive, Utf8(entryName).c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-      zip_source_free(source);
+      Zip().sourceFree(source);
       throw EBackupArchiveError(LibraryError(archive));
     }
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0)
+    if (Zip().setFileCompression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0)
       throw EBackupArchiveError(LibraryError(archive));
   }
 };
 
 TBackupZipWriter::TBackupZipWriter(const String& FileName) : FImpl(std::make_unique<TImpl>()) {
   int code = 0;
-  FImpl->archive = zip_open(Utf8(FileName).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  FImpl->archive = Zip().open(Utf8(FileName).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!FImpl->archive) throw EBackupArchiveError(OpenError(code));
 }
 
@@ -102,17 +108,17 @@ TBackupZipWriter::~TBackupZipWriter() { Discard(); }
 
 void TBackupZipWriter::AddBytes(const String& EntryName, std::string Bytes) {
   const std::string& kept = FImpl->buffers.emplace_back(std::move(Bytes));
-  FImpl->Add(EntryName, zip_source_buffer(FImpl->archive, kept.data(), kept.size(), 0));
+  FImpl->Add(EntryName, Zip().sourceBuffer(FImpl->archive, kept.data(), kept.size(), 0));
 }
 
 void TBackupZipWriter::AddFile(const String& EntryName, const String& Path) {
-  FImpl->Add(EntryName, zip_source_file(FImpl->archive, Utf8(Path).c_str(), 0, 0));
+  FImpl->Add(EntryName, Zip().sourceFile(FImpl->archive, Utf8(Path).c_str(), 0, 0));
 }
 
 void TBackupZipWriter::Close() {
   if (!FImpl->archive) throw EBackupArchiveError(u"closed");
   zip_t* archive = FImpl->archive;
-  if (zip_close(archive) != 0) {
+  if (Zip().close(archive) != 0) {
     // The library removes its temporary file; the target is left as it was.
     String reason = LibraryError(archive);
     Discard();
@@ -123,7 +129,7 @@ void TBackupZipWriter::Close() {
 }
 
 void TBackupZipWriter::Discard() {
-  if (FImpl->archive) zip_discard(FImpl->archive);
+  if (FImpl->archive) Zip().discard(FImpl->archive);
   FImpl->archive = nullptr;
   FImpl->buffers.clear();
 }
@@ -284,7 +290,7 @@ struct TBackupZipReader::TImpl {
 TBackupZipReader::TBackupZipReader(const String& FileName) : FImpl(std::make_unique<TImpl>()) {
   const std::string path = Utf8(FileName);
   int code = 0;
-  FImpl->archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  FImpl->archive = Zip().open(path.c_str(), ZIP_RDONLY, &code);
   if (!FImpl->archive) throw EBackupArchiveError(OpenError(code));
   // The library reads each entry where the directory says; the directory is checked first so
   // that no two entries inflate the same data.
@@ -295,28 +301,28 @@ TBackupZipReader::TBackupZipReader(const String& FileName) : FImpl(std::make_uni
                     TDirectoryReader(fd, static_cast<std::uint64_t>(st.st_size)).Read(FImpl->entries, directoryStart);
   const bool apart = read && EntriesApart(fd, FImpl->entries, directoryStart);
   if (fd >= 0) ::close(fd);
-  bool same = read && static_cast<zip_int64_t>(FImpl->entries.size()) == zip_get_num_entries(FImpl->archive, 0);
+  bool same = read && static_cast<zip_int64_t>(FImpl->entries.size()) == Zip().getNumEntries(FImpl->archive, 0);
   for (size_t i = 0; same && i < FImpl->entries.size(); ++i) {
     const TEntryLayout& e = FImpl->entries[i];
     zip_stat_t s;
-    same = zip_stat_index(FImpl->archive, i, 0, &s) == 0 && s.size == e.size && s.comp_size == e.compressedSize &&
+    same = Zip().statIndex(FImpl->archive, i, 0, &s) == 0 && s.size == e.size && s.comp_size == e.compressedSize &&
            s.crc == e.crc && s.comp_method == e.method;
   }
   if (!read || !same || !apart) {
-    zip_discard(FImpl->archive);
+    Zip().discard(FImpl->archive);
     FImpl->archive = nullptr;
     throw EBackupArchiveError(read && same ? kSharedData : kBadDirectory);
   }
 }
 
 TBackupZipReader::~TBackupZipReader() {
-  if (FImpl->archive) zip_discard(FImpl->archive);
+  if (FImpl->archive) Zip().discard(FImpl->archive);
 }
 
 int TBackupZipReader::EntryCount() const { return static_cast<int>(FImpl->entries.size()); }
 
 String TBackupZipReader::EntryName(int Index) const {
-  const char* name = zip_get_name(FImpl->archive, static_cast<zip_uint64_t>(Index), ZIP_FL_ENC_GUESS);
+  const char* name = Zip().getName(FImpl->archive, static_cast<zip_uint64_t>(Index), ZIP_FL_ENC_GUESS);
   return name ? U(name) : String();
 }
 
@@ -400,12 +406,12 @@ bool TBackupExtraction::Extract(int Index, std::uint64_t MaxBytes) {
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
 
-  zip_file_t* file = zip_fopen_index(FZip.FImpl->archive, static_cast<zip_uint64_t>(Index), 0);
+  zip_file_t* file = Zip().fopenIndex(FZip.FImpl->archive, static_cast<zip_uint64_t>(Index), 0);
   if (!file) return false;
   struct FileCloser {
     zip_file_t* f;
     ~FileCloser() {
-      if (f) zip_fclose(f);
+      if (f) Zip().fclose(f);
     }
   } closer{file};
 
@@ -421,7 +427,7 @@ bool TBackupExtraction::Extract(int Index, std::uint64_t MaxBytes) {
   for (;;) {
     // Never asks for more than one byte beyond the declared size.
     const std::uint64_t wanted = std::min<std::uint64_t>(buffer.size(), layout.size - total + 1);
-    zip_int64_t n = zip_fread(file, buffer.data(), wanted);
+    zip_int64_t n = Zip().fread(file, buffer.data(), wanted);
     if (n < 0) return false;  // damaged data or a wrong checksum
     if (n == 0) break;
     total += static_cast<std::uint64_t>(n);
@@ -430,7 +436,7 @@ bool TBackupExtraction::Extract(int Index, std::uint64_t MaxBytes) {
   }
   if (total != layout.size) return false;
   closer.f = nullptr;
-  if (zip_fclose(file) != 0) return false;
+  if (Zip().fclose(file) != 0) return false;
   if (::fchmod(temp.fd, 0644) != 0) return false;
   int fd = temp.fd;
   temp.fd = -1;

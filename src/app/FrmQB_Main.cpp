@@ -2,6 +2,7 @@
 // record, the undo list of whole-set snapshots and full-screen mode.
 #include "app/FrmQB_Main.h"
 
+#include "app/DisplayImagesAhead.h"
 #include "app/FrmQB_About.h"
 #include "app/MainTexts.h"
 #include "app/SplitterBar.h"
@@ -45,7 +46,7 @@ String ListedLines(const String& heading, const std::vector<String>& lines, cons
   return text;
 }
 
-void RegisterDragCursor() { RegisterScreenCursorResource(crDragCopy, u"CAT_DRAG_COPY.png", 0, 0); }
+void RegisterDragCursor() { RegisterScreenCursorResourceLater(crDragCopy, u"CAT_DRAG_COPY.png", 0, 0); }
 
 void DestroyDragCursor() { DestroyScreenCursor(crDragCopy); }
 
@@ -80,6 +81,7 @@ TfrmAlbumMain::TfrmAlbumMain() {
 }
 
 TfrmAlbumMain::~TfrmAlbumMain() {
+  FPageImagesEarly.reset();
   // The set goes first: its pages free their canvases while the window's parts still exist.
   FCurrentPage = nullptr;
   FCurrentAlbum = nullptr;
@@ -137,7 +139,10 @@ void TfrmAlbumMain::FirstShow() {
   ShowLastViewedAlbum();
   ProcessMessages();
   RestoreWindowSize();
-  AfterFirstPagePaint([this] { EnsureBackgroundThumbnails(); });
+  AfterFirstPagePaint([this] {
+    EnsureMenuPictures();
+    MakeCursorResourcesNow();
+  });
   // The window is mapped only after this show handler: the boxes come from the message loop.
   if (!FStartupErrors.empty())
     if (TApplication* app = Application())

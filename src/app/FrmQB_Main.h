@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+class TDisplayImagesAhead;
+class TTitleWidthAhead;
+
 class TAdvPageControl;
 class TAdvTabSheet;
 class TAdvPanel;
@@ -47,7 +50,8 @@ String Counted(const char16_t* text, int count);
 String ListedLines(const String& heading, const std::vector<String>& lines, const char16_t* more);
 
 // The main window's drag cursor "CAT_DRAG_COPY" in the screen's cursor table: registered at
-// start-up (nothing when its artwork cannot be read), destroyed at shut-down.
+// start-up, its artwork read when first shown (nothing when it cannot be read), destroyed at
+// shut-down.
 inline constexpr TCursor crDragCopy = -23;
 void RegisterDragCursor();
 void DestroyDragCursor();
@@ -271,10 +275,11 @@ private:
   void CreateActions();
   void CreateMenus();
   void AddBackgroundMenu(TMenuItem& parent);
-  // Fills ilBackground with the stock backgrounds' thumbnails unless it holds them already. They
-  // are shown only in menus, so the start-up leaves them until the first page has been painted;
-  // whatever hands out the menus or the list fills it first.
-  void EnsureBackgroundThumbnails() const;
+  // Fills ilMenu with the command pictures and ilBackground with the stock backgrounds'
+  // thumbnails unless they hold them already. They are shown only in menus, so the start-up
+  // leaves them until the first page has been painted; whatever hands out the menus or the lists
+  // fills them first.
+  void EnsureMenuPictures() const;
   void FirstPagePainted();
   void AddAlignMenu(TMenuItem& parent);
   void LayoutComponents();
@@ -313,6 +318,11 @@ private:
     std::shared_ptr<TQB_DisplayImageJob> Job;  // on FDisplayImagePool
   };
   std::map<const TQB_Photo*, TDisplayImageAhead> FDisplayImagesAhead;
+  // The pictures of the page ShowPage is showing, started before its canvas is made; the page's
+  // refresh takes them while the page's photos are still those they were started for.
+  std::unique_ptr<TDisplayImagesAhead> FPageImagesEarly;
+  // The page title's width measured while ShowPage makes the page view, its own.
+  TTitleWidthAhead* FTitleWidthEarly = nullptr;
   TWorkerPool* FDisplayImagePool = nullptr;  // the export's, while it runs
   // Hands the pool the photos that wait for a display picture on the pages from Next (at least
   // Index) to Last: those of page Index at least, and of further pages while the pictures

@@ -358,17 +358,19 @@ TPoint TfrmAlbumMain::MenuPopupPoint() const {
 }
 
 void TfrmAlbumMain::PopupOthersMenu() {
-  EnsureBackgroundThumbnails();
+  EnsureMenuPictures();
   TPoint p = MenuPopupPoint();
   pmOthers->Popup(p.X, p.Y);
 }
 
 void TfrmAlbumMain::PopupMemoMenu() {
+  EnsureMenuPictures();
   TPoint p = MenuPopupPoint();
   pmMemo->Popup(p.X, p.Y);
 }
 
 void TfrmAlbumMain::PopupPictureMenu() {
+  EnsureMenuPictures();
   TPoint p = MenuPopupPoint();
   pmPicture->Popup(p.X, p.Y);
 }

@@ -94,7 +94,8 @@ void SetLabelHTML(THTMLabel& label, const String& text) {
   label.SetHTMLText(lines);
 }
 
-void TfrmAlbumMain::EnsureBackgroundThumbnails() const {
+void TfrmAlbumMain::EnsureMenuPictures() const {
+  if (ilMenu->Count() == 0) AddMenuImages(*ilMenu);
   if (ilBackground->Count() > 0) return;
   String backgrounds[kStockBackgroundCount];
   for (int i = 0; i < kStockBackgroundCount; ++i) backgrounds[i] = GetStockBackgroundFile(i);
@@ -114,7 +115,6 @@ void TfrmAlbumMain::CreateComponents() {
   };
   for (const TPixelImage& image : tools) ilTools->AddMasked(image, kMask);
   ilMenu = std::make_unique<TCustomImageList>(16, 16);
-  AddMenuImages(*ilMenu);
   ilFolders = std::make_unique<TImageList>(16, 16);
   for (TColor colour : {0x40B0E8, 0x40B0E8, 0x40B0E8, 0x3080D0}) ilFolders->Add(FolderImage(colour));
   ilBackground = std::make_unique<TCustomImageList>(32, 32);
@@ -243,7 +243,7 @@ void TfrmAlbumMain::CreateComponents() {
 }
 
 void* TfrmAlbumMain::FindComponent(const String& name) const {
-  if (name == u"ilBackground") EnsureBackgroundThumbnails();
+  if (name == u"ilMenu" || name == u"ilBackground") EnsureMenuPictures();
   auto it = FComponents.find(name);
   if (it != FComponents.end()) return it->second;
   return FActions.Find(name);
@@ -257,7 +257,7 @@ THTMLabel* TfrmAlbumMain::Label(const String& name) const {
 }
 
 TPopupMenu* TfrmAlbumMain::Menu(const String& name) const {
-  EnsureBackgroundThumbnails();
+  EnsureMenuPictures();
   for (TPopupMenu* menu : {AdvPopupMenu1.get(), pmPicture.get(), pmMemo.get(), pmOthers.get()})
     if (menu->Name == name) return menu;
   return nullptr;

@@ -2,6 +2,7 @@
 // built from the model; page backgrounds.
 #include "app/FrmQB_Main.h"
 
+#include "app/DisplayImagesAhead.h"
 #include "app/MainTexts.h"
 #include "app/ShootingData.h"
 #include "canvas/base/FlexContainers.h"
@@ -31,52 +32,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
 
 namespace {
-bool SameFields(const TQB_DisplayImageFields& a, const TQB_DisplayImageFields& b) {
-  return a.FilePath == b.FilePath && a.GUID == b.GUID && a.Crop == b.Crop && a.Rotation == b.Rotation &&
-         a.FlippedX == b.FlippedX && a.FixedWidth == b.FixedWidth && a.FixedHeight == b.FixedHeight &&
-         a.ShowFrame == b.ShowFrame && a.Width == b.Width && a.Height == b.Height;
-}
-
-// The display pictures of a page's photos, built on the workers a batch ahead (as many photos as
-// there are workers, so that no more pictures wait than that) and taken in the page's order.
-class TDisplayImagesAhead {
-public:
-  explicit TDisplayImagesAhead(std::vector<TQB_Photo*> Photos)
-      : FPhotos(std::move(Photos)), FWorkers(ParallelWorkerCount(kQB_DisplayImageFrameBytes)) {}
-
-  // As Photo.getSVGA(), which it is for a photo not given at the start.
-  std::unique_ptr<TPicture> Take(TQB_Photo& Photo) {
-    auto it = std::find(FPhotos.begin() + std::ptrdiff_t(FStart), FPhotos.end(), &Photo);
-    if (FWorkers <= 1 || FPhotos.size() < 2 || it == FPhotos.end()) return Photo.getSVGA();
-    const std::size_t at = std::size_t(it - FPhotos.begin());
-    if (at >= FStart + FResults.size()) {
-      FStart = at;
-      FFields.clear();
-      for (std::size_t i = at; i < FPhotos.size() && FFields.size() < std::size_t(FWorkers); ++i)
-        FFields.push_back(FPhotos[i]->DisplayImageFields());
-      FResults = QB_BuildDisplayImages(FFields, ImageCacheFolder, FWorkers);
-    }
-    return Taken(Photo, FFields[at - FStart], FResults[at - FStart]);
-  }
-
-  static std::unique_ptr<TPicture> Taken(TQB_Photo& Photo, const TQB_DisplayImageFields& Fields,
-                                         TQB_DisplayImageResult& Result) {
-    if (Result.Error) std::rethrow_exception(std::exchange(Result.Error, nullptr));
-    return Photo.TakeDisplayImage(Fields, std::move(Result.Image));
-  }
-
-private:
-  std::vector<TQB_Photo*> FPhotos;
-  int FWorkers;
-  std::size_t FStart = 0;  // FPhotos[FStart] is the first photo of the batch built
-  std::vector<TQB_DisplayImageFields> FFields;
-  std::vector<TQB_DisplayImageResult> FResults;
-};
 
 constexpr int kDocWidth = 420000;
 constexpr int kDocHeight = 297000;
@@ -98,17 +59,22 @@ void ReportUnreadablePhotos(const std::vector<String>& files) {
   MessageDlg(ListedLines(kUnreadablePhotos, files, kMoreUnreadable), TMsgDlgType::mtError, 0);
 }
 
+// The height in document units that a memo's font prop takes for Font (as TFontProp::SetFont).
+int TitleFontHeight(const TFont& Font) {
+  return ClampToInt(-(static_cast<std::int64_t>(Font.Size()) * Font.PixelsPerInch() * 1000 / 72));
+}
+
 // The page title's width with its insets in canvas units: the widest it gets at any zoom from
 // kTitleMinZoom to kTitleMaxZoom, since fonts are drawn at whole pixel sizes and a face does not
 // widen in step with its size (bold, for one, shows only from some size on).
-int PageTitleDocWidth(const TFontProp& font, const String& text) {
+int PageTitleDocWidth(const TFont& Font, int Height, const String& text) {
   TBitmap measure(1, 1);
-  measure.Canvas().Font().Assign(font.Font());
-  const int sign = font.Height() < 0 ? -1 : 1;
+  measure.Canvas().Font().Assign(Font);
+  const int sign = Height < 0 ? -1 : 1;
   std::int64_t width = 0, pixels = 0;
   int height = 0, measuredSize = 0, measuredWidth = 0;
   for (int zoom = kTitleMinZoom; zoom <= kTitleMaxZoom; ++zoom) {
-    const int h = std::abs(ScaleValue(font.Height(), zoom));
+    const int h = std::abs(ScaleValue(Height, zoom));
     if (h < 1) continue;
     // Zooms rise, so the first zoom of each pixel size gives it the narrowest box.
     if (h != height) {
@@ -127,6 +93,35 @@ int PageTitleDocWidth(const TFontProp& font, const String& text) {
   }
   return ClampToInt(width);
 }
+}  // namespace
+
+// The page title's width measured on a thread of its own while the page view is made; taken
+// only for the font, height and text it was measured for.
+class TTitleWidthAhead {
+public:
+  TTitleWidthAhead(const TFont& Font, int Height, String Text) : FHeight(Height), FText(std::move(Text)) {
+    FFont.Assign(Font);
+    FPool = std::make_unique<TWorkerPool>(1);
+    FJob = FPool->Submit([this] { FWidth = PageTitleDocWidth(FFont, FHeight, FText); });
+  }
+  std::optional<int> Take(const TFont& Font, int Height, const String& Text) {
+    std::unique_ptr<TWorkerPool> pool = std::move(FPool);
+    if (!pool) return std::nullopt;
+    pool->Wait(FJob);
+    if (!(Font == FFont) || Height != FHeight || Text != FText) return std::nullopt;
+    return FWidth;
+  }
+
+private:
+  TFont FFont;
+  int FHeight;
+  String FText;
+  int FWidth = 0;
+  int FJob = -1;
+  std::unique_ptr<TWorkerPool> FPool;  // last: goes first, waiting for the job
+};
+
+namespace {
 
 // Uniform in [0, 1), from the process's generator.
 double RandomFraction() {
@@ -183,7 +178,7 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
       if (Button == TMouseButton::mbLeft) FlexPanel1Click();
       if (Button == TMouseButton::mbRight) {
         if (TPopupMenu* menu = FlexPanel1ContextPopup()) {
-          EnsureBackgroundThumbnails();
+          EnsureMenuPictures();
           TPoint p = MouseCursorPos();
           menu->Popup(p.X, p.Y);
         }
@@ -215,6 +210,29 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   Album->ActivePageIdx = Index;
   TQB_Page* page = Album->GetItem(Index);
   UpdatePageMenu();
+  // The pictures the page waits for are built while its canvas and the tree are made.
+  FPageImagesEarly.reset();
+  if (!FDisplayImagePool) {
+    std::vector<TQB_Photo*> waiting;
+    for (int i = 0; i < page->Photos().Count(); ++i)
+      if (TQB_Photo* photo = page->Photos().GetItem(i); photo->RefreshRequested) waiting.push_back(photo);
+    if (!waiting.empty()) {
+      FPageImagesEarly = std::make_unique<TDisplayImagesAhead>(std::move(waiting));
+      FPageImagesEarly->Start();
+    }
+  }
+  // So is the page title's width, when the title's text is new to its memo.
+  std::unique_ptr<TTitleWidthAhead> titleWidth;
+  if (TQB_Memo& title = page->PageCaption(); title.Visible) {
+    const String text = Album->Title + u" - " + Album->getPageCaption(page);
+    auto* control = static_cast<TMyFlexMemo*>(title.FlexControl());
+    if (!control)
+      titleWidth = std::make_unique<TTitleWidthAhead>(title.Font(), TitleFontHeight(title.Font()), text);
+    else if (text != control->MemoProp()->Caption())
+      titleWidth = std::make_unique<TTitleWidthAhead>(control->FontProp()->Font(), control->FontProp()->Height(), text);
+  }
+  TTitleWidthAhead* const outerTitleWidth = std::exchange(FTitleWidthEarly, titleWidth.get());
+  TFinally restoreTitleWidth{[this, outerTitleWidth] { FTitleWidthEarly = outerTitleWidth; }};
   TQB_Page* previous = FCurrentPage;
   if (!page->FlexPanel.Get()) {
     // SetPageBackground works on the current page: the new page is current from here on.
@@ -232,7 +250,10 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   if (RebuildTree) RebuildAlbumTree();
   ProcessMessages();
   // What ran inside the messages may have moved on to another page or album.
-  if (FCurrentPage != page || FCurrentAlbum != Album) return;
+  if (FCurrentPage != page || FCurrentAlbum != Album) {
+    FPageImagesEarly.reset();
+    return;
+  }
   if (RefreshPageView(FCurrentAlbum, page)) RebuildAlbumTree();
   Album->LastViewed = Now();
 }
@@ -296,7 +317,6 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       canvas->Invalidate();
     }};
 
-    if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
     TQB_Photos& photos = Page->Photos();
     std::vector<TQB_Photo*> refreshed;
     for (int i = 0; i < photos.Count(); ++i) {
@@ -320,7 +340,16 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
     }
     // Pictures built here may share a cache file with one being built ahead.
     if (!refreshed.empty() && FDisplayImagePool) WaitForDisplayImagesAhead();
-    TDisplayImagesAhead ahead(refreshed);
+    // The pictures started by ShowPage serve when they are those of these photos as they are
+    // now (one that is not waits for its batch, whose cache files are then written); otherwise
+    // the first pictures are started here. They are built while the title is measured.
+    std::unique_ptr<TDisplayImagesAhead> ahead = std::move(FPageImagesEarly);
+    if (ahead && !ahead->Matches(refreshed)) ahead.reset();
+    if (!ahead) {
+      ahead = std::make_unique<TDisplayImagesAhead>(refreshed);
+      ahead->Start();
+    }
+    if (Page->PageCaption().Visible) UpdatePageTitleMemo(*Page);
     for (int i = 0; i < photos.Count();) {
       TQB_Photo* photo = photos.GetItem(i);
       if (!photo->RefreshRequested) {
@@ -339,7 +368,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
         FDisplayImagePool->Wait(taken.Job->Id);
         picture = TDisplayImagesAhead::Taken(*photo, taken.Job->Fields, taken.Job->Result);
       } else {
-        picture = ahead.Take(*photo);
+        picture = ahead->Take(*photo);
       }
       if (!picture) {
         // The file exists but holds no picture: the photo leaves the page, and the user is told.
@@ -442,7 +471,9 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
     // Measured in the font the memo draws with. The width holds the line at every zoom; the
     // height is the text's at the size where a pixel is kTitleUnitsPerPixel canvas units.
     const TFontProp& font = *control->FontProp();
-    memo.Width = PageTitleDocWidth(font, memo.Text);
+    std::optional<int> measured;
+    if (FTitleWidthEarly) measured = FTitleWidthEarly->Take(font.Font(), font.Height(), memo.Text);
+    memo.Width = measured ? *measured : PageTitleDocWidth(font.Font(), font.Height(), memo.Text);
     TBitmap measure(1, 1);
     measure.Canvas().Font().Assign(font.Font());
     const int pixels = (std::abs(font.Height()) + kTitleUnitsPerPixel - 1) / kTitleUnitsPerPixel;

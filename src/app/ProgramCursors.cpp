@@ -29,7 +29,8 @@ constexpr TProgramCursor kCursors[] = {
 
 void RegisterProgramCursors() {
   // A cursor whose picture is missing shows the default arrow (or, for panning, the size-all one).
-  for (const TProgramCursor& c : kCursors) RegisterScreenCursorResource(c.Id, c.Resource, c.HotX, c.HotY);
+  // The pictures are read when a cursor is first shown, or once the first page has been painted.
+  for (const TProgramCursor& c : kCursors) RegisterScreenCursorResourceLater(c.Id, c.Resource, c.HotX, c.HotY);
 }
 
 void DestroyProgramCursors() {

@@ -346,20 +346,22 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
 void TQB_Albums::loadFromFile(const String& FileName) {
   String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
   std::vector<String> failures;
-  auto writeSample = [&failures](StringView resource, const String& file) {
+  auto writeSample = [&failures](StringView resource, const String& file, bool flush) {
     try {
-      WriteSampleResource(resource, file);
+      WriteSampleResource(resource, file, flush);
       return true;
     } catch (const Exception& e) {
       failures.push_back(String(kSampleNotWritten) + e.Message());
       return false;
     }
   };
-  if (!FileExists(FileName)) writeSample(kSampleAlbumsResource, FileName);
+  if (!FileExists(FileName)) writeSample(kSampleAlbumsResource, FileName, true);
   std::vector<String> unwritten;
+  // The sample albums' files are written anew at each start, before they are read: a start
+  // need not wait for the disk to hold them.
   for (auto [resource, guid] : {std::pair{kSampleAlbum1Resource, kSampleAlbum1GUID},
                                 std::pair{kSampleAlbum2Resource, kSampleAlbum2GUID}})
-    if (!writeSample(resource, folder + String(guid) + String(kAlbumExt))) unwritten.emplace_back(guid);
+    if (!writeSample(resource, folder + String(guid) + String(kAlbumExt), false)) unwritten.emplace_back(guid);
   if (FileExists(FileName)) {
     try {
       TXMLProject doc(false);

@@ -130,7 +130,7 @@ String SampleResourceText(StringView Name) {
   return lines.Text();
 }
 
-void WriteSampleResource(StringView Name, const String& FileName) {
+void WriteSampleResource(StringView Name, const String& FileName, bool Flush) {
   // Data files hold the service password: readable by the user only.
-  AtomicWriteFile(FileName, EncodeText(SampleResourceText(Name), TEncoding::Utf16LE), 0600);
+  AtomicWriteFile(FileName, EncodeText(SampleResourceText(Name), TEncoding::Utf16LE), 0600, Flush);
 }

@@ -11,8 +11,8 @@ inline constexpr StringView kSampleAlbum2Resource = u"SampleAlbum2";
 // an unknown name.
 String SampleResourceText(StringView Name);
 // Writes the resource as UTF-16LE with byte-order mark, atomically; raises the platform's file
-// errors.
-void WriteSampleResource(StringView Name, const String& FileName);
+// errors. Without Flush nothing waits for the disk: for files written again at each start.
+void WriteSampleResource(StringView Name, const String& FileName, bool Flush = true);
 
 // GUIDs of the sample albums, always taken from their album files.
 inline constexpr StringView kSampleAlbum1GUID = u"{929726AD-832D-4895-92CF-C0CAF2935DA6}";

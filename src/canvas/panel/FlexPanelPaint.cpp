@@ -11,15 +11,19 @@
 #include <algorithm>
 
 // The window's paint: the update rectangle is painted into the cache image (which only grows)
-// and copied into place in one block.
+// and copied into place in one block. An update of the whole window is painted straight into the
+// window's image, through a device context as new as the cache's: the copy would be the whole
+// image, and the cache the window's size for nothing.
 void TFlexPanel::WMPaint(TCanvas& Canvas, const TRect& Update) {
   FWMPaintProcessing = true;
   TFinally done{[this] { FWMPaintProcessing = false; }};
   int w = Update.Width(), h = Update.Height();
-  if (FPaintCache.Width() < w || FPaintCache.Height() < h)
+  TPixelImage* target = Canvas.Handle() ? Canvas.Handle()->Surface() : nullptr;
+  const bool whole = target && Update == TRect{0, 0, target->Width(), target->Height()};
+  if (!whole && (FPaintCache.Width() < w || FPaintCache.Height() < h))
     FPaintCache = TPixelImage(std::max(FPaintCache.Width(), w), std::max(FPaintCache.Height(), h));
   {
-    TDeviceContext dc(&FPaintCache);
+    TDeviceContext dc(whole ? target : &FPaintCache);
     TCanvas cache;
     cache.SetHandle(&dc);
     TFinally release{[&cache] { cache.SetHandle(nullptr); }};
@@ -27,8 +31,7 @@ void TFlexPanel::WMPaint(TCanvas& Canvas, const TRect& Update) {
     TFinally unlock{[this] { --FPaintLocks; }};
     PaintTo(cache, {0, 0, w, h}, {FPaint.Origin.X + Update.Left, FPaint.Origin.Y + Update.Top}, FPaint.Scale);
   }
-  TPixelImage* target = Canvas.Handle() ? Canvas.Handle()->Surface() : nullptr;
-  if (!target) return;
+  if (whole || !target) return;
   for (int y = 0; y < h; ++y) {
     const std::uint32_t* from = FPaintCache.ScanLine(y);
     std::uint32_t* to = target->ScanLine(Update.Top + y);

@@ -4,14 +4,18 @@
 // stream reader, which expands no external entity.
 #include "platform/automation/Spreadsheet_p.h"
 
+#include "platform/runtime/ZipLibrary.h"
+
 #include <QString>
 #include <QXmlStreamReader>
-#include <zip.h>
 
 #include <algorithm>
 #include <map>
 
 namespace {
+// The library, opened by the first workbook read here.
+const TZipLibrary& Lib() { return ZipLibrary(); }
+
 String S(QStringView s) { return String(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())); }
 
 struct TZip {
@@ -19,9 +23,9 @@ struct TZip {
   zip_source_t* source = nullptr;
   ~TZip() {
     if (archive)
-      zip_discard(archive);
+      Lib().discard(archive);
     else if (source)
-      zip_source_free(source);
+      Lib().sourceFree(source);
   }
 };
 
@@ -29,17 +33,17 @@ struct TZip {
 // unpacked raises.
 bool ReadPart(zip_t* Zip, const String& FileName, const std::string& Name, std::string& Out) {
   zip_stat_t st;
-  zip_stat_init(&st);
-  const zip_int64_t index = zip_name_locate(Zip, Name.c_str(), ZIP_FL_NOCASE);
+  Lib().statInit(&st);
+  const zip_int64_t index = Lib().nameLocate(Zip, Name.c_str(), ZIP_FL_NOCASE);
   if (index < 0) return false;
-  if (zip_stat_index(Zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+  if (Lib().statIndex(Zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
       !(st.valid & ZIP_STAT_COMP_SIZE))
     RaiseNotAWorkbook(FileName);
   const std::uint64_t limit = std::min<std::uint64_t>(
       static_cast<std::uint64_t>(kMaxWorkbookBytes),
       std::max<std::uint64_t>(st.comp_size, 1) * static_cast<std::uint64_t>(kMaxWorkbookCompression));
   if (st.size > limit) RaiseWorkbookTooLarge(FileName);
-  zip_file_t* file = zip_fopen_index(Zip, static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* file = Lib().fopenIndex(Zip, static_cast<zip_uint64_t>(index), 0);
   if (!file) RaiseNotAWorkbook(FileName);
   Out.clear();
   Out.resize(static_cast<std::size_t>(st.size));
@@ -50,13 +54,13 @@ bool ReadPart(zip_t* Zip, const String& FileName, const std::string& Name, std::
     char extra;
     char* into = done < Out.size() ? Out.data() + done : &extra;
     const zip_uint64_t want = done < Out.size() ? Out.size() - done : 1;
-    const zip_int64_t n = zip_fread(file, into, want);
+    const zip_int64_t n = Lib().fread(file, into, want);
     if (n < 0) ok = false;
     if (n <= 0) break;
     if (done >= Out.size()) ok = false;
     done += static_cast<std::size_t>(n);
   }
-  zip_fclose(file);
+  Lib().fclose(file);
   if (!ok || done != Out.size()) RaiseNotAWorkbook(FileName);
   return true;
 }
@@ -247,12 +251,13 @@ std::string PartName(const QString& Target) {
 
 std::unique_ptr<TLoadedWorkbook> ReadXlsxWorkbook(const String& FileName, const std::string& Bytes) {
   const std::int64_t fileBytes = static_cast<std::int64_t>(Bytes.size());
+  if (!Lib().ok) throw EOleException(U(Lib().error));
   TZip zip;
   zip_error_t error;
-  zip_error_init(&error);
-  zip.source = zip_source_buffer_create(Bytes.data(), Bytes.size(), 0, &error);
-  if (zip.source) zip.archive = zip_open_from_source(zip.source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-  zip_error_fini(&error);
+  Lib().errorInit(&error);
+  zip.source = Lib().sourceBufferCreate(Bytes.data(), Bytes.size(), 0, &error);
+  if (zip.source) zip.archive = Lib().openFromSource(zip.source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  Lib().errorFini(&error);
   if (!zip.archive) RaiseNotAWorkbook(FileName);
 
   std::string part;

@@ -13,6 +13,7 @@
 namespace {
 
 // A fontconfig file that includes the user's own configuration and then the program's aliases.
+// It is made again at each start, so it is written only when it differs, and not flushed.
 String WriteWrapperConfig(const String& mapping) {
   const char* previous = std::getenv("FONTCONFIG_FILE");
   std::string base = previous && *previous ? previous : "/etc/fonts/fonts.conf";
@@ -24,7 +25,13 @@ String WriteWrapperConfig(const String& mapping) {
   String folder = GetSpecialFolder(TSpecialFolder::Temp);
   ForceDirectories(folder, 0700);
   String file = folder + u"fonts.conf";
-  AtomicWriteFile(file, xml);
+  bool same = false;
+  try {
+    same = FileExists(file) && ReadFileHead(file, xml.size() + 1) == xml;
+  } catch (const std::exception&) {
+    // An unreadable file is written anew.
+  }
+  if (!same) AtomicWriteFile(file, xml, -1, false);
   return file;
 }
 

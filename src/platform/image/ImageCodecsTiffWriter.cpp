@@ -10,10 +10,55 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <dlfcn.h>
 #include <tiffio.h>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// libtiff is opened by the first TIFF written or read here rather than at start-up, so the
+// program starts without loading it and the libraries it brings; it stays loaded.
+struct TTiffApi {
+  decltype(&::TIFFClientOpen) clientOpen = nullptr;
+  decltype(&::TIFFClose) close = nullptr;
+  decltype(&::TIFFSetField) setField = nullptr;
+  decltype(&::TIFFGetField) getField = nullptr;
+  decltype(&::TIFFGetFieldDefaulted) getFieldDefaulted = nullptr;
+  decltype(&::TIFFDefaultStripSize) defaultStripSize = nullptr;
+  decltype(&::TIFFWriteScanline) writeScanline = nullptr;
+  decltype(&::TIFFWriteDirectory) writeDirectory = nullptr;
+  decltype(&::TIFFReadDirectory) readDirectory = nullptr;
+  decltype(&::TIFFSetDirectory) setDirectory = nullptr;
+  decltype(&::TIFFReadRGBAImageOriented) readRGBAImageOriented = nullptr;
+  decltype(&::TIFFSetErrorHandler) setErrorHandler = nullptr;
+  decltype(&::TIFFSetWarningHandler) setWarningHandler = nullptr;
+  bool ok = false;
+};
+
+const TTiffApi& Tiff() {
+  static const TTiffApi api = [] {
+    TTiffApi a;
+    void* lib = nullptr;
+    for (const char* name : {"libtiff.so.6", "libtiff.so.5"})
+      if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    if (!lib) return a;
+    auto find = [lib](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      return fn != nullptr;
+    };
+    a.ok = find(a.clientOpen, "TIFFClientOpen") && find(a.close, "TIFFClose") &&
+           find(a.setField, "TIFFSetField") && find(a.getField, "TIFFGetField") &&
+           find(a.getFieldDefaulted, "TIFFGetFieldDefaulted") &&
+           find(a.defaultStripSize, "TIFFDefaultStripSize") && find(a.writeScanline, "TIFFWriteScanline") &&
+           find(a.writeDirectory, "TIFFWriteDirectory") && find(a.readDirectory, "TIFFReadDirectory") &&
+           find(a.setDirectory, "TIFFSetDirectory") &&
+           find(a.readRGBAImageOriented, "TIFFReadRGBAImageOriented") &&
+           find(a.setErrorHandler, "TIFFSetErrorHandler") && find(a.setWarningHandler, "TIFFSetWarningHandler");
+    return a;
+  }();
+  return api;
+}
 
 // The file in memory that libtiff writes (and reads back while writing directories).
 struct TTiffSink {
@@ -109,26 +154,26 @@ bool WritePage(TIFF* tif, const TPixelImage& image, const TImageEncodeOptions& o
   const bool bilevel = o.tiffCompression == TTiffCompression::CcittGroup3 ||
                        o.tiffCompression == TTiffCompression::CcittGroup4;
   const int channels = bilevel ? 1 : o.withAlpha ? 4 : 3;
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bilevel ? 1 : 8);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, bilevel ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, CompressionTag(o.tiffCompression));
+  Tiff().setField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+  Tiff().setField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
+  Tiff().setField(tif, TIFFTAG_BITSPERSAMPLE, bilevel ? 1 : 8);
+  Tiff().setField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
+  Tiff().setField(tif, TIFFTAG_PHOTOMETRIC, bilevel ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB);
+  Tiff().setField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  Tiff().setField(tif, TIFFTAG_COMPRESSION, CompressionTag(o.tiffCompression));
   if (o.tiffCompression == TTiffCompression::CcittGroup3)
-    TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, std::uint32_t(0));  // one-dimensional coding
+    Tiff().setField(tif, TIFFTAG_GROUP3OPTIONS, std::uint32_t(0));  // one-dimensional coding
   if (channels == 4) {
     std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+    Tiff().setField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
   }
-  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(o.dpiX > 0 ? o.dpiX : 96));
-  TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(o.dpiY > 0 ? o.dpiY : 96));
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  Tiff().setField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  Tiff().setField(tif, TIFFTAG_XRESOLUTION, float(o.dpiX > 0 ? o.dpiX : 96));
+  Tiff().setField(tif, TIFFTAG_YRESOLUTION, float(o.dpiY > 0 ? o.dpiY : 96));
+  Tiff().setField(tif, TIFFTAG_ROWSPERSTRIP, Tiff().defaultStripSize(tif, 0));
   if (pages > 1) {
-    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(tif, TIFFTAG_PAGENUMBER, std::uint16_t(page), std::uint16_t(pages));
+    Tiff().setField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    Tiff().setField(tif, TIFFTAG_PAGENUMBER, std::uint16_t(page), std::uint16_t(pages));
   }
   std::vector<std::uint8_t> row(bilevel ? (std::size_t(w) + 7) / 8
                                         : std::size_t(w) * std::size_t(channels));
@@ -143,9 +188,9 @@ bool WritePage(TIFF* tif, const TPixelImage& image, const TImageEncodeOptions& o
         if (channels == 4) d[3] = std::uint8_t(src[x] >> 24);
       }
     }
-    if (TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) < 0) return false;
+    if (Tiff().writeScanline(tif, row.data(), std::uint32_t(y), 0) < 0) return false;
   }
-  return TIFFWriteDirectory(tif) != 0;
+  return Tiff().writeDirectory(tif) != 0;
 }
 
 // libtiff's messages about damaged files are not wanted on stderr.
@@ -155,15 +200,16 @@ struct TTiffReader {
   TTiffSource source;
   TIFF* tif = nullptr;
   explicit TTiffReader(std::string_view data) : source{data} {
-    TIFFErrorHandler error = TIFFSetErrorHandler(Silent);
-    TIFFErrorHandler warning = TIFFSetWarningHandler(Silent);
-    tif = TIFFClientOpen("memory", "rm", &source, SourceRead, SourceWrite, SourceSeek, SinkClose,
+    if (!Tiff().ok) return;
+    TIFFErrorHandler error = Tiff().setErrorHandler(Silent);
+    TIFFErrorHandler warning = Tiff().setWarningHandler(Silent);
+    tif = Tiff().clientOpen("memory", "rm", &source, SourceRead, SourceWrite, SourceSeek, SinkClose,
                          SourceSize, NoMap, NoUnmap);
-    TIFFSetErrorHandler(error);
-    TIFFSetWarningHandler(warning);
+    Tiff().setErrorHandler(error);
+    Tiff().setWarningHandler(warning);
   }
   ~TTiffReader() {
-    if (tif) TIFFClose(tif);
+    if (tif) Tiff().close(tif);
   }
   TTiffReader(const TTiffReader&) = delete;
   TTiffReader& operator=(const TTiffReader&) = delete;
@@ -178,17 +224,17 @@ int TiffPageCount(std::string_view data) {
   TTiffReader r(data);
   if (!r.tif) return 1;
   int pages = 1;
-  while (pages < kMaxTiffPages && TIFFReadDirectory(r.tif)) ++pages;
+  while (pages < kMaxTiffPages && Tiff().readDirectory(r.tif)) ++pages;
   return pages;
 }
 
 TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& out, TImageInfo* info) {
   TTiffReader r(data);
-  if (!r.tif || page < 0 || page >= kMaxTiffPages || !TIFFSetDirectory(r.tif, tdir_t(page)))
+  if (!r.tif || page < 0 || page >= kMaxTiffPages || !Tiff().setDirectory(r.tif, tdir_t(page)))
     return TImageCodecStatus::Corrupt;
   std::uint32_t w = 0, h = 0;
-  TIFFGetField(r.tif, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(r.tif, TIFFTAG_IMAGELENGTH, &h);
+  Tiff().getField(r.tif, TIFFTAG_IMAGEWIDTH, &w);
+  Tiff().getField(r.tif, TIFFTAG_IMAGELENGTH, &h);
   if (!SizeAllowed(w, h) || std::uint64_t(w) * h > 8300 * std::uint64_t(data.size()) + 65536)
     return TImageCodecStatus::TooLarge;
   std::vector<std::uint32_t> raster;
@@ -197,7 +243,7 @@ TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& o
   } catch (const std::bad_alloc&) {
     return TImageCodecStatus::TooLarge;
   }
-  if (!TIFFReadRGBAImageOriented(r.tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
+  if (!Tiff().readRGBAImageOriented(r.tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
     return TImageCodecStatus::Corrupt;
   TPixelImage image(static_cast<int>(w), static_cast<int>(h));
   if (image.Empty()) return TImageCodecStatus::TooLarge;
@@ -214,8 +260,8 @@ TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& o
   if (info) {
     float x = 0, y = 0;
     std::uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(r.tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(r.tif, TIFFTAG_XRESOLUTION, &x) && TIFFGetField(r.tif, TIFFTAG_YRESOLUTION, &y)) {
+    Tiff().getFieldDefaulted(r.tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (Tiff().getField(r.tif, TIFFTAG_XRESOLUTION, &x) && Tiff().getField(r.tif, TIFFTAG_YRESOLUTION, &y)) {
       double f = unit == RESUNIT_CENTIMETER ? 2.54 : unit == RESUNIT_INCH ? 1 : 0;
       info->dpiX = x * f;
       info->dpiY = y * f;
@@ -231,14 +277,15 @@ TImageCodecStatus EncodeTiffPages(std::span<const TPixelImage* const> pages,
   if (pages.empty()) return TImageCodecStatus::EncodeFailed;
   for (const TPixelImage* p : pages)
     if (!p || p->Empty()) return TImageCodecStatus::EncodeFailed;
+  if (!Tiff().ok) return TImageCodecStatus::EncodeFailed;
   TTiffSink sink{&out};
-  TIFF* tif = TIFFClientOpen("memory", "w", &sink, SinkRead, SinkWrite, SinkSeek, SinkClose,
+  TIFF* tif = Tiff().clientOpen("memory", "w", &sink, SinkRead, SinkWrite, SinkSeek, SinkClose,
                              SinkSize, NoMap, NoUnmap);
   if (!tif) return TImageCodecStatus::EncodeFailed;
   bool ok = true;
   for (std::size_t i = 0; ok && i < pages.size(); ++i)
     ok = WritePage(tif, *pages[i], options, int(i), int(pages.size()));
-  TIFFClose(tif);
+  Tiff().close(tif);
   if (!ok) {
     out.clear();
     return TImageCodecStatus::EncodeFailed;

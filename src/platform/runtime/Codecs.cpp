@@ -1,9 +1,11 @@
-// Base64, MD5 over libcrypto, and the pseudo-random generator.
+// Base64, MD5 (RFC 1321) and the pseudo-random generator.
 #include "platform/runtime/Codecs.h"
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <openssl/evp.h>
+#include <cstring>
 
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -75,10 +77,60 @@ std::string Base64Decode(std::string_view text) {
   return out;
 }
 
+namespace {
+// The sines' table of RFC 1321: the integer part of 2^32 |sin(i + 1)|.
+const std::array<std::uint32_t, 64>& Md5Sines() {
+  static const std::array<std::uint32_t, 64> table = [] {
+    std::array<std::uint32_t, 64> t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+      t[i] = static_cast<std::uint32_t>(std::floor(std::fabs(std::sin(double(i + 1))) * 4294967296.0));
+    return t;
+  }();
+  return table;
+}
+
+void Md5Block(std::array<std::uint32_t, 4>& h, const unsigned char* block) {
+  static constexpr int kShifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+  const std::array<std::uint32_t, 64>& k = Md5Sines();
+  std::uint32_t m[16];
+  for (int i = 0; i < 16; ++i)
+    m[i] = std::uint32_t(block[4 * i]) | std::uint32_t(block[4 * i + 1]) << 8 |
+           std::uint32_t(block[4 * i + 2]) << 16 | std::uint32_t(block[4 * i + 3]) << 24;
+  std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
+  for (int i = 0; i < 64; ++i) {
+    std::uint32_t f;
+    int g;
+    if (i < 16) f = (b & c) | (~b & d), g = i;
+    else if (i < 32) f = (d & b) | (~d & c), g = (5 * i + 1) % 16;
+    else if (i < 48) f = b ^ c ^ d, g = (3 * i + 5) % 16;
+    else f = c ^ (b | ~d), g = (7 * i) % 16;
+    f += a + k[std::size_t(i)] + m[g];
+    const int s = kShifts[i / 16][i % 4];
+    a = d;
+    d = c;
+    c = b;
+    b += (f << s) | (f >> (32 - s));
+  }
+  h[0] += a, h[1] += b, h[2] += c, h[3] += d;
+}
+}  // namespace
+
 TMD5Digest MD5(std::string_view bytes) {
+  std::array<std::uint32_t, 4> h = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t whole = bytes.size() / 64 * 64;
+  for (std::size_t at = 0; at < whole; at += 64) Md5Block(h, data + at);
+  // The rest, the 0x80 marker, zeros and the length in bits (little-endian) in one or two blocks.
+  unsigned char tail[128] = {};
+  const std::size_t rest = bytes.size() - whole;
+  if (rest > 0) std::memcpy(tail, data + whole, rest);
+  tail[rest] = 0x80;
+  const std::size_t tailSize = rest < 56 ? 64 : 128;
+  const std::uint64_t bits = std::uint64_t(bytes.size()) * 8;
+  for (int i = 0; i < 8; ++i) tail[tailSize - 8 + std::size_t(i)] = static_cast<unsigned char>(bits >> (8 * i));
+  for (std::size_t at = 0; at < tailSize; at += 64) Md5Block(h, tail + at);
   TMD5Digest digest{};
-  unsigned len = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &len, EVP_md5(), nullptr);
+  for (std::size_t i = 0; i < 16; ++i) digest[i] = static_cast<std::uint8_t>(h[i / 4] >> (8 * (i % 4)));
   return digest;
 }
 

@@ -173,7 +173,7 @@ void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times) {
   gFaultTimes = times;
 }
 
-void AtomicWriteFile(const String& path, std::string_view data, int mode) {
+void AtomicWriteFile(const String& path, std::string_view data, int mode, bool flush) {
   std::string target = Path8(path);
   std::string dir = StringToUtf8(ExtractFileDir(path));
   if (dir.empty()) dir = ".";
@@ -200,7 +200,7 @@ void AtomicWriteFile(const String& path, std::string_view data, int mode) {
   int err = 0;
   if (TakeFault(TAtomicWriteFault::Write) || !WriteAll(fd, data)) err = errno ? errno : EIO;
   if (!err && ::fchmod(fd, perm) != 0) err = errno;
-  if (!err && (TakeFault(TAtomicWriteFault::Sync) || ::fsync(fd) != 0)) err = errno ? errno : EIO;
+  if (!err && (TakeFault(TAtomicWriteFault::Sync) || (flush && ::fsync(fd) != 0))) err = errno ? errno : EIO;
   if (::close(fd) != 0 && !err) err = errno;
   if (!err && (TakeFault(TAtomicWriteFault::Rename) || ::rename(temp.c_str(), target.c_str()) != 0))
     err = errno ? errno : EIO;
@@ -208,6 +208,7 @@ void AtomicWriteFile(const String& path, std::string_view data, int mode) {
     ::unlink(temp.c_str());
     throw EWriteError(WriteErrorMessage(path, err), err);
   }
+  if (!flush) return;
   // The rename is durable only once the folder is flushed; systems that cannot flush a folder
   // are not an error.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

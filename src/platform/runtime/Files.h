@@ -38,8 +38,9 @@ std::string ReadFileHead(const String& path, std::size_t limit);
 // Writes the file atomically: a temporary file in the same folder, flushed, then renamed over
 // the target, and the folder flushed. Raises EFCreateError or EWriteError when anything fails;
 // the old file is then left whole. mode < 0 keeps the old file's permissions (0666 & ~umask
-// for a new file).
-void AtomicWriteFile(const String& path, std::string_view data, int mode = -1);
+// for a new file). Without flush nothing waits for the disk (the rename is still atomic): for
+// files the program writes again from its own data before each use, never for data.
+void AtomicWriteFile(const String& path, std::string_view data, int mode = -1, bool flush = true);
 
 // Test seam: makes the next atomic write fail at the given stage, or the next times writes
 // (every write until the seam is reset when times < 0).

@@ -28,8 +28,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -176,24 +179,48 @@ namespace {
 struct TCustomCursor {
   TPixelImage Image;
   int HotX, HotY;
+  // Made from its picture when first asked for; a cursor without a picture then leaves the table.
+  std::function<bool(TPixelImage&)> Later;
 };
 std::map<TCursor, TCustomCursor>& CustomCursors() {
   static std::map<TCursor, TCustomCursor> cursors;
   return cursors;
 }
 
+// The cursor Id with its picture made, or none.
+std::map<TCursor, TCustomCursor>::iterator FindCustomCursor(TCursor Id) {
+  auto it = CustomCursors().find(Id);
+  if (it == CustomCursors().end() || !it->second.Later) return it;
+  std::function<bool(TPixelImage&)> make = std::move(it->second.Later);
+  it->second.Later = nullptr;
+  if (make(it->second.Image)) return it;
+  CustomCursors().erase(it);
+  return CustomCursors().end();
+}
+
 }  // namespace
 
 void RegisterScreenCursor(TCursor Id, const TPixelImage& Image, int HotX, int HotY) {
-  CustomCursors()[Id] = {Image, HotX, HotY};
+  CustomCursors()[Id] = {Image, HotX, HotY, nullptr};
+}
+
+void RegisterScreenCursorLater(TCursor Id, std::function<bool(TPixelImage&)> Make, int HotX, int HotY) {
+  CustomCursors()[Id] = {TPixelImage(), HotX, HotY, std::move(Make)};
+}
+
+void MakeScreenCursorsNow() {
+  std::vector<TCursor> waiting;
+  for (const auto& [id, cursor] : CustomCursors())
+    if (cursor.Later) waiting.push_back(id);
+  for (TCursor id : waiting) FindCustomCursor(id);
 }
 
 void DestroyScreenCursor(TCursor Id) { CustomCursors().erase(Id); }
 
-bool ScreenCursorRegistered(TCursor Id) { return CustomCursors().count(Id) != 0; }
+bool ScreenCursorRegistered(TCursor Id) { return FindCustomCursor(Id) != CustomCursors().end(); }
 
 QCursor CursorOf(TCursor c) {
-  auto it = CustomCursors().find(c);
+  auto it = FindCustomCursor(c);
   if (it == CustomCursors().end() || it->second.Image.Width() == 0) return QCursor(ShapeOf(c));
   return QCursor(QPixmap::fromImage(QImageOf(it->second.Image)), it->second.HotX, it->second.HotY);
 }
@@ -205,6 +232,25 @@ constexpr char kHostedWindow[] = "qbHostedWindow";
 
 QRect QRectOf(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
+}  // namespace
+
+namespace {
+// The pixels that every control's paint draws into (on the GUI thread, one paint at a time),
+// as many as the largest area painted so far: the controls share the memory they touch instead
+// of each keeping an image of its size.
+TPixelImage PaintScratch(int width, int height) {
+  static std::unique_ptr<std::uint32_t, decltype(&std::free)> pixels(nullptr, &std::free);
+  static std::size_t capacity = 0;
+  const std::size_t needed = std::size_t(width) * std::size_t(height);
+  if (needed > capacity) {
+    pixels.reset(static_cast<std::uint32_t*>(std::calloc(needed, 4)));
+    capacity = pixels ? needed : 0;
+    if (!pixels) return TPixelImage();
+  }
+  // The only holder of the wrapped pixels, so that writing them does not copy them.
+  return PixelImageFromQImage(QImage(reinterpret_cast<uchar*>(pixels.get()), width, height,
+                                     qsizetype(width) * 4, QImage::Format_ARGB32));
+}
 }  // namespace
 
 // A message posted to a control's window.
@@ -238,25 +284,34 @@ public:
   TCustomControl* Owner() const { return FOwner; }
 
 protected:
+  // The area is painted into the scratch image at its origin (the control's own origin moved
+  // there), then drawn into the window.
   void paintEvent(QPaintEvent* e) override {
     if (!FOwner) return;
     TCustomControl::Members& mem = Members();
     mem.invalid = TRect{};
-    TPixelImage& image = TControlAccess::Image(*FOwner);
-    if (image.Width() != width() || image.Height() != height())
-      image = TPixelImage(width(), height());
     QRect area = e->rect().intersected(rect());
     if (area.isEmpty()) return;
+    // A paint inside another's (a control updating another from its Paint) has pixels of its own.
+    static bool painting = false;
+    TPixelImage image = painting ? TPixelImage(area.width(), area.height()) : PaintScratch(area.width(), area.height());
+    if (image.Empty()) return;
+    const bool outer = !std::exchange(painting, true);
+    struct TDone {
+      bool outer;
+      ~TDone() {
+        if (outer) painting = false;
+      }
+    } done{outer};
     {
       // Clear pixels under a transparent control let the parent show through.
       QPainter clear(&QImageOf(image));
       clear.setCompositionMode(QPainter::CompositionMode_Source);
-      clear.fillRect(area, Qt::transparent);
+      clear.fillRect(QRect(0, 0, area.width(), area.height()), Qt::transparent);
     }
-    TRect clip{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
-    TControlAccess::PaintInto(*FOwner, image, clip);
+    TControlAccess::PaintInto(*FOwner, image, {0, 0, area.width(), area.height()}, {-area.left(), -area.top()});
     QPainter p(this);
-    DrawPixels(p, area.topLeft(), image, area);
+    DrawPixels(p, area.topLeft(), image, QRect(0, 0, area.width(), area.height()));
   }
 
   void mousePressEvent(QMouseEvent* e) override { Press(e, false); }

@@ -3,6 +3,8 @@
 
 #include "platform/windows/Controls.h"
 
+#include <functional>
+
 class QWidget;
 class TControlWidget;
 
@@ -44,10 +46,18 @@ struct TCustomControl::Members {
 
 // What the window needs of its control beyond the public interface.
 struct TControlAccess {
-  static void PaintInto(TCustomControl& c, TPixelImage& target, const TRect& clip) {
-    c.PaintArea(target, clip, 0, 0, false);
+  // Paints the control alone with its origin at At in target; its brushes' hatches keep their
+  // place in the control.
+  static void PaintInto(TCustomControl& c, TPixelImage& target, const TRect& clip, TPoint At) {
+    const TPoint brush = c.FDC.SetBrushOrg(At);
+    try {
+      c.PaintArea(target, clip, At.X, At.Y, false);
+    } catch (...) {
+      c.FDC.SetBrushOrg(brush);
+      throw;
+    }
+    c.FDC.SetBrushOrg(brush);
   }
-  static TPixelImage& Image(TCustomControl& c) { return c.FImage; }
   static QWidget* Window(TCustomControl& c);
   static bool DragInside(const TCustomControl& c) { return c.m->dragInside; }
   static void ParentResized(TCustomControl& c, int oldWidth, int oldHeight, int newWidth, int newHeight) {
@@ -58,6 +68,12 @@ struct TControlAccess {
   static int TabKey(const TCustomControl& c) { return c.FTabKey; }
   static void SetTabKey(TCustomControl& c, int key) { c.FTabKey = key; }
 };
+
+// Registers cursor Id to be made by Make, which fills the picture or answers false for none,
+// when the cursor is first asked for (or at MakeScreenCursorsNow).
+void RegisterScreenCursorLater(TCursor Id, std::function<bool(TPixelImage&)> Make, int HotX, int HotY);
+// Makes the cursors registered for later now.
+void MakeScreenCursorsNow();
 
 // The control whose window is w or holds it (a native widget inside a control's window);
 // nullptr for none.

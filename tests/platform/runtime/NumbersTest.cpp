@@ -82,8 +82,30 @@ TEST(Base64, WrapsAt76AndSkipsForeignCharacters) {
   EXPECT_EQ(Base64Decode("YWI=Yw=="), "abc");
 }
 
-TEST(Md5, KnownDigest) {
-  EXPECT_EQ(MD5ToHex(MD5("abc")), u"900150983cd24fb0d6963f7d28e17f72");
+// Digests of RFC 1321's examples and of lengths round the padding's block boundaries (55, 56
+// and 64 bytes take one, two and two blocks of padding and length).
+TEST(Md5, KnownDigests) {
+  std::string bytes;
+  for (int i = 0; i < 768; ++i) bytes.push_back(static_cast<char>(i % 256));
+  const struct {
+    std::string text;
+    const char16_t* hex;
+  } cases[] = {{"", u"d41d8cd98f00b204e9800998ecf8427e"},
+               {"abc", u"900150983cd24fb0d6963f7d28e17f72"},
+               {"message digest", u"f96b697d7cb7938d525a2f31aaf161d0"},
+               {"The quick brown fox jumps over the lazy dog", u"9e107d9d372bb6826bd81d3542a419d6"},
+               {std::string(55, 'a'), u"ef1772b6dff9a122358552954ad0df65"},
+               {std::string(56, 'a'), u"3b0c8ac703f828b04c6c197006d17218"},
+               {std::string(64, 'a'), u"014842d480b571495a4a0363793f7367"},
+               {std::string(119, 'a'), u"8a7bd0732ed6a28ce75f6dabc90e1613"},
+               {bytes, u"e6899eaaf06fd702f3ed3f988eb19362"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.text.size()) + " bytes");
+    EXPECT_EQ(MD5ToHex(MD5(c.text)), c.hex);
+  }
+  std::string digits;
+  for (int i = 0; i < 8; ++i) digits += "1234567890";
+  EXPECT_EQ(MD5ToHex(MD5(digits)), u"57edf4a22be3c955ac49da2e2107b67a");
 }
 
 TEST(Random, SeededSequenceIsRepeatable) {

@@ -3,6 +3,7 @@
 #include "platform/windows/Controls.h"
 
 #include "platform/windows/Application.h"
+#include "platform/windows/Controls_p.h"
 #include "platform/windows/CursorResources.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Timers.h"
@@ -334,4 +335,55 @@ TEST(Controls, CursorsOfTheProgramsArtworkComeFromItsDataResources) {
   ASSERT_TRUE(RegisterScreenCursorResource(kId, u"CURSOR13.png", 10, 10)) << "shipped in the share folder";
   EXPECT_TRUE(ScreenCursorRegistered(kId));
   DestroyScreenCursor(kId);
+}
+
+// A window paints any part of a control at the origin of a part-sized image, the control's
+// origin moved there: the part's pixels are those of the whole control painted at its origin,
+// hatches included (their pattern stays put in the control).
+TEST(Controls, APartPaintedAtAnImagesOriginHasTheWholePaintsPixels) {
+  class THatched : public TCustomControl {
+  protected:
+    void Paint() override {
+      Canvas().Brush().SetColor(0x204080);
+      Canvas().Brush().SetStyle(TBrushStyle::bsDiagCross);
+      Canvas().FillRect(ClientRect());
+      Canvas().Brush().SetStyle(TBrushStyle::bsCross);
+      Canvas().FillRect({5, 3, 23, 19});
+      Canvas().Brush().SetStyle(TBrushStyle::bsClear);
+      Canvas().TextOut(4, 6, u"Ab");
+    }
+  } control;
+  control.SetBounds(0, 0, 40, 30);
+  TPixelImage whole(40, 30);
+  TControlAccess::PaintInto(control, whole, {0, 0, 40, 30}, {0, 0});
+  for (TRect part : {TRect{3, 5, 23, 22}, TRect{7, 1, 16, 10}, TRect{1, 0, 40, 29}}) {
+    SCOPED_TRACE(std::to_string(part.Left) + "," + std::to_string(part.Top));
+    TPixelImage piece(part.Width(), part.Height());
+    TControlAccess::PaintInto(control, piece, {0, 0, part.Width(), part.Height()}, {-part.Left, -part.Top});
+    int differing = 0;
+    for (int y = 0; y < part.Height(); ++y)
+      for (int x = 0; x < part.Width(); ++x)
+        differing += piece.Pixel(x, y) != whole.Pixel(part.Left + x, part.Top + y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// Cursors registered for later read their pictures when first asked for, or all at once; one
+// whose picture is missing is then not in the table, whichever way it was read.
+TEST(Controls, CursorsRegisteredForLaterAreReadWhenFirstAskedFor) {
+  constexpr TCursor kId = 30002;
+  const struct {
+    const char16_t* resource;
+    bool allAtOnce, registered;
+  } cases[] = {{u"CURSOR13.png", false, true}, {u"CURSOR13.png", true, true},
+               {u"NO_SUCH_CURSOR.png", false, false}, {u"NO_SUCH_CURSOR.png", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.resource) + (c.allAtOnce ? " all at once" : " when asked for"));
+    RegisterScreenCursorResourceLater(kId, c.resource, 10, 10);
+    if (c.allAtOnce) MakeCursorResourcesNow();
+    EXPECT_EQ(ScreenCursorRegistered(kId), c.registered);
+    EXPECT_EQ(ScreenCursorRegistered(kId), c.registered) << "asked again";
+    DestroyScreenCursor(kId);
+    EXPECT_FALSE(ScreenCursorRegistered(kId));
+  }
 }
