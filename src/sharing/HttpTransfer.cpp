@@ -1,15 +1,15 @@
 // One HTTP request over libcurl.
 #include "sharing/HttpTransfer.h"
 
+#include "platform/runtime/SharedLibrary.h"
+
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <type_traits>
 
 namespace {
 // libcurl is opened by the first request rather than at start-up, so the program starts without
@@ -31,16 +31,9 @@ struct TCurlApi {
 const TCurlApi& Curl() {
   static const TCurlApi api = [] {
     TCurlApi a;
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      a.error = why ? why : "libcurl.so.4 could not be opened";
-      return a;
-    }
-    auto find = [lib](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      return fn != nullptr;
-    };
+    void* lib = OpenSharedLibrary({"libcurl.so.4"}, a.error);
+    if (!lib) return a;
+    auto find = [lib](auto& fn, const char* name) { return FindSharedFunction(lib, fn, name); };
     a.ok = find(a.globalInit, "curl_global_init") && find(a.easyInit, "curl_easy_init") &&
            find(a.easyCleanup, "curl_easy_cleanup") && find(a.easySetopt, "curl_easy_setopt") &&
            find(a.easyPerform, "curl_easy_perform") && find(a.easyGetinfo, "curl_easy_getinfo") &&

@@ -5,14 +5,13 @@
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/image/ImageCodecs_p.h"
+#include "platform/runtime/SharedLibrary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
-#include <dlfcn.h>
 #include <tiffio.h>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -39,14 +38,10 @@ struct TTiffApi {
 const TTiffApi& Tiff() {
   static const TTiffApi api = [] {
     TTiffApi a;
-    void* lib = nullptr;
-    for (const char* name : {"libtiff.so.6", "libtiff.so.5"})
-      if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    std::string error;
+    void* lib = OpenSharedLibrary({"libtiff.so.6", "libtiff.so.5"}, error);
     if (!lib) return a;
-    auto find = [lib](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      return fn != nullptr;
-    };
+    auto find = [lib](auto& fn, const char* name) { return FindSharedFunction(lib, fn, name); };
     a.ok = find(a.clientOpen, "TIFFClientOpen") && find(a.close, "TIFFClose") &&
            find(a.setField, "TIFFSetField") && find(a.getField, "TIFFGetField") &&
            find(a.getFieldDefaulted, "TIFFGetFieldDefaulted") &&

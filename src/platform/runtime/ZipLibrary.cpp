@@ -1,23 +1,14 @@
 // libzip opened at its first use.
 #include "platform/runtime/ZipLibrary.h"
 
-#include <dlfcn.h>
-
-#include <type_traits>
+#include "platform/runtime/SharedLibrary.h"
 
 const TZipLibrary& ZipLibrary() {
   static const TZipLibrary library = [] {
     TZipLibrary z;
-    void* lib = dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      z.error = why ? why : "libzip.so.4 could not be opened";
-      return z;
-    }
-    auto find = [lib](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      return fn != nullptr;
-    };
+    void* lib = OpenSharedLibrary({"libzip.so.4"}, z.error);
+    if (!lib) return z;
+    auto find = [lib](auto& fn, const char* name) { return FindSharedFunction(lib, fn, name); };
     z.ok = find(z.close, "zip_close") &&
            find(z.discard, "zip_discard") &&
            find(z.errorFini, "zip_error_fini") &&
