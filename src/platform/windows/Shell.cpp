@@ -209,9 +209,10 @@ constexpr TStockIcon kStockIcons[] = {
 TPixelImage ShellStockIcon(int index, bool large) {
   for (const TStockIcon& s : kStockIcons) {
     if (s.index != index) continue;
-    QIcon icon = QIcon::fromTheme(QString::fromLatin1(s.themeName));
-    if (icon.isNull() && qApp) icon = QApplication::style()->standardIcon(s.fallback);
-    return IconImage(icon, large);
+    // The theme's icon when it gives pixels at this size, else the style's picture.
+    TPixelImage image = IconImage(QIcon::fromTheme(QString::fromLatin1(s.themeName)), large);
+    if (image.Empty() && qApp) image = IconImage(QApplication::style()->standardIcon(s.fallback), large);
+    return image;
   }
   return TPixelImage();
 }
