@@ -162,6 +162,7 @@ std::string CodePageName(std::uint16_t CodePage) {
     case 32768: return "MACINTOSH";
     case 32769: return "CP1252";
     case 1200: return "UTF-16LE";
+    case 65001: return "UTF-8";
     default: return "CP" + std::to_string(CodePage);
   }
 }
