@@ -8,11 +8,8 @@
 #include "platform/automation/Spreadsheet_p.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 enum TRecordType : std::uint16_t {
@@ -183,9 +180,7 @@ String ErrorText(std::uint8_t Code, bool& Known) {
 
 struct TSheetEntry {
   std::uint32_t Offset;
-  std::string RawName;  // as stored: a text of the workbook's encoding, read below
   std::u16string Name;
-  bool NameIsWide;
   std::uint8_t Type;
 };
 
@@ -205,7 +200,7 @@ public:
       if (e.Type != 0 && e.Type != 1) continue;
       if (static_cast<int>(i) == activeTab) book->Active = static_cast<int>(book->Sheets.size());
       auto sheet = std::make_shared<TWorksheetData>();
-      sheet->Name = e.NameIsWide || FBiff8 ? e.Name : Text(e.RawName);
+      sheet->Name = e.Name;
       ReadSheet(e.Offset, *sheet);
       sheet->Finish(FFileName, FFileBytes);
       book->Sheets.push_back(std::move(sheet));
@@ -249,18 +244,16 @@ private:
         case kBoundSheet: {
           if (b.size() < 7) RaiseNotAWorkbook(FFileName);
           if (Entries.size() >= static_cast<std::size_t>(kMaxWorkbookSheets)) RaiseWorkbookTooLarge(FFileName);
-          TSheetEntry e{Le32(b, 0), {}, {}, false, static_cast<std::uint8_t>(b[5])};
-          const std::size_t count = static_cast<std::uint8_t>(b[6]);
-          TPieces p(b.substr(7));
-          bool read;
-          if (FBiff8) {
-            std::uint8_t flags = 0;
-            read = p.Byte(flags) && p.Chars(count, flags & 1, false, e.Name, nullptr);
-            e.NameIsWide = true;
-          } else {
-            read = p.Chars(count, false, false, e.Name, &e.RawName);
-          }
+          TSheetEntry e{Le32(b, 0), {}, static_cast<std::uint8_t>(b[5])};
+          // The name: a length of one byte, then (97 format) flags and characters, or (95
+          // format) bytes of the code page, which comes before the sheets.
+          TPieces p(b.substr(6));
+          std::uint8_t count = 0, flags = 0;
+          std::string narrow;
+          const bool read = FBiff8 ? p.Byte(count) && p.Byte(flags) && p.Chars(count, flags & 1, false, e.Name, nullptr)
+                                   : ReadNarrow(p, false, narrow);
           if (!read) RaiseNotAWorkbook(FFileName);
+          if (!FBiff8) e.Name = Text(narrow);
           Entries.push_back(std::move(e));
           break;
         }
