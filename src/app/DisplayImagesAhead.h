@@ -12,12 +12,6 @@
 #include <utility>
 #include <vector>
 
-inline bool SameFields(const TQB_DisplayImageFields& a, const TQB_DisplayImageFields& b) {
-  return a.FilePath == b.FilePath && a.GUID == b.GUID && a.Crop == b.Crop && a.Rotation == b.Rotation &&
-         a.FlippedX == b.FlippedX && a.FixedWidth == b.FixedWidth && a.FixedHeight == b.FixedHeight &&
-         a.ShowFrame == b.ShowFrame && a.Width == b.Width && a.Height == b.Height;
-}
-
 // The display pictures of a page's photos, built on the workers a batch ahead (as many photos as
 // there are workers, so that no more pictures wait than that) and taken in the page's order.
 class TDisplayImagesAhead {
@@ -33,7 +27,7 @@ public:
   bool Matches(const std::vector<TQB_Photo*>& Photos) const {
     if (Photos != FPhotos) return false;
     for (std::size_t i = 0; i < FPhotos.size(); ++i)
-      if (!SameFields(FGiven[i], FPhotos[i]->DisplayImageFields())) return false;
+      if (!(FGiven[i] == FPhotos[i]->DisplayImageFields())) return false;
     return true;
   }
 

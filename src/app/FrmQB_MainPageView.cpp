@@ -332,7 +332,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       if (!photo->RefreshRequested) continue;
       // A picture built ahead for fields that have changed since is of no use.
       if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
-        if (SameFields(built->second.From, photo->DisplayImageFields())) continue;
+        if (built->second.From == photo->DisplayImageFields()) continue;
         FDisplayImagePool->Wait(built->second.Job->Id);
         FDisplayImagesAhead.erase(built);
       }

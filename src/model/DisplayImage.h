@@ -27,6 +27,7 @@ struct TQB_DisplayImageFields {
   bool ShowFrame = true;
   int Width = 0;          // size on the page in canvas units
   int Height = 0;
+  bool operator==(const TQB_DisplayImageFields&) const = default;
 };
 
 inline constexpr int kQB_DisplayImageMaxSide = 1024;
