@@ -62,6 +62,9 @@ public:
     setDragDropMode(QAbstractItemView::DragDrop);
     setItemDelegate(new LabelDelegate(this));
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // Every node is one line high, as in any tree view: laying out the items measures one of them,
+    // not each.
+    setUniformRowHeights(true);
   }
   int syncing = 0;  // our own changes: no user gesture
   bool editorOpen() const { return state() == EditingState; }
