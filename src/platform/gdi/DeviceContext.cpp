@@ -244,6 +244,23 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
         std::fill_n(FSurface->ScanLine(y) + r.Left, r.Width(), color | kOpaque);
     return;
   }
+  if (brush.Style == BS_HATCHED && rop2 == R2_COPYPEN) {
+    // A row of a hatch repeats every 8 pixels: each row's 8 pixels are worked out once.
+    const TPoint org = FState.BrushOrg;
+    const bool opaque = FState.BkMode == OPAQUE;
+    const std::uint32_t fore = (color & 0xFFFFFF) | kOpaque, back = (RefToRgb(FState.BkColor) & 0xFFFFFF) | kOpaque;
+    for (const TRect& r : Visible(area).Rects())
+      for (int y = r.Top; y < r.Bottom; ++y) {
+        bool on[8];
+        for (int k = 0; k < 8; ++k) on[k] = HatchBit(brush.Hatch, k, y - org.Y);
+        std::uint32_t* row = FSurface->ScanLine(y);
+        for (int x = r.Left; x < r.Right; ++x) {
+          if (on[(x - org.X) & 7]) row[x] = fore;
+          else if (opaque) row[x] = back;
+        }
+      }
+    return;
+  }
   ForEachPixel(*FSurface, Visible(area), [&](int x, int y, std::uint32_t& d) {
     std::uint32_t p;
     if (BrushPixel(brush, x, y, p)) d = ApplyRop2(rop2, p, d);

@@ -369,6 +369,48 @@ TEST(DeviceContextBrushes, HatchFollowsTheBrushOriginAndBackgroundMode) {
   EXPECT_EQ(moved.image.Pixel(3, 0), kRed) << "opaque background between the lines";
 }
 
+// Every hatch, as its 8 x 8 tile repeated from a brush origin left of and below the surface's
+// corner, through a fill and through a rectangle without a pen; the background shows between
+// the lines only in opaque mode.
+TEST(DeviceContextBrushes, HatchTilesRepeatFromTheBrushOrigin) {
+  const struct {
+    int hatch;
+    const char* tile;  // rows of 8 from the brush origin, '#' for the hatch's colour
+  } cases[] = {
+      {HS_HORIZONTAL, "........" "........" "........" "........" "........" "........" "........" "########"},
+      {HS_VERTICAL, ".......#" ".......#" ".......#" ".......#" ".......#" ".......#" ".......#" ".......#"},
+      {HS_FDIAGONAL, "#......." ".#......" "..#....." "...#...." "....#..." ".....#.." "......#." ".......#"},
+      {HS_BDIAGONAL, ".......#" "......#." ".....#.." "....#..." "...#...." "..#....." ".#......" "#......."},
+      {HS_CROSS, ".......#" ".......#" ".......#" ".......#" ".......#" ".......#" ".......#" "########"},
+      {HS_DIAGCROSS, "#......#" ".#....#." "..#..#.." "...##..." "...##..." "..#..#.." ".#....#." "#......#"},
+  };
+  const TPoint origin{-3, 5};
+  for (const auto& c : cases)
+    for (bool opaque : {false, true})
+      for (bool rectangle : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "hatch " << c.hatch << (opaque ? ", opaque" : "") << (rectangle ? ", rectangle" : ""));
+        Surface s(19, 13);
+        s.dc.SetBrushOrg(origin);
+        s.dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
+        s.dc.SetBkColor(RGB(255, 0, 0));
+        const TLogBrush brush{BS_HATCHED, 0, c.hatch};
+        if (rectangle) {
+          s.dc.SelectBrush(brush);
+          s.dc.SelectPen({PS_NULL, 0, 0});
+          s.dc.Rectangle(1, 2, 19, 13);
+        } else {
+          s.dc.FillRect({1, 2, 18, 12}, brush);
+        }
+        for (int y = 0; y < 13; ++y)
+          for (int x = 0; x < 19; ++x) {
+            const bool inside = x >= 1 && x < 18 && y >= 2 && y < 12;
+            const bool line = c.tile[((y - origin.Y) & 7) * 8 + ((x - origin.X) & 7)] == '#';
+            const std::uint32_t expected = !inside ? kWhite : line ? kBlack : opaque ? kRed : kWhite;
+            ASSERT_EQ(s.image.Pixel(x, y), expected) << "at " << x << ", " << y;
+          }
+      }
+}
+
 // A pattern brush tiles its picture from the brush origin, in a fill and in a pattern block
 // transfer; a monochrome one paints in the text and background colours.
 TEST(DeviceContextBrushes, PatternsTileFromTheBrushOrigin) {
