@@ -83,6 +83,27 @@ bool ReplacesSurface(const QImage& surface, const QImage& scaled, const QImage& 
          scaled.depth() == 32 && scaled.constBits() != part.constBits() && AllOpaque(scaled);
 }
 
+// An exact copy of opaque pixels into an unclipped surface, row by row. The painter would come
+// to the same pixels through conversions, handing a large image to threads of its own, which
+// cost more to start than the copy does.
+bool CopiedAsTheyAre(QImage& surface, const QImage& pixels, const QRect& from, const QPoint& at,
+                     const TDrawSettings& s) {
+  if (s.clipped || s.abort || surface.format() != QImage::Format_ARGB32) return false;
+  const bool opaqueFormat = pixels.format() == QImage::Format_RGB32;
+  if (!opaqueFormat && pixels.format() != QImage::Format_ARGB32) return false;
+  // The part of from that lands on the surface.
+  const QRect area = from & pixels.rect() & surface.rect().translated(from.topLeft() - at);
+  if (area.isEmpty()) return true;
+  if (!opaqueFormat && !AllOpaque(AreaOf(pixels, area))) return false;
+  const QPoint to = at + (area.topLeft() - from.topLeft());
+  for (int y = 0; y < area.height(); ++y) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(area.y() + y)) + area.x();
+    auto* out = reinterpret_cast<std::uint32_t*>(surface.scanLine(to.y() + y)) + to.x();
+    for (int x = 0; x < area.width(); ++x) out[x] = in[x] | 0xFF000000u;
+  }
+  return true;
+}
+
 // part scaled to size by the interpolation mode: nearest pixels, the toolkit's smooth scaling
 // (bilinear when enlarging, area-averaged when shrinking) for the default and bilinear modes,
 // our resampler for the bicubic and high-quality ones.
@@ -106,10 +127,11 @@ GpStatus DrawAxisAligned(QImage& surface, const QImage& pixels, const QRectF& sr
                          const QRectF& dst, const TDrawSettings& s) {
   if (src.size() == dst.size() && IsWhole(src.x()) && IsWhole(src.y()) && IsWhole(dst.x()) &&
       IsWhole(dst.y()) && IsWhole(src.width()) && IsWhole(src.height())) {
-    QPainter painter(&surface);
-    Prepare(painter, s);
     const QPoint at = dst.topLeft().toPoint();
     const QRect from = src.toRect();
+    if (CopiedAsTheyAre(surface, pixels, from, at, s)) return GpStatus::Ok;
+    QPainter painter(&surface);
+    Prepare(painter, s);
     return InBands(s, at.y(), at.y() + from.height(), [&](int top, int bottom) {
       painter.drawImage(QPoint(at.x(), top), pixels,
                         QRect(from.x(), from.y() + top - at.y(), from.width(), bottom - top));

@@ -1,11 +1,12 @@
-// Drawing images: abort callbacks, interpolation modes against hand-computed pixels, and texture
-// brushes smoothed when scaled.
+// Drawing images: unscaled copies, abort callbacks, interpolation modes against hand-computed
+// pixels, and texture brushes smoothed when scaled.
 #include "platform/gdiplus/GdipFlat.h"
 
 #include "GdipStarted.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,42 @@ BOOL StopAt(void* data) {
 }
 
 }  // namespace
+
+// An unscaled image drawn without a clip is copied row by row when every pixel is opaque; the
+// pixels are those the painter gives, which draws it under a clip that covers the surface: at
+// every offset, partly off each edge or wholly outside, opaque and translucent.
+TEST(GdipDrawImage, UnscaledDrawingGivesThePaintersPixelsWithOrWithoutAClip) {
+  TStarted started;
+  const std::uint32_t opaque[] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u, 0xFFD0E0F0u, 0xFF010203u};
+  const std::uint32_t mixed[] = {0xFF102030u, 0x80405060u, 0xFF708090u, 0x00A0B0C0u, 0xFFD0E0F0u, 0x40010203u};
+  for (const std::uint32_t* source : {opaque, mixed})
+    for (int y : {-3, -1, 0, 1, 2, 4})
+      for (int x : {-4, -2, 0, 1, 3, 5}) {
+        SCOPED_TRACE(testing::Message() << (source == opaque ? "opaque" : "translucent") << " at " << x << ", " << y);
+        GpBitmap* bitmap = nullptr;
+        ASSERT_EQ(GdipCreateBitmapFromScan0(3, 2, 12, PixelFormat32bppARGB,
+                                            reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(source)), &bitmap),
+                  GpStatus::Ok);
+        TPixelImage plain(5, 4), clipped(5, 4);
+        for (TPixelImage* target : {&plain, &clipped}) {
+          target->Fill(0xFF336699u);
+          GpGraphics* g = nullptr;
+          ASSERT_EQ(GdipCreateFromPixelImage(target, &g), GpStatus::Ok);
+          if (target == &clipped) ASSERT_EQ(GdipSetClipRectI(g, 0, 0, 5, 4, CombineModeReplace), GpStatus::Ok);
+          EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, x, y, 3, 2, 0, 0, 3, 2, UnitPixel, nullptr, nullptr, nullptr),
+                    GpStatus::Ok);
+          EXPECT_EQ(GdipDeleteGraphics(g), GpStatus::Ok);
+        }
+        for (int py = 0; py < 4; ++py)
+          for (int px = 0; px < 5; ++px) ASSERT_EQ(plain.Pixel(px, py), clipped.Pixel(px, py)) << px << ", " << py;
+        const bool inside = x >= -2 && x <= 4 && y >= -1 && y <= 3;
+        if (inside && source == opaque) {
+          const int px = std::max(x, 0), py = std::max(y, 0);
+          EXPECT_EQ(plain.Pixel(px, py), source[(py - y) * 3 + (px - x)]);
+        }
+        EXPECT_EQ(GdipDisposeImage(bitmap), GpStatus::Ok);
+      }
+}
 
 TEST(GdipDrawImage, AbortCallbackStopsTheDrawingBetweenBands) {
   TStarted started;
