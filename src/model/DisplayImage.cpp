@@ -41,6 +41,15 @@ bool CropPixels(const TRect& crop, int w, int h, TGPRect& out) {
   return out.Width >= 1 && out.Height >= 1;
 }
 
+bool AllOpaque(const TPixelImage& image) {
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < image.Width(); ++x)
+      if (row[x] < 0xFF000000u) return false;
+  }
+  return true;
+}
+
 // Builds the cropped, scaled-down source from the loaded photo and writes the cache file.
 IGPBitmap BuildFromPhoto(const TQB_DisplayImageFields& photo, IGPBitmap full,
                          const String& cacheFile) {
@@ -59,8 +68,12 @@ IGPBitmap BuildFromPhoto(const TQB_DisplayImageFields& photo, IGPBitmap full,
     nh = std::min(h, kQB_DisplayImageMaxSide);
     nw = int(std::max<std::int64_t>(1, QB_NearestQuotient(std::int64_t(w) * nh, h)));
   }
-  IGPBitmap source = TGPBitmap::Create(nw, nh, PixelFormat32bppARGB);
-  {
+  IGPBitmap source;
+  // An opaque photo that is neither cut nor scaled is its own source: drawing it into a new
+  // bitmap would give the same pixels.
+  if (nw == w && nh == h && AllOpaque(full->GetPixelImage())) source = std::move(full);
+  if (!source) {
+    source = TGPBitmap::Create(nw, nh, PixelFormat32bppARGB);
     IGPGraphics graphics = TGPGraphics::Create(source);
     graphics->DrawImage(full, 0.0f, 0.0f, float(nw), float(nh), 0.0f, 0.0f, float(w), float(h),
                         UnitPixel);
@@ -170,10 +183,22 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
   int ow, oh;
   FixedAspect(photo, w, h, ow, oh);
 
-  TPixelImage picture(ow, oh);
-  picture.Fill(0xFF000000u);
+  // Drawn onto black, an opaque source of the picture's size gives its own pixels: the picture
+  // takes them over.
+  TPixelImage picture;
+  if (ow == w && oh == h) {
+    TPixelImage pixels = source->GetPixelImage();
+    if (AllOpaque(pixels)) {
+      source.reset();
+      picture = std::move(pixels);
+    }
+  }
+  if (picture.Empty()) {
+    picture = TPixelImage(ow, oh);
+    picture.Fill(0xFF000000u);
+  }
   IGPGraphics graphics = TGPGraphics::Create(picture);
-  graphics->DrawImage(source, 0, 0, ow, oh, 0, 0, ow, oh, UnitPixel);
+  if (source) graphics->DrawImage(source, 0, 0, ow, oh, 0, 0, ow, oh, UnitPixel);
   if (photo.ShowFrame && photo.Width > 0) {
     // The pixels that 2.2 mm of print take; canvas units are thousandths of a millimetre.
     int e = int(Round(ow * 2.2 / (photo.Width / 1000.0)));
