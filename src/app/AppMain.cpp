@@ -5,6 +5,7 @@
 #include "app/FrmQB_About.h"
 #include "app/FrmQB_Main.h"
 #include "app/MainTexts.h"
+#include "platform/runtime/StartupHeap.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/SingleInstance.h"
 
@@ -18,12 +19,14 @@ bool ExitAfterFirstPaint() { return std::getenv("QUILTBOOK_EXIT_AFTER_FIRST_PAIN
 }  // namespace
 
 int RunQuiltbook(int argc, char** argv) {
+  // The splash's picture is decoded while the toolkit starts.
+  TAboutPictureAhead splashPicture;
   TApplication app(argc, argv);
   TSingleInstance instance(u"quiltbook");
   // A running instance has been brought forward: this start ends without a window.
   if (!instance.Claim()) return 0;
 
-  auto about = std::make_unique<TfrmAbout>();
+  auto about = std::make_unique<TfrmAbout>(splashPicture.Take());
   SetAboutForm(about.get());
   about->ShowAsSplash();
   app.ProcessMessages();
@@ -33,7 +36,9 @@ int RunQuiltbook(int argc, char** argv) {
   auto main = std::make_unique<TfrmAlbumMain>();
   instance.OnHandOver = [&main] { main->BringToFront(); };
   main->OnClose = [&app] { app.Terminate(); };
+  main->SetTitleWidthAfterFirstPaint(true);
   if (ExitAfterFirstPaint()) main->AfterFirstPagePaint([] { std::_Exit(0); });
+  main->AfterFirstPagePaint([] { EndStartupHeap(); });
   main->Show();
   if (ExitAfterFirstPaint() && !main->CurrentCanvas()) app.Queue([] { std::_Exit(0); });
   const int code = app.Run();

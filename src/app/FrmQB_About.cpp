@@ -30,25 +30,45 @@ std::unique_ptr<THTMLabel> MakeLabel(const String& html, TCustomControl* parent)
   label->SetParent(parent);
   return label;
 }
+
+String AboutPictureFile() { return IncludeTrailingPathDelimiter(ShareFolder()) + u"images/splash.png"; }
+
+// The about form's picture; empty when it cannot be read, and the form shows its texts alone.
+TPixelImage ReadAboutPicture(const String& file) {
+  TPixelImage image;
+  try {
+    if (DecodeImage(ReadFileBytes(file), image) == TImageCodecStatus::Ok) return image;
+  } catch (const Exception&) {
+    // Without its picture the form still shows its texts.
+  }
+  return TPixelImage();
+}
 }  // namespace
+
+// The file is named here: the thread reads no environment, which the toolkit's start may change.
+TAboutPictureAhead::TAboutPictureAhead() : FPool(std::make_unique<TWorkerPool>(1)) {
+  FJob = FPool->Submit([this, file = AboutPictureFile()] { FPicture = ReadAboutPicture(file); });
+}
+
+TPixelImage TAboutPictureAhead::Take() {
+  std::unique_ptr<TWorkerPool> pool = std::move(FPool);
+  if (!pool) return TPixelImage();
+  pool->Wait(FJob);
+  return std::move(FPicture);
+}
 
 TfrmAbout* AboutForm() { return gAbout; }
 void SetAboutForm(TfrmAbout* form) { gAbout = form; }
 
-TfrmAbout::TfrmAbout() {
+TfrmAbout::TfrmAbout() : TfrmAbout(ReadAboutPicture(AboutPictureFile())) {}
+
+TfrmAbout::TfrmAbout(const TPixelImage& Picture) {
   Name = u"frmAbout";
   SetClientText(String());
   SetBorder(false);
   KeyPreview = true;
   FPicture = std::make_unique<TBitmap>();
-  try {
-    TPixelImage image;
-    if (DecodeImage(ReadFileBytes(IncludeTrailingPathDelimiter(ShareFolder()) + u"images/splash.png"), image) ==
-        TImageCodecStatus::Ok)
-      FPicture->SetImage(image);
-  } catch (const Exception&) {
-    // Without its picture the form still shows its texts.
-  }
+  if (!Picture.Empty()) FPicture->SetImage(Picture);
   FPanel = std::make_unique<TCustomControl>();
   FPanel->SetParent(this);
   FPanel->SetColor(0xFFFFFF);

@@ -1,6 +1,8 @@
 // The about form: the splash while the main window is made, later the About box.
 #pragma once
 
+#include "platform/image/PixelImage.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Timers.h"
 
@@ -9,9 +11,27 @@
 class THTMLabel;
 class TBitmap;
 
+// The about form's picture, read and decoded on a thread of its own from the making of this on:
+// the program starts it before the toolkit, and the splash takes it ready.
+class TAboutPictureAhead {
+public:
+  TAboutPictureAhead();
+  TAboutPictureAhead(const TAboutPictureAhead&) = delete;
+  TAboutPictureAhead& operator=(const TAboutPictureAhead&) = delete;
+  // The picture (empty when it could not be read); waits for it. Only the first call answers.
+  TPixelImage Take();
+
+private:
+  TPixelImage FPicture;
+  int FJob = -1;
+  std::unique_ptr<TWorkerPool> FPool;  // last: goes first, waiting for the job
+};
+
 class TfrmAbout : public TForm {
 public:
+  // With the picture read here, or with one read ahead.
   TfrmAbout();
+  explicit TfrmAbout(const TPixelImage& Picture);
   ~TfrmAbout() override;
   // The splash: stay on top, credits hidden, closed by the timer (4000 ms), a key or a click.
   void ShowAsSplash();

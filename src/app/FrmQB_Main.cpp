@@ -5,6 +5,7 @@
 #include "app/DisplayImagesAhead.h"
 #include "app/FrmQB_About.h"
 #include "app/MainTexts.h"
+#include "app/PageTitleWidth.h"
 #include "app/SplitterBar.h"
 #include "canvas/base/Finally.h"
 #include "canvas/panel/FlexPanel.h"
@@ -119,6 +120,9 @@ void TfrmAlbumMain::FormCreate() {
   }
   FixSampleAlbumLinks();
   if (FAlbums->Count() == 0) AddUntitledAlbum();
+  // The first page's pictures are built while the rest of the window is made.
+  if (TQB_Album* album = FAlbums->getLastViewedAlbum(); album && album->Count() > 0)
+    StartPageImagesEarly(*album->GetItem(std::clamp(album->ActivePageIdx, 0, album->Count() - 1)));
   if (TAction* a = FActions.Find(u"actPage_MoveBefore")) a->ShortCut = {VK_UP, ssCtrl};
   if (TAction* a = FActions.Find(u"actPage_MoveAfter")) a->ShortCut = {VK_DOWN, ssCtrl};
   InitFolderTree();

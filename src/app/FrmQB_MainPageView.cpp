@@ -4,6 +4,7 @@
 
 #include "app/DisplayImagesAhead.h"
 #include "app/MainTexts.h"
+#include "app/PageTitleWidth.h"
 #include "app/ShootingData.h"
 #include "canvas/base/FlexContainers.h"
 #include "canvas/base/Finally.h"
@@ -42,11 +43,6 @@ namespace {
 constexpr int kDocWidth = 420000;
 constexpr int kDocHeight = 297000;
 constexpr TColor kDocSpace = 0xC0C0C0;
-// Zooms, in per cent, at which a page title stays on one line: the window's and the exports'.
-constexpr int kTitleMinZoom = 50;
-constexpr int kTitleMaxZoom = 800;
-// Font sizes, in pixels, up to which a page title is measured.
-constexpr int kTitleMaxMeasuredPixels = 256;
 // Canvas units that a pixel of the page title's measured height stands for (1000 × 0.65).
 constexpr int kTitleUnitsPerPixel = 650;
 
@@ -64,62 +60,7 @@ int TitleFontHeight(const TFont& Font) {
   return ClampToInt(-(static_cast<std::int64_t>(Font.Size()) * Font.PixelsPerInch() * 1000 / 72));
 }
 
-// The page title's width with its insets in canvas units: the widest it gets at any zoom from
-// kTitleMinZoom to kTitleMaxZoom, since fonts are drawn at whole pixel sizes and a face does not
-// widen in step with its size (bold, for one, shows only from some size on).
-int PageTitleDocWidth(const TFont& Font, int Height, const String& text) {
-  TBitmap measure(1, 1);
-  measure.Canvas().Font().Assign(Font);
-  const int sign = Height < 0 ? -1 : 1;
-  std::int64_t width = 0, pixels = 0;
-  int height = 0, measuredSize = 0, measuredWidth = 0;
-  for (int zoom = kTitleMinZoom; zoom <= kTitleMaxZoom; ++zoom) {
-    const int h = std::abs(ScaleValue(Height, zoom));
-    if (h < 1) continue;
-    // Zooms rise, so the first zoom of each pixel size gives it the narrowest box.
-    if (h != height) {
-      height = h;
-      // A font from a file may be huge: beyond the largest size measured the width grows in
-      // step with the size, rounded up.
-      const int size = std::min(h, kTitleMaxMeasuredPixels);
-      if (size != measuredSize) {
-        measure.Canvas().Font().SetHeight(sign * size);
-        measuredWidth = measure.Canvas().TextWidth(text);
-        measuredSize = size;
-      }
-      pixels = (std::int64_t{measuredWidth} * h + size - 1) / size + 2 * kMemoTextInset;
-    }
-    width = std::max(width, (pixels * 100000 + zoom - 1) / zoom);
-  }
-  return ClampToInt(width);
-}
 }  // namespace
-
-// The page title's width measured on a thread of its own while the page view is made; taken
-// only for the font, height and text it was measured for.
-class TTitleWidthAhead {
-public:
-  TTitleWidthAhead(const TFont& Font, int Height, String Text) : FHeight(Height), FText(std::move(Text)) {
-    FFont.Assign(Font);
-    FPool = std::make_unique<TWorkerPool>(1);
-    FJob = FPool->Submit([this] { FWidth = PageTitleDocWidth(FFont, FHeight, FText); });
-  }
-  std::optional<int> Take(const TFont& Font, int Height, const String& Text) {
-    std::unique_ptr<TWorkerPool> pool = std::move(FPool);
-    if (!pool) return std::nullopt;
-    pool->Wait(FJob);
-    if (!(Font == FFont) || Height != FHeight || Text != FText) return std::nullopt;
-    return FWidth;
-  }
-
-private:
-  TFont FFont;
-  int FHeight;
-  String FText;
-  int FWidth = 0;
-  int FJob = -1;
-  std::unique_ptr<TWorkerPool> FPool;  // last: goes first, waiting for the job
-};
 
 namespace {
 
@@ -201,6 +142,7 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
 
 void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   if (!Album) return;
+  CompleteTitleWidth();
   FCurrentAlbum = Album;
   if (Album->Count() == 0) {
     Album->Add(new TQB_Page(&Album->PageTitleDefault(), &FAlbums->AllPhotos()));
@@ -211,19 +153,11 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   TQB_Page* page = Album->GetItem(Index);
   UpdatePageMenu();
   // The pictures the page waits for are built while its canvas and the tree are made.
-  FPageImagesEarly.reset();
-  if (!FDisplayImagePool) {
-    std::vector<TQB_Photo*> waiting;
-    for (int i = 0; i < page->Photos().Count(); ++i)
-      if (TQB_Photo* photo = page->Photos().GetItem(i); photo->RefreshRequested) waiting.push_back(photo);
-    if (!waiting.empty()) {
-      FPageImagesEarly = std::make_unique<TDisplayImagesAhead>(std::move(waiting));
-      FPageImagesEarly->Start();
-    }
-  }
-  // So is the page title's width, when the title's text is new to its memo.
+  StartPageImagesEarly(*page);
+  // So is the page title's width, when the title's text is new to its memo (the first page's is
+  // measured once painted).
   std::unique_ptr<TTitleWidthAhead> titleWidth;
-  if (TQB_Memo& title = page->PageCaption(); title.Visible) {
+  if (TQB_Memo& title = page->PageCaption(); title.Visible && !TitleWidthAfterPaint()) {
     const String text = Album->Title + u" - " + Album->getPageCaption(page);
     auto* control = static_cast<TMyFlexMemo*>(title.FlexControl());
     if (!control)
@@ -255,7 +189,21 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
     return;
   }
   if (RefreshPageView(FCurrentAlbum, page)) RebuildAlbumTree();
+  // The title given the width of the zoom shown takes its width at every zoom once painted.
+  if (FTitleWidthPage == page) AfterFirstPagePaint([this] { CompleteTitleWidth(); });
   Album->LastViewed = Now();
+}
+
+void TfrmAlbumMain::StartPageImagesEarly(TQB_Page& Page) {
+  std::vector<TQB_Photo*> waiting;
+  if (!FDisplayImagePool)
+    for (int i = 0; i < Page.Photos().Count(); ++i)
+      if (TQB_Photo* photo = Page.Photos().GetItem(i); photo->RefreshRequested) waiting.push_back(photo);
+  if (FPageImagesEarly && FPageImagesEarly->Matches(waiting)) return;
+  FPageImagesEarly.reset();
+  if (waiting.empty()) return;
+  FPageImagesEarly = std::make_unique<TDisplayImagesAhead>(std::move(waiting));
+  FPageImagesEarly->Start();
 }
 
 void TfrmAlbumMain::FlexPanel1Resize(TFlexPanel& Panel) {
@@ -264,6 +212,9 @@ void TfrmAlbumMain::FlexPanel1Resize(TFlexPanel& Panel) {
   const double sh = w.ClientWidth() / (Panel.DocWidth() / 1000.0) * 100.0;
   const int scale = static_cast<int>(std::trunc(std::min(sv, sh))) - 2;
   if (scale <= 0) return;
+  // A title as wide as the zoom shown needs is made as wide as the new zoom needs, or takes its
+  // width at every zoom when that has been measured.
+  if (scale != Panel.Scale()) CompleteTitleWidth(scale);
   TRect r{0, 0, w.ClientWidth(), w.ClientHeight()};
   Panel.Zoom(scale, &r);
 }
@@ -456,6 +407,7 @@ void TfrmAlbumMain::UpdateMemoControl(TQB_Page& Page, TQB_Memo& Memo) {
 }
 
 void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
+  CompleteTitleWidth();
   TQB_Memo& memo = Page.PageCaption();
   if (!memo.FlexControl()) {
     UpdateMemoControl(Page, memo);
@@ -471,9 +423,16 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
     // Measured in the font the memo draws with. The width holds the line at every zoom; the
     // height is the text's at the size where a pixel is kTitleUnitsPerPixel canvas units.
     const TFontProp& font = *control->FontProp();
-    std::optional<int> measured;
-    if (FTitleWidthEarly) measured = FTitleWidthEarly->Take(font.Font(), font.Height(), memo.Text);
-    memo.Width = measured ? *measured : PageTitleDocWidth(font.Font(), font.Height(), memo.Text);
+    if (TFlexPanel* canvas = Page.FlexPanel.Get(); canvas && TitleWidthAfterPaint()) {
+      // Until the first page has been painted its title is as wide as its line at the zoom shown.
+      const int zoom = canvas->Scale();
+      memo.Width = PageTitleDocWidth(font.Font(), font.Height(), memo.Text, zoom, zoom);
+      FTitleWidthPage = &Page;
+    } else {
+      std::optional<int> measured;
+      if (FTitleWidthEarly) measured = FTitleWidthEarly->Take(font.Font(), font.Height(), memo.Text);
+      memo.Width = measured ? *measured : PageTitleDocWidth(font.Font(), font.Height(), memo.Text);
+    }
     TBitmap measure(1, 1);
     measure.Canvas().Font().Assign(font.Font());
     const int pixels = (std::abs(font.Height()) + kTitleUnitsPerPixel - 1) / kTitleUnitsPerPixel;
@@ -483,6 +442,28 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
     control->SetHeight(memo.Height);
   }
   control->ToFront();
+}
+
+bool TfrmAlbumMain::TitleWidthAfterPaint() const { return FTitleWidthAfterFirstPaint && !FPagePainted; }
+
+void TfrmAlbumMain::CompleteTitleWidth(int NewZoom) {
+  TQB_Page* page = FTitleWidthPage;
+  if (!page) return;
+  // Before the first paint a new zoom takes the width it needs; the width at every zoom is kept
+  // for after that paint.
+  const bool provisional = NewZoom > 0 && TitleWidthAfterPaint();
+  if (!provisional) FTitleWidthPage = nullptr;
+  if (page != FCurrentPage) return;
+  TQB_Memo& memo = page->PageCaption();
+  if (!memo.Visible || !memo.FlexControl()) return;
+  auto* control = static_cast<TMyFlexMemo*>(memo.FlexControl());
+  const TFontProp& font = *control->FontProp();
+  const String& text = control->MemoProp()->Caption();
+  const int width = provisional ? PageTitleDocWidth(font.Font(), font.Height(), text, NewZoom, NewZoom)
+                                : PageTitleDocWidth(font.Font(), font.Height(), text);
+  if (width == memo.Width) return;
+  memo.Width = width;
+  control->SetWidth(width);
 }
 
 String TfrmAlbumMain::GetStockBackgroundFile(int Index) {

@@ -43,3 +43,15 @@ TEST(AboutForm, TheAboutBoxShowsCreditsAndIsRefusedWhileTheSplashIsUp) {
   EXPECT_FALSE(about.Visible());
   EXPECT_FALSE(about.Timer().Enabled());
 }
+
+TEST(AboutForm, ThePictureReadAheadIsTheOneTheFormReads) {
+  TAboutPictureAhead ahead;
+  const TPixelImage picture = ahead.Take();
+  EXPECT_FALSE(picture.Empty());
+  EXPECT_TRUE(ahead.Take().Empty()) << "only the first call answers";
+  TfrmAbout read, given(picture);
+  EXPECT_GT(read.Image1().Width(), 0);
+  EXPECT_EQ(given.Image1().Width(), read.Image1().Width());
+  EXPECT_EQ(given.Image1().Height(), read.Image1().Height());
+  EXPECT_EQ(given.ClientWidth(), read.ClientWidth());
+}

@@ -1,0 +1,42 @@
+// The page title's width: wide enough for its line at every zoom of the window and the exports,
+// measured at each whole pixel size of its font, on a thread of its own while a page is shown.
+#pragma once
+
+#include "platform/gdi/Graphics.h"
+#include "platform/runtime/String.h"
+#include "platform/runtime/Threads.h"
+
+#include <memory>
+#include <optional>
+
+// Zooms, in per cent, at which a page title stays on one line: the window's and the exports'.
+inline constexpr int kTitleMinZoom = 50;
+inline constexpr int kTitleMaxZoom = 800;
+// Font sizes, in pixels, up to which a page title is measured.
+inline constexpr int kTitleMaxMeasuredPixels = 256;
+
+// The page title's width with its insets in canvas units for a font of Height canvas units: the
+// widest it gets at any zoom from FromZoom to ToZoom, since fonts are drawn at whole pixel sizes
+// and a face does not widen in step with its size (bold, for one, shows only from some size on).
+int PageTitleDocWidth(const TFont& Font, int Height, const String& text, int FromZoom = kTitleMinZoom,
+                      int ToZoom = kTitleMaxZoom);
+
+// The page title's width measured on a thread of its own while the page view is made; taken
+// only for the font, height and text it was measured for.
+class TTitleWidthAhead {
+public:
+  TTitleWidthAhead(const TFont& Font, int Height, String Text);
+  TTitleWidthAhead(const TTitleWidthAhead&) = delete;
+  TTitleWidthAhead& operator=(const TTitleWidthAhead&) = delete;
+  // The width, once measured, when Font, Height and Text are those it was measured for; only
+  // the first call answers.
+  std::optional<int> Take(const TFont& Font, int Height, const String& Text);
+
+private:
+  TFont FFont;
+  int FHeight;
+  String FText;
+  int FWidth = 0;
+  int FJob = -1;
+  std::unique_ptr<TWorkerPool> FPool;  // last: goes first, waiting for the job
+};

@@ -1,0 +1,35 @@
+#include "platform/runtime/StartupHeap.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kMappedFrom = 32 << 20;      // smaller blocks come from the heap
+constexpr int kGivenBackFrom = 64 << 20;   // free memory at the heap's end kept up to this
+constexpr int kStartupGrowth = 32 << 20;   // what the heap grows by at once during start-up
+constexpr int kGrowth = 128 << 10;         // the library's own step
+constexpr std::uintptr_t kHugePage = 2 << 20;
+}  // namespace
+
+void BeginStartupHeap() {
+  mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+  mallopt(M_TRIM_THRESHOLD, kGivenBackFrom);
+  mallopt(M_TOP_PAD, kStartupGrowth);
+  // A block the heap cannot hold makes it grow by the start-up step now; the whole 2 MB pages in
+  // that growth are offered to the kernel as such. A heap that is not the program break (under a
+  // memory checker, say) is left as it is.
+  void* block = std::malloc(1 << 20);
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  if (block && start < end && end - start <= std::uintptr_t(2) * kStartupGrowth) {
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = end & ~(kHugePage - 1);
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+  std::free(block);
+}
+
+void EndStartupHeap() { mallopt(M_TOP_PAD, kGrowth); }

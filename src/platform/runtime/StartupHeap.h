@@ -1,0 +1,12 @@
+// The heap while the program starts. Its first window touches tens of megabytes within a few
+// hundred milliseconds, and a first touch costs a page fault for every 4 KB page, which is dear on
+// virtual machines: during start-up the heap grows in one large step that the kernel may back with
+// 2 MB pages, and large buffers come from the heap instead of mappings of their own.
+#pragma once
+
+// Call first thing in main, before any thread starts.
+void BeginStartupHeap();
+
+// The heap grows step by step again; buffers of 32 MB and more keep mappings of their own and a
+// heap with 64 MB free at its end gives memory back. Call once the first window has been painted.
+void EndStartupHeap();
