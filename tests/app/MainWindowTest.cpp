@@ -488,6 +488,8 @@ TEST_F(MainWindowPages, TheFirstPagesTitleTakesItsWidthAtEveryZoomOncePainted) {
     const int shown = canvas.Scale();
     SCOPED_TRACE(testing::Message() << "zoom " << shown);
     EXPECT_EQ(LinesOfTitle(*control, shown, ScaleValue(title.Width, shown)), 1);
+    EXPECT_EQ(title.Width, PageTitleDocWidth(control->FontProp()->Font(), control->FontProp()->Height(), title.Text,
+                                             shown, shown));
     EXPECT_LE(title.Width, full);
     EXPECT_EQ(control->Width(), title.Width);
   }

@@ -63,7 +63,9 @@ TEST(GdipDrawImage, UnscaledDrawingGivesThePaintersPixelsWithOrWithoutAClip) {
           target->Fill(0xFF336699u);
           GpGraphics* g = nullptr;
           ASSERT_EQ(GdipCreateFromPixelImage(target, &g), GpStatus::Ok);
-          if (target == &clipped) ASSERT_EQ(GdipSetClipRectI(g, 0, 0, 5, 4, CombineModeReplace), GpStatus::Ok);
+          if (target == &clipped) {
+            ASSERT_EQ(GdipSetClipRectI(g, 0, 0, 5, 4, CombineModeReplace), GpStatus::Ok);
+          }
           EXPECT_EQ(GdipDrawImageRectRectI(g, bitmap, x, y, 3, 2, 0, 0, 3, 2, UnitPixel, nullptr, nullptr, nullptr),
                     GpStatus::Ok);
           EXPECT_EQ(GdipDeleteGraphics(g), GpStatus::Ok);
