@@ -68,6 +68,7 @@ TfrmAlbumMain::TfrmAlbumMain() {
   SetClientText(String());
   KeyPreview = true;
   SetActionList(&FActions);
+  ReadAlbums();
   CreateComponents();
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   OnShow = [this] {
@@ -97,21 +98,11 @@ void TfrmAlbumMain::ProcessMessages() {
   if (TApplication* app = Application()) app->ProcessMessages();
 }
 
-void TfrmAlbumMain::FormCreate() {
-  FDiscardOnClose = false;
-  FUndoBusy = false;
-  SetAcceptFiles(true);
+void TfrmAlbumMain::ReadAlbums() {
   // Start-up errors wait for the window: a box now would lie beneath the splash.
   FStartupErrors.clear();
   InitFolders([this](const String& message, int helpContext) { FStartupErrors.push_back({message, helpContext}); });
-  SetBounds(0, 0, 1024, 700);
-  SetWindowState(TWindowState::wsMaximized);
-  RestoreWindowSize();
   FAlbums = std::make_unique<TQB_Albums>();
-  FCurrentAlbum = nullptr;
-  FCopyPhotos = std::make_unique<TQB_Photos>();
-  FCopyMemos = std::make_unique<TQB_MemoList>();
-  ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
   try {
     FAlbums->loadFromFile(ProjectFileName);
   } catch (const Exception& e) {
@@ -119,10 +110,23 @@ void TfrmAlbumMain::FormCreate() {
     FStartupErrors.push_back({UserErrorMessage(e), 600});
   }
   FixSampleAlbumLinks();
-  if (FAlbums->Count() == 0) AddUntitledAlbum();
-  // The first page's pictures are built while the rest of the window is made.
+  // The first page's pictures are built while the window's parts are made.
   if (TQB_Album* album = FAlbums->getLastViewedAlbum(); album && album->Count() > 0)
     StartPageImagesEarly(*album->GetItem(std::clamp(album->ActivePageIdx, 0, album->Count() - 1)));
+}
+
+void TfrmAlbumMain::FormCreate() {
+  FDiscardOnClose = false;
+  FUndoBusy = false;
+  SetAcceptFiles(true);
+  SetBounds(0, 0, 1024, 700);
+  SetWindowState(TWindowState::wsMaximized);
+  RestoreWindowSize();
+  FCurrentAlbum = nullptr;
+  FCopyPhotos = std::make_unique<TQB_Photos>();
+  FCopyMemos = std::make_unique<TQB_MemoList>();
+  ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
+  if (FAlbums->Count() == 0) AddUntitledAlbum();
   if (TAction* a = FActions.Find(u"actPage_MoveBefore")) a->ShortCut = {VK_UP, ssCtrl};
   if (TAction* a = FActions.Find(u"actPage_MoveAfter")) a->ShortCut = {VK_DOWN, ssCtrl};
   InitFolderTree();

@@ -79,6 +79,9 @@ public:
   ~TfrmAlbumMain() override;
 
   // ---- life cycle, state and saving
+  // The folders and the album set, read before the window's parts are made; the first page's
+  // display pictures start building then. Errors wait in the start-up errors.
+  void ReadAlbums();
   void FormCreate();
   // The first time the window becomes visible.
   void FirstShow();
