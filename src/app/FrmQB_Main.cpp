@@ -110,9 +110,12 @@ void TfrmAlbumMain::ReadAlbums() {
     FStartupErrors.push_back({UserErrorMessage(e), 600});
   }
   FixSampleAlbumLinks();
-  // The first page's pictures are built while the window's parts are made.
-  if (TQB_Album* album = FAlbums->getLastViewedAlbum(); album && album->Count() > 0)
-    StartPageImagesEarly(*album->GetItem(std::clamp(album->ActivePageIdx, 0, album->Count() - 1)));
+  // The first page's pictures and title width are made while the window's parts are.
+  if (TQB_Album* album = FAlbums->getLastViewedAlbum(); album && album->Count() > 0) {
+    TQB_Page& page = *album->GetItem(std::clamp(album->ActivePageIdx, 0, album->Count() - 1));
+    StartPageImagesEarly(page);
+    if (page.PageCaption().Visible && !page.PageCaption().FlexControl()) FStartTitleWidth = StartTitleWidth(*album, page);
+  }
 }
 
 void TfrmAlbumMain::FormCreate() {

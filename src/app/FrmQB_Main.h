@@ -88,10 +88,6 @@ public:
   // Runs fn (from the message loop) once a page has been painted for the first time; at once
   // (queued) when one has been already. Calls run in the order they were given.
   void AfterFirstPagePaint(std::function<void()> fn);
-  // Set by the program before the first show: the first page's title is measured at the zoom
-  // shown, and at every zoom only after the first paint (or when another page is shown or the
-  // title changes before that).
-  void SetTitleWidthAfterFirstPaint(bool Value) { FTitleWidthAfterFirstPaint = Value; }
   void FormCloseQuery(bool& canClose);
   void FormKeyDown(TKey& key, TShiftState shift);
   // Files dropped from the file manager: imported onto the current album.
@@ -332,14 +328,11 @@ private:
   void StartPageImagesEarly(TQB_Page& Page);
   // The page title's width measured while ShowPage makes the page view, its own.
   TTitleWidthAhead* FTitleWidthEarly = nullptr;
-  // Before the first page paint, with SetTitleWidthAfterFirstPaint: the page whose title is only
-  // as wide as the zoom shown needs (FTitleWidthPage).
-  bool FTitleWidthAfterFirstPaint = false;
-  bool TitleWidthAfterPaint() const;
-  TQB_Page* FTitleWidthPage = nullptr;
-  // Gives that title, while its page is shown, its width at every zoom; with NewZoom before the
-  // first paint, the width that holds its line at NewZoom instead.
-  void CompleteTitleWidth(int NewZoom = 0);
+  // The width of the title of the page shown first, measured from the reading of the albums on;
+  // the first ShowPage takes it (it serves only the font, height and text it was measured for).
+  std::unique_ptr<TTitleWidthAhead> FStartTitleWidth;
+  // Starts measuring the width of Page's title as its memo control will have it when made.
+  static std::unique_ptr<TTitleWidthAhead> StartTitleWidth(TQB_Album& Album, TQB_Page& Page);
   TWorkerPool* FDisplayImagePool = nullptr;  // the export's, while it runs
   // Hands the pool the photos that wait for a display picture on the pages from Next (at least
   // Index) to Last: those of page Index at least, and of further pages while the pictures

@@ -142,7 +142,6 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
 
 void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   if (!Album) return;
-  CompleteTitleWidth();
   FCurrentAlbum = Album;
   if (Album->Count() == 0) {
     Album->Add(new TQB_Page(&Album->PageTitleDefault(), &FAlbums->AllPhotos()));
@@ -154,14 +153,14 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   UpdatePageMenu();
   // The pictures the page waits for are built while its canvas and the tree are made.
   StartPageImagesEarly(*page);
-  // So is the page title's width, when the title's text is new to its memo (the first page's is
-  // measured once painted).
-  std::unique_ptr<TTitleWidthAhead> titleWidth;
-  if (TQB_Memo& title = page->PageCaption(); title.Visible && !TitleWidthAfterPaint()) {
+  // So is the page title's width, when the title's text is new to its memo (the first page's
+  // since the albums were read).
+  std::unique_ptr<TTitleWidthAhead> titleWidth = std::move(FStartTitleWidth);
+  if (TQB_Memo& title = page->PageCaption(); title.Visible && !titleWidth) {
     const String text = Album->Title + u" - " + Album->getPageCaption(page);
     auto* control = static_cast<TMyFlexMemo*>(title.FlexControl());
     if (!control)
-      titleWidth = std::make_unique<TTitleWidthAhead>(title.Font(), TitleFontHeight(title.Font()), text);
+      titleWidth = StartTitleWidth(*Album, *page);
     else if (text != control->MemoProp()->Caption())
       titleWidth = std::make_unique<TTitleWidthAhead>(control->FontProp()->Font(), control->FontProp()->Height(), text);
   }
@@ -189,8 +188,6 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
     return;
   }
   if (RefreshPageView(FCurrentAlbum, page)) RebuildAlbumTree();
-  // The title given the width of the zoom shown takes its width at every zoom once painted.
-  if (FTitleWidthPage == page) AfterFirstPagePaint([this] { CompleteTitleWidth(); });
   Album->LastViewed = Now();
 }
 
@@ -212,9 +209,6 @@ void TfrmAlbumMain::FlexPanel1Resize(TFlexPanel& Panel) {
   const double sh = w.ClientWidth() / (Panel.DocWidth() / 1000.0) * 100.0;
   const int scale = static_cast<int>(std::trunc(std::min(sv, sh))) - 2;
   if (scale <= 0) return;
-  // A title as wide as the zoom shown needs is made as wide as the new zoom needs, or takes its
-  // width at every zoom when that has been measured.
-  if (scale != Panel.Scale()) CompleteTitleWidth(scale);
   TRect r{0, 0, w.ClientWidth(), w.ClientHeight()};
   Panel.Zoom(scale, &r);
 }
@@ -407,7 +401,6 @@ void TfrmAlbumMain::UpdateMemoControl(TQB_Page& Page, TQB_Memo& Memo) {
 }
 
 void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
-  CompleteTitleWidth();
   TQB_Memo& memo = Page.PageCaption();
   if (!memo.FlexControl()) {
     UpdateMemoControl(Page, memo);
@@ -423,16 +416,9 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
     // Measured in the font the memo draws with. The width holds the line at every zoom; the
     // height is the text's at the size where a pixel is kTitleUnitsPerPixel canvas units.
     const TFontProp& font = *control->FontProp();
-    if (TFlexPanel* canvas = Page.FlexPanel.Get(); canvas && TitleWidthAfterPaint()) {
-      // Until the first page has been painted its title is as wide as its line at the zoom shown.
-      const int zoom = canvas->Scale();
-      memo.Width = PageTitleDocWidth(font.Font(), font.Height(), memo.Text, zoom, zoom);
-      FTitleWidthPage = &Page;
-    } else {
-      std::optional<int> measured;
-      if (FTitleWidthEarly) measured = FTitleWidthEarly->Take(font.Font(), font.Height(), memo.Text);
-      memo.Width = measured ? *measured : PageTitleDocWidth(font.Font(), font.Height(), memo.Text);
-    }
+    std::optional<int> measured;
+    if (FTitleWidthEarly) measured = FTitleWidthEarly->Take(font.Font(), font.Height(), memo.Text);
+    memo.Width = measured ? *measured : PageTitleDocWidth(font.Font(), font.Height(), memo.Text);
     TBitmap measure(1, 1);
     measure.Canvas().Font().Assign(font.Font());
     const int pixels = (std::abs(font.Height()) + kTitleUnitsPerPixel - 1) / kTitleUnitsPerPixel;
@@ -444,26 +430,10 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
   control->ToFront();
 }
 
-bool TfrmAlbumMain::TitleWidthAfterPaint() const { return FTitleWidthAfterFirstPaint && !FPagePainted; }
-
-void TfrmAlbumMain::CompleteTitleWidth(int NewZoom) {
-  TQB_Page* page = FTitleWidthPage;
-  if (!page) return;
-  // Before the first paint a new zoom takes the width it needs; the width at every zoom is kept
-  // for after that paint.
-  const bool provisional = NewZoom > 0 && TitleWidthAfterPaint();
-  if (!provisional) FTitleWidthPage = nullptr;
-  if (page != FCurrentPage) return;
-  TQB_Memo& memo = page->PageCaption();
-  if (!memo.Visible || !memo.FlexControl()) return;
-  auto* control = static_cast<TMyFlexMemo*>(memo.FlexControl());
-  const TFontProp& font = *control->FontProp();
-  const String& text = control->MemoProp()->Caption();
-  const int width = provisional ? PageTitleDocWidth(font.Font(), font.Height(), text, NewZoom, NewZoom)
-                                : PageTitleDocWidth(font.Font(), font.Height(), text);
-  if (width == memo.Width) return;
-  memo.Width = width;
-  control->SetWidth(width);
+std::unique_ptr<TTitleWidthAhead> TfrmAlbumMain::StartTitleWidth(TQB_Album& Album, TQB_Page& Page) {
+  const TQB_Memo& title = Page.PageCaption();
+  return std::make_unique<TTitleWidthAhead>(title.Font(), TitleFontHeight(title.Font()),
+                                            Album.Title + u" - " + Album.getPageCaption(&Page));
 }
 
 String TfrmAlbumMain::GetStockBackgroundFile(int Index) {

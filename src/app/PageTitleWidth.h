@@ -16,10 +16,10 @@ inline constexpr int kTitleMaxZoom = 800;
 inline constexpr int kTitleMaxMeasuredPixels = 256;
 
 // The page title's width with its insets in canvas units for a font of Height canvas units: the
-// widest it gets at any zoom from FromZoom to ToZoom, since fonts are drawn at whole pixel sizes
-// and a face does not widen in step with its size (bold, for one, shows only from some size on).
-int PageTitleDocWidth(const TFont& Font, int Height, const String& text, int FromZoom = kTitleMinZoom,
-                      int ToZoom = kTitleMaxZoom);
+// widest it gets at any zoom from kTitleMinZoom to kTitleMaxZoom, since fonts are drawn at whole
+// pixel sizes and a face does not widen in step with its size (bold, for one, shows only from
+// some size on).
+int PageTitleDocWidth(const TFont& Font, int Height, const String& text);
 
 // The page title's width measured on a thread of its own while the page view is made; taken
 // only for the font, height and text it was measured for.

@@ -4,7 +4,6 @@
 #include "MainWindowFixture.h"
 
 #include "app/FrmQB_About.h"
-#include "app/PageTitleWidth.h"
 #include "canvas/memo/FlexMemo.h"
 #include "canvas/memo/MemoProp.h"
 #include "canvas/panel/FlexPanel.h"
@@ -464,41 +463,6 @@ TEST_F(MainWindowPages, PageTitlesOfTheSampleAndNewPagesFitOnOneLineAtEveryZoom)
       EXPECT_EQ(wrapped, std::vector<int>()) << "zooms at which the title wraps";
     }
   }
-}
-
-// The program's first page does not wait for its title's width at every zoom: until the page
-// has been painted the title holds its line at the zoom shown, also after the zoom changes, and
-// takes its width at every zoom right after that paint.
-TEST_F(MainWindowPages, TheFirstPagesTitleTakesItsWidthAtEveryZoomOncePainted) {
-  auto w = std::make_unique<TfrmAlbumMain>();
-  w->SetTitleWidthAfterFirstPaint(true);
-  w->SetBounds(0, 0, 1200, 800);
-  w->Show();
-  ASSERT_NE(w->CurrentCanvas(), nullptr);
-  TQB_Memo& title = w->CurrentPage()->PageCaption();
-  auto* control = static_cast<TMyFlexMemo*>(title.FlexControl());
-  ASSERT_NE(control, nullptr);
-  const int full = PageTitleDocWidth(control->FontProp()->Font(), control->FontProp()->Height(), title.Text);
-  TFlexPanel& canvas = *w->CurrentCanvas();
-  for (const TRect& bounds : {TRect{0, 0, 0, 0}, TRect{0, 0, 260, 190}, TRect{0, 0, 1900, 1300}}) {
-    if (bounds.Right > 0) {
-      canvas.Window().SetBounds(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
-      w->FlexPanel1Resize(canvas);
-    }
-    const int shown = canvas.Scale();
-    SCOPED_TRACE(testing::Message() << "zoom " << shown);
-    EXPECT_EQ(LinesOfTitle(*control, shown, ScaleValue(title.Width, shown)), 1);
-    EXPECT_EQ(title.Width, PageTitleDocWidth(control->FontProp()->Font(), control->FontProp()->Height(), title.Text,
-                                             shown, shown));
-    EXPECT_LE(title.Width, full);
-    EXPECT_EQ(control->Width(), title.Width);
-  }
-  bool done = false;
-  w->AfterFirstPagePaint([&done] { done = true; });
-  for (int i = 0; i < 100 && !done; ++i) Application()->ProcessMessages();
-  ASSERT_TRUE(done) << "the page was painted";
-  EXPECT_EQ(title.Width, full);
-  EXPECT_EQ(control->Width(), full);
 }
 
 TEST_F(MainWindowPages, AnAlbumWithoutPagesGetsOne) {
