@@ -7,6 +7,7 @@
 #include "platform/windows/Controls_p.h"
 #include "platform/windows/InputMapping_p.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -45,6 +46,18 @@ class LabelDelegate : public QStyledItemDelegate {
 public:
   explicit LabelDelegate(TreeWidget* tree);
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override;
+  // The view asks its first row only (every row is one height): high enough for Latin letters
+  // and Japanese in the view's font, whichever that row holds.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem sample = option;
+    initStyleOption(&sample, index);
+    sample.text = QStringLiteral("Qg\u6F22\u3042");
+    const QWidget* view = sample.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    size.setHeight(std::max(size.height(), style->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), view).height()));
+    return size;
+  }
 
 private:
   TreeWidget* FTree;
@@ -65,6 +78,11 @@ public:
     // Every node is one line high, as in any tree view: laying out the items measures one of them,
     // not each.
     setUniformRowHeights(true);
+  }
+  // The height of the rows, every row being one height.
+  int itemHeight() {
+    QTreeWidgetItem* first = topLevelItem(0);
+    return first ? rowHeight(indexFromItem(first)) : 0;
   }
   int syncing = 0;  // our own changes: no user gesture
   bool editorOpen() const { return state() == EditingState; }
@@ -375,6 +393,8 @@ void TTreeView::SetImages(TImageList* images) {
   for (const TTreeNode* node : FWindow->live)
     TTreeViewAccess::Item(node)->setIcon(0, IconOf(images, node->FImageIndex));
 }
+
+int TTreeView::ItemHeight() const { return FWindow->tree->itemHeight(); }
 
 // ---- gestures
 

@@ -66,6 +66,8 @@ public:
   void BeginUpdate();
   void EndUpdate();
   void SetImages(TImageList* images);  // not owned; see ImageList.h
+  // The height of every row in pixels; 0 without nodes.
+  int ItemHeight() const;
   TImageList* Images() const { return FImages; }
   bool ReadOnly = false;  // when false labels can be edited (F2, slow click)
   // The node whose label is being edited, or nullptr.

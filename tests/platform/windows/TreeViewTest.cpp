@@ -284,3 +284,17 @@ TEST(TreeViewWindow, F2EditsTheLabelAndTheEditorKeepsItsKeys) {
   SimulateWindowKey(form, 'S', ssCtrl);
   EXPECT_EQ(ran, std::vector<std::string>{"save"});
 }
+
+// Rows are one height, worked out from the first row alone, yet high enough for Latin letters and
+// Japanese whichever the first row holds.
+TEST(TreeViewRows, AreOneHeightWhicheverTextComesFirst) {
+  TTreeView japanese, latin, empty;
+  EXPECT_EQ(empty.ItemHeight(), 0);
+  for (TTreeView* tree : {&japanese, &latin}) {
+    const bool latinFirst = tree == &latin;
+    tree->AddChild(nullptr, latinFirst ? u"Quilt gq" : u"\u30B5\u30F3\u30D7\u30EB");
+    tree->AddChild(nullptr, latinFirst ? u"\u30B5\u30F3\u30D7\u30EB" : u"Quilt gq");
+  }
+  EXPECT_GT(japanese.ItemHeight(), 0);
+  EXPECT_EQ(japanese.ItemHeight(), latin.ItemHeight());
+}
