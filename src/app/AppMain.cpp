@@ -36,6 +36,7 @@ int RunQuiltbook(int argc, char** argv) {
   auto main = std::make_unique<TfrmAlbumMain>();
   instance.OnHandOver = [&main] { main->BringToFront(); };
   main->OnClose = [&app] { app.Terminate(); };
+  main->SetTitleWidthAtFirstPaint(true);
   if (ExitAfterFirstPaint()) main->AfterFirstPagePaint([] { std::_Exit(0); });
   main->AfterFirstPagePaint([] { EndStartupHeap(); });
   main->Show();

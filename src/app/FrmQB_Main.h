@@ -88,6 +88,10 @@ public:
   // Runs fn (from the message loop) once a page has been painted for the first time; at once
   // (queued) when one has been already. Calls run in the order they were given.
   void AfterFirstPagePaint(std::function<void()> fn);
+  // Set by the program before the first show: the first page is made without waiting for its
+  // title's width at every zoom, which is measured meanwhile and taken when the page is painted
+  // (or another page is shown, or the title changes, first).
+  void SetTitleWidthAtFirstPaint(bool Value) { FTitleWidthAtFirstPaint = Value; }
   void FormCloseQuery(bool& canClose);
   void FormKeyDown(TKey& key, TShiftState shift);
   // Files dropped from the file manager: imported onto the current album.
@@ -331,6 +335,13 @@ private:
   // The width of the title of the page shown first, measured from the reading of the albums on;
   // the first ShowPage takes it (it serves only the font, height and text it was measured for).
   std::unique_ptr<TTitleWidthAhead> FStartTitleWidth;
+  // With SetTitleWidthAtFirstPaint, the first page's title (FTitleWidthPage) is as wide as the zoom
+  // shown needs until the page's first paint takes its width at every zoom (FTitleWidthPending).
+  bool FTitleWidthAtFirstPaint = false;
+  TQB_Page* FTitleWidthPage = nullptr;
+  std::unique_ptr<TTitleWidthAhead> FTitleWidthPending;
+  // Gives that title, while its page is shown, its width at every zoom, waiting for it.
+  void CompleteTitleWidth();
   // Starts measuring the width of Page's title as its memo control will have it when made.
   static std::unique_ptr<TTitleWidthAhead> StartTitleWidth(TQB_Album& Album, TQB_Page& Page);
   TWorkerPool* FDisplayImagePool = nullptr;  // the export's, while it runs

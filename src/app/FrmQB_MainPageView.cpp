@@ -133,6 +133,7 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
   panel->OnDragDrop = [this](TObject*, TObject* Source, int, int) {
     Guarded([this, Source] { FlexPanel1DragDrop(Source); });
   };
+  panel->OnPaintScheme = [this](TCanvas&, TFlexControl*, bool, bool) { CompleteTitleWidth(); };
   panel->OnPaintOver = [this](TCanvas&, TFlexControl*, bool, bool) {
     if (!FPagePainted) FirstPagePainted();
   };
@@ -142,6 +143,7 @@ TFlexPanel* TfrmAlbumMain::CreatePageCanvas(TQB_Page& Page) {
 
 void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   if (!Album) return;
+  CompleteTitleWidth();
   FCurrentAlbum = Album;
   if (Album->Count() == 0) {
     Album->Add(new TQB_Page(&Album->PageTitleDefault(), &FAlbums->AllPhotos()));
@@ -188,6 +190,8 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
     return;
   }
   if (RefreshPageView(FCurrentAlbum, page)) RebuildAlbumTree();
+  // A title whose width is still being measured takes it when its page is painted.
+  if (FTitleWidthPage == page && titleWidth) FTitleWidthPending = std::move(titleWidth);
   Album->LastViewed = Now();
 }
 
@@ -401,6 +405,7 @@ void TfrmAlbumMain::UpdateMemoControl(TQB_Page& Page, TQB_Memo& Memo) {
 }
 
 void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
+  CompleteTitleWidth();
   TQB_Memo& memo = Page.PageCaption();
   if (!memo.FlexControl()) {
     UpdateMemoControl(Page, memo);
@@ -416,9 +421,18 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
     // Measured in the font the memo draws with. The width holds the line at every zoom; the
     // height is the text's at the size where a pixel is kTitleUnitsPerPixel canvas units.
     const TFontProp& font = *control->FontProp();
-    std::optional<int> measured;
-    if (FTitleWidthEarly) measured = FTitleWidthEarly->Take(font.Font(), font.Height(), memo.Text);
-    memo.Width = measured ? *measured : PageTitleDocWidth(font.Font(), font.Height(), memo.Text);
+    if (TFlexPanel* canvas = Page.FlexPanel.Get();
+        canvas && FTitleWidthAtFirstPaint && !FPagePainted && FTitleWidthEarly && !FTitleWidthEarly->Ready()) {
+      // The first page does not wait for the width being measured: until its paint takes that,
+      // the title is as wide as its line at the zoom shown needs.
+      const int zoom = canvas->Scale();
+      memo.Width = PageTitleDocWidth(font.Font(), font.Height(), memo.Text, zoom, zoom);
+      FTitleWidthPage = &Page;
+    } else {
+      std::optional<int> measured;
+      if (FTitleWidthEarly) measured = FTitleWidthEarly->Take(font.Font(), font.Height(), memo.Text);
+      memo.Width = measured ? *measured : PageTitleDocWidth(font.Font(), font.Height(), memo.Text);
+    }
     TBitmap measure(1, 1);
     measure.Canvas().Font().Assign(font.Font());
     const int pixels = (std::abs(font.Height()) + kTitleUnitsPerPixel - 1) / kTitleUnitsPerPixel;
@@ -434,6 +448,22 @@ std::unique_ptr<TTitleWidthAhead> TfrmAlbumMain::StartTitleWidth(TQB_Album& Albu
   const TQB_Memo& title = Page.PageCaption();
   return std::make_unique<TTitleWidthAhead>(title.Font(), TitleFontHeight(title.Font()),
                                             Album.Title + u" - " + Album.getPageCaption(&Page));
+}
+
+void TfrmAlbumMain::CompleteTitleWidth() {
+  std::unique_ptr<TTitleWidthAhead> pending = std::move(FTitleWidthPending);
+  TQB_Page* page = std::exchange(FTitleWidthPage, nullptr);
+  if (!pending || !page || page != FCurrentPage) return;
+  TQB_Memo& memo = page->PageCaption();
+  if (!memo.Visible || !memo.FlexControl()) return;
+  auto* control = static_cast<TMyFlexMemo*>(memo.FlexControl());
+  const TFontProp& font = *control->FontProp();
+  const String& text = control->MemoProp()->Caption();
+  const std::optional<int> measured = pending->Take(font.Font(), font.Height(), text);
+  const int width = measured ? *measured : PageTitleDocWidth(font.Font(), font.Height(), text);
+  if (width == memo.Width) return;
+  memo.Width = width;
+  control->SetWidth(width);
 }
 
 String TfrmAlbumMain::GetStockBackgroundFile(int Index) {

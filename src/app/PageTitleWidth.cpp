@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <utility>
 
-int PageTitleDocWidth(const TFont& Font, int Height, const String& text) {
+int PageTitleDocWidth(const TFont& Font, int Height, const String& text, int FromZoom, int ToZoom) {
   TBitmap measure(1, 1);
   measure.Canvas().Font().Assign(Font);
   const int sign = Height < 0 ? -1 : 1;
   std::int64_t width = 0, pixels = 0;
   int height = 0, measuredSize = 0, measuredWidth = 0;
-  for (int zoom = kTitleMinZoom; zoom <= kTitleMaxZoom; ++zoom) {
+  for (int zoom = std::max(FromZoom, 1); zoom <= ToZoom; ++zoom) {
     const int h = std::abs(ScaleValue(Height, zoom));
     if (h < 1) continue;
     // Zooms rise, so the first zoom of each pixel size gives it the narrowest box.
@@ -41,7 +41,10 @@ TTitleWidthAhead::TTitleWidthAhead(const TFont& Font, int Height, String Text)
     : FHeight(Height), FText(std::move(Text)) {
   FFont.Assign(Font);
   FPool = std::make_unique<TWorkerPool>(1);
-  FJob = FPool->Submit([this] { FWidth = PageTitleDocWidth(FFont, FHeight, FText); });
+  FJob = FPool->Submit([this] {
+    FWidth = PageTitleDocWidth(FFont, FHeight, FText);
+    FReady = true;
+  });
 }
 
 std::optional<int> TTitleWidthAhead::Take(const TFont& Font, int Height, const String& Text) {

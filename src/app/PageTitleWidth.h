@@ -6,6 +6,7 @@
 #include "platform/runtime/String.h"
 #include "platform/runtime/Threads.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -16,10 +17,10 @@ inline constexpr int kTitleMaxZoom = 800;
 inline constexpr int kTitleMaxMeasuredPixels = 256;
 
 // The page title's width with its insets in canvas units for a font of Height canvas units: the
-// widest it gets at any zoom from kTitleMinZoom to kTitleMaxZoom, since fonts are drawn at whole
-// pixel sizes and a face does not widen in step with its size (bold, for one, shows only from
-// some size on).
-int PageTitleDocWidth(const TFont& Font, int Height, const String& text);
+// widest it gets at any zoom from FromZoom to ToZoom, since fonts are drawn at whole pixel sizes
+// and a face does not widen in step with its size (bold, for one, shows only from some size on).
+int PageTitleDocWidth(const TFont& Font, int Height, const String& text, int FromZoom = kTitleMinZoom,
+                      int ToZoom = kTitleMaxZoom);
 
 // The page title's width measured on a thread of its own while the page view is made; taken
 // only for the font, height and text it was measured for.
@@ -31,12 +32,15 @@ public:
   // The width, once measured, when Font, Height and Text are those it was measured for; only
   // the first call answers.
   std::optional<int> Take(const TFont& Font, int Height, const String& Text);
+  // The width has been measured: Take does not wait.
+  bool Ready() const { return FReady; }
 
 private:
   TFont FFont;
   int FHeight;
   String FText;
   int FWidth = 0;
+  std::atomic<bool> FReady{false};
   int FJob = -1;
   std::unique_ptr<TWorkerPool> FPool;  // last: goes first, waiting for the job
 };

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/FrmQB_About.h"
+#include "app/PageTitleWidth.h"
 #include "canvas/memo/FlexMemo.h"
 #include "canvas/memo/MemoProp.h"
 #include "canvas/panel/FlexPanel.h"
@@ -463,6 +464,38 @@ TEST_F(MainWindowPages, PageTitlesOfTheSampleAndNewPagesFitOnOneLineAtEveryZoom)
       EXPECT_EQ(wrapped, std::vector<int>()) << "zooms at which the title wraps";
     }
   }
+}
+
+// The program makes its first page without waiting for the title's width at every zoom: until the
+// page is painted the title is as wide as its line at the zoom shown needs (unless the width was
+// measured in time), and the page's first paint takes the width at every zoom before it draws.
+TEST_F(MainWindowPages, TheFirstPagesTitleTakesItsWidthAtEveryZoomWhenFirstPainted) {
+  auto w = std::make_unique<TfrmAlbumMain>();
+  w->SetTitleWidthAtFirstPaint(true);
+  w->SetBounds(0, 0, 1200, 800);
+  w->Show();
+  ASSERT_NE(w->CurrentCanvas(), nullptr);
+  TQB_Memo& title = w->CurrentPage()->PageCaption();
+  auto* control = static_cast<TMyFlexMemo*>(title.FlexControl());
+  ASSERT_NE(control, nullptr);
+  const TFontProp& font = *control->FontProp();
+  const int full = PageTitleDocWidth(font.Font(), font.Height(), title.Text);
+  const int shown = w->CurrentCanvas()->Scale();
+  if (title.Width != full) {
+    EXPECT_EQ(title.Width, PageTitleDocWidth(font.Font(), font.Height(), title.Text, shown, shown));
+    EXPECT_EQ(LinesOfTitle(*control, shown, ScaleValue(title.Width, shown)), 1);
+  }
+  int widthPainted = 0;
+  w->CurrentCanvas()->OnPaintOver = [&](TCanvas&, TFlexControl*, bool, bool) {
+    if (widthPainted == 0) widthPainted = control->Width();
+  };
+  for (int i = 0; i < 100 && widthPainted == 0; ++i) Application()->ProcessMessages();
+  EXPECT_EQ(widthPainted, full) << "the width the first paint drew the title with";
+  EXPECT_EQ(title.Width, full);
+  std::vector<int> wrapped;
+  for (int scale = kTitleMinZoom; scale <= kTitleMaxZoom; ++scale)
+    if (LinesOfTitle(*control, scale, ScaleValue(title.Width, scale)) != 1) wrapped.push_back(scale);
+  EXPECT_EQ(wrapped, std::vector<int>()) << "zooms at which the title wraps";
 }
 
 TEST_F(MainWindowPages, AnAlbumWithoutPagesGetsOne) {
