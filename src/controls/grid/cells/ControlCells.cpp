@@ -2,8 +2,11 @@
 // undo records, radio groups and buttons, and the geometry of buttons and boxes in a cell.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/grid/cells/CellProperties.h"
+#include "controls/grid/rows/GridItem.h"
 #include "platform/runtime/StringList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -134,7 +137,7 @@ bool TAdvStringGrid::SetCheckBoxStateNotify(int ACol, int ARow, bool State) {
 bool TAdvStringGrid::ToggleCheckBox(int ACol, int ARow, bool CheckEditable) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g || !IsCheckKind(g->CellType)) return false;
-  if (CheckEditable) {
+  if (CheckEditable && !ControlLook.CheckAlwaysActive) {
     bool canEdit = true;
     CanEditCell(ACol, ARow, canEdit);
     if (!canEdit) return false;
@@ -164,10 +167,60 @@ bool TAdvStringGrid::ToggleCheckBox(int ACol, int ARow, bool CheckEditable) {
   }
   RepaintCell(DisplColIndex(ACol), DisplRowIndex(ARow));
   CheckBoxChange(ACol, ARow, state);
+  if (Grouping.AutoCheckGroup && ARow >= FixedRows()) CheckGroupOf(ACol, ARow, state);
   // The record holds the texts of the old and the new state.
   if (UndoRedo() && g->CellType != ctTriStateCheckBox)
     UndoRedo()->AddChange(ACol, ARow, state ? checkFalse : checkTrue, state ? checkTrue : checkFalse);
   return true;
+}
+
+bool TAdvStringGrid::SetHiddenCheckBoxState(int ACol, int ARow, bool State) {
+  // The record is the grid's own; only its lookup is const.
+  auto* item = const_cast<TGridItem*>(HiddenRowRecord(ARow));
+  if (!item || ACol < 0 || ACol >= item->Items().Count()) return false;
+  auto* props = static_cast<TCellProperties*>(static_cast<TObject*>(item->Items().Objects(ACol)));
+  auto* g = props ? dynamic_cast<TCellGraphic*>(props->GraphicObject) : nullptr;
+  if (!g) return false;
+  String t;
+  switch (g->CellType) {
+    case ctCheckBox: g->CellBoolean = State; return true;
+    case ctTriStateCheckBox: g->CellCheckBoxState = State ? cbChecked : cbUnchecked; return true;
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+      if (State) GetCheckTrue(ACol, ARow, t);
+      else GetCheckFalse(ACol, ARow, t);
+      item->Items().SetString(ACol, t);
+      return true;
+    default: return false;
+  }
+}
+
+void TAdvStringGrid::CheckGroupOf(int ACol, int ARow, bool State) {
+  if (IsNode(ARow)) {
+    // A contracted node's rows are hidden: they are reached by their real indexes.
+    const int span = GetNodeSpan(ARow);
+    const bool contracted = GetNodeState(ARow);
+    const int real = RealRowIndex(ARow);
+    for (int f = 1; f < span; ++f) {
+      if (contracted) SetHiddenCheckBoxState(ACol, real + f, State);
+      else if (ARow + f < RowCount()) SetCheckBoxState(ACol, ARow + f, State);
+    }
+    return;
+  }
+  const int node = GetParentNode(ARow);
+  if (node < 0) return;
+  TCellGraphic* box = GetCellGraphic(ACol, node);
+  if (!box || box->CellType != ctTriStateCheckBox) return;
+  const int end = std::min(node + GetNodeSpan(node), RowCount());
+  bool first = false, differ = false;
+  for (int r = node + 1; r < end; ++r) {
+    bool s = false;
+    GetCheckBoxState(ACol, r, s);
+    if (r == node + 1) first = s;
+    else if (s != first) differ = true;
+  }
+  box->CellCheckBoxState = differ ? cbGrayed : first ? cbChecked : cbUnchecked;
+  RepaintCell(DisplColIndex(ACol), node);
 }
 
 bool TAdvStringGrid::ClickRadioButtonCell(int ACol, int ARow, bool FromClick) {

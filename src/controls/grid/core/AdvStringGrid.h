@@ -1947,6 +1947,11 @@ private:
   void UnHideRowsOfLevel(int Level);
   // The record of a hidden real row, nullptr when the row is shown.
   const TGridItem* HiddenRowRecord(int ARow) const;
+  // SetCheckBoxState for a hidden real row, on its record; False when it has no check box there.
+  bool SetHiddenCheckBoxState(int ACol, int ARow, bool State);
+  // With Grouping.AutoCheckGroup, after the box at (ACol, ARow) took State: a node row's rows
+  // take State; a row of a node's span makes the node's tri-state box show whether they agree.
+  void CheckGroupOf(int ACol, int ARow, bool State);
   // Width of each hidden real column when it was hidden.
   std::vector<int> FSavedColWidths;
   // Visibility per real column; columns beyond its end are visible.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct ControlGrid {
@@ -69,6 +71,11 @@ TEST(GridControlCells, ToggleRespectsEditPermissionAndRecordsUndoTexts) {
   EXPECT_EQ(undo.Items(1).OrigValue, u"Y");
   EXPECT_EQ(undo.Items(1).Value, u"N");
   f.grid.SetUndoRedo(nullptr);
+  // Check boxes that are always active toggle in a read-only cell too.
+  f.grid.SetReadOnly(1, 2, true);
+  f.grid.ControlLook.CheckAlwaysActive = true;
+  EXPECT_TRUE(f.grid.ToggleCheckBox(1, 2, true));
+  EXPECT_TRUE(g->CellBoolean);
 }
 
 TEST(GridControlCells, SetCheckBoxStatePerKind) {
@@ -94,6 +101,46 @@ TEST(GridControlCells, SetCheckBoxStatePerKind) {
     EXPECT_EQ(s, cbChecked);
     EXPECT_TRUE(f.changes.empty());
   }
+}
+
+// With Grouping.AutoCheckGroup a node row's box gives its state to every row of its span, also
+// while the node is contracted, and toggling a row of the span makes the node's tri-state box
+// grayed while the rows differ; rows outside the span are left alone.
+TEST(GridControlCells, AutoCheckGroupChecksTheSpanAndGraysTheNodeWhileItsRowsDiffer) {
+  ControlGrid f;
+  TAdvStringGrid& g = f.grid;
+  g.Grouping.AutoCheckGroup = true;
+  g.AddNode(1, 4);
+  TCellGraphic* node = f.Put(2, 1, ctTriStateCheckBox);
+  for (int r = 2; r <= 5; ++r) f.Put(2, r, ctCheckBox);
+  auto states = [&g] {
+    std::string s;
+    for (int r = 2; r <= 5; ++r) {
+      bool on = false;
+      g.GetCheckBoxState(2, r, on);
+      s += on ? '#' : '.';
+    }
+    return s;
+  };
+  EXPECT_TRUE(g.ToggleCheckBox(2, 1, false));
+  EXPECT_EQ(node->CellCheckBoxState, cbChecked);
+  EXPECT_EQ(states(), "###.") << "the span's rows, not the row after it";
+  g.ToggleCheckBox(2, 3, false);
+  EXPECT_EQ(states(), "#.#.");
+  EXPECT_EQ(node->CellCheckBoxState, cbGrayed);
+  g.ToggleCheckBox(2, 3, false);
+  EXPECT_EQ(node->CellCheckBoxState, cbChecked);
+
+  g.ContractNode(1);
+  ASSERT_EQ(g.RowCount(), 3);
+  g.ToggleCheckBox(2, 1, false);
+  EXPECT_EQ(node->CellCheckBoxState, cbUnchecked);
+  g.ExpandNode(1);
+  EXPECT_EQ(states(), "....") << "the hidden rows took the node's state";
+
+  g.Grouping.AutoCheckGroup = false;
+  g.ToggleCheckBox(2, 1, false);
+  EXPECT_EQ(states(), "....") << "without AutoCheckGroup the node's box is its own";
 }
 
 TEST(GridControlCells, CycleCellRadioWrapsAndWritesTheItemText) {
