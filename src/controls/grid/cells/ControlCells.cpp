@@ -284,7 +284,7 @@ TStringList* TAdvStringGrid::GetRadioItems(int ACol, int ARow) {
 bool TAdvStringGrid::CycleCellRadio(int ACol, int ARow, bool CheckEditable) {
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (!g || g->CellType != ctRadio) return false;
-  if (CheckEditable) {
+  if (CheckEditable && !ControlLook.RadioAlwaysActive) {
     bool canEdit = true;
     CanEditCell(ACol, ARow, canEdit);
     if (!canEdit) return false;

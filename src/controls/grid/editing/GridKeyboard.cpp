@@ -320,7 +320,8 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     const TCellType kind = g ? g->CellType : ctNone;
     const bool checkBox = kind == ctCheckBox || kind == ctDataCheckBox || kind == ctVirtCheckBox ||
                           kind == ctRowCheckBox || kind == ctTriStateCheckBox;
-    if (Key == VK_SPACE && checkBox && allowed &&
+    // Always-active check boxes and radio cells answer Space in cells that may not be edited.
+    if (Key == VK_SPACE && checkBox && (allowed || ControlLook.CheckAlwaysActive) &&
         ToggleCheckBox(rc, Row(), true)) {
       SetRowModified(Row(), true);
       RepaintCell(0, Row());
@@ -328,7 +329,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
       GetCheckBoxState(rc, Row(), state);
       if (OnCheckBoxClick) OnCheckBoxClick(this, rc, Row(), state);
     }
-    if (Key == VK_SPACE && kind == ctRadio && allowed &&
+    if (Key == VK_SPACE && kind == ctRadio && (allowed || ControlLook.RadioAlwaysActive) &&
         CycleCellRadio(rc, Row(), true)) {
       int index = -1;
       GetRadioIndex(rc, Row(), index);

@@ -164,6 +164,14 @@ TEST(GridControlCells, CycleCellRadioWrapsAndWritesTheItemText) {
   f.grid.SetCells(1, 1, u"青");
   f.grid.CycleCellRadio(1, 1, false);
   EXPECT_EQ(f.grid.Cells(1, 1), u"緑");
+  // A cell that may not be edited cycles only when radio cells are always active.
+  f.grid.SetOptions(f.grid.Options() | goEditing);
+  f.grid.SetReadOnly(1, 1, true);
+  EXPECT_FALSE(f.grid.CycleCellRadio(1, 1, true));
+  EXPECT_EQ(f.grid.Cells(1, 1), u"緑");
+  f.grid.ControlLook.RadioAlwaysActive = true;
+  EXPECT_TRUE(f.grid.CycleCellRadio(1, 1, true));
+  EXPECT_EQ(f.grid.Cells(1, 1), u"赤");
 }
 
 TEST(GridControlCells, RadioButtonsClearTheirGroupUpToTheFirstOtherCell) {

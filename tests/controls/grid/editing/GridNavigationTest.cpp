@@ -344,6 +344,14 @@ TEST(GridNavigation, SpaceAndEnterOnControlCells) {
   SimulateKey(grid, VK_RETURN, 0, u"\r");
   EXPECT_EQ(buttons, 1);
   EXPECT_FALSE(grid.EditorMode());
+  // Without editing Space toggles only a check box that is always active.
+  grid.SetOptions(grid.Options() & ~goEditing);
+  grid.MoveToCell(2, 1);
+  SimulateKey(grid, VK_SPACE, 0, u" ");
+  EXPECT_EQ(clicks.size(), 2u);
+  grid.ControlLook.CheckAlwaysActive = true;
+  SimulateKey(grid, VK_SPACE, 0, u" ");
+  EXPECT_EQ(clicks, (std::vector<bool>{true, false, true}));
 }
 
 TEST(GridEventDispatch, ColumnFilterValuesAreSortedOnceEachWithClearFirst) {
