@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,30 @@ std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, std::uint32_t alpha, b
   return out;
 }
 
+
+// A one-bit mask bitmap of a record: its bits, a byte a pixel, top row first; false when the
+// record holds none that reads.
+bool ReadMaskBits(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSize, std::uint32_t bitsOffset,
+                  std::uint32_t bitsSize, int& width, int& height, std::vector<std::uint8_t>& bits) {
+  if (bmiSize < 40 || !r.Has(bmiOffset, bmiSize) || !r.Has(bitsOffset, bitsSize)) return false;
+  const std::int32_t w = r.I32(bmiOffset + 4), h = r.I32(bmiOffset + 8);
+  if (r.U16(bmiOffset + 14) != 1 || r.U32(bmiOffset + 16) != BI_RGB || w <= 0 || h == 0 || h == INT32_MIN)
+    return false;
+  const std::int64_t rows = std::abs(std::int64_t(h)), stride = (std::int64_t(w) + 31) / 32 * 4;
+  if (stride * rows > std::int64_t(bitsSize)) return false;
+  width = w;
+  height = int(rows);
+  bits.assign(std::size_t(w) * std::size_t(rows), 0);
+  for (std::int64_t y = 0; y < rows; ++y) {
+    // A positive height stores the bottom row first.
+    const std::int64_t stored = h > 0 ? rows - 1 - y : y;
+    const std::size_t row = bitsOffset + std::size_t(stored * stride);
+    for (std::int32_t x = 0; x < w; ++x)
+      bits[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+          std::uint8_t(static_cast<unsigned char>(r.Bytes[row + std::size_t(x / 8)]) >> (7 - x % 8) & 1);
+  }
+  return true;
+}
 }  // namespace
 
 bool ReadRegionRects(const TEmfRecord& r, std::size_t offset, std::uint32_t size,
@@ -178,6 +205,125 @@ void TEnhMetaPlayer::TImpl::AlphaBlend(const TRect& box, const TPixelImage& imag
         s = scaled;
       }
       out[x - area.Left] = Blend(s, d, a, perPixel);
+    }
+  }
+  DC.BitBlt(area.Left, area.Top, area.Width(), area.Height(), block, 0, 0, SRCCOPY);
+}
+
+// A block transfer through a one-bit mask: where the mask's bit is 1 the foreground operation of
+// the quaternary code applies, elsewhere the background one; without a mask the foreground one
+// alone, as a plain block transfer.
+void TEnhMetaPlayer::TImpl::MaskBlt(const TEmfRecord& r) {
+  if (!r.Has(0, 128)) return;
+  const std::int64_t x = r.I32(24), y = r.I32(28), cx = r.I32(32), cy = r.I32(36);
+  const TPoint p0 = Map(double(x), double(y)), p1 = Map(double(x + cx), double(y + cy));
+  const TRect box{std::min(p0.X, p1.X), std::min(p0.Y, p1.Y), std::max(p0.X, p1.X), std::max(p0.Y, p1.Y)};
+  if (box.IsEmpty()) return;
+  const std::uint32_t rop4 = r.U32(40);
+  const std::uint32_t fore = rop4 & 0xFFFFFF, back = (rop4 >> 8) & 0xFF0000;
+  TPixelImage source;
+  const bool withSource = r.U32(88) != 0;
+  if (withSource && !DecodeMetaDib(r, r.U32(84), r.U32(88), r.U32(92), r.U32(96), false, source)) return;
+  int mw = 0, mh = 0;
+  std::vector<std::uint8_t> mask;
+  const bool withMask = r.U32(116) != 0 &&
+                        ReadMaskBits(r, r.U32(112), r.U32(116), r.U32(120), r.U32(124), mw, mh, mask);
+  const std::int64_t sourceArea = std::int64_t(source.Width()) * source.Height();
+  if (!Spend(2 * AreaCost(box) + sourceArea + std::int64_t(mask.size()))) return;
+  const int sx = std::clamp(r.I32(44), -kMaxSourceExtent, kMaxSourceExtent);
+  const int sy = std::clamp(r.I32(48), -kMaxSourceExtent, kMaxSourceExtent);
+  const int sw = int(std::clamp<std::int64_t>(cx, -kMaxSourceExtent, kMaxSourceExtent));
+  const int sh = int(std::clamp<std::int64_t>(cy, -kMaxSourceExtent, kMaxSourceExtent));
+  Apply();
+  auto transfer = [&](std::uint32_t rop) {
+    if (withSource) DC.StretchBlt(p0.X, p0.Y, p1.X - p0.X, p1.Y - p0.Y, source, sx, sy, sw, sh, rop);
+    else DC.PatBlt(box.Left, box.Top, box.Width(), box.Height(), rop);
+  };
+  if (!withMask) {
+    transfer(fore);
+    return;
+  }
+  // The mask's set pixels as device rectangles (the mask is read in the destination's size, from
+  // its own origin).
+  const TRect area = IntersectRect(box, DC.ClipBox());
+  if (area.IsEmpty()) return;
+  const int mx = r.I32(100), my = r.I32(104);
+  const TPoint org = DC.ViewportOrg();
+  std::vector<TRect> set;
+  for (int py = area.Top; py < area.Bottom; ++py) {
+    const std::int64_t v = my + (std::int64_t(py) - box.Top) * std::abs(sh) / box.Height();
+    int run = -1;
+    for (int px = area.Left; px <= area.Right; ++px) {
+      bool on = false;
+      if (px < area.Right && v >= 0 && v < mh) {
+        const std::int64_t u = mx + (std::int64_t(px) - box.Left) * std::abs(sw) / box.Width();
+        on = u >= 0 && u < mw && mask[std::size_t(v) * std::size_t(mw) + std::size_t(u)];
+      }
+      if (on && run < 0) run = px;
+      if (!on && run >= 0) {
+        set.push_back({run + org.X, py + org.Y, px + org.X, py + 1 + org.Y});
+        run = -1;
+      }
+    }
+  }
+  const TRegion foreground = TRegion::FromRects(set);
+  for (const bool inside : {true, false}) {
+    const int level = DC.SaveDC();
+    DC.ExtSelectClipRgn(foreground, inside ? TRegionOp::And : TRegionOp::Diff);
+    transfer(inside ? fore : back);
+    DC.RestoreDC(level);
+  }
+}
+
+// A source rectangle drawn into the parallelogram of three points (its top-left, top-right and
+// bottom-left corners), nearest pixel, through a one-bit mask when there is one.
+void TEnhMetaPlayer::TImpl::PlgBlt(const TEmfRecord& r) {
+  if (!r.Has(0, 140)) return;
+  TPixelImage source;
+  if (!DecodeMetaDib(r, r.U32(96), r.U32(100), r.U32(104), r.U32(108), false, source)) return;
+  const TPointF a = MapF(r.I32(24), r.I32(28)), b = MapF(r.I32(32), r.I32(36)), c = MapF(r.I32(40), r.I32(44));
+  const int sx = r.I32(48), sy = r.I32(52), sw = r.I32(56), sh = r.I32(60);
+  if (sw <= 0 || sh <= 0) return;
+  // Device point = a + u (b - a) + v (c - a) for u, v in [0, 1).
+  const double ux = b.X - a.X, uy = b.Y - a.Y, vx = c.X - a.X, vy = c.Y - a.Y;
+  const double det = ux * vy - uy * vx;
+  if (!std::isfinite(det) || std::abs(det) < 1e-9) return;
+  const double xs[] = {a.X, b.X, c.X, b.X + vx}, ys[] = {a.Y, b.Y, c.Y, b.Y + vy};
+  auto edge = [](const double* v, bool high) {
+    double e = v[0];
+    for (int i = 1; i < 4; ++i) e = high ? std::max(e, v[i]) : std::min(e, v[i]);
+    return int(std::clamp(high ? std::ceil(e) : std::floor(e), -double(kMaxSourceExtent), double(kMaxSourceExtent)));
+  };
+  const TRect box{edge(xs, false), edge(ys, false), edge(xs, true), edge(ys, true)};
+  TPixelImage* surface = DC.Surface();
+  const TRect area = IntersectRect(box, DC.ClipBox());
+  if (!surface || area.IsEmpty()) return;
+  int mw = 0, mh = 0;
+  std::vector<std::uint8_t> mask;
+  const bool withMask = r.U32(128) != 0 &&
+                        ReadMaskBits(r, r.U32(124), r.U32(128), r.U32(132), r.U32(136), mw, mh, mask);
+  const int mx = r.I32(112), my = r.I32(116);
+  if (!Spend(AreaCost(area) + std::int64_t(source.Width()) * source.Height() + std::int64_t(mask.size())))
+    return;
+  const TPoint org = DC.ViewportOrg();
+  TPixelImage block(area.Width(), area.Height());
+  for (int py = area.Top; py < area.Bottom; ++py) {
+    std::uint32_t* out = block.ScanLine(py - area.Top);
+    for (int px = area.Left; px < area.Right; ++px) {
+      std::uint32_t d = surface->Pixel(px + org.X, py + org.Y) | 0xFF000000u;
+      // The pixel's centre in the parallelogram's own coordinates.
+      const double dx = px + 0.5 - a.X, dy = py + 0.5 - a.Y;
+      const double u = (dx * vy - dy * vx) / det, v = (ux * dy - uy * dx) / det;
+      if (u >= 0 && u < 1 && v >= 0 && v < 1) {
+        const int i = int(u * sw), j = int(v * sh);
+        const std::int64_t mi = std::int64_t(mx) + i, mj = std::int64_t(my) + j;
+        const bool masked = withMask && !(mi >= 0 && mi < mw && mj >= 0 && mj < mh &&
+                                          mask[std::size_t(mj) * std::size_t(mw) + std::size_t(mi)]);
+        const std::int64_t si = std::int64_t(sx) + i, sj = std::int64_t(sy) + j;
+        if (!masked && si >= 0 && sj >= 0 && si < source.Width() && sj < source.Height())
+          d = source.Pixel(int(si), int(sj)) | 0xFF000000u;
+      }
+      out[px - area.Left] = d;
     }
   }
   DC.BitBlt(area.Left, area.Top, area.Width(), area.Height(), block, 0, 0, SRCCOPY);

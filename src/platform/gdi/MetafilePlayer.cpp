@@ -780,6 +780,8 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
     case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT:
       Bitmap(r);
       break;
+    case EMR_MASKBLT: MaskBlt(r); break;
+    case EMR_PLGBLT: PlgBlt(r); break;
     default: break;  // comments, palettes, colour management: nothing to draw
   }
   return !Ended;

@@ -84,6 +84,8 @@ struct TEnhMetaPlayer::TImpl {
   void Bitmap(const TEmfRecord& r);
   void AlphaBlend(const TRect& box, const TPixelImage& image, int sx, int sy, int sw, int sh,
                   std::uint32_t constant, bool perPixel);
+  void MaskBlt(const TEmfRecord& r);
+  void PlgBlt(const TEmfRecord& r);
   void Polygon(const std::vector<TPointF>& logical, bool closed);
 
   // Clipping and saved states.

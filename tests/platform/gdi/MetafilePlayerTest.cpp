@@ -355,6 +355,43 @@ TEST(MetafilePlayer, FrameMapsOntoTheDestination) {
   EXPECT_NE(big.Pixel(60, 70), kWhite);
 }
 
+// A block transfer through a one-bit mask (the source where the mask is set, the destination
+// kept elsewhere) and a parallelogram transfer, scaled through a mask and mirrored without one.
+TEST(MetafilePlayer, MaskAndParallelogramTransfers) {
+  // 2 x 2, 24 bits, bottom row first: red, green over blue, yellow.
+  const std::string picture = Words({40, 2, 2, 0x00180001, 0, 16, 0, 0, 0, 0});
+  const std::string pixels("\xFF\0\0\0\xFF\xFF\0\0" "\0\0\xFF\0\xFF\0\0\0", 16);
+  // One bit a pixel, bottom row first: set at the top left and the bottom right.
+  const std::string mask = Words({40, 2, 2, 0x00010001, 0, 8, 0, 0, 2, 0}) + Words({0, 0xFFFFFF});
+  const std::string maskBits = Words({0x40, 0x80});
+  const std::string identity = Words({0x3F800000, 0, 0, 0x3F800000, 0, 0});
+  constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFFF00u;
+  // The foreground copies the source, the background keeps the destination.
+  const std::string maskBlt = Words({0, 0, 0, 0, 4, 4, 2, 2, 0xAACC0020, 0, 0}) + identity +
+                              Words({0, 0, 128, 40, 168, 16, 0, 0, 0, 184, 48, 232, 8}) + picture + pixels +
+                              mask + maskBits;
+  const auto plg = [&](std::initializer_list<std::int64_t> corners, bool masked) {
+    return Words({0, 0, 0, 0}) + Words(corners) + Words({0, 0, 2, 2}) + identity +
+           Words({0, 0, 140, 40, 180, 16, 0, 0, 0, masked ? 196 : 0, masked ? 48 : 0, masked ? 244 : 0,
+                  masked ? 8 : 0}) +
+           picture + pixels + (masked ? mask + maskBits : std::string());
+  };
+  const TPixelImage played = Played(Record([&](TMetafileCanvas& c) {
+    c.AppendRecord(EMR_MASKBLT, maskBlt);
+    c.AppendRecord(EMR_PLGBLT, plg({10, 10, 14, 10, 10, 14}, true));
+    c.AppendRecord(EMR_PLGBLT, plg({24, 10, 20, 10, 24, 14}, false));
+  }));
+  const struct {
+    int x, y;
+    std::uint32_t colour;
+  } expected[] = {
+      {4, 4, kRed},    {5, 4, kWhite},   {4, 5, kWhite},   {5, 5, kYellow}, {3, 4, kWhite},  {6, 5, kWhite},
+      {10, 10, kRed},  {11, 11, kRed},   {12, 10, kWhite}, {10, 12, kWhite}, {13, 13, kYellow}, {14, 14, kWhite},
+      {23, 10, kRed},  {20, 10, kGreen}, {23, 13, kBlue},  {20, 13, kYellow}, {19, 10, kWhite}, {24, 10, kWhite},
+  };
+  for (const auto& e : expected) EXPECT_EQ(played.Pixel(e.x, e.y), e.colour) << e.x << ", " << e.y;
+}
+
 TEST(MetafilePlayer, GradientsAndAlphaBlending) {
   // A horizontal gradient from red to blue over (0, 0)-(64, 10).
   std::string gradient = Words({0, 0, 63, 9, 2, 1, 0}) + Words({0, 0}) + std::string("\0\xFF\0\0\0\0\0\0", 8) +
