@@ -35,7 +35,6 @@ std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, std::uint32_t alpha, b
   return out;
 }
 
-
 // A one-bit mask bitmap of a record: its bits, a byte a pixel, top row first; false when the
 // record holds none that reads.
 bool ReadMaskBits(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSize, std::uint32_t bitsOffset,
