@@ -55,15 +55,6 @@ void ReportUnreadablePhotos(const std::vector<String>& files) {
   MessageDlg(ListedLines(kUnreadablePhotos, files, kMoreUnreadable), TMsgDlgType::mtError, 0);
 }
 
-// The height in document units that a memo's font prop takes for Font (as TFontProp::SetFont).
-int TitleFontHeight(const TFont& Font) {
-  return ClampToInt(-(static_cast<std::int64_t>(Font.Size()) * Font.PixelsPerInch() * 1000 / 72));
-}
-
-}  // namespace
-
-namespace {
-
 // Uniform in [0, 1), from the process's generator.
 double RandomFraction() {
   static std::mt19937 generator(std::random_device{}());
@@ -446,7 +437,7 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
 
 std::unique_ptr<TTitleWidthAhead> TfrmAlbumMain::StartTitleWidth(TQB_Album& Album, TQB_Page& Page) {
   const TQB_Memo& title = Page.PageCaption();
-  return std::make_unique<TTitleWidthAhead>(title.Font(), TitleFontHeight(title.Font()),
+  return std::make_unique<TTitleWidthAhead>(title.Font(), TFontProp::HeightOf(title.Font()),
                                             Album.Title + u" - " + Album.getPageCaption(&Page));
 }
 

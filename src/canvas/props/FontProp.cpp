@@ -77,8 +77,12 @@ void TFontProp::SetFont(const TFont* AFont) {
   if (!AFont || IsReadOnly()) return;
   DoBeforeChanged();
   FFont.Assign(*AFont);
-  FFontHeight = ClampToInt(-(static_cast<std::int64_t>(AFont->Size()) * AFont->PixelsPerInch() * 1000 / 72));
+  FFontHeight = HeightOf(*AFont);
   DoChanged();
+}
+
+int TFontProp::HeightOf(const TFont& Font) {
+  return ClampToInt(-(static_cast<std::int64_t>(Font.Size()) * Font.PixelsPerInch() * 1000 / 72));
 }
 
 void TFontProp::Setup(TCanvas* Canvas, int Scale) {

@@ -35,6 +35,8 @@ public:
   void SetHandle(const TLogFont& V);
   // A copy of AFont, its height from its size in points; always announced. Nothing for nil.
   void SetFont(const TFont* AFont);
+  // The height in document units that SetFont gives for Font.
+  static int HeightOf(const TFont& Font);
 
   String GetDisplayValue() override { return u"(Font)"; }
   // The canvas font becomes this font at ScaleValue(Height, Scale).
