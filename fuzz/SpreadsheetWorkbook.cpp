@@ -1,5 +1,5 @@
 // Fuzz target: workbook files (binary and zipped XML) through the spreadsheet server: every
-// sheet's name, used range and values, then the load into the string grid.
+// sheet's name, used range and stored values, then the load into the string grid.
 #include "FuzzApplication.h"
 #include "ScratchFile.h"
 #include "controls/foundation/ControlsStartup.h"
@@ -15,16 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     auto app = CreateSpreadsheetObject(u"excel.application");
     TWorkbook& book = app->OpenWorkbook(file);
+    // Each sheet is read when asked for; one that cannot be read leaves the others readable.
     for (int i = 1; i <= book.SheetCount(); ++i) {
       TWorksheet sheet = book.Sheet(i);
       (void)sheet.Name();
-      const String address = sheet.UsedRangeAddress();
       try {
-        const TRangeValue v = sheet.Range(address);
-        for (int r = 1; r <= v.RowCount(); ++r)
-          for (int c = 1; c <= v.ColCount(); ++c) (void)v.Item(r, c).AsText();
+        const String address = sheet.UsedRangeAddress();
+        std::size_t units = 0;
+        sheet.ForEachValue(1, 1, 1 << 20, 1 << 14, [&units](int, int, TSheetValue::TKind, StringView text) { units += text.size(); });
+        (void)sheet.Range(address).Item(1, 1);
       } catch (const Exception&) {
-        // An unreadable value.
+        // A sheet beyond the bounds, or damaged.
       }
     }
     app->Quit();

@@ -116,20 +116,76 @@ def compound(stream):
     return head + b"".join(struct.pack("<I", x) for x in fat) + directory + stream
 
 
-def xlsx(sheets, strings, active=0):
+def xlsx(sheets, strings, active=0, book_pr="", book_ext="", styles=None, one_part=False):
     buf = io.BytesIO()
     with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
         book = '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
-        book += '<bookViews><workbookView activeTab="%d"/></bookViews><sheets>' % active
+        book += book_pr + '<bookViews><workbookView activeTab="%d"/></bookViews><sheets>' % active
         rels = '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
         for i, (name, data) in enumerate(sheets, 1):
             book += '<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (name, i, i)
-            rels += '<Relationship Id="rId%d" Type="worksheet" Target="worksheets/sheet%d.xml"/>' % (i, i)
-            z.writestr("xl/worksheets/sheet%d.xml" % i, '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>%s</sheetData></worksheet>' % data)
-        z.writestr("xl/workbook.xml", book + "</sheets></workbook>")
+            rels += '<Relationship Id="rId%d" Type="worksheet" Target="worksheets/sheet%d.xml"/>' % (i, 1 if one_part else i)
+            if not one_part or i == 1:
+                z.writestr("xl/worksheets/sheet%d.xml" % i, '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>%s</sheetData></worksheet>' % data)
+        if styles:
+            z.writestr("xl/styles.xml", styles)
+        z.writestr("xl/workbook.xml", book + "</sheets>" + book_ext + "</workbook>")
         z.writestr("xl/_rels/workbook.xml.rels", rels + "</Relationships>")
         z.writestr("xl/sharedStrings.xml", '<?xml version="1.0"?><sst>' + "".join("<si><t>%s</t></si>" % s for s in strings) + "</sst>")
     return buf.getvalue()
+
+
+def raw_book(globals_, sheets, version=0x0600):
+    """Globals' own records, then (name bytes, records) sheets; names of the 97 format in UTF-16."""
+    wide = version == 0x0600
+
+    def head(offsets):
+        g = rec(0x0809, struct.pack("<HHHHII", version, 5, 0, 0, 0, 0)) + globals_
+        for (name, _), off in zip(sheets, offsets):
+            g += rec(0x0085, struct.pack("<IBBB", off, 0, 0, len(name) // (2 if wide else 1)) + (b"\1" if wide else b"") + name)
+        return g + rec(0x000A, b"")
+    at = len(head([0] * len(sheets)))
+    offsets, body = [], b""
+    for _, records in sheets:
+        offsets.append(at)
+        s = rec(0x0809, struct.pack("<HHHHII", version, 0x10, 0, 0, 0, 0)) + records + rec(0x000A, b"")
+        at += len(s)
+        body += s
+    return head(offsets) + body
+
+
+def cell(t, r, c, xf, payload):
+    return rec(t, struct.pack("<HHH", r, c, xf) + payload)
+
+
+def seeds_of_other_writers():
+    """Workbooks as other programs write them, and damage they must not hide."""
+    date_styles = ('<styleSheet><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>')
+    number = lambda xf, v: cell(0x0203, 0, xf, xf, struct.pack("<d", v))
+    fmt = '"$"#,##0.00'
+    own_formats = rec(0x0042, struct.pack("<H", 1200)) + rec(0x041E, struct.pack("<HHB", 50, len(fmt), 1) + fmt.encode("utf-16-le"))
+    own_formats += b"".join(rec(0x00E0, struct.pack("<HH", 0, f) + b"\0" * 16) for f in (0, 50, 14))
+    text = b"q" * 300
+    label95 = cell(0x0204, 1, 0, 0, struct.pack("<H", 300) + text[:100]) + rec(0x003C, text[100:])
+    looping = bytearray(compound(xls_stream([("S", [(0, 0, 1.0)])])))
+    looping[512 + 12:512 + 16] = struct.pack("<I", 2)
+    return {
+        "formula-empty-result.xlsx": xlsx([("S", '<row r="8"><c r="G8"><v>1</v></c><c r="H8"><f>1+1</f><v></v></c><c r="I8" t="str"><f>""</f><v/></c></row>')], []),
+        "iso-dates.xlsx": xlsx([("S", '<row r="1"><c r="A1" t="d"><v>2025-01-01T00:00:00</v></c><c r="B1" t="d"><v>2025-01-01T12:00:00</v></c>'
+                                      '<c r="C1" t="d"><v>18:00:00</v></c><c r="D1" t="d"><v>1899-01-01</v></c><c r="E1" t="d"><v>soon</v></c></row>')], []),
+        "date1904-extension.xlsx": xlsx([("S", '<row r="1"><c r="A1" s="1"><v>1</v></c></row>')], [], book_pr='<workbookPr date1904="1"/>',
+                                        book_ext='<extLst><ext uri="{0}" xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"><x14:workbookPr defaultImageDpi="220"/></ext></extLst>',
+                                        styles=date_styles),
+        "own-format-at-a-date-number.xls": compound(raw_book(own_formats, [("S".encode("utf-16-le"), number(1, 1.0) + number(2, 1.0))])),
+        "label-continued-95.xls": compound(raw_book(rec(0x0042, struct.pack("<H", 1252)), [(b"S", label95)], 0x0500)),
+        "sparse-sheet.xlsx": xlsx([("S", '<row r="1"><c r="A1"><v>1</v></c></row><row r="100000"><c r="Z100000"><v>2</v></c></row>')], []),
+        "one-sheet-beyond-the-bounds.xlsx": xlsx([("Big", '<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="XFD1048576"><v>2</v></c></row>'),
+                                                  ("Small", '<row r="1"><c r="A1" t="str"><v>s</v></c></row>')], [], active=1),
+        "sheets-share-one-part.xlsx": xlsx([("A", '<row r="1"><c r="A1"><v>1</v></c></row>'), ("B", ""), ("C", "")], [], one_part=True),
+        "unreadable-after-cells.xlsx": xlsx([("S", '<row r="1"><c r="A1" t="str"><v>a</v></c><c r="B1"><v>1e</v></c></row>')], []),
+        "looping-chain.xls": bytes(looping),
+        "password.xls": compound(raw_book(rec(0x002F, struct.pack("<H", 0) + b"\x11" * 52), [("S".encode("utf-16-le"), number(0, 1.0))])),
+    }
 
 
 def main():
@@ -144,6 +200,7 @@ def main():
         "bad-references.xlsx": xlsx([("S", '<row><c t="s"><v>9</v></c><c><v>1e</v></c><c r="AB2" t="str"><v>x</v></c></row>')], []),
         "first-to-last-cell.xlsx": xlsx([("S", '<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="XFD1048576"><v>2</v></c></row>')], []),
     }
+    seeds.update(seeds_of_other_writers())
     for name, data in seeds.items():
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(data)

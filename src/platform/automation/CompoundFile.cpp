@@ -63,12 +63,15 @@ bool TCompoundFile::Open() {
   return true;
 }
 
-// A chain's bytes, at most Limit of them; false for a chain that leaves the file or loops.
+// A chain's bytes, at most Limit of them; false for a chain that leaves the file or comes back
+// to a sector it passed (which would repeat its bytes).
 bool TCompoundFile::ReadChain(std::uint32_t Start, std::size_t Limit, std::string& Out) const {
   Out.clear();
-  std::size_t hops = 0;
+  Out.reserve(std::min(Limit, FSectors * FSector));
+  std::vector<bool> passed(FSectors, false);
   for (std::uint32_t s = Start; s != kEndOfChain && Out.size() < Limit; s = FFat[s]) {
-    if (s >= FSectors || s >= FFat.size() || ++hops > FSectors) return false;
+    if (s >= FSectors || s >= FFat.size() || passed[s]) return false;
+    passed[s] = true;
     const std::size_t at = Offset(s);
     if (at >= FBytes.size()) return false;
     Out.append(FBytes, at, std::min(FSector, Limit - Out.size()));
@@ -84,36 +87,72 @@ bool TCompoundFile::ReadMini(std::uint32_t Start, std::size_t Limit, std::string
   if (rootSize > FBytes.size() || !ReadChain(Le32(dir, 116), rootSize, mini)) return false;
   if (!ReadChain(FMiniFatStart, FBytes.size(), miniFat)) return false;
   Out.clear();
-  std::size_t hops = 0;
+  std::vector<bool> passed(mini.size() / FMiniSector, false);
   for (std::uint32_t s = Start; s != kEndOfChain && Out.size() < Limit;) {
-    if (++hops > mini.size() / FMiniSector + 1) return false;
     const std::size_t at = std::size_t(s) * FMiniSector;
-    if (at + FMiniSector > mini.size() || std::size_t(s) * 4 + 4 > miniFat.size()) return false;
+    if (at + FMiniSector > mini.size() || std::size_t(s) * 4 + 4 > miniFat.size() || passed[s]) return false;
+    passed[s] = true;
     Out.append(mini, at, FMiniSector);
     s = Le32(miniFat, std::size_t(s) * 4);
   }
   return true;
 }
 
-bool TCompoundFile::ReadStream(StringView Name, std::string& Out) const {
-  std::string dir;
-  if (!ReadChain(FDirStart, FBytes.size(), dir)) return false;
-  for (std::size_t at = 0; at + 128 <= dir.size(); at += 128) {
-    const std::uint16_t nameBytes = Le16(dir, at + 64);
-    if (static_cast<std::uint8_t>(dir[at + 66]) != 2) continue;  // not a stream
+bool TCompoundFile::FindStream(StringView Name, std::string& Dir, std::size_t& At) const {
+  if (!ReadChain(FDirStart, FBytes.size(), Dir)) return false;
+  for (At = 0; At + 128 <= Dir.size(); At += 128) {
+    const std::uint16_t nameBytes = Le16(Dir, At + 64);
+    if (static_cast<std::uint8_t>(Dir[At + 66]) != 2) continue;  // not a stream
     String name;
     for (std::size_t i = 0; i + 1 < std::min<std::size_t>(nameBytes, 64); i += 2) {
-      const char16_t c = Le16(dir, at + i);
+      const char16_t c = Le16(Dir, At + i);
       if (!c) break;
       name += c;
     }
-    if (!SameTextNoCase(name, Name)) continue;
-    const std::uint32_t start = Le32(dir, at + 116);
-    const std::size_t size = Le32(dir, at + 120);
-    const bool read = size >= FMiniCutoff ? ReadChain(start, size, Out) : ReadMini(start, size, Out);
-    if (!read) return false;
-    if (Out.size() > size) Out.resize(size);
-    return true;
+    if (SameTextNoCase(name, Name)) return true;
   }
   return false;
+}
+
+bool TCompoundFile::HasStream(StringView Name) const {
+  std::string dir;
+  std::size_t at = 0;
+  return FindStream(Name, dir, at);
+}
+
+bool TCompoundFile::StreamView(StringView Name, std::string& Copy, std::string_view& Stream) const {
+  std::string dir;
+  std::size_t at = 0;
+  if (!FindStream(Name, dir, at)) return false;
+  const std::uint32_t start = Le32(dir, at + 116);
+  const std::size_t size = Le32(dir, at + 120);
+  if (size >= FMiniCutoff && start < FSectors) {
+    // Consecutive sectors to the stream's end, within the file: no copy. A chain that ends
+    // early or turns elsewhere is read sector by sector below.
+    std::size_t sectors = 0;
+    for (std::uint32_t s = start; sectors * FSector < size; ++sectors, ++s) {
+      if (s >= FFat.size() || s >= FSectors) break;
+      const bool last = (sectors + 1) * FSector >= size;
+      if (!last && FFat[s] != s + 1) break;
+      if (last && Offset(s) + (size - sectors * FSector) <= FBytes.size()) {
+        Stream = std::string_view(FBytes).substr(Offset(start), size);
+        return true;
+      }
+    }
+  }
+  if (!ReadStream(Name, Copy)) return false;
+  Stream = Copy;
+  return true;
+}
+
+bool TCompoundFile::ReadStream(StringView Name, std::string& Out) const {
+  std::string dir;
+  std::size_t at = 0;
+  if (!FindStream(Name, dir, at)) return false;
+  const std::uint32_t start = Le32(dir, at + 116);
+  const std::size_t size = Le32(dir, at + 120);
+  const bool read = size >= FMiniCutoff ? ReadChain(start, size, Out) : ReadMini(start, size, Out);
+  if (!read) return false;
+  if (Out.size() > size) Out.resize(size);
+  return true;
 }

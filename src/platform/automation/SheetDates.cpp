@@ -82,3 +82,64 @@ bool FormatShowsDate(StringView Format) {
   }
   return false;
 }
+
+namespace {
+// Days from the 1st of March of the year 0 in the proleptic Gregorian calendar.
+std::int64_t CivilDays(std::int64_t y, int m, int d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+}
+
+// Reads Count digits at At into V.
+bool Digits(StringView s, std::size_t& At, std::size_t Count, int& V) {
+  if (s.size() - At < Count) return false;
+  V = 0;
+  for (std::size_t i = 0; i < Count; ++i, ++At) {
+    if (s[At] < u'0' || s[At] > u'9') return false;
+    V = V * 10 + (s[At] - u'0');
+  }
+  return true;
+}
+}  // namespace
+
+bool IsoDateText(StringView Iso, String& Out) {
+  std::size_t at = 0;
+  int y = 1899, mo = 12, d = 30, h = 0, mi = 0, sec = 0;
+  double fraction = 0;
+  const bool hasDate = Iso.size() >= 10 && Iso[4] == u'-';
+  if (hasDate) {
+    if (!Digits(Iso, at, 4, y) || Iso[at++] != u'-' || !Digits(Iso, at, 2, mo) || Iso[at++] != u'-' || !Digits(Iso, at, 2, d))
+      return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31) return false;
+    if (at < Iso.size() && (Iso[at] == u'T' || Iso[at] == u' ')) ++at;
+  }
+  if (at < Iso.size() && Iso[at] >= u'0' && Iso[at] <= u'9') {
+    if (!Digits(Iso, at, 2, h) || at >= Iso.size() || Iso[at++] != u':' || !Digits(Iso, at, 2, mi)) return false;
+    if (at < Iso.size() && Iso[at] == u':') {
+      ++at;
+      if (!Digits(Iso, at, 2, sec)) return false;
+      if (at < Iso.size() && Iso[at] == u'.') {
+        double scale = 0.1;
+        for (++at; at < Iso.size() && Iso[at] >= u'0' && Iso[at] <= u'9'; ++at, scale /= 10) fraction += (Iso[at] - u'0') * scale;
+      }
+    }
+    if (h > 24 || mi > 59 || sec > 60) return false;
+  } else if (!hasDate) {
+    return false;
+  }
+  // A zone after the time says where the time was taken; the text shows it as written.
+  if (at < Iso.size() && (Iso[at] == u'Z' || Iso[at] == u'+' || Iso[at] == u'-')) at = Iso.size();
+  if (at != Iso.size()) return false;
+  std::int64_t days = CivilDays(y, mo, d) - CivilDays(1899, 12, 30);
+  if (days < 0) {
+    Out = String(Iso);
+    return true;
+  }
+  // The 1900 system counts a 29th of February 1900 that never was: days before it are one less.
+  if (days >= 1 && days <= 60) --days;
+  Out = SerialDateText(static_cast<double>(days) + (h * 3600.0 + mi * 60.0 + sec + fraction) / 86400.0, false);
+  return true;
+}

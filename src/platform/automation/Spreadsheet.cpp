@@ -5,6 +5,8 @@
 #include "platform/runtime/Files.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -15,13 +17,23 @@ constexpr char16_t kBadAddress[] = u"セル範囲「%s」を読み取れませ�
 constexpr char16_t kNotFound[] = u"ブック「%s」を開けませんでした。ファイルが見つかりません。";
 constexpr char16_t kNotAWorkbook[] =
     u"ブック「%s」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。";
+constexpr char16_t kProtected[] = u"ブック「%s」はパスワードで保護されているため開けませんでした。";
 constexpr char16_t kTooLarge[] =
-    u"ブック「%s」が大きすぎるため開けませんでした（開けるのは 64 MB、1 シートに 4194304 セル、"
-    u"4096 シートまでです）。";
+    u"ブック「%s」が大きすぎるため開けませんでした（開けるのは 64 MB、4096 シートまでです）。";
+constexpr char16_t kSheetTooLarge[] =
+    u"ブック「%s」のシート「%t」は大きすぎるため読み込めませんでした（1 シートに読み込めるのは 4194304 セルまでです）。";
+constexpr char16_t kSheetDenserThanFile[] =
+    u"ブック「%s」のシート「%t」は、ファイルの大きさに見合わないほど多くのセルや文字を含むため読み込めませんでした"
+    u"（ファイルが壊れているおそれがあります）。";
+constexpr char16_t kBookDenserThanFile[] =
+    u"ブック「%s」は、ファイルの大きさに見合わないほど多くの文字を含むため開けませんでした（ファイルが壊れているおそれがあります）。";
 
-String WithName(const char16_t* Text, StringView Name) {
+// The text with the file's name for "%s" and the sheet's for "%t".
+String WithName(const char16_t* Text, StringView Name, StringView Sheet = {}) {
   String s(Text);
-  const std::size_t at = s.find(u"%s");
+  std::size_t at = s.find(u"%t");
+  if (at != String::npos) s.replace(at, 2, Sheet);
+  at = s.find(u"%s");
   if (at != String::npos) s.replace(at, 2, Name);
   return s;
 }
@@ -64,10 +76,6 @@ bool ParseCellRef(StringView s, int& Col, int& Row) {
   return true;
 }
 
-const TSheetValue& EmptyValue() {
-  static const TSheetValue empty;
-  return empty;
-}
 }  // namespace
 
 String TSheetValue::AsText() const {
@@ -82,92 +90,175 @@ TSheetValue TextValue(String Text) {
   return v;
 }
 
+String NumberText(double Value) {
+  if (Value == 0) return u"0";
+  char buf[40];
+  std::to_chars_result done{};
+  if (std::fabs(Value) < 1e15 && Value == std::trunc(Value))
+    done = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(Value));
+  else
+    done = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
+  // The exponent's form ("1E-5") and the values beyond numbers are FloatToStr's own.
+  if (done.ec != std::errc() || std::find_if(buf, done.ptr, [](char c) { return c == 'e' || c == 'n' || c == 'i'; }) != done.ptr)
+    return FloatToStr(Value);
+  return String(buf, done.ptr);
+}
+
+bool IsNumberText(StringView Text) {
+  std::size_t i = Text.size() > 0 && Text[0] == u'-' ? 1 : 0;
+  const std::size_t whole = i;
+  while (i < Text.size() && Text[i] >= u'0' && Text[i] <= u'9') ++i;
+  const std::size_t wholeDigits = i - whole;
+  if (wholeDigits == 0 || wholeDigits > 15 || (wholeDigits > 1 && Text[whole] == u'0')) return false;
+  const bool zeroWhole = Text[whole] == u'0';
+  if (i == Text.size()) return !(zeroWhole && whole == 1);  // not "-0"
+  if (Text[i] != u'.' || i + 1 == Text.size() || Text.back() == u'0') return false;
+  const std::size_t fraction = ++i;
+  while (i < Text.size() && Text[i] >= u'0' && Text[i] <= u'9') ++i;
+  if (i != Text.size()) return false;
+  if (!zeroWhole) return wholeDigits + (i - fraction) <= 15;
+  // 0.000ddd: at most three zeros after the point before the first digit of the number.
+  std::size_t firstDigit = fraction;
+  while (Text[firstDigit] == u'0') ++firstDigit;
+  return firstDigit - fraction <= 3 && i - firstDigit <= 15;
+}
+
 String ColumnLetters(int Col) {
   String s;
   for (int n = Col; n > 0; n = (n - 1) / 26) s.insert(s.begin(), static_cast<char16_t>(u'A' + (n - 1) % 26));
   return s;
 }
 
-std::int64_t WorkbookCellAllowance(std::int64_t FileBytes) {
-  const std::int64_t byBytes = kWorkbookFreeCells + kWorkbookCellsPerByte * std::max<std::int64_t>(FileBytes, 0);
-  return std::min(kMaxWorkbookCells, byBytes);
+TWorkbookBudget::TWorkbookBudget(const String& FileName, std::int64_t FileBytes)
+    : FFileName(FileName),
+      FTextLeft(std::min<std::int64_t>(kMaxWorkbookBytes, (std::int64_t(1) << 20) + 16 * std::max<std::int64_t>(FileBytes, 0))),
+      FCellsLeft(std::min(kMaxWorkbookCells, kWorkbookFreeCells + kWorkbookCellsPerByte * std::max<std::int64_t>(FileBytes, 0))) {}
+
+void TWorkbookBudget::TakeText(const String& SheetName, std::size_t Units) {
+  FTextLeft -= static_cast<std::int64_t>(Units);
+  if (FTextLeft < 0) RaiseDenserThanFile(FFileName, SheetName);
 }
 
-TTextBudget::TTextBudget(std::int64_t FileBytes)
-    : FLeft(std::min<std::int64_t>(kMaxWorkbookBytes, (std::int64_t(1) << 20) + 16 * std::max<std::int64_t>(FileBytes, 0))) {}
-
-void TTextBudget::Take(const String& FileName, std::size_t Units) {
-  FLeft -= static_cast<std::int64_t>(Units);
-  if (FLeft < 0) RaiseWorkbookTooLarge(FileName);
+void TWorkbookBudget::TakeCell(const String& SheetName) {
+  if (--FCellsLeft < 0) RaiseDenserThanFile(FFileName, SheetName);
 }
 
 void RaiseNotAWorkbook(const String& FileName) { throw EOleException(WithName(kNotAWorkbook, FileName)); }
+void RaisePasswordProtected(const String& FileName) { throw EOleException(WithName(kProtected, FileName)); }
 void RaiseWorkbookTooLarge(const String& FileName) { throw EOleException(WithName(kTooLarge, FileName)); }
-
-void TWorksheetData::Add(int Row, int Col, TSheetValue Value) {
-  if (Value.Kind == TSheetValue::TKind::Empty) return;
-  FCells.push_back({Row, Col, std::move(Value)});
+void RaiseSheetTooLarge(const String& FileName, const String& SheetName) {
+  throw EOleException(WithName(kSheetTooLarge, FileName, SheetName));
+}
+void RaiseDenserThanFile(const String& FileName, const String& SheetName) {
+  throw EOleException(SheetName.empty() ? WithName(kBookDenserThanFile, FileName)
+                                        : WithName(kSheetDenserThanFile, FileName, SheetName));
 }
 
-void TWorksheetData::Finish(const String& FileName, std::int64_t FileBytes) {
-  std::stable_sort(FCells.begin(), FCells.end(), [](const TSheetCell& a, const TSheetCell& b) {
-    return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
-  });
+void TWorksheetData::Add(int Row, int Col, TSheetValue::TKind Kind, StringView Text) {
+  if (Kind == TSheetValue::TKind::Empty) return;
+  FCells.push_back({Row, Col, static_cast<std::uint32_t>(FTexts.size()), static_cast<std::uint32_t>(Text.size()), Kind});
+  FTexts.append(Text);
+}
+
+void TWorksheetData::Finish(const String& FileName) {
+  // Readers add row by row as a rule; only a file out of order costs a sort.
+  const auto before = [](const TStoredCell& a, const TStoredCell& b) { return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col; };
+  if (!std::is_sorted(FCells.begin(), FCells.end(), before)) std::stable_sort(FCells.begin(), FCells.end(), before);
   // The last of equal places wins.
-  std::vector<TSheetCell> kept;
-  kept.reserve(FCells.size());
-  for (TSheetCell& c : FCells) {
-    if (!kept.empty() && kept.back().Row == c.Row && kept.back().Col == c.Col)
-      kept.back() = std::move(c);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < FCells.size(); ++i) {
+    if (kept > 0 && FCells[kept - 1].Row == FCells[i].Row && FCells[kept - 1].Col == FCells[i].Col)
+      FCells[kept - 1] = FCells[i];
     else
-      kept.push_back(std::move(c));
+      FCells[kept++] = FCells[i];
   }
-  FCells = std::move(kept);
+  FCells.resize(kept);
+  FCells.shrink_to_fit();
+  FTexts.shrink_to_fit();
   FirstRow = FirstCol = LastRow = LastCol = 0;
   if (FCells.empty()) return;
   FirstRow = FCells.front().Row;
   LastRow = FCells.back().Row;
   FirstCol = FCells.front().Col;
   LastCol = FCells.front().Col;
-  for (const TSheetCell& c : FCells) {
+  for (const TStoredCell& c : FCells) {
     FirstCol = std::min(FirstCol, c.Col);
     LastCol = std::max(LastCol, c.Col);
   }
   const std::int64_t area =
       (std::int64_t(LastRow) - FirstRow + 1) * (std::int64_t(LastCol) - FirstCol + 1);
-  if (area > WorkbookCellAllowance(FileBytes)) RaiseWorkbookTooLarge(FileName);
+  if (area > kMaxWorkbookCells) RaiseSheetTooLarge(FileName, Name);
 }
 
-const TSheetValue& TWorksheetData::At(int Row, int Col) const {
+void TWorksheetData::Load() const {
+  if (FLoaded) {
+    if (!FFailure.empty()) throw EOleException(FFailure);
+    return;
+  }
+  FLoaded = true;
+  auto& self = const_cast<TWorksheetData&>(*this);
+  try {
+    FSource->ReadSheet(FIndex, self);
+  } catch (const Exception& e) {
+    self.FCells.clear();
+    self.FCells.shrink_to_fit();
+    self.FTexts.clear();
+    self.FTexts.shrink_to_fit();
+    self.FirstRow = self.FirstCol = self.LastRow = self.LastCol = 0;
+    FFailure = e.Message();
+    throw EOleException(FFailure);
+  }
+}
+
+TSheetValue TWorksheetData::At(int Row, int Col) const {
   auto it = std::lower_bound(FCells.begin(), FCells.end(), std::pair<int, int>(Row, Col),
-                             [](const TSheetCell& c, const std::pair<int, int>& p) {
+                             [](const TStoredCell& c, const std::pair<int, int>& p) {
                                return c.Row != p.first ? c.Row < p.first : c.Col < p.second;
                              });
-  if (it != FCells.end() && it->Row == Row && it->Col == Col) return it->Value;
-  return EmptyValue();
+  TSheetValue v;
+  if (it != FCells.end() && it->Row == Row && it->Col == Col) {
+    v.Kind = it->Kind;
+    v.Text = String(TextOf(*it));
+  }
+  return v;
 }
 
 TRangeValue::TRangeValue(const TWorksheetData& Sheet, int FirstRow, int FirstCol, int Rows, int Cols)
     : FSheet(Sheet), FFirstRow(FirstRow), FFirstCol(FirstCol), FRows(Rows), FCols(Cols) {}
 
-const TSheetValue& TRangeValue::Item(int Row, int Col) const {
+TSheetValue TRangeValue::Item(int Row, int Col) const {
   if (Row < 1 || Row > FRows || Col < 1 || Col > FCols) throw EOleException(kUnreadableValue);
   return FSheet.At(FFirstRow + Row - 1, FFirstCol + Col - 1);
 }
 
 TWorksheet::TWorksheet(std::shared_ptr<const TWorksheetData> Data) : FData(std::move(Data)) {}
 
+const TWorksheetData& TWorksheet::Data() const {
+  FData->Load();
+  return *FData;
+}
+
 String TWorksheet::Name() const { return FData->Name; }
 
 String TWorksheet::UsedRangeAddress() const {
-  const TWorksheetData& d = *FData;
+  const TWorksheetData& d = Data();
   auto cell = [](int col, int row) { return u"$" + ColumnLetters(col) + u"$" + Utf8ToString(std::to_string(row)); };
   if (d.LastRow == 0) return cell(1, 1);
   if (d.FirstRow == d.LastRow && d.FirstCol == d.LastCol) return cell(d.FirstCol, d.FirstRow);
   return cell(d.FirstCol, d.FirstRow) + u":" + cell(d.LastCol, d.LastRow);
 }
 
-const TSheetValue& TWorksheet::Cell(int Row, int Col) const { return FData->At(Row, Col); }
+TSheetValue TWorksheet::Cell(int Row, int Col) const { return Data().At(Row, Col); }
+
+void TWorksheet::ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol,
+                              const std::function<void(int, int, TSheetValue::TKind, StringView)>& Visit) const {
+  const TWorksheetData& data = Data();
+  const std::vector<TWorksheetData::TStoredCell>& cells = data.Cells();
+  auto it = std::lower_bound(cells.begin(), cells.end(), FirstRow,
+                             [](const TWorksheetData::TStoredCell& c, int r) { return c.Row < r; });
+  for (; it != cells.end() && it->Row <= LastRow; ++it)
+    if (it->Col >= FirstCol && it->Col <= LastCol) Visit(it->Row, it->Col, it->Kind, data.TextOf(*it));
+}
 
 TRangeValue TWorksheet::Range(StringView Address) const {
   const std::size_t colon = Address.find(u':');
@@ -180,12 +271,13 @@ TRangeValue TWorksheet::Range(StringView Address) const {
     r2 = r1;
   }
   if (!ok) throw EOleException(WithName(kBadAddress, Address));
+  const TWorksheetData& data = Data();
   if (c2 < c1) std::swap(c1, c2);
   if (r2 < r1) std::swap(r1, r2);
   // A range no larger than a used range may be, so that a caller's loop over it stays bounded.
   if ((std::int64_t(r2) - r1 + 1) * (std::int64_t(c2) - c1 + 1) > kMaxWorkbookCells)
     throw EOleException(WithName(kBadAddress, Address));
-  return TRangeValue(*FData, r1, c1, r2 - r1 + 1, c2 - c1 + 1);
+  return TRangeValue(data, r1, c1, r2 - r1 + 1, c2 - c1 + 1);
 }
 
 TWorksheet TLoadedWorkbook::Sheet(int Index) const {
@@ -209,7 +301,12 @@ TWorkbook& TSpreadsheetApplication::OpenWorkbook(const String& FileName) {
   if (!FileExists(FileName)) throw EOleException(WithName(kNotFound, FileName));
   std::ifstream in(StringToUtf8(FileName), std::ios::binary);
   if (!in) throw EOleException(WithName(kNotFound, FileName));
-  std::string bytes;
+  // Read in one piece of the file's size, then on to the end in case it grew.
+  const std::int64_t size = FileSize(FileName);
+  if (size > kMaxWorkbookBytes) RaiseWorkbookTooLarge(FileName);
+  std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
@@ -217,9 +314,9 @@ TWorkbook& TSpreadsheetApplication::OpenWorkbook(const String& FileName) {
   }
   std::unique_ptr<TLoadedWorkbook> book;
   if (bytes.size() >= 8 && bytes.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
-    book = ReadXlsWorkbook(FileName, bytes);
+    book = ReadXlsWorkbook(FileName, std::move(bytes));
   else if (bytes.size() >= 4 && bytes.compare(0, 4, "PK\x03\x04", 4) == 0)
-    book = ReadXlsxWorkbook(FileName, bytes);
+    book = ReadXlsxWorkbook(FileName, std::move(bytes));
   else
     RaiseNotAWorkbook(FileName);
   if (book->Sheets.empty()) RaiseNotAWorkbook(FileName);

@@ -3,15 +3,17 @@
 // workbook files itself (.xls, the binary interchange format; .xlsx, the zipped XML format) and
 // answers the members that the program calls on the application, its workbooks and sheets.
 //
-// A workbook is untrusted input. Files beyond the bounds below are refused when opened, with
-// EOleException and a message that names the bounds; a cell value that cannot be read is kept
-// as unreadable and raises EOleException only when it is converted to text.
+// A workbook is untrusted input. Opening reads the list of sheets and what they share; a sheet's
+// cells are read when that sheet is first asked for. Files and sheets beyond the bounds below
+// are refused, with EOleException and a message that names the bound; a cell value that cannot
+// be read is kept as unreadable and raises EOleException only when it is converted to text.
 #pragma once
 
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,8 +23,10 @@ QB_DECLARE_EXCEPTION(EOleException, Exception)
 inline constexpr std::int64_t kMaxWorkbookBytes = std::int64_t(64) << 20;
 // A zipped part may unpack to at most this many times its packed size.
 inline constexpr std::int64_t kMaxWorkbookCompression = 100;
-// Cells of one sheet's used range (its rows times its columns): at most this many, and at most
-// kWorkbookFreeCells plus kWorkbookCellsPerByte for every byte of the file.
+// Cells of one sheet's used range (its rows times its columns): at most this many. A used range
+// is only declared, so it may be sparse; the values stored in all sheets of a workbook together
+// are at most kWorkbookFreeCells plus kWorkbookCellsPerByte for every byte of the file, and at
+// most kMaxWorkbookCells.
 inline constexpr std::int64_t kMaxWorkbookCells = std::int64_t(1) << 22;
 inline constexpr std::int64_t kWorkbookFreeCells = 65536;
 inline constexpr std::int64_t kWorkbookCellsPerByte = 16;
@@ -51,7 +55,7 @@ public:
   int RowCount() const { return FRows; }
   int ColCount() const { return FCols; }
   // V[Row, Col], 1-based; outside the array raises EOleException.
-  const TSheetValue& Item(int Row, int Col) const;
+  TSheetValue Item(int Row, int Col) const;
 
 private:
   const TWorksheetData& FSheet;
@@ -63,14 +67,22 @@ public:
   explicit TWorksheet(std::shared_ptr<const TWorksheetData> Data);
   String Name() const;
   // UsedRange.Address: "$B$3:$D$5", "$C$7" alone for one cell; "$A$1" for an empty sheet.
+  // This and the members below read the sheet's cells first, raising EOleException for a sheet
+  // that cannot be read or is beyond the bounds.
   String UsedRangeAddress() const;
   // Rows.Cells(Row, Col).Value, 1-based.
-  const TSheetValue& Cell(int Row, int Col) const;
+  TSheetValue Cell(int Row, int Col) const;
   // Range(Address).Value for an address of the A1 form ("A1:C5", "$A$1", "B:B" is not taken);
   // an address that cannot be parsed, or beyond the bounds, raises EOleException.
   TRangeValue Range(StringView Address) const;
+  // Visit(Row, Col, Kind, Text) for each value stored between the rows and columns given
+  // (1-based, inclusive), row by row, each row from left to right, with the value's kind and
+  // text as TSheetValue holds them; empty cells are not visited.
+  void ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol,
+                    const std::function<void(int Row, int Col, TSheetValue::TKind Kind, StringView Text)>& Visit) const;
 
 private:
+  const TWorksheetData& Data() const;
   std::shared_ptr<const TWorksheetData> FData;
 };
 

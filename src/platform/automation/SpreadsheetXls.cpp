@@ -3,7 +3,8 @@
 // strings), then each sheet from the offset the globals give for it. Files of the 97 format
 // (BIFF8) and of the 95 one (BIFF5/7) are read. Every length, index and offset is checked
 // against the bytes, and each record belongs to the globals or to one sheet, so reading costs
-// time and memory in proportion to the file.
+// time and memory in proportion to the file. The globals are read when the workbook opens, a
+// sheet's records when the sheet is first asked for.
 #include "platform/automation/CompoundFile.h"
 #include "platform/automation/Spreadsheet_p.h"
 
@@ -32,6 +33,7 @@ enum TRecordType : std::uint16_t {
   kBoolErr = 0x0205,
   kFormula = 0x0006,
   kString = 0x0207,
+  kFilePass = 0x002F,
 };
 
 std::uint16_t Le16(std::string_view b, std::size_t at) {
@@ -184,28 +186,51 @@ struct TSheetEntry {
   std::uint8_t Type;
 };
 
-class TXlsReader {
+class TXlsReader : public TSheetSource {
 public:
-  TXlsReader(const String& FileName, std::string_view Stream, std::int64_t FileBytes)
-      : FFileName(FileName), FStream(Stream), FFileBytes(FileBytes), FBudget(FileBytes) {}
+  TXlsReader(const String& FileName, std::string Bytes)
+      : FFileName(FileName), FBytes(std::move(Bytes)), FBudget(FileName, static_cast<std::int64_t>(FBytes.size())) {}
 
-  std::unique_ptr<TLoadedWorkbook> Read() {
-    std::vector<TSheetEntry> entries;
+  // The globals, and the sheets of cells by name; the sheets' records wait for ReadSheet.
+  static std::unique_ptr<TLoadedWorkbook> Open(const String& FileName, std::string Bytes) {
+    auto reader = std::make_shared<TXlsReader>(FileName, std::move(Bytes));
+    {
+      TCompoundFile file(reader->FBytes);
+      if (!file.Open()) RaiseNotAWorkbook(FileName);
+      // A zipped workbook encrypted with a password travels in a compound file.
+      if (file.HasStream(u"EncryptedPackage")) RaisePasswordProtected(FileName);
+      if (!file.StreamView(u"Workbook", reader->FCopy, reader->FStream) && !file.StreamView(u"Book", reader->FCopy, reader->FStream))
+        RaiseNotAWorkbook(FileName);
+    }
+    // The file's bytes stay only where the stream is read from them.
+    if (!reader->FCopy.empty()) {
+      reader->FBytes.clear();
+      reader->FBytes.shrink_to_fit();
+    }
+    reader->FVisited.assign(reader->FStream.size() + 1, false);
     int activeTab = 0;
-    ReadGlobals(entries, activeTab);
+    reader->ReadGlobals(reader->FEntries, activeTab);
     auto book = std::make_unique<TLoadedWorkbook>();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const TSheetEntry& e = entries[i];
+    std::vector<TSheetEntry> sheets;
+    for (std::size_t i = 0; i < reader->FEntries.size(); ++i) {
+      const TSheetEntry& e = reader->FEntries[i];
       // Worksheets and macro sheets hold cells; charts and modules are no sheets of cells.
       if (e.Type != 0 && e.Type != 1) continue;
-      if (static_cast<int>(i) == activeTab) book->Active = static_cast<int>(book->Sheets.size());
-      auto sheet = std::make_shared<TWorksheetData>();
-      sheet->Name = e.Name;
-      ReadSheet(e.Offset, *sheet);
-      sheet->Finish(FFileName, FFileBytes);
-      book->Sheets.push_back(std::move(sheet));
+      if (static_cast<int>(i) == activeTab) book->Active = static_cast<int>(sheets.size());
+      // Each sheet starts at a record of its own (a sheet's start shared is a damaged file).
+      TRecord r;
+      if (!ReadRecord(reader->FStream, e.Offset, r) || r.Type != kBof || reader->FVisited[e.Offset]) RaiseNotAWorkbook(FileName);
+      reader->FVisited[e.Offset] = true;
+      book->Sheets.push_back(std::make_shared<TWorksheetData>(e.Name, reader, static_cast<int>(sheets.size())));
+      sheets.push_back(e);
     }
+    reader->FEntries = std::move(sheets);
     return book;
+  }
+
+  void ReadSheet(int Index, TWorksheetData& Sheet) override {
+    ReadSheetRecords(FEntries.at(static_cast<std::size_t>(Index)).Offset, Sheet);
+    Sheet.Finish(FFileName);
   }
 
 private:
@@ -220,6 +245,8 @@ private:
       const std::string_view b = r.Body;
       if (r.Type == kEof) break;
       switch (r.Type) {
+        case kFilePass:
+          RaisePasswordProtected(FFileName);
         case kCodePage:
           FCodePage = Le16(b, 0);
           break;
@@ -238,7 +265,7 @@ private:
           std::string narrow;
           // The code page comes before the formats.
           if (FBiff8 ? ReadUnicode(p, text) : ReadNarrow(p, false, narrow))
-            FDateFormats[Le16(b, 0)] = FormatShowsDate(FBiff8 ? text : Text(narrow));
+            FDateFormats[Le16(b, 0)] = FormatShowsDate(FBiff8 ? text : Text(narrow)) ? kDateFormat : kOtherFormat;
           break;
         }
         case kBoundSheet: {
@@ -277,7 +304,7 @@ private:
         FStringChars.resize(start);
         break;
       }
-      FBudget.Take(FFileName, FStringChars.size() - start);
+      FBudget.TakeText(String(), FStringChars.size() - start);
       FStringStarts.push_back(static_cast<std::uint32_t>(start));
     }
     FStringStarts.push_back(static_cast<std::uint32_t>(FStringChars.size()));
@@ -331,13 +358,15 @@ private:
     }
   }
 
+  // The file's own format of a number wins over the built-in one of that number: programs
+  // number their own formats from where the built-in date formats are.
   bool IsDateXf(std::uint16_t Xf) const {
     if (Xf >= FXfFormats.size()) return false;
     const std::uint16_t format = FXfFormats[Xf];
-    return BuiltInDateFormat(format) || FDateFormats[format];
+    return FDateFormats[format] == kUnknownFormat ? BuiltInDateFormat(format) : FDateFormats[format] == kDateFormat;
   }
   TSheetValue Number(double V, std::uint16_t Xf) const {
-    return TextValue(IsDateXf(Xf) ? SerialDateText(V, FDate1904) : FloatToStr(V));
+    return TextValue(IsDateXf(Xf) ? SerialDateText(V, FDate1904) : NumberText(V));
   }
   static double RkValue(std::uint32_t Rk) {
     double v;
@@ -354,21 +383,17 @@ private:
     return FStringChars.substr(FStringStarts[Index], FStringStarts[Index + 1] - FStringStarts[Index]);
   }
 
-  // A sheet holds at most as many values as a used range may have cells; a file that repeats a
-  // place that often is refused.
   void Add(TWorksheetData& Sheet, std::uint16_t Row, std::uint16_t Col, TSheetValue Value) {
-    if (++FSheetValues > kMaxWorkbookCells) RaiseWorkbookTooLarge(FFileName);
-    FBudget.Take(FFileName, Value.Text.size());
+    FBudget.TakeCell(Sheet.Name);
+    FBudget.TakeText(Sheet.Name, Value.Text.size());
     Sheet.Add(Row + 1, Col + 1, std::move(Value));
   }
 
   // A sheet's records from its offset to its end record; the end records of charts inside the
   // sheet close only those.
-  void ReadSheet(std::uint32_t Offset, TWorksheetData& Sheet) {
+  void ReadSheetRecords(std::uint32_t Offset, TWorksheetData& Sheet) {
     TRecord r;
     if (!ReadRecord(FStream, Offset, r) || r.Type != kBof) RaiseNotAWorkbook(FFileName);
-    Visit(Offset);
-    FSheetValues = 0;
     int depth = 1;
     bool pendingString = false;
     std::uint16_t pendingRow = 0, pendingCol = 0;
@@ -410,8 +435,10 @@ private:
         case kLabel:
         case kRString: {
           if (b.size() < 8) break;
+          // A long text goes on in continue records.
+          TPieces p(FStream, r);
           String text;
-          if (ReadCellText(TPieces(b.substr(6)), text))
+          if (p.Skip(6) && ReadCellText(p, text))
             value = TextValue(std::move(text));
           else
             value.Kind = TSheetValue::TKind::Unreadable;
@@ -482,27 +509,28 @@ private:
     FVisited[At] = true;
   }
 
-  const String& FFileName;
+  const String FFileName;
+  // The file's bytes, or a copy of the workbook stream where its sectors are not in order; the
+  // stream is a view into one of them.
+  std::string FBytes, FCopy;
   std::string_view FStream;
-  std::vector<bool> FVisited = std::vector<bool>(FStream.size() + 1, false);
-  std::int64_t FFileBytes;
-  TTextBudget FBudget;
+  std::vector<bool> FVisited;
+  TWorkbookBudget FBudget;
+  // The sheets of cells, once the workbook is open.
+  std::vector<TSheetEntry> FEntries;
   bool FBiff8 = true, FDate1904 = false;
   std::uint16_t FCodePage = 1252;
   std::vector<std::uint16_t> FXfFormats;
-  // By format number: whether the file's own format of that number shows dates or times.
-  std::vector<bool> FDateFormats = std::vector<bool>(65536, false);
+  // By format number: whether the file has a format of that number, and whether it shows dates
+  // or times.
+  enum : std::uint8_t { kUnknownFormat, kOtherFormat, kDateFormat };
+  std::vector<std::uint8_t> FDateFormats = std::vector<std::uint8_t>(65536, kUnknownFormat);
   // The shared strings, one after another, and where each starts (and, last, where they end).
   std::u16string FStringChars;
   std::vector<std::uint32_t> FStringStarts;
-  std::int64_t FSheetValues = 0;
 };
 }  // namespace
 
-std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, const std::string& Bytes) {
-  TCompoundFile file(Bytes);
-  std::string stream;
-  if (!file.Open() || (!file.ReadStream(u"Workbook", stream) && !file.ReadStream(u"Book", stream)))
-    RaiseNotAWorkbook(FileName);
-  return TXlsReader(FileName, stream, static_cast<std::int64_t>(Bytes.size())).Read();
+std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, std::string Bytes) {
+  return TXlsReader::Open(FileName, std::move(Bytes));
 }

@@ -1,29 +1,60 @@
-// Private to the spreadsheet server: a sheet's values as read, and the workbook readers.
+// Private to the spreadsheet server: a sheet's values as read, the workbook that reads each sheet
+// when it is first asked for, and the workbook readers.
 #pragma once
 
 #include "platform/automation/Spreadsheet.h"
 
 #include <string>
 
-struct TSheetCell {
-  int Row, Col;  // 1-based
-  TSheetValue Value;
-};
+class TSheetSource;
 
-// One sheet as read: its name and its non-empty values, sorted by row, then column.
+// One sheet: its name, known when the workbook opens, and its non-empty values, sorted by row,
+// then column, read from the file the first time they are asked for. The values' texts are kept
+// one after another in one string.
 class TWorksheetData {
 public:
-  String Name;
-  // Adds a value; Finish sorts them (a later value at the same place wins) and finds the used
-  // range, refusing one beyond the bounds for a file of FileBytes (EOleException).
-  void Add(int Row, int Col, TSheetValue Value);
-  void Finish(const String& FileName, std::int64_t FileBytes);
-  // The used range, 1-based; all 0 for an empty sheet.
+  TWorksheetData(String SheetName, std::shared_ptr<TSheetSource> Source, int Index)
+      : Name(std::move(SheetName)), FSource(std::move(Source)), FIndex(Index) {}
+  const String Name;
+  // Adds a value while the sheet is read (an empty one is no value); Finish sorts them (a later
+  // value at the same place wins) and finds the used range, refusing one beyond
+  // kMaxWorkbookCells (EOleException).
+  void Add(int Row, int Col, TSheetValue::TKind Kind, StringView Text);
+  void Add(int Row, int Col, const TSheetValue& Value) { Add(Row, Col, Value.Kind, Value.Text); }
+  void Finish(const String& FileName);
+  // Reads the sheet unless it was read; a sheet that could not be read raises the same
+  // EOleException at every call.
+  void Load() const;
+  // The used range, 1-based; all 0 for an empty sheet. Valid after Load.
   int FirstRow = 0, FirstCol = 0, LastRow = 0, LastCol = 0;
-  const TSheetValue& At(int Row, int Col) const;
+  // The value at a place; an empty one where nothing is stored.
+  TSheetValue At(int Row, int Col) const;
+
+  struct TStoredCell {
+    std::int32_t Row, Col;  // 1-based
+    std::uint32_t Start, Length;  // the text's place in Texts
+    TSheetValue::TKind Kind;
+  };
+  // The stored values, sorted, and their texts. Valid after Load.
+  const std::vector<TStoredCell>& Cells() const { return FCells; }
+  StringView TextOf(const TStoredCell& Cell) const { return StringView(FTexts).substr(Cell.Start, Cell.Length); }
 
 private:
-  std::vector<TSheetCell> FCells;
+  std::shared_ptr<TSheetSource> FSource;
+  int FIndex;
+  mutable bool FLoaded = false;
+  mutable String FFailure;
+  std::vector<TStoredCell> FCells;
+  String FTexts;
+};
+
+// What reads a workbook's sheets after it opened: one per workbook, shared by its sheets, so
+// that a sheet kept by a caller can still be read after the workbook closed. A sheet's values
+// go through Add, then Finish.
+class TSheetSource {
+public:
+  virtual ~TSheetSource() = default;
+  virtual void ReadSheet(int Index, TWorksheetData& Sheet) = 0;
 };
 
 class TLoadedWorkbook : public TWorkbook {
@@ -36,27 +67,44 @@ public:
   void Close(bool SaveChanges) override;
 };
 
-// The whole file's bytes, already checked against kMaxWorkbookBytes.
-std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, const std::string& Bytes);
-std::unique_ptr<TLoadedWorkbook> ReadXlsxWorkbook(const String& FileName, const std::string& Bytes);
+// Reads the workbook's list of sheets and what the sheets share (strings, formats); the bytes
+// are the whole file's, already checked against kMaxWorkbookBytes.
+std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, std::string Bytes);
+std::unique_ptr<TLoadedWorkbook> ReadXlsxWorkbook(const String& FileName, std::string Bytes);
 
 [[noreturn]] void RaiseNotAWorkbook(const String& FileName);
+[[noreturn]] void RaisePasswordProtected(const String& FileName);
+// A file beyond the bytes or sheets a workbook may have.
 [[noreturn]] void RaiseWorkbookTooLarge(const String& FileName);
-// The used-range bound for a file of that many bytes.
-std::int64_t WorkbookCellAllowance(std::int64_t FileBytes);
-// The UTF-16 units that a workbook's cells may hold together, as one text may fill many cells:
-// in proportion to the file's size. Take raises EOleException once they are spent.
-class TTextBudget {
+// A sheet whose used range holds more than kMaxWorkbookCells cells.
+[[noreturn]] void RaiseSheetTooLarge(const String& FileName, const String& SheetName);
+// A workbook that stores more cells or texts than its file's size explains; SheetName is the
+// sheet being read, empty while the workbook opens.
+[[noreturn]] void RaiseDenserThanFile(const String& FileName, const String& SheetName);
+
+// The values and text units that a workbook's sheets may hold together, as a file may name one
+// part or one text many times: in proportion to the file's size. Take raises EOleException
+// (RaiseDenserThanFile) once either is spent.
+class TWorkbookBudget {
 public:
-  explicit TTextBudget(std::int64_t FileBytes);
-  void Take(const String& FileName, std::size_t Units);
+  TWorkbookBudget(const String& FileName, std::int64_t FileBytes);
+  void TakeText(const String& SheetName, std::size_t Units);
+  void TakeCell(const String& SheetName);
 
 private:
-  std::int64_t FLeft;
+  String FFileName;
+  std::int64_t FTextLeft, FCellsLeft;
 };
 
 // A text of the file, as a cell value: unreadable beyond kMaxWorkbookTextUnits.
 TSheetValue TextValue(String Text);
+// A number as the application's variant gives it as text: FloatToStr's general format of 15
+// significant digits, written without its string work for the numbers that need no exponent.
+String NumberText(double Value);
+// Whether a number's text in a file is already that format's text of the number: an optional
+// minus, a whole part without leading zeros, an optional fraction without trailing zeros, at
+// most 15 digits from the first nonzero one, and no exponent that the format would write.
+bool IsNumberText(StringView Text);
 
 // Whether a number format shows dates or times: one of the built-in date and time formats (by
 // number), or a format's code with a date or time letter outside quotes, escapes and brackets
@@ -67,3 +115,6 @@ bool FormatShowsDate(StringView Format);
 // application's date variant gives it as text: "YYYY/MM/DD", "HH:MM:SS" for a time alone, or
 // both; a number outside the dates as a number.
 String SerialDateText(double Serial, bool Date1904);
+// An ISO 8601 date, time or both ("2025-01-01T12:00:00", "18:00:00") as the same text; false
+// when it is none.
+bool IsoDateText(StringView Iso, String& Out);

@@ -1,6 +1,6 @@
 // The grid as a drop target: dropped text pastes at the cell under the mouse (inserting or
 // appending rows when set), a dragged column moves, rich text and links go into one cell, and a
-// single dropped ".csv" or ".xls" file loads through its one loader.
+// single dropped ".csv", ".xls" or ".xlsx" file loads through its one loader.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/dragdrop/GridDragDrop.h"
 #include "controls/grid/io/ImportLimits.h"
@@ -208,9 +208,10 @@ void TGridDropTarget::FilesDropped(TPoint Point, const std::vector<String>& File
   bool allow = true;
   if (FGrid.OnOleDropFile) FGrid.OnOleDropFile(&FGrid, r, c, name, allow);
   if (!allow) return;
-  // One loader per file, chosen by the name's suffix ("a.csv.xls" is a spreadsheet).
+  // One loader per file, chosen by the name's suffix ("a.csv.xls" is a spreadsheet); the
+  // spreadsheet loader reads both workbook formats.
   const String lower = LowerAscii(name);
-  const bool csv = lower.ends_with(u".csv"), xls = lower.ends_with(u".xls");
+  const bool csv = lower.ends_with(u".csv"), xls = lower.ends_with(u".xls") || lower.ends_with(u".xlsx");
   if (!csv && !xls) return;
   if (FGrid.OnOleDrop) FGrid.OnOleDrop(&FGrid, -1, -1, name, allow);
   if (!allow) return;

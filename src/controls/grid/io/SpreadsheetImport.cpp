@@ -1,5 +1,7 @@
 // Spreadsheet files through the spreadsheet application's automation server: the used range of
-// a sheet, resized into the grid after its fixed rows and columns, one text per cell.
+// a sheet, resized into the grid after its fixed rows and columns, one text per cell. The sheet
+// is read whole, and its values checked, before the grid changes: a load that fails leaves the
+// grid's counts and cells as they were.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/automation/Spreadsheet.h"
 #include "platform/windows/WaitCursor.h"
@@ -123,42 +125,64 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
     sheet.emplace(book.ActiveSheet());
   }
 
+  // The sheet is read whole, and every value of the range converted, before the grid changes:
+  // a sheet that cannot be read leaves the grid as it was.
   const String address = sheet->UsedRangeAddress();
   const TUsedRange used = ParseUsedRange(address);
-  // Resizing may take the fixed rows and columns down with the counts; they are set again.
-  const int fixedCols = FixedCols(), fixedRows = FixedRows();
-  if (used.Valid()) {
-    SetColCount(*used.c2 - *used.c1 + 1);
-    SetRowCount(*used.r2 - *used.r1 + 1);
-  }
   const String rangeText = A1(used.c1.value_or(0), used.r1.value_or(0)) + u":" +
                            A1(used.c2.value_or(0), used.r2.value_or(0));
+  const int fixedCols = FixedCols(), fixedRows = FixedRows();
   const int co = SaveFixedCells || SaveFixedCols ? 0 : fixedCols;
   const int ro = SaveFixedCells || SaveFixedRows ? 0 : fixedRows;
+  const int cols = used.Valid() ? *used.c2 - *used.c1 + 1 : ColCount() - co;
+  const int rows = used.Valid() ? *used.r2 - *used.r1 + 1 : RowCount() - ro;
+  const bool single = address.find(u':') == String::npos;
+  String singleText;
+  try {
+    if (single) {
+      singleText = sheet->Cell(used.r1.value_or(0), used.c1.value_or(0)).AsText();
+    } else {
+      (void)sheet->Range(rangeText);
+      sheet->ForEachValue(*used.r1, *used.c1, *used.r1 + rows - 1, *used.c1 + cols - 1,
+                          [](int, int, TSheetValue::TKind kind, StringView) {
+                            if (kind == TSheetValue::TKind::Unreadable) throw Exception(kIncorrectFile);
+                          });
+    }
+  } catch (const Exception&) {
+    throw Exception(kIncorrectFile);
+  }
+
+  // Resizing may take the fixed rows and columns down with the counts; they are set again.
+  if (used.Valid()) {
+    SetColCount(cols);
+    SetRowCount(rows);
+  }
   if (co) SetColCount(ColCount() + co);
   if (ro) SetRowCount(RowCount() + ro);
   if (fixedCols < ColCount()) SetFixedCols(fixedCols);
   if (fixedRows < RowCount()) SetFixedRows(fixedRows);
 
-  if (address.find(u':') == String::npos) {
-    try {
-      LoadCell(co, ro, sheet->Cell(used.r1.value_or(0), used.c1.value_or(0)).AsText());
-    } catch (const Exception&) {
-      throw Exception(kIncorrectFile);
-    }
+  if (single) {
+    LoadCell(co, ro, singleText);
   } else {
-    try {
-      const TRangeValue v = sheet->Range(rangeText);
-      for (int i = 1; i <= RowCount() - ro; ++i) {
-        for (int j = 1; j <= ColCount() - co; ++j) {
-          const TSheetValue& value = v.Item(i, j);
-          if (value.Kind == TSheetValue::TKind::Error) continue;
-          LoadCell(j + co - 1, i + ro - 1, value.AsText());
-        }
+    // Row by row: the stored values, and the empty text for each cell between them; an error
+    // value leaves its cell as it was.
+    const int r1 = *used.r1, c1 = *used.c1;
+    const int lastRow = RowCount() - ro, lastCol = ColCount() - co;
+    int nextRow = 1, nextCol = 1;
+    auto clearUpTo = [&](int i, int j) {
+      for (; nextRow < i || (nextRow == i && nextCol < j);) {
+        LoadCell(nextCol + co - 1, nextRow + ro - 1, String());
+        if (++nextCol > lastCol) nextCol = 1, ++nextRow;
       }
-    } catch (const Exception&) {
-      throw Exception(kIncorrectFile);
-    }
+    };
+    sheet->ForEachValue(r1, c1, r1 + lastRow - 1, c1 + lastCol - 1, [&](int row, int col, TSheetValue::TKind kind, StringView text) {
+      const int i = row - r1 + 1, j = col - c1 + 1;
+      clearUpTo(i, j);
+      if (kind != TSheetValue::TKind::Error) LoadCell(j + co - 1, i + ro - 1, String(text));
+      if (++nextCol > lastCol) nextCol = 1, ++nextRow;
+    });
+    clearUpTo(lastRow + 1, 1);
   }
   book.Close(false);
 }

@@ -410,16 +410,23 @@ TEST(GridDragDrop, AFailedFileDropGoesToTheApplicationHandler) {
                                            u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。"}));
 }
 
-// A dropped workbook loads its active sheet's used range into the grid.
+// A dropped workbook of either format loads its active sheet's used range into the grid.
 TEST(GridDragDrop, ADroppedWorkbookLoads) {
   TTempDir dir;
   WriteTestFile(dir.File(u"sheet.xls"), workbook_files::XlsFile({{u"S", {{0, 0, u"a1"}, {1, 1, 2.5}}}}));
-  TGridFixture f;
-  f.grid.SetOleDropTarget(true);
-  EXPECT_NE(WindowDrop(f.grid, DataOf(nullptr, {dir.File(u"sheet.xls")}), f.At(1, 1)), deNone);
-  EXPECT_EQ(f.grid.ColCount(), 2);
-  EXPECT_EQ(f.grid.Cells(0, 0), u"a1");
-  EXPECT_EQ(f.grid.Cells(1, 1), u"2.5");
+  WriteTestFile(dir.File(u"sheet.XLSX"), workbook_files::ZipFile(workbook_files::XlsxEntries(
+                                             {{"S", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a1</v></c></row>"
+                                                    "<row r=\"2\"><c r=\"B2\"><v>2.5</v></c></row>"}},
+                                             {})));
+  for (const char16_t* name : {u"sheet.xls", u"sheet.XLSX"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    TGridFixture f;
+    f.grid.SetOleDropTarget(true);
+    EXPECT_NE(WindowDrop(f.grid, DataOf(nullptr, {dir.File(name)}), f.At(1, 1)), deNone);
+    EXPECT_EQ(f.grid.ColCount(), 2);
+    EXPECT_EQ(f.grid.Cells(0, 0), u"a1");
+    EXPECT_EQ(f.grid.Cells(1, 1), u"2.5");
+  }
 }
 
 // The settings' switches reach the grid: OleDropTarget registers its window, OleDropRTF makes

@@ -5,6 +5,7 @@
 #include "controls/grid/io/WorkbookFiles.h"
 #include "platform/automation/Spreadsheet.h"
 #include "platform/automation/Spreadsheet_p.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +119,9 @@ TEST_P(SpreadsheetFormats, MissingSheetAndUnreadableFilesRaiseTheirMessages) {
   EXPECT_EQ(g.Cells(1, 1), u"old");
 }
 
-// A value that cannot be read stops the load with the Part's message; the cells before it stay.
-TEST(SpreadsheetImport, AnUnreadableValueRaisesIncorrectFileAndKeepsEarlierCells) {
+// A value that cannot be read stops the load with the Part's message before the grid changes:
+// its counts and cells stay as they were.
+TEST(SpreadsheetImport, AnUnreadableValueRaisesIncorrectFileAndChangesNothing) {
   TTempDir dir;
   const std::string longText(40000, 'x');
   struct Case {
@@ -130,6 +132,7 @@ TEST(SpreadsheetImport, AnUnreadableValueRaisesIncorrectFileAndKeepsEarlierCells
       {"shared string past the table", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a</v></c><c r=\"B1\" t=\"s\"><v>9</v></c></row>", {"x"}},
       {"number that is none", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a</v></c><c r=\"B1\"><v>1e</v></c></row>", {}},
       {"text beyond a cell's length", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>", {longText}},
+      {"date that is none", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a</v></c></row><row r=\"9\"><c r=\"E9\" t=\"d\"><v>soon</v></c></row>", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,15 +140,45 @@ TEST(SpreadsheetImport, AnUnreadableValueRaisesIncorrectFileAndKeepsEarlierCells
     TAdvStringGrid g;
     g.SetColCount(3);
     g.SetRowCount(3);
-    g.SetCells(1, 0, u"old");
+    g.SetCells(0, 0, u"old0");
+    g.SetCells(1, 0, u"old1");
     EXPECT_EQ(MessageOf([&] { g.LoadFromXLS(file); }), u"Incorrect XLS file");
-    EXPECT_EQ(g.Cells(0, 0), u"a");
-    EXPECT_EQ(g.Cells(1, 0), u"old");
+    EXPECT_EQ(g.ColCount(), 3);
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.Cells(0, 0), u"old0");
+    EXPECT_EQ(g.Cells(1, 0), u"old1");
   }
   // A single used cell that cannot be read.
   const String single = Write(dir, u"one.xlsx", ZipFile(XlsxEntries({{"S", "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>5</v></c></row>"}}, {})));
   TAdvStringGrid g;
   EXPECT_EQ(MessageOf([&] { g.LoadFromXLS(single); }), u"Incorrect XLS file");
+}
+
+// Cells other writers store: a formula whose result is the empty text (some writers save every
+// formula so), and dates in the ISO form, shown as the date cells of other books.
+TEST(SpreadsheetImport, FormulasWithEmptyResultsAndIsoDates) {
+  TTempDir dir;
+  const String file = Write(
+      dir, u"writers.xlsx",
+      ZipFile(XlsxEntries({{"S", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a</v></c><c r=\"B1\"><f>1+1</f><v></v></c>"
+                                 "<c r=\"C1\" t=\"str\"><f>\"\"</f><v/></c><c r=\"D1\"><f>A1</f></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\" t=\"d\"><v>2025-01-01T00:00:00</v></c><c r=\"B2\" t=\"d\"><v>2025-01-01T12:00:00</v></c>"
+                                 "<c r=\"C2\" t=\"d\"><v>18:00:00</v></c><c r=\"D2\" t=\"d\"><v>2025-03-04</v></c></row>"
+                                 "<row r=\"3\"><c r=\"A3\" t=\"d\"><v>1900-02-28T00:00:00</v></c><c r=\"B3\" t=\"d\"><v>1900-03-01</v></c>"
+                                 "<c r=\"C3\" t=\"d\"><v>2025-03-04T05:06:07.2Z</v></c><c r=\"D3\" t=\"d\"><v>1899-12-30T06:00:00</v></c></row>"}},
+                          {})));
+  TAdvStringGrid g;
+  g.SetCells(1, 0, u"old");
+  g.LoadFromXLS(file);
+  EXPECT_EQ(g.ColCount(), 4);
+  EXPECT_EQ(g.RowCount(), 3);
+  const std::vector<std::vector<String>> expected = {
+      {u"a", u"", u"", u""},
+      {u"2025/01/01", u"2025/01/01 12:00:00", u"18:00:00", u"2025/03/04"},
+      {u"1900/02/28", u"1900/03/01", u"2025/03/04 05:06:07", u"06:00:00"},
+  };
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(g.Cells(c, r), expected[std::size_t(r)][std::size_t(c)]) << r << " " << c;
 }
 
 // A range reaching column AB is read with two-letter columns; an error value keeps the cell.
@@ -164,21 +197,27 @@ TEST(SpreadsheetImport, TwoLetterColumnsAndErrorValues) {
   EXPECT_EQ(g.Cells(0, 0), u"kept");
 }
 
-// Workbooks that would cost far more than their size are refused before a cell changes.
+// Workbooks that would cost far more than their size are refused before a cell changes, each
+// with a message that names the bound that refused it.
 TEST(SpreadsheetImport, HostileWorkbooksAreRefusedWhole) {
   TTempDir dir;
   std::string manyRefs = "<row r=\"1\">";
   for (int i = 1; i <= 200; ++i) manyRefs += "<c r=\"" + StringToUtf8(ColumnLetters(i)) + "1\" t=\"s\"><v>0</v></c>";
+  const String sheetBound = u"のシート「S」は大きすぎるため読み込めませんでした（1 シートに読み込めるのは 4194304 セルまでです）。";
   struct Case {
     const char* name;
     std::string bytes;
+    String message;  // after the book's name
   } cases[] = {
-      {"binary sheet from the first to the last cell", XlsFile({{u"S", {{0, 0, 1.0}, {65535, 255, 2.0}}}})},
+      {"binary sheet from the first to the last cell", XlsFile({{u"S", {{0, 0, 1.0}, {65535, 255, 2.0}}}}), sheetBound},
       {"zipped sheet from the first to the last cell",
-       ZipFile(XlsxEntries({{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"}}, {}))},
+       ZipFile(XlsxEntries({{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"}}, {})),
+       sheetBound},
       {"part unpacking far beyond its packed size",
-       ZipFile({{"xl/workbook.xml", std::string(8 << 20, ' '), 0, true}, {"xl/_rels/workbook.xml.rels", "<x/>"}})},
-      {"one long text in many cells", ZipFile(XlsxEntries({{"S", manyRefs + "</row>"}}, {std::string(30000, 'y')}))},
+       ZipFile({{"xl/workbook.xml", std::string(8 << 20, ' '), 0, true}, {"xl/_rels/workbook.xml.rels", "<x/>"}}),
+       u"」が大きすぎるため開けませんでした（開けるのは 64 MB、4096 シートまでです）。"},
+      {"one long text in many cells", ZipFile(XlsxEntries({{"S", manyRefs + "</row>"}}, {std::string(30000, 'y')})),
+       u"のシート「S」は、ファイルの大きさに見合わないほど多くのセルや文字を含むため読み込めませんでした（ファイルが壊れているおそれがあります）。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,10 +225,74 @@ TEST(SpreadsheetImport, HostileWorkbooksAreRefusedWhole) {
     TAdvStringGrid g;
     g.SetCells(0, 0, u"kept");
     const String message = MessageOf([&] { g.LoadFromXLS(file); });
-    EXPECT_NE(message.find(u"大きすぎる"), String::npos) << StringToUtf8(message);
+    EXPECT_EQ(message, u"ブック「" + file + (c.message[0] == u'」' ? u"" : u"」") + c.message) << StringToUtf8(message);
     EXPECT_EQ(g.Cells(0, 0), u"kept");
     EXPECT_EQ(g.ColCount(), 5);
   }
+}
+
+// A used range is declared, not stored: a sparse sheet loads whole while its range stays within
+// the bound on a sheet's cells, however small its file.
+TEST(SpreadsheetImport, ASparseSheetLoads) {
+  TTempDir dir;
+  const String xls = Write(dir, u"sparse.xls", XlsFile({{u"S", {{0, 0, u"a1"}, {19999, 9, 2.0}}}}));
+  TAdvStringGrid g;
+  g.SetCells(3, 3, u"old");
+  g.LoadFromXLS(xls);
+  EXPECT_EQ(g.ColCount(), 10);
+  EXPECT_EQ(g.RowCount(), 20000);
+  EXPECT_EQ(g.Cells(0, 0), u"a1");
+  EXPECT_EQ(g.Cells(9, 19999), u"2");
+  EXPECT_EQ(g.Cells(3, 3), u"");
+  const String xlsx = Write(dir, u"sparse.xlsx",
+                            ZipFile(XlsxEntries({{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"100000\"><c r=\"Z100000\"><v>2</v></c></row>"}}, {})));
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  const TWorksheet sheet = app->OpenWorkbook(xlsx).Sheet(1);
+  EXPECT_EQ(sheet.UsedRangeAddress(), u"$A$1:$Z$100000");
+  EXPECT_EQ(sheet.Cell(100000, 26).AsText(), u"2");
+}
+
+// A sheet's cells are read when that sheet is asked for: a sheet beyond the bounds leaves the
+// other sheets of its book loadable.
+TEST_P(SpreadsheetFormats, OneSheetBeyondTheBoundsLeavesTheOthersLoadable) {
+  TTempDir dir;
+  const std::string bytes =
+      GetParam() == TFormat::Xls
+          ? XlsFile({{u"Big", {{0, 0, 1.0}, {65535, 255, 2.0}}}, {u"Small", {{0, 0, u"s"}}}})
+          : ZipFile(XlsxEntries({{"Big", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"},
+                                 {"Small", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>s</v></c></row>"}},
+                                {}));
+  const String file = Write(dir, GetParam() == TFormat::Xls ? u"two.xls" : u"two.xlsx", bytes);
+  TAdvStringGrid g;
+  g.LoadFromXLSSheet(file, u"Small");
+  EXPECT_EQ(g.Cells(0, 0), u"s");
+  g.SetCells(0, 0, u"kept");
+  EXPECT_EQ(MessageOf([&] { g.LoadFromXLS(file); }),
+            u"ブック「" + file + u"」のシート「Big」は大きすぎるため読み込めませんでした（1 シートに読み込めるのは 4194304 セルまでです）。");
+  EXPECT_EQ(g.Cells(0, 0), u"kept");
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  TWorkbook& book = app->OpenWorkbook(file);
+  EXPECT_EQ(book.SheetCount(), 2);
+  EXPECT_THROW(book.Sheet(1).UsedRangeAddress(), EOleException);
+  EXPECT_THROW(book.Sheet(1).Cell(1, 1), EOleException);  // again, the same refusal
+  EXPECT_EQ(book.Sheet(2).UsedRangeAddress(), u"$A$1");
+}
+
+// Sheets that name one part would each unpack and keep it: a zipped book does that only when
+// damaged, as a binary one whose sheets share records.
+TEST(SpreadsheetServer, SheetsNamingOnePartAreRefused) {
+  TTempDir dir;
+  std::vector<TZipEntry> entries = XlsxEntries({{"A", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}, {"B", ""}}, {});
+  std::string& rels = entries[1].Data;
+  rels.replace(rels.find("worksheets/sheet2.xml"), 21, "/XL/worksheets/sheet1.xml");
+  const String file = Write(dir, u"shared.xlsx", ZipFile(entries));
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(file); }),
+            u"ブック「" + file + u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。");
+
+  const String found = u"/work/shared/reproducers/workbook-64-sheets-share-one-part.xlsx";
+  if (!FileExists(found)) GTEST_SKIP() << "the reproducer " << StringToUtf8(found) << " is not here";
+  EXPECT_THROW(app->OpenWorkbook(found), EOleException);
 }
 
 TEST(SpreadsheetServer, AnswersOnlyItsIdentifierAndNeverSaves) {
@@ -324,7 +427,8 @@ TEST(SpreadsheetServer, BinaryValueRecordsReadAsTheirTexts) {
   for (std::size_t cut = 0; cut < book.size(); cut += 7) {
     const String part = Write(dir, u"cut.xls", book.substr(0, cut));
     try {
-      app->OpenWorkbook(part);
+      TWorkbook& cutBook = app->OpenWorkbook(part);
+      for (int i = 1; i <= cutBook.SheetCount(); ++i) (void)Texts(cutBook.Sheet(i));
     } catch (const EOleException&) {
     }
   }
@@ -350,6 +454,34 @@ TEST(SpreadsheetServer, BinaryFilesOfThe95FormatAndThe1904Dates) {
   TWorkbook& book = app->OpenWorkbook(file1904);
   EXPECT_EQ(book.Sheet(1).Cell(1, 1).AsText(), u"1904/01/02");
   EXPECT_EQ(book.Sheet(1).Cell(1, 2).AsText(), u"1904/01/01");
+}
+
+// A format that the file defines at a number of a built-in date format is the file's (programs
+// number their own formats from where those are); a text of the 95 format too long for one
+// record goes on in continue records.
+TEST(SpreadsheetServer, FileFormatsWinOverBuiltInNumbersAndLongTextsGoOn) {
+  TTempDir dir;
+  const std::string text(300, 'q');
+  const std::string globals97 = Record(0x0042, Le(1200, 2)) + Format97(50, u"\"$\"#,##0.00") + Format97(51, u"\"d\" 0.0") +
+                                Format97(52, u"yyyy/mm/dd") + Xf(0) + Xf(50) + Xf(51) + Xf(52) + Xf(14);
+  const std::string format95 = "\"$\"#,##0.00";
+  const std::string globals95 = Record(0x0042, Le(1252, 2)) + Record(0x041E, Le(50, 2) + static_cast<char>(format95.size()) + format95) +
+                                Xf(0) + Xf(50) + Xf(0) + Xf(0) + Xf(14);
+  std::string numbers;
+  for (int xf = 1; xf <= 4; ++xf) numbers += Cell(0x0203, 0, xf - 1, xf, Dbl(1));
+  const std::string label95 = Cell(0x0204, 1, 0, 0, Le(300, 2) + text.substr(0, 100)) + Record(0x003C, text.substr(100));
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  const String file97 = Write(dir, u"formats.xls", CompoundFile(RawXlsBook(globals97, {{Utf16(u"S"), numbers}})));
+  const TWorksheet s97 = app->OpenWorkbook(file97).Sheet(1);
+  EXPECT_EQ(s97.Cell(1, 1).AsText(), u"1");
+  EXPECT_EQ(s97.Cell(1, 2).AsText(), u"1");
+  EXPECT_EQ(s97.Cell(1, 3).AsText(), u"1900/01/01");
+  EXPECT_EQ(s97.Cell(1, 4).AsText(), u"1900/01/01");
+  const String file95 = Write(dir, u"old.xls", CompoundFile(RawXlsBook(globals95, {{"S", numbers + label95}}, 0x0500), u"Book"));
+  const TWorksheet s95 = app->OpenWorkbook(file95).Sheet(1);
+  EXPECT_EQ(s95.Cell(1, 1).AsText(), u"1");
+  EXPECT_EQ(s95.Cell(1, 4).AsText(), u"1900/01/01");
+  EXPECT_EQ(s95.Cell(2, 1).AsText(), Utf8ToString(text));
 }
 
 // Damaged binary files: sheets that share their records, a sheet whose offset leads nowhere,
@@ -406,13 +538,16 @@ TEST(SpreadsheetImport, ZippedDatesFollowTheCellFormat) {
   const std::string cells =
       "<row r=\"1\"><c r=\"A1\"><v>45658</v></c><c r=\"B1\" s=\"1\"><v>45658</v></c><c r=\"C1\" s=\"2\"><v>45658</v></c>"
       "<c r=\"D1\" s=\"3\"><v>2.5</v></c><c r=\"E1\" s=\"4\"><v>45658.25</v></c><c r=\"F1\" s=\"9\"><v>7</v></c></row>";
-  for (bool mac : {false, true}) {
+  // The third book's extension element of the same local name says nothing of its dates.
+  for (int variant : {0, 1, 2}) {
+    const bool mac = variant != 0;
     std::vector<TZipEntry> entries = XlsxEntries({{"S", cells}}, {});
     entries.push_back({"xl/styles.xml", styles});
-    if (mac) {
-      std::string& book = entries[0].Data;
-      book.insert(book.find("<bookViews>"), "<workbookPr date1904=\"1\"/>");
-    }
+    std::string& book = entries[0].Data;
+    if (mac) book.insert(book.find("<bookViews>"), "<workbookPr date1904=\"1\"/>");
+    if (variant == 2)
+      book.insert(book.find("</workbook>"), "<extLst><ext uri=\"{0}\" xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+                                            "<x14:workbookPr defaultImageDpi=\"220\"/></ext></extLst>");
     const String file = Write(dir, u"dates.xlsx", ZipFile(entries));
     auto app = CreateSpreadsheetObject(u"excel.application");
     const TWorksheet sheet = app->OpenWorkbook(file).Sheet(1);
@@ -421,4 +556,48 @@ TEST(SpreadsheetImport, ZippedDatesFollowTheCellFormat) {
             : std::vector<String>{u"45658", u"2025/01/01", u"2025/01/01", u"2.5", u"2025/01/01 06:00:00", u"7"};
     for (int c = 1; c <= 6; ++c) EXPECT_EQ(sheet.Cell(1, c).AsText(), expected[std::size_t(c - 1)]) << mac << " " << c;
   }
+}
+
+// Numbers become the general format's text without its string work where they can: the same
+// text as FloatToStr gives, and a file's own text kept only where it is that text.
+TEST(SpreadsheetServer, NumberTextsAreTheGeneralFormats) {
+  for (double v : {0.0, -0.0, 1.0, -7.0, 42.5, 0.1, 1.0 / 3, -2.0 / 3, 1e-4, 1.5e-5, 123456789012345.0, 1e15, 999999999999999.9,
+                   9.9999999999999999e14, 1e300, -1e-300, 4.9e-324, 45658.999999999, 0.30000000000000004, 1e21})
+    EXPECT_EQ(NumberText(v), FloatToStr(v)) << v;
+  const struct {
+    const char16_t* text;
+    bool kept;
+  } cases[] = {{u"0", true},      {u"-0", false},     {u"7.5", true},         {u"-7.5", true},    {u"007", false},
+               {u"1.50", false},  {u"1.", false},     {u".5", false},         {u"0.0001", true},  {u"0.00001", false},
+               {u"1e5", false},   {u"123456789012345", true}, {u"1234567890123456", false}, {u"0.123456789012345", true},
+               {u"3.3333333333333335", false}, {u"", false}, {u"-", false}, {u"1.5x", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsNumberText(c.text), c.kept) << StringToUtf8(c.text);
+    if (c.kept) {
+      EXPECT_EQ(FloatToStr(std::stod(StringToUtf8(c.text))), c.text);
+    }
+  }
+}
+
+// Workbooks protected by a password, a binary one and a zipped one (which travels encrypted in a
+// compound file), are told as such; a compound file whose chain comes back to a sector it passed
+// is damaged, not read with its bytes repeated.
+TEST(SpreadsheetServer, ProtectedBooksAndLoopingChains) {
+  TTempDir dir;
+  const std::string cells = Cell(0x0203, 0, 0, 0, Dbl(1));
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  for (const std::string& bytes : {CompoundFile(RawXlsBook(Record(0x002F, Le(0, 2) + std::string(52, '\x11')), {{Utf16(u"A"), cells}})),
+                                   CompoundFile(std::string(600, '\x5A'), u"EncryptedPackage")}) {
+    const String file = Write(dir, u"locked.xls", bytes);
+    EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(file); }), u"ブック「" + file + u"」はパスワードで保護されているため開けませんでした。");
+  }
+  // The stream's second sector (of eight) leads back to its first.
+  std::string stream = RawXlsBook("", {{Utf16(u"A"), cells}});
+  stream.resize(4096, '\0');
+  std::string looping = CompoundFile(stream);
+  ASSERT_EQ(looping.substr(512 + 4 * 2, 4), Le(3, 4));  // the stream starts at sector 2
+  looping.replace(512 + 4 * 3, 4, Le(2, 4));
+  const String file = Write(dir, u"loop.xls", looping);
+  EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(file); }),
+            u"ブック「" + file + u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。");
 }
