@@ -172,9 +172,8 @@ void TWorksheetData::Finish(const String& FileName) {
     else
       FCells[kept++] = FCells[i];
   }
+  // No shrinking to fit: a copy of the values at their largest would raise the peak.
   FCells.resize(kept);
-  FCells.shrink_to_fit();
-  FTexts.shrink_to_fit();
   FirstRow = FirstCol = LastRow = LastCol = 0;
   if (FCells.empty()) return;
   FirstRow = FCells.front().Row;

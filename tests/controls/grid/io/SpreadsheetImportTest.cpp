@@ -601,3 +601,47 @@ TEST(SpreadsheetServer, ProtectedBooksAndLoopingChains) {
   EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(file); }),
             u"ブック「" + file + u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。");
 }
+
+// A sheet's part as writers may lay it out: prefixed names, a byte-order mark or UTF-16,
+// comments, CDATA, references and entities in texts and attributes, quotes holding ">"; and parts
+// that are not well formed, or declare a document type, are damage.
+TEST(SpreadsheetServer, SheetPartsInTheFormsXmlAllows) {
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string cell = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&amp;b&#x65E5;&#26412;</t></is></c></row>";
+  auto utf16 = [](const std::string& Ascii) {
+    std::string s("\xFF\xFE", 2);
+    for (char c : Ascii) s += c, s += '\0';
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::string part;
+    const char16_t* a1;  // null: refused as damaged
+  } cases[] = {
+      {"prefixed", "<x:worksheet xmlns:x=\"" + main + "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"str\"><x:v>p</x:v></x:c></x:row></x:sheetData></x:worksheet>", u"p"},
+      {"byte-order mark and declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet><sheetData>" + cell + "</sheetData></worksheet>", u"a&b日本"},
+      {"UTF-16", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet><sheetData><row><c t=\"str\"><v>w</v></c></row></sheetData></worksheet>"), u"w"},
+      {"comment, CDATA, quoted >", "<worksheet><!-- <c r=\"A1\"> --><sheetData><row r='1' x=\"a>b\"><c r=\"A1\" t=\"str\"><v><![CDATA[<&>]]></v></c></row></sheetData></worksheet>", u"<&>"},
+      {"attribute references", "<worksheet><sheetData><row r=\"&#49;\"><c r=\"&#65;1\" t=\"s&#116;r\"><v>r</v></c></row></sheetData></worksheet>", u"r"},
+      {"cut short", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>x</v></c>", nullptr},
+      {"end tag that does not match", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>x</c></row></sheetData></worksheet>", nullptr},
+      {"unknown entity", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>&bomb;</v></c></row></sheetData></worksheet>", nullptr},
+      {"document type", "<!DOCTYPE worksheet [<!ENTITY bomb \"x\">]><worksheet><sheetData/></worksheet>", nullptr},
+      {"broken UTF-8", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>\xC3(</v></c></row></sheetData></worksheet>", nullptr},
+  };
+  TTempDir dir;
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TZipEntry> entries = XlsxEntries({{"S", ""}}, {});
+    entries.back().Data = c.part;
+    const String file = Write(dir, u"forms.xlsx", ZipFile(entries));
+    const TWorksheet sheet = app->OpenWorkbook(file).Sheet(1);
+    if (c.a1) {
+      EXPECT_EQ(sheet.Cell(1, 1).AsText(), c.a1);
+    } else {
+      EXPECT_EQ(MessageOf([&] { (void)sheet.UsedRangeAddress(); }),
+                u"ブック「" + file + u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。");
+    }
+  }
+}
