@@ -4,6 +4,7 @@
 #include "imaging/metadata/ExifInfo.h"
 #include "imaging/metadata/IPTC.h"
 #include "imaging/metadata/JPEGMetadata.h"
+#include "model/AppFolders.h"
 #include "model/Routines.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
@@ -26,7 +27,9 @@ String ReadIptcCaption(const String& FileName) {
 }
 
 String BuildExifMemoText(const String& FileName) {
-  const String fileLine = u"ファイル: " + ExtractFileName(FileName) + kCRLF;
+  // A restored file is named after its backup entry: the folder macro at its front is no part of
+  // the name the user knows, as the album tree and the photo list show it.
+  const String fileLine = u"ファイル: " + WithoutFolderMacro(ExtractFileName(FileName)) + kCRLF;
   try {
     TExifInfo exif;
     if (!exif.IsExif(FileName)) return {};

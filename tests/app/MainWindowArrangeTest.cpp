@@ -203,9 +203,22 @@ TEST_F(MainWindowArrange, ShootingDataOfFilesWithoutOrWithBrokenExif) {
   std::string bytes = Bytes(plain);
   const std::string app1 = std::string("\xFF\xE1\x00\x10", 4) + "Exif" + std::string(2, '\0') + "II*\x00\x08\x00\x00\x00";
   bytes.insert(2, app1.substr(0, 4 + 0x10 - 2));
-  const String broken = FHome.File(u"broken.jpg");
-  WriteTestFile(broken, bytes);
-  EXPECT_EQ(BuildExifMemoText(broken), u"ファイル: broken.jpg\r\n");
+  // A restored file is named after its backup entry, folder macro first: the user reads the name
+  // without the macro, as the album tree shows it.
+  const struct {
+    String name, line;
+  } cases[] = {
+      {u"broken.jpg", u"ファイル: broken.jpg\r\n"},
+      {u"%MyPictures%京都旅行--IMG_0110.jpg", u"ファイル: 京都旅行--IMG_0110.jpg\r\n"},
+      {u"%mydocuments%d.jpg", u"ファイル: d.jpg\r\n"},
+      {u"a%MyPictures%b.jpg", u"ファイル: a%MyPictures%b.jpg\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.name));
+    const String broken = FHome.File(c.name);
+    WriteTestFile(broken, bytes);
+    EXPECT_EQ(BuildExifMemoText(broken), c.line);
+  }
 }
 
 // After the photo-list command, the album tree shows the photos' titles and linked memos show
