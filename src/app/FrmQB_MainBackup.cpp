@@ -59,6 +59,8 @@ constexpr char16_t kRestoreNoSpace[] = u"復元先フォルダの空き容量が
 constexpr char16_t kRestoringFiles[] = u"バックアップからファイルを復元しています…";
 constexpr char16_t kRestoringAlbums[] = u"アルバムを復元しています…";
 constexpr char16_t kMoreLines[] = u"…ほか%d件";
+constexpr char16_t kRestoreDone[] = u"バックアップから%d個のアルバムと%d個のファイルを復元しました。";
+constexpr char16_t kOldRestoreDone[] = u"バックアップから%d個のアルバムを復元しました。";
 // Entries larger than any file the program reads are not extracted.
 constexpr std::uint64_t kMaxEntryBytes = kMaxFileBytes;
 // A restore as a whole: a few times the photos an album can sensibly hold.
@@ -282,6 +284,7 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
     return false;
   }
   std::vector<String> skipped, failures;
+  int restoredAlbums = 0, restoredFiles = 0;
   {
     TWaitCursor wait;
     TProgressDialog progress(kRestoringFiles, zip.EntryCount());
@@ -291,7 +294,8 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
     std::set<String> seen;
     for (int i : extracted) {
       const String name = zip.EntryName(i);
-      if (LowerCase(ExtractFileExt(name)) == kAlbumExt && seen.insert(name).second) albumFiles.push_back(name);
+      if (LowerCase(ExtractFileExt(name)) != kAlbumExt) ++restoredFiles;
+      else if (seen.insert(name).second) albumFiles.push_back(name);
     }
     progress.SetText(kRestoringAlbums);
     progress.SetMaximum(int(albumFiles.size()));
@@ -306,6 +310,7 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
         try {
           String heading = RestoreAlbumFile(path, restoreFolder);
           if (!heading.empty()) failures.push_back(heading + name);
+          else ++restoredAlbums;
         } catch (const Exception& e) {
           failures.push_back(kAlbumNotRestored + name + u"\r" + e.Message());
         }
@@ -320,6 +325,9 @@ bool TfrmAlbumMain::RestoreZipBackup(const String& FileName) {
     FAlbums->TempAlbumLinks().Clear();
   }
   if (FAlbums->Count() == 0) AddUntitledAlbum();
+  if (restoredAlbums + restoredFiles > 0)
+    MessageDlg(Counted(Counted(kRestoreDone, restoredAlbums).c_str(), restoredFiles), TMsgDlgType::mtInformation,
+               kHelpBackup);
   String report = failures.empty() ? String() : ListedLines(String(), failures, kMoreLines).substr(1);
   if (!skipped.empty()) report += (report.empty() ? u"" : u"\r") + ListedLines(kNotRestoredHeading, skipped, kMoreLines);
   if (!report.empty()) MessageDlg(report, TMsgDlgType::mtError, kHelpBackup);
@@ -343,10 +351,12 @@ bool TfrmAlbumMain::RestoreOldBackup(const String& FileName) {
     throw;
   }
   if (fresh->WatchFolders().Count() == 0) fresh->WatchFolders().Assign(FAlbums->WatchFolders());
+  const int restored = int(std::count_if(fresh->begin(), fresh->end(), [](const TQB_Album* a) { return !IsSampleAlbum(*a); }));
   ReplaceAlbumSet(std::move(fresh));
   if (FAlbums->Count() == 0) AddUntitledAlbum();
   TQB_Album* album = FAlbums->getLastViewedAlbum();
   ShowPage(album, album->ActivePageIdx, true);
   PushUndoSnapshot();
+  MessageDlg(Counted(kOldRestoreDone, restored), TMsgDlgType::mtInformation, kHelpBackup);
   return true;
 }

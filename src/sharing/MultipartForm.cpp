@@ -83,7 +83,7 @@ void TMultipartForm::ReadFile(TSegment& segment, std::int64_t at, char* buffer, 
   const bool shortRead = segment.file->Read(buffer, std::int64_t(count)) != std::int64_t(count);
   char extra = 0;
   if (shortRead || (at + std::int64_t(count) == segment.size && segment.file->Read(&extra, 1) != 0))
-    throw EReadError(u"ファイル \"" + segment.path + u"\" は送信中に変更されたか、最後まで読み込めませんでした。");
+    throw EReadError(u"ファイル「" + segment.path + u"」は送信中に変更されたか、最後まで読み込めませんでした。");
 }
 
 size_t TMultipartForm::Read(char* buffer, size_t size) {

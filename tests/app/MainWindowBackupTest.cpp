@@ -291,7 +291,9 @@ TEST_F(MainWindowBackup, RestoringADeletedAlbumBringsItBackLastWithItsPhotos) {
 
   Restore(archive);
 
-  EXPECT_THAT(MessageTexts(), ElementsAre(u"バックアップからの復元を行います。この操作は元に戻せませんがよろしいですか？"));
+  EXPECT_THAT(MessageTexts(), ElementsAre(u"バックアップからの復元を行います。この操作は元に戻せませんがよろしいですか？",
+                                          u"バックアップから1個のアルバムと2個のファイルを復元しました。"));
+  EXPECT_EQ(FMessages.back().Type, TMsgDlgType::mtInformation);
   ASSERT_EQ(w.Albums()->Count(), count + 1);
   EXPECT_EQ(IndexOfGUID(guid), count) << "last";
   EXPECT_EQ(w.CurrentAlbum(), w.Albums()->GetItem(0));
@@ -428,7 +430,10 @@ TEST_F(MainWindowBackup, AnOldBackupReplacesTheWholeSet) {
   old.freeAllAlbums();
 
   const int undo = w.UndoCount();
+  FMessages.clear();
   Restore(file);
+  EXPECT_EQ(MessageTexts().back(), u"バックアップから2個のアルバムを復元しました。");
+  EXPECT_EQ(FMessages.back().Type, TMsgDlgType::mtInformation);
   ASSERT_EQ(w.Albums()->Count(), 2);
   EXPECT_EQ(w.Albums()->GetItem(0)->Title, u"旧アルバム");
   EXPECT_EQ(w.CurrentAlbum(), w.Albums()->GetItem(0)) << "the last viewed album";

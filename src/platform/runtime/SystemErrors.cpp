@@ -84,15 +84,15 @@ std::string ReadLibraryCatalogue() {
 }  // namespace
 
 String OpenErrorMessage(const String& path, int error) {
-  return u"ファイル \"" + path + u"\" を開けません。" + SystemErrorMessage(error);
+  return u"ファイル「" + path + u"」を開けません。" + SystemErrorMessage(error);
 }
 
 String CreateErrorMessage(const String& path, int error) {
-  return u"ファイル \"" + path + u"\" を作成できません。" + SystemErrorMessage(error);
+  return u"ファイル「" + path + u"」を作成できません。" + SystemErrorMessage(error);
 }
 
 String WriteErrorMessage(const String& path, int error) {
-  return u"ファイル \"" + path + u"\" に書き込めません。" + SystemErrorMessage(error);
+  return u"ファイル「" + path + u"」に書き込めません。" + SystemErrorMessage(error);
 }
 
 std::optional<std::string> CatalogueTranslation(std::string_view catalogue, std::string_view original) {

@@ -69,15 +69,15 @@ TEST(UserErrorMessage, SystemFailuresLeadInJapaneseBeforeTheSystemsDetail) {
   };
   const TCase cases[] = {
       {"create in a missing folder", [&] { AtomicWriteFile(dir.File(u"no/such/file"), "x"); },
-       u"ファイルを作成できませんでした。\n", u"\" を作成できません。"},
+       u"ファイルを作成できませんでした。\n", u"」を作成できません。"},
       {"write fails",
        [&] {
          SetAtomicWriteFaultForTesting(TAtomicWriteFault::Write);
          AtomicWriteFile(dir.File(u"a.jpg"), "x");
        },
-       u"ファイルに書き込めませんでした。\n", u"\" に書き込めません。"},
+       u"ファイルに書き込めませんでした。\n", u"」に書き込めません。"},
       {"open a missing file", [&] { TFileStream f(dir.File(u"missing.qbf"), fmOpenRead); },
-       u"ファイルを開けませんでした。\n", u"\" を開けません。"},
+       u"ファイルを開けませんでした。\n", u"」を開けません。"},
       {"out of memory", [] { throw std::bad_alloc(); }, u"メモリが不足しています。\n", u"bad_alloc"},
       {"not ours", [] { throw std::runtime_error("boom"); }, u"システムでエラーが発生しました。\n", u"boom"},
   };
@@ -103,7 +103,7 @@ TEST(Streams, ExactReadsAndOpenErrors) {
     TFileStream f(u"/nonexistent/file", fmOpenRead);
     FAIL();
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message(), u"ファイル \"/nonexistent/file\" を開けません。" + SystemErrorMessage(ENOENT));
+    EXPECT_EQ(e.Message(), u"ファイル「/nonexistent/file」を開けません。" + SystemErrorMessage(ENOENT));
   }
   TTempDir dir;
   {
