@@ -1,6 +1,8 @@
 // The link-and-upload dialog.
 #include "app/FrmQB_PhotozouAssociation.h"
 
+#include "app/FrmQB_Main.h"
+
 #include "controls/foundation/HTMLabel.h"
 #include "model/Album.h"
 #include "platform/runtime/Threads.h"
@@ -27,6 +29,8 @@ constexpr char16_t kServiceHint[] =
 constexpr char16_t kBusyClosing[] = u"アップロード処理中は閉じれません。";
 constexpr char16_t kCancelled[] = u"写真のアップロードを中断しました。";
 constexpr char16_t kCompleted[] = u"枚の写真のアップロードが完了しました。";
+constexpr char16_t kFailedHeading[] = u"アップロードできなかった写真：";
+constexpr char16_t kMoreFailed[] = u"…ほか%d枚";
 // The progress windows of the album requests.
 constexpr char16_t kCreatingAlbum[] = u"フォト蔵にアルバムを作成しています...";
 constexpr char16_t kEditingAlbum[] = u"フォト蔵のアルバム情報を変更しています...";
@@ -45,6 +49,18 @@ constexpr const char16_t* kOrderItems[] = {u"アップロードが新しい順",
                                            u"ファイル名順（A→Z）",    u"ファイル名順（Z→A）"};
 constexpr const char16_t* kOrderValues[] = {u"upload",  u"upload2",  u"date",      u"date2",
                                             u"comment", u"comment2", u"file_name", u"file_name2"};
+
+// Each failed photo on a line of its own with its reason, a screenful at most.
+String FailureList(const std::vector<TUploadFailure>& failures) {
+  std::vector<String> lines;
+  for (const TUploadFailure& f : failures) {
+    String reason = f.Reason;
+    for (char16_t& c : reason)
+      if (c == u'\r' || c == u'\n') c = u' ';
+    lines.push_back(f.Caption + u"：" + reason);
+  }
+  return ListedLines(kFailedHeading, lines, kMoreFailed);
+}
 
 template <size_t N>
 void FillList(TComboBox& list, const char16_t* const (&items)[N]) {
@@ -389,7 +405,6 @@ void TfrmPhotozou_Association::UploadFinished() {
   const String text = IntToStr(succeeded) + u"枚の写真のアップロードが完了しましたが、" + IntToStr(count - succeeded) +
                       u"枚の写真はアップロードできませんでした。";
   StatusBar1.SetSimpleText(text);
-  String detail = text + u"\rもう一度アップロードすると、残りの写真だけが送られます。";
-  if (!FWorker->LastError().empty()) detail += u"\r\r" + FWorker->LastError();
-  MessageDlg(detail, TMsgDlgType::mtError, 0);
+  MessageDlg(text + u"\rもう一度アップロードすると、残りの写真だけが送られます。\r\r" + FailureList(FWorker->Failures()),
+             TMsgDlgType::mtError, 0);
 }

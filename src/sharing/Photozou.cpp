@@ -31,6 +31,7 @@ constexpr char16_t kConnect[] = u"フォト蔵のサーバーに接続できま�
 constexpr char16_t kStatus[] = u"フォト蔵のサーバーがエラーを返しました。";
 constexpr char16_t kTransfer[] = u"フォト蔵のサーバーとの通信に失敗しました。";
 constexpr char16_t kBadValue[] = u"フォト蔵のサーバーからの応答に読み取れない値がありました。";
+constexpr char16_t kNoPhotoId[] = u"フォト蔵のサーバーからの応答に写真のIDがありませんでした。";
 
 String FailureText(const THttpReply& reply) {
   String text;
@@ -412,11 +413,13 @@ int TPhotozou::AddPhoto(const String& FilePath, int AlbumID, const String& Title
 int TPhotozou::ReadAddPhotoReply(const String& Reply) {
   auto doc = ParseXml(Reply);
   const TXMLItem* item = doc->FindItemByNodeName(nullptr, u"photo_id");
-  if (!item) return 0;
   int id = 0;
-  Guarded([&] {
-    id = item->GetIntegerValue();
-    return true;
-  });
+  if (item)
+    Guarded([&] {
+      id = item->GetIntegerValue();
+      return true;
+    });
+  // A reply without a usable id says why only when it failed to parse: say it here otherwise.
+  if (id == 0 && LastError().empty()) SetError(TPhotozouError::Reply, kNoPhotoId);
   return id;
 }

@@ -48,6 +48,9 @@ void TUploadThread::Execute() {
 }
 
 namespace {
+// A failure that left no word of its own.
+constexpr char16_t kUnknownReason[] = u"理由は分かりません。";
+
 String MessageOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -85,6 +88,7 @@ void TUploadThread::RunJob(TUploadJob& Job) {
   const int count = int(Job.Items.size());
   FSucceeded = 0;
   FLastError.clear();
+  FFailures.clear();
   bool completed = true;
   // The photo sent last and its id, handed over with the next report to the GUI thread.
   TQB_Photo* sentPhoto = nullptr;
@@ -116,6 +120,7 @@ void TUploadThread::RunJob(TUploadJob& Job) {
         FLastError = MessageOf(std::current_exception());
       }
       if (id != 0) ++FSucceeded;
+      else FFailures.push_back({item.Caption, FLastError.empty() ? String(kUnknownReason) : FLastError});
       sentPhoto = item.Photo, sentId = id, sent = true;
     }
     if (FCancel.load()) completed = false;

@@ -39,6 +39,12 @@ struct TUploadJob {
 // pasted copy of a photo shares its GUID but is a photo of its own).
 TUploadJob CaptureUploadJob(const TQB_Album& Album);
 
+// A photo of a job that got no id, and why.
+struct TUploadFailure {
+  String Caption;  // as TUploadItem::Caption
+  String Reason;   // the service client's or the file's error; never empty
+};
+
 class TUploadThread : public TThread {
 public:
   // Runs at once and waits for jobs.
@@ -63,6 +69,8 @@ public:
   // job has ended.
   int Succeeded() const { return FSucceeded; }
   const String& LastError() const { return FLastError; }
+  // Each photo of the last job that failed, in the job's order; read once the job has ended.
+  const std::vector<TUploadFailure>& Failures() const { return FFailures; }
 
   // Run on the GUI thread, in this order: for each photo, as a queued call that the worker does
   // not wait for, OnPhotoUploaded with the previous photo's new id (0 when it failed), the only
@@ -102,4 +110,5 @@ private:
   // Written by the worker outside the end call, read by the GUI thread in it or afterwards.
   int FSucceeded = 0;
   String FLastError;
+  std::vector<TUploadFailure> FFailures;
 };

@@ -7,6 +7,8 @@
 #include "controls/foundation/HTMLabel.h"
 #include "model/AlbumSet.h"
 #include "platform/runtime/Threads.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/FormFrame.h"
 #include "platform/windows/ProgressDialog.h"
 #include "platform/windows/Timers.h"
 #include "sharing/Photozou.h"
@@ -247,6 +249,83 @@ TEST_F(PhotozouAssociation, FailedPhotosAreReportedAndOnlyTheyAreSentAgain) {
   EXPECT_EQ(scope.Posts("/rest/photo_add").size(), 4u);
   EXPECT_EQ(MessageTexts().back(), u"1枚の写真のアップロードが完了しました。");
   EXPECT_EQ(dialog->ModalResult(), int(mrOk));
+}
+
+// Each failed photo is named with its own reason: a connection cut off, an error status, a reply
+// without an id that says nothing itself.
+TEST_F(PhotozouAssociation, EveryFailedPhotoIsListedWithItsReason) {
+  std::vector<TFakeRule> rules = ServiceRules();
+  TFakeRule reset = Rule("POST", "/rest/photo_add", "", 0, 1);
+  reset.drop = true;
+  reset.body = kPhotoAdded;
+  TFakeRule status = Rule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 1);
+  status.status = 500;
+  TFakeRule noId = Rule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info></info></rsp>", 0, 1);
+  rules.insert(rules.begin(), {reset, status, noId});
+  TServiceScope scope(rules);
+  TQB_Album* album = AlbumOf(4, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  dialog->btnUpload.Click();
+  WaitForWorker(*dialog);
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"0", u"0", u"0", u"1002"}));  // the cut-off reply took 1001
+  ASSERT_EQ(FMessages.back().Type, TMsgDlgType::mtError);
+  const String text = FMessages.back().Text;
+  const size_t list = text.find(u"アップロードできなかった写真：");
+  ASSERT_NE(list, String::npos) << StringToUtf8(text);
+  std::vector<String> lines;
+  for (size_t at = list; at != String::npos;) {
+    const size_t next = text.find(u'\r', at + 1);
+    lines.push_back(text.substr(at + (at == list ? 0 : 1), next == String::npos ? String::npos : next - at - (at == list ? 0 : 1)));
+    at = next;
+  }
+  ASSERT_EQ(lines.size(), 4u) << StringToUtf8(text);
+  EXPECT_EQ(lines[1].rfind(u"写真1：フォト蔵のサーバー", 0), 0u) << StringToUtf8(lines[1]);
+  EXPECT_EQ(lines[2].rfind(u"写真2：フォト蔵のサーバーがエラーを返しました。", 0), 0u) << StringToUtf8(lines[2]);
+  EXPECT_NE(lines[2].find(u"500"), String::npos) << StringToUtf8(lines[2]);
+  EXPECT_EQ(lines[3], u"写真3：フォト蔵のサーバーからの応答に写真のIDがありませんでした。");
+  EXPECT_NE(lines[1], lines[2]);
+}
+
+// Many failures: a screenful of photos by name, then how many more.
+TEST_F(PhotozouAssociation, ManyFailuresListTwentyPhotosThenACount) {
+  std::vector<TFakeRule> rules = ServiceRules();
+  rules.insert(rules.begin(), Rule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 23));
+  TServiceScope scope(rules);
+  TQB_Album* album = AlbumOf(23, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  dialog->btnUpload.Click();
+  WaitForWorker(*dialog);
+  const String text = FMessages.back().Text;
+  EXPECT_NE(text.find(u"\r写真20：フォト蔵のサーバーからの応答に写真のIDがありませんでした。\r…ほか3枚"), String::npos)
+      << StringToUtf8(text);
+  EXPECT_EQ(text.find(u"写真21："), String::npos);
+}
+
+// Closing refused while the photos are sent (the frame's close button, Alt+F4) leaves the dialog
+// shown: the upload ends in it, with its completion message.
+TEST_F(PhotozouAssociation, ARefusedCloseLeavesTheDialogShownUntilTheUploadEnds) {
+  THangGuard guard(std::chrono::seconds(120), "the refused close");
+  TServiceScope scope(ServiceRules(200));
+  TQB_Album* album = AlbumOf(3, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  SetModalHandlerForTesting(nullptr);
+  bool shownAfterClose = false;
+  Application()->Queue([&] {
+    dialog->btnUpload.Click();
+    while (dialog->StatusBar1.SimpleText() != u"[2/3]写真2をアップロード中です...") CheckSynchronize(10);
+    SimulateWindowClose(*dialog);
+    shownAfterClose = dialog->Visible();
+  });
+  EXPECT_EQ(dialog->ShowModal(), int(mrOk));
+  EXPECT_TRUE(shownAfterClose);
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003"}));
+  const std::vector<String> texts = MessageTexts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], u"アップロード処理中は閉じれません。");
+  EXPECT_EQ(texts.back(), u"3枚の写真のアップロードが完了しました。");
 }
 
 TEST_F(PhotozouAssociation, AlbumFieldRules) {

@@ -426,7 +426,8 @@ TEST_F(ServiceTest, UploadWithoutAUsableIdGivesZero) {
     int status;
     TPhotozouError error;
   } cases[] = {
-      {"<rsp stat=\"fail\"><err msg=\"x\"/></rsp>", 200, TPhotozouError::None},
+      // A reply without an id fails with a word of its own, for the user's list of failed photos.
+      {"<rsp stat=\"fail\"><err msg=\"x\"/></rsp>", 200, TPhotozouError::Reply},
       {"<rsp stat=\"ok\"><photo_id>12a</photo_id></rsp>", 200, TPhotozouError::Reply},
       {"<rsp stat=\"ok\"><photo_id/></rsp>", 200, TPhotozouError::Reply},
       {"<rsp stat=\"ok\"><photo_id>12</photo_id></rsp>", 500, TPhotozouError::Post},
@@ -436,6 +437,7 @@ TEST_F(ServiceTest, UploadWithoutAUsableIdGivesZero) {
     Start({Rule("POST", "/rest/photo_add", c.reply, c.status)});
     EXPECT_EQ(Client.AddPhoto(dir.File(u"a.jpg"), 1, u"t", u"c", u""), 0);
     EXPECT_EQ(Client.LastErrorKind(), c.error);
+    EXPECT_FALSE(Client.LastError().empty());
     TearDown();
   }
   // A file that cannot be read sends nothing.
