@@ -1,6 +1,7 @@
 // The common frame of the small dialogs.
 #include "app/DialogForm.h"
 
+#include "platform/windows/FormFrame.h"
 #include "platform/windows/Help.h"
 
 TDialogForm::TDialogForm(TForm* owner, const String& name, const String& caption, int clientWidth,
@@ -18,15 +19,24 @@ TDialogForm::TDialogForm(TForm* owner, const String& name, const String& caption
   SetClientSize(clientWidth, clientHeight);
 }
 
-void TDialogForm::FormKeyDown(TKey& key, TShiftState shift) {
+bool DialogKeyDown(TForm& form, TKey& key, TShiftState shift, TButton* defaultButton) {
   if (key == VK_ESCAPE) {
     key = 0;
-    SetModalResult(mrCancel);
-  } else if (key == VK_RETURN && shift == 0 && FDefaultButton) {
-    key = 0;
-    FDefaultButton->Click();
+    form.SetModalResult(mrCancel);
+    return true;
   }
+  if (key != VK_RETURN || shift != 0) return false;
+  TCustomControl* focused = ActiveControl(form);
+  if (dynamic_cast<TMemoEdit*>(focused) || dynamic_cast<TRichEdit*>(focused)) return false;
+  TButton* button = dynamic_cast<TButton*>(focused);
+  if (!button) button = defaultButton;
+  if (!button || !button->Enabled() || !button->Visible()) return false;
+  key = 0;
+  button->Click();
+  return true;
 }
+
+void TDialogForm::FormKeyDown(TKey& key, TShiftState shift) { DialogKeyDown(*this, key, shift, FDefaultButton); }
 
 void TDialogForm::SetDefaultButton(TButton& button) {
   if (FDefaultButton) FDefaultButton->SetDefault(false);
@@ -54,6 +64,7 @@ void TDialogForm::PlaceOkCancelHelp(TButton& ok, const String& okCaption, TButto
   PlaceButton(ok, okCaption, mrOk, left, top);
   PlaceButton(cancel, u"キャンセル", mrCancel, left + 92, top);
   PlaceButton(help, u"ヘルプ", mrNone, left + 184, top);
+  if (!FDefaultButton) SetDefaultButton(ok);
   help.OnClick = [onHelp = std::move(onHelp)](TCustomControl*) { onHelp(); };
 }
 

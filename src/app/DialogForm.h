@@ -12,9 +12,14 @@
 #include <memory>
 #include <vector>
 
+// The dialog keys of a form that previews its keys: Esc closes it with Cancel; Enter without
+// shift keys clicks the focused button, else defaultButton (may be null), unless the focus is in
+// a multi-line editor, where Enter breaks the line. True, with key set to 0, when the key was taken.
+bool DialogKeyDown(TForm& form, TKey& key, TShiftState shift, TButton* defaultButton);
+
 class TDialogForm : public TForm {
 public:
-  // Esc closes the dialog with Cancel; Enter clicks the default button.
+  // The dialog keys (DialogKeyDown) with the default button of SetDefaultButton.
   void FormKeyDown(TKey& key, TShiftState shift);
 
 protected:
@@ -25,7 +30,8 @@ protected:
   void Place(TCustomControl& control, int left, int top, int width, int height);
   void PlaceButton(TButton& button, const String& caption, int modalResult, int left, int top,
                    int width = 88);
-  // The row of OK, Cancel and Help from (left, top); help runs onHelp.
+  // The row of OK, Cancel and Help from (left, top); help runs onHelp. OK becomes the default
+  // button unless the dialog has one.
   void PlaceOkCancelHelp(TButton& ok, const String& okCaption, TButton& cancel, TButton& help, int left,
                          int top, std::function<void()> onHelp);
   // A text owned by the form; wrapped to width when height allows more than one line.

@@ -1,6 +1,8 @@
 // The export options dialog.
 #include "app/FrmQB_ExportOptions.h"
 
+#include "app/DialogForm.h"
+
 #include "controls/foundation/HTMLabel.h"
 #include "controls/panels/AdvSpinEdit.h"
 #include "controls/panels/TrackBar.h"
@@ -80,6 +82,8 @@ TFrmExportOptions::TFrmExportOptions() {
   SetSizeable(false);
   CreateControls();
   FormCreate();
+  KeyPreview = true;
+  OnKeyDown = [this](TKey& key, TShiftState shift) { DialogKeyDown(*this, key, shift, btnExport.get()); };
 }
 
 TFrmExportOptions::~TFrmExportOptions() = default;

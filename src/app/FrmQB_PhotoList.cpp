@@ -83,10 +83,12 @@ TfrmPhotoList::TfrmPhotoList(TForm* owner)
   ProgressBar1.SetBounds(0, 2, StatusBar1.PanelWidth(0), kStatusBarHeight - 2);
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   // Esc closes through the save question, unless it ends an edit in the grid.
-  OnKeyDown = [this](TKey& key, TShiftState) {
+  OnKeyDown = [this](TKey& key, TShiftState shift) {
     if (key == VK_ESCAPE && !GridEditing()) {
       key = 0;
       btnClose.Click();
+    } else if (key == VK_RETURN) {
+      FormKeyDown(key, shift);  // a focused button; the grid keeps its own Enter
     }
   };
   // The grid takes what the user gives the window, the update button stays at its right.

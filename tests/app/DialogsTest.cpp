@@ -9,6 +9,8 @@
 #include "app/FrmQB_PhotozouAssociation.h"
 #include "app/FrmQB_PhotozouSettings.h"
 #include "app/FrmQB_SelectImportMethod.h"
+#include "controls/panels/AdvSpinEdit.h"
+#include "controls/panels/TrackBar.h"
 #include "model/Memo.h"
 #include "model/Page.h"
 #include "model/Photo.h"
@@ -16,6 +18,7 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/windows/Application.h"
+#include "platform/windows/FormFrame.h"
 #include "platform/windows/Help.h"
 #include "platform/windows/Shell.h"
 #include "support/ShotSupport.h"
@@ -83,6 +86,91 @@ TEST(Dialogs, EscClosesEveryDialogWithCancel) {
     // Other keys go on to the controls.
     EXPECT_FALSE(form->HandleKey('A', 0));
   }
+}
+
+// Enter runs the default button from any control that leaves it to the dialog (combo boxes, the
+// pixel-size spin edit, the track bar), the focused button itself when a button has the focus, and
+// breaks the line in a multi-line edit; Esc cancels.
+TEST(Dialogs, EnterRunsTheDefaultButtonAndEscCancels) {
+  TFrmExportOptions exportOptions;
+  TFrmOrganize organize;
+  TFrmMemoEdit memo;
+  TFrmAlbumName name;
+  struct Case {
+    const char* what;
+    TForm& form;
+    TCustomControl* focus;
+    TKey key;
+    int result;
+  } cases[] = {
+      {"export, format combo, Enter", exportOptions, exportOptions.cmbExportFormat(), VK_RETURN, mrOk},
+      {"export, paper combo, Enter", exportOptions, exportOptions.cmbPaperSize(), VK_RETURN, mrOk},
+      {"export, pixel size, Enter", exportOptions, exportOptions.seImageSize(), VK_RETURN, mrOk},
+      {"export, quality, Enter", exportOptions, exportOptions.trackImageQuality(), VK_RETURN, mrOk},
+      {"export, format combo, Esc", exportOptions, exportOptions.cmbExportFormat(), VK_ESCAPE, mrCancel},
+      {"export, pixel size, Esc", exportOptions, exportOptions.seImageSize(), VK_ESCAPE, mrCancel},
+      {"organize, page choice, Enter", organize, &organize.rgTargetPages, VK_RETURN, mrOk},
+      {"memo, colour track bar, Enter", memo, &memo.TrackBar1, VK_RETURN, mrOk},
+      {"naming, focused cancel button, Enter", name, &name.btnCancel, VK_RETURN, mrCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.focus, nullptr);
+    EXPECT_EQ(RunModal(c.form,
+                       [&] {
+                         c.focus->SetFocus();
+                         SimulateWindowKey(c.form, c.key, 0, c.key == VK_RETURN ? u"\r" : u"\x1b");
+                         // A key the dialog left alone closes nothing: end the show for the test.
+                         if (c.form.ModalResult() == 0) c.form.SetModalResult(mrAbort);
+                       }),
+              c.result);
+  }
+
+  // Enter in the memo's text breaks the line and leaves the dialog open.
+  memo.Memo1.SetText(u"a");
+  EXPECT_EQ(RunModal(memo,
+                     [&] {
+                       memo.Memo1.SetFocus();
+                       SimulateWindowKey(memo, VK_RETURN, 0, u"\r");
+                       if (memo.ModalResult() == 0) memo.SetModalResult(mrAbort);
+                     }),
+            mrAbort);
+  EXPECT_NE(memo.Memo1.Text(), u"a") << "a line break was typed";
+
+  // With ReturnIsTab the spin edit's Enter moves the focus on instead.
+  exportOptions.seImageSize()->SetReturnIsTab(true);
+  EXPECT_EQ(RunModal(exportOptions,
+                     [&] {
+                       exportOptions.seImageSize()->SetFocus();
+                       SimulateWindowKey(exportOptions, VK_RETURN, 0, u"\r");
+                       if (exportOptions.ModalResult() == 0) exportOptions.SetModalResult(mrAbort);
+                     }),
+            mrAbort);
+}
+
+// The window system shows each dialog's caption alone; a dialog that cannot size has neither a
+// minimise nor a maximise button.
+TEST(Dialogs, FramesShowTheCaptionAloneAndFixedDialogsNoMinimiseOrMaximise) {
+  const String title = Application()->Title();
+  Application()->SetTitle(u"Quiltフォトアルバム");
+  TFrmAlbumName name;
+  TfrmSelectImportMethod method;
+  TFrmExportOptions exportOptions;
+  TfrmPhotozouSettings account;
+  TFrmOrganize organize;
+  TFrmMemoEdit memo;
+  TfrmPhotozou_Association link;
+  for (TForm* form : std::vector<TForm*>{&name, &method, &exportOptions, &account, &organize, &memo, &link}) {
+    SCOPED_TRACE(std::string(form->Name.begin(), form->Name.end()));
+    form->Show();
+    EXPECT_FALSE(form->Caption().empty());
+    EXPECT_EQ(FrameCaption(*form), form->Caption());
+    EXPECT_EQ(BorderIcons(*form), biSystemMenu);
+    form->Hide();
+  }
+  TfrmPhotoList photos;
+  EXPECT_EQ(BorderIcons(photos), biSystemMenu | biMinimize | biMaximize) << "it sizes";
+  Application()->SetTitle(title);
 }
 
 // Dialogs laid out for one size offer the user no sizing (the window manager then draws no

@@ -79,6 +79,8 @@ public:
   void SetAllowNullValue(bool value) { FAllowNullValue = value; }
   bool ReturnIsTab() const { return FReturnIsTab; }
   void SetReturnIsTab(bool value) { FReturnIsTab = value; }
+  // Enter that moves the focus on is the edit's, not its dialog's default button's.
+  bool WantsSpecialKey(TKey key) const override { return key == VK_RETURN && FReturnIsTab; }
   bool DefaultHandling() const { return FDefaultHandling; }
   void SetDefaultHandling(bool value) { FDefaultHandling = value; }
   bool AutoFocus() const { return FAutoFocus; }

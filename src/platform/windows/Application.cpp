@@ -71,8 +71,9 @@ TApplication::~TApplication() {
 TApplication* Application() { return gApplication; }
 
 void TApplication::SetTitle(const String& title) {
+  // Message boxes and progress windows take it as their caption. It is not the toolkit's display
+  // name, which the window system would append to every dialog's own caption.
   FTitle = title;
-  QApplication::setApplicationDisplayName(QString::fromStdU16String(title));
 }
 
 int TApplication::Run() {

@@ -311,6 +311,22 @@ void TForm::SetSizeable(bool value) {
   } else {
     m->widget->setFixedSize(m->widget->size());
   }
+  // A window that cannot size offers neither minimising nor maximising: it is a dialog window
+  // whose frame carries the title, the system menu and the close button only (window managers
+  // that keep those buttons against the hints drop them for dialogs). Pop-ups and tips keep their
+  // own frames.
+  const Qt::WindowType type = m->widget->windowType();
+  if (type != Qt::Window && type != Qt::Dialog) return;
+  const bool shown = m->widget->isVisible();
+  Qt::WindowFlags flags = m->widget->windowFlags() & ~Qt::WindowType_Mask;
+  if (value)
+    flags = (flags & ~Qt::CustomizeWindowHint) | Qt::WindowMinMaxButtonsHint | Qt::Window;
+  else
+    flags = (flags & ~Qt::WindowMinMaxButtonsHint) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::Dialog;
+  if (flags == m->widget->windowFlags()) return;
+  m->widget->setWindowFlags(flags);
+  if (shown) m->widget->show();
 }
 
 void TForm::SetStayOnTop(bool value) {
