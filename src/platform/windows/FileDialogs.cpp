@@ -155,7 +155,8 @@ std::vector<String> RunDialog(const TDialogSetup& setup) {
   dialog.setAcceptMode(setup.accept);
   dialog.setFileMode(setup.mode);
   if (setup.mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setWindowTitle(QString::fromStdU16String(setup.title));
+  // Without a title of its own the dialog keeps the toolkit's ("開く", "名前を付けて保存").
+  if (!setup.title.empty()) dialog.setWindowTitle(QString::fromStdU16String(setup.title));
   SetFileDialogTexts(dialog);
   dialog.setProxyModel(new TLocalDatesModel(&dialog));
   // Japanese types and dates are wider than the toolkit's default columns: those columns take
