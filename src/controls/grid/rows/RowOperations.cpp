@@ -56,6 +56,12 @@ void TAdvStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
       if (!GridCells(c, r).empty()) SetGridCells(c, r, String());
     }
   CellsChanged(TRect{ACol1, ARow1, ACol2, ARow2});
+  // The footer counts what was cleared: recalculated now, or once by the row operation that
+  // holds the footer's row.
+  if (FFooterRowHeld > 0)
+    FFooterRecalcPending = true;
+  else
+    CalcFooter(-1);
 }
 
 void TAdvStringGrid::ClearRows(int ARow, int Count) {
@@ -69,6 +75,8 @@ void TAdvStringGrid::ClearCols(int ACol, int Count) {
 }
 
 void TAdvStringGrid::ClearSelectedCells() {
+  // Rows or columns cleared one by one recalculate the footer once, at the end.
+  TFooterRowHold hold(*this);
   if (MouseActions.DisjunctRowSelect()) {
     for (int r = RowCount() - 1; r >= FixedRows(); --r)
       if (RowSelect(r)) ClearRows(r, 1);
@@ -79,6 +87,7 @@ void TAdvStringGrid::ClearSelectedCells() {
     const TGridRect s = Selection();
     ClearRect(s.Left, s.Top, s.Right, s.Bottom);
   }
+  hold.Release();
 }
 
 void TAdvStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {

@@ -256,6 +256,16 @@ TEST(FloatingFooter, TheGridsOwnRowOperationsKeepTheFooterRow) {
       {"add row", [](TAdvStringGrid& g) { g.AddRow(); }, 7, u"21.00"},
       {"rows inserted for a paste", [](TAdvStringGrid& g) { g.InsertRowsForPaste(3, 2); }, 8, u"21.00"},
       {"remove rows", [](TAdvStringGrid& g) { g.RemoveRows(2, 2); }, 4, u"16.00"},
+      {"clear rows", [](TAdvStringGrid& g) { g.ClearRows(2, 2); }, 6, u"16.00"},
+      {"clear a rectangle", [](TAdvStringGrid& g) { g.ClearRect(1, 1, 1, 3); }, 6, u"15.00"},
+      {"clear the selected rows",
+       [](TAdvStringGrid& g) {
+         g.MouseActions.SetDisjunctRowSelect(true);
+         g.SetRowSelect(2, true);
+         g.SetRowSelect(5, true);
+         g.ClearSelectedCells();
+       },
+       6, u"14.00"},
       {"remove rows shifted", [](TAdvStringGrid& g) { g.RemoveRowsShifted(2, 2); }, 4, u"16.00"},
       {"row count down and up",
        [](TAdvStringGrid& g) {
