@@ -22,6 +22,17 @@ int RunQuiltbook(int argc, char** argv) {
   // The splash's picture is decoded while the toolkit starts.
   TAboutPictureAhead splashPicture;
   TApplication app(argc, argv);
+  // A logout, a shutdown or a polite kill ends the program as closing its window does, with
+  // everything saved; one that comes while the window is being made is taken once it is shown,
+  // and one that comes once it has closed changes nothing.
+  std::unique_ptr<TfrmAlbumMain> main;
+  bool endRequested = false;
+  app.SetEndRequestHandler([&main, &endRequested] {
+    if (main)
+      main->CloseOnRequest();
+    else
+      endRequested = true;
+  });
   TSingleInstance instance(u"quiltbook");
   // A running instance has been brought forward: this start ends without a window.
   if (!instance.Claim()) return 0;
@@ -33,7 +44,7 @@ int RunQuiltbook(int argc, char** argv) {
   app.SetTitle(MainTexts::AppTitle);
   app.ProcessMessages();
 
-  auto main = std::make_unique<TfrmAlbumMain>();
+  main = std::make_unique<TfrmAlbumMain>();
   instance.OnHandOver = [&main] { main->BringToFront(); };
   main->OnClose = [&app] { app.Terminate(); };
   main->SetTitleWidthAtFirstPaint(true);
@@ -41,6 +52,7 @@ int RunQuiltbook(int argc, char** argv) {
   main->AfterFirstPagePaint([] { EndStartupHeap(); });
   main->Show();
   if (ExitAfterFirstPaint() && !main->CurrentCanvas()) app.Queue([] { std::_Exit(0); });
+  if (endRequested) app.Queue([&main] { main->CloseOnRequest(); });
   const int code = app.Run();
   instance.OnHandOver = nullptr;
   main.reset();

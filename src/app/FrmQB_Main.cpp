@@ -209,6 +209,13 @@ void TfrmAlbumMain::FormCloseQuery(bool& canClose) {
   Hide();
 }
 
+void TfrmAlbumMain::CloseOnRequest() {
+  if (FClosingOnRequest) return;
+  FClosingOnRequest = true;
+  TFinally done{[this] { FClosingOnRequest = false; }};
+  Close();
+}
+
 bool TfrmAlbumMain::SaveAll() {
   try {
     TWaitCursor wait;

@@ -93,6 +93,10 @@ public:
   // (or another page is shown, or the title changes, first).
   void SetTitleWidthAtFirstPaint(bool Value) { FTitleWidthAtFirstPaint = Value; }
   void FormCloseQuery(bool& canClose);
+  // The process was asked to end (a signal, the session's end): closes as the user's closing
+  // of the window does, saving everything. A request that comes while one is being handled
+  // changes nothing.
+  void CloseOnRequest();
   void FormKeyDown(TKey& key, TShiftState shift);
   // Files dropped from the file manager: imported onto the current album.
   void WMDropFiles(const std::vector<String>& Paths);
@@ -363,6 +367,7 @@ private:
   bool FUndoBusy = false;
   bool FCanvasChanged = false;
   bool FDiscardOnClose = false;
+  bool FClosingOnRequest = false;
   bool FShownOnce = false;
   struct TStartupError {
     String Text;

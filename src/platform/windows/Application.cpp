@@ -8,13 +8,38 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 TApplication* gApplication = nullptr;
+
+// The end signals only write a byte into this pipe; the message loop reads it.
+int gEndPipe[2] = {-1, -1};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void OnEndSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(gEndPipe[1], &byte, 1);
+  errno = saved;
+}
+
+void SetEndSignalAction(void (*action)(int)) {
+  struct sigaction sa = {};
+  sa.sa_handler = action;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
+}
 
 // The toolkit's texts that its Japanese translation file lacks: the file dialogs' type column.
 class TMissingToolkitTexts : public QTranslator {
@@ -48,6 +73,9 @@ void InstallToolkitTranslations(QApplication& app) {
 
 struct TApplication::Members {
   std::unique_ptr<QApplication> app;
+  std::function<void()> endRequest;
+  std::unique_ptr<QSocketNotifier> endNotifier;
+  QMetaObject::Connection commitData;
 };
 
 TApplication::TApplication(int& argc, char** argv) : m(std::make_unique<Members>()) {
@@ -64,6 +92,7 @@ TApplication::TApplication(int& argc, char** argv) : m(std::make_unique<Members>
 }
 
 TApplication::~TApplication() {
+  SetEndRequestHandler(nullptr);
   m->app.reset();
   gApplication = nullptr;
 }
@@ -100,4 +129,30 @@ void TApplication::Queue(std::function<void()> fn) {
 
 bool TApplication::Headless() const {
   return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+void TApplication::SetEndRequestHandler(std::function<void()> handler) {
+  const bool had = static_cast<bool>(m->endRequest);
+  m->endRequest = std::move(handler);
+  if (m->endRequest && !had) {
+    if (gEndPipe[0] < 0 && pipe2(gEndPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+      throw EOutOfResources(u"終了の合図を受け取る準備ができません。", errno);
+    m->endNotifier = std::make_unique<QSocketNotifier>(gEndPipe[0], QSocketNotifier::Read);
+    QObject::connect(m->endNotifier.get(), &QSocketNotifier::activated, m->app.get(), [this] {
+      char bytes[16];
+      while (read(gEndPipe[0], bytes, sizeof bytes) > 0) {
+      }
+      if (m->endRequest) m->endRequest();
+    });
+    // The session asks for the work to be saved before it ends the program.
+    m->commitData = QObject::connect(m->app.get(), &QGuiApplication::commitDataRequest, m->app.get(),
+                                     [this](QSessionManager&) {
+                                       if (m->endRequest) m->endRequest();
+                                     });
+    SetEndSignalAction(OnEndSignal);
+  } else if (!m->endRequest && had) {
+    SetEndSignalAction(SIG_DFL);
+    QObject::disconnect(m->commitData);
+    m->endNotifier.reset();
+  }
 }

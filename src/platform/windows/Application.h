@@ -26,6 +26,11 @@ public:
   bool Terminated() const { return FTerminated; }
   // Runs fn on the main thread from the message loop.
   void Queue(std::function<void()> fn);
+  // The handler runs on the main thread, from the message loop, when the process is asked to end
+  // politely: SIGTERM, SIGHUP or SIGINT, or the desktop session's request to save its work
+  // before it ends. Until a handler is set (and after it is cleared) those signals end the
+  // process at once.
+  void SetEndRequestHandler(std::function<void()> handler);
   bool Headless() const;
   // Whether the locale's writing runs right to left (windows then lay out mirrored).
   bool RightToLeft() const;

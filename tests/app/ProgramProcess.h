@@ -1,0 +1,31 @@
+// The real program run by a test: a scratch home for it, its start, its end.
+#pragma once
+
+#include "platform/runtime/String.h"
+#include "support/TestSupport.h"
+
+#include <chrono>
+#include <sys/types.h>
+
+// A home of its own for the program (HOME, the XDG data, configuration, cache and runtime
+// folders), set in this process's environment so that programs started from it use it too.
+class TProgramHome {
+public:
+  TProgramHome();
+  String DataFolder() const { return FHome.File(u"data/Quiltbook/"); }
+  String ProjectFile() const { return DataFolder() + u"Quiltbook.qbp"; }
+  // The single-instance socket: it exists once a started program is up.
+  String InstanceSocket() const;
+  const TTempDir& Home() const { return FHome; }
+
+private:
+  TTempDir FHome;
+};
+
+// Starts the program with its output discarded; -1 when it could not be started.
+pid_t StartProgram();
+// The exit status of pid (128 + the signal when a signal ended it), or -1 when it is still
+// running after limit.
+int WaitForProgram(pid_t pid, std::chrono::milliseconds limit);
+// Waits (at most limit) until path (a file of any kind) exists while pid runs; false when it ended or time ran out.
+bool WaitForFileWhileRunning(pid_t pid, const String& path, std::chrono::milliseconds limit);
