@@ -29,9 +29,52 @@ constexpr char16_t kAccountMissing[] =
     u"次に表示される画面でフォト蔵のアカウント情報を設定してください。";
 // The progress window's text until the load reports its first step.
 constexpr char16_t kCheckingAccount[] = u"フォト蔵のアカウントを確認中です...";
+constexpr char16_t kLinkedAlbumBefore[] = u"フォト蔵アルバム（ID: ";
+constexpr char16_t kLinkedAlbumAfter[] = u"）";
+constexpr char16_t kLinkedAlbumMissingBefore[] = u"このアルバムが連携しているフォト蔵アルバム（ID: ";
+constexpr char16_t kLinkedAlbumMissingAfter[] =
+    u"）をフォト蔵から取得できませんでした。\rアップロード先のフォト蔵アルバムを選んでください。";
+constexpr char16_t kAlbumListCut[] = u"フォト蔵アルバムが多いため、最初の1000件だけを表示しています。";
 constexpr int kHelpContext = 240;
 constexpr int kTopPanelHeight = 25;
 constexpr int kStatusBarHeight = 20;
+
+TPhotozou_Album* FindServiceAlbum(const TPhotozou_Albums& Albums, int AlbumID) {
+  for (int i = 0; i < Albums.Count(); ++i)
+    if (Albums.GetItem(i)->album_id == AlbumID) return Albums.GetItem(i);
+  return nullptr;
+}
+
+// The service albums into the link dialog's list after its item 0, with the album's linked one
+// preselected: from the list, else Linked (asked for by its id), added after them. A linked
+// album the service gave neither way leaves nothing selected, so that no upload goes into an
+// album the user did not choose, and the user is told; the dialog says when the list was cut.
+void FillServiceAlbums(TfrmPhotozou_Association& Dialog, TPhotozou& Client, const TQB_Album* Album,
+                       std::unique_ptr<TPhotozou_Album> Linked) {
+  TComboBox& list = Dialog.cmbPhotozouAlbum;
+  TPhotozou_Albums& services = Client.Albums();
+  const int linkedId = Album ? Album->Photozo_AlbumID : 0;
+  int select = -1;
+  for (int i = 0; i < services.Count(); ++i) {
+    TPhotozou_Album* service = services.GetItem(i);
+    list.Items.AddObject(service->name, service);
+    if (linkedId != 0 && service->album_id == linkedId) select = i + 1;
+  }
+  if (select < 0 && Linked && Linked->album_id == linkedId) {
+    TPhotozou_Album* service = Linked.get();
+    services.Add(std::move(Linked));
+    list.Items.AddObject(kLinkedAlbumBefore + IntToStr(linkedId) + kLinkedAlbumAfter, service);
+    select = list.Items.Count() - 1;
+  }
+  list.ItemsChanged();
+  const bool missing = select < 0 && linkedId != 0;
+  if (select < 0 && !missing) select = services.Count() > 0 ? 1 : 0;
+  list.SetItemIndex(select);
+  Dialog.cmbPhotozouAlbumSelect();
+  if (Client.AlbumListCut()) Dialog.StatusBar1.SetSimpleText(kAlbumListCut);
+  if (missing)
+    MessageDlg(kLinkedAlbumMissingBefore + IntToStr(linkedId) + kLinkedAlbumMissingAfter, TMsgDlgType::mtWarning, 0);
+}
 }  // namespace
 
 TfrmPhotoList::TfrmPhotoList(TForm* owner)
@@ -196,6 +239,8 @@ void TfrmPhotoList::AccountLoadProgress(int Position, int Max, const String& Tex
 void TfrmPhotoList::btnSyncToPhotozouClick() {
   if (!FAlbums) return;
   ApplyChanges(false);
+  // The linked service album, when the service gave it only when asked by its id.
+  std::unique_ptr<TPhotozou_Album> linked;
   for (;;) {
     bool loaded = false;
     if (!FAlbums->Photozou_Email.empty() && !FAlbums->Photozou_PW.empty()) {
@@ -203,14 +248,20 @@ void TfrmPhotoList::btnSyncToPhotozouClick() {
       // load has ended; the window keeps painting and its progress can be cancelled.
       const String email = FAlbums->Photozou_Email;
       const String password = FAlbums->Photozou_PW;
+      const TQB_Album* album = SelectedAlbum();
+      const int linkedId = album ? album->Photozo_AlbumID : 0;
       auto loader = std::make_unique<TPhotozou>();
       bool cancelled = false;
+      linked.reset();
       {
         TWaitCursor wait;
         cancelled = !RunServiceWork(
             *loader, kCheckingAccount,
             [&](TPhotozou& client, const TPhotozou::TProgress& report) {
               loaded = client.LoadAccountData(email, password, report);
+              // A linked album the list does not hold (one beyond its first albums) is asked for.
+              if (loaded && linkedId != 0 && !FindServiceAlbum(client.Albums(), linkedId))
+                linked = client.GetAlbumById(linkedId);
             },
             [this](int p, int m, const String& t) { AccountLoadProgress(p, m, t); });
       }
@@ -233,17 +284,7 @@ void TfrmPhotoList::btnSyncToPhotozouClick() {
     TQB_Album* album = SelectedAlbum();
     dialog.Album = album;
     dialog.Client = FClient.get();
-    int select = -1;
-    TPhotozou_Albums& services = FClient->Albums();
-    for (int i = 0; i < services.Count(); ++i) {
-      TPhotozou_Album* service = services.GetItem(i);
-      dialog.cmbPhotozouAlbum.Items.AddObject(service->name, service);
-      if (album && service->album_id == album->Photozo_AlbumID) select = i + 1;
-    }
-    dialog.cmbPhotozouAlbum.ItemsChanged();
-    if (select < 0) select = services.Count() > 0 ? 1 : 0;
-    dialog.cmbPhotozouAlbum.SetItemIndex(select);
-    dialog.cmbPhotozouAlbumSelect();
+    FillServiceAlbums(dialog, *FClient, album, std::move(linked));
     dialog.ShowModal();
   }
   LoadAlbum();

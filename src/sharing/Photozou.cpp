@@ -258,18 +258,24 @@ bool TPhotozou::ReadAlbumListReply(String Reply) {
   if (!info) return false;
   // The new list is built aside, so a reply that does not convert leaves the old one.
   TPhotozou_Albums albums;
+  bool cut = false;
   const bool read = Guarded([&] {
     const TXMLItemList& items = info->Items();
-    for (int i = 0; i < items.Count() && albums.Count() < kMaxServiceAlbums; ++i) {
+    for (int i = 0; i < items.Count() && !cut; ++i) {
       if (!items[i]) continue;
       auto album = std::make_unique<TPhotozou_Album>();
-      if (ParseAlbum(*items[i], *album)) albums.Add(std::move(album));
+      if (!ParseAlbum(*items[i], *album)) continue;
+      if (albums.Count() < kMaxServiceAlbums)
+        albums.Add(std::move(album));
+      else
+        cut = true;
     }
     return true;
   });
   if (!read) return false;
   FAlbums.FreeAllAlbums();
   FAlbums = std::move(albums);
+  FAlbumListCut = cut;
   return true;
 }
 
@@ -321,6 +327,13 @@ bool TPhotozou::ReadPhotoListReply(const String& Reply, TPhotozou_Album& Album) 
   for (auto& photo : photos) Album.Photos().Add(std::move(photo));
   Album.SetPhotosLoaded(true);
   return true;
+}
+
+std::unique_ptr<TPhotozou_Album> TPhotozou::GetAlbumById(int AlbumID) {
+  auto album = std::make_unique<TPhotozou_Album>();
+  album->album_id = AlbumID;
+  if (!GetAlbumPhotos(*album)) return nullptr;
+  return album;
 }
 
 bool TPhotozou::LoadAccountData(const String& AEmail, const String& APassword, const TProgress& Progress) {

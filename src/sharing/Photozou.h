@@ -47,6 +47,8 @@ public:
   String UserID;
   TPhotozou_Albums& Albums() { return FAlbums; }
   const String& LastAlbumListReply() const { return FLastAlbumListReply; }
+  // Whether the last album list held more albums than the kMaxServiceAlbums taken.
+  bool AlbumListCut() const { return FAlbumListCut; }
 
   // Requests to the API address + path. False when no whole 2xx reply came (LastError says
   // why); Reply is then empty.
@@ -59,6 +61,11 @@ public:
   bool ParseAlbum(const TXMLItem& Node, TPhotozou_Album& Album);
   // Once per album object: a loaded album sends nothing.
   bool GetAlbumPhotos(TPhotozou_Album& Album);
+  // One album of the account asked for by its id (its photo list, the one request the service
+  // answers for a single album), for an album the album list did not give: the album with its
+  // id and public photos (the list's other values are not in that reply), or nullptr when the
+  // service did not answer with it.
+  std::unique_ptr<TPhotozou_Album> GetAlbumById(int AlbumID);
   bool LoadAccountData(const String& AEmail, const String& APassword, const TProgress& Progress);
   std::unique_ptr<TMultipartForm> BuildAlbumForm(const TPhotozou_Album& Album) const;
   bool AddAlbum(TPhotozou_Album& Album);
@@ -94,6 +101,7 @@ private:
 
   TPhotozou_Albums FAlbums;
   String FLastAlbumListReply;
+  bool FAlbumListCut = false;
   String FLastError;
   TPhotozouError FLastErrorKind = TPhotozouError::None;
   std::atomic<bool> FStop{false};

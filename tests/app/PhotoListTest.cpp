@@ -34,12 +34,13 @@ TFakeRule Rule(const std::string& method, const std::string& path, const std::st
 struct TServiceScope {
   TFakePhotoService service;
   TServiceScope()
-      : service({Rule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
-                 Rule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
-                 Rule("POST", "/rest/photo_add_album",
-                      "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
-                 Rule("POST", "/rest/photo_add",
-                      "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>")}) {
+      : TServiceScope({Rule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
+                       Rule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
+                       Rule("POST", "/rest/photo_add_album",
+                            "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
+                       Rule("POST", "/rest/photo_add",
+                            "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>")}) {}
+  explicit TServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
     setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
     setenv("QUILTBOOK_SERVICE_WEB", "http://web.example", 1);
   }
@@ -489,6 +490,59 @@ TEST_F(PhotoList, UploadThroughTheMainWindowMarksTheRowsAndIsSaved) {
   w.Action(u"actAlbum_ListAndShare")->Execute();
   EXPECT_EQ(rowColours, (std::vector<TColor>{0xEECCCC, 0xEECCCC, 0xEECCCC}));
   EXPECT_EQ(linkStatus.rfind(u"3枚の写真がフォト蔵にアップロードされています。", 0), 0u);
+}
+
+// The album list gives the first 1,000 albums only. An album linked to one beyond them keeps its
+// link: that album is asked for by its id and preselected; when the service does not give it,
+// nothing is preselected and the user is told. The dialog says that the list was cut.
+TEST_F(PhotoList, ALinkedAlbumBeyondTheListsFirstThousandIsKeptOrReportedMissing) {
+  for (const bool given : {true, false}) {
+    SCOPED_TRACE(given ? "given by its id" : "not given");
+    TFakeRule list = Rule("GET", "/rest/photo_album",
+                          "<rsp stat=\"ok\"><info>{repeat}<album><album_id>{n}</album_id><name>アルバム{n}</name>"
+                          "<description/><perm_type>allow</perm_type><perm_type2>net</perm_type2>"
+                          "<order_type>upload</order_type><photo_num>0</photo_num><perm_msg/><upload_email/>"
+                          "</album>{/repeat}</info></rsp>");
+    list.repeat = 1001;
+    // The public photos of each listed album, then of the linked one (or a failure for it).
+    TFakeRule photos = Rule("GET", "/rest/photo_list_public", "<rsp stat=\"ok\"><info></info></rsp>");
+    photos.times = given ? 0 : 1000;
+    TServiceScope scope({Rule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
+                         list, photos,
+                         Rule("GET", "/rest/photo_list_public", "<rsp stat=\"fail\"><err code=\"E\"/></rsp>")});
+    TQB_Album* album = Album(given ? u"北海道" : u"沖縄", 1);
+    album->Photozo_AlbumID = 1001;
+    Window().Albums()->Photozou_Email = u"taro@example.jp";
+    Window().Albums()->Photozou_PW = u"pw";
+    auto dialog = Open(album);
+    FMessages.clear();
+    int selected = -2, items = 0, selectedId = 0;
+    String status;
+    FDialog = [&](TForm& form) {
+      if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
+        selected = upload->cmbPhotozouAlbum.ItemIndex();
+        items = upload->cmbPhotozouAlbum.Items.Count();
+        if (selected >= 0)
+          selectedId = static_cast<TPhotozou_Album*>(upload->cmbPhotozouAlbum.Items.Objects(selected))->album_id;
+        status = upload->StatusBar1.SimpleText();
+      }
+      return int(mrCancel);
+    };
+    dialog->btnSyncToPhotozou.Click();
+    EXPECT_EQ(status, u"フォト蔵アルバムが多いため、最初の1000件だけを表示しています。");
+    if (given) {
+      EXPECT_EQ(items, 1002);
+      EXPECT_EQ(selected, 1001);
+      EXPECT_EQ(selectedId, 1001);
+      EXPECT_TRUE(MessageTexts().empty());
+    } else {
+      EXPECT_EQ(items, 1001);
+      EXPECT_EQ(selected, -1);
+      ASSERT_EQ(MessageTexts().size(), 1u);
+      EXPECT_EQ(MessageTexts()[0].rfind(u"このアルバムが連携しているフォト蔵アルバム（ID: 1001）を", 0), 0u);
+    }
+    EXPECT_EQ(album->Photozo_AlbumID, 1001);
+  }
 }
 
 TEST_F(PhotoList, AFailedSignInLeadsThroughTheAccountDialogOrEndsOnCancel) {
