@@ -118,6 +118,13 @@ public:
   // ---- page view
   void ShowPage(TQB_Album* Album, int Index, bool RebuildTree);
   bool RefreshPageView(TQB_Album* Album, TQB_Page* Page);
+  // The canvases of the pages near the shown one (Index of Album) are kept within the budget of
+  // PageCanvasBudget.h; the others, those of other albums too, are given up (DropPageCanvas).
+  void KeepPageCanvasesNear(TQB_Album& Album, int Index);
+  // Frees the page's canvas with its controls, the model keeping what they showed: its photos
+  // are built again (from the display-image cache) when the page is next shown. Not for the
+  // current page.
+  void DropPageCanvas(TQB_Page& Page);
   TFlexControl* CreatePhotoControl(TFlexPanel& Canvas, TQB_Photo& Photo, const TGraphic* Picture);
   // A photo whose position is not set gets a random place in the top-left quarter of the page.
   static void PlacePhoto(TQB_Photo& Photo);

@@ -4,6 +4,7 @@
 
 #include "app/DisplayImagesAhead.h"
 #include "app/MainTexts.h"
+#include "app/PageCanvasBudget.h"
 #include "app/PageTitleWidth.h"
 #include "app/ShootingData.h"
 #include "canvas/base/FlexContainers.h"
@@ -53,6 +54,18 @@ constexpr char16_t kMoreUnreadable[] = u"ほか%d個のファイル";
 // One message naming the photo files that held no picture.
 void ReportUnreadablePhotos(const std::vector<String>& files) {
   MessageDlg(ListedLines(kUnreadablePhotos, files, kMoreUnreadable), TMsgDlgType::mtError, 0);
+}
+
+// What a page's canvas holds: its window's picture and its photos' display pictures.
+std::int64_t PageCanvasBytes(const TQB_Page& Page) {
+  TFlexPanel* canvas = Page.FlexPanel.Get();
+  if (!canvas) return 0;
+  std::int64_t bytes = std::int64_t(canvas->Window().ClientWidth()) * canvas->Window().ClientHeight() * 4;
+  for (const TQB_Photo* photo : Page.Photos())
+    if (auto* control = static_cast<TFlexPicture*>(photo->FlexControl()))
+      if (const TGraphic* picture = control->PictureProp()->Graphic())
+        bytes += std::int64_t(picture->Width()) * picture->Height() * 4;
+  return bytes;
 }
 
 // Uniform in [0, 1), from the process's generator.
@@ -184,6 +197,32 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
   // A title whose width is still being measured takes it when its page is painted.
   if (FTitleWidthPage == page && titleWidth) FTitleWidthPending = std::move(titleWidth);
   Album->LastViewed = Now();
+  KeepPageCanvasesNear(*Album, Index);
+}
+
+void TfrmAlbumMain::KeepPageCanvasesNear(TQB_Album& Album, int Index) {
+  std::vector<std::int64_t> bytes;
+  for (const TQB_Page* page : Album) bytes.push_back(PageCanvasBytes(*page));
+  const std::vector<bool> kept = PagesKeptNear(bytes, Index, kPageCanvasBudget);
+  for (int i = 0; i < Album.Count(); ++i)
+    if (!kept[std::size_t(i)]) DropPageCanvas(*Album.GetItem(i));
+  // The pages of other albums are farther than any.
+  for (TQB_Album* other : *FAlbums)
+    if (other != &Album)
+      for (TQB_Page* page : *other) DropPageCanvas(*page);
+}
+
+void TfrmAlbumMain::DropPageCanvas(TQB_Page& Page) {
+  if (!Page.FlexPanel.Get() || &Page == FCurrentPage) return;
+  for (TQB_Photo* photo : Page.Photos()) {
+    if (!photo->FlexControl()) continue;
+    photo->SetFlexControl(nullptr);
+    photo->RefreshRequested = true;
+  }
+  // The canvas frees the memos' controls.
+  Page.PageCaption().SetFlexControl(nullptr);
+  for (TQB_Memo* memo : Page.MemoList()) memo->SetFlexControl(nullptr);
+  Page.FlexPanel.Reset();
 }
 
 void TfrmAlbumMain::StartPageImagesEarly(TQB_Page& Page) {
