@@ -15,6 +15,7 @@
 #include "controls/panels/PageControl.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "model/AppFolders.h"
+#include "model/RecoveryFiles.h"
 #include "model/SizeRecorder.h"
 #include "model/XmlProject.h"
 #include "platform/gdi/ImageList.h"
@@ -26,11 +27,13 @@
 #include "platform/windows/Beep.h"
 #include "platform/windows/CursorResources.h"
 #include "platform/windows/Dialogs.h"
+#include "platform/windows/Timers.h"
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 String Counted(const char16_t* text, int count) {
   String s(text);
@@ -53,6 +56,8 @@ void DestroyDragCursor() { DestroyScreenCursor(crDragCopy); }
 
 namespace {
 constexpr char16_t kWindowID[] = u"FrmQB_Main";
+// Writes to the recovery folder are at least this far apart.
+constexpr std::chrono::seconds kRecoveryInterval{30};
 
 // The first occurrence of what in text replaced by with.
 String ReplaceFirst(const String& text, StringView what, StringView with) {
@@ -83,6 +88,8 @@ TfrmAlbumMain::TfrmAlbumMain() {
 }
 
 TfrmAlbumMain::~TfrmAlbumMain() {
+  FRecoveryTimer.reset();
+  FRecovery.reset();
   FPageImagesEarly.reset();
   // The set goes first: its pages free their canvases while the window's parts still exist.
   FCurrentPage = nullptr;
@@ -102,6 +109,8 @@ void TfrmAlbumMain::ReadAlbums() {
   // Start-up errors wait for the window: a box now would lie beneath the splash.
   FStartupErrors.clear();
   InitFolders([this](const String& message, int helpContext) { FStartupErrors.push_back({message, helpContext}); });
+  OfferRecovery();
+  FRecovery = std::make_unique<TRecoveryWriter>(DataFolder, ExtractFileName(ProjectFileName));
   FAlbums = std::make_unique<TQB_Albums>();
   try {
     FAlbums->loadFromFile(ProjectFileName);
@@ -220,6 +229,10 @@ bool TfrmAlbumMain::SaveAll() {
   try {
     TWaitCursor wait;
     FAlbums->saveToFile(ProjectFileName, false);
+    // What was saved needs no recovery.
+    FRecoveryDue = false;
+    if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
+    if (FRecovery) FRecovery->Discard();
     return true;
   } catch (const Exception& e) {
     MessageDlg(String(MainTexts::SaveFailed) + e.Message(), TMsgDlgType::mtError, 320);
@@ -234,6 +247,9 @@ void TfrmAlbumMain::actProj_SaveExecute() {
 void TfrmAlbumMain::actProj_AbortExecute() {
   if (MessageDlg(MainTexts::ConfirmAbort, TMsgDlgType::mtWarning, 320) != mrYes) return;
   FDiscardOnClose = true;
+  // The changes are dropped on purpose: none is offered at the next start.
+  if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
+  if (FRecovery) FRecovery->Discard();
   Close();
 }
 
@@ -308,6 +324,62 @@ void TfrmAlbumMain::PushUndoSnapshot() {
   auto doc = std::make_unique<TXMLProject>(false);
   FAlbums->saveToXML(*doc->RootItem(), true);
   FUndoList.push_back(std::move(doc));
+  RecoverySnapshotTaken();
+}
+
+// ---- recovery
+
+void TfrmAlbumMain::OfferRecovery() {
+  if (!RecoveryWaiting(DataFolder, ExtractFileName(ProjectFileName))) return;
+  if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
+  if (MessageDlg(MainTexts::RestoreUnsaved, TMsgDlgType::mtConfirmation, 0) != mrYes) {
+    SetRecoveryAside(DataFolder);
+    return;
+  }
+  try {
+    RestoreRecovery(DataFolder, ExtractFileName(ProjectFileName));
+  } catch (const Exception& e) {
+    FStartupErrors.push_back({String(MainTexts::RestoreFailed) + UserErrorMessage(e), 0});
+  }
+}
+
+void TfrmAlbumMain::RecoverySnapshotTaken() {
+  if (!FRecovery || FDiscardOnClose) return;
+  FRecoveryDue = true;
+  if (FRecoveryTimer && FRecoveryTimer->Enabled()) return;
+  // The first page is painted first: the start does not wait for the albums' bytes.
+  if (!FPagePainted) {
+    if (!std::exchange(FRecoveryAfterPaint, true))
+      AfterFirstPagePaint([this] {
+        if (FRecoveryDue && !FDiscardOnClose) WriteRecoveryNow();
+      });
+    return;
+  }
+  const auto since = std::chrono::steady_clock::now() - FLastRecovery;
+  if (!FRecoveryWritten || since >= kRecoveryInterval) {
+    WriteRecoveryNow();
+    return;
+  }
+  if (!FRecoveryTimer) {
+    FRecoveryTimer = std::make_unique<TTimer>();
+    FRecoveryTimer->SetEnabled(false);
+    FRecoveryTimer->OnTimer = [this](TTimer* timer) {
+      timer->SetEnabled(false);
+      if (FRecoveryDue && !FDiscardOnClose) Guarded([this] { WriteRecoveryNow(); });
+    };
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kRecoveryInterval - since);
+  FRecoveryTimer->SetInterval(unsigned(std::max<std::int64_t>(left.count(), 1)));
+  FRecoveryTimer->SetEnabled(true);
+}
+
+void TfrmAlbumMain::WriteRecoveryNow() {
+  FRecoveryDue = false;
+  FRecoveryWritten = true;
+  FLastRecovery = std::chrono::steady_clock::now();
+  TRecoverySet set;
+  FAlbums->saveToBytes(set.Project, set.Albums);
+  FRecovery->Write(std::move(set));
 }
 
 void TfrmAlbumMain::UndoLast() {
@@ -348,6 +420,7 @@ void TfrmAlbumMain::UndoLast() {
     ProcessMessages();
   }
   RebuildAlbumTree();
+  RecoverySnapshotTaken();
 }
 
 void TfrmAlbumMain::ForgetCurrentAlbum() {

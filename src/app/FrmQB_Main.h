@@ -9,11 +9,14 @@
 #include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
 
 class TDisplayImagesAhead;
+class TRecoveryWriter;
+class TTimer;
 class TTitleWidthAhead;
 
 class TAdvPageControl;
@@ -102,6 +105,13 @@ public:
   void WMDropFiles(const std::vector<String>& Paths);
   void PushUndoSnapshot();
   void UndoLast();
+  // After an undo snapshot: the changed albums and the project list go to the recovery folder
+  // on a worker, at once when the last such write is kRecoveryInterval ago, else when it is.
+  void RecoverySnapshotTaken();
+  void WriteRecoveryNow();
+  // At the start, before the albums are read: a recovery folder newer than the data is offered
+  // for restoring.
+  void OfferRecovery();
   void ClearUndoList();
   void ClearCopyBuffers();
   void AddUntitledAlbum();
@@ -375,6 +385,12 @@ private:
   bool FCanvasChanged = false;
   bool FDiscardOnClose = false;
   bool FClosingOnRequest = false;
+  std::unique_ptr<TRecoveryWriter> FRecovery;
+  std::unique_ptr<TTimer> FRecoveryTimer;
+  std::chrono::steady_clock::time_point FLastRecovery;
+  bool FRecoveryWritten = false;
+  bool FRecoveryDue = false;
+  bool FRecoveryAfterPaint = false;
   bool FShownOnce = false;
   struct TStartupError {
     String Text;

@@ -17,6 +17,13 @@ inline constexpr char16_t RenameNotSupported[] =
     u"このバージョンはファイル名の変更には対応していません";
 // Saving failed; the file's name and the system's reason follow.
 inline constexpr char16_t SaveFailed[] = u"データを保存できませんでした。\r";
+// At a start after an abnormal end, when the recovery folder holds work that was not saved.
+inline constexpr char16_t RestoreUnsaved[] =
+    u"前回、Quiltフォトアルバムが正しく終了しなかったため、保存されていない変更が残っています。\r"
+    u"保存されていない変更を復元しますか？\r\r"
+    u"「はい」：変更を復元します。今までのデータは控えとして別のフォルダに残します。\r"
+    u"「いいえ」：今までのデータで始めます。保存されていない変更は別のフォルダに残します。";
+inline constexpr char16_t RestoreFailed[] = u"保存されていない変更を復元できませんでした。\r";
 inline constexpr char16_t PageTitleHint[] = u"ダブルクリックして編集";
 inline constexpr char16_t NewMemoText[] = u"新規メモ\r\nダブルクリックして編集";
 inline constexpr char16_t NothingSelected[] = u"写真またはメモが選択されていません。";

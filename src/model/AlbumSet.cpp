@@ -24,7 +24,6 @@ constexpr StringView kAlbums = u"albums";
 constexpr StringView kAlbumLink = u"albumlink";
 constexpr StringView kWatchFolders = u"WatchFolders";
 constexpr StringView kFolder = u"Folder";
-constexpr StringView kAlbumExt = u".qbf";
 
 // Account texts: CP932 bytes in base64, CR LF after every 76 characters.
 String EncodeAccount(StringView text) {
@@ -241,6 +240,15 @@ void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
   if (SaveAllMode) return;
   String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
   for (const TQB_Album* album : *this) album->saveToFile(AlbumFileName(folder, *album));
+}
+
+void TQB_Albums::saveToBytes(std::string& Project, std::vector<std::pair<String, std::string>>& Albums) const {
+  TXMLProject doc(false);
+  saveToXML(*doc.RootItem(), false);
+  Project = doc.SaveToBytes();
+  Albums.clear();
+  for (const TQB_Album* album : *this)
+    if (IsValidGUIDString(album->GUID)) Albums.emplace_back(album->GUID + String(kAlbumExt), album->saveToBytes());
 }
 
 void TQB_Albums::loadFromXML(const TXMLItem& RootNode) {

@@ -7,8 +7,14 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class TXMLItem;
+
+// The extension of the album files, which are named by the album's GUID.
+inline constexpr StringView kAlbumExt = u".qbf";
 
 // The tree's text for the empty group name.
 inline constexpr char16_t kNoGroupName[] = u"グループ名未設定";
@@ -69,6 +75,9 @@ public:
   // Writes the project file, then (unless SaveAllMode) every album file beside it. An album
   // whose GUID is not a GUID raises EInvalidOperation before anything is written.
   void saveToFile(const String& FileName, bool SaveAllMode) const;
+  // What saveToFile (without SaveAllMode) would write: the project file's bytes, and the name
+  // and bytes of each album file; an album whose GUID is not a GUID is left out.
+  void saveToBytes(std::string& Project, std::vector<std::pair<String, std::string>>& Albums) const;
   // Adds the albums, account and watch folders of a "Quiltbook" element below RootNode.
   void loadFromXML(const TXMLItem& RootNode);
   // Writes the sample albums, reads the project file and the linked album files. What could

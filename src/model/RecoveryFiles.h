@@ -1,0 +1,64 @@
+// The recovery folder: the albums changed since the last save and the project list, written
+// beside the data folder (never over the user's files) while the program runs, so that an
+// abnormal end loses little; removed after a normal save, offered for restoring at the next
+// start when it is newer than the data.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TWorkerPool;
+
+// What a save would write now: the project file's bytes and each album file's name and bytes.
+struct TRecoverySet {
+  std::string Project;
+  std::vector<std::pair<String, std::string>> Albums;
+};
+
+// The recovery folder of a data folder ("…/Quiltbook/" → "…/Quiltbook.recovery/").
+String RecoveryFolderOf(const String& DataFolder);
+
+// Writes the albums of Set whose bytes differ from their files in DataFolder, and the project
+// file, as the recovery folder's new whole content: written into a folder of their own, then
+// swapped in at once, so that an end at any moment leaves the previous content or the new one.
+// When nothing differs from the data, the recovery folder is removed instead. Raises when a
+// file cannot be written; the previous content is then left.
+void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const String& ProjectName);
+// Removes the recovery folder and what a write cut short left.
+void RemoveRecovery(const String& DataFolder);
+
+// Whether a recovery folder (a whole one) is there and was written after the data's project
+// file; a recovery folder that is older is moved aside, as on SetRecoveryAside.
+bool RecoveryWaiting(const String& DataFolder, const String& ProjectName);
+// Moves the data's project file and album files that the recovery replaces into a backup
+// folder beside the data folder (named by the date and time), writes the recovered ones into
+// the data folder, then removes the recovery folder. Returns the backup folder.
+String RestoreRecovery(const String& DataFolder, const String& ProjectName);
+// Renames the recovery folder beside itself (named by the date and time), so that it is not
+// offered again but nothing is lost. Returns its new name.
+String SetRecoveryAside(const String& DataFolder);
+
+// Writes recovery sets on a worker of its own, one after another in the order given; failures
+// are dropped (a recovery that could not be written leaves the previous one).
+class TRecoveryWriter {
+public:
+  TRecoveryWriter(String DataFolder, String ProjectName);
+  // Waits for the writes handed over.
+  ~TRecoveryWriter();
+  TRecoveryWriter(const TRecoveryWriter&) = delete;
+  TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
+
+  // Hands the worker a set to write; does not wait.
+  void Write(TRecoverySet Set);
+  // Waits for the writes handed over, then removes the recovery folder (after a normal save).
+  void Discard();
+
+private:
+  String FDataFolder, FProjectName;
+  std::unique_ptr<TWorkerPool> FWorker;
+  int FLastJob = -1;
+};

@@ -1,0 +1,54 @@
+// The recovery writer: sets handed over by the GUI thread while its worker writes the earlier
+// ones, a discard while a write runs, and the end waiting for the last write. Also run under
+// ThreadSanitizer.
+#include "model/RecoveryFiles.h"
+#include "platform/runtime/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr char16_t kProject[] = u"Quiltbook.qbp";
+constexpr char16_t kAlbum[] = u"{33333333-3333-3333-3333-333333333333}.qbf";
+
+struct TScratchData {
+  String home = IncludeTrailingPathDelimiter(CreateTempDirectory(u"quiltbook-recovery"));
+  String data = home + u"Quiltbook/";
+  TScratchData() {
+    ForceDirectories(data);
+    AtomicWriteFile(data + kProject, "project", -1, false);
+    AtomicWriteFile(data + kAlbum, "album", -1, false);
+  }
+  ~TScratchData() {
+    for (const String& folder : {RecoveryFolderOf(data), data}) {
+      if (!DirectoryExists(folder)) continue;
+      for (const TDirEntry& e : ListDirectory(folder)) DeleteFile(folder + e.name);
+      RemoveDir(folder.substr(0, folder.size() - 1));
+    }
+    RemoveDir(home.substr(0, home.size() - 1));
+  }
+};
+
+TRecoverySet Numbered(int n) {
+  return {"project " + std::to_string(n), {{kAlbum, std::string(std::size_t(1000 + n), char('a' + n % 26))}}};
+}
+
+}  // namespace
+
+TEST(RecoveryWriterThread, SetsHandedOverWhileOthersAreWrittenEndWithTheLastOne) {
+  TScratchData scratch;
+  {
+    TRecoveryWriter writer(scratch.data, kProject);
+    for (int n = 0; n < 30; ++n) writer.Write(Numbered(n));
+    // A save: the writes end, and nothing is left to recover.
+    writer.Discard();
+    EXPECT_FALSE(DirectoryExists(RecoveryFolderOf(scratch.data)));
+    for (int n = 30; n < 60; ++n) writer.Write(Numbered(n));
+  }
+  // The writer's end waited for the last set.
+  const String recovery = RecoveryFolderOf(scratch.data);
+  EXPECT_EQ(ReadFileBytes(recovery + kProject), "project 59");
+  EXPECT_EQ(ReadFileBytes(recovery + kAlbum), Numbered(59).Albums[0].second);
+}
