@@ -25,7 +25,6 @@ constexpr char16_t kRestoreSubfolder[] = u"復元先/";
 constexpr char16_t kBackupPrefix[] = u"QuiltPhotoAlbum_";
 constexpr char16_t kAllAlbums[] = u"全アルバム";
 constexpr char16_t kBackupExt[] = u".qbzip";
-constexpr char16_t kAlbumExt[] = u".qbf";
 constexpr char16_t kBackupFilter[] = u"Quiltフォトアルバムバックアップファイル|*.qbzip";
 constexpr char16_t kRestoreFilter[] =
     u"Quiltフォトアルバムバックアップファイル|*.qbzip|旧Quiltフォトアルバムバックアップファイル|*.qbbak";
@@ -181,7 +180,7 @@ void TfrmAlbumMain::MakeBackup(TQB_Album* Album) {
         if (IsSampleAlbum(*album) || (Album && album != Album)) continue;
         // The album as saving it would write it, unsaved edits included.
         if (!IsValidGUIDString(album->GUID) ||
-            !entries.AddBytes(album->GUID + kAlbumExt, album->saveToBytes())) {
+            !entries.AddBytes(album->GUID + String(kAlbumExt), album->saveToBytes())) {
           notAdded.push_back(album->Title);
           continue;
         }
@@ -245,7 +244,7 @@ String TfrmAlbumMain::RestoreAlbumFile(const String& AlbumFile, const String& Re
     for (TQB_Photo* photo : page->Photos()) photo->FilePath = RestoreFolder + MakeBackupEntryName(photo->FilePath);
   }
   // Saved first: a failed write leaves the album in memory as it was.
-  album->saveToFile(DataFolder + album->GUID + kAlbumExt);
+  album->saveToFile(DataFolder + album->GUID + String(kAlbumExt));
   if (TQB_Album* old = FAlbums->findAlbumByGUID(album->GUID)) {
     if (old == FCurrentAlbum) ForgetCurrentAlbum();
     tvAlbum->Clear();  // its nodes stand for the album that goes; the tree is rebuilt after
