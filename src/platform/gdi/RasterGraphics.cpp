@@ -24,6 +24,10 @@ TImageDecoder& Decoder() {
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(kSInvalidImage); }
 
+// An icon's images are at most this many pixels a side; larger ones are refused before a pixel
+// of them is decoded.
+constexpr int kMaxIconSide = 256;
+
 std::uint32_t U16(const std::uint8_t* p) { return ReadU16(p, TByteOrder::LittleEndian); }
 std::uint32_t U32(const std::uint8_t* p) { return ReadU32(p, TByteOrder::LittleEndian); }
 
@@ -61,7 +65,7 @@ TPixelImage ReadIconDib(const std::uint8_t* p, std::size_t size) {
   unsigned bitCount = U16(p + 14);
   std::uint32_t compression = U32(p + 16);
   std::uint32_t colorsUsed = U32(p + 32);
-  if (width <= 0 || width > 4096 || height2 <= 1 || height2 > 8192) Invalid();
+  if (width <= 0 || width > kMaxIconSide || height2 <= 1 || height2 > 2 * kMaxIconSide) Invalid();
   std::int32_t height = height2 / 2;
   if (compression != 0 ||
       (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32))
@@ -146,6 +150,10 @@ TPixelImage ReadIcon(std::string_view data) {
   if (length == 0 || offset > size || length > size - offset) Invalid();
   std::string_view entry = data.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
   if (entry.size() >= 8 && entry.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8)) {
+    TImageInfo info;
+    if (ReadImageInfo(entry, info) != TImageCodecStatus::Ok || info.width > kMaxIconSide ||
+        info.height > kMaxIconSide)
+      Invalid();
     TPixelImage image;
     if (!DecodeImageData(entry, image)) Invalid();
     return image;

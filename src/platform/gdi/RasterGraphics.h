@@ -84,5 +84,6 @@ protected:
   TPixelImage Decode(std::string_view data) const override;
 };
 
-// Reads an icon file (bounded); raises EInvalidGraphic for anything malformed.
+// Reads an icon file (bounded: an image beyond 256 pixels a side is refused by its header,
+// before it is decoded); raises EInvalidGraphic for anything malformed.
 TPixelImage ReadIcon(std::string_view data);

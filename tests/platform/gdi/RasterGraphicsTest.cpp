@@ -107,6 +107,55 @@ TEST(IconReader, MalformedFilesAreRefused) {
   EXPECT_EQ(ReadIcon(noMask).Pixel(0, 0) >> 24, 0xFFu);
 }
 
+// An icon file whose one entry is the given image bytes.
+std::string IconOf(const std::string& entry) {
+  std::string ico("\0\0\1\0\1\0\0\0\0\0\1\0\x20\0", 14);
+  Put32(ico, static_cast<std::uint32_t>(entry.size()));
+  Put32(ico, 22);
+  return ico + entry;
+}
+
+TEST(IconReader, ImagesBeyond256PixelsASideAreRefusedBeforeDecoding) {
+  auto png = [](int w, int h) {
+    TPixelImage image(w, h);
+    image.Fill(0xFF102030);
+    std::string bytes;
+    EXPECT_EQ(EncodeImage(image, TImageFileFormat::Png, bytes), TImageCodecStatus::Ok);
+    return bytes;
+  };
+  // A header that claims 15,000 x 15,000 pixels, with no image data behind it.
+  std::string claim("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x3A\x98\0\0\x3A\x98\x08\x06\0\0\0", 29);
+  claim += std::string("\0\0\0\0", 4);
+  struct Case {
+    const char* name;
+    std::string data;
+    bool read;
+  } cases[] = {
+      {"PNG 256 x 256", IconOf(png(256, 256)), true},
+      {"PNG 257 x 1", IconOf(png(257, 1)), false},
+      {"PNG 1 x 257", IconOf(png(1, 257)), false},
+      {"PNG header of 15000 x 15000", IconOf(claim), false},
+      {"bitmap 256 x 1", Icon(256, 1, 24), true},
+      {"bitmap 257 x 1", Icon(257, 1, 24), false},
+  };
+  int decoded = 0;
+  SetImageDecoder([&](std::string_view data, TPixelImage& out) {
+    ++decoded;
+    return DecodeImage(data, out) == TImageCodecStatus::Ok;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    decoded = 0;
+    if (c.read) {
+      EXPECT_FALSE(ReadIcon(c.data).Empty());
+    } else {
+      EXPECT_THROW(ReadIcon(c.data), EInvalidGraphic);
+      EXPECT_EQ(decoded, 0);
+    }
+  }
+  SetImageDecoder(nullptr);
+}
+
 TEST(EncodedGraphic, DecoderHookAndBoundedPackedData) {
   TJPEGImage jpeg;
   TMemoryStream notDecodable(std::string("\xFF\xD8\xFF\xE0", 4));

@@ -9,6 +9,7 @@
 #include "controls/grid/unit/GridUnit.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/ClipboardFormats.h"
@@ -431,6 +432,10 @@ TEST(GridCellStream, HostileStreamsLeaveTheGridUnchanged) {
       {"length beyond the data", hugeLength},
       {"empty", ""},
       {"not a record", "hello world"},
+      // The fuzz seed's first byte chooses the reading of the rest as a stream.
+      {"an icon cell carrying a PNG of 15,000 x 15,000 pixels",
+       ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/GridCellStream/grid-cell-stream-huge-png-icon.bin", 1 << 20)
+           .substr(1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
