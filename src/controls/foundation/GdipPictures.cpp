@@ -181,6 +181,14 @@ TPixelImage TBytePicture::Decode() const {
 }
 
 bool TBytePicture::GetImageSizes() {
+  // A metafile's size is its header's, not worth drawing it for.
+  if (!FIsEmpty && (IsEnhancedMetafile(FData) || IsWindowsMetafile(FData))) {
+    std::optional<TSize> size = MetafilePictureSize(FData);
+    if (!size) return false;
+    FWidth = size->cx;
+    FHeight = size->cy;
+    return true;
+  }
   TPixelImage image = Decode();
   if (image.Empty()) return false;
   FWidth = image.Width();

@@ -144,9 +144,7 @@ TDeviceContext::TFigure Shifted(const TDeviceContext::TFigure& f, double d) {
 }
 
 void FlattenBezier(TPointF p0, TPointF p1, TPointF p2, TPointF p3, std::vector<TPointF>& out) {
-  double len = std::hypot(p1.X - p0.X, p1.Y - p0.Y) + std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
-               std::hypot(p3.X - p2.X, p3.Y - p2.Y);
-  int n = std::clamp(static_cast<int>(len / 2), 1, 512);
+  int n = BezierFlatPoints(p0, p1, p2, p3);
   for (int i = 1; i <= n; ++i) {
     double t = static_cast<double>(i) / n, u = 1 - t;
     double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -378,6 +376,13 @@ void TDeviceContext::ShapeOutline(std::vector<TFigure> outline, std::vector<TFig
 }
 
 // ---- lines and shapes
+
+int BezierFlatPoints(TPointF p0, TPointF p1, TPointF p2, TPointF p3) {
+  // A point every two pixels along the control polygon, which is at least as long as the curve.
+  double len = std::hypot(p1.X - p0.X, p1.Y - p0.Y) + std::hypot(p2.X - p1.X, p2.Y - p1.Y) +
+               std::hypot(p3.X - p2.X, p3.Y - p2.Y);
+  return std::clamp(static_cast<int>(std::min(len / 2, 1e9)), 1, 512);
+}
 
 TPoint TDeviceContext::MoveTo(int x, int y) {
   if (FPathOpen) AddFigure({{double(x), double(y)}}, false);

@@ -7,6 +7,10 @@
 
 using TFigures = std::vector<TDeviceContext::TFigure>;
 
+// The points one cubic piece from p0 through p1 and p2 to p3 becomes when flattened (1 to 512),
+// for callers that weigh the work before drawing.
+int BezierFlatPoints(TPointF p0, TPointF p1, TPointF p2, TPointF p3);
+
 // Pixels whose centres lie inside the figures (each closed implicitly), coordinates continuous.
 TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit);
 // Pixels covered by stroking the figures with a geometric pen of the given style bits and width;

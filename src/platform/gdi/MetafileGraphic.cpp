@@ -5,6 +5,9 @@
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/runtime/Files.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 [[noreturn]] void InvalidMetafile() { throw EInvalidGraphic(kSInvalidMetafile); }
@@ -104,10 +107,16 @@ bool RenderMetafileData(std::string_view data, TPixelImage& out) {
   if (!records || !ReadEnhMetaHeader(*records, header)) return false;
   std::optional<TSize> size = EnhMetaPictureSize(header);
   if (!size) return false;
+  // A picture that claims more pixels than a thumbnail's worth is drawn smaller, its shape kept.
+  double pixels = double(size->cx) * size->cy;
+  if (pixels > double(kMaxOwnSizeMetafilePixels)) {
+    double k = std::sqrt(double(kMaxOwnSizeMetafilePixels) / pixels);
+    *size = {std::max(int(size->cx * k), 1), std::max(int(size->cy * k), 1)};
+  }
   out = TPixelImage(size->cx, size->cy);
   if (out.Empty()) return false;
   TDeviceContext dc(&out);
-  (void)PlayEnhMetaFile(dc, *records, {0, 0, size->cx, size->cy});
+  (void)PlayEnhMetaFile(dc, *records, {0, 0, size->cx, size->cy}, kOwnSizeMetafileBudget);
   return true;
 }
 

@@ -2,12 +2,14 @@
 // states. Bitmaps, regions and gradients are in MetafileBitmaps.cpp.
 #include "platform/gdi/MetafilePlayer.h"
 
+#include "platform/gdi/DeviceContext_p.h"
 #include "platform/gdi/MetafilePlayer_p.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -17,6 +19,12 @@ constexpr std::uint32_t kEmfSignature = 0x464D4520;
 constexpr double kFarCoordinate = double(1 << 26);
 constexpr int kMaxFontHeight = 8192;
 constexpr std::uint32_t kMaxTextUnits = 1 << 16;
+// Drawing work of one vertex of a line or flattened curve beyond the pixels it paints, and of
+// one figure handed to the context, in pixels filled in the same time.
+constexpr std::int64_t kVertexWork = 64;
+constexpr std::int64_t kFigureWork = 256;
+// A curved shape or arc becomes fewer points than this.
+constexpr std::int64_t kCurvePoints = 2048;
 enum : std::uint32_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
 enum : std::uint32_t { ETO_PDY = 0x2000 };
 enum : std::uint32_t { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY, MWT_RIGHTMULTIPLY, MWT_SET };
@@ -131,7 +139,7 @@ bool IsEnhancedMetafile(std::string_view data) {
 
 std::optional<std::string> EnhancedMetafileOf(std::string_view data) {
   if (IsEnhancedMetafile(data)) return std::string(data);
-  return WindowsToEnhancedMetafile(data);
+  return KeptWindowsTranslation(data);
 }
 
 // --- the map --------------------------------------------------------------------------------
@@ -219,14 +227,79 @@ bool TEnhMetaPlayer::TImpl::Spend(std::int64_t pixels) {
   return !Ended;
 }
 
+namespace {
+
+std::int64_t Taxicab(TPoint a, TPoint b) {
+  return std::llabs(std::int64_t(b.X) - a.X) + std::llabs(std::int64_t(b.Y) - a.Y);
+}
+
+TPointF PointF(TPoint p) { return {double(p.X), double(p.Y)}; }
+
+}  // namespace
+
+void TLineWork::Include(TPoint p) {
+  TRect dot{p.X, p.Y, p.X + 1, p.Y + 1};
+  Box = Any ? UnionRect(Box, dot) : dot;
+  Any = true;
+}
+
+void TLineWork::Start(TPoint at) {
+  Include(at);
+  ++Figures;
+  ++Vertices;
+}
+
+void TLineWork::Line(TPoint from, TPoint to) {
+  Include(from);
+  Include(to);
+  ++Vertices;
+  Length += Taxicab(from, to);
+}
+
+void TLineWork::Curve(TPoint from, TPoint c1, TPoint c2, TPoint to) {
+  // The curve stays inside its control points' box.
+  for (TPoint p : {from, c1, c2, to}) Include(p);
+  Vertices += BezierFlatPoints(PointF(from), PointF(c1), PointF(c2), PointF(to));
+  Length += Taxicab(from, c1) + Taxicab(c1, c2) + Taxicab(c2, to);
+}
+
+int TEnhMetaPlayer::TImpl::PenPixels() const {
+  if (S.Pen.Cosmetic || S.Pen.Pen.Width <= 0) return 1;
+  return int(std::clamp(std::nearbyint(S.Pen.Pen.Width * Scale()), 1.0, double(kMaxFontHeight)));
+}
+
+TRect TEnhMetaPlayer::TImpl::PenBox(const TRect& box) const {
+  int reach = PenPixels() / 2 + 1;
+  return {box.Left - reach, box.Top - reach, box.Right + reach, box.Bottom + reach};
+}
+
+bool TEnhMetaPlayer::TImpl::KeepPathPoints(std::int64_t points) {
+  if (!DC.BuildingPath()) return true;
+  PathPoints += points;
+  if (PathPoints > kMaxMetafilePathPoints) Ended = true;
+  return !Ended;
+}
+
+bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled) {
+  if (!KeepPathPoints(work.Vertices + work.Figures)) return false;
+  TRect clip = DC.ClipBox();
+  double pen = PenPixels();
+  double rows = filled && work.Any ? std::max(IntersectRect(work.Box, clip).Height(), 0) + 1 : 0;
+  double caps = std::min(pen * pen, double(AreaCost(clip)));
+  // In floating point: a hostile record's product may pass the range of the integers.
+  double cost = (filled && work.Any ? double(AreaCost(work.Box)) : 0.0) +
+                double(work.Vertices) * (kVertexWork + pen + rows) + double(work.Length) * pen +
+                double(work.Figures) * (kFigureWork + caps);
+  return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
+}
+
 // --- objects --------------------------------------------------------------------------------
 
 // Selects the state's pen, brush and font into the context, sized for the current mapping.
 void TEnhMetaPlayer::TImpl::Apply() {
-  double k = Scale();
   TLogPen pen = S.Pen.Pen;
   if (!S.Pen.Cosmetic && pen.Width > 0)
-    pen.Width = int(std::clamp(std::nearbyint(pen.Width * k), 1.0, double(kMaxFontHeight)));
+    pen.Width = PenPixels();
   else if (S.Pen.Cosmetic)
     pen.Width = std::min(pen.Width, 1);
   DC.SelectPen(pen);
@@ -358,9 +431,11 @@ void TEnhMetaPlayer::TImpl::Polygon(const std::vector<TPointF>& logical, bool cl
   points.reserve(logical.size());
   for (const TPointF& p : logical) points.push_back(Map(p.X, p.Y));
   if (points.empty()) return;
-  TRect box{points[0].X, points[0].Y, points[0].X + 1, points[0].Y + 1};
-  for (const TPoint& p : points) box = UnionRect(box, {p.X, p.Y, p.X + 1, p.Y + 1});
-  if (!Spend(AreaCost(box) + std::int64_t(points.size()) * (box.Height() + 1))) return;
+  TLineWork work;
+  work.Start(points[0]);
+  for (std::size_t i = 1; i < points.size(); ++i) work.Line(points[i - 1], points[i]);
+  if (closed) work.Line(points.back(), points[0]);
+  if (!SpendLines(work, closed)) return;
   Apply();
   if (closed) DC.Polygon(points);
   else DC.Polyline(points);
@@ -397,7 +472,7 @@ void TEnhMetaPlayer::TImpl::Shape(const TEmfRecord& r) {
     return;
   }
   TRect d = MapRect(box);
-  if (!Spend(AreaCost(d))) return;
+  if (!KeepPathPoints(kCurvePoints) || !Spend(AreaCost(PenBox(d)))) return;
   Apply();
   if (r.Type == EMR_RECTANGLE) DC.Rectangle(d.Left, d.Top, d.Right, d.Bottom);
   else if (r.Type == EMR_ELLIPSE) DC.Ellipse(d.Left, d.Top, d.Right, d.Bottom);
@@ -413,7 +488,7 @@ void TEnhMetaPlayer::TImpl::ArcRecord(const TEmfRecord& r) {
   // The context turns counter-clockwise on the screen; a mirroring map turns the other way.
   bool flipped = M.M11 * M.M22 - M.M12 * M.M21 < 0;
   if ((S.ArcDirection == AD_CLOCKWISE) != flipped) std::swap(start, end);
-  if (!Spend(AreaCost(d))) return;
+  if (!KeepPathPoints(kCurvePoints) || !Spend(AreaCost(PenBox(d)))) return;
   Apply();
   switch (r.Type) {
     case EMR_ARC: DC.Arc(d.Left, d.Top, d.Right, d.Bottom, start.X, start.Y, end.X, end.Y); break;
@@ -429,7 +504,12 @@ void TEnhMetaPlayer::TImpl::AngleArc(const TEmfRecord& r) {
   if (!std::isfinite(start) || !std::isfinite(sweep) || radius > kFarCoordinate) return;
   sweep = std::clamp(sweep, -3600.0, 3600.0);
   int n = std::clamp(int(std::fabs(sweep) / 5) + 1, 2, 720);
-  if (!Spend(AreaCost(MapRect({int(cx - radius), int(cy - radius), int(cx + radius), int(cy + radius)})))) return;
+  // Each step is a line of its own: the arc's box and a figure for each.
+  TLineWork steps;
+  steps.Figures = n + 1;
+  if (!SpendLines(steps, false) ||
+      !Spend(AreaCost(PenBox(MapRect({int(cx - radius), int(cy - radius), int(cx + radius), int(cy + radius)})))))
+    return;
   Apply();
   // Angles are counter-clockwise in logical space, where y grows downwards.
   for (int i = 0; i <= n; ++i) {
@@ -447,14 +527,31 @@ void TEnhMetaPlayer::TImpl::PolyRecord(const TEmfRecord& r) {
   if (count == 0 || !r.Has(28, std::size_t(count) * size)) return;
   std::vector<TPoint> p;
   p.reserve(count);
-  TRect box;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::size_t at = 28 + i * size;
     p.push_back(small ? Map(r.I16(at), r.I16(at + 2)) : Map(r.I32(at), r.I32(at + 4)));
-    box = i == 0 ? TRect{p[0].X, p[0].Y, p[0].X + 1, p[0].Y + 1}
-                 : UnionRect(box, {p.back().X, p.back().Y, p.back().X + 1, p.back().Y + 1});
   }
-  if (!Spend(AreaCost(box) + std::int64_t(count) * (box.Height() + 1))) return;
+  // Curves are weighed by the points they flatten into, before they are flattened.
+  TLineWork work;
+  TPoint from = DC.CurrentPosition();
+  if (type == EMR_POLYBEZIER) {
+    work.Start(p[0]);
+    for (std::size_t i = 0; i + 3 < p.size(); i += 3) work.Curve(p[i], p[i + 1], p[i + 2], p[i + 3]);
+  } else if (type == EMR_POLYBEZIERTO) {
+    work.Start(from);
+    for (std::size_t i = 0; i + 2 < p.size(); i += 3) work.Curve(std::exchange(from, p[i + 2]), p[i], p[i + 1], p[i + 2]);
+  } else if (type == EMR_POLYLINETO) {
+    // Each point is a line of its own.
+    for (const TPoint& q : p) {
+      work.Start(from);
+      work.Line(std::exchange(from, q), q);
+    }
+  } else {
+    work.Start(p[0]);
+    for (std::size_t i = 1; i < p.size(); ++i) work.Line(p[i - 1], p[i]);
+    if (type == EMR_POLYGON) work.Line(p.back(), p[0]);
+  }
+  if (!SpendLines(work, type == EMR_POLYGON)) return;
   Apply();
   switch (type) {
     case EMR_POLYBEZIER: DC.PolyBezier(p); break;
@@ -479,17 +576,19 @@ void TEnhMetaPlayer::TImpl::PolyPolyRecord(const TEmfRecord& r) {
   if (sum > total) return;
   std::size_t at = 32 + std::size_t(polys) * 4;
   std::vector<std::vector<TPoint>> figures(polys);
-  TRect box{};
+  TLineWork work;
   for (std::uint32_t k = 0; k < polys; ++k) {
     std::uint32_t n = r.U32(32 + 4 * k);
     figures[k].reserve(n);
     for (std::uint32_t i = 0; i < n; ++i, at += size) {
       TPoint p = small ? Map(r.I16(at), r.I16(at + 2)) : Map(r.I32(at), r.I32(at + 4));
+      if (i == 0) work.Start(p);
+      else work.Line(figures[k].back(), p);
       figures[k].push_back(p);
-      box = UnionRect(box, {p.X, p.Y, p.X + 1, p.Y + 1});
     }
+    if (polygon && n > 1) work.Line(figures[k].back(), figures[k][0]);
   }
-  if (!Spend(AreaCost(box) + std::int64_t(total) * (box.Height() + 1))) return;
+  if (!SpendLines(work, polygon)) return;
   Apply();
   if (polygon) {
     DC.PolyPolygon(figures);
@@ -507,7 +606,32 @@ void TEnhMetaPlayer::TImpl::PolyDraw(const TEmfRecord& r) {
     std::size_t at = 28 + i * size;
     return small ? Map(r.I16(at), r.I16(at + 2)) : Map(r.I32(at), r.I32(at + 4));
   };
-  if (!Spend(AreaCost(DC.ClipBox()) / 4 + count)) return;
+  // Every line and run of curves is a figure of its own, unless a path is being built.
+  TLineWork work;
+  TPoint at = DC.CurrentPosition(), start = at;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint8_t t = std::uint8_t(r.Bytes[types + i]);
+    TPoint p = point(i);
+    if ((t & ~PT_CLOSEFIGURE) == PT_MOVETO) {
+      start = p;
+    } else if ((t & ~PT_CLOSEFIGURE) == PT_BEZIERTO && i + 2 < count) {
+      work.Start(at);
+      work.Curve(at, p, point(i + 1), point(i + 2));
+      p = point(i + 2);
+      i += 2;
+      t = std::uint8_t(r.Bytes[types + i]);
+    } else {
+      work.Start(at);
+      work.Line(at, p);
+    }
+    at = p;
+    if (t & PT_CLOSEFIGURE) {
+      work.Start(at);
+      work.Line(at, start);
+      at = start;
+    }
+  }
+  if (!SpendLines(work, false)) return;
   Apply();
   TPoint figureStart = DC.CurrentPosition();
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -588,15 +712,18 @@ void TEnhMetaPlayer::TImpl::SelectClipRegion(const TEmfRecord& r) {
   }
   std::vector<TRect> rects;
   if (!ReadRegionRects(r, 16, size, rects)) return;
-  // Region data is in the reference device's pixels: only the playback's own map applies.
+  // Region data is in the reference device's pixels: only the playback's own map applies. The
+  // map may enlarge far coordinates further, so they are kept in reach after it.
   TPoint org = DC.ViewportOrg();
+  auto device = [](double v, int origin) {
+    return int(std::floor(std::clamp(v, -kFarCoordinate, kFarCoordinate) + 0.5)) + origin;
+  };
   for (TRect& q : rects) {
     auto at = [&](double x, double y) {
-      return TPoint{int(std::floor(x * ToDest.M11 + y * ToDest.M21 + ToDest.Dx + 0.5)) + org.X,
-                    int(std::floor(x * ToDest.M12 + y * ToDest.M22 + ToDest.Dy + 0.5)) + org.Y};
+      return TPoint{device(x * ToDest.M11 + y * ToDest.M21 + ToDest.Dx, org.X),
+                    device(x * ToDest.M12 + y * ToDest.M22 + ToDest.Dy, org.Y)};
     };
-    TPoint a = at(std::clamp<double>(q.Left, -kFarCoordinate, kFarCoordinate), std::clamp<double>(q.Top, -kFarCoordinate, kFarCoordinate));
-    TPoint b = at(std::clamp<double>(q.Right, -kFarCoordinate, kFarCoordinate), std::clamp<double>(q.Bottom, -kFarCoordinate, kFarCoordinate));
+    TPoint a = at(q.Left, q.Top), b = at(q.Right, q.Bottom);
     q = {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
   }
   DC.ExtSelectClipRgn(TRegion::FromRects(rects), RegionOp(mode));
@@ -706,8 +833,10 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
     }
     case EMR_LINETO: {
       TPoint from = DC.CurrentPosition(), p = Map(r.I32(8), r.I32(12));
-      std::int64_t length = std::llabs(std::int64_t(p.X) - from.X) + std::llabs(std::int64_t(p.Y) - from.Y);
-      if (!Spend(length * std::max(DC.Pen().Width, 1) + 1)) break;
+      TLineWork work;
+      work.Start(from);
+      work.Line(from, p);
+      if (!SpendLines(work, false)) break;
       Apply();
       DC.LineTo(p.X, p.Y);
       break;
@@ -753,7 +882,7 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
     case EMR_DELETEOBJECT:
       if (r.U32(8) != 0 && r.U32(8) < Objects.size()) Objects[r.U32(8)] = TMetaObject();
       break;
-    case EMR_BEGINPATH: DC.BeginPath(); break;
+    case EMR_BEGINPATH: DC.BeginPath(); PathPoints = 0; break;
     case EMR_ENDPATH: DC.EndPath(); break;
     case EMR_CLOSEFIGURE: DC.CloseFigure(); break;
     case EMR_ABORTPATH: DC.AbortPath(); break;
@@ -800,11 +929,13 @@ TEnhMetaPlayer::~TEnhMetaPlayer() {
 bool TEnhMetaPlayer::Play(const TEmfRecord& record) { return F->Play(record); }
 bool TEnhMetaPlayer::BudgetSpent() const { return F->Budget < 0; }
 
-bool PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest) {
+bool PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest,
+                     std::int64_t workBudget) {
   TEnhMetaHeader header;
   if (!ReadEnhMetaHeader(data, header)) return false;
   if (dest.IsEmpty() || !dc.Surface()) return true;
-  TEnhMetaPlayer player(dc, header, FrameToRect(header, dest), MetafileWorkBudget(dest));
+  TEnhMetaPlayer player(dc, header, FrameToRect(header, dest),
+                        workBudget > 0 ? workBudget : MetafileWorkBudget(dest));
   std::size_t records = 0;
   return EnumEnhMetaFileRecords(data, [&](const TEmfRecord& r) {
     return ++records <= kMaxMetafileRecords && player.Play(r);

@@ -26,6 +26,8 @@ inline constexpr int kMaxMetafileSavedStates = 32;
 // Pixels of one bitmap record, and rectangles of one region.
 inline constexpr std::int64_t kMaxMetafileBitmapPixels = std::int64_t(32) << 20;
 inline constexpr std::uint32_t kMaxMetafileRegionRects = 1 << 16;
+// Points of the path being built (curves flattened): what the path holds until it is drawn.
+inline constexpr std::int64_t kMaxMetafilePathPoints = std::int64_t(1) << 21;
 
 // What the header record of an enhanced metafile says.
 struct TEnhMetaHeader {
@@ -55,7 +57,9 @@ bool IsEnhancedMetafile(std::string_view data);
 // the placeable header's box (or the metafile's own window) becoming the frame. Nullopt for data
 // that is not a Windows metafile or whose picture is beyond the limits.
 std::optional<std::string> WindowsToEnhancedMetafile(std::string_view data);
-// Either kind as enhanced records; nullopt when it is neither.
+// Either kind as enhanced records; nullopt when it is neither. The last few Windows metafiles
+// translated so on this thread are kept, so that a picture measured and drawn again and again
+// is translated once.
 std::optional<std::string> EnhancedMetafileOf(std::string_view data);
 
 // An affine map x' = x M11 + y M21 + Dx, y' = x M12 + y M22 + Dy.
@@ -88,18 +92,29 @@ private:
 
 // The work budget for drawing into dest: a generous multiple of its area.
 std::int64_t MetafileWorkBudget(const TRect& dest);
+// The work budget of a picture drawn at its own size to stand for an image (a picture file whose
+// bytes are a metafile, decoded for a thumbnail, a list or a grid cell): what drawing a
+// thumbnail may take, whatever size the picture claims.
+inline constexpr std::int64_t kOwnSizeMetafileBudget = std::int64_t(1) << 26;
+// Pixels of such a picture: one that claims more is drawn smaller, its shape kept.
+inline constexpr std::int64_t kMaxOwnSizeMetafilePixels = std::int64_t(1) << 22;
 // The map that puts the picture's frame onto the rectangle dest (right and bottom excluded).
 TMetaAffine FrameToRect(const TEnhMetaHeader& header, const TRect& dest);
 
 // The picture size of either kind of metafile; nullopt for anything else.
 std::optional<TSize> MetafilePictureSize(std::string_view data);
-// Either kind of metafile drawn at its own size into transparent pixels (what it paints becomes
-// opaque); false, with out empty, for anything else.
+// Either kind of metafile drawn at its own size (at most kMaxOwnSizeMetafilePixels) into
+// transparent pixels (what it paints becomes opaque), within kOwnSizeMetafileBudget; false, with
+// out empty, for anything else.
 bool RenderMetafileData(std::string_view data, TPixelImage& out);
 // Plays either kind of metafile into rect of the canvas; false when data is not a metafile.
 bool DrawMetafileData(TCanvas& canvas, const TRect& rect, std::string_view data);
 
+// How many Windows metafiles this thread has translated, for tests that count them.
+std::uint64_t WindowsMetafileTranslations();
+
 // Plays an enhanced metafile with its frame mapped onto dest (logical coordinates of dc, right
-// and bottom excluded). False when data is not an enhanced metafile or a record is malformed
-// (what came before it is drawn).
-bool PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest);
+// and bottom excluded), within workBudget (0: MetafileWorkBudget of dest). False when data is
+// not an enhanced metafile or a record is malformed (what came before it is drawn).
+bool PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest,
+                     std::int64_t workBudget = 0);

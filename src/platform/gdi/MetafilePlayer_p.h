@@ -35,6 +35,22 @@ struct TMetaState {
   bool HasPosition = false;  // the device context holds the current position
 };
 
+// The drawing work of lines and curves, gathered in the context's pixels before they are drawn:
+// the vertices they become once curves are flattened, their length along the control points
+// (which a curve never exceeds), the figures whose ends the pen caps, and the box of the points.
+struct TLineWork {
+  std::int64_t Vertices = 0, Length = 0, Figures = 0;
+  TRect Box;
+  bool Any = false;
+
+  void Start(TPoint at);  // a figure starts at at
+  void Line(TPoint from, TPoint to);
+  void Curve(TPoint from, TPoint c1, TPoint c2, TPoint to);
+
+private:
+  void Include(TPoint p);
+};
+
 struct TEnhMetaPlayer::TImpl {
   TImpl(TDeviceContext& dc, const TEnhMetaHeader& header, const TMetaAffine& toDest,
         std::int64_t budget);
@@ -64,6 +80,17 @@ struct TEnhMetaPlayer::TImpl {
   // Charges the drawing work of a record; false (and playing stops) when the budget is spent.
   bool Spend(std::int64_t pixels);
   std::int64_t AreaCost(const TRect& deviceBox) const;
+  // Charges lines and curves: their vertices stroked with the state's pen, their length times
+  // the pen's width, a pen's cap at each figure's ends, and when filled their box and each
+  // vertex scanned across its rows. Inside a path the vertices also count against the path's
+  // limit. False (and playing stops) when the budget is spent.
+  bool SpendLines(const TLineWork& work, bool filled);
+  // Counts points added to the path being built (none outside a path); false (and playing
+  // stops) past the limit.
+  bool KeepPathPoints(std::int64_t points);
+  int PenPixels() const;  // the state's pen width in the context's pixels
+  TRect PenBox(const TRect& deviceBox) const;  // a box widened by what the pen paints beyond it
+  std::int64_t PathPoints = 0;  // points of the path being built
 
   // Objects and selection.
   void Apply();
@@ -95,6 +122,10 @@ struct TEnhMetaPlayer::TImpl {
   void SaveDC();
   void RestoreDC(int relative);
 };
+
+// The Windows metafile's records through this thread's last few translations (nullopt as
+// WindowsToEnhancedMetafile).
+std::optional<std::string> KeptWindowsTranslation(std::string_view data);
 
 // Reads the rectangles of a region record's data (RGNDATA at offset, size bytes); false when the
 // data is malformed or holds more than the limit.

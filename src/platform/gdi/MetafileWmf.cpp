@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <queue>
 
 namespace {
 
@@ -206,17 +208,26 @@ private:
   std::string_view FData;
   TWmfLayout FLayout;
   std::vector<TSlot> FSlots;
+  // Freed slots below FUnused, lowest first; every slot from FUnused on has never been used.
+  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> FFreed;
+  std::size_t FUnused = 0;
   TEmfWriter FOut;
   int FWindowOrgX = 0, FWindowOrgY = 0;
 };
 
+// The lowest free slot, as the metafile's own numbering has it; -1 when the table is full.
 int TWmfTranslator::NewSlot(bool region) {
-  for (std::size_t i = 0; i < FSlots.size(); ++i)
-    if (!FSlots[i].Used) {
-      FSlots[i] = TSlot{true, region, {}};
-      return int(i);
-    }
-  return -1;
+  std::size_t i = FUnused;
+  if (!FFreed.empty()) {
+    i = FFreed.top();
+    FFreed.pop();
+  } else if (FUnused < FSlots.size()) {
+    ++FUnused;
+  } else {
+    return -1;
+  }
+  FSlots[i] = TSlot{true, region, {}};
+  return int(i);
 }
 
 void TWmfTranslator::Points(std::uint32_t type, const TWmfRecord& r) {
@@ -507,6 +518,7 @@ void TWmfTranslator::Translate(const TWmfRecord& r, std::uint32_t words) {
       std::size_t index = std::uint16_t(W(0));
       if (index >= FSlots.size() || !FSlots[index].Used) break;
       FSlots[index] = TSlot();
+      FFreed.push(index);
       FOut.Record(EMR_DELETEOBJECT, {std::int64_t(index + 1)});
       break;
     }
@@ -572,9 +584,41 @@ bool IsWindowsMetafile(std::string_view data) {
   return ReadLayout(data, layout);
 }
 
+namespace {
+
+thread_local std::uint64_t tTranslations = 0;
+
+struct TKeptTranslation {
+  std::string Source;
+  std::optional<std::string> Records;
+};
+// The latest first; only metafiles small enough to be worth a copy.
+constexpr std::size_t kKeptTranslations = 4;
+constexpr std::size_t kMaxKeptBytes = std::size_t(16) << 20;
+thread_local std::vector<TKeptTranslation> tKept;
+
+}  // namespace
+
+std::optional<std::string> KeptWindowsTranslation(std::string_view data) {
+  for (auto it = tKept.begin(); it != tKept.end(); ++it)
+    if (it->Source == data) {
+      std::rotate(tKept.begin(), it, it + 1);
+      return tKept.front().Records;
+    }
+  std::optional<std::string> records = WindowsToEnhancedMetafile(data);
+  if (data.size() <= kMaxKeptBytes && IsWindowsMetafile(data)) {
+    tKept.insert(tKept.begin(), {std::string(data), records});
+    if (tKept.size() > kKeptTranslations) tKept.pop_back();
+  }
+  return records;
+}
+
+std::uint64_t WindowsMetafileTranslations() { return tTranslations; }
+
 std::optional<std::string> WindowsToEnhancedMetafile(std::string_view data) {
   TWmfLayout layout;
   if (!ReadLayout(data, layout)) return std::nullopt;
+  ++tTranslations;
   if (!layout.Placeable && !UnstatedBox(data, layout)) return std::nullopt;
   return TWmfTranslator(data, layout).Run();
 }

@@ -5,7 +5,9 @@
 #include "GdipTestUtil.h"
 #include "controls/foundation/AdvImage.h"
 #include "controls/foundation/HtmlPictures.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,37 @@ TEST(RidIZERPicture, LoadingDrawingAndAssignment) {
   g.LoadFromFile(dir.File(u"g.png"));
   EXPECT_EQ(g.FileName(), dir.File(u"g.png"));
   EXPECT_EQ(g.Height(), 2);
+}
+
+// A Windows metafile is translated into enhanced records when first measured or drawn, not
+// again at every draw; bytes that change are translated anew.
+TEST(BytePictures, AWindowsMetafileIsTranslatedOnce) {
+  const std::string wmf = ReadFileBytes(TestsSourceDir() + u"platform/gdi/data/picture.wmf", 1 << 20);
+  // Copies whose last line ends elsewhere.
+  std::string other = wmf, third = wmf;
+  other[other.size() - 8] ^= 1;
+  third[third.size() - 8] ^= 2;
+  TBitmap target(60, 40);
+  {
+    TGDIPPicture picture;
+    TMemoryStream stream(wmf);
+    std::uint64_t before = WindowsMetafileTranslations();
+    picture.LoadFromStream(stream);
+    for (int i = 0; i < 3; ++i) picture.Draw(target.Canvas(), {0, 0, 60, 40});
+    EXPECT_EQ(picture.Width(), 40);
+    EXPECT_EQ(WindowsMetafileTranslations() - before, 1u);
+    TMemoryStream changed(other);
+    picture.LoadFromStream(changed);
+    picture.Draw(target.Canvas(), {0, 0, 60, 40});
+    EXPECT_EQ(WindowsMetafileTranslations() - before, 2u);
+  }
+  THTMLPicture html;
+  TMemoryStream stream(third);
+  std::uint64_t before = WindowsMetafileTranslations();
+  html.LoadFromStream(stream);
+  for (int i = 0; i < 3; ++i) html.Draw(target.Canvas(), {0, 0, 60, 40});
+  EXPECT_EQ(html.Width(), 40);
+  EXPECT_EQ(WindowsMetafileTranslations() - before, 1u);
 }
 
 TEST(GDIPPictureContainer, FindsByNameWithoutCase) {

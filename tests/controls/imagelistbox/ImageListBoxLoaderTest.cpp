@@ -1,9 +1,11 @@
 // The picture loader thread: which items it loads in each mode, what a missing or corrupt file
 // gives, where its results are published, and how updates and window creation drive it.
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
+#include "controls/imagelistbox/ImageListBoxLoader.h"
 
 #include "platform/image/ImageCodecs.h"
 #include "platform/image/PixelImage.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/runtime/Threads.h"
 #include "ImageListBoxTestPictures.h"
@@ -263,4 +265,22 @@ TEST(ImageListBoxLoader, ResultsForItemsGoneOrMadePendingAgainAreDropped) {
   EXPECT_EQ(events, 1);
   EXPECT_EQ(kept->LoadState, lsLoaded);
   EXPECT_EQ(kept->CachedPicture->GetWidth(), 5u);
+}
+
+// A ".jpg" whose bytes are a metafile of a 15,811-pixel square frame and a hundred wide-pen
+// lines is measured by its header and drawn within a thumbnail's budget.
+TEST(ImageListBoxLoader, APictureFileThatIsAHugeMetafileIsFittedLikeAnyOther) {
+  TTempDir dir;
+  const std::string seed = ReadFileBytes(
+      TestsSourceDir() + u"../fuzz/corpus/ImageListBoxLoader/image-list-box-jpg-is-emf-wide-pens.bin", 1 << 20);
+  WriteTestFile(dir.File(u"item.jpg"), seed.substr(1));
+  TImageLoadJob job;
+  job.Location = dir.File(u"item.jpg");
+  job.View.BoxWidth = 64;
+  job.View.BoxHeight = 48;
+  const TImageLoadResult result = BuildLoadedPicture(job);
+  ASSERT_TRUE(result.Picture);
+  EXPECT_EQ(result.SourceWidth, 15811.0f);
+  EXPECT_EQ(result.Picture->GetWidth(), 48u);
+  EXPECT_EQ(result.Picture->GetHeight(), 48u);
 }

@@ -571,3 +571,144 @@ TEST(MetafilePlayer, HostileMetafilesAreBounded) {
   EXPECT_LT(played_records, 1000);
   EXPECT_EQ(image.Pixel(10, 10), 0xFF00FF00u);
 }
+
+namespace {
+
+// Plays emf 1:1 into a white surface with the given work budget; true when it was spent.
+bool SpendsBudget(const std::string& emf, std::int64_t budget, TPixelImage* image = nullptr) {
+  TPixelImage surface = White();
+  TDeviceContext dc(&surface);
+  TEnhMetaHeader header;
+  EXPECT_TRUE(ReadEnhMetaHeader(emf, header));
+  bool spent = false;
+  {
+    TEnhMetaPlayer player(dc, header, FrameToRect(header, {0, 0, kW, kH}), budget);
+    EnumEnhMetaFileRecords(emf, [&](const TEmfRecord& r) { return player.Play(r); });
+    spent = player.BudgetSpent();
+  }
+  if (image) *image = surface;
+  return spent;
+}
+
+// Cubic pieces along row y that swing far out on both sides: each flattens into 512 points.
+std::vector<TPoint> SwingingCurves(int pieces, int y) {
+  std::vector<TPoint> points{{0, y}};
+  for (int i = 0; i < pieces; ++i) points.insert(points.end(), {{30000, y}, {-30000, y}, {0, y}});
+  return points;
+}
+
+}  // namespace
+
+// The work of lines and curves is weighed before they are drawn: curves by the points they
+// flatten into, lines by their length times the pen's width (the pen of the metafile's state,
+// whether or not it was drawn with yet).
+TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
+  auto widePen = [](TMetafileCanvas& c) { c.SelectObject(c.CreatePen(PS_SOLID, 40, 0)); };
+  struct Case {
+    const char* what;
+    std::function<void(TMetafileCanvas&)> draw;
+    std::int64_t budget;
+    bool spent;
+  } cases[] = {
+      {"curves on one row flattened into many points",
+       [](TMetafileCanvas& c) { c.PolyBezier(SwingingCurves(60, 10)); }, 100000, true},
+      {"a short curve", [](TMetafileCanvas& c) { c.PolyBezier({{2, 2}, {20, 40}, {40, 2}, {60, 30}}); }, 100000, false},
+      {"a polyline with a wide pen", [&](TMetafileCanvas& c) { widePen(c), c.Polyline({{2, 24}, {62, 24}}); }, 3000, true},
+      {"a polyline with a one-pixel pen", [](TMetafileCanvas& c) { c.Polyline({{2, 24}, {62, 24}}); }, 3000, false},
+      {"a line with a wide pen just selected",
+       [&](TMetafileCanvas& c) { c.MoveTo(2, 24), widePen(c), c.LineTo(62, 24); }, 3000, true},
+      {"lines of a poly-draw record with a wide pen",
+       [&](TMetafileCanvas& c) {
+         widePen(c);
+         c.AppendRecord(EMR_POLYDRAW16, Words({0, 0, 0, 0, 2}) + Words({2 | 24 << 16, 62 | 24 << 16}) +
+                                            std::string("\x06\x02\0\0", 4));
+       },
+       3000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SpendsBudget(Record(c.draw), c.budget), c.spent);
+  }
+}
+
+// A path keeps every flattened point until it is drawn: past the limit the playback ends.
+TEST(MetafilePlayer, APathHoldsNoMoreThanItsLimitOfPoints) {
+  std::string emf = Record([](TMetafileCanvas& c) {
+    c.SelectStockObject(BLACK_BRUSH);
+    c.BeginPath();
+    c.PolyBezier(SwingingCurves(int(kMaxMetafilePathPoints / 512) + 10, 10));
+    c.EndPath();
+    c.Rectangle({0, 0, 20, 20});
+  });
+  TPixelImage image;
+  EXPECT_FALSE(SpendsBudget(emf, std::int64_t(1) << 50, &image));
+  EXPECT_EQ(image.Pixel(10, 10), kWhite);
+}
+
+// A metafile drawn at its own size to stand for an image gets a thumbnail's budget, not one
+// that grows with the size it claims.
+TEST(MetafilePlayer, PicturesDrawnAtTheirOwnSizeGetAThumbnailsBudget) {
+  constexpr int kSide = 512, kFills = 300;
+  std::string emf = Record(
+      [](TMetafileCanvas& c) {
+        c.SelectStockObject(NULL_PEN);
+        for (int i = 0; i < kFills; ++i) {
+          c.SelectObject(c.CreateBrush(BS_SOLID, TColor(i)));
+          c.Rectangle({0, 0, kSide + 1, kSide + 1});
+        }
+      },
+      kSide, kSide);
+  TPixelImage out;
+  ASSERT_TRUE(RenderMetafileData(emf, out));
+  ASSERT_EQ(out.Width(), kSide);
+  std::uint32_t last = ArgbToColorRef(out.Pixel(kSide / 2, kSide / 2));
+  EXPECT_GT(last, 0u);
+  EXPECT_LT(last, std::uint32_t(kOwnSizeMetafileBudget / (kSide * kSide)) + 1);
+
+  // A picture that claims more pixels than a thumbnail holds is drawn smaller, in its shape.
+  ASSERT_TRUE(RenderMetafileData(Record([](TMetafileCanvas&) {}, 8000, 4000), out));
+  EXPECT_LE(std::int64_t(out.Width()) * out.Height(), kMaxOwnSizeMetafilePixels);
+  EXPECT_NEAR(double(out.Width()) / out.Height(), 2.0, 0.01);
+}
+
+// The hostile metafiles of the fuzz corpus: curves on one row that flatten into millions of
+// points, 65,535 object slots, and a clip region enlarged past the integers.
+TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
+  auto seed = [](const char* name) {
+    return ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/MetafilePlayer/" + Utf8ToString(name), 1 << 20);
+  };
+  std::string curves = seed("metafile-bezier-flatten.emf");
+  EXPECT_TRUE(SpendsBudget(curves, MetafileWorkBudget({0, 0, kW, kH})));
+
+  EXPECT_TRUE(WindowsToEnhancedMetafile(seed("metafile-wmf-object-slots.wmf")));
+
+  for (const char* name : {"metafile-bezier-flatten.emf", "metafile-wmf-object-slots.wmf",
+                           "metafile-clip-region-float-to-int.emf"}) {
+    SCOPED_TRACE(name);
+    TMetafile metafile;
+    TMemoryStream stream(seed(name));
+    metafile.LoadFromStream(stream);
+    TBitmap target(24, 18);
+    metafile.Draw(target.Canvas(), {0, 0, 24, 18});
+    TPixelImage own;
+    EXPECT_TRUE(RenderMetafileData(seed(name), own));
+  }
+}
+
+// A clip region far beyond the picture, played through a map that enlarges it, is kept in reach
+// of the context's integers: it still lets the drawing inside the picture through.
+TEST(MetafilePlayer, FarClipRegionsSaturateAfterTheMap) {
+  // The header: a frame 42.2 mm wide on a reference device of a pixel a millimetre, played into
+  // 16,000 pixels, so that the map enlarges about 380 times.
+  std::string emf = Words({EMR_HEADER, 88, 0, 0, 42, 42, 0, 0, 4220, 4220, 0x464D4520, 0x10000, 0, 5, 2, 0, 0, 0, 100, 100, 100, 100});
+  std::string records =
+      Words({EMR_EXTSELECTCLIPRGN, 64, 48, 5 /* copy */, 32, 1, 1, 16, 0, 0, 1 << 30, 1 << 30, 0, 0, 1 << 30, 1 << 30}) +
+      Words({EMR_SELECTOBJECT, 12, std::int64_t(ENHMETA_STOCK_OBJECT | BLACK_BRUSH)}) +
+      Words({EMR_RECTANGLE, 24, 0, 0, 1, 1}) + Words({EMR_EOF, 20, 0, 16, 20});
+  emf += records;
+  emf.replace(48, 4, Words({std::int64_t(emf.size())}));
+  TPixelImage image = White(16, 16);
+  TDeviceContext dc(&image);
+  ASSERT_TRUE(PlayEnhMetaFile(dc, emf, {0, 0, 16000, 16000}));
+  EXPECT_EQ(image.Pixel(8, 8), 0xFF000000u);
+}
