@@ -1,6 +1,6 @@
 // Child processes of the benchmarks: started through peak_launcher (a small process of ours that
-// spawns the program, waits for it and reports its wait status, peak memory and wall time), with
-// a pipe for the program's standard output and one for the launcher's report.
+// spawns the program, waits for it and reports its wait status, peak memory, wall time and CPU
+// time), with a pipe for the program's standard output and one for the launcher's report.
 #include "PeerProcess.h"
 
 #include <cerrno>
@@ -59,10 +59,11 @@ TProcessRun RunProcess(const std::vector<std::string>& argv) {
     }
     int childStatus = 0;
     long peakKiB = 0;
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-        std::sscanf(text.c_str(), "%d %ld %lf", &childStatus, &peakKiB, &seconds) == 3) {
+        std::sscanf(text.c_str(), "%d %ld %lf %lf", &childStatus, &peakKiB, &seconds, &cpuSeconds) == 4) {
       run.seconds = seconds;
+      run.cpuSeconds = cpuSeconds;
       run.peakMiB = double(peakKiB) / 1024.0;
       run.ok = WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0;
     }

@@ -1,5 +1,5 @@
-// Runs a peer tool or one of our bench programs as a whole process: wall time, its own peak memory
-// and what it printed.
+// Runs a peer tool or one of our bench programs as a whole process: wall time, CPU time, its own
+// peak memory and what it printed.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 struct TProcessRun {
   bool ok = false;        // started and exited with status 0
   double seconds = 0;     // wall time from start to exit
+  double cpuSeconds = 0;  // user and system time of the program and its threads
   double peakMiB = 0;     // the child's peak resident memory
   std::string output;     // its standard output
 };

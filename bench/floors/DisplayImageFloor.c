@@ -1,6 +1,7 @@
 /* The least work a display image needs, in plain C over libjpeg-turbo: a DCT-scaled decode,
  * a streaming area-average reduction to at most 1024 pixels on the long side and a quality 75
- * encode, streaming the file. Usage: display_image_floor <in.jpg> <out.jpg> */
+ * encode, streaming the file. Usage: display_image_floor <in.jpg> <out.jpg>
+ * display_image_floor --baseline starts (libjpeg loaded) and ends at once: its start-up alone. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,6 +16,7 @@ static void Span(int i, int src, int dst, double* lo, double* hi) {
 }
 
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--baseline") == 0) return 0;
   if (argc != 3) return 2;
   FILE* in = fopen(argv[1], "rb");
   if (!in) return 1;

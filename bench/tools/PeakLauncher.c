@@ -1,10 +1,11 @@
-/* Runs one program and reports its own wall time and peak memory. Linux carries the resident
+/* Runs one program and reports its own wall time, CPU time and peak memory. Linux carries the resident
  * high-water mark of the process that execs into the new program, so a child spawned straight
  * from a large benchmark would report the benchmark's peak; started from this small process, it
  * reports at most this process's small peak or its own.
  * Usage: peak_launcher <program> [args...]  (searched in PATH; its standard output is ours, its
- * standard error is dropped). Prints "<wait status> <peak KiB> <seconds>" on standard error
- * and exits 0 once the program ran, 127 when it could not be started. */
+ * standard error is dropped). Prints "<wait status> <peak KiB> <seconds> <CPU seconds>" on
+ * standard error (the CPU time is the program's user and system time, its threads and waited-for
+ * children included) and exits 0 once the program ran, 127 when it could not be started. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   double seconds = Now() - start;
-  fprintf(stderr, "%d %ld %.9f\n", status, usage.ru_maxrss, seconds);
+  double cpu = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 +
+               (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6;
+  fprintf(stderr, "%d %ld %.9f %.9f\n", status, usage.ru_maxrss, seconds, cpu);
   return 0;
 }
