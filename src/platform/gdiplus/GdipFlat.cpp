@@ -38,6 +38,9 @@ constexpr TGUID GuidFromText(const char (&t)[37]) {
 
 std::atomic<int> gStarted{0};
 
+// The first bytes of a file read when it is opened; a JPEG whose header lies within them is not
+// read further until it is decoded.
+constexpr std::int64_t kJpegHeadBytes = 256 * 1024;
 // Files above this size are not read into memory.
 constexpr std::int64_t kMaxImageFileBytes = std::int64_t(kMaxPictureFileBytes);
 // Files of other formats than JPEG above this many pixels stay encoded until they are used, so
@@ -159,10 +162,11 @@ TImageFileOrigin OriginOf(const char16_t* filename, const struct stat& st) {
   return o;
 }
 
-// Reads a whole file with errno kept for Win32Error. origin, when given, receives the file as it
-// was read, or stays empty when the file changed while it was read.
+// Reads a whole file, or its first headBytes when it is longer (headBytes above 0), with errno
+// kept for Win32Error. origin, when given, receives the file as it was read, or stays empty when
+// the file changed while it was read.
 GpStatus ReadImageFile(const char16_t* filename, std::string& data,
-                       std::optional<TImageFileOrigin>* origin = nullptr) {
+                       std::optional<TImageFileOrigin>* origin = nullptr, std::int64_t headBytes = 0) {
   std::string path = StringToUtf8(filename);
   // Opening a FIFO or device must not wait; only regular files are read.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -177,7 +181,7 @@ GpStatus ReadImageFile(const char16_t* filename, std::string& data,
   } else if (st.st_size > kMaxImageFileBytes) {
     status = GpStatus::OutOfMemory;
   } else if (GdipGuarded([&] {
-               data.resize(std::size_t(st.st_size));
+               data.resize(std::size_t(headBytes > 0 ? std::min<std::int64_t>(st.st_size, headBytes) : st.st_size));
                return GpStatus::Ok;
              }) != GpStatus::Ok) {
     status = GpStatus::OutOfMemory;
@@ -196,7 +200,7 @@ GpStatus ReadImageFile(const char16_t* filename, std::string& data,
     data.resize(got);
     struct stat after {};
     if (origin && status == GpStatus::Ok && ::fstat(fd, &after) == 0 &&
-        OriginOf(filename, after) == OriginOf(filename, st) && std::int64_t(got) == st.st_size)
+        OriginOf(filename, after) == OriginOf(filename, st) && got == data.size())
       *origin = OriginOf(filename, st);
   }
   int saved = errno;
@@ -408,8 +412,26 @@ GpStatus HoldEncoded(GpImage& image) {
   return GpStatus::Ok;
 }
 
+// Decodes the JPEG file the image was read from, reading it in pieces: the file's bytes are never
+// held whole. Win32Error when the file is gone or changed since, before the decode or during it.
+GpStatus DecodeOriginFile(const TImageFileOrigin& origin, TDecodeScale scale, TPixelImage& out) {
+  int fd = ::open(StringToUtf8(origin.path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return GpStatus::Win32Error;
+  struct stat before {}, after {};
+  GpStatus status = GpStatus::Win32Error;
+  if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) && OriginOf(origin.path.c_str(), before) == origin) {
+    status = GdipGuarded([&] { return StatusOf(DecodeJpegFileScaled(fd, before.st_size, scale, out)); });
+    if (::fstat(fd, &after) != 0 || !(OriginOf(origin.path.c_str(), after) == origin)) status = GpStatus::Win32Error;
+  }
+  ::close(fd);
+  if (status != GpStatus::Ok) out = TPixelImage();
+  return status;
+}
+
 // Decodes the encoded file at a scale; formats without alpha come out opaque.
 GpStatus DecodeEncoded(GpImage& image, TDecodeScale scale, TPixelImage& out) {
+  if (!image.encoded && image.origin && image.encodedInfo.format == TImageFileFormat::Jpeg)
+    return DecodeOriginFile(*image.origin, scale, out);
   GpStatus status = HoldEncoded(image);
   if (status != GpStatus::Ok) return status;
   status = StatusOf(DecodeImageScaled(*image.encoded, scale, out));
@@ -483,12 +505,27 @@ GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {
   return GdipGuarded([&] {
     auto data = std::make_shared<std::string>();
     std::optional<TImageFileOrigin> origin;
-    GpStatus status = ReadImageFile(filename, *data, &origin);
+    GpStatus status = ReadImageFile(filename, *data, &origin, kJpegHeadBytes);
     if (status != GpStatus::Ok) return status;
+    // A JPEG whose head holds its header (every segment up to the first scan) is taken from the
+    // head and decoded from the file when it is drawn, so the file is never held whole.
+    // (A file that changed while its head was read may be longer: it is read again whole.)
+    const bool partial = origin ? std::int64_t(data->size()) < origin->size
+                                : std::int64_t(data->size()) >= kJpegHeadBytes;
+    TImageInfo info;
+    const bool head = partial && origin && ReadImageInfo(*data, info) == TImageCodecStatus::Ok &&
+                      info.format == TImageFileFormat::Jpeg;
+    if (partial && !head) {
+      origin.reset();
+      status = ReadImageFile(filename, *data, &origin);
+      if (status != GpStatus::Ok) return status;
+    }
     status = BitmapFromBytes(std::move(data), bitmap);
     if (status == GpStatus::Ok && origin && (*bitmap)->encoded &&
-        (*bitmap)->encodedInfo.format == TImageFileFormat::Jpeg)
+        (*bitmap)->encodedInfo.format == TImageFileFormat::Jpeg) {
       (*bitmap)->origin = std::make_shared<const TImageFileOrigin>(std::move(*origin));
+      if (head) (*bitmap)->encoded.reset();
+    }
     return status;
   });
 }

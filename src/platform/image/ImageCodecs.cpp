@@ -234,6 +234,15 @@ TImageCodecStatus DecodeJpegScaled(std::string_view data, int scaleNum, TPixelIm
   return status;
 }
 
+TImageCodecStatus DecodeJpegFileScaled(int fd, std::int64_t fileBytes, TDecodeScale scale, TPixelImage& out) {
+  out = TPixelImage();
+  const int scaleNum =
+      scale.Whole() || scale.num <= 0 ? 8 : int((std::int64_t(scale.num) * 8 + scale.den - 1) / scale.den);
+  TImageCodecStatus status = DecodeJpegFile(fd, fileBytes, std::clamp(scaleNum, 1, 8), out);
+  if (status != TImageCodecStatus::Ok) out = TPixelImage();
+  return status;
+}
+
 TDecodeScale CoveringScale(const TImageInfo& info, double needWidth, double needHeight) {
   if (info.width <= 0 || info.height <= 0) return {};
   if (info.format == TImageFileFormat::Jpeg) {

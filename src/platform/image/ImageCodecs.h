@@ -95,6 +95,11 @@ TDecodeScale CoveringScale(const TImageInfo& info, double needWidth, double need
 // held; interlaced PNGs and BMPs decode whole first.
 [[nodiscard]] TImageCodecStatus DecodeImageScaled(std::string_view data, TDecodeScale scale,
                                                   TPixelImage& out);
+// DecodeImageScaled of a JPEG file open for reading at fd (at its start; fileBytes is its size,
+// which bounds the decoder's memory as the data's size does), read in pieces as the decode goes
+// instead of being held whole: the same pixels and the same failures (a failed read is Corrupt).
+[[nodiscard]] TImageCodecStatus DecodeJpegFileScaled(int fd, std::int64_t fileBytes, TDecodeScale scale,
+                                                     TPixelImage& out);
 
 // Encodes the pixels. jpegQuality is 0..100 (JPEG only); withAlpha keeps transparency where
 // the format holds it (PNG, TIFF, BMP as 32-bit, GIF); otherwise pixels are written opaque.

@@ -8,11 +8,14 @@
 
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -82,15 +85,69 @@ struct TJpegDecoder {
   TJpegDecoder& operator=(const TJpegDecoder&) = delete;
 };
 
-// Creates the decompressor and reads the header. False when libjpeg failed.
-bool ReadHeader(TJpegDecoder& d, std::string_view data) {
+// A file read in pieces as libjpeg asks for them. Its end reads as libjpeg's memory source
+// reads the end of its data: a warning (which stops the decode as truncated) and an end marker.
+struct TJpegFileSource {
+  static constexpr std::size_t kPiece = 64 * 1024;
+  jpeg_source_mgr pub;
+  int fd;
+  JOCTET buffer[kPiece];
+
+  static void Init(j_decompress_ptr) {}
+  static void Term(j_decompress_ptr) {}
+  static boolean Fill(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<TJpegFileSource*>(cinfo->src);
+    ssize_t n;
+    do n = ::read(src->fd, src->buffer, sizeof src->buffer);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) ERREXIT(cinfo, JERR_FILE_READ);
+    if (n == 0) {
+      WARNMS(cinfo, JWRN_JPEG_EOF);
+      src->buffer[0] = 0xFF;
+      src->buffer[1] = JPEG_EOI;
+      n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = std::size_t(n);
+    return TRUE;
+  }
+  static void Skip(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    while (count > long(src->bytes_in_buffer)) {
+      count -= long(src->bytes_in_buffer);
+      (void)Fill(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= std::size_t(count);
+  }
+  explicit TJpegFileSource(int file) : fd(file) {
+    pub.init_source = Init;
+    pub.fill_input_buffer = Fill;
+    pub.skip_input_data = Skip;
+    pub.resync_to_restart = jpeg_resync_to_restart;
+    pub.term_source = Term;
+    pub.next_input_byte = nullptr;
+    pub.bytes_in_buffer = 0;
+  }
+};
+
+// Creates the decompressor and reads the header from data, or from file when it is given
+// (fileBytes: the file's size). False when libjpeg failed.
+bool ReadHeader(TJpegDecoder& d, std::string_view data, TJpegFileSource* file = nullptr,
+                std::int64_t fileBytes = 0) {
   if (setjmp(d.err.jump)) return false;
   jpeg_create_decompress(&d.cinfo);
   // No allocation of libjpeg's own (a progressive image's coefficients) beyond what the data
   // could plausibly describe.
-  d.cinfo.mem->max_memory_to_use = 64L * 1024 * 1024 + 64L * long(data.size());
-  jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(data.data()),
-               static_cast<unsigned long>(data.size()));
+  d.cinfo.mem->max_memory_to_use =
+      64L * 1024 * 1024 + 64L * long(file ? std::max<std::int64_t>(fileBytes, 0) : std::int64_t(data.size()));
+  if (file) {
+    d.cinfo.src = &file->pub;
+  } else {
+    jpeg_mem_src(&d.cinfo, reinterpret_cast<const unsigned char*>(data.data()),
+                 static_cast<unsigned long>(data.size()));
+  }
   if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK) {
     d.err.failure = TJpegFailure::Error;
     return false;
@@ -195,9 +252,10 @@ TImageCodecStatus ReadJpegInfo(std::string_view data, TImageInfo& info) {
   return TImageCodecStatus::Ok;
 }
 
-TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& out) {
-  TJpegDecoder d;
-  if (!ReadHeader(d, data)) return StatusOf(d.err.failure);
+namespace {
+
+// The pixels of a decoder whose header was read.
+TImageCodecStatus DecodeRows(TJpegDecoder& d, int scaleNum, TPixelImage& out) {
   if (!SizeAllowed(d.cinfo.image_width, d.cinfo.image_height)) return TImageCodecStatus::TooLarge;
   if (!StartDecompress(d, scaleNum)) return StatusOf(d.err.failure);
   TGrowingRows rows(int(d.cinfo.output_width), int(d.cinfo.output_height), false);
@@ -206,6 +264,21 @@ TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& o
     return StatusOf(d.err.failure);
   out = rows.Take();
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+}
+
+}  // namespace
+
+TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& out) {
+  TJpegDecoder d;
+  if (!ReadHeader(d, data)) return StatusOf(d.err.failure);
+  return DecodeRows(d, scaleNum, out);
+}
+
+TImageCodecStatus DecodeJpegFile(int fd, std::int64_t fileBytes, int scaleNum, TPixelImage& out) {
+  auto source = std::make_unique<TJpegFileSource>(fd);
+  TJpegDecoder d;
+  if (!ReadHeader(d, {}, source.get(), fileBytes)) return StatusOf(d.err.failure);
+  return DecodeRows(d, scaleNum, out);
 }
 
 TImageCodecStatus EncodeJpeg(const TPixelImage& image, const TImageEncodeOptions& o,

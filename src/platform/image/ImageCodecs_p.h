@@ -91,6 +91,8 @@ bool SizeAllowed(std::int64_t width, std::int64_t height);
 
 TImageCodecStatus ReadJpegInfo(std::string_view data, TImageInfo& info);
 TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& out);
+// DecodeJpeg of the file open at fd, read from its current position in pieces.
+TImageCodecStatus DecodeJpegFile(int fd, std::int64_t fileBytes, int scaleNum, TPixelImage& out);
 TImageCodecStatus EncodeJpeg(const TPixelImage& image, const TImageEncodeOptions& o, std::string& out);
 
 TImageCodecStatus ReadPngInfo(std::string_view data, TImageInfo& info);

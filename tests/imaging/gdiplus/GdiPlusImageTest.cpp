@@ -276,6 +276,50 @@ TEST(GdipBitmap, JpegIsDecodedAtTheScaleTheDrawingNeeds) {
   EXPECT_EQ(right->GetWidth(), 800u);
 }
 
+// A large JPEG file is opened by its head and read in pieces when it is decoded, so its bytes are
+// never held whole: the pixels are those of its bytes, at full size and drawn smaller, and a file
+// changed after the opening fails instead of showing other pixels.
+TEST(GdipBitmap, LargeJpegFileIsReadWhenDecoded) {
+  TTempDir dir;
+  TPixelImage noisy(900, 600);
+  std::uint32_t seed = 11;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 900; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      noisy.SetPixel(x, y, 0xFF000000u | (seed >> 8));
+    }
+  std::string bytes;
+  ASSERT_EQ(EncodeImage(noisy, TImageFileFormat::Jpeg, bytes, 90), TImageCodecStatus::Ok);
+  ASSERT_GT(bytes.size(), 256u * 1024);  // beyond the head read when the file is opened
+  const String path = dir.File(u"large.jpg");
+  WriteTestFile(path, bytes);
+  TPixelImage whole, quarter;
+  ASSERT_EQ(DecodeImage(bytes, whole), TImageCodecStatus::Ok);
+  ASSERT_EQ(DecodeImageScaled(bytes, {2, 8}, quarter), TImageCodecStatus::Ok);
+
+  IGPBitmap photo = TGPBitmap::Create(path, false), drawn = TGPBitmap::Create(path, false);
+  EXPECT_EQ(photo->GetWidth(), 900u);
+  for (int y = 0; y < 600; y += 23)
+    for (int x = 0; x < 900; x += 29) ASSERT_EQ(photo->GetPixel(x, y), whole.Pixel(x, y)) << x << "," << y;
+  // Drawn at the size of its quarter-scale decode: those pixels, copied.
+  IGPBitmap small = TGPBitmap::Create(225, 150, PixelFormat32bppARGB);
+  {
+    IGPGraphics g = TGPGraphics::Create(small);
+    g->DrawImage(drawn, 0.0f, 0.0f, 225.0f, 150.0f, 0.0f, 0.0f, 900.0f, 600.0f, UnitPixel);
+  }
+  for (int y = 0; y < 150; y += 7)
+    for (int x = 0; x < 225; x += 9) ASSERT_EQ(small->GetPixel(x, y), quarter.Pixel(x, y)) << x << "," << y;
+
+  IGPBitmap replaced = TGPBitmap::Create(path, false);
+  WriteTestFile(path, bytes + "trailing bytes");
+  try {
+    replaced->GetPixel(0, 0);
+    ADD_FAILURE() << "decoded a file changed since it was opened";
+  } catch (const EGdipError& e) {
+    EXPECT_EQ(e.Status(), int(TGPStatus::Win32Error));
+  }
+}
+
 // A JPEG file's bytes are let go after a scaled decode: a later decode reads the file again, and
 // fails when the file is gone or changed instead of showing other pixels.
 TEST(GdipBitmap, JpegFileIsReadAgainOnlyWhileUnchanged) {

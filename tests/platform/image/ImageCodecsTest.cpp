@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -164,6 +166,49 @@ TEST(ImageCodecs, JpegDecodesAtTheSmallestCoveringScale) {
     ASSERT_EQ(DecodeJpegScaled(bytes, m, scaled), TImageCodecStatus::Ok);
     EXPECT_EQ(scaled.Width(), (101 * m + 7) / 8);
     EXPECT_EQ(scaled.Height(), (50 * m + 7) / 8);
+  }
+}
+
+// A JPEG file read in pieces gives the pixels and the failures of the same bytes in memory, at
+// every scale; the file spans several pieces, and a file cut short fails as the cut data does.
+TEST(ImageCodecs, JpegFileDecodesAsItsBytesInMemory) {
+  TPixelImage noisy(700, 500);
+  std::uint32_t seed = 7;
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 700; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      noisy.SetPixel(x, y, 0xFF000000u | (seed >> 8));
+    }
+  const std::string bytes = Encoded(TImageFileFormat::Jpeg, noisy);
+  ASSERT_GT(bytes.size(), 4u * 64 * 1024);
+  TTempDir dir;
+  auto fromFile = [&](std::string_view data, TDecodeScale scale, TPixelImage& out) {
+    const String path = dir.File(u"p.jpg");
+    WriteTestFile(path, data);
+    int fd = ::open(StringToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    TImageCodecStatus status = DecodeJpegFileScaled(fd, std::int64_t(data.size()), scale, out);
+    ::close(fd);
+    return status;
+  };
+  for (int m = 1; m <= 8; ++m) {
+    SCOPED_TRACE(m);
+    TPixelImage memory, file;
+    ASSERT_EQ(DecodeImageScaled(bytes, {m, 8}, memory), TImageCodecStatus::Ok);
+    ASSERT_EQ(fromFile(bytes, {m, 8}, file), TImageCodecStatus::Ok);
+    ASSERT_EQ(file.Width(), memory.Width());
+    ASSERT_EQ(file.Height(), memory.Height());
+    for (int y = 0; y < file.Height(); ++y)
+      ASSERT_TRUE(std::equal(file.ScanLine(y), file.ScanLine(y) + file.Width(), memory.ScanLine(y))) << y;
+  }
+  for (std::size_t cut : {std::size_t(0), std::size_t(600), bytes.size() / 3, bytes.size() - 2}) {
+    SCOPED_TRACE(cut);
+    TPixelImage memory, file;
+    const std::string_view part = std::string_view(bytes).substr(0, cut);
+    const TImageCodecStatus expected = DecodeImageScaled(part, {2, 8}, memory);
+    EXPECT_NE(expected, TImageCodecStatus::Ok);
+    EXPECT_EQ(fromFile(part, {2, 8}, file), cut == 0 ? TImageCodecStatus::Truncated : expected);
+    EXPECT_TRUE(file.Empty());
   }
 }
 
