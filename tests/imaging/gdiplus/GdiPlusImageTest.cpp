@@ -4,6 +4,7 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
+#include "support/NoisyImage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -281,15 +282,8 @@ TEST(GdipBitmap, JpegIsDecodedAtTheScaleTheDrawingNeeds) {
 // changed after the opening fails instead of showing other pixels.
 TEST(GdipBitmap, LargeJpegFileIsReadWhenDecoded) {
   TTempDir dir;
-  TPixelImage noisy(900, 600);
-  std::uint32_t seed = 11;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 900; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      noisy.SetPixel(x, y, 0xFF000000u | (seed >> 8));
-    }
   std::string bytes;
-  ASSERT_EQ(EncodeImage(noisy, TImageFileFormat::Jpeg, bytes, 90), TImageCodecStatus::Ok);
+  ASSERT_EQ(EncodeImage(NoisyImage(900, 600, 11), TImageFileFormat::Jpeg, bytes, 90), TImageCodecStatus::Ok);
   ASSERT_GT(bytes.size(), 256u * 1024);  // beyond the head read when the file is opened
   const String path = dir.File(u"large.jpg");
   WriteTestFile(path, bytes);

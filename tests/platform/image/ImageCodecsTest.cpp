@@ -2,6 +2,7 @@
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/runtime/Files.h"
+#include "support/NoisyImage.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,14 +173,7 @@ TEST(ImageCodecs, JpegDecodesAtTheSmallestCoveringScale) {
 // A JPEG file read in pieces gives the pixels and the failures of the same bytes in memory, at
 // every scale; the file spans several pieces, and a file cut short fails as the cut data does.
 TEST(ImageCodecs, JpegFileDecodesAsItsBytesInMemory) {
-  TPixelImage noisy(700, 500);
-  std::uint32_t seed = 7;
-  for (int y = 0; y < 500; ++y)
-    for (int x = 0; x < 700; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      noisy.SetPixel(x, y, 0xFF000000u | (seed >> 8));
-    }
-  const std::string bytes = Encoded(TImageFileFormat::Jpeg, noisy);
+  const std::string bytes = Encoded(TImageFileFormat::Jpeg, NoisyImage(700, 500, 7));
   ASSERT_GT(bytes.size(), 4u * 64 * 1024);
   TTempDir dir;
   auto fromFile = [&](std::string_view data, TDecodeScale scale, TPixelImage& out) {
