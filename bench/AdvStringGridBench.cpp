@@ -1,6 +1,7 @@
 // The string grid as the photo-list dialog paints it: a 1280 x 800 grid showing 40 rows x 12
 // columns of plain, multi-line and mini-HTML text, repainted whole and after a one-row scroll;
-// against Qt's QTableWidget with the same cells in the same run.
+// against Qt's QTableWidget with the same cells in the same run; both in this process, as separate
+// benchmarks.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/image/PixelImage.h"
 #include "platform/windows/TableWidgetPeer.h"

@@ -1,5 +1,6 @@
 // Saving and loading an album set of 5,000 photos: 10 albums of 50 pages, each page with 10
 // photos, a caption and 3 memos linked to photos, through the project file and album files.
+// In this process; no peer.
 #include "BenchAlbums.h"
 #include "model/AppFolders.h"
 #include "model/XmlProject.h"

@@ -1,5 +1,6 @@
 // A tiled bitmap fill of a 1600 x 1200 page: an 8 x 8 tile against one full-size tile. Building
 // the tiled image by doubling copies should cost about what copying the full-size tile costs.
+// Both in this process.
 #include "canvas/props/FlexUtils.h"
 #include "platform/gdi/Graphics.h"
 

@@ -1,7 +1,7 @@
 // A full repaint of an A3-landscape page in a 1280 x 800 canvas window holding 20 photo-sized
 // pictures (1024 pixels on the long side) and 10 translucent memos, and one scroll step of the
 // same page zoomed so that it scrolls; against a plain painter composite of the same images and
-// translucent rectangles as the floor.
+// translucent rectangles as the floor. Both run in this process, as separate benchmarks.
 #include "canvas/memo/FlexMemo.h"
 #include "canvas/memo/MemoProp.h"
 #include "canvas/panel/FlexPanel.h"

@@ -3,7 +3,9 @@
 // scripts/make-decompression-bombs.py), each built by ours as a whole process; and of the
 // full-size decode of those and of an arithmetic-coded JPEG, straight through the codecs and as
 // the picture of a canvas page that is loaded and painted, with djpeg's full decode of the JPEG
-// as the peer.
+// as the peer. Ours and djpeg both run as whole processes through the same launcher; no ratio is
+// formed.
+#include "BenchSkip.h"
 #include "PeerProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -49,7 +51,7 @@ void BM_DecompressionBombFullDecode(benchmark::State& state) {
   const int mode = int(state.range(1));
   state.SetLabel(name + (mode == 0 ? " full" : mode == 1 ? " canvas page" : " djpeg"));
   if (mode == 2 && (name != "bomb.jpg" || !ToolInstalled("djpeg"))) {
-    state.SkipWithError("no peer for this file");
+    SkipBenchmark(state, "no peer for this file");
     return;
   }
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "quiltbook-bench-bombs-full";

@@ -1,6 +1,7 @@
 // The display image of a 6000 x 4000 JPEG photo against its peers (vipsthumbnail, ImageMagick)
-// and its floor, a plain C program doing the same work over libjpeg-turbo; and the same photo
-// drawn to 1024 pixels through the GDI+ wrapper's graphics object against the display image.
+// and its floor, a plain C program doing the same work over libjpeg-turbo, all as processes with
+// their start-up taken off; and the same photo drawn to 1024 pixels through the GDI+ wrapper's
+// graphics object against the display image, both in this process.
 #include "PeerProcess.h"
 #include "imaging/gdiplus/GdiPlus.h"
 #include "model/DisplayImage.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,23 +85,28 @@ void BM_DisplayImage6000x4000(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayImage6000x4000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Ours (in process and as a whole process), the C floor, vipsthumbnail and ImageMagick on the
-// same file, in turn, 7 rounds; medians of wall time and peak memory (each child's own, see
-// PeerProcess.h), and the ratios.
+// Ours as a whole process (qb_display_image), the C floor (display_image_floor), vipsthumbnail and
+// ImageMagick on the same file, in turn, 7 rounds, and ours in process; medians of wall time, CPU
+// time and peak memory (each child's own, see PeerProcess.h). Every ratio compares processes with
+// their start-up taken off on both sides: ours and the floor each have a start-only run (their
+// --baseline), the peers their version run; ours_ms (in process) is given beside them but divides
+// nothing.
 void BM_DisplayImagePeers(benchmark::State& state) {
   const std::string in = StringToUtf8(Photo().photo), folder = StringToUtf8(Photo().folder);
   const std::string out = folder + "peer.jpg";
   struct TPeer {
     const char* name;
     std::vector<std::string> argv;
-    std::vector<double> ms, mib;
+    std::vector<double> ms, cpuMs, mib;
   };
+  enum { kOurs, kOursBaseline, kFloor, kFloorBaseline, kVips, kConvert };
   std::vector<TPeer> peers = {
-      {"ours_process", {BenchProgram("qb_display_image"), in, folder}, {}, {}},
-      {"ours_baseline", {BenchProgram("qb_display_image"), in, folder, "--baseline"}, {}, {}},
-      {"floor", {BenchProgram("display_image_floor"), in, out}, {}, {}},
-      {"vipsthumbnail", {"vipsthumbnail", in, "--size", "1024", "-o", out + "[Q=75]"}, {}, {}},
-      {"convert", {"convert", in, "-resize", "1024x1024", "-quality", "75", out}, {}, {}},
+      {"ours_process", {BenchProgram("qb_display_image"), in, folder}, {}, {}, {}},
+      {"ours_baseline", {BenchProgram("qb_display_image"), in, folder, "--baseline"}, {}, {}, {}},
+      {"floor", {BenchProgram("display_image_floor"), in, out}, {}, {}, {}},
+      {"floor_baseline", {BenchProgram("display_image_floor"), "--baseline"}, {}, {}, {}},
+      {"vipsthumbnail", {"vipsthumbnail", in, "--size", "1024", "-o", out + "[Q=75]"}, {}, {}, {}},
+      {"convert", {"convert", in, "-resize", "1024x1024", "-quality", "75", out}, {}, {}, {}},
   };
   std::vector<double> inProcess;
   for (auto _ : state) {
@@ -111,31 +118,46 @@ void BM_DisplayImagePeers(benchmark::State& state) {
         TProcessRun run = RunProcess(p.argv);
         if (!run.ok) continue;
         p.ms.push_back(run.seconds * 1000);
+        p.cpuMs.push_back(run.cpuSeconds * 1000);
         p.mib.push_back(run.peakMiB);
       }
     }
   }
-  double ours = Median(inProcess);
-  state.counters["ours_ms"] = ours;
-  double oursProcess = 0;
+  state.counters["ours_ms"] = Median(inProcess);
   for (TPeer& p : peers) {
     if (p.ms.empty()) continue;
-    double ms = Median(p.ms);
-    state.counters[std::string(p.name) + "_ms"] = ms;
+    state.counters[std::string(p.name) + "_ms"] = Median(p.ms);
+    state.counters[std::string(p.name) + "_cpu_ms"] = Median(p.cpuMs);
     state.counters[std::string(p.name) + "_MiB"] = Median(p.mib);
-    if (std::string(p.name) == "ours_process") oursProcess = ms;
   }
-  if (!peers[2].ms.empty()) state.counters["ours_vs_floor"] = ours / Median(peers[2].ms);
+  // The work without the start-up: a whole run less the start-only run of the same program.
+  auto work = [&](int Peer, int Baseline, bool Cpu) {
+    const TPeer &p = peers[std::size_t(Peer)], &b = peers[std::size_t(Baseline)];
+    return Cpu ? Median(p.cpuMs) - Median(b.cpuMs) : Median(p.ms) - Median(b.ms);
+  };
+  const bool ours = !peers[kOurs].ms.empty() && !peers[kOursBaseline].ms.empty();
+  if (ours && !peers[kFloor].ms.empty() && !peers[kFloorBaseline].ms.empty()) {
+    state.counters["ours_vs_floor"] = work(kOurs, kOursBaseline, false) / work(kFloor, kFloorBaseline, false);
+    state.counters["ours_vs_floor_cpu"] = work(kOurs, kOursBaseline, true) / work(kFloor, kFloorBaseline, true);
+  }
   // Ours' own memory for the image (beyond start-up) against the frame as decoded at the DCT
   // scale (the 6000 x 4000 photo at 2/8: 1500 x 1000 pixels of 4 bytes).
-  if (!peers[0].mib.empty() && !peers[1].mib.empty()) {
+  if (ours) {
     const double frameMiB = 1500.0 * 1000 * 4 / (1024 * 1024);
-    state.counters["ours_image_MiB"] = Median(peers[0].mib) - Median(peers[1].mib);
-    state.counters["ours_image_vs_frame"] = (Median(peers[0].mib) - Median(peers[1].mib)) / frameMiB;
+    const double imageMiB = Median(peers[kOurs].mib) - Median(peers[kOursBaseline].mib);
+    state.counters["ours_image_MiB"] = imageMiB;
+    state.counters["ours_image_vs_frame"] = imageMiB / frameMiB;
   }
-  if (oursProcess > 0) {
-    if (!peers[3].ms.empty()) state.counters["vips_vs_ours"] = Median(peers[3].ms) / oursProcess;
-    if (!peers[4].ms.empty()) state.counters["convert_vs_ours"] = Median(peers[4].ms) / oursProcess;
+  // The peers' start-up: their version runs.
+  const double oursWork = ours ? work(kOurs, kOursBaseline, false) : 0;
+  const std::pair<int, std::vector<std::string>> starts[] = {{kVips, {"vipsthumbnail", "--vips-version"}},
+                                                             {kConvert, {"convert", "-version"}}};
+  for (const auto& [peer, start] : starts) {
+    if (oursWork <= 0 || peers[std::size_t(peer)].ms.empty()) continue;
+    const double startMs = StartUpSeconds(start) * 1000;
+    const std::string name = peer == kVips ? "vips" : "convert";
+    state.counters[name + "_start_ms"] = startMs;
+    state.counters[name + "_vs_ours"] = (Median(peers[std::size_t(peer)].ms) - startMs) / oursWork;
   }
 }
 BENCHMARK(BM_DisplayImagePeers)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -156,7 +178,7 @@ double GraphicsDrawSeconds() {
   return std::chrono::duration<double>(end - start).count();
 }
 
-// Both in turn, 9 rounds: medians and their ratio (graphics over display image).
+// Both in this process, in turn, 9 rounds: medians and their ratio (graphics over display image).
 void BM_GraphicsDrawVsDisplayImage(benchmark::State& state) {
   std::vector<double> graphics, display;
   for (auto _ : state) {

@@ -2,7 +2,9 @@
 // area: a text stream of one row written last column first (beside the same stream in column
 // order, the floor), a cell stream of one row in that order, a second whole-grid cell stream into
 // a grid the first made 65536 x 65536, and a CSV file of short rows after a wide line (heap per
-// row beside Qt's item model holding the same texts), and a CSV beyond the import bounds.
+// row beside Qt's item model holding the same texts), and a CSV beyond the import bounds. All in
+// this process: the reversed orders against the same stream in order, the grid's heap against
+// the model's.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/stream/GridCellStream.h"
 #include "platform/runtime/Streams.h"

@@ -1,6 +1,7 @@
 // The string grid's row structure at scale: hiding every other row of a grid and bringing them
 // all back, and inserting 1,000 rows in its middle, at 10,000 and 100,000 rows so the growth
-// with the row count shows in one run. The cell store's size is reported beside the times.
+// with the row count shows in one run. The cell store's size is reported beside the times. All
+// in this process, the two sizes compared with each other.
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "BenchApplication.h"

@@ -1,7 +1,7 @@
 // One Tab across a grid of read-only cells: 200,000 data rows of four columns, every cell refused
 // by OnCanEditCell but one (the last row's last column), or all of them. Beside it the floor: the
 // same permission question asked once of every cell, the least a Tab that must look at each cell
-// can do.
+// can do. Both in this process.
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "BenchApplication.h"

@@ -1,6 +1,7 @@
 // Measuring and drawing a 40-anchor menu text in mini-HTML with DrawHtmlText, per call, against
 // Qt's rich-text document laying out and painting the equivalent HTML; the same for a word-wrapped
 // text of a million characters with both builds of the renderer and the plain-text conversions.
+// Ours and the peer run in this process, as separate benchmarks of the same work.
 #include "controls/foundation/GridHtmlRenderer.h"
 #include "controls/foundation/GridHtmlText.h"
 #include "controls/foundation/HtmlRenderer.h"

@@ -3,7 +3,8 @@
 // demand, and to the paint that shows every picture in view; against the same list box whose
 // pictures in view are read and cached on the GUI thread before its first paint (each item's own
 // picture). Each reports the heap the filled list box holds with its pictures in view loaded.
-// Beside them, the frame time of one animation step of a scroll (tick and repaint).
+// Beside them, the frame time of one animation step of a scroll (tick and repaint). All in this
+// process.
 #include "controls/foundation/ControlsStartup.h"
 #include "controls/foundation/GdipPictures.h"
 #include "controls/imagelistbox/AdvSmoothImageListBox.h"
@@ -11,6 +12,7 @@
 #include "platform/runtime/Threads.h"
 
 #include "BenchApplication.h"
+#include "BenchSkip.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -68,7 +70,7 @@ bool Prepare(benchmark::State& state, std::vector<String>& photos) {
   EnsureBenchApplication();
   ControlsStartup();
   photos = FixturePhotos();
-  if (photos.empty()) state.SkipWithError("photo fixtures absent");
+  if (photos.empty()) SkipBenchmark(state, "photo fixtures absent");
   return !photos.empty();
 }
 

@@ -1,7 +1,9 @@
 // The main window: start-up to the first painted page of the sample album (a fresh data folder
 // each time, so the sample albums are written and their display images built), in process and
 // as a whole program beside a plain Qt main window, and ShowPage of a page with 20 photos whose
-// display images are cached, and of a page of 20 new photos.
+// display images are cached, and of a page of 20 new photos. The ratio to the plain window
+// compares whole processes, each from its start to its first paint; the in-process figures have
+// no peer.
 #include "app/FrmQB_Main.h"
 #include "canvas/panel/FlexPanel.h"
 #include "model/AppFolders.h"

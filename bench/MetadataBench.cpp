@@ -1,5 +1,7 @@
 // Reading Exif and IPTC metadata of every photo fixture, 20 passes, against the peers (exiv2 -pa,
-// exiftool -fast) and the floor (a plain C program) reading the same files as often.
+// exiftool -fast) and the floor (a plain C program) reading the same files as often; ours in
+// process, the others as processes with their start-up taken off.
+#include "BenchSkip.h"
 #include "PeerProcess.h"
 #include "imaging/metadata/JPEGMetadata.h"
 
@@ -57,7 +59,7 @@ std::vector<std::string> FixtureFiles() {
 void BM_ReadMetadataOfAllFixtures(benchmark::State& state) {
   std::vector<std::string> files = FixtureFiles();
   if (files.empty()) {
-    state.SkipWithError("photo fixtures absent");
+    SkipBenchmark(state, "photo fixtures absent");
     return;
   }
   for (auto _ : state)
@@ -74,11 +76,13 @@ double Median(std::vector<double> v) {
 
 // The same 880 reads (20 passes over the fixtures) by ours in process, the C floor, exiv2 -pa
 // and exiftool -fast, in turn, 5 rounds (exiftool, at seconds a round, once); medians and ratios.
-// The floor runs as a process: floor_start_ms is the part of floor_ms its start takes.
+// The floor and the peers run as processes: every ratio takes their start-up off their times so
+// that they compare with ours in process (floor_start_ms: the floor run with no passes;
+// exiv2_start_ms and exiftool_start_ms: the tools' version runs, through the same shell).
 void BM_MetadataPeers(benchmark::State& state) {
   std::vector<std::string> files = FixtureFiles();
   if (files.empty()) {
-    state.SkipWithError("photo fixtures absent");
+    SkipBenchmark(state, "photo fixtures absent");
     return;
   }
   std::filesystem::path list = std::filesystem::temp_directory_path() / "quiltbook-bench-files.txt";
@@ -113,18 +117,22 @@ void BM_MetadataPeers(benchmark::State& state) {
   std::filesystem::remove(list);
   state.counters["reads"] = double(files.size() * kPasses);
   state.counters["ours_ms"] = Median(ours);
-  if (!floors.empty()) {
+  if (!floors.empty() && !floorStarts.empty()) {
     state.counters["floor_ms"] = Median(floors);
-    state.counters["ours_vs_floor"] = Median(ours) / Median(floors);
+    state.counters["floor_start_ms"] = Median(floorStarts);
+    state.counters["ours_vs_floor"] = Median(ours) / (Median(floors) - Median(floorStarts));
   }
-  if (!floorStarts.empty()) state.counters["floor_start_ms"] = Median(floorStarts);
   if (!exiv2s.empty()) {
+    const double start = StartUpSeconds({"sh", "-c", "exiv2 --version >/dev/null 2>&1"}) * 1000;
     state.counters["exiv2_ms"] = Median(exiv2s);
-    state.counters["exiv2_vs_ours"] = Median(exiv2s) / Median(ours);
+    state.counters["exiv2_start_ms"] = start;
+    state.counters["exiv2_vs_ours"] = (Median(exiv2s) - start) / Median(ours);
   }
   if (!exiftools.empty()) {
+    const double start = StartUpSeconds({"sh", "-c", "exiftool -ver >/dev/null 2>&1"}, 3) * 1000;
     state.counters["exiftool_ms"] = Median(exiftools);
-    state.counters["exiftool_vs_ours"] = Median(exiftools) / Median(ours);
+    state.counters["exiftool_start_ms"] = start;
+    state.counters["exiftool_vs_ours"] = (Median(exiftools) - start) / Median(ours);
   }
 }
 BENCHMARK(BM_MetadataPeers)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // A 20-page A4 document, one 3000 x 2000 photo a page, written by the PDF writer (as JPEG at
 // quality 80 and losslessly) and by img2pdf and ImageMagick's convert from the same photos.
-// Each reports its time and the file size.
+// Each reports its time and the file size; the writer runs in this process, the peers' times are
+// their processes' less their start-up.
 #include "BenchPhotos.h"
 #include "pdf/document/PdfDocument.h"
 #include "pdf/images/PdfImage.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -100,7 +102,21 @@ TRun ConvertRun() {
                  target);
 }
 
-// All four in turn on the same photos; a peer that is missing or fails reports -1.
+// A tool's start-up through the same shell: the median of 3 runs of its version command.
+double StartSeconds(const std::string& command) {
+  std::vector<double> seconds;
+  for (int i = 0; i < 3; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return 0;
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[1];
+}
+
+// All four in turn on the same photos; a peer that is missing or fails reports -1. The writer
+// runs in this process, the peers as processes: their times are given with their start-up (the
+// version run of each, <peer>_start_ms) taken off, so that all four compare the work alone.
 void BM_PdfExport20PagesVsPeers(benchmark::State& state) {
   TRun sums[4];
   for (auto _ : state) {
@@ -112,9 +128,12 @@ void BM_PdfExport20PagesVsPeers(benchmark::State& state) {
   }
   double n = double(state.iterations());
   const char* names[4] = {"writer_q80", "writer_lossless", "img2pdf", "convert"};
+  const double starts[4] = {0, 0, StartSeconds("img2pdf --version"),
+                            StartSeconds(access("/usr/bin/convert", X_OK) == 0 ? "/usr/bin/convert -version" : "convert -version")};
   for (int i = 0; i < 4; ++i) {
-    state.counters[std::string(names[i]) + "_ms"] = sums[i].bytes < 0 ? -1 : sums[i].seconds / n * 1000;
+    state.counters[std::string(names[i]) + "_ms"] = sums[i].bytes < 0 ? -1 : (sums[i].seconds / n - starts[i]) * 1000;
     state.counters[std::string(names[i]) + "_MB"] = sums[i].bytes < 0 ? -1 : sums[i].bytes / 1e6;
+    if (i >= 2 && sums[i].bytes >= 0) state.counters[std::string(names[i]) + "_start_ms"] = starts[i] * 1000;
   }
 }
 BENCHMARK(BM_PdfExport20PagesVsPeers)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // time), with a pipe for the program's standard output and one for the launcher's report.
 #include "PeerProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -71,6 +72,15 @@ TProcessRun RunProcess(const std::vector<std::string>& argv) {
   close(out[0]);
   close(report[0]);
   return run;
+}
+
+double StartUpSeconds(const std::vector<std::string>& argv, int Rounds) {
+  std::vector<double> seconds;
+  for (int i = 0; i < Rounds; ++i)
+    if (TProcessRun run = RunProcess(argv); run.ok) seconds.push_back(run.seconds);
+  if (seconds.empty()) return 0;
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
 }
 
 bool ToolInstalled(const std::string& name) {

@@ -16,6 +16,11 @@ struct TProcessRun {
 // Runs argv[0] (searched in PATH) with the rest as arguments; standard error is dropped.
 TProcessRun RunProcess(const std::vector<std::string>& argv);
 
+// The median wall time of Rounds runs of argv: a tool's start-up when argv does nothing but start
+// it (such as printing its version), to be taken off its whole-process times so that they compare
+// with work timed inside a process. 0 when it does not run.
+double StartUpSeconds(const std::vector<std::string>& argv, int Rounds = 5);
+
 // The program is in PATH.
 bool ToolInstalled(const std::string& name);
 

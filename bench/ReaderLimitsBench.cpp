@@ -1,6 +1,7 @@
 // Readers of damaged files whose cost used to grow with the square of their size: an INI file
 // of distinct names (one section of keys, or a section per name) and a thumbnail cache index
-// of records in descending key order. Each at two sizes, so that the times show the growth.
+// of records in descending key order. Each at two sizes, so that the times show the growth; all
+// in this process, the two sizes of a reader compared with each other.
 #include "BenchAlbums.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "platform/runtime/Files.h"

@@ -1,6 +1,7 @@
 // A second start of the program while one is running: from starting the second process to its
 // end after it handed over to the first (the tests check that it happens, this how fast). The
-// floor is starting and ending a process that does nothing, measured in the same run.
+// floor is starting and ending a process that does nothing, measured in the same run: both are
+// whole processes started the same way.
 #include "BenchMainWindow.h"
 #include "PeerProcess.h"
 

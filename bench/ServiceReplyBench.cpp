@@ -1,7 +1,9 @@
 // The service client reading a huge album list from the stand-in service on the loopback
 // interface, on one line or one album per line: the time from the request to the album objects
 // and the resident memory it takes beyond what the process held before, as the reply grows;
-// beside curl fetching the same reply to /dev/null (the transfer alone, the floor).
+// beside curl fetching the same reply to /dev/null (the transfer alone, the floor). Ours runs in
+// this process; curl as a process, whose start-up (its version run) is taken off: curl_s is the
+// transfer, curl_process_s the whole run.
 #include "PeerProcess.h"
 #include "sharing/Photozou.h"
 #include "support/FakePhotoService.h"
@@ -82,7 +84,10 @@ void BM_AlbumListReplyCurlFloor(benchmark::State& state) {
     }
     seconds = run.seconds;
   }
-  state.counters["curl_s"] = seconds;
+  const double start = StartUpSeconds({"curl", "--version"});
+  state.counters["curl_process_s"] = seconds;
+  state.counters["curl_start_s"] = start;
+  state.counters["curl_s"] = seconds - start;
 }
 BENCHMARK(BM_AlbumListReplyCurlFloor)->ArgName("albums")->Arg(170000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

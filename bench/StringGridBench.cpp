@@ -1,6 +1,7 @@
 // The string grid: 100,000 rows x 10 columns filled, read back, and one full repaint of the
 // visible cells; against Qt's QTableWidget and a QStandardItemModel behind a QTableView filled
-// with the same texts. Each workload also reports the heap the filled table holds.
+// with the same texts. Each workload also reports the heap the filled table holds. Ours and the
+// peers run in this process, as separate benchmarks of the same work.
 #include "platform/image/PixelImage.h"
 #include "platform/windows/StringGrid.h"
 #include "platform/windows/TableWidgetPeer.h"

@@ -1,7 +1,10 @@
 // Thumbnails (120 pixels) of the camera photos of the shared fixtures, repeated to 200 files, with
 // a cold cache file (ours with all cores and with one worker), against vipsthumbnail on the same files and exiftool extracting the Exif
 // thumbnails. Photos with and without an Exif thumbnail are timed apart. Each side runs in a
-// child process so that its peak memory is its own (ours: what it grew by over the forked bench).
+// child process so that its peak memory is its own (ours: what it grew by over the forked bench);
+// the ratios compare the work with each side's start-up taken off (ours: the fork of a child
+// that does nothing; the peers: their version runs).
+#include "BenchSkip.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "imaging/thumbnails/ThumbnailMaking.h"
 #include "PeerProcess.h"
@@ -172,7 +175,7 @@ void Compare(benchmark::State& state, bool withThumbnails) {
   TBenchFolders& f = Folders();
   const std::vector<std::string>& files = withThumbnails ? f.withFiles : f.withoutFiles;
   if (files.size() != std::size_t(kFiles)) {
-    state.SkipWithError("photo fixtures absent");
+    SkipBenchmark(state, "photo fixtures absent");
     return;
   }
   std::map<std::string, TRun> sums;
@@ -202,12 +205,21 @@ void Compare(benchmark::State& state, bool withThumbnails) {
     state.counters[name + "_peak_MiB"] = double(run.peakKiB) / 1024;
     if (!run.ok) state.counters[name + "_exit_nonzero"] = 1;
   }
-  state.counters["speedup_vs_vips"] = sums["vips"].seconds / sums["ours_draft"].seconds;
-  state.counters["speedup_fine_vs_vips"] = sums["vips"].seconds / sums["ours_fine"].seconds;
-  state.counters["speedup_vs_1worker"] = sums["ours_draft_1worker"].seconds / sums["ours_draft"].seconds;
+  // The ratios take each side's start off: ours', a child that does nothing; the peers', their
+  // version runs.
+  const double oursStart = InChild([] {}).seconds * n, vipsStart = StartUpSeconds({"vipsthumbnail", "--vips-version"}) * n;
+  auto work = [&](const char* name, double start) { return sums[name].seconds - start; };
+  state.counters["ours_start_ms"] = oursStart / n * 1000;
+  state.counters["vips_start_ms"] = vipsStart / n * 1000;
+  state.counters["speedup_vs_vips"] = work("vips", vipsStart) / work("ours_draft", oursStart);
+  state.counters["speedup_fine_vs_vips"] = work("vips", vipsStart) / work("ours_fine", oursStart);
+  state.counters["speedup_vs_1worker"] = work("ours_draft_1worker", oursStart) / work("ours_draft", oursStart);
   state.counters["workers"] = ParallelWorkerCount(kThumbnailFrameBytes);
-  if (withThumbnails)
-    state.counters["speedup_vs_exiftool"] = sums["exiftool"].seconds / sums["ours_draft"].seconds;
+  if (withThumbnails) {
+    const double exiftoolStart = StartUpSeconds({"exiftool", "-ver"}, 3) * n;
+    state.counters["exiftool_start_ms"] = exiftoolStart / n * 1000;
+    state.counters["speedup_vs_exiftool"] = work("exiftool", exiftoolStart) / work("ours_draft", oursStart);
+  }
 }
 
 void BM_Thumbnails200WithExifThumbnail(benchmark::State& state) { Compare(state, true); }

@@ -4,11 +4,13 @@
 // curl posting the same multipart requests one by one in one process; and the worker's peak
 // memory as the number of photos grows.
 #include "BenchApplication.h"
+#include "BenchSkip.h"
 #include "PeerProcess.h"
 #include "app/FrmQB_PhotozouAssociation.h"
 #include "model/AlbumSet.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Dialogs.h"
+#include "platform/windows/Forms.h"
 #include "sharing/Photozou.h"
 #include "support/FakePhotoService.h"
 
@@ -186,6 +188,9 @@ double DialogUpload(const std::string& base, const std::vector<std::string>& pho
     }
     return int(mrOk);
   });
+  // The dialog runs its own modal loop until the upload ends: the main window's benchmarks answer
+  // modal forms at once (PrepareMainWindowBench), which would close it before the click.
+  SetModalHandlerForTesting(nullptr);
   {
     TfrmPhotozou_Association dialog;
     dialog.Album = album;
@@ -208,11 +213,13 @@ double DialogUpload(const std::string& base, const std::vector<std::string>& pho
 
 // The whole upload as the user sees it, from the click to "50枚の写真のアップロードが完了しました。",
 // of 50 camera-sized photos (150 MB), against the shell loop of curl, each to a fresh stand-in,
-// in turns; the ratio of the medians is the figure the two are compared by.
+// in turns; the ratio of the medians is the figure the two are compared by. The dialog runs in
+// this process; the loop is a shell whose own start-up (sh -c true) is taken off, while its curl
+// process a photo is how it works, as the dialog's request a photo is ours.
 void BM_UploadDialogVsCurlLoop(benchmark::State& state) {
   const std::vector<std::string> fixtures = CameraPhotos();
   if (fixtures.empty()) {
-    state.SkipWithError("shared photo fixtures absent");
+    SkipBenchmark(state, "shared photo fixtures absent");
     return;
   }
   if (!ToolInstalled("curl")) {
@@ -251,20 +258,22 @@ void BM_UploadDialogVsCurlLoop(benchmark::State& state) {
       }
     }
   }
+  const double shellStart = StartUpSeconds({"sh", "-c", "true"});
   state.counters["photos"] = kPhotos;
   state.counters["upload_MB"] = bytes / 1e6;
   state.counters["dialog_s"] = Median(ours);
-  state.counters["curl_loop_s"] = Median(curl);
-  state.counters["dialog_vs_curl_loop"] = Median(ours) / Median(curl);
+  state.counters["curl_loop_s"] = Median(curl) - shellStart;
+  state.counters["dialog_vs_curl_loop"] = Median(ours) / (Median(curl) - shellStart);
 }
 BENCHMARK(BM_UploadDialogVsCurlLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Whole processes sending 1 and 50 photos: the difference is the cost of 49 uploads without
-// either program's start, the figure the two are compared by; the whole runs are given too.
+// either program's start, the one figure the two are compared by; the whole runs, each with its
+// own program's start-up, are given beside it but divide nothing.
 void BM_UploadPhotosPeers(benchmark::State& state) {
   const std::vector<std::string> photos = CameraPhotos();
   if (photos.empty()) {
-    state.SkipWithError("shared photo fixtures absent");
+    SkipBenchmark(state, "shared photo fixtures absent");
     return;
   }
   if (!ToolInstalled("curl")) {
@@ -306,7 +315,6 @@ void BM_UploadPhotosPeers(benchmark::State& state) {
   state.counters["ours_per_photo_ms"] = oursPerPhoto * 1e3;
   state.counters["curl_per_photo_ms"] = curlPerPhoto * 1e3;
   state.counters["ours_vs_curl_per_photo"] = oursPerPhoto / curlPerPhoto;
-  state.counters["ours_vs_curl_process"] = Median(ours50) / Median(curl50);
 }
 BENCHMARK(BM_UploadPhotosPeers)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -315,7 +323,7 @@ BENCHMARK(BM_UploadPhotosPeers)->Iterations(1)->UseRealTime()->Unit(benchmark::k
 void BM_UploadPhotosMemory(benchmark::State& state) {
   const std::vector<std::string> photos = CameraPhotos();
   if (photos.empty()) {
-    state.SkipWithError("shared photo fixtures absent");
+    SkipBenchmark(state, "shared photo fixtures absent");
     return;
   }
   for (auto _ : state) {

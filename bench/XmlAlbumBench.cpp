@@ -1,5 +1,7 @@
 // Load and save of an album document of 5,000 photos on 500 pages, as the model writes
-// album files, against pugixml and Qt's stream reader loading the same file.
+// album files, against pugixml and Qt's stream reader loading the same file. Ours and pugixml
+// load in this process; Qt's reader in a program of its own that times its loads itself, so
+// that no side counts a start-up.
 #include "BenchAlbums.h"
 #include "PeerProcess.h"
 #include "model/XmlProject.h"
