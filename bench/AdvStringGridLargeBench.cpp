@@ -4,8 +4,10 @@
 // across read-only cells. Each step is timed on the grid; the same work done by Qt's
 // QStandardItemModel behind a QSortFilterProxyModel and a QTableView (offscreen) is timed in the
 // same run, between the grid's iterations, and reported as the counters peer_ms and ours_per_peer.
-// The CSV step also times a plain C++ split of the file (floor_ms), and the UTF-8 decoding of the
-// file's mixed-script text is timed at two sizes: its cost per byte must not grow with the size.
+// The CSV step's peer is the usual Qt recipe instead (TableWidgetPeer.h), beside a plain C++
+// getline-and-split of the file (floor_ms), and the UTF-8 decoding of the file's mixed-script text
+// is timed at two sizes: its cost per byte must not grow with the size. Everything runs in this
+// process, ours and the peers alike.
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/filter/Filter.h"
 #include "platform/image/PixelImage.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +104,12 @@ std::unique_ptr<TTableWidgetPeer> FilledPeer() {
   auto peer = std::make_unique<TTableWidgetPeer>(TTableWidgetPeer::TKind::SortFilterProxy, kWidth, kHeight);
   peer->Fill(kRows, kCols, Texts(), kValues);
   return peer;
+}
+
+// The middle value.
+double Median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values.empty() ? 0 : Values[Values.size() / 2];
 }
 
 // Milliseconds that Work takes.
@@ -268,49 +277,53 @@ const std::string& CsvFile() {
   return path;
 }
 
-// The floor: the file read and split into its fields, each kept as its own string.
+// The floor: the file read line by line with std::getline and each line split at its commas,
+// every field kept as a string of its own.
 std::size_t SplitCsvFloor(const std::string& Path) {
   std::ifstream in(Path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char ch = bytes[i];
-    if (ch == ',' || ch == '\n') {
-      std::size_t end = i;
-      if (ch == '\n' && end > start && bytes[end - 1] == '\r') --end;
-      fields.emplace_back(bytes, start, end - start);
-      start = i + 1;
-    }
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string>& fields = rows.emplace_back();
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+      fields.emplace_back(line, start, comma - start);
+    fields.emplace_back(line, start);
   }
-  return fields.size();
+  return rows.size();
 }
 
+// The 20 MB file loaded by the grid, by the peer (the usual Qt recipe, TableWidgetPeer.h) and by
+// the floor, all three in this process, in turn, 5 rounds; medians, and the grid's median over
+// the peer's and over the floor's.
 void BM_AdvGridLarge_CsvLoad20MB(benchmark::State& state) {
   EnsureBenchApplication();
   const String path = Utf8ToString(CsvFile());
-  double ours = 0, peer = 0, floor = 0;
+  std::vector<double> ours, peer, floor;
   int rows = 0, peerRows = 0;
+  std::size_t floorRows = 0;
   for (auto _ : state) {
-    auto grid = std::make_unique<TAdvStringGrid>();
-    ours += TimeMs([&] { grid->LoadFromCSV(path); });
-    state.PauseTiming();
-    rows = grid->RowCount();
-    grid.reset();
-    auto p = std::make_unique<TTableWidgetPeer>(TTableWidgetPeer::TKind::StandardItemModel, kWidth, kHeight);
-    peer += TimeMs([&] { peerRows = p->LoadCsv(path); });
-    p.reset();
-    std::size_t fields = 0;
-    floor += TimeMs([&] { fields = SplitCsvFloor(CsvFile()); });
-    benchmark::DoNotOptimize(fields);
-    state.ResumeTiming();
+    for (int round = 0; round < 5; ++round) {
+      auto grid = std::make_unique<TAdvStringGrid>();
+      ours.push_back(TimeMs([&] { grid->LoadFromCSV(path); }));
+      rows = grid->RowCount();
+      grid.reset();
+      auto p = std::make_unique<TTableWidgetPeer>(TTableWidgetPeer::TKind::StandardItemModel, kWidth, kHeight);
+      peer.push_back(TimeMs([&] { peerRows = p->LoadCsv(path); }));
+      p.reset();
+      floor.push_back(TimeMs([&] { floorRows = SplitCsvFloor(CsvFile()); }));
+    }
   }
-  ReportPeer(state, ours, peer);
-  state.counters["floor_ms"] = floor / static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = Median(ours);
+  state.counters["peer_ms"] = Median(peer);
+  state.counters["floor_ms"] = Median(floor);
+  state.counters["ours_per_peer"] = Median(ours) / Median(peer);
+  state.counters["ours_per_floor"] = Median(ours) / Median(floor);
   state.counters["rows"] = rows;
   state.counters["peer_rows"] = peerRows;
+  state.counters["floor_rows"] = static_cast<double>(floorRows);
 }
-BENCHMARK(BM_AdvGridLarge_CsvLoad20MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AdvGridLarge_CsvLoad20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // UTF-8 text of Japanese titles among Latin fields into a string, at state.range(0) MB: the time
 // per byte stays the same at 4 and 20 MB (a conversion that went back over what it had written

@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextStream>
 
 struct TTableWidgetPeer::Members {
   TKind kind;
@@ -104,24 +105,24 @@ void TTableWidgetPeer::Fill(int Rows, int Cols, const std::vector<String>& Texts
 }
 
 int TTableWidgetPeer::LoadCsv(const String& FileName) {
+  // What a Qt developer writes: a text stream read line by line, each line split at its commas
+  // and its fields appended as one row of items.
   Detach();
   m->model->clear();
   QFile file(QString::fromStdU16String(FileName));
   if (!file.open(QIODevice::ReadOnly)) return 0;
-  const QString text = QString::fromUtf8(file.readAll());
-  const QList<QStringView> lines = QStringView(text).split(u'\n', Qt::SkipEmptyParts);
-  m->model->setRowCount(static_cast<int>(lines.size()));
-  int row = 0;
-  for (QStringView line : lines) {
-    if (line.endsWith(u'\r')) line.chop(1);
-    const QList<QStringView> fields = line.split(u',');
-    if (m->model->columnCount() < fields.size()) m->model->setColumnCount(static_cast<int>(fields.size()));
-    for (int c = 0; c < static_cast<int>(fields.size()); ++c)
-      m->model->setItem(row, c, new QStandardItem(fields[c].toString()));
-    ++row;
+  QTextStream in(&file);
+  int rows = 0;
+  while (!in.atEnd()) {
+    const QStringList fields = in.readLine().split(u',');
+    QList<QStandardItem*> items;
+    items.reserve(fields.size());
+    for (const QString& field : fields) items.append(new QStandardItem(field));
+    m->model->appendRow(items);
+    ++rows;
   }
   Attach();
-  return row;
+  return rows;
 }
 
 long long TTableWidgetPeer::ReadAll() const {

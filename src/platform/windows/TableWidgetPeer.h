@@ -20,8 +20,9 @@ public:
   void Fill(int Rows, int Cols, const std::vector<String>& Texts);
   // The same with typed items: Values gives each column's kind (models only).
   void Fill(int Rows, int Cols, const std::vector<String>& Texts, const std::vector<TValue>& Values);
-  // Reads a UTF-8 file of comma-separated lines into the model (not a proxy's view) with Qt's
-  // file, text and string splitting: one text item per field; the number of rows read.
+  // Reads a UTF-8 file of comma-separated lines into the model (not a proxy's view) as a Qt
+  // developer would: QTextStream::readLine, QString::split and appendRow of one text item per
+  // field; the number of rows read.
   int LoadCsv(const String& FileName);
   // The total length of every item's text.
   long long ReadAll() const;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,39 +20,39 @@ constexpr char16_t kQuote = u'"';
 constexpr int kGrowRows = 1000;
 
 // Skips blanks at Pos while at least two characters remain, never past Limit.
-void SkipBlanks(const String& Line, std::size_t& Pos, std::size_t Limit) {
+void SkipBlanks(StringView Line, std::size_t& Pos, std::size_t Limit) {
   while (Pos < Limit && Line.size() - Pos >= 2 && Line[Pos] == u' ') ++Pos;
 }
 
 // Calls Take(text, quoted) for each field of Line in order: the text as it stands in the line,
 // and whether it was quoted (its doubled quotes then stand for one).
 template <typename F>
-void ForEachCsvField(const String& Line, char16_t Delim, F&& Take) {
+void ForEachCsvField(StringView Line, char16_t Delim, F&& Take) {
   std::size_t pos = 0;
-  for (std::size_t p; Delim && (p = Line.find(Delim, pos)) != String::npos;) {
+  for (std::size_t p; Delim && (p = Line.find(Delim, pos)) != StringView::npos;) {
     SkipBlanks(Line, pos, p);
     StringView field;
     bool quoted = false;
     if (Line[pos] == kQuote) {
       ++pos;
       int close = 0;
-      if (FindClosingQuote(kQuote, StringView(Line).substr(pos), close)) {
-        field = StringView(Line).substr(pos, static_cast<std::size_t>(close) - 1);
+      if (FindClosingQuote(kQuote, Line.substr(pos), close)) {
+        field = Line.substr(pos, static_cast<std::size_t>(close) - 1);
         quoted = true;
         pos += static_cast<std::size_t>(close);
         p = Line.find(Delim, pos);
       }
       // An unterminated quoted field is empty; parsing goes on from the delimiter.
     } else {
-      field = StringView(Line).substr(pos, p - pos);
+      field = Line.substr(pos, p - pos);
     }
     Take(field, quoted);
-    if (p == String::npos) break;
+    if (p == StringView::npos) break;
     pos = p + 1;
   }
   if (pos < Line.size()) {
     SkipBlanks(Line, pos, Line.size());
-    StringView rest = StringView(Line).substr(pos);
+    StringView rest = Line.substr(pos);
     const bool quoted = !rest.empty() && rest.front() == kQuote;
     if (quoted) {
       rest.remove_prefix(1);
@@ -65,10 +67,14 @@ void ForEachCsvField(const String& Line, char16_t Delim, F&& Take) {
 void CheckCsvSize(const TFileStringList& Lines, char16_t Delim, bool OemConvert, int MaxRows, std::int64_t FirstRow) {
   const int count = MaxRows > 0 ? std::min(MaxRows, Lines.Count()) : Lines.Count();
   TImportTally tally;
-  String line;
+  String converted;
   for (int i = 0; i < count; ++i) {
-    line = Lines[i];
-    if (OemConvert) ConvertOemText(line);
+    StringView line = Lines[i];
+    if (OemConvert) {
+      converted = String(line);
+      ConvertOemText(converted);
+      line = converted;
+    }
     std::int64_t fields = 0;
     ForEachCsvField(line, Delim, [&fields](StringView, bool) { ++fields; });
     if (!tally.AddLine(fields)) RaiseCsvTooLarge();
@@ -111,7 +117,7 @@ void TAdvStringGrid::LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows
   TFileStringList lines;
   lines.LoadImported(Stream);
   if (lines.Count() == 0) throw Exception(u"File is empty");
-  const char16_t delim = Delimiter ? Delimiter : DetectDelimiter(lines[0], lines.Count() > 1 ? lines[1] : String());
+  const char16_t delim = Delimiter ? Delimiter : DetectDelimiter(lines[0], lines.Count() > 1 ? lines[1] : StringView());
   try {
     CheckCsvSize(lines, delim, OemConvert, MaxRows, std::int64_t{Append ? RowCount() : GetSaveFirstRow()} + FixedFooters());
   } catch (...) {
@@ -136,19 +142,30 @@ void TAdvStringGrid::LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows
   }
   const int total = lines.Count();
   if (OnFileProgress) SetRowCount(Append ? RowCount() + total : r + total + FixedFooters());
+  // Room for every row the load reads, made once.
+  if (const std::int64_t need = std::int64_t{r} + (MaxRows > 0 ? std::min(MaxRows, total) : total) + FixedFooters();
+      !OnFileProgress && need > RowCount())
+    SetRowCount(static_cast<int>(need));
+  const bool storeDirectly = !OnLoadCell && typeid(*this) == typeid(TAdvStringGrid);
   int done = 0, lastProgress = -1;
-  String line;
+  String converted;
   try {
     while (!lines.Eof() && (MaxRows <= 0 || done < MaxRows)) {
-      lines.ReadLn(line);
-      if (OemConvert) ConvertOemText(line);
+      StringView line = lines.ReadLn();
+      if (OemConvert) {
+        converted = String(line);
+        ConvertOemText(converted);
+        line = converted;
+      }
       if (r >= RowCount() - FixedFooters()) SetRowCount(r + kGrowRows);
       int c = c0;
       // ColCount grows once per line, to the widest line.
       ForEachCsvField(line, delim, [&](StringView text, bool quoted) {
         String field = quoted ? UndoubleChar(kQuote, text) : String(text);
         RestoreCsvLineBreaks(field);
-        LoadCell(c++, r, field);
+        // The field's own string goes into the cell where nothing can change it on the way.
+        if (storeDirectly) CellStore().SetText(c++, r, std::move(field));
+        else LoadCell(c++, r, field);
       });
       if (c > ColCount()) SetColCount(c);
       ++r;

@@ -1,7 +1,9 @@
 // A line list with a read cursor, and the encoding rule of imported text files.
 #include "controls/grid/io/FileLineReader.h"
 
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Streams.h"
+#include "platform/runtime/StringList.h"
 
 namespace {
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -42,12 +44,32 @@ String DecodeImportedText(std::string_view Bytes) {
   return AnsiToString(Bytes);
 }
 
-void TFileStringList::ReadLn(String& Line) {
-  Line = (*this)[FCursor];
-  ++FCursor;
+void TFileStringList::SetText(String Text) {
+  FText = std::move(Text);
+  FLines.clear();
+  FCursor = 0;
+  const std::size_t n = FText.size();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = FText[i];
+    if (c != u'\r' && c != u'\n') continue;
+    FLines.push_back({start, i - start});
+    if (c == u'\r' && i + 1 < n && FText[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) FLines.push_back({start, n - start});
 }
 
-void TFileStringList::LoadImported(TStream& Stream) {
-  SetText(DecodeImportedText(Stream.ReadAll()));
-  Reset();
+StringView TFileStringList::operator[](int Index) const {
+  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+  const TSpan& s = FLines[static_cast<std::size_t>(Index)];
+  return StringView(FText).substr(s.Start, s.Length);
 }
+
+StringView TFileStringList::ReadLn() {
+  const StringView line = (*this)[FCursor];
+  ++FCursor;
+  return line;
+}
+
+void TFileStringList::LoadImported(TStream& Stream) { SetText(DecodeImportedText(Stream.ReadAll())); }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 // A grid of one column and one row, loaded from Bytes.
 void LoadCsv(TAdvStringGrid& Grid, std::string Bytes, int MaxRows = 0) {
@@ -37,6 +39,30 @@ TEST(FileLineReader, ReadsLinesInOrderThenStopsAtEof) {
   EXPECT_THROW(list.ReadLn(line), EListError);
   list.Reset();
   EXPECT_FALSE(list.Eof());
+}
+
+TEST(FileLineReader, LinesEndAtCrLfOrCrLfAndKeepTheirEmptyLines) {
+  struct Case {
+    const char16_t* text;
+    std::vector<String> lines;
+  } cases[] = {
+      {u"", {}},
+      {u"\r\n", {u""}},
+      {u"a\rb\n\nc", {u"a", u"b", u"", u"c"}},
+      {u"a\r\n\r\nb\r\n", {u"a", u"", u"b"}},
+      {u"\n\r写真", {u"", u"", u"写真"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.text));
+    TFileStringList list;
+    list.SetText(c.text);
+    std::vector<String> lines;
+    while (!list.Eof()) lines.emplace_back(list.ReadLn());
+    EXPECT_EQ(lines, c.lines);
+    ASSERT_EQ(list.Count(), static_cast<int>(c.lines.size()));
+    if (!c.lines.empty()) EXPECT_EQ(String(list[list.Count() - 1]), c.lines.back());
+    EXPECT_THROW(list[list.Count()], EListError);
+  }
 }
 
 TEST(FileLineReader, DecodesByteOrderMarkThenUtf8ThenCp932) {
@@ -187,4 +213,30 @@ TEST(CsvImport, AppendGoesBeforeAFloatingFooterRow) {
   EXPECT_EQ(first, (std::vector<String>{u"", u"1", u"a", u"b", u"合計"}));
   EXPECT_EQ(second.back(), u"10.00");
   EXPECT_EQ(g.LargestRowCount(), 5);
+}
+
+namespace {
+// A grid that takes every loaded text itself before storing it.
+class TLoadWatchingGrid : public TAdvStringGrid {
+public:
+  std::vector<String> loaded;
+  void SetCellLoadText(int ACol, int ARow, const String& Value) override {
+    loaded.push_back(Value);
+    TAdvStringGrid::SetCellLoadText(ACol, ARow, Value + u"!");
+  }
+};
+}  // namespace
+
+TEST(CsvImport, EveryFieldReachesTheLoadHookOfADescendantAndTheRowsFitTheLines) {
+  TLoadWatchingGrid g;
+  LoadCsv(g, "a,\"b,c\"\r\n写真,\r\nd\r\n");
+  EXPECT_EQ(g.loaded, (std::vector<String>{u"a", u"b,c", u"写真", u"d"}));
+  EXPECT_EQ(g.Cells(1, 0), u"b,c!");
+  EXPECT_EQ(g.Cells(0, 2), u"d!");
+  EXPECT_EQ(g.RowCount(), 3);
+  TAdvStringGrid plain;
+  LoadCsv(plain, "a,\"b,c\"\r\n写真,\r\nd\r\n");
+  EXPECT_EQ(plain.Cells(1, 0), u"b,c");
+  EXPECT_EQ(plain.Cells(0, 1), u"写真");
+  EXPECT_EQ(plain.RowCount(), 3);
 }
