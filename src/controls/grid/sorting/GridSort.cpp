@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -76,6 +78,10 @@ bool IsNumeric(const String& S) {
   const int k = ClassifyNumberText(S);
   return k == 0 || k == 1 || k == 5;
 }
+
+bool IsCheckBoxType(TCellType T) {
+  return T == ctCheckBox || T == ctDataCheckBox || T == ctVirtCheckBox || T == ctRowCheckBox;
+}
 }  // namespace
 
 // The comparison of one sort column for rows whose keys are read once: the same answers as
@@ -105,23 +111,68 @@ public:
     }
   }
 
-  TColumnKeys(TSortStyle Style, bool IgnoreCase, bool IgnoreBlanks, bool BlanksFirst, TSortDirection Dir)
-      : FStyle(Style), FIgnoreCase(IgnoreCase), FIgnoreBlanks(IgnoreBlanks),
+  // CellsEmpty tells whether a row's display text is empty; the numeric comparison asks it only
+  // for a text that reads as no number.
+  TColumnKeys(TSortStyle Style, bool IgnoreCase, bool IgnoreBlanks, bool BlanksFirst, TSortDirection Dir,
+              std::function<bool(int Row)> CellsEmpty)
+      : FCellsEmpty(std::move(CellsEmpty)), FStyle(Style), FIgnoreCase(IgnoreCase), FIgnoreBlanks(IgnoreBlanks),
         FBlankSign((BlanksFirst ? -1 : 1) * (Dir == sdAscending ? 1 : -1)),
         FUpperNeeded(Style == ssAlphaNoCase || Style == ssAlphaNumericNoCase || (Style == ssAutomatic && IgnoreCase)),
         FDateSep(FormatSettings().DateSeparator), FTimeSep(FormatSettings().TimeSeparator),
         FDecimalSep(FormatSettings().DecimalSeparator) {}
 
   void Reserve(std::size_t N) {
-    FEntries.reserve(N);
     if (FUpperNeeded) FUpper.reserve(N);
+    FOwned.reserve(N);
+  }
+  // A text the keys keep themselves (a display text read for the sort): reserved before.
+  const String& Own(String Text) { return FOwned.emplace_back(std::move(Text)); }
+
+  // Every pair of rows compares as numbers when the style is numeric, or automatic and every row
+  // a number that is no check box, or alpha-numeric and every row a number (as far as read).
+  bool ComparesNumbersOnly(bool AllNumeric, bool AnyCheckBox) const {
+    return FStyle == ssNumeric || (FStyle == ssAutomatic && AllNumeric && !AnyCheckBox) ||
+           ((FStyle == ssAlphaNumeric || FStyle == ssAlphaNumericNoCase) && AllNumeric);
   }
   std::vector<Entry>& Entries() { return FEntries; }
 
-  // Row ARow's entry: its text as compared, kind, whether the display text is empty, the check.
-  void Add(int ARow, const TSortKey& Key, bool Checked) {
+  // A row of a column whose every comparison is one of numbers, as that comparison reads it: the
+  // number, and whether it counts (read, or the cell shows nothing) and the text is blank.
+  struct Number {
+    double Value = 0;
+    int Row = 0;
+    std::uint8_t Flags = 0;
+  };
+  // Row ARow as a number, for keys whose every comparison is one of numbers (instead of Add).
+  void AddNumber(int ARow, const String& Text) {
     Entry e;
-    const String& t = Key.Text;
+    e.Text = &Text;
+    e.Row = ARow;
+    ReadNumber(e);
+    Number n;
+    n.Value = !(e.Flags & kNumOk) && (e.Flags & kCellsEmpty) ? 0 : e.Num;
+    n.Row = ARow;
+    n.Flags = static_cast<std::uint8_t>(((e.Flags & (kNumOk | kCellsEmpty)) ? kCounts : 0) | (Text.empty() ? kBlankNumber : 0));
+    FNumbers.push_back(n);
+  }
+  bool NumbersOnly() const { return !FNumbers.empty(); }
+  std::vector<Number>& Numbers() { return FNumbers; }
+  // The same answer as Compare for the entries the numbers came from.
+  int Compare(const Number& A, const Number& B) const {
+    int res = !(A.Flags & kCounts) && !(B.Flags & kCounts) ? 0 : CompareNumbers(A.Value, B.Value);
+    if (FIgnoreBlanks) {
+      const bool e1 = A.Flags & kBlankNumber, e2 = B.Flags & kBlankNumber;
+      if (e1 && !e2) res = FBlankSign;
+      else if (e2 && !e1) res = -FBlankSign;
+    }
+    return res;
+  }
+
+  // Row ARow's entry: its text as compared (which must outlive the keys), kind, whether the text is
+  // a number, the check.
+  void Add(int ARow, const String& Text, TCellType Type, bool Numeric, bool Checked) {
+    Entry e;
+    const String& t = Text;
     e.Row = ARow;
     e.Text = &t;
     if (FUpperNeeded) {
@@ -137,15 +188,13 @@ public:
     if (t.find(FTimeSep) != String::npos) f |= kHasTs;
     if (t.empty()) f |= kBlank;
     if (Checked) f |= kChecked;
-    if (Key.Numeric) f |= kNumeric;
-    if (Key.CellsEmpty) f |= kCellsEmpty;
+    if (Numeric) f |= kNumeric;
     e.Flags = f;
     // What the automatic style becomes when this row is the first of a comparison.
     std::uint8_t a = aAlpha;
-    const TCellType k = Key.Type;
-    if (k == ctCheckBox || k == ctDataCheckBox || k == ctVirtCheckBox || k == ctRowCheckBox) {
+    if (IsCheckBoxType(Type)) {
       a = aCheck;
-    } else if (Key.Numeric) {
+    } else if (Numeric) {
       a = aNumber;
     } else {
       const std::size_t p = t.find(FDateSep);
@@ -217,6 +266,7 @@ private:
     kHasDs = 1, kHasTs = 2, kBlank = 4, kChecked = 8, kNumeric = 16, kCellsEmpty = 32, kNumRead = 64,
     kNumOk = 128, kDateRead = 256
   };
+  enum : std::uint8_t { kCounts = 1, kBlankNumber = 2 };
   // Code-unit order; the heads decide unless they are equal.
   static int Alphabetic(const Entry& A, const Entry& B, const String& TA, const String& TB) {
     for (std::size_t k = 0; k < kHeads; ++k)
@@ -268,6 +318,7 @@ private:
       ok = TextToFloat(n, E.Num);
     }
     if (ok) E.Flags |= kNumOk;
+    else if (FCellsEmpty(E.Row)) E.Flags |= kCellsEmpty;
   }
   double ReadDate(Entry& E) {
     if (!(E.Flags & kDateRead)) {
@@ -276,6 +327,7 @@ private:
     }
     return E.Date;
   }
+  std::function<bool(int Row)> FCellsEmpty;
   TSortStyle FStyle;
   bool FIgnoreCase, FIgnoreBlanks;
   int FBlankSign;
@@ -284,6 +336,9 @@ private:
   std::vector<Entry> FEntries;
   // Stable addresses for the entries' upper-case texts: reserved before the first Add.
   std::vector<String> FUpper;
+  // The texts the keys keep themselves; the others are the cells' own.
+  std::vector<String> FOwned;
+  std::vector<Number> FNumbers;
 };
 
 TCellType TAdvStringGrid::CellTypeOf(int ACol, int ARow) const {
@@ -299,7 +354,10 @@ bool TAdvStringGrid::CellChecked(int ACol, int ARow) const {
 }
 
 TSortKey* TAdvStringGrid::SortKeyOf(int ACol, int ARow) {
-  if (ACol != FSortKeys.Col || ARow < 0 || ARow >= static_cast<int>(FSortKeys.Keys.size())) return nullptr;
+  if (ACol != FSortKeys.Col || ARow < 0) return nullptr;
+  // Made on the first use within a sort, for the rows the sort has.
+  if (FSortKeys.Keys.empty()) FSortKeys.Keys.resize(static_cast<std::size_t>(RowCount()));
+  if (ARow >= static_cast<int>(FSortKeys.Keys.size())) return nullptr;
   TSortKey& k = FSortKeys.Keys[static_cast<std::size_t>(ARow)];
   if (!k.Valid) {
     k.Valid = true;
@@ -536,7 +594,9 @@ void TAdvStringGrid::CopyPivotRow(int ARow, int Pivot) {
 }
 
 std::unique_ptr<TColumnKeys> TAdvStringGrid::ColumnKeys(int ACol, int FromRow, int ToRow) {
-  if (FSortKeys.Col != ACol || ToRow >= static_cast<int>(FSortKeys.Keys.size())) return nullptr;
+  // The key cache covers the rows of the sort (made on its first use).
+  const int keyRows = FSortKeys.Keys.empty() ? RowCount() : static_cast<int>(FSortKeys.Keys.size());
+  if (FSortKeys.Col != ACol || ToRow >= keyRows) return nullptr;
   if (FExcludedSortColumns.HasValue(ACol)) return nullptr;
   TSortStyle style = SortSettings.AutoFormat ? ssAutomatic
                      : SortSettings.IgnoreCase ? ssAlphaNoCase
@@ -545,12 +605,38 @@ std::unique_ptr<TColumnKeys> TAdvStringGrid::ColumnKeys(int ACol, int FromRow, i
   GetCellFormat(ACol, style, prefix, suffix);
   if (!prefix.empty() || !suffix.empty() || !TColumnKeys::Takes(style)) return nullptr;
   auto keys = std::make_unique<TColumnKeys>(style, SortSettings.IgnoreCase, SortSettings.IgnoreBlanks,
-                                            SortSettings.BlankPos == blFirst, SortSettings.Direction);
-  keys->Reserve(static_cast<std::size_t>(ToRow - FromRow + 1));
+                                            SortSettings.BlankPos == blFirst, SortSettings.Direction,
+                                            [this, ACol](int ARow) { return Cells(ACol, ARow).empty(); });
+  // The texts as compared: the cells' own where the display text is the stored one (no event or
+  // descendant changes it, no merged cell redirects it); copies that the keys keep otherwise.
+  // With display events set, copies always: an event could change the cells while they are read.
+  const bool events = OnGetDisplText || OnGetDisplWideText;
+  const bool displayIsStored = typeid(*this) == typeid(TAdvStringGrid) && !events && !URLShowInText &&
+                               !(Grouping.ShowGroupCount && ACol == 1);
+  const auto n = static_cast<std::size_t>(ToRow - FromRow + 1);
+  keys->Reserve(n);
+  std::vector<const String*> texts;
+  texts.reserve(n);
+  // A column that may compare as numbers only is read as numbers on the way.
+  bool numbers = keys->ComparesNumbersOnly(true, false), allNumeric = true, anyCheckBox = false;
+  if (numbers) keys->Numbers().reserve(n);
   for (int r = FromRow; r <= ToRow; ++r) {
-    const TSortKey* k = SortKeyOf(ACol, r);
-    if (!k) return nullptr;
-    keys->Add(r, *k, CellChecked(ACol, r));
+    const bool stored = !events && (!SortSettings.SortOnVirtualCells || (displayIsStored && !HasCellProperties(ACol, r)));
+    const String& text = stored ? GridCells(ACol, r) : keys->Own(SortSettings.SortOnVirtualCells ? Cells(ACol, r) : GridCells(ACol, r));
+    texts.push_back(&text);
+    if (!numbers) continue;
+    allNumeric = allNumeric && IsNumeric(text);
+    anyCheckBox = anyCheckBox || IsCheckBoxType(CellTypeOf(ACol, r));
+    numbers = keys->ComparesNumbersOnly(allNumeric, anyCheckBox);
+    if (numbers) keys->AddNumber(r, text);
+  }
+  if (numbers) return keys;
+  keys->Numbers().clear();
+  keys->Entries().reserve(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const int r = FromRow + static_cast<int>(k);
+    const String& text = *texts[k];
+    keys->Add(r, text, CellTypeOf(ACol, r), IsNumeric(text), CellChecked(ACol, r));
   }
   return keys;
 }
@@ -565,8 +651,8 @@ bool TAdvStringGrid::MoveRowsInOrder(int FromRow, const std::vector<int>& Order)
   const auto n = static_cast<int>(Order.size());
   if (typeid(*this) != typeid(TAdvStringGrid) || n == 0 || FromRow < 0) return false;
   const int last = FromRow + n - 1;
-  const bool keys = FSortKeys.Col >= 0 && last < static_cast<int>(FSortKeys.Keys.size());
-  if (FSortKeys.Col >= 0 && !keys) return false;
+  const bool keys = FSortKeys.Col >= 0 && !FSortKeys.Keys.empty();
+  if (keys && last >= static_cast<int>(FSortKeys.Keys.size())) return false;
   if (last >= FSortRowOrder.Count() && FromRow < FSortRowOrder.Count()) return false;
   auto from = [&](int k) { return Order[static_cast<std::size_t>(k)]; };
   auto permute = [&](auto Get, auto Set) {
@@ -633,26 +719,34 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
     // The same partitions and exchanges run over a list of row numbers, every comparison made
     // on the rows where they still stand; the rows then move once into the order found.
     if (std::unique_ptr<TColumnKeys> keys = ColumnKeys(ACol, FromRow, ToRow)) {
-      // The entries themselves move: each comparison reads two neighbouring records.
-      std::vector<TColumnKeys::Entry>& e = keys->Entries();
-      auto at = [&](int i) -> TColumnKeys::Entry& { return e[static_cast<std::size_t>(i - FromRow)]; };
       // Ties go on to the columns to the right, read where the rows still stand.
       const bool full = SortSettings.Full && ACol <= ColCount() - 2;
-      auto compare = [&](TColumnKeys::Entry& A, TColumnKeys::Entry& B) {
-        const int r = keys->Compare(A, B);
-        if (r != 0 || !full || (A.Row == B.Row && selfTies)) return r;
-        return CompareRowsByColumn(ACol + 1, A.Row, B.Row);
+      // The records themselves move: each comparison reads two neighbouring ones.
+      auto sortRecords = [&](auto& Records) {
+        using TRecord = std::decay_t<decltype(Records[0])>;
+        auto at = [&](int i) -> TRecord& { return Records[static_cast<std::size_t>(i - FromRow)]; };
+        auto compare = [&](TRecord& A, TRecord& B) {
+          const int r = keys->Compare(A, B);
+          if (r != 0 || !full || (A.Row == B.Row && selfTies)) return r;
+          return CompareRowsByColumn(ACol + 1, A.Row, B.Row);
+        };
+        TRecord pivot;
+        auto setPivot = [&](int p) { pivot = at(p); };
+        auto before = [&](int a, int b) { return (a < 0 ? compare(pivot, at(b)) : compare(at(a), pivot)) == FSortSign; };
+        auto swap = [&](int i, int j) {
+          if (i != j && compare(at(i), at(j)) != 0) std::swap(at(i), at(j));
+        };
+        QuickSort(FromRow, ToRow, setPivot, before, swap);
+        std::vector<int> order(Records.size());
+        for (std::size_t k = 0; k < Records.size(); ++k) order[k] = Records[k].Row;
+        ApplyRowOrder(FromRow, order);
       };
-      TColumnKeys::Entry pivot;
-      auto setPivot = [&](int p) { pivot = at(p); };
-      auto before = [&](int a, int b) { return (a < 0 ? compare(pivot, at(b)) : compare(at(a), pivot)) == FSortSign; };
-      auto swap = [&](int i, int j) {
-        if (i != j && compare(at(i), at(j)) != 0) std::swap(at(i), at(j));
-      };
-      QuickSort(FromRow, ToRow, setPivot, before, swap);
-      std::vector<int> order(e.size());
-      for (std::size_t k = 0; k < e.size(); ++k) order[k] = e[k].Row;
-      ApplyRowOrder(FromRow, order);
+      // A column of numbers sorts small records of its numbers alone, with the same answers.
+      if (keys->NumbersOnly()) {
+        sortRecords(keys->Numbers());
+      } else {
+        sortRecords(keys->Entries());
+      }
       return;
     }
     std::vector<int> order(static_cast<std::size_t>(ToRow - FromRow + 1));
@@ -808,7 +902,7 @@ void TAdvStringGrid::SortBracket(bool Indexed, bool ColumnSort, const std::funct
   const int keyCol = Indexed ? FSortIndexList.SortColumns(0) : SortSettings.Column;
   if (!SortSettings.SingleColumn || keyCol == SortSettings.Column) {
     FSortKeys.Col = keyCol;
-    FSortKeys.Keys.assign(static_cast<std::size_t>(RowCount()), TSortKey{});
+    FSortKeys.Keys.clear();
   }
   auto restore = [&] {
     FSortKeys.Col = -1;

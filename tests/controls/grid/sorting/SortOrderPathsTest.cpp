@@ -22,6 +22,7 @@ String Value(std::mt19937& Rng, int Kind) {
     case 2: return IntToStr(v % 24) + u":" + IntToStr(10 + v);
     case 3: return v % 7 == 0 ? String() : (v % 2 ? u"Photo" : u"photo") + IntToStr(v % 9);
     case 4: return v % 5 == 0 ? String() : u"写真" + IntToStr(v);
+    case 6: return v % 6 == 0 ? String() : IntToStr(v - 20) + u"." + IntToStr(v % 10);  // numbers and blanks
     default: {
       // Texts at the edges of number reading.
       static const char16_t* const odd[] = {u"1,5", u" 7", u"1e3", u"+4", u"1-2", u"-", u"3.25", u"2.5.1",
@@ -39,6 +40,7 @@ struct TSortSetup {
   bool ignoreCase, ignoreBlanks;
   TSortDirection dir;
   bool indexed;
+  bool checkBoxes = true;  // some rows hold check boxes
 };
 
 // Column 0 the key, column 1 the row's first position, column 2 a second key; some check boxes.
@@ -53,7 +55,7 @@ std::vector<String> SortedOrder(const TSortSetup& S, bool Exchanging) {
     g.SetCells(0, r, Value(rng, kind));
     g.SetCells(1, r, IntToStr(r));
     g.SetCells(2, r, IntToStr(static_cast<int>(rng() % 3)));
-    if (r % 11 == 0) {
+    if (S.checkBoxes && r % 11 == 0) {
       TCellGraphic* box = g.CreateCellGraphic(0, r);
       box->CellType = ctCheckBox;
       box->CellBoolean = r % 22 == 0;
@@ -106,6 +108,12 @@ TEST(GridSortOrderPaths, MovingRowsOnceGivesTheOrderOfExchangingThem) {
       {"check boxes", -1, false, ssCheckBox, false, false, sdAscending, false},
       {"locale-aware, exchanging comparison in both", 4, false, ssAnsiAlphaNoCase, false, false, sdAscending, false},
       {"indexed", -1, true, ssAlphabetic, false, false, sdAscending, true},
+      // Columns that compare as numbers alone.
+      {"automatic, numbers only", 0, true, ssAlphabetic, false, false, sdDescending, false, false},
+      {"alphanumeric, numbers only", 0, false, ssAlphaNumeric, false, false, sdAscending, false, false},
+      {"numeric, blanks among numbers", 6, false, ssNumeric, false, true, sdDescending, false, false},
+      {"numeric, blanks kept in place", 6, false, ssNumeric, false, false, sdAscending, false, false},
+      {"automatic, numbers and blanks", 6, true, ssAlphabetic, false, true, sdAscending, false, false},
   };
   for (const TSortSetup& s : setups) {
     SCOPED_TRACE(s.name);
