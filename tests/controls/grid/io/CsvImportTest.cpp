@@ -60,7 +60,9 @@ TEST(FileLineReader, LinesEndAtCrLfOrCrLfAndKeepTheirEmptyLines) {
     while (!list.Eof()) lines.emplace_back(list.ReadLn());
     EXPECT_EQ(lines, c.lines);
     ASSERT_EQ(list.Count(), static_cast<int>(c.lines.size()));
-    if (!c.lines.empty()) EXPECT_EQ(String(list[list.Count() - 1]), c.lines.back());
+    if (!c.lines.empty()) {
+      EXPECT_EQ(String(list[list.Count() - 1]), c.lines.back());
+    }
     EXPECT_THROW(list[list.Count()], EListError);
   }
 }
