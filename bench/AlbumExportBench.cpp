@@ -4,6 +4,8 @@
 // with one worker and with all cores in the same run; the peers work on the same photos: img2pdf
 // for the PDF, vipsthumbnail (reducing each photo to the same pixels) for the JPEG files; the
 // BMP files have none.
+// Ours runs in this process; the peers' times are their processes' less their start-up, and no
+// ratio is formed against them; pdf_per_jpeg and speedup compare ours with ours.
 // Each reports its time and output size, and ours the process's peak memory during the export
 // above what it held before (the frames in flight are held to a budget of
 // kParallelFrameBudget). Beside them, the PDF and the JPEG export of one smaller album at the
@@ -22,10 +24,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,19 +126,33 @@ TRun QuiltbookRun(const TExportPhotos& photos, TExportFormat format) {
           peak && before >= 0 && high >= 0 ? double(high - before) / 1024 : -1};
 }
 
-TRun ToolRun(const std::string& command, const String& target) {
+// The seconds a command takes through the shell; -1 when it fails.
+double CommandSeconds(const std::string& command) {
   auto start = std::chrono::steady_clock::now();
   int rc = std::system((command + " >/dev/null 2>&1").c_str());
   auto end = std::chrono::steady_clock::now();
-  if (rc != 0) return {-1, -1};
-  return {std::chrono::duration<double>(end - start).count(), FileSize(target)};
+  return rc != 0 ? -1 : std::chrono::duration<double>(end - start).count();
+}
+
+// A peer's process less its start-up (the median of 3 runs of its version command, once per
+// run), so that its time compares with ours in this process.
+TRun ToolRun(const std::string& command, const String& target, const std::string& versionCommand) {
+  static std::map<std::string, double> starts;
+  if (!starts.count(versionCommand)) {
+    double runs[3] = {CommandSeconds(versionCommand), CommandSeconds(versionCommand), CommandSeconds(versionCommand)};
+    std::sort(std::begin(runs), std::end(runs));
+    starts[versionCommand] = std::max(0.0, runs[1]);
+  }
+  const double seconds = CommandSeconds(command);
+  if (seconds < 0) return {-1, -1};
+  return {seconds - starts[versionCommand], FileSize(target)};
 }
 
 TRun Img2PdfRun(const TExportPhotos& photos) {
   const String target = photos.folder + u"img2pdf.pdf";
   std::string command = "img2pdf --pagesize 'A4^T' -o '" + StringToUtf8(target) + "'";
   for (const String& file : photos.files) command += " '" + StringToUtf8(file) + "'";
-  return ToolRun(command, target);
+  return ToolRun(command, target, "img2pdf --version");
 }
 
 // vipsthumbnail reduces each photo to the export's 1600 x 1067 pixels (shrinking the JPEG while
@@ -144,7 +163,7 @@ TRun VipsRun(const TExportPhotos& photos) {
     const String target = photos.folder + u"vips" + IntToStr(int(i)) + u".jpg";
     TRun run = ToolRun("vipsthumbnail '" + StringToUtf8(photos.files[i]) + "' -s 1600x1067 -o '" +
                            StringToUtf8(target) + "[Q=90]'",
-                       target);
+                       target, "vipsthumbnail --vips-version");
     if (run.bytes < 0) return {-1, -1};
     sum.seconds += run.seconds;
     sum.bytes += run.bytes;
