@@ -2,9 +2,10 @@
 // the floor (std::stable_sort of the same keys already parsed: doubles for numbers and dates, the
 // texts themselves for text) and the peer (Qt's QSortFilterProxyModel over a QStandardItemModel
 // holding typed values, without a view). All three run in this process on the same keys, each
-// from the unsorted order, in turn for 5 rounds; the counters are the medians and the grid's
-// median over the floor's and over the peer's. Filling the grid and the model, and putting them
-// back into the unsorted order, is not timed on either side.
+// from the unsorted order, in turn for 7 rounds; the counters are the medians of wall time and
+// the grid's median over the floor's and over the peer's, in wall time and (the _cpu ratios) in
+// the thread's CPU time, which a busy machine disturbs less. Filling the grid and the model, and
+// putting them back into the unsorted order, is not timed on either side.
 // The text sort is also timed at 100,000 and 1,000,000 rows, in turn: growth_ours is the grid's
 // time at the larger size over its time at the smaller, growth_peer the same for the peer, and
 // growth_n_log_n what n log n predicts for ten times the rows.
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -57,11 +59,24 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The calling thread's CPU time in milliseconds: on a busy machine it follows the work, where the
+// wall time follows the machine's load too.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The wall time of Work in milliseconds; its CPU time goes to gCpu when set.
+std::vector<double>* gCpu = nullptr;
 template <typename F>
 double TimeMs(F&& Work) {
+  const double cpu = ThreadCpuMs();
   const auto start = std::chrono::steady_clock::now();
   Work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (gCpu) gCpu->push_back(ThreadCpuMs() - cpu);
+  return ms;
 }
 
 // The grid of one column holding the keys below a title row, sorted by it.
@@ -127,12 +142,16 @@ void BM_GridSort(benchmark::State& state, TData Data) {
   TOurs ours(keys);
   const TFloor floor(Data, keys);
   TSortProxyPeer peer(PeerKind(Data), keys);
-  std::vector<double> o, f, p;
+  std::vector<double> o, f, p, oc, fc, pc;
   for (auto _ : state) {
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 7; ++round) {
+      gCpu = &oc;
       o.push_back(ours.Sort());
+      gCpu = &fc;
       f.push_back(floor.Sort());
+      gCpu = &pc;
       p.push_back(PeerSort(peer));
+      gCpu = nullptr;
     }
   }
   state.counters["ours_ms"] = Median(o);
@@ -140,6 +159,8 @@ void BM_GridSort(benchmark::State& state, TData Data) {
   state.counters["peer_ms"] = Median(p);
   state.counters["ours_per_floor"] = Median(o) / Median(f);
   state.counters["ours_per_peer"] = Median(o) / Median(p);
+  state.counters["ours_per_floor_cpu"] = Median(oc) / Median(fc);
+  state.counters["ours_per_peer_cpu"] = Median(oc) / Median(pc);
 }
 BENCHMARK_CAPTURE(BM_GridSort, Text, dText)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_GridSort, Number, dNumber)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -323,15 +323,26 @@ void TGridCellStore::PermuteRows(int From, const std::vector<int>& Order) {
   const auto n = Order.size();
   if (n == 0) return;
   CheckIndexes(0, From);
-  std::vector<Row> rows(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    const int index = From + static_cast<int>(k);
-    if (FindRow(index)) rows[k].swap(RowFor(index));
-  }
-  // Every row of the range is empty now; each takes its new cells.
-  for (std::size_t k = 0; k < n; ++k) {
-    Row& source = rows[static_cast<std::size_t>(Order[k] - From)];
-    if (!source.empty()) RowFor(From + static_cast<int>(k)).swap(source);
+  std::vector<Row*> at(n);
+  for (std::size_t k = 0; k < n; ++k) at[k] = &RowFor(From + static_cast<int>(k));
+  // The permutation's cycles, each followed once: a row takes its source's cells and the source
+  // becomes the next to fill, until the cycle comes back to the row held aside.
+  std::vector<bool> placed(n);
+  for (std::size_t start = 0; start < n; ++start) {
+    if (placed[start]) continue;
+    placed[start] = true;
+    std::size_t source = static_cast<std::size_t>(Order[start] - From);
+    if (source == start) continue;
+    Row held;
+    held.swap(*at[start]);
+    std::size_t k = start;
+    while (source != start) {
+      at[k]->swap(*at[source]);
+      placed[source] = true;
+      k = source;
+      source = static_cast<std::size_t>(Order[k] - From);
+    }
+    at[k]->swap(held);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -454,6 +455,28 @@ TEST(GridCellStore, PermuteRowsRearrangesARangeAcrossBlocks) {
   EXPECT_EQ(s.Object(3, 251), nullptr);
   EXPECT_EQ(s.Text(0, 260), u"outside");
   EXPECT_EQ(s.StoredCellCount(), before);
+}
+
+TEST(GridCellStore, PermuteRowsFollowsLongCyclesAndRowsNeverWritten) {
+  constexpr int kFrom = 100, kRows = 700;
+  std::mt19937 rng(5);
+  std::vector<int> shuffled(kRows);
+  std::iota(shuffled.begin(), shuffled.end(), kFrom);
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
+  std::vector<int> rotated(kRows);
+  for (int k = 0; k < kRows; ++k) rotated[static_cast<std::size_t>(k)] = kFrom + (k + 3) % kRows;
+  for (const std::vector<int>& order : {rotated, shuffled}) {
+    TGridCellStore s;
+    for (int r = kFrom; r < kFrom + kRows; ++r)
+      if (r % 7 != 0) s.SetText(r % 3, r, IntToStr(r));
+    const long long before = s.StoredCellCount();
+    s.PermuteRows(kFrom, order);
+    for (int k = 0; k < kRows; ++k) {
+      const int was = order[static_cast<std::size_t>(k)];
+      EXPECT_EQ(s.Text(was % 3, kFrom + k), was % 7 != 0 ? IntToStr(was) : String()) << k;
+    }
+    EXPECT_EQ(s.StoredCellCount(), before);
+  }
 }
 
 // A row written last column first costs about what one written in order does. Kept as one
