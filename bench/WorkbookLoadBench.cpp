@@ -4,6 +4,7 @@
 // process: the load's own seconds and processor seconds (what each reports; on a busy machine
 // the processor seconds compare more fairly) and the process's peak memory.
 #include "BenchAlbums.h"
+#include "BenchSkip.h"
 #include "PeerProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -61,7 +62,7 @@ bool Measure(const std::vector<std::string>& argv, int Runs, TLoad& Out) {
 void BM_WorkbookLoadAgainstPython(benchmark::State& state) {
   TWorkbooks& books = Workbooks();
   if (!books.ok) {
-    state.SkipWithError("python3-xlwt and python3-openpyxl are needed to write the workbooks");
+    SkipBenchmark(state, "python3-xlwt and python3-openpyxl are needed to write the workbooks");
     return;
   }
   const std::string file = StringToUtf8(books.dir.Path()) + (state.range(0) == 0 ? "rows.xls" : "rows.xlsx");
@@ -72,7 +73,7 @@ void BM_WorkbookLoadAgainstPython(benchmark::State& state) {
       return;
     }
     if (!Measure({kPython, std::string(QB_SOURCE_DIR) + "/bench/peers/python_workbook_load.py", file}, 3, peer)) {
-      state.SkipWithError(state.range(0) == 0 ? "python3-xlrd is needed" : "python3-openpyxl is needed");
+      SkipBenchmark(state, state.range(0) == 0 ? "python3-xlrd is needed" : "python3-openpyxl is needed");
       return;
     }
   }
