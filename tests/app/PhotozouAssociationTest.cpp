@@ -92,6 +92,15 @@ protected:
     dialog->cmbPhotozouAlbumSelect();
     return dialog;
   }
+  // The dialog once it has uploaded a new album of the photos, linked to service album 31.
+  std::unique_ptr<TfrmPhotozou_Association> UploadLinked(int photos, TQB_Album*& album) {
+    album = AlbumOf(photos, false);
+    album->Photozo_AlbumID = 31;
+    auto dialog = OpenDialog(album);
+    dialog->btnUpload.Click();
+    WaitForWorker(*dialog);
+    return dialog;
+  }
   // Serves the worker's calls until its job has ended.
   static void WaitForWorker(TfrmPhotozou_Association& dialog) {
     while (dialog.Worker().Busy()) CheckSynchronize(10);
@@ -232,11 +241,8 @@ TEST_F(PhotozouAssociation, FailedPhotosAreReportedAndOnlyTheyAreSentAgain) {
   TFakeRule failing = Rule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 1);
   rules.insert(rules.begin(), failing);
   TServiceScope scope(rules);
-  TQB_Album* album = AlbumOf(3, false);
-  album->Photozo_AlbumID = 31;
-  auto dialog = OpenDialog(album);
-  dialog->btnUpload.Click();
-  WaitForWorker(*dialog);
+  TQB_Album* album = nullptr;
+  auto dialog = UploadLinked(3, album);
   EXPECT_EQ(Ids(*album), (std::vector<String>{u"0", u"1001", u"1002"}));
   EXPECT_EQ(dialog->StatusBar1.SimpleText(),
             u"2枚の写真のアップロードが完了しましたが、1枚の写真はアップロードできませんでした。");
@@ -263,11 +269,8 @@ TEST_F(PhotozouAssociation, EveryFailedPhotoIsListedWithItsReason) {
   TFakeRule noId = Rule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info></info></rsp>", 0, 1);
   rules.insert(rules.begin(), {reset, status, noId});
   TServiceScope scope(rules);
-  TQB_Album* album = AlbumOf(4, false);
-  album->Photozo_AlbumID = 31;
-  auto dialog = OpenDialog(album);
-  dialog->btnUpload.Click();
-  WaitForWorker(*dialog);
+  TQB_Album* album = nullptr;
+  auto dialog = UploadLinked(4, album);
   EXPECT_EQ(Ids(*album), (std::vector<String>{u"0", u"0", u"0", u"1002"}));  // the cut-off reply took 1001
   ASSERT_EQ(FMessages.back().Type, TMsgDlgType::mtError);
   const String text = FMessages.back().Text;
@@ -292,11 +295,8 @@ TEST_F(PhotozouAssociation, ManyFailuresListTwentyPhotosThenACount) {
   std::vector<TFakeRule> rules = ServiceRules();
   rules.insert(rules.begin(), Rule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 23));
   TServiceScope scope(rules);
-  TQB_Album* album = AlbumOf(23, false);
-  album->Photozo_AlbumID = 31;
-  auto dialog = OpenDialog(album);
-  dialog->btnUpload.Click();
-  WaitForWorker(*dialog);
+  TQB_Album* album = nullptr;
+  auto dialog = UploadLinked(23, album);
   const String text = FMessages.back().Text;
   EXPECT_NE(text.find(u"\r写真20：フォト蔵のサーバーからの応答に写真のIDがありませんでした。\r…ほか3枚"), String::npos)
       << StringToUtf8(text);
