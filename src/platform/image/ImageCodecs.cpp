@@ -454,6 +454,8 @@ TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out
   if (!size.isValid()) return TImageCodecStatus::Corrupt;
   if (!SizeAllowed(size.width(), size.height()) || !TiffPlausible(size, data.size()))
     return TImageCodecStatus::TooLarge;
+  if (TImageCodecStatus s = DecodeTiffUnassociated(data, 0, factor, out, info); s != TImageCodecStatus::Unsupported)
+    return s;
   QImage image;
   if (!r.reader.read(&image) || image.isNull()) {
     return r.reader.error() == QImageReader::InvalidDataError ? TImageCodecStatus::Corrupt

@@ -1,7 +1,7 @@
 // TIFF through libtiff in memory: writing one directory (page) per image, RGB or RGB with
 // unassociated alpha (LZW, PackBits or uncompressed) or black and white (CCITT group 3 or 4),
-// with the resolution in dots per inch; counting the pages of a file and reading the pages after
-// the first.
+// with the resolution in dots per inch; counting the pages of a file, reading the pages after
+// the first, and reading pages with unassociated alpha with their colours as stored.
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/image/ImageCodecs_p.h"
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <optional>
 #include <tiffio.h>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct TTiffApi {
   decltype(&::TIFFReadDirectory) readDirectory = nullptr;
   decltype(&::TIFFSetDirectory) setDirectory = nullptr;
   decltype(&::TIFFReadRGBAImageOriented) readRGBAImageOriented = nullptr;
+  decltype(&::TIFFReadScanline) readScanline = nullptr;
+  decltype(&::TIFFScanlineSize64) scanlineSize = nullptr;
+  decltype(&::TIFFIsTiled) isTiled = nullptr;
   decltype(&::TIFFSetErrorHandler) setErrorHandler = nullptr;
   decltype(&::TIFFSetWarningHandler) setWarningHandler = nullptr;
   bool ok = false;
@@ -49,6 +53,8 @@ const TTiffApi& Tiff() {
            find(a.writeDirectory, "TIFFWriteDirectory") && find(a.readDirectory, "TIFFReadDirectory") &&
            find(a.setDirectory, "TIFFSetDirectory") &&
            find(a.readRGBAImageOriented, "TIFFReadRGBAImageOriented") &&
+           find(a.readScanline, "TIFFReadScanline") && find(a.scanlineSize, "TIFFScanlineSize64") &&
+           find(a.isTiled, "TIFFIsTiled") &&
            find(a.setErrorHandler, "TIFFSetErrorHandler") && find(a.setWarningHandler, "TIFFSetWarningHandler");
     return a;
   }();
@@ -213,7 +219,86 @@ struct TTiffReader {
 // Directory chains are followed this far at most.
 constexpr int kMaxTiffPages = 10000;
 
+// The page's resolution in dots per inch, when it states one.
+void ReadResolution(TIFF* tif, TImageInfo& info) {
+  float x = 0, y = 0;
+  std::uint16_t unit = RESUNIT_INCH;
+  Tiff().getFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+  if (Tiff().getField(tif, TIFFTAG_XRESOLUTION, &x) && Tiff().getField(tif, TIFFTAG_YRESOLUTION, &y)) {
+    double f = unit == RESUNIT_CENTIMETER ? 2.54 : unit == RESUNIT_INCH ? 1 : 0;
+    info.dpiX = x * f;
+    info.dpiY = y * f;
+  }
+}
+
+// The layout of a page whose colour comes with unassociated alpha that is read here sample by
+// sample: 8 or 16-bit unsigned RGB or grey samples interleaved in strips, alpha the first extra
+// sample, rows top down. Nullopt for any other page.
+struct TUnassociatedLayout {
+  int colours = 0, samples = 0, bytes = 0;
+};
+
+std::optional<TUnassociatedLayout> UnassociatedLayout(TIFF* tif) {
+  std::uint16_t photometric = 0, bits = 0, samples = 0, planar = 0, format = 0, orientation = 0, extras = 0;
+  std::uint16_t* extra = nullptr;
+  if (Tiff().isTiled(tif) || !Tiff().getField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) return std::nullopt;
+  Tiff().getFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  Tiff().getFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  Tiff().getFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  Tiff().getFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+  Tiff().getFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  if (!Tiff().getField(tif, TIFFTAG_EXTRASAMPLES, &extras, &extra) || extras == 0 || !extra ||
+      extra[0] != EXTRASAMPLE_UNASSALPHA)
+    return std::nullopt;
+  int colours = photometric == PHOTOMETRIC_RGB ? 3 : photometric == PHOTOMETRIC_MINISBLACK ? 1 : 0;
+  if (colours == 0 || (bits != 8 && bits != 16) || samples != colours + extras ||
+      planar != PLANARCONFIG_CONTIG || format != SAMPLEFORMAT_UINT || orientation != ORIENTATION_TOPLEFT)
+    return std::nullopt;
+  return TUnassociatedLayout{colours, samples, bits / 8};
+}
+
 }  // namespace
+
+TImageCodecStatus DecodeTiffUnassociated(std::string_view data, int page, int factor, TPixelImage& out,
+                                         TImageInfo* info) {
+  TTiffReader r(data);
+  if (!r.tif || page < 0 || page >= kMaxTiffPages || !Tiff().setDirectory(r.tif, tdir_t(page)))
+    return TImageCodecStatus::Unsupported;
+  std::optional<TUnassociatedLayout> layout = UnassociatedLayout(r.tif);
+  if (!layout) return TImageCodecStatus::Unsupported;
+  std::uint32_t w = 0, h = 0;
+  Tiff().getField(r.tif, TIFFTAG_IMAGEWIDTH, &w);
+  Tiff().getField(r.tif, TIFFTAG_IMAGELENGTH, &h);
+  if (!SizeAllowed(w, h) || std::uint64_t(w) * h > 8300 * std::uint64_t(data.size()) + 65536)
+    return TImageCodecStatus::TooLarge;
+  const std::size_t pixelBytes = std::size_t(layout->samples) * std::size_t(layout->bytes);
+  const std::int64_t lineBytes = std::int64_t(Tiff().scanlineSize(r.tif));
+  if (lineBytes < std::int64_t(w) * std::int64_t(pixelBytes)) return TImageCodecStatus::Corrupt;
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
+  std::unique_ptr<TRowSink> rows = MakeRowSink(int(w), int(h), factor, false);
+  // A sample as 8 bits: 16-bit samples (in the machine's order once read) rounded.
+  auto sample = [&](const std::uint8_t* p) -> std::uint32_t {
+    if (layout->bytes == 1) return *p;
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return (std::uint32_t(v) * 255 + 32767) / 65535;
+  };
+  const std::size_t alphaAt = std::size_t(layout->colours) * std::size_t(layout->bytes);
+  const std::size_t green = layout->colours == 3 ? std::size_t(layout->bytes) : 0, blue = 2 * green;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    if (Tiff().readScanline(r.tif, line.data(), y, 0) < 0)
+      return y == 0 ? TImageCodecStatus::Corrupt : TImageCodecStatus::Truncated;
+    std::uint32_t* row = rows->Row(int(y));
+    if (!row) return TImageCodecStatus::TooLarge;
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const std::uint8_t* p = &line[x * pixelBytes];
+      row[x] = sample(p + alphaAt) << 24 | sample(p) << 16 | sample(p + green) << 8 | sample(p + blue);
+    }
+  }
+  if (info) ReadResolution(r.tif, *info);
+  out = rows->Take();
+  return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+}
 
 int TiffPageCount(std::string_view data) {
   TTiffReader r(data);
@@ -224,6 +309,8 @@ int TiffPageCount(std::string_view data) {
 }
 
 TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& out, TImageInfo* info) {
+  if (TImageCodecStatus s = DecodeTiffUnassociated(data, page, 1, out, info); s != TImageCodecStatus::Unsupported)
+    return s;
   TTiffReader r(data);
   if (!r.tif || page < 0 || page >= kMaxTiffPages || !Tiff().setDirectory(r.tif, tdir_t(page)))
     return TImageCodecStatus::Corrupt;
@@ -252,16 +339,7 @@ TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& o
       row[x] = a << 24 | r8 << 16 | g8 << 8 | b8;
     }
   }
-  if (info) {
-    float x = 0, y = 0;
-    std::uint16_t unit = RESUNIT_INCH;
-    Tiff().getFieldDefaulted(r.tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (Tiff().getField(r.tif, TIFFTAG_XRESOLUTION, &x) && Tiff().getField(r.tif, TIFFTAG_YRESOLUTION, &y)) {
-      double f = unit == RESUNIT_CENTIMETER ? 2.54 : unit == RESUNIT_INCH ? 1 : 0;
-      info->dpiX = x * f;
-      info->dpiY = y * f;
-    }
-  }
+  if (info) ReadResolution(r.tif, *info);
   out = std::move(image);
   return TImageCodecStatus::Ok;
 }

@@ -109,7 +109,8 @@ TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out);
 TImageCodecStatus EncodeBmp(const TPixelImage& image, const TImageEncodeOptions& o, std::string& out);
 
 TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info);
-// Page 0 through Qt's plugin, reduced by factor; later pages through libtiff at full size.
+// Page 0 through Qt's plugin (or DecodeTiffUnassociated), reduced by factor; later pages through
+// libtiff at full size.
 // info, when given, receives the page's resolution.
 TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out, int page = 0,
                              TImageInfo* info = nullptr);
@@ -118,6 +119,11 @@ TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out
 int TiffPageCount(std::string_view data);
 TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& out,
                                  TImageInfo* info);
+// A page whose alpha is unassociated, read with its colours as they are stored (the plugin and
+// libtiff's RGBA reading premultiply, losing colour where alpha is low), reduced by factor.
+// Unsupported for a page of another kind or layout.
+TImageCodecStatus DecodeTiffUnassociated(std::string_view data, int page, int factor, TPixelImage& out,
+                                         TImageInfo* info);
 
 // Dots per inch from dots per metre, and back.
 inline double DpiOfDpm(double dpm) { return dpm * 0.0254; }

@@ -594,6 +594,28 @@ TEST(ImageCodecs, GifKeepsTransparencyWhenAsked) {
   }
 }
 
+// A TIFF's unassociated alpha: translucent pixels keep the colours stored with them, on the first
+// page and on later ones.
+TEST(ImageCodecs, TiffUnassociatedAlphaKeepsExactColours) {
+  const std::uint32_t colours[] = {0x28C03020u, 0x01FF0180u, 0x800AC85Au, 0xFF123456u,
+                                   0xFE654321u, 0x10FFFFFFu, 0x05000000u, 0x7F7F7F7Fu};
+  TPixelImage source(4, 2);
+  for (int i = 0; i < 8; ++i) source.SetPixel(i % 4, i / 4, colours[i]);
+  TImageEncodeOptions options;
+  options.withAlpha = true;
+  const TPixelImage* pages[] = {&source, &source};
+  std::string tiff;
+  ASSERT_EQ(EncodeTiffPages(pages, options, tiff), TImageCodecStatus::Ok);
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    TPixelImage decoded;
+    ASSERT_EQ(DecodeImageFrame(tiff, page, decoded), TImageCodecStatus::Ok);
+    ASSERT_EQ(decoded.Width(), 4);
+    ASSERT_EQ(decoded.Height(), 2);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(decoded.Pixel(i % 4, i / 4), colours[i]) << i;
+  }
+}
+
 // TIFF compressions: CCITT group 3 and 4 write one bit per pixel (dark below half brightness
 // over white), PackBits, LZW and none keep the colours; tiffinfo names each.
 TEST(ImageCodecs, TiffCompressions) {
