@@ -105,13 +105,26 @@ TRegion RegionOfPixels(std::vector<TPoint> pixels) {
   return b.Finish();
 }
 
+// A user style's on/off lengths with an even count (an odd list runs twice, so that its
+// lengths take turns at being dashes and gaps); none for a style that draws solid.
+std::vector<int> UserDashes(const TLogPen& pen) {
+  if ((pen.Style & PS_STYLE_MASK) != PS_USERSTYLE) return {};
+  std::vector<int> dashes = pen.Dashes;
+  for (int& d : dashes) d = std::max(d, 0);
+  if (std::all_of(dashes.begin(), dashes.end(), [](int d) { return d == 0; })) return {};
+  if (dashes.size() % 2 != 0) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+  return dashes;
+}
+
 // The on/off run lengths of a cosmetic styled pen.
-std::vector<int> CosmeticPattern(unsigned style) {
-  switch (style & PS_STYLE_MASK) {
+std::vector<int> CosmeticPattern(const TLogPen& pen) {
+  switch (pen.Style & PS_STYLE_MASK) {
     case PS_DASH: return {18, 6};
     case PS_DOT: return {3, 3};
     case PS_DASHDOT: return {9, 6, 3, 6};
     case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    case PS_USERSTYLE: return UserDashes(pen);
+    case PS_ALTERNATE: return {1, 1};
     default: return {};
   }
 }
@@ -291,7 +304,7 @@ void TDeviceContext::PaintStyledPixels(const std::vector<TPoint>& on, const std:
 // One-pixel pens: the segments between rounded points, each without its end point; the dash
 // pattern runs on across the segments of a figure.
 void TDeviceContext::CosmeticFigures(const std::vector<TFigure>& figures) {
-  std::vector<int> pattern = CosmeticPattern(FState.Pen.Style);
+  std::vector<int> pattern = CosmeticPattern(FState.Pen);
   std::int64_t cycle = 0;
   for (int run : pattern) cycle += run;
   // True when the pixel at index i of the pattern is drawn.
@@ -335,7 +348,7 @@ void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
   unsigned style = FState.Pen.Style;
   // A wide cosmetic pen is solid with round ends, whatever its dash style.
   if (!geometric) style = PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
-  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox()));
+  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox(), UserDashes(FState.Pen)));
 }
 
 void TDeviceContext::FillFigures(const std::vector<TFigure>& figures) {
@@ -370,7 +383,7 @@ void TDeviceContext::ShapeOutline(std::vector<TFigure> outline, std::vector<TFig
   std::vector<TFigure> centred;
   for (const TFigure& f : outline) centred.push_back(Shifted(f, kCentre));
   unsigned style = geometric ? FState.Pen.Style : (PS_SOLID | PS_JOIN_MITER);
-  TRegion pen = RasterizeStroke(centred, PenPixels(), style, ClipBox());
+  TRegion pen = RasterizeStroke(centred, PenPixels(), style, ClipBox(), UserDashes(FState.Pen));
   PaintBrush(fill.Subtracted(pen), FState.Brush, FState.Rop2);
   PaintPenArea(pen);
 }

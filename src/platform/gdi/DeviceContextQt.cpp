@@ -272,7 +272,8 @@ TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit)
   return FillPathRegion(path, limit);
 }
 
-TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit) {
+TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit,
+                        const std::vector<int>& dashes) {
   QPainterPathStroker stroker;
   stroker.setWidth(width);
   stroker.setCapStyle(CapOf(style));
@@ -282,6 +283,9 @@ TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, c
     case PS_DOT: stroker.setDashPattern(Qt::DotLine); break;
     case PS_DASHDOT: stroker.setDashPattern(Qt::DashDotLine); break;
     case PS_DASHDOTDOT: stroker.setDashPattern(Qt::DashDotDotLine); break;
+    case PS_USERSTYLE:
+      if (!dashes.empty()) stroker.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
+      break;
     default: break;
   }
   QPainterPath outline = stroker.createStroke(PathOf(figures, false));

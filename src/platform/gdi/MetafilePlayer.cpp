@@ -90,7 +90,20 @@ bool ReadEnhMetaHeader(std::string_view data, TEnhMetaHeader& h) {
   h.Handles = r.U16(56);
   h.Device = {r.I32(72), r.I32(76)};
   h.Millimeters = {r.I32(80), r.I32(84)};
-  h.Micrometers = r.Has(100, 8) ? TSize{r.I32(100), r.I32(104)} : TSize{};
+  h.Micrometers = {};
+  // The later fields are there only where the record reaches them and neither the description
+  // nor the pixel format starts before their end: a record is long for its description too,
+  // which may start right after the first fields.
+  std::uint32_t descriptionAt = r.U32(60) != 0 ? r.U32(64) : UINT32_MAX;
+  if (!r.Has(0, 100) || descriptionAt < 100) return true;
+  std::uint32_t pixelFormatAt = r.U32(88) != 0 ? r.U32(92) : UINT32_MAX;
+  if (!r.Has(0, 108) || descriptionAt < 108 || pixelFormatAt < 108) return true;
+  // Micrometres that do not agree with the millimetres are not the reference device's size.
+  auto agrees = [](std::int64_t micrometres, std::int64_t millimetres) {
+    return millimetres > 0 && std::llabs(micrometres - 1000 * millimetres) <= 1000 + 10 * millimetres;
+  };
+  if (agrees(r.I32(100), h.Millimeters.cx) && agrees(r.I32(104), h.Millimeters.cy))
+    h.Micrometers = {r.I32(100), r.I32(104)};
   return true;
 }
 
@@ -348,13 +361,16 @@ void TEnhMetaPlayer::TImpl::SelectObject(std::uint32_t index) {
 
 namespace {
 
-// The pen style bits the context knows; user and alternate dashes become plain dashes and dots.
+// The pen style bits the context knows; a style beyond them dots.
 unsigned PenStyle(std::uint32_t style) {
   unsigned dash = style & PS_STYLE_MASK;
-  if (dash == 7) dash = PS_DASH;
-  else if (dash > PS_INSIDEFRAME) dash = PS_DOT;
+  if (dash > PS_ALTERNATE) dash = PS_DOT;
   return dash | (style & (PS_ENDCAP_MASK | PS_JOIN_MASK | PS_GEOMETRIC));
 }
+
+// The most dash and gap lengths an extended pen's style holds, and the longest of them.
+constexpr std::uint32_t kMaxStyleEntries = 16;
+constexpr std::uint32_t kMaxStyleLength = 1 << 16;
 
 TLogBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch) {
   if (style == BS_NULL) return {BS_NULL, 0, 0};
@@ -383,6 +399,11 @@ void TEnhMetaPlayer::TImpl::CreateObject(const TEmfRecord& r) {
       bool geometric = style & PS_GEOMETRIC;
       unsigned pen = brush == BS_NULL ? PS_NULL : PenStyle(style);
       o = {TMetaObject::PenObject, {pen, geometric ? width : 1, r.U32(40) & 0xFFFFFF}, !geometric, {}, {}};
+      // A user style's dashes and gaps: pixels for a cosmetic pen, pen widths for a geometric one.
+      std::uint32_t entries = r.U32(48);
+      if ((pen & PS_STYLE_MASK) == PS_USERSTYLE && entries <= kMaxStyleEntries && r.Has(52, std::size_t(entries) * 4))
+        for (std::uint32_t k = 0; k < entries; ++k)
+          o.Pen.Dashes.push_back(int(std::min(r.U32(52 + 4 * k), kMaxStyleLength)));
       break;
     }
     case EMR_CREATEBRUSHINDIRECT:
@@ -660,20 +681,26 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
   bool wide = r.Type == EMR_EXTTEXTOUTW;
   std::uint32_t count = r.U32(44), offString = r.U32(48), options = r.U32(52), offDx = r.U32(72);
   if (count > kMaxTextUnits || !r.Has(offString, std::size_t(count) * (wide ? 2 : 1))) return;
+  // The advances, one a unit of a wide string, one a byte of a byte string.
+  std::size_t step = options & ETO_PDY ? 8 : 4;
+  std::vector<int> given;
+  if (offDx != 0 && r.Has(offDx, std::size_t(count) * step))
+    for (std::uint32_t i = 0; i < count; ++i) given.push_back(r.I32(offDx + i * step));
   String text;
+  std::vector<int> advances;
   if (wide) {
     for (std::uint32_t i = 0; i < count; ++i) text.push_back(r.U16(offString + 2 * i));
+    advances = std::move(given);
   } else {
-    text = AnsiToString(r.Bytes.substr(offString, count));
+    text = DecodeFontBytes(r.Bytes.substr(offString, count), S.Font.CharSet, &given, &advances);
   }
   // Glyph indexes of a font this context cannot address: no text.
   if (options & ETO_GLYPH_INDEX) text.clear();
-  std::size_t step = options & ETO_PDY ? 8 : 4;
   std::vector<int> dx;
-  if (offDx != 0 && wide && r.Has(offDx, std::size_t(count) * step)) {
+  if (!advances.empty() && advances.size() == text.size()) {
     double across = std::hypot(M.M11, M.M12), sum = 0, placed = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      sum += r.I32(offDx + i * step);
+    for (int advance : advances) {
+      sum += advance;
       double at = std::nearbyint(std::clamp(sum * across, -kFarCoordinate, kFarCoordinate));
       dx.push_back(int(at - placed));
       placed = at;
@@ -762,10 +789,9 @@ TEnhMetaPlayer::TImpl::TImpl(TDeviceContext& dc, const TEnhMetaHeader& header,
   EnhMetaFrameInDevice(header, l, t, w, h);
   TMetaAffine keep = M;
   M = toDest;
-  TRect dest = MapRect({int(std::clamp(l, -kFarCoordinate, kFarCoordinate)), int(std::clamp(t, -kFarCoordinate, kFarCoordinate)),
-                        int(std::clamp(l + w, -kFarCoordinate, kFarCoordinate)), int(std::clamp(t + h, -kFarCoordinate, kFarCoordinate))});
+  TPoint a = Map(l, t), b = Map(l + w, t + h);
   M = keep;
-  DC.IntersectClipRect(dest);
+  DC.IntersectClipRect({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
   DC.GetClipRgn(BaseClip);
   if (!FiniteAffine(ToDest)) Ended = true;
   Objects.resize(std::max<std::size_t>(header.Handles, 1));

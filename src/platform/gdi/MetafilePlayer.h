@@ -35,7 +35,7 @@ struct TEnhMetaHeader {
   TRect Frame;         // hundredths of a millimetre, both edges included
   TSize Device;        // the reference device in pixels
   TSize Millimeters;   // and in millimetres
-  TSize Micrometers;   // and in micrometres (0 when the header is too old to say)
+  TSize Micrometers;   // and in micrometres (0 when the header does not say, or disagrees)
   std::uint32_t Bytes = 0, Records = 0;
   std::uint16_t Handles = 0;
 };

@@ -204,6 +204,7 @@ private:
   struct TSlot {
     bool Used = false, IsRegion = false;
     std::vector<TRect> Rects;
+    int CharSet = -1;  // a font's character set
   };
   std::string_view FData;
   TWmfLayout FLayout;
@@ -213,6 +214,7 @@ private:
   std::size_t FUnused = 0;
   TEmfWriter FOut;
   int FWindowOrgX = 0, FWindowOrgY = 0;
+  std::uint8_t FCharSet = DEFAULT_CHARSET;  // the selected font's
 };
 
 // The lowest free slot, as the metafile's own numbering has it; -1 when the table is full.
@@ -261,24 +263,14 @@ void TWmfTranslator::PolyPolygon(const TWmfRecord& r) {
   FOut.Raw(EMR_POLYPOLYGON16, payload);
 }
 
-// Text in the ANSI code page, one character at a time so that each keeps its advance.
+// Byte text in the code page of the selected font's character set, one character at a time so
+// that each keeps its advance.
 void TWmfTranslator::Text(int x, int y, std::uint32_t options, const TRect* box,
                           std::string_view bytes, const TWmfRecord& r, std::size_t dxAt) {
   bool hasDx = dxAt != 0 && r.Has(dxAt, bytes.size() * 2);
-  std::u16string text;
-  std::vector<int> dx;
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::uint8_t b = std::uint8_t(bytes[i]);
-    std::size_t n = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < bytes.size() ? 2 : 1;
-    String unit = AnsiToString(bytes.substr(i, n));
-    int advance = 0;
-    for (std::size_t k = 0; k < n && hasDx; ++k) advance += r.I16(dxAt + 2 * (i + k));
-    for (std::size_t k = 0; k < unit.size(); ++k) {
-      text.push_back(unit[k]);
-      dx.push_back(k == 0 ? advance : 0);
-    }
-    i += n;
-  }
+  std::vector<int> byteDx, dx;
+  for (std::size_t i = 0; i < bytes.size() && hasDx; ++i) byteDx.push_back(r.I16(dxAt + 2 * i));
+  std::u16string text = DecodeFontBytes(bytes, FCharSet, &byteDx, &dx);
   std::string payload;
   TRect clip = box ? *box : TRect{0, 0, -1, -1};
   for (int v : {0, 0, -1, -1}) Put32(payload, std::uint32_t(v));
@@ -344,7 +336,9 @@ void TWmfTranslator::CreateFont(int slot, const TWmfRecord& r) {
   for (std::size_t i = 10; i < 18; ++i) payload.push_back(r.Has(i, 1) ? r.Params[i] : '\0');
   std::string face;
   for (std::size_t i = 18; i < 18 + 32 && r.Has(i, 1) && r.Params[i] != '\0'; ++i) face.push_back(r.Params[i]);
-  String name = AnsiToString(face);
+  std::uint8_t charSet = r.Has(13, 1) ? std::uint8_t(r.Params[13]) : DEFAULT_CHARSET;
+  FSlots[std::size_t(slot)].CharSet = charSet;
+  String name = DecodeFontBytes(face, charSet, nullptr, nullptr);
   for (std::size_t i = 0; i < 32; ++i) Put16(payload, i < name.size() && i < 31 ? name[i] : 0);
   FOut.Raw(EMR_EXTCREATEFONTINDIRECTW, payload);
 }
@@ -499,6 +493,7 @@ void TWmfTranslator::Translate(const TWmfRecord& r, std::uint32_t words) {
       std::size_t index = std::uint16_t(W(0));
       if (index >= FSlots.size() || !FSlots[index].Used) break;
       if (!FSlots[index].IsRegion) {
+        if (FSlots[index].CharSet >= 0) FCharSet = std::uint8_t(FSlots[index].CharSet);
         FOut.Record(EMR_SELECTOBJECT, {std::int64_t(index + 1)});
         break;
       }

@@ -73,6 +73,29 @@ const TLogFont kFont = [] {
   return f;
 }();
 
+// 16-bit words, as Windows metafiles hold them.
+std::string Shorts(std::initializer_list<int> words) {
+  std::string s;
+  for (int w : words) s += {char(w), char(w >> 8)};
+  return s;
+}
+
+// A placeable Windows metafile of kW x kH pixels at 96 units an inch holding the records
+// (function, parameters), and room for 8 objects.
+std::string PlaceableWmf(const std::vector<std::pair<int, std::string>>& records) {
+  std::string body;
+  int largest = 3;
+  for (auto [function, params] : records) {
+    if (params.size() % 2 != 0) params.push_back('\0');
+    int words = 3 + int(params.size() / 2);
+    body += Shorts({words, 0, function}) + params;
+    largest = std::max(largest, words);
+  }
+  body += Shorts({3, 0, 0});
+  int words = 9 + int(body.size() / 2);
+  return Shorts({0xCDD7, 0x9AC6, 0, 0, 0, kW, kH, 96, 0, 0, 0}) + Shorts({1, 9, 0x300, words, 0, 8, largest, 0, 0}) + body;
+}
+
 struct TRecordCase {
   const char* What;
   std::function<void(TMetafileCanvas&)> Record;
@@ -353,6 +376,8 @@ TEST(MetafilePlayer, FrameMapsOntoTheDestination) {
   EXPECT_EQ(big.Pixel(100, 59), kWhite);
   EXPECT_EQ(big.Pixel(50 + kW, 100), kWhite);
   EXPECT_NE(big.Pixel(60, 70), kWhite);
+  // The destination's last column and row are the picture's.
+  EXPECT_NE(big.Pixel(50 + kW - 1, 60 + kH - 1), kWhite);
 }
 
 // A block transfer through a one-bit mask (the source where the mask is set, the destination
@@ -418,6 +443,148 @@ TEST(MetafilePlayer, GradientsAndAlphaBlending) {
   EXPECT_EQ(red(blended), 255);
   EXPECT_NEAR(blue(blended), 127, 2);
   EXPECT_EQ(played.Pixel(9, 30), kWhite);
+}
+
+// The header's micrometres size the reference device only where they are header fields (the
+// record reaches them and no description or pixel format starts before their end) and agree with
+// its millimetres; otherwise the millimetres do. 1024 x 768 pixels over 320 x 240 mm, a frame of
+// 40 x 30 mm: 128 pixels across at 3.2 pixels a millimetre.
+TEST(MetafilePlayer, HeaderMicrometresCountOnlyAsFields) {
+  const struct {
+    const char* What;
+    std::uint32_t Size, DescriptionAt, PixelFormatAt;
+    std::int64_t At100, At104;  // what the record holds where the micrometres would be
+    double Width;
+  } cases[] = {
+      {"the first fields only", 88, 0, 0, 0, 0, 128},
+      {"micrometres a little finer than the millimetres", 108, 0, 0, 320500, 240375, 40 * 1024 / 320.5},
+      {"a description right after the first fields", 128, 88, 0, 0x00610043, 0x00E90066, 128},
+      {"a description between the pixel format and the micrometres", 128, 100, 0, 320500, 240375, 128},
+      {"a pixel format over the micrometres", 148, 0, 100, 320500, 240375, 128},
+      {"micrometres ten times off the millimetres", 108, 0, 0, 32000, 24000, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string header = Words({EMR_HEADER, c.Size, 0, 0, 127, 95, 0, 0, 4000, 3000, 0x464D4520, 0x10000, c.Size, 1, 1,
+                                c.DescriptionAt ? 10 : 0, c.DescriptionAt, 0, 1024, 768, 320, 240,
+                                c.PixelFormatAt ? 40 : 0, c.PixelFormatAt, 0, c.At100, c.At104});
+    header.resize(c.Size, 'a');
+    TEnhMetaHeader h;
+    ASSERT_TRUE(ReadEnhMetaHeader(header, h));
+    double left, top, width, height;
+    EnhMetaFrameInDevice(h, left, top, width, height);
+    EXPECT_NEAR(width, c.Width, 1e-6);
+    EXPECT_NEAR(height, c.Width * 3 / 4, 1e-6);
+  }
+}
+
+// Byte text is in the code page of the selected font's character set, split into characters by
+// that page's lead bytes, each character taking the advances of its bytes: an enhanced
+// metafile's byte-text record and a Windows metafile's text records draw what the same text in
+// UTF-16 draws.
+TEST(MetafilePlayer, ByteTextTakesTheCodePageOfTheFontsCharacterSet) {
+  const struct {
+    const char* What;
+    std::uint8_t CharSet;
+    std::string Bytes;
+    std::vector<int> ByteAdvances;
+    std::u16string Text;
+    std::vector<int> Advances;
+  } cases[] = {
+      {"western accents", 0, "Caf\xE9 na\xEFve Gr\xF6\xDF" "e", {}, u"Café naïve Größe", {}},
+      {"western signs", 0, "\xA9 \xAE \xB0 \xBD \xA3", {}, u"© ® ° ½ £", {}},
+      {"greek", 161, "\xE1\xE2\xE3", {}, u"αβγ", {}},
+      {"simplified chinese with advances", 134, "\xD6\xD0\xCE\xC4", {9, 9, 9, 8}, u"中文", {18, 17}},
+      {"japanese with advances", 128, "\x93\xFA" "a\x96\x7B", {8, 8, 7, 8, 8}, u"日a本", {16, 7, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TLogFont font = kFont;
+    font.CharSet = c.CharSet;
+    TPixelImage expected = White();
+    {
+      TDeviceContext dc(&expected);
+      dc.SelectFont(font);
+      dc.SetBkMode(TRANSPARENT);
+      dc.ExtTextOut(4, 6, 0, nullptr, c.Text, c.Advances.empty() ? nullptr : &c.Advances);
+    }
+    ASSERT_NE(Differences(expected, White()), 0);
+    TPixelImage enhanced = Played(Record([&](TMetafileCanvas& m) {
+      m.SelectObject(m.CreateFont(font));
+      m.SetBkMode(TRANSPARENT);
+      m.ExtTextOutA(4, 6, 0, nullptr, c.Bytes, c.ByteAdvances);
+    }));
+    EXPECT_EQ(Differences(enhanced, expected), 0);
+
+    std::string face = "Liberation Sans";
+    face.push_back('\0');
+    std::string text = c.Bytes;
+    if (text.size() % 2 != 0) text.push_back('\0');
+    std::string record;
+    int function;
+    if (c.ByteAdvances.empty()) {
+      function = 0x0521;  // TEXTOUT: length, text, y, x
+      record = Shorts({int(c.Bytes.size())}) + text + Shorts({6, 4});
+    } else {
+      function = 0x0A32;  // EXTTEXTOUT: y, x, length, options, text, advances
+      record = Shorts({6, 4, int(c.Bytes.size()), 0}) + text;
+      for (int a : c.ByteAdvances) record += Shorts({a});
+    }
+    TMetafile windows;
+    TMemoryStream stream(PlaceableWmf({
+        {0x02FB, Shorts({-14, 0, 0, 0, 400}) + std::string{0, 0, 0, char(c.CharSet), 0, 0, 0, 0} + face},
+        {0x012D, Shorts({0})},
+        {0x0102, Shorts({TRANSPARENT})},
+        {function, record},
+    }));
+    windows.LoadFromStream(stream);
+    TBitmap target(kW, kH);
+    windows.Draw(target.Canvas(), {0, 0, kW, kH});
+    EXPECT_EQ(Differences(target.Image(), expected), 0);
+  }
+}
+
+// An extended pen's own dash style: its lengths in pixels for a one-pixel cosmetic pen (an odd
+// count runs twice, swapping dashes and gaps), in pen widths for a geometric pen; the alternate
+// style lights every other pixel.
+TEST(MetafilePlayer, ExtendedPensDrawTheirDashStyle) {
+  constexpr std::uint32_t kGeometricFlat = PS_GEOMETRIC | PS_ENDCAP_FLAT;
+  const struct {
+    const char* What;
+    std::uint32_t Style;
+    int Width;
+    std::vector<int> Entries;
+    std::vector<int> Runs;  // the drawn pixels of the line's row, from its start: on, off, on, ...
+  } cases[] = {
+      {"cosmetic, user style", PS_USERSTYLE, 1, {4, 2, 1, 2}, {4, 2, 1, 2}},
+      {"cosmetic, user style of an odd count", PS_USERSTYLE, 1, {3, 1, 1}, {3, 1, 1, 3, 1, 1}},
+      {"cosmetic, alternate", PS_ALTERNATE, 1, {}, {1, 1}},
+      {"geometric, user style in pen widths", kGeometricFlat | PS_USERSTYLE, 4, {1, 3}, {4, 12}},
+  };
+  constexpr std::uint32_t kInk = 0xFF0000FFu;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::vector<std::int64_t> pen = {0, 0, 0, 0, 0, c.Style, c.Width, BS_SOLID, 0xFF0000, 0, std::int64_t(c.Entries.size())};
+    pen.insert(pen.end(), c.Entries.begin(), c.Entries.end());
+    TPixelImage played = Played(Record([&](TMetafileCanvas& m) {
+      int handle = m.CreatePen(PS_SOLID, 0, 0);
+      pen[0] = handle;
+      std::string words;
+      for (std::int64_t w : pen) words += Words({w});
+      m.AppendRecord(EMR_EXTCREATEPEN, words);
+      m.SelectObject(handle);
+      m.MoveTo(2, 20);
+      m.LineTo(62, 20);
+    }));
+    std::int64_t cycle = 0;
+    for (int run : c.Runs) cycle += run;
+    for (int i = 0; i < 60; ++i) {
+      std::int64_t phase = i % cycle;
+      std::size_t run = 0;
+      while (phase >= c.Runs[run]) phase -= c.Runs[run++];
+      EXPECT_EQ(played.Pixel(2 + i, 20), run % 2 == 0 ? kInk : kWhite) << i;
+    }
+  }
 }
 
 // The recorder's metafile as a picture: loaded back by its extension, it keeps its size and
