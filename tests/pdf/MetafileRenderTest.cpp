@@ -43,6 +43,34 @@ std::string Between(const std::string& text, const std::string& from, const std:
   return text.substr(a, b == std::string::npos ? std::string::npos : b + to.size() - a);
 }
 
+// The first page of a PDF file drawn at 72 pixels an inch (a point a pixel).
+struct TRenderedPage {
+  int Width = 0, Height = 0;
+  std::string Pixels;  // RGB rows
+  std::uint32_t At(int x, int y) const {
+    std::size_t i = std::size_t(y * Width + x) * 3;
+    return std::uint32_t(std::uint8_t(Pixels[i])) << 16 | std::uint8_t(Pixels[i + 1]) << 8 |
+           std::uint8_t(Pixels[i + 2]);
+  }
+};
+
+TRenderedPage RenderFirstPage(const std::string& path, const std::string& name) {
+  std::string root = TempPath(name);
+  RunTool("pdftoppm -r 72 -singlefile '" + path + "' '" + root + "'");
+  // P6 header, then RGB rows.
+  std::ifstream in(root + ".ppm", std::ios::binary);
+  std::string magic;
+  TRenderedPage page;
+  int max = 0;
+  in >> magic >> page.Width >> page.Height >> max;
+  in.get();
+  EXPECT_EQ(magic, "P6");
+  page.Pixels.assign(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(page.Pixels.size(), std::size_t(page.Width * page.Height * 3));
+  if (page.Pixels.size() != std::size_t(page.Width * page.Height * 3)) page.Width = page.Height = 0;
+  return page;
+}
+
 }  // namespace
 
 TEST(PdfDocumentGDI, PageCanvasSize) {
@@ -92,22 +120,10 @@ TEST(PdfDocumentGDI, StretchedBitmapCoversThePageWithItsQuadrants) {
   std::string path = WriteTempFile("stretched.pdf", file);
   ExpectQpdfCheck(path);
   QB_REQUIRE_TOOL("pdftoppm");
-  std::string root = TempPath("stretched");
-  RunTool("pdftoppm -r 72 -singlefile '" + path + "' '" + root + "'");
-  // P6 header, then RGB rows.
-  std::ifstream in(root + ".ppm", std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  in.get();
-  ASSERT_EQ(magic, "P6");
-  std::string pixels((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_EQ(pixels.size(), std::size_t(w * h * 3));
-  auto at = [&](int x, int y) {
-    std::size_t i = std::size_t(y * w + x) * 3;
-    return std::uint32_t(std::uint8_t(pixels[i])) << 16 | std::uint8_t(pixels[i + 1]) << 8 |
-           std::uint8_t(pixels[i + 2]);
-  };
+  const TRenderedPage rendered = RenderFirstPage(path, "stretched");
+  const int w = rendered.Width, h = rendered.Height;
+  ASSERT_GT(w, 0);
+  auto at = [&](int x, int y) { return rendered.At(x, y); };
   EXPECT_EQ(at(w / 4, h / 4), 0xFF0000u);
   EXPECT_EQ(at(3 * w / 4, h / 4), 0x00FF00u);
   EXPECT_EQ(at(w / 4, 3 * h / 4), 0x0000FFu);
@@ -117,6 +133,53 @@ TEST(PdfDocumentGDI, StretchedBitmapCoversThePageWithItsQuadrants) {
   EXPECT_EQ(at(w - 2, h - 2), 0xFFFF00u);
   EXPECT_EQ(at(w - 2, 1), 0x00FF00u);
   EXPECT_EQ(at(1, h - 2), 0x0000FFu);
+}
+
+// A page holding records that the replay does not write as operators (a region fill, a pie, an
+// inverting block transfer) is drawn by the metafile player as one picture showing them and the
+// rest; its outline comment still counts.
+TEST(PdfDocumentGDI, PageWithRecordsTheReplayLeavesOutIsPlayedAsAPicture) {
+  TPdfDocumentGDI document(true);
+  auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+  page->CreateMetafileCanvas();
+  TMetafileCanvas& c = *page->MetafileCanvas();
+  const auto words = [](std::initializer_list<std::int64_t> values) {
+    std::string s;
+    for (std::int64_t v : values)
+      for (int i = 0; i < 4; ++i) s.push_back(char(std::uint32_t(v) >> (8 * i)));
+    return s;
+  };
+  c.SelectObject(c.CreateBrush(BS_SOLID, 0x0000FF));
+  c.Rectangle({100, 100, 300, 300});
+  const int green = c.CreateBrush(BS_SOLID, 0x00FF00);
+  c.AppendRecord(EMR_FILLRGN, words({0, 0, 0, 0, 48, green, 32, 1, 1, 16, 0, 0, 0, 0, 400, 100, 600, 300}));
+  c.SelectObject(c.CreateBrush(BS_SOLID, 0xFF0000));
+  c.AppendRecord(EMR_PIE, words({100, 500, 300, 700, 300, 600, 200, 500}));
+  // White inverted to black over (400, 500)-(600, 700): no bitmap, the destination inverted.
+  c.AppendRecord(EMR_BITBLT, words({0, 0, 0, 0, 400, 500, 200, 200, DSTINVERT, 0, 0, 0x3F800000, 0, 0,
+                                    0x3F800000, 0, 0, 0, 0, 0, 0, 0, 0}));
+  c.MoveTo(0, 100);
+  c.GdiComment(std::string("\0\0Chapter", 9));
+  const std::string file = SaveToBytes(document);
+  const std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+  // One picture inside the replay's own q ... Q, nothing else.
+  EXPECT_TRUE(std::regex_match(content, std::regex("q\nq\n[-0-9. ]+cm\n/VyrImg0 Do\nQ\nQ\n"))) << content;
+  EXPECT_NE(file.find("/Title (Chapter)"), std::string::npos);
+  const std::string path = WriteTempFile("played.pdf", file);
+  ExpectQpdfCheck(path);
+  QB_REQUIRE_TOOL("pdftoppm");
+  const TRenderedPage rendered = RenderFirstPage(path, "played");
+  ASSERT_GT(rendered.Width, 0);
+  // Reference pixels are three quarters of a point.
+  const struct {
+    int x, y;
+    std::uint32_t colour;
+  } expected[] = {{150, 150, 0xFF0000u}, {375, 150, 0x00FF00u}, {187, 412, 0x0000FFu},
+                  {375, 450, 0x000000u}, {40, 40, 0xFFFFFFu},   {375, 300, 0xFFFFFFu}};
+  // Within the renderer's rounding of the picture's pixels.
+  for (const auto& e : expected)
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(int(rendered.At(e.x, e.y) >> shift & 0xFF), int(e.colour >> shift & 0xFF), 2) << e.x << ", " << e.y;
 }
 
 TEST(PdfDocumentGDI, OnlyPagesWithAMetafileAreReplayedAndASecondSaveRepeatsNothing) {

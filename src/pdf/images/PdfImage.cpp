@@ -148,6 +148,8 @@ void TPdfImage::WriteBitmap(const TDibBitmap& source) {
       rows = &redrawn;
     }
     int step = rows->PixelFormat() == TPixelFormat::pf24bit ? 3 : 4;
+    Writer().Flush();
+    Data().Reserve(Data().Size() + std::int64_t(rows->Width()) * rows->Height() * 3);
     for (int y = 0; y < rows->Height(); ++y)
       Writer().PutBgrPixels(rows->ScanLine(y), step, std::size_t(rows->Width()));
   }

@@ -7,6 +7,7 @@
 #include "pdf/images/DibBitmap.h"
 #include "pdf/images/PdfImage.h"
 #include "pdf/support/AnsiConvert.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
@@ -107,6 +108,65 @@ bool DecodeDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSi
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool PdfReplayLeavesOut(const TEmfRecord& r) {
+  switch (r.Type) {
+    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: case EMR_ANGLEARC:
+    case EMR_POLYDRAW: case EMR_POLYDRAW16: case EMR_EXTFLOODFILL:
+    case EMR_FILLRGN: case EMR_FRAMERGN: case EMR_INVERTRGN: case EMR_PAINTRGN:
+    case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_CREATEMONOBRUSH:
+    case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT: case EMR_MASKBLT: case EMR_PLGBLT:
+    case EMR_SETDIBITSTODEVICE:
+      return true;
+    case EMR_BITBLT: case EMR_STRETCHBLT: {
+      // With a bitmap, a copy; without one, a pattern copy.
+      bool bitmap = r.U32(84) != 0 && r.U32(92) != 0;
+      return r.Has(0, r.Type == EMR_BITBLT ? 100 : 108) && r.U32(40) != (bitmap ? SRCCOPY : PATCOPY);
+    }
+    case EMR_STRETCHDIBITS: return r.Has(0, 80) && r.U32(68) != SRCCOPY;
+    default: return false;
+  }
+}
+
+namespace {
+
+// Pixels an inch of a metafile drawn through the player, and the most pixels of such a picture.
+constexpr int kPlayedDpi = 300;
+constexpr std::int64_t kMaxPlayedPixels = std::int64_t(32) << 20;
+
+// The records that still count when the player draws the metafile: the header and what places
+// the outline, bookmark and link comments.
+bool KeptWhenPlayed(std::uint32_t type) {
+  switch (type) {
+    case EMR_HEADER: case EMR_SETWINDOWEXTEX: case EMR_SETWINDOWORGEX: case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETVIEWPORTORGEX: case EMR_SETMAPMODE: case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM: case EMR_MOVETOEX: case EMR_SAVEDC: case EMR_RESTOREDC:
+    case EMR_GDICOMMENT:
+      return true;
+    default: return false;
+  }
+}
+
+// The metafile played into white pixels, about kPlayedDpi an inch, drawn over its size.
+void DrawPlayedMetafile(TPdfCanvas& c, const TMetafile& metafile) {
+  TPdfDocument* document = c.Document();
+  const int w = metafile.Width(), h = metafile.Height();
+  if (!document || w <= 0 || h <= 0) return;
+  int k = std::max(1, kPlayedDpi / std::max(document->ScreenLogPixels(), 1));
+  while (k > 1 && std::int64_t(w) * k * std::int64_t(h) * k > kMaxPlayedPixels) --k;
+  TPixelImage pixels(w * k, h * k);
+  if (pixels.Empty()) return;
+  pixels.Fill(0xFFFFFFFFu);
+  {
+    TDeviceContext dc(&pixels);
+    (void)PlayEnhMetaFile(dc, metafile.Data(), {0, 0, w * k, h * k});
+  }
+  TDibBitmap bitmap(pixels, TPixelFormat::pf24bit);
+  TPdfBox box = c.DeviceRectToBox({0, 0, w, h});
+  DrawBitmap(document, &bitmap, &box, nullptr);
 }
 
 }  // namespace
@@ -959,10 +1019,19 @@ void TPdfCanvas::DrawMetafile(const TMetafile& metafile, bool justify, double sc
   HorizScaleUpper = upperBound;
   DefaultPrinterResolution(PrinterResolutionX, PrinterResolutionY);
   PathOpen = false;
+  bool played = false;
+  EnumEnhMetaFileRecords(metafile.Data(), [&](const TEmfRecord& record) {
+    played = PdfReplayLeavesOut(record);
+    return !played;
+  });
   SaveState();
   try {
     EnumEnhMetaFileRecords(metafile.Data(), [&](const TEmfRecord& record) {
-      return renderer.HandleRecord(record);
+      if (!played) return renderer.HandleRecord(record);
+      if (!KeptWhenPlayed(record.Type)) return true;
+      bool more = renderer.HandleRecord(record);
+      if (record.Type == EMR_HEADER) DrawPlayedMetafile(*this, metafile);
+      return more;
     });
   } catch (...) {
     RestoreState();

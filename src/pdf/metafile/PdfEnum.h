@@ -96,5 +96,11 @@ private:
   std::array<TPdfEnumState, 11> FStates;
 };
 
+// True for a drawing record that the replay does not write as PDF operators: arcs, chords and
+// pies, point-typed paths, flood fills, regions, pattern brushes, masked, blended, transparent,
+// parallelogram and device-bits transfers, and block transfers other than plain copies. A
+// metafile holding one is drawn through the metafile player as one picture instead.
+bool PdfReplayLeavesOut(const TEmfRecord& record);
+
 // The reference printer resolution: 600 x 600 here (no print spooler to ask).
 void DefaultPrinterResolution(int& x, int& y);

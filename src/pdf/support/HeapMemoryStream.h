@@ -22,6 +22,9 @@ public:
   // The bytes, or null when the stream holds no memory.
   std::uint8_t* Memory() const { return FMemory; }
   std::int64_t Capacity() const { return FCapacity; }
+  // Grows the capacity to hold bytes at once (rounded up to the step), for a writer that knows
+  // how much is coming: step by step, a large stream is copied over and over as it grows.
+  void Reserve(std::int64_t bytes) { Realloc(bytes); }
   std::string_view View() const {
     return {reinterpret_cast<const char*>(FMemory), std::size_t(FSize)};
   }
