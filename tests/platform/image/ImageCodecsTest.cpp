@@ -614,6 +614,29 @@ TEST(ImageCodecs, TiffUnassociatedAlphaKeepsExactColours) {
     ASSERT_EQ(decoded.Height(), 2);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(decoded.Pixel(i % 4, i / 4), colours[i]) << i;
   }
+  // 16 bits a sample, uncompressed: the first two colours, each sample 257 times its byte.
+  std::string wide("II*\0\x08\0\0\0\x0B\0", 10);
+  const auto add = [&wide](std::initializer_list<std::uint32_t> values, int bytes) {
+    for (std::uint32_t v : values)
+      for (int i = 0; i < bytes; ++i) wide.push_back(char(v >> (8 * i)));
+  };
+  // Tag, type (3 short, 4 long), count, value; then no next directory.
+  const std::uint32_t entries[][4] = {{256, 3, 1, 2},   {257, 3, 1, 1},   {258, 3, 4, 146}, {259, 3, 1, 1},
+                                      {262, 3, 1, 2},   {273, 4, 1, 154}, {277, 3, 1, 4},   {278, 3, 1, 1},
+                                      {279, 4, 1, 16},  {284, 3, 1, 1},   {338, 3, 1, 2}};
+  for (const auto& e : entries) {
+    add({e[0], e[1]}, 2);
+    add({e[2], e[3]}, 4);
+  }
+  add({0}, 4);
+  add({16, 16, 16, 16}, 2);
+  add({0xC0 * 257, 0x30 * 257, 0x20 * 257, 0x28 * 257, 0xFF * 257, 0x01 * 257, 0x80 * 257, 0x01 * 257}, 2);
+  ASSERT_EQ(wide.size(), 170u);
+  TPixelImage decoded;
+  ASSERT_EQ(DecodeImage(wide, decoded), TImageCodecStatus::Ok);
+  ASSERT_EQ(decoded.Width(), 2);
+  EXPECT_EQ(decoded.Pixel(0, 0), colours[0]);
+  EXPECT_EQ(decoded.Pixel(1, 0), colours[1]);
 }
 
 // TIFF compressions: CCITT group 3 and 4 write one bit per pixel (dark below half brightness
