@@ -4,11 +4,13 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include "platform/gdi/DeviceContext_p.h"
+#include "platform/gdi/PenDashes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -105,15 +107,19 @@ TRegion RegionOfPixels(std::vector<TPoint> pixels) {
   return b.Finish();
 }
 
-// A user style's on/off lengths with an even count (an odd list runs twice, so that its
-// lengths take turns at being dashes and gaps); none for a style that draws solid.
-std::vector<int> UserDashes(const TLogPen& pen) {
-  if ((pen.Style & PS_STYLE_MASK) != PS_USERSTYLE) return {};
-  std::vector<int> dashes = pen.Dashes;
-  for (int& d : dashes) d = std::max(d, 0);
-  if (std::all_of(dashes.begin(), dashes.end(), [](int d) { return d == 0; })) return {};
-  if (dashes.size() % 2 != 0) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
-  return dashes;
+// The dash lists in use, each once; a pen names its list by 1 + its place, in the style bits
+// above the pen type.
+constexpr unsigned kDashShift = 20;
+constexpr std::size_t kMaxDashLists = (1u << (32 - kDashShift)) - 1;
+
+struct TDashTable {
+  std::mutex Lock;
+  std::vector<std::vector<int>> Lists;
+};
+
+TDashTable& DashTable() {
+  static TDashTable table;
+  return table;
 }
 
 // The on/off run lengths of a cosmetic styled pen.
@@ -123,7 +129,7 @@ std::vector<int> CosmeticPattern(const TLogPen& pen) {
     case PS_DOT: return {3, 3};
     case PS_DASHDOT: return {9, 6, 3, 6};
     case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    case PS_USERSTYLE: return UserDashes(pen);
+    case PS_USERSTYLE: return UserPenDashes(pen.Style);
     case PS_ALTERNATE: return {1, 1};
     default: return {};
   }
@@ -178,6 +184,36 @@ std::vector<TPointF> ToF(const std::vector<TPoint>& points) {
 }
 
 }  // namespace
+
+unsigned UserPenDashesStyle(const std::vector<int>& dashes) {
+  if (dashes.empty() || dashes.size() > kMaxPenDashes ||
+      std::all_of(dashes.begin(), dashes.end(), [](int d) { return d <= 0; }))
+    return 0;
+  std::vector<int> list;
+  for (int d : dashes) list.push_back(std::clamp(d, 0, kMaxPenDashLength));
+  TDashTable& table = DashTable();
+  std::lock_guard<std::mutex> hold(table.Lock);
+  auto at = std::find(table.Lists.begin(), table.Lists.end(), list);
+  if (at == table.Lists.end()) {
+    if (table.Lists.size() >= kMaxDashLists) return 0;
+    at = table.Lists.insert(table.Lists.end(), std::move(list));
+  }
+  return unsigned(at - table.Lists.begin() + 1) << kDashShift;
+}
+
+std::vector<int> UserPenDashes(unsigned style) {
+  std::size_t index = style >> kDashShift;
+  if ((style & PS_STYLE_MASK) != PS_USERSTYLE || index == 0) return {};
+  std::vector<int> dashes;
+  {
+    TDashTable& table = DashTable();
+    std::lock_guard<std::mutex> hold(table.Lock);
+    if (index > table.Lists.size()) return {};
+    dashes = table.Lists[index - 1];
+  }
+  if (dashes.size() % 2 != 0) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+  return dashes;
+}
 
 TDeviceContext::TDeviceContext() = default;
 TDeviceContext::TDeviceContext(TPixelImage* surface) : FSurface(surface) {}
@@ -348,7 +384,7 @@ void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
   unsigned style = FState.Pen.Style;
   // A wide cosmetic pen is solid with round ends, whatever its dash style.
   if (!geometric) style = PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
-  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox(), UserDashes(FState.Pen)));
+  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox(), UserPenDashes(FState.Pen.Style)));
 }
 
 void TDeviceContext::FillFigures(const std::vector<TFigure>& figures) {
@@ -383,7 +419,7 @@ void TDeviceContext::ShapeOutline(std::vector<TFigure> outline, std::vector<TFig
   std::vector<TFigure> centred;
   for (const TFigure& f : outline) centred.push_back(Shifted(f, kCentre));
   unsigned style = geometric ? FState.Pen.Style : (PS_SOLID | PS_JOIN_MITER);
-  TRegion pen = RasterizeStroke(centred, PenPixels(), style, ClipBox(), UserDashes(FState.Pen));
+  TRegion pen = RasterizeStroke(centred, PenPixels(), style, ClipBox(), UserPenDashes(FState.Pen.Style));
   PaintBrush(fill.Subtracted(pen), FState.Brush, FState.Rop2);
   PaintPenArea(pen);
 }

@@ -40,7 +40,7 @@ enum : std::uint32_t {
 // Pen styles and the flags of extended (geometric) pens.
 enum : unsigned {
   PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5,
-  PS_INSIDEFRAME = 6, PS_USERSTYLE = 7, PS_ALTERNATE = 8, PS_STYLE_MASK = 0x0F,
+  PS_INSIDEFRAME = 6, PS_STYLE_MASK = 0x0F,
   PS_ENDCAP_ROUND = 0, PS_ENDCAP_SQUARE = 0x100, PS_ENDCAP_FLAT = 0x200, PS_ENDCAP_MASK = 0xF00,
   PS_JOIN_ROUND = 0, PS_JOIN_BEVEL = 0x1000, PS_JOIN_MITER = 0x2000, PS_JOIN_MASK = 0xF000,
   PS_COSMETIC = 0, PS_GEOMETRIC = 0x10000
@@ -64,17 +64,11 @@ enum : std::uint8_t { DEFAULT_QUALITY = 0, NONANTIALIASED_QUALITY = 3, ANTIALIAS
 inline constexpr TColorRef CLR_INVALID = 0xFFFFFFFF;
 
 // A pen: with PS_GEOMETRIC, Width is in pixels and caps and joins apply; a cosmetic pen of
-// width 0 or 1 is one pixel wide. PS_USERSTYLE dashes by Dashes (dash, gap, dash, ...: pixels for
-// a one-pixel cosmetic pen, pen widths for a geometric one; none or all zero: solid);
-// PS_ALTERNATE lights every other pixel of a one-pixel cosmetic pen.
+// width 0 or 1 is one pixel wide.
 struct TLogPen {
-  TLogPen() = default;
-  TLogPen(unsigned style, int width, TColorRef color, std::vector<int> dashes = {})
-      : Style(style), Width(width), Color(color), Dashes(std::move(dashes)) {}
   unsigned Style = PS_SOLID;
   int Width = 0;
   TColorRef Color = 0;
-  std::vector<int> Dashes;
   bool operator==(const TLogPen&) const = default;
 };
 

@@ -1,6 +1,7 @@
 // The rasterising back end of TDeviceContext: Qt's painter draws aliased shapes and text into a
 // mask image over the part of the limit they reach, and the mask becomes a region.
 #include "platform/gdi/DeviceContext_p.h"
+#include "platform/gdi/PenDashes.h"
 #include "platform/image/PixelImage_p.h"
 
 #include <QCoreApplication>

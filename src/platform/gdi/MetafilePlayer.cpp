@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DeviceContext_p.h"
 #include "platform/gdi/MetafilePlayer_p.h"
+#include "platform/gdi/PenDashes.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
@@ -368,9 +369,6 @@ unsigned PenStyle(std::uint32_t style) {
   return dash | (style & (PS_ENDCAP_MASK | PS_JOIN_MASK | PS_GEOMETRIC));
 }
 
-// The most dash and gap lengths an extended pen's style holds, and the longest of them.
-constexpr std::uint32_t kMaxStyleEntries = 16;
-constexpr std::uint32_t kMaxStyleLength = 1 << 16;
 
 TLogBrush BrushOf(std::uint32_t style, std::uint32_t color, std::uint32_t hatch) {
   if (style == BS_NULL) return {BS_NULL, 0, 0};
@@ -401,9 +399,12 @@ void TEnhMetaPlayer::TImpl::CreateObject(const TEmfRecord& r) {
       o = {TMetaObject::PenObject, {pen, geometric ? width : 1, r.U32(40) & 0xFFFFFF}, !geometric, {}, {}};
       // A user style's dashes and gaps: pixels for a cosmetic pen, pen widths for a geometric one.
       std::uint32_t entries = r.U32(48);
-      if ((pen & PS_STYLE_MASK) == PS_USERSTYLE && entries <= kMaxStyleEntries && r.Has(52, std::size_t(entries) * 4))
+      if ((pen & PS_STYLE_MASK) == PS_USERSTYLE && entries <= kMaxPenDashes && r.Has(52, std::size_t(entries) * 4)) {
+        std::vector<int> dashes;
         for (std::uint32_t k = 0; k < entries; ++k)
-          o.Pen.Dashes.push_back(int(std::min(r.U32(52 + 4 * k), kMaxStyleLength)));
+          dashes.push_back(int(std::min<std::uint32_t>(r.U32(52 + 4 * k), kMaxPenDashLength)));
+        o.Pen.Style |= UserPenDashesStyle(dashes);
+      }
       break;
     }
     case EMR_CREATEBRUSHINDIRECT:

@@ -3,6 +3,7 @@
 // metafiles.
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
+#include "platform/gdi/PenDashes.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
 #include "support/TestSupport.h"
