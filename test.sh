@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tests with AddressSanitizer and UBSan, runs them headless;
-# builds the thread tests with ThreadSanitizer and runs them; then builds the fuzz targets with
-# clang and libFuzzer and runs each over its corpus and for a few seconds. Ends with the time
-# each step took.
+# Installs what is missing; builds the tests and the fuzz targets in one clang build with
+# AddressSanitizer and UBSan (scripts/test-build.sh) and runs the tests headless; builds the thread
+# tests with ThreadSanitizer (gcc) and runs them; then runs each fuzz target over its corpus and
+# for a few seconds. Ends with the time each step took and, for a build, how many files it
+# compiled and how many of those came from the compiler cache.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,32 +20,35 @@ print_summary() {
 }
 trap print_summary EXIT
 
-# step <name> <command>...: runs the command and adds its times to the summary.
+# step <name> <command>...: runs the command and adds its times to the summary, with the
+# compilations it made (every compiler call goes through ccache, which logs each one).
 step() {
-  local name=$1 times rc=0
+  local name=$1 times statslog rc=0
   shift
   times=$(mktemp)
+  statslog=$(mktemp)
+  export CCACHE_STATSLOG="$statslog"
   { TIMEFORMAT='%R %U %S'; time "$@" 2>&3; } 3>&2 2>"$times" || rc=$?
+  unset CCACHE_STATSLOG
   local real user sys
   read -r real user sys <"$times" || true
-  rm -f "$times"
+  local compiled
+  compiled=$(awk '/^# / { n++ } /^(direct|preprocessed)_cache_hit$/ { h++ }
+    END { if (n) printf "  %5d compiled, %5d from cache", n, h }' "$statslog")
+  rm -f "$times" "$statslog"
   summary+=("$(awk -v n="$name" -v r="${real:-0}" -v u="${user:-0}" -v s="${sys:-0}" \
-    'BEGIN { printf "%-34s %6.0f s wall %7.0f s CPU", n, r, u + s }')")
+    'BEGIN { printf "%-34s %6.0f s wall %7.0f s CPU", n, r, u + s }')$compiled")
   return "$rc"
 }
 
 step "install packages" ./scripts/install-deps.sh
-# Cache hits across clones in other folders.
-export CCACHE_BASEDIR="$PWD"
-# Line tables are all the sanitizers' reports need; full debug information only costs time.
-DEBUG_FLAGS=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
-BUILD=build/test
+source scripts/test-build.sh
+BUILD=$TEST_BUILD
 build_tests() {
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${DEBUG_FLAGS[@]}" -DQB_PCH=ON \
-    -DQB_SANITIZE=ON -DQB_BUILD_TESTS=ON >/dev/null
+  configure_test_build
   cmake --build "$BUILD"
 }
-step "build tests (ASan, UBSan)" build_tests
+step "build tests and fuzz targets" build_tests
 
 # Threads that free themselves, under ThreadSanitizer (a build of their own in build/tsan).
 step "thread tests (TSan build and run)" ./scripts/tsan.sh
@@ -56,5 +60,4 @@ export LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp"
 run_tests() { (cd "$BUILD" && ctest --output-on-failure -j"$(nproc)" --timeout 900); }
 step "run tests" run_tests
 
-step "build fuzz targets (clang)" ./scripts/fuzz.sh --build
 step "fuzz: corpora and 3 s each" ./scripts/fuzz.sh --all 3

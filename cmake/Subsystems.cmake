@@ -43,6 +43,11 @@ function(qb_subsystem name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${name} PRIVATE ${QB_WARNINGS})
+    if(QB_FUZZ)
+      # Coverage feedback from the libraries too, not only from the fuzz targets' own files. The
+      # instrumentation needs no libFuzzer at link time, so the tests link these objects as well.
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_LIBS})
     qb_precompile(${name} ${ARG_PCH})
   else()

@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer in build/fuzz and runs them:
+# Builds the fuzz targets with clang and libFuzzer in the tests' build (scripts/test-build.sh,
+# build/test) and runs them:
 #   scripts/fuzz.sh <name> [seconds]   runs one, then merges what the run found into the
 #                                      checked-in corpus (-merge=1 keeps only inputs that add
 #                                      coverage)
 #   scripts/fuzz.sh --build            builds them all
 #   scripts/fuzz.sh --all [seconds]    runs each over its whole corpus, then for a few seconds (3
 #                                      by default), as many at once as there are cores; finds
-#                                      stay in build/fuzz, the corpus is not changed
+#                                      stay in build/test, the corpus is not changed
 # Inputs are capped at a length suited to the target; every input runs under a time limit and
 # an allocation limit, so a slow or memory-hungry input counts as a find.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-# Cache hits across clones in other folders.
-export CCACHE_BASEDIR="$PWD"
 name=${1:?usage: scripts/fuzz.sh <target>|--all [seconds]}
-BUILD=build/fuzz
-# Line tables are all the sanitizers' reports need.
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  -DQB_PCH=ON -DQB_FUZZ=ON -DQB_SANITIZE=ON -DQB_BUILD_TESTS=ON >/dev/null
+source scripts/test-build.sh
+BUILD=$TEST_BUILD
+configure_test_build
 export QT_QPA_PLATFORM=offscreen
 # The system libraries' own leaks (font cache and the like), as in the tests.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

@@ -1,0 +1,14 @@
+# Sourced by test.sh and scripts/fuzz.sh: the one build that both the tests and the fuzz targets
+# come from (build/test). clang with AddressSanitizer and UBSan; the libraries' objects also carry
+# libFuzzer's coverage instrumentation (-fsanitize=fuzzer-no-link), so the fuzz targets link the
+# same libraries as the tests and only the fuzz executables link libFuzzer itself. Sources compile
+# in batches (unity builds) at -O1 with line tables, all the sanitizers' reports need.
+TEST_BUILD=build/test
+
+configure_test_build() {
+  # Cache hits across clones in other folders.
+  export CCACHE_BASEDIR="$PWD"
+  CC=clang CXX=clang++ cmake -S . -B "$TEST_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+    -DQB_UNITY=ON -DQB_SANITIZE=ON -DQB_FUZZ=ON -DQB_BUILD_TESTS=ON >/dev/null
+}
