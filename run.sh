@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 # Cache hits across clones in other folders.
 export CCACHE_BASEDIR="$PWD"
 BUILD=build/release
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQB_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQB_UNITY=ON -DQB_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target quiltbook quiltbook_resources
 APP="$BUILD/bin/quiltbook"
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
@@ -18,11 +18,18 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$APP"
 fi
 echo "No display: starting Quiltbook under Xvfb."
-SCREEN=:99
-Xvfb "$SCREEN" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number once it is ready to take clients.
+DISPLAY_FILE=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$DISPLAY_FILE" >/dev/null 2>&1 &
 XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true' EXIT
-sleep 1
+trap 'kill $XVFB 2>/dev/null || true; rm -f "$DISPLAY_FILE"' EXIT
+for _ in $(seq 100); do
+  [ -s "$DISPLAY_FILE" ] && break
+  kill -0 $XVFB 2>/dev/null || { echo "Xvfb did not start." >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$DISPLAY_FILE" ] || { echo "Xvfb did not start." >&2; exit 1; }
+SCREEN=":$(head -n 1 "$DISPLAY_FILE")"
 DISPLAY=$SCREEN "$APP" &
 APP_PID=$!
 sleep 4
