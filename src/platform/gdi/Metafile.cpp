@@ -1,6 +1,7 @@
 // The enhanced-metafile recorder and enumerator.
 #include "platform/gdi/Metafile.h"
 
+#include "platform/gdi/MetafileBytes_p.h"
 #include "platform/image/PixelImage.h"
 
 #include <algorithm>
@@ -8,15 +9,6 @@
 #include <cstring>
 
 namespace {
-
-void Put32(std::string& s, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
-}
-
-void Put16(std::string& s, std::uint16_t v) {
-  s.push_back(char(v));
-  s.push_back(char(v >> 8));
-}
 
 void PutFloat(std::string& s, float f) {
   std::uint32_t v;
@@ -33,8 +25,6 @@ void PutXForm(std::string& s, const TXForm& x) {
 }
 
 void Pad4(std::string& s) { s.resize((s.size() + 3) & ~std::size_t(3), '\0'); }
-
-constexpr std::uint32_t kEmfSignature = 0x464D4520;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/gdi/MetafilePlayer.h"
 
 #include "platform/gdi/DeviceContext_p.h"
+#include "platform/gdi/MetafileBytes_p.h"
 #include "platform/gdi/MetafilePlayer_p.h"
 #include "platform/gdi/PenDashes.h"
 #include "platform/runtime/MathUtils.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kEmfSignature = 0x464D4520;
 // Coordinates beyond this are far off any surface; keeping them here keeps the context's
 // arithmetic in range.
 constexpr double kFarCoordinate = double(1 << 26);

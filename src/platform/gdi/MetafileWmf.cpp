@@ -3,6 +3,7 @@
 // widen), so that the one player draws both kinds.
 #include "platform/gdi/MetafilePlayer.h"
 
+#include "platform/gdi/MetafileBytes_p.h"
 #include "platform/gdi/MetafilePlayer_p.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr std::uint32_t kEmfSignature = 0x464D4520;
 // A metafile that states no size is given this many pixels on its longer side at most.
 constexpr int kUnsizedSide = 1024;
 
@@ -37,14 +37,6 @@ enum : std::uint16_t {
   META_CHORD = 0x0830, META_DIBBITBLT = 0x0940, META_EXTTEXTOUT = 0x0A32,
   META_DIBSTRETCHBLT = 0x0B41, META_SETDIBTODEV = 0x0D33, META_STRETCHDIB = 0x0F43
 };
-
-void Put32(std::string& s, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s.push_back(char(v >> (8 * i)));
-}
-void Put16(std::string& s, std::uint16_t v) {
-  s.push_back(char(v));
-  s.push_back(char(v >> 8));
-}
 
 // One record of the Windows metafile: its function and parameter bytes.
 struct TWmfRecord {

@@ -80,8 +80,6 @@ GpStatus NewLineBrush(const GpRectF& rect, ARGB c1, ARGB c2, double angle, bool 
   return NewBrush(std::move(b), brush);
 }
 
-GpRectF RectF(const GpRect& r) { return {float(r.X), float(r.Y), float(r.Width), float(r.Height)}; }
-
 template <class T>
 GpStatus GetArrays(const std::vector<T>& values, const std::vector<float>& positions, T* out,
                    float* outPositions, int count) {
@@ -289,7 +287,7 @@ GpStatus GdipCreateLineBrushFromRect(const GpRectF* rect, ARGB color1, ARGB colo
 GpStatus GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1, ARGB color2, int mode,
                                       GpWrapMode wrapMode, GpLineGradient** brush) {
   QB_GDIP_REQUIRE(rect);
-  GpRectF r = RectF(*rect);
+  GpRectF r = GdipRectF(*rect);
   return GdipCreateLineBrushFromRect(&r, color1, color2, mode, wrapMode, brush);
 }
 
@@ -304,7 +302,7 @@ GpStatus GdipCreateLineBrushFromRectWithAngleI(const GpRect* rect, ARGB color1, 
                                                float angle, BOOL isAngleScalable,
                                                GpWrapMode wrapMode, GpLineGradient** brush) {
   QB_GDIP_REQUIRE(rect);
-  GpRectF r = RectF(*rect);
+  GpRectF r = GdipRectF(*rect);
   return GdipCreateLineBrushFromRectWithAngle(&r, color1, color2, angle, isAngleScalable,
                                               wrapMode, brush);
 }

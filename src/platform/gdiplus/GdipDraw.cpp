@@ -11,14 +11,6 @@
 namespace {
 
 template <class P>
-bool PointsOk(const P* points, int count) {
-  if (!points || count <= 0) return false;
-  for (int i = 0; i < count; ++i)
-    if (!GdipFinite({double(points[i].X), double(points[i].Y)})) return false;
-  return true;
-}
-
-template <class P>
 std::vector<QPointF> QPoints(const P* points, int count) {
   std::vector<QPointF> out;
   out.reserve(std::size_t(count));
@@ -44,7 +36,7 @@ GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, const QPainterPath& area
 
 template <class P>
 GpStatus StrokePoints(GpGraphics* graphics, GpPen* pen, const P* points, int count, bool closed) {
-  QB_GDIP_GRAPHICS(graphics, pen && PointsOk(points, count));
+  QB_GDIP_GRAPHICS(graphics, pen && GdipPointsOk(points, count));
   return GdipGuarded([&] {
     TGpFigure f;
     f.points = QPoints(points, count);
@@ -91,7 +83,7 @@ QPainterPath Spline(const std::vector<QPointF>& pts, double tension, bool closed
 template <class P>
 GpStatus DrawCurveOf(GpGraphics* graphics, GpPen* pen, const P* points, int count, int offset,
                      int segments, float tension) {
-  QB_GDIP_REQUIRE(PointsOk(points, count) && count >= 2 && GdipFinite({tension}) && offset >= 0 &&
+  QB_GDIP_REQUIRE(GdipPointsOk(points, count) && count >= 2 && GdipFinite({tension}) && offset >= 0 &&
                   segments >= 1 && std::int64_t(offset) + segments < count);
   return StrokePath(graphics, pen, Spline(QPoints(points, count), tension, false, offset, segments),
                     {false});
@@ -100,7 +92,7 @@ GpStatus DrawCurveOf(GpGraphics* graphics, GpPen* pen, const P* points, int coun
 template <class P>
 GpStatus DrawClosedCurveOf(GpGraphics* graphics, GpPen* pen, const P* points, int count,
                            float tension) {
-  QB_GDIP_REQUIRE(PointsOk(points, count) && count >= 3 && GdipFinite({tension}));
+  QB_GDIP_REQUIRE(GdipPointsOk(points, count) && count >= 3 && GdipFinite({tension}));
   return StrokePath(graphics, pen, Spline(QPoints(points, count), tension, true, 0, count),
                     {true});
 }
@@ -108,7 +100,7 @@ GpStatus DrawClosedCurveOf(GpGraphics* graphics, GpPen* pen, const P* points, in
 template <class P>
 GpStatus FillClosedCurveOf(GpGraphics* graphics, GpBrush* brush, const P* points, int count,
                            float tension, GpFillMode fillMode) {
-  QB_GDIP_REQUIRE(PointsOk(points, count) && count >= 3 && GdipFinite({tension}) &&
+  QB_GDIP_REQUIRE(GdipPointsOk(points, count) && count >= 3 && GdipFinite({tension}) &&
                   (fillMode == FillModeAlternate || fillMode == FillModeWinding));
   QPainterPath area = Spline(QPoints(points, count), tension, true, 0, count);
   area.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
@@ -117,7 +109,7 @@ GpStatus FillClosedCurveOf(GpGraphics* graphics, GpBrush* brush, const P* points
 
 template <class P>
 GpStatus DrawBeziersOf(GpGraphics* graphics, GpPen* pen, const P* points, int count) {
-  QB_GDIP_REQUIRE(PointsOk(points, count) && count >= 4 && (count - 1) % 3 == 0);
+  QB_GDIP_REQUIRE(GdipPointsOk(points, count) && count >= 4 && (count - 1) % 3 == 0);
   QPainterPath p;
   p.moveTo(points[0].X, points[0].Y);
   for (int i = 1; i + 2 < count; i += 3)
@@ -129,7 +121,7 @@ GpStatus DrawBeziersOf(GpGraphics* graphics, GpPen* pen, const P* points, int co
 template <class P>
 GpStatus FillPolygonOf(GpGraphics* graphics, GpBrush* brush, const P* points, int count,
                        GpFillMode fillMode) {
-  QB_GDIP_REQUIRE(PointsOk(points, count) &&
+  QB_GDIP_REQUIRE(GdipPointsOk(points, count) &&
                   (fillMode == FillModeAlternate || fillMode == FillModeWinding));
   std::vector<QPointF> pts = QPoints(points, count);
   QPainterPath area;

@@ -304,6 +304,17 @@ GpStatus GdipCloneObject(T* object, T** clone) {
 
 // Values that are finite and within +-1e9.
 bool GdipFinite(std::initializer_list<double> values);
+// A point array that is there, not empty, and of finite points.
+template <class P>
+bool GdipPointsOk(const P* points, int count) {
+  if (!points || count <= 0) return false;
+  for (int i = 0; i < count; ++i)
+    if (!GdipFinite({double(points[i].X), double(points[i].Y)})) return false;
+  return true;
+}
+inline GpRectF GdipRectF(const GpRect& r) { return {float(r.X), float(r.Y), float(r.Width), float(r.Height)}; }
+// The 8-bit channel of an ARGB value at the given bit shift (24 alpha, 16 red, 8 green, 0 blue).
+inline int GdipChannel(ARGB c, int shift) { return int((c >> shift) & 0xFF); }
 // Combines m into t in the given order; false for an unknown order.
 bool GdipApplyOrder(QTransform& t, const QTransform& m, GpMatrixOrder order);
 // The transform of the elements in GDI+'s order.

@@ -33,13 +33,11 @@ GpStatus Change(GpImageAttributes* attributes, int type, F&& change) {
   });
 }
 
-int Channel(ARGB c, int shift) { return int((c >> shift) & 0xFF); }
-
 int Clamped(double v) { return int(std::nearbyint(std::clamp(v, 0.0, 1.0) * 255)); }
 
 ARGB ThroughMatrix(const ColorMatrix& m, ARGB c) {
-  const double in[5] = {Channel(c, 16) / 255.0, Channel(c, 8) / 255.0, Channel(c, 0) / 255.0,
-                        Channel(c, 24) / 255.0, 1.0};
+  const double in[5] = {GdipChannel(c, 16) / 255.0, GdipChannel(c, 8) / 255.0, GdipChannel(c, 0) / 255.0,
+                        GdipChannel(c, 24) / 255.0, 1.0};
   int out[4];
   for (int j = 0; j < 4; ++j) {
     double v = 0;
@@ -70,17 +68,17 @@ public:
       if (hit != FRemap.end()) c = hit->second;
     }
     if (FA.matrix) {
-      const bool grey = Channel(c, 16) == Channel(c, 8) && Channel(c, 8) == Channel(c, 0);
+      const bool grey = GdipChannel(c, 16) == GdipChannel(c, 8) && GdipChannel(c, 8) == GdipChannel(c, 0);
       if (!grey || FA.matrixFlags == ColorMatrixFlagsDefault)
         c = ThroughMatrix(FA.colorMatrix, c);
       else if (FA.matrixFlags == ColorMatrixFlagsAltGray)
         c = ThroughMatrix(FA.grayMatrix, c);
     }
     if (FA.gamma || FA.threshold)
-      c = (c & 0xFF000000u) | ARGB(FChannel[std::size_t(Channel(c, 16))]) << 16 |
-          ARGB(FChannel[std::size_t(Channel(c, 8))]) << 8 | FChannel[std::size_t(Channel(c, 0))];
+      c = (c & 0xFF000000u) | ARGB(FChannel[std::size_t(GdipChannel(c, 16))]) << 16 |
+          ARGB(FChannel[std::size_t(GdipChannel(c, 8))]) << 8 | FChannel[std::size_t(GdipChannel(c, 0))];
     if (FA.outputChannel) {
-      int r = Channel(c, 16), g = Channel(c, 8), b = Channel(c, 0);
+      int r = GdipChannel(c, 16), g = GdipChannel(c, 8), b = GdipChannel(c, 0);
       // The grey of the ink: 255 minus the ink, which is 255 minus the colour it takes away.
       int grey = FA.channel == ColorChannelFlagsC   ? r
                  : FA.channel == ColorChannelFlagsM ? g
@@ -93,8 +91,8 @@ public:
 
 private:
   bool Within(ARGB c, int shift) const {
-    int v = Channel(c, shift);
-    return v >= Channel(FA.keyLow, shift) && v <= Channel(FA.keyHigh, shift);
+    int v = GdipChannel(c, shift);
+    return v >= GdipChannel(FA.keyLow, shift) && v <= GdipChannel(FA.keyHigh, shift);
   }
   const GpColorAdjustment& FA;
   std::array<std::uint8_t, 256> FChannel{};

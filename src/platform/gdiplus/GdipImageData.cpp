@@ -15,7 +15,7 @@
 
 namespace {
 
-GpStatus StatusOf(TImageCodecStatus s) {
+GpStatus FrameStatusOf(TImageCodecStatus s) {
   switch (s) {
     case TImageCodecStatus::Ok: return GpStatus::Ok;
     case TImageCodecStatus::TooLarge: return GpStatus::OutOfMemory;
@@ -167,7 +167,7 @@ GpStatus AddPage(GpImage* image, GpImage* page, const EncoderParameters* params)
     std::vector<const TPixelImage*> pages;
     for (const TPixelImage& p : session->pages) pages.push_back(&p);
     std::string bytes;
-    GpStatus s = StatusOf(EncodeTiffPages(pages, session->options, bytes));
+    GpStatus s = FrameStatusOf(EncodeTiffPages(pages, session->options, bytes));
     if (s == GpStatus::Ok) s = GdipWriteImageFile(session->filename.c_str(), bytes);
     if (s != GpStatus::Ok) session->pages.pop_back();
     return s;
@@ -320,7 +320,7 @@ GpStatus GdipImageSelectActiveFrame(GpImage* image, const TGUID* dimensionID,
   if (!image->frames) return GpStatus::NotImplemented;  // the frames of an image made here
   return GdipGuarded([&] {
     TPixelImage pixels;
-    GpStatus status = StatusOf(DecodeImageFrame(*image->frames, int(frameIndex), pixels));
+    GpStatus status = FrameStatusOf(DecodeImageFrame(*image->frames, int(frameIndex), pixels));
     if (status == GpStatus::Ok && !GdipFormatHasAlpha(image->format)) status = GdipMakeOpaque(pixels);
     if (status != GpStatus::Ok) return status;
     image->width = pixels.Width();

@@ -165,8 +165,6 @@ std::optional<QRectF> SourceRect(const GpRectF& r, GpUnit unit) {
   return QRectF(r.X * k, r.Y * k, r.Width * k, r.Height * k);
 }
 
-GpRectF RectF(const GpRect& r) { return {float(r.X), float(r.Y), float(r.Width), float(r.Height)}; }
-
 }  // namespace
 
 // --- hooks of the image and graphics families -----------------------------------------------
@@ -315,7 +313,7 @@ GpStatus GdipRecordMetafile(HDC referenceHdc, int type, const GpRectF* frameRect
 GpStatus GdipRecordMetafileI(HDC referenceHdc, int type, const GpRect* frameRect, int frameUnit,
                              const char16_t* description, GpMetafile** metafile) {
   GpRectF r;
-  if (frameRect) r = RectF(*frameRect);
+  if (frameRect) r = GdipRectF(*frameRect);
   return GdipRecordMetafile(referenceHdc, type, frameRect ? &r : nullptr, frameUnit, description, metafile);
 }
 
@@ -395,7 +393,7 @@ GpStatus GdipEnumerateMetafileSrcRectDestPointI(GpGraphics* g, const GpMetafile*
                                                 const GpPoint* p, const GpRect* src, GpUnit unit,
                                                 EnumerateMetafileProc callback, void* data,
                                                 const GpImageAttributes*) {
-  std::optional<QRectF> s = src ? SourceRect(RectF(*src), unit) : std::nullopt;
+  std::optional<QRectF> s = src ? SourceRect(GdipRectF(*src), unit) : std::nullopt;
   if (!p || !s) return GpStatus::InvalidParameter;
   return EnumerateAt(g, m, QPointF(p->X, p->Y), &*s, callback, data);
 }
@@ -413,7 +411,7 @@ GpStatus GdipEnumerateMetafileSrcRectDestRectI(GpGraphics* g, const GpMetafile* 
                                                const GpRect* r, const GpRect* src, GpUnit unit,
                                                EnumerateMetafileProc callback, void* data,
                                                const GpImageAttributes*) {
-  std::optional<QRectF> s = src ? SourceRect(RectF(*src), unit) : std::nullopt;
+  std::optional<QRectF> s = src ? SourceRect(GdipRectF(*src), unit) : std::nullopt;
   if (!r || !s) return GpStatus::InvalidParameter;
   return EnumerateRect(g, m, QRectF(r->X, r->Y, r->Width, r->Height), &*s, callback, data);
 }
@@ -431,7 +429,7 @@ GpStatus GdipEnumerateMetafileSrcRectDestPointsI(GpGraphics* g, const GpMetafile
                                                  const GpPoint* p, int count, const GpRect* src,
                                                  GpUnit unit, EnumerateMetafileProc callback,
                                                  void* data, const GpImageAttributes*) {
-  std::optional<QRectF> s = src ? SourceRect(RectF(*src), unit) : std::nullopt;
+  std::optional<QRectF> s = src ? SourceRect(GdipRectF(*src), unit) : std::nullopt;
   if (!s) return GpStatus::InvalidParameter;
   return EnumeratePoints(g, m, p, count, &*s, callback, data);
 }

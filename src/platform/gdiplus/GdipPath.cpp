@@ -28,12 +28,6 @@ GpStatus AddClosedFigure(GpPath* path, F add) {
   });
 }
 
-bool PointsOk(const GpPointF* points, int count) {
-  if (!points || count <= 0) return false;
-  for (int i = 0; i < count; ++i)
-    if (!GdipFinite({points[i].X, points[i].Y})) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -94,7 +88,7 @@ GpStatus GdipAddPathLine(GpPath* path, float x1, float y1, float x2, float y2) {
 }
 
 GpStatus GdipAddPathLine2(GpPath* path, const GpPointF* points, int count) {
-  QB_GDIP_REQUIRE(path && PointsOk(points, count));
+  QB_GDIP_REQUIRE(path && GdipPointsOk(points, count));
   return GdipGuarded([&] {
     for (int i = 0; i < count; ++i) ContinueAt(*path, QPointF(points[i].X, points[i].Y));
     return GpStatus::Ok;
@@ -128,7 +122,7 @@ GpStatus GdipAddPathEllipse(GpPath* path, float x, float y, float width, float h
 }
 
 GpStatus GdipAddPathPolygon(GpPath* path, const GpPointF* points, int count) {
-  QB_GDIP_REQUIRE(path && PointsOk(points, count) && count >= 3);
+  QB_GDIP_REQUIRE(path && GdipPointsOk(points, count) && count >= 3);
   return AddClosedFigure(path, [&](QPainterPath& p) {
     p.moveTo(points[0].X, points[0].Y);
     for (int i = 1; i < count; ++i) p.lineTo(points[i].X, points[i].Y);

@@ -41,18 +41,16 @@ int RowAtOrBelow(double y, int lo, int hi) {
   return r <= lo ? lo : r >= hi ? hi : int(r);
 }
 
-int Channel(ARGB c, int shift) { return int((c >> shift) & 0xFF); }
-
 // Source over in non-premultiplied ARGB; cover in 0..255.
 ARGB Over(ARGB dst, ARGB src, int cover) {
-  int sa255 = Channel(src, 24) * cover;  // alpha times 255
+  int sa255 = GdipChannel(src, 24) * cover;  // alpha times 255
   if (sa255 == 0) return dst;
   if (sa255 == 255 * 255) return src;
-  double sa = sa255 / 65025.0, da = Channel(dst, 24) / 255.0;
+  double sa = sa255 / 65025.0, da = GdipChannel(dst, 24) / 255.0;
   double oa = sa + da * (1 - sa);
   ARGB out = ARGB(std::lround(oa * 255)) << 24;
   for (int shift = 0; shift <= 16; shift += 8) {
-    double c = (Channel(src, shift) * sa + Channel(dst, shift) * da * (1 - sa)) / oa;
+    double c = (GdipChannel(src, shift) * sa + GdipChannel(dst, shift) * da * (1 - sa)) / oa;
     out |= ARGB(std::clamp(std::lround(c), 0L, 255L)) << shift;
   }
   return out;
@@ -98,7 +96,7 @@ ARGB Mix(ARGB a, ARGB b, double f, bool gamma) {
     return last.out;
   ARGB out = 0;
   for (int shift = 0; shift <= 24; shift += 8) {
-    int ca = Channel(a, shift), cb = Channel(b, shift);
+    int ca = GdipChannel(a, shift), cb = GdipChannel(b, shift);
     int c = gamma && shift != 24 ? FromLinear(ToLinear(ca) * (1 - f) + ToLinear(cb) * f)
                                  : int(std::lround(ca * (1 - f) + cb * f));
     out |= ARGB(std::clamp(c, 0, 255)) << shift;
@@ -231,9 +229,9 @@ ARGB TGpBrushSampler::TextureAt(int x, int y) const {
       const double w = wx[i] * wy[j];
       if (w == 0) continue;
       const ARGB t = TexelAt(x0 + i, y0 + j);
-      const double a = Channel(t, 24) * w;
+      const double a = GdipChannel(t, 24) * w;
       sum[3] += a;
-      for (int c = 0; c < 3; ++c) sum[c] += Channel(t, 8 * c) * a;
+      for (int c = 0; c < 3; ++c) sum[c] += GdipChannel(t, 8 * c) * a;
     }
   const long alpha = std::lround(sum[3]);
   if (alpha <= 0) return 0;

@@ -348,7 +348,7 @@ QString TextOf(const char16_t* s, int length) {
   return QString(reinterpret_cast<const QChar*>(s), length);
 }
 
-bool RectOk(const GpRectF* r) {
+bool LayoutRectOk(const GpRectF* r) {
   return r && GdipFinite({r->X, r->Y, r->Width, r->Height}) && r->Width >= 0 && r->Height >= 0;
 }
 
@@ -567,7 +567,7 @@ GpStatus GdipDrawString(GpGraphics* graphics, const char16_t* string, int length
                         const GpFont* font, const GpRectF* layoutRect,
                         const GpStringFormat* format, const GpBrush* brush) {
   QB_GDIP_GRAPHICS(graphics, (string || length == 0) && length >= -1 && font && brush &&
-                                 RectOk(layoutRect));
+                                 LayoutRectOk(layoutRect));
   if (length == 0) return GpStatus::Ok;
   return GdipGuarded([&] {
     const TPrefixed text = TakePrefixes(TextOf(string, length), PrefixMode(format));
@@ -602,7 +602,7 @@ GpStatus GdipMeasureString(GpGraphics* graphics, const char16_t* string, int len
                            const GpStringFormat* format, GpRectF* boundingBox,
                            int* codepointsFitted, int* linesFilled) {
   QB_GDIP_GRAPHICS(graphics, (string || length == 0) && length >= -1 && font &&
-                                 RectOk(layoutRect) && boundingBox);
+                                 LayoutRectOk(layoutRect) && boundingBox);
   return GdipGuarded([&] {
     const TPrefixed text =
         TakePrefixes(length == 0 ? QString() : TextOf(string, length), PrefixMode(format));
@@ -627,7 +627,7 @@ GpStatus GdipMeasureCharacterRanges(GpGraphics* graphics, const char16_t* string
                                     const GpStringFormat* format, int regionCount,
                                     GpRegion** regions) {
   QB_GDIP_GRAPHICS(graphics, (string || length == 0) && length >= -1 && font && format &&
-                                 RectOk(layoutRect) && regions && regionCount >= 0);
+                                 LayoutRectOk(layoutRect) && regions && regionCount >= 0);
   if (regionCount < int(format->ranges.size())) return GpStatus::InvalidParameter;
   for (int i = 0; i < regionCount; ++i)
     if (!regions[i]) return GpStatus::InvalidParameter;

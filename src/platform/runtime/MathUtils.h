@@ -14,3 +14,5 @@ std::int64_t Trunc(double value);
 constexpr int ClampToInt(std::int64_t value) {
   return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int>(value);
 }
+// Round's result saturated to the 32-bit range.
+inline int RoundToInt(double value) { return ClampToInt(Round(value)); }

@@ -23,7 +23,7 @@
 
 namespace {
 
-TFileDialogHandler& Handler() {
+TFileDialogHandler& FileDialogSeam() {
   static TFileDialogHandler handler;
   return handler;
 }
@@ -200,8 +200,8 @@ std::vector<String> RunDialog(const TDialogSetup& setup) {
 // The seam or the real dialog; false when cancelled or nothing was chosen.
 bool Choose(const char* kind, const TDialogSetup& setup, std::vector<String>& paths) {
   bool accepted;
-  if (Handler()) {
-    accepted = Handler()(kind, setup.prompt.empty() ? setup.title : setup.prompt, paths);
+  if (FileDialogSeam()) {
+    accepted = FileDialogSeam()(kind, setup.prompt.empty() ? setup.title : setup.prompt, paths);
   } else {
     paths = RunDialog(setup);
     accepted = !paths.empty();
@@ -211,7 +211,7 @@ bool Choose(const char* kind, const TDialogSetup& setup, std::vector<String>& pa
 
 }  // namespace
 
-void SetFileDialogHandlerForTesting(TFileDialogHandler handler) { Handler() = std::move(handler); }
+void SetFileDialogHandlerForTesting(TFileDialogHandler handler) { FileDialogSeam() = std::move(handler); }
 
 bool ViewOpenFileDialogForTesting(TFileDialogView& view) {
   if (!gOpenDialog) return false;

@@ -6,6 +6,7 @@
 #include "platform/windows/DragDrop_p.h"
 #include "platform/windows/Forms_p.h"
 #include "platform/windows/InputMapping_p.h"
+#include "platform/windows/QtText_p.h"
 
 #include "platform/gdi/Colors.h"
 #include "platform/image/PixelImage_p.h"
@@ -162,7 +163,6 @@ private:
   QWidget* FWidget;
 };
 
-QString Q(const String& s) { return QString::fromStdU16String(s); }
 TRect TRectOf(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 std::optional<TRect>& WorkAreaOverride() {

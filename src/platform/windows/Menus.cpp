@@ -4,6 +4,7 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/image/PixelImage_p.h"
 #include "platform/windows/Actions.h"
+#include "platform/windows/QtText_p.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
@@ -18,8 +19,6 @@ std::function<int(TPopupMenu&, TPoint)>& PopupHandler() {
   static std::function<int(TPopupMenu&, TPoint)> handler;
   return handler;
 }
-
-QString Q(const String& s) { return QString::fromStdU16String(s); }
 
 QIcon IconOf(const TMenuItem& item) {
   const TPixelImage* image = item.ShownImage();

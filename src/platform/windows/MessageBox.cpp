@@ -14,7 +14,7 @@
 
 namespace {
 
-TMessageDlgHandler& Handler() {
+TMessageDlgHandler& MessageDlgSeam() {
   static TMessageDlgHandler handler;
   return handler;
 }
@@ -68,10 +68,10 @@ void RunBox(QMessageBox& box, TOpenBox& open, int helpContext) {
 
 }  // namespace
 
-void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler) { Handler() = std::move(handler); }
+void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler) { MessageDlgSeam() = std::move(handler); }
 
 int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defaultNo) {
-  if (Handler()) return Handler()(text, type, helpContext, defaultNo);
+  if (MessageDlgSeam()) return MessageDlgSeam()(text, type, helpContext, defaultNo);
   QMessageBox box;
   SetUpBox(box, text, type);
   TOpenBox open{&box, {}, gOpenBox};
@@ -98,7 +98,7 @@ int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defau
 }
 
 int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext) {
-  if (Handler()) return Handler()(text, type, helpContext, false) == mrOk ? mrOk : mrCancel;
+  if (MessageDlgSeam()) return MessageDlgSeam()(text, type, helpContext, false) == mrOk ? mrOk : mrCancel;
   QMessageBox box;
   SetUpBox(box, text, type);
   TOpenBox open{&box, {}, gOpenBox};

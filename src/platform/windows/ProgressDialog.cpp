@@ -23,7 +23,7 @@ constexpr auto kUpdateEvery = std::chrono::milliseconds(40);
 // RunWork steps at least this often while its work runs.
 constexpr int kWorkStepMs = 50;
 
-TProgressHandler& Handler() {
+TProgressHandler& ProgressSeam() {
   static TProgressHandler handler;
   return handler;
 }
@@ -48,7 +48,7 @@ struct TProgressDialog::TImpl {
 
 TProgressDialog::TProgressDialog(const String& Text, int Maximum) : FImpl(std::make_unique<TImpl>()) {
   FImpl->view = {AppTitle(), Text, kCancel, 0, Maximum};
-  if (!Handler()) {
+  if (!ProgressSeam()) {
     auto dialog = std::make_unique<QProgressDialog>();
     dialog->setWindowTitle(QString::fromStdU16String(FImpl->view.Title));
     dialog->setLabelText(QString::fromStdU16String(Text));
@@ -85,7 +85,7 @@ void TProgressDialog::SetMaximum(int Maximum) {
 bool TProgressDialog::Step(int Position) {
   FImpl->view.Position = Position;
   if (!FImpl->dialog) {
-    if (Handler() && Handler()(FImpl->view)) FCancelled = true;
+    if (ProgressSeam() && ProgressSeam()(FImpl->view)) FCancelled = true;
     return !FCancelled;
   }
   const auto now = std::chrono::steady_clock::now();
@@ -153,7 +153,7 @@ void TProgressDialog::RunWork(const std::function<void()>& Work, const std::func
   if (shared->error) std::rethrow_exception(shared->error);
 }
 
-void SetProgressHandlerForTesting(TProgressHandler handler) { Handler() = std::move(handler); }
+void SetProgressHandlerForTesting(TProgressHandler handler) { ProgressSeam() = std::move(handler); }
 
 bool ViewOpenProgressForTesting(TProgressView& view) {
   if (!gOpen) return false;

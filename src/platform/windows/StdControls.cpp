@@ -6,6 +6,7 @@
 #include "platform/windows/Controls_p.h"
 #include "platform/windows/Forms_p.h"
 #include "platform/windows/InputMapping_p.h"
+#include "platform/windows/QtText_p.h"
 #include "platform/windows/Menus.h"
 
 #include <QApplication>
@@ -46,7 +47,6 @@ W* As(const TStdControl::Native& native) {
   return static_cast<W*>(native.widget.get());
 }
 
-QString Q(const String& s) { return QString::fromStdU16String(s); }
 String S(const QString& s) { return s.toStdU16String(); }
 
 // Counts our own change of a native widget.
