@@ -2,6 +2,7 @@
 // and of the hands over it, mouse and keys, and the hand and label animations.
 #include "controls/dropdown/AdvAnalogClock.h"
 
+#include "controls/dropdown/DropDownCommon_p.h"
 #include "controls/foundation/EventGuard.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -13,16 +14,6 @@
 #include <thread>
 
 namespace {
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-// Raises a flag for the length of a scope.
-struct FlagScope {
-  bool& flag;
-  bool old;
-  explicit FlagScope(bool& f) : flag(f), old(f) { flag = true; }
-  ~FlagScope() { flag = old; }
-};
-
 void DecodeHM(TDateTime t, int& h, int& m, int& s, int& ms) { DecodeTime(t, h, m, s, ms); }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // the hands and centre point over a copy of it.
 #include "controls/dropdown/AdvAnalogClock.h"
 
+#include "controls/dropdown/DropDownCommon_p.h"
 #include "controls/foundation/AdvGdipObjects.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ constexpr int kSmoothingAntiAlias = 4;
 constexpr int kTextHintAntiAlias = 4;
 constexpr int kAlignCenter = 1;
 
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 double Rad(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 TGPPointF Polar(TPoint c, double d, double deg, float ox = 0, float oy = 0) {

@@ -1,6 +1,7 @@
 // TAdvCalculatorDropdown: buttons, typed operator keys and the left-to-right arithmetic.
 #include "controls/dropdown/AdvCalculatorDropdown.h"
 
+#include "controls/dropdown/DropDownCommon_p.h"
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/EventGuard.h"
 
@@ -19,7 +20,6 @@ String FormatC(const char* format, long double x) {
   return s;
 }
 
-bool Contains(const String& s, char16_t c) { return s.find(c) != String::npos; }
 }  // namespace
 
 TAdvCalculatorDropdown::TAdvCalculatorDropdown() {

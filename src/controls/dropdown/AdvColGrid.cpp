@@ -2,6 +2,7 @@
 // clicks and wheel that it hands to the drop-down.
 #include "controls/dropdown/AdvColGrid.h"
 
+#include "controls/dropdown/DropDownCommon_p.h"
 #include "controls/dropdown/DropDownDrawing.h"
 #include "controls/dropdown/DropDownForm.h"
 #include "controls/foundation/EventGuard.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kScrollBarWidth = 17;
 constexpr TColor kActiveCaption = clSystemColor | 2;
 }  // namespace
 

@@ -2,6 +2,7 @@
 // keys with the incremental look-up, and the swatch and text in the edit.
 #include "controls/dropdown/AdvColorPickerDropDown.h"
 
+#include "controls/dropdown/DropDownCommon_p.h"
 #include "controls/dropdown/PickerKeys.h"
 #include "controls/foundation/EventGuard.h"
 #include "platform/gdi/DrawText.h"
@@ -358,7 +359,6 @@ void TAdvColorPickerDropDown::SizeDropDown() {
   // bars decides the scroll bar.
   const TRect b = form->BoundsRect();
   int w = DropDownWidth() < 1 ? panel.cx + 2 * bw : b.Width();
-  constexpr int kScrollBarWidth = 17;
   if (panel.cy > b.Height() - 2 * bw - bars) w += kScrollBarWidth;
   form->SetBounds(b.Left, b.Top, w, b.Height());
 }

@@ -2,6 +2,8 @@
 // navigation and look-up keys, and the pop-up's list of rows drawn by the drop-down.
 #include "controls/dropdown/AdvDetailDropDown.h"
 
+#include "controls/dropdown/DropDownCommon_p.h"
+#include "controls/dropdown/LookupText.h"
 #include "controls/dropdown/PickerKeys.h"
 #include "controls/foundation/EventGuard.h"
 #include "controls/foundation/GridHtmlRenderer.h"
@@ -10,11 +12,8 @@
 #include <algorithm>
 
 namespace {
-// The system's border width and vertical scroll bar width.
+// The system's border width.
 constexpr int kBorderWidth = 1;
-constexpr int kScrollBarWidth = 17;
-// At most this many characters of a caption complete a typed text.
-constexpr std::size_t kMaxCompletion = 255;
 }  // namespace
 
 // ---- items
@@ -160,7 +159,7 @@ void TAdvDetailDropDown::Complete() {
       FItemIndex = i;
       FCompletedIndex = i;
       FTypedLength = static_cast<int>(typedUpper.size());
-      const String completed = typed + caption.substr(typedUpper.size(), kMaxCompletion);
+      const String completed = typed + caption.substr(typedUpper.size(), kLookupMaxCompletion);
       WriteText(completed);
       FCompleted = true;
       SetSelStart(FTypedLength);

@@ -3,6 +3,7 @@
 // leaves.
 #include "controls/dropdown/AdvDropDown.h"
 
+#include "controls/dropdown/DropDownCommon_p.h"
 #include "controls/dropdown/DropDownDrawing.h"
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/EventGuard.h"
@@ -14,8 +15,6 @@
 #include <cstdio>
 
 namespace {
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 // The value with Precision decimals and the locale's decimal separator ("%.nf").
 String FormatFixed(double x, int precision) {
   char buf[400];
@@ -41,8 +40,6 @@ String FormatGeneral(double x) {
   std::replace(out.begin(), out.end(), u'.', GetDecimalSeparator());
   return out;
 }
-
-bool Contains(const String& text, char16_t c) { return text.find(c) != String::npos; }
 }  // namespace
 
 // ---- the Text setter and values

@@ -2,6 +2,7 @@
 // wheel, keys with the incremental look-up, and the chosen image in the edit.
 #include "controls/dropdown/AdvImagePickerDropDown.h"
 
+#include "controls/dropdown/DropDownCommon_p.h"
 #include "controls/dropdown/PickerKeys.h"
 #include "controls/foundation/EventGuard.h"
 
@@ -174,7 +175,6 @@ void TAdvImagePickerDropDown::SizeDropDown() {
   const int bw = DropDownBorderWidth;
   const int room = b.Height() - 2 * bw - DropDownBarsHeight();
   int w = DropDownWidth() < 1 ? panel.cx + 2 * bw : b.Width();
-  constexpr int kScrollBarWidth = 17;
   if (panel.cy > room) w += kScrollBarWidth;
   form->SetBounds(b.Left, b.Top, w, b.Height());
 }

@@ -3,22 +3,12 @@
 #include "controls/dropdown/AdvMultiColumnDropDown.h"
 
 #include "controls/dropdown/AdvColGrid.h"
+#include "controls/dropdown/DropDownCommon_p.h"
 #include "controls/dropdown/LookupText.h"
 #include "controls/dropdown/TableDropDownStyles.h"
 #include "controls/foundation/EventGuard.h"
 
 #include <algorithm>
-
-namespace {
-constexpr int kScrollBarWidth = 17;
-
-struct FlagScope {
-  bool& flag;
-  bool old;
-  explicit FlagScope(bool& f) : flag(f), old(f) { flag = true; }
-  ~FlagScope() { flag = old; }
-};
-}  // namespace
 
 // ---- the drop-down
 

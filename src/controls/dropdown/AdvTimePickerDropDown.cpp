@@ -2,14 +2,13 @@
 // clock in the pop-up (with the platform's time picker under it) kept in step with Time.
 #include "controls/dropdown/AdvTimePickerDropDown.h"
 
+#include "controls/dropdown/DropDownCommon_p.h"
 #include "controls/foundation/AdvUtil.h"
 #include "controls/foundation/EventGuard.h"
 
 #include <algorithm>
 
 namespace {
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 String TwoDigits(int v) {
   String s = IntToStr(v);
   while (s.size() < 2) s.insert(s.begin(), u'0');
@@ -35,13 +34,6 @@ bool PartValue(const String& part, int& value) {
   value = StrToInt(part);
   return true;
 }
-
-struct FlagScope {
-  bool& flag;
-  bool old;
-  explicit FlagScope(bool& f) : flag(f), old(f) { flag = true; }
-  ~FlagScope() { flag = old; }
-};
 
 void Decode(TDateTime t, int& h, int& m, int& s, int& ms) { DecodeTime(t, h, m, s, ms); }
 }  // namespace

@@ -4,9 +4,6 @@
 #include <algorithm>
 
 namespace {
-// Completion adds at most this many characters of an entry.
-constexpr std::size_t kMaxCompletion = 255;
-
 bool BeginsWith(const String& s, const String& prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
@@ -30,7 +27,7 @@ int LookupCompletion(const std::vector<String>& List, const String& Typed, Strin
   for (std::size_t i = 0; i < List.size(); ++i) {
     const String& entry = List[i];
     if (!BeginsWith(AnsiUpperCase(entry), upper)) continue;
-    Completed = Typed + entry.substr(std::min(entry.size(), Typed.size()), kMaxCompletion);
+    Completed = Typed + entry.substr(std::min(entry.size(), Typed.size()), kLookupMaxCompletion);
     return static_cast<int>(i);
   }
   return -1;

@@ -4,7 +4,11 @@
 
 #include "platform/runtime/String.h"
 
+#include <cstddef>
 #include <vector>
+
+// At most this many characters of an entry complete a typed text.
+constexpr std::size_t kLookupMaxCompletion = 255;
 
 // Whether Text begins with Prefix; compared upper-cased unless CaseSensitive.
 bool LookupBeginsWith(const String& Text, const String& Prefix, bool CaseSensitive);

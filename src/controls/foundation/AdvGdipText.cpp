@@ -12,8 +12,6 @@ namespace {
 
 constexpr unsigned kCalcRect = 0x400;
 
-int RoundInt(double v) { return static_cast<int>(Round(v)); }
-
 }  // namespace
 
 TGPFont* MakeFont(const TFont& font) {
@@ -28,7 +26,7 @@ int TGPGraphics::TextHeight(const String& text, const TFont& font) {
   std::unique_ptr<TGPFont> f(MakeFont(font));
   TGPRectF box;
   MeasureString(text, int(text.size()), f.get(), TGPRectF{0, 0, 10000, 10000}, box);
-  return RoundInt(box.Height);
+  return RoundToInt(box.Height);
 }
 
 int TGPGraphics::DrawText(const String& text, int length, TColor background, unsigned flags,
@@ -44,8 +42,8 @@ int TGPGraphics::DrawText(const String& text, int length, TColor background, uns
                   TGPRectF{float(rect.Left), float(rect.Top), float(rect.Right - rect.Left + 1000),
                            float(rect.Bottom - rect.Top)},
                   box);
-    rect.Right = rect.Left + RoundInt(box.Width - trim);
-    rect.Bottom = rect.Top + RoundInt(box.Height);
+    rect.Right = rect.Left + RoundToInt(box.Width - trim);
+    rect.Bottom = rect.Top + RoundToInt(box.Height);
     if (background != clNone) {
       TGPSolidBrush fill(ColorToARGB(background));
       FillRectangle(&fill, float(rect.Left + 1), float(rect.Top), float(box.Width - trim + 1),

@@ -21,8 +21,6 @@ TPathPtr RoundRect(const TGPRectF& r, int radius, TFillRoundingType type) {
   return TPathPtr(MakeRoundRectPath(r, radius, type));
 }
 
-int RoundInt(double v) { return static_cast<int>(Round(v)); }
-
 // Brings back the smoothing mode on every way out.
 struct TSmoothing {
   TGPGraphics* g;
@@ -52,7 +50,7 @@ void FillTriangle(TGPGraphics* g, TGPBrush* brush, TGPPointF a, TGPPointF b, TGP
 void DrawFillPicture(TGPGraphics* g, bool aspectRatio, TPictureMode aspectMode, int left, int top,
                      const TGPRectF& R, int w, int h, TFillPicturePosition position,
                      TRidIZERPicture& picture) {
-  const int kl = RoundInt(R.X), kt = RoundInt(R.Y), kw = RoundInt(R.Width), kh = RoundInt(R.Height);
+  const int kl = RoundToInt(R.X), kt = RoundToInt(R.Y), kw = RoundToInt(R.Width), kh = RoundToInt(R.Height);
   const int kr = kl + kw, kb = kt + kh;
   const int cx = kl + (kw - w) / 2, cy = kt + (kh - h) / 2;
   int x = kl, y = kt;
@@ -79,8 +77,8 @@ void DrawFillPicture(TGPGraphics* g, bool aspectRatio, TPictureMode aspectMode, 
     case ppStretched: {
       double sw = kw, sh = kh;
       if (aspectRatio) FitPictureSize(aspectMode, kw, kh, w, h, sw, sh);
-      const int sl = RoundInt(kl + (kw - sw) / 2), st = RoundInt(kt + (kh - sh) / 2);
-      picture.GDIPDraw(g, TRect{sl, st, sl + RoundInt(sw), st + RoundInt(sh)});
+      const int sl = RoundToInt(kl + (kw - sw) / 2), st = RoundToInt(kt + (kh - sh) / 2);
+      picture.GDIPDraw(g, TRect{sl, st, sl + RoundToInt(sw), st + RoundToInt(sh)});
       return;
     }
   }

@@ -128,7 +128,7 @@ void THTMLabel::SetShadowOffset(int value) {
 void THTMLabel::SetURLColor(TColor value) {
   if (Store(FURLColor, value)) Changed();
 }
-void THTMLabel::SetVAlignment(TVAlignment value) {
+void THTMLabel::SetVAlignment(TTextVAlignment value) {
   if (Store(FVAlignment, value)) Changed();
 }
 

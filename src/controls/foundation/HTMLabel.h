@@ -10,7 +10,7 @@
 #include <functional>
 
 enum TAutoSizeType { asVertical, asHorizontal, asBoth };
-enum TVAlignment { tvaTop, tvaCenter, tvaBottom };
+enum TTextVAlignment { tvaTop, tvaCenter, tvaBottom };
 enum TGradientType { gtFullHorizontal, gtFullVertical, gtBottomLine, gtCenterLine, gtTopLine };
 
 class THTMLabel;
@@ -85,8 +85,8 @@ public:
   void SetShadowOffset(int value);
   TColor URLColor() const { return FURLColor; }
   void SetURLColor(TColor value);
-  TVAlignment VAlignment() const { return FVAlignment; }
-  void SetVAlignment(TVAlignment value);
+  TTextVAlignment VAlignment() const { return FVAlignment; }
+  void SetVAlignment(TTextVAlignment value);
   String Version() const;
   void SetVersion(const String&) {}
   virtual std::uint32_t GetVersionNr() const { return VersionNumber(); }
@@ -161,7 +161,7 @@ private:
   int FOldHoverHyperLink = -1;
   TColor FHoverColor = clNone;
   TColor FHoverFontColor = clNone;
-  TVAlignment FVAlignment = tvaTop;
+  TTextVAlignment FVAlignment = tvaTop;
   bool FEllipsis = false;
   TRect FCurrHoverRect{-1, -1, -1, -1};
   TPictureContainer* FContainer = nullptr;

@@ -10,7 +10,6 @@ using namespace RidIZER;
 
 namespace {
 
-int RoundInt(double v) { return ClampToInt(Round(v)); }
 // The system's scroll bar thickness.
 constexpr int kScrollBarThickness = 17;
 
@@ -243,10 +242,10 @@ int TAdvSmoothImageListBox::MaxScrollPosition() {
   const TAdvSmoothImageListBoxItemAppearance& look = *FItemAppearance;
   int result;
   if (HorizontalFlow())
-    result = RoundInt(look.EffectiveItemWidth() + double(last.X) + look.ItemHorizontalSpacing()) +
+    result = RoundToInt(look.EffectiveItemWidth() + double(last.X) + look.ItemHorizontalSpacing()) +
              ShadowOffset() - Width();
   else
-    result = RoundInt(look.EffectiveItemHeight() + double(last.Y) + look.ItemVerticalSpacing()) +
+    result = RoundToInt(look.EffectiveItemHeight() + double(last.Y) + look.ItemVerticalSpacing()) +
              FFooter->VisibleHeight() + ShadowOffset() - Height();
   return std::max(result, 0);
 }
@@ -295,8 +294,8 @@ void TAdvSmoothImageListBox::ScrollItemIntoView(int itemIndex) {
   if (!found) return;
   const int p = CurrentScrollPosition();
   const TAdvSmoothImageListBoxItemAppearance& look = *FItemAppearance;
-  int left = RoundInt(found->Rect.X), top = RoundInt(found->Rect.Y);
-  const int right = left + RoundInt(found->Rect.Width), bottom = top + RoundInt(found->Rect.Height);
+  int left = RoundToInt(found->Rect.X), top = RoundToInt(found->Rect.Y);
+  const int right = left + RoundToInt(found->Rect.Width), bottom = top + RoundToInt(found->Rect.Height);
   if (HorizontalFlow()) {
     const int l = left + p, r = right + p;
     if (r - p > Width())
@@ -327,14 +326,14 @@ bool Holds(int left, int top, int right, int bottom, int x, int y) {
 
 void TAdvSmoothImageListBox::ItemRectAtPoint(int x, int y, TGPRectF& rect) const {
   const TGPRectF a = ItemsArea();
-  if (!Holds(RoundInt(a.X), RoundInt(a.Y), RoundInt(a.X) + RoundInt(a.Width),
-             RoundInt(a.Y) + RoundInt(a.Height), x, y))
+  if (!Holds(RoundToInt(a.X), RoundToInt(a.Y), RoundToInt(a.X) + RoundToInt(a.Width),
+             RoundToInt(a.Y) + RoundToInt(a.Height), x, y))
     return;
   for (int i = 0; i < FDisplayList.Count(); ++i) {
     const TAdvSmoothImageListBoxDisplayListItem* e = FDisplayList.EntryAt(i);
     if (!e->Item || e->Item->Splitter() || !e->Item->Enabled()) continue;
-    const int l = RoundInt(e->Rect.X), t = RoundInt(e->Rect.Y);
-    if (Holds(l, t, l + RoundInt(e->Rect.Width), t + RoundInt(e->Rect.Height), x, y)) {
+    const int l = RoundToInt(e->Rect.X), t = RoundToInt(e->Rect.Y);
+    if (Holds(l, t, l + RoundToInt(e->Rect.Width), t + RoundToInt(e->Rect.Height), x, y)) {
       rect = e->Rect;
       return;
     }
@@ -343,14 +342,14 @@ void TAdvSmoothImageListBox::ItemRectAtPoint(int x, int y, TGPRectF& rect) const
 
 int TAdvSmoothImageListBox::ItemAtPoint(int x, int y) const {
   const TGPRectF a = ItemsArea();
-  if (!Holds(RoundInt(a.X), RoundInt(a.Y), RoundInt(a.X) + RoundInt(a.Width),
-             RoundInt(a.Y) + RoundInt(a.Height), x, y))
+  if (!Holds(RoundToInt(a.X), RoundToInt(a.Y), RoundToInt(a.X) + RoundToInt(a.Width),
+             RoundToInt(a.Y) + RoundToInt(a.Height), x, y))
     return -1;
   for (int i = 0; i < FDisplayList.Count(); ++i) {
     const TAdvSmoothImageListBoxDisplayListItem* e = FDisplayList.EntryAt(i);
     if (!e->Item || e->Item->Splitter() || !e->Item->Enabled()) continue;
-    const int l = RoundInt(e->Rect.X), t = RoundInt(e->Rect.Y);
-    if (Holds(l, t, l + RoundInt(e->Rect.Width), t + RoundInt(e->Rect.Height), x, y))
+    const int l = RoundToInt(e->Rect.X), t = RoundToInt(e->Rect.Y);
+    if (Holds(l, t, l + RoundToInt(e->Rect.Width), t + RoundToInt(e->Rect.Height), x, y))
       return e->Item->Index();
   }
   return -1;

@@ -11,7 +11,6 @@ using namespace RidIZER;
 
 namespace {
 
-int RoundInt(double v) { return ClampToInt(Round(v)); }
 
 constexpr double kMinimumStep = 1.0;
 constexpr double kLoadingSpeed = 0.5;
@@ -38,7 +37,7 @@ bool AnimateStep(int& pos, int target, int margin, double step) {
     return false;
   }
   step = std::max(step, kMinimumStep);
-  pos = RoundInt(target > pos ? pos + step : pos - step);
+  pos = RoundToInt(target > pos ? pos + step : pos - step);
   return true;
 }
 
@@ -56,8 +55,8 @@ TIntRectXYWH TAdvSmoothImageListBox::ZoomRect(const TAdvSmoothImageListBoxItem& 
   int w = aw, h = ah;
   if (FZoomMode == zmAspectRatio) FitByAspectRatio(w, h, item.SourceWidth, item.SourceHeight, aw, ah);
   TIntRectXYWH r;
-  r.X = RoundInt((aw - w) / 2.0);
-  r.Y = R.Top + hh + RoundInt((ah - h) / 2.0);
+  r.X = RoundToInt((aw - w) / 2.0);
+  r.Y = R.Top + hh + RoundToInt((ah - h) / 2.0);
   r.Width = w;
   r.Height = h;
   return r;

@@ -12,7 +12,6 @@ using namespace RidIZER;
 
 namespace {
 
-int RoundInt(double v) { return ClampToInt(Round(v)); }
 
 // Vertical text runs top to bottom, so a location in the bar turns a quarter clockwise.
 TAdvSmoothImageListBoxLocation Turned(TAdvSmoothImageListBoxLocation l) {
@@ -40,11 +39,11 @@ void ButtonFill(TGDIPFill& fill, TAdvSmoothImageListBoxNavigatorButtonsShape sha
   switch (shape) {
     case nsRounded:
       fill.SetRoundingType(rtBoth);
-      fill.SetRounding(RoundInt(size / 2.0));
+      fill.SetRounding(RoundToInt(size / 2.0));
       break;
     case nsRoundRect:
       fill.SetRoundingType(rtBoth);
-      fill.SetRounding(RoundInt(size / 6.0));
+      fill.SetRounding(RoundToInt(size / 6.0));
       break;
     case nsRect:
       fill.SetRoundingType(rtNone);
@@ -214,9 +213,9 @@ void TAdvSmoothImageListBox::SplitterHTMLTextRect(TGPGraphics* g,
     TGPStringFormat format(0, 0);
     TGPRectF box{0, 0, 0, 0};
     g->MeasureString(text, -1, font.get(), MakeGPRectF(0, 0, bar.Width, bar.Height), &format, box);
-    w = RoundInt(box.Width + 4), h = RoundInt(box.Height + 4);
+    w = RoundToInt(box.Width + 4), h = RoundToInt(box.Height + 4);
   } else if (!text.empty()) {
-    GDIPDrawHtmlText(g, s.Font(), text, TRect{0, 0, RoundInt(bar.Width), RoundInt(bar.Height)},
+    GDIPDrawHtmlText(g, s.Font(), text, TRect{0, 0, RoundToInt(bar.Width), RoundToInt(bar.Height)},
                      Images, 0, 0, -1, -1, s.ShadowOffset(), false, true, false, false, true,
                      false, true, 1.0, s.URLColor(), clNone, clNone, s.ShadowColor(), anchor,
                      plain, focus, w, h, anchors, hitIndex, hitRect, nullptr, PictureContainer, 0);
@@ -237,7 +236,7 @@ void TAdvSmoothImageListBox::SplitterVerticalTextRect(TGPGraphics* g,
   TGPStringFormat format(2, 0);
   TGPRectF box{0, 0, 0, 0};
   if (!text.empty()) g->MeasureString(text, -1, font.get(), bar, &format, box);
-  const float w = float(RoundInt(box.Width)), h = float(RoundInt(box.Height));
+  const float w = float(RoundToInt(box.Width)), h = float(RoundToInt(box.Height));
   float x = 0, y = 0;
   const TAdvSmoothImageListBoxLocation l = Turned(s.Location());
   if (l == cpCustom)
@@ -308,8 +307,8 @@ int TAdvSmoothImageListBox::SplitterExpanderHit(int x, int y, int& state,
   TGPGraphics g(scratch.Canvas().Handle());
   TGPRectF t{0, 0, 0, 0};
   const TGPRectF r = GroupBarExpanderRect(&g, text, bar, t);
-  const int l = RoundInt(r.X), top = RoundInt(r.Y);
-  state = l <= x && x < l + RoundInt(r.Width) && top <= y && y < top + RoundInt(r.Height) ? 1 : -1;
+  const int l = RoundToInt(r.X), top = RoundToInt(r.Y);
+  state = l <= x && x < l + RoundToInt(r.Width) && top <= y && y < top + RoundToInt(r.Height) ? 1 : -1;
   return state;
 }
 

@@ -14,7 +14,6 @@ using namespace RidIZER;
 
 namespace {
 
-int RoundInt(double v) { return ClampToInt(Round(v)); }
 
 constexpr int kDragThreshold = 2;
 constexpr int kClickTolerance = 2;
@@ -28,8 +27,8 @@ std::uint32_t SteadyTicks() {
 }
 
 bool InRounded(const TGPRectF& r, int x, int y) {
-  const int l = RoundInt(r.X), t = RoundInt(r.Y);
-  return l <= x && x < l + RoundInt(r.Width) && t <= y && y < t + RoundInt(r.Height);
+  const int l = RoundToInt(r.X), t = RoundToInt(r.Y);
+  return l <= x && x < l + RoundToInt(r.Width) && t <= y && y < t + RoundToInt(r.Height);
 }
 
 }  // namespace
@@ -158,7 +157,7 @@ void TAdvSmoothImageListBox::MouseMove(TShiftState shift, int x, int y) {
     const double distance = std::abs(a - FPressCoord);
     ScrollSpeed = distance / t;
     if (ScrollSpeed > 0) {
-      const int extra = RoundInt(distance * ScrollSpeed);
+      const int extra = RoundToInt(distance * ScrollSpeed);
       FScrollTarget = a > FPressCoord ? FScrollTarget - extra : FScrollTarget + extra;
     }
   }
@@ -534,8 +533,8 @@ void TAdvSmoothImageListBox::KeyPress(char16_t& key) {
       const int index = e->Item->Index();
       Scrolling = Tracking = true;
       FScrollIndicator->CurrentOpacity = FScrollIndicator->Opacity();
-      FScrollTarget = HorizontalFlow() ? RoundInt(e->LayoutRect.X)
-                                       : RoundInt(e->LayoutRect.Y) - FHeader->VisibleHeight();
+      FScrollTarget = HorizontalFlow() ? RoundToInt(e->LayoutRect.X)
+                                       : RoundToInt(e->LayoutRect.Y) - FHeader->VisibleHeight();
       LookUpItem = index;
       FocusedItem = index;
       for (int k = 0; k < FDisplayList.Count(); ++k)

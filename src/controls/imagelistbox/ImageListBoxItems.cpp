@@ -12,7 +12,6 @@ using namespace RidIZER;
 
 namespace {
 
-int RoundInt(double v) { return ClampToInt(Round(v)); }
 std::atomic<std::uint64_t> gItemSerial{0};
 
 }  // namespace
@@ -129,8 +128,8 @@ void TAdvSmoothImageListBoxItem::ImageChanged() {
     HasAlpha = FImage.HasAlpha();
     PixelDepth = FImage.PixelDepth();
     PixelFormat = int(FImage.PixelFormat_());
-    CachedBoxWidth = std::max(CachedBoxWidth, RoundInt(boxRect.Width));
-    CachedBoxHeight = std::max(CachedBoxHeight, RoundInt(boxRect.Height));
+    CachedBoxWidth = std::max(CachedBoxWidth, RoundToInt(boxRect.Width));
+    CachedBoxHeight = std::max(CachedBoxHeight, RoundToInt(boxRect.Height));
     LoadState = lsLoaded;
     box->FileLoading = false;
   }
@@ -164,7 +163,7 @@ void TAdvSmoothImageListBoxItem::DrawItemPicture(TGPGraphics* g, TGPRectF rect, 
   box->FitByAspectRatio(w, h, CachedPicture->GetWidth(), CachedPicture->GetHeight(), p.Width,
                         p.Height);
   double x = p.X + (p.Width - w) / 2.0, y = p.Y + (p.Height - h) / 2.0;
-  TIntRectXYWH placed{RoundInt(x), RoundInt(y), w, h};
+  TIntRectXYWH placed{RoundToInt(x), RoundToInt(y), w, h};
   if (!zoomed) PictureRect = placed;
   PictureTargetRect = placed;
   g->DrawImage(CachedPicture.get(), float(PictureRect.X), float(PictureRect.Y),
@@ -414,7 +413,7 @@ int TAdvSmoothImageListBoxItemAppearance::EffectiveItemWidth() const {
   if (!FAutoSize || !FListBox || FListBox->Columns() <= 0) return FItemWidth;
   TRect r = FListBox->InnerRect();
   int columns = FListBox->Columns();
-  int w = RoundInt(double(r.Right - r.Left - FListBox->ShadowOffset() -
+  int w = RoundToInt(double(r.Right - r.Left - FListBox->ShadowOffset() -
                           FListBox->ScrollBarThickness() -
                           FItemHorizontalSpacing * (columns + 1)) /
                    columns);
@@ -425,7 +424,7 @@ int TAdvSmoothImageListBoxItemAppearance::EffectiveItemHeight() const {
   if (!FAutoSize || !FListBox || FListBox->Rows() <= 0) return FItemHeight;
   TRect r = FListBox->InnerRect();
   int rows = FListBox->Rows();
-  int h = RoundInt(double(r.Bottom - r.Top - FListBox->ShadowOffset() -
+  int h = RoundToInt(double(r.Bottom - r.Top - FListBox->ShadowOffset() -
                           FListBox->Header().VisibleHeight() - FListBox->Footer().VisibleHeight() -
                           FListBox->ScrollBarThickness() - FItemVerticalSpacing * (rows + 1)) /
                    rows);

@@ -14,7 +14,6 @@ using namespace RidIZER;
 
 namespace {
 
-int RoundInt(double v) { return ClampToInt(Round(v)); }
 // A step of a pass that loaded nothing yet pauses this long.
 constexpr auto kStepPause = std::chrono::milliseconds(10);
 // A zoomed item is cached at its picture's own size, but no larger than this box: a screen
@@ -26,7 +25,7 @@ constexpr double kMaxZoomedSide = 8192;
 void FitPictureSize(int& w, int& h, double srcW, double srcH, double dstW, double dstH,
                     bool aspectRatio, TImageStretch stretch) {
   if (!aspectRatio) {
-    w = RoundInt(dstW), h = RoundInt(dstH);
+    w = RoundToInt(dstW), h = RoundToInt(dstH);
     return;
   }
   if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) {
@@ -34,13 +33,13 @@ void FitPictureSize(int& w, int& h, double srcW, double srcH, double dstW, doubl
     return;
   }
   if (srcW < dstW && srcH < dstH && stretch == isShrinkOnly) {
-    w = RoundInt(srcW), h = RoundInt(srcH);
+    w = RoundToInt(srcW), h = RoundToInt(srcH);
   } else if (dstW / dstH > srcW / srcH) {
-    h = RoundInt(dstH);
-    w = MulDiv(h, RoundInt(srcW), RoundInt(srcH));
+    h = RoundToInt(dstH);
+    w = MulDiv(h, RoundToInt(srcW), RoundToInt(srcH));
   } else {
-    w = RoundInt(dstW);
-    h = MulDiv(w, RoundInt(srcH), RoundInt(srcW));
+    w = RoundToInt(dstW);
+    h = MulDiv(w, RoundToInt(srcH), RoundToInt(srcW));
   }
 }
 
@@ -73,8 +72,8 @@ TImageLoadResult BuildLoadedPicture(const TImageLoadJob& job) {
     result.Picture = std::move(bitmap);
     result.SourceWidth = float(w);
     result.SourceHeight = float(h);
-    result.BoxWidth = RoundInt(tw);
-    result.BoxHeight = RoundInt(th);
+    result.BoxWidth = RoundToInt(tw);
+    result.BoxHeight = RoundToInt(th);
     result.HasPalette = picture.HasPalette();
     result.HasAlpha = picture.HasAlpha();
     result.PixelDepth = picture.PixelDepth();

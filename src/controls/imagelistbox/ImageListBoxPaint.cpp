@@ -11,7 +11,6 @@ using namespace RidIZER;
 
 namespace {
 
-int RoundInt(double v) { return ClampToInt(Round(v)); }
 
 bool Rounded(const TGDIPFill& fill) { return fill.RoundingType() != rtNone && fill.Rounding() > 0; }
 
@@ -20,8 +19,8 @@ TGPRectF ToGP(const TRect& r) {
 }
 
 TRect RoundedRect(const TGPRectF& r) {
-  const int l = RoundInt(r.X), t = RoundInt(r.Y);
-  return TRect{l, t, l + RoundInt(r.Width), t + RoundInt(r.Height)};
+  const int l = RoundToInt(r.X), t = RoundToInt(r.Y);
+  return TRect{l, t, l + RoundToInt(r.Width), t + RoundToInt(r.Height)};
 }
 
 // A w x h box at (x, y) kept inside C the way captions are.
@@ -294,8 +293,8 @@ TGPRectF TAdvSmoothImageListBox::BarCaptionRect(const TAdvSmoothImageListBoxBar&
   if (bar.CaptionLocation() == cpCustom)
     x = float(bar.CaptionLeft()), y = float(bar.CaptionTop());
   else
-    PlaceInRect(x, y, b, bar.CaptionLocation(), float(RoundInt(box.Height)),
-                float(RoundInt(box.Width)));
+    PlaceInRect(x, y, b, bar.CaptionLocation(), float(RoundToInt(box.Height)),
+                float(RoundToInt(box.Width)));
   TGPRectF r = MakeGPRectF(x, y, box.Width, box.Height);
   const TAdvSmoothImageListBoxNavigator& nav = bar.Navigator();
   if (nav.Location() == bar.CaptionLocation()) {

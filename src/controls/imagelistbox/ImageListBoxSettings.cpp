@@ -169,3 +169,5 @@ void TAdvSmoothImageListBoxTopLayerItems::Assign(const TAdvSmoothImageListBoxTop
   for (const auto& item : source.FItems) Add()->Assign(*item);
   if (FOwner) FOwner->Invalidate();
 }
+
+#undef QB_ILB_COPY

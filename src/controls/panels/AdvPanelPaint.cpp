@@ -8,6 +8,7 @@
 #include "controls/foundation/ThemeBinding.h"
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/Regions.h"
+#include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr int kSmCxVScroll = 17, kSmCxHScroll = 17;
-
-int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 TRect Inset(const TRect& r, int d) { return {r.Left + d, r.Top + d, r.Right - d, r.Bottom - d}; }
 
@@ -57,7 +56,7 @@ TColor BlendColor(TColor Color1, TColor Color2, int Percent) {
   if (Percent == 100) return Color1;
   TColorRef c1 = ColorToRGB(Color1), c2 = ColorToRGB(Color2);
   double p = Percent / 100.0;
-  auto mix = [p](int a, int b) { return Nearest(p * a + (1 - p) * b); };
+  auto mix = [p](int a, int b) { return RoundToInt(p * a + (1 - p) * b); };
   return static_cast<TColor>(RGB(mix(GetRValue(c1), GetRValue(c2)),
                                  mix(GetGValue(c1), GetGValue(c2)),
                                  mix(GetBValue(c1), GetBValue(c2))));
@@ -76,9 +75,9 @@ void DrawPanelGradient(TCanvas& Canvas, TColor FromColor, TColor ToColor, int St
   Canvas.Pen().SetStyle(TPenStyle::psSolid);
   Canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   for (int i = 0; i < Steps; ++i) {
-    TColor c = static_cast<TColor>(RGB(GetRValue(f) + Nearest(i * sr), GetGValue(f) + Nearest(i * sg),
-                                       GetBValue(f) + Nearest(i * sb)));
-    int p = static_cast<std::uint16_t>(Nearest(i * w));
+    TColor c = static_cast<TColor>(RGB(GetRValue(f) + RoundToInt(i * sr), GetGValue(f) + RoundToInt(i * sg),
+                                       GetBValue(f) + RoundToInt(i * sb)));
+    int p = static_cast<std::uint16_t>(RoundToInt(i * w));
     Canvas.Pen().SetColor(c);
     Canvas.Brush().SetColor(c);
     int tw = static_cast<int>(std::trunc(w));

@@ -8,13 +8,13 @@
 #include "platform/gdi/DrawText.h"
 #include "platform/gdi/FrameControls.h"
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr TColor kNone = clNone;
-int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 }  // namespace
 
 void SelectorGradient(TCanvas& canvas, TColor a, TColor b, int steps, const TRect& r,
@@ -25,13 +25,13 @@ void SelectorGradient(TCanvas& canvas, TColor a, TColor b, int steps, const TRec
   canvas.Pen().SetWidth(1);
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   for (int i = 0; i < steps; ++i) {
-    auto ch = [&](int x, int y) { return x + Nearest(i * (y - x) / double(steps)); };
+    auto ch = [&](int x, int y) { return x + RoundToInt(i * (y - x) / double(steps)); };
     TColor c = static_cast<TColor>(RGB(ch(GetRValue(ca), GetRValue(cb)),
                                        ch(GetGValue(ca), GetGValue(cb)),
                                        ch(GetBValue(ca), GetBValue(cb))));
     canvas.Pen().SetColor(c);
     canvas.Brush().SetColor(c);
-    int from = Nearest(i * extent), to = from + Nearest(extent) + 1;
+    int from = RoundToInt(i * extent), to = from + RoundToInt(extent) + 1;
     if (horizontal)
       canvas.Rectangle(r.Left + from, r.Top, std::min(r.Left + to, r.Right), r.Bottom);
     else

@@ -12,8 +12,8 @@
 enum TBackGroundPosition {
   bpTopLeft, bpTopRight, bpBottomLeft, bpBottomRight, bpTiled, bpStretched, bpCenter
 };
-// The panel's vertical text alignment has the label's values (tvaTop, tvaCenter, tvaBottom).
-using TTextVAlignment = TVAlignment;
+// The panel's vertical text alignment has the label's values (TTextVAlignment: tvaTop, tvaCenter,
+// tvaBottom).
 enum TShadeType {
   stNormal, stNoise, stDiagShade, stHShade, stVShade, stHBump, stVBump, stSoftBump, stHardBump,
   stLMetal, stRMetal, stIRadial, stORadial, stHShadeInv, stVShadeInv, stXPCaption, stBitmap,

@@ -149,7 +149,7 @@ void TAdvStringGrid::CopyFromGrid(TCustomControl* Source) {
 void TAdvStringGrid::Resize() {
   if (ResizeColumnsWithGrid()) return;
   TBaseGrid::Resize();
-  if ((BackGround.Display() == bdGradientHorz || BackGround.Display() == bdGradientVert) &&
+  if ((BackGround.Display() == bgdGradientHorz || BackGround.Display() == bgdGradientVert) &&
       BackGround.ColorTo() != clNone)
     Invalidate();
   ApplyScrollBarAlways(false);

@@ -3,6 +3,7 @@
 #include "controls/grid/dropdown/AdvGridDropDown.h"
 
 #include "controls/foundation/EventGuard.h"
+#include "controls/grid/support/GridCommon_p.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +11,6 @@
 namespace AdvCustomGridDropDown {
 
 namespace {
-constexpr int kScrollBarWidth = 17;
 constexpr int kPage = 10;
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "controls/dropdown/DropDownForm.h"
 #include "controls/foundation/EventGuard.h"
 #include "controls/grid/dropdown/AdvGridDropDown.h"
+#include "controls/grid/support/GridCommon_p.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,8 +13,6 @@
 namespace AdvCustomGridDropDown {
 
 namespace {
-constexpr int kScrollBarWidth = 17;
-
 TObject* IndexObject(int Index) {
   return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Index));
 }

@@ -10,7 +10,7 @@
 namespace AdvCustomGridDropDown {
 
 namespace {
-bool IsNavigationKey(TKey Key) {
+bool IsListNavigationKey(TKey Key) {
   return Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP ||
          Key == VK_DOWN;
 }
@@ -177,7 +177,7 @@ void TCustomAdvGridDropDown::KeyDown(TKey& Key, TShiftState Shift) {
         TAdvCustomDropDown::Change();
       }
     }
-    if (pressed == VK_ESCAPE || pressed == VK_LEFT || pressed == VK_RIGHT || IsNavigationKey(pressed))
+    if (pressed == VK_ESCAPE || pressed == VK_LEFT || pressed == VK_RIGHT || IsListNavigationKey(pressed))
       FLookupText.clear();
   }
   TAdvCustomDropDown::KeyDown(Key, Shift);
@@ -186,7 +186,7 @@ void TCustomAdvGridDropDown::KeyDown(TKey& Key, TShiftState Shift) {
   // for items set at run time, or hold the same text twice.
   if (lookup && Key == VK_ESCAPE && Text() != ChoiceText(FItemIndex))
     SetItemIndex(LookupIndexOf(FLookupList, Text()));
-  if (!Enabled() || (Shift & ssAlt) || !IsNavigationKey(pressed)) return;
+  if (!Enabled() || (Shift & ssAlt) || !IsListNavigationKey(pressed)) return;
   FLookupText.clear();
   switch (pressed) {
     case VK_PRIOR: SelectItemPageUp(); break;
@@ -233,12 +233,12 @@ void TCustomAdvGridDropDown::DoEnter() {
 // ---- keys of the open inner grid
 
 void TCustomAdvGridDropDown::DropDownControlKeyDown(TKey& Key, TShiftState Shift) {
-  if (!IsNavigationKey(Key) || (Shift & ssAlt)) TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
+  if (!IsListNavigationKey(Key) || (Shift & ssAlt)) TAdvCustomDropDown::DropDownControlKeyDown(Key, Shift);
   if (OnGridKeyDown) GuardedEvent([&] { OnGridKeyDown(this, Key, Shift); });
 }
 
 void TCustomAdvGridDropDown::DropDownControlKeyUp(TKey& Key, TShiftState Shift) {
-  if (IsNavigationKey(Key) && !(Shift & ssAlt)) FLookupText.clear();
+  if (IsListNavigationKey(Key) && !(Shift & ssAlt)) FLookupText.clear();
   else TAdvCustomDropDown::DropDownControlKeyUp(Key, Shift);
   if (OnGridKeyUp) GuardedEvent([&] { OnGridKeyUp(this, Key, Shift); });
 }

@@ -4,6 +4,7 @@
 
 #include "controls/foundation/AdvUtil.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/support/GridCommon_p.h"
 #include "controls/grid/unit/GridUnit.h"
 #include "platform/windows/Beep.h"
 #include "platform/windows/Clipboard.h"
@@ -12,7 +13,6 @@
 #include <utility>
 
 namespace {
-bool IsDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
 bool Holds(const String& Text, char16_t C) { return Text.find(C) != String::npos; }
 // The most characters a look-up completion adds.
 constexpr std::size_t kMaxCompletion = 255;

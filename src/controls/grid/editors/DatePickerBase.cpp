@@ -1,6 +1,7 @@
 // The flat look and automatic advance of the library's date-time pickers.
 #include "controls/grid/editors/DatePickerBase.h"
 
+#include "controls/grid/support/GridCommon_p.h"
 #include "platform/gdi/FrameControls.h"
 #include "platform/windows/ThemeParts.h"
 
@@ -12,8 +13,6 @@ unsigned FirstFieldMessage() {
   static const unsigned msg = RegisterWindowMessage(u"QuiltbookPickerFirstField");
   return msg;
 }
-
-TRect Inflated(const TRect& r, int d) { return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
 
 void Frame(TCanvas& c, const TRect& r, TColor color) {
   c.Brush().SetStyle(TBrushStyle::bsSolid);

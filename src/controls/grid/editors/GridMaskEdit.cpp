@@ -1,10 +1,10 @@
 // The edit mask: its slots, the text laid into them, and typing that fills them.
 #include "controls/grid/editors/GridMaskEdit.h"
 
+#include "controls/grid/support/GridCommon_p.h"
 #include "platform/windows/Beep.h"
 
 namespace {
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0x80; }
 char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }

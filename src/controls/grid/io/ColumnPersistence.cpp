@@ -2,22 +2,20 @@
 // the registry's stand-in, as the grid's ColumnSize names them. The store is read whole, so its
 // values are untrusted: widths out of range and orders that are not permutations are not used.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/support/GridCommon_p.h"
 #include "platform/runtime/IniFiles.h"
 
 #include <memory>
 #include <vector>
 
 namespace {
-// Larger widths would overflow the grid's pixel extents.
-constexpr int kMaxColWidth = 0xFFFF;
-
 String ColName(int I) { return u"Col" + IntToStr(I); }
 String PosName(int I) { return u"Pos" + IntToStr(I); }
 
 // The store ColumnSize names; nullptr when Key or Section is empty.
 std::unique_ptr<TIniFile> OpenStore(const TColumnSize& Size) {
   if (Size.Key.empty() || Size.Section.empty()) return nullptr;
-  if (Size.Location == clIniFile) return std::make_unique<TIniFile>(Size.Key);
+  if (Size.Location == cslIniFile) return std::make_unique<TIniFile>(Size.Key);
   return std::make_unique<TRegistryIniFile>(Size.Key);
 }
 

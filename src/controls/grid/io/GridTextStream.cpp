@@ -1,6 +1,7 @@
 // The grid text stream: UTF-16LE lines of the save range's size, the column widths and the
 // non-empty cells, which one grid writes and another reads back.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/support/GridCommon_p.h"
 #include "controls/foundation/AdvUtil.h"
 #include "platform/runtime/Streams.h"
 
@@ -18,8 +19,6 @@ constexpr std::int64_t kFreeRows = 1 << 20;
 // Nor are empty cells: a grid may have this many cells, or as many as the stream's rest has
 // bytes (every cell line takes more than one), or the cells it has already.
 constexpr std::int64_t kFreeCells = 1 << 24;
-// Larger widths would overflow the grid's pixel extents.
-constexpr int kMaxColWidth = 0xFFFF;
 
 // Splits Text at its first comma: Field before it, Text after it; false when it has none.
 bool TakeField(StringView& Text, StringView& Field) {

@@ -5,6 +5,7 @@
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/layout/FlatScrollBars_p.h"
+#include "controls/grid/support/GridCommon_p.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FrameControls.h"
 #include "platform/gdi/Regions.h"
@@ -39,8 +40,6 @@ private:
   TRegion FSaved;
   bool FHad = false;
 };
-
-TRect Inflated(TRect R, int D) { return {R.Left - D, R.Top - D, R.Right + D, R.Bottom + D}; }
 
 bool GradientLook(TGridLook Look) {
   return Look == glZarnic || Look == glXP || Look == glVista || Look == glWin7 || Look == glOffice2007;
@@ -78,7 +77,7 @@ void TAdvStringGrid::PaintControl() {
 
 void TAdvStringGrid::PaintBackGround() {
   if (TopRow() + VisibleRowCount() < RowCount() && LeftCol() + VisibleColCount() < ColCount()) return;
-  const bool gradient = BackGround.Display() == bdGradientHorz || BackGround.Display() == bdGradientVert;
+  const bool gradient = BackGround.Display() == bgdGradientHorz || BackGround.Display() == bgdGradientVert;
   if (gradient && BackGround.ColorTo() == clNone) return;
   const TRect client = ClientRect();
   TRegion region;
@@ -100,10 +99,10 @@ void TAdvStringGrid::PaintBackGround() {
   if (picture.Empty()) {
     if (gradient)
       DrawStepGradient(canvas, BackGround.Color(), BackGround.ColorTo(),
-                       BackGround.Display() == bdGradientHorz, r, 128);
+                       BackGround.Display() == bgdGradientHorz, r, 128);
     return;
   }
-  if (BackGround.Display() != bdTile) {
+  if (BackGround.Display() != bgdTile) {
     const TRect at{BackGround.Left(), BackGround.Top(), BackGround.Left() + picture.Width(),
                    BackGround.Top() + picture.Height()};
     canvas.CopyRect(at, picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()});
@@ -364,7 +363,7 @@ void TAdvStringGrid::DrawCellBackground(TCanvas& Canvas, int RealCol, int ARow, 
     TClipScope clip(Canvas);
     clip.Select(TRegion(r));
     const int w = picture.Width(), h = picture.Height();
-    if (BackGround.Display() != bdTile) {
+    if (BackGround.Display() != bgdTile) {
       Canvas.CopyRect(TRect{BackGround.Left(), BackGround.Top(), BackGround.Left() + w, BackGround.Top() + h},
                       picture.Canvas(), TRect{0, 0, w, h});
       return;
@@ -379,8 +378,8 @@ void TAdvStringGrid::DrawCellBackground(TCanvas& Canvas, int RealCol, int ARow, 
       for (int x = x0; x < r.Right; x += w) Canvas.CopyRect(TRect{x, y, x + w, y + h}, picture.Canvas(), TRect{0, 0, w, h});
     return;
   }
-  const bool horizontal = BackGround.Display() == bdGradientHorz;
-  if (!horizontal && BackGround.Display() != bdGradientVert) return;
+  const bool horizontal = BackGround.Display() == bgdGradientHorz;
+  if (!horizontal && BackGround.Display() != bgdGradientVert) return;
   if (BackGround.ColorTo() == clNone) return;
   if (shownSelected && (Focused() || (Options() & goDrawFocusSelected))) return;
   if (Colors(RealCol, ARow) != clNone) return;

@@ -53,7 +53,7 @@ struct TSizeWhileTyping {
   void Assign(const TSizeWhileTyping& Source) { *this = Source; }
 };
 
-enum TColumnSizeLocation { clRegistry, clIniFile };
+enum TColumnSizeLocation { cslRegistry, cslIniFile };
 enum TAutoSizeRows { arAll, arNormal, arFixed };
 
 class TColumnSize {
@@ -63,7 +63,7 @@ public:
   String Key, Section;
   int StretchColumn = -1;  // -1: the last column
   bool SynchWithGrid = false, SynchNormalCellsOnly = false;
-  TColumnSizeLocation Location = clRegistry;
+  TColumnSizeLocation Location = cslRegistry;
   TAutoSizeRows Rows = arAll;
   // Stores; when the grid has a parent, stretches StretchColumn.
   bool Stretch() const { return FStretch; }
@@ -134,7 +134,7 @@ public:
   void Assign(const TPrintSettings& Source);
 };
 
-enum TBackGroundDisplay { bdTile, bdFixed, bdGradientHorz, bdGradientVert };
+enum TBackGroundDisplay { bgdTile, bgdFixed, bgdGradientHorz, bgdGradientVert };
 enum TBackGroundCells { bcNormal, bcFixed, bcAll };
 
 class TBackGround {
@@ -161,7 +161,7 @@ private:
   void Repaint();
   TStringGrid* FGrid;
   int FTop = 0, FLeft = 0;
-  TBackGroundDisplay FDisplay = bdTile;
+  TBackGroundDisplay FDisplay = bgdTile;
   TBackGroundCells FCells = bcNormal;
   TColor FColorTo = clBtnFace, FColor = clWindow;
   TBitmap FBitmap;

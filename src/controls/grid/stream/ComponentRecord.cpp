@@ -1,6 +1,7 @@
 // Component records: writer, bounded reader and the extended-precision conversion.
 #include "controls/grid/stream/ComponentRecord.h"
 
+#include "controls/grid/support/GridCommon_p.h"
 #include "platform/runtime/Exceptions.h"
 
 #include <cmath>
@@ -16,8 +17,6 @@ enum : std::uint8_t {
   vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11, vaLString = 12,
   vaWString = 18, vaUTF8String = 20
 };
-
-[[noreturn]] void Malformed() { throw EReadError(u"Stream read error"); }
 
 void PutLE(std::string& Out, std::uint64_t Value, int Bytes) {
   for (int i = 0; i < Bytes; ++i) Out.push_back(static_cast<char>((Value >> (8 * i)) & 0xFF));

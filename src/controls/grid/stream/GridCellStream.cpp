@@ -2,6 +2,7 @@
 #include "controls/grid/stream/GridCellStream.h"
 
 #include "controls/grid/support/FilePicture.h"
+#include "controls/grid/support/GridCommon_p.h"
 #include "controls/grid/support/IntList.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/gdi/Graphics.h"
@@ -16,8 +17,6 @@
 #include <type_traits>
 
 namespace {
-[[noreturn]] void Malformed() { throw EReadError(u"Stream read error"); }
-
 using Names = std::span<const char* const>;
 
 constexpr const char* kBrushStyles[] = {"bsSolid",    "bsClear", "bsHorizontal", "bsVertical",
@@ -563,3 +562,7 @@ void ApplyCellGraphic(TCellGraphic& Target, const std::vector<TRecordProperty>& 
   for (const TRecordProperty& p : Fields)
     if (const GraphicField* f = FindField(GraphicFields(), p.Name)) f->Set(Target, p.Value);
 }
+
+#undef QB_INT_FIELD
+#undef QB_BOOL_FIELD
+#undef QB_ENUM_FIELD
