@@ -2,7 +2,7 @@
 #include "app/FrmQB_AlbumName.h"
 
 namespace {
-constexpr char16_t kCaption[] = u"ページ／アルバム／グループ名";
+constexpr char16_t kAlbumNameCaption[] = u"ページ／アルバム／グループ名";
 constexpr char16_t kGroupLabel[] = u"グループ：";
 constexpr char16_t kAlbumLabel[] = u"アルバム名：";
 constexpr char16_t kPageLabel[] = u"ページ名：";
@@ -11,7 +11,7 @@ constexpr int kHelpPageName = 100;
 constexpr int kHelpAlbumName = 210;
 }  // namespace
 
-TFrmAlbumName::TFrmAlbumName(TForm* owner) : TDialogForm(owner, u"FrmAlbumName", kCaption, 400, 190) {
+TFrmAlbumName::TFrmAlbumName(TForm* owner) : TDialogForm(owner, u"FrmAlbumName", kAlbumNameCaption, 400, 190) {
   AddText(kGroupLabel, 16, 20, 90);
   cmbGroupName.SetStyle(csDropDown);
   Place(cmbGroupName, 110, 16, 270, 24);

@@ -17,12 +17,12 @@
 namespace {
 TExportOptionsHandler gHandler;
 
-constexpr char16_t kCaption[] = u"アルバムのエクスポート";
+constexpr char16_t kExportOptionsCaption[] = u"アルバムのエクスポート";
 constexpr char16_t kFormatLabel[] = u"アルバムのエクスポート形式:";
 constexpr char16_t kOrientationLabel[] = u"用紙方向:";
 constexpr char16_t kPagesLabel[] = u"出力ページ:";
 constexpr char16_t kPaperLabel[] = u"用紙サイズ:";
-constexpr char16_t kSizeLabel[] = u"長辺のサイズ:";
+constexpr char16_t kExportSizeLabel[] = u"長辺のサイズ:";
 constexpr char16_t kQualityLabel[] = u"画質:";
 constexpr char16_t kRough[] = u"粗い";
 constexpr char16_t kFine[] = u"きれい";
@@ -77,7 +77,7 @@ void SetExportOptionsHandlerForTesting(TExportOptionsHandler Handler) { gHandler
 
 TFrmExportOptions::TFrmExportOptions() {
   Name = u"FrmExportOptions";
-  SetCaption(kCaption);
+  SetCaption(kExportOptionsCaption);
   SetClientText(String());
   SetSizeable(false);
   CreateControls();
@@ -106,7 +106,7 @@ void TFrmExportOptions::CreateControls() {
   FPaper = MakeCombo(this, {u"A4", u"A3"}, top);
   top += kRowHeight;
 
-  lblImageSize = MakeLabel(this, kSizeLabel, kLabelLeft, top);
+  lblImageSize = MakeLabel(this, kExportSizeLabel, kLabelLeft, top);
   FImageSize = std::make_unique<TAdvSpinEdit>();
   FImageSize->SetParent(this);
   FImageSize->SetBounds(kFieldLeft, top, 90, 24);

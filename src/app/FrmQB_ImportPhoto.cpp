@@ -5,7 +5,7 @@
 #include <functional>
 
 namespace {
-constexpr char16_t kCaption[] = u"写真をアルバムに追加...";
+constexpr char16_t kImportPhotoCaption[] = u"写真をアルバムに追加...";
 constexpr char16_t kCheckAll[] = u"全ての写真をチェック";
 constexpr char16_t kCheckSelected[] = u"選択した写真をチェック";
 constexpr char16_t kClearCheck[] = u"チェックをクリア";
@@ -31,7 +31,7 @@ void TImportListView::HandleMouseUp(TMouseButton button, TShiftState shift, int 
   TImageListView::HandleMouseUp(button, shift, x, y);
 }
 
-TFrmImportPhoto::TFrmImportPhoto(TForm* owner) : TDialogForm(owner, u"FrmImportPhoto", kCaption, 800, 560) {
+TFrmImportPhoto::TFrmImportPhoto(TForm* owner) : TDialogForm(owner, u"FrmImportPhoto", kImportPhotoCaption, 800, 560) {
   PlaceButton(btnCheckAll, kCheckAll, mrNone, 8, 10, 150);
   PlaceButton(btnCheckSelected, kCheckSelected, mrNone, 164, 10, 150);
   PlaceButton(btnClearCheck, kClearCheck, mrNone, 320, 10, 120);

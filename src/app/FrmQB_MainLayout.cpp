@@ -24,14 +24,14 @@ namespace {
 constexpr int kSplitterWidth = 4;
 constexpr int kFolderViewWidth = 184;
 constexpr int kTopBarHeight = 41;
-constexpr TColor kMask = 0xFF00FF;
+constexpr TColor kToolImageMask = 0xFF00FF;
 constexpr int kStockBackgroundCount = 11;
 
 // One 16-pixel tool image: a coloured disc or square with a white sign.
 TPixelImage ToolImage(TColor fill, char sign) {
   TBitmap b(16, 16);
   TCanvas& c = b.Canvas();
-  c.Brush().SetColor(kMask);
+  c.Brush().SetColor(kToolImageMask);
   c.FillRect({0, 0, 16, 16});
   c.Brush().SetColor(fill);
   c.Pen().SetColor(fill);
@@ -113,7 +113,7 @@ void TfrmAlbumMain::CreateComponents() {
       ToolImage(0xB06020, 'i'),  // 8: about
       ToolImage(0x2080D0, '?'),  // 9: help
   };
-  for (const TPixelImage& image : tools) ilTools->AddMasked(image, kMask);
+  for (const TPixelImage& image : tools) ilTools->AddMasked(image, kToolImageMask);
   ilMenu = std::make_unique<TCustomImageList>(16, 16);
   ilFolders = std::make_unique<TImageList>(16, 16);
   for (TColor colour : {0x40B0E8, 0x40B0E8, 0x40B0E8, 0x3080D0}) ilFolders->Add(FolderImage(colour));

@@ -11,12 +11,12 @@
 #include <algorithm>
 
 namespace {
-constexpr char16_t kCaption[] = u"メモの設定";
+constexpr char16_t kMemoEditCaption[] = u"メモの設定";
 constexpr char16_t kNone[] = u"なし";
 constexpr char16_t kBulkText[] = u"一括編集の場合、メモ本文は入力できません。";
 constexpr int kFontSizeIncrease = 6;
 constexpr int kPreviewSide = 100;
-constexpr int kHelpContext = 310;
+constexpr int kMemoEditHelpContext = 310;
 
 void SetupTrackBar(TAdvTrackBar& bar, int max) {
   bar.SetMin(0);
@@ -31,7 +31,7 @@ void TPreviewImage::Paint() {
   if (!FPicture.Empty()) Canvas().StretchDraw(ClientRect(), FPicture);
 }
 
-TFrmMemoEdit::TFrmMemoEdit(TForm* owner) : TDialogForm(owner, u"FrmMemoEdit", kCaption, 560, 470) {
+TFrmMemoEdit::TFrmMemoEdit(TForm* owner) : TDialogForm(owner, u"FrmMemoEdit", kMemoEditCaption, 560, 470) {
   AddText(u"メモ：", 16, 12, 100);
   Place(Memo1, 16, 32, 528, 110);
   AddText(u"文字色：", 16, 156, 70);
@@ -182,4 +182,4 @@ void TFrmMemoEdit::AdvSpinEdit1Change() {
   Memo1.FontChanged();
 }
 
-void TFrmMemoEdit::btnHelpClick() { ShowHelp(kHelpContext); }
+void TFrmMemoEdit::btnHelpClick() { ShowHelp(kMemoEditHelpContext); }

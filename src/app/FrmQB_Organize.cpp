@@ -4,7 +4,7 @@
 #include "model/PictureSize.h"
 
 namespace {
-constexpr char16_t kCaption[] = u"写真の整理";
+constexpr char16_t kOrganizeCaption[] = u"写真の整理";
 constexpr char16_t kTargetPages[] = u"整理するページ";
 constexpr const char16_t* kTargetPageItems[] = {u"このページの写真のみを整理", u"このページ以降の写真を整理",
                                                 u"このアルバムの全て写真を整理"};
@@ -18,7 +18,7 @@ constexpr const char16_t* kPerPageItems[] = {kUnlimited, u"1 枚", u"2 枚", u"3
 constexpr int kDefaultPerPage = 5;  // "6 枚"
 constexpr char16_t kLayoutLabel[] = u"ページレイアウト：";
 constexpr const char16_t* kLayoutItems[] = {u"フリーレイアウト"};
-constexpr char16_t kSizeLabel[] = u"写真のサイズ：";
+constexpr char16_t kOrganizeSizeLabel[] = u"写真のサイズ：";
 constexpr int kDefaultSize = 1;  // "Ｌ版"
 constexpr int kHelpImport = 220;
 constexpr int kHelpRelayout = 230;
@@ -48,7 +48,7 @@ void SetUpList(TComboBox& combo, const char16_t* const (&items)[N], int index) {
 }
 }  // namespace
 
-TFrmOrganize::TFrmOrganize(TForm* owner) : TDialogForm(owner, u"FrmOrganize", kCaption, 600, 300) {
+TFrmOrganize::TFrmOrganize(TForm* owner) : TDialogForm(owner, u"FrmOrganize", kOrganizeCaption, 600, 300) {
   Place(lbCaption, 16, 12, 568, 20);
   SetUpGroup(rgTargetPages, kTargetPages, kTargetPageItems);
   Place(rgTargetPages, 16, 40, 568, 52);
@@ -63,7 +63,7 @@ TFrmOrganize::TFrmOrganize(TForm* owner) : TDialogForm(owner, u"FrmOrganize", kC
   AddText(kLayoutLabel, 32, 174, 200);
   SetUpList(cmbPageLayout, kLayoutItems, 0);
   Place(cmbPageLayout, 240, 170, 200, 24);
-  AddText(kSizeLabel, 32, 210, 200);
+  AddText(kOrganizeSizeLabel, 32, 210, 200);
   cmbPicSize.SetStyle(csDropDownList);
   Place(cmbPicSize, 240, 206, 200, 24);
   PlaceOkCancelHelp(btnOK, u"実行", btnCancel, btnHelp, 312, 256, [this] { btnHelpClick(); });

@@ -11,8 +11,7 @@
 #include "sharing/ServiceWork.h"
 
 namespace {
-constexpr char16_t kCaption[] = u"写真の一覧と共有";
-constexpr char16_t kFontName[] = u"Meiryo UI";
+constexpr char16_t kPhotoListCaption[] = u"写真の一覧と共有";
 constexpr char16_t kBanner[] =
     u"<FONT face=\"メイリオ\">この画面では、アルバム単位での写真コメントの一括入力およびオンラインアルバム共有サービス"
     u"「フォト蔵」への一括アップロードを行う事が出来ます。 </FONT>";
@@ -35,9 +34,7 @@ constexpr char16_t kLinkedAlbumMissingBefore[] = u"このアルバムが連携�
 constexpr char16_t kLinkedAlbumMissingAfter[] =
     u"）をフォト蔵から取得できませんでした。\rアップロード先のフォト蔵アルバムを選んでください。";
 constexpr char16_t kAlbumListCut[] = u"フォト蔵アルバムが多いため、最初の1000件だけを表示しています。";
-constexpr int kHelpContext = 240;
-constexpr int kTopPanelHeight = 25;
-constexpr int kStatusBarHeight = 20;
+constexpr int kPhotoListHelpContext = 240;
 
 TPhotozou_Album* FindServiceAlbum(const TPhotozou_Albums& Albums, int AlbumID) {
   for (int i = 0; i < Albums.Count(); ++i)
@@ -78,7 +75,7 @@ void FillServiceAlbums(TfrmPhotozou_Association& Dialog, TPhotozou& Client, cons
 }  // namespace
 
 TfrmPhotoList::TfrmPhotoList(TForm* owner)
-    : TDialogForm(owner, u"frmPhotoList", kCaption, 870, 548),
+    : TDialogForm(owner, u"frmPhotoList", kPhotoListCaption, 870, 548),
       FAdvPanel1(std::make_unique<TAdvPanel>()),
       FLinkStatus(std::make_unique<THTMLabel>()),
       FClient(std::make_unique<TPhotozou>()) {
@@ -97,7 +94,7 @@ TfrmPhotoList::TfrmPhotoList(TForm* owner)
   PlaceButton(btnSyncToPhotozou, u"フォト蔵と連携...", mrNone, 410, top + 80, 120);
   btnSyncToPhotozou.OnClick = [this](TCustomControl*) { btnSyncToPhotozouClick(); };
   PlaceButton(btnHelp, u"ヘルプ", mrNone, 536, top + 80, 70);
-  btnHelp.OnClick = [](TCustomControl*) { ShowHelp(kHelpContext); };
+  btnHelp.OnClick = [](TCustomControl*) { ShowHelp(kPhotoListHelpContext); };
   PlaceButton(btnClose, u"閉じる", mrNone, 612, top + 80, 70);
   // Closing asks the save question first.
   btnClose.OnClick = [this](TCustomControl*) {

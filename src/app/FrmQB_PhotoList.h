@@ -20,8 +20,7 @@ class TQB_Album;
 class TQB_Albums;
 class TQB_Photo;
 
-// The grid's and the HTML label's units cannot share a translation unit: what touches the grid is
-// in FrmQB_PhotoListGrid.cpp, the rest in FrmQB_PhotoList.cpp.
+// What touches the grid is in FrmQB_PhotoListGrid.cpp, the rest in FrmQB_PhotoList.cpp.
 
 // The object of a row's photo cell: the photo it shows (not owned).
 class TPhotoListRow : public TObject {
@@ -83,6 +82,11 @@ public:
   TPhotozou& Client() { return *FClient; }
 
 private:
+  // Shared by both units of the dialog.
+  static constexpr char16_t kFontName[] = u"Meiryo UI";
+  static constexpr int kTopPanelHeight = 25;
+  static constexpr int kStatusBarHeight = 20;
+
   TQB_Album* SelectedAlbum() const;
   bool GridEditing() const;
   void CreateGrid();

@@ -11,11 +11,8 @@
 #include <algorithm>
 
 namespace {
-constexpr char16_t kFontName[] = u"Meiryo UI";
 constexpr TColor kUploadedColor = 0xEECCCC;
-constexpr int kTopPanelHeight = 25;
 constexpr int kTopAreaHeight = 137;
-constexpr int kStatusBarHeight = 20;
 constexpr int kRowHeight = 80;
 constexpr int kColTitle = 2, kColComment = 3, kColTags = 4;
 }  // namespace

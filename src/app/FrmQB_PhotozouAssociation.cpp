@@ -12,8 +12,8 @@
 #include "sharing/UploadThread.h"
 
 namespace {
-constexpr char16_t kCaption[] = u"フォト蔵と連携";
-constexpr char16_t kFontName[] = u"Meiryo UI";
+constexpr char16_t kAssociationCaption[] = u"フォト蔵と連携";
+constexpr char16_t kAssociationFontName[] = u"Meiryo UI";
 constexpr char16_t kNewAlbumItem[] = u"＜フォト蔵にアルバムを新しく作成＞";
 constexpr char16_t kOpenInBrowser[] = u"（ブラウザで開く）";
 constexpr char16_t kUploadFirst[] = u"このフォト蔵アルバムに写真をアップロード";
@@ -34,7 +34,7 @@ constexpr char16_t kMoreFailed[] = u"…ほか%d枚";
 // The progress windows of the album requests.
 constexpr char16_t kCreatingAlbum[] = u"フォト蔵にアルバムを作成しています...";
 constexpr char16_t kEditingAlbum[] = u"フォト蔵のアルバム情報を変更しています...";
-constexpr int kHelpContext = 240;
+constexpr int kAssociationHelpContext = 240;
 constexpr int kMaxNameLength = 40;
 constexpr int kMaxCommentLength = 1000;
 
@@ -86,7 +86,7 @@ void ReadValue(const TComboBox& list, const char16_t* const (&values)[N], String
 }  // namespace
 
 TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
-    : TDialogForm(owner, u"frmPhotozou_Association", kCaption, 712, 387),
+    : TDialogForm(owner, u"frmPhotozou_Association", kAssociationCaption, 712, 387),
       FAlbumLink(std::make_unique<THTMLabel>()),
       FPlaceholder(std::make_unique<TPhotozou_Album>()) {
   Label1 = &AddText(u"フォト蔵アルバム：", 16, 18, 110);
@@ -123,11 +123,11 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
   PlaceButton(Button1, u"閉じる", mrNone, 516, 312);
   Button1.OnClick = [this](TCustomControl*) { CloseIfAllowed(mrOk); };
   PlaceButton(Button2, u"ヘルプ", mrNone, 608, 312);
-  Button2.OnClick = [](TCustomControl*) { ShowHelp(kHelpContext); };
+  Button2.OnClick = [](TCustomControl*) { ShowHelp(kAssociationHelpContext); };
   for (TCustomControl* control : std::initializer_list<TCustomControl*>{
            &cmbPhotozouAlbum, &chkEditAlbum, &edAlbumTitle, &memoComment, &cmbPermType, &cmbPermType2,
            &cmbOrder, &btnUpload, &Button1, &Button2})
-    control->Font().SetName(kFontName);
+    control->Font().SetName(kAssociationFontName);
   StatusBar1.SimplePanel = true;
   StatusBar1.SetParent(this);
   StatusBar1.SetBounds(0, 364, 712, 23);

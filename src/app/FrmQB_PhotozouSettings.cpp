@@ -7,7 +7,7 @@
 #include "sharing/ServiceWork.h"
 
 namespace {
-constexpr char16_t kCaption[] = u"フォト蔵アカウント設定";
+constexpr char16_t kAccountSettingsCaption[] = u"フォト蔵アカウント設定";
 constexpr char16_t kLoginPrompt[] = u"フォト蔵のログイン情報を入力してください：";
 constexpr char16_t kEmailLabel[] = u"メールアドレス：";
 constexpr char16_t kPasswordLabel[] = u"パスワード：";
@@ -16,7 +16,7 @@ constexpr char16_t kSigningIn[] = u"フォト蔵のアカウントを確認中�
 constexpr char16_t kRegistered[] = u"フォト蔵のアカウント情報の登録が完了しました。";
 constexpr char16_t kLoginFailed[] =
     u"フォト蔵へのログインに失敗しました。ログイン情報が正しいかどうか、およびインターネットに接続されているかどうかを確認してください";
-constexpr int kHelpContext = 240;
+constexpr int kAccountSettingsHelpContext = 240;
 
 // The explanation above the fields, broken into lines that fit the label; web is the service's
 // web site.
@@ -35,7 +35,7 @@ String ExplanationHtml(const String& web) {
 }  // namespace
 
 TfrmPhotozouSettings::TfrmPhotozouSettings(TForm* owner)
-    : TDialogForm(owner, u"frmPhotozouSettings", kCaption, 513, 285) {
+    : TDialogForm(owner, u"frmPhotozouSettings", kAccountSettingsCaption, 513, 285) {
   FHTMLabel1 = std::make_unique<THTMLabel>();
   TStringList html;
   html.SetText(ExplanationHtml(TPhotozou::WebAddress()));
@@ -85,4 +85,4 @@ void TfrmPhotozouSettings::btnCheckClick() {
   SetModalResult(mrOk);
 }
 
-void TfrmPhotozouSettings::Button1Click() { ShowHelp(kHelpContext); }
+void TfrmPhotozouSettings::Button1Click() { ShowHelp(kAccountSettingsHelpContext); }

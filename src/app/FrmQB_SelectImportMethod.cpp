@@ -2,7 +2,7 @@
 #include "app/FrmQB_SelectImportMethod.h"
 
 namespace {
-constexpr char16_t kCaption[] = u"写真のインポート";
+constexpr char16_t kSelectImportCaption[] = u"写真のインポート";
 constexpr char16_t kQuestion[] = u"どの方法で写真をアルバムに追加しますか？";
 constexpr char16_t kFolderTree[] = u"フォルダツリーから選ぶ";
 constexpr char16_t kFolderTreeNote[] =
@@ -15,14 +15,14 @@ constexpr char16_t kFilesNote[] = u"ファイルダイアログで写真ファ�
 constexpr char16_t kBottomNote[] =
     u"※これ以外にも、Google Picasaやその他一般的な写真管理ソフトから直接ドラッグ・アンド・ドロップして"
     u"アルバムページに写真を追加することも可能です。";
-constexpr int kHelpContext = 230;
+constexpr int kSelectImportHelpContext = 230;
 constexpr int kChoiceWidth = 170;
 constexpr char16_t kPicture[] = u"images/importmethod.png";
 constexpr int kPictureSize = 48;
 }  // namespace
 
 TfrmSelectImportMethod::TfrmSelectImportMethod(TForm* owner)
-    : TDialogForm(owner, u"frmSelectImportMethod", kCaption, 520, 320) {
+    : TDialogForm(owner, u"frmSelectImportMethod", kSelectImportCaption, 520, 320) {
   Place(Image1, 16, 12, kPictureSize, kPictureSize);
   Image1.LoadFromShareFolder(kPicture);
   AddText(kQuestion, 16 + kPictureSize + 12, 12 + (kPictureSize - 16) / 2, 488 - kPictureSize - 12);
@@ -47,4 +47,4 @@ TfrmSelectImportMethod::TfrmSelectImportMethod(TForm* owner)
   btnHelp.OnClick = [this](TCustomControl*) { btnHelpClick(); };
 }
 
-void TfrmSelectImportMethod::btnHelpClick() { ShowHelp(kHelpContext); }
+void TfrmSelectImportMethod::btnHelpClick() { ShowHelp(kSelectImportHelpContext); }

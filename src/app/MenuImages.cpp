@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr TColor kMask = 0xFF00FF;
+constexpr TColor kMenuImageMask = 0xFF00FF;
 constexpr TColor kInk = 0x404040, kWhite = 0xFFFFFF, kBlue = 0xC07030, kRed = 0x2828D0,
                  kGreen = 0x30A030, kNote = 0x80E8FF, kWood = 0x3070A0, kGrey = 0xA0A0A0,
                  kSky = 0xF0C080, kHill = 0x40A040, kBook = 0x306098;
@@ -25,7 +25,7 @@ public:
   TCanvas& c;
 
   TPainter() : FBitmap(16, 16), c(FBitmap.Canvas()) {
-    c.Brush().SetColor(kMask);
+    c.Brush().SetColor(kMenuImageMask);
     c.FillRect({0, 0, 16, 16});
   }
   TPixelImage Image() { return FBitmap.Image(); }
@@ -147,8 +147,8 @@ TPixelImage Draw(TMenuImage which) {
       break;
     case miLinkedMemo:
       p.Note(0, 0, 12, 12);
-      p.Disc(6, 9, 12, 14, kMask, kBlue);
-      p.Disc(10, 9, 16, 14, kMask, kBlue);
+      p.Disc(6, 9, 12, 14, kMenuImageMask, kBlue);
+      p.Disc(10, 9, 16, 14, kMenuImageMask, kBlue);
       break;
     case miRotateRight: p.Turn(true); break;
     case miRotateLeft: p.Turn(false); break;
@@ -193,8 +193,8 @@ TPixelImage Draw(TMenuImage which) {
     case miAlbumDelete: p.Book(0, 0, 12, 14); p.Badge('x'); break;
     case miRelink:
       p.Photo(0, 0, 10, 8);
-      p.Disc(4, 9, 11, 14, kMask, kBlue);
-      p.Disc(9, 9, 16, 14, kMask, kBlue);
+      p.Disc(4, 9, 11, 14, kMenuImageMask, kBlue);
+      p.Disc(9, 9, 16, 14, kMenuImageMask, kBlue);
       break;
     case miClearCache:
       p.Box(3, 4, 13, 16, kGrey);
@@ -245,7 +245,7 @@ TPixelImage Draw(TMenuImage which) {
     case miRestore: p.Box(1, 7, 15, 16, kWood); p.Arrow(8, 7, 8, 2, kGreen); break;
     case miSharing:
       p.Disc(0, 4, 8, 12, 0x30D0F0);
-      p.Disc(2, 6, 6, 10, kMask, 0x30D0F0);
+      p.Disc(2, 6, 6, 10, kMenuImageMask, 0x30D0F0);
       p.Line(7, 8, 15, 8, 0x30A0D0, 2);
       p.Line(12, 8, 12, 12, 0x30A0D0, 2);
       p.Line(14, 8, 14, 11, 0x30A0D0, 2);
@@ -294,7 +294,7 @@ TPixelImage Thumbnail(const String& File, int Size) {
 }  // namespace
 
 void AddMenuImages(TCustomImageList& List) {
-  for (int i = 0; i < miMenuImageCount; ++i) List.AddMasked(Draw(static_cast<TMenuImage>(i)), kMask);
+  for (int i = 0; i < miMenuImageCount; ++i) List.AddMasked(Draw(static_cast<TMenuImage>(i)), kMenuImageMask);
 }
 
 void AddBackgroundThumbnails(TCustomImageList& List, const String* Files, int Count) {

@@ -106,3 +106,6 @@ void TXMLItemPages::Free(void* memory) {
 #endif
   Release(page);
 }
+
+#undef QB_POISON
+#undef QB_UNPOISON

@@ -436,3 +436,6 @@ int TPhotozou::ReadAddPhotoReply(const String& Reply) {
   if (id == 0 && LastError().empty()) SetError(TPhotozouError::Reply, kNoPhotoId);
   return id;
 }
+
+#undef QB_SERVICE_API_DEFAULT
+#undef QB_SERVICE_WEB_DEFAULT

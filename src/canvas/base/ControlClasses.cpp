@@ -10,29 +10,30 @@
 #include <algorithm>
 
 namespace {
-std::vector<TFlexControlClass>& Registry() {
+std::vector<TFlexControlClass>& ControlClassRegistry() {
   static std::vector<TFlexControlClass> classes;
   return classes;
 }
 }  // namespace
 
 void RegisterControlClass(TFlexControlClass AClass) {
-  if (AClass && !IsControlClassRegistered(AClass)) Registry().push_back(AClass);
+  if (AClass && !IsControlClassRegistered(AClass)) ControlClassRegistry().push_back(AClass);
 }
 
-const std::vector<TFlexControlClass>& FlexControlClasses() { return Registry(); }
+const std::vector<TFlexControlClass>& FlexControlClasses() { return ControlClassRegistry(); }
 
 bool IsControlClassRegistered(TFlexControlClass AClass) {
-  return std::find(Registry().begin(), Registry().end(), AClass) != Registry().end();
+  const auto& classes = ControlClassRegistry();
+  return std::find(classes.begin(), classes.end(), AClass) != classes.end();
 }
 
 TFlexControlClass FindControlClass(StringView Name) {
-  for (TFlexControlClass c : Registry())
+  for (TFlexControlClass c : ControlClassRegistry())
     if (SameText(c->ClassName, Name)) return c;
   return nullptr;
 }
 
-void UnregisterControlClasses() { Registry().clear(); }
+void UnregisterControlClasses() { ControlClassRegistry().clear(); }
 
 void RegisterBaseControlClasses() {
   RegisterControlClass(FlexControlClass<TFlexLayer>());

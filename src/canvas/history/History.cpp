@@ -6,7 +6,7 @@
 #include <algorithm>
 
 namespace {
-std::vector<THistoryActionClass>& Registry() {
+std::vector<THistoryActionClass>& ActionClassRegistry() {
   static std::vector<THistoryActionClass> registry{HistoryActionClass<THistoryGroup>()};
   return registry;
 }
@@ -148,11 +148,11 @@ THistory::~THistory() {
 }
 
 void THistory::RegisterAction(THistoryActionClass Action) {
-  if (Action && !IsRegistered(Action)) Registry().push_back(Action);
+  if (Action && !IsRegistered(Action)) ActionClassRegistry().push_back(Action);
 }
 
 bool THistory::IsRegistered(THistoryActionClass Action) {
-  const auto& r = Registry();
+  const auto& r = ActionClassRegistry();
   return Action && std::find(r.begin(), r.end(), Action) != r.end();
 }
 

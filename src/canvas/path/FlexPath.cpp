@@ -14,7 +14,6 @@ namespace {
 // the point list grow without bound.
 constexpr int kMaxBezierDepth = 24;
 
-int RoundToInt(double v) { return ClampToInt(Round(v)); }
 
 struct TFloatPoint {
   float X = 0, Y = 0;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace {
-TBrushProp& Self(TCustomProp& p) { return static_cast<TBrushProp&>(p); }
+TBrushProp& AsBrushProp(TCustomProp& p) { return static_cast<TBrushProp&>(p); }
 
 const std::vector<String>& GradientNames() {
   static const std::vector<String> names = {u"gsHorizontal", u"gsVertical",   u"gsSquare",     u"gsElliptic",
@@ -268,7 +268,9 @@ const std::vector<TPublishedProp>& TBrushProp::Published() const {
              u"bsDiagCross"},
             [](P& p) { return p.BrushStyle(); }, [](P& p, int v) { p.SetBrushStyle(static_cast<TBrushStyle>(v)); })
         .Default = Variant(int(TBrushStyle::bsSolid));
-    BytesRow(t, u"Bitmap", [](TCustomProp& c) { return Self(c).Bitmap() && Self(c).BitmapLinkName().empty(); });
+    BytesRow(t, u"Bitmap", [](TCustomProp& c) {
+      return AsBrushProp(c).Bitmap() && AsBrushProp(c).BitmapLinkName().empty();
+    });
     Str<P>(t, u"BitmapLinkName", [](P& p) { return p.BitmapLinkName(); },
            [](P& p, const String& v) { p.SetBitmapLinkName(v); });
     Boolean<P>(t, u"BitmapMasked", [](P& p) { return p.BitmapMasked(); }, [](P& p, bool v) { p.SetBitmapMasked(v); },

@@ -342,7 +342,7 @@ bool TPropList::IsStored(TCustomProp* Prop, const String& PropName) {
 // --- TPropList: saving --------------------------------------------------------------------
 
 namespace {
-constexpr int kHexBytesPerLine = 32;
+constexpr int kPropHexBytesPerLine = 32;
 
 String QuotedIfNeeded(const String& text) { return NeedsQuotes(text) ? u"'" + text + u"'" : text; }
 
@@ -366,9 +366,9 @@ void SaveHexValue(TFlexFiler& Filer, const String& Indent, const String& Name, c
   Filer.SaveStr(Indent + Name + u" = {");
   std::string lead(Indent.size() + 2, ' ');
   std::string raw;
-  raw.reserve(size * 2 + (size / kHexBytesPerLine + 1) * (lead.size() + 2) + 4);
+  raw.reserve(size * 2 + (size / kPropHexBytesPerLine + 1) * (lead.size() + 2) + 4);
   for (size_t i = 0; i < size; ++i) {
-    if (i % kHexBytesPerLine == 0) {
+    if (i % kPropHexBytesPerLine == 0) {
       if (i > 0) raw += "\r\n";
       raw += lead;
     }

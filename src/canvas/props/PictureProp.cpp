@@ -7,7 +7,7 @@
 #include "platform/runtime/Files.h"
 
 namespace {
-TPictureProp& Self(TCustomProp& p) { return static_cast<TPictureProp&>(p); }
+TPictureProp& AsPictureProp(TCustomProp& p) { return static_cast<TPictureProp&>(p); }
 
 TBitmap* AsBitmap(TGraphic* g) { return g && g->IsBitmap() ? static_cast<TBitmap*>(g) : nullptr; }
 }  // namespace
@@ -291,7 +291,7 @@ const std::vector<TPublishedProp>& TPictureProp::Published() const {
     using namespace published;
     using P = TPictureProp;
     std::vector<TPublishedProp> t;
-    BytesRow(t, u"Graphic", [](TCustomProp& c) { return Self(c).IsLoaded(); });
+    BytesRow(t, u"Graphic", [](TCustomProp& c) { return AsPictureProp(c).IsLoaded(); });
     Integer<P>(t, u"Columns", [](P& p) { return p.Columns(); }, [](P& p, int v) { p.SetColumns(v); }).Default =
         Variant(1);
     Integer<P>(t, u"Rows", [](P& p) { return p.Rows(); }, [](P& p, int v) { p.SetRows(v); }).Default = Variant(1);

@@ -12,9 +12,6 @@
 #include <algorithm>
 
 namespace {
-// The factor of cubic Bezier control points on a quarter circle, taken from 1.
-constexpr double kBezierArcGap = 0.44771525017;
-
 // A point of values that a hostile stream may push past the integer range.
 TPoint At(std::int64_t X, std::int64_t Y) { return {ClampToInt(X), ClampToInt(Y)}; }
 

@@ -17,19 +17,21 @@
 #include <cmath>
 
 namespace {
-constexpr auto kLE = TByteOrder::LittleEndian;
+constexpr auto kPointsByteOrder = TByteOrder::LittleEndian;
 
 void PutInt(Bytes& Out, std::size_t At, int Value) {
-  WriteUnsigned(Out.data() + At, static_cast<std::uint32_t>(Value), 4, kLE);
+  WriteUnsigned(Out.data() + At, static_cast<std::uint32_t>(Value), 4, kPointsByteOrder);
 }
 
-int GetInt(const Bytes& In, std::size_t At) { return static_cast<std::int32_t>(ReadU32(In.data() + At, kLE)); }
+int GetInt(const Bytes& In, std::size_t At) {
+  return static_cast<std::int32_t>(ReadU32(In.data() + At, kPointsByteOrder));
+}
 
 TPoint Scaled(const TPoint& P, double sx, double sy) {
   return {ClampToInt(Round(P.X * sx)), ClampToInt(Round(P.Y * sy))};
 }
 
-double Ratio(int Now, int Before) { return Before < 1 ? 0.0 : static_cast<double>(Now) / Before; }
+double ResizeRatio(int Now, int Before) { return Before < 1 ? 0.0 : static_cast<double>(Now) / Before; }
 
 // A points group around a drag step made outside any group, so that its several point changes
 // are one undo step.
@@ -437,7 +439,7 @@ void TFlexCurve::DoNotify(TFlexNotify Notify) {
       }
     } else if (FState.Has(fsResizing)) {
       if (FResizePoints.size() == FPoints.size()) {
-        double sx = Ratio(Width(), FResizingRect.Width()), sy = Ratio(Height(), FResizingRect.Height());
+        double sx = ResizeRatio(Width(), FResizingRect.Width()), sy = ResizeRatio(Height(), FResizingRect.Height());
         for (std::size_t i = 0; i < FPoints.size(); ++i) FPoints[i] = Scaled(FResizePoints[i], sx, sy);
         PointsChanged();
       }

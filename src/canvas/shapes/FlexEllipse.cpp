@@ -20,7 +20,6 @@
 
 namespace {
 constexpr int kFullTurn = 360000;
-constexpr double kBezierArcGap = 0.44771525017;
 
 int Quadrant(int Angle) { return ((Angle / 90000) % 4 + 4) % 4; }
 

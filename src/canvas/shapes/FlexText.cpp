@@ -18,7 +18,7 @@
 namespace {
 constexpr TColor clBtnHighlight = clSystemColor | 20;
 
-int NormalAngle(int Angle) { return ((Angle % 360) + 360) % 360; }
+int NormalDegrees(int Angle) { return ((Angle % 360) + 360) % 360; }
 }  // namespace
 
 void TFlexText::CreateProperties() {
@@ -59,7 +59,7 @@ TTextLayout TFlexText::Layout() const { return static_cast<TTextLayout>(FLayoutP
 void TFlexText::SetLayout(TTextLayout Value) { FLayoutProp->SetEnumIndex(Value); }
 
 void TFlexText::DoTranslate(const TTranslateInfo& TranslateInfo) {
-  FAngleProp->SetValue(NormalAngle(FAngleProp->Value() + TranslateInfo.Rotate));
+  FAngleProp->SetValue(NormalDegrees(FAngleProp->Value() + TranslateInfo.Rotate));
   TFlexBox::DoTranslate(TranslateInfo);
 }
 

@@ -12,7 +12,6 @@ TLineCapHandler CustomLineCapHandler;
 namespace {
 constexpr double kCircleHandle = 0.55228474983;
 
-int RoundToInt(double v) { return ClampToInt(Round(v)); }
 
 TPoint Half(const TPoint& a) { return {a.X / 2, a.Y / 2}; }
 // The vector of length |T - R| across the line.

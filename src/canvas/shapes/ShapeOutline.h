@@ -7,6 +7,9 @@
 class TFlexCurve;
 class TBrushProp;
 
+// The factor of cubic Bezier control points on a quarter circle, taken from 1.
+constexpr double kBezierArcGap = 0.44771525017;
+
 // A new curve on Source's window, parent and layer with every saved property of Source and the
 // given points, made as one change; the curve is freed when anything fails.
 TFlexCurve* CreateOutlineCurve(TFlexControl* Source, const TPointArray& Points, const TPointTypeArray& Types);

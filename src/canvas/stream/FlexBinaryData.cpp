@@ -13,7 +13,7 @@ constexpr TByteOrder kLE = TByteOrder::LittleEndian;
 constexpr char kMarker[] = "flexbinary\r\n";
 constexpr std::int64_t kMaxKeyLength = 1073741823;
 constexpr std::int64_t kReadChunk = 65536;
-constexpr size_t kHexBytesPerLine = 32;
+constexpr size_t kDataHexBytesPerLine = 32;
 // Flag bits of a key record.
 constexpr std::uint8_t kWidthMask = 3, kReference = 4, kDontStore = 8;
 
@@ -538,7 +538,7 @@ String TFlexBinaryData::ValueText(int Type, const Variant& Value) {
       const Bytes& data = Value.AsBytes();
       if (data.empty()) return u"{ }";
       for (size_t i = 0; i < data.size(); ++i) {
-        if (i % kHexBytesPerLine == 0) FReadPropLines.emplace_back();
+        if (i % kDataHexBytesPerLine == 0) FReadPropLines.emplace_back();
         FReadPropLines.back() += ByteToHexPair(data[i]);
       }
       FReadPropLines.back() += u" }";

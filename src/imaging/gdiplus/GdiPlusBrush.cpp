@@ -2,13 +2,11 @@
 #include "imaging/gdiplus/GdiPlusBrush.h"
 
 #include "imaging/gdiplus/GdiPlusMatrix.h"
+#include "imaging/gdiplus/GdiPlusNative_p.h"
 
 namespace {
 
-GpImage* ImageOf(const IGPImage& image) { return RequiredHandle<GpImage>(image); }
-GpPointF ToNative(const TGPPointF& p) { return {p.X, p.Y}; }
-GpRectF ToNative(const TGPRectF& r) { return {r.X, r.Y, r.Width, r.Height}; }
-
+GpImage* RequiredImageOf(const IGPImage& image) { return RequiredHandle<GpImage>(image); }
 
 }  // namespace
 
@@ -69,14 +67,14 @@ void TGPSolidBrush::SetColor(const TGPColor& value) {
 
 IGPTextureBrush TGPTextureBrush::Create(const IGPImage& image, GpWrapMode wrapMode) {
   GpTexture* native = nullptr;
-  GdipCheck(GdipCreateTexture(ImageOf(image), wrapMode, &native));
+  GdipCheck(GdipCreateTexture(RequiredImageOf(image), wrapMode, &native));
   return IGPTextureBrush(new TGPTextureBrush(native));
 }
 
 IGPTextureBrush TGPTextureBrush::Create(const IGPImage& image, GpWrapMode wrapMode,
                                         const TGPRectF& rect) {
   GpTexture* native = nullptr;
-  GdipCheck(GdipCreateTexture2(ImageOf(image), wrapMode, rect.X, rect.Y, rect.Width, rect.Height,
+  GdipCheck(GdipCreateTexture2(RequiredImageOf(image), wrapMode, rect.X, rect.Y, rect.Width, rect.Height,
                                &native));
   return IGPTextureBrush(new TGPTextureBrush(native));
 }
@@ -84,7 +82,7 @@ IGPTextureBrush TGPTextureBrush::Create(const IGPImage& image, GpWrapMode wrapMo
 IGPTextureBrush TGPTextureBrush::Create(const IGPImage& image, GpWrapMode wrapMode,
                                         const TGPRect& rect) {
   GpTexture* native = nullptr;
-  GdipCheck(GdipCreateTexture2I(ImageOf(image), wrapMode, rect.X, rect.Y, rect.Width,
+  GdipCheck(GdipCreateTexture2I(RequiredImageOf(image), wrapMode, rect.X, rect.Y, rect.Width,
                                 rect.Height, &native));
   return IGPTextureBrush(new TGPTextureBrush(native));
 }

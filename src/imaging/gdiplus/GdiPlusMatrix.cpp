@@ -1,12 +1,12 @@
 // Matrices: one flat-API call and one status check per operation.
 #include "imaging/gdiplus/GdiPlusMatrix.h"
 
+#include "imaging/gdiplus/GdiPlusNative_p.h"
+
 #include <vector>
 
 namespace {
 
-GpPointF ToNative(const TGPPointF& p) { return {p.X, p.Y}; }
-GpPoint ToNative(const TGPPoint& p) { return {p.X, p.Y}; }
 void FromNative(const GpPointF& n, TGPPointF& p) { p.X = n.X, p.Y = n.Y; }
 void FromNative(const GpPoint& n, TGPPoint& p) { p.X = n.X, p.Y = n.Y; }
 

@@ -27,8 +27,6 @@ constexpr char kPdfA1FallbackMessage[] =
 
 bool SameNoCase(const std::string& a, const char* b) { return CompareAnsi7NoCase(a.c_str(), b) == 0; }
 
-bool IsCp932LeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 int WinAnsiCode(char16_t c) { return c == 0 ? 0 : WinAnsiConverter()->WideCharToAnsiByte(c); }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "pdf/document/PdfDocument.h"
 #include "pdf/support/AnsiConvert.h"
 #include "pdf/support/Deflate.h"
+#include "pdf/support/TextRoutines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,8 +14,6 @@ namespace {
 // Streams below this size are stored raw.
 constexpr std::int64_t kDeflateThreshold = 100;
 constexpr int kDeflateLevel = 7;
-
-bool IsCp932LeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The object a container stores for value: a reference for an indirect object.
 TPdfObject* Containable(TPdfObject* value) {

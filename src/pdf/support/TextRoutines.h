@@ -18,6 +18,9 @@ const std::array<std::uint8_t, 256>& UpperAscii7Table();
 // As UpperAscii7Table, with Windows-1252 letters from 138 on mapped to unaccented upper case.
 const std::array<std::uint8_t, 256>& UpperNoAccentTable();
 
+// Whether b starts a two-byte character of code page 932.
+inline bool IsCp932LeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 // --- numbers and dates --------------------------------------------------------------------------
 // Writes the decimal digits of value so that they end just before end; returns their start.
 // The buffer holds at least 11 bytes before end.
