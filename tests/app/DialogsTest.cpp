@@ -1,5 +1,7 @@
 // The main window's small dialogs: captions, items and defaults, results of their buttons, Esc,
 // help pages, and their own rules (the folder-import dialog's checks, the memo editor's filling).
+#include "MainWindowFixture.h"
+
 #include "app/FrmQB_AlbumName.h"
 #include "app/FrmQB_ExportOptions.h"
 #include "app/FrmQB_ImportPhoto.h"
@@ -63,12 +65,6 @@ std::vector<String> ItemsOf(const TStringList& list) {
   std::vector<String> items;
   for (int i = 0; i < list.Count(); ++i) items.push_back(list[i]);
   return items;
-}
-
-// Shows the dialog modally and runs act while it is open; the modal result.
-int RunModal(TForm& form, const std::function<void()>& act) {
-  Application()->Queue(act);
-  return form.ShowModal();
 }
 
 TEST(Dialogs, EscClosesEveryDialogWithCancel) {

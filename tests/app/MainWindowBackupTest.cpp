@@ -27,7 +27,7 @@ using ::testing::UnorderedElementsAre;
 namespace {
 std::uint64_t ReadLE(const char* p, int size) { return ReadUnsigned(p, size, TByteOrder::LittleEndian); }
 
-constexpr char16_t kDone[] = u"バックアップを作成しました。\r";
+constexpr char16_t kBackupDone[] = u"バックアップを作成しました。\r";
 
 // One entry of a ZIP file's central directory.
 struct TZipEntryInfo {
@@ -177,7 +177,7 @@ TEST_F(MainWindowBackup, CurrentAlbumArchiveHoldsFlatDeflatedEntriesOfTheUnsaved
   EXPECT_TRUE(std::regex_match(proposed, std::regex(StringToUtf8(BackupFolder()) +
                                                     "QuiltPhotoAlbum_夏の旅行_\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.qbzip")))
       << proposed;
-  EXPECT_THAT(MessageTexts(), ElementsAre(kDone + target));
+  EXPECT_THAT(MessageTexts(), ElementsAre(kBackupDone + target));
 
   const String outsideEntry = MakeBackupEntryName(outside);
   EXPECT_EQ(outsideEntry.find(u'/'), String::npos);
@@ -214,7 +214,7 @@ TEST_F(MainWindowBackup, AllAlbumsStoreASharedPhotoOnceAndNoSampleAlbum) {
   Backup(u"actProj_MakeBackupAll", target);
 
   EXPECT_THAT(StringToUtf8(FProposed.at(0)), HasSubstr("QuiltPhotoAlbum_全アルバム_"));
-  EXPECT_THAT(MessageTexts(), ElementsAre(kDone + target));
+  EXPECT_THAT(MessageTexts(), ElementsAre(kBackupDone + target));
   std::vector<std::string> names;
   for (const TZipEntryInfo& e : CentralDirectory(Bytes(target))) names.push_back(e.name);
   EXPECT_THAT(names, ElementsAre(StringToUtf8(a->GUID + u".qbf"), StringToUtf8(MakeBackupEntryName(shared)),
@@ -251,7 +251,7 @@ TEST_F(MainWindowBackup, MissingFilesAreReportedWithRunningTotalsAndClashingName
               ElementsAre(u"写真ファイルが1個見つかりませんでした。", list1, u"背景画像ファイルが1個見つかりませんでした。",
                           u"写真ファイルが1個見つかりませんでした。", list1 + u"\r" + FHome.File(u"gone/bg.jpg"),
                           u"同じ名前のファイルが既にあるため、次のファイルはバックアップされませんでした：\r" + clashB,
-                          kDone + target));
+                          kBackupDone + target));
   std::vector<std::string> names;
   for (const TZipEntryInfo& e : CentralDirectory(Bytes(target))) names.push_back(e.name);
   EXPECT_EQ(std::count(names.begin(), names.end(), StringToUtf8(MakeBackupEntryName(clashA))), 1);
@@ -280,7 +280,7 @@ TEST_F(MainWindowBackup, RestoringADeletedAlbumBringsItBackLastWithItsPhotos) {
   Backup(u"actProj_BackupCurrentAlbum", archive);  // the current album is a sample: nothing
   w.ShowPage(album, 0, true);
   Backup(u"actProj_BackupCurrentAlbum", archive);
-  ASSERT_EQ(MessageTexts().back(), kDone + archive);
+  ASSERT_EQ(MessageTexts().back(), kBackupDone + archive);
 
   w.ShowPage(w.Albums()->GetItem(0), 0, true);
   w.Albums()->Remove(album);

@@ -18,7 +18,7 @@
 #include <regex>
 
 namespace {
-constexpr char16_t kDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
+constexpr char16_t kExportDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
 constexpr char16_t kWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
 
 class MainWindowExport : public MainWindowFixture {
@@ -113,7 +113,7 @@ TEST_F(MainWindowExport, JpegOfAllPagesInLandscapeNumbersTheFilesAndEndsOnTheLas
   EXPECT_FALSE(FileExists(ExportFolder() + u"旅行.jpg"));
   // The red photo at (260, 100) - (360, 180) of the page, painted at 381 %.
   EXPECT_TRUE(Reddish(Pixels(ExportFolder() + u"旅行_001.jpg").Pixel(310 * 381 / 100, 140 * 381 / 100)));
-  EXPECT_EQ(Texts(), std::vector<String>{kDone});
+  EXPECT_EQ(Texts(), std::vector<String>{kExportDone});
   EXPECT_EQ(FShellCommands.size(), 1u) << "the export folder is opened";
   EXPECT_EQ(Window().CurrentPage(), album.GetItem(2));
 }
@@ -135,7 +135,7 @@ TEST_F(MainWindowExport, BmpOfThisPageInPortraitWritesTwo24BitHalves) {
   const int x = 310 * 539 / 100 - 1131, y = 140 * 539 / 100;
   EXPECT_TRUE(Reddish(Pixels(right).Pixel(x, y)));
   EXPECT_FALSE(Reddish(Pixels(left).Pixel(x, y)));
-  EXPECT_EQ(Texts(), std::vector<String>{kDone});
+  EXPECT_EQ(Texts(), std::vector<String>{kExportDone});
 }
 
 TEST_F(MainWindowExport, CancellingTheSaveDialogWritesNothing) {
@@ -168,7 +168,7 @@ TEST_F(MainWindowExport, PdfOfAllPagesInPortraitHasTwoA4PagesPerAlbumPage) {
   const String file = ExportFolder() + u"夏休み.pdf";
   Export(Choices(TExportFormat::efPdf, false, true), file);
   ASSERT_TRUE(FileExists(file));
-  EXPECT_EQ(Texts(), std::vector<String>{kDone});
+  EXPECT_EQ(Texts(), std::vector<String>{kExportDone});
   const std::string path = StringToUtf8(file);
   const std::string info = RunTool("pdfinfo -f 1 -l 4 '" + path + "'");
   EXPECT_NE(info.find("Pages:           4"), std::string::npos) << info;
@@ -320,7 +320,7 @@ TEST_F(MainWindowExport, ExportsWithAllWorkersEqualThoseWithOneByteForByte) {
   EXPECT_FALSE(shown[0].empty());
   EXPECT_TRUE(shown[0] == shown[1]);
   EXPECT_EQ(album.GetItem(1)->Photos().Count(), 3);
-  for (const auto& m : FMessages) EXPECT_EQ(m.Text, kDone);
+  for (const auto& m : FMessages) EXPECT_EQ(m.Text, kExportDone);
 }
 
 TEST_F(MainWindowExport, AnExportFolderThatCannotBeMadeStopsTheCommand) {

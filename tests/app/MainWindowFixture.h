@@ -3,7 +3,9 @@
 #pragma once
 
 #include "app/FrmQB_Main.h"
+#include "platform/windows/Application.h"
 #include "platform/windows/Dialogs.h"
+#include "platform/windows/Forms.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,12 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// Shows the dialog modally and runs act while it is open; the modal result.
+inline int RunModal(TForm& form, const std::function<void()>& act) {
+  Application()->Queue(act);
+  return form.ShowModal();
+}
 
 struct TRecordedMessage {
   String Text;

@@ -23,28 +23,20 @@ namespace {
 
 constexpr char16_t kSaveQuestion[] = u"内容が変更されています。編集結果を保存しますか？";
 
-TFakeRule Rule(const std::string& method, const std::string& path, const std::string& body) {
-  TFakeRule rule;
-  rule.method = method;
-  rule.path = path;
-  rule.body = body;
-  return rule;
-}
-
-struct TServiceScope {
+struct TPhotoListServiceScope {
   TFakePhotoService service;
-  TServiceScope()
-      : TServiceScope({Rule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
-                       Rule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
-                       Rule("POST", "/rest/photo_add_album",
+  TPhotoListServiceScope()
+      : TPhotoListServiceScope({FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
+                       FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
+                       FakeRule("POST", "/rest/photo_add_album",
                             "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
-                       Rule("POST", "/rest/photo_add",
+                       FakeRule("POST", "/rest/photo_add",
                             "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>")}) {}
-  explicit TServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
+  explicit TPhotoListServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
     setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
     setenv("QUILTBOOK_SERVICE_WEB", "http://web.example", 1);
   }
-  ~TServiceScope() {
+  ~TPhotoListServiceScope() {
     unsetenv("QUILTBOOK_SERVICE_API");
     unsetenv("QUILTBOOK_SERVICE_WEB");
   }
@@ -427,7 +419,7 @@ TEST_F(PhotoList, TheGridPaintsUploadedRowsAndThumbnailsAndReportsClosedEdits) {
 // Account set, a new service album, three photos of which one is untitled: uploaded, saved, and
 // shown as uploaded when the list opens again.
 TEST_F(PhotoList, UploadThroughTheMainWindowMarksTheRowsAndIsSaved) {
-  TServiceScope scope;
+  TPhotoListServiceScope scope;
   TQB_Album* album = Album(u"夏休み", 3, {2});
   album->GUID = NewGUIDString();
   album->AlbumComment = u"海へ行った";
@@ -498,18 +490,18 @@ TEST_F(PhotoList, UploadThroughTheMainWindowMarksTheRowsAndIsSaved) {
 TEST_F(PhotoList, ALinkedAlbumBeyondTheListsFirstThousandIsKeptOrReportedMissing) {
   for (const bool given : {true, false}) {
     SCOPED_TRACE(given ? "given by its id" : "not given");
-    TFakeRule list = Rule("GET", "/rest/photo_album",
+    TFakeRule list = FakeRule("GET", "/rest/photo_album",
                           "<rsp stat=\"ok\"><info>{repeat}<album><album_id>{n}</album_id><name>アルバム{n}</name>"
                           "<description/><perm_type>allow</perm_type><perm_type2>net</perm_type2>"
                           "<order_type>upload</order_type><photo_num>0</photo_num><perm_msg/><upload_email/>"
                           "</album>{/repeat}</info></rsp>");
     list.repeat = 1001;
     // The public photos of each listed album, then of the linked one (or a failure for it).
-    TFakeRule photos = Rule("GET", "/rest/photo_list_public", "<rsp stat=\"ok\"><info></info></rsp>");
+    TFakeRule photos = FakeRule("GET", "/rest/photo_list_public", "<rsp stat=\"ok\"><info></info></rsp>");
     photos.times = given ? 0 : 1000;
-    TServiceScope scope({Rule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
+    TPhotoListServiceScope scope({FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
                          list, photos,
-                         Rule("GET", "/rest/photo_list_public", "<rsp stat=\"fail\"><err code=\"E\"/></rsp>")});
+                         FakeRule("GET", "/rest/photo_list_public", "<rsp stat=\"fail\"><err code=\"E\"/></rsp>")});
     TQB_Album* album = Album(given ? u"北海道" : u"沖縄", 1);
     album->Photozo_AlbumID = 1001;
     Window().Albums()->Photozou_Email = u"taro@example.jp";
@@ -546,7 +538,7 @@ TEST_F(PhotoList, ALinkedAlbumBeyondTheListsFirstThousandIsKeptOrReportedMissing
 }
 
 TEST_F(PhotoList, AFailedSignInLeadsThroughTheAccountDialogOrEndsOnCancel) {
-  TServiceScope scope;
+  TPhotoListServiceScope scope;
   TQB_Album* album = Album(u"旅", 1);
   auto dialog = Open(album);
   // No account: the question, answered with Cancel.
@@ -592,7 +584,7 @@ TEST_F(PhotoList, AFailedSignInLeadsThroughTheAccountDialogOrEndsOnCancel) {
 // A sign-in reply trickling at 4 bytes a second: the window keeps being served while the load
 // runs (its timers fire), the load shows its first step, and the user's cancel ends it quietly.
 TEST_F(PhotoList, TheAccountLoadLeavesTheWindowServedAndCanBeCancelled) {
-  TFakeRule trickle = Rule("GET", "/rest/nop", std::string(4000, ' ') + "<rsp><user_id>4711</user_id></rsp>");
+  TFakeRule trickle = FakeRule("GET", "/rest/nop", std::string(4000, ' ') + "<rsp><user_id>4711</user_id></rsp>");
   trickle.trickle = 4;
   TFakePhotoService service({trickle});
   setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr char kSignedIn[] = "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>";
 constexpr char kAlbumList[] =
     "<rsp stat=\"ok\"><info><album><album_id>31</album_id><name>旅行</name><description>夏の旅</description>"
     "<perm_type>allow</perm_type><perm_type2>everyone</perm_type2><order_type>date2</order_type>"
@@ -28,33 +27,22 @@ constexpr char kNoPhotos[] = "<rsp stat=\"ok\"><info></info></rsp>";
 constexpr char kAlbumAdded[] = "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>";
 constexpr char kPhotoAdded[] = "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>";
 
-TFakeRule Rule(const std::string& method, const std::string& path, const std::string& body, int delayMs = 0,
-               int times = 0) {
-  TFakeRule rule;
-  rule.method = method;
-  rule.path = path;
-  rule.body = body;
-  rule.delayMs = delayMs;
-  rule.times = times;
-  return rule;
-}
-
 std::vector<TFakeRule> ServiceRules(int uploadDelayMs = 0) {
-  return {Rule("GET", "/rest/nop", kSignedIn),
-          Rule("GET", "/rest/photo_album", kAlbumList),
-          Rule("GET", "/rest/photo_list_public", kNoPhotos),
-          Rule("POST", "/rest/photo_add_album", kAlbumAdded),
-          Rule("POST", "/rest/photo_edit_album", "<rsp stat=\"OK\"></rsp>"),
-          Rule("POST", "/rest/photo_add", kPhotoAdded, uploadDelayMs)};
+  return {FakeRule("GET", "/rest/nop", kFakeSignedIn),
+          FakeRule("GET", "/rest/photo_album", kAlbumList),
+          FakeRule("GET", "/rest/photo_list_public", kNoPhotos),
+          FakeRule("POST", "/rest/photo_add_album", kAlbumAdded),
+          FakeRule("POST", "/rest/photo_edit_album", "<rsp stat=\"OK\"></rsp>"),
+          FakeRule("POST", "/rest/photo_add", kPhotoAdded, uploadDelayMs)};
 }
 
-struct TServiceScope {
+struct TAssociationServiceScope {
   TFakePhotoService service;
-  explicit TServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
+  explicit TAssociationServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
     setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
     setenv("QUILTBOOK_SERVICE_WEB", "http://web.example", 1);
   }
-  ~TServiceScope() {
+  ~TAssociationServiceScope() {
     unsetenv("QUILTBOOK_SERVICE_API");
     unsetenv("QUILTBOOK_SERVICE_WEB");
   }
@@ -133,7 +121,7 @@ protected:
 }  // namespace
 
 TEST_F(PhotozouAssociation, NewServiceAlbumTakesThreePhotosAfterTheMissingTitleQuestion) {
-  TServiceScope scope(ServiceRules());
+  TAssociationServiceScope scope(ServiceRules());
   TQB_Album* album = AlbumOf(3, true);
   auto dialog = OpenDialog(album);
   EXPECT_EQ(dialog->Caption(), u"フォト蔵と連携");
@@ -170,16 +158,16 @@ TEST_F(PhotozouAssociation, NewServiceAlbumTakesThreePhotosAfterTheMissingTitleQ
 
   const auto albums = scope.Posts("/rest/photo_add_album");
   ASSERT_EQ(albums.size(), 1u);
-  EXPECT_EQ(TServiceScope::Part(albums[0], "copyright_type"), "normal");
-  EXPECT_EQ(TServiceScope::Part(albums[0], "name"), "夏休み");
-  EXPECT_EQ(TServiceScope::Part(albums[0], "perm_type"), "allow");
-  EXPECT_EQ(TServiceScope::Part(albums[0], "perm_type2"), "net");
+  EXPECT_EQ(TAssociationServiceScope::Part(albums[0], "copyright_type"), "normal");
+  EXPECT_EQ(TAssociationServiceScope::Part(albums[0], "name"), "夏休み");
+  EXPECT_EQ(TAssociationServiceScope::Part(albums[0], "perm_type"), "allow");
+  EXPECT_EQ(TAssociationServiceScope::Part(albums[0], "perm_type2"), "net");
   const auto photos = scope.Posts("/rest/photo_add");
   ASSERT_EQ(photos.size(), 3u);
-  EXPECT_EQ(TServiceScope::Part(photos[0], "photo_title"), "");
-  EXPECT_EQ(TServiceScope::Part(photos[1], "photo_title"), "写真2");
-  EXPECT_EQ(TServiceScope::Part(photos[2], "album_id"), "555");
-  EXPECT_EQ(TServiceScope::Part(photos[2], "tag"), "海 夏");
+  EXPECT_EQ(TAssociationServiceScope::Part(photos[0], "photo_title"), "");
+  EXPECT_EQ(TAssociationServiceScope::Part(photos[1], "photo_title"), "写真2");
+  EXPECT_EQ(TAssociationServiceScope::Part(photos[2], "album_id"), "555");
+  EXPECT_EQ(TAssociationServiceScope::Part(photos[2], "tag"), "海 夏");
   EXPECT_EQ(album->Photozo_AlbumID, 555);
   EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003"}));
   // The new service album is now selected, and the client owns it.
@@ -189,7 +177,7 @@ TEST_F(PhotozouAssociation, NewServiceAlbumTakesThreePhotosAfterTheMissingTitleQ
 }
 
 TEST_F(PhotozouAssociation, CancelDuringTheThirdOfFivePhotosAndUploadTheRestLater) {
-  TServiceScope scope(ServiceRules(1500));
+  TAssociationServiceScope scope(ServiceRules(1500));
   TQB_Album* album = AlbumOf(5, false);
   album->Photozo_AlbumID = 31;
   auto dialog = OpenDialog(album);
@@ -231,16 +219,16 @@ TEST_F(PhotozouAssociation, CancelDuringTheThirdOfFivePhotosAndUploadTheRestLate
   EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003", u"1004", u"1005"}));
   const auto photos = scope.Posts("/rest/photo_add");
   ASSERT_EQ(photos.size(), 5u);
-  EXPECT_EQ(TServiceScope::Part(photos[3], "photo_title"), "写真4");
-  EXPECT_EQ(TServiceScope::Part(photos[4], "photo_title"), "写真5");
+  EXPECT_EQ(TAssociationServiceScope::Part(photos[3], "photo_title"), "写真4");
+  EXPECT_EQ(TAssociationServiceScope::Part(photos[4], "photo_title"), "写真5");
   EXPECT_EQ(MessageTexts().back(), u"2枚の写真のアップロードが完了しました。");
 }
 
 TEST_F(PhotozouAssociation, FailedPhotosAreReportedAndOnlyTheyAreSentAgain) {
   std::vector<TFakeRule> rules = ServiceRules();
-  TFakeRule failing = Rule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 1);
+  TFakeRule failing = FakeRule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 1);
   rules.insert(rules.begin(), failing);
-  TServiceScope scope(rules);
+  TAssociationServiceScope scope(rules);
   TQB_Album* album = nullptr;
   auto dialog = UploadLinked(3, album);
   EXPECT_EQ(Ids(*album), (std::vector<String>{u"0", u"1001", u"1002"}));
@@ -261,14 +249,14 @@ TEST_F(PhotozouAssociation, FailedPhotosAreReportedAndOnlyTheyAreSentAgain) {
 // without an id that says nothing itself.
 TEST_F(PhotozouAssociation, EveryFailedPhotoIsListedWithItsReason) {
   std::vector<TFakeRule> rules = ServiceRules();
-  TFakeRule reset = Rule("POST", "/rest/photo_add", "", 0, 1);
+  TFakeRule reset = FakeRule("POST", "/rest/photo_add", "", 0, 1);
   reset.drop = true;
   reset.body = kPhotoAdded;
-  TFakeRule status = Rule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 1);
+  TFakeRule status = FakeRule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 1);
   status.status = 500;
-  TFakeRule noId = Rule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info></info></rsp>", 0, 1);
+  TFakeRule noId = FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info></info></rsp>", 0, 1);
   rules.insert(rules.begin(), {reset, status, noId});
-  TServiceScope scope(rules);
+  TAssociationServiceScope scope(rules);
   TQB_Album* album = nullptr;
   auto dialog = UploadLinked(4, album);
   EXPECT_EQ(Ids(*album), (std::vector<String>{u"0", u"0", u"0", u"1002"}));  // the cut-off reply took 1001
@@ -293,8 +281,8 @@ TEST_F(PhotozouAssociation, EveryFailedPhotoIsListedWithItsReason) {
 // Many failures: a screenful of photos by name, then how many more.
 TEST_F(PhotozouAssociation, ManyFailuresListTwentyPhotosThenACount) {
   std::vector<TFakeRule> rules = ServiceRules();
-  rules.insert(rules.begin(), Rule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 23));
-  TServiceScope scope(rules);
+  rules.insert(rules.begin(), FakeRule("POST", "/rest/photo_add", "<rsp stat=\"fail\"></rsp>", 0, 23));
+  TAssociationServiceScope scope(rules);
   TQB_Album* album = nullptr;
   auto dialog = UploadLinked(23, album);
   const String text = FMessages.back().Text;
@@ -307,7 +295,7 @@ TEST_F(PhotozouAssociation, ManyFailuresListTwentyPhotosThenACount) {
 // shown: the upload ends in it, with its completion message.
 TEST_F(PhotozouAssociation, ARefusedCloseLeavesTheDialogShownUntilTheUploadEnds) {
   THangGuard guard(std::chrono::seconds(120), "the refused close");
-  TServiceScope scope(ServiceRules(200));
+  TAssociationServiceScope scope(ServiceRules(200));
   TQB_Album* album = AlbumOf(3, false);
   album->Photozo_AlbumID = 31;
   auto dialog = OpenDialog(album);
@@ -329,7 +317,7 @@ TEST_F(PhotozouAssociation, ARefusedCloseLeavesTheDialogShownUntilTheUploadEnds)
 }
 
 TEST_F(PhotozouAssociation, AlbumFieldRules) {
-  TServiceScope scope(ServiceRules());
+  TAssociationServiceScope scope(ServiceRules());
   TQB_Album* album = AlbumOf(1, false);
   auto dialog = OpenDialog(album);
   struct TCase {
@@ -378,7 +366,7 @@ TEST_F(PhotozouAssociation, AlbumFieldRules) {
 }
 
 TEST_F(PhotozouAssociation, EditingTheLinkedAlbumSendsItsNewSettingsFirst) {
-  TServiceScope scope(ServiceRules());
+  TAssociationServiceScope scope(ServiceRules());
   TQB_Album* album = AlbumOf(1, false);
   album->Photozo_AlbumID = 31;
   auto dialog = OpenDialog(album);
@@ -391,9 +379,9 @@ TEST_F(PhotozouAssociation, EditingTheLinkedAlbumSendsItsNewSettingsFirst) {
   WaitForWorker(*dialog);
   const auto edits = scope.Posts("/rest/photo_edit_album");
   ASSERT_EQ(edits.size(), 1u);
-  EXPECT_EQ(TServiceScope::Part(edits[0], "album_id"), "31");
-  EXPECT_EQ(TServiceScope::Part(edits[0], "name"), "新しい名前");
-  EXPECT_EQ(TServiceScope::Part(edits[0], "order_type"), "date2");
+  EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "album_id"), "31");
+  EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "name"), "新しい名前");
+  EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "order_type"), "date2");
   EXPECT_EQ(scope.Posts("/rest/photo_add").size(), 1u);
   EXPECT_EQ(FClient.Albums().GetItem(0)->name, u"新しい名前");
 }
@@ -405,7 +393,7 @@ TEST_F(PhotozouAssociation, CreatingTheAlbumLeavesTheWindowServedAndCanBeCancell
   std::vector<TFakeRule> rules = ServiceRules();
   for (TFakeRule& rule : rules)
     if (rule.path == "/rest/photo_add_album") rule.delayMs = 120000;
-  TServiceScope scope(rules);
+  TAssociationServiceScope scope(rules);
   TQB_Album* album = AlbumOf(1, false);
   auto dialog = OpenDialog(album);
   int ticks = 0;
@@ -438,7 +426,7 @@ TEST_F(PhotozouAssociation, CreatingTheAlbumLeavesTheWindowServedAndCanBeCancell
 // colour and without a border; editing gives it back its single border. Pixels of its edges
 // against its inside (QB_SHOT_DIR keeps the pictures).
 TEST_F(PhotozouAssociation, TheReadOnlyCommentBoxHasNoBorder) {
-  TServiceScope scope(ServiceRules());
+  TAssociationServiceScope scope(ServiceRules());
   TQB_Album* album = AlbumOf(1, false);
   album->Photozo_AlbumID = 31;
   auto dialog = OpenDialog(album);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr char kSignedIn[] = "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>";
 constexpr char16_t kRegistered[] = u"フォト蔵のアカウント情報の登録が完了しました。";
 constexpr char16_t kLoginFailed[] =
     u"フォト蔵へのログインに失敗しました。ログイン情報が正しいかどうか、およびインターネットに接続されているかどうかを確認してください";
@@ -32,13 +31,6 @@ TFakeRule Reply(const std::string& body, int status = 200) {
 }
 
 // A stand-in service the client talks to while it lives.
-struct TServiceScope {
-  TFakePhotoService service;
-  explicit TServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
-    setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
-  }
-  ~TServiceScope() { unsetenv("QUILTBOOK_SERVICE_API"); }
-};
 
 // The message boxes shown while it lives, answered with OK.
 struct TMessages {
@@ -51,11 +43,6 @@ struct TMessages {
   }
   ~TMessages() { SetMessageDlgHandlerForTesting(nullptr); }
 };
-
-int RunModal(TForm& form, const std::function<void()>& act) {
-  Application()->Queue(act);
-  return form.ShowModal();
-}
 
 TEST(PhotozouSettingsDialog, LayoutTextsAndPasswordMask) {
   setenv("QUILTBOOK_SERVICE_WEB", "http://127.0.0.1:9/web", 1);
@@ -104,7 +91,7 @@ TFakeRule Once(TFakeRule rule) {
 }
 
 TEST(PhotozouSettingsDialog, ClosesWithOkOnlyAfterASuccessfulSignIn) {
-  TServiceScope scope({Once(Reply("denied", 401)), Once(Reply("<rsp stat=\"fail\"></rsp>")), Reply(kSignedIn)});
+  TFakeServiceScope scope({Once(Reply("denied", 401)), Once(Reply("<rsp stat=\"fail\"></rsp>")), Reply(kFakeSignedIn)});
   TMessages messages;
   TfrmPhotozouSettings dialog;
   dialog.edtEmail.SetText(u" taro@example.jp");
@@ -133,7 +120,7 @@ TEST(PhotozouSettingsDialog, ClosesWithOkOnlyAfterASuccessfulSignIn) {
 }
 
 TEST(PhotozouSettingsDialog, EmptyFieldsAreSentAndTheSignInFails) {
-  TServiceScope scope({Reply("denied", 401)});
+  TFakeServiceScope scope({Reply("denied", 401)});
   TMessages messages;
   TfrmPhotozouSettings dialog;
   const int result = RunModal(dialog, [&] {
@@ -148,9 +135,9 @@ TEST(PhotozouSettingsDialog, EmptyFieldsAreSentAndTheSignInFails) {
 }
 
 TEST(PhotozouSettingsDialog, ASignInCanBeCancelledAndTheDialogStaysOpen) {
-  TFakeRule slow = Reply(kSignedIn);
+  TFakeRule slow = Reply(kFakeSignedIn);
   slow.delayMs = 60000;
-  TServiceScope scope({slow});
+  TFakeServiceScope scope({slow});
   TMessages messages;
   std::vector<String> progressTexts;
   // Cancelled once the service has the request.

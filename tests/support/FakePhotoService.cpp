@@ -12,14 +12,14 @@
 namespace {
 constexpr char kSavedContentType[] = "X-Fake-Original-Content-Type";
 
-std::string Lower(std::string s) {
+std::string LowerAscii(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return s;
 }
 
 std::string FindHeader(const THeaderList& headers, const std::string& name) {
   for (const auto& [key, value] : headers)
-    if (Lower(key) == Lower(name)) return value;
+    if (LowerAscii(key) == LowerAscii(name)) return value;
   return {};
 }
 
@@ -131,7 +131,7 @@ std::string TRecordedPart::Header(const std::string& name) const { return FindHe
 std::string TRecordedRequest::Header(const std::string& name) const { return FindHeader(headers, name); }
 bool TRecordedRequest::HasHeader(const std::string& name) const {
   for (const auto& header : headers)
-    if (Lower(header.first) == Lower(name)) return true;
+    if (LowerAscii(header.first) == LowerAscii(name)) return true;
   return false;
 }
 
@@ -203,12 +203,12 @@ void TFakePhotoService::Handle(const void* request, void* response) {
       contentType = value;
       continue;
     }
-    record.headers.emplace_back(name, Lower(name) == "content-type" ? std::string() : value);
+    record.headers.emplace_back(name, LowerAscii(name) == "content-type" ? std::string() : value);
   }
   for (auto& [name, value] : record.headers)
-    if (Lower(name) == "content-type") value = contentType;
+    if (LowerAscii(name) == "content-type") value = contentType;
   record.body = req.body;
-  if (Lower(contentType).rfind("multipart/form-data", 0) == 0)
+  if (LowerAscii(contentType).rfind("multipart/form-data", 0) == 0)
     record.parts = SplitMultipart(record.body, Parameter(contentType, "boundary"));
 
   TFakeRule rule;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <istream>
@@ -102,4 +103,28 @@ private:
   bool FStopping = false;
   std::vector<TRecordedRequest> FRequests;
   std::function<void(const TRecordedRequest&)> FRecorder;
+};
+
+// A rule answering method and path with body; delayMs and times as in TFakeRule.
+inline TFakeRule FakeRule(const std::string& method, const std::string& path, const std::string& body,
+                          int delayMs = 0, int times = 0) {
+  TFakeRule rule;
+  rule.method = method;
+  rule.path = path;
+  rule.body = body;
+  rule.delayMs = delayMs;
+  rule.times = times;
+  return rule;
+}
+
+// The service's answer to the sign-in check of an account it knows.
+inline constexpr char kFakeSignedIn[] = "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>";
+
+// The service the program's client talks to while it lives.
+struct TFakeServiceScope {
+  TFakePhotoService service;
+  explicit TFakeServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
+    setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
+  }
+  ~TFakeServiceScope() { unsetenv("QUILTBOOK_SERVICE_API"); }
 };

@@ -17,21 +17,6 @@
 
 namespace {
 
-TFakeRule Rule(const std::string& path, const std::string& body) {
-  TFakeRule rule;
-  rule.path = path;
-  rule.body = body;
-  return rule;
-}
-
-struct TServiceScope {
-  TFakePhotoService service;
-  explicit TServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
-    setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
-  }
-  ~TServiceScope() { unsetenv("QUILTBOOK_SERVICE_API"); }
-};
-
 // The progress window's test seam while it lives: the texts it showed; it cancels once cancel
 // answers true.
 struct TProgressSeam {
@@ -45,17 +30,16 @@ struct TProgressSeam {
   ~TProgressSeam() { SetProgressHandlerForTesting(nullptr); }
 };
 
-constexpr char kSignedIn[] = "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>";
-
 }  // namespace
 
 TEST(ServiceWork, TheAccountLoadReportsItsStepsOnTheGuiThreadInOrder) {
-  TFakeRule albums = Rule("/rest/photo_album",
+  TFakeRule albums = FakeRule("GET", "/rest/photo_album",
                           "<rsp><info>{repeat}<album><album_id>{n}</album_id><name>旅{n}</name><description/>"
                           "<perm_type>allow</perm_type><perm_type2>net</perm_type2><order_type>date</order_type>"
                           "<photo_num>0</photo_num><perm_msg/><upload_email/></album>\n{/repeat}</info></rsp>");
   albums.repeat = 3;
-  TServiceScope scope({Rule("/rest/nop", kSignedIn), albums, Rule("/rest/photo_list_public", "<rsp><info/></rsp>")});
+  TFakeServiceScope scope(
+      {FakeRule("GET", "/rest/nop", kFakeSignedIn), albums, FakeRule("GET", "/rest/photo_list_public", "<rsp><info/></rsp>")});
   TProgressSeam seam;
   TPhotozou client;
   bool loaded = false;
@@ -83,9 +67,9 @@ TEST(ServiceWork, TheAccountLoadReportsItsStepsOnTheGuiThreadInOrder) {
 }
 
 TEST(ServiceWork, ACancelStopsATricklingRequestWhileOtherWorkersAreServed) {
-  TFakeRule trickle = Rule("/rest/nop", std::string(4000, ' ') + kSignedIn);
+  TFakeRule trickle = FakeRule("GET", "/rest/nop", std::string(4000, ' ') + kFakeSignedIn);
   trickle.trickle = 4;
-  TServiceScope scope({trickle});
+  TFakeServiceScope scope({trickle});
   // Another worker's synchronised and queued calls are served while the request runs.
   std::atomic<int> served{0};
   std::atomic<bool> stopOther{false};

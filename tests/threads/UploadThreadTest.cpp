@@ -16,28 +16,7 @@
 
 namespace {
 
-constexpr char kSignedIn[] = "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>";
 constexpr char kPhotoAdded[] = "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>";
-
-TFakeRule Rule(const std::string& method, const std::string& path, const std::string& body, int delayMs = 0,
-               int times = 0) {
-  TFakeRule rule;
-  rule.method = method;
-  rule.path = path;
-  rule.body = body;
-  rule.delayMs = delayMs;
-  rule.times = times;
-  return rule;
-}
-
-// The service the client talks to while it lives.
-struct TServiceScope {
-  TFakePhotoService service;
-  explicit TServiceScope(std::vector<TFakeRule> rules) : service(std::move(rules)) {
-    setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
-  }
-  ~TServiceScope() { unsetenv("QUILTBOOK_SERVICE_API"); }
-};
 
 // Small photo files in a scratch folder.
 struct TPhotoFiles {
@@ -124,7 +103,8 @@ std::vector<std::string> PhotoTitles(const TFakePhotoService& service) {
 }  // namespace
 
 TEST(TUploadThread, CancelDuringThePhotoInFlightKeepsItsIdAndASecondJobSendsTheRest) {
-  TServiceScope scope({Rule("GET", "/rest/nop", kSignedIn), Rule("POST", "/rest/photo_add", kPhotoAdded, 150)});
+  TFakeServiceScope scope(
+      {FakeRule("GET", "/rest/nop", kFakeSignedIn), FakeRule("POST", "/rest/photo_add", kPhotoAdded, 150)});
   TPhotoFiles files(5);
   TPhotoSlots photos;
   TGuiSide gui;
@@ -162,14 +142,14 @@ TEST(TUploadThread, CancelDuringThePhotoInFlightKeepsItsIdAndASecondJobSendsTheR
 TEST(TUploadThread, FailingPhotosGetZeroAndTheWorkerStaysReady) {
   // Photo 1: a reply whose id does not convert; photo 2: the file has vanished; photo 3: the
   // service fails; photo 4 goes through.
-  TServiceScope scope({Rule("GET", "/rest/nop", kSignedIn),
-                       Rule("POST", "/rest/photo_add", "<rsp><info><photo_id>x1</photo_id></info></rsp>", 0, 1),
+  TFakeServiceScope scope({FakeRule("GET", "/rest/nop", kFakeSignedIn),
+                       FakeRule("POST", "/rest/photo_add", "<rsp><info><photo_id>x1</photo_id></info></rsp>", 0, 1),
                        [] {
-                         TFakeRule failing = Rule("POST", "/rest/photo_add", "busy", 0, 1);
+                         TFakeRule failing = FakeRule("POST", "/rest/photo_add", "busy", 0, 1);
                          failing.status = 503;
                          return failing;
                        }(),
-                       Rule("POST", "/rest/photo_add", kPhotoAdded)});
+                       FakeRule("POST", "/rest/photo_add", kPhotoAdded)});
   TPhotoFiles files(4);
   std::remove(files.Path(2).c_str());
   TPhotoSlots photos;
@@ -201,7 +181,8 @@ TEST(TUploadThread, FailingPhotosGetZeroAndTheWorkerStaysReady) {
 }
 
 TEST(TUploadThread, DestroyedWhileSendingStopsAfterThePhotoInFlight) {
-  TServiceScope scope({Rule("GET", "/rest/nop", kSignedIn), Rule("POST", "/rest/photo_add", kPhotoAdded, 60000)});
+  TFakeServiceScope scope(
+      {FakeRule("GET", "/rest/nop", kFakeSignedIn), FakeRule("POST", "/rest/photo_add", kPhotoAdded, 60000)});
   TPhotoFiles files(3);
   TPhotoSlots photos;
   TGuiSide gui;

@@ -2,6 +2,7 @@
 // translucency through the alpha buffer.
 #include "canvas/base/FlexTestOwner.h"
 
+#include "canvas/base/CanvasTestValues.h"
 #include "canvas/base/FlexGroup.h"
 #include "canvas/props/BrushProp.h"
 
@@ -9,9 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kBlue = 0xFF0000FF;
 constexpr TColor clRedColour = 0x0000FF, clBlueColour = 0xFF0000;
 
 struct FlexPaintTest : ::testing::Test {

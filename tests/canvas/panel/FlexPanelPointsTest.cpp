@@ -3,6 +3,7 @@
 // creating a curve by a click, and undo of it all.
 #include "canvas/panel/FlexPanel.h"
 
+#include "canvas/base/CanvasTestValues.h"
 #include "canvas/base/ControlClasses.h"
 #include "canvas/base/FlexTestOwner.h"
 #include "canvas/shapes/FlexCurve.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr TPointType N = ptNode, E = ptEndNode, C = ptEndNodeClose, K = ptControl;
 
 // A curve that answers as a connector does.
 class TTestConnector : public TFlexCurve {

@@ -2,6 +2,7 @@
 // handles and their cursors, and the editing marks painted over the document.
 #include "canvas/panel/FlexPanel.h"
 
+#include "canvas/base/CanvasTestValues.h"
 #include "canvas/base/FlexGroup.h"
 #include "canvas/base/FlexTestOwner.h"
 #include "platform/gdi/DeviceContext.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 struct FlexPanelSelectionTest : ::testing::Test {
   std::vector<std::pair<TFlexControl*, TFlexNotify>> notes;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::string Save(TFlexPanel& panel) {
+std::string StreamedText(TFlexPanel& panel) {
   TMemoryStream stream;
   TFlexFiler filer(stream);
   panel.SaveToFiler(filer);
@@ -29,7 +29,7 @@ TEST(FlexPanelStream, EmptyPageWritesItsLinesAndClearsModified) {
   panel.SetDocWidth(420000);
   panel.SetDocHeight(297000);
   EXPECT_TRUE(panel.Modified());
-  EXPECT_EQ(Save(panel),
+  EXPECT_EQ(StreamedText(panel),
             "document Document\r\n"
             "  Height = 297000\r\n"
             "  ID = 1\r\n"
@@ -55,7 +55,7 @@ TEST(FlexPanelStream, ADocumentReadsBackWhole) {
   panel.Layers()->New()->SetName(u"Photos");
   auto* box = TFlexControl::Create<TFlexTestBox>(&panel, panel.ActiveScheme(), panel.Layers()->GetLayer(1));
   box->SetDocRectValue({10000, 20000, 110000, 60000});
-  std::string text = Save(panel);
+  std::string text = StreamedText(panel);
 
   TFlexPanel copy;
   Load(copy, text);
@@ -64,7 +64,7 @@ TEST(FlexPanelStream, ADocumentReadsBackWhole) {
   ASSERT_EQ(copy.ActiveScheme()->Count(), 1);
   EXPECT_EQ(copy.ActiveScheme()->GetControl(0)->Layer()->Name(), u"Photos");
   EXPECT_FALSE(copy.Modified());
-  EXPECT_EQ(Save(copy), text);
+  EXPECT_EQ(StreamedText(copy), text);
 }
 
 TEST(FlexPanelStream, AStreamThatIsNoDocumentLeavesANewEmptyOne) {
@@ -96,21 +96,21 @@ TEST(FlexPanelStream, TheBinaryFormCarriesADocumentWhole) {
   memo->SetHint(u"first\r\nsecond");
   auto* box = TFlexControl::Create<TFlexTestBox>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
   box->SetDocRectValue({-5, 7, 12, 4294});
-  std::string text = Save(panel);
+  std::string text = StreamedText(panel);
 
   TFlexPanel loaded;
   Load(loaded, text);
   EXPECT_FALSE(loaded.SaveAsBinary());
   loaded.SetSaveAsBinary(true);
-  std::string binary = Save(loaded);
+  std::string binary = StreamedText(loaded);
   EXPECT_EQ(binary.compare(0, 12, "flexbinary\r\n"), 0);
 
   TFlexPanel again;
   Load(again, binary);
   EXPECT_TRUE(again.SaveAsBinary());
-  EXPECT_EQ(Save(again), binary);
+  EXPECT_EQ(StreamedText(again), binary);
   again.SetSaveAsBinary(false);
-  EXPECT_EQ(Save(again), text);
+  EXPECT_EQ(StreamedText(again), text);
 }
 
 TEST(FlexPanelStream, AMisplacedDefaultSchemeDoesNotStayActive) {
@@ -149,10 +149,10 @@ TEST(FlexPanelStream, ContainerNamesReadBackAsWritten) {
     SCOPED_TRACE(r.name);
     TFlexPanel first;
     Load(first, r.text);
-    std::string saved = Save(first);
+    std::string saved = StreamedText(first);
     TFlexPanel second;
     Load(second, saved);
-    EXPECT_EQ(Save(second), saved);
+    EXPECT_EQ(StreamedText(second), saved);
     for (TFlexControl* container : {static_cast<TFlexControl*>(second.Schemes()), static_cast<TFlexControl*>(second.Layers())})
       for (int i = 0; i < container->Count(); ++i)
         EXPECT_TRUE(container->GetControl(i)->IsNameValid(true, true)) << saved;
@@ -185,7 +185,7 @@ TEST(FlexPanelStream, AssignCopiesTheWholeDocumentReportingZeroToHundred) {
     copy.Assign(source);
     source.SetSaveAsBinary(false);
     copy.SetSaveAsBinary(false);
-    EXPECT_EQ(Save(copy), Save(source)) << "the old content is gone";
+    EXPECT_EQ(StreamedText(copy), StreamedText(source)) << "the old content is gone";
     EXPECT_FALSE(copy.Modified());
     ASSERT_GE(notes.size(), 4u);
     int last = -1;

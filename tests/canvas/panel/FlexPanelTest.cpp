@@ -2,6 +2,7 @@
 // the notification filter, and painting with frame, shadow, space fill and nested paints.
 #include "canvas/panel/FlexPanel.h"
 
+#include "canvas/base/CanvasTestValues.h"
 #include "canvas/base/FlexContainers.h"
 #include "canvas/base/FlexGroup.h"
 #include "canvas/props/BrushProp.h"
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kGray = 0xFF808080, kRed = 0xFFFF0000,
-                        kBlue = 0xFF0000FF;
 
 struct FlexPanelTest : ::testing::Test {
   // Declared first: the panel still notifies while it empties its document at destruction.

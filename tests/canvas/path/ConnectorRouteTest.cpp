@@ -3,10 +3,11 @@
 // that is refused.
 #include "canvas/path/ConnectorRoute.h"
 
+#include "canvas/base/CanvasTestValues.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-constexpr TPointType N = ptNode, E = ptEndNode;
 
 TConnectorRouteParams Route(TRect RangeA, TPoint A, TRect RangeB, TPoint B, int Gap = 10) {
   TConnectorRouteParams p;

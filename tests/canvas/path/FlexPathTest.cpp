@@ -2,10 +2,11 @@
 // points) and node insertion.
 #include "canvas/path/FlexPath.h"
 
+#include "canvas/base/CanvasTestValues.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-constexpr TPointType N = ptNode, E = ptEndNode, C = ptEndNodeClose, K = ptControl;
 
 struct FigureCase {
   const char* name;

@@ -1,10 +1,11 @@
 // Editing functions on selected path points.
 #include "canvas/path/PathEdit.h"
 
+#include "canvas/base/CanvasTestValues.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-constexpr TPointType N = ptNode, E = ptEndNode, C = ptEndNodeClose, K = ptControl;
 
 TSelectedArray Select(std::size_t n, std::initializer_list<int> indexes) {
   TSelectedArray s(n, false);

@@ -1,11 +1,11 @@
 // The alpha buffer: integer blend values, nesting, paint life cycle and stored images.
 #include "canvas/props/FlexAlpha.h"
 
+#include "canvas/base/CanvasTestValues.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 struct Window {
   TPixelImage image;

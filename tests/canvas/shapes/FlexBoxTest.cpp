@@ -2,6 +2,7 @@
 // clear box, painting, the outline as a curve and the text stream.
 #include "canvas/shapes/FlexBox.h"
 
+#include "canvas/base/CanvasTestValues.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/props/PenProp.h"
 #include "canvas/shapes/FlexCurve.h"
@@ -9,7 +10,6 @@
 
 namespace {
 using FlexBoxTest = ShapeTestPanel;
-constexpr TPointType N = ptNode, C = ptEndNodeClose, K = ptControl;
 }  // namespace
 
 TEST_F(FlexBoxTest, LinkPointsFollowTheRoundness) {

@@ -2,6 +2,7 @@
 // form, resizing, turning, hit tests, refresh rectangles and undo of point changes.
 #include "canvas/shapes/FlexCurve.h"
 
+#include "canvas/base/CanvasTestValues.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/props/PenProp.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr TPointType N = ptNode, E = ptEndNode, C = ptEndNodeClose, K = ptControl;
 
 struct FlexCurveTest : ::testing::Test {
   TScrollWindow host;
@@ -50,7 +50,7 @@ struct FlexCurveTest : ::testing::Test {
   }
 };
 
-std::string Save(TFlexPanel& panel) {
+std::string SavedText(TFlexPanel& panel) {
   TMemoryStream stream;
   TFlexFiler filer(stream);
   panel.SaveToFiler(filer);
@@ -174,7 +174,7 @@ TEST_F(FlexCurveTest, RoundTripThroughTheTextStream) {
   curve->SetPointsEx({{10000, 10000}, {10000, 30000}, {40000, 30000}, {40000, 10000}, {60000, 20000}},
                      {N, K, K, N, E});
   curve->EndCapProp()->SetCapStyle(-10);
-  std::string text = Save(panel);
+  std::string text = SavedText(panel);
   EXPECT_NE(text.find("PathPoints = "), std::string::npos);
   EXPECT_EQ(text.find("  Points = "), std::string::npos) << "the old form is never written";
   TFlexPanel copy;
@@ -190,7 +190,7 @@ TEST_F(FlexCurveTest, RoundTripThroughTheTextStream) {
   EXPECT_EQ(t, Types());
   EXPECT_EQ(loaded->DocRect(), curve->DocRect());
   EXPECT_EQ(loaded->EndCapProp()->CapStyle(), -10);
-  EXPECT_EQ(Save(copy), text);
+  EXPECT_EQ(SavedText(copy), text);
 }
 
 TEST_F(FlexCurveTest, IsSolidAfterThePointsKeepsAClosedFigureClosed) {

@@ -2,13 +2,13 @@
 // form, mirroring, the hole of an unfilled ellipse, the outline as a curve and the text stream.
 #include "canvas/shapes/FlexEllipse.h"
 
+#include "canvas/base/CanvasTestValues.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/props/PenProp.h"
 #include "canvas/shapes/FlexCurve.h"
 #include "canvas/shapes/ShapeTestPanel.h"
 
 namespace {
-constexpr TPointType N = ptNode, E = ptEndNode, C = ptEndNodeClose, K = ptControl;
 
 struct FlexEllipseTest : ShapeTestPanel {
   TFlexEllipse* ellipse = New<TFlexEllipse>({20000, 20000, 120000, 120000});

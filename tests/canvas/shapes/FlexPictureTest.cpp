@@ -2,6 +2,7 @@
 // auto-size to one cell, default link points and what it writes to a stream.
 #include "canvas/shapes/FlexPicture.h"
 
+#include "canvas/base/CanvasTestValues.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/PictureProp.h"
 #include "canvas/stream/FlexFiler.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
 struct FlexPictureTest : ::testing::Test {
   TScrollWindow host;

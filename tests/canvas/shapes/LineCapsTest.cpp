@@ -1,13 +1,12 @@
 // Line caps: extents per style, shapes at a line end, and painting on open figures only.
 #include "canvas/shapes/LineCaps.h"
 
+#include "canvas/base/CanvasTestValues.h"
 #include "platform/gdi/DeviceContext.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-constexpr TPointType N = ptNode, E = ptEndNode, C = ptEndNodeClose, K = ptControl;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
 
 int CountColoured(const TPixelImage& image, std::uint32_t colour) {
   int n = 0;

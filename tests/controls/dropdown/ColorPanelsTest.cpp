@@ -11,10 +11,6 @@
 
 using namespace AdvColorPickerDropDown;
 
-namespace {
-std::uint32_t Argb(TColor c) { return ColorToArgb(c); }
-}  // namespace
-
 // ---- the cube
 
 TEST(ColorCube, CellsRunRowByRowAroundTheCentreRow) {
@@ -118,17 +114,17 @@ TEST(ColorCube, PaintsHexagonsWithHotAndSelectedOutlines) {
   SimulateMouseMove(cube, 55, 20);  // cell 1 hot
   TPixelImage im = cube.PaintToImage();
   // Plain cell: its colour at the centre and at the tips.
-  EXPECT_EQ(im.Pixel(67, 20), Argb(0x996633));
-  EXPECT_EQ(im.Pixel(67, 14), Argb(0x996633));
+  EXPECT_EQ(im.Pixel(67, 20), ColorToArgb(0x996633));
+  EXPECT_EQ(im.Pixel(67, 14), ColorToArgb(0x996633));
   // Hot: red outer hexagon at half width 5, white inner one at 4, colour in the middle.
-  EXPECT_EQ(im.Pixel(55 - 5, 20), Argb(0x0000FF));
-  EXPECT_EQ(im.Pixel(55 - 4, 20), Argb(0xFFFFFF));
-  EXPECT_EQ(im.Pixel(55, 20), Argb(0x663300));
+  EXPECT_EQ(im.Pixel(55 - 5, 20), ColorToArgb(0x0000FF));
+  EXPECT_EQ(im.Pixel(55 - 4, 20), ColorToArgb(0xFFFFFF));
+  EXPECT_EQ(im.Pixel(55, 20), ColorToArgb(0x663300));
   // Selected: black outer hexagon.
-  EXPECT_EQ(im.Pixel(19 - 5, 80), Argb(0x000000));
-  EXPECT_EQ(im.Pixel(19 - 4, 80), Argb(0xFFFFFF));
+  EXPECT_EQ(im.Pixel(19 - 5, 80), ColorToArgb(0x000000));
+  EXPECT_EQ(im.Pixel(19 - 4, 80), ColorToArgb(0xFFFFFF));
   // Between the honeycomb's corner and the edge: the background.
-  EXPECT_EQ(im.Pixel(2, 2), Argb(clWhite));
+  EXPECT_EQ(im.Pixel(2, 2), ColorToArgb(clWhite));
 }
 
 // ---- the spectrum
@@ -198,14 +194,14 @@ TEST(ColorSpectrum, MoveShowsHotColourAndClickSelectsIt) {
   EXPECT_EQ(log, (std::vector<std::string>{"select", "hide"}));
   sp.SetColor(0xF3E5DA);
   TPixelImage im = sp.PaintToImage();
-  EXPECT_EQ(im.Pixel(30, 156), Argb(clBlack));                  // selected swatch
-  EXPECT_EQ(im.Pixel(100, 156), Argb(clBlack));                 // hot swatch
-  EXPECT_EQ(im.Pixel(10, 146), Argb(0xFFFFFF));                 // swatch's white edge
-  EXPECT_EQ(im.Pixel(9, 145), Argb(0x808080));                  // and grey frame
-  EXPECT_EQ(im.Pixel(10, 9), Argb(0xFFFFFF));                   // white ring round the picture
-  EXPECT_EQ(im.Pixel(9, 8), Argb(0x808080));                    // grey ring
+  EXPECT_EQ(im.Pixel(30, 156), ColorToArgb(clBlack));                  // selected swatch
+  EXPECT_EQ(im.Pixel(100, 156), ColorToArgb(clBlack));                 // hot swatch
+  EXPECT_EQ(im.Pixel(10, 146), ColorToArgb(0xFFFFFF));                 // swatch's white edge
+  EXPECT_EQ(im.Pixel(9, 145), ColorToArgb(0x808080));                  // and grey frame
+  EXPECT_EQ(im.Pixel(10, 9), ColorToArgb(0xFFFFFF));                   // white ring round the picture
+  EXPECT_EQ(im.Pixel(9, 8), ColorToArgb(0x808080));                    // grey ring
   EXPECT_EQ(im.Pixel(11, 10), pic.Pixel(0, 0));                 // the picture itself
-  EXPECT_EQ(im.Pixel(2, 2), Argb(0xF3E5DA));
+  EXPECT_EQ(im.Pixel(2, 2), ColorToArgb(0xF3E5DA));
 }
 
 // ---- the colour box selector
@@ -362,26 +358,26 @@ TEST(ColorBoxSelector, StripsAreOutlinedAsColumnsAndFramesMarkHotAndSelected) {
   sel.SelectBox(1);     // black, stand-alone, at (20, 4)
   sel.SetHotBox(2);     // at (36, 4)
   TPixelImage im = sel.PaintToImage();
-  const std::uint32_t border = Argb(0xC5C5C5);
+  const std::uint32_t border = ColorToArgb(0xC5C5C5);
   // Stand-alone box 0 at (4, 4)-(16, 16): a closed outline on its edge coordinates.
   EXPECT_EQ(im.Pixel(4, 4), border);
   EXPECT_EQ(im.Pixel(16, 10), border);
   EXPECT_EQ(im.Pixel(10, 16), border);
-  EXPECT_EQ(im.Pixel(10, 10), Argb(0xFFFFFF));  // its colour, white
+  EXPECT_EQ(im.Pixel(10, 10), ColorToArgb(0xFFFFFF));  // its colour, white
   // Column 0 strip (boxes 10..50 at y 20..80): top line, sides, no lines between the boxes.
   EXPECT_EQ(im.Pixel(10, 20), border);
   EXPECT_EQ(im.Pixel(4, 40), border);
   EXPECT_EQ(im.Pixel(16, 40), border);
-  EXPECT_EQ(im.Pixel(10, 32), Argb(0xD8D8D8));   // box 20's colour, not a line
+  EXPECT_EQ(im.Pixel(10, 32), ColorToArgb(0xD8D8D8));   // box 20's colour, not a line
   EXPECT_EQ(im.Pixel(10, 80), border);           // bottom line of box 50
   EXPECT_EQ(im.Pixel(16, 80), border);           // the corner closed
   // Selected box 1: red outer frame, light inner frame inside it, the colour within.
-  EXPECT_EQ(im.Pixel(20, 10), Argb(0x0000FF));
-  EXPECT_EQ(im.Pixel(21, 10), Argb(0x94E2FF));
-  EXPECT_EQ(im.Pixel(25, 10), Argb(0x000000));
+  EXPECT_EQ(im.Pixel(20, 10), ColorToArgb(0x0000FF));
+  EXPECT_EQ(im.Pixel(21, 10), ColorToArgb(0x94E2FF));
+  EXPECT_EQ(im.Pixel(25, 10), ColorToArgb(0x000000));
   // Hot box 2: orange outer frame.
-  EXPECT_EQ(im.Pixel(36, 10), Argb(0x3694F2));
-  EXPECT_EQ(im.Pixel(37, 10), Argb(0x94E2FF));
+  EXPECT_EQ(im.Pixel(36, 10), ColorToArgb(0x3694F2));
+  EXPECT_EQ(im.Pixel(37, 10), ColorToArgb(0x94E2FF));
 }
 
 TEST(ColorBoxSelector, ColourStylesResetTheBoxColours) {

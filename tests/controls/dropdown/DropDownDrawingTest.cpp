@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-std::uint32_t Argb(TColor c) { return ColorToArgb(c); }
-}  // namespace
-
 TEST(DropDownColors, ShadeColorScalesNonZeroChannelsAndLiftsZeroOnes) {
   struct Case { TColor color; int dr, dg, db; TColor expected; } cases[] = {
       {0xF5F0E1, -10, -10, 0, 0xF5D8CA},   // halves go to even: 202.5 -> 202
@@ -47,15 +43,15 @@ TEST(DropDownGradient, BandsStepTowardsButShortOfTheEndColour) {
 TEST(DropDownGradient, ZeroStepsDrawsOneBandInTheStartColourTopToBottom) {
   TBitmap bmp(10, 30);
   DrawStepGradient(bmp.Canvas(), 0x0000FF, 0xFF0000, false, {0, 0, 10, 30}, 0);
-  for (int y : {0, 15, 29}) EXPECT_EQ(bmp.Image().Pixel(5, y), Argb(0x0000FF));
+  for (int y : {0, 15, 29}) EXPECT_EQ(bmp.Image().Pixel(5, y), ColorToArgb(0x0000FF));
 }
 
 TEST(DropDownGradient, FaceRectFramesASolidFace) {
   TBitmap bmp(20, 20);
   DrawFaceRect(bmp.Canvas(), {2, 2, 18, 18}, 0x00FF00, gdVertical, 1, 0x0000FF, clNone);
-  EXPECT_EQ(bmp.Image().Pixel(2, 10), Argb(0x0000FF));
-  EXPECT_EQ(bmp.Image().Pixel(17, 10), Argb(0x0000FF));
-  EXPECT_EQ(bmp.Image().Pixel(10, 10), Argb(0x00FF00));
+  EXPECT_EQ(bmp.Image().Pixel(2, 10), ColorToArgb(0x0000FF));
+  EXPECT_EQ(bmp.Image().Pixel(17, 10), ColorToArgb(0x0000FF));
+  EXPECT_EQ(bmp.Image().Pixel(10, 10), ColorToArgb(0x00FF00));
   EXPECT_EQ(bmp.Image().Pixel(1, 10), 0xFFFFFFFFu);
 }
 

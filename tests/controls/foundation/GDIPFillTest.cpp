@@ -2,6 +2,7 @@
 #include "controls/foundation/GDIPFill.h"
 
 #include "GdipTestUtil.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ using namespace RidIZER;
 namespace {
 
 using TCanvasFill = TGdipSurface;
-
-constexpr ARGB kWhite = 0xFFFFFFFFu;
 
 int Channel(ARGB c, int shift) { return int((c >> shift) & 0xFF); }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string PngBytes(int w, int h, std::uint32_t argb) {
+std::string SolidPng(int w, int h, std::uint32_t argb) {
   TPixelImage image(w, h);
   image.Fill(argb);
   std::string png;
@@ -69,7 +69,7 @@ TEST(HTMLPicture, LoadsBytesAndReportsTheImageSize) {
   EXPECT_TRUE(pic.Empty());
   int changes = 0;
   pic.OnChange = [&](TGraphic*) { ++changes; };
-  Load(pic, PngBytes(20, 10, 0xFFFF0000u));
+  Load(pic, SolidPng(20, 10, 0xFFFF0000u));
   EXPECT_FALSE(pic.Empty());
   EXPECT_EQ(pic.Width(), 20);
   EXPECT_EQ(pic.Height(), 10);
@@ -115,8 +115,8 @@ TEST(HTMLPicture, UnreadableAndTruncatedDataGiveSizeZero) {
 
 TEST(HTMLPicture, UrlsLoadResourcesAndFilesOnly) {
   TShareFolder share;
-  WriteTestFile(share.Dir().File(u"rcdata/LOGO"), PngBytes(3, 2, 0xFF00FF00u));
-  WriteTestFile(share.Dir().File(u"pic.png"), PngBytes(5, 4, 0xFF00FF00u));
+  WriteTestFile(share.Dir().File(u"rcdata/LOGO"), SolidPng(3, 2, 0xFF00FF00u));
+  WriteTestFile(share.Dir().File(u"pic.png"), SolidPng(5, 4, 0xFF00FF00u));
   for (const String& url : {String(u"RES://LOGO"), String(u"res://logo"), String(u"Res://Logo")}) {
     SCOPED_TRACE(StringToUtf8(url));
     THTMLPicture pic;
@@ -196,7 +196,7 @@ TEST(PictureContainer, FindsTheFirstNameWithoutRegardToCase) {
   EXPECT_EQ(c.FindPicture(u"other"), nullptr);
   EXPECT_EQ(c.Version(), u"2.0.0.0");
   TPictureItem copy;
-  Load(first->Picture(), PngBytes(2, 2, 0xFF0000FFu));
+  Load(first->Picture(), SolidPng(2, 2, 0xFF0000FFu));
   first->SetTag(7);
   copy.Assign(*first);
   EXPECT_EQ(copy.Name(), u"Logo");

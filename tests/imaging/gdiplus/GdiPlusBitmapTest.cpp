@@ -2,6 +2,7 @@
 // items, pixel locks, thumbnails, encoder parameter lists and multi-page TIFF saving.
 #include "imaging/gdiplus/GdiPlusTestUtil.h"
 #include "platform/runtime/Files.h"
+#include "support/TestColors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-const ARGB kWhite = 0xFFFFFFFFu;
 
 IGPImageFormat FormatOf(const TGUID& format) {
   std::uint32_t n = 0, s = 0;

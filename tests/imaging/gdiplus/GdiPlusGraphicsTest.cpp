@@ -3,6 +3,7 @@
 #include "imaging/gdiplus/GdiPlusTestUtil.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Regions.h"
+#include "support/TestColors.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,7 @@
 
 namespace {
 
-const ARGB kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu, kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
-
 IGPBrush Solid(ARGB color) { return TGPSolidBrush::Create(color); }
-
-int CountInk(const TPixelImage& image, ARGB ink) {
-  int n = 0;
-  for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x) n += image.Pixel(x, y) == ink;
-  return n;
-}
 
 // A 4 x 2 bitmap of distinct opaque colours: pixel (x, y) is 0xFF0000xy-like.
 IGPBitmap Swatch() {

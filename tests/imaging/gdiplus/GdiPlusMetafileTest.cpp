@@ -3,6 +3,7 @@
 #include "imaging/gdiplus/GdiPlusTestUtil.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/runtime/Files.h"
+#include "support/TestColors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,6 @@
 #include <vector>
 
 namespace {
-
-const ARGB kWhite = 0xFFFFFFFFu, kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
-
-int CountInk(const TPixelImage& image, ARGB ink) {
-  int n = 0;
-  for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x) n += image.Pixel(x, y) == ink;
-  return n;
-}
 
 String Fixture(const char* name) { return TestsSourceDir() + u"platform/gdi/data/" + Utf8ToString(name); }
 

@@ -124,3 +124,11 @@ inline String ErrorOf(const std::function<void()>& f) {
   }
   return u"none";
 }
+
+// The pixels of the image that are exactly ink.
+inline int CountInk(const TPixelImage& image, ARGB ink) {
+  int n = 0;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) n += image.Pixel(x, y) == ink;
+  return n;
+}

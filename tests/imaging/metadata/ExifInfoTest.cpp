@@ -14,8 +14,6 @@ using namespace metadata_test;
 
 namespace {
 
-String DataFile(const char* name) { return TestsSourceDir() + u"imaging/metadata/data/" + U(name); }
-
 // Reads a file with every error suppressed and recorded.
 struct TReadResult {
   std::vector<int> errors;

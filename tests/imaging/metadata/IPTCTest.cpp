@@ -14,8 +14,6 @@ using namespace metadata_test;
 
 namespace {
 
-String DataFile(const char* name) { return TestsSourceDir() + u"imaging/metadata/data/" + U(name); }
-
 std::string Caption(const std::string& bytes) { return IptcDataset(2, 120, bytes); }
 
 void LoadJpeg(TIPTCData& iptc, const std::string& bytes) {

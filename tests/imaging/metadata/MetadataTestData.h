@@ -1,12 +1,18 @@
 // Builders of small JPEG, Exif and IPTC byte strings for the metadata tests.
 #pragma once
 
+#include "platform/runtime/String.h"
+#include "support/TestSupport.h"
+
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace metadata_test {
+
+// A file of the metadata tests' data folder.
+inline String DataFile(const char* name) { return TestsSourceDir() + u"imaging/metadata/data/" + U(name); }
 
 // An 8x8 grey baseline frame: DQT, SOF0, DHT, SOS, entropy data and EOI.
 std::string Frame();

@@ -1,6 +1,7 @@
 // The view's own drawing of thumbnail cells, checked on pixels, and its check-box mouse rules.
 #include "ThumbnailViewFixture.h"
 #include "platform/windows/Application.h"
+#include "support/TestColors.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -10,7 +11,6 @@ using namespace thumbnail_test;
 namespace {
 constexpr std::uint32_t kTicked = 0xFFAAAAFFu;     // $FFAAAA: blue FF, green AA, red AA
 constexpr std::uint32_t kAlbumPhoto = 0xFFFFFF66u; // $66FFFF
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 }  // namespace
 
 class ImageListViewPaintTest : public ThumbnailViewTest {

@@ -2,13 +2,11 @@
 // block transfers, clipping and paths.
 #include "platform/gdi/DeviceContext.h"
 
+#include "support/TestColors.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-constexpr std::uint32_t kBlack = 0xFF000000;
-constexpr std::uint32_t kRed = 0xFFFF0000;
 
 struct Surface {
   TPixelImage image;

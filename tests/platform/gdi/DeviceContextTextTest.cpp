@@ -2,14 +2,14 @@
 // text, character widths, outline metrics and smoothed text.
 #include "platform/gdi/DeviceContext.h"
 
+#include "support/TestColors.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 struct TextSurface {
   TPixelImage image;

@@ -1,16 +1,16 @@
 // DrawText: measuring, placement flags, prefixes, tabs, word breaks, ellipses and clipping.
 #include "platform/gdi/DrawText.h"
 
+#include "support/TestColors.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-
-struct TextSurface {
+struct DrawTextSurface {
   TPixelImage image;
   TDeviceContext dc;
-  TextSurface(int w = 300, int h = 120) : image(w, h), dc(&image) {
+  DrawTextSurface(int w = 300, int h = 120) : image(w, h), dc(&image) {
     image.Fill(kWhite);
     TLogFont f;
     f.FaceName = u"Arial";
@@ -40,7 +40,7 @@ struct TextSurface {
 }  // namespace
 
 TEST(DrawText, CalcRectMeasuresLinesPrefixesAndTabs) {
-  TextSurface s;
+  DrawTextSurface s;
   int h = s.H();
   struct Case {
     const char* name;
@@ -69,7 +69,7 @@ TEST(DrawText, CalcRectMeasuresLinesPrefixesAndTabs) {
 }
 
 TEST(DrawText, WordBreakWrapsBetweenWordsAndKeepsLongWordsWhole) {
-  TextSurface s;
+  DrawTextSurface s;
   int w = s.W(u"alpha beta");
   TRect r = s.Calc(u"alpha beta gamma", DT_WORDBREAK, w + 1);
   EXPECT_EQ(r.Height(), 2 * s.H());
@@ -80,7 +80,7 @@ TEST(DrawText, WordBreakWrapsBetweenWordsAndKeepsLongWordsWhole) {
 }
 
 TEST(DrawText, JapaneseWrapsBetweenCharactersButNotBeforeClosingMarks) {
-  TextSurface s;
+  DrawTextSurface s;
   TLogFont f;
   f.FaceName = u"MS UI Gothic";
   f.Height = -16;
@@ -96,7 +96,7 @@ TEST(DrawText, JapaneseWrapsBetweenCharactersButNotBeforeClosingMarks) {
 }
 
 TEST(DrawText, EndEllipsisCutsInsideTheRectangle) {
-  TextSurface s;
+  DrawTextSurface s;
   int width = s.W(u"abcdef");
   TRect r = s.Calc(u"abcdefghijklmnop", DT_SINGLELINE | DT_END_ELLIPSIS, width);
   EXPECT_LE(r.Width(), width);
@@ -106,7 +106,7 @@ TEST(DrawText, EndEllipsisCutsInsideTheRectangle) {
 }
 
 TEST(DrawText, PlacementFlagsPutTheTextInTheRectangle) {
-  TextSurface probe;
+  DrawTextSurface probe;
   int w = probe.W(u"HHH"), h = probe.H();
   TRect box{20, 10, 220, 110};
   struct Case {
@@ -122,7 +122,7 @@ TEST(DrawText, PlacementFlagsPutTheTextInTheRectangle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TextSurface s;
+    DrawTextSurface s;
     s.dc.SetBkMode(OPAQUE);
     s.dc.SetBkColor(RGB(0, 0, 255));
     TRect r = box;
@@ -134,13 +134,13 @@ TEST(DrawText, PlacementFlagsPutTheTextInTheRectangle) {
 }
 
 TEST(DrawText, ClipsToTheRectangleUnlessNoClip) {
-  TextSurface s;
+  DrawTextSurface s;
   s.dc.SetBkMode(OPAQUE);
   s.dc.SetBkColor(RGB(0, 0, 255));
   TRect r{10, 10, 20, 40};
   DrawText(s.dc, u"WWWWWW", r, DT_SINGLELINE);
   EXPECT_EQ(s.Ink(), (TRect{10, 10, 20, 10 + s.H()}));
-  TextSurface t;
+  DrawTextSurface t;
   t.dc.SetBkMode(OPAQUE);
   t.dc.SetBkColor(RGB(0, 0, 255));
   DrawText(t.dc, u"WWWWWW", r, DT_SINGLELINE | DT_NOCLIP);
@@ -148,14 +148,14 @@ TEST(DrawText, ClipsToTheRectangleUnlessNoClip) {
 }
 
 TEST(DrawText, PrefixUnderlinesTheMarkedCharacter) {
-  TextSurface s;
+  DrawTextSurface s;
   s.dc.SetTextColor(RGB(255, 0, 0));
   TRect r{0, 0, 200, 40};
   DrawText(s.dc, u"&&&H", r, DT_SINGLELINE | DT_PREFIXONLY);
   int ascent = s.dc.GetTextMetrics().Ascent;
   int left = s.W(u"&");
   EXPECT_EQ(s.Ink(), (TRect{left, ascent + 1, left + s.W(u"H"), ascent + 2}));
-  TextSurface hidden;
+  DrawTextSurface hidden;
   DrawText(hidden.dc, u"&H", r, DT_SINGLELINE | DT_PREFIXONLY | DT_HIDEPREFIX);
   EXPECT_EQ(hidden.Ink(), TRect{});
 }
@@ -182,7 +182,7 @@ TEST(DrawText, LongWrappedTextIsLaidOutOnlyDownToWhatCanBePainted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TextSurface whole(200, 100), head(200, 100);
+    DrawTextSurface whole(200, 100), head(200, 100);
     const unsigned format = DT_WORDBREAK | DT_NOPREFIX | c.format;
     if (c.clipBottom > 0) {
       whole.dc.IntersectClipRect({0, 0, 200, c.clipBottom});
@@ -196,7 +196,7 @@ TEST(DrawText, LongWrappedTextIsLaidOutOnlyDownToWhatCanBePainted) {
     DrawText(head.dc, c.text.substr(0, 4096), r, format);
     EXPECT_TRUE(whole.image == head.image);
   }
-  TextSurface s(200, 100);
+  DrawTextSurface s(200, 100);
   const String some = lines.substr(0, 300 * String(u"photo album\r\n").size());
   // 300 lines and the empty one after the last break.
   EXPECT_EQ(s.Calc(some, DT_WORDBREAK | DT_NOPREFIX).Height(), 301 * s.H());

@@ -6,6 +6,7 @@
 #include "platform/gdi/PenDashes.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
+#include "support/TestColors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kW = 64, kH = 48;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 TPixelImage White(int w = kW, int h = kH) {
   TPixelImage image(w, h);

@@ -5,6 +5,7 @@
 #include "GdipStarted.h"
 #include "platform/gdi/Fonts.h"
 #include "platform/gdi/TextShaping.h"
+#include "support/TestColors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr ARGB kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
 
 GpFont* MakeFont(const char16_t* family, float size, GpFontCollection* collection = nullptr) {
   GpFontFamily* f = nullptr;

@@ -11,7 +11,7 @@
 namespace {
 
 // Column 1 of rows 1.. holds Values; one fixed row and column.
-void Fill(TAdvStringGrid& Grid, std::initializer_list<const char16_t*> Values) {
+void FillValues(TAdvStringGrid& Grid, std::initializer_list<const char16_t*> Values) {
   Grid.SetRowCount(static_cast<int>(Values.size()) + 1);
   int r = 1;
   for (const char16_t* v : Values) Grid.SetCells(1, r++, v);
@@ -21,7 +21,7 @@ void Fill(TAdvStringGrid& Grid, std::initializer_list<const char16_t*> Values) {
 
 TEST(ColumnCalc, SumAverageMinimumMaximum) {
   TAdvStringGrid grid;
-  Fill(grid, {u"1", u"2", u"abc", u"4"});
+  FillValues(grid, {u"1", u"2", u"abc", u"4"});
   EXPECT_DOUBLE_EQ(grid.ColumnSum(1, 1, 4), 7);
   EXPECT_DOUBLE_EQ(grid.ColumnAvg(1, 1, 4), 1.75);
   EXPECT_DOUBLE_EQ(grid.ColumnMin(1, 1, 4), 0);
@@ -37,7 +37,7 @@ TEST(ColumnCalc, SumAverageMinimumMaximum) {
 
 TEST(ColumnCalc, EmptyRangesAndSeeds) {
   TAdvStringGrid grid;
-  Fill(grid, {u"-3", u"-7", u"x"});
+  FillValues(grid, {u"-3", u"-7", u"x"});
   // Minimum and maximum start from the first counted value, not from 0.
   EXPECT_DOUBLE_EQ(grid.ColumnMax(1, 1, 3), 0);
   EXPECT_DOUBLE_EQ(grid.ColumnMax(1, 1, 2), -3);
@@ -50,9 +50,9 @@ TEST(ColumnCalc, EmptyRangesAndSeeds) {
 
 TEST(ColumnCalc, StandardDeviationAndDistinct) {
   TAdvStringGrid grid;
-  Fill(grid, {u"2", u"4", u"4", u"4", u"5", u"5", u"7", u"9"});
+  FillValues(grid, {u"2", u"4", u"4", u"4", u"5", u"5", u"7", u"9"});
   EXPECT_DOUBLE_EQ(grid.ColumnStdDev(1, 1, 8), 2);
-  Fill(grid, {u"a", u"A", u"b"});
+  FillValues(grid, {u"a", u"A", u"b"});
   EXPECT_DOUBLE_EQ(grid.ColumnDistinct(1, 1, 3), 2);
   grid.SetCells(1, 3, u"");
   EXPECT_DOUBLE_EQ(grid.ColumnDistinct(1, 1, 3), 2);  // the empty text counts as one
@@ -61,7 +61,7 @@ TEST(ColumnCalc, StandardDeviationAndDistinct) {
 TEST(ColumnCalc, MergedAndGroupedRowsAreLeftOut) {
   TAdvStringGrid grid;
   grid.SetColCount(3);
-  Fill(grid, {u"5", u"7", u"9"});
+  FillValues(grid, {u"5", u"7", u"9"});
   grid.MergeCells(1, 2, 1, 2);  // row 3 is covered
   EXPECT_DOUBLE_EQ(grid.ColumnSum(1, 1, 3), 12);
 }
@@ -110,11 +110,11 @@ namespace {
 
 // One fixed row, column 1 of rows 1.. holds Values, then the visible footer row with Kind on
 // column 1. The custom calculation reports the row it is given.
-struct FooterGrid {
+struct CalcFooterGrid {
   TAdvStringGrid grid;
-  FooterGrid(std::initializer_list<const char16_t*> Values, TColumnCalcType Kind) {
+  CalcFooterGrid(std::initializer_list<const char16_t*> Values, TColumnCalcType Kind) {
     grid.SetColCount(2);
-    Fill(grid, Values);
+    FillValues(grid, Values);
     grid.SetRowCount(grid.RowCount() + 1);
     grid.OnFooterCalc = [](TAdvStringGrid*, int, int ARow, String& Value) { Value = IntToStr(ARow); };
     grid.FloatingFooter.SetVisible(true);
@@ -133,7 +133,7 @@ TEST(FloatingFooter, CalculationsTakeTheHiddenRowsWhenAskedTo) {
   const std::initializer_list<const char16_t*> shown = {u"5", u"5", u"6", u"5", u"6", u"5", u"6", u"5", u"6"};
   for (const TColumnCalcType kind : {acSUM, acAVG, acMIN, acMAX, acDISTINCT, acSTDDEV, acCOUNT, acCUSTOM}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    FooterGrid f(all, kind);
+    CalcFooterGrid f(all, kind);
     ASSERT_EQ(f.grid.RowCount(), 14);
     const String whole = f.Footer();
     f.grid.HideRows(2, 4);
@@ -141,23 +141,23 @@ TEST(FloatingFooter, CalculationsTakeTheHiddenRowsWhenAskedTo) {
     EXPECT_EQ(f.Footer(), whole);
     f.grid.FloatingFooter.CalculateHiddenRows = false;
     f.grid.CalcFooter(-1);
-    FooterGrid visible(shown, kind);
+    CalcFooterGrid visible(shown, kind);
     EXPECT_EQ(f.Footer(), visible.Footer());
     EXPECT_NE(f.Footer(), whole);
   }
   // The count of the example: 12 rows with the hidden ones, 9 without.
-  FooterGrid f(all, acCOUNT);
+  CalcFooterGrid f(all, acCOUNT);
   f.grid.HideRows(2, 4);
   EXPECT_EQ(f.Footer(), u"12");
   f.grid.FloatingFooter.CalculateHiddenRows = false;
   f.grid.CalcFooter(-1);
   EXPECT_EQ(f.Footer(), u"9");
   // One hidden row: the footer row itself stays out of the calculation.
-  FooterGrid one({u"1", u"2", u"3"}, acSUM);
+  CalcFooterGrid one({u"1", u"2", u"3"}, acSUM);
   one.grid.HideRows(1, 1);
   EXPECT_EQ(one.Footer(), u"6.00");
   // A range reaching beyond the shown rows names real rows, hidden ones included.
-  FooterGrid two({u"1", u"2", u"3", u"4"}, acSUM);
+  CalcFooterGrid two({u"1", u"2", u"3", u"4"}, acSUM);
   two.grid.HideRows(1, 2);
   EXPECT_EQ(two.Footer(), u"10.00");
   EXPECT_DOUBLE_EQ(two.grid.ColumnSum(1, 1, 4), 10);
@@ -317,7 +317,7 @@ TEST(FloatingFooter, AGridDestroyedWithRowsHiddenReleasesTheFooterRecords) {
   for (const bool filter : {false, true}) {
     TAdvStringGrid g;
     g.SetColCount(3);
-    Fill(g, {u"1", u"2", u"3", u"4", u""});
+    FillValues(g, {u"1", u"2", u"3", u"4", u""});
     g.FloatingFooter.SetVisible(true);
     if (filter) {
       TFilterData& f = g.Filter.Add();

@@ -12,7 +12,7 @@
 namespace {
 
 // A resolved look that the defaults of a new record must take over.
-struct LookGrid : TAdvStringGrid {
+struct CellModelLookGrid : TAdvStringGrid {
   bool selectCell = false;
   bool sawDefaultFlag = false;
   void GetCellAppearance(int, int, TFont& Font, TBrush& Brush, TColor& ColorTo, TColor&, TColor&,
@@ -139,7 +139,7 @@ TEST(GridCellChecker, ADestroyedCheckerLeavesNoReferenceBehind) {
 }
 
 TEST(GridDefaultLook, NewRecordsTakeTheResolvedLook) {
-  LookGrid g;
+  CellModelLookGrid g;
   TCellProperties* p = g.CellProperties(2, 3);
   EXPECT_TRUE(g.sawDefaultFlag);
   EXPECT_FALSE(g.ComputingDefaultAppearance());
@@ -156,20 +156,20 @@ TEST(GridDefaultLook, NewRecordsTakeTheResolvedLook) {
 TEST(GridDefaultLook, NoOwnBackgroundWhereTheGridColoursTheCell) {
   struct Case {
     const char* name;
-    void (*setup)(LookGrid&);
+    void (*setup)(CellModelLookGrid&);
     int col, row;
   };
   const Case cases[] = {
-      {"fixed row", [](LookGrid&) {}, 2, 0},
-      {"fixed column", [](LookGrid&) {}, 0, 3},
-      {"footer row", [](LookGrid& g) { g.SetFixedFooters(1); }, 2, 9},
-      {"banded rows", [](LookGrid& g) { g.Bands.SetActive(true); }, 2, 3},
-      {"gradient background", [](LookGrid& g) { g.BackGround.SetDisplay(bdGradientVert); }, 2, 3},
-      {"selected", [](LookGrid& g) { g.selectCell = true; }, 2, 3},
+      {"fixed row", [](CellModelLookGrid&) {}, 2, 0},
+      {"fixed column", [](CellModelLookGrid&) {}, 0, 3},
+      {"footer row", [](CellModelLookGrid& g) { g.SetFixedFooters(1); }, 2, 9},
+      {"banded rows", [](CellModelLookGrid& g) { g.Bands.SetActive(true); }, 2, 3},
+      {"gradient background", [](CellModelLookGrid& g) { g.BackGround.SetDisplay(bgdGradientVert); }, 2, 3},
+      {"selected", [](CellModelLookGrid& g) { g.selectCell = true; }, 2, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LookGrid g;
+    CellModelLookGrid g;
     c.setup(g);
     TCellProperties* p = g.CellProperties(c.col, c.row);
     EXPECT_EQ(p->BrushColor(), clNone);

@@ -19,7 +19,7 @@ struct TCellGraphic : TObject {
 struct OtherGraphic : TObject {};
 
 // Counts the notifications of the overridable operations.
-struct CountingGrid : TBaseGrid {
+struct CountingModelGrid : TBaseGrid {
   std::vector<std::pair<int, int>> textChanged;
   int lastRowChanged = 0;
   void CellTextChanged(int c, int r) override { textChanged.emplace_back(c, r); }
@@ -27,7 +27,7 @@ struct CountingGrid : TBaseGrid {
 };
 
 struct GridFixture {
-  CountingGrid grid;
+  CountingModelGrid grid;
   GridFixture() {
     grid.SetBounds(0, 0, 400, 300);
     grid.SetColCount(5);

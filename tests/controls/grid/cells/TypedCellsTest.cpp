@@ -1,23 +1,10 @@
 // Typed views on cell texts: integers, floats and dates, with their errors; the version text.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/grid/GridTestSupport.h"
 #include "platform/runtime/DateTime.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-template <class F>
-String ErrorOf(F Body) {
-  try {
-    Body();
-  } catch (const EAdvGridError& e) {
-    return e.Message();
-  }
-  return {};
-}
-
-}  // namespace
 
 TEST(GridTypedCells, IntsReadsBlankSignedAndDecimalTexts) {
   struct Case {

@@ -9,7 +9,7 @@ namespace {
 
 using Value = std::variant<int, bool, String>;
 
-struct Case {
+struct ReadCase {
   const char* name;
   Value expected;
   Value (*read)(const TAdvStringGrid&);
@@ -23,7 +23,7 @@ struct Case {
 // stream's defaults (21), so a new grid writes them.
 TEST(AdvStringGridCreate, ConstructorValues) {
   TAdvStringGrid g;
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {"ColCount", 5, READ(g.ColCount())},
       {"RowCount", 10, READ(g.RowCount())},
       {"NormalRowCount", 10, READ(g.NormalRowCount())},
@@ -95,7 +95,7 @@ TEST(AdvStringGridCreate, ConstructorValues) {
       {"column 0 visible", true, READ(g.ColumnVisible(0))},
       {"column 512 visible", true, READ(g.ColumnVisible(512))},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(g), c.expected) << c.name;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(g), c.expected) << c.name;
 }
 
 // Every BeginUpdate counts, also on a hidden grid; only the closing repaint needs visibility.
@@ -131,3 +131,5 @@ TEST(AdvStringGridCreate, IntegralHeightKeepsWholeRows) {
   g.SetBounds(0, 0, 400, 95);
   EXPECT_EQ(g.Height(), 95);
 }
+
+#undef READ

@@ -2,6 +2,7 @@
 // the move permission of the current cell.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/grid/GridTestSupport.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
 
@@ -10,21 +11,12 @@
 namespace {
 
 // The error message of Body, empty when it raised none.
-template <class F>
-String ErrorOf(F Body) {
-  try {
-    Body();
-  } catch (const EAdvGridError& e) {
-    return e.Message();
-  }
-  return {};
-}
 
 // A grid on a shown form: the move permission only decides for a grid with a parent.
-struct PlacedGrid {
+struct CountsPlacedGrid {
   TForm form;
   TAdvStringGrid grid;
-  PlacedGrid() {
+  CountsPlacedGrid() {
     form.SetBounds(0, 0, 500, 300);
     form.Show();
     grid.SetParent(&form);
@@ -209,7 +201,7 @@ TEST(GridCounts, DisablingTheCurrentRowMovesToTheFirstEnabledRow) {
 }
 
 TEST(GridCounts, SkipDisabledRowsKeepsTheCursorOffThem) {
-  PlacedGrid p;
+  CountsPlacedGrid p;
   p.grid.SetRowEnabled(3, false);
   p.grid.SetRow(3);
   EXPECT_EQ(p.grid.GetRow(), 1);
@@ -219,7 +211,7 @@ TEST(GridCounts, SkipDisabledRowsKeepsTheCursorOffThem) {
 }
 
 TEST(GridCounts, ChangingEventsAndVeto) {
-  PlacedGrid p;
+  CountsPlacedGrid p;
   TAdvStringGrid& g = p.grid;
   std::vector<String> log;
   g.OnRowChanging = [&](TAdvStringGrid*, int o, int n, bool&) {
@@ -250,7 +242,7 @@ TEST(GridCounts, ChangingEventsAndVeto) {
 }
 
 TEST(GridCounts, FooterRowsAndRightFixedColumnsAreNotSelectable) {
-  PlacedGrid p;
+  CountsPlacedGrid p;
   TAdvStringGrid& g = p.grid;
   g.SetFixedFooters(1);
   g.SetFixedRightCols(1);
@@ -277,7 +269,7 @@ TEST(GridCounts, FooterRowsAndRightFixedColumnsAreNotSelectable) {
 
 // Without range selection a cell covered by a merged block sends the cursor to the block's base.
 TEST(GridCounts, CoveredCellMovesToItsBaseCell) {
-  PlacedGrid p;
+  CountsPlacedGrid p;
   TAdvStringGrid& g = p.grid;
   g.MergeCells(2, 2, 2, 3);
   g.MoveToCell(3, 4);

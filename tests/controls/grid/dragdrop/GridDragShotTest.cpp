@@ -26,7 +26,7 @@ void Shot(TForm& form, const char16_t* name) {
   Hold();
 }
 
-void Fill(TAdvStringGrid& g, const char16_t* title) {
+void FillAlbum(TAdvStringGrid& g, const char16_t* title) {
   g.SetColCount(3);
   g.SetRowCount(6);
   g.SetColWidths(1, 110);
@@ -48,8 +48,8 @@ TEST(GridDragShot, CellsDraggedBetweenTwoGrids) {
   for (TAdvStringGrid* g : {&from, &to}) g->SetParent(&face);
   from.SetBounds(10, 10, 260, 200);
   to.SetBounds(290, 10, 260, 200);
-  Fill(from, u"アルバム 1");
-  Fill(to, u"アルバム 2");
+  FillAlbum(from, u"アルバム 1");
+  FillAlbum(to, u"アルバム 2");
   const char16_t* names[] = {u"IMG_0001.JPG", u"IMG_0002.JPG", u"IMG_0003.JPG"};
   const char16_t* days[] = {u"2013/05/01", u"2013/05/02", u"2013/05/03"};
   for (int r = 0; r < 3; ++r) {

@@ -1,5 +1,6 @@
 // The grid's cell editor controls opened through its editing flow: each kind edits a cell and
 // hands its value back, with the grid's end-of-edit events.
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/editors/CellEditorSet.h"
 
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr TKey kF2 = VK_F1 + 1;
-
-std::string Utf8(const String& s) { return StringToUtf8(s); }
 
 // A shown grid whose cell (2, 1) is edited with Kind; the other cells keep the text editor.
 struct EditorGrid {
@@ -83,7 +80,7 @@ struct EditorGrid {
   }
 };
 
-struct Case {
+struct EditorCase {
   TEditorType kind;
   const char16_t* before;
   std::function<void(EditorGrid&, TCustomControl&)> act;
@@ -93,7 +90,7 @@ struct Case {
 };
 
 TEST(GridCellEditors, EachKindEditsTheCellAndReportsTheEnd) {
-  const Case cases[] = {
+  const EditorCase cases[] = {
       {edSpinEdit, u"5", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, VK_UP); }, true,
        u"6", {}},
       {edFloatSpinEdit, u"1.5", [](EditorGrid&, TCustomControl& e) { SimulateKey(e, VK_DOWN); },
@@ -127,7 +124,7 @@ TEST(GridCellEditors, EachKindEditsTheCellAndReportsTheEnd) {
       {edButton, u"送る", [](EditorGrid&, TCustomControl& e) { SimulateMouseDown(e, TMouseButton::mbLeft, 3, 3); SimulateMouseUp(e, TMouseButton::mbLeft, 3, 3); },
        false, u"送る!", {"button 2,1", "ellipsis"}},
   };
-  for (const Case& c : cases) {
+  for (const EditorCase& c : cases) {
     SCOPED_TRACE(int(c.kind));
     EditorGrid f;
     TCustomControl* editor = f.Open(c.kind, c.before);

@@ -1,5 +1,6 @@
 // Keys, the editing flow and the in-place editor of the string grid, driven by synthetic key
 // events on a grid set up as the photo-list dialog sets up its grid.
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/editing/AdvInplaceEdit.h"
 #include "controls/grid/editors/AdvRichEdit.h"
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr TKey kF2 = VK_F1 + 1;
-
-std::string Utf8(const String& s) { return StringToUtf8(s); }
 
 // The photo-list grid: five columns with one fixed row and column, columns 2 to 4 editable (the
 // grid's user refuses the rest through OnCanEditCell), a few data rows, on a shown form.

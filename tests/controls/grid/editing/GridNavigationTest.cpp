@@ -1,5 +1,6 @@
 // Navigation settings of the string grid's keys, advancing after Enter, row keys, the grid
 // timer, proportional column widths and the grid's built-in answers before its events.
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/editing/AdvInplaceEdit.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr TKey kF2 = VK_F1 + 1;
 
 // A 5 x 5 grid with one fixed row and column on a shown form.
 struct PlacedGrid {

@@ -2,6 +2,7 @@
 // keeps, validation on commit and the value stored.
 #include "controls/grid/editors/CustomEditors.h"
 
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Edit.h"
@@ -12,8 +13,6 @@
 #include <memory>
 
 namespace {
-
-constexpr TKey kF2 = VK_F1 + 1;
 
 // A link editing with a single-line edit.
 struct EditLink : TEditLink {

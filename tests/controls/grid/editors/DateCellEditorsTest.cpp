@@ -2,6 +2,7 @@
 // their keys and their advance from part to part.
 #include "controls/grid/editors/DateCellEditors.h"
 
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/editors/DatePickerTestSupport.h"
 #include "platform/runtime/DateConvert.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr TKey kF2 = VK_F1 + 1;
 
 // A grid whose data cells open the editor of Kind, on a shown form.
 struct DateGrid {

@@ -3,6 +3,7 @@
 // end or move the edit, refused values, and the colour and image editors' events.
 #include "controls/grid/editors/DropDownCellEditors.h"
 
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/windows/Application.h"
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr TKey kF2 = VK_F1 + 1;
-constexpr TKey kF4 = VK_F1 + 3;
-
-std::string Utf8(const String& s) { return StringToUtf8(s); }
 
 // A shown grid whose cell (2, 1) is edited with kind; the drop-downs hold a few items.
 struct DropDownGrid {

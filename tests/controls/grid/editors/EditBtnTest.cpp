@@ -2,6 +2,7 @@
 // split and pop-up, the button's colours and the layout of text, unit and button.
 #include "controls/grid/editors/EditBtn.h"
 
+#include "controls/grid/GridTestSupport.h"
 #include "platform/gdi/Colors.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/Forms.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr TKey kF4 = VK_F1 + 3;
 
 struct EditBtnFixture : ::testing::Test {
   TForm form;

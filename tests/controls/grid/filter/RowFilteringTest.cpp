@@ -21,7 +21,7 @@ std::vector<String> Column0(TAdvStringGrid& g) {
 }
 
 // A header row and data rows with texts in column 0 (and column 1 when given).
-void Fill(TAdvStringGrid& g, const std::vector<String>& Col0, const std::vector<String>& Col1 = {}) {
+void FillColumns(TAdvStringGrid& g, const std::vector<String>& Col0, const std::vector<String>& Col1 = {}) {
   g.SetColCount(3);
   g.SetRowCount(static_cast<int>(Col0.size()) + 1);
   g.SetFixedRows(1);
@@ -37,7 +37,7 @@ using Texts = std::vector<String>;
 
 TEST(RowFiltering, AFilterLevelHidesFailingRowsAndSwitchingOffRestoresTheOrder) {
   TAdvStringGrid g;
-  Fill(g, {u"apple", u"banana", u"cherry", u"apricot"});
+  FillColumns(g, {u"apple", u"banana", u"cherry", u"apricot"});
   g.SetRowHeights(2, 40);
   g.Filter.Add().Condition = u"ap*";
   g.SetFilterActive(true);
@@ -61,7 +61,7 @@ TEST(RowFiltering, AFilterLevelHidesFailingRowsAndSwitchingOffRestoresTheOrder) 
 
 TEST(RowFiltering, FilteredRowsLeaveForTheHiddenRowStoreWithTheirCellsAndHiddenColumns) {
   TAdvStringGrid g;
-  Fill(g, {u"apple", u"banana", u"cherry", u"apricot"}, {u"1", u"2", u"3", u"4"});
+  FillColumns(g, {u"apple", u"banana", u"cherry", u"apricot"}, {u"1", u"2", u"3", u"4"});
   g.SetColors(0, 2, 0x00FF00);
   g.HideColumn(1);
   g.Filter.Add().Condition = u"ap*";
@@ -84,7 +84,7 @@ TEST(RowFiltering, FilteredRowsLeaveForTheHiddenRowStoreWithTheirCellsAndHiddenC
 
 TEST(RowFiltering, RowsHiddenOutsideTheFilterStayHiddenWhenItsLevelGoes) {
   TAdvStringGrid g;
-  Fill(g, {u"a1", u"b", u"a2", u"a3", u"c"});
+  FillColumns(g, {u"a1", u"b", u"a2", u"a3", u"c"});
   g.HideRow(3);  // "a2"
   g.Filter.Add().Condition = u"a*";
   g.SetFilterActive(true);
@@ -98,7 +98,7 @@ TEST(RowFiltering, RowsHiddenOutsideTheFilterStayHiddenWhenItsLevelGoes) {
 
 TEST(RowFiltering, ShowingEveryHiddenRowEndsTheFilterLevels) {
   TAdvStringGrid g;
-  Fill(g, {u"a", u"b", u"c"});
+  FillColumns(g, {u"a", u"b", u"c"});
   g.Filter.Add().Condition = u"a";
   g.SetFilterActive(true);
   g.UnHideRowsAll();
@@ -113,7 +113,7 @@ TEST(RowFiltering, ShowingEveryHiddenRowEndsTheFilterLevels) {
 
 TEST(RowFiltering, TheFloatingFooterRowStaysLastThroughALevel) {
   TAdvStringGrid g;
-  Fill(g, {u"a", u"b", u"a", u""});
+  FillColumns(g, {u"a", u"b", u"a", u""});
   g.SetRowHeights(4, 37);  // the footer row's own height marks it
   g.FloatingFooter.SetVisible(true);
   ASSERT_EQ(g.FixedFooters(), 1);
@@ -148,7 +148,7 @@ TEST(RowFiltering, ALevelFailingEveryRowKeepsOneAndGivesBackExactlyTheRows) {
 
 TEST(RowFiltering, AFilterLevelUnderContractedNodesComesBackWithoutOpeningThem) {
   TAdvStringGrid g;
-  Fill(g, {u"a", u"b", u"c", u"d"});
+  FillColumns(g, {u"a", u"b", u"c", u"d"});
   g.Filter.Add().Condition = u"!b";
   g.SetFilterActive(true);
   ASSERT_EQ(Column0(g), (Texts{u"a", u"c", u"d"}));
@@ -165,7 +165,7 @@ TEST(RowFiltering, AFilterLevelUnderContractedNodesComesBackWithoutOpeningThem) 
 
 TEST(RowFiltering, EachSwitchOnAppliesALevelAndEachSwitchOffRemovesOne) {
   TAdvStringGrid g;
-  Fill(g, {u"ab", u"ac", u"b", u"abc"});
+  FillColumns(g, {u"ab", u"ac", u"b", u"abc"});
   g.Filter.Add().Condition = u"a*";
   g.SetFilterActive(true);
   g.Filter.Items(0).Condition = u"ab*";
@@ -260,7 +260,7 @@ TEST(RowFiltering, ConditionsCombineByTheirOperations) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     TAdvStringGrid g;
-    Fill(g, {u"x", u"x", u"y", u"y"}, {u"1", u"2", u"1", u"2"});
+    FillColumns(g, {u"x", u"x", u"y", u"y"}, {u"1", u"2", u"1", u"2"});
     TFilterData& a = g.Filter.Add();
     a.Condition = u"x";
     a.Operation = k.first;
@@ -298,7 +298,7 @@ TEST(RowFiltering, ValuesAreTrimmedStrippedOfPrefixAndSuffixAndMatchedByMethod) 
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     TAdvStringGrid g;
-    Fill(g, {k.value});
+    FillColumns(g, {k.value});
     TFilterData& f = g.Filter.Add();
     f.Condition = k.condition;
     f.Prefix = k.prefix;
@@ -311,7 +311,7 @@ TEST(RowFiltering, ValuesAreTrimmedStrippedOfPrefixAndSuffixAndMatchedByMethod) 
 
 TEST(RowFiltering, DisabledItemsAreSkippedAndTheCustomFilterHasTheLastWord) {
   TAdvStringGrid g;
-  Fill(g, {u"a", u"b", u"c"});
+  FillColumns(g, {u"a", u"b", u"c"});
   TFilterData& f = g.Filter.Add();
   f.Condition = u"zzz";
   f.Enabled = false;
@@ -331,7 +331,7 @@ TEST(RowFiltering, DisabledItemsAreSkippedAndTheCustomFilterHasTheLastWord) {
 
 TEST(RowFiltering, WholeRowConditionsIgnoreCase) {
   TAdvStringGrid g;
-  Fill(g, {u"red", u"blue"}, {u"Apple", u"Plum"});
+  FillColumns(g, {u"red", u"blue"}, {u"Apple", u"Plum"});
   TFilterData& f = g.Filter.Add();
   f.Data = fcRow;
   f.Condition = u"apple";
@@ -341,7 +341,7 @@ TEST(RowFiltering, WholeRowConditionsIgnoreCase) {
 
 TEST(RowFiltering, TypeAheadNarrowsWidensAndStartsOver) {
   TAdvStringGrid g;
-  Fill(g, {u"ab", u"abc", u"b", u"xyz", u"ba"});
+  FillColumns(g, {u"ab", u"abc", u"b", u"xyz", u"ba"});
   g.FilterIncremental(u"a", 0);
   EXPECT_EQ(g.FilterLevels(), 1);
   EXPECT_EQ(Column0(g), (Texts{u"ab", u"abc", u"ba"}));
@@ -362,7 +362,7 @@ TEST(RowFiltering, TypeAheadNarrowsWidensAndStartsOver) {
 
 TEST(RowFiltering, ATypedBlankIsPartOfTheMatch) {
   TAdvStringGrid g;
-  Fill(g, {u"a b", u"ab", u"xa by"});
+  FillColumns(g, {u"a b", u"ab", u"xa by"});
   g.FilterIncremental(u"a b", 0);
   EXPECT_EQ(g.Filter.Items(0).Condition, u"\"*a b*\"");
   EXPECT_EQ(Column0(g), (Texts{u"a b", u"xa by"}));
@@ -371,7 +371,7 @@ TEST(RowFiltering, ATypedBlankIsPartOfTheMatch) {
 TEST(RowFiltering, ADropDownChoiceReplacesTheColumnsConditionsAndTheClearEntryRemovesThem) {
   TAdvStringGrid g;
   // The drop-down column is 1 (column 0 is fixed); column 0 holds a second condition.
-  Fill(g, {u"1", u"2", u"1"}, {u"a b", u"a b", u"c"});
+  FillColumns(g, {u"1", u"2", u"1"}, {u"a b", u"a b", u"c"});
   auto column1 = [&] {
     Texts out;
     for (int r = 1; r < g.RowCount(); ++r) out.push_back(g.Cells(1, r));
@@ -426,7 +426,7 @@ TEST(RowFiltering, ADropDownChoiceReplacesTheColumnsConditionsAndTheClearEntryRe
 
 TEST(RowFiltering, ACheckBoxColumnsCheckedEntryFiltersByTheCheckText) {
   TAdvStringGrid g;
-  Fill(g, {u"1", u"2", u"3"}, {u"Y", u"N", u"Y"});
+  FillColumns(g, {u"1", u"2", u"3"}, {u"Y", u"N", u"Y"});
   TCellGraphic boxes[3];
   for (int r = 1; r <= 3; ++r) {
     boxes[r - 1].CellType = ctDataCheckBox;
@@ -453,7 +453,7 @@ TEST(RowFiltering, NodeAndSummaryRowsStayOnlyWithFilterNormalCellsOnly) {
   for (bool normalOnly : {true, false}) {
     SCOPED_TRACE(normalOnly);
     TAdvStringGrid g;
-    Fill(g, {u"node", u"x", u"sum", u"y"});
+    FillColumns(g, {u"node", u"x", u"sum", u"y"});
     TCellGraphic node, sum;
     node.CellType = ctNode;
     sum.CellType = ctSummary;
@@ -472,7 +472,7 @@ TEST(RowFiltering, NodeAndSummaryRowsStayOnlyWithFilterNormalCellsOnly) {
 
 TEST(RowFiltering, SwitchingOnWithAHiddenSelectionSelectsTheFirstDataCell) {
   TAdvStringGrid g;
-  Fill(g, {u"a", u"b"});
+  FillColumns(g, {u"a", u"b"});
   g.HideSelectionRect();
   ASSERT_GE(g.Row(), g.RowCount());
   g.Filter.Add().Condition = u"b";
@@ -485,7 +485,7 @@ TEST(RowFiltering, SwitchingOnWithAHiddenSelectionSelectsTheFirstDataCell) {
 
 TEST(RowFiltering, DropDownRowAndAutoSetters) {
   TAdvStringGrid g;
-  Fill(g, {u"a"});
+  FillColumns(g, {u"a"});
   g.SetFilterDropDownRow(3);  // not below FixedRows: ignored
   EXPECT_EQ(g.FilterDropDownRow, 0);
   g.SetRowCount(4);
@@ -546,7 +546,7 @@ TEST(FilterConditions, AssignCopiesTheConditionButNotMethodTypeOrEnabled) {
 
 TEST(FilterEditRow, SwitchingOffClearsTheFilterAndTheRowAndTheSameValueDoesNothing) {
   TAdvStringGrid g;
-  Fill(g, {u"a", u"b"});
+  FillColumns(g, {u"a", u"b"});
   g.FilterEdit.SetRow(0);
   g.SetCells(0, 0, u"typed");
   g.SetCells(1, 0, u"more");
@@ -609,7 +609,7 @@ struct ListGrid {
     form.Show();
     g.SetParent(&form);
     g.SetBounds(0, 0, 380, 280);
-    Fill(g, {u"1", u"2", u"3"}, {u"a", u"b", u"c"});
+    FillColumns(g, {u"1", u"2", u"3"}, {u"a", u"b", u"c"});
     g.SetFilterDropDownAuto(true);
     g.FilterDropDownCol = 1;
     Application()->ProcessMessages();

@@ -49,7 +49,7 @@ private:
 std::string Line(int Fields, char Delimiter) { return std::string(static_cast<std::size_t>(Fields - 1), Delimiter) + "x"; }
 
 // Counts, texts, records and the footer of a grid, to compare before and after a refusal.
-String Snapshot(TAdvStringGrid& g) {
+String SnapshotWithProperties(TAdvStringGrid& g) {
   String s = IntToStr(g.ColCount()) + u"x" + IntToStr(g.RowCount()) + u":";
   for (int r = 0; r < g.RowCount(); ++r)
     for (int c = 0; c < g.ColCount(); ++c) s += g.Cells(c, r) + (g.HasCellProperties(c, r) ? u"*|" : u"|");
@@ -123,14 +123,14 @@ TEST(ImportLimits, CsvBeyondABoundLeavesTheGridUnchanged) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TFilledGrid f;
-    const String before = Snapshot(f.grid);
+    const String before = SnapshotWithProperties(f.grid);
     try {
       c.load(f);
       ADD_FAILURE() << "loaded";
     } catch (const EAdvGridError& e) {
       EXPECT_EQ(e.Message(), kCsvMessage);
     }
-    EXPECT_EQ(Snapshot(f.grid), before);
+    EXPECT_EQ(SnapshotWithProperties(f.grid), before);
     EXPECT_EQ(f.grid.Delimiter, 0);
   }
 }
@@ -167,7 +167,7 @@ TEST(ImportLimits, TabTextBeyondABoundIsNeitherPastedNorDropped) {
       if (drop && !c.drop) continue;
       SCOPED_TRACE(testing::Message() << c.name << (drop ? ", dropped" : ", pasted"));
       TFilledGrid f;
-      const String before = Snapshot(f.grid);
+      const String before = SnapshotWithProperties(f.grid);
       try {
         int rows = 0, cols = 0;
         if (drop) f.Drop(TextData(*c.text));
@@ -176,7 +176,7 @@ TEST(ImportLimits, TabTextBeyondABoundIsNeitherPastedNorDropped) {
       } catch (const EAdvGridError& e) {
         EXPECT_EQ(e.Message(), kTextMessage);
       }
-      EXPECT_EQ(Snapshot(f.grid), before);
+      EXPECT_EQ(SnapshotWithProperties(f.grid), before);
     }
   }
   EXPECT_NO_THROW(CheckTabTextSize(Utf8ToString(Line(kMaxImportColumns, '\t') + "\r\n")));

@@ -339,14 +339,14 @@ std::string Dbl(double D) {
   std::memcpy(&bits, &D, 8);
   return Le(static_cast<std::uint32_t>(bits), 4) + Le(static_cast<std::uint32_t>(bits >> 32), 4);
 }
-std::string Utf16(const std::u16string& T) {
+std::string XlsUtf16(const std::u16string& T) {
   std::string s;
   PutUtf16(s, T);
   return s;
 }
 std::string Xf(int Format) { return Record(0x00E0, Le(0, 2) + Le(static_cast<std::uint32_t>(Format), 2) + std::string(16, '\0')); }
 std::string Format97(int Index, const std::u16string& Text) {
-  return Record(0x041E, Le(static_cast<std::uint32_t>(Index), 2) + Le(static_cast<std::uint32_t>(Text.size()), 2) + "\1" + Utf16(Text));
+  return Record(0x041E, Le(static_cast<std::uint32_t>(Index), 2) + Le(static_cast<std::uint32_t>(Text.size()), 2) + "\1" + XlsUtf16(Text));
 }
 // A formula's cached result: the eight result bytes, then flags, a reserved word and an empty
 // expression.
@@ -356,7 +356,7 @@ std::string Formula(int Row, int Col, int Xf, const std::string& Result) {
 std::string SpecialResult(int Kind, int Value) { return Le(static_cast<std::uint32_t>(Kind), 2) + Le(static_cast<std::uint32_t>(Value), 2) + Le(0, 2) + Le(0xFFFF, 2); }
 
 // Every text of a loaded sheet by its A1 place, errors and unreadable values marked.
-std::map<std::u16string, std::u16string> Texts(const TWorksheet& Sheet) {
+std::map<std::u16string, std::u16string> SheetTexts(const TWorksheet& Sheet) {
   std::map<std::u16string, std::u16string> out;
   for (int r = 1; r <= 200; ++r)
     for (int c = 1; c <= 10; ++c) {
@@ -378,7 +378,7 @@ TEST(SpreadsheetServer, BinaryValueRecordsReadAsTheirTexts) {
   // Shared strings: a plain one, one whose characters go on in a continue record that switches
   // them to two bytes each, and one with formatting runs after its characters.
   std::string sst = Le(3, 4) + Le(3, 4) + Le(2, 2) + Nul + "ok" + Le(5, 2) + Nul + "abc";
-  std::string cont = "\1" + Utf16(u"日本");
+  std::string cont = "\1" + XlsUtf16(u"日本");
   std::string rich = Le(2, 2) + "\x08" + Le(1, 2) + "rt" + Le(0, 4);
   globals += Record(0x00FC, sst) + Record(0x003C, cont + rich);
   std::string cells;
@@ -389,9 +389,9 @@ TEST(SpreadsheetServer, BinaryValueRecordsReadAsTheirTexts) {
   cells += Record(0x00BD, Le(2, 2) + Le(1, 2) + Le(0, 2) + Le((1u << 2) | 2, 4) + Le(0, 2) + Le((2u << 2) | 2, 4) + Le(3, 2));
   cells += Cell(0x0205, 3, 0, 0, "\1" + Nul) + Cell(0x0205, 3, 1, 0, "\x07\1") + Cell(0x0205, 3, 2, 0, "\x55\1");
   cells += Formula(4, 0, 0, Dbl(2.5)) + Formula(4, 1, 0, SpecialResult(0, 0)) + Record(0x04BC, "shared") +
-           Record(0x0207, Le(2, 2) + "\1" + Utf16(u"計算")) + Formula(4, 2, 0, SpecialResult(1, 0)) +
+           Record(0x0207, Le(2, 2) + "\1" + XlsUtf16(u"計算")) + Formula(4, 2, 0, SpecialResult(1, 0)) +
            Formula(4, 3, 0, SpecialResult(2, 0x2A)) + Formula(4, 4, 0, SpecialResult(3, 0));
-  cells += Cell(0x0204, 5, 0, 0, Le(3, 2) + Nul + "abc") + Cell(0x0204, 5, 1, 0, Le(2, 2) + "\1" + Utf16(u"日本"));
+  cells += Cell(0x0204, 5, 0, 0, Le(3, 2) + Nul + "abc") + Cell(0x0204, 5, 1, 0, Le(2, 2) + "\1" + XlsUtf16(u"日本"));
   // Dates: the day of the 1900 system that did not exist, the days around it, date and time.
   const struct {
     int xf;
@@ -402,7 +402,7 @@ TEST(SpreadsheetServer, BinaryValueRecordsReadAsTheirTexts) {
   cells += Bof(0x0020) + Cell(0x0203, 99, 0, 0, Dbl(1)) + Record(0x000A, "") + Cell(0x0203, 20, 0, 0, Dbl(9));
 
   TTempDir dir;
-  const std::string book = CompoundFile(RawXlsBook(globals, {{"", "", 2}, {Utf16(u"値"), cells}, {Utf16(u"空"), ""}}));
+  const std::string book = CompoundFile(RawXlsBook(globals, {{"", "", 2}, {XlsUtf16(u"値"), cells}, {XlsUtf16(u"空"), ""}}));
   const String file = Write(dir, u"values.xls", book);
   auto app = CreateSpreadsheetObject(u"excel.application");
   TWorkbook& wb = app->OpenWorkbook(file);
@@ -421,7 +421,7 @@ TEST(SpreadsheetServer, BinaryValueRecordsReadAsTheirTexts) {
       {u"A11", u"1900/02/28"}, {u"A12", u"1900/03/01"}, {u"A13", u"1900/01/01"}, {u"A14", u"3.5"},
       {u"A15", u"2025/01/02"}, {u"A16", u"45658"}, {u"A21", u"9"},
   };
-  EXPECT_EQ(Texts(wb.Sheet(1)), expected);
+  EXPECT_EQ(SheetTexts(wb.Sheet(1)), expected);
 
   // Every shorter copy of the file is read within its bytes, or refused.
   for (std::size_t cut = 0; cut < book.size(); cut += 7) {
@@ -450,7 +450,7 @@ TEST(SpreadsheetServer, BinaryFilesOfThe95FormatAndThe1904Dates) {
 
   // A workbook this small may sit in the container's mini stream.
   const std::string mac = Record(0x0022, Le(1, 2)) + Xf(0) + Xf(14);
-  const String file1904 = Write(dir, u"mac.xls", CompoundFile(RawXlsBook(mac, {{Utf16(u"S"), Cell(0x0203, 0, 0, 1, Dbl(1)) + Cell(0x0203, 0, 1, 1, Dbl(0))}}), u"Workbook", true));
+  const String file1904 = Write(dir, u"mac.xls", CompoundFile(RawXlsBook(mac, {{XlsUtf16(u"S"), Cell(0x0203, 0, 0, 1, Dbl(1)) + Cell(0x0203, 0, 1, 1, Dbl(0))}}), u"Workbook", true));
   TWorkbook& book = app->OpenWorkbook(file1904);
   EXPECT_EQ(book.Sheet(1).Cell(1, 1).AsText(), u"1904/01/02");
   EXPECT_EQ(book.Sheet(1).Cell(1, 2).AsText(), u"1904/01/01");
@@ -489,15 +489,15 @@ TEST(SpreadsheetServer, FileFormatsWinOverBuiltInNumbersAndLongTextsGoOn) {
 TEST(SpreadsheetServer, DamagedBinaryFiles) {
   TTempDir dir;
   const std::string cells = Cell(0x0203, 0, 0, 0, Dbl(1));
-  std::string shared = RawXlsBook("", {{Utf16(u"A"), cells}, {Utf16(u"B"), cells}});
+  std::string shared = RawXlsBook("", {{XlsUtf16(u"A"), cells}, {XlsUtf16(u"B"), cells}});
   // The second entry's offset made the first's.
   const std::size_t entry = shared.find(std::string("\x85\x00", 2)) + 4;
   const std::size_t second = shared.find(std::string("\x85\x00", 2), entry) + 4;
   shared.replace(second, 4, shared.substr(entry, 4));
-  std::string nowhere = RawXlsBook("", {{Utf16(u"A"), cells}});
+  std::string nowhere = RawXlsBook("", {{XlsUtf16(u"A"), cells}});
   nowhere.replace(nowhere.find(std::string("\x85\x00", 2)) + 4, 4, Le(0x7FFFFFF0, 4));
   const std::string claims = RawXlsBook(Record(0x00FC, Le(0xFFFFFFFF, 4) + Le(0xFFFFFFFF, 4) + Le(1, 2) + Nul + "x"),
-                                        {{Utf16(u"A"), Cell(0x00FD, 0, 0, 0, Le(0, 4))}});
+                                        {{XlsUtf16(u"A"), Cell(0x00FD, 0, 0, 0, Le(0, 4))}});
   auto app = CreateSpreadsheetObject(u"excel.application");
   for (const std::string& bytes : {shared, nowhere}) {
     const String file = Write(dir, u"bad.xls", CompoundFile(bytes));

@@ -1,6 +1,7 @@
 // Presses on the grid's cell targets beyond text: radio items and radio buttons, data check
 // boxes, node glyphs and groups, always-visible spin and edit buttons, the filter row, the
 // scroll bar of scroll-bar cells, comment hints, the fixed sizing line and panning ended by a key.
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/editors/CellEditorSet.h"
@@ -32,22 +33,15 @@ struct ClickGrid {
 };
 
 // The same grid on a shown form, where cell editor controls can open.
-struct FormGrid : ClickGrid {
+struct ClickFormGrid : ClickGrid {
   TForm form;
-  FormGrid() {
+  ClickFormGrid() {
     form.SetBounds(0, 0, 640, 360);
     form.Show();
     g.SetParent(&form);
     g.SetOptions(g.Options() | goEditing);
   }
 };
-
-TCellGraphic* AddGraphic(TAdvStringGrid& g, int c, int r, TCellType kind) {
-  auto* gr = new TCellGraphic;
-  gr->CellType = kind;
-  g.SetGraphicObjects(c, r, gr);
-  return gr;
-}
 
 // A ctRadio cell offering "A", "BB", "CCC".
 TCellGraphic* AddRadioGroup(TAdvStringGrid& g, int c, int r, bool horizontal) {
@@ -298,7 +292,7 @@ TEST(GridAlwaysVisibleButtons, TheSpinButtonsStepTheValueAtOnce) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.where);
-    FormGrid f;
+    ClickFormGrid f;
     f.g.ControlLook.SetSpinButtonsAlwaysVisible(true);
     f.g.DefaultEditor = edSpinEdit;
     f.g.SetCells(3, 4, u"5");
@@ -314,7 +308,7 @@ TEST(GridAlwaysVisibleButtons, TheSpinButtonsStepTheValueAtOnce) {
 }
 
 TEST(GridAlwaysVisibleButtons, TheEllipsisButtonEditsAndClicksAtOnce) {
-  FormGrid f;
+  ClickFormGrid f;
   f.g.ControlLook.SetDropDownAlwaysVisible(true);
   f.g.DefaultEditor = edEditBtn;
   f.g.SetCells(3, 4, u"old");
@@ -334,7 +328,7 @@ TEST(GridAlwaysVisibleButtons, TheEllipsisButtonEditsAndClicksAtOnce) {
 }
 
 TEST(GridAlwaysVisibleButtons, TheDropDownButtonOpensTheComboWithItsList) {
-  FormGrid f;
+  ClickFormGrid f;
   f.g.ControlLook.SetDropDownAlwaysVisible(true);
   f.g.DefaultEditor = edComboList;
   for (const char16_t* s : {u"赤", u"青"}) f.g.CellEditors().ComboEditor().Items.Add(s);

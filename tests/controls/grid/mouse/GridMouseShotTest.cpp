@@ -1,6 +1,7 @@
 // QB_SHOT_HOLD_MS set: two grids stay on the display that long to be driven by a real mouse and
 // photographed (the photo list's configuration, and a grid of clickable cells with hints and
 // balloons); QB_SHOT_DIR receives coords.txt, the screen centres of the cells to click.
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/runtime/StringList.h"
@@ -14,13 +15,6 @@
 #include <fstream>
 
 namespace {
-
-TCellGraphic* Put(TAdvStringGrid& g, int c, int r, TCellType kind) {
-  auto* gr = new TCellGraphic;
-  gr->CellType = kind;
-  g.SetGraphicObjects(c, r, gr);
-  return gr;
-}
 
 void SetUpPhotoList(TAdvStringGrid& g) {
   g.FixedRowAlways = true;
@@ -41,7 +35,7 @@ void SetUpPhotoList(TAdvStringGrid& g) {
   g.SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goRowSizing | goEditing |
                goThumbTracking);
   g.Look = glClassic;
-  TCellGraphic* comment = Put(g, 4, 2, ctComment);
+  TCellGraphic* comment = AddGraphic(g, 4, 2, ctComment);
   comment->CellText = u"確認済みのメモ";
   g.SetCells(4, 2, u"タグ付き");
   g.SetShowHint(true);
@@ -57,7 +51,7 @@ void SetUpCellTargets(TAdvStringGrid& g) {
   const char16_t* heads[] = {u"", u"選択", u"数", u"参照", u"メモ", u"長文"};
   for (int c = 0; c < 6; ++c) g.SetCells(c, 0, heads[c]);
   for (int r = 1; r < 9; ++r) g.SetCells(2, r, IntToStr(r * 3 % 7));
-  TCellGraphic* radio = Put(g, 1, 2, ctRadio);
+  TCellGraphic* radio = AddGraphic(g, 1, 2, ctRadio);
   auto* items = new TStringList;
   for (const char16_t* s : {u"赤", u"青", u"緑"}) items->Add(s);
   radio->SetObject(items);

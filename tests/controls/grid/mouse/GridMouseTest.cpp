@@ -1,6 +1,7 @@
 // The grid driven by the mouse: presses on rating cells and anchors, header sorting with the
 // undo cycle, double-click auto-size, column moves carrying the sort column, wheel, zoom and
 // panning, fixed sizing, and the editor callbacks and sizing hook.
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/runtime/StringList.h"
@@ -34,13 +35,6 @@ struct MouseGrid {
     return v;
   }
 };
-
-TCellGraphic* AddGraphic(TAdvStringGrid& g, int c, int r, TCellType kind) {
-  auto* gr = new TCellGraphic;
-  gr->CellType = kind;
-  g.SetGraphicObjects(c, r, gr);
-  return gr;
-}
 
 }  // namespace
 

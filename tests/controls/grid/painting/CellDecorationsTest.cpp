@@ -3,6 +3,7 @@
 // rich text in its fonts and sizes, the default fixed-cell gradient and the metro bars' thumbs.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/grid/GridTestSupport.h"
 #include "platform/gdi/Colors.h"
 #include "platform/image/PixelImage.h"
 #include "platform/windows/Forms.h"
@@ -10,16 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::uint32_t Argb(TColor c) { return ColorToArgb(c); }
-
-int CountPixels(const TPixelImage& img, const TRect& r, TColor c) {
-  int n = 0;
-  for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, img.Height()); ++y)
-    for (int x = std::max(r.Left, 0); x < std::min(r.Right, img.Width()); ++x)
-      if (img.Pixel(x, y) == Argb(c)) ++n;
-  return n;
-}
 
 // Pixels of a rectangle that are not the colour given.
 int CountOther(const TPixelImage& img, const TRect& r, TColor c) {
@@ -104,12 +95,12 @@ TEST(GridCellDecorations, AutoColorColoursNumbersBySign) {
   const TPixelImage img = f.grid.PaintToImage();
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(f.Fill(img, 1, i + 1), Argb(cases[i].fill));
+    EXPECT_EQ(f.Fill(img, 1, i + 1), ColorToArgb(cases[i].fill));
   }
   // A record made for the cell does not freeze the sign colour it had then.
   f.grid.SetFontColors(1, 1, clBlack);
   f.grid.SetCells(1, 1, u"5");
-  EXPECT_NE(f.Fill(f.grid.PaintToImage(), 1, 1), Argb(0x0000FF));
+  EXPECT_NE(f.Fill(f.grid.PaintToImage(), 1, 1), ColorToArgb(0x0000FF));
 }
 
 TEST(GridCellDecorations, FilterEditRowShowsItsColourGlyphAndPlaceholder) {
@@ -121,9 +112,9 @@ TEST(GridCellDecorations, FilterEditRowShowsItsColourGlyphAndPlaceholder) {
   f.grid.SetCells(3, 1, u"abc");
   const TPixelImage img = f.grid.PaintToImage();
   // Every filtered column takes the filter colour, the fixed column does not.
-  EXPECT_EQ(f.Fill(img, 2, 1), Argb(0xCCFFFF));
-  EXPECT_EQ(f.Fill(img, 3, 1), Argb(0xCCFFFF));
-  EXPECT_NE(f.Fill(img, 0, 1), Argb(0xCCFFFF));
+  EXPECT_EQ(f.Fill(img, 2, 1), ColorToArgb(0xCCFFFF));
+  EXPECT_EQ(f.Fill(img, 3, 1), ColorToArgb(0xCCFFFF));
+  EXPECT_NE(f.Fill(img, 0, 1), ColorToArgb(0xCCFFFF));
   // The filter type's glyph at the left, the type's name as a grey placeholder after it.
   const TRect empty = f.Cell(2, 1);
   EXPECT_GT(CountOther(img, TRect{empty.Left + 3, empty.Top + 3, empty.Left + 18, empty.Top + 18}, 0xCCFFFF), 10);
@@ -142,8 +133,8 @@ TEST(GridCellDecorations, ModifiedRowsGetABarInColumnZero) {
   f.grid.SetRowModified(2, true);
   const TPixelImage img = f.grid.PaintToImage();
   const TRect marked = f.Cell(0, 2), plain = f.Cell(0, 3);
-  EXPECT_EQ(img.Pixel(marked.Right - 3, marked.Top + 10), Argb(0x0000FF));
-  EXPECT_NE(img.Pixel(marked.Right - 8, marked.Top + 10), Argb(0x0000FF));
+  EXPECT_EQ(img.Pixel(marked.Right - 3, marked.Top + 10), ColorToArgb(0x0000FF));
+  EXPECT_NE(img.Pixel(marked.Right - 8, marked.Top + 10), ColorToArgb(0x0000FF));
   EXPECT_EQ(CountPixels(img, plain, 0x0000FF), 0);
   EXPECT_EQ(CountPixels(img, f.Cell(1, 2), 0x0000FF), 0);
 }
@@ -306,7 +297,7 @@ TEST(GridCellDecorations, MetroThumbsArePaintedWithTheGridAndFollowIt) {
   auto thumbTop = [&](const TPixelImage& img) {
     int run = 0;
     for (int y = 0; y < img.Height(); ++y) {
-      run = img.Pixel(bar->Left() + 2, y) == Argb(bar->ThumbColor()) ? run + 1 : 0;
+      run = img.Pixel(bar->Left() + 2, y) == ColorToArgb(bar->ThumbColor()) ? run + 1 : 0;
       if (run == 10) return y - 9;
     }
     return -1;
@@ -315,7 +306,7 @@ TEST(GridCellDecorations, MetroThumbsArePaintedWithTheGridAndFollowIt) {
   const int first = thumbTop(img);
   ASSERT_GE(first, 0);
   // Beside the thumb the bar shows the cells under it, not a fill of its own.
-  EXPECT_EQ(img.Pixel(bar->Left() + 2, bar->Top() + bar->Height() - 30), Argb(clWhite));
+  EXPECT_EQ(img.Pixel(bar->Left() + 2, bar->Top() + bar->Height() - 30), ColorToArgb(clWhite));
   grid.SetTopRow(50);
   img = grid.PaintToImage();
   EXPECT_GT(thumbTop(img), first + 50);

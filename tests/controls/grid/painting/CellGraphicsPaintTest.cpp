@@ -1,5 +1,6 @@
 // Cell graphics painted into images: check boxes in their states, radios, buttons, progress,
 // ratings, shapes, comments and nodes, checked at pixels.
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "controls/grid/support/FilePicture.h"
 
@@ -19,16 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::uint32_t Argb(TColor c) { return ColorToArgb(c); }
-
-int CountPixels(const TPixelImage& img, const TRect& r, TColor c) {
-  int n = 0;
-  for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, img.Height()); ++y)
-    for (int x = std::max(r.Left, 0); x < std::min(r.Right, img.Width()); ++x)
-      if (img.Pixel(x, y) == Argb(c)) ++n;
-  return n;
-}
 
 // One row of 60 x 30 cells without fixed cells, each cell given a graphic by the test.
 struct GraphicRow {
@@ -143,7 +134,7 @@ TEST(GridCellGraphicsPaint, ProgressFillsItsShareAndCommentMarksTheCorner) {
   // Half of the room between the bar's grey frame columns is filled.
   int frameLeft = -1, frameRight = -1;
   for (int x = line.Left; x < line.Right; ++x)
-    if (img.Pixel(x, line.Top) == Argb(0x808080)) {
+    if (img.Pixel(x, line.Top) == ColorToArgb(0x808080)) {
       if (frameLeft < 0) frameLeft = x;
       frameRight = x;
     }
@@ -353,7 +344,7 @@ TEST(GridCellGraphicsPaint, ControlStylesDrawTheirOwnLooks) {
 // size or stretched over the placed rectangle; a file picture shows the file it names.
 TEST(GridCellGraphicsPaint, PictureAndFilePictureCellsShowTheirPictures) {
   TPixelImage red(20, 10);
-  red.Fill(Argb(clRed));
+  red.Fill(ColorToArgb(clRed));
   TBitmap bitmap;
   bitmap.SetImage(red);
   std::string png;

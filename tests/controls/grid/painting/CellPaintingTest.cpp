@@ -32,22 +32,20 @@ struct PaintFixture {
   }
 };
 
-std::uint32_t Argb(TColor c) { return ColorToArgb(c); }
-
 }  // namespace
 
 TEST(CellPainting, LinesAreTheLastPixelsOfEachCell) {
   PaintFixture f;
   TPixelImage img = f.Paint();
   // Cells are 64 x 24 without gaps.
-  EXPECT_EQ(img.Pixel(10, 10), Argb(clBtnFace));
-  EXPECT_EQ(img.Pixel(63, 10), Argb(0x808080));   // fixed cell's right line
-  EXPECT_EQ(img.Pixel(10, 23), Argb(0x808080));   // fixed cell's bottom line
-  EXPECT_EQ(img.Pixel(140, 60), Argb(clWindow));
-  EXPECT_EQ(img.Pixel(191, 60), Argb(0xC0C0C0));  // column 2's right line
-  EXPECT_EQ(img.Pixel(140, 71), Argb(0xC0C0C0));  // row 2's bottom line
-  EXPECT_EQ(img.Pixel(192, 60), Argb(clWindow));
-  EXPECT_EQ(img.Pixel(100, 30), Argb(clHighlight));  // the current cell is selected
+  EXPECT_EQ(img.Pixel(10, 10), ColorToArgb(clBtnFace));
+  EXPECT_EQ(img.Pixel(63, 10), ColorToArgb(0x808080));   // fixed cell's right line
+  EXPECT_EQ(img.Pixel(10, 23), ColorToArgb(0x808080));   // fixed cell's bottom line
+  EXPECT_EQ(img.Pixel(140, 60), ColorToArgb(clWindow));
+  EXPECT_EQ(img.Pixel(191, 60), ColorToArgb(0xC0C0C0));  // column 2's right line
+  EXPECT_EQ(img.Pixel(140, 71), ColorToArgb(0xC0C0C0));  // row 2's bottom line
+  EXPECT_EQ(img.Pixel(192, 60), ColorToArgb(clWindow));
+  EXPECT_EQ(img.Pixel(100, 30), ColorToArgb(clHighlight));  // the current cell is selected
   EXPECT_EQ(f.grid.drawn.size(), 50u);
 }
 
@@ -55,16 +53,16 @@ TEST(CellPainting, NodesLeaveColumnZeroWithoutBottomLines) {
   PaintFixture f;
   f.grid.nodes = true;
   TPixelImage img = f.Paint();
-  EXPECT_EQ(img.Pixel(10, 71), Argb(clBtnFace));
-  EXPECT_EQ(img.Pixel(140, 71), Argb(0xC0C0C0));
+  EXPECT_EQ(img.Pixel(10, 71), ColorToArgb(clBtnFace));
+  EXPECT_EQ(img.Pixel(140, 71), ColorToArgb(0xC0C0C0));
 }
 
 TEST(CellPainting, HiddenLastRowPaintsEmptyInTheGridColour) {
   PaintFixture f;
   f.grid.HideLastRow = true;
   TPixelImage img = f.Paint();
-  EXPECT_EQ(img.Pixel(10, 9 * 24 + 5), Argb(clWindow));  // even the fixed column
-  EXPECT_EQ(img.Pixel(191, 9 * 24 + 5), Argb(clWindow));
+  EXPECT_EQ(img.Pixel(10, 9 * 24 + 5), ColorToArgb(clWindow));  // even the fixed column
+  EXPECT_EQ(img.Pixel(191, 9 * 24 + 5), ColorToArgb(clWindow));
   EXPECT_EQ(f.grid.drawn.count({2, 9}), 0u);
 }
 
@@ -76,10 +74,10 @@ TEST(CellPainting, HoverAndActiveRows) {
   f.grid.SetActiveRowShow(true);
   f.grid.SetActiveRowColor(0x0000FF);
   TPixelImage img = f.Paint();
-  EXPECT_EQ(img.Pixel(140, 4 * 24 + 5), Argb(0x00FF00));
-  EXPECT_EQ(img.Pixel(10, 4 * 24 + 5), Argb(clBtnFace));  // fixed cells keep theirs (hcFixed off)
-  EXPECT_EQ(img.Pixel(140, 24 + 5), Argb(0x0000FF));      // the current row beside the current cell
-  EXPECT_EQ(img.Pixel(100, 24 + 5), Argb(clHighlight));   // the current cell itself
+  EXPECT_EQ(img.Pixel(140, 4 * 24 + 5), ColorToArgb(0x00FF00));
+  EXPECT_EQ(img.Pixel(10, 4 * 24 + 5), ColorToArgb(clBtnFace));  // fixed cells keep theirs (hcFixed off)
+  EXPECT_EQ(img.Pixel(140, 24 + 5), ColorToArgb(0x0000FF));      // the current row beside the current cell
+  EXPECT_EQ(img.Pixel(100, 24 + 5), ColorToArgb(clHighlight));   // the current cell itself
 }
 
 TEST(CellPainting, MergedBlockPaintsAtMostTwicePerPass) {
@@ -90,9 +88,9 @@ TEST(CellPainting, MergedBlockPaintsAtMostTwicePerPass) {
   EXPECT_EQ(f.grid.drawn.count({2, 1}), 0u);
   EXPECT_EQ(f.grid.drawn.count({3, 2}), 0u);
   // No line runs between the block's cells.
-  EXPECT_NE(img.Pixel(127, 40), Argb(0xC0C0C0));
-  EXPECT_NE(img.Pixel(127, 47), Argb(0xC0C0C0));
-  EXPECT_EQ(img.Pixel(255, 40), Argb(0xC0C0C0));
+  EXPECT_NE(img.Pixel(127, 40), ColorToArgb(0xC0C0C0));
+  EXPECT_NE(img.Pixel(127, 47), ColorToArgb(0xC0C0C0));
+  EXPECT_EQ(img.Pixel(255, 40), ColorToArgb(0xC0C0C0));
   f.Paint();
   EXPECT_EQ((f.grid.drawn[{1, 1}]), 2);  // the next pass again
 }
@@ -116,8 +114,8 @@ TEST(CellPainting, TheAppearanceHookColoursTheBackground) {
   grid.SetColCount(5);
   grid.SetRowCount(10);
   TPixelImage img = grid.PaintToImage();
-  EXPECT_EQ(img.Pixel(3 * 64 + 10, 4 * 24 + 10), Argb(0x0000FF));
-  EXPECT_EQ(img.Pixel(2 * 64 + 10, 4 * 24 + 10), Argb(clWindow));
+  EXPECT_EQ(img.Pixel(3 * 64 + 10, 4 * 24 + 10), ColorToArgb(0x0000FF));
+  EXPECT_EQ(img.Pixel(2 * 64 + 10, 4 * 24 + 10), ColorToArgb(clWindow));
   EXPECT_GE(grid.calls, 50);
   EXPECT_TRUE(grid.flagsAsPainted);
 }

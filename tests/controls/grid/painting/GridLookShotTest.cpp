@@ -11,10 +11,10 @@
 namespace {
 
 // 40 rows of photo names on a shown form, scrolled a little way down.
-struct PhotoGrid {
+struct ShotPhotoGrid {
   TForm form;
   TAdvStringGrid grid;
-  PhotoGrid() {
+  ShotPhotoGrid() {
     form.SetBounds(100, 100, 380, 240);
     grid.SetParent(&form);
     grid.SetBounds(0, 0, 360, 220);
@@ -46,7 +46,7 @@ TEST(GridLookShot, FlatAndEncartaScrollBars) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.file));
-    PhotoGrid f;
+    ShotPhotoGrid f;
     f.grid.SetScrollColor(c.track);
     f.grid.SetScrollWidth(14);
     f.grid.SetScrollType(c.type);
@@ -66,7 +66,7 @@ TEST(GridLookShot, FlatAndEncartaScrollBars) {
 }
 
 TEST(GridLookShot, RichTextInFontsAndSizes) {
-  PhotoGrid f;
+  ShotPhotoGrid f;
   f.grid.SetTopRow(1);
   f.grid.SetColWidths(2, 170);
   f.grid.SetRowHeights(1, 110);

@@ -1,5 +1,6 @@
 // The grid's paint pipeline, cell appearance and cell text, checked at pixels of small grids
 // painted into images.
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
 
@@ -10,26 +11,16 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
-std::uint32_t Argb(TColor c) { return ColorToArgb(c); }
-
 // Pixels of colour c inside r.
-int CountPixels(const TPixelImage& img, const TRect& r, TColor c) {
-  int n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x)
-      if (img.Pixel(x, y) == Argb(c)) ++n;
-  return n;
-}
 
 // Rows of r holding at least one pixel that is not the background bg.
 std::vector<int> InkRows(const TPixelImage& img, const TRect& r, TColor bg) {
   std::vector<int> rows;
   for (int y = r.Top; y < r.Bottom; ++y)
     for (int x = r.Left; x < r.Right; ++x)
-      if (img.Pixel(x, y) != Argb(bg)) {
+      if (img.Pixel(x, y) != ColorToArgb(bg)) {
         rows.push_back(y);
         break;
       }
@@ -41,7 +32,7 @@ std::vector<int> InkCols(const TPixelImage& img, const TRect& r, TColor bg) {
   std::vector<int> cols;
   for (int x = r.Left; x < r.Right; ++x)
     for (int y = r.Top; y < r.Bottom; ++y)
-      if (img.Pixel(x, y) != Argb(bg)) {
+      if (img.Pixel(x, y) != ColorToArgb(bg)) {
         cols.push_back(x);
         break;
       }
@@ -99,7 +90,7 @@ TEST(GridPaint, PhotoListConfigurationShowsPlaceholderAndRowColour) {
   EXPECT_GT(CountPixels(img, placeholder, 0x808080), 20);
   EXPECT_EQ(CountPixels(img, placeholder, clBlack), 0);
   const TRect coloured = f.grid.CellRect(2, 2);
-  EXPECT_EQ(img.Pixel(coloured.Right - 5, coloured.Bottom - 5), Argb(0xEECCCC));
+  EXPECT_EQ(img.Pixel(coloured.Right - 5, coloured.Bottom - 5), ColorToArgb(0xEECCCC));
   // Its text is drawn over the colour.
   EXPECT_GT(CountPixels(img, coloured, clBlack), 20);
 }
@@ -143,17 +134,17 @@ TEST(GridPaint, BandsAlternateFromTheFirstDataRowAndMixWithTheSelection) {
   f.grid.SelectionColorMixerFactor = 50;
   f.grid.SetSelection(TGridRect{2, 3, 2, 3});
   TPixelImage img = f.Paint();
-  EXPECT_EQ(f.Fill(img, 1, 1), Argb(0x00FF00));
-  EXPECT_EQ(f.Fill(img, 1, 2), Argb(0xFF0000));
-  EXPECT_EQ(f.Fill(img, 1, 3), Argb(0x00FF00));
-  EXPECT_EQ(f.Fill(img, 0, 1), Argb(f.grid.FixedColor()));  // fixed cells keep their colour
+  EXPECT_EQ(f.Fill(img, 1, 1), ColorToArgb(0x00FF00));
+  EXPECT_EQ(f.Fill(img, 1, 2), ColorToArgb(0xFF0000));
+  EXPECT_EQ(f.Fill(img, 1, 3), ColorToArgb(0x00FF00));
+  EXPECT_EQ(f.Fill(img, 0, 1), ColorToArgb(f.grid.FixedColor()));  // fixed cells keep their colour
   // Selected on the primary band: the channel-wise average, halves to even.
-  EXPECT_EQ(f.Fill(img, 2, 3), Argb(0x008080));
+  EXPECT_EQ(f.Fill(img, 2, 3), ColorToArgb(0x008080));
 
   // On the plain grid colour the selection colour is unmixed.
   f.grid.Bands.SetActive(false);
   img = f.Paint();
-  EXPECT_EQ(f.Fill(img, 2, 3), Argb(0x0000FF));
+  EXPECT_EQ(f.Fill(img, 2, 3), ColorToArgb(0x0000FF));
   EXPECT_EQ(f.grid.BlendSelectionColor(0x0000FF, clNone, 50), 0x0000FFu);
   EXPECT_EQ(f.grid.BlendSelectionColor(0x0000FF, 0x00FF00, 100), 0x0000FFu);
   EXPECT_EQ(f.grid.BlendSelectionColor(0x0000FF, 0x00FF00, 0), 0x00FF00u);
@@ -170,7 +161,7 @@ TEST(GridPaint, CellColourEventAndDisabledText) {
   };
   TPixelImage img = f.Paint();
   const TRect cell = f.grid.CellRect(2, 2);
-  EXPECT_EQ(f.Fill(img, 2, 2), Argb(0xEECCCC));
+  EXPECT_EQ(f.Fill(img, 2, 2), ColorToArgb(0xEECCCC));
   EXPECT_GT(CountPixels(img, cell, clRed), 10);
 
   // A disabled grid writes every text in DisabledFontColor, whatever the event set.
@@ -179,7 +170,7 @@ TEST(GridPaint, CellColourEventAndDisabledText) {
   img = f.Paint();
   EXPECT_EQ(CountPixels(img, cell, clRed), 0);
   EXPECT_GT(CountPixels(img, cell, 0x00C000), 10);
-  EXPECT_EQ(f.Fill(img, 2, 2), Argb(0xEECCCC));
+  EXPECT_EQ(f.Fill(img, 2, 2), ColorToArgb(0xEECCCC));
 }
 
 TEST(GridPaint, AutoNumAlignRightAlignsNumbersOnly) {
@@ -264,7 +255,7 @@ TEST(GridPaint, NothingIsPaintedWhileAnUpdateRuns) {
   f.grid.OnPainted = [&](TAdvStringGrid*) { ++painted; };
   f.grid.EndUpdate();
   img = f.grid.PaintToImage();
-  EXPECT_EQ(img.Pixel(100, 100), Argb(clWhite));
+  EXPECT_EQ(img.Pixel(100, 100), ColorToArgb(clWhite));
   EXPECT_EQ(painted, 1);
 }
 
@@ -281,7 +272,7 @@ TEST(GridPaint, OnDrawCellRunsAfterTheGridsOwnDrawing) {
   };
   TPixelImage img = f.Paint();
   const TRect cell = f.grid.CellRect(2, 2);
-  EXPECT_EQ(img.Pixel(cell.Left + 3, cell.Top + 3), Argb(clLime));  // over the grid's text area
+  EXPECT_EQ(img.Pixel(cell.Left + 3, cell.Top + 3), ColorToArgb(clLime));  // over the grid's text area
   EXPECT_EQ(seen.size(), 30u);
 }
 
@@ -320,7 +311,7 @@ TEST(GridPaint, GradientBackGroundRunsAcrossCellsAndTheSpaceBeyond) {
   SmallGrid f;
   f.grid.SetColCount(3);
   f.grid.SetRowCount(3);
-  f.grid.BackGround.SetDisplay(bdGradientHorz);
+  f.grid.BackGround.SetDisplay(bgdGradientHorz);
   f.grid.BackGround.SetColor(clBlack);
   f.grid.BackGround.SetColorTo(clWhite);
   f.grid.SetSelection(TGridRect{2, 2, 2, 2});
@@ -335,13 +326,13 @@ TEST(GridPaint, GradientBackGroundRunsAcrossCellsAndTheSpaceBeyond) {
   EXPECT_NEAR(red(300, 20), 300 * 255 / 400, 12);
   EXPECT_NEAR(red(100, 250), 100 * 255 / 400, 12);
   // Fixed cells keep the fixed colour; the selected cell keeps the selection colour.
-  EXPECT_EQ(f.Fill(img, 0, 1), Argb(f.grid.FixedColor()));
-  EXPECT_EQ(f.Fill(img, 2, 2), Argb(f.grid.SelectionColor));
+  EXPECT_EQ(f.Fill(img, 0, 1), ColorToArgb(f.grid.FixedColor()));
+  EXPECT_EQ(f.Fill(img, 2, 2), ColorToArgb(f.grid.SelectionColor));
 
   // Without a second colour nothing is drawn outside the cells.
   f.grid.BackGround.SetColorTo(clNone);
   img = f.Paint();
-  EXPECT_EQ(img.Pixel(300, 20), Argb(clWhite));
+  EXPECT_EQ(img.Pixel(300, 20), ColorToArgb(clWhite));
 }
 
 TEST(GridPaint, FocusRectangleUnlessHiddenOrRowSelect) {
@@ -392,10 +383,10 @@ TEST(GridPaint, DisjunctRowSelectionColoursTheChosenRowsOnly) {
   f.grid.SetRowSelect(4, true);
   f.grid.SetCells(2, 3, u"WWWW");
   TPixelImage img = f.Paint();
-  EXPECT_EQ(f.Fill(img, 2, 2), Argb(f.grid.SelectionColor));
-  EXPECT_EQ(f.Fill(img, 3, 4), Argb(f.grid.SelectionColor));
-  EXPECT_EQ(f.Fill(img, 2, 3), Argb(clWhite));
-  EXPECT_EQ(f.Fill(img, 1, 1), Argb(clWhite));  // the current cell is not a chosen row
+  EXPECT_EQ(f.Fill(img, 2, 2), ColorToArgb(f.grid.SelectionColor));
+  EXPECT_EQ(f.Fill(img, 3, 4), ColorToArgb(f.grid.SelectionColor));
+  EXPECT_EQ(f.Fill(img, 2, 3), ColorToArgb(clWhite));
+  EXPECT_EQ(f.Fill(img, 1, 1), ColorToArgb(clWhite));  // the current cell is not a chosen row
   // The unchosen row's text keeps the plain font colour.
   EXPECT_GT(CountPixels(img, f.grid.CellRect(2, 3), clBlack), 10);
 }
@@ -416,9 +407,9 @@ TEST(GridPaint, CellPropertiesColoursByGraphicKind) {
   f.grid.SetGraphicObjects(3, 0, fixedCheck);
   f.grid.SetSelection(TGridRect{4, 4, 4, 4});
   TPixelImage img = f.Paint();
-  EXPECT_EQ(f.Fill(img, 2, 1), Argb(0x00FF00));
-  EXPECT_EQ(f.Fill(img, 2, 0), Argb(0x0080FF));
-  EXPECT_EQ(f.Fill(img, 3, 0), Argb(f.grid.FixedColor()));
+  EXPECT_EQ(f.Fill(img, 2, 1), ColorToArgb(0x00FF00));
+  EXPECT_EQ(f.Fill(img, 2, 0), ColorToArgb(0x0080FF));
+  EXPECT_EQ(f.Fill(img, 3, 0), ColorToArgb(f.grid.FixedColor()));
 }
 
 TEST(GridPaint, TextKindsDecideHowATextIsDrawn) {
@@ -458,10 +449,10 @@ TEST(GridPaint, NewCellRecordsKeepNoEventColourOrHeaderColour) {
   f.grid.SetObjects(2, 0, &photo);  // a header cell with a record
   f.grid.SetSelection(TGridRect{4, 4, 4, 4});
   TPixelImage img = f.Paint();
-  EXPECT_EQ(f.Fill(img, 2, 2), Argb(0xEECCCC));
+  EXPECT_EQ(f.Fill(img, 2, 2), ColorToArgb(0xEECCCC));
   coloured = false;
   img = f.Paint();
-  EXPECT_EQ(f.Fill(img, 2, 2), Argb(clWhite));
+  EXPECT_EQ(f.Fill(img, 2, 2), ColorToArgb(clWhite));
   EXPECT_EQ(f.Fill(img, 2, 0), f.Fill(img, 1, 0));  // looks like the other header cells
   f.grid.SetObjects(2, 2, nullptr);
   f.grid.SetObjects(2, 0, nullptr);
@@ -495,10 +486,10 @@ TEST(GridPaint, UrlsPasswordsAndTheSelectionOutline) {
   f.grid.SetSelection(TGridRect{2, 2, 3, 3});
   img = f.Paint();
   const TRect a = f.grid.CellRect(2, 2), b = f.grid.CellRect(3, 3);
-  EXPECT_EQ(img.Pixel((a.Left + a.Right) / 2, a.Top + 1), Argb(clBlack));
-  EXPECT_EQ(img.Pixel(a.Left + 1, (a.Top + a.Bottom) / 2), Argb(clBlack));
-  EXPECT_EQ(img.Pixel((b.Left + b.Right) / 2, b.Bottom - 2), Argb(clBlack));
-  EXPECT_NE(img.Pixel((a.Left + a.Right) / 2, a.Bottom - 3), Argb(clBlack));  // inner edge: none
+  EXPECT_EQ(img.Pixel((a.Left + a.Right) / 2, a.Top + 1), ColorToArgb(clBlack));
+  EXPECT_EQ(img.Pixel(a.Left + 1, (a.Top + a.Bottom) / 2), ColorToArgb(clBlack));
+  EXPECT_EQ(img.Pixel((b.Left + b.Right) / 2, b.Bottom - 2), ColorToArgb(clBlack));
+  EXPECT_NE(img.Pixel((a.Left + a.Right) / 2, a.Bottom - 3), ColorToArgb(clBlack));  // inner edge: none
 }
 
 TEST(GridPaint, ErrorRangeIsUnderlinedInRed) {

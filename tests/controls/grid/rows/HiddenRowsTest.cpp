@@ -14,9 +14,9 @@ String Label(int c, int r) {
 }
 
 // A 5 x 10 grid whose cell (c, r) reads "c,r".
-struct LabelledGrid {
+struct HiddenRowsGrid {
   TAdvStringGrid grid;
-  LabelledGrid() {
+  HiddenRowsGrid() {
     grid.SetColCount(5);
     grid.SetRowCount(10);
     for (int r = 0; r < 10; ++r)
@@ -27,7 +27,7 @@ struct LabelledGrid {
 }  // namespace
 
 TEST(GridHiddenColumns, HidingARealColumnMapsTheOthersAndKeepsItsCells) {
-  LabelledGrid f;
+  HiddenRowsGrid f;
   TAdvStringGrid& g = f.grid;
   g.SetColWidths(2, 77);
   g.SetColWidths(3, 55);
@@ -48,7 +48,7 @@ TEST(GridHiddenColumns, HidingARealColumnMapsTheOthersAndKeepsItsCells) {
 }
 
 TEST(GridHiddenColumns, WideWidthsComeBackWholeAndOneColumnStays) {
-  LabelledGrid f;
+  HiddenRowsGrid f;
   TAdvStringGrid& g = f.grid;
   g.SetColWidths(1, 40000);
   g.HideColumn(1);
@@ -75,7 +75,7 @@ TEST(GridHiddenColumns, ColumnsBeyondFiveHundredAndTwelveHideToo) {
 }
 
 TEST(GridHiddenRows, HidingARangeSkipsRowsHiddenAlready) {
-  LabelledGrid f;
+  HiddenRowsGrid f;
   TAdvStringGrid& g = f.grid;
   g.HideRow(6);
   EXPECT_EQ(g.RowCount(), 9);
@@ -95,7 +95,7 @@ TEST(GridHiddenRows, HidingARangeSkipsRowsHiddenAlready) {
 }
 
 TEST(GridHiddenRows, RowMappingsBothWays) {
-  LabelledGrid f;
+  HiddenRowsGrid f;
   TAdvStringGrid& g = f.grid;
   g.HideRows(0, 1);
   EXPECT_EQ(g.DisplayRowToRealRow(0), 2);
@@ -106,7 +106,7 @@ TEST(GridHiddenRows, RowMappingsBothWays) {
 }
 
 TEST(GridHiddenRows, HeightsAndCellRecordsTravelWithTheRow) {
-  LabelledGrid f;
+  HiddenRowsGrid f;
   TAdvStringGrid& g = f.grid;
   g.SetRowHeights(3, 44);
   g.SetColors(1, 3, 0x0000FF);
@@ -122,7 +122,7 @@ TEST(GridHiddenRows, HeightsAndCellRecordsTravelWithTheRow) {
 TEST(GridHiddenRows, ARowAndAColumnHiddenTogetherComeBackInEitherOrder) {
   for (bool rowsFirst : {true, false}) {
     SCOPED_TRACE(rowsFirst ? "rows first" : "columns first");
-    LabelledGrid f;
+    HiddenRowsGrid f;
     TAdvStringGrid& g = f.grid;
     g.HideColumn(2);
     g.HideRow(4);
@@ -140,7 +140,7 @@ TEST(GridHiddenRows, ARowAndAColumnHiddenTogetherComeBackInEitherOrder) {
 }
 
 TEST(GridHiddenRows, RemovingRowsLowersTheHiddenIndexesByTheCount) {
-  LabelledGrid f;
+  HiddenRowsGrid f;
   TAdvStringGrid& g = f.grid;
   g.HideRow(8);
   g.RemoveRowsRaw(2, 3);
@@ -151,7 +151,7 @@ TEST(GridHiddenRows, RemovingRowsLowersTheHiddenIndexesByTheCount) {
 }
 
 TEST(GridHiddenRows, InsertingRowsMovesTheHiddenRowsBehind) {
-  LabelledGrid f;
+  HiddenRowsGrid f;
   TAdvStringGrid& g = f.grid;
   g.HideRow(6);
   g.InsertRows(2, 2);
@@ -164,13 +164,13 @@ TEST(GridHiddenRows, InsertingRowsMovesTheHiddenRowsBehind) {
 
 TEST(GridHiddenRows, AGridDestroyedWithHiddenRowsReleasesTheirRecords) {
   // The sanitizer's leak check is the assertion here.
-  LabelledGrid f;
+  HiddenRowsGrid f;
   f.grid.SetColors(1, 2, 0x00FF00);
   f.grid.HideRows(1, 3);
 }
 
 TEST(GridHiddenRows, ARowListHidesAsOneLevelAndAllComeBackInPlace) {
-  LabelledGrid f;
+  HiddenRowsGrid f;
   TAdvStringGrid& g = f.grid;
   g.SetRowHeights(7, 31);
   g.HideRow(2);

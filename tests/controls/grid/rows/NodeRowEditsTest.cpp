@@ -2,13 +2,13 @@
 // the one-row insertion hook the Insert key uses.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/grid/GridTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-String Label(int r) { return Utf8ToString("行" + std::to_string(r)); }
 
 // Ten rows, labels in column 1; node at 1 (span 6) holding a nested node at 2 (span 3).
 struct NestedGrid {
@@ -16,7 +16,7 @@ struct NestedGrid {
   NestedGrid() {
     grid.SetColCount(3);
     grid.SetRowCount(10);
-    for (int r = 0; r < 10; ++r) grid.SetCells(1, r, Label(r));
+    for (int r = 0; r < 10; ++r) grid.SetCells(1, r, RowLabel(r));
     grid.AddNode(1, 6);
     grid.AddNode(2, 3);
   }
@@ -70,7 +70,7 @@ TEST(GridNodeRowEdits, ChildRowsKeepEveryEnclosingGroupCountAndComeBackOut) {
   EXPECT_EQ(g.GetNodeSpan(1), 7);
   EXPECT_EQ(g.GetNodeCounter(1), 1);
   EXPECT_EQ(g.Cells(1, 1), u"");
-  EXPECT_EQ(g.Cells(1, 2), Label(1));
+  EXPECT_EQ(g.Cells(1, 2), RowLabel(1));
   EXPECT_EQ(g.CellProperties(0, 2)->NodeLevel, 1);
   EXPECT_TRUE(g.IsNode(3));  // the nested node moved down one
   g.InsertChildRow(4, 1);    // inside the nested node, below its first child
@@ -88,7 +88,7 @@ TEST(GridNodeRowEdits, ChildRowsKeepEveryEnclosingGroupCountAndComeBackOut) {
   // Contracting the outer node now hides exactly its rows.
   g.ContractNode(1);
   EXPECT_EQ(g.RowCount(), 12 - 7);
-  EXPECT_EQ(g.Cells(1, 2), Label(7));
+  EXPECT_EQ(g.Cells(1, 2), RowLabel(7));
   g.ExpandNode(1);
   g.RemoveChildRow(5);
   g.RemoveChildRow(2);
@@ -97,7 +97,7 @@ TEST(GridNodeRowEdits, ChildRowsKeepEveryEnclosingGroupCountAndComeBackOut) {
   EXPECT_EQ(g.GetNodeCounter(1), 0);
   EXPECT_EQ(g.GetNodeSpan(2), 3);
   EXPECT_EQ(g.GetNodeCounter(2), 0);
-  for (int r = 2; r < 10; ++r) EXPECT_EQ(g.Cells(1, r), Label(r)) << r;
+  for (int r = 2; r < 10; ++r) EXPECT_EQ(g.Cells(1, r), RowLabel(r)) << r;
 }
 
 TEST(GridNodeRowEdits, ChildRowsWithExpandOneKeepTheEnclosingNodesOpen) {
@@ -123,10 +123,10 @@ TEST(GridNodeRowEdits, TopLevelRowsMoveTheHiddenRowsBehindThem) {
   EXPECT_TRUE(g.IsHiddenRow(9));
   EXPECT_TRUE(g.IsHiddenRow(10));
   g.ExpandNode(8);
-  EXPECT_EQ(g.Cells(1, 10), Label(9));
+  EXPECT_EQ(g.Cells(1, 10), RowLabel(9));
   const int largest = g.LargestRowCount();
   g.RemoveTopLevelRow(7);
-  EXPECT_EQ(g.Cells(1, 7), Label(7));
+  EXPECT_EQ(g.Cells(1, 7), RowLabel(7));
   EXPECT_EQ(g.LargestRowCount(), largest - 1);
 }
 
@@ -134,7 +134,7 @@ TEST(GridNodeRowEdits, InsertRowAtInsertsAnEmptyRowAndTheRowsBelowKeepTheirData)
   TAdvStringGrid g;
   g.SetColCount(3);
   g.SetRowCount(8);
-  for (int r = 0; r < 8; ++r) g.SetCells(1, r, Label(r));
+  for (int r = 0; r < 8; ++r) g.SetCells(1, r, RowLabel(r));
   g.SetRowCount(6);  // rows 6 and 7 keep their texts beyond the count
   g.SetColors(1, 3, 0x00FF00);
   g.SetRowModified(3, true);
@@ -142,11 +142,11 @@ TEST(GridNodeRowEdits, InsertRowAtInsertsAnEmptyRowAndTheRowsBelowKeepTheirData)
   EXPECT_EQ(g.RowCount(), 7);
   EXPECT_EQ(g.Cells(1, 2), u"");
   EXPECT_FALSE(g.HasCellProperties(1, 2));
-  EXPECT_EQ(g.Cells(1, 4), Label(3));
+  EXPECT_EQ(g.Cells(1, 4), RowLabel(3));
   EXPECT_EQ(g.Colors(1, 4), 0x00FF00);
   EXPECT_TRUE(g.RowModified(4));
   EXPECT_FALSE(g.RowModified(3));
-  for (int r : {3, 5}) EXPECT_EQ(g.Cells(1, r), Label(r - 1)) << r;
+  for (int r : {3, 5}) EXPECT_EQ(g.Cells(1, r), RowLabel(r - 1)) << r;
 }
 
 TEST(GridNodeRowEdits, InsertRowAtInsideANodeMakesAChildRow) {

@@ -1,16 +1,13 @@
 // Node rows: adding, contracting and expanding, parents, tree lines and removal.
 #include "controls/grid/core/AdvStringGrid.h"
 
+#include "controls/grid/GridTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-String Label(int r) {
-  const std::string s = "行" + std::to_string(r);
-  return Utf8ToString(s);
-}
 
 // Whether a const grid can ask for a node span at all.
 template <class Grid>
@@ -21,7 +18,7 @@ struct NodeGrid {
   NodeGrid() {
     grid.SetColCount(3);
     grid.SetRowCount(10);
-    for (int r = 0; r < 10; ++r) grid.SetCells(1, r, Label(r));
+    for (int r = 0; r < 10; ++r) grid.SetCells(1, r, RowLabel(r));
   }
 };
 
@@ -75,14 +72,14 @@ TEST(GridNodeRows, ContractHidesTheSpanAndExpandBringsItBack) {
   g.ContractNode(1);
   EXPECT_EQ(g.RowCount(), 8);
   EXPECT_TRUE(g.GetNodeState(1));
-  EXPECT_EQ(g.Cells(1, 2), Label(4));
+  EXPECT_EQ(g.Cells(1, 2), RowLabel(4));
   EXPECT_EQ(g.GetParentNode(1), 1);
   g.ContractNode(1);
   EXPECT_EQ(g.RowCount(), 8) << "contracting twice changes nothing";
   g.ExpandNode(1);
   EXPECT_EQ(g.RowCount(), 10);
   EXPECT_FALSE(g.GetNodeState(1));
-  for (int r = 0; r < 10; ++r) EXPECT_EQ(g.Cells(1, r), Label(r)) << r;
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(g.Cells(1, r), RowLabel(r)) << r;
 }
 
 TEST(GridNodeRows, ContractAllAndExpandAllOverSeveralNodes) {
@@ -96,7 +93,7 @@ TEST(GridNodeRows, ContractAllAndExpandAllOverSeveralNodes) {
   for (int r : {1, 2, 3}) EXPECT_TRUE(g.IsNode(r)) << r;
   g.ExpandAll();
   EXPECT_EQ(g.RowCount(), 10);
-  for (int r = 0; r < 10; ++r) EXPECT_EQ(g.Cells(1, r), Label(r)) << r;
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(g.Cells(1, r), RowLabel(r)) << r;
 }
 
 TEST(GridNodeRows, ExpandOneContractsTheOtherNodes) {

@@ -293,3 +293,8 @@ TEST(FocusHelper, DefaultsAndAssignList) {
   CheckDefaults<T>({DEF(T, Enabled, false)}, make);
   CheckAssign<T>({FIELD(T, Enabled, true, true)}, make);
 }
+
+#undef DEF
+#undef DEFG
+#undef FIELD
+#undef ACC

@@ -11,7 +11,7 @@
 namespace {
 
 // A grid with one fixed row and no fixed column, column 0 holding Values from row 1.
-void Fill(TAdvStringGrid& g, const std::vector<String>& Values, int Cols = 1) {
+void FillSortColumn(TAdvStringGrid& g, const std::vector<String>& Values, int Cols = 1) {
   g.SetFixedCols(0);
   g.SetColCount(Cols);
   g.SetRowCount(static_cast<int>(Values.size()) + 1);
@@ -69,7 +69,7 @@ TEST(GridSort, StylesAndDirections) {
   for (const StyleCase& c : cases) {
     SCOPED_TRACE(c.name);
     TAdvStringGrid g;
-    Fill(g, c.input);
+    FillSortColumn(g, c.input);
     g.SortSettings.AutoFormat = c.autoFormat;
     g.SortSettings.DefaultFormat = c.style;
     g.SortSettings.IgnoreBlanks = c.ignoreBlanks;
@@ -86,13 +86,13 @@ TEST(GridSort, StylesAndDirections) {
 // A date-shaped text against one without the separator compares as text.
 TEST(GridSort, AutomaticDateNeedsBothTexts) {
   TAdvStringGrid g;
-  Fill(g, {u"12/05", u"abc"});
+  FillSortColumn(g, {u"12/05", u"abc"});
   EXPECT_EQ(g.CompareCells(0, 1, 2, sdAscending), -1);  // "1" < "a"
 }
 
 TEST(GridSort, CustomRawAndFormatEvents) {
   TAdvStringGrid g;
-  Fill(g, {u"x1", u"y2", u"z0"});
+  FillSortColumn(g, {u"x1", u"y2", u"z0"});
   g.OnGetFormat = [](TAdvStringGrid*, int, TSortStyle& s, String& prefix, String&) {
     s = ssNumeric;
     prefix = u"";
@@ -118,7 +118,7 @@ TEST(GridSort, CustomRawAndFormatEvents) {
 
 TEST(GridSort, CheckBoxesSortUncheckedFirst) {
   TAdvStringGrid g;
-  Fill(g, {u"a", u"b", u"c"});
+  FillSortColumn(g, {u"a", u"b", u"c"});
   for (int r = 1; r <= 3; ++r) {
     auto* cb = new TCellGraphic();
     cb->CellType = ctCheckBox;
@@ -169,7 +169,7 @@ TEST(GridSort, TiesAndIndexedSortAndRestore) {
 
 TEST(GridSort, SingleColumnFootersAndNormalCellsOnly) {
   TAdvStringGrid g;
-  Fill(g, {u"3", u"1", u"2", u"F1", u"F2"}, 2);
+  FillSortColumn(g, {u"3", u"1", u"2", u"F1", u"F2"}, 2);
   for (int r = 1; r <= 5; ++r) g.SetCells(1, r, g.Cells(0, r) + u"x");
   g.SetFixedFooters(2);
   g.SortSettings.Column = 0;
@@ -198,7 +198,7 @@ TEST(GridSort, SingleColumnFootersAndNormalCellsOnly) {
 // Cell records travel with their rows; the scratch rows leave nothing behind.
 TEST(GridSort, RecordsMoveWithRowsAndScratchRowsAreEmptied) {
   TAdvStringGrid g;
-  Fill(g, {u"b", u"a"});
+  FillSortColumn(g, {u"b", u"a"});
   g.SetColors(0, 1, 0x0000FF);
   g.SortSettings.Column = 0;
   g.SortRows();
@@ -232,7 +232,7 @@ TEST(GridSort, LargeAdversarialInputs) {
 
 TEST(GridSort, MergeAndSplitColumnCells) {
   TAdvStringGrid g;
-  Fill(g, {u"a", u"a", u"b", u"b", u"b", u"c"});
+  FillSortColumn(g, {u"a", u"a", u"b", u"b", u"b", u"c"});
   g.MergeColumnCells(0, true);
   EXPECT_EQ(g.GetCellSpan(0, 1), (TGridSpan{0, 1}));
   EXPECT_EQ(g.GetCellSpan(0, 3), (TGridSpan{0, 2}));
@@ -263,7 +263,7 @@ TEST(GridSort, CurrentRowAndRowUpdate) {
   for (bool follow : {true, false}) {
     SCOPED_TRACE(follow);
     TAdvStringGrid g;
-    Fill(g, {u"c", u"a", u"b"});
+    FillSortColumn(g, {u"c", u"a", u"b"});
     g.SetRow(1);  // "c"
     g.Navigation.MoveRowOnSort = follow;
     int updates = 0, oldRow = -1, newRow = -1;
@@ -286,7 +286,7 @@ TEST(GridSort, CurrentRowAndRowUpdate) {
 // A user event that raises inside the sort leaves the grid's size and update count as they were.
 TEST(GridSort, RaisingCompareRestoresTheGrid) {
   TAdvStringGrid g;
-  Fill(g, {u"b", u"a"}, 2);
+  FillSortColumn(g, {u"b", u"a"}, 2);
   g.OnGetFormat = [](TAdvStringGrid*, int, TSortStyle& s, String&, String&) { s = ssCustom; };
   g.OnCustomCompare = [](TAdvStringGrid*, const String&, const String&, int&) { throw Exception(u"stop"); };
   g.SortSettings.Column = 0;
@@ -301,7 +301,7 @@ TEST(GridSort, RaisingCompareRestoresTheGrid) {
 // among themselves.
 TEST(GridSort, NodeSortKeepsIndexesAndBlocks) {
   TAdvStringGrid g;
-  Fill(g, {u"N1", u"b", u"a", u"N2", u"d", u"c"});
+  FillSortColumn(g, {u"N1", u"b", u"a", u"N2", u"d", u"c"});
   g.AddNode(1, 3);
   g.AddNode(4, 3);
   g.SortIndexes().AddSortColumn(0, true);

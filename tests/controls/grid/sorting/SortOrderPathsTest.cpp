@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kRows = 400;
 
-String Value(std::mt19937& Rng, int Kind) {
+String RandomValue(std::mt19937& Rng, int Kind) {
   const int v = static_cast<int>(Rng() % 40);
   switch (Kind) {
     case 0: return IntToStr(v - 20);  // numbers, many equal
@@ -52,7 +52,7 @@ std::vector<String> SortedOrder(const TSortSetup& S, bool Exchanging) {
   std::mt19937 rng(7);
   for (int r = 1; r <= kRows; ++r) {
     const int kind = S.kind >= 0 ? S.kind : static_cast<int>(rng() % 6);
-    g.SetCells(0, r, Value(rng, kind));
+    g.SetCells(0, r, RandomValue(rng, kind));
     g.SetCells(1, r, IntToStr(r));
     g.SetCells(2, r, IntToStr(static_cast<int>(rng() % 3)));
     if (S.checkBoxes && r % 11 == 0) {
