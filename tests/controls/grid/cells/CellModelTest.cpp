@@ -10,12 +10,15 @@ namespace {
 
 struct Marker : TObject {};
 
-// A graphic that reports its destruction; named TCellGraphic so the release frees it.
+// A graphic that reports its destruction; named TCellGraphic so the release frees it (class names
+// leave out namespaces). Its own namespace keeps it apart from the grid's class of that name.
+namespace stand_in {
 struct TCellGraphic : TObject {
   bool* freed;
   explicit TCellGraphic(bool* f) : freed(f) {}
   ~TCellGraphic() override { *freed = true; }
 };
+}  // namespace stand_in
 struct OtherGraphic : TObject {};
 
 // Counts the notifications of the overridable operations.
@@ -104,7 +107,7 @@ TEST(CellModel, ReleaseFreesTCellGraphicsOnly) {
   auto* other = new OtherGraphic;
   {
     GridFixture f;
-    f.grid.SetGraphicObjects(1, 1, new TCellGraphic(&freed));
+    f.grid.SetGraphicObjects(1, 1, new stand_in::TCellGraphic(&freed));
     f.grid.SetGraphicObjects(2, 1, other);
     EXPECT_EQ(f.grid.Cells(1, 1), u"");
     f.grid.FreeCellPropertiesRange(1, 1, 1, 2);
@@ -118,7 +121,7 @@ TEST(CellModel, RecordsBeyondTheCountsAreFreedWithTheGrid) {
   bool freed = false;
   {
     GridFixture f;
-    f.grid.SetGraphicObjects(4, 9, new TCellGraphic(&freed));
+    f.grid.SetGraphicObjects(4, 9, new stand_in::TCellGraphic(&freed));
     f.grid.SetRowCount(3);  // the record stays in the store beyond the count
     EXPECT_FALSE(f.grid.HasCellProperties(4, 9));
   }
