@@ -161,7 +161,10 @@ bool ReadAt(int fd, std::uint64_t offset, char* data, size_t size) {
   return true;
 }
 
-// One entry as the central directory describes it.
+}  // namespace
+
+// One entry as the central directory describes it. Not file-local: the reader's state holds them.
+namespace backup_zip {
 struct TEntryLayout {
   std::uint64_t localOffset = 0;
   std::uint64_t size = 0;
@@ -169,6 +172,10 @@ struct TEntryLayout {
   std::uint32_t crc = 0;
   int method = 0;
 };
+}  // namespace backup_zip
+
+namespace {
+using backup_zip::TEntryLayout;
 
 // The central directory at the end of an archive of fileSize bytes, read from fd.
 class TDirectoryReader {
