@@ -52,7 +52,7 @@ TEST(TVyrPicture, LoadedBytesPassThroughAndFormatsAreKnown) {
   pixels.Fill(0xFF336699);
   std::string png;
   ASSERT_EQ(EncodeImage(pixels, TImageFileFormat::Png, png), TImageCodecStatus::Ok);
-  TPngImage picture;
+  TVyrPngImage picture;
   TMemoryStream in(png);
   picture.LoadFromStream(in);
   ASSERT_FALSE(picture.Empty());
@@ -63,7 +63,7 @@ TEST(TVyrPicture, LoadedBytesPassThroughAndFormatsAreKnown) {
   copy.Assign(static_cast<const TGraphic*>(&picture));
   EXPECT_EQ(Saved(copy), png);
   // Made from a bitmap, a picture is encoded in its class's format.
-  TPngImage fromBitmap;
+  TVyrPngImage fromBitmap;
   fromBitmap.Assign(Gradient(4, 4));
   TImageInfo info;
   ASSERT_EQ(ReadImageInfo(Saved(fromBitmap), info), TImageCodecStatus::Ok);

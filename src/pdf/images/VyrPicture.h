@@ -102,7 +102,7 @@ private:
   int FResolution = 0;
 };
 
-class TPngImage : public TVyrPicture {
+class TVyrPngImage : public TVyrPicture {
 public:
   const char* ClassName() const override { return "TPngImage"; }
 
