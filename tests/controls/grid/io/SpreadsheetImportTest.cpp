@@ -428,7 +428,7 @@ TEST(SpreadsheetServer, BinaryValueRecordsReadAsTheirTexts) {
     const String part = Write(dir, u"cut.xls", book.substr(0, cut));
     try {
       TWorkbook& cutBook = app->OpenWorkbook(part);
-      for (int i = 1; i <= cutBook.SheetCount(); ++i) (void)Texts(cutBook.Sheet(i));
+      for (int i = 1; i <= cutBook.SheetCount(); ++i) (void)SheetTexts(cutBook.Sheet(i));
     } catch (const EOleException&) {
     }
   }
