@@ -139,8 +139,10 @@ TEST(RidIZERPicture, LoadingDrawingAndAssignment) {
 // A Windows metafile is translated into enhanced records when first measured or drawn, not
 // again at every draw; bytes that change are translated anew.
 TEST(BytePictures, AWindowsMetafileIsTranslatedOnce) {
-  const std::string wmf = ReadFileBytes(TestsSourceDir() + u"platform/gdi/data/picture.wmf", 1 << 20);
-  // Copies whose last line ends elsewhere.
+  // Copies whose last line ends elsewhere, so that no other test of this process can have left
+  // one of them among the translations kept.
+  std::string wmf = ReadFileBytes(TestsSourceDir() + u"platform/gdi/data/picture.wmf", 1 << 20);
+  wmf[wmf.size() - 8] ^= 4;
   std::string other = wmf, third = wmf;
   other[other.size() - 8] ^= 1;
   third[third.size() - 8] ^= 2;
