@@ -38,12 +38,11 @@ struct TZip {
 // The index of a part by its name (any case); -1 when it is missing.
 zip_int64_t PartIndex(zip_t* Zip, const std::string& Name) { return Lib().nameLocate(Zip, Name.c_str(), ZIP_FL_NOCASE); }
 
-// A part's bytes; false when it is missing. A part that unpacks beyond the bounds or cannot be
-// unpacked raises.
-bool ReadPart(zip_t* Zip, const String& FileName, zip_int64_t index, std::string& Out) {
+// The declared unpacked size of an existing part; a part whose sizes are unknown raises, and so
+// does one that would unpack beyond the bounds.
+zip_uint64_t BoundedPartSize(zip_t* Zip, const String& FileName, zip_int64_t index) {
   zip_stat_t st;
   Lib().statInit(&st);
-  if (index < 0) return false;
   if (Lib().statIndex(Zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
       !(st.valid & ZIP_STAT_COMP_SIZE))
     RaiseNotAWorkbook(FileName);
@@ -51,10 +50,18 @@ bool ReadPart(zip_t* Zip, const String& FileName, zip_int64_t index, std::string
       static_cast<std::uint64_t>(kMaxWorkbookBytes),
       std::max<std::uint64_t>(st.comp_size, 1) * static_cast<std::uint64_t>(kMaxWorkbookCompression));
   if (st.size > limit) RaiseWorkbookTooLarge(FileName);
+  return st.size;
+}
+
+// A part's bytes; false when it is missing. A part that unpacks beyond the bounds or cannot be
+// unpacked raises.
+bool ReadPart(zip_t* Zip, const String& FileName, zip_int64_t index, std::string& Out) {
+  if (index < 0) return false;
+  const zip_uint64_t size = BoundedPartSize(Zip, FileName, index);
   zip_file_t* file = Lib().fopenIndex(Zip, static_cast<zip_uint64_t>(index), 0);
   if (!file) RaiseNotAWorkbook(FileName);
   Out.clear();
-  Out.resize(static_cast<std::size_t>(st.size));
+  Out.resize(static_cast<std::size_t>(size));
   // The declared size is not trusted: what the entry holds beyond it is refused.
   std::size_t done = 0;
   bool ok = true;
@@ -88,16 +95,8 @@ bool MainNamespace(QStringView Uri) {
 class TPartBytes {
 public:
   TPartBytes(zip_t* Zip, const String& FileName, zip_int64_t Index) : FFileName(FileName) {
-    zip_stat_t st;
-    Lib().statInit(&st);
-    if (Index < 0 || Lib().statIndex(Zip, static_cast<zip_uint64_t>(Index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        !(st.valid & ZIP_STAT_COMP_SIZE))
-      RaiseNotAWorkbook(FileName);
-    const std::uint64_t limit = std::min<std::uint64_t>(
-        static_cast<std::uint64_t>(kMaxWorkbookBytes),
-        std::max<std::uint64_t>(st.comp_size, 1) * static_cast<std::uint64_t>(kMaxWorkbookCompression));
-    if (st.size > limit) RaiseWorkbookTooLarge(FileName);
-    FSize = st.size;
+    if (Index < 0) RaiseNotAWorkbook(FileName);
+    FSize = BoundedPartSize(Zip, FileName, Index);
     FFile = Lib().fopenIndex(Zip, static_cast<zip_uint64_t>(Index), 0);
     if (!FFile) RaiseNotAWorkbook(FileName);
   }
