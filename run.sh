@@ -7,6 +7,10 @@ cd "$(dirname "$0")"
 # Cache hits across clones in other folders.
 export CCACHE_BASEDIR="$PWD"
 BUILD=build/release
+if [ ! -f "$BUILD/build.ninja" ]; then
+  echo "First build: about 70 files to compile, about 10 CPU-minutes (5 minutes on 2 cores, 2 on 8)."
+  echo "(CMAKE_BUILD_PARALLEL_LEVEL=<n> sets the number of jobs; later builds reuse the compiler cache.)"
+fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQB_UNITY=ON -DQB_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target quiltbook quiltbook_resources
 APP="$BUILD/bin/quiltbook"
