@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <fontconfig/fontconfig.h>
 
@@ -46,6 +48,70 @@ FcPattern* Match(const String& faceName) {
   return match;
 }
 
+// Answers of font queries by face name. Text drawing asks for every run of text, and a query
+// costs far more than the drawing, so answers are kept while fontconfig's configuration and its
+// set of fonts stay the same. Face names come from documents, so the answers kept are bounded.
+template <class T>
+class TFontAnswers {
+ public:
+  // The kept answer for name, else ask(config, system fonts, name) (both may be null).
+  template <class Ask>
+  T Get(const std::string& name, Ask ask) {
+    // The configuration is held and named in the queries: a query under no configuration may
+    // bring the current one up to date, which frees the set taken from it.
+    FcConfig* config = FcConfigReference(nullptr);
+    FcFontSet* system = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
+    T answer;
+    {
+      std::lock_guard lock(mutex_);
+      int fonts = system ? system->nfont : -1;
+      if (config_ != config || fonts_ != fonts || answers_.size() >= kMaxAnswers) {
+        answers_.clear();
+        config_ = config;
+        fonts_ = fonts;
+      }
+      auto found = answers_.find(name);
+      answer = found != answers_.end() ? found->second : answers_[name] = ask(config, system, name);
+    }
+    if (config) FcConfigDestroy(config);
+    return answer;
+  }
+
+ private:
+  static constexpr size_t kMaxAnswers = 512;
+  std::mutex mutex_;
+  std::unordered_map<std::string, T> answers_;
+  const void* config_ = nullptr;
+  int fonts_ = -1;
+};
+
+// Whether the name, or a family the configuration prefers for it, is among the system's fonts.
+bool LookUpFontInstalled(FcConfig* config, FcFontSet* system, const std::string& name) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  // Preferred aliases are inserted before the name; generic fallbacks come after it.
+  std::vector<std::string> candidates;
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    candidates.emplace_back(reinterpret_cast<const char*>(family));
+    if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(name.c_str())) == 0) break;
+  }
+  FcPatternDestroy(pattern);
+  bool installed = false;
+  for (size_t i = 0; !installed && system && i < candidates.size(); ++i) {
+    FcPattern* query = FcPatternCreate();
+    FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(candidates[i].c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontSetList(config, &system, 1, query, objects);
+    installed = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(query);
+  }
+  return installed;
+}
+
 }  // namespace
 
 void InstallFontMapping() {
@@ -64,14 +130,17 @@ void InstallFontMapping() {
 }
 
 String ResolveFontFamily(const String& faceName) {
-  FcPattern* match = Match(faceName);
-  if (!match) return String();
-  FcChar8* family = nullptr;
-  String out;
-  if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
-    out = Utf8ToString(reinterpret_cast<const char*>(family));
-  FcPatternDestroy(match);
-  return out;
+  static TFontAnswers<String> answers;
+  return answers.Get(StringToUtf8(faceName), [](FcConfig*, FcFontSet*, const std::string& name) {
+    FcPattern* match = Match(Utf8ToString(name));
+    if (!match) return String();
+    FcChar8* family = nullptr;
+    String out;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+      out = Utf8ToString(reinterpret_cast<const char*>(family));
+    FcPatternDestroy(match);
+    return out;
+  });
 }
 
 bool FontHasGlyphs(const String& faceName, const String& text) {
@@ -87,36 +156,10 @@ bool FontHasGlyphs(const String& faceName, const String& text) {
 bool FontInstalled(const String& faceName) {
   std::string name = StringToUtf8(faceName);
   if (name.empty()) return false;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  // Preferred aliases are inserted before the name; generic fallbacks come after it.
-  std::vector<std::string> candidates;
-  FcChar8* family = nullptr;
-  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-    candidates.emplace_back(reinterpret_cast<const char*>(family));
-    if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(name.c_str())) == 0) break;
-  }
-  FcPatternDestroy(pattern);
-  bool installed = false;
   // The system's fonts only: fonts the program added for itself (application fonts) are not
   // installed.
-  // The configuration is held and named in the listing: listing under no configuration may bring
-  // the current one up to date, which frees the set taken from it.
-  FcConfig* config = FcConfigReference(nullptr);
-  FcFontSet* system = config ? FcConfigGetFonts(config, FcSetSystem) : nullptr;
-  for (size_t i = 0; !installed && system && i < candidates.size(); ++i) {
-    FcPattern* query = FcPatternCreate();
-    FcPatternAddString(query, FC_FAMILY, reinterpret_cast<const FcChar8*>(candidates[i].c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = FcFontSetList(config, &system, 1, query, objects);
-    installed = fonts && fonts->nfont > 0;
-    if (fonts) FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(query);
-  }
-  if (config) FcConfigDestroy(config);
-  return installed;
+  static TFontAnswers<bool> answers;
+  return answers.Get(name, LookUpFontInstalled);
 }
 
 std::vector<String> TrueTypeFontFamilies() {
