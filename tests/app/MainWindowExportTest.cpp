@@ -14,10 +14,27 @@
 #include "platform/windows/Shell.h"
 #include "platform/windows/StdControls.h"
 
+#include <algorithm>
 #include <array>
 #include <regex>
 
 namespace {
+
+// The bytes with the digits of every PDF date ("D:" and 14 digits) taken out: the dates are
+// those of the moment a file was written.
+std::string WithoutPdfDates(std::string bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out += bytes[i];
+    if (bytes[i] != 'D' || bytes.size() - i < 16 || bytes[i + 1] != ':') continue;
+    if (std::all_of(bytes.begin() + i + 2, bytes.begin() + i + 16, [](char c) { return c >= '0' && c <= '9'; })) {
+      out += ':';
+      i += 15;
+    }
+  }
+  return out;
+}
 constexpr char16_t kExportDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
 constexpr char16_t kWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
 
@@ -285,8 +302,6 @@ TEST_F(MainWindowExport, ExportsWithAllWorkersEqualThoseWithOneByteForByte) {
       {TExportFormat::efPdf, true, u"D.pdf", {u"D.pdf"}}};
   // A first showing turns the upright photos' boxes upright; later runs start alike.
   for (int page = 0; page < album.Count(); ++page) w.ShowPage(&album, page, true);
-  // The dates of a PDF are those of the moment it was written.
-  const std::regex date("D:[0-9]{14}");
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.name));
     std::vector<std::string> files[2];
@@ -295,7 +310,7 @@ TEST_F(MainWindowExport, ExportsWithAllWorkersEqualThoseWithOneByteForByte) {
       rebuild();
       Export(Choices(c.format, c.landscape, true), ExportFolder() + c.name);
       for (const char16_t* name : c.files) {
-        files[workers == 1 ? 0 : 1].push_back(std::regex_replace(Bytes(ExportFolder() + name), date, "D:"));
+        files[workers == 1 ? 0 : 1].push_back(WithoutPdfDates(Bytes(ExportFolder() + name)));
         DeleteFile(ExportFolder() + name);
       }
     }

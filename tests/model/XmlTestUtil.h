@@ -5,22 +5,26 @@
 
 #include <string>
 
-// One line per element: indentation, tag, attributes in order and the escaped text.
-inline std::string DumpXmlTree(const TXMLItem& item, int depth = 0) {
-  std::string out;
+// One line per element: indentation, tag, attributes in order and the escaped text. Appends to
+// out, so that a deep tree costs the size of its dump and not that size once per level.
+inline void AppendXmlTree(std::string& out, const TXMLItem& item, int depth) {
   for (int i = 0; i < item.Items().Count(); ++i) {
     const TXMLItem& child = *item.Items()[i];
-    out += std::string(static_cast<size_t>(depth) * 2, ' ') + StringToUtf8(child.Tag());
+    out.append(static_cast<size_t>(depth) * 2, ' ').append(StringToUtf8(child.Tag()));
     for (int a = 0; a < child.ElementNames().Count(); ++a)
-      out += " " + StringToUtf8(child.ElementNames()[a]) + "=[" +
-             StringToUtf8(child.ElementValues()[a]) + "]";
-    if (!child.Value().empty()) out += " {" + StringToUtf8(child.Value()) + "}";
-    out += "\n" + DumpXmlTree(child, depth + 1);
+      out.append(" ").append(StringToUtf8(child.ElementNames()[a])).append("=[")
+          .append(StringToUtf8(child.ElementValues()[a])).append("]");
+    if (!child.Value().empty()) out.append(" {").append(StringToUtf8(child.Value())).append("}");
+    out += '\n';
+    AppendXmlTree(out, child, depth + 1);
   }
-  return out;
 }
 
-inline std::string DumpXml(const TXMLProject& doc) { return DumpXmlTree(*doc.RootItem()); }
+inline std::string DumpXml(const TXMLProject& doc) {
+  std::string out;
+  AppendXmlTree(out, *doc.RootItem(), 0);
+  return out;
+}
 
 // Lines of a UTF-8 text split at "\n".
 inline TStringList XmlLines(std::string_view utf8) {

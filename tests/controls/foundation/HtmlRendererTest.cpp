@@ -116,13 +116,13 @@ TEST(HtmlRenderer, WrappedLinesFitAtEveryWidthWithLatinJapaneseAndMixedText) {
   };
   for (const Case& c : cases) {
     // The text of the lines laid out, joined: at any width, that of one unbroken line.
-    THtmlProbe unbroken(100000, 2000);
+    THtmlProbe unbroken(100000, 2000, THtmlProbe::TMeasureOnly{});
     unbroken.Font().SetName(u"MS UI Gothic");
     unbroken.Font().SetHeight(-12);
     unbroken.Measure(c.html);
     for (int width = 24; width <= 330; width += 9) {
       SCOPED_TRACE(std::string(c.name) + " at width " + std::to_string(width));
-      THtmlProbe p(width, 2000);
+      THtmlProbe p(width, 2000, THtmlProbe::TMeasureOnly{});
       p.Font().SetName(u"MS UI Gothic");
       p.Font().SetHeight(-12);
       p.Measure(c.html);
@@ -139,7 +139,7 @@ TEST(HtmlRenderer, WrappedLinesFitAtEveryWidthWithLatinJapaneseAndMixedText) {
   const int whole = one.TextWidth(japanese), character = one.TextWidth(u"読");
   for (int width : {60, 100, 170, 250}) {
     SCOPED_TRACE(width);
-    THtmlProbe p(width, 2000);
+    THtmlProbe p(width, 2000, THtmlProbe::TMeasureOnly{});
     p.Font().SetName(u"MS UI Gothic");
     p.Font().SetHeight(-12);
     p.Measure(japanese);

@@ -40,6 +40,10 @@ struct THtmlProbe {
     Font().SetHeight(-16);
     Font().SetColor(clBlack);
   }
+  // A probe that only measures in a w × h rectangle: a measure draws nothing, so its bitmap
+  // stays small however large the rectangle.
+  struct TMeasureOnly {};
+  THtmlProbe(int w, int h, TMeasureOnly) : THtmlProbe(8, 8) { rect = {0, 0, w, h}; }
   TCanvas& Canvas() { return bitmap.Canvas(); }
   TFont& Font() { return bitmap.Canvas().Font(); }
 
