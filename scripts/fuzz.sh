@@ -8,8 +8,8 @@
 #   scripts/fuzz.sh --all [seconds]    runs each over its whole corpus, then for a few seconds (3
 #                                      by default), as many at once as there are cores; finds
 #                                      stay in build/test, the corpus is not changed
-# Inputs are capped at a length suited to the target; every input runs under a time limit and
-# an allocation limit, so a slow or memory-hungry input counts as a find.
+# Inputs are capped at a length suited to the target; every input runs under a time limit (5 s,
+# 30 s in --all) and an allocation limit, so a slow or memory-hungry input counts as a find.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -33,12 +33,15 @@ set_limits() {
     AlbumFile|FlexPropsText) max_len=100000 ;;
     *) max_len=16384 ;;
   esac
-  limits=(-timeout=5 -malloc_limit_mb="$malloc_mb" -rss_limit_mb=2560 -max_len="$max_len")
+  limits=(-timeout="${timeout:-5}" -malloc_limit_mb="$malloc_mb" -rss_limit_mb=2560 -max_len="$max_len")
 }
 
 # Runs target $1 over its corpus and then for $2 seconds; on a find, shows the end of its log.
+# The limit of an input's time is a wall-clock one: a run beside every other target on a busy
+# machine stretches it several times, so it catches only what hangs; a session of one target
+# keeps the tight one.
 smoke() {
-  local target=$1 seconds=$2
+  local target=$1 seconds=$2 timeout=30
   set_limits "$target"
   # New inputs go to the first folder, a scratch one; the corpus is only read.
   local corpora=("$BUILD/smoke/$target")

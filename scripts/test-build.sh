@@ -2,7 +2,8 @@
 # come from (build/test). clang with AddressSanitizer and UBSan; the libraries' objects also carry
 # libFuzzer's coverage instrumentation (-fsanitize=fuzzer-no-link), so the fuzz targets link the
 # same libraries as the tests and only the fuzz executables link libFuzzer itself. Sources compile
-# in batches (unity builds) at -O1 with line tables, all the sanitizers' reports need.
+# in batches (unity builds) with line tables, all the sanitizers' reports need: the libraries at
+# -O1, the tests' and fuzz targets' own files, which run little of the work, at -O0.
 TEST_BUILD=build/test
 
 configure_test_build() {
@@ -10,5 +11,5 @@ configure_test_build() {
   export CCACHE_BASEDIR="$PWD"
   CC=clang CXX=clang++ cmake -S . -B "$TEST_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-    -DQB_UNITY=ON -DQB_SANITIZE=ON -DQB_FUZZ=ON -DQB_BUILD_TESTS=ON >/dev/null
+    -DQB_UNITY=ON -DQB_SANITIZE=ON -DQB_FUZZ=ON -DQB_BUILD_TESTS=ON -DQB_TEST_CODE_FLAGS=-O0 >/dev/null
 }
