@@ -7,6 +7,8 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DrawText.h"
 
+#include <algorithm>
+
 void TMyFlexMemo::CreateProperties() {
   TFlexControl::CreateProperties();
   FFontProp = new TFontProp(Props(), u"Font");
@@ -44,30 +46,40 @@ void TMyFlexMemo::Paint(TCanvas& Canvas, TRect& PaintRect) {
   unsigned format = DT_WORDBREAK | DT_NOPREFIX;
   if (FMemoProp->Centered()) format |= DT_CENTER;
   int h = Canvas.TextHeight(text);
+  // A ruled memo spaces its lines apart and rules the gap: the glyphs fill the text cell to its
+  // bottom row (the smoothed ones ink the row below it too), so a rule on the cell's own bottom
+  // row would run through the descenders.
+  const bool ruled = FMemoProp->ShowUnderLines() && h > 0;
+  const int gap = ruled ? MemoRuleGap(h) : 0, pitch = h + gap;
   TDeviceContext& dc = Canvas.RequireTextHandle();
   if (FMemoProp->Centered()) {
     TRect measured = inner;
-    DrawText(dc, text, measured, format | DT_CALCRECT);
+    DrawText(dc, text, measured, format | DT_CALCRECT, gap);
     int th = measured.Bottom - measured.Top + 1, ih = inner.Bottom - innerTop + 1;
     int top = innerTop + ih / 2 - th / 2;
     if (top >= innerTop) inner.Top = top;
   }
   dc.SetBkMode(OPAQUE);
   dc.SetBkColor(ColorToRGB(fill));
-  DrawText(dc, text, inner, format);
+  DrawText(dc, text, inner, format, gap);
   Canvas.Changed();
 
-  if (!FMemoProp->ShowUnderLines() || h <= 0) return;
-  int y = inner.Top + h - 1;
-  while (y > innerTop) y -= h;
-  y += h;
+  if (!ruled) return;
+  int y = inner.Top + h + MemoRuleOffset(gap);
+  while (y > innerTop) y -= pitch;
+  y += pitch;
   Canvas.Pen().SetColor(FFontProp->Color());
   Canvas.Pen().SetStyle(TPenStyle::psDot);
   Canvas.Pen().SetMode(TPenMode::pmCopy);
-  for (; y < inner.Bottom; y += h) {
+  for (; y < inner.Bottom; y += pitch) {
     Canvas.MoveTo(inner.Left + 4, y);
     Canvas.LineTo(inner.Right - 4, y);
   }
 }
+
+// The smoothed glyphs ink at most the row below their cell, and the tall ones reach the top row
+// of theirs at small sizes: the rule keeps a clear row from both.
+int MemoRuleGap(int lineHeight) { return std::max(4, (lineHeight + 4) / 8 + 2); }
+int MemoRuleOffset(int gap) { return std::max(2, gap / 2); }
 
 void RegisterMemoClass() { RegisterControlClass(FlexControlClass<TMyFlexMemo>()); }

@@ -11,6 +11,11 @@ class TMyMemoProp;
 // Pixels between a memo's edges and its text, on every side and at every zoom.
 inline constexpr int kMemoTextInset = 3;
 
+// The pixels a ruled memo leaves below each text line of lineHeight pixels, and where in that gap
+// the line's rule runs (rows below the line's cell).
+int MemoRuleGap(int lineHeight);
+int MemoRuleOffset(int gap);
+
 class TMyFlexMemo : public TFlexControl {
 public:
   TFontProp* FontProp() const { return FFontProp; }

@@ -46,10 +46,10 @@ bool NoBreakAfter(char16_t c) {
 
 class TTextLayout {
 public:
-  TTextLayout(TDeviceContext& dc, unsigned format) : FDC(dc), FFormat(format) {
+  TTextLayout(TDeviceContext& dc, unsigned format, int lineGap) : FDC(dc), FFormat(format) {
     TTextMetric tm = dc.GetTextMetrics();
     FAscent = tm.Ascent;
-    FLineHeight = tm.Height + ((format & DT_EXTERNALLEADING) ? tm.ExternalLeading : 0);
+    FLineHeight = tm.Height + ((format & DT_EXTERNALLEADING) ? tm.ExternalLeading : 0) + std::max(0, lineGap);
     int chars = (format & DT_TABSTOP) ? int((format >> 8) & 0xFF) : 8;
     FTabWidth = std::max(1, (chars > 0 ? chars : 8) * std::max(1, tm.AveCharWidth));
   }
@@ -208,8 +208,8 @@ bool CanBreakLineAt(const String& s, size_t i) {
   return true;
 }
 
-int DrawText(TDeviceContext& dc, const String& text, TRect& rect, unsigned format) {
-  TTextLayout layout(dc, format);
+int DrawText(TDeviceContext& dc, const String& text, TRect& rect, unsigned format, int lineGap) {
+  TTextLayout layout(dc, format, lineGap);
   TLineSource lines(layout, text, rect, format);
   const int lineHeight = layout.LineHeight();
   TShownLine line;

@@ -25,7 +25,8 @@ enum : unsigned {
 // - DT_END_ELLIPSIS, DT_WORD_ELLIPSIS, DT_PATH_ELLIPSIS: a line wider than the rectangle ends
 //   in "..." inside it.
 // - DT_VCENTER and DT_BOTTOM place a DT_SINGLELINE text; DT_CENTER and DT_RIGHT place each line.
-// - DT_EXTERNALLEADING adds the font's external leading to the line height.
+// - DT_EXTERNALLEADING adds the font's external leading to the line height; lineGap adds that
+//   many pixels more below every line.
 // - Without DT_NOCLIP nothing is drawn outside rect.
 // - DT_CALCRECT draws nothing: rect's right edge becomes the end of the widest line (one line
 //   with an ellipsis flag keeps within rect) and its bottom the end of the last line.
@@ -36,7 +37,7 @@ enum : unsigned {
 // Returns the height of the text; with DT_VCENTER or DT_BOTTOM on a single line, the distance
 // from rect's top to the text's bottom. When drawing stopped at the bottom of what can be
 // painted, the height of the lines laid out, which reach past that bottom.
-int DrawText(TDeviceContext& dc, const String& text, TRect& rect, unsigned format);
+int DrawText(TDeviceContext& dc, const String& text, TRect& rect, unsigned format, int lineGap = 0);
 
 // Whether a wrapped line may end before s[i]: at a blank, or between two characters of which one
 // is Japanese or Chinese (never before a closing mark such as "。" or "」", nor after an opening

@@ -198,6 +198,57 @@ TEST_F(FlexMemoTest, RuledLinesFillTheInnerRectangle) {
   EXPECT_GE(rules, 4);
 }
 
+// The rules run between the text lines: a rule's row and the row above it hold no ink of the
+// text (a clear row between the glyphs and their rule), whatever the font's size in pixels (the
+// small shooting-data memo on screen, larger zooms, export sizes), the text being top-aligned or
+// centred. The rules alone are those of a caption of as many empty lines.
+TEST_F(FlexMemoTest, RuledLinesRunBelowTheGlyphsAtEveryZoom) {
+  const String caption = u"撮影 gjpqy\r\nカメラ Qyp\r\n京都・ぎょう\r\nF8 gypsy", empty = u"\r\n\r\n\r\n";
+  const struct {
+    int FontHeight;  // document units
+    int Scale;
+  } cases[] = {{-4000, 100}, {-4000, 150}, {-5333, 100}, {-5333, 200}, {-4000, 300},
+               {-9000, 100}, {-12000, 100}, {-12000, 250}, {-16000, 400}};
+  for (bool centered : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "font " << c.FontHeight << " at " << c.Scale << "%"
+                                      << (centered ? ", centred" : ""));
+      TScrollWindow host2;
+      TFlexPanel p{&host2};
+      p.SetDocWidth(420000);
+      p.SetDocHeight(297000);
+      TMyFlexMemo* memo = Memo(p, {0, 0, 200000, 90000});
+      memo->MemoProp()->SetRounded(false);
+      memo->MemoProp()->SetCentered(centered);
+      memo->MemoProp()->SetShowUnderLines(true);
+      memo->FontProp()->SetFontName(u"MS UI Gothic");
+      memo->FontProp()->SetHeight(c.FontHeight);
+      memo->FontProp()->SetColor(0x000000);
+      const int w = 200 * c.Scale / 100, h = 90 * c.Scale / 100;
+      memo->MemoProp()->SetCaption(empty);
+      const TPixelImage rules = PaintPanelInto(p, w, h, {0, 0}, c.Scale, true);
+      memo->MemoProp()->SetCaption(caption);
+      const TPixelImage text = PaintPanelInto(p, w, h, {0, 0}, c.Scale, true);
+      int ruleRows = 0, inkRows = 0;
+      bool inkAbove = false;
+      for (int y = 0; y < h; ++y) {
+        bool rule = false, ink = false;
+        for (int x = 3; x < w - 3; ++x) {
+          rule |= rules.Pixel(x, y) != 0xFFFFFFFFu;
+          ink |= text.Pixel(x, y) != rules.Pixel(x, y);
+        }
+        ruleRows += rule;
+        inkRows += ink;
+        EXPECT_FALSE(rule && ink) << "the rule at row " << y << " runs through the glyphs";
+        EXPECT_FALSE(rule && inkAbove) << "the rule at row " << y << " touches the glyphs above it";
+        inkAbove = ink;
+      }
+      EXPECT_GE(ruleRows, 4);
+      EXPECT_GT(inkRows, 4);
+    }
+  }
+}
+
 TEST_F(FlexMemoTest, HitTestsBesideAPicture) {
   auto* p = TFlexControl::Create<TFlexPicture>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
   p->SetDocRectValue({10000, 10000, 110000, 60000});
