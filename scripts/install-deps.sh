@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev zlib1g-dev libpng-dev libgif-dev libzip-dev libtiff-dev libtiff-tools
   libc-l10n libcurl4-openssl-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev libssl-dev libfribidi-dev
   fonts-ipaexfont-gothic fonts-ipafont-gothic fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps x11-utils openbox xdotool
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qpdf poppler-utils unzip libxml2-utils libimage-exiftool-perl imagemagick libjpeg-turbo-progs
   default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java

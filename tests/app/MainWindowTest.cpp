@@ -1,6 +1,7 @@
 // The main window: start and close with the data files, closing without saving, undo, the page
 // menu's HTML and page commands, canvas gestures copied into the model, memo links, full
-// screen, and pages whose files are missing or damaged.
+// screen (with the keyboard under a window manager after it), and pages whose files are missing
+// or damaged.
 #include "MainWindowFixture.h"
 
 #include "app/FrmQB_About.h"
@@ -20,8 +21,11 @@
 #include "platform/windows/Beep.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/TreeView.h"
+#include "support/ShotSupport.h"
+#include "support/WindowManagerSession.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -521,4 +525,54 @@ TEST(MainWindowMemoLinks, OnlyTheFirstHttpAddressOfALineCounts) {
       {u"", u""},
   };
   for (const auto& c : cases) EXPECT_EQ(TfrmAlbumMain::ExtractMemoLink(c.text), c.link) << StringToUtf8(c.text);
+}
+
+// Under a window manager: F11 and Esc make the window anew twice; renaming a page in the tree
+// afterwards with F2 and Enter leaves the keyboard with the tree, so the next F2 opens the editor
+// again.
+TEST_F(MainWindowPages, DISABLED_RenamingInTheTreeAfterFullScreenUnderAWindowManager) {
+  if (!InWindowManagerSession()) GTEST_SKIP() << "runs in a window-manager session";
+  TfrmAlbumMain& w = Window();
+  auto& tree = *static_cast<TTreeView*>(w.FindComponent(u"tvAlbum"));
+  TTreeNode* album = tree.Root(0)->Item(0);
+  ASSERT_NE(album, nullptr);
+  album->SetExpanded(true);
+  TTreeNode* page = album->Item(0);
+  ASSERT_NE(page, nullptr);
+  auto pump = [](int ms) { RunMessagesFor(ms); };
+  auto key = [&](const char* keys) {
+    ASSERT_TRUE(Xdotool(std::string("key --delay 60 ") + keys));
+    pump(400);
+  };
+  for (int i = 0; i < 100 && !WindowWithTitle("Quiltフォトアルバム"); ++i) pump(50);
+  ASSERT_NE(WindowWithTitle("Quiltフォトアルバム"), 0u);
+  pump(500);
+  tree.SetFocus();
+  tree.SimulateSelect(page);
+  key("F11");
+  pump(1500);
+  ASSERT_TRUE(w.FullScreen());
+  key("Escape");
+  pump(1500);
+  ASSERT_FALSE(w.FullScreen());
+  tree.SetFocus();
+  for (const char* name : {"Kyoto", "Nara"}) {
+    key("F2");
+    ASSERT_EQ(tree.Editing(), page) << "F2 opens the editor before renaming to " << name;
+    ASSERT_TRUE(Xdotool(std::string("key --delay 60 ctrl+a BackSpace")));
+    ASSERT_TRUE(Xdotool(std::string("type --delay 60 ") + name));
+    key("Return");
+    EXPECT_EQ(page->Text(), Utf8ToString(name));
+    EXPECT_EQ(tree.Editing(), nullptr);
+    EXPECT_TRUE(tree.Focused()) << "the keyboard stays with the tree";
+  }
+  if (const char* shot = std::getenv("QB_SHOT_DIR")) RunTool(std::string("import -window root ") + shot + "/tree-rename.png");
+}
+
+TEST_F(MainWindowPages, RenamingInTheTreeAfterFullScreenKeepsTheKeyboard) {
+  TWindowManagerSession session;
+  QB_REQUIRE_WINDOW_MANAGER(session);
+  EXPECT_EQ(session.RunTest("MainWindowPages.DISABLED_RenamingInTheTreeAfterFullScreenUnderAWindowManager",
+                            std::chrono::seconds(240)),
+            0);
 }

@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -56,6 +57,31 @@ public:
   }
 };
 
+// Keys come from the window system only to the window that holds its keyboard focus. A window made
+// anew (its frame changed) can leave the toolkit counting no window active while the window
+// manager has given the keyboard to the new one: the focus widget still gets the keys, but focus
+// moves are not carried out (an in-place editor that closes takes the window's focus with it, and
+// the next keys reach the window alone). Such a key makes its window the active one again.
+class TKeyboardOwnerFilter : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || !e->spontaneous() || QApplication::activePopupWidget()) return false;
+    auto* w = qobject_cast<QWidget*>(receiver);
+    QWidget* window = w ? w->window() : nullptr;
+    if (window && window->isVisible() && QApplication::activeWindow() != window &&
+        !window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+      QT_WARNING_PUSH
+      QT_WARNING_DISABLE_DEPRECATED
+      QApplication::setActiveWindow(window);
+      QT_WARNING_POP
+    }
+    return false;
+  }
+};
+
 // The toolkit's own texts (file dialogs, edit menus) in Japanese, from the toolkit's translation
 // files where they are installed; our dialogs set their buttons' texts themselves as well.
 void InstallToolkitTranslations(QApplication& app) {
@@ -87,6 +113,7 @@ TApplication::TApplication(int& argc, char** argv) : m(std::make_unique<Members>
   InstallFontMapping();
   m->app = std::make_unique<QApplication>(argc, argv);
   InstallToolkitTranslations(*m->app);
+  m->app->installEventFilter(new TKeyboardOwnerFilter(m->app.get()));
   gApplication = this;
   ActivateWindowHooks();
 }
