@@ -1,6 +1,12 @@
-// Window state of forms and the desktop work area.
+// Window state of forms, their frames under a window manager, and the desktop work area.
 #include "platform/windows/Application.h"
 #include "platform/windows/Forms.h"
+#include "support/TestSupport.h"
+#include "support/WindowManagerSession.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -62,4 +68,42 @@ TEST(FormWindowState, FormsShowMaximizedAndMaximizeWhileShown) {
   EXPECT_EQ(after.WindowState(), TWindowState::wsMaximized);
   before.Close();
   after.Close();
+}
+
+// Under a window manager: a form that cannot size is offered neither maximising nor resizing, a
+// sizeable one both, and minimising. (openbox offers every dialog minimising, whatever its hints
+// say, and draws its buttons by its own title layout.)
+TEST(FormSizeable, DISABLED_FrameUnderAWindowManager) {
+  if (!InWindowManagerSession()) GTEST_SKIP() << "runs in a window-manager session";
+  TForm fixed, sizeable;
+  fixed.SetCaption(u"固定の大きさ");
+  fixed.SetBounds(100, 100, 300, 160);
+  fixed.SetSizeable(false);
+  sizeable.SetCaption(u"大きさの変わる窓");
+  sizeable.SetBounds(500, 100, 300, 160);
+  fixed.Show();
+  sizeable.Show();
+  auto actions = [](const char* title) {
+    std::string value;
+    for (int i = 0; i < 100 && value.find("_NET_WM_ACTION_CLOSE") == std::string::npos; ++i) {
+      Application()->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (const unsigned long w = WindowWithTitle(title)) value = WindowProperty(w, "_NET_WM_ALLOWED_ACTIONS");
+    }
+    return value;
+  };
+  const std::string fixedActions = actions("固定の大きさ"), sizeableActions = actions("大きさの変わる窓");
+  ASSERT_NE(fixedActions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << fixedActions;
+  EXPECT_EQ(fixedActions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << fixedActions;
+  EXPECT_EQ(fixedActions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << fixedActions;
+  EXPECT_NE(sizeableActions.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << sizeableActions;
+  EXPECT_NE(sizeableActions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << sizeableActions;
+  if (const char* shot = std::getenv("QB_SHOT_DIR"))
+    RunTool(std::string("import -window root ") + shot + "/frames.png");
+}
+
+TEST(FormSizeable, FrameUnderAWindowManagerOffersNoMaximisingForAFixedSize) {
+  TWindowManagerSession session;
+  QB_REQUIRE_WINDOW_MANAGER(session);
+  EXPECT_EQ(session.RunTest("FormSizeable.DISABLED_FrameUnderAWindowManager", std::chrono::seconds(120)), 0);
 }
