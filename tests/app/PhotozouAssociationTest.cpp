@@ -1,6 +1,6 @@
 // The link-and-upload dialog against the stand-in service: creating or editing the service
 // album, the field rules, the upload with its progress, cancel and partial failure, and closing
-// refused while the worker is busy.
+// refused while the worker is busy (under a window manager too).
 #include "AlbumFilesFixture.h"
 
 #include "app/FrmQB_PhotozouAssociation.h"
@@ -16,6 +16,7 @@
 #include "support/FakePhotoService.h"
 #include "support/HangGuard.h"
 #include "support/ShotSupport.h"
+#include "support/WindowManagerSession.h"
 
 namespace {
 
@@ -314,6 +315,61 @@ TEST_F(PhotozouAssociation, ARefusedCloseLeavesTheDialogShownUntilTheUploadEnds)
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[texts.size() - 2], u"アップロード処理中は閉じれません。");
   EXPECT_EQ(texts.back(), u"3枚の写真のアップロードが完了しました。");
+}
+
+// The same under a window manager, with real message boxes: Alt+F4 reaches the dialog as the
+// manager's close request while the second photo is sent.
+TEST_F(PhotozouAssociation, DISABLED_AltF4DuringTheUploadUnderAWindowManager) {
+  if (!InWindowManagerSession()) GTEST_SKIP() << "runs in a window-manager session";
+  THangGuard guard(std::chrono::seconds(120), "Alt+F4 during the upload");
+  TAssociationServiceScope scope(ServiceRules(1500));
+  TQB_Album* album = AlbumOf(3, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  SetModalHandlerForTesting(nullptr);
+  SetMessageDlgHandlerForTesting(nullptr);
+  std::vector<String> boxes;
+  bool closeSent = false, started = false;
+  int shownAfterRefusal = -1;
+  // Serves the dialog while it is open: starts the upload, asks for the close once the second
+  // photo is on its way, and answers each box that opens, noting its text.
+  TTimer timer;
+  timer.SetInterval(100);
+  timer.OnTimer = [&](TTimer*) {
+    TMessageBoxView view;
+    if (ViewOpenMessageBoxForTesting(view)) {
+      if (boxes.empty() || boxes.back() != view.Text) boxes.push_back(view.Text);
+      if (const char* shot = std::getenv("QB_SHOT_DIR"); shot && boxes.size() == 1)
+        RunTool(std::string("import -window root ") + shot + "/refused-close.png");
+      PressOpenMessageBoxForTesting(u"ok");
+      return;
+    }
+    if (!started) {
+      started = true;
+      dialog->btnUpload.Click();
+    } else if (!closeSent && dialog->StatusBar1.SimpleText() == u"[2/3]写真2をアップロード中です...") {
+      closeSent = true;
+      EXPECT_TRUE(Xdotool("key alt+F4"));
+    } else if (closeSent && boxes.size() == 1 && shownAfterRefusal < 0) {
+      shownAfterRefusal = dialog->Visible();
+    }
+  };
+  timer.SetEnabled(true);
+  EXPECT_EQ(dialog->ShowModal(), int(mrOk));
+  while (dialog->Worker().Busy()) CheckSynchronize(10);
+  RunMessagesFor(1000);
+  timer.SetEnabled(false);
+  EXPECT_EQ(shownAfterRefusal, 1) << "the refused close left the dialog shown";
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003"}));
+  EXPECT_EQ(boxes, (std::vector<String>{u"アップロード処理中は閉じれません。", u"3枚の写真のアップロードが完了しました。"}));
+}
+
+TEST_F(PhotozouAssociation, AltF4DuringTheUploadIsRefusedUnderAWindowManager) {
+  TWindowManagerSession session;
+  QB_REQUIRE_WINDOW_MANAGER(session);
+  EXPECT_EQ(session.RunTest("PhotozouAssociation.DISABLED_AltF4DuringTheUploadUnderAWindowManager",
+                            std::chrono::seconds(180)),
+            0);
 }
 
 TEST_F(PhotozouAssociation, AlbumFieldRules) {
