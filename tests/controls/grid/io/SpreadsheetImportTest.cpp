@@ -471,7 +471,7 @@ TEST(SpreadsheetServer, FileFormatsWinOverBuiltInNumbersAndLongTextsGoOn) {
   for (int xf = 1; xf <= 4; ++xf) numbers += Cell(0x0203, 0, xf - 1, xf, Dbl(1));
   const std::string label95 = Cell(0x0204, 1, 0, 0, Le(300, 2) + text.substr(0, 100)) + Record(0x003C, text.substr(100));
   auto app = CreateSpreadsheetObject(u"excel.application");
-  const String file97 = Write(dir, u"formats.xls", CompoundFile(RawXlsBook(globals97, {{Utf16(u"S"), numbers}})));
+  const String file97 = Write(dir, u"formats.xls", CompoundFile(RawXlsBook(globals97, {{XlsUtf16(u"S"), numbers}})));
   const TWorksheet s97 = app->OpenWorkbook(file97).Sheet(1);
   EXPECT_EQ(s97.Cell(1, 1).AsText(), u"1");
   EXPECT_EQ(s97.Cell(1, 2).AsText(), u"1");
@@ -586,13 +586,13 @@ TEST(SpreadsheetServer, ProtectedBooksAndLoopingChains) {
   TTempDir dir;
   const std::string cells = Cell(0x0203, 0, 0, 0, Dbl(1));
   auto app = CreateSpreadsheetObject(u"excel.application");
-  for (const std::string& bytes : {CompoundFile(RawXlsBook(Record(0x002F, Le(0, 2) + std::string(52, '\x11')), {{Utf16(u"A"), cells}})),
+  for (const std::string& bytes : {CompoundFile(RawXlsBook(Record(0x002F, Le(0, 2) + std::string(52, '\x11')), {{XlsUtf16(u"A"), cells}})),
                                    CompoundFile(std::string(600, '\x5A'), u"EncryptedPackage")}) {
     const String file = Write(dir, u"locked.xls", bytes);
     EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(file); }), u"ブック「" + file + u"」はパスワードで保護されているため開けませんでした。");
   }
   // The stream's second sector (of eight) leads back to its first.
-  std::string stream = RawXlsBook("", {{Utf16(u"A"), cells}});
+  std::string stream = RawXlsBook("", {{XlsUtf16(u"A"), cells}});
   stream.resize(4096, '\0');
   std::string looping = CompoundFile(stream);
   ASSERT_EQ(looping.substr(512 + 4 * 2, 4), Le(3, 4));  // the stream starts at sector 2
