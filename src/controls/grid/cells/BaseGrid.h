@@ -179,6 +179,8 @@ protected:
   void Paint() override;
   // The per-cell draw hook: PaintCellWithContent on the grid's canvas.
   void DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) override;
+  // False while no cell has had a record of properties: every cell has none.
+  bool AnyCellProperties() const { return FHasCellProperties; }
 
 private:
   friend class TCellProperties;

@@ -119,7 +119,7 @@ public:
         FBlankSign((BlanksFirst ? -1 : 1) * (Dir == sdAscending ? 1 : -1)),
         FUpperNeeded(Style == ssAlphaNoCase || Style == ssAlphaNumericNoCase || (Style == ssAutomatic && IgnoreCase)),
         FDateSep(FormatSettings().DateSeparator), FTimeSep(FormatSettings().TimeSeparator),
-        FDecimalSep(FormatSettings().DecimalSeparator) {}
+        FDecimalSep(FormatSettings().DecimalSeparator), FThousandSep(FormatSettings().ThousandSeparator) {}
 
   void Reserve(std::size_t N) {
     if (FUpperNeeded) FUpper.reserve(N);
@@ -154,8 +154,61 @@ public:
     n.Row = ARow;
     n.Flags = static_cast<std::uint8_t>(((e.Flags & (kNumOk | kCellsEmpty)) ? kCounts : 0) | (Text.empty() ? kBlankNumber : 0));
     FNumbers.push_back(n);
+    FAllCount = FAllCount && (n.Flags & kCounts);
+    FAnyBlank = FAnyBlank || (n.Flags & kBlankNumber);
   }
+  // Row ARow as a number read by ReadPlainDecimal: a text that counts and is no blank.
+  void AddPlainNumber(int ARow, double Value) { FNumbers.push_back(Number{Value, ARow, kCounts}); }
   bool NumbersOnly() const { return !FNumbers.empty(); }
+  // Every comparison of the numbers is one of their values alone: every row counts, and no blank
+  // row is placed apart.
+  bool ValuesDecide() const { return FAllCount && !(FIgnoreBlanks && FAnyBlank); }
+  // A text of ASCII digits with an optional leading minus and at most one decimal separator
+  // between digits: it reads as a number (IsNumeric) and ReadNumber gives this value for it. The
+  // other texts return False, and are read the general way.
+  bool ReadPlainDecimal(const String& T, double& V) const {
+    char buf[48];
+    const std::size_t n = T.size();
+    if (n == 0 || n >= sizeof buf) return false;
+    std::size_t i = T[0] == u'-' ? 1 : 0;
+    bool digits = false, decimal = false;
+    for (std::size_t k = 0; k < n; ++k) buf[k] = static_cast<char>(T[k]);
+    for (; i < n; ++i) {
+      const char16_t c = T[i];
+      if (c >= u'0' && c <= u'9') {
+        digits = true;
+      } else if (c == FDecimalSep && !decimal && digits && i + 1 < n && c != FThousandSep && c != u'-') {
+        decimal = true;
+        buf[i] = '.';
+      } else {
+        return false;
+      }
+    }
+    if (!digits) return false;
+    // Up to 15 digits with up to 22 of them decimals: the integer of the digits and the power of
+    // ten are exact doubles, so their quotient is the correctly rounded value, as from_chars gives.
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t m = 0;
+    int count = 0, decimals = 0;
+    bool afterPoint = false;
+    for (std::size_t k = T[0] == u'-' ? 1 : 0; k < n; ++k) {
+      if (buf[k] == '.') {
+        afterPoint = true;
+        continue;
+      }
+      m = m * 10 + static_cast<std::uint64_t>(buf[k] - '0');
+      ++count;
+      decimals += afterPoint;
+    }
+    if (count <= 15) {
+      const double v = static_cast<double>(m) / kTens[decimals];
+      V = T[0] == u'-' ? -v : v;
+      return true;
+    }
+    const auto [end, ec] = std::from_chars(buf, buf + n, V);
+    return ec == std::errc() && end == buf + n;
+  }
   std::vector<Number>& Numbers() { return FNumbers; }
   // The same answer as Compare for the entries the numbers came from.
   int Compare(const Number& A, const Number& B) const {
@@ -332,13 +385,14 @@ private:
   bool FIgnoreCase, FIgnoreBlanks;
   int FBlankSign;
   bool FUpperNeeded;
-  char16_t FDateSep, FTimeSep, FDecimalSep;
+  char16_t FDateSep, FTimeSep, FDecimalSep, FThousandSep;
   std::vector<Entry> FEntries;
   // Stable addresses for the entries' upper-case texts: reserved before the first Add.
   std::vector<String> FUpper;
   // The texts the keys keep themselves; the others are the cells' own.
   std::vector<String> FOwned;
   std::vector<Number> FNumbers;
+  bool FAllCount = true, FAnyBlank = false;
 };
 
 TCellType TAdvStringGrid::CellTypeOf(int ACol, int ARow) const {
@@ -581,6 +635,23 @@ void QuickSort(int From, int To, Pivot SetPivot, Less Before, Exchange Swap) {
     }
   }
 }
+
+// The quicksort of numbers whose values alone decide (TColumnKeys::ValuesDecide), rows From..To
+// held in Records from index 0: the partitions and exchanges of the records' sort, with every
+// comparison one of two values for the sort's sign.
+template <int Sign>
+void QuickSortValues(std::vector<TColumnKeys::Number>& Records, int From) {
+  TColumnKeys::Number* const at = Records.data();
+  double pivot = 0;
+  auto setPivot = [&](int p) { pivot = at[p - From].Value; };
+  auto before = [&](int a, int b) {
+    return (a < 0 ? CompareNumbers(pivot, at[b - From].Value) : CompareNumbers(at[a - From].Value, pivot)) == Sign;
+  };
+  auto swap = [&](int i, int j) {
+    if (i != j && CompareNumbers(at[i - From].Value, at[j - From].Value) != 0) std::swap(at[i - From], at[j - From]);
+  };
+  QuickSort(From, From + static_cast<int>(Records.size()) - 1, setPivot, before, swap);
+}
 }  // namespace
 
 void TAdvStringGrid::CopyPivotRow(int ARow, int Pivot) {
@@ -620,15 +691,22 @@ std::unique_ptr<TColumnKeys> TAdvStringGrid::ColumnKeys(int ACol, int FromRow, i
   // A column that may compare as numbers only is read as numbers on the way.
   bool numbers = keys->ComparesNumbersOnly(true, false), allNumeric = true, anyCheckBox = false;
   if (numbers) keys->Numbers().reserve(n);
+  const bool anyProperties = AnyCellProperties();
   for (int r = FromRow; r <= ToRow; ++r) {
-    const bool stored = !events && (!SortSettings.SortOnVirtualCells || (displayIsStored && !HasCellProperties(ACol, r)));
+    // A cell without a record of properties holds no graphic either: no check box.
+    const bool properties = anyProperties && HasCellProperties(ACol, r);
+    const bool stored = !events && (!SortSettings.SortOnVirtualCells || (displayIsStored && !properties));
     const String& text = stored ? GridCells(ACol, r) : keys->Own(SortSettings.SortOnVirtualCells ? Cells(ACol, r) : GridCells(ACol, r));
     texts.push_back(&text);
     if (!numbers) continue;
-    allNumeric = allNumeric && IsNumeric(text);
-    anyCheckBox = anyCheckBox || IsCheckBoxType(CellTypeOf(ACol, r));
+    double value = 0;
+    const bool plain = keys->ReadPlainDecimal(text, value);
+    allNumeric = allNumeric && (plain || IsNumeric(text));
+    anyCheckBox = anyCheckBox || (properties && IsCheckBoxType(CellTypeOf(ACol, r)));
     numbers = keys->ComparesNumbersOnly(allNumeric, anyCheckBox);
-    if (numbers) keys->AddNumber(r, text);
+    if (!numbers) continue;
+    if (plain) keys->AddPlainNumber(r, value);
+    else keys->AddNumber(r, text);
   }
   if (numbers) return keys;
   keys->Numbers().clear();
@@ -742,7 +820,14 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
         ApplyRowOrder(FromRow, order);
       };
       // A column of numbers sorts small records of its numbers alone, with the same answers.
-      if (keys->NumbersOnly()) {
+      if (keys->NumbersOnly() && !full && keys->ValuesDecide()) {
+        std::vector<TColumnKeys::Number>& numbers = keys->Numbers();
+        if (FSortSign > 0) QuickSortValues<1>(numbers, FromRow);
+        else QuickSortValues<-1>(numbers, FromRow);
+        std::vector<int> order(numbers.size());
+        for (std::size_t k = 0; k < numbers.size(); ++k) order[k] = numbers[k].Row;
+        ApplyRowOrder(FromRow, order);
+      } else if (keys->NumbersOnly()) {
         sortRecords(keys->Numbers());
       } else {
         sortRecords(keys->Entries());

@@ -23,6 +23,9 @@ String RandomValue(std::mt19937& Rng, int Kind) {
     case 3: return v % 7 == 0 ? String() : (v % 2 ? u"Photo" : u"photo") + IntToStr(v % 9);
     case 4: return v % 5 == 0 ? String() : u"写真" + IntToStr(v);
     case 6: return v % 6 == 0 ? String() : IntToStr(v - 20) + u"." + IntToStr(v % 10);  // numbers and blanks
+    case 7:  // decimals of 13 to 21 digits, on both sides of what a double holds exactly
+      return IntToStr(v - 20) + u"." + String(static_cast<std::size_t>(11 + v % 9), static_cast<char16_t>(u'0' + v % 10)) +
+             IntToStr(v % 3);
     default: {
       // Texts at the edges of number reading.
       static const char16_t* const odd[] = {u"1,5", u" 7", u"1e3", u"+4", u"1-2", u"-", u"3.25", u"2.5.1",
@@ -114,6 +117,8 @@ TEST(GridSortOrderPaths, MovingRowsOnceGivesTheOrderOfExchangingThem) {
       {"numeric, blanks among numbers", 6, false, ssNumeric, false, true, sdDescending, false, false},
       {"numeric, blanks kept in place", 6, false, ssNumeric, false, false, sdAscending, false, false},
       {"automatic, numbers and blanks", 6, true, ssAlphabetic, false, true, sdAscending, false, false},
+      {"automatic, long decimals", 7, true, ssAlphabetic, false, false, sdAscending, false, false},
+      {"numeric, long decimals, descending", 7, false, ssNumeric, false, true, sdDescending, false, false},
   };
   for (const TSortSetup& s : setups) {
     SCOPED_TRACE(s.name);
