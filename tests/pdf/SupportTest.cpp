@@ -189,6 +189,22 @@ TEST(Checksums, EqualZlibsAndContinueAcrossParts) {
   EXPECT_EQ(Crc32(77, nullptr, 3), 77u);
 }
 
+// CRC-32 of long buffers is folded 64 and 16 bytes a step: it agrees with zlib's at every length
+// around the steps, from every alignment and start value, with bytes of 0xFF and mixed ones.
+TEST(Checksums, Crc32EqualsZlibsAroundTheFoldingSteps) {
+  for (bool ones : {true, false}) {
+    std::vector<std::uint8_t> data(400);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = ones ? 0xFF : std::uint8_t(i * 131 + i / 7);
+    for (std::size_t offset = 0; offset < 16; ++offset)
+      for (std::size_t length = 0; length + offset <= data.size(); ++length)
+        for (std::uint32_t start : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+          const std::uint8_t* p = data.data() + offset;
+          ASSERT_EQ(Crc32(start, p, length), crc32(start, p, uInt(length)))
+              << "ones " << ones << " offset " << offset << " length " << length << " start " << start;
+        }
+  }
+}
+
 // Long runs are summed many bytes at a time: the sums agree with the plain definitions at every
 // length around the steps and the reductions, from any alignment, with bytes of 0xFF (the
 // largest sums) and mixed ones.

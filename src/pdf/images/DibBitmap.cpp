@@ -41,6 +41,22 @@ TDibBitmap::TDibBitmap(const TPixelImage& image, TPixelFormat format)
   }
 }
 
+TDibBitmap TDibBitmap::FromRows24(int width, int height, const std::uint8_t* top, std::ptrdiff_t step) {
+  TDibBitmap out;
+  out.FWidth = std::max(width, 0);
+  out.FHeight = std::max(height, 0);
+  out.FFormat = TPixelFormat::pf24bit;
+  // Appended row by row into room made once: the pixels are written once, not cleared first.
+  const std::size_t line = std::size_t(out.ScanLineSize()), pixels = std::size_t(out.FWidth) * 3;
+  out.FBits.reserve(line * std::size_t(out.FHeight));
+  for (int y = 0; y < out.FHeight; ++y) {
+    const std::uint8_t* row = top + std::ptrdiff_t(y) * step;
+    out.FBits.insert(out.FBits.end(), row, row + pixels);
+    out.FBits.insert(out.FBits.end(), line - pixels, 0);
+  }
+  return out;
+}
+
 int TDibBitmap::StoredBits() const {
   int bits = BitsPerPixel(FFormat);
   return bits == 15 ? 16 : bits == 0 ? 32 : bits;

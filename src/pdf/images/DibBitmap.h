@@ -4,6 +4,7 @@
 
 #include "platform/image/PixelImage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
   TDibBitmap(int width, int height, TPixelFormat format);
   // The opaque pixels of an image in the given format (24 or 32 bits, or the device format).
   TDibBitmap(const TPixelImage& image, TPixelFormat format);
+
+  // 24-bit pixels copied from rows of blue, green and red: the top row at Top, each next one
+  // Step bytes further (negative for rows stored bottom-up). The rows' padding is zero.
+  static TDibBitmap FromRows24(int width, int height, const std::uint8_t* top, std::ptrdiff_t step);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

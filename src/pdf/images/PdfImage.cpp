@@ -9,6 +9,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::uint32_t RotateLeft(std::uint32_t h, unsigned n) {
@@ -24,15 +28,24 @@ std::uint32_t RotatingHash(const std::uint8_t* data, std::size_t length) {
   std::uint32_t h = 0;
   for (std::size_t i = 0; i < head; ++i) h = data[i] ^ RotateLeft(h, 2);
   // The rest turns h by 2 (length - head) bits, a multiple of 32: it stays as it is.
-  std::uint64_t lanes[2] = {0, 0};
+  // The lanes stay in registers: kept in memory, each block would wait for the last one's store.
+  std::uint8_t folded[16];
+#if defined(__SSE2__)
+  __m128i lanes = _mm_setzero_si128();
+  for (std::size_t at = head; at < length; at += 16)
+    lanes = _mm_xor_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), lanes);
+#else
+  std::uint64_t lane0 = 0, lane1 = 0;
   for (std::size_t at = head; at < length; at += 16) {
     std::uint64_t block[2];
     std::memcpy(block, data + at, 16);
-    lanes[0] ^= block[0];
-    lanes[1] ^= block[1];
+    lane0 ^= block[0];
+    lane1 ^= block[1];
   }
-  std::uint8_t folded[16];
-  std::memcpy(folded, lanes, 16);
+  std::memcpy(folded, &lane0, 8);
+  std::memcpy(folded + 8, &lane1, 8);
+#endif
   for (unsigned j = 0; j < 16; ++j) h ^= RotateLeft(folded[j], 2 * (15 - j));
   return h;
 }

@@ -82,14 +82,16 @@ bool DecodeDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSi
     if (header < 40 || header > bmiSize || std::uint64_t(header) + 4ull * colours > bmiSize) return false;
     for (std::uint32_t i = 0; i < colours; ++i) palette.push_back(r.U32(bmiOffset + header + 4 * i) & 0xFFFFFF);
   }
+  if (bits == 24) {  // the same blue, green and red bytes
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.Bytes.data()) + bitsOffset;
+    out = topDown ? TDibBitmap::FromRows24(width, int(h), bytes, std::ptrdiff_t(stride))
+                  : TDibBitmap::FromRows24(width, int(h), bytes + (h - 1) * stride, -std::ptrdiff_t(stride));
+    return true;
+  }
   out = TDibBitmap(width, int(h), TPixelFormat::pf24bit);
   for (std::int64_t y = 0; y < h; ++y) {
     std::size_t row = bitsOffset + std::size_t((topDown ? y : h - 1 - y) * stride);
     std::uint8_t* dest = out.ScanLine(int(y));
-    if (bits == 24) {  // the same blue, green and red bytes
-      std::memcpy(dest, r.Bytes.data() + row, std::size_t(width) * 3);
-      continue;
-    }
     for (std::int32_t x = 0; x < width; ++x) {
       std::uint32_t rgb;
       if (bits >= 24) {

@@ -14,6 +14,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QB_CRC_FOLDING 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -35,6 +39,60 @@ const TCrcTables& CrcTables() {
   }();
   return tables;
 }
+
+#if defined(QB_CRC_FOLDING)
+// One 16-byte block folded over the next.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i FoldBlock(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+// Whole 16-byte blocks (at least 64 bytes, a multiple of 16) folded with carry-less multiplies;
+// crc is the running value as the tables keep it (inverted), and so is the result.
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldCrc32(std::uint32_t crc, const unsigned char* p, std::size_t length) {
+  // The constants of the reflected polynomial 0xEDB88320: x^(4*128+32), x^(4*128-32) mod P for
+  // the four-block fold, x^(128+32), x^(128-32) for the one-block fold, x^64 for 64 bits to 32,
+  // and P with its Barrett quotient.
+  alignas(16) static const std::uint64_t k1k2[2] = {0x0154442bd4u, 0x01c6e41596u};
+  alignas(16) static const std::uint64_t k3k4[2] = {0x01751997d0u, 0x00ccaa009eu};
+  alignas(16) static const std::uint64_t k5k0[2] = {0x0163cd6124u, 0};
+  alignas(16) static const std::uint64_t poly[2] = {0x01db710641u, 0x01f7011641u};
+  __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+  __m128i x4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+  x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(int(crc)));
+  __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+  p += 64;
+  length -= 64;
+  for (; length >= 64; p += 64, length -= 64) {
+    x1 = FoldBlock(x1, k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    x2 = FoldBlock(x2, k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)));
+    x3 = FoldBlock(x3, k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)));
+    x4 = FoldBlock(x4, k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)));
+  }
+  k = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+  x1 = FoldBlock(x1, k, x2);
+  x1 = FoldBlock(x1, k, x3);
+  x1 = FoldBlock(x1, k, x4);
+  for (; length >= 16; p += 16, length -= 16) x1 = FoldBlock(x1, k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  // 128 bits to 64, to 32, then the Barrett reduction.
+  const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  x2 = _mm_clmulepi64_si128(x1, k, 0x10);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
+  k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
+  x2 = _mm_srli_si128(x1, 4);
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x00), x2);
+  k = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
+  x2 = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x10), low32);
+  x1 = _mm_xor_si128(x1, _mm_clmulepi64_si128(x2, k, 0x00));
+  return std::uint32_t(_mm_extract_epi32(x1, 1));
+}
+
+bool CanFoldCrc32() {
+  static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return can;
+}
+#endif
 
 voidpf ZAlloc(voidpf, uInt items, uInt size) { return std::calloc(items, size); }
 void ZFree(voidpf, voidpf block) { std::free(block); }
@@ -95,6 +153,16 @@ std::uint32_t Crc32(std::uint32_t start, const void* buffer, std::size_t length)
   const TCrcTables& t = CrcTables();
   auto p = static_cast<const unsigned char*>(buffer);
   std::uint32_t c = ~start;
+#if defined(QB_CRC_FOLDING)
+  // Long buffers go 64 bytes a step where the processor multiplies without carries (an image's
+  // rows for its fingerprint, say); the tables take what is left.
+  if (length >= 64 && CanFoldCrc32()) {
+    const std::size_t blocks = length & ~std::size_t(15);
+    c = FoldCrc32(c, p, blocks);
+    p += blocks;
+    length -= blocks;
+  }
+#endif
   while (length > 0 && reinterpret_cast<std::uintptr_t>(p) % 4 != 0) {
     c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     --length;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -355,15 +356,19 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
     Put32(payload, std::uint32_t(v));
   if (FClosed) return;
   // The bits, written straight into the records: bottom-up rows of blue, green and red, each
-  // padded to 4 bytes (the record is a multiple of 4 bytes long with them).
+  // padded to 4 bytes (the record is a multiple of 4 bytes long with them). Room is made once,
+  // with some over for the records that follow (the end record at least), so that a picture of
+  // a whole page is not copied again to make room for them; each row is made in a buffer of its
+  // own and appended, so the room is written once.
+  constexpr std::size_t kRoomAfter = 4096;
+  FRecords.reserve(FRecords.size() + 8 + payload.size() + bitsSize + kRoomAfter);
   Put32(FRecords, EMR_STRETCHDIBITS);
   Put32(FRecords, std::uint32_t(8 + payload.size() + bitsSize));
   FRecords.append(payload);
-  const std::size_t bitsAt = FRecords.size();
-  FRecords.resize(bitsAt + bitsSize, '\0');
-  for (int y = 0; y < h; ++y) {
+  std::vector<std::uint8_t> buffer(stride, 0);
+  std::uint8_t* out = buffer.data();
+  for (int y = h - 1; y >= 0; --y) {
     const std::uint32_t* row = image.ScanLine(y);
-    auto* out = reinterpret_cast<std::uint8_t*>(FRecords.data() + bitsAt + stride * std::size_t(h - 1 - y));
     int x = 0;
     if constexpr (std::endian::native == std::endian::little) {
       // Four pixels into three words: blue, green and red of each are their low bytes in turn.
@@ -382,6 +387,7 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
       out[3 * x + 1] = std::uint8_t(p >> 8);
       out[3 * x + 2] = std::uint8_t(p >> 16);
     }
+    FRecords.append(reinterpret_cast<const char*>(out), stride);
   }
   ++FRecordCount;
 }
