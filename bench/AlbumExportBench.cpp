@@ -8,8 +8,8 @@
 // ratio is formed against them; pdf_per_jpeg and speedup compare ours with ours.
 // Each reports its time and output size, and ours the process's peak memory during the export
 // above what it held before (the frames in flight are held to a budget of
-// kParallelFrameBudget). Beside them, the PDF and the JPEG export of one smaller album at the
-// same pixel size, side by side in the same run.
+// kParallelFrameBudget). Beside them, the PDF and the JPEG export of the same pages side by side
+// with the display images built, for two album shapes.
 #include "app/FrmQB_ExportOptions.h"
 #include "app/FrmQB_Main.h"
 #include "model/AppFolders.h"
@@ -58,6 +58,11 @@ struct TExportPhotos {
     }
   }
 };
+
+TExportPhotos& LargePhotos() {
+  static TExportPhotos photos;
+  return photos;
+}
 
 struct TRun {
   double seconds = 0;
@@ -183,7 +188,7 @@ void ExportBench(benchmark::State& state, TExportFormat format) {
   PrepareMainWindowBench();
   // The folder is not to be opened in a file manager.
   SetShellCommandRecorderForTesting([](const String&, const std::vector<String>&) {});
-  static TExportPhotos photos;
+  TExportPhotos& photos = LargePhotos();
   TRun sums[3];
   for (auto _ : state) {
     TRun runs[3] = {QuiltbookRunWithWorkers(photos, format, 1), QuiltbookRunWithWorkers(photos, format, 0),
@@ -209,10 +214,14 @@ void ExportBench(benchmark::State& state, TExportFormat format) {
   if (sums[1].seconds > 0) state.counters["speedup"] = sums[0].seconds / sums[1].seconds;
 }
 
-// The pair of one album: a trip of 9 landscape pages with 4 photos of 3000 x 2000 each, exported
-// as one PDF and as JPEG files at the same pixel size (1600 px, quality 90) from the same window,
-// in turn, with one worker and with all cores. The display images are built by an export before
-// the timed ones, so both formats do the same painting and differ only in what they write.
+// The PDF and the JPEG export of the same pages side by side, with the display images built by
+// an export before the timed ones, so both formats do the same painting and differ only in what
+// they write. Two album shapes: 20 pages of one 6000 x 4000 photo each, and a trip of 9
+// landscape pages with 4 photos of 3000 x 2000 each. Each round exports PDF and JPEG with one
+// worker and then with all cores (the cores the process may run on: run it under taskset for a
+// given number), alternating which format goes first. All runs are in this process, so every
+// ratio compares ours with ours: pdf_per_jpeg (and _1worker) the two formats, pdf_speedup and
+// jpeg_speedup one worker against all; each figure is the median of the rounds.
 constexpr int kTripPages = 9, kTripPhotosPerPage = 4;
 constexpr int kTripWidth = 3000, kTripHeight = 2000;
 
@@ -263,49 +272,80 @@ TRun TimedExport(TfrmAlbumMain& w, const std::filesystem::path& folder, TExportF
   return {std::chrono::duration<double>(end - start).count(), OutputBytes(folder)};
 }
 
-void BM_AlbumPdfVsJpegExport9Pages(benchmark::State& state) {
+// A photo placed on a page, in the album's units.
+struct TPlacedPhoto {
+  int page;
+  String file;
+  int left, top, width, height;
+};
+
+void PdfVsJpegBench(benchmark::State& state, const std::vector<TPlacedPhoto>& placed, int pages) {
   PrepareMainWindowBench();
   SetShellCommandRecorderForTesting([](const String&, const std::vector<String>&) {});
-  static TTripPhotos photos;
   TScratchHome home;
   {
     auto w = ShownWindowWithNewAlbum();
-    for (int i = 1; i < kTripPages; ++i) w->AddPage();
+    for (int i = 1; i < pages; ++i) w->AddPage();
     TQB_Album* album = w->CurrentAlbum();
-    for (int page = 0; page < kTripPages; ++page)
-      for (int k = 0; k < kTripPhotosPerPage; ++k) {
-        auto* photo = new TQB_Photo();
-        photo->FilePath = photos.files[std::size_t(page * kTripPhotosPerPage + k)];
-        // Two by two on the page, each 3:2.
-        photo->Left = 15000 + (k % 2) * 200000, photo->Top = 10000 + (k / 2) * 135000;
-        photo->Width = 180000, photo->Height = 120000;
-        album->GetItem(page)->Photos().Add(photo);
-        w->Albums()->AllPhotos().AddObject(photo->FilePath, photo);
-      }
-    (void)TimedExport(*w, home.path, TExportFormat::efJpeg, 0);  // builds the display images
-    // PDF and JPEG with one worker, then with all cores.
-    TRun sums[4];
-    for (auto _ : state) {
-      TRun runs[4];
-      for (int i = 0; i < 4; ++i)
-        runs[i] = TimedExport(*w, home.path, i % 2 == 0 ? TExportFormat::efPdf : TExportFormat::efJpeg, i < 2 ? 1 : 0);
-      for (int i = 0; i < 4; ++i) {
-        sums[i].seconds += runs[i].seconds;
-        sums[i].bytes = runs[i].bytes;
-      }
+    for (const TPlacedPhoto& p : placed) {
+      auto* photo = new TQB_Photo();
+      photo->FilePath = p.file;
+      photo->Left = p.left, photo->Top = p.top, photo->Width = p.width, photo->Height = p.height;
+      album->GetItem(p.page)->Photos().Add(photo);
+      w->Albums()->AllPhotos().AddObject(photo->FilePath, photo);
     }
-    const double n = double(state.iterations());
+    (void)TimedExport(*w, home.path, TExportFormat::efJpeg, 0);  // builds the display images
+    // pdf_1worker, jpeg_1worker, pdf, jpeg: each round's time, and the medians compared
+    std::vector<double> seconds[4];
+    std::int64_t bytes[4] = {0, 0, 0, 0};
+    int round = 0;
+    for (auto _ : state) {
+      for (int workers : {1, 0})
+        for (int k = 0; k < 2; ++k) {
+          const bool pdf = (k + round) % 2 == 0;
+          const TRun run = TimedExport(*w, home.path, pdf ? TExportFormat::efPdf : TExportFormat::efJpeg, workers);
+          const int i = (workers == 1 ? 0 : 2) + (pdf ? 0 : 1);
+          seconds[i].push_back(run.seconds);
+          bytes[i] = run.bytes;
+        }
+      ++round;
+    }
+    double median[4];
     const char* names[4] = {"pdf_1worker", "jpeg_1worker", "pdf", "jpeg"};
     for (int i = 0; i < 4; ++i) {
-      state.counters[std::string(names[i]) + "_ms"] = sums[i].seconds / n * 1000;
-      state.counters[std::string(names[i]) + "_MB"] = sums[i].bytes / 1e6;
+      std::sort(seconds[i].begin(), seconds[i].end());
+      median[i] = seconds[i][seconds[i].size() / 2];
+      state.counters[std::string(names[i]) + "_ms"] = median[i] * 1000;
+      state.counters[std::string(names[i]) + "_MB"] = double(bytes[i]) / 1e6;
     }
-    state.counters["pdf_per_jpeg_1worker"] = sums[1].seconds > 0 ? sums[0].seconds / sums[1].seconds : -1;
-    state.counters["pdf_per_jpeg"] = sums[3].seconds > 0 ? sums[2].seconds / sums[3].seconds : -1;
+    state.counters["workers"] = ParallelWorkerCount(0);
+    state.counters["pdf_per_jpeg_1worker"] = median[0] / median[1];
+    state.counters["pdf_per_jpeg"] = median[2] / median[3];
+    state.counters["pdf_speedup"] = median[0] / median[2];
+    state.counters["jpeg_speedup"] = median[1] / median[3];
   }
   SetShellCommandRecorderForTesting(nullptr);
 }
-BENCHMARK(BM_AlbumPdfVsJpegExport9Pages)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_AlbumPdfVsJpegExport9Pages(benchmark::State& state) {
+  static TTripPhotos photos;
+  std::vector<TPlacedPhoto> placed;
+  for (int page = 0; page < kTripPages; ++page)
+    for (int k = 0; k < kTripPhotosPerPage; ++k)
+      // Two by two on the page, each 3:2.
+      placed.push_back({page, photos.files[std::size_t(page * kTripPhotosPerPage + k)], 15000 + (k % 2) * 200000,
+                        10000 + (k / 2) * 135000, 180000, 120000});
+  PdfVsJpegBench(state, placed, kTripPages);
+}
+BENCHMARK(BM_AlbumPdfVsJpegExport9Pages)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_AlbumPdfVsJpegExport20LargePages(benchmark::State& state) {
+  std::vector<TPlacedPhoto> placed;
+  for (int page = 0; page < kPages; ++page)
+    placed.push_back({page, LargePhotos().files[std::size_t(page)], 15000, 10000, 390000, 260000});
+  PdfVsJpegBench(state, placed, kPages);
+}
+BENCHMARK(BM_AlbumPdfVsJpegExport20LargePages)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_AlbumPdfExport20PagesVsImg2pdf(benchmark::State& state) { ExportBench(state, TExportFormat::efPdf); }
 BENCHMARK(BM_AlbumPdfExport20PagesVsImg2pdf)->Iterations(2)->Unit(benchmark::kMillisecond);
