@@ -351,6 +351,10 @@ private:
   std::unique_ptr<TDisplayImagesAhead> FPageImagesEarly;
   // Starts the pictures that Page's photos wait for, unless those started are already theirs.
   void StartPageImagesEarly(TQB_Page& Page);
+  // The thread that measures the pages' titles, one for the window's life so that the fonts it
+  // realised serve the next title (declared before the measurements, which wait for it).
+  std::unique_ptr<TWorkerPool> FTitleMeasurer;
+  TWorkerPool& TitleMeasurer();
   // The page title's width measured while ShowPage makes the page view, its own.
   TTitleWidthAhead* FTitleWidthEarly = nullptr;
   // The width of the title of the page shown first, measured from the reading of the albums on;
@@ -364,7 +368,7 @@ private:
   // Gives that title, while its page is shown, its width at every zoom, waiting for it.
   void CompleteTitleWidth();
   // Starts measuring the width of Page's title as its memo control will have it when made.
-  static std::unique_ptr<TTitleWidthAhead> StartTitleWidth(TQB_Album& Album, TQB_Page& Page);
+  std::unique_ptr<TTitleWidthAhead> StartTitleWidth(TQB_Album& Album, TQB_Page& Page);
   TWorkerPool* FDisplayImagePool = nullptr;  // the export's, while it runs
   // Hands the pool the photos that wait for a display picture on the pages from Next (at least
   // Index) to Last: those of page Index at least, and of further pages while the pictures

@@ -168,7 +168,7 @@ void TfrmAlbumMain::ShowPage(TQB_Album* Album, int Index, bool RebuildTree) {
     if (!control)
       titleWidth = StartTitleWidth(*Album, *page);
     else if (text != control->MemoProp()->Caption())
-      titleWidth = std::make_unique<TTitleWidthAhead>(control->FontProp()->Font(), control->FontProp()->Height(), text);
+      titleWidth = std::make_unique<TTitleWidthAhead>(TitleMeasurer(), control->FontProp()->Font(), control->FontProp()->Height(), text);
   }
   TTitleWidthAhead* const outerTitleWidth = std::exchange(FTitleWidthEarly, titleWidth.get());
   TFinally restoreTitleWidth{[this, outerTitleWidth] { FTitleWidthEarly = outerTitleWidth; }};
@@ -474,9 +474,14 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
   control->ToFront();
 }
 
+TWorkerPool& TfrmAlbumMain::TitleMeasurer() {
+  if (!FTitleMeasurer) FTitleMeasurer = std::make_unique<TWorkerPool>(1);
+  return *FTitleMeasurer;
+}
+
 std::unique_ptr<TTitleWidthAhead> TfrmAlbumMain::StartTitleWidth(TQB_Album& Album, TQB_Page& Page) {
   const TQB_Memo& title = Page.PageCaption();
-  return std::make_unique<TTitleWidthAhead>(title.Font(), TFontProp::HeightOf(title.Font()),
+  return std::make_unique<TTitleWidthAhead>(TitleMeasurer(), title.Font(), TFontProp::HeightOf(title.Font()),
                                             Album.Title + u" - " + Album.getPageCaption(&Page));
 }
 

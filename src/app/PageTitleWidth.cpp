@@ -37,20 +37,28 @@ int PageTitleDocWidth(const TFont& Font, int Height, const String& text, int Fro
   return ClampToInt(width);
 }
 
-TTitleWidthAhead::TTitleWidthAhead(const TFont& Font, int Height, String Text)
-    : FHeight(Height), FText(std::move(Text)) {
+TTitleWidthAhead::TTitleWidthAhead(TWorkerPool& Measurer, const TFont& Font, int Height, String Text)
+    : FHeight(Height), FText(std::move(Text)), FMeasurer(&Measurer) {
   FFont.Assign(Font);
-  FPool = std::make_unique<TWorkerPool>(1);
-  FJob = FPool->Submit([this] {
+  FJob = Measurer.Submit([this] {
     FWidth = PageTitleDocWidth(FFont, FHeight, FText);
     FReady = true;
   });
 }
 
+TTitleWidthAhead::~TTitleWidthAhead() {
+  if (!FMeasurer) return;
+  try {
+    FMeasurer->Wait(FJob);
+  } catch (...) {
+    // Nobody takes the width now.
+  }
+}
+
 std::optional<int> TTitleWidthAhead::Take(const TFont& Font, int Height, const String& Text) {
-  std::unique_ptr<TWorkerPool> pool = std::move(FPool);
-  if (!pool) return std::nullopt;
-  pool->Wait(FJob);
+  TWorkerPool* measurer = std::exchange(FMeasurer, nullptr);
+  if (!measurer) return std::nullopt;
+  measurer->Wait(FJob);
   if (!(Font == FFont) || Height != FHeight || Text != FText) return std::nullopt;
   return FWidth;
 }

@@ -22,11 +22,15 @@ inline constexpr int kTitleMaxMeasuredPixels = 256;
 int PageTitleDocWidth(const TFont& Font, int Height, const String& text, int FromZoom = kTitleMinZoom,
                       int ToZoom = kTitleMaxZoom);
 
-// The page title's width measured on a thread of its own while the page view is made; taken
-// only for the font, height and text it was measured for.
+// The page title's width measured on the measuring thread while the page view is made; taken
+// only for the font, height and text it was measured for. The thread is one for all titles
+// (Measurer, a pool of one worker that outlives the measurements): the fonts it realised for one
+// title serve the next, where a thread of each title's own would realise every size anew.
 class TTitleWidthAhead {
 public:
-  TTitleWidthAhead(const TFont& Font, int Height, String Text);
+  TTitleWidthAhead(TWorkerPool& Measurer, const TFont& Font, int Height, String Text);
+  // Waits for the measuring when it was not taken.
+  ~TTitleWidthAhead();
   TTitleWidthAhead(const TTitleWidthAhead&) = delete;
   TTitleWidthAhead& operator=(const TTitleWidthAhead&) = delete;
   // The width, once measured, when Font, Height and Text are those it was measured for; only
@@ -41,6 +45,6 @@ private:
   String FText;
   int FWidth = 0;
   std::atomic<bool> FReady{false};
+  TWorkerPool* FMeasurer;  // null once taken
   int FJob = -1;
-  std::unique_ptr<TWorkerPool> FPool;  // last: goes first, waiting for the job
 };

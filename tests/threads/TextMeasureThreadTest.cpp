@@ -35,3 +35,18 @@ TEST(TextMeasureThread, AWorkerAndTheGuiThreadMeasureAtOnce) {
     EXPECT_EQ(measured, alone);
   }
 }
+
+// The page titles are measured one after another on one thread that stays (its fonts serve the
+// next title): each measurement matches the one made alone while the GUI thread measures too.
+TEST(TextMeasureThread, OneWorkerMeasuresTitleAfterTitle) {
+  TWorkerPool measurer(1);
+  for (int page = 1; page <= 4; ++page) {
+    const String title = u"夏休みのアルバム - " + IntToStr(page) + u"ページ";
+    const std::vector<int> alone = Widths(u"IPAexGothic", true, title);
+    std::vector<int> measured;
+    const int job = measurer.Submit([&] { measured = Widths(u"IPAexGothic", true, title); });
+    EXPECT_EQ(Widths(u"IPAexMincho", false, u"memo text メモ"), Widths(u"IPAexMincho", false, u"memo text メモ"));
+    measurer.Wait(job);
+    EXPECT_EQ(measured, alone);
+  }
+}
