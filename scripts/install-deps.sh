@@ -16,7 +16,7 @@ PACKAGES=(
   default-jre-headless libpdfbox2-java libactivation-java libjaxb-api-java
 )
 if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(libvips-tools exiv2 libpugixml-dev valgrind img2pdf curl)
+  PACKAGES+=(libvips-tools exiv2 libpugixml-dev valgrind img2pdf curl python3-xlrd python3-xlwt python3-openpyxl)
 fi
 
 missing=()
