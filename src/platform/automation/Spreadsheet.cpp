@@ -90,8 +90,12 @@ TSheetValue TextValue(String Text) {
   return v;
 }
 
-String NumberText(double Value) {
-  if (Value == 0) return u"0";
+void NumberTextInto(double Value, String& Out) {
+  Out.clear();
+  if (Value == 0) {
+    Out += u'0';
+    return;
+  }
   char buf[40];
   std::to_chars_result done{};
   if (std::fabs(Value) < 1e15 && Value == std::trunc(Value))
@@ -99,9 +103,17 @@ String NumberText(double Value) {
   else
     done = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
   // The exponent's form ("1E-5") and the values beyond numbers are FloatToStr's own.
-  if (done.ec != std::errc() || std::find_if(buf, done.ptr, [](char c) { return c == 'e' || c == 'n' || c == 'i'; }) != done.ptr)
-    return FloatToStr(Value);
-  return String(buf, done.ptr);
+  if (done.ec != std::errc() || std::find_if(buf, done.ptr, [](char c) { return c == 'e' || c == 'n' || c == 'i'; }) != done.ptr) {
+    Out = FloatToStr(Value);
+    return;
+  }
+  Out.append(buf, done.ptr);
+}
+
+String NumberText(double Value) {
+  String s;
+  NumberTextInto(Value, s);
+  return s;
 }
 
 bool IsNumberText(StringView Text) {
@@ -154,39 +166,80 @@ void RaiseDenserThanFile(const String& FileName, const String& SheetName) {
                                         : WithName(kSheetDenserThanFile, FileName, SheetName));
 }
 
+TWorksheetData::TWorksheetData(String SheetName, std::shared_ptr<TSheetSource> Source, int Index)
+    : Name(std::move(SheetName)), FSource(std::move(Source)), FIndex(Index), FKeeping(!FSource || !FSource->CanReadAgain()) {}
+
 void TWorksheetData::Add(int Row, int Col, TSheetValue::TKind Kind, StringView Text) {
   if (Kind == TSheetValue::TKind::Empty) return;
-  FCells.push_back({Row, Col, static_cast<std::uint32_t>(FTexts.size()), static_cast<std::uint32_t>(Text.size()), Kind});
-  FTexts.append(Text);
+  if (FKeeping) {
+    FCells.push_back({Row, Col, static_cast<std::uint32_t>(FTexts.size()), static_cast<std::uint32_t>(Text.size()), Kind});
+    FTexts.append(Text);
+    return;
+  }
+  // Only measured: the used range of values that come row by row, each row left to right.
+  if (!FInOrder) return;
+  if (FLastRowAdded == 0) {
+    FirstRow = Row;
+    FirstCol = LastCol = Col;
+  } else if (Row < FLastRowAdded || (Row == FLastRowAdded && Col <= FLastColAdded)) {
+    FInOrder = false;
+    return;
+  }
+  FLastRowAdded = LastRow = Row;
+  FLastColAdded = Col;
+  FirstCol = std::min(FirstCol, Col);
+  LastCol = std::max(LastCol, Col);
 }
 
 void TWorksheetData::Finish(const String& FileName) {
-  // Readers add row by row as a rule; only a file out of order costs a sort.
-  const auto before = [](const TStoredCell& a, const TStoredCell& b) { return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col; };
-  if (!std::is_sorted(FCells.begin(), FCells.end(), before)) std::stable_sort(FCells.begin(), FCells.end(), before);
-  // The last of equal places wins.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < FCells.size(); ++i) {
-    if (kept > 0 && FCells[kept - 1].Row == FCells[i].Row && FCells[kept - 1].Col == FCells[i].Col)
-      FCells[kept - 1] = FCells[i];
-    else
-      FCells[kept++] = FCells[i];
+  // Values out of order are kept, to be sorted.
+  if (!FKeeping && !FInOrder) {
+    FirstRow = FirstCol = LastRow = LastCol = 0;
+    Keep();
   }
-  // No shrinking to fit: a copy of the values at their largest would raise the peak.
-  FCells.resize(kept);
-  FirstRow = FirstCol = LastRow = LastCol = 0;
-  if (FCells.empty()) return;
-  FirstRow = FCells.front().Row;
-  LastRow = FCells.back().Row;
-  FirstCol = FCells.front().Col;
-  LastCol = FCells.front().Col;
-  for (const TStoredCell& c : FCells) {
-    FirstCol = std::min(FirstCol, c.Col);
-    LastCol = std::max(LastCol, c.Col);
+  if (FKeeping) {
+    // Readers add row by row as a rule; only a file out of order costs a sort.
+    const auto before = [](const TStoredCell& a, const TStoredCell& b) { return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col; };
+    if (!std::is_sorted(FCells.begin(), FCells.end(), before)) std::stable_sort(FCells.begin(), FCells.end(), before);
+    // The last of equal places wins.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FCells.size(); ++i) {
+      if (kept > 0 && FCells[kept - 1].Row == FCells[i].Row && FCells[kept - 1].Col == FCells[i].Col)
+        FCells[kept - 1] = FCells[i];
+      else
+        FCells[kept++] = FCells[i];
+    }
+    // No shrinking to fit: a copy of the values at their largest would raise the peak.
+    FCells.resize(kept);
+    FirstRow = FirstCol = LastRow = LastCol = 0;
+    if (FCells.empty()) return;
+    FirstRow = FCells.front().Row;
+    LastRow = FCells.back().Row;
+    FirstCol = FCells.front().Col;
+    LastCol = FCells.front().Col;
+    for (const TStoredCell& c : FCells) {
+      FirstCol = std::min(FirstCol, c.Col);
+      LastCol = std::max(LastCol, c.Col);
+    }
   }
+  if (LastRow == 0) return;
   const std::int64_t area =
       (std::int64_t(LastRow) - FirstRow + 1) * (std::int64_t(LastCol) - FirstCol + 1);
   if (area > kMaxWorkbookCells) RaiseSheetTooLarge(FileName, Name);
+}
+
+void TWorksheetData::Keep() const {
+  if (FKeeping) return;
+  auto& self = const_cast<TWorksheetData&>(*this);
+  FKeeping = true;
+  try {
+    FSource->ReadAgain(FIndex, [&self](int Row, int Col, TSheetValue::TKind Kind, StringView Text) { self.Add(Row, Col, Kind, Text); });
+  } catch (...) {
+    FCells.clear();
+    FTexts.clear();
+    FKeeping = false;
+    throw;
+  }
 }
 
 void TWorksheetData::Load() const {
@@ -210,6 +263,7 @@ void TWorksheetData::Load() const {
 }
 
 TSheetValue TWorksheetData::At(int Row, int Col) const {
+  Keep();
   auto it = std::lower_bound(FCells.begin(), FCells.end(), std::pair<int, int>(Row, Col),
                              [](const TStoredCell& c, const std::pair<int, int>& p) {
                                return c.Row != p.first ? c.Row < p.first : c.Col < p.second;
@@ -220,6 +274,19 @@ TSheetValue TWorksheetData::At(int Row, int Col) const {
     v.Text = String(TextOf(*it));
   }
   return v;
+}
+
+void TWorksheetData::ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol, const TSheetValueVisit& Visit) const {
+  if (!FKeeping) {
+    FSource->ReadAgain(FIndex, [&](int Row, int Col, TSheetValue::TKind Kind, StringView Text) {
+      if (Kind != TSheetValue::TKind::Empty && Row >= FirstRow && Row <= LastRow && Col >= FirstCol && Col <= LastCol)
+        Visit(Row, Col, Kind, Text);
+    });
+    return;
+  }
+  auto it = std::lower_bound(FCells.begin(), FCells.end(), FirstRow, [](const TStoredCell& c, int r) { return c.Row < r; });
+  for (; it != FCells.end() && it->Row <= LastRow; ++it)
+    if (it->Col >= FirstCol && it->Col <= LastCol) Visit(it->Row, it->Col, it->Kind, TextOf(*it));
 }
 
 TRangeValue::TRangeValue(const TWorksheetData& Sheet, int FirstRow, int FirstCol, int Rows, int Cols)
@@ -249,14 +316,8 @@ String TWorksheet::UsedRangeAddress() const {
 
 TSheetValue TWorksheet::Cell(int Row, int Col) const { return Data().At(Row, Col); }
 
-void TWorksheet::ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol,
-                              const std::function<void(int, int, TSheetValue::TKind, StringView)>& Visit) const {
-  const TWorksheetData& data = Data();
-  const std::vector<TWorksheetData::TStoredCell>& cells = data.Cells();
-  auto it = std::lower_bound(cells.begin(), cells.end(), FirstRow,
-                             [](const TWorksheetData::TStoredCell& c, int r) { return c.Row < r; });
-  for (; it != cells.end() && it->Row <= LastRow; ++it)
-    if (it->Col >= FirstCol && it->Col <= LastCol) Visit(it->Row, it->Col, it->Kind, data.TextOf(*it));
+void TWorksheet::ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol, const TSheetValueVisit& Visit) const {
+  Data().ForEachValue(FirstRow, FirstCol, LastRow, LastCol, Visit);
 }
 
 TRangeValue TWorksheet::Range(StringView Address) const {

@@ -78,6 +78,7 @@ public:
   // Visit(Row, Col, Kind, Text) for each value stored between the rows and columns given
   // (1-based, inclusive), row by row, each row from left to right, with the value's kind and
   // text as TSheetValue holds them; empty cells are not visited.
+  // The text is valid during the call only.
   void ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol,
                     const std::function<void(int Row, int Col, TSheetValue::TKind Kind, StringView Text)>& Visit) const;
 

@@ -166,8 +166,8 @@ std::string CodePageName(std::uint16_t CodePage) {
   }
 }
 
-String ErrorText(std::uint8_t Code, bool& Known) {
-  Known = true;
+// An error value's text; empty for a code that is no error's.
+StringView ErrorText(std::uint8_t Code) {
   switch (Code) {
     case 0x00: return u"#NULL!";
     case 0x07: return u"#DIV/0!";
@@ -176,7 +176,7 @@ String ErrorText(std::uint8_t Code, bool& Known) {
     case 0x1D: return u"#NAME?";
     case 0x24: return u"#NUM!";
     case 0x2A: return u"#N/A";
-    default: Known = false; return String();
+    default: return {};
   }
 }
 
@@ -228,9 +228,20 @@ public:
     return book;
   }
 
+  // The first reading of a sheet checks its records and takes its values from the workbook's
+  // budget; later ones read the same values again.
   void ReadSheet(int Index, TWorksheetData& Sheet) override {
-    ReadSheetRecords(FEntries.at(static_cast<std::size_t>(Index)).Offset, Sheet);
+    ReadSheetRecords(FEntries.at(static_cast<std::size_t>(Index)).Offset, true,
+                     [&](int Row, int Col, TSheetValue::TKind Kind, StringView Text) {
+                       FBudget.TakeCell(Sheet.Name);
+                       FBudget.TakeText(Sheet.Name, Text.size());
+                       Sheet.Add(Row, Col, Kind, Text);
+                     });
     Sheet.Finish(FFileName);
+  }
+  bool CanReadAgain() const override { return true; }
+  void ReadAgain(int Index, const TSheetValueVisit& Visit) override {
+    ReadSheetRecords(FEntries.at(static_cast<std::size_t>(Index)).Offset, false, Visit);
   }
 
 private:
@@ -339,6 +350,7 @@ private:
   }
   // A cell's text as the version of the file stores it (label and string records).
   bool ReadCellText(TPieces P, String& Out) {
+    Out.clear();
     if (FBiff8) return ReadUnicode(P, Out);
     std::string narrow;
     if (!ReadNarrow(P, true, narrow)) return false;
@@ -365,8 +377,11 @@ private:
     const std::uint16_t format = FXfFormats[Xf];
     return FDateFormats[format] == kUnknownFormat ? BuiltInDateFormat(format) : FDateFormats[format] == kDateFormat;
   }
-  TSheetValue Number(double V, std::uint16_t Xf) const {
-    return TextValue(IsDateXf(Xf) ? SerialDateText(V, FDate1904) : NumberText(V));
+  // A number's text as its cell format shows it, in FNumberText.
+  StringView NumberView(double V, std::uint16_t Xf) {
+    if (IsDateXf(Xf)) FNumberText = SerialDateText(V, FDate1904);
+    else NumberTextInto(V, FNumberText);
+    return FNumberText;
   }
   static double RkValue(std::uint32_t Rk) {
     double v;
@@ -379,26 +394,35 @@ private:
     return (Rk & 1) ? v / 100 : v;
   }
 
-  String SharedString(std::uint32_t Index) const {
-    return FStringChars.substr(FStringStarts[Index], FStringStarts[Index + 1] - FStringStarts[Index]);
-  }
-
-  void Add(TWorksheetData& Sheet, std::uint16_t Row, std::uint16_t Col, TSheetValue Value) {
-    FBudget.TakeCell(Sheet.Name);
-    FBudget.TakeText(Sheet.Name, Value.Text.size());
-    Sheet.Add(Row + 1, Col + 1, std::move(Value));
+  StringView SharedString(std::uint32_t Index) const {
+    return StringView(FStringChars).substr(FStringStarts[Index], FStringStarts[Index + 1] - FStringStarts[Index]);
   }
 
   // A sheet's records from its offset to its end record; the end records of charts inside the
-  // sheet close only those.
-  void ReadSheetRecords(std::uint32_t Offset, TWorksheetData& Sheet) {
+  // sheet close only those. Each value goes to Out(Row, Col, Kind, Text), 1-based, the text valid
+  // for the call; First marks the records as read (a second reading of them is a damaged file).
+  template <typename TOut>
+  void ReadSheetRecords(std::uint32_t Offset, bool First, TOut&& Out) {
+    // A text as a value: unreadable beyond what a cell holds.
+    const auto text = [&Out](std::uint16_t Row, std::uint16_t Col, StringView Text) {
+      if (Text.size() > kMaxWorkbookTextUnits) Out(Row + 1, Col + 1, TSheetValue::TKind::Unreadable, StringView());
+      else Out(Row + 1, Col + 1, TSheetValue::TKind::Value, Text);
+    };
+    const auto unreadable = [&Out](std::uint16_t Row, std::uint16_t Col) {
+      Out(Row + 1, Col + 1, TSheetValue::TKind::Unreadable, StringView());
+    };
+    const auto error = [&](std::uint16_t Row, std::uint16_t Col, std::uint8_t Code) {
+      const StringView t = ErrorText(Code);
+      Out(Row + 1, Col + 1, t.empty() ? TSheetValue::TKind::Unreadable : TSheetValue::TKind::Error, t);
+    };
+    const auto truth = [&](std::uint16_t Row, std::uint16_t Col, std::uint8_t V) { text(Row, Col, V ? u"True" : u"False"); };
     TRecord r;
     if (!ReadRecord(FStream, Offset, r) || r.Type != kBof) RaiseNotAWorkbook(FFileName);
     int depth = 1;
     bool pendingString = false;
     std::uint16_t pendingRow = 0, pendingCol = 0;
     for (std::size_t at = r.Next; depth > 0 && ReadRecord(FStream, at, r); at = r.Next) {
-      Visit(at);
+      if (First) Visit(at);
       const std::string_view b = r.Body;
       if (r.Type == kBof) {
         ++depth;
@@ -410,15 +434,10 @@ private:
       }
       if (depth != 1) continue;
       const std::uint16_t row = Le16(b, 0), col = Le16(b, 2), xf = Le16(b, 4);
-      TSheetValue value;
       if (r.Type == kString) {
         if (pendingString) {
-          String text;
-          if (ReadCellText(TPieces(FStream, r), text))
-            value = TextValue(std::move(text));
-          else
-            value.Kind = TSheetValue::TKind::Unreadable;
-          Add(Sheet, pendingRow, pendingCol, std::move(value));
+          if (ReadCellText(TPieces(FStream, r), FCellText)) text(pendingRow, pendingCol, FCellText);
+          else unreadable(pendingRow, pendingCol);
         }
         pendingString = false;
         continue;
@@ -426,54 +445,41 @@ private:
       switch (r.Type) {
         case kLabelSst:
           if (b.size() < 10) break;
-          if (std::size_t(Le32(b, 6)) + 1 < FStringStarts.size())
-            value = TextValue(SharedString(Le32(b, 6)));
-          else
-            value.Kind = TSheetValue::TKind::Unreadable;
-          Add(Sheet, row, col, std::move(value));
+          if (std::size_t(Le32(b, 6)) + 1 < FStringStarts.size()) text(row, col, SharedString(Le32(b, 6)));
+          else unreadable(row, col);
           break;
         case kLabel:
         case kRString: {
           if (b.size() < 8) break;
           // A long text goes on in continue records.
           TPieces p(FStream, r);
-          String text;
-          if (p.Skip(6) && ReadCellText(p, text))
-            value = TextValue(std::move(text));
-          else
-            value.Kind = TSheetValue::TKind::Unreadable;
-          Add(Sheet, row, col, std::move(value));
+          if (p.Skip(6) && ReadCellText(p, FCellText)) text(row, col, FCellText);
+          else unreadable(row, col);
           break;
         }
         case kNumber:
-          if (b.size() >= 14) Add(Sheet, row, col, Number(LeDouble(b, 6), xf));
+          if (b.size() >= 14) text(row, col, NumberView(LeDouble(b, 6), xf));
           break;
         case kRk:
-          if (b.size() >= 10) Add(Sheet, row, col, Number(RkValue(Le32(b, 6)), xf));
+          if (b.size() >= 10) text(row, col, NumberView(RkValue(Le32(b, 6)), xf));
           break;
         case kMulRk: {
           // Row, first column, then a format index and a number for each column.
           for (std::size_t i = 0; b.size() >= 4 + 6 * (i + 1) + 2 && col + i <= 0xFFFF; ++i)
-            Add(Sheet, row, static_cast<std::uint16_t>(col + i), Number(RkValue(Le32(b, 4 + 6 * i + 2)), Le16(b, 4 + 6 * i)));
+            text(row, static_cast<std::uint16_t>(col + i), NumberView(RkValue(Le32(b, 4 + 6 * i + 2)), Le16(b, 4 + 6 * i)));
           break;
         }
         case kBoolErr: {
           if (b.size() < 8) break;
           const std::uint8_t v = static_cast<std::uint8_t>(b[6]);
-          if (b[7] == 0) {
-            value = TextValue(v ? String(u"True") : String(u"False"));
-          } else {
-            bool known;
-            value.Text = ErrorText(v, known);
-            value.Kind = known ? TSheetValue::TKind::Error : TSheetValue::TKind::Unreadable;
-          }
-          Add(Sheet, row, col, std::move(value));
+          if (b[7] == 0) truth(row, col, v);
+          else error(row, col, v);
           break;
         }
         case kFormula: {
           if (b.size() < 20) break;
           if (Le16(b, 12) != 0xFFFF) {
-            Add(Sheet, row, col, Number(LeDouble(b, 6), xf));
+            text(row, col, NumberView(LeDouble(b, 6), xf));
             break;
           }
           // The result is no number: a text in the string record that follows, a truth value,
@@ -483,16 +489,10 @@ private:
             pendingString = true, pendingRow = row, pendingCol = col;
             continue;
           }
-          if (kind == 1) {
-            value = TextValue(v ? String(u"True") : String(u"False"));
-          } else if (kind == 2) {
-            bool known;
-            value.Text = ErrorText(v, known);
-            value.Kind = known ? TSheetValue::TKind::Error : TSheetValue::TKind::Unreadable;
-          } else if (kind != 3) {
-            value.Kind = TSheetValue::TKind::Unreadable;
-          }
-          Add(Sheet, row, col, std::move(value));
+          if (kind == 1) truth(row, col, v);
+          else if (kind == 2) error(row, col, v);
+          else if (kind == 3) Out(row + 1, col + 1, TSheetValue::TKind::Empty, StringView());
+          else unreadable(row, col);
           break;
         }
         default:
@@ -528,6 +528,8 @@ private:
   // The shared strings, one after another, and where each starts (and, last, where they end).
   std::u16string FStringChars;
   std::vector<std::uint32_t> FStringStarts;
+  // The text of the value being read, kept for its room.
+  String FCellText, FNumberText;
 };
 }  // namespace
 

@@ -4,17 +4,24 @@
 
 #include "platform/automation/Spreadsheet.h"
 
+#include <functional>
 #include <string>
 
 class TSheetSource;
 
-// One sheet: its name, known when the workbook opens, and its non-empty values, sorted by row,
-// then column, read from the file the first time they are asked for. The values' texts are kept
-// one after another in one string.
+// What a sheet's values are handed to: place (1-based), kind and text, the text valid for the
+// call only.
+using TSheetValueVisit = std::function<void(int Row, int Col, TSheetValue::TKind Kind, StringView Text)>;
+
+// One sheet: its name, known when the workbook opens, and its non-empty values, read from the
+// file the first time they are asked for. A source that can read a sheet's values again (see
+// TSheetSource) is only measured on that first reading: the used range and the values' order are
+// kept, and every later walk reads the values from the file again, so a sheet costs no list of
+// its cells. Otherwise, or when the file stores the values out of order (or one place twice), the
+// values are kept sorted by row, then column, their texts one after another in one string.
 class TWorksheetData {
 public:
-  TWorksheetData(String SheetName, std::shared_ptr<TSheetSource> Source, int Index)
-      : Name(std::move(SheetName)), FSource(std::move(Source)), FIndex(Index) {}
+  TWorksheetData(String SheetName, std::shared_ptr<TSheetSource> Source, int Index);
   const String Name;
   // Adds a value while the sheet is read (an empty one is no value); Finish sorts them (a later
   // value at the same place wins) and finds the used range, refusing one beyond
@@ -27,25 +34,32 @@ public:
   void Load() const;
   // The used range, 1-based; all 0 for an empty sheet. Valid after Load.
   int FirstRow = 0, FirstCol = 0, LastRow = 0, LastCol = 0;
-  // The value at a place; an empty one where nothing is stored.
+  // The value at a place; an empty one where nothing is stored. Valid after Load.
   TSheetValue At(int Row, int Col) const;
+  // Visit for each value between the rows and columns given (inclusive), row by row, each row
+  // from left to right. Valid after Load.
+  void ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol, const TSheetValueVisit& Visit) const;
 
+private:
   struct TStoredCell {
     std::int32_t Row, Col;  // 1-based
     std::uint32_t Start, Length;  // the text's place in Texts
     TSheetValue::TKind Kind;
   };
-  // The stored values, sorted, and their texts. Valid after Load.
-  const std::vector<TStoredCell>& Cells() const { return FCells; }
   StringView TextOf(const TStoredCell& Cell) const { return StringView(FTexts).substr(Cell.Start, Cell.Length); }
+  // Keeps the values, read again from the source, for a sheet that was only measured.
+  void Keep() const;
 
-private:
   std::shared_ptr<TSheetSource> FSource;
   int FIndex;
   mutable bool FLoaded = false;
   mutable String FFailure;
-  std::vector<TStoredCell> FCells;
-  String FTexts;
+  // Whether Add keeps the values; while it does not, whether they came in order, and the last.
+  mutable bool FKeeping;
+  bool FInOrder = true;
+  std::int32_t FLastRowAdded = 0, FLastColAdded = 0;
+  mutable std::vector<TStoredCell> FCells;
+  mutable String FTexts;
 };
 
 // What reads a workbook's sheets after it opened: one per workbook, shared by its sheets, so
@@ -55,6 +69,14 @@ class TSheetSource {
 public:
   virtual ~TSheetSource() = default;
   virtual void ReadSheet(int Index, TWorksheetData& Sheet) = 0;
+  // Whether ReadAgain can give a sheet's values once more, after ReadSheet read them without error.
+  virtual bool CanReadAgain() const { return false; }
+  // The values of a sheet read before, as ReadSheet gave them to Add (empty ones too), in the
+  // file's order.
+  virtual void ReadAgain(int Index, const TSheetValueVisit& Visit) {
+    (void)Index;
+    (void)Visit;
+  }
 };
 
 class TLoadedWorkbook : public TWorkbook {
@@ -101,6 +123,8 @@ TSheetValue TextValue(String Text);
 // A number as the application's variant gives it as text: FloatToStr's general format of 15
 // significant digits, written without its string work for the numbers that need no exponent.
 String NumberText(double Value);
+// The same text into Out, in place of what it held (no allocation where Out has room).
+void NumberTextInto(double Value, String& Out);
 // Whether a number's text in a file is already that format's text of the number: an optional
 // minus, a whole part without leading zeros, an optional fraction without trailing zeros, at
 // most 15 digits from the first nonzero one, and no exponent that the format would write.

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 constexpr char16_t kServerId[] = u"excel.application";
@@ -169,17 +170,23 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
     // value leaves its cell as it was.
     const int r1 = *used.r1, c1 = *used.c1;
     const int lastRow = RowCount() - ro, lastCol = ColCount() - co;
+    // Without a load hook, each text goes into its cell as the one string made for it.
+    const bool storeDirectly = !OnLoadCell && typeid(*this) == typeid(TAdvStringGrid);
+    auto load = [&](int c, int r, StringView text) {
+      if (storeDirectly) CellStore().SetText(c, r, String(text));
+      else LoadCell(c, r, String(text));
+    };
     int nextRow = 1, nextCol = 1;
     auto clearUpTo = [&](int i, int j) {
       for (; nextRow < i || (nextRow == i && nextCol < j);) {
-        LoadCell(nextCol + co - 1, nextRow + ro - 1, String());
+        load(nextCol + co - 1, nextRow + ro - 1, StringView());
         if (++nextCol > lastCol) nextCol = 1, ++nextRow;
       }
     };
     sheet->ForEachValue(r1, c1, r1 + lastRow - 1, c1 + lastCol - 1, [&](int row, int col, TSheetValue::TKind kind, StringView text) {
       const int i = row - r1 + 1, j = col - c1 + 1;
       clearUpTo(i, j);
-      if (kind != TSheetValue::TKind::Error) LoadCell(j + co - 1, i + ro - 1, String(text));
+      if (kind != TSheetValue::TKind::Error) load(j + co - 1, i + ro - 1, text);
       if (++nextCol > lastCol) nextCol = 1, ++nextRow;
     });
     clearUpTo(lastRow + 1, 1);

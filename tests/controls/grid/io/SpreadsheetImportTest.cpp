@@ -434,6 +434,37 @@ TEST(SpreadsheetServer, BinaryValueRecordsReadAsTheirTexts) {
   }
 }
 
+// Values a sheet stores out of order, or twice at one place (the later one wins), read as those
+// of a sheet in order: by the server, a part of the sheet at a time, and into the grid.
+TEST(SpreadsheetServer, BinaryValuesOutOfOrderAndTwiceAtOnePlace) {
+  TTempDir dir;
+  const std::string inOrder = Cell(0x0203, 0, 0, 0, Dbl(3)) + Cell(0x0203, 1, 1, 0, Dbl(4)) + Cell(0x0203, 2, 1, 0, Dbl(1));
+  const std::string outOfOrder = Cell(0x0203, 2, 1, 0, Dbl(1)) + Cell(0x0203, 0, 0, 0, Dbl(2)) + Cell(0x0203, 1, 1, 0, Dbl(4)) +
+                                 Cell(0x0203, 0, 0, 0, Dbl(3));
+  const String file =
+      Write(dir, u"order.xls", CompoundFile(RawXlsBook(Xf(0), {{XlsUtf16(u"A"), inOrder}, {XlsUtf16(u"B"), outOfOrder}})));
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  TWorkbook& wb = app->OpenWorkbook(file);
+  const std::map<std::u16string, std::u16string> expected = {{u"A1", u"3"}, {u"B2", u"4"}, {u"B3", u"1"}};
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    const TWorksheet sheet = wb.Sheet(i);
+    EXPECT_EQ(sheet.UsedRangeAddress(), u"$A$1:$B$3");
+    std::u16string visited;
+    sheet.ForEachValue(2, 2, 3, 2, [&](int Row, int Col, TSheetValue::TKind, StringView Text) {
+      visited += ColumnLetters(Col) + IntToStr(Row) + u"=" + String(Text) + u" ";
+    });
+    EXPECT_EQ(visited, u"B2=4 B3=1 ");
+    EXPECT_EQ(SheetTexts(sheet), expected);
+    TAdvStringGrid g;
+    g.LoadFromXLSSheet(file, sheet.Name());
+    EXPECT_EQ(g.Cells(0, 0), u"3");
+    EXPECT_EQ(g.Cells(1, 0), u"");
+    EXPECT_EQ(g.Cells(1, 1), u"4");
+    EXPECT_EQ(g.Cells(1, 2), u"1");
+  }
+}
+
 // Files of the 95 format keep their texts in the workbook's code page, in a stream of the old
 // name; the 1904 date system counts from its own day; a small workbook in the mini stream.
 TEST(SpreadsheetServer, BinaryFilesOfThe95FormatAndThe1904Dates) {
