@@ -218,10 +218,45 @@ struct TGridCellStore::Block {
   Row rows[kBlockSize];
 };
 
+// An adopted pack: which of its rows are still kept in it.
+struct TGridCellStore::Packed {
+  explicit Packed(TGridRowsPack&& Pack) : pack(std::move(Pack)) {}
+  TGridRowsPack pack;
+  std::vector<bool> live;
+  std::size_t liveRows = 0, liveCells = 0;
+  int First() const { return pack.FFirstRow; }
+  int Last() const { return pack.FFirstRow + static_cast<int>(live.size()) - 1; }
+  bool Live(int RowIndex) const { return RowIndex >= First() && RowIndex <= Last() && live[static_cast<std::size_t>(RowIndex - First())]; }
+};
+
+TGridRowsPack::TGridRowsPack(int FirstRow) : FFirstRow(FirstRow) {
+  if (FirstRow < 0) RaiseListIndexError(FirstRow);
+}
+
+void TGridRowsPack::Reserve(std::size_t Cells, std::size_t TextUnits) {
+  FCells.reserve(Cells);
+  FTexts.reserve(TextUnits);
+}
+
+void TGridRowsPack::Add(int Col, int RowIndex, StringView Text) {
+  if (Text.empty()) return;
+  if (Col < 0) RaiseListIndexError(Col);
+  const std::int64_t index = std::int64_t{RowIndex} - FFirstRow;
+  // Not before the row being added, nor before its last cell; a text's end fits its field.
+  if (index < 0 || static_cast<std::uint64_t>(index) + 1 < FRowStarts.size()) RaiseListIndexError(RowIndex);
+  if (static_cast<std::uint64_t>(index) + 1 == FRowStarts.size() && FCells.size() > FRowStarts.back() && FCells.back().col >= Col)
+    RaiseListIndexError(Col);
+  if (FTexts.size() + Text.size() > std::numeric_limits<std::uint32_t>::max()) RaiseListIndexError(RowIndex);
+  while (FRowStarts.size() <= static_cast<std::uint64_t>(index)) FRowStarts.push_back(static_cast<std::uint32_t>(FCells.size()));
+  FTexts.append(Text);
+  FCells.push_back({Col, static_cast<std::uint32_t>(FTexts.size())});
+}
+
 TGridCellStore::TGridCellStore() = default;
 TGridCellStore::~TGridCellStore() = default;
 
 const TGridCellStore::Row* TGridCellStore::FindRow(int RowIndex) const {
+  if (!FPacks.empty()) Unpack(RowIndex);
   int b = RowIndex >> kBlockBits;
   if (b != FLastBlockIndex) {
     auto it = FBlocks.find(b);
@@ -233,6 +268,11 @@ const TGridCellStore::Row* TGridCellStore::FindRow(int RowIndex) const {
 }
 
 TGridCellStore::Row& TGridCellStore::RowFor(int RowIndex) {
+  if (!FPacks.empty()) Unpack(RowIndex);
+  return BlockRow(RowIndex);
+}
+
+TGridCellStore::Row& TGridCellStore::BlockRow(int RowIndex) {
   int b = RowIndex >> kBlockBits;
   if (b != FLastBlockIndex) {
     auto& slot = FBlocks[b];
@@ -241,6 +281,96 @@ TGridCellStore::Row& TGridCellStore::RowFor(int RowIndex) {
     FLastBlock = slot.get();
   }
   return FLastBlock->rows[RowIndex & (kBlockSize - 1)];
+}
+
+// Reading a packed row makes it an ordinary one: the store is the same to its callers, so this
+// is no change a const caller could see.
+void TGridCellStore::Unpack(int RowIndex) const {
+  auto& self = const_cast<TGridCellStore&>(*this);
+  for (std::size_t k = 0; k < FPacks.size(); ++k) {
+    Packed& p = *FPacks[k];
+    if (!p.Live(RowIndex)) continue;
+    const std::size_t i = static_cast<std::size_t>(RowIndex - p.First());
+    const std::uint32_t from = p.pack.FRowStarts[i], to = p.pack.FRowStarts[i + 1];
+    Row& r = self.BlockRow(RowIndex);
+    for (std::uint32_t c = from; c < to; ++c) {
+      const std::uint32_t start = c == 0 ? 0 : p.pack.FCells[c - 1].end;
+      r.Get(p.pack.FCells[c].col, std::min<std::size_t>(to - from, Row::kChunk)).text.assign(p.pack.FTexts, start, p.pack.FCells[c].end - start);
+    }
+    p.live[i] = false;
+    --p.liveRows;
+    p.liveCells -= to - from;
+    // A row is kept in one pack at most.
+    if (p.liveRows == 0) self.FPacks.erase(self.FPacks.begin() + static_cast<std::ptrdiff_t>(k));
+    return;
+  }
+}
+
+void TGridCellStore::UnpackRows(int FirstRow, int LastRow) const {
+  for (std::size_t k = 0; k < FPacks.size();) {
+    const Packed* p = FPacks[k].get();
+    const int from = std::max(FirstRow, p->First()), to = std::min(LastRow, p->Last());
+    const std::size_t packs = FPacks.size();
+    for (int r = from; r <= to && FPacks.size() == packs; ++r)
+      if (p->Live(r)) Unpack(r);
+    // A pack whose last row went is gone, and the next one has its place.
+    if (FPacks.size() == packs) ++k;
+  }
+}
+
+void TGridCellStore::DropPacked(int RowIndex) {
+  for (std::size_t k = 0; k < FPacks.size(); ++k) {
+    Packed& p = *FPacks[k];
+    if (!p.Live(RowIndex)) continue;
+    const std::size_t i = static_cast<std::size_t>(RowIndex - p.First());
+    p.live[i] = false;
+    --p.liveRows;
+    p.liveCells -= p.pack.FRowStarts[i + 1] - p.pack.FRowStarts[i];
+    if (p.liveRows == 0) FPacks.erase(FPacks.begin() + static_cast<std::ptrdiff_t>(k));
+    return;
+  }
+}
+
+void TGridCellStore::AdoptRows(TGridRowsPack&& Pack) {
+  auto p = std::make_unique<Packed>(std::move(Pack));
+  TGridRowsPack& pack = p->pack;
+  const std::size_t rows = pack.FRowStarts.size();
+  pack.FRowStarts.push_back(static_cast<std::uint32_t>(pack.FCells.size()));
+  p->live.assign(rows, false);
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::uint32_t from = pack.FRowStarts[i], to = pack.FRowStarts[i + 1];
+    if (from == to) continue;
+    const int row = pack.FFirstRow + static_cast<int>(i);
+    if (RowsEmpty(row, row)) {
+      p->live[i] = true;
+      ++p->liveRows;
+      p->liveCells += to - from;
+      continue;
+    }
+    // A row that holds cells takes the pack's ones as writes.
+    for (std::uint32_t c = from; c < to; ++c) {
+      const std::uint32_t start = c == 0 ? 0 : pack.FCells[c - 1].end;
+      SetText(pack.FCells[c].col, row, pack.FTexts.substr(start, pack.FCells[c].end - start));
+    }
+  }
+  if (p->liveRows > 0) FPacks.push_back(std::move(p));
+}
+
+bool TGridCellStore::RowsEmpty(int FirstRow, int LastRow) const {
+  if (LastRow < FirstRow || LastRow < 0) return true;
+  FirstRow = std::max(FirstRow, 0);
+  for (const auto& p : FPacks) {
+    const int from = std::max(FirstRow, p->First()), to = std::min(LastRow, p->Last());
+    for (int r = from; r <= to; ++r)
+      if (p->Live(r)) return false;
+  }
+  for (auto it = FBlocks.lower_bound(FirstRow >> kBlockBits); it != FBlocks.end() && it->first <= (LastRow >> kBlockBits); ++it) {
+    const int base = it->first << kBlockBits;
+    const int from = std::max(FirstRow - base, 0), to = std::min(LastRow - base, kBlockSize - 1);
+    for (int i = from; i <= to; ++i)
+      if (!it->second->rows[i].empty()) return false;
+  }
+  return true;
 }
 
 TGridCellStore::Cell& TGridCellStore::CellFor(int Col, int RowIndex) {
@@ -351,6 +481,7 @@ void TGridCellStore::MoveRow(int From, int To) {
   CheckIndexes(0, To);
   if (From == To) return;
   int lo = std::min(From, To), hi = std::max(From, To);
+  UnpackRows(lo, hi);
   // Only stored rows move, so the cost follows the cells, not the distance.
   std::vector<std::pair<int, Row>> moved;
   for (auto it = FBlocks.lower_bound(lo >> kBlockBits);
@@ -371,6 +502,7 @@ void TGridCellStore::ShiftRows(int From, int Delta) {
   if (Delta == 0) return;
   const int first = Delta < 0 ? From + Delta : From;
   CheckIndexes(0, first);
+  UnpackRows(first, std::numeric_limits<int>::max());
   std::vector<std::pair<int, Row>> moved;
   for (auto it = FBlocks.lower_bound(first >> kBlockBits); it != FBlocks.end(); ++it)
     for (int i = 0; i < kBlockSize; ++i) {
@@ -391,6 +523,7 @@ void TGridCellStore::MoveColumn(int From, int To) {
   CheckIndexes(To, 0);
   if (From == To) return;
   int lo = std::min(From, To), hi = std::max(From, To);
+  UnpackRows(0, std::numeric_limits<int>::max());
   for (auto& [index, block] : FBlocks)
     for (Row& r : block->rows) {
       bool inside = false;
@@ -405,11 +538,13 @@ void TGridCellStore::MoveColumn(int From, int To) {
 
 void TGridCellStore::ClearRow(int RowIndex) {
   CheckIndexes(0, RowIndex);
+  if (!FPacks.empty()) DropPacked(RowIndex);
   if (FindRow(RowIndex)) RowFor(RowIndex).clear();
 }
 
 void TGridCellStore::ClearColumn(int Col) {
   CheckIndexes(Col, 0);
+  UnpackRows(0, std::numeric_limits<int>::max());
   for (auto& [index, block] : FBlocks)
     for (Row& r : block->rows)
       if (Cell* c = r.Find(Col)) {
@@ -432,6 +567,7 @@ void TGridCellStore::ForEachCellIn(int FirstCol, int FirstRow, int LastCol, int 
                                    const std::function<void(int, int)>& Visit) const {
   if (LastCol < FirstCol || LastRow < FirstRow || LastRow < 0) return;
   FirstRow = std::max(FirstRow, 0);
+  UnpackRows(FirstRow, LastRow);
   for (auto it = FBlocks.lower_bound(FirstRow >> kBlockBits);
        it != FBlocks.end() && it->first <= (LastRow >> kBlockBits); ++it) {
     const int base = it->first << kBlockBits;
@@ -442,6 +578,7 @@ void TGridCellStore::ForEachCellIn(int FirstCol, int FirstRow, int LastCol, int 
 }
 
 void TGridCellStore::Clear() {
+  FPacks.clear();
   FLastWritten = nullptr;
   FBlocks.clear();
   FLastBlockIndex = -1;
@@ -450,6 +587,7 @@ void TGridCellStore::Clear() {
 
 long long TGridCellStore::StoredCellCount() const {
   long long n = 0;
+  for (const auto& p : FPacks) n += static_cast<long long>(p->liveCells);
   for (const auto& [index, block] : FBlocks)
     for (const Row& r : block->rows) n += static_cast<long long>(r.size());
   return n;
@@ -457,6 +595,7 @@ long long TGridCellStore::StoredCellCount() const {
 
 long long TGridCellStore::RoomCellCount() const {
   long long n = 0;
+  for (const auto& p : FPacks) n += static_cast<long long>(p->liveCells);
   for (const auto& [index, block] : FBlocks)
     for (const Row& r : block->rows) n += static_cast<long long>(r.capacity());
   return n;

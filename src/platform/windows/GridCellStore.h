@@ -3,14 +3,42 @@
 // row. The store knows nothing of the grid's counts, so cells beyond them survive a shrink.
 // A write costs the same in any order: a row written last column first, or in random order, fills
 // in time proportional to its cells (times a log), as one written left to right does.
+//
+// Rows may also be given whole, as a pack (TGridRowsPack, AdoptRows): a file's sheet read into
+// the grid keeps its texts in the pack's one array, about a third of the memory of a string per
+// cell, until a row is touched; then that row is made into an ordinary one. Reading or writing a
+// cell of a row, or an operation on rows or columns that takes it in, touches it.
 #pragma once
 
 #include "platform/runtime/String.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+// Cells of consecutive rows, added row by row and each row in column order, for AdoptRows.
+class TGridRowsPack {
+public:
+  explicit TGridRowsPack(int FirstRow);
+  // Room for this many cells and text units in all, so that adding makes no copies.
+  void Reserve(std::size_t Cells, std::size_t TextUnits);
+  // A cell after those added (a later row, or a later column of the same row); the empty text
+  // is no cell. A place out of that order raises EListError.
+  void Add(int Col, int Row, StringView Text);
+
+private:
+  friend class TGridCellStore;
+  struct Cell {
+    std::int32_t col;
+    std::uint32_t end;  // where its text ends in Texts; it starts where the one before ends
+  };
+  int FFirstRow;
+  std::vector<std::uint32_t> FRowStarts;  // each row's first cell; one more at the end when adopted
+  std::vector<Cell> FCells;
+  String FTexts;
+};
 
 class TGridCellStore {
 public:
@@ -55,6 +83,12 @@ public:
   // follows the stored cells, not the area. Visit must not change the store.
   void ForEachCellIn(int FirstCol, int FirstRow, int LastCol, int LastRow,
                      const std::function<void(int Col, int Row)>& Visit) const;
+  // The pack's cells, as SetText of each in turn would store them; a row that holds no cell yet
+  // keeps them in the pack until it is touched.
+  void AdoptRows(TGridRowsPack&& Pack);
+  // Whether rows FirstRow .. LastRow hold no cell (no text, no object, also beyond the grid's
+  // counts).
+  bool RowsEmpty(int FirstRow, int LastRow) const;
   // Drops every cell.
   void Clear();
   // Number of cells holding a text or an object (for tests and memory checks).
@@ -75,10 +109,19 @@ private:
 
   const Row* FindRow(int RowIndex) const;
   Row& RowFor(int RowIndex);
+  Row& BlockRow(int RowIndex);
+  // Packed rows made into ordinary ones: one row, the rows of a range, or all.
+  struct Packed;
+  void Unpack(int RowIndex) const;
+  void UnpackRows(int FirstRow, int LastRow) const;
+  // Drops a row's packed cells without making them into a row.
+  void DropPacked(int RowIndex);
   // The cell, made when missing.
   Cell& CellFor(int Col, int RowIndex);
 
   std::map<int, std::unique_ptr<Block>> FBlocks;
+  // Adopted rows not yet touched; a pack goes when its last row is touched.
+  std::vector<std::unique_ptr<Packed>> FPacks;
   int FRowCapacity = 1;
   // The block of the last access: fills and reads run along rows.
   mutable int FLastBlockIndex = -1;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <random>
@@ -573,4 +574,71 @@ TEST(GridCellStore, ShortRowsAfterAWideOneMakeRoomForTheirCells) {
   for (int r = 2000; r < 2100; ++r)
     for (int c = 0; c < 10; ++c) s.SetText(c, r, u"f");
   EXPECT_EQ(s.RoomCellCount(), 64 + 64 + 999 + 16 + 99 * 10) << "the first full row grows from one cell";
+}
+
+// Rows adopted as a pack read, write, move and count as the same cells written one by one would,
+// whatever touches them first; rows that held cells take the pack's ones as writes.
+TEST(GridCellStore, AdoptedRowsBehaveAsTheCellsWrittenOneByOne) {
+  static int object = 0;
+  // Rows 2 .. 401 of three columns, with empty rows and cells, short and long texts.
+  const auto fill = [](const std::function<void(int, int, const String&)>& Put) {
+    for (int r = 2; r <= 401; ++r)
+      for (int c = 0; c < 3; ++c)
+        if ((r + c) % 7 != 0 && r % 50 != 0) Put(c, r, IntToStr(r * 10 + c) + (c == 1 ? u"長いテキストの続き" : u""));
+  };
+  const auto adopt = [&fill](TGridCellStore& S, bool Packed, int Shift) {
+    TGridRowsPack pack(2 + Shift);
+    fill([&](int c, int r, const String& t) {
+      if (Packed) pack.Add(c, r + Shift, t + u"'");
+      else S.SetText(c, r + Shift, t + u"'");
+    });
+    if (Packed) S.AdoptRows(std::move(pack));
+  };
+  const std::vector<std::pair<const char*, std::function<void(TGridCellStore&, bool)>>> ops = {
+      {"nothing", [](TGridCellStore&, bool) {}},
+      {"writes", [](TGridCellStore& s, bool) { s.SetText(5, 10, u"x"), s.SetText(1, 11, u""), (void)s.TakeText(1, 12); }},
+      {"objects", [](TGridCellStore& s, bool) { s.SetObject(0, 13, &object), s.SetObject(1, 14, nullptr); }},
+      {"swapped rows", [](TGridCellStore& s, bool) { s.SwapRows(3, 300), s.SwapRows(1, 4); }},
+      {"permuted rows", [](TGridCellStore& s, bool) {
+         std::vector<int> order(500);
+         std::iota(order.rbegin(), order.rend(), 0);
+         s.PermuteRows(0, order);
+       }},
+      {"moved rows", [](TGridCellStore& s, bool) { s.MoveRow(5, 390), s.MoveRow(399, 0); }},
+      {"shifted rows", [](TGridCellStore& s, bool) { s.ShiftRows(100, 3), s.ShiftRows(250, -40); }},
+      {"moved column", [](TGridCellStore& s, bool) { s.MoveColumn(0, 2); }},
+      {"cleared row and column", [](TGridCellStore& s, bool) { s.ClearRow(20), s.ClearRow(21), s.ClearColumn(1); }},
+      {"cleared store", [](TGridCellStore& s, bool) { s.Clear(), s.SetText(0, 3, u"a"); }},
+      {"a second pack over the first", [&adopt](TGridCellStore& s, bool packed) { adopt(s, packed, 100); }},
+  };
+  for (const auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    TGridCellStore packed, plain;
+    for (TGridCellStore* s : {&packed, &plain}) s->SetText(4, 7, u"before"), s->SetText(1, 8, u"old");
+    packed.SetObject(2, 9, &object), plain.SetObject(2, 9, &object);
+    TGridRowsPack pack(2);
+    fill([&](int c, int r, const String& t) {
+      pack.Add(c, r, t);
+      plain.SetText(c, r, t);
+    });
+    packed.AdoptRows(std::move(pack));
+    EXPECT_EQ(packed.StoredCellCount(), plain.StoredCellCount());
+    op(packed, true);
+    op(plain, false);
+    EXPECT_EQ(packed.StoredCellCount(), plain.StoredCellCount());
+    std::vector<std::pair<int, int>> packedCells, plainCells;
+    packed.ForEachCellIn(0, 0, 9, 600, [&](int c, int r) { packedCells.emplace_back(c, r); });
+    plain.ForEachCellIn(0, 0, 9, 600, [&](int c, int r) { plainCells.emplace_back(c, r); });
+    EXPECT_EQ(packedCells, plainCells);
+    int differing = 0;
+    for (int r = 0; r < 600; ++r)
+      for (int c = 0; c < 6; ++c) differing += packed.Text(c, r) != plain.Text(c, r) || packed.Object(c, r) != plain.Object(c, r);
+    EXPECT_EQ(differing, 0);
+  }
+  // A pack takes its cells in order only.
+  TGridRowsPack bad(5);
+  bad.Add(1, 5, u"a");
+  EXPECT_THROW(bad.Add(1, 5, u"b"), EListError);
+  EXPECT_THROW(bad.Add(0, 4, u"b"), EListError);
+  EXPECT_THROW(TGridRowsPack(-1), EListError);
 }

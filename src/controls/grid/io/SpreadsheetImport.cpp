@@ -139,14 +139,19 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
   const int rows = used.Valid() ? *used.r2 - *used.r1 + 1 : RowCount() - ro;
   const bool single = address.find(u':') == String::npos;
   String singleText;
+  // The cells and text units to be stored.
+  std::size_t cells = 0, units = 0;
   try {
     if (single) {
       singleText = sheet->Cell(used.r1.value_or(0), used.c1.value_or(0)).AsText();
     } else {
       (void)sheet->Range(rangeText);
       sheet->ForEachValue(*used.r1, *used.c1, *used.r1 + rows - 1, *used.c1 + cols - 1,
-                          [](int, int, TSheetValue::TKind kind, StringView) {
+                          [&](int, int, TSheetValue::TKind kind, StringView text) {
                             if (kind == TSheetValue::TKind::Unreadable) throw Exception(kIncorrectFile);
+                            if (kind == TSheetValue::TKind::Error || text.empty()) return;
+                            ++cells;
+                            units += text.size();
                           });
     }
   } catch (const Exception&) {
@@ -170,8 +175,20 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
     // value leaves its cell as it was.
     const int r1 = *used.r1, c1 = *used.c1;
     const int lastRow = RowCount() - ro, lastCol = ColCount() - co;
-    // Without a load hook, each text goes into its cell as the one string made for it.
+    // Without a load hook, each text goes into its cell as the one string made for it; into rows
+    // that hold nothing yet, the texts go as one pack of rows, each made into a row of strings
+    // when it is first touched.
     const bool storeDirectly = !OnLoadCell && typeid(*this) == typeid(TAdvStringGrid);
+    if (storeDirectly && CellStore().RowsEmpty(ro, ro + lastRow - 1)) {
+      TGridRowsPack pack(ro);
+      pack.Reserve(cells, units);
+      sheet->ForEachValue(r1, c1, r1 + lastRow - 1, c1 + lastCol - 1, [&](int row, int col, TSheetValue::TKind kind, StringView text) {
+        if (kind != TSheetValue::TKind::Error) pack.Add(col - c1 + co, row - r1 + ro, text);
+      });
+      CellStore().AdoptRows(std::move(pack));
+      book.Close(false);
+      return;
+    }
     auto load = [&](int c, int r, StringView text) {
       if (storeDirectly) CellStore().SetText(c, r, String(text));
       else LoadCell(c, r, String(text));
