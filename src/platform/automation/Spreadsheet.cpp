@@ -2,6 +2,8 @@
 // addresses it gives and takes.
 #include "platform/automation/Spreadsheet_p.h"
 
+#include "platform/automation/CompoundFile.h"
+
 #include "platform/runtime/Files.h"
 
 #include <algorithm>
@@ -359,26 +361,30 @@ TSpreadsheetApplication::~TSpreadsheetApplication() = default;
 TWorkbook& TSpreadsheetApplication::OpenWorkbook(const String& FileName) {
   // Only a regular file is opened: a pipe or device would block or never end.
   if (!FileExists(FileName)) throw EOleException(WithName(kNotFound, FileName));
-  std::ifstream in(StringToUtf8(FileName), std::ios::binary);
-  if (!in) throw EOleException(WithName(kNotFound, FileName));
-  // Read in one piece of the file's size, then on to the end in case it grew.
-  const std::int64_t size = FileSize(FileName);
-  if (size > kMaxWorkbookBytes) RaiseWorkbookTooLarge(FileName);
-  std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (static_cast<std::int64_t>(bytes.size()) > kMaxWorkbookBytes) RaiseWorkbookTooLarge(FileName);
-  }
+  std::unique_ptr<TFileBytes> file = TFileBytes::Open(FileName);
+  if (!file) throw EOleException(WithName(kNotFound, FileName));
+  if (file->Size() > static_cast<std::uint64_t>(kMaxWorkbookBytes)) RaiseWorkbookTooLarge(FileName);
+  std::string head;
+  file->Read(0, 8, head);
   std::unique_ptr<TLoadedWorkbook> book;
-  if (bytes.size() >= 8 && bytes.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
-    book = ReadXlsWorkbook(FileName, std::move(bytes));
-  else if (bytes.size() >= 4 && bytes.compare(0, 4, "PK\x03\x04", 4) == 0)
+  if (head.size() == 8 && head.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) {
+    // A binary workbook is read from the file where its sheets are asked for.
+    book = ReadXlsWorkbook(FileName, std::move(file));
+  } else if (head.size() >= 4 && head.compare(0, 4, "PK\x03\x04", 4) == 0) {
+    // A zipped one whole: its size, then on to the end in case it grew.
+    std::string bytes;
+    file->Read(0, static_cast<std::size_t>(file->Size()), bytes);
+    std::ifstream in(StringToUtf8(FileName), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(bytes.size()));
+    char buffer[65536];
+    while (in && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
+      bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+      if (static_cast<std::int64_t>(bytes.size()) > kMaxWorkbookBytes) RaiseWorkbookTooLarge(FileName);
+    }
     book = ReadXlsxWorkbook(FileName, std::move(bytes));
-  else
+  } else {
     RaiseNotAWorkbook(FileName);
+  }
   if (book->Sheets.empty()) RaiseNotAWorkbook(FileName);
   FWorkbooks.push_back(std::move(book));
   return *FWorkbooks.back();

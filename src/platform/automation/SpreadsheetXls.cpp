@@ -51,18 +51,20 @@ double LeDouble(std::string_view b, std::size_t at) {
 }
 
 // One record: its type and body, and where the next begins; false at the end of the stream or
-// at a record longer than what is left.
+// at a record longer than what is left. The body is valid until the stream is read again.
 struct TRecord {
   std::uint16_t Type = 0;
   std::string_view Body;
   std::size_t Next = 0;
 };
-bool ReadRecord(std::string_view Stream, std::size_t At, TRecord& R) {
-  if (At > Stream.size() || Stream.size() - At < 4) return false;
-  const std::size_t len = Le16(Stream, At + 2);
-  if (Stream.size() - At - 4 < len) return false;
-  R.Type = Le16(Stream, At);
-  R.Body = Stream.substr(At + 4, len);
+bool ReadRecord(TCompoundStream& Stream, std::size_t At, TRecord& R) {
+  const std::string_view head = Stream.Bytes(At, 4);
+  if (head.size() < 4) return false;
+  const std::size_t len = Le16(head, 2);
+  const std::string_view all = Stream.Bytes(At, 4 + len);
+  if (all.size() < 4 + len) return false;
+  R.Type = Le16(all, 0);
+  R.Body = all.substr(4);
   R.Next = At + 4 + len;
   return true;
 }
@@ -71,10 +73,18 @@ bool ReadRecord(std::string_view Stream, std::size_t At, TRecord& R) {
 // characters go on in a continue record starts that record with a new flags byte.
 class TPieces {
 public:
-  TPieces(std::string_view Stream, const TRecord& First) {
-    FParts.push_back(First.Body);
+  // The record's body and those of its continue records, read as one piece of the stream.
+  TPieces(TCompoundStream& Stream, const TRecord& First) {
+    const std::size_t start = First.Next - First.Body.size();
+    std::vector<std::pair<std::size_t, std::size_t>> parts{{start, First.Body.size()}};
     TRecord r;
-    for (std::size_t at = First.Next; ReadRecord(Stream, at, r) && r.Type == kContinue; at = r.Next) FParts.push_back(r.Body);
+    std::size_t end = First.Next;
+    for (std::size_t at = First.Next; ReadRecord(Stream, at, r) && r.Type == kContinue; at = r.Next) {
+      parts.emplace_back(at + 4, r.Body.size());
+      end = r.Next;
+    }
+    const std::string_view all = Stream.Bytes(start, end - start);
+    for (const auto& [at, size] : parts) FParts.push_back(all.substr(std::min(at - start, all.size()), size));
   }
   explicit TPieces(std::string_view Body) { FParts.push_back(Body); }
 
@@ -188,26 +198,20 @@ struct TSheetEntry {
 
 class TXlsReader : public TSheetSource {
 public:
-  TXlsReader(const String& FileName, std::string Bytes)
-      : FFileName(FileName), FBytes(std::move(Bytes)), FBudget(FileName, static_cast<std::int64_t>(FBytes.size())) {}
+  TXlsReader(const String& FileName, std::unique_ptr<TFileBytes> File)
+      : FFileName(FileName), FFile(std::move(File)), FBudget(FileName, static_cast<std::int64_t>(FFile->Size())) {}
 
   // The globals, and the sheets of cells by name; the sheets' records wait for ReadSheet.
-  static std::unique_ptr<TLoadedWorkbook> Open(const String& FileName, std::string Bytes) {
-    auto reader = std::make_shared<TXlsReader>(FileName, std::move(Bytes));
+  static std::unique_ptr<TLoadedWorkbook> Open(const String& FileName, std::unique_ptr<TFileBytes> File) {
+    auto reader = std::make_shared<TXlsReader>(FileName, std::move(File));
     {
-      TCompoundFile file(reader->FBytes);
+      TCompoundFile file(*reader->FFile);
       if (!file.Open()) RaiseNotAWorkbook(FileName);
       // A zipped workbook encrypted with a password travels in a compound file.
       if (file.HasStream(u"EncryptedPackage")) RaisePasswordProtected(FileName);
-      if (!file.StreamView(u"Workbook", reader->FCopy, reader->FStream) && !file.StreamView(u"Book", reader->FCopy, reader->FStream))
-        RaiseNotAWorkbook(FileName);
+      if (!file.OpenStream(u"Workbook", reader->FStream) && !file.OpenStream(u"Book", reader->FStream)) RaiseNotAWorkbook(FileName);
     }
-    // The file's bytes stay only where the stream is read from them.
-    if (!reader->FCopy.empty()) {
-      reader->FBytes.clear();
-      reader->FBytes.shrink_to_fit();
-    }
-    reader->FVisited.assign(reader->FStream.size() + 1, false);
+    reader->FVisited.assign(reader->FStream.Size() + 1, false);
     int activeTab = 0;
     reader->ReadGlobals(reader->FEntries, activeTab);
     auto book = std::make_unique<TLoadedWorkbook>();
@@ -510,10 +514,9 @@ private:
   }
 
   const String FFileName;
-  // The file's bytes, or a copy of the workbook stream where its sectors are not in order; the
-  // stream is a view into one of them.
-  std::string FBytes, FCopy;
-  std::string_view FStream;
+  // The open file and its workbook stream, read a window at a time.
+  std::unique_ptr<TFileBytes> FFile;
+  TCompoundStream FStream;
   std::vector<bool> FVisited;
   TWorkbookBudget FBudget;
   // The sheets of cells, once the workbook is open.
@@ -533,6 +536,6 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, std::string Bytes) {
-  return TXlsReader::Open(FileName, std::move(Bytes));
+std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, std::unique_ptr<TFileBytes> File) {
+  return TXlsReader::Open(FileName, std::move(File));
 }

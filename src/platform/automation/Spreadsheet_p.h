@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class TFileBytes;
 class TSheetSource;
 
 // What a sheet's values are handed to: place (1-based), kind and text, the text valid for the
@@ -89,9 +90,10 @@ public:
   void Close(bool SaveChanges) override;
 };
 
-// Reads the workbook's list of sheets and what the sheets share (strings, formats); the bytes
-// are the whole file's, already checked against kMaxWorkbookBytes.
-std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, std::string Bytes);
+// Reads the workbook's list of sheets and what the sheets share (strings, formats), from the open
+// file (a binary workbook, read where it is asked for) or the whole file's bytes (a zipped one);
+// either is already checked against kMaxWorkbookBytes.
+std::unique_ptr<TLoadedWorkbook> ReadXlsWorkbook(const String& FileName, std::unique_ptr<TFileBytes> File);
 std::unique_ptr<TLoadedWorkbook> ReadXlsxWorkbook(const String& FileName, std::string Bytes);
 
 [[noreturn]] void RaiseNotAWorkbook(const String& FileName);

@@ -465,6 +465,40 @@ TEST(SpreadsheetServer, BinaryValuesOutOfOrderAndTwiceAtOnePlace) {
   }
 }
 
+// A workbook stream whose sectors lie in the file in reverse order, its chain leading through
+// them, reads as the same stream laid out in order: a sheet of many records, a text going on in
+// a continue record between them.
+TEST(SpreadsheetServer, BinaryStreamsInSectorsOutOfOrder) {
+  std::string cells;
+  for (int r = 0; r < 3000; ++r) {
+    cells += Cell(0x0203, r, 0, 0, Dbl(r + 0.5)) + Cell(0x0203, r, 1, 0, Dbl(-r));
+    if (r == 1500) cells += Cell(0x0204, r, 2, 0, Le(300, 2) + Nul + std::string(100, 'x')) + Record(0x003C, Nul + std::string(200, 'y'));
+  }
+  const std::string plain = CompoundFile(RawXlsBook(Xf(0), {{XlsUtf16(u"S"), cells}}));
+  const std::uint32_t fatSectors = static_cast<std::uint8_t>(plain[44]), first = fatSectors + 1;
+  const std::size_t sectors = plain.size() / 512 - 1 - first;
+  std::string scattered = plain.substr(0, (first + 1) * 512);
+  for (std::size_t k = 0; k < sectors; ++k) {
+    // File sector first + k holds the stream's sector sectors - 1 - k; the one before it in the
+    // file holds the stream's next.
+    scattered += plain.substr((first + 1 + sectors - 1 - k) * 512, 512);
+    scattered.replace(512 + 4 * (first + k), 4, Le(k == 0 ? 0xFFFFFFFEu : static_cast<std::uint32_t>(first + k - 1), 4));
+  }
+  scattered.replace((fatSectors + 1) * 512 + 128 + 116, 4, Le(static_cast<std::uint32_t>(first + sectors - 1), 4));
+  ASSERT_GT(sectors, 200u);
+  TTempDir dir;
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  std::u16string texts[2];
+  for (int i = 0; i < 2; ++i) {
+    const TWorksheet sheet = app->OpenWorkbook(Write(dir, i ? u"scattered.xls" : u"plain.xls", i ? scattered : plain)).Sheet(1);
+    EXPECT_EQ(sheet.UsedRangeAddress(), u"$A$1:$C$3000");
+    sheet.ForEachValue(1, 1, 3000, 3, [&](int, int, TSheetValue::TKind, StringView Text) { texts[i] += String(Text) + u";"; });
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_NE(texts[1].find(u"-1500;" + String(100, u'x') + String(200, u'y') + u";1501.5;"), std::u16string::npos);
+  EXPECT_EQ(texts[1].substr(texts[1].size() - 13), u"2999.5;-2999;");
+}
+
 // Files of the 95 format keep their texts in the workbook's code page, in a stream of the old
 // name; the 1904 date system counts from its own day; a small workbook in the mini stream.
 TEST(SpreadsheetServer, BinaryFilesOfThe95FormatAndThe1904Dates) {
