@@ -136,6 +136,8 @@ void TFrmExportOptions::CreateControls() {
   FQuality->SetMax(100);
   FQuality->SetPageSize(5);
   FQuality->SetPosition(90);
+  // Tab reaches the track bar: it shows the focus as the dialog's other controls do.
+  FQuality->ShowFocus = true;
   FQuality->TrackLabel().SetFormat(kQualityFormat);
   FQuality->TrackLabel().SetPosition(TTrackBarLabel::lpBottomCenter);
   FQuality->TrackLabel().SetVisible(true);

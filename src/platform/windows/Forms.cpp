@@ -61,6 +61,10 @@ protected:
     if (FOwner->OnHide) FOwner->OnHide();
   }
   void showEvent(QShowEvent* event) override {
+    // The control holding the keyboard focus shows it (the focus frame of buttons, combo boxes
+    // and check boxes) from the start, as on a desktop driven by the keyboard, not only once Tab
+    // has moved the focus. (The toolkit forgets this whenever the window hides.)
+    setAttribute(Qt::WA_KeyboardFocusChange);
     QWidget::showEvent(event);
     if (!event->spontaneous() && FOwner->OnShow) FOwner->OnShow();
   }

@@ -18,7 +18,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QPushButton>
 #include <QSlider>
 #include <QRadioButton>
@@ -144,9 +148,55 @@ void TStdControl::SimulateNativeKey(TKey key, TShiftState shift, const String& c
   QApplication::sendEvent(FNative->widget.get(), &up);
 }
 
+namespace {
+// The widget style's drawing, with the dotted focus frame of the desktop inside a focused push
+// button and round the text of a focused drop-down list: the style's own focus outline alone is
+// the outline of the default button, so the focus could not be told from it.
+class TFocusFrameStyle : public QProxyStyle {
+public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (!(option->state & State_HasFocus)) return;
+    if (element == CE_PushButton) {
+      DrawFrame(*painter, option->rect.adjusted(4, 4, -4, -4), option->palette);
+    } else if (element == CE_ComboBoxLabel) {
+      const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+      if (!combo || combo->editable) return;
+      const QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+      DrawFrame(*painter, field.adjusted(-2, 1, 1, -1), option->palette);
+    }
+  }
+
+private:
+  static void DrawFrame(QPainter& painter, const QRect& r, const QPalette& palette) {
+    if (r.width() < 3 || r.height() < 3) return;
+    painter.save();
+    QPen pen(palette.color(QPalette::ButtonText), 1, Qt::DotLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.restore();
+  }
+};
+
+// One style for every button and drop-down list, freed with the application.
+QStyle* FocusFrameStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new TFocusFrameStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+}  // namespace
+
 // ---- TButton
 
 TButton::TButton() : TStdControl(new Native(new QPushButton)) {
+  FNative->widget->setStyle(FocusFrameStyle());
   QObject::connect(As<QPushButton>(*FNative), &QPushButton::clicked,
                    FNative->widget.get(), [this] { Click(); });
 }
@@ -278,6 +328,7 @@ void TRadioGroup::Arrange() {
 
 TComboBox::TComboBox() : TStdControl(new Native(new QComboBox)) {
   QComboBox* combo = As<QComboBox>(*FNative);
+  combo->setStyle(FocusFrameStyle());
   QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
     if (!FNative->syncing) SimulateSelect(index);
   });

@@ -1,5 +1,5 @@
 // Standard controls: the user's acts fire the events, our own settings do not; buttons end a
-// modal show with their result; combo and memo texts.
+// modal show with their result; combo and memo texts; the focus shown.
 #include "platform/windows/StdControls.h"
 
 #include "platform/windows/Application.h"
@@ -7,6 +7,9 @@
 #include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -207,6 +210,55 @@ TEST(StdGroupBox, HoldsChildrenUnderItsCaption) {
 }  // namespace
 
 namespace {
+
+// The control holding the focus shows it from the moment the window shows: a focused button or
+// drop-down list looks different from its unfocused twin, and a focused button from the default
+// button beside it.
+TEST(StdControls, TheFocusedButtonOrDropDownListShowsTheFocus) {
+  TForm form;
+  form.SetBounds(0, 0, 360, 120);
+  TButton def, focused, plain;
+  TComboBox list, other;
+  int x = 10;
+  for (TButton* b : {&def, &focused, &plain}) {
+    b->SetParent(&form);
+    b->SetCaption(u"実行");
+    b->SetBounds(x, 10, 100, 28);
+    x += 110;
+  }
+  def.SetDefault(true);
+  x = 10;
+  for (TComboBox* c : {&list, &other}) {
+    c->SetParent(&form);
+    c->SetStyle(csDropDownList);
+    c->Items.Add(u"PDFドキュメント");
+    c->ItemsChanged();
+    c->SetItemIndex(0);
+    c->SetBounds(x, 60, 160, 24);
+    x += 170;
+  }
+  form.Show();
+  Application()->ProcessMessages();
+  auto part = [&](TCustomControl& c) {
+    const TPixelImage all = form.Grab();
+    const TRect r = c.BoundsRect();
+    std::vector<std::uint32_t> pixels;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int px = r.Left; px < r.Right; ++px) pixels.push_back(all.Pixel(px, y));
+    return pixels;
+  };
+  focused.SetFocus();
+  Application()->ProcessMessages();
+  ASSERT_TRUE(focused.Focused());
+  EXPECT_FALSE(part(focused) == part(plain)) << "the focused button shows its focus";
+  EXPECT_FALSE(part(focused) == part(def)) << "the focus is not the default button's look";
+  list.SetFocus();
+  Application()->ProcessMessages();
+  ASSERT_TRUE(list.Focused());
+  EXPECT_FALSE(part(list) == part(other)) << "the focused drop-down list shows its focus";
+  EXPECT_TRUE(part(focused) == part(plain)) << "the button that lost the focus shows none";
+  form.Hide();
+}
 
 TEST(StdControls, OutliveTheirForm) {
   TButton button;
