@@ -317,6 +317,35 @@ TEST_F(PhotozouAssociation, ARefusedCloseLeavesTheDialogShownUntilTheUploadEnds)
   EXPECT_EQ(texts.back(), u"3枚の写真のアップロードが完了しました。");
 }
 
+// A second close request while the refusal's box is open (Alt+F4 pressed again) is ignored: the
+// dialog stays shown and the upload ends in it with its completion message.
+TEST_F(PhotozouAssociation, ACloseRequestedAgainWhileTheRefusalShowsIsIgnored) {
+  THangGuard guard(std::chrono::seconds(120), "the repeated close");
+  TAssociationServiceScope scope(ServiceRules(200));
+  TQB_Album* album = AlbumOf(3, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  SetModalHandlerForTesting(nullptr);
+  std::vector<String> texts;
+  int closes = 0;
+  SetMessageDlgHandlerForTesting([&](const String& text, TMsgDlgType, int, bool) {
+    texts.push_back(text);
+    if (text == u"アップロード処理中は閉じれません。" && ++closes == 1) SimulateWindowClose(*dialog);
+    return int(mrOk);
+  });
+  bool shownAfterClose = false;
+  Application()->Queue([&] {
+    dialog->btnUpload.Click();
+    while (dialog->StatusBar1.SimpleText() != u"[2/3]写真2をアップロード中です...") CheckSynchronize(10);
+    SimulateWindowClose(*dialog);
+    shownAfterClose = dialog->Visible();
+  });
+  EXPECT_EQ(dialog->ShowModal(), int(mrOk));
+  EXPECT_TRUE(shownAfterClose);
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003"}));
+  EXPECT_EQ(texts, (std::vector<String>{u"アップロード処理中は閉じれません。", u"3枚の写真のアップロードが完了しました。"}));
+}
+
 // The same under a window manager, with real message boxes: Alt+F4 reaches the dialog as the
 // manager's close request while the second photo is sent.
 TEST_F(PhotozouAssociation, DISABLED_AltF4DuringTheUploadUnderAWindowManager) {

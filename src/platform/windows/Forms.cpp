@@ -47,7 +47,12 @@ public:
 protected:
   void closeEvent(QCloseEvent* event) override {
     bool canClose = true;
-    if (FOwner->OnCloseQuery) FOwner->OnCloseQuery(canClose);
+    if (FOwner->OnCloseQuery) {
+      const bool was = FInCloseQuery;
+      FInCloseQuery = true;
+      FOwner->OnCloseQuery(canClose);
+      FInCloseQuery = was;
+    }
     if (!canClose) {
       event->ignore();
       return;
@@ -60,7 +65,19 @@ protected:
     if (ModalLoop) ModalLoop->quit();
     if (FOwner->OnHide) FOwner->OnHide();
   }
+  // A close request from the window system (the frame's button, Alt+F4 again) while the form is
+  // still asked whether it may close (its question or refusal shown in a message box) is
+  // ignored: the toolkit would take it for the close under way and take the window away
+  // without asking.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && FInCloseQuery && watched == windowHandle()) {
+      event->ignore();
+      return true;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
   void showEvent(QShowEvent* event) override {
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);
     // The control holding the keyboard focus shows it (the focus frame of buttons, combo boxes
     // and check boxes) from the start, as on a desktop driven by the keyboard, not only once Tab
     // has moved the focus. (The toolkit forgets this whenever the window hides.)
@@ -119,6 +136,7 @@ protected:
 private:
   TForm* FOwner;
   QSize FFollowed = size();
+  bool FInCloseQuery = false;
 };
 
 // Whether the widget takes the key for its own editing (an editor's typing, paste, copy, undo,
