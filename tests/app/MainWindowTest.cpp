@@ -570,9 +570,6 @@ TEST_F(MainWindowPages, DISABLED_RenamingInTheTreeAfterFullScreenUnderAWindowMan
 }
 
 TEST_F(MainWindowPages, RenamingInTheTreeAfterFullScreenKeepsTheKeyboard) {
-  TWindowManagerSession session;
-  QB_REQUIRE_WINDOW_MANAGER(session);
-  EXPECT_EQ(session.RunTest("MainWindowPages.DISABLED_RenamingInTheTreeAfterFullScreenUnderAWindowManager",
-                            std::chrono::seconds(240)),
-            0);
+  QB_EXPECT_PASSES_UNDER_WINDOW_MANAGER(
+      "MainWindowPages.DISABLED_RenamingInTheTreeAfterFullScreenUnderAWindowManager", 240);
 }

@@ -293,57 +293,36 @@ TEST_F(PhotozouAssociation, ManyFailuresListTwentyPhotosThenACount) {
 }
 
 // Closing refused while the photos are sent (the frame's close button, Alt+F4) leaves the dialog
-// shown: the upload ends in it, with its completion message.
+// shown: the upload ends in it, with its completion message. A second close request while the
+// refusal's box is open (Alt+F4 pressed again) is ignored.
 TEST_F(PhotozouAssociation, ARefusedCloseLeavesTheDialogShownUntilTheUploadEnds) {
-  THangGuard guard(std::chrono::seconds(120), "the refused close");
-  TAssociationServiceScope scope(ServiceRules(200));
-  TQB_Album* album = AlbumOf(3, false);
-  album->Photozo_AlbumID = 31;
-  auto dialog = OpenDialog(album);
-  SetModalHandlerForTesting(nullptr);
-  bool shownAfterClose = false;
-  Application()->Queue([&] {
-    dialog->btnUpload.Click();
-    while (dialog->StatusBar1.SimpleText() != u"[2/3]写真2をアップロード中です...") CheckSynchronize(10);
-    SimulateWindowClose(*dialog);
-    shownAfterClose = dialog->Visible();
-  });
-  EXPECT_EQ(dialog->ShowModal(), int(mrOk));
-  EXPECT_TRUE(shownAfterClose);
-  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003"}));
-  const std::vector<String> texts = MessageTexts();
-  ASSERT_GE(texts.size(), 2u);
-  EXPECT_EQ(texts[texts.size() - 2], u"アップロード処理中は閉じれません。");
-  EXPECT_EQ(texts.back(), u"3枚の写真のアップロードが完了しました。");
-}
-
-// A second close request while the refusal's box is open (Alt+F4 pressed again) is ignored: the
-// dialog stays shown and the upload ends in it with its completion message.
-TEST_F(PhotozouAssociation, ACloseRequestedAgainWhileTheRefusalShowsIsIgnored) {
-  THangGuard guard(std::chrono::seconds(120), "the repeated close");
-  TAssociationServiceScope scope(ServiceRules(200));
-  TQB_Album* album = AlbumOf(3, false);
-  album->Photozo_AlbumID = 31;
-  auto dialog = OpenDialog(album);
-  SetModalHandlerForTesting(nullptr);
-  std::vector<String> texts;
-  int closes = 0;
-  SetMessageDlgHandlerForTesting([&](const String& text, TMsgDlgType, int, bool) {
-    texts.push_back(text);
-    if (text == u"アップロード処理中は閉じれません。" && ++closes == 1) SimulateWindowClose(*dialog);
-    return int(mrOk);
-  });
-  bool shownAfterClose = false;
-  Application()->Queue([&] {
-    dialog->btnUpload.Click();
-    while (dialog->StatusBar1.SimpleText() != u"[2/3]写真2をアップロード中です...") CheckSynchronize(10);
-    SimulateWindowClose(*dialog);
-    shownAfterClose = dialog->Visible();
-  });
-  EXPECT_EQ(dialog->ShowModal(), int(mrOk));
-  EXPECT_TRUE(shownAfterClose);
-  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003"}));
-  EXPECT_EQ(texts, (std::vector<String>{u"アップロード処理中は閉じれません。", u"3枚の写真のアップロードが完了しました。"}));
+  for (const int requests : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << requests << " close requests");
+    THangGuard guard(std::chrono::seconds(120), "the refused close");
+    TAssociationServiceScope scope(ServiceRules(200));
+    TQB_Album* album = AlbumOf(3, false);
+    album->Photozo_AlbumID = 31;
+    auto dialog = OpenDialog(album);
+    SetModalHandlerForTesting(nullptr);
+    std::vector<String> texts;
+    int closes = 1;
+    SetMessageDlgHandlerForTesting([&](const String& text, TMsgDlgType, int, bool) {
+      texts.push_back(text);
+      if (text == u"アップロード処理中は閉じれません。" && closes++ < requests) SimulateWindowClose(*dialog);
+      return int(mrOk);
+    });
+    bool shownAfterClose = false;
+    Application()->Queue([&] {
+      dialog->btnUpload.Click();
+      while (dialog->StatusBar1.SimpleText() != u"[2/3]写真2をアップロード中です...") CheckSynchronize(10);
+      SimulateWindowClose(*dialog);
+      shownAfterClose = dialog->Visible();
+    });
+    EXPECT_EQ(dialog->ShowModal(), int(mrOk));
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003"}));
+    EXPECT_EQ(texts, (std::vector<String>{u"アップロード処理中は閉じれません。", u"3枚の写真のアップロードが完了しました。"}));
+  }
 }
 
 // The same under a window manager, with real message boxes: Alt+F4 reaches the dialog as the
@@ -394,11 +373,7 @@ TEST_F(PhotozouAssociation, DISABLED_AltF4DuringTheUploadUnderAWindowManager) {
 }
 
 TEST_F(PhotozouAssociation, AltF4DuringTheUploadIsRefusedUnderAWindowManager) {
-  TWindowManagerSession session;
-  QB_REQUIRE_WINDOW_MANAGER(session);
-  EXPECT_EQ(session.RunTest("PhotozouAssociation.DISABLED_AltF4DuringTheUploadUnderAWindowManager",
-                            std::chrono::seconds(180)),
-            0);
+  QB_EXPECT_PASSES_UNDER_WINDOW_MANAGER("PhotozouAssociation.DISABLED_AltF4DuringTheUploadUnderAWindowManager", 180);
 }
 
 TEST_F(PhotozouAssociation, AlbumFieldRules) {

@@ -37,8 +37,11 @@ unsigned long WindowWithTitle(const std::string& title);
 // The value of a window property as xprop prints it ("_NET_WM_ALLOWED_ACTIONS(ATOM) = ...").
 std::string WindowProperty(unsigned long window, const std::string& property);
 
-// The skip of a test whose session could not start.
-#define QB_REQUIRE_WINDOW_MANAGER(session)                                               \
-  do {                                                                                   \
-    if (!(session).Ready()) GTEST_SKIP() << "no window-manager session: " << (session).WhyNot(); \
+// Runs the disabled test Name (a string) in a window-manager session of its own, at most
+// LimitSeconds, and expects it to pass; skips when the session cannot start.
+#define QB_EXPECT_PASSES_UNDER_WINDOW_MANAGER(Name, LimitSeconds)                                  \
+  do {                                                                                            \
+    TWindowManagerSession session_;                                                               \
+    if (!session_.Ready()) GTEST_SKIP() << "no window-manager session: " << session_.WhyNot();     \
+    EXPECT_EQ(session_.RunTest(Name, std::chrono::seconds(LimitSeconds)), 0) << Name;             \
   } while (0)

@@ -103,7 +103,5 @@ TEST(FormSizeable, DISABLED_FrameUnderAWindowManager) {
 }
 
 TEST(FormSizeable, FrameUnderAWindowManagerOffersNoMaximisingForAFixedSize) {
-  TWindowManagerSession session;
-  QB_REQUIRE_WINDOW_MANAGER(session);
-  EXPECT_EQ(session.RunTest("FormSizeable.DISABLED_FrameUnderAWindowManager", std::chrono::seconds(120)), 0);
+  QB_EXPECT_PASSES_UNDER_WINDOW_MANAGER("FormSizeable.DISABLED_FrameUnderAWindowManager", 120);
 }
