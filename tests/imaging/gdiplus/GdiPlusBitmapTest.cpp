@@ -148,7 +148,7 @@ TEST(GdipBitmap, FlagsDimensionsBoundsAndThumbnails) {
   EXPECT_EQ(argb->GetThumbnailImage(0, 0)->GetWidth(), 120u);
   // A stand-in GDI bitmap is opaque over the background; the icon keeps the alpha.
   TPixelImage gdi = argb->GetHBitmap(0xFF0000FFu);
-  EXPECT_TRUE(Near(gdi.Pixel(0, 0), 0xFF7F0080u, 2));
+  EXPECT_TRUE(NearArgb(gdi.Pixel(0, 0), 0xFF7F0080u, 2));
   EXPECT_EQ(argb->GetHIcon().Pixel(0, 0), 0x80FF0000u);
 }
 

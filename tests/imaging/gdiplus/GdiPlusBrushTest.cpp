@@ -320,7 +320,7 @@ TEST(GdipLinearGradientBrush, ColoursAtSampledPositions) {
     TTestCanvas canvas(100, 10, 0);
     canvas.g->FillRectangle(brush, rect);
     for (const auto& s : c.samples) {
-      EXPECT_TRUE(Near(canvas.At(s.x, 5), s.colour, 1))
+      EXPECT_TRUE(NearArgb(canvas.At(s.x, 5), s.colour, 1))
           << c.name << " at " << s.x << ": " << std::hex << canvas.At(s.x, 5);
       EXPECT_EQ(canvas.At(s.x, 0), canvas.At(s.x, 9)) << c.name;  // lines across the gradient
     }
@@ -447,6 +447,6 @@ TEST(GdipBrush, ClonesAreBaseBrushesOfTheSameType) {
   // A translucent fill blends over the surface.
   TTestCanvas canvas(2, 2, 0xFF0000FFu);
   canvas.g->FillRectangle(solid, 0, 0, 1, 1);
-  EXPECT_TRUE(Near(canvas.At(0, 0), 0xFF80007Fu, 1));
+  EXPECT_TRUE(NearArgb(canvas.At(0, 0), 0xFF80007Fu, 1));
   EXPECT_EQ(canvas.At(1, 1), 0xFF0000FFu);
 }

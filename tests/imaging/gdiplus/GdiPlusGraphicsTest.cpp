@@ -382,7 +382,7 @@ TEST(GdipGraphics, FilledShapesHaveTheirShapes) {
     c.g->Clear(kRed);
     EXPECT_EQ(CountInk(c.image, kRed), 16);
     c.g->FillRectangle(Solid(0x800000FFu), 0, 0, 2, 2);
-    EXPECT_TRUE(Near(c.At(0, 0), 0xFF7F0080u, 2));
+    EXPECT_TRUE(NearArgb(c.At(0, 0), 0xFF7F0080u, 2));
     c.g->SetCompositingMode(CompositingModeSourceCopy);
     c.g->FillRectangle(Solid(0x800000FFu), 2, 2, 2, 2);
     EXPECT_EQ(c.At(3, 3), 0x800000FFu);

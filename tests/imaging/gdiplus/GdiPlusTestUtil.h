@@ -56,7 +56,7 @@ struct TTestCanvas {
 };
 
 // Each channel within tolerance.
-inline bool Near(ARGB a, ARGB b, int tolerance) {
+inline bool NearArgb(ARGB a, ARGB b, int tolerance) {
   for (int shift = 0; shift < 32; shift += 8) {
     int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
     if (d > tolerance || d < -tolerance) return false;
