@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   qt6-base-dev libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n
   libjpeg62-turbo-dev zlib1g-dev libpng-dev libgif-dev libzip-dev libtiff-dev libtiff-tools
   libc-l10n libcurl4-openssl-dev libharfbuzz-dev libfreetype-dev libfontconfig-dev libssl-dev libfribidi-dev

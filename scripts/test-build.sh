@@ -3,7 +3,8 @@
 # libFuzzer's coverage instrumentation (-fsanitize=fuzzer-no-link), so the fuzz targets link the
 # same libraries as the tests and only the fuzz executables link libFuzzer itself. Sources compile
 # in batches (unity builds) with line tables, all the sanitizers' reports need: the libraries at
-# -O1, the tests' and fuzz targets' own files, which run little of the work, at -O0.
+# -O1, the tests' and fuzz targets' own files, which run little of the work, at -O0; batches of
+# 24 files, as this build is mostly made whole (CI, a fresh clone); executables link with lld.
 TEST_BUILD=build/test
 
 configure_test_build() {
@@ -11,5 +12,6 @@ configure_test_build() {
   export CCACHE_BASEDIR="$PWD"
   CC=clang CXX=clang++ cmake -S . -B "$TEST_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
-    -DQB_UNITY=ON -DQB_SANITIZE=ON -DQB_FUZZ=ON -DQB_BUILD_TESTS=ON -DQB_TEST_CODE_FLAGS=-O0 >/dev/null
+    -DQB_UNITY=ON -DQB_UNITY_BATCH=24 -DQB_SANITIZE=ON -DQB_FUZZ=ON -DQB_BUILD_TESTS=ON -DQB_TEST_CODE_FLAGS=-O0 \
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld >/dev/null
 }

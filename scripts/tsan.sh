@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 BUILD=build/tsan
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_UNITY=ON -DQB_TSAN=ON -DQB_BUILD_TESTS=ON >/dev/null
+  -DCMAKE_C_FLAGS_DEBUG=-g1 -DQB_UNITY=ON -DQB_UNITY_BATCH=24 -DQB_TSAN=ON -DQB_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD" --target test_threads test_threads_controls
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
 "$BUILD/bin/test_threads" "$@"
