@@ -1,5 +1,6 @@
 // Fuzz target: the image decoders (results checked: header size, a stable second decode, a PNG
-// round trip, the size of a reduced decode) and the GDI+ stand-in's loading and drawing of a photo.
+// round trip, the size of a reduced decode) and the GDI+ stand-in's loading, drawing and reducing
+// of a photo.
 #include "platform/gdiplus/GdipFlat.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/image/ImageProperties.h"
@@ -87,6 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)GdipDisposeImage(small);
     }
     (void)GdipDisposeImage(area);
+  }
+  // The display image's own path: the same area averaged into a small bitmap as it is decoded,
+  // of exactly the size asked for.
+  GpBitmap* reduced = nullptr;
+  if (w > 0 && h > 0 &&
+      GdipCreateBitmapReduced(bitmap, int(w / 4), 0, int(w - w / 4), int(h), 40, 24, &reduced) == GpStatus::Ok) {
+    std::uint32_t rw = 0, rh = 0;
+    (void)GdipGetImageWidth(reduced, &rw);
+    (void)GdipGetImageHeight(reduced, &rh);
+    if (rw != 40 || rh != 24) std::abort();
+    (void)GdipDisposeImage(reduced);
   }
   (void)GdipDisposeImage(bitmap);
   return 0;

@@ -53,13 +53,10 @@ bool AllOpaque(const TPixelImage& image) {
 // Builds the cropped, scaled-down source from the loaded photo and writes the cache file.
 IGPBitmap BuildFromPhoto(const TQB_DisplayImageFields& photo, IGPBitmap full,
                          const String& cacheFile) {
-  int w = int(full->GetWidth()), h = int(full->GetHeight());
-  TGPRect crop;
-  if (CropPixels(photo.Crop, w, h, crop)) {
-    full = full->Clone(crop, full->GetPixelFormat());
-    w = crop.Width;
-    h = crop.Height;
-  }
+  TGPRect area = TGPRect::Create(0, 0, int(full->GetWidth()), int(full->GetHeight())), crop;
+  const bool cut = CropPixels(photo.Crop, area.Width, area.Height, crop);
+  if (cut) area = crop;
+  const int w = area.Width, h = area.Height;
   int nw, nh;
   if (w > h) {
     nw = std::min(w, kQB_DisplayImageMaxSide);
@@ -71,13 +68,9 @@ IGPBitmap BuildFromPhoto(const TQB_DisplayImageFields& photo, IGPBitmap full,
   IGPBitmap source;
   // An opaque photo that is neither cut nor scaled is its own source: drawing it into a new
   // bitmap would give the same pixels.
-  if (nw == w && nh == h && AllOpaque(full->GetPixelImage())) source = std::move(full);
-  if (!source) {
-    source = TGPBitmap::Create(nw, nh, PixelFormat32bppARGB);
-    IGPGraphics graphics = TGPGraphics::Create(source);
-    graphics->DrawImage(full, 0.0f, 0.0f, float(nw), float(nh), 0.0f, 0.0f, float(w), float(h),
-                        UnitPixel);
-  }
+  if (!cut && nw == w && nh == h && AllOpaque(full->GetPixelImage())) source = std::move(full);
+  // Otherwise the area drawn at the size; a JPEG is averaged into it while it is decoded.
+  if (!source) source = full->Reduced(area, nw, nh);
   full.reset();
   if (!cacheFile.empty()) {
     try {

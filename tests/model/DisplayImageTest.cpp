@@ -311,6 +311,22 @@ TEST(DisplayImage, RealPhotosGiveAPictureOrACleanFailure) {
   EXPECT_GE(pictures, files - 1);  // corrupted.jpg
 }
 
+// A large JPEG photo is averaged into its display picture as it is decoded: beside the picture
+// (1024 x 683, 2.8 MB) no decode of the photo (1200 x 800 at the covering scale, 3.8 MB) is held.
+TEST(DisplayImage, LargeJpegIsReducedWithoutItsWholeDecode) {
+  TTempDir dir;
+  TQB_DisplayImageFields p = Photo(WritePhoto(dir, u"large.jpg", 2400, 1600));
+  THeapPeak peak;
+  peak.Start();
+  TPixelImage picture = Build(p, dir.Path());
+  EXPECT_LT(peak.Bytes(), std::int64_t(4) << 20);
+  ASSERT_EQ(picture.Width(), 1024);
+  ASSERT_EQ(picture.Height(), 683);
+  // The halves' greys.
+  EXPECT_LE(MaxChannelDiff(picture.Pixel(100, 300), 0xFF202020u), 2);
+  EXPECT_LE(MaxChannelDiff(picture.Pixel(900, 300), 0xFF404040u), 2);
+}
+
 // Small files claiming 16000 x 15625 pixels: the display picture is built from a reduced decode,
 // never from the whole image in memory (1 GB each in ARGB).
 TEST(DisplayImage, DecompressionBombsBuildWithinBoundedMemory) {

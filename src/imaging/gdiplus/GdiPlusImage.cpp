@@ -94,6 +94,12 @@ IGPBitmap TGPBitmap::FromPixelImage(const TPixelImage& image) {
   return Create(native);
 }
 
+IGPBitmap TGPBitmap::Reduced(const TGPRect& area, int width, int height) {
+  GpBitmap* reduced = nullptr;
+  GdipCheck(GdipCreateBitmapReduced(Native(), area.X, area.Y, area.Width, area.Height, width, height, &reduced));
+  return Create(reduced);
+}
+
 ARGB TGPBitmap::GetPixel(int x, int y) {
   ARGB color = 0;
   GdipCheck(GdipBitmapGetPixel(Native(), x, y, &color));

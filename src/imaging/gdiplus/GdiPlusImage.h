@@ -135,6 +135,10 @@ public:
   // In place of a GDI bitmap handle: a copy of the pixels.
   static IGPBitmap FromPixelImage(const TPixelImage& image);
 
+  // A new 32-bit ARGB bitmap of width x height holding area of this one as drawn into it with the
+  // default settings; a JPEG not decoded yet is instead averaged over each pixel's part of the
+  // area while it is decoded, row by row (opaque).
+  IGPBitmap Reduced(const TGPRect& area, int width, int height);
   ARGB GetPixel(int x, int y);
   void SetPixel(int x, int y, ARGB color);
   // The whole bitmap in its own pixel format.

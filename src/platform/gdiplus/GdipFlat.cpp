@@ -412,20 +412,27 @@ GpStatus HoldEncoded(GpImage& image) {
   return GpStatus::Ok;
 }
 
-// Decodes the JPEG file the image was read from, reading it in pieces: the file's bytes are never
-// held whole. Win32Error when the file is gone or changed since, before the decode or during it.
-GpStatus DecodeOriginFile(const TImageFileOrigin& origin, TDecodeScale scale, TPixelImage& out) {
+// Decodes the JPEG file the image was read from through decode(fd, size), which reads it in
+// pieces: the file's bytes are never held whole. Win32Error when the file is gone or changed
+// since, before the decode or during it.
+template <class F>
+GpStatus DecodeOriginFile(const TImageFileOrigin& origin, TPixelImage& out, F&& decode) {
   int fd = ::open(StringToUtf8(origin.path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return GpStatus::Win32Error;
   struct stat before {}, after {};
   GpStatus status = GpStatus::Win32Error;
   if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) && OriginOf(origin.path.c_str(), before) == origin) {
-    status = GdipGuarded([&] { return StatusOf(DecodeJpegFileScaled(fd, before.st_size, scale, out)); });
+    status = GdipGuarded([&] { return StatusOf(decode(fd, std::int64_t(before.st_size))); });
     if (::fstat(fd, &after) != 0 || !(OriginOf(origin.path.c_str(), after) == origin)) status = GpStatus::Win32Error;
   }
   ::close(fd);
   if (status != GpStatus::Ok) out = TPixelImage();
   return status;
+}
+
+GpStatus DecodeOriginFile(const TImageFileOrigin& origin, TDecodeScale scale, TPixelImage& out) {
+  return DecodeOriginFile(origin, out,
+                          [&](int fd, std::int64_t size) { return DecodeJpegFileScaled(fd, size, scale, out); });
 }
 
 // Decodes the encoded file at a scale; formats without alpha come out opaque.
@@ -497,6 +504,44 @@ GpStatus GdipPixelsForDrawing(GpImage& image, QRectF& srcRect, QSizeF dstSize, Q
   if (status != GpStatus::Ok) return status;
   pixels = QImageOf(image.pixels);
   return GpStatus::Ok;
+}
+
+GpStatus GdipCreateBitmapReduced(GpImage* image, int x, int y, int areaWidth, int areaHeight, int width,
+                                 int height, GpBitmap** bitmap) {
+  QB_GDIP_REQUIRE(image && bitmap && x >= 0 && y >= 0 && areaWidth > 0 && areaHeight > 0 && width > 0 &&
+                  height > 0 && std::int64_t(x) + areaWidth <= image->width &&
+                  std::int64_t(y) + areaHeight <= image->height);
+  *bitmap = nullptr;
+  if (image->metafile || !GdipStillEncoded(*image) || image->encodedInfo.format != TImageFileFormat::Jpeg) {
+    GpStatus status = GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, bitmap);
+    if (status != GpStatus::Ok) return status;
+    GpGraphics* graphics = nullptr;
+    status = GdipGetImageGraphicsContext(*bitmap, &graphics);
+    if (status == GpStatus::Ok) {
+      status = GdipDrawImageRectRectI(graphics, image, 0, 0, width, height, x, y, areaWidth, areaHeight, UnitPixel,
+                                      nullptr, nullptr, nullptr);
+      GdipDeleteGraphics(graphics);
+    }
+    if (status != GpStatus::Ok) {
+      GdipDisposeImage(*bitmap);
+      *bitmap = nullptr;
+    }
+    return status;
+  }
+  return GdipGuarded([&] {
+    const TReduceArea area{double(image->windowX + x), double(image->windowY + y), double(areaWidth),
+                           double(areaHeight), width, height};
+    TPixelImage pixels;
+    const GpStatus status =
+        !image->encoded ? DecodeOriginFile(*image->origin, pixels,
+                                           [&](int fd, std::int64_t size) {
+                                             return DecodeJpegFileReduced(fd, size, area, pixels);
+                                           })
+                        : StatusOf(DecodeJpegReduced(*image->encoded, area, pixels));
+    if (status != GpStatus::Ok) return status;
+    *bitmap = GdipNewImage(std::move(pixels), PixelFormat32bppARGB, ImageFormatMemoryBMP);
+    return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;
+  });
 }
 
 GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {

@@ -21,6 +21,13 @@ GpStatus GdipCreateBitmapFromScan0(int width, int height, int stride, PixelForma
 // Stands in for a bitmap made from a GDI bitmap handle: takes the pixels as 32bppRGB (opaque
 // pixels are shared until one side writes them, others made opaque in a copy).
 GpStatus GdipCreateBitmapFromPixelImage(const TPixelImage* image, GpBitmap** bitmap);
+// Ours, beside the flat API: a new 32bppARGB bitmap of width x height holding the area (x, y,
+// areaWidth, areaHeight) of image, in its pixels, drawn into it as DrawImage with the default
+// settings draws it; except that a JPEG still compressed is decoded into an area-average
+// reduction (DecodeJpegReduced: each pixel the mean of the part of the area it covers), row by
+// row at the DCT scale that covers the bitmap, without the whole decode, and comes out opaque.
+GpStatus GdipCreateBitmapReduced(GpImage* image, int x, int y, int areaWidth, int areaHeight, int width,
+                                 int height, GpBitmap** bitmap);
 // Copies the pixels out (ARGB; opaque for formats without alpha).
 GpStatus GdipGetBitmapPixelImage(GpBitmap* bitmap, TPixelImage* image);
 GpStatus GdipDisposeImage(GpImage* image);

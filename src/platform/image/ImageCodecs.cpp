@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
@@ -117,6 +118,115 @@ TPixelImage TReducingRows::Take() {
   while (FBand < FOutHeight)
     if (!EmitBand()) return TPixelImage();
   return FOut.Take();
+}
+
+// --- TAreaRows ------------------------------------------------------------------------------
+
+namespace {
+
+// The taps of n output pixels over the source span [from, from + length) of a line of limit
+// pixels: output pixel i covers [from + length * i / n, from + length * (i + 1) / n).
+TAreaRows::TTaps AreaTaps(double from, double length, int n, int limit) {
+  TAreaRows::TTaps t;
+  t.first.reserve(std::size_t(n));
+  t.count.reserve(std::size_t(n));
+  t.offset.reserve(std::size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const double a = std::clamp(from + length * i / n, 0.0, double(limit));
+    const double b = std::clamp(from + length * (i + 1) / n, 0.0, double(limit));
+    const int first = std::min(int(a), limit - 1);
+    const int last = std::clamp(int(std::ceil(b)) - 1, first, limit - 1);
+    t.first.push_back(first);
+    t.count.push_back(last - first + 1);
+    t.offset.push_back(int(t.weight.size()));
+    if (b <= a) {
+      t.weight.push_back(1.0f);
+      continue;
+    }
+    for (int k = first; k <= last; ++k)
+      t.weight.push_back(float((std::min(b, k + 1.0) - std::max(a, double(k))) / (b - a)));
+  }
+  return t;
+}
+
+}  // namespace
+
+TAreaRows::TAreaRows(int width, int height, double x, double y, double w, double h, int outWidth,
+                     int outHeight)
+    : FWidth(std::max(width, 1)),
+      FHeight(std::max(height, 1)),
+      FOutWidth(std::max(outWidth, 1)),
+      FOutHeight(std::max(outHeight, 1)),
+      FAcross(AreaTaps(x, w, FOutWidth, FWidth)),
+      FDown(AreaTaps(y, h, FOutHeight, FHeight)),
+      FOut(FOutWidth, FOutHeight, false) {
+  FColumnFrom = FAcross.first.front();
+  FColumnTo = FAcross.first.back() + FAcross.count.back();
+  FRowsNeeded = FDown.first.back() + FDown.count.back();
+  // The output's size is the caller's, not the data's: its rows are made at once.
+  FFailed = !FOut.ReserveAll();
+}
+
+void TAreaRows::Fold() {
+  if (FRowY < 0) return;
+  const int y = FRowY;
+  FRowY = -1;
+  const std::uint8_t* row = reinterpret_cast<const std::uint8_t*>(FScratch.data() + FColumnFrom);
+  const int n = (FColumnTo - FColumnFrom) * 4;
+  while (FNext < FOutHeight) {
+    const int first = FDown.first[std::size_t(FNext)], count = FDown.count[std::size_t(FNext)];
+    if (y < first) return;
+    if (y < first + count) {
+      const float w = FDown.weight[std::size_t(FDown.offset[std::size_t(FNext)] + y - first)];
+      float* sums = FSums.data();
+      for (int k = 0; k < n; ++k) sums[k] += w * float(row[k]);
+      if (y < first + count - 1) return;
+    }
+    if (!Emit()) {
+      FFailed = true;
+      return;
+    }
+  }
+}
+
+bool TAreaRows::Emit() {
+  std::uint32_t* out = FOut.Row(FNext);
+  if (!out) return false;
+  const float* sums = FSums.data();
+  const int *first = FAcross.first.data(), *count = FAcross.count.data(), *offset = FAcross.offset.data();
+  const float* weight = FAcross.weight.data();
+  auto byte = [](float v) { return std::uint32_t(std::min(v + 0.5f, 255.0f)); };
+  for (int i = 0; i < FOutWidth; ++i) {
+    const float* w = weight + offset[i];
+    const float* from = sums + std::size_t(first[i] - FColumnFrom) * 4;
+    float c[4] = {0, 0, 0, 0};  // blue, green, red and the unused alpha, added as one
+    for (int k = 0; k < count[i]; ++k, from += 4)
+      for (int j = 0; j < 4; ++j) c[j] += w[k] * from[j];
+    out[i] = 0xFF000000u | byte(c[2]) << 16 | byte(c[1]) << 8 | byte(c[0]);
+  }
+  std::fill(FSums.begin(), FSums.end(), 0.0f);
+  ++FNext;
+  return true;
+}
+
+std::uint32_t* TAreaRows::Row(int y) {
+  if (FFailed || y < 0 || y >= FHeight || y <= FRowY) return nullptr;
+  if (FScratch.empty()) {
+    FScratch.resize(std::size_t(FWidth));
+    FSums.assign(std::size_t(FColumnTo - FColumnFrom) * 4, 0.0f);
+  }
+  Fold();
+  if (FFailed) return nullptr;
+  FRowY = y;
+  return FScratch.data();
+}
+
+TPixelImage TAreaRows::Take() {
+  if (FSums.empty()) FSums.assign(std::size_t(FColumnTo - FColumnFrom) * 4, 0.0f);
+  Fold();
+  while (!FFailed && FNext < FOutHeight)
+    if (!Emit()) FFailed = true;
+  return FFailed ? TPixelImage() : FOut.Take();
 }
 
 std::unique_ptr<TRowSink> MakeRowSink(int width, int height, int factor, bool zeroFill) {

@@ -101,6 +101,24 @@ TDecodeScale CoveringScale(const TImageInfo& info, double needWidth, double need
 [[nodiscard]] TImageCodecStatus DecodeJpegFileScaled(int fd, std::int64_t fileBytes, TDecodeScale scale,
                                                      TPixelImage& out);
 
+// What a reduced decode makes of an image: the area [x, x + width) x [y, y + height) of it, in
+// its pixels, reduced to exactly toWidth x toHeight.
+struct TReduceArea {
+  double x = 0, y = 0, width = 0, height = 0;
+  int toWidth = 0, toHeight = 0;
+};
+// A JPEG's area reduced by area averaging: each output pixel is the mean of the part of the
+// image it covers, a pixel cut by its edges counting by the part it lends; opaque. The decode is
+// DCT-scaled to the least that still covers the output and read row by row into the reduction,
+// so the decoded image is never held whole and rows below the area are not decoded. The area is
+// cut to the image; one that leaves nothing is Corrupt.
+[[nodiscard]] TImageCodecStatus DecodeJpegReduced(std::string_view data, const TReduceArea& area,
+                                                  TPixelImage& out);
+// The same of a JPEG file open for reading at fd (at its start; fileBytes is its size), read in
+// pieces as the decode goes (a failed read is Corrupt).
+[[nodiscard]] TImageCodecStatus DecodeJpegFileReduced(int fd, std::int64_t fileBytes, const TReduceArea& area,
+                                                      TPixelImage& out);
+
 // Encodes the pixels. jpegQuality is 0..100 (JPEG only); withAlpha keeps transparency where
 // the format holds it (PNG, TIFF, BMP as 32-bit, GIF); otherwise pixels are written opaque.
 [[nodiscard]] TImageCodecStatus EncodeImage(const TPixelImage& image, TImageFileFormat format,

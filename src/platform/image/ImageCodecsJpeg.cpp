@@ -173,10 +173,11 @@ void CmykToArgb(const unsigned char* cmyk, std::uint32_t* out, unsigned width, b
   }
 }
 
-// Reads every scanline into rows. cmykRow holds one row of 4-byte samples for CMYK images.
-bool ReadRows(TJpegDecoder& d, TGrowingRows& rows, unsigned char* cmykRow) {
+// Reads the first rowCount scanlines (every one by default) into rows. cmykRow holds one row of
+// 4-byte samples for CMYK images.
+bool ReadRows(TJpegDecoder& d, TRowSink& rows, unsigned char* cmykRow, unsigned rowCount = ~0u) {
   if (setjmp(d.err.jump)) return false;
-  while (d.cinfo.output_scanline < d.cinfo.output_height) {
+  while (d.cinfo.output_scanline < d.cinfo.output_height && d.cinfo.output_scanline < rowCount) {
     std::uint32_t* row = rows.Row(int(d.cinfo.output_scanline));
     if (!row) {
       d.err.failure = TJpegFailure::TooLarge;
@@ -266,7 +267,42 @@ TImageCodecStatus DecodeRows(TJpegDecoder& d, int scaleNum, TPixelImage& out) {
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
 }
 
+// The area of a decoder whose header was read, reduced as it is decoded.
+TImageCodecStatus DecodeReduced(TJpegDecoder& d, const TReduceArea& area, TPixelImage& out) {
+  const int width = int(d.cinfo.image_width), height = int(d.cinfo.image_height);
+  if (area.toWidth <= 0 || area.toHeight <= 0) return TImageCodecStatus::Corrupt;
+  if (!SizeAllowed(width, height) || !SizeAllowed(area.toWidth, area.toHeight)) return TImageCodecStatus::TooLarge;
+  const double x = std::clamp(area.x, 0.0, double(width)), y = std::clamp(area.y, 0.0, double(height));
+  const double w = std::min(area.width, width - x), h = std::min(area.height, height - y);
+  if (!(w > 0 && h > 0)) return TImageCodecStatus::Corrupt;
+  const int scaleNum = JpegScaleFor(width, height, width * (area.toWidth / w), height * (area.toHeight / h));
+  if (!StartDecompress(d, scaleNum)) return StatusOf(d.err.failure);
+  const double fx = double(d.cinfo.output_width) / width, fy = double(d.cinfo.output_height) / height;
+  TAreaRows rows(int(d.cinfo.output_width), int(d.cinfo.output_height), x * fx, y * fy, w * fx, h * fy,
+                 area.toWidth, area.toHeight);
+  std::string cmykRow(d.cmyk ? std::size_t(d.cinfo.output_width) * 4 : 0, '\0');
+  if (!ReadRows(d, rows, reinterpret_cast<unsigned char*>(cmykRow.data()), unsigned(rows.RowsNeeded())))
+    return StatusOf(d.err.failure);
+  out = rows.Take();
+  return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+}
+
 }  // namespace
+
+TImageCodecStatus DecodeJpegReduced(std::string_view data, const TReduceArea& area, TPixelImage& out) {
+  out = TPixelImage();
+  TJpegDecoder d;
+  if (!ReadHeader(d, data)) return StatusOf(d.err.failure);
+  return DecodeReduced(d, area, out);
+}
+
+TImageCodecStatus DecodeJpegFileReduced(int fd, std::int64_t fileBytes, const TReduceArea& area, TPixelImage& out) {
+  out = TPixelImage();
+  auto source = std::make_unique<TJpegFileSource>(fd);
+  TJpegDecoder d;
+  if (!ReadHeader(d, {}, source.get(), fileBytes)) return StatusOf(d.err.failure);
+  return DecodeReduced(d, area, out);
+}
 
 TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& out) {
   TJpegDecoder d;

@@ -67,6 +67,43 @@ private:
   TGrowingRows FOut;
 };
 
+// Opaque rows folded as they arrive into an area-average reduction of an area of them to a size:
+// each output pixel is the mean of the part of the area it covers, a source pixel cut by its
+// edges counting by the part it lends. Rows are asked for in increasing order; rows outside the
+// area are taken and left out. Only one source row and one row of sums are held. The output is
+// opaque.
+class TAreaRows : public TRowSink {
+public:
+  // The area [x, x + w) x [y, y + h) of width x height rows (inside them, w and h above 0),
+  // reduced to outWidth x outHeight.
+  TAreaRows(int width, int height, double x, double y, double w, double h, int outWidth, int outHeight);
+  std::uint32_t* Row(int y) override;
+  TPixelImage Take() override;
+  // The rows below the first RowsNeeded() lend nothing to the output.
+  int RowsNeeded() const { return FRowsNeeded; }
+
+  // For each output pixel along an axis: its first source pixel, their count, and the part of
+  // the output pixel each covers (adding up to 1).
+  struct TTaps {
+    std::vector<int> first, count, offset;
+    std::vector<float> weight;
+  };
+
+private:
+  void Fold();
+  bool Emit();
+
+  int FWidth, FHeight, FOutWidth, FOutHeight, FRowsNeeded;
+  int FColumnFrom, FColumnTo;  // the source columns the area touches
+  TTaps FAcross, FDown;
+  int FRowY = -1;  // the source row in FScratch, -1 for none
+  int FNext = 0;   // the output row being summed
+  bool FFailed = false;
+  std::vector<std::uint32_t> FScratch;
+  std::vector<float> FSums;  // per source column of the area: blue, green, red, alpha
+  TGrowingRows FOut;
+};
+
 // Rows of 1-, 2-, 4- or 8-bit colour indexes turned into ARGB pixels a whole byte at a time,
 // through a table of colours (indexes beyond it give opaque black). Bits are read from the most
 // significant end of each byte, or from the least with lsbFirst.

@@ -206,6 +206,87 @@ TEST(ImageCodecs, JpegFileDecodesAsItsBytesInMemory) {
   }
 }
 
+namespace {
+
+// The mean of the part of the area [x, x + w) x [y, y + h) of source that output pixel (i, j) of
+// ow x oh covers, each source pixel counting by the part of it inside, per colour channel.
+std::uint32_t AreaMean(const TPixelImage& source, double x, double y, double w, double h, int ow, int oh, int i,
+                       int j) {
+  const double x0 = x + w * i / ow, x1 = x + w * (i + 1) / ow, y0 = y + h * j / oh, y1 = y + h * (j + 1) / oh;
+  double sum[3] = {0, 0, 0}, area = 0;
+  for (int sy = int(y0); sy < source.Height() && sy < y1; ++sy)
+    for (int sx = int(x0); sx < source.Width() && sx < x1; ++sx) {
+      const double part = (std::min(x1, sx + 1.0) - std::max(x0, double(sx))) * (std::min(y1, sy + 1.0) - std::max(y0, double(sy)));
+      for (int c = 0; c < 3; ++c) sum[c] += part * double(source.Pixel(sx, sy) >> (8 * c) & 255);
+      area += part;
+    }
+  std::uint32_t out = 0xFF000000u;
+  for (int c = 0; c < 3; ++c) out |= std::uint32_t(std::lround(sum[c] / area)) << (8 * c);
+  return out;
+}
+
+}  // namespace
+
+// A reduced decode is the area average of the area over the decode at the covering DCT scale:
+// cut, shrunk, enlarged along one side, and at its own size (the decode itself); the file read
+// in pieces gives the same pixels; data that ends within the area fails, below it does not.
+TEST(ImageCodecs, JpegReducedAveragesEachPixelsPartOfTheArea) {
+  const std::string bytes = Encoded(TImageFileFormat::Jpeg, NoisyImage(700, 500, 3));
+  const struct {
+    const char* name;
+    TReduceArea area;
+  } cases[] = {
+      {"whole, shrunk", {0, 0, 700, 500, 300, 214}},
+      {"cut and shrunk", {101, 53, 333, 211, 150, 95}},
+      {"narrower, as tall", {0, 0, 700, 500, 120, 500}},
+      {"one row", {0, 0, 700, 500, 240, 1}},
+      {"own size", {0, 0, 700, 500, 700, 500}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TReduceArea& a = c.area;
+    TPixelImage reduced, decoded;
+    ASSERT_EQ(DecodeJpegReduced(bytes, a, reduced), TImageCodecStatus::Ok);
+    ASSERT_EQ(reduced.Width(), a.toWidth);
+    ASSERT_EQ(reduced.Height(), a.toHeight);
+    const int m = JpegScaleFor(700, 500, 700 * (a.toWidth / a.width), 500 * (a.toHeight / a.height));
+    ASSERT_EQ(DecodeJpegScaled(bytes, m, decoded), TImageCodecStatus::Ok);
+    const double fx = decoded.Width() / 700.0, fy = decoded.Height() / 500.0;
+    int worst = 0;
+    for (int j = 0; j < a.toHeight; ++j)
+      for (int i = 0; i < a.toWidth; ++i)
+        worst = std::max(worst, MaxChannelDiff(reduced.Pixel(i, j), AreaMean(decoded, a.x * fx, a.y * fy, a.width * fx,
+                                                                             a.height * fy, a.toWidth, a.toHeight, i, j)));
+    EXPECT_LE(worst, 1);
+    if (m == 8 && a.toWidth == 700 && a.toHeight == 500) {
+      for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 700; ++x) ASSERT_EQ(reduced.Pixel(x, y), decoded.Pixel(x, y)) << x << "," << y;
+    }
+  }
+
+  TTempDir dir;
+  WriteTestFile(dir.File(u"p.jpg"), bytes);
+  const int fd = ::open(StringToUtf8(dir.File(u"p.jpg")).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  TPixelImage memory, file;
+  const TReduceArea cut{101, 53, 333, 211, 150, 95};
+  ASSERT_EQ(DecodeJpegReduced(bytes, cut, memory), TImageCodecStatus::Ok);
+  ASSERT_EQ(DecodeJpegFileReduced(fd, std::int64_t(bytes.size()), cut, file), TImageCodecStatus::Ok);
+  ::close(fd);
+  for (int y = 0; y < memory.Height(); ++y)
+    ASSERT_TRUE(std::equal(file.ScanLine(y), file.ScanLine(y) + file.Width(), memory.ScanLine(y))) << y;
+
+  TPixelImage out;
+  const std::string twoThirds = bytes.substr(0, bytes.size() * 2 / 3);
+  EXPECT_EQ(DecodeJpegReduced(twoThirds, {0, 0, 700, 500, 300, 214}, out), TImageCodecStatus::Truncated);
+  EXPECT_TRUE(out.Empty());
+  EXPECT_EQ(DecodeJpegReduced(twoThirds, {0, 0, 700, 100, 300, 43}, out), TImageCodecStatus::Ok);
+  EXPECT_EQ(DecodeJpegReduced(bytes, {800, 0, 100, 100, 10, 10}, out), TImageCodecStatus::Corrupt);
+  EXPECT_EQ(DecodeJpegReduced(bytes, {0, 0, 700, 500, 0, 10}, out), TImageCodecStatus::Corrupt);
+  EXPECT_EQ(DecodeJpegReduced(bytes, {0, 0, 700, 500, 100000, 100000}, out), TImageCodecStatus::TooLarge);
+  EXPECT_EQ(DecodeJpegReduced("not a picture", {0, 0, 1, 1, 1, 1}, out), TImageCodecStatus::Corrupt);
+}
+
 TEST(ImageCodecs, DataEndingEarlyFails) {
   TPixelImage source = Pattern(40, 30);
   for (TImageFileFormat format : kAllFormats) {
