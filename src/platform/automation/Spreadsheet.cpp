@@ -100,10 +100,43 @@ void NumberTextInto(double Value, String& Out) {
   }
   char buf[40];
   std::to_chars_result done{};
-  if (std::fabs(Value) < 1e15 && Value == std::trunc(Value))
+  const double magnitude = std::fabs(Value);
+  if (magnitude < 1e15 && Value == std::trunc(Value)) {
     done = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(Value));
-  else
+  } else if (magnitude >= 1e-4 && magnitude < 1e15) {
+    // A number of a few decimals, as most in sheets, without the general conversion: where
+    // Value times 10^k is a whole number n of at most 15 digits, n's digits with the point k
+    // places from the right are its text (the product's rounding, a unit in the 16th digit at
+    // most, cannot change the 15th).
+    double scale = 1;
+    for (int k = 1; k <= 9; ++k) {
+      scale *= 10;
+      const double n = magnitude * scale;
+      if (n >= 1e15) break;
+      if (n != std::trunc(n)) continue;
+      char digits[24];
+      char* end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(n)).ptr;
+      int places = k;
+      while (places > 0 && end[-1] == '0') --end, --places;
+      const int whole = static_cast<int>(end - digits) - places;
+      if (Value < 0) Out += u'-';
+      if (whole <= 0) {
+        Out += u"0.";
+        Out.append(static_cast<std::size_t>(-whole), u'0');
+        Out.append(digits, end);
+      } else {
+        Out.append(digits, digits + whole);
+        if (places > 0) {
+          Out += u'.';
+          Out.append(digits + whole, end);
+        }
+      }
+      return;
+    }
     done = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
+  } else {
+    done = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
+  }
   // The exponent's form ("1E-5") and the values beyond numbers are FloatToStr's own.
   if (done.ec != std::errc() || std::find_if(buf, done.ptr, [](char c) { return c == 'e' || c == 'n' || c == 'i'; }) != done.ptr) {
     Out = FloatToStr(Value);
@@ -189,6 +222,9 @@ void TWorksheetData::Add(int Row, int Col, TSheetValue::TKind Kind, StringView T
   }
   FLastRowAdded = LastRow = Row;
   FLastColAdded = Col;
+  ++FCounts.Values;
+  FCounts.TextUnits += Text.size();
+  FCounts.Unreadable += Kind == TSheetValue::TKind::Unreadable;
   FirstCol = std::min(FirstCol, Col);
   LastCol = std::max(LastCol, Col);
 }
@@ -317,6 +353,22 @@ String TWorksheet::UsedRangeAddress() const {
 }
 
 TSheetValue TWorksheet::Cell(int Row, int Col) const { return Data().At(Row, Col); }
+
+TSheetValueCounts TWorksheetData::CountValues(int FirstRow, int FirstCol, int LastRow, int LastCol) const {
+  if (!FKeeping && FirstRow <= this->FirstRow && FirstCol <= this->FirstCol && LastRow >= this->LastRow && LastCol >= this->LastCol)
+    return FCounts;
+  TSheetValueCounts counts;
+  ForEachValue(FirstRow, FirstCol, LastRow, LastCol, [&counts](int, int, TSheetValue::TKind Kind, StringView Text) {
+    ++counts.Values;
+    counts.TextUnits += Text.size();
+    counts.Unreadable += Kind == TSheetValue::TKind::Unreadable;
+  });
+  return counts;
+}
+
+TSheetValueCounts TWorksheet::CountValues(int FirstRow, int FirstCol, int LastRow, int LastCol) const {
+  return Data().CountValues(FirstRow, FirstCol, LastRow, LastCol);
+}
 
 void TWorksheet::ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol, const TSheetValueVisit& Visit) const {
   Data().ForEachValue(FirstRow, FirstCol, LastRow, LastCol, Visit);

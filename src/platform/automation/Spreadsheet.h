@@ -12,6 +12,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/String.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,12 @@ struct TSheetValue {
 
 class TWorksheetData;
 
+// What a range of a sheet holds: its stored values, their texts' UTF-16 units, and how many of
+// the values cannot be read.
+struct TSheetValueCounts {
+  std::size_t Values = 0, TextUnits = 0, Unreadable = 0;
+};
+
 // Range(...).Value: a two-dimensional array, indexes from 1.
 class TRangeValue {
 public:
@@ -78,6 +85,9 @@ public:
   // Visit(Row, Col, Kind, Text) for each value stored between the rows and columns given
   // (1-based, inclusive), row by row, each row from left to right, with the value's kind and
   // text as TSheetValue holds them; empty cells are not visited.
+  // What the values between the rows and columns given (1-based, inclusive) come to; a sheet
+  // knows this for its whole used range without reading its values again.
+  TSheetValueCounts CountValues(int FirstRow, int FirstCol, int LastRow, int LastCol) const;
   // The text is valid during the call only.
   void ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol,
                     const std::function<void(int Row, int Col, TSheetValue::TKind Kind, StringView Text)>& Visit) const;

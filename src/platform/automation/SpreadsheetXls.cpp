@@ -133,19 +133,29 @@ public:
         continue;
       }
       if (FPart >= FParts.size()) return false;
-      std::string_view part = FParts[FPart];
-      if (Wide) {
-        if (part.size() - FAt < 2) return false;
-        Out += static_cast<char16_t>(Le16(part, FAt));
-        FAt += 2;
-      } else if (Narrow) {
-        *Narrow += part[FAt++];
+      // The characters this part holds, at once.
+      const std::string_view part = FParts[FPart];
+      const std::size_t n = std::min(Count, (part.size() - FAt) / (Wide ? 2 : 1));
+      if (n == 0) return false;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(part.data() + FAt);
+      if (Narrow && !Wide) {
+        Narrow->append(part.data() + FAt, n);
       } else {
-        Out += static_cast<char16_t>(static_cast<std::uint8_t>(part[FAt++]));
+        const std::size_t at = Out.size();
+        Out.resize(at + n);
+        for (std::size_t i = 0; i < n; ++i)
+          Out[at + i] = Wide ? static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8) : static_cast<char16_t>(bytes[i]);
       }
-      --Count;
+      FAt += Wide ? 2 * n : n;
+      Count -= n;
     }
     return true;
+  }
+  // The bytes not yet read.
+  std::size_t Left() const {
+    std::size_t n = 0;
+    for (std::size_t i = FPart; i < FParts.size(); ++i) n += FParts[i].size() - (i == FPart ? FAt : 0);
+    return n;
   }
 
 private:
@@ -313,6 +323,9 @@ private:
     std::uint32_t total, unique;
     // A workbook has one table; a second is no part of it.
     if (!FStringStarts.empty() || !P.U32(total) || !P.U32(unique)) return;
+    // Room for what the bytes can hold: a string takes three bytes at least, a character one.
+    FStringStarts.reserve(std::min<std::size_t>(unique, P.Left() / 3) + 1);
+    FStringChars.reserve(P.Left());
     for (std::uint32_t i = 0; i < unique && !P.AtEnd(); ++i) {
       const std::size_t start = FStringChars.size();
       if (!ReadUnicode(P, FStringChars, true)) {

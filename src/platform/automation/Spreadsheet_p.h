@@ -40,6 +40,7 @@ public:
   // Visit for each value between the rows and columns given (inclusive), row by row, each row
   // from left to right. Valid after Load.
   void ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol, const TSheetValueVisit& Visit) const;
+  TSheetValueCounts CountValues(int FirstRow, int FirstCol, int LastRow, int LastCol) const;
 
 private:
   struct TStoredCell {
@@ -59,6 +60,8 @@ private:
   mutable bool FKeeping;
   bool FInOrder = true;
   std::int32_t FLastRowAdded = 0, FLastColAdded = 0;
+  // What the values measured come to.
+  TSheetValueCounts FCounts;
   mutable std::vector<TStoredCell> FCells;
   mutable String FTexts;
 };

@@ -139,20 +139,15 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
   const int rows = used.Valid() ? *used.r2 - *used.r1 + 1 : RowCount() - ro;
   const bool single = address.find(u':') == String::npos;
   String singleText;
-  // The cells and text units to be stored.
-  std::size_t cells = 0, units = 0;
+  // The values and text units to be stored (at most).
+  TSheetValueCounts counts;
   try {
     if (single) {
       singleText = sheet->Cell(used.r1.value_or(0), used.c1.value_or(0)).AsText();
     } else {
       (void)sheet->Range(rangeText);
-      sheet->ForEachValue(*used.r1, *used.c1, *used.r1 + rows - 1, *used.c1 + cols - 1,
-                          [&](int, int, TSheetValue::TKind kind, StringView text) {
-                            if (kind == TSheetValue::TKind::Unreadable) throw Exception(kIncorrectFile);
-                            if (kind == TSheetValue::TKind::Error || text.empty()) return;
-                            ++cells;
-                            units += text.size();
-                          });
+      counts = sheet->CountValues(*used.r1, *used.c1, *used.r1 + rows - 1, *used.c1 + cols - 1);
+      if (counts.Unreadable > 0) throw Exception(kIncorrectFile);
     }
   } catch (const Exception&) {
     throw Exception(kIncorrectFile);
@@ -181,7 +176,7 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
     const bool storeDirectly = !OnLoadCell && typeid(*this) == typeid(TAdvStringGrid);
     if (storeDirectly && CellStore().RowsEmpty(ro, ro + lastRow - 1)) {
       TGridRowsPack pack(ro);
-      pack.Reserve(cells, units);
+      pack.Reserve(counts.Values, counts.TextUnits);
       sheet->ForEachValue(r1, c1, r1 + lastRow - 1, c1 + lastCol - 1, [&](int row, int col, TSheetValue::TKind kind, StringView text) {
         if (kind != TSheetValue::TKind::Error) pack.Add(col - c1 + co, row - r1 + ro, text);
       });

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 
 using namespace workbook_files;
 
@@ -627,8 +629,21 @@ TEST(SpreadsheetImport, ZippedDatesFollowTheCellFormat) {
 // text as FloatToStr gives, and a file's own text kept only where it is that text.
 TEST(SpreadsheetServer, NumberTextsAreTheGeneralFormats) {
   for (double v : {0.0, -0.0, 1.0, -7.0, 42.5, 0.1, 1.0 / 3, -2.0 / 3, 1e-4, 1.5e-5, 123456789012345.0, 1e15, 999999999999999.9,
-                   9.9999999999999999e14, 1e300, -1e-300, 4.9e-324, 45658.999999999, 0.30000000000000004, 1e21})
+                   9.9999999999999999e14, 1e300, -1e-300, 4.9e-324, 45658.999999999, 0.30000000000000004, 1e21,
+                   8192.625, -0.000123, 123456789.123456, 99999999999999.9, 0.1 + 0.7, 1.0000000000000002, 2.675})
     EXPECT_EQ(NumberText(v), FloatToStr(v)) << v;
+  // Numbers of a few decimals, as sheets hold them, their neighbours a unit of the last binary
+  // place away, and both signs, as the general conversion gives them.
+  std::mt19937_64 random(82);
+  int differing = 0;
+  for (int i = 0; i < 30000; ++i) {
+    const double scale = std::pow(10.0, static_cast<double>(random() % 10));
+    double v = std::round(static_cast<double>(random() % 1000000000000000ULL) / std::pow(10.0, static_cast<double>(random() % 16)) * scale) / scale;
+    if (i % 3 == 1) v = std::nextafter(v, 1e300);
+    if (i % 2) v = -v;
+    if (NumberText(v) != FloatToStr(v) && ++differing < 5) ADD_FAILURE() << StringToUtf8(NumberText(v)) << " " << StringToUtf8(FloatToStr(v));
+  }
+  EXPECT_EQ(differing, 0);
   const struct {
     const char16_t* text;
     bool kept;
