@@ -316,10 +316,20 @@ TSheetValue TWorksheetData::At(int Row, int Col) const {
 
 void TWorksheetData::ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol, const TSheetValueVisit& Visit) const {
   if (!FKeeping) {
+    // The values must come as they were measured, in order, as many and no longer: a file
+    // changed since cannot be read.
+    std::size_t seen = 0, units = 0;
+    int lastRow = 0, lastCol = 0;
     FSource->ReadAgain(FIndex, [&](int Row, int Col, TSheetValue::TKind Kind, StringView Text) {
-      if (Kind != TSheetValue::TKind::Empty && Row >= FirstRow && Row <= LastRow && Col >= FirstCol && Col <= LastCol)
-        Visit(Row, Col, Kind, Text);
+      if (Kind == TSheetValue::TKind::Empty) return;
+      units += Text.size();
+      if (++seen > FCounts.Values || units > FCounts.TextUnits || Row < lastRow || (Row == lastRow && Col <= lastCol))
+        throw EOleException(kUnreadableValue);
+      lastRow = Row;
+      lastCol = Col;
+      if (Row >= FirstRow && Row <= LastRow && Col >= FirstCol && Col <= LastCol) Visit(Row, Col, Kind, Text);
     });
+    if (seen != FCounts.Values) throw EOleException(kUnreadableValue);
     return;
   }
   auto it = std::lower_bound(FCells.begin(), FCells.end(), FirstRow, [](const TStoredCell& c, int r) { return c.Row < r; });

@@ -153,6 +153,23 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
     throw Exception(kIncorrectFile);
   }
 
+  // Into rows that hold nothing yet, without a load hook, the texts go as one pack of rows (each
+  // made into a row of strings when it is first touched), read whole before the grid changes.
+  const bool storeDirectly = !OnLoadCell && typeid(*this) == typeid(TAdvStringGrid);
+  std::optional<TGridRowsPack> pack;
+  if (!single && used.Valid() && storeDirectly && CellStore().RowsEmpty(ro, ro + rows - 1)) {
+    const int r1 = *used.r1, c1 = *used.c1;
+    pack.emplace(ro);
+    pack->Reserve(counts.Values, counts.TextUnits);
+    try {
+      sheet->ForEachValue(r1, c1, r1 + rows - 1, c1 + cols - 1, [&](int row, int col, TSheetValue::TKind kind, StringView text) {
+        if (kind != TSheetValue::TKind::Error) pack->Add(col - c1 + co, row - r1 + ro, text);
+      });
+    } catch (const Exception&) {
+      throw Exception(kIncorrectFile);
+    }
+  }
+
   // Resizing may take the fixed rows and columns down with the counts; they are set again.
   if (used.Valid()) {
     SetColCount(cols);
@@ -163,27 +180,16 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
   if (fixedCols < ColCount()) SetFixedCols(fixedCols);
   if (fixedRows < RowCount()) SetFixedRows(fixedRows);
 
-  if (single) {
+  if (pack) {
+    CellStore().AdoptRows(std::move(*pack));
+  } else if (single) {
     LoadCell(co, ro, singleText);
   } else {
     // Row by row: the stored values, and the empty text for each cell between them; an error
     // value leaves its cell as it was.
     const int r1 = *used.r1, c1 = *used.c1;
     const int lastRow = RowCount() - ro, lastCol = ColCount() - co;
-    // Without a load hook, each text goes into its cell as the one string made for it; into rows
-    // that hold nothing yet, the texts go as one pack of rows, each made into a row of strings
-    // when it is first touched.
-    const bool storeDirectly = !OnLoadCell && typeid(*this) == typeid(TAdvStringGrid);
-    if (storeDirectly && CellStore().RowsEmpty(ro, ro + lastRow - 1)) {
-      TGridRowsPack pack(ro);
-      pack.Reserve(counts.Values, counts.TextUnits);
-      sheet->ForEachValue(r1, c1, r1 + lastRow - 1, c1 + lastCol - 1, [&](int row, int col, TSheetValue::TKind kind, StringView text) {
-        if (kind != TSheetValue::TKind::Error) pack.Add(col - c1 + co, row - r1 + ro, text);
-      });
-      CellStore().AdoptRows(std::move(pack));
-      book.Close(false);
-      return;
-    }
+    // Without a load hook, each text goes into its cell as the one string made for it.
     auto load = [&](int c, int r, StringView text) {
       if (storeDirectly) CellStore().SetText(c, r, String(text));
       else LoadCell(c, r, String(text));

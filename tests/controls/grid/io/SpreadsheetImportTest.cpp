@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -499,6 +500,35 @@ TEST(SpreadsheetServer, BinaryStreamsInSectorsOutOfOrder) {
   EXPECT_EQ(texts[0], texts[1]);
   EXPECT_NE(texts[1].find(u"-1500;" + String(100, u'x') + String(200, u'y') + u";1501.5;"), std::u16string::npos);
   EXPECT_EQ(texts[1].substr(texts[1].size() - 13), u"2999.5;-2999;");
+}
+
+// A binary sheet is read from its file again for each walk of its values: a file changed in
+// place since the sheet was first read so that its values no longer come as they did cannot be
+// read, rather than giving values beyond what was measured.
+TEST(SpreadsheetServer, ABinaryFileChangedAfterItsSheetWasReadIsUnreadable) {
+  TTempDir dir;
+  // Sheets larger than what is read of a file at once: the values, one fewer, the same
+  // backwards, and longer texts.
+  constexpr int kRows = 3000;
+  std::string three, two, backwards, longer;
+  for (int r = 0; r < kRows; ++r) {
+    three += Cell(0x0203, r, 0, 0, Dbl(r));
+    if (r + 1 < kRows) two += Cell(0x0203, r, 0, 0, Dbl(r));
+    backwards += Cell(0x0203, kRows - 1 - r, 0, 0, Dbl(r));
+    longer += Cell(0x0203, r, 0, 0, Dbl(r + 0.125));
+  }
+  for (const std::string& changed : {two, backwards, longer}) {
+    const String file = Write(dir, u"changed.xls", CompoundFile(RawXlsBook(Xf(0), {{XlsUtf16(u"S"), three}})));
+    auto app = CreateSpreadsheetObject(u"excel.application");
+    const TWorksheet sheet = app->OpenWorkbook(file).Sheet(1);
+    EXPECT_EQ(sheet.UsedRangeAddress(), u"$A$1:$A$3000");
+    {
+      std::ofstream out(StringToUtf8(file), std::ios::binary | std::ios::in | std::ios::out);
+      const std::string bytes = CompoundFile(RawXlsBook(Xf(0), {{XlsUtf16(u"S"), changed}}));
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_THROW(sheet.ForEachValue(1, 1, kRows, 1, [](int, int, TSheetValue::TKind, StringView) {}), EOleException);
+  }
 }
 
 // Files of the 95 format keep their texts in the workbook's code page, in a stream of the old
