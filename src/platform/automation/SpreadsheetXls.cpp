@@ -9,7 +9,9 @@
 #include "platform/automation/Spreadsheet_p.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -69,32 +71,22 @@ bool ReadRecord(TCompoundStream& Stream, std::size_t At, TRecord& R) {
   return true;
 }
 
-// The bytes of a record and of the continue records after it, read as one run. A text whose
-// characters go on in a continue record starts that record with a new flags byte.
+// The bytes of a record and of the continue records after it, read as one run, a record at a
+// time (only the record being read is held). A text whose characters go on in a continue record
+// starts that record with a new flags byte.
 class TPieces {
 public:
-  // The record's body and those of its continue records, read as one piece of the stream.
-  TPieces(TCompoundStream& Stream, const TRecord& First) {
-    const std::size_t start = First.Next - First.Body.size();
-    std::vector<std::pair<std::size_t, std::size_t>> parts{{start, First.Body.size()}};
-    TRecord r;
-    std::size_t end = First.Next;
-    for (std::size_t at = First.Next; ReadRecord(Stream, at, r) && r.Type == kContinue; at = r.Next) {
-      parts.emplace_back(at + 4, r.Body.size());
-      end = r.Next;
-    }
-    const std::string_view all = Stream.Bytes(start, end - start);
-    for (const auto& [at, size] : parts) FParts.push_back(all.substr(std::min(at - start, all.size()), size));
-  }
-  explicit TPieces(std::string_view Body) { FParts.push_back(Body); }
+  TPieces(TCompoundStream& Stream, const TRecord& First) : FStream(&Stream), FPart(First.Body), FNext(First.Next) {}
+  explicit TPieces(std::string_view Body) : FPart(Body) {}
 
   bool AtEnd() {
-    Settle();
-    return FPart >= FParts.size();
+    while (FAt == FPart.size())
+      if (!NextPart()) return true;
+    return false;
   }
   bool Byte(std::uint8_t& V) {
     if (AtEnd()) return false;
-    V = static_cast<std::uint8_t>(FParts[FPart][FAt++]);
+    V = static_cast<std::uint8_t>(FPart[FAt++]);
     return true;
   }
   bool U16(std::uint16_t& V) {
@@ -112,7 +104,7 @@ public:
   bool Skip(std::size_t N) {
     while (N > 0) {
       if (AtEnd()) return false;
-      const std::size_t n = std::min(N, FParts[FPart].size() - FAt);
+      const std::size_t n = std::min(N, FPart.size() - FAt);
       FAt += n;
       N -= n;
     }
@@ -122,9 +114,8 @@ public:
   // characters run into starts with a flags byte that says which for the rest.
   bool Chars(std::size_t Count, bool Wide, bool Flags, std::u16string& Out, std::string* Narrow) {
     while (Count > 0) {
-      if (FPart < FParts.size() && FAt == FParts[FPart].size()) {
-        ++FPart;
-        FAt = 0;
+      if (FAt == FPart.size()) {
+        if (!NextPart()) return false;
         if (Flags) {
           std::uint8_t f;
           if (!Byte(f)) return false;
@@ -132,14 +123,12 @@ public:
         }
         continue;
       }
-      if (FPart >= FParts.size()) return false;
-      // The characters this part holds, at once.
-      const std::string_view part = FParts[FPart];
-      const std::size_t n = std::min(Count, (part.size() - FAt) / (Wide ? 2 : 1));
+      // The characters this record holds, at once.
+      const std::size_t n = std::min(Count, (FPart.size() - FAt) / (Wide ? 2 : 1));
       if (n == 0) return false;
-      const auto* bytes = reinterpret_cast<const unsigned char*>(part.data() + FAt);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(FPart.data() + FAt);
       if (Narrow && !Wide) {
-        Narrow->append(part.data() + FAt, n);
+        Narrow->append(FPart.data() + FAt, n);
       } else {
         const std::size_t at = Out.size();
         Out.resize(at + n);
@@ -151,22 +140,33 @@ public:
     }
     return true;
   }
-  // The bytes not yet read.
-  std::size_t Left() const {
-    std::size_t n = 0;
-    for (std::size_t i = FPart; i < FParts.size(); ++i) n += FParts[i].size() - (i == FPart ? FAt : 0);
+  // The bytes not yet read, in this record and the continue records after it.
+  std::size_t Left() {
+    std::size_t n = FPart.size() - FAt;
+    if (!FStream) return n;
+    TRecord r;
+    for (std::size_t at = FNext; ReadRecord(*FStream, at, r) && r.Type == kContinue; at = r.Next) n += r.Body.size();
+    // The walk may have read the stream anew: the record being read, again.
+    FPart = FStream->Bytes(FNext - FPart.size(), FPart.size());
     return n;
   }
 
 private:
-  void Settle() {
-    while (FPart < FParts.size() && FAt == FParts[FPart].size()) {
-      ++FPart;
-      FAt = 0;
+  // On to the next continue record; false when none follows.
+  bool NextPart() {
+    TRecord r;
+    if (!FStream || !ReadRecord(*FStream, FNext, r) || r.Type != kContinue) {
+      FStream = nullptr;
+      return false;
     }
+    FPart = r.Body;
+    FAt = 0;
+    FNext = r.Next;
+    return true;
   }
-  std::vector<std::string_view> FParts;
-  std::size_t FPart = 0, FAt = 0;
+  TCompoundStream* FStream = nullptr;
+  std::string_view FPart;
+  std::size_t FAt = 0, FNext = 0;
 };
 
 // The name iconv knows for a workbook's code page; texts of the 95 format are in it.
@@ -221,7 +221,6 @@ public:
       if (file.HasStream(u"EncryptedPackage")) RaisePasswordProtected(FileName);
       if (!file.OpenStream(u"Workbook", reader->FStream) && !file.OpenStream(u"Book", reader->FStream)) RaiseNotAWorkbook(FileName);
     }
-    reader->FVisited.assign(reader->FStream.Size() + 1, false);
     int activeTab = 0;
     reader->ReadGlobals(reader->FEntries, activeTab);
     auto book = std::make_unique<TLoadedWorkbook>();
@@ -233,8 +232,7 @@ public:
       if (static_cast<int>(i) == activeTab) book->Active = static_cast<int>(sheets.size());
       // Each sheet starts at a record of its own (a sheet's start shared is a damaged file).
       TRecord r;
-      if (!ReadRecord(reader->FStream, e.Offset, r) || r.Type != kBof || reader->FVisited[e.Offset]) RaiseNotAWorkbook(FileName);
-      reader->FVisited[e.Offset] = true;
+      if (!ReadRecord(reader->FStream, e.Offset, r) || r.Type != kBof || !reader->Reserve(e.Offset)) RaiseNotAWorkbook(FileName);
       book->Sheets.push_back(std::make_shared<TWorksheetData>(e.Name, reader, static_cast<int>(sheets.size())));
       sheets.push_back(e);
     }
@@ -264,9 +262,15 @@ private:
     if (!ReadRecord(FStream, 0, r) || r.Type != kBof || r.Body.size() < 4 || Le16(r.Body, 2) != 0x0005)
       RaiseNotAWorkbook(FFileName);
     FBiff8 = Le16(r.Body, 0) != 0x0500;
-    Visit(0);
+    // The globals' records, from the start to their end record.
+    std::size_t end = r.Next;
+    struct TWalked {
+      std::map<std::size_t, std::size_t>& walks;
+      std::size_t& end;
+      ~TWalked() { walks[0] = end; }
+    } walked{FWalks, end};
     for (std::size_t at = r.Next; ReadRecord(FStream, at, r); at = r.Next) {
-      Visit(at);
+      end = r.Next;
       const std::string_view b = r.Body;
       if (r.Type == kEof) break;
       switch (r.Type) {
@@ -435,11 +439,18 @@ private:
     const auto truth = [&](std::uint16_t Row, std::uint16_t Col, std::uint8_t V) { text(Row, Col, V ? u"True" : u"False"); };
     TRecord r;
     if (!ReadRecord(FStream, Offset, r) || r.Type != kBof) RaiseNotAWorkbook(FFileName);
+    // The first reading may not run into records another walk read, or a sheet's start.
+    std::size_t limit = SIZE_MAX, end = r.Next;
+    if (First) {
+      const auto next = FWalks.upper_bound(Offset);
+      if (next != FWalks.end()) limit = next->first;
+    }
     int depth = 1;
     bool pendingString = false;
     std::uint16_t pendingRow = 0, pendingCol = 0;
     for (std::size_t at = r.Next; depth > 0 && ReadRecord(FStream, at, r); at = r.Next) {
-      if (First) Visit(at);
+      if (at >= limit) RaiseNotAWorkbook(FFileName);
+      end = r.Next;
       const std::string_view b = r.Body;
       if (r.Type == kBof) {
         ++depth;
@@ -517,20 +528,26 @@ private:
       }
       pendingString = false;
     }
+    if (First) FWalks[Offset] = end;
   }
 
   // Records belong to the globals or to one sheet: a file whose sheets share records, or lead
-  // into the globals, is damaged (and would cost a walk of the stream for every sheet).
-  void Visit(std::size_t At) {
-    if (FVisited[At]) RaiseNotAWorkbook(FFileName);
-    FVisited[At] = true;
+  // into the globals, is damaged (and would cost a walk of the stream for every sheet). Each
+  // walk of records read first is kept as the stretch of the stream it covered, from its start
+  // to the end of its last record; a sheet's start is kept from the time the workbook opens.
+  // Reserve keeps a sheet's start: false when it lies in a stretch kept already.
+  bool Reserve(std::size_t Offset) {
+    auto it = FWalks.upper_bound(Offset);
+    if (it != FWalks.begin() && Offset < std::prev(it)->second) return false;
+    FWalks[Offset] = Offset + 1;
+    return true;
   }
 
   const String FFileName;
   // The open file and its workbook stream, read a window at a time.
   std::unique_ptr<TFileBytes> FFile;
   TCompoundStream FStream;
-  std::vector<bool> FVisited;
+  std::map<std::size_t, std::size_t> FWalks;
   TWorkbookBudget FBudget;
   // The sheets of cells, once the workbook is open.
   std::vector<TSheetEntry> FEntries;

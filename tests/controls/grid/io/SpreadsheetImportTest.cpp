@@ -595,14 +595,26 @@ TEST(SpreadsheetServer, DamagedBinaryFiles) {
   nowhere.replace(nowhere.find(std::string("\x85\x00", 2)) + 4, 4, Le(0x7FFFFFF0, 4));
   const std::string claims = RawXlsBook(Record(0x00FC, Le(0xFFFFFFFF, 4) + Le(0xFFFFFFFF, 4) + Le(1, 2) + Nul + "x"),
                                         {{XlsUtf16(u"A"), Cell(0x00FD, 0, 0, 0, Le(0, 4))}});
+  // A sheet whose start is the globals' own.
+  std::string inGlobals = RawXlsBook("", {{XlsUtf16(u"A"), cells}});
+  inGlobals.replace(inGlobals.find(std::string("\x85\x00", 2)) + 4, 4, Le(0, 4));
   auto app = CreateSpreadsheetObject(u"excel.application");
-  for (const std::string& bytes : {shared, nowhere}) {
+  for (const std::string& bytes : {shared, nowhere, inGlobals}) {
     const String file = Write(dir, u"bad.xls", CompoundFile(bytes));
     EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(file); }),
               u"ブック「" + file + u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。");
   }
   const String file = Write(dir, u"claims.xls", CompoundFile(claims));
   EXPECT_EQ(app->OpenWorkbook(file).Sheet(1).Cell(1, 1).AsText(), u"x");
+  // A sheet without its end record runs into the next one's records: it cannot be read, the
+  // next one can.
+  std::string runsOn = RawXlsBook("", {{XlsUtf16(u"A"), cells}, {XlsUtf16(u"B"), cells}});
+  std::uint32_t first = 0;
+  std::memcpy(&first, runsOn.data() + runsOn.find(std::string("\x85\x00", 2)) + 4, 4);
+  runsOn.replace(runsOn.find(std::string("\x0A\x00\x00\x00", 4), first), 4, std::string(4, '\0'));
+  TWorkbook& book = app->OpenWorkbook(Write(dir, u"runs-on.xls", CompoundFile(runsOn)));
+  EXPECT_THROW(book.Sheet(1).UsedRangeAddress(), EOleException);
+  EXPECT_EQ(book.Sheet(2).Cell(1, 1).AsText(), u"1");
   EXPECT_EQ(ColumnLetters(703), u"AAA");
 }
 
