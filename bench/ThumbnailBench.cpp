@@ -1,5 +1,6 @@
 // Thumbnails (120 pixels) of the camera photos of the shared fixtures, repeated to 200 files, with
-// a cold cache file (ours with all cores and with one worker), against vipsthumbnail on the same files and exiftool extracting the Exif
+// a cold cache file (ours with all cores, with two workers and with one; run it on two cores, such
+// as under `taskset -c 2,3`, for the two-core figure), against vipsthumbnail on the same files and exiftool extracting the Exif
 // thumbnails. Photos with and without an Exif thumbnail are timed apart. Each side runs in a
 // child process so that its peak memory is its own (ours: what it grew by over the forked bench);
 // the ratios compare the work with each side's start-up taken off (ours: the fork of a child
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,6 +34,8 @@ constexpr int kFiles = 200;
 
 struct TRun {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the process and its threads
+  double mainCpuSeconds = 0;  // of its main thread alone (ours: the loader)
   long peakKiB = 0;
   bool ok = true;  // the process exited with 0
 };
@@ -49,13 +53,18 @@ long StatusKiB(const char* key) {
   return value;
 }
 
+double CpuSeconds(const struct rusage& usage) {
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Runs body in a child forked from the bench. The child starts with the bench's resident pages,
 // so its peak counts from there: the high-water mark is reset at the start and the growth over
 // the starting size is what the body took.
 template <class Body>
 TRun InChild(Body body) {
   int report[2];
-  if (pipe(report) != 0) return {0, 0, false};
+  if (pipe(report) != 0) return {0, 0, 0, 0, false};
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -66,25 +75,28 @@ TRun InChild(Body body) {
     }
     long before = StatusKiB("VmRSS");
     body();
-    long grown = StatusKiB("VmHWM") - before;
-    if (write(report[1], &grown, sizeof grown) != sizeof grown) _exit(1);
+    struct rusage self{};
+    getrusage(RUSAGE_THREAD, &self);
+    const TRun child{0, 0, CpuSeconds(self), StatusKiB("VmHWM") - before, true};
+    if (write(report[1], &child, sizeof child) != sizeof child) _exit(1);
     _exit(0);
   }
   close(report[1]);
-  long grown = 0;
-  bool reported = read(report[0], &grown, sizeof grown) == sizeof grown;
+  TRun child;
+  bool reported = read(report[0], &child, sizeof child) == sizeof child;
   close(report[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage{};
+  wait4(pid, &status, 0, &usage);
   auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double>(end - start).count(), grown,
-          reported && WIFEXITED(status) && WEXITSTATUS(status) == 0};
+  return {std::chrono::duration<double>(end - start).count(), CpuSeconds(usage), child.mainCpuSeconds,
+          child.peakKiB, reported && WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 // A peer as a whole process, through the launcher that reports its own peak.
 TRun Command(const std::vector<std::string>& argv) {
   TProcessRun run = RunProcess(argv);
-  return {run.seconds, long(run.peakMiB * 1024), run.ok};
+  return {run.seconds, run.cpuSeconds, 0, long(run.peakMiB * 1024), run.ok};
 }
 
 bool HasExifThumbnail(const std::string& file) {
@@ -183,6 +195,8 @@ void Compare(benchmark::State& state, bool withThumbnails) {
   // time counts and the complaint is shown as a counter.
   auto add = [&sums](const char* name, TRun run) {
     sums[name].seconds += run.seconds;
+    sums[name].cpuSeconds += run.cpuSeconds;
+    sums[name].mainCpuSeconds += run.mainCpuSeconds;
     sums[name].peakKiB = std::max(sums[name].peakKiB, run.peakKiB);
     sums[name].ok = sums[name].ok && run.ok;
     return run;
@@ -191,6 +205,7 @@ void Compare(benchmark::State& state, bool withThumbnails) {
   for (auto _ : state) {
     state.SetIterationTime(add("ours_draft", Ours(folder, TIVThumbnailMode::tmDraft)).seconds);
     add("ours_draft_1worker", Ours(folder, TIVThumbnailMode::tmDraft, 1));
+    add("ours_draft_2workers", Ours(folder, TIVThumbnailMode::tmDraft, 2));
     add("ours_fine", Ours(folder, TIVThumbnailMode::tmFine));
     add("vips", Vips(files));
     if (withThumbnails) add("exiftool", Exiftool(files));
@@ -202,6 +217,7 @@ void Compare(benchmark::State& state, bool withThumbnails) {
   double n = double(state.iterations());
   for (const auto& [name, run] : sums) {
     state.counters[name + "_ms"] = run.seconds / n * 1000;
+    state.counters[name + "_cpu_ms"] = run.cpuSeconds / n * 1000;
     state.counters[name + "_peak_MiB"] = double(run.peakKiB) / 1024;
     if (!run.ok) state.counters[name + "_exit_nonzero"] = 1;
   }
@@ -214,6 +230,17 @@ void Compare(benchmark::State& state, bool withThumbnails) {
   state.counters["speedup_vs_vips"] = work("vips", vipsStart) / work("ours_draft", oursStart);
   state.counters["speedup_fine_vs_vips"] = work("vips", vipsStart) / work("ours_fine", oursStart);
   state.counters["speedup_vs_1worker"] = work("ours_draft_1worker", oursStart) / work("ours_draft", oursStart);
+  state.counters["speedup_2workers_vs_1worker"] =
+      work("ours_draft_1worker", oursStart) / work("ours_draft_2workers", oursStart);
+  // On a machine this busy the wall times hardly show what two free cores would give; the CPU
+  // times do: what the second worker costs beyond the first (two workers' CPU time over one's),
+  // and the time two free cores would take at best (the loader's thread or half the work, the
+  // longer), over one worker's CPU time.
+  const TRun& one = sums["ours_draft_1worker"];
+  const TRun& two = sums["ours_draft_2workers"];
+  state.counters["cpu_2workers_vs_1worker"] = two.cpuSeconds / one.cpuSeconds;
+  state.counters["ours_draft_2workers_loader_cpu_ms"] = two.mainCpuSeconds / n * 1000;
+  state.counters["cpu_speedup_2cores_vs_1worker"] = one.cpuSeconds / std::max(two.mainCpuSeconds, two.cpuSeconds / 2);
   state.counters["workers"] = ParallelWorkerCount(kThumbnailFrameBytes);
   if (withThumbnails) {
     const double exiftoolStart = StartUpSeconds({"exiftool", "-ver"}, 3) * n;

@@ -214,12 +214,7 @@ TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
     files.push_back(File(u"thumb" + IntToStr(i) + u".pic"));
     AtomicWriteFile(files.back(), bytes);
   }
-  struct TMade {
-    bool made = false;
-    TPixelImage pixels;
-    TSize size;
-  };
-  std::vector<TMade> made[2];
+  std::vector<TThumbnailMade> made[2];
   for (int run = 0; run < 2; ++run) {
     // One worker takes each file as soon as it started it; six have all started at once.
     TThumbnailsAhead ahead(run == 0 ? 1 : 6);
@@ -230,8 +225,9 @@ TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
       for (std::size_t i = 0; i < files.size(); ++i) start(i);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (run == 0) start(i);
-      TMade m;
-      m.made = ahead.Take(files[i], 120, i % 2 == 0, m.pixels, m.size);
+      TThumbnailMade m;
+      const bool taken = ahead.Take(files[i], 120, i % 2 == 0, m);
+      EXPECT_EQ(taken, m.made);
       made[run].push_back(m);
     }
   }
@@ -248,8 +244,7 @@ TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
   // Taken once: a second take finds nothing.
   TThumbnailsAhead ahead(2);
   ahead.Start(files[0], int(TImageFileFormat::Jpeg), 120, true, 32);
-  TPixelImage pixels;
-  TSize size;
-  EXPECT_FALSE(ahead.Take(files[0], 100, true, pixels, size)) << "made for another size";
-  EXPECT_FALSE(ahead.Take(files[0], 120, true, pixels, size));
+  TThumbnailMade taken;
+  EXPECT_FALSE(ahead.Take(files[0], 100, true, taken)) << "made for another size";
+  EXPECT_FALSE(ahead.Take(files[0], 120, true, taken));
 }

@@ -65,8 +65,9 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
             [](const String& a, const String& b) { return CompareFileNames(a, b) < 0; });
   for (const String& name : names) files.push_back(folder + name);
   if (clearItems) Clear();
-  // Without the loader's threads, the pictures of the next files that are not in the cache are
-  // decoded on workers meanwhile; the thumbnails are still made and recorded here in order.
+  // Without the loader's threads, the thumbnails of the next files that are not in the cache are
+  // made on workers meanwhile, two a worker ahead so that none waits while one is recorded; they
+  // are still recorded here in order.
   struct TAheadScope {
     std::unique_ptr<TThumbnailsAhead>& ahead;
     bool owned = false;
@@ -89,7 +90,7 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
   int count = 0;
   for (const String& file : files) {
     if (scope.owned) {
-      for (; fed < files.size() && fed < std::size_t(count) + std::size_t(FAhead->Workers()); ++fed)
+      for (; fed < files.size() && fed < std::size_t(count) + 2 * std::size_t(FAhead->Workers()); ++fed)
         if (FIndexList.IndexOfValue(MD5String(files[fed])) < 0) DecodeThumbnailAhead(this, files[fed]);
     }
     ++count;

@@ -49,6 +49,7 @@ void TMakeThumbThread::FindExif() {
 
 void TMakeThumbThread::Make() {
   if (!FItem || Terminated()) return;
+  if (MakeFromAhead(FOwner, FItem, true)) return;
   TStopCheck stopped = [this] { return Terminated() || !FItem; };
   if (FExif > 0) MakeFromExif(FOwner, FItem, FExif, true, stopped);
   else MakeFromImage(FOwner, FItem, true, stopped);

@@ -122,9 +122,10 @@ bool Stopped(const TStopCheck& stopped) { return stopped && stopped(); }
 
 // Pixels over white, opaque (transparent pictures show on white).
 void OverWhite(TPixelImage& image) {
-  for (int y = 0; y < image.Height(); ++y) {
+  const int width = image.Width(), height = image.Height();
+  for (int y = 0; y < height; ++y) {
     std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < image.Width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       std::uint32_t p = row[x];
       std::uint32_t a = p >> 24;
       if (a == 255) continue;
@@ -168,35 +169,61 @@ TImageFileFormat StreamedFormatOf(TGraphicClass cls) {
 
 namespace {
 
-// The Exif data holds a JPEG thumbnail that the loader will take instead of the picture.
-bool HasExifThumbnail(const String& path, int searchBytes) {
-  try {
-    std::int64_t p = FindExifOffset(path, searchBytes);
-    if (p <= 0) return false;
-    TTiffReader reader(path, p);
-    (void)ReadIFD0(reader);
-    std::uint32_t next = reader.U32();
-    if (next == 0) return false;
-    reader.Seek(next);
-    bool jpeg = false;
-    std::uint32_t offset = 0;
-    for (int n = reader.U16(); n > 0; --n) {
-      std::uint16_t tag = reader.U16();
-      if (tag == 0x0103) {
-        reader.Skip(6);
-        jpeg = reader.U16() == 6;
-        reader.Skip(2);
-      } else if (tag == 0x0201) {
-        reader.Skip(6);
-        offset = reader.U32();
-      } else {
-        reader.Skip(10);
-      }
+// What IFD0 and IFD1 of Exif data tell about a thumbnail: the Exif IFD's offset (0 when absent)
+// and the offset of a JPEG thumbnail (0 when there is none).
+struct TExifParts {
+  std::uint32_t exif = 0;
+  std::uint32_t thumbOffset = 0;
+};
+
+// Raises EReadError when the IFDs break off.
+TExifParts ReadExifParts(TTiffReader& reader) {
+  TExifParts parts;
+  parts.exif = ReadIFD0(reader);
+  std::uint32_t next = reader.U32();
+  if (next == 0) return parts;
+  reader.Seek(next);
+  bool jpeg = false;
+  for (int n = reader.U16(); n > 0; --n) {
+    std::uint16_t tag = reader.U16();
+    if (tag == 0x0103) {
+      reader.Skip(6);
+      jpeg = reader.U16() == 6;
+      reader.Skip(2);
+    } else if (tag == 0x0201) {
+      reader.Skip(6);
+      parts.thumbOffset = reader.U32();
+    } else {
+      reader.Skip(10);
     }
-    return jpeg && offset != 0;
-  } catch (const Exception&) {
-    return false;
   }
+  if (!jpeg) parts.thumbOffset = 0;
+  return parts;
+}
+
+// The Exif pixel dimensions, what could be read of them.
+TSize ExifPixelSize(TTiffReader& reader, std::uint32_t exif) {
+  TSize size;
+  try {
+    ReadPixelDimensions(reader, exif, size, false);
+  } catch (const Exception&) {
+  }
+  return size;
+}
+
+// The Exif thumbnail at the TIFF offset, decoded over white; raises EInvalidGraphic when it is
+// not a JPEG picture. Most thumbnails end within the Exif segment; a longer one is read to the
+// file's end.
+TPixelImage DecodeExifThumbnail(TTiffReader& reader, std::uint32_t thumbOffset, int thumbSize) {
+  TPixelImage pixels;
+  TSize ignored;
+  std::string data = reader.Tail(thumbOffset, kWindowSize);
+  if (!DecodeJpegForThumb(data, thumbSize, pixels, ignored)) {
+    data = reader.Tail(thumbOffset, kMaxPictureFileSize);
+    if (!DecodeJpegForThumb(data, thumbSize, pixels, ignored)) throw EInvalidGraphic(kSInvalidImage);
+  }
+  OverWhite(pixels);
+  return pixels;
 }
 
 }  // namespace
@@ -232,19 +259,18 @@ std::int64_t FindExifOffset(const String& fileName, int n) {
   return id + 6;
 }
 
-void ScaleBitmap(TBitmap& bitmap, int size, bool fine) {
-  TPixelImage source = bitmap.Image();
+namespace {
+
+// The picture shrunk so that its longer side is size, opaque; the source's pixels are written.
+TPixelImage Scaled(TPixelImage source, int size, bool fine) {
   int w = source.Width(), h = source.Height();
   for (int y = 0; y < h; ++y) {
     std::uint32_t* row = source.ScanLine(y);
     for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
   }
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return source;
   double r = std::min(double(size) / w, double(size) / h);
-  if (!(r > 0 && r < 1)) {
-    bitmap.SetImage(source);
-    return;
-  }
+  if (!(r > 0 && r < 1)) return source;
   int nw = std::max(1, static_cast<int>(std::nearbyint(w * r)));
   int nh = std::max(1, static_cast<int>(std::nearbyint(h * r)));
   TPixelImage target(nw, nh);
@@ -282,7 +308,16 @@ void ScaleBitmap(TBitmap& bitmap, int size, bool fine) {
       out[x] = 0xFF000000u | channel(sum[0]) << 16 | channel(sum[1]) << 8 | channel(sum[2]);
     }
   }
-  bitmap.SetImage(target);
+  return target;
+}
+
+}  // namespace
+
+void ScaleBitmap(TBitmap& bitmap, int size, bool fine) {
+  if (bitmap.Empty()) return;
+  // The bitmap's own pixels are taken, not shared, so that writing them copies nothing.
+  TPixelImage source = std::move(bitmap.Image());
+  bitmap.SetImage(Scaled(std::move(source), size, fine));
 }
 
 // The steps of making a thumbnail; a friend of the view and its items.
@@ -302,6 +337,7 @@ public:
       view->QueueThumbnail(item);
       return;
     }
+    if (FromAhead(view, item, false)) return;
     std::int64_t p = 0;
     try {
       p = FindExifOffset(path, view->FSearchBytes);
@@ -318,40 +354,13 @@ public:
       if (!Stopped(stopped)) FromImage(view, item, fromWorker, stopped);
     };
     std::optional<TTiffReader> reader;
-    std::uint32_t thumbOffset = 0;
     try {
       reader.emplace(item->FAbsoluteName, p);
-      std::uint32_t exif = ReadIFD0(*reader);
-      std::uint32_t next = reader->U32();
-      if (next != 0) {
-        reader->Seek(next);
-        bool jpeg = false;
-        for (int n = reader->U16(); n > 0; --n) {
-          std::uint16_t tag = reader->U16();
-          if (tag == 0x0103) {
-            reader->Skip(6);
-            jpeg = reader->U16() == 6;
-            reader->Skip(2);
-          } else if (tag == 0x0201) {
-            reader->Skip(6);
-            thumbOffset = reader->U32();
-          } else {
-            reader->Skip(10);
-          }
-        }
-        if (!jpeg) thumbOffset = 0;
-      }
+      const TExifParts parts = ReadExifParts(*reader);
       // The size is read before the thumbnail is recorded, so that a broken Exif IFD after a
       // good thumbnail cannot record the picture twice.
-      if (exif != 0 && item->FImageSize.cx == 0) {
-        TSize size;
-        try {
-          ReadPixelDimensions(*reader, exif, size, false);
-        } catch (const Exception&) {
-        }
-        item->FImageSize = size;
-      }
-      if (thumbOffset == 0) {
+      if (parts.exif != 0 && item->FImageSize.cx == 0) item->FImageSize = ExifPixelSize(*reader, parts.exif);
+      if (parts.thumbOffset == 0) {
         reader.reset();
         fallback();
         return;
@@ -359,19 +368,7 @@ public:
       TBitmap bitmap;
       bool handled = false;
       view->DoLoadImage(item, bitmap, handled);
-      if (!handled) {
-        // Most thumbnails end within the Exif segment; a longer one is read to the file's end.
-        TPixelImage pixels;
-        TSize ignored;
-        std::string data = reader->Tail(thumbOffset, kWindowSize);
-        if (!DecodeJpegForThumb(data, view->FThumbSize, pixels, ignored)) {
-          data = reader->Tail(thumbOffset, kMaxPictureFileSize);
-          if (!DecodeJpegForThumb(data, view->FThumbSize, pixels, ignored))
-            throw EInvalidGraphic(kSInvalidImage);
-        }
-        OverWhite(pixels);
-        bitmap.SetImage(pixels);
-      }
+      if (!handled) bitmap.SetImage(DecodeExifThumbnail(*reader, parts.thumbOffset, view->FThumbSize));
       reader.reset();
       if (Stopped(stopped)) return;
       ScaleBitmap(bitmap, view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine);
@@ -380,6 +377,28 @@ public:
       reader.reset();
       fallback();
     }
+  }
+
+  static bool FromAhead(TImageListView* view, TImageListItem* item, bool fromWorker) {
+    TThumbnailMade made;
+    if (!view->FAhead || view->OnLoadImage ||
+        !view->FAhead->Take(item->FAbsoluteName, view->FThumbSize,
+                            view->FThumbnailMode == TIVThumbnailMode::tmFine, made))
+      return false;
+    try {
+      TBitmap bitmap;
+      bitmap.SetImage(made.pixels);
+      made.pixels = TPixelImage();
+      if (!made.fromExif) {
+        Record(view, item, bitmap, made.size, fromWorker);
+        return true;
+      }
+      if (made.exifSize && item->FImageSize.cx == 0) item->FImageSize = made.size;
+      view->SaveThumbnail(item, bitmap, fromWorker);
+    } catch (const Exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return true;
   }
 
   static void FromImage(TImageListView* view, TImageListItem* item, bool fromWorker,
@@ -439,7 +458,7 @@ public:
   }
 
   static void AheadFile(TImageListView* view, const String& path) {
-    if (!view->FAhead) return;
+    if (!view->FAhead || view->OnLoadImage) return;
     int index = view->FImageClasses.IndexOfExtension(ExtractFileExt(path));
     if (index < 0) return;
     TImageFileFormat format = StreamedFormatOf(view->FImageClasses.GetGraphClasses(index));
@@ -462,13 +481,6 @@ private:
     TGraphicClass cls = view->FImageClasses.GetGraphClasses(index);
     TPixelImage pixels;
     TImageFileFormat format = StreamedFormatOf(cls);
-    // Made ahead on a worker: already reduced to the thumbnail, which Record leaves as it is.
-    if (view->FAhead && format != TImageFileFormat::Unknown &&
-        view->FAhead->Take(path, view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine, pixels,
-                           size)) {
-      bitmap.SetImage(pixels);
-      return true;
-    }
     std::unique_ptr<TGraphic> graphic = CreateGraphicOf(cls);
     std::string data = ReadPicture(path);
     if (format != TImageFileFormat::Unknown &&
@@ -515,27 +527,66 @@ void MakeFromImage(TImageListView* view, TImageListItem* item, bool fromWorker,
   TThumbnailMaker::FromImage(view, item, fromWorker, stopped);
 }
 
+bool MakeFromAhead(TImageListView* view, TImageListItem* item, bool fromWorker) {
+  return TThumbnailMaker::FromAhead(view, item, fromWorker);
+}
+
 void MeasureImage(TImageListView* view, TImageListItem* item) { TThumbnailMaker::Measure(view, item); }
 
 // ---- decoding ahead
 
 struct TThumbnailsAhead::Members {
-  struct TResult {
-    bool made = false;
-    TPixelImage pixels;
-    TSize size;
-  };
   struct TJob {
     String path;
     int thumbSize;
     bool fine;
     int id;
-    std::shared_ptr<TResult> result;
+    std::shared_ptr<TThumbnailMade> result;  // made stays false when the loader is to make it
   };
   explicit Members(int workers) : pool(workers) {}
   TWorkerPool pool;
   std::deque<TJob> jobs;  // in the order started
 };
+
+namespace {
+
+// The thumbnail the loader would make of the file when no handler loads its pictures: the Exif
+// thumbnail when there is one that decodes, else the picture decoded at a covering scale. What
+// the loader would not make the same way here (a picture that only its class reads, an
+// unreadable file) is left to it.
+void MakeAhead(const String& path, TImageFileFormat format, int thumbSize, bool fine, int searchBytes,
+               TThumbnailMade& made) {
+  if (std::int64_t p = FindExifOffset(path, searchBytes); p > 0) {
+    try {
+      TTiffReader reader(path, p);
+      const TExifParts parts = ReadExifParts(reader);
+      if (parts.thumbOffset != 0) {
+        if (parts.exif != 0) {
+          made.exifSize = true;
+          made.size = ExifPixelSize(reader, parts.exif);
+        }
+        made.pixels = Scaled(DecodeExifThumbnail(reader, parts.thumbOffset, thumbSize), thumbSize, fine);
+        made.fromExif = true;
+        made.made = true;
+        return;
+      }
+    } catch (const Exception&) {
+      made.exifSize = false;
+      made.size = TSize{};
+    }
+  }
+  if (FileSize(path) > kMaxPictureFileSize) return;
+  TPixelImage pixels;
+  {
+    const std::string data = ReadFileBytes(path);
+    if (!DecodeForThumb(data, format, thumbSize, pixels, made.size)) return;
+  }
+  OverWhite(pixels);
+  made.pixels = Scaled(std::move(pixels), thumbSize, fine);
+  made.made = true;
+}
+
+}  // namespace
 
 TThumbnailsAhead::TThumbnailsAhead(int workers) : m(std::make_unique<Members>(workers)) {}
 TThumbnailsAhead::~TThumbnailsAhead() = default;
@@ -545,32 +596,22 @@ int TThumbnailsAhead::Workers() const { return m->pool.Workers(); }
 void TThumbnailsAhead::Start(const String& path, int format, int thumbSize, bool fine, int searchBytes) {
   for (const Members::TJob& job : m->jobs)
     if (job.path == path) return;
-  auto result = std::make_shared<Members::TResult>();
-  // Only as many wait as there are workers, beside those running.
+  auto result = std::make_shared<TThumbnailMade>();
+  // Only so many wait beside those running.
   while (int(m->jobs.size()) >= 2 * m->pool.Workers()) m->jobs.pop_front();
   const int id = m->pool.Submit([path, format, thumbSize, fine, searchBytes, result] {
     try {
-      if (HasExifThumbnail(path, searchBytes) || FileSize(path) > kMaxPictureFileSize) return;
-      std::string data = ReadFileBytes(path);
-      TPixelImage pixels;
-      TSize size;
-      if (!DecodeForThumb(data, TImageFileFormat(format), thumbSize, pixels, size)) return;
-      data = std::string();
-      OverWhite(pixels);
-      TBitmap bitmap;
-      bitmap.SetImage(pixels);
-      ScaleBitmap(bitmap, thumbSize, fine);
-      result->pixels = bitmap.Image();
-      result->size = size;
-      result->made = true;
+      MakeAhead(path, TImageFileFormat(format), thumbSize, fine, searchBytes, *result);
     } catch (const Exception&) {
+      *result = TThumbnailMade{};
     } catch (const std::bad_alloc&) {
+      *result = TThumbnailMade{};
     }
   });
   m->jobs.push_back({path, thumbSize, fine, id, std::move(result)});
 }
 
-bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TPixelImage& pixels, TSize& size) {
+bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TThumbnailMade& made) {
   for (auto it = m->jobs.begin(); it != m->jobs.end(); ++it) {
     if (it->path != path) continue;
     Members::TJob job = std::move(*it);
@@ -578,8 +619,7 @@ bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TPixel
     m->jobs.erase(m->jobs.begin(), it + 1);
     m->pool.Wait(job.id);
     if (!job.result->made || job.thumbSize != thumbSize || job.fine != fine) return false;
-    pixels = std::move(job.result->pixels);
-    size = job.result->size;
+    made = std::move(*job.result);
     return true;
   }
   return false;

@@ -32,9 +32,18 @@ void MakeFromExif(TImageListView* view, TImageListItem* item, std::int64_t p, bo
 // The thumbnail from the whole picture. Failures leave the item without one.
 void MakeFromImage(TImageListView* view, TImageListItem* item, bool fromWorker,
                    const TStopCheck& stopped = nullptr);
-// The pictures of the items the loader is about to make thumbnails of, decoded and reduced on
-// workers ahead of it; the loader takes each when it comes to its item, the same bitmap it would
-// have made itself. Photos with an Exif thumbnail are left to the loader.
+// A thumbnail made on a worker ahead of the loader, the same one the loader would have made.
+struct TThumbnailMade {
+  bool made = false;
+  TPixelImage pixels;     // scaled and opaque
+  bool fromExif = false;  // the Exif thumbnail; else the picture, whose size is size
+  bool exifSize = false;  // the Exif data gave the picture's size: size (from Exif thumbnails)
+  TSize size;
+};
+
+// The thumbnails of the items the loader is about to make, made on workers ahead of it (the Exif
+// thumbnail or the picture decoded and reduced); the loader takes each when it comes to its
+// item and records it. Views whose pictures a handler loads make their own.
 class TThumbnailsAhead {
 public:
   explicit TThumbnailsAhead(int workers);
@@ -45,9 +54,9 @@ public:
   int Workers() const;
   // Starts on the file unless it is started already.
   void Start(const String& path, int format, int thumbSize, bool fine, int searchBytes);
-  // The scaled, opaque picture and the picture's size made ahead for the file at these
-  // settings; false when there is none or it could not be made (the loader makes it then).
-  bool Take(const String& path, int thumbSize, bool fine, TPixelImage& pixels, TSize& size);
+  // The thumbnail made ahead for the file at these settings; false when there is none or it
+  // could not be made (the loader makes it then).
+  bool Take(const String& path, int thumbSize, bool fine, TThumbnailMade& made);
 
 private:
   struct Members;
@@ -57,6 +66,9 @@ private:
 // What one worker decoding ahead may hold at once: the file's bytes and a reduced decode.
 inline constexpr std::int64_t kThumbnailFrameBytes = std::int64_t(64) << 20;
 
+// Records the item's thumbnail made ahead on the view's workers; false when there is none (the
+// caller makes it then).
+bool MakeFromAhead(TImageListView* view, TImageListItem* item, bool fromWorker);
 // Starts the items next in the view's queue on its workers (item first).
 void DecodeThumbnailsAhead(TImageListView* view, TImageListItem* item);
 // Starts one file on the view's workers.

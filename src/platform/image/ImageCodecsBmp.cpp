@@ -183,11 +183,21 @@ TImageCodecStatus EncodeBmp(const TPixelImage& image, const TImageEncodeOptions&
   put(std::uint32_t(std::lround(DpmOfDpi(o.dpiY > 0 ? o.dpiY : 96))), 4);
   put(0, 4);
   put(0, 4);
-  for (int y = image.Height() - 1; y >= 0; --y) {
+  // The rows bottom up, each padded with zeros to the stride.
+  const int width = image.Width();
+  const std::size_t bytesPerPixel = std::size_t(bpp / 8);
+  std::size_t at = out.size();
+  out.resize(at + std::size_t(pixels));
+  for (int y = image.Height() - 1; y >= 0; --y, at += std::size_t(stride)) {
     const std::uint32_t* row = image.ScanLine(y);
-    std::size_t start = out.size();
-    for (int x = 0; x < image.Width(); ++x) put(row[x], bpp / 8);
-    out.append(std::size_t(stride) - (out.size() - start), '\0');
+    char* p = out.data() + at;
+    for (int x = 0; x < width; ++x, p += bytesPerPixel) {
+      const std::uint32_t v = row[x];
+      p[0] = char(v & 0xFF);
+      p[1] = char(v >> 8 & 0xFF);
+      p[2] = char(v >> 16 & 0xFF);
+      if (withAlpha) p[3] = char(v >> 24);
+    }
   }
   return TImageCodecStatus::Ok;
 }

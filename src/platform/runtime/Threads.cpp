@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <malloc.h>
 #include <mutex>
 #include <sched.h>
 #include <sys/resource.h>
@@ -279,7 +280,26 @@ struct TWorkerPool::Members {
   }
 };
 
+namespace {
+
+// The C library gives the pages at the top of a thread's heap back to the system when more than
+// 128 KiB lie free there, and maps every block above 128 KiB afresh, until a large block freed
+// raises both limits. Workers that read a file, decode and shrink it, one picture after another,
+// would fault in, zero and give back the same pages for every picture (each give-back also
+// interrupts the other cores that run the process), costing as much again as the work. The
+// limits are set where their own raising would take them for the blocks picture work frees.
+void KeepFreedMemoryForWorkers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+  });
+}
+
+}  // namespace
+
 TWorkerPool::TWorkerPool(int workers) : m(std::make_unique<Members>()) {
+  KeepFreedMemoryForWorkers();
   for (int i = 0; i < std::max(1, workers); ++i) m->threads.emplace_back([this] { m->Work(); });
 }
 

@@ -126,20 +126,40 @@ TEST_F(ThumbnailThreadsTest, DecodingAheadOnWorkersGivesTheThumbnailsOfOneWorker
               TImageCodecStatus::Ok);
     Photo(u"g" + IntToStr(i) + (i == 4 ? u".png" : u".jpg"), bytes);
   }
+  // Photos with Exif data, made from their Exif thumbnails on the workers too: with the
+  // picture's size in the Exif data, without it, in either byte order; and ones the picture is
+  // made from: a thumbnail that is not JPEG, no thumbnail but the size.
   TExifJpeg exif;
   Photo(u"g5exif.jpg", ExifJpeg(exif));
   Photo(u"g6broken.jpg", SolidJpeg(300, 200, 0x406080).substr(0, 300));
-  for (const bool threads : {false, true}) {
-    SCOPED_TRACE(threads ? "loader threads" : "no threads");
+  TExifJpeg sized{.width = 320, .height = 240, .bigEndian = true, .pixelX = 3200, .pixelY = 2400};
+  Photo(u"g7sized.jpg", ExifJpeg(sized));
+  TExifJpeg tiffThumb{.width = 300, .height = 200, .compression = 1, .pixelX = 3000, .pixelY = 2000};
+  Photo(u"g8tiff.jpg", ExifJpeg(tiffThumb));
+  TExifJpeg noThumb{.width = 200, .height = 300, .withThumbnail = false, .pixelX = 20, .pixelY = 30,
+                    .pixelXShort = false};
+  Photo(u"g9none.jpg", ExifJpeg(noThumb));
+  // A handler that loads one picture itself is asked on the loader's thread, workers or not.
+  auto handler = [](TImageListView*, TImageListItem* item, TBitmap& bitmap, bool& handled) {
+    if (item->ImageFileName() != u"g7sized.jpg") return;
+    bitmap.SetSize(50, 40);
+    bitmap.Canvas().Brush().SetColor(0x00FF00);
+    bitmap.Canvas().FillRect({0, 0, 50, 40});
+    handled = true;
+  };
+  for (const int variant : {0, 1, 2}) {
+    const bool threads = variant == 1, handled = variant == 2;
+    SCOPED_TRACE(threads ? "loader threads" : handled ? "a handler" : "no threads");
     std::string caches[2];
     std::vector<TSize> sizes[2];
     for (const int workers : {1, 0}) {
       SetParallelWorkerLimit(workers);
-      const String cache = dir.File(u"cache/ahead" + IntToStr(workers) + (threads ? u"t" : u"") + u".tmp");
+      const String cache = dir.File(u"cache/ahead" + IntToStr(workers) + IntToStr(variant) + u".tmp");
       auto v = NewView();
       v->SetCacheFileName(cache);
       v->SetUseThread(threads);
-      EXPECT_EQ(v->AddImageFiles(dir.File(u"photos"), true), 12);
+      if (handled) v->OnLoadImage = handler;
+      EXPECT_EQ(v->AddImageFiles(dir.File(u"photos"), true), 15);
       if (threads) RunWorkers(*v);
       for (int i = 0; i < v->Items().Count(); ++i)
         sizes[workers].push_back({v->Items()[i]->ImageWidth(), v->Items()[i]->ImageHeight()});
