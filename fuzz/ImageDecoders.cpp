@@ -89,10 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)GdipDisposeImage(area);
   }
-  // The display image's own path: the same area averaged into a small bitmap as it is decoded,
-  // of exactly the size asked for.
+  // The display image's own path for a JPEG: the same area averaged into a small bitmap as it is
+  // decoded, of exactly the size asked for. (Other formats are drawn, as above.)
   GpBitmap* reduced = nullptr;
-  if (w > 0 && h > 0 &&
+  TGUID raw;
+  if (w > 0 && h > 0 && GdipGetImageRawFormat(bitmap, &raw) == GpStatus::Ok && raw == ImageFormatJPEG &&
       GdipCreateBitmapReduced(bitmap, int(w / 4), 0, int(w - w / 4), int(h), 40, 24, &reduced) == GpStatus::Ok) {
     std::uint32_t rw = 0, rh = 0;
     (void)GdipGetImageWidth(reduced, &rw);
