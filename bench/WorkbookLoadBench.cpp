@@ -91,7 +91,9 @@ void BM_WorkbookLoadAgainstPython(benchmark::State& state) {
       return;
     }
   }
+  // Both counts are shown, so that a ratio between loads of different extents is seen as such.
   state.counters["cells"] = static_cast<double>(our.cells);
+  state.counters["python_cells"] = static_cast<double>(python.cells);
   state.counters["ours_s"] = our.seconds;
   state.counters["python_s"] = python.seconds;
   state.counters["python_vs_ours"] = python.seconds / our.seconds;

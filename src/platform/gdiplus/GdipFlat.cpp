@@ -200,7 +200,7 @@ GpStatus ReadImageFile(const char16_t* filename, std::string& data,
     data.resize(got);
     struct stat after {};
     if (origin && status == GpStatus::Ok && ::fstat(fd, &after) == 0 &&
-        OriginOf(filename, after) == OriginOf(filename, st) && got == data.size())
+        OriginOf(filename, after) == OriginOf(filename, st))
       *origin = OriginOf(filename, st);
   }
   int saved = errno;

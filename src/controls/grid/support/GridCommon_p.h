@@ -15,4 +15,4 @@ inline bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline TRect Inflated(const TRect& R, int D) { return {R.Left - D, R.Top - D, R.Right + D, R.Bottom + D}; }
 
 // A stream that does not hold what its reader expects.
-[[noreturn]] inline void Malformed() { throw EReadError(u"Stream read error"); }
+[[noreturn]] inline void Malformed() { throw EReadError(kSReadError); }
