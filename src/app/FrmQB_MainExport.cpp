@@ -3,6 +3,7 @@
 #include "app/FrmQB_ExportOptions.h"
 #include "app/FrmQB_Main.h"
 
+#include "app/ExportFiles.h"
 #include "app/MainTexts.h"
 #include "canvas/base/Finally.h"
 #include "canvas/panel/FlexPanel.h"
@@ -12,7 +13,6 @@
 #include "pdf/metafile/PdfDocumentGDI.h"
 #include "pdf/metafile/PdfPicturePages.h"
 #include "platform/gdi/Graphics.h"
-#include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/runtime/Threads.h"
@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -66,38 +65,6 @@ String FileNameOfTitle(const String& Title) {
   return name;
 }
 
-// One exported image, encoded (on a worker when there are several) and then written in the
-// pages' order on the GUI thread.
-struct TEncodedExport {
-  String File;
-  std::string Bytes;
-  bool Encoded = false;
-  String Detail;  // the error that stopped the encoding
-};
-
-void EncodeExportImage(const TPixelImage& Image, bool Jpeg, int Quality, TEncodedExport& Out) {
-  try {
-    Out.Encoded = EncodeImage(Image, Jpeg ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp, Out.Bytes,
-                              Quality) == TImageCodecStatus::Ok;
-  } catch (const Exception& e) {
-    Out.Detail = u"\r" + UserErrorMessage(e);
-  }
-}
-
-// Writes one encoded image; false (after the error naming the file) when it cannot be written.
-bool WriteExportImage(TEncodedExport& Image) {
-  String detail = Image.Detail;
-  if (Image.Encoded) {
-    try {
-      AtomicWriteFile(Image.File, Image.Bytes);
-      return true;
-    } catch (const Exception& e) {
-      detail = u"\r" + UserErrorMessage(e);
-    }
-  }
-  MessageDlg(kExportWriteFailed + Image.File + detail, TMsgDlgType::mtError, 0);
-  return false;
-}
 }  // namespace
 
 String TfrmAlbumMain::GetExportFolder() {
@@ -188,17 +155,12 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   int aheadTo = index;
   std::unique_ptr<TPdfPicturePages> pdfPages;
   if (pdf) pdfPages = std::make_unique<TPdfPicturePages>(*document, landscape, pool.get());
-  // The images encoded on the workers, in the pages' order (a job still running on a way out
-  // keeps its own).
-  std::deque<std::pair<int, std::shared_ptr<TEncodedExport>>> encoding;
-  auto writeOldest = [&]() {
-    auto [id, image] = std::move(encoding.front());
-    encoding.pop_front();
-    pool->Wait(id);
-    if (!WriteExportImage(*image)) return false;
-    if (!fileList.empty()) fileList += u",";
-    fileList += u"\"" + image->File + u"\"";
-    return true;
+  // The image files are encoded and written on the pool while the next pages are painted.
+  std::unique_ptr<TExportFiles> files;
+  if (!pdf) files = std::make_unique<TExportFiles>(pool.get(), Choices.Format == TExportFormat::efJpeg, Choices.Quality);
+  auto reportFailure = [&files] {
+    MessageDlg(kExportWriteFailed + files->FailedFile() + files->FailureDetail(), TMsgDlgType::mtError, 0);
+    return false;
   };
   while (index < Album.Count()) {
     if (left) {
@@ -232,23 +194,9 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
       pdfPages->Add(bitmap.Image());
     } else {
       const String suffix = landscape ? String() : left ? String(u"_L") : String(u"_R");
-      auto image = std::make_shared<TEncodedExport>();
-      image->File = Choices.AllPages ? dir + base + u"_" + PageNumber(index + 1) + suffix + ext
-                                     : dir + base + suffix + ext;
-      const bool jpeg = Choices.Format == TExportFormat::efJpeg;
-      if (!pool) {
-        EncodeExportImage(bitmap.Image(), jpeg, Choices.Quality, *image);
-        if (!WriteExportImage(*image)) return false;
-        if (!fileList.empty()) fileList += u",";
-        fileList += u"\"" + image->File + u"\"";
-      } else {
-        if (int(encoding.size()) >= pool->Workers() && !writeOldest()) return false;
-        const int quality = Choices.Quality;
-        const int id = pool->Submit([pixels = bitmap.Image(), jpeg, quality, out = image] {
-          EncodeExportImage(pixels, jpeg, quality, *out);
-        });
-        encoding.emplace_back(id, std::move(image));
-      }
+      const String file = Choices.AllPages ? dir + base + u"_" + PageNumber(index + 1) + suffix + ext
+                                           : dir + base + suffix + ext;
+      if (!files->Add(bitmap.Image(), file)) return reportFailure();
     }
     if (!landscape && left) {
       left = false;
@@ -260,8 +208,13 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     }
   }
 
-  while (!encoding.empty())
-    if (!writeOldest()) return false;
+  if (files) {
+    if (!files->Finish()) return reportFailure();
+    for (const String& file : files->Written()) {
+      if (!fileList.empty()) fileList += u",";
+      fileList += u"\"" + file + u"\"";
+    }
+  }
   if (pdfPages) pdfPages->Finish();
 
   if (pdf) {

@@ -1,0 +1,57 @@
+// The image files of a JPEG or BMP export: each page's picture encoded and written atomically,
+// in the pages' order. With a pool the pictures are encoded on its workers and written there
+// too, one after the other, while the GUI thread paints the next pages; a file is written only
+// when every file before it was, so that a failure leaves the same files as in turn.
+#pragma once
+
+#include "platform/image/PixelImage.h"
+#include "platform/runtime/String.h"
+
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TWorkerPool;
+
+class TExportFiles {
+public:
+  // Without a pool (or with one of a single worker) Add does the work at once. The pool is the
+  // caller's and outlives this.
+  TExportFiles(TWorkerPool* Pool, bool Jpeg, int Quality);
+  // Waits for the files in flight (those not yet written are not written).
+  ~TExportFiles();
+  TExportFiles(const TExportFiles&) = delete;
+  TExportFiles& operator=(const TExportFiles&) = delete;
+
+  // Hands over the picture of File. With as many files in flight as the pool has workers, waits
+  // for the oldest first. False when a file could not be made (FailedFile names it).
+  bool Add(const TPixelImage& Picture, const String& File);
+  // Waits for every file; false when one could not be made.
+  bool Finish();
+
+  // The files written, in their order.
+  const std::vector<String>& Written() const { return FWritten; }
+  // The first file that could not be made, and the detail of the error ("\r" and the error's
+  // text; empty when the encoder refused the picture).
+  const String& FailedFile() const { return FFailedFile; }
+  const String& FailureDetail() const { return FFailureDetail; }
+
+  struct TFile {
+    String File;
+    bool Written = false;
+    String Detail;
+  };
+
+private:
+  bool Done(const TFile& File);
+
+  TWorkerPool* FPool;
+  bool FJpeg;
+  int FQuality;
+  std::deque<std::pair<int, std::shared_ptr<TFile>>> FInFlight;  // the jobs, oldest first
+  std::shared_ptr<TFile> FLast;                                  // the file handed over last
+  int FLastJob = -1;
+  std::vector<String> FWritten;
+  String FFailedFile, FFailureDetail;
+};
