@@ -6,6 +6,9 @@
 #include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -229,27 +232,134 @@ struct TGridCellStore::Packed {
   bool Live(int RowIndex) const { return RowIndex >= First() && RowIndex <= Last() && live[static_cast<std::size_t>(RowIndex - First())]; }
 };
 
+namespace {
+unsigned char* PutNumber(unsigned char* At, std::uint64_t N) {
+  while (N >= 0x80) {
+    *At++ = static_cast<unsigned char>(N | 0x80);
+    N >>= 7;
+  }
+  *At++ = static_cast<unsigned char>(N);
+  return At;
+}
+const unsigned char* GetNumber(const unsigned char* At, std::uint64_t& N) {
+  N = 0;
+  for (int shift = 0;; shift += 7) {
+    const unsigned char b = *At++;
+    N |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+    if (!(b & 0x80)) return At;
+  }
+}
+}  // namespace
+
 TGridRowsPack::TGridRowsPack(int FirstRow) : FFirstRow(FirstRow) {
   if (FirstRow < 0) RaiseListIndexError(FirstRow);
 }
 
+TGridRowsPack::~TGridRowsPack() { std::free(FBytes); }
+
+TGridRowsPack::TGridRowsPack(TGridRowsPack&& Other) noexcept
+    : FFirstRow(Other.FFirstRow),
+      FRowStarts(std::move(Other.FRowStarts)),
+      FBytes(std::exchange(Other.FBytes, nullptr)),
+      FSize(std::exchange(Other.FSize, 0)),
+      FCapacity(std::exchange(Other.FCapacity, 0)),
+      FCells(std::exchange(Other.FCells, 0)),
+      FLastCol(std::exchange(Other.FLastCol, -1)) {}
+
+TGridRowsPack& TGridRowsPack::operator=(TGridRowsPack&& Other) noexcept {
+  if (this != &Other) {
+    std::free(FBytes);
+    FFirstRow = Other.FFirstRow;
+    FRowStarts = std::move(Other.FRowStarts);
+    FBytes = std::exchange(Other.FBytes, nullptr);
+    FSize = std::exchange(Other.FSize, 0);
+    FCapacity = std::exchange(Other.FCapacity, 0);
+    FCells = std::exchange(Other.FCells, 0);
+    FLastCol = std::exchange(Other.FLastCol, -1);
+  }
+  return *this;
+}
+
+// Room for Bytes more. The block grows in place where the heap allows (a large one is remapped,
+// not copied), so a pack that outgrows its estimate touches no memory twice.
+void TGridRowsPack::Grow(std::size_t Bytes) {
+  if (FCapacity - FSize >= Bytes) return;
+  const std::size_t capacity = std::max({FSize + Bytes, FCapacity + FCapacity / 2, std::size_t(4096)});
+  auto* grown = static_cast<unsigned char*>(std::realloc(FBytes, capacity));
+  if (!grown) throw std::bad_alloc();
+  FBytes = grown;
+  FCapacity = capacity;
+}
+
 void TGridRowsPack::Reserve(std::size_t Cells, std::size_t TextUnits) {
-  FCells.reserve(Cells);
-  FTexts.reserve(TextUnits);
+  // A place and a length of a byte each, a byte a character: what most sheets take.
+  Grow(2 * Cells + TextUnits);
 }
 
 void TGridRowsPack::Add(int Col, int RowIndex, StringView Text) {
   if (Text.empty()) return;
   if (Col < 0) RaiseListIndexError(Col);
   const std::int64_t index = std::int64_t{RowIndex} - FFirstRow;
-  // Not before the row being added, nor before its last cell; a text's end fits its field.
+  // Not before the row being added, nor before its last cell; a cell's start fits its field.
   if (index < 0 || static_cast<std::uint64_t>(index) + 1 < FRowStarts.size()) RaiseListIndexError(RowIndex);
-  if (static_cast<std::uint64_t>(index) + 1 == FRowStarts.size() && FCells.size() > FRowStarts.back() && FCells.back().col >= Col)
-    RaiseListIndexError(Col);
-  if (FTexts.size() + Text.size() > std::numeric_limits<std::uint32_t>::max()) RaiseListIndexError(RowIndex);
-  while (FRowStarts.size() <= static_cast<std::uint64_t>(index)) FRowStarts.push_back(static_cast<std::uint32_t>(FCells.size()));
-  FTexts.append(Text);
-  FCells.push_back({Col, static_cast<std::uint32_t>(FTexts.size())});
+  if (static_cast<std::uint64_t>(index) + 1 == FRowStarts.size()) {
+    if (Col <= FLastCol) RaiseListIndexError(Col);
+  } else {
+    while (FRowStarts.size() <= static_cast<std::uint64_t>(index)) FRowStarts.push_back(static_cast<std::uint32_t>(FSize));
+    FLastCol = -1;
+  }
+  char16_t all = 0;
+  for (const char16_t c : Text) all |= c;
+  const bool wide = all > 0xFF;
+  const std::size_t bytes = wide ? 2 * Text.size() : Text.size();
+  if (Text.size() > std::numeric_limits<std::uint32_t>::max() || FSize + 20 + bytes > std::numeric_limits<std::uint32_t>::max())
+    RaiseListIndexError(RowIndex);
+  Grow(20 + bytes);
+  unsigned char* at = PutNumber(FBytes + FSize, static_cast<std::uint64_t>(Col - FLastCol - 1));
+  at = PutNumber(at, std::uint64_t{Text.size()} * 2 + wide);
+  if (wide) {
+    std::memcpy(at, Text.data(), bytes);
+  } else {
+    for (std::size_t i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(Text[i]);
+  }
+  FSize = static_cast<std::size_t>(at - FBytes) + bytes;
+  FLastCol = Col;
+  ++FCells;
+}
+
+template <typename F>
+std::size_t TGridRowsPack::ForEachCell(std::size_t Index, String& Scratch, F Visit) const {
+  const unsigned char* at = FBytes + FRowStarts[Index];
+  const unsigned char* const end = FBytes + FRowStarts[Index + 1];
+  std::size_t cells = 0;
+  for (std::int64_t col = -1; at < end; ++cells) {
+    std::uint64_t step, length;
+    at = GetNumber(GetNumber(at, step), length);
+    col += static_cast<std::int64_t>(step) + 1;
+    const std::size_t units = static_cast<std::size_t>(length / 2);
+    if (length & 1) {
+      Scratch.resize(units);
+      std::memcpy(Scratch.data(), at, 2 * units);
+      at += 2 * units;
+    } else {
+      Scratch.assign(at, at + units);
+      at += units;
+    }
+    Visit(static_cast<int>(col), Scratch);
+  }
+  return cells;
+}
+
+std::size_t TGridRowsPack::CellsOf(std::size_t Index) const {
+  const unsigned char* at = FBytes + FRowStarts[Index];
+  const unsigned char* const end = FBytes + FRowStarts[Index + 1];
+  std::size_t cells = 0;
+  for (; at < end; ++cells) {
+    std::uint64_t step, length;
+    at = GetNumber(GetNumber(at, step), length);
+    at += length & 1 ? length - 1 : length / 2;
+  }
+  return cells;
 }
 
 TGridCellStore::TGridCellStore() = default;
@@ -291,15 +401,13 @@ void TGridCellStore::Unpack(int RowIndex) const {
     Packed& p = *FPacks[k];
     if (!p.Live(RowIndex)) continue;
     const std::size_t i = static_cast<std::size_t>(RowIndex - p.First());
-    const std::uint32_t from = p.pack.FRowStarts[i], to = p.pack.FRowStarts[i + 1];
     Row& r = self.BlockRow(RowIndex);
-    for (std::uint32_t c = from; c < to; ++c) {
-      const std::uint32_t start = c == 0 ? 0 : p.pack.FCells[c - 1].end;
-      r.Get(p.pack.FCells[c].col, std::min<std::size_t>(to - from, Row::kChunk)).text.assign(p.pack.FTexts, start, p.pack.FCells[c].end - start);
-    }
+    const std::size_t cells = p.pack.CellsOf(i);
+    String text;
+    p.pack.ForEachCell(i, text, [&](int col, String& t) { r.Get(col, std::min(cells, Row::kChunk)).text = std::move(t); });
     p.live[i] = false;
     --p.liveRows;
-    p.liveCells -= to - from;
+    p.liveCells -= cells;
     // A row is kept in one pack at most.
     if (p.liveRows == 0) self.FPacks.erase(self.FPacks.begin() + static_cast<std::ptrdiff_t>(k));
     return;
@@ -325,7 +433,7 @@ void TGridCellStore::DropPacked(int RowIndex) {
     const std::size_t i = static_cast<std::size_t>(RowIndex - p.First());
     p.live[i] = false;
     --p.liveRows;
-    p.liveCells -= p.pack.FRowStarts[i + 1] - p.pack.FRowStarts[i];
+    p.liveCells -= p.pack.CellsOf(i);
     if (p.liveRows == 0) FPacks.erase(FPacks.begin() + static_cast<std::ptrdiff_t>(k));
     return;
   }
@@ -335,23 +443,20 @@ void TGridCellStore::AdoptRows(TGridRowsPack&& Pack) {
   auto p = std::make_unique<Packed>(std::move(Pack));
   TGridRowsPack& pack = p->pack;
   const std::size_t rows = pack.FRowStarts.size();
-  pack.FRowStarts.push_back(static_cast<std::uint32_t>(pack.FCells.size()));
+  pack.FRowStarts.push_back(static_cast<std::uint32_t>(pack.FSize));
   p->live.assign(rows, false);
+  p->liveCells = pack.FCells;
+  String text;
   for (std::size_t i = 0; i < rows; ++i) {
-    const std::uint32_t from = pack.FRowStarts[i], to = pack.FRowStarts[i + 1];
-    if (from == to) continue;
+    if (pack.FRowStarts[i] == pack.FRowStarts[i + 1]) continue;
     const int row = pack.FFirstRow + static_cast<int>(i);
     if (RowsEmpty(row, row)) {
       p->live[i] = true;
       ++p->liveRows;
-      p->liveCells += to - from;
       continue;
     }
     // A row that holds cells takes the pack's ones as writes.
-    for (std::uint32_t c = from; c < to; ++c) {
-      const std::uint32_t start = c == 0 ? 0 : pack.FCells[c - 1].end;
-      SetText(pack.FCells[c].col, row, pack.FTexts.substr(start, pack.FCells[c].end - start));
-    }
+    p->liveCells -= pack.ForEachCell(i, text, [&](int col, String& t) { SetText(col, row, std::move(t)); });
   }
   if (p->liveRows > 0) FPacks.push_back(std::move(p));
 }

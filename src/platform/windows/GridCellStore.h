@@ -19,25 +19,39 @@
 #include <vector>
 
 // Cells of consecutive rows, added row by row and each row in column order, for AdoptRows.
+// A cell takes a byte or two for its place and length, and its text one byte a character where
+// every character is below U+0100 (two bytes each otherwise).
 class TGridRowsPack {
 public:
   explicit TGridRowsPack(int FirstRow);
+  ~TGridRowsPack();
+  TGridRowsPack(TGridRowsPack&& Other) noexcept;
+  TGridRowsPack& operator=(TGridRowsPack&& Other) noexcept;
   // Room for this many cells and text units in all, so that adding makes no copies.
   void Reserve(std::size_t Cells, std::size_t TextUnits);
   // A cell after those added (a later row, or a later column of the same row); the empty text
   // is no cell. A place out of that order raises EListError.
   void Add(int Col, int Row, StringView Text);
+  // Bytes the cells take (for memory checks).
+  std::size_t ByteCount() const { return FSize; }
 
 private:
   friend class TGridCellStore;
-  struct Cell {
-    std::int32_t col;
-    std::uint32_t end;  // where its text ends in Texts; it starts where the one before ends
-  };
+  // Visit(col, text) for each cell of the row Index rows after the first, in column order; Text
+  // is the cell's text, made in Scratch. Returns the row's cells.
+  template <typename F>
+  std::size_t ForEachCell(std::size_t Index, String& Scratch, F Visit) const;
+  std::size_t CellsOf(std::size_t Index) const;
+  void Grow(std::size_t Bytes);
+
   int FFirstRow;
-  std::vector<std::uint32_t> FRowStarts;  // each row's first cell; one more at the end when adopted
-  std::vector<Cell> FCells;
-  String FTexts;
+  std::vector<std::uint32_t> FRowStarts;  // each row's first byte; one more at the end when adopted
+  // The cells, one after another: the column less the one before it in its row (less one), the
+  // text's length times two plus one for two-byte characters (both as numbers of 7-bit groups,
+  // the lowest first, the high bit marking another), then the text.
+  unsigned char* FBytes = nullptr;
+  std::size_t FSize = 0, FCapacity = 0, FCells = 0;
+  int FLastCol = -1;  // of the row being added
 };
 
 class TGridCellStore {

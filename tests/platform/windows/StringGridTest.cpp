@@ -580,11 +580,14 @@ TEST(GridCellStore, ShortRowsAfterAWideOneMakeRoomForTheirCells) {
 // whatever touches them first; rows that held cells take the pack's ones as writes.
 TEST(GridCellStore, AdoptedRowsBehaveAsTheCellsWrittenOneByOne) {
   static int object = 0;
-  // Rows 2 .. 401 of three columns, with empty rows and cells, short and long texts.
+  // Rows 2 .. 401 of three columns, with empty rows and cells, short and long texts, texts of
+  // one-byte characters and of characters just past them, and a column far to the right.
   const auto fill = [](const std::function<void(int, int, const String&)>& Put) {
-    for (int r = 2; r <= 401; ++r)
+    for (int r = 2; r <= 401; ++r) {
       for (int c = 0; c < 3; ++c)
-        if ((r + c) % 7 != 0 && r % 50 != 0) Put(c, r, IntToStr(r * 10 + c) + (c == 1 ? u"長いテキストの続き" : u""));
+        if ((r + c) % 7 != 0 && r % 50 != 0) Put(c, r, IntToStr(r * 10 + c) + (c == 1 ? u"長いテキストの続き" : c == 2 && r % 3 == 0 ? u"é\u00FF" : u""));
+      if (r % 11 == 0) Put(300, r, String(static_cast<std::size_t>(r), r % 2 ? u'\u00FF' : u'\u0100'));
+    }
   };
   const auto adopt = [&fill](TGridCellStore& S, bool Packed, int Shift) {
     TGridRowsPack pack(2 + Shift);
@@ -627,12 +630,13 @@ TEST(GridCellStore, AdoptedRowsBehaveAsTheCellsWrittenOneByOne) {
     op(plain, false);
     EXPECT_EQ(packed.StoredCellCount(), plain.StoredCellCount());
     std::vector<std::pair<int, int>> packedCells, plainCells;
-    packed.ForEachCellIn(0, 0, 9, 600, [&](int c, int r) { packedCells.emplace_back(c, r); });
-    plain.ForEachCellIn(0, 0, 9, 600, [&](int c, int r) { plainCells.emplace_back(c, r); });
+    packed.ForEachCellIn(0, 0, 400, 600, [&](int c, int r) { packedCells.emplace_back(c, r); });
+    plain.ForEachCellIn(0, 0, 400, 600, [&](int c, int r) { plainCells.emplace_back(c, r); });
     EXPECT_EQ(packedCells, plainCells);
     int differing = 0;
     for (int r = 0; r < 600; ++r)
-      for (int c = 0; c < 6; ++c) differing += packed.Text(c, r) != plain.Text(c, r) || packed.Object(c, r) != plain.Object(c, r);
+      for (int c : {0, 1, 2, 3, 4, 5, 299, 300, 301})
+        differing += packed.Text(c, r) != plain.Text(c, r) || packed.Object(c, r) != plain.Object(c, r);
     EXPECT_EQ(differing, 0);
   }
   // A pack takes its cells in order only.
@@ -641,4 +645,13 @@ TEST(GridCellStore, AdoptedRowsBehaveAsTheCellsWrittenOneByOne) {
   EXPECT_THROW(bad.Add(1, 5, u"b"), EListError);
   EXPECT_THROW(bad.Add(0, 4, u"b"), EListError);
   EXPECT_THROW(TGridRowsPack(-1), EListError);
+}
+
+// A pack keeps a text of characters below U+0100 at a byte each, others at two, and a cell's
+// place and length in a byte each where they are small: a sheet of numbers and short words costs
+// a little more than its characters.
+TEST(GridCellStore, APackTakesAByteForEachNarrowCharacter) {
+  TGridRowsPack pack(0);
+  for (int r = 0; r < 1000; ++r) pack.Add(0, r, u"12345.625"), pack.Add(1, r, u"Zoë"), pack.Add(3, r, u"東京");
+  EXPECT_LE(pack.ByteCount(), 1000u * (2 + 9 + 2 + 3 + 2 + 4));
 }
