@@ -222,6 +222,7 @@ void TWorksheetData::Add(int Row, int Col, TSheetValue::TKind Kind, StringView T
   }
   FLastRowAdded = LastRow = Row;
   FLastColAdded = Col;
+  if (FVisit) (*FVisit)(Row, Col, Kind, Text);
   ++FCounts.Values;
   FCounts.TextUnits += Text.size();
   FCounts.Unreadable += Kind == TSheetValue::TKind::Unreadable;
@@ -300,6 +301,20 @@ void TWorksheetData::Load() const {
   }
 }
 
+bool TWorksheetData::LoadVisiting(const TSheetValueVisit& Visit) const {
+  if (FLoaded || FKeeping) {
+    Load();
+    return false;
+  }
+  struct TDone {
+    const TSheetValueVisit*& visit;
+    ~TDone() { visit = nullptr; }
+  } done{FVisit};
+  FVisit = &Visit;
+  Load();
+  return !FKeeping && FInOrder;
+}
+
 TSheetValue TWorksheetData::At(int Row, int Col) const {
   Keep();
   auto it = std::lower_bound(FCells.begin(), FCells.end(), std::pair<int, int>(Row, Col),
@@ -353,6 +368,8 @@ const TWorksheetData& TWorksheet::Data() const {
 }
 
 String TWorksheet::Name() const { return FData->Name; }
+
+bool TWorksheet::ReadOnceVisiting(const TSheetValueVisit& Visit) const { return FData->LoadVisiting(Visit); }
 
 String TWorksheet::UsedRangeAddress() const {
   const TWorksheetData& d = Data();

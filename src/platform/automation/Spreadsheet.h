@@ -89,6 +89,13 @@ public:
   // knows this for its whole used range without reading its values again.
   TSheetValueCounts CountValues(int FirstRow, int FirstCol, int LastRow, int LastCol) const;
   // The text is valid during the call only.
+  // ReadOnceVisiting reads the sheet as the members above do, and where this is its first
+  // reading and the sheet is read from its file again for each walk of its values (a binary
+  // workbook's), hands each value to Visit as it is read, which saves that walk. True when every
+  // value was handed so, in order; false when the sheet was read before, keeps its values, or
+  // stores them out of order or twice at one place (Visit may then have seen some of them).
+  // Visit must not raise.
+  bool ReadOnceVisiting(const std::function<void(int Row, int Col, TSheetValue::TKind Kind, StringView Text)>& Visit) const;
   void ForEachValue(int FirstRow, int FirstCol, int LastRow, int LastCol,
                     const std::function<void(int Row, int Col, TSheetValue::TKind Kind, StringView Text)>& Visit) const;
 

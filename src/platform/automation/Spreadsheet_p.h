@@ -33,6 +33,9 @@ public:
   // Reads the sheet unless it was read; a sheet that could not be read raises the same
   // EOleException at every call.
   void Load() const;
+  // Load, handing each value to Visit as it is read where this is the sheet's first reading and
+  // the sheet is only measured (see TWorksheet::ReadOnceVisiting).
+  bool LoadVisiting(const TSheetValueVisit& Visit) const;
   // The used range, 1-based; all 0 for an empty sheet. Valid after Load.
   int FirstRow = 0, FirstCol = 0, LastRow = 0, LastCol = 0;
   // The value at a place; an empty one where nothing is stored. Valid after Load.
@@ -55,6 +58,8 @@ private:
   std::shared_ptr<TSheetSource> FSource;
   int FIndex;
   mutable bool FLoaded = false;
+  // What the values read first go to as well, during LoadVisiting.
+  mutable const TSheetValueVisit* FVisit = nullptr;
   mutable String FFailure;
   // Whether Add keeps the values; while it does not, whether they came in order, and the last.
   mutable bool FKeeping;

@@ -6,9 +6,9 @@
 #include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -255,7 +255,7 @@ TGridRowsPack::TGridRowsPack(int FirstRow) : FFirstRow(FirstRow) {
   if (FirstRow < 0) RaiseListIndexError(FirstRow);
 }
 
-TGridRowsPack::~TGridRowsPack() { std::free(FBytes); }
+TGridRowsPack::~TGridRowsPack() { Release(); }
 
 TGridRowsPack::TGridRowsPack(TGridRowsPack&& Other) noexcept
     : FFirstRow(Other.FFirstRow),
@@ -264,11 +264,14 @@ TGridRowsPack::TGridRowsPack(TGridRowsPack&& Other) noexcept
       FSize(std::exchange(Other.FSize, 0)),
       FCapacity(std::exchange(Other.FCapacity, 0)),
       FCells(std::exchange(Other.FCells, 0)),
-      FLastCol(std::exchange(Other.FLastCol, -1)) {}
+      FLastCol(std::exchange(Other.FLastCol, -1)),
+      FMinCol(Other.FMinCol),
+      FMaxCol(Other.FMaxCol),
+      FShift(Other.FShift) {}
 
 TGridRowsPack& TGridRowsPack::operator=(TGridRowsPack&& Other) noexcept {
   if (this != &Other) {
-    std::free(FBytes);
+    Release();
     FFirstRow = Other.FFirstRow;
     FRowStarts = std::move(Other.FRowStarts);
     FBytes = std::exchange(Other.FBytes, nullptr);
@@ -276,18 +279,31 @@ TGridRowsPack& TGridRowsPack::operator=(TGridRowsPack&& Other) noexcept {
     FCapacity = std::exchange(Other.FCapacity, 0);
     FCells = std::exchange(Other.FCells, 0);
     FLastCol = std::exchange(Other.FLastCol, -1);
+    FMinCol = Other.FMinCol;
+    FMaxCol = Other.FMaxCol;
+    FShift = Other.FShift;
   }
   return *this;
 }
 
-// Room for Bytes more. The block grows in place where the heap allows (a large one is remapped,
-// not copied), so a pack that outgrows its estimate touches no memory twice.
+void TGridRowsPack::Release() {
+  if (FBytes) ::munmap(FBytes, FCapacity);
+  FBytes = nullptr;
+  FSize = FCapacity = 0;
+}
+
+// Room for Bytes more. The block is mapped pages of its own, grown by remapping: a pack whose
+// size is not known ahead (a sheet filled as it is read) is never copied, and touches no more
+// memory than it holds.
 void TGridRowsPack::Grow(std::size_t Bytes) {
   if (FCapacity - FSize >= Bytes) return;
-  const std::size_t capacity = std::max({FSize + Bytes, FCapacity + FCapacity / 2, std::size_t(4096)});
-  auto* grown = static_cast<unsigned char*>(std::realloc(FBytes, capacity));
-  if (!grown) throw std::bad_alloc();
-  FBytes = grown;
+  constexpr std::size_t kPage = 4096;
+  std::size_t capacity = std::max({FSize + Bytes, FCapacity * 2, std::size_t(16) * kPage});
+  capacity = (capacity + kPage - 1) / kPage * kPage;
+  void* grown = FBytes ? ::mremap(FBytes, FCapacity, capacity, MREMAP_MAYMOVE)
+                       : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (grown == MAP_FAILED) throw std::bad_alloc();
+  FBytes = static_cast<unsigned char*>(grown);
   FCapacity = capacity;
 }
 
@@ -298,7 +314,7 @@ void TGridRowsPack::Reserve(std::size_t Cells, std::size_t TextUnits) {
 
 void TGridRowsPack::Add(int Col, int RowIndex, StringView Text) {
   if (Text.empty()) return;
-  if (Col < 0) RaiseListIndexError(Col);
+  if (Col < 0 || Col + std::int64_t{FShift} < 0 || Col + std::int64_t{FShift} > std::numeric_limits<int>::max()) RaiseListIndexError(Col);
   const std::int64_t index = std::int64_t{RowIndex} - FFirstRow;
   // Not before the row being added, nor before its last cell; a cell's start fits its field.
   if (index < 0 || static_cast<std::uint64_t>(index) + 1 < FRowStarts.size()) RaiseListIndexError(RowIndex);
@@ -324,7 +340,17 @@ void TGridRowsPack::Add(int Col, int RowIndex, StringView Text) {
   }
   FSize = static_cast<std::size_t>(at - FBytes) + bytes;
   FLastCol = Col;
+  FMinCol = std::min(FMinCol, Col);
+  FMaxCol = std::max(FMaxCol, Col);
   ++FCells;
+}
+
+void TGridRowsPack::ShiftColumns(int Delta) {
+  if (FCells == 0) return;
+  const std::int64_t shift = std::int64_t{FShift} + Delta;
+  if (FMinCol + shift < 0) RaiseListIndexError(static_cast<int>(std::max<std::int64_t>(FMinCol + shift, std::numeric_limits<int>::min())));
+  if (FMaxCol + shift > std::numeric_limits<int>::max()) RaiseListIndexError(std::numeric_limits<int>::max());
+  FShift = static_cast<int>(shift);
 }
 
 template <typename F>
@@ -332,7 +358,7 @@ std::size_t TGridRowsPack::ForEachCell(std::size_t Index, String& Scratch, F Vis
   const unsigned char* at = FBytes + FRowStarts[Index];
   const unsigned char* const end = FBytes + FRowStarts[Index + 1];
   std::size_t cells = 0;
-  for (std::int64_t col = -1; at < end; ++cells) {
+  for (std::int64_t col = std::int64_t{FShift} - 1; at < end; ++cells) {
     std::uint64_t step, length;
     at = GetNumber(GetNumber(at, step), length);
     col += static_cast<std::int64_t>(step) + 1;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +33,11 @@ public:
   // A cell after those added (a later row, or a later column of the same row); the empty text
   // is no cell. A place out of that order raises EListError.
   void Add(int Col, int Row, StringView Text);
+  // Every cell, added or still to be added, lands Delta columns to the right (to the left for a
+  // negative Delta), so that cells may be added before their final columns are known; Add still
+  // takes the columns as before. A cell moved before column 0 or past the largest column raises
+  // EListError, leaving the pack as it was.
+  void ShiftColumns(int Delta);
   // Bytes the cells take (for memory checks).
   std::size_t ByteCount() const { return FSize; }
 
@@ -43,6 +49,7 @@ private:
   std::size_t ForEachCell(std::size_t Index, String& Scratch, F Visit) const;
   std::size_t CellsOf(std::size_t Index) const;
   void Grow(std::size_t Bytes);
+  void Release();
 
   int FFirstRow;
   std::vector<std::uint32_t> FRowStarts;  // each row's first byte; one more at the end when adopted
@@ -52,6 +59,8 @@ private:
   unsigned char* FBytes = nullptr;
   std::size_t FSize = 0, FCapacity = 0, FCells = 0;
   int FLastCol = -1;  // of the row being added
+  // The first and last columns added; what ShiftColumns moved them by.
+  int FMinCol = std::numeric_limits<int>::max(), FMaxCol = -1, FShift = 0;
 };
 
 class TGridCellStore {

@@ -647,6 +647,23 @@ TEST(GridCellStore, AdoptedRowsBehaveAsTheCellsWrittenOneByOne) {
   EXPECT_THROW(TGridRowsPack(-1), EListError);
 }
 
+// A pack's cells may be added before their columns are known, and moved as a whole; no cell
+// moves before the first column, and the cells added after a move move too.
+TEST(GridCellStore, APackMovesItsColumnsAsAWhole) {
+  TGridRowsPack pack(1);
+  pack.Add(3, 1, u"a"), pack.Add(5, 1, u"b"), pack.Add(4, 3, u"c");
+  EXPECT_THROW(pack.ShiftColumns(-4), EListError);
+  pack.ShiftColumns(-3);
+  pack.Add(7, 3, u"d");
+  EXPECT_THROW(pack.Add(2, 4, u"e"), EListError);
+  TGridCellStore s;
+  s.AdoptRows(std::move(pack));
+  std::vector<std::pair<int, int>> cells;
+  s.ForEachCellIn(0, 0, 10, 10, [&](int c, int r) { cells.emplace_back(c, r); });
+  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{0, 1}, {2, 1}, {1, 3}, {4, 3}}));
+  EXPECT_EQ(s.Text(0, 1) + s.Text(2, 1) + s.Text(1, 3) + s.Text(4, 3), u"abcd");
+}
+
 // A pack keeps a text of characters below U+0100 at a byte each, others at two, and a cell's
 // place and length in a byte each where they are small: a sheet of numbers and short words costs
 // a little more than its characters.

@@ -126,15 +126,41 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
     sheet.emplace(book.ActiveSheet());
   }
 
+  // Without a load hook, the texts go into the grid as one pack of rows (each made into a row of
+  // strings when it is first touched), made whole before the grid changes. A sheet read again
+  // for each walk of its values fills the pack as it is first read, its rows from the first
+  // value's and its columns from 0, moved to the used range's place once that is known; it is
+  // dropped unless every value came in order.
+  const bool storeDirectly = !OnLoadCell && typeid(*this) == typeid(TAdvStringGrid);
+  const int fixedCols = FixedCols(), fixedRows = FixedRows();
+  const int co = SaveFixedCells || SaveFixedCols ? 0 : fixedCols;
+  const int ro = SaveFixedCells || SaveFixedRows ? 0 : fixedRows;
+  std::optional<TGridRowsPack> pack;
+  bool packed = false;
+  int packFirstRow = 0;
+  if (storeDirectly) {
+    pack.emplace(ro);
+    packed = sheet->ReadOnceVisiting([&](int row, int col, TSheetValue::TKind kind, StringView text) {
+      if (!pack) return;
+      if (packFirstRow == 0) packFirstRow = row;
+      const std::int64_t at = std::int64_t{row} - packFirstRow + ro;
+      try {
+        if (at > INT_MAX) pack.reset();
+        else if (kind != TSheetValue::TKind::Error) pack->Add(col - 1, static_cast<int>(at), text);
+      } catch (const Exception&) {
+        pack.reset();
+      }
+    });
+    packed = packed && pack;
+    if (!packed) pack.reset();
+  }
+
   // The sheet is read whole, and every value of the range converted, before the grid changes:
   // a sheet that cannot be read leaves the grid as it was.
   const String address = sheet->UsedRangeAddress();
   const TUsedRange used = ParseUsedRange(address);
   const String rangeText = A1(used.c1.value_or(0), used.r1.value_or(0)) + u":" +
                            A1(used.c2.value_or(0), used.r2.value_or(0));
-  const int fixedCols = FixedCols(), fixedRows = FixedRows();
-  const int co = SaveFixedCells || SaveFixedCols ? 0 : fixedCols;
-  const int ro = SaveFixedCells || SaveFixedRows ? 0 : fixedRows;
   const int cols = used.Valid() ? *used.c2 - *used.c1 + 1 : ColCount() - co;
   const int rows = used.Valid() ? *used.r2 - *used.r1 + 1 : RowCount() - ro;
   const bool single = address.find(u':') == String::npos;
@@ -153,11 +179,16 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
     throw Exception(kIncorrectFile);
   }
 
-  // Into rows that hold nothing yet, without a load hook, the texts go as one pack of rows (each
-  // made into a row of strings when it is first touched), read whole before the grid changes.
-  const bool storeDirectly = !OnLoadCell && typeid(*this) == typeid(TAdvStringGrid);
-  std::optional<TGridRowsPack> pack;
-  if (!single && used.Valid() && storeDirectly && CellStore().RowsEmpty(ro, ro + rows - 1)) {
+  // The pack goes into rows that hold nothing yet.
+  if (single || !used.Valid() || !storeDirectly || !CellStore().RowsEmpty(ro, ro + rows - 1)) {
+    pack.reset();
+  } else if (packed && packFirstRow == *used.r1) {
+    try {
+      pack->ShiftColumns(co - *used.c1 + 1);
+    } catch (const Exception&) {
+      throw Exception(kIncorrectFile);
+    }
+  } else {
     const int r1 = *used.r1, c1 = *used.c1;
     pack.emplace(ro);
     pack->Reserve(counts.Values, counts.TextUnits);
