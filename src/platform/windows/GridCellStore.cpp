@@ -255,61 +255,38 @@ TGridRowsPack::TGridRowsPack(int FirstRow) : FFirstRow(FirstRow) {
   if (FirstRow < 0) RaiseListIndexError(FirstRow);
 }
 
-TGridRowsPack::~TGridRowsPack() { Release(); }
+TMappedBytes::~TMappedBytes() {
+  if (FData) ::munmap(FData, FCapacity);
+}
 
-TGridRowsPack::TGridRowsPack(TGridRowsPack&& Other) noexcept
-    : FFirstRow(Other.FFirstRow),
-      FRowStarts(std::move(Other.FRowStarts)),
-      FBytes(std::exchange(Other.FBytes, nullptr)),
-      FSize(std::exchange(Other.FSize, 0)),
-      FCapacity(std::exchange(Other.FCapacity, 0)),
-      FCells(std::exchange(Other.FCells, 0)),
-      FLastCol(std::exchange(Other.FLastCol, -1)),
-      FMinCol(Other.FMinCol),
-      FMaxCol(Other.FMaxCol),
-      FShift(Other.FShift) {}
+TMappedBytes::TMappedBytes(TMappedBytes&& Other) noexcept
+    : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)), FCapacity(std::exchange(Other.FCapacity, 0)) {}
 
-TGridRowsPack& TGridRowsPack::operator=(TGridRowsPack&& Other) noexcept {
+TMappedBytes& TMappedBytes::operator=(TMappedBytes&& Other) noexcept {
   if (this != &Other) {
-    Release();
-    FFirstRow = Other.FFirstRow;
-    FRowStarts = std::move(Other.FRowStarts);
-    FBytes = std::exchange(Other.FBytes, nullptr);
+    if (FData) ::munmap(FData, FCapacity);
+    FData = std::exchange(Other.FData, nullptr);
     FSize = std::exchange(Other.FSize, 0);
     FCapacity = std::exchange(Other.FCapacity, 0);
-    FCells = std::exchange(Other.FCells, 0);
-    FLastCol = std::exchange(Other.FLastCol, -1);
-    FMinCol = Other.FMinCol;
-    FMaxCol = Other.FMaxCol;
-    FShift = Other.FShift;
   }
   return *this;
 }
 
-void TGridRowsPack::Release() {
-  if (FBytes) ::munmap(FBytes, FCapacity);
-  FBytes = nullptr;
-  FSize = FCapacity = 0;
-}
-
-// Room for Bytes more. The block is mapped pages of its own, grown by remapping: a pack whose
-// size is not known ahead (a sheet filled as it is read) is never copied, and touches no more
-// memory than it holds.
-void TGridRowsPack::Grow(std::size_t Bytes) {
-  if (FCapacity - FSize >= Bytes) return;
+void TMappedBytes::Grow(std::size_t Bytes) {
   constexpr std::size_t kPage = 4096;
+  if (Bytes > std::numeric_limits<std::size_t>::max() / 2 - FSize) throw std::bad_alloc();
   std::size_t capacity = std::max({FSize + Bytes, FCapacity * 2, std::size_t(16) * kPage});
   capacity = (capacity + kPage - 1) / kPage * kPage;
-  void* grown = FBytes ? ::mremap(FBytes, FCapacity, capacity, MREMAP_MAYMOVE)
-                       : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* grown = FData ? ::mremap(FData, FCapacity, capacity, MREMAP_MAYMOVE)
+                      : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (grown == MAP_FAILED) throw std::bad_alloc();
-  FBytes = static_cast<unsigned char*>(grown);
+  FData = static_cast<unsigned char*>(grown);
   FCapacity = capacity;
 }
 
 void TGridRowsPack::Reserve(std::size_t Cells, std::size_t TextUnits) {
   // A place and a length of a byte each, a byte a character: what most sheets take.
-  Grow(2 * Cells + TextUnits);
+  (void)FBytes.Room(2 * Cells + TextUnits);
 }
 
 void TGridRowsPack::Add(int Col, int RowIndex, StringView Text) {
@@ -317,28 +294,35 @@ void TGridRowsPack::Add(int Col, int RowIndex, StringView Text) {
   if (Col < 0 || Col + std::int64_t{FShift} < 0 || Col + std::int64_t{FShift} > std::numeric_limits<int>::max()) RaiseListIndexError(Col);
   const std::int64_t index = std::int64_t{RowIndex} - FFirstRow;
   // Not before the row being added, nor before its last cell; a cell's start fits its field.
-  if (index < 0 || static_cast<std::uint64_t>(index) + 1 < FRowStarts.size()) RaiseListIndexError(RowIndex);
-  if (static_cast<std::uint64_t>(index) + 1 == FRowStarts.size()) {
+  const std::size_t rows = RowCount();
+  if (index < 0 || static_cast<std::uint64_t>(index) + 1 < rows) RaiseListIndexError(RowIndex);
+  if (static_cast<std::uint64_t>(index) + 1 == rows) {
     if (Col <= FLastCol) RaiseListIndexError(Col);
   } else {
-    while (FRowStarts.size() <= static_cast<std::uint64_t>(index)) FRowStarts.push_back(static_cast<std::uint32_t>(FSize));
+    // The rows up to this one begin here (those between hold no cell).
+    const std::size_t begun = static_cast<std::size_t>(index) + 1 - rows;
+    if (begun > std::numeric_limits<std::uint32_t>::max()) RaiseListIndexError(RowIndex);
+    unsigned char* starts = FRowStarts.Room(4 * begun);
+    const auto start = static_cast<std::uint32_t>(FBytes.Size());
+    for (std::size_t i = 0; i < begun; ++i) std::memcpy(starts + 4 * i, &start, 4);
+    FRowStarts.SetSize(FRowStarts.Size() + 4 * begun);
     FLastCol = -1;
   }
   char16_t all = 0;
   for (const char16_t c : Text) all |= c;
   const bool wide = all > 0xFF;
   const std::size_t bytes = wide ? 2 * Text.size() : Text.size();
-  if (Text.size() > std::numeric_limits<std::uint32_t>::max() || FSize + 20 + bytes > std::numeric_limits<std::uint32_t>::max())
+  if (Text.size() > std::numeric_limits<std::uint32_t>::max() || FBytes.Size() + 20 + bytes > std::numeric_limits<std::uint32_t>::max())
     RaiseListIndexError(RowIndex);
-  Grow(20 + bytes);
-  unsigned char* at = PutNumber(FBytes + FSize, static_cast<std::uint64_t>(Col - FLastCol - 1));
+  unsigned char* const start = FBytes.Room(20 + bytes);
+  unsigned char* at = PutNumber(start, static_cast<std::uint64_t>(Col - FLastCol - 1));
   at = PutNumber(at, std::uint64_t{Text.size()} * 2 + wide);
   if (wide) {
     std::memcpy(at, Text.data(), bytes);
   } else {
     for (std::size_t i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(Text[i]);
   }
-  FSize = static_cast<std::size_t>(at - FBytes) + bytes;
+  FBytes.SetSize(FBytes.Size() + static_cast<std::size_t>(at - start) + bytes);
   FLastCol = Col;
   FMinCol = std::min(FMinCol, Col);
   FMaxCol = std::max(FMaxCol, Col);
@@ -355,8 +339,8 @@ void TGridRowsPack::ShiftColumns(int Delta) {
 
 template <typename F>
 std::size_t TGridRowsPack::ForEachCell(std::size_t Index, String& Scratch, F Visit) const {
-  const unsigned char* at = FBytes + FRowStarts[Index];
-  const unsigned char* const end = FBytes + FRowStarts[Index + 1];
+  const unsigned char* at = FBytes.Data() + RowStart(Index);
+  const unsigned char* const end = FBytes.Data() + RowEnd(Index);
   std::size_t cells = 0;
   for (std::int64_t col = std::int64_t{FShift} - 1; at < end; ++cells) {
     std::uint64_t step, length;
@@ -377,8 +361,8 @@ std::size_t TGridRowsPack::ForEachCell(std::size_t Index, String& Scratch, F Vis
 }
 
 std::size_t TGridRowsPack::CellsOf(std::size_t Index) const {
-  const unsigned char* at = FBytes + FRowStarts[Index];
-  const unsigned char* const end = FBytes + FRowStarts[Index + 1];
+  const unsigned char* at = FBytes.Data() + RowStart(Index);
+  const unsigned char* const end = FBytes.Data() + RowEnd(Index);
   std::size_t cells = 0;
   for (; at < end; ++cells) {
     std::uint64_t step, length;
@@ -468,13 +452,12 @@ void TGridCellStore::DropPacked(int RowIndex) {
 void TGridCellStore::AdoptRows(TGridRowsPack&& Pack) {
   auto p = std::make_unique<Packed>(std::move(Pack));
   TGridRowsPack& pack = p->pack;
-  const std::size_t rows = pack.FRowStarts.size();
-  pack.FRowStarts.push_back(static_cast<std::uint32_t>(pack.FSize));
+  const std::size_t rows = pack.RowCount();
   p->live.assign(rows, false);
   p->liveCells = pack.FCells;
   String text;
   for (std::size_t i = 0; i < rows; ++i) {
-    if (pack.FRowStarts[i] == pack.FRowStarts[i + 1]) continue;
+    if (pack.RowStart(i) == pack.RowEnd(i)) continue;
     const int row = pack.FFirstRow + static_cast<int>(i);
     if (RowsEmpty(row, row)) {
       p->live[i] = true;

@@ -13,11 +13,36 @@
 #include "platform/runtime/String.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <vector>
+
+// Memory of its own pages, grown by remapping them, never by copying: a block whose size is not
+// known ahead touches no more memory than it holds.
+class TMappedBytes {
+public:
+  TMappedBytes() = default;
+  ~TMappedBytes();
+  TMappedBytes(TMappedBytes&& Other) noexcept;
+  TMappedBytes& operator=(TMappedBytes&& Other) noexcept;
+  unsigned char* Data() const { return FData; }
+  std::size_t Size() const { return FSize; }
+  // Room for Bytes after the Size held (std::bad_alloc when there is none); where it starts.
+  unsigned char* Room(std::size_t Bytes) {
+    if (FCapacity - FSize < Bytes) Grow(Bytes);
+    return FData + FSize;
+  }
+  // The bytes held, up to what Room made.
+  void SetSize(std::size_t Bytes) { FSize = Bytes; }
+
+private:
+  void Grow(std::size_t Bytes);
+  unsigned char* FData = nullptr;
+  std::size_t FSize = 0, FCapacity = 0;
+};
 
 // Cells of consecutive rows, added row by row and each row in column order, for AdoptRows.
 // A cell takes a byte or two for its place and length, and its text one byte a character where
@@ -25,9 +50,6 @@
 class TGridRowsPack {
 public:
   explicit TGridRowsPack(int FirstRow);
-  ~TGridRowsPack();
-  TGridRowsPack(TGridRowsPack&& Other) noexcept;
-  TGridRowsPack& operator=(TGridRowsPack&& Other) noexcept;
   // Room for this many cells and text units in all, so that adding makes no copies.
   void Reserve(std::size_t Cells, std::size_t TextUnits);
   // A cell after those added (a later row, or a later column of the same row); the empty text
@@ -39,7 +61,7 @@ public:
   // EListError, leaving the pack as it was.
   void ShiftColumns(int Delta);
   // Bytes the cells take (for memory checks).
-  std::size_t ByteCount() const { return FSize; }
+  std::size_t ByteCount() const { return FBytes.Size() + FRowStarts.Size(); }
 
 private:
   friend class TGridCellStore;
@@ -48,16 +70,24 @@ private:
   template <typename F>
   std::size_t ForEachCell(std::size_t Index, String& Scratch, F Visit) const;
   std::size_t CellsOf(std::size_t Index) const;
-  void Grow(std::size_t Bytes);
-  void Release();
+  // Rows: how many have been begun, and where a row's bytes start and end.
+  std::size_t RowCount() const { return FRowStarts.Size() / 4; }
+  std::uint32_t RowStart(std::size_t Index) const {
+    std::uint32_t at;
+    std::memcpy(&at, FRowStarts.Data() + 4 * Index, 4);
+    return at;
+  }
+  std::uint32_t RowEnd(std::size_t Index) const {
+    return Index + 1 < RowCount() ? RowStart(Index + 1) : static_cast<std::uint32_t>(FBytes.Size());
+  }
 
   int FFirstRow;
-  std::vector<std::uint32_t> FRowStarts;  // each row's first byte; one more at the end when adopted
+  TMappedBytes FRowStarts;  // each row's first byte, four bytes each
   // The cells, one after another: the column less the one before it in its row (less one), the
   // text's length times two plus one for two-byte characters (both as numbers of 7-bit groups,
   // the lowest first, the high bit marking another), then the text.
-  unsigned char* FBytes = nullptr;
-  std::size_t FSize = 0, FCapacity = 0, FCells = 0;
+  TMappedBytes FBytes;
+  std::size_t FCells = 0;
   int FLastCol = -1;  // of the row being added
   // The first and last columns added; what ShiftColumns moved them by.
   int FMinCol = std::numeric_limits<int>::max(), FMaxCol = -1, FShift = 0;

@@ -665,10 +665,10 @@ TEST(GridCellStore, APackMovesItsColumnsAsAWhole) {
 }
 
 // A pack keeps a text of characters below U+0100 at a byte each, others at two, and a cell's
-// place and length in a byte each where they are small: a sheet of numbers and short words costs
-// a little more than its characters.
+// place and length in a byte each where they are small, and a row's start in four: a sheet of
+// numbers and short words costs a little more than its characters.
 TEST(GridCellStore, APackTakesAByteForEachNarrowCharacter) {
   TGridRowsPack pack(0);
   for (int r = 0; r < 1000; ++r) pack.Add(0, r, u"12345.625"), pack.Add(1, r, u"Zoë"), pack.Add(3, r, u"東京");
-  EXPECT_LE(pack.ByteCount(), 1000u * (2 + 9 + 2 + 3 + 2 + 4));
+  EXPECT_LE(pack.ByteCount(), 1000u * (4 + 2 + 9 + 2 + 3 + 2 + 4));
 }
