@@ -65,7 +65,7 @@ void TFileBytes::Read(std::uint64_t At, std::size_t Count, std::string& Out) con
   Out.resize(old + got);
 }
 
-std::string_view TCompoundStream::Bytes(std::size_t At, std::size_t Count) {
+std::string_view TCompoundStream::ReadBytes(std::size_t At, std::size_t Count) {
   if (At >= FSize) return {};
   Count = std::min(Count, FSize - At);
   if (FSectors.empty()) return std::string_view(FSmall).substr(At, Count);

@@ -36,9 +36,15 @@ class TCompoundStream {
 public:
   std::size_t Size() const { return FSize; }
   // The stream's bytes from At, Count of them (fewer at its end), valid until the next call.
-  std::string_view Bytes(std::size_t At, std::size_t Count);
+  std::string_view Bytes(std::size_t At, std::size_t Count) {
+    // Most reads fall in the window read last.
+    if (At >= FBase && At - FBase <= FWindow.size() && FWindow.size() - (At - FBase) >= Count && !FSectors.empty())
+      return std::string_view(FWindow).substr(At - FBase, Count);
+    return ReadBytes(At, Count);
+  }
 
 private:
+  std::string_view ReadBytes(std::size_t At, std::size_t Count);
   friend class TCompoundFile;
   const TFileBytes* FFile = nullptr;
   std::size_t FSectorSize = 512, FSize = 0;

@@ -92,6 +92,15 @@ TSheetValue TextValue(String Text) {
   return v;
 }
 
+namespace {
+// ASCII characters into Out, after what it holds, without a string made on the way.
+void AppendAscii(String& Out, const char* From, const char* To) {
+  const std::size_t at = Out.size();
+  Out.resize(at + static_cast<std::size_t>(To - From));
+  std::copy(From, To, Out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+}  // namespace
+
 void NumberTextInto(double Value, String& Out) {
   Out.clear();
   if (Value == 0) {
@@ -119,18 +128,21 @@ void NumberTextInto(double Value, String& Out) {
       int places = k;
       while (places > 0 && end[-1] == '0') --end, --places;
       const int whole = static_cast<int>(end - digits) - places;
-      if (Value < 0) Out += u'-';
+      char* to = buf;
+      if (Value < 0) *to++ = '-';
       if (whole <= 0) {
-        Out += u"0.";
-        Out.append(static_cast<std::size_t>(-whole), u'0');
-        Out.append(digits, end);
+        *to++ = '0';
+        *to++ = '.';
+        to = std::fill_n(to, -whole, '0');
+        to = std::copy(digits, end, to);
       } else {
-        Out.append(digits, digits + whole);
+        to = std::copy(digits, digits + whole, to);
         if (places > 0) {
-          Out += u'.';
-          Out.append(digits + whole, end);
+          *to++ = '.';
+          to = std::copy(digits + whole, end, to);
         }
       }
+      AppendAscii(Out, buf, to);
       return;
     }
     done = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
@@ -142,7 +154,7 @@ void NumberTextInto(double Value, String& Out) {
     Out = FloatToStr(Value);
     return;
   }
-  Out.append(buf, done.ptr);
+  AppendAscii(Out, buf, done.ptr);
 }
 
 String NumberText(double Value) {

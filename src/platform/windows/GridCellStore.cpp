@@ -260,7 +260,10 @@ TMappedBytes::~TMappedBytes() {
 }
 
 TMappedBytes::TMappedBytes(TMappedBytes&& Other) noexcept
-    : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)), FCapacity(std::exchange(Other.FCapacity, 0)) {}
+    : FData(std::exchange(Other.FData, nullptr)),
+      FSize(std::exchange(Other.FSize, 0)),
+      FCapacity(std::exchange(Other.FCapacity, 0)),
+      FMade(std::exchange(Other.FMade, 0)) {}
 
 TMappedBytes& TMappedBytes::operator=(TMappedBytes&& Other) noexcept {
   if (this != &Other) {
@@ -268,6 +271,7 @@ TMappedBytes& TMappedBytes::operator=(TMappedBytes&& Other) noexcept {
     FData = std::exchange(Other.FData, nullptr);
     FSize = std::exchange(Other.FSize, 0);
     FCapacity = std::exchange(Other.FCapacity, 0);
+    FMade = std::exchange(Other.FMade, 0);
   }
   return *this;
 }
@@ -284,9 +288,20 @@ void TMappedBytes::Grow(std::size_t Bytes) {
   FCapacity = capacity;
 }
 
+// The pages up to End and a few beyond, made in one call; where the system cannot, each page is
+// made when first written, as any.
+void TMappedBytes::MakePages(std::size_t End) {
+  constexpr std::size_t kStep = 64 << 10, kPage = 4096;
+  const std::size_t to = std::min(FCapacity, (std::max(End, FMade + kStep) + kPage - 1) / kPage * kPage);
+#ifdef MADV_POPULATE_WRITE
+  (void)::madvise(FData + FMade, to - FMade, MADV_POPULATE_WRITE);
+#endif
+  FMade = to;
+}
+
 void TGridRowsPack::Reserve(std::size_t Cells, std::size_t TextUnits) {
   // A place and a length of a byte each, a byte a character: what most sheets take.
-  (void)FBytes.Room(2 * Cells + TextUnits);
+  FBytes.Reserve(2 * Cells + TextUnits);
 }
 
 void TGridRowsPack::Add(int Col, int RowIndex, StringView Text) {

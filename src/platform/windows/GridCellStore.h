@@ -21,7 +21,8 @@
 #include <vector>
 
 // Memory of its own pages, grown by remapping them, never by copying: a block whose size is not
-// known ahead touches no more memory than it holds.
+// known ahead touches no more memory than it holds. The pages are made a few at a time as they
+// are first written, in one call each time rather than with a fault on each page.
 class TMappedBytes {
 public:
   TMappedBytes() = default;
@@ -30,9 +31,14 @@ public:
   TMappedBytes& operator=(TMappedBytes&& Other) noexcept;
   unsigned char* Data() const { return FData; }
   std::size_t Size() const { return FSize; }
-  // Room for Bytes after the Size held (std::bad_alloc when there is none); where it starts.
-  unsigned char* Room(std::size_t Bytes) {
+  // Room for Bytes after the Size held (std::bad_alloc when there is none), without its pages.
+  void Reserve(std::size_t Bytes) {
     if (FCapacity - FSize < Bytes) Grow(Bytes);
+  }
+  // The same, ready to be written; where it starts.
+  unsigned char* Room(std::size_t Bytes) {
+    Reserve(Bytes);
+    if (FMade - FSize < Bytes) MakePages(FSize + Bytes);
     return FData + FSize;
   }
   // The bytes held, up to what Room made.
@@ -40,8 +46,9 @@ public:
 
 private:
   void Grow(std::size_t Bytes);
+  void MakePages(std::size_t End);
   unsigned char* FData = nullptr;
-  std::size_t FSize = 0, FCapacity = 0;
+  std::size_t FSize = 0, FCapacity = 0, FMade = 0;
 };
 
 // Cells of consecutive rows, added row by row and each row in column order, for AdoptRows.
