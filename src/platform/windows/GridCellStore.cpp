@@ -367,7 +367,8 @@ std::size_t TGridRowsPack::ForEachCell(std::size_t Index, String& Scratch, F Vis
       std::memcpy(Scratch.data(), at, 2 * units);
       at += 2 * units;
     } else {
-      Scratch.assign(at, at + units);
+      Scratch.resize(units);
+      std::copy(at, at + units, Scratch.begin());
       at += units;
     }
     Visit(static_cast<int>(col), Scratch);
