@@ -278,8 +278,11 @@ TMappedBytes& TMappedBytes::operator=(TMappedBytes&& Other) noexcept {
 
 void TMappedBytes::Grow(std::size_t Bytes) {
   constexpr std::size_t kPage = 4096;
-  if (Bytes > std::numeric_limits<std::size_t>::max() / 2 - FSize) throw std::bad_alloc();
-  std::size_t capacity = std::max({FSize + Bytes, FCapacity * 2, std::size_t(16) * kPage});
+  if (Bytes > std::numeric_limits<std::size_t>::max() / 8 - FSize || FCapacity > std::numeric_limits<std::size_t>::max() / 8)
+    throw std::bad_alloc();
+  // Fourfold: the room is only address space until its pages are made, and each remapping that
+  // cannot grow in place moves the block.
+  std::size_t capacity = std::max({FSize + Bytes, FCapacity * 4, std::size_t(16) * kPage});
   capacity = (capacity + kPage - 1) / kPage * kPage;
   void* grown = FData ? ::mremap(FData, FCapacity, capacity, MREMAP_MAYMOVE)
                       : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
