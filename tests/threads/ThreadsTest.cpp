@@ -2,6 +2,7 @@
 // ThreadSanitizer (scripts/tsan.sh), so it needs nothing beyond the runtime layer and the fetch
 // thread.
 #include "controls/foundation/DownLoadThread.h"
+#include "platform/runtime/StartupHeap.h"
 #include "platform/runtime/Threads.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,22 @@ TEST(QueueOnMainThread, CallsOfWorkersRunOnTheMainThreadInTheirOrderWithoutWaiti
   ASSERT_EQ(seen.size(), 100u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[std::size_t(i)], i);
   EXPECT_FALSE(offMain);
+}
+
+// A pool keeps the freed blocks of picture work in the heap, and leaves higher limits (those of
+// the program's start-up) as they are: lowered, a PDF export faulted its page's blocks in anew for
+// every page.
+TEST(TWorkerPool, RaisesTheHeapLimitsAndNeverLowersThem) {
+  { TWorkerPool pool(2); }
+  THeapLimits limits = HeapLimits();
+  EXPECT_GE(limits.MappedFrom, 8 << 20);
+  EXPECT_GE(limits.KeptUpTo, 64 << 20);
+  RaiseHeapLimits(32 << 20, 96 << 20);
+  RaiseHeapLimits(16 << 20, 128 << 20);
+  { TWorkerPool pool(2); }
+  limits = HeapLimits();
+  EXPECT_EQ(limits.MappedFrom, 32 << 20);
+  EXPECT_EQ(limits.KeptUpTo, 128 << 20);
 }
 
 TEST(TWorkerPool, RunsEveryJobOnceAndHandsBackResultsAndErrorsInOrder) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,11 +13,30 @@ constexpr int kGivenBackFrom = 64 << 20;   // free memory at the heap's end kept
 constexpr int kStartupGrowth = 32 << 20;   // what the heap grows by at once during start-up
 constexpr int kGrowth = 128 << 10;         // the library's own step
 constexpr std::uintptr_t kHugePage = 2 << 20;
+
+std::mutex gLimitsMutex;
+THeapLimits gLimits;
 }  // namespace
 
+THeapLimits HeapLimits() {
+  std::lock_guard<std::mutex> lock(gLimitsMutex);
+  return gLimits;
+}
+
+void RaiseHeapLimits(int MappedFrom, int KeptUpTo) {
+  std::lock_guard<std::mutex> lock(gLimitsMutex);
+  if (MappedFrom > gLimits.MappedFrom) {
+    gLimits.MappedFrom = MappedFrom;
+    mallopt(M_MMAP_THRESHOLD, MappedFrom);
+  }
+  if (KeptUpTo > gLimits.KeptUpTo) {
+    gLimits.KeptUpTo = KeptUpTo;
+    mallopt(M_TRIM_THRESHOLD, KeptUpTo);
+  }
+}
+
 void BeginStartupHeap() {
-  mallopt(M_MMAP_THRESHOLD, kMappedFrom);
-  mallopt(M_TRIM_THRESHOLD, kGivenBackFrom);
+  RaiseHeapLimits(kMappedFrom, kGivenBackFrom);
   mallopt(M_TOP_PAD, kStartupGrowth);
   // A block the heap cannot hold makes it grow by the start-up step now; the whole 2 MB pages in
   // that growth are offered to the kernel as such. A heap that is not the program break (under a

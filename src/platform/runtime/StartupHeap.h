@@ -10,3 +10,14 @@ void BeginStartupHeap();
 // The heap grows step by step again; buffers of 32 MB and more keep mappings of their own and a
 // heap with 64 MB free at its end gives memory back. Call once the first window has been painted.
 void EndStartupHeap();
+
+// The heap's limits as this program set them: blocks from MappedFrom bytes on get mappings of
+// their own, and free memory at the heap's end is kept up to KeptUpTo bytes (0: the library's
+// own, which it moves as large blocks come and go).
+struct THeapLimits {
+  int MappedFrom = 0;
+  int KeptUpTo = 0;
+};
+THeapLimits HeapLimits();
+// Raises the limits to at least these; a limit set higher before (by the start-up, say) stays.
+void RaiseHeapLimits(int MappedFrom, int KeptUpTo);

@@ -2,6 +2,8 @@
 // drains from its event loop or while it waits.
 #include "platform/runtime/Threads.h"
 
+#include "platform/runtime/StartupHeap.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -12,7 +14,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <malloc.h>
 #include <mutex>
 #include <sched.h>
 #include <sys/resource.h>
@@ -287,14 +288,11 @@ namespace {
 // raises both limits. Workers that read a file, decode and shrink it, one picture after another,
 // would fault in, zero and give back the same pages for every picture (each give-back also
 // interrupts the other cores that run the process), costing as much again as the work. The
-// limits are set where their own raising would take them for the blocks picture work frees.
-void KeepFreedMemoryForWorkers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_MMAP_THRESHOLD, 8 << 20);
-    mallopt(M_TRIM_THRESHOLD, 16 << 20);
-  });
-}
+// limits are raised to where their own raising would take them for the blocks picture work
+// frees: up to 8 MB from the heap, and the blocks of an exported page (its picture, the PDF
+// page's recording, bitmap and opaque copy: some 25 MB at 1600 pixels) kept when they are freed,
+// so that the next page does not fault them in again. Higher limits (the start-up's) stay.
+void KeepFreedMemoryForWorkers() { RaiseHeapLimits(8 << 20, 64 << 20); }
 
 }  // namespace
 
