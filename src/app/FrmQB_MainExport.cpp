@@ -8,11 +8,14 @@
 #include "canvas/base/Finally.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/FlexUtils.h"
+#include "canvas/props/PictureProp.h"
+#include "canvas/shapes/FlexPicture.h"
 #include "model/AppFolders.h"
 #include "model/Routines.h"
 #include "pdf/metafile/PdfDocumentGDI.h"
 #include "pdf/metafile/PdfPicturePages.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/gdi/PreparedStretches.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/runtime/Threads.h"
@@ -65,6 +68,24 @@ String FileNameOfTitle(const String& Title) {
   return name;
 }
 
+// The size of a page's picture (a half page's in portrait) and the canvas's scale for it.
+struct TExportPicture {
+  int Width, Height, Scale;
+};
+TExportPicture ExportPictureOf(TFlexPanel& Canvas, bool Landscape, int Size) {
+  const int docW = std::max(1, DocToPixel(Canvas.DocWidth()));
+  const int docH = std::max(1, DocToPixel(Canvas.DocHeight()));
+  if (Landscape)
+    return {Size, int(Round(docH * (double(Size) / docW))), int(Round(double(Size) / docW * 100))};
+  return {int(Round(docW * (double(Size) / docH) / 2)), Size, int(Round(double(Size) / docH * 100))};
+}
+
+// The bitmap a photo's picture control stretches whole into its rectangle, when it draws one so.
+const TBitmap* WholeBitmapOf(const TPictureProp& Picture) {
+  if (Picture.Buffered() || Picture.Columns() != 1 || Picture.Rows() != 1) return nullptr;
+  const auto* bitmap = dynamic_cast<const TBitmap*>(Picture.Graphic());
+  return bitmap && !bitmap->Transparent() && !bitmap->Empty() ? bitmap : nullptr;
+}
 }  // namespace
 
 String TfrmAlbumMain::GetExportFolder() {
@@ -155,6 +176,13 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   int aheadTo = index;
   std::unique_ptr<TPdfPicturePages> pdfPages;
   if (pdf) pdfPages = std::make_unique<TPdfPicturePages>(*document, landscape, pool.get());
+  // A thread of its own stretches the photos of the page shown while the page is shown.
+  std::unique_ptr<TPreparedStretches> stretches;
+  std::unique_ptr<TWorkerPool> stretcher;
+  if (pool) {
+    stretches = std::make_unique<TPreparedStretches>();
+    stretcher = std::make_unique<TWorkerPool>(1);
+  }
   // The image files are encoded and written on the pool while the next pages are painted.
   std::unique_ptr<TExportFiles> files;
   if (!pdf) files = std::make_unique<TExportFiles>(pool.get(), Choices.Format == TExportFormat::efJpeg, Choices.Quality);
@@ -166,23 +194,27 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     if (left) {
       if (pool) aheadTo = ScheduleDisplayImagesAhead(Album, index, aheadTo, last);
       ShowPage(&Album, index, true);
+      // The page's photos are stretched to their size in the picture while the page is shown.
+      if (stretcher) {
+        stretches->Clear();
+        if (TFlexPanel* shown = CurrentCanvas())
+          for (TQB_Photo* photo : Album.GetItem(index)->Photos()) {
+            auto* control = static_cast<TFlexPicture*>(photo->FlexControl());
+            const TBitmap* bitmap = control ? WholeBitmapOf(*control->PictureProp()) : nullptr;
+            if (!bitmap) continue;
+            const TPoint painted =
+                TFlexPanel::PaintedSize(control->DocRect(), ExportPictureOf(*shown, landscape, size).Scale);
+            if (painted.X > 0 && painted.Y > 0 && (painted.X != bitmap->Width() || painted.Y != bitmap->Height()))
+              stretcher->Submit(stretches->Announce(bitmap->Image(), painted.X, painted.Y));
+          }
+      }
       SetScreenCursor(crHourGlass);
       Application()->ProcessMessages();
       canvas = CurrentCanvas();
       if (!canvas) break;
     }
-    const int docW = std::max(1, DocToPixel(canvas->DocWidth()));
-    const int docH = std::max(1, DocToPixel(canvas->DocHeight()));
-    int width, height, scale;
-    if (landscape) {
-      width = size;
-      height = int(Round(docH * (double(size) / docW)));
-      scale = int(Round(double(width) / docW * 100));
-    } else {
-      height = size;
-      width = int(Round(docW * (double(size) / docH) / 2));
-      scale = int(Round(double(height) / docH * 100));
-    }
+    const TExportPicture picture = ExportPictureOf(*canvas, landscape, size);
+    const int width = picture.Width, height = picture.Height, scale = picture.Scale;
     TBitmap bitmap(std::max(1, width), std::max(1, height));
     const bool rightHalf = !landscape && !left;
     {

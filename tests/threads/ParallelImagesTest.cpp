@@ -7,6 +7,8 @@
 #include "model/DisplayImage.h"
 #include "pdf/metafile/PdfPicturePages.h"
 #include "pdf/support/HeapMemoryStream.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PreparedStretches.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
@@ -238,6 +240,32 @@ TEST_F(ParallelImages, ExportFilesWrittenOnAPoolAreThoseWrittenInTurnUpToTheFirs
     for (int i = 0; i < kPages; ++i) {
       EXPECT_EQ(files[0][std::size_t(i)].empty(), failing >= 0 && i >= failing) << i;
       EXPECT_TRUE(files[0][std::size_t(i)] == files[1][std::size_t(i)]) << i;
+    }
+  }
+}
+
+// The export's photos stretched ahead on a thread of their own while the GUI thread goes on:
+// the paint copies a stretch made, waits for one being made and stretches by itself one not
+// begun; every picture equals the stretch made in turn.
+TEST_F(ParallelImages, StretchesPreparedOnAWorkerEqualThoseMadeInTurn) {
+  constexpr int kPictures = 12;
+  TWorkerPool stretcher(1);
+  TPreparedStretches stretches;
+  for (int round = 0; round < 3; ++round) {
+    stretches.Clear();
+    std::vector<TPixelImage> sources;
+    for (int i = 0; i < kPictures; ++i) {
+      sources.push_back(Gradient(90 + i, 60 + round, i));
+      stretcher.Submit(stretches.Announce(sources.back(), 200 + 10 * i, 130));
+    }
+    for (int i = 0; i < kPictures; ++i) {
+      TPixelImage painted(220 + 10 * i, 140), direct(220 + 10 * i, 140);
+      TDeviceContext(&painted).StretchBlt(5, 4, 200 + 10 * i, 130, sources[std::size_t(i)], 0, 0, 90 + i, 60 + round,
+                                          SRCCOPY);
+      TDeviceContext(&direct).StretchBlt(5, 4, 200 + 10 * i, 130, Gradient(90 + i, 60 + round, i), 0, 0, 90 + i,
+                                         60 + round, SRCCOPY);
+      EXPECT_TRUE(painted == direct) << i;
+      sources[std::size_t(i)].Fill(0xFFFFFFFFu);  // the GUI thread's copy is written afterwards
     }
   }
 }

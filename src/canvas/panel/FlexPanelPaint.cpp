@@ -51,6 +51,16 @@ TRect TFlexPanel::DocExtent() const {
   return {-FPaint.Origin.X, -FPaint.Origin.Y, W - FPaint.Origin.X, H - FPaint.Origin.Y};
 }
 
+namespace {
+constexpr int kMaxPaintScale = 50000;
+}  // namespace
+
+TPoint TFlexPanel::PaintedSize(const TRect& ADocRect, int AScale) {
+  const int scale = std::clamp(AScale, 1, kMaxPaintScale);
+  return {MulDiv(ADocRect.Right, scale, 100000) - MulDiv(ADocRect.Left, scale, 100000),
+          MulDiv(ADocRect.Bottom, scale, 100000) - MulDiv(ADocRect.Top, scale, 100000)};
+}
+
 void TFlexPanel::PaintTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint& AOrigin, int AScale,
                          TFlexControl* AControl, bool Clipping, bool ChildrenOnly, bool SelectedOnly, bool ForExport,
                          bool AUseOriginalBezier, bool AUseImageClipTransparent) {
@@ -77,7 +87,7 @@ void TFlexPanel::PaintTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint
   FPaint.UseOriginalBezier = AUseOriginalBezier;
   FPaint.UseImageClipTransparent = AUseImageClipTransparent;
   FPaint.Origin = {AOrigin.X - APaintRect.Left, AOrigin.Y - APaintRect.Top};
-  FPaint.Scale = std::clamp(AScale, 1, 50000);
+  FPaint.Scale = std::clamp(AScale, 1, kMaxPaintScale);
   if (ACanvas.Handle()) ACanvas.Handle()->SetBrushOrg({-FPaint.Origin.X, -FPaint.Origin.Y});
   TRect doc = DocExtent();
   int W = doc.Width(), H = doc.Height();

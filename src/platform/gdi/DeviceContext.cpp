@@ -5,6 +5,7 @@
 
 #include "platform/gdi/DeviceContext_p.h"
 #include "platform/gdi/PenDashes.h"
+#include "platform/gdi/PreparedStretches.h"
 
 #include <algorithm>
 #include <cmath>
@@ -748,8 +749,14 @@ void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixe
   // A shallow copy: should source be the surface, writing detaches the surface from it.
   const TPixelImage src = source;
   TRegion area = TRegion(dest).Intersected(Drawable());
+  TPixelImage prepared;
   if (code == 0xCC && sw == width && sh == height && width > 0 && height > 0)
     CopyPixels(*FSurface, area, mx.Src - mx.Dest, my.Src - my.Dest, src);
+  else if (code == 0xCC && sx == 0 && sy == 0 && sw == src.Width() && sh == src.Height() && width > 0 &&
+           height > 0 && sw > 0 && sh > 0 && TakePreparedStretch(src, width, height, prepared))
+    // The whole source stretched ahead to this size: its pixel (x - left, y - top) is the one
+    // the stretch would put at (x, y).
+    CopyPixels(*FSurface, area, -mx.Dest, -my.Dest, prepared);
   else if (code == 0xCC)
     BlitPixels(*FSurface, area, mx, my, src, [](std::uint32_t& d, std::uint32_t s) { d = s; });
   else

@@ -50,6 +50,8 @@ const std::uint32_t* TPixelImage::ScanLine(int y) const {
   return reinterpret_cast<const std::uint32_t*>(FImpl->image.constScanLine(y));
 }
 
+std::int64_t TPixelImage::Identity() const { return FImpl->image.cacheKey(); }
+
 int TPixelImage::BytesPerLine() const { return static_cast<int>(FImpl->image.bytesPerLine()); }
 
 std::uint32_t TPixelImage::Pixel(int x, int y) const {

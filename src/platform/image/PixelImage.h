@@ -29,6 +29,9 @@ public:
   void SetPixel(int x, int y, std::uint32_t argb);
   void Fill(std::uint32_t argb);
   bool operator==(const TPixelImage& other) const;
+  // An identity of these pixels: copies that share them have the same, and a write gives the
+  // image a new one; never given to other pixels in the process's life.
+  std::int64_t Identity() const;
 
   struct Impl;
   Impl* impl() const { return FImpl.get(); }

@@ -1,10 +1,13 @@
 // Pixel rules of the device-context stand-in: edges of shapes, lines, raster operations,
 // block transfers, clipping and paths.
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PreparedStretches.h"
 
 #include "support/TestColors.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -246,6 +249,64 @@ TEST(DeviceContextBlits, UnscaledCopyOfTheSurfaceOntoItselfReadsThePixelsBefore)
   for (int y = 1; y < 6; ++y)
     for (int x = 1; x < 6; ++x) ASSERT_EQ(s.image.Pixel(x, y), before.Pixel(x - 1, y - 1)) << x << "," << y;
   EXPECT_EQ(s.image.Pixel(0, 3), before.Pixel(0, 3));
+}
+
+// A whole picture stretched ahead and copied gives the pixels of the stretch itself, wherever
+// it lands and through whatever clip; a stretch of another size, part of the source, a mirrored
+// one, a changed source or one not made yet (the painting thread takes it over, and the job then
+// makes nothing) is stretched as before.
+TEST(DeviceContextBlits, StretchPreparedAheadCopiesThePixelsOfTheStretch) {
+  TPixelImage src(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) src.SetPixel(x, y, 0xFF000000u | std::uint32_t(y << 8 | x * 3));
+  struct Case {
+    const char* name;
+    int x, y, w, h, sx, sy, sw, sh;
+    TPoint viewport;
+    bool clip;
+    bool copied;  // the prepared pixels serve
+  } cases[] = {
+      {"enlarged", 1, 2, 16, 11, 0, 0, 7, 5, {0, 0}, false, true},
+      {"reduced", 0, 0, 4, 3, 0, 0, 7, 5, {0, 0}, false, true},
+      {"past the surface's edges, moved, clipped", -3, 4, 16, 11, 0, 0, 7, 5, {2, -1}, true, true},
+      {"part of the source", 1, 2, 16, 11, 1, 0, 6, 5, {0, 0}, false, false},
+      {"mirrored", 17, 2, -16, 11, 0, 0, 7, 5, {0, 0}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface direct(18, 15), copied(18, 15);
+    TRegion clip = TRegion(TRect{1, 1, 6, 13}).United(TRegion(TRect{8, 3, 17, 6}));
+    for (Surface* s : {&direct, &copied}) {
+      s->dc.SetViewportOrg(c.viewport);
+      if (c.clip) s->dc.SelectClipRgn(&clip);
+    }
+    direct.dc.StretchBlt(c.x, c.y, c.w, c.h, src, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+    TPreparedStretches stretches;
+    // Made with a colour of its own: a copy of it shows where no stretch ran.
+    stretches.Announce(src, std::abs(c.w), c.h)();
+    TPixelImage prepared;
+    ASSERT_TRUE(TakePreparedStretch(src, std::abs(c.w), c.h, prepared));
+    EXPECT_TRUE(prepared == StretchWhole(src, std::abs(c.w), c.h));
+    copied.dc.StretchBlt(c.x, c.y, c.w, c.h, src, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+    EXPECT_TRUE(copied.image == direct.image);
+  }
+  // Taken over before its job ran: the job makes nothing, and the stretch is the device
+  // context's own.
+  TPreparedStretches stretches;
+  auto job = stretches.Announce(src, 16, 11);
+  Surface direct(18, 15), taken(18, 15);
+  direct.dc.StretchBlt(1, 2, 16, 11, src, 0, 0, 7, 5, SRCCOPY);
+  taken.dc.StretchBlt(1, 2, 16, 11, src, 0, 0, 7, 5, SRCCOPY);
+  job();
+  TPixelImage pixels;
+  EXPECT_FALSE(TakePreparedStretch(src, 16, 11, pixels));
+  EXPECT_TRUE(taken.image == direct.image);
+  // A source written since is another picture.
+  TPixelImage changed = src;
+  stretches.Announce(changed, 10, 10)();
+  changed.SetPixel(0, 0, 0xFF123456u);
+  EXPECT_FALSE(TakePreparedStretch(changed, 10, 10, pixels));
+  EXPECT_TRUE(TakePreparedStretch(src, 10, 10, pixels));
 }
 
 TEST(DeviceContextBlits, TransparentColourIsLeftOut) {
