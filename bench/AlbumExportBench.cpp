@@ -215,13 +215,18 @@ void ExportBench(benchmark::State& state, TExportFormat format) {
 }
 
 // The PDF and the JPEG export of the same pages side by side, with the display images built by
-// an export before the timed ones, so both formats do the same painting and differ only in what
-// they write. Two album shapes: 20 pages of one 6000 x 4000 photo each, and a trip of 9
-// landscape pages with 4 photos of 3000 x 2000 each. Each round exports PDF and JPEG with one
-// worker and then with all cores (the cores the process may run on: run it under taskset for a
-// given number), alternating which format goes first. All runs are in this process, so every
-// ratio compares ours with ours: pdf_per_jpeg (and _1worker) the two formats, pdf_speedup and
-// jpeg_speedup one worker against all; each figure is the median of the rounds.
+// an export before the timed ones, so both formats do the same showing and painting and differ
+// only in what they make of the pictures. Two album shapes: 20 pages of one 6000 x 4000 photo
+// each, and a trip of 9 landscape pages with 4 photos of 3000 x 2000 each. All runs are ours, in
+// this process, on the cores the process may run on (run it under taskset for a given number),
+// so every ratio compares ours with ours; "all" workers are as many as those cores.
+// A round exports the four kinds (PDF and JPEG, with one worker and with all) twice, in the order
+// A B C D D C B A, so that a machine getting busier or quieter during the round weighs on each
+// kind alike; each ratio is formed within the round, from the two runs of each kind, and the
+// median over the rounds is reported with the lowest and highest (the spread shows how far the
+// machine let the rounds differ): pdf_per_jpeg_1worker and pdf_per_jpeg (the time of the PDF
+// export per the JPEG export's), jpeg_speedup and pdf_speedup (one worker's time per all
+// workers'). The _ms counters are the medians of the single runs.
 constexpr int kTripPages = 9, kTripPhotosPerPage = 4;
 constexpr int kTripWidth = 3000, kTripHeight = 2000;
 
@@ -295,34 +300,41 @@ void PdfVsJpegBench(benchmark::State& state, const std::vector<TPlacedPhoto>& pl
       w->Albums()->AllPhotos().AddObject(photo->FilePath, photo);
     }
     (void)TimedExport(*w, home.path, TExportFormat::efJpeg, 0);  // builds the display images
-    // pdf_1worker, jpeg_1worker, pdf, jpeg: each round's time, and the medians compared
+    // The kinds: pdf_1worker, jpeg_1worker, pdf, jpeg.
+    const char* names[4] = {"pdf_1worker", "jpeg_1worker", "pdf", "jpeg"};
     std::vector<double> seconds[4];
     std::int64_t bytes[4] = {0, 0, 0, 0};
-    int round = 0;
+    // The ratios of each round: PDF per JPEG with one worker and with all; one worker per all
+    // for JPEG and for PDF.
+    const char* ratioNames[4] = {"pdf_per_jpeg_1worker", "pdf_per_jpeg", "jpeg_speedup", "pdf_speedup"};
+    std::vector<double> ratios[4];
     for (auto _ : state) {
-      for (int workers : {1, 0})
-        for (int k = 0; k < 2; ++k) {
-          const bool pdf = (k + round) % 2 == 0;
-          const TRun run = TimedExport(*w, home.path, pdf ? TExportFormat::efPdf : TExportFormat::efJpeg, workers);
-          const int i = (workers == 1 ? 0 : 2) + (pdf ? 0 : 1);
-          seconds[i].push_back(run.seconds);
-          bytes[i] = run.bytes;
-        }
-      ++round;
+      double round[4] = {0, 0, 0, 0};
+      for (int k : {0, 1, 2, 3, 3, 2, 1, 0}) {
+        const bool pdf = k % 2 == 0;
+        const TRun run = TimedExport(*w, home.path, pdf ? TExportFormat::efPdf : TExportFormat::efJpeg, k < 2 ? 1 : 0);
+        seconds[k].push_back(run.seconds);
+        bytes[k] = run.bytes;
+        round[k] += run.seconds;
+      }
+      ratios[0].push_back(round[0] / round[1]);
+      ratios[1].push_back(round[2] / round[3]);
+      ratios[2].push_back(round[1] / round[3]);
+      ratios[3].push_back(round[0] / round[2]);
     }
-    double median[4];
-    const char* names[4] = {"pdf_1worker", "jpeg_1worker", "pdf", "jpeg"};
+    auto median = [](std::vector<double> values) {
+      std::sort(values.begin(), values.end());
+      const std::size_t n = values.size();
+      return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
     for (int i = 0; i < 4; ++i) {
-      std::sort(seconds[i].begin(), seconds[i].end());
-      median[i] = seconds[i][seconds[i].size() / 2];
-      state.counters[std::string(names[i]) + "_ms"] = median[i] * 1000;
+      state.counters[std::string(names[i]) + "_ms"] = median(seconds[i]) * 1000;
       state.counters[std::string(names[i]) + "_MB"] = double(bytes[i]) / 1e6;
+      state.counters[ratioNames[i]] = median(ratios[i]);
+      state.counters[std::string(ratioNames[i]) + "_lo"] = *std::min_element(ratios[i].begin(), ratios[i].end());
+      state.counters[std::string(ratioNames[i]) + "_hi"] = *std::max_element(ratios[i].begin(), ratios[i].end());
     }
     state.counters["workers"] = ParallelWorkerCount(0);
-    state.counters["pdf_per_jpeg_1worker"] = median[0] / median[1];
-    state.counters["pdf_per_jpeg"] = median[2] / median[3];
-    state.counters["pdf_speedup"] = median[0] / median[2];
-    state.counters["jpeg_speedup"] = median[1] / median[3];
   }
   SetShellCommandRecorderForTesting(nullptr);
 }
@@ -337,7 +349,7 @@ void BM_AlbumPdfVsJpegExport9Pages(benchmark::State& state) {
                         10000 + (k / 2) * 135000, 180000, 120000});
   PdfVsJpegBench(state, placed, kTripPages);
 }
-BENCHMARK(BM_AlbumPdfVsJpegExport9Pages)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlbumPdfVsJpegExport9Pages)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 void BM_AlbumPdfVsJpegExport20LargePages(benchmark::State& state) {
   std::vector<TPlacedPhoto> placed;
@@ -345,7 +357,7 @@ void BM_AlbumPdfVsJpegExport20LargePages(benchmark::State& state) {
     placed.push_back({page, LargePhotos().files[std::size_t(page)], 15000, 10000, 390000, 260000});
   PdfVsJpegBench(state, placed, kPages);
 }
-BENCHMARK(BM_AlbumPdfVsJpegExport20LargePages)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlbumPdfVsJpegExport20LargePages)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 void BM_AlbumPdfExport20PagesVsImg2pdf(benchmark::State& state) { ExportBench(state, TExportFormat::efPdf); }
 BENCHMARK(BM_AlbumPdfExport20PagesVsImg2pdf)->Iterations(2)->Unit(benchmark::kMillisecond);

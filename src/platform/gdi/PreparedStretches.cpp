@@ -14,8 +14,8 @@ enum class TStretchState { Announced, Making, Made, Taken };
 
 struct TStretch {
   TPixelImage Source;  // holds the source, and so its identity
-  std::int64_t Identity;
-  int Width, Height;
+  std::int64_t Identity = 0;
+  int Width = 0, Height = 0;
   TStretchState State = TStretchState::Announced;
   TPixelImage Pixels;
 };
@@ -77,7 +77,11 @@ void TPreparedStretches::Clear() {
 }
 
 std::function<void()> TPreparedStretches::Announce(const TPixelImage& Source, int Width, int Height) {
-  auto stretch = std::make_shared<TStretch>(TStretch{Source, Source.Identity(), Width, Height});
+  auto stretch = std::make_shared<TStretch>();
+  stretch->Source = Source;
+  stretch->Identity = Source.Identity();
+  stretch->Width = Width;
+  stretch->Height = Height;
   {
     std::lock_guard<std::mutex> lock(FStore->Mutex);
     FStore->Stretches.push_back(stretch);
