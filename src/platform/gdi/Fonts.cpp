@@ -71,7 +71,7 @@ class TFontAnswers {
         fonts_ = fonts;
       }
       auto found = answers_.find(name);
-      answer = found != answers_.end() ? found->second : answers_[name] = ask(config, system, name);
+      answer = found != answers_.end() ? found->second : (answers_[name] = ask(config, system, name));
     }
     if (config) FcConfigDestroy(config);
     return answer;

@@ -328,7 +328,7 @@ void TWmfTranslator::CreateFont(int slot, const TWmfRecord& r) {
   for (std::size_t i = 10; i < 18; ++i) payload.push_back(r.Has(i, 1) ? r.Params[i] : '\0');
   std::string face;
   for (std::size_t i = 18; i < 18 + 32 && r.Has(i, 1) && r.Params[i] != '\0'; ++i) face.push_back(r.Params[i]);
-  std::uint8_t charSet = r.Has(13, 1) ? std::uint8_t(r.Params[13]) : DEFAULT_CHARSET;
+  std::uint8_t charSet = r.Has(13, 1) ? std::uint8_t(r.Params[13]) : std::uint8_t(DEFAULT_CHARSET);
   FSlots[std::size_t(slot)].CharSet = charSet;
   String name = DecodeFontBytes(face, charSet, nullptr, nullptr);
   for (std::size_t i = 0; i < 32; ++i) Put16(payload, i < name.size() && i < 31 ? name[i] : 0);
