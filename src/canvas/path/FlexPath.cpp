@@ -14,6 +14,8 @@ namespace {
 // the point list grow without bound.
 constexpr int kMaxBezierDepth = 24;
 
+thread_local long long gHitTestSegments = 0;
+
 
 struct TFloatPoint {
   float X = 0, Y = 0;
@@ -155,30 +157,87 @@ private:
     return true;
   }
 
-  void Bezier(const TBezierPiece& b, int depth) {
-    if (Stopped()) return;
+  // Splits a piece in two at its middle unless it is flat enough (or deep enough) to stand as
+  // a straight line.
+  bool Split(const TBezierPiece& b, int depth, TBezierPiece& left, TBezierPiece& right) const {
     const TFloatPoint &s = b.P[0], &c1 = b.P[1], &c2 = b.P[2], &e = b.P[3];
     float a = e.Y - s.Y, bb = s.X - e.X, c = bb * s.Y + a * s.X, L = a * a + bb * bb;
     float d1 = (bb * c1.Y + a * c1.X - c) * Curvature, d2 = (bb * c2.Y + a * c2.X - c) * Curvature;
-    if ((d1 * d1 >= L || d2 * d2 >= L) && depth < kMaxBezierDepth) {
-      TFloatPoint m{(s.X + 3 * c1.X + 3 * c2.X + e.X) * 0.125f, (s.Y + 3 * c1.Y + 3 * c2.Y + e.Y) * 0.125f};
-      if (m.X != s.X || m.Y != s.Y) {
-        float tm = b.T0 + (b.T1 - b.T0) * 0.5f;
-        TBezierPiece left{{s,
-                           {(s.X + c1.X) * 0.5f, (s.Y + c1.Y) * 0.5f},
-                           {(s.X + 2 * c1.X + c2.X) * 0.25f, (s.Y + 2 * c1.Y + c2.Y) * 0.25f},
-                           m},
-                          b.T0, tm};
-        TBezierPiece right{{m,
-                            {(c1.X + 2 * c2.X + e.X) * 0.25f, (c1.Y + 2 * c2.Y + e.Y) * 0.25f},
-                            {(c2.X + e.X) * 0.5f, (c2.Y + e.Y) * 0.5f},
-                            e},
-                           tm, b.T1};
-        Bezier(left, depth + 1);
-        Bezier(right, depth + 1);
-        return;
-      }
+    if ((d1 * d1 < L && d2 * d2 < L) || depth >= kMaxBezierDepth) return false;
+    TFloatPoint m{(s.X + 3 * c1.X + 3 * c2.X + e.X) * 0.125f, (s.Y + 3 * c1.Y + 3 * c2.Y + e.Y) * 0.125f};
+    if (m.X == s.X && m.Y == s.Y) return false;
+    float tm = b.T0 + (b.T1 - b.T0) * 0.5f;
+    left = {{s,
+             {(s.X + c1.X) * 0.5f, (s.Y + c1.Y) * 0.5f},
+             {(s.X + 2 * c1.X + c2.X) * 0.25f, (s.Y + 2 * c1.Y + c2.Y) * 0.25f},
+             m},
+            b.T0, tm};
+    right = {{m,
+              {(c1.X + 2 * c2.X + e.X) * 0.25f, (c1.Y + 2 * c2.Y + e.Y) * 0.25f},
+              {(c2.X + e.X) * 0.5f, (c2.Y + e.Y) * 0.5f},
+              e},
+             tm, b.T1};
+    return true;
+  }
+
+  // A hit test need not split a piece when no line of its flattening could touch the hit point,
+  // cross its row or come nearer than a node of the curve already known: those lines lie in the
+  // hull of the piece's control points (widened for the rounding to whole units and the float
+  // error of the splitting), and so does its chord, which then stands for them with the same
+  // result. The work of a hit test follows what is near the point, not the length of the curve.
+  double HullSqrDist(const TBezierPiece& b, double& dx, double& dy, bool& spansRow) const {
+    double minX = b.P[0].X, maxX = minX, minY = b.P[0].Y, maxY = minY;
+    for (const TFloatPoint& q : b.P) {
+      minX = std::min<double>(minX, q.X), maxX = std::max<double>(maxX, q.X);
+      minY = std::min<double>(minY, q.Y), maxY = std::max<double>(maxY, q.Y);
     }
+    const double margin = 2 + std::max({-minX, maxX, -minY, maxY}) / 65536;
+    const double x = HitPoint.X, y = HitPoint.Y;
+    spansRow = y >= minY - margin && y <= maxY + margin;
+    dx = std::max({0.0, minX - margin - x, x - maxX - margin});
+    dy = std::max({0.0, minY - margin - y, y - maxY - margin});
+    return dx * dx + dy * dy;
+  }
+
+  bool OutOfReach(const TBezierPiece& b) const {
+    double dx, dy;
+    bool spansRow;
+    const double d = HullSqrDist(b, dx, dy, spansRow);
+    if ((XList && spansRow) || (dx <= Tolerance && dy <= Tolerance)) return false;
+    if (!Nearest) return true;
+    const double known = Nearest->MinIndex >= 0 ? std::min(Nearest->MinSqrDist, FNodeSqrDist) : FNodeSqrDist;
+    return d > known;
+  }
+
+  static double SqrDistTo(const TPoint& P, const TFloatPoint& q) {
+    const double dx = RoundToInt(q.X) - static_cast<double>(P.X), dy = RoundToInt(q.Y) - static_cast<double>(P.Y);
+    return dx * dx + dy * dy;
+  }
+
+  // The nearest point of a whole walk is no farther than any node of its flattening: the nodes
+  // met by following the nearer half of a curve down give that bound before the walk.
+  void FindNearNode(TBezierPiece b) {
+    const double x = static_cast<double>(FCurrent.X) - HitPoint.X, y = static_cast<double>(FCurrent.Y) - HitPoint.Y;
+    FNodeSqrDist = std::min(x * x + y * y, SqrDistTo(HitPoint, b.P[3]));
+    TBezierPiece left, right;
+    for (int depth = 0; Split(b, depth, left, right); ++depth) {
+      FNodeSqrDist = std::min(FNodeSqrDist, SqrDistTo(HitPoint, left.P[3]));
+      double dx, dy;
+      bool spansRow;
+      b = HullSqrDist(left, dx, dy, spansRow) <= HullSqrDist(right, dx, dy, spansRow) ? left : right;
+    }
+  }
+
+  void Bezier(const TBezierPiece& b, int depth) {
+    if (Stopped()) return;
+    if (depth == 0 && FKind == pwHitTest && Nearest) FindNearNode(b);
+    TBezierPiece left, right;
+    if (!(FKind == pwHitTest && OutOfReach(b)) && Split(b, depth, left, right)) {
+      Bezier(left, depth + 1);
+      Bezier(right, depth + 1);
+      return;
+    }
+    const TFloatPoint& e = b.P[3];
     FNext = {RoundToInt(e.X), RoundToInt(e.Y)};
     Line(&b);
   }
@@ -190,6 +249,7 @@ private:
       case pwGdiPath: DC->LineTo(FNext.X, FNext.Y); break;
       case pwHitTest: {
         if (Hit && !Nearest) break;
+        ++gHitTestSegments;
         Hit = HitTestLineSegment(HitPoint, FCurrent, FNext, Nearest, FFigureClosed ? XList : nullptr, Tolerance) || Hit;
         if (Piece && Nearest && Nearest->IsNewMin) {
           if (Piece->T1 != 1) Nearest->MinIndex = Nearest->Index0;
@@ -226,6 +286,7 @@ private:
   const TPointTypeArray& FTypes;
   TPoint FCurrent, FNext;
   bool FFigureClosed = false;
+  double FNodeSqrDist = 0;  // hit tests: the squared distance to the nearest node found ahead
 };
 
 bool InBox(const TPoint& P, const TPoint& A, const TPoint& B, std::int64_t Widen) {
@@ -342,6 +403,8 @@ bool HitTestPath(const TPointArray& Points, const TPointTypeArray& Types, const 
   auto k = std::lower_bound(xList.begin(), xList.end(), P.X);
   return k != xList.end() && ((k - xList.begin()) % 2 == 1 || *k == P.X);
 }
+
+long long HitTestSegmentsExamined() { return gHitTestSegments; }
 
 bool FlattenPathPoints(TPointArray& Points, TPointTypeArray& Types, const TPathInfo* PathInfo, float Curvature) {
   TPointArray flatPoints;

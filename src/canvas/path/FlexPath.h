@@ -84,6 +84,8 @@ bool MeasurePathBounds(const TPointArray& Points, const TPointTypeArray& Types, 
 // the nearest point in Nearest when given.
 bool HitTestPath(const TPointArray& Points, const TPointTypeArray& Types, const TPoint& P, const TPathInfo* PathInfo,
                  TNearestPoint* Nearest, int Tolerance, bool Filled, bool Stroked);
+// How many straight pieces the hit tests of this thread have measured against their point.
+long long HitTestSegmentsExamined();
 // Replaces every Bezier segment by straight ones; the arrays stay as they were on failure.
 bool FlattenPathPoints(TPointArray& Points, TPointTypeArray& Types, const TPathInfo* PathInfo, float Curvature = 1.0f);
 // The segment nearest to P: FirstIndex is its start node, NextIndex its end node (or the

@@ -137,6 +137,54 @@ TEST(FlexPath, FlatteningExtremeCurvesStaysBounded) {
   }
 }
 
+TEST(FlexPath, HitTestsOfCurvesAgreeWithTheirFlatteningAndStayNearThePoint) {
+  struct Curve {
+    const char* name;
+    TPointArray points;
+    TPointTypeArray types;
+  } curves[] = {
+      {"open S", {{0, 0}, {3000, -4000}, {-1000, 4000}, {4000, 0}}, {N, K, K, E}},
+      {"closed loop", {{0, 0}, {5000, -3000}, {-2000, -3000}, {3000, 0}, {4000, 3000}, {-1000, 2000}},
+       {N, K, K, C, K, K}},
+  };
+  for (const Curve& c : curves) {
+    TPointArray flat = c.points;
+    TPointTypeArray flatTypes = c.types;
+    ASSERT_TRUE(FlattenPathPoints(flat, flatTypes, nullptr)) << c.name;
+    for (int y = -4000; y <= 4000; y += 250)
+      for (int x = -1500; x <= 5500; x += 250)
+        for (int tolerance : {0, 3, 60})
+          for (bool filled : {false, true}) {
+            TNearestPoint curve, line;
+            const bool hit = HitTestPath(c.points, c.types, {x, y}, nullptr, &curve, tolerance, filled, true);
+            EXPECT_EQ(hit, HitTestPath(flat, flatTypes, {x, y}, nullptr, &line, tolerance, filled, true))
+                << c.name << " at " << x << "," << y;
+            EXPECT_EQ(curve.Point, line.Point) << c.name << " at " << x << "," << y;
+            EXPECT_EQ(curve.MinSqrDist, line.MinSqrDist) << c.name << " at " << x << "," << y;
+            EXPECT_EQ(HitTestPath(c.points, c.types, {x, y}, nullptr, nullptr, tolerance, filled, true),
+                      HitTestPath(flat, flatTypes, {x, y}, nullptr, nullptr, tolerance, filled, true))
+                << c.name << " at " << x << "," << y;
+          }
+  }
+  // A curve across the whole coordinate range: only the pieces near the point are split.
+  const int M = 2147483647, m = -2147483647 - 1;
+  const TPointArray huge{{m, m}, {M, m}, {m, M}, {M, M}};
+  const TPointTypeArray types{N, K, K, E};
+  struct Probe {
+    TPoint p;
+    bool nearest, filled, hit;
+  } probes[] = {{{0, 0}, false, false, true},  {{0, 0}, true, true, true},     {{M, m}, false, false, false},
+                {{M, m}, false, true, false}, {{1000000, 0}, true, false, false}};
+  for (const Probe& probe : probes) {
+    const long long before = HitTestSegmentsExamined();
+    TNearestPoint n;
+    EXPECT_EQ(HitTestPath(huge, types, probe.p, nullptr, probe.nearest ? &n : nullptr, 5, probe.filled, true),
+              probe.hit)
+        << probe.p.X << "," << probe.p.Y;
+    EXPECT_LT(HitTestSegmentsExamined() - before, 5000) << probe.p.X << "," << probe.p.Y;
+  }
+}
+
 TEST(FlexPath, FilledHitTestFollowsTheEvenOddRule) {
   TPointArray sq{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
   TPointTypeArray t{N, N, N, C};
