@@ -8,6 +8,9 @@
 #include "platform/runtime/Files.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace {
 constexpr TColor kMenuImageMask = 0xFF00FF;
@@ -297,6 +300,42 @@ void AddMenuImages(TCustomImageList& List) {
   for (int i = 0; i < miMenuImageCount; ++i) List.AddMasked(Draw(static_cast<TMenuImage>(i)), kMenuImageMask);
 }
 
-void AddBackgroundThumbnails(TCustomImageList& List, const String* Files, int Count) {
-  for (int i = 0; i < Count; ++i) List.Add(Thumbnail(Files[i], List.Width()));
+namespace {
+// Every main window shows the same stock backgrounds in its menu: their thumbnails are made once
+// a process and shared, each kept with the file's time and length so a changed or newly readable
+// file is made again.
+struct TSharedThumbnail {
+  String File;
+  int Size = 0;
+  TDateTime Age = 0;
+  std::int64_t Bytes = 0;
+  TPixelImage Image;
+};
+constexpr std::size_t kMaxSharedThumbnails = 64;
+std::mutex gThumbnailsLock;
+std::vector<TSharedThumbnail> gThumbnails;
+std::atomic<int> gThumbnailsMade{0};
+
+TPixelImage SharedThumbnail(const String& File, int Size) {
+  const TDateTime age = FileAge(File);
+  const std::int64_t bytes = FileSize(File);
+  {
+    std::lock_guard<std::mutex> lock(gThumbnailsLock);
+    for (const TSharedThumbnail& t : gThumbnails)
+      if (t.File == File && t.Size == Size && t.Age == age && t.Bytes == bytes) return t.Image;
+  }
+  TPixelImage image = Thumbnail(File, Size);
+  ++gThumbnailsMade;
+  std::lock_guard<std::mutex> lock(gThumbnailsLock);
+  std::erase_if(gThumbnails, [&](const TSharedThumbnail& t) { return t.File == File && t.Size == Size; });
+  if (gThumbnails.size() >= kMaxSharedThumbnails) gThumbnails.erase(gThumbnails.begin());
+  gThumbnails.push_back({File, Size, age, bytes, image});
+  return image;
 }
+}  // namespace
+
+void AddBackgroundThumbnails(TCustomImageList& List, const String* Files, int Count) {
+  for (int i = 0; i < Count; ++i) List.Add(SharedThumbnail(Files[i], List.Width()));
+}
+
+int BackgroundThumbnailsMade() { return gThumbnailsMade; }

@@ -23,4 +23,7 @@ void AddMenuImages(TCustomImageList& List);
 
 // Appends the thumbnail of each picture file (a centred square, scaled down to the list's size,
 // framed); a file that cannot be read gets an empty framed square, so indices stay in step.
+// The thumbnails are made once a process and shared while the file keeps its time and length.
 void AddBackgroundThumbnails(TCustomImageList& List, const String* Files, int Count);
+// How many thumbnails this process has made from their files (the others were shared).
+int BackgroundThumbnailsMade();

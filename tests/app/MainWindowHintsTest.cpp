@@ -118,3 +118,29 @@ TEST_F(MainWindowHints, ABackgroundThatCannotBeReadKeepsItsPlaceInTheThumbnails)
   EXPECT_LT(red(list.Image(2).Pixel(16, 16)), 0x60u);
   EXPECT_EQ(list.Image(0).Pixel(0, 0), list.Image(1).Pixel(0, 0)) << "every thumbnail is framed";
 }
+
+TEST_F(MainWindowHints, BackgroundThumbnailsAreMadeOnceAndAgainWhenTheFileChanges) {
+  const String file = WriteJpeg(u"shared.jpg", 60, 40, 0xFFCC2020);
+  auto red = [](const TCustomImageList& list) { return (list.Image(0).Pixel(16, 16) >> 16) & 0xFF; };
+  TCustomImageList first(32, 32), second(32, 32), changed(32, 32);
+  const int before = BackgroundThumbnailsMade();
+  AddBackgroundThumbnails(first, &file, 1);
+  AddBackgroundThumbnails(second, &file, 1);
+  EXPECT_EQ(BackgroundThumbnailsMade() - before, 1) << "the second list shares the first's thumbnail";
+  EXPECT_TRUE(first.Image(0) == second.Image(0));
+  EXPECT_GT(red(second), 0xA0u);
+  WriteJpeg(u"shared.jpg", 50, 70, 0xFF2020CC);
+  AddBackgroundThumbnails(changed, &file, 1);
+  EXPECT_EQ(BackgroundThumbnailsMade() - before, 2) << "a changed file is read again";
+  EXPECT_LT(red(changed), 0x60u);
+  // Two main windows: the second one's menu shows the same pictures without making them again.
+  auto* shown = static_cast<TCustomImageList*>(Window().FindComponent(u"ilBackground"));
+  ASSERT_NE(shown, nullptr);
+  const int made = BackgroundThumbnailsMade();
+  auto other = std::make_unique<TfrmAlbumMain>();
+  auto* again = static_cast<TCustomImageList*>(other->FindComponent(u"ilBackground"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(BackgroundThumbnailsMade(), made);
+  ASSERT_EQ(again->Count(), shown->Count());
+  for (int i = 0; i < again->Count(); ++i) EXPECT_TRUE(again->Image(i) == shown->Image(i)) << i;
+}
