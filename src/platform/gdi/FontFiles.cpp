@@ -33,7 +33,8 @@ std::string ReadFile(const char* path) {
   std::string data(std::size_t(size), '\0');
   in.seekg(0);
   in.read(data.data(), size);
-  return in ? data : std::string();
+  if (!in) return {};
+  return data;  // moved: a font file runs to megabytes
 }
 
 }  // namespace
