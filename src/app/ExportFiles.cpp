@@ -60,12 +60,8 @@ bool TExportFiles::Add(const TPixelImage& Picture, const String& File) {
     if (Encode(Picture, FJpeg, FQuality, bytes, *file)) Write(bytes, *file);
     return Done(*file);
   }
-  while (int(FInFlight.size()) >= FPool->Workers()) {
-    auto [id, oldest] = std::move(FInFlight.front());
-    FInFlight.pop_front();
-    FPool->Wait(id);
-    if (!Done(*oldest)) return false;
-  }
+  while (int(FInFlight.size()) >= FPool->Workers())
+    if (!WaitOldest()) return false;
   // The picture is encoded at once; it is written once the file before it was (a job waits
   // only for jobs handed to the pool before it).
   FLastJob = FPool->Submit([Picture, Jpeg = FJpeg, Quality = FQuality, file, Pool = FPool, before = FLastJob,
@@ -87,12 +83,15 @@ bool TExportFiles::Add(const TPixelImage& Picture, const String& File) {
   return true;
 }
 
+bool TExportFiles::WaitOldest() {
+  auto [id, oldest] = std::move(FInFlight.front());
+  FInFlight.pop_front();
+  FPool->Wait(id);
+  return Done(*oldest);
+}
+
 bool TExportFiles::Finish() {
-  while (!FInFlight.empty()) {
-    auto [id, oldest] = std::move(FInFlight.front());
-    FInFlight.pop_front();
-    FPool->Wait(id);
-    if (!Done(*oldest)) return false;
-  }
+  while (!FInFlight.empty())
+    if (!WaitOldest()) return false;
   return true;
 }

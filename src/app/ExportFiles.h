@@ -44,7 +44,10 @@ public:
   };
 
 private:
+  // Takes the outcome of a file: false when it could not be made.
   bool Done(const TFile& File);
+  // Waits for the oldest file in flight and takes its outcome.
+  bool WaitOldest();
 
   TWorkerPool* FPool;
   bool FJpeg;
