@@ -91,7 +91,7 @@ std::string Words(std::initializer_list<unsigned> words) {
 }  // namespace
 
 TEST(PdfTrueTypeTables, ReadsInstalledFont) {
-  std::string data = GetFontData(u"Liberation Sans", false, false);
+  std::string data = *GetFontData(u"Liberation Sans", false, false);
   if (data.empty()) GTEST_SKIP() << "Liberation Sans is not installed";
   TPdfTTF font(data);
   EXPECT_TRUE(font.HasMetrics());

@@ -279,7 +279,8 @@ void TPdfFontTrueType::FinishWinAnsi() {
 
 void TPdfFontTrueType::Embed() {
   if (!FFontFile || FFontFile->Data.empty() || !FFontFile->Tables.HasOutlines()) return;
-  std::string data = FFontFile->Data;
+  std::string_view data = FFontFile->Data;
+  std::string subset;
   if (!FDoc->EmbeddedWholeTTF) {
     std::vector<char32_t> keep;
     const auto& ansiToWide = WinAnsiConverter()->AnsiToWideTable();
@@ -291,8 +292,8 @@ void TPdfFontTrueType::Embed() {
     std::vector<std::uint16_t> glyphs;
     for (const TPdfUsedEntry& e : FUsedEntries) glyphs.push_back(e.Glyph);
     for (const auto& [glyph, extra] : FExtraGlyphs) glyphs.push_back(glyph);
-    std::string subset = SubsetFontData(data, keep, glyphs);
-    if (!subset.empty()) data = std::move(subset);
+    subset = SubsetFontData(data, keep, glyphs);
+    if (!subset.empty()) data = subset;
   }
   auto* stream = new TPdfStream(FDoc);
   stream->Writer().PutBytes(data.data(), data.size());

@@ -11,13 +11,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A font file of the platform with its tables read once.
 struct TPdfFontFile {
-  std::string Data;
+  std::shared_ptr<const std::string> Bytes;  // shared with the process's cache of font files
+  std::string_view Data;
   TPdfTTF Tables;
-  explicit TPdfFontFile(std::string data) : Data(std::move(data)), Tables(Data) {}
+  explicit TPdfFontFile(std::shared_ptr<const std::string> bytes)
+      : Bytes(std::move(bytes)), Data(*Bytes), Tables(Data) {}
 };
 
 // Style bits of fonts.

@@ -3,7 +3,10 @@
 #include "platform/gdi/Fonts.h"
 
 #include <fstream>
+#include <list>
+#include <mutex>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 #include <hb-subset.h>
 #include <hb.h>
 
@@ -69,7 +72,60 @@ std::string ExtractCollectionFace(std::string_view file, int index) {
   return out + body;
 }
 
-std::string GetFontData(const String& family, bool bold, bool italic) {
+namespace {
+
+// What tells a font file from the one read before under its name: a file replaced, rewritten or
+// touched since differs in one of these.
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{}, Changed{};
+  bool operator==(const TFileIdentity& o) const {
+    return Device == o.Device && Inode == o.Inode && Size == o.Size &&
+           Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec &&
+           Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
+  }
+};
+
+struct TCachedFace {
+  std::string Path;
+  int Index = 0;
+  TFileIdentity Identity;
+  std::shared_ptr<const std::string> Data;
+};
+
+// The faces read lately, the latest first; a few, as each may run to megabytes.
+constexpr std::size_t kCachedFaces = 8;
+std::mutex cacheLock;
+std::list<TCachedFace> cachedFaces;
+
+}  // namespace
+
+std::shared_ptr<const std::string> FontFileFace(const std::string& path, int index) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::make_shared<const std::string>();
+  TFileIdentity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  std::lock_guard<std::mutex> lock(cacheLock);
+  for (auto it = cachedFaces.begin(); it != cachedFaces.end(); ++it) {
+    if (it->Path != path || it->Index != index) continue;
+    if (it->Identity == identity) {
+      cachedFaces.splice(cachedFaces.begin(), cachedFaces, it);
+      return it->Data;
+    }
+    cachedFaces.erase(it);
+    break;
+  }
+  std::string data = ReadFile(path.c_str());
+  if (data.size() >= 4 && data.compare(0, 4, "ttcf") == 0)
+    data = ExtractCollectionFace(data, index & 0xFFFF);
+  auto face = std::make_shared<const std::string>(std::move(data));
+  cachedFaces.push_front({path, index, identity, face});
+  if (cachedFaces.size() > kCachedFaces) cachedFaces.pop_back();
+  return face;
+}
+
+std::shared_ptr<const std::string> GetFontData(const String& family, bool bold, bool italic) {
   FcPattern* pattern = FcPatternCreate();
   std::string name = StringToUtf8(family);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -80,21 +136,19 @@ std::string GetFontData(const String& family, bool bold, bool italic) {
   FcResult result;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
-  if (!match) return {};
+  if (!match) return std::make_shared<const std::string>();
   FcChar8* file = nullptr;
   FcChar8* format = nullptr;
   int index = 0;
-  std::string data;
+  std::shared_ptr<const std::string> data;
   if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
       FcPatternGetString(match, FC_FONTFORMAT, 0, &format) == FcResultMatch &&
       FcStrCmp(format, reinterpret_cast<const FcChar8*>("TrueType")) == 0) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    data = ReadFile(reinterpret_cast<const char*>(file));
-    if (data.size() >= 4 && data.compare(0, 4, "ttcf") == 0)
-      data = ExtractCollectionFace(data, index & 0xFFFF);
+    data = FontFileFace(reinterpret_cast<const char*>(file), index);
   }
   FcPatternDestroy(match);
-  return data;
+  return data ? data : std::make_shared<const std::string>();
 }
 
 std::string SubsetFontData(std::string_view font, const std::vector<char32_t>& characters,

@@ -4,6 +4,7 @@
 #include "platform/runtime/String.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,13 @@ bool FontInstalled(const String& faceName);
 std::vector<String> TrueTypeFontFamilies();
 
 // The bytes of the TrueType-outline font file that fontconfig chooses for a family in that
-// style, as a standalone font (a face of a collection is taken out of it). Empty when there is
-// no such file or it is not a TrueType-outline font.
-std::string GetFontData(const String& family, bool bold, bool italic);
+// style, as a standalone font (a face of a collection is taken out of it). Empty (never null)
+// when there is no such file or it is not a TrueType-outline font.
+std::shared_ptr<const std::string> GetFontData(const String& family, bool bold, bool italic);
+// Face index of the font file at path as a standalone font, shared with earlier callers while
+// the file is unchanged (a file replaced, rewritten or touched is read again); a few of the
+// latest faces are kept. Empty (never null) when the file cannot be read or is malformed.
+std::shared_ptr<const std::string> FontFileFace(const std::string& path, int index);
 // A subset of a TrueType font holding the glyphs of the characters and the glyph ids given;
 // glyph ids are kept. Empty when subsetting fails.
 std::string SubsetFontData(std::string_view font, const std::vector<char32_t>& characters,

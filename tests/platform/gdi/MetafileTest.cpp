@@ -2,8 +2,13 @@
 #include "platform/gdi/Fonts.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/image/PixelImage.h"
+#include "platform/runtime/String.h"
+#include "support/TestSupport.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -134,8 +139,46 @@ TEST(MetafileEnumerator, RejectsMalformedData) {
   }
 }
 
+// A font file's bytes are shared while the file is unchanged, and read again once it is
+// rewritten (even to the same length within the same second), replaced or touched.
+TEST(FontFiles, ChangedFileIsReadAgain) {
+  TTempDir dir;
+  const std::string path = StringToUtf8(dir.File(u"face.ttf"));
+  const String file = Utf8ToString(path);
+  WriteTestFile(file, "first bytes");
+  std::shared_ptr<const std::string> first = FontFileFace(path, 0);
+  EXPECT_EQ(*first, "first bytes");
+  EXPECT_EQ(FontFileFace(path, 0), first) << "an unchanged file is not read again";
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool replace;  // a new file renamed over the old one
+  } cases[] = {{"rewritten, same length", "other bytes", false},
+               {"rewritten, longer", "longer bytes here", false},
+               {"replaced", "new file", true}};
+  for (const auto& c : cases) {
+    if (c.replace) {
+      WriteTestFile(file + u".new", c.bytes);
+      ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    } else {
+      WriteTestFile(file, c.bytes);
+    }
+    EXPECT_EQ(*FontFileFace(path, 0), c.bytes) << c.what;
+  }
+  // Rewritten to the same length and touched back to the old time: the change time still tells.
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  WriteTestFile(file, "NEW FILE");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_EQ(*FontFileFace(path, 0), "NEW FILE");
+  std::remove(path.c_str());
+  EXPECT_EQ(*FontFileFace(path, 0), "") << "a file gone";
+}
+
 TEST(FontFiles, CollectionFaceBecomesAStandaloneFont) {
-  std::string font = GetFontData(u"Liberation Sans", false, false);
+  std::string font = *GetFontData(u"Liberation Sans", false, false);
   if (font.empty()) GTEST_SKIP() << "Liberation Sans is not installed";
   // A collection of two faces sharing the tables of one font.
   std::string ttc = "ttcf";

@@ -178,7 +178,7 @@ TEST(GdipText, DriverStringsDrawTheGlyphIndexesGiven) {
   TStarted started;
   GpFont* font = MakeFont(u"Liberation Sans", 30);
   ASSERT_NE(font, nullptr);
-  const std::string file = GetFontData(u"Liberation Sans", false, false);
+  const std::string file = *GetFontData(u"Liberation Sans", false, false);
   ASSERT_FALSE(file.empty());
   std::vector<TShapedGlyph> shaped;
   ASSERT_EQ(ShapeItem(file, u"AgB", 3, false, shaped), TShapeResult::Shaped);
@@ -223,7 +223,7 @@ namespace {
 // An installed font's file under a family name of its own: "DejaVu" becomes "QbTest" in its name
 // table (the same length, so no offset moves).
 std::string RenamedFont() {
-  std::string data = GetFontData(u"DejaVu Sans", false, false);
+  std::string data = *GetFontData(u"DejaVu Sans", false, false);
   if (data.size() < 12) return {};
   auto be = [&](std::size_t at, int bytes) {
     std::uint32_t v = 0;
