@@ -508,6 +508,20 @@ TFakeRule HugeAlbumList(int count, bool oneLine) {
   return rule;
 }
 
+// The bytes of the text in UTF-8, counted without making them (a reply of 58 MB).
+std::int64_t Utf8Size(StringView text) {
+  std::int64_t bytes = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0x80) bytes += 1;
+    else if (c < 0x800) bytes += 2;
+    else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      bytes += 4, ++i;
+    else bytes += 3;  // a lone surrogate is written as U+FFFD
+  }
+  return bytes;
+}
+
 // About 58 MB, near the largest reply the client accepts: the album objects are built from the
 // first albums only, the reply is converted in one pass, and memory stays within a few times
 // the reply.
@@ -523,7 +537,7 @@ TEST_F(ServiceTest, AHugeAlbumListIsReadUpToItsBoundInMemoryOfAFewTimesItsSize) 
       ASSERT_TRUE(Client.GetAlbums()) << StringToUtf8(Client.LastError());
     }
     const std::int64_t peakBytes = peak.Bytes();
-    const std::int64_t replyBytes = std::int64_t(StringToUtf8(Client.LastAlbumListReply()).size());
+    const std::int64_t replyBytes = Utf8Size(Client.LastAlbumListReply());
     EXPECT_GT(replyBytes, 50 << 20);
     EXPECT_LT(peakBytes, 4 * replyBytes) << "reply bytes " << replyBytes;
     ASSERT_EQ(Client.Albums().Count(), kMaxServiceAlbums);

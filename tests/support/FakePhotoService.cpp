@@ -93,8 +93,15 @@ public:
     FSegment = body.substr(open + 8, close - open - 8);
     FTail = body.substr(close + 9);
     FRepeat = repeat;
-    size_t marks = 0;
-    for (size_t at = FSegment.find("{n}"); at != std::string::npos; at = FSegment.find("{n}", at + 3)) ++marks;
+    // The segment's text between its "{n}" marks, cut once: each repetition joins them with its
+    // number (a reply of a few hundred thousand repetitions).
+    size_t from = 0;
+    for (size_t at = FSegment.find("{n}"); at != std::string::npos; at = FSegment.find("{n}", from)) {
+      FParts.push_back(FSegment.substr(from, at - from));
+      from = at + 3;
+    }
+    FParts.push_back(FSegment.substr(from));
+    const size_t marks = FParts.size() - 1;
     FSize = FPiece.size() + FTail.size();
     for (int n = 1; n <= repeat; ++n) FSize += FSegment.size() - 3 * marks + marks * std::to_string(n).size();
   }
@@ -105,8 +112,9 @@ public:
       if (FDone) return {};
       FAt = 0;
       if (FNext <= FRepeat) {
-        FPiece = FSegment;
-        ReplaceAll(FPiece, "{n}", std::to_string(FNext++));
+        const std::string number = std::to_string(FNext++);
+        FPiece = FParts.front();
+        for (size_t i = 1; i < FParts.size(); ++i) FPiece.append(number).append(FParts[i]);
       } else {
         FPiece = FTail;
         FDone = true;
@@ -119,6 +127,7 @@ public:
 
 private:
   std::string FPiece, FSegment, FTail;
+  std::vector<std::string> FParts;  // the segment cut at its "{n}" marks
   size_t FAt = 0;
   int FRepeat = 0;
   int FNext = 1;
