@@ -27,7 +27,7 @@ const String& FlexBoolWord(bool Value) {
 
 // --- TFlexFiler ---------------------------------------------------------------------------
 
-TFlexFiler::TFlexFiler(TStream& AStream, bool ACompleteBinary) : FStream(&AStream), FBuffer(kBufSize) {
+TFlexFiler::TFlexFiler(TStream& AStream, bool ACompleteBinary) : FStream(&AStream) {
   FTotal = StreamSize();
   try {
     FLoaded = FStream->Position();
@@ -143,7 +143,13 @@ void TFlexFiler::SaveBuf(const void* Buf, std::int64_t BufSize) {
 }
 
 bool TFlexFiler::Refill() {
-  std::int64_t n = FStream->Read(FBuffer.data(), kBufSize);
+  // Made at the first read, no longer than the stream: a filer that only writes, or reads a
+  // short text, does not clear 64 KB.
+  if (FBuffer.empty()) {
+    std::int64_t left = FTotal - FLoaded;
+    FBuffer.resize(std::size_t(left > 0 && left < kBufSize ? left : kBufSize));
+  }
+  std::int64_t n = FStream->Read(FBuffer.data(), std::int64_t(FBuffer.size()));
   FBufPos = 0;
   FBufEnd = n > 0 ? static_cast<int>(n) : 0;
   FLoaded += FBufEnd;
