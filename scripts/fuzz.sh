@@ -47,7 +47,12 @@ smoke() {
   local corpora=("$BUILD/smoke/$target")
   rm -rf "${corpora[0]}" && mkdir -p "${corpora[0]}"
   [ -d "fuzz/corpus/$target" ] && corpora+=("fuzz/corpus/$target")
-  if "$BUILD/bin/fuzz_$target" "${limits[@]}" -max_total_time="$seconds" \
+  # libFuzzer counts as rare every feature seen fewer than 255 times, and looks each feature of
+  # every input up in that list: over a whole corpus (hundreds of inputs covering tens of
+  # thousands of edges) that lookup is up to half of the replay. Features seen fewer than 32
+  # times keep the list short; the rarest 100 are kept in any case.
+  if "$BUILD/bin/fuzz_$target" "${limits[@]}" -entropic_feature_frequency_threshold=32 \
+      -max_total_time="$seconds" \
       -artifact_prefix="$BUILD/artifacts/$target-" "${corpora[@]}" >"$BUILD/smoke/$target.log" 2>&1; then
     echo "fuzz_$target: corpus and ${seconds} s"
   else
