@@ -42,9 +42,10 @@ bool CropPixels(const TRect& crop, int w, int h, TGPRect& out) {
 }
 
 bool AllOpaque(const TPixelImage& image) {
-  for (int y = 0; y < image.Height(); ++y) {
+  const int w = image.Width(), h = image.Height();
+  for (int y = 0; y < h; ++y) {
     const std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < image.Width(); ++x)
+    for (int x = 0; x < w; ++x)
       if (row[x] < 0xFF000000u) return false;
   }
   return true;
