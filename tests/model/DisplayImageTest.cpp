@@ -19,8 +19,10 @@ const char16_t kGuid[] = u"{0F8E3C2A-1B4D-4E6F-9A7B-C8D9E0F1A2B3}";
 String WritePhoto(const TTempDir& dir, const String& name, int w, int h,
                   TImageFileFormat format = TImageFileFormat::Jpeg) {
   TPixelImage image(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.SetPixel(x, y, x < w / 2 ? 0xFF202020u : 0xFF404040u);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = image.ScanLine(y);
+    for (int x = 0; x < w; ++x) row[x] = x < w / 2 ? 0xFF202020u : 0xFF404040u;
+  }
   std::string bytes;
   EXPECT_EQ(EncodeImage(image, format, bytes), TImageCodecStatus::Ok);
   WriteTestFile(dir.File(name), bytes);

@@ -29,11 +29,12 @@ namespace {
 // A picture with a different gradient per seed, so that a mixed-up result shows.
 TPixelImage Gradient(int width, int height, int seed) {
   TPixelImage image(width, height);
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* row = image.ScanLine(y);
     for (int x = 0; x < width; ++x)
-      image.SetPixel(x, y,
-                     0xFF000000u | std::uint32_t((x * 255 / width + seed * 40) & 0xFF) << 16 |
-                         std::uint32_t((y * 255 / height) & 0xFF) << 8 | std::uint32_t(seed * 25 & 0xFF));
+      row[x] = 0xFF000000u | std::uint32_t((x * 255 / width + seed * 40) & 0xFF) << 16 |
+               std::uint32_t((y * 255 / height) & 0xFF) << 8 | std::uint32_t(seed * 25 & 0xFF);
+  }
   return image;
 }
 
