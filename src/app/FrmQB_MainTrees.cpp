@@ -12,49 +12,125 @@
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
 
+#include <cstddef>
+#include <vector>
+
+namespace {
+// A node of the album tree as the album set asks for it.
+struct TAlbumTreeNode {
+  String Text;
+  void* Data = nullptr;
+  bool Expanded = false;
+  std::vector<TAlbumTreeNode> Children;
+};
+
+// Whether the node holds what Planned asks for, whatever is expanded: the same text and data,
+// and the same children.
+bool SameContent(const TTreeNode& Node, const TAlbumTreeNode& Planned) {
+  if (Node.Text() != Planned.Text || Node.Data != Planned.Data || Node.ImageIndex() != -1 ||
+      Node.Count() != int(Planned.Children.size()))
+    return false;
+  for (int i = 0; i < Node.Count(); ++i)
+    if (!SameContent(*Node.Item(i), Planned.Children[std::size_t(i)])) return false;
+  return true;
+}
+bool SameContent(const TTreeView& Tree, const std::vector<TAlbumTreeNode>& Planned) {
+  if (Tree.RootCount() != int(Planned.size())) return false;
+  for (int i = 0; i < Tree.RootCount(); ++i)
+    if (!SameContent(*Tree.Root(i), Planned[std::size_t(i)])) return false;
+  return true;
+}
+
+// The nodes of a new tree, added in order; each planned as expanded is expanded once its
+// children are there.
+void AddNodes(TTreeView& Tree, TTreeNode* Parent, const std::vector<TAlbumTreeNode>& Planned) {
+  for (const TAlbumTreeNode& planned : Planned) {
+    TTreeNode* node = Tree.AddChild(Parent, planned.Text);
+    node->Data = planned.Data;
+    AddNodes(Tree, node, planned.Children);
+    if (planned.Expanded) node->SetExpanded(true);
+  }
+}
+
+// The nodes of a tree that holds what is planned, expanded as AddNodes expands a new tree's, in
+// the same order: a node that is expanded already says so again, as a new one would. A node
+// that a new tree would show collapsed is collapsed silently, as a new tree's nodes start so.
+void ExpandAsPlanned(TTreeView& Tree, TTreeNode& Node, const TAlbumTreeNode& Planned) {
+  for (int i = 0; i < Node.Count(); ++i) ExpandAsPlanned(Tree, *Node.Item(i), Planned.Children[std::size_t(i)]);
+  if (!Planned.Expanded) {
+    if (!Node.Expanded()) return;
+    auto onCollapsed = std::move(Tree.OnCollapsed);
+    TFinally restore{[&Tree, &onCollapsed] { Tree.OnCollapsed = std::move(onCollapsed); }};
+    Node.SetExpanded(false);
+  } else if (!Node.Expanded()) {
+    Node.SetExpanded(true);
+  } else if (Tree.OnExpanded) {
+    Tree.OnExpanded(&Tree, &Node);
+  }
+}
+}  // namespace
+
 void TfrmAlbumMain::RebuildAlbumTree() {
   if (FUndoBusy || !FAlbums) return;
-  tvAlbum->BeginUpdate();
-  TFinally endUpdate{[this] {
-    tvAlbum->EndUpdate();
-    tvAlbum->Invalidate();
-  }};
-  tvAlbum->Clear();
-  TTreeNode* selected = nullptr;
+  std::vector<TAlbumTreeNode> planned;
+  // The current page's node, as indexes from the roots down.
+  std::vector<std::size_t> selectedPath;
   const TStringList groups = FAlbums->getGroupNames();
   for (int g = 0; g < groups.Count(); ++g) {
     const String group = groups[g];
-    TTreeNode* groupNode = tvAlbum->AddChild(nullptr, group.empty() ? String(kNoGroupName) : group);
+    TAlbumTreeNode& groupNode = planned.emplace_back();
+    groupNode.Text = group.empty() ? String(kNoGroupName) : group;
+    groupNode.Expanded = true;
     auto albums = FAlbums->getAlbumsByGroupName(group);
     for (int a = 0; a < albums->Count(); ++a) {
       TQB_Album* album = albums->GetItem(a);
-      TTreeNode* albumNode =
-          tvAlbum->AddChild(groupNode, album->Title.empty() ? String(MainTexts::UntitledAlbum) : album->Title);
-      albumNode->Data = album;
+      TAlbumTreeNode& albumNode = groupNode.Children.emplace_back();
+      albumNode.Text = album->Title.empty() ? String(MainTexts::UntitledAlbum) : album->Title;
+      albumNode.Data = album;
+      albumNode.Expanded = album->TreeExpanded;
       for (int p = 0; p < album->Count(); ++p) {
         TQB_Page* page = album->GetItem(p);
-        TTreeNode* pageNode = tvAlbum->AddChild(albumNode, album->getPageCaption(page));
-        pageNode->Data = page;
+        TAlbumTreeNode& pageNode = albumNode.Children.emplace_back();
+        pageNode.Text = album->getPageCaption(page);
+        pageNode.Data = page;
         for (int i = 0; i < page->Photos().Count(); ++i) {
           TQB_Photo* photo = page->Photos().GetItem(i);
-          tvAlbum->AddChild(pageNode, photo->getCaption())->Data = photo;
+          pageNode.Children.push_back({photo->getCaption(), photo, false, {}});
         }
         if (album == FCurrentAlbum && p == album->ActivePageIdx) {
-          pageNode->SetExpanded(true);
-          selected = pageNode;
+          pageNode.Expanded = true;
+          albumNode.Expanded = true;
+          selectedPath = {planned.size() - 1, groupNode.Children.size() - 1, albumNode.Children.size() - 1};
         }
       }
-      albumNode->SetExpanded(album->TreeExpanded || albumNode == (selected ? selected->Parent() : nullptr));
     }
-    groupNode->SetExpanded(true);
   }
-  if (selected) {
-    // Selecting the current page shows nothing new.
-    auto onChange = std::move(tvAlbum->OnChange);
-    tvAlbum->SetSelected(selected);
-    selected->MakeVisible();
-    tvAlbum->OnChange = std::move(onChange);
+
+  // Only the current page has changed (paging through an album, an export): the nodes stay, and
+  // what the tree shows is what a new tree would show.
+  const bool same = !tvAlbum->Editing() && SameContent(*tvAlbum, planned);
+  TFinally endUpdate{[this, same] {
+    if (same) return;
+    tvAlbum->EndUpdate();
+    tvAlbum->Invalidate();
+  }};
+  if (same) {
+    for (int i = 0; i < tvAlbum->RootCount(); ++i) ExpandAsPlanned(*tvAlbum, *tvAlbum->Root(i), planned[std::size_t(i)]);
+  } else {
+    tvAlbum->BeginUpdate();
+    tvAlbum->Clear();
+    AddNodes(*tvAlbum, nullptr, planned);
   }
+  TTreeNode* selected = nullptr;
+  if (!selectedPath.empty()) {
+    selected = tvAlbum->Root(int(selectedPath[0]));
+    for (std::size_t k = 1; k < selectedPath.size(); ++k) selected = selected->Item(int(selectedPath[k]));
+  }
+  // Selecting the current page shows nothing new.
+  auto onChange = std::move(tvAlbum->OnChange);
+  TFinally restore{[this, &onChange] { tvAlbum->OnChange = std::move(onChange); }};
+  tvAlbum->SetSelected(selected);
+  if (selected) selected->MakeVisible();
 }
 
 namespace {
