@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,7 +69,16 @@ struct TRun {
   double seconds = 0;
   std::int64_t bytes = -1;
   double peakMB = -1;  // the peak resident memory during the run above the memory before it
+  double guiSeconds = 0;  // the CPU time of the thread that ran the export (the GUI thread)
+  double cpuSeconds = 0;  // the CPU time of the process's threads
 };
+
+// The CPU time the calling thread (CLOCK_THREAD_CPUTIME_ID) or the process has used.
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 // The process's resident memory and its peak in kB, from /proc; the peak starts again from the
 // current size after ResetPeakMemory (-1 where the system does not offer it).
@@ -226,7 +236,11 @@ void ExportBench(benchmark::State& state, TExportFormat format) {
 // median over the rounds is reported with the lowest and highest (the spread shows how far the
 // machine let the rounds differ): pdf_per_jpeg_1worker and pdf_per_jpeg (the time of the PDF
 // export per the JPEG export's), jpeg_speedup and pdf_speedup (one worker's time per all
-// workers'). The _ms counters are the medians of the single runs.
+// workers'). The _ms counters are the medians of the single runs. Where the time goes, as medians
+// of each run's CPU time per its time: _gui_busy for the thread running the export (the GUI
+// thread), _cores_busy for the whole process (at most the number of cores); with all workers, a
+// GUI thread busy well below 1 waits for the workers, and cores busy well below their number wait
+// for the GUI thread or each other.
 constexpr int kTripPages = 9, kTripPhotosPerPage = 4;
 constexpr int kTripWidth = 3000, kTripHeight = 2000;
 
@@ -268,13 +282,16 @@ TRun TimedExport(TfrmAlbumMain& w, const std::filesystem::path& folder, TExportF
     return true;
   });
   SetParallelWorkerLimit(workers);
+  const double gui = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   auto start = std::chrono::steady_clock::now();
   w.Action(u"actPrint")->Execute();
   auto end = std::chrono::steady_clock::now();
+  const double guiSeconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - gui;
+  const double cpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
   SetParallelWorkerLimit(0);
   SetExportOptionsHandlerForTesting(nullptr);
   SetFileDialogHandlerForTesting(nullptr);
-  return {std::chrono::duration<double>(end - start).count(), OutputBytes(folder)};
+  return {std::chrono::duration<double>(end - start).count(), OutputBytes(folder), -1, guiSeconds, cpuSeconds};
 }
 
 // A photo placed on a page, in the album's units.
@@ -302,7 +319,7 @@ void PdfVsJpegBench(benchmark::State& state, const std::vector<TPlacedPhoto>& pl
     (void)TimedExport(*w, home.path, TExportFormat::efJpeg, 0);  // builds the display images
     // The kinds: pdf_1worker, jpeg_1worker, pdf, jpeg.
     const char* names[4] = {"pdf_1worker", "jpeg_1worker", "pdf", "jpeg"};
-    std::vector<double> seconds[4];
+    std::vector<double> seconds[4], guiBusy[4], coresBusy[4];
     std::int64_t bytes[4] = {0, 0, 0, 0};
     // The ratios of each round: PDF per JPEG with one worker and with all; one worker per all
     // for JPEG and for PDF.
@@ -314,6 +331,8 @@ void PdfVsJpegBench(benchmark::State& state, const std::vector<TPlacedPhoto>& pl
         const bool pdf = k % 2 == 0;
         const TRun run = TimedExport(*w, home.path, pdf ? TExportFormat::efPdf : TExportFormat::efJpeg, k < 2 ? 1 : 0);
         seconds[k].push_back(run.seconds);
+        guiBusy[k].push_back(run.guiSeconds / run.seconds);
+        coresBusy[k].push_back(run.cpuSeconds / run.seconds);
         bytes[k] = run.bytes;
         round[k] += run.seconds;
       }
@@ -330,6 +349,8 @@ void PdfVsJpegBench(benchmark::State& state, const std::vector<TPlacedPhoto>& pl
     for (int i = 0; i < 4; ++i) {
       state.counters[std::string(names[i]) + "_ms"] = median(seconds[i]) * 1000;
       state.counters[std::string(names[i]) + "_MB"] = double(bytes[i]) / 1e6;
+      state.counters[std::string(names[i]) + "_gui_busy"] = median(guiBusy[i]);
+      state.counters[std::string(names[i]) + "_cores_busy"] = median(coresBusy[i]);
       state.counters[ratioNames[i]] = median(ratios[i]);
       state.counters[std::string(ratioNames[i]) + "_lo"] = *std::min_element(ratios[i].begin(), ratios[i].end());
       state.counters[std::string(ratioNames[i]) + "_hi"] = *std::max_element(ratios[i].begin(), ratios[i].end());

@@ -194,6 +194,9 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     if (left) {
       if (pool) aheadTo = ScheduleDisplayImagesAhead(Album, index, aheadTo, last);
       ShowPage(&Album, index, true);
+      // The next page's pictures, all of them, are built while this page is painted: on the pool
+      // before this page's encoding, so that showing the next page does not wait for that.
+      if (pool && index < last) aheadTo = ScheduleDisplayImagesAhead(Album, index + 1, aheadTo, last);
       // The page's photos are stretched to their size in the picture while the page is shown.
       if (stretcher) {
         stretches->Clear();
