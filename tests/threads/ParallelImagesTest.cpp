@@ -18,24 +18,51 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// A picture with a different gradient per seed, so that a mixed-up result shows.
+// A picture with a different gradient per seed, so that a mixed-up result shows. Made a row at
+// a time from the columns' values (the thread tests run unoptimised under ThreadSanitizer); a row
+// the same as the one above is copied.
 TPixelImage Gradient(int width, int height, int seed) {
   TPixelImage image(width, height);
+  std::vector<std::uint32_t> columns(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x)
+    columns[std::size_t(x)] = 0xFF000000u | std::uint32_t((x * 255 / width + seed * 40) & 0xFF) << 16 |
+                              std::uint32_t(seed * 25 & 0xFF);
   for (int y = 0; y < height; ++y) {
+    const std::uint32_t green = std::uint32_t((y * 255 / height) & 0xFF) << 8;
     std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < width; ++x)
-      row[x] = 0xFF000000u | std::uint32_t((x * 255 / width + seed * 40) & 0xFF) << 16 |
-               std::uint32_t((y * 255 / height) & 0xFF) << 8 | std::uint32_t(seed * 25 & 0xFF);
+    if (y > 0 && green == (std::uint32_t((y - 1) * 255 / height) & 0xFF) << 8) {
+      std::memcpy(row, image.ScanLine(y - 1), std::size_t(width) * sizeof(std::uint32_t));
+      continue;
+    }
+    for (int x = 0; x < width; ++x) row[x] = columns[std::size_t(x)] | green;
   }
   return image;
+}
+
+// A PDF file with its creation dates ("D:" and 14 digits) left out: they are the moment the
+// document was made.
+std::string WithoutDates(std::string_view file) {
+  std::string out;
+  out.reserve(file.size());
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    out += file[i];
+    if (file[i] != 'D' || i + 16 > file.size() || file[i + 1] != ':') continue;
+    if (std::all_of(file.begin() + std::ptrdiff_t(i) + 2, file.begin() + std::ptrdiff_t(i) + 16,
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+      out += ':';
+      i += 15;
+    }
+  }
+  return out;
 }
 
 class ParallelImages : public ::testing::Test {
@@ -172,8 +199,7 @@ TEST_F(ParallelImages, PicturePagesOnAPoolMakeTheFileOfPagesAddedInTurn) {
       ASSERT_EQ(int(document.Pages().size()), kPages);
       THeapMemoryStream stream;
       document.SaveToStream(stream, EncodeDate(2020, 1, 2));
-      // The creation date is the moment the document was made.
-      files[run] = std::regex_replace(std::string(stream.View()), std::regex("D:[0-9]{14}"), "D:");
+      files[run] = WithoutDates(stream.View());
     }
     EXPECT_GT(files[0].size(), 1000u);
     EXPECT_TRUE(files[0] == files[1]);
