@@ -7,9 +7,7 @@
 # the tests run little of, at -O0 (a third of the compile time, no slower a test run); the tests'
 # and fuzz targets' own files at -O0 without debug information (their failures name file and line
 # themselves; a sanitizer's report still names their functions). Batches of 24 files, as this
-# build is mostly made whole (CI, a fresh clone); executables link with lld, not position-
-# independent: nothing to relocate as each of the many test and fuzz processes starts (half its
-# page faults), and a twentieth less linking.
+# build is mostly made whole (CI, a fresh clone); executables link with lld.
 TEST_BUILD=build/test
 
 configure_test_build() {
@@ -19,5 +17,5 @@ configure_test_build() {
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
     -DQB_UNITY=ON -DQB_UNITY_BATCH=24 -DQB_SANITIZE=ON -DQB_FUZZ=ON -DQB_BUILD_TESTS=ON \
     -DQB_TEST_CODE_FLAGS="-O0;-g0" -DQB_CONTROL_CODE_FLAGS=-O0 \
-    -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld -no-pie" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld >/dev/null
 }
