@@ -200,16 +200,17 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
       // The page's photos are stretched to their size in the picture while the page is shown.
       if (stretcher) {
         stretches->Clear();
-        if (TFlexPanel* shown = CurrentCanvas())
+        if (TFlexPanel* shown = CurrentCanvas()) {
+          const int scale = ExportPictureOf(*shown, landscape, size).Scale;
           for (TQB_Photo* photo : Album.GetItem(index)->Photos()) {
             auto* control = static_cast<TFlexPicture*>(photo->FlexControl());
             const TBitmap* bitmap = control ? WholeBitmapOf(*control->PictureProp()) : nullptr;
             if (!bitmap) continue;
-            const TPoint painted =
-                TFlexPanel::PaintedSize(control->DocRect(), ExportPictureOf(*shown, landscape, size).Scale);
+            const TPoint painted = TFlexPanel::PaintedSize(control->DocRect(), scale);
             if (painted.X > 0 && painted.Y > 0 && (painted.X != bitmap->Width() || painted.Y != bitmap->Height()))
               stretcher->Submit(stretches->Announce(bitmap->Image(), painted.X, painted.Y));
           }
+        }
       }
       SetScreenCursor(crHourGlass);
       Application()->ProcessMessages();

@@ -13,6 +13,7 @@
 #include "platform/windows/Application.h"
 #include "platform/windows/Shell.h"
 #include "platform/windows/StdControls.h"
+#include "support/PdfDates.h"
 
 #include <algorithm>
 #include <array>
@@ -20,24 +21,6 @@
 
 namespace {
 
-// The bytes with the digits of every PDF date ("D:" and 14 digits) taken out: the dates are
-// those of the moment a file was written. Copied by runs between the "D:" found, not byte by
-// byte: the files compared are whole pages of pixels.
-std::string WithoutPdfDates(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t from = 0;
-  for (std::size_t at = bytes.find("D:"); at != std::string::npos; at = bytes.find("D:", at + 1)) {
-    if (bytes.size() - at < 16 ||
-        !std::all_of(bytes.begin() + at + 2, bytes.begin() + at + 16, [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
-    out.append(bytes, from, at + 2 - from);
-    from = at + 16;
-    at = from - 1;
-  }
-  out.append(bytes, from);
-  return out;
-}
 constexpr char16_t kExportDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
 constexpr char16_t kWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
 

@@ -14,6 +14,7 @@
 #include "platform/runtime/Guid.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Threads.h"
+#include "support/PdfDates.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -46,23 +46,6 @@ TPixelImage Gradient(int width, int height, int seed) {
     for (int x = 0; x < width; ++x) row[x] = columns[std::size_t(x)] | green;
   }
   return image;
-}
-
-// A PDF file with its creation dates ("D:" and 14 digits) left out: they are the moment the
-// document was made.
-std::string WithoutDates(std::string_view file) {
-  std::string out;
-  out.reserve(file.size());
-  for (std::size_t i = 0; i < file.size(); ++i) {
-    out += file[i];
-    if (file[i] != 'D' || i + 16 > file.size() || file[i + 1] != ':') continue;
-    if (std::all_of(file.begin() + std::ptrdiff_t(i) + 2, file.begin() + std::ptrdiff_t(i) + 16,
-                    [](char c) { return c >= '0' && c <= '9'; })) {
-      out += ':';
-      i += 15;
-    }
-  }
-  return out;
 }
 
 class ParallelImages : public ::testing::Test {
@@ -199,7 +182,7 @@ TEST_F(ParallelImages, PicturePagesOnAPoolMakeTheFileOfPagesAddedInTurn) {
       ASSERT_EQ(int(document.Pages().size()), kPages);
       THeapMemoryStream stream;
       document.SaveToStream(stream, EncodeDate(2020, 1, 2));
-      files[run] = WithoutDates(stream.View());
+      files[run] = WithoutPdfDates(stream.View());
     }
     EXPECT_GT(files[0].size(), 1000u);
     EXPECT_TRUE(files[0] == files[1]);

@@ -304,10 +304,10 @@ public:
   std::function<void(TObject* Sender)> OnEndSelectionUpdate;
 
   // ---- painting
-  // Paints the document into APaintRect of ACanvas as seen from AOrigin at AScale; the panel's
-  // own paint state is as before afterwards.
   // The width and height in pixels that a document rectangle is painted at by PaintTo at AScale.
   static TPoint PaintedSize(const TRect& ADocRect, int AScale);
+  // Paints the document into APaintRect of ACanvas as seen from AOrigin at AScale; the panel's
+  // own paint state is as before afterwards.
   void PaintTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint& AOrigin, int AScale,
                TFlexControl* AControl = nullptr, bool Clipping = false, bool ChildrenOnly = false,
                bool SelectedOnly = false, bool ForExport = false, bool AUseOriginalBezier = false,
