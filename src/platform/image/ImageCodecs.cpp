@@ -42,20 +42,37 @@ TPixelImage TGrowingRows::Take() {
 
 // --- TReducingRows --------------------------------------------------------------------------
 
-TReducingRows::TReducingRows(int width, int height, int factor)
+TReducingRows::TReducingRows(int width, int height, int factor, bool zeroFill)
     : FWidth(std::max(width, 0)),
       FHeight(std::max(height, 0)),
       FFactor(std::max(factor, 1)),
       FOutWidth(int((std::int64_t(FWidth) + FFactor - 1) / FFactor)),
       FOutHeight(int((std::int64_t(FHeight) + FFactor - 1) / FFactor)),
+      FZeroFill(zeroFill),
       FOut(FOutWidth, FOutHeight, false) {}
 
 void TReducingRows::Fold() {
   if (FRowY < 0) return;
+  FRowY = -1;
+  // The sizes as locals: the loops then read no member of this polymorphic object.
+  const int width = FWidth, factor = FFactor, outWidth = FOutWidth;
   const std::uint32_t* src = FScratch.data();
   std::uint64_t* sums = FSums.data();
-  for (int ox = 0, x = 0; ox < FOutWidth; ++ox, sums += 4) {
-    const int end = std::min(FWidth, x + FFactor);
+  // A row of one colour (a flat scan, a bomb's filler) adds each block's count of it.
+  if (width > 1 && std::memcmp(src, src + 1, std::size_t(width - 1) * 4) == 0) {
+    const std::uint64_t pa = src[0] >> 24, r = (src[0] >> 16 & 0xFF) * pa, g = (src[0] >> 8 & 0xFF) * pa,
+                        b = (src[0] & 0xFF) * pa;
+    for (int ox = 0; ox < outWidth; ++ox, sums += 4) {
+      const std::uint64_t n = std::uint64_t(std::min(width - ox * factor, factor));
+      sums[0] += n * pa;
+      sums[1] += n * r;
+      sums[2] += n * g;
+      sums[3] += n * b;
+    }
+    return;
+  }
+  for (int ox = 0, x = 0; ox < outWidth; ++ox, sums += 4) {
+    const int end = std::min(width, x + factor);
     std::uint64_t a = 0, r = 0, g = 0, b = 0;
     for (; x < end; ++x) {
       const std::uint32_t p = src[x], pa = p >> 24;
@@ -69,16 +86,16 @@ void TReducingRows::Fold() {
     sums[2] += g;
     sums[3] += b;
   }
-  FRowY = -1;
 }
 
 bool TReducingRows::EmitBand() {
   std::uint32_t* out = FOut.Row(FBand);
   if (!out) return false;
-  const std::uint64_t rows = std::uint64_t(std::min(FHeight - FBand * FFactor, FFactor));
+  const int width = FWidth, factor = FFactor, outWidth = FOutWidth;
+  const std::uint64_t rows = std::uint64_t(std::min(FHeight - FBand * factor, factor));
   const std::uint64_t* sums = FSums.data();
-  for (int ox = 0; ox < FOutWidth; ++ox, sums += 4) {
-    const std::uint64_t n = rows * std::uint64_t(std::min(FWidth - ox * FFactor, FFactor));
+  for (int ox = 0; ox < outWidth; ++ox, sums += 4) {
+    const std::uint64_t n = rows * std::uint64_t(std::min(width - ox * factor, factor));
     const std::uint64_t a = sums[0];
     if (a == 0) {
       out[ox] = 0;
@@ -88,7 +105,7 @@ bool TReducingRows::EmitBand() {
     out[ox] = std::uint32_t((a + n / 2) / n) << 24 | colour(sums[1]) << 16 | colour(sums[2]) << 8 |
               colour(sums[3]);
   }
-  std::fill(FSums.begin(), FSums.end(), 0);
+  std::memset(FSums.data(), 0, FSums.size() * sizeof(FSums[0]));
   ++FBand;
   return true;
 }
@@ -106,7 +123,7 @@ std::uint32_t* TReducingRows::Row(int y) {
       return nullptr;
     }
   }
-  std::fill(FScratch.begin(), FScratch.end(), 0u);
+  if (FZeroFill) std::memset(FScratch.data(), 0, FScratch.size() * 4);
   FRowY = y;
   return FScratch.data();
 }
@@ -231,7 +248,7 @@ TPixelImage TAreaRows::Take() {
 
 std::unique_ptr<TRowSink> MakeRowSink(int width, int height, int factor, bool zeroFill) {
   if (factor <= 1) return std::make_unique<TGrowingRows>(width, height, zeroFill);
-  return std::make_unique<TReducingRows>(width, height, factor);
+  return std::make_unique<TReducingRows>(width, height, factor, zeroFill);
 }
 
 // --- TIndexedRows ---------------------------------------------------------------------------
@@ -250,10 +267,18 @@ TIndexedRows::TIndexedRows(int bitDepth, const std::vector<std::uint32_t>& colou
 
 void TIndexedRows::Expand(const std::uint8_t* src, std::uint32_t* out, int width) const {
   const std::size_t perByte = std::size_t(FPerByte);
-  const int whole = width / FPerByte;
-  for (int i = 0; i < whole; ++i, out += perByte)
-    std::memcpy(out, &FBytes[src[i] * perByte], perByte * 4);
-  if (int rest = width - whole * FPerByte) std::memcpy(out, &FBytes[src[whole] * perByte], std::size_t(rest) * 4);
+  const std::uint32_t* table = FBytes.data();
+  const std::size_t whole = std::size_t(width / FPerByte);
+  if (whole > 1 && std::memcmp(src, src + 1, whole - 1) == 0) {
+    // A row of one byte value: its pixels once, then the row doubled from them.
+    std::memcpy(out, table + src[0] * perByte, perByte * 4);
+    for (std::size_t done = perByte, all = whole * perByte; done < all; done *= 2)
+      std::memcpy(out + done, out, std::min(done, all - done) * 4);
+  } else {
+    for (std::size_t i = 0; i < whole; ++i) std::memcpy(out + i * perByte, table + src[i] * perByte, perByte * 4);
+  }
+  if (std::size_t rest = std::size_t(width) - whole * perByte)
+    std::memcpy(out + whole * perByte, table + src[whole] * perByte, rest * 4);
 }
 
 TPixelImage ReduceImage(const TPixelImage& image, int factor) {

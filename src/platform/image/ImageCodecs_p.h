@@ -47,10 +47,11 @@ private:
 // Rows folded as they arrive into an area-average reduction by a whole factor: each output pixel
 // averages its factor x factor block (smaller at the right and bottom edges), colours weighted
 // by alpha. Only one source row and one row of sums are held. Rows are asked for in increasing
-// order, each starting transparent; rows never asked for count as transparent.
+// order; rows never asked for count as transparent. A row starts transparent with zeroFill, for
+// decoders that may leave pixels unwritten; without it the caller writes every pixel.
 class TReducingRows : public TRowSink {
 public:
-  TReducingRows(int width, int height, int factor);
+  TReducingRows(int width, int height, int factor, bool zeroFill = false);
   std::uint32_t* Row(int y) override;
   TPixelImage Take() override;
 
@@ -59,6 +60,7 @@ private:
   bool EmitBand();
 
   int FWidth, FHeight, FFactor, FOutWidth, FOutHeight;
+  bool FZeroFill;
   int FRowY = -1;  // the source row in FScratch, -1 for none
   int FBand = 0;   // the output row being summed
   bool FFailed = false;

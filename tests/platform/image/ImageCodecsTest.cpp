@@ -464,6 +464,21 @@ TEST(ImageCodecs, ReductionAveragesBlocksWeightedByAlpha) {
   EXPECT_EQ(reduced.Pixel(1, 0), 0x40FFFFFFu);
   EXPECT_EQ(reduced.Pixel(2, 0), 0xFF000000u);
   EXPECT_EQ(reduced.Pixel(2, 1), 0x800000FFu);
+  // Rows of one colour each, full blocks and the edge's.
+  TPixelImage rows(5, 3);
+  for (int x = 0; x < 5; ++x) {
+    rows.SetPixel(x, 0, 0x80FF0000u);
+    rows.SetPixel(x, 1, 0xFF0000FFu);
+    rows.SetPixel(x, 2, 0x40FFFFFFu);
+  }
+  png = Encoded(TImageFileFormat::Png, rows, true);
+  ASSERT_EQ(DecodeImageScaled(png, {1, 2}, reduced), TImageCodecStatus::Ok);
+  ASSERT_EQ(reduced.Width(), 3);
+  ASSERT_EQ(reduced.Height(), 2);
+  for (int x = 0; x < 3; ++x) {
+    EXPECT_EQ(reduced.Pixel(x, 0), 0xC05500AAu) << x;
+    EXPECT_EQ(reduced.Pixel(x, 1), 0x40FFFFFFu) << x;
+  }
 }
 
 TEST(ImageCodecs, StreamedReductionEqualsReducingTheWholeImage) {
@@ -571,6 +586,13 @@ TEST(ImageCodecs, PackedGreyAndPalettePngsDecodeEveryPixel) {
       {"palette 4 bits", 4, 3, 3, {"\x21\x00"_b}, {{colours[2], colours[1], colours[0]}}},
       {"palette 8 bits", 8, 3, 4, {"\x02\x00\x01\x07"_b},
        {{colours[2], colours[0], colours[1], colours[3]}}},
+      // Rows whose whole bytes are one value, then a part of a byte.
+      {"grey 1 bit, bytes alike", 1, 0, 19, {"\x5A\x5A\x40"_b},
+       {{0xFF000000u, ~0u, 0xFF000000u, ~0u, ~0u, 0xFF000000u, ~0u, 0xFF000000u, 0xFF000000u, ~0u,
+         0xFF000000u, ~0u, ~0u, 0xFF000000u, ~0u, 0xFF000000u, 0xFF000000u, ~0u, 0xFF000000u}}},
+      {"palette 2 bits, bytes alike", 2, 3, 13, {"\x1B\x1B\x1B\x40"_b},
+       {{colours[0], colours[1], colours[2], colours[3], colours[0], colours[1], colours[2], colours[3],
+         colours[0], colours[1], colours[2], colours[3], colours[1]}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
