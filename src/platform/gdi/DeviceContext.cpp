@@ -718,6 +718,47 @@ void BlitPixels(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, c
     }
 }
 
+// BlitPixels for a plain copy: each row of a rectangle copies only the columns whose source
+// exists (a run, as the column map is monotonic), and a row with the same source row as the one
+// above it in its rectangle is a copy of that row.
+void StretchCopy(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, const TAxisMap& my,
+                 const TPixelImage& src) {
+  const TRect box = area.Box();
+  if (box.IsEmpty()) return;
+  std::vector<int> columns(static_cast<size_t>(box.Width()));
+  int first = box.Right, last = box.Left;  // the run of columns whose source exists
+  for (int x = box.Left; x < box.Right; ++x) {
+    const int cx = mx.SourceOf(x);
+    if (cx < 0 || cx >= src.Width()) continue;
+    columns[static_cast<size_t>(x - box.Left)] = cx;
+    first = std::min(first, x);
+    last = std::max(last, x + 1);
+  }
+  const int srcHeight = src.Height();
+  for (const TRect& r : area.Rects()) {
+    const int left = std::max(r.Left, first), right = std::min(r.Right, last);
+    if (left >= right) continue;
+    const int* column = columns.data() + (left - box.Left);
+    const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
+    int above = -1;  // the source row of the row above, -1 for none written
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      const int cy = my.SourceOf(y);
+      if (cy < 0 || cy >= srcHeight) {
+        above = -1;
+        continue;
+      }
+      std::uint32_t* to = surface.ScanLine(y) + left;
+      if (cy == above) {
+        std::memcpy(to, surface.ScanLine(y - 1) + left, bytes);
+        continue;
+      }
+      const std::uint32_t* from = src.ScanLine(cy);
+      for (int i = 0, n = right - left; i < n; ++i) to[i] = from[column[i]];
+      above = cy;
+    }
+  }
+}
+
 // A copy at the same size: the source pixel of (x, y) is (x + dx, y + dy); pixels whose source
 // lies outside the source are left alone.
 void CopyPixels(TPixelImage& surface, const TRegion& area, int dx, int dy, const TPixelImage& src) {
@@ -758,7 +799,7 @@ void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixe
     // the stretch would put at (x, y).
     CopyPixels(*FSurface, area, -mx.Dest, -my.Dest, prepared);
   else if (code == 0xCC)
-    BlitPixels(*FSurface, area, mx, my, src, [](std::uint32_t& d, std::uint32_t s) { d = s; });
+    StretchCopy(*FSurface, area, mx, my, src);
   else
     BlitPixels(*FSurface, area, mx, my, src, [&](std::uint32_t& d, std::uint32_t s) {
       d = ApplyRop3(code, pattern, s, d);

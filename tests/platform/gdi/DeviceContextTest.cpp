@@ -201,14 +201,16 @@ TEST(DeviceContextBlits, StretchIsNearestNeighbourAndMirrors) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(mirrored.image.Pixel(x, 0) & 0xFF, unsigned(3 - x));
 }
 
-// An unscaled copy moves whole rows; every pixel must still land where the pixel-by-pixel
-// rule puts it: inside the clip, inside the surface, and only from pixels the source has.
-TEST(DeviceContextBlits, UnscaledCopyMatchesThePixelRule) {
+// An unscaled copy moves whole rows, a stretched one copies a row above it where both come from
+// one source row; every pixel must still land where the pixel-by-pixel rule puts it: inside the
+// clip, inside the surface, and only from pixels the source has.
+TEST(DeviceContextBlits, CopiesMatchThePixelRule) {
   struct Case {
     const char* name;
     int x, y, w, h, sx, sy;
     TPoint viewport;
     bool clip;
+    int sw = 0, sh = 0;  // stretched from this size, 0 for unscaled
   } cases[] = {
       {"inside", 2, 3, 5, 4, 1, 1, {0, 0}, false},
       {"source running out right and below", 0, 0, 9, 9, 4, 5, {0, 0}, false},
@@ -216,6 +218,9 @@ TEST(DeviceContextBlits, UnscaledCopyMatchesThePixelRule) {
       {"destination past the surface's edges", -3, 8, 9, 9, 0, 0, {0, 0}, false},
       {"moved by the viewport origin", 1, 1, 5, 5, 0, 0, {4, -2}, false},
       {"under a clip of two rectangles", 0, 0, 12, 12, 0, 0, {0, 0}, true},
+      {"enlarged, the source running out on every side", 0, 1, 11, 10, -2, -1, {0, 0}, false, 10, 11},
+      {"enlarged under a clip, moved", -1, 0, 12, 12, 1, 2, {1, 1}, true, 4, 5},
+      {"reduced", 1, 1, 5, 4, 0, 0, {0, 0}, true, 7, 8},
   };
   TPixelImage src(7, 8);
   for (int y = 0; y < 8; ++y)
@@ -226,11 +231,15 @@ TEST(DeviceContextBlits, UnscaledCopyMatchesThePixelRule) {
     s.dc.SetViewportOrg(c.viewport);
     TRegion clip = TRegion(TRect{1, 1, 5, 9}).United(TRegion(TRect{7, 2, 11, 4}));
     if (c.clip) s.dc.SelectClipRgn(&clip);
-    s.dc.BitBlt(c.x, c.y, c.w, c.h, src, c.sx, c.sy, SRCCOPY);
+    const int sw = c.sw ? c.sw : c.w, sh = c.sh ? c.sh : c.h;
+    if (c.sw)
+      s.dc.StretchBlt(c.x, c.y, c.w, c.h, src, c.sx, c.sy, sw, sh, SRCCOPY);
+    else
+      s.dc.BitBlt(c.x, c.y, c.w, c.h, src, c.sx, c.sy, SRCCOPY);
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 12; ++x) {
         const int lx = x - c.viewport.X, ly = y - c.viewport.Y;
-        const int fx = lx - c.x + c.sx, fy = ly - c.y + c.sy;
+        const int fx = c.sx + (lx - c.x) * sw / c.w, fy = c.sy + (ly - c.y) * sh / c.h;
         const bool inBlock = lx >= c.x && lx < c.x + c.w && ly >= c.y && ly < c.y + c.h;
         const bool inSource = fx >= 0 && fx < 7 && fy >= 0 && fy < 8;
         const bool inClip = !c.clip || clip.Contains(x, y);
@@ -249,6 +258,12 @@ TEST(DeviceContextBlits, UnscaledCopyOfTheSurfaceOntoItselfReadsThePixelsBefore)
   for (int y = 1; y < 6; ++y)
     for (int x = 1; x < 6; ++x) ASSERT_EQ(s.image.Pixel(x, y), before.Pixel(x - 1, y - 1)) << x << "," << y;
   EXPECT_EQ(s.image.Pixel(0, 3), before.Pixel(0, 3));
+  // Stretched: its top-left 3 x 3 pixels over the whole surface, two rows and columns to each.
+  Surface t(6, 6);
+  t.image = before;
+  t.dc.StretchBlt(0, 0, 6, 6, t.image, 0, 0, 3, 3, SRCCOPY);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) ASSERT_EQ(t.image.Pixel(x, y), before.Pixel(x / 2, y / 2)) << x << "," << y;
 }
 
 // A whole picture stretched ahead and copied gives the pixels of the stretch itself, wherever
