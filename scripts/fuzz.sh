@@ -70,7 +70,7 @@ if [ "$name" = "--build" ] || [ "$name" = "--all" ]; then
   rm -f "$BUILD"/smoke/*.failed
   for src in fuzz/*.cpp; do
     target=$(basename "$src" .cpp)
-    [ "$target" = ReplayMain ] && continue
+    case $target in ReplayMain|FuzzDispatch) continue ;; esac
     while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
     smoke "$target" "$seconds" &
   done
