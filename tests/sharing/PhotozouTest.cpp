@@ -511,12 +511,12 @@ TFakeRule HugeAlbumList(int count, bool oneLine) {
 // The bytes of the text in UTF-8, counted without making them (a reply of 58 MB).
 std::int64_t Utf8Size(StringView text) {
   std::int64_t bytes = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
+  for (const char16_t *p = text.data(), *end = p + text.size(); p != end; ++p) {
+    const char16_t c = *p;
     if (c < 0x80) bytes += 1;
     else if (c < 0x800) bytes += 2;
-    else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-      bytes += 4, ++i;
+    else if (c >= 0xD800 && c <= 0xDBFF && p + 1 != end && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
+      bytes += 4, ++p;
     else bytes += 3;  // a lone surrogate is written as U+FFFD
   }
   return bytes;

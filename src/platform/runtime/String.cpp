@@ -107,17 +107,23 @@ namespace {
 // unit converted to out's unit type; returns the index after the run.
 template <class Out, class In>
 size_t AppendAsciiRun(Out& out, const In& in, size_t at) {
-  // The run's end first, so that out grows by the run alone: growing it by the rest of in and
-  // cutting back would fill that much for every run, quadratic in text that mixes scripts.
-  const auto* first = in.data() + at;
+  // Converted through a buffer a piece at a time, so that out grows by the run alone (growing it
+  // by the rest of in and cutting back would be quadratic in text that mixes scripts), and its
+  // new units are written once, not cleared first.
+  using InUnit = std::make_unsigned_t<typename In::value_type>;
+  using OutUnit = typename Out::value_type;
+  constexpr size_t kPiece = 256;
+  OutUnit piece[kPiece];
+  const auto* from = in.data() + at;
   const auto* last = in.data() + in.size();
-  const auto* end = first;
-  while (end != last && static_cast<std::make_unsigned_t<typename In::value_type>>(*end) < 0x80) ++end;
-  const size_t base = out.size();
-  out.resize(base + static_cast<size_t>(end - first));
-  auto* to = out.data() + base;
-  for (const auto* from = first; from != end; ++from) *to++ = static_cast<typename Out::value_type>(*from);
-  return static_cast<size_t>(end - in.data());
+  for (;;) {
+    const auto* stop = last - from > std::ptrdiff_t(kPiece) ? from + kPiece : last;
+    OutUnit* to = piece;
+    while (from != stop && static_cast<InUnit>(*from) < 0x80) *to++ = static_cast<OutUnit>(*from++);
+    out.append(piece, static_cast<size_t>(to - piece));
+    if (from != stop || from == last) break;
+  }
+  return static_cast<size_t>(from - in.data());
 }
 
 }  // namespace

@@ -57,6 +57,21 @@ TEST(Utf8, AsciiRunsBetweenOtherCharacters) {
     EXPECT_EQ(Utf8ToString(c.utf8), c.text) << c.utf8;
     EXPECT_EQ(StringToUtf8(c.text), c.utf8) << c.utf8;
   }
+  // Runs longer than the pieces they are converted in, ending at a piece's end or inside one.
+  for (int length : {255, 256, 257, 512, 700}) {
+    std::string utf8 = "\xE3\x81\x82";
+    String text = u"あ";
+    for (int i = 0; i < length; ++i) {
+      utf8 += char('!' + i % 90);
+      text += char16_t('!' + i % 90);
+    }
+    for (const std::string& end : {std::string(), std::string("\xE3\x81\x82")}) {
+      SCOPED_TRACE(length);
+      const String ended = end.empty() ? text : text + u"あ";
+      EXPECT_EQ(Utf8ToString(utf8 + end), ended);
+      EXPECT_EQ(StringToUtf8(ended), utf8 + end);
+    }
+  }
 }
 
 // Text that alternates between ASCII and other characters converts in time linear in its size:
