@@ -125,6 +125,31 @@ TEST(PdfImage, LosslessRgbRows) {
   EXPECT_EQ(ImageData(thirtyTwo), "\x03\x02\x01");
 }
 
+// A bitmap made from pixels: blue, green and red of each, zero padding at the end of each row
+// (the fingerprint reads it), and the same pixels back, opaque.
+TEST(PdfImage, BitmapFromPixelsAndBack) {
+  for (int width : {1, 2, 3, 4, 5, 7, 8, 13}) {
+    SCOPED_TRACE(width);
+    TPixelImage pixels(width, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < width; ++x) pixels.SetPixel(x, y, 0x80000000u | std::uint32_t(x * 0x010305 + y * 0x400000));
+    TDibBitmap bitmap(pixels, TPixelFormat::pf24bit);
+    ASSERT_EQ(bitmap.ScanLineSize(), (width * 3 + 3) / 4 * 4);
+    for (int y = 0; y < 2; ++y) {
+      const std::uint8_t* row = bitmap.ScanLine(y);
+      for (int x = 0; x < width; ++x)
+        EXPECT_EQ(std::uint32_t(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16), pixels.Pixel(x, y) & 0xFFFFFFu);
+      for (int i = width * 3; i < bitmap.ScanLineSize(); ++i) EXPECT_EQ(row[i], 0) << i;
+    }
+    TPixelImage back = bitmap.ToPixelImage();
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < width; ++x) EXPECT_EQ(back.Pixel(x, y), pixels.Pixel(x, y) | 0xFF000000u);
+    TDibBitmap wide(pixels, TPixelFormat::pf32bit);
+    EXPECT_EQ(wide.ScanLine(1)[4 * (width - 1) + 3], 0);
+    EXPECT_EQ(wide.PixelRgb(width - 1, 1), pixels.Pixel(width - 1, 1) & 0xFFFFFFu);
+  }
+}
+
 TEST(PdfImage, FourBitBitmapBecomesIndexedWith256Entries) {
   TPdfDocument document;
   TDibBitmap bitmap(3, 1, TPixelFormat::pf4bit);

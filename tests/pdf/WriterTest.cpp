@@ -79,6 +79,23 @@ TEST(PdfWrite, LongRunsPassTheBufferAndOffsetsCount) {
   EXPECT_EQ(stream.Size(), 4 + 2001 + 2800);
 }
 
+// Pixel runs longer than the buffer, starting where it is partly full, for both pixel sizes.
+TEST(PdfWrite, LongPixelRunsCrossTheBuffer) {
+  for (int step : {3, 4}) {
+    for (std::size_t count : {std::size_t(170), std::size_t(171), std::size_t(1001)}) {
+      SCOPED_TRACE(testing::Message() << step << " bytes, " << count << " pixels");
+      std::string pixels(count * std::size_t(step), '\0'), expected = "ab";
+      for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = char(i * 7 + i / 5);
+      for (std::size_t i = 0; i < count; ++i)
+        for (int c = 2; c >= 0; --c) expected += pixels[i * std::size_t(step) + std::size_t(c)];
+      EXPECT_EQ(Written([&](TPdfWrite& w) {
+                  w.PutText("ab").PutBgrPixels(reinterpret_cast<const std::uint8_t*>(pixels.data()), step, count);
+                }),
+                expected);
+    }
+  }
+}
+
 TEST(PdfObjects, ValueKinds) {
   TPdfNull null;
   TPdfBoolean yes(true);

@@ -1,8 +1,9 @@
 // Device-independent bitmaps and their format conversions.
 #include "pdf/images/DibBitmap.h"
 
+#include "platform/image/PackedPixels.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 int BitsPerPixel(TPixelFormat format) {
@@ -26,17 +27,26 @@ TDibBitmap::TDibBitmap(int width, int height, TPixelFormat format)
 }
 
 TDibBitmap::TDibBitmap(const TPixelImage& image, TPixelFormat format)
-    : TDibBitmap(image.Width(), image.Height(),
-                 format == TPixelFormat::pf24bit ? format : TPixelFormat::pf32bit) {
-  if (format == TPixelFormat::pfDevice) FFormat = format;
-  int step = FFormat == TPixelFormat::pf24bit ? 3 : 4;
+    : FWidth(std::max(image.Width(), 0)), FHeight(std::max(image.Height(), 0)),
+      FFormat(format == TPixelFormat::pf24bit || format == TPixelFormat::pfDevice ? format
+                                                                                   : TPixelFormat::pf32bit) {
+  // Every byte of every row is written below, padding included.
+  const std::size_t line = std::size_t(ScanLineSize());
+  FBits.resize(line * std::size_t(FHeight));
+  const int width = FWidth;
   for (int y = 0; y < FHeight; ++y) {
     const std::uint32_t* src = image.ScanLine(y);
     std::uint8_t* dst = ScanLine(y);
-    for (int x = 0; x < FWidth; ++x, dst += step) {
-      dst[0] = std::uint8_t(src[x]);
-      dst[1] = std::uint8_t(src[x] >> 8);
-      dst[2] = std::uint8_t(src[x] >> 16);
+    if (FFormat == TPixelFormat::pf24bit) {
+      PixelsToBgr(src, std::size_t(width), dst);
+      std::memset(dst + std::size_t(width) * 3, 0, line - std::size_t(width) * 3);
+    } else {
+      for (int x = 0; x < width; ++x, dst += 4) {
+        dst[0] = std::uint8_t(src[x]);
+        dst[1] = std::uint8_t(src[x] >> 8);
+        dst[2] = std::uint8_t(src[x] >> 16);
+        dst[3] = 0;
+      }
     }
   }
 }
@@ -124,24 +134,10 @@ TPixelImage TDibBitmap::ToPixelImage() const {
   for (int y = 0; y < FHeight; ++y) {
     std::uint32_t* row = image.ScanLine(y);
     const std::uint8_t* src = ScanLine(y);
-    if (bits == 24 && std::endian::native == std::endian::little) {
-      // Four pixels from three words: blue, green and red of each are the low bytes in turn.
-      int x = 0;
-      for (; x + 4 <= width; x += 4, src += 12) {
-        std::uint32_t w0, w1, w2;
-        std::memcpy(&w0, src, 4);
-        std::memcpy(&w1, src + 4, 4);
-        std::memcpy(&w2, src + 8, 4);
-        row[x] = 0xFF000000u | (w0 & 0xFFFFFFu);
-        row[x + 1] = 0xFF000000u | w0 >> 24 | (w1 & 0xFFFFu) << 8;
-        row[x + 2] = 0xFF000000u | w1 >> 16 | (w2 & 0xFFu) << 16;
-        row[x + 3] = 0xFF000000u | w2 >> 8;
-      }
-      for (; x < width; ++x, src += 3)
-        row[x] = 0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
-    } else if (bits == 24 || bits == 32) {
-      int step = bits / 8;
-      for (int x = 0; x < FWidth; ++x, src += step)
+    if (bits == 24) {
+      BgrToPixels(src, std::size_t(width), row);
+    } else if (bits == 32) {
+      for (int x = 0; x < width; ++x, src += 4)
         row[x] = 0xFF000000u | std::uint32_t(src[2]) << 16 | std::uint32_t(src[1]) << 8 | src[0];
     } else {
       for (int x = 0; x < FWidth; ++x) row[x] = 0xFF000000u | PixelRgb(x, y);

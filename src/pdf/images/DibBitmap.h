@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit,
@@ -49,10 +52,22 @@ public:
   TPixelImage ToPixelImage() const;
 
 private:
+  // Leaves what resize() adds as it comes (assign and insert still set what they are given):
+  // a constructor that writes every byte of its rows need not clear them first.
+  template <class T> struct TRawAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = TRawAllocator<U>; };
+    TRawAllocator() = default;
+    template <class U> TRawAllocator(const TRawAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+  };
+
   int StoredBits() const;
   int FWidth = 0;
   int FHeight = 0;
   TPixelFormat FFormat = TPixelFormat::pfDevice;
   std::vector<std::uint32_t> FPalette;
-  std::vector<std::uint8_t> FBits;
+  std::vector<std::uint8_t, TRawAllocator<std::uint8_t>> FBits;
 };

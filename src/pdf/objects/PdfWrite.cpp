@@ -3,7 +3,9 @@
 
 #include "pdf/support/AnsiConvert.h"
 #include "pdf/support/TextRoutines.h"
+#include "platform/image/PackedPixels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -156,11 +158,23 @@ TPdfWrite& TPdfWrite::PutAnsiAsUnicodeHex(std::string_view bytes) {
 }
 
 TPdfWrite& TPdfWrite::PutBgrPixels(const std::uint8_t* pixels, int step, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i, pixels += step) {
-    Reserve(3);
-    FBuffer[FUsed++] = char(pixels[2]);
-    FBuffer[FUsed++] = char(pixels[1]);
-    FBuffer[FUsed++] = char(pixels[0]);
+  // As many pixels as the buffer has room for at a time.
+  while (count > 0) {
+    if (FUsed + 3 > kBufferSize) Flush();
+    const std::size_t n = std::min(count, std::size_t(kBufferSize - FUsed) / 3);
+    auto* out = reinterpret_cast<std::uint8_t*>(FBuffer + FUsed);
+    if (step == 3) {
+      SwapBgrRgb(pixels, n, out);
+      pixels += 3 * n;
+    } else {
+      for (std::size_t i = 0; i < n; ++i, pixels += step, out += 3) {
+        out[0] = pixels[2];
+        out[1] = pixels[1];
+        out[2] = pixels[0];
+      }
+    }
+    FUsed += int(3 * n);
+    count -= n;
   }
   return *this;
 }

@@ -2,10 +2,10 @@
 #include "platform/gdi/Metafile.h"
 
 #include "platform/gdi/MetafileBytes_p.h"
+#include "platform/image/PackedPixels.h"
 #include "platform/image/PixelImage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -368,25 +368,7 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
   std::vector<std::uint8_t> buffer(stride, 0);
   std::uint8_t* out = buffer.data();
   for (int y = h - 1; y >= 0; --y) {
-    const std::uint32_t* row = image.ScanLine(y);
-    int x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      // Four pixels into three words: blue, green and red of each are their low bytes in turn.
-      for (; x + 4 <= w; x += 4) {
-        const std::uint32_t p0 = row[x], p1 = row[x + 1], p2 = row[x + 2], p3 = row[x + 3];
-        const std::uint32_t w0 = (p0 & 0xFFFFFFu) | p1 << 24, w1 = (p1 >> 8 & 0xFFFFu) | p2 << 16,
-                            w2 = (p2 >> 16 & 0xFFu) | p3 << 8;
-        std::memcpy(out + 3 * x, &w0, 4);
-        std::memcpy(out + 3 * x + 4, &w1, 4);
-        std::memcpy(out + 3 * x + 8, &w2, 4);
-      }
-    }
-    for (; x < w; ++x) {
-      const std::uint32_t p = row[x];
-      out[3 * x] = std::uint8_t(p);
-      out[3 * x + 1] = std::uint8_t(p >> 8);
-      out[3 * x + 2] = std::uint8_t(p >> 16);
-    }
+    PixelsToBgr(image.ScanLine(y), std::size_t(w), out);
     FRecords.append(reinterpret_cast<const char*>(out), stride);
   }
   ++FRecordCount;

@@ -1,7 +1,9 @@
-// Raster images: pixel access and copy on write.
+// Raster images: pixel access and copy on write; rows of three-byte pixels.
+#include "platform/image/PackedPixels.h"
 #include "platform/image/PixelImage.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(PixelImage, PixelsAndCopyOnWrite) {
   TPixelImage a(3, 2);
@@ -14,4 +16,38 @@ TEST(PixelImage, PixelsAndCopyOnWrite) {
   EXPECT_EQ(a.Pixel(5, 5), 0u);
   a.SetPixel(-1, 0, 1);  // ignored
   EXPECT_TRUE(TPixelImage(0, 5).Empty());
+}
+
+// The conversions by their per-pixel definitions, for runs that end at every place in a block of
+// four and with bytes around the run that must stay as they are.
+TEST(PackedPixels, RunsOfEveryLengthMatchTheirDefinition) {
+  std::uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (std::size_t count : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 64, 101}) {
+    SCOPED_TRACE(count);
+    std::vector<std::uint32_t> pixels(count);
+    std::vector<std::uint8_t> bgr(3 * count);
+    for (auto& p : pixels) p = next();
+    for (auto& b : bgr) b = std::uint8_t(next() >> 16);
+
+    std::vector<std::uint8_t> bytes(3 * count + 2, 0xAB);
+    PixelsToBgr(pixels.data(), count, bytes.data() + 1);
+    std::vector<std::uint8_t> expected(3 * count + 2, 0xAB);
+    for (std::size_t i = 0; i < count; ++i)
+      for (int c = 0; c < 3; ++c) expected[1 + 3 * i + c] = std::uint8_t(pixels[i] >> (8 * c));
+    EXPECT_EQ(bytes, expected);
+
+    std::fill(expected.begin(), expected.end(), 0xAB);
+    for (std::size_t i = 0; i < count; ++i)
+      for (int c = 0; c < 3; ++c) expected[1 + 3 * i + c] = bgr[3 * i + 2 - c];
+    std::fill(bytes.begin(), bytes.end(), 0xAB);
+    SwapBgrRgb(bgr.data(), count, bytes.data() + 1);
+    EXPECT_EQ(bytes, expected);
+
+    std::vector<std::uint32_t> back(count + 2, 0xABABABABu), wanted(count + 2, 0xABABABABu);
+    for (std::size_t i = 0; i < count; ++i)
+      wanted[1 + i] = 0xFF000000u | bgr[3 * i + 2] << 16 | bgr[3 * i + 1] << 8 | bgr[3 * i];
+    BgrToPixels(bgr.data(), count, back.data() + 1);
+    EXPECT_EQ(back, wanted);
+  }
 }
