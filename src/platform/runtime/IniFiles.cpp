@@ -28,12 +28,20 @@ TIniFile::TIniFile(String FileName) : FFileName(std::move(FileName)) {
   if (FileSize(FFileName) > kMaxIniSize) throw EFOpenError(OpenErrorMessage(FFileName, EFBIG), EFBIG);
   std::string bytes = ReadFileBytes(FFileName);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  // Blanks (code units up to a space) cut from both ends, without a copy. A line is cut as bytes:
+  // in UTF-8 those are single bytes, each its own unit in the text.
+  auto trimmed = [](auto s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<std::uint32_t>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<std::uint32_t>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+  };
   TSection* current = nullptr;
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
-    const String line = Trim(Utf8ToString(std::string_view(bytes).substr(start, end - start)));
+    const String line = Utf8ToString(trimmed(std::string_view(bytes).substr(start, end - start)));
     start = end + 1;
     if (line.empty() || line[0] == u';') continue;
     if (line.front() == u'[' && line.back() == u']') {
@@ -42,8 +50,7 @@ TIniFile::TIniFile(String FileName) : FFileName(std::move(FileName)) {
     }
     const std::size_t eq = line.find(u'=');
     if (!current || eq == String::npos) continue;
-    const String name = Trim(StringView(line).substr(0, eq));
-    current->Require(name).Value = Trim(StringView(line).substr(eq + 1));
+    current->Require(trimmed(StringView(line).substr(0, eq))).Value = trimmed(StringView(line).substr(eq + 1));
   }
   FModified = false;
 }

@@ -41,9 +41,12 @@ TEST(IniFiles, ValuesRoundTripThroughTheFile) {
 TEST(IniFiles, ReadsHandWrittenFiles) {
   TTempDir dir;
   const String file = dir.Path() + u"hand.ini";
-  AtomicWriteFile(file, "\xEF\xBB\xBF; comment\r\nstray=1\r\n[A]\r\n  x = 1 \r\nx=2\r\nnoequals\r\n[B]\r\ny=\r\n");
+  AtomicWriteFile(file, "\xEF\xBB\xBF; comment\r\nstray=1\r\n[A]\r\n  x = 1 \r\nx=2\r\nnoequals\r\n[B]\r\ny=\r\n"
+                        "\t\xE3\x81 =\xE3\x81\x82\xE3\x81 \t\r\n");
   TIniFile ini(file);
   EXPECT_EQ(ini.ReadInteger(u"A", u"x", 0), 2);  // the last of a repeated name
+  // Blanks around a name and a value that end in a cut-off character.
+  EXPECT_EQ(ini.ReadString(u"B", u"\uFFFD", u""), u"あ\uFFFD");
   EXPECT_TRUE(ini.ValueExists(u"B", u"y"));
   EXPECT_EQ(ini.ReadString(u"B", u"y", u"d"), u"");
   TStringList sections;
