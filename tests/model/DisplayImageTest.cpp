@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -19,10 +20,9 @@ const char16_t kGuid[] = u"{0F8E3C2A-1B4D-4E6F-9A7B-C8D9E0F1A2B3}";
 String WritePhoto(const TTempDir& dir, const String& name, int w, int h,
                   TImageFileFormat format = TImageFileFormat::Jpeg) {
   TPixelImage image(w, h);
-  for (int y = 0; y < h; ++y) {
-    std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < w; ++x) row[x] = x < w / 2 ? 0xFF202020u : 0xFF404040u;
-  }
+  std::uint32_t* first = image.ScanLine(0);
+  for (int x = 0; x < w; ++x) first[x] = x < w / 2 ? 0xFF202020u : 0xFF404040u;
+  for (int y = 1; y < h; ++y) std::memcpy(image.ScanLine(y), first, std::size_t(w) * 4);
   std::string bytes;
   EXPECT_EQ(EncodeImage(image, format, bytes), TImageCodecStatus::Ok);
   WriteTestFile(dir.File(name), bytes);

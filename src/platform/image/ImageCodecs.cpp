@@ -196,7 +196,13 @@ void TAreaRows::Fold() {
     if (y < first + count) {
       const float w = FDown.weight[std::size_t(FDown.offset[std::size_t(FNext)] + y - first)];
       float* sums = FSums.data();
-      for (int k = 0; k < n; ++k) sums[k] += w * float(row[k]);
+      // A pixel's four bytes a step (n is a whole number of pixels).
+      for (int k = 0; k < n; k += 4) {
+        sums[k] += w * float(row[k]);
+        sums[k + 1] += w * float(row[k + 1]);
+        sums[k + 2] += w * float(row[k + 2]);
+        sums[k + 3] += w * float(row[k + 3]);
+      }
       if (y < first + count - 1) return;
     }
     if (!Emit()) {
@@ -213,15 +219,20 @@ bool TAreaRows::Emit() {
   const int *first = FAcross.first.data(), *count = FAcross.count.data(), *offset = FAcross.offset.data();
   const float* weight = FAcross.weight.data();
   auto byte = [](float v) { return std::uint32_t(std::min(v + 0.5f, 255.0f)); };
-  for (int i = 0; i < FOutWidth; ++i) {
+  // The sizes as locals: the loop then reads no member of this polymorphic object.
+  const int outWidth = FOutWidth, columnFrom = FColumnFrom;
+  for (int i = 0; i < outWidth; ++i) {
     const float* w = weight + offset[i];
-    const float* from = sums + std::size_t(first[i] - FColumnFrom) * 4;
-    float c[4] = {0, 0, 0, 0};  // blue, green, red and the unused alpha, added as one
-    for (int k = 0; k < count[i]; ++k, from += 4)
-      for (int j = 0; j < 4; ++j) c[j] += w[k] * from[j];
-    out[i] = 0xFF000000u | byte(c[2]) << 16 | byte(c[1]) << 8 | byte(c[0]);
+    const float* from = sums + std::size_t(first[i] - columnFrom) * 4;
+    float blue = 0, green = 0, red = 0;
+    for (int k = 0, n = count[i]; k < n; ++k, from += 4) {
+      blue += w[k] * from[0];
+      green += w[k] * from[1];
+      red += w[k] * from[2];
+    }
+    out[i] = 0xFF000000u | byte(red) << 16 | byte(green) << 8 | byte(blue);
   }
-  std::fill(FSums.begin(), FSums.end(), 0.0f);
+  std::memset(FSums.data(), 0, FSums.size() * sizeof(float));
   ++FNext;
   return true;
 }
