@@ -695,19 +695,21 @@ GpStatus GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
   int nw = (turns & 1) ? h : w, nh = (turns & 1) ? w : h;
   TPixelImage out(nw, nh);
   if (out.Empty()) return GpStatus::OutOfMemory;
+  // The source pixel of (x, y) is (sx, sy), with tx = x before the mirror (nw - 1 - x after it):
+  // turns 0: (tx, y); 1: (y, h - 1 - tx); 2: (w - 1 - tx, h - 1 - y); 3: (w - 1 - y, tx). Its
+  // index in the source's pixels moves by a fixed step along an output row.
+  const std::uint32_t* pixels = src.ScanLine(0);
+  const std::ptrdiff_t stride = src.BytesPerLine() / 4;
+  const std::ptrdiff_t along = turns == 0 ? 1 : turns == 1 ? -stride : turns == 2 ? -1 : stride;
+  const std::ptrdiff_t t0 = flip ? nw - 1 : 0, step = flip ? -along : along;
   for (int y = 0; y < nh; ++y) {
     std::uint32_t* row = out.ScanLine(y);
-    for (int x = 0; x < nw; ++x) {
-      int tx = flip ? nw - 1 - x : x;  // the point before the mirror
-      int sx = 0, sy = 0;
-      switch (turns) {
-        case 0: sx = tx, sy = y; break;
-        case 1: sx = y, sy = h - 1 - tx; break;
-        case 2: sx = w - 1 - tx, sy = h - 1 - y; break;
-        default: sx = w - 1 - y, sy = tx; break;
-      }
-      row[x] = src.ScanLine(sy)[sx];
-    }
+    const std::ptrdiff_t base = turns == 0   ? y * stride
+                                : turns == 1 ? (h - 1) * stride + y
+                                : turns == 2 ? (h - 1 - y) * stride + w - 1
+                                             : std::ptrdiff_t(w - 1 - y);
+    const std::ptrdiff_t first = base + t0 * along;
+    for (int x = 0; x < nw; ++x) row[x] = pixels[first + x * step];
   }
   image->pixels = std::move(out);
   image->width = nw;

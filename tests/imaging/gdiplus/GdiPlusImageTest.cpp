@@ -14,26 +14,27 @@
 
 namespace {
 
-// Six blocks of 2 x 2 pixels, three across and two down: A B C / D E F.
+// Six blocks of size x size pixels (2 unless said), three across and two down: A B C / D E F.
 const ARGB kBlocks[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
 
-IGPBitmap SixBlocks() {
-  IGPBitmap bitmap = TGPBitmap::Create(6, 4, PixelFormat32bppARGB);
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 6; ++x) bitmap->SetPixel(x, y, kBlocks[(y / 2) * 3 + x / 2]);
+IGPBitmap SixBlocks(int size = 2) {
+  IGPBitmap bitmap = TGPBitmap::Create(3 * size, 2 * size, PixelFormat32bppARGB);
+  for (int y = 0; y < 2 * size; ++y)
+    for (int x = 0; x < 3 * size; ++x) bitmap->SetPixel(x, y, kBlocks[(y / size) * 3 + x / size]);
   return bitmap;
 }
 
 // The block letters read row by row, e.g. "DA/EB/FC".
-std::string BlockLayout(const IGPBitmap& bitmap) {
+std::string BlockLayout(const IGPBitmap& bitmap, int size = 2) {
   std::string out;
-  for (std::uint32_t by = 0; by < bitmap->GetHeight() / 2; ++by) {
+  const std::uint32_t side = std::uint32_t(size);
+  for (std::uint32_t by = 0; by < bitmap->GetHeight() / side; ++by) {
     if (by) out += '/';
-    for (std::uint32_t bx = 0; bx < bitmap->GetWidth() / 2; ++bx) {
-      ARGB c = bitmap->GetPixel(int(bx * 2), int(by * 2));
+    for (std::uint32_t bx = 0; bx < bitmap->GetWidth() / side; ++bx) {
+      ARGB c = bitmap->GetPixel(int(bx * side), int(by * side));
       // Every pixel of the block must agree.
-      for (int d = 1; d < 4; ++d)
-        if (bitmap->GetPixel(int(bx * 2 + d % 2), int(by * 2 + d / 2)) != c) return "split";
+      for (int d = 1; d < size * size; ++d)
+        if (bitmap->GetPixel(int(bx * side) + d % size, int(by * side) + d / size) != c) return "split";
       char letter = '?';
       for (int i = 0; i < 6; ++i)
         if (kBlocks[i] == c) letter = char('A' + i);
@@ -54,11 +55,12 @@ int MaxChannelDiff(std::uint32_t a, std::uint32_t b) {
 TEST(GdipImage, RotateFlipMapsPixelsAsGdiplus) {
   const char* expected[8] = {"ABC/DEF", "DA/EB/FC", "FED/CBA", "CF/BE/AD",
                              "CBA/FED", "AD/BE/CF", "DEF/ABC", "FC/EB/DA"};
-  for (int code = 0; code < 8; ++code) {
-    IGPBitmap bitmap = SixBlocks();
-    bitmap->RotateFlip(code);
-    EXPECT_EQ(BlockLayout(bitmap), expected[code]) << "code " << code;
-  }
+  for (int size : {1, 2})
+    for (int code = 0; code < 8; ++code) {
+      IGPBitmap bitmap = SixBlocks(size);
+      bitmap->RotateFlip(code);
+      EXPECT_EQ(BlockLayout(bitmap, size), expected[code]) << "code " << code << ", blocks of " << size;
+    }
   IGPBitmap bitmap = TGPBitmap::Create(400, 300, PixelFormat32bppARGB);
   bitmap->RotateFlip(1);
   EXPECT_EQ(bitmap->GetWidth(), 300u);
