@@ -44,9 +44,11 @@ bool CropPixels(const TRect& crop, int w, int h, TGPRect& out) {
 bool AllOpaque(const TPixelImage& image) {
   const int w = image.Width(), h = image.Height();
   for (int y = 0; y < h; ++y) {
+    // The row's alphas together, tested once a row.
     const std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < w; ++x)
-      if (row[x] < 0xFF000000u) return false;
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (int x = 0; x < w; ++x) all &= row[x];
+    if (all < 0xFF000000u) return false;
   }
   return true;
 }

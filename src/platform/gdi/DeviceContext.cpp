@@ -49,6 +49,13 @@ std::uint32_t ApplyRop3(unsigned code, std::uint32_t p, std::uint32_t s, std::ui
 bool RopUsesPattern(unsigned code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 bool RopUsesSource(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
 
+// n pixels of one colour from p: the first, then copies of what is written, doubling.
+void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t colour) {
+  if (n == 0) return;
+  p[0] = colour;
+  for (std::size_t done = 1; done < n; done *= 2) std::memcpy(p + done, p, std::min(done, n - done) * 4);
+}
+
 template <class F>
 void ForEachPixel(TPixelImage& image, const TRegion& area, F&& f) {
   for (const TRect& r : area.Rects())
@@ -287,9 +294,14 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
   if (!FSurface || brush.Style == BS_NULL || rop2 == R2_NOP) return;
   std::uint32_t color = RefToRgb(brush.Color);
   if (brush.Style == BS_SOLID && rop2 == R2_COPYPEN) {
-    for (const TRect& r : Visible(area).Rects())
-      for (int y = r.Top; y < r.Bottom; ++y)
-        std::fill_n(FSurface->ScanLine(y) + r.Left, r.Width(), color | kOpaque);
+    // A rectangle's first row is filled, and the others copied from it.
+    for (const TRect& r : Visible(area).Rects()) {
+      if (r.IsEmpty()) continue;
+      const std::size_t width = static_cast<std::size_t>(r.Width());
+      std::uint32_t* first = FSurface->ScanLine(r.Top) + r.Left;
+      FillPixels(first, width, color | kOpaque);
+      for (int y = r.Top + 1; y < r.Bottom; ++y) std::memcpy(FSurface->ScanLine(y) + r.Left, first, width * 4);
+    }
     return;
   }
   if (brush.Style == BS_HATCHED && rop2 == R2_COPYPEN) {

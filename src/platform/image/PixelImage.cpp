@@ -82,9 +82,11 @@ TPixelImage PixelImageFromQImage(const QImage& image) {
 namespace {
 bool AllOpaque(const QImage& image, const QRect& area) {
   for (int y = area.top(); y <= area.bottom(); ++y) {
+    // The row's alphas together, tested once a row.
     const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (qAlpha(row[x]) != 255) return false;
+    QRgb all = 0xFFFFFFFFu;
+    for (int x = area.left(); x <= area.right(); ++x) all &= row[x];
+    if (qAlpha(all) != 255) return false;
   }
   return true;
 }
