@@ -44,9 +44,14 @@ void FillEveryConstruct(TXMLItem* root) {
 
 // The piece repeated up to at least that many bytes.
 std::string Repeated(std::string_view piece, size_t bytes) {
+  // As many pieces as reach bytes, made by doubling what is there.
+  const size_t total = (bytes + piece.size() - 1) / piece.size() * piece.size();
   std::string s;
-  s.reserve(bytes + piece.size());
-  while (s.size() < bytes) s += piece;
+  s.reserve(total);
+  if (total == 0) return s;
+  s.append(piece);
+  while (s.size() * 2 <= total) s.append(s);
+  s.append(s, 0, total - s.size());
   return s;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <type_traits>
@@ -196,11 +197,21 @@ std::string StringToUtf8(StringView s) {
 }
 
 String Utf16LEToString(std::string_view bytes) {
-  String out(bytes.size() / 2, u'\0');
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    // Copied through an aligned buffer a piece at a time: the units are written once, not
+    // cleared first.
+    String out;
+    const size_t units = bytes.size() / 2;
+    out.reserve(units);
+    char16_t piece[2048];
+    for (size_t at = 0; at < units; at += std::size(piece)) {
+      const size_t n = std::min(std::size(piece), units - at);
+      std::memcpy(piece, bytes.data() + at * 2, n * 2);
+      out.append(piece, n);
+    }
     return out;
   }
+  String out(bytes.size() / 2, u'\0');
   for (size_t i = 0; i < out.size(); ++i)
     out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));

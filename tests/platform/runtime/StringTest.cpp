@@ -88,6 +88,20 @@ TEST(Utf8, MixedScriptTextConvertsInLinearTime) {
   EXPECT_EQ(StringToUtf8(text), utf8);
 }
 
+// UTF-16LE bytes become their units whatever their length (longer than the pieces they are
+// copied in), their place in memory, or an odd byte left at the end.
+TEST(Utf16LE, BytesBecomeTheirUnits) {
+  String text;
+  for (int i = 0; i < 5000; ++i) text += char16_t(i % 7 == 0 ? 0x3042 + i % 50 : 'a' + i % 26);
+  const std::string bytes = StringToUtf16LE(text);
+  ASSERT_EQ(bytes.size(), 10000u);
+  EXPECT_EQ(Utf16LEToString(bytes), text);
+  const std::string shifted = "x" + bytes + "y";
+  EXPECT_EQ(Utf16LEToString(std::string_view(shifted).substr(1)), text);
+  EXPECT_EQ(Utf16LEToString(std::string_view("\x42\x30\x41", 3)), u"あ");
+  EXPECT_EQ(Utf16LEToString(""), u"");
+}
+
 TEST(Utf7, DecodesThroughIconv) { EXPECT_EQ(Utf7ToString("Hi +MEIwRA-!"), U("Hi あい!")); }
 
 TEST(FloatToStr, GeneralFormatWith15Digits) {
