@@ -263,6 +263,7 @@ void TFakePhotoService::Handle(const void* request, void* response) {
                                if (trickle && *sent && !Pause(1000)) return false;
                                *sent = true;
                                std::string bytes;
+                               bytes.reserve(slice);
                                while (bytes.size() < slice) {
                                  const std::string_view next = stream->Next(slice - bytes.size());
                                  if (next.empty()) break;
