@@ -160,12 +160,14 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   // One pool for the whole export: display pictures are built on it a few photos ahead of the
   // page shown, and the pages' pictures are encoded on it while the next pages are painted. A
   // worker holds one decoded photo or one page's picture with its encoding, and as many pages'
-  // pictures as there are workers wait for them: both fit the budget together.
+  // pictures as there are workers wait for them: both fit the budget together. The workers run
+  // below the GUI thread, which shows and paints the pages they work on: when both want a core,
+  // it goes to the GUI thread.
   const std::int64_t pageBytes = std::int64_t(size) * size * 4;  // a page's picture at most
   const int workers =
       Choices.AllPages ? ParallelWorkerCount(std::max(kQB_DisplayImageFrameBytes, pageBytes) + pageBytes) : 1;
   std::unique_ptr<TWorkerPool> pool;
-  if (workers > 1) pool = std::make_unique<TWorkerPool>(workers);
+  if (workers > 1) pool = std::make_unique<TWorkerPool>(workers, TThreadPriority::tpLower);
   // Pictures built ahead that this export did not show are let go with it (jobs still running
   // write into results of their own).
   TFinally dropAhead{[this] {
@@ -181,7 +183,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   std::unique_ptr<TWorkerPool> stretcher;
   if (pool) {
     stretches = std::make_unique<TPreparedStretches>();
-    stretcher = std::make_unique<TWorkerPool>(1);
+    stretcher = std::make_unique<TWorkerPool>(1, TThreadPriority::tpLower);
   }
   // The image files are encoded and written on the pool while the next pages are painted.
   std::unique_ptr<TExportFiles> files;

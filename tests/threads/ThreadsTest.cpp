@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,6 +157,21 @@ TEST(TWorkerPool, WaitedForByJobsAndSeveralThreadsAtOnce) {
   waitAll(0);
   other.join();
   EXPECT_EQ(early.load(), 0);
+}
+
+// The export's workers run below the GUI thread that keeps them busy; the others as it does.
+TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
+  const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+  for (auto [priority, nice] : {std::pair{TThreadPriority::tpNormal, own}, std::pair{TThreadPriority::tpLower, 5}}) {
+    if (own > nice) continue;  // a process started lower than that cannot be raised to it
+    TWorkerPool pool(2, priority);
+    std::vector<int> seen(4, -100);
+    for (int i = 0; i < 4; ++i)
+      pool.Submit([i, &seen] { seen[std::size_t(i)] = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); });
+    for (int i = 0; i < 4; ++i) pool.Wait(i);
+    EXPECT_EQ(seen, std::vector<int>(4, nice));
+  }
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), own);
 }
 
 TEST(TWorkerPool, DestroyedWithJobsQueuedDropsThoseNotStarted) {

@@ -52,6 +52,11 @@ int NiceFor(TThreadPriority priority) {
   }
 }
 
+// Gives the calling thread the priority's nice value (the lower steps; above normal stays normal).
+void ApplyPriority(TThreadPriority priority) {
+  if (int nice = NiceFor(priority)) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
+}
+
 }  // namespace
 
 bool IsMainThread() { return std::this_thread::get_id() == gMainThread; }
@@ -150,8 +155,7 @@ void TThread::Start() {
 }
 
 void TThread::Run(TThread* self) {
-  if (int nice = NiceFor(self->FPriority))
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
+  ApplyPriority(self->FPriority);
   try {
     self->Execute();
   } catch (...) {
@@ -296,9 +300,13 @@ void KeepFreedMemoryForWorkers() { RaiseHeapLimits(8 << 20, 64 << 20); }
 
 }  // namespace
 
-TWorkerPool::TWorkerPool(int workers) : m(std::make_unique<Members>()) {
+TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_unique<Members>()) {
   KeepFreedMemoryForWorkers();
-  for (int i = 0; i < std::max(1, workers); ++i) m->threads.emplace_back([this] { m->Work(); });
+  for (int i = 0; i < std::max(1, workers); ++i)
+    m->threads.emplace_back([this, priority] {
+      ApplyPriority(priority);
+      m->Work();
+    });
 }
 
 TWorkerPool::~TWorkerPool() {

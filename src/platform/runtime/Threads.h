@@ -84,7 +84,9 @@ void SetParallelWorkerLimit(int workers);
 // drops the jobs not started and waits for the running ones.
 class TWorkerPool {
 public:
-  explicit TWorkerPool(int workers);
+  // Workers below normal priority (the steps of TThread's) give way to the thread that keeps
+  // them busy: a core that both want goes to it, and a job handed to a worker does not stop it.
+  explicit TWorkerPool(int workers, TThreadPriority priority = TThreadPriority::tpNormal);
   ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
