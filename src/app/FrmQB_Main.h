@@ -128,6 +128,9 @@ public:
   // ---- page view
   void ShowPage(TQB_Album* Album, int Index, bool RebuildTree);
   bool RefreshPageView(TQB_Album* Album, TQB_Page* Page);
+  // Whether the page's title (when it has one) shows its text, in its place, in front of the
+  // page's other objects, as UpdatePageTitleMemo leaves it.
+  bool PageTitleShown(TQB_Page& Page) const;
   // The canvases of the pages near the shown one (Index of Album) are kept within the budget of
   // PageCanvasBudget.h; the others, those of other albums too, are given up (DropPageCanvas).
   void KeepPageCanvasesNear(TQB_Album& Album, int Index);

@@ -279,10 +279,44 @@ void TfrmAlbumMain::WaitForDisplayImagesAhead() {
   for (const auto& [photo, ahead] : FDisplayImagesAhead) FDisplayImagePool->Wait(ahead.Job->Id);
 }
 
+bool TfrmAlbumMain::PageTitleShown(TQB_Page& Page) const {
+  const TQB_Memo& memo = Page.PageCaption();
+  if (!memo.Visible) return true;
+  auto* control = static_cast<TMyFlexMemo*>(memo.FlexControl());
+  if (!control) return false;
+  const String text = (FCurrentAlbum ? FCurrentAlbum->Title : String()) + u" - " +
+                      (FCurrentAlbum ? FCurrentAlbum->getPageCaption(&Page) : String());
+  const TFlexControl* parent = control->Parent();
+  return memo.Text == text && control->MemoProp()->Caption() == text && control->Left() == memo.Left &&
+         control->Top() == memo.Top && parent && parent->IndexOf(control) == parent->Count() - 1;
+}
+
 bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
   (void)Album;
   TFlexPanel* canvas = Page->FlexPanel.Get();
   if (!canvas) return false;
+  TQB_Photos& photos = Page->Photos();
+  for (int i = 0; i < photos.Count(); ++i) {
+    TQB_Photo* photo = photos.GetItem(i);
+    TPicasa_Rec picasa;
+    ReadPicasaInfo(photo->FilePath, picasa);
+    if (picasa.Found && !SamePicasaInfo(picasa, photo->PicasaInfo)) {
+      photo->PicasaInfo = picasa;
+      if (picasa.Rotate != 0) photo->Rotation = picasa.Rotate;
+      if (picasa.Crop.Right != 0) photo->Crop = picasa.Crop;
+      photo->RefreshRequested = true;
+    }
+  }
+  // A view that shows what its page holds already (a canvas kept since the page was last shown)
+  // is left as it is: refreshing it would paint the same page again.
+  bool current = PageTitleShown(*Page);
+  for (int i = 0; current && i < photos.Count(); ++i) current = !photos.GetItem(i)->RefreshRequested;
+  for (int i = 0; current && i < Page->MemoList().Count(); ++i)
+    current = Page->MemoList().GetItem(i)->FlexControl() != nullptr;
+  if (current) {
+    FPageImagesEarly.reset();
+    return false;
+  }
   bool titleFilled = false;
   std::vector<String> unreadable;
   {
@@ -296,18 +330,9 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       canvas->Invalidate();
     }};
 
-    TQB_Photos& photos = Page->Photos();
     std::vector<TQB_Photo*> refreshed;
     for (int i = 0; i < photos.Count(); ++i) {
       TQB_Photo* photo = photos.GetItem(i);
-      TPicasa_Rec picasa;
-      ReadPicasaInfo(photo->FilePath, picasa);
-      if (picasa.Found && !SamePicasaInfo(picasa, photo->PicasaInfo)) {
-        photo->PicasaInfo = picasa;
-        if (picasa.Rotate != 0) photo->Rotation = picasa.Rotate;
-        if (picasa.Crop.Right != 0) photo->Crop = picasa.Crop;
-        photo->RefreshRequested = true;
-      }
       if (!photo->RefreshRequested) continue;
       // A picture built ahead for fields that have changed since is of no use.
       if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {

@@ -6,6 +6,7 @@
 #include "canvas/props/PictureProp.h"
 #include "canvas/shapes/FlexPicture.h"
 #include "platform/runtime/Guid.h"
+#include "platform/windows/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -87,4 +88,51 @@ TEST_F(PageCanvases, PagingThroughAnAlbumKeepsTheCanvasesOfNearPagesOnly) {
   EXPECT_EQ(picture->Width(), 640);
   EXPECT_EQ(first.FlexControl()->DocRect(), (TRect{10000, 20000, 74000, 68000}));
   EXPECT_EQ(first.Left, 10000);
+}
+
+// A page shown again with its canvas kept, nothing in it to build again, is painted once (as it
+// is shown), not once more after its view is refreshed; a page with a photo to build again is
+// painted again once its picture is in.
+TEST_F(PageCanvases, AKeptPageThatNeedsNothingIsPaintedOnceWhenShownAgain) {
+  TfrmAlbumMain& w = Window();
+  const String file = WriteJpeg(u"photo.jpg", 320, 240, 0xFF3070B0);
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Album& album = *w.CurrentAlbum();
+  album.Add(new TQB_Page(&album.PageTitleDefault(), &w.Albums()->AllPhotos()));
+  for (int i = 0; i < 2; ++i) {
+    auto* photo = new TQB_Photo();
+    photo->FilePath = file;
+    photo->GUID = NewGUIDString();
+    photo->Left = 10000, photo->Top = 20000, photo->Width = 64000, photo->Height = 48000;
+    album.GetItem(i)->Photos().Add(photo);
+    w.Albums()->AllPhotos().AddObject(file, photo);
+  }
+  w.ShowPage(&album, 0, true);
+  w.ShowPage(&album, 1, true);
+  Application()->ProcessMessages();
+  TFlexPanel* canvas = album.GetItem(0)->FlexPanel.Get();
+  ASSERT_NE(canvas, nullptr);
+  TQB_Photo& photo = *album.GetItem(0)->Photos().GetItem(0);
+  const TFlexControl* control = photo.FlexControl();
+  int paints = 0;
+  auto paintScheme = canvas->OnPaintScheme;
+  canvas->OnPaintScheme = [&](TCanvas& c, TFlexControl* target, bool children, bool selected) {
+    ++paints;
+    if (paintScheme) paintScheme(c, target, children, selected);
+  };
+  w.ShowPage(&album, 0, true);
+  Application()->ProcessMessages();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(photo.FlexControl(), control);
+  ASSERT_NE(PictureOf(photo), nullptr);
+
+  paints = 0;
+  w.ShowPage(&album, 1, true);
+  photo.RefreshRequested = true;
+  w.ShowPage(&album, 0, true);
+  Application()->ProcessMessages();
+  EXPECT_EQ(paints, 2);
+  EXPECT_NE(photo.FlexControl(), control);
+  ASSERT_NE(PictureOf(photo), nullptr);
+  EXPECT_EQ(PictureOf(photo)->Width(), 320);
 }
