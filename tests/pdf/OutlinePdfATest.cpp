@@ -6,6 +6,7 @@
 #include "pdf/document/PdfOutlines.h"
 #include "pdf/images/DibBitmap.h"
 #include "pdf/images/PdfImage.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -254,15 +255,24 @@ TEST(PdfA1, PreflightValidatorAcceptsTextAndPictures) {
       {"jpeg", nullptr, nullptr, 90},
       {"lossless", nullptr, nullptr, 0},
   };
+  // One run of the validator over a folder of the files ("group") judges each file as a run
+  // on that file alone would, a line a file, and ends non-zero when any file is not valid; it
+  // starts java once instead of once a file. The run is short: java's quick compiler alone and
+  // its one-thread collector spend less than its default threads would.
+  TTempDir dir;
+  for (const auto& c : cases)
+    WriteTestFile(dir.File(Utf8ToString(std::string(c.name) + ".pdf")),
+                  PdfAFile(c.family, c.text, c.quality));
+  int status = -1;
+  std::string report = RunTool(
+      "java -XX:+UseSerialGC -XX:TieredStopAtLevel=1 -XX:CICompilerCount=1 -cp '" + classPath +
+          "' org.apache.pdfbox.preflight.Validator_A1b group '" + StringToUtf8(dir.Path()) + "'",
+      &status);
+  EXPECT_EQ(status, 0) << report;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = WriteTempFile(std::string("preflight-") + c.name + ".pdf",
-                                     PdfAFile(c.family, c.text, c.quality));
-    int status = -1;
-    std::string report = RunTool("java -cp '" + classPath +
-                                     "' org.apache.pdfbox.preflight.Validator_A1b '" + path + "'",
-                                 &status);
-    EXPECT_EQ(status, 0) << report;
-    EXPECT_NE(report.find("is a valid PDF/A-1b file"), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string("The file ") + c.name + ".pdf is a valid PDF/A-1b file"),
+              std::string::npos)
+        << report;
   }
 }
