@@ -44,6 +44,9 @@ void THTMLabel::SetHTMLText(const TStringList& value) {
   String one;
   for (char16_t c : text)
     if (c != u'\r' && c != u'\n') one.push_back(c);
+  // The text it shows already (a page menu set again for every page shown): nothing to lay out
+  // or paint again.
+  if (one.empty() ? FHTMLText.Count() == 0 : FHTMLText.Count() == 1 && FHTMLText[0] == one) return;
   FHTMLText.SetText(one);
   HTMLChanged();
 }

@@ -2,6 +2,8 @@
 // hover painting, auto sizing, hints and its text properties.
 #include "controls/foundation/HTMLabel.h"
 
+#include "platform/windows/Application.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/Shell.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,40 @@ TEST(HTMLabel, TextChangesClearThePictureCache) {
   label.ImageCache().AddPicture();
   label.HTMLText().SetText(u"new");
   EXPECT_EQ(label.ImageCache().Count(), 0);
+}
+
+// The text it shows set again (the main window sets its page menu's for every page shown) is
+// not painted again; another text is, and so is the empty one after a text.
+TEST(HTMLabel, TheTextItShowsSetAgainPaintsNothing) {
+  TForm form;
+  struct TCounted : THTMLabel {
+    int paints = 0;
+    void Paint() override {
+      ++paints;
+      THTMLabel::Paint();
+    }
+  } label;
+  form.SetBounds(0, 0, 400, 100);
+  form.Show();
+  label.SetParent(&form);
+  label.SetBounds(0, 0, 300, 20);
+  Application()->ProcessMessages();
+  auto set = [&label](const String& text) {
+    TStringList lines;
+    lines.SetText(text);
+    label.SetHTMLText(lines);
+    label.ImageCache().AddPicture();
+    label.paints = 0;
+    label.Update();
+    return label.paints;
+  };
+  EXPECT_EQ(set(kMenu), 1);
+  EXPECT_EQ(set(kMenu), 0);
+  EXPECT_EQ(label.ImageCache().Count(), 2) << "its pictures are kept";
+  EXPECT_EQ(set(u"<b>1</b> 2"), 1);
+  EXPECT_EQ(set(String()), 1);
+  EXPECT_EQ(set(String()), 0);
+  EXPECT_EQ(label.HTMLText().Count(), 0);
 }
 
 TEST(HTMLabel, HintsShowTheAnchorOrTheWholeText) {
