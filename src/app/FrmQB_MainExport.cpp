@@ -16,6 +16,7 @@
 #include "pdf/metafile/PdfPicturePages.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/PreparedStretches.h"
+#include "platform/image/PixelImage.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
 #include "platform/runtime/Threads.h"
@@ -221,7 +222,9 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     }
     const TExportPicture picture = ExportPictureOf(*canvas, landscape, size);
     const int width = picture.Width, height = picture.Height, scale = picture.Scale;
-    TBitmap bitmap(std::max(1, width), std::max(1, height));
+    // The paint fills the whole picture with the canvas's colour first: nothing to clear before.
+    TBitmap bitmap;
+    bitmap.SetImage(TPixelImage::Unfilled(std::max(1, width), std::max(1, height)));
     const bool rightHalf = !landscape && !left;
     {
       TSelectionAside aside(*canvas);

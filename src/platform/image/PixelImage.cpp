@@ -10,14 +10,28 @@
 
 TPixelImage::TPixelImage() : FImpl(std::make_unique<Impl>()) {}
 
+namespace {
+// Pixels of the C library's heap taken over by the image, zeroed or as they are.
+void Allocate(TPixelImage::Impl& Image, int width, int height, bool zeroed) {
+  if (width <= 0 || height <= 0 || width > INT_MAX / 4) return;
+  void* data = zeroed ? std::calloc(std::size_t(height), std::size_t(width) * 4)
+                      : std::malloc(std::size_t(height) * std::size_t(width) * 4);
+  if (!data) return;
+  Image.image = QImage(static_cast<uchar*>(data), width, height, qsizetype(width) * 4, QImage::Format_ARGB32,
+                       [](void* p) { std::free(p); }, data);
+  if (Image.image.isNull()) std::free(data);  // a size Qt refuses: the image never took it
+}
+}  // namespace
+
 TPixelImage::TPixelImage(int width, int height) : FImpl(std::make_unique<Impl>()) {
   // Zeroed by calloc: fresh pages are not written until the pixels are.
-  if (width <= 0 || height <= 0 || width > INT_MAX / 4) return;
-  void* data = std::calloc(std::size_t(height), std::size_t(width) * 4);
-  if (!data) return;
-  FImpl->image = QImage(static_cast<uchar*>(data), width, height, qsizetype(width) * 4,
-                        QImage::Format_ARGB32, [](void* p) { std::free(p); }, data);
-  if (FImpl->image.isNull()) std::free(data);  // a size Qt refuses: the image never took it
+  Allocate(*FImpl, width, height, true);
+}
+
+TPixelImage TPixelImage::Unfilled(int width, int height) {
+  TPixelImage image;
+  Allocate(*image.FImpl, width, height, false);
+  return image;
 }
 
 TPixelImage::TPixelImage(const TPixelImage& other) : FImpl(std::make_unique<Impl>(*other.FImpl)) {}

@@ -10,6 +10,9 @@ public:
   TPixelImage();
   // A width x height image, every pixel 0x00000000. Non-positive sizes give an empty image.
   TPixelImage(int width, int height);
+  // A width x height image whose pixels are left as the memory holds them, for a caller that
+  // writes every one before any is read (a page's picture that its paint fills first).
+  static TPixelImage Unfilled(int width, int height);
   // Copies share the pixels until one of them is written (copy on write).
   TPixelImage(const TPixelImage& other);
   TPixelImage& operator=(const TPixelImage& other);
