@@ -226,12 +226,20 @@ int TPropList::VisibleCount() const {
 }
 
 int TPropList::Add(TCustomProp* Prop, const String& AName) {
-  bool refused = !Prop || IndexOf(Prop) >= 0 || GetPropByName(AName);
-  for (int k = 0; k < FlexKeywordCount && !refused; ++k)
-    refused = AName == FlexKeyword(static_cast<TFlexKeyword>(k));
-  if (refused) throw Exception(Format(kSPropertyExists, {AName}));
+  // The place by name also tells whether the name is taken.
   auto pos = std::lower_bound(FPropList.begin(), FPropList.end(), AName,
                               [](const TEntry& e, const String& n) { return CompareText(e.Name, n) < 0; });
+  bool refused = !Prop || (pos != FPropList.end() && SameText(pos->Name, AName)) || IndexOf(Prop) >= 0;
+  for (int k = 0; k < FlexKeywordCount && !refused; ++k) {
+    const String& keyword = FlexKeyword(static_cast<TFlexKeyword>(k));
+    refused = AName.size() == keyword.size() && AName == keyword;
+  }
+  if (refused) throw Exception(Format(kSPropertyExists, {AName}));
+  // A control has a few dozen properties: room for them at once rather than doubling up to them.
+  if (FPropList.empty()) {
+    FPropList.reserve(kInitialRoom);
+    pos = FPropList.begin();
+  }
   auto it = FPropList.insert(pos, TEntry{AName, std::unique_ptr<TCustomProp>(Prop)});
   Prop->SetOwner(this);
   return static_cast<int>(it - FPropList.begin());

@@ -211,6 +211,7 @@ private:
     std::unique_ptr<TCustomProp> Prop;
   };
   struct TBlockOpener;
+  static constexpr std::size_t kInitialRoom = 32;
 
   bool IsStored(TCustomProp* Prop, const String& PropName);
   void SaveValue(TFlexFiler& Filer, const String& Indent, const String& Name, TCustomProp* Prop, bool IsSub,
