@@ -34,7 +34,7 @@ int (*gRun)(const std::uint8_t* data, std::size_t size) = nullptr;
 // libFuzzer calls this first, with the command line: the program's name chooses the target.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   std::string_view self = (*argv)[0];
-  self.remove_prefix(self.find_last_of('/') == std::string_view::npos ? 0 : self.find_last_of('/') + 1);
+  if (const auto slash = self.find_last_of('/'); slash != std::string_view::npos) self.remove_prefix(slash + 1);
   constexpr std::string_view prefix = "fuzz_";
   if (self.starts_with(prefix)) self.remove_prefix(prefix.size());
   for (const TFuzzTarget& target : kTargets) {
