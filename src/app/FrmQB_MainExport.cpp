@@ -174,17 +174,35 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   TFinally dropAhead{[this] {
     FDisplayImagesAhead.clear();
     FDisplayImagePool = nullptr;
+    FDisplayImageThen = nullptr;
   }};
   FDisplayImagePool = pool.get();
   int aheadTo = index;
   std::unique_ptr<TPdfPicturePages> pdfPages;
   if (pdf) pdfPages = std::make_unique<TPdfPicturePages>(*document, landscape, pool.get());
-  // A thread of its own stretches the photos of the page shown while the page is shown.
-  std::unique_ptr<TPreparedStretches> stretches;
+  // The photos are stretched to their size in the page's picture ahead of its paint: on the
+  // workers, right after their display pictures when those are built ahead, and otherwise on a
+  // thread of its own while the page is shown. A stretch is kept until its page is past.
+  std::shared_ptr<TPreparedStretches> stretches;
   std::unique_ptr<TWorkerPool> stretcher;
   if (pool) {
-    stretches = std::make_unique<TPreparedStretches>();
+    stretches = std::make_shared<TPreparedStretches>();
     stretcher = std::make_unique<TWorkerPool>(1, TThreadPriority::tpLower);
+    FDisplayImageThen = [this, stretches, landscape, size](const TQB_Photo& photo, int page)
+        -> std::function<void(const TQB_DisplayImageFields&, const TPixelImage&)> {
+      TFlexPanel* shown = CurrentCanvas();
+      if (!shown) return nullptr;
+      // The pages of an album share their size, so the page shown gives the scale.
+      const int scale = ExportPictureOf(*shown, landscape, size).Scale;
+      return [stretches, scale, left = photo.Left, top = photo.Top, page](const TQB_DisplayImageFields& fields,
+                                                                           const TPixelImage& picture) {
+        const TPoint painted =
+            TFlexPanel::PaintedSize({left, top, left + fields.Width, top + fields.Height}, scale);
+        if (painted.X <= 0 || painted.Y <= 0 || (painted.X == picture.Width() && painted.Y == picture.Height()))
+          return;
+        if (auto make = stretches->Announce(picture, painted.X, painted.Y, page)) make();
+      };
+    };
   }
   // The image files are encoded and written on the pool while the next pages are painted.
   std::unique_ptr<TExportFiles> files;
@@ -202,7 +220,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
       if (pool && index < last) aheadTo = ScheduleDisplayImagesAhead(Album, index + 1, aheadTo, last);
       // The page's photos are stretched to their size in the picture while the page is shown.
       if (stretcher) {
-        stretches->Clear();
+        stretches->ForgetBefore(index);
         if (TFlexPanel* shown = CurrentCanvas()) {
           const int scale = ExportPictureOf(*shown, landscape, size).Scale;
           for (TQB_Photo* photo : Album.GetItem(index)->Photos()) {
@@ -211,7 +229,8 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
             if (!bitmap) continue;
             const TPoint painted = TFlexPanel::PaintedSize(control->DocRect(), scale);
             if (painted.X > 0 && painted.Y > 0 && (painted.X != bitmap->Width() || painted.Y != bitmap->Height()))
-              stretcher->Submit(stretches->Announce(bitmap->Image(), painted.X, painted.Y));
+              if (auto make = stretches->Announce(bitmap->Image(), painted.X, painted.Y, index))
+                stretcher->Submit(std::move(make));
           }
         }
       }

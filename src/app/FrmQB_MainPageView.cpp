@@ -268,7 +268,8 @@ int TfrmAlbumMain::ScheduleDisplayImagesAhead(TQB_Album& Album, int Index, int N
       for (const auto& [other, pending] : FDisplayImagesAhead)
         if (IsValidGUIDString(ahead.From.GUID) && pending.From.GUID == ahead.From.GUID)
           before = std::max(before, pending.Job->Id);
-      ahead.Job = QB_SubmitDisplayImage(*pool, ahead.From, ImageCacheFolder, before);
+      ahead.Job = QB_SubmitDisplayImage(*pool, ahead.From, ImageCacheFolder, before,
+                                        FDisplayImageThen ? FDisplayImageThen(*photo, page) : nullptr);
       FDisplayImagesAhead.emplace(photo, std::move(ahead));
     }
   }

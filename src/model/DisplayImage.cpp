@@ -217,16 +217,24 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
 void QB_PrepareParallelDisplayImages() { (void)TGPImageFormat::GetJpeg(); }
 
 std::shared_ptr<TQB_DisplayImageJob> QB_SubmitDisplayImage(TWorkerPool& Pool, const TQB_DisplayImageFields& Fields,
-                                                           const String& CacheFolder, int After) {
+                                                           const String& CacheFolder, int After,
+                                                           std::function<void(const TQB_DisplayImageFields&, const TPixelImage&)> Then) {
   auto job = std::make_shared<TQB_DisplayImageJob>();
   job->Fields = Fields;
   // The pool starts its jobs in order, so the one waited for runs already or has run.
-  job->Id = Pool.Submit([&Pool, After, job, CacheFolder] {
+  job->Id = Pool.Submit([&Pool, After, job, CacheFolder, Then = std::move(Then)] {
     if (After >= 0) Pool.Wait(After);
     try {
       job->Result.Image = QB_BuildDisplayImage(job->Fields, CacheFolder);
     } catch (...) {
       job->Result.Error = std::current_exception();
+      return;
+    }
+    if (!Then || !job->Result.Image || job->Result.Image->Empty()) return;
+    try {
+      Then(job->Fields, *job->Result.Image);
+    } catch (...) {
+      // What follows the building only saves later work; the picture is there.
     }
   });
   return job;

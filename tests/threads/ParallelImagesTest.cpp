@@ -152,6 +152,40 @@ TEST_F(ParallelImages, DisplayImagesSubmittedToAPoolEqualThoseBuiltInTurn) {
     EXPECT_TRUE(*jobs[i]->Result.Image == *expected[i].Image);
     EXPECT_EQ(jobs[i]->Fields.Width, inTurn[i].Width);
   }
+
+  // What follows the building runs in the job, with the fields as built and the picture itself;
+  // it fails without losing the picture, and a photo without a picture has nothing to follow.
+  struct Followed {
+    std::int64_t identity = 0;
+    int width = 0;
+  };
+  std::vector<Followed> followed(3);
+  TQB_DisplayImageFields missing = photos[0];
+  missing.FilePath = File(u"missing.jpg");
+  missing.GUID = GUIDToString(CreateGUID());
+  const TQB_DisplayImageFields given[] = {photos[2], photos[3], missing};
+  std::vector<std::shared_ptr<TQB_DisplayImageJob>> followedJobs;
+  for (std::size_t i = 0; i < 3; ++i)
+    followedJobs.push_back(QB_SubmitDisplayImage(pool, given[i], cache, -1,
+                                                 [&followed, i](const TQB_DisplayImageFields& fields,
+                                                                const TPixelImage& picture) {
+                                                   followed[i] = {picture.Identity(), fields.Width};
+                                                   if (i == 1) throw std::runtime_error("follow-up failed");
+                                                 }));
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    pool.Wait(followedJobs[i]->Id);
+    ASSERT_FALSE(followedJobs[i]->Result.Error);
+    ASSERT_TRUE(followedJobs[i]->Result.Image);
+    if (i == 2) {
+      EXPECT_TRUE(followedJobs[i]->Result.Image->Empty());
+      EXPECT_EQ(followed[i].identity, 0);
+      continue;
+    }
+    EXPECT_FALSE(followedJobs[i]->Result.Image->Empty());
+    EXPECT_EQ(followed[i].identity, followedJobs[i]->Result.Image->Identity());
+    EXPECT_EQ(followed[i].width, followedJobs[i]->Fields.Width);
+  }
 }
 
 // The PDF export's pages: each page's JPEG data encoded on a pool and the pages recorded and

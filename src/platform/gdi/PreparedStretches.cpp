@@ -16,6 +16,7 @@ struct TStretch {
   TPixelImage Source;  // holds the source, and so its identity
   std::int64_t Identity = 0;
   int Width = 0, Height = 0;
+  int Group = 0;
   TStretchState State = TStretchState::Announced;
   TPixelImage Pixels;
 };
@@ -76,14 +77,22 @@ void TPreparedStretches::Clear() {
   FStore->Stretches.clear();
 }
 
-std::function<void()> TPreparedStretches::Announce(const TPixelImage& Source, int Width, int Height) {
+void TPreparedStretches::ForgetBefore(int Group) {
+  std::lock_guard<std::mutex> lock(FStore->Mutex);
+  std::erase_if(FStore->Stretches, [Group](const std::shared_ptr<TStretch>& stretch) { return stretch->Group < Group; });
+}
+
+std::function<void()> TPreparedStretches::Announce(const TPixelImage& Source, int Width, int Height, int Group) {
   auto stretch = std::make_shared<TStretch>();
   stretch->Source = Source;
   stretch->Identity = Source.Identity();
   stretch->Width = Width;
   stretch->Height = Height;
+  stretch->Group = Group;
   {
     std::lock_guard<std::mutex> lock(FStore->Mutex);
+    for (const std::shared_ptr<TStretch>& other : FStore->Stretches)
+      if (other->Identity == stretch->Identity && other->Width == Width && other->Height == Height) return {};
     FStore->Stretches.push_back(stretch);
   }
   return [store = FStore, stretch] {

@@ -21,10 +21,13 @@ public:
   // Announces the stretch of the whole of Source to Width x Height and gives the job that makes
   // it, to run on a worker. A StretchBlt of that source at that size (a plain copy, not mirrored)
   // copies the made pixels, waits for them while the job runs, and stretches by itself when the
-  // job has not begun (which then makes nothing).
-  std::function<void()> Announce(const TPixelImage& Source, int Width, int Height);
+  // job has not begun (which then makes nothing). Group tags the stretch for ForgetBefore (an
+  // exported page's number, say). Gives no job when that stretch is announced already.
+  std::function<void()> Announce(const TPixelImage& Source, int Width, int Height, int Group = 0);
   // Forgets the stretches announced so far.
   void Clear();
+  // Forgets the stretches of the groups before Group.
+  void ForgetBefore(int Group);
 
   struct Store;
 

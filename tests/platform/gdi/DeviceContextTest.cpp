@@ -324,6 +324,29 @@ TEST(DeviceContextBlits, StretchPreparedAheadCopiesThePixelsOfTheStretch) {
   EXPECT_TRUE(TakePreparedStretch(src, 10, 10, pixels));
 }
 
+TEST(DeviceContextBlits, StretchAnnouncedAgainGivesNoJobAndIsKeptUntilItsGroupIsPast) {
+  TPixelImage src(7, 5);
+  src.Fill(0xFF336699u);
+  TPreparedStretches stretches;
+  auto first = stretches.Announce(src, 12, 9, 2);
+  ASSERT_TRUE(bool(first));
+  first();
+  // The same stretch again, from a copy sharing the pixels: made already, nothing to run.
+  EXPECT_FALSE(bool(stretches.Announce(TPixelImage(src), 12, 9, 3)));
+  auto otherSize = stretches.Announce(src, 13, 9, 3);
+  ASSERT_TRUE(bool(otherSize));
+  otherSize();
+  TPixelImage pixels;
+  stretches.ForgetBefore(2);
+  EXPECT_TRUE(TakePreparedStretch(src, 12, 9, pixels));
+  stretches.ForgetBefore(3);
+  EXPECT_FALSE(TakePreparedStretch(src, 12, 9, pixels));
+  EXPECT_TRUE(TakePreparedStretch(src, 13, 9, pixels));
+  EXPECT_TRUE(pixels == StretchWhole(src, 13, 9));
+  // Forgotten, it may be announced again.
+  EXPECT_TRUE(bool(stretches.Announce(src, 12, 9, 4)));
+}
+
 TEST(DeviceContextBlits, TransparentColourIsLeftOut) {
   TPixelImage src(2, 1);
   src.SetPixel(0, 0, 0xFF00FF00);
