@@ -218,20 +218,26 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
       // The next page's pictures, all of them, are built while this page is painted: on the pool
       // before this page's encoding, so that showing the next page does not wait for that.
       if (pool && index < last) aheadTo = ScheduleDisplayImagesAhead(Album, index + 1, aheadTo, last);
-      // The page's photos are stretched to their size in the picture while the page is shown.
+      // The page's photos not stretched yet are stretched while the page is shown, and those of
+      // the next page whose canvas was kept (no display picture to wait for) on the pool, after
+      // the next page's display pictures.
       if (stretcher) {
         stretches->ForgetBefore(index);
         if (TFlexPanel* shown = CurrentCanvas()) {
           const int scale = ExportPictureOf(*shown, landscape, size).Scale;
-          for (TQB_Photo* photo : Album.GetItem(index)->Photos()) {
-            auto* control = static_cast<TFlexPicture*>(photo->FlexControl());
-            const TBitmap* bitmap = control ? WholeBitmapOf(*control->PictureProp()) : nullptr;
-            if (!bitmap) continue;
-            const TPoint painted = TFlexPanel::PaintedSize(control->DocRect(), scale);
-            if (painted.X > 0 && painted.Y > 0 && (painted.X != bitmap->Width() || painted.Y != bitmap->Height()))
-              if (auto make = stretches->Announce(bitmap->Image(), painted.X, painted.Y, index))
-                stretcher->Submit(std::move(make));
-          }
+          auto stretchShown = [&](int page, TWorkerPool& on) {
+            for (TQB_Photo* photo : Album.GetItem(page)->Photos()) {
+              auto* control = static_cast<TFlexPicture*>(photo->FlexControl());
+              const TBitmap* bitmap = control ? WholeBitmapOf(*control->PictureProp()) : nullptr;
+              if (!bitmap || (page != index && photo->RefreshRequested)) continue;
+              const TPoint painted = TFlexPanel::PaintedSize(control->DocRect(), scale);
+              if (painted.X > 0 && painted.Y > 0 && (painted.X != bitmap->Width() || painted.Y != bitmap->Height()))
+                if (auto make = stretches->Announce(bitmap->Image(), painted.X, painted.Y, page))
+                  on.Submit(std::move(make));
+            }
+          };
+          stretchShown(index, *stretcher);
+          if (index < last) stretchShown(index + 1, *pool);
         }
       }
       SetScreenCursor(crHourGlass);

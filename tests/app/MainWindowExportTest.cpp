@@ -252,7 +252,8 @@ TEST_F(MainWindowExport, FailedWritesNameTheFileAndReportNoCompletion) {
 }
 
 // Display images and encodes run on the workers; the files are those of one worker, byte for
-// byte, whether the pictures were built ahead by the export or by showing the page.
+// byte, whether the pictures were built ahead by the export or by showing the page, and again
+// when an export follows another and finds the canvases of pages it kept.
 TEST_F(MainWindowExport, ExportsWithAllWorkersEqualThoseWithOneByteForByte) {
   TfrmAlbumMain& w = Window();
   TQB_Album& album = Album(4, u"W");
@@ -290,13 +291,13 @@ TEST_F(MainWindowExport, ExportsWithAllWorkersEqualThoseWithOneByteForByte) {
   for (int page = 0; page < album.Count(); ++page) w.ShowPage(&album, page, true);
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.name));
-    std::vector<std::string> files[2];
-    for (int workers : {1, 0}) {
-      SetParallelWorkerLimit(workers);
-      rebuild();
+    std::vector<std::string> files[3];
+    for (int run = 0; run < 3; ++run) {
+      SetParallelWorkerLimit(run == 0 ? 1 : 0);
+      if (run < 2) rebuild();
       Export(Choices(c.format, c.landscape, true), ExportFolder() + c.name);
       for (const char16_t* name : c.files) {
-        files[workers == 1 ? 0 : 1].push_back(WithoutPdfDates(Bytes(ExportFolder() + name)));
+        files[run].push_back(WithoutPdfDates(Bytes(ExportFolder() + name)));
         DeleteFile(ExportFolder() + name);
       }
     }
@@ -304,6 +305,7 @@ TEST_F(MainWindowExport, ExportsWithAllWorkersEqualThoseWithOneByteForByte) {
     for (std::size_t i = 0; i < c.files.size(); ++i) {
       EXPECT_FALSE(files[0][i].empty()) << StringToUtf8(c.files[i]);
       EXPECT_TRUE(files[0][i] == files[1][i]) << StringToUtf8(c.files[i]);
+      EXPECT_TRUE(files[0][i] == files[2][i]) << StringToUtf8(c.files[i]);
     }
   }
   // The page shown with the pictures built on the workers, then exported by one.
