@@ -29,8 +29,9 @@ void Write(const std::string& Bytes, TExportFiles::TFile& Out) {
 
 }  // namespace
 
-TExportFiles::TExportFiles(TWorkerPool* Pool, bool Jpeg, int Quality)
-    : FPool(Pool && Pool->Workers() > 1 ? Pool : nullptr), FJpeg(Jpeg), FQuality(Quality) {}
+TExportFiles::TExportFiles(TWorkerPool* Pool, bool Jpeg, int Quality, int InFlight)
+    : FPool(Pool && Pool->Workers() > 1 ? Pool : nullptr), FJpeg(Jpeg), FQuality(Quality),
+      FInFlightLimit(InFlight > 0 ? InFlight : FPool ? FPool->Workers() : 1) {}
 
 TExportFiles::~TExportFiles() {
   for (const auto& job : FInFlight) {
@@ -60,7 +61,7 @@ bool TExportFiles::Add(const TPixelImage& Picture, const String& File) {
     if (Encode(Picture, FJpeg, FQuality, bytes, *file)) Write(bytes, *file);
     return Done(*file);
   }
-  while (int(FInFlight.size()) >= FPool->Workers())
+  while (int(FInFlight.size()) >= FInFlightLimit)
     if (!WaitOldest()) return false;
   // The picture is encoded at once; it is written once the file before it was (a job waits
   // only for jobs handed to the pool before it).

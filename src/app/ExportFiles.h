@@ -17,15 +17,16 @@ class TWorkerPool;
 class TExportFiles {
 public:
   // Without a pool (or with one of a single worker) Add does the work at once. The pool is the
-  // caller's and outlives this.
-  TExportFiles(TWorkerPool* Pool, bool Jpeg, int Quality);
+  // caller's and outlives this. Up to InFlight files are handed over at once (0: as many as the
+  // pool has workers).
+  TExportFiles(TWorkerPool* Pool, bool Jpeg, int Quality, int InFlight = 0);
   // Waits for the files in flight (those not yet written are not written).
   ~TExportFiles();
   TExportFiles(const TExportFiles&) = delete;
   TExportFiles& operator=(const TExportFiles&) = delete;
 
-  // Hands over the picture of File. With as many files in flight as the pool has workers, waits
-  // for the oldest first. False when a file could not be made (FailedFile names it).
+  // Hands over the picture of File. With as many files in flight as allowed, waits for the
+  // oldest first. False when a file could not be made (FailedFile names it).
   bool Add(const TPixelImage& Picture, const String& File);
   // Waits for every file; false when one could not be made.
   bool Finish();
@@ -52,6 +53,7 @@ private:
   TWorkerPool* FPool;
   bool FJpeg;
   int FQuality;
+  int FInFlightLimit;
   std::deque<std::pair<int, std::shared_ptr<TFile>>> FInFlight;  // the jobs, oldest first
   std::shared_ptr<TFile> FLast;                                  // the file handed over last
   int FLastJob = -1;

@@ -160,13 +160,18 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   const int last = Choices.AllPages ? Album.Count() - 1 : index;
   // One pool for the whole export: display pictures are built on it a few photos ahead of the
   // page shown, and the pages' pictures are encoded on it while the next pages are painted. A
-  // worker holds one decoded photo or one page's picture with its encoding, and as many pages'
-  // pictures as there are workers wait for them: both fit the budget together. The workers run
-  // below the GUI thread, which shows and paints the pages they work on: when both want a core,
-  // it goes to the GUI thread.
+  // worker holds one decoded photo or one page's picture with its encoding, and up to
+  // kPagesWaitingPerWorker pages' pictures a worker wait for them: all fit the budget together.
+  // With several pages waiting, a page that takes the GUI thread longer to show and paint than
+  // the workers to encode the one before does not leave a core idle. The workers run below the
+  // GUI thread, which shows and paints the pages they work on: when both want a core, it goes to
+  // the GUI thread.
+  constexpr int kPagesWaitingPerWorker = 3;
   const std::int64_t pageBytes = std::int64_t(size) * size * 4;  // a page's picture at most
-  const int workers =
-      Choices.AllPages ? ParallelWorkerCount(std::max(kQB_DisplayImageFrameBytes, pageBytes) + pageBytes) : 1;
+  const int workers = Choices.AllPages ? ParallelWorkerCount(std::max(kQB_DisplayImageFrameBytes, pageBytes) +
+                                                             kPagesWaitingPerWorker * pageBytes)
+                                       : 1;
+  const int pagesInFlight = workers * kPagesWaitingPerWorker;
   std::unique_ptr<TWorkerPool> pool;
   if (workers > 1) pool = std::make_unique<TWorkerPool>(workers, TThreadPriority::tpLower);
   // Pictures built ahead that this export did not show are let go with it (jobs still running
@@ -179,7 +184,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   FDisplayImagePool = pool.get();
   int aheadTo = index;
   std::unique_ptr<TPdfPicturePages> pdfPages;
-  if (pdf) pdfPages = std::make_unique<TPdfPicturePages>(*document, landscape, pool.get());
+  if (pdf) pdfPages = std::make_unique<TPdfPicturePages>(*document, landscape, pool.get(), pagesInFlight);
   // The photos are stretched to their size in the page's picture ahead of its paint: on the
   // workers, right after their display pictures when those are built ahead, and otherwise on a
   // thread of its own while the page is shown. A stretch is kept until its page is past.
@@ -206,7 +211,9 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   }
   // The image files are encoded and written on the pool while the next pages are painted.
   std::unique_ptr<TExportFiles> files;
-  if (!pdf) files = std::make_unique<TExportFiles>(pool.get(), Choices.Format == TExportFormat::efJpeg, Choices.Quality);
+  if (!pdf)
+    files = std::make_unique<TExportFiles>(pool.get(), Choices.Format == TExportFormat::efJpeg, Choices.Quality,
+                                           pagesInFlight);
   auto reportFailure = [&files] {
     MessageDlg(kExportWriteFailed + files->FailedFile() + files->FailureDetail(), TMsgDlgType::mtError, 0);
     return false;

@@ -190,24 +190,25 @@ TEST_F(ParallelImages, DisplayImagesSubmittedToAPoolEqualThoseBuiltInTurn) {
 
 // The PDF export's pages: each page's JPEG data encoded on a pool and the pages recorded and
 // replayed on a thread of their own while the caller paints (here: writes) its next picture.
-// The file equals the one made with everything on the caller's thread; with JPEG quality 0 no
-// data is made ahead.
+// The file equals the one made with everything on the caller's thread, with as many pages in
+// flight as workers or more; with JPEG quality 0 no data is made ahead.
 TEST_F(ParallelImages, PicturePagesOnAPoolMakeTheFileOfPagesAddedInTurn) {
   constexpr int kPages = 9;
   for (int quality : {85, 0}) {
     SCOPED_TRACE(quality);
-    std::string files[2];
-    for (int run = 0; run < 2; ++run) {
+    std::string files[3];
+    for (int run = 0; run < 3; ++run) {
       std::unique_ptr<TWorkerPool> pool;
-      if (run == 1) pool = std::make_unique<TWorkerPool>(3);
+      if (run > 0) pool = std::make_unique<TWorkerPool>(3);
       TPdfDocumentGDI document;
       document.JpegQuality = quality;
       {
-        TPdfPicturePages pages(document, true, pool.get());
+        const int inFlight = run == 2 ? 7 : 0;
+        TPdfPicturePages pages(document, true, pool.get(), inFlight);
         for (int i = 0; i < kPages; ++i) {
           TPixelImage picture = Gradient(300 + 20 * (i % 3), 212, i);
           pages.Add(picture);
-          EXPECT_LE(pages.InFlight(), 3);
+          EXPECT_LE(pages.InFlight(), run == 2 ? 7 : 3);
           picture.Fill(0xFFFFFFFFu);  // the caller's copy is written while the page is made
         }
         pages.Finish();
@@ -220,6 +221,7 @@ TEST_F(ParallelImages, PicturePagesOnAPoolMakeTheFileOfPagesAddedInTurn) {
     }
     EXPECT_GT(files[0].size(), 1000u);
     EXPECT_TRUE(files[0] == files[1]);
+    EXPECT_TRUE(files[0] == files[2]);
   }
 }
 
@@ -258,13 +260,14 @@ TEST_F(ParallelImages, ExportFilesWrittenOnAPoolAreThoseWrittenInTurnUpToTheFirs
   constexpr int kPages = 10;
   for (int failing : {-1, 0, 6}) {
     SCOPED_TRACE(failing);
-    std::vector<std::string> files[2];
-    for (int run = 0; run < 2; ++run) {
+    std::vector<std::string> files[3];
+    // In turn; on a pool with as many files in flight as workers, and with more.
+    for (int run = 0; run < 3; ++run) {
       const String folder = File(u"run" + IntToStr(run) + u"_" + IntToStr(failing + 1) + u"/");
       ASSERT_TRUE(ForceDirectories(folder));
       std::unique_ptr<TWorkerPool> pool;
-      if (run == 1) pool = std::make_unique<TWorkerPool>(3);
-      TExportFiles exportFiles(pool.get(), true, 85);
+      if (run > 0) pool = std::make_unique<TWorkerPool>(3);
+      TExportFiles exportFiles(pool.get(), true, 85, run == 2 ? 8 : 0);
       auto name = [&](int i) { return folder + (i == failing ? u"missing/" : u"") + IntToStr(i) + u".jpg"; };
       bool ok = true;
       for (int i = 0; i < kPages && ok; ++i) {
@@ -284,6 +287,7 @@ TEST_F(ParallelImages, ExportFilesWrittenOnAPoolAreThoseWrittenInTurnUpToTheFirs
     for (int i = 0; i < kPages; ++i) {
       EXPECT_EQ(files[0][std::size_t(i)].empty(), failing >= 0 && i >= failing) << i;
       EXPECT_TRUE(files[0][std::size_t(i)] == files[1][std::size_t(i)]) << i;
+      EXPECT_TRUE(files[0][std::size_t(i)] == files[2][std::size_t(i)]) << i;
     }
   }
 }

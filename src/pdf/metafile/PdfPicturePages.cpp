@@ -33,9 +33,10 @@ TPdfDocument::TPreparedJpeg Prepare(const TPixelImage& Picture, int Quality) {
 
 }  // namespace
 
-TPdfPicturePages::TPdfPicturePages(TPdfDocumentGDI& Document, bool Landscape, TWorkerPool* Pool)
+TPdfPicturePages::TPdfPicturePages(TPdfDocumentGDI& Document, bool Landscape, TWorkerPool* Pool, int InFlight)
     : FDocument(Document), FLandscape(Landscape), FQuality(Document.JpegQuality),
-      FPool(Pool && Pool->Workers() > 1 ? Pool : nullptr) {
+      FPool(Pool && Pool->Workers() > 1 ? Pool : nullptr),
+      FInFlightLimit(InFlight > 0 ? InFlight : FPool ? FPool->Workers() : 1) {
   if (FPool) FRecorder = std::make_unique<TWorkerPool>(1);
 }
 
@@ -76,7 +77,7 @@ void TPdfPicturePages::Add(const TPixelImage& Picture) {
     Replay(page, FQuality != 0 ? Prepare(Picture, FQuality) : TPdfDocument::TPreparedJpeg{});
     return;
   }
-  while (int(FInFlight.size()) >= FPool->Workers()) {
+  while (int(FInFlight.size()) >= FInFlightLimit) {
     const int oldest = FInFlight.front();
     FInFlight.pop_front();
     FRecorder->Wait(oldest);

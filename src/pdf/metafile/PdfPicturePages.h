@@ -16,15 +16,16 @@ class TWorkerPool;
 class TPdfPicturePages {
 public:
   // Without a pool (or one of a single worker) Add does all the work at once. The document is
-  // not to be touched by anyone else until Finish has returned.
-  TPdfPicturePages(TPdfDocumentGDI& Document, bool Landscape, TWorkerPool* Pool);
+  // not to be touched by anyone else until Finish has returned. Up to InFlight pages are in
+  // flight at once (0: as many as the pool has workers).
+  TPdfPicturePages(TPdfDocumentGDI& Document, bool Landscape, TWorkerPool* Pool, int InFlight = 0);
   // Waits for the pages in flight; their errors are dropped (Finish reports them).
   ~TPdfPicturePages();
   TPdfPicturePages(const TPdfPicturePages&) = delete;
   TPdfPicturePages& operator=(const TPdfPicturePages&) = delete;
 
-  // Adds a page covered by Picture. While as many pages as the pool has workers are still in
-  // flight, waits for the oldest; raises the error that stopped an earlier page.
+  // Adds a page covered by Picture. While as many pages as allowed are still in flight, waits
+  // for the oldest; raises the error that stopped an earlier page.
   void Add(const TPixelImage& Picture);
   // Waits until every page is in the document; raises the first error.
   void Finish();
@@ -41,6 +42,7 @@ private:
   bool FLandscape;
   int FQuality;
   TWorkerPool* FPool;
+  int FInFlightLimit;
   std::unique_ptr<TWorkerPool> FRecorder;  // one thread: the pages in their order
   std::deque<int> FInFlight;               // the recorder's jobs, oldest first
 };
