@@ -240,7 +240,11 @@ void ExportBench(benchmark::State& state, TExportFormat format) {
 // of each run's CPU time per its time: _gui_busy for the thread running the export (the GUI
 // thread), _cores_busy for the whole process (at most the number of cores); with all workers, a
 // GUI thread busy well below 1 waits for the workers, and cores busy well below their number wait
-// for the GUI thread or each other.
+// for the GUI thread or each other. jpeg_cpu_per_1worker and pdf_cpu_per_1worker: the CPU time of
+// the process with all workers per its CPU time with one, per round (median, lowest, highest); a
+// speed-up is the cores busy with all workers per those with one, divided by it, so that it
+// shows how much of a speed-up the machine's cores take back when they all run (a core that
+// runs slower while the others run too, the threads' own overhead).
 constexpr int kTripPages = 9, kTripPhotosPerPage = 4;
 constexpr int kTripWidth = 3000, kTripHeight = 2000;
 
@@ -323,10 +327,11 @@ void PdfVsJpegBench(benchmark::State& state, const std::vector<TPlacedPhoto>& pl
     std::int64_t bytes[4] = {0, 0, 0, 0};
     // The ratios of each round: PDF per JPEG with one worker and with all; one worker per all
     // for JPEG and for PDF.
-    const char* ratioNames[4] = {"pdf_per_jpeg_1worker", "pdf_per_jpeg", "jpeg_speedup", "pdf_speedup"};
-    std::vector<double> ratios[4];
+    const char* ratioNames[6] = {"pdf_per_jpeg_1worker", "pdf_per_jpeg", "jpeg_speedup", "pdf_speedup",
+                                 "jpeg_cpu_per_1worker", "pdf_cpu_per_1worker"};
+    std::vector<double> ratios[6];
     for (auto _ : state) {
-      double round[4] = {0, 0, 0, 0};
+      double round[4] = {0, 0, 0, 0}, cpu[4] = {0, 0, 0, 0};
       for (int k : {0, 1, 2, 3, 3, 2, 1, 0}) {
         const bool pdf = k % 2 == 0;
         const TRun run = TimedExport(*w, home.path, pdf ? TExportFormat::efPdf : TExportFormat::efJpeg, k < 2 ? 1 : 0);
@@ -335,22 +340,27 @@ void PdfVsJpegBench(benchmark::State& state, const std::vector<TPlacedPhoto>& pl
         coresBusy[k].push_back(run.cpuSeconds / run.seconds);
         bytes[k] = run.bytes;
         round[k] += run.seconds;
+        cpu[k] += run.cpuSeconds;
       }
       ratios[0].push_back(round[0] / round[1]);
       ratios[1].push_back(round[2] / round[3]);
       ratios[2].push_back(round[1] / round[3]);
       ratios[3].push_back(round[0] / round[2]);
+      ratios[4].push_back(cpu[3] / cpu[1]);
+      ratios[5].push_back(cpu[2] / cpu[0]);
     }
     auto median = [](std::vector<double> values) {
       std::sort(values.begin(), values.end());
       const std::size_t n = values.size();
       return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     };
-    for (int i = 0; i < 4; ++i) {
-      state.counters[std::string(names[i]) + "_ms"] = median(seconds[i]) * 1000;
-      state.counters[std::string(names[i]) + "_MB"] = double(bytes[i]) / 1e6;
-      state.counters[std::string(names[i]) + "_gui_busy"] = median(guiBusy[i]);
-      state.counters[std::string(names[i]) + "_cores_busy"] = median(coresBusy[i]);
+    for (int i = 0; i < 6; ++i) {
+      if (i < 4) {
+        state.counters[std::string(names[i]) + "_ms"] = median(seconds[i]) * 1000;
+        state.counters[std::string(names[i]) + "_MB"] = double(bytes[i]) / 1e6;
+        state.counters[std::string(names[i]) + "_gui_busy"] = median(guiBusy[i]);
+        state.counters[std::string(names[i]) + "_cores_busy"] = median(coresBusy[i]);
+      }
       state.counters[ratioNames[i]] = median(ratios[i]);
       state.counters[std::string(ratioNames[i]) + "_lo"] = *std::min_element(ratios[i].begin(), ratios[i].end());
       state.counters[std::string(ratioNames[i]) + "_hi"] = *std::max_element(ratios[i].begin(), ratios[i].end());
