@@ -10,8 +10,8 @@
 #include "platform/windows/Menus.h"
 
 #include <chrono>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -376,8 +376,7 @@ private:
   TWorkerPool* FDisplayImagePool = nullptr;  // the export's, while it runs
   // What a display picture built ahead for a photo of a page is handed next, on its worker (the
   // export's stretch of it to its size in the page's picture); nothing when empty.
-  std::function<std::function<void(const TQB_DisplayImageFields&, const TPixelImage&)>(const TQB_Photo&, int Page)>
-      FDisplayImageThen;
+  std::function<TQB_DisplayImageThen(const TQB_Photo&, int Page)> FDisplayImageThen;
   // Hands the pool the photos that wait for a display picture on the pages from Next (at least
   // Index) to Last: those of page Index at least, and of further pages while the pictures
   // waiting to be taken do not outnumber the workers. Answers the first page not handed over.

@@ -81,6 +81,15 @@ TExportPicture ExportPictureOf(TFlexPanel& Canvas, bool Landscape, int Size) {
   return {int(Round(docW * (double(Size) / docH) / 2)), Size, int(Round(double(Size) / docH * 100))};
 }
 
+// The job that stretches Picture to its Painted size for the page's paint, announced to Stretches
+// for that page; none when there is nothing to stretch or the stretch is announced already.
+std::function<void()> AnnounceStretch(TPreparedStretches& Stretches, const TPixelImage& Picture, TPoint Painted,
+                                      int Page) {
+  if (Painted.X <= 0 || Painted.Y <= 0 || (Painted.X == Picture.Width() && Painted.Y == Picture.Height()))
+    return nullptr;
+  return Stretches.Announce(Picture, Painted.X, Painted.Y, Page);
+}
+
 // The bitmap a photo's picture control stretches whole into its rectangle, when it draws one so.
 const TBitmap* WholeBitmapOf(const TPictureProp& Picture) {
   if (Picture.Buffered() || Picture.Columns() != 1 || Picture.Rows() != 1) return nullptr;
@@ -193,8 +202,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   if (pool) {
     stretches = std::make_shared<TPreparedStretches>();
     stretcher = std::make_unique<TWorkerPool>(1, TThreadPriority::tpLower);
-    FDisplayImageThen = [this, stretches, landscape, size](const TQB_Photo& photo, int page)
-        -> std::function<void(const TQB_DisplayImageFields&, const TPixelImage&)> {
+    FDisplayImageThen = [this, stretches, landscape, size](const TQB_Photo& photo, int page) -> TQB_DisplayImageThen {
       TFlexPanel* shown = CurrentCanvas();
       if (!shown) return nullptr;
       // The pages of an album share their size, so the page shown gives the scale.
@@ -203,9 +211,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
                                                                            const TPixelImage& picture) {
         const TPoint painted =
             TFlexPanel::PaintedSize({left, top, left + fields.Width, top + fields.Height}, scale);
-        if (painted.X <= 0 || painted.Y <= 0 || (painted.X == picture.Width() && painted.Y == picture.Height()))
-          return;
-        if (auto make = stretches->Announce(picture, painted.X, painted.Y, page)) make();
+        if (auto make = AnnounceStretch(*stretches, picture, painted, page)) make();
       };
     };
   }
@@ -238,9 +244,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
               const TBitmap* bitmap = control ? WholeBitmapOf(*control->PictureProp()) : nullptr;
               if (!bitmap || (page != index && photo->RefreshRequested)) continue;
               const TPoint painted = TFlexPanel::PaintedSize(control->DocRect(), scale);
-              if (painted.X > 0 && painted.Y > 0 && (painted.X != bitmap->Width() || painted.Y != bitmap->Height()))
-                if (auto make = stretches->Announce(bitmap->Image(), painted.X, painted.Y, page))
-                  on.Submit(std::move(make));
+              if (auto make = AnnounceStretch(*stretches, bitmap->Image(), painted, page)) on.Submit(std::move(make));
             }
           };
           stretchShown(index, *stretcher);

@@ -218,7 +218,7 @@ void QB_PrepareParallelDisplayImages() { (void)TGPImageFormat::GetJpeg(); }
 
 std::shared_ptr<TQB_DisplayImageJob> QB_SubmitDisplayImage(TWorkerPool& Pool, const TQB_DisplayImageFields& Fields,
                                                            const String& CacheFolder, int After,
-                                                           std::function<void(const TQB_DisplayImageFields&, const TPixelImage&)> Then) {
+                                                           TQB_DisplayImageThen Then) {
   auto job = std::make_shared<TQB_DisplayImageJob>();
   job->Fields = Fields;
   // The pool starts its jobs in order, so the one waited for runs already or has run.

@@ -64,14 +64,17 @@ struct TQB_DisplayImageJob {
   int Id = -1;
 };
 
+// What follows the building of a display picture in its job: the fields as built and the picture.
+using TQB_DisplayImageThen = std::function<void(const TQB_DisplayImageFields&, const TPixelImage&)>;
+
 // Hands the pool the building of one display picture. The job waits first for the job numbered
 // After (when not -1), one that builds into the same cache file and was handed over earlier.
-// Then, when given, is handed the fields as built and the picture (not an empty one) in the same
-// job, before the job counts as run; what it raises is dropped, the picture stays. QB_PrepareParallelDisplayImages
-// comes before the first.
+// Then, when given, is handed the picture built (not an empty one) in the same job, before the
+// job counts as run; what it raises is dropped, the picture stays.
+// QB_PrepareParallelDisplayImages comes before the first.
 std::shared_ptr<TQB_DisplayImageJob> QB_SubmitDisplayImage(TWorkerPool& Pool, const TQB_DisplayImageFields& Fields,
                                                            const String& CacheFolder, int After = -1,
-                                                           std::function<void(const TQB_DisplayImageFields&, const TPixelImage&)> Then = {});
+                                                           TQB_DisplayImageThen Then = {});
 
 // Looks up, on the calling thread, what display pictures built on several threads at once
 // share (the JPEG encoder for the cache files); call before handing the first to a worker.
