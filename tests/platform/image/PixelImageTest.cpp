@@ -19,11 +19,12 @@ TEST(PixelImage, PixelsAndCopyOnWrite) {
 }
 
 // The conversions by their per-pixel definitions, for runs that end at every place in a block of
-// four and with bytes around the run that must stay as they are.
+// four, just short of, at and past a block of sixteen, and with bytes around the run that must
+// stay as they are.
 TEST(PackedPixels, RunsOfEveryLengthMatchTheirDefinition) {
   std::uint32_t seed = 7;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
-  for (std::size_t count : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 64, 101}) {
+  for (std::size_t count : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 16, 17, 31, 47, 48, 64, 101}) {
     SCOPED_TRACE(count);
     std::vector<std::uint32_t> pixels(count);
     std::vector<std::uint8_t> bgr(3 * count);
