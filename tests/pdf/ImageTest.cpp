@@ -90,6 +90,71 @@ TEST(PdfImage, FingerprintFollowsItsDefinitionForEveryRowLength) {
   }
 }
 
+// Worked out from pixels, the fingerprint is that of the 24-bit bitmap the pixels make, for rows
+// padded and not, with and without alpha.
+TEST(PdfImage, PixelsFingerprintIsThatOfTheirBitmap) {
+  std::uint32_t seed = 99;
+  for (int width : {1, 3, 4, 5, 17, 100}) {
+    SCOPED_TRACE(width);
+    TPixelImage pixels(width, 4);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < width; ++x) pixels.SetPixel(x, y, seed = seed * 1103515245 + 12345);
+    TDibBitmap bitmap(pixels, TPixelFormat::pf24bit);
+    EXPECT_EQ(PixelsFingerprint(pixels), BitmapFingerprint(bitmap));
+  }
+}
+
+// A bitmap drawn from JPEG data made ahead needs data made for its size at the document's quality
+// with a fingerprint; that fingerprint finds it again, and the data made for the next bitmap is
+// not taken by a bitmap stored before.
+TEST(PdfImage, PreparedBitmapNeedsDataForItsSizeAndQualityWithAFingerprint) {
+  TPixelImage pixels(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) pixels.SetPixel(x, y, 0xFF000000u | std::uint32_t(x * 40 + y));
+  const TPdfDocument::TPreparedJpeg made = PreparePdfJpeg(pixels, 80);
+  struct TCase {
+    const char* what;
+    int documentQuality, width;
+    bool fingerprint;
+    const char* name;
+  } cases[] = {{"made for it", 80, 6, true, "VyrImg0"},
+               {"another size", 80, 5, true, ""},
+               {"another quality", 70, 6, true, ""},
+               {"no fingerprint", 80, 6, false, ""},
+               {"stored losslessly", 0, 6, true, ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPdfDocument document;
+    document.AddPage();
+    document.JpegQuality = c.documentQuality;
+    TPdfDocument::TPreparedJpeg jpeg = made;
+    if (!c.fingerprint) jpeg.Fingerprint = {};
+    document.SetPreparedJpeg(jpeg);
+    EXPECT_EQ(DrawPreparedBitmap(&document, c.width, 4, nullptr), c.name);
+  }
+  TPdfDocument document;
+  document.AddPage();
+  document.JpegQuality = 80;
+  document.SetPreparedJpeg(made);
+  TPdfBox box = FullPage(document);
+  ASSERT_EQ(DrawPreparedBitmap(&document, 6, 4, &box), "VyrImg0");
+  document.SetPreparedJpeg(made);
+  EXPECT_EQ(DrawPreparedBitmap(&document, 6, 4, &box), "VyrImg0");
+  EXPECT_EQ(document.XObjectCount(), 1);
+  EXPECT_NE(document.PreparedJpegWithFingerprint(6, 4, 80), nullptr);
+  // The image is the one DrawBitmap stores for the bitmap.
+  TPdfDocument plain;
+  plain.AddPage();
+  plain.JpegQuality = 80;
+  TDibBitmap bitmap(pixels, TPixelFormat::pf24bit);
+  ASSERT_EQ(DrawBitmap(&plain, &bitmap, nullptr), "VyrImg0");
+  auto* stored = dynamic_cast<TPdfImage*>(document.XObjectByName("VyrImg0"));
+  auto* expected = dynamic_cast<TPdfImage*>(plain.XObjectByName("VyrImg0"));
+  ASSERT_TRUE(stored && expected);
+  EXPECT_EQ(ImageData(*stored), ImageData(*expected));
+  EXPECT_EQ(stored->Fingerprint(), expected->Fingerprint());
+}
+
 TEST(PdfImage, NeverReuseStoresEveryDrawing) {
   TPdfDocument document;
   document.NeverReuseBitmaps = true;

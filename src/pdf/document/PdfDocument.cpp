@@ -349,6 +349,15 @@ bool TPdfDocument::TakePreparedJpeg(int Width, int Height, int Quality, std::str
   return true;
 }
 
+const TPdfDocument::TPreparedJpeg* TPdfDocument::PreparedJpegWithFingerprint(int Width, int Height,
+                                                                             int Quality) const {
+  if (!FPreparedJpeg || FPreparedJpeg->Width != Width || FPreparedJpeg->Height != Height ||
+      FPreparedJpeg->Quality != Quality || FPreparedJpeg->Data.empty() ||
+      IsAllZero(FPreparedJpeg->Fingerprint.data(), sizeof FPreparedJpeg->Fingerprint))
+    return nullptr;
+  return &*FPreparedJpeg;
+}
+
 std::string TPdfDocument::FindImageByFingerprint(const TPdfImageFingerprint& fingerprint,
                                                  int width, int height) const {
   if (IsAllZero(fingerprint.data(), sizeof fingerprint)) return {};

@@ -249,9 +249,14 @@ public:
     int Height = 0;
     int Quality = 0;
     std::string Data;
+    // The bitmap's fingerprint, worked out with the data (all zero: it was not).
+    TPdfImageFingerprint Fingerprint{};
   };
   void SetPreparedJpeg(TPreparedJpeg Jpeg) { FPreparedJpeg = std::move(Jpeg); }
   void ForgetPreparedJpeg() { FPreparedJpeg.reset(); }
+  // The data held ready when it was made for a bitmap of this size at this quality and carries
+  // the bitmap's fingerprint; nullptr when it was not.
+  const TPreparedJpeg* PreparedJpegWithFingerprint(int Width, int Height, int Quality) const;
   // Moves the data into Data when it was made for a bitmap of this size at this quality; false
   // when it was not (it is dropped all the same).
   bool TakePreparedJpeg(int Width, int Height, int Quality, std::string& Data);

@@ -6,8 +6,11 @@
 #include "pdf/support/HeapMemoryStream.h"
 #include "pdf/support/TextRoutines.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/image/PackedPixels.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -186,6 +189,43 @@ TPdfImageFingerprint BitmapFingerprint(TDibBitmap& bitmap) {
   return f;
 }
 
+TPdfImageFingerprint PixelsFingerprint(const TPixelImage& pixels) {
+  // The rows of the 24-bit bitmap, made one at a time: blue, green, red, padded with zeros.
+  const std::size_t width = std::size_t(std::max(pixels.Width(), 0));
+  std::vector<std::uint8_t> row((width * 3 + 3) & ~std::size_t(3), 0);
+  TPdfImageFingerprint f;
+  std::memset(f.data(), 24, sizeof f);
+  for (int y = 0; y < pixels.Height(); ++y) {
+    PixelsToBgr(pixels.ScanLine(y), width, row.data());
+    FeedFingerprint(f, row.data(), row.size());
+  }
+  return f;
+}
+
+namespace {
+
+void DrawImageInBox(TPdfDocument* document, const std::string& name, const TPdfBox* box, const TPdfBox* clip) {
+  if (!box) return;
+  if (clip)
+    document->Canvas()->DrawXObjectClipped(name, box->Left, box->Top, box->Width, box->Height, clip->Left, clip->Top,
+                                           clip->Width, clip->Height);
+  else
+    document->Canvas()->DrawXObject(name, box->Left, box->Top, box->Width, box->Height);
+}
+
+// Registers JPEG data encoded ahead as the image Name.
+void RegisterPreparedJpeg(TPdfDocument* document, int width, int height, const std::string& data,
+                          const TPdfImageFingerprint& fingerprint, const std::string& name) {
+  auto image = std::make_unique<TPdfImage>(document, true, width, height, data);
+  if (!document->NeverReuseBitmaps) image->SetFingerprint(fingerprint);
+  document->RegisterXObject(image.get(), name);
+  image.release();
+}
+
+std::string NextImageName(TPdfDocument* document) { return "VyrImg" + std::to_string(document->XObjectCount()); }
+
+}  // namespace
+
 std::string DrawBitmap(TPdfDocument* document, TDibBitmap* bitmap, const TPdfBox* box,
                        const TPdfBox* clip) {
   if (!document || !bitmap) return {};
@@ -196,15 +236,12 @@ std::string DrawBitmap(TPdfDocument* document, TDibBitmap* bitmap, const TPdfBox
     name = document->FindImageByFingerprint(fingerprint, bitmap->Width(), bitmap->Height());
   }
   if (name.empty()) {
-    name = "VyrImg" + std::to_string(document->XObjectCount());
+    name = NextImageName(document);
     std::string prepared;
     if (document->JpegQuality != 0)
       (void)document->TakePreparedJpeg(bitmap->Width(), bitmap->Height(), document->JpegQuality, prepared);
     if (!prepared.empty()) {
-      auto image = std::make_unique<TPdfImage>(document, true, bitmap->Width(), bitmap->Height(), prepared);
-      if (!document->NeverReuseBitmaps) image->SetFingerprint(fingerprint);
-      document->RegisterXObject(image.get(), name);
-      image.release();
+      RegisterPreparedJpeg(document, bitmap->Width(), bitmap->Height(), prepared, fingerprint, name);
     } else if (document->JpegQuality != 0) {
       TJpegImage jpeg;
       jpeg.Assign(*bitmap);
@@ -219,13 +256,26 @@ std::string DrawBitmap(TPdfDocument* document, TDibBitmap* bitmap, const TPdfBox
       image.release();
     }
   }
-  if (box) {
-    if (clip)
-      document->Canvas()->DrawXObjectClipped(name, box->Left, box->Top, box->Width, box->Height,
-                                             clip->Left, clip->Top, clip->Width, clip->Height);
-    else
-      document->Canvas()->DrawXObject(name, box->Left, box->Top, box->Width, box->Height);
+  DrawImageInBox(document, name, box, clip);
+  return name;
+}
+
+std::string DrawPreparedBitmap(TPdfDocument* document, int width, int height, const TPdfBox* box,
+                               const TPdfBox* clip) {
+  if (!document || document->JpegQuality == 0) return {};
+  const TPdfDocument::TPreparedJpeg* ready =
+      document->PreparedJpegWithFingerprint(width, height, document->JpegQuality);
+  if (!ready) return {};
+  const TPdfImageFingerprint fingerprint = ready->Fingerprint;
+  std::string name;
+  if (!document->NeverReuseBitmaps) name = document->FindImageByFingerprint(fingerprint, width, height);
+  if (name.empty()) {
+    name = NextImageName(document);
+    std::string data;
+    (void)document->TakePreparedJpeg(width, height, document->JpegQuality, data);
+    RegisterPreparedJpeg(document, width, height, data, fingerprint, name);
   }
+  DrawImageInBox(document, name, box, clip);
   return name;
 }
 
@@ -249,5 +299,6 @@ TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int qualit
   THeapMemoryStream stream;
   jpeg.SaveToStream(stream);
   out.Data.assign(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
+  out.Fingerprint = PixelsFingerprint(pixels);
   return out;
 }

@@ -45,8 +45,11 @@ private:
 // 24 bits first).
 TPdfImageFingerprint BitmapFingerprint(TDibBitmap& bitmap);
 
-// The JPEG data that DrawBitmap would make of the 24-bit bitmap of the pixels at the quality;
-// safe to run on a worker.
+// The fingerprint of the 24-bit bitmap of the pixels, without making the bitmap.
+TPdfImageFingerprint PixelsFingerprint(const TPixelImage& pixels);
+
+// The JPEG data that DrawBitmap would make of the 24-bit bitmap of the pixels at the quality,
+// with that bitmap's fingerprint; safe to run on a worker.
 TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int quality);
 
 // Stores the bitmap once per distinct picture (unless the document never reuses bitmaps) and,
@@ -57,3 +60,8 @@ std::string DrawBitmap(TPdfDocument* document, TDibBitmap* bitmap, const TPdfBox
 // A bitmap of the platform, taken as 24 bits.
 std::string DrawBitmap(TPdfDocument* document, const TBitmap* bitmap, const TPdfBox* box,
                        const TPdfBox* clip = nullptr);
+// DrawBitmap for a width x height 24-bit bitmap whose JPEG data and fingerprint the document
+// holds ready (see PreparePdfJpeg), without the bitmap's rows: the same image and drawing. ""
+// when the document holds none for that size at its quality (nor stores bitmaps as JPEG).
+std::string DrawPreparedBitmap(TPdfDocument* document, int width, int height, const TPdfBox* box,
+                               const TPdfBox* clip = nullptr);

@@ -57,16 +57,25 @@ bool Finite(const TXForm& x) {
   return true;
 }
 
-// A device-independent bitmap of a record as 24-bit rows; false when the header or the bits do
-// not fit the record or the format is not one of 1, 4, 8, 24 or 32 bits uncompressed.
-bool DecodeDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSize,
-               std::uint32_t bitsOffset, std::uint32_t bitsSize, TDibBitmap& out) {
+// Where a record's device-independent bitmap lies and how its rows are laid out.
+struct TDibLayout {
+  std::int32_t Width = 0;
+  std::int64_t Height = 0;
+  int Bits = 0;
+  bool TopDown = false;
+  std::int64_t Stride = 0;
+  std::uint32_t BmiOffset = 0, BmiSize = 0, BitsOffset = 0;
+};
+
+// False when the header or the bits do not fit the record or the format is not one of 1, 4, 8,
+// 24 or 32 bits uncompressed.
+bool ReadDibLayout(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSize, std::uint32_t bitsOffset,
+                   std::uint32_t bitsSize, TDibLayout& out) {
   if (bmiSize < 40 || !r.Has(bmiOffset, bmiSize) || !r.Has(bitsOffset, bitsSize)) return false;
   std::int32_t width = r.I32(bmiOffset + 4), height = r.I32(bmiOffset + 8);
   int bits = r.U16(bmiOffset + 14);
   std::uint32_t compression = r.U32(bmiOffset + 16);
   if (width <= 0 || height == 0 || height == INT32_MIN) return false;
-  bool topDown = height < 0;
   std::int64_t h = std::abs(std::int64_t(height));
   if (std::int64_t(width) * h > kMaxBitmapPixels) return false;
   if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) ||
@@ -74,21 +83,36 @@ bool DecodeDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSi
     return false;
   std::int64_t stride = ((std::int64_t(width) * bits + 31) / 32) * 4;
   if (stride * h > std::int64_t(bitsSize)) return false;
-  std::vector<std::uint32_t> palette;
   if (bits <= 8) {
     std::uint32_t colours = r.U32(bmiOffset + 32);
     if (colours == 0 || colours > (1u << bits)) colours = 1u << bits;
     std::uint32_t header = r.U32(bmiOffset);
     if (header < 40 || header > bmiSize || std::uint64_t(header) + 4ull * colours > bmiSize) return false;
+  }
+  out = {width, h, bits, height < 0, stride, bmiOffset, bmiSize, bitsOffset};
+  return true;
+}
+
+// The bitmap a record's layout describes, as 24-bit rows.
+TDibBitmap DecodeDib(const TEmfRecord& r, const TDibLayout& layout) {
+  const std::int32_t width = layout.Width;
+  const std::int64_t h = layout.Height, stride = layout.Stride;
+  const int bits = layout.Bits;
+  const bool topDown = layout.TopDown;
+  const std::uint32_t bmiOffset = layout.BmiOffset, bitsOffset = layout.BitsOffset;
+  std::vector<std::uint32_t> palette;
+  if (bits <= 8) {
+    std::uint32_t colours = r.U32(bmiOffset + 32);
+    if (colours == 0 || colours > (1u << bits)) colours = 1u << bits;
+    const std::uint32_t header = r.U32(bmiOffset);
     for (std::uint32_t i = 0; i < colours; ++i) palette.push_back(r.U32(bmiOffset + header + 4 * i) & 0xFFFFFF);
   }
   if (bits == 24) {  // the same blue, green and red bytes
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.Bytes.data()) + bitsOffset;
-    out = topDown ? TDibBitmap::FromRows24(width, int(h), bytes, std::ptrdiff_t(stride))
-                  : TDibBitmap::FromRows24(width, int(h), bytes + (h - 1) * stride, -std::ptrdiff_t(stride));
-    return true;
+    return topDown ? TDibBitmap::FromRows24(width, int(h), bytes, std::ptrdiff_t(stride))
+                   : TDibBitmap::FromRows24(width, int(h), bytes + (h - 1) * stride, -std::ptrdiff_t(stride));
   }
-  out = TDibBitmap(width, int(h), TPixelFormat::pf24bit);
+  TDibBitmap out(width, int(h), TPixelFormat::pf24bit);
   for (std::int64_t y = 0; y < h; ++y) {
     std::size_t row = bitsOffset + std::size_t((topDown ? y : h - 1 - y) * stride);
     std::uint8_t* dest = out.ScanLine(int(y));
@@ -109,7 +133,7 @@ bool DecodeDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSi
       dest[3 * x + 2] = std::uint8_t(rgb >> 16);
     }
   }
-  return true;
+  return out;
 }
 
 }  // namespace
@@ -600,8 +624,8 @@ void TPdfEnum::Comment(const TEmfRecord& r) {
 void TPdfEnum::RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int cxSrc, int cySrc,
                                   const TRect& dest, std::size_t bmiField, std::size_t bitsField,
                                   const TXForm* sourceTransform) {
-  TDibBitmap dib;
-  if (!DecodeDib(r, r.U32(bmiField), r.U32(bmiField + 4), r.U32(bitsField), r.U32(bitsField + 4), dib))
+  TDibLayout layout;
+  if (!ReadDibLayout(r, r.U32(bmiField), r.U32(bmiField + 4), r.U32(bitsField), r.U32(bitsField + 4), layout))
     return;
   double sx = 1, sy = 1, tx = 0, ty = 0;
   if (sourceTransform && Finite(*sourceTransform)) {
@@ -614,17 +638,23 @@ void TPdfEnum::RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int c
   std::int64_t w = Trunc(cxSrc * sx), h = Trunc(cySrc * sy);
   if (cxSrc <= 0 || cySrc <= 0) return;
   // The copy is never larger than the bitmap it is taken from.
-  cxSrc = std::min(cxSrc, dib.Width());
-  cySrc = std::min(cySrc, dib.Height());
+  const int dibWidth = layout.Width, dibHeight = int(layout.Height);
+  cxSrc = std::min(cxSrc, dibWidth);
+  cySrc = std::min(cySrc, dibHeight);
   TPdfBox box = FCanvas.DeviceRectToBox(dest);
   TPdfBox clip = CurrentClip();
+  const TPdfBox* clipped = clip.Width > 0 && clip.Height > 0 ? &clip : nullptr;
   TPdfDocument* document = FCanvas.Document();
   if (!document) throw EPdfInvalidOperation(u"GetDoc");
-  // The whole bitmap at its own size (a picture covering a page) is drawn as it was decoded.
-  if (x0 == 0 && y0 == 0 && w == cxSrc && h == cySrc && cxSrc == dib.Width() && cySrc == dib.Height()) {
-    DrawBitmap(document, &dib, &box, clip.Width > 0 && clip.Height > 0 ? &clip : nullptr);
+  // The whole bitmap at its own size (a picture covering a page) is drawn as it was decoded; a
+  // 24-bit one whose JPEG data and fingerprint were made ahead from its pixels needs no rows.
+  if (x0 == 0 && y0 == 0 && w == cxSrc && h == cySrc && cxSrc == dibWidth && cySrc == dibHeight) {
+    if (layout.Bits == 24 && !DrawPreparedBitmap(document, dibWidth, dibHeight, &box, clipped).empty()) return;
+    TDibBitmap dib = DecodeDib(r, layout);
+    DrawBitmap(document, &dib, &box, clipped);
     return;
   }
+  const TDibBitmap dib = DecodeDib(r, layout);
   // The source rectangle, stretched onto cxSrc x cySrc pixels; pixels taken from outside the
   // bitmap stay black. The source column of each output column is worked out once.
   TDibBitmap bitmap(cxSrc, cySrc, TPixelFormat::pf24bit);
@@ -651,7 +681,7 @@ void TPdfEnum::RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int c
       std::copy(in, in + 3, out + 3 * x);
     }
   }
-  DrawBitmap(document, &bitmap, &box, clip.Width > 0 && clip.Height > 0 ? &clip : nullptr);
+  DrawBitmap(document, &bitmap, &box, clipped);
 }
 
 // --- text ---------------------------------------------------------------------------------------
