@@ -37,7 +37,9 @@ TPdfPicturePages::TPdfPicturePages(TPdfDocumentGDI& Document, bool Landscape, TW
     : FDocument(Document), FLandscape(Landscape), FQuality(Document.JpegQuality),
       FPool(Pool && Pool->Workers() > 1 ? Pool : nullptr),
       FInFlightLimit(InFlight > 0 ? InFlight : FPool ? FPool->Workers() : 1) {
-  if (FPool) FRecorder = std::make_unique<TWorkerPool>(1);
+  // The recorder runs at the pool's priority: below the caller that makes the pictures when the
+  // pool's workers are.
+  if (FPool) FRecorder = std::make_unique<TWorkerPool>(1, FPool->Priority());
 }
 
 TPdfPicturePages::~TPdfPicturePages() {

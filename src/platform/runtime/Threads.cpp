@@ -258,6 +258,7 @@ struct TWorkerPool::Members {
   int base = 0;                    // the number of jobs[0]
   int next = 0;                    // the number of the next job to start
   bool closing = false;
+  TThreadPriority priority = TThreadPriority::tpNormal;
   std::vector<std::thread> threads;
 
   void Work() {
@@ -302,6 +303,7 @@ void KeepFreedMemoryForWorkers() { RaiseHeapLimits(8 << 20, 64 << 20); }
 
 TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_unique<Members>()) {
   KeepFreedMemoryForWorkers();
+  m->priority = priority;
   for (int i = 0; i < std::max(1, workers); ++i)
     m->threads.emplace_back([this, priority] {
       ApplyPriority(priority);
@@ -319,6 +321,8 @@ TWorkerPool::~TWorkerPool() {
 }
 
 int TWorkerPool::Workers() const { return int(m->threads.size()); }
+
+TThreadPriority TWorkerPool::Priority() const { return m->priority; }
 
 int TWorkerPool::Submit(std::function<void()> job) {
   std::lock_guard<std::mutex> lock(m->mutex);

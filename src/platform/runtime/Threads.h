@@ -92,6 +92,7 @@ public:
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
   int Workers() const;
+  TThreadPriority Priority() const;
   // The job's number, counted from 0 in the order of Submit.
   int Submit(std::function<void()> job);
   // Waits until the job numbered id has run; an exception that escaped it is raised here (to one
