@@ -12,7 +12,7 @@ namespace {
 std::vector<int> Widths(const String& Face, bool Bold, const String& Text) {
   TBitmap measure(1, 1);
   measure.Canvas().Font().SetName(Face);
-  measure.Canvas().Font().SetStyle(Bold ? fsBold : 0);
+  measure.Canvas().Font().SetStyle(Bold ? fsBold : 0u);
   std::vector<int> widths;
   for (int size = 6; size <= 72; size += 3) {
     measure.Canvas().Font().SetSize(size);
