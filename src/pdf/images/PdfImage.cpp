@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -189,17 +189,27 @@ TPdfImageFingerprint BitmapFingerprint(TDibBitmap& bitmap) {
   return f;
 }
 
-TPdfImageFingerprint PixelsFingerprint(const TPixelImage& pixels) {
-  // The rows of the 24-bit bitmap, made one at a time: blue, green, red, padded with zeros.
-  const std::size_t width = std::size_t(std::max(pixels.Width(), 0));
-  std::vector<std::uint8_t> row((width * 3 + 3) & ~std::size_t(3), 0);
-  TPdfImageFingerprint f;
-  std::memset(f.data(), 24, sizeof f);
-  for (int y = 0; y < pixels.Height(); ++y) {
-    PixelsToBgr(pixels.ScanLine(y), width, row.data());
-    FeedFingerprint(f, row.data(), row.size());
+TPdfBitmapRows BitmapRowsOf(const TPixelImage& pixels, bool withFingerprint, bool keepRows) {
+  TPdfBitmapRows out;
+  const int width = std::max(pixels.Width(), 0), height = std::max(pixels.Height(), 0);
+  const std::size_t used = std::size_t(width) * 3, stride = (used + 3) & ~std::size_t(3);
+  // Rows not kept are made one at a time in a buffer of one row.
+  std::unique_ptr<std::uint8_t[]> one;
+  if (keepRows) {
+    out.Size = stride * std::size_t(height);
+    out.Bits = std::make_unique_for_overwrite<std::uint8_t[]>(out.Size);  // every byte is written below
+  } else {
+    one = std::make_unique_for_overwrite<std::uint8_t[]>(stride);
   }
-  return f;
+  if (withFingerprint) std::memset(out.Fingerprint.data(), 24, sizeof out.Fingerprint);
+  // Each row is fed to the fingerprint, top row first, as soon as it is made.
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = keepRows ? out.Bits.get() + std::size_t(height - 1 - y) * stride : one.get();
+    PixelsToBgr(pixels.ScanLine(y), std::size_t(width), row);
+    std::memset(row + used, 0, stride - used);
+    if (withFingerprint) FeedFingerprint(out.Fingerprint, row, stride);
+  }
+  return out;
 }
 
 namespace {
@@ -299,6 +309,5 @@ TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int qualit
   THeapMemoryStream stream;
   jpeg.SaveToStream(stream);
   out.Data.assign(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
-  out.Fingerprint = PixelsFingerprint(pixels);
   return out;
 }

@@ -6,7 +6,10 @@
 #include "pdf/document/PdfDocument.h"
 #include "pdf/images/DibBitmap.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 class TBitmap;
 class TGraphic;
@@ -45,11 +48,20 @@ private:
 // 24 bits first).
 TPdfImageFingerprint BitmapFingerprint(TDibBitmap& bitmap);
 
-// The fingerprint of the 24-bit bitmap of the pixels, without making the bitmap.
-TPdfImageFingerprint PixelsFingerprint(const TPixelImage& pixels);
+// The rows of the 24-bit bitmap of some pixels as a device-independent bitmap stores them: blue,
+// green and red, the bottom row first, each padded to four bytes with zeros.
+struct TPdfBitmapRows {
+  std::unique_ptr<std::uint8_t[]> Bits;
+  std::size_t Size = 0;
+  TPdfImageFingerprint Fingerprint{};  // all zero unless asked for
+  std::string_view View() const { return {reinterpret_cast<const char*>(Bits.get()), Size}; }
+};
+// The rows of the pixels' 24-bit bitmap (unless only the fingerprint is wanted) and, when asked,
+// that bitmap's fingerprint, worked out as the rows are made; safe to run on a worker.
+TPdfBitmapRows BitmapRowsOf(const TPixelImage& pixels, bool withFingerprint, bool keepRows = true);
 
-// The JPEG data that DrawBitmap would make of the 24-bit bitmap of the pixels at the quality,
-// with that bitmap's fingerprint; safe to run on a worker.
+// The JPEG data that DrawBitmap would make of the 24-bit bitmap of the pixels at the quality;
+// safe to run on a worker.
 TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int quality);
 
 // Stores the bitmap once per distinct picture (unless the document never reuses bitmaps) and,

@@ -1,7 +1,6 @@
 // Pages covered by pictures, recorded in order on a thread of their own.
 #include "pdf/metafile/PdfPicturePages.h"
 
-#include "pdf/images/PdfImage.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Threads.h"
 
@@ -53,11 +52,25 @@ TPdfPicturePages::~TPdfPicturePages() {
   }
 }
 
+TMetafileCanvas& TPdfPicturePages::AddPictureCanvas(TPdfPageGDI*& Page, TRect& Covered) {
+  Page = static_cast<TPdfPageGDI*>(FDocument.AddPage());
+  Page->SetLandscape(FLandscape);
+  if (!Page->MetafileCanvas()) Page->CreateMetafileCanvas();
+  Covered = PageCoveringRect(FDocument, *Page);
+  return *Page->MetafileCanvas();
+}
+
 TPdfPageGDI& TPdfPicturePages::Record(const TPixelImage& Picture) {
-  auto* page = static_cast<TPdfPageGDI*>(FDocument.AddPage());
-  page->SetLandscape(FLandscape);
-  if (!page->MetafileCanvas()) page->CreateMetafileCanvas();
-  page->MetafileCanvas()->StretchDraw(PageCoveringRect(FDocument, *page), Picture);
+  TPdfPageGDI* page;
+  TRect covered;
+  AddPictureCanvas(page, covered).StretchDraw(covered, Picture);
+  return *page;
+}
+
+TPdfPageGDI& TPdfPicturePages::Record(int Width, int Height, const TPdfBitmapRows& Rows) {
+  TPdfPageGDI* page;
+  TRect covered;
+  AddPictureCanvas(page, covered).StretchDraw(covered, Width, Height, Rows.View());
   return *page;
 }
 
@@ -74,9 +87,16 @@ void TPdfPicturePages::Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Pre
 }
 
 void TPdfPicturePages::Add(const TPixelImage& Picture) {
+  // The fingerprint is taken only where the replay can take it with the JPEG data.
+  const bool fingerprint = FQuality != 0 && !FDocument.NeverReuseBitmaps;
+  const int width = Picture.Width(), height = Picture.Height();
   if (!FPool) {
+    // The picture's rows go straight into the recording; the fingerprint's are made a row at a
+    // time.
     TPdfPageGDI& page = Record(Picture);
-    Replay(page, FQuality != 0 ? Prepare(Picture, FQuality) : TPdfDocument::TPreparedJpeg{});
+    TPdfDocument::TPreparedJpeg prepared = FQuality != 0 ? Prepare(Picture, FQuality) : TPdfDocument::TPreparedJpeg{};
+    if (fingerprint) prepared.Fingerprint = BitmapRowsOf(Picture, true, false).Fingerprint;
+    Replay(page, std::move(prepared));
     return;
   }
   while (int(FInFlight.size()) >= FInFlightLimit) {
@@ -84,14 +104,20 @@ void TPdfPicturePages::Add(const TPixelImage& Picture) {
     FInFlight.pop_front();
     FRecorder->Wait(oldest);
   }
-  // The picture's JPEG data is made on the pool, for the replay to take.
+  // The picture's rows and its JPEG data are made on the pool, for the recording and the replay
+  // to take.
+  auto rows = std::make_shared<TPdfBitmapRows>();
+  const int making = FPool->Submit([Picture, fingerprint, rows] { *rows = BitmapRowsOf(Picture, fingerprint); });
   auto prepared = std::make_shared<TPdfDocument::TPreparedJpeg>();
   int encoding = -1;
   if (FQuality != 0)
     encoding = FPool->Submit([Picture, Quality = FQuality, prepared] { *prepared = Prepare(Picture, Quality); });
-  FInFlight.push_back(FRecorder->Submit([this, Picture, encoding, prepared] {
-    TPdfPageGDI& page = Record(Picture);
+  FInFlight.push_back(FRecorder->Submit([this, width, height, making, encoding, rows, prepared] {
+    FPool->Wait(making);
+    TPdfPageGDI& page = Record(width, height, *rows);
+    rows->Bits.reset();
     if (encoding >= 0) FPool->Wait(encoding);
+    prepared->Fingerprint = rows->Fingerprint;
     Replay(page, std::move(*prepared));
   }));
 }

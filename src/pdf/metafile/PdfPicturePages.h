@@ -1,10 +1,12 @@
 // The pages of a document that each show one picture over their whole area, added in order.
-// The picture's JPEG data is encoded from its pixels, and the replay of its page takes it instead
-// of encoding the bitmap it decodes. With a worker pool, the data is encoded on the pool, and the
+// The picture's rows and JPEG data are made from its pixels, with the fingerprint of its bitmap,
+// and the replay of its page takes the data and fingerprint instead of working them out again
+// from the bitmap it decodes. With a worker pool, rows and data are made on the pool, and the
 // pages are recorded and replayed on a thread of their own, in their order, while the caller
 // makes the next picture; the file is the same as when everything runs on the caller's thread.
 #pragma once
 
+#include "pdf/images/PdfImage.h"
 #include "pdf/metafile/PdfDocumentGDI.h"
 #include "platform/image/PixelImage.h"
 
@@ -33,8 +35,11 @@ public:
   int InFlight() const { return int(FInFlight.size()); }
 
 private:
-  // Adds the page and records the picture onto it.
+  // Adds the page and records the picture onto it, from its pixels or from its rows made ahead.
   TPdfPageGDI& Record(const TPixelImage& Picture);
+  TPdfPageGDI& Record(int Width, int Height, const TPdfBitmapRows& Rows);
+  // The page added for a picture, with its canvas, and the rectangle the picture covers.
+  TMetafileCanvas& AddPictureCanvas(TPdfPageGDI*& Page, TRect& Covered);
   // Replays the page with its picture's JPEG data made ahead (none: empty data).
   void Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Prepared);
 

@@ -331,9 +331,7 @@ void TMetafileCanvas::ExtTextOutA(int x, int y, std::uint32_t options, const TRe
   TextRecord(EMR_EXTTEXTOUTA, x, y, options, rect, text, int(text.size()), dx);
 }
 
-void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
-  int w = image.Width(), h = image.Height();
-  if (w <= 0 || h <= 0) return;
+std::size_t TMetafileCanvas::BeginStretchDraw(const TRect& r, int w, int h) {
   IncludeRect(r);
   const std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
   const std::size_t bitsSize = stride * std::size_t(h);
@@ -354,24 +352,37 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
   for (std::int64_t v : {std::int64_t(0), std::int64_t(bitsSize), std::int64_t(3780),
                          std::int64_t(3780), std::int64_t(0), std::int64_t(0)})
     Put32(payload, std::uint32_t(v));
-  if (FClosed) return;
-  // The bits, written straight into the records: bottom-up rows of blue, green and red, each
-  // padded to 4 bytes (the record is a multiple of 4 bytes long with them). Room is made once,
-  // with some over for the records that follow (the end record at least), so that a picture of
-  // a whole page is not copied again to make room for them; each row is made in a buffer of its
-  // own and appended, so the room is written once.
+  if (FClosed) return 0;
+  // The bits follow straight in the records (the record is a multiple of 4 bytes long with
+  // them). Room is made once, with some over for the records that follow (the end record at
+  // least), so that a picture of a whole page is not copied again to make room for them.
   constexpr std::size_t kRoomAfter = 4096;
   FRecords.reserve(FRecords.size() + 8 + payload.size() + bitsSize + kRoomAfter);
   Put32(FRecords, EMR_STRETCHDIBITS);
   Put32(FRecords, std::uint32_t(8 + payload.size() + bitsSize));
   FRecords.append(payload);
+  ++FRecordCount;
+  return stride;
+}
+
+void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
+  const int w = image.Width(), h = image.Height();
+  if (w <= 0 || h <= 0) return;
+  const std::size_t stride = BeginStretchDraw(r, w, h);
+  if (stride == 0) return;
+  // Bottom-up rows of blue, green and red, each made in a buffer of its own and appended, so
+  // that the room is written once.
   std::vector<std::uint8_t> buffer(stride, 0);
   std::uint8_t* out = buffer.data();
   for (int y = h - 1; y >= 0; --y) {
     PixelsToBgr(image.ScanLine(y), std::size_t(w), out);
     FRecords.append(reinterpret_cast<const char*>(out), stride);
   }
-  ++FRecordCount;
+}
+
+void TMetafileCanvas::StretchDraw(const TRect& r, int w, int h, std::string_view rows) {
+  if (w <= 0 || h <= 0 || rows.size() != ((std::size_t(w) * 3 + 3) & ~std::size_t(3)) * std::size_t(h)) return;
+  if (BeginStretchDraw(r, w, h) != 0) FRecords.append(rows);
 }
 
 void TMetafileCanvas::AlphaBlend(const TRect& r, const TPixelImage& image) {

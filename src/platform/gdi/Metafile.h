@@ -184,6 +184,10 @@ public:
                    const std::vector<int>& dx = {});
   // The image stretched over the rectangle (a 24-bit device-independent bitmap).
   void StretchDraw(const TRect& rect, const TPixelImage& image);
+  // The same record for a width x height image whose 24-bit rows are made already: blue, green
+  // and red, the bottom row first, each padded to four bytes. Nothing is recorded when Rows is not
+  // that long.
+  void StretchDraw(const TRect& rect, int width, int height, std::string_view rows);
   // The image blended over what lies beneath, by its alpha (a 32-bit premultiplied bitmap).
   void AlphaBlend(const TRect& rect, const TPixelImage& image);
   void GdiComment(std::string_view data);
@@ -197,6 +201,9 @@ private:
   void TextRecord(std::uint32_t type, int x, int y, std::uint32_t options, const TRect* rect,
                   std::string_view bytes, int count, const std::vector<int>& dx);
   void PointsRecord(std::uint32_t type, const std::vector<TPoint>& points);
+  // A stretched bitmap's record up to its bits, which the caller appends; the length of a row of
+  // them, or 0 when the canvas is closed (nothing is recorded).
+  std::size_t BeginStretchDraw(const TRect& rect, int width, int height);
   int NewHandle();
 
   TMetafile& FMetafile;

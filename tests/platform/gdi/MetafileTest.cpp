@@ -60,7 +60,7 @@ TEST(MetafileCanvas, HeaderCountsRecordsHandlesAndInclusiveBounds) {
 
 // The picture's bits: rows bottom-up of blue, green and red, each padded with zeros to 4 bytes,
 // for every width the row conversion treats apart (whole groups of four pixels and the rest).
-// Nothing is recorded once the canvas is closed.
+// Nothing is recorded once the canvas is closed. Rows made ahead are recorded as they are.
 TEST(MetafileCanvas, PictureBitsAreBottomUpBgrRowsPaddedWithZeros) {
   for (int width = 1; width <= 9; ++width) {
     SCOPED_TRACE(width);
@@ -95,6 +95,17 @@ TEST(MetafileCanvas, PictureBitsAreBottomUpBgrRowsPaddedWithZeros) {
     }
     EXPECT_EQ(r.Bytes.substr(120), expected);
     EXPECT_EQ(records[0].U32(48), metafile.Data().size());
+
+    // The same rows made already record the same file; rows of another length, nothing.
+    TMetafile fromRows, wrongLength;
+    {
+      TMetafileCanvas canvas(fromRows);
+      canvas.StretchDraw({0, 0, 20, 10}, width, height, expected);
+      TMetafileCanvas other(wrongLength);
+      other.StretchDraw({0, 0, 20, 10}, width, height, std::string_view(expected).substr(1));
+    }
+    EXPECT_TRUE(fromRows.Data() == metafile.Data());
+    EXPECT_EQ(Records(wrongLength.Data()).size(), 2u);
   }
 }
 
