@@ -64,7 +64,9 @@ struct TDibLayout {
   int Bits = 0;
   bool TopDown = false;
   std::int64_t Stride = 0;
-  std::uint32_t BmiOffset = 0, BmiSize = 0, BitsOffset = 0;
+  std::uint32_t BitsOffset = 0;
+  // The palette of 1, 4 and 8 bits: where its entries start in the record, and how many.
+  std::uint32_t PaletteOffset = 0, Colours = 0;
 };
 
 // False when the header or the bits do not fit the record or the format is not one of 1, 4, 8,
@@ -83,13 +85,14 @@ bool ReadDibLayout(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t b
     return false;
   std::int64_t stride = ((std::int64_t(width) * bits + 31) / 32) * 4;
   if (stride * h > std::int64_t(bitsSize)) return false;
+  std::uint32_t header = 0, colours = 0;
   if (bits <= 8) {
-    std::uint32_t colours = r.U32(bmiOffset + 32);
+    colours = r.U32(bmiOffset + 32);
     if (colours == 0 || colours > (1u << bits)) colours = 1u << bits;
-    std::uint32_t header = r.U32(bmiOffset);
+    header = r.U32(bmiOffset);
     if (header < 40 || header > bmiSize || std::uint64_t(header) + 4ull * colours > bmiSize) return false;
   }
-  out = {width, h, bits, height < 0, stride, bmiOffset, bmiSize, bitsOffset};
+  out = {width, h, bits, height < 0, stride, bitsOffset, bmiOffset + header, colours};
   return true;
 }
 
@@ -99,14 +102,9 @@ TDibBitmap DecodeDib(const TEmfRecord& r, const TDibLayout& layout) {
   const std::int64_t h = layout.Height, stride = layout.Stride;
   const int bits = layout.Bits;
   const bool topDown = layout.TopDown;
-  const std::uint32_t bmiOffset = layout.BmiOffset, bitsOffset = layout.BitsOffset;
+  const std::uint32_t bitsOffset = layout.BitsOffset;
   std::vector<std::uint32_t> palette;
-  if (bits <= 8) {
-    std::uint32_t colours = r.U32(bmiOffset + 32);
-    if (colours == 0 || colours > (1u << bits)) colours = 1u << bits;
-    const std::uint32_t header = r.U32(bmiOffset);
-    for (std::uint32_t i = 0; i < colours; ++i) palette.push_back(r.U32(bmiOffset + header + 4 * i) & 0xFFFFFF);
-  }
+  for (std::uint32_t i = 0; i < layout.Colours; ++i) palette.push_back(r.U32(layout.PaletteOffset + 4 * i) & 0xFFFFFF);
   if (bits == 24) {  // the same blue, green and red bytes
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.Bytes.data()) + bitsOffset;
     return topDown ? TDibBitmap::FromRows24(width, int(h), bytes, std::ptrdiff_t(stride))

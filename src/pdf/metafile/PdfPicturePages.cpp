@@ -52,26 +52,23 @@ TPdfPicturePages::~TPdfPicturePages() {
   }
 }
 
-TMetafileCanvas& TPdfPicturePages::AddPictureCanvas(TPdfPageGDI*& Page, TRect& Covered) {
-  Page = static_cast<TPdfPageGDI*>(FDocument.AddPage());
-  Page->SetLandscape(FLandscape);
-  if (!Page->MetafileCanvas()) Page->CreateMetafileCanvas();
-  Covered = PageCoveringRect(FDocument, *Page);
-  return *Page->MetafileCanvas();
+TPdfPageGDI& TPdfPicturePages::AddPicturePage() {
+  auto* page = static_cast<TPdfPageGDI*>(FDocument.AddPage());
+  page->SetLandscape(FLandscape);
+  if (!page->MetafileCanvas()) page->CreateMetafileCanvas();
+  return *page;
 }
 
 TPdfPageGDI& TPdfPicturePages::Record(const TPixelImage& Picture) {
-  TPdfPageGDI* page;
-  TRect covered;
-  AddPictureCanvas(page, covered).StretchDraw(covered, Picture);
-  return *page;
+  TPdfPageGDI& page = AddPicturePage();
+  page.MetafileCanvas()->StretchDraw(PageCoveringRect(FDocument, page), Picture);
+  return page;
 }
 
 TPdfPageGDI& TPdfPicturePages::Record(int Width, int Height, const TPdfBitmapRows& Rows) {
-  TPdfPageGDI* page;
-  TRect covered;
-  AddPictureCanvas(page, covered).StretchDraw(covered, Width, Height, Rows.View());
-  return *page;
+  TPdfPageGDI& page = AddPicturePage();
+  page.MetafileCanvas()->StretchDraw(PageCoveringRect(FDocument, page), Width, Height, Rows.View());
+  return page;
 }
 
 void TPdfPicturePages::Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Prepared) {

@@ -38,8 +38,8 @@ private:
   // Adds the page and records the picture onto it, from its pixels or from its rows made ahead.
   TPdfPageGDI& Record(const TPixelImage& Picture);
   TPdfPageGDI& Record(int Width, int Height, const TPdfBitmapRows& Rows);
-  // The page added for a picture, with its canvas, and the rectangle the picture covers.
-  TMetafileCanvas& AddPictureCanvas(TPdfPageGDI*& Page, TRect& Covered);
+  // A new page for a picture, with its metafile canvas.
+  TPdfPageGDI& AddPicturePage();
   // Replays the page with its picture's JPEG data made ahead (none: empty data).
   void Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Prepared);
 
