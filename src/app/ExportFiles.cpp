@@ -30,13 +30,14 @@ void Write(const std::string& Bytes, TExportFiles::TFile& Out) {
 }  // namespace
 
 TExportFiles::TExportFiles(TWorkerPool* Pool, bool Jpeg, int Quality, int InFlight)
-    : FPool(Pool && Pool->Workers() > 1 ? Pool : nullptr), FJpeg(Jpeg), FQuality(Quality),
+    : FPool(Pool && Pool->Workers() > 1 ? Pool : nullptr),
+      FWriter(FPool ? std::make_unique<TWorkerPool>(1, FPool->Priority()) : nullptr), FJpeg(Jpeg), FQuality(Quality),
       FInFlightLimit(InFlight > 0 ? InFlight : FPool ? FPool->Workers() : 1) {}
 
 TExportFiles::~TExportFiles() {
   for (const auto& job : FInFlight) {
     try {
-      FPool->Wait(job.first);
+      FWriter->Wait(job.first);
     } catch (...) {
       // The export has stopped already and reported why.
     }
@@ -63,31 +64,25 @@ bool TExportFiles::Add(const TPixelImage& Picture, const String& File) {
   }
   while (int(FInFlight.size()) >= FInFlightLimit)
     if (!WaitOldest()) return false;
-  // The picture is encoded at once; it is written once the file before it was (a job waits
-  // only for jobs handed to the pool before it).
-  FLastJob = FPool->Submit([Picture, Jpeg = FJpeg, Quality = FQuality, file, Pool = FPool, before = FLastJob,
-                            previous = FLast] {
-    std::string bytes;
-    if (!Encode(Picture, Jpeg, Quality, bytes, *file)) return;
-    if (before >= 0) {
-      try {
-        Pool->Wait(before);
-      } catch (...) {
-        return;
-      }
-      if (!previous->Written) return;
-    }
-    Write(bytes, *file);
+  // The picture is encoded at once on a worker; the writer writes the file once its bytes are
+  // made and the file before it was written (it takes the files in their order).
+  const int encoding = FPool->Submit([Picture, Jpeg = FJpeg, Quality = FQuality, file] {
+    file->Encoded = Encode(Picture, Jpeg, Quality, file->Bytes, *file);
+  });
+  const int writing = FWriter->Submit([Pool = FPool, encoding, file, previous = FLast] {
+    Pool->Wait(encoding);  // an error that escaped the encoder reaches the export through this job
+    if (file->Encoded && (!previous || previous->Written)) Write(file->Bytes, *file);
+    file->Bytes = std::string();
   });
   FLast = file;
-  FInFlight.emplace_back(FLastJob, std::move(file));
+  FInFlight.emplace_back(writing, std::move(file));
   return true;
 }
 
 bool TExportFiles::WaitOldest() {
   auto [id, oldest] = std::move(FInFlight.front());
   FInFlight.pop_front();
-  FPool->Wait(id);
+  FWriter->Wait(id);
   return Done(*oldest);
 }
 

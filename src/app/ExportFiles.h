@@ -1,7 +1,8 @@
 // The image files of a JPEG or BMP export: each page's picture encoded and written atomically,
-// in the pages' order. With a pool the pictures are encoded on its workers and written there
-// too, one after the other, while the GUI thread paints the next pages; a file is written only
-// when every file before it was, so that a failure leaves the same files as in turn.
+// in the pages' order. With a pool the pictures are encoded on its workers while the GUI thread
+// paints the next pages, and written one after the other on a thread of their own, so that no
+// worker waits for the disk while it flushes a file; a file is written only when every file
+// before it was, so that a failure leaves the same files as in turn.
 #pragma once
 
 #include "platform/image/PixelImage.h"
@@ -9,6 +10,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,8 @@ public:
     String File;
     bool Written = false;
     String Detail;
+    bool Encoded = false;
+    std::string Bytes;  // encoded, until written
   };
 
 private:
@@ -51,12 +55,12 @@ private:
   bool WaitOldest();
 
   TWorkerPool* FPool;
+  std::unique_ptr<TWorkerPool> FWriter;  // with a pool: writes the files, first in first out
   bool FJpeg;
   int FQuality;
   int FInFlightLimit;
-  std::deque<std::pair<int, std::shared_ptr<TFile>>> FInFlight;  // the jobs, oldest first
+  std::deque<std::pair<int, std::shared_ptr<TFile>>> FInFlight;  // the writer's jobs, oldest first
   std::shared_ptr<TFile> FLast;                                  // the file handed over last
-  int FLastJob = -1;
   std::vector<String> FWritten;
   String FFailedFile, FFailureDetail;
 };
