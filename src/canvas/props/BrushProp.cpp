@@ -186,7 +186,14 @@ void TBrushProp::PaintAlternate(TCanvas& Canvas, const TRect& PaintRect, const T
     const int w = FBitmap->Width(), h = FBitmap->Height();
     const double factor = std::min(TileScale / 100.0, std::max(double(PaintRect.Width() + 1) / w,
                                                                double(PaintRect.Height() + 1) / h));
-    TBitmap tile(std::max(1, int(Round(w * factor))), std::max(1, int(Round(h * factor))));
+    const int tileWidth = std::max(1, int(Round(w * factor))), tileHeight = std::max(1, int(Round(h * factor)));
+    // An opaque bitmap covers the whole tile when stretched over it, so the tile is not filled
+    // first; a transparent one leaves the tile's white where its transparent colour is.
+    TBitmap tile;
+    if (FBitmap->Transparent())
+      tile.SetSize(tileWidth, tileHeight);
+    else
+      tile.SetImage(TPixelImage::Unfilled(tileWidth, tileHeight));
     tile.Canvas().StretchDraw({0, 0, tile.Width(), tile.Height()}, *FBitmap);
     tile.SetTransparentColor(FBitmap->TransparentColor());
     tile.SetTransparent(FBitmap->Transparent());

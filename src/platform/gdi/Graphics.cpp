@@ -417,7 +417,8 @@ void TBitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
-  TPixelImage image(width, height);
+  // White where the old pixels do not reach: filled once, not cleared first.
+  TPixelImage image = TPixelImage::Unfilled(width, height);
   image.Fill(0xFFFFFFFF);
   for (int y = 0; y < std::min(height, Height()); ++y)
     std::copy_n(FImage.ScanLine(y), std::min(width, Width()), image.ScanLine(y));

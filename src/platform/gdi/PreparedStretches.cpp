@@ -45,8 +45,10 @@ std::vector<int> SourceOffsets(int Length, int SourceLength) {
 }  // namespace
 
 TPixelImage StretchWhole(const TPixelImage& Source, int Width, int Height) {
-  TPixelImage out(Width, Height);
-  if (out.Empty() || Source.Empty()) return out;
+  if (Source.Empty()) return TPixelImage(Width, Height);
+  // Every pixel is written below: nothing to clear first.
+  TPixelImage out = TPixelImage::Unfilled(Width, Height);
+  if (out.Empty()) return out;
   const std::vector<int> columns = SourceOffsets(Width, Source.Width());
   const std::vector<int> rows = SourceOffsets(Height, Source.Height());
   for (int y = 0; y < Height; ++y) {

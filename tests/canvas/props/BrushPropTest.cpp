@@ -3,6 +3,7 @@
 #include "PropTestSupport.h"
 
 #include "canvas/props/BrushProp.h"
+#include "platform/gdi/PreparedStretches.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
@@ -239,6 +240,28 @@ TEST_F(BrushPropTest, TranslateTurnsAndMirrorsGradients) {
   brush->SetMethod(bmHatch);
   brush->Translate({{0, 0}, 90, false});
   EXPECT_EQ(brush->GradStyle(), gsElliptic);
+}
+
+// A tile scaled below 100 % is the bitmap stretched to the tile's size, repeated from the
+// area's corner, every pixel of it.
+TEST_F(BrushPropTest, PaintAlternateScalesTheTile) {
+  auto tileOwner = Numbered(4, 2);
+  brush->SetMethod(bmBitmap);
+  brush->SetBitmapDisplay(bdTile);
+  brush->SetBitmap(tileOwner.get());
+  const struct {
+    int scale, width, height;  // the tile's size at the scale
+  } cases[] = {{50, 2, 1}, {75, 3, 2}, {25, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    TBitmap target(20, 4);
+    target.Image().Fill(0xFF808080);
+    brush->PaintAlternate(target.Canvas(), {0, 0, 20, 4}, {0, 0, 20, 4}, 100, false, c.scale);
+    const TPixelImage tile = StretchWhole(tileOwner->Image(), c.width, c.height);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(target.Image().Pixel(x, y), tile.Pixel(x % c.width, y % c.height)) << x << "," << y;
+  }
 }
 
 TEST_F(BrushPropTest, PaintAlternateDrawsTheGradientOrTheBitmapAndKeepsTheTileCache) {
