@@ -15,7 +15,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QtMath>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -46,6 +49,7 @@ class LabelDelegate : public QStyledItemDelegate {
 public:
   explicit LabelDelegate(TreeWidget* tree);
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // The view asks its first row only (every row is one height): high enough for Latin letters
   // and Japanese in the view's font, whichever that row holds.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -150,6 +154,68 @@ private:
 };
 
 LabelDelegate::LabelDelegate(TreeWidget* tree) : QStyledItemDelegate(tree), FTree(tree) {}
+
+// A row is drawn by the style once for each look it takes (its text, icon, size and state) and
+// copied from then on: turning a page expands its node and collapses the last one, which has
+// the view draw every row it shows again, and laying out each row's text anew took most of that.
+// The copy is drawn over the view's own background, as the row is, so that its text is smoothed
+// as the view's is.
+void LabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  const QWidget* view = opt.widget;
+  QStyle* style = view ? view->style() : QApplication::style();
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+  if (opt.rect.isEmpty() || opt.backgroundBrush.style() != Qt::NoBrush ||
+      painter->transform().type() > QTransform::TxTranslate) {
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+    return;
+  }
+  const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                     : (opt.state & QStyle::State_Active)  ? QPalette::Active
+                                                                           : QPalette::Inactive;
+  constexpr auto kLooks = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected |
+                          QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Editing;
+  // The key: the text, then every other part of the look packed into characters.
+  QString key;
+  key.reserve(opt.text.size() + 48);
+  key += QStringLiteral("quiltbook-tree-row");
+  key += opt.text;
+  auto add = [&key](quint64 value, int words) {
+    for (int k = 0; k < words; ++k, value >>= 16) key += QChar(char16_t(value & 0xFFFF));
+  };
+  add(quint64(opt.text.size()), 2);
+  add(quint64(opt.icon.cacheKey()), 4);
+  add(quint64(opt.rect.width()), 2);
+  add(quint64(opt.rect.height()), 2);
+  add(quint64(qRound(ratio * 100)), 2);
+  add(quint64(int(opt.state & kLooks)), 2);
+  add(quint64(int(opt.features)), 2);
+  add(quint64(opt.palette.cacheKey()), 4);
+  add(quint64(qHash(opt.font)), 4);
+  add(quint64(int(opt.displayAlignment)), 2);
+  add(quint64(int(opt.textElideMode)), 1);
+  add(quint64(int(opt.direction)), 1);
+  add(quint64(opt.decorationSize.width()), 2);
+  add(quint64(opt.decorationSize.height()), 2);
+  add(quint64(int(opt.viewItemPosition)), 1);
+  add(quint64(quintptr(style)), 4);
+  QPixmap row;
+  if (!QPixmapCache::find(key, &row)) {
+    row = QPixmap(QSize(qCeil(opt.rect.width() * ratio), qCeil(opt.rect.height() * ratio)));
+    row.setDevicePixelRatio(ratio);
+    row.fill(Qt::transparent);
+    QPainter rowPainter(&row);
+    const QRect at(QPoint(0, 0), opt.rect.size());
+    rowPainter.fillRect(at, opt.palette.brush(group, QPalette::Base));
+    QStyleOptionViewItem placed = opt;
+    placed.rect = at;
+    style->drawControl(QStyle::CE_ItemViewItem, &placed, &rowPainter, view);
+    rowPainter.end();
+    QPixmapCache::insert(key, row);
+  }
+  painter->drawPixmap(opt.rect.topLeft(), row);
+}
 
 void LabelDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
   auto* line = qobject_cast<QLineEdit*>(editor);

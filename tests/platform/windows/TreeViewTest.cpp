@@ -298,3 +298,36 @@ TEST(TreeViewRows, AreOneHeightWhicheverTextComesFirst) {
   EXPECT_GT(japanese.ItemHeight(), 0);
   EXPECT_EQ(japanese.ItemHeight(), latin.ItemHeight());
 }
+
+// The rows' pictures follow what the rows show: a renamed node and the selection moving each
+// change the picture, and the same rows in the same states give the same picture again.
+TEST(TreeViewRows, PicturesFollowTheTextAndTheSelection) {
+  TForm form;
+  form.SetBounds(0, 0, 240, 160);
+  TTreeView tree;
+  tree.SetParent(&form);
+  tree.SetBounds(0, 0, 200, 140);
+  TTreeNode* first = tree.AddChild(nullptr, u"\u590F\u306E\u591C");
+  TTreeNode* second = tree.AddChild(nullptr, u"Quilt");
+  form.Show();
+  auto picture = [&] {
+    Application()->ProcessMessages();
+    const TPixelImage all = form.Grab();
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 140; ++y)
+      for (int x = 0; x < 200; ++x) pixels.push_back(all.Pixel(x, y));
+    return pixels;
+  };
+  tree.SetSelected(second);
+  const auto secondSelected = picture();
+  tree.SetSelected(first);
+  const auto firstSelected = picture();
+  EXPECT_FALSE(firstSelected == secondSelected);
+  first->SetText(u"\u6625\u3068\u590F");
+  EXPECT_FALSE(picture() == firstSelected);
+  first->SetText(u"\u590F\u306E\u591C");
+  EXPECT_TRUE(picture() == firstSelected);
+  tree.SetSelected(second);
+  EXPECT_TRUE(picture() == secondSelected);
+  form.Hide();
+}
