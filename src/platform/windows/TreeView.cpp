@@ -207,7 +207,8 @@ void LabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     row.fill(Qt::transparent);
     QPainter rowPainter(&row);
     const QRect at(QPoint(0, 0), opt.rect.size());
-    rowPainter.fillRect(at, opt.palette.brush(group, QPalette::Base));
+    const bool alternate = opt.features & QStyleOptionViewItem::Alternate;
+    rowPainter.fillRect(at, opt.palette.brush(group, alternate ? QPalette::AlternateBase : QPalette::Base));
     QStyleOptionViewItem placed = opt;
     placed.rect = at;
     style->drawControl(QStyle::CE_ItemViewItem, &placed, &rowPainter, view);
