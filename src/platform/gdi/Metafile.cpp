@@ -27,6 +27,9 @@ void PutXForm(std::string& s, const TXForm& x) {
 
 void Pad4(std::string& s) { s.resize((s.size() + 3) & ~std::size_t(3), '\0'); }
 
+// The bytes of a row of a 24-bit device-independent bitmap: three a pixel, padded to four.
+std::size_t RowBytes24(int w) { return (std::size_t(w) * 3 + 3) & ~std::size_t(3); }
+
 }  // namespace
 
 // --- reading ------------------------------------------------------------------------------------
@@ -333,7 +336,7 @@ void TMetafileCanvas::ExtTextOutA(int x, int y, std::uint32_t options, const TRe
 
 std::size_t TMetafileCanvas::BeginStretchDraw(const TRect& r, int w, int h) {
   IncludeRect(r);
-  const std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
+  const std::size_t stride = RowBytes24(w);
   const std::size_t bitsSize = stride * std::size_t(h);
   std::string payload;
   PutRect(payload, {r.Left, r.Top, r.Right - 1, r.Bottom - 1});
@@ -381,7 +384,7 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
 }
 
 void TMetafileCanvas::StretchDraw(const TRect& r, int w, int h, std::string_view rows) {
-  if (w <= 0 || h <= 0 || rows.size() != ((std::size_t(w) * 3 + 3) & ~std::size_t(3)) * std::size_t(h)) return;
+  if (w <= 0 || h <= 0 || rows.size() != RowBytes24(w) * std::size_t(h)) return;
   if (BeginStretchDraw(r, w, h) != 0) FRecords.append(rows);
 }
 

@@ -1,7 +1,7 @@
 // Three-byte pixel rows. Where the processor shuffles bytes (SSSE3), sixteen pixels a step, in
 // registers; elsewhere, and for what is left of a row, four pixels (three 32-bit words) a step on
-// little-endian machines. The words are loaded and stored one at a time: gathered into a block on
-// the stack and copied out whole, each block waited for its own stores to reach memory.
+// little-endian machines. The words are loaded and stored one at a time (gathering them in a block
+// on the stack and copying it out whole made each block wait for its own stores to reach memory).
 #include "platform/image/PackedPixels.h"
 
 #include <bit>
