@@ -205,8 +205,8 @@ TEST(Checksums, Crc32EqualsZlibsAroundTheFoldingSteps) {
   }
 }
 
-// Long runs are summed many bytes at a time: the sums agree with the plain definitions at every
-// length around the steps and the reductions, from any alignment, with bytes of 0xFF (the
+// Long runs are summed 16 or 32 bytes at a time: the sums agree with the plain definitions at
+// every length around the steps and the reductions, from any alignment, with bytes of 0xFF (the
 // largest sums) and mixed ones.
 TEST(Checksums, LongRunsEqualThePlainSums) {
   auto plainChecksum = [](const std::uint8_t* p, std::size_t length) {
@@ -225,8 +225,10 @@ TEST(Checksums, LongRunsEqualThePlainSums) {
   for (bool full : {true, false}) {
     std::vector<std::uint8_t> data(200003);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = full ? 0xFF : std::uint8_t(i * 131 + i / 7);
-    for (std::size_t length : {std::size_t(15), std::size_t(16), std::size_t(33), std::size_t(5551), std::size_t(5552),
-                               std::size_t(5553), std::size_t(11104), std::size_t(11119), std::size_t(200000)})
+    for (std::size_t length : {std::size_t(15), std::size_t(16), std::size_t(31), std::size_t(32), std::size_t(33),
+                               std::size_t(63), std::size_t(64), std::size_t(97), std::size_t(5535), std::size_t(5536),
+                               std::size_t(5551), std::size_t(5552), std::size_t(5553), std::size_t(5568),
+                               std::size_t(11104), std::size_t(11119), std::size_t(200000)})
       for (std::size_t at : {std::size_t(0), std::size_t(1), std::size_t(3)}) {
         SCOPED_TRACE(std::to_string(full) + " " + std::to_string(length) + " at " + std::to_string(at));
         const std::uint8_t* p = data.data() + at;

@@ -5,6 +5,7 @@
 #include "pdf/support/Deflate.h"
 #include "pdf/support/HeapMemoryStream.h"
 #include "pdf/support/TextRoutines.h"
+#include "pdf/support/WideSums.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/image/PackedPixels.h"
 
@@ -23,6 +24,29 @@ std::uint32_t RotateLeft(std::uint32_t h, unsigned n) {
   return n == 0 ? h : h << n | h >> (32 - n);
 }
 
+#if defined(__SSE2__)
+// The 16-byte blocks of a buffer (a multiple of 16 long) XORed together.
+void XorBlocks(const std::uint8_t* data, std::size_t length, std::uint8_t* folded) {
+  __m128i lanes = _mm_setzero_si128();
+  for (std::size_t at = 0; at < length; at += 16)
+    lanes = _mm_xor_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), lanes);
+}
+#endif
+
+#if defined(QB_WIDE_SUMS)
+// The same, two blocks at a time where the processor has 256-bit integer vectors.
+__attribute__((target("avx2"))) void XorBlocksWide(const std::uint8_t* data, std::size_t length, std::uint8_t* folded) {
+  __m256i pairs = _mm256_setzero_si256();
+  std::size_t at = 0;
+  for (; at + 32 <= length; at += 32)
+    pairs = _mm256_xor_si256(pairs, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at)));
+  __m128i lanes = _mm_xor_si128(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+  if (at < length) lanes = _mm_xor_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), lanes);
+}
+#endif
+
 // h = data[i] ^ (h rotated left by 2) over the buffer from h = 0. Byte i ends up rotated by
 // 2 (length - 1 - i), which repeats every 16 bytes: the 16-byte blocks counted from the end are
 // XORed together first, so the work runs at the speed of memory.
@@ -33,11 +57,13 @@ std::uint32_t RotatingHash(const std::uint8_t* data, std::size_t length) {
   // The rest turns h by 2 (length - head) bits, a multiple of 32: it stays as it is.
   // The lanes stay in registers: kept in memory, each block would wait for the last one's store.
   std::uint8_t folded[16];
-#if defined(__SSE2__)
-  __m128i lanes = _mm_setzero_si128();
-  for (std::size_t at = head; at < length; at += 16)
-    lanes = _mm_xor_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), lanes);
+#if defined(QB_WIDE_SUMS)
+  if (HasWideSums())
+    XorBlocksWide(data + head, length - head, folded);
+  else
+    XorBlocks(data + head, length - head, folded);
+#elif defined(__SSE2__)
+  XorBlocks(data + head, length - head, folded);
 #else
   std::uint64_t lane0 = 0, lane1 = 0;
   for (std::size_t at = head; at < length; at += 16) {

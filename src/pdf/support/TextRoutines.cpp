@@ -1,6 +1,8 @@
 // Integer and date text, comparisons, sorted lists and checksums of the PDF writer.
 #include "pdf/support/TextRoutines.h"
 
+#include "pdf/support/WideSums.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -301,14 +303,60 @@ bool IsAllZero(const void* buffer, std::size_t length) {
   return std::all_of(p, p + length, [](unsigned char b) { return b == 0; });
 }
 
+namespace {
+
+// Adds what groups of N words summed in N lanes gave (lanes[j]: word j of every group summed;
+// earlier[j]: the same sums as they stood before each group, summed): s1 gains their sum; s2
+// gains s1 for every word, N times the sum of the groups before each group, and word j of a group
+// N - j times (all sums wrap at 2^32 alike).
+template <unsigned N>
+void AddGroupSums(const std::uint32_t* lanes, const std::uint32_t* earlier, std::size_t groups, std::uint32_t& s1,
+                  std::uint32_t& s2) {
+  std::uint32_t beforeTotal = 0, sumTotal = 0, weighted = 0;
+  for (unsigned j = 0; j < N; ++j) {
+    beforeTotal += earlier[j];
+    sumTotal += lanes[j];
+    weighted += (N - j) * lanes[j];
+  }
+  s2 += std::uint32_t(N * groups) * s1 + N * beforeTotal + weighted;
+  s1 += sumTotal;
+}
+
+#if defined(QB_WIDE_SUMS)
+// Eight words at once where the processor has 256-bit integer vectors. Takes whole groups of
+// eight words and gives how many words it took.
+__attribute__((target("avx2"))) std::size_t ChecksumEights(const unsigned char* p, std::size_t words,
+                                                           std::uint32_t& s1, std::uint32_t& s2) {
+  const std::size_t groups = words / 8;
+  __m256i sum = _mm256_setzero_si256(), before = _mm256_setzero_si256();
+  for (std::size_t g = 0; g < groups; ++g, p += 32) {
+    before = _mm256_add_epi32(before, sum);
+    sum = _mm256_add_epi32(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+  }
+  std::uint32_t lanes[8], earlier[8];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), sum);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(earlier), before);
+  AddGroupSums<8>(lanes, earlier, groups, s1, s2);
+  return 8 * groups;
+}
+#endif
+
+}  // namespace
+
 std::uint32_t Checksum32(const void* data, std::size_t length) {
   if (!data) return 0;
   auto p = static_cast<const unsigned char*>(data);
   std::uint32_t s1 = 0, s2 = 0;
   std::size_t words = length / 4;
+#if defined(QB_WIDE_SUMS)
+  if (words >= 8 && HasWideSums()) {
+    const std::size_t taken = ChecksumEights(p, words, s1, s2);
+    p += 4 * taken;
+    words -= taken;
+  }
+#endif
 #if defined(__SSE2__)
-  // Four words at once (all sums wrap at 2^32 alike): s1 gains their sum; s2 gains s1 for every
-  // word, 4 times the sum of the groups before each group, and word j of a group 4 - j times.
+  // Four words at once.
   if (words >= 4) {
     const std::size_t groups = words / 4;
     __m128i sum = _mm_setzero_si128(), before = _mm_setzero_si128();
@@ -319,9 +367,7 @@ std::uint32_t Checksum32(const void* data, std::size_t length) {
     std::uint32_t lanes[4], earlier[4];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sum);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(earlier), before);
-    s2 += std::uint32_t(4 * groups) * s1 + 4 * (earlier[0] + earlier[1] + earlier[2] + earlier[3]) +
-          4 * lanes[0] + 3 * lanes[1] + 2 * lanes[2] + lanes[3];
-    s1 += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    AddGroupSums<4>(lanes, earlier, groups, s1, s2);
     words -= 4 * groups;
   }
 #endif
