@@ -83,9 +83,14 @@ TExportPicture ExportPictureOf(TFlexPanel& Canvas, bool Landscape, int Size) {
 
 // The job that stretches Picture to its Painted size for the page's paint, announced to Stretches
 // for that page; none when there is nothing to stretch or the stretch is announced already.
+// Only a picture of at least twice the pixels it is painted with is stretched ahead, so that the
+// paint copies the stretch instead of reading the larger picture; a picture stretched to about its
+// size or enlarged costs the paint as much to stretch as to copy, and a stretch made ahead would
+// only add the workers' own.
 std::function<void()> AnnounceStretch(TPreparedStretches& Stretches, const TPixelImage& Picture, TPoint Painted,
                                       int Page) {
-  if (Painted.X <= 0 || Painted.Y <= 0 || (Painted.X == Picture.Width() && Painted.Y == Picture.Height()))
+  if (Painted.X <= 0 || Painted.Y <= 0 ||
+      std::int64_t(Painted.X) * Painted.Y * 2 > std::int64_t(Picture.Width()) * Picture.Height())
     return nullptr;
   return Stretches.Announce(Picture, Painted.X, Painted.Y, Page);
 }

@@ -262,8 +262,19 @@ TEST_F(MainWindowExport, ExportsWithAllWorkersEqualThoseWithOneByteForByte) {
     for (int i = 0; i < 3; ++i) {
       auto* photo = new TQB_Photo();
       const bool upright = (page + i) % 2 == 1;
-      photo->FilePath = WriteJpeg(u"p" + IntToStr(page) + u"_" + IntToStr(i) + u".jpg",
-                                  upright ? 300 : 420, upright ? 420 : 300, colours[(page + i) % 4]);
+      const String name = u"p" + IntToStr(page) + u"_" + IntToStr(i) + u".jpg";
+      if (i == 0) {
+        // Painted much smaller than its display picture (stretched ahead on the workers), and a
+        // grid that shows which of its pixels each painted one took.
+        TPixelImage grid(upright ? 900 : 1260, upright ? 1260 : 900);
+        for (int y = 0; y < grid.Height(); ++y)
+          for (int x = 0; x < grid.Width(); ++x)
+            grid.SetPixel(x, y, x % 7 == 0 || y % 5 == 0 ? 0xFFFFFFFF : colours[(page + i + (x / 30)) % 4]);
+        photo->FilePath = WriteJpeg(name, grid);
+      } else {
+        // Painted about at its size (stretched by the paint).
+        photo->FilePath = WriteJpeg(name, upright ? 300 : 420, upright ? 420 : 300, colours[(page + i) % 4]);
+      }
       photo->Left = 20000 + i * 130000, photo->Top = 60000, photo->Width = 120000, photo->Height = 90000;
       photo->Rotation = i == 1 ? 1 : 0;
       if (i == 2) photo->Crop = {6000, 3000, 60000, 50000};

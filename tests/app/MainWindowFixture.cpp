@@ -56,8 +56,11 @@ std::string MainWindowFixture::Bytes(const String& path) {
 
 String MainWindowFixture::WriteJpeg(StringView name, int width, int height, std::uint32_t argb) {
   TPixelImage image(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.SetPixel(x, y, argb);
+  image.Fill(argb);
+  return WriteJpeg(name, image);
+}
+
+String MainWindowFixture::WriteJpeg(StringView name, const TPixelImage& image) {
   std::string bytes;
   EXPECT_EQ(EncodeImage(image, TImageFileFormat::Jpeg, bytes, 90), TImageCodecStatus::Ok);
   const String path = FHome.File(name);

@@ -44,6 +44,7 @@ protected:
   TQB_Page& PageWith(std::initializer_list<std::pair<String, TRect>> photos);
   // Writes a JPEG of the size, in one colour, and returns its path.
   String WriteJpeg(StringView name, int width, int height, std::uint32_t argb = 0xFF3366CC);
+  String WriteJpeg(StringView name, const TPixelImage& image);
 
   TTempDir FHome;
   std::vector<TRecordedMessage> FMessages;
