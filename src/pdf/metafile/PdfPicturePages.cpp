@@ -65,12 +65,6 @@ TPdfPageGDI& TPdfPicturePages::Record(const TPixelImage& Picture) {
   return page;
 }
 
-TPdfPageGDI& TPdfPicturePages::Record(int Width, int Height, const TPdfBitmapRows& Rows) {
-  TPdfPageGDI& page = AddPicturePage();
-  page.MetafileCanvas()->StretchDraw(PageCoveringRect(FDocument, page), Width, Height, Rows.View());
-  return page;
-}
-
 void TPdfPicturePages::Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Prepared) {
   if (!Prepared.Data.empty()) FDocument.SetPreparedJpeg(std::move(Prepared));
   try {
@@ -86,7 +80,6 @@ void TPdfPicturePages::Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Pre
 void TPdfPicturePages::Add(const TPixelImage& Picture) {
   // The fingerprint is taken only where the replay can take it with the JPEG data.
   const bool fingerprint = FQuality != 0 && !FDocument.NeverReuseBitmaps;
-  const int width = Picture.Width(), height = Picture.Height();
   if (!FPool) {
     // The picture's rows go straight into the recording; the fingerprint's are made a row at a
     // time.
@@ -101,20 +94,22 @@ void TPdfPicturePages::Add(const TPixelImage& Picture) {
     FInFlight.pop_front();
     FRecorder->Wait(oldest);
   }
-  // The picture's rows and its JPEG data are made on the pool, for the recording and the replay
-  // to take.
-  auto rows = std::make_shared<TPdfBitmapRows>();
-  const int making = FPool->Submit([Picture, fingerprint, rows] { *rows = BitmapRowsOf(Picture, fingerprint); });
+  // The picture's fingerprint and its JPEG data are made on the pool, for the replay to take;
+  // the recorder records the picture's rows straight from its pixels (made ahead, they would be
+  // one more page-sized copy to write and read).
+  auto madeFingerprint = std::make_shared<TPdfImageFingerprint>();
+  int making = -1;
+  if (fingerprint)
+    making = FPool->Submit([Picture, madeFingerprint] { *madeFingerprint = BitmapRowsOf(Picture, true, false).Fingerprint; });
   auto prepared = std::make_shared<TPdfDocument::TPreparedJpeg>();
   int encoding = -1;
   if (FQuality != 0)
     encoding = FPool->Submit([Picture, Quality = FQuality, prepared] { *prepared = Prepare(Picture, Quality); });
-  FInFlight.push_back(FRecorder->Submit([this, width, height, making, encoding, rows, prepared] {
-    FPool->Wait(making);
-    TPdfPageGDI& page = Record(width, height, *rows);
-    rows->Bits.reset();
+  FInFlight.push_back(FRecorder->Submit([this, Picture, making, encoding, madeFingerprint, prepared] {
+    TPdfPageGDI& page = Record(Picture);
+    if (making >= 0) FPool->Wait(making);
     if (encoding >= 0) FPool->Wait(encoding);
-    prepared->Fingerprint = rows->Fingerprint;
+    prepared->Fingerprint = *madeFingerprint;
     Replay(page, std::move(*prepared));
   }));
 }
