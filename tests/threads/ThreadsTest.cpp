@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -159,19 +160,29 @@ TEST(TWorkerPool, WaitedForByJobsAndSeveralThreadsAtOnce) {
   EXPECT_EQ(early.load(), 0);
 }
 
-// The export's workers run below the GUI thread that keeps them busy; the others as it does.
+// The export's workers run below the GUI thread that keeps them busy, as batch threads that do not
+// take its core when it wakes them; the others as it does.
 TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
   const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
-  for (auto [priority, nice] : {std::pair{TThreadPriority::tpNormal, own}, std::pair{TThreadPriority::tpLower, 5}}) {
-    if (own > nice) continue;  // a process started lower than that cannot be raised to it
-    TWorkerPool pool(2, priority);
-    std::vector<int> seen(4, -100);
+  const int ownPolicy = sched_getscheduler(0);
+  struct {
+    TThreadPriority priority;
+    int nice, policy;
+  } cases[] = {{TThreadPriority::tpNormal, own, ownPolicy}, {TThreadPriority::tpLower, 5, SCHED_BATCH}};
+  for (const auto& c : cases) {
+    if (own > c.nice) continue;  // a process started lower than that cannot be raised to it
+    TWorkerPool pool(2, c.priority);
+    std::vector<std::pair<int, int>> seen(4, {-100, -1});
     for (int i = 0; i < 4; ++i)
-      pool.Submit([i, &seen] { seen[std::size_t(i)] = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); });
+      pool.Submit([i, &seen] {
+        seen[std::size_t(i)] = {getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), sched_getscheduler(0)};
+      });
     for (int i = 0; i < 4; ++i) pool.Wait(i);
-    EXPECT_EQ(seen, std::vector<int>(4, nice));
+    const std::vector<std::pair<int, int>> expected(4, {c.nice, c.policy});
+    EXPECT_EQ(seen, expected);
   }
   EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), own);
+  EXPECT_EQ(sched_getscheduler(0), ownPolicy);
 }
 
 TEST(TWorkerPool, DestroyedWithJobsQueuedDropsThoseNotStarted) {

@@ -53,8 +53,14 @@ int NiceFor(TThreadPriority priority) {
 }
 
 // Gives the calling thread the priority's nice value (the lower steps; above normal stays normal).
+// A thread below normal is also a batch thread: woken while the cores are busy, it waits for its
+// turn instead of taking the core of the thread that woke it (the GUI thread handing out work, say).
 void ApplyPriority(TThreadPriority priority) {
-  if (int nice = NiceFor(priority)) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
+  if (int nice = NiceFor(priority)) {
+    const sched_param param{};
+    sched_setscheduler(0, SCHED_BATCH, &param);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
+  }
 }
 
 }  // namespace
