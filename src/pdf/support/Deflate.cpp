@@ -183,8 +183,6 @@ __attribute__((target("avx2"))) std::size_t AdlerChunks(const unsigned char* p, 
 
 std::uint32_t Adler32(std::uint32_t start, const void* buffer, std::size_t length) {
   if (!buffer) return 1;
-  constexpr std::uint32_t kBase = kAdlerBase;
-  constexpr std::size_t kBlock = kAdlerBlock;
   std::uint32_t a = start & 0xFFFF, b = start >> 16;
   auto p = static_cast<const unsigned char*>(buffer);
 #if defined(QB_WIDE_SUMS)
@@ -206,7 +204,7 @@ std::uint32_t Adler32(std::uint32_t start, const void* buffer, std::size_t lengt
     return std::uint64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
   };
   while (length >= 16) {
-    const std::size_t chunks = std::min(length, kBlock) / 16;
+    const std::size_t chunks = std::min(length, kAdlerBlock) / 16;
     __m128i sum = zero, before = zero, weighted = zero;
     for (std::size_t c = 0; c < chunks; ++c, p += 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -215,21 +213,21 @@ std::uint32_t Adler32(std::uint32_t start, const void* buffer, std::size_t lengt
       weighted = _mm_add_epi32(weighted, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x, zero), weightsLow),
                                                        _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), weightsHigh)));
     }
-    b = std::uint32_t((b + 16 * chunks * a + 16 * total(before) + total(weighted)) % kBase);
-    a = std::uint32_t((a + total(sum)) % kBase);
+    b = std::uint32_t((b + 16 * chunks * a + 16 * total(before) + total(weighted)) % kAdlerBase);
+    a = std::uint32_t((a + total(sum)) % kAdlerBase);
     length -= 16 * chunks;
   }
 #endif
   while (length > 0) {
-    std::size_t block = length < kBlock ? length : kBlock;
+    std::size_t block = length < kAdlerBlock ? length : kAdlerBlock;
     length -= block;
     for (std::size_t i = 0; i < block; ++i) {
       a += p[i];
       b += a;
     }
     p += block;
-    a %= kBase;
-    b %= kBase;
+    a %= kAdlerBase;
+    b %= kAdlerBase;
   }
   return b << 16 | a;
 }
