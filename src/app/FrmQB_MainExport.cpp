@@ -220,6 +220,9 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
       };
     };
   }
+  // Each page is painted into the pixels of a page whose file or PDF page is made already, not
+  // into memory the process has not touched yet (which costs as much to fault in as to paint).
+  TPixelRecycler pagePixels(pagesInFlight);
   // The image files are encoded and written on the pool while the next pages are painted.
   std::unique_ptr<TExportFiles> files;
   if (!pdf)
@@ -265,7 +268,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     const int width = picture.Width, height = picture.Height, scale = picture.Scale;
     // The paint fills the whole picture with the canvas's colour first: nothing to clear before.
     TBitmap bitmap;
-    bitmap.SetImage(TPixelImage::Unfilled(std::max(1, width), std::max(1, height)));
+    bitmap.SetImage(pagePixels.Unfilled(std::max(1, width), std::max(1, height)));
     const bool rightHalf = !landscape && !left;
     {
       TSelectionAside aside(*canvas);

@@ -30,8 +30,8 @@ namespace {
 // A picture with a different gradient per seed, so that a mixed-up result shows. Made a row at
 // a time from the columns' values (the thread tests run unoptimised under ThreadSanitizer); a row
 // the same as the one above is copied.
-TPixelImage Gradient(int width, int height, int seed) {
-  TPixelImage image(width, height);
+void PaintGradient(TPixelImage& image, int seed) {
+  const int width = image.Width(), height = image.Height();
   std::vector<std::uint32_t> columns(static_cast<std::size_t>(width));
   for (int x = 0; x < width; ++x)
     columns[std::size_t(x)] = 0xFF000000u | std::uint32_t((x * 255 / width + seed * 40) & 0xFF) << 16 |
@@ -45,6 +45,11 @@ TPixelImage Gradient(int width, int height, int seed) {
     }
     for (int x = 0; x < width; ++x) row[x] = columns[std::size_t(x)] | green;
   }
+}
+
+TPixelImage Gradient(int width, int height, int seed) {
+  TPixelImage image(width, height);
+  PaintGradient(image, seed);
   return image;
 }
 
@@ -226,29 +231,36 @@ TEST_F(ParallelImages, PicturePagesOnAPoolMakeTheFileOfPagesAddedInTurn) {
 }
 
 // As the export hands pages to its encoders: a copy of the page's pixels (shared until written)
-// goes to a worker while the GUI thread lets go of its own and paints the next page.
+// goes to a worker while the GUI thread lets go of its own and paints the next page, into new
+// pixels (written while the worker reads its copy) or into those of a page a worker let go.
 TEST_F(ParallelImages, PagesEncodedOnAPoolEqualThoseEncodedInTurn) {
   constexpr int kPages = 12;
-  std::vector<std::string> inTurn(kPages), pooled(kPages);
+  std::vector<std::string> inTurn(kPages);
   for (int i = 0; i < kPages; ++i)
     ASSERT_EQ(EncodeImage(Gradient(640, 452, i), i % 3 ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp,
                           inTurn[std::size_t(i)], 85),
               TImageCodecStatus::Ok);
-  TWorkerPool pool(4);
-  std::vector<int> ids;
-  for (int i = 0; i < kPages; ++i) {
-    TPixelImage page = Gradient(640, 452, i);
-    std::string* out = &pooled[std::size_t(i)];
-    ids.push_back(pool.Submit([pixels = page, i, out] {
-      if (EncodeImage(pixels, i % 3 ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp, *out, 85) !=
-          TImageCodecStatus::Ok)
-        throw std::runtime_error("encoding failed");
-    }));
-    page.Fill(0xFFFFFFFFu);  // the GUI thread's copy is written while the worker reads its own
-  }
-  for (int i = 0; i < kPages; ++i) {
-    pool.Wait(ids[std::size_t(i)]);
-    EXPECT_TRUE(pooled[std::size_t(i)] == inTurn[std::size_t(i)]) << i;
+  for (bool recycled : {false, true}) {
+    SCOPED_TRACE(recycled);
+    std::vector<std::string> pooled(kPages);
+    TPixelRecycler recycler(2);
+    TWorkerPool pool(4);
+    std::vector<int> ids;
+    for (int i = 0; i < kPages; ++i) {
+      TPixelImage page = recycled ? recycler.Unfilled(640, 452) : Gradient(640, 452, i);
+      if (recycled) PaintGradient(page, i);
+      std::string* out = &pooled[std::size_t(i)];
+      ids.push_back(pool.Submit([pixels = page, i, out] {
+        if (EncodeImage(pixels, i % 3 ? TImageFileFormat::Jpeg : TImageFileFormat::Bmp, *out, 85) !=
+            TImageCodecStatus::Ok)
+          throw std::runtime_error("encoding failed");
+      }));
+      if (!recycled) page.Fill(0xFFFFFFFFu);  // the GUI thread's copy is written while the worker reads its own
+    }
+    for (int i = 0; i < kPages; ++i) {
+      pool.Wait(ids[std::size_t(i)]);
+      EXPECT_TRUE(pooled[std::size_t(i)] == inTurn[std::size_t(i)]) << i;
+    }
   }
 }
 

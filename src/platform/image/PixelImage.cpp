@@ -5,21 +5,34 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 TPixelImage::TPixelImage() : FImpl(std::make_unique<Impl>()) {}
 
 namespace {
+bool Allocatable(int width, int height) { return width > 0 && height > 0 && width <= INT_MAX / 4; }
+
+// Data as the pixels of a width x height image; the image calls Release(Info) when its last
+// copy is let go. False (and nothing taken over) where Qt refuses the size.
+bool TakeOver(TPixelImage::Impl& Image, void* data, int width, int height, QImageCleanupFunction Release,
+              void* Info) {
+  Image.image = QImage(static_cast<uchar*>(data), width, height, qsizetype(width) * 4, QImage::Format_ARGB32,
+                       Release, Info);
+  return !Image.image.isNull();
+}
+
 // Pixels of the C library's heap taken over by the image, zeroed or as they are.
 void Allocate(TPixelImage::Impl& Image, int width, int height, bool zeroed) {
-  if (width <= 0 || height <= 0 || width > INT_MAX / 4) return;
+  if (!Allocatable(width, height)) return;
   void* data = zeroed ? std::calloc(std::size_t(height), std::size_t(width) * 4)
                       : std::malloc(std::size_t(height) * std::size_t(width) * 4);
-  if (!data) return;
-  Image.image = QImage(static_cast<uchar*>(data), width, height, qsizetype(width) * 4, QImage::Format_ARGB32,
-                       [](void* p) { std::free(p); }, data);
-  if (Image.image.isNull()) std::free(data);  // a size Qt refuses: the image never took it
+  if (data && !TakeOver(Image, data, width, height, [](void* p) { std::free(p); }, data)) std::free(data);
 }
 }  // namespace
 
@@ -120,4 +133,76 @@ void DrawPixels(QPainter& painter, QPoint target, const TPixelImage& image, cons
   } else {
     painter.drawImage(target, pixels, area);
   }
+}
+
+// ---- recycled pixels
+
+struct TPixelBlocks {
+  std::mutex mutex;
+  std::size_t kept = 0;
+  std::vector<std::pair<std::size_t, void*>> blocks;  // bytes and block, the one let go last at the end
+  ~TPixelBlocks() {
+    for (const auto& block : blocks) std::free(block.second);
+  }
+};
+
+namespace {
+// A block lent to a picture, and the blocks it goes back to.
+struct TLentBlock {
+  void* data;
+  std::size_t bytes;
+  std::shared_ptr<TPixelBlocks> owner;
+};
+
+void GiveBack(void* info) {
+  std::unique_ptr<TLentBlock> lent(static_cast<TLentBlock*>(info));
+  {
+    std::lock_guard<std::mutex> lock(lent->owner->mutex);
+    auto& blocks = lent->owner->blocks;
+    if (blocks.size() < lent->owner->kept) {
+      blocks.emplace_back(lent->bytes, lent->data);
+      lent->data = nullptr;
+    }
+  }
+  std::free(lent->data);
+}
+}  // namespace
+
+TPixelRecycler::TPixelRecycler(int Kept) : FBlocks(std::make_shared<TPixelBlocks>()) {
+  FBlocks->kept = std::size_t(std::max(0, Kept));
+}
+
+TPixelImage TPixelRecycler::Unfilled(int width, int height) {
+  TPixelImage image;
+  if (!Allocatable(width, height)) return image;
+  const std::size_t bytes = std::size_t(height) * std::size_t(width) * 4;
+  void* data = nullptr;
+  std::vector<void*> otherSizes;
+  {
+    std::lock_guard<std::mutex> lock(FBlocks->mutex);
+    auto& blocks = FBlocks->blocks;
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+      if (it->first == bytes) {
+        data = it->second;
+        blocks.erase(std::next(it).base());
+        break;
+      }
+    // Pictures of another size are not made any more.
+    for (auto it = blocks.begin(); it != blocks.end();)
+      if (it->first != bytes) {
+        otherSizes.push_back(it->second);
+        it = blocks.erase(it);
+      } else {
+        ++it;
+      }
+  }
+  for (void* block : otherSizes) std::free(block);
+  if (!data) data = std::malloc(bytes);
+  if (!data) return image;
+  auto* lent = new TLentBlock{data, bytes, FBlocks};
+  if (!TakeOver(*image.impl(), data, width, height, GiveBack, lent)) {
+    std::free(data);
+    delete lent;
+  }
+  return image;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+struct TPixelBlocks;
+
 class TPixelImage {
 public:
   TPixelImage();
@@ -41,4 +43,20 @@ public:
 
 private:
   std::unique_ptr<Impl> FImpl;
+};
+
+// Pixels for pictures of one size made one after another, such as an export's pages: the pixels
+// of a picture made here are kept when its last copy is let go (on any thread), and the next
+// picture made here takes them, those let go last first. They are then memory the caches still
+// hold and the system has mapped, where a new block would be faulted in page by page. At most
+// Kept blocks wait for a picture; the rest are freed. Copies of a recycler share its blocks, and
+// a picture may outlive every recycler: the blocks are freed with the last of them.
+class TPixelRecycler {
+public:
+  explicit TPixelRecycler(int Kept);
+  // As TPixelImage::Unfilled: the pixels are left as the memory holds them.
+  TPixelImage Unfilled(int width, int height);
+
+private:
+  std::shared_ptr<TPixelBlocks> FBlocks;
 };

@@ -3,6 +3,7 @@
 #include "platform/image/PixelImage.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 TEST(PixelImage, PixelsAndCopyOnWrite) {
@@ -16,6 +17,51 @@ TEST(PixelImage, PixelsAndCopyOnWrite) {
   EXPECT_EQ(a.Pixel(5, 5), 0u);
   a.SetPixel(-1, 0, 1);  // ignored
   EXPECT_TRUE(TPixelImage(0, 5).Empty());
+}
+
+// A picture's pixels go to the next picture of their size made by the recycler once its last
+// copy is let go, those let go last first; a picture made afresh or from kept pixels is a new
+// picture to every cache that tells pictures apart.
+TEST(PixelRecycler, PixelsLetGoAreTakenByTheNextPictureOfTheirSize) {
+  TPixelRecycler recycler(2);
+  TPixelImage a = recycler.Unfilled(8, 4), b = recycler.Unfilled(8, 4);
+  a.Fill(0xFF0000FFu);
+  b.Fill(0xFF00FF00u);
+  const std::uint32_t* aPixels = std::as_const(a).ScanLine(0);
+  const std::uint32_t* bPixels = std::as_const(b).ScanLine(0);
+  const std::int64_t bIdentity = b.Identity();
+  a = TPixelImage();
+  b = TPixelImage();
+  TPixelImage c = recycler.Unfilled(8, 4), d = recycler.Unfilled(8, 4);
+  EXPECT_EQ(std::as_const(c).ScanLine(0), bPixels);
+  EXPECT_EQ(std::as_const(d).ScanLine(0), aPixels);
+  EXPECT_NE(c.Identity(), bIdentity);
+  EXPECT_EQ(c.Width(), 8);
+  EXPECT_EQ(c.Height(), 4);
+  EXPECT_TRUE(recycler.Unfilled(0, 4).Empty());
+  EXPECT_TRUE(recycler.Unfilled(-3, 4).Empty());
+}
+
+// Pixels that a copy still shares are not handed out, and pictures outlive the recycler.
+TEST(PixelRecycler, PixelsStillSharedStayWithTheirPictures) {
+  TPixelImage kept, other;
+  {
+    TPixelRecycler recycler(4);
+    TPixelImage a = recycler.Unfilled(6, 3);
+    a.Fill(0xFF123456u);
+    kept = a;  // the copy a worker holds while it encodes the page
+    a = TPixelImage();
+    other = recycler.Unfilled(6, 3);
+    EXPECT_NE(std::as_const(other).ScanLine(0), std::as_const(kept).ScanLine(0));
+    other.Fill(0xFF000000u);
+    EXPECT_EQ(kept.Pixel(5, 2), 0xFF123456u);
+    // Pixels of a size no longer made are freed when a picture of another size is made.
+    other = TPixelImage();
+    EXPECT_EQ(recycler.Unfilled(7, 3).Width(), 7);
+  }
+  kept.SetPixel(0, 0, 0xFFFFFFFFu);  // the recycler is gone; the picture's pixels are not
+  EXPECT_EQ(kept.Pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(kept.Pixel(1, 0), 0xFF123456u);
 }
 
 // The conversions by their per-pixel definitions, for runs that end at every place in a block of
