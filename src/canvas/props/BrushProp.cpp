@@ -187,6 +187,21 @@ void TBrushProp::PaintAlternate(TCanvas& Canvas, const TRect& PaintRect, const T
     const double factor = std::min(TileScale / 100.0, std::max(double(PaintRect.Width() + 1) / w,
                                                                double(PaintRect.Height() + 1) / h));
     const int tileWidth = std::max(1, int(Round(w * factor))), tileHeight = std::max(1, int(Round(h * factor)));
+    // Where one tile covers all of the area painted (the background of a page), an opaque bitmap
+    // is stretched straight onto it: a stretch maps each pixel by its distance from the corner of
+    // its rectangle, so every pixel is the one the tile would give there, without making the
+    // tile and copying it.
+    const TRect area = IntersectRect(PaintRect, RefreshRect);
+    if (!FBitmap->Transparent() && area.Right - PaintRect.Left <= tileWidth &&
+        area.Bottom - PaintRect.Top <= tileHeight) {
+      if (area.IsEmpty()) return;
+      const TRegion painted(area);
+      TClipScope clip(Canvas, &painted);
+      Canvas.RequireHandle().StretchBlt(PaintRect.Left, PaintRect.Top, tileWidth, tileHeight, FBitmap->Image(), 0, 0,
+                                        w, h, SRCCOPY);
+      Canvas.Changed();
+      return;
+    }
     // An opaque bitmap covers the whole tile when stretched over it, so the tile is not filled
     // first; a transparent one leaves the tile's white where its transparent colour is.
     TBitmap tile;

@@ -264,6 +264,41 @@ TEST_F(BrushPropTest, PaintAlternateScalesTheTile) {
   }
 }
 
+// A tile scaled up until it covers the area (a page's background): the pixels are those of the
+// one tile laid at the area's corner, wherever the area lies on the target (partly off it, as
+// the right half of a page is painted) and however little of it is refreshed; nothing outside
+// the refreshed part is painted.
+TEST_F(BrushPropTest, PaintAlternateStretchesATileThatCoversTheArea) {
+  auto tileOwner = Numbered(4, 2);
+  brush->SetMethod(bmBitmap);
+  brush->SetBitmapDisplay(bdTile);
+  brush->SetBitmap(tileOwner.get());
+  // At 500 % the tile stops at the size that covers the 10 x 4 area: 11 x 6.
+  const TPixelImage tile = StretchWhole(tileOwner->Image(), 11, 6);
+  const struct {
+    TRect paint, refresh;
+  } cases[] = {
+      {{0, 0, 10, 4}, {0, 0, 10, 4}},
+      {{3, 1, 13, 5}, {0, 0, 20, 8}},
+      {{-6, -1, 4, 3}, {-6, -1, 4, 3}},
+      {{2, 2, 12, 6}, {5, 3, 9, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.paint.Left << "," << c.paint.Top);
+    TBitmap target(16, 8);
+    target.Image().Fill(0xFF808080);
+    brush->PaintAlternate(target.Canvas(), c.paint, c.refresh, 100, false, 500);
+    const TRect area = IntersectRect(c.paint, c.refresh);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
+        ASSERT_EQ(target.Image().Pixel(x, y),
+                  inside ? tile.Pixel(x - c.paint.Left, y - c.paint.Top) : 0xFF808080u)
+            << x << "," << y;
+      }
+  }
+}
+
 TEST_F(BrushPropTest, PaintAlternateDrawsTheGradientOrTheBitmapAndKeepsTheTileCache) {
   TBitmap target(20, 4);
   target.Image().Fill(0xFF808080);
