@@ -235,10 +235,11 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   while (index < Album.Count()) {
     if (left) {
       if (pool) aheadTo = ScheduleDisplayImagesAhead(Album, index, aheadTo, last);
-      ShowPage(&Album, index, true);
-      // The next page's pictures, all of them, are built while this page is painted: on the pool
-      // before this page's encoding, so that showing the next page does not wait for that.
+      // The next page's pictures, all of them, are built while this page is shown and painted,
+      // after this page's and before the pool's other work, so that showing the next page does
+      // not wait for them.
       if (pool && index < last) aheadTo = ScheduleDisplayImagesAhead(Album, index + 1, aheadTo, last);
+      ShowPage(&Album, index, true);
       // The page's photos not stretched yet are stretched while the page is shown, and those of
       // the next page whose canvas was kept (no display picture to wait for) on the pool, after
       // the next page's display pictures.

@@ -221,8 +221,10 @@ std::shared_ptr<TQB_DisplayImageJob> QB_SubmitDisplayImage(TWorkerPool& Pool, co
                                                            TQB_DisplayImageThen Then) {
   auto job = std::make_shared<TQB_DisplayImageJob>();
   job->Fields = Fields;
-  // The pool starts its jobs in order, so the one waited for runs already or has run.
-  job->Id = Pool.Submit([&Pool, After, job, CacheFolder, Then = std::move(Then)] {
+  // A page that is shown waits for its display pictures, so they go before the pool's other jobs
+  // (a page's encoding, say). The pool starts these in their order, so the one waited for runs
+  // already or has run.
+  job->Id = Pool.SubmitFirst([&Pool, After, job, CacheFolder, Then = std::move(Then)] {
     if (After >= 0) Pool.Wait(After);
     try {
       job->Result.Image = QB_BuildDisplayImage(job->Fields, CacheFolder);

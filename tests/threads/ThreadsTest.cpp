@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -183,6 +185,48 @@ TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
   }
   EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), own);
   EXPECT_EQ(sched_getscheduler(0), ownPolicy);
+}
+
+// Jobs handed over with SubmitFirst start before those of Submit's that wait to start, in their
+// own order, and keep the numbers of the order they were handed over in; a job of SubmitFirst's
+// may wait for an earlier one.
+TEST(TWorkerPool, JobsSubmittedFirstStartBeforeThoseWaiting) {
+  TWorkerPool pool(1);
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  std::vector<int> started;
+  auto record = [&](int id) {
+    std::lock_guard<std::mutex> lock(mutex);
+    started.push_back(id);
+  };
+  // The worker is held until every job is handed over.
+  pool.Submit([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    opened.wait(lock, [&] { return open; });
+  });
+  std::vector<int> ids;
+  ids.push_back(pool.Submit([&] { record(1); }));
+  ids.push_back(pool.SubmitFirst([&] { record(2); }));
+  ids.push_back(pool.Submit([&] { record(3); }));
+  ids.push_back(pool.SubmitFirst([&, &p = pool] {
+    p.Wait(2);
+    record(4);
+  }));
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+  }
+  opened.notify_all();
+  for (int id : ids) pool.Wait(id);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(started, (std::vector<int>{2, 4, 1, 3}));
+  // Jobs handed over once the others have run start at once, either way.
+  const int later = pool.Submit([&] { record(5); });
+  const int first = pool.SubmitFirst([&] { record(6); });
+  pool.Wait(later);
+  pool.Wait(first);
+  EXPECT_EQ(started.size(), 6u);
 }
 
 TEST(TWorkerPool, DestroyedWithJobsQueuedDropsThoseNotStarted) {

@@ -256,23 +256,39 @@ struct TWorkerPool::Members {
     std::function<void()> fn;
     std::exception_ptr error;
     bool done = false;
+    bool first = false;  // submitted with SubmitFirst: started from firsts
   };
   std::mutex mutex;
   std::condition_variable queued;  // a job was added, or the pool closes
   std::condition_variable ran;     // a job ended
   std::deque<TJob> jobs;           // every job since the first not yet waited for
   int base = 0;                    // the number of jobs[0]
-  int next = 0;                    // the number of the next job to start
+  int next = 0;                    // the number of the next job of Submit's to start, or before it
+  std::deque<int> firsts;          // the jobs of SubmitFirst's not started, in their order
   bool closing = false;
   TThreadPriority priority = TThreadPriority::tpNormal;
   std::vector<std::thread> threads;
 
+  // Moves next past the jobs started from firsts; true when a job of Submit's waits to start.
+  bool NextWaiting() {
+    next = std::max(next, base);
+    while (next - base < int(jobs.size()) && jobs[std::size_t(next - base)].first) ++next;
+    return next - base < int(jobs.size());
+  }
+
   void Work() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      queued.wait(lock, [this] { return closing || next - base < int(jobs.size()); });
+      queued.wait(lock, [this] { return closing || !firsts.empty() || NextWaiting(); });
       if (closing) return;
-      TJob& job = jobs[std::size_t(next++ - base)];
+      int id = next;
+      if (!firsts.empty()) {
+        id = firsts.front();
+        firsts.pop_front();
+      } else {
+        ++next;
+      }
+      TJob& job = jobs[std::size_t(id - base)];
       std::function<void()> fn = std::move(job.fn);
       lock.unlock();
       std::exception_ptr error;
@@ -332,9 +348,18 @@ TThreadPriority TWorkerPool::Priority() const { return m->priority; }
 
 int TWorkerPool::Submit(std::function<void()> job) {
   std::lock_guard<std::mutex> lock(m->mutex);
-  m->jobs.push_back({std::move(job), nullptr, false});
+  m->jobs.push_back({std::move(job), nullptr, false, false});
   m->queued.notify_one();
   return m->base + int(m->jobs.size()) - 1;
+}
+
+int TWorkerPool::SubmitFirst(std::function<void()> job) {
+  std::lock_guard<std::mutex> lock(m->mutex);
+  m->jobs.push_back({std::move(job), nullptr, false, true});
+  const int id = m->base + int(m->jobs.size()) - 1;
+  m->firsts.push_back(id);
+  m->queued.notify_one();
+  return id;
 }
 
 void TWorkerPool::Wait(int id) {

@@ -93,8 +93,13 @@ public:
 
   int Workers() const;
   TThreadPriority Priority() const;
-  // The job's number, counted from 0 in the order of Submit.
+  // The job's number, counted from 0 in the order of Submit and SubmitFirst. Jobs start in the
+  // order they were submitted.
   int Submit(std::function<void()> job);
+  // As Submit, for a job that another thread is about to wait for: it starts before every job
+  // of Submit's that has not started yet (those of SubmitFirst's in their own order). Such a job
+  // may wait only for jobs of SubmitFirst's.
+  int SubmitFirst(std::function<void()> job);
   // Waits until the job numbered id has run; an exception that escaped it is raised here (to one
   // caller). Any thread, jobs of the pool included, may wait, for jobs submitted before.
   void Wait(int id);
