@@ -68,8 +68,9 @@ struct TQB_DisplayImageJob {
 using TQB_DisplayImageThen = std::function<void(const TQB_DisplayImageFields&, const TPixelImage&)>;
 
 // Hands the pool the building of one display picture, ahead of the pool's jobs that were handed
-// over with Submit and have not started (TWorkerPool::SubmitFirst). The job waits first for the job numbered
-// After (when not -1), one that builds into the same cache file and was handed over earlier.
+// over with Submit and have not started (TWorkerPool::SubmitFirst). The job waits first for the
+// job numbered After (when not -1), one that builds into the same cache file and was handed over
+// earlier.
 // Then, when given, is handed the picture built (not an empty one) in the same job, before the
 // job counts as run; what it raises is dropped, the picture stays.
 // QB_PrepareParallelDisplayImages comes before the first.

@@ -269,6 +269,16 @@ struct TWorkerPool::Members {
   TThreadPriority priority = TThreadPriority::tpNormal;
   std::vector<std::thread> threads;
 
+  // Queues a job (one of SubmitFirst's with first) and returns its number.
+  int Add(std::function<void()> fn, bool first) {
+    std::lock_guard<std::mutex> lock(mutex);
+    jobs.push_back({std::move(fn), nullptr, false, first});
+    const int id = base + int(jobs.size()) - 1;
+    if (first) firsts.push_back(id);
+    queued.notify_one();
+    return id;
+  }
+
   // Moves next past the jobs started from firsts; true when a job of Submit's waits to start.
   bool NextWaiting() {
     next = std::max(next, base);
@@ -346,21 +356,9 @@ int TWorkerPool::Workers() const { return int(m->threads.size()); }
 
 TThreadPriority TWorkerPool::Priority() const { return m->priority; }
 
-int TWorkerPool::Submit(std::function<void()> job) {
-  std::lock_guard<std::mutex> lock(m->mutex);
-  m->jobs.push_back({std::move(job), nullptr, false, false});
-  m->queued.notify_one();
-  return m->base + int(m->jobs.size()) - 1;
-}
+int TWorkerPool::Submit(std::function<void()> job) { return m->Add(std::move(job), false); }
 
-int TWorkerPool::SubmitFirst(std::function<void()> job) {
-  std::lock_guard<std::mutex> lock(m->mutex);
-  m->jobs.push_back({std::move(job), nullptr, false, true});
-  const int id = m->base + int(m->jobs.size()) - 1;
-  m->firsts.push_back(id);
-  m->queued.notify_one();
-  return id;
-}
+int TWorkerPool::SubmitFirst(std::function<void()> job) { return m->Add(std::move(job), true); }
 
 void TWorkerPool::Wait(int id) {
   std::unique_lock<std::mutex> lock(m->mutex);

@@ -93,8 +93,8 @@ public:
 
   int Workers() const;
   TThreadPriority Priority() const;
-  // The job's number, counted from 0 in the order of Submit and SubmitFirst. Jobs start in the
-  // order they were submitted.
+  // The job's number, counted from 0 in the order of Submit and SubmitFirst. The jobs of Submit's
+  // start in the order they were submitted.
   int Submit(std::function<void()> job);
   // As Submit, for a job that another thread is about to wait for: it starts before every job
   // of Submit's that has not started yet (those of SubmitFirst's in their own order). Such a job
