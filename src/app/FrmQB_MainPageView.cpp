@@ -74,14 +74,23 @@ double RandomFraction() {
   return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 
-// A background picture as a bitmap; raises for a file that is not a picture.
+// A background picture as a bitmap; raises for a file that is not a picture. The pages of an
+// album mostly share their background, and a page's canvas is made afresh each time it is shown
+// again: the picture decoded last is kept with the bytes it came from, and the same bytes give
+// the same pixels (shared, so that the paints of every page find the tile stretched for one).
 std::unique_ptr<TBitmap> LoadBackground(const String& file) {
+  static std::string lastBytes;
+  static TPixelImage lastImage;
   std::string bytes = ReadPictureFile(file);
-  TPixelImage image;
-  if (DecodeImage(bytes, image) != TImageCodecStatus::Ok)
-    throw EInvalidGraphic(u"Bitmap image is not valid");
+  if (lastImage.Empty() || bytes != lastBytes) {
+    TPixelImage image;
+    if (DecodeImage(bytes, image) != TImageCodecStatus::Ok)
+      throw EInvalidGraphic(u"Bitmap image is not valid");
+    lastImage = std::move(image);
+    lastBytes = std::move(bytes);
+  }
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetImage(image);
+  bitmap->SetImage(lastImage);
   return bitmap;
 }
 }  // namespace
@@ -501,7 +510,9 @@ void TfrmAlbumMain::UpdatePageTitleMemo(TQB_Page& Page) {
 }
 
 TWorkerPool& TfrmAlbumMain::TitleMeasurer() {
-  if (!FTitleMeasurer) FTitleMeasurer = std::make_unique<TWorkerPool>(1);
+  // Below the GUI thread: the width is wanted only when the page is painted, and meanwhile the
+  // thread showing the page keeps its core.
+  if (!FTitleMeasurer) FTitleMeasurer = std::make_unique<TWorkerPool>(1, TThreadPriority::tpLower);
   return *FTitleMeasurer;
 }
 

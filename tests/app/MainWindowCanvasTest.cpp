@@ -3,7 +3,9 @@
 // full screen.
 #include "MainWindowFixture.h"
 
+#include "canvas/base/FlexContainers.h"
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/props/BrushProp.h"
 #include "canvas/props/PictureProp.h"
 #include "canvas/shapes/FlexPicture.h"
 #include "controls/foundation/HTMLabel.h"
@@ -166,6 +168,30 @@ TEST_F(MainWindowCanvas, AMissingBackgroundShowsThePlainOneAndKeepsTheName) {
   EXPECT_EQ(page->BackgroundFile, FHome.File(u"gone.jpg"));
   EXPECT_EQ(page->BackgroundID, 0);
   EXPECT_TRUE(FMessages.empty());
+}
+
+// Pages whose background is the same file share its pixels (decoded once); a file written
+// anew under the same name gives the next page its new pixels.
+TEST_F(MainWindowCanvas, PagesShareTheirBackgroundFilesPixelsUntilTheFileChanges) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Album* album = w.CurrentAlbum();
+  const String file = WriteJpeg(u"paper.jpg", 40, 30, 0xFF336699);
+  auto backgroundOf = [&](int index) -> const TPixelImage& {
+    w.ShowPage(album, index, true);
+    w.SetPageBackground(0, file);
+    auto* scheme = dynamic_cast<TFlexScheme*>(album->GetItem(index)->FlexPanel.Get()->ActiveScheme());
+    return scheme->BrushProp()->Bitmap()->Image();
+  };
+  w.AddPage();
+  w.AddPage();
+  const TPixelImage first = backgroundOf(0), second = backgroundOf(1);
+  EXPECT_EQ(first.Identity(), second.Identity());
+  EXPECT_NEAR(int(first.Pixel(5, 5) & 0xFF), 0x99, 8);
+  WriteJpeg(u"paper.jpg", 40, 30, 0xFFCC3300);
+  const TPixelImage third = backgroundOf(2);
+  EXPECT_NE(third.Identity(), first.Identity());
+  EXPECT_NEAR(int(third.Pixel(5, 5) >> 16 & 0xFF), 0xCC, 8);
 }
 
 TEST_F(MainWindowCanvas, StockBackgroundsAreFilesOfTheShareFolder) {

@@ -2,10 +2,12 @@
 #include "canvas/props/BrushProp.h"
 
 #include "canvas/props/PublishedTable.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 TBrushProp& AsBrushProp(TCustomProp& p) { return static_cast<TBrushProp&>(p); }
@@ -14,6 +16,32 @@ const std::vector<String>& GradientNames() {
   static const std::vector<String> names = {u"gsHorizontal", u"gsVertical",   u"gsSquare",     u"gsElliptic",
                                             u"gsTopLeft",    u"gsTopRight",   u"gsBottomLeft", u"gsBottomRight"};
   return names;
+}
+
+// An opaque bitmap stretched to a tile of Width x Height. The last tile made is kept for the
+// same pixels at the same size: the pages of an album share their background's pixels, and an
+// export paints every page at one scale.
+TPixelImage StretchedTile(const TBitmap& Bitmap, int Width, int Height) {
+  static std::mutex mutex;
+  static std::int64_t keptIdentity = 0;
+  static int keptWidth = 0, keptHeight = 0;
+  static TPixelImage kept;
+  const std::int64_t identity = Bitmap.Image().Identity();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (identity == keptIdentity && Width == keptWidth && Height == keptHeight) return kept;
+  }
+  TPixelImage tile = TPixelImage::Unfilled(Width, Height);
+  {
+    TDeviceContext dc(&tile);
+    dc.StretchBlt(0, 0, Width, Height, Bitmap.Image(), 0, 0, Bitmap.Width(), Bitmap.Height(), SRCCOPY);
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  keptIdentity = identity;
+  keptWidth = Width;
+  keptHeight = Height;
+  kept = tile;
+  return tile;
 }
 }  // namespace
 
@@ -205,11 +233,12 @@ void TBrushProp::PaintAlternate(TCanvas& Canvas, const TRect& PaintRect, const T
     // An opaque bitmap covers the whole tile when stretched over it, so the tile is not filled
     // first; a transparent one leaves the tile's white where its transparent colour is.
     TBitmap tile;
-    if (FBitmap->Transparent())
+    if (FBitmap->Transparent()) {
       tile.SetSize(tileWidth, tileHeight);
-    else
-      tile.SetImage(TPixelImage::Unfilled(tileWidth, tileHeight));
-    tile.Canvas().StretchDraw({0, 0, tile.Width(), tile.Height()}, *FBitmap);
+      tile.Canvas().StretchDraw({0, 0, tile.Width(), tile.Height()}, *FBitmap);
+    } else {
+      tile.SetImage(StretchedTile(*FBitmap, tileWidth, tileHeight));
+    }
     tile.SetTransparentColor(FBitmap->TransparentColor());
     tile.SetTransparent(FBitmap->Transparent());
     DrawBitmapFill(Canvas, PaintRect, RefreshRect, ClipTransparent, Scale, nullptr, bdTile, &tile);

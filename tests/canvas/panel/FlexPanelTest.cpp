@@ -5,6 +5,7 @@
 #include "canvas/base/CanvasTestValues.h"
 #include "canvas/base/FlexContainers.h"
 #include "canvas/base/FlexGroup.h"
+#include "canvas/props/BackgroundProp.h"
 #include "canvas/props/BrushProp.h"
 #include "canvas/base/FlexTestOwner.h"
 #include "canvas/props/FlexUtils.h"
@@ -219,6 +220,66 @@ TEST(FlexPanelPaint, BackgroundTilesScaleInAPaintAtAnotherScaleThanTheWindows) {
     SCOPED_TRACE(std::to_string(c.view) + " " + std::to_string(c.paint));
     panel.SetScale(c.view);
     EXPECT_EQ(runs(PaintPanelInto(panel, 120, 10, {0, 0}, c.paint, true)), c.expected);
+  }
+}
+
+// The canvas's colour is filled only where the scheme's background does not lay opaque pixels of
+// its own: every pixel of a paint is written whatever the target held before (a page's picture
+// painted into the pixels of the page before it), for backgrounds that cover their rectangle
+// and backgrounds that do not, at the window's scale and at an export's, whole or in part.
+TEST(FlexPanelPaint, EveryPixelIsPaintedWhateverTheTargetHeld) {
+  struct Case {
+    const char* name;
+    int bitmapWidth, bitmapHeight;
+    int width, height;  // the paint rectangle
+    TPoint origin;
+    int scale;
+    bool transparent, brushEnabled, visible, clipping, spaceFill;
+  } cases[] = {
+      {"page", 7, 5, 100, 60, {0, 0}, 100, false, true, true, true, false},
+      {"right half", 7, 5, 50, 60, {50, 0}, 100, false, true, true, true, false},
+      {"window with space around", 7, 5, 140, 90, {-20, -15}, 100, false, true, true, true, true},
+      {"window without space fill", 7, 5, 140, 90, {-20, -15}, 100, false, true, true, false, false},
+      {"export scale", 7, 5, 200, 120, {0, 0}, 200, false, true, true, true, false},
+      {"one tile covers", 120, 80, 200, 120, {0, 0}, 200, false, true, true, true, false},
+      {"transparent tiles", 7, 5, 100, 60, {0, 0}, 100, true, true, true, true, false},
+      {"brush off", 7, 5, 100, 60, {0, 0}, 100, false, false, true, true, false},
+      {"scheme hidden", 7, 5, 100, 60, {0, 0}, 100, false, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFlexPanel panel;
+    panel.SetDocWidth(100000);
+    panel.SetDocHeight(60000);
+    panel.SetColor(0x00FFFF);
+    panel.SetDocClipping(c.clipping);
+    panel.SetDocSpaceFill(c.spaceFill);
+    auto* box = TFlexControl::Create<TFlexTestBox>(&panel, panel.ActiveScheme(), panel.ActiveLayer());
+    box->SetDocRectValue({10000, 10000, 30000, 20000});
+    TBitmap tile(c.bitmapWidth, c.bitmapHeight);
+    for (int y = 0; y < c.bitmapHeight; ++y)
+      for (int x = 0; x < c.bitmapWidth; ++x) tile.Image().SetPixel(x, y, 0xFF000000u | (y * 40) << 8 | x * 2);
+    auto* scheme = dynamic_cast<TFlexScheme*>(panel.ActiveScheme());
+    ASSERT_NE(scheme, nullptr);
+    scheme->BrushProp()->SetBitmap(&tile);
+    scheme->BrushProp()->SetMethod(bmBitmap);
+    scheme->BrushProp()->SetBitmapMaskColor(0x000000);
+    scheme->BrushProp()->SetBitmapMasked(c.transparent);
+    scheme->BackgroundProp()->SetBrushEnabled(c.brushEnabled);
+    scheme->SetVisible(c.visible);
+    auto paintOver = [&](std::uint32_t held) {
+      TPixelImage image(c.width, c.height);
+      image.Fill(held);
+      TDeviceContext dc(&image);
+      TCanvas canvas;
+      canvas.SetHandle(&dc);
+      panel.PaintTo(canvas, {0, 0, c.width, c.height}, c.origin, c.scale);
+      canvas.SetHandle(nullptr);
+      return image;
+    };
+    const TPixelImage overWhite = paintOver(0xFFFFFFFF), overGreen = paintOver(0xFF00FF00);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) ASSERT_EQ(overGreen.Pixel(x, y), overWhite.Pixel(x, y)) << x << "," << y;
   }
 }
 

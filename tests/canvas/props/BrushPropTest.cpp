@@ -264,6 +264,42 @@ TEST_F(BrushPropTest, PaintAlternateScalesTheTile) {
   }
 }
 
+// The stretched tile is made once for the pages that share a background's pixels; it is never
+// taken for other pixels of the same size, nor for the brush's own pixels once they are written.
+TEST_F(BrushPropTest, PaintAlternateTilesFollowTheBitmapsPixels) {
+  brush->SetMethod(bmBitmap);
+  brush->SetBitmapDisplay(bdTile);
+  auto paintShows = [&](const TPixelImage& source) {
+    TBitmap target(20, 4);
+    brush->PaintAlternate(target.Canvas(), {0, 0, 20, 4}, {0, 0, 20, 4}, 100, false, 75);
+    const TPixelImage tile = StretchWhole(source, 3, 2);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(target.Image().Pixel(x, y), tile.Pixel(x % 3, y % 2)) << x << "," << y;
+  };
+  auto first = Numbered(4, 2);
+  brush->SetBitmap(first.get());
+  paintShows(first->Image());
+  auto* other = new TBrushProp(&list, u"Other");
+  other->SetMethod(bmBitmap);
+  other->SetBitmapDisplay(bdTile);
+  other->SetBitmap(first.get());
+  TBitmap shared(20, 4);
+  other->PaintAlternate(shared.Canvas(), {0, 0, 20, 4}, {0, 0, 20, 4}, 100, false, 75);
+  auto second = Numbered(4, 2);
+  second->Image().Fill(0xFF204060);
+  second->Image().SetPixel(3, 1, 0xFFFFFFFF);
+  brush->SetBitmap(second.get());
+  paintShows(second->Image());
+  brush->Bitmap()->Image().SetPixel(0, 0, 0xFF00FF00);
+  paintShows(brush->Bitmap()->Image());
+  brush->SetBitmap(first.get());
+  paintShows(first->Image());
+  TBitmap again(20, 4);
+  other->PaintAlternate(again.Canvas(), {0, 0, 20, 4}, {0, 0, 20, 4}, 100, false, 75);
+  EXPECT_TRUE(again.Image() == shared.Image());
+}
+
 // A tile scaled up until it covers the area (a page's background): the pixels are those of the
 // one tile laid at the area's corner, wherever the area lies on the target (partly off it, as
 // the right half of a page is painted) and however little of it is refreshed; nothing outside
