@@ -76,8 +76,9 @@ double RandomFraction() {
 
 // A background picture as a bitmap; raises for a file that is not a picture. The pages of an
 // album mostly share their background, and a page's canvas is made afresh each time it is shown
-// again: the picture decoded last is kept with the bytes it came from, and the same bytes give
-// the same pixels (shared, so that the paints of every page find the tile stretched for one).
+// again: the picture decoded last is kept (by the GUI thread, the only one showing pages) with the
+// bytes it came from, and the same bytes give the same pixels (shared, so that the paints of
+// every page find the tile stretched for one).
 std::unique_ptr<TBitmap> LoadBackground(const String& file) {
   static std::string lastBytes;
   static TPixelImage lastImage;
