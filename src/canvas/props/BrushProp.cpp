@@ -2,7 +2,7 @@
 #include "canvas/props/BrushProp.h"
 
 #include "canvas/props/PublishedTable.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PreparedStretches.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
 
@@ -31,11 +31,7 @@ TPixelImage StretchedTile(const TBitmap& Bitmap, int Width, int Height) {
     std::lock_guard<std::mutex> lock(mutex);
     if (identity == keptIdentity && Width == keptWidth && Height == keptHeight) return kept;
   }
-  TPixelImage tile = TPixelImage::Unfilled(Width, Height);
-  {
-    TDeviceContext dc(&tile);
-    dc.StretchBlt(0, 0, Width, Height, Bitmap.Image(), 0, 0, Bitmap.Width(), Bitmap.Height(), SRCCOPY);
-  }
+  TPixelImage tile = StretchWhole(Bitmap.Image(), Width, Height);
   std::lock_guard<std::mutex> lock(mutex);
   keptIdentity = identity;
   keptWidth = Width;
