@@ -371,7 +371,8 @@ private:
   std::unique_ptr<TTitleWidthAhead> FTitleWidthPending;
   // Gives that title, while its page is shown, its width at every zoom, waiting for it.
   void CompleteTitleWidth();
-  // Starts measuring the width of Page's title as its memo control will have it when made.
+  // Starts measuring the width of Page's title as its memo control will have it when made; null
+  // when the memo's text stays, whose width the memo holds.
   std::unique_ptr<TTitleWidthAhead> StartTitleWidth(TQB_Album& Album, TQB_Page& Page);
   TWorkerPool* FDisplayImagePool = nullptr;  // the export's, while it runs
   // What a display picture built ahead for a photo of a page is handed next, on its worker (the

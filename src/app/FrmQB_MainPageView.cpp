@@ -519,8 +519,11 @@ TWorkerPool& TfrmAlbumMain::TitleMeasurer() {
 
 std::unique_ptr<TTitleWidthAhead> TfrmAlbumMain::StartTitleWidth(TQB_Album& Album, TQB_Page& Page) {
   const TQB_Memo& title = Page.PageCaption();
+  String text = Album.Title + u" - " + Album.getPageCaption(&Page);
+  // The control is made with the memo's text and width: a title whose text stays keeps its width.
+  if (text == title.Text) return nullptr;
   return std::make_unique<TTitleWidthAhead>(TitleMeasurer(), title.Font(), TFontProp::HeightOf(title.Font()),
-                                            Album.Title + u" - " + Album.getPageCaption(&Page));
+                                            std::move(text));
 }
 
 void TfrmAlbumMain::CompleteTitleWidth() {

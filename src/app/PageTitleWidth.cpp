@@ -40,6 +40,7 @@ int PageTitleDocWidth(const TFont& Font, int Height, const String& text, int Fro
 TTitleWidthAhead::TTitleWidthAhead(TWorkerPool& Measurer, const TFont& Font, int Height, String Text)
     : FHeight(Height), FText(std::move(Text)), FMeasurer(&Measurer) {
   FFont.Assign(Font);
+  ++FStarted;
   FJob = Measurer.Submit([this] {
     FWidth = PageTitleDocWidth(FFont, FHeight, FText);
     FReady = true;

@@ -38,6 +38,8 @@ public:
   std::optional<int> Take(const TFont& Font, int Height, const String& Text);
   // The width has been measured: Take does not wait.
   bool Ready() const { return FReady; }
+  // How many widths were started on the measuring thread since the program began.
+  static int Started() { return FStarted; }
 
 private:
   TFont FFont;
@@ -47,4 +49,5 @@ private:
   std::atomic<bool> FReady{false};
   TWorkerPool* FMeasurer;  // null once taken
   int FJob = -1;
+  static inline std::atomic<int> FStarted{0};
 };

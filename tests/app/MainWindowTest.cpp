@@ -502,6 +502,41 @@ TEST_F(MainWindowPages, TheFirstPagesTitleTakesItsWidthAtEveryZoomWhenFirstPaint
   EXPECT_EQ(wrapped, std::vector<int>()) << "zooms at which the title wraps";
 }
 
+// A page whose canvas was let go (another album was shown) gets its title's control again with
+// the text and width its memo holds: the title is measured again only when its text changes.
+TEST_F(MainWindowPages, APageShownAgainMeasuresItsTitleOnlyWhenTheTextChanged) {
+  TfrmAlbumMain& w = Window();
+  ASSERT_GE(w.Albums()->Count(), 2);
+  TQB_Album* album = w.Albums()->GetItem(0);
+  TQB_Album* other = w.Albums()->GetItem(1);
+  ASSERT_GE(album->Count(), 2);
+  w.ShowPage(album, 0, true);
+  TQB_Memo& title = album->GetItem(0)->PageCaption();
+  ASSERT_TRUE(title.Visible);
+  const String text = title.Text;
+  const int width = title.Width;
+  w.ShowPage(other, 0, true);
+  ASSERT_EQ(album->GetItem(0)->FlexPanel.Get(), nullptr) << "the pages of the album shown before are let go";
+  const int started = TTitleWidthAhead::Started();
+  w.ShowPage(album, 0, true);
+  EXPECT_EQ(TTitleWidthAhead::Started(), started) << "a title whose text stays is not measured";
+  EXPECT_EQ(title.Text, text);
+  EXPECT_EQ(title.Width, width);
+  auto* control = static_cast<TMyFlexMemo*>(title.FlexControl());
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->MemoProp()->Caption(), text);
+  EXPECT_EQ(control->Width(), width);
+
+  w.ShowPage(other, 0, true);
+  album->Title += u"（改）";
+  w.ShowPage(album, 0, true);
+  EXPECT_GT(TTitleWidthAhead::Started(), started) << "a title whose text changed is measured";
+  EXPECT_EQ(title.Text, album->Title + u" - " + album->getPageCaption(album->GetItem(0)));
+  control = static_cast<TMyFlexMemo*>(title.FlexControl());
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(title.Width, PageTitleDocWidth(control->FontProp()->Font(), control->FontProp()->Height(), title.Text));
+}
+
 TEST_F(MainWindowPages, AnAlbumWithoutPagesGetsOne) {
   TfrmAlbumMain& w = Window();
   auto* album = new TQB_Album();
