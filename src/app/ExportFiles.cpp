@@ -32,7 +32,8 @@ void Write(const std::string& Bytes, TExportFiles::TFile& Out) {
 TExportFiles::TExportFiles(TWorkerPool* Pool, bool Jpeg, int Quality, int InFlight)
     : FPool(Pool && Pool->Workers() > 1 ? Pool : nullptr),
       FWriter(FPool ? std::make_unique<TWorkerPool>(1, FPool->Priority()) : nullptr), FJpeg(Jpeg), FQuality(Quality),
-      FInFlightLimit(InFlight > 0 ? InFlight : FPool ? FPool->Workers() : 1) {}
+      FInFlightLimit(InFlight > 0 ? InFlight : FPool ? FPool->Workers() : 1),
+      FFilesLimit(Jpeg ? 2 * FInFlightLimit : FInFlightLimit) {}
 
 TExportFiles::~TExportFiles() {
   for (const auto& job : FInFlight) {
@@ -62,8 +63,13 @@ bool TExportFiles::Add(const TPixelImage& Picture, const String& File) {
     if (Encode(Picture, FJpeg, FQuality, bytes, *file)) Write(bytes, *file);
     return Done(*file);
   }
-  while (int(FInFlight.size()) >= FInFlightLimit)
+  while (int(FInFlight.size()) >= FFilesLimit)
     if (!WaitOldest()) return false;
+  while (!FEncoding.empty() && int(FEncoding.size()) >= FInFlightLimit) {
+    const int oldest = FEncoding.front();
+    FEncoding.pop_front();
+    FPool->Wait(oldest);
+  }
   // The picture is encoded at once on a worker; the writer writes the file once its bytes are
   // made and the file before it was written (it takes the files in their order).
   const int encoding = FPool->Submit([Picture, Jpeg = FJpeg, Quality = FQuality, file] {
@@ -75,6 +81,7 @@ bool TExportFiles::Add(const TPixelImage& Picture, const String& File) {
     file->Bytes = std::string();
   });
   FLast = file;
+  FEncoding.push_back(encoding);
   FInFlight.emplace_back(writing, std::move(file));
   return true;
 }

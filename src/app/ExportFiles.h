@@ -19,16 +19,19 @@ class TWorkerPool;
 class TExportFiles {
 public:
   // Without a pool (or with one of a single worker) Add does the work at once. The pool is the
-  // caller's and outlives this. Up to InFlight files are handed over at once (0: as many as the
-  // pool has workers).
+  // caller's and outlives this. Up to InFlight pictures are handed over at once (0: as many as the
+  // pool has workers). A picture is let go once encoded; a JPEG file's bytes, a fraction of its
+  // picture's, then wait for the writer with up to twice as many others, so that the pages' paint
+  // goes on while the disk takes the files. A BMP file's bytes are as large as its picture: its
+  // pictures and files count together.
   TExportFiles(TWorkerPool* Pool, bool Jpeg, int Quality, int InFlight = 0);
   // Waits for the files in flight (those not yet written are not written).
   ~TExportFiles();
   TExportFiles(const TExportFiles&) = delete;
   TExportFiles& operator=(const TExportFiles&) = delete;
 
-  // Hands over the picture of File. With as many files in flight as allowed, waits for the
-  // oldest first. False when a file could not be made (FailedFile names it).
+  // Hands over the picture of File. With as many pictures or files in flight as allowed, waits
+  // for the oldest first. False when a file could not be made (FailedFile names it).
   bool Add(const TPixelImage& Picture, const String& File);
   // Waits for every file; false when one could not be made.
   bool Finish();
@@ -58,7 +61,9 @@ private:
   std::unique_ptr<TWorkerPool> FWriter;  // with a pool: writes the files, first in first out
   bool FJpeg;
   int FQuality;
-  int FInFlightLimit;
+  int FInFlightLimit;                                            // pictures being encoded
+  int FFilesLimit;                                               // files not written yet
+  std::deque<int> FEncoding;                                     // the encoders' jobs, oldest first
   std::deque<std::pair<int, std::shared_ptr<TFile>>> FInFlight;  // the writer's jobs, oldest first
   std::shared_ptr<TFile> FLast;                                  // the file handed over last
   std::vector<String> FWritten;

@@ -267,39 +267,44 @@ TEST_F(ParallelImages, PagesEncodedOnAPoolEqualThoseEncodedInTurn) {
 // The JPEG and BMP export's files: encoded on a pool and written there in the pages' order
 // while the caller paints (here: writes) its next picture. They equal the files written in turn,
 // and a file that cannot be written (its folder is missing) stops the export there in both: no
-// file after it is written.
+// file after it is written. (A JPEG's files wait for the writer beyond the pictures in flight.)
 TEST_F(ParallelImages, ExportFilesWrittenOnAPoolAreThoseWrittenInTurnUpToTheFirstFailure) {
   constexpr int kPages = 10;
-  for (int failing : {-1, 0, 6}) {
-    SCOPED_TRACE(failing);
-    std::vector<std::string> files[3];
-    // In turn; on a pool with as many files in flight as workers, and with more.
-    for (int run = 0; run < 3; ++run) {
-      const String folder = File(u"run" + IntToStr(run) + u"_" + IntToStr(failing + 1) + u"/");
-      ASSERT_TRUE(ForceDirectories(folder));
-      std::unique_ptr<TWorkerPool> pool;
-      if (run > 0) pool = std::make_unique<TWorkerPool>(3);
-      TExportFiles exportFiles(pool.get(), true, 85, run == 2 ? 8 : 0);
-      auto name = [&](int i) { return folder + (i == failing ? u"missing/" : u"") + IntToStr(i) + u".jpg"; };
-      bool ok = true;
-      for (int i = 0; i < kPages && ok; ++i) {
-        TPixelImage picture = Gradient(320, 226, i);
-        ok = exportFiles.Add(picture, name(i));
-        picture.Fill(0xFFFFFFFFu);  // the caller's copy is written while the file is made
+  for (const bool jpeg : {true, false}) {
+    SCOPED_TRACE(jpeg ? "JPEG" : "BMP");
+    const String ext = jpeg ? u".jpg" : u".bmp";
+    for (int failing : {-1, 0, 6}) {
+      SCOPED_TRACE(failing);
+      std::vector<std::string> files[3];
+      // In turn; on a pool with as many files in flight as workers, and with more.
+      for (int run = 0; run < 3; ++run) {
+        const String folder = File(u"run" + IntToStr(run) + u"_" + IntToStr(failing + 1) + ext + u"/");
+        ASSERT_TRUE(ForceDirectories(folder));
+        std::unique_ptr<TWorkerPool> pool;
+        if (run > 0) pool = std::make_unique<TWorkerPool>(3);
+        TExportFiles exportFiles(pool.get(), jpeg, 85, run == 2 ? 8 : 0);
+        auto name = [&](int i) { return folder + (i == failing ? u"missing/" : u"") + IntToStr(i) + ext; };
+        bool ok = true;
+        for (int i = 0; i < kPages && ok; ++i) {
+          TPixelImage picture = Gradient(320, 226, i);
+          ok = exportFiles.Add(picture, name(i));
+          picture.Fill(0xFFFFFFFFu);  // the caller's copy is written while the file is made
+        }
+        ok = ok && exportFiles.Finish();
+        EXPECT_EQ(ok, failing < 0);
+        EXPECT_EQ(int(exportFiles.Written().size()), failing < 0 ? kPages : failing);
+        if (failing >= 0) {
+          EXPECT_EQ(exportFiles.FailedFile(), name(failing));
+          EXPECT_FALSE(exportFiles.FailureDetail().empty());
+        }
+        for (int i = 0; i < kPages; ++i)
+          files[run].push_back(FileExists(name(i)) ? ReadFileBytes(name(i)) : std::string());
       }
-      ok = ok && exportFiles.Finish();
-      EXPECT_EQ(ok, failing < 0);
-      EXPECT_EQ(int(exportFiles.Written().size()), failing < 0 ? kPages : failing);
-      if (failing >= 0) {
-        EXPECT_EQ(exportFiles.FailedFile(), name(failing));
-        EXPECT_FALSE(exportFiles.FailureDetail().empty());
+      for (int i = 0; i < kPages; ++i) {
+        EXPECT_EQ(files[0][std::size_t(i)].empty(), failing >= 0 && i >= failing) << i;
+        EXPECT_TRUE(files[0][std::size_t(i)] == files[1][std::size_t(i)]) << i;
+        EXPECT_TRUE(files[0][std::size_t(i)] == files[2][std::size_t(i)]) << i;
       }
-      for (int i = 0; i < kPages; ++i) files[run].push_back(FileExists(name(i)) ? ReadFileBytes(name(i)) : std::string());
-    }
-    for (int i = 0; i < kPages; ++i) {
-      EXPECT_EQ(files[0][std::size_t(i)].empty(), failing >= 0 && i >= failing) << i;
-      EXPECT_TRUE(files[0][std::size_t(i)] == files[1][std::size_t(i)]) << i;
-      EXPECT_TRUE(files[0][std::size_t(i)] == files[2][std::size_t(i)]) << i;
     }
   }
 }
