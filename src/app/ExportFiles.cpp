@@ -65,7 +65,7 @@ bool TExportFiles::Add(const TPixelImage& Picture, const String& File) {
   }
   while (int(FInFlight.size()) >= FFilesLimit)
     if (!WaitOldest()) return false;
-  while (!FEncoding.empty() && int(FEncoding.size()) >= FInFlightLimit) {
+  while (int(FEncoding.size()) >= FInFlightLimit) {
     const int oldest = FEncoding.front();
     FEncoding.pop_front();
     FPool->Wait(oldest);

@@ -223,10 +223,9 @@ TEST(FlexPanelPaint, BackgroundTilesScaleInAPaintAtAnotherScaleThanTheWindows) {
   }
 }
 
-// The canvas's colour is filled only where the scheme's background does not lay opaque pixels of
-// its own: every pixel of a paint is written whatever the target held before (a page's picture
-// painted into the pixels of the page before it), for backgrounds that cover their rectangle
-// and backgrounds that do not, at the window's scale and at an export's, whole or in part.
+// Every pixel of a paint is written whatever the target held before (a page's picture painted
+// into the pixels of the page before it), for backgrounds that cover their rectangle and
+// backgrounds that do not, at the window's scale and at an export's, whole or in part.
 TEST(FlexPanelPaint, EveryPixelIsPaintedWhateverTheTargetHeld) {
   struct Case {
     const char* name;
