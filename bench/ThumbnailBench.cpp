@@ -1,10 +1,11 @@
 // Thumbnails (120 pixels) of the camera photos of the shared fixtures, repeated to 200 files, with
-// a cold cache file (ours with all cores, with two workers and with one; run it on two cores, such
-// as under `taskset -c 2,3`, for the two-core figure), against vipsthumbnail on the same files and exiftool extracting the Exif
-// thumbnails. Photos with and without an Exif thumbnail are timed apart. Each side runs in a
-// child process so that its peak memory is its own (ours: what it grew by over the forked bench);
-// the ratios compare the work with each side's start-up taken off (ours: the fork of a child
-// that does nothing; the peers: their version runs).
+// a cold cache file (ours with all cores, with two workers and with one; run it on two cores,
+// such as under `taskset -c 2,3`, for the two-core figure), against vipsthumbnail on the same
+// files and exiftool extracting the Exif thumbnails. Photos with and without an Exif thumbnail are
+// timed apart, and all of them as they come (the fixtures' folder itself, where a few slow photos
+// lie among many fast ones). Each side runs in a child process so that its peak memory is its own
+// (ours: what it grew by over the forked bench); the ratios compare the work with each side's
+// start-up taken off (ours: the fork of a child that does nothing; the peers: their version runs).
 #include "BenchSkip.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "imaging/thumbnails/ThumbnailMaking.h"
@@ -109,26 +110,29 @@ bool HasExifThumbnail(const std::string& file) {
   return bytes == 2;
 }
 
-// Two folders of 200 links each: photos with an Exif thumbnail and photos without.
+// Three folders of 200 links each: photos with an Exif thumbnail, photos without, and all.
 struct TBenchFolders {
   fs::path root;
-  fs::path withThumb, without;
-  std::vector<std::string> withFiles, withoutFiles;
+  fs::path withThumb, without, all;
+  std::vector<std::string> withFiles, withoutFiles, allFiles;
   TBenchFolders() {
     const char* env = std::getenv("QB_SHARED_FIXTURES");
     fs::path photos = (env && *env ? fs::path(env) : fs::path(QB_SOURCE_DIR).parent_path() / "shared" / "fixtures") / "photos";
     if (!fs::is_directory(photos)) return;
-    std::vector<std::string> with, plain;
+    std::vector<std::string> with, plain, both;
     for (const auto& e : fs::directory_iterator(photos)) {
       std::string ext = e.path().extension().string();
       if (!e.is_regular_file() || (ext != ".jpg" && ext != ".JPG")) continue;
       (HasExifThumbnail(e.path().string()) ? with : plain).push_back(e.path().string());
+      both.push_back(e.path().string());
     }
     std::sort(with.begin(), with.end());
     std::sort(plain.begin(), plain.end());
+    std::sort(both.begin(), both.end());
     root = StringToUtf8(CreateTempDirectory(u"quiltbook-thumb-bench"));
     withThumb = Fill(root / "exif", with, withFiles);
     without = Fill(root / "plain", plain, withoutFiles);
+    all = Fill(root / "all", both, allFiles);
   }
   ~TBenchFolders() {
     std::error_code ec;
@@ -183,9 +187,15 @@ TRun Exiftool(const std::vector<std::string>& files) {
   return Command(argv);
 }
 
-void Compare(benchmark::State& state, bool withThumbnails) {
+enum class TPhotoSet { WithExifThumbnail, WithoutExifThumbnail, All };
+
+void Compare(benchmark::State& state, TPhotoSet set) {
   TBenchFolders& f = Folders();
-  const std::vector<std::string>& files = withThumbnails ? f.withFiles : f.withoutFiles;
+  // exiftool only extracts Exif thumbnails: it is compared where every photo has one.
+  const bool withThumbnails = set == TPhotoSet::WithExifThumbnail;
+  const std::vector<std::string>& files = withThumbnails                       ? f.withFiles
+                                          : set == TPhotoSet::WithoutExifThumbnail ? f.withoutFiles
+                                                                                   : f.allFiles;
   if (files.size() != std::size_t(kFiles)) {
     SkipBenchmark(state, "photo fixtures absent");
     return;
@@ -201,7 +211,9 @@ void Compare(benchmark::State& state, bool withThumbnails) {
     sums[name].ok = sums[name].ok && run.ok;
     return run;
   };
-  const fs::path& folder = withThumbnails ? f.withThumb : f.without;
+  const fs::path& folder = withThumbnails                       ? f.withThumb
+                           : set == TPhotoSet::WithoutExifThumbnail ? f.without
+                                                                    : f.all;
   for (auto _ : state) {
     state.SetIterationTime(add("ours_draft", Ours(folder, TIVThumbnailMode::tmDraft)).seconds);
     add("ours_draft_1worker", Ours(folder, TIVThumbnailMode::tmDraft, 1));
@@ -249,10 +261,13 @@ void Compare(benchmark::State& state, bool withThumbnails) {
   }
 }
 
-void BM_Thumbnails200WithExifThumbnail(benchmark::State& state) { Compare(state, true); }
+void BM_Thumbnails200WithExifThumbnail(benchmark::State& state) { Compare(state, TPhotoSet::WithExifThumbnail); }
 BENCHMARK(BM_Thumbnails200WithExifThumbnail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_Thumbnails200WithoutExifThumbnail(benchmark::State& state) { Compare(state, false); }
+void BM_Thumbnails200WithoutExifThumbnail(benchmark::State& state) { Compare(state, TPhotoSet::WithoutExifThumbnail); }
 BENCHMARK(BM_Thumbnails200WithoutExifThumbnail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Thumbnails200AllFixtures(benchmark::State& state) { Compare(state, TPhotoSet::All); }
+BENCHMARK(BM_Thumbnails200AllFixtures)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -380,3 +380,27 @@ TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
   EXPECT_FALSE(ahead.Take(files[0], 100, true, taken)) << "made for another size";
   EXPECT_FALSE(ahead.Take(files[0], 120, true, taken));
 }
+
+// The workers run many files ahead of the loader (one slow photo must not leave the others
+// idle), as far as the thumbnails waiting for it fit their memory, and never fewer than two a
+// worker. A file dropped from the window or taken can be started again.
+TEST_F(ParallelImages, ThumbnailsAheadReachAsFarAsTheirWaitingMemoryAllows) {
+  TThumbnailsAhead ahead(2);
+  const struct {
+    int thumbSize, window;
+  } windows[] = {{120, 32}, {400, 26}, {2000, 4}, {0, 32}};
+  for (const auto& w : windows) EXPECT_EQ(ahead.Window(w.thumbSize), w.window) << w.thumbSize;
+
+  const int count = ahead.Window(120) + ahead.Workers() + 3;
+  auto path = [this](int i) { return File(u"missing" + IntToStr(i) + u".jpg"); };
+  for (int i = 0; i < count; ++i) ahead.Start(path(i), int(TImageFileFormat::Jpeg), 120, false, 32);
+  EXPECT_FALSE(ahead.Started(path(2))) << "the oldest are dropped once the window is full";
+  EXPECT_TRUE(ahead.Started(path(3)));
+  TThumbnailMade made;
+  EXPECT_FALSE(ahead.Take(path(10), 120, false, made)) << "a missing file is left to the loader";
+  EXPECT_FALSE(ahead.Started(path(10)));
+  EXPECT_FALSE(ahead.Started(path(5))) << "those before the one taken are past";
+  EXPECT_TRUE(ahead.Started(path(11)));
+  ahead.Start(path(10), int(TImageFileFormat::Jpeg), 120, false, 32);
+  EXPECT_TRUE(ahead.Started(path(10)));
+}

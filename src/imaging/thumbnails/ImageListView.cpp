@@ -66,8 +66,8 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
   for (const String& name : names) files.push_back(folder + name);
   if (clearItems) Clear();
   // Without the loader's threads, the thumbnails of the next files that are not in the cache are
-  // made on workers meanwhile, two a worker ahead so that none waits while one is recorded; they
-  // are still recorded here in order.
+  // made on workers meanwhile, as far ahead as the workers' window reaches, so that none waits
+  // while one is recorded or a slow photo is made; they are still recorded here in order.
   struct TAheadScope {
     std::unique_ptr<TThumbnailsAhead>& ahead;
     bool owned = false;
@@ -90,7 +90,8 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
   int count = 0;
   for (const String& file : files) {
     if (scope.owned) {
-      for (; fed < files.size() && fed < std::size_t(count) + 2 * std::size_t(FAhead->Workers()); ++fed)
+      const std::size_t window = std::size_t(FAhead->Window(FThumbSize));
+      for (; fed < files.size() && fed < std::size_t(count) + window; ++fed)
         if (FIndexList.IndexOfValue(MD5String(files[fed])) < 0) DecodeThumbnailAhead(this, files[fed]);
     }
     ++count;

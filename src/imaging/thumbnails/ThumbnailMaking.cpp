@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -450,9 +451,11 @@ public:
     if (!ahead) return;
     AheadFile(view, item->FAbsoluteName);
     if (!view->FReserve) return;
+    const int window = ahead->Window(view->FThumbSize);
     int n = 0;
     for (TImageListItem* next : *view->FReserve) {
-      if (n++ >= ahead->Workers()) break;
+      if (n++ >= window) break;
+      if (ahead->Started(next->FAbsoluteName)) continue;
       if (view->InView(next) && !next->Deleting()) AheadFile(view, next->FAbsoluteName);
     }
   }
@@ -546,6 +549,12 @@ struct TThumbnailsAhead::Members {
   explicit Members(int workers) : pool(workers) {}
   TWorkerPool pool;
   std::deque<TJob> jobs;  // in the order started
+  std::unordered_set<String> started;  // their paths
+
+  void DropOldest() {
+    started.erase(jobs.front().path);
+    jobs.pop_front();
+  }
 };
 
 namespace {
@@ -593,12 +602,21 @@ TThumbnailsAhead::~TThumbnailsAhead() = default;
 
 int TThumbnailsAhead::Workers() const { return m->pool.Workers(); }
 
+int TThumbnailsAhead::Window(int thumbSize) const {
+  constexpr int kLeastPerWorker = 2, kMostPerWorker = 16;
+  const std::int64_t side = std::max(thumbSize, 1);
+  const std::int64_t fit = kThumbnailsWaitingBytes / (side * side * 4);
+  const int workers = Workers();
+  return int(std::clamp<std::int64_t>(fit, kLeastPerWorker * workers, kMostPerWorker * workers));
+}
+
+bool TThumbnailsAhead::Started(const String& path) const { return m->started.count(path) != 0; }
+
 void TThumbnailsAhead::Start(const String& path, int format, int thumbSize, bool fine, int searchBytes) {
-  for (const Members::TJob& job : m->jobs)
-    if (job.path == path) return;
+  if (Started(path)) return;
   auto result = std::make_shared<TThumbnailMade>();
   // Only so many wait beside those running.
-  while (int(m->jobs.size()) >= 2 * m->pool.Workers()) m->jobs.pop_front();
+  while (int(m->jobs.size()) >= Window(thumbSize) + Workers()) m->DropOldest();
   const int id = m->pool.Submit([path, format, thumbSize, fine, searchBytes, result] {
     try {
       MakeAhead(path, TImageFileFormat(format), thumbSize, fine, searchBytes, *result);
@@ -609,6 +627,7 @@ void TThumbnailsAhead::Start(const String& path, int format, int thumbSize, bool
     }
   });
   m->jobs.push_back({path, thumbSize, fine, id, std::move(result)});
+  m->started.insert(path);
 }
 
 bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TThumbnailMade& made) {
@@ -616,7 +635,10 @@ bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TThumb
     if (it->path != path) continue;
     Members::TJob job = std::move(*it);
     // The items before it in the queue were made or left out already.
-    m->jobs.erase(m->jobs.begin(), it + 1);
+    const std::ptrdiff_t taken = it - m->jobs.begin();
+    for (std::ptrdiff_t k = 0; k < taken; ++k) m->DropOldest();
+    m->jobs.pop_front();
+    m->started.erase(path);
     m->pool.Wait(job.id);
     if (!job.result->made || job.thumbSize != thumbSize || job.fine != fine) return false;
     made = std::move(*job.result);

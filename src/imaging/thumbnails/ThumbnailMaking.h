@@ -52,6 +52,13 @@ public:
   TThumbnailsAhead& operator=(const TThumbnailsAhead&) = delete;
 
   int Workers() const;
+  // How many files may be started ahead of the one the loader records. A thumbnail costs from a
+  // tenth of a millisecond (an Exif thumbnail) to hundreds of times that (a large photo decoded),
+  // so the workers run far enough ahead that one slow photo leaves no other worker idle; the
+  // thumbnails made and waiting for the loader stay within kThumbnailsWaitingBytes.
+  int Window(int thumbSize) const;
+  // Whether the file is started and not yet taken.
+  bool Started(const String& path) const;
   // Starts on the file unless it is started already.
   void Start(const String& path, int format, int thumbSize, bool fine, int searchBytes);
   // The thumbnail made ahead for the file at these settings; false when there is none or it
@@ -65,6 +72,8 @@ private:
 
 // What one worker decoding ahead may hold at once: the file's bytes and a reduced decode.
 inline constexpr std::int64_t kThumbnailFrameBytes = std::int64_t(64) << 20;
+// What the thumbnails made ahead may hold while they wait for the loader.
+inline constexpr std::int64_t kThumbnailsWaitingBytes = std::int64_t(16) << 20;
 
 // Records the item's thumbnail made ahead on the view's workers; false when there is none (the
 // caller makes it then).
