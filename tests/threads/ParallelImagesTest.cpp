@@ -3,12 +3,14 @@
 // decoded ahead of the loader. Runs under ThreadSanitizer (scripts/tsan.sh).
 #include "app/ExportFiles.h"
 #include "imaging/gdiplus/GdiPlusBase.h"
+#include "imaging/thumbnails/ImageListView.h"
 #include "imaging/thumbnails/ThumbnailMaking.h"
 #include "model/DisplayImage.h"
 #include "pdf/metafile/PdfPicturePages.h"
 #include "pdf/support/HeapMemoryStream.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PreparedStretches.h"
+#include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
@@ -351,14 +353,15 @@ TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
     // One worker takes each file as soon as it started it; six have all started at once.
     TThumbnailsAhead ahead(run == 0 ? 1 : 6);
     auto start = [&](std::size_t i) {
-      ahead.Start(files[i], int(i == 3 ? TImageFileFormat::Png : TImageFileFormat::Jpeg), 120, i % 2 == 0, 32);
+      ahead.Start(files[i], int(i == 3 ? TImageFileFormat::Png : TImageFileFormat::Jpeg), 120, i % 2 == 0, 32,
+                  &kBitmapClass);
     };
     if (run == 1)
       for (std::size_t i = 0; i < files.size(); ++i) start(i);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (run == 0) start(i);
       TThumbnailMade m;
-      const bool taken = ahead.Take(files[i], 120, i % 2 == 0, m);
+      const bool taken = ahead.Take(files[i], 120, i % 2 == 0, &kBitmapClass, m);
       EXPECT_EQ(taken, m.made);
       made[run].push_back(m);
     }
@@ -367,18 +370,23 @@ TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
     SCOPED_TRACE(i);
     EXPECT_EQ(made[0][i].made, i != 6);
     EXPECT_EQ(made[1][i].made, made[0][i].made);
-    EXPECT_TRUE(made[1][i].pixels == made[0][i].pixels);
+    EXPECT_EQ(made[1][i].record, made[0][i].record);
     EXPECT_EQ(made[1][i].size, made[0][i].size);
     if (made[0][i].made) {
-      EXPECT_EQ(std::max(made[0][i].pixels.Width(), made[0][i].pixels.Height()), 120);
+      const std::string& record = made[0][i].record;
+      const TPixelImage thumbnail = ReadBmp(reinterpret_cast<const std::uint8_t*>(record.data()) + kThumbnailRecordHeader,
+                                            record.size() - kThumbnailRecordHeader);
+      EXPECT_EQ(std::max(thumbnail.Width(), thumbnail.Height()), 120);
     }
   }
-  // Taken once: a second take finds nothing.
+  // Taken once, and only at the settings it was made for.
   TThumbnailsAhead ahead(2);
-  ahead.Start(files[0], int(TImageFileFormat::Jpeg), 120, true, 32);
   TThumbnailMade taken;
-  EXPECT_FALSE(ahead.Take(files[0], 100, true, taken)) << "made for another size";
-  EXPECT_FALSE(ahead.Take(files[0], 120, true, taken));
+  ahead.Start(files[0], int(TImageFileFormat::Jpeg), 120, true, 32, &kBitmapClass);
+  EXPECT_FALSE(ahead.Take(files[0], 100, true, &kBitmapClass, taken)) << "made for another size";
+  ahead.Start(files[0], int(TImageFileFormat::Jpeg), 120, true, 32, &kJPEGImageClass);
+  EXPECT_FALSE(ahead.Take(files[0], 120, true, &kBitmapClass, taken)) << "made for another class";
+  EXPECT_FALSE(ahead.Take(files[0], 120, true, &kJPEGImageClass, taken)) << "taken already";
 }
 
 // The workers run many files ahead of the loader (one slow photo must not leave the others
@@ -393,14 +401,14 @@ TEST_F(ParallelImages, ThumbnailsAheadReachAsFarAsTheirWaitingMemoryAllows) {
 
   const int count = ahead.Window(120) + ahead.Workers() + 3;
   auto path = [this](int i) { return File(u"missing" + IntToStr(i) + u".jpg"); };
-  for (int i = 0; i < count; ++i) ahead.Start(path(i), int(TImageFileFormat::Jpeg), 120, false, 32);
+  for (int i = 0; i < count; ++i) ahead.Start(path(i), int(TImageFileFormat::Jpeg), 120, false, 32, &kBitmapClass);
   EXPECT_FALSE(ahead.Started(path(2))) << "the oldest are dropped once the window is full";
   EXPECT_TRUE(ahead.Started(path(3)));
   TThumbnailMade made;
-  EXPECT_FALSE(ahead.Take(path(10), 120, false, made)) << "a missing file is left to the loader";
+  EXPECT_FALSE(ahead.Take(path(10), 120, false, &kBitmapClass, made)) << "a missing file is left to the loader";
   EXPECT_FALSE(ahead.Started(path(10)));
   EXPECT_FALSE(ahead.Started(path(5))) << "those before the one taken are past";
   EXPECT_TRUE(ahead.Started(path(11)));
-  ahead.Start(path(10), int(TImageFileFormat::Jpeg), 120, false, 32);
+  ahead.Start(path(10), int(TImageFileFormat::Jpeg), 120, false, 32, &kBitmapClass);
   EXPECT_TRUE(ahead.Started(path(10)));
 }

@@ -36,6 +36,12 @@ String CacheFileIn(StringView ending);
 // bitmaps, a record whose bitmap header claims more than the record holds is damaged. At most
 // one record per record header the file has room for.
 std::vector<THashItem> ReadThumbnailCacheIndex(TStream& file, bool bitmaps);
+// A record of the cache file is a 16-byte key, the data's length (32 bits, little-endian) and
+// the thumbnail in the view's thumbnail class.
+inline constexpr int kThumbnailKeySize = 16;
+inline constexpr int kThumbnailRecordHeader = kThumbnailKeySize + 4;
+// The record of a thumbnail in the class, its key left zero for the view recording it.
+std::string ThumbnailRecord(TGraphicClass graphicClass, const TPixelImage& thumbnail);
 
 // An item of the view: a picture file by its full path.
 class TImageListItem : public TListItem {
@@ -200,6 +206,10 @@ private:
   void OpenCache();
   void LoadCacheIndex();
   void SaveThumbnail(TImageListItem* item, const TBitmap& bitmap, bool fromWorker);
+  // Records a thumbnail whose record was made already (see ThumbnailRecord).
+  void SaveThumbnailRecord(TImageListItem* item, std::string record, bool fromWorker);
+  bool CanSaveThumbnail(const TImageListItem* item, bool fromWorker);
+  void AppendThumbnailRecord(TImageListItem* item, std::string& record);
   void LookUpThumbnail(TImageListItem* item);
   // threads
   void QueueThumbnail(TImageListItem* item);

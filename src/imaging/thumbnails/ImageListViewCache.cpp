@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kKeySize = 16;
-constexpr int kHeaderSize = kKeySize + 4;
+constexpr int kKeySize = kThumbnailKeySize;
+constexpr int kHeaderSize = kThumbnailRecordHeader;
 constexpr int kBmpHeaderSize = 54;
 
 std::int32_t Int32LE(const std::uint8_t* p) {
@@ -43,17 +43,32 @@ bool BitmapFits(const std::uint8_t* header, std::int64_t length) {
 }
 
 // The thumbnail as the stream form of the thumbnail class.
-std::string ThumbnailData(TGraphicClass graphicClass, const TBitmap& bitmap) {
-  if (graphicClass == &kBitmapClass) return WriteBmp(bitmap.Image());
+std::string ThumbnailData(TGraphicClass graphicClass, const TPixelImage& thumbnail) {
+  if (graphicClass == &kBitmapClass) return WriteBmp(thumbnail);
   TImageFileFormat format = graphicClass == &kJPEGImageClass ? TImageFileFormat::Jpeg
                             : graphicClass == &kPngImageClass ? TImageFileFormat::Png
                             : graphicClass == &kGIFImageClass ? TImageFileFormat::Gif
                                                               : TImageFileFormat::Unknown;
   std::string out;
-  if (format == TImageFileFormat::Unknown || EncodeImage(bitmap.Image(), format, out, 90) != TImageCodecStatus::Ok)
+  if (format == TImageFileFormat::Unknown || EncodeImage(thumbnail, format, out, 90) != TImageCodecStatus::Ok)
     throw EInvalidGraphic(kSInvalidImage);
   return out;
 }
+
+}  // namespace
+
+std::string ThumbnailRecord(TGraphicClass graphicClass, const TPixelImage& thumbnail) {
+  const std::string data = ThumbnailData(graphicClass, thumbnail);
+  if (data.size() > std::size_t(INT32_MAX - kHeaderSize)) throw EInvalidGraphic(kSInvalidImage);
+  std::string record;
+  record.reserve(kHeaderSize + data.size());
+  record.assign(kHeaderSize, '\0');
+  PutInt32LE(record, kKeySize, static_cast<std::int32_t>(data.size()));
+  record += data;
+  return record;
+}
+
+namespace {
 
 // Reads a stream in blocks, so that a file of many small records costs few system calls.
 class TBlockReader {
@@ -162,25 +177,42 @@ void TImageListView::LookUpThumbnail(TImageListItem* item) {
   FIndexList.SetData(index, static_cast<std::int32_t>(item->FImagePos));
 }
 
-void TImageListView::SaveThumbnail(TImageListItem* item, const TBitmap& bitmap, bool fromWorker) {
+bool TImageListView::CanSaveThumbnail(const TImageListItem* item, bool fromWorker) {
   try {
     OpenCache();
   } catch (const Exception&) {
+    return false;
+  }
+  return !fromWorker || (InView(item) && !item->Deleting());
+}
+
+void TImageListView::SaveThumbnail(TImageListItem* item, const TBitmap& bitmap, bool fromWorker) {
+  if (!CanSaveThumbnail(item, fromWorker)) return;
+  std::string record;
+  try {
+    record = ThumbnailRecord(FThumbnailClass, bitmap.Image());
+  } catch (const Exception&) {
+    return;
+  } catch (const std::bad_alloc&) {
     return;
   }
-  if (fromWorker && (!InView(item) || item->Deleting())) return;
+  AppendThumbnailRecord(item, record);
+}
+
+void TImageListView::SaveThumbnailRecord(TImageListItem* item, std::string record, bool fromWorker) {
+  if (CanSaveThumbnail(item, fromWorker)) AppendThumbnailRecord(item, record);
+}
+
+// Appends the record with the item's key; a failed write is cut off whole.
+void TImageListView::AppendThumbnailRecord(TImageListItem* item, std::string& record) {
+  if (record.size() < std::size_t(kHeaderSize)) return;
   TFileStream& file = *FCacheFile;
   std::int64_t start = -1;
   try {
-    std::string data = ThumbnailData(FThumbnailClass, bitmap);
     start = file.Seek(0, TSeekOrigin::soEnd);
     std::int64_t position = start + kHeaderSize;
-    if (position + std::int64_t(data.size()) > INT32_MAX) return;
-    // One block per record, so a failed write can be cut off whole.
-    std::string record(kHeaderSize, '\0');
+    if (start + std::int64_t(record.size()) > INT32_MAX) return;
     std::memcpy(record.data(), item->FHash.data(), kKeySize);
-    PutInt32LE(record, kKeySize, static_cast<std::int32_t>(data.size()));
-    record += data;
     file.WriteBuffer(record.data(), static_cast<std::int64_t>(record.size()));
     item->FImagePos = position;
     int index = FIndexList.IndexOfValue(item->FHash);

@@ -58,6 +58,20 @@ public:
     FFile.ReadBuffer(out.data(), static_cast<std::int64_t>(out.size()));
     return out;
   }
+  // The count bytes from the TIFF offset (fewer at the end of the file), from the bytes read
+  // already when they hold them.
+  std::string_view Span(std::uint32_t offset, std::int64_t count) {
+    const std::int64_t from = FBase + offset;
+    if (from >= FSize) throw EReadError(kSReadError);
+    count = std::min(count, FSize - from);
+    if (from < FWindowStart || from + count > FWindowStart + std::int64_t(FWindow.size())) {
+      FWindowStart = from;
+      FWindow.resize(static_cast<std::size_t>(count));
+      FFile.SetPosition(from);
+      FFile.ReadBuffer(FWindow.data(), count);
+    }
+    return std::string_view(FWindow).substr(static_cast<std::size_t>(from - FWindowStart), static_cast<std::size_t>(count));
+  }
   std::int64_t FileSize() const { return FSize; }
 
 private:
@@ -175,6 +189,7 @@ namespace {
 struct TExifParts {
   std::uint32_t exif = 0;
   std::uint32_t thumbOffset = 0;
+  std::uint32_t thumbLength = 0;  // as IFD1 gives it, which may be wrong
 };
 
 // Raises EReadError when the IFDs break off.
@@ -194,6 +209,9 @@ TExifParts ReadExifParts(TTiffReader& reader) {
     } else if (tag == 0x0201) {
       reader.Skip(6);
       parts.thumbOffset = reader.U32();
+    } else if (tag == 0x0202) {
+      reader.Skip(6);
+      parts.thumbLength = reader.U32();
     } else {
       reader.Skip(10);
     }
@@ -212,15 +230,22 @@ TSize ExifPixelSize(TTiffReader& reader, std::uint32_t exif) {
   return size;
 }
 
-// The Exif thumbnail at the TIFF offset, decoded over white; raises EInvalidGraphic when it is
-// not a JPEG picture. Most thumbnails end within the Exif segment; a longer one is read to the
-// file's end.
-TPixelImage DecodeExifThumbnail(TTiffReader& reader, std::uint32_t thumbOffset, int thumbSize) {
+// The Exif thumbnail of the parts, decoded over white; raises EInvalidGraphic when it is not a
+// JPEG picture. Its bytes are those IFD1 gives, mostly read with the IFDs already; when they do
+// not decode (a length too short) the thumbnail is read as far as the Exif segment would reach,
+// and then to the file's end.
+TPixelImage DecodeExifThumbnail(TTiffReader& reader, const TExifParts& parts, int thumbSize) {
   TPixelImage pixels;
   TSize ignored;
-  std::string data = reader.Tail(thumbOffset, kWindowSize);
+  if (parts.thumbLength > 0 &&
+      DecodeJpegForThumb(reader.Span(parts.thumbOffset, std::min<std::int64_t>(parts.thumbLength, kMaxPictureFileSize)),
+                         thumbSize, pixels, ignored)) {
+    OverWhite(pixels);
+    return pixels;
+  }
+  std::string data = reader.Tail(parts.thumbOffset, kWindowSize);
   if (!DecodeJpegForThumb(data, thumbSize, pixels, ignored)) {
-    data = reader.Tail(thumbOffset, kMaxPictureFileSize);
+    data = reader.Tail(parts.thumbOffset, kMaxPictureFileSize);
     if (!DecodeJpegForThumb(data, thumbSize, pixels, ignored)) throw EInvalidGraphic(kSInvalidImage);
   }
   OverWhite(pixels);
@@ -326,6 +351,8 @@ class TThumbnailMaker {
 public:
   static void Make(TImageListView* view, TImageListItem* item) {
     const String& path = item->FAbsoluteName;
+    // A thumbnail made ahead was read from the file a moment ago.
+    if (!view->FUseThread && FromAhead(view, item, false)) return;
     if (!FileExists(path)) {
       item->FImagePos = -1;
       TBitmap bitmap;
@@ -338,7 +365,6 @@ public:
       view->QueueThumbnail(item);
       return;
     }
-    if (FromAhead(view, item, false)) return;
     std::int64_t p = 0;
     try {
       p = FindExifOffset(path, view->FSearchBytes);
@@ -369,7 +395,7 @@ public:
       TBitmap bitmap;
       bool handled = false;
       view->DoLoadImage(item, bitmap, handled);
-      if (!handled) bitmap.SetImage(DecodeExifThumbnail(*reader, parts.thumbOffset, view->FThumbSize));
+      if (!handled) bitmap.SetImage(DecodeExifThumbnail(*reader, parts, view->FThumbSize));
       reader.reset();
       if (Stopped(stopped)) return;
       ScaleBitmap(bitmap, view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine);
@@ -384,21 +410,11 @@ public:
     TThumbnailMade made;
     if (!view->FAhead || view->OnLoadImage ||
         !view->FAhead->Take(item->FAbsoluteName, view->FThumbSize,
-                            view->FThumbnailMode == TIVThumbnailMode::tmFine, made))
+                            view->FThumbnailMode == TIVThumbnailMode::tmFine, view->FThumbnailClass, made))
       return false;
-    try {
-      TBitmap bitmap;
-      bitmap.SetImage(made.pixels);
-      made.pixels = TPixelImage();
-      if (!made.fromExif) {
-        Record(view, item, bitmap, made.size, fromWorker);
-        return true;
-      }
-      if (made.exifSize && item->FImageSize.cx == 0) item->FImageSize = made.size;
-      view->SaveThumbnail(item, bitmap, fromWorker);
-    } catch (const Exception&) {
-    } catch (const std::bad_alloc&) {
-    }
+    if (!made.fromExif) item->FImageSize = made.size;
+    else if (made.exifSize && item->FImageSize.cx == 0) item->FImageSize = made.size;
+    view->SaveThumbnailRecord(item, std::move(made.record), fromWorker);
     return true;
   }
 
@@ -467,7 +483,7 @@ public:
     TImageFileFormat format = StreamedFormatOf(view->FImageClasses.GetGraphClasses(index));
     if (format == TImageFileFormat::Unknown) return;
     view->FAhead->Start(path, int(format), view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine,
-                        view->FSearchBytes);
+                        view->FSearchBytes, view->FThumbnailClass);
   }
 
 private:
@@ -543,6 +559,7 @@ struct TThumbnailsAhead::Members {
     String path;
     int thumbSize;
     bool fine;
+    TGraphicClass thumbnailClass;
     int id;
     std::shared_ptr<TThumbnailMade> result;  // made stays false when the loader is to make it
   };
@@ -564,7 +581,7 @@ namespace {
 // the loader would not make the same way here (a picture that only its class reads, an
 // unreadable file) is left to it.
 void MakeAhead(const String& path, TImageFileFormat format, int thumbSize, bool fine, int searchBytes,
-               TThumbnailMade& made) {
+               TGraphicClass thumbnailClass, TThumbnailMade& made) {
   if (std::int64_t p = FindExifOffset(path, searchBytes); p > 0) {
     try {
       TTiffReader reader(path, p);
@@ -574,7 +591,8 @@ void MakeAhead(const String& path, TImageFileFormat format, int thumbSize, bool 
           made.exifSize = true;
           made.size = ExifPixelSize(reader, parts.exif);
         }
-        made.pixels = Scaled(DecodeExifThumbnail(reader, parts.thumbOffset, thumbSize), thumbSize, fine);
+        made.record =
+            ThumbnailRecord(thumbnailClass, Scaled(DecodeExifThumbnail(reader, parts, thumbSize), thumbSize, fine));
         made.fromExif = true;
         made.made = true;
         return;
@@ -591,7 +609,7 @@ void MakeAhead(const String& path, TImageFileFormat format, int thumbSize, bool 
     if (!DecodeForThumb(data, format, thumbSize, pixels, made.size)) return;
   }
   OverWhite(pixels);
-  made.pixels = Scaled(std::move(pixels), thumbSize, fine);
+  made.record = ThumbnailRecord(thumbnailClass, Scaled(std::move(pixels), thumbSize, fine));
   made.made = true;
 }
 
@@ -612,25 +630,27 @@ int TThumbnailsAhead::Window(int thumbSize) const {
 
 bool TThumbnailsAhead::Started(const String& path) const { return m->started.count(path) != 0; }
 
-void TThumbnailsAhead::Start(const String& path, int format, int thumbSize, bool fine, int searchBytes) {
+void TThumbnailsAhead::Start(const String& path, int format, int thumbSize, bool fine, int searchBytes,
+                             TGraphicClass thumbnailClass) {
   if (Started(path)) return;
   auto result = std::make_shared<TThumbnailMade>();
   // Only so many wait beside those running.
   while (int(m->jobs.size()) >= Window(thumbSize) + Workers()) m->DropOldest();
-  const int id = m->pool.Submit([path, format, thumbSize, fine, searchBytes, result] {
+  const int id = m->pool.Submit([path, format, thumbSize, fine, searchBytes, thumbnailClass, result] {
     try {
-      MakeAhead(path, TImageFileFormat(format), thumbSize, fine, searchBytes, *result);
+      MakeAhead(path, TImageFileFormat(format), thumbSize, fine, searchBytes, thumbnailClass, *result);
     } catch (const Exception&) {
       *result = TThumbnailMade{};
     } catch (const std::bad_alloc&) {
       *result = TThumbnailMade{};
     }
   });
-  m->jobs.push_back({path, thumbSize, fine, id, std::move(result)});
+  m->jobs.push_back({path, thumbSize, fine, thumbnailClass, id, std::move(result)});
   m->started.insert(path);
 }
 
-bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TThumbnailMade& made) {
+bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TGraphicClass thumbnailClass,
+                            TThumbnailMade& made) {
   for (auto it = m->jobs.begin(); it != m->jobs.end(); ++it) {
     if (it->path != path) continue;
     Members::TJob job = std::move(*it);
@@ -640,7 +660,8 @@ bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TThumb
     m->jobs.pop_front();
     m->started.erase(path);
     m->pool.Wait(job.id);
-    if (!job.result->made || job.thumbSize != thumbSize || job.fine != fine) return false;
+    if (!job.result->made || job.thumbSize != thumbSize || job.fine != fine || job.thumbnailClass != thumbnailClass)
+      return false;
     made = std::move(*job.result);
     return true;
   }

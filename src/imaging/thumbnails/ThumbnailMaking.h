@@ -2,12 +2,14 @@
 // class, the bitmap scaler and the measuring of a picture's size.
 #pragma once
 
+#include "imaging/thumbnails/GraphicClassList.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/String.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class TImageListView;
 class TImageListItem;
@@ -35,7 +37,9 @@ void MakeFromImage(TImageListView* view, TImageListItem* item, bool fromWorker,
 // A thumbnail made on a worker ahead of the loader, the same one the loader would have made.
 struct TThumbnailMade {
   bool made = false;
-  TPixelImage pixels;     // scaled and opaque
+  // The cache file's record of the thumbnail (scaled and opaque) in the view's thumbnail class,
+  // made on the worker too: the loader only writes it.
+  std::string record;
   bool fromExif = false;  // the Exif thumbnail; else the picture, whose size is size
   bool exifSize = false;  // the Exif data gave the picture's size: size (from Exif thumbnails)
   TSize size;
@@ -59,11 +63,12 @@ public:
   int Window(int thumbSize) const;
   // Whether the file is started and not yet taken.
   bool Started(const String& path) const;
-  // Starts on the file unless it is started already.
-  void Start(const String& path, int format, int thumbSize, bool fine, int searchBytes);
+  // Starts on the file unless it is started already; thumbnailClass is the form it is recorded in.
+  void Start(const String& path, int format, int thumbSize, bool fine, int searchBytes,
+             TGraphicClass thumbnailClass);
   // The thumbnail made ahead for the file at these settings; false when there is none or it
   // could not be made (the loader makes it then).
-  bool Take(const String& path, int thumbSize, bool fine, TThumbnailMade& made);
+  bool Take(const String& path, int thumbSize, bool fine, TGraphicClass thumbnailClass, TThumbnailMade& made);
 
 private:
   struct Members;

@@ -5,6 +5,9 @@
 #include "ThumbnailViewFixture.h"
 #include "imaging/metadata/MetadataTestData.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/runtime/Threads.h"
+
+#include <iterator>
 
 using namespace thumbnail_test;
 
@@ -178,6 +181,35 @@ TEST_F(MakeThumbnailTest, BrokenExifDataFallsBackToTheWholePicture) {
     EXPECT_EQ(thumb.Width(), 120);
     EXPECT_TRUE(Near(Rgb(thumb, 10, 10), 0x0000FF));
   }
+}
+
+// Cameras and editors write the thumbnail's length in IFD1, not always rightly: the thumbnail
+// decodes whatever length is given, made alone or ahead on the workers.
+TEST_F(MakeThumbnailTest, TheExifThumbnailsLengthIsOnlyAHint) {
+  const struct {
+    const char* name;
+    std::int64_t length;
+  } cases[] = {{"its own", -1}, {"too short", 10}, {"none", 0}, {"beyond the file", 0xFFFFFFF0}};
+  String folder;
+  for (const auto& c : cases) {
+    TExifJpeg shape;
+    shape.thumbLength = c.length;
+    folder = ExtractFileDir(Photo(Utf8ToString(c.name) + u".jpg", ExifJpeg(shape)));
+  }
+  for (int workers : {1, 2}) {
+    SCOPED_TRACE(workers);
+    SetParallelWorkerLimit(workers);
+    view->SetCacheFileName(dir.File(u"cache" + IntToStr(workers)));
+    ASSERT_EQ(view->AddImageFiles(folder, true), int(std::size(cases)));
+    for (int i = 0; i < view->Items().Count(); ++i) {
+      TImageListItem* item = view->Items()[i];
+      SCOPED_TRACE(StringToUtf8(item->AbsoluteName()));
+      TPixelImage thumb = Thumb(item);
+      EXPECT_EQ(thumb.Width(), 120);
+      EXPECT_TRUE(Near(Rgb(thumb, 10, 10), 0xFF0000)) << std::hex << Rgb(thumb, 10, 10);
+    }
+  }
+  SetParallelWorkerLimit(0);
 }
 
 TEST_F(MakeThumbnailTest, PixelDimensionsComeFromExifInShortAndLongForm) {

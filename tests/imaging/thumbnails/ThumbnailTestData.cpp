@@ -53,7 +53,7 @@ std::string ExifJpeg(const TExifJpeg& s) {
   tiff += u32(0);
   if (s.withThumbnail) {
     tiff += u16(3) + entry(0x0103, 3, s.compression) + entry(0x0201, 4, thumbOffset) +
-            entry(0x0202, 4, std::uint32_t(thumb.size())) + u32(0);
+            entry(0x0202, 4, std::uint32_t(s.thumbLength < 0 ? std::int64_t(thumb.size()) : s.thumbLength)) + u32(0);
     tiff += thumb;
   }
   std::string out = "\xFF\xD8";

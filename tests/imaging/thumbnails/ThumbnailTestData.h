@@ -21,6 +21,7 @@ struct TExifJpeg {
   std::uint16_t compression = 6;
   int thumbWidth = 160, thumbHeight = 120;
   std::uint32_t thumbRgb = 0xFF0000;
+  std::int64_t thumbLength = -1;  // the length IFD1 gives; -1 for the thumbnail's own
   // The Exif pixel dimensions: X as SHORT or LONG, Y as LONG; 0 leaves the tag out.
   std::uint32_t pixelX = 0, pixelY = 0;
   bool pixelXShort = true;
