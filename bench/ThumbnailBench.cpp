@@ -6,11 +6,15 @@
 // lie among many fast ones). Each side runs in a child process so that its peak memory is its own
 // (ours: what it grew by over the forked bench); the ratios compare the work with each side's
 // start-up taken off (ours: the fork of a child that does nothing; the peers: their version runs).
+// Two workers against one are also timed inside the child around the folder's listing alone, in
+// a fresh process and after a first folder (as a program running a while meets a folder: its
+// threads' heaps and the code they run are warm).
 #include "BenchSkip.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "imaging/thumbnails/ThumbnailMaking.h"
 #include "PeerProcess.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/StartupHeap.h"
 #include "platform/runtime/Threads.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +29,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +42,7 @@ struct TRun {
   double seconds = 0;
   double cpuSeconds = 0;  // user and system time of the process and its threads
   double mainCpuSeconds = 0;  // of its main thread alone (ours: the loader)
+  double workSeconds = 0;  // the work the child timed itself (ours: the folder's listing)
   long peakKiB = 0;
   bool ok = true;  // the process exited with 0
 };
@@ -61,11 +67,11 @@ double CpuSeconds(const struct rusage& usage) {
 
 // Runs body in a child forked from the bench. The child starts with the bench's resident pages,
 // so its peak counts from there: the high-water mark is reset at the start and the growth over
-// the starting size is what the body took.
+// the starting size is what the body took. A body may return the seconds of the work it timed.
 template <class Body>
 TRun InChild(Body body) {
   int report[2];
-  if (pipe(report) != 0) return {0, 0, 0, 0, false};
+  if (pipe(report) != 0) return {0, 0, 0, 0, 0, false};
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -75,10 +81,12 @@ TRun InChild(Body body) {
       std::fclose(clear);
     }
     long before = StatusKiB("VmRSS");
-    body();
+    double work = 0;
+    if constexpr (std::is_void_v<decltype(body())>) body();
+    else work = body();
     struct rusage self{};
     getrusage(RUSAGE_THREAD, &self);
-    const TRun child{0, 0, CpuSeconds(self), StatusKiB("VmHWM") - before, true};
+    const TRun child{0, 0, CpuSeconds(self), work, StatusKiB("VmHWM") - before, true};
     if (write(report[1], &child, sizeof child) != sizeof child) _exit(1);
     _exit(0);
   }
@@ -91,13 +99,13 @@ TRun InChild(Body body) {
   wait4(pid, &status, 0, &usage);
   auto end = std::chrono::steady_clock::now();
   return {std::chrono::duration<double>(end - start).count(), CpuSeconds(usage), child.mainCpuSeconds,
-          child.peakKiB, reported && WIFEXITED(status) && WEXITSTATUS(status) == 0};
+          child.workSeconds, child.peakKiB, reported && WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 // A peer as a whole process, through the launcher that reports its own peak.
 TRun Command(const std::vector<std::string>& argv) {
   TProcessRun run = RunProcess(argv);
-  return {run.seconds, run.cpuSeconds, 0, long(run.peakMiB * 1024), run.ok};
+  return {run.seconds, run.cpuSeconds, 0, 0, long(run.peakMiB * 1024), run.ok};
 }
 
 bool HasExifThumbnail(const std::string& file) {
@@ -155,17 +163,29 @@ TBenchFolders& Folders() {
   return folders;
 }
 
-// With workers 0 all cores decode ahead, with 1 the view makes each thumbnail alone.
-TRun Ours(const fs::path& folder, TIVThumbnailMode mode, int workers = 0) {
-  fs::path cache = Folders().root / "cache.tmp";
+// With workers 0 all cores decode ahead, with 1 the view makes each thumbnail alone. Afterwards
+// the child lists the folder after a first one (the same photos into another cache file).
+enum class TStart { Fresh, AfterAFolder };
+TRun Ours(const fs::path& folder, TIVThumbnailMode mode, int workers = 0, TStart start = TStart::Fresh) {
+  const fs::path cache = Folders().root / "cache.tmp", first = Folders().root / "first.tmp";
   fs::remove(cache);
+  fs::remove(first);
   return InChild([&] {
+    // The heap as the program sets it up before its first window, and after it.
+    BeginStartupHeap();
+    EndStartupHeap();
     SetParallelWorkerLimit(workers);
-    TImageListView view;
-    view.SetCacheFileName(Utf8ToString(cache.string()));
-    view.SetThumbSize(120);
-    view.SetThumbnailMode(mode);
-    if (view.AddImageFiles(Utf8ToString(folder.string()), true) != kFiles) _exit(1);
+    auto list = [&](const fs::path& cacheFile) {
+      TImageListView view;
+      view.SetCacheFileName(Utf8ToString(cacheFile.string()));
+      view.SetThumbSize(120);
+      view.SetThumbnailMode(mode);
+      const auto start = std::chrono::steady_clock::now();
+      if (view.AddImageFiles(Utf8ToString(folder.string()), true) != kFiles) _exit(1);
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    if (start == TStart::AfterAFolder) list(first);
+    return list(cache);
   });
 }
 
@@ -207,6 +227,7 @@ void Compare(benchmark::State& state, TPhotoSet set) {
     sums[name].seconds += run.seconds;
     sums[name].cpuSeconds += run.cpuSeconds;
     sums[name].mainCpuSeconds += run.mainCpuSeconds;
+    sums[name].workSeconds += run.workSeconds;
     sums[name].peakKiB = std::max(sums[name].peakKiB, run.peakKiB);
     sums[name].ok = sums[name].ok && run.ok;
     return run;
@@ -218,6 +239,8 @@ void Compare(benchmark::State& state, TPhotoSet set) {
     state.SetIterationTime(add("ours_draft", Ours(folder, TIVThumbnailMode::tmDraft)).seconds);
     add("ours_draft_1worker", Ours(folder, TIVThumbnailMode::tmDraft, 1));
     add("ours_draft_2workers", Ours(folder, TIVThumbnailMode::tmDraft, 2));
+    add("ours_draft_1worker_after_a_folder", Ours(folder, TIVThumbnailMode::tmDraft, 1, TStart::AfterAFolder));
+    add("ours_draft_2workers_after_a_folder", Ours(folder, TIVThumbnailMode::tmDraft, 2, TStart::AfterAFolder));
     add("ours_fine", Ours(folder, TIVThumbnailMode::tmFine));
     add("vips", Vips(files));
     if (withThumbnails) add("exiftool", Exiftool(files));
@@ -231,6 +254,7 @@ void Compare(benchmark::State& state, TPhotoSet set) {
     state.counters[name + "_ms"] = run.seconds / n * 1000;
     state.counters[name + "_cpu_ms"] = run.cpuSeconds / n * 1000;
     state.counters[name + "_peak_MiB"] = double(run.peakKiB) / 1024;
+    if (run.workSeconds > 0) state.counters[name + "_listing_ms"] = run.workSeconds / n * 1000;
     if (!run.ok) state.counters[name + "_exit_nonzero"] = 1;
   }
   // The ratios take each side's start off: ours', a child that does nothing; the peers', their
@@ -244,6 +268,13 @@ void Compare(benchmark::State& state, TPhotoSet set) {
   state.counters["speedup_vs_1worker"] = work("ours_draft_1worker", oursStart) / work("ours_draft", oursStart);
   state.counters["speedup_2workers_vs_1worker"] =
       work("ours_draft_1worker", oursStart) / work("ours_draft_2workers", oursStart);
+  // The folder's listing alone, timed inside the child: the first folder of a fresh process, and
+  // one after a first folder.
+  auto listing = [&](const char* name) { return sums[name].workSeconds; };
+  state.counters["speedup_2workers_vs_1worker_listing"] =
+      listing("ours_draft_1worker") / listing("ours_draft_2workers");
+  state.counters["speedup_2workers_vs_1worker_after_a_folder"] =
+      listing("ours_draft_1worker_after_a_folder") / listing("ours_draft_2workers_after_a_folder");
   // On a machine this busy the wall times hardly show what two free cores would give; the CPU
   // times do: what the second worker costs beyond the first (two workers' CPU time over one's),
   // and the time two free cores would take at best (the loader's thread or half the work, the
