@@ -26,7 +26,7 @@ set_limits() {
   # Image targets may decode one frame of up to 250 megapixels (1 GB) legitimately.
   local malloc_mb=512 max_len
   case "$1" in
-    ImageDecoders|PictureData|BitmapRead|ImageListBoxLoader) max_len=200000 malloc_mb=2048 ;;
+    ImageDecoders|PictureData|BitmapRead|ImageListBoxLoader|ThumbnailMaking) max_len=200000 malloc_mb=2048 ;;
     ExifReader|IPTCReader|JPEGSegments) max_len=70000 ;;
     # Their corpora hold inputs of up to 800 KB (the readers' size caps), replayed whole.
     XmlLineParser|EncodeDetect) max_len=1048576 ;;
