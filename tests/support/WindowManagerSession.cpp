@@ -35,7 +35,8 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& setting
   return env;
 }
 
-pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, int displayFd = -1) {
+// Starts a program; with ownGroup in a process group of its own, which ends with it.
+pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, int displayFd = -1, bool ownGroup = false) {
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -49,8 +50,15 @@ pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, int dis
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, displayFd, 3);
   }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -138,13 +146,19 @@ int TWindowManagerSession::RunTest(const std::string& name, seconds limit) {
   if (n <= 0) return -2;
   const pid_t pid = Spawn({std::string(self, static_cast<size_t>(n)), "--gtest_filter=" + name,
                            "--gtest_also_run_disabled_tests"},
+                          // Without a session bus the toolkit's D-Bus library would fork a
+                          // launcher for one from a process whose other threads may hold the
+                          // allocator's lock at that moment (the child then waits for it forever).
                           EnvironmentWith({"DISPLAY=" + FDisplay, "QT_QPA_PLATFORM=xcb",
+                                           "DBUS_SESSION_BUS_ADDRESS=disabled:",
                                            std::string(kInnerFlag) + "=1", "GTEST_TOTAL_SHARDS=1",
-                                           "GTEST_SHARD_INDEX=0"}));
+                                           "GTEST_SHARD_INDEX=0"}),
+                          -1, true);
   if (pid <= 0) return -2;
   const int status = Wait(pid, duration_cast<milliseconds>(limit));
   if (status == -1) {
-    kill(pid, SIGKILL);
+    // Whatever the test started goes with it.
+    kill(-pid, SIGKILL);
     Wait(pid, seconds(5));
   }
   return status;
