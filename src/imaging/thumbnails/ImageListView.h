@@ -208,6 +208,7 @@ private:
   void SaveThumbnail(TImageListItem* item, const TBitmap& bitmap, bool fromWorker);
   // Records a thumbnail whose record was made already (see ThumbnailRecord).
   void SaveThumbnailRecord(TImageListItem* item, std::string record, bool fromWorker);
+  // Opens the cache file; false when it cannot be, or when a worker's item has left the view.
   bool CanSaveThumbnail(const TImageListItem* item, bool fromWorker);
   void AppendThumbnailRecord(TImageListItem* item, std::string& record);
   void LookUpThumbnail(TImageListItem* item);
