@@ -3,34 +3,29 @@
 // such as under `taskset -c 2,3`, for the two-core figure), against vipsthumbnail on the same
 // files and exiftool extracting the Exif thumbnails. Photos with and without an Exif thumbnail are
 // timed apart, and all of them as they come (the fixtures' folder itself, where a few slow photos
-// lie among many fast ones). Each side runs in a child process so that its peak memory is its own
-// (ours: what it grew by over the forked bench); the ratios compare the work with each side's
-// start-up taken off (ours: the fork of a child that does nothing; the peers: their version runs).
-// Two workers against one are also timed inside the child around the folder's listing alone, in
-// a fresh process and after a first folder (as a program running a while meets a folder: its
-// threads' heaps and the code they run are warm).
+// lie among many fast ones). Every side runs as a whole process, ours the bench program
+// qb_list_thumbnails, each with its own peak memory; the ratios compare the work with each side's
+// start-up taken off (ours: the program started with nothing to list; the peers: their version
+// runs). A fork of the bench is not used for ours: its every first write to one of the pages it
+// shares with the bench is a copy, a cost no run of the program has (it slowed one worker's
+// listing by a fifth and two workers' by more). Two workers against one are also timed inside
+// the program around the folder's listing alone, in a fresh process and after a first folder (as
+// a program running a while meets a folder: its threads' heaps and the code they run are warm).
 #include "BenchSkip.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "imaging/thumbnails/ThumbnailMaking.h"
 #include "PeerProcess.h"
 #include "platform/runtime/Files.h"
-#include "platform/runtime/StartupHeap.h"
 #include "platform/runtime/Threads.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <type_traits>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,66 +36,11 @@ constexpr int kFiles = 200;
 struct TRun {
   double seconds = 0;
   double cpuSeconds = 0;  // user and system time of the process and its threads
-  double mainCpuSeconds = 0;  // of its main thread alone (ours: the loader)
-  double workSeconds = 0;  // the work the child timed itself (ours: the folder's listing)
+  double mainCpuSeconds = 0;  // of its main thread alone (ours: the loader, during the listing)
+  double workSeconds = 0;  // the work the program timed itself (ours: the folder's listing)
   long peakKiB = 0;
   bool ok = true;  // the process exited with 0
 };
-
-// A line of /proc/self/status ("VmRSS", "VmHWM") in KiB.
-long StatusKiB(const char* key) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long value = 0;
-  std::size_t n = std::strlen(key);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, key, n) == 0 && line[n] == ':') value = std::atol(line + n + 1);
-  std::fclose(f);
-  return value;
-}
-
-double CpuSeconds(const struct rusage& usage) {
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Runs body in a child forked from the bench. The child starts with the bench's resident pages,
-// so its peak counts from there: the high-water mark is reset at the start and the growth over
-// the starting size is what the body took. A body may return the seconds of the work it timed.
-template <class Body>
-TRun InChild(Body body) {
-  int report[2];
-  if (pipe(report) != 0) return {0, 0, 0, 0, 0, false};
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(report[0]);
-    if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
-      std::fputs("5", clear);
-      std::fclose(clear);
-    }
-    long before = StatusKiB("VmRSS");
-    double work = 0;
-    if constexpr (std::is_void_v<decltype(body())>) body();
-    else work = body();
-    struct rusage self{};
-    getrusage(RUSAGE_THREAD, &self);
-    const TRun child{0, 0, CpuSeconds(self), work, StatusKiB("VmHWM") - before, true};
-    if (write(report[1], &child, sizeof child) != sizeof child) _exit(1);
-    _exit(0);
-  }
-  close(report[1]);
-  TRun child;
-  bool reported = read(report[0], &child, sizeof child) == sizeof child;
-  close(report[0]);
-  int status = 0;
-  struct rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  auto end = std::chrono::steady_clock::now();
-  return {std::chrono::duration<double>(end - start).count(), CpuSeconds(usage), child.mainCpuSeconds,
-          child.workSeconds, child.peakKiB, reported && WIFEXITED(status) && WEXITSTATUS(status) == 0};
-}
 
 // A peer as a whole process, through the launcher that reports its own peak.
 TRun Command(const std::vector<std::string>& argv) {
@@ -164,29 +104,20 @@ TBenchFolders& Folders() {
 }
 
 // With workers 0 all cores decode ahead, with 1 the view makes each thumbnail alone. Afterwards
-// the child lists the folder after a first one (the same photos into another cache file).
+// the program lists the folder after a first one (the same photos into another cache file).
 enum class TStart { Fresh, AfterAFolder };
 TRun Ours(const fs::path& folder, TIVThumbnailMode mode, int workers = 0, TStart start = TStart::Fresh) {
   const fs::path cache = Folders().root / "cache.tmp", first = Folders().root / "first.tmp";
   fs::remove(cache);
   fs::remove(first);
-  return InChild([&] {
-    // The heap as the program sets it up before its first window, and after it.
-    BeginStartupHeap();
-    EndStartupHeap();
-    SetParallelWorkerLimit(workers);
-    auto list = [&](const fs::path& cacheFile) {
-      TImageListView view;
-      view.SetCacheFileName(Utf8ToString(cacheFile.string()));
-      view.SetThumbSize(120);
-      view.SetThumbnailMode(mode);
-      const auto start = std::chrono::steady_clock::now();
-      if (view.AddImageFiles(Utf8ToString(folder.string()), true) != kFiles) _exit(1);
-      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    if (start == TStart::AfterAFolder) list(first);
-    return list(cache);
-  });
+  std::vector<std::string> argv{BenchProgram("qb_list_thumbnails"), folder.string(), cache.string(),
+                                mode == TIVThumbnailMode::tmFine ? "fine" : "draft", std::to_string(workers)};
+  if (start == TStart::AfterAFolder) argv.push_back(first.string());
+  const TProcessRun run = RunProcess(argv);
+  TRun result{run.seconds, run.cpuSeconds, 0, 0, long(run.peakMiB * 1024), run.ok};
+  // The listing's seconds and its thread's CPU seconds, as the program printed them.
+  if (std::sscanf(run.output.c_str(), "%lf %lf", &result.workSeconds, &result.mainCpuSeconds) != 2) result.ok = false;
+  return result;
 }
 
 TRun Vips(const std::vector<std::string>& files) {
@@ -257,9 +188,10 @@ void Compare(benchmark::State& state, TPhotoSet set) {
     if (run.workSeconds > 0) state.counters[name + "_listing_ms"] = run.workSeconds / n * 1000;
     if (!run.ok) state.counters[name + "_exit_nonzero"] = 1;
   }
-  // The ratios take each side's start off: ours', a child that does nothing; the peers', their
+  // The ratios take each side's start off: ours', the program listing nothing; the peers', their
   // version runs.
-  const double oursStart = InChild([] {}).seconds * n, vipsStart = StartUpSeconds({"vipsthumbnail", "--vips-version"}) * n;
+  const double oursStart = StartUpSeconds({BenchProgram("qb_list_thumbnails")}) * n,
+               vipsStart = StartUpSeconds({"vipsthumbnail", "--vips-version"}) * n;
   auto work = [&](const char* name, double start) { return sums[name].seconds - start; };
   state.counters["ours_start_ms"] = oursStart / n * 1000;
   state.counters["vips_start_ms"] = vipsStart / n * 1000;

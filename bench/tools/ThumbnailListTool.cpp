@@ -1,0 +1,64 @@
+// Ours as a whole process: the thumbnails (120 pixels) of a folder's pictures made into a new
+// cache file, as the thumbnail view lists a folder. Usage:
+//   qb_list_thumbnails <folder> <cache file> draft|fine <workers> [<first cache file>]
+//   qb_list_thumbnails                 (starts up and lists nothing)
+// Workers 0 are as many as the cores. With a first cache file the folder is listed into that one
+// first, as a program that has run a while meets a folder (its threads' heaps and code warm).
+// Prints the seconds of the last listing and the CPU seconds its thread spent on it; exits 0 when
+// the listing took every file of the folder.
+#include "imaging/thumbnails/ImageListView.h"
+#include "platform/runtime/FileSearch.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/StartupHeap.h"
+#include "platform/runtime/Threads.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+int FilesIn(const String& folder) {
+  int files = 0;
+  for (const TSearchRec& rec : FindEntries(IncludeTrailingPathDelimiter(folder) + u"*.*"))
+    if (!(rec.Attr & faDirectory)) ++files;
+  return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The heap as the program sets it up before its first window, and after it.
+  BeginStartupHeap();
+  EndStartupHeap();
+  if (argc < 5) return argc == 1 ? 0 : 2;
+  const String folder = Utf8ToString(argv[1]);
+  const TIVThumbnailMode mode = std::strcmp(argv[3], "fine") == 0 ? TIVThumbnailMode::tmFine : TIVThumbnailMode::tmDraft;
+  SetParallelWorkerLimit(std::atoi(argv[4]));
+  const int files = FilesIn(folder);
+  double seconds = 0, cpuSeconds = 0;
+  bool all = true;
+  auto list = [&](const char* cacheFile) {
+    TImageListView view;
+    view.SetCacheFileName(Utf8ToString(cacheFile));
+    view.SetThumbSize(120);
+    view.SetThumbnailMode(mode);
+    const double cpu = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    all = view.AddImageFiles(folder, true) == files;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = ThreadCpuSeconds() - cpu;
+  };
+  if (argc > 5) list(argv[5]);
+  list(argv[2]);
+  std::printf("%.6f %.6f\n", seconds, cpuSeconds);
+  return all && files > 0 ? 0 : 1;
+}
