@@ -176,10 +176,12 @@ void Compare(benchmark::State& state, TPhotoSet set) {
     add("vips", Vips(files));
     if (withThumbnails) add("exiftool", Exiftool(files));
   }
-  if (!sums["ours_draft"].ok || !sums["ours_fine"].ok) {
-    state.SkipWithError("the thumbnail view did not list every photo");
-    return;
-  }
+  // Every run of ours must have listed every photo (a peer's complaint is only shown).
+  for (const auto& [name, run] : sums)
+    if (name.rfind("ours", 0) == 0 && !run.ok) {
+      state.SkipWithError("the thumbnail view did not list every photo");
+      return;
+    }
   double n = double(state.iterations());
   for (const auto& [name, run] : sums) {
     state.counters[name + "_ms"] = run.seconds / n * 1000;
