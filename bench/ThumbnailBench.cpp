@@ -8,7 +8,7 @@
 // start-up taken off (ours: the program started with nothing to list; the peers: their version
 // runs). A fork of the bench is not used for ours: its every first write to one of the pages it
 // shares with the bench is a copy, a cost no run of the program has (it slowed one worker's
-// listing by a fifth and two workers' by more). Two workers against one are also timed inside
+// listing by some 7 % and two workers' by 10-16 %). Two workers against one are also timed inside
 // the program around the folder's listing alone, in a fresh process and after a first folder (as
 // a program running a while meets a folder: its threads' heaps and the code they run are warm).
 #include "BenchSkip.h"
