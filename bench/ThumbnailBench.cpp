@@ -38,6 +38,7 @@ struct TRun {
   double cpuSeconds = 0;  // user and system time of the process and its threads
   double mainCpuSeconds = 0;  // of its main thread alone (ours: the loader, during the listing)
   double workSeconds = 0;  // the work the program timed itself (ours: the folder's listing)
+  double workCpuSeconds = 0;  // the CPU time of all its threads during that work
   long peakKiB = 0;
   bool ok = true;  // the process exited with 0
 };
@@ -45,7 +46,7 @@ struct TRun {
 // A peer as a whole process, through the launcher that reports its own peak.
 TRun Command(const std::vector<std::string>& argv) {
   TProcessRun run = RunProcess(argv);
-  return {run.seconds, run.cpuSeconds, 0, 0, long(run.peakMiB * 1024), run.ok};
+  return {run.seconds, run.cpuSeconds, 0, 0, 0, long(run.peakMiB * 1024), run.ok};
 }
 
 bool HasExifThumbnail(const std::string& file) {
@@ -114,9 +115,11 @@ TRun Ours(const fs::path& folder, TIVThumbnailMode mode, int workers = 0, TStart
                                 mode == TIVThumbnailMode::tmFine ? "fine" : "draft", std::to_string(workers)};
   if (start == TStart::AfterAFolder) argv.push_back(first.string());
   const TProcessRun run = RunProcess(argv);
-  TRun result{run.seconds, run.cpuSeconds, 0, 0, long(run.peakMiB * 1024), run.ok};
-  // The listing's seconds and its thread's CPU seconds, as the program printed them.
-  if (std::sscanf(run.output.c_str(), "%lf %lf", &result.workSeconds, &result.mainCpuSeconds) != 2) result.ok = false;
+  TRun result{run.seconds, run.cpuSeconds, 0, 0, 0, long(run.peakMiB * 1024), run.ok};
+  // The listing's seconds, its thread's CPU seconds and the process's, as the program printed them.
+  if (std::sscanf(run.output.c_str(), "%lf %lf %lf", &result.workSeconds, &result.mainCpuSeconds,
+                  &result.workCpuSeconds) != 3)
+    result.ok = false;
   return result;
 }
 
@@ -159,6 +162,7 @@ void Compare(benchmark::State& state, TPhotoSet set) {
     sums[name].cpuSeconds += run.cpuSeconds;
     sums[name].mainCpuSeconds += run.mainCpuSeconds;
     sums[name].workSeconds += run.workSeconds;
+    sums[name].workCpuSeconds += run.workCpuSeconds;
     sums[name].peakKiB = std::max(sums[name].peakKiB, run.peakKiB);
     sums[name].ok = sums[name].ok && run.ok;
     return run;
@@ -202,22 +206,24 @@ void Compare(benchmark::State& state, TPhotoSet set) {
   state.counters["speedup_vs_1worker"] = work("ours_draft_1worker", oursStart) / work("ours_draft", oursStart);
   state.counters["speedup_2workers_vs_1worker"] =
       work("ours_draft_1worker", oursStart) / work("ours_draft_2workers", oursStart);
-  // The folder's listing alone, timed inside the child: the first folder of a fresh process, and
-  // one after a first folder.
+  // The folder's listing alone, timed inside the program: the first folder of a fresh process,
+  // and one after a first folder.
   auto listing = [&](const char* name) { return sums[name].workSeconds; };
   state.counters["speedup_2workers_vs_1worker_listing"] =
       listing("ours_draft_1worker") / listing("ours_draft_2workers");
   state.counters["speedup_2workers_vs_1worker_after_a_folder"] =
       listing("ours_draft_1worker_after_a_folder") / listing("ours_draft_2workers_after_a_folder");
   // On a machine this busy the wall times hardly show what two free cores would give; the CPU
-  // times do: what the second worker costs beyond the first (two workers' CPU time over one's),
-  // and the time two free cores would take at best (the loader's thread or half the work, the
-  // longer), over one worker's CPU time.
+  // times of the listing alone (the start-up, one thread's work, left out on both sides) do: what
+  // the second worker costs beyond the first (two workers' CPU time over one's), and the time two
+  // free cores would take at best (the loader's thread or half the work, the longer), over one
+  // worker's CPU time.
   const TRun& one = sums["ours_draft_1worker"];
   const TRun& two = sums["ours_draft_2workers"];
-  state.counters["cpu_2workers_vs_1worker"] = two.cpuSeconds / one.cpuSeconds;
+  state.counters["cpu_2workers_vs_1worker"] = two.workCpuSeconds / one.workCpuSeconds;
   state.counters["ours_draft_2workers_loader_cpu_ms"] = two.mainCpuSeconds / n * 1000;
-  state.counters["cpu_speedup_2cores_vs_1worker"] = one.cpuSeconds / std::max(two.mainCpuSeconds, two.cpuSeconds / 2);
+  state.counters["cpu_speedup_2cores_vs_1worker"] =
+      one.workCpuSeconds / std::max(two.mainCpuSeconds, two.workCpuSeconds / 2);
   state.counters["workers"] = ParallelWorkerCount(kThumbnailFrameBytes);
   if (withThumbnails) {
     const double exiftoolStart = StartUpSeconds({"exiftool", "-ver"}, 3) * n;

@@ -4,8 +4,9 @@
 //   qb_list_thumbnails                 (starts up and lists nothing)
 // Workers 0 are as many as the cores. With a first cache file the folder is listed into that one
 // first, as a program that has run a while meets a folder (its threads' heaps and code warm).
-// Prints the seconds of the last listing and the CPU seconds its thread spent on it; exits 0 when
-// the listing took every file of the folder.
+// Prints the seconds of the last listing, the CPU seconds its thread spent on it and those the
+// whole process spent on it (its workers too); exits 0 when every listing took every file of the
+// folder.
 #include "imaging/thumbnails/ImageListView.h"
 #include "platform/runtime/FileSearch.h"
 #include "platform/runtime/Files.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
@@ -44,21 +45,22 @@ int main(int argc, char** argv) {
   const TIVThumbnailMode mode = std::strcmp(argv[3], "fine") == 0 ? TIVThumbnailMode::tmFine : TIVThumbnailMode::tmDraft;
   SetParallelWorkerLimit(std::atoi(argv[4]));
   const int files = FilesIn(folder);
-  double seconds = 0, cpuSeconds = 0;
+  double seconds = 0, threadCpuSeconds = 0, processCpuSeconds = 0;
   bool all = true;
   auto list = [&](const char* cacheFile) {
     TImageListView view;
     view.SetCacheFileName(Utf8ToString(cacheFile));
     view.SetThumbSize(120);
     view.SetThumbnailMode(mode);
-    const double cpu = ThreadCpuSeconds();
+    const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
-    all = view.AddImageFiles(folder, true) == files;
+    all = view.AddImageFiles(folder, true) == files && all;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpuSeconds = ThreadCpuSeconds() - cpu;
+    threadCpuSeconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
+    processCpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
   };
   if (argc > 5) list(argv[5]);
   list(argv[2]);
-  std::printf("%.6f %.6f\n", seconds, cpuSeconds);
+  std::printf("%.6f %.6f %.6f\n", seconds, threadCpuSeconds, processCpuSeconds);
   return all && files > 0 ? 0 : 1;
 }
