@@ -64,27 +64,26 @@ public:
     const std::int64_t from = FBase + offset;
     if (from >= FSize) throw EReadError(kSReadError);
     count = std::min(count, FSize - from);
-    if (from < FWindowStart || from + count > FWindowStart + std::int64_t(FWindow.size())) {
-      FWindowStart = from;
-      FWindow.resize(static_cast<std::size_t>(count));
-      FFile.SetPosition(from);
-      FFile.ReadBuffer(FWindow.data(), count);
-    }
-    return std::string_view(FWindow).substr(static_cast<std::size_t>(from - FWindowStart), static_cast<std::size_t>(count));
+    return {Held(from, count, count), static_cast<std::size_t>(count)};
   }
   std::int64_t FileSize() const { return FSize; }
 
 private:
   void Bytes(std::uint8_t* out, int count) {
     if (FPos < 0 || FPos + count > FSize) throw EReadError(kSReadError);
-    if (FPos < FWindowStart || FPos + count > FWindowStart + std::int64_t(FWindow.size())) {
-      FWindowStart = FPos;
-      FWindow.resize(static_cast<std::size_t>(std::min(kWindowSize, FSize - FPos)));
-      FFile.SetPosition(FPos);
-      FFile.ReadBuffer(FWindow.data(), static_cast<std::int64_t>(FWindow.size()));
-    }
-    std::copy_n(FWindow.data() + (FPos - FWindowStart), count, out);
+    std::copy_n(Held(FPos, count, std::min(kWindowSize, FSize - FPos)), count, out);
     FPos += count;
+  }
+  // The count bytes at the file position from, in the window; when it does not hold them it is
+  // read afresh there, fill bytes (at least count, within the file).
+  const char* Held(std::int64_t from, std::int64_t count, std::int64_t fill) {
+    if (from < FWindowStart || from + count > FWindowStart + std::int64_t(FWindow.size())) {
+      FWindowStart = from;
+      FWindow.resize(static_cast<std::size_t>(fill));
+      FFile.SetPosition(from);
+      FFile.ReadBuffer(FWindow.data(), fill);
+    }
+    return FWindow.data() + (from - FWindowStart);
   }
 
   TFileStream FFile;
