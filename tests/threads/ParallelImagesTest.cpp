@@ -348,15 +348,16 @@ TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
     files.push_back(File(u"thumb" + IntToStr(i) + u".pic"));
     AtomicWriteFile(files.back(), bytes);
   }
-  std::vector<TThumbnailMade> made[2];
-  for (int run = 0; run < 2; ++run) {
-    // One worker takes each file as soon as it started it; six have all started at once.
-    TThumbnailsAhead ahead(run == 0 ? 1 : 6);
+  std::vector<TThumbnailMade> made[3];
+  for (int run = 0; run < 3; ++run) {
+    // One worker takes each file as soon as it started it; six have all started at once; two,
+    // with all started, are waited for several at a time.
+    TThumbnailsAhead ahead(run == 0 ? 1 : run == 1 ? 6 : 2, run == 2);
     auto start = [&](std::size_t i) {
       ahead.Start(files[i], int(i == 3 ? TImageFileFormat::Png : TImageFileFormat::Jpeg), 120, i % 2 == 0, 32,
                   &kBitmapClass);
     };
-    if (run == 1)
+    if (run > 0)
       for (std::size_t i = 0; i < files.size(); ++i) start(i);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (run == 0) start(i);
@@ -369,9 +370,11 @@ TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(made[0][i].made, i != 6);
-    EXPECT_EQ(made[1][i].made, made[0][i].made);
-    EXPECT_EQ(made[1][i].record, made[0][i].record);
-    EXPECT_EQ(made[1][i].size, made[0][i].size);
+    for (int run = 1; run < 3; ++run) {
+      EXPECT_EQ(made[run][i].made, made[0][i].made) << run;
+      EXPECT_EQ(made[run][i].record, made[0][i].record) << run;
+      EXPECT_EQ(made[run][i].size, made[0][i].size) << run;
+    }
     if (made[0][i].made) {
       const std::string& record = made[0][i].record;
       const TPixelImage thumbnail = ReadBmp(reinterpret_cast<const std::uint8_t*>(record.data()) + kThumbnailRecordHeader,

@@ -213,12 +213,17 @@ TEST(TWorkerPool, JobsSubmittedFirstStartBeforeThoseWaiting) {
     p.Wait(2);
     record(4);
   }));
+  EXPECT_FALSE(pool.Ran(0)) << "held";
+  EXPECT_FALSE(pool.Ran(2));
   {
     std::lock_guard<std::mutex> lock(mutex);
     open = true;
   }
   opened.notify_all();
+  pool.Wait(ids[3]);
+  EXPECT_TRUE(pool.Ran(2)) << "ran, not yet waited for";
   for (int id : ids) pool.Wait(id);
+  for (int id = 0; id <= 4; ++id) EXPECT_TRUE(pool.Ran(id)) << id;
   EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(started, (std::vector<int>{2, 4, 1, 3}));
   // Jobs handed over once the others have run start at once, either way.

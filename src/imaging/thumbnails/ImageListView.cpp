@@ -77,7 +77,7 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
   } scope{FAhead};
   if (!FUseThread && !FAhead) {
     if (int workers = ParallelWorkerCount(kThumbnailFrameBytes); workers > 1) {
-      FAhead = std::make_unique<TThumbnailsAhead>(workers);
+      FAhead = std::make_unique<TThumbnailsAhead>(workers, true);
       scope.owned = true;
       try {
         OpenCache();

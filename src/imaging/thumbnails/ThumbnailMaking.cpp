@@ -562,8 +562,9 @@ struct TThumbnailsAhead::Members {
     int id;
     std::shared_ptr<TThumbnailMade> result;  // made stays false when the loader is to make it
   };
-  explicit Members(int workers) : pool(workers) {}
+  Members(int workers, bool waitForSeveral) : pool(workers), waitForSeveral(waitForSeveral) {}
   TWorkerPool pool;
+  bool waitForSeveral;
   std::deque<TJob> jobs;  // in the order started
   std::unordered_set<String> started;  // their paths
 
@@ -614,7 +615,8 @@ void MakeAhead(const String& path, TImageFileFormat format, int thumbSize, bool 
 
 }  // namespace
 
-TThumbnailsAhead::TThumbnailsAhead(int workers) : m(std::make_unique<Members>(workers)) {}
+TThumbnailsAhead::TThumbnailsAhead(int workers, bool waitForSeveral)
+    : m(std::make_unique<Members>(workers, waitForSeveral)) {}
 TThumbnailsAhead::~TThumbnailsAhead() = default;
 
 int TThumbnailsAhead::Workers() const { return m->pool.Workers(); }
@@ -658,6 +660,11 @@ bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TGraph
     for (std::ptrdiff_t k = 0; k < taken; ++k) m->DropOldest();
     m->jobs.pop_front();
     m->started.erase(path);
+    if (m->waitForSeveral && !m->pool.Ran(job.id) && !m->jobs.empty()) {
+      // Up to two a worker: the file's own and the next ones, which the workers started with it.
+      const std::size_t next = std::size_t(std::max(2 * Workers() - 2, 0));
+      m->pool.Wait(m->jobs[std::min(next, m->jobs.size() - 1)].id);
+    }
     m->pool.Wait(job.id);
     if (!job.result->made || job.thumbSize != thumbSize || job.fine != fine || job.thumbnailClass != thumbnailClass)
       return false;

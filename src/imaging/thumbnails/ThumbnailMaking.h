@@ -50,7 +50,10 @@ struct TThumbnailMade {
 // item and records it. Views whose pictures a handler loads make their own.
 class TThumbnailsAhead {
 public:
-  explicit TThumbnailsAhead(int workers);
+  // With waitForSeveral, a Take that has to wait for its thumbnail waits for the next few too (up
+  // to two a worker), so that a loader recording one after another sleeps and wakes once for
+  // several of them instead of once for each; not for a loader that must answer the user at once.
+  explicit TThumbnailsAhead(int workers, bool waitForSeveral = false);
   ~TThumbnailsAhead();
   TThumbnailsAhead(const TThumbnailsAhead&) = delete;
   TThumbnailsAhead& operator=(const TThumbnailsAhead&) = delete;

@@ -257,6 +257,7 @@ struct TWorkerPool::Members {
     std::exception_ptr error;
     bool done = false;
     bool first = false;  // submitted with SubmitFirst: started from firsts
+    int waiters = 0;     // threads in Wait for it: its end wakes them
   };
   std::mutex mutex;
   std::condition_variable queued;  // a job was added, or the pool closes
@@ -313,7 +314,9 @@ struct TWorkerPool::Members {
       // jobs, finished ones).
       job.error = error;
       job.done = true;
-      ran.notify_all();
+      // Only the end of a job waited for wakes the waiting threads: a thread waiting for one job
+      // of many is not woken by each of the others.
+      if (job.waiters > 0) ran.notify_all();
     }
   }
 };
@@ -360,12 +363,22 @@ int TWorkerPool::Submit(std::function<void()> job) { return m->Add(std::move(job
 
 int TWorkerPool::SubmitFirst(std::function<void()> job) { return m->Add(std::move(job), true); }
 
+bool TWorkerPool::Ran(int id) const {
+  std::lock_guard<std::mutex> lock(m->mutex);
+  return id < m->base || (id < m->base + int(m->jobs.size()) && m->jobs[std::size_t(id - m->base)].done);
+}
+
 void TWorkerPool::Wait(int id) {
   std::unique_lock<std::mutex> lock(m->mutex);
   // The job is looked up afresh after each wake: another thread's Wait may have let it go (a
   // finished job without an error) and moved the others meanwhile.
   auto held = [this, id] { return id >= m->base && id < m->base + int(m->jobs.size()); };
-  m->ran.wait(lock, [&] { return !held() || m->jobs[std::size_t(id - m->base)].done; });
+  if (held() && !m->jobs[std::size_t(id - m->base)].done) {
+    ++m->jobs[std::size_t(id - m->base)].waiters;
+    // A job waited for stays held until it is done: only finished jobs are let go.
+    m->ran.wait(lock, [&] { return m->jobs[std::size_t(id - m->base)].done; });
+    --m->jobs[std::size_t(id - m->base)].waiters;
+  }
   if (!held()) return;
   auto& job = m->jobs[std::size_t(id - m->base)];
   std::exception_ptr error = job.error;
