@@ -562,7 +562,10 @@ struct TThumbnailsAhead::Members {
     int id;
     std::shared_ptr<TThumbnailMade> result;  // made stays false when the loader is to make it
   };
-  Members(int workers, bool waitForSeveral) : pool(workers), waitForSeveral(waitForSeveral) {}
+  // The workers run below the loader, which records what they make (and, in a view with threads,
+  // the GUI thread it records on): a core both want goes to it at once.
+  Members(int workers, bool waitForSeveral)
+      : pool(workers, TThreadPriority::tpLower), waitForSeveral(waitForSeveral) {}
   TWorkerPool pool;
   bool waitForSeveral;
   std::deque<TJob> jobs;  // in the order started
