@@ -375,9 +375,8 @@ void TWorkerPool::Wait(int id) {
   auto held = [this, id] { return id >= m->base && id < m->base + int(m->jobs.size()); };
   if (held() && !m->jobs[std::size_t(id - m->base)].done) {
     ++m->jobs[std::size_t(id - m->base)].waiters;
-    // A job waited for stays held until it is done: only finished jobs are let go.
-    m->ran.wait(lock, [&] { return m->jobs[std::size_t(id - m->base)].done; });
-    --m->jobs[std::size_t(id - m->base)].waiters;
+    m->ran.wait(lock, [&] { return !held() || m->jobs[std::size_t(id - m->base)].done; });
+    if (held()) --m->jobs[std::size_t(id - m->base)].waiters;
   }
   if (!held()) return;
   auto& job = m->jobs[std::size_t(id - m->base)];
