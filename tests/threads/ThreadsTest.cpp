@@ -126,6 +126,9 @@ TEST(TWorkerPool, RunsEveryJobOnceAndHandsBackResultsAndErrorsInOrder) {
     for (int i = 0; i < kJobs; ++i) {
       EXPECT_EQ(ids[std::size_t(i)], i);
       if (i % 7 == 3) {
+        // Waiting only until it ran leaves its error to the Wait that hands it back.
+        EXPECT_NO_THROW(pool.WaitRan(i)) << i;
+        EXPECT_TRUE(pool.Ran(i)) << i;
         EXPECT_THROW(pool.Wait(i), std::runtime_error) << i;
       } else {
         pool.Wait(i);

@@ -666,7 +666,7 @@ bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TGraph
     if (m->waitForSeveral && !m->pool.Ran(job.id) && !m->jobs.empty()) {
       // Up to two a worker: the file's own and the next ones, which the workers started with it.
       const std::size_t next = std::size_t(std::max(2 * Workers() - 2, 0));
-      m->pool.Wait(m->jobs[std::min(next, m->jobs.size() - 1)].id);
+      m->pool.WaitRan(m->jobs[std::min(next, m->jobs.size() - 1)].id);
     }
     m->pool.Wait(job.id);
     if (!job.result->made || job.thumbSize != thumbSize || job.fine != fine || job.thumbnailClass != thumbnailClass)

@@ -280,6 +280,20 @@ struct TWorkerPool::Members {
     return id;
   }
 
+  bool Held(int id) const { return id >= base && id < base + int(jobs.size()); }
+
+  // Waits until the job numbered id has run; false when it was let go already. The job is looked
+  // up afresh after each wake: another thread's Wait may have let it go (a finished job without
+  // an error) and moved the others meanwhile.
+  bool AwaitDone(std::unique_lock<std::mutex>& lock, int id) {
+    if (Held(id) && !jobs[std::size_t(id - base)].done) {
+      ++jobs[std::size_t(id - base)].waiters;
+      ran.wait(lock, [&] { return !Held(id) || jobs[std::size_t(id - base)].done; });
+      if (Held(id)) --jobs[std::size_t(id - base)].waiters;
+    }
+    return Held(id);
+  }
+
   // Moves next past the jobs started from firsts; true when a job of Submit's waits to start.
   bool NextWaiting() {
     next = std::max(next, base);
@@ -365,20 +379,17 @@ int TWorkerPool::SubmitFirst(std::function<void()> job) { return m->Add(std::mov
 
 bool TWorkerPool::Ran(int id) const {
   std::lock_guard<std::mutex> lock(m->mutex);
-  return id < m->base || (id < m->base + int(m->jobs.size()) && m->jobs[std::size_t(id - m->base)].done);
+  return id < m->base || (m->Held(id) && m->jobs[std::size_t(id - m->base)].done);
+}
+
+void TWorkerPool::WaitRan(int id) {
+  std::unique_lock<std::mutex> lock(m->mutex);
+  m->AwaitDone(lock, id);
 }
 
 void TWorkerPool::Wait(int id) {
   std::unique_lock<std::mutex> lock(m->mutex);
-  // The job is looked up afresh after each wake: another thread's Wait may have let it go (a
-  // finished job without an error) and moved the others meanwhile.
-  auto held = [this, id] { return id >= m->base && id < m->base + int(m->jobs.size()); };
-  if (held() && !m->jobs[std::size_t(id - m->base)].done) {
-    ++m->jobs[std::size_t(id - m->base)].waiters;
-    m->ran.wait(lock, [&] { return !held() || m->jobs[std::size_t(id - m->base)].done; });
-    if (held()) --m->jobs[std::size_t(id - m->base)].waiters;
-  }
-  if (!held()) return;
+  if (!m->AwaitDone(lock, id)) return;
   auto& job = m->jobs[std::size_t(id - m->base)];
   std::exception_ptr error = job.error;
   job.error = nullptr;

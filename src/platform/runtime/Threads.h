@@ -103,6 +103,8 @@ public:
   // Waits until the job numbered id has run; an exception that escaped it is raised here (to one
   // caller). Any thread, jobs of the pool included, may wait, for jobs submitted before.
   void Wait(int id);
+  // Waits as Wait does, but leaves an exception that escaped the job for Wait to raise.
+  void WaitRan(int id);
   // Whether the job numbered id has run (Wait would not wait for it).
   bool Ran(int id) const;
 
