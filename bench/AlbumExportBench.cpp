@@ -21,6 +21,7 @@
 
 #include "BenchMainWindow.h"
 #include "BenchPhotos.h"
+#include "CpuClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,13 +73,6 @@ struct TRun {
   double guiSeconds = 0;  // the CPU time of the thread that ran the export (the GUI thread)
   double cpuSeconds = 0;  // the CPU time of the process's threads
 };
-
-// The CPU time the calling thread (CLOCK_THREAD_CPUTIME_ID) or the process has used.
-double CpuSeconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The process's resident memory and its peak in kB, from /proc; the peak starts again from the
 // current size after ResetPeakMemory (-1 where the system does not offer it).

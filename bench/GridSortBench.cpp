@@ -13,6 +13,7 @@
 #include "platform/windows/SortProxyPeer.h"
 
 #include "BenchApplication.h"
+#include "CpuClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,13 +60,8 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The calling thread's CPU time in milliseconds: on a busy machine it follows the work, where the
-// wall time follows the machine's load too.
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+// The calling thread's CPU time in milliseconds.
+double ThreadCpuMs() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e3; }
 
 // The wall time of Work in milliseconds; its CPU time goes to gCpu when set.
 std::vector<double>* gCpu = nullptr;

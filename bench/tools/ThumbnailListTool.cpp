@@ -7,6 +7,7 @@
 // Prints the seconds of the last listing, the CPU seconds its thread spent on it and those the
 // whole process spent on it (its workers too); exits 0 when every listing took every file of the
 // folder.
+#include "CpuClock.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "platform/runtime/FileSearch.h"
 #include "platform/runtime/Files.h"
@@ -20,12 +21,6 @@
 #include <ctime>
 
 namespace {
-
-double CpuSeconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 int FilesIn(const String& folder) {
   int files = 0;

@@ -1,6 +1,7 @@
 // Ours as a whole process: a workbook's active sheet loaded into a string grid, as a dropped
 // workbook is. Usage: qb_workbook_load <file>. Prints the cells of the grid, the seconds the
 // load took and the processor seconds it used.
+#include "CpuClock.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/windows/Application.h"
@@ -16,11 +17,7 @@ int main(int argc, char** argv) {
   char* appArgv[] = {name, nullptr};
   TApplication app(appArgc, appArgv);
   TAdvStringGrid grid;
-  const auto cpu = [] {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-  };
+  const auto cpu = [] { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); };
   const double cpuStart = cpu();
   const auto start = std::chrono::steady_clock::now();
   try {
