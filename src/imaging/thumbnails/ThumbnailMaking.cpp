@@ -664,7 +664,7 @@ bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TGraph
     m->jobs.pop_front();
     m->started.erase(path);
     if (m->waitForSeveral && !m->pool.Ran(job.id) && !m->jobs.empty()) {
-      // Up to two a worker: the file's own and the next ones, which the workers started with it.
+      // Up to two a worker: the file's own and the next ones started after it.
       const std::size_t next = std::size_t(std::max(2 * Workers() - 2, 0));
       m->pool.WaitRan(m->jobs[std::min(next, m->jobs.size() - 1)].id);
     }
