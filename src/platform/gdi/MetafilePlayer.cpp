@@ -294,17 +294,49 @@ bool TEnhMetaPlayer::TImpl::KeepPathPoints(std::int64_t points) {
   return !Ended;
 }
 
+double TEnhMetaPlayer::TImpl::DashPeriod() const {
+  // The context dashes only geometric pens; a cosmetic one is drawn pixel by pixel.
+  const unsigned style = S.Pen.Pen.Style;
+  if (!(style & PS_GEOMETRIC)) return 0;
+  double widths = 0;
+  switch (style & PS_STYLE_MASK) {
+    case PS_DASH: widths = 6; break;
+    case PS_DOT: widths = 3; break;
+    case PS_DASHDOT: widths = 9; break;
+    case PS_DASHDOTDOT: widths = 12; break;
+    case PS_USERSTYLE:
+      for (int d : UserPenDashes(style)) widths += d;
+      break;
+    default: return 0;
+  }
+  // A pattern of zero-length dashes still makes a piece for each pixel or so.
+  return std::max(widths * PenPixels(), 1.0);
+}
+
 bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled) {
   if (!KeepPathPoints(work.Vertices + work.Figures)) return false;
   TRect clip = DC.ClipBox();
   double pen = PenPixels();
   double rows = filled && work.Any ? std::max(IntersectRect(work.Box, clip).Height(), 0) + 1 : 0;
   double caps = std::min(pen * pen, double(AreaCost(clip)));
+  // A dashed line is stroked as a figure for each dash along its whole length, seen or not.
+  const double period = DashPeriod();
+  const double dashes = period > 0 ? double(work.Length) / period : 0.0;
   // In floating point: a hostile record's product may pass the range of the integers.
   double cost = (filled && work.Any ? double(AreaCost(work.Box)) : 0.0) +
                 double(work.Vertices) * (kVertexWork + pen + rows) + double(work.Length) * pen +
-                double(work.Figures) * (kFigureWork + caps);
+                (double(work.Figures) + dashes) * (kFigureWork + caps);
   return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
+}
+
+bool TEnhMetaPlayer::TImpl::SpendOutline(const TRect& deviceBox) {
+  if (!KeepPathPoints(kCurvePoints) || !Spend(AreaCost(PenBox(deviceBox)))) return false;
+  TLineWork work;
+  work.Start({deviceBox.Left, deviceBox.Top});
+  // Around the box: no curve inside it is longer.
+  work.Line({deviceBox.Left, deviceBox.Top}, {deviceBox.Right, deviceBox.Bottom});
+  work.Line({deviceBox.Right, deviceBox.Bottom}, {deviceBox.Left, deviceBox.Top});
+  return SpendLines(work, false);
 }
 
 // --- objects --------------------------------------------------------------------------------
@@ -494,7 +526,7 @@ void TEnhMetaPlayer::TImpl::Shape(const TEmfRecord& r) {
     return;
   }
   TRect d = MapRect(box);
-  if (!KeepPathPoints(kCurvePoints) || !Spend(AreaCost(PenBox(d)))) return;
+  if (!SpendOutline(d)) return;
   Apply();
   if (r.Type == EMR_RECTANGLE) DC.Rectangle(d.Left, d.Top, d.Right, d.Bottom);
   else if (r.Type == EMR_ELLIPSE) DC.Ellipse(d.Left, d.Top, d.Right, d.Bottom);
@@ -510,7 +542,7 @@ void TEnhMetaPlayer::TImpl::ArcRecord(const TEmfRecord& r) {
   // The context turns counter-clockwise on the screen; a mirroring map turns the other way.
   bool flipped = M.M11 * M.M22 - M.M12 * M.M21 < 0;
   if ((S.ArcDirection == AD_CLOCKWISE) != flipped) std::swap(start, end);
-  if (!KeepPathPoints(kCurvePoints) || !Spend(AreaCost(PenBox(d)))) return;
+  if (!SpendOutline(d)) return;
   Apply();
   switch (r.Type) {
     case EMR_ARC: DC.Arc(d.Left, d.Top, d.Right, d.Bottom, start.X, start.Y, end.X, end.Y); break;

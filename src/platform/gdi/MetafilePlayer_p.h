@@ -90,6 +90,12 @@ struct TEnhMetaPlayer::TImpl {
   bool KeepPathPoints(std::int64_t points);
   int PenPixels() const;  // the state's pen width in the context's pixels
   TRect PenBox(const TRect& deviceBox) const;  // a box widened by what the pen paints beyond it
+  // The length of one dash and its gap of the state's pen, in the context's pixels; 0 for a pen
+  // that draws unbroken lines.
+  double DashPeriod() const;
+  // Spends the work of a curved shape or arc in deviceBox: the pixels of its box and, like a
+  // line's, its length (at most the box's perimeter) in the pen's width and dashes.
+  bool SpendOutline(const TRect& deviceBox);
   std::int64_t PathPoints = 0;  // points of the path being built
 
   // Objects and selection.

@@ -768,10 +768,25 @@ std::vector<TPoint> SwingingCurves(int pieces, int y) {
 }  // namespace
 
 // The work of lines and curves is weighed before they are drawn: curves by the points they
-// flatten into, lines by their length times the pen's width (the pen of the metafile's state,
-// whether or not it was drawn with yet).
+// flatten into, lines by their length times the pen's width and, with a dashed geometric pen, by
+// the dashes along it, seen or not (the pen of the metafile's state, whether or not it was drawn
+// with yet); arcs and curved shapes by their box and their length, like lines.
 TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
   auto widePen = [](TMetafileCanvas& c) { c.SelectObject(c.CreatePen(PS_SOLID, 40, 0)); };
+  // A one-pixel geometric pen of dots a pixel apart.
+  auto dottedPen = [](TMetafileCanvas& c) {
+    const int handle = c.CreatePen(PS_SOLID, 0, 0);
+    std::string words;
+    for (std::int64_t w : {std::int64_t(handle), std::int64_t(0), std::int64_t(0), std::int64_t(0), std::int64_t(0),
+                           std::int64_t(std::uint32_t(PS_GEOMETRIC) | PS_USERSTYLE | PS_ENDCAP_FLAT), std::int64_t(1),
+                           std::int64_t(BS_SOLID), std::int64_t(0), std::int64_t(0), std::int64_t(2), std::int64_t(1),
+                           std::int64_t(1)})
+      words += Words({w});
+    c.AppendRecord(EMR_EXTCREATEPEN, words);
+    c.SelectObject(handle);
+  };
+  // Box, start and end of an arc record far wider than the picture, through its top rows.
+  const std::string farArc = Words({-20000000, 0, 20000000, 30, 0, 0, 0, 0});
   struct Case {
     const char* what;
     std::function<void(TMetafileCanvas&)> draw;
@@ -792,6 +807,17 @@ TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
                                             std::string("\x06\x02\0\0", 4));
        },
        3000, true},
+      {"a dotted line", [&](TMetafileCanvas& c) { dottedPen(c), c.MoveTo(2, 24), c.LineTo(62, 24); }, 100000, false},
+      {"a dotted line far beyond the picture",
+       [&](TMetafileCanvas& c) { dottedPen(c), c.MoveTo(-20000000, 24), c.LineTo(20000000, 24); },
+       std::int64_t(1) << 32, true},
+      {"a dotted ellipse", [&](TMetafileCanvas& c) { dottedPen(c), c.Ellipse({4, 4, 60, 40}); }, 100000, false},
+      {"a dotted ellipse far beyond the picture",
+       [&](TMetafileCanvas& c) { dottedPen(c), c.Ellipse({-20000000, 0, 20000000, 30}); }, std::int64_t(1) << 32, true},
+      {"a dotted arc far beyond the picture", [&](TMetafileCanvas& c) { dottedPen(c), c.AppendRecord(EMR_ARC, farArc); },
+       std::int64_t(1) << 32, true},
+      {"a solid arc as wide, with a wide pen", [&](TMetafileCanvas& c) { widePen(c), c.AppendRecord(EMR_ARCTO, farArc); },
+       std::int64_t(1) << 30, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -840,7 +866,8 @@ TEST(MetafilePlayer, PicturesDrawnAtTheirOwnSizeGetAThumbnailsBudget) {
 }
 
 // The hostile metafiles of the fuzz corpus: curves on one row that flatten into millions of
-// points, 65,535 object slots, and a clip region enlarged past the integers.
+// points, 65,535 object slots, a clip region enlarged past the integers, and a dashed arc
+// millions of pixels long through a small picture.
 TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
   auto seed = [](const char* name) {
     return ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/MetafilePlayer/" + Utf8ToString(name), 1 << 20);
@@ -851,7 +878,7 @@ TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
   EXPECT_TRUE(WindowsToEnhancedMetafile(seed("metafile-wmf-object-slots.wmf")));
 
   for (const char* name : {"metafile-bezier-flatten.emf", "metafile-wmf-object-slots.wmf",
-                           "metafile-clip-region-float-to-int.emf"}) {
+                           "metafile-clip-region-float-to-int.emf", "metafile-dashed-arc-far-beyond.emf"}) {
     SCOPED_TRACE(name);
     TMetafile metafile;
     TMemoryStream stream(seed(name));
