@@ -3,7 +3,9 @@
 
 #include "canvas/base/FlexContainers.h"
 #include "canvas/props/FlexAlpha.h"
+#include "platform/runtime/MathUtils.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -64,12 +66,13 @@ void TFlexControl::PaintAll(TCanvas& Canvas, int PaintX, int PaintY) {
 
 void TFlexControl::PaintSubtree(TCanvas& Canvas, int PaintX, int PaintY) {
   if (!FNonVisual) {
-    TRect r{PaintX, PaintY, PaintX + Width(), PaintY + Height()};
+    // Sizes reach the integers' range: the far corner saturates instead of overflowing.
+    TRect r{PaintX, PaintY, ClampToInt(std::int64_t(PaintX) + Width()), ClampToInt(std::int64_t(PaintY) + Height())};
     if (FOwner) FOwner->TransformRect(r);
     Paint(Canvas, r);
   }
   for (size_t i = 0; i < FControls.size(); ++i) {
     TFlexControl* c = FControls[i];
-    c->PaintAll(Canvas, PaintX + c->Left(), PaintY + c->Top());
+    c->PaintAll(Canvas, ClampToInt(std::int64_t(PaintX) + c->Left()), ClampToInt(std::int64_t(PaintY) + c->Top()));
   }
 }
