@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as the recorded metafile of a PDF page and saves the document: every
 // record goes through the renderer (shapes, bitmaps, text, comments).
+#include "FuzzApplication.h"
 #include "pdf/metafile/PdfDocumentGDI.h"
 #include "pdf/support/HeapMemoryStream.h"
 
@@ -18,5 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.SaveToStream(stream);
   } catch (const Exception&) {
   }
+  return 0;
+}
+
+// A page's metafile holding records the renderer leaves out is played into a picture, whose text
+// records draw with the toolkit's fonts.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartFuzzApplication("fuzz_MetafileRecords");
   return 0;
 }
