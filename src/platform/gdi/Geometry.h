@@ -24,7 +24,11 @@ struct TRect {
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
   TPoint TopLeft() const { return {Left, Top}; }
-  TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+  // Saturated as the extents are: a rectangle a stream placed at the end of the range stays defined.
+  TRect Offset(int dx, int dy) const {
+    return {ClampToInt(std::int64_t{Left} + dx), ClampToInt(std::int64_t{Top} + dy),
+            ClampToInt(std::int64_t{Right} + dx), ClampToInt(std::int64_t{Bottom} + dy)};
+  }
   bool operator==(const TRect&) const = default;
 };
 
