@@ -79,8 +79,8 @@ void LoadControls(const std::string& text) {
   TFlexTestOwner owner;
   try {
     owner.LoadText(text);
-  } catch (const EReadError&) {
-    return;
+  } catch (const Exception&) {
+    return;  // a failed load (a read error, a reference its property cannot take)
   }
   std::string first = SaveControls(owner);
   TFlexTestOwner copy;

@@ -404,7 +404,13 @@ void TFlexPanel::EndLoading() {
     FRefPropsList.Clear();
     return;
   }
-  FRefPropsList.ResolveAllRefs();
+  // A reference that cannot be set fails the load; those not resolved yet go with it.
+  try {
+    FRefPropsList.ResolveAllRefs();
+  } catch (...) {
+    FRefPropsList.Clear();
+    throw;
+  }
 }
 
 TFlexControl* TFlexPanel::LoadFlexControl(TFlexFiler& Filer, TFlexControl* AParent, const String& First,

@@ -96,8 +96,11 @@ bool TFlexPanel::LoadFromFiler(TFlexFiler& Filer, TFlexLoadFunc LoadFunc) {
 void TFlexPanel::LoadDocument(TFlexFiler& Filer, bool isNew) {
   if (isNew) FHistory->DisableRecording();
   BeginLoading();
-  TFinally done{[this, isNew] {
-    EndLoading();
+  // The loading ends below, where resolving the references may raise the load's error to the
+  // caller; left by an exception before that, it ends here and resolves nothing.
+  bool ended = false;
+  TFinally done{[this, isNew, &ended] {
+    if (!ended) EndLoading();
     if (isNew) FHistory->EnableRecording();
   }};
   Filer.SetTotal(Filer.StreamSize());
@@ -127,12 +130,14 @@ void TFlexPanel::LoadDocument(TFlexFiler& Filer, bool isNew) {
         FSchemes->Props()->LoadFromFiler(Filer, line, &FRefPropsList);
       if (!more) break;
     }
+    if (isNew) {
+      if (!FActiveScheme && FSchemes->Count() > 0) FActiveScheme = FSchemes->GetScheme(0);
+      if (!FActiveLayer && FLayers->Count() > 0) FActiveLayer = FLayers->GetLayer(0);
+    }
+    ended = true;
+    EndLoading();
   } catch (...) {
     if (isNew) NewDocument();
     throw;
-  }
-  if (isNew) {
-    if (!FActiveScheme && FSchemes->Count() > 0) FActiveScheme = FSchemes->GetScheme(0);
-    if (!FActiveLayer && FLayers->Count() > 0) FActiveLayer = FLayers->GetLayer(0);
   }
 }

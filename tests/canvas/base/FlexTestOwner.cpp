@@ -73,9 +73,14 @@ void TFlexTestOwner::LoadText(const std::string& Text, TFlexControl* Parent) {
   TMemoryStream stream(Text);
   TFlexFiler filer(stream);
   BeginLoading();
+  // Ended below, where resolving the references may raise; left by an exception before that,
+  // the loading ends here.
   struct TEnd {
     TFlexTestOwner* o;
-    ~TEnd() { o->EndLoading(); }
+    bool ended = false;
+    ~TEnd() {
+      if (!ended) o->EndLoading();
+    }
   } end{this};
   String line;
   for (;;) {
@@ -84,6 +89,8 @@ void TFlexTestOwner::LoadText(const std::string& Text, TFlexControl* Parent) {
       LoadFlexControl(filer, Parent ? Parent : FActiveScheme, line, false);
     if (!more) break;
   }
+  end.ended = true;
+  EndLoading();
 }
 
 std::string TFlexTestOwner::SaveText(TFlexControl* Control) {
@@ -224,7 +231,12 @@ void TFlexTestOwner::EndLoading() {
     FRefs.Clear();  // a failed load resolves nothing
     return;
   }
-  FRefs.ResolveAllRefs();
+  try {
+    FRefs.ResolveAllRefs();
+  } catch (...) {
+    FRefs.Clear();
+    throw;
+  }
 }
 
 TFlexControl* TFlexTestOwner::LoadFlexControl(TFlexFiler& Filer, TFlexControl* AParent, const String& First,
