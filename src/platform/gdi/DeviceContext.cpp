@@ -235,6 +235,10 @@ void TDeviceContext::SelectSurface(TPixelImage* surface) {
 }
 
 TLogPen TDeviceContext::SelectPen(const TLogPen& pen) { return std::exchange(FState.Pen, pen); }
+
+double TDeviceContext::SetPenDashUnit(double pixels) {
+  return std::exchange(FState.PenDashUnit, std::isfinite(pixels) && pixels > 0 ? pixels : 1.0);
+}
 TLogBrush TDeviceContext::SelectBrush(const TLogBrush& b) { return std::exchange(FState.Brush, b); }
 TLogFont TDeviceContext::SelectFont(const TLogFont& f) { return std::exchange(FState.Font, f); }
 int TDeviceContext::SetROP2(int rop2) {
@@ -385,6 +389,20 @@ void TDeviceContext::CosmeticFigures(const std::vector<TFigure>& figures) {
   PaintStyledPixels(drawn, gaps);
 }
 
+std::vector<double> TDeviceContext::GeometricDashes() const {
+  std::vector<double> dashes;
+  double period = 0;
+  for (int d : UserPenDashes(FState.Pen.Style)) {
+    dashes.push_back(d * FState.PenDashUnit);
+    period += dashes.back();
+  }
+  // A pattern shorter than a pixel is drawn a pixel long: finer dashes cannot be seen, and each
+  // one costs a piece of the stroke.
+  if (period > 0 && period < 1)
+    for (double& d : dashes) d /= period;
+  return dashes;
+}
+
 void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
   if (!PenVisible() || !FSurface) return;
   bool geometric = FState.Pen.Style & PS_GEOMETRIC;
@@ -397,7 +415,7 @@ void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
   unsigned style = FState.Pen.Style;
   // A wide cosmetic pen is solid with round ends, whatever its dash style.
   if (!geometric) style = PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND;
-  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox(), UserPenDashes(FState.Pen.Style)));
+  PaintPenArea(RasterizeStroke(centred, PenPixels(), style, ClipBox(), GeometricDashes()));
 }
 
 void TDeviceContext::FillFigures(const std::vector<TFigure>& figures) {
@@ -432,7 +450,7 @@ void TDeviceContext::ShapeOutline(std::vector<TFigure> outline, std::vector<TFig
   std::vector<TFigure> centred;
   for (const TFigure& f : outline) centred.push_back(Shifted(f, kCentre));
   unsigned style = geometric ? FState.Pen.Style : (PS_SOLID | PS_JOIN_MITER);
-  TRegion pen = RasterizeStroke(centred, PenPixels(), style, ClipBox(), UserPenDashes(FState.Pen.Style));
+  TRegion pen = RasterizeStroke(centred, PenPixels(), style, ClipBox(), GeometricDashes());
   PaintBrush(fill.Subtracted(pen), FState.Brush, FState.Rop2);
   PaintPenArea(pen);
 }

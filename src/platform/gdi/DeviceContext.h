@@ -146,6 +146,10 @@ public:
   // Objects and modes; each setter returns the previous value.
   TLogPen SelectPen(const TLogPen& pen);
   const TLogPen& Pen() const { return FState.Pen; }
+  // The pixels one unit of a geometric pen's own dash lengths spans (the lengths are given in the
+  // drawing's units, as its width is before it is selected in pixels); 1 unless set.
+  double SetPenDashUnit(double pixels);
+  double PenDashUnit() const { return FState.PenDashUnit; }
   TLogBrush SelectBrush(const TLogBrush& brush);
   const TLogBrush& Brush() const { return FState.Brush; }
   TLogFont SelectFont(const TLogFont& font);
@@ -276,6 +280,7 @@ public:
 private:
   struct TState {
     TLogPen Pen;
+    double PenDashUnit = 1;
     TLogBrush Brush;
     TLogFont Font;
     int Rop2 = R2_COPYPEN;
@@ -298,6 +303,8 @@ private:
   void PaintPenArea(const TRegion& area);
   void PaintStyledPixels(const std::vector<TPoint>& on, const std::vector<TPoint>& off);
   void StrokeFigures(const std::vector<TFigure>& figures);
+  // The on and off lengths of the pen's own dash style in pixels, for a geometric pen.
+  std::vector<double> GeometricDashes() const;
   void CosmeticFigures(const std::vector<TFigure>& figures);
   void FillFigures(const std::vector<TFigure>& figures);
   void AddFigure(std::vector<TPointF> points, bool closed);

@@ -274,7 +274,7 @@ TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit)
 }
 
 TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit,
-                        const std::vector<int>& dashes) {
+                        const std::vector<double>& dashes) {
   QPainterPathStroker stroker;
   stroker.setWidth(width);
   stroker.setCapStyle(CapOf(style));
@@ -285,7 +285,12 @@ TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, c
     case PS_DASHDOT: stroker.setDashPattern(Qt::DashDotLine); break;
     case PS_DASHDOTDOT: stroker.setDashPattern(Qt::DashDotDotLine); break;
     case PS_USERSTYLE:
-      if (!dashes.empty()) stroker.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));
+      // The stroker takes the lengths in pen widths.
+      if (!dashes.empty()) {
+        QList<qreal> pattern;
+        for (double d : dashes) pattern.push_back(d / width);
+        stroker.setDashPattern(pattern);
+      }
       break;
     default: break;
   }

@@ -15,9 +15,9 @@ int BezierFlatPoints(TPointF p0, TPointF p1, TPointF p2, TPointF p3);
 TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit);
 // Pixels covered by stroking the figures with a geometric pen of the given style bits and width;
 // coordinates continuous.
-// dashes: the on and off lengths of a PS_USERSTYLE pen in pen widths (an even count).
+// dashes: the on and off lengths of a PS_USERSTYLE pen in pixels (an even count).
 TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit,
-                        const std::vector<int>& dashes = {});
+                        const std::vector<double>& dashes = {});
 
 // Text drawn from the reference point (refX, refY): the text starts `along` pixels from it in the
 // writing direction and its baseline lies `down` pixels below it, the whole turned by the font's

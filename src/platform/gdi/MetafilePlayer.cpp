@@ -298,19 +298,21 @@ double TEnhMetaPlayer::TImpl::DashPeriod() const {
   // The context dashes only geometric pens; a cosmetic one is drawn pixel by pixel.
   const unsigned style = S.Pen.Pen.Style;
   if (!(style & PS_GEOMETRIC)) return 0;
-  double widths = 0;
+  double pixels = 0;
   switch (style & PS_STYLE_MASK) {
-    case PS_DASH: widths = 6; break;
-    case PS_DOT: widths = 3; break;
-    case PS_DASHDOT: widths = 9; break;
-    case PS_DASHDOTDOT: widths = 12; break;
+    case PS_DASH: pixels = 6.0 * PenPixels(); break;
+    case PS_DOT: pixels = 3.0 * PenPixels(); break;
+    case PS_DASHDOT: pixels = 9.0 * PenPixels(); break;
+    case PS_DASHDOTDOT: pixels = 12.0 * PenPixels(); break;
     case PS_USERSTYLE:
-      for (int d : UserPenDashes(style)) widths += d;
+      // Its own lengths are in the drawing's units, mapped as the context's dash unit.
+      for (int d : UserPenDashes(style)) pixels += d;
+      pixels *= Scale();
       break;
     default: return 0;
   }
   // A pattern of zero-length dashes still makes a piece for each pixel or so.
-  return std::max(widths * PenPixels(), 1.0);
+  return std::max(pixels, 1.0);
 }
 
 bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled) {
@@ -349,6 +351,7 @@ void TEnhMetaPlayer::TImpl::Apply() {
   else if (S.Pen.Cosmetic)
     pen.Width = std::min(pen.Width, 1);
   DC.SelectPen(pen);
+  DC.SetPenDashUnit(Scale());
   DC.SelectBrush(S.Brush.Brush);
   TLogFont font = S.Font;
   double down = std::hypot(M.M21, M.M22), across = std::hypot(M.M11, M.M12);
@@ -429,7 +432,7 @@ void TEnhMetaPlayer::TImpl::CreateObject(const TEmfRecord& r) {
       bool geometric = style & PS_GEOMETRIC;
       unsigned pen = brush == BS_NULL ? PS_NULL : PenStyle(style);
       o = {TMetaObject::PenObject, {pen, geometric ? width : 1, r.U32(40) & 0xFFFFFF}, !geometric, {}, {}};
-      // A user style's dashes and gaps: pixels for a cosmetic pen, pen widths for a geometric one.
+      // A user style's dashes and gaps: pixels for a cosmetic pen, logical units for a geometric one.
       std::uint32_t entries = r.U32(48);
       if ((pen & PS_STYLE_MASK) == PS_USERSTYLE && entries <= kMaxPenDashes && r.Has(52, std::size_t(entries) * 4)) {
         std::vector<int> dashes;

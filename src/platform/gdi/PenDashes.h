@@ -12,7 +12,7 @@ inline constexpr std::size_t kMaxPenDashes = 16;
 inline constexpr int kMaxPenDashLength = 1 << 16;
 
 // The style bits of a PS_USERSTYLE pen with these lengths (dash, gap, dash, ...: pixels for a
-// one-pixel cosmetic pen, pen widths for a geometric one), to be combined with the other style
+// one-pixel cosmetic pen, the context's dash units for a geometric one), to be combined with the other style
 // bits. 0 (a solid line) when the list is empty, all zero, or the table is full.
 unsigned UserPenDashesStyle(const std::vector<int>& dashes);
 // The lengths of a pen style, with an even count (an odd list runs twice, so that its lengths

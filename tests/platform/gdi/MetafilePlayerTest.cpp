@@ -546,8 +546,8 @@ TEST(MetafilePlayer, ByteTextTakesTheCodePageOfTheFontsCharacterSet) {
 }
 
 // An extended pen's own dash style: its lengths in pixels for a one-pixel cosmetic pen (an odd
-// count runs twice, swapping dashes and gaps), in pen widths for a geometric pen; the alternate
-// style lights every other pixel.
+// count runs twice, swapping dashes and gaps), in logical units for a geometric pen, mapped as its
+// width is (as drawing programs write them); the alternate style lights every other pixel.
 TEST(MetafilePlayer, ExtendedPensDrawTheirDashStyle) {
   constexpr std::uint32_t kGeometricFlat = PS_GEOMETRIC | PS_ENDCAP_FLAT;
   const struct {
@@ -556,11 +556,15 @@ TEST(MetafilePlayer, ExtendedPensDrawTheirDashStyle) {
     int Width;
     std::vector<int> Entries;
     std::vector<int> Runs;  // the drawn pixels of the line's row, from its start: on, off, on, ...
+    int UnitsAPixel = 1;    // logical units a pixel, both ways
   } cases[] = {
       {"cosmetic, user style", PS_USERSTYLE, 1, {4, 2, 1, 2}, {4, 2, 1, 2}},
       {"cosmetic, user style of an odd count", PS_USERSTYLE, 1, {3, 1, 1}, {3, 1, 1, 3, 1, 1}},
       {"cosmetic, alternate", PS_ALTERNATE, 1, {}, {1, 1}},
-      {"geometric, user style in pen widths", kGeometricFlat | PS_USERSTYLE, 4, {1, 3}, {4, 12}},
+      {"geometric, user style in logical units", kGeometricFlat | PS_USERSTYLE, 4, {4, 12}, {4, 12}},
+      {"geometric, user style under a mapping of ten units a pixel", kGeometricFlat | PS_USERSTYLE, 20,
+       {40, 20, 10, 20}, {4, 2, 1, 2}, 10},
+      {"geometric, user style of an odd count", kGeometricFlat | PS_USERSTYLE, 2, {5, 2, 3}, {5, 2, 3, 5, 2, 3}},
   };
   constexpr std::uint32_t kInk = 0xFF0000FFu;
   for (const auto& c : cases) {
@@ -574,17 +578,80 @@ TEST(MetafilePlayer, ExtendedPensDrawTheirDashStyle) {
       for (std::int64_t w : pen) words += Words({w});
       m.AppendRecord(EMR_EXTCREATEPEN, words);
       m.SelectObject(handle);
-      m.MoveTo(2, 20);
-      m.LineTo(62, 20);
+      if (c.UnitsAPixel != 1) {
+        m.SetMapMode(8);
+        m.SetWindowExt(c.UnitsAPixel, c.UnitsAPixel);
+        m.SetViewportExt(1, 1);
+      }
+      m.MoveTo(2 * c.UnitsAPixel, 20 * c.UnitsAPixel);
+      m.LineTo(62 * c.UnitsAPixel, 20 * c.UnitsAPixel);
     }));
-    std::int64_t cycle = 0;
-    for (int run : c.Runs) cycle += run;
-    for (int i = 0; i < 60; ++i) {
-      std::int64_t phase = i % cycle;
-      std::size_t run = 0;
-      while (phase >= c.Runs[run]) phase -= c.Runs[run++];
-      EXPECT_EQ(played.Pixel(2 + i, 20), run % 2 == 0 ? kInk : kWhite) << i;
+    // The row's runs, from the line's start; the last one is cut by the line's end.
+    std::vector<int> drawn;
+    for (int x = 2; x < 62; ++x) {
+      const bool on = played.Pixel(x, 20) == kInk;
+      ASSERT_TRUE(on || played.Pixel(x, 20) == kWhite) << x;
+      ASSERT_TRUE(on || !drawn.empty()) << "the line starts with a dash";
+      if (drawn.size() % 2 == std::size_t(on ? 0 : 1)) drawn.push_back(0);
+      ++drawn.back();
     }
+    ASSERT_FALSE(drawn.empty());
+    drawn.pop_back();
+    ASSERT_GE(drawn.size(), c.Runs.size());
+    // A geometric pen's dash ends fall on pixel centres, and the recorder's frame maps the
+    // picture a hair off one to one: a run there may gain or lose its end pixel.
+    const int slack = c.Style & PS_GEOMETRIC ? 1 : 0;
+    for (std::size_t k = 0; k < drawn.size(); ++k)
+      EXPECT_NEAR(drawn[k], c.Runs[k % c.Runs.size()], slack) << "run " << k;
+  }
+}
+
+// A drawing program's dashed shapes keep their dashes: dashed-shapes.emf is what Inkscape 1.2
+// exported from dashed-shapes.svg, its pens' dash lengths in its own units, twelve and a half a
+// pixel. The rectangle's two-pixel outline dashes 8, 3, 2 and 3 pixels along every side.
+TEST(MetafilePlayer, DashedShapesFromADrawingProgramKeepTheirDashes) {
+  TMetafile metafile;
+  TMemoryStream stream(Fixture("dashed-shapes.emf"));
+  metafile.LoadFromStream(stream);
+  TBitmap target(400, 300);
+  metafile.Draw(target.Canvas(), {0, 0, 400, 300});
+  const TPixelImage& played = target.Image();
+  constexpr std::uint32_t kGreen = 0xFF008800u;
+  // The green runs along a side, inside its corners: on, off, on, ...
+  auto runs = [&](TPoint from, TPoint step, int n) {
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) {
+      const bool on = played.Pixel(from.X + i * step.X, from.Y + i * step.Y) == kGreen;
+      if (out.empty() && !on) out.push_back(0);
+      if (out.size() % 2 == std::size_t(on ? 0 : 1)) out.push_back(0);
+      ++out.back();
+    }
+    return out;
+  };
+  const struct {
+    const char* What;
+    TPoint From, Step;
+    int Length;
+  } sides[] = {
+      {"top", {40, 40}, {1, 0}, 118},
+      {"right", {159, 42}, {0, 1}, 76},
+      {"bottom", {158, 119}, {-1, 0}, 116},
+      {"left", {40, 118}, {0, -1}, 76},
+  };
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.What);
+    std::vector<int> drawn = runs(side.From, side.Step, side.Length);
+    // Whole runs only: the first and last are cut by the corners.
+    ASSERT_GE(drawn.size(), 12u);
+    int ink = 0, all = 0;
+    for (std::size_t k = 1; k + 1 < drawn.size(); ++k) {
+      EXPECT_LE(drawn[k], 9) << "run " << k;
+      EXPECT_GE(drawn[k], 1) << "run " << k;
+      all += drawn[k];
+      if (k % 2 == 0) ink += drawn[k];
+    }
+    // Ten pixels of sixteen are drawn.
+    EXPECT_NEAR(double(ink) / all, 10.0 / 16, 0.08);
   }
 }
 
