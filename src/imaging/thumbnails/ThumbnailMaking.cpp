@@ -7,6 +7,7 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/runtime/Streams.h"
 #include "platform/runtime/Threads.h"
 
 #include <algorithm>
@@ -20,15 +21,23 @@ namespace {
 
 // Picture files above this size are not read for thumbnails.
 constexpr std::int64_t kMaxPictureFileSize = std::int64_t(kMaxPictureFileBytes);
-// Bytes read at a time from a file's Exif data.
+// Bytes read at a time from a file's Exif data beyond its head.
 constexpr std::int64_t kWindowSize = 65536;
+// How far into a file its head is read on for Exif data: the Exif segment and its thumbnail
+// lie in the first 64 KB after the segments before it. Offsets beyond are read where they point
+// (a hostile offset far into a large file costs a read there, not the file up to it).
+constexpr std::int64_t kHeadReach = 256 * 1024;
 
 // Reads the TIFF structure of Exif data from a file: offsets are relative to the TIFF header,
 // values in the header's byte order. A read past the end of the file raises EReadError.
 class TTiffReader {
 public:
+  // Opens the file.
   TTiffReader(const String& fileName, std::int64_t base)
-      : FFile(fileName, fmOpenRead), FSize(FFile.Size()), FBase(base), FPos(base) {}
+      : FOwned(std::make_unique<TFileHeadStream>(fileName)), FFile(*FOwned), FSize(FFile.Size()), FBase(base),
+        FPos(base) {}
+  // Reads the file through the caller's head, which outlives the reader.
+  TTiffReader(TFileHeadStream& file, std::int64_t base) : FFile(file), FSize(file.Size()), FBase(base), FPos(base) {}
 
   void ReadByteOrder() {
     FPos = FBase;
@@ -53,9 +62,10 @@ public:
   std::string Tail(std::uint32_t offset, std::int64_t limit) {
     std::int64_t from = FBase + offset;
     if (from >= FSize) throw EReadError(kSReadError);
-    std::string out(static_cast<std::size_t>(std::min(limit, FSize - from)), '\0');
-    FFile.SetPosition(from);
-    FFile.ReadBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+    const std::int64_t count = std::min(limit, FSize - from);
+    if (from + count <= kHeadReach) return std::string(Head(from, count));
+    std::string out(static_cast<std::size_t>(count), '\0');
+    if (FFile.ReadAt(from, out.data(), count) != count) throw EReadError(kSReadError);
     return out;
   }
   // The count bytes from the TIFF offset (fewer at the end of the file), from the bytes read
@@ -74,19 +84,28 @@ private:
     std::copy_n(Held(FPos, count, std::min(kWindowSize, FSize - FPos)), count, out);
     FPos += count;
   }
-  // The count bytes at the file position from, in the window; when it does not hold them it is
-  // read afresh there, fill bytes (at least count, within the file).
+  // The count bytes at the file position from (within the file): in the head when they lie
+  // within its reach, else in the window, read afresh there when it does not hold them (fill
+  // bytes, at least count, within the file).
   const char* Held(std::int64_t from, std::int64_t count, std::int64_t fill) {
+    if (from + count <= kHeadReach) return Head(from, count).data();
     if (from < FWindowStart || from + count > FWindowStart + std::int64_t(FWindow.size())) {
       FWindowStart = from;
       FWindow.resize(static_cast<std::size_t>(fill));
-      FFile.SetPosition(from);
-      FFile.ReadBuffer(FWindow.data(), fill);
+      const std::int64_t got = FFile.ReadAt(from, FWindow.data(), fill);
+      FWindow.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+      if (got < count) throw EReadError(kSReadError);
     }
     return FWindow.data() + (from - FWindowStart);
   }
+  std::string_view Head(std::int64_t from, std::int64_t count) {
+    std::string_view bytes = FFile.Bytes(from, count);
+    if (std::int64_t(bytes.size()) != count) throw EReadError(kSReadError);
+    return bytes;
+  }
 
-  TFileStream FFile;
+  std::unique_ptr<TFileHeadStream> FOwned;
+  TFileHeadStream& FFile;
   std::int64_t FSize;
   std::int64_t FBase;
   std::int64_t FPos;
@@ -253,11 +272,13 @@ TPixelImage DecodeExifThumbnail(TTiffReader& reader, const TExifParts& parts, in
 
 }  // namespace
 
-std::int64_t FindExifOffset(const String& fileName, int n) {
+namespace {
+
+std::int64_t FindExifOffset(TFileHeadStream& file, int n) {
   n = std::max(n, 0);
   // Enough for the scan, the segment length and the six identifier bytes.
-  std::string head = ReadFileHead(fileName, static_cast<std::size_t>(n) + 16);
-  std::int64_t fileSize = FileSize(fileName);
+  const std::string_view head = file.Bytes(0, std::int64_t(n) + 16);
+  const std::int64_t fileSize = file.Size();
   auto at = [&head](std::int64_t i) { return static_cast<std::uint8_t>(head[std::size_t(i)]); };
   auto has = [&head](std::int64_t i, std::int64_t count) {
     return i + count <= std::int64_t(head.size());
@@ -282,6 +303,13 @@ std::int64_t FindExifOffset(const String& fileName, int n) {
   for (int i = 0; i < 4; ++i)
     if (at(id + i) != std::uint8_t(kExif[i]) && at(id + i) != std::uint8_t(kExif[i] + 32)) return 0;
   return id + 6;
+}
+
+}  // namespace
+
+std::int64_t FindExifOffset(const String& fileName, int n) {
+  TFileHeadStream file(fileName);
+  return FindExifOffset(file, n);
 }
 
 namespace {
@@ -585,27 +613,35 @@ namespace {
 // unreadable file) is left to it.
 void MakeAhead(const String& path, TImageFileFormat format, int thumbSize, bool fine, int searchBytes,
                TGraphicClass thumbnailClass, TThumbnailMade& made) {
-  if (std::int64_t p = FindExifOffset(path, searchBytes); p > 0) {
-    try {
-      TTiffReader reader(path, p);
-      const TExifParts parts = ReadExifParts(reader);
-      if (parts.thumbOffset != 0) {
-        if (parts.exif != 0) {
-          made.exifSize = true;
-          made.size = ExifPixelSize(reader, parts.exif);
+  // One opening serves the search for the Exif data, the thumbnail in it and the size of a
+  // picture without one.
+  std::int64_t fileSize = 0;
+  {
+    TFileHeadStream file(path);
+    fileSize = file.Size();
+    const std::int64_t p = FindExifOffset(file, searchBytes);
+    if (p > 0) {
+      try {
+        TTiffReader reader(file, p);
+        const TExifParts parts = ReadExifParts(reader);
+        if (parts.thumbOffset != 0) {
+          if (parts.exif != 0) {
+            made.exifSize = true;
+            made.size = ExifPixelSize(reader, parts.exif);
+          }
+          made.record =
+              ThumbnailRecord(thumbnailClass, Scaled(DecodeExifThumbnail(reader, parts, thumbSize), thumbSize, fine));
+          made.fromExif = true;
+          made.made = true;
+          return;
         }
-        made.record =
-            ThumbnailRecord(thumbnailClass, Scaled(DecodeExifThumbnail(reader, parts, thumbSize), thumbSize, fine));
-        made.fromExif = true;
-        made.made = true;
-        return;
+      } catch (const Exception&) {
+        made.exifSize = false;
+        made.size = TSize{};
       }
-    } catch (const Exception&) {
-      made.exifSize = false;
-      made.size = TSize{};
     }
   }
-  if (FileSize(path) > kMaxPictureFileSize) return;
+  if (fileSize > kMaxPictureFileSize) return;
   TPixelImage pixels;
   {
     const std::string data = ReadFileBytes(path);

@@ -108,8 +108,9 @@ int OpenRegularFile(const std::string& path, int flags, struct stat& status) {
     errno = error;
     return -1;
   }
-  // Reads of a regular file never wait; later ones should not see the flag either.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Reads of a regular file never wait; later ones should not see the flag either. The file's
+  // status flags are those it was opened with (the call takes no other bits of them).
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 

@@ -288,6 +288,18 @@ std::int64_t TFileHeadStream::Read(void* buffer, std::int64_t count) {
   return static_cast<std::int64_t>(bytes.size());
 }
 
+std::int64_t TFileHeadStream::ReadAt(std::int64_t position, void* buffer, std::int64_t count) {
+  std::int64_t total = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (position >= 0 && total < count) {
+    ssize_t n = ::pread(FHandle, p + total, static_cast<std::size_t>(count - total), position + total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += n;
+  }
+  return total;
+}
+
 std::int64_t TFileHeadStream::Write(const void*, std::int64_t) { return 0; }
 
 std::int64_t TFileHeadStream::Seek(std::int64_t offset, TSeekOrigin origin) {

@@ -108,6 +108,9 @@ public:
   std::string_view Bytes(std::int64_t position, std::int64_t count);
   // The bytes loaded so far, from the start of the file; valid as Bytes' views are.
   std::string_view Loaded() const { return {FHead.get(), static_cast<std::size_t>(FLoaded)}; }
+  // Reads up to count bytes at position into buffer without loading them (for bytes far into a
+  // large file); how many were read (fewer at the end of the file or on a read error).
+  std::int64_t ReadAt(std::int64_t position, void* buffer, std::int64_t count);
 
 private:
   TFileHeadStream(int handle, std::int64_t size);

@@ -184,7 +184,8 @@ TEST_F(MakeThumbnailTest, BrokenExifDataFallsBackToTheWholePicture) {
 }
 
 // Cameras and editors write the thumbnail's length in IFD1, not always rightly: the thumbnail
-// decodes whatever length is given, made alone or ahead on the workers.
+// decodes whatever length is given, made alone or ahead on the workers; and wherever in the file
+// IFD1 places it.
 TEST_F(MakeThumbnailTest, TheExifThumbnailsLengthIsOnlyAHint) {
   const struct {
     const char* name;
@@ -196,11 +197,29 @@ TEST_F(MakeThumbnailTest, TheExifThumbnailsLengthIsOnlyAHint) {
     shape.thumbLength = c.length;
     folder = ExtractFileDir(Photo(Utf8ToString(c.name) + u".jpg", ExifJpeg(shape)));
   }
+  {
+    // The thumbnail stored after the picture and 300 KB more, far past the Exif segment.
+    std::string bytes = ExifJpeg(TExifJpeg{});
+    const std::size_t tiff = bytes.find(std::string("Exif\0\0", 6)) + 6;
+    const std::size_t offsetTag = bytes.find(std::string("\x01\x02\x04\x00\x01\x00\x00\x00", 8)) + 8;
+    const std::size_t lengthTag = bytes.find(std::string("\x02\x02\x04\x00\x01\x00\x00\x00", 8)) + 8;
+    auto u32 = [&bytes](std::size_t at) {
+      std::uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = v << 8 | std::uint8_t(bytes[at + std::size_t(i)]);
+      return v;
+    };
+    const std::string thumb = bytes.substr(tiff + u32(offsetTag), u32(lengthTag));
+    bytes += std::string(300000, '\0');
+    const std::uint32_t far = std::uint32_t(bytes.size() - tiff);
+    bytes += thumb;
+    for (int i = 0; i < 4; ++i) bytes[offsetTag + std::size_t(i)] = char(far >> (8 * i));
+    Photo(u"far into the file.jpg", bytes);
+  }
   for (int workers : {1, 2}) {
     SCOPED_TRACE(workers);
     SetParallelWorkerLimit(workers);
     view->SetCacheFileName(dir.File(u"cache" + IntToStr(workers)));
-    ASSERT_EQ(view->AddImageFiles(folder, true), int(std::size(cases)));
+    ASSERT_EQ(view->AddImageFiles(folder, true), int(std::size(cases)) + 1);
     for (int i = 0; i < view->Items().Count(); ++i) {
       TImageListItem* item = view->Items()[i];
       SCOPED_TRACE(StringToUtf8(item->AbsoluteName()));

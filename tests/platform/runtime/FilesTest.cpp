@@ -207,6 +207,16 @@ TEST(Streams, FileHeadStreamReadsLikeAFileStream) {
     EXPECT_EQ(head.Position(), before);
   }
 
+  // Bytes read where they lie, without loading them: the head stays as it was.
+  const std::int64_t loaded = std::int64_t(head.Loaded().size());
+  for (const TView& v : {TView{0, 8}, TView{150000, 100}, TView{199990, 50}, TView{200000, 4}, TView{-1, 4}}) {
+    std::string got(std::size_t(v.count), '\0');
+    got.resize(std::size_t(head.ReadAt(v.position, got.data(), v.count)));
+    const std::string want = v.position < 0 ? "" : bytes.substr(std::size_t(v.position), std::size_t(v.count));
+    EXPECT_EQ(got, want) << v.position;
+  }
+  EXPECT_EQ(std::int64_t(head.Loaded().size()), loaded);
+
   EXPECT_THROW(TFileHeadStream(u"/nonexistent/file"), EFOpenError);
   EXPECT_THROW(TFileHeadStream{dir.Path()}, EFOpenError);
   EXPECT_EQ(TFileHeadStream::OpenExisting(u"/nonexistent/file"), nullptr);
