@@ -166,14 +166,17 @@ TEST(TWorkerPool, WaitedForByJobsAndSeveralThreadsAtOnce) {
 }
 
 // The export's workers run below the GUI thread that keeps them busy, as batch threads that do not
-// take its core when it wakes them; the others as it does.
+// take its core when it wakes them, with the normal share of the machine; the lowest steps also
+// yield to other programs; the others run as the caller does.
 TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
   const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
   const int ownPolicy = sched_getscheduler(0);
   struct {
     TThreadPriority priority;
     int nice, policy;
-  } cases[] = {{TThreadPriority::tpNormal, own, ownPolicy}, {TThreadPriority::tpLower, 5, SCHED_BATCH}};
+  } cases[] = {{TThreadPriority::tpNormal, own, ownPolicy},
+               {TThreadPriority::tpLower, own, SCHED_BATCH},
+               {TThreadPriority::tpLowest, 10, SCHED_BATCH}};
   for (const auto& c : cases) {
     if (own > c.nice) continue;  // a process started lower than that cannot be raised to it
     TWorkerPool pool(2, c.priority);

@@ -47,20 +47,21 @@ int NiceFor(TThreadPriority priority) {
   switch (priority) {
     case TThreadPriority::tpIdle: return 19;
     case TThreadPriority::tpLowest: return 10;
-    case TThreadPriority::tpLower: return 5;
     default: return 0;
   }
 }
 
-// Gives the calling thread the priority's nice value (the lower steps; above normal stays normal).
-// A thread below normal is also a batch thread: woken while the cores are busy, it waits for its
-// turn instead of taking the core of the thread that woke it (the GUI thread handing out work, say).
+// A thread below normal is a batch thread: woken while the cores are busy, it waits for its turn
+// instead of taking the core of the thread that woke it (the GUI thread handing out work, say),
+// which takes the core from it when woken. The lowest steps also yield to other programs (their
+// nice value); the lower step keeps a normal share of the machine: its workers (an export's, the
+// thumbnails') do work the user waits for, and a nice value there gave them a third of a core
+// wherever another program ran, slower with two of them than the caller alone with one.
 void ApplyPriority(TThreadPriority priority) {
-  if (int nice = NiceFor(priority)) {
-    const sched_param param{};
-    sched_setscheduler(0, SCHED_BATCH, &param);
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
-  }
+  if (priority >= TThreadPriority::tpNormal) return;
+  const sched_param param{};
+  sched_setscheduler(0, SCHED_BATCH, &param);
+  if (int nice = NiceFor(priority)) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
 }
 
 }  // namespace
