@@ -167,6 +167,15 @@ void TEnhMetaPlayer::TImpl::Bitmap(const TEmfRecord& r) {
   // Device-independent bitmaps stored bottom-up count their source rows from the bottom.
   if ((r.Type == EMR_STRETCHDIBITS || r.Type == EMR_SETDIBITSTODEVICE) && r.I32(bmi + 8) > 0)
     sy = image.Height() - sy - sh;
+  // Under a turned or slanted map a copied rectangle lands on a parallelogram (the corners alone
+  // would give a box between two of them, the picture mirrored or squeezed into it).
+  if (!AxisAligned() && rop == SRCCOPY && sw > 0 && sh > 0 &&
+      (r.Type == EMR_STRETCHDIBITS || r.Type == EMR_STRETCHBLT || r.Type == EMR_BITBLT)) {
+    const double right = double(x) + r.I32(l.dcx), bottom = double(y) + r.I32(l.dcy);
+    Parallelogram(image, MapF(double(x), double(y)), MapF(right, double(y)), MapF(double(x), bottom), sx, sy,
+                  sw, sh);
+    return;
+  }
   if (!Spend(AreaCost(box) + std::int64_t(image.Width()) * image.Height())) return;
   int w = p1.X - p0.X, h = p1.Y - p0.Y;
   if (r.Type == EMR_TRANSPARENTBLT) {
@@ -275,13 +284,23 @@ void TEnhMetaPlayer::TImpl::MaskBlt(const TEmfRecord& r) {
 }
 
 // A source rectangle drawn into the parallelogram of three points (its top-left, top-right and
-// bottom-left corners), nearest pixel, through a one-bit mask when there is one.
+// bottom-left corners), through a one-bit mask when there is one.
 void TEnhMetaPlayer::TImpl::PlgBlt(const TEmfRecord& r) {
   if (!r.Has(0, 140)) return;
   TPixelImage source;
   if (!DecodeMetaDib(r, r.U32(96), r.U32(100), r.U32(104), r.U32(108), false, source)) return;
-  const TPointF a = MapF(r.I32(24), r.I32(28)), b = MapF(r.I32(32), r.I32(36)), c = MapF(r.I32(40), r.I32(44));
-  const int sx = r.I32(48), sy = r.I32(52), sw = r.I32(56), sh = r.I32(60);
+  int mw = 0, mh = 0;
+  std::vector<std::uint8_t> mask;
+  const bool withMask = r.U32(128) != 0 &&
+                        ReadMaskBits(r, r.U32(124), r.U32(128), r.U32(132), r.U32(136), mw, mh, mask);
+  Parallelogram(source, MapF(r.I32(24), r.I32(28)), MapF(r.I32(32), r.I32(36)), MapF(r.I32(40), r.I32(44)),
+                r.I32(48), r.I32(52), r.I32(56), r.I32(60), withMask ? &mask : nullptr, mw, mh, r.I32(112),
+                r.I32(116));
+}
+
+void TEnhMetaPlayer::TImpl::Parallelogram(const TPixelImage& source, TPointF a, TPointF b, TPointF c, int sx,
+                                          int sy, int sw, int sh, const std::vector<std::uint8_t>* mask, int mw,
+                                          int mh, int mx, int my) {
   if (sw <= 0 || sh <= 0) return;
   // Device point = a + u (b - a) + v (c - a) for u, v in [0, 1).
   const double ux = b.X - a.X, uy = b.Y - a.Y, vx = c.X - a.X, vy = c.Y - a.Y;
@@ -297,13 +316,8 @@ void TEnhMetaPlayer::TImpl::PlgBlt(const TEmfRecord& r) {
   TPixelImage* surface = DC.Surface();
   const TRect area = IntersectRect(box, DC.ClipBox());
   if (!surface || area.IsEmpty()) return;
-  int mw = 0, mh = 0;
-  std::vector<std::uint8_t> mask;
-  const bool withMask = r.U32(128) != 0 &&
-                        ReadMaskBits(r, r.U32(124), r.U32(128), r.U32(132), r.U32(136), mw, mh, mask);
-  const int mx = r.I32(112), my = r.I32(116);
-  if (!Spend(AreaCost(area) + std::int64_t(source.Width()) * source.Height() + std::int64_t(mask.size())))
-    return;
+  const std::int64_t maskSize = mask ? std::int64_t(mask->size()) : 0;
+  if (!Spend(AreaCost(area) + std::int64_t(source.Width()) * source.Height() + maskSize)) return;
   const TPoint org = DC.ViewportOrg();
   TPixelImage block(area.Width(), area.Height());
   for (int py = area.Top; py < area.Bottom; ++py) {
@@ -316,8 +330,8 @@ void TEnhMetaPlayer::TImpl::PlgBlt(const TEmfRecord& r) {
       if (u >= 0 && u < 1 && v >= 0 && v < 1) {
         const int i = int(u * sw), j = int(v * sh);
         const std::int64_t mi = std::int64_t(mx) + i, mj = std::int64_t(my) + j;
-        const bool masked = withMask && !(mi >= 0 && mi < mw && mj >= 0 && mj < mh &&
-                                          mask[std::size_t(mj) * std::size_t(mw) + std::size_t(mi)]);
+        const bool masked = mask && !(mi >= 0 && mi < mw && mj >= 0 && mj < mh &&
+                                      (*mask)[std::size_t(mj) * std::size_t(mw) + std::size_t(mi)]);
         const std::int64_t si = std::int64_t(sx) + i, sj = std::int64_t(sy) + j;
         if (!masked && si >= 0 && sj >= 0 && si < source.Width() && sj < source.Height())
           d = source.Pixel(int(si), int(sj)) | 0xFF000000u;

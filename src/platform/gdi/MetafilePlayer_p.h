@@ -119,6 +119,12 @@ struct TEnhMetaPlayer::TImpl {
                   std::uint32_t constant, bool perPixel);
   void MaskBlt(const TEmfRecord& r);
   void PlgBlt(const TEmfRecord& r);
+  // The source rectangle drawn into the parallelogram of the device points a, b and c (where its
+  // top-left, top-right and bottom-left corners go), nearest pixel; with a mask (a byte a pixel,
+  // mw x mh, read from mx, my), only where its bit is set.
+  void Parallelogram(const TPixelImage& source, TPointF a, TPointF b, TPointF c, int sx, int sy, int sw,
+                     int sh, const std::vector<std::uint8_t>* mask = nullptr, int mw = 0, int mh = 0,
+                     int mx = 0, int my = 0);
   void Polygon(const std::vector<TPointF>& logical, bool closed);
 
   // Clipping and saved states.

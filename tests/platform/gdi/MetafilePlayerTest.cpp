@@ -655,6 +655,31 @@ TEST(MetafilePlayer, DashedShapesFromADrawingProgramKeepTheirDashes) {
   }
 }
 
+// A drawing program's picture turned a quarter: rotated-image.emf is what Inkscape 1.2 exported
+// from rotated-image.svg, a 2 x 2 picture (red, green over blue, black) stretched over 60 x 40
+// pixels under a world transform that turns it about (60, 50). It lands on (60, 10)-(100, 70),
+// its top-left corner at the top right: blue, red over black, green; turned, not mirrored.
+TEST(MetafilePlayer, BitmapsTurnWithTheWorldTransform) {
+  TMetafile metafile;
+  TMemoryStream stream(Fixture("rotated-image.emf"));
+  metafile.LoadFromStream(stream);
+  constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00A000u, kBlue = 0xFF0000FFu, kBlack = 0xFF000000u;
+  const struct {
+    int X, Y;
+    std::uint32_t Colour;
+  } expected[] = {
+      {70, 20, kBlue}, {90, 20, kRed}, {70, 60, kBlack}, {90, 60, kGreen},
+      {55, 40, kWhite}, {105, 40, kWhite}, {80, 5, kWhite}, {80, 75, kWhite},
+  };
+  for (int k : {1, 2}) {
+    SCOPED_TRACE(k);
+    TBitmap target(metafile.Width() * k, metafile.Height() * k);
+    metafile.Draw(target.Canvas(), {0, 0, metafile.Width() * k, metafile.Height() * k});
+    for (const auto& e : expected)
+      EXPECT_EQ(target.Image().Pixel(e.X * k, e.Y * k), e.Colour) << e.X << ", " << e.Y;
+  }
+}
+
 // The recorder's metafile as a picture: loaded back by its extension, it keeps its size and
 // draws what was recorded.
 TEST(MetafilePlayer, RecorderToPictureToPixelsRoundTrip) {
