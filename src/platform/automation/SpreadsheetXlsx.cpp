@@ -393,10 +393,43 @@ int RowNumberOf(StringView s) {
   return n <= 1048576 ? n : -1;
 }
 
+// A text of the workbook's parts as it stands for the cell's or sheet's text: "_x" with four
+// hexadecimal digits and "_" is that UTF-16 unit, the writers' way to keep a character that XML
+// cannot carry ("_x0001_", "_x000D_") and to keep an underscore that would read so ("_x005F_").
+void AppendUnescaped(String& Out, StringView Raw) {
+  const auto hex = [](char16_t c) {
+    return c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+  };
+  for (std::size_t i = 0; i < Raw.size(); ++i) {
+    if (Raw[i] == u'_' && Raw.size() - i >= 7 && Raw[i + 1] == u'x' && Raw[i + 6] == u'_') {
+      int unit = 0;
+      std::size_t k = 2;
+      for (; k < 6 && hex(Raw[i + k]) >= 0; ++k) unit = unit * 16 + hex(Raw[i + k]);
+      if (k == 6) {
+        Out += static_cast<char16_t>(unit);
+        i += 6;
+        continue;
+      }
+    }
+    Out += Raw[i];
+  }
+}
+String Unescaped(StringView Raw) {
+  String s;
+  s.reserve(Raw.size());
+  AppendUnescaped(s, Raw);
+  return s;
+}
+
+// A <t> element's text is kept whole until the element ends, then unescaped: an escape lies within
+// one element. Past this many units it is kept no further, as it cannot unescape to a text within
+// the bound (an escape of seven units is one unit of the text).
+constexpr std::size_t kMaxEscapedTextUnits = 7 * (kMaxWorkbookTextUnits + 1);
+
 // The text of the current element's <t> descendants (rich runs joined), phonetic runs left out;
 // reads to the element's end. Stops adding past the text bound, which makes the value unreadable.
 String CollectText(QXmlStreamReader& x) {
-  String text;
+  String text, run;
   int depth = 1, skip = 0;
   bool inT = false;
   while (depth > 0 && !x.atEnd()) {
@@ -410,13 +443,16 @@ String CollectText(QXmlStreamReader& x) {
         --depth;
         if (x.name() == u"rPh" || x.name() == u"phoneticPr") --skip;
         inT = false;
+        AppendUnescaped(text, run);
+        run.clear();
         break;
       case QXmlStreamReader::Characters:
-        if (inT && !skip && text.size() <= kMaxWorkbookTextUnits) text += S(x.text());
+        if (inT && !skip && text.size() <= kMaxWorkbookTextUnits && run.size() <= kMaxEscapedTextUnits) run += S(x.text());
         break;
       default: break;
     }
   }
+  AppendUnescaped(text, run);
   return text;
 }
 
@@ -498,7 +534,7 @@ TSheetValue CellValue(const String& type, String V, bool HasV, String InlineText
     else
       value.Kind = TSheetValue::TKind::Unreadable;
   } else if (type == u"str") {
-    value = TextValue(std::move(V));
+    value = TextValue(Unescaped(V));
   } else if (type == u"b") {
     value = TextValue(V == u"1" ? String(u"True") : String(u"False"));
   } else if (type == u"e") {
@@ -539,7 +575,7 @@ bool CellPlace(StringView ref, int& Col, int& Row) {
 // The text of the current element's <t> descendants (rich runs joined), phonetic runs left out;
 // reads to the element's end. Stops adding past the text bound, which makes the value unreadable.
 String CollectText(TSheetMarkup& m) {
-  String text;
+  String text, run;
   int depth = 1, skip = 0;
   bool inT = false;
   while (depth > 0) {
@@ -553,14 +589,18 @@ String CollectText(TSheetMarkup& m) {
         --depth;
         if (m.Name() == "rPh" || m.Name() == "phoneticPr") --skip;
         inT = false;
+        AppendUnescaped(text, run);
+        run.clear();
         break;
       case TSheetMarkup::kText:
-        if (inT && !skip && text.size() <= kMaxWorkbookTextUnits) text += m.Text();
+        if (inT && !skip && text.size() <= kMaxWorkbookTextUnits && run.size() <= kMaxEscapedTextUnits) run += m.Text();
         break;
       case TSheetMarkup::kNone:
-        return text;
+        depth = 0;
+        break;
     }
   }
+  AppendUnescaped(text, run);
   return text;
 }
 
@@ -701,7 +741,7 @@ std::unique_ptr<TLoadedWorkbook> TXlsxReader::Open(const std::shared_ptr<TXlsxRe
         if (t == targets.end()) RaiseNotAWorkbook(FFileName);
         const zip_int64_t index = PartIndex(FZip.archive, PartName(t->second));
         if (index >= 0 && !taken.insert(index).second) RaiseNotAWorkbook(FFileName);
-        names.push_back(S(a.value(QLatin1String("name"))));
+        names.push_back(Unescaped(S(a.value(QLatin1String("name")))));
         FSheetParts.push_back(index);
       }
     }

@@ -767,3 +767,46 @@ TEST(SpreadsheetServer, SheetPartsInTheFormsXmlAllows) {
     }
   }
 }
+
+// Zipped workbooks keep a character that XML cannot carry, and an underscore that would read as
+// such a character, as "_x" with its four hexadecimal digits and "_": in shared strings, texts of
+// formulas and sheet names. escaped_texts_libreoffice.xlsx: LibreOffice Calc 7.4.7.2 wrote it
+// (soffice --headless --convert-to xlsx) from an .xls that python3-xlwt 1.3.0 wrote with the sheet
+// "S_x0041_", the texts "x_x0041_y", "ctl" and U+0001, "_x005F_" and "tail_x", and a formula
+// giving "f_x0041_z".
+TEST(SpreadsheetServer, EscapedCharactersInZippedTexts) {
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  TWorkbook& book = app->OpenWorkbook(TestsSourceDir() + u"controls/grid/io/data/escaped_texts_libreoffice.xlsx");
+  ASSERT_EQ(book.SheetCount(), 1);
+  EXPECT_EQ(book.Sheet(1).Name(), u"S_x0041_");
+  const std::map<std::u16string, std::u16string> expected = {
+      {u"A1", u"x_x0041_y"}, {u"A2", u"ctl\u0001"}, {u"A3", u"f_x0041_z"}, {u"A4", u"_x005F_"}, {u"A5", u"tail_x"}};
+  EXPECT_EQ(SheetTexts(book.Sheet(1)), expected);
+
+  // Inline texts, each <t> on its own; what only looks like an escape stays as it is; a text of
+  // escapes is within the bound by the characters they stand for.
+  std::string many;
+  for (std::size_t i = 0; i < kMaxWorkbookTextUnits; ++i) many += "_x65E5_";
+  const struct {
+    const char* name;
+    std::string is;
+    std::u16string a1;  // empty: unreadable
+  } cases[] = {
+      {"escapes", "<t>a_x000d_b_x000D__x005F_x0041_</t>", u"a\rb\r_x0041_"},
+      {"runs", "<r><t>x_x005F_</t></r><r><t>x0041__x0009_</t></r>", u"x_x0041_\t"},
+      {"no escapes", "<t>_x12G4_ _X0041_ _x004_ _x0041</t>", u"_x12G4_ _X0041_ _x004_ _x0041"},
+      {"at the bound", "<t>" + many + "</t>", std::u16string(kMaxWorkbookTextUnits, u'日')},
+      {"past the bound", "<t>" + many + "_x0041_</t>", u""},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String file = Write(dir, u"escapes.xlsx",
+                              ZipFile(XlsxEntries({{"S", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + c.is + "</is></c></row>"}}, {})));
+    const TSheetValue value = app->OpenWorkbook(file).Sheet(1).Cell(1, 1);
+    if (c.a1.empty())
+      EXPECT_EQ(value.Kind, TSheetValue::TKind::Unreadable);
+    else
+      EXPECT_EQ(value.AsText(), c.a1);
+  }
+}
