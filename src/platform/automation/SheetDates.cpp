@@ -59,9 +59,12 @@ bool FormatShowsDate(StringView Format) {
     } else if (c == u'[') {
       const std::size_t end = Format.find(u']', i);
       if (end == StringView::npos) return false;
-      // "[h]", "[mm]", "[ss]": elapsed time; colours, conditions and locales say nothing.
+      // "[h]", "[mm]", "[ss]": elapsed time, one letter only; colours ("[Magenta]"), conditions
+      // and locales say nothing.
       const char16_t first = i + 1 < end ? lower(Format[i + 1]) : u'\0';
-      if (first == u'h' || first == u'm' || first == u's') return true;
+      bool elapsed = first == u'h' || first == u'm' || first == u's';
+      for (std::size_t k = i + 2; elapsed && k < end; ++k) elapsed = lower(Format[k]) == first;
+      if (elapsed) return true;
       i = end;
     } else if (c == u';') {
       return false;

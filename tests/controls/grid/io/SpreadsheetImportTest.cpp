@@ -628,12 +628,28 @@ TEST(SpreadsheetServer, NumberFormatsThatShowDates) {
       {u"d-mmm", true},      {u"ggge\"年\"m\"月\"", true}, {u"[$-411]ge.m.d", true}, {u"General", false},
       {u"general", false},   {u"0.00E+00", false},     {u"##0.0e-0", false},    {u"[Red]0.00", false},
       {u"0.00\" m\"", false}, {u"\\d0", false},         {u"#,##0;[Red]-#,##0", false}, {u"@", false},
-      {u"0;yyyy", false},
+      {u"0;yyyy", false},    {u"[Magenta]0.00", false}, {u"[MAGENTA]#,##0", false}, {u"[ss].00", true},
+      {u"[hh]", true},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatShowsDate(c.code), c.date) << StringToUtf8(c.code);
   EXPECT_EQ(SerialDateText(-1, false), u"-1");
   EXPECT_EQ(SerialDateText(3e6, false), u"3000000");
   EXPECT_EQ(SerialDateText(2958465, false), u"9999/12/31");
+}
+
+// A number in a colour that starts with a time letter is no date. The files hold 1234.5 in the
+// format "[MAGENTA]0.00" at A1 and -7.25 in "[RED]0.00" at B1, from a flat .ods file made here:
+// magenta_format_libreoffice.xls was written by LibreOffice Calc 7.4.7.2 (soffice --headless
+// --convert-to xls), magenta_format_gnumeric.xlsx by gnumeric 1.12.55's ssconvert (-T
+// Gnumeric_Excel:xlsx2).
+TEST(SpreadsheetServer, ColouredNumbersOfOtherWritersAreNoDates) {
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  for (const char16_t* name : {u"magenta_format_libreoffice.xls", u"magenta_format_gnumeric.xlsx"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    TWorkbook& book = app->OpenWorkbook(TestsSourceDir() + u"controls/grid/io/data/" + name);
+    const std::map<std::u16string, std::u16string> expected = {{u"A1", u"1234.5"}, {u"B1", u"-7.25"}};
+    EXPECT_EQ(SheetTexts(book.Sheet(1)), expected);
+  }
 }
 
 // A zipped workbook's numbers show as dates by their cell's format, in its date system.
