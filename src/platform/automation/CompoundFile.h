@@ -35,6 +35,15 @@ private:
 class TCompoundStream {
 public:
   std::size_t Size() const { return FSize; }
+  // From now on, Bytes in place of the stream's own, held whole (a stream decrypted whole).
+  void Replace(std::string Bytes) {
+    FSmall = std::move(Bytes);
+    FSize = FSmall.size();
+    FSectors.clear();
+    FWindow.clear();
+    FWindow.shrink_to_fit();
+    FBase = 0;
+  }
   // The stream's bytes from At, Count of them (fewer at its end), valid until the next call.
   std::string_view Bytes(std::size_t At, std::size_t Count) {
     // Most reads fall in the window read last.

@@ -4,11 +4,15 @@
 // (BIFF8) and of the 95 one (BIFF5/7) are read. Every length, index and offset is checked
 // against the bytes, and each record belongs to the globals or to one sheet, so reading costs
 // time and memory in proportion to the file. The globals are read when the workbook opens, a
-// sheet's records when the sheet is first asked for.
+// sheet's records when the sheet is first asked for. A stream encrypted under the password that
+// programs use when none was given is decrypted whole as the globals are read.
 #include "platform/automation/CompoundFile.h"
 #include "platform/automation/Spreadsheet_p.h"
 
+#include "platform/runtime/Codecs.h"
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -169,6 +173,58 @@ private:
   std::size_t FAt = 0, FNext = 0;
 };
 
+// The password that programs encrypt a workbook with when it has none to open it (its structure
+// alone protected).
+constexpr char kPasswordWhenNone[] = "VelvetSweatshop";
+
+// RC4, the cipher of an encrypted workbook stream of the 97 format.
+class TRc4 {
+public:
+  explicit TRc4(const TMD5Digest& Key) {
+    for (std::size_t i = 0; i < FS.size(); ++i) FS[i] = static_cast<std::uint8_t>(i);
+    std::uint8_t j = 0;
+    for (std::size_t i = 0; i < FS.size(); ++i) {
+      j = static_cast<std::uint8_t>(j + FS[i] + Key[i % Key.size()]);
+      std::swap(FS[i], FS[j]);
+    }
+  }
+  std::uint8_t Next() {
+    FI = static_cast<std::uint8_t>(FI + 1);
+    FJ = static_cast<std::uint8_t>(FJ + FS[FI]);
+    std::swap(FS[FI], FS[FJ]);
+    return FS[static_cast<std::uint8_t>(FS[FI] + FS[FJ])];
+  }
+
+private:
+  std::array<std::uint8_t, 256> FS{};
+  std::uint8_t FI = 0, FJ = 0;
+};
+
+// The RC4 key of one 1024-byte block of the stream: the first five bytes of the password's key,
+// then the block's number.
+TMD5Digest BlockKey(const TMD5Digest& PasswordKey, std::uint32_t Block) {
+  std::string b(reinterpret_cast<const char*>(PasswordKey.data()), 5);
+  for (int k = 0; k < 4; ++k) b += static_cast<char>(Block >> (8 * k) & 0xFF);
+  return MD5(b);
+}
+
+// Records that stay as they are in an encrypted stream: the starts of the globals and sheets, the
+// record that tells of the encryption, and those of shared use and revisions.
+bool PlainRecord(std::uint16_t Type) {
+  switch (Type) {
+    case 0x0809:  // sheet or globals start
+    case 0x002F:  // encryption
+    case 0x0194:  // user exclusive
+    case 0x0195:  // file lock
+    case 0x00E1:  // interface header
+    case 0x0196:  // revision information
+    case 0x0138:  // revision header
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The name iconv knows for a workbook's code page; texts of the 95 format are in it.
 std::string CodePageName(std::uint16_t CodePage) {
   switch (CodePage) {
@@ -275,7 +331,11 @@ private:
       if (r.Type == kEof) break;
       switch (r.Type) {
         case kFilePass:
-          RaisePasswordProtected(FFileName);
+          // A workbook whose structure alone is protected is encrypted all the same, under the
+          // password that programs use when none was given, and opens without one. Any other
+          // password is one the user would have to give.
+          if (FDecrypted || !DecryptWithoutPassword(b, r.Next)) RaisePasswordProtected(FFileName);
+          break;
         case kCodePage:
           FCodePage = Le16(b, 0);
           break;
@@ -320,6 +380,52 @@ private:
           break;
       }
     }
+  }
+
+  // The stream after the encryption record at From decrypted whole in place of the stream, when
+  // the encryption is the RC4 of the 97 format and the password is the one programs use when none
+  // was given; false for any other. Each record's body is encrypted but those of the plain
+  // records, and of a sheet's entry its offset; the cipher starts anew at each 1024 bytes of the
+  // stream, with the block's key, and runs on over the record headers without their changing.
+  bool DecryptWithoutPassword(std::string_view FilePass, std::size_t From) {
+    if (!FBiff8 || FilePass.size() < 54 || Le16(FilePass, 0) != 1 || Le16(FilePass, 2) != 1 || Le16(FilePass, 4) != 1)
+      return false;
+    // The password, in UTF-16.
+    std::string password;
+    for (char c : std::string_view(kPasswordWhenNone)) password += c, password += '\0';
+    const TMD5Digest hash = MD5(password);
+    std::string salted;
+    for (int k = 0; k < 16; ++k) salted.append(reinterpret_cast<const char*>(hash.data()), 5).append(FilePass.substr(6, 16));
+    const TMD5Digest key = MD5(salted);
+    // The verifier and its hash, one run of the first block's cipher.
+    TRc4 check(BlockKey(key, 0));
+    std::string verifier(FilePass.substr(22, 32));
+    for (char& c : verifier) c = static_cast<char>(c ^ check.Next());
+    const TMD5Digest verified = MD5(std::string_view(verifier).substr(0, 16));
+    if (std::string_view(verifier).substr(16) != std::string_view(reinterpret_cast<const char*>(verified.data()), verified.size()))
+      return false;
+    // The stream decrypted is held whole (no larger than the file).
+    std::string s(FStream.Bytes(0, FStream.Size()));
+    std::array<std::uint8_t, 1024> cipher{};
+    std::size_t block = SIZE_MAX;
+    for (std::size_t at = std::min(From, s.size()); s.size() - at >= 4;) {
+      const std::uint16_t type = Le16(s, at);
+      const std::size_t end = std::min(s.size(), at + 4 + Le16(s, at + 2));
+      if (!PlainRecord(type)) {
+        for (std::size_t p = at + 4 + (type == kBoundSheet ? 4 : 0); p < end; ++p) {
+          if (p / cipher.size() != block) {
+            block = p / cipher.size();
+            TRc4 rc4(BlockKey(key, static_cast<std::uint32_t>(block)));
+            for (std::uint8_t& c : cipher) c = rc4.Next();
+          }
+          s[p] = static_cast<char>(s[p] ^ cipher[p % cipher.size()]);
+        }
+      }
+      at = end;
+    }
+    FStream.Replace(std::move(s));
+    FDecrypted = true;
+    return true;
   }
 
   // The shared strings: as many as the table says, or as the bytes hold.
@@ -551,7 +657,7 @@ private:
   TWorkbookBudget FBudget;
   // The sheets of cells, once the workbook is open.
   std::vector<TSheetEntry> FEntries;
-  bool FBiff8 = true, FDate1904 = false;
+  bool FBiff8 = true, FDate1904 = false, FDecrypted = false;
   std::uint16_t FCodePage = 1252;
   std::vector<std::uint16_t> FXfFormats;
   // By format number: whether the file has a format of that number, and whether it shows dates

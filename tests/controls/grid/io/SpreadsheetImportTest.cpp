@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -738,6 +739,31 @@ TEST(SpreadsheetServer, ProtectedBooksAndLoopingChains) {
   const String file = Write(dir, u"loop.xls", looping);
   EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(file); }),
             u"ブック「" + file + u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。");
+}
+
+// A binary workbook whose structure alone is protected is encrypted under the password programs
+// use when none was given, and opens without one; the same file under another password is
+// protected. structure_protected_libreoffice.xls: LibreOffice Calc 7.4.7.2 wrote it (soffice
+// --headless --convert-to xls) from a flat .ods file made here whose structure is protected
+// without a password, "保護" in A1 of its sheet "P".
+TEST(SpreadsheetServer, BinaryBooksProtectedWithoutAPasswordOpen) {
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  const String path = TestsSourceDir() + u"controls/grid/io/data/structure_protected_libreoffice.xls";
+  TWorkbook& book = app->OpenWorkbook(path);
+  ASSERT_EQ(book.SheetCount(), 1);
+  EXPECT_EQ(book.Sheet(1).Name(), u"P");
+  const std::map<std::u16string, std::u16string> expected = {{u"A1", u"保護"}};
+  EXPECT_EQ(SheetTexts(book.Sheet(1)), expected);
+
+  // A verifier that the password does not give: the file's own password.
+  std::ifstream in(StringToUtf8(path), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t filePass = bytes.find(std::string("\x2F\0\x36\0", 4));
+  ASSERT_NE(filePass, std::string::npos);
+  bytes[filePass + 4 + 22] = static_cast<char>(bytes[filePass + 4 + 22] ^ 1);
+  TTempDir dir;
+  const String other = Write(dir, u"other.xls", bytes);
+  EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(other); }), u"ブック「" + other + u"」はパスワードで保護されているため開けませんでした。");
 }
 
 // A sheet's part as writers may lay it out: prefixed names, a byte-order mark or UTF-16,
