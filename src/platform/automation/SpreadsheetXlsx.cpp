@@ -9,6 +9,7 @@
 
 #include "platform/runtime/ZipLibrary.h"
 
+#include <QBuffer>
 #include <QString>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -458,7 +459,12 @@ String CollectText(QXmlStreamReader& x) {
 
 std::vector<String> ReadSharedStrings(const String& FileName, const std::string& Xml, TWorkbookBudget& Budget) {
   std::vector<String> strings;
-  QXmlStreamReader x(QByteArray::fromRawData(Xml.data(), static_cast<qsizetype>(Xml.size())));
+  // Read through a device, a window at a time: given the bytes at once, the reader would copy
+  // them and decode them whole, three times the part's size beside it.
+  QBuffer bytes;
+  bytes.setData(QByteArray::fromRawData(Xml.data(), static_cast<qsizetype>(Xml.size())));
+  bytes.open(QIODevice::ReadOnly);
+  QXmlStreamReader x(&bytes);
   while (!x.atEnd()) {
     if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si") {
       strings.push_back(CollectText(x));

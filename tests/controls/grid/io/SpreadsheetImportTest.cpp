@@ -766,6 +766,30 @@ TEST(SpreadsheetServer, BinaryBooksProtectedWithoutAPasswordOpen) {
   EXPECT_EQ(MessageOf([&] { app->OpenWorkbook(other); }), u"ブック「" + other + u"」はパスワードで保護されているため開けませんでした。");
 }
 
+// A calc program keeps each text that mixes Japanese and Latin letters as runs in two fonts, which
+// makes its shared strings many times their texts: reading them costs about their part unpacked,
+// not copies of it whole.
+TEST(SpreadsheetServer, SharedStringsCostAboutTheirPart) {
+  std::vector<TZipEntry> entries = XlsxEntries({{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>29999</v></c></row>"}}, {});
+  ASSERT_EQ(entries[2].Name, "xl/sharedStrings.xml");
+  std::string& sst = entries[2].Data;
+  sst = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  for (int i = 0; i < 30000; ++i)
+    sst += "<si><r><rPr><sz val=\"11\"/><rFont val=\"DejaVu Sans\"/><family val=\"2\"/></rPr><t xml:space=\"preserve\">行</t></r>"
+           "<r><rPr><sz val=\"11\"/><rFont val=\"Calibri\"/><family val=\"2\"/></rPr><t xml:space=\"preserve\">" +
+           std::to_string(i) + "</t></r></si>";
+  sst += "</sst>";
+  entries[2].Deflate = true;
+  TTempDir dir;
+  const String file = Write(dir, u"runs.xlsx", ZipFile(entries));
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  THeapPeak peak;
+  peak.Start();
+  TWorkbook& book = app->OpenWorkbook(file);
+  EXPECT_EQ(book.Sheet(1).Cell(1, 1).AsText(), u"行29999");
+  EXPECT_LT(peak.Bytes(), static_cast<std::int64_t>(2 * sst.size()));
+}
+
 // A sheet's part as writers may lay it out: prefixed names, a byte-order mark or UTF-16,
 // comments, CDATA, references and entities in texts and attributes, quotes holding ">"; and parts
 // that are not well formed, or declare a document type, are damage.
