@@ -10,7 +10,9 @@
 // shares with the bench is a copy, a cost no run of the program has (it slowed one worker's
 // listing by some 7 % and two workers' by 10-16 %). Two workers against one are also timed inside
 // the program around the folder's listing alone, in a fresh process and after a first folder (as
-// a program running a while meets a folder: its threads' heaps and the code they run are warm).
+// a program running a while meets a folder: its threads' heaps and the code they run are warm),
+// and, after a first folder, beside another program spinning on one of the cores (a busy
+// machine: one worker keeps its core, two share theirs with that program).
 #include "BenchSkip.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "imaging/thumbnails/ThumbnailMaking.h"
@@ -19,6 +21,11 @@
 #include "platform/runtime/Threads.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -141,6 +148,40 @@ TRun Exiftool(const std::vector<std::string>& files) {
   return Command(argv);
 }
 
+// Another program busy on the last of the cores the bench may run on, while it lives: a shell
+// spinning at normal priority, as a machine running other work has.
+class TBusyCore {
+public:
+  TBusyCore() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+    int last = -1;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &allowed)) last = c;
+    FChild = fork();
+    if (FChild == 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(last, &one);
+      sched_setaffinity(0, sizeof one, &one);
+      execlp("sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~TBusyCore() {
+    if (FChild <= 0) return;
+    kill(FChild, SIGKILL);
+    waitpid(FChild, nullptr, 0);
+  }
+  TBusyCore(const TBusyCore&) = delete;
+  TBusyCore& operator=(const TBusyCore&) = delete;
+  bool Busy() const { return FChild > 0; }
+
+private:
+  pid_t FChild = -1;
+};
+
 enum class TPhotoSet { WithExifThumbnail, WithoutExifThumbnail, All };
 
 void Compare(benchmark::State& state, TPhotoSet set) {
@@ -176,6 +217,18 @@ void Compare(benchmark::State& state, TPhotoSet set) {
     add("ours_draft_2workers", Ours(folder, TIVThumbnailMode::tmDraft, 2));
     add("ours_draft_1worker_after_a_folder", Ours(folder, TIVThumbnailMode::tmDraft, 1, TStart::AfterAFolder));
     add("ours_draft_2workers_after_a_folder", Ours(folder, TIVThumbnailMode::tmDraft, 2, TStart::AfterAFolder));
+    {
+      // One worker and two beside another program busy on one of the cores (after a first
+      // folder, as a program meets a folder): the workers must not give that program more of
+      // the core than the caller alone would.
+      const TBusyCore busy;
+      if (busy.Busy()) {
+        add("ours_draft_1worker_beside_a_busy_core",
+            Ours(folder, TIVThumbnailMode::tmDraft, 1, TStart::AfterAFolder));
+        add("ours_draft_2workers_beside_a_busy_core",
+            Ours(folder, TIVThumbnailMode::tmDraft, 2, TStart::AfterAFolder));
+      }
+    }
     add("ours_fine", Ours(folder, TIVThumbnailMode::tmFine));
     add("vips", Vips(files));
     if (withThumbnails) add("exiftool", Exiftool(files));
@@ -213,6 +266,9 @@ void Compare(benchmark::State& state, TPhotoSet set) {
       listing("ours_draft_1worker") / listing("ours_draft_2workers");
   state.counters["speedup_2workers_vs_1worker_after_a_folder"] =
       listing("ours_draft_1worker_after_a_folder") / listing("ours_draft_2workers_after_a_folder");
+  if (sums.count("ours_draft_2workers_beside_a_busy_core"))
+    state.counters["speedup_2workers_vs_1worker_beside_a_busy_core"] =
+        listing("ours_draft_1worker_beside_a_busy_core") / listing("ours_draft_2workers_beside_a_busy_core");
   // On a machine this busy the wall times hardly show what two free cores would give; the CPU
   // times of the listing alone (the start-up, one thread's work, left out on both sides) do: what
   // the second worker costs beyond the first (two workers' CPU time over one's), and the time two
