@@ -1,5 +1,6 @@
-// BMP: uncompressed and bit-field images of 1 to 32 bits per pixel; written as 24 or 32 bits.
-// Every length is checked against the bytes present before it is used.
+// BMP: uncompressed and bit-field images of 1 to 32 bits per pixel, and run-length encoded ones
+// of 4 and 8 bits; written as 24 or 32 bits. Every length is checked against the bytes present
+// before it is used.
 #include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/ByteOrder.h"
@@ -71,8 +72,9 @@ TImageCodecStatus ParseHeader(std::string_view d, TBmpHeader& h) {
   } else {
     return TImageCodecStatus::Corrupt;
   }
-  if (h.compression != 0 && h.compression != 3 && h.compression != 6)
-    return TImageCodecStatus::Unsupported;  // RLE, embedded JPEG or PNG
+  const bool runs = (h.compression == 1 && h.bpp == 8) || (h.compression == 2 && h.bpp == 4);
+  if (h.compression != 0 && h.compression != 3 && h.compression != 6 && !runs)
+    return TImageCodecStatus::Unsupported;  // embedded JPEG or PNG
   if (h.compression == 0 && h.bpp == 16) {
     h.masks[0] = 0x7C00, h.masks[1] = 0x03E0, h.masks[2] = 0x001F;
   } else if (h.compression == 0 && h.bpp >= 24) {
@@ -96,6 +98,66 @@ struct TMaskChannel {
   }
 };
 
+// Pixels at most this many times the bytes of run-length data: a run of two bytes gives up to
+// 255 pixels, so a whole picture of runs is below half of it. A header claiming more is data cut
+// short, as for uncompressed pixels; the decoded picture then takes at most 1 KiB a byte.
+constexpr std::uint64_t kRunPixelsPerByte = 256;
+
+// Run-length encoded indexes (8 bits a pixel, or 4 with two indexes taking turns in a run).
+// Pixels the codes skip or leave before the end code keep the first colour of the palette; data
+// that ends before the end code and before the last row fails as Truncated.
+TImageCodecStatus DecodeRuns(std::string_view d, const TBmpHeader& h, const std::uint32_t* palette,
+                             TPixelImage& out) {
+  if (h.pixelsAt >= d.size()) return TImageCodecStatus::Truncated;
+  const std::size_t end = d.size();
+  if (std::uint64_t(h.width) * std::uint64_t(h.height) > (end - h.pixelsAt) * kRunPixelsPerByte)
+    return TImageCodecStatus::Truncated;
+  const int width = int(h.width), height = int(h.height);
+  TGrowingRows rows(width, height, false);
+  if (!rows.ReserveAll()) return TImageCodecStatus::TooLarge;
+  for (int y = 0; y < height; ++y) std::fill_n(rows.Row(y), width, palette[0]);
+  const bool four = h.bpp == 4;
+  // Rows count from the bottom unless the height was negative.
+  std::int64_t x = 0, line = 0;
+  auto put = [&](unsigned index) {
+    if (x < h.width && line < h.height)
+      rows.Row(int(h.topDown ? line : h.height - 1 - line))[x] = palette[index];
+    ++x;
+  };
+  std::size_t at = h.pixelsAt;
+  bool ended = false;
+  while (at + 2 <= end && line < h.height) {
+    const unsigned count = std::uint8_t(d[at]), code = std::uint8_t(d[at + 1]);
+    at += 2;
+    if (count > 0) {
+      for (unsigned i = 0; i < count; ++i) put(four ? (i % 2 ? code & 15 : code >> 4) : code);
+    } else if (code == 0) {
+      x = 0;
+      ++line;
+    } else if (code == 1) {
+      ended = true;
+      break;
+    } else if (code == 2) {
+      if (at + 2 > end) break;
+      x += std::uint8_t(d[at]);
+      line += std::uint8_t(d[at + 1]);
+      at += 2;
+    } else {
+      // code indexes as they are, padded to a whole number of 16-bit words.
+      const std::size_t bytes = four ? (code + 1) / 2 : code;
+      if (at + bytes > end) break;
+      for (unsigned i = 0; i < code; ++i) {
+        const unsigned b = std::uint8_t(d[at + (four ? i / 2 : i)]);
+        put(four ? (i % 2 ? b & 15 : b >> 4) : b);
+      }
+      at += (bytes + 1) & ~std::size_t(1);
+    }
+  }
+  if (!ended && line < h.height) return TImageCodecStatus::Truncated;
+  out = rows.Take();
+  return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+}
+
 // withAlpha false: the alpha mask is ignored and every pixel comes out opaque.
 TImageCodecStatus Decode(std::string_view d, TPixelImage& out, bool withAlpha) {
   TBmpHeader h;
@@ -107,6 +169,7 @@ TImageCodecStatus Decode(std::string_view d, TPixelImage& out, bool withAlpha) {
   if (h.paletteAt + h.paletteCount * h.paletteEntry > d.size()) return TImageCodecStatus::Truncated;
   for (std::size_t i = 0; i < h.paletteCount; ++i)
     palette[i] = 0xFF000000u | (Le(d, h.paletteAt + i * h.paletteEntry, 3) & 0xFFFFFF);
+  if (h.compression == 1 || h.compression == 2) return DecodeRuns(d, h, palette, out);
   std::uint64_t stride = ((std::uint64_t(h.width) * std::uint64_t(h.bpp) + 31) / 32) * 4;
   if (h.pixelsAt > d.size() || stride * std::uint64_t(h.height) > d.size() - h.pixelsAt)
     return TImageCodecStatus::Truncated;

@@ -108,7 +108,7 @@ TEST(ImageCodecs, RoundTripEveryFormat) {
 TEST(ImageCodecs, VariantsOfEveryFormat) {
   // The fuzz seeds: a 16 x 12 gradient from red (top) to blue (bottom) in progressive, grey and
   // CMYK JPEG, interlaced, palette and alpha PNG, interlaced GIF with transparency, palette,
-  // 16 and 32-bit BMP, plain and LZW TIFF; and three files cut short.
+  // 16 and 32-bit and run-length 8-bit BMP, plain and LZW TIFF; and three files cut short.
   String folder = TestsSourceDir() + u"../fuzz/corpus/ImageDecoders/";
   int files = 0;
   for (const TDirEntry& entry : ListDirectory(folder)) {
@@ -134,6 +134,80 @@ TEST(ImageCodecs, VariantsOfEveryFormat) {
     EXPECT_GT(bottom & 255, (bottom >> 16) & 255);
   }
   EXPECT_GE(files, 19);
+}
+
+// A BMP of palette indexes, 8 or 4 bits a pixel, with the given compression and pixel bytes; the
+// palette is black, then red, green, blue, white.
+std::string PaletteBmp(int width, int height, int bpp, int compression, const std::string& pixels) {
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i) & 255);
+    return s;
+  };
+  const std::string palette = "\0\0\0\0" "\0\0\xFF\0" "\0\xFF\0\0" "\xFF\0\0\0" "\xFF\xFF\xFF\0"_b;
+  const std::uint32_t at = 54 + std::uint32_t(palette.size());
+  return "BM" + le(at + std::uint32_t(pixels.size()), 4) + le(0, 4) + le(at, 4) + le(40, 4) +
+         le(std::uint32_t(width), 4) + le(std::uint32_t(height), 4) + le(1, 2) + le(std::uint32_t(bpp), 2) +
+         le(std::uint32_t(compression), 4) + le(std::uint32_t(pixels.size()), 4) + le(2835, 4) +
+         le(2835, 4) + le(5, 4) + le(0, 4) + palette + pixels;
+}
+
+TEST(ImageCodecs, RunLengthBmpDecodesAsItsUncompressedTwin) {
+  // ImageMagick 6.9.11-60 writes 8-bit palette BMPs run-length encoded by default; the two
+  // fixtures are one 16 x 12 picture of 14 colours, written with
+  //   convert -size 16x12 gradient:red-blue -fill white -draw "point 3,3 ..." -fill yellow
+  //     -draw "point 4,3 ..." -colors 16 -type Palette -compress RLE BMP3:rle8.bmp
+  //   convert rle8.bmp -type Palette -compress None BMP3:rle8_plain.bmp
+  String folder = TestsSourceDir() + u"platform/image/data/";
+  TPixelImage runs, plain;
+  ASSERT_EQ(DecodeImage(ReadFileBytes(folder + u"rle8.bmp"), runs), TImageCodecStatus::Ok);
+  ASSERT_EQ(DecodeImage(ReadFileBytes(folder + u"rle8_plain.bmp"), plain), TImageCodecStatus::Ok);
+  EXPECT_TRUE(runs == plain);
+  EXPECT_EQ(runs.Pixel(4, 3), 0xFFFFFF00u);  // a yellow point amid a run of the row's red
+}
+
+TEST(ImageCodecs, RunLengthBmpCodes) {
+  const std::uint32_t k = 0xFF000000u, r = 0xFFFF0000u, g = 0xFF00FF00u, b = 0xFF0000FFu, w = 0xFFFFFFFFu;
+  struct {
+    const char* name;
+    int width, height, bpp;
+    std::string pixels;
+    std::vector<std::uint32_t> expected;  // rows top down; empty when refused
+  } cases[] = {
+      // Rows bottom up: a run, an end of line, a run and the end of the picture.
+      {"runs", 3, 2, 8, "\x03\x01\x00\x00\x02\x02\x00\x01"_b, {g, g, k, r, r, r}},
+      // A run of 4 bits takes its two indexes in turn; 3 absolute nibbles fill a whole word.
+      {"4-bit runs and absolutes", 5, 1, 4, "\x02\x12\x00\x03\x34\x10\x00\x01"_b, {r, g, b, w, r}},
+      // Three absolute bytes padded to four, then a run.
+      {"8-bit absolute padded", 4, 1, 8, "\x00\x03\x04\x03\x02\x00\x01\x01\x00\x01"_b, {w, b, g, r}},
+      // A delta moves right 1 and up 1; skipped pixels keep the first colour.
+      {"delta", 3, 2, 8, "\x01\x04\x00\x02\x01\x01\x01\x03\x00\x01"_b, {k, k, b, w, k, k}},
+      // The last row's end of line ends the picture without an end code.
+      {"no end code", 2, 1, 8, "\x02\x04\x00\x00"_b, {w, w}},
+      // The data ends in the first row.
+      {"cut short", 2, 2, 8, "\x02\x04\x00\x00\x01"_b, {}},
+      // Absolute indexes beyond the data.
+      {"absolute beyond the data", 4, 1, 8, "\x00\x04\x01\x02"_b, {}},
+      // 60000 x 4000 pixels would take far more than 256 per byte of the data.
+      {"claim beyond the data", 60000, 4000, 8, "\x00\x01"_b, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPixelImage image;
+    const TImageCodecStatus status =
+        DecodeImage(PaletteBmp(c.width, c.height, c.bpp, c.bpp == 8 ? 1 : 2, c.pixels), image);
+    if (c.expected.empty()) {
+      EXPECT_EQ(status, TImageCodecStatus::Truncated);
+      EXPECT_TRUE(image.Empty());
+      continue;
+    }
+    ASSERT_EQ(status, TImageCodecStatus::Ok);
+    ASSERT_EQ(image.Width(), c.width);
+    ASSERT_EQ(image.Height(), c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        EXPECT_EQ(image.Pixel(x, y), c.expected[std::size_t(y * c.width + x)]) << x << "," << y;
+  }
 }
 
 TEST(ImageCodecs, PngKeepsAlphaWhenAsked) {
