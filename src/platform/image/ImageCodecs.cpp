@@ -602,6 +602,23 @@ TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out
     return TImageCodecStatus::TooLarge;
   if (TImageCodecStatus s = DecodeTiffUnassociated(data, 0, factor, out, info); s != TImageCodecStatus::Unsupported)
     return s;
+  // Qt's plugin refuses or misreads uncompressed tiles that reach past the picture's edge;
+  // libtiff reads tiles of every kind.
+  if (TiffPageTiled(data, 0)) {
+    TPixelImage whole;
+    if (TImageCodecStatus s = DecodeTiffPage(data, 0, whole, info); s != TImageCodecStatus::Ok || factor <= 1) {
+      out = std::move(whole);
+      return s;
+    }
+    std::unique_ptr<TRowSink> rows = MakeRowSink(whole.Width(), whole.Height(), factor, false);
+    for (int y = 0; y < whole.Height(); ++y) {
+      std::uint32_t* row = rows->Row(y);
+      if (!row) return TImageCodecStatus::TooLarge;
+      std::memcpy(row, whole.ScanLine(y), std::size_t(whole.Width()) * 4);
+    }
+    out = rows->Take();
+    return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
+  }
   QImage image;
   if (!r.reader.read(&image) || image.isNull()) {
     return r.reader.error() == QImageReader::InvalidDataError ? TImageCodecStatus::Corrupt

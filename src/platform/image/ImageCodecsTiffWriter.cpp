@@ -124,6 +124,15 @@ toff_t SourceSize(thandle_t h) { return static_cast<TTiffSource*>(h)->data.size(
 int SinkClose(thandle_t) { return 0; }
 toff_t SinkSize(thandle_t h) { return static_cast<TTiffSink*>(h)->out->size(); }
 int NoMap(thandle_t, void**, toff_t*) { return 0; }
+// A file to read is mapped in place: libtiff then takes strips and tiles from the bytes as they
+// are. Read through SourceRead instead, it refuses uncompressed tiles that reach past the
+// picture's edge (tiffcp's tiled pages).
+int SourceMap(thandle_t h, void** base, toff_t* size) {
+  auto* s = static_cast<TTiffSource*>(h);
+  *base = const_cast<char*>(s->data.data());
+  *size = s->data.size();
+  return 1;
+}
 void NoUnmap(thandle_t, void*, toff_t) {}
 
 // Black (1) where a pixel over white is darker than half; rows of whole bytes, the leftmost
@@ -204,8 +213,8 @@ struct TTiffReader {
     if (!Tiff().ok) return;
     TIFFErrorHandler error = Tiff().setErrorHandler(Silent);
     TIFFErrorHandler warning = Tiff().setWarningHandler(Silent);
-    tif = Tiff().clientOpen("memory", "rm", &source, SourceRead, SourceWrite, SourceSeek, SinkClose,
-                         SourceSize, NoMap, NoUnmap);
+    tif = Tiff().clientOpen("memory", "r", &source, SourceRead, SourceWrite, SourceSeek, SinkClose,
+                         SourceSize, SourceMap, NoUnmap);
     Tiff().setErrorHandler(error);
     Tiff().setWarningHandler(warning);
   }
@@ -306,6 +315,19 @@ int TiffPageCount(std::string_view data) {
   int pages = 1;
   while (pages < kMaxTiffPages && Tiff().readDirectory(r.tif)) ++pages;
   return pages;
+}
+
+bool TiffPageTiled(std::string_view data, int page) {
+  TTiffReader r(data);
+  if (!r.tif || page < 0 || page >= kMaxTiffPages || !Tiff().setDirectory(r.tif, tdir_t(page)) ||
+      !Tiff().isTiled(r.tif))
+    return false;
+  // libtiff gives wrong pixels in the tiles at the right edge of a grey page with alpha.
+  std::uint16_t photometric = 0, extras = 0;
+  std::uint16_t* extra = nullptr;
+  Tiff().getField(r.tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+  return !(grey && Tiff().getField(r.tif, TIFFTAG_EXTRASAMPLES, &extras, &extra) && extras > 0);
 }
 
 TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& out, TImageInfo* info) {

@@ -148,14 +148,17 @@ TImageCodecStatus DecodeBmp(std::string_view data, TPixelImage& out);
 TImageCodecStatus EncodeBmp(const TPixelImage& image, const TImageEncodeOptions& o, std::string& out);
 
 TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info);
-// Page 0 through Qt's plugin (or DecodeTiffUnassociated), reduced by factor; later pages through
-// libtiff at full size.
+// Page 0 through Qt's plugin (or DecodeTiffUnassociated; a tiled page 0 through libtiff), reduced
+// by factor; later pages through libtiff at full size.
 // info, when given, receives the page's resolution.
 TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out, int page = 0,
                              TImageInfo* info = nullptr);
 
 // Pages of a TIFF through libtiff (1 when it cannot tell), and a page's pixels and resolution.
 int TiffPageCount(std::string_view data);
+// Whether the page is tiled and read here through libtiff rather than Qt's plugin: not a grey page
+// with alpha, which libtiff misreads (false when it cannot read the page).
+bool TiffPageTiled(std::string_view data, int page);
 TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& out,
                                  TImageInfo* info);
 // A page whose alpha is unassociated, read with its colours as they are stored (the plugin and

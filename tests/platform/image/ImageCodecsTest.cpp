@@ -818,6 +818,32 @@ TEST(ImageCodecs, TiffUnassociatedAlphaKeepsExactColours) {
 
 // TIFF compressions: CCITT group 3 and 4 write one bit per pixel (dark below half brightness
 // over white), PackBits, LZW and none keep the colours; tiffinfo names each.
+TEST(ImageCodecs, TiledTiffDecodesAsItsStripTwin) {
+  // A 20 x 12 picture in colour and in grey, written in strips by ImageMagick 6.9.11-60
+  //   convert -size 20x12 gradient:red-blue -fill yellow -draw "rectangle 3,2 8,5" -fill white
+  //     -draw "point 17,9" -depth 8 -alpha off -compress None tiff_strips.tif
+  //   convert tiff_strips.tif -colorspace Gray -depth 8 -compress None tiff_strips_gray.tif
+  // and copied into uncompressed 16 x 16 tiles, which reach past its edges, by tiffcp of libtiff
+  // 4.5.0: tiffcp -t -w 16 -l 16 tiff_strips.tif tiff_tiled.tif (and the grey one).
+  String folder = TestsSourceDir() + u"platform/image/data/";
+  for (auto [name, strips] : {std::pair{u"tiff_tiled.tif", u"tiff_strips.tif"},
+                              std::pair{u"tiff_tiled_gray.tif", u"tiff_strips_gray.tif"}}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    const std::string tiled = ReadFileBytes(folder + name);
+    const std::string twin = ReadFileBytes(folder + strips);
+    TPixelImage image, expected;
+    ASSERT_EQ(DecodeImage(twin, expected), TImageCodecStatus::Ok);
+    ASSERT_EQ(DecodeImage(tiled, image), TImageCodecStatus::Ok);
+    EXPECT_TRUE(image == expected);
+    EXPECT_EQ(image.Pixel(17, 9), 0xFFFFFFFFu);
+    TPixelImage reduced, reducedTwin;
+    ASSERT_EQ(DecodeImageScaled(tiled, {1, 3}, reduced), TImageCodecStatus::Ok);
+    ASSERT_EQ(DecodeImageScaled(twin, {1, 3}, reducedTwin), TImageCodecStatus::Ok);
+    EXPECT_TRUE(reduced == reducedTwin);
+    EXPECT_EQ(reduced.Width(), 7);
+  }
+}
+
 TEST(ImageCodecs, TiffCompressions) {
   QB_REQUIRE_TOOL("tiffinfo");
   const std::uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
