@@ -529,6 +529,12 @@ private:
     TImageFileFormat format = StreamedFormatOf(cls);
     std::unique_ptr<TGraphic> graphic = CreateGraphicOf(cls);
     std::string data = ReadPicture(path);
+    // A JPEG, PNG or GIF named as a kind its class reads alone (a .bmp) is decoded as what it is.
+    if (format == TImageFileFormat::Unknown) {
+      const TImageFileFormat held = DetectImageFormat(data);
+      if (held == TImageFileFormat::Jpeg || held == TImageFileFormat::Png || held == TImageFileFormat::Gif)
+        format = held;
+    }
     if (format != TImageFileFormat::Unknown &&
         DecodeForThumb(data, format, view->FThumbSize, pixels, size)) {
       OverWhite(pixels);

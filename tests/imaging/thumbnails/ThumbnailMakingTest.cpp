@@ -290,6 +290,11 @@ TEST_F(MakeThumbnailTest, RegisteredPictureKindsAndUpperCaseNames) {
       {u"picture.wmf", ReadFileBytes(TestsSourceDir() + u"platform/gdi/data/picture.wmf", 4096), true, 40, 30, 0xFFFFFF},
       {u"picture.emf", ReadFileBytes(TestsSourceDir() + u"platform/gdi/data/picture.emf", 4096), true, 40, 30, 0xFFFFFF},
       {u"broken.jpg", "\xFF\xD8\xFF\xDB garbage", false, 0, 0, 0},
+      // Named for another kind than they hold: decoded as what they are.
+      {u"blue_jpeg.bmp", SolidJpeg(240, 120, 0x0000FF), true, 120, 60, 0x0000FF},
+      {u"clear_png.bmp", pngBytes, true, 30, 20, 0xFFFFFF},
+      {u"green_gif.bmp", gifBytes, true, 120, 60, 0x00FF00},
+      {u"green_bmp.png", bmpBytes, true, 120, 60, 0x00FF00},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.name));
