@@ -2,6 +2,7 @@
 #include "app/BackupArchive.h"
 
 #include "model/AppFolders.h"
+#include "pdf/support/Deflate.h"
 #include "platform/runtime/ByteOrder.h"
 #include "platform/runtime/SystemErrors.h"
 #include "platform/runtime/ZipLibrary.h"
@@ -171,11 +172,26 @@ struct TEntryLayout {
   std::uint64_t compressedSize = 0;
   std::uint32_t crc = 0;
   int method = 0;
+  String name;
 };
 }  // namespace backup_zip
 
 namespace {
 using backup_zip::TEntryLayout;
+
+// An entry's name as text. Flagged UTF-8 is UTF-8. Without the flag, a Unicode path field
+// (Info-ZIP's, beside a name in the writer's code page) gives the name while its checksum still
+// matches that name; bytes that are valid UTF-8 are UTF-8, as Info-ZIP writes them on Linux;
+// anything else is CP932, in which archivers on Japanese Windows write names.
+String DecodeEntryName(std::string_view raw, bool utf8Flag, std::string_view unicodePath) {
+  if (utf8Flag) return U(raw);
+  if (unicodePath.size() >= 5 && unicodePath[0] == 1 &&
+      LE(unicodePath.data() + 1, 4) == Crc32(0, raw.data(), raw.size()))
+    return U(unicodePath.substr(5));
+  const String utf8 = U(raw);
+  if (StringToUtf8(utf8) == raw) return utf8;
+  return AnsiToString(raw);
+}
 
 // The central directory at the end of an archive of fileSize bytes, read from fd.
 class TDirectoryReader {
@@ -241,10 +257,13 @@ private:
     entry.localOffset = LE(p + 42, 4);
     // Fields at their maximum are in the ZIP64 extra field, in this order.
     const char* extra = p + 46 + nameLength;
+    std::string_view unicodePath;
+    bool zip64Read = false;
     for (size_t e = 0; e + 4 <= extraLength;) {
       const size_t id = LE(extra + e, 2), length = LE(extra + e + 2, 2);
       if (length > extraLength - e - 4) break;
-      if (id == 1) {
+      if (id == 1 && !zip64Read) {
+        zip64Read = true;
         const char* field = extra + e + 4;
         size_t left = length;
         for (std::uint64_t* value : {&entry.size, &entry.compressedSize, &entry.localOffset}) {
@@ -254,10 +273,12 @@ private:
           field += 8;
           left -= 8;
         }
-        break;
+      } else if (id == 0x7075 && unicodePath.empty()) {
+        unicodePath = std::string_view(extra + e + 4, length);
       }
       e += 4 + length;
     }
+    entry.name = DecodeEntryName(std::string_view(p + 46, nameLength), (LE(p + 8, 2) & 0x800) != 0, unicodePath);
     at += 46 + nameLength + extraLength + commentLength;
     return true;
   }
@@ -329,8 +350,7 @@ TBackupZipReader::~TBackupZipReader() {
 int TBackupZipReader::EntryCount() const { return static_cast<int>(FImpl->entries.size()); }
 
 String TBackupZipReader::EntryName(int Index) const {
-  const char* name = Zip().getName(FImpl->archive, static_cast<zip_uint64_t>(Index), ZIP_FL_ENC_GUESS);
-  return name ? U(name) : String();
+  return Index >= 0 && Index < EntryCount() ? FImpl->entries[static_cast<size_t>(Index)].name : String();
 }
 
 namespace {

@@ -684,6 +684,46 @@ TEST_F(MainWindowBackup, ALongRestoreShowsProgressCanBeCancelledAndListsAScreenf
   EXPECT_EQ(MessageTexts().back(), expected);
 }
 
+// Backups that other programs packed again (data/README.md says which and how): the album and
+// each photo come back under the names the album gives them.
+TEST_F(MainWindowBackup, ArchivesPackedAgainByOtherProgramsRestoreEveryPhotoUnderItsName) {
+  TfrmAlbumMain& w = Window();
+  const String guid = u"{D7A19B25-1681-46C0-A8C9-1AB5DB7BDE5A}";
+  for (const char16_t* archive : {u"backup-bsdtar-cp932.qbzip"}) {
+    SCOPED_TRACE(StringToUtf8(archive));
+    if (TQB_Album* old = w.Albums()->findAlbumByGUID(guid)) {
+      w.Albums()->Remove(old);
+      TQB_AlbumPtr freed(old);
+    }
+    for (const String& name : DirectoryExists(RestoreFolder()) ? FolderNames(RestoreFolder()) : std::vector<String>())
+      DeleteFile(RestoreFolder() + name);
+    FMessages.clear();
+    Restore(TestsSourceDir() + u"app/data/" + archive);
+
+    EXPECT_EQ(MessageTexts().back(), u"バックアップから1個のアルバムと2個のファイルを復元しました。");
+    EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre(u"--home--user--p.jpg", u"--home--user--写真--京都.jpg"));
+    TQB_Album* album = w.Albums()->findAlbumByGUID(guid);
+    ASSERT_NE(album, nullptr);
+    ASSERT_EQ(album->GetItem(0)->Photos().Count(), 2);
+    const String kyoto = album->GetItem(0)->Photos()[0]->FilePath, plain = album->GetItem(0)->Photos()[1]->FilePath;
+    EXPECT_EQ(kyoto, RestoreFolder() + u"--home--user--写真--京都.jpg");
+    EXPECT_EQ(Bytes(kyoto), "京都の写真\n");
+    EXPECT_EQ(plain, RestoreFolder() + u"--home--user--p.jpg");
+    EXPECT_EQ(Bytes(plain), "photo\n");
+  }
+}
+
+// Names as archivers write them: flagged UTF-8; UTF-8 without the flag (Info-ZIP on Linux); CP932
+// without it (archivers on Japanese Windows); Info-ZIP's Unicode path field beside a name in the
+// code page, unless the name was changed after the field was written.
+TEST(BackupZipReader, EntryNamesAreReadAsTheirWritersMeantThem) {
+  TBackupZipReader reader(TestsSourceDir() + u"app/data/entry-names.qbzip");
+  std::vector<String> names;
+  for (int i = 0; i < reader.EntryCount(); ++i) names.push_back(reader.EntryName(i));
+  EXPECT_THAT(names, ElementsAre(u"flagged-写真.jpg", u"infozip-写真.jpg", u"windows-写真.jpg", u"upath-é.jpg",
+                                 u"renamed-新.jpg"));
+}
+
 TEST(BackupExtraction, FilesTakeTheirNamesOnlyAtCommitAndUncommittedOnesAreRemoved) {
   TTempDir scratch;
   const String archive = scratch.File(u"a.qbzip");
