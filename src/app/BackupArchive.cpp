@@ -279,6 +279,8 @@ private:
       e += 4 + length;
     }
     entry.name = DecodeEntryName(std::string_view(p + 46, nameLength), (LE(p + 8, 2) & 0x800) != 0, unicodePath);
+    // "./name", as archivers write what they took from "." (bsdtar, fastjar), names the file.
+    while (entry.name.size() > 2 && entry.name.starts_with(u"./")) entry.name.erase(0, 2);
     at += 46 + nameLength + extraLength + commentLength;
     return true;
   }

@@ -69,7 +69,8 @@ public:
 
   int EntryCount() const;
   // The entry's name as text: UTF-8 when the archive says so, Info-ZIP's Unicode path field
-  // when it still matches the name, UTF-8 when the bytes are valid UTF-8, otherwise CP932.
+  // when it still matches the name, UTF-8 when the bytes are valid UTF-8, otherwise CP932;
+  // without leading "./".
   String EntryName(int Index) const;
   // The size of all entries once extracted, as the archive declares them.
   std::uint64_t TotalSize() const;

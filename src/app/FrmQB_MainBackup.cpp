@@ -115,8 +115,11 @@ bool ExtractEntries(const TBackupZipReader& zip, const String& folder, TProgress
   const int count = zip.EntryCount();
   for (int i = 0; i < count; ++i) {
     if (!progress.Step(i)) return false;
+    // A folder's entry holds no file; the files in it have entries of their own.
+    const String name = zip.EntryName(i);
+    if (!name.empty() && name.back() == u'/') continue;
     if (extraction.Extract(i, kMaxEntryBytes)) extracted.push_back(i);
-    else skipped.push_back(zip.EntryName(i));
+    else skipped.push_back(name);
   }
   if (!progress.Step(count)) return false;
   try {

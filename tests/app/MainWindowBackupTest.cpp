@@ -689,7 +689,7 @@ TEST_F(MainWindowBackup, ALongRestoreShowsProgressCanBeCancelledAndListsAScreenf
 TEST_F(MainWindowBackup, ArchivesPackedAgainByOtherProgramsRestoreEveryPhotoUnderItsName) {
   TfrmAlbumMain& w = Window();
   const String guid = u"{D7A19B25-1681-46C0-A8C9-1AB5DB7BDE5A}";
-  for (const char16_t* archive : {u"backup-bsdtar-cp932.qbzip"}) {
+  for (const char16_t* archive : {u"backup-bsdtar-cp932.qbzip", u"backup-bsdtar-dot.qbzip"}) {
     SCOPED_TRACE(StringToUtf8(archive));
     if (TQB_Album* old = w.Albums()->findAlbumByGUID(guid)) {
       w.Albums()->Remove(old);
@@ -700,7 +700,8 @@ TEST_F(MainWindowBackup, ArchivesPackedAgainByOtherProgramsRestoreEveryPhotoUnde
     FMessages.clear();
     Restore(TestsSourceDir() + u"app/data/" + archive);
 
-    EXPECT_EQ(MessageTexts().back(), u"バックアップから1個のアルバムと2個のファイルを復元しました。");
+    EXPECT_THAT(MessageTexts(), ElementsAre(u"バックアップからの復元を行います。この操作は元に戻せませんがよろしいですか？",
+                                            u"バックアップから1個のアルバムと2個のファイルを復元しました。"));
     EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre(u"--home--user--p.jpg", u"--home--user--写真--京都.jpg"));
     TQB_Album* album = w.Albums()->findAlbumByGUID(guid);
     ASSERT_NE(album, nullptr);
