@@ -173,6 +173,7 @@ struct TEntryLayout {
   std::uint32_t crc = 0;
   int method = 0;
   String name;
+  bool link = false;  // a symbolic link's entry: its data is the path it points at
 };
 }  // namespace backup_zip
 
@@ -255,6 +256,8 @@ private:
     entry.compressedSize = LE(p + 20, 4);
     entry.size = LE(p + 24, 4);
     entry.localOffset = LE(p + 42, 4);
+    // Written on Unix, the external attributes hold the file's mode in their upper half.
+    entry.link = LE(p + 5, 1) == 3 && (LE(p + 38, 4) >> 16 & 0170000) == 0120000;
     // Fields at their maximum are in the ZIP64 extra field, in this order.
     const char* extra = p + 46 + nameLength;
     std::string_view unicodePath;
@@ -430,7 +433,7 @@ bool TBackupExtraction::Extract(int Index, std::uint64_t MaxBytes) {
   const TEntryLayout& layout = FZip.FImpl->entries[static_cast<size_t>(Index)];
   const String name = FZip.EntryName(Index);
   if (!Admit(layout, name, MaxBytes, FBitmapAllowance)) return false;
-  if (!IsFlatEntryName(name)) return false;
+  if (!IsFlatEntryName(name) || layout.link) return false;
   std::string target = Utf8(FFolder + name);
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;

@@ -98,10 +98,11 @@ public:
   TBackupExtraction& operator=(const TBackupExtraction&) = delete;
 
   // Extracts the entry to a temporary file. False, with nothing left behind, when the name is
-  // not flat, the target is a symbolic link or a folder, the declared size exceeds MaxBytes or
-  // is more than the compression limit allows for the entry's compressed size (what a bitmap
-  // or album file takes beyond it comes from the allowance while that lasts), the content is damaged or not of
-  // its declared size, or writing fails. Inflating never goes beyond the declared size.
+  // not flat, the entry is a symbolic link's, the target is a symbolic link or a folder, the
+  // declared size exceeds MaxBytes or is more than the compression limit allows for the entry's
+  // compressed size (what a bitmap or album file takes beyond it comes from the allowance while
+  // that lasts), the content is damaged or not of its declared size, or writing fails.
+  // Inflating never goes beyond the declared size.
   bool Extract(int Index, std::uint64_t MaxBytes);
   // Gives every extracted file its name and returns the indices of those that could not be
   // renamed (their temporary files are removed). Raises EBackupArchiveError, with nothing

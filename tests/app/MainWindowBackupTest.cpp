@@ -714,6 +714,24 @@ TEST_F(MainWindowBackup, ArchivesPackedAgainByOtherProgramsRestoreEveryPhotoUnde
   }
 }
 
+// Info-ZIP's "zip -y" stores a symbolic link as the path it points at: no photo, so the entry is
+// not restored, and the photo an earlier restore left under its name stays as it was.
+TEST_F(MainWindowBackup, SymbolicLinksStoredByOtherProgramsAreNotRestored) {
+  Window();
+  ASSERT_TRUE(ForceDirectories(RestoreFolder()));
+  const String kyoto = RestoreFolder() + u"--home--user--写真--京都.jpg";
+  WriteTestFile(kyoto, "京都の写真\n");
+  FMessages.clear();
+  Restore(TestsSourceDir() + u"app/data/backup-zip-symlink.qbzip");
+
+  EXPECT_EQ(Bytes(kyoto), "京都の写真\n");
+  EXPECT_EQ(Bytes(RestoreFolder() + u"--home--user--p.jpg"), "photo\n");
+  EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre(u"--home--user--p.jpg", u"--home--user--写真--京都.jpg"));
+  EXPECT_THAT(MessageTexts(), ElementsAre(u"バックアップからの復元を行います。この操作は元に戻せませんがよろしいですか？",
+                                          u"バックアップから1個のアルバムと1個のファイルを復元しました。",
+                                          u"次のファイルは復元されませんでした：\r--home--user--写真--京都.jpg"));
+}
+
 // Names as archivers write them: flagged UTF-8; UTF-8 without the flag (Info-ZIP on Linux); CP932
 // without it (archivers on Japanese Windows); Info-ZIP's Unicode path field beside a name in the
 // code page, unless the name was changed after the field was written.
