@@ -199,20 +199,25 @@ class TDirectoryReader {
 public:
   TDirectoryReader(int fd, std::uint64_t fileSize) : FFd(fd), FFileSize(fileSize) {}
 
-  // The entries of the last end record whose directory reads whole; false when none does.
+  // The entries of the directory of the last end record whose numbers fit the file; false when
+  // no end record fits or its directory does not read whole. Only that one directory is read:
+  // a comment of end records that fit could otherwise have the directory read once for each.
   bool Read(std::vector<TEntryLayout>& entries, std::uint64_t& directoryStart) {
     const std::uint64_t tailSize = std::min<std::uint64_t>(FFileSize, 22 + 0xFFFF);
     std::string tail(tailSize, '\0');
     if (!ReadAt(FFd, FFileSize - tailSize, tail.data(), tail.size())) return false;
     for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
       if (tail.compare(at, 4, "PK\x05\x06", 4) != 0) continue;
-      if (ReadFromEnd(FFileSize - tailSize + at, tail.data() + at, entries, directoryStart)) return true;
+      const TEnd end = ReadFromEnd(FFileSize - tailSize + at, tail.data() + at, entries, directoryStart);
+      if (end != TEnd::NoFit) return end == TEnd::Read;
     }
     return false;
   }
 
 private:
-  bool ReadFromEnd(std::uint64_t endAt, const char* end, std::vector<TEntryLayout>& entries,
+  enum class TEnd { NoFit, Damaged, Read };
+
+  TEnd ReadFromEnd(std::uint64_t endAt, const char* end, std::vector<TEntryLayout>& entries,
                    std::uint64_t& directoryStart) {
     std::uint64_t count = LE(end + 10, 2), size = LE(end + 12, 4), offset = LE(end + 16, 4);
     std::uint64_t directoryEnd = endAt;
@@ -222,28 +227,28 @@ private:
       char end64[56];
       if (end64At > endAt - 20 || endAt - 20 - end64At < 56 || !ReadAt(FFd, end64At, end64, 56) ||
           std::memcmp(end64, "PK\x06\x06", 4) != 0)
-        return false;
+        return TEnd::NoFit;
       count = LE(end64 + 32, 8);
       size = LE(end64 + 40, 8);
       offset = LE(end64 + 48, 8);
       directoryEnd = end64At;
     }
-    if (offset > directoryEnd || size != directoryEnd - offset) return false;
+    if (offset > directoryEnd || size != directoryEnd - offset) return TEnd::NoFit;
     // Every record takes at least 46 bytes: the count cannot claim more than the bytes hold.
-    if (count > size / 46) return false;
+    if (count > size / 46) return TEnd::NoFit;
     std::string directory(size, '\0');
-    if (!ReadAt(FFd, offset, directory.data(), directory.size())) return false;
+    if (!ReadAt(FFd, offset, directory.data(), directory.size())) return TEnd::Damaged;
     std::vector<TEntryLayout> read;
     read.reserve(count);
     size_t at = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
       TEntryLayout entry;
-      if (!ReadRecord(directory, at, entry)) return false;
+      if (!ReadRecord(directory, at, entry)) return TEnd::Damaged;
       read.push_back(entry);
     }
     entries = std::move(read);
     directoryStart = offset;
-    return true;
+    return TEnd::Read;
   }
 
   static bool ReadRecord(const std::string& directory, size_t& at, TEntryLayout& entry) {

@@ -80,16 +80,17 @@ void WriteArchive(const String& path, const std::vector<std::pair<std::string, s
   ASSERT_EQ(zip_close(zip), 0);
 }
 
-// Bytes this process has handed to write() so far.
-std::uint64_t BytesWritten() {
+// Bytes this process has handed to write() ("wchar:") or had from read() ("rchar:") so far.
+std::uint64_t IoBytes(const std::string& counter) {
   std::ifstream io("/proc/self/io");
   std::string key;
   std::uint64_t value = 0;
   while (io >> key >> value)
-    if (key == "wchar:") return value;
-  ADD_FAILURE() << "no write count";
+    if (key == counter) return value;
+  ADD_FAILURE() << "no count " << counter;
   return 0;
 }
+std::uint64_t BytesWritten() { return IoBytes("wchar:"); }
 
 // Bytes that hardly compress, as a photo's.
 std::string NoisyBytes(size_t size, std::uint32_t seed) {
@@ -741,6 +742,33 @@ TEST(BackupZipReader, EntryNamesAreReadAsTheirWritersMeantThem) {
   for (int i = 0; i < reader.EntryCount(); ++i) names.push_back(reader.EntryName(i));
   EXPECT_THAT(names, ElementsAre(u"flagged-写真.jpg", u"infozip-写真.jpg", u"windows-写真.jpg", u"upath-é.jpg",
                                  u"renamed-新.jpg"));
+}
+
+// End records in the archive's comment whose numbers fit, each naming a directory that does not
+// read, had that directory read once for each: 2,978 of them in 64 KB after a photo of 256 KB
+// read 860 MB. The last one that fits names the directory; the archive is refused.
+TEST(BackupZipReader, EndRecordsInTheCommentDoNotHaveTheDirectoryReadForEach) {
+  TTempDir scratch;
+  std::uint32_t crc = 0;
+  const std::string photo = NoisyBytes(256 << 10, 9);
+  std::string zip = HostileZip({{"a.jpg", Deflated(photo, crc), 8, crc, photo.size()}});
+  std::string comment;
+  while (comment.size() + 22 <= 0xFFFF) {
+    // one entry whose directory starts at the file's first byte, a local header
+    const std::uint64_t at = zip.size() + comment.size();
+    comment += std::string("PK\x05\x06\0\0\0\0\x01\0\x01\0", 12);
+    for (int shift = 0; shift < 32; shift += 8) comment += char(at >> shift);
+    comment += std::string(6, '\0');
+  }
+  zip[zip.size() - 2] = char(comment.size());
+  zip[zip.size() - 1] = char(comment.size() >> 8);
+  zip += comment;
+  const String archive = scratch.File(u"ends.qbzip");
+  WriteTestFile(archive, zip);
+
+  const std::uint64_t before = IoBytes("rchar:");
+  EXPECT_THROW(TBackupZipReader{archive}, EBackupArchiveError);
+  EXPECT_LT(IoBytes("rchar:") - before, 4 * zip.size());
 }
 
 TEST(BackupExtraction, FilesTakeTheirNamesOnlyAtCommitAndUncommittedOnesAreRemoved) {
