@@ -320,6 +320,9 @@ bool EntriesApart(int fd, const std::vector<TEntryLayout>& entries, std::uint64_
 
 }  // namespace
 
+// The method of an entry encrypted with AES; the library reports the method in its extra field.
+constexpr int kAesMethod = 99;
+
 struct TBackupZipReader::TImpl {
   zip_t* archive = nullptr;
   std::vector<TEntryLayout> entries;
@@ -344,7 +347,7 @@ TBackupZipReader::TBackupZipReader(const String& FileName) : FImpl(std::make_uni
     const TEntryLayout& e = FImpl->entries[i];
     zip_stat_t s;
     same = Zip().statIndex(FImpl->archive, i, 0, &s) == 0 && s.size == e.size && s.comp_size == e.compressedSize &&
-           s.crc == e.crc && s.comp_method == e.method;
+           s.crc == e.crc && (s.comp_method == e.method || e.method == kAesMethod);
   }
   if (!read || !same || !apart) {
     Zip().discard(FImpl->archive);

@@ -733,6 +733,18 @@ TEST_F(MainWindowBackup, SymbolicLinksStoredByOtherProgramsAreNotRestored) {
                                           u"次のファイルは復元されませんでした：\r--home--user--写真--京都.jpg"));
 }
 
+// 7-Zip's AES encryption names the real method in an extra field. No password is asked for:
+// every entry is listed as not restored, and the archive is not called damaged.
+TEST_F(MainWindowBackup, EntriesEncryptedByAnotherArchiverAreListedAsNotRestored) {
+  Window();
+  FMessages.clear();
+  Restore(TestsSourceDir() + u"app/data/backup-7z-aes.qbzip");
+  EXPECT_THAT(MessageTexts(), ElementsAre(u"バックアップからの復元を行います。この操作は元に戻せませんがよろしいですか？",
+                                          u"次のファイルは復元されませんでした：\r--home--user--p.jpg\r--home--user--写真--京都.jpg"
+                                          u"\r{D7A19B25-1681-46C0-A8C9-1AB5DB7BDE5A}.qbf"));
+  EXPECT_THAT(FolderNames(RestoreFolder()), ElementsAre());
+}
+
 // Names as archivers write them: flagged UTF-8; UTF-8 without the flag (Info-ZIP on Linux); CP932
 // without it (archivers on Japanese Windows); Info-ZIP's Unicode path field beside a name in the
 // code page, unless the name was changed after the field was written.
