@@ -167,10 +167,14 @@ TEST(TWorkerPool, WaitedForByJobsAndSeveralThreadsAtOnce) {
 
 // The export's workers run below the GUI thread that keeps them busy, as batch threads that do not
 // take its core when it wakes them, with the normal share of the machine; the lowest steps also
-// yield to other programs; the others run as the caller does.
+// yield to other programs; the others run as the caller does. Every worker may run on every core
+// the caller may.
 TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
   const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
   const int ownPolicy = sched_getscheduler(0);
+  cpu_set_t ownCores;
+  CPU_ZERO(&ownCores);
+  ASSERT_EQ(sched_getaffinity(0, sizeof ownCores, &ownCores), 0);
   struct {
     TThreadPriority priority;
     int nice, policy;
@@ -181,13 +185,19 @@ TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
     if (own > c.nice) continue;  // a process started lower than that cannot be raised to it
     TWorkerPool pool(2, c.priority);
     std::vector<std::pair<int, int>> seen(4, {-100, -1});
+    std::vector<bool> everyCore(4, false);
     for (int i = 0; i < 4; ++i)
-      pool.Submit([i, &seen] {
+      pool.Submit([i, &seen, &everyCore, &ownCores] {
         seen[std::size_t(i)] = {getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), sched_getscheduler(0)};
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        everyCore[std::size_t(i)] = sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_EQUAL(&cores, &ownCores);
       });
     for (int i = 0; i < 4; ++i) pool.Wait(i);
     const std::vector<std::pair<int, int>> expected(4, {c.nice, c.policy});
     EXPECT_EQ(seen, expected);
+    // A worker starts on a core of its own, and may then run on any the caller may.
+    EXPECT_EQ(everyCore, std::vector<bool>(4, true));
   }
   EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), own);
   EXPECT_EQ(sched_getscheduler(0), ownPolicy);

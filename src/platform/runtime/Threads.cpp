@@ -349,13 +349,37 @@ namespace {
 // so that the next page does not fault them in again. Higher limits (the start-up's) stay.
 void KeepFreedMemoryForWorkers() { RaiseHeapLimits(8 << 20, 64 << 20); }
 
+// Moves the calling worker to a core of its own among those the process may run on (the k-th
+// after the core of the thread that made the pool, in turn), then lets it run on any of them
+// again. Threads made one after another start on the core the scheduler finds least loaded at
+// that moment, which is the same for each while the others have only just started; and a pool
+// of short jobs, with a caller that sleeps and wakes often, keeps them there: two workers took
+// turns on one core while the other stood idle, in a third of the thumbnail listings.
+void StartOnCoreOfItsOwn(int callerCpu, int k) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+  if (cpus.size() < 2) return;
+  const auto caller = std::find(cpus.begin(), cpus.end(), callerCpu);
+  const std::size_t from = caller == cpus.end() ? 0 : std::size_t(caller - cpus.begin());
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpus[(from + std::size_t(k)) % cpus.size()], &one);
+  if (sched_setaffinity(0, sizeof one, &one) == 0) sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
 }  // namespace
 
 TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_unique<Members>()) {
   KeepFreedMemoryForWorkers();
   m->priority = priority;
+  const int callerCpu = sched_getcpu();
   for (int i = 0; i < std::max(1, workers); ++i)
-    m->threads.emplace_back([this, priority] {
+    m->threads.emplace_back([this, priority, callerCpu, i] {
+      StartOnCoreOfItsOwn(callerCpu, i + 1);
       ApplyPriority(priority);
       m->Work();
     });
