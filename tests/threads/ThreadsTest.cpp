@@ -185,19 +185,20 @@ TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
     if (own > c.nice) continue;  // a process started lower than that cannot be raised to it
     TWorkerPool pool(2, c.priority);
     std::vector<std::pair<int, int>> seen(4, {-100, -1});
-    std::vector<bool> everyCore(4, false);
+    // One element each (not bits of one word, which two workers would write at once).
+    std::vector<int> everyCore(4, 0);
     for (int i = 0; i < 4; ++i)
       pool.Submit([i, &seen, &everyCore, &ownCores] {
         seen[std::size_t(i)] = {getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), sched_getscheduler(0)};
         cpu_set_t cores;
         CPU_ZERO(&cores);
-        everyCore[std::size_t(i)] = sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_EQUAL(&cores, &ownCores);
+        everyCore[std::size_t(i)] = sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_EQUAL(&cores, &ownCores) ? 1 : 0;
       });
     for (int i = 0; i < 4; ++i) pool.Wait(i);
     const std::vector<std::pair<int, int>> expected(4, {c.nice, c.policy});
     EXPECT_EQ(seen, expected);
     // A worker starts on a core of its own, and may then run on any the caller may.
-    EXPECT_EQ(everyCore, std::vector<bool>(4, true));
+    EXPECT_EQ(everyCore, std::vector<int>(4, 1));
   }
   EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), own);
   EXPECT_EQ(sched_getscheduler(0), ownPolicy);
