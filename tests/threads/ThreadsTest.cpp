@@ -111,6 +111,34 @@ TEST(TWorkerPool, RaisesTheHeapLimitsAndNeverLowersThem) {
   EXPECT_EQ(limits.KeptUpTo, 128 << 20);
 }
 
+// A worker's first jobs find the start of its heap faulted in: touching a block within the
+// warmed size costs no page fault for each of its pages. (A sanitizer's allocator holds freed
+// blocks back, so the warmed block is not the one handed out next.)
+TEST(TWorkerPool, WorkersStartWithTheirHeapFaultedIn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's allocator";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "a sanitizer's allocator";
+#endif
+#endif
+  constexpr std::size_t kBlock = 512 << 10, kPages = kBlock / 4096;
+  long faults = -1;
+  {
+    TWorkerPool pool(1);
+    pool.Wait(pool.Submit([&faults] {
+      rusage before{}, after{};
+      getrusage(RUSAGE_THREAD, &before);
+      std::vector<char> block(kBlock, char(1));
+      getrusage(RUSAGE_THREAD, &after);
+      faults = after.ru_minflt - before.ru_minflt;
+    }));
+  }
+  // Some, not one for each of the block's 128 pages.
+  EXPECT_GE(faults, 0);
+  EXPECT_LT(faults, long(kPages / 4));
+}
+
 TEST(TWorkerPool, RunsEveryJobOnceAndHandsBackResultsAndErrorsInOrder) {
   for (int workers : {1, 3, 8}) {
     TWorkerPool pool(workers);

@@ -55,16 +55,6 @@ std::unique_ptr<TListItem> TImageListView::MakeListItem() {
 }
 
 int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgress progress) {
-  std::vector<String> files;
-  String folder = IncludeTrailingPathDelimiter(path);
-  std::vector<String> names;
-  for (const TSearchRec& rec : FindEntries(folder + u"*.*"))
-    if (!(rec.Attr & faDirectory)) names.push_back(rec.Name);
-  // The file system lists names in no order a person would see; the file manager sorts them.
-  std::sort(names.begin(), names.end(),
-            [](const String& a, const String& b) { return CompareFileNames(a, b) < 0; });
-  for (const String& name : names) files.push_back(folder + name);
-  if (clearItems) Clear();
   // Without the loader's threads, the thumbnails of the next files that are not in the cache are
   // made on workers meanwhile, as far ahead as the workers' window reaches, so that none waits
   // while one is recorded or a slow photo is made; they are still recorded here in order.
@@ -75,6 +65,8 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
       if (owned) ahead.reset();
     }
   } scope{FAhead};
+  // The workers start while the folder is listed: a new thread takes a while to come up and
+  // fault in its first memory.
   if (!FUseThread && !FAhead) {
     if (int workers = ParallelWorkerCount(kThumbnailFrameBytes); workers > 1) {
       FAhead = std::make_unique<TThumbnailsAhead>(workers, true);
@@ -85,6 +77,16 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
       }
     }
   }
+  std::vector<String> files;
+  String folder = IncludeTrailingPathDelimiter(path);
+  std::vector<String> names;
+  for (const TSearchRec& rec : FindEntries(folder + u"*.*"))
+    if (!(rec.Attr & faDirectory)) names.push_back(rec.Name);
+  // The file system lists names in no order a person would see; the file manager sorts them.
+  std::sort(names.begin(), names.end(),
+            [](const String& a, const String& b) { return CompareFileNames(a, b) < 0; });
+  for (const String& name : names) files.push_back(folder + name);
+  if (clearItems) Clear();
   std::size_t fed = 0;
   int added = 0;
   int count = 0;

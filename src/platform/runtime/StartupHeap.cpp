@@ -53,3 +53,19 @@ void BeginStartupHeap() {
 }
 
 void EndStartupHeap() { mallopt(M_TOP_PAD, kGrowth); }
+
+void WarmThreadHeap(int bytes) {
+  // The block must come from the heap and stay there once freed: below both limits as raised
+  // (the library's own move with the blocks it sees).
+  const THeapLimits limits = HeapLimits();
+  if (bytes <= 0 || bytes >= limits.MappedFrom || bytes >= limits.KeptUpTo) return;
+  void* block = std::malloc(std::size_t(bytes));
+  if (!block) return;
+  const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (start + std::uintptr_t(bytes)) & ~(page - 1);
+  // A kernel older than 5.14 refuses the advice; the pages then come as they are touched.
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  std::free(block);
+}

@@ -21,3 +21,10 @@ struct THeapLimits {
 THeapLimits HeapLimits();
 // Raises the limits to at least these; a limit set higher before (by the start-up, say) stays.
 void RaiseHeapLimits(int MappedFrom, int KeptUpTo);
+
+// Faults in the first bytes of the calling thread's own heap at once. A thread's first allocation
+// gives it a heap of its own, whose pages its first work would fault in one by one as it grows:
+// some 12 microseconds a page on a virtual machine, against 1 for a page faulted in with others.
+// Call at the start of a thread that will work with about that much memory, once the limits
+// above have been raised beyond it (else nothing is done).
+void WarmThreadHeap(int bytes);

@@ -349,6 +349,10 @@ namespace {
 // so that the next page does not fault them in again. Higher limits (the start-up's) stay.
 void KeepFreedMemoryForWorkers() { RaiseHeapLimits(8 << 20, 64 << 20); }
 
+// What a worker's heap faults in at once when it starts: what a thumbnail's work reaches (a file's
+// head, a small decode and its record); larger work faults in the rest as it goes.
+constexpr int kWorkerWarmHeap = 1 << 20;
+
 // Moves the calling worker to a core of its own among those the process may run on (the k-th
 // after the core of the thread that made the pool, in turn), then lets it run on any of them
 // again. Threads made one after another start on the core the scheduler finds least loaded at
@@ -381,6 +385,7 @@ TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_un
     m->threads.emplace_back([this, priority, callerCpu, i] {
       StartOnCoreOfItsOwn(callerCpu, i + 1);
       ApplyPriority(priority);
+      WarmThreadHeap(kWorkerWarmHeap);
       m->Work();
     });
 }
