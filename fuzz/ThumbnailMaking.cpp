@@ -1,6 +1,7 @@
 // Fuzz target: a thumbnail made of a picture file, by the view itself (the Exif thumbnail or the
 // whole picture) and ahead on a worker into a cache file record. The first byte chooses the
-// Exif search length, draft or fine scaling and the thumbnail class; the rest is the file.
+// Exif search length, draft or fine scaling, the thumbnail class and the file's extension (the
+// picture class the view reads it with: a metafile is drawn by its class); the rest is the file.
 #include "FuzzApplication.h"
 #include "ScratchFile.h"
 #include "imaging/thumbnails/ImageListView.h"
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int searchBytes = (choice & 1) ? 8 : 32;
   const bool fine = choice & 2;
   const TGraphicClass thumbnailClass = (choice & 4) ? &kJPEGImageClass : &kBitmapClass;
-  const String path = WriteScratchFile(u"photo.jpg", data + 1, size - 1);
+  static const char16_t* const kNames[] = {u"photo.jpg",   u"picture.emf", u"picture.wmf", u"picture.bmp",
+                                           u"picture.png", u"picture.gif", u"picture.ico", u"photo.jpeg"};
+  const String path = WriteScratchFile(kNames[(choice >> 3) & 7], data + 1, size - 1);
   const String cache = ExtractFilePath(path) + u"thumbs.tmp";
 
   static TImageListView* view = nullptr;

@@ -519,6 +519,15 @@ private:
     return ReadPictureFile(path);
   }
 
+  // The size a picture of size is drawn at for its thumbnail: its own, or smaller with its shape
+  // kept when that holds more than kMaxOwnSizeMetafilePixels.
+  static TSize DrawnSize(TSize size) {
+    const double pixels = double(size.cx) * double(size.cy);
+    if (pixels <= double(kMaxOwnSizeMetafilePixels)) return size;
+    const double k = std::sqrt(double(kMaxOwnSizeMetafilePixels) / pixels);
+    return {std::max(int(size.cx * k), 1), std::max(int(size.cy * k), 1)};
+  }
+
   // Decodes the picture file through its registered class into bitmap (over white).
   static bool Load(TImageListView* view, TImageListItem* item, TBitmap& bitmap, TSize& size) {
     const String& path = item->FAbsoluteName;
@@ -550,8 +559,12 @@ private:
     } else if (auto* bmp = dynamic_cast<TBitmap*>(graphic.get())) {
       pixels = bmp->Image();
     } else {
-      TBitmap white(size.cx, size.cy);
-      graphic->Draw(white.Canvas(), {0, 0, size.cx, size.cy});
+      // A picture its class draws (a metafile) is drawn no larger than a thumbnail's worth, its
+      // shape kept: a metafile of a few kilobytes may claim a frame of 15,000 pixels a side,
+      // which drawn at that size took a gigabyte and half a minute.
+      const TSize drawn = DrawnSize(size);
+      TBitmap white(drawn.cx, drawn.cy);
+      graphic->Draw(white.Canvas(), {0, 0, drawn.cx, drawn.cy});
       pixels = white.Image();
     }
     OverWhite(pixels);

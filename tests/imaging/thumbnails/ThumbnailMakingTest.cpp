@@ -4,6 +4,7 @@
 
 #include "ThumbnailViewFixture.h"
 #include "imaging/metadata/MetadataTestData.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Threads.h"
 
@@ -330,6 +331,37 @@ TEST_F(MakeThumbnailTest, LoadImageHandlerSuppliesThePicture) {
   TImageListItem* missing = view->Items().Add(dir.File(u"photos/gone.jpg"));
   EXPECT_EQ(calls, 2);
   EXPECT_TRUE(missing->Maked());
+}
+
+// A metafile of a few hundred bytes may claim a frame of thousands of pixels a side, drawn with
+// pens thousands of pixels wide: its thumbnail is drawn at a thumbnail's worth of pixels, not at
+// the size it claims (which took 600 MB for this one, and half a minute for such a file).
+TEST_F(MakeThumbnailTest, MetafileClaimingAHugeFrameIsDrawnSmall) {
+  TMetafile metafile;
+  metafile.SetWidth(15000);
+  metafile.SetHeight(10000);
+  {
+    TMetafileCanvas canvas(metafile);
+    canvas.SelectObject(canvas.CreateBrush(BS_SOLID, 0x0000FF));  // red
+    canvas.SelectObject(canvas.CreatePen(PS_SOLID, 1, 0x0000FF));
+    canvas.Rectangle({0, 0, 15000, 10000});
+    canvas.SelectObject(canvas.CreatePen(PS_SOLID, 3000, 0xFF0000));  // blue, across the middle
+    canvas.Polyline({{0, 5000}, {15000, 5000}});
+  }
+  std::string bytes = metafile.Data();
+  ASSERT_LT(bytes.size(), std::size_t(1024));
+  const String file = Photo(u"huge.emf", bytes);
+  THeapPeak peak;
+  peak.Start();
+  TImageListItem* item = view->Items().Add(file);
+  EXPECT_LT(peak.Bytes(), std::int64_t(64) << 20);
+  ASSERT_TRUE(item->Maked());
+  EXPECT_EQ(item->ImageWidth(), 15000);
+  TPixelImage thumb = Thumb(item);
+  EXPECT_EQ(thumb.Width(), 120);
+  EXPECT_EQ(thumb.Height(), 80);
+  EXPECT_TRUE(Near(Rgb(thumb, 5, 5), 0xFF0000u, 8)) << std::hex << Rgb(thumb, 5, 5);
+  EXPECT_TRUE(Near(Rgb(thumb, 60, 40), 0x0000FFu, 8)) << std::hex << Rgb(thumb, 60, 40);
 }
 
 TEST_F(MakeThumbnailTest, MissingFileAndUnregisteredExtension) {
