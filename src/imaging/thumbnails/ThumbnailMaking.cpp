@@ -519,15 +519,6 @@ private:
     return ReadPictureFile(path);
   }
 
-  // The size a picture of size is drawn at for its thumbnail: its own, or smaller with its shape
-  // kept when that holds more than kMaxOwnSizeMetafilePixels.
-  static TSize DrawnSize(TSize size) {
-    const double pixels = double(size.cx) * double(size.cy);
-    if (pixels <= double(kMaxOwnSizeMetafilePixels)) return size;
-    const double k = std::sqrt(double(kMaxOwnSizeMetafilePixels) / pixels);
-    return {std::max(int(size.cx * k), 1), std::max(int(size.cy * k), 1)};
-  }
-
   // Decodes the picture file through its registered class into bitmap (over white).
   static bool Load(TImageListView* view, TImageListItem* item, TBitmap& bitmap, TSize& size) {
     const String& path = item->FAbsoluteName;
@@ -562,7 +553,7 @@ private:
       // A picture its class draws (a metafile) is drawn no larger than a thumbnail's worth, its
       // shape kept: a metafile of a few kilobytes may claim a frame of 15,000 pixels a side,
       // which drawn at that size took a gigabyte and half a minute.
-      const TSize drawn = DrawnSize(size);
+      const TSize drawn = OwnDrawingSize(size);
       TBitmap white(drawn.cx, drawn.cy);
       graphic->Draw(white.Canvas(), {0, 0, drawn.cx, drawn.cy});
       pixels = white.Image();

@@ -108,11 +108,7 @@ bool RenderMetafileData(std::string_view data, TPixelImage& out) {
   std::optional<TSize> size = EnhMetaPictureSize(header);
   if (!size) return false;
   // A picture that claims more pixels than a thumbnail's worth is drawn smaller, its shape kept.
-  double pixels = double(size->cx) * size->cy;
-  if (pixels > double(kMaxOwnSizeMetafilePixels)) {
-    double k = std::sqrt(double(kMaxOwnSizeMetafilePixels) / pixels);
-    *size = {std::max(int(size->cx * k), 1), std::max(int(size->cy * k), 1)};
-  }
+  *size = OwnDrawingSize(*size);
   out = TPixelImage(size->cx, size->cy);
   if (out.Empty()) return false;
   TDeviceContext dc(&out);

@@ -180,6 +180,13 @@ TMetaAffine FrameToRect(const TEnhMetaHeader& header, const TRect& dest) {
   return a;
 }
 
+TSize OwnDrawingSize(TSize size) {
+  const double pixels = double(size.cx) * double(size.cy);
+  if (pixels <= double(kMaxOwnSizeMetafilePixels)) return size;
+  const double k = std::sqrt(double(kMaxOwnSizeMetafilePixels) / pixels);
+  return {std::max(int(size.cx * k), 1), std::max(int(size.cy * k), 1)};
+}
+
 std::int64_t MetafileWorkBudget(const TRect& dest) {
   std::int64_t area = std::int64_t(std::max(dest.Width(), 0)) * std::max(dest.Height(), 0);
   return std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32);

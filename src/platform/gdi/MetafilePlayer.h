@@ -98,6 +98,9 @@ std::int64_t MetafileWorkBudget(const TRect& dest);
 inline constexpr std::int64_t kOwnSizeMetafileBudget = std::int64_t(1) << 26;
 // Pixels of such a picture: one that claims more is drawn smaller, its shape kept.
 inline constexpr std::int64_t kMaxOwnSizeMetafilePixels = std::int64_t(1) << 22;
+// The size such a picture of size is drawn at: its own, or smaller with its shape kept when it
+// holds more than kMaxOwnSizeMetafilePixels.
+TSize OwnDrawingSize(TSize size);
 // The map that puts the picture's frame onto the rectangle dest (right and bottom excluded).
 TMetaAffine FrameToRect(const TEnhMetaHeader& header, const TRect& dest);
 
