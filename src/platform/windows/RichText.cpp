@@ -24,6 +24,7 @@ struct TState {
   bool colorTable = false;
   bool fontTable = false;
   int unicodeSkip = 1;     // \uc: fallback characters after \u
+  bool doubleByte = false; // after \dbch: the associated properties (\ab, \ai, \af, \afs) are the text's
 };
 
 class TRtfReader {
@@ -196,7 +197,15 @@ private:
     else if (word == "i") state.format.Italic = on;
     else if (word == "ul") state.format.Underline = on;
     else if (word == "ulnone") state.format.Underline = false;
-    else if (word == "plain") state.format = TRichRun{};
+    else if (word == "plain") {
+      state.format = TRichRun{};
+      state.doubleByte = false;
+    } else if (word == "dbch") state.doubleByte = true;
+    else if (word == "loch" || word == "hich") state.doubleByte = false;
+    // Double-byte text takes its bold, italic, font and size from the associated properties.
+    else if (word == "ab" || word == "ai" || word == "af" || word == "afs") {
+      if (state.doubleByte && !state.fontTable) Control(state, word.substr(1), hasNumber, n, pendingSkip);
+    }
     else if (word == "f" && state.fontTable) {
       FFontName.clear();
       FFontBytes.clear();

@@ -1,6 +1,8 @@
 // The rich edit's RTF subset and the control holding it.
 #include "platform/windows/RichText.h"
 #include "platform/windows/StdControls.h"
+#include "platform/runtime/Files.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,32 @@ TEST(RichText, ReadsTheSubset) {
       {"an unknown font is the default", "{\\rtf1\\f7 x}", {MakeRun(u"x")}},
       {"sizes kept within bounds", "{\\rtf1\\fs99999 a\\fs1 b\\fs0 c}",
        {FontRun(u"a", u"", 1638), FontRun(u"b", u"", 2), MakeRun(u"c")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseRtf(c.rtf).Runs, c.runs);
+  }
+}
+
+// Double-byte text takes its bold, italic, font and size from the associated properties after
+// \dbch, as LibreOffice writes Japanese text; elsewhere they are another script's and ignored.
+TEST(RichText, DoubleByteTextTakesTheAssociatedFormat) {
+  TRichRun all = FontRun(u"b", u"Gothic", 40, true);
+  all.Italic = true;
+  struct Case {
+    const char* name;
+    std::string rtf;
+    std::vector<TRichRun> runs;
+  };
+  const Case cases[] = {
+      {"LibreOffice Writer",
+       ReadFileBytes(TestsSourceDir() + u"platform/windows/data/double_byte_format_libreoffice.rtf"),
+       {MakeRun(u"写真"), MakeRun(u"太字", true), MakeRun(u"斜体", false, true), FontRun(u"見出し", u"IPAexGothic", 32),
+        MakeRun(u"\n")}},
+      {"only after dbch",
+       "{\\rtf1{\\fonttbl{\\f1 Gothic;}}{\\rtlch\\ab\\afs40 \\ltrch\\loch\\ai a}{\\dbch\\ab\\ai\\af1\\afs40 b}"
+       "{\\dbch\\ab\\loch\\ab0 c}{\\dbch\\plain\\ab d}}",
+       {MakeRun(u"a"), all, MakeRun(u"c", true), MakeRun(u"d")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
