@@ -146,6 +146,22 @@ private:
     if (!state.skip && !state.fontTable) FText.Append(text, state.format);
   }
 
+  // Tables are not kept: a cell's end is a tab (none where its text ended a paragraph), a row's
+  // end a paragraph's end, so that the texts of cells and rows do not run together.
+  char16_t LastChar() const { return FText.Runs.empty() ? u'\n' : FText.Runs.back().Text.back(); }
+  void EndCell(const TState& state) {
+    if (LastChar() != u'\n') AddText(state, u"\t");
+  }
+  void EndRow(const TState& state) {
+    if (state.skip || state.fontTable || LastChar() == u'\n') return;
+    // The tab of the row's last cell becomes the row's end.
+    if (LastChar() == u'\t') {
+      FText.Runs.back().Text.pop_back();
+      if (FText.Runs.back().Text.empty()) FText.Runs.pop_back();
+    }
+    AddText(state, u"\n");
+  }
+
   String DecodeBytes(const std::string& bytes) const {
     return FCodePage == 1252 ? DecodeCodePage(bytes, "CP1252") : AnsiToString(bytes);
   }
@@ -193,6 +209,8 @@ private:
     };
     if (word == "par" || word == "line") AddText(state, u"\n");
     else if (word == "tab") AddText(state, u"\t");
+    else if (word == "cell") EndCell(state);
+    else if (word == "row") EndRow(state);
     else if (word == "b") state.format.Bold = on;
     else if (word == "i") state.format.Italic = on;
     else if (word == "ul") state.format.Underline = on;

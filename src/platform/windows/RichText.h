@@ -2,8 +2,8 @@
 // colour, a font and a size; "\n" ends a paragraph, "\t" is a tab. Read from and written as RTF:
 // plain text, \par, \line, \tab, \'hh (in the document's code page, CP932 unless \ansicpg1252),
 // \u with \uc, \b, \i, \ul, \cf with the colour table, \f with the font table, \fs, \plain;
-// after \dbch the associated \ab, \ai, \af and \afs stand for \b, \i, \f and \fs; other
-// destinations are skipped.
+// after \dbch the associated \ab, \ai, \af and \afs stand for \b, \i, \f and \fs; \cell is a
+// tab and \row a paragraph's end; other destinations are skipped.
 #pragma once
 
 #include "platform/gdi/Colors.h"

@@ -91,6 +91,33 @@ TEST(RichText, DoubleByteTextTakesTheAssociatedFormat) {
   }
 }
 
+// Tables are not kept, but their cells' and rows' texts must not run together: a cell's end is a
+// tab unless its text ended a paragraph, a row's end ends a paragraph.
+TEST(RichText, TableCellsAndRowsStayApart) {
+  const String data = TestsSourceDir() + u"platform/windows/data/";
+  const String rows = u"名前\t\t数\r\n山田\t東京\t3\r\n";
+  const struct {
+    const char* name;
+    std::string rtf;
+    String plain;
+  } cases[] = {
+      {"LibreOffice Writer", ReadFileBytes(data + u"table_libreoffice.rtf"), rows + u"表の後\r\n"},
+      {"AbiWord", ReadFileBytes(data + u"table_abiword.rtf"), u"\r\n" + rows + u"\r\n表の後\r\n\r\n\r\n"},
+      {"pandoc: cells of paragraphs", ReadFileBytes(data + u"table_pandoc.rtf"),
+       u"名前\r\n数\r\n山田\r\n東京\r\n3\r\n\r\n表の後\r\n"},
+      {"a row's last cell, bold", "{\\rtf1 \\trowd a\\cell{\\b b\\cell}\\row after}", u"a\tb\r\nafter"},
+      {"skipped destinations keep theirs", "{\\rtf1 a\\cell{\\*\\x b\\cell\\row}c\\cell\\row}", u"a\tc\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseRtf(c.rtf).PlainText(), c.plain);
+  }
+  // The bold cell's tab went with the row's end: the runs read back the same once written.
+  const TRichText bold = ParseRtf(cases[3].rtf);
+  EXPECT_EQ(bold.Runs, (std::vector<TRichRun>{MakeRun(u"a\t"), MakeRun(u"b", true), MakeRun(u"\nafter")}));
+  EXPECT_EQ(ParseRtf(WriteRtf(bold)), bold);
+}
+
 TEST(RichText, HostileInputStaysBounded) {
   std::string deep = "{\\rtf1 ";
   for (int i = 0; i < 100000; ++i) deep += "{";
