@@ -82,7 +82,7 @@ struct TEnhMetaPlayer::TImpl {
   std::int64_t AreaCost(const TRect& deviceBox) const;
   // Charges lines and curves: their vertices stroked with the state's pen, their length times
   // the pen's width, a pen's cap at each figure's ends, and when filled their box and each
-  // vertex scanned across its rows. Inside a path the vertices also count against the path's
+  // vertex scanned across its rows; a pen stroked through a mask, the mask's box. Inside a path the vertices also count against the path's
   // limit. False (and playing stops) when the budget is spent.
   bool SpendLines(const TLineWork& work, bool filled);
   // Counts points added to the path being built (none outside a path); false (and playing

@@ -862,7 +862,8 @@ std::vector<TPoint> SwingingCurves(int pieces, int y) {
 // The work of lines and curves is weighed before they are drawn: curves by the points they
 // flatten into, lines by their length times the pen's width and, with a dashed geometric pen, by
 // the dashes along it, seen or not (the pen of the metafile's state, whether or not it was drawn
-// with yet); arcs and curved shapes by their box and their length, like lines.
+// with yet); lines that a geometric or wide pen strokes through a mask also by the mask's box;
+// arcs and curved shapes by their box and their length, like lines.
 TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
   auto widePen = [](TMetafileCanvas& c) { c.SelectObject(c.CreatePen(PS_SOLID, 40, 0)); };
   // A one-pixel geometric pen of dots a pixel apart.
@@ -876,6 +877,17 @@ TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
       words += Words({w});
     c.AppendRecord(EMR_EXTCREATEPEN, words);
     c.SelectObject(handle);
+  };
+  // A one-pixel geometric pen, stroked as an outline like a wide one.
+  auto thinGeometricPen = [](TMetafileCanvas& c) {
+    const int handle = c.CreatePen(PS_SOLID, 0, 0);
+    c.AppendRecord(EMR_EXTCREATEPEN, Words({handle, 0, 0, 0, 0, std::int64_t(std::uint32_t(PS_GEOMETRIC) | PS_SOLID), 1,
+                                            BS_SOLID, 0, 0, 0}));
+    c.SelectObject(handle);
+  };
+  // Twenty diagonals across the picture: short, thin lines whose boxes are the whole picture.
+  auto diagonals = [](TMetafileCanvas& c) {
+    for (int i = 0; i < 20; ++i) c.MoveTo(0, 0), c.LineTo(kW - 1, kH - 1);
   };
   // Box, start and end of an arc record far wider than the picture, through its top rows.
   const std::string farArc = Words({-20000000, 0, 20000000, 30, 0, 0, 0, 0});
@@ -899,6 +911,9 @@ TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
                                             std::string("\x06\x02\0\0", 4));
        },
        3000, true},
+      {"thin diagonals with a geometric pen, each stroked through a mask of the picture",
+       [&](TMetafileCanvas& c) { thinGeometricPen(c), diagonals(c); }, 30000, true},
+      {"thin diagonals with a cosmetic pen", [&](TMetafileCanvas& c) { diagonals(c); }, 30000, false},
       {"a dotted line", [&](TMetafileCanvas& c) { dottedPen(c), c.MoveTo(2, 24), c.LineTo(62, 24); }, 100000, false},
       {"a dotted line far beyond the picture",
        [&](TMetafileCanvas& c) { dottedPen(c), c.MoveTo(-20000000, 24), c.LineTo(20000000, 24); },
