@@ -2,6 +2,7 @@
 #include "imaging/thumbnails/ThumbnailMaking.h"
 
 #include "imaging/thumbnails/ImageListView.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/ImageCodecs.h"
@@ -555,7 +556,15 @@ private:
       // which drawn at that size took a gigabyte and half a minute.
       const TSize drawn = OwnDrawingSize(size);
       TBitmap white(drawn.cx, drawn.cy);
-      graphic->Draw(white.Canvas(), {0, 0, drawn.cx, drawn.cy});
+      if (auto* metafile = dynamic_cast<TMetafile*>(graphic.get())) {
+        // Within a thumbnail's budget, not the budget of a drawing of that size on the screen
+        // (512 times its area): a few kilobytes of shapes each filling the whole picture took
+        // seconds.
+        (void)PlayEnhMetaFile(white.Canvas().RequireHandle(), metafile->Data(), {0, 0, drawn.cx, drawn.cy},
+                              kOwnSizeMetafileBudget);
+      } else {
+        graphic->Draw(white.Canvas(), {0, 0, drawn.cx, drawn.cy});
+      }
       pixels = white.Image();
     }
     OverWhite(pixels);

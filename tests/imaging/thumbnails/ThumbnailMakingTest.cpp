@@ -5,6 +5,7 @@
 #include "ThumbnailViewFixture.h"
 #include "imaging/metadata/MetadataTestData.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Threads.h"
 
@@ -362,6 +363,30 @@ TEST_F(MakeThumbnailTest, MetafileClaimingAHugeFrameIsDrawnSmall) {
   EXPECT_EQ(thumb.Height(), 80);
   EXPECT_TRUE(Near(Rgb(thumb, 5, 5), 0xFF0000u, 8)) << std::hex << Rgb(thumb, 5, 5);
   EXPECT_TRUE(Near(Rgb(thumb, 60, 40), 0x0000FFu, 8)) << std::hex << Rgb(thumb, 60, 40);
+}
+
+// A metafile is drawn for its thumbnail within a thumbnail's work budget, not within the budget
+// of a drawing of its size on the screen (512 times its area): a few kilobytes of shapes each
+// filling the whole picture took seconds. Here each fill has a colour of its own (red i), and
+// the thumbnail shows the last one drawn.
+TEST_F(MakeThumbnailTest, MetafileIsDrawnWithinAThumbnailsBudget) {
+  constexpr int kSide = 1024, kFills = 200;
+  TMetafile metafile;
+  metafile.SetWidth(kSide);
+  metafile.SetHeight(kSide);
+  {
+    TMetafileCanvas canvas(metafile);
+    canvas.SelectStockObject(NULL_PEN);
+    for (int i = 1; i <= kFills; ++i) {
+      canvas.SelectObject(canvas.CreateBrush(BS_SOLID, TColor(i)));
+      canvas.Rectangle({0, 0, kSide + 1, kSide + 1});
+    }
+  }
+  TImageListItem* item = view->Items().Add(Photo(u"fills.emf", metafile.Data()));
+  ASSERT_TRUE(item->Maked());
+  const std::uint32_t last = Rgb(Thumb(item), 60, 60) >> 16;
+  EXPECT_GT(last, 0u);
+  EXPECT_LE(last, std::uint32_t(kOwnSizeMetafileBudget / (std::int64_t(kSide) * kSide)) + 1);
 }
 
 TEST_F(MakeThumbnailTest, MissingFileAndUnregisteredExtension) {
