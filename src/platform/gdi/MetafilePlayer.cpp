@@ -764,8 +764,26 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
   TRect mapped = hasBox ? MapRect(box) : TRect{};
   Apply();
   std::int64_t h = std::abs(DC.Font().Height) + 16;
-  std::int64_t textCost = std::min<std::int64_t>(std::int64_t(text.size()) * h * h,
+  // The glyphs, and the background under turned text, are drawn into masks over the text's cell
+  // turned by the escapement: text spread far by its advances, or turned, fills a mask of its
+  // whole box however few and small its glyphs. Its box, the cell's length either way of the
+  // reference point, bounds them.
+  double length = double(text.size()) * double(std::max<std::int64_t>(h, std::abs(DC.Font().Width) + 16));
+  if (!dx.empty()) {
+    double sum = 0;
+    for (int d : dx) sum += d;
+    length = std::max(std::fabs(sum), double(h));
+  }
+  const double turn = DC.Font().Escapement * (3.14159265358979323846 / 1800);
+  const double ex = std::min(length * std::fabs(std::cos(turn)) + double(h) * std::fabs(std::sin(turn)), kFarCoordinate);
+  const double ey = std::min(length * std::fabs(std::sin(turn)) + double(h) * std::fabs(std::cos(turn)), kFarCoordinate);
+  const TRect cell{int(std::clamp(at.X - ex, -kFarCoordinate, kFarCoordinate)),
+                   int(std::clamp(at.Y - ey, -kFarCoordinate, kFarCoordinate)),
+                   int(std::clamp(at.X + ex, -kFarCoordinate, kFarCoordinate)),
+                   int(std::clamp(at.Y + ey, -kFarCoordinate, kFarCoordinate))};
+  std::int64_t textCost = std::min<std::int64_t>(std::max(std::int64_t(text.size()) * h * h, AreaCost(cell)),
                                                  AreaCost(DC.ClipBox()));
+  if (DC.Font().Escapement % 3600 != 0 && DC.BkMode() == OPAQUE) textCost *= 2;
   if (!Spend(textCost + std::int64_t(text.size()) * 64 + (hasBox ? AreaCost(mapped) : 0))) return;
   DC.ExtTextOut(at.X, at.Y, hasBox ? drawOptions : 0, hasBox ? &mapped : nullptr, text,
                 dx.size() == text.size() && !dx.empty() ? &dx : nullptr);

@@ -932,6 +932,27 @@ TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
   }
 }
 
+// Text is charged the box of its cell turned by its escapement, into which its glyphs and the
+// background under them are drawn: two small glyphs spread across the picture by their advances
+// and turned fill masks of the whole picture; upright and side by side they fill little.
+TEST(MetafilePlayer, TextIsChargedTheBoxOfItsTurnedCell) {
+  auto text = [](int escapement, bool spread) {
+    return Record([=](TMetafileCanvas& c) {
+      TLogFont font;
+      font.Height = -4;
+      font.Escapement = escapement;
+      font.FaceName = u"Arial";
+      c.SelectObject(c.CreateFont(font));
+      for (int i = 0; i < 10; ++i) {
+        if (spread) c.ExtTextOut(0, kH - 1, 0, nullptr, u"ab", {kW, kW});
+        else c.ExtTextOut(0, kH - 1, 0, nullptr, u"ab");
+      }
+    });
+  };
+  EXPECT_TRUE(SpendsBudget(text(450, true), 20000));
+  EXPECT_FALSE(SpendsBudget(text(0, false), 20000));
+}
+
 // A path keeps every flattened point until it is drawn: past the limit the playback ends.
 TEST(MetafilePlayer, APathHoldsNoMoreThanItsLimitOfPoints) {
   std::string emf = Record([](TMetafileCanvas& c) {
