@@ -958,11 +958,14 @@ void TDeviceContext::StrokeAndFillPath() {
 }
 
 TRegion TDeviceContext::PathToRegion() {
+  // Not limited to the surface: a region is in logical units.
+  return PathToRegion({-(1 << 24), -(1 << 24), 1 << 24, 1 << 24});
+}
+
+TRegion TDeviceContext::PathToRegion(const TRect& limit) {
   if (FPathOpen || !FHasPath) return {};
   std::vector<TFigure> figures = std::move(FPath);
   AbortPath();
-  // Not limited to the surface: a region is in logical units.
-  TRect limit{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24};
   TRegion area = RasterizeFill(figures, FState.PolyFillMode == WINDING, limit);
   area.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y);
   return area;

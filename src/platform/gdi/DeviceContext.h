@@ -257,6 +257,9 @@ public:
   bool SelectClipPath(TRegionOp op);
   // The filled area of the path (empty without one).
   TRegion PathToRegion();
+  // The same within limit (logical units): a caller that needs only part of the area need not
+  // fill all of a path that reaches far beyond it.
+  TRegion PathToRegion(const TRect& limit);
 
   // Text with the selected font, text colour, background mode and alignment; a font with an
   // escapement is turned counter-clockwise around the reference point.

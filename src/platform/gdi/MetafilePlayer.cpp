@@ -825,6 +825,21 @@ void TEnhMetaPlayer::TImpl::SelectClipRegion(const TEmfRecord& r) {
   KeepInsideBase();
 }
 
+void TEnhMetaPlayer::TImpl::SelectClipPath(std::uint32_t mode) {
+  if (DC.BuildingPath() || !DC.HasPath()) return;
+  // The clipping is kept inside the base clipping, so the path's area matters only within that:
+  // it is filled there, not over the whole of a path that may reach thousands of pixels beyond
+  // the picture (three points made a mask of a gigabyte).
+  const TPoint org = DC.ViewportOrg();
+  const TRect limit = BaseClip.Box().Offset(-org.X, -org.Y);
+  if (!Spend(std::int64_t(std::max(limit.Width(), 0)) * std::max(limit.Height(), 0) + 1)) {
+    DC.AbortPath();
+    return;
+  }
+  DC.ExtSelectClipRgn(DC.PathToRegion(limit), RegionOp(mode));
+  KeepInsideBase();
+}
+
 void TEnhMetaPlayer::TImpl::SaveDC() {
   if (Saved.size() >= std::size_t(kMaxMetafileSavedStates)) {
     // Deeper nesting than any drawing needs: the file is not drawn further.
@@ -950,10 +965,7 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
       KeepInsideBase();
       break;
     }
-    case EMR_SELECTCLIPPATH:
-      DC.SelectClipPath(RegionOp(r.U32(8)));
-      KeepInsideBase();
-      break;
+    case EMR_SELECTCLIPPATH: SelectClipPath(r.U32(8)); break;
     case EMR_SAVEDC: SaveDC(); break;
     case EMR_RESTOREDC: RestoreDC(r.I32(8)); break;
     case EMR_SETWORLDTRANSFORM: case EMR_MODIFYWORLDTRANSFORM: {

@@ -131,6 +131,7 @@ struct TEnhMetaPlayer::TImpl {
   void ClipRect(const TEmfRecord& r, bool exclude);
   void SelectClipRegion(const TEmfRecord& r);
   void KeepInsideBase();
+  void SelectClipPath(std::uint32_t mode);
   void SaveDC();
   void RestoreDC(int relative);
 };

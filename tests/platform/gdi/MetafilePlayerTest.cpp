@@ -953,6 +953,30 @@ TEST(MetafilePlayer, TextIsChargedTheBoxOfItsTurnedCell) {
   EXPECT_FALSE(SpendsBudget(text(0, false), 20000));
 }
 
+// A path selected as the clipping clips only inside the picture's clipping, and is filled only
+// there: a triangle of three points reaching 4,000 pixels beyond a small picture was filled into
+// a mask of its whole box (258 MB; 36 s for ten of them).
+TEST(MetafilePlayer, APathSelectedAsClippingIsFilledOnlyWhereItClips) {
+  std::string emf = Record([](TMetafileCanvas& c) {
+    c.BeginPath();
+    // Its long side is the line x + y = 40, across the picture.
+    c.Polygon({{-4000, -4000}, {4040, -4000}, {-4000, 4040}});
+    c.EndPath();
+    c.AppendRecord(EMR_SELECTCLIPPATH, Words({5 /* copy */}));
+    c.SelectStockObject(BLACK_BRUSH);
+    c.Rectangle({0, 0, kW, kH});
+  });
+  TPixelImage image;
+  THeapPeak peak;
+  peak.Start();
+  EXPECT_FALSE(SpendsBudget(emf, std::int64_t(1) << 40, &image));
+  EXPECT_LT(peak.Bytes(), std::int64_t(16) << 20);
+  EXPECT_EQ(image.Pixel(5, 5), 0xFF000000u);
+  EXPECT_EQ(image.Pixel(18, 18), 0xFF000000u);
+  EXPECT_EQ(image.Pixel(22, 22), kWhite);
+  EXPECT_EQ(image.Pixel(60, 40), kWhite);
+}
+
 // A path keeps every flattened point until it is drawn: past the limit the playback ends.
 TEST(MetafilePlayer, APathHoldsNoMoreThanItsLimitOfPoints) {
   std::string emf = Record([](TMetafileCanvas& c) {
