@@ -154,7 +154,8 @@ void TFlexBox::Paint(TCanvas& Canvas, TRect& PaintRect) {
       dc.BeginPath();
       dc.RoundRect(area.Left, area.Top, area.Right, area.Bottom, corner, corner);
       dc.EndPath();
-      dc.ExtSelectClipRgn(dc.PathToRegion(), TRegionOp::And);
+      // Only the part inside the clipping counts: a shape far larger than the view is not filled whole.
+      dc.ExtSelectClipRgn(dc.PathToRegion(dc.ClipBox()), TRegionOp::And);
     } else {
       dc.ExtSelectClipRgn(TRegion(area), TRegionOp::And);
     }

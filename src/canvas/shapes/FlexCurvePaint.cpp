@@ -19,7 +19,8 @@ void PaintAlternateFill(TCanvas& Canvas, TBrushProp& Brush, const TRect& PaintRe
   TDeviceContext& dc = Canvas.RequireHandle();
   bool all = true;
   if (!EmitPathToDC(dc, Points, Types, Info, Original, all, false, true)) return;
-  TRegion area = dc.PathToRegion();
+  // Only the part inside the clipping counts: a shape far larger than the view is not filled whole.
+  TRegion area = dc.PathToRegion(dc.ClipBox());
   int saved = dc.SaveDC();
   dc.ExtSelectClipRgn(area, TRegionOp::And);
   Brush.PaintAlternate(Canvas, PaintRect, Owner ? Owner->PaintRect() : PaintRect, Owner ? Owner->Scale() : 100,

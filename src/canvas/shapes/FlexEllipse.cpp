@@ -489,7 +489,8 @@ void TFlexEllipse::Paint(TCanvas& Canvas, TRect& PaintRect) {
     dc.BeginPath();
     dc.Ellipse(area.Left, area.Top, area.Right, area.Bottom);
     dc.EndPath();
-    dc.ExtSelectClipRgn(dc.PathToRegion(), TRegionOp::And);
+    // Only the part inside the clipping counts: a shape far larger than the view is not filled whole.
+    dc.ExtSelectClipRgn(dc.PathToRegion(dc.ClipBox()), TRegionOp::And);
     FBrushProp->PaintAlternate(Canvas, PaintRect, FOwner ? FOwner->PaintRect() : PaintRect, scale,
                                FOwner && FOwner->UseImageClipTransparent());
     dc.RestoreDC(saved);
@@ -546,7 +547,8 @@ void TFlexEllipse::PaintArc(TCanvas& Canvas, const TRect& PaintRect, int Scale) 
   if (FBrushProp->IsPaintAlternate() && !FBrushProp->IsClear()) {
     int saved = dc.SaveDC();
     buildPie(dc);
-    dc.ExtSelectClipRgn(dc.PathToRegion(), TRegionOp::And);
+    // Only the part inside the clipping counts: a shape far larger than the view is not filled whole.
+    dc.ExtSelectClipRgn(dc.PathToRegion(dc.ClipBox()), TRegionOp::And);
     FBrushProp->PaintAlternate(Canvas, PaintRect, FOwner ? FOwner->PaintRect() : PaintRect, Scale,
                                FOwner && FOwner->UseImageClipTransparent());
     dc.RestoreDC(saved);

@@ -158,7 +158,8 @@ void TFlexRegularPolygon::Paint(TCanvas& Canvas, TRect& PaintRect) {
     dc.BeginPath();
     dc.Polygon(corners);
     dc.EndPath();
-    TRegion area = dc.PathToRegion();
+    // Only the part inside the clipping counts: a shape far larger than the view is not filled whole.
+    TRegion area = dc.PathToRegion(dc.ClipBox());
     dc.SetPolyFillMode(oldMode);
     dc.ExtSelectClipRgn(area, TRegionOp::And);
     FBrushProp->PaintAlternate(Canvas, PaintRect, FOwner ? FOwner->PaintRect() : PaintRect, scale,

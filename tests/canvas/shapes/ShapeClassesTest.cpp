@@ -1,12 +1,15 @@
 // The shape classes take the first places of the control class registry, in their order, and a
 // stream naming one re-creates that class.
 #include "canvas/base/ControlClasses.h"
+#include "canvas/props/BrushProp.h"
 #include "canvas/shapes/FlexBox.h"
 #include "canvas/shapes/FlexEllipse.h"
 #include "canvas/shapes/FlexRegularPolygon.h"
 #include "canvas/shapes/ShapeTestPanel.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
+#include <functional>
 
 TEST(ShapeClasses, RegisteredFirstInTheirOrderEachOnce) {
   std::vector<String> names;
@@ -42,5 +45,46 @@ TEST_F(ShapeStreams, AStreamRecreatesEachShapeClass) {
     EXPECT_TRUE(r.isClass(loaded)) << r.className;
     EXPECT_EQ(loaded->Width(), 20000) << r.className;
     EXPECT_NE(Save(copy).find(std::string(": ") + r.className + "\r\n"), std::string::npos) << r.className;
+  }
+}
+
+// A shape far larger than the view, filled with a brush that paints itself (a gradient), is
+// clipped to its outline only where the view shows it: an ellipse 20,000 pixels across was
+// filled whole into a mask, 1.5 GB and 5 s to paint a view of 60 x 40 pixels.
+TEST_F(ShapeStreams, AShapeFarLargerThanTheViewIsClippedOnlyWhereItIsSeen) {
+  const TRect huge{-10000000, -10000000, 10000000, 10000000};
+  struct Row {
+    const char* name;
+    std::function<TFlexControl*()> make;
+  } rows[] = {
+      {"ellipse",
+       [&] {
+         TFlexEllipse* ellipse = New<TFlexEllipse>(huge);
+         ellipse->BrushProp()->SetMethod(bmGradient);
+         return ellipse;
+       }},
+      {"box with round corners",
+       [&] {
+         TFlexBox* box = New<TFlexBox>(huge);
+         box->RoundnessProp()->SetValue(2000000);
+         box->BrushProp()->SetMethod(bmGradient);
+         return box;
+       }},
+      {"regular polygon",
+       [&] {
+         TFlexRegularPolygon* polygon = New<TFlexRegularPolygon>(huge);
+         polygon->BrushProp()->SetMethod(bmGradient);
+         return polygon;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TFlexControl* shape = row.make();
+    THeapPeak peak;
+    peak.Start();
+    TPixelImage image = PaintPanelInto(panel, 60, 40, {0, 0}, 100, false);
+    EXPECT_LT(peak.Bytes(), std::int64_t(32) << 20);
+    EXPECT_EQ(image.Width(), 60);
+    shape->Free();
   }
 }
