@@ -123,6 +123,9 @@ QFont FontOf(const TLogFont& lf) {
 }
 
 constexpr int kMaxRunWidth = 2048;
+// Pixels of the cell of text kept drawn whole: a run is drawn over its whole cell, seen or not,
+// and a font thousands of pixels high made a cell of tens of megabytes for a few visible pixels.
+constexpr std::int64_t kMaxRunPixels = std::int64_t(1) << 18;
 
 // A bold font whose face has no bold style: its glyphs are only thickened by a fraction of a
 // pixel, which aliased text does not show, so they are drawn twice, one pixel apart, as the
@@ -397,7 +400,8 @@ TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY
   if (box.IsEmpty()) return {};
   // Upright text of a moderate width has the same pixels wherever it lands and however it is
   // clipped: those are drawn whole once per font and kept relative to the reference point.
-  if (dx || lf.Escapement % 3600 != 0 || want.Width() > kMaxRunWidth)
+  if (dx || lf.Escapement % 3600 != 0 || want.Width() > kMaxRunWidth ||
+      std::int64_t(want.Width()) * want.Height() > kMaxRunPixels)
     return PaintText(realized.Font, realized.Overstrike, text, turn, along, down, dx, box);
   TRegion run = realized.Run(text, along, down, [&] {
     TRegion drawn = PaintText(realized.Font, realized.Overstrike, text, turn, along, down, nullptr, want);

@@ -3,6 +3,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include "support/TestColors.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,21 @@ TEST(DeviceContextText, TextDrawnAgainKeepsItsPixelsPlacementClipAndFont) {
   bold.dc.SelectFont(f);
   bold.dc.TextOut(3, 4, text);
   EXPECT_NE(inkOf(bold, 0, 0), inkOf(first, 0, 0));
+}
+
+// Text in a font thousands of pixels high is drawn only where the surface shows it: its cell was
+// drawn whole (20 MB for ten narrow glyphs 8,000 pixels high on a surface of 40 x 30).
+TEST(DeviceContextText, ATallCellIsDrawnOnlyWhereItIsSeen) {
+  TextSurface small(40, 30);
+  TLogFont f = small.dc.Font();
+  f.Height = -8000;
+  f.Width = 100;
+  small.dc.SelectFont(f);
+  THeapPeak peak;
+  peak.Start();
+  small.dc.TextOut(-400, -2000, u"IIIIIIIIII");
+  EXPECT_LT(peak.Bytes(), std::int64_t(8) << 20);
+  EXPECT_NE(small.Ink().Width(), 0) << "the stems that cross the surface";
 }
 
 TEST(DeviceContextText, EscapementTurnsTextCounterClockwise) {
