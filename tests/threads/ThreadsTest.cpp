@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -122,6 +123,14 @@ TEST(TWorkerPool, WorkersStartWithTheirHeapFaultedIn) {
   GTEST_SKIP() << "a sanitizer's allocator";
 #endif
 #endif
+  {
+    // A kernel before 5.14 has no bulk faulting in: the heap then comes page by page.
+    void* probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool bulk = madvise(probe, 4096, MADV_POPULATE_WRITE) == 0;
+    munmap(probe, 4096);
+    if (!bulk) GTEST_SKIP() << "the kernel faults pages in one by one only";
+  }
   constexpr std::size_t kBlock = 512 << 10, kPages = kBlock / 4096;
   long faults = -1;
   {
