@@ -774,7 +774,7 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
     for (int d : dx) sum += d;
     length = std::max(std::fabs(sum), double(h));
   }
-  const double turn = DC.Font().Escapement * (3.14159265358979323846 / 1800);
+  const double turn = DC.Font().Escapement * (std::numbers::pi / 1800);
   const double ex = std::min(length * std::fabs(std::cos(turn)) + double(h) * std::fabs(std::sin(turn)), kFarCoordinate);
   const double ey = std::min(length * std::fabs(std::sin(turn)) + double(h) * std::fabs(std::cos(turn)), kFarCoordinate);
   const TRect cell{int(std::clamp(at.X - ex, -kFarCoordinate, kFarCoordinate)),
