@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -39,6 +40,13 @@ int main(int argc, char** argv) {
   const String folder = Utf8ToString(argv[1]);
   const TIVThumbnailMode mode = std::strcmp(argv[3], "fine") == 0 ? TIVThumbnailMode::tmFine : TIVThumbnailMode::tmDraft;
   SetParallelWorkerLimit(std::atoi(argv[4]));
+  // The program starts its workers once its first window is painted, well before the user opens
+  // a folder; here they are waited for (a few milliseconds at most).
+  if (const int workers = ParallelWorkerCount(0); workers > 1 && !std::getenv("QB_NO_WORKERS_AHEAD")) {
+    StartWorkersAhead(workers, TThreadPriority::tpLower);
+    for (int i = 0; i < 1000 && WorkersParked(TThreadPriority::tpLower) < workers; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   const int files = FilesIn(folder);
   double seconds = 0, threadCpuSeconds = 0, processCpuSeconds = 0;
   bool all = true;

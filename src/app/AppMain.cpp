@@ -6,6 +6,7 @@
 #include "app/FrmQB_Main.h"
 #include "app/MainTexts.h"
 #include "platform/runtime/StartupHeap.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/SingleInstance.h"
 
@@ -49,7 +50,12 @@ int RunQuiltbook(int argc, char** argv) {
   main->OnClose = [&app] { app.Terminate(); };
   main->SetTitleWidthAtFirstPaint(true);
   if (ExitAfterFirstPaint()) main->AfterFirstPagePaint([] { std::_Exit(0); });
-  main->AfterFirstPagePaint([] { EndStartupHeap(); });
+  main->AfterFirstPagePaint([] {
+    EndStartupHeap();
+    // The workers of the thumbnails and the exports (below the GUI thread) come up while the user
+    // looks at the first page, not within the first folder or export they wait for.
+    if (const int workers = ParallelWorkerCount(0); workers > 1) StartWorkersAhead(workers, TThreadPriority::tpLower);
+  });
   main->Show();
   if (ExitAfterFirstPaint() && !main->CurrentCanvas()) app.Queue([] { std::_Exit(0); });
   if (endRequested) app.Queue([&main] { main->CloseOnRequest(); });

@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
@@ -218,6 +219,9 @@ TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
   } cases[] = {{TThreadPriority::tpNormal, own, ownPolicy},
                {TThreadPriority::tpLower, own, SCHED_BATCH},
                {TThreadPriority::tpLowest, 10, SCHED_BATCH}};
+  // Twice: a pool after one of a lower priority runs at its own all the same (a lowered thread
+  // cannot raise itself again, so it must not serve it).
+  for (int pass = 0; pass < 2; ++pass)
   for (const auto& c : cases) {
     if (own > c.nice) continue;  // a process started lower than that cannot be raised to it
     TWorkerPool pool(2, c.priority);
@@ -299,6 +303,93 @@ TEST(TWorkerPool, DestroyedWithJobsQueuedDropsThoseNotStarted) {
       });
   }
   EXPECT_LT(ran.load(), 100);
+}
+
+namespace {
+
+// Runs one job on each of the pool's workers at once (each waits for the others to start) and
+// answers the threads they ran on.
+std::vector<std::thread::id> ThreadsOf(TWorkerPool& pool) {
+  const int n = pool.Workers();
+  std::mutex mutex;
+  std::condition_variable all;
+  std::vector<std::thread::id> ids;
+  std::vector<int> jobs;
+  for (int i = 0; i < n; ++i)
+    jobs.push_back(pool.Submit([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      ids.push_back(std::this_thread::get_id());
+      all.notify_all();
+      all.wait(lock, [&] { return int(ids.size()) == n; });
+    }));
+  for (int id : jobs) pool.Wait(id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// Waits until so many threads of that priority are parked; gives up after ten seconds.
+bool ParkedAtLeast(int n, TThreadPriority priority) {
+  for (int i = 0; i < 10000 && WorkersParked(priority) < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return WorkersParked(priority) >= n;
+}
+
+}  // namespace
+
+// The threads of a closed pool wait for the next pool of their priority, and only for that: a
+// new pool comes with its workers up and their heaps warm. Workers started ahead serve the same.
+TEST(TWorkerPool, WorkersOfAClosedPoolServeTheNextPoolOfTheirPriority) {
+  std::vector<std::thread::id> first;
+  {
+    TWorkerPool pool(2, TThreadPriority::tpLowest);
+    first = ThreadsOf(pool);
+  }
+  ASSERT_TRUE(ParkedAtLeast(2, TThreadPriority::tpLowest));
+  {
+    TWorkerPool pool(2, TThreadPriority::tpLowest);
+    EXPECT_EQ(ThreadsOf(pool), first);
+    EXPECT_EQ(WorkersParked(TThreadPriority::tpLowest), 0);
+  }
+  {
+    TWorkerPool pool(1, TThreadPriority::tpIdle);
+    const std::vector<std::thread::id> other = ThreadsOf(pool);
+    EXPECT_EQ(std::find(first.begin(), first.end(), other[0]), first.end());
+  }
+  StartWorkersAhead(3, TThreadPriority::tpIdle);
+  ASSERT_TRUE(ParkedAtLeast(3, TThreadPriority::tpIdle));
+  EXPECT_EQ(WorkersParked(TThreadPriority::tpIdle), 3);
+  {
+    TWorkerPool pool(3, TThreadPriority::tpIdle);
+    EXPECT_EQ(WorkersParked(TThreadPriority::tpIdle), 0);
+    EXPECT_EQ(ThreadsOf(pool).size(), 3u);
+  }
+  EXPECT_TRUE(ParkedAtLeast(3, TThreadPriority::tpIdle));
+}
+
+// The child of a fork has none of the parent's parked threads: its pools make their own.
+TEST(TWorkerPool, PoolsWorkInTheChildOfAFork) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread checker does not follow threads made after a fork";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "the thread checker does not follow threads made after a fork";
+#endif
+#endif
+  { TWorkerPool pool(2); }
+  ASSERT_TRUE(ParkedAtLeast(1, TThreadPriority::tpNormal));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);  // a pool waiting for threads that are not there would hang: the alarm ends it
+    int sum = 0;
+    {
+      TWorkerPool pool(2);
+      for (int i = 1; i <= 4; ++i) pool.Wait(pool.Submit([&sum, i] { sum += i; }));
+    }
+    _exit(sum == 10 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(ParallelFor, RunsEachIndexOnceAndRaisesTheFirstErrorByIndexAfterAll) {

@@ -79,9 +79,7 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
   }
   std::vector<String> files;
   String folder = IncludeTrailingPathDelimiter(path);
-  std::vector<String> names;
-  for (const TSearchRec& rec : FindEntries(folder + u"*.*"))
-    if (!(rec.Attr & faDirectory)) names.push_back(rec.Name);
+  std::vector<String> names = FindFileNames(folder);
   // The file system lists names in no order a person would see; the file manager sorts them.
   std::sort(names.begin(), names.end(),
             [](const String& a, const String& b) { return CompareFileNames(a, b) < 0; });

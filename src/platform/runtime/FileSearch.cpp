@@ -3,6 +3,9 @@
 
 #include "platform/runtime/Files_p.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace {
 
 bool MatchFrom(StringView name, StringView mask) {
@@ -54,5 +57,23 @@ std::vector<TSearchRec> FindEntries(const String& mask) {
     rec.Time = FromTimespec(use.st_mtim);
     out.push_back(std::move(rec));
   }
+  return out;
+}
+
+std::vector<String> FindFileNames(const String& folder) {
+  std::vector<String> out;
+  const std::string base = StringToUtf8(IncludeTrailingPathDelimiter(folder.empty() ? String(u".") : folder));
+  DIR* d = ::opendir(base.c_str());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == ".." || e->d_type == DT_DIR) continue;
+    if (e->d_type != DT_REG) {
+      struct stat target{};
+      if (::stat((base + e->d_name).c_str(), &target) == 0 && S_ISDIR(target.st_mode)) continue;
+    }
+    out.push_back(Utf8ToString(name));
+  }
+  ::closedir(d);
   return out;
 }

@@ -38,3 +38,10 @@ bool MatchesMask(StringView name, StringView mask);
 // there is none) whose names match the mask's file-name part, in the order the file system
 // lists them; "." and ".." are left out. A missing or unreadable folder gives an empty list.
 std::vector<TSearchRec> FindEntries(const String& mask);
+
+// The names of the folder's entries that are not folders (through a symbolic link neither),
+// broken links included, in the order the file system lists them; a missing or unreadable folder
+// gives an empty list. Reads the status only of the entries whose kind the listing leaves open (a
+// link, or any entry on the rare file system that does not tell): a folder of photos is listed
+// without a call for each of them.
+std::vector<String> FindFileNames(const String& folder);

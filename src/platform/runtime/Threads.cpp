@@ -15,6 +15,8 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -269,7 +271,9 @@ struct TWorkerPool::Members {
   std::deque<int> firsts;          // the jobs of SubmitFirst's not started, in their order
   bool closing = false;
   TThreadPriority priority = TThreadPriority::tpNormal;
-  std::vector<std::thread> threads;
+  int workers = 0;
+  int working = 0;                 // workers not yet gone back to the park
+  std::condition_variable left;    // a worker went back to the park
 
   // Queues a job (one of SubmitFirst's with first) and returns its number.
   int Add(std::function<void()> fn, bool first) {
@@ -375,31 +379,161 @@ void StartOnCoreOfItsOwn(int callerCpu, int k) {
   if (sched_setaffinity(0, sizeof one, &one) == 0) sched_setaffinity(0, sizeof allowed, &allowed);
 }
 
+// Worker threads outlive the pools that use them: a pool takes threads that earlier pools left
+// parked (or that were started ahead) and parks them again when it closes. A new thread costs its
+// start and the first touches of its stack and heap, a millisecond or two on a virtual machine,
+// within the first jobs of the pool that made it; a parked one comes with both warm. A thread
+// keeps the priority it was lowered to (it cannot raise itself again), so it is parked with that
+// priority and taken only by pools of the same.
+class TWorkerPark {
+public:
+  // Runs task on a thread of that priority parked here, or on a new one.
+  void Run(TThreadPriority priority, std::function<void()> task) {
+    std::unique_lock<std::mutex> lock(mutex);
+    std::vector<TParked*>& idle = Idle(priority);
+    if (!idle.empty()) {
+      TParked* parked = idle.back();
+      idle.pop_back();
+      parked->task = std::move(task);
+      parked->wake.notify_one();
+      return;
+    }
+    lock.unlock();
+    Start(new TParked{{}, std::move(task), priority});
+  }
+
+  // Starts threads of that priority until so many are parked or on their way.
+  void StartAhead(int workers, TThreadPriority priority) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (int parked = int(Idle(priority).size()) + aheadOnTheWay[int(priority)]; parked < workers; ++parked) {
+      ++aheadOnTheWay[int(priority)];
+      lock.unlock();
+      Start(new TParked{{}, nullptr, priority, true});
+      lock.lock();
+    }
+  }
+
+  int Parked(TThreadPriority priority) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return int(Idle(priority).size());
+  }
+
+  // In the child of a fork only the forking thread runs: the parked threads are not there.
+  void ForgetAfterFork() {
+    new (&mutex) std::mutex;
+    for (std::vector<TParked*>& idle : parked) idle.clear();
+    for (int& n : aheadOnTheWay) n = 0;
+  }
+
+private:
+  static constexpr int kPriorities = int(TThreadPriority::tpTimeCritical) + 1;
+  struct TParked {
+    std::condition_variable wake;
+    std::function<void()> task;  // set while it has one to run
+    TThreadPriority priority;
+    bool ahead = false;          // started ahead, not yet parked
+  };
+  std::mutex mutex;
+  std::vector<TParked*> parked[kPriorities];
+  int aheadOnTheWay[kPriorities] = {};
+
+  std::vector<TParked*>& Idle(TThreadPriority priority) { return parked[int(priority)]; }
+
+  void Start(TParked* self) {
+    try {
+      std::thread([this, self] { Loop(self); }).detach();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (self->ahead) --aheadOnTheWay[int(self->priority)];
+      const bool hadTask = bool(self->task);
+      delete self;
+      if (hadTask) throw;
+    }
+  }
+
+  void Loop(TParked* self) {
+    ApplyPriority(self->priority);
+    WarmThreadHeap(kWorkerWarmHeap);
+    std::unique_lock<std::mutex> lock(mutex);
+    if (self->ahead) {
+      self->ahead = false;
+      --aheadOnTheWay[int(self->priority)];
+    }
+    for (;;) {
+      if (self->task) {
+        std::function<void()> task = std::move(self->task);
+        self->task = nullptr;
+        lock.unlock();
+        task();
+        task = nullptr;
+        lock.lock();
+      }
+      // A pool for each core and the one-thread pools beside it are as many as run at once; more
+      // idle threads would wait for nothing.
+      if (int(Idle(self->priority).size()) >= 2 * UsableCores()) break;
+      Idle(self->priority).push_back(self);
+      self->wake.wait(lock, [self] { return bool(self->task); });
+    }
+    lock.unlock();
+    delete self;
+  }
+};
+
+// Made once and never destroyed: parked threads wait on it until the program ends.
+TWorkerPark& Park() {
+  static TWorkerPark* park = [] {
+    auto* made = new TWorkerPark;
+    pthread_atfork(nullptr, nullptr, [] { Park().ForgetAfterFork(); });
+    return made;
+  }();
+  return *park;
+}
+
 }  // namespace
 
-TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_unique<Members>()) {
+void StartWorkersAhead(int workers, TThreadPriority priority) {
+  KeepFreedMemoryForWorkers();
+  Park().StartAhead(workers, priority);
+}
+
+int WorkersParked(TThreadPriority priority) { return Park().Parked(priority); }
+
+TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_shared<Members>()) {
   KeepFreedMemoryForWorkers();
   m->priority = priority;
+  m->workers = std::max(1, workers);
+  m->working = m->workers;
   const int callerCpu = sched_getcpu();
-  for (int i = 0; i < std::max(1, workers); ++i)
-    m->threads.emplace_back([this, priority, callerCpu, i] {
-      StartOnCoreOfItsOwn(callerCpu, i + 1);
-      ApplyPriority(priority);
-      WarmThreadHeap(kWorkerWarmHeap);
-      m->Work();
-    });
+  int started = 0;
+  try {
+    for (; started < m->workers; ++started)
+      // The task holds the members: the last worker to leave may still be unlocking them when
+      // the pool's destructor has returned.
+      Park().Run(priority, [members = m, callerCpu, i = started] {
+        StartOnCoreOfItsOwn(callerCpu, i + 1);
+        members->Work();
+        std::lock_guard<std::mutex> lock(members->mutex);
+        if (--members->working == 0) members->left.notify_all();
+      });
+  } catch (...) {
+    // No thread could be made: the workers started go back to the park.
+    std::unique_lock<std::mutex> lock(m->mutex);
+    m->working -= m->workers - started;
+    m->closing = true;
+    m->queued.notify_all();
+    m->left.wait(lock, [this] { return m->working == 0; });
+    throw;
+  }
 }
 
 TWorkerPool::~TWorkerPool() {
-  {
-    std::lock_guard<std::mutex> lock(m->mutex);
-    m->closing = true;
-    m->queued.notify_all();
-  }
-  for (std::thread& t : m->threads) t.join();
+  std::unique_lock<std::mutex> lock(m->mutex);
+  m->closing = true;
+  m->queued.notify_all();
+  m->left.wait(lock, [this] { return m->working == 0; });
 }
 
-int TWorkerPool::Workers() const { return int(m->threads.size()); }
+int TWorkerPool::Workers() const { return m->workers; }
 
 TThreadPriority TWorkerPool::Priority() const { return m->priority; }
 

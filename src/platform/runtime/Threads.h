@@ -110,8 +110,14 @@ public:
 
 private:
   struct Members;
-  std::unique_ptr<Members> m;
+  std::shared_ptr<Members> m;
 };
+
+// Starts worker threads of that priority for the pools to come, until so many wait for one; they
+// come up and fault in their heaps meanwhile. Does not wait for them.
+void StartWorkersAhead(int workers, TThreadPriority priority);
+// The threads of that priority waiting for a pool.
+int WorkersParked(TThreadPriority priority);
 
 // Runs task(0) … task(count - 1) on up to workers threads (on the calling thread alone with one
 // worker) and waits for all; the first exception by index is raised again after all have run.

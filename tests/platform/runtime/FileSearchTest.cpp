@@ -1,7 +1,12 @@
-// Wildcard masks of the folder search.
+// Wildcard masks of the folder search, and the listing of a folder's files.
 #include "platform/runtime/FileSearch.h"
 
+#include "platform/runtime/Files.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(MatchesMask, WildcardsMatchIgnoringLetterCase) {
   struct Case {
@@ -19,4 +24,23 @@ TEST(MatchesMask, WildcardsMatchIgnoringLetterCase) {
     SCOPED_TRACE(std::string(c.name) + " / " + c.mask);
     EXPECT_EQ(MatchesMask(U(c.name), U(c.mask)), c.match);
   }
+}
+
+// A folder's files as the thumbnail view lists them: every entry that is not a folder, reached
+// through a link or not, broken links and hidden files included.
+TEST(FindFileNames, EveryEntryButFoldersThroughLinksToo) {
+  TTempDir dir;
+  const std::string base = StringToUtf8(dir.Path());
+  WriteTestFile(dir.File(u"写真.jpg"), "x");
+  WriteTestFile(dir.File(u".hidden.png"), "x");
+  WriteTestFile(dir.File(u"sub/inner.jpg"), "x");
+  ASSERT_EQ(symlink((base + "写真.jpg").c_str(), (base + "link.jpg").c_str()), 0);
+  ASSERT_EQ(symlink((base + "sub").c_str(), (base + "folder-link.jpg").c_str()), 0);
+  ASSERT_EQ(symlink((base + "missing.jpg").c_str(), (base + "broken.jpg").c_str()), 0);
+  std::vector<String> names = FindFileNames(dir.Path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<String>{u".hidden.png", u"broken.jpg", u"link.jpg", u"写真.jpg"}));
+  // Without a trailing "/" alike; a missing folder has none.
+  EXPECT_EQ(FindFileNames(ExcludeTrailingPathDelimiter(dir.Path())).size(), 4u);
+  EXPECT_TRUE(FindFileNames(dir.File(u"nowhere")).empty());
 }
