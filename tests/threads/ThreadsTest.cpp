@@ -12,11 +12,15 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -203,6 +207,32 @@ TEST(TWorkerPool, WaitedForByJobsAndSeveralThreadsAtOnce) {
   EXPECT_EQ(early.load(), 0);
 }
 
+namespace {
+
+bool KernelAtLeast(int major, int minor) {
+  utsname name{};
+  int a = 0, b = 0;
+  if (uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &a, &b) != 2) return false;
+  return a > major || (a == major && b >= minor);
+}
+
+// The calling thread's time slice in nanoseconds as the kernel reports it (kernels since 6.12 set
+// it as the thread asks); -1 where it does not.
+long ThreadSlice() {
+  std::FILE* f = std::fopen(("/proc/self/task/" + std::to_string(syscall(SYS_gettid)) + "/sched").c_str(), "r");
+  if (!f) return -1;
+  long slice = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    const char* colon = std::strchr(line, ':');
+    if (std::strncmp(line, "se.slice", 8) == 0 && colon) slice = std::atol(colon + 1);
+  }
+  std::fclose(f);
+  return slice;
+}
+
+}  // namespace
+
 // The export's workers run below the GUI thread that keeps them busy, as batch threads that do not
 // take its core when it wakes them, with the normal share of the machine; the lowest steps also
 // yield to other programs; the others run as the caller does. Every worker may run on every core
@@ -238,6 +268,14 @@ TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
     for (int i = 0; i < 4; ++i) pool.Wait(i);
     const std::vector<std::pair<int, int>> expected(4, {c.nice, c.policy});
     EXPECT_EQ(seen, expected);
+    // Below normal a worker asks for a long time slice, which a kernel that heeds it shows.
+    if (c.policy == SCHED_BATCH) {
+      long slice = -1;
+      pool.Wait(pool.Submit([&slice] { slice = ThreadSlice(); }));
+      if (slice >= 0 && KernelAtLeast(6, 12)) {
+        EXPECT_GE(slice, 20'000'000L);
+      }
+    }
     // A worker starts on a core of its own, and may then run on any the caller may.
     EXPECT_EQ(everyCore, std::vector<int>(4, 1));
   }

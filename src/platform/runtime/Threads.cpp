@@ -53,6 +53,10 @@ int NiceFor(TThreadPriority priority) {
   }
 }
 
+// The time slice a worker below normal asks for: a GUI thread's, at most some milliseconds on
+// any machine, stays well shorter.
+constexpr std::uint64_t kWorkerSliceNs = 20'000'000;
+
 // A thread below normal is a batch thread: woken while the cores are busy, it waits for its turn
 // instead of taking the core of the thread that woke it (the GUI thread handing out work, say),
 // which takes the core from it when woken. The lowest steps also yield to other programs (their
@@ -61,9 +65,27 @@ int NiceFor(TThreadPriority priority) {
 // wherever another program ran, slower with two of them than the caller alone with one.
 void ApplyPriority(TThreadPriority priority) {
   if (priority >= TThreadPriority::tpNormal) return;
-  const sched_param param{};
-  sched_setscheduler(0, SCHED_BATCH, &param);
-  if (int nice = NiceFor(priority)) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), nice);
+  // A batch thread also asks for a long time slice (kernels since 6.12 heed it): a thread with a
+  // shorter one (the GUI thread, another program's) takes the core from it as soon as it wakes,
+  // where otherwise it waited up to a slice of the worker's; the worker's share stays the same.
+  // Older kernels take the policy and pass over the slice.
+  struct {
+    std::uint32_t size, policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime, deadline, period;
+  } attr{};
+  const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+  attr.size = sizeof attr;
+  attr.policy = SCHED_BATCH;
+  attr.nice = getpriority(PRIO_PROCESS, tid);  // the call sets the nice value too: kept as it is
+  attr.runtime = kWorkerSliceNs;
+  if (syscall(SYS_sched_setattr, 0, &attr, 0) != 0) {
+    const sched_param param{};
+    sched_setscheduler(0, SCHED_BATCH, &param);
+  }
+  if (int nice = NiceFor(priority)) setpriority(PRIO_PROCESS, tid, nice);
 }
 
 }  // namespace
