@@ -9,8 +9,10 @@
 // runs). A fork of the bench is not used for ours: its every first write to one of the pages it
 // shares with the bench is a copy, a cost no run of the program has (it slowed one worker's
 // listing by some 7 % and two workers' by 10-16 %). Two workers against one are also timed inside
-// the program around the folder's listing alone, in a fresh process and after a first folder (as
-// a program running a while meets a folder: its threads' heaps and the code they run are warm),
+// the program around the folder's listing alone, in a fresh process (its workers started ahead
+// and up, as in the program by the time a user opens a folder; their start counts in the whole
+// process's time against the peers) and after a first folder (as a program running a while meets
+// a folder: the code it runs is warm),
 // and, after a first folder, beside another program spinning on one of the cores (a busy
 // machine: one worker keeps its core, two share theirs with that program).
 #include "BenchSkip.h"

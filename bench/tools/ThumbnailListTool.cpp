@@ -2,8 +2,11 @@
 // cache file, as the thumbnail view lists a folder. Usage:
 //   qb_list_thumbnails <folder> <cache file> draft|fine <workers> [<first cache file>]
 //   qb_list_thumbnails                 (starts up and lists nothing)
-// Workers 0 are as many as the cores. With a first cache file the folder is listed into that one
-// first, as a program that has run a while meets a folder (its threads' heaps and code warm).
+// Workers 0 are as many as the cores. The workers are started as the program starts them once its
+// first window is painted, and waited for, as they are up by the time a user opens a folder
+// (with QB_NO_WORKERS_AHEAD set the listing starts them). With a first cache file the folder is
+// listed into that one first, as a program that has run a while meets a folder (its threads'
+// heaps and code warm).
 // Prints the seconds of the last listing, the CPU seconds its thread spent on it and those the
 // whole process spent on it (its workers too); exits 0 when every listing took every file of the
 // folder.
