@@ -330,6 +330,54 @@ TEST(TWorkerPool, JobsSubmittedFirstStartBeforeThoseWaiting) {
   EXPECT_EQ(started.size(), 6u);
 }
 
+// A thread about to wait lends a hand: it runs the jobs of Submit's that no worker has begun, in
+// their order, never one begun or one of SubmitFirst's, and their errors reach Wait as a worker's.
+TEST(TWorkerPool, WaitingThreadRunsTheJobsNoWorkerHasBegun) {
+  TWorkerPool pool(1);
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  std::vector<std::pair<int, std::thread::id>> ran;
+  auto record = [&](int i) {
+    std::lock_guard<std::mutex> lock(mutex);
+    ran.emplace_back(i, std::this_thread::get_id());
+  };
+  // The worker is held in the first job until the others have been run here.
+  const int held = pool.Submit([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    ran.emplace_back(0, std::this_thread::get_id());
+    opened.wait(lock, [&] { return open; });
+  });
+  for (;;) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!ran.empty()) break;
+  }
+  const int first = pool.SubmitFirst([&] { record(3); });
+  const int a = pool.Submit([&] { record(1); });
+  const int b = pool.Submit([&] {
+    record(2);
+    throw std::runtime_error("b");
+  });
+  EXPECT_TRUE(pool.RunWaitingJob());
+  EXPECT_TRUE(pool.RunWaitingJob());
+  EXPECT_FALSE(pool.RunWaitingJob());  // the one left is SubmitFirst's
+  EXPECT_TRUE(pool.Ran(a));
+  EXPECT_THROW(pool.Wait(b), std::runtime_error);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+  }
+  opened.notify_all();
+  pool.Wait(held);
+  pool.Wait(first);
+  pool.Wait(a);
+  ASSERT_EQ(ran.size(), 4u);
+  EXPECT_EQ(ran[1], std::make_pair(1, std::this_thread::get_id()));
+  EXPECT_EQ(ran[2], std::make_pair(2, std::this_thread::get_id()));
+  EXPECT_EQ(ran[3].first, 3);
+  EXPECT_NE(ran[3].second, std::this_thread::get_id());
+}
+
 TEST(TWorkerPool, DestroyedWithJobsQueuedDropsThoseNotStarted) {
   std::atomic<int> ran{0};
   {

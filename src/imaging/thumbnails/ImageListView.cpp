@@ -57,7 +57,8 @@ std::unique_ptr<TListItem> TImageListView::MakeListItem() {
 int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgress progress) {
   // Without the loader's threads, the thumbnails of the next files that are not in the cache are
   // made on workers meanwhile, as far ahead as the workers' window reaches, so that none waits
-  // while one is recorded or a slow photo is made; they are still recorded here in order.
+  // while one is recorded or a slow photo is made; they are still recorded here in order, and
+  // this thread makes those no worker has begun while its next one is not ready.
   struct TAheadScope {
     std::unique_ptr<TThumbnailsAhead>& ahead;
     bool owned = false;

@@ -611,10 +611,10 @@ struct TThumbnailsAhead::Members {
   };
   // The workers run below the loader, which records what they make (and, in a view with threads,
   // the GUI thread it records on): a core both want goes to it at once.
-  Members(int workers, bool waitForSeveral)
-      : pool(workers, TThreadPriority::tpLower), waitForSeveral(waitForSeveral) {}
+  Members(int workers, bool loaderHelps)
+      : pool(std::max(1, loaderHelps ? workers - 1 : workers), TThreadPriority::tpLower), loaderHelps(loaderHelps) {}
   TWorkerPool pool;
-  bool waitForSeveral;
+  bool loaderHelps;
   std::deque<TJob> jobs;  // in the order started
   std::unordered_set<String> started;  // their paths
 
@@ -673,11 +673,11 @@ void MakeAhead(const String& path, TImageFileFormat format, int thumbSize, bool 
 
 }  // namespace
 
-TThumbnailsAhead::TThumbnailsAhead(int workers, bool waitForSeveral)
-    : m(std::make_unique<Members>(workers, waitForSeveral)) {}
+TThumbnailsAhead::TThumbnailsAhead(int workers, bool loaderHelps)
+    : m(std::make_unique<Members>(workers, loaderHelps)) {}
 TThumbnailsAhead::~TThumbnailsAhead() = default;
 
-int TThumbnailsAhead::Workers() const { return m->pool.Workers(); }
+int TThumbnailsAhead::Workers() const { return m->pool.Workers() + (m->loaderHelps ? 1 : 0); }
 
 int TThumbnailsAhead::Window(int thumbSize) const {
   constexpr int kLeastPerWorker = 2, kMostPerWorker = 16;
@@ -718,11 +718,12 @@ bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TGraph
     for (std::ptrdiff_t k = 0; k < taken; ++k) m->DropOldest();
     m->jobs.pop_front();
     m->started.erase(path);
-    if (m->waitForSeveral && !m->pool.Ran(job.id) && !m->jobs.empty()) {
-      // Up to two a worker: the file's own and the next ones started after it.
-      const std::size_t next = std::size_t(std::max(2 * Workers() - 2, 0));
-      m->pool.WaitRan(m->jobs[std::min(next, m->jobs.size() - 1)].id);
-    }
+    // While its thumbnail is not made, the loader makes those no worker has begun, the file's own
+    // first if it is one. Only the next few would leave it idle, and a core with it, while a
+    // worker makes a slow photo; its own alone made it sleep and wake for almost every file.
+    if (m->loaderHelps)
+      while (!m->pool.Ran(job.id) && m->pool.RunWaitingJob()) {
+      }
     m->pool.Wait(job.id);
     if (!job.result->made || job.thumbSize != thumbSize || job.fine != fine || job.thumbnailClass != thumbnailClass)
       return false;

@@ -50,14 +50,18 @@ struct TThumbnailMade {
 // item and records it. Views whose pictures a handler loads make their own.
 class TThumbnailsAhead {
 public:
-  // With waitForSeveral, a Take that has to wait for its thumbnail waits for the next few too (up
-  // to two a worker), so that a loader recording one after another sleeps and wakes once for
-  // several of them instead of once for each; not for a loader that must answer the user at once.
-  explicit TThumbnailsAhead(int workers, bool waitForSeveral = false);
+  // With loaderHelps, the loader (one that records one thumbnail after another and answers to no
+  // user meanwhile) is one of the workers: a Take whose thumbnail is not made yet makes those
+  // started that no worker has begun, its own first, on the loader's thread, and the pool has one
+  // thread fewer than workers. As many threads make thumbnails as there are workers,
+  // and none waits for a core another of them holds (a loader woken for its results waited a
+  // millisecond and more for one).
+  explicit TThumbnailsAhead(int workers, bool loaderHelps = false);
   ~TThumbnailsAhead();
   TThumbnailsAhead(const TThumbnailsAhead&) = delete;
   TThumbnailsAhead& operator=(const TThumbnailsAhead&) = delete;
 
+  // The threads making thumbnails, the loader included when it helps.
   int Workers() const;
   // How many files may be started ahead of the one the loader records. A thumbnail costs from a
   // tenth of a millisecond (an Exif thumbnail) to hundreds of times that (a large photo decoded),

@@ -340,25 +340,30 @@ struct TWorkerPool::Members {
       } else {
         ++next;
       }
-      TJob& job = jobs[std::size_t(id - base)];
-      std::function<void()> fn = std::move(job.fn);
-      lock.unlock();
-      std::exception_ptr error;
-      try {
-        fn();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      fn = nullptr;
-      lock.lock();
-      // The job is still there (a deque keeps its elements in place, and only Wait removes
-      // jobs, finished ones).
-      job.error = error;
-      job.done = true;
-      // Only the end of a job waited for wakes the waiting threads: a thread waiting for one job
-      // of many is not woken by each of the others.
-      if (job.waiters > 0) ran.notify_all();
+      Run(lock, id);
     }
+  }
+
+  // Runs the job numbered id, taken from the queue already, with the lock released meanwhile.
+  void Run(std::unique_lock<std::mutex>& lock, int id) {
+    TJob& job = jobs[std::size_t(id - base)];
+    std::function<void()> fn = std::move(job.fn);
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      fn();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    fn = nullptr;
+    lock.lock();
+    // The job is still there (a deque keeps its elements in place, and only Wait removes jobs,
+    // finished ones).
+    job.error = error;
+    job.done = true;
+    // Only the end of a job waited for wakes the waiting threads: a thread waiting for one job of
+    // many is not woken by each of the others.
+    if (job.waiters > 0) ran.notify_all();
   }
 };
 
@@ -562,6 +567,13 @@ TThreadPriority TWorkerPool::Priority() const { return m->priority; }
 int TWorkerPool::Submit(std::function<void()> job) { return m->Add(std::move(job), false); }
 
 int TWorkerPool::SubmitFirst(std::function<void()> job) { return m->Add(std::move(job), true); }
+
+bool TWorkerPool::RunWaitingJob() {
+  std::unique_lock<std::mutex> lock(m->mutex);
+  if (m->closing || !m->NextWaiting()) return false;
+  m->Run(lock, m->next++);
+  return true;
+}
 
 bool TWorkerPool::Ran(int id) const {
   std::lock_guard<std::mutex> lock(m->mutex);

@@ -107,6 +107,10 @@ public:
   void WaitRan(int id);
   // Whether the job numbered id has run (Wait would not wait for it).
   bool Ran(int id) const;
+  // Runs on the calling thread the first job of Submit's that no worker has begun (a thread about
+  // to wait for a job lends a hand instead of sleeping); false when there is none. Its error is
+  // kept for Wait, as a worker's would be.
+  bool RunWaitingJob();
 
 private:
   struct Members;

@@ -217,7 +217,8 @@ TEST_F(MakeThumbnailTest, TheExifThumbnailsLengthIsOnlyAHint) {
     for (int i = 0; i < 4; ++i) bytes[offsetTag + std::size_t(i)] = char(far >> (8 * i));
     Photo(u"far into the file.jpg", bytes);
   }
-  for (int workers : {1, 2}) {
+  // With more than one worker the loader makes some of them too.
+  for (int workers : {1, 2, 3}) {
     SCOPED_TRACE(workers);
     SetParallelWorkerLimit(workers);
     view->SetCacheFileName(dir.File(u"cache" + IntToStr(workers)));
