@@ -1,5 +1,6 @@
 // Thumbnails (120 pixels) of the camera photos of the shared fixtures, repeated to 200 files, with
-// a cold cache file (ours with all cores, with two workers and with one; run it on two cores,
+// a cold cache file (ours with all cores, with two workers and with one, the loader counted among
+// the workers where there are several; run it on two cores,
 // such as under `taskset -c 2,3`, for the two-core figure), against vipsthumbnail on the same
 // files and exiftool extracting the Exif thumbnails. Photos with and without an Exif thumbnail are
 // timed apart, and all of them as they come (the fixtures' folder itself, where a few slow photos

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   // a folder; here they are waited for (a few milliseconds at most).
   if (const int workers = ParallelWorkerCount(0); workers > 1 && !std::getenv("QB_NO_WORKERS_AHEAD")) {
     StartWorkersAhead(workers, TThreadPriority::tpLower);
-    for (int i = 0; i < 1000 && WorkersParked(TThreadPriority::tpLower) < workers; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 20000 && WorkersParked(TThreadPriority::tpLower) < workers; ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
   const int files = FilesIn(folder);
   double seconds = 0, threadCpuSeconds = 0, processCpuSeconds = 0;
