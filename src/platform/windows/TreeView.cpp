@@ -23,7 +23,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -228,7 +229,16 @@ void LabelDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMo
 
 struct TTreeView::Window {
   std::unique_ptr<TreeWidget> tree;
-  std::unordered_set<const TTreeNode*> live;
+  // The nodes that exist, each with the number it was made under: a handler may delete a node
+  // and make another at the same address, which is then not the node it was asked about.
+  std::unordered_map<const TTreeNode*, std::uint64_t> live;
+  std::uint64_t made = 0;
+  std::uint64_t SerialOf(const TTreeNode* node) const {
+    auto it = live.find(node);
+    return it == live.end() ? 0 : it->second;
+  }
+  // Whether the node made under serial still exists.
+  bool Lives(const TTreeNode* node, std::uint64_t serial) const { return serial != 0 && SerialOf(node) == serial; }
   // Counts our own changes of the native tree, so that they are not taken for gestures.
   struct TSync {
     TreeWidget* tree;
@@ -332,7 +342,8 @@ TTreeView::TTreeView() : FWindow(std::make_unique<Window>()) {
   QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this, tree](QTreeWidgetItem* item) {
     if (tree->syncing) return;
     TTreeNode* node = NodeOf(item);
-    if (node && !node->FExpanded && !UserExpand(node) && FWindow->live.count(node)) {
+    const std::uint64_t serial = FWindow->SerialOf(node);
+    if (node && !node->FExpanded && !UserExpand(node) && FWindow->Lives(node, serial)) {
       Window::TSync sync(tree);
       item->setExpanded(false);
     }
@@ -379,7 +390,7 @@ TTreeNode* TTreeView::Insert(TTreeNode* parent, std::size_t position, const Stri
   node->FItem = item;
   TTreeNode* raw = node.get();
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), std::move(node));
-  FWindow->live.insert(raw);
+  FWindow->live.emplace(raw, ++FWindow->made);
   Window::TSync sync(FWindow->tree.get());
   if (parent) {
     TTreeViewAccess::Item(parent)->insertChild(static_cast<int>(position), item);
@@ -457,7 +468,7 @@ void TTreeView::SetImages(TImageList* images) {
   FImages = images;
   QTreeWidget* tree = FWindow->tree.get();
   if (images) tree->setIconSize(QSize(images->Width(), images->Height()));
-  for (const TTreeNode* node : FWindow->live)
+  for (const auto& [node, serial] : FWindow->live)
     TTreeViewAccess::Item(node)->setIcon(0, IconOf(images, node->FImageIndex));
 }
 
@@ -470,9 +481,10 @@ void TTreeView::UserSelect(TTreeNode* node) { SetSelected(node); }
 bool TTreeView::UserExpand(TTreeNode* node) {
   if (!node || !FWindow->live.count(node)) return false;
   if (node->FExpanded) return true;
+  const std::uint64_t serial = FWindow->SerialOf(node);
   bool allow = true;
   if (OnExpanding) OnExpanding(this, node, allow);
-  if (!allow || !FWindow->live.count(node)) return false;
+  if (!allow || !FWindow->Lives(node, serial)) return false;
   node->FExpanded = true;
   {
     Window::TSync sync(FWindow->tree.get());
@@ -484,9 +496,10 @@ bool TTreeView::UserExpand(TTreeNode* node) {
 
 bool TTreeView::UserBeginEdit(TTreeNode* node) {
   if (ReadOnly || !node || !FWindow->live.count(node)) return false;
+  const std::uint64_t serial = FWindow->SerialOf(node);
   bool allow = true;
   if (OnEditing) OnEditing(this, node, allow);
-  if (!allow || !FWindow->live.count(node)) return false;
+  if (!allow || !FWindow->Lives(node, serial)) return false;
   FEditing = node;
   return true;
 }
@@ -494,9 +507,10 @@ bool TTreeView::UserBeginEdit(TTreeNode* node) {
 void TTreeView::UserEndEdit(TTreeNode* node, const String& text, bool accept) {
   if (FEditing == node) FEditing = nullptr;
   if (!accept || !FWindow->live.count(node)) return;
+  const std::uint64_t serial = FWindow->SerialOf(node);
   String s = text;
   if (OnEdited) OnEdited(this, node, s);
-  if (FWindow->live.count(node)) node->SetText(s);
+  if (FWindow->Lives(node, serial)) node->SetText(s);
 }
 
 bool TTreeView::UserDragOver(TTreeNode* source, TTreeNode* target) {
