@@ -399,7 +399,7 @@ TEST_F(ParallelImages, ThumbnailsAheadReachAsFarAsTheirWaitingMemoryAllows) {
   TThumbnailsAhead ahead(2);
   const struct {
     int thumbSize, window;
-  } windows[] = {{120, 32}, {400, 26}, {2000, 4}, {0, 32}};
+  } windows[] = {{120, 96}, {400, 26}, {2000, 4}, {0, 96}};
   for (const auto& w : windows) EXPECT_EQ(ahead.Window(w.thumbSize), w.window) << w.thumbSize;
 
   const int count = ahead.Window(120) + ahead.Workers() + 3;

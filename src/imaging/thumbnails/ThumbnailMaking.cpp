@@ -680,7 +680,10 @@ TThumbnailsAhead::~TThumbnailsAhead() = default;
 int TThumbnailsAhead::Workers() const { return m->pool.Workers() + (m->loaderHelps ? 1 : 0); }
 
 int TThumbnailsAhead::Window(int thumbSize) const {
-  constexpr int kLeastPerWorker = 2, kMostPerWorker = 16;
+  // 48 a worker: with 16, a slow photo among Exif thumbnails left the other thread idle once it
+  // had made the window's fast ones (two threads then took 1.65 times less than one over the
+  // fixtures' photos, against 1.85).
+  constexpr int kLeastPerWorker = 2, kMostPerWorker = 48;
   const std::int64_t side = std::max(thumbSize, 1);
   const std::int64_t fit = kThumbnailsWaitingBytes / (side * side * 4);
   const int workers = Workers();
