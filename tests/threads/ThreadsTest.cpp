@@ -296,11 +296,19 @@ TEST(TWorkerPool, JobsSubmittedFirstStartBeforeThoseWaiting) {
     std::lock_guard<std::mutex> lock(mutex);
     started.push_back(id);
   };
-  // The worker is held until every job is handed over.
+  // The worker is held until every job is handed over (once it holds the first: a worker that
+  // came up later would start with those of SubmitFirst's).
+  bool holding = false;
   pool.Submit([&] {
     std::unique_lock<std::mutex> lock(mutex);
+    holding = true;
+    opened.notify_all();
     opened.wait(lock, [&] { return open; });
   });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    opened.wait(lock, [&] { return holding; });
+  }
   std::vector<int> ids;
   ids.push_back(pool.Submit([&] { record(1); }));
   ids.push_back(pool.SubmitFirst([&] { record(2); }));
@@ -440,6 +448,9 @@ TEST(TWorkerPool, WorkersOfAClosedPoolServeTheNextPoolOfTheirPriority) {
     const std::vector<std::thread::id> other = ThreadsOf(pool);
     EXPECT_EQ(std::find(first.begin(), first.end(), other[0]), first.end());
   }
+  // A pool's thread parks a moment after the pool has closed; started ahead, only the missing
+  // ones are made.
+  ASSERT_TRUE(ParkedAtLeast(1, TThreadPriority::tpIdle));
   StartWorkersAhead(3, TThreadPriority::tpIdle);
   ASSERT_TRUE(ParkedAtLeast(3, TThreadPriority::tpIdle));
   EXPECT_EQ(WorkersParked(TThreadPriority::tpIdle), 3);
