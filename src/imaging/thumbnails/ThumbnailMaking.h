@@ -53,9 +53,9 @@ public:
   // With loaderHelps, the loader (one that records one thumbnail after another and answers to no
   // user meanwhile) is one of the workers: a Take whose thumbnail is not made yet makes those
   // started that no worker has begun, its own first, on the loader's thread, and the pool has one
-  // thread fewer than workers. As many threads make thumbnails as there are workers,
-  // and none waits for a core another of them holds (a loader woken for its results waited a
-  // millisecond and more for one).
+  // thread fewer than workers. As many threads make thumbnails as there are workers, and none
+  // waits for a core another of them holds (a loader woken for its results waited a millisecond
+  // and more for one).
   explicit TThumbnailsAhead(int workers, bool loaderHelps = false);
   ~TThumbnailsAhead();
   TThumbnailsAhead(const TThumbnailsAhead&) = delete;

@@ -63,17 +63,15 @@ std::vector<TSearchRec> FindEntries(const String& mask) {
 std::vector<String> FindFileNames(const String& folder) {
   std::vector<String> out;
   const std::string base = StringToUtf8(IncludeTrailingPathDelimiter(folder.empty() ? String(u".") : folder));
-  DIR* d = ::opendir(base.c_str());
-  if (!d) return out;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string_view name = e->d_name;
-    if (name == "." || name == ".." || e->d_type == DT_DIR) continue;
-    if (e->d_type != DT_REG) {
+  std::vector<unsigned char> kinds;
+  const std::vector<std::string> names = FolderNames(base, &kinds);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (kinds[i] == DT_DIR) continue;
+    if (kinds[i] != DT_REG) {
       struct stat target{};
-      if (::stat((base + e->d_name).c_str(), &target) == 0 && S_ISDIR(target.st_mode)) continue;
+      if (::stat((base + names[i]).c_str(), &target) == 0 && S_ISDIR(target.st_mode)) continue;
     }
-    out.push_back(Utf8ToString(name));
+    out.push_back(Utf8ToString(names[i]));
   }
-  ::closedir(d);
   return out;
 }

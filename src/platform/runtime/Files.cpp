@@ -223,13 +223,15 @@ TDateTime FromTimespec(const struct timespec& ts) {
   return UnixToDateTime(static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9, true);
 }
 
-std::vector<std::string> FolderNames(const std::string& base) {
+std::vector<std::string> FolderNames(const std::string& base, std::vector<unsigned char>* kinds) {
   std::vector<std::string> names;
   DIR* d = ::opendir(base.c_str());
   if (!d) return names;
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
+    if (name == "." || name == "..") continue;
+    names.push_back(std::move(name));
+    if (kinds) kinds->push_back(e->d_type);
   }
   ::closedir(d);
   return names;

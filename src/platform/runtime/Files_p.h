@@ -8,8 +8,9 @@
 #include <vector>
 
 // The names in folder base (ending in "/") other than "." and ".."; none when it cannot be
-// opened.
-std::vector<std::string> FolderNames(const std::string& base);
+// opened. With kinds, also each entry's kind as the listing gives it (DT_REG, DT_DIR, DT_LNK, …,
+// DT_UNKNOWN where the file system does not tell).
+std::vector<std::string> FolderNames(const std::string& base, std::vector<unsigned char>* kinds = nullptr);
 
 // An entry's own status and, for a symbolic link, its target's.
 struct TEntryStatus {
