@@ -378,10 +378,10 @@ private:
   // What a display picture built ahead for a photo of a page is handed next, on its worker (the
   // export's stretch of it to its size in the page's picture); nothing when empty.
   std::function<TQB_DisplayImageThen(const TQB_Photo&, int Page)> FDisplayImageThen;
-  // Hands the pool the photos that wait for a display picture on the pages from Next (at least
-  // Index) to Last: those of page Index at least, and of further pages while the pictures
-  // waiting to be taken do not outnumber the workers. Answers the first page not handed over.
-  int ScheduleDisplayImagesAhead(TQB_Album& Album, int Index, int Next, int Last);
+  // Hands the pool the photos that wait for a display picture and are not handed over yet: those
+  // of page Index, and those of the next page (up to Last) while the pictures waiting to be
+  // taken do not outnumber the workers.
+  void ScheduleDisplayImagesAhead(TQB_Album& Album, int Index, int Last);
   // Waits for the display pictures still being built ahead.
   void WaitForDisplayImagesAhead();
 

@@ -196,7 +196,6 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     FDisplayImageThen = nullptr;
   }};
   FDisplayImagePool = pool.get();
-  int aheadTo = index;
   std::unique_ptr<TPdfPicturePages> pdfPages;
   if (pdf) pdfPages = std::make_unique<TPdfPicturePages>(*document, landscape, pool.get(), pagesInFlight);
   // The photos are stretched to their size in the page's picture ahead of its paint: on the
@@ -234,11 +233,11 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   };
   while (index < Album.Count()) {
     if (left) {
-      if (pool) aheadTo = ScheduleDisplayImagesAhead(Album, index, aheadTo, last);
+      if (pool) ScheduleDisplayImagesAhead(Album, index, last);
       // The next page's pictures, all of them, are built while this page is shown and painted,
       // after this page's and before the pool's other work, so that showing the next page does
       // not wait for them.
-      if (pool && index < last) aheadTo = ScheduleDisplayImagesAhead(Album, index + 1, aheadTo, last);
+      if (pool && index < last) ScheduleDisplayImagesAhead(Album, index + 1, last);
       ShowPage(&Album, index, true);
       // The page's photos not stretched yet are stretched while the page is shown, and those of
       // the next page whose canvas was kept (no display picture to wait for) on the pool, after

@@ -257,15 +257,20 @@ void TfrmAlbumMain::FlexPanel1Resize(TFlexPanel& Panel) {
   Panel.Zoom(scale, &r);
 }
 
-int TfrmAlbumMain::ScheduleDisplayImagesAhead(TQB_Album& Album, int Index, int Next, int Last) {
+void TfrmAlbumMain::ScheduleDisplayImagesAhead(TQB_Album& Album, int Index, int Last) {
   TWorkerPool* pool = FDisplayImagePool;
-  if (!pool) return Index;
+  if (!pool) return;
   const std::size_t window = std::size_t(pool->Workers());
-  int page = std::max(Index, Next);
-  for (; page <= Last && page < Album.Count(); ++page) {
+  // Only the page and the next are looked at, each time anew: a page farther on may hold its
+  // canvas now and give it up before it is shown, and a picture built for it now would wait
+  // there, in memory and in the window, for all the pages before it.
+  for (int page = Index; page <= std::min(Last, Index + 1) && page < Album.Count(); ++page) {
     TQB_Photos& list = Album.GetItem(page)->Photos();
     std::size_t waiting = 0;
-    for (int i = 0; i < list.Count(); ++i) waiting += list.GetItem(i)->RefreshRequested ? 1 : 0;
+    for (int i = 0; i < list.Count(); ++i) {
+      const TQB_Photo* photo = list.GetItem(i);
+      waiting += photo->RefreshRequested && !FDisplayImagesAhead.count(photo) ? 1 : 0;
+    }
     if (page > Index && FDisplayImagesAhead.size() + waiting > window) break;
     for (int i = 0; i < list.Count(); ++i) {
       TQB_Photo* photo = list.GetItem(i);
@@ -283,7 +288,6 @@ int TfrmAlbumMain::ScheduleDisplayImagesAhead(TQB_Album& Album, int Index, int N
       FDisplayImagesAhead.emplace(photo, std::move(ahead));
     }
   }
-  return page;
 }
 
 void TfrmAlbumMain::WaitForDisplayImagesAhead() {

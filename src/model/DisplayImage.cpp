@@ -137,7 +137,16 @@ void MakeOpaque(TPixelImage& image) {
   }
 }
 
+std::function<void(const TQB_DisplayImageFields&)>& BuildObserver() {
+  static std::function<void(const TQB_DisplayImageFields&)> observer;
+  return observer;
+}
+
 }  // namespace
+
+void QB_SetDisplayImageBuildObserverForTesting(std::function<void(const TQB_DisplayImageFields&)> Observer) {
+  BuildObserver() = std::move(Observer);
+}
 
 std::int64_t QB_NearestQuotient(std::int64_t num, std::int64_t den) {
   std::int64_t q = num / den, r = num % den;
@@ -147,6 +156,7 @@ std::int64_t QB_NearestQuotient(std::int64_t num, std::int64_t den) {
 
 std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
                                                 const String& cacheFolder) {
+  if (const auto& observer = BuildObserver()) observer(photo);
   // A GUID read from a file names a file only once it is valid.
   String cacheFile = IsValidGUIDString(photo.GUID)
                          ? IncludeTrailingPathDelimiter(cacheFolder) + photo.GUID + kCacheExtension

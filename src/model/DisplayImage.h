@@ -41,6 +41,10 @@ inline constexpr int kQB_DisplayImageMaxSide = 1024;
 std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
                                                 const String& cacheFolder);
 
+// Called, when set, with the fields of each display picture about to be built, on the thread
+// that builds it (for tests); nullptr removes it. Set and removed while no picture is built.
+void QB_SetDisplayImageBuildObserverForTesting(std::function<void(const TQB_DisplayImageFields&)> Observer);
+
 // The display picture of one photo of several built at once, or the exception its building
 // raised.
 struct TQB_DisplayImageResult {

@@ -7,6 +7,7 @@
 #include "controls/panels/AdvSpinEdit.h"
 #include "controls/panels/TrackBar.h"
 #include "model/AppFolders.h"
+#include "model/DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Threads.h"
@@ -17,7 +18,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <regex>
+
+#include <sched.h>
 
 namespace {
 
@@ -335,6 +339,44 @@ TEST_F(MainWindowExport, ExportsWithAllWorkersEqualThoseWithOneByteForByte) {
   EXPECT_TRUE(shown[0] == shown[1]);
   EXPECT_EQ(album.GetItem(1)->Photos().Count(), 3);
   for (const auto& m : FMessages) EXPECT_EQ(m.Text, kExportDone);
+}
+
+TEST_F(MainWindowExport, WorkersBuildThePicturesOfPagesThatGiveUpTheirCanvasesDuringTheExport) {
+  if (ParallelWorkerCount(0) < 2) GTEST_SKIP() << "needs two cores";
+  TfrmAlbumMain& w = Window();
+  constexpr int kPages = 16;
+  TQB_Album& album = Album(kPages, u"C");
+  for (int page = 1; page < kPages; ++page) {
+    auto* photo = new TQB_Photo();
+    photo->FilePath = WriteJpeg(u"big" + IntToStr(page) + u".jpg", 1024, 1024, 0xFF000000u | std::uint32_t(page * 0x0F0F0F));
+    photo->Left = 20000, photo->Top = 20000, photo->Width = 200000, photo->Height = 200000;
+    album.GetItem(page)->Photos().Add(photo);
+    w.Albums()->AllPhotos().AddObject(photo->FilePath, photo);
+  }
+  // Shown one after the other, the last pages keep their canvases and the first give theirs up;
+  // going back to the first pages, the export takes the canvases of the last in turn.
+  for (int page = 0; page < kPages; ++page) w.ShowPage(&album, page, true);
+  ASSERT_EQ(album.GetItem(0)->FlexPanel.Get(), nullptr);
+  ASSERT_NE(album.GetItem(kPages - 1)->FlexPanel.Get(), nullptr);
+
+  // The export's workers run as batch threads, below the GUI thread and the page view's own.
+  std::atomic<int> builtByWorkers{0}, builtOtherwise{0};
+  QB_SetDisplayImageBuildObserverForTesting([&](const TQB_DisplayImageFields&) {
+    ++(sched_getscheduler(0) == SCHED_BATCH ? builtByWorkers : builtOtherwise);
+  });
+  SetParallelWorkerLimit(2);
+  TExportChoices choices = Choices(TExportFormat::efJpeg, true, true);
+  choices.PixelSize = 200;
+  Export(choices, ExportFolder() + u"C.jpg");
+  SetParallelWorkerLimit(0);
+  QB_SetDisplayImageBuildObserverForTesting(nullptr);
+
+  EXPECT_EQ(Texts(), std::vector<String>{kExportDone});
+  EXPECT_TRUE(FileExists(ExportFolder() + u"C_016.jpg"));
+  // Every page that had given up its canvas got its picture from the workers, ahead of its
+  // showing; none was built while the page waited for it.
+  EXPECT_EQ(builtOtherwise.load(), 0);
+  EXPECT_GE(builtByWorkers.load(), 1);
 }
 
 TEST_F(MainWindowExport, AnExportFolderThatCannotBeMadeStopsTheCommand) {
