@@ -165,6 +165,9 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     document->Catalog()->SetViewerPreferences(vpFitWindow);
     document->SetDefaultLandscape(landscape);
     document->JpegQuality = Choices.Quality;
+    // The pages' pictures go into the file while the next pages are made, so that the disk
+    // does not keep the user waiting for all of them at the end.
+    document->BeginSaveAhead(FileName);
   }
 
   TWaitCursor wait;

@@ -6,6 +6,8 @@
 #include "pdf/metafile/PdfPicturePages.h"
 #include "platform/image/PixelImage.h"
 #include "platform/runtime/DateTime.h"
+#include "platform/runtime/Files.h"
+#include "support/PdfDates.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,71 @@ TEST(PdfDocumentGDI, PicturePagesMakeTheFileOfTheirReplayedBitmaps) {
     EXPECT_EQ(files[0].find("/VyrImg4 "), std::string::npos);  // the third picture is the first's
     EXPECT_TRUE(files[0] == files[1]);
   }
+}
+
+// A save begun ahead takes each page's picture into its temporary file as the page is replayed,
+// and ends in a file that holds the same objects as the one written in one piece (in another
+// order: a reader that rewrites both in its own order makes the same file of them).
+TEST(PdfDocumentGDI, PicturePagesSavedAheadMakeTheFileWrittenInOnePiece) {
+  QB_REQUIRE_TOOL("qpdf");
+  TTempDir dir;
+  std::string normalised[2];
+  for (int run = 0; run < 2; ++run) {
+    TPdfDocumentGDI document;
+    document.JpegQuality = 80;
+    document.Info()->SetCreationDate(EncodeDate(2026, 1, 2));
+    const String file = dir.File(run == 0 ? u"ahead.pdf" : u"whole.pdf");
+    if (run == 0) {
+      ASSERT_TRUE(document.BeginSaveAhead(file));
+    }
+    {
+      TPdfPicturePages pages(document, true, nullptr);
+      for (int i = 0; i < 3; ++i) {
+        TPixelImage picture(160, 100);
+        for (int y = 0; y < 100; ++y)
+          for (int x = 0; x < 160; ++x) picture.SetPixel(x, y, 0xFF000000u | std::uint32_t(x * 0x010203 + y * 0x030100 + i * 0x400000));
+        pages.Add(picture);
+      }
+      pages.Finish();
+    }
+    if (run == 0) {
+      // The pictures are in the folder before the save; the file itself is not yet.
+      const std::vector<TDirEntry> entries = ListDirectory(dir.Path());
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_GT(entries[0].size, 3 * 500);
+      EXPECT_FALSE(FileExists(file));
+    }
+    ASSERT_TRUE(document.SaveToFile(file));
+    ExpectQpdfCheck(StringToUtf8(file));
+    const std::string qdf = StringToUtf8(dir.File(u"normalised.pdf"));
+    int status = 0;
+    const std::string out =
+        RunTool("qpdf --qdf --object-streams=disable --static-id '" + StringToUtf8(file) + "' '" + qdf + "'", &status);
+    ASSERT_EQ(status, 0) << out;
+    normalised[run] = WithoutPdfDates(ReadFileBytes(Utf8ToString(qdf)));
+    DeleteFile(Utf8ToString(qdf));
+  }
+  EXPECT_FALSE(normalised[0].empty());
+  EXPECT_TRUE(normalised[0] == normalised[1]);
+  EXPECT_EQ(ListDirectory(dir.Path()).size(), 2u);  // no temporary file left
+}
+
+// A save begun ahead for one name and made to another writes the whole file there, and lets
+// the first name's temporary file go.
+TEST(PdfDocumentGDI, ASaveBegunAheadForAnotherNameIsDropped) {
+  TTempDir dir;
+  TPdfDocumentGDI document;
+  ASSERT_TRUE(document.BeginSaveAhead(dir.File(u"first.pdf")));
+  {
+    TPdfPicturePages pages(document, true, nullptr);
+    pages.Add(TPixelImage(40, 30));
+    pages.Finish();
+  }
+  ASSERT_TRUE(document.SaveToFile(dir.File(u"second.pdf")));
+  ExpectQpdfCheck(StringToUtf8(dir.File(u"second.pdf")));
+  const std::vector<TDirEntry> entries = ListDirectory(dir.Path());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, u"second.pdf");
 }
 
 TEST_F(PdfMetafile, LinesStrokeEachSegmentAndANullPenStrokesNothing) {

@@ -196,11 +196,13 @@ TPdfDocument::TPdfDocument(bool useOutlines, int codePage, bool pdfA1)
 }
 
 TPdfDocument::~TPdfDocument() {
+  FSaveAhead.reset();
   FCanvas.reset();
   ReleaseTree();
 }
 
 void TPdfDocument::ReleaseTree() {
+  FSaveAhead.reset();
   FPages.clear();
   FFonts.clear();
   FBookmarks.clear();
@@ -397,10 +399,94 @@ void TPdfDocument::SaveToStream(TStream& stream, TDateTime date) {
   WriteFile(stream);
 }
 
+// --- saving ahead ---------------------------------------------------------------------------------
+
+namespace {
+
+// The temporary file of a save begun ahead as a stream the writer appends to; it gathers small
+// writes into larger ones.
+class TAheadFileStream : public TStream {
+public:
+  explicit TAheadFileStream(TAtomicFileWriter& File) : FFile(File) {}
+  std::int64_t Read(void*, std::int64_t) override { return 0; }
+  std::int64_t Write(const void* buffer, std::int64_t count) override {
+    FPending.append(static_cast<const char*>(buffer), std::size_t(count));
+    if (FPending.size() >= kChunk) Flush();
+    return count;
+  }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+    if (offset != 0 || origin == TSeekOrigin::soBeginning) throw EWriteError(kSWriteError);
+    return FFile.Size() + std::int64_t(FPending.size());
+  }
+  void SetSize(std::int64_t) override { throw EWriteError(kSWriteError); }
+  void Flush() {
+    FFile.Write(FPending);
+    FPending.clear();
+  }
+
+private:
+  static constexpr std::size_t kChunk = 1 << 16;
+  TAtomicFileWriter& FFile;
+  std::string FPending;
+};
+
+}  // namespace
+
+struct TPdfDocument::TSaveAhead {
+  String FileName;
+  TAtomicFileWriter File;
+  TAheadFileStream Stream{File};
+  std::vector<bool> Written;  // by object number: in the file already, at its entry's offset
+  int XObjectsSeen = 0;       // the XObjects looked at so far
+  bool Failed = false;
+  explicit TSaveAhead(const String& Name) : FileName(Name), File(Name) {}
+};
+
+bool TPdfDocument::BeginSaveAhead(const String& fileName) {
+  FSaveAhead.reset();
+  try {
+    FSaveAhead = std::make_unique<TSaveAhead>(fileName);
+    TPdfWrite w(FSaveAhead->Stream, FCodePage);
+    FHeader->WriteBody(w);
+    w.Flush();
+  } catch (const Exception&) {
+    // The save made in one piece at the end reports the failure.
+    FSaveAhead.reset();
+    return false;
+  }
+  WriteImagesAhead();
+  return true;
+}
+
+void TPdfDocument::WriteImagesAhead() {
+  if (!FSaveAhead || FSaveAhead->Failed) return;
+  TSaveAhead& ahead = *FSaveAhead;
+  try {
+    TPdfWrite w(ahead.Stream, FCodePage);
+    for (; ahead.XObjectsSeen < FXObjectList->ItemCount(); ++ahead.XObjectsSeen) {
+      auto* image = dynamic_cast<TPdfImage*>(FXObjectList->ResolvedItem(ahead.XObjectsSeen));
+      if (!image || image->ObjectType() != TPdfObjectType::otIndirectObject) continue;
+      const int number = image->ObjectNumber();
+      if (std::size_t(number) >= ahead.Written.size()) ahead.Written.resize(std::size_t(number) + 1);
+      FXref->GetItem(number).ByteOffset = w.CurrentOffset();
+      image->WriteValueTo(w);
+      ahead.Written[std::size_t(number)] = true;
+    }
+    w.Flush();
+    ahead.Stream.Flush();
+    ahead.File.StartFlush();
+  } catch (const Exception&) {
+    ahead.Failed = true;
+  }
+}
+
 void TPdfDocument::WriteFile(TStream& stream) {
   TPdfWrite w(stream, FCodePage);
-  FHeader->WriteBody(w);
+  // Into a save begun ahead: the header and the images written then are in the file already.
+  const TSaveAhead* ahead = FSaveAhead && &stream == &FSaveAhead->Stream ? FSaveAhead.get() : nullptr;
+  if (!ahead) FHeader->WriteBody(w);
   for (int i = 1; i < FXref->ItemCount(); ++i) {
+    if (ahead && std::size_t(i) < ahead->Written.size() && ahead->Written[std::size_t(i)]) continue;
     TPdfXrefEntry& entry = FXref->GetItem(i);
     entry.ByteOffset = w.CurrentOffset();
     entry.Value->WriteValueTo(w);
@@ -413,6 +499,23 @@ void TPdfDocument::WriteFile(TStream& stream) {
 }
 
 bool TPdfDocument::SaveToFile(const String& fileName) {
+  std::unique_ptr<TSaveAhead> ahead = std::move(FSaveAhead);
+  if (ahead && !ahead->Failed && ahead->FileName == fileName) {
+    // The save begun ahead is ended; when that fails, so does the save (its temporary file goes).
+    FSaveAhead = std::move(ahead);
+    bool saved = false;
+    try {
+      SaveToStream(FSaveAhead->Stream);
+      FSaveAhead->Stream.Flush();
+      FSaveAhead->File.Commit();
+      saved = true;
+    } catch (...) {
+      // Answered with false, as the save in one piece below answers its failures.
+    }
+    FSaveAhead.reset();
+    return saved;
+  }
+  ahead.reset();
   try {
     THeapMemoryStream file;
     SaveToStream(file);

@@ -149,6 +149,17 @@ public:
   // Writes the file atomically (a temporary file in the folder, renamed on success); false on
   // any error, and then no file is left behind.
   bool SaveToFile(const String& fileName);
+  // Begins the save into fileName while the document is still being made, so that the disk
+  // takes the bulk of the file meanwhile: WriteImagesAhead writes the images added since into
+  // the temporary file, and SaveToFile(fileName) writes the rest there and ends the save. The
+  // file holds the same objects as when it is written in one piece; the images come first. False
+  // (nothing begun) when the temporary file cannot be made; a save to another name, or none,
+  // drops what was begun.
+  bool BeginSaveAhead(const String& fileName);
+  // Writes the images added since the last call into the save begun ahead; after a failed
+  // write nothing more is written ahead, and SaveToFile writes the whole file anew. A failure
+  // of the save's end fails SaveToFile, as any other.
+  void WriteImagesAhead();
 
   // 0..4 set the default page size; 5 keeps it.
   void SetDefaultPaperSize(TPdfPaperSize value);
@@ -276,6 +287,8 @@ private:
   void InitDocument();
   void ReleaseTree();
   void WriteFile(TStream& stream);
+  struct TSaveAhead;
+  std::unique_ptr<TSaveAhead> FSaveAhead;
   void InitPdfA();
   void FinishPdfA();
 

@@ -75,6 +75,8 @@ void TPdfPicturePages::Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Pre
   }
   // A picture that an earlier page showed already is not stored again.
   FDocument.ForgetPreparedJpeg();
+  // Into a save begun ahead, the page's picture goes while the next pages are made.
+  FDocument.WriteImagesAhead();
 }
 
 void TPdfPicturePages::Add(const TPixelImage& Picture) {

@@ -174,49 +174,77 @@ void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times) {
   gFaultTimes = times;
 }
 
-void AtomicWriteFile(const String& path, std::string_view data, int mode, bool flush) {
-  std::string target = Path8(path);
-  std::string dir = StringToUtf8(ExtractFileDir(path));
-  if (dir.empty()) dir = ".";
-  std::string temp = target + ".tmp-XXXXXX";
-
-  int fd = TakeFault(TAtomicWriteFault::Create) ? (errno = EACCES, -1) : ::mkstemp(temp.data());
-  if (fd < 0) {
+TAtomicFileWriter::TAtomicFileWriter(const String& path, int mode) : FPath(path), FTemp(Path8(path) + ".tmp-XXXXXX") {
+  FFd = TakeFault(TAtomicWriteFault::Create) ? (errno = EACCES, -1) : ::mkstemp(FTemp.data());
+  if (FFd < 0) {
     int e = errno;
     throw EFCreateError(CreateErrorMessage(path, e), e);
   }
-
   struct stat old{};
-  unsigned perm;
   if (mode >= 0) {
-    perm = static_cast<unsigned>(mode);
-  } else if (::stat(target.c_str(), &old) == 0) {
-    perm = old.st_mode & 07777;
+    FPerm = static_cast<unsigned>(mode);
+  } else if (::stat(Path8(path).c_str(), &old) == 0) {
+    FPerm = old.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    perm = 0666 & ~mask;
+    FPerm = 0666 & ~mask;
   }
+}
 
+TAtomicFileWriter::~TAtomicFileWriter() {
+  if (FFd < 0) return;
+  ::close(FFd);
+  ::unlink(FTemp.c_str());
+}
+
+void TAtomicFileWriter::Write(std::string_view data) {
+  if (FFd < 0) throw EWriteError(WriteErrorMessage(FPath, EBADF), EBADF);
+  if (TakeFault(TAtomicWriteFault::Write) || !WriteAll(FFd, data)) {
+    int err = errno ? errno : EIO;
+    ::close(FFd);
+    FFd = -1;
+    ::unlink(FTemp.c_str());
+    throw EWriteError(WriteErrorMessage(FPath, err), err);
+  }
+  FSize += std::int64_t(data.size());
+}
+
+void TAtomicFileWriter::StartFlush() {
+  // Only a hint to the disk: where the system cannot take it, Commit's flush does all the work.
+  if (FFd >= 0) ::sync_file_range(FFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void TAtomicFileWriter::Commit(bool flush) {
+  if (FFd < 0) throw EWriteError(WriteErrorMessage(FPath, EBADF), EBADF);
   int err = 0;
-  if (TakeFault(TAtomicWriteFault::Write) || !WriteAll(fd, data)) err = errno ? errno : EIO;
-  if (!err && ::fchmod(fd, perm) != 0) err = errno;
-  if (!err && (TakeFault(TAtomicWriteFault::Sync) || (flush && ::fsync(fd) != 0))) err = errno ? errno : EIO;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err && (TakeFault(TAtomicWriteFault::Rename) || ::rename(temp.c_str(), target.c_str()) != 0))
+  if (::fchmod(FFd, FPerm) != 0) err = errno;
+  if (!err && (TakeFault(TAtomicWriteFault::Sync) || (flush && ::fsync(FFd) != 0))) err = errno ? errno : EIO;
+  if (::close(FFd) != 0 && !err) err = errno;
+  FFd = -1;
+  const std::string target = Path8(FPath);
+  if (!err && (TakeFault(TAtomicWriteFault::Rename) || ::rename(FTemp.c_str(), target.c_str()) != 0))
     err = errno ? errno : EIO;
   if (err) {
-    ::unlink(temp.c_str());
-    throw EWriteError(WriteErrorMessage(path, err), err);
+    ::unlink(FTemp.c_str());
+    throw EWriteError(WriteErrorMessage(FPath, err), err);
   }
   if (!flush) return;
   // The rename is durable only once the folder is flushed; systems that cannot flush a folder
   // are not an error.
+  std::string dir = StringToUtf8(ExtractFileDir(FPath));
+  if (dir.empty()) dir = ".";
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+void AtomicWriteFile(const String& path, std::string_view data, int mode, bool flush) {
+  TAtomicFileWriter file(path, mode);
+  file.Write(data);
+  file.Commit(flush);
 }
 
 TDateTime FromTimespec(const struct timespec& ts) {

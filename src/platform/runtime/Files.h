@@ -42,6 +42,33 @@ std::string ReadFileHead(const String& path, std::size_t limit);
 // files the program writes again from its own data before each use, never for data.
 void AtomicWriteFile(const String& path, std::string_view data, int mode = -1, bool flush = true);
 
+// A file written atomically in pieces, as they are made: they go into the temporary file at
+// once, so that the disk can take them meanwhile, and Commit flushes it and renames it over the
+// target as AtomicWriteFile does (which writes through one). The constructor raises
+// EFCreateError, Write and Commit EWriteError; a writer not committed, or whose write failed,
+// removes its temporary file and leaves the old file whole.
+class TAtomicFileWriter {
+public:
+  explicit TAtomicFileWriter(const String& path, int mode = -1);
+  ~TAtomicFileWriter();
+  TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+  TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+  void Write(std::string_view data);
+  // Starts the disk writing what was written so far, without waiting for it.
+  void StartFlush();
+  // The bytes written so far.
+  std::int64_t Size() const { return FSize; }
+  void Commit(bool flush = true);
+
+private:
+  String FPath;
+  std::string FTemp;
+  int FFd = -1;
+  unsigned FPerm = 0;
+  std::int64_t FSize = 0;
+};
+
 // Test seam: makes the next atomic write fail at the given stage, or the next times writes
 // (every write until the seam is reset when times < 0).
 enum class TAtomicWriteFault { None, Create, Write, Sync, Rename };

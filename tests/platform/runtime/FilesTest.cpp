@@ -43,6 +43,39 @@ TEST(AtomicWrite, AFailureAtAnyStageRaisesAndLeavesTheOldFileWhole) {
   SetAtomicWriteFaultForTesting(TAtomicWriteFault::None);
 }
 
+// Written in pieces, the file is in the folder only under a temporary name until the commit;
+// a writer given up, or one whose write failed, leaves the old file whole and nothing beside it.
+TEST(AtomicWrite, AFileWrittenInPiecesReplacesTheOldOneOnlyOnCommit) {
+  TTempDir dir;
+  String file = dir.File(u"album.pdf");
+  AtomicWriteFile(file, "old content");
+  {
+    TAtomicFileWriter writer(file);
+    writer.Write("first ");
+    writer.StartFlush();
+    writer.Write("second");
+    EXPECT_EQ(writer.Size(), 12);
+    EXPECT_EQ(ReadFileBytes(file), "old content");
+    EXPECT_EQ(ListDirectory(dir.Path()).size(), 2u);
+    writer.Commit();
+  }
+  EXPECT_EQ(ReadFileBytes(file), "first second");
+  EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);
+  {
+    TAtomicFileWriter abandoned(file);
+    abandoned.Write("never seen");
+  }
+  {
+    TAtomicFileWriter failing(file);
+    failing.Write("a piece");
+    SetAtomicWriteFaultForTesting(TAtomicWriteFault::Write);
+    EXPECT_THROW(failing.Write("the next"), EWriteError);
+    EXPECT_THROW(failing.Commit(), EWriteError);
+  }
+  EXPECT_EQ(ReadFileBytes(file), "first second");
+  EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);
+}
+
 TEST(AtomicWrite, MissingFolderRaises) {
   TTempDir dir;
   EXPECT_THROW(AtomicWriteFile(dir.File(u"no/such/file"), "x"), EFCreateError);
