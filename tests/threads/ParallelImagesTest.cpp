@@ -7,14 +7,12 @@
 #include "imaging/thumbnails/ThumbnailMaking.h"
 #include "model/DisplayImage.h"
 #include "pdf/metafile/PdfPicturePages.h"
-#include "pdf/support/HeapMemoryStream.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PreparedStretches.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
-#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Threads.h"
 #include "support/PdfDates.h"
 
@@ -198,7 +196,8 @@ TEST_F(ParallelImages, DisplayImagesSubmittedToAPoolEqualThoseBuiltInTurn) {
 // The PDF export's pages: each page's JPEG data encoded on a pool and the pages recorded and
 // replayed on a thread of their own while the caller paints (here: writes) its next picture.
 // The file equals the one made with everything on the caller's thread, with as many pages in
-// flight as workers or more; with JPEG quality 0 no data is made ahead.
+// flight as workers or more; with JPEG quality 0 no data is made ahead. The file's save is begun
+// ahead: the recorder writes each page's picture into it.
 TEST_F(ParallelImages, PicturePagesOnAPoolMakeTheFileOfPagesAddedInTurn) {
   constexpr int kPages = 9;
   for (int quality : {85, 0}) {
@@ -209,6 +208,8 @@ TEST_F(ParallelImages, PicturePagesOnAPoolMakeTheFileOfPagesAddedInTurn) {
       if (run > 0) pool = std::make_unique<TWorkerPool>(3);
       TPdfDocumentGDI document;
       document.JpegQuality = quality;
+      const String file = File(u"pages" + IntToStr(run) + u".pdf");
+      ASSERT_TRUE(document.BeginSaveAhead(file));
       {
         const int inFlight = run == 2 ? 7 : 0;
         TPdfPicturePages pages(document, true, pool.get(), inFlight);
@@ -222,9 +223,8 @@ TEST_F(ParallelImages, PicturePagesOnAPoolMakeTheFileOfPagesAddedInTurn) {
         EXPECT_EQ(pages.InFlight(), 0);
       }
       ASSERT_EQ(int(document.Pages().size()), kPages);
-      THeapMemoryStream stream;
-      document.SaveToStream(stream, EncodeDate(2020, 1, 2));
-      files[run] = WithoutPdfDates(stream.View());
+      ASSERT_TRUE(document.SaveToFile(file));
+      files[run] = WithoutPdfDates(ReadFileBytes(file));
     }
     EXPECT_GT(files[0].size(), 1000u);
     EXPECT_TRUE(files[0] == files[1]);
