@@ -260,10 +260,11 @@ TEST(SpreadsheetImport, ASparseSheetLoads) {
 // other sheets of its book loadable.
 TEST_P(SpreadsheetFormats, OneSheetBeyondTheBoundsLeavesTheOthersLoadable) {
   TTempDir dir;
-  const std::string bytes =
-      GetParam() == TFormat::Xls
-          ? XlsFile({{u"Big", {{0, 0, 1.0}, {65535, 255, 2.0}}}, {u"Small", {{0, 0, u"s"}}}})
-          : ZipFile(XlsxEntries({{"Big", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"},
+  std::string bytes;
+  if (GetParam() == TFormat::Xls)
+    bytes = XlsFile({{u"Big", {{0, 0, 1.0}, {65535, 255, 2.0}}}, {u"Small", {{0, 0, u"s"}}}});
+  else
+    bytes = ZipFile(XlsxEntries({{"Big", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>"},
                                  {"Small", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>s</v></c></row>"}},
                                 {}));
   const String file = Write(dir, GetParam() == TFormat::Xls ? u"two.xls" : u"two.xlsx", bytes);
