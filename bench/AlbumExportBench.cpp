@@ -239,6 +239,11 @@ void ExportBench(benchmark::State& state, TExportFormat format) {
 // speed-up is the cores busy with all workers per those with one, divided by it, so that it
 // shows how much of a speed-up the machine's cores take back when they all run (a core that
 // runs slower while the others run too, the threads' own overhead).
+// One worker is not one thread: the pages whose canvases were given up since the export before
+// (the window keeps only the canvases near the page shown) have their display pictures built
+// again, and with one worker those are built on a thread of their own while the page's canvas
+// is made, so the one-worker runs keep a little more than one core busy (about 1.08 for the 20
+// large pages) and the speed-up of all workers is measured against that.
 constexpr int kTripPages = 9, kTripPhotosPerPage = 4;
 constexpr int kTripWidth = 3000, kTripHeight = 2000;
 
