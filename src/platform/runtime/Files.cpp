@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -174,7 +176,32 @@ void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times) {
   gFaultTimes = times;
 }
 
-TAtomicFileWriter::TAtomicFileWriter(const String& path, int mode) : FPath(path), FTemp(Path8(path) + ".tmp-XXXXXX") {
+namespace {
+
+// The pattern of the temporary file beside Path: Path's name with a suffix, the name cut short
+// where the whole would be longer than a folder entry may be, so that a name the folder takes
+// is not refused for its temporary one. Empty when Path's own name is too long.
+std::string TemporaryPatternBeside(const std::string& path) {
+  constexpr std::string_view suffix = ".tmp-XXXXXX";
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t nameLength = path.size() - start;
+  if (nameLength > NAME_MAX) return {};
+  std::string pattern = path;
+  if (nameLength + suffix.size() > NAME_MAX) {
+    std::size_t keep = NAME_MAX - suffix.size();
+    // Not within a character's bytes.
+    while (keep > 0 && (static_cast<unsigned char>(path[start + keep]) & 0xC0) == 0x80) --keep;
+    pattern.resize(start + keep);
+  }
+  return pattern.append(suffix);
+}
+
+}  // namespace
+
+TAtomicFileWriter::TAtomicFileWriter(const String& path, int mode)
+    : FPath(path), FTemp(TemporaryPatternBeside(Path8(path))) {
+  if (FTemp.empty()) throw EFCreateError(CreateErrorMessage(path, ENAMETOOLONG), ENAMETOOLONG);
   FFd = TakeFault(TAtomicWriteFault::Create) ? (errno = EACCES, -1) : ::mkstemp(FTemp.data());
   if (FFd < 0) {
     int e = errno;

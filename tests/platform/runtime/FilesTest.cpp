@@ -76,6 +76,25 @@ TEST(AtomicWrite, AFileWrittenInPiecesReplacesTheOldOneOnlyOnCommit) {
   EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);
 }
 
+// The temporary file's name is longer than the file's: a name as long as a folder entry may be
+// is still saved, and one longer is refused before anything is written.
+TEST(AtomicWrite, NamesUpToTheLongestAFolderTakesAreSaved) {
+  const String kanji83(83, u'\u5199');  // 249 bytes in UTF-8
+  for (const String& name : {String(251, u'a') + u".pdf", kanji83 + u".pdf", kanji83 + u"_01",
+                             String(244, u'b') + u".pdf"}) {
+    TTempDir dir;
+    const String file = dir.File(name);
+    AtomicWriteFile(file, "old");
+    AtomicWriteFile(file, "new");
+    EXPECT_EQ(ReadFileBytes(file), "new") << StringToUtf8(name).size();
+    EXPECT_EQ(ListDirectory(dir.Path()).size(), 1u);
+  }
+  TTempDir dir;
+  EXPECT_THROW(AtomicWriteFile(dir.File(kanji83 + u"_0001.jpg"), "x"), EFCreateError);  // 258 bytes
+  EXPECT_THROW(AtomicWriteFile(dir.File(String(256, u'c')), "x"), EFCreateError);
+  EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+}
+
 TEST(AtomicWrite, MissingFolderRaises) {
   TTempDir dir;
   EXPECT_THROW(AtomicWriteFile(dir.File(u"no/such/file"), "x"), EFCreateError);
