@@ -196,7 +196,6 @@ TPdfDocument::TPdfDocument(bool useOutlines, int codePage, bool pdfA1)
 }
 
 TPdfDocument::~TPdfDocument() {
-  FSaveAhead.reset();
   FCanvas.reset();
   ReleaseTree();
 }
@@ -499,10 +498,10 @@ void TPdfDocument::WriteFile(TStream& stream) {
 }
 
 bool TPdfDocument::SaveToFile(const String& fileName) {
-  std::unique_ptr<TSaveAhead> ahead = std::move(FSaveAhead);
-  if (ahead && !ahead->Failed && ahead->FileName == fileName) {
+  // A save begun ahead that failed, or for another name, is dropped with its temporary file.
+  if (FSaveAhead && (FSaveAhead->Failed || FSaveAhead->FileName != fileName)) FSaveAhead.reset();
+  if (FSaveAhead) {
     // The save begun ahead is ended; when that fails, so does the save (its temporary file goes).
-    FSaveAhead = std::move(ahead);
     bool saved = false;
     try {
       SaveToStream(FSaveAhead->Stream);
@@ -515,7 +514,6 @@ bool TPdfDocument::SaveToFile(const String& fileName) {
     FSaveAhead.reset();
     return saved;
   }
-  ahead.reset();
   try {
     THeapMemoryStream file;
     SaveToStream(file);
