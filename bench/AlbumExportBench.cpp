@@ -242,8 +242,8 @@ void ExportBench(benchmark::State& state, TExportFormat format) {
 // One worker is not one thread: the pages whose canvases were given up since the export before
 // (the window keeps only the canvases near the page shown) have their display pictures built
 // again, and with one worker those are built on a thread of their own while the page's canvas
-// is made, so the one-worker runs keep a little more than one core busy (about 1.08 for the 20
-// large pages) and the speed-up of all workers is measured against that.
+// is made, so the one-worker runs of the PDF keep a little more than one core busy (about 1.03
+// for the 20 large pages) and the speed-up of all workers is measured against that.
 constexpr int kTripPages = 9, kTripPhotosPerPage = 4;
 constexpr int kTripWidth = 3000, kTripHeight = 2000;
 

@@ -25,6 +25,7 @@
 #include "platform/windows/WaitCursor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -230,12 +231,25 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   if (!pdf)
     files = std::make_unique<TExportFiles>(pool.get(), Choices.Format == TExportFormat::efJpeg, Choices.Quality,
                                            pagesInFlight);
-  auto reportFailure = [&files] {
+  // The window follows the export every so often, not at every page: painting the window costs
+  // the GUI thread about as much as painting the page into its picture, and pages changing faster
+  // than this show nothing more. Held paints are let go before any message and on every way out.
+  constexpr auto kScreenFollowInterval = std::chrono::milliseconds(100);
+  const bool paintsHeld = PaintsHeld();
+  TFinally letPaintsGo{[this, paintsHeld] { HoldPaints(paintsHeld); }};
+  std::chrono::steady_clock::time_point nextScreenPaint{};
+  auto reportFailure = [this, &files, paintsHeld] {
+    HoldPaints(paintsHeld);
     MessageDlg(kExportWriteFailed + files->FailedFile() + files->FailureDetail(), TMsgDlgType::mtError, 0);
     return false;
   };
   while (index < Album.Count()) {
     if (left) {
+      if (!paintsHeld) {
+        const auto now = std::chrono::steady_clock::now();
+        HoldPaints(now < nextScreenPaint);
+        if (now >= nextScreenPaint) nextScreenPaint = now + kScreenFollowInterval;
+      }
       if (pool) ScheduleDisplayImagesAhead(Album, index, last);
       // The next page's pictures, all of them, are built while this page is shown and painted,
       // after this page's and before the pool's other work, so that showing the next page does
@@ -304,6 +318,7 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     }
   }
   if (pdfPages) pdfPages->Finish();
+  HoldPaints(paintsHeld);
 
   if (pdf) {
     if (!document->SaveToFile(FileName)) {

@@ -379,6 +379,39 @@ TEST_F(MainWindowExport, WorkersBuildThePicturesOfPagesThatGiveUpTheirCanvasesDu
   EXPECT_GE(builtByWorkers.load(), 1);
 }
 
+// The window follows an export only every so often, and is painted again before it says how the
+// export ended, whether it completed or failed, and after.
+TEST_F(MainWindowExport, TheWindowPaintsAgainBeforeTheExportsMessage) {
+  TQB_Album& album = Album(6, u"W");
+  std::vector<bool> heldAtMessage;
+  SetMessageDlgHandlerForTesting([&](const String& text, TMsgDlgType type, int help, bool defaultNo) {
+    heldAtMessage.push_back(Window().PaintsHeld());
+    FMessages.push_back({text, type, help, defaultNo});
+    return int(mrOk);
+  });
+  const struct {
+    TExportFormat format;
+    const char16_t* name;
+    int workers;
+  } cases[] = {{TExportFormat::efJpeg, u"W.jpg", 0},
+               {TExportFormat::efPdf, u"W.pdf", 0},
+               {TExportFormat::efBmp, u"W.bmp", 1},
+               {TExportFormat::efJpeg, u"missing/W.jpg", 0},
+               {TExportFormat::efPdf, u"missing/W.pdf", 1}};
+  for (const auto& c : cases) {
+    heldAtMessage.clear();
+    FMessages.clear();
+    SetParallelWorkerLimit(c.workers);
+    Export(Choices(c.format, true, true), ExportFolder() + c.name);
+    SetParallelWorkerLimit(0);
+    ASSERT_EQ(FMessages.size(), 1u) << StringToUtf8(c.name);
+    EXPECT_EQ(FMessages[0].Type == TMsgDlgType::mtError, String(c.name).find(u'/') != String::npos);
+    EXPECT_EQ(heldAtMessage, std::vector<bool>{false}) << StringToUtf8(c.name);
+    EXPECT_FALSE(Window().PaintsHeld()) << StringToUtf8(c.name);
+  }
+  EXPECT_EQ(Window().CurrentPage(), album.GetItem(5));
+}
+
 TEST_F(MainWindowExport, AnExportFolderThatCannotBeMadeStopsTheCommand) {
   Window();
   WriteTestFile(AlbumDocumentsFolder + u"エクスポート", "not a folder");

@@ -263,6 +263,11 @@ void TForm::Show() { m->widget->show(); }
 void TForm::Hide() { m->widget->hide(); }
 void TForm::Close() { m->widget->close(); }
 void TForm::Update() { m->widget->repaint(); }
+void TForm::HoldPaints(bool Held) {
+  // Letting go invalidates the whole window: what changed while held is painted at once.
+  m->widget->setUpdatesEnabled(!Held);
+}
+bool TForm::PaintsHeld() const { return !m->widget->updatesEnabled(); }
 
 void TForm::SetPopup() {
   m->widget->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

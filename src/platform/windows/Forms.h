@@ -45,6 +45,11 @@ public:
   bool Visible() const;
   // Paints what is invalid now.
   void Update();
+  // While held, the window and its controls paint nothing; let go, the window is painted whole at
+  // the next pass of the message loop (a task that shows many states in a row lets the screen
+  // follow it every so often instead of at every state).
+  void HoldPaints(bool Held);
+  bool PaintsHeld() const;
   // A borderless, stay-on-top pop-up without the client text. The window system hides a shown
   // pop-up when the user clicks outside it (the pop-up loses activation).
   void SetPopup();

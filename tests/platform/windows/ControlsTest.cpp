@@ -215,6 +215,38 @@ TEST(Controls, InvalidatedControlOnAShownFormPaintsOnUpdate) {
   EXPECT_TRUE(c.HasParent());
 }
 
+// A window whose paints are held paints nothing, however asked; let go, it is painted whole at
+// the next pass of the message loop, the controls that changed while held included.
+TEST(Controls, AWindowWithItsPaintsHeldPaintsAgainWholeWhenLetGo) {
+  TForm form;
+  form.SetBounds(0, 0, 200, 100);
+  form.Show();
+  TProbe c;
+  c.SetParent(&form);
+  c.SetBounds(5, 5, 50, 20);
+  Application()->ProcessMessages();
+  EXPECT_FALSE(form.PaintsHeld());
+  const int before = c.paints;
+  form.HoldPaints(true);
+  EXPECT_TRUE(form.PaintsHeld());
+  c.InvalidateRect({0, 0, 10, 10});
+  c.Update();
+  form.Update();
+  Application()->ProcessMessages();
+  EXPECT_EQ(c.paints, before);
+  // A control made while held is held too.
+  TProbe later;
+  later.SetParent(&form);
+  later.SetBounds(60, 5, 50, 20);
+  Application()->ProcessMessages();
+  EXPECT_EQ(later.paints, 0);
+  form.HoldPaints(false);
+  EXPECT_FALSE(form.PaintsHeld());
+  Application()->ProcessMessages();
+  EXPECT_GT(c.paints, before);
+  EXPECT_GT(later.paints, 0);
+}
+
 TEST(Controls, ControlOutlivingItsFormStaysUsable) {
   TProbe c;
   {
