@@ -200,14 +200,24 @@ TEST(Controls, CursorPositionFollowsTheSimulatedPointer) {
   EXPECT_EQ(c.CursorPos(), (TPoint{12, 34}));
 }
 
-TEST(Controls, InvalidatedControlOnAShownFormPaintsOnUpdate) {
+namespace {
+// A shown form with a probe on it, both painted once.
+struct TShownProbe {
   TForm form;
-  form.SetBounds(0, 0, 200, 100);
-  form.Show();
   TProbe c;
-  c.SetParent(&form);
-  c.SetBounds(5, 5, 50, 20);
-  Application()->ProcessMessages();
+  TShownProbe() {
+    form.SetBounds(0, 0, 200, 100);
+    form.Show();
+    c.SetParent(&form);
+    c.SetBounds(5, 5, 50, 20);
+    Application()->ProcessMessages();
+  }
+};
+}  // namespace
+
+TEST(Controls, InvalidatedControlOnAShownFormPaintsOnUpdate) {
+  TShownProbe shown;
+  TProbe& c = shown.c;
   int before = c.paints;
   c.InvalidateRect({0, 0, 10, 10});
   c.Update();
@@ -218,13 +228,9 @@ TEST(Controls, InvalidatedControlOnAShownFormPaintsOnUpdate) {
 // A window whose paints are held paints nothing, however asked; let go, it is painted whole at
 // the next pass of the message loop, the controls that changed while held included.
 TEST(Controls, AWindowWithItsPaintsHeldPaintsAgainWholeWhenLetGo) {
-  TForm form;
-  form.SetBounds(0, 0, 200, 100);
-  form.Show();
-  TProbe c;
-  c.SetParent(&form);
-  c.SetBounds(5, 5, 50, 20);
-  Application()->ProcessMessages();
+  TShownProbe shown;
+  TForm& form = shown.form;
+  TProbe& c = shown.c;
   EXPECT_FALSE(form.PaintsHeld());
   const int before = c.paints;
   form.HoldPaints(true);
