@@ -247,8 +247,9 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     if (left) {
       if (!paintsHeld) {
         const auto now = std::chrono::steady_clock::now();
-        HoldPaints(now < nextScreenPaint);
-        if (now >= nextScreenPaint) nextScreenPaint = now + kScreenFollowInterval;
+        const bool paintNow = now >= nextScreenPaint;
+        HoldPaints(!paintNow);
+        if (paintNow) nextScreenPaint = now + kScreenFollowInterval;
       }
       if (pool) ScheduleDisplayImagesAhead(Album, index, last);
       // The next page's pictures, all of them, are built while this page is shown and painted,
