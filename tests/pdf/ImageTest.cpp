@@ -90,30 +90,6 @@ TEST(PdfImage, FingerprintFollowsItsDefinitionForEveryRowLength) {
   }
 }
 
-// The rows made from pixels are those of the 24-bit bitmap the pixels make, bottom row first, and
-// the fingerprint worked out with them, kept or not, is that bitmap's: rows padded and not, with
-// and without alpha.
-TEST(PdfImage, BitmapRowsOfPixelsAreThoseOfTheirBitmapWithItsFingerprint) {
-  std::uint32_t seed = 99;
-  for (int width : {1, 3, 4, 5, 17, 100}) {
-    SCOPED_TRACE(width);
-    TPixelImage pixels(width, 4);
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < width; ++x) pixels.SetPixel(x, y, seed = seed * 1103515245 + 12345);
-    TDibBitmap bitmap(pixels, TPixelFormat::pf24bit);
-    std::string bottomUp;
-    for (int y = 3; y >= 0; --y)
-      bottomUp.append(reinterpret_cast<const char*>(bitmap.ScanLine(y)), std::size_t(bitmap.ScanLineSize()));
-    const TPdfBitmapRows rows = BitmapRowsOf(pixels, true);
-    EXPECT_TRUE(rows.View() == bottomUp);
-    EXPECT_EQ(rows.Fingerprint, BitmapFingerprint(bitmap));
-    EXPECT_EQ(BitmapRowsOf(pixels, false).Fingerprint, TPdfImageFingerprint{});
-    const TPdfBitmapRows notKept = BitmapRowsOf(pixels, true, false);
-    EXPECT_EQ(notKept.Fingerprint, rows.Fingerprint);
-    EXPECT_EQ(notKept.Size, 0u);
-  }
-}
-
 // A bitmap drawn from JPEG data made ahead needs data made for its size at the document's quality
 // with a fingerprint; that fingerprint finds it again, and the data made for the next bitmap is
 // not taken by a bitmap stored before.
@@ -121,8 +97,7 @@ TEST(PdfImage, PreparedBitmapNeedsDataForItsSizeAndQualityWithAFingerprint) {
   TPixelImage pixels(6, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) pixels.SetPixel(x, y, 0xFF000000u | std::uint32_t(x * 40 + y));
-  TPdfDocument::TPreparedJpeg made = PreparePdfJpeg(pixels, 80);
-  made.Fingerprint = BitmapRowsOf(pixels, true).Fingerprint;
+  const TPdfDocument::TPreparedJpeg made = PreparePdfJpeg(pixels, 80);
   struct TCase {
     const char* what;
     int documentQuality, width;
@@ -163,7 +138,6 @@ TEST(PdfImage, PreparedBitmapNeedsDataForItsSizeAndQualityWithAFingerprint) {
   auto* expected = dynamic_cast<TPdfImage*>(plain.XObjectByName("VyrImg0"));
   ASSERT_TRUE(stored && expected);
   EXPECT_EQ(ImageData(*stored), ImageData(*expected));
-  EXPECT_EQ(stored->Fingerprint(), expected->Fingerprint());
 }
 
 TEST(PdfImage, NeverReuseStoresEveryDrawing) {

@@ -2,7 +2,9 @@
 #include "PdfTestUtil.h"
 
 #include "pdf/document/PdfCanvas.h"
+#include "pdf/images/PdfImage.h"
 #include "pdf/metafile/PdfDocumentGDI.h"
+#include "pdf/metafile/PdfEnum.h"
 #include "pdf/metafile/PdfPicturePages.h"
 #include "platform/image/PixelImage.h"
 #include "platform/runtime/DateTime.h"
@@ -494,6 +496,43 @@ TEST_F(PdfMetafile, CommentsMakeOutlinesBookmarksAndLinks) {
   EXPECT_TRUE(std::regex_search(file, std::regex("/Dest \\[\\d+ 0 R /XYZ 0 767 0 \\]"))) << file;
   EXPECT_NE(file.find("/Rect [7.5 812 82.5 827 ]"), std::string::npos) << file;
   ExpectQpdfCheck(WriteTempFile("comments.pdf", file));
+}
+
+// A comment standing for a bitmap whose JPEG data were made ahead draws the image those data make
+// only when data of its size are held ready; otherwise (a stale comment, one from another
+// program, one cut short) it draws nothing.
+TEST_F(PdfMetafile, APreparedBitmapCommentDrawsOnlyDataHeldReadyForItsSize) {
+  TPixelImage picture(40, 20);
+  picture.Fill(0xFF336699u);
+  struct TCase {
+    const char* name;
+    int width;
+    bool ready, cut, drawn;
+  } cases[] = {
+      {"ready", 40, true, false, true},
+      {"nothing ready", 40, false, false, false},
+      {"ready for another size", 41, true, false, false},
+      {"cut short", 40, true, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPdfDocumentGDI doc;
+    doc.JpegQuality = 80;
+    auto* p = static_cast<TPdfPageGDI*>(doc.AddPage());
+    p->CreateMetafileCanvas();
+    const TRect dest{10, 20, 110, 70};
+    std::string comment = PreparedBitmapComment(dest, c.width, 20);
+    if (c.cut) comment.resize(comment.size() - 4);
+    p->MetafileCanvas()->GdiComment(comment, dest);
+    if (c.ready) doc.SetPreparedJpeg(PreparePdfJpeg(picture, 80));
+    doc.ReplayPage(*p);
+    doc.ForgetPreparedJpeg();
+    const std::string content = p->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+    EXPECT_EQ(content.find("/VyrImg0 Do") != std::string::npos, c.drawn) << content;
+    const std::string file = SaveToBytes(doc);
+    EXPECT_EQ(file.find("/DCTDecode") != std::string::npos, c.drawn);
+    ExpectQpdfCheck(WriteTempFile("prepared.pdf", file));
+  }
 }
 
 TEST_F(PdfMetafile, ShapesAndPaths) {

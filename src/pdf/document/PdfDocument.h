@@ -260,7 +260,7 @@ public:
     int Height = 0;
     int Quality = 0;
     std::string Data;
-    // The bitmap's fingerprint, worked out with the data (all zero: it was not).
+    // The fingerprint of the image the data make, worked out with them (all zero: it was not).
     TPdfImageFingerprint Fingerprint{};
   };
   void SetPreparedJpeg(TPreparedJpeg Jpeg) { FPreparedJpeg = std::move(Jpeg); }

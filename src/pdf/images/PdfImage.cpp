@@ -7,7 +7,7 @@
 #include "pdf/support/TextRoutines.h"
 #include "pdf/support/WideSums.h"
 #include "platform/gdi/Graphics.h"
-#include "platform/image/PackedPixels.h"
+#include "platform/image/ImageCodecs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -215,29 +215,6 @@ TPdfImageFingerprint BitmapFingerprint(TDibBitmap& bitmap) {
   return f;
 }
 
-TPdfBitmapRows BitmapRowsOf(const TPixelImage& pixels, bool withFingerprint, bool keepRows) {
-  TPdfBitmapRows out;
-  const int width = std::max(pixels.Width(), 0), height = std::max(pixels.Height(), 0);
-  const std::size_t used = std::size_t(width) * 3, stride = (used + 3) & ~std::size_t(3);
-  // Rows not kept are made one at a time in a buffer of one row.
-  std::unique_ptr<std::uint8_t[]> one;
-  if (keepRows) {
-    out.Size = stride * std::size_t(height);
-    out.Bits = std::make_unique_for_overwrite<std::uint8_t[]>(out.Size);  // every byte is written below
-  } else {
-    one = std::make_unique_for_overwrite<std::uint8_t[]>(stride);
-  }
-  if (withFingerprint) std::memset(out.Fingerprint.data(), 24, sizeof out.Fingerprint);
-  // Each row is fed to the fingerprint, top row first, as soon as it is made.
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = keepRows ? out.Bits.get() + std::size_t(height - 1 - y) * stride : one.get();
-    PixelsToBgr(pixels.ScanLine(y), std::size_t(width), row);
-    std::memset(row + used, 0, stride - used);
-    if (withFingerprint) FeedFingerprint(out.Fingerprint, row, stride);
-  }
-  return out;
-}
-
 namespace {
 
 void DrawImageInBox(TPdfDocument* document, const std::string& name, const TPdfBox* box, const TPdfBox* clip) {
@@ -327,13 +304,17 @@ TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int qualit
   out.Width = pixels.Width();
   out.Height = pixels.Height();
   out.Quality = quality;
-  // The colours of the 24-bit bitmap that the pixels make, taken as opaque as the bitmap's are:
-  // the same data, without making the bitmap.
-  TJpegImage jpeg;
-  jpeg.Assign(pixels);
-  jpeg.CompressionQuality = quality;
-  THeapMemoryStream stream;
-  jpeg.SaveToStream(stream);
-  out.Data.assign(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
+  // The encoder takes blue, green and red and passes over alpha, as the 24-bit bitmap the pixels
+  // make does: the data of that bitmap, without making it or a copy of the pixels made opaque.
+  // A quality the picture's encoder does not take is left to it (no data).
+  if (quality < 1 || quality > 100 || EncodeImage(pixels, TImageFileFormat::Jpeg, out.Data, quality) != TImageCodecStatus::Ok) {
+    out.Data.clear();
+    return out;
+  }
+  // The image stored is the data: pictures whose data are the same are one image, and the data
+  // are a fraction of the pixels to go through. The fingerprint starts apart from a bitmap's
+  // (those start from the bitmap's bits a pixel), so that the two kinds never meet.
+  std::memset(out.Fingerprint.data(), 'J', sizeof out.Fingerprint);
+  FeedFingerprint(out.Fingerprint, reinterpret_cast<const std::uint8_t*>(out.Data.data()), out.Data.size());
   return out;
 }

@@ -6,10 +6,7 @@
 #include "pdf/document/PdfDocument.h"
 #include "pdf/images/DibBitmap.h"
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
 
 class TBitmap;
 class TGraphic;
@@ -48,20 +45,9 @@ private:
 // 24 bits first).
 TPdfImageFingerprint BitmapFingerprint(TDibBitmap& bitmap);
 
-// The rows of the 24-bit bitmap of some pixels as a device-independent bitmap stores them: blue,
-// green and red, the bottom row first, each padded to four bytes with zeros.
-struct TPdfBitmapRows {
-  std::unique_ptr<std::uint8_t[]> Bits;
-  std::size_t Size = 0;
-  TPdfImageFingerprint Fingerprint{};  // all zero unless asked for
-  std::string_view View() const { return {reinterpret_cast<const char*>(Bits.get()), Size}; }
-};
-// The rows of the pixels' 24-bit bitmap (unless only the fingerprint is wanted) and, when asked,
-// that bitmap's fingerprint, worked out as the rows are made; safe to run on a worker.
-TPdfBitmapRows BitmapRowsOf(const TPixelImage& pixels, bool withFingerprint, bool keepRows = true);
-
-// The JPEG data that DrawBitmap would make of the 24-bit bitmap of the pixels at the quality;
-// safe to run on a worker.
+// The JPEG data that DrawBitmap would make of the 24-bit bitmap of the pixels at the quality, with
+// the fingerprint of the image those data make (none for a quality outside 1 to 100, or when the
+// encoder fails); safe to run on a worker.
 TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int quality);
 
 // Stores the bitmap once per distinct picture (unless the document never reuses bitmaps) and,

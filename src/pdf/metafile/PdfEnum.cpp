@@ -8,6 +8,7 @@
 #include "pdf/images/PdfImage.h"
 #include "pdf/support/AnsiConvert.h"
 #include "platform/gdi/MetafilePlayer.h"
+#include "platform/runtime/ByteOrder.h"
 #include "platform/runtime/MathUtils.h"
 
 #include <algorithm>
@@ -587,22 +588,55 @@ void TPdfEnum::CreateObject(const TEmfRecord& r) {
 
 // --- comments -----------------------------------------------------------------------------------
 
+namespace {
+
+// The first byte of the comments the replay understands.
+enum : char { kOutlineComment = 0, kBookmarkComment = 1, kLinkComment = 2, kPreparedBitmapComment = 3 };
+
+}  // namespace
+
+std::string PreparedBitmapComment(const TRect& Dest, int Width, int Height) {
+  std::string data(1, kPreparedBitmapComment);
+  for (std::int64_t v : {std::int64_t(Dest.Left), std::int64_t(Dest.Top), std::int64_t(Dest.Width()),
+                         std::int64_t(Dest.Height()), std::int64_t(Width), std::int64_t(Height)})
+    AppendUnsigned(data, std::uint32_t(v), 4, TByteOrder::LittleEndian);
+  return data;
+}
+
+void TPdfEnum::RenderPreparedBitmap(std::string_view payload) {
+  if (payload.size() < 24) return;
+  TEmfRecord fields;
+  fields.Bytes = payload;
+  const std::int64_t x = fields.I32(0), y = fields.I32(4);
+  const TRect dest{int(x), int(y), ClampToInt(x + fields.I32(8)), ClampToInt(y + fields.I32(12))};
+  const int width = fields.I32(16), height = fields.I32(20);
+  if (width <= 0 || height <= 0) return;
+  TPdfDocument* document = FCanvas.Document();
+  if (!document) throw EPdfInvalidOperation(u"GetDoc");
+  // As the bitmap's own record draws the whole bitmap at its own size.
+  TPdfBox box = FCanvas.DeviceRectToBox(dest);
+  TPdfBox clip = CurrentClip();
+  (void)DrawPreparedBitmap(document, width, height, &box, clip.Width > 0 && clip.Height > 0 ? &clip : nullptr);
+}
+
 void TPdfEnum::Comment(const TEmfRecord& r) {
   std::uint32_t size = r.U32(8);
   if (size <= 1 || !r.Has(12, size)) return;
   std::string_view data = r.Bytes.substr(12, size);
   std::string_view payload = data.substr(1);
+  // A picture's failure is the page's, not a comment to drop.
+  if (data[0] == kPreparedBitmapComment) return RenderPreparedBitmap(payload);
   TPdfDocument* document = FCanvas.Document();
   try {
     double y = FCanvas.DeviceToPageY(S().PositionY);
     switch (data[0]) {
-      case 0:
+      case kOutlineComment:
         if (payload.size() > 1)
           document->AddOutlineEntry(Utf8ToString(TrimUtf8(std::string(payload.substr(1)))),
                                     std::uint8_t(payload[0]), y);
         break;
-      case 1: document->DefineBookmark(std::string(payload), y); break;
-      case 2:
+      case kBookmarkComment: document->DefineBookmark(std::string(payload), y); break;
+      case kLinkComment:
         if (payload.size() > 16) {
           TEmfRecord rect;
           rect.Bytes = payload;

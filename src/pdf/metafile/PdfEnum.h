@@ -7,6 +7,8 @@
 #include "platform/gdi/Metafile.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct TPdfEnumFont {
@@ -74,6 +76,8 @@ private:
   void SelectObject(std::uint32_t index);
   void CreateObject(const TEmfRecord& r);
   void Comment(const TEmfRecord& r);
+  // The bitmap of a comment made by PreparedBitmapComment.
+  void RenderPreparedBitmap(std::string_view payload);
   void RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int cxSrc, int cySrc,
                           const TRect& dest, std::size_t bmiField, std::size_t bitsField,
                           const TXForm* sourceTransform);
@@ -101,6 +105,12 @@ private:
 // parallelogram and device-bits transfers, and block transfers other than plain copies. A
 // metafile holding one is drawn through the metafile player as one picture instead.
 bool PdfReplayLeavesOut(const TEmfRecord& record);
+
+// The comment that stands for a Width x Height 24-bit bitmap stretched over Dest whose JPEG data
+// and fingerprint the document holds ready (TPdfDocument::PreparedJpegWithFingerprint): the
+// replay draws the image those data make as it would draw the bitmap's own record, without its
+// rows. Without such data ready the replay draws nothing for it.
+std::string PreparedBitmapComment(const TRect& Dest, int Width, int Height);
 
 // The reference printer resolution: 600 x 600 here (no print spooler to ask).
 void DefaultPrinterResolution(int& x, int& y);

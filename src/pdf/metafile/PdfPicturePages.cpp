@@ -1,6 +1,7 @@
 // Pages covered by pictures, recorded in order on a thread of their own.
 #include "pdf/metafile/PdfPicturePages.h"
 
+#include "pdf/metafile/PdfEnum.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Threads.h"
 
@@ -59,16 +60,18 @@ TPdfPageGDI& TPdfPicturePages::AddPicturePage() {
   return *page;
 }
 
-TPdfPageGDI& TPdfPicturePages::Record(const TPixelImage& Picture) {
-  TPdfPageGDI& page = AddPicturePage();
-  page.MetafileCanvas()->StretchDraw(PageCoveringRect(FDocument, page), Picture);
-  return page;
-}
-
-void TPdfPicturePages::Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Prepared) {
+void TPdfPicturePages::Place(const TPixelImage& Picture, TPdfDocument::TPreparedJpeg Prepared) {
   if (!Prepared.Data.empty()) FDocument.SetPreparedJpeg(std::move(Prepared));
   try {
-    FDocument.ReplayPage(Page);
+    TPdfPageGDI& page = AddPicturePage();
+    const TRect covering = PageCoveringRect(FDocument, page);
+    // With the picture's JPEG data and fingerprint ready the replay needs none of its rows: the
+    // page records a comment that stands for them, and the rows are neither made nor copied.
+    if (FDocument.PreparedJpegWithFingerprint(Picture.Width(), Picture.Height(), FDocument.JpegQuality))
+      page.MetafileCanvas()->GdiComment(PreparedBitmapComment(covering, Picture.Width(), Picture.Height()), covering);
+    else
+      page.MetafileCanvas()->StretchDraw(covering, Picture);
+    FDocument.ReplayPage(page);
   } catch (...) {
     FDocument.ForgetPreparedJpeg();
     throw;
@@ -80,15 +83,8 @@ void TPdfPicturePages::Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Pre
 }
 
 void TPdfPicturePages::Add(const TPixelImage& Picture) {
-  // The fingerprint is taken only where the replay can take it with the JPEG data.
-  const bool fingerprint = FQuality != 0 && !FDocument.NeverReuseBitmaps;
   if (!FPool) {
-    // The picture's rows go straight into the recording; the fingerprint's are made a row at a
-    // time.
-    TPdfPageGDI& page = Record(Picture);
-    TPdfDocument::TPreparedJpeg prepared = FQuality != 0 ? Prepare(Picture, FQuality) : TPdfDocument::TPreparedJpeg{};
-    if (fingerprint) prepared.Fingerprint = BitmapRowsOf(Picture, true, false).Fingerprint;
-    Replay(page, std::move(prepared));
+    Place(Picture, FQuality != 0 ? Prepare(Picture, FQuality) : TPdfDocument::TPreparedJpeg{});
     return;
   }
   while (int(FInFlight.size()) >= FInFlightLimit) {
@@ -96,23 +92,15 @@ void TPdfPicturePages::Add(const TPixelImage& Picture) {
     FInFlight.pop_front();
     FRecorder->Wait(oldest);
   }
-  // The picture's fingerprint and its JPEG data are made on the pool, for the replay to take;
-  // the recorder records the picture's rows straight from its pixels (made ahead, they would be
-  // one more page-sized copy to write and read).
-  auto madeFingerprint = std::make_shared<TPdfImageFingerprint>();
-  int making = -1;
-  if (fingerprint)
-    making = FPool->Submit([Picture, madeFingerprint] { *madeFingerprint = BitmapRowsOf(Picture, true, false).Fingerprint; });
+  // The picture's JPEG data are made on the pool, and the recorder places the page once they are
+  // there.
   auto prepared = std::make_shared<TPdfDocument::TPreparedJpeg>();
   int encoding = -1;
   if (FQuality != 0)
     encoding = FPool->Submit([Picture, Quality = FQuality, prepared] { *prepared = Prepare(Picture, Quality); });
-  FInFlight.push_back(FRecorder->Submit([this, Picture, making, encoding, madeFingerprint, prepared] {
-    TPdfPageGDI& page = Record(Picture);
-    if (making >= 0) FPool->Wait(making);
+  FInFlight.push_back(FRecorder->Submit([this, Picture, encoding, prepared] {
     if (encoding >= 0) FPool->Wait(encoding);
-    prepared->Fingerprint = *madeFingerprint;
-    Replay(page, std::move(*prepared));
+    Place(Picture, std::move(*prepared));
   }));
 }
 

@@ -1,9 +1,9 @@
 // The pages of a document that each show one picture over their whole area, added in order.
-// The picture's JPEG data are made from its pixels, with the fingerprint of its bitmap, and the
-// replay of its page takes the data and fingerprint instead of working them out again from the
-// bitmap it decodes. With a worker pool, data and fingerprint are made on the pool, and the pages
-// are recorded and replayed on a thread of their own, in their order, while the caller makes the
-// next picture; the file is the same as when everything runs on the caller's thread.
+// The picture's JPEG data are made from its pixels, with the fingerprint of the image they make,
+// and the page's recording stands for the picture without its rows: the replay takes the data
+// instead of encoding a bitmap it decodes. With a worker pool, the data are made on the pool, and
+// the pages are recorded and replayed on a thread of their own, in their order, while the caller
+// makes the next picture; the file is the same as when everything runs on the caller's thread.
 #pragma once
 
 #include "pdf/images/PdfImage.h"
@@ -35,12 +35,11 @@ public:
   int InFlight() const { return int(FInFlight.size()); }
 
 private:
-  // Adds the page and records the picture onto it.
-  TPdfPageGDI& Record(const TPixelImage& Picture);
   // A new page for a picture, with its metafile canvas.
   TPdfPageGDI& AddPicturePage();
-  // Replays the page with its picture's JPEG data made ahead (none: empty data).
-  void Replay(TPdfPageGDI& Page, TPdfDocument::TPreparedJpeg Prepared);
+  // Adds the picture's page, records the picture onto it and replays it, with the picture's JPEG
+  // data made ahead (none: empty data).
+  void Place(const TPixelImage& Picture, TPdfDocument::TPreparedJpeg Prepared);
 
   TPdfDocumentGDI& FDocument;
   bool FLandscape;

@@ -383,11 +383,6 @@ void TMetafileCanvas::StretchDraw(const TRect& r, const TPixelImage& image) {
   }
 }
 
-void TMetafileCanvas::StretchDraw(const TRect& r, int w, int h, std::string_view rows) {
-  if (w <= 0 || h <= 0 || rows.size() != RowBytes24(w) * std::size_t(h)) return;
-  if (BeginStretchDraw(r, w, h) != 0) FRecords.append(rows);
-}
-
 void TMetafileCanvas::AlphaBlend(const TRect& r, const TPixelImage& image) {
   int w = image.Width(), h = image.Height();
   if (w <= 0 || h <= 0 || FClosed) return;
@@ -425,4 +420,10 @@ void TMetafileCanvas::GdiComment(std::string_view data) {
   Put32(payload, std::uint32_t(data.size()));
   payload.append(data);
   AppendRecord(EMR_GDICOMMENT, payload);
+}
+
+void TMetafileCanvas::GdiComment(std::string_view data, const TRect& covering) {
+  if (FClosed) return;
+  IncludeRect(covering);
+  GdiComment(data);
 }

@@ -184,13 +184,12 @@ public:
                    const std::vector<int>& dx = {});
   // The image stretched over the rectangle (a 24-bit device-independent bitmap).
   void StretchDraw(const TRect& rect, const TPixelImage& image);
-  // The same record for a width x height image whose 24-bit rows are made already: blue, green
-  // and red, the bottom row first, each padded to four bytes. Nothing is recorded when Rows is not
-  // that long.
-  void StretchDraw(const TRect& rect, int width, int height, std::string_view rows);
   // The image blended over what lies beneath, by its alpha (a 32-bit premultiplied bitmap).
   void AlphaBlend(const TRect& rect, const TPixelImage& image);
   void GdiComment(std::string_view data);
+  // A comment that stands for a drawing over the rectangle: the bounds take the rectangle in, as
+  // the drawing's own record would.
+  void GdiComment(std::string_view data, const TRect& covering);
   // Any record: type and the bytes after the size field.
   void AppendRecord(std::uint32_t type, std::string_view payload);
 

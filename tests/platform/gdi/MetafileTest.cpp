@@ -95,17 +95,6 @@ TEST(MetafileCanvas, PictureBitsAreBottomUpBgrRowsPaddedWithZeros) {
     }
     EXPECT_EQ(r.Bytes.substr(120), expected);
     EXPECT_EQ(records[0].U32(48), metafile.Data().size());
-
-    // The same rows made already record the same file; rows of another length, nothing.
-    TMetafile fromRows, wrongLength;
-    {
-      TMetafileCanvas canvas(fromRows);
-      canvas.StretchDraw({0, 0, 20, 10}, width, height, expected);
-      TMetafileCanvas other(wrongLength);
-      other.StretchDraw({0, 0, 20, 10}, width, height, std::string_view(expected).substr(1));
-    }
-    EXPECT_TRUE(fromRows.Data() == metafile.Data());
-    EXPECT_EQ(Records(wrongLength.Data()).size(), 2u);
   }
 }
 
