@@ -208,7 +208,7 @@ TEST(PdfDocumentGDI, OnlyPagesWithAMetafileAreReplayedAndASecondSaveRepeatsNothi
 // Picture pages take JPEG data encoded from their pictures' pixels; the file is the one that
 // encoding the bitmap of each page's replay gives: with rows padded or not, pictures with and
 // without alpha, and a picture shown again (stored once, so the data made for it is not taken
-// by the next page's picture of the same size).
+// by the next page's picture of the same size), and with bitmaps never reused.
 TEST(PdfDocumentGDI, PicturePagesMakeTheFileOfTheirReplayedBitmaps) {
   auto picture = [](int width, int seed, std::uint32_t alpha) {
     TPixelImage image(width, 90);
@@ -220,12 +220,17 @@ TEST(PdfDocumentGDI, PicturePagesMakeTheFileOfTheirReplayedBitmaps) {
   };
   const TPixelImage pictures[] = {picture(121, 0, 0xFF000000u), picture(124, 1, 0u), picture(121, 0, 0xFF000000u),
                                   picture(121, 2, 0x40000000u), picture(124, 3, 0xFF000000u)};
-  for (int quality : {85, 0}) {
-    SCOPED_TRACE(quality);
+  struct TCase {
+    int quality;
+    bool neverReuse;
+  } cases[] = {{85, false}, {0, false}, {85, true}};
+  for (const auto [quality, neverReuse] : cases) {
+    SCOPED_TRACE(testing::Message() << quality << (neverReuse ? " never reusing" : ""));
     std::string files[2];
     for (int run = 0; run < 2; ++run) {
       TPdfDocumentGDI document;
       document.JpegQuality = quality;
+      document.NeverReuseBitmaps = neverReuse;
       // Both files carry one creation date: the two documents may be made in different seconds.
       document.Info()->SetCreationDate(EncodeDate(2026, 1, 2));
       if (run == 0) {
@@ -249,7 +254,8 @@ TEST(PdfDocumentGDI, PicturePagesMakeTheFileOfTheirReplayedBitmaps) {
       files[run] = SaveToBytes(document);
     }
     EXPECT_NE(files[0].find("/VyrImg3 "), std::string::npos);
-    EXPECT_EQ(files[0].find("/VyrImg4 "), std::string::npos);  // the third picture is the first's
+    // The third picture is the first's, stored again only where bitmaps are never reused.
+    EXPECT_EQ(files[0].find("/VyrImg4 ") != std::string::npos, neverReuse);
     EXPECT_TRUE(files[0] == files[1]);
   }
 }
