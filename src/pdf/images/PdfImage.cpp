@@ -3,7 +3,6 @@
 
 #include "pdf/images/VyrPicture.h"
 #include "pdf/support/Deflate.h"
-#include "pdf/support/HeapMemoryStream.h"
 #include "pdf/support/TextRoutines.h"
 #include "pdf/support/WideSums.h"
 #include "platform/gdi/Graphics.h"

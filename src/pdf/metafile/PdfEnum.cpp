@@ -597,8 +597,7 @@ enum : char { kOutlineComment = 0, kBookmarkComment = 1, kLinkComment = 2, kPrep
 
 std::string PreparedBitmapComment(const TRect& Dest, int Width, int Height) {
   std::string data(1, kPreparedBitmapComment);
-  for (std::int64_t v : {std::int64_t(Dest.Left), std::int64_t(Dest.Top), std::int64_t(Dest.Width()),
-                         std::int64_t(Dest.Height()), std::int64_t(Width), std::int64_t(Height)})
+  for (int v : {Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Width, Height})
     AppendUnsigned(data, std::uint32_t(v), 4, TByteOrder::LittleEndian);
   return data;
 }

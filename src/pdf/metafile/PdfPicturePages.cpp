@@ -2,7 +2,6 @@
 #include "pdf/metafile/PdfPicturePages.h"
 
 #include "pdf/metafile/PdfEnum.h"
-#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Threads.h"
 
 #include <algorithm>
@@ -19,16 +18,6 @@ TRect PageCoveringRect(const TPdfDocumentGDI& Document, const TPdfPageGDI& Page)
   const int dpi = Document.ScreenLogPixels();
   return {0, 0, std::max(size.X, (Page.MediaWidth() * dpi + 71) / 72),
           std::max(size.Y, (Page.MediaHeight() * dpi + 71) / 72)};
-}
-
-// The picture's JPEG data, made from its pixels for the replay of its page to take; none when
-// it cannot be made (the replay then encodes the bitmap it decodes and reports the failure).
-TPdfDocument::TPreparedJpeg Prepare(const TPixelImage& Picture, int Quality) {
-  try {
-    return PreparePdfJpeg(Picture, Quality);
-  } catch (const Exception&) {
-    return {};
-  }
 }
 
 }  // namespace
@@ -84,7 +73,7 @@ void TPdfPicturePages::Place(const TPixelImage& Picture, TPdfDocument::TPrepared
 
 void TPdfPicturePages::Add(const TPixelImage& Picture) {
   if (!FPool) {
-    Place(Picture, FQuality != 0 ? Prepare(Picture, FQuality) : TPdfDocument::TPreparedJpeg{});
+    Place(Picture, FQuality != 0 ? PreparePdfJpeg(Picture, FQuality) : TPdfDocument::TPreparedJpeg{});
     return;
   }
   while (int(FInFlight.size()) >= FInFlightLimit) {
@@ -97,7 +86,7 @@ void TPdfPicturePages::Add(const TPixelImage& Picture) {
   auto prepared = std::make_shared<TPdfDocument::TPreparedJpeg>();
   int encoding = -1;
   if (FQuality != 0)
-    encoding = FPool->Submit([Picture, Quality = FQuality, prepared] { *prepared = Prepare(Picture, Quality); });
+    encoding = FPool->Submit([Picture, Quality = FQuality, prepared] { *prepared = PreparePdfJpeg(Picture, Quality); });
   FInFlight.push_back(FRecorder->Submit([this, Picture, encoding, prepared] {
     if (encoding >= 0) FPool->Wait(encoding);
     Place(Picture, std::move(*prepared));
