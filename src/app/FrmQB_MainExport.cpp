@@ -284,7 +284,8 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     }
     const TExportPicture picture = ExportPictureOf(*canvas, landscape, size);
     const int width = picture.Width, height = picture.Height, scale = picture.Scale;
-    // The paint fills the whole picture with the canvas's colour first: nothing to clear before.
+    // The paint writes every pixel of the picture (the canvas's colour where the page's background
+    // does not cover it): nothing to clear before.
     TBitmap bitmap;
     bitmap.SetImage(pagePixels.Unfilled(std::max(1, width), std::max(1, height)));
     const bool rightHalf = !landscape && !left;

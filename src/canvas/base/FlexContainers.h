@@ -95,8 +95,16 @@ public:
   // The topmost visible control hit, by layer order; layers that are not selectable are skipped.
   TFlexControl* FindControlAtPoint(int x, int y) override;
   void PaintAll(TCanvas& Canvas, int PaintX, int PaintY) override;
+  // The part of the owner's paint rectangle that PaintAll at PaintX, PaintY overwrites whole
+  // before anything else of it shows (an opaque background), whatever the paint held before;
+  // empty when there is none.
+  virtual TRect OpaqueArea(int PaintX, int PaintY);
 
 protected:
+  // Whether PaintAll paints the scheme's background, and where: the rectangle given to Paint.
+  bool PaintsBackground() const;
+  TRect BackgroundRect(int PaintX, int PaintY) const;
+
   void CreateProperties() override;
   void ControlCreate() override;
   void ControlDestroy() override;
@@ -112,6 +120,7 @@ public:
   TBrushProp* BrushProp() const { return FBrushProp; }
   TPictureProp* PictureProp() const { return FPictureProp; }
   TBackgroundOptionsProp* BackgroundProp() const { return FBackgroundProp; }
+  TRect OpaqueArea(int PaintX, int PaintY) override;
 
 protected:
   void CreateProperties() override;

@@ -119,22 +119,33 @@ TFlexControl* TFlexCustomScheme::FindControlAtPoint(int x, int y) {
   return nullptr;
 }
 
+bool TFlexCustomScheme::PaintsBackground() const {
+  return Visual() && (!FOwner->PaintForExport() || FOwner->PaintSchemeBackground());
+}
+
+TRect TFlexCustomScheme::BackgroundRect(int PaintX, int PaintY) const {
+  TRect r{PaintX, PaintY, PaintX + Width(), PaintY + Height()};
+  FOwner->TransformRect(r);
+  if (FOwner->SchemeBkStretch() && FOwner->WMPaintProcessing()) {
+    int w = FOwner->ClientWidth(), h = FOwner->ClientHeight();
+    if (r.Width() < w) {
+      r.Left -= (w - r.Width()) / 2;
+      r.Right = r.Left + w;
+    }
+    if (r.Height() < h) {
+      r.Top -= (h - r.Height()) / 2;
+      r.Bottom = r.Top + h;
+    }
+  }
+  return r;
+}
+
+TRect TFlexCustomScheme::OpaqueArea(int, int) { return {}; }
+
 void TFlexCustomScheme::PaintAll(TCanvas& Canvas, int PaintX, int PaintY) {
   if (!Visible() || !FOwner) return;
-  if (Visual() && (!FOwner->PaintForExport() || FOwner->PaintSchemeBackground())) {
-    TRect r{PaintX, PaintY, PaintX + Width(), PaintY + Height()};
-    FOwner->TransformRect(r);
-    if (FOwner->SchemeBkStretch() && FOwner->WMPaintProcessing()) {
-      int w = FOwner->ClientWidth(), h = FOwner->ClientHeight();
-      if (r.Width() < w) {
-        r.Left -= (w - r.Width()) / 2;
-        r.Right = r.Left + w;
-      }
-      if (r.Height() < h) {
-        r.Top -= (h - r.Height()) / 2;
-        r.Bottom = r.Top + h;
-      }
-    }
+  if (PaintsBackground()) {
+    TRect r = BackgroundRect(PaintX, PaintY);
     Paint(Canvas, r);
   }
   FOwner->DoPaintScheme(Canvas, this);
@@ -172,6 +183,11 @@ void TFlexScheme::Paint(TCanvas& Canvas, TRect& PaintRect) {
   FBackgroundProp->Draw(Canvas, PaintRect, FPictureProp, FBrushProp, scale,
                         FOwner ? FOwner->PaintRect() : PaintRect, FOwner && FOwner->UseImageClipTransparent(),
                         MulDiv(scale, 100, view));
+}
+
+TRect TFlexScheme::OpaqueArea(int PaintX, int PaintY) {
+  if (!Visible() || !FOwner || !PaintsBackground()) return {};
+  return FBackgroundProp->OpaqueArea(BackgroundRect(PaintX, PaintY), FBrushProp, FOwner->PaintRect());
 }
 
 void TFlexScheme::PropBeforeChanged(TObject* Sender, TCustomProp* Prop) {

@@ -409,6 +409,9 @@ private:
   void PaintFrameAndShadow(TCanvas& Canvas, int W, int H);
   void PaintSpace(TCanvas& Canvas, int W, int H);
   void PaintOrdered(TCanvas& Canvas, TFlexCustomScheme* Scheme, bool SelectedOnly);
+  // The control PaintScheme paints for AControl: itself when it is this panel's, else the active
+  // scheme (or the first).
+  TFlexControl* SchemePaintTarget(TFlexControl* AControl) const;
   void InvalidateSelectionHandles(const TRect& DocRect);
   bool IsSchemeChild(TFlexControl* Control) const;
   void UpdateMouseState();

@@ -53,6 +53,21 @@ TRect TFlexPanel::DocExtent() const {
 
 namespace {
 constexpr int kMaxPaintScale = 50000;
+
+// Fills Whole with the canvas's brush but for Hole: the bands above and below it, and those on
+// its left and right.
+void FillOutside(TCanvas& Canvas, const TRect& Whole, const TRect& Hole) {
+  const TRect hole = IntersectRect(Hole, Whole);
+  if (hole.IsEmpty()) {
+    Canvas.FillRect(Whole);
+    return;
+  }
+  for (const TRect& band : {TRect{Whole.Left, Whole.Top, Whole.Right, hole.Top},
+                            TRect{Whole.Left, hole.Bottom, Whole.Right, Whole.Bottom},
+                            TRect{Whole.Left, hole.Top, hole.Left, hole.Bottom},
+                            TRect{hole.Right, hole.Top, Whole.Right, hole.Bottom}})
+    if (!band.IsEmpty()) Canvas.FillRect(band);
+}
 }  // namespace
 
 TPoint TFlexPanel::PaintedSize(const TRect& ADocRect, int AScale) {
@@ -91,13 +106,21 @@ void TFlexPanel::PaintTo(TCanvas& ACanvas, const TRect& APaintRect, const TPoint
   if (ACanvas.Handle()) ACanvas.Handle()->SetBrushOrg({-FPaint.Origin.X, -FPaint.Origin.Y});
   TRect doc = DocExtent();
   int W = doc.Width(), H = doc.Height();
+  bool clip = FDocClipping || Clipping;
+  TRect clipRect = FDocClipping && Clipping ? IntersectRect(doc, FPaint.PaintRect) : FDocClipping ? doc : FPaint.PaintRect;
   if (!ForExport) {
     ACanvas.Brush().SetColor(FColor);
     ACanvas.Brush().SetStyle(TBrushStyle::bsSolid);
-    ACanvas.FillRect(FPaint.PaintRect);
+    // What the scheme's background overwrites whole (an opaque picture over the page) is not
+    // filled first: on a page that is most of the paint.
+    TRect covered;
+    if (!ChildrenOnly && !SelectedOnly)
+      if (auto* scheme = dynamic_cast<TFlexCustomScheme*>(SchemePaintTarget(AControl))) {
+        const TRect at = scheme->DocRect();
+        covered = IntersectRect(scheme->OpaqueArea(at.Left, at.Top), clip ? clipRect : FPaint.PaintRect);
+      }
+    FillOutside(ACanvas, FPaint.PaintRect, covered);
   }
-  bool clip = FDocClipping || Clipping;
-  TRect clipRect = FDocClipping && Clipping ? IntersectRect(doc, FPaint.PaintRect) : FDocClipping ? doc : FPaint.PaintRect;
   std::unique_ptr<TRegion> previous;
   bool clipped = false;
   if (clip && ACanvas.Handle()) {
@@ -159,6 +182,12 @@ void TFlexPanel::PaintOrdered(TCanvas& Canvas, TFlexCustomScheme* Scheme, bool S
     }
 }
 
+TFlexControl* TFlexPanel::SchemePaintTarget(TFlexControl* AControl) const {
+  TFlexControl* target = AControl && AControl->Owner() == this ? AControl : FActiveScheme;
+  if (!target && FSchemes->Count() > 0) target = FSchemes->GetScheme(0);
+  return target;
+}
+
 void TFlexPanel::PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool ChildrenOnly, bool SelectedOnly) {
   if (OnPaintScheme) OnPaintScheme(ACanvas, AControl, ChildrenOnly, SelectedOnly);
   if (SelectedOnly) {
@@ -169,8 +198,7 @@ void TFlexPanel::PaintScheme(TCanvas& ACanvas, TFlexControl* AControl, bool Chil
     if (OnPaintOver) OnPaintOver(ACanvas, AControl, ChildrenOnly, SelectedOnly);
     return;
   }
-  TFlexControl* target = AControl && AControl->Owner() == this ? AControl : FActiveScheme;
-  if (!target && FSchemes->Count() > 0) target = FSchemes->GetScheme(0);
+  TFlexControl* target = SchemePaintTarget(AControl);
   if (!target) return;
   TRect doc = target->DocRect();
   if (!ChildrenOnly)

@@ -86,6 +86,13 @@ void TBackgroundOptionsProp::Draw(TCanvas& Canvas, const TRect& R, TPictureProp*
     Picture->Draw(Canvas, GetPicturePaintRect(Picture, R, Scale), 0, ClipTransparent, nullptr);
 }
 
+TRect TBackgroundOptionsProp::OpaqueArea(const TRect& R, const TBrushProp* Brush,
+                                         const TRect& PanelRefreshRect) const {
+  // The brush's fill is clipped to R.
+  if (!FBrushEnabled || !Brush || !Brush->IsPaintAlternate()) return {};
+  return IntersectRect(Brush->OpaqueArea(R, PanelRefreshRect), R);
+}
+
 const std::vector<TPublishedProp>& TBackgroundOptionsProp::Published() const {
   static const std::vector<TPublishedProp> table = [] {
     using namespace published;

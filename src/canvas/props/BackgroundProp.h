@@ -54,6 +54,9 @@ public:
   // then the picture.
   void Draw(TCanvas& Canvas, const TRect& R, TPictureProp* Picture, TBrushProp* Brush, int Scale,
             const TRect& PanelRefreshRect, bool ClipTransparent, int TileScale = 100);
+  // The part of PanelRefreshRect that Draw overwrites whole with the brush, whatever was there
+  // before; empty when it may not.
+  TRect OpaqueArea(const TRect& R, const TBrushProp* Brush, const TRect& PanelRefreshRect) const;
 
   String GetDisplayValue() override { return u"(BackgroundOptions)"; }
   const std::vector<TPublishedProp>& Published() const override;

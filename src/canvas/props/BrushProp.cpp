@@ -200,6 +200,13 @@ void TBrushProp::Setup(TCanvas* Canvas, int) {
   if (FMethod != bmHatch || FBrush.Color() == clNone) Canvas->Brush().SetStyle(TBrushStyle::bsClear);
 }
 
+TRect TBrushProp::OpaqueArea(const TRect& PaintRect, const TRect& RefreshRect) const {
+  if (FMethod != bmBitmap || !FBitmap || FBitmap->Empty() || FBitmap->Width() <= 0 || FBitmap->Height() <= 0 ||
+      FBitmapDisplay != bdTile || FBitmap->Transparent())
+    return {};
+  return IntersectRect(PaintRect, RefreshRect);
+}
+
 void TBrushProp::PaintAlternate(TCanvas& Canvas, const TRect& PaintRect, const TRect& RefreshRect, int Scale,
                                 bool ClipTransparent, int TileScale) {
   if (FMethod == bmGradient) {

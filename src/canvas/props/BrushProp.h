@@ -55,6 +55,10 @@ public:
   // at TileScale per cent of the bitmap's size (nearest neighbour), at most as large as PaintRect.
   void PaintAlternate(TCanvas& Canvas, const TRect& PaintRect, const TRect& RefreshRect, int Scale,
                       bool ClipTransparent, int TileScale = 100);
+  // The part of RefreshRect that PaintAlternate's fill of PaintRect overwrites whole, whatever was
+  // there before: all of it for the tiles of a bitmap without a transparent colour, at any scale;
+  // empty for the other fills.
+  TRect OpaqueArea(const TRect& PaintRect, const TRect& RefreshRect) const;
   // Adapts a gradient to a rotation or mirroring of its control.
   virtual void Translate(const TTranslateInfo& TranslateInfo);
 
