@@ -3,6 +3,7 @@
 #include "platform/runtime/Threads.h"
 
 #include "platform/runtime/StartupHeap.h"
+#include "platform/runtime/ThreadPlacement.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -295,6 +296,10 @@ struct TWorkerPool::Members {
   TThreadPriority priority = TThreadPriority::tpNormal;
   int workers = 0;
   int working = 0;                 // workers not yet gone back to the park
+  // The thread that made the pool and its workers as they start, and the cores they may run
+  // on: a thread of them about to sleep gives its core to another that waits for one.
+  std::vector<pid_t> threads;
+  cpu_set_t cores{};
   std::condition_variable left;    // a worker went back to the park
 
   // Queues a job (one of SubmitFirst's with first) and returns its number.
@@ -313,7 +318,9 @@ struct TWorkerPool::Members {
   // up afresh after each wake: another thread's Wait may have let it go (a finished job without
   // an error) and moved the others meanwhile.
   bool AwaitDone(std::unique_lock<std::mutex>& lock, int id) {
-    if (Held(id) && !jobs[std::size_t(id - base)].done) {
+    auto pending = [&] { return Held(id) && !jobs[std::size_t(id - base)].done; };
+    if (pending()) GiveCoreAway(lock);
+    if (pending()) {
       ++jobs[std::size_t(id - base)].waiters;
       ran.wait(lock, [&] { return !Held(id) || jobs[std::size_t(id - base)].done; });
       if (Held(id)) --jobs[std::size_t(id - base)].waiters;
@@ -328,10 +335,21 @@ struct TWorkerPool::Members {
     return next - base < int(jobs.size());
   }
 
+  // Before the calling thread sleeps (the lock is let go meanwhile).
+  void GiveCoreAway(std::unique_lock<std::mutex>& lock) {
+    const std::vector<pid_t> others = threads;
+    lock.unlock();
+    GiveCoreToWaitingThread(others, cores);
+    lock.lock();
+  }
+
   void Work() {
     std::unique_lock<std::mutex> lock(mutex);
+    threads.push_back(CurrentThreadId());
+    auto hasWork = [this] { return closing || !firsts.empty() || NextWaiting(); };
     for (;;) {
-      queued.wait(lock, [this] { return closing || !firsts.empty() || NextWaiting(); });
+      if (!hasWork()) GiveCoreAway(lock);
+      queued.wait(lock, hasWork);
       if (closing) return;
       int id = next;
       if (!firsts.empty()) {
@@ -530,6 +548,8 @@ TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_sh
   m->priority = priority;
   m->workers = std::max(1, workers);
   m->working = m->workers;
+  m->threads.push_back(CurrentThreadId());
+  if (sched_getaffinity(0, sizeof m->cores, &m->cores) != 0) CPU_ZERO(&m->cores);
   const int callerCpu = sched_getcpu();
   int started = 0;
   try {

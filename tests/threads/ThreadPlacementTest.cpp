@@ -1,0 +1,173 @@
+// Where the process's threads run, and an idle core handed to a thread waiting for one.
+#include "platform/runtime/ThreadPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+cpu_set_t AffinityOf(pid_t tid) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  EXPECT_EQ(sched_getaffinity(tid, sizeof set, &set), 0);
+  return set;
+}
+
+cpu_set_t CoreSet(std::initializer_list<int> cpus) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu : cpus) CPU_SET(cpu, &set);
+  return set;
+}
+
+void Pin(pid_t tid, int cpu) {
+  const cpu_set_t one = CoreSet({cpu});
+  ASSERT_EQ(sched_setaffinity(tid, sizeof one, &one), 0);
+}
+
+// The first two cores the test may run on, or none when it has only one.
+std::vector<int> TwoCores() {
+  const cpu_set_t allowed = AffinityOf(0);
+  std::vector<int> cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cores.size() < 2; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) cores.push_back(cpu);
+  return cores.size() == 2 ? cores : std::vector<int>{};
+}
+
+// A thread that keeps its core busy until stopped, noting each core it finds itself on.
+class TSpinner {
+public:
+  TSpinner() : FThread([this] { Spin(); }) {
+    while (!FTid.load()) std::this_thread::yield();
+  }
+  ~TSpinner() {
+    FStop = true;
+    FThread.join();
+  }
+  pid_t Tid() const { return FTid.load(); }
+  bool SeenOn(int cpu) const { return cpu < 64 && (FSeen.load() >> cpu & 1) != 0; }
+
+private:
+  std::atomic<pid_t> FTid{0};
+  std::atomic<bool> FStop{false};
+  std::atomic<unsigned long long> FSeen{0};
+  std::thread FThread;
+
+  void Spin() {
+    FTid = CurrentThreadId();
+    while (!FStop.load()) {
+      const int cpu = sched_getcpu();
+      if (cpu >= 0 && cpu < 64) FSeen.fetch_or(1ull << cpu);
+    }
+  }
+};
+
+// Restores the calling thread's cores when the test ends.
+struct TKeepAffinity {
+  cpu_set_t before = AffinityOf(0);
+  ~TKeepAffinity() { sched_setaffinity(0, sizeof before, &before); }
+};
+
+}  // namespace
+
+TEST(ThreadPlacement, PlaceOfThreadReadsStateAndCoreAndKnowsNothingOfAnEndedThread) {
+  TKeepAffinity keep;
+  const int cpu = sched_getcpu();
+  Pin(0, cpu);
+  const TThreadPlace running = PlaceOfThread(CurrentThreadId());
+  EXPECT_EQ(running.State, 'R');
+  EXPECT_EQ(running.Cpu, cpu);
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool go = false;
+  std::atomic<pid_t> sleeper{0};
+  std::thread asleep([&] {
+    sleeper = CurrentThreadId();
+    std::unique_lock<std::mutex> lock(mutex);
+    wake.wait(lock, [&] { return go; });
+  });
+  while (!sleeper.load()) std::this_thread::yield();
+  // It sleeps once it waits on the condition; until then it may still be on its way there.
+  TThreadPlace place = PlaceOfThread(sleeper);
+  while (place.State == 'R') {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    place = PlaceOfThread(sleeper);
+  }
+  EXPECT_EQ(place.State, 'S');
+  EXPECT_GE(place.Cpu, 0);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    go = true;
+  }
+  wake.notify_one();
+  asleep.join();
+  const TThreadPlace ended = PlaceOfThread(sleeper);
+  EXPECT_EQ(ended.State, 0);
+  EXPECT_EQ(ended.Cpu, -1);
+}
+
+TEST(ThreadPlacement, TheLastOfTwoThreadsSharingACoreMovesToTheCallersCoreAndMayRunAnywhereAfter) {
+  const std::vector<int> cores = TwoCores();
+  if (cores.empty()) GTEST_SKIP() << "needs two cores";
+  TKeepAffinity keep;
+  const int there = cores[0], here = cores[1];
+  Pin(0, here);
+  TSpinner first, second;
+  Pin(first.Tid(), there);
+  Pin(second.Tid(), there);
+  while (PlaceOfThread(first.Tid()).Cpu != there || PlaceOfThread(second.Tid()).Cpu != there)
+    std::this_thread::yield();
+  const cpu_set_t both = CoreSet({there, here});
+
+  EXPECT_EQ(GiveCoreToWaitingThread({first.Tid(), second.Tid()}, both), second.Tid());
+  const cpu_set_t onlyThere = CoreSet({there});
+  const cpu_set_t firstNow = AffinityOf(first.Tid()), secondNow = AffinityOf(second.Tid());
+  EXPECT_TRUE(CPU_EQUAL(&secondNow, &both));
+  EXPECT_TRUE(CPU_EQUAL(&firstNow, &onlyThere));
+  // The caller sleeps now, as it would after handing its core over: the thread moved runs here
+  // (a failure leaves the test waiting until ctest's time-out fails it).
+  while (!second.SeenOn(here)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(ThreadPlacement, NothingMovesWithoutTwoOfTheThreadsWaitingOnAnotherCore) {
+  const std::vector<int> cores = TwoCores();
+  if (cores.empty()) GTEST_SKIP() << "needs two cores";
+  TKeepAffinity keep;
+  const int there = cores[0], here = cores[1];
+  Pin(0, here);
+  TSpinner first, second;
+  const cpu_set_t both = CoreSet({there, here}), onlyHere = CoreSet({here});
+  struct TCase {
+    const char* what;
+    int firstOn, secondOn;
+    bool withSecond;
+    const cpu_set_t* allowed;
+  };
+  const TCase cases[] = {
+      {"one thread on each core", there, here, true, &both},
+      {"both on the caller's own core", here, here, true, &both},
+      {"only one thread given", there, there, false, &both},
+      {"allowed a single core", there, there, true, &onlyHere},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pin(first.Tid(), c.firstOn);
+    Pin(second.Tid(), c.secondOn);
+    while (PlaceOfThread(first.Tid()).Cpu != c.firstOn || PlaceOfThread(second.Tid()).Cpu != c.secondOn)
+      std::this_thread::yield();
+    std::vector<pid_t> threads{first.Tid()};
+    if (c.withSecond) threads.push_back(second.Tid());
+    EXPECT_EQ(GiveCoreToWaitingThread(threads, *c.allowed), 0);
+    const cpu_set_t firstOn = CoreSet({c.firstOn}), secondOn = CoreSet({c.secondOn});
+    const cpu_set_t firstNow = AffinityOf(first.Tid()), secondNow = AffinityOf(second.Tid());
+    EXPECT_TRUE(CPU_EQUAL(&firstNow, &firstOn));
+    EXPECT_TRUE(CPU_EQUAL(&secondNow, &secondOn));
+  }
+}
