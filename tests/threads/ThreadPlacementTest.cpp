@@ -113,17 +113,32 @@ TEST(ThreadPlacement, PlaceOfThreadReadsStateAndCoreAndKnowsNothingOfAnEndedThre
   EXPECT_EQ(ended.Cpu, -1);
 }
 
-TEST(ThreadPlacement, TheLastOfTwoThreadsSharingACoreMovesToTheCallersCoreAndMayRunAnywhereAfter) {
-  const std::vector<int> cores = TwoCores();
-  if (cores.empty()) GTEST_SKIP() << "needs two cores";
+// Two cores to test on: "there", where the threads are placed, and "here", where the test runs.
+class ThreadPlacementOnTwoCores : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::vector<int> cores = TwoCores();
+    if (cores.empty()) GTEST_SKIP() << "needs two cores";
+    there = cores[0];
+    here = cores[1];
+    Pin(0, here);
+  }
+
+  // Pins the two threads to those cores and waits until each is there.
+  static void Place(const TSpinner& first, int firstOn, const TSpinner& second, int secondOn) {
+    Pin(first.Tid(), firstOn);
+    Pin(second.Tid(), secondOn);
+    while (PlaceOfThread(first.Tid()).Cpu != firstOn || PlaceOfThread(second.Tid()).Cpu != secondOn)
+      std::this_thread::yield();
+  }
+
   TKeepAffinity keep;
-  const int there = cores[0], here = cores[1];
-  Pin(0, here);
+  int there = -1, here = -1;
+};
+
+TEST_F(ThreadPlacementOnTwoCores, TheLastOfTwoThreadsSharingACoreMovesToTheCallersCoreAndMayRunAnywhereAfter) {
   TSpinner first, second;
-  Pin(first.Tid(), there);
-  Pin(second.Tid(), there);
-  while (PlaceOfThread(first.Tid()).Cpu != there || PlaceOfThread(second.Tid()).Cpu != there)
-    std::this_thread::yield();
+  Place(first, there, second, there);
   const cpu_set_t both = CoreSet({there, here});
 
   EXPECT_EQ(GiveCoreToWaitingThread({first.Tid(), second.Tid()}, both), second.Tid());
@@ -136,12 +151,7 @@ TEST(ThreadPlacement, TheLastOfTwoThreadsSharingACoreMovesToTheCallersCoreAndMay
   while (!second.SeenOn(here)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-TEST(ThreadPlacement, NothingMovesWithoutTwoOfTheThreadsWaitingOnAnotherCore) {
-  const std::vector<int> cores = TwoCores();
-  if (cores.empty()) GTEST_SKIP() << "needs two cores";
-  TKeepAffinity keep;
-  const int there = cores[0], here = cores[1];
-  Pin(0, here);
+TEST_F(ThreadPlacementOnTwoCores, NothingMovesWithoutTwoOfTheThreadsWaitingOnAnotherCore) {
   TSpinner first, second;
   const cpu_set_t both = CoreSet({there, here}), onlyHere = CoreSet({here});
   struct TCase {
@@ -158,10 +168,7 @@ TEST(ThreadPlacement, NothingMovesWithoutTwoOfTheThreadsWaitingOnAnotherCore) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Pin(first.Tid(), c.firstOn);
-    Pin(second.Tid(), c.secondOn);
-    while (PlaceOfThread(first.Tid()).Cpu != c.firstOn || PlaceOfThread(second.Tid()).Cpu != c.secondOn)
-      std::this_thread::yield();
+    Place(first, c.firstOn, second, c.secondOn);
     std::vector<pid_t> threads{first.Tid()};
     if (c.withSecond) threads.push_back(second.Tid());
     EXPECT_EQ(GiveCoreToWaitingThread(threads, *c.allowed), 0);
