@@ -306,7 +306,8 @@ TPdfDocument::TPreparedJpeg PreparePdfJpeg(const TPixelImage& pixels, int qualit
   // The encoder takes blue, green and red and passes over alpha, as the 24-bit bitmap the pixels
   // make does: the data of that bitmap, without making it or a copy of the pixels made opaque.
   // A quality the picture's encoder does not take is left to it (no data).
-  if (quality < 1 || quality > 100 || EncodeImage(pixels, TImageFileFormat::Jpeg, out.Data, quality) != TImageCodecStatus::Ok) {
+  if (quality < 1 || quality > 100 ||
+      EncodeImage(pixels, TImageFileFormat::Jpeg, out.Data, quality) != TImageCodecStatus::Ok) {
     out.Data.clear();
     return out;
   }

@@ -77,7 +77,7 @@ void ApplyPriority(TThreadPriority priority) {
     std::uint32_t priority;
     std::uint64_t runtime, deadline, period;
   } attr{};
-  const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+  const auto tid = static_cast<id_t>(CurrentThreadId());
   attr.size = sizeof attr;
   attr.policy = SCHED_BATCH;
   attr.nice = getpriority(PRIO_PROCESS, tid);  // the call sets the nice value too: kept as it is
@@ -322,7 +322,7 @@ struct TWorkerPool::Members {
     if (pending()) GiveCoreAway(lock);
     if (pending()) {
       ++jobs[std::size_t(id - base)].waiters;
-      ran.wait(lock, [&] { return !Held(id) || jobs[std::size_t(id - base)].done; });
+      ran.wait(lock, [&] { return !pending(); });
       if (Held(id)) --jobs[std::size_t(id - base)].waiters;
     }
     return Held(id);
