@@ -1,6 +1,8 @@
 // Where the process's threads run, and an idle core handed to a thread waiting for one.
 #include "platform/runtime/ThreadPlacement.h"
 
+#include "platform/runtime/Threads.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -177,4 +179,55 @@ TEST_F(ThreadPlacementOnTwoCores, NothingMovesWithoutTwoOfTheThreadsWaitingOnAno
     EXPECT_TRUE(CPU_EQUAL(&firstNow, &firstOn));
     EXPECT_TRUE(CPU_EQUAL(&secondNow, &secondOn));
   }
+}
+
+// The export's GUI thread waits on the pool that puts the pages into the file in order, while the
+// workers of another pool, encoding the pages, share a core: its core goes to one of them.
+TEST_F(ThreadPlacementOnTwoCores, AThreadWaitingOnOnePoolHandsItsCoreToTheWorkersOfAnother) {
+  // What the jobs share outlives the pools, which wait for their jobs as they go.
+  std::atomic<bool> stop{false}, begun{false};
+  std::atomic<pid_t> spinners[2] = {0, 0};
+  bool moved = false;
+  // The pools take the cores the process may run on from the thread that makes them.
+  const cpu_set_t pinned = AffinityOf(0);
+  ASSERT_EQ(sched_setaffinity(0, sizeof keep.before, &keep.before), 0);
+  TWorkerPool encoders(2), recorder(1);
+  ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
+  // However the test ends, the encoders stop spinning.
+  struct TStop {
+    std::atomic<bool>& stop;
+    ~TStop() { stop = true; }
+  } stopAtEnd{stop};
+
+  // Both encoders spin on one core, and give their workers their cores back when they end.
+  for (int i = 0; i < 2; ++i)
+    encoders.Submit([&, i, there = there] {
+      const cpu_set_t before = AffinityOf(0);
+      const cpu_set_t one = CoreSet({there});
+      sched_setaffinity(0, sizeof one, &one);
+      spinners[i] = CurrentThreadId();
+      while (!stop.load()) {
+      }
+      sched_setaffinity(0, sizeof before, &before);
+    });
+  for (auto& spinner : spinners)
+    while (!spinner.load()) std::this_thread::yield();
+
+  // The recorder's job runs until one of them may leave that core (or ten seconds pass); the
+  // test waits for it once it has begun, so that the wait sleeps. The recorder's worker, once
+  // its job is done, would hand its core over too.
+  const int job = recorder.Submit([&] {
+    begun = true;
+    const cpu_set_t onlyThere = CoreSet({there});
+    for (int i = 0; i < 10000 && !moved; ++i) {
+      for (auto& spinner : spinners) {
+        const cpu_set_t now = AffinityOf(spinner.load());
+        moved = moved || !CPU_EQUAL(&now, &onlyThere);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  while (!begun.load()) std::this_thread::yield();
+  recorder.Wait(job);
+  EXPECT_TRUE(moved);
 }

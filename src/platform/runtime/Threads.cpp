@@ -277,6 +277,53 @@ int ParallelWorkerCount(std::int64_t frameBytes) {
 
 void SetParallelWorkerLimit(int workers) { gWorkerLimit = std::max(0, workers); }
 
+namespace {
+
+// The threads that made a pool still there or work in one, each with the number of pools it is
+// in. A thread of any pool about to sleep looks at all of them: the thread that waits on one
+// pool's job (the export's GUI thread waits on the thread that puts the pages into the file in
+// order, and that one on the workers encoding them) leaves its core to another pool's threads.
+class TPoolThreads {
+public:
+  void Join(pid_t tid) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    for (auto& [thread, pools] : FThreads)
+      if (thread == tid) {
+        ++pools;
+        return;
+      }
+    FThreads.emplace_back(tid, 1);
+  }
+  void Leave(pid_t tid) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    for (auto it = FThreads.begin(); it != FThreads.end(); ++it)
+      if (it->first == tid) {
+        if (--it->second == 0) FThreads.erase(it);
+        return;
+      }
+  }
+  // In the order they joined first: the threads that made pools before their workers.
+  std::vector<pid_t> All() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    std::vector<pid_t> threads;
+    threads.reserve(FThreads.size());
+    for (const auto& entry : FThreads) threads.push_back(entry.first);
+    return threads;
+  }
+
+private:
+  std::mutex FMutex;
+  std::vector<std::pair<pid_t, int>> FThreads;
+};
+
+// Made once and never destroyed: workers may still leave their pools while the program ends.
+TPoolThreads& PoolThreads() {
+  static auto* threads = new TPoolThreads();
+  return *threads;
+}
+
+}  // namespace
+
 struct TWorkerPool::Members {
   struct TJob {
     std::function<void()> fn;
@@ -296,9 +343,9 @@ struct TWorkerPool::Members {
   TThreadPriority priority = TThreadPriority::tpNormal;
   int workers = 0;
   int working = 0;                 // workers not yet gone back to the park
-  // The thread that made the pool and its workers as they start, and the cores they may run
-  // on: a thread of them about to sleep gives its core to another that waits for one.
-  std::vector<pid_t> threads;
+  // The thread that made the pool, and the cores the pool's threads may run on: a thread of them
+  // about to sleep gives its core to a thread of any pool that waits for one.
+  pid_t creator = 0;
   cpu_set_t cores{};
   std::condition_variable left;    // a worker went back to the park
 
@@ -337,15 +384,18 @@ struct TWorkerPool::Members {
 
   // Before the calling thread sleeps (the lock is let go meanwhile).
   void GiveCoreAway(std::unique_lock<std::mutex>& lock) {
-    const std::vector<pid_t> others = threads;
     lock.unlock();
-    GiveCoreToWaitingThread(others, cores);
+    GiveCoreToWaitingThread(PoolThreads().All(), cores);
     lock.lock();
   }
 
   void Work() {
+    struct TInPool {
+      pid_t tid = CurrentThreadId();
+      TInPool() { PoolThreads().Join(tid); }
+      ~TInPool() { PoolThreads().Leave(tid); }
+    } inPool;
     std::unique_lock<std::mutex> lock(mutex);
-    threads.push_back(CurrentThreadId());
     auto hasWork = [this] { return closing || !firsts.empty() || NextWaiting(); };
     for (;;) {
       if (!hasWork()) GiveCoreAway(lock);
@@ -548,7 +598,8 @@ TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_sh
   m->priority = priority;
   m->workers = std::max(1, workers);
   m->working = m->workers;
-  m->threads.push_back(CurrentThreadId());
+  m->creator = CurrentThreadId();
+  PoolThreads().Join(m->creator);
   if (sched_getaffinity(0, sizeof m->cores, &m->cores) != 0) CPU_ZERO(&m->cores);
   const int callerCpu = sched_getcpu();
   int started = 0;
@@ -569,6 +620,7 @@ TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_sh
     m->closing = true;
     m->queued.notify_all();
     m->left.wait(lock, [this] { return m->working == 0; });
+    PoolThreads().Leave(m->creator);
     throw;
   }
 }
@@ -578,6 +630,7 @@ TWorkerPool::~TWorkerPool() {
   m->closing = true;
   m->queued.notify_all();
   m->left.wait(lock, [this] { return m->working == 0; });
+  PoolThreads().Leave(m->creator);
 }
 
 int TWorkerPool::Workers() const { return m->workers; }
