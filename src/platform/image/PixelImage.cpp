@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
@@ -107,6 +108,8 @@ TPixelImage PixelImageFromQImage(const QImage& image) {
 }
 
 namespace {
+constexpr int kRowsDrawnAtOnce = 16;
+
 bool AllOpaque(const QImage& image, const QRect& area) {
   for (int y = area.top(); y <= area.bottom(); ++y) {
     // The row's alphas together, tested once a row.
@@ -124,14 +127,23 @@ void DrawPixels(QPainter& painter, QPoint target, const TPixelImage& image, cons
   const QRect area = source.intersected(pixels.rect());
   if (area.isEmpty()) return;
   target += area.topLeft() - source.topLeft();
-  if (opaque || AllOpaque(pixels, area)) {
-    // The same pixels read without their alpha are copied, where blending them would take
-    // Qt's slower (and threaded) path.
-    const QImage solid(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
-                       QImage::Format_RGB32);
-    painter.drawImage(target, solid, area);
-  } else {
-    painter.drawImage(target, pixels, area);
+  // Opaque pixels are read without their alpha and copied, where blending them would take Qt's
+  // slower path.
+  const QImage drawn = opaque || AllOpaque(pixels, area)
+                           ? QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
+                                    QImage::Format_RGB32)
+                           : pixels;
+  // Qt's raster engine hands a drawing of more than some 96 spans (a row, or a row's part between
+  // the windows on top) that it cannot copy whole (one it blends, or one clipped to the part of a
+  // window exposed) to its own thread pool, in bands of 64, while the calling thread waits: with
+  // the process's workers busy on every core (an export, a folder's thumbnails), the GUI thread
+  // then sleeps until the pool's threads get a core, for each control it paints. Bands of few rows
+  // are drawn on the calling thread.
+  const double scale = std::max(1.0, std::abs(painter.deviceTransform().m22()));
+  const int band = std::max(1, int(kRowsDrawnAtOnce / scale));
+  for (int y = area.top(); y <= area.bottom(); y += band) {
+    const QRect rows(area.left(), y, area.width(), std::min(band, area.bottom() + 1 - y));
+    painter.drawImage(target + (rows.topLeft() - area.topLeft()), drawn, rows);
   }
 }
 

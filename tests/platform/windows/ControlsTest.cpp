@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,33 @@ TEST(Controls, APartPaintedAtAnImagesOriginHasTheWholePaintsPixels) {
         differing += piece.Pixel(x, y) != whole.Pixel(part.Left + x, part.Top + y);
     EXPECT_EQ(differing, 0);
   }
+}
+
+// A control with transparent parts is blended over its window a band of rows at a time: each row
+// of a tall one shows the control's paint or the window where it belongs.
+TEST(Controls, ATallControlWithTransparentRowsShowsEachRowInPlace) {
+  class TStripes : public TCustomControl {
+  protected:
+    void Paint() override {
+      Canvas().Brush().SetColor(clBlue);
+      for (int y = 0; y < Height(); y += 7) Canvas().FillRect({0, y, Width(), y + 3});
+    }
+  };
+  TForm form;
+  form.SetBounds(0, 0, 200, 420);
+  form.Show();
+  TStripes control;
+  control.SetTransparent(true);
+  control.SetParent(&form);
+  control.SetBounds(10, 7, 100, 397);
+  Application()->ProcessMessages();
+  const TPixelImage window = form.Grab();
+  const std::uint32_t behind = window.Pixel(150, 200);
+  EXPECT_NE(behind, 0xFF0000FFu);
+  int outOfPlace = 0;
+  for (int y = 0; y < control.Height(); ++y)
+    outOfPlace += window.Pixel(10 + 50, 7 + y) != (y % 7 < 3 ? 0xFF0000FFu : behind);
+  EXPECT_EQ(outOfPlace, 0);
 }
 
 // Cursors registered for later read their pictures when first asked for, or all at once; one
