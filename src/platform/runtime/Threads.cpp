@@ -310,6 +310,12 @@ public:
     for (const auto& entry : FThreads) threads.push_back(entry.first);
     return threads;
   }
+  // In the child of a fork only the forking thread runs, and the lock may have been held by
+  // another: the threads of the parent's pools are not there.
+  void ForgetAfterFork() {
+    new (&FMutex) std::mutex;
+    FThreads.clear();
+  }
 
 private:
   std::mutex FMutex;
@@ -318,7 +324,11 @@ private:
 
 // Made once and never destroyed: workers may still leave their pools while the program ends.
 TPoolThreads& PoolThreads() {
-  static auto* threads = new TPoolThreads();
+  static TPoolThreads* threads = [] {
+    auto* made = new TPoolThreads();
+    pthread_atfork(nullptr, nullptr, [] { PoolThreads().ForgetAfterFork(); });
+    return made;
+  }();
   return *threads;
 }
 
