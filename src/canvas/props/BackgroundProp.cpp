@@ -88,9 +88,8 @@ void TBackgroundOptionsProp::Draw(TCanvas& Canvas, const TRect& R, TPictureProp*
 
 TRect TBackgroundOptionsProp::OpaqueArea(const TRect& R, const TBrushProp* Brush,
                                          const TRect& PanelRefreshRect) const {
-  // The brush's fill is clipped to R.
   if (!FBrushEnabled || !Brush || !Brush->IsPaintAlternate()) return {};
-  return IntersectRect(Brush->OpaqueArea(R, PanelRefreshRect), R);
+  return Brush->OpaqueArea(R, PanelRefreshRect);
 }
 
 const std::vector<TPublishedProp>& TBackgroundOptionsProp::Published() const {
