@@ -231,3 +231,50 @@ TEST_F(ThreadPlacementOnTwoCores, AThreadWaitingOnOnePoolHandsItsCoreToTheWorker
   recorder.Wait(job);
   EXPECT_TRUE(moved);
 }
+
+// A thread is only moved by a thread of a pool that may run on the same cores: the move lets it
+// run on the mover's pool's cores after, which would take cores from a thread allowed more.
+TEST(ThreadPlacement, APoolsThreadIsNotMovedByAThreadOfAPoolOnOtherCores) {
+  TKeepAffinity keep;
+  std::vector<int> cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cores.size() < 3; ++cpu)
+    if (CPU_ISSET(cpu, &keep.before)) cores.push_back(cpu);
+  if (cores.size() < 3) GTEST_SKIP() << "needs three cores";
+  const int there = cores[0], here = cores[1];
+  std::atomic<bool> stop{false}, begun{false};
+  std::atomic<pid_t> spinners[2] = {0, 0};
+  // The encoders may run on three cores, the recorder on two.
+  const cpu_set_t three = CoreSet({cores[0], cores[1], cores[2]}), two = CoreSet({there, here});
+  ASSERT_EQ(sched_setaffinity(0, sizeof three, &three), 0);
+  TWorkerPool encoders(2);
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  TWorkerPool recorder(1);
+  Pin(0, here);
+  struct TStop {
+    std::atomic<bool>& stop;
+    ~TStop() { stop = true; }
+  } stopAtEnd{stop};
+  for (int i = 0; i < 2; ++i)
+    encoders.Submit([&, i, there = there] {
+      const cpu_set_t before = AffinityOf(0);
+      const cpu_set_t one = CoreSet({there});
+      sched_setaffinity(0, sizeof one, &one);
+      spinners[i] = CurrentThreadId();
+      while (!stop.load()) {
+      }
+      sched_setaffinity(0, sizeof before, &before);
+    });
+  for (auto& spinner : spinners)
+    while (!spinner.load()) std::this_thread::yield();
+  const int job = recorder.Submit([&] {
+    begun = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  while (!begun.load()) std::this_thread::yield();
+  recorder.Wait(job);
+  const cpu_set_t onlyThere = CoreSet({there});
+  for (auto& spinner : spinners) {
+    const cpu_set_t now = AffinityOf(spinner.load());
+    EXPECT_TRUE(CPU_EQUAL(&now, &onlyThere));
+  }
+}

@@ -261,9 +261,15 @@ TEST(TWorkerPool, WorkersRunAtThePoolsPriorityAndTheCallerKeepsItsOwn) {
     for (int i = 0; i < 4; ++i)
       pool.Submit([i, &seen, &everyCore, &ownCores] {
         seen[std::size_t(i)] = {getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), sched_getscheduler(0)};
-        cpu_set_t cores;
-        CPU_ZERO(&cores);
-        everyCore[std::size_t(i)] = sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_EQUAL(&cores, &ownCores) ? 1 : 0;
+        // A thread of a pool about to sleep may move this worker to its own core for a moment
+        // (and lets it run anywhere again at once): a few reads see past that.
+        for (int read = 0; read < 100 && !everyCore[std::size_t(i)]; ++read) {
+          cpu_set_t cores;
+          CPU_ZERO(&cores);
+          everyCore[std::size_t(i)] =
+              sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_EQUAL(&cores, &ownCores) ? 1 : 0;
+          if (!everyCore[std::size_t(i)]) std::this_thread::yield();
+        }
       });
     for (int i = 0; i < 4; ++i) pool.Wait(i);
     const std::vector<std::pair<int, int>> expected(4, {c.nice, c.policy});

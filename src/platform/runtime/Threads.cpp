@@ -279,35 +279,39 @@ void SetParallelWorkerLimit(int workers) { gWorkerLimit = std::max(0, workers); 
 
 namespace {
 
-// The threads that made a pool still there or work in one, each with the number of pools it is
-// in. A thread of any pool about to sleep looks at all of them: the thread that waits on one
-// pool's job (the export's GUI thread waits on the thread that puts the pages into the file in
-// order, and that one on the workers encoding them) leaves its core to another pool's threads.
+// The threads that made a pool still there or work in one, each with the cores of the first pool
+// it joined and the number of pools it is in. A thread of any pool about to sleep looks at those
+// of its pool's cores: the thread that waits on one pool's job (the export's GUI thread waits on
+// the thread that puts the pages into the file in order, and that one on the workers encoding
+// them) leaves its core to another pool's threads. A thread moved is let run on those cores again
+// after, so only threads of the same cores are moved.
 class TPoolThreads {
 public:
-  void Join(pid_t tid) {
+  void Join(pid_t tid, const cpu_set_t& cores) {
     std::lock_guard<std::mutex> lock(FMutex);
-    for (auto& [thread, pools] : FThreads)
-      if (thread == tid) {
-        ++pools;
+    for (TEntry& entry : FThreads)
+      if (entry.tid == tid) {
+        ++entry.pools;
         return;
       }
-    FThreads.emplace_back(tid, 1);
+    FThreads.push_back({tid, cores, 1});
   }
   void Leave(pid_t tid) {
     std::lock_guard<std::mutex> lock(FMutex);
     for (auto it = FThreads.begin(); it != FThreads.end(); ++it)
-      if (it->first == tid) {
-        if (--it->second == 0) FThreads.erase(it);
+      if (it->tid == tid) {
+        if (--it->pools == 0) FThreads.erase(it);
         return;
       }
   }
-  // In the order they joined first: the threads that made pools before their workers.
-  std::vector<pid_t> All() {
+  // Those of the cores, in the order they joined first: the threads that made pools before their
+  // workers.
+  std::vector<pid_t> On(const cpu_set_t& cores) {
     std::lock_guard<std::mutex> lock(FMutex);
     std::vector<pid_t> threads;
     threads.reserve(FThreads.size());
-    for (const auto& entry : FThreads) threads.push_back(entry.first);
+    for (const TEntry& entry : FThreads)
+      if (CPU_EQUAL(&entry.cores, &cores)) threads.push_back(entry.tid);
     return threads;
   }
   // In the child of a fork only the forking thread runs, and the lock may have been held by
@@ -318,8 +322,13 @@ public:
   }
 
 private:
+  struct TEntry {
+    pid_t tid;
+    cpu_set_t cores;
+    int pools;
+  };
   std::mutex FMutex;
-  std::vector<std::pair<pid_t, int>> FThreads;
+  std::vector<TEntry> FThreads;
 };
 
 // Made once and never destroyed: workers may still leave their pools while the program ends.
@@ -395,16 +404,16 @@ struct TWorkerPool::Members {
   // Before the calling thread sleeps (the lock is let go meanwhile).
   void GiveCoreAway(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
-    GiveCoreToWaitingThread(PoolThreads().All(), cores);
+    GiveCoreToWaitingThread(PoolThreads().On(cores), cores);
     lock.lock();
   }
 
   void Work() {
     struct TInPool {
       pid_t tid = CurrentThreadId();
-      TInPool() { PoolThreads().Join(tid); }
+      explicit TInPool(const cpu_set_t& allowed) { PoolThreads().Join(tid, allowed); }
       ~TInPool() { PoolThreads().Leave(tid); }
-    } inPool;
+    } inPool{cores};
     std::unique_lock<std::mutex> lock(mutex);
     auto hasWork = [this] { return closing || !firsts.empty() || NextWaiting(); };
     for (;;) {
@@ -608,9 +617,9 @@ TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_sh
   m->priority = priority;
   m->workers = std::max(1, workers);
   m->working = m->workers;
-  m->creator = CurrentThreadId();
-  PoolThreads().Join(m->creator);
   if (sched_getaffinity(0, sizeof m->cores, &m->cores) != 0) CPU_ZERO(&m->cores);
+  m->creator = CurrentThreadId();
+  PoolThreads().Join(m->creator, m->cores);
   const int callerCpu = sched_getcpu();
   int started = 0;
   try {
