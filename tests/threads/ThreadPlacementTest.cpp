@@ -76,6 +76,35 @@ struct TKeepAffinity {
   ~TKeepAffinity() { sched_setaffinity(0, sizeof before, &before); }
 };
 
+// Two jobs of a pool that spin on one core until stopped, each giving its worker its cores back
+// when it ends. The jobs outlive what they share only if it is declared before the pool, and stop
+// before the pool waits for them (TStopAtEnd, declared after it).
+struct TSpinningJobs {
+  std::atomic<bool> stop{false};
+  std::atomic<pid_t> tids[2] = {0, 0};
+
+  // Returns once both spin there.
+  void Start(TWorkerPool& pool, int there) {
+    for (int i = 0; i < 2; ++i)
+      pool.Submit([this, i, there] {
+        const cpu_set_t before = AffinityOf(0);
+        const cpu_set_t one = CoreSet({there});
+        sched_setaffinity(0, sizeof one, &one);
+        tids[i] = CurrentThreadId();
+        while (!stop.load()) {
+        }
+        sched_setaffinity(0, sizeof before, &before);
+      });
+    for (auto& tid : tids)
+      while (!tid.load()) std::this_thread::yield();
+  }
+};
+
+struct TStopAtEnd {
+  TSpinningJobs& jobs;
+  ~TStopAtEnd() { jobs.stop = true; }
+};
+
 }  // namespace
 
 TEST(ThreadPlacement, PlaceOfThreadReadsStateAndCoreAndKnowsNothingOfAnEndedThread) {
@@ -185,33 +214,17 @@ TEST_F(ThreadPlacementOnTwoCores, NothingMovesWithoutTwoOfTheThreadsWaitingOnAno
 // workers of another pool, encoding the pages, share a core: its core goes to one of them.
 TEST_F(ThreadPlacementOnTwoCores, AThreadWaitingOnOnePoolHandsItsCoreToTheWorkersOfAnother) {
   // What the jobs share outlives the pools, which wait for their jobs as they go.
-  std::atomic<bool> stop{false}, begun{false};
-  std::atomic<pid_t> spinners[2] = {0, 0};
+  TSpinningJobs spinning;
+  std::atomic<bool> begun{false};
   bool moved = false;
   // The pools take the cores the process may run on from the thread that makes them.
   const cpu_set_t pinned = AffinityOf(0);
   ASSERT_EQ(sched_setaffinity(0, sizeof keep.before, &keep.before), 0);
   TWorkerPool encoders(2), recorder(1);
   ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
-  // However the test ends, the encoders stop spinning.
-  struct TStop {
-    std::atomic<bool>& stop;
-    ~TStop() { stop = true; }
-  } stopAtEnd{stop};
-
-  // Both encoders spin on one core, and give their workers their cores back when they end.
-  for (int i = 0; i < 2; ++i)
-    encoders.Submit([&, i, there = there] {
-      const cpu_set_t before = AffinityOf(0);
-      const cpu_set_t one = CoreSet({there});
-      sched_setaffinity(0, sizeof one, &one);
-      spinners[i] = CurrentThreadId();
-      while (!stop.load()) {
-      }
-      sched_setaffinity(0, sizeof before, &before);
-    });
-  for (auto& spinner : spinners)
-    while (!spinner.load()) std::this_thread::yield();
+  TStopAtEnd stopAtEnd{spinning};
+  // Both encoders spin on one core.
+  spinning.Start(encoders, there);
 
   // The recorder's job runs until one of them may leave that core (or ten seconds pass); the
   // test waits for it once it has begun, so that the wait sleeps. The recorder's worker, once
@@ -220,7 +233,7 @@ TEST_F(ThreadPlacementOnTwoCores, AThreadWaitingOnOnePoolHandsItsCoreToTheWorker
     begun = true;
     const cpu_set_t onlyThere = CoreSet({there});
     for (int i = 0; i < 10000 && !moved; ++i) {
-      for (auto& spinner : spinners) {
+      for (auto& spinner : spinning.tids) {
         const cpu_set_t now = AffinityOf(spinner.load());
         moved = moved || !CPU_EQUAL(&now, &onlyThere);
       }
@@ -241,8 +254,8 @@ TEST(ThreadPlacement, APoolsThreadIsNotMovedByAThreadOfAPoolOnOtherCores) {
     if (CPU_ISSET(cpu, &keep.before)) cores.push_back(cpu);
   if (cores.size() < 3) GTEST_SKIP() << "needs three cores";
   const int there = cores[0], here = cores[1];
-  std::atomic<bool> stop{false}, begun{false};
-  std::atomic<pid_t> spinners[2] = {0, 0};
+  TSpinningJobs spinning;
+  std::atomic<bool> begun{false};
   // The encoders may run on three cores, the recorder on two.
   const cpu_set_t three = CoreSet({cores[0], cores[1], cores[2]}), two = CoreSet({there, here});
   ASSERT_EQ(sched_setaffinity(0, sizeof three, &three), 0);
@@ -250,22 +263,8 @@ TEST(ThreadPlacement, APoolsThreadIsNotMovedByAThreadOfAPoolOnOtherCores) {
   ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
   TWorkerPool recorder(1);
   Pin(0, here);
-  struct TStop {
-    std::atomic<bool>& stop;
-    ~TStop() { stop = true; }
-  } stopAtEnd{stop};
-  for (int i = 0; i < 2; ++i)
-    encoders.Submit([&, i, there = there] {
-      const cpu_set_t before = AffinityOf(0);
-      const cpu_set_t one = CoreSet({there});
-      sched_setaffinity(0, sizeof one, &one);
-      spinners[i] = CurrentThreadId();
-      while (!stop.load()) {
-      }
-      sched_setaffinity(0, sizeof before, &before);
-    });
-  for (auto& spinner : spinners)
-    while (!spinner.load()) std::this_thread::yield();
+  TStopAtEnd stopAtEnd{spinning};
+  spinning.Start(encoders, there);
   const int job = recorder.Submit([&] {
     begun = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -273,7 +272,7 @@ TEST(ThreadPlacement, APoolsThreadIsNotMovedByAThreadOfAPoolOnOtherCores) {
   while (!begun.load()) std::this_thread::yield();
   recorder.Wait(job);
   const cpu_set_t onlyThere = CoreSet({there});
-  for (auto& spinner : spinners) {
+  for (auto& spinner : spinning.tids) {
     const cpu_set_t now = AffinityOf(spinner.load());
     EXPECT_TRUE(CPU_EQUAL(&now, &onlyThere));
   }
