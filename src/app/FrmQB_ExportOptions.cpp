@@ -48,9 +48,8 @@ std::unique_ptr<TLabel> MakeLabel(TForm* form, const String& caption, int left, 
 }
 
 std::unique_ptr<TComboBox> MakeCombo(TForm* form, std::initializer_list<const char16_t*> items, int top) {
-  auto combo = std::make_unique<TComboBox>();
+  auto combo = std::make_unique<TComboBox>(csDropDownList);
   combo->SetParent(form);
-  combo->SetStyle(csDropDownList);
   for (const char16_t* item : items) combo->Items.Add(item);
   combo->ItemsChanged();
   combo->SetItemIndex(0);

@@ -326,13 +326,13 @@ void TRadioGroup::Arrange() {
 
 // ---- TComboBox
 
-TComboBox::TComboBox() : TStdControl(new Native(new QComboBox)) {
+TComboBox::TComboBox(TComboBoxStyle style) : TStdControl(new Native(new QComboBox)) {
   QComboBox* combo = As<QComboBox>(*FNative);
   combo->setStyle(FocusFrameStyle());
   QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
     if (!FNative->syncing) SimulateSelect(index);
   });
-  SetStyle(csDropDown);
+  SetStyle(style);
 }
 
 void TComboBox::SetStyle(TComboBoxStyle value) {

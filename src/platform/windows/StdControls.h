@@ -97,7 +97,7 @@ enum TComboBoxStyle { csDropDown, csDropDownList };
 // A drop-down list; csDropDown also takes free text. Items carry objects (not owned).
 class TComboBox : public TStdControl {
 public:
-  TComboBox();
+  explicit TComboBox(TComboBoxStyle style = csDropDown);
   // Call ItemsChanged after changing the items.
   TStringList Items;
   void ItemsChanged();

@@ -119,22 +119,26 @@ TEST(StdComboBox, SetTextByStyle) {
       {csDropDownList, u"三", 2, u"三"},
       {csDropDownList, u"自由な文字", -1, u""},
   };
-  for (const TComboCase& c : cases) {
-    SCOPED_TRACE(std::string(c.style == csDropDown ? "drop-down " : "list ") + std::to_string(c.index));
-    TComboBox combo;
-    combo.SetStyle(c.style);
-    combo.Items.Add(u"一");
-    combo.Items.Add(u"二");
-    combo.Items.Add(u"三");
-    combo.ItemsChanged();
-    int changes = 0;
-    combo.OnChange = [&](TComboBox*) { ++changes; };
-    combo.SetItemIndex(0);
-    combo.SetText(c.set);
-    EXPECT_EQ(combo.ItemIndex(), c.index);
-    EXPECT_EQ(combo.Text(), c.text);
-    EXPECT_EQ(changes, 0);
-  }
+  // Each made in its style, and made a drop-down and then given the style.
+  for (const TComboCase& c : cases)
+    for (const bool madeInStyle : {true, false}) {
+      SCOPED_TRACE(std::string(c.style == csDropDown ? "drop-down " : "list ") + std::to_string(c.index) +
+                   (madeInStyle ? " made so" : " restyled"));
+      TComboBox combo(madeInStyle ? c.style : csDropDown);
+      if (!madeInStyle) combo.SetStyle(c.style);
+      EXPECT_EQ(combo.Style(), c.style);
+      combo.Items.Add(u"一");
+      combo.Items.Add(u"二");
+      combo.Items.Add(u"三");
+      combo.ItemsChanged();
+      int changes = 0;
+      combo.OnChange = [&](TComboBox*) { ++changes; };
+      combo.SetItemIndex(0);
+      combo.SetText(c.set);
+      EXPECT_EQ(combo.ItemIndex(), c.index);
+      EXPECT_EQ(combo.Text(), c.text);
+      EXPECT_EQ(changes, 0);
+    }
 }
 
 TEST(StdComboBox, UserSelectionAndTypingFireOnChange) {
