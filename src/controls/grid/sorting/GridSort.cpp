@@ -167,45 +167,39 @@ public:
   // between digits: it reads as a number (IsNumeric) and ReadNumber gives this value for it. The
   // other texts return False, and are read the general way.
   bool ReadPlainDecimal(const String& T, double& V) const {
-    char buf[48];
     const std::size_t n = T.size();
-    if (n == 0 || n >= sizeof buf) return false;
-    std::size_t i = T[0] == u'-' ? 1 : 0;
-    bool digits = false, decimal = false;
-    for (std::size_t k = 0; k < n; ++k) buf[k] = static_cast<char>(T[k]);
-    for (; i < n; ++i) {
+    if (n == 0 || n >= 48) return false;
+    const bool negative = T[0] == u'-';
+    // One pass: the digits' integer, their count, the decimals among them and where the separator
+    // stands (0: none; it never stands first, as a digit must come before it).
+    std::uint64_t m = 0;
+    int count = 0, decimals = 0;
+    std::size_t point = 0;
+    for (std::size_t i = negative ? 1 : 0; i < n; ++i) {
       const char16_t c = T[i];
-      if (c >= u'0' && c <= u'9') {
-        digits = true;
-      } else if (c == FDecimalSep && !decimal && digits && i + 1 < n && c != FThousandSep && c != u'-') {
-        decimal = true;
-        buf[i] = '.';
+      const unsigned digit = static_cast<unsigned>(c) - u'0';
+      if (digit <= 9) {
+        m = m * 10 + digit;  // wraps past 19 digits, where it is not used
+        ++count;
+        decimals += point != 0;
+      } else if (c == FDecimalSep && point == 0 && count > 0 && i + 1 < n && c != FThousandSep && c != u'-') {
+        point = i;
       } else {
         return false;
       }
     }
-    if (!digits) return false;
+    if (count == 0) return false;
     // Up to 15 digits with up to 22 of them decimals: the integer of the digits and the power of
     // ten are exact doubles, so their quotient is the correctly rounded value, as from_chars gives.
     static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::uint64_t m = 0;
-    int count = 0, decimals = 0;
-    bool afterPoint = false;
-    for (std::size_t k = T[0] == u'-' ? 1 : 0; k < n; ++k) {
-      if (buf[k] == '.') {
-        afterPoint = true;
-        continue;
-      }
-      m = m * 10 + static_cast<std::uint64_t>(buf[k] - '0');
-      ++count;
-      decimals += afterPoint;
-    }
     if (count <= 15) {
       const double v = static_cast<double>(m) / kTens[decimals];
-      V = T[0] == u'-' ? -v : v;
+      V = negative ? -v : v;
       return true;
     }
+    char buf[48];
+    for (std::size_t k = 0; k < n; ++k) buf[k] = point != 0 && k == point ? '.' : static_cast<char>(T[k]);
     const auto [end, ec] = std::from_chars(buf, buf + n, V);
     return ec == std::errc() && end == buf + n;
   }

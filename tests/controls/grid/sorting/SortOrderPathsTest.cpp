@@ -29,7 +29,7 @@ String RandomValue(std::mt19937& Rng, int Kind) {
     default: {
       // Texts at the edges of number reading.
       static const char16_t* const odd[] = {u"1,5", u" 7", u"1e3", u"+4", u"1-2", u"-", u"3.25", u"2.5.1",
-                                            u"-0", u"1E+2", u"12abc", u".5"};
+                                            u"-0", u"1E+2", u"12abc", u".5", u"5.", u"-.5", u"1..2", u"007"};
       return odd[static_cast<std::size_t>(v) % std::size(odd)];
     }
   }
