@@ -586,8 +586,20 @@ void TGridCellStore::PermuteRows(int From, const std::vector<int>& Order) {
   const auto n = Order.size();
   if (n == 0) return;
   CheckIndexes(0, From);
-  std::vector<Row*> at(n);
-  for (std::size_t k = 0; k < n; ++k) at[k] = &RowFor(From + static_cast<int>(k));
+  const int last = From + static_cast<int>(n) - 1;
+  if (!FPacks.empty()) UnpackRows(From, last);
+  // The range's blocks, made where missing: a row is found from its block in a table this small,
+  // without a list of every row's address that each step of a cycle would read at random too.
+  const int firstBlock = From >> kBlockBits;
+  std::vector<Block*> blocks(static_cast<std::size_t>((last >> kBlockBits) - firstBlock + 1));
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    BlockRow((firstBlock + static_cast<int>(b)) << kBlockBits);
+    blocks[b] = FLastBlock;
+  }
+  auto at = [&](std::size_t k) {
+    const int index = From + static_cast<int>(k);
+    return &blocks[static_cast<std::size_t>((index >> kBlockBits) - firstBlock)]->rows[index & (kBlockSize - 1)];
+  };
   // The permutation's cycles, each followed once: a row takes its source's cells and the source
   // becomes the next to fill, until the cycle comes back to the row held aside.
   std::vector<bool> placed(n);
@@ -597,15 +609,15 @@ void TGridCellStore::PermuteRows(int From, const std::vector<int>& Order) {
     std::size_t source = static_cast<std::size_t>(Order[start] - From);
     if (source == start) continue;
     Row held;
-    held.swap(*at[start]);
+    held.swap(*at(start));
     std::size_t k = start;
     while (source != start) {
-      at[k]->swap(*at[source]);
+      at(k)->swap(*at(source));
       placed[source] = true;
       k = source;
       source = static_cast<std::size_t>(Order[k] - From);
     }
-    at[k]->swap(held);
+    at(k)->swap(held);
   }
 }
 
