@@ -167,8 +167,9 @@ public:
   // between digits: it reads as a number (IsNumeric) and ReadNumber gives this value for it. The
   // other texts return False, and are read the general way.
   bool ReadPlainDecimal(const String& T, double& V) const {
+    constexpr std::size_t kLongest = 47;  // characters; a longer text is read the general way
     const std::size_t n = T.size();
-    if (n == 0 || n >= 48) return false;
+    if (n == 0 || n > kLongest) return false;
     const bool negative = T[0] == u'-';
     // One pass: the digits' integer, their count, the decimals among them and where the separator
     // stands (0: none; it never stands first, as a digit must come before it).
@@ -198,7 +199,7 @@ public:
       V = negative ? -v : v;
       return true;
     }
-    char buf[48];
+    char buf[kLongest];
     for (std::size_t k = 0; k < n; ++k) buf[k] = point != 0 && k == point ? '.' : static_cast<char>(T[k]);
     const auto [end, ec] = std::from_chars(buf, buf + n, V);
     return ec == std::errc() && end == buf + n;
