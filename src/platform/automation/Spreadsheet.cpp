@@ -27,6 +27,9 @@ constexpr char16_t kSheetTooLarge[] =
 constexpr char16_t kSheetDenserThanFile[] =
     u"ブック「%s」のシート「%t」は、ファイルの大きさに見合わないほど多くのセルや文字を含むため読み込めませんでした"
     u"（ファイルが壊れているおそれがあります）。";
+constexpr char16_t kPartDenserThanFile[] =
+    u"ブック「%s」は、ファイルの大きさに見合わないほど大きく展開される部分を含むため開けませんでした"
+    u"（ファイルが壊れているおそれがあります）。";
 constexpr char16_t kBookDenserThanFile[] =
     u"ブック「%s」は、ファイルの大きさに見合わないほど多くの文字を含むため開けませんでした（ファイルが壊れているおそれがあります）。";
 
@@ -205,6 +208,7 @@ void TWorkbookBudget::TakeCell(const String& SheetName) {
 void RaiseNotAWorkbook(const String& FileName) { throw EOleException(WithName(kNotAWorkbook, FileName)); }
 void RaisePasswordProtected(const String& FileName) { throw EOleException(WithName(kProtected, FileName)); }
 void RaiseWorkbookTooLarge(const String& FileName) { throw EOleException(WithName(kTooLarge, FileName)); }
+void RaisePartDenserThanFile(const String& FileName) { throw EOleException(WithName(kPartDenserThanFile, FileName)); }
 void RaiseSheetTooLarge(const String& FileName, const String& SheetName) {
   throw EOleException(WithName(kSheetTooLarge, FileName, SheetName));
 }

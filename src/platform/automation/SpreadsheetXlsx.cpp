@@ -40,17 +40,18 @@ struct TZip {
 zip_int64_t PartIndex(zip_t* Zip, const std::string& Name) { return Lib().nameLocate(Zip, Name.c_str(), ZIP_FL_NOCASE); }
 
 // The declared unpacked size of an existing part; a part whose sizes are unknown raises, and so
-// does one that would unpack beyond the bounds.
+// does one that would unpack beyond the bounds: far more than its packed size (damage, or bytes
+// made to fill memory), or beyond the bytes a workbook may have.
 zip_uint64_t BoundedPartSize(zip_t* Zip, const String& FileName, zip_int64_t index) {
   zip_stat_t st;
   Lib().statInit(&st);
   if (Lib().statIndex(Zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
       !(st.valid & ZIP_STAT_COMP_SIZE))
     RaiseNotAWorkbook(FileName);
-  const std::uint64_t limit = std::min<std::uint64_t>(
-      static_cast<std::uint64_t>(kMaxWorkbookBytes),
-      std::max<std::uint64_t>(st.comp_size, 1) * static_cast<std::uint64_t>(kMaxWorkbookCompression));
-  if (st.size > limit) RaiseWorkbookTooLarge(FileName);
+  const std::uint64_t packed = std::max<std::uint64_t>(st.comp_size, 1);
+  const std::uint64_t ratio = static_cast<std::uint64_t>(kMaxWorkbookCompression);
+  if (packed <= UINT64_MAX / ratio && st.size > packed * ratio) RaisePartDenserThanFile(FileName);
+  if (st.size > static_cast<std::uint64_t>(kMaxWorkbookBytes)) RaiseWorkbookTooLarge(FileName);
   return st.size;
 }
 
@@ -620,7 +621,10 @@ void ReadSheetXml(const String& FileName, TSheetMarkup& m, const std::vector<Str
     if (token != TSheetMarkup::kStart) continue;
     if (m.Name() == "row") {
       int r = 0;
-      row = m.Attribute("r", ref) && (r = RowNumberOf(ref)) > 0 ? r : row + 1;
+      // A row without its number follows the one before; a number that is no row of a sheet is
+      // damage, not a place to guess.
+      if (m.Attribute("r", ref) && (r = RowNumberOf(ref)) <= 0) RaiseNotAWorkbook(FileName);
+      row = r > 0 ? r : row + 1;
       col = 0;
       continue;
     }

@@ -108,6 +108,9 @@ std::unique_ptr<TLoadedWorkbook> ReadXlsxWorkbook(const String& FileName, std::s
 [[noreturn]] void RaisePasswordProtected(const String& FileName);
 // A file beyond the bytes or sheets a workbook may have.
 [[noreturn]] void RaiseWorkbookTooLarge(const String& FileName);
+// A part of a zipped workbook that would unpack to more than kMaxWorkbookCompression times its
+// packed size.
+[[noreturn]] void RaisePartDenserThanFile(const String& FileName);
 // A sheet whose used range holds more than kMaxWorkbookCells cells.
 [[noreturn]] void RaiseSheetTooLarge(const String& FileName, const String& SheetName);
 // A workbook that stores more cells or texts than its file's size explains; SheetName is the

@@ -207,6 +207,15 @@ TEST(SpreadsheetImport, HostileWorkbooksAreRefusedWhole) {
   TTempDir dir;
   std::string manyRefs = "<row r=\"1\">";
   for (int i = 1; i <= 200; ++i) manyRefs += "<c r=\"" + StringToUtf8(ColumnLetters(i)) + "1\" t=\"s\"><v>0</v></c>";
+  // About 1 KB whose sheet unpacks to some 1,000 times its packed size.
+  std::vector<TZipEntry> inflating = XlsxEntries({{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + std::string(120000, ' ')}}, {});
+  inflating.back().Deflate = true;
+  // A workbook part said to unpack beyond 64 MB from bytes that barely pack (at less than 100 times).
+  std::string noise(700000, '\0');
+  std::mt19937 random(7);
+  for (char& c : noise) c = static_cast<char>(random());
+  const String denserThanFile =
+      u"」は、ファイルの大きさに見合わないほど大きく展開される部分を含むため開けませんでした（ファイルが壊れているおそれがあります）。";
   const String sheetBound = u"のシート「S」は大きすぎるため読み込めませんでした（1 シートに読み込めるのは 4194304 セルまでです）。";
   struct Case {
     const char* name;
@@ -219,6 +228,10 @@ TEST(SpreadsheetImport, HostileWorkbooksAreRefusedWhole) {
        sheetBound},
       {"part unpacking far beyond its packed size",
        ZipFile({{"xl/workbook.xml", std::string(8 << 20, ' '), 0, true}, {"xl/_rels/workbook.xml.rels", "<x/>"}}),
+       denserThanFile},
+      {"1 KB file whose sheet unpacks beyond its packed size", ZipFile(inflating), denserThanFile},
+      {"part unpacking beyond the workbook's bytes",
+       ZipFile({{"xl/workbook.xml", noise, 65 << 20, true}, {"xl/_rels/workbook.xml.rels", "<x/>"}}),
        u"」が大きすぎるため開けませんでした（開けるのは 64 MB、4096 シートまでです）。"},
       {"one long text in many cells", ZipFile(XlsxEntries({{"S", manyRefs + "</row>"}}, {std::string(30000, 'y')})),
        u"のシート「S」は、ファイルの大きさに見合わないほど多くのセルや文字を含むため読み込めませんでした（ファイルが壊れているおそれがあります）。"},
@@ -232,6 +245,36 @@ TEST(SpreadsheetImport, HostileWorkbooksAreRefusedWhole) {
     EXPECT_EQ(message, u"ブック「" + file + (c.message[0] == u'」' ? u"" : u"」") + c.message) << StringToUtf8(message);
     EXPECT_EQ(g.Cells(0, 0), u"kept");
     EXPECT_EQ(g.ColCount(), 5);
+  }
+}
+
+// A row's number is where its cells go: one that no sheet has (beyond 1,048,576, past 32 bits,
+// negative, zero, not a number) is damage, not a row to put after the one before. A row
+// without a number follows the one before.
+TEST(SpreadsheetServer, RowNumbersNoSheetHasAreDamage) {
+  const struct {
+    const char* r;
+    const char16_t* address;  // null: refused as damaged
+  } cases[] = {
+      {nullptr, u"$A$1:$A$2"},  {"1048576", u"$A$1:$A$1048576"}, {"1048577", nullptr}, {"4294967297", nullptr},
+      {"-1", nullptr}, {"0", nullptr}, {"", nullptr}, {"x", nullptr},
+  };
+  TTempDir dir;
+  auto app = CreateSpreadsheetObject(u"excel.application");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.r ? c.r : "(none)");
+    const std::string second = c.r ? "<row r=\"" + std::string(c.r) + "\">" : "<row>";
+    const String file = Write(dir, u"rows.xlsx",
+                              ZipFile(XlsxEntries({{"S", "<row r=\"1\"><c t=\"str\"><v>a</v></c></row>" + second +
+                                                             "<c t=\"str\"><v>b</v></c></row>"}},
+                                                  {})));
+    const TWorksheet sheet = app->OpenWorkbook(file).Sheet(1);
+    if (c.address) {
+      EXPECT_EQ(sheet.UsedRangeAddress(), c.address);
+    } else {
+      EXPECT_EQ(MessageOf([&] { (void)sheet.UsedRangeAddress(); }),
+                u"ブック「" + file + u"」を開けませんでした。表計算のファイル（.xls、.xlsx）でないか、壊れています。");
+    }
   }
 }
 
