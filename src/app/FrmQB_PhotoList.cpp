@@ -60,7 +60,9 @@ void FillServiceAlbums(TfrmPhotozou_Association& Dialog, TPhotozou& Client, cons
   if (select < 0 && Linked && Linked->album_id == linkedId) {
     TPhotozou_Album* service = Linked.get();
     services.Add(std::move(Linked));
-    list.Items.AddObject(kLinkedAlbumBefore + IntToStr(linkedId) + kLinkedAlbumAfter, service);
+    // Named as the album list names it, where that list held it beyond the albums taken.
+    list.Items.AddObject(service->ValuesKnown() ? service->name : kLinkedAlbumBefore + IntToStr(linkedId) + kLinkedAlbumAfter,
+                         service);
     select = list.Items.Count() - 1;
   }
   list.ItemsChanged();
@@ -70,7 +72,7 @@ void FillServiceAlbums(TfrmPhotozou_Association& Dialog, TPhotozou& Client, cons
   Dialog.cmbPhotozouAlbumSelect();
   if (Client.AlbumListCut()) Dialog.StatusBar1.SetSimpleText(kAlbumListCut);
   if (missing)
-    MessageDlg(kLinkedAlbumMissingBefore + IntToStr(linkedId) + kLinkedAlbumMissingAfter, TMsgDlgType::mtWarning, 0);
+    MessageDlg(kLinkedAlbumMissingBefore + IntToStr(linkedId) + kLinkedAlbumMissingAfter, TMsgDlgType::mtInformation, 0);
 }
 }  // namespace
 

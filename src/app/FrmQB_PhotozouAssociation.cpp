@@ -27,6 +27,11 @@ constexpr char16_t kCommentMissing[] = u"アルバムコメントが入力され
 constexpr char16_t kServiceHint[] =
     u"インターネットへの接続は正常か？また、同じ名前で既にアルバムが存在しないか確認してください";
 constexpr char16_t kBusyClosing[] = u"アップロード処理中は閉じれません。";
+// A service album known by its id alone: its values were in no album list the program read.
+constexpr char16_t kUnknownCount[] = u"不明";
+constexpr char16_t kValuesUnknown[] =
+    u"このフォト蔵アルバムの情報（アルバム名、コメント、アルバムのタイプ、写真の並び順）はフォト蔵のアルバム一覧から"
+    u"取得できなかったため、ここでは変更できません。変更はフォト蔵のWEBサイトで行ってください。";
 constexpr char16_t kCancelled[] = u"写真のアップロードを中断しました。";
 constexpr char16_t kCompleted[] = u"枚の写真のアップロードが完了しました。";
 constexpr char16_t kFailedHeading[] = u"アップロードできなかった写真：";
@@ -99,7 +104,7 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
   Place(*FAlbumLink, 540, 18, 160, 20);
   Place(chkEditAlbum, 130, 46, 360, 20);
   chkEditAlbum.SetCaption(u"フォト蔵アルバム情報の変更も行う");
-  chkEditAlbum.OnClick = [this](TCustomControl*) { UpdateFieldStates(); };
+  chkEditAlbum.OnClick = [this](TCustomControl*) { chkEditAlbumClick(); };
   lblAlbumTitle = &AddText(u"アルバム名：", 16, 80, 110);
   Place(edAlbumTitle, 130, 76, 400, 24);
   AddText(u"コメント：", 16, 112, 110);
@@ -170,23 +175,30 @@ TPhotozou_Album* TfrmPhotozou_Association::SelectedAlbum() const {
 void TfrmPhotozou_Association::cmbPhotozouAlbumSelect() {
   TPhotozou_Album& service = *SelectedAlbum();
   const bool existing = cmbPhotozouAlbum.ItemIndex() > 0;
-  lblPhotoCount->SetCaption(IntToStr(service.photo_num) + u"枚（公開写真枚数: " +
-                            IntToStr(service.Photos().Count()) + u"枚）");
+  // An album whose values are not known shows none: its record holds only defaults.
+  const bool known = !existing || service.ValuesKnown();
+  lblPhotoCount->SetCaption((known ? IntToStr(service.photo_num) + u"枚" : String(kUnknownCount)) +
+                            u"（公開写真枚数: " + IntToStr(service.Photos().Count()) + u"枚）");
   chkEditAlbum.SetVisible(existing);
   FAlbumLink->SetVisible(existing);
   if (chkEditAlbum.Checked()) chkEditAlbum.SetChecked(false);
   if (existing) {
-    edAlbumTitle.SetText(service.name);
-    memoComment.SetText(service.description);
+    edAlbumTitle.SetText(known ? service.name : String());
+    memoComment.SetText(known ? service.description : String());
   } else if (Album) {
     edAlbumTitle.SetText(Album->Title);
     memoComment.SetText(Album->AlbumComment);
   }
   UpdateFieldStates();
-  cmbPermType.SetItemIndex(service.perm_type == u"allow" ? 0 : 1);
-  cmbPermTypeChange();
-  SelectValue(cmbPermType2, kPermType2Values, service.perm_type2);
-  SelectValue(cmbOrder, kOrderValues, service.order_type);
+  if (known) {
+    cmbPermType.SetItemIndex(service.perm_type == u"allow" ? 0 : 1);
+    cmbPermTypeChange();
+    SelectValue(cmbPermType2, kPermType2Values, service.perm_type2);
+    SelectValue(cmbOrder, kOrderValues, service.order_type);
+  } else {
+    for (TComboBox* list : {&cmbPermType, &cmbPermType2, &cmbOrder}) list->SetItemIndex(-1);
+    cmbPermTypeChange();
+  }
   const String href = TPhotozou::WebAddress() + u"/photo/list/" + (Client ? Client->UserID : String()) + u"/" +
                       IntToStr(service.album_id);
   TStringList html;
@@ -198,6 +210,17 @@ void TfrmPhotozou_Association::cmbPermTypeChange() {
   const bool isPublic = cmbPermType.ItemIndex() == 0;
   cmbPermType2.SetVisible(isPublic);
   lblPermType2->SetVisible(isPublic);
+}
+
+void TfrmPhotozou_Association::chkEditAlbumClick() {
+  // An album whose values are not known cannot be edited: what the fields would send is not
+  // what the service holds.
+  if (chkEditAlbum.Checked() && cmbPhotozouAlbum.ItemIndex() > 0 && !SelectedAlbum()->ValuesKnown()) {
+    chkEditAlbum.SetChecked(false);
+    MessageDlg(kValuesUnknown, TMsgDlgType::mtInformation, 0);
+    return;
+  }
+  UpdateFieldStates();
 }
 
 void TfrmPhotozou_Association::UpdateFieldStates() {
@@ -268,6 +291,10 @@ bool TfrmPhotozou_Association::CreateServiceAlbum() {
 }
 
 bool TfrmPhotozou_Association::UpdateServiceAlbum(TPhotozou_Album& Target) {
+  if (!Target.ValuesKnown()) {
+    MessageDlg(kValuesUnknown, TMsgDlgType::mtError, 0);
+    return false;
+  }
   if (MessageDlg(u"フォト蔵のアルバム情報を変更してもよろしいですか？", TMsgDlgType::mtConfirmation, 0) != mrYes)
     return false;
   if (!ReadAlbumFields(Target)) return false;

@@ -47,6 +47,8 @@ public:
 
   void cmbPhotozouAlbumSelect();
   void cmbPermTypeChange();
+  // The album-edit box: refused for a service album whose values are not known, with the reason.
+  void chkEditAlbumClick();
   void UpdateFieldStates();
   void btnUploadClick();
   void FormCloseQuery(bool& CanClose);

@@ -330,10 +330,37 @@ bool TPhotozou::ReadPhotoListReply(const String& Reply, TPhotozou_Album& Album) 
 }
 
 std::unique_ptr<TPhotozou_Album> TPhotozou::GetAlbumById(int AlbumID) {
-  auto album = std::make_unique<TPhotozou_Album>();
-  album->album_id = AlbumID;
+  std::unique_ptr<TPhotozou_Album> album = FindListedAlbum(AlbumID);
+  if (!album) {
+    // Its values were in no list read: the record's defaults stand in for them.
+    album = std::make_unique<TPhotozou_Album>();
+    album->album_id = AlbumID;
+    album->SetValuesKnown(false);
+  }
   if (!GetAlbumPhotos(*album)) return nullptr;
   return album;
+}
+
+std::unique_ptr<TPhotozou_Album> TPhotozou::FindListedAlbum(int AlbumID) {
+  // The list is read again: only the albums taken were kept from it.
+  auto doc = ParseXml(FLastAlbumListReply);
+  const TXMLItem* info = doc->FindItemByNodeName(nullptr, u"info");
+  if (!info) return nullptr;
+  const TXMLItemList& items = info->Items();
+  for (int i = 0; i < items.Count(); ++i) {
+    const TXMLItem* id = items[i] ? items[i]->FindChildItemByNodeName(u"album_id") : nullptr;
+    int value = 0;
+    if (!id || !TryStrToInt(id->GetStringValue(), value) || value != AlbumID) continue;
+    auto album = std::make_unique<TPhotozou_Album>();
+    try {
+      if (ParseAlbum(*items[i], *album)) return album;
+    } catch (const Exception&) {
+      // A photo count that does not convert: the album's values are not known, which the
+      // caller shows as such.
+    }
+    return nullptr;
+  }
+  return nullptr;
 }
 
 bool TPhotozou::LoadAccountData(const String& AEmail, const String& APassword, const TProgress& Progress) {

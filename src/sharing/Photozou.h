@@ -63,9 +63,14 @@ public:
   bool GetAlbumPhotos(TPhotozou_Album& Album);
   // One album of the account asked for by its id (its photo list, the one request the service
   // answers for a single album), for an album the album list did not give: the album with its
-  // id and public photos (the list's other values are not in that reply), or nullptr when the
-  // service did not answer with it.
+  // public photos and its values as the last album list holds them beyond the albums taken
+  // (FindListedAlbum), or nullptr when the service did not answer with its photos. An album that
+  // list does not hold has its id and photos alone, and says so (ValuesKnown false).
   std::unique_ptr<TPhotozou_Album> GetAlbumById(int AlbumID);
+  // The album of that id as the last album list holds it, among the albums taken or after them,
+  // with its nine values; nullptr when the list holds no such album, or not all its values, or
+  // values that do not convert.
+  std::unique_ptr<TPhotozou_Album> FindListedAlbum(int AlbumID);
   bool LoadAccountData(const String& AEmail, const String& APassword, const TProgress& Progress);
   std::unique_ptr<TMultipartForm> BuildAlbumForm(const TPhotozou_Album& Album) const;
   bool AddAlbum(TPhotozou_Album& Album);

@@ -66,10 +66,16 @@ public:
   void SetPhotosLoaded(bool Value) { FPhotosLoaded = Value; }
   // Frees the photos and marks them not loaded.
   void ClearPhotos();
+  // Whether the values above are the service's (or, for a new album, the user's): false for an
+  // album known only by its id and photos, whose values are the record's defaults, to be neither
+  // shown as the album's nor sent to the service.
+  bool ValuesKnown() const { return FValuesKnown; }
+  void SetValuesKnown(bool Value) { FValuesKnown = Value; }
 
 private:
   TPhotozou_Photos FPhotos;
   bool FPhotosLoaded = false;
+  bool FValuesKnown = true;
 };
 
 // The account's albums; the list owns them.

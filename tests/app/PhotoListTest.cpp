@@ -485,8 +485,9 @@ TEST_F(PhotoList, UploadThroughTheMainWindowMarksTheRowsAndIsSaved) {
 }
 
 // The album list gives the first 1,000 albums only. An album linked to one beyond them keeps its
-// link: that album is asked for by its id and preselected; when the service does not give it,
-// nothing is preselected and the user is told. The dialog says that the list was cut.
+// link: that album is asked for by its id and preselected under its name in the list read; when
+// the service does not give it, nothing is preselected and the user is told in a notice with OK
+// alone. The dialog says that the list was cut.
 TEST_F(PhotoList, ALinkedAlbumBeyondTheListsFirstThousandIsKeptOrReportedMissing) {
   for (const bool given : {true, false}) {
     SCOPED_TRACE(given ? "given by its id" : "not given");
@@ -509,13 +510,15 @@ TEST_F(PhotoList, ALinkedAlbumBeyondTheListsFirstThousandIsKeptOrReportedMissing
     auto dialog = Open(album);
     FMessages.clear();
     int selected = -2, items = 0, selectedId = 0;
-    String status;
+    String status, selectedText;
     FDialog = [&](TForm& form) {
       if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
         selected = upload->cmbPhotozouAlbum.ItemIndex();
         items = upload->cmbPhotozouAlbum.Items.Count();
-        if (selected >= 0)
+        if (selected >= 0) {
           selectedId = static_cast<TPhotozou_Album*>(upload->cmbPhotozouAlbum.Items.Objects(selected))->album_id;
+          selectedText = upload->cmbPhotozouAlbum.Items[selected];
+        }
         status = upload->StatusBar1.SimpleText();
       }
       return int(mrCancel);
@@ -526,12 +529,14 @@ TEST_F(PhotoList, ALinkedAlbumBeyondTheListsFirstThousandIsKeptOrReportedMissing
       EXPECT_EQ(items, 1002);
       EXPECT_EQ(selected, 1001);
       EXPECT_EQ(selectedId, 1001);
+      EXPECT_EQ(selectedText, u"アルバム1001");
       EXPECT_TRUE(MessageTexts().empty());
     } else {
       EXPECT_EQ(items, 1001);
       EXPECT_EQ(selected, -1);
       ASSERT_EQ(MessageTexts().size(), 1u);
       EXPECT_EQ(MessageTexts()[0].rfind(u"このアルバムが連携しているフォト蔵アルバム（ID: 1001）を", 0), 0u);
+      EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtInformation);
     }
     EXPECT_EQ(album->Photozo_AlbumID, 1001);
   }

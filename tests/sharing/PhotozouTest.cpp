@@ -583,6 +583,54 @@ TEST_F(ServiceTest, LoadAccountDataAsksForThePhotosOfTheBoundedAlbumsOnly) {
   EXPECT_EQ(steps.back(), std::make_tuple(3, 3, String(u"フォト蔵アルバム情報の取得が完了しました。")));
 }
 
+// An album asked for by its id, beyond the albums taken from the list: its values are the
+// list's where the list holds it (the service gives no other reply with them), else it says that
+// it has none; its photos come from the service either way.
+TEST_F(ServiceTest, AnAlbumAskedForByItsIdHasTheListsValuesOrNone) {
+  TFakeRule list = Rule("GET", "/rest/photo_album",
+                        "<rsp stat=\"ok\"><info>{repeat}<album><album_id>{n}</album_id><name>アルバム{n}</name>"
+                        "<description>説明{n}</description><perm_type>allow</perm_type><perm_type2>everyone</perm_type2>"
+                        "<order_type>date2</order_type><photo_num>7</photo_num><perm_msg/><upload_email/>"
+                        "</album>{/repeat}<album><album_id>2000</album_id><name>数の無いアルバム</name><description/>"
+                        "<perm_type>allow</perm_type><perm_type2>net</perm_type2><order_type>upload</order_type>"
+                        "<photo_num>多数</photo_num><perm_msg/><upload_email/></album></info></rsp>");
+  list.repeat = kMaxServiceAlbums + 5;
+  Start({Rule("GET", "/rest/nop", kPrettyNop), list,
+         Rule("GET", "/rest/photo_list_public", "<rsp><info>" + PhotoXml(10) + PhotoXml(11) + "</info></rsp>")});
+  ASSERT_TRUE(Client.CheckAccount());
+  ASSERT_TRUE(Client.GetAlbums());
+  ASSERT_EQ(Client.Albums().Count(), kMaxServiceAlbums);
+  struct TCase {
+    int id;
+    bool known;
+    const char16_t* name;
+  } cases[] = {{kMaxServiceAlbums + 3, true, u"アルバム1003"}, {5000, false, u""}, {2000, false, u""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    const size_t before = Requests().size();
+    std::unique_ptr<TPhotozou_Album> album = Client.GetAlbumById(c.id);
+    ASSERT_NE(album, nullptr) << StringToUtf8(Client.LastError());
+    EXPECT_EQ(Requests().size(), before + 1);
+    EXPECT_EQ(Requests().back().query, "type=album&user_id=4711&album_id=" + std::to_string(c.id) + "&limit=1000");
+    EXPECT_EQ(album->album_id, c.id);
+    EXPECT_EQ(album->ValuesKnown(), c.known);
+    EXPECT_EQ(album->name, c.name);
+    EXPECT_EQ(album->Photos().Count(), 2);
+    if (c.known) {
+      EXPECT_EQ(album->description, u"説明1003");
+      EXPECT_EQ(album->perm_type, u"allow");
+      EXPECT_EQ(album->perm_type2, u"everyone");
+      EXPECT_EQ(album->order_type, u"date2");
+      EXPECT_EQ(album->photo_num, 7);
+    }
+  }
+  // The albums taken are found in the list as well.
+  std::unique_ptr<TPhotozou_Album> first = Client.FindListedAlbum(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->name, u"アルバム1");
+  EXPECT_TRUE(first->ValuesKnown());
+}
+
 // Each failure reads as a Japanese line of ours, then the transport's or the conversion's own
 // words on a line of their own, where they have some.
 TEST_F(ServiceTest, FailuresReadAsAJapaneseLineBeforeTheSystemsWords) {
