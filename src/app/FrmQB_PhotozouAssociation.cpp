@@ -407,6 +407,8 @@ void TfrmPhotozou_Association::ShowProgress() {
 }
 
 void TfrmPhotozou_Association::UploadFinished() {
+  // A refusal to close, still open, is no longer true: it goes before anything else is shown.
+  CloseMessageBox(kBusyClosing);
   btnUpload.SetCaption(kUploadAgain);
   // A new service album exists from now on, whatever became of the photos: the next upload goes
   // into it instead of creating another.

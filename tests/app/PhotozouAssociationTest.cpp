@@ -325,6 +325,45 @@ TEST_F(PhotozouAssociation, ARefusedCloseLeavesTheDialogShownUntilTheUploadEnds)
   }
 }
 
+// A refusal to close that is still open when the upload ends is closed by that end: the
+// completion box comes alone, and no refusal stays behind it saying what is no longer true.
+// Real message boxes, answered by a timer that leaves the refusal to the upload's end.
+TEST_F(PhotozouAssociation, ARefusalStillOpenWhenTheUploadEndsIsClosedByIt) {
+  THangGuard guard(std::chrono::seconds(120), "a refusal open when the upload ends");
+  TAssociationServiceScope scope(ServiceRules(300));
+  TQB_Album* album = AlbumOf(3, false);
+  album->Photozo_AlbumID = 31;
+  auto dialog = OpenDialog(album);
+  SetModalHandlerForTesting(nullptr);
+  SetMessageDlgHandlerForTesting(nullptr);
+  const String refusal = u"アップロード処理中は閉じれません。";
+  const String completion = u"3枚の写真のアップロードが完了しました。";
+  std::vector<String> fronts;            // each box that came to the front, in order
+  std::vector<String> shownWithCompletion;  // the boxes on screen beside the completion box
+  TTimer timer;
+  timer.SetInterval(50);
+  timer.OnTimer = [&](TTimer*) {
+    const std::vector<String> shown = ShownMessageBoxTextsForTesting();
+    TMessageBoxView view;
+    if (shown.empty() || !ViewOpenMessageBoxForTesting(view) || view.Text != shown[0]) return;
+    if (fronts.empty() || fronts.back() != view.Text) fronts.push_back(view.Text);
+    if (view.Text == completion) shownWithCompletion = shown;
+    // The first refusal waits for the upload's end; any other box is answered.
+    if (view.Text != refusal || fronts.size() > 1) PressOpenMessageBoxForTesting(u"ok");
+  };
+  timer.SetEnabled(true);
+  Application()->Queue([&] {
+    dialog->btnUpload.Click();
+    while (dialog->StatusBar1.SimpleText() != u"[2/3]写真2をアップロード中です...") CheckSynchronize(10);
+    SimulateWindowClose(*dialog);
+  });
+  EXPECT_EQ(dialog->ShowModal(), int(mrOk));
+  timer.SetEnabled(false);
+  EXPECT_EQ(Ids(*album), (std::vector<String>{u"1001", u"1002", u"1003"}));
+  EXPECT_EQ(fronts, (std::vector<String>{refusal, completion}));
+  EXPECT_EQ(shownWithCompletion, std::vector<String>{completion});
+}
+
 // The same under a window manager, with real message boxes: Alt+F4 reaches the dialog as the
 // manager's close request while the second photo is sent.
 TEST_F(PhotozouAssociation, DISABLED_AltF4DuringTheUploadUnderAWindowManager) {
@@ -444,6 +483,85 @@ TEST_F(PhotozouAssociation, EditingTheLinkedAlbumSendsItsNewSettingsFirst) {
   EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "order_type"), "date2");
   EXPECT_EQ(scope.Posts("/rest/photo_add").size(), 1u);
   EXPECT_EQ(FClient.Albums().GetItem(0)->name, u"新しい名前");
+}
+
+// A linked album beyond the list's first 1,000, asked for by its id as the photo list does. Where
+// the list read holds it, the dialog shows and edits its own values (public, members only,
+// oldest shot first, 7 photos); where no list held it, no value is made up, the album-edit box
+// is refused with its reason and nothing but the photos is sent.
+TEST_F(PhotozouAssociation, AnAlbumFoundByItsIdShowsItsOwnValuesOrRefusesTheEdit) {
+  TFakeRule list = FakeRule("GET", "/rest/photo_album",
+                            "<rsp stat=\"ok\"><info>{repeat}<album><album_id>{n}</album_id><name>アルバム{n}</name>"
+                            "<description>説明{n}</description><perm_type>allow</perm_type><perm_type2>everyone</perm_type2>"
+                            "<order_type>date2</order_type><photo_num>7</photo_num><perm_msg/><upload_email/>"
+                            "</album>{/repeat}</info></rsp>");
+  list.repeat = 1001;
+  std::vector<TFakeRule> rules = ServiceRules();
+  rules[1] = list;
+  for (const bool listed : {true, false}) {
+    SCOPED_TRACE(listed ? "held by the list" : "held by no list");
+    TAssociationServiceScope scope(rules);
+    const int id = listed ? 1001 : 5000;
+    TQB_Album* album = AlbumOf(1, false);
+    album->Photozo_AlbumID = id;
+    FClient.Email = u"taro@example.jp";
+    FClient.Password = u"pw";
+    ASSERT_TRUE(FClient.CheckAccount());
+    ASSERT_TRUE(FClient.GetAlbums());
+    std::unique_ptr<TPhotozou_Album> linked = FClient.GetAlbumById(id);
+    ASSERT_NE(linked, nullptr);
+    auto dialog = std::make_unique<TfrmPhotozou_Association>();
+    dialog->Album = album;
+    dialog->Client = &FClient;
+    dialog->cmbPhotozouAlbum.Items.AddObject(u"フォト蔵アルバム", linked.get());
+    dialog->cmbPhotozouAlbum.ItemsChanged();
+    dialog->cmbPhotozouAlbum.SetItemIndex(1);
+    dialog->cmbPhotozouAlbumSelect();
+    FMessages.clear();
+    if (listed) {
+      EXPECT_EQ(dialog->lblPhotoCount->Caption(), u"7枚（公開写真枚数: 0枚）");
+      EXPECT_EQ(dialog->cmbPermType.Text(), u"公開アルバム");
+      EXPECT_EQ(dialog->cmbPermType2.Text(), u"フォト蔵会員にのみ公開");
+      EXPECT_EQ(dialog->cmbOrder.Text(), u"撮影日が古い順");
+      EXPECT_EQ(dialog->memoComment.Text(), u"説明1001");
+      dialog->chkEditAlbum.Click();
+      ASSERT_TRUE(dialog->chkEditAlbum.Checked());
+      EXPECT_EQ(dialog->edAlbumTitle.Text(), u"アルバム1001");
+    } else {
+      EXPECT_EQ(dialog->lblPhotoCount->Caption(), u"不明（公開写真枚数: 0枚）");
+      EXPECT_EQ(dialog->cmbPermType.ItemIndex(), -1);
+      EXPECT_EQ(dialog->cmbPermType2.ItemIndex(), -1);
+      EXPECT_EQ(dialog->cmbOrder.ItemIndex(), -1);
+      EXPECT_EQ(dialog->memoComment.Text(), u"");
+      dialog->chkEditAlbum.Click();
+      EXPECT_FALSE(dialog->chkEditAlbum.Checked());
+      EXPECT_FALSE(dialog->edAlbumTitle.Visible());
+      EXPECT_FALSE(dialog->cmbPermType.Enabled());
+      ASSERT_EQ(MessageTexts().size(), 1u);
+      EXPECT_NE(MessageTexts()[0].find(u"取得できなかったため、ここでは変更できません。"), String::npos)
+          << StringToUtf8(MessageTexts()[0]);
+      // Asked to edit all the same, it sends nothing.
+      EXPECT_FALSE(dialog->UpdateServiceAlbum(*linked));
+    }
+    dialog->edAlbumTitle.SetText(u"新しい名前");
+    dialog->btnUpload.Click();
+    WaitForWorker(*dialog);
+    const auto edits = scope.Posts("/rest/photo_edit_album");
+    if (listed) {
+      ASSERT_EQ(edits.size(), 1u);
+      EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "album_id"), "1001");
+      EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "name"), "新しい名前");
+      EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "description"), "説明1001");
+      EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "perm_type"), "allow");
+      EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "perm_type2"), "everyone");
+      EXPECT_EQ(TAssociationServiceScope::Part(edits[0], "order_type"), "date2");
+    } else {
+      EXPECT_TRUE(edits.empty());
+    }
+    const auto photos = scope.Posts("/rest/photo_add");
+    ASSERT_EQ(photos.size(), 1u);
+    EXPECT_EQ(TAssociationServiceScope::Part(photos[0], "album_id"), std::to_string(id));
+  }
 }
 
 // A service that does not answer the album creation: the window keeps being served (its timers

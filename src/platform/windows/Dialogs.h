@@ -23,6 +23,10 @@ int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defau
 // A box of the kind with OK and Cancel (Cancel also when closed otherwise): mrOk or mrCancel.
 // The test handler is asked as for MessageDlg; any answer but mrOk counts as Cancel.
 int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext);
+// Closes every open box (nested ones included) that shows text, as its close button would: its
+// MessageDlg returns No or OK once the calls above it have returned. For a notice that stops
+// being true while it is open. False when no box shows text (and while the test handler is set).
+bool CloseMessageBox(const String& text);
 // Test seam: while set, MessageDlg calls the handler instead of showing a box and returns its
 // result.
 using TMessageDlgHandler =
@@ -40,6 +44,8 @@ struct TMessageBoxView {
   String DefaultButton;
 };
 bool ViewOpenMessageBoxForTesting(TMessageBoxView& view);
+// The texts of the boxes on screen, the innermost first.
+std::vector<String> ShownMessageBoxTextsForTesting();
 bool PressOpenMessageBoxForTesting(const String& button);
 // The open box as it looks (false when none is open).
 bool GrabOpenMessageBoxForTesting(TPixelImage& picture);

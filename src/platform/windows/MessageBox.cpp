@@ -111,6 +111,24 @@ int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext) {
   return box.clickedButton() == ok ? mrOk : mrCancel;
 }
 
+bool CloseMessageBox(const String& text) {
+  const QString wanted = QString::fromStdU16String(text);
+  bool closed = false;
+  for (TOpenBox* open = gOpenBox; open; open = open->outer)
+    if (open->box->isVisible() && open->box->text() == wanted) {
+      open->box->close();
+      closed = true;
+    }
+  return closed;
+}
+
+std::vector<String> ShownMessageBoxTextsForTesting() {
+  std::vector<String> texts;
+  for (TOpenBox* open = gOpenBox; open; open = open->outer)
+    if (open->box->isVisible()) texts.push_back(open->box->text().toStdU16String());
+  return texts;
+}
+
 bool ViewOpenMessageBoxForTesting(TMessageBoxView& view) {
   if (!gOpenBox) return false;
   QMessageBox* box = gOpenBox->box;

@@ -122,6 +122,33 @@ TEST(MessageDlg, OkCancelBoxAnswersOkOnlyForItsOkButton) {
   SetMessageDlgHandlerForTesting(nullptr);
 }
 
+// A box whose notice stops being true is closed by its text, under a box opened over it too:
+// the one below goes from the screen at once, and its call answers as a closed box does once the
+// box above has been answered.
+TEST(MessageDlg, CloseMessageBoxClosesTheBoxOfItsTextAmongNestedOnes) {
+  std::vector<String> shownBoth, shownAfter;
+  bool closed = false, closedMissing = true;
+  int inner = -1;
+  Application()->Queue([&] {
+    Application()->Queue([&] {
+      shownBoth = ShownMessageBoxTextsForTesting();
+      closed = CloseMessageBox(u"下の箱");
+      closedMissing = CloseMessageBox(u"無い箱");
+      shownAfter = ShownMessageBoxTextsForTesting();
+      PressOpenMessageBoxForTesting(u"ok");
+    });
+    inner = MessageDlg(u"上の箱", TMsgDlgType::mtInformation, 0);
+  });
+  EXPECT_EQ(MessageDlg(u"下の箱", TMsgDlgType::mtWarning, 0), mrNo);
+  EXPECT_EQ(inner, mrOk);
+  EXPECT_EQ(shownBoth, (std::vector<String>{u"上の箱", u"下の箱"}));
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(closedMissing);
+  EXPECT_EQ(shownAfter, std::vector<String>{u"上の箱"});
+  EXPECT_TRUE(ShownMessageBoxTextsForTesting().empty());
+  EXPECT_FALSE(CloseMessageBox(u"下の箱"));
+}
+
 TEST(MessageDlg, SeamReceivesTheCallAndAnswersForTheBox) {
   String seenText;
   int seenHelp = -1;
