@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   client.ReadSignInReply(reply);
   client.ReadAlbumListReply(reply);
   for (int i = 0; i < client.Albums().Count(); ++i) client.ReadPhotoListReply(reply, *client.Albums().GetItem(i));
+  // An album beyond those taken, looked for in the list read.
+  client.FindListedAlbum(1001);
   TPhotozou_Album album;
   client.ReadPhotoListReply(reply, album);
   client.ReadAddAlbumReply(reply, album);
