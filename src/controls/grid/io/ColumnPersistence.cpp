@@ -94,6 +94,7 @@ void TAdvStringGrid::ApplyColumnOrder() {
     return;
   }
   const int n = std::min(ColCount(), FColumnOrder.Count());
+  TFooterCalcHold footer(*this);
   // Each pass settles at least the entries it moves; n + 1 passes bound a list that never settles.
   for (int pass = 0; pass <= n; ++pass) {
     bool moved = false;
@@ -106,6 +107,7 @@ void TAdvStringGrid::ApplyColumnOrder() {
     }
     if (!moved) break;
   }
+  footer.Release();
 }
 
 void TAdvStringGrid::ColumnOrderMoved(int FromIndex, int ToIndex) {
