@@ -15,7 +15,7 @@ String PosName(int I) { return u"Pos" + IntToStr(I); }
 // The store ColumnSize names; nullptr when Key or Section is empty.
 std::unique_ptr<TIniFile> OpenStore(const TColumnSize& Size) {
   if (Size.Key.empty() || Size.Section.empty()) return nullptr;
-  if (Size.Location == cslIniFile) return std::make_unique<TIniFile>(Size.Key);
+  if (Size.Location == clIniFile) return std::make_unique<TIniFile>(Size.Key);
   return std::make_unique<TRegistryIniFile>(Size.Key);
 }
 
