@@ -140,14 +140,14 @@ String TBaseGrid::Cells(int ACol, int ARow) {
 void TBaseGrid::SetCells(int ACol, int ARow, const String& Value) {
   TGridCoord at{ACol, ARow};
   if (HasCellProperties(ACol, ARow)) at = RecordAt(ACol, ARow)->GetBaseCell(ACol, ARow);
-  const bool changed = Store().Text(at.X, at.Y) != Value;
+  const bool changed = !FQuietWrites && WatchesCellWrites() && Store().Text(at.X, at.Y) != Value;
   TStringGrid::SetCells(at.X, at.Y, Value);
   if (HasCellProperties(ACol, ARow)) {
     CellTextChanged(at.X, at.Y);
     if (HasParent()) InvalidateMergedCell(ACol, ARow);
   }
   if (HideLastRow && RowCount() == ARow + 1) LastRowChanged();
-  if (changed && !FQuietWrites) CellWritten(at.X, at.Y);
+  if (changed) CellWritten(at.X, at.Y);
 }
 
 TObject* TBaseGrid::Objects(int ACol, int ARow) const {

@@ -183,8 +183,10 @@ protected:
   // False while no cell has had a record of properties: every cell has none.
   bool AnyCellProperties() const { return FHasCellProperties; }
   // After a write through Cells changed the stored text of (ACol, ARow) (the base cell of a
-  // merged block); nothing in the base.
+  // merged block), while WatchesCellWrites; nothing in the base. Writes are compared with the
+  // stored text only while they are watched.
   virtual void CellWritten(int, int) {}
+  virtual bool WatchesCellWrites() const { return false; }
 
 private:
   friend class TCellProperties;

@@ -1804,8 +1804,10 @@ public:
   virtual bool IsFilterExemptRow(int ARow);
 
 protected:
-  // A data cell's new text recalculates the floating footer (UpdateFooter).
+  // A data cell's new text recalculates the floating footer (UpdateFooter), watched while the
+  // footer calculates.
   void CellWritten(int ACol, int ARow) override;
+  bool WatchesCellWrites() const override { return FooterCalculates() && !FFooterCalculating; }
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
   // Painting: nothing while an update runs, else PaintControl.
