@@ -175,6 +175,8 @@ void TAdvStringGrid::UpdateFooter(int ACol) {
     FFooterRecalcPending = true;
     return;
   }
+  // A recalculation of every column is also the one a hold left by an exception put off.
+  if (ACol == -1) FFooterRecalcPending = false;
   CalcFooter(ACol);
 }
 
