@@ -131,7 +131,7 @@ void THTMLabel::SetShadowOffset(int value) {
 void THTMLabel::SetURLColor(TColor value) {
   if (Store(FURLColor, value)) Changed();
 }
-void THTMLabel::SetVAlignment(TTextVAlignment value) {
+void THTMLabel::SetVAlignment(TVAlignment value) {
   if (Store(FVAlignment, value)) Changed();
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 enum TAutoSizeType { asVertical, asHorizontal, asBoth };
+// The vertical text alignment of the label and the panel (which names it TTextVAlignment).
 enum TTextVAlignment { tvaTop, tvaCenter, tvaBottom };
 enum TGradientType { gtFullHorizontal, gtFullVertical, gtBottomLine, gtCenterLine, gtTopLine };
 
@@ -24,6 +25,8 @@ void DrawLabelGradient(TCanvas& canvas, TColor fromColour, TColor toColour, bool
 
 class THTMLabel : public TCustomControl {
 public:
+  // The label's name of its vertical alignment (the grid has a TVAlignment of its own).
+  using TVAlignment = TTextVAlignment;
   THTMLabel();
   ~THTMLabel() override;
 
@@ -85,8 +88,8 @@ public:
   void SetShadowOffset(int value);
   TColor URLColor() const { return FURLColor; }
   void SetURLColor(TColor value);
-  TTextVAlignment VAlignment() const { return FVAlignment; }
-  void SetVAlignment(TTextVAlignment value);
+  TVAlignment VAlignment() const { return FVAlignment; }
+  void SetVAlignment(TVAlignment value);
   String Version() const;
   void SetVersion(const String&) {}
   virtual std::uint32_t GetVersionNr() const { return VersionNumber(); }
@@ -161,7 +164,7 @@ private:
   int FOldHoverHyperLink = -1;
   TColor FHoverColor = clNone;
   TColor FHoverFontColor = clNone;
-  TTextVAlignment FVAlignment = tvaTop;
+  TVAlignment FVAlignment = tvaTop;
   bool FEllipsis = false;
   TRect FCurrHoverRect{-1, -1, -1, -1};
   TPictureContainer* FContainer = nullptr;

@@ -4,6 +4,7 @@
 
 #include "controls/foundation/GradientDirection.h"
 #include "controls/foundation/HTMLabel.h"
+#include "controls/foundation/SettingsLocation.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/windows/Controls.h"
 
@@ -22,7 +23,7 @@ enum TShadeType {
 enum TCaptionShape { csRectangle, csRounded, csSemiRounded };
 enum TCaptionButtonPosition { cbpRight, cbpLeft };
 enum TCaptionPosition { cpTop, cpLeft, cpRight };
-enum TPanelPositionLocation { clRegistry, clInifile };
+using TPanelPositionLocation = TSettingsLocation;  // clRegistry, clInifile
 
 inline constexpr TColor clBtnHighlight = clSystemColor | 20;
 

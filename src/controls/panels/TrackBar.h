@@ -54,6 +54,7 @@ inline constexpr TRect kNullRect{-1, -1, -1, -1};
 
 class TCustomTrackBar : public TCustomControl, public IZarnicStyle {
  public:
+  using TGradientDirection = TTrackGradientDirection;
   TCustomTrackBar();
   ~TCustomTrackBar() override;
 
@@ -89,8 +90,8 @@ class TCustomTrackBar : public TCustomControl, public IZarnicStyle {
   TColor BorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor v) { StoreAndInvalidate(FBorderColor, v); }
   TColor ColorDisabled = clNone, ColorDisabledTo = clNone, BorderColorDisabled = clNone;
-  TTrackGradientDirection Direction() const { return FDirection; }
-  void SetDirection(TTrackGradientDirection v) { StoreAndInvalidate(FDirection, v); }
+  TGradientDirection Direction() const { return FDirection; }
+  void SetDirection(TGradientDirection v) { StoreAndInvalidate(FDirection, v); }
   bool BackGroundStretched() const { return FBackGroundStretched; }
   void SetBackGroundStretched(bool v) { StoreAndInvalidate(FBackGroundStretched, v); }
   TGDIPPicture& BackGround() { return FBackGround; }
@@ -244,7 +245,7 @@ class TCustomTrackBar : public TCustomControl, public IZarnicStyle {
   bool FDragging = false;
   TColor FColorTo = clNone, FBorderColor = clNone;
   TGDIPPicture FBackGround;
-  TTrackGradientDirection FDirection = TTrackGradientDirection::gdHorizontal;
+  TGradientDirection FDirection = TGradientDirection::gdHorizontal;
   int FInnerMargin = 2, FTickTextMargin = 2;
   bool FThumbHot = false, FThumbPressed = false;
   TCustomImageList* FTickImages = nullptr;

@@ -14,7 +14,8 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
 enum TTickStyle { tsNone, tsAuto, tsManual };
 enum TMoveOnClick { mcStep, mcMove, mcMoveSlide };
-// The background and band-gradient directions of the track bar.
+// The background and band-gradient directions of the track bar, its TGradientDirection (each
+// control has its own type of that name: TCustomTrackBar::TGradientDirection).
 enum class TTrackGradientDirection { gdHorizontal, gdVertical, gdHorizontalInOut, gdVerticalInOut };
 enum TThumbShape {
   tsPointer,
@@ -34,6 +35,7 @@ enum TTrackButtonShape { bsRound, bsRectangle };
 // Base of the settings objects: OnChange follows every change made through a setter.
 class TTrackBarSettings {
  public:
+  using TGradientDirection = TTrackGradientDirection;
   TTrackBarSettings() = default;
   virtual ~TTrackBarSettings() = default;
   TTrackBarSettings(const TTrackBarSettings&) = delete;
@@ -187,8 +189,8 @@ class TTrackBarSlider : public TTrackBarSettings {
   void SetColorCompletedDisabled(TColor v) { Store(FColorCompletedDisabled, v); }
   TColor ColorCompletedDisabledTo() const { return FColorCompletedDisabledTo; }
   void SetColorCompletedDisabledTo(TColor v) { Store(FColorCompletedDisabledTo, v); }
-  TTrackGradientDirection Direction() const { return FDirection; }
-  void SetDirection(TTrackGradientDirection v) { Store(FDirection, v); }
+  TGradientDirection Direction() const { return FDirection; }
+  void SetDirection(TGradientDirection v) { Store(FDirection, v); }
 
   TGDIPPicture& Picture() { return FPicture; }
   TGDIPPicture& PictureDisabled() { return FPictureDisabled; }
@@ -214,7 +216,7 @@ class TTrackBarSlider : public TTrackBarSettings {
   void PictureChanged();
   int FStepCount = 20;
   TColor FColor = clWhite, FColorTo = clBlack;
-  TTrackGradientDirection FDirection = TTrackGradientDirection::gdHorizontal;
+  TGradientDirection FDirection = TGradientDirection::gdHorizontal;
   TColor FBorderColor = 0xC29674;
   bool FRounded = false, FBorder3D = true;
   TGDIPPicture FPicture;

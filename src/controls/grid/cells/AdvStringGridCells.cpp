@@ -29,7 +29,7 @@ void TAdvStringGrid::GetDefaultCellAppearance(int ACol, int ARow, TFont& Font, T
                     WordWrap, GradientDirection, false, true, false, state);
   // These looks come from the grid at paint time; a record keeping them would freeze them.
   const bool gradientBackground =
-      BackGround.Display() == bgdGradientHorz || BackGround.Display() == bgdGradientVert;
+      BackGround.Display() == TBackGround::bdGradientHorz || BackGround.Display() == TBackGround::bdGradientVert;
   const int col = DisplColIndex(ACol);
   const bool fixed = IsFixedCell(col, ARow) || col < FixedCols() || ARow < FixedRows();
   if (fixed || Bands.Active() || gradientBackground ||

@@ -3,6 +3,7 @@
 #include "controls/grid/cells/BaseGrid.h"
 
 #include "controls/grid/cells/CellGraphic.h"
+#include "controls/grid/editing/FlagScope.h"
 
 #include "controls/foundation/AdvUtil.h"
 
@@ -137,15 +138,16 @@ String TBaseGrid::Cells(int ACol, int ARow) {
 }
 
 void TBaseGrid::SetCells(int ACol, int ARow, const String& Value) {
+  TGridCoord at{ACol, ARow};
+  if (HasCellProperties(ACol, ARow)) at = RecordAt(ACol, ARow)->GetBaseCell(ACol, ARow);
+  const bool changed = !FQuietWrites && WatchesCellWrites() && Store().Text(at.X, at.Y) != Value;
+  TStringGrid::SetCells(at.X, at.Y, Value);
   if (HasCellProperties(ACol, ARow)) {
-    TGridCoord b = RecordAt(ACol, ARow)->GetBaseCell(ACol, ARow);
-    TStringGrid::SetCells(b.X, b.Y, Value);
-    CellTextChanged(b.X, b.Y);
+    CellTextChanged(at.X, at.Y);
     if (HasParent()) InvalidateMergedCell(ACol, ARow);
-  } else {
-    TStringGrid::SetCells(ACol, ARow, Value);
   }
   if (HideLastRow && RowCount() == ARow + 1) LastRowChanged();
+  if (changed) CellWritten(at.X, at.Y);
 }
 
 TObject* TBaseGrid::Objects(int ACol, int ARow) const {
@@ -155,8 +157,9 @@ TObject* TBaseGrid::Objects(int ACol, int ARow) const {
 
 void TBaseGrid::SetObjects(int ACol, int ARow, TObject* Value) {
   // Written through Cells around the record's creation, as a text write: the cell repaints and
-  // CellTextChanged runs; an empty cell ends empty.
+  // CellTextChanged runs; an empty cell ends empty, its text never changed.
   bool blank = Cells(ACol, ARow).empty();
+  TFlagScope quiet(FQuietWrites, true);
   if (blank) SetCells(ACol, ARow, u" ");
   CellProperties(ACol, ARow)->CellObject = Value;
   if (blank) SetCells(ACol, ARow, String());
@@ -165,6 +168,7 @@ void TBaseGrid::SetObjects(int ACol, int ARow, TObject* Value) {
 void TBaseGrid::SetGraphicObjects(int ACol, int ARow, TObject* Value) {
   if (FDestroying) return;
   bool blank = Cells(ACol, ARow).empty();
+  TFlagScope quiet(FQuietWrites, true);
   if (blank) SetCells(ACol, ARow, u" ");
   TCellProperties* p = RecordAt(ACol, ARow);
   if (!p) p = NewRecord(ACol, ARow, false);

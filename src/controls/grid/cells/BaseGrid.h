@@ -30,7 +30,8 @@ public:
   // GetDisplText and, when OnGetDisplWideText is assigned, GetDisplWideText on the wide form.
   String Cells(int ACol, int ARow);
   // Writes the base cell of a cell with properties (then CellTextChanged and a repaint of the
-  // merged rectangle); a cell without properties is stored directly and repainted.
+  // merged rectangle); a cell without properties is stored directly and repainted. A write that
+  // changes the stored text ends with CellWritten.
   void SetCells(int ACol, int ARow, const String& Value);
   // The user's object: nil without properties; reading never creates properties.
   TObject* Objects(int ACol, int ARow) const;
@@ -181,6 +182,11 @@ protected:
   void DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State) override;
   // False while no cell has had a record of properties: every cell has none.
   bool AnyCellProperties() const { return FHasCellProperties; }
+  // After a write through Cells changed the stored text of (ACol, ARow) (the base cell of a
+  // merged block), while WatchesCellWrites; nothing in the base. Writes are compared with the
+  // stored text only while they are watched.
+  virtual void CellWritten(int, int) {}
+  virtual bool WatchesCellWrites() const { return false; }
 
 private:
   friend class TCellProperties;
@@ -201,5 +207,7 @@ private:
   bool FHasCellProperties = false;
   int FMergeCount = 0;
   bool FDestroying = false;
+  // Set while a cell's text is written and put back: no change is reported.
+  bool FQuietWrites = false;
   TAdvGridUndoRedo* FUndoRedo = nullptr;
 };

@@ -82,7 +82,9 @@ TAdvStringGrid::TAdvStringGrid()
 
 void TAdvStringGrid::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
-  if (FUpdateCount == 0 && Visible()) Invalidate();
+  if (FUpdateCount > 0) return;
+  FlushFooterRecalc();
+  if (Visible()) Invalidate();
 }
 
 void TAdvStringGrid::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -130,6 +130,7 @@ public:
   TAdvStringGrid& operator=(const TAdvStringGrid&) = delete;
 
   // --- update count: every call counts; the closing repaint only while the grid is visible ---
+  // Cell changes inside the outermost bracket recalculate the floating footer once, at its end.
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
   int UpdateCount() const { return FUpdateCount; }
@@ -835,7 +836,10 @@ public:
   void PostGridMessage(unsigned Msg, int WParam, int LParam);
   virtual void DispatchGridMessage(unsigned Msg, int WParam, int LParam);
   void LockUpdate() { ++FUpdateCount; }
-  void ClearUpdateLock() { FUpdateCount = 0; }
+  void ClearUpdateLock() {
+    FUpdateCount = 0;
+    FlushFooterRecalc();
+  }
   void RememberColWidths();
   void UpdateCellControls(bool Rebuild);
   // One tick of the grid timer (500 ms).
@@ -1532,6 +1536,10 @@ public:
   // Recomputes the footer row's calculated cells (-1: every column).
   virtual void CalcFooter(int ACol);
   virtual void RecalcFooter(int ACol) { CalcFooter(ACol); }
+  // After cells changed: CalcFooter at once, or, inside an update bracket or one of the grid's
+  // own bulk changes, once at the end of the outermost (for every column then). Nothing while the
+  // footer does not calculate (hidden, not the last row, EnableCalculation off) or is calculating.
+  virtual void UpdateFooter(int ACol);
   std::function<void(TAdvStringGrid* Sender, int ACol, int ARow, String& Value)> OnFooterCalc;
   // The footer row's calculation kind of a column (on the last row's cell).
   TColumnCalcType ColumnCalcType(int ACol);
@@ -1578,14 +1586,32 @@ private:
   bool CalcRealRows(int ToRow) const { return NumHiddenRows() > 0 && ToRow > RowCount() - 1; }
   // The user's row count change takes the floating footer's row along to the new last row.
   void MoveFooterRow(int OldCount, int NewCount);
+  // Held while the grid changes many cells at once (pasting, cutting, loading, validating an
+  // edit): the footer recalculations they ask for wait, and Release runs one after the outermost
+  // hold. Left by an exception, a hold runs none; the next change recalculates.
+  class TFooterCalcHold {
+  public:
+    explicit TFooterCalcHold(TAdvStringGrid& Grid) : FGrid(Grid) { ++FGrid.FFooterCalcHeld; }
+    ~TFooterCalcHold() {
+      if (!FReleased) --FGrid.FFooterCalcHeld;
+    }
+    TFooterCalcHold(const TFooterCalcHold&) = delete;
+    TFooterCalcHold& operator=(const TFooterCalcHold&) = delete;
+    void Release();
+
+  private:
+    TAdvStringGrid& FGrid;
+    bool FReleased = false;
+  };
   // Held while the grid moves its own rows (inserting, removing, hiding, showing, sorting): the
   // row-count setter then leaves the footer's row where the row operation puts it, and the
-  // footer is recalculated once, by Release, after the outermost operation.
+  // footer is recalculated once, by Release, after the outermost operation (a calculation hold
+  // as well).
   class TFooterRowHold {
   public:
-    explicit TFooterRowHold(TAdvStringGrid& Grid) : FGrid(Grid) { ++FGrid.FFooterRowHeld; }
+    explicit TFooterRowHold(TAdvStringGrid& Grid) : FGrid(Grid), FCalc(Grid) { ++FGrid.FFooterRowHeld; }
     ~TFooterRowHold() {
-      if (!FReleased && --FGrid.FFooterRowHeld == 0) FGrid.FFooterRecalcPending = false;
+      if (!FReleased) --FGrid.FFooterRowHeld;
     }
     TFooterRowHold(const TFooterRowHold&) = delete;
     TFooterRowHold& operator=(const TFooterRowHold&) = delete;
@@ -1593,10 +1619,15 @@ private:
 
   private:
     TAdvStringGrid& FGrid;
+    TFooterCalcHold FCalc;
     bool FReleased = false;
   };
-  int FFooterRowHeld = 0;
-  bool FFooterRecalcPending = false;
+  // The footer shows the last row and calculates it.
+  bool FooterCalculates() const;
+  // The recalculation that brackets and holds put off, once none of them runs any more.
+  void FlushFooterRecalc();
+  int FFooterRowHeld = 0, FFooterCalcHeld = 0;
+  bool FFooterRecalcPending = false, FFooterCalculating = false;
   std::unique_ptr<TFooterPanel> FFooterPanel = std::make_unique<TFooterPanel>(this);
   void InsertGroupRow(int ARow);
   void RemoveGroupRow(int ARow);
@@ -1773,6 +1804,10 @@ public:
   virtual bool IsFilterExemptRow(int ARow);
 
 protected:
+  // A data cell's new text recalculates the floating footer (UpdateFooter), watched while the
+  // footer calculates.
+  void CellWritten(int ACol, int ARow) override;
+  bool WatchesCellWrites() const override { return FooterCalculates() && !FFooterCalculating; }
   // The platform's move permission: CanSelectCell.
   bool SelectCell(int ACol, int ARow) override;
   // Painting: nothing while an update runs, else PaintControl.
@@ -2095,6 +2130,8 @@ private:
 
   // --- files and streams (controls/grid/io) ---
   TIntList FColumnOrder;
+  // The drop target writes what is dropped under one hold of the footer's recalculation.
+  friend class TGridDropTarget;
   struct TDropRegistration;
   std::shared_ptr<TDropRegistration> FDropRegistration;
   bool FOleDragRunning = false;

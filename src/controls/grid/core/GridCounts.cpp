@@ -26,8 +26,7 @@ void TAdvStringGrid::SetRowCount(int Value) {
   if (moveFooter && Value < oldCount) MoveFooterRow(oldCount, Value);
   TBaseGrid::SetRowCount(Value);
   if (moveFooter && Value > oldCount) MoveFooterRow(oldCount, Value);
-  if (moveFooter) CalcFooter(-1);
-  else if (changed) FFooterRecalcPending = true;
+  if (changed) UpdateFooter(-1);
   if (FixedRowAlways && FRequestedFixedRows < RowCount() &&
       TBaseGrid::FixedRows() != FRequestedFixedRows)
     TBaseGrid::SetFixedRows(FRequestedFixedRows);

@@ -149,7 +149,7 @@ void TAdvStringGrid::CopyFromGrid(TCustomControl* Source) {
 void TAdvStringGrid::Resize() {
   if (ResizeColumnsWithGrid()) return;
   TBaseGrid::Resize();
-  if ((BackGround.Display() == bgdGradientHorz || BackGround.Display() == bgdGradientVert) &&
+  if ((BackGround.Display() == TBackGround::bdGradientHorz || BackGround.Display() == TBackGround::bdGradientVert) &&
       BackGround.ColorTo() != clNone)
     Invalidate();
   ApplyScrollBarAlways(false);

@@ -131,6 +131,7 @@ void TGridDropTarget::TextDropped(TPoint Point, const String& Text) {
   if (FGrid.OnOleDrop) FGrid.OnOleDrop(&FGrid, r, c, Text, allow);
   if (!allow || c < 0 || r < 0) return;
   if (r == 0 && FGrid.FixedRowAlways && FGrid.RowCount() == 1) r = 1;
+  TAdvStringGrid::TFooterCalcHold footer(FGrid);
   const int rows = std::max(size.Y, 0) + 1;
   if (dd.OleInsertRows) {
     if (append) {
@@ -150,6 +151,7 @@ void TGridDropTarget::TextDropped(TPoint Point, const String& Text) {
   const int right = (FGrid.Options() & goRowSelect) ? c + size.X - FGrid.FixedCols() : c + size.X - 1;
   const TGridRect sel{c, r, std::min(std::max(right, c), FGrid.ColCount() - 1), std::min(r + std::max(size.Y, 0), FGrid.RowCount() - 1)};
   FGrid.SetSelection(sel);
+  footer.Release();
   if (FGrid.OnOleDropped) FGrid.OnOleDropped(&FGrid, sel);
 }
 

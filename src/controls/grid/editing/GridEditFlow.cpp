@@ -93,6 +93,8 @@ bool TAdvStringGrid::ValidateEditText(const String& Text) {
   e.ValidatedText = Text;
   // Hiding the editor below may refresh the remembered text: the edit compares with this one.
   const String before = e.TextBeforeEdit;
+  // The footer is recalculated once, over the cell as the validation leaves it.
+  TFooterCalcHold footer(*this);
   try {
     if (Text != before) {
       String v = Text;
@@ -127,6 +129,7 @@ bool TAdvStringGrid::ValidateEditText(const String& Text) {
   }
   RememberEditCell(Col(), Row());
   e.ValidationRunning = false;
+  footer.Release();
   return valid;
 }
 
@@ -140,6 +143,7 @@ bool TAdvStringGrid::ValidateWideEditText(const String& Text) {
   const int rc = RealColIndex(editCol);
   const int r = e.EditRow;
   const String before = e.WideTextBeforeEdit;
+  TFooterCalcHold footer(*this);
   try {
     const bool changed = Text != before;
     if (changed) {
@@ -164,6 +168,7 @@ bool TAdvStringGrid::ValidateWideEditText(const String& Text) {
   }
   RememberEditCell(Col(), Row());
   e.ValidationRunning = false;
+  footer.Release();
   return valid;
 }
 
@@ -216,10 +221,10 @@ String TAdvStringGrid::GetStoredCellText(int ACol, int ARow) { return GridCells(
 
 void TAdvStringGrid::CellsChanged(const TRect& R) {
   if (OnCellsChanged) OnCellsChanged(this, R);
-  RefreshFooters();
+  UpdateFooter(-1);
 }
 
-void TAdvStringGrid::CellEdited(int) {}
+void TAdvStringGrid::CellEdited(int ACol) { UpdateFooter(ACol); }
 
 void TAdvStringGrid::CellToRichEdit(int ACol, int ARow, TAdvRichEdit& Editor) {
   const String text = Cells(ACol, ARow);

@@ -25,6 +25,7 @@ void TAdvStringGrid::InsertRowAt(int ARow) {
 }
 
 void TAdvStringGrid::RemoveRowAt(int ARow) {
+  TFooterCalcHold footer(*this);
   if (RowCount() - FixedRows() - FixedFooters() == 1 && !FixedRowAlways) {
     for (int c = 0; c < GetAllColCount(); ++c) SetCells(c, ARow, String());
   } else {
@@ -32,6 +33,7 @@ void TAdvStringGrid::RemoveRowAt(int ARow) {
     FreeCellPropertiesRange(0, ARow, ARow, GetAllColCount() - 1);
     DeleteRow(ARow);
   }
+  footer.Release();
   if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
 }
 
@@ -95,7 +97,7 @@ void TAdvStringGrid::RememberEditCell(int ACol, int ARow) {
   e.WideTextBeforeEdit = DecodeWideCellText(text);
 }
 
-void TAdvStringGrid::RefreshFooters() {}
+void TAdvStringGrid::RefreshFooters() { UpdateFooter(-1); }
 
 void TAdvStringGrid::GridClick() {
   TBaseGrid::Click();

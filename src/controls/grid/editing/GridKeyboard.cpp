@@ -413,6 +413,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     bool allow = true;
     CanInsertRow(Row(), allow);
     if (!allow) return;
+    TFooterCalcHold footer(*this);
     int newRow = Row();
     const bool filterWas = FilterActive;
     FilterActive = false;
@@ -433,6 +434,7 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
     FilterActive = filterWas;
     SetRow(std::min(newRow, RowCount() - 1));
     RefreshFooters();
+    footer.Release();
   }
   if (ctrl && key0 == 'A') {
     if ((Options() & goRowSelect) || (Options() & goRangeSelect)) {
@@ -473,10 +475,12 @@ void TAdvStringGrid::KeyDown(TKey& Key, TShiftState Shift) {
       FilterActive = filterWas;
       return;
     }
+    TFooterCalcHold footer(*this);
     RemoveRowAt(realRow);
     FilterActive = filterWas;
     RememberEditCell(Col(), Row());
     RefreshFooters();
+    footer.Release();
   }
   // Ctrl+Tab past the last data column.
   if (key0 == VK_TAB && (Options() & goTabs) && FixedRightCols() > 0 &&

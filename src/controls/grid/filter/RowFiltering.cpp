@@ -93,10 +93,12 @@ void TAdvStringGrid::ApplyFilterLevel() {
 
 void TAdvStringGrid::RemoveLastFilterLevel() {
   if (FFilterLevels.empty()) return;
+  TFooterCalcHold footer(*this);
   RemoveFilterLevelRows();
   SetFixedRows(FFilterSavedFixedRows);
   RestoreSelectionRect();
   RefreshFooters();
+  footer.Release();
 }
 
 void TAdvStringGrid::RemoveAllFilterLevels() {
@@ -104,10 +106,13 @@ void TAdvStringGrid::RemoveAllFilterLevels() {
     Filter.Clear();
     return;
   }
+  TFooterCalcHold footer(*this);
   while (!FFilterLevels.empty()) RemoveLastFilterLevel();
+  footer.Release();
 }
 
 void TAdvStringGrid::SetFilterActive(bool Value) {
+  TFooterCalcHold footer(*this);
   FilterActive = Value;
   if (Value) {
     if (Row() >= RowCount() || Col() >= ColCount()) SelectSingleCell(FixedCols(), FixedRows());
@@ -127,6 +132,7 @@ void TAdvStringGrid::SetFilterActive(bool Value) {
   }
   SetTopRow(FixedRows());
   RefreshFooters();
+  footer.Release();
 }
 
 void TAdvStringGrid::FilterIncremental(const String& Text, int ACol) {

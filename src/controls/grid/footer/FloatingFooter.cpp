@@ -3,6 +3,7 @@
 
 #include "controls/grid/cells/CellProperties.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/editing/FlagScope.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,10 +102,15 @@ void TAdvStringGrid::SetColumnCalcType(int ACol, TColumnCalcType Value) {
   CalcFooter(ACol);
 }
 
+bool TAdvStringGrid::FooterCalculates() const {
+  return FloatingFooter.Visible() && FloatingFooter.FooterStyle() == fsFixedLastRow &&
+         FloatingFooter.EnableCalculation && RowCount() >= 1;
+}
+
 void TAdvStringGrid::CalcFooter(int ACol) {
-  if (!FloatingFooter.Visible() || FloatingFooter.FooterStyle() != fsFixedLastRow ||
-      !FloatingFooter.EnableCalculation || RowCount() < 1)
-    return;
+  if (!FooterCalculates()) return;
+  // The footer's own texts, and cells an OnFooterCalc handler writes, ask for no recalculation.
+  const TFlagScope calculating(FFooterCalculating, true);
   const int last = RowCount() - 1;
   // With the hidden rows counted, the data rows are the real rows before the footer's.
   const int hidden = FloatingFooter.CalculateHiddenRows ? NumHiddenRows() : 0;
@@ -163,12 +169,40 @@ void TAdvStringGrid::MoveFooterRow(int OldCount, int NewCount) {
   }
 }
 
+void TAdvStringGrid::UpdateFooter(int ACol) {
+  if (!FooterCalculates() || FFooterCalculating) return;
+  if (FUpdateCount > 0 || FFooterCalcHeld > 0) {
+    FFooterRecalcPending = true;
+    return;
+  }
+  // A recalculation of every column is also the one a hold left by an exception put off.
+  if (ACol == -1) FFooterRecalcPending = false;
+  CalcFooter(ACol);
+}
+
+void TAdvStringGrid::FlushFooterRecalc() {
+  if (!FFooterRecalcPending || FUpdateCount > 0 || FFooterCalcHeld > 0) return;
+  FFooterRecalcPending = false;
+  UpdateFooter(-1);
+}
+
+void TAdvStringGrid::CellWritten(int, int ARow) {
+  // The footer's row is what the calculation writes; rows beyond it are no data.
+  if (ARow < RowCount() - 1) UpdateFooter(-1);
+}
+
+void TAdvStringGrid::TFooterCalcHold::Release() {
+  if (FReleased) return;
+  FReleased = true;
+  --FGrid.FFooterCalcHeld;
+  FGrid.FlushFooterRecalc();
+}
+
 void TAdvStringGrid::TFooterRowHold::Release() {
   if (FReleased) return;
   FReleased = true;
-  if (--FGrid.FFooterRowHeld > 0 || !FGrid.FFooterRecalcPending) return;
-  FGrid.FFooterRecalcPending = false;
-  FGrid.CalcFooter(-1);
+  --FGrid.FFooterRowHeld;
+  FCalc.Release();
 }
 
 String TAdvStringGrid::FooterPreviewText() {

@@ -15,7 +15,7 @@ String PosName(int I) { return u"Pos" + IntToStr(I); }
 // The store ColumnSize names; nullptr when Key or Section is empty.
 std::unique_ptr<TIniFile> OpenStore(const TColumnSize& Size) {
   if (Size.Key.empty() || Size.Section.empty()) return nullptr;
-  if (Size.Location == cslIniFile) return std::make_unique<TIniFile>(Size.Key);
+  if (Size.Location == clIniFile) return std::make_unique<TIniFile>(Size.Key);
   return std::make_unique<TRegistryIniFile>(Size.Key);
 }
 
@@ -94,6 +94,7 @@ void TAdvStringGrid::ApplyColumnOrder() {
     return;
   }
   const int n = std::min(ColCount(), FColumnOrder.Count());
+  TFooterCalcHold footer(*this);
   // Each pass settles at least the entries it moves; n + 1 passes bound a list that never settles.
   for (int pass = 0; pass <= n; ++pass) {
     bool moved = false;
@@ -106,6 +107,7 @@ void TAdvStringGrid::ApplyColumnOrder() {
     }
     if (!moved) break;
   }
+  footer.Release();
 }
 
 void TAdvStringGrid::ColumnOrderMoved(int FromIndex, int ToIndex) {

@@ -124,6 +124,7 @@ void TAdvStringGrid::LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows
     Delimiter = 0;
     throw;
   }
+  TFooterCalcHold footerCalc(*this);
   int r = Append ? RowCount() : GetSaveFirstRow();
   // Appended rows go before a floating footer row, which keeps its texts.
   const bool keepFooter = Append && FloatingFooter.Visible() && RowCount() > 0;
@@ -189,5 +190,5 @@ void TAdvStringGrid::LoadFromCSVStream(TStream& Stream, bool Append, int MaxRows
   }
   Delimiter = 0;
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
-  CalcFooter(-1);
+  footerCalc.Release();
 }

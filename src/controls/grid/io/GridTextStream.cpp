@@ -78,6 +78,7 @@ void TAdvStringGrid::SaveToTextStream(TStream& Stream) {
 
 void TAdvStringGrid::LoadFromTextStream(TStream& Stream) {
   const int c0 = GetSaveFirstCol(), r0 = GetSaveFirstRow();
+  TFooterCalcHold footer(*this);
   String line;
   if (Stream.Position() < Stream.Size() && ReadStreamLine(Stream, line) > 0) {
     StringView rest = line, first;
@@ -113,5 +114,5 @@ void TAdvStringGrid::LoadFromTextStream(TStream& Stream) {
     LoadCell(static_cast<int>(c), static_cast<int>(r), DecodeCellLineBreaks(rest, Multilinecells));
   }
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
-  CalcFooter(-1);
+  footer.Release();
 }

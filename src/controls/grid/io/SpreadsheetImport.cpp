@@ -103,13 +103,14 @@ void TAdvStringGrid::LoadFromXLSSheet(const String& FileName, const String& Shee
       hourglass.reset();
       try {
         grid.CellsChanged(TRect{0, 0, grid.ColCount(), grid.RowCount()});
-        grid.CalcFooter(-1);
       } catch (...) {
         // Already leaving by an exception, or the notices failed after a load that worked;
         // the load's own outcome is what the caller hears.
       }
     }
   } exit{*this, server, hourglass};
+  // Ended before the exit's notice, which recalculates the footer once.
+  TFooterCalcHold footer(*this);
 
   TWorkbook& book = server->OpenWorkbook(FileName);
   std::optional<TWorksheet> sheet;

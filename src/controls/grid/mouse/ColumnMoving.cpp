@@ -1,6 +1,7 @@
 // A column or row changing place takes the grid's own per-column and per-row data along: the
 // sort column and sort index entries, the current column, and a synchronised grid's column or
-// row. Cells, objects, widths and heights move with the platform grid's move.
+// row; the floating footer is recalculated. Cells, objects, widths and heights move with the
+// platform grid's move.
 #include "controls/grid/core/AdvStringGrid.h"
 
 namespace {
@@ -28,6 +29,7 @@ void TAdvStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   if (col != Col() && col >= FixedCols() && col < ColCount()) FocusCell(col, Row(), true);
   TBaseGrid::ColumnMoved(FromIndex, ToIndex);
   ColumnOrderMoved(FromIndex, ToIndex);
+  UpdateFooter(-1);
   auto* partner = dynamic_cast<TAdvStringGrid*>(SyncGrid.Grid());
   if (partner && SyncGrid.MoveColumn && !FMoveReentry && FromIndex < partner->ColCount() &&
       ToIndex < partner->ColCount()) {
@@ -46,6 +48,7 @@ void TAdvStringGrid::RowMoved(int FromIndex, int ToIndex) {
   if (FSorting) return;
   if (EnhRowColMove) FMouse.MovedDuringPress = true;
   TBaseGrid::RowMoved(FromIndex, ToIndex);
+  UpdateFooter(-1);
   auto* partner = dynamic_cast<TAdvStringGrid*>(SyncGrid.Grid());
   if (partner && SyncGrid.MoveRow && !FMoveReentry && FromIndex < partner->RowCount() &&
       ToIndex < partner->RowCount()) {

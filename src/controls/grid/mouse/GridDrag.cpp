@@ -72,12 +72,14 @@ void TAdvStringGrid::StartOleDrag(int ACol, int ARow) {
   if (effect == deNone) return;
   if (!columnDrag && effect == deMove && !DragDropSettings.OleCopyAlways) {
     const TGridRect o = FMouse.OriginSelection;
+    TFooterCalcHold footer(*this);
     if (DragDropSettings.OleRemoveRows && (Options() & goRowSelect)) {
       for (int r = std::min(o.Bottom, RowCount() - 1); r >= o.Top && RowCount() > FixedRows() + 1; --r) DeleteRow(r);
     } else {
       for (int r = o.Top; r <= o.Bottom; ++r)
         for (int c = o.Left; c <= o.Right; ++c) SetCells(RealColIndex(c), r, String());
     }
+    footer.Release();
   }
   if (OnOleDragStop) OnOleDragStop(this, effect);
 }

@@ -77,7 +77,8 @@ void TAdvStringGrid::PaintControl() {
 
 void TAdvStringGrid::PaintBackGround() {
   if (TopRow() + VisibleRowCount() < RowCount() && LeftCol() + VisibleColCount() < ColCount()) return;
-  const bool gradient = BackGround.Display() == bgdGradientHorz || BackGround.Display() == bgdGradientVert;
+  const bool gradient =
+      BackGround.Display() == TBackGround::bdGradientHorz || BackGround.Display() == TBackGround::bdGradientVert;
   if (gradient && BackGround.ColorTo() == clNone) return;
   const TRect client = ClientRect();
   TRegion region;
@@ -99,10 +100,10 @@ void TAdvStringGrid::PaintBackGround() {
   if (picture.Empty()) {
     if (gradient)
       DrawStepGradient(canvas, BackGround.Color(), BackGround.ColorTo(),
-                       BackGround.Display() == bgdGradientHorz, r, 128);
+                       BackGround.Display() == TBackGround::bdGradientHorz, r, 128);
     return;
   }
-  if (BackGround.Display() != bgdTile) {
+  if (BackGround.Display() != TBackGround::bdTile) {
     const TRect at{BackGround.Left(), BackGround.Top(), BackGround.Left() + picture.Width(),
                    BackGround.Top() + picture.Height()};
     canvas.CopyRect(at, picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()});
@@ -363,7 +364,7 @@ void TAdvStringGrid::DrawCellBackground(TCanvas& Canvas, int RealCol, int ARow, 
     TClipScope clip(Canvas);
     clip.Select(TRegion(r));
     const int w = picture.Width(), h = picture.Height();
-    if (BackGround.Display() != bgdTile) {
+    if (BackGround.Display() != TBackGround::bdTile) {
       Canvas.CopyRect(TRect{BackGround.Left(), BackGround.Top(), BackGround.Left() + w, BackGround.Top() + h},
                       picture.Canvas(), TRect{0, 0, w, h});
       return;
@@ -378,8 +379,8 @@ void TAdvStringGrid::DrawCellBackground(TCanvas& Canvas, int RealCol, int ARow, 
       for (int x = x0; x < r.Right; x += w) Canvas.CopyRect(TRect{x, y, x + w, y + h}, picture.Canvas(), TRect{0, 0, w, h});
     return;
   }
-  const bool horizontal = BackGround.Display() == bgdGradientHorz;
-  if (!horizontal && BackGround.Display() != bgdGradientVert) return;
+  const bool horizontal = BackGround.Display() == TBackGround::bdGradientHorz;
+  if (!horizontal && BackGround.Display() != TBackGround::bdGradientVert) return;
   if (BackGround.ColorTo() == clNone) return;
   if (shownSelected && (Focused() || (Options() & goDrawFocusSelected))) return;
   if (Colors(RealCol, ARow) != clNone) return;

@@ -56,12 +56,6 @@ void TAdvStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
       if (!GridCells(c, r).empty()) SetGridCells(c, r, String());
     }
   CellsChanged(TRect{ACol1, ARow1, ACol2, ARow2});
-  // The footer counts what was cleared: recalculated now, or once by the row operation that
-  // holds the footer's row.
-  if (FFooterRowHeld > 0)
-    FFooterRecalcPending = true;
-  else
-    CalcFooter(-1);
 }
 
 void TAdvStringGrid::ClearRows(int ARow, int Count) {
@@ -91,6 +85,7 @@ void TAdvStringGrid::ClearSelectedCells() {
 }
 
 void TAdvStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
+  TFooterCalcHold footer(*this);
   for (int r = std::max(ARow1, 0); r <= ARow2; ++r)
     for (int c = std::max(ACol1, 0); c <= ACol2; ++c) {
       const String s = Cells(c, r);
@@ -99,6 +94,7 @@ void TAdvStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
       while (e > b && IsBlankOrControl(s[e - 1])) --e;
       if (b != 0 || e != s.size()) SetCells(c, r, s.substr(b, e - b));
     }
+  footer.Release();
 }
 
 void TAdvStringGrid::InsertRows(int ARow, int Count, bool UpdateControls) {
@@ -130,19 +126,21 @@ void TAdvStringGrid::InsertRowsCore(int ARow, int Count, bool UpdateControls) {
     UpdateCellControls(false);
   }
   EndUpdate();
-  hold.Release();
   CellsChanged(TRect{0, ARow, ColCount() - 1, ARow + Count});
+  hold.Release();
 }
 
 void TAdvStringGrid::AddRow() {
+  TFooterCalcHold footer(*this);
   if (FloatingFooter.Visible()) {
     // The new row goes before the footer's row.
     InsertRows(RowCount() - 1, 1, true);
     if (FloatingFooter.FooterStyle() == fsFixedLastRow) ClearRows(RowCount() - 2, 1);
-    return;
+  } else {
+    InsertRows(RowCount(), 1, true);
+    ClearRows(RowCount() - 1, 1);
   }
-  InsertRows(RowCount(), 1, true);
-  ClearRows(RowCount() - 1, 1);
+  footer.Release();
 }
 
 void TAdvStringGrid::RemoveRows(int ARow, int Count) {
@@ -182,8 +180,8 @@ void TAdvStringGrid::DeleteRowsCore(int ARow, int Count, bool UpdateControls) {
   }
   keep.Restore();
   EndUpdate();
-  hold.Release();
   CellsChanged(TRect{0, ARow, ColCount() - 1, ARow + Count});
+  hold.Release();
   if (ControlList.Count() > 0) UpdateCellControls(false);
 }
 
@@ -224,8 +222,8 @@ void TAdvStringGrid::RemoveRowsRaw(int ARow, int Count) {
   // Every hidden row behind the removed ones moves up by the number removed.
   for (auto& item : FHiddenRows)
     if (item->Idx > real + Count - 1) item->Idx -= Count;
-  hold.Release();
   CellsChanged(TRect{0, ARow, ColCount() - 1, ARow + Count});
+  hold.Release();
 }
 
 void TAdvStringGrid::RemoveSelectedRows() {
@@ -256,6 +254,8 @@ void TAdvStringGrid::InsertCols(int ACol, int Count) {
   for (std::size_t i = 0; i < widths.size(); ++i) SetColWidths(ACol + Count + static_cast<int>(i), widths[i]);
   if (static_cast<std::size_t>(ACol) < FColumnVisible.size())
     FColumnVisible.insert(FColumnVisible.begin() + ACol, static_cast<std::size_t>(Count), true);
+  // No changed-cells notice; the footer counts the new columns all the same.
+  UpdateFooter(-1);
 }
 
 void TAdvStringGrid::RemoveCols(int ACol, int Count) {
@@ -263,6 +263,7 @@ void TAdvStringGrid::RemoveCols(int ACol, int Count) {
   if (ACol < 0 || ACol >= ColCount()) return;
   Count = std::min(Count, total - ACol);
   if (Count <= 0) return;
+  TFooterCalcHold footer(*this);
   ClearCols(ACol, Count);
   std::vector<int> widths;
   for (int c = ACol + Count; c < ColCount(); ++c) widths.push_back(ColWidths(c));
@@ -274,4 +275,5 @@ void TAdvStringGrid::RemoveCols(int ACol, int Count) {
   }
   SetColCount(std::max(1, ColCount() - Count));
   CellsChanged(TRect{ACol, 0, ACol + Count, RowCount() - 1});
+  footer.Release();
 }

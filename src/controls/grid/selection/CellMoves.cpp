@@ -33,10 +33,12 @@ void TAdvStringGrid::MoveRowBlock(int FromIndex, int ToIndex, int Count) {
   if (FromIndex == ToIndex || Count <= 0) return;
   if (FromIndex + Count < ToIndex) ToIndex -= Count;
   if (FromIndex < 0 || ToIndex < 0 || FromIndex + Count > RowCount() || ToIndex + Count > RowCount()) return;
+  TFooterCalcHold footer(*this);
   if (ToIndex > FromIndex)
     for (int k = 0; k < Count; ++k) MoveRow(FromIndex, ToIndex + Count - 1);
   else
     for (int k = 0; k < Count; ++k) MoveRow(FromIndex + k, ToIndex + k);
+  footer.Release();
 }
 
 bool TAdvStringGrid::GetRotatedCellAngle(int ACol, int ARow, int& Angle) const {

@@ -3,6 +3,7 @@
 // (THTMLSettings), printing (TPrintSettings) and the background (TBackGround).
 #pragma once
 
+#include "controls/foundation/SettingsLocation.h"
 #include "controls/grid/support/IntList.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/runtime/StringList.h"
@@ -53,7 +54,7 @@ struct TSizeWhileTyping {
   void Assign(const TSizeWhileTyping& Source) { *this = Source; }
 };
 
-enum TColumnSizeLocation { cslRegistry, cslIniFile };
+using TColumnSizeLocation = TSettingsLocation;  // clRegistry, clIniFile
 enum TAutoSizeRows { arAll, arNormal, arFixed };
 
 class TColumnSize {
@@ -63,7 +64,7 @@ public:
   String Key, Section;
   int StretchColumn = -1;  // -1: the last column
   bool SynchWithGrid = false, SynchNormalCellsOnly = false;
-  TColumnSizeLocation Location = cslRegistry;
+  TColumnSizeLocation Location = clRegistry;
   TAutoSizeRows Rows = arAll;
   // Stores; when the grid has a parent, stretches StretchColumn.
   bool Stretch() const { return FStretch; }
@@ -134,11 +135,13 @@ public:
   void Assign(const TPrintSettings& Source);
 };
 
-enum TBackGroundDisplay { bgdTile, bgdFixed, bgdGradientHorz, bgdGradientVert };
 enum TBackGroundCells { bcNormal, bcFixed, bcAll };
 
 class TBackGround {
 public:
+  // How the picture or gradient fills the background (the canvas's brush shares the short names:
+  // TBackGround::bdTile).
+  enum TBackGroundDisplay { bdTile, bdFixed, bdGradientHorz, bdGradientVert };
   explicit TBackGround(TStringGrid* Grid) : FGrid(Grid) {}
   // Every setter stores and repaints the grid, changed or not.
   int Top() const { return FTop; }
@@ -161,8 +164,9 @@ private:
   void Repaint();
   TStringGrid* FGrid;
   int FTop = 0, FLeft = 0;
-  TBackGroundDisplay FDisplay = bgdTile;
+  TBackGroundDisplay FDisplay = bdTile;
   TBackGroundCells FCells = bcNormal;
   TColor FColorTo = clBtnFace, FColor = clWindow;
   TBitmap FBitmap;
 };
+using TBackGroundDisplay = TBackGround::TBackGroundDisplay;

@@ -128,6 +128,7 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
   const std::string bytes = Stream.ReadAll();
   TCellStreamData d = ParseCellStream(bytes);
   const TCellStreamHeader& h = d.Header;
+  TFooterCalcHold footer(*this);
   if (h.FullGrid) {
     ClearAllCells();
     SetRowCount(std::max(1, h.RowCount));
@@ -222,6 +223,7 @@ void TAdvStringGrid::ReadCellStream(TGridCoord Target, TStream& Stream) {
       for (int r = m.Row; r <= m.Row + m.SpanY && !overlaps; ++r) overlaps = IsMergedCell(c, r);
     if (!overlaps) MergeCells(m.Col, m.Row, m.SpanX + 1, m.SpanY + 1);
   }
+  footer.Release();
 }
 
 void TAdvStringGrid::ClearAllCells() {
@@ -342,6 +344,7 @@ void TAdvStringGrid::CopySelectionToClipboard() {
 void TAdvStringGrid::CutSelectionToClipboard() {
   const TGridRect s = Selection();
   CopySelectionToClipboard();
+  TFooterCalcHold footer(*this);
   if (MouseActions.DisjunctRowSelect()) {
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (RowSelect(r)) {
@@ -366,7 +369,8 @@ void TAdvStringGrid::CutSelectionToClipboard() {
     if (Navigation.AllowFmtClipboard) FreeCellPropertiesRange(s.Left, s.Top, s.Bottom, s.Right);
   }
   FCopied = false;
-  if (OnCellsChanged) OnCellsChanged(this, TRect{s.Left, s.Top, s.Right, s.Bottom});
+  CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
+  footer.Release();
 }
 
 // --- paste ---
@@ -398,6 +402,7 @@ void TAdvStringGrid::DoClipboardPasteDone(const TGridRect& R) {
 int TAdvStringGrid::PasteClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
   const unsigned gridFormat = UseGridClipboardFormat() ? ClipboardGridFormat() : 0;
   if (gridFormat != 0) {
+    TFooterCalcHold footer(*this);
     ClipboardPasteStarting();
     const std::string data = ClipboardData(gridFormat);
     std::size_t pos = 0;
@@ -418,6 +423,7 @@ int TAdvStringGrid::PasteClipboardAt(int ACol, int ARow, int& Rows, int& Cols) {
     const int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(this) >> 4);
     CellsPasted(h.ID == id ? FCopyOrigin : TGridCoord{-1, -1}, pasted, FCopied);
     ClipboardPasteFinished();
+    footer.Release();
     return h.ColCount * h.RowCount;
   }
   if (Navigation.AllowRTFClipboard && ClipboardHasFormat(RtfFormat())) {
@@ -452,6 +458,7 @@ int TAdvStringGrid::PasteTextAt(int ACol, int ARow, int& Rows, int& Cols, const 
   if (ACol < 0 || ARow < 0) return 0;
   if (!(Options() & goEditing) && !Navigation.AllowClipboardAlways && !MouseActions.RangeSelectAndEdit) return 0;
   CheckTabTextSize(Text);
+  TFooterCalcHold footer(*this);
   if (UndoRedo()) UndoRedo()->StartSequence();
   Rows = 0;
   Cols = 0;
@@ -531,10 +538,13 @@ int TAdvStringGrid::PasteTextAt(int ACol, int ARow, int& Rows, int& Cols, const 
   if (UndoRedo()) UndoRedo()->EndSequence();
   CellsPasted(FCopyOrigin, pasted, FCopied);
   CellsChanged(TRect{DisplColIndex(pasted.Left), pasted.Top, DisplColIndex(pasted.Right), pasted.Bottom});
+  footer.Release();
   return count;
 }
 
 void TAdvStringGrid::PasteFromClipboard() {
+  // One footer recalculation for the paste and its fills, whichever way it ends.
+  TFooterCalcHold footer(*this);
   DoPasteProgress(0, -1);
   ExtendSelectionToMergedCells();
   const TGridRect s = Selection();
@@ -542,11 +552,15 @@ void TAdvStringGrid::PasteFromClipboard() {
   int rows = 0, cols = 0;
   const int n = PasteClipboardAt(target.X, target.Y, rows, cols);
   if (!Navigation.AllowSmartClipboard) {
+    footer.Release();
     DoClipboardPasteDone(TGridRect{s.Left, s.Top, s.Left + cols, s.Top + rows});
     return;
   }
   const int k = (s.Right - s.Left + 1) * (s.Bottom - s.Top + 1);
-  if (n == k + 1) return;
+  if (n == k + 1) {
+    footer.Release();
+    return;
+  }
   auto editable = [&](int c, int r) { return Navigation.AllowClipboardAlways || ClipboardCellCanEdit(RealColIndex(c), r); };
   auto fill = [&](int c, int r, String v) {
     bool allow = true;
@@ -645,6 +659,7 @@ void TAdvStringGrid::PasteFromClipboard() {
       CellsPasted(FCopyOrigin, s, FCopied);
     }
     CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
+    footer.Release();
     return;
   } else if (s.Bottom > s.Top && s.Right > s.Left) {
     if (rows == 1)
@@ -661,6 +676,7 @@ void TAdvStringGrid::PasteFromClipboard() {
   }
   DoPasteProgress(2, -1);
   CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
+  footer.Release();
   DoClipboardPasteDone(s);
 }
 

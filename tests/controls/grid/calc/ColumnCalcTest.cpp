@@ -1,7 +1,13 @@
 // Column calculations, the floating footer's calculated row and grouping.
+#include "controls/grid/GridTestSupport.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/dragdrop/GridDragDrop.h"
+#include "controls/grid/editing/AdvInplaceEdit.h"
 #include "platform/image/PixelImage.h"
+#include "platform/runtime/Streams.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Clipboard.h"
 #include "platform/windows/Forms.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +356,153 @@ TEST(FloatingFooter, ARowCountChangeMovesTheFooterAndKeepsTheRowsItPasses) {
   EXPECT_EQ(g.Colors(1, 5), 0x00FF00u);
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(g.Cells(1, r), IntToStr(r)) << r;
   EXPECT_EQ(g.Colors(1, 3), clNone);
+}
+
+namespace {
+
+// A shown grid whose column 1 holds 1 .. 8 in rows 1 .. 8 with rows 3 and 4 hidden, under a
+// floating footer that sums column 1, counts the rows in column 2 and, in column 3, numbers the
+// calculations it was asked for.
+struct ChangedCellsGrid {
+  TForm form;
+  TAdvStringGrid grid;
+  TGridDropTarget drop{grid};
+  int calculations = 0;
+  ChangedCellsGrid() {
+    form.SetBounds(0, 0, 600, 400);
+    form.Show();
+    grid.SetParent(&form);
+    grid.SetBounds(0, 0, 560, 360);
+    grid.SetColCount(5);
+    grid.SetRowCount(10);
+    grid.SetOptions(grid.Options() | goEditing);
+    for (int r = 1; r <= 8; ++r) grid.SetCells(1, r, IntToStr(r));
+    grid.FloatingFooter.SetVisible(true);
+    grid.SetColumnCalcType(1, acSUM);
+    grid.SetColumnCalcType(2, acCOUNT);
+    grid.OnFooterCalc = [this](TAdvStringGrid*, int, int, String& Value) { Value = IntToStr(++calculations); };
+    grid.SetColumnCalcType(3, acCUSTOM);
+    grid.HideRows(3, 4);
+    Application()->ProcessMessages();
+  }
+  ~ChangedCellsGrid() { grid.SetParent(static_cast<TCustomControl*>(nullptr)); }
+  String Footer(int ACol) { return grid.Cells(ACol, grid.RowCount() - 1); }
+  void Key(TKey K, const String& Chars = String()) {
+    if (grid.EditorMode()) SimulateKey(*grid.AdvInplaceEditor(), K, 0, Chars);
+    else SimulateKey(grid, K, 0, Chars);
+  }
+  void DropText(const String& Text, int ACol, int ARow) {
+    const TDropFormats data = DropFormatsOf(TDropData{nullptr, std::make_shared<TSourceDataObject>(Text, std::nullopt, -1, u""), {}});
+    const TRect r = grid.CellRect(ACol, ARow);
+    const TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    drop.DragEnter(data, dkLeftButton, p, deOfferCopy);
+    drop.DragOver(dkLeftButton, p, deOfferCopy);
+    drop.Drop(data, 0, p, deOfferCopy);
+  }
+};
+
+}  // namespace
+
+// Every way that changes cells leaves the footer calculated over the new values, and calculated
+// once, when the change is done.
+TEST(FloatingFooter, EveryChangeOfCellsRecalculatesTheFooterOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(ChangedCellsGrid&)> op;
+    const char16_t* sum;
+    int count;
+  };
+  const Case cases[] = {
+      {"text pasted",
+       [](ChangedCellsGrid& f) {
+         int rows = 0, cols = 0;
+         f.grid.PasteTextAt(1, 1, rows, cols, u"10");
+       },
+       u"45.00", 8},
+      {"clipboard pasted",
+       [](ChangedCellsGrid& f) {
+         SetClipboardText(u"10");
+         f.grid.SetSelection({1, 1, 1, 1});
+         f.grid.PasteFromClipboard();
+       },
+       u"45.00", 8},
+      {"two rows pasted with a new row",
+       [](ChangedCellsGrid& f) {
+         f.grid.Navigation.ClipboardPasteAction = paInsert;
+         SetClipboardText(u"10\r\n20");
+         f.grid.SetSelection({1, 1, 1, 1});
+         f.grid.PasteFromClipboard();
+       },
+       u"66.00", 10},
+      {"cut",
+       [](ChangedCellsGrid& f) {
+         f.grid.SetSelection({1, 1, 1, 1});
+         f.grid.CutSelectionToClipboard();
+       },
+       u"35.00", 8},
+      {"edited in place",
+       [](ChangedCellsGrid& f) {
+         f.grid.MoveToCell(1, 1);
+         f.Key(kF2);
+         f.Key(VK_END);
+         f.Key('0', u"0");
+         f.Key(VK_RETURN, u"\r");
+         EXPECT_EQ(f.grid.Cells(1, 1), u"10");
+       },
+       u"45.00", 8},
+      {"text dropped", [](ChangedCellsGrid& f) { f.DropText(u"10", 1, 1); }, u"45.00", 8},
+      {"lines appended from a CSV stream",
+       [](ChangedCellsGrid& f) {
+         TMemoryStream csv(std::string("x,10\r\n"));
+         f.grid.LoadFromCSVStream(csv, true, 0);
+       },
+       u"46.00", 9},
+      {"a cell written", [](ChangedCellsGrid& f) { f.grid.SetCells(1, 1, u"10"); }, u"45.00", 8},
+      {"cells written in an update bracket",
+       [](ChangedCellsGrid& f) {
+         f.grid.BeginUpdate();
+         f.grid.SetCells(1, 1, u"10");
+         f.grid.SetCells(1, 2, u"20");
+         EXPECT_EQ(f.calculations, 0) << "nothing before the bracket ends";
+         f.grid.EndUpdate();
+       },
+       u"63.00", 8},
+      {"a row inserted", [](ChangedCellsGrid& f) { f.grid.InsertRows(2, 1); }, u"36.00", 9},
+      {"a row added", [](ChangedCellsGrid& f) { f.grid.AddRow(); }, u"36.00", 9},
+      {"a row removed", [](ChangedCellsGrid& f) { f.grid.RemoveRows(1, 1); }, u"35.00", 7},
+      {"a column inserted", [](ChangedCellsGrid& f) { f.grid.InsertCols(4, 1); }, u"36.00", 8},
+      {"a column removed", [](ChangedCellsGrid& f) { f.grid.RemoveCols(4, 1); }, u"36.00", 8},
+      {"a row moved", [](ChangedCellsGrid& f) { f.grid.MoveRow(1, 2); }, u"36.00", 8},
+      {"a column moved", [](ChangedCellsGrid& f) { f.grid.MoveColumn(4, 3); }, u"36.00", 8},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ChangedCellsGrid f;
+    ASSERT_EQ(f.Footer(1), u"36.00");
+    f.calculations = 0;
+    k.op(f);
+    EXPECT_EQ(f.Footer(1), k.sum);
+    EXPECT_EQ(f.Footer(2), IntToStr(k.count));
+    EXPECT_EQ(f.calculations, 1);
+  }
+}
+
+// A footer handler that writes cells itself is not asked again for its own writes.
+TEST(FloatingFooter, AHandlerWritingCellsIsNotCalledBackByItsWrites) {
+  TAdvStringGrid grid;
+  FillValues(grid, {u"1", u"2"});
+  grid.SetRowCount(grid.RowCount() + 1);
+  int calls = 0;
+  grid.OnFooterCalc = [&](TAdvStringGrid* Sender, int, int, String& Value) {
+    Sender->SetCells(0, 1, IntToStr(++calls));
+    Value = Sender->Cells(0, 1);
+  };
+  grid.FloatingFooter.SetVisible(true);
+  grid.SetColumnCalcType(1, acCUSTOM);
+  ASSERT_EQ(calls, 1);
+  grid.SetCells(1, 1, u"5");
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(grid.Cells(1, 3), u"2");
 }
 
 TEST(FloatingFooter, TemplateExpansion) {

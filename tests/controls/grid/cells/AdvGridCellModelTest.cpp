@@ -164,7 +164,7 @@ TEST(GridDefaultLook, NoOwnBackgroundWhereTheGridColoursTheCell) {
       {"fixed column", [](CellModelLookGrid&) {}, 0, 3},
       {"footer row", [](CellModelLookGrid& g) { g.SetFixedFooters(1); }, 2, 9},
       {"banded rows", [](CellModelLookGrid& g) { g.Bands.SetActive(true); }, 2, 3},
-      {"gradient background", [](CellModelLookGrid& g) { g.BackGround.SetDisplay(bgdGradientVert); }, 2, 3},
+      {"gradient background", [](CellModelLookGrid& g) { g.BackGround.SetDisplay(TBackGround::bdGradientVert); }, 2, 3},
       {"selected", [](CellModelLookGrid& g) { g.selectCell = true; }, 2, 3},
   };
   for (const Case& c : cases) {

@@ -14,7 +14,7 @@ std::unique_ptr<TAdvStringGrid> NewGrid(const String& IniFile, const String& Sec
   auto g = std::make_unique<TAdvStringGrid>();
   g->SetColCount(3);
   g->ColumnSize.Save = true;
-  g->ColumnSize.Location = cslIniFile;
+  g->ColumnSize.Location = clIniFile;
   g->ColumnSize.Key = IniFile;
   g->ColumnSize.Section = Section;
   return g;

@@ -311,7 +311,7 @@ TEST(GridPaint, GradientBackGroundRunsAcrossCellsAndTheSpaceBeyond) {
   SmallGrid f;
   f.grid.SetColCount(3);
   f.grid.SetRowCount(3);
-  f.grid.BackGround.SetDisplay(bgdGradientHorz);
+  f.grid.BackGround.SetDisplay(TBackGround::bdGradientHorz);
   f.grid.BackGround.SetColor(clBlack);
   f.grid.BackGround.SetColorTo(clWhite);
   f.grid.SetSelection(TGridRect{2, 2, 2, 2});

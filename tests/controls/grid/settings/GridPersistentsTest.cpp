@@ -64,7 +64,7 @@ TEST(ColumnSize, DefaultsStretchingAndAssign) {
   TStringGrid grid;
   TColumnSize size(&grid);
   EXPECT_EQ(size.StretchColumn, -1);
-  EXPECT_EQ(size.Location, cslRegistry);
+  EXPECT_EQ(size.Location, clRegistry);
   EXPECT_EQ(size.Rows, arAll);
   std::vector<int> stretched;
   size.OnStretchColumn = [&](int c) { stretched.push_back(c); };
@@ -123,7 +123,7 @@ TEST(PrintSettings, DefaultsAndAssignOfEveryField) {
 TEST(BackGround, EverySetterRepaintsAndAssignCopiesAll) {
   PaintCounter p;
   TBackGround bg(&p.grid);
-  EXPECT_EQ(bg.Display(), bgdTile);
+  EXPECT_EQ(bg.Display(), TBackGround::bdTile);
   EXPECT_EQ(bg.Cells(), bcNormal);
   EXPECT_EQ(bg.Color(), clWindow);
   EXPECT_EQ(bg.ColorTo(), clBtnFace);
@@ -131,8 +131,8 @@ TEST(BackGround, EverySetterRepaintsAndAssignCopiesAll) {
   EXPECT_TRUE(p.Repainted());
   TBackGround copy(nullptr);
   bg.SetTop(4);
-  bg.SetDisplay(bgdGradientVert);
+  bg.SetDisplay(TBackGround::bdGradientVert);
   copy.Assign(bg);
   EXPECT_EQ(copy.Top(), 4);
-  EXPECT_EQ(copy.Display(), bgdGradientVert);
+  EXPECT_EQ(copy.Display(), TBackGround::bdGradientVert);
 }
