@@ -93,6 +93,7 @@ void TfrmAlbumMain::tvAlbumEdited(TTreeNode* Node, String& Text) {
     default: break;
   }
   UpdatePageMenu();
+  ChangedWithoutSnapshot();
 }
 
 bool TfrmAlbumMain::tvAlbumDragOver(TTreeNode* Source, TTreeNode* Target) {

@@ -7,7 +7,12 @@
 #include "model/AlbumSet.h"
 #include "model/AppFolders.h"
 #include "model/RecoveryFiles.h"
+#include "model/StoredNames.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Files.h"
+#include "platform/windows/SingleInstance.h"
+#include "platform/windows/Timers.h"
+#include "platform/windows/TreeView.h"
 
 #include <csignal>
 #include <sys/stat.h>
@@ -43,6 +48,18 @@ protected:
     EXPECT_FALSE(guid.empty()) << "the new album is in the recovery folder";
     return guid;
   }
+
+  // Starts the program on the scratch home, its instance socket not there yet, so that the
+  // socket tells when it is up.
+  pid_t StartOnHome() {
+    setenv("XDG_RUNTIME_DIR", StringToUtf8(FHome.File(u"run")).c_str(), 1);
+    mkdir(StringToUtf8(FHome.File(u"run")).c_str(), 0700);
+    DeleteFile(Socket());
+    const pid_t pid = StartProgram();
+    EXPECT_GT(pid, 0);
+    return pid;
+  }
+  static String Socket() { return TSingleInstance(u"quiltbook").SocketPath(); }
 
   bool Asked() const {
     for (const TRecordedMessage& m : FMessages)
@@ -88,4 +105,88 @@ TEST_F(ProgramRecovery, ARecoveryTheUserDoesNotWantIsKeptAside) {
   const std::vector<String> aside = Beside(u"Quiltbook.recovery-");
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(FileExists(FHome.File(u"data/") + aside[0] + u"/" + guid + String(kAlbumExt)));
+}
+
+// Looking is no work to recover: the album's last-viewed time, the page shown, the tree's
+// expanded nodes and what showing a page fills in are not changes of the user's. A program only
+// started, on a new installation or on data it saved before, and killed a while after, leaves no
+// recovery, so that its next start asks nothing.
+TEST_F(ProgramRecovery, AStartThatChangesNothingLeavesNoRecovery) {
+  const String recovery = RecoveryFolderOf(Data());
+  for (const bool savedBefore : {false, true}) {
+    SCOPED_TRACE(savedBefore ? "data saved before" : "a new installation");
+    if (savedBefore) {
+      const pid_t first = StartOnHome();
+      ASSERT_TRUE(WaitForFileWhileRunning(first, Socket(), minutes(3)));
+      kill(first, SIGTERM);
+      ASSERT_EQ(WaitForProgram(first, minutes(3)), 0);
+    }
+    const pid_t pid = StartOnHome();
+    ASSERT_TRUE(WaitForFileWhileRunning(pid, Socket(), minutes(3)));
+    // A start that took something for a change writes it within seconds of being up; the wait
+    // gives a slow build several times that.
+    EXPECT_FALSE(WaitForFileWhileRunning(pid, recovery, seconds(10)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(DirectoryExists(recovery));
+  }
+}
+
+namespace {
+// The album that the recovery folder holds for GUID, read as a start would read it.
+struct TRecoveredAlbum {
+  TStringList photos;
+  TQB_Album album;
+  TRecoveredAlbum(const String& File) {
+    album.AllPhotos = &photos;
+    TXMLProject doc(false);
+    doc.LoadFromFile(File);
+    if (const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum)) album.loadFromXML(*node);
+  }
+  ~TRecoveredAlbum() { album.FreeAllPages(); }
+  std::vector<String> PageTitles() const {
+    std::vector<String> titles;
+    for (const TQB_Page* page : album) titles.push_back(page->Title);
+    return titles;
+  }
+};
+
+TTreeNode* NodeOf(TTreeNode* node, const void* data) {
+  if (node->Data == data) return node;
+  for (int i = 0; i < node->Count(); ++i)
+    if (TTreeNode* found = NodeOf(node->Item(i), data)) return found;
+  return nullptr;
+}
+}  // namespace
+
+// Renaming a page in the album tree and moving a page take no undo snapshot; they reach the
+// recovery all the same, with its next write.
+TEST_F(ProgramRecovery, ARenameInTheTreeAndAPageMoveReachTheRecovery) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Album& album = *w.CurrentAlbum();
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) album.Add(new TQB_Page(&album.PageTitleDefault(), &w.Albums()->AllPhotos()));
+    album.GetItem(i)->Title = u"p" + IntToStr(i + 1);
+  }
+  w.ShowPage(&album, 0, true);
+  ASSERT_TRUE(w.SaveAll());
+  ASSERT_FALSE(DirectoryExists(RecoveryFolderOf(Data())));
+
+  auto& tree = *static_cast<TTreeView*>(w.FindComponent(u"tvAlbum"));
+  TTreeNode* node = nullptr;
+  for (int i = 0; i < tree.RootCount() && !node; ++i) node = NodeOf(tree.Root(i), album.GetItem(0));
+  ASSERT_NE(node, nullptr);
+  String title = u"旅行";
+  w.tvAlbumEdited(node, title);
+  w.ShowPage(&album, 2, true);
+  w.MovePageBack();
+  // The next write is due at most the recovery's interval after the last.
+  FireTimersForTesting();
+  Application()->ProcessMessages();
+  const String guid = album.GUID;
+  FreeWindow();  // waits for the writes handed over
+
+  const TRecoveredAlbum recovered(RecoveryFolderOf(Data()) + guid + String(kAlbumExt));
+  EXPECT_EQ(recovered.PageTitles(), (std::vector<String>{u"旅行", u"p3", u"p2"}));
 }
