@@ -119,7 +119,9 @@ TEST_F(ProgramRecovery, AStartThatChangesNothingLeavesNoRecovery) {
       const pid_t first = StartOnHome();
       ASSERT_TRUE(WaitForFileWhileRunning(first, Socket(), minutes(3)));
       kill(first, SIGTERM);
-      ASSERT_EQ(WaitForProgram(first, minutes(3)), 0);
+      const int ended = WaitForProgram(first, minutes(1));
+      if (ended == -1) kill(first, SIGKILL), waitpid(first, nullptr, 0);
+      ASSERT_EQ(ended, 0) << "a question at the start holds the program";
     }
     const pid_t pid = StartOnHome();
     ASSERT_TRUE(WaitForFileWhileRunning(pid, Socket(), minutes(3)));
