@@ -215,6 +215,7 @@ void TfrmAlbumMain::actProj_PhotozouSettingsExecute() {
   dialog.edtEmail.SetText(FAlbums->Photozou_Email);
   dialog.edtPassword.SetText(FAlbums->Photozou_PW);
   if (dialog.ShowModal() != mrOk) return;
+  if (dialog.edtEmail.Text() == FAlbums->Photozou_Email && dialog.edtPassword.Text() == FAlbums->Photozou_PW) return;
   // Kept with the project file when it is saved.
   FAlbums->Photozou_Email = dialog.edtEmail.Text();
   FAlbums->Photozou_PW = dialog.edtPassword.Text();

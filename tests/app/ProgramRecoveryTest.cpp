@@ -186,9 +186,11 @@ TEST_F(ProgramRecovery, ARenameInTheTreeAndAPageMoveReachTheRecovery) {
   // The next write is due at most the recovery's interval after the last.
   FireTimersForTesting();
   Application()->ProcessMessages();
+  EXPECT_EQ(album.ActivePageIdx, 1) << "the window keeps the page shown, for its close to save";
   const String guid = album.GUID;
   FreeWindow();  // waits for the writes handed over
 
   const TRecoveredAlbum recovered(RecoveryFolderOf(Data()) + guid + String(kAlbumExt));
   EXPECT_EQ(recovered.PageTitles(), (std::vector<String>{u"旅行", u"p3", u"p2"}));
+  EXPECT_EQ(recovered.album.ActivePageIdx, 0) << "the recovery holds the view as saved";
 }
