@@ -17,6 +17,7 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace std::chrono;
 
@@ -193,4 +194,32 @@ TEST_F(ProgramRecovery, ARenameInTheTreeAndAPageMoveReachTheRecovery) {
   const TRecoveredAlbum recovered(RecoveryFolderOf(Data()) + guid + String(kAlbumExt));
   EXPECT_EQ(recovered.PageTitles(), (std::vector<String>{u"旅行", u"p3", u"p2"}));
   EXPECT_EQ(recovered.album.ActivePageIdx, 0) << "the recovery holds the view as saved";
+}
+
+// The photo list changes the model as it goes (its edits, the ids its uploads are given): while
+// it is open, what it changed reaches the recovery as other changes do.
+TEST_F(ProgramRecovery, ThePhotoListsChangesReachTheRecoveryWhileItIsOpen) {
+  TfrmAlbumMain& w = Window();
+  TQB_Page& page = PageWith({{WriteJpeg(u"photo.jpg", 64, 48), {10000, 10000, 64000, 48000}}});
+  TQB_Photo& photo = *page.Photos().GetItem(0);
+  ASSERT_TRUE(w.SaveAll());
+  const String file = RecoveryFolderOf(Data()) + w.CurrentAlbum()->GUID + String(kAlbumExt);
+  int recoveredId = 0;
+  FDialog = [&](TForm&) {
+    photo.Photozou_ID = 4711;  // an upload's id comes in
+    // The dialog's watch, then the write it waits for.
+    FireTimersForTesting();
+    FireTimersForTesting();
+    // The limit only guards against a hang.
+    for (const auto until = steady_clock::now() + minutes(1); recoveredId == 0 && steady_clock::now() < until;) {
+      std::this_thread::sleep_for(milliseconds(20));
+      if (!FileExists(file)) continue;
+      const TRecoveredAlbum recovered(file);
+      if (recovered.album.Count() > 0 && recovered.album.GetItem(0)->Photos().Count() > 0)
+        recoveredId = recovered.album.GetItem(0)->Photos().GetItem(0)->Photozou_ID;
+    }
+    return int(mrOk);
+  };
+  w.ShowPhotoList();
+  EXPECT_EQ(recoveredId, 4711);
 }
