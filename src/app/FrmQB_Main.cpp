@@ -118,6 +118,7 @@ void TfrmAlbumMain::ReadAlbums() {
     // The set holds what could be read; the user is told what could not.
     FStartupErrors.push_back({UserErrorMessage(e), 600});
   }
+  FSavedViews.RememberAll(*FAlbums);
   FixSampleAlbumLinks();
   // The first page's pictures and title width are made while the window's parts are.
   if (TQB_Album* album = FAlbums->getLastViewedAlbum(); album && album->Count() > 0) {
@@ -138,14 +139,20 @@ void TfrmAlbumMain::FormCreate() {
   FCopyPhotos = std::make_unique<TQB_Photos>();
   FCopyMemos = std::make_unique<TQB_MemoList>();
   ilvFolder->SetAllPhotos(&FAlbums->AllPhotos());
-  if (FAlbums->Count() == 0) AddUntitledAlbum();
+  const bool albumMade = FAlbums->Count() == 0;
+  if (albumMade) AddUntitledAlbum();
   if (TAction* a = FActions.Find(u"actPage_MoveBefore")) a->ShortCut = {VK_UP, ssCtrl};
   if (TAction* a = FActions.Find(u"actPage_MoveAfter")) a->ShortCut = {VK_DOWN, ssCtrl};
   InitFolderTree();
   BuildFolderTree();
   ProcessMessages();
   ClearUndoList();
-  PushUndoSnapshot();
+  FUndoList.push_back(UndoSnapshot());
+  // Nothing the user has not changed goes to the recovery: not what is looked at (SavedViews.h),
+  // nor what showing a page fills in, which the next start fills in the same. The album made in
+  // place of none is the start's one change that the next start would not make the same (its
+  // file is new), and goes as the user's changes do.
+  if (albumMade) RecoverySnapshotTaken();
 }
 
 void TfrmAlbumMain::WMDropFiles(const std::vector<String>& Paths) {
@@ -229,6 +236,7 @@ bool TfrmAlbumMain::SaveAll() {
   try {
     TWaitCursor wait;
     FAlbums->saveToFile(ProjectFileName, false);
+    FSavedViews.RememberAll(*FAlbums);
     // What was saved needs no recovery.
     FRecoveryDue = false;
     if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
@@ -320,10 +328,14 @@ void KeepServiceIds(const TQB_Albums& Current, TQB_Albums& Restored) {
 
 }  // namespace
 
-void TfrmAlbumMain::PushUndoSnapshot() {
+std::unique_ptr<TXMLProject> TfrmAlbumMain::UndoSnapshot() const {
   auto doc = std::make_unique<TXMLProject>(false);
   FAlbums->saveToXML(*doc->RootItem(), true);
-  FUndoList.push_back(std::move(doc));
+  return doc;
+}
+
+void TfrmAlbumMain::PushUndoSnapshot() {
+  FUndoList.push_back(UndoSnapshot());
   RecoverySnapshotTaken();
 }
 
@@ -373,12 +385,19 @@ void TfrmAlbumMain::RecoverySnapshotTaken() {
   FRecoveryTimer->SetEnabled(true);
 }
 
+std::unique_ptr<TTimer> TfrmAlbumMain::RecoveryWatch() {
+  auto timer = std::make_unique<TTimer>();
+  timer->SetInterval(unsigned(std::chrono::milliseconds(kRecoveryInterval).count()));
+  timer->OnTimer = [this](TTimer*) { Guarded([this] { ChangedWithoutSnapshot(); }); };
+  return timer;
+}
+
 void TfrmAlbumMain::WriteRecoveryNow() {
   FRecoveryDue = false;
   FRecoveryWritten = true;
   FLastRecovery = std::chrono::steady_clock::now();
   TRecoverySet set;
-  FAlbums->saveToBytes(set.Project, set.Albums);
+  FSavedViews.WithSavedViews(*FAlbums, [this, &set] { FAlbums->saveToBytes(set.Project, set.Albums); });
   FRecovery->Write(std::move(set));
 }
 

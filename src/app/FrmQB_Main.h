@@ -2,6 +2,7 @@
 // command to the model, the canvas and the dialogs.
 #pragma once
 
+#include "app/SavedViews.h"
 #include "canvas/base/FlexNotify.h"
 #include "model/AlbumSet.h"
 #include "model/DisplayImage.h"
@@ -105,10 +106,21 @@ public:
   // Files dropped from the file manager: imported onto the current album.
   void WMDropFiles(const std::vector<String>& Paths);
   void PushUndoSnapshot();
+  // The whole set as an undo snapshot holds it.
+  std::unique_ptr<TXMLProject> UndoSnapshot() const;
   void UndoLast();
-  // After an undo snapshot: the changed albums and the project list go to the recovery folder
-  // on a worker, at once when the last such write is kRecoveryInterval ago, else when it is.
+  // After a change (an undo snapshot, an undo, a change without snapshot): the changed albums
+  // and the project list go to the recovery folder on a worker, at once when the last such write
+  // is kRecoveryInterval ago, else when it is. What the user only looks at starts none.
   void RecoverySnapshotTaken();
+  // A change that takes no undo snapshot (renaming in the album tree, moving a page, the
+  // service dialogs): it goes to the recovery as a snapshot's change does.
+  void ChangedWithoutSnapshot() { RecoverySnapshotTaken(); }
+  // A timer that, while a dialog changing the model as it goes is open, hands its changes to
+  // the recovery as a change without snapshot every kRecoveryInterval.
+  std::unique_ptr<TTimer> RecoveryWatch();
+  // Writes the recovery set: the albums with their views as saved (SavedViews.h), so that only
+  // a change of content makes an album differ from its file.
   void WriteRecoveryNow();
   // At the start, before the albums are read: a recovery folder newer than the data is offered
   // for restoring.
@@ -403,6 +415,7 @@ private:
   bool FRecoveryWritten = false;
   bool FRecoveryDue = false;
   bool FRecoveryAfterPaint = false;
+  TSavedViews FSavedViews;
   bool FShownOnce = false;
   struct TStartupError {
     String Text;

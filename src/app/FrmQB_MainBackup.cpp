@@ -248,6 +248,7 @@ String TfrmAlbumMain::RestoreAlbumFile(const String& AlbumFile, const String& Re
   }
   // Saved first: a failed write leaves the album in memory as it was.
   album->saveToFile(DataFolder + album->GUID + String(kAlbumExt));
+  FSavedViews.Remember(*album);
   if (TQB_Album* old = FAlbums->findAlbumByGUID(album->GUID)) {
     if (old == FCurrentAlbum) ForgetCurrentAlbum();
     tvAlbum->Clear();  // its nodes stand for the album that goes; the tree is rebuilt after

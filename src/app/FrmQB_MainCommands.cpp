@@ -319,6 +319,7 @@ void TfrmAlbumMain::MovePageBack() {
   const int k = FCurrentAlbum->ActivePageIdx;
   if (k <= 0 || k >= FCurrentAlbum->Count()) return;
   FCurrentAlbum->Move(k, k - 1);
+  ChangedWithoutSnapshot();
   ShowPage(FCurrentAlbum, k - 1, true);
 }
 
@@ -327,6 +328,7 @@ void TfrmAlbumMain::MovePageForward() {
   const int k = FCurrentAlbum->ActivePageIdx;
   if (k < 0 || k >= FCurrentAlbum->Count() - 1) return;
   FCurrentAlbum->Move(k, k + 1);
+  ChangedWithoutSnapshot();
   ShowPage(FCurrentAlbum, k + 1, true);
 }
 

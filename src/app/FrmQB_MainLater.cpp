@@ -18,6 +18,7 @@
 #include "model/Routines.h"
 #include "platform/runtime/String.h"
 #include "platform/windows/Dialogs.h"
+#include "platform/windows/Timers.h"
 #include "platform/windows/TreeView.h"
 
 namespace {
@@ -200,10 +201,13 @@ void TfrmAlbumMain::ShowPhotoList() {
   {
     TfrmPhotoList dialog(this);
     dialog.SetAlbumSet(FAlbums.get(), FCurrentAlbum);
+    // Its edits, and the ids its uploads are given, reach the model while it is open.
+    const std::unique_ptr<TTimer> watch = RecoveryWatch();
     dialog.ShowModal();
   }
   RefreshPhotoNodeCaptions();
   SyncLinkedMemos();
+  ChangedWithoutSnapshot();
 }
 
 void TfrmAlbumMain::actProj_PhotozouSettingsExecute() {
@@ -211,7 +215,9 @@ void TfrmAlbumMain::actProj_PhotozouSettingsExecute() {
   dialog.edtEmail.SetText(FAlbums->Photozou_Email);
   dialog.edtPassword.SetText(FAlbums->Photozou_PW);
   if (dialog.ShowModal() != mrOk) return;
+  if (dialog.edtEmail.Text() == FAlbums->Photozou_Email && dialog.edtPassword.Text() == FAlbums->Photozou_PW) return;
   // Kept with the project file when it is saved.
   FAlbums->Photozou_Email = dialog.edtEmail.Text();
   FAlbums->Photozou_PW = dialog.edtPassword.Text();
+  ChangedWithoutSnapshot();
 }

@@ -68,6 +68,21 @@ std::int64_t PageCanvasBytes(const TQB_Page& Page) {
   return bytes;
 }
 
+// The photos and memos of a page whose canvas was given up, their controls made again (photos
+// first, memos over them), put back in the order they had then (DropPageCanvas noted it); the
+// places are used once.
+void RestackPage(TQB_Page& Page) {
+  std::vector<std::pair<int, TFlexControl*>> placed;
+  auto take = [&placed](TQB_BaseObject& object) {
+    if (object.StackPlace >= 0 && object.FlexControl()) placed.emplace_back(object.StackPlace, object.FlexControl());
+    object.StackPlace = -1;
+  };
+  for (TQB_Photo* photo : Page.Photos()) take(*photo);
+  for (TQB_Memo* memo : Page.MemoList()) take(*memo);
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [place, control] : placed) control->ToFront();
+}
+
 // Uniform in [0, 1), from the process's generator.
 double RandomFraction() {
   static std::mt19937 generator(std::random_device{}());
@@ -224,6 +239,14 @@ void TfrmAlbumMain::KeepPageCanvasesNear(TQB_Album& Album, int Index) {
 
 void TfrmAlbumMain::DropPageCanvas(TQB_Page& Page) {
   if (!Page.FlexPanel.Get() || &Page == FCurrentPage) return;
+  // The canvas made again stacks the photos and memos as this one does (RestackPage).
+  auto notePlace = [](TQB_BaseObject& object) {
+    const TFlexControl* control = object.FlexControl();
+    const TFlexControl* parent = control ? control->Parent() : nullptr;
+    object.StackPlace = parent ? parent->IndexOf(control) : -1;
+  };
+  for (TQB_Photo* photo : Page.Photos()) notePlace(*photo);
+  for (TQB_Memo* memo : Page.MemoList()) notePlace(*memo);
   for (TQB_Photo* photo : Page.Photos()) {
     if (!photo->FlexControl()) continue;
     photo->SetFlexControl(nullptr);
@@ -417,6 +440,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       TQB_Memo* memo = Page->MemoList().GetItem(i);
       if (!memo->FlexControl()) UpdateMemoControl(*Page, *memo);
     }
+    RestackPage(*Page);
     if (Page->PageCaption().Visible && Page->PageCaption().FlexControl())
       Page->PageCaption().FlexControl()->ToFront();
   }

@@ -7,6 +7,8 @@
 #include "canvas/panel/FlexPanel.h"
 #include "platform/windows/TreeView.h"
 
+#include <utility>
+
 namespace {
 // The objects a node stands for.
 struct TNodeObjects {
@@ -71,28 +73,32 @@ void TfrmAlbumMain::tvAlbumEdited(TTreeNode* Node, String& Text) {
     return;
   }
   const TNodeObjects o = GetTreeNodeObjects(Node);
+  // A name that stays is no change for the recovery.
+  auto renameTo = [&Text](String& name) { return std::exchange(name, Text) != Text; };
+  bool renamed = false;
   switch (Node->Level()) {
     case 0: {
       const String old = Node->Text();
       for (int i = 0; i < FAlbums->Count(); ++i)
-        if (FAlbums->GetItem(i)->GroupName == old) FAlbums->GetItem(i)->GroupName = Text;
+        if (FAlbums->GetItem(i)->GroupName == old) renamed |= renameTo(FAlbums->GetItem(i)->GroupName);
       break;
     }
     case 1:
-      o.Album->Title = Text;
+      renamed = renameTo(o.Album->Title);
       if (FCurrentPage && FCurrentPage->PageCaption().Visible) UpdatePageTitleMemo(*FCurrentPage);
       break;
     case 2:
-      o.Page->Title = Text;
+      renamed = renameTo(o.Page->Title);
       if (o.Page->PageCaption().Visible && o.Page->FlexPanel.Get()) UpdatePageTitleMemo(*o.Page);
       break;
     case 3:
-      o.Photo->Title = Text;
+      renamed = renameTo(o.Photo->Title);
       if (TFlexControl* c = o.Photo->FlexControl()) c->SetHint(Text);
       break;
     default: break;
   }
   UpdatePageMenu();
+  if (renamed) ChangedWithoutSnapshot();
 }
 
 bool TfrmAlbumMain::tvAlbumDragOver(TTreeNode* Source, TTreeNode* Target) {

@@ -21,6 +21,11 @@ public:
   // subclass, which says who owns it.
   TFlexControl* FlexControl() const { return FFlexControl; }
 
+  // The object's place among its page's objects on the page's canvas when that canvas was last
+  // given up, -1 when none: the canvas made again stacks them as they were. For the session
+  // only: the album file does not store the stacking.
+  int StackPlace = -1;
+
 protected:
   TFlexControl* FFlexControl = nullptr;
 };

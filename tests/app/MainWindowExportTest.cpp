@@ -379,6 +379,43 @@ TEST_F(MainWindowExport, WorkersBuildThePicturesOfPagesThatGiveUpTheirCanvasesDu
   EXPECT_GE(builtByWorkers.load(), 1);
 }
 
+// A photo the user brought over a memo stays over it for the session: on its page made again
+// after another album was shown (which gives up this album's canvases), and in an export of the
+// album, which makes again the pages that gave up their canvases.
+TEST_F(MainWindowExport, APhotoBroughtOverAMemoStaysOverItWhenItsPageIsMadeAgain) {
+  TfrmAlbumMain& w = Window();
+  TQB_Album& album = Album(2, u"S");
+  TQB_Page& page = *album.GetItem(0);
+  TQB_Photo& photo = *page.Photos().GetItem(0);
+  auto* memo = new TQB_Memo();
+  memo->Transparency = 0;
+  memo->Left = 250000, memo->Top = 90000, memo->Width = 120000, memo->Height = 100000;
+  page.MemoList().Add(memo);
+  w.ShowPage(&album, 0, true);
+  auto photoOverMemo = [&photo, memo] {
+    const TFlexControl* p = photo.FlexControl();
+    const TFlexControl* m = memo->FlexControl();
+    return p && m && p->Parent() == m->Parent() && p->Parent()->IndexOf(p) > p->Parent()->IndexOf(m);
+  };
+  ASSERT_FALSE(photoOverMemo()) << "a memo made after the photo lies over it";
+  // The user brings the photo to the front, as a finished move of it does.
+  photo.FlexControl()->ToFront();
+  ASSERT_TRUE(photoOverMemo());
+
+  w.Action(u"actAlbum_Create")->Execute();
+  ASSERT_EQ(page.FlexPanel.Get(), nullptr) << "given up for another album";
+  w.ShowPage(&album, 0, true);
+  EXPECT_TRUE(photoOverMemo()) << "paged back";
+
+  w.ShowPage(&album, 1, true);
+  w.DropPageCanvas(page);
+  Export(Choices(TExportFormat::efJpeg, true, true), ExportFolder() + u"S.jpg");
+  // The red photo at (260, 100) - (360, 180) of the page, painted at 381 %, the memo white.
+  EXPECT_TRUE(Reddish(Pixels(ExportFolder() + u"S_001.jpg").Pixel(310 * 381 / 100, 140 * 381 / 100)));
+  w.ShowPage(&album, 0, true);
+  EXPECT_TRUE(photoOverMemo()) << "after the export";
+}
+
 // The window follows an export only every so often, and is painted again before it says how the
 // export ended, whether it completed or failed, and after.
 TEST_F(MainWindowExport, TheWindowPaintsAgainBeforeTheExportsMessage) {

@@ -7,11 +7,17 @@
 #include "model/AlbumSet.h"
 #include "model/AppFolders.h"
 #include "model/RecoveryFiles.h"
+#include "model/StoredNames.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Files.h"
+#include "platform/windows/SingleInstance.h"
+#include "platform/windows/Timers.h"
+#include "platform/windows/TreeView.h"
 
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace std::chrono;
 
@@ -43,6 +49,18 @@ protected:
     EXPECT_FALSE(guid.empty()) << "the new album is in the recovery folder";
     return guid;
   }
+
+  // Starts the program on the scratch home, its instance socket not there yet, so that the
+  // socket tells when it is up.
+  pid_t StartOnHome() {
+    setenv("XDG_RUNTIME_DIR", StringToUtf8(FHome.File(u"run")).c_str(), 1);
+    mkdir(StringToUtf8(FHome.File(u"run")).c_str(), 0700);
+    DeleteFile(Socket());
+    const pid_t pid = StartProgram();
+    EXPECT_GT(pid, 0);
+    return pid;
+  }
+  static String Socket() { return TSingleInstance(u"quiltbook").SocketPath(); }
 
   bool Asked() const {
     for (const TRecordedMessage& m : FMessages)
@@ -88,4 +106,120 @@ TEST_F(ProgramRecovery, ARecoveryTheUserDoesNotWantIsKeptAside) {
   const std::vector<String> aside = Beside(u"Quiltbook.recovery-");
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(FileExists(FHome.File(u"data/") + aside[0] + u"/" + guid + String(kAlbumExt)));
+}
+
+// Looking is no work to recover: the album's last-viewed time, the page shown, the tree's
+// expanded nodes and what showing a page fills in are not changes of the user's. A program only
+// started, on a new installation or on data it saved before, and killed a while after, leaves no
+// recovery, so that its next start asks nothing.
+TEST_F(ProgramRecovery, AStartThatChangesNothingLeavesNoRecovery) {
+  const String recovery = RecoveryFolderOf(Data());
+  for (const bool savedBefore : {false, true}) {
+    SCOPED_TRACE(savedBefore ? "data saved before" : "a new installation");
+    if (savedBefore) {
+      const pid_t first = StartOnHome();
+      ASSERT_TRUE(WaitForFileWhileRunning(first, Socket(), minutes(3)));
+      kill(first, SIGTERM);
+      const int ended = WaitForProgram(first, minutes(1));
+      if (ended == -1) kill(first, SIGKILL), waitpid(first, nullptr, 0);
+      ASSERT_EQ(ended, 0) << "a question at the start holds the program";
+    }
+    const pid_t pid = StartOnHome();
+    ASSERT_TRUE(WaitForFileWhileRunning(pid, Socket(), minutes(3)));
+    // A start that took something for a change writes it within seconds of being up; the wait
+    // gives a slow build several times that.
+    EXPECT_FALSE(WaitForFileWhileRunning(pid, recovery, seconds(10)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(DirectoryExists(recovery));
+  }
+}
+
+namespace {
+// The album that the recovery folder holds for GUID, read as a start would read it.
+struct TRecoveredAlbum {
+  TStringList photos;
+  TQB_Album album;
+  TRecoveredAlbum(const String& File) {
+    album.AllPhotos = &photos;
+    TXMLProject doc(false);
+    doc.LoadFromFile(File);
+    if (const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum)) album.loadFromXML(*node);
+  }
+  ~TRecoveredAlbum() { album.FreeAllPages(); }
+  std::vector<String> PageTitles() const {
+    std::vector<String> titles;
+    for (const TQB_Page* page : album) titles.push_back(page->Title);
+    return titles;
+  }
+};
+
+TTreeNode* NodeOf(TTreeNode* node, const void* data) {
+  if (node->Data == data) return node;
+  for (int i = 0; i < node->Count(); ++i)
+    if (TTreeNode* found = NodeOf(node->Item(i), data)) return found;
+  return nullptr;
+}
+}  // namespace
+
+// Renaming a page in the album tree and moving a page take no undo snapshot; they reach the
+// recovery all the same, with its next write.
+TEST_F(ProgramRecovery, ARenameInTheTreeAndAPageMoveReachTheRecovery) {
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Album& album = *w.CurrentAlbum();
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) album.Add(new TQB_Page(&album.PageTitleDefault(), &w.Albums()->AllPhotos()));
+    album.GetItem(i)->Title = u"p" + IntToStr(i + 1);
+  }
+  w.ShowPage(&album, 0, true);
+  ASSERT_TRUE(w.SaveAll());
+  ASSERT_FALSE(DirectoryExists(RecoveryFolderOf(Data())));
+
+  auto& tree = *static_cast<TTreeView*>(w.FindComponent(u"tvAlbum"));
+  TTreeNode* node = nullptr;
+  for (int i = 0; i < tree.RootCount() && !node; ++i) node = NodeOf(tree.Root(i), album.GetItem(0));
+  ASSERT_NE(node, nullptr);
+  String title = u"旅行";
+  w.tvAlbumEdited(node, title);
+  w.ShowPage(&album, 2, true);
+  w.MovePageBack();
+  // The next write is due at most the recovery's interval after the last.
+  FireTimersForTesting();
+  Application()->ProcessMessages();
+  EXPECT_EQ(album.ActivePageIdx, 1) << "the window keeps the page shown, for its close to save";
+  const String guid = album.GUID;
+  FreeWindow();  // waits for the writes handed over
+
+  const TRecoveredAlbum recovered(RecoveryFolderOf(Data()) + guid + String(kAlbumExt));
+  EXPECT_EQ(recovered.PageTitles(), (std::vector<String>{u"旅行", u"p3", u"p2"}));
+  EXPECT_EQ(recovered.album.ActivePageIdx, 0) << "the recovery holds the view as saved";
+}
+
+// The photo list changes the model as it goes (its edits, the ids its uploads are given): while
+// it is open, what it changed reaches the recovery as other changes do.
+TEST_F(ProgramRecovery, ThePhotoListsChangesReachTheRecoveryWhileItIsOpen) {
+  TfrmAlbumMain& w = Window();
+  TQB_Page& page = PageWith({{WriteJpeg(u"photo.jpg", 64, 48), {10000, 10000, 64000, 48000}}});
+  TQB_Photo& photo = *page.Photos().GetItem(0);
+  ASSERT_TRUE(w.SaveAll());
+  const String file = RecoveryFolderOf(Data()) + w.CurrentAlbum()->GUID + String(kAlbumExt);
+  int recoveredId = 0;
+  FDialog = [&](TForm&) {
+    photo.Photozou_ID = 4711;  // an upload's id comes in
+    // The dialog's watch, then the write it waits for.
+    FireTimersForTesting();
+    FireTimersForTesting();
+    // The limit only guards against a hang.
+    for (const auto until = steady_clock::now() + minutes(1); recoveredId == 0 && steady_clock::now() < until;) {
+      std::this_thread::sleep_for(milliseconds(20));
+      if (!FileExists(file)) continue;
+      const TRecoveredAlbum recovered(file);
+      if (recovered.album.Count() > 0 && recovered.album.GetItem(0)->Photos().Count() > 0)
+        recoveredId = recovered.album.GetItem(0)->Photos().GetItem(0)->Photozou_ID;
+    }
+    return int(mrOk);
+  };
+  w.ShowPhotoList();
+  EXPECT_EQ(recoveredId, 4711);
 }
