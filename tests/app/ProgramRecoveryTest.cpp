@@ -8,10 +8,13 @@
 #include "model/AppFolders.h"
 #include "model/RecoveryFiles.h"
 #include "platform/runtime/Files.h"
+#include "platform/windows/SingleInstance.h"
 
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace std::chrono;
 
@@ -88,4 +91,34 @@ TEST_F(ProgramRecovery, ARecoveryTheUserDoesNotWantIsKeptAside) {
   const std::vector<String> aside = Beside(u"Quiltbook.recovery-");
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_TRUE(FileExists(FHome.File(u"data/") + aside[0] + u"/" + guid + String(kAlbumExt)));
+}
+
+// A polite end while the question is shown (or before it is asked) ends the program with 0 and
+// takes no answer: the data and the recovery stay as they were, and the next start asks again.
+TEST_F(ProgramRecovery, APoliteEndWhileTheQuestionIsShownChangesNothing) {
+  KilledAfterAChange();
+  const String socket = TSingleInstance(u"quiltbook").SocketPath();
+  const auto before = FolderContents(FHome.File(u"data"));
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    DeleteFile(socket);
+    const pid_t pid = StartProgram();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForFileWhileRunning(pid, socket, minutes(2)));
+    // The question comes a moment after the instance is claimed, and then waits for its answer.
+    std::this_thread::sleep_for(seconds(2));
+    kill(pid, sig);
+    kill(pid, sig);
+    // The limit only guards against a hang: the program that ignores the request waits forever.
+    const int status = WaitForProgram(pid, minutes(1));
+    if (status == -1) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(FolderContents(FHome.File(u"data")), before);
+  }
+  FAnswer = mrNo;
+  Window();
+  EXPECT_TRUE(Asked());
 }

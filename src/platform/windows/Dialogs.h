@@ -23,6 +23,9 @@ int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defau
 // A box of the kind with OK and Cancel (Cancel also when closed otherwise): mrOk or mrCancel.
 // The test handler is asked as for MessageDlg; any answer but mrOk counts as Cancel.
 int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext);
+// Closes every message box being shown without an answer (for a polite end of the program):
+// MessageDlg then returns mrNone, MessageDlgOkCancel mrCancel.
+void WithdrawOpenMessageBoxes();
 // Test seam: while set, MessageDlg calls the handler instead of showing a box and returns its
 // result.
 using TMessageDlgHandler =
