@@ -8,6 +8,7 @@
 #include "platform/runtime/StartupHeap.h"
 #include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
+#include "platform/windows/Dialogs.h"
 #include "platform/windows/SingleInstance.h"
 
 #include <cstdlib>
@@ -24,15 +25,19 @@ int RunQuiltbook(int argc, char** argv) {
   TAboutPictureAhead splashPicture;
   TApplication app(argc, argv);
   // A logout, a shutdown or a polite kill ends the program as closing its window does, with
-  // everything saved; one that comes while the window is being made is taken once it is shown,
-  // and one that comes once it has closed changes nothing.
+  // everything saved; one that comes while the window is being made is taken once it is shown
+  // (unless start-up asks a question: the start then ends, changing nothing), and one that comes
+  // once it has closed changes nothing.
   std::unique_ptr<TfrmAlbumMain> main;
   bool endRequested = false;
   app.SetEndRequestHandler([&main, &endRequested] {
-    if (main)
+    if (main) {
       main->CloseOnRequest();
-    else
+    } else {
       endRequested = true;
+      // Start-up's question is taken back unanswered: the start ends (StartEnded).
+      WithdrawOpenMessageBoxes();
+    }
   });
   TSingleInstance instance(u"quiltbook");
   // A running instance has been brought forward: this start ends without a window.
@@ -46,6 +51,11 @@ int RunQuiltbook(int argc, char** argv) {
   app.ProcessMessages();
 
   main = std::make_unique<TfrmAlbumMain>();
+  if (main->StartEnded()) {
+    main.reset();
+    SetAboutForm(nullptr);
+    return 0;
+  }
   instance.OnHandOver = [&main] { main->BringToFront(); };
   main->OnClose = [&app] { app.Terminate(); };
   main->SetTitleWidthAtFirstPaint(true);

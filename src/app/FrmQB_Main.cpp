@@ -59,6 +59,12 @@ constexpr char16_t kWindowID[] = u"FrmQB_Main";
 // Writes to the recovery folder are at least this far apart.
 constexpr std::chrono::seconds kRecoveryInterval{30};
 
+// Whether the process has been asked to end politely.
+bool EndRequested() {
+  const TApplication* app = Application();
+  return app && app->EndRequested();
+}
+
 // The first occurrence of what in text replaced by with.
 String ReplaceFirst(const String& text, StringView what, StringView with) {
   size_t at = text.find(what);
@@ -110,8 +116,14 @@ void TfrmAlbumMain::ReadAlbums() {
   FStartupErrors.clear();
   InitFolders([this](const String& message, int helpContext) { FStartupErrors.push_back({message, helpContext}); });
   OfferRecovery();
-  FRecovery = std::make_unique<TRecoveryWriter>(DataFolder, ExtractFileName(ProjectFileName));
   FAlbums = std::make_unique<TQB_Albums>();
+  if (FStartEnded) {
+    // Nothing is read or written: the window is made only to be freed.
+    FDiscardOnClose = true;
+    FStartupErrors.clear();
+    return;
+  }
+  FRecovery = std::make_unique<TRecoveryWriter>(DataFolder, ExtractFileName(ProjectFileName));
   try {
     FAlbums->loadFromFile(ProjectFileName);
   } catch (const Exception& e) {
@@ -199,9 +211,14 @@ void TfrmAlbumMain::ShowStartupErrors() {
   if (FStartupErrors.empty()) return;
   // The splash stays on top: it goes before the first box.
   if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
-  std::vector<TStartupError> errors;
-  errors.swap(FStartupErrors);
-  for (const TStartupError& e : errors) MessageDlg(e.Text, TMsgDlgType::mtError, e.HelpContext);
+  // Each stays listed until it has been read: a polite end meanwhile ends the program without a
+  // save (CloseOnRequest), and clears the list.
+  while (!FStartupErrors.empty()) {
+    const TStartupError e = FStartupErrors.front();
+    MessageDlg(e.Text, TMsgDlgType::mtError, e.HelpContext);
+    if (FStartupErrors.empty()) return;
+    FStartupErrors.erase(FStartupErrors.begin());
+  }
 }
 
 void TfrmAlbumMain::ShowLastViewedAlbum() {
@@ -229,14 +246,40 @@ void TfrmAlbumMain::CloseOnRequest() {
   if (FClosingOnRequest) return;
   FClosingOnRequest = true;
   TFinally done{[this] { FClosingOnRequest = false; }};
+  if (!FStartupErrors.empty()) {
+    // The user has not yet read what start-up had to say, let alone changed anything: the program
+    // ends as it began. The start's own changes are not saved, and no recovery of them is kept.
+    FStartupErrors.clear();
+    FDiscardOnClose = true;
+    if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
+    if (FRecovery && FRecoveryWritten) FRecovery->Discard();
+    WithdrawOpenMessageBoxes();
+    Close();
+    return;
+  }
+  // The dialogs over the window end first, innermost first: the window never closes beneath one
+  // that stays open (an upload ends after its photo in flight, and its ids are saved with the rest).
+  if (!EndModalFormsOnRequest()) return;
   Close();
+}
+
+void TfrmAlbumMain::SavingUsersPage(const std::function<void()>& save) {
+  // An export shows each page it draws: what is saved as the album's shown page is the user's.
+  TQB_Album* exported = FExportedAlbum;
+  const int walked = exported ? std::exchange(exported->ActivePageIdx, FPageBeforeExport) : 0;
+  TFinally back{[exported, walked] {
+    if (exported) exported->ActivePageIdx = walked;
+  }};
+  save();
 }
 
 bool TfrmAlbumMain::SaveAll() {
   try {
     TWaitCursor wait;
-    FAlbums->saveToFile(ProjectFileName, false);
-    FSavedViews.RememberAll(*FAlbums);
+    SavingUsersPage([this] {
+      FAlbums->saveToFile(ProjectFileName, false);
+      FSavedViews.RememberAll(*FAlbums);
+    });
     // What was saved needs no recovery.
     FRecoveryDue = false;
     if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
@@ -343,8 +386,18 @@ void TfrmAlbumMain::PushUndoSnapshot() {
 
 void TfrmAlbumMain::OfferRecovery() {
   if (!RecoveryWaiting(DataFolder, ExtractFileName(ProjectFileName))) return;
+  // A polite end before the answer leaves the recovery for the next start, and ends this one.
+  if (EndRequested()) {
+    FStartEnded = true;
+    return;
+  }
   if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
-  if (MessageDlg(MainTexts::RestoreUnsaved, TMsgDlgType::mtConfirmation, 0) != mrYes) {
+  const int answer = MessageDlg(MainTexts::RestoreUnsaved, TMsgDlgType::mtConfirmation, 0);
+  if (answer == mrNone || EndRequested()) {
+    FStartEnded = true;
+    return;
+  }
+  if (answer != mrYes) {
     SetRecoveryAside(DataFolder);
     return;
   }
@@ -397,7 +450,9 @@ void TfrmAlbumMain::WriteRecoveryNow() {
   FRecoveryWritten = true;
   FLastRecovery = std::chrono::steady_clock::now();
   TRecoverySet set;
-  FSavedViews.WithSavedViews(*FAlbums, [this, &set] { FAlbums->saveToBytes(set.Project, set.Albums); });
+  SavingUsersPage([this, &set] {
+    FSavedViews.WithSavedViews(*FAlbums, [this, &set] { FAlbums->saveToBytes(set.Project, set.Albums); });
+  });
   FRecovery->Write(std::move(set));
 }
 

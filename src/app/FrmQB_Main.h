@@ -98,10 +98,15 @@ public:
   // (or another page is shown, or the title changes, first).
   void SetTitleWidthAtFirstPaint(bool Value) { FTitleWidthAtFirstPaint = Value; }
   void FormCloseQuery(bool& canClose);
-  // The process was asked to end (a signal, the session's end): closes as the user's closing
-  // of the window does, saving everything. A request that comes while one is being handled
+  // The process was asked to end (a signal, the session's end): the dialogs over the window end
+  // their work and close (the window stays when one of them stays open), then the window closes
+  // as the user's closing of it does, saving everything. While start-up's messages are still to
+  // be read, the window closes saving nothing. A request that comes while one is being handled
   // changes nothing.
   void CloseOnRequest();
+  // The process was asked to end while start-up asked its question: the window is not to be
+  // shown, nothing was read and nothing is saved.
+  bool StartEnded() const { return FStartEnded; }
   void FormKeyDown(TKey& key, TShiftState shift);
   // Files dropped from the file manager: imported onto the current album.
   void WMDropFiles(const std::vector<String>& Paths);
@@ -337,6 +342,8 @@ private:
   void ShowLastViewedAlbum();
   // Shows the errors that start-up collected, once the window is up and the splash gone.
   void ShowStartupErrors();
+  // Runs save with the page the user was on as the shown page of an album an export walks.
+  void SavingUsersPage(const std::function<void()>& save);
   TPoint MenuPopupPoint() const;
   // Handles the pending messages (queued input and calls) in the middle of a command.
   static void ProcessMessages();
@@ -409,6 +416,10 @@ private:
   bool FCanvasChanged = false;
   bool FDiscardOnClose = false;
   bool FClosingOnRequest = false;
+  bool FStartEnded = false;
+  // While an export walks the album's pages through the window: the page the user was on.
+  TQB_Album* FExportedAlbum = nullptr;
+  int FPageBeforeExport = 0;
   std::unique_ptr<TRecoveryWriter> FRecovery;
   std::unique_ptr<TTimer> FRecoveryTimer;
   std::chrono::steady_clock::time_point FLastRecovery;

@@ -152,6 +152,10 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   const String ext = ExtractFileExt(FileName);
   const String base = ExtractFileName(FileName.substr(0, FileName.size() - ext.size()));
   int index = Choices.AllPages ? 0 : Album.ActivePageIdx;
+  // A save meanwhile (the program asked to end) keeps the page the user was on as the shown one.
+  FExportedAlbum = &Album;
+  FPageBeforeExport = Album.ActivePageIdx;
+  TFinally walked{[this] { FExportedAlbum = nullptr; }};
 
   std::unique_ptr<TPdfDocumentGDI> document;
   if (pdf) {

@@ -124,6 +124,12 @@ TfrmPhotoList::TfrmPhotoList(TForm* owner)
   ProgressBar1.SetParent(&StatusBar1);
   ProgressBar1.SetBounds(0, 2, StatusBar1.PanelWidth(0), kStatusBarHeight - 2);
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  // The program is to end: the edits are kept with everything else the main window saves, without
+  // the question.
+  OnEndRequest = [this] {
+    ApplyChanges(false);
+    return true;
+  };
   // Esc closes through the save question, unless it ends an edit in the grid.
   OnKeyDown = [this](TKey& key, TShiftState shift) {
     if (key == VK_ESCAPE && !GridEditing()) {

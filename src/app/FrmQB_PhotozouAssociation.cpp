@@ -3,6 +3,7 @@
 
 #include "app/FrmQB_Main.h"
 
+#include "canvas/base/Finally.h"
 #include "controls/foundation/HTMLabel.h"
 #include "model/Album.h"
 #include "platform/runtime/Threads.h"
@@ -137,6 +138,7 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
   StatusBar1.SetParent(this);
   StatusBar1.SetBounds(0, 364, 712, 23);
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnEndRequest = [this] { return EndUpload(); };
   OnKeyDown = [this](TKey& key, TShiftState shift) {
     if (key == VK_ESCAPE) {
       key = 0;
@@ -360,19 +362,8 @@ bool TfrmPhotozou_Association::checkTitleAndComments() {
 
 void TfrmPhotozou_Association::btnUploadClick() {
   if (FWorker->Busy()) {
-    btnUpload.SetEnabled(false);
-    btnUpload.SetCaption(kCancelling);
-    // The wait below serves only the worker's calls: the button shows its state now.
-    btnUpload.Repaint();
-    FWorker->CancelJob();
-    try {
-      // The window keeps painting while the photo in flight is sent.
-      ServeEventsUntil([this] { return !FWorker->Busy(); }, 100);
-    } catch (...) {
-      btnUpload.SetEnabled(true);
-      throw;
-    }
-    btnUpload.SetEnabled(true);
+    TFinally enable{[this] { btnUpload.SetEnabled(true); }};
+    EndUpload();
     return;
   }
   if (!Album || !Client) return;
@@ -392,6 +383,20 @@ void TfrmPhotozou_Association::btnUploadClick() {
   job.Email = Client->Email;
   job.Password = Client->Password;
   FWorker->SetJob(std::move(job));
+}
+
+bool TfrmPhotozou_Association::EndUpload() {
+  if (!FWorker->Busy()) return true;
+  btnUpload.SetEnabled(false);
+  btnUpload.SetCaption(kCancelling);
+  // The wait below serves only the worker's calls: the button shows its state now.
+  btnUpload.Repaint();
+  FWorker->CancelJob();
+  // The photo in flight is sent whole (the client's time-outs bound it), so that the service's id
+  // for it reaches the album instead of the photo being sent again next time; the window keeps
+  // painting meanwhile, and the job's end puts the ids into the model.
+  ServeEventsUntil([this] { return !FWorker->Busy(); }, 100);
+  return !FWorker->Busy();
 }
 
 void TfrmPhotozou_Association::FormCloseQuery(bool& CanClose) {

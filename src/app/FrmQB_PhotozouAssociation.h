@@ -52,6 +52,9 @@ public:
   void UpdateFieldStates();
   void btnUploadClick();
   void FormCloseQuery(bool& CanClose);
+  // Ends the upload in hand after the photo in flight (whose id is kept) and waits for it (the
+  // cancel button; the program's polite end, OnEndRequest); true once the dialog may close.
+  bool EndUpload();
   // The worker's end of a job (GUI thread).
   void UploadFinished();
   // The album fields checked and written into Album; False after the first failed check.

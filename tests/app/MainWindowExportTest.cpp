@@ -6,6 +6,7 @@
 #include "canvas/panel/FlexPanel.h"
 #include "controls/panels/AdvSpinEdit.h"
 #include "controls/panels/TrackBar.h"
+#include "model/AlbumSet.h"
 #include "model/AppFolders.h"
 #include "model/DisplayImage.h"
 #include "platform/image/ImageCodecs.h"
@@ -545,4 +546,32 @@ TEST(ExportOptions, DialogPictureLabelsOnTheDialogsColourAndTheQualityValue) {
   for (int y = bar.Top() + label.Top; y < bar.Top() + label.Bottom; ++y)
     for (int x = bar.Left() + label.Left; x < bar.Left() + label.Right; ++x) ink += shot.Pixel(x, y) == 0xFF000000u;
   EXPECT_GT(ink, 100) << "the quality value under the bar";
+}
+
+// The program asked to end while an export walks the pages: the album is saved on the page the
+// user was on, not on the one the export shows at that moment.
+TEST_F(MainWindowExport, AnEndDuringTheExportSavesThePageTheUserWasOn) {
+  TQB_Album& album = Album(6, u"旅行");
+  TfrmAlbumMain& w = Window();
+  w.ShowPage(&album, 4, true);
+  bool exporting = true;
+  bool asked = false;
+  std::function<void()> endAtSecondPage = [&] {
+    if (w.CurrentPage() == album.GetItem(1)) {
+      asked = true;
+      w.CloseOnRequest();
+    } else if (exporting && !asked) {
+      Application()->Queue(endAtSecondPage);
+    }
+  };
+  Application()->Queue(endAtSecondPage);
+  Export(Choices(TExportFormat::efJpeg, true, true), ExportFolder() + u"旅行.jpg");
+  exporting = false;
+  ASSERT_TRUE(asked);
+  TQB_Albums saved;
+  saved.loadFromFile(ProjectFileName);
+  const TQB_Album* stored = saved.findAlbumByGUID(album.GUID);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->ActivePageIdx, 4);
+  saved.freeAllAlbums();
 }

@@ -623,3 +623,63 @@ TEST_F(PhotoList, TheAccountLoadLeavesTheWindowServedAndCanBeCancelled) {
   EXPECT_FALSE(dialog->StatusBar1.Visible());
   EXPECT_EQ(service.Requests().size(), 1u);
 }
+
+// The program asked to end during an upload: the upload ends after the photo in flight and is
+// waited for, the dialogs close, and only then does the main window close, saving every id the
+// service gave, so that no photo is sent twice.
+TEST_F(PhotoList, AnEndDuringTheUploadEndsItAfterThePhotoInFlightAndSavesEveryId) {
+  TPhotoListServiceScope scope(
+      {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
+       FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
+       FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
+       FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>",
+                300)});
+  TQB_Album* album = Album(u"夏休み", 5);
+  album->GUID = NewGUIDString();
+  TfrmAlbumMain& w = Window();
+  w.Albums()->Photozou_Email = u"taro@example.jp";
+  w.Albums()->Photozou_PW = u"pw";
+  w.ShowPage(album, 0, true);
+
+  TfrmPhotozou_Association* shown = nullptr;
+  int closes = 0;
+  bool uploadOpenAtClose = false;
+  w.OnClose = [&] {
+    ++closes;
+    uploadOpenAtClose = shown && (shown->Worker().Busy() || shown->ModalResult() == 0);
+  };
+  FDialog = [&](TForm& form) {
+    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
+      list->btnSyncToPhotozou.Click();
+      return int(mrCancel);
+    }
+    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
+      shown = upload;
+      upload->btnUpload.Click();
+      while (upload->StatusBar1.SimpleText() != u"[2/5]写真2をアップロード中です...") CheckSynchronize(10);
+      // As the program's handler of SIGTERM does.
+      w.CloseOnRequest();
+      EXPECT_FALSE(upload->Worker().Busy());
+      EXPECT_EQ(upload->ModalResult(), int(mrCancel));
+      shown = nullptr;
+      return upload->ModalResult();
+    }
+    return int(mrOk);
+  };
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(uploadOpenAtClose) << "the main window closed under the upload";
+  const size_t sent = scope.Count("/rest/photo_add");
+  EXPECT_LT(sent, 5u) << "the upload ended after the photo in flight";
+
+  TQB_Albums reread;
+  reread.loadFromFile(ProjectFileName);
+  TQB_Album* saved = reread.findAlbumByGUID(album->GUID);
+  ASSERT_NE(saved, nullptr);
+  std::vector<int> ids;
+  for (TQB_Photo* photo : saved->GetItem(0)->Photos()) ids.push_back(photo->Photozou_ID);
+  reread.freeAllAlbums();
+  std::vector<int> expected(5, 0);
+  for (size_t i = 0; i < sent; ++i) expected[i] = 1001 + int(i);
+  EXPECT_EQ(ids, expected);
+}

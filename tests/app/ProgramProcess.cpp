@@ -1,5 +1,6 @@
 #include "ProgramProcess.h"
 
+#include "platform/runtime/Files.h"
 #include "platform/windows/SingleInstance.h"
 
 #include <csignal>
@@ -57,4 +58,23 @@ bool WaitForFileWhileRunning(pid_t pid, const String& path, milliseconds limit) 
     if (steady_clock::now() - start > limit || WaitForProgram(pid, milliseconds(50)) != -1) return false;
   }
   return true;
+}
+
+std::map<String, std::string> FolderContents(const String& folder) {
+  std::map<String, std::string> contents;
+  std::vector<String> pending{String()};
+  while (!pending.empty()) {
+    const String at = pending.back();
+    pending.pop_back();
+    for (const TDirEntry& e : ListDirectory(IncludeTrailingPathDelimiter(folder) + at)) {
+      const String path = at + e.name;
+      if (e.isDirectory) {
+        contents[path] = "<folder>";
+        pending.push_back(path + u"/");
+      } else {
+        contents[path] = ReadFileBytes(IncludeTrailingPathDelimiter(folder) + path);
+      }
+    }
+  }
+  return contents;
 }

@@ -5,6 +5,8 @@
 #include "support/TestSupport.h"
 
 #include <chrono>
+#include <map>
+#include <string>
 #include <sys/types.h>
 
 // A home of its own for the program (HOME, the XDG data, configuration, cache and runtime
@@ -29,3 +31,5 @@ pid_t StartProgram();
 int WaitForProgram(pid_t pid, std::chrono::milliseconds limit);
 // Waits (at most limit) until path (a file of any kind) exists while pid runs; false when it ended or time ran out.
 bool WaitForFileWhileRunning(pid_t pid, const String& path, std::chrono::milliseconds limit);
+// Every entry below folder by its path there: a file's bytes, "<folder>" for a folder.
+std::map<String, std::string> FolderContents(const String& folder);

@@ -15,6 +15,7 @@
 #include "platform/windows/TreeView.h"
 
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -222,4 +223,34 @@ TEST_F(ProgramRecovery, ThePhotoListsChangesReachTheRecoveryWhileItIsOpen) {
   };
   w.ShowPhotoList();
   EXPECT_EQ(recoveredId, 4711);
+}
+
+// A polite end while the question is shown (or before it is asked) ends the program with 0 and
+// takes no answer: the data and the recovery stay as they were, and the next start asks again.
+TEST_F(ProgramRecovery, APoliteEndWhileTheQuestionIsShownChangesNothing) {
+  KilledAfterAChange();
+  const String socket = TSingleInstance(u"quiltbook").SocketPath();
+  const auto before = FolderContents(FHome.File(u"data"));
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    DeleteFile(socket);
+    const pid_t pid = StartProgram();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForFileWhileRunning(pid, socket, minutes(2)));
+    // The question comes a moment after the instance is claimed, and then waits for its answer.
+    std::this_thread::sleep_for(seconds(2));
+    kill(pid, sig);
+    kill(pid, sig);
+    // The limit only guards against a hang: the program that ignores the request waits forever.
+    const int status = WaitForProgram(pid, minutes(1));
+    if (status == -1) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(FolderContents(FHome.File(u"data")), before);
+  }
+  FAnswer = mrNo;
+  Window();
+  EXPECT_TRUE(Asked());
 }

@@ -169,11 +169,13 @@ void TApplication::SetEndRequestHandler(std::function<void()> handler) {
       char bytes[16];
       while (read(gEndPipe[0], bytes, sizeof bytes) > 0) {
       }
+      FEndRequested = true;
       if (m->endRequest) m->endRequest();
     });
     // The session asks for the work to be saved before it ends the program.
     m->commitData = QObject::connect(m->app.get(), &QGuiApplication::commitDataRequest, m->app.get(),
                                      [this](QSessionManager&) {
+                                       FEndRequested = true;
                                        if (m->endRequest) m->endRequest();
                                      });
     SetEndSignalAction(OnEndSignal);

@@ -31,6 +31,8 @@ public:
   // before it ends. Until a handler is set (and after it is cleared) those signals end the
   // process at once.
   void SetEndRequestHandler(std::function<void()> handler);
+  // Whether such a request has come since the start (set before the handler runs).
+  bool EndRequested() const { return FEndRequested; }
   bool Headless() const;
   // Whether the locale's writing runs right to left (windows then lay out mirrored).
   bool RightToLeft() const;
@@ -40,6 +42,7 @@ public:
 private:
   String FTitle;
   bool FTerminated = false;
+  bool FEndRequested = false;
   struct Members;
   std::unique_ptr<Members> m;
 };

@@ -27,6 +27,9 @@ int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext);
 // MessageDlg returns No or OK once the calls above it have returned. For a notice that stops
 // being true while it is open. False when no box shows text (and while the test handler is set).
 bool CloseMessageBox(const String& text);
+// Closes every message box being shown without an answer (for a polite end of the program):
+// MessageDlg then returns mrNone, MessageDlgOkCancel mrCancel.
+void WithdrawOpenMessageBoxes();
 // Test seam: while set, MessageDlg calls the handler instead of showing a box and returns its
 // result.
 using TMessageDlgHandler =

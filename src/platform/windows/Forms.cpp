@@ -385,8 +385,37 @@ std::function<int(TForm&)>& ModalHandler() {
 
 void SetModalHandlerForTesting(std::function<int(TForm& form)> handler) { ModalHandler() = std::move(handler); }
 
+namespace {
+// The forms in ShowModal, outermost first.
+std::vector<TForm*>& ModalForms() {
+  static std::vector<TForm*> forms;
+  return forms;
+}
+}  // namespace
+
+bool EndModalFormsOnRequest() {
+  // A copy: a form asked may end its own modal show, or another, while it answers.
+  const std::vector<TForm*> forms = ModalForms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    const std::vector<TForm*>& now = ModalForms();
+    if (std::find(now.begin(), now.end(), *it) == now.end()) continue;
+    TForm& form = **it;
+    bool canClose = true;
+    if (form.OnEndRequest) canClose = form.OnEndRequest();
+    else if (form.OnCloseQuery) form.OnCloseQuery(canClose);
+    if (!canClose) return false;
+    form.SetModalResult(2);
+  }
+  return true;
+}
+
 int TForm::ShowModal() {
   FModalResult = 0;
+  ModalForms().push_back(this);
+  struct TShownModally {
+    TForm* form;
+    ~TShownModally() { std::erase(ModalForms(), form); }
+  } shown{this};
   if (ModalHandler()) {
     m->widget->show();
     FModalResult = ModalHandler()(*this);

@@ -91,6 +91,10 @@ public:
   int ModalResult() const { return FModalResult; }
   // A non-zero result ends a modal show.
   void SetModalResult(int value);
+  // Asked, instead of OnCloseQuery, when the program is to end politely while the form is shown
+  // modally (EndModalFormsOnRequest): ends or saves the form's work without asking the user, and
+  // answers whether the form may close now.
+  std::function<bool()> OnEndRequest;
 
   // Keys of the whole window before its controls see them: the action list's shortcuts
   // first, then OnKeyDown (a key set to 0 goes no further). A key that the focused editor takes
@@ -142,6 +146,11 @@ void SimulateWindowInputMethodCommit(TForm& form, const String& text);
 // Test seam: while set, ShowModal calls the handler with the form (shown, not modal) instead of
 // waiting for the user, and returns what it answers.
 void SetModalHandlerForTesting(std::function<int(TForm& form)> handler);
+
+// For a polite end of the program: the forms being shown modally, innermost first, are each asked
+// (OnEndRequest, else OnCloseQuery) and given the result mrCancel (2). False at the first form
+// that stays open, with it and the forms beneath it left as they are; true when none is shown.
+bool EndModalFormsOnRequest();
 
 // The desktop work area: the primary screen without panels and docks. Right and Bottom are
 // exclusive, as in every TRect.

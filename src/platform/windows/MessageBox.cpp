@@ -24,6 +24,7 @@ struct TOpenBox {
   QMessageBox* box = nullptr;
   std::vector<std::pair<String, QAbstractButton*>> buttons;
   TOpenBox* outer = nullptr;
+  bool withdrawn = false;  // closed by the program, not answered
 };
 TOpenBox* gOpenBox = nullptr;
 
@@ -68,6 +69,13 @@ void RunBox(QMessageBox& box, TOpenBox& open, int helpContext) {
 
 }  // namespace
 
+void WithdrawOpenMessageBoxes() {
+  for (TOpenBox* open = gOpenBox; open; open = open->outer) {
+    open->withdrawn = true;
+    open->box->reject();
+  }
+}
+
 void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler) { MessageDlgSeam() = std::move(handler); }
 
 int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defaultNo) {
@@ -92,6 +100,7 @@ int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defau
     box.setEscapeButton(ok);
   }
   RunBox(box, open, helpContext);
+  if (open.withdrawn) return mrNone;
   QAbstractButton* clicked = box.clickedButton();
   if (yesNo) return clicked == yes ? mrYes : mrNo;
   return mrOk;
@@ -108,7 +117,7 @@ int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext) {
   box.setDefaultButton(ok);
   box.setEscapeButton(cancel);
   RunBox(box, open, helpContext);
-  return box.clickedButton() == ok ? mrOk : mrCancel;
+  return box.clickedButton() == ok && !open.withdrawn ? mrOk : mrCancel;
 }
 
 bool CloseMessageBox(const String& text) {
