@@ -107,6 +107,8 @@ public:
       run.setRawFont(known.Font);
       run.setGlyphIndexes(known.Glyphs);
       run.setPositions(known.At);
+      run.setUnderline(FFont.underline());
+      run.setStrikeOut(FFont.strikeOut());
       p.drawGlyphRun({0, 0}, run);
     }
   }
