@@ -2,6 +2,7 @@
 // mask image over the part of the limit they reach, and the mask becomes a region.
 #include "platform/gdi/DeviceContext_p.h"
 #include "platform/gdi/PenDashes.h"
+#include "platform/gdi/PlacedText_p.h"
 #include "platform/image/PixelImage_p.h"
 
 #include <QCoreApplication>
@@ -154,14 +155,14 @@ TRegion PaintText(const QFont& font, bool overstrike, const String& text, const 
   p.setTransform(turn, true);
   QString s = QString::fromStdU16String(text);
   for (int strike = 0; strike < strikes; ++strike) {
-    if (dx) {
+    if (!dx) {
+      p.drawText(QPoint(along + strike, down), s);
+    } else if (!DrawShapedAtAdvances(p, s, along + strike, down, *dx)) {
       int pos = along + strike;
       for (qsizetype i = 0; i < s.size(); ++i) {
         p.drawText(QPoint(pos, down), QString(s[i]));
         pos += (*dx)[static_cast<size_t>(i)];
       }
-    } else {
-      p.drawText(QPoint(along + strike, down), s);
     }
   }
   p.end();
@@ -373,7 +374,9 @@ TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const S
   p.translate(-box.Left, -box.Top);
   p.setTransform(turn, true);
   const QString s = QString::fromStdU16String(text);
-  if (dx) {
+  if (!dx) {
+    p.drawText(QPoint(along, down), s);
+  } else if (!DrawShapedAtAdvances(p, s, along, down, *dx)) {
     int pos = along;
     for (qsizetype i = 0; i < s.size(); ++i) {
       // A surrogate pair is one character: drawn together, advanced by both widths.
@@ -382,8 +385,6 @@ TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const S
       pos += (*dx)[static_cast<size_t>(i)];
       if (pair) pos += (*dx)[static_cast<size_t>(++i)];
     }
-  } else {
-    p.drawText(QPoint(along, down), s);
   }
   p.end();
   return PixelImageFromQImage(image.convertToFormat(QImage::Format_ARGB32));

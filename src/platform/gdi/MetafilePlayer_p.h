@@ -150,9 +150,12 @@ bool ReadRegionRects(const TEmfRecord& r, std::size_t offset, std::uint32_t size
 bool DecodeMetaDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSize,
                    std::uint32_t bitsOffset, std::uint32_t bitsSize, bool withAlpha,
                    TPixelImage& out);
-// Byte text of a font with the given character set, decoded with its code page one character at
-// a time (a lead byte of a double-byte page takes the byte after it along). With byteAdvances
-// (one a byte), advances gets one a UTF-16 unit: the sum of its character's bytes on the first
-// unit of each character, 0 on the others.
+// Byte text of a font with the given character set, decoded with its code page as characters
+// each decoded apart (a lead byte of a double-byte page takes the byte after it along), in one
+// conversion for the whole text unless some character is broken. With byteAdvances (one a
+// byte), advances gets one a UTF-16 unit: the sum of its character's bytes on the first unit of
+// each character, 0 on the others.
 String DecodeFontBytes(std::string_view bytes, std::uint8_t charSet, const std::vector<int>* byteAdvances,
                        std::vector<int>* advances);
+// The code-page conversions DecodeFontBytes has made on this thread.
+std::uint64_t FontByteConversions();

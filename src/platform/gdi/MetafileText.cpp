@@ -41,27 +41,60 @@ bool LeadByte(TLeads leads, std::uint8_t b) {
   }
 }
 
+thread_local std::uint64_t tConversions = 0;
+
+// Decodes the characters [first, last) of bytes (starting at starts) onto text, each
+// character's UTF-16 units counted in units. The range is converted whole; when that gives
+// other than one unit a character, or a broken character, the converter has joined or split
+// characters (a base and its point, an invalid lead byte taking its neighbour along), and the
+// halves are decoded apart, down to single characters. Text of sound characters thus costs one
+// conversion, and any text at most two a character.
+void DecodeCharacters(std::string_view bytes, const std::vector<std::size_t>& starts, std::size_t first,
+                      std::size_t last, const char* codePage, String& text, std::vector<std::uint32_t>& units) {
+  if (first >= last) return;
+  ++tConversions;
+  String part = DecodeCodePage(bytes.substr(starts[first], starts[last] - starts[first]), codePage);
+  const bool oneEach = part.size() == last - first && part.find(u'\uFFFD') == String::npos;
+  if (last - first == 1 || oneEach) {
+    if (last - first == 1) units[first] = std::uint32_t(part.size());
+    else std::fill(units.begin() + std::ptrdiff_t(first), units.begin() + std::ptrdiff_t(last), 1u);
+    text += part;
+    return;
+  }
+  const std::size_t middle = first + (last - first) / 2;
+  DecodeCharacters(bytes, starts, first, middle, codePage, text, units);
+  DecodeCharacters(bytes, starts, middle, last, codePage, text, units);
+}
+
 }  // namespace
+
+std::uint64_t FontByteConversions() { return tConversions; }
 
 String DecodeFontBytes(std::string_view bytes, std::uint8_t charSet, const std::vector<int>* byteAdvances,
                        std::vector<int>* advances) {
   const TCharSetPage& page = PageOf(charSet);
+  // Where each character starts, and the end.
+  std::vector<std::size_t> starts;
+  starts.reserve(bytes.size() + 1);
+  for (std::size_t i = 0; i < bytes.size();) {
+    starts.push_back(i);
+    i += LeadByte(page.Leads, std::uint8_t(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
+  }
+  starts.push_back(bytes.size());
+  String text;
+  std::vector<std::uint32_t> units(starts.size() - 1, 0);
+  DecodeCharacters(bytes, starts, 0, units.size(), page.CodePage, text, units);
   bool withAdvances = byteAdvances && advances && byteAdvances->size() >= bytes.size();
   if (advances) advances->clear();
-  String text;
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t n = LeadByte(page.Leads, std::uint8_t(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
-    String unit = DecodeCodePage(bytes.substr(i, n), page.CodePage);
+  if (!withAdvances) return text;
+  advances->reserve(text.size());
+  for (std::size_t c = 0; c < units.size(); ++c) {
     std::int64_t advance = 0;
-    for (std::size_t k = 0; k < n && withAdvances; ++k) advance += (*byteAdvances)[i + k];
-    for (std::size_t k = 0; k < unit.size(); ++k) {
-      text.push_back(unit[k]);
-      if (withAdvances)
-        advances->push_back(k == 0 ? int(std::clamp<std::int64_t>(advance, std::numeric_limits<int>::min(),
-                                                                  std::numeric_limits<int>::max()))
-                                   : 0);
-    }
-    i += n;
+    for (std::size_t i = starts[c]; i < starts[c + 1]; ++i) advance += (*byteAdvances)[i];
+    for (std::uint32_t k = 0; k < units[c]; ++k)
+      advances->push_back(k == 0 ? int(std::clamp<std::int64_t>(advance, std::numeric_limits<int>::min(),
+                                                                 std::numeric_limits<int>::max()))
+                                 : 0);
   }
   return text;
 }

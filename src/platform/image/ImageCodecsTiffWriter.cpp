@@ -1,7 +1,8 @@
 // TIFF through libtiff in memory: writing one directory (page) per image, RGB or RGB with
 // unassociated alpha (LZW, PackBits or uncompressed) or black and white (CCITT group 3 or 4),
-// with the resolution in dots per inch; counting the pages of a file, reading the pages after
-// the first, and reading pages with unassociated alpha with their colours as stored.
+// with the resolution in dots per inch; counting the pages of a file along its chain of
+// directories without libtiff, reading the pages after the first (libtiff reading the page's own
+// directory alone), and reading pages with unassociated alpha with their colours as stored.
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/image/ImageCodecs_p.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <tiffio.h>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -28,8 +30,7 @@ struct TTiffApi {
   decltype(&::TIFFDefaultStripSize) defaultStripSize = nullptr;
   decltype(&::TIFFWriteScanline) writeScanline = nullptr;
   decltype(&::TIFFWriteDirectory) writeDirectory = nullptr;
-  decltype(&::TIFFReadDirectory) readDirectory = nullptr;
-  decltype(&::TIFFSetDirectory) setDirectory = nullptr;
+  decltype(&::TIFFSetSubDirectory) setSubDirectory = nullptr;
   decltype(&::TIFFReadRGBAImageOriented) readRGBAImageOriented = nullptr;
   decltype(&::TIFFReadScanline) readScanline = nullptr;
   decltype(&::TIFFScanlineSize64) scanlineSize = nullptr;
@@ -50,8 +51,7 @@ const TTiffApi& Tiff() {
            find(a.setField, "TIFFSetField") && find(a.getField, "TIFFGetField") &&
            find(a.getFieldDefaulted, "TIFFGetFieldDefaulted") &&
            find(a.defaultStripSize, "TIFFDefaultStripSize") && find(a.writeScanline, "TIFFWriteScanline") &&
-           find(a.writeDirectory, "TIFFWriteDirectory") && find(a.readDirectory, "TIFFReadDirectory") &&
-           find(a.setDirectory, "TIFFSetDirectory") &&
+           find(a.writeDirectory, "TIFFWriteDirectory") && find(a.setSubDirectory, "TIFFSetSubDirectory") &&
            find(a.readRGBAImageOriented, "TIFFReadRGBAImageOriented") &&
            find(a.readScanline, "TIFFReadScanline") && find(a.scanlineSize, "TIFFScanlineSize64") &&
            find(a.isTiled, "TIFFIsTiled") &&
@@ -206,11 +206,14 @@ bool WritePage(TIFF* tif, const TPixelImage& image, const TImageEncodeOptions& o
 // libtiff's messages about damaged files are not wanted on stderr.
 void Silent(const char*, const char*, va_list) {}
 
+thread_local std::uint64_t tDirectoriesRead = 0;
+
 struct TTiffReader {
   TTiffSource source;
   TIFF* tif = nullptr;
   explicit TTiffReader(std::string_view data) : source{data} {
     if (!Tiff().ok) return;
+    ++tDirectoriesRead;
     TIFFErrorHandler error = Tiff().setErrorHandler(Silent);
     TIFFErrorHandler warning = Tiff().setWarningHandler(Silent);
     tif = Tiff().clientOpen("memory", "r", &source, SourceRead, SourceWrite, SourceSeek, SinkClose,
@@ -227,6 +230,18 @@ struct TTiffReader {
 
 // Directory chains are followed this far at most.
 constexpr int kMaxTiffPages = 10000;
+
+// Makes the page the reader's current directory, reading that directory alone: libtiff would
+// read every directory before it, each with its strip arrays, which pages may share. False when
+// the file has no such page or libtiff cannot read it.
+bool SetTiffPage(TTiffReader& r, int page) {
+  if (!r.tif || page < 0 || page >= kMaxTiffPages) return false;
+  if (page == 0) return true;  // opening read it
+  const std::vector<std::uint64_t> offsets = TiffDirectoryOffsets(r.source.data, page + 1);
+  if (offsets.size() <= std::size_t(page)) return false;
+  ++tDirectoriesRead;
+  return Tiff().setSubDirectory(r.tif, offsets[std::size_t(page)]) != 0;
+}
 
 // The page's resolution in dots per inch, when it states one.
 void ReadResolution(TIFF* tif, TImageInfo& info) {
@@ -271,8 +286,7 @@ std::optional<TUnassociatedLayout> UnassociatedLayout(TIFF* tif) {
 TImageCodecStatus DecodeTiffUnassociated(std::string_view data, int page, int factor, TPixelImage& out,
                                          TImageInfo* info) {
   TTiffReader r(data);
-  if (!r.tif || page < 0 || page >= kMaxTiffPages || !Tiff().setDirectory(r.tif, tdir_t(page)))
-    return TImageCodecStatus::Unsupported;
+  if (!SetTiffPage(r, page)) return TImageCodecStatus::Unsupported;
   std::optional<TUnassociatedLayout> layout = UnassociatedLayout(r.tif);
   if (!layout) return TImageCodecStatus::Unsupported;
   std::uint32_t w = 0, h = 0;
@@ -309,19 +323,46 @@ TImageCodecStatus DecodeTiffUnassociated(std::string_view data, int page, int fa
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
 }
 
-int TiffPageCount(std::string_view data) {
-  TTiffReader r(data);
-  if (!r.tif) return 1;
-  int pages = 1;
-  while (pages < kMaxTiffPages && Tiff().readDirectory(r.tif)) ++pages;
-  return pages;
+std::vector<std::uint64_t> TiffDirectoryOffsets(std::string_view data, int most) {
+  std::vector<std::uint64_t> offsets;
+  if (data.size() < 8 || (data.substr(0, 2) != "II" && data.substr(0, 2) != "MM")) return offsets;
+  const bool little = data[0] == 'I';
+  auto number = [&](std::uint64_t at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+      const std::uint64_t b = std::uint8_t(data[std::size_t(at) + std::size_t(i)]);
+      v |= little ? b << (8 * i) : b << (8 * (bytes - 1 - i));
+    }
+    return v;
+  };
+  const std::uint64_t version = number(2, 2);
+  const bool big = version == 43;
+  if (version != 42 && !(big && data.size() >= 16 && number(4, 2) == 8)) return offsets;
+  const int word = big ? 8 : 4, countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12;
+  std::unordered_set<std::uint64_t> met;
+  for (std::uint64_t at = number(big ? 8 : 4, word); at != 0 && offsets.size() < std::size_t(std::max(most, 0));) {
+    // A directory lies whole inside the data: its count, at least one entry and the next offset.
+    if (at > data.size() || data.size() - at < std::uint64_t(countBytes)) break;
+    const std::uint64_t left = data.size() - at, count = number(at, countBytes);
+    if (count == 0 || count > left / std::uint64_t(entryBytes) ||
+        std::uint64_t(countBytes) + count * std::uint64_t(entryBytes) + std::uint64_t(word) > left ||
+        !met.insert(at).second)
+      break;
+    offsets.push_back(at);
+    at = number(at + std::uint64_t(countBytes) + count * std::uint64_t(entryBytes), word);
+  }
+  return offsets;
 }
+
+int TiffPageCount(std::string_view data) {
+  return std::max<int>(1, int(TiffDirectoryOffsets(data, kMaxTiffPages).size()));
+}
+
+std::uint64_t TiffDirectoriesRead() { return tDirectoriesRead; }
 
 bool TiffPageTiled(std::string_view data, int page) {
   TTiffReader r(data);
-  if (!r.tif || page < 0 || page >= kMaxTiffPages || !Tiff().setDirectory(r.tif, tdir_t(page)) ||
-      !Tiff().isTiled(r.tif))
-    return false;
+  if (!SetTiffPage(r, page) || !Tiff().isTiled(r.tif)) return false;
   // libtiff gives wrong pixels in the tiles at the right edge of a grey page with alpha.
   std::uint16_t photometric = 0, extras = 0;
   std::uint16_t* extra = nullptr;
@@ -334,8 +375,7 @@ TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& o
   if (TImageCodecStatus s = DecodeTiffUnassociated(data, page, 1, out, info); s != TImageCodecStatus::Unsupported)
     return s;
   TTiffReader r(data);
-  if (!r.tif || page < 0 || page >= kMaxTiffPages || !Tiff().setDirectory(r.tif, tdir_t(page)))
-    return TImageCodecStatus::Corrupt;
+  if (!SetTiffPage(r, page)) return TImageCodecStatus::Corrupt;
   std::uint32_t w = 0, h = 0;
   Tiff().getField(r.tif, TIFFTAG_IMAGEWIDTH, &w);
   Tiff().getField(r.tif, TIFFTAG_IMAGELENGTH, &h);

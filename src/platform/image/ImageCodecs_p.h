@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/image/ImageCodecs.h"
+#include "platform/image/ImageCodecsTiff_p.h"
 
 #include <QImage>
 #include <cstdint>
@@ -154,8 +155,8 @@ TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info);
 TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out, int page = 0,
                              TImageInfo* info = nullptr);
 
-// Pages of a TIFF through libtiff (1 when it cannot tell), and a page's pixels and resolution.
-int TiffPageCount(std::string_view data);
+// A page's pixels and resolution, libtiff reading the page's own directory alone (the pages'
+// chain in ImageCodecsTiff_p.h).
 // Whether the page is tiled and read here through libtiff rather than Qt's plugin: not a grey page
 // with alpha, which libtiff misreads (false when it cannot read the page).
 bool TiffPageTiled(std::string_view data, int page);

@@ -3,6 +3,7 @@
 // metafiles.
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
+#include "platform/gdi/MetafilePlayer_p.h"
 #include "platform/gdi/PenDashes.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
@@ -543,6 +544,110 @@ TEST(MetafilePlayer, ByteTextTakesTheCodePageOfTheFontsCharacterSet) {
     windows.Draw(target.Canvas(), {0, 0, kW, kH});
     EXPECT_EQ(Differences(target.Image(), expected), 0);
   }
+}
+
+// Byte text is decoded in one conversion however long, yet as its characters decoded apart: a
+// converter that joins two characters (a Hebrew letter and its point) or lets a broken one take
+// its neighbour's byte along is checked, and those characters are decoded on their own.
+TEST(MetafilePlayer, ByteTextIsDecodedInOneConversionAsItsCharactersApart) {
+  const struct {
+    const char* What;
+    std::uint8_t CharSet;
+    std::string Bytes;
+    std::u16string Text;
+    std::vector<int> Advances;  // of bytes advancing 1, 2, 3, ...
+    std::uint64_t MostConversions;
+  } cases[] = {
+      {"sound japanese", 128, "\x93\xFA" "a\x96\x7B", u"日a本", {3, 3, 9}, 1},
+      {"a broken pair whose second byte would lead the next", 128, "\x85\x81\x40", u"\uFFFD\uFFFD@", {3, 0, 3}, 5},
+      {"a lead byte at the end", 128, "a\x93", u"a\uFFFD", {1, 2}, 3},
+      {"a hebrew letter and its point", 177, "\xE0\xC7 ", u"\u05D0\u05B7 ", {1, 2, 3}, 5},
+      {"western", 0, "Caf\xE9", u"Café", {1, 2, 3, 4}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::vector<int> byteAdvances;
+    for (std::size_t i = 0; i < c.Bytes.size(); ++i) byteAdvances.push_back(int(i) + 1);
+    std::vector<int> advances;
+    const std::uint64_t before = FontByteConversions();
+    EXPECT_EQ(DecodeFontBytes(c.Bytes, c.CharSet, &byteAdvances, &advances), c.Text);
+    EXPECT_LE(FontByteConversions() - before, c.MostConversions);
+    EXPECT_EQ(advances, c.Advances);
+  }
+
+  // Records of 16,384 bytes of Japanese text played: one conversion each.
+  std::string bytes;
+  while (bytes.size() < 16384) bytes += "\x93\xFA\x96\x7B\x8C\xEA" "abc";
+  bytes.resize(16384);
+  const std::string emf = Record([&](TMetafileCanvas& m) {
+    TLogFont font = kFont;
+    font.CharSet = 128;
+    m.SelectObject(m.CreateFont(font));
+    for (int i = 0; i < 4; ++i) m.ExtTextOutA(0, 10 * i, 0, nullptr, bytes);
+  });
+  const std::uint64_t before = FontByteConversions();
+  Played(emf);
+  EXPECT_EQ(FontByteConversions() - before, 4u);
+}
+
+// Text of right-to-left and joined scripts at its advances, as an office suite writes it (wide
+// characters in reading order, an advance a character): shaped and in visual order, each
+// cluster where the advances before it end, so it draws as the canvas draws the same text.
+TEST(MetafilePlayer, RightToLeftAndJoinedTextAtItsAdvancesDrawsAsTheCanvasDoes) {
+  constexpr int kWidth = 240, kHeight = 60;
+  const std::u16string lines[] = {u"مرحبا بالعالم", u"שלום עולם"};
+  TPixelImage canvas = White(kWidth, kHeight);
+  std::vector<std::vector<int>> advances;
+  {
+    TDeviceContext dc(&canvas);
+    dc.SelectFont(kFont);
+    dc.SetBkMode(TRANSPARENT);
+    for (std::size_t k = 0; k < std::size(lines); ++k) {
+      dc.ExtTextOut(10, 6 + 26 * int(k), 0, nullptr, lines[k]);
+      // Each character's advance: what it adds to the width of the text before it, both
+      // joined on as in the whole text.
+      advances.emplace_back();
+      const auto joined = [&](std::size_t n) {
+        return dc.GetTextExtent(lines[k].substr(0, n) + (n < lines[k].size() ? u"\u200D" : u"")).cx;
+      };
+      for (std::size_t i = 0; i < lines[k].size(); ++i) advances.back().push_back(joined(i + 1) - joined(i));
+    }
+  }
+  const TPixelImage played = Played(Record([&](TMetafileCanvas& m) {
+    m.SelectObject(m.CreateFont(kFont));
+    m.SetBkMode(TRANSPARENT);
+    for (std::size_t k = 0; k < std::size(lines); ++k) m.ExtTextOut(10, 6 + 26 * int(k), 0, nullptr, lines[k], advances[k]);
+  }, kWidth, kHeight), kWidth, kHeight);
+  for (int half = 0; half < 2; ++half) {
+    SCOPED_TRACE(half == 0 ? "arabic" : "hebrew");
+    int ink = 0, differences = 0;
+    for (int y = 26 * half; y < 26 * (half + 1); ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        ink += canvas.Pixel(x, y) != kWhite;
+        differences += canvas.Pixel(x, y) != played.Pixel(x, y);
+      }
+    ASSERT_GT(ink, 100);
+    EXPECT_LE(differences, ink / 50);
+  }
+
+  // Spread by six pixels a character, the Hebrew line keeps its leftmost letter (the last it
+  // reads) where it was, and its first moves right by the eight spreads before it.
+  std::vector<int> spread = advances[1];
+  for (int& a : spread) a += 6;
+  const TPixelImage spreadOut = Played(Record([&](TMetafileCanvas& m) {
+    m.SelectObject(m.CreateFont(kFont));
+    m.SetBkMode(TRANSPARENT);
+    m.ExtTextOut(10, 6, 0, nullptr, lines[1], spread);
+  }, kWidth, kHeight), kWidth, kHeight);
+  const auto inkColumns = [&](const TPixelImage& image, int top) {
+    int left = kWidth, right = -1;
+    for (int y = top; y < top + 26; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (image.Pixel(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
+    return std::pair{left, right};
+  };
+  const auto [left, right] = inkColumns(canvas, 26);
+  EXPECT_EQ(inkColumns(spreadOut, 0), std::pair(left, right + 6 * int(lines[1].size() - 1)));
 }
 
 // An extended pen's own dash style: its lengths in pixels for a one-pixel cosmetic pen (an odd

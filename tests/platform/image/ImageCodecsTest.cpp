@@ -1,5 +1,6 @@
 // Image codecs: round trips, DCT scaling, and untrusted input (truncation, huge headers).
 #include "platform/image/ImageCodecs.h"
+#include "platform/image/ImageCodecsTiff_p.h"
 
 #include "platform/runtime/Files.h"
 #include "support/NoisyImage.h"
@@ -463,6 +464,76 @@ TEST(ImageCodecs, TiffClaimingMoreThanItsDataIsRefused) {
   TPixelImage out;
   EXPECT_EQ(DecodeImage(tiff, out), TImageCodecStatus::TooLarge);
   EXPECT_TRUE(out.Empty());
+}
+
+namespace {
+
+void PutLE(std::string& s, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s.push_back(char((v >> (8 * i)) & 255));
+}
+
+// A TIFF of pages pages of 1 x rows grey pixels in strips of one row, whose directories all name
+// one array of strip offsets and one of strip byte counts (every strip the byte 0x80 at offset
+// 8). The last directory's next offset is lastNext.
+std::string SharedStripTiff(int pages, std::uint32_t rows, std::uint32_t lastNext = 0) {
+  constexpr std::uint32_t kOffsetsAt = 12, kEntries = 9, kDirectoryBytes = 2 + 12 * kEntries + 4;
+  const std::uint32_t countsAt = kOffsetsAt + 4 * rows, firstAt = countsAt + 4 * rows;
+  std::string s("II*\0", 4);
+  PutLE(s, firstAt, 4);
+  PutLE(s, 0x80, 4);
+  for (std::uint32_t i = 0; i < rows; ++i) PutLE(s, 8, 4);
+  for (std::uint32_t i = 0; i < rows; ++i) PutLE(s, 1, 4);
+  for (int page = 0; page < pages; ++page) {
+    PutLE(s, kEntries, 2);
+    const std::uint32_t entries[kEntries][4] = {
+        {256, 3, 1, 1},          {257, 4, 1, rows},        {258, 3, 1, 8},  {259, 3, 1, 1},
+        {262, 3, 1, 1},          {273, 4, rows, kOffsetsAt}, {277, 3, 1, 1}, {278, 4, 1, 1},
+        {279, 4, rows, countsAt},
+    };
+    for (const auto& e : entries) {
+      PutLE(s, e[0], 2);
+      PutLE(s, e[1], 2);
+      PutLE(s, e[2], 4);
+      PutLE(s, e[3], 4);
+    }
+    PutLE(s, page + 1 < pages ? firstAt + std::uint32_t(page + 1) * kDirectoryBytes : lastNext, 4);
+  }
+  return s;
+}
+
+}  // namespace
+
+// The pages of a TIFF are counted along its chain of directories, without libtiff reading each
+// directory with its strip arrays: 10,000 pages naming one array of 100,000 strips cost the
+// header what the file's size allows, and reaching the last page reads its directory alone. A
+// chain that loops back or leads out of the file ends there.
+TEST(ImageCodecs, TiffPagesAreCountedAndReachedWithoutReadingEveryDirectory) {
+  const struct {
+    const char* What;
+    std::string Tiff;
+    int Pages;
+    std::uint32_t Rows;
+  } cases[] = {
+      {"10,000 pages sharing 100,000 strips", SharedStripTiff(10000, 100000), 10000, 100000},
+      {"a chain looping back to its first directory", SharedStripTiff(3, 4, 12 + 8 * 4), 3, 4},
+      {"a chain leading out of the file", SharedStripTiff(2, 4, 0x7FFFFFF0), 2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TImageInfo info;
+    const std::uint64_t before = TiffDirectoriesRead();
+    ASSERT_EQ(ReadImageInfo(c.Tiff, info), TImageCodecStatus::Ok);
+    EXPECT_EQ(info.frameCount, c.Pages);
+    EXPECT_LE(TiffDirectoriesRead() - before, 1u);
+
+    const std::uint64_t beforeLast = TiffDirectoriesRead();
+    TPixelImage last;
+    ASSERT_EQ(DecodeImageFrame(c.Tiff, c.Pages - 1, last), TImageCodecStatus::Ok);
+    EXPECT_LE(TiffDirectoriesRead() - beforeLast, 4u);
+    ASSERT_EQ(last.Width(), 1);
+    ASSERT_EQ(last.Height(), int(c.Rows));
+    EXPECT_EQ(last.Pixel(0, int(c.Rows) - 1), 0xFF808080u);
+  }
 }
 
 TEST(ImageCodecs, UnknownDataIsNoImage) {
