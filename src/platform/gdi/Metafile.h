@@ -105,9 +105,10 @@ public:
   bool Enhanced() const { return FSource.empty(); }
   // Plays the records with the picture's frame mapped onto rect.
   void Draw(TCanvas& canvas, const TRect& rect) override;
-  // Raises EInvalidGraphic "Metafile is not valid" for data that is neither kind of metafile,
-  // or whose picture or record count is beyond the limits of the player; the graphic is then
-  // left empty.
+  // Raises EInvalidGraphic "Metafile is not valid" for data that is neither kind of metafile
+  // or beyond the limits of the player, and with EnhMetaHeaderFault's words for an enhanced
+  // metafile whose header is damaged; the graphic is then left empty. A picture larger than
+  // the player's limits loads, its size made smaller in its shape (FitMetafilePicture).
   void LoadFromStream(TStream& stream) override;
   // The file as it was read (a Windows metafile stays one), else the enhanced records.
   void SaveToStream(TStream& stream) const override;

@@ -42,9 +42,19 @@ struct TEnhMetaHeader {
 
 // False when data does not start with an enhanced-metafile header.
 bool ReadEnhMetaHeader(std::string_view data, TEnhMetaHeader& header);
+// A picture of width x height pixels as the size it is drawn at: the same, rounded (at least a
+// pixel a side), or, beyond kMaxMetafileSide a side or kMaxMetafilePixels in all, smaller with
+// its shape kept. Nullopt when either is not above 0.
+std::optional<TSize> FitMetafilePicture(double width, double height);
 // The picture's width and height in pixels at 96 pixels per inch (the frame's extent; a header
-// without a frame uses its bounds). Nullopt when either is not above 0 or beyond the limits.
+// without a frame uses its bounds), fitted by FitMetafilePicture. Nullopt only for a damaged
+// header: neither its frame nor its bounds has an extent.
 std::optional<TSize> EnhMetaPictureSize(const TEnhMetaHeader& header);
+// Why data that starts as an enhanced metafile (its first record's type and signature) cannot be
+// read as one, in words for the user: a header record shorter than a header or longer than the
+// data, or a picture without a size. Empty when data is a readable enhanced metafile, or does not
+// start as one.
+String EnhMetaHeaderFault(std::string_view data);
 // The frame as a rectangle of reference-device pixels (what a playback maps onto its
 // destination).
 void EnhMetaFrameInDevice(const TEnhMetaHeader& header, double& left, double& top,
@@ -80,9 +90,14 @@ public:
   ~TEnhMetaPlayer();
   TEnhMetaPlayer(const TEnhMetaPlayer&) = delete;
   TEnhMetaPlayer& operator=(const TEnhMetaPlayer&) = delete;
-  // Plays one record. False once playing has ended: the end record, or the work budget spent.
+  // Plays one record. False once playing has ended: the end record, or a limit reached.
   bool Play(const TEmfRecord& record);
   bool BudgetSpent() const;
+  // True once a limit (the work budget, the saved states, the path's points) has ended the
+  // playing before the drawing's end: what is drawn is not the whole picture.
+  bool Cut() const;
+  // What is left of the work budget (below 0 once it is spent).
+  std::int64_t BudgetLeft() const;
 
   struct TImpl;
 
@@ -108,7 +123,7 @@ TMetaAffine FrameToRect(const TEnhMetaHeader& header, const TRect& dest);
 std::optional<TSize> MetafilePictureSize(std::string_view data);
 // Either kind of metafile drawn at its own size (at most kMaxOwnSizeMetafilePixels) into
 // transparent pixels (what it paints becomes opaque), within kOwnSizeMetafileBudget; false, with
-// out empty, for anything else.
+// out empty, for anything else and for a picture whose drawing a limit cut short.
 bool RenderMetafileData(std::string_view data, TPixelImage& out);
 // Plays either kind of metafile into rect of the canvas; false when data is not a metafile.
 bool DrawMetafileData(TCanvas& canvas, const TRect& rect, std::string_view data);
@@ -116,8 +131,15 @@ bool DrawMetafileData(TCanvas& canvas, const TRect& rect, std::string_view data)
 // How many Windows metafiles this thread has translated, for tests that count them.
 std::uint64_t WindowsMetafileTranslations();
 
+// How a playback ended.
+enum class TMetaPlay {
+  Whole,      // played to its end (or there was nothing to draw into)
+  Cut,        // a limit that guards against hostile files ended it: only a part is drawn
+  Malformed,  // not an enhanced metafile, or a malformed record ended it (what came before is drawn)
+};
+
 // Plays an enhanced metafile with its frame mapped onto dest (logical coordinates of dc, right
-// and bottom excluded), within workBudget (0: MetafileWorkBudget of dest). False when data is
-// not an enhanced metafile or a record is malformed (what came before it is drawn).
-bool PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest,
-                     std::int64_t workBudget = 0);
+// and bottom excluded), within workBudget (0: MetafileWorkBudget of dest). workSpent, when
+// given, gets the work charged (above the budget when the budget ended the playing).
+[[nodiscard]] TMetaPlay PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest,
+                                        std::int64_t workBudget = 0, std::int64_t* workSpent = nullptr);
