@@ -209,10 +209,20 @@ TSize OwnDrawingSize(TSize size) {
   return {std::max(int(size.cx * k), 1), std::max(int(size.cy * k), 1)};
 }
 
-std::int64_t MetafileWorkBudget(const TRect& dest) {
-  std::int64_t area = std::int64_t(std::max(dest.Width(), 0)) * std::max(dest.Height(), 0);
-  return std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32);
+namespace {
+
+std::int64_t WorkOfBytes(std::size_t bytes) {
+  return std::int64_t(std::min<std::size_t>(bytes, std::size_t(1) << 32)) * kMetafileWorkPerByte;
 }
+
+}  // namespace
+
+std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes) {
+  std::int64_t area = std::int64_t(std::max(dest.Width(), 0)) * std::max(dest.Height(), 0);
+  return std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32) + WorkOfBytes(bytes);
+}
+
+std::int64_t OwnSizeMetafileBudget(std::size_t bytes) { return kOwnSizeMetafileBudget + WorkOfBytes(bytes); }
 
 void TEnhMetaPlayer::TImpl::UpdateMapping() {
   double sx = 1, sy = 1;
@@ -351,8 +361,10 @@ double TEnhMetaPlayer::TImpl::DashPeriod() const {
 
 bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool stroked) {
   if (!KeepPathPoints(work.Vertices + work.Figures)) return false;
-  // Inside a path nothing is filled until the path is.
-  filled = filled && work.Any && !DC.BuildingPath();
+  // Inside a path the lines only become points of its figures: they are stroked or filled, and
+  // charged so, when the path is drawn.
+  if (DC.BuildingPath()) return Spend(work.Vertices * kVertexWork);
+  filled = filled && work.Any;
   TRect clip = DC.ClipBox();
   double pen = stroked ? PenPixels() : 0;
   double rows = filled ? std::max(IntersectRect(work.Box, clip).Height(), 0) + 1 : 0;
@@ -364,7 +376,7 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   // the lines' box within the clipping: each such stroke costs that box, however thin and short
   // its lines (a thin diagonal across the picture fills a mask of the whole picture).
   const unsigned style = S.Pen.Pen.Style;
-  const bool outlined = stroked && work.Any && !DC.BuildingPath() && (style & PS_STYLE_MASK) != PS_NULL &&
+  const bool outlined = stroked && work.Any && (style & PS_STYLE_MASK) != PS_NULL &&
                         ((style & PS_GEOMETRIC) || PenPixels() > 1);
   // In floating point: a hostile record's product may pass the range of the integers.
   double cost = (filled ? double(AreaCost(work.Box)) : 0.0) +
@@ -1108,7 +1120,7 @@ TMetaPlay PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect
   TEnhMetaHeader header;
   if (!ReadEnhMetaHeader(data, header)) return TMetaPlay::Malformed;
   if (dest.IsEmpty() || !dc.Surface()) return TMetaPlay::Whole;
-  const std::int64_t budget = workBudget > 0 ? workBudget : MetafileWorkBudget(dest);
+  const std::int64_t budget = workBudget > 0 ? workBudget : MetafileWorkBudget(dest, data.size());
   TEnhMetaPlayer player(dc, header, FrameToRect(header, dest), budget);
   std::size_t records = 0;
   bool tooMany = false;

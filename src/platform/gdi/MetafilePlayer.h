@@ -105,12 +105,19 @@ private:
   std::unique_ptr<TImpl> F;
 };
 
-// The work budget for drawing into dest: a generous multiple of its area.
-std::int64_t MetafileWorkBudget(const TRect& dest);
-// The work budget of a picture drawn at its own size to stand for an image (a picture file whose
-// bytes are a metafile, decoded for a thumbnail, a list or a grid cell): what drawing a
-// thumbnail may take, whatever size the picture claims.
+// Work a metafile's budget grows by for each of its bytes: a drawing's work grows with the
+// shapes it holds, however small it is drawn (a drawing whose every glyph is a path of its own
+// holds tens of thousands of paths), and so does what a file may cost.
+inline constexpr std::int64_t kMetafileWorkPerByte = 32;
+// The work budget for drawing a metafile of bytes into dest: a generous multiple of dest's area,
+// and kMetafileWorkPerByte for each byte.
+std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes);
+// What drawing a thumbnail may take, whatever size the picture claims.
 inline constexpr std::int64_t kOwnSizeMetafileBudget = std::int64_t(1) << 26;
+// The work budget of a metafile of bytes drawn at its own size to stand for an image (a picture
+// file whose bytes are a metafile, decoded for a thumbnail, a list or a grid cell):
+// kOwnSizeMetafileBudget, and kMetafileWorkPerByte for each byte.
+std::int64_t OwnSizeMetafileBudget(std::size_t bytes);
 // Pixels of such a picture: one that claims more is drawn smaller, its shape kept.
 inline constexpr std::int64_t kMaxOwnSizeMetafilePixels = std::int64_t(1) << 22;
 // The size such a picture of size is drawn at: its own, or smaller with its shape kept when it
@@ -139,7 +146,7 @@ enum class TMetaPlay {
 };
 
 // Plays an enhanced metafile with its frame mapped onto dest (logical coordinates of dc, right
-// and bottom excluded), within workBudget (0: MetafileWorkBudget of dest). workSpent, when
+// and bottom excluded), within workBudget (0: MetafileWorkBudget of dest and data). workSpent, when
 // given, gets the work charged (above the budget when the budget ended the playing).
 [[nodiscard]] TMetaPlay PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest,
                                         std::int64_t workBudget = 0, std::int64_t* workSpent = nullptr);

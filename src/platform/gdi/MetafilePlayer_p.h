@@ -85,8 +85,8 @@ struct TEnhMetaPlayer::TImpl {
   void CutShort();
   // Charges lines and curves: when stroked, their vertices stroked with the state's pen, their
   // length times the pen's width, a pen's cap at each figure's ends and, for a pen stroked
-  // through a mask, the mask's box; when filled (outside a path, which fills nothing yet), their
-  // box and each vertex scanned across its rows. Inside a path the vertices also count against
+  // through a mask, the mask's box; when filled, their box and each vertex scanned across its
+  // rows. Inside a path, which draws nothing yet, only their vertices, which also count against
   // the path's limit. False (and playing stops) when the budget is spent.
   bool SpendLines(const TLineWork& work, bool filled, bool stroked = true);
   // The work of the context's path: its figures' vertices, length and box.

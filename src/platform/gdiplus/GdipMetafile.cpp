@@ -121,7 +121,8 @@ GpStatus Enumerate(GpGraphics* g, const GpMetafile* m, const QPointF dest[3], co
   } guard{md};
   {
     TEnhMetaPlayer player(*dc, md.header, {all.m11(), all.m12(), all.m21(), all.m22(), all.dx(), all.dy()},
-                          MetafileWorkBudget({box.left(), box.top(), box.right() + 1, box.bottom() + 1}));
+                          MetafileWorkBudget({box.left(), box.top(), box.right() + 1, box.bottom() + 1},
+                                             md.records.size()));
     md.player = &player;
     std::size_t count = 0;
     (void)EnumEnhMetaFileRecords(md.records, [&](const TEmfRecord& r) {

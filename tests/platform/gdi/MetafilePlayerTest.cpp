@@ -1073,7 +1073,7 @@ TEST(MetafilePlayer, PathsAreChargedWhatTheyHoldNotTheWholeClipping) {
     std::int64_t spent = 0;
     EXPECT_EQ(PlayEnhMetaFile(dc, drawing, {0, 0, size.w, size.h}, 0, &spent), TMetaPlay::Whole);
     // Far from the budget, not just inside it.
-    EXPECT_LT(spent, MetafileWorkBudget({0, 0, size.w, size.h}) / 8);
+    EXPECT_LT(spent, MetafileWorkBudget({0, 0, size.w, size.h}, drawing.size()) / 8);
     // The last shape, a filled one, is there.
     const int x = (790 * size.w) / 800, y = (990 * size.h) / 1000;
     EXPECT_NE(image.Pixel(x, y), kWhite);
@@ -1222,7 +1222,7 @@ TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
     return ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/MetafilePlayer/" + Utf8ToString(name), 1 << 20);
   };
   std::string curves = seed("metafile-bezier-flatten.emf");
-  EXPECT_TRUE(SpendsBudget(curves, MetafileWorkBudget({0, 0, kW, kH})));
+  EXPECT_TRUE(SpendsBudget(curves, MetafileWorkBudget({0, 0, kW, kH}, curves.size())));
 
   EXPECT_TRUE(WindowsToEnhancedMetafile(seed("metafile-wmf-object-slots.wmf")));
 
