@@ -4,8 +4,9 @@
 //
 // A metafile is untrusted input. The limits below bound what one costs: its size, its picture's
 // size in pixels, its records, its object table, the nesting of saved states and the drawing
-// work (pixels touched, measured against the destination's area). Past a limit a metafile either
-// does not load or stops drawing where it is.
+// work (pixels touched, measured against the destination's area and the file's size). A picture
+// larger than the size limits is made smaller in its shape; past another limit a metafile either
+// does not load or stops drawing where it is, and its caller is told.
 #pragma once
 
 #include "platform/gdi/DeviceContext.h"
@@ -19,7 +20,7 @@
 #include <string_view>
 
 inline constexpr std::size_t kMaxMetafileRecords = std::size_t(1) << 22;
-// Each side of a picture, in pixels at 96 pixels per inch, and its area.
+// Each side of a picture, in pixels at 96 pixels per inch, and its area (FitMetafilePicture).
 inline constexpr int kMaxMetafileSide = 1 << 16;
 inline constexpr std::int64_t kMaxMetafilePixels = 250'000'000;
 inline constexpr int kMaxMetafileSavedStates = 32;
