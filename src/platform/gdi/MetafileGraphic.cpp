@@ -92,8 +92,8 @@ void TMetafile::WriteData(TStream& stream) const {
 void TMetafile::Draw(TCanvas& canvas, const TRect& rect) {
   if (Empty() || rect.IsEmpty()) return;
   TDeviceContext& dc = canvas.RequireHandle();
-  // Drawn for the eye at this moment: a picture cut by a limit shows what it reached.
-  (void)PlayEnhMetaFile(dc, FData, rect);
+  // A picture cut by a limit shows what it reached; a caller that keeps the drawing asks.
+  FDrawnWhole = PlayEnhMetaFile(dc, FData, rect) != TMetaPlay::Cut;
 }
 
 std::optional<TSize> MetafilePictureSize(std::string_view data) {
@@ -117,7 +117,7 @@ bool RenderMetafileData(std::string_view data, TPixelImage& out) {
   TDeviceContext dc(&out);
   // The pixels stand for the picture wherever they go (kept, drawn, saved): a part of it is not
   // handed out as though it were the whole.
-  if (PlayEnhMetaFile(dc, *records, {0, 0, size->cx, size->cy}, OwnSizeMetafileBudget(records->size())) ==
+  if (PlayEnhMetaFile(dc, *records, {0, 0, size->cx, size->cy}, OwnSizeMetafileBudget(*size, records->size())) ==
       TMetaPlay::Cut) {
     out = TPixelImage();
     return false;

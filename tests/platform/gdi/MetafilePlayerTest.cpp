@@ -1112,12 +1112,12 @@ TEST(MetafilePlayer, APlaybackCutByItsLimitsSaysSo) {
   broken.replace(broken.size() - 20 + 4, 4, Words({19}));
   EXPECT_EQ(PlayEnhMetaFile(dc, broken, {0, 0, kW, kH}), TMetaPlay::Malformed);
 
-  // As an image at its own size (a thumbnail's budget: 16 times the area of this picture), such
-  // a picture is refused, not half drawn; one within the budget is drawn.
+  // As an image at its own size (32 times the area of this picture), such a picture is refused,
+  // not half drawn; one within the budget is drawn.
   constexpr int kSide = 2048;
   static_assert(std::int64_t(kSide) * kSide == kMaxOwnSizeMetafilePixels);
   TPixelImage out;
-  EXPECT_FALSE(RenderMetafileData(fills(40, kSide, kSide), out));
+  EXPECT_FALSE(RenderMetafileData(fills(60, kSide, kSide), out));
   EXPECT_TRUE(out.Empty());
   EXPECT_TRUE(RenderMetafileData(fills(4, kSide, kSide), out));
   EXPECT_EQ(out.Pixel(kSide / 2, kSide / 2), 0xFF000000u);
