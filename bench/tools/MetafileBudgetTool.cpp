@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
       if (!Report(*records, dest, 0)) status = 1;
     }
     std::printf("  own:");
-    const TSize drawn = OwnDrawingSize(*size);
-    if (!Report(*records, drawn, OwnSizeMetafileBudget(drawn, records->size()))) status = 1;
+    if (!Report(*records, OwnDrawingSize(*size), OwnSizeMetafileBudget(records->size()))) status = 1;
     std::printf("\n");
   }
   return status;

@@ -117,7 +117,7 @@ bool RenderMetafileData(std::string_view data, TPixelImage& out) {
   TDeviceContext dc(&out);
   // The pixels stand for the picture wherever they go (kept, drawn, saved): a part of it is not
   // handed out as though it were the whole.
-  if (PlayEnhMetaFile(dc, *records, {0, 0, size->cx, size->cy}, OwnSizeMetafileBudget(*size, records->size())) ==
+  if (PlayEnhMetaFile(dc, *records, {0, 0, size->cx, size->cy}, OwnSizeMetafileBudget(records->size())) ==
       TMetaPlay::Cut) {
     out = TPixelImage();
     return false;

@@ -222,10 +222,7 @@ std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes) {
   return std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32) + WorkOfBytes(bytes);
 }
 
-std::int64_t OwnSizeMetafileBudget(TSize drawn, std::size_t bytes) {
-  const std::int64_t area = std::int64_t(std::max(drawn.cx, 0)) * std::max(drawn.cy, 0);
-  return std::max(kOwnSizeMetafileBudget, 32 * std::min(area, kMaxOwnSizeMetafilePixels)) + WorkOfBytes(bytes);
-}
+std::int64_t OwnSizeMetafileBudget(std::size_t bytes) { return kOwnSizeMetafileBudget + WorkOfBytes(bytes); }
 
 void TEnhMetaPlayer::TImpl::UpdateMapping() {
   double sx = 1, sy = 1;

@@ -109,17 +109,16 @@ private:
 // Work a metafile's budget grows by for each of its bytes: a drawing's work grows with the
 // shapes it holds, however small it is drawn (a drawing whose every glyph is a path of its own
 // holds tens of thousands of paths), and so does what a file may cost.
-inline constexpr std::int64_t kMetafileWorkPerByte = 32;
+inline constexpr std::int64_t kMetafileWorkPerByte = 64;
 // The work budget for drawing a metafile of bytes into dest: a generous multiple of dest's area,
 // and kMetafileWorkPerByte for each byte.
 std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes);
 // What drawing a thumbnail may take, whatever size the picture claims.
 inline constexpr std::int64_t kOwnSizeMetafileBudget = std::int64_t(1) << 26;
-// The work budget of a metafile of bytes drawn at its own size, drawn pixels (at most
-// kMaxOwnSizeMetafilePixels), to stand for an image (a picture file whose bytes are a metafile,
-// decoded for a thumbnail, a list or a grid cell): kOwnSizeMetafileBudget or, when more, 32
-// times drawn's area, and kMetafileWorkPerByte for each byte.
-std::int64_t OwnSizeMetafileBudget(TSize drawn, std::size_t bytes);
+// The work budget of a metafile of bytes drawn at its own size to stand for an image (a picture
+// file whose bytes are a metafile, decoded for a thumbnail, a list or a grid cell):
+// kOwnSizeMetafileBudget, and kMetafileWorkPerByte for each byte.
+std::int64_t OwnSizeMetafileBudget(std::size_t bytes);
 // Pixels of such a picture: one that claims more is drawn smaller, its shape kept.
 inline constexpr std::int64_t kMaxOwnSizeMetafilePixels = std::int64_t(1) << 22;
 // The size such a picture of size is drawn at: its own, or smaller with its shape kept when it

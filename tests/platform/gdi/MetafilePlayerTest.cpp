@@ -1112,8 +1112,8 @@ TEST(MetafilePlayer, APlaybackCutByItsLimitsSaysSo) {
   broken.replace(broken.size() - 20 + 4, 4, Words({19}));
   EXPECT_EQ(PlayEnhMetaFile(dc, broken, {0, 0, kW, kH}), TMetaPlay::Malformed);
 
-  // As an image at its own size (32 times the area of this picture), such a picture is refused,
-  // not half drawn; one within the budget is drawn.
+  // As an image at its own size (a thumbnail's budget: 16 times the area of this picture), such
+  // a picture is refused, not half drawn; one within the budget is drawn.
   constexpr int kSide = 2048;
   static_assert(std::int64_t(kSide) * kSide == kMaxOwnSizeMetafilePixels);
   TPixelImage out;
@@ -1155,6 +1155,22 @@ TEST(MetafilePlayer, AFrameInMetresLoadsSmallerInItsShape) {
     EXPECT_LE(std::int64_t(own.Width()) * own.Height(), kMaxOwnSizeMetafilePixels);
     EXPECT_EQ(own.Pixel(own.Width() / 4, own.Height() / 2), 0xFF000000u);
   }
+
+  // The same rule for a Windows metafile whose placeable box, at an inch a unit, is 2,000 x
+  // 1,000 inches: the left half black (a black brush, then a rectangle).
+  std::string wmf = PlaceableWmf({{0x02FC, Shorts({BS_SOLID, 0, 0, 0})},
+                                  {0x012D, Shorts({0})},
+                                  {0x041B, Shorts({1000, 1000, 0, 0})}});
+  wmf.replace(10, 6, Shorts({2000, 1000, 1}));
+  TMetafile windows;
+  TMemoryStream wmfStream(wmf);
+  ASSERT_NO_THROW(windows.LoadFromStream(wmfStream));
+  EXPECT_LE(std::int64_t(windows.Width()) * windows.Height(), kMaxMetafilePixels);
+  EXPECT_NEAR(windows.Height(), windows.Width() / 2.0, 1.0);
+  TBitmap wmfTarget(60, 60);
+  windows.Draw(wmfTarget.Canvas(), {0, 0, 60, 60});
+  EXPECT_EQ(wmfTarget.Image().Pixel(10, 30), 0xFF000000u);
+  EXPECT_NE(wmfTarget.Image().Pixel(50, 30), 0xFF000000u);
 
   // Neither frame nor bounds with an extent; a header record longer than the file.
   std::string empty = Record([](TMetafileCanvas&) {}, 10, 10);
