@@ -90,6 +90,7 @@ void TMetafile::WriteData(TStream& stream) const {
 }
 
 void TMetafile::Draw(TCanvas& canvas, const TRect& rect) {
+  FDrawnWhole = true;
   if (Empty() || rect.IsEmpty()) return;
   TDeviceContext& dc = canvas.RequireHandle();
   // A picture cut by a limit shows what it reached; a caller that keeps the drawing asks.
