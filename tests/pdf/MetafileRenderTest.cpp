@@ -186,6 +186,32 @@ TEST(PdfDocumentGDI, PageWithRecordsTheReplayLeavesOutIsPlayedAsAPicture) {
       EXPECT_NEAR(int(rendered.At(e.x, e.y) >> shift & 0xFF), int(e.colour >> shift & 0xFF), 2) << e.x << ", " << e.y;
 }
 
+// A page played as a picture whose drawing a limit against hostile files cuts short (here a
+// path of more points than a path may hold) is not written as though it were the whole page.
+TEST(PdfDocumentGDI, APagePlayedAsAPictureThatALimitCutsShortIsNotWritten) {
+  TPdfDocumentGDI document(true);
+  auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+  page->CreateMetafileCanvas();
+  TMetafileCanvas& c = *page->MetafileCanvas();
+  std::string pie;
+  for (std::int64_t v : {100, 500, 300, 700, 300, 600, 200, 500})
+    for (int i = 0; i < 4; ++i) pie.push_back(char(std::uint32_t(v) >> (8 * i)));
+  c.AppendRecord(EMR_PIE, pie);
+  // Pieces that swing far out on both sides, each flattened into 512 points.
+  std::vector<TPoint> curves{{0, 10}};
+  for (int i = 0; i < 4200; ++i) curves.insert(curves.end(), {{30000, 10}, {-30000, 10}, {0, 10}});
+  c.BeginPath();
+  c.PolyBezier(curves);
+  c.EndPath();
+  c.FillPath();
+  try {
+    SaveToBytes(document);
+    ADD_FAILURE() << "saved";
+  } catch (const EPdfInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), kSPdfMetafileCut);
+  }
+}
+
 TEST(PdfDocumentGDI, OnlyPagesWithAMetafileAreReplayedAndASecondSaveRepeatsNothing) {
   TPdfDocumentGDI document;
   auto* first = static_cast<TPdfPageGDI*>(document.AddPage());

@@ -4,6 +4,7 @@
 #include "canvas/base/Finally.h"
 #include "canvas/props/FlexUtils.h"
 #include "canvas/props/PublishedTable.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/runtime/Files.h"
 
 namespace {
@@ -60,6 +61,9 @@ void TPictureProp::FillPaintBuffer() {
   FPaintBuffer->StoreFromGraphic(FPicture.Graphic(), [this](TAlphaBuffer* sender, TCanvas& canvas, TGraphic& g) {
     PaintFastBuffer(sender, canvas, g);
   });
+  // A metafile whose drawing a limit cut short is not kept as the picture: it is drawn each time.
+  if (const auto* metafile = dynamic_cast<const TMetafile*>(FPicture.Graphic()); metafile && !metafile->DrawnWhole())
+    FPaintBuffer->StoreFromGraphic(nullptr, {});
 }
 
 void TPictureProp::SetGraphic(const TGraphic* Value) {
@@ -213,7 +217,7 @@ std::unique_ptr<TPicture> TPictureProp::CreatePictureFromBuffer() {
 void TPictureProp::Draw(TCanvas& Canvas, const TRect& R, int FrameIndex, bool ClipTransparent,
                         TAlphaBuffer* DestBuffer) {
   bool whole = (FColumns == 1 && FRows == 1) || FrameIndex < 0;
-  if (FUsePaintBuffer && FPaintBuffer && DestBuffer) {
+  if (FUsePaintBuffer && FPaintBuffer && FPaintBuffer->Stored() && DestBuffer) {
     FPaintBuffer->PaintStored(*DestBuffer, R, whole ? TRect{0, 0, FWidth, FHeight} : ImgRect(FrameIndex));
     return;
   }

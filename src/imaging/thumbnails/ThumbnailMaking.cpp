@@ -559,9 +559,11 @@ private:
       if (auto* metafile = dynamic_cast<TMetafile*>(graphic.get())) {
         // Within a thumbnail's budget, not the budget of a drawing of that size on the screen
         // (512 times its area): a few kilobytes of shapes each filling the whole picture took
-        // seconds.
-        (void)PlayEnhMetaFile(white.Canvas().RequireHandle(), metafile->Data(), {0, 0, drawn.cx, drawn.cy},
-                              kOwnSizeMetafileBudget);
+        // seconds. A picture that budget cuts short gets no thumbnail: a part of it would be
+        // kept as the picture.
+        if (PlayEnhMetaFile(white.Canvas().RequireHandle(), metafile->Data(), {0, 0, drawn.cx, drawn.cy},
+                            OwnSizeMetafileBudget(metafile->Data().size())) == TMetaPlay::Cut)
+          return false;
       } else {
         graphic->Draw(white.Canvas(), {0, 0, drawn.cx, drawn.cy});
       }

@@ -109,7 +109,9 @@ public:
 
   // --- metafiles ---
   // Replays the metafile's records onto the current page inside "q" ... "Q"; scale 1 maps one
-  // metafile pixel onto 72 / LOGPIXELSY points.
+  // metafile pixel onto 72 / LOGPIXELSY points. A metafile played as a picture whose drawing a
+  // limit cuts short raises EPdfInvalidOperation (kSPdfMetafileCut): the page would hold a part
+  // of it as the whole.
   void DrawMetafile(const TMetafile& metafile, bool justify, double scale, double offsetX,
                     double offsetY, double lowerBound, double upperBound);
 

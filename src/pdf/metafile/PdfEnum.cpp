@@ -7,6 +7,7 @@
 #include "pdf/images/DibBitmap.h"
 #include "pdf/images/PdfImage.h"
 #include "pdf/support/AnsiConvert.h"
+#include "pdf/support/PdfErrors.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/runtime/ByteOrder.h"
 #include "platform/runtime/MathUtils.h"
@@ -187,7 +188,8 @@ void DrawPlayedMetafile(TPdfCanvas& c, const TMetafile& metafile) {
   pixels.Fill(0xFFFFFFFFu);
   {
     TDeviceContext dc(&pixels);
-    (void)PlayEnhMetaFile(dc, metafile.Data(), {0, 0, w * k, h * k});
+    if (PlayEnhMetaFile(dc, metafile.Data(), {0, 0, w * k, h * k}) == TMetaPlay::Cut)
+      throw EPdfInvalidOperation(kSPdfMetafileCut);
   }
   TDibBitmap bitmap(pixels, TPixelFormat::pf24bit);
   TPdfBox box = c.DeviceRectToBox({0, 0, w, h});

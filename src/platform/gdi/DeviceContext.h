@@ -279,6 +279,8 @@ public:
     std::vector<TPointF> Points;
     bool Closed = false;
   };
+  // The figures of the path (being built, or ended and not yet used up), in logical units.
+  const std::vector<TFigure>& PathFigures() const { return FPath; }
 
 private:
   struct TState {

@@ -131,8 +131,9 @@ void TMetafileCanvas::Close() {
   Put32(header, EMR_HEADER);
   Put32(header, 108);
   PutRect(header, bounds);
-  PutRect(header, {0, 0, (w * 2540 + FLogPixels / 2) / FLogPixels - 1,
-                   (h * 2540 + FLogPixels / 2) / FLogPixels - 1});
+  // In 64 bits: a picture of tens of thousands of pixels passes the integers in micrometres.
+  auto hundredths = [&](int pixels) { return int((std::int64_t(pixels) * 2540 + FLogPixels / 2) / FLogPixels - 1); };
+  PutRect(header, {0, 0, hundredths(w), hundredths(h)});
   Put32(header, kEmfSignature);
   Put32(header, 0x10000);
   Put32(header, std::uint32_t(FRecords.size()));
@@ -149,8 +150,8 @@ void TMetafileCanvas::Close() {
   Put32(header, 0);
   Put32(header, 0);
   Put32(header, 0);
-  Put32(header, std::uint32_t(w * 25400 / FLogPixels));
-  Put32(header, std::uint32_t(h * 25400 / FLogPixels));
+  Put32(header, std::uint32_t(std::int64_t(w) * 25400 / FLogPixels));
+  Put32(header, std::uint32_t(std::int64_t(h) * 25400 / FLogPixels));
   // The header takes the room kept for it, so the records (a page's pixels among them) are not
   // moved.
   FRecords.replace(0, kHeaderSize, header);

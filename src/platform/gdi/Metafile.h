@@ -105,9 +105,13 @@ public:
   bool Enhanced() const { return FSource.empty(); }
   // Plays the records with the picture's frame mapped onto rect.
   void Draw(TCanvas& canvas, const TRect& rect) override;
-  // Raises EInvalidGraphic "Metafile is not valid" for data that is neither kind of metafile,
-  // or whose picture or record count is beyond the limits of the player; the graphic is then
-  // left empty.
+  // False when a limit against hostile files cut the last Draw short: what it drew is a part of
+  // the picture, not to be kept as the picture.
+  bool DrawnWhole() const { return FDrawnWhole; }
+  // Raises EInvalidGraphic "Metafile is not valid" for data that is neither kind of metafile
+  // or beyond the limits of the player, and with EnhMetaHeaderFault's words for an enhanced
+  // metafile whose header is damaged; the graphic is then left empty. A picture larger than
+  // the player's limits loads, its size made smaller in its shape (FitMetafilePicture).
   void LoadFromStream(TStream& stream) override;
   // The file as it was read (a Windows metafile stays one), else the enhanced records.
   void SaveToStream(TStream& stream) const override;
@@ -120,6 +124,7 @@ private:
   int FWidth = 0, FHeight = 0;
   std::string FData;    // enhanced records
   std::string FSource;  // a Windows metafile as read, else empty
+  bool FDrawnWhole = true;
 };
 
 // Records drawing calls into a metafile; closing (or destroying) the canvas ends the recording.

@@ -45,6 +45,8 @@ void TMetafile::Load(std::string bytes) {
   if (records && ReadEnhMetaHeader(*records, header)) size = EnhMetaPictureSize(header);
   if (!size) {
     Changed();
+    // A header that is there but damaged says how.
+    if (String fault = EnhMetaHeaderFault(bytes); !fault.empty()) throw EInvalidGraphic(fault);
     InvalidMetafile();
   }
   FWidth = size->cx;
@@ -88,9 +90,11 @@ void TMetafile::WriteData(TStream& stream) const {
 }
 
 void TMetafile::Draw(TCanvas& canvas, const TRect& rect) {
+  FDrawnWhole = true;
   if (Empty() || rect.IsEmpty()) return;
   TDeviceContext& dc = canvas.RequireHandle();
-  (void)PlayEnhMetaFile(dc, FData, rect);
+  // A picture cut by a limit shows what it reached; a caller that keeps the drawing asks.
+  FDrawnWhole = PlayEnhMetaFile(dc, FData, rect) != TMetaPlay::Cut;
 }
 
 std::optional<TSize> MetafilePictureSize(std::string_view data) {
@@ -112,7 +116,13 @@ bool RenderMetafileData(std::string_view data, TPixelImage& out) {
   out = TPixelImage(size->cx, size->cy);
   if (out.Empty()) return false;
   TDeviceContext dc(&out);
-  (void)PlayEnhMetaFile(dc, *records, {0, 0, size->cx, size->cy}, kOwnSizeMetafileBudget);
+  // The pixels stand for the picture wherever they go (kept, drawn, saved): a part of it is not
+  // handed out as though it were the whole.
+  if (PlayEnhMetaFile(dc, *records, {0, 0, size->cx, size->cy}, OwnSizeMetafileBudget(records->size())) ==
+      TMetaPlay::Cut) {
+    out = TPixelImage();
+    return false;
+  }
   return true;
 }
 
@@ -120,6 +130,7 @@ bool DrawMetafileData(TCanvas& canvas, const TRect& rect, std::string_view data)
   if (!IsEnhancedMetafile(data) && !IsWindowsMetafile(data)) return false;
   std::optional<std::string> records = EnhancedMetafileOf(data);
   if (!records || rect.IsEmpty()) return true;
+  // Drawn for the eye at this moment: a picture cut by a limit shows what it reached.
   (void)PlayEnhMetaFile(canvas.RequireHandle(), *records, rect);
   return true;
 }

@@ -128,6 +128,21 @@ void EnhMetaFrameInDevice(const TEnhMetaHeader& h, double& left, double& top, do
   height = double(b.Bottom) - b.Top + 1;
 }
 
+std::optional<TSize> FitMetafilePicture(double w, double h) {
+  if (!(w > 0 && h > 0)) return std::nullopt;
+  // A picture measured in metres is drawn smaller, not refused: only its drawing size is bounded.
+  const double k = std::min({1.0, kMaxMetafileSide / w, kMaxMetafileSide / h,
+                             std::sqrt(double(kMaxMetafilePixels) / w / h)});
+  if (k < 1) {
+    w = std::floor(w * k);
+    h = std::floor(h * k);
+  } else {
+    w = std::nearbyint(w);
+    h = std::nearbyint(h);
+  }
+  return TSize{int(std::max(w, 1.0)), int(std::max(h, 1.0))};
+}
+
 std::optional<TSize> EnhMetaPictureSize(const TEnhMetaHeader& h) {
   double w, hh;
   const TRect& f = h.Frame;
@@ -138,12 +153,19 @@ std::optional<TSize> EnhMetaPictureSize(const TEnhMetaHeader& h) {
     double l, t;
     EnhMetaFrameInDevice(h, l, t, w, hh);
   }
-  w = std::nearbyint(w);
-  hh = std::nearbyint(hh);
-  if (!(w >= 1 && hh >= 1 && w <= kMaxMetafileSide && hh <= kMaxMetafileSide) ||
-      w * hh > double(kMaxMetafilePixels))
-    return std::nullopt;
-  return TSize{int(w), int(hh)};
+  return FitMetafilePicture(w, hh);
+}
+
+String EnhMetaHeaderFault(std::string_view data) {
+  TEmfRecord r;
+  r.Bytes = data;
+  if (!r.Has(0, 44) || r.U32(0) != EMR_HEADER || r.U32(40) != kEmfSignature) return {};
+  TEnhMetaHeader header;
+  if (!ReadEnhMetaHeader(data, header))
+    return u"メタファイルのヘッダーが壊れています（ヘッダーの長さがファイルと合いません）";
+  if (!EnhMetaPictureSize(header))
+    return u"メタファイルのヘッダーが壊れています（図の枠にも範囲にも大きさがありません）";
+  return {};
 }
 
 bool IsEnhancedMetafile(std::string_view data) {
@@ -187,10 +209,20 @@ TSize OwnDrawingSize(TSize size) {
   return {std::max(int(size.cx * k), 1), std::max(int(size.cy * k), 1)};
 }
 
-std::int64_t MetafileWorkBudget(const TRect& dest) {
-  std::int64_t area = std::int64_t(std::max(dest.Width(), 0)) * std::max(dest.Height(), 0);
-  return std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32);
+namespace {
+
+std::int64_t WorkOfBytes(std::size_t bytes) {
+  return std::int64_t(std::min<std::size_t>(bytes, std::size_t(1) << 32)) * kMetafileWorkPerByte;
 }
+
+}  // namespace
+
+std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes) {
+  std::int64_t area = std::int64_t(std::max(dest.Width(), 0)) * std::max(dest.Height(), 0);
+  return std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32) + WorkOfBytes(bytes);
+}
+
+std::int64_t OwnSizeMetafileBudget(std::size_t bytes) { return kOwnSizeMetafileBudget + WorkOfBytes(bytes); }
 
 void TEnhMetaPlayer::TImpl::UpdateMapping() {
   double sx = 1, sy = 1;
@@ -244,8 +276,13 @@ std::int64_t TEnhMetaPlayer::TImpl::AreaCost(const TRect& box) const {
 
 bool TEnhMetaPlayer::TImpl::Spend(std::int64_t pixels) {
   Budget -= std::max<std::int64_t>(pixels, 1);
-  if (Budget < 0) Ended = true;
+  if (Budget < 0) CutShort();
   return !Ended;
+}
+
+void TEnhMetaPlayer::TImpl::CutShort() {
+  Ended = true;
+  Cut = true;
 }
 
 namespace {
@@ -297,7 +334,7 @@ TRect TEnhMetaPlayer::TImpl::PenBox(const TRect& box) const {
 bool TEnhMetaPlayer::TImpl::KeepPathPoints(std::int64_t points) {
   if (!DC.BuildingPath()) return true;
   PathPoints += points;
-  if (PathPoints > kMaxMetafilePathPoints) Ended = true;
+  if (PathPoints > kMaxMetafilePathPoints) CutShort();
   return !Ended;
 }
 
@@ -322,31 +359,65 @@ double TEnhMetaPlayer::TImpl::DashPeriod() const {
   return std::max(pixels, 1.0);
 }
 
-bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled) {
+bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool stroked) {
   if (!KeepPathPoints(work.Vertices + work.Figures)) return false;
+  // Inside a path the lines only become points of its figures: they are stroked or filled, and
+  // charged so, when the path is drawn.
+  if (DC.BuildingPath()) return Spend(work.Vertices * kVertexWork);
+  filled = filled && work.Any;
   TRect clip = DC.ClipBox();
-  double pen = PenPixels();
-  double rows = filled && work.Any ? std::max(IntersectRect(work.Box, clip).Height(), 0) + 1 : 0;
+  double pen = stroked ? PenPixels() : 0;
+  double rows = filled ? std::max(IntersectRect(work.Box, clip).Height(), 0) + 1 : 0;
   double caps = std::min(pen * pen, double(AreaCost(clip)));
   // A dashed line is stroked as a figure for each dash along its whole length, seen or not.
-  const double period = DashPeriod();
+  const double period = stroked ? DashPeriod() : 0.0;
   const double dashes = period > 0 ? double(work.Length) / period : 0.0;
   // A geometric pen, or one wider than a pixel, is stroked as an outline filled into a mask over
   // the lines' box within the clipping: each such stroke costs that box, however thin and short
   // its lines (a thin diagonal across the picture fills a mask of the whole picture).
   const unsigned style = S.Pen.Pen.Style;
-  const bool outlined = work.Any && !DC.BuildingPath() && (style & PS_STYLE_MASK) != PS_NULL &&
+  const bool outlined = stroked && work.Any && (style & PS_STYLE_MASK) != PS_NULL &&
                         ((style & PS_GEOMETRIC) || PenPixels() > 1);
   // In floating point: a hostile record's product may pass the range of the integers.
-  double cost = (filled && work.Any ? double(AreaCost(work.Box)) : 0.0) +
+  double cost = (filled ? double(AreaCost(work.Box)) : 0.0) +
                 (outlined ? double(AreaCost(PenBox(work.Box))) : 0.0) +
                 double(work.Vertices) * (kVertexWork + pen + rows) + double(work.Length) * pen +
                 (double(work.Figures) + dashes) * (kFigureWork + caps);
   return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
 }
 
+TLineWork TEnhMetaPlayer::TImpl::PathWork() const {
+  auto pixel = [](TPointF p) {
+    return TPoint{int(std::floor(std::clamp(p.X, -kFarCoordinate, kFarCoordinate) + 0.5)),
+                  int(std::floor(std::clamp(p.Y, -kFarCoordinate, kFarCoordinate) + 0.5))};
+  };
+  TLineWork work;
+  for (const TDeviceContext::TFigure& f : DC.PathFigures()) {
+    if (f.Points.empty()) continue;
+    const TPoint first = pixel(f.Points[0]);
+    TPoint at = first;
+    work.Start(first);
+    for (std::size_t i = 1; i < f.Points.size(); ++i) {
+      const TPoint p = pixel(f.Points[i]);
+      work.Line(std::exchange(at, p), p);
+    }
+    if (f.Closed) work.Line(at, first);
+  }
+  return work;
+}
+
+bool TEnhMetaPlayer::TImpl::SpendPath(std::uint32_t type) {
+  // Without an ended path the context draws nothing.
+  if (DC.BuildingPath() || !DC.HasPath()) return Spend(1);
+  // A path is drawn as one figure list: filled into a mask over its own box within the
+  // clipping, stroked as its lines are; never more than that, however many records made it.
+  return SpendLines(PathWork(), type != EMR_STROKEPATH, type != EMR_FILLPATH);
+}
+
 bool TEnhMetaPlayer::TImpl::SpendOutline(const TRect& deviceBox) {
-  if (!KeepPathPoints(kCurvePoints) || !Spend(AreaCost(PenBox(deviceBox)))) return false;
+  // Inside a path the shape only adds its figure: its area is charged when the path is drawn.
+  if (!KeepPathPoints(kCurvePoints) || (!DC.BuildingPath() && !Spend(AreaCost(PenBox(deviceBox)))))
+    return false;
   TLineWork work;
   work.Start({deviceBox.Left, deviceBox.Top});
   // Around the box: no curve inside it is longer.
@@ -832,7 +903,13 @@ void TEnhMetaPlayer::TImpl::SelectClipPath(std::uint32_t mode) {
   // the picture (three points made a mask of a gigabyte).
   const TPoint org = DC.ViewportOrg();
   const TRect limit = BaseClip.Box().Offset(-org.X, -org.Y);
-  if (!Spend(std::int64_t(std::max(limit.Width(), 0)) * std::max(limit.Height(), 0) + 1)) {
+  // The mask covers the path's own box within that limit, its rows scanned at each vertex.
+  const TLineWork work = PathWork();
+  const TRect area = work.Any ? IntersectRect(work.Box, limit) : TRect{};
+  const double rows = double(std::max(area.Height(), 0)) + 1;
+  const double cost = double(std::max(area.Width(), 0)) * std::max(area.Height(), 0) + 1 +
+                      double(work.Vertices) * (kVertexWork + rows) + double(work.Figures) * kFigureWork;
+  if (!Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62)) {
     DC.AbortPath();
     return;
   }
@@ -843,7 +920,7 @@ void TEnhMetaPlayer::TImpl::SelectClipPath(std::uint32_t mode) {
 void TEnhMetaPlayer::TImpl::SaveDC() {
   if (Saved.size() >= std::size_t(kMaxMetafileSavedStates)) {
     // Deeper nesting than any drawing needs: the file is not drawn further.
-    Ended = true;
+    CutShort();
     return;
   }
   Saved.push_back(S);
@@ -876,7 +953,7 @@ TEnhMetaPlayer::TImpl::TImpl(TDeviceContext& dc, const TEnhMetaHeader& header,
   M = keep;
   DC.IntersectClipRect({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
   DC.GetClipRgn(BaseClip);
-  if (!FiniteAffine(ToDest)) Ended = true;
+  if (!FiniteAffine(ToDest)) CutShort();
   Objects.resize(std::max<std::size_t>(header.Handles, 1));
   UpdateMapping();
   DC.SetBkMode(OPAQUE);
@@ -993,7 +1070,7 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
     case EMR_CLOSEFIGURE: DC.CloseFigure(); break;
     case EMR_ABORTPATH: DC.AbortPath(); break;
     case EMR_FILLPATH: case EMR_STROKEPATH: case EMR_STROKEANDFILLPATH:
-      if (!Spend(AreaCost(DC.ClipBox()) * 2)) break;
+      if (!SpendPath(r.Type)) break;
       Apply();
       if (r.Type == EMR_FILLPATH) DC.FillPath();
       else if (r.Type == EMR_STROKEPATH) DC.StrokePath();
@@ -1034,16 +1111,24 @@ TEnhMetaPlayer::~TEnhMetaPlayer() {
 
 bool TEnhMetaPlayer::Play(const TEmfRecord& record) { return F->Play(record); }
 bool TEnhMetaPlayer::BudgetSpent() const { return F->Budget < 0; }
+bool TEnhMetaPlayer::Cut() const { return F->Cut; }
+std::int64_t TEnhMetaPlayer::BudgetLeft() const { return F->Budget; }
 
-bool PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest,
-                     std::int64_t workBudget) {
+TMetaPlay PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest,
+                          std::int64_t workBudget, std::int64_t* workSpent) {
+  if (workSpent) *workSpent = 0;
   TEnhMetaHeader header;
-  if (!ReadEnhMetaHeader(data, header)) return false;
-  if (dest.IsEmpty() || !dc.Surface()) return true;
-  TEnhMetaPlayer player(dc, header, FrameToRect(header, dest),
-                        workBudget > 0 ? workBudget : MetafileWorkBudget(dest));
+  if (!ReadEnhMetaHeader(data, header)) return TMetaPlay::Malformed;
+  if (dest.IsEmpty() || !dc.Surface()) return TMetaPlay::Whole;
+  const std::int64_t budget = workBudget > 0 ? workBudget : MetafileWorkBudget(dest, data.size());
+  TEnhMetaPlayer player(dc, header, FrameToRect(header, dest), budget);
   std::size_t records = 0;
-  return EnumEnhMetaFileRecords(data, [&](const TEmfRecord& r) {
-    return ++records <= kMaxMetafileRecords && player.Play(r);
+  bool tooMany = false;
+  const bool wellFormed = EnumEnhMetaFileRecords(data, [&](const TEmfRecord& r) {
+    tooMany = ++records > kMaxMetafileRecords;
+    return !tooMany && player.Play(r);
   });
+  if (workSpent) *workSpent = budget - player.BudgetLeft();
+  if (tooMany || player.Cut()) return TMetaPlay::Cut;
+  return wellFormed ? TMetaPlay::Whole : TMetaPlay::Malformed;
 }

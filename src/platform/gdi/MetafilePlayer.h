@@ -4,8 +4,9 @@
 //
 // A metafile is untrusted input. The limits below bound what one costs: its size, its picture's
 // size in pixels, its records, its object table, the nesting of saved states and the drawing
-// work (pixels touched, measured against the destination's area). Past a limit a metafile either
-// does not load or stops drawing where it is.
+// work (pixels touched, measured against the destination's area and the file's size). A picture
+// larger than the size limits is made smaller in its shape; past another limit a metafile either
+// does not load or stops drawing where it is, and its caller is told.
 #pragma once
 
 #include "platform/gdi/DeviceContext.h"
@@ -19,7 +20,7 @@
 #include <string_view>
 
 inline constexpr std::size_t kMaxMetafileRecords = std::size_t(1) << 22;
-// Each side of a picture, in pixels at 96 pixels per inch, and its area.
+// Each side of a picture, in pixels at 96 pixels per inch, and its area (FitMetafilePicture).
 inline constexpr int kMaxMetafileSide = 1 << 16;
 inline constexpr std::int64_t kMaxMetafilePixels = 250'000'000;
 inline constexpr int kMaxMetafileSavedStates = 32;
@@ -42,9 +43,19 @@ struct TEnhMetaHeader {
 
 // False when data does not start with an enhanced-metafile header.
 bool ReadEnhMetaHeader(std::string_view data, TEnhMetaHeader& header);
+// A picture of width x height pixels as the size it is drawn at: the same, rounded (at least a
+// pixel a side), or, beyond kMaxMetafileSide a side or kMaxMetafilePixels in all, smaller with
+// its shape kept. Nullopt when either is not above 0.
+std::optional<TSize> FitMetafilePicture(double width, double height);
 // The picture's width and height in pixels at 96 pixels per inch (the frame's extent; a header
-// without a frame uses its bounds). Nullopt when either is not above 0 or beyond the limits.
+// without a frame uses its bounds), fitted by FitMetafilePicture. Nullopt only for a damaged
+// header: neither its frame nor its bounds has an extent.
 std::optional<TSize> EnhMetaPictureSize(const TEnhMetaHeader& header);
+// Why data that starts as an enhanced metafile (its first record's type and signature) cannot be
+// read as one, in words for the user: a header record shorter than a header or longer than the
+// data, or a picture without a size. Empty when data is a readable enhanced metafile, or does not
+// start as one.
+String EnhMetaHeaderFault(std::string_view data);
 // The frame as a rectangle of reference-device pixels (what a playback maps onto its
 // destination).
 void EnhMetaFrameInDevice(const TEnhMetaHeader& header, double& left, double& top,
@@ -80,9 +91,14 @@ public:
   ~TEnhMetaPlayer();
   TEnhMetaPlayer(const TEnhMetaPlayer&) = delete;
   TEnhMetaPlayer& operator=(const TEnhMetaPlayer&) = delete;
-  // Plays one record. False once playing has ended: the end record, or the work budget spent.
+  // Plays one record. False once playing has ended: the end record, or a limit reached.
   bool Play(const TEmfRecord& record);
   bool BudgetSpent() const;
+  // True once a limit (the work budget, the saved states, the path's points) has ended the
+  // playing before the drawing's end: what is drawn is not the whole picture.
+  bool Cut() const;
+  // What is left of the work budget (below 0 once it is spent).
+  std::int64_t BudgetLeft() const;
 
   struct TImpl;
 
@@ -90,12 +106,19 @@ private:
   std::unique_ptr<TImpl> F;
 };
 
-// The work budget for drawing into dest: a generous multiple of its area.
-std::int64_t MetafileWorkBudget(const TRect& dest);
-// The work budget of a picture drawn at its own size to stand for an image (a picture file whose
-// bytes are a metafile, decoded for a thumbnail, a list or a grid cell): what drawing a
-// thumbnail may take, whatever size the picture claims.
+// Work a metafile's budget grows by for each of its bytes: a drawing's work grows with the
+// shapes it holds, however small it is drawn (a drawing whose every glyph is a path of its own
+// holds tens of thousands of paths), and so does what a file may cost.
+inline constexpr std::int64_t kMetafileWorkPerByte = 64;
+// The work budget for drawing a metafile of bytes into dest: a generous multiple of dest's area,
+// and kMetafileWorkPerByte for each byte.
+std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes);
+// What drawing a thumbnail may take, whatever size the picture claims.
 inline constexpr std::int64_t kOwnSizeMetafileBudget = std::int64_t(1) << 26;
+// The work budget of a metafile of bytes drawn at its own size to stand for an image (a picture
+// file whose bytes are a metafile, decoded for a thumbnail, a list or a grid cell):
+// kOwnSizeMetafileBudget, and kMetafileWorkPerByte for each byte.
+std::int64_t OwnSizeMetafileBudget(std::size_t bytes);
 // Pixels of such a picture: one that claims more is drawn smaller, its shape kept.
 inline constexpr std::int64_t kMaxOwnSizeMetafilePixels = std::int64_t(1) << 22;
 // The size such a picture of size is drawn at: its own, or smaller with its shape kept when it
@@ -108,7 +131,7 @@ TMetaAffine FrameToRect(const TEnhMetaHeader& header, const TRect& dest);
 std::optional<TSize> MetafilePictureSize(std::string_view data);
 // Either kind of metafile drawn at its own size (at most kMaxOwnSizeMetafilePixels) into
 // transparent pixels (what it paints becomes opaque), within kOwnSizeMetafileBudget; false, with
-// out empty, for anything else.
+// out empty, for anything else and for a picture whose drawing a limit cut short.
 bool RenderMetafileData(std::string_view data, TPixelImage& out);
 // Plays either kind of metafile into rect of the canvas; false when data is not a metafile.
 bool DrawMetafileData(TCanvas& canvas, const TRect& rect, std::string_view data);
@@ -116,8 +139,15 @@ bool DrawMetafileData(TCanvas& canvas, const TRect& rect, std::string_view data)
 // How many Windows metafiles this thread has translated, for tests that count them.
 std::uint64_t WindowsMetafileTranslations();
 
+// How a playback ended.
+enum class TMetaPlay {
+  Whole,      // played to its end (or there was nothing to draw into)
+  Cut,        // a limit that guards against hostile files ended it: only a part is drawn
+  Malformed,  // not an enhanced metafile, or a malformed record ended it (what came before is drawn)
+};
+
 // Plays an enhanced metafile with its frame mapped onto dest (logical coordinates of dc, right
-// and bottom excluded), within workBudget (0: MetafileWorkBudget of dest). False when data is
-// not an enhanced metafile or a record is malformed (what came before it is drawn).
-bool PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest,
-                     std::int64_t workBudget = 0);
+// and bottom excluded), within workBudget (0: MetafileWorkBudget of dest and data). workSpent, when
+// given, gets the work charged (above the budget when the budget ended the playing).
+[[nodiscard]] TMetaPlay PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect& dest,
+                                        std::int64_t workBudget = 0, std::int64_t* workSpent = nullptr);

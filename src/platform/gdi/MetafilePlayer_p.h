@@ -67,6 +67,7 @@ struct TEnhMetaPlayer::TImpl {
   std::vector<TMetaObject> Objects;
   TMetaAffine M;               // logical coordinates to the context's
   bool Ended = false;
+  bool Cut = false;            // ended by a limit before the drawing's end
 
   bool Play(const TEmfRecord& r);
 
@@ -80,11 +81,19 @@ struct TEnhMetaPlayer::TImpl {
   // Charges the drawing work of a record; false (and playing stops) when the budget is spent.
   bool Spend(std::int64_t pixels);
   std::int64_t AreaCost(const TRect& deviceBox) const;
-  // Charges lines and curves: their vertices stroked with the state's pen, their length times
-  // the pen's width, a pen's cap at each figure's ends, and when filled their box and each
-  // vertex scanned across its rows; a pen stroked through a mask, the mask's box. Inside a path the vertices also count against the path's
-  // limit. False (and playing stops) when the budget is spent.
-  bool SpendLines(const TLineWork& work, bool filled);
+  // Ends the playing before the drawing's end: a limit that guards against hostile files.
+  void CutShort();
+  // Charges lines and curves: when stroked, their vertices stroked with the state's pen, their
+  // length times the pen's width, a pen's cap at each figure's ends and, for a pen stroked
+  // through a mask, the mask's box; when filled, their box and each vertex scanned across its
+  // rows. Inside a path, which draws nothing yet, only their vertices, which also count against
+  // the path's limit. False (and playing stops) when the budget is spent.
+  bool SpendLines(const TLineWork& work, bool filled, bool stroked = true);
+  // The work of the context's path: its figures' vertices, length and box.
+  TLineWork PathWork() const;
+  // Charges filling, stroking or both (the record's type) of the context's path by what it
+  // holds, as the same figures drawn as polygons are charged.
+  bool SpendPath(std::uint32_t type);
   // Counts points added to the path being built (none outside a path); false (and playing
   // stops) past the limit.
   bool KeepPathPoints(std::int64_t points);
@@ -93,8 +102,9 @@ struct TEnhMetaPlayer::TImpl {
   // The length of one dash and its gap of the state's pen, in the context's pixels; 0 for a pen
   // that draws unbroken lines.
   double DashPeriod() const;
-  // Spends the work of a curved shape or arc in deviceBox: the pixels of its box and, like a
-  // line's, its length (at most the box's perimeter) in the pen's width and dashes.
+  // Spends the work of a curved shape or arc in deviceBox: the pixels of its box (outside a
+  // path) and, like a line's, its length (at most the box's perimeter) in the pen's width and
+  // dashes.
   bool SpendOutline(const TRect& deviceBox);
   std::int64_t PathPoints = 0;  // points of the path being built
 

@@ -546,8 +546,12 @@ std::optional<std::string> TWmfTranslator::Run() {
   int top = std::min(FLayout.Top, FLayout.Bottom), bottom = std::max(FLayout.Top, FLayout.Bottom);
   double inch = FLayout.Inch > 0 ? FLayout.Inch : 1440;
   double w = std::nearbyint((right - left) * 96.0 / inch), h = std::nearbyint((bottom - top) * 96.0 / inch);
-  if (!(w >= 1 && h >= 1 && w <= kMaxMetafileSide && h <= kMaxMetafileSide) || w * h > double(kMaxMetafilePixels))
-    return std::nullopt;
+  if (!(w >= 1 && h >= 1)) return std::nullopt;
+  // A box beyond the limits makes a smaller picture in its shape; the frame stays its match.
+  const std::optional<TSize> fit = FitMetafilePicture(w, h);
+  const double shrinkX = fit->cx / w, shrinkY = fit->cy / h;
+  w = fit->cx;
+  h = fit->cy;
   // The picture's box fills the frame: the window is the box, the viewport the frame's pixels.
   FOut.Record(EMR_SETMAPMODE, {MM_ANISOTROPIC});
   FOut.Record(EMR_SETWINDOWORGEX, {left, top});
@@ -560,7 +564,8 @@ std::optional<std::string> TWmfTranslator::Run() {
         return true;
       }) && FLayout.Placeable)
     return std::nullopt;
-  int frameW = int(std::lround((right - left) * 2540.0 / inch)), frameH = int(std::lround((bottom - top) * 2540.0 / inch));
+  int frameW = int(std::lround((right - left) * 2540.0 / inch * shrinkX));
+  int frameH = int(std::lround((bottom - top) * 2540.0 / inch * shrinkY));
   return FOut.Finish(int(w), int(h), std::max(frameW, 1), std::max(frameH, 1), int(FSlots.size()) + 1);
 }
 

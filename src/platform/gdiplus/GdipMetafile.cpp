@@ -121,7 +121,8 @@ GpStatus Enumerate(GpGraphics* g, const GpMetafile* m, const QPointF dest[3], co
   } guard{md};
   {
     TEnhMetaPlayer player(*dc, md.header, {all.m11(), all.m12(), all.m21(), all.m22(), all.dx(), all.dy()},
-                          MetafileWorkBudget({box.left(), box.top(), box.right() + 1, box.bottom() + 1}));
+                          MetafileWorkBudget({box.left(), box.top(), box.right() + 1, box.bottom() + 1},
+                                             md.records.size()));
     md.player = &player;
     std::size_t count = 0;
     (void)EnumEnhMetaFileRecords(md.records, [&](const TEmfRecord& r) {
@@ -174,7 +175,10 @@ GpStatus GdipMetafileMaterialize(GpImage& image) {
   TPixelImage pixels(image.width, image.height);
   if (pixels.Empty()) return GpStatus::OutOfMemory;
   TDeviceContext dc(&pixels);
-  (void)PlayEnhMetaFile(dc, image.metafile->records, {0, 0, image.width, image.height});
+  // The pixels become the image's own (locked, saved, drawn with): a picture that a limit cut
+  // short has none.
+  if (PlayEnhMetaFile(dc, image.metafile->records, {0, 0, image.width, image.height}) == TMetaPlay::Cut)
+    return GpStatus::Aborted;
   image.pixels = std::move(pixels);
   return GpStatus::Ok;
 }
@@ -196,10 +200,11 @@ GpStatus GdipMetafilePixels(GpImage& image, QRectF& srcRect, QSizeF dstSize, QIm
     TPixelImage rendered(static_cast<int>(w), static_cast<int>(h));
     if (rendered.Empty()) return GpStatus::OutOfMemory;
     TDeviceContext dc(&rendered);
-    (void)PlayEnhMetaFile(dc, md.records, {0, 0, int(w), int(h)});
+    const bool cut = PlayEnhMetaFile(dc, md.records, {0, 0, int(w), int(h)}) == TMetaPlay::Cut;
     image.scaled = std::move(rendered);
-    md.renderedWidth = int(w);
-    md.renderedHeight = int(h);
+    // A drawing that a limit cut short is shown this once, not kept as the picture at that size.
+    md.renderedWidth = cut ? 0 : int(w);
+    md.renderedHeight = cut ? 0 : int(h);
   }
   double sx = w / image.width, sy = h / image.height;
   srcRect = QRectF(srcRect.x() * sx, srcRect.y() * sy, srcRect.width() * sx, srcRect.height() * sy);

@@ -4,6 +4,7 @@
 
 #include "canvas/props/BrushProp.h"
 #include "canvas/props/PictureProp.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/RasterGraphics.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/runtime/Files.h"
@@ -428,6 +429,39 @@ TEST_F(PicturePropTest, FastBufferPaintsStoredPixelsIntoTheDestinationBuffer) {
   picture->SetGraphic(&other);
   EXPECT_EQ(drawnByEvent, 1);
   EXPECT_EQ(picture->PaintBuffer()->Width(), 2);
+}
+
+// A metafile whose drawing a limit against hostile files cuts short (saved states nested past
+// their limit, after a black box) is not kept in the fast buffer as the picture: it is drawn
+// each time instead.
+TEST_F(PicturePropTest, FastBufferKeepsNoMetafileCutShortByALimit) {
+  auto metafile = [](int saves) {
+    auto m = std::make_unique<TMetafile>();
+    m->SetWidth(8);
+    m->SetHeight(8);
+    {
+      TMetafileCanvas c(*m);
+      c.SelectStockObject(BLACK_BRUSH);
+      c.Rectangle({0, 0, 8, 8});
+      for (int i = 0; i < saves; ++i) c.SaveDC();
+    }
+    return m;
+  };
+  picture->SetFastBuffer(true);
+  picture->SetGraphic(metafile(4).get());
+  ASSERT_NE(picture->PaintBuffer(), nullptr);
+  EXPECT_TRUE(picture->PaintBuffer()->Stored());
+  picture->SetGraphic(metafile(40).get());
+  EXPECT_FALSE(picture->PaintBuffer()->Stored());
+
+  TPixelImage window(8, 8);
+  window.Fill(0xFFFFFFFF);
+  TDeviceContext dc(&window);
+  TAlphaBuffer dest;
+  ASSERT_TRUE(dest.BeginPaint(&dc, {0, 0, 8, 8}));
+  picture->Draw(dest.Canvas(), {0, 0, 8, 8}, -1, false, &dest);
+  ASSERT_TRUE(dest.EndPaint(0));
+  EXPECT_EQ(window.Pixel(4, 4), 0xFF000000u);
 }
 
 TEST(PicturePropPhotos, LinkedPhotoLoadsAsAJpegAndIsNotCutIntoCells) {

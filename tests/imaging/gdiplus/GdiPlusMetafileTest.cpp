@@ -149,3 +149,45 @@ TEST(GdipMetafile, CommentsOutsideARecordingAndMetafileBitmaps) {
   TMemoryStream junk(std::string("not a metafile"));
   EXPECT_THROW(TGPMetafile::Create(junk), EGdipError);
 }
+
+// A metafile image whose drawing a limit against hostile files cuts short (saved states nested
+// past their limit) has no pixels of its own: saving it as a picture fails (Aborted) rather than
+// write a part of it as the whole; the same picture within the limit saves.
+TEST(GdipMetafile, APictureCutShortByALimitIsNotSavedAsWhole) {
+  auto nested = [](int saves) {
+    TMetafile metafile;
+    metafile.SetWidth(8);
+    metafile.SetHeight(8);
+    {
+      TMetafileCanvas canvas(metafile);
+      for (int i = 0; i < saves; ++i) canvas.SaveDC();
+      canvas.Rectangle({1, 1, 7, 7});
+    }
+    return metafile.Data();
+  };
+  std::uint32_t n = 0, s = 0;
+  GdipCheck(GdipGetImageEncodersSize(&n, &s));
+  std::vector<ImageCodecInfo> encoders(n);
+  GdipCheck(GdipGetImageEncoders(n, s, encoders.data()));
+  IGPImageFormat png;
+  for (const ImageCodecInfo& c : encoders)
+    if (c.FormatID == ImageFormatPNG) png = TGPImageFormat::Create(c.FormatID, c.Clsid);
+  ASSERT_TRUE(png);
+  for (int saves : {4, 40}) {
+    SCOPED_TRACE(saves);
+    TMemoryStream in(nested(saves));
+    IGPMetafile metafile = TGPMetafile::Create(in);
+    TMemoryStream out;
+    if (saves < 32) {
+      metafile->Save(out, png);
+      EXPECT_GT(out.Size(), 0);
+      continue;
+    }
+    try {
+      metafile->Save(out, png);
+      ADD_FAILURE() << "saved";
+    } catch (const EGdipError& e) {
+      EXPECT_EQ(e.Status(), int(GpStatus::Aborted));
+    }
+  }
+}

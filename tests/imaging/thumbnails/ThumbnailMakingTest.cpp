@@ -368,26 +368,31 @@ TEST_F(MakeThumbnailTest, MetafileClaimingAHugeFrameIsDrawnSmall) {
 
 // A metafile is drawn for its thumbnail within a thumbnail's work budget, not within the budget
 // of a drawing of its size on the screen (512 times its area): a few kilobytes of shapes each
-// filling the whole picture took seconds. Here each fill has a colour of its own (red i), and
-// the thumbnail shows the last one drawn.
+// filling the whole picture took seconds. Here each fill has a colour of its own (red i): within
+// the budget the thumbnail shows the last one; a picture the budget cuts short makes no
+// thumbnail, rather than one of a part of it kept as the picture.
 TEST_F(MakeThumbnailTest, MetafileIsDrawnWithinAThumbnailsBudget) {
-  constexpr int kSide = 1024, kFills = 200;
-  TMetafile metafile;
-  metafile.SetWidth(kSide);
-  metafile.SetHeight(kSide);
-  {
-    TMetafileCanvas canvas(metafile);
-    canvas.SelectStockObject(NULL_PEN);
-    for (int i = 1; i <= kFills; ++i) {
-      canvas.SelectObject(canvas.CreateBrush(BS_SOLID, TColor(i)));
-      canvas.Rectangle({0, 0, kSide + 1, kSide + 1});
+  constexpr int kSide = 1024;
+  constexpr int kWithin = int(kOwnSizeMetafileBudget / (std::int64_t(kSide) * kSide)) / 2;
+  auto fills = [](int n) {
+    TMetafile metafile;
+    metafile.SetWidth(kSide);
+    metafile.SetHeight(kSide);
+    {
+      TMetafileCanvas canvas(metafile);
+      canvas.SelectStockObject(NULL_PEN);
+      for (int i = 1; i <= n; ++i) {
+        canvas.SelectObject(canvas.CreateBrush(BS_SOLID, TColor(i)));
+        canvas.Rectangle({0, 0, kSide + 1, kSide + 1});
+      }
     }
-  }
-  TImageListItem* item = view->Items().Add(Photo(u"fills.emf", metafile.Data()));
-  ASSERT_TRUE(item->Maked());
-  const std::uint32_t last = Rgb(Thumb(item), 60, 60) >> 16;
-  EXPECT_GT(last, 0u);
-  EXPECT_LE(last, std::uint32_t(kOwnSizeMetafileBudget / (std::int64_t(kSide) * kSide)) + 1);
+    return metafile.Data();
+  };
+  TImageListItem* within = view->Items().Add(Photo(u"within.emf", fills(kWithin)));
+  ASSERT_TRUE(within->Maked());
+  EXPECT_EQ(Rgb(Thumb(within), 60, 60) >> 16, std::uint32_t(kWithin));
+  TImageListItem* beyond = view->Items().Add(Photo(u"fills.emf", fills(200)));
+  EXPECT_FALSE(beyond->Maked());
 }
 
 TEST_F(MakeThumbnailTest, MissingFileAndUnregisteredExtension) {

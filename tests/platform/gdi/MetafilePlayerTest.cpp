@@ -50,10 +50,10 @@ std::string Record(const std::function<void(TMetafileCanvas&)>& draw, int w = kW
   return metafile.Data();
 }
 
-TPixelImage Played(const std::string& emf, int w = kW, int h = kH) {
+TPixelImage Played(const std::string& emf, int w = kW, int h = kH, TMetaPlay end = TMetaPlay::Whole) {
   TPixelImage image = White(w, h);
   TDeviceContext dc(&image);
-  EXPECT_TRUE(PlayEnhMetaFile(dc, emf, {0, 0, w, h}));
+  EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, w, h}), end);
   return image;
 }
 
@@ -369,11 +369,12 @@ TEST(MetafilePlayer, FrameMapsOntoTheDestination) {
   // Nothing outside the destination: played into the middle of a larger surface.
   TPixelImage big = White(200, 200);
   TDeviceContext dc(&big);
-  ASSERT_TRUE(PlayEnhMetaFile(dc, Record([](TMetafileCanvas& c) {
-                                c.SelectObject(c.CreateBrush(BS_SOLID, 0x00FF00));
-                                c.Rectangle({-100, -100, 300, 300});
-                              }),
-                              {50, 60, 50 + kW, 60 + kH}));
+  ASSERT_EQ(PlayEnhMetaFile(dc, Record([](TMetafileCanvas& c) {
+                               c.SelectObject(c.CreateBrush(BS_SOLID, 0x00FF00));
+                               c.Rectangle({-100, -100, 300, 300});
+                             }),
+                             {50, 60, 50 + kW, 60 + kH}),
+            TMetaPlay::Whole);
   EXPECT_EQ(big.Pixel(49, 100), kWhite);
   EXPECT_EQ(big.Pixel(100, 59), kWhite);
   EXPECT_EQ(big.Pixel(50 + kW, 100), kWhite);
@@ -869,7 +870,11 @@ TEST(MetafilePlayer, TruncatedMetafilesLoadOrAreRefused) {
       try {
         metafile.LoadFromStream(stream);
       } catch (const EInvalidGraphic& e) {
-        EXPECT_EQ(e.Message(), kSInvalidMetafile);
+        // An enhanced metafile cut inside its header record, past its type and signature, is
+        // told as a damaged header.
+        const bool header = std::string(name) == "picture.emf" && n >= 44;
+        EXPECT_EQ(e.Message(), header ? String(u"メタファイルのヘッダーが壊れています（ヘッダーの長さがファイルと合いません）")
+                                      : String(kSInvalidMetafile));
         EXPECT_TRUE(metafile.Empty());
         continue;
       }
@@ -880,13 +885,15 @@ TEST(MetafilePlayer, TruncatedMetafilesLoadOrAreRefused) {
 }
 
 TEST(MetafilePlayer, HostileMetafilesAreBounded) {
-  // A picture larger than the limit is refused.
+  // A picture larger than the limit is made smaller in its shape.
   std::string huge = Record([](TMetafileCanvas&) {}, 1, 1);
   std::string frame = Words({0, 0, 100000 * 2540 / 96, 100000 * 2540 / 96});
   huge.replace(24, 16, frame);
   TMetafile metafile;
   TMemoryStream hugeStream(huge);
-  EXPECT_THROW(metafile.LoadFromStream(hugeStream), EInvalidGraphic);
+  metafile.LoadFromStream(hugeStream);
+  EXPECT_LE(std::int64_t(metafile.Width()) * metafile.Height(), kMaxMetafilePixels);
+  EXPECT_EQ(metafile.Width(), metafile.Height());
 
   // Saved states nested deeper than the limit end the playback there.
   std::string deep = Record([](TMetafileCanvas& c) {
@@ -896,7 +903,7 @@ TEST(MetafilePlayer, HostileMetafilesAreBounded) {
     for (int i = 0; i < 100; ++i) c.SaveDC();
     c.Rectangle({20, 20, 30, 30});
   });
-  TPixelImage played = Played(deep);
+  TPixelImage played = Played(deep, kW, kH, TMetaPlay::Cut);
   EXPECT_EQ(played.Pixel(5, 5), 0xFF000000u);
   EXPECT_EQ(played.Pixel(25, 25), kWhite);
 
@@ -1096,6 +1103,207 @@ TEST(MetafilePlayer, APathHoldsNoMoreThanItsLimitOfPoints) {
   EXPECT_EQ(image.Pixel(10, 10), kWhite);
 }
 
+namespace {
+
+int MetafileInk(const TPixelImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) n += image.Pixel(x, y) != kWhite;
+  return n;
+}
+
+std::string CorpusFile(const char* name) {
+  return ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/MetafilePlayer/" + Utf8ToString(name), 1 << 20);
+}
+
+// A drawing as a vector editor writes it: each of its shapes a path of its own, filled, filled
+// and outlined, or (a line) stroked, in rows of 20-unit cells over w x h units.
+std::string EditorDrawing(int w, int h) {
+  return Record(
+      [=](TMetafileCanvas& c) {
+        c.SelectObject(c.CreatePen(PS_SOLID, 2, 0x202020));
+        int shape = 0;
+        for (int y = 0; y + 20 <= h; y += 20)
+          for (int x = 0; x + 20 <= w; x += 20, ++shape) {
+            c.SelectObject(c.CreateBrush(BS_SOLID, TColor(0x40 + shape % 64)));
+            c.BeginPath();
+            c.MoveTo(x + 3, y + 10);
+            c.PolyBezier({{x + 3, y + 10}, {x + 3, y + 2}, {x + 17, y + 2}, {x + 17, y + 10}});
+            c.PolyBezier({{x + 17, y + 10}, {x + 17, y + 18}, {x + 3, y + 18}, {x + 3, y + 10}});
+            c.CloseFigure();
+            c.EndPath();
+            switch (shape % 3) {
+              case 0: c.FillPath(); break;
+              case 1: c.StrokeAndFillPath(); break;
+              default:
+                c.BeginPath();
+                c.MoveTo(x + 2, y + 2);
+                c.LineTo(x + 18, y + 18);
+                c.EndPath();
+                c.StrokePath();
+                break;
+            }
+          }
+      },
+      w, h);
+}
+
+}  // namespace
+
+// A vector editor writes each shape and text run as a path of its own: a path is charged by what
+// it holds (its box within the clipping, its points and figures), not by the clipping, so that a
+// drawing of thousands of them is drawn whole at every size from a thumbnail to 8 megapixels
+// (each used to cost twice the clipping: 256 paths at any size between 0.13 and 8.4 megapixels).
+TEST(MetafilePlayer, PathsAreChargedWhatTheyHoldNotTheWholeClipping) {
+  // 1,000 separate 10 x 10 filled squares, 400 x 1,000 pixels.
+  const std::string squares = CorpusFile("metafile-1000-filled-paths.emf");
+  TPixelImage own = White(400, 1000);
+  {
+    TDeviceContext dc(&own);
+    EXPECT_EQ(PlayEnhMetaFile(dc, squares, {0, 0, 400, 1000}), TMetaPlay::Whole);
+  }
+  // Every square (a mapping that is not quite 1:1 widens a few by a pixel).
+  EXPECT_GE(MetafileInk(own), 100000);
+  EXPECT_LE(MetafileInk(own), 101000);
+
+  // 2,000 shapes (a third stroked and filled, a third lines), a thumbnail to 8 megapixels.
+  const std::string drawing = EditorDrawing(800, 1000);
+  struct Size {
+    int w, h;
+  } sizes[] = {{80, 100}, {894, 1118}, {1265, 1581}, {2530, 3162}};
+  for (Size size : sizes) {
+    SCOPED_TRACE(size.w);
+    TPixelImage image = White(size.w, size.h);
+    TDeviceContext dc(&image);
+    std::int64_t spent = 0;
+    EXPECT_EQ(PlayEnhMetaFile(dc, drawing, {0, 0, size.w, size.h}, 0, &spent), TMetaPlay::Whole);
+    // Far from the budget, not just inside it.
+    EXPECT_LT(spent, MetafileWorkBudget({0, 0, size.w, size.h}, drawing.size()) / 8);
+    // The last shape, a filled one, is there.
+    const int x = (790 * size.w) / 800, y = (990 * size.h) / 1000;
+    EXPECT_NE(image.Pixel(x, y), kWhite);
+  }
+}
+
+// A limit that ends a playback is a guard against hostile files; the caller learns of it, and a
+// picture so cut is not handed out as the picture's pixels.
+TEST(MetafilePlayer, APlaybackCutByItsLimitsSaysSo) {
+  // Paths that each fill the whole picture: as many as the budget's worth of its area, and more.
+  auto fills = [](int n, int w = kW, int h = kH) {
+    return Record(
+        [=](TMetafileCanvas& c) {
+          c.SelectStockObject(BLACK_BRUSH);
+          for (int i = 0; i < n; ++i) {
+            c.BeginPath();
+            c.Rectangle({-10, -10, w + 10, h + 10});
+            c.EndPath();
+            c.FillPath();
+          }
+        },
+        w, h);
+  };
+  const std::int64_t area = std::int64_t(kW) * kH;
+  TPixelImage image = White();
+  TDeviceContext dc(&image);
+  EXPECT_EQ(PlayEnhMetaFile(dc, fills(100), {0, 0, kW, kH}, 200 * area), TMetaPlay::Whole);
+  EXPECT_EQ(PlayEnhMetaFile(dc, fills(400), {0, 0, kW, kH}, 200 * area), TMetaPlay::Cut);
+  // Saved states nested past their limit cut the drawing short too; a malformed record is told
+  // apart.
+  std::string deep = Record([](TMetafileCanvas& c) {
+    for (int i = 0; i < 40; ++i) c.SaveDC();
+  });
+  EXPECT_EQ(PlayEnhMetaFile(dc, deep, {0, 0, kW, kH}), TMetaPlay::Cut);
+  std::string broken = Record([](TMetafileCanvas& c) { c.Rectangle({1, 1, 5, 5}); });
+  broken.replace(broken.size() - 20 + 4, 4, Words({19}));
+  EXPECT_EQ(PlayEnhMetaFile(dc, broken, {0, 0, kW, kH}), TMetaPlay::Malformed);
+
+  // As an image at its own size (a thumbnail's budget: 16 times the area of this picture), such
+  // a picture is refused, not half drawn; one within the budget is drawn.
+  constexpr int kSide = 2048;
+  static_assert(std::int64_t(kSide) * kSide == kMaxOwnSizeMetafilePixels);
+  TPixelImage out;
+  EXPECT_FALSE(RenderMetafileData(fills(60, kSide, kSide), out));
+  EXPECT_TRUE(out.Empty());
+  EXPECT_TRUE(RenderMetafileData(fills(4, kSide, kSide), out));
+  EXPECT_EQ(out.Pixel(kSide / 2, kSide / 2), 0xFF000000u);
+}
+
+// A frame measured in metres is a picture larger than the limits, not a damaged one: it loads,
+// sized smaller in its shape, and draws as itself. Only a header that is damaged is refused, and
+// the message says how.
+TEST(MetafilePlayer, AFrameInMetresLoadsSmallerInItsShape) {
+  struct Frame {
+    int w, h;
+  } frames[] = {{32126, 16748}, {38347, 57387}, {200000, 300}};
+  for (Frame f : frames) {
+    SCOPED_TRACE(f.w);
+    // The left half black.
+    std::string emf = Record(
+        [&](TMetafileCanvas& c) {
+          c.SelectStockObject(BLACK_BRUSH);
+          c.SelectStockObject(NULL_PEN);
+          c.Rectangle({0, 0, f.w / 2 + 1, f.h + 1});
+        },
+        f.w, f.h);
+    TMetafile metafile;
+    TMemoryStream stream(emf);
+    ASSERT_NO_THROW(metafile.LoadFromStream(stream));
+    EXPECT_LE(metafile.Width(), kMaxMetafileSide);
+    EXPECT_LE(std::int64_t(metafile.Width()) * metafile.Height(), kMaxMetafilePixels);
+    EXPECT_NEAR(metafile.Height(), double(metafile.Width()) * f.h / f.w, 1.0);
+    TBitmap target(60, 60);
+    metafile.Draw(target.Canvas(), {0, 0, 60, 60});
+    EXPECT_EQ(target.Image().Pixel(10, 30), 0xFF000000u);
+    EXPECT_NE(target.Image().Pixel(50, 30), 0xFF000000u);
+    TPixelImage own;
+    ASSERT_TRUE(RenderMetafileData(emf, own));
+    EXPECT_LE(std::int64_t(own.Width()) * own.Height(), kMaxOwnSizeMetafilePixels);
+    EXPECT_EQ(own.Pixel(own.Width() / 4, own.Height() / 2), 0xFF000000u);
+  }
+
+  // The same rule for a Windows metafile whose placeable box, at an inch a unit, is 2,000 x
+  // 1,000 inches: the left half black (a black brush, then a rectangle).
+  std::string wmf = PlaceableWmf({{0x02FC, Shorts({BS_SOLID, 0, 0, 0})},
+                                  {0x012D, Shorts({0})},
+                                  {0x041B, Shorts({1000, 1000, 0, 0})}});
+  wmf.replace(10, 6, Shorts({2000, 1000, 1}));
+  TMetafile windows;
+  TMemoryStream wmfStream(wmf);
+  ASSERT_NO_THROW(windows.LoadFromStream(wmfStream));
+  EXPECT_LE(std::int64_t(windows.Width()) * windows.Height(), kMaxMetafilePixels);
+  EXPECT_NEAR(windows.Height(), windows.Width() / 2.0, 1.0);
+  TBitmap wmfTarget(60, 60);
+  windows.Draw(wmfTarget.Canvas(), {0, 0, 60, 60});
+  EXPECT_EQ(wmfTarget.Image().Pixel(10, 30), 0xFF000000u);
+  EXPECT_NE(wmfTarget.Image().Pixel(50, 30), 0xFF000000u);
+
+  // Neither frame nor bounds with an extent; a header record longer than the file.
+  std::string empty = Record([](TMetafileCanvas&) {}, 10, 10);
+  empty.replace(8, 32, Words({0, 0, -1, -1, 5, 5, 5, 5}));
+  std::string cut = Record([](TMetafileCanvas& c) { c.Rectangle({1, 1, 5, 5}); });
+  cut.replace(4, 4, Words({std::int64_t(cut.size() + 4)}));
+  struct Damaged {
+    std::string bytes;
+    const char16_t* message;
+  } damaged[] = {
+      {empty, u"メタファイルのヘッダーが壊れています（図の枠にも範囲にも大きさがありません）"},
+      {cut, u"メタファイルのヘッダーが壊れています（ヘッダーの長さがファイルと合いません）"},
+      {"not a metafile at all", kSInvalidMetafile},
+  };
+  for (const Damaged& d : damaged) {
+    SCOPED_TRACE(StringToUtf8(d.message));
+    TMetafile metafile;
+    TMemoryStream stream(d.bytes);
+    try {
+      metafile.LoadFromStream(stream);
+      ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), d.message);
+      EXPECT_TRUE(metafile.Empty());
+    }
+  }
+}
+
 // A metafile drawn at its own size to stand for an image gets a thumbnail's budget, not one
 // that grows with the size it claims.
 TEST(MetafilePlayer, PicturesDrawnAtTheirOwnSizeGetAThumbnailsBudget) {
@@ -1110,11 +1318,16 @@ TEST(MetafilePlayer, PicturesDrawnAtTheirOwnSizeGetAThumbnailsBudget) {
       },
       kSide, kSide);
   TPixelImage out;
-  ASSERT_TRUE(RenderMetafileData(emf, out));
-  ASSERT_EQ(out.Width(), kSide);
-  std::uint32_t last = ArgbToColorRef(out.Pixel(kSide / 2, kSide / 2));
+  TPixelImage played = White(kSide, kSide);
+  {
+    TDeviceContext dc(&played);
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kSide, kSide}, kOwnSizeMetafileBudget), TMetaPlay::Cut);
+  }
+  std::uint32_t last = ArgbToColorRef(played.Pixel(kSide / 2, kSide / 2));
   EXPECT_GT(last, 0u);
   EXPECT_LT(last, std::uint32_t(kOwnSizeMetafileBudget / (kSide * kSide)) + 1);
+  // Cut short, it is no image.
+  EXPECT_FALSE(RenderMetafileData(emf, out));
 
   // A picture that claims more pixels than a thumbnail holds is drawn smaller, in its shape.
   ASSERT_TRUE(RenderMetafileData(Record([](TMetafileCanvas&) {}, 8000, 4000), out));
@@ -1130,7 +1343,7 @@ TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
     return ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/MetafilePlayer/" + Utf8ToString(name), 1 << 20);
   };
   std::string curves = seed("metafile-bezier-flatten.emf");
-  EXPECT_TRUE(SpendsBudget(curves, MetafileWorkBudget({0, 0, kW, kH})));
+  EXPECT_TRUE(SpendsBudget(curves, MetafileWorkBudget({0, 0, kW, kH}, curves.size())));
 
   EXPECT_TRUE(WindowsToEnhancedMetafile(seed("metafile-wmf-object-slots.wmf")));
 
@@ -1142,8 +1355,12 @@ TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
     metafile.LoadFromStream(stream);
     TBitmap target(24, 18);
     metafile.Draw(target.Canvas(), {0, 0, 24, 18});
+    // As an image: drawn whole, or (cut short by the budget) refused.
     TPixelImage own;
-    EXPECT_TRUE(RenderMetafileData(seed(name), own));
+    const bool drawn = RenderMetafileData(seed(name), own);
+    EXPECT_EQ(drawn, !own.Empty());
+    EXPECT_EQ(drawn, std::string(name) != "metafile-bezier-flatten.emf" &&
+                         std::string(name) != "metafile-dashed-arc-far-beyond.emf");
   }
 }
 
@@ -1161,6 +1378,6 @@ TEST(MetafilePlayer, FarClipRegionsSaturateAfterTheMap) {
   emf.replace(48, 4, Words({std::int64_t(emf.size())}));
   TPixelImage image = White(16, 16);
   TDeviceContext dc(&image);
-  ASSERT_TRUE(PlayEnhMetaFile(dc, emf, {0, 0, 16000, 16000}));
+  ASSERT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, 16000, 16000}), TMetaPlay::Whole);
   EXPECT_EQ(image.Pixel(8, 8), 0xFF000000u);
 }
