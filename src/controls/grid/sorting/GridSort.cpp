@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -836,36 +837,72 @@ private:
   // differ: a row's rank is the position of its tie's first row in the order. True while some
   // rows still tie.
   bool Refine(const std::vector<TKey>& Keys) {
-    // A tie's keys are sorted side by side, each with its row.
-    std::vector<std::pair<TKey, int>> tie;
+    auto keyOf = [&](int Row) -> const TKey& {
+      return Keys[static_cast<std::size_t>(FWhere[static_cast<std::size_t>(Row)])];
+    };
+    auto keyAt = [&](int k) -> const TKey& { return keyOf(FOrder[static_cast<std::size_t>(k)]); };
+    // A tie's rows are sorted as small records: the key's class, its heads or its number's bits
+    // in their order, and the text's length; the key itself decides only longer texts of equal
+    // heads. The room is kept from column to column.
+    auto compare = [&](const TTieItem& A, const TTieItem& B) {
+      if (A.Class != B.Class) return A.Class < B.Class ? -1 : 1;
+      for (std::size_t h = 0; h < 3; ++h)
+        if (A.Head[h] != B.Head[h]) return A.Head[h] < B.Head[h] ? -1 : 1;
+      if (A.Length <= 12 && B.Length <= 12) return A.Length < B.Length ? -1 : A.Length > B.Length ? 1 : 0;
+      return TKey::Compare(keyOf(A.Row), keyOf(B.Row));
+    };
+    std::vector<TTieItem>& tie = FTie;
     bool tied = false;
     ForEachTie([&](int S, int E) {
-      tie.clear();
-      bool same = true;
-      for (int k = S; k < E; ++k) {
-        const int row = FOrder[static_cast<std::size_t>(k)];
-        tie.emplace_back(Keys[static_cast<std::size_t>(FWhere[static_cast<std::size_t>(row)])], row);
-        same = same && TKey::Compare(tie.front().first, tie.back().first) == 0;
+      int k = S + 1;
+      while (k < E && TKey::Compare(keyAt(S), keyAt(k)) == 0) ++k;
+      if (k == E) {  // the tie stays whole
+        tied = true;
+        return;
       }
-      tied = tied || same;
-      if (same) return;  // the tie stays whole
-      std::sort(tie.begin(), tie.end(), [](const auto& A, const auto& B) { return TKey::Compare(A.first, B.first) < 0; });
-      for (int k = S; k < E; ++k) {
-        const auto& t = tie[static_cast<std::size_t>(k - S)];
-        FOrder[static_cast<std::size_t>(k)] = t.second;
-        const bool equal = k > S && TKey::Compare(tie[static_cast<std::size_t>(k - S - 1)].first, t.first) == 0;
+      tie.clear();
+      for (k = S; k < E; ++k) tie.push_back(TTieItem::Of(keyAt(k), FOrder[static_cast<std::size_t>(k)]));
+      auto less = [&](const TTieItem& A, const TTieItem& B) { return compare(A, B) < 0; };
+      if (tie.size() == 2) {
+        if (less(tie[1], tie[0])) std::swap(tie[0], tie[1]);
+      } else {
+        std::sort(tie.begin(), tie.end(), less);
+      }
+      for (k = S; k < E; ++k) {
+        const TTieItem& t = tie[static_cast<std::size_t>(k - S)];
+        FOrder[static_cast<std::size_t>(k)] = t.Row;
+        const bool equal = k > S && compare(tie[static_cast<std::size_t>(k - S - 1)], t) == 0;
         RankAt(k) = k == S ? S : equal ? RankAt(k - 1) : k;
         tied = tied || equal;
       }
     });
     return tied;
   }
+  struct TTieItem {
+    std::uint64_t Head[3];
+    std::uint32_t Length;
+    int Class, Row;
+    static TTieItem Of(const TKey& K, int Row) {
+      TTieItem t{{K.Head[0], K.Head[1], K.Head[2]}, K.Length, K.Class, Row};
+      if (!K.Text) {
+        // A number's bits made to order as the numbers do (-0 as 0); no NaN comes here.
+        std::uint64_t bits;
+        const double v = K.Num == 0 ? 0.0 : K.Num;
+        std::memcpy(&bits, &v, sizeof bits);
+        t.Head[0] = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+        t.Head[1] = t.Head[2] = 0;
+        t.Length = 0;
+      }
+      return t;
+    }
+  };
 
   int FFirst, FLast, FFrom, FCount;
   std::function<bool(int)> FExcluded;
   TRead FRead;
   std::vector<int> FRank, FOrder;
   std::vector<int> FWhere;  // row (less the first) -> its key's place among the keys read
+  std::vector<TTieItem> FTie;
   int FRest = -1;
   bool FTied = false;
 };
