@@ -67,6 +67,9 @@ public:
     }
     // Rows are mostly read in column order: check the end before searching.
     if (chunk->empty() || chunk->back().first < Col) return nullptr;
+    // A short row holding every column from 0 has each cell at its column's place.
+    if (!FLong && static_cast<std::size_t>(Col) < chunk->size() && (*chunk)[static_cast<std::size_t>(Col)].first == Col)
+      return &(*chunk)[static_cast<std::size_t>(Col)].second;
     auto e = LowerBound(*chunk, Col);
     return e->first == Col ? &e->second : nullptr;
   }

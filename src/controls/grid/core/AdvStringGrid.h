@@ -2119,6 +2119,8 @@ private:
   // The sort column's keys for rows FromRow .. ToRow laid out for comparing; nullptr when the
   // column's comparison needs more than its keys (then CompareRowsByColumn compares).
   std::unique_ptr<class TColumnKeys> ColumnKeys(int ACol, int FromRow, int ToRow);
+  // The keys of any column for the rows where they stand, in the order given; nullptr as above.
+  std::unique_ptr<class TColumnKeys> ReadColumnKeys(int ACol, const std::vector<int>& Rows);
   // Moves rows FromRow .. so that position FromRow + k holds the row that was at Order[k].
   void ApplyRowOrder(int FromRow, const std::vector<int>& Order);
   bool MoveRowsInOrder(int FromRow, const std::vector<int>& Order);

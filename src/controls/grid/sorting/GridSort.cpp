@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -75,6 +77,9 @@ double TimeValue(const String& S) {
 int CompareNumbers(double A, double B) { return A > B ? 1 : A != B ? -1 : 0; }
 
 bool IsNumeric(const String& S) {
+  // Every character of a number's text is one of a signed number's: most other texts fail at
+  // their first.
+  if (!S.empty() && !IsSignedNumberTextChar(S[0])) return false;
   const int k = ClassifyNumberText(S);
   return k == 0 || k == 1 || k == 5;
 }
@@ -307,6 +312,63 @@ public:
     return res;
   }
 
+  // One key per row, in the order the rows were added, whose order is the order Compare gives
+  // for every pair: the class places blanks apart, then the text or the number decides. False when
+  // the column has no such order: a comparison whose kind each pair chooses differently, a
+  // comparison by number of texts that read as none, natural order.
+  struct OrderKey {
+    std::uint64_t Head[3] = {0, 0, 0};  // of the text, as an entry's
+    double Num = 0;
+    const String* Text = nullptr;
+    std::uint32_t Length = 0;
+    int Class = 0;
+    // The order of two keys of one column: -1, 0 or 1.
+    static int Compare(const OrderKey& A, const OrderKey& B) {
+      if (A.Class != B.Class) return A.Class < B.Class ? -1 : 1;
+      if (!A.Text) return CompareNumbers(A.Num, B.Num);
+      for (std::size_t k = 0; k < kHeads; ++k)
+        if (A.Head[k] != B.Head[k]) return A.Head[k] > B.Head[k] ? 1 : -1;
+      return CompareTails(A.Length, B.Length, *A.Text, *B.Text);
+    }
+  };
+  bool OrderKeys(std::vector<OrderKey>& Out) {
+    Out.clear();
+    if (NumbersOnly()) {
+      if (!ValuesDecide()) return false;
+      Out.reserve(FNumbers.size());
+      for (const Number& n : FNumbers) {
+        OrderKey k;
+        k.Num = n.Value;
+        Out.push_back(k);
+      }
+      return NoNaN(Out);
+    }
+    TSortStyle style = ssAutomatic;
+    if (!PairStyle(style)) return false;
+    if (style != ssAlphabetic && style != ssAlphaNoCase && style != ssDate && style != ssTime && style != ssCheckBox)
+      return false;
+    // The heads are those of the text the entries order by.
+    if ((style == ssAlphabetic && FUpperNeeded) || (style == ssAlphaNoCase && !FUpperNeeded)) return false;
+    Out.reserve(FEntries.size());
+    for (Entry& e : FEntries) {
+      OrderKey k;
+      k.Class = FIgnoreBlanks && (e.Flags & kBlank) ? FBlankSign : 0;
+      switch (style) {
+        case ssAlphabetic:
+        case ssAlphaNoCase:
+          k.Text = style == ssAlphabetic ? e.Text : e.Upper;
+          std::copy(std::begin(e.Head), std::end(e.Head), std::begin(k.Head));
+          k.Length = e.Length;
+          break;
+        case ssDate: k.Num = ReadDate(e); break;
+        case ssTime: k.Num = TimeValue(*e.Text); break;
+        default: k.Num = (e.Flags & kChecked) ? 1 : 0; break;
+      }
+      Out.push_back(k);
+    }
+    return NoNaN(Out);
+  }
+
 private:
   static constexpr std::size_t kHeads = 3;
   enum : std::uint8_t { aCheck, aNumber, aDate, aDateTime, aTime, aAlpha };
@@ -315,13 +377,47 @@ private:
     kNumOk = 128, kDateRead = 256
   };
   enum : std::uint8_t { kCounts = 1, kBlankNumber = 2 };
+  // The one comparison every pair of entries makes (dates and dates with times compare alike,
+  // alphabetic and case-sensitive alike); False when pairs differ.
+  bool PairStyle(TSortStyle& Style) const {
+    if (FEntries.empty()) return false;
+    const TSortStyle alpha = FIgnoreCase ? ssAlphaNoCase : ssAlphabetic;
+    if (FStyle == ssAutomatic) {
+      // The first row of a pair chooses; every partner has the separator its choice asks for.
+      auto kind = [](std::uint8_t A) { return A == aDateTime ? std::uint8_t{aDate} : A; };
+      const std::uint8_t a = kind(FEntries.front().Auto);
+      for (const Entry& e : FEntries)
+        if (kind(e.Auto) != a) return false;
+      switch (a) {
+        case aCheck: Style = ssCheckBox; return true;
+        case aDate: Style = ssDate; return true;
+        case aTime: Style = ssTime; return true;
+        case aAlpha: Style = alpha; return true;
+        default: return false;
+      }
+    }
+    if (FStyle == ssAlphaNumeric || FStyle == ssAlphaNumericNoCase) {
+      for (const Entry& e : FEntries)
+        if (e.Flags & kNumeric) return false;
+      Style = FStyle == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase;
+      return true;
+    }
+    Style = FStyle == ssAlphaCase ? ssAlphabetic : FStyle == ssDateTime ? ssDate : FStyle;
+    return true;
+  }
+  static bool NoNaN(const std::vector<OrderKey>& Keys) {
+    return std::none_of(Keys.begin(), Keys.end(), [](const OrderKey& K) { return std::isnan(K.Num); });
+  }
   // Code-unit order; the heads decide unless they are equal.
   static int Alphabetic(const Entry& A, const Entry& B, const String& TA, const String& TB) {
     for (std::size_t k = 0; k < kHeads; ++k)
       if (A.Head[k] != B.Head[k]) return A.Head[k] > B.Head[k] ? 1 : -1;
+    return CompareTails(A.Length, B.Length, TA, TB);
+  }
+  // Two texts of equal heads, of lengths LA and LB.
+  static int CompareTails(std::uint32_t LA, std::uint32_t LB, const String& TA, const String& TB) {
     // Texts held whole in their heads: the shorter one first.
-    if (A.Length <= 4 * kHeads && B.Length <= 4 * kHeads)
-      return A.Length > B.Length ? 1 : A.Length < B.Length ? -1 : 0;
+    if (LA <= 4 * kHeads && LB <= 4 * kHeads) return LA > LB ? 1 : LA < LB ? -1 : 0;
     const int c = TA.compare(TB);
     return c > 0 ? 1 : c < 0 ? -1 : 0;
   }
@@ -649,6 +745,169 @@ void QuickSortValues(std::vector<TColumnKeys::Number>& Records, int From) {
 }
 }  // namespace
 
+namespace {
+// How columns FirstCol, FirstCol + 1, ... order rows FromRow..ToRow, found once for all rows
+// instead of cell by cell at each comparison: each column in turn orders the rows still tied
+// among themselves, until no two rows tie or a column has no order of its own
+// (TColumnKeys::OrderKeys); comparisons go on from that column row by row.
+class TRowRanks {
+public:
+  // Excluded(c): column c compares equal for every pair. Read(c, Rows): the keys of column c for
+  // those rows, or nullptr when its comparison needs more than its keys.
+  using TRead = std::function<std::unique_ptr<TColumnKeys>(int ACol, const std::vector<int>& Rows)>;
+  TRowRanks(int FirstCol, int LastCol, int FromRow, int ToRow, std::function<bool(int)> Excluded, TRead Read)
+      : FFirst(FirstCol), FLast(LastCol), FFrom(FromRow), FCount(ToRow - FromRow + 1), FExcluded(std::move(Excluded)),
+        FRead(std::move(Read)) {}
+
+  // Reads the columns; First, when given, holds the first column's keys of every row in order
+  // (Build then reads from the next column). False when the first column has no order of its own.
+  bool Build(TColumnKeys* First = nullptr) {
+    const auto n = static_cast<std::size_t>(FCount);
+    FRank.assign(n, 0);
+    FOrder.resize(n);
+    for (std::size_t k = 0; k < n; ++k) FOrder[k] = static_cast<int>(k);
+    FTied = n > 1;
+    int c = FFirst;
+    std::vector<TKey> keys;
+    if (First) {
+      if (!First->OrderKeys(keys)) return false;
+      FWhere = FOrder;
+      FTied = Refine(keys);
+      ++c;
+    }
+    std::vector<int> rows;
+    for (; c <= FLast && FTied; ++c) {
+      if (FExcluded(c)) continue;
+      TiedRows(rows);
+      const std::unique_ptr<TColumnKeys> column = FRead(c, rows);
+      if (!column || !column->OrderKeys(keys)) break;
+      FTied = Refine(keys);
+    }
+    FRest = c <= FLast ? c : -1;
+    return true;
+  }
+  bool Built() const { return !FRank.empty(); }
+  // -1, 0 or 1 as the columns from the first to the one Rest() names order the two rows.
+  int Compare(int ARow1, int ARow2) const {
+    const int a = Rank(ARow1), b = Rank(ARow2);
+    return a > b ? 1 : a < b ? -1 : 0;
+  }
+  // A row's place in that order; rows that tie share it.
+  int Rank(int ARow) const { return FRank[static_cast<std::size_t>(ARow - FFrom)]; }
+  // The column the comparison of two rows that Compare finds equal goes on from; -1 when none.
+  int Rest() const { return FRest; }
+  // Whether two different rows may tie.
+  bool Tied() const { return FTied; }
+  // The rows in the order found, or the other way round.
+  std::vector<int> RowsInOrder(bool Reversed) const {
+    std::vector<int> rows(FOrder.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = FFrom + FOrder[Reversed ? rows.size() - 1 - k : k];
+    return rows;
+  }
+
+private:
+  using TKey = TColumnKeys::OrderKey;
+  // Calls Visit(first, end) for each range of positions in the order whose rows tie.
+  template <typename F>
+  void ForEachTie(F Visit) {
+    for (int s = 0; s < FCount;) {
+      int e = s + 1;
+      while (e < FCount && RankAt(e) == RankAt(s)) ++e;
+      if (e - s > 1) Visit(s, e);
+      s = e;
+    }
+  }
+  int& RankAt(int Position) { return FRank[static_cast<std::size_t>(FOrder[static_cast<std::size_t>(Position)])]; }
+  // The rows still tied, in the order of the rows (which the cells are read fastest in); where
+  // each row's key will be among their keys.
+  void TiedRows(std::vector<int>& Rows) {
+    std::vector<char> tied(static_cast<std::size_t>(FCount), 0);
+    ForEachTie([&](int S, int E) {
+      for (int k = S; k < E; ++k) tied[static_cast<std::size_t>(FOrder[static_cast<std::size_t>(k)])] = 1;
+    });
+    Rows.clear();
+    FWhere.resize(static_cast<std::size_t>(FCount));
+    for (int i = 0; i < FCount; ++i)
+      if (tied[static_cast<std::size_t>(i)]) {
+        FWhere[static_cast<std::size_t>(i)] = static_cast<int>(Rows.size());
+        Rows.push_back(FFrom + i);
+      }
+  }
+  // Orders the rows of each tie by their Keys (placed as FWhere says) and splits it where they
+  // differ: a row's rank is the position of its tie's first row in the order. True while some
+  // rows still tie.
+  bool Refine(const std::vector<TKey>& Keys) {
+    auto keyOf = [&](int Row) -> const TKey& {
+      return Keys[static_cast<std::size_t>(FWhere[static_cast<std::size_t>(Row)])];
+    };
+    auto keyAt = [&](int k) -> const TKey& { return keyOf(FOrder[static_cast<std::size_t>(k)]); };
+    // A tie's rows are sorted as small records: the key's class, its heads or its number's bits
+    // in their order, and the text's length; the key itself decides only longer texts of equal
+    // heads. The room is kept from column to column.
+    auto compare = [&](const TTieItem& A, const TTieItem& B) {
+      if (A.Class != B.Class) return A.Class < B.Class ? -1 : 1;
+      for (std::size_t h = 0; h < 3; ++h)
+        if (A.Head[h] != B.Head[h]) return A.Head[h] < B.Head[h] ? -1 : 1;
+      if (A.Length <= 12 && B.Length <= 12) return A.Length < B.Length ? -1 : A.Length > B.Length ? 1 : 0;
+      return TKey::Compare(keyOf(A.Row), keyOf(B.Row));
+    };
+    std::vector<TTieItem>& tie = FTie;
+    bool tied = false;
+    ForEachTie([&](int S, int E) {
+      int k = S + 1;
+      while (k < E && TKey::Compare(keyAt(S), keyAt(k)) == 0) ++k;
+      if (k == E) {  // the tie stays whole
+        tied = true;
+        return;
+      }
+      tie.clear();
+      for (k = S; k < E; ++k) tie.push_back(TTieItem::Of(keyAt(k), FOrder[static_cast<std::size_t>(k)]));
+      auto less = [&](const TTieItem& A, const TTieItem& B) { return compare(A, B) < 0; };
+      if (tie.size() == 2) {
+        if (less(tie[1], tie[0])) std::swap(tie[0], tie[1]);
+      } else {
+        std::sort(tie.begin(), tie.end(), less);
+      }
+      for (k = S; k < E; ++k) {
+        const TTieItem& t = tie[static_cast<std::size_t>(k - S)];
+        FOrder[static_cast<std::size_t>(k)] = t.Row;
+        const bool equal = k > S && compare(tie[static_cast<std::size_t>(k - S - 1)], t) == 0;
+        RankAt(k) = k == S ? S : equal ? RankAt(k - 1) : k;
+        tied = tied || equal;
+      }
+    });
+    return tied;
+  }
+  struct TTieItem {
+    std::uint64_t Head[3];
+    std::uint32_t Length;
+    int Class, Row;
+    static TTieItem Of(const TKey& K, int Row) {
+      TTieItem t{{K.Head[0], K.Head[1], K.Head[2]}, K.Length, K.Class, Row};
+      if (!K.Text) {
+        // A number's bits made to order as the numbers do (-0 as 0); no NaN comes here.
+        std::uint64_t bits;
+        const double v = K.Num == 0 ? 0.0 : K.Num;
+        std::memcpy(&bits, &v, sizeof bits);
+        t.Head[0] = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+        t.Head[1] = t.Head[2] = 0;
+        t.Length = 0;
+      }
+      return t;
+    }
+  };
+
+  int FFirst, FLast, FFrom, FCount;
+  std::function<bool(int)> FExcluded;
+  TRead FRead;
+  std::vector<int> FRank, FOrder;
+  std::vector<int> FWhere;  // row (less the first) -> its key's place among the keys read
+  std::vector<TTieItem> FTie;
+  int FRest = -1;
+  bool FTied = false;
+};
+}  // namespace
+
 void TAdvStringGrid::CopyPivotRow(int ARow, int Pivot) {
   for (int c = 0; c < ColCount(); ++c) {
     SetGridCells(c, Pivot, SortSettings.SortOnVirtualCells && OnGetDisplText ? Cells(c, ARow) : GridCells(c, ARow));
@@ -663,6 +922,12 @@ std::unique_ptr<TColumnKeys> TAdvStringGrid::ColumnKeys(int ACol, int FromRow, i
   // The key cache covers the rows of the sort (made on its first use).
   const int keyRows = FSortKeys.Keys.empty() ? RowCount() : static_cast<int>(FSortKeys.Keys.size());
   if (FSortKeys.Col != ACol || ToRow >= keyRows) return nullptr;
+  std::vector<int> rows(static_cast<std::size_t>(ToRow - FromRow + 1));
+  for (std::size_t k = 0; k < rows.size(); ++k) rows[k] = FromRow + static_cast<int>(k);
+  return ReadColumnKeys(ACol, rows);
+}
+
+std::unique_ptr<TColumnKeys> TAdvStringGrid::ReadColumnKeys(int ACol, const std::vector<int>& Rows) {
   if (FExcludedSortColumns.HasValue(ACol)) return nullptr;
   TSortStyle style = SortSettings.AutoFormat ? ssAutomatic
                      : SortSettings.IgnoreCase ? ssAlphaNoCase
@@ -679,7 +944,7 @@ std::unique_ptr<TColumnKeys> TAdvStringGrid::ColumnKeys(int ACol, int FromRow, i
   const bool events = OnGetDisplText || OnGetDisplWideText;
   const bool displayIsStored = typeid(*this) == typeid(TAdvStringGrid) && !events && !URLShowInText &&
                                !(Grouping.ShowGroupCount && ACol == 1);
-  const auto n = static_cast<std::size_t>(ToRow - FromRow + 1);
+  const std::size_t n = Rows.size();
   keys->Reserve(n);
   std::vector<const String*> texts;
   texts.reserve(n);
@@ -687,29 +952,38 @@ std::unique_ptr<TColumnKeys> TAdvStringGrid::ColumnKeys(int ACol, int FromRow, i
   bool numbers = keys->ComparesNumbersOnly(true, false), allNumeric = true, anyCheckBox = false;
   if (numbers) keys->Numbers().reserve(n);
   const bool anyProperties = AnyCellProperties();
-  for (int r = FromRow; r <= ToRow; ++r) {
+  // Entries are made as the texts are read, once the column is known to need them (then also for
+  // the rows read before): each text is still at hand.
+  std::size_t entries = 0;
+  auto addEntries = [&](std::size_t Upto) {
+    if (entries == 0) keys->Entries().reserve(n);
+    for (; entries < Upto; ++entries) {
+      const int r = Rows[entries];
+      const String& text = *texts[entries];
+      const bool properties = anyProperties && HasCellProperties(ACol, r);
+      keys->Add(r, text, properties ? CellTypeOf(ACol, r) : ctEmpty, IsNumeric(text), properties && CellChecked(ACol, r));
+    }
+  };
+  for (const int r : Rows) {
     // A cell without a record of properties holds no graphic either: no check box.
     const bool properties = anyProperties && HasCellProperties(ACol, r);
     const bool stored = !events && (!SortSettings.SortOnVirtualCells || (displayIsStored && !properties));
     const String& text = stored ? GridCells(ACol, r) : keys->Own(SortSettings.SortOnVirtualCells ? Cells(ACol, r) : GridCells(ACol, r));
     texts.push_back(&text);
-    if (!numbers) continue;
-    double value = 0;
-    const bool plain = keys->ReadPlainDecimal(text, value);
-    allNumeric = allNumeric && (plain || IsNumeric(text));
-    anyCheckBox = anyCheckBox || (properties && IsCheckBoxType(CellTypeOf(ACol, r)));
-    numbers = keys->ComparesNumbersOnly(allNumeric, anyCheckBox);
-    if (!numbers) continue;
-    if (plain) keys->AddPlainNumber(r, value);
-    else keys->AddNumber(r, text);
-  }
-  if (numbers) return keys;
-  keys->Numbers().clear();
-  keys->Entries().reserve(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    const int r = FromRow + static_cast<int>(k);
-    const String& text = *texts[k];
-    keys->Add(r, text, CellTypeOf(ACol, r), IsNumeric(text), CellChecked(ACol, r));
+    if (numbers) {
+      double value = 0;
+      const bool plain = keys->ReadPlainDecimal(text, value);
+      allNumeric = allNumeric && (plain || IsNumeric(text));
+      anyCheckBox = anyCheckBox || (properties && IsCheckBoxType(CellTypeOf(ACol, r)));
+      numbers = keys->ComparesNumbersOnly(allNumeric, anyCheckBox);
+      if (numbers) {
+        if (plain) keys->AddPlainNumber(r, value);
+        else keys->AddNumber(r, text);
+        continue;
+      }
+      keys->Numbers().clear();
+    }
+    addEntries(texts.size());
   }
   return keys;
 }
@@ -794,14 +1068,17 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
     if (std::unique_ptr<TColumnKeys> keys = ColumnKeys(ACol, FromRow, ToRow)) {
       // Ties go on to the columns to the right, read where the rows still stand.
       const bool full = SortSettings.Full && ACol <= ColCount() - 2;
-      // The records themselves move: each comparison reads two neighbouring ones.
-      auto sortRecords = [&](auto& Records) {
+      auto excluded = [this](int c) { return FExcludedSortColumns.HasValue(c); };
+      auto read = [this](int c, const std::vector<int>& Rows) { return ReadColumnKeys(c, Rows); };
+      // The records themselves move: each comparison reads two neighbouring ones. Compare(A, B)
+      // decides, and Then(row A, row B) where it finds them equal.
+      auto sortRecords = [&](auto& Records, auto Compare, auto Then) {
         using TRecord = std::decay_t<decltype(Records[0])>;
         auto at = [&](int i) -> TRecord& { return Records[static_cast<std::size_t>(i - FromRow)]; };
         auto compare = [&](TRecord& A, TRecord& B) {
-          const int r = keys->Compare(A, B);
+          const int r = Compare(A, B);
           if (r != 0 || !full || (A.Row == B.Row && selfTies)) return r;
-          return CompareRowsByColumn(ACol + 1, A.Row, B.Row);
+          return Then(A.Row, B.Row);
         };
         TRecord pivot;
         auto setPivot = [&](int p) { pivot = at(p); };
@@ -814,19 +1091,53 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
         for (std::size_t k = 0; k < Records.size(); ++k) order[k] = Records[k].Row;
         ApplyRowOrder(FromRow, order);
       };
-      // A column of numbers sorts small records of its numbers alone, with the same answers.
-      if (keys->NumbersOnly() && !full && keys->ValuesDecide()) {
-        std::vector<TColumnKeys::Number>& numbers = keys->Numbers();
-        if (FSortSign > 0) QuickSortValues<1>(numbers, FromRow);
-        else QuickSortValues<-1>(numbers, FromRow);
-        std::vector<int> order(numbers.size());
-        for (std::size_t k = 0; k < numbers.size(); ++k) order[k] = numbers[k].Row;
+      // Records whose values alone decide every comparison: the same partitions on the values.
+      auto sortValues = [&](std::vector<TColumnKeys::Number>& Numbers) {
+        if (FSortSign > 0) QuickSortValues<1>(Numbers, FromRow);
+        else QuickSortValues<-1>(Numbers, FromRow);
+        std::vector<int> order(Numbers.size());
+        for (std::size_t k = 0; k < Numbers.size(); ++k) order[k] = Numbers[k].Row;
         ApplyRowOrder(FromRow, order);
-      } else if (keys->NumbersOnly()) {
-        sortRecords(keys->Numbers());
-      } else {
-        sortRecords(keys->Entries());
+      };
+      if (keys->NumbersOnly() && !full && keys->ValuesDecide()) {
+        sortValues(keys->Numbers());
+        return;
       }
+      if (full) {
+        // The sort column and the columns to its right ranked together: the rank compares as the
+        // columns would, up to the first column that has no order of its own.
+        TRowRanks ranks(ACol, ColCount() - 1, FromRow, ToRow, excluded, read);
+        if (ranks.Build(keys.get())) {
+          keys.reset();
+          const int rest = ranks.Rest();
+          if (!ranks.Tied() && (selfTies || rest < 0)) {
+            // No two rows tie: the sort can end in no other order than theirs.
+            ApplyRowOrder(FromRow, ranks.RowsInOrder(FSortSign < 0));
+            return;
+          }
+          std::vector<TColumnKeys::Number> byRank;
+          byRank.reserve(static_cast<std::size_t>(ToRow - FromRow + 1));
+          for (int r = FromRow; r <= ToRow; ++r) byRank.push_back(TColumnKeys::Number{double(ranks.Rank(r)), r, 0});
+          if (rest < 0) {
+            sortValues(byRank);
+          } else {
+            using TNumber = TColumnKeys::Number;
+            sortRecords(
+                byRank, [](const TNumber& A, const TNumber& B) { return CompareNumbers(A.Value, B.Value); },
+                [&](int A, int B) { return CompareRowsByColumn(rest, A, B); });
+          }
+          return;
+        }
+      }
+      TRowRanks ties(ACol + 1, ColCount() - 1, FromRow, ToRow, excluded, read);
+      auto then = [&](int A, int B) {
+        if (!ties.Built()) ties.Build();
+        const int t = ties.Compare(A, B);
+        return t != 0 || ties.Rest() < 0 ? t : CompareRowsByColumn(ties.Rest(), A, B);
+      };
+      auto byKeys = [&](auto& A, auto& B) { return keys->Compare(A, B); };
+      if (keys->NumbersOnly()) sortRecords(keys->Numbers(), byKeys, then);
+      else sortRecords(keys->Entries(), byKeys, then);
       return;
     }
     std::vector<int> order(static_cast<std::size_t>(ToRow - FromRow + 1));
