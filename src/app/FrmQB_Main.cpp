@@ -330,17 +330,20 @@ void TfrmAlbumMain::PushUndoSnapshot() {
 // ---- recovery
 
 void TfrmAlbumMain::OfferRecovery() {
-  if (!RecoveryWaiting(DataFolder, ExtractFileName(ProjectFileName))) return;
-  if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
-  if (MessageDlg(MainTexts::RestoreUnsaved, TMsgDlgType::mtConfirmation, 0) != mrYes) {
-    SetRecoveryAside(DataFolder);
-    return;
-  }
+  const String project = ExtractFileName(ProjectFileName);
   try {
-    RestoreRecovery(DataFolder, ExtractFileName(ProjectFileName));
+    if (RecoveryWaiting(DataFolder, project)) {
+      if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
+      if (MessageDlg(MainTexts::RestoreUnsaved, TMsgDlgType::mtConfirmation, 0) != mrYes)
+        MessageDlg(MainTexts::UnsavedKeptIn + SetRecoveryAside(DataFolder, project), TMsgDlgType::mtInformation, 0);
+      else
+        MessageDlg(MainTexts::Restored + RestoreRecovery(DataFolder, project), TMsgDlgType::mtInformation, 0);
+    }
   } catch (const Exception& e) {
     FStartupErrors.push_back({String(MainTexts::RestoreFailed) + UserErrorMessage(e), 0});
   }
+  // Folders found in the recovery's places and set aside.
+  for (String& notice : TakeRecoveryNotices()) FStartupErrors.push_back({std::move(notice), 0});
 }
 
 void TfrmAlbumMain::RecoverySnapshotTaken() {
@@ -380,6 +383,14 @@ void TfrmAlbumMain::WriteRecoveryNow() {
   TRecoverySet set;
   FAlbums->saveToBytes(set.Project, set.Albums);
   FRecovery->Write(std::move(set));
+  // Folders that earlier writes found in the recovery's places and set aside.
+  std::vector<String> notices = TakeRecoveryNotices();
+  if (!notices.empty())
+    if (TApplication* app = Application())
+      app->Queue([alive = std::weak_ptr<void>(FAlive), notices = std::move(notices)] {
+        if (alive.expired()) return;
+        for (const String& notice : notices) MessageDlg(notice, TMsgDlgType::mtWarning, 0);
+      });
 }
 
 void TfrmAlbumMain::UndoLast() {
