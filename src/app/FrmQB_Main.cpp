@@ -59,6 +59,13 @@ constexpr char16_t kWindowID[] = u"FrmQB_Main";
 // Writes to the recovery folder are at least this far apart.
 constexpr std::chrono::seconds kRecoveryInterval{30};
 
+// Texts for one box, a blank line between them.
+String Paragraphs(const std::vector<String>& texts) {
+  String text;
+  for (const String& t : texts) text += (text.empty() ? String() : String(u"\r\r")) + t;
+  return text;
+}
+
 // The first occurrence of what in text replaced by with.
 String ReplaceFirst(const String& text, StringView what, StringView with) {
   size_t at = text.find(what);
@@ -342,8 +349,8 @@ void TfrmAlbumMain::OfferRecovery() {
   } catch (const Exception& e) {
     FStartupErrors.push_back({String(MainTexts::RestoreFailed) + UserErrorMessage(e), 0});
   }
-  // Folders found in the recovery's places and set aside.
-  for (String& notice : TakeRecoveryNotices()) FStartupErrors.push_back({std::move(notice), 0});
+  // Folders found in the recovery's places and set aside: one box tells of them all.
+  if (String notices = Paragraphs(TakeRecoveryNotices()); !notices.empty()) FStartupErrors.push_back({notices, 0});
 }
 
 void TfrmAlbumMain::RecoverySnapshotTaken() {
@@ -384,12 +391,10 @@ void TfrmAlbumMain::WriteRecoveryNow() {
   FAlbums->saveToBytes(set.Project, set.Albums);
   FRecovery->Write(std::move(set));
   // Folders that earlier writes found in the recovery's places and set aside.
-  std::vector<String> notices = TakeRecoveryNotices();
-  if (!notices.empty())
+  if (String notices = Paragraphs(TakeRecoveryNotices()); !notices.empty())
     if (TApplication* app = Application())
-      app->Queue([alive = std::weak_ptr<void>(FAlive), notices = std::move(notices)] {
-        if (alive.expired()) return;
-        for (const String& notice : notices) MessageDlg(notice, TMsgDlgType::mtWarning, 0);
+      app->Queue([alive = std::weak_ptr<void>(FAlive), notices] {
+        if (!alive.expired()) MessageDlg(notices, TMsgDlgType::mtWarning, 0);
       });
 }
 

@@ -37,11 +37,7 @@ constexpr size_t kTempTail = 6;
 // The date and time in a kind's names: "yyyymmdd-hhnnss".
 constexpr size_t kStampLength = 15;
 
-String WithoutSlash(const String& Folder) {
-  return !Folder.empty() && Folder.back() == u'/' ? Folder.substr(0, Folder.size() - 1) : Folder;
-}
-
-std::string Path8(const String& Folder) { return StringToUtf8(WithoutSlash(Folder)); }
+std::string Path8(const String& Folder) { return StringToUtf8(ExcludeTrailingPathDelimiter(Folder)); }
 
 bool IsRecoveryDataName(StringView Name, StringView ProjectName) {
   if (Name == ProjectName) return true;
@@ -101,7 +97,7 @@ private:
 };
 
 String StampedName(const String& DataFolder, StringView Infix, const String& Stamp, int N) {
-  return WithoutSlash(DataFolder) + String(Infix) + Stamp + (N > 1 ? u"-" + IntToStr(N) : String());
+  return ExcludeTrailingPathDelimiter(DataFolder) + String(Infix) + Stamp + (N > 1 ? u"-" + IntToStr(N) : String());
 }
 
 // The place of a name of the kind in the order of time: its date and time and its number; false
@@ -200,9 +196,9 @@ String MakeStampedFolder(const String& DataFolder, StringView Infix) {
 }
 
 void PruneStampedFolders(const String& DataFolder, StringView Infix, StringView ProjectName, const String& Newest) {
-  const String parent = ExtractFileDir(WithoutSlash(DataFolder));
-  const String prefix = ExtractFileName(WithoutSlash(DataFolder)) + String(Infix);
-  const String newest = ExtractFileName(WithoutSlash(Newest));
+  const String parent = ExtractFileDir(ExcludeTrailingPathDelimiter(DataFolder));
+  const String prefix = ExtractFileName(ExcludeTrailingPathDelimiter(DataFolder)) + String(Infix);
+  const String newest = ExtractFileName(ExcludeTrailingPathDelimiter(Newest));
   TFd fd(::open(StringToUtf8(parent).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::vector<std::string> names;
   if (fd.Get() < 0 || !ListNames(fd.Get(), names)) return;

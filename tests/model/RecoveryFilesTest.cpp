@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -28,14 +29,17 @@ constexpr char16_t kAlbumA[] = u"{11111111-1111-1111-1111-111111111111}.qbf";
 constexpr char16_t kAlbumB[] = u"{22222222-2222-2222-2222-222222222222}.qbf";
 
 // The bytes of album file Name (kAlbumA or kAlbumB) whose title is its letter and version, as
-// the program writes them.
+// the program writes them; the same bytes at each call.
 std::string Album(StringView Name, int Version) {
+  static std::map<std::pair<String, int>, std::string> made;
+  std::string& bytes = made[{String(Name), Version}];
+  if (!bytes.empty()) return bytes;
   TQB_Albums set;
   TQB_Album* album = AddNewAlbum(set);
   album->GUID = String(Name.substr(0, 38));
   album->Title = String(Name == kAlbumA ? u"A " : u"B ") + IntToStr(Version);
   AddNewPage(*album);
-  std::string bytes = album->saveToBytes();
+  bytes = album->saveToBytes();
   set.freeAllAlbums();
   return bytes;
 }
