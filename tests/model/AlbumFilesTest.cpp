@@ -532,7 +532,9 @@ TEST_F(AlbumFiles, AnUnreadableProjectFileIsKeptAsideAndEveryAlbumFileOfTheDataF
     SCOPED_TRACE(c.name);
     const String project = File("Quiltbook.qbp");
     WriteTestFile(project, c.bytes);
-    if (c.size > 0) ASSERT_EQ(truncate(StringToUtf8(project).c_str(), c.size), 0);
+    if (c.size > 0) {
+      ASSERT_EQ(truncate(StringToUtf8(project).c_str(), c.size), 0);
+    }
     WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
     WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
     const std::set<String> before = kept();
@@ -550,7 +552,9 @@ TEST_F(AlbumFiles, AnUnreadableProjectFileIsKeptAsideAndEveryAlbumFileOfTheDataF
       EXPECT_NE(e.Message().find(c.reason), String::npos) << StringToUtf8(e.Message());
       EXPECT_NE(e.Message().find(aside), String::npos) << StringToUtf8(e.Message());
       EXPECT_EQ(FileSize(aside + u"Quiltbook.qbp"), FileSize(project));
-      if (c.size == 0) EXPECT_EQ(ReadFileBytes(aside + u"Quiltbook.qbp"), c.bytes);
+      if (c.size == 0) {
+        EXPECT_EQ(ReadFileBytes(aside + u"Quiltbook.qbp"), c.bytes);
+      }
     }
     EXPECT_EQ(FileSize(project), c.size > 0 ? c.size : std::int64_t(c.bytes.size())) << "left as it is";
     for (const String& guid : {TestGUID(1), TestGUID(2), String(kSampleAlbum1GUID), String(kSampleAlbum2GUID)})

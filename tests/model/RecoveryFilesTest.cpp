@@ -317,16 +317,18 @@ TEST(RecoveryFiles, AStrangeThingInARecoveryFoldersPlaceIsSetAsideAsItIs) {
         }
         const std::vector<String> aside = h.Beside(u"Quiltbook.recovery-");
         ASSERT_EQ(aside.size(), 1u);
-        if (isFolder)
-          for (const auto& [name, bytes] : inside)
-            EXPECT_EQ(DirectoryExists(aside[0] + name) ? std::string("(folder)") : RecoveryHome::Bytes(aside[0] + name), bytes);
+        for (const auto& [name, bytes] : inside) {
+          EXPECT_EQ(DirectoryExists(aside[0] + name) ? std::string("(folder)") : RecoveryHome::Bytes(aside[0] + name), bytes);
+        }
         const std::vector<String> notices = TakeRecoveryNotices();
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_NE(notices[0].find(folder), String::npos) << StringToUtf8(notices[0]);
         EXPECT_NE(notices[0].find(c.reason), String::npos) << StringToUtf8(notices[0]);
         EXPECT_NE(notices[0].find(c.entry), String::npos) << StringToUtf8(notices[0]);
         EXPECT_NE(notices[0].find(aside[0]), String::npos) << StringToUtf8(notices[0]);
-        if (!start) EXPECT_EQ(h.Names(h.recovery), (std::set<String>{kProject, kAlbumA}));
+        if (!start) {
+          EXPECT_EQ(h.Names(h.recovery), (std::set<String>{kProject, kAlbumA}));
+        }
       }
 }
 
