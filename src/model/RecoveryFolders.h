@@ -27,8 +27,9 @@ TFolderLook LookAtFolder(const String& Folder, StringView ProjectName);
 // never there. Raises EWriteError when a file or the folder cannot be removed.
 bool RemoveOwnFolder(const String& Folder, StringView ProjectName);
 
-// The name of a folder of a kind beside the data folder: the data folder's name, Infix, the
-// date and time, and "-2", "-3"… when taken.
+// Folders of a kind lie beside the data folder, named by the data folder's name, Infix, the
+// date and time, and "-2", "-3"… when that name is taken.
+
 // Renames what is at Folder's place (a link itself, never what it points to) to a free name of
 // the kind; returns the new name (ending in "/"). Raises EWriteError when it cannot be renamed.
 String MoveAside(const String& Folder, const String& DataFolder, StringView Infix);
