@@ -1,13 +1,11 @@
 #include "model/RecoveryFiles.h"
 
-#include "model/AlbumSet.h"
 #include "model/RecoveryFolders.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Threads.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -24,17 +22,11 @@ constexpr char16_t kStagingSuffix[] = u".recovery.new";
 constexpr char16_t kPreviousSuffix[] = u".recovery.old";
 // Recoveries set aside, and folders found in the recovery's places that it cannot use.
 constexpr char16_t kAsideInfix[] = u".recovery-";
-// The data's files that a restore replaced.
-constexpr char16_t kBackupInfix[] = u".before-recovery-";
 constexpr char16_t kNotCreated[] = u"復元用のフォルダを作成できません：";
 constexpr char16_t kNotSwapped[] = u"復元用のフォルダを置き換えられません：";
 constexpr char16_t kStrangeSetAside[] =
     u"復元用のフォルダの場所に、復元用に使えないものがありました。中身には触れずに、名前を変えて残しました。\r";
 constexpr char16_t kNowAt[] = u"\r移した先：";
-constexpr char16_t kNothingToRestore[] = u"復元用のフォルダがありません：";
-constexpr char16_t kDataUnchanged[] =
-    u"\r\rデータフォルダは変更していません。保存されていない変更は、次のフォルダに残しました：\r";
-constexpr char16_t kReplacedKeptIn[] = u"\r\r置き換える前のデータは、次のフォルダに残しています：\r";
 
 std::mutex gNoticesLock;
 std::vector<String> gNotices;
@@ -109,36 +101,6 @@ void SwapIn(const String& DataFolder, const String& ProjectName) {
   ClearFolder(aside, DataFolder, ProjectName);
 }
 
-// The files of a recovery folder that a restore writes, the project file last.
-std::vector<String> RecoveredNames(const String& Folder, const String& ProjectName) {
-  std::vector<String> names;
-  bool project = false;
-  for (const TDirEntry& entry : ListDirectory(Folder)) {
-    if (entry.name == ProjectName) project = true;
-    // A temporary file left by a write cut short is no part of the recovery.
-    else if (entry.name.ends_with(kAlbumExt) && IsRecoveryFileName(entry.name, ProjectName)) names.push_back(entry.name);
-  }
-  std::sort(names.begin(), names.end());
-  if (project) names.push_back(ProjectName);
-  return names;
-}
-
-// Reads each recovered file whole, as a start would; the reason for the user of the first that
-// cannot be read, or empty.
-String UnreadableRecoveredFile(const String& Folder, const std::vector<String>& Names, const String& ProjectName) {
-  for (const String& name : Names) {
-    try {
-      if (name == ProjectName)
-        TQB_Albums::checkProjectFile(Folder + name);
-      else
-        TQB_Albums::checkAlbumFile(Folder + name);
-    } catch (const std::exception& e) {
-      return UserErrorMessage(e);
-    }
-  }
-  return String();
-}
-
 }  // namespace
 
 String RecoveryFolderOf(const String& DataFolder) { return Beside(DataFolder, kRecoverySuffix); }
@@ -180,29 +142,6 @@ bool RecoveryWaiting(const String& DataFolder, const String& ProjectName) {
   if (written >= 0 && (saved < 0 || written >= saved)) return true;
   SetRecoveryAside(DataFolder, ProjectName);
   return false;
-}
-
-String RestoreRecovery(const String& DataFolder, const String& ProjectName) {
-  const String target = RecoveryFolderOf(DataFolder);
-  if (Usable(target, DataFolder, ProjectName) != TFolderState::Own) throw EReadError(kNothingToRestore + target);
-  const std::vector<String> names = RecoveredNames(target, ProjectName);
-  // Nothing in the data changes unless every file can be read as the next start will read it.
-  if (const String unreadable = UnreadableRecoveredFile(target, names, ProjectName); !unreadable.empty())
-    throw EReadError(unreadable + kDataUnchanged + SetRecoveryAside(DataFolder, ProjectName));
-  const String backup = MakeStampedFolder(DataFolder, kBackupInfix);
-  try {
-    for (const String& name : names)
-      if (FileExists(DataFolder + name)) AtomicWriteFile(backup + name, ReadFileBytes(DataFolder + name), 0600);
-    // The project file last: until it is written the data lists the albums it listed.
-    for (const String& name : names) AtomicWriteFile(DataFolder + name, ReadFileBytes(target + name), 0600);
-  } catch (const std::exception& e) {
-    throw EWriteError(UserErrorMessage(e) + kReplacedKeptIn + backup);
-  }
-  RemoveRecovery(DataFolder, ProjectName);
-  // Only once the restore is whole: a restore that failed and is tried again must not prune
-  // the folder holding the data as it was before any of them.
-  PruneStampedFolders(DataFolder, kBackupInfix, ProjectName, backup);
-  return backup;
 }
 
 String SetRecoveryAside(const String& DataFolder, const String& ProjectName) {
