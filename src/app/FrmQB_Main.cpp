@@ -65,6 +65,13 @@ bool EndRequested() {
   return app && app->EndRequested();
 }
 
+// Texts for one box, a blank line between them.
+String Paragraphs(const std::vector<String>& texts) {
+  String text;
+  for (const String& t : texts) text += (text.empty() ? String() : String(u"\r\r")) + t;
+  return text;
+}
+
 // The first occurrence of what in text replaced by with.
 String ReplaceFirst(const String& text, StringView what, StringView with) {
   size_t at = text.find(what);
@@ -385,24 +392,24 @@ void TfrmAlbumMain::PushUndoSnapshot() {
 // ---- recovery
 
 void TfrmAlbumMain::OfferRecovery() {
-  if (!RecoveryWaiting(DataFolder, ExtractFileName(ProjectFileName))) return;
-  // A polite end before the answer leaves the recovery for the next start, and ends this one.
-  if (EndRequested()) {
-    FStartEnded = true;
-    return;
-  }
-  if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
-  const int answer = MessageDlg(MainTexts::RestoreUnsaved, TMsgDlgType::mtConfirmation, 0);
-  if (answer == mrNone || EndRequested()) {
-    FStartEnded = true;
-    return;
-  }
-  if (answer != mrYes) {
-    SetRecoveryAside(DataFolder);
-    return;
-  }
+  const String project = ExtractFileName(ProjectFileName);
   try {
-    RestoreRecovery(DataFolder, ExtractFileName(ProjectFileName));
+    if (!RecoveryWaiting(DataFolder, project)) return;
+    // A polite end before the answer leaves the recovery for the next start, and ends this one.
+    if (EndRequested()) {
+      FStartEnded = true;
+      return;
+    }
+    if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
+    const int answer = MessageDlg(MainTexts::RestoreUnsaved, TMsgDlgType::mtConfirmation, 0);
+    if (answer == mrNone || EndRequested()) {
+      FStartEnded = true;
+      return;
+    }
+    if (answer != mrYes)
+      MessageDlg(MainTexts::UnsavedKeptIn + SetRecoveryAside(DataFolder, project), TMsgDlgType::mtInformation, 0);
+    else
+      MessageDlg(MainTexts::Restored + RestoreRecovery(DataFolder, project), TMsgDlgType::mtInformation, 0);
   } catch (const Exception& e) {
     FStartupErrors.push_back({String(MainTexts::RestoreFailed) + UserErrorMessage(e), 0});
   }
@@ -454,6 +461,12 @@ void TfrmAlbumMain::WriteRecoveryNow() {
     FSavedViews.WithSavedViews(*FAlbums, [this, &set] { FAlbums->saveToBytes(set.Project, set.Albums); });
   });
   FRecovery->Write(std::move(set));
+  // Folders that earlier writes found in the recovery's places and set aside.
+  if (String notices = Paragraphs(TakeRecoveryNotices()); !notices.empty())
+    if (TApplication* app = Application())
+      app->Queue([alive = std::weak_ptr<void>(FAlive), notices] {
+        if (!alive.expired()) MessageDlg(notices, TMsgDlgType::mtWarning, 0);
+      });
 }
 
 void TfrmAlbumMain::UndoLast() {

@@ -24,6 +24,10 @@ inline constexpr char16_t RestoreUnsaved[] =
     u"「はい」：変更を復元します。今までのデータは控えとして別のフォルダに残します。\r"
     u"「いいえ」：今までのデータで始めます。保存されていない変更は別のフォルダに残します。";
 inline constexpr char16_t RestoreFailed[] = u"保存されていない変更を復元できませんでした。\r";
+// After the answer to RestoreUnsaved; the folder follows.
+inline constexpr char16_t Restored[] =
+    u"保存されていない変更を復元しました。今までのデータは、次のフォルダに控えとして残しました：\r";
+inline constexpr char16_t UnsavedKeptIn[] = u"保存されていない変更は、次のフォルダに残しました：\r";
 inline constexpr char16_t PageTitleHint[] = u"ダブルクリックして編集";
 inline constexpr char16_t NewMemoText[] = u"新規メモ\r\nダブルクリックして編集";
 inline constexpr char16_t NothingSelected[] = u"写真またはメモが選択されていません。";

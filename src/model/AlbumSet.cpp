@@ -2,6 +2,7 @@
 #include "model/AlbumSet.h"
 
 #include "model/AppFolders.h"
+#include "model/RecoveryFolders.h"
 #include "model/SampleAlbums.h"
 #include "model/StoredNames.h"
 #include "model/XmlProject.h"
@@ -46,6 +47,14 @@ constexpr StringView kProjectNotRead = u"プロジェクトファイルを読み
 constexpr StringView kAlbumNotRead =
     u"アルバムファイルを読み込めませんでした。このファイルは変更せずに残し、次回の起動時にもう一度読み込みます。\r";
 constexpr StringView kAlbumCutShort = u"ファイルが途中で終わっています：";
+constexpr StringView kNoProject = u"プロジェクトファイルではないか、空のファイルです：";
+constexpr StringView kAlbumFilesRead =
+    u"\r\rデータフォルダにあるアルバムファイルをすべて読み込みました。"
+    u"読み込めなかったプロジェクトファイルは、変更せずに次のフォルダに残しました：\r";
+constexpr StringView kProjectNotKept = u"（プロジェクトファイルを別のフォルダに残せませんでした）\r";
+constexpr StringView kNoAlbum = u"アルバムがありません：";
+// Project files that could not be read, kept beside the data folder.
+constexpr StringView kUnreadProjectInfix = u".unreadable-project-";
 constexpr StringView kProjectCutShort =
     u"プロジェクトファイルが途中で終わっています。読み込めたアルバムだけを表示します：";
 
@@ -304,6 +313,29 @@ TQB_AlbumPtr TQB_Albums::LoadAlbumFile(const String& FileName) const {
   return album;
 }
 
+void TQB_Albums::checkProjectFile(const String& FileName) {
+  TXMLProject doc(false);
+  doc.LoadFromFile(FileName);
+  if (!doc.FindItemByNodeName(nullptr, kQuiltbook)) throw EReadError(String(kNoProject) + FileName);
+  if (doc.CutShort()) throw EReadError(String(kAlbumCutShort) + FileName);
+}
+
+void TQB_Albums::checkAlbumFile(const String& FileName) {
+  TQB_Albums probe;
+  if (!probe.LoadAlbumFile(FileName)) throw EReadError(String(kNoAlbum) + FileName);
+}
+
+void TQB_Albums::linkAlbumFilesOfDataFolder() {
+  std::vector<String> found;
+  for (const TDirEntry& entry : ListDirectory(DataFolder)) {
+    if (entry.isDirectory || entry.name.size() <= kAlbumExt.size() || !entry.name.ends_with(kAlbumExt)) continue;
+    String guid = entry.name.substr(0, entry.name.size() - kAlbumExt.size());
+    if (IsValidGUIDString(guid)) found.push_back(std::move(guid));
+  }
+  std::sort(found.begin(), found.end());
+  for (const String& guid : found) AddOnce(*FTempAlbumLinks, guid);
+}
+
 void TQB_Albums::keepUnreadAlbumLinks(const TQB_Albums& Previous) {
   for (int i = 0; i < Previous.FUnreadAlbumLinks->Count(); ++i) {
     const String& guid = (*Previous.FUnreadAlbumLinks)[i];
@@ -370,15 +402,33 @@ void TQB_Albums::loadFromFile(const String& FileName) {
   for (auto [resource, guid] : {std::pair{kSampleAlbum1Resource, kSampleAlbum1GUID},
                                 std::pair{kSampleAlbum2Resource, kSampleAlbum2GUID}})
     if (!writeSample(resource, folder + String(guid) + String(kAlbumExt), false)) unwritten.emplace_back(guid);
+  String unread;
   if (FileExists(FileName)) {
     try {
       TXMLProject doc(false);
       doc.LoadFromFile(FileName);
-      if (doc.CutShort()) failures.push_back(String(kProjectCutShort) + FileName);
-      loadFromXML(*doc.RootItem());
+      if (!doc.FindItemByNodeName(nullptr, kQuiltbook)) {
+        unread = String(kNoProject) + FileName;
+      } else {
+        if (doc.CutShort()) failures.push_back(String(kProjectCutShort) + FileName);
+        loadFromXML(*doc.RootItem());
+      }
     } catch (const Exception& e) {
-      failures.push_back(String(kProjectNotRead) + e.Message());
+      unread = e.Message();
     }
+  }
+  if (!unread.empty()) {
+    // Saved as it stands, the project would list none of the albums: each album file of the
+    // data folder is read instead, and the file is kept for the user to look into.
+    linkAlbumFilesOfDataFolder();
+    String failure = String(kProjectNotRead) + unread + String(kAlbumFilesRead);
+    try {
+      failure += KeepFileAside(FileName, IncludeTrailingPathDelimiter(ExtractFileDir(FileName)), kUnreadProjectInfix,
+                               ExtractFileName(FileName));
+    } catch (const Exception& e) {
+      failure += String(kProjectNotKept) + e.Message();
+    }
+    failures.push_back(failure);
   }
   // A sample album the project lists stays listed, even when no file of it is there to read.
   std::vector<String> listed;

@@ -83,8 +83,16 @@ public:
   // Writes the sample albums, reads the project file and the linked album files. What could
   // not be written or read does not stop the rest: the set holds every album that could be
   // read, then EReadError names the failures. A sample album that could not be written stays
-  // listed (UnreadAlbumLinks) when no file of it could be read.
+  // listed (UnreadAlbumLinks) when no file of it could be read. A project file that cannot be
+  // read at all, or holds no project (empty, or anything else), is kept as it is in a folder
+  // beside its own (KeepFileAside), and the album files of DataFolder are read instead, so that
+  // the next save lists them all again; EReadError then says so and where the file is kept.
   void loadFromFile(const String& FileName);
+  // Read a project file, or an album file, whole as loadFromFile does; raise, with a message
+  // for the user that names the file, when it cannot be read, ends before its last element
+  // closes, or holds no project (no album).
+  static void checkProjectFile(const String& FileName);
+  static void checkAlbumFile(const String& FileName);
   // Loads the album files (from DataFolder) of the links not yet in the set, then empties the
   // links. A file whose album has the GUID of an album already in the set is skipped, and so
   // is a file that reads whole without album element. A file that cannot be read, that ends
@@ -97,6 +105,8 @@ private:
   // The album of an album file; nullptr when the file reads whole but holds no album
   // element. A file cut short, or without any element at all, raises EReadError.
   TQB_AlbumPtr LoadAlbumFile(const String& FileName) const;
+  // Lists, after the links there are, every album file of DataFolder.
+  void linkAlbumFilesOfDataFolder();
 
   std::unique_ptr<TStringList> FWatchFolders;
   std::unique_ptr<TStringList> FAllPhotos;

@@ -1,15 +1,16 @@
 #include "model/RecoveryFiles.h"
 
-#include "model/AlbumSet.h"
+#include "model/RecoveryFolders.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
-#include "platform/runtime/Guid.h"
 #include "platform/runtime/Threads.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,31 +20,27 @@ constexpr char16_t kRecoverySuffix[] = u".recovery";
 constexpr char16_t kStagingSuffix[] = u".recovery.new";
 // The previous content where a folder cannot swap with another at once.
 constexpr char16_t kPreviousSuffix[] = u".recovery.old";
-constexpr char16_t kBackupInfix[] = u".before-recovery-";
+// Recoveries set aside, and folders found in the recovery's places that it cannot use.
+constexpr char16_t kAsideInfix[] = u".recovery-";
 constexpr char16_t kNotCreated[] = u"復元用のフォルダを作成できません：";
 constexpr char16_t kNotSwapped[] = u"復元用のフォルダを置き換えられません：";
+constexpr char16_t kStrangeSetAside[] =
+    u"復元用のフォルダの場所に、復元用に使えないものがありました。中身には触れずに、名前を変えて残しました。\r";
+constexpr char16_t kNowAt[] = u"\r移した先：";
+
+std::mutex gNoticesLock;
+std::vector<String> gNotices;
+
+void Notify(String Text) {
+  std::lock_guard lock(gNoticesLock);
+  gNotices.push_back(std::move(Text));
+}
 
 String WithoutSlash(const String& Folder) {
   return !Folder.empty() && Folder.back() == u'/' ? Folder.substr(0, Folder.size() - 1) : Folder;
 }
 
 String Beside(const String& DataFolder, StringView Suffix) { return WithoutSlash(DataFolder) + String(Suffix) + u"/"; }
-
-// A folder name beside the data folder that is not taken yet, named by the date and time.
-String FreeStampedName(const String& DataFolder, StringView Infix) {
-  const String base = WithoutSlash(DataFolder) + String(Infix) + FormatDateTime(u"yyyymmdd-hhnnss", Now());
-  String name = base;
-  for (int n = 2; DirectoryExists(name) || FileExists(name); ++n) name = base + u"-" + IntToStr(n);
-  return name + u"/";
-}
-
-// Removes a folder of files (the recovery folders hold no folders).
-void RemoveFolder(const String& Folder) {
-  if (!DirectoryExists(Folder)) return;
-  for (const TDirEntry& entry : ListDirectory(Folder))
-    if (!entry.isDirectory) DeleteFile(Folder + entry.name);
-  RemoveDir(WithoutSlash(Folder));
-}
 
 void SyncFolder(const String& Folder) {
   const int fd = ::open(StringToUtf8(WithoutSlash(Folder)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -61,20 +58,35 @@ bool SameFileBytes(const String& File, const std::string& Bytes) {
   }
 }
 
-// The files a recovery folder may hold: the project file and album files named by a GUID.
-bool IsRecoveryFileName(const String& Name, const String& ProjectName) {
-  if (Name == ProjectName) return true;
-  const std::size_t stem = Name.size() - kAlbumExt.size();
-  return Name.size() > kAlbumExt.size() && StringView(Name).substr(stem) == kAlbumExt &&
-         IsValidGUIDString(StringView(Name).substr(0, stem));
+// Renames what is at a recovery folder's place, and that the recovery cannot use, aside
+// untouched, and tells the user.
+void SetStrangeAside(const String& Folder, const TFolderLook& Look, const String& DataFolder, const String& ProjectName) {
+  const String aside = MoveAside(Folder, DataFolder, kAsideInfix);
+  PruneStampedFolders(DataFolder, kAsideInfix, ProjectName, aside);
+  Notify(kStrangeSetAside + Folder + u"\r" + Look.Reason + kNowAt + aside);
+}
+
+// What is at a recovery folder's place once a strange thing there has been set aside: Missing
+// or Own.
+TFolderState Usable(const String& Folder, const String& DataFolder, const String& ProjectName) {
+  const TFolderLook look = LookAtFolder(Folder, ProjectName);
+  if (look.State != TFolderState::Strange) return look.State;
+  SetStrangeAside(Folder, look, DataFolder, ProjectName);
+  return TFolderState::Missing;
+}
+
+// Removes a recovery folder, or sets aside what is at its place when it is not one.
+void ClearFolder(const String& Folder, const String& DataFolder, const String& ProjectName) {
+  if (RemoveOwnFolder(Folder, ProjectName)) return;
+  if (Usable(Folder, DataFolder, ProjectName) == TFolderState::Own) RemoveOwnFolder(Folder, ProjectName);
 }
 
 // Puts the staging folder's content in the recovery folder's place at once; the previous
 // content ends in the staging folder.
-void SwapIn(const String& DataFolder) {
+void SwapIn(const String& DataFolder, const String& ProjectName) {
   const String staging = Beside(DataFolder, kStagingSuffix), target = RecoveryFolderOf(DataFolder);
   const std::string from = StringToUtf8(WithoutSlash(staging)), to = StringToUtf8(WithoutSlash(target));
-  if (!DirectoryExists(target)) {
+  if (Usable(target, DataFolder, ProjectName) == TFolderState::Missing) {
     if (::rename(from.c_str(), to.c_str()) != 0) throw EWriteError(kNotSwapped + target, errno);
     return;
   }
@@ -83,10 +95,10 @@ void SwapIn(const String& DataFolder) {
   // A file system without the exchange: the previous content is set aside first, and a start
   // that finds it without a recovery folder takes it back.
   const String aside = Beside(DataFolder, kPreviousSuffix);
-  RemoveFolder(aside);
+  ClearFolder(aside, DataFolder, ProjectName);
   if (!RenameFile(WithoutSlash(target), WithoutSlash(aside)) || ::rename(from.c_str(), to.c_str()) != 0)
     throw EWriteError(kNotSwapped + target, errno);
-  RemoveFolder(aside);
+  ClearFolder(aside, DataFolder, ProjectName);
 }
 
 }  // namespace
@@ -98,60 +110,49 @@ void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const S
   for (const auto& album : Set.Albums)
     if (!SameFileBytes(DataFolder + album.first, album.second)) changed.push_back(&album);
   if (changed.empty() && SameFileBytes(DataFolder + ProjectName, Set.Project)) {
-    RemoveRecovery(DataFolder);
+    RemoveRecovery(DataFolder, ProjectName);
     return;
   }
   const String staging = Beside(DataFolder, kStagingSuffix);
-  RemoveFolder(staging);
-  if (!ForceDirectories(WithoutSlash(staging), 0700)) throw EFCreateError(kNotCreated + staging, errno);
+  ClearFolder(staging, DataFolder, ProjectName);
+  // Made here, never found: a folder or link put in its place since is not written into.
+  if (::mkdir(StringToUtf8(WithoutSlash(staging)).c_str(), 0700) != 0) throw EFCreateError(kNotCreated + staging, errno);
   for (const auto* album : changed) AtomicWriteFile(staging + album->first, album->second, 0600);
   AtomicWriteFile(staging + ProjectName, Set.Project, 0600);
-  SwapIn(DataFolder);
+  SwapIn(DataFolder, ProjectName);
   SyncFolder(ExtractFileDir(WithoutSlash(DataFolder)));
-  RemoveFolder(staging);
+  ClearFolder(staging, DataFolder, ProjectName);
 }
 
-void RemoveRecovery(const String& DataFolder) {
-  RemoveFolder(RecoveryFolderOf(DataFolder));
-  RemoveFolder(Beside(DataFolder, kStagingSuffix));
-  RemoveFolder(Beside(DataFolder, kPreviousSuffix));
+void RemoveRecovery(const String& DataFolder, const String& ProjectName) {
+  for (StringView suffix : {kRecoverySuffix, kStagingSuffix, kPreviousSuffix})
+    ClearFolder(Beside(DataFolder, suffix), DataFolder, ProjectName);
 }
 
 bool RecoveryWaiting(const String& DataFolder, const String& ProjectName) {
   const String target = RecoveryFolderOf(DataFolder);
   // A write cut short left its next content, or, after the swap, the previous one.
-  RemoveFolder(Beside(DataFolder, kStagingSuffix));
+  ClearFolder(Beside(DataFolder, kStagingSuffix), DataFolder, ProjectName);
   const String aside = Beside(DataFolder, kPreviousSuffix);
-  if (!DirectoryExists(target) && DirectoryExists(aside)) RenameFile(WithoutSlash(aside), WithoutSlash(target));
-  if (!DirectoryExists(target)) return false;
+  if (Usable(target, DataFolder, ProjectName) == TFolderState::Missing) {
+    if (Usable(aside, DataFolder, ProjectName) == TFolderState::Missing) return false;
+    if (!RenameFile(WithoutSlash(aside), WithoutSlash(target))) return false;
+  }
   const TDateTime written = FileAge(target + ProjectName), saved = FileAge(DataFolder + ProjectName);
   if (written >= 0 && (saved < 0 || written >= saved)) return true;
-  SetRecoveryAside(DataFolder);
+  SetRecoveryAside(DataFolder, ProjectName);
   return false;
 }
 
-String RestoreRecovery(const String& DataFolder, const String& ProjectName) {
-  const String target = RecoveryFolderOf(DataFolder);
-  std::vector<String> names;
-  for (const TDirEntry& entry : ListDirectory(target))
-    if (!entry.isDirectory && IsRecoveryFileName(entry.name, ProjectName)) names.push_back(entry.name);
-  const String backup = FreeStampedName(DataFolder, kBackupInfix);
-  if (!ForceDirectories(WithoutSlash(backup), 0700)) throw EFCreateError(kNotCreated + backup, errno);
-  for (const String& name : names)
-    if (FileExists(DataFolder + name)) AtomicWriteFile(backup + name, ReadFileBytes(DataFolder + name), 0600);
-  // The project file last: until it is written the data lists the albums it listed.
-  for (const String& name : names)
-    if (name != ProjectName) AtomicWriteFile(DataFolder + name, ReadFileBytes(target + name), 0600);
-  if (FileExists(target + ProjectName))
-    AtomicWriteFile(DataFolder + ProjectName, ReadFileBytes(target + ProjectName), 0600);
-  RemoveRecovery(DataFolder);
-  return backup;
+String SetRecoveryAside(const String& DataFolder, const String& ProjectName) {
+  const String aside = MoveAside(RecoveryFolderOf(DataFolder), DataFolder, kAsideInfix);
+  PruneStampedFolders(DataFolder, kAsideInfix, ProjectName, aside);
+  return aside;
 }
 
-String SetRecoveryAside(const String& DataFolder) {
-  const String aside = FreeStampedName(DataFolder, kRecoverySuffix + String(u"-"));
-  RenameFile(WithoutSlash(RecoveryFolderOf(DataFolder)), WithoutSlash(aside));
-  return aside;
+std::vector<String> TakeRecoveryNotices() {
+  std::lock_guard lock(gNoticesLock);
+  return std::exchange(gNotices, {});
 }
 
 TRecoveryWriter::TRecoveryWriter(String DataFolder, String ProjectName)
@@ -174,5 +175,11 @@ void TRecoveryWriter::Write(TRecoverySet Set) {
 
 void TRecoveryWriter::Discard() {
   if (FLastJob >= 0) FWorker->Wait(FLastJob);
-  RemoveRecovery(FDataFolder);
+  try {
+    RemoveRecovery(FDataFolder, FProjectName);
+  } catch (const Exception& e) {
+    // What was saved stays saved; a recovery left behind is older than the data at the next
+    // start, which sets it aside.
+    Notify(e.Message());
+  }
 }

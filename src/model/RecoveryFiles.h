@@ -22,6 +22,11 @@ struct TRecoverySet {
 // The recovery folder of a data folder ("…/Quiltbook/" → "…/Quiltbook.recovery/").
 String RecoveryFolderOf(const String& DataFolder);
 
+// The recovery's folders are never followed through a symbolic link: one that is a link, is no
+// folder, or holds anything but the files the recovery writes is renamed aside untouched
+// (beside the data folder, as a recovery set aside is) instead of being written into or
+// removed, and the user is told through TakeRecoveryNotices.
+
 // Writes the albums of Set whose bytes differ from their files in DataFolder, and the project
 // file, as the recovery folder's new whole content: written into a folder of their own, then
 // swapped in at once, so that an end at any moment leaves the previous content or the new one.
@@ -29,18 +34,27 @@ String RecoveryFolderOf(const String& DataFolder);
 // file cannot be written; the previous content is then left.
 void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const String& ProjectName);
 // Removes the recovery folder and what a write cut short left.
-void RemoveRecovery(const String& DataFolder);
+void RemoveRecovery(const String& DataFolder, const String& ProjectName);
 
 // Whether a recovery folder (a whole one) is there and was written after the data's project
 // file; a recovery folder that is older is moved aside, as on SetRecoveryAside.
 bool RecoveryWaiting(const String& DataFolder, const String& ProjectName);
-// Moves the data's project file and album files that the recovery replaces into a backup
+// First reads every recovered file whole, as a start reads the project and album files; when
+// one cannot be read, the data folder is left as it is, the recovery is set aside
+// (SetRecoveryAside) and EReadError names the file, the reason and the folder set aside.
+// Then moves the data's project file and album files that the recovery replaces into a backup
 // folder beside the data folder (named by the date and time), writes the recovered ones into
-// the data folder, then removes the recovery folder. Returns the backup folder.
+// the data folder, removes the recovery folder and keeps the newest kKeptFoldersOfAKind backup
+// folders. Returns the backup folder. A write that fails raises, naming the backup folder.
 String RestoreRecovery(const String& DataFolder, const String& ProjectName);
 // Renames the recovery folder beside itself (named by the date and time), so that it is not
-// offered again but nothing is lost. Returns its new name.
-String SetRecoveryAside(const String& DataFolder);
+// offered again but nothing is lost, and keeps the newest kKeptFoldersOfAKind of them. Returns
+// its new name.
+String SetRecoveryAside(const String& DataFolder, const String& ProjectName);
+
+// What the user is to be told about recovery folders set aside since the last call, from any
+// thread; each text names the folder and where it is now.
+std::vector<String> TakeRecoveryNotices();
 
 // Writes recovery sets on a worker of its own, one after another in the order given; failures
 // are dropped (a recovery that could not be written leaves the previous one).
@@ -54,7 +68,8 @@ public:
 
   // Hands the worker a set to write; does not wait.
   void Write(TRecoverySet Set);
-  // Waits for the writes handed over, then removes the recovery folder (after a normal save).
+  // Waits for the writes handed over, then removes the recovery folder (after a normal save);
+  // a removal that fails is told through TakeRecoveryNotices, never raised.
   void Discard();
 
 private:

@@ -234,6 +234,41 @@ TEST_F(MainWindowLife, AStartThatCannotWriteTheSamplesKeepsEveryAlbumAndTellsAft
   FreeWindow();
 }
 
+// A project file that is empty or of random bytes loses no album: every album of the data
+// folder is shown, one message says so and where the file is kept, and the next close lists
+// them all again.
+TEST_F(MainWindowLife, AnUnreadableProjectFileLosesNoAlbum) {
+  {
+    TfrmAlbumMain& first = Window();
+    first.Action(u"actAlbum_Create")->Execute();
+    first.Action(u"actAlbum_Create")->Execute();
+    first.Close();
+    FreeWindow();
+  }
+  const std::vector<String> listed = ElementTexts(ProjectFileName, u"albumlink");
+  ASSERT_EQ(listed.size(), 4u) << "two new albums and the samples";
+  std::string noise(2000, '\0');
+  unsigned seed = 113;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  for (const std::string& bytes : {std::string(), noise}) {
+    SCOPED_TRACE(bytes.empty() ? "empty" : "random bytes");
+    WriteTestFile(ProjectFileName, bytes);
+    FMessages.clear();
+    TfrmAlbumMain& w = Window();
+    ASSERT_EQ(FMessages.size(), 1u);
+    EXPECT_TRUE(StartsText(u"プロジェクトファイルを読み込めませんでした。", FMessages[0].Text));
+    EXPECT_NE(FMessages[0].Text.find(u".unreadable-project-"), String::npos) << StringToUtf8(FMessages[0].Text);
+    for (const String& guid : listed) EXPECT_NE(w.Albums()->findAlbumByGUID(guid), nullptr) << StringToUtf8(guid);
+    w.Close();
+    FreeWindow();
+    std::vector<String> links = ElementTexts(ProjectFileName, u"albumlink");
+    std::sort(links.begin(), links.end());
+    std::vector<String> expected = listed;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(links, expected);
+  }
+}
+
 TEST_F(MainWindowLife, AnAlbumFileCutShortIsReportedAndLeftAsItIs) {
   String guid;
   {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <unistd.h>
+
 namespace {
 
 std::string ReadData(const char* name) {
@@ -498,6 +501,71 @@ TEST_F(AlbumFiles, ProjectFileCutShortIsReportedAndTheAlbumsItListsAreRead) {
   }
   ASSERT_EQ(set.Count(), 1);
   EXPECT_EQ(set[0]->GUID, TestGUID(1));
+}
+
+// A project file that cannot be read, or holds no project, would be saved as a list of no
+// album: it is kept as it is in a folder beside the data folder, every album file of the data
+// folder is read instead, and the next save lists them all again.
+TEST_F(AlbumFiles, AnUnreadableProjectFileIsKeptAsideAndEveryAlbumFileOfTheDataFolderIsRead) {
+  std::string noise(3000, '\0');
+  unsigned seed = 113;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int64_t size;
+    const char16_t* reason;
+  } cases[] = {
+      {"an empty file", "", 0, u"空のファイル"},
+      {"random bytes", noise, 0, u""},
+      {"an album file", ReadData("album1.qbf"), 0, u"プロジェクトファイルではない"},
+      {"a file over the size limit", "", kMaxDataFileBytes + 1, u"256 MB"},
+  };
+  const String parent = ExtractFileDir(ExcludeTrailingPathDelimiter(DataFolder));
+  auto kept = [&parent] {
+    std::set<String> names;
+    for (const TDirEntry& e : ListDirectory(parent))
+      if (e.name.starts_with(u"data.unreadable-project-")) names.insert(parent + u"/" + e.name + u"/");
+    return names;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String project = File("Quiltbook.qbp");
+    WriteTestFile(project, c.bytes);
+    if (c.size > 0) {
+      ASSERT_EQ(truncate(StringToUtf8(project).c_str(), c.size), 0);
+    }
+    WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+    WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+    const std::set<String> before = kept();
+    TQB_Albums loaded;
+    try {
+      loaded.loadFromFile(project);
+      ADD_FAILURE() << "read without a word";
+    } catch (const EReadError& e) {
+      std::set<String> now = kept();
+      for (const String& old : before) now.erase(old);
+      ASSERT_EQ(now.size(), 1u);
+      const String aside = *now.begin();
+      EXPECT_TRUE(StartsText(U("プロジェクトファイルを読み込めませんでした。"), e.Message()));
+      EXPECT_NE(e.Message().find(project), String::npos) << StringToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(c.reason), String::npos) << StringToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(aside), String::npos) << StringToUtf8(e.Message());
+      EXPECT_EQ(FileSize(aside + u"Quiltbook.qbp"), FileSize(project));
+      if (c.size == 0) {
+        EXPECT_EQ(ReadFileBytes(aside + u"Quiltbook.qbp"), c.bytes);
+      }
+    }
+    EXPECT_EQ(FileSize(project), c.size > 0 ? c.size : std::int64_t(c.bytes.size())) << "left as it is";
+    for (const String& guid : {TestGUID(1), TestGUID(2), String(kSampleAlbum1GUID), String(kSampleAlbum2GUID)})
+      EXPECT_NE(loaded.findAlbumByGUID(guid), nullptr) << StringToUtf8(guid);
+    loaded.saveToFile(project, false);
+    loaded.freeAllAlbums();
+    TQB_Albums again;
+    EXPECT_NO_THROW(again.loadFromFile(project));
+    EXPECT_EQ(again.Count(), 4);
+    again.freeAllAlbums();
+  }
 }
 
 // Every regular file below folder, as paths relative to it.

@@ -1,14 +1,23 @@
 // The recovery folder: what is written (the changed albums and the project list, beside the
-// data folder), written whole whatever moment the writing process is killed at, and what a
-// start does with it (restored with a backup of the data, or kept aside).
+// data folder), written whole whatever moment the writing process is killed at, what a start
+// does with it (restored with a backup of the data once every recovered file reads whole, or
+// kept aside), links and strange folders in its places, and the folders kept beside the data.
 #include "model/RecoveryFiles.h"
+#include "AlbumTestUtil.h"
+#include "model/RecoveryFolders.h"
+#include "model/XmlProject.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <map>
+#include <random>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,34 +28,93 @@ constexpr char16_t kProject[] = u"Quiltbook.qbp";
 constexpr char16_t kAlbumA[] = u"{11111111-1111-1111-1111-111111111111}.qbf";
 constexpr char16_t kAlbumB[] = u"{22222222-2222-2222-2222-222222222222}.qbf";
 
+// The bytes of album file Name (kAlbumA or kAlbumB) whose title is its letter and version, as
+// the program writes them; the same bytes at each call.
+std::string Album(StringView Name, int Version) {
+  static std::map<std::pair<String, int>, std::string> made;
+  std::string& bytes = made[{String(Name), Version}];
+  if (!bytes.empty()) return bytes;
+  TQB_Albums set;
+  TQB_Album* album = AddNewAlbum(set);
+  album->GUID = String(Name.substr(0, 38));
+  album->Title = String(Name == kAlbumA ? u"A " : u"B ") + IntToStr(Version);
+  AddNewPage(*album);
+  bytes = album->saveToBytes();
+  set.freeAllAlbums();
+  return bytes;
+}
+
+// The bytes of a project file listing both albums; the version is the account's name.
+std::string Project(int Version) {
+  TQB_Albums set;
+  set.Photozou_Email = u"v" + IntToStr(Version);
+  std::string project;
+  std::vector<std::pair<String, std::string>> albums;
+  for (StringView name : {StringView(kAlbumA), StringView(kAlbumB)}) AddNewAlbum(set)->GUID = String(name.substr(0, 38));
+  set.saveToBytes(project, albums);
+  set.freeAllAlbums();
+  return project;
+}
+
+String LinkTarget(const String& Link) {
+  char buffer[4096];
+  const ssize_t n = readlink(StringToUtf8(Link).c_str(), buffer, sizeof buffer);
+  return n < 0 ? String() : Utf8ToString(std::string(buffer, size_t(n)));
+}
+
+void MakeLink(const String& Target, const String& Link) {
+  ASSERT_EQ(symlink(StringToUtf8(Target).c_str(), StringToUtf8(Link).c_str()), 0);
+}
+
 struct RecoveryHome {
   TTempDir home;
   String data = home.File(u"Quiltbook/");
   String recovery = RecoveryFolderOf(data);
+  // The user's files outside the data folder, among them names the recovery writes.
+  String other = home.File(u"Documents/");
+  std::map<String, std::string> before;
   RecoveryHome() {
+    TakeRecoveryNotices();
     EXPECT_TRUE(ForceDirectories(data));
-    WriteTestFile(data + kProject, "project 1");
-    WriteTestFile(data + kAlbumA, "album A 1");
-    WriteTestFile(data + kAlbumB, "album B 1");
+    WriteTestFile(data + kProject, Project(1));
+    WriteTestFile(data + kAlbumA, Album(kAlbumA, 1));
+    WriteTestFile(data + kAlbumB, Album(kAlbumB, 1));
+    WriteTestFile(data + u"QuiltbookOptions.qbo", "options");
+    WriteTestFile(other + u"letter.txt", "a letter");
+    WriteTestFile(other + kProject, "someone's project");
+    WriteTestFile(other + kAlbumA, "someone's album");
+    for (const String& folder : {data, other})
+      for (const TDirEntry& e : ListDirectory(folder)) before[folder + e.name] = Bytes(folder + e.name);
   }
+  ~RecoveryHome() { TakeRecoveryNotices(); }
   static std::string Bytes(const String& file) { return FileExists(file) ? ReadFileBytes(file) : std::string("(none)"); }
+  // Every file of the data folder and of the user's other folder, as it was made.
+  void ExpectUntouched() const {
+    for (const auto& [file, bytes] : before) EXPECT_EQ(Bytes(file), bytes) << StringToUtf8(file);
+  }
   std::set<String> Names(const String& folder) const {
     std::set<String> names;
     if (DirectoryExists(folder))
       for (const TDirEntry& e : ListDirectory(folder)) names.insert(e.name);
     return names;
   }
-  // The folders beside the data folder whose names start with prefix.
+  // The entries beside the data folder whose names start with prefix, links included.
   std::vector<String> Beside(StringView prefix) const {
     std::vector<String> found;
     for (const TDirEntry& e : ListDirectory(home.Path()))
-      if (e.isDirectory && StringView(e.name).starts_with(prefix)) found.push_back(home.File(e.name) + u"/");
+      if (StringView(e.name).starts_with(prefix)) found.push_back(home.File(e.name) + u"/");
+    std::sort(found.begin(), found.end());
     return found;
   }
 };
 
-TRecoverySet Set(const std::string& project, const std::string& a, const std::string& b) {
-  return {project, {{kAlbumA, a}, {kAlbumB, b}}};
+TRecoverySet Set(int project, int a, int b) {
+  return {Project(project), {{kAlbumA, Album(kAlbumA, a)}, {kAlbumB, Album(kAlbumB, b)}}};
+}
+
+bool IsLink(const String& path) {
+  struct stat st{};
+  return lstat(StringToUtf8(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -54,32 +122,33 @@ TRecoverySet Set(const std::string& project, const std::string& a, const std::st
 TEST(RecoveryFiles, OnlyTheChangedAlbumsAndTheProjectAreWrittenBesideTheData) {
   RecoveryHome h;
   EXPECT_EQ(h.recovery, h.home.File(u"Quiltbook.recovery/"));
-  WriteRecoverySet(Set("project 1", "album A 2", "album B 1"), h.data, kProject);
+  WriteRecoverySet(Set(1, 2, 1), h.data, kProject);
   EXPECT_EQ(h.Names(h.recovery), (std::set<String>{kProject, kAlbumA}));
-  EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kAlbumA), "album A 2");
-  EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumA), "album A 1") << "the data is left alone";
+  EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kAlbumA), Album(kAlbumA, 2));
+  EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumA), Album(kAlbumA, 1)) << "the data is left alone";
   // A later write replaces the whole content.
-  WriteRecoverySet(Set("project 2", "album A 1", "album B 2"), h.data, kProject);
+  WriteRecoverySet(Set(2, 1, 2), h.data, kProject);
   EXPECT_EQ(h.Names(h.recovery), (std::set<String>{kProject, kAlbumB}));
-  EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kProject), "project 2");
+  EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kProject), Project(2));
   // Back to what the data holds: nothing to recover.
-  WriteRecoverySet(Set("project 1", "album A 1", "album B 1"), h.data, kProject);
+  WriteRecoverySet(Set(1, 1, 1), h.data, kProject);
   EXPECT_FALSE(DirectoryExists(h.recovery));
-  EXPECT_EQ(h.Names(h.home.Path()), (std::set<String>{u"Quiltbook"}));
+  EXPECT_EQ(h.Names(h.home.Path()), (std::set<String>{u"Quiltbook", u"Documents"}));
+  EXPECT_TRUE(TakeRecoveryNotices().empty());
 }
 
 TEST(RecoveryFiles, RestoringReplacesTheDataAndKeepsTheOldFilesAsABackup) {
   RecoveryHome h;
-  WriteRecoverySet(Set("project 2", "album A 2", "album B 1"), h.data, kProject);
+  WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
   ASSERT_TRUE(RecoveryWaiting(h.data, kProject));
   const String backup = RestoreRecovery(h.data, kProject);
-  EXPECT_EQ(RecoveryHome::Bytes(h.data + kProject), "project 2");
-  EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumA), "album A 2");
-  EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumB), "album B 1");
+  EXPECT_EQ(RecoveryHome::Bytes(h.data + kProject), Project(2));
+  EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumA), Album(kAlbumA, 2));
+  EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumB), Album(kAlbumB, 1));
   EXPECT_EQ(h.Beside(u"Quiltbook.before-recovery-"), std::vector<String>{backup});
   EXPECT_EQ(h.Names(backup), (std::set<String>{kProject, kAlbumA}));
-  EXPECT_EQ(RecoveryHome::Bytes(backup + kProject), "project 1");
-  EXPECT_EQ(RecoveryHome::Bytes(backup + kAlbumA), "album A 1");
+  EXPECT_EQ(RecoveryHome::Bytes(backup + kProject), Project(1));
+  EXPECT_EQ(RecoveryHome::Bytes(backup + kAlbumA), Album(kAlbumA, 1));
   EXPECT_FALSE(DirectoryExists(h.recovery));
   EXPECT_FALSE(RecoveryWaiting(h.data, kProject));
 }
@@ -88,21 +157,21 @@ TEST(RecoveryFiles, ARecoveryNotRestoredOrOlderThanTheDataIsKeptAside) {
   for (const bool older : {false, true}) {
     SCOPED_TRACE(older ? "older than the data" : "refused");
     RecoveryHome h;
-    WriteRecoverySet(Set("project 2", "album A 2", "album B 1"), h.data, kProject);
+    WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
     if (older) {
       // A save after it whose removal of the recovery did not happen.
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      WriteTestFile(h.data + kProject, "project 3");
+      WriteTestFile(h.data + kProject, Project(3));
       EXPECT_FALSE(RecoveryWaiting(h.data, kProject));
     } else {
       ASSERT_TRUE(RecoveryWaiting(h.data, kProject));
-      SetRecoveryAside(h.data);
+      SetRecoveryAside(h.data, kProject);
     }
     EXPECT_FALSE(DirectoryExists(h.recovery));
     const std::vector<String> aside = h.Beside(u"Quiltbook.recovery-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(RecoveryHome::Bytes(aside[0] + kAlbumA), "album A 2");
-    EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumA), "album A 1");
+    EXPECT_EQ(RecoveryHome::Bytes(aside[0] + kAlbumA), Album(kAlbumA, 2));
+    EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumA), Album(kAlbumA, 1));
   }
 }
 
@@ -110,9 +179,10 @@ TEST(RecoveryFiles, ARecoveryNotRestoredOrOlderThanTheDataIsKeptAside) {
 // whole: the project file and exactly the albums of one set.
 TEST(RecoveryFiles, AKillDuringAWriteLeavesAWholeRecovery) {
   RecoveryHome h;
-  const TRecoverySet sets[] = {Set("project 2", std::string(20000, 'a'), "album B 1"),
-                               Set("project 3", "album A 1", std::string(30000, 'b')),
-                               Set("project 4", std::string(40000, 'c'), std::string(50000, 'd'))};
+  const std::string a1 = Album(kAlbumA, 1), b1 = Album(kAlbumB, 1);
+  const TRecoverySet sets[] = {{"project 2", {{kAlbumA, std::string(20000, 'a')}, {kAlbumB, b1}}},
+                               {"project 3", {{kAlbumA, a1}, {kAlbumB, std::string(30000, 'b')}}},
+                               {"project 4", {{kAlbumA, std::string(40000, 'c')}, {kAlbumB, std::string(50000, 'd')}}}};
   WriteRecoverySet(sets[0], h.data, kProject);
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
@@ -144,5 +214,193 @@ TEST(RecoveryFiles, AKillDuringAWriteLeavesAWholeRecovery) {
       whole = whole && h.Names(h.recovery) == names;
     }
     EXPECT_TRUE(whole) << "project: " << project;
+  }
+}
+
+// A link in the place of one of the recovery's folders (made by hand, a dotfile manager or a
+// sync tool) is never followed: what it points to keeps every file, the link itself is renamed
+// aside untouched and the user is told where it is.
+TEST(RecoveryFiles, ALinkInARecoveryFoldersPlaceIsSetAsideAndNothingIsRemovedThroughIt) {
+  const struct {
+    const char* name;
+    std::function<void(const RecoveryHome&)> act;
+    bool writes;
+  } acts[] = {
+      {"a write", [](const RecoveryHome& h) { WriteRecoverySet(Set(2, 2, 1), h.data, kProject); }, true},
+      {"a write of what the data holds",
+       [](const RecoveryHome& h) { WriteRecoverySet(Set(1, 1, 1), h.data, kProject); }, false},
+      {"the removal after a save", [](const RecoveryHome& h) { RemoveRecovery(h.data, kProject); }, false},
+      {"a start", [](const RecoveryHome& h) { EXPECT_FALSE(RecoveryWaiting(h.data, kProject)); }, false},
+  };
+  for (StringView place : {u".recovery", u".recovery.new", u".recovery.old"})
+    for (const bool toData : {true, false})
+      for (const auto& act : acts) {
+        SCOPED_TRACE(StringToUtf8(String(place)) + (toData ? " to the data folder, " : " to another folder, ") + act.name);
+        RecoveryHome h;
+        const String link = h.home.File(u"Quiltbook" + String(place));
+        const String target = toData ? h.data : h.other;
+        MakeLink(target, link);
+        act.act(h);
+        h.ExpectUntouched();
+        if (act.writes && place == u".recovery.old") {
+          // A write has no use for that place: the link stays as it is.
+          EXPECT_EQ(LinkTarget(link), target);
+          EXPECT_TRUE(TakeRecoveryNotices().empty());
+          continue;
+        }
+        EXPECT_FALSE(IsLink(link));
+        const std::vector<String> aside = h.Beside(u"Quiltbook.recovery-");
+        ASSERT_EQ(aside.size(), 1u);
+        const String moved = aside[0].substr(0, aside[0].size() - 1);
+        EXPECT_TRUE(IsLink(moved));
+        EXPECT_EQ(LinkTarget(moved), target);
+        const std::vector<String> notices = TakeRecoveryNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(link), String::npos) << StringToUtf8(notices[0]);
+        EXPECT_NE(notices[0].find(aside[0]), String::npos) << StringToUtf8(notices[0]);
+        EXPECT_NE(notices[0].find(u"シンボリックリンク"), String::npos);
+        if (act.writes) {
+          EXPECT_FALSE(IsLink(h.recovery));
+          EXPECT_EQ(h.Names(h.recovery), (std::set<String>{kProject, kAlbumA}));
+          EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kAlbumA), Album(kAlbumA, 2));
+        }
+      }
+}
+
+// A folder in one of the recovery's places that holds anything the recovery does not write,
+// or something other than a folder there, is renamed aside as it is.
+TEST(RecoveryFiles, AStrangeThingInARecoveryFoldersPlaceIsSetAsideAsItIs) {
+  const struct {
+    const char* name;
+    std::function<void(const String& place)> make;
+    const char16_t* reason;
+    const char16_t* entry;
+  } cases[] = {
+      {"a file of the user's", [](const String& p) { WriteTestFile(p + u"/notes.txt", "notes"); },
+       u"作ったものではない", u"notes.txt"},
+      {"a folder named as an album file",
+       [](const String& p) {
+         WriteTestFile(p + u"/" + kProject, "project");
+         ForceDirectories(p + u"/" + kAlbumA);
+         WriteTestFile(p + u"/" + kAlbumA + u"/photo.jpg", "photo");
+       },
+       u"通常のファイルではない", kAlbumA},
+      {"a link named as an album file",
+       [](const String& p) {
+         ForceDirectories(p);
+         symlink("/dev/zero", StringToUtf8(p + u"/" + kAlbumA).c_str());
+       },
+       u"通常のファイルではない", kAlbumA},
+      {"a file in the folder's place", [](const String& p) { WriteTestFile(p, "a file"); }, u"フォルダではありません",
+       u""},
+  };
+  for (StringView place : {u".recovery", u".recovery.new", u".recovery.old"})
+    for (const bool start : {true, false})
+      for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(String(place)) + ", " + c.name + (start ? ", a start" : ", a write"));
+        RecoveryHome h;
+        const String folder = h.home.File(u"Quiltbook" + String(place));
+        c.make(folder);
+        std::map<String, std::string> inside;
+        const bool isFolder = DirectoryExists(folder) && !IsLink(folder);
+        if (isFolder)
+          for (const TDirEntry& e : ListDirectory(folder)) inside[e.name] = e.isDirectory ? "(folder)" : RecoveryHome::Bytes(folder + u"/" + e.name);
+        if (start)
+          EXPECT_FALSE(RecoveryWaiting(h.data, kProject));
+        else
+          WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
+        h.ExpectUntouched();
+        if (!start && place == u".recovery.old") {
+          // A write has no use for that place.
+          EXPECT_TRUE(TakeRecoveryNotices().empty());
+          continue;
+        }
+        const std::vector<String> aside = h.Beside(u"Quiltbook.recovery-");
+        ASSERT_EQ(aside.size(), 1u);
+        for (const auto& [name, bytes] : inside) {
+          EXPECT_EQ(DirectoryExists(aside[0] + name) ? std::string("(folder)") : RecoveryHome::Bytes(aside[0] + name), bytes);
+        }
+        const std::vector<String> notices = TakeRecoveryNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(folder), String::npos) << StringToUtf8(notices[0]);
+        EXPECT_NE(notices[0].find(c.reason), String::npos) << StringToUtf8(notices[0]);
+        EXPECT_NE(notices[0].find(c.entry), String::npos) << StringToUtf8(notices[0]);
+        EXPECT_NE(notices[0].find(aside[0]), String::npos) << StringToUtf8(notices[0]);
+        if (!start) {
+          EXPECT_EQ(h.Names(h.recovery), (std::set<String>{kProject, kAlbumA}));
+        }
+      }
+}
+
+// A recovered file that a start could not read never replaces a good one: nothing in the data
+// changes, the recovery is set aside once, and the message names the file, why and where.
+TEST(RecoveryFiles, ARecoveredFileThatCannotBeReadChangesNothingAndSetsTheRecoveryAsideOnce) {
+  std::mt19937 random(113);
+  std::string noise(4000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const struct {
+    const char* name;
+    const char16_t* file;
+    std::function<void(const String& path)> damage;
+    const char16_t* reason;
+  } cases[] = {
+      {"an album cut short", kAlbumA,
+       [](const String& p) { WriteTestFile(p, Album(kAlbumA, 2).substr(0, Album(kAlbumA, 2).size() / 2)); },
+       u"途中で終わっています"},
+      {"an empty album", kAlbumA, [](const String& p) { WriteTestFile(p, ""); }, u"途中で終わっています"},
+      {"an album of random bytes", kAlbumA, [&noise](const String& p) { WriteTestFile(p, noise); }, u""},
+      {"an album over the size limit", kAlbumA,
+       [](const String& p) { ASSERT_EQ(truncate(StringToUtf8(p).c_str(), kMaxDataFileBytes + 1), 0); }, u"256 MB"},
+      {"a project of random bytes", kProject, [&noise](const String& p) { WriteTestFile(p, noise); }, u""},
+      {"a project holding an album", kProject, [](const String& p) { WriteTestFile(p, Album(kAlbumA, 2)); },
+       u"プロジェクトファイルではない"},
+      {"a project cut short", kProject,
+       [](const String& p) { WriteTestFile(p, Project(2).substr(0, Project(2).size() - 40)); }, u"途中で終わっています"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecoveryHome h;
+    WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
+    ASSERT_TRUE(RecoveryWaiting(h.data, kProject));
+    const String damaged = h.recovery + c.file;
+    c.damage(damaged);
+    const std::int64_t size = FileSize(damaged);
+    try {
+      RestoreRecovery(h.data, kProject);
+      ADD_FAILURE() << "restored";
+    } catch (const EReadError& e) {
+      const std::vector<String> aside = h.Beside(u"Quiltbook.recovery-");
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_NE(e.Message().find(damaged), String::npos) << StringToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(c.reason), String::npos) << StringToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(aside[0]), String::npos) << StringToUtf8(e.Message());
+      EXPECT_EQ(FileSize(aside[0] + c.file), size) << "the recovery is kept as it was";
+    }
+    h.ExpectUntouched();
+    EXPECT_TRUE(h.Beside(u"Quiltbook.before-recovery-").empty());
+    EXPECT_FALSE(RecoveryWaiting(h.data, kProject)) << "not offered again";
+    EXPECT_EQ(h.Beside(u"Quiltbook.recovery-").size(), 1u);
+  }
+}
+
+// Recoveries set aside and the data replaced by restores are kept in folders beside the data
+// folder; of each kind the newest three stay. Older folders go when they hold only what the
+// program wrote there, and older links (never what they point to); anything else stays.
+TEST(RecoveryFiles, OnlyTheNewestThreeFoldersOfEachKindAreKept) {
+  for (StringView infix : {u".recovery-", u".before-recovery-"}) {
+    SCOPED_TRACE(StringToUtf8(String(infix)));
+    RecoveryHome h;
+    const String kind = h.home.File(u"Quiltbook" + String(infix));
+    WriteTestFile(kind + u"20200101-000000/" + kProject, "oldest");
+    WriteTestFile(kind + u"20200102-000000/notes.txt", "the user's");
+    MakeLink(h.other, kind + u"20200103-000000");
+    WriteTestFile(kind + u"20200104-000000/" + kAlbumA, "older");
+    WriteTestFile(kind + u"20200104-000000-2/" + kAlbumA, "newer");
+    WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
+    const String made = infix == u".recovery-" ? SetRecoveryAside(h.data, kProject) : RestoreRecovery(h.data, kProject);
+    EXPECT_EQ(h.Beside(u"Quiltbook" + String(infix)),
+              (std::vector<String>{kind + u"20200102-000000/", kind + u"20200104-000000-2/", kind + u"20200104-000000/", made}));
+    EXPECT_EQ(RecoveryHome::Bytes(kind + u"20200102-000000/notes.txt"), "the user's");
+    EXPECT_EQ(RecoveryHome::Bytes(h.other + u"letter.txt"), "a letter") << "a link goes, never what it points to";
   }
 }
