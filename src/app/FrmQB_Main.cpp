@@ -394,25 +394,28 @@ void TfrmAlbumMain::PushUndoSnapshot() {
 void TfrmAlbumMain::OfferRecovery() {
   const String project = ExtractFileName(ProjectFileName);
   try {
-    if (!RecoveryWaiting(DataFolder, project)) return;
-    // A polite end before the answer leaves the recovery for the next start, and ends this one.
-    if (EndRequested()) {
-      FStartEnded = true;
-      return;
+    if (RecoveryWaiting(DataFolder, project)) {
+      // A polite end before the answer leaves the recovery for the next start, and ends this one.
+      if (EndRequested()) {
+        FStartEnded = true;
+        return;
+      }
+      if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
+      const int answer = MessageDlg(MainTexts::RestoreUnsaved, TMsgDlgType::mtConfirmation, 0);
+      if (answer == mrNone || EndRequested()) {
+        FStartEnded = true;
+        return;
+      }
+      if (answer != mrYes)
+        MessageDlg(MainTexts::UnsavedKeptIn + SetRecoveryAside(DataFolder, project), TMsgDlgType::mtInformation, 0);
+      else
+        MessageDlg(MainTexts::Restored + RestoreRecovery(DataFolder, project), TMsgDlgType::mtInformation, 0);
     }
-    if (TfrmAbout* about = AboutForm(); about && about->Visible()) about->Hide();
-    const int answer = MessageDlg(MainTexts::RestoreUnsaved, TMsgDlgType::mtConfirmation, 0);
-    if (answer == mrNone || EndRequested()) {
-      FStartEnded = true;
-      return;
-    }
-    if (answer != mrYes)
-      MessageDlg(MainTexts::UnsavedKeptIn + SetRecoveryAside(DataFolder, project), TMsgDlgType::mtInformation, 0);
-    else
-      MessageDlg(MainTexts::Restored + RestoreRecovery(DataFolder, project), TMsgDlgType::mtInformation, 0);
   } catch (const Exception& e) {
     FStartupErrors.push_back({String(MainTexts::RestoreFailed) + UserErrorMessage(e), 0});
   }
+  // Folders found in the recovery's places and set aside: one box tells of them all.
+  if (String notices = Paragraphs(TakeRecoveryNotices()); !notices.empty()) FStartupErrors.push_back({notices, 0});
 }
 
 void TfrmAlbumMain::RecoverySnapshotTaken() {

@@ -358,3 +358,25 @@ TEST_F(ProgramRecovery, APoliteEndWhileTheQuestionIsShownChangesNothing) {
   Window();
   EXPECT_TRUE(Asked());
 }
+
+// A link in the recovery's place is set aside at the start, and the start says so: one message
+// names the link's place, why it was set aside and where it went.
+TEST_F(ProgramRecovery, ALinkSetAsideAtTheStartIsTold) {
+  ASSERT_TRUE(ForceDirectories(Data()));
+  TQB_Albums().saveToFile(Data() + u"Quiltbook.qbp", false);
+  const String elsewhere = FHome.File(u"elsewhere");
+  ASSERT_TRUE(ForceDirectories(elsewhere));
+  WriteTestFile(elsewhere + u"/note.txt", "kept");
+  const String link = ExcludeTrailingPathDelimiter(RecoveryFolderOf(Data()));
+  ASSERT_EQ(symlink(StringToUtf8(elsewhere).c_str(), StringToUtf8(link).c_str()), 0);
+  Window();
+  EXPECT_TRUE(FileExists(elsewhere + u"/note.txt"));
+  int told = 0;
+  for (const TRecordedMessage& m : FMessages)
+    if (m.Text.find(u"シンボリックリンクです。") != String::npos) {
+      ++told;
+      EXPECT_NE(m.Text.find(link), String::npos) << StringToUtf8(m.Text);
+      EXPECT_NE(m.Text.find(u"Quiltbook.recovery-"), String::npos) << StringToUtf8(m.Text);
+    }
+  EXPECT_EQ(told, 1);
+}
