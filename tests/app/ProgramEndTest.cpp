@@ -99,14 +99,7 @@ TEST(ProgramEnd, APoliteEndWhileAStartupMessageIsShownSavesNothing) {
     ASSERT_TRUE(WaitForFileWhileRunning(pid, home.InstanceSocket(), minutes(3)));
     // The message comes a moment after the instance is claimed, and then waits to be read.
     std::this_thread::sleep_for(seconds(2));
-    kill(pid, sig);
-    kill(pid, sig);
-    const int status = WaitForProgram(pid, minutes(1));
-    if (status == -1) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(EndProgram(pid, sig, minutes(1), 2), 0);
     // (The sample albums' files are written anew at every start.)
     const auto after = FolderContents(home.DataFolder());
     for (const auto& [name, bytes] : before) {

@@ -51,6 +51,16 @@ int WaitForProgram(pid_t pid, milliseconds limit) {
   return -1;
 }
 
+int EndProgram(pid_t pid, int sig, milliseconds limit, int times) {
+  for (int i = 0; i < times; ++i) kill(pid, sig);
+  const int status = WaitForProgram(pid, limit);
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  return status;
+}
+
 bool WaitForFileWhileRunning(pid_t pid, const String& path, milliseconds limit) {
   const auto start = steady_clock::now();
   struct stat st{};

@@ -29,6 +29,10 @@ pid_t StartProgram();
 // The exit status of pid (128 + the signal when a signal ended it), or -1 when it is still
 // running after limit.
 int WaitForProgram(pid_t pid, std::chrono::milliseconds limit);
+// Sends sig to pid times times and waits (at most limit) for its end: its exit status as
+// WaitForProgram gives it, or -1 when it was still running, and then it is killed, so that no
+// test leaves a program behind.
+int EndProgram(pid_t pid, int sig, std::chrono::milliseconds limit, int times = 1);
 // Waits (at most limit) until path (a file of any kind) exists while pid runs; false when it ended or time ran out.
 bool WaitForFileWhileRunning(pid_t pid, const String& path, std::chrono::milliseconds limit);
 // Every entry below folder by its path there: a file's bytes, "<folder>" for a folder.

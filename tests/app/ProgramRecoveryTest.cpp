@@ -188,14 +188,8 @@ TEST(ProgramRecoveryLinks, LinksInTheRecoverysPlacesCostNoFile) {
     ASSERT_GT(pid, 0);
     // The sample albums are written once the start has looked at the recovery's places.
     EXPECT_TRUE(WaitForFileWhileRunning(pid, data + String(kSampleAlbum1GUID) + String(kAlbumExt), minutes(3)));
-    kill(pid, SIGTERM);
     // The limit only guards against a hang.
-    const int status = WaitForProgram(pid, minutes(2));
-    if (status < 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(EndProgram(pid, SIGTERM, minutes(2)), 0);
     EXPECT_EQ(ReadFileBytes(other + u"letter.txt"), "a letter");
     EXPECT_EQ(ReadFileBytes(other + u"Quiltbook.qbp"), "someone's project");
     const String saved = DataFolder;
@@ -224,10 +218,7 @@ TEST_F(ProgramRecovery, AStartThatChangesNothingLeavesNoRecovery) {
     if (savedBefore) {
       const pid_t first = StartOnHome();
       ASSERT_TRUE(WaitForFileWhileRunning(first, Socket(), minutes(3)));
-      kill(first, SIGTERM);
-      const int ended = WaitForProgram(first, minutes(1));
-      if (ended == -1) kill(first, SIGKILL), waitpid(first, nullptr, 0);
-      ASSERT_EQ(ended, 0) << "a question at the start holds the program";
+      ASSERT_EQ(EndProgram(first, SIGTERM, minutes(1)), 0) << "a question at the start holds the program";
     }
     const pid_t pid = StartOnHome();
     ASSERT_TRUE(WaitForFileWhileRunning(pid, Socket(), minutes(3)));
@@ -343,15 +334,8 @@ TEST_F(ProgramRecovery, APoliteEndWhileTheQuestionIsShownChangesNothing) {
     ASSERT_TRUE(WaitForFileWhileRunning(pid, socket, minutes(2)));
     // The question comes a moment after the instance is claimed, and then waits for its answer.
     std::this_thread::sleep_for(seconds(2));
-    kill(pid, sig);
-    kill(pid, sig);
     // The limit only guards against a hang: the program that ignores the request waits forever.
-    const int status = WaitForProgram(pid, minutes(1));
-    if (status == -1) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(EndProgram(pid, sig, minutes(1), 2), 0);
     EXPECT_EQ(FolderContents(FHome.File(u"data")), before);
   }
   FAnswer = mrNo;
