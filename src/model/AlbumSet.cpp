@@ -55,8 +55,10 @@ constexpr StringView kProjectNotKept = u"（プロジェクトファイルを別
 constexpr StringView kNoAlbum = u"アルバムがありません：";
 // Project files that could not be read, kept beside the data folder.
 constexpr StringView kUnreadProjectInfix = u".unreadable-project-";
-constexpr StringView kProjectCutShort =
-    u"プロジェクトファイルが途中で終わっています。読み込めたアルバムだけを表示します：";
+constexpr StringView kProjectCutShort = u"プロジェクトファイルが途中で終わっています。\r";
+constexpr StringView kOtherAlbumFilesRead =
+    u"\r\rプロジェクトファイルに載っていたアルバムに続けて、データフォルダにあるほかのアルバムファイルもすべて読み込みました。"
+    u"途中で終わっているプロジェクトファイルは、変更せずに次のフォルダに残しました：\r";
 
 String JoinFailures(const std::vector<String>& failures) {
   String text;
@@ -402,7 +404,10 @@ void TQB_Albums::loadFromFile(const String& FileName) {
   for (auto [resource, guid] : {std::pair{kSampleAlbum1Resource, kSampleAlbum1GUID},
                                 std::pair{kSampleAlbum2Resource, kSampleAlbum2GUID}})
     if (!writeSample(resource, folder + String(guid) + String(kAlbumExt), false)) unwritten.emplace_back(guid);
+  // What the project file is kept aside for: why it could not be read at all, or that it is
+  // cut short.
   String unread;
+  bool cutShort = false;
   if (FileExists(FileName)) {
     try {
       TXMLProject doc(false);
@@ -410,18 +415,21 @@ void TQB_Albums::loadFromFile(const String& FileName) {
       if (!doc.FindItemByNodeName(nullptr, kQuiltbook)) {
         unread = String(kNoProject) + FileName;
       } else {
-        if (doc.CutShort()) failures.push_back(String(kProjectCutShort) + FileName);
+        cutShort = doc.CutShort();
         loadFromXML(*doc.RootItem());
       }
     } catch (const Exception& e) {
       unread = e.Message();
     }
   }
-  if (!unread.empty()) {
-    // Saved as it stands, the project would list none of the albums: each album file of the
-    // data folder is read instead, and the file is kept for the user to look into.
+  if (!unread.empty() || cutShort) {
+    // Saved as it stands, the project would list none of the albums, or only those before the
+    // cut: each album file of the data folder not listed yet is read too, after the listed ones,
+    // and the file is kept for the user to look into. A deleted album's file stays in the data
+    // folder, so such an album comes back with them: the price of losing none.
     linkAlbumFilesOfDataFolder();
-    String failure = String(kProjectNotRead) + unread + String(kAlbumFilesRead);
+    String failure = cutShort ? String(kProjectCutShort) + FileName + String(kOtherAlbumFilesRead)
+                              : String(kProjectNotRead) + unread + String(kAlbumFilesRead);
     try {
       failure += KeepFileAside(FileName, IncludeTrailingPathDelimiter(ExtractFileDir(FileName)), kUnreadProjectInfix,
                                ExtractFileName(FileName));

@@ -86,7 +86,9 @@ public:
   // listed (UnreadAlbumLinks) when no file of it could be read. A project file that cannot be
   // read at all, or holds no project (empty, or anything else), is kept as it is in a folder
   // beside its own (KeepFileAside), and the album files of DataFolder are read instead, so that
-  // the next save lists them all again; EReadError then says so and where the file is kept.
+  // the next save lists them all again; EReadError then says so and where the file is kept. A
+  // project file cut short is kept the same way: the albums it lists are read first, in its
+  // order, then every other album file of DataFolder.
   void loadFromFile(const String& FileName);
   // Read a project file, or an album file, whole as loadFromFile does; raise, with a message
   // for the user that names the file, when it cannot be read, ends before its last element

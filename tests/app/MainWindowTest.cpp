@@ -234,9 +234,9 @@ TEST_F(MainWindowLife, AStartThatCannotWriteTheSamplesKeepsEveryAlbumAndTellsAft
   FreeWindow();
 }
 
-// A project file that is empty or of random bytes loses no album: every album of the data
-// folder is shown, one message says so and where the file is kept, and the next close lists
-// them all again.
+// A project file that is empty, of random bytes or cut short after its first album loses no
+// album: every album of the data folder is shown, one message says so and where the file is
+// kept, and the next close lists them all again.
 TEST_F(MainWindowLife, AnUnreadableProjectFileLosesNoAlbum) {
   {
     TfrmAlbumMain& first = Window();
@@ -250,13 +250,25 @@ TEST_F(MainWindowLife, AnUnreadableProjectFileLosesNoAlbum) {
   std::string noise(2000, '\0');
   unsigned seed = 113;
   for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
-  for (const std::string& bytes : {std::string(), noise}) {
-    SCOPED_TRACE(bytes.empty() ? "empty" : "random bytes");
-    WriteTestFile(ProjectFileName, bytes);
+  const std::string whole = Bytes(ProjectFileName);
+  const std::string linkEnd("<\0/\0a\0l\0b\0u\0m\0l\0i\0n\0k\0>\0", 24);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char16_t* start;
+  } cases[] = {
+      {"empty", std::string(), u"プロジェクトファイルを読み込めませんでした。"},
+      {"random bytes", noise, u"プロジェクトファイルを読み込めませんでした。"},
+      {"cut short", whole.substr(0, whole.find(linkEnd) + linkEnd.size()),
+       u"プロジェクトファイルが途中で終わっています。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(ProjectFileName, c.bytes);
     FMessages.clear();
     TfrmAlbumMain& w = Window();
     ASSERT_EQ(FMessages.size(), 1u);
-    EXPECT_TRUE(StartsText(u"プロジェクトファイルを読み込めませんでした。", FMessages[0].Text));
+    EXPECT_TRUE(StartsText(c.start, FMessages[0].Text)) << StringToUtf8(FMessages[0].Text);
     EXPECT_NE(FMessages[0].Text.find(u".unreadable-project-"), String::npos) << StringToUtf8(FMessages[0].Text);
     for (const String& guid : listed) EXPECT_NE(w.Albums()->findAlbumByGUID(guid), nullptr) << StringToUtf8(guid);
     w.Close();

@@ -2,6 +2,7 @@
 // and hostile album files.
 #include "AlbumTestUtil.h"
 #include "model/AlbumSet.h"
+#include "model/RecoveryFolders.h"
 #include "model/SampleAlbums.h"
 #include "model/XmlProject.h"
 #include "platform/runtime/Exceptions.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <unistd.h>
 
@@ -486,21 +488,84 @@ TEST_F(AlbumFiles, AWholeFileWithoutAlbumElementIsPassedOver) {
   }
 }
 
-TEST_F(AlbumFiles, ProjectFileCutShortIsReportedAndTheAlbumsItListsAreRead) {
+// The folders beside the data folder that keep project files which could not be read.
+std::set<String> KeptProjectFolders() {
+  const String parent = ExtractFileDir(ExcludeTrailingPathDelimiter(DataFolder));
+  std::set<String> names;
+  for (const TDirEntry& e : ListDirectory(parent))
+    if (e.name.starts_with(u"data.unreadable-project-")) names.insert(parent + u"/" + e.name + u"/");
+  return names;
+}
+
+// The one folder of KeptProjectFolders that is not among before.
+String NewKeptProjectFolder(const std::set<String>& before) {
+  std::set<String> now = KeptProjectFolders();
+  for (const String& old : before) now.erase(old);
+  return now.size() == 1 ? *now.begin() : String();
+}
+
+// A project file cut short lists only the albums before the cut, and a save would drop the
+// others: it is kept aside as it is, the albums it lists are read in its order, then every other
+// album file of the data folder, and the next save lists them all. Of the four folders the cuts
+// make, the newest three are kept.
+TEST_F(AlbumFiles, AProjectFileCutShortIsKeptAsideAndTheAlbumsAfterTheCutAreReadToo) {
   const std::string whole = ReadData("project.qbp");
-  std::string linkEnd;
-  for (char c : std::string_view("</albumlink>\r\n")) linkEnd += {c, '\0'};
-  WriteTestFile(File("Quiltbook.qbp"), whole.substr(0, whole.find(linkEnd) + linkEnd.size()));
-  WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
-  WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
-  try {
-    set.loadFromFile(File("Quiltbook.qbp"));
-    ADD_FAILURE() << "a project file cut short loads without a word";
-  } catch (const EReadError& e) {
-    EXPECT_TRUE(StartsText(U("プロジェクトファイルが途中で終わっています。"), e.Message()));
+  const auto after = [&whole](const char* text, int nth) {
+    size_t at = 0;
+    for (int i = 0; i < nth; ++i) at = whole.find(Utf16LE(text), at) + Utf16LE(text).size();
+    return at;
+  };
+  const struct {
+    const char* name;
+    size_t bytes;
+    std::vector<String> listed;
+  } cuts[] = {
+      {"before the first album link", after("<albums>\r\n", 1), {}},
+      {"after the first album link", after("</albumlink>\r\n", 1), {TestGUID(1)}},
+      {"after the second album link", after("</albumlink>\r\n", 2), {TestGUID(1), TestGUID(2)}},
+      {"inside the watch folders", after("</Folder>\r\n", 1), {TestGUID(1), TestGUID(2)}},
+  };
+  // The albums not listed come after the listed ones, in the order of their file names.
+  std::vector<String> files = {TestGUID(1), TestGUID(2), String(kSampleAlbum1GUID), String(kSampleAlbum2GUID)};
+  std::sort(files.begin(), files.end());
+  const String project = File("Quiltbook.qbp");
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.name);
+    const std::string cut = whole.substr(0, c.bytes);
+    WriteTestFile(project, cut);
+    WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+    WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+    std::vector<String> order = c.listed;
+    for (const String& guid : files)
+      if (std::find(order.begin(), order.end(), guid) == order.end()) order.push_back(guid);
+    const std::set<String> before = KeptProjectFolders();
+    TQB_Albums loaded;
+    try {
+      loaded.loadFromFile(project);
+      ADD_FAILURE() << "a project file cut short loads without a word";
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(StartsText(U("プロジェクトファイルが途中で終わっています。"), e.Message()));
+      EXPECT_NE(e.Message().find(project), String::npos) << StringToUtf8(e.Message());
+      const String aside = NewKeptProjectFolder(before);
+      EXPECT_FALSE(aside.empty()) << "not kept aside";
+      if (!aside.empty()) {
+        EXPECT_NE(e.Message().find(aside), String::npos) << StringToUtf8(e.Message());
+        EXPECT_EQ(ReadFileBytes(aside + u"Quiltbook.qbp"), cut);
+      }
+    }
+    EXPECT_EQ(ReadFileBytes(project), cut) << "left as it is";
+    std::vector<String> guids;
+    for (const TQB_Album* album : loaded) guids.push_back(album->GUID);
+    EXPECT_EQ(guids, order);
+    loaded.saveToFile(project, false);
+    loaded.freeAllAlbums();
+    EXPECT_EQ(ProjectLinks(project), order);
+    TQB_Albums again;
+    EXPECT_NO_THROW(again.loadFromFile(project));
+    EXPECT_EQ(again.Count(), 4);
+    again.freeAllAlbums();
   }
-  ASSERT_EQ(set.Count(), 1);
-  EXPECT_EQ(set[0]->GUID, TestGUID(1));
+  EXPECT_EQ(KeptProjectFolders().size(), size_t(kKeptFoldersOfAKind));
 }
 
 // A project file that cannot be read, or holds no project, would be saved as a list of no
@@ -521,13 +586,6 @@ TEST_F(AlbumFiles, AnUnreadableProjectFileIsKeptAsideAndEveryAlbumFileOfTheDataF
       {"an album file", ReadData("album1.qbf"), 0, u"プロジェクトファイルではない"},
       {"a file over the size limit", "", kMaxDataFileBytes + 1, u"256 MB"},
   };
-  const String parent = ExtractFileDir(ExcludeTrailingPathDelimiter(DataFolder));
-  auto kept = [&parent] {
-    std::set<String> names;
-    for (const TDirEntry& e : ListDirectory(parent))
-      if (e.name.starts_with(u"data.unreadable-project-")) names.insert(parent + u"/" + e.name + u"/");
-    return names;
-  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const String project = File("Quiltbook.qbp");
@@ -537,16 +595,14 @@ TEST_F(AlbumFiles, AnUnreadableProjectFileIsKeptAsideAndEveryAlbumFileOfTheDataF
     }
     WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
     WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
-    const std::set<String> before = kept();
+    const std::set<String> before = KeptProjectFolders();
     TQB_Albums loaded;
     try {
       loaded.loadFromFile(project);
       ADD_FAILURE() << "read without a word";
     } catch (const EReadError& e) {
-      std::set<String> now = kept();
-      for (const String& old : before) now.erase(old);
-      ASSERT_EQ(now.size(), 1u);
-      const String aside = *now.begin();
+      const String aside = NewKeptProjectFolder(before);
+      ASSERT_FALSE(aside.empty());
       EXPECT_TRUE(StartsText(U("プロジェクトファイルを読み込めませんでした。"), e.Message()));
       EXPECT_NE(e.Message().find(project), String::npos) << StringToUtf8(e.Message());
       EXPECT_NE(e.Message().find(c.reason), String::npos) << StringToUtf8(e.Message());
