@@ -7,6 +7,7 @@
 #include "app/MainTexts.h"
 #include "app/PageTitleWidth.h"
 #include "app/SplitterBar.h"
+#include "app/StackPlaces.h"
 #include "canvas/base/Finally.h"
 #include "canvas/panel/FlexPanel.h"
 #include "controls/foundation/HTMLabel.h"
@@ -496,6 +497,8 @@ void TfrmAlbumMain::UndoLast() {
       throw;
     }
     KeepServiceIds(*FAlbums, *fresh);
+    // The stacking is no edit either: a page made again keeps the arrangement the user sees.
+    KeepStackPlaces(*FAlbums, *fresh);
     FUndoList.pop_back();
     ReplaceAlbumSet(std::move(fresh));
     // Snapshots taken while only the sample albums were there leave an empty set. The untitled

@@ -7,6 +7,7 @@
 #include "app/PageCanvasBudget.h"
 #include "app/PageTitleWidth.h"
 #include "app/ShootingData.h"
+#include "app/StackPlaces.h"
 #include "canvas/base/FlexContainers.h"
 #include "canvas/base/Finally.h"
 #include "canvas/memo/FlexMemo.h"
@@ -66,21 +67,6 @@ std::int64_t PageCanvasBytes(const TQB_Page& Page) {
       if (const TGraphic* picture = control->PictureProp()->Graphic())
         bytes += std::int64_t(picture->Width()) * picture->Height() * 4;
   return bytes;
-}
-
-// The photos and memos of a page whose canvas was given up, their controls made again (photos
-// first, memos over them), put back in the order they had then (DropPageCanvas noted it); the
-// places are used once.
-void RestackPage(TQB_Page& Page) {
-  std::vector<std::pair<int, TFlexControl*>> placed;
-  auto take = [&placed](TQB_BaseObject& object) {
-    if (object.StackPlace >= 0 && object.FlexControl()) placed.emplace_back(object.StackPlace, object.FlexControl());
-    object.StackPlace = -1;
-  };
-  for (TQB_Photo* photo : Page.Photos()) take(*photo);
-  for (TQB_Memo* memo : Page.MemoList()) take(*memo);
-  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [place, control] : placed) control->ToFront();
 }
 
 // Uniform in [0, 1), from the process's generator.
@@ -240,13 +226,8 @@ void TfrmAlbumMain::KeepPageCanvasesNear(TQB_Album& Album, int Index) {
 void TfrmAlbumMain::DropPageCanvas(TQB_Page& Page) {
   if (!Page.FlexPanel.Get() || &Page == FCurrentPage) return;
   // The canvas made again stacks the photos and memos as this one does (RestackPage).
-  auto notePlace = [](TQB_BaseObject& object) {
-    const TFlexControl* control = object.FlexControl();
-    const TFlexControl* parent = control ? control->Parent() : nullptr;
-    object.StackPlace = parent ? parent->IndexOf(control) : -1;
-  };
-  for (TQB_Photo* photo : Page.Photos()) notePlace(*photo);
-  for (TQB_Memo* memo : Page.MemoList()) notePlace(*memo);
+  for (TQB_Photo* photo : Page.Photos()) photo->StackPlace = StackPlaceNow(*photo);
+  for (TQB_Memo* memo : Page.MemoList()) memo->StackPlace = StackPlaceNow(*memo);
   for (TQB_Photo* photo : Page.Photos()) {
     if (!photo->FlexControl()) continue;
     photo->SetFlexControl(nullptr);

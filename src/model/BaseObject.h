@@ -22,8 +22,8 @@ public:
   TFlexControl* FlexControl() const { return FFlexControl; }
 
   // The object's place among its page's objects on the page's canvas when that canvas was last
-  // given up, -1 when none: the canvas made again stacks them as they were. For the session
-  // only: the album file does not store the stacking.
+  // given up, or on the canvas of the set an undo replaced; -1 when none: the canvas made again
+  // stacks them as they were. For the session only: the album file does not store the stacking.
   int StackPlace = -1;
 
 protected:

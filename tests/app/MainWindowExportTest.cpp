@@ -417,6 +417,93 @@ TEST_F(MainWindowExport, APhotoBroughtOverAMemoStaysOverItWhenItsPageIsMadeAgain
   EXPECT_TRUE(photoOverMemo()) << "after the export";
 }
 
+// The stacking is not part of what an undo takes back: after an undo of a change elsewhere, the
+// photo the user brought over its memo stays over it, on the page shown by the undo, on a page
+// the undo left without a canvas, and in an export.
+TEST_F(MainWindowExport, APhotoBroughtOverAMemoStaysOverItAfterAnUndo) {
+  TfrmAlbumMain& w = Window();
+  const String albumGuid = Album(2, u"U").GUID;
+  TQB_Page& page = *w.CurrentAlbum()->GetItem(0);
+  const String photoGuid = page.Photos().GetItem(0)->GUID;
+  auto* memo = new TQB_Memo();
+  memo->Transparency = 0;
+  memo->Left = 250000, memo->Top = 90000, memo->Width = 120000, memo->Height = 100000;
+  page.MemoList().Add(memo);
+  const String memoGuid = memo->GUID;
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  w.PushUndoSnapshot();
+  // The first page of the album as the set has it now (an undo replaces every object).
+  auto firstPage = [&]() -> TQB_Page& {
+    TQB_Album* album = w.Albums()->findAlbumByGUID(albumGuid);
+    EXPECT_NE(album, nullptr);
+    return *album->GetItem(0);
+  };
+  auto photoOverMemo = [&] {
+    const TFlexControl* p = firstPage().findPhotoByGUID(photoGuid)->FlexControl();
+    const TFlexControl* m = nullptr;
+    for (const TQB_Memo* each : firstPage().MemoList())
+      if (each->GUID == memoGuid) m = each->FlexControl();
+    return p && m && p->Parent() == m->Parent() && p->Parent()->IndexOf(p) > p->Parent()->IndexOf(m);
+  };
+  ASSERT_FALSE(photoOverMemo()) << "a memo made after the photo lies over it";
+  firstPage().findPhotoByGUID(photoGuid)->FlexControl()->ToFront();
+  ASSERT_TRUE(photoOverMemo());
+
+  // A page added, and taken back: the undo shows the first page again, made anew.
+  w.AddPage();
+  w.UndoLast();
+  ASSERT_EQ(w.CurrentPage(), &firstPage());
+  EXPECT_TRUE(photoOverMemo()) << "the page shown by the undo";
+
+  // On the second page, a page added, then another album made, which gives up this album's
+  // canvases; the undo of the new album shows the second page and leaves the first without one.
+  w.ShowPage(w.Albums()->findAlbumByGUID(albumGuid), 1, true);
+  w.AddPage();
+  w.Action(u"actAlbum_Create")->Execute();
+  w.UndoLast();
+  ASSERT_EQ(w.CurrentPage(), w.Albums()->findAlbumByGUID(albumGuid)->GetItem(1));
+  ASSERT_EQ(firstPage().FlexPanel.Get(), nullptr);
+  Export(Choices(TExportFormat::efJpeg, true, true), ExportFolder() + u"U.jpg");
+  // The red photo at (260, 100) - (360, 180) of the page, painted at 381 %, the memo white.
+  EXPECT_TRUE(Reddish(Pixels(ExportFolder() + u"U_001.jpg").Pixel(310 * 381 / 100, 140 * 381 / 100)));
+  w.ShowPage(w.Albums()->findAlbumByGUID(albumGuid), 0, true);
+  EXPECT_TRUE(photoOverMemo()) << "a page the undo left without a canvas";
+}
+
+// A memo that an undo brings back has no place of its own: it lies over the photos, as a memo
+// does on a page made afresh, while the photos keep theirs.
+TEST_F(MainWindowExport, AMemoThatAnUndoBringsBackLiesOverThePhotos) {
+  TfrmAlbumMain& w = Window();
+  TQB_Page& page = *Album(1, u"M").GetItem(0);
+  auto* blue = new TQB_Photo();
+  blue->FilePath = WriteJpeg(u"blue.jpg", 200, 160, 0xFF0000FF);
+  blue->Left = 240000, blue->Top = 80000, blue->Width = 100000, blue->Height = 80000;
+  page.Photos().Add(blue);
+  w.Albums()->AllPhotos().AddObject(blue->FilePath, blue);
+  auto* memo = new TQB_Memo();
+  memo->Left = 250000, memo->Top = 90000, memo->Width = 120000, memo->Height = 100000;
+  page.MemoList().Add(memo);
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  w.PushUndoSnapshot();
+  const String red = page.Photos().GetItem(0)->GUID, blueGuid = blue->GUID;
+  // The red photo brought over the blue one; the memo cut.
+  page.Photos().GetItem(0)->FlexControl()->ToFront();
+  w.CurrentCanvas()->Select(memo->FlexControl());
+  w.Action(u"actPic_Cut")->Execute();
+  ASSERT_EQ(page.MemoList().Count(), 0);
+
+  w.UndoLast();
+  TQB_Page& back = *w.CurrentPage();
+  ASSERT_EQ(back.MemoList().Count(), 1);
+  const TFlexControl* m = back.MemoList().GetItem(0)->FlexControl();
+  const TFlexControl* r = back.findPhotoByGUID(red)->FlexControl();
+  const TFlexControl* b = back.findPhotoByGUID(blueGuid)->FlexControl();
+  ASSERT_TRUE(m && r && b && m->Parent() == r->Parent() && b->Parent() == r->Parent());
+  const TFlexControl& layer = *m->Parent();
+  EXPECT_LT(layer.IndexOf(b), layer.IndexOf(r));
+  EXPECT_LT(layer.IndexOf(r), layer.IndexOf(m));
+}
+
 // The window follows an export only every so often, and is painted again before it says how the
 // export ended, whether it completed or failed, and after.
 TEST_F(MainWindowExport, TheWindowPaintsAgainBeforeTheExportsMessage) {
