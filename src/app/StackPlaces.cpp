@@ -41,12 +41,25 @@ void KeepStackPlaces(const TQB_Albums& Current, TQB_Albums& Restored) {
       for (const TQB_Photo* photo : page->Photos()) note(*page, *photo, photo->GUID);
       for (const TQB_Memo* memo : page->MemoList()) note(*page, *memo, memo->GUID);
     }
-  auto give = [&places](const TQB_Page& page, TQB_BaseObject& object, const String& guid) {
-    if (auto place = places.find(std::pair(page.GUID, guid)); place != places.end()) object.StackPlace = place->second;
+  auto placeOf = [&places](const TQB_Page& page, const String& guid) {
+    const auto place = places.find(std::pair(page.GUID, guid));
+    return place != places.end() ? place->second : -1;
   };
   for (TQB_Album* album : Restored)
     for (TQB_Page* page : *album) {
-      for (TQB_Photo* photo : page->Photos()) give(*page, *photo, photo->GUID);
-      for (TQB_Memo* memo : page->MemoList()) give(*page, *memo, memo->GUID);
+      // A page's photo list is its photos' drawing order, which the set restored holds as it
+      // was: the places its photos have now are dealt out again in that order, so that an undone
+      // move takes a photo back under the photos it was brought over, while photos and memos
+      // keep the places they hold among each other. A memo's list order is no drawing order.
+      std::vector<TQB_Photo*> placed;
+      std::vector<int> slots;
+      for (TQB_Photo* photo : page->Photos())
+        if (const int place = placeOf(*page, photo->GUID); place >= 0) {
+          placed.push_back(photo);
+          slots.push_back(place);
+        }
+      std::sort(slots.begin(), slots.end());
+      for (size_t i = 0; i < placed.size(); ++i) placed[i]->StackPlace = slots[i];
+      for (TQB_Memo* memo : page->MemoList()) memo->StackPlace = placeOf(*page, memo->GUID);
     }
 }

@@ -18,5 +18,6 @@ int StackPlaceNow(const TQB_BaseObject& Object);
 void RestackPage(TQB_Page& Page);
 
 // Gives the photos and memos of a set about to replace Current the places their namesakes (the
-// same GUID on the page with the same GUID) have in Current now.
+// same GUID on the page with the same GUID) have in Current now; the places of a page's photos
+// go to them in the restored set's photo order, which is their drawing order.
 void KeepStackPlaces(const TQB_Albums& Current, TQB_Albums& Restored);

@@ -470,6 +470,45 @@ TEST_F(MainWindowExport, APhotoBroughtOverAMemoStaysOverItAfterAnUndo) {
   EXPECT_TRUE(photoOverMemo()) << "a page the undo left without a canvas";
 }
 
+// What the end of a photo's move does to the stacking: its control over the others, the photo
+// last in its page's list (the list is the photos' drawing order), and the undo snapshot.
+static void BringPhotoToFront(TfrmAlbumMain& w, TQB_Page& page, TQB_Photo& photo) {
+  photo.FlexControl()->ToFront();
+  page.Photos().Remove(&photo);
+  page.Photos().Add(&photo);
+  w.PushUndoSnapshot();
+}
+
+// An undone move takes the photo back under the photo it was brought over; an undo of another
+// change leaves it over it.
+TEST_F(MainWindowExport, AnUndoneMoveTakesThePhotoBackUnderTheOneItWasBroughtOver) {
+  TfrmAlbumMain& w = Window();
+  TQB_Page& page = *Album(1, u"V").GetItem(0);
+  auto* blue = new TQB_Photo();
+  blue->FilePath = WriteJpeg(u"blue.jpg", 200, 160, 0xFF0000FF);
+  blue->Left = 240000, blue->Top = 80000, blue->Width = 100000, blue->Height = 80000;
+  page.Photos().Add(blue);
+  w.Albums()->AllPhotos().AddObject(blue->FilePath, blue);
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  w.PushUndoSnapshot();
+  const String red = page.Photos().GetItem(0)->GUID, blueGuid = blue->GUID;
+  auto redOverBlue = [&] {
+    TQB_Page& shown = *w.CurrentPage();
+    const TFlexControl* r = shown.findPhotoByGUID(red)->FlexControl();
+    const TFlexControl* b = shown.findPhotoByGUID(blueGuid)->FlexControl();
+    EXPECT_TRUE(r && b && r->Parent() == b->Parent());
+    return r && b && r->Parent()->IndexOf(r) > r->Parent()->IndexOf(b);
+  };
+  ASSERT_FALSE(redOverBlue());
+  BringPhotoToFront(w, page, *page.Photos().GetItem(0));
+  ASSERT_TRUE(redOverBlue());
+  w.AddPage();
+  w.UndoLast();
+  EXPECT_TRUE(redOverBlue()) << "the undo of another change";
+  w.UndoLast();
+  EXPECT_FALSE(redOverBlue()) << "the undo of the move";
+}
+
 // A memo that an undo brings back has no place of its own: it lies over the photos, as a memo
 // does on a page made afresh, while the photos keep theirs.
 TEST_F(MainWindowExport, AMemoThatAnUndoBringsBackLiesOverThePhotos) {
@@ -486,8 +525,8 @@ TEST_F(MainWindowExport, AMemoThatAnUndoBringsBackLiesOverThePhotos) {
   w.ShowPage(w.CurrentAlbum(), 0, true);
   w.PushUndoSnapshot();
   const String red = page.Photos().GetItem(0)->GUID, blueGuid = blue->GUID;
-  // The red photo brought over the blue one; the memo cut.
-  page.Photos().GetItem(0)->FlexControl()->ToFront();
+  // The red photo brought over the blue one, as a move does it; the memo cut.
+  BringPhotoToFront(w, page, *page.Photos().GetItem(0));
   w.CurrentCanvas()->Select(memo->FlexControl());
   w.Action(u"actPic_Cut")->Execute();
   ASSERT_EQ(page.MemoList().Count(), 0);
