@@ -65,11 +65,12 @@ public:
       if (it == FLong->begin()) return nullptr;
       chunk = &std::prev(it)->second;
     }
-    // Rows are mostly read in column order: check the end before searching.
-    if (chunk->empty() || chunk->back().first < Col) return nullptr;
-    // A short row holding every column from 0 has each cell at its column's place.
+    // A short row holding every column from 0 has each cell at its column's place: found there,
+    // the cell costs no look at the row's end, which lies in memory of its own on a wide row.
     if (!FLong && static_cast<std::size_t>(Col) < chunk->size() && (*chunk)[static_cast<std::size_t>(Col)].first == Col)
       return &(*chunk)[static_cast<std::size_t>(Col)].second;
+    // Rows are mostly read in column order: check the end before searching.
+    if (chunk->empty() || chunk->back().first < Col) return nullptr;
     auto e = LowerBound(*chunk, Col);
     return e->first == Col ? &e->second : nullptr;
   }

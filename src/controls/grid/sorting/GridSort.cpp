@@ -141,6 +141,22 @@ public:
   }
   std::vector<Entry>& Entries() { return FEntries; }
 
+  // Keys of a column whose rows all compare equal: no entry and no number is made.
+  bool Constant() const { return FConstant; }
+  void SetConstant() { FConstant = true; }
+  // Whether two rows of this text, without cell properties, compare equal (a text that reads as a
+  // number as NaN compares unequal with itself). Before the first Add.
+  bool TextTiesItself(int ARow, const String& Text) {
+    if (FUpperNeeded) FUpper.reserve(2);
+    const bool numeric = IsNumeric(Text);
+    Add(ARow, Text, ctEmpty, numeric, false);
+    Add(ARow, Text, ctEmpty, numeric, false);
+    const bool ties = Compare(FEntries[0], FEntries[1]) == 0;
+    FEntries.clear();
+    FUpper.clear();
+    return ties;
+  }
+
   // A row of a column whose every comparison is one of numbers, as that comparison reads it: the
   // number, and whether it counts (read, or the cell shows nothing) and the text is blank.
   struct Number {
@@ -484,6 +500,7 @@ private:
   std::vector<String> FOwned;
   std::vector<Number> FNumbers;
   bool FAllCount = true, FAnyBlank = false;
+  bool FConstant = false;
 };
 
 TCellType TAdvStringGrid::CellTypeOf(int ACol, int ARow) const {
@@ -753,7 +770,8 @@ namespace {
 class TRowRanks {
 public:
   // Excluded(c): column c compares equal for every pair. Read(c, Rows): the keys of column c for
-  // those rows, or nullptr when its comparison needs more than its keys.
+  // those rows (Constant when they all compare equal), or nullptr when its comparison needs more
+  // than its keys.
   using TRead = std::function<std::unique_ptr<TColumnKeys>(int ACol, const std::vector<int>& Rows)>;
   TRowRanks(int FirstCol, int LastCol, int FromRow, int ToRow, std::function<bool(int)> Excluded, TRead Read)
       : FFirst(FirstCol), FLast(LastCol), FFrom(FromRow), FCount(ToRow - FromRow + 1), FExcluded(std::move(Excluded)),
@@ -780,6 +798,7 @@ public:
       if (FExcluded(c)) continue;
       TiedRows(rows);
       const std::unique_ptr<TColumnKeys> column = FRead(c, rows);
+      if (column && column->Constant()) continue;  // every tie stays whole
       if (!column || !column->OrderKeys(keys)) break;
       FTied = Refine(keys);
     }
@@ -945,13 +964,28 @@ std::unique_ptr<TColumnKeys> TAdvStringGrid::ReadColumnKeys(int ACol, const std:
   const bool displayIsStored = typeid(*this) == typeid(TAdvStringGrid) && !events && !URLShowInText &&
                                !(Grouping.ShowGroupCount && ACol == 1);
   const std::size_t n = Rows.size();
+  const bool anyProperties = AnyCellProperties();
+  // One stored text in every row, none with properties (a type or a check of its own): every
+  // pair compares as that text with itself.
+  if (displayIsStored && n > 1) {
+    const String& first = GridCells(ACol, Rows[0]);
+    bool same = true;
+    for (const int r : Rows)
+      if ((anyProperties && HasCellProperties(ACol, r)) || GridCells(ACol, r) != first) {
+        same = false;
+        break;
+      }
+    if (same && keys->TextTiesItself(Rows[0], first)) {
+      keys->SetConstant();
+      return keys;
+    }
+  }
   keys->Reserve(n);
   std::vector<const String*> texts;
   texts.reserve(n);
   // A column that may compare as numbers only is read as numbers on the way.
   bool numbers = keys->ComparesNumbersOnly(true, false), allNumeric = true, anyCheckBox = false;
   if (numbers) keys->Numbers().reserve(n);
-  const bool anyProperties = AnyCellProperties();
   // Entries are made as the texts are read, once the column is known to need them (then also for
   // the rows read before): each text is still at hand.
   std::size_t entries = 0;
@@ -1065,9 +1099,9 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
   if (FromRow < ToRow && CanSortByOrder()) {
     // The same partitions and exchanges run over a list of row numbers, every comparison made
     // on the rows where they still stand; the rows then move once into the order found.
+    // Ties go on to the columns to the right, read where the rows still stand.
+    const bool full = SortSettings.Full && ACol <= ColCount() - 2;
     if (std::unique_ptr<TColumnKeys> keys = ColumnKeys(ACol, FromRow, ToRow)) {
-      // Ties go on to the columns to the right, read where the rows still stand.
-      const bool full = SortSettings.Full && ACol <= ColCount() - 2;
       auto excluded = [this](int c) { return FExcludedSortColumns.HasValue(c); };
       auto read = [this](int c, const std::vector<int>& Rows) { return ReadColumnKeys(c, Rows); };
       // The records themselves move: each comparison reads two neighbouring ones. Compare(A, B)
@@ -1099,6 +1133,8 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
         for (std::size_t k = 0; k < Numbers.size(); ++k) order[k] = Numbers[k].Row;
         ApplyRowOrder(FromRow, order);
       };
+      // Rows of one value keep their order unless the columns to the right decide.
+      if (keys->Constant() && !full) return;
       if (keys->NumbersOnly() && !full && keys->ValuesDecide()) {
         sortValues(keys->Numbers());
         return;
@@ -1106,8 +1142,10 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
       if (full) {
         // The sort column and the columns to its right ranked together: the rank compares as the
         // columns would, up to the first column that has no order of its own.
-        TRowRanks ranks(ACol, ColCount() - 1, FromRow, ToRow, excluded, read);
-        if (ranks.Build(keys.get())) {
+        // A column of one value leaves every row tied: the ranks begin at the next column.
+        const bool constant = keys->Constant();
+        TRowRanks ranks(constant ? ACol + 1 : ACol, ColCount() - 1, FromRow, ToRow, excluded, read);
+        if (constant ? ranks.Build() : ranks.Build(keys.get())) {
           keys.reset();
           const int rest = ranks.Rest();
           if (!ranks.Tied() && (selfTies || rest < 0)) {

@@ -18,7 +18,9 @@ namespace {
 constexpr int kTieRows = 300;
 constexpr int kTieCols = 7;  // column 0 names the row, 1 is the sort column, 2..6 break its ties
 
-enum TTieKind { tNumbers, tNumbersBlank, tDates, tTimes, tCase, tJapanese, tOdd, tOne, tMixed, tNatural, tWide, tUnique };
+enum TTieKind {
+  tNumbers, tNumbersBlank, tDates, tTimes, tCase, tJapanese, tOdd, tOne, tMixed, tNatural, tWide, tBlank, tUnique
+};
 
 // A few values of a kind, some equal in one comparison and different in another ("3" and "3.0",
 // "9:05" and "09:05", "Photo" and "photo").
@@ -35,6 +37,7 @@ String TieValue(std::mt19937& Rng, TTieKind Kind) {
       {u"2", u"写真", u"9:05", u"1/2/2024", u"", u"photo"},
       {u"img2", u"img10", u"IMG2"},
       {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k", u"l"},
+      {u""},
   };
   if (Kind == tUnique) return IntToStr(static_cast<int>(Rng() % 1000000000));  // no two rows alike
   const std::vector<String>& v = values[static_cast<std::size_t>(Kind)];
@@ -167,6 +170,10 @@ TEST(GridSortTies, EqualKeysKeepTheQuicksortOrder) {
       {"alphanumeric", tNumbers, {tMixed, tNumbers, tCase, tOne, tOdd}, false, ssAlphaNumeric},
       {"alphanumeric, no case", tCase, {tCase, tNumbers, tMixed, tOne, tCase}, false, ssAlphaNumericNoCase},
       {"natural", tNatural, {tNatural, tCase, tOne, tNumbers, tNatural}, false, ssNatural},
+      {"numeric, one text that is no number in every row", tOne, {tOdd, tNumbers, tOne, tCase, tNumbers}, false,
+       ssNumeric},
+      {"a blank column, blanks last, descending", tBlank, {tCase, tBlank, tNumbersBlank, tOne, tCase}, true,
+       ssAlphabetic, false, true, blLast, sdDescending},
       {"check boxes", tOne, {tOne, tNumbers, tCase, tOne, tNumbers}, false, ssCheckBox, false, false, blFirst,
        sdAscending, false, true},
       {"automatic, check boxes in a tie column", tWide, {tNumbers, tOne, tCase, tDates, tTimes}, true, ssAlphabetic,
