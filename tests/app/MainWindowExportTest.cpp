@@ -40,6 +40,16 @@ protected:
     SetShellCommandRecorderForTesting(nullptr);
   }
 
+  // A blue photo added last to the page, over the album's red one where they overlap.
+  TQB_Photo* AddBluePhoto(TfrmAlbumMain& w, TQB_Page& page) {
+    auto* blue = new TQB_Photo();
+    blue->FilePath = WriteJpeg(u"blue.jpg", 200, 160, 0xFF0000FF);
+    blue->Left = 240000, blue->Top = 80000, blue->Width = 100000, blue->Height = 80000;
+    page.Photos().Add(blue);
+    w.Albums()->AllPhotos().AddObject(blue->FilePath, blue);
+    return blue;
+  }
+
   // A new album of the given number of pages, shown at its first page; a red photo lies on the
   // right half of the first page.
   TQB_Album& Album(int pages, const String& title) {
@@ -484,11 +494,7 @@ static void BringPhotoToFront(TfrmAlbumMain& w, TQB_Page& page, TQB_Photo& photo
 TEST_F(MainWindowExport, AnUndoneMoveTakesThePhotoBackUnderTheOneItWasBroughtOver) {
   TfrmAlbumMain& w = Window();
   TQB_Page& page = *Album(1, u"V").GetItem(0);
-  auto* blue = new TQB_Photo();
-  blue->FilePath = WriteJpeg(u"blue.jpg", 200, 160, 0xFF0000FF);
-  blue->Left = 240000, blue->Top = 80000, blue->Width = 100000, blue->Height = 80000;
-  page.Photos().Add(blue);
-  w.Albums()->AllPhotos().AddObject(blue->FilePath, blue);
+  TQB_Photo* blue = AddBluePhoto(w, page);
   w.ShowPage(w.CurrentAlbum(), 0, true);
   w.PushUndoSnapshot();
   const String red = page.Photos().GetItem(0)->GUID, blueGuid = blue->GUID;
@@ -514,11 +520,7 @@ TEST_F(MainWindowExport, AnUndoneMoveTakesThePhotoBackUnderTheOneItWasBroughtOve
 TEST_F(MainWindowExport, AMemoThatAnUndoBringsBackLiesOverThePhotos) {
   TfrmAlbumMain& w = Window();
   TQB_Page& page = *Album(1, u"M").GetItem(0);
-  auto* blue = new TQB_Photo();
-  blue->FilePath = WriteJpeg(u"blue.jpg", 200, 160, 0xFF0000FF);
-  blue->Left = 240000, blue->Top = 80000, blue->Width = 100000, blue->Height = 80000;
-  page.Photos().Add(blue);
-  w.Albums()->AllPhotos().AddObject(blue->FilePath, blue);
+  TQB_Photo* blue = AddBluePhoto(w, page);
   auto* memo = new TQB_Memo();
   memo->Left = 250000, memo->Top = 90000, memo->Width = 120000, memo->Height = 100000;
   page.MemoList().Add(memo);
