@@ -3,6 +3,7 @@
 
 #include "platform/windows/Actions.h"
 #include "platform/windows/Controls_p.h"
+#include "platform/windows/Dialogs.h"
 #include "platform/windows/DragDrop_p.h"
 #include "platform/windows/Forms_p.h"
 #include "platform/windows/InputMapping_p.h"
@@ -404,7 +405,7 @@ bool EndModalFormsOnRequest() {
     if (form.OnEndRequest) canClose = form.OnEndRequest();
     else if (form.OnCloseQuery) form.OnCloseQuery(canClose);
     if (!canClose) return false;
-    form.SetModalResult(2);
+    form.SetModalResult(mrCancel);
   }
   return true;
 }
