@@ -68,7 +68,7 @@ std::vector<TRow> MakeRows() {
                                             u"夕焼け", u"星空", u"湖畔", u"商店街"};
   static const char16_t* const kWords[] = {u"sunset", u"harbor", u"family", u"travel", u"garden", u"festival",
                                            u"mountain", u"river", u"portrait", u"street", u"winter", u"beach"};
-  std::mt19937 rng(115);
+  std::mt19937 rng(20261);
   auto pick = [&](const auto& List) { return List[rng() % std::size(List)]; };
   std::vector<int> ids(kRows);
   for (int i = 0; i < kRows; ++i) ids[static_cast<std::size_t>(i)] = 100000 + i;

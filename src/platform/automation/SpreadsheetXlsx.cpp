@@ -384,6 +384,10 @@ private:
   bool FSelfClosing = false, FSeenRoot = false;
 };
 
+// The rows and columns a sheet can have.
+constexpr int kSheetRows = 1048576;
+constexpr int kSheetColumns = 16384;
+
 // A decimal number of at most nine digits; -1 for any other text.
 int RowNumberOf(StringView s) {
   if (s.empty() || s.size() > 9) return -1;
@@ -392,7 +396,7 @@ int RowNumberOf(StringView s) {
     if (c < u'0' || c > u'9') return -1;
     n = n * 10 + (c - u'0');
   }
-  return n <= 1048576 ? n : -1;
+  return n <= kSheetRows ? n : -1;
 }
 
 // A text of the workbook's parts as it stands for the cell's or sheet's text: "_x" with four
@@ -569,10 +573,10 @@ bool CellPlace(StringView ref, int& Col, int& Row) {
   std::int64_t col = 0, row = 0;
   std::size_t i = 0;
   for (; i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z'; ++i)
-    if ((col = col * 26 + (ref[i] - u'A' + 1)) > 16384) return false;
+    if ((col = col * 26 + (ref[i] - u'A' + 1)) > kSheetColumns) return false;
   const std::size_t digits = i;
   for (; i < ref.size() && ref[i] >= u'0' && ref[i] <= u'9'; ++i)
-    if ((row = row * 10 + (ref[i] - u'0')) > 1048576) return false;
+    if ((row = row * 10 + (ref[i] - u'0')) > kSheetRows) return false;
   if (col == 0 || i == digits || i != ref.size() || row == 0) return false;
   Col = static_cast<int>(col);
   Row = static_cast<int>(row);
@@ -625,6 +629,7 @@ void ReadSheetXml(const String& FileName, TSheetMarkup& m, const std::vector<Str
       // damage, not a place to guess.
       if (m.Attribute("r", ref) && (r = RowNumberOf(ref)) <= 0) RaiseNotAWorkbook(FileName);
       row = r > 0 ? r : row + 1;
+      if (row > kSheetRows) RaiseNotAWorkbook(FileName);
       col = 0;
       continue;
     }
@@ -635,7 +640,7 @@ void ReadSheetXml(const String& FileName, TSheetMarkup& m, const std::vector<Str
     } else {
       c = col + 1;
       r = std::max(row, 1);
-      if (c > 16384) RaiseNotAWorkbook(FileName);
+      if (c > kSheetColumns || r > kSheetRows) RaiseNotAWorkbook(FileName);
     }
     row = r;
     col = c;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -87,6 +88,8 @@ bool IsNumeric(const String& S) {
 bool IsCheckBoxType(TCellType T) {
   return T == ctCheckBox || T == ctDataCheckBox || T == ctVirtCheckBox || T == ctRowCheckBox;
 }
+// The words of a text's head that a sort key keeps: its first 4 * kTextHeads code units.
+constexpr std::size_t kTextHeads = 3;
 }  // namespace
 
 // The comparison of one sort column for rows whose keys are read once: the same answers as
@@ -99,7 +102,7 @@ public:
     const String* Upper = nullptr;
     // The first twelve code units of the text the alphabetic order compares, high unit first,
     // and its length.
-    std::uint64_t Head[3] = {0, 0, 0};
+    std::uint64_t Head[kTextHeads] = {};
     std::uint32_t Length = 0;
     double Num = 0, Date = 0;
     int Row = 0;
@@ -333,7 +336,7 @@ public:
   // the column has no such order: a comparison whose kind each pair chooses differently, a
   // comparison by number of texts that read as none, natural order.
   struct OrderKey {
-    std::uint64_t Head[3] = {0, 0, 0};  // of the text, as an entry's
+    std::uint64_t Head[kTextHeads] = {};  // of the text, as an entry's
     double Num = 0;
     const String* Text = nullptr;
     std::uint32_t Length = 0;
@@ -386,7 +389,7 @@ public:
   }
 
 private:
-  static constexpr std::size_t kHeads = 3;
+  static constexpr std::size_t kHeads = kTextHeads;
   enum : std::uint8_t { aCheck, aNumber, aDate, aDateTime, aTime, aAlpha };
   enum : std::uint16_t {
     kHasDs = 1, kHasTs = 2, kBlank = 4, kChecked = 8, kNumeric = 16, kCellsEmpty = 32, kNumRead = 64,
@@ -865,9 +868,9 @@ private:
     // heads. The room is kept from column to column.
     auto compare = [&](const TTieItem& A, const TTieItem& B) {
       if (A.Class != B.Class) return A.Class < B.Class ? -1 : 1;
-      for (std::size_t h = 0; h < 3; ++h)
+      for (std::size_t h = 0; h < kTextHeads; ++h)
         if (A.Head[h] != B.Head[h]) return A.Head[h] < B.Head[h] ? -1 : 1;
-      if (A.Length <= 12 && B.Length <= 12) return A.Length < B.Length ? -1 : A.Length > B.Length ? 1 : 0;
+      if (A.Length <= 4 * kTextHeads && B.Length <= 4 * kTextHeads) return A.Length < B.Length ? -1 : A.Length > B.Length ? 1 : 0;
       return TKey::Compare(keyOf(A.Row), keyOf(B.Row));
     };
     std::vector<TTieItem>& tie = FTie;
@@ -898,18 +901,19 @@ private:
     return tied;
   }
   struct TTieItem {
-    std::uint64_t Head[3];
+    std::uint64_t Head[kTextHeads];
     std::uint32_t Length;
     int Class, Row;
     static TTieItem Of(const TKey& K, int Row) {
-      TTieItem t{{K.Head[0], K.Head[1], K.Head[2]}, K.Length, K.Class, Row};
+      TTieItem t{{}, K.Length, K.Class, Row};
+      std::copy(std::begin(K.Head), std::end(K.Head), t.Head);
       if (!K.Text) {
         // A number's bits made to order as the numbers do (-0 as 0); no NaN comes here.
         std::uint64_t bits;
         const double v = K.Num == 0 ? 0.0 : K.Num;
         std::memcpy(&bits, &v, sizeof bits);
         t.Head[0] = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
-        t.Head[1] = t.Head[2] = 0;
+        std::fill(t.Head + 1, std::end(t.Head), 0);
         t.Length = 0;
       }
       return t;

@@ -255,17 +255,20 @@ TEST(SpreadsheetServer, RowNumbersNoSheetHasAreDamage) {
   const struct {
     const char* r;
     const char16_t* address;  // null: refused as damaged
+    const char* first = "1";  // the first row's number
   } cases[] = {
       {nullptr, u"$A$1:$A$2"},  {"1048576", u"$A$1:$A$1048576"}, {"1048577", nullptr}, {"4294967297", nullptr},
       {"-1", nullptr}, {"0", nullptr}, {"", nullptr}, {"x", nullptr},
+      // A row without its number after the last row a sheet has.
+      {nullptr, nullptr, "1048576"},
   };
   TTempDir dir;
   auto app = CreateSpreadsheetObject(u"excel.application");
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.r ? c.r : "(none)");
+    SCOPED_TRACE(std::string(c.first) + " then " + (c.r ? c.r : "(none)"));
     const std::string second = c.r ? "<row r=\"" + std::string(c.r) + "\">" : "<row>";
     const String file = Write(dir, u"rows.xlsx",
-                              ZipFile(XlsxEntries({{"S", "<row r=\"1\"><c t=\"str\"><v>a</v></c></row>" + second +
+                              ZipFile(XlsxEntries({{"S", "<row r=\"" + std::string(c.first) + "\"><c t=\"str\"><v>a</v></c></row>" + second +
                                                              "<c t=\"str\"><v>b</v></c></row>"}},
                                                   {})));
     const TWorksheet sheet = app->OpenWorkbook(file).Sheet(1);
