@@ -43,27 +43,28 @@ bool LeadByte(TLeads leads, std::uint8_t b) {
 
 thread_local std::uint64_t tConversions = 0;
 
-// Decodes the characters [first, last) of bytes (starting at starts) onto text, each
-// character's UTF-16 units counted in units. The range is converted whole; when that gives
-// other than one unit a character, or a broken character, the converter has joined or split
-// characters (a base and its point, an invalid lead byte taking its neighbour along), and the
-// halves are decoded apart, down to single characters. Text of sound characters thus costs one
-// conversion, and any text at most two a character.
-void DecodeCharacters(std::string_view bytes, const std::vector<std::size_t>& starts, std::size_t first,
-                      std::size_t last, const char* codePage, String& text, std::vector<std::uint32_t>& units) {
-  if (first >= last) return;
+// Decodes the characters of bytes (starting at starts, the end last) onto text, each
+// character's UTF-16 units counted in units. The text is converted whole; when that gives other
+// than one unit a character, or a broken character, the converter has joined or split characters
+// (a base and its point, an invalid lead byte taking its neighbour along), and each character is
+// converted apart, as it stands in the text. Text of sound characters thus costs one conversion,
+// and any text at most one more than it has characters.
+void DecodeCharacters(std::string_view bytes, const std::vector<std::size_t>& starts, const char* codePage,
+                      String& text, std::vector<std::uint32_t>& units) {
+  if (units.empty()) return;
   ++tConversions;
-  String part = DecodeCodePage(bytes.substr(starts[first], starts[last] - starts[first]), codePage);
-  const bool oneEach = part.size() == last - first && part.find(u'\uFFFD') == String::npos;
-  if (last - first == 1 || oneEach) {
-    if (last - first == 1) units[first] = std::uint32_t(part.size());
-    else std::fill(units.begin() + std::ptrdiff_t(first), units.begin() + std::ptrdiff_t(last), 1u);
-    text += part;
+  String whole = DecodeCodePage(bytes, codePage);
+  if (whole.size() == units.size() && whole.find(u'\uFFFD') == String::npos) {
+    std::fill(units.begin(), units.end(), 1u);
+    text += whole;
     return;
   }
-  const std::size_t middle = first + (last - first) / 2;
-  DecodeCharacters(bytes, starts, first, middle, codePage, text, units);
-  DecodeCharacters(bytes, starts, middle, last, codePage, text, units);
+  for (std::size_t c = 0; c < units.size(); ++c) {
+    ++tConversions;
+    const String part = DecodeCodePage(bytes.substr(starts[c], starts[c + 1] - starts[c]), codePage);
+    units[c] = std::uint32_t(part.size());
+    text += part;
+  }
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ String DecodeFontBytes(std::string_view bytes, std::uint8_t charSet, const std::
   starts.push_back(bytes.size());
   String text;
   std::vector<std::uint32_t> units(starts.size() - 1, 0);
-  DecodeCharacters(bytes, starts, 0, units.size(), page.CodePage, text, units);
+  DecodeCharacters(bytes, starts, page.CodePage, text, units);
   bool withAdvances = byteAdvances && advances && byteAdvances->size() >= bytes.size();
   if (advances) advances->clear();
   if (!withAdvances) return text;

@@ -244,7 +244,9 @@ GpStatus GdipMetafileComment(GpGraphics& graphics, std::string_view data) {
 
 GpStatus GdipBitmapFromMetafileBytes(std::string_view data, GpBitmap** bitmap) {
   TPixelImage pixels;
-  if (!RenderMetafileData(data, pixels)) return GpStatus::UnknownImageFormat;
+  // A metafile that a limit cut short is no unknown format: its drawing was aborted.
+  if (!RenderMetafileData(data, pixels))
+    return MetafilePictureSize(data) ? GpStatus::Aborted : GpStatus::UnknownImageFormat;
   *bitmap = GdipNewImage(std::move(pixels), PixelFormat32bppARGB,
                          IsEnhancedMetafile(data) ? ImageFormatEMF : ImageFormatWMF);
   return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;

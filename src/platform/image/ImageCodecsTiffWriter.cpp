@@ -231,9 +231,9 @@ struct TTiffReader {
 // Directory chains are followed this far at most.
 constexpr int kMaxTiffPages = 10000;
 
-// Makes the page the reader's current directory, reading that directory alone: libtiff would
-// read every directory before it, each with its strip arrays, which pages may share. False when
-// the file has no such page or libtiff cannot read it.
+// Makes the page the reader's current directory, reading that directory alone, at the offset
+// the chain walk found (the same walk that counts the pages). False when the file has no such
+// page or libtiff cannot read it.
 bool SetTiffPage(TTiffReader& r, int page) {
   if (!r.tif || page < 0 || page >= kMaxTiffPages) return false;
   if (page == 0) return true;  // opening read it
