@@ -1,6 +1,5 @@
 // Fuzzes the XML reader as a data file reaches it: encoding choice and decoding, scrambled
 // blocks and the line parser; then search and writing of whatever tree came out.
-#include "model/EncodingDetection.h"
 #include "model/XmlProject.h"
 #include "model/XmlProject_p.h"
 
@@ -32,7 +31,7 @@ bool HasAmbiguousTag(const TXMLItem& root) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   bool base64 = false;
-  String text = XmlDecodeFile(bytes, DetectEncoding(bytes.substr(0, 1024)), base64);
+  String text = XmlDecodeFile(bytes, XmlFileEncoding(bytes.substr(0, 1024)), base64);
   TStringList lines;
   lines.SetText(text);
   TXMLProject doc(base64);

@@ -11,8 +11,12 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
+#include "platform/runtime/SystemErrors.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -59,6 +63,21 @@ constexpr StringView kProjectCutShort = u"プロジェクトファイルが途�
 constexpr StringView kOtherAlbumFilesRead =
     u"\r\rプロジェクトファイルに載っていたアルバムに続けて、データフォルダにあるほかのアルバムファイルもすべて読み込みました。"
     u"途中で終わっているプロジェクトファイルは、変更せずに次のフォルダに残しました：\r";
+// A project file whose album list names no album there is to read, while album files lie in
+// the data folder: most likely read in an encoding it was not written in.
+constexpr StringView kNoListedAlbum = u"載っているアルバムを一つも読み込めません（文字コードが正しく判別できなかった可能性があります）：";
+// Something other than a regular file at the project file's place; its kind follows, then the
+// name.
+constexpr StringView kProjectPlaceKind = u"通常のファイルではありません（";
+constexpr StringView kProjectPlaceKindEnd = u"）：";
+constexpr StringView kPlaceMovedAside =
+    u"\r\rデータフォルダにあるアルバムファイルをすべて読み込みました。"
+    u"プロジェクトファイルの場所にあったものは、開かずにそのまま次のフォルダに移しました：\r";
+constexpr StringView kPlaceNotMoved = u"プロジェクトファイルの場所にあるものを別のフォルダに移せませんでした：";
+constexpr StringView kPlaceNotWritten =
+    u"プロジェクトファイルを保存できませんでした。その場所に通常のファイルではないものがあります（";
+// An album file read as holding base64 values whose AlbumID does not decode to a GUID.
+constexpr StringView kAlbumEncodingUnknown = u"文字コードを判別できません（アルバムIDを読み取れません）：";
 
 String JoinFailures(const std::vector<String>& failures) {
   String text;
@@ -74,6 +93,60 @@ bool IsSampleAlbum(StringView guid) { return guid == kSampleAlbum1GUID || guid =
 
 String AlbumFileName(const String& folder, const TQB_Album& album) {
   return folder + album.GUID + String(kAlbumExt);
+}
+
+// What lies at a file's place, seen without following a link.
+enum class TPlace { Missing, File, Other };
+
+// For Other, kind names it for the user.
+TPlace LookAtPlace(const String& path, String& kind) {
+  struct stat st{};
+  // What cannot be looked at cannot be read or moved either: it is left to the readers' errors.
+  if (::lstat(StringToUtf8(path).c_str(), &st) != 0) return TPlace::Missing;
+  if (S_ISREG(st.st_mode)) return TPlace::File;
+  if (S_ISLNK(st.st_mode))
+    kind = u"シンボリックリンク";
+  else if (S_ISDIR(st.st_mode))
+    kind = u"フォルダ";
+  else if (S_ISFIFO(st.st_mode))
+    kind = u"名前付きパイプ";
+  else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+    kind = u"デバイスファイル";
+  else if (S_ISSOCK(st.st_mode))
+    kind = u"ソケット";
+  else
+    kind = u"特殊なファイル";
+  return TPlace::Other;
+}
+
+// Moves what lies at the project file's place into a new folder of the unreadable projects'
+// kind: renamed as it is, a link itself, never opened or followed. Returns the folder.
+String MovePlaceAside(const String& FileName) {
+  const String dataFolder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
+  const String name = ExtractFileName(FileName);
+  const String folder = MakeStampedFolder(dataFolder, kUnreadProjectInfix);
+  if (::rename(StringToUtf8(FileName).c_str(), StringToUtf8(folder + name).c_str()) != 0) {
+    const int error = errno;
+    try {
+      RemoveOwnFolder(folder, name);
+    } catch (const Exception&) {
+      // The empty folder stays; the failure to move is what the caller hears of.
+    }
+    throw EWriteError(String(kPlaceNotMoved) + FileName + u"\r" + SystemErrorMessage(error), error);
+  }
+  PruneStampedFolders(dataFolder, kUnreadProjectInfix, name, folder);
+  return folder;
+}
+
+// Whether the data folder holds a file named like an album file of the user's (the sample
+// albums' files are written at every start).
+bool DataFolderHoldsAlbumFiles() {
+  for (const TDirEntry& entry : ListDirectory(DataFolder)) {
+    if (entry.isDirectory || entry.name.size() <= kAlbumExt.size() || !entry.name.ends_with(kAlbumExt)) continue;
+    const StringView guid = StringView(entry.name).substr(0, entry.name.size() - kAlbumExt.size());
+    if (IsValidGUIDString(guid) && !IsSampleAlbum(guid)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -245,6 +318,9 @@ void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
     for (const TQB_Album* album : *this)
       if (!IsValidGUIDString(album->GUID))
         throw EInvalidOperation(u"Invalid album GUID: " + album->GUID);
+  // A link, folder, pipe or device at the file's place is never written over (nor through).
+  if (String kind; LookAtPlace(FileName, kind) == TPlace::Other)
+    throw EFCreateError(String(kPlaceNotWritten) + kind + String(kProjectPlaceKindEnd) + FileName);
   TXMLProject doc(false);
   saveToXML(*doc.RootItem(), SaveAllMode);
   doc.SaveToFile(FileName);
@@ -309,10 +385,29 @@ TQB_AlbumPtr TQB_Albums::LoadAlbumFile(const String& FileName) const {
     throw EReadError(String(kAlbumCutShort) + FileName);
   const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum);
   if (!node) return nullptr;
+  // A file read as holding its values base64-encoded (neither byte-order mark nor a declaration
+  // of a Unicode encoding) whose AlbumID does not decode to a GUID was written otherwise: read
+  // so, every text would come out garbled, and the album would be saved under a new name.
+  if (doc.UseBase64() && node->HasElement(kAlbumID) && !IsValidGUIDString(node->GetElementAsString(kAlbumID)))
+    throw EReadError(String(kAlbumEncodingUnknown) + FileName);
   TQB_AlbumPtr album(new TQB_Album());
   album->AllPhotos = FAllPhotos.get();
   album->loadFromXML(*node);
   return album;
+}
+
+bool TQB_Albums::ListsOnlyAlbumsNotThere(const TXMLItem& RootNode) const {
+  const TXMLItem* root = RootNode.FindChildItemByNodeName(kQuiltbook);
+  const TXMLItem* albums = root ? root->FindChildItemByNodeName(kAlbums) : nullptr;
+  if (!albums) return false;
+  bool listsAny = false;
+  for (int i = 0; i < albums->Items().Count(); ++i)
+    if (const TXMLItem* node = albums->Items()[i]; node && (node->Tag() == kAlbumLink || node->Tag() == kAlbum))
+      listsAny = true;
+  if (!listsAny) return false;
+  for (int i = 0; i < FTempAlbumLinks->Count(); ++i)
+    if (FileExists(DataFolder + (*FTempAlbumLinks)[i] + String(kAlbumExt))) return false;
+  return true;
 }
 
 void TQB_Albums::checkProjectFile(const String& FileName) {
@@ -397,7 +492,11 @@ void TQB_Albums::loadFromFile(const String& FileName) {
       return false;
     }
   };
-  if (!FileExists(FileName)) writeSample(kSampleAlbumsResource, FileName, true);
+  // A link, folder, pipe or device at the project file's place is never followed, read or
+  // written over: it is moved aside below, as a file that cannot be read is kept.
+  String placeKind;
+  const TPlace place = LookAtPlace(FileName, placeKind);
+  if (place == TPlace::Missing) writeSample(kSampleAlbumsResource, FileName, true);
   std::vector<String> unwritten;
   // The sample albums' files are written anew at each start, before they are read: a start
   // need not wait for the disk to hold them.
@@ -408,7 +507,9 @@ void TQB_Albums::loadFromFile(const String& FileName) {
   // cut short.
   String unread;
   bool cutShort = false;
-  if (FileExists(FileName)) {
+  if (place == TPlace::Other) {
+    unread = String(kProjectPlaceKind) + placeKind + String(kProjectPlaceKindEnd) + FileName;
+  } else if (FileExists(FileName)) {
     try {
       TXMLProject doc(false);
       doc.LoadFromFile(FileName);
@@ -416,7 +517,18 @@ void TQB_Albums::loadFromFile(const String& FileName) {
         unread = String(kNoProject) + FileName;
       } else {
         cutShort = doc.CutShort();
+        const int albumsBefore = Count();
         loadFromXML(*doc.RootItem());
+        if (!cutShort && Count() == albumsBefore && ListsOnlyAlbumsNotThere(*doc.RootItem()) &&
+            DataFolderHoldsAlbumFiles()) {
+          // Saved as read, the project would list none of the album files lying there, with
+          // whatever else it holds as garbled as its links: nothing of it is taken.
+          Photozou_Email.clear();
+          Photozou_PW.clear();
+          FWatchFolders->Clear();
+          FTempAlbumLinks->Clear();
+          unread = String(kNoListedAlbum) + FileName;
+        }
       }
     } catch (const Exception& e) {
       unread = e.Message();
@@ -428,11 +540,14 @@ void TQB_Albums::loadFromFile(const String& FileName) {
     // and the file is kept for the user to look into. A deleted album's file stays in the data
     // folder, so such an album comes back with them: the price of losing none.
     linkAlbumFilesOfDataFolder();
-    String failure = cutShort ? String(kProjectCutShort) + FileName + String(kOtherAlbumFilesRead)
-                              : String(kProjectNotRead) + unread + String(kAlbumFilesRead);
+    String failure = cutShort                  ? String(kProjectCutShort) + FileName + String(kOtherAlbumFilesRead)
+                     : place == TPlace::Other ? String(kProjectNotRead) + unread + String(kPlaceMovedAside)
+                                              : String(kProjectNotRead) + unread + String(kAlbumFilesRead);
     try {
-      failure += KeepFileAside(FileName, IncludeTrailingPathDelimiter(ExtractFileDir(FileName)), kUnreadProjectInfix,
-                               ExtractFileName(FileName));
+      failure += place == TPlace::Other
+                     ? MovePlaceAside(FileName)
+                     : KeepFileAside(FileName, IncludeTrailingPathDelimiter(ExtractFileDir(FileName)),
+                                     kUnreadProjectInfix, ExtractFileName(FileName));
     } catch (const Exception& e) {
       failure += String(kProjectNotKept) + e.Message();
     }

@@ -73,7 +73,9 @@ public:
   // listed; else it comes after the others.
   void saveToXML(TXMLItem& RootNode, bool SaveAllMode) const;
   // Writes the project file, then (unless SaveAllMode) every album file beside it. An album
-  // whose GUID is not a GUID raises EInvalidOperation before anything is written.
+  // whose GUID is not a GUID raises EInvalidOperation, and something other than a regular file
+  // at the project file's place (a link, folder, pipe or device) EFCreateError, before
+  // anything is written.
   void saveToFile(const String& FileName, bool SaveAllMode) const;
   // What saveToFile (without SaveAllMode) would write: the project file's bytes, and the name
   // and bytes of each album file; an album whose GUID is not a GUID is left out.
@@ -88,7 +90,12 @@ public:
   // beside its own (KeepFileAside), and the album files of DataFolder are read instead, so that
   // the next save lists them all again; EReadError then says so and where the file is kept. A
   // project file cut short is kept the same way: the albums it lists are read first, in its
-  // order, then every other album file of DataFolder.
+  // order, then every other album file of DataFolder. So is a project file that lists albums
+  // none of which is there to read while album files other than the sample albums' lie in
+  // DataFolder (a file read in an encoding it was not written in), nothing of it taken.
+  // Something other than a regular file at FileName's place (a link, folder, pipe or device)
+  // is never opened or followed: it is moved as it is into such a folder, and the album files
+  // of DataFolder are read instead.
   void loadFromFile(const String& FileName);
   // Read a project file, or an album file, whole as loadFromFile does; raise, with a message
   // for the user that names the file, when it cannot be read, ends before its last element
@@ -109,6 +116,9 @@ private:
   TQB_AlbumPtr LoadAlbumFile(const String& FileName) const;
   // Lists, after the links there are, every album file of DataFolder.
   void linkAlbumFilesOfDataFolder();
+  // After loadFromXML of RootNode added no album: its project lists albums, and no link taken
+  // names a file in DataFolder.
+  bool ListsOnlyAlbumsNotThere(const TXMLItem& RootNode) const;
 
   std::unique_ptr<TStringList> FWatchFolders;
   std::unique_ptr<TStringList> FAllPhotos;

@@ -274,6 +274,57 @@ void WriteTree(const TXMLItem& root, bool indented, bool base64, TStringList& ou
 
 }  // namespace
 
+namespace {
+
+bool IsBomEncoding(int encoding) {
+  return encoding == deUtf16LE || encoding == deUtf16BE || encoding == deUtf8Bom || encoding == deUtf32LE ||
+         encoding == deUtf32BE;
+}
+
+// The encoding named in a declaration of 8-bit characters at the head's start ("<?xml ...
+// encoding="UTF-8" ...?>"): deUtf8 for UTF-8, else deUnknown.
+int DeclaredEightBitEncoding(std::string_view head) {
+  using namespace std::string_view_literals;
+  if (!head.starts_with("<?xml"sv)) return deUnknown;
+  const size_t end = head.find("?>"sv);
+  if (end == std::string_view::npos) return deUnknown;
+  std::string_view decl = head.substr(0, end);
+  const size_t at = decl.find("encoding"sv);
+  if (at == std::string_view::npos) return deUnknown;
+  size_t i = at + "encoding"sv.size();
+  auto skipBlanks = [&decl, &i] {
+    while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n')) ++i;
+  };
+  skipBlanks();
+  if (i >= decl.size() || decl[i] != '=') return deUnknown;
+  ++i;
+  skipBlanks();
+  if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return deUnknown;
+  const char quote = decl[i++];
+  const size_t close = decl.find(quote, i);
+  if (close == std::string_view::npos) return deUnknown;
+  const std::string_view name = decl.substr(i, close - i);
+  auto same = [name](std::string_view other) {
+    return name.size() == other.size() &&
+           std::equal(name.begin(), name.end(), other.begin(),
+                      [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; });
+  };
+  return same("UTF-8"sv) || same("UTF8"sv) ? deUtf8 : deUnknown;
+}
+
+}  // namespace
+
+int XmlFileEncoding(std::string_view head) {
+  using namespace std::string_view_literals;
+  const int guess = DetectEncoding(head);
+  if (IsBomEncoding(guess)) return guess;
+  // "<?" of a declaration in UTF-16 without byte-order mark.
+  if (head.starts_with("<\0?\0"sv)) return deUtf16LE;
+  if (head.starts_with("\0<\0?"sv)) return deUtf16BE;
+  const int declared = DeclaredEightBitEncoding(head);
+  return declared != deUnknown ? declared : guess;
+}
+
 String XmlDecodeFile(std::string_view bytes, int encoding, bool& base64) {
   base64 = false;
   std::string_view afterMark = bytes.substr(std::min<size_t>(4, bytes.size()));
@@ -469,7 +520,9 @@ void ReadDataFile(const String& filename, TDataFileText& out) {
   TFileStream stream(filename, fmOpenRead);
   out.bytes = stream.Size();
   if (out.bytes > kMaxDataFileBytes) throw EFOpenError(String(kFileTooLarge) + filename);
-  int code = DetectStreamEncoding(stream, kDetectBytes, 0);
+  std::string head(static_cast<size_t>(std::clamp<std::int64_t>(out.bytes, 0, kDetectBytes)), '\0');
+  head.resize(static_cast<size_t>(std::max<std::int64_t>(stream.Read(head.data(), std::int64_t(head.size())), 0)));
+  const int code = XmlFileEncoding(head);
   stream.SetPosition(0);
   if (std::endian::native == std::endian::little && code == deUtf16LE) {
     // An odd last byte is dropped and a byte-order mark skipped, as in decoding.

@@ -251,10 +251,11 @@ public:
   std::string SaveToBytes() const;
   // Writes SaveToBytes atomically. Returns true; a failed write raises (EFCreateError, EWriteError) and leaves the old file.
   bool SaveToFile(const String& filename) const;
-  // Reads a file, choosing the decoding from its first 1024 bytes; files without byte-order
-  // mark switch base64 mode on. Returns true; a file that cannot be opened, is no regular file
-  // or is larger than kMaxDataFileBytes raises EFOpenError (with a message for the user in the
-  // last case) and leaves the document as it was. So does, with EReadError and a message for
+  // Reads a file, choosing the decoding from its first 1024 bytes (XmlFileEncoding): its
+  // byte-order mark, else the UTF-8 or UTF-16 its XML declaration names, else a guess; files
+  // with neither mark nor such a declaration switch base64 mode on. Returns true; a file that
+  // cannot be opened, is no regular file or is larger than kMaxDataFileBytes raises EFOpenError
+  // (with a message for the user in the last case) and leaves the document as it was. So does, with EReadError and a message for
   // the user, a file holding an element without a name or more elements than its size allows
   // (one for every kDataFileBytesPerElement bytes, beyond the first kDataFileFreeElements; long
   // tags count more).

@@ -39,8 +39,15 @@ String XmlBase64Decode(StringView s);
 String XmlScramble(StringView text, const std::array<std::uint8_t, 8>& key, int seed);
 String XmlDescramble(StringView text, const std::array<std::uint8_t, 8>& key, int seed);
 
-// Decodes a data file by the result of DetectEncoding on its first bytes; base64 is set for
-// files that hold their values base64-encoded (no byte-order mark).
+// The encoding a data file is read in, from its first bytes: the one its byte-order mark
+// names; else the one its XML declaration names, UTF-8 in a declaration of 8-bit characters
+// (any other name is left to the guess) or UTF-16 in the order the declaration's own bytes
+// show; else DetectEncoding's guess.
+int XmlFileEncoding(std::string_view head);
+
+// Decodes a data file by the result of XmlFileEncoding on its first bytes; base64 is set for
+// files that hold their values base64-encoded (neither a byte-order mark nor a declaration of
+// a Unicode encoding).
 String XmlDecodeFile(std::string_view bytes, int encoding, bool& base64);
 
 #if defined(__SSE2__)

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -273,6 +274,55 @@ TEST_F(MainWindowLife, AnUnreadableProjectFileLosesNoAlbum) {
     for (const String& guid : listed) EXPECT_NE(w.Albums()->findAlbumByGUID(guid), nullptr) << StringToUtf8(guid);
     w.Close();
     FreeWindow();
+    std::vector<String> links = ElementTexts(ProjectFileName, u"albumlink");
+    std::sort(links.begin(), links.end());
+    std::vector<String> expected = listed;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(links, expected);
+  }
+}
+
+// The project file as an editor leaves it after a conversion to UTF-8 without mark, its
+// declaration saying so, loads with every album and the account, without a word; a pipe at its
+// place is moved aside and told once, every album is shown, and the next close writes the
+// project as a file again, listing them all.
+TEST_F(MainWindowLife, AProjectFileInUtf8WithoutMarkOrAPipeInItsPlaceLosesNoAlbum) {
+  {
+    TfrmAlbumMain& first = Window();
+    first.Albums()->Photozou_Email = u"user@example.jp";
+    first.Action(u"actAlbum_Create")->Execute();
+    first.Action(u"actAlbum_Create")->Execute();
+    first.Close();
+    FreeWindow();
+  }
+  const std::vector<String> listed = ElementTexts(ProjectFileName, u"albumlink");
+  ASSERT_EQ(listed.size(), 4u) << "two new albums and the samples";
+  String text = Utf16LEToString(ReadFileBytes(ProjectFileName));
+  text.erase(0, 1);  // the byte-order mark
+  text.replace(text.find(u"encoding=\"Unicode\""), 18, u"encoding=\"UTF-8\"");
+  const std::string utf8 = EncodeText(text, TEncoding::Utf8NoBom);
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "a pipe" : "UTF-8 without mark");
+    ASSERT_TRUE(DeleteFile(ProjectFileName));
+    if (pipe)
+      ASSERT_EQ(::mkfifo(StringToUtf8(ProjectFileName).c_str(), 0600), 0);
+    else
+      WriteTestFile(ProjectFileName, utf8);
+    FMessages.clear();
+    TfrmAlbumMain& w = Window();
+    if (pipe) {
+      ASSERT_EQ(FMessages.size(), 1u);
+      EXPECT_TRUE(StartsText(u"プロジェクトファイルを読み込めませんでした。", FMessages[0].Text));
+      EXPECT_NE(FMessages[0].Text.find(u"名前付きパイプ"), String::npos) << StringToUtf8(FMessages[0].Text);
+      EXPECT_NE(FMessages[0].Text.find(u".unreadable-project-"), String::npos) << StringToUtf8(FMessages[0].Text);
+    } else {
+      EXPECT_TRUE(FMessages.empty()) << StringToUtf8(FMessages[0].Text);
+      EXPECT_EQ(w.Albums()->Photozou_Email, u"user@example.jp");
+    }
+    for (const String& guid : listed) EXPECT_NE(w.Albums()->findAlbumByGUID(guid), nullptr) << StringToUtf8(guid);
+    w.Close();
+    FreeWindow();
+    EXPECT_TRUE(FileExists(ProjectFileName));
     std::vector<String> links = ElementTexts(ProjectFileName, u"albumlink");
     std::sort(links.begin(), links.end());
     std::vector<String> expected = listed;

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -621,6 +623,242 @@ TEST_F(AlbumFiles, AnUnreadableProjectFileIsKeptAsideAndEveryAlbumFileOfTheDataF
     EXPECT_NO_THROW(again.loadFromFile(project));
     EXPECT_EQ(again.Count(), 4);
     again.freeAllAlbums();
+  }
+}
+
+// The tests' project as a text editor saves it after a conversion: the Japanese watch folder
+// left out, so that every character is ASCII, the declaration naming the encoding given.
+String AsciiProjectText(StringView encodingName) {
+  String text = U(ReadData("project.utf8.xml"));
+  const size_t japanese = text.find(u"    <Folder>%MyDocuments%");
+  const size_t lineEnd = text.find(u'\n', japanese);
+  text.erase(japanese, lineEnd + 1 - japanese);
+  const String unicode = u"encoding=\"Unicode\"";
+  text.replace(text.find(unicode), unicode.size(), u"encoding=\"" + String(encodingName) + u"\"");
+  return text;
+}
+
+std::string WithoutMark(std::string bytes, size_t markBytes) { return bytes.erase(0, markBytes); }
+
+// A project file is read in the encoding its byte-order mark or XML declaration names, as
+// every value it holds: its albums, the account and the watch folders, which the next save
+// writes back as they were. An ASCII file in UTF-8 without mark was read as holding base64
+// values: no album, the account garbled.
+TEST_F(AlbumFiles, AProjectFileInUtf8OrUtf16WithOrWithoutMarkLoadsWhole) {
+  String japanese = U(ReadData("project.utf8.xml"));
+  japanese.replace(japanese.find(u"Unicode"), 7, u"UTF-8");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8 without mark", EncodeText(AsciiProjectText(u"UTF-8"), TEncoding::Utf8NoBom)},
+      {"UTF-8 without mark, declared in lower case and single quotes",
+       [] {
+         String text = AsciiProjectText(u"x");
+         text.replace(text.find(u"encoding=\"x\""), 12, u"encoding = 'utf-8'");
+         return EncodeText(text, TEncoding::Utf8NoBom);
+       }()},
+      {"UTF-8 with mark", EncodeText(AsciiProjectText(u"UTF-8"), TEncoding::Utf8)},
+      {"UTF-8 without mark, a Japanese folder", EncodeText(japanese, TEncoding::Utf8NoBom)},
+      {"UTF-16BE with mark", EncodeText(AsciiProjectText(u"UTF-16"), TEncoding::Utf16BE)},
+      {"UTF-16BE without mark", WithoutMark(EncodeText(AsciiProjectText(u"UTF-16"), TEncoding::Utf16BE), 2)},
+      {"UTF-16LE without mark", WithoutMark(EncodeText(AsciiProjectText(u"UTF-16"), TEncoding::Utf16LE), 2)},
+  };
+  const String project = File("Quiltbook.qbp");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool withJapanese = std::string_view(c.name).find("Japanese") != std::string_view::npos;
+    WriteTestFile(project, c.bytes);
+    WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+    WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+    const std::set<String> before = KeptProjectFolders();
+    TQB_Albums loaded;
+    EXPECT_NO_THROW(loaded.loadFromFile(project));
+    EXPECT_TRUE(NewKeptProjectFolder(before).empty()) << "nothing kept aside";
+    std::vector<String> guids;
+    for (const TQB_Album* album : loaded) guids.push_back(album->GUID);
+    EXPECT_EQ(guids, (std::vector<String>{TestGUID(1), TestGUID(2)}));
+    EXPECT_EQ(loaded.Photozou_Email, u"user@example.jp");
+    EXPECT_EQ(loaded.Photozou_PW, U("パスワード") + String(50, u'x'));
+    std::vector<String> folders = {MyPicturesFolder, u"/mnt/photos/"};
+    if (withJapanese) folders.push_back(MyDocumentsFolder + U("スキャン/"));
+    EXPECT_EQ(loaded.WatchFolders().ToVector(), folders);
+    if (const TQB_Album* album = loaded.findAlbumByGUID(TestGUID(1))) {
+      EXPECT_EQ(album->Title, U("家族旅行 & <夏>"));
+    }
+    // Saved, the project is the program's own file again, with every value as it was.
+    loaded.saveToFile(project, false);
+    loaded.freeAllAlbums();
+    TQB_Albums again;
+    EXPECT_NO_THROW(again.loadFromFile(project));
+    EXPECT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.Photozou_Email, u"user@example.jp");
+    EXPECT_EQ(again.WatchFolders().ToVector(), folders);
+    again.freeAllAlbums();
+  }
+}
+
+// An album file is read the same way; one read as holding base64 values (neither a mark nor a
+// declaration of a Unicode encoding) whose AlbumID is no GUID then was written otherwise: it is
+// not taken under a new name with every text garbled, but told of, left as it is and kept
+// listed.
+TEST_F(AlbumFiles, AnAlbumFileInUtf8WithoutMarkLoadsAndOneOfUnknownEncodingStaysListed) {
+  String album2 = U(ReadData("album2.utf8.xml"));
+  album2.replace(album2.find(u"encoding=\"Unicode\""), 18, u"encoding=\"UTF-8\"");
+  album2.replace(album2.find(u"title=\"\""), 8, u"title=\"Summer\"");
+  WriteTestFile(AlbumFile(2), EncodeText(album2, TEncoding::Utf8NoBom));
+  String unknown = album2;
+  unknown.replace(unknown.find(u"encoding=\"UTF-8\""), 16, u"encoding=\"Unicode\"");
+  unknown.replace(unknown.find(u"-000000000002}"), 14, u"-000000000003}");
+  const std::string unknownBytes = EncodeText(unknown, TEncoding::Utf8NoBom);
+  WriteTestFile(AlbumFile(3), unknownBytes);
+  set.TempAlbumLinks().Add(TestGUID(2));
+  set.TempAlbumLinks().Add(TestGUID(3));
+  try {
+    set.loadAlbumsFromTempAlbumLinks();
+    ADD_FAILURE() << "an album file of unknown encoding read without a word";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find(AlbumFile(3)), String::npos) << StringToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(U("文字コード")), String::npos) << StringToUtf8(e.Message());
+  }
+  ASSERT_EQ(set.Count(), 1);
+  EXPECT_EQ(set[0]->GUID, TestGUID(2));
+  EXPECT_EQ(set[0]->Title, u"Summer");
+  set.saveToFile(File("Quiltbook.qbp"), false);
+  EXPECT_EQ(ProjectLinks(File("Quiltbook.qbp")), (std::vector<String>{TestGUID(2), TestGUID(3)}));
+  EXPECT_EQ(ReadFileBytes(AlbumFile(3)), unknownBytes) << "left as it is";
+  std::vector<String> names;
+  for (const TDirEntry& e : ListDirectory(DataFolder)) names.push_back(e.name);
+  EXPECT_EQ(names.size(), 3u) << "no album file of a new name";
+}
+
+// A project file still read as holding base64 values (ASCII without mark, its declaration left
+// at "Unicode") lists albums none of which is there, while album files lie in the data folder:
+// it is handled as a file that cannot be read. Kept aside as it is, every album file of the
+// data folder read, the user told; nothing garbled is taken, so the next save lists every album
+// and writes no garbled account or folder.
+TEST_F(AlbumFiles, AProjectFileWhoseAlbumLinksLoadNothingIsKeptAsideAndEveryAlbumFileIsRead) {
+  const std::string bytes = EncodeText(AsciiProjectText(u"Unicode"), TEncoding::Utf8NoBom);
+  const String project = File("Quiltbook.qbp");
+  WriteTestFile(project, bytes);
+  WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+  WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+  const std::set<String> before = KeptProjectFolders();
+  try {
+    set.loadFromFile(project);
+    ADD_FAILURE() << "read as no album without a word";
+  } catch (const EReadError& e) {
+    const String aside = NewKeptProjectFolder(before);
+    ASSERT_FALSE(aside.empty()) << StringToUtf8(e.Message());
+    EXPECT_TRUE(StartsText(U("プロジェクトファイルを読み込めませんでした。"), e.Message()));
+    EXPECT_NE(e.Message().find(project), String::npos) << StringToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(U("文字コード")), String::npos) << StringToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(aside), String::npos) << StringToUtf8(e.Message());
+    EXPECT_EQ(ReadFileBytes(aside + u"Quiltbook.qbp"), bytes);
+  }
+  for (const String& guid : {TestGUID(1), TestGUID(2), String(kSampleAlbum1GUID), String(kSampleAlbum2GUID)})
+    EXPECT_NE(set.findAlbumByGUID(guid), nullptr) << StringToUtf8(guid);
+  EXPECT_EQ(set.Photozou_Email, u"");
+  EXPECT_EQ(set.WatchFolders().ToVector(), (std::vector<String>{MyPicturesFolder, MyDocumentsFolder}));
+  set.saveToFile(project, false);
+  TQB_Albums again;
+  EXPECT_NO_THROW(again.loadFromFile(project));
+  EXPECT_EQ(again.Count(), 4);
+  again.freeAllAlbums();
+}
+
+// What lies at a place, seen without following a link: its type, and a link's text.
+struct TPlaceLook {
+  mode_t type = 0;
+  std::string link;
+  bool operator==(const TPlaceLook&) const = default;
+};
+TPlaceLook LookAt(const String& path) {
+  TPlaceLook look;
+  struct stat st{};
+  if (::lstat(StringToUtf8(path).c_str(), &st) != 0) return look;
+  look.type = st.st_mode & S_IFMT;
+  if (S_ISLNK(st.st_mode)) {
+    char target[4096];
+    const ssize_t n = ::readlink(StringToUtf8(path).c_str(), target, sizeof target);
+    if (n > 0) look.link.assign(target, size_t(n));
+  }
+  return look;
+}
+
+// Something other than a regular file at the project file's place was taken for a missing
+// file: the sample project written over a pipe or link, the user's album files listed nowhere.
+// Now it is never opened, followed or written over: a save refuses, and a start moves it as it
+// is into a folder beside the data folder, reads every album file of the data folder and says
+// so, naming the file, what is there and the folder.
+TEST_F(AlbumFiles, SomethingOtherThanAFileAtTheProjectsPlaceIsMovedAsideAndEveryAlbumFileIsRead) {
+  const String project = File("Quiltbook.qbp");
+  const String elsewhere = folders.Temp().Path() + u"elsewhere.qbp";
+  const std::string project8 = StringToUtf8(project);
+  const struct {
+    const char* name;
+    const char16_t* kind;
+    std::function<void()> make;
+  } cases[] = {
+      {"a pipe", u"名前付きパイプ", [&] { ASSERT_EQ(::mkfifo(project8.c_str(), 0600), 0); }},
+      {"a folder", u"フォルダ",
+       [&] { WriteTestFile(project + u"/inside.txt", "kept"); }},
+      {"a link to /dev/zero", u"シンボリックリンク", [&] { ASSERT_EQ(::symlink("/dev/zero", project8.c_str()), 0); }},
+      {"a link loop", u"シンボリックリンク", [&] { ASSERT_EQ(::symlink(project8.c_str(), project8.c_str()), 0); }},
+      {"a link to a project file elsewhere", u"シンボリックリンク",
+       [&] {
+         WriteTestFile(elsewhere, ReadData("project.qbp"));
+         ASSERT_EQ(::symlink(StringToUtf8(elsewhere).c_str(), project8.c_str()), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+    WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+    const TPlaceLook there = LookAt(project);
+    ASSERT_NE(there.type, mode_t(0));
+
+    // A save does not replace it.
+    {
+      TQB_Albums empty;
+      EXPECT_THROW(empty.saveToFile(project, false), EFCreateError);
+      EXPECT_EQ(LookAt(project), there);
+    }
+
+    const std::set<String> before = KeptProjectFolders();
+    TQB_Albums loaded;
+    String aside;
+    try {
+      loaded.loadFromFile(project);
+      ADD_FAILURE() << "taken for a missing file";
+    } catch (const EReadError& e) {
+      aside = NewKeptProjectFolder(before);
+      EXPECT_FALSE(aside.empty()) << StringToUtf8(e.Message());
+      EXPECT_TRUE(StartsText(U("プロジェクトファイルを読み込めませんでした。"), e.Message()));
+      EXPECT_NE(e.Message().find(project), String::npos) << StringToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(c.kind), String::npos) << StringToUtf8(e.Message());
+      if (!aside.empty()) {
+        EXPECT_NE(e.Message().find(aside), String::npos) << StringToUtf8(e.Message());
+      }
+    }
+    if (!aside.empty()) {
+      EXPECT_EQ(LookAt(aside + u"Quiltbook.qbp"), there) << "moved as it is";
+    }
+    EXPECT_EQ(LookAt(project).type, mode_t(0)) << "the place is free";
+    for (const String& guid : {TestGUID(1), TestGUID(2), String(kSampleAlbum1GUID), String(kSampleAlbum2GUID)})
+      EXPECT_NE(loaded.findAlbumByGUID(guid), nullptr) << StringToUtf8(guid);
+    loaded.saveToFile(project, false);
+    loaded.freeAllAlbums();
+    EXPECT_EQ(LookAt(project).type, mode_t(S_IFREG));
+    if (FileExists(elsewhere)) {
+      EXPECT_EQ(ReadFileBytes(elsewhere), ReadData("project.qbp")) << "nothing written through the link";
+    }
+    TQB_Albums again;
+    EXPECT_NO_THROW(again.loadFromFile(project));
+    EXPECT_EQ(again.Count(), 4);
+    again.freeAllAlbums();
+    ASSERT_TRUE(DeleteFile(project));
   }
 }
 
