@@ -167,7 +167,7 @@ void TfrmAlbumMain::FormCreate() {
   BuildFolderTree();
   ProcessMessages();
   ClearUndoList();
-  FUndoList.push_back(UndoSnapshot());
+  FUndoList.push_back({UndoSnapshot(), {}});
   // Nothing the user has not changed goes to the recovery: not what is looked at (SavedViews.h),
   // nor what showing a page fills in, which the next start fills in the same. The album made in
   // place of none is the start's one change that the next start would not make the same (its
@@ -319,7 +319,10 @@ void TfrmAlbumMain::AddUntitledAlbum() {
   FAlbums->Add(album);
 }
 
-void TfrmAlbumMain::ClearUndoList() { FUndoList.clear(); }
+void TfrmAlbumMain::ClearUndoList() {
+  FUndoList.clear();
+  FStackingBeforeChange = {};
+}
 
 void TfrmAlbumMain::ClearCopyBuffers() {
   if (FCopyPhotos) FCopyPhotos->FreeAllPhotos();
@@ -386,7 +389,7 @@ std::unique_ptr<TXMLProject> TfrmAlbumMain::UndoSnapshot() const {
 }
 
 void TfrmAlbumMain::PushUndoSnapshot() {
-  FUndoList.push_back(UndoSnapshot());
+  FUndoList.push_back({UndoSnapshot(), std::exchange(FStackingBeforeChange, {})});
   RecoverySnapshotTaken();
 }
 
@@ -488,7 +491,7 @@ void TfrmAlbumMain::UndoLast() {
     }};
     TWaitCursor wait;
     // The set is replaced only once the snapshot has loaded.
-    const TXMLProject& snapshot = *FUndoList[FUndoList.size() - 2];
+    const TXMLProject& snapshot = *FUndoList[FUndoList.size() - 2].Snapshot;
     auto fresh = std::make_unique<TQB_Albums>();
     try {
       fresh->loadFromXML(*snapshot.RootItem());
@@ -499,6 +502,10 @@ void TfrmAlbumMain::UndoLast() {
     KeepServiceIds(*FAlbums, *fresh);
     // The stacking is no edit either: a page made again keeps the arrangement the user sees.
     KeepStackPlaces(*FAlbums, *fresh);
+    // Except where the change undone brought objects to the front: there they go back to the
+    // places they held before it.
+    PutBackStacking(FUndoList.back().StackingBefore, *fresh);
+    FStackingBeforeChange = {};
     FUndoList.pop_back();
     ReplaceAlbumSet(std::move(fresh));
     // Snapshots taken while only the sample albums were there leave an empty set. The untitled
@@ -506,8 +513,10 @@ void TfrmAlbumMain::UndoLast() {
     // back to it brings this album again, not another one: its file may be saved by then.
     if (FAlbums->Count() == 0) {
       AddUntitledAlbum();
+      TPageStacking before = std::move(FUndoList.back().StackingBefore);
       FUndoList.pop_back();
       PushUndoSnapshot();
+      FUndoList.back().StackingBefore = std::move(before);
     }
     ShowLastViewedAlbum();
     ProcessMessages();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/SavedViews.h"
+#include "app/StackPlaces.h"
 #include "canvas/base/FlexNotify.h"
 #include "model/AlbumSet.h"
 #include "model/DisplayImage.h"
@@ -168,6 +169,9 @@ public:
 
   // ---- canvas events and selection
   void FlexPanel1Notify(TFlexControl* Control, TFlexNotify Notify);
+  // Notes the page's stacking before a change brings an object to the front, once until the
+  // next snapshot, which takes it.
+  void NoteStackingBeforeChange(const TQB_Page& Page);
   void FlexPanel1MouseDown();
   void FlexPanel1MouseMove(int Y);
   void FlexPanel1MouseUp();
@@ -411,7 +415,16 @@ private:
   std::unique_ptr<TQB_Photos> FCopyPhotos;
   std::unique_ptr<TQB_MemoList> FCopyMemos;
   bool FMouseMoved = false;
-  std::vector<std::unique_ptr<TXMLProject>> FUndoList;
+  // A snapshot of the whole set, and the stacking of the page whose objects the change it ends
+  // brought to the front, as it was before (empty when it brought none).
+  struct TUndoStep {
+    std::unique_ptr<TXMLProject> Snapshot;
+    TPageStacking StackingBefore;
+  };
+  std::vector<TUndoStep> FUndoList;
+  // The stacking of the page before the first change since the last snapshot that brought an
+  // object to the front; the next snapshot takes it.
+  TPageStacking FStackingBeforeChange;
   bool FUndoBusy = false;
   bool FCanvasChanged = false;
   bool FDiscardOnClose = false;

@@ -64,6 +64,7 @@ void TfrmAlbumMain::FlexPanel1Notify(TFlexControl* Control, TFlexNotify Notify) 
       photo->Width = m.Right;
       photo->Height = m.Bottom;
       if (state.Has(fsEndUpdating)) {
+        NoteStackingBeforeChange(*page);
         Control->ToFront();
         if (memo && memo->FlexControl()) memo->FlexControl()->ToFront();
         TQB_Photos& photos = page->Photos();
@@ -89,10 +90,15 @@ void TfrmAlbumMain::FlexPanel1Notify(TFlexControl* Control, TFlexNotify Notify) 
     const TRect m = ModelRectOf(*Control);
     if (!SameRect(*memo, m)) {
       StoreRect(*memo, m);
+      NoteStackingBeforeChange(*page);
       Control->ToFront();
     }
     FCanvasChanged = true;
   }
+}
+
+void TfrmAlbumMain::NoteStackingBeforeChange(const TQB_Page& Page) {
+  if (FStackingBeforeChange.Page.empty()) FStackingBeforeChange = NotePageStacking(Page);
 }
 
 void TfrmAlbumMain::FlexPanel1MouseDown() {

@@ -63,3 +63,24 @@ void KeepStackPlaces(const TQB_Albums& Current, TQB_Albums& Restored) {
       for (TQB_Memo* memo : page->MemoList()) memo->StackPlace = placeOf(*page, memo->GUID);
     }
 }
+
+TPageStacking NotePageStacking(const TQB_Page& Page) {
+  TPageStacking stacking{Page.GUID, {}};
+  for (const TQB_Photo* photo : Page.Photos()) stacking.Places[photo->GUID] = StackPlaceNow(*photo);
+  for (const TQB_Memo* memo : Page.MemoList()) stacking.Places[memo->GUID] = StackPlaceNow(*memo);
+  return stacking;
+}
+
+void PutBackStacking(const TPageStacking& Stacking, TQB_Albums& Restored) {
+  if (Stacking.Page.empty()) return;
+  auto placeOf = [&Stacking](const String& guid) {
+    const auto place = Stacking.Places.find(guid);
+    return place != Stacking.Places.end() ? place->second : -1;
+  };
+  for (TQB_Album* album : Restored)
+    for (TQB_Page* page : *album) {
+      if (page->GUID != Stacking.Page) continue;
+      for (TQB_Photo* photo : page->Photos()) photo->StackPlace = placeOf(photo->GUID);
+      for (TQB_Memo* memo : page->MemoList()) memo->StackPlace = placeOf(memo->GUID);
+    }
+}

@@ -4,6 +4,10 @@
 // notes its place while its control goes, and the page's new controls are put back in that order.
 #pragma once
 
+#include "platform/runtime/String.h"
+
+#include <map>
+
 class TQB_Albums;
 class TQB_BaseObject;
 class TQB_Page;
@@ -21,3 +25,17 @@ void RestackPage(TQB_Page& Page);
 // same GUID on the page with the same GUID) have in Current now; the places of a page's photos
 // go to them in the restored set's photo order, which is their drawing order.
 void KeepStackPlaces(const TQB_Albums& Current, TQB_Albums& Restored);
+
+// The places of one page's photos and memos at a moment, by their GUIDs: what a change that
+// restacks them (a move brings what it moved to the front) takes back when it is undone.
+struct TPageStacking {
+  String Page;  // the page's GUID; empty when nothing was noted
+  std::map<String, int> Places;
+};
+
+// The places the page's photos and memos have now.
+TPageStacking NotePageStacking(const TQB_Page& Page);
+
+// Gives the photos and memos of the restored set's page that Stacking names the places noted
+// there, in place of those KeepStackPlaces gave them; an object noted nowhere gets none.
+void PutBackStacking(const TPageStacking& Stacking, TQB_Albums& Restored);

@@ -121,6 +121,55 @@ TEST_F(MainWindowCanvas, TheMovedLowerPhotoIsDrawnOnTopAlsoAfterShowingAgain) {
   EXPECT_EQ(w.CurrentCanvas()->FindControlAtPoint(mr.Right - 3, mr.Bottom - 3), moved->FlexControl());
 }
 
+// Ctrl+Z of a drag that brought a photo over the memo lying on it takes the photo back under
+// the memo, and every photo and memo of the page back to its place in the stacking: the undo
+// gives the page the stacking it had before the move, not the one the move made.
+TEST_F(MainWindowCanvas, AnUndoneMoveRestoresTheStackingOfThePhotosAndMemosExactly) {
+  const String a = WriteJpeg(u"a.jpg", 400, 300), b = WriteJpeg(u"b.jpg", 400, 300);
+  TQB_Page& page = PageWith({{a, {10000, 10000, 120000, 90000}}, {b, {60000, 40000, 120000, 90000}}});
+  TfrmAlbumMain& w = Window();
+  // A memo on the first photo only, not linked to it.
+  auto* memo = new TQB_Memo();
+  memo->Text = u"note";
+  memo->Transparency = 0;
+  memo->Left = 15000, memo->Top = 60000, memo->Width = 30000, memo->Height = 20000;
+  page.MemoList().Add(memo);
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  w.PushUndoSnapshot();
+  const String pageGuid = page.GUID;
+  const std::vector<String> guids = {page.Photos().GetItem(0)->GUID, page.Photos().GetItem(1)->GUID, memo->GUID};
+  // The GUIDs of the page's photos and memo, lowest first.
+  auto stacking = [&w, &pageGuid] {
+    TQB_Page* shown = w.CurrentPage();
+    EXPECT_TRUE(shown && shown->GUID == pageGuid);
+    std::vector<std::pair<int, String>> places;
+    for (const TQB_Photo* photo : shown->Photos())
+      if (const TFlexControl* c = photo->FlexControl()) places.emplace_back(c->Parent()->IndexOf(c), photo->GUID);
+    for (const TQB_Memo* each : shown->MemoList())
+      if (const TFlexControl* c = each->FlexControl()) places.emplace_back(c->Parent()->IndexOf(c), each->GUID);
+    std::sort(places.begin(), places.end());
+    std::vector<String> order;
+    for (const auto& [place, guid] : places) order.push_back(guid);
+    return order;
+  };
+  ASSERT_EQ(stacking(), guids) << "photos in their order, the memo over them";
+
+  // The first photo grabbed where neither the memo nor the other photo covers it.
+  const TRect pr = page.Photos().GetItem(0)->FlexControl()->PaintRect();
+  Drag(*w.CurrentCanvas(), {pr.Left + 5, pr.Top + 5}, {pr.Left + 9, pr.Top + 7});
+  ASSERT_EQ(stacking(), (std::vector<String>{guids[1], guids[2], guids[0]})) << "the moved photo over all";
+
+  w.Action(u"actAlbum_Undo")->Execute();
+  EXPECT_EQ(stacking(), guids) << "the memo over the photo again, the photos in their order";
+  TQB_Page& back = *w.CurrentPage();
+  EXPECT_EQ(back.Photos().GetItem(0)->Left, 10000) << "the move itself undone";
+  // Seen where the memo lies on the photo: the memo.
+  ASSERT_EQ(back.MemoList().Count(), 1);
+  const TFlexControl* m = back.MemoList().GetItem(0)->FlexControl();
+  const TRect mr = m->PaintRect();
+  EXPECT_EQ(w.CurrentCanvas()->FindControlAtPoint((mr.Left + mr.Right) / 2, (mr.Top + mr.Bottom) / 2), m);
+}
+
 TEST_F(MainWindowCanvas, ResizingAPhotoKeepsItsAspectAndClearsThePrintSize) {
   const String file = WriteJpeg(u"land.jpg", 400, 200);
   TQB_Page& page = PageWith({{file, {20000, 20000, 100000, 50000}}});
