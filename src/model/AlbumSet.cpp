@@ -352,20 +352,20 @@ TQB_AlbumPtr TQB_Albums::AlbumOf(const TXMLProject& Doc, const String& FileName,
   return album;
 }
 
-void TQB_Albums::checkProjectBytes(std::string_view Bytes, const String& FileName) {
+void TQB_Albums::checkProjectBytes(std::string_view Data, const String& FileName) {
   TXMLProject doc(false);
-  doc.LoadFromBytes(Bytes, FileName);
-  if (String notOurs = NotOursOrEmpty(Bytes.substr(0, 256), FileName); !notOurs.empty()) throw EReadError(notOurs);
+  doc.LoadFromBytes(Data, FileName);
+  if (String notOurs = NotOursOrEmpty(Data.substr(0, 256), FileName); !notOurs.empty()) throw EReadError(notOurs);
   if (doc.RootItem()->Items().Count() == 0) throw EReadError(String(kAlbumCutShort) + FileName);
   if (!doc.FindItemByNodeName(nullptr, kQuiltbook)) throw EReadError(String(kNotAProject) + FileName);
   if (doc.CutShort()) throw EReadError(String(kAlbumCutShort) + FileName);
 }
 
-void TQB_Albums::checkAlbumBytes(std::string_view Bytes, const String& FileName) {
+void TQB_Albums::checkAlbumBytes(std::string_view Data, const String& FileName) {
   TQB_Albums probe;
   TXMLProject doc(false);
-  doc.LoadFromBytes(Bytes, FileName);
-  if (!probe.AlbumOf(doc, FileName, [Bytes] { return std::string(Bytes.substr(0, 256)); }))
+  doc.LoadFromBytes(Data, FileName);
+  if (!probe.AlbumOf(doc, FileName, [Data] { return std::string(Data.substr(0, 256)); }))
     throw EReadError(String(kNoAlbum) + FileName);
 }
 

@@ -97,8 +97,8 @@ public:
   // loadFromFile reads the file; raise, with a message for the user that names FileName, when
   // they cannot be read, are empty, are no file of the program's, end before their last
   // element closes, or hold no project (no album).
-  static void checkProjectBytes(std::string_view Bytes, const String& FileName);
-  static void checkAlbumBytes(std::string_view Bytes, const String& FileName);
+  static void checkProjectBytes(std::string_view Data, const String& FileName);
+  static void checkAlbumBytes(std::string_view Data, const String& FileName);
   // Loads the album files (from DataFolder) of the links not yet in the set, then empties the
   // links. A file whose album has the GUID of an album already in the set is skipped, and so
   // is a file that reads whole without album element. A file that cannot be read, that ends
