@@ -1,6 +1,6 @@
-// Fuzz target: an album file or project file, read through the file reader and as UTF-8 lines
-// into the album set, saved back into memory and read again; every GUID that could name a file
-// must be one.
+// Fuzz target: an album file or project file, read through the file reader, from its bytes (as a
+// restore checks it) and as UTF-8 lines into the album set, saved back into memory and read
+// again; every GUID that could name a file must be one.
 #include "ScratchFile.h"
 #include "canvas/base/CanvasStartup.h"
 #include "imaging/gdiplus/GdiPlusBase.h"
@@ -59,6 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.RootItem()->Items().Count() != 0) std::abort();
   }
   ReadAlbums(file);
+  // From its bytes, as a restore checks a recovered file: the same document as from the file,
+  // and a verdict either way, never a crash.
+  TXMLProject fromBytes(false);
+  try {
+    fromBytes.LoadFromBytes(bytes, u"album.qbf");
+  } catch (const EReadError&) {
+    if (fromBytes.RootItem()->Items().Count() != 0) std::abort();
+  }
+  if (fromBytes.RootItem()->Items().Count() != file.RootItem()->Items().Count()) std::abort();
+  for (auto check : {&TQB_Albums::checkAlbumBytes, &TQB_Albums::checkProjectBytes}) {
+    try {
+      check(bytes, u"album.qbf");
+    } catch (const Exception&) {
+      // Refused with a message for the user.
+    }
+  }
   // As UTF-8 lines.
   TStringList lines;
   lines.SetText(DecodeText(bytes, TEncoding::Utf8));

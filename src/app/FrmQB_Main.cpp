@@ -24,6 +24,7 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Resources.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Beep.h"
 #include "platform/windows/CursorResources.h"
@@ -132,6 +133,7 @@ void TfrmAlbumMain::ReadAlbums() {
     return;
   }
   FRecovery = std::make_unique<TRecoveryWriter>(DataFolder, ExtractFileName(ProjectFileName));
+  FRecovery->OnNotice = [alive = std::weak_ptr<void>(FAlive)] { TellRecoveryNotices(alive); };
   try {
     FAlbums->loadFromFile(ProjectFileName);
   } catch (const Exception& e) {
@@ -468,12 +470,16 @@ void TfrmAlbumMain::WriteRecoveryNow() {
     FSavedViews.WithSavedViews(*FAlbums, [this, &set] { FAlbums->saveToBytes(set.Project, set.Albums); });
   });
   FRecovery->Write(std::move(set));
-  // Folders that earlier writes found in the recovery's places and set aside.
-  if (String notices = Paragraphs(TakeRecoveryNotices()); !notices.empty())
-    if (TApplication* app = Application())
-      app->Queue([alive = std::weak_ptr<void>(FAlive), notices] {
-        if (!alive.expired()) MessageDlg(notices, TMsgDlgType::mtWarning, 0);
-      });
+}
+
+void TfrmAlbumMain::TellRecoveryNotices(const std::weak_ptr<void>& Alive) {
+  // Folders that the writes found in the recovery's places and set aside, and a write that
+  // failed: told in one box, an OK box as at the start, for they ask nothing.
+  QueueOnMainThread([Alive] {
+    if (Alive.expired()) return;
+    if (String notices = Paragraphs(TakeRecoveryNotices()); !notices.empty())
+      MessageDlg(notices, TMsgDlgType::mtError, 0);
+  });
 }
 
 void TfrmAlbumMain::UndoLast() {

@@ -128,6 +128,8 @@ public:
   // Writes the recovery set: the albums with their views as saved (SavedViews.h), so that only
   // a change of content makes an album differ from its file.
   void WriteRecoveryNow();
+  // Shows, from the main thread's loop while the window lives, what the recovery has to tell.
+  static void TellRecoveryNotices(const std::weak_ptr<void>& Alive);
   // At the start, before the albums are read: a recovery folder newer than the data is offered
   // for restoring.
   void OfferRecovery();

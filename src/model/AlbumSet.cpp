@@ -51,6 +51,10 @@ constexpr StringView kProjectNotRead = u"プロジェクトファイルを読み
 constexpr StringView kAlbumNotRead =
     u"アルバムファイルを読み込めませんでした。このファイルは変更せずに残し、次回の起動時にもう一度読み込みます。\r";
 constexpr StringView kAlbumCutShort = u"ファイルが途中で終わっています：";
+// What a data file that yields no whole element was found to be, instead of cut short.
+constexpr StringView kEmptyFile = u"空のファイルです：";
+constexpr StringView kNotOurFile = u"Quiltフォトアルバムのファイルではありません：";
+constexpr StringView kNotAProject = u"プロジェクトファイルではありません：";
 constexpr StringView kNoProject = u"プロジェクトファイルではないか、空のファイルです：";
 constexpr StringView kAlbumFilesRead =
     u"\r\rデータフォルダにあるアルバムファイルをすべて読み込みました。"
@@ -78,6 +82,31 @@ constexpr StringView kPlaceNotWritten =
     u"プロジェクトファイルを保存できませんでした。その場所に通常のファイルではないものがあります（";
 // An album file read as holding base64 values whose AlbumID does not decode to a GUID.
 constexpr StringView kAlbumEncodingUnknown = u"文字コードを判別できません（アルバムIDを読み取れません）：";
+
+// What a data file that is not whole, of which Head is the start, was found to be when it is
+// not a file of the program's cut short: empty (at most a byte-order mark and blanks), or none
+// of the program's (its text does not begin with a tag, in whatever encoding); else empty.
+String NotOursOrEmpty(std::string_view Head, const String& FileName) {
+  for (std::string_view bom : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+    if (Head.starts_with(bom)) {
+      Head.remove_prefix(bom.size());
+      break;
+    }
+  // Blanks, and the zero bytes of UTF-16 characters.
+  const size_t first = Head.find_first_not_of(std::string_view(" \t\r\n\0", 5));
+  if (first == std::string_view::npos) return String(kEmptyFile) + FileName;
+  if (Head[first] != '<') return String(kNotOurFile) + FileName;
+  return String();
+}
+
+// The head of a data file for NotOursOrEmpty; what cannot be read counts as a tag's start.
+std::string HeadOf(const String& FileName) {
+  try {
+    return ReadFileHead(FileName, 256);
+  } catch (const Exception&) {
+    return "<";
+  }
+}
 
 String JoinFailures(const std::vector<String>& failures) {
   String text;
@@ -378,17 +407,25 @@ void TQB_Albums::loadFromXML(const TXMLItem& RootNode) {
 TQB_AlbumPtr TQB_Albums::LoadAlbumFile(const String& FileName) const {
   TXMLProject doc(false);
   doc.LoadFromFile(FileName);
+  return AlbumOf(doc, FileName, [&FileName] { return HeadOf(FileName); });
+}
+
+TQB_AlbumPtr TQB_Albums::AlbumOf(const TXMLProject& Doc, const String& FileName,
+                                 const std::function<std::string()>& Head) const {
+  const TXMLItem* node = Doc.FindItemByNodeName(nullptr, kAlbum);
   // What a file cut short holds is part of an album: saved, it would replace the whole one.
   // A file without any element ended before its album began (empty, or cut inside its first
-  // tag): taken for no album, its link would be dropped and the file left behind unlisted.
-  if (doc.CutShort() || doc.RootItem()->Items().Count() == 0)
-    throw EReadError(String(kAlbumCutShort) + FileName);
-  const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum);
+  // tag), or is none of the program's: taken for no album, its link would be dropped and the
+  // file left behind unlisted. The user reads which of them it is.
+  const bool whole = !Doc.CutShort() && Doc.RootItem()->Items().Count() > 0;
+  if (!whole || !node)
+    if (String notOurs = NotOursOrEmpty(Head(), FileName); !notOurs.empty()) throw EReadError(notOurs);
+  if (!whole) throw EReadError(String(kAlbumCutShort) + FileName);
   if (!node) return nullptr;
   // A file read as holding its values base64-encoded (neither byte-order mark nor a declaration
   // of a Unicode encoding) whose AlbumID does not decode to a GUID was written otherwise: read
   // so, every text would come out garbled, and the album would be saved under a new name.
-  if (doc.UseBase64() && node->HasElement(kAlbumID) && !IsValidGUIDString(node->GetElementAsString(kAlbumID)))
+  if (Doc.UseBase64() && node->HasElement(kAlbumID) && !IsValidGUIDString(node->GetElementAsString(kAlbumID)))
     throw EReadError(String(kAlbumEncodingUnknown) + FileName);
   TQB_AlbumPtr album(new TQB_Album());
   album->AllPhotos = FAllPhotos.get();
@@ -410,16 +447,21 @@ bool TQB_Albums::ListsOnlyAlbumsNotThere(const TXMLItem& RootNode) const {
   return true;
 }
 
-void TQB_Albums::checkProjectFile(const String& FileName) {
+void TQB_Albums::checkProjectBytes(std::string_view Data, const String& FileName) {
   TXMLProject doc(false);
-  doc.LoadFromFile(FileName);
-  if (!doc.FindItemByNodeName(nullptr, kQuiltbook)) throw EReadError(String(kNoProject) + FileName);
+  doc.LoadFromBytes(Data, FileName);
+  if (String notOurs = NotOursOrEmpty(Data.substr(0, 256), FileName); !notOurs.empty()) throw EReadError(notOurs);
+  if (doc.RootItem()->Items().Count() == 0) throw EReadError(String(kAlbumCutShort) + FileName);
+  if (!doc.FindItemByNodeName(nullptr, kQuiltbook)) throw EReadError(String(kNotAProject) + FileName);
   if (doc.CutShort()) throw EReadError(String(kAlbumCutShort) + FileName);
 }
 
-void TQB_Albums::checkAlbumFile(const String& FileName) {
+void TQB_Albums::checkAlbumBytes(std::string_view Data, const String& FileName) {
   TQB_Albums probe;
-  if (!probe.LoadAlbumFile(FileName)) throw EReadError(String(kNoAlbum) + FileName);
+  TXMLProject doc(false);
+  doc.LoadFromBytes(Data, FileName);
+  if (!probe.AlbumOf(doc, FileName, [Data] { return std::string(Data.substr(0, 256)); }))
+    throw EReadError(String(kNoAlbum) + FileName);
 }
 
 void TQB_Albums::linkAlbumFilesOfDataFolder() {

@@ -5,13 +5,16 @@
 #include "model/List.h"
 #include "platform/runtime/StringList.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 class TXMLItem;
+class TXMLProject;
 
 // The extension of the album files, which are named by the album's GUID.
 inline constexpr StringView kAlbumExt = u".qbf";
@@ -97,11 +100,12 @@ public:
   // is never opened or followed: it is moved as it is into such a folder, and the album files
   // of DataFolder are read instead.
   void loadFromFile(const String& FileName);
-  // Read a project file, or an album file, whole as loadFromFile does; raise, with a message
-  // for the user that names the file, when it cannot be read, ends before its last element
-  // closes, or holds no project (no album).
-  static void checkProjectFile(const String& FileName);
-  static void checkAlbumFile(const String& FileName);
+  // Read the bytes of a project file, or of an album file (ReadDataFileBytes), whole as
+  // loadFromFile reads the file; raise, with a message for the user that names FileName, when
+  // they cannot be read, are empty, are no file of the program's, end before their last
+  // element closes, or hold no project (no album).
+  static void checkProjectBytes(std::string_view Data, const String& FileName);
+  static void checkAlbumBytes(std::string_view Data, const String& FileName);
   // Loads the album files (from DataFolder) of the links not yet in the set, then empties the
   // links. A file whose album has the GUID of an album already in the set is skipped, and so
   // is a file that reads whole without album element. A file that cannot be read, that ends
@@ -114,6 +118,9 @@ private:
   // The album of an album file; nullptr when the file reads whole but holds no album
   // element. A file cut short, or without any element at all, raises EReadError.
   TQB_AlbumPtr LoadAlbumFile(const String& FileName) const;
+  // The same of a document read from FileName, whose first bytes Head answers (asked only when
+  // the document holds no element, to say what the file is).
+  TQB_AlbumPtr AlbumOf(const TXMLProject& Doc, const String& FileName, const std::function<std::string()>& Head) const;
   // Lists, after the links there are, every album file of DataFolder.
   void linkAlbumFilesOfDataFolder();
   // After loadFromXML of RootNode added no album: its project lists albums, and no link taken

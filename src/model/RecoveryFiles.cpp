@@ -1,12 +1,15 @@
 #include "model/RecoveryFiles.h"
 
 #include "model/RecoveryFolders.h"
+#include "model/SampleAlbums.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Threads.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
@@ -27,13 +30,22 @@ constexpr char16_t kNotSwapped[] = u"復元用のフォルダを置き換えら�
 constexpr char16_t kStrangeSetAside[] =
     u"復元用のフォルダの場所に、復元用に使えないものがありました。中身には触れずに、名前を変えて残しました。\r";
 constexpr char16_t kNowAt[] = u"\r移した先：";
+constexpr char16_t kNotEmptiedSetAside[] =
+    u"復元用のフォルダを空にできなかったため、残っている中身はそのままに、名前を変えて残しました。\r";
+constexpr char16_t kNotWritten[] =
+    u"保存されていない変更を復元用のフォルダに書き込めませんでした。"
+    u"このまま異常終了すると、前回の書き込みより後の変更は失われます。"
+    u"書き込みは変更のたびにもう一度試みます。\r";
 
 std::mutex gNoticesLock;
 std::vector<String> gNotices;
+// Notices given since the start, taken or not.
+std::atomic<std::uint64_t> gNoticesGiven{0};
 
 void Notify(String Text) {
   std::lock_guard lock(gNoticesLock);
   gNotices.push_back(std::move(Text));
+  ++gNoticesGiven;
 }
 
 String WithoutSlash(const String& Folder) {
@@ -75,10 +87,19 @@ TFolderState Usable(const String& Folder, const String& DataFolder, const String
   return TFolderState::Missing;
 }
 
-// Removes a recovery folder, or sets aside what is at its place when it is not one.
+// Removes a recovery folder, or sets aside what is at its place when it is not one. A folder
+// that cannot be emptied (its permissions, a file system that refuses) would stop every later
+// write and start at it: it is set aside too, as much of it as is left, and the user told.
+// Raises only when it cannot be set aside either.
 void ClearFolder(const String& Folder, const String& DataFolder, const String& ProjectName) {
-  if (RemoveOwnFolder(Folder, ProjectName)) return;
-  if (Usable(Folder, DataFolder, ProjectName) == TFolderState::Own) RemoveOwnFolder(Folder, ProjectName);
+  try {
+    if (RemoveOwnFolder(Folder, ProjectName)) return;
+    if (Usable(Folder, DataFolder, ProjectName) == TFolderState::Own) RemoveOwnFolder(Folder, ProjectName);
+  } catch (const Exception& e) {
+    const String aside = MoveAside(Folder, DataFolder, kAsideInfix);
+    PruneStampedFolders(DataFolder, kAsideInfix, ProjectName, aside);
+    Notify(kNotEmptiedSetAside + e.Message() + kNowAt + aside);
+  }
 }
 
 // Puts the staging folder's content in the recovery folder's place at once; the previous
@@ -107,8 +128,11 @@ String RecoveryFolderOf(const String& DataFolder) { return Beside(DataFolder, kR
 
 void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const String& ProjectName) {
   std::vector<const std::pair<String, std::string>*> changed;
+  // The start writes the sample albums anew: a change to one is not kept by a restart, so none
+  // is offered as work to restore.
   for (const auto& album : Set.Albums)
-    if (!SameFileBytes(DataFolder + album.first, album.second)) changed.push_back(&album);
+    if (!IsSampleAlbumFileName(album.first) && !SameFileBytes(DataFolder + album.first, album.second))
+      changed.push_back(&album);
   if (changed.empty() && SameFileBytes(DataFolder + ProjectName, Set.Project)) {
     RemoveRecovery(DataFolder, ProjectName);
     return;
@@ -116,9 +140,20 @@ void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const S
   const String staging = Beside(DataFolder, kStagingSuffix);
   ClearFolder(staging, DataFolder, ProjectName);
   // Made here, never found: a folder or link put in its place since is not written into.
-  if (::mkdir(StringToUtf8(WithoutSlash(staging)).c_str(), 0700) != 0) throw EFCreateError(kNotCreated + staging, errno);
-  for (const auto* album : changed) AtomicWriteFile(staging + album->first, album->second, 0600);
-  AtomicWriteFile(staging + ProjectName, Set.Project, 0600);
+  const std::string staging8 = StringToUtf8(WithoutSlash(staging));
+  if (::mkdir(staging8.c_str(), 0700) != 0) throw EFCreateError(kNotCreated + staging, errno);
+  // Its files go in through the folder itself: a link swapped into its place meanwhile never
+  // leads them elsewhere.
+  const int folder = ::open(staging8.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) throw EFCreateError(kNotCreated + staging, errno);
+  try {
+    for (const auto* album : changed) AtomicWriteFileAt(folder, staging, album->first, album->second, 0600);
+    AtomicWriteFileAt(folder, staging, ProjectName, Set.Project, 0600);
+  } catch (...) {
+    ::close(folder);
+    throw;
+  }
+  ::close(folder);
   SwapIn(DataFolder, ProjectName);
   SyncFolder(ExtractFileDir(WithoutSlash(DataFolder)));
   ClearFolder(staging, DataFolder, ProjectName);
@@ -131,8 +166,13 @@ void RemoveRecovery(const String& DataFolder, const String& ProjectName) {
 
 bool RecoveryWaiting(const String& DataFolder, const String& ProjectName) {
   const String target = RecoveryFolderOf(DataFolder);
-  // A write cut short left its next content, or, after the swap, the previous one.
-  ClearFolder(Beside(DataFolder, kStagingSuffix), DataFolder, ProjectName);
+  // A write cut short left its next content, or, after the swap, the previous one. What keeps
+  // it from going is told, and never keeps the recovery from being offered.
+  try {
+    ClearFolder(Beside(DataFolder, kStagingSuffix), DataFolder, ProjectName);
+  } catch (const Exception& e) {
+    Notify(e.Message());
+  }
   const String aside = Beside(DataFolder, kPreviousSuffix);
   if (Usable(target, DataFolder, ProjectName) == TFolderState::Missing) {
     if (Usable(aside, DataFolder, ProjectName) == TFolderState::Missing) return false;
@@ -164,17 +204,24 @@ TRecoveryWriter::~TRecoveryWriter() {
 }
 
 void TRecoveryWriter::Write(TRecoverySet Set) {
-  FLastJob = FWorker->Submit([set = std::move(Set), data = FDataFolder, project = FProjectName] {
+  FLastJob = FWorker->Submit([this, set = std::move(Set)] {
+    const std::uint64_t given = gNoticesGiven;
     try {
-      WriteRecoverySet(set, data, project);
-    } catch (const std::exception&) {
-      // The previous recovery stays; the next change tries again.
+      WriteRecoverySet(set, FDataFolder, FProjectName);
+      FFailing = false;
+    } catch (const std::exception& e) {
+      // The previous recovery stays; the next change tries again. The user hears of the first
+      // failure of a run of them, not of each.
+      if (!std::exchange(FFailing, true)) Notify(kNotWritten + UserErrorMessage(e));
     }
+    if (OnNotice && gNoticesGiven != given) OnNotice();
   });
 }
 
 void TRecoveryWriter::Discard() {
   if (FLastJob >= 0) FWorker->Wait(FLastJob);
+  FFailing = false;
+  const std::uint64_t given = gNoticesGiven;
   try {
     RemoveRecovery(FDataFolder, FProjectName);
   } catch (const Exception& e) {
@@ -182,4 +229,5 @@ void TRecoveryWriter::Discard() {
     // start, which sets it aside.
     Notify(e.Message());
   }
+  if (OnNotice && gNoticesGiven != given) OnNotice();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/String.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,37 +28,49 @@ String RecoveryFolderOf(const String& DataFolder);
 // (beside the data folder, as a recovery set aside is) instead of being written into or
 // removed, and the user is told through TakeRecoveryNotices.
 
+// A recovery folder that cannot be emptied (its permissions, a file system that refuses) is
+// renamed aside the same way, with what is left in it, and the user told, so that it stops
+// neither a later write nor a start.
+
 // Writes the albums of Set whose bytes differ from their files in DataFolder, and the project
-// file, as the recovery folder's new whole content: written into a folder of their own, then
-// swapped in at once, so that an end at any moment leaves the previous content or the new one.
-// When nothing differs from the data, the recovery folder is removed instead. Raises when a
-// file cannot be written; the previous content is then left.
+// file, as the recovery folder's new whole content: written into a folder of their own (through
+// the folder opened, never by its path), then swapped in at once, so that an end at any moment
+// leaves the previous content or the new one. The sample albums are left out: the start writes
+// them anew. When nothing differs from the data, the recovery folder is removed instead.
+// Raises when a file cannot be written; the previous content is then left.
 void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const String& ProjectName);
 // Removes the recovery folder and what a write cut short left.
 void RemoveRecovery(const String& DataFolder, const String& ProjectName);
 
 // Whether a recovery folder (a whole one) is there and was written after the data's project
-// file; a recovery folder that is older is moved aside, as on SetRecoveryAside.
+// file; a recovery folder that is older is moved aside, as on SetRecoveryAside. What a write
+// cut short left is removed first; when that fails, the user is told (TakeRecoveryNotices) and
+// the recovery is still offered.
 bool RecoveryWaiting(const String& DataFolder, const String& ProjectName);
-// First reads every recovered file whole, as a start reads the project and album files; when
-// one cannot be read, the data folder is left as it is, the recovery is set aside
-// (SetRecoveryAside) and EReadError names the file, the reason and the folder set aside.
-// Then moves the data's project file and album files that the recovery replaces into a backup
-// folder beside the data folder (named by the date and time), writes the recovered ones into
-// the data folder, removes the recovery folder and keeps the newest kKeptFoldersOfAKind backup
-// folders. Returns the backup folder. A write that fails raises, naming the backup folder.
+// First reads every recovered file (the sample albums' excepted) once and checks its bytes
+// whole, as a start reads the project and album files; when one cannot be read, the data folder
+// is left as it is, the recovery is set aside (SetRecoveryAside) and EReadError names the file
+// where it now lies, the reason and the folder set aside. Then copies the data's project file
+// and album files that the recovery replaces into a backup folder beside the data folder (named
+// by the date and time), writes the bytes checked into the data folder, removes the recovery
+// folder and keeps the newest kKeptFoldersOfAKind backup folders. Returns the backup folder.
+// All or nothing: when a write fails, what was replaced is put back from the copies, the backup
+// folder is removed and the recovery set aside, and EWriteError says so and where the recovery
+// is; only when the data cannot be put back does it raise naming the backup folder, the
+// recovery left for a later start.
 String RestoreRecovery(const String& DataFolder, const String& ProjectName);
 // Renames the recovery folder beside itself (named by the date and time), so that it is not
 // offered again but nothing is lost, and keeps the newest kKeptFoldersOfAKind of them. Returns
 // its new name.
 String SetRecoveryAside(const String& DataFolder, const String& ProjectName);
 
-// What the user is to be told about recovery folders set aside since the last call, from any
-// thread; each text names the folder and where it is now.
+// What the user is to be told about recovery folders set aside and recovery writes that failed
+// since the last call, from any thread; each text about a folder names it and where it is now.
 std::vector<String> TakeRecoveryNotices();
 
-// Writes recovery sets on a worker of its own, one after another in the order given; failures
-// are dropped (a recovery that could not be written leaves the previous one).
+// Writes recovery sets on a worker of its own, one after another in the order given. A write
+// that fails leaves the previous recovery; the first failure of a run of them is told through
+// TakeRecoveryNotices.
 class TRecoveryWriter {
 public:
   TRecoveryWriter(String DataFolder, String ProjectName);
@@ -71,9 +84,13 @@ public:
   // Waits for the writes handed over, then removes the recovery folder (after a normal save);
   // a removal that fails is told through TakeRecoveryNotices, never raised.
   void Discard();
+  // Called (on the writer's worker, or in Discard) when a write or Discard gave something to
+  // TakeRecoveryNotices; set before the first Write.
+  std::function<void()> OnNotice;
 
 private:
   String FDataFolder, FProjectName;
+  bool FFailing = false;  // on the worker: the last write failed
   std::unique_ptr<TWorkerPool> FWorker;
   int FLastJob = -1;
 };

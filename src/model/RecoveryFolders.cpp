@@ -12,6 +12,7 @@
 #include "platform/runtime/SystemErrors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -36,6 +37,10 @@ constexpr StringView kTempInfix = u".tmp-";
 constexpr size_t kTempTail = 6;
 // The date and time in a kind's names: "yyyymmdd-hhnnss".
 constexpr size_t kStampLength = 15;
+
+// The folder that RemoveOwnFolder cannot empty, by its identity (SetFolderNotEmptiedForTesting).
+std::atomic<dev_t> gNotEmptiedDevice{0};
+std::atomic<ino_t> gNotEmptiedInode{0};
 
 std::string Path8(const String& Folder) { return StringToUtf8(ExcludeTrailingPathDelimiter(Folder)); }
 
@@ -160,12 +165,22 @@ bool RemoveOwnFolder(const String& Folder, StringView ProjectName) {
   }
   std::vector<std::string> names;
   if (!ListNames(fd.Get(), names) || !ForeignEntry(fd.Get(), names, ProjectName).empty()) return false;
+  struct stat own{};
+  const bool refused = gNotEmptiedInode != 0 && ::fstat(fd.Get(), &own) == 0 && own.st_ino == gNotEmptiedInode &&
+                       own.st_dev == gNotEmptiedDevice;
   for (const std::string& name : names)
-    if (::unlinkat(fd.Get(), name.c_str(), 0) != 0 && errno != ENOENT)
+    if ((refused ? (errno = EACCES, -1) : ::unlinkat(fd.Get(), name.c_str(), 0)) != 0 && errno != ENOENT)
       throw EWriteError(kNotRemoved + Folder + u"\r" + SystemErrorMessage(errno), errno);
   if (::rmdir(path.c_str()) != 0 && errno != ENOENT)
     throw EWriteError(kNotRemoved + Folder + u"\r" + SystemErrorMessage(errno), errno);
   return true;
+}
+
+void SetFolderNotEmptiedForTesting(const String& Folder) {
+  struct stat st{};
+  if (Folder.empty() || ::lstat(Path8(Folder).c_str(), &st) != 0) st = {};
+  gNotEmptiedDevice = st.st_dev;
+  gNotEmptiedInode = st.st_ino;
 }
 
 String MoveAside(const String& Folder, const String& DataFolder, StringView Infix) {

@@ -26,6 +26,10 @@ TFolderLook LookAtFolder(const String& Folder, StringView ProjectName);
 // itself; false, with nothing touched, when the place is strange; true when it is gone or was
 // never there. Raises EWriteError when a file or the folder cannot be removed.
 bool RemoveOwnFolder(const String& Folder, StringView ProjectName);
+// Test seam: RemoveOwnFolder fails (EACCES) to empty the folder now at Folder's place, wherever
+// it is renamed to, as it fails to empty a folder of mode 0500 for a user without the right to
+// override it (tests may run as root); an empty Folder clears the seam.
+void SetFolderNotEmptiedForTesting(const String& Folder);
 
 // Folders of a kind lie beside the data folder, named by the data folder's name, Infix, the
 // date and time, and "-2", "-3"… when that name is taken.

@@ -516,8 +516,7 @@ struct TDataFileText {
   std::int64_t bytes = 0;
 };
 
-void ReadDataFile(const String& filename, TDataFileText& out) {
-  TFileStream stream(filename, fmOpenRead);
+void ReadDataStream(TStream& stream, const String& filename, TDataFileText& out) {
   out.bytes = stream.Size();
   if (out.bytes > kMaxDataFileBytes) throw EFOpenError(String(kFileTooLarge) + filename);
   std::string head(static_cast<size_t>(std::clamp<std::int64_t>(out.bytes, 0, kDetectBytes)), '\0');
@@ -539,9 +538,25 @@ void ReadDataFile(const String& filename, TDataFileText& out) {
 
 }  // namespace
 
+std::string ReadDataFileBytes(const String& filename) {
+  TFileStream stream(filename, fmOpenRead);
+  if (stream.Size() > kMaxDataFileBytes) throw EFOpenError(String(kFileTooLarge) + filename);
+  return stream.ReadAll();
+}
+
 bool TXMLProject::LoadFromFile(const String& filename) {
+  TFileStream stream(filename, fmOpenRead);
+  return LoadFromStream(stream, filename);
+}
+
+bool TXMLProject::LoadFromBytes(std::string_view bytes, const String& filename) {
+  TMemoryStream stream{std::string(bytes)};
+  return LoadFromStream(stream, filename);
+}
+
+bool TXMLProject::LoadFromStream(TStream& stream, const String& filename) {
   TDataFileText file;
-  ReadDataFile(filename, file);
+  ReadDataStream(stream, filename, file);
   const bool useBase64 = FUseBase64;
   if (file.base64) FUseBase64 = true;
   TXMLReadLimits limits;

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+class TStream;
 class TXMLItem;
 class TXMLItemPages;
 
@@ -24,6 +27,11 @@ inline constexpr std::int64_t kMaxDataFileBytes = std::int64_t(256) << 20;
 inline constexpr std::int64_t kDataFileBytesPerElement = 32;
 inline constexpr std::int64_t kDataFileFreeElements = 65536;
 inline constexpr size_t kTagCharsPerElement = 16;
+
+// A data file's bytes, for a reader that must check the very bytes it then uses: raises as
+// TXMLProject::LoadFromFile does for a file that cannot be opened, is no regular file or is
+// larger than kMaxDataFileBytes.
+std::string ReadDataFileBytes(const String& filename);
 
 // What a read may hold; a data file's elements are bounded by its size, and the program never
 // writes an element without a name.
@@ -260,6 +268,9 @@ public:
   // (one for every kDataFileBytesPerElement bytes, beyond the first kDataFileFreeElements; long
   // tags count more).
   bool LoadFromFile(const String& filename);
+  // The same with a data file's bytes read before (ReadDataFileBytes); filename names them in
+  // the messages.
+  bool LoadFromBytes(std::string_view bytes, const String& filename);
   // Replaces the document's content with the lines of Src; never reports a syntax error.
   bool loadFromStringList(const TStringList& Src);
   // The same with the lines of the texts in turn, each split at CR LF, CR or LF as a string
@@ -271,6 +282,7 @@ public:
   bool CutShort() const { return FCutShort; }
 
 private:
+  bool LoadFromStream(TStream& stream, const String& filename);
   struct TScrambleKey {
     std::array<std::uint8_t, 8> key{};
     int seed = 0;

@@ -11,6 +11,7 @@
 #include "model/XmlProject.h"
 #include "model/SampleAlbums.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/SingleInstance.h"
 #include "platform/windows/Timers.h"
 #include "platform/windows/TreeView.h"
@@ -139,7 +140,10 @@ TEST_F(ProgramRecovery, ARecoveredAlbumThatCannotBeReadLeavesTheDataAsItWas) {
   for (const TRecordedMessage& m : FMessages)
     if (m.Text.starts_with(MainTexts::RestoreFailed)) {
       ++failures;
-      EXPECT_NE(m.Text.find(recovered), String::npos) << StringToUtf8(m.Text);
+      // The file named where it lies now, in the recovery set aside.
+      EXPECT_NE(m.Text.find(FHome.File(u"data/") + aside[0] + u"/" + guid + String(kAlbumExt)), String::npos)
+          << StringToUtf8(m.Text);
+      EXPECT_EQ(m.Text.find(recovered), String::npos) << StringToUtf8(m.Text);
       EXPECT_NE(m.Text.find(u"途中で終わっています"), String::npos) << StringToUtf8(m.Text);
       EXPECT_NE(m.Text.find(FHome.File(u"data/") + aside[0] + u"/"), String::npos) << StringToUtf8(m.Text);
     }
@@ -363,4 +367,42 @@ TEST_F(ProgramRecovery, ALinkSetAsideAtTheStartIsTold) {
       EXPECT_NE(m.Text.find(u"Quiltbook.recovery-"), String::npos) << StringToUtf8(m.Text);
     }
   EXPECT_EQ(told, 1);
+}
+
+// A change to a sample album lasts until the next start, which writes the sample albums anew:
+// it is no work to recover, so a killed program's next start neither asks about it nor says it
+// restored it.
+TEST_F(ProgramRecovery, AChangeToASampleAlbumIsNotOfferedAsUnsavedWork) {
+  TfrmAlbumMain& w = Window();
+  TQB_Album* sample = w.Albums()->findAlbumByGUID(kSampleAlbum1GUID);
+  ASSERT_NE(sample, nullptr) << "a new installation shows the sample albums";
+  w.ShowPage(sample, 0, true);
+  const int memos = sample->GetItem(0)->MemoList().Count();
+  w.Action(u"actComment_New")->Execute();
+  ASSERT_EQ(sample->GetItem(0)->MemoList().Count(), memos + 1);
+  FireTimersForTesting();
+  Application()->ProcessMessages();
+  FreeWindow();  // as a kill would: nothing saved, the writes handed over done
+  EXPECT_FALSE(DirectoryExists(RecoveryFolderOf(Data())));
+  Window();
+  EXPECT_FALSE(Asked());
+}
+
+// What the recovery's writes have to tell during a run (here a file found in the next content's
+// place and set aside) comes at once, in an OK box as at the start: it asks nothing.
+TEST_F(ProgramRecovery, WhatTheRecoveryTellsDuringARunComesInAnOkBox) {
+  TfrmAlbumMain& w = Window();
+  WriteTestFile(ExcludeTrailingPathDelimiter(Data()) + u".recovery.new", "a file");
+  w.Action(u"actAlbum_Create")->Execute();
+  const auto told = [this]() -> const TRecordedMessage* {
+    for (const TRecordedMessage& m : FMessages)
+      if (m.Text.find(u"フォルダではありません") != String::npos) return &m;
+    return nullptr;
+  };
+  // The limit only guards against a hang.
+  for (const auto until = steady_clock::now() + minutes(1); !told() && steady_clock::now() < until;)
+    CheckSynchronize(50);
+  const TRecordedMessage* m = told();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->Type, TMsgDlgType::mtError) << "one OK button, no Yes and No";
 }

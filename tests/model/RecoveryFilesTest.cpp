@@ -5,6 +5,7 @@
 #include "model/RecoveryFiles.h"
 #include "AlbumTestUtil.h"
 #include "model/RecoveryFolders.h"
+#include "model/SampleAlbums.h"
 #include "model/XmlProject.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -27,6 +29,8 @@ namespace {
 constexpr char16_t kProject[] = u"Quiltbook.qbp";
 constexpr char16_t kAlbumA[] = u"{11111111-1111-1111-1111-111111111111}.qbf";
 constexpr char16_t kAlbumB[] = u"{22222222-2222-2222-2222-222222222222}.qbf";
+// An album that the data folder does not hold.
+constexpr char16_t kAlbumC[] = u"{33333333-3333-3333-3333-333333333333}.qbf";
 
 // The bytes of album file Name (kAlbumA or kAlbumB) whose title is its letter and version, as
 // the program writes them; the same bytes at each call.
@@ -333,7 +337,8 @@ TEST(RecoveryFiles, AStrangeThingInARecoveryFoldersPlaceIsSetAsideAsItIs) {
 }
 
 // A recovered file that a start could not read never replaces a good one: nothing in the data
-// changes, the recovery is set aside once, and the message names the file, why and where.
+// changes, the recovery is set aside once, and the message names the file where it now lies,
+// what was found in it (empty, no file of the program's, cut short) and where the recovery is.
 TEST(RecoveryFiles, ARecoveredFileThatCannotBeReadChangesNothingAndSetsTheRecoveryAsideOnce) {
   std::mt19937 random(113);
   std::string noise(4000, '\0');
@@ -347,13 +352,20 @@ TEST(RecoveryFiles, ARecoveredFileThatCannotBeReadChangesNothingAndSetsTheRecove
       {"an album cut short", kAlbumA,
        [](const String& p) { WriteTestFile(p, Album(kAlbumA, 2).substr(0, Album(kAlbumA, 2).size() / 2)); },
        u"途中で終わっています"},
-      {"an empty album", kAlbumA, [](const String& p) { WriteTestFile(p, ""); }, u"途中で終わっています"},
-      {"an album of random bytes", kAlbumA, [&noise](const String& p) { WriteTestFile(p, noise); }, u""},
+      {"an empty album", kAlbumA, [](const String& p) { WriteTestFile(p, ""); }, u"空のファイルです"},
+      {"an album of a byte-order mark and blanks", kAlbumA,
+       [](const String& p) { WriteTestFile(p, std::string("\xFF\xFE\r\0\n\0", 6)); }, u"空のファイルです"},
+      {"an album of random bytes", kAlbumA, [&noise](const String& p) { WriteTestFile(p, noise); },
+       u"Quiltフォトアルバムのファイルではありません"},
+      {"an album cut inside its first tag", kAlbumA,
+       [](const String& p) { WriteTestFile(p, Album(kAlbumA, 2).substr(0, 6)); }, u"途中で終わっています"},
       {"an album over the size limit", kAlbumA,
        [](const String& p) { ASSERT_EQ(truncate(StringToUtf8(p).c_str(), kMaxDataFileBytes + 1), 0); }, u"256 MB"},
-      {"a project of random bytes", kProject, [&noise](const String& p) { WriteTestFile(p, noise); }, u""},
+      {"a project of random bytes", kProject, [&noise](const String& p) { WriteTestFile(p, noise); },
+       u"Quiltフォトアルバムのファイルではありません"},
+      {"an empty project", kProject, [](const String& p) { WriteTestFile(p, ""); }, u"空のファイルです"},
       {"a project holding an album", kProject, [](const String& p) { WriteTestFile(p, Album(kAlbumA, 2)); },
-       u"プロジェクトファイルではない"},
+       u"プロジェクトファイルではありません"},
       {"a project cut short", kProject,
        [](const String& p) { WriteTestFile(p, Project(2).substr(0, Project(2).size() - 40)); }, u"途中で終わっています"},
   };
@@ -371,7 +383,9 @@ TEST(RecoveryFiles, ARecoveredFileThatCannotBeReadChangesNothingAndSetsTheRecove
     } catch (const EReadError& e) {
       const std::vector<String> aside = h.Beside(u"Quiltbook.recovery-");
       ASSERT_EQ(aside.size(), 1u);
-      EXPECT_NE(e.Message().find(damaged), String::npos) << StringToUtf8(e.Message());
+      // Named where it lies now that the recovery is set aside, not where it was.
+      EXPECT_NE(e.Message().find(aside[0] + c.file), String::npos) << StringToUtf8(e.Message());
+      EXPECT_EQ(e.Message().find(damaged), String::npos) << StringToUtf8(e.Message());
       EXPECT_NE(e.Message().find(c.reason), String::npos) << StringToUtf8(e.Message());
       EXPECT_NE(e.Message().find(aside[0]), String::npos) << StringToUtf8(e.Message());
       EXPECT_EQ(FileSize(aside[0] + c.file), size) << "the recovery is kept as it was";
@@ -402,5 +416,219 @@ TEST(RecoveryFiles, OnlyTheNewestThreeFoldersOfEachKindAreKept) {
               (std::vector<String>{kind + u"20200102-000000/", kind + u"20200104-000000-2/", kind + u"20200104-000000/", made}));
     EXPECT_EQ(RecoveryHome::Bytes(kind + u"20200102-000000/notes.txt"), "the user's");
     EXPECT_EQ(RecoveryHome::Bytes(h.other + u"letter.txt"), "a letter") << "a link goes, never what it points to";
+  }
+}
+
+// The start writes the sample albums anew, so a change to one lasts only until then: it is no
+// work to recover, never offered as such, and never written by a restore, even from a recovery
+// that holds one.
+TEST(RecoveryFiles, AChangeToASampleAlbumIsNoWorkToRecover) {
+  const String sample = String(kSampleAlbum1GUID) + String(kAlbumExt);
+  RecoveryHome h;
+  WriteTestFile(h.data + sample, "the sample as the start wrote it");
+  const TRecoverySet onlySample{Project(1), {{kAlbumA, Album(kAlbumA, 1)}, {sample, "a memo added"}}};
+  WriteRecoverySet(onlySample, h.data, kProject);
+  EXPECT_FALSE(DirectoryExists(h.recovery)) << "nothing to offer";
+  EXPECT_FALSE(RecoveryWaiting(h.data, kProject));
+
+  const TRecoverySet withOther{Project(1), {{kAlbumA, Album(kAlbumA, 2)}, {sample, "a memo added"}}};
+  WriteRecoverySet(withOther, h.data, kProject);
+  EXPECT_EQ(h.Names(h.recovery), (std::set<String>{kProject, kAlbumA}));
+
+  // A recovery that holds one all the same (written by an earlier version).
+  WriteTestFile(h.recovery + sample, "a memo added");
+  ASSERT_TRUE(RecoveryWaiting(h.data, kProject));
+  const String backup = RestoreRecovery(h.data, kProject);
+  EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumA), Album(kAlbumA, 2));
+  EXPECT_EQ(RecoveryHome::Bytes(h.data + sample), "the sample as the start wrote it");
+  EXPECT_EQ(h.Names(backup), (std::set<String>{kProject, kAlbumA}));
+}
+
+// A recovery folder that cannot be emptied (mode 0500; as root, whom the mode does not stop, the
+// test seam refuses the same) is set aside with what is left in it and told once: it stops no
+// later write, no removal after a save, and no start from offering the recovery beside it.
+TEST(RecoveryFiles, AFolderThatCannotBeEmptiedIsSetAsideOnceAndStopsNothing) {
+  const struct {
+    const char* name;
+    const char16_t* place;
+    std::function<void(const RecoveryHome&)> act;
+  } cases[] = {
+      {"the recovery's, by writes", u".recovery",
+       [](const RecoveryHome& h) {
+         for (int v = 3; v <= 5; ++v) EXPECT_NO_THROW(WriteRecoverySet(Set(v, v, 1), h.data, kProject));
+         EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kProject), Project(5));
+         EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kAlbumA), Album(kAlbumA, 5));
+       }},
+      {"the recovery's, by the removal after a save", u".recovery",
+       [](const RecoveryHome& h) {
+         EXPECT_NO_THROW(RemoveRecovery(h.data, kProject));
+         EXPECT_FALSE(DirectoryExists(h.recovery));
+       }},
+      {"the next content's, by a start", u".recovery.new",
+       [](const RecoveryHome& h) {
+         EXPECT_TRUE(RecoveryWaiting(h.data, kProject)) << "the recovery is offered";
+         EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kProject), Project(2));
+       }},
+      {"the next content's, by a write", u".recovery.new",
+       [](const RecoveryHome& h) {
+         EXPECT_NO_THROW(WriteRecoverySet(Set(3, 3, 1), h.data, kProject));
+         EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kProject), Project(3));
+       }},
+      {"the previous content's, by the removal after a save", u".recovery.old",
+       [](const RecoveryHome& h) {
+         EXPECT_NO_THROW(RemoveRecovery(h.data, kProject));
+         EXPECT_FALSE(DirectoryExists(h.recovery));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecoveryHome h;
+    WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
+    const String stuck = h.home.File(u"Quiltbook" + String(c.place) + u"/");
+    if (stuck != h.recovery) WriteTestFile(stuck + kProject, "left behind");
+    const std::string left = RecoveryHome::Bytes(stuck + kProject);
+    ASSERT_EQ(chmod(StringToUtf8(ExcludeTrailingPathDelimiter(stuck)).c_str(), 0500), 0);
+    if (geteuid() == 0) SetFolderNotEmptiedForTesting(stuck);
+    c.act(h);
+    // A second act of the kind tells nothing more.
+    c.act(h);
+    SetFolderNotEmptiedForTesting(u"");
+    h.ExpectUntouched();
+    const std::vector<String> aside = h.Beside(u"Quiltbook.recovery-");
+    ASSERT_EQ(aside.size(), 1u);
+    chmod(StringToUtf8(ExcludeTrailingPathDelimiter(aside[0])).c_str(), 0700);
+    EXPECT_EQ(RecoveryHome::Bytes(aside[0] + kProject), left) << "what was left in it is kept";
+    const std::vector<String> notices = TakeRecoveryNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(u"空にできなかった"), String::npos) << StringToUtf8(notices[0]);
+    EXPECT_NE(notices[0].find(aside[0]), String::npos) << StringToUtf8(notices[0]);
+  }
+}
+
+// A recovery write that fails leaves the recovery before it, and the user hears of it once, not
+// at each later write that fails too.
+TEST(RecoveryFiles, ARecoveryWriteThatFailsIsToldOnce) {
+  RecoveryHome h;
+  WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
+  std::atomic<int> told{0};
+  {
+    TRecoveryWriter writer(h.data, kProject);
+    writer.OnNotice = [&told] { ++told; };
+    SetAtomicWriteFaultForTesting(TAtomicWriteFault::Write, -1);
+    for (int v = 3; v <= 5; ++v) writer.Write(Set(v, v, 1));
+  }
+  SetAtomicWriteFaultForTesting(TAtomicWriteFault::None, 0);
+  const std::vector<String> notices = TakeRecoveryNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(u"復元用のフォルダに書き込めませんでした"), String::npos) << StringToUtf8(notices[0]);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kProject), Project(2));
+  EXPECT_EQ(RecoveryHome::Bytes(h.recovery + kAlbumA), Album(kAlbumA, 2));
+}
+
+// The next content's folder swapped for a link to another folder while it is filled (by a sync
+// tool, or anyone racing the writer): its files go into the folder the writer made, or nowhere,
+// never into the folder the link points to.
+TEST(RecoveryFiles, ALinkSwappedInForTheNextContentLeadsNoWriteElsewhere) {
+  RecoveryHome h;
+  const std::string place = StringToUtf8(h.home.File(u"Quiltbook.recovery.new"));
+  const std::string other = StringToUtf8(ExcludeTrailingPathDelimiter(h.other));
+  const std::string away = StringToUtf8(h.home.File(u"away"));
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    // Each folder the writer makes there is moved away once and a link put in its place.
+    for (int n = 0; !stop;) {
+      struct stat st{};
+      if (lstat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+          rename(place.c_str(), (away + std::to_string(n++)).c_str()) == 0)
+        symlink(other.c_str(), place.c_str());
+    }
+  });
+  for (int i = 0; i < 400; ++i) {
+    try {
+      WriteRecoverySet(Set(2 + i % 2, 2 + i % 2, 1), h.data, kProject);
+    } catch (const Exception&) {
+      // A write the swaps broke off; the next one tries again.
+    }
+  }
+  stop = true;
+  swapper.join();
+  h.ExpectUntouched();
+  EXPECT_EQ(h.Names(h.other), (std::set<String>{u"letter.txt", kProject, kAlbumA}));
+}
+
+// A restore writes the very bytes it checked: a recovered file that a sync tool changes while
+// the restore runs (here into an album cut short, and back) never reaches the data unchecked.
+TEST(RecoveryFiles, ARecoveredFileChangedAfterItsCheckNeverReachesTheData) {
+  const std::string good = Album(kAlbumA, 2), bad = good.substr(0, good.size() / 2);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    RecoveryHome h;
+    WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
+    const String file = h.recovery + kAlbumA;
+    std::atomic<bool> stop{false};
+    std::thread sync([&] {
+      for (int n = 0; !stop; ++n) {
+        try {
+          AtomicWriteFile(file, n % 2 ? bad : good, 0600, false);
+        } catch (const Exception&) {
+          // The recovery is gone.
+        }
+      }
+    });
+    try {
+      RestoreRecovery(h.data, kProject);
+    } catch (const Exception&) {
+      // Refused, or its folder not removed: either way the data is checked below.
+    }
+    stop = true;
+    sync.join();
+    const std::string restored = RecoveryHome::Bytes(h.data + kAlbumA);
+    EXPECT_TRUE(restored == Album(kAlbumA, 1) || restored == good) << restored.size() << " bytes";
+    TakeRecoveryNotices();
+  }
+}
+
+// A restore is all or nothing: a write that fails part-way (a folder named as a recovered album
+// in the data folder, a full disk) puts back what was replaced, removes the backup folder it
+// made, and sets the recovery aside, so that no later start fails at it again.
+TEST(RecoveryFiles, ARestoreThatFailsPartWayLeavesTheDataAsItWas) {
+  const TRecoverySet recovered{
+      Project(2), {{kAlbumA, Album(kAlbumA, 2)}, {kAlbumB, Album(kAlbumB, 1)}, {kAlbumC, Album(kAlbumC, 1)}}};
+  // The atomic writes of the restore: the copies of album A and of the project file, then album
+  // A, album C and the project file.
+  const struct {
+    const char* name;
+    std::function<void(const RecoveryHome&)> before;
+    int writesPassing;
+  } cases[] = {
+      {"a folder named as a recovered album",
+       [](const RecoveryHome& h) { WriteTestFile(h.data + kAlbumC + u"/photo.jpg", "photo"); }, -1},
+      {"a full disk at the project file, the last", [](const RecoveryHome&) {}, 4},
+      {"a full disk at the new album", [](const RecoveryHome&) {}, 3},
+      {"a full disk while the data is copied", [](const RecoveryHome&) {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecoveryHome h;
+    WriteRecoverySet(recovered, h.data, kProject);
+    ASSERT_TRUE(RecoveryWaiting(h.data, kProject));
+    c.before(h);
+    if (c.writesPassing >= 0) SetAtomicWriteFaultForTesting(TAtomicWriteFault::Write, 1, c.writesPassing);
+    try {
+      RestoreRecovery(h.data, kProject);
+      ADD_FAILURE() << "restored";
+    } catch (const EWriteError& e) {
+      const std::vector<String> aside = h.Beside(u"Quiltbook.recovery-");
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_NE(e.Message().find(u"データフォルダは変更していません"), String::npos) << StringToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(aside[0]), String::npos) << StringToUtf8(e.Message());
+      EXPECT_EQ(RecoveryHome::Bytes(aside[0] + kAlbumA), Album(kAlbumA, 2)) << "the recovery is kept";
+    }
+    SetAtomicWriteFaultForTesting(TAtomicWriteFault::None, 0);
+    h.ExpectUntouched();
+    EXPECT_FALSE(FileExists(h.data + kAlbumC));
+    EXPECT_TRUE(h.Beside(u"Quiltbook.before-recovery-").empty()) << "no backup folder of a restore undone";
+    EXPECT_FALSE(RecoveryWaiting(h.data, kProject)) << "not offered again";
   }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 namespace {
@@ -51,4 +52,22 @@ TEST(RecoveryWriterThread, SetsHandedOverWhileOthersAreWrittenEndWithTheLastOne)
   const String recovery = RecoveryFolderOf(scratch.data);
   EXPECT_EQ(ReadFileBytes(recovery + kProject), "project 59");
   EXPECT_EQ(ReadFileBytes(recovery + kAlbum), Numbered(59).Albums[0].second);
+}
+
+// What a write has to tell (here a file found in the next content's place and set aside) reaches
+// the caller from the worker, once, while the GUI thread keeps handing sets over.
+TEST(RecoveryWriterThread, WhatAWriteHasToTellIsToldFromTheWorkerOnce) {
+  TScratchData scratch;
+  TakeRecoveryNotices();
+  std::atomic<int> told{0};
+  {
+    TRecoveryWriter writer(scratch.data, kProject);
+    writer.OnNotice = [&told] { ++told; };
+    AtomicWriteFile(ExcludeTrailingPathDelimiter(scratch.data) + u".recovery.new", "a file", -1, false);
+    for (int n = 0; n < 10; ++n) writer.Write(Numbered(n));
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(TakeRecoveryNotices().size(), 1u);
+  for (const TDirEntry& e : ListDirectory(scratch.home))
+    if (e.name.starts_with(u"Quiltbook.recovery-")) DeleteFile(scratch.home + e.name);
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,9 +24,14 @@ std::string Path8(const String& p) { return StringToUtf8(p); }
 
 TAtomicWriteFault gFault = TAtomicWriteFault::None;
 int gFaultTimes = 0;  // < 0: until reset
+int gFaultAfter = 0;  // writes that pass the stage first
 
 bool TakeFault(TAtomicWriteFault stage) {
   if (gFault != stage) return false;
+  if (gFaultAfter > 0) {
+    --gFaultAfter;
+    return false;
+  }
   if (gFaultTimes > 0 && --gFaultTimes == 0) gFault = TAtomicWriteFault::None;
   return true;
 }
@@ -171,9 +177,10 @@ std::string ReadFileHead(const String& path, std::size_t limit) { return ReadReg
 
 std::string ReadFileBytes(const String& path, std::size_t maxBytes) { return ReadRegularFile(path, maxBytes, true); }
 
-void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times) {
+void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times, int after) {
   gFault = times == 0 ? TAtomicWriteFault::None : fault;
   gFaultTimes = times;
+  gFaultAfter = after;
 }
 
 namespace {
@@ -272,6 +279,43 @@ void AtomicWriteFile(const String& path, std::string_view data, int mode, bool f
   TAtomicFileWriter file(path, mode);
   file.Write(data);
   file.Commit(flush);
+}
+
+void AtomicWriteFileAt(int FolderFd, const String& Folder, const String& Name, std::string_view data, unsigned mode) {
+  const String path = IncludeTrailingPathDelimiter(Folder) + Name;
+  const std::string target = Path8(Name);
+  if (target.empty() || target.find('/') != std::string::npos || target.size() + 11 > NAME_MAX)
+    throw EFCreateError(CreateErrorMessage(path, EINVAL), EINVAL);
+  // The temporary name as mkstemp makes it: the target's name, ".tmp-" and six characters.
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 pick{std::random_device{}()};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target + ".tmp-";
+    for (int i = 0; i < 6; ++i) temp += kChars[pick() % (sizeof kChars - 1)];
+    fd = TakeFault(TAtomicWriteFault::Create)
+             ? (errno = EACCES, -1)
+             : ::openat(FolderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int e = errno;
+    throw EFCreateError(CreateErrorMessage(path, e), e);
+  }
+  int err = 0;
+  if (TakeFault(TAtomicWriteFault::Write) || !WriteAll(fd, data)) err = errno ? errno : EIO;
+  if (!err && ::fchmod(fd, mode) != 0) err = errno;
+  if (!err && (TakeFault(TAtomicWriteFault::Sync) || ::fsync(fd) != 0)) err = errno ? errno : EIO;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && (TakeFault(TAtomicWriteFault::Rename) ||
+               ::renameat(FolderFd, temp.c_str(), FolderFd, target.c_str()) != 0))
+    err = errno ? errno : EIO;
+  if (err) {
+    ::unlinkat(FolderFd, temp.c_str(), 0);
+    throw EWriteError(WriteErrorMessage(path, err), err);
+  }
+  ::fsync(FolderFd);
 }
 
 TDateTime FromTimespec(const struct timespec& ts) {

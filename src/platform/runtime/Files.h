@@ -41,6 +41,10 @@ std::string ReadFileHead(const String& path, std::size_t limit);
 // for a new file). Without flush nothing waits for the disk (the rename is still atomic): for
 // files the program writes again from its own data before each use, never for data.
 void AtomicWriteFile(const String& path, std::string_view data, int mode = -1, bool flush = true);
+// The same inside a folder opened (FolderFd), for a folder whose path may not lead to it any
+// more: the file named Name (a name, no path) in that folder itself, its temporary file named
+// as AtomicWriteFile names it. Folder is the folder's path for the messages. Flushed.
+void AtomicWriteFileAt(int FolderFd, const String& Folder, const String& Name, std::string_view data, unsigned mode);
 
 // A file written atomically in pieces, as they are made: they go into the temporary file at
 // once, so that the disk can take them meanwhile, and Commit flushes it and renames it over the
@@ -70,9 +74,10 @@ private:
 };
 
 // Test seam: makes the next atomic write fail at the given stage, or the next times writes
-// (every write until the seam is reset when times < 0).
+// (every write until the seam is reset when times < 0), after the first `after` writes have
+// passed that stage.
 enum class TAtomicWriteFault { None, Create, Write, Sync, Rename };
-void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times = 1);
+void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times = 1, int after = 0);
 
 // Folder listing: names (not paths) of the entries, "." and ".." left out.
 struct TDirEntry {
