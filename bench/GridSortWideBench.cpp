@@ -182,8 +182,9 @@ struct TOurs {
     grid.SetFixedCols(0);
     TMemoryStream s(Csv);
     grid.LoadFromCSVStream(s, false, 0);
-    loaded = grid.RowCount() == static_cast<int>(Rows.size()) + 1 && grid.ColCount() == kCols &&
-             grid.Cells(kCols - 1, 1) == Rows[0][kCols - 1] && grid.Cells(2, static_cast<int>(Rows.size())) == Rows.back()[2];
+    const int last = static_cast<int>(Rows.size());
+    loaded = grid.RowCount() == last + 1 && grid.ColCount() == kCols && grid.Cells(kCols - 1, 1) == Rows[0][kCols - 1] &&
+             grid.Cells(2, last) == Rows.back()[2];
   }
   double Sort(int Col, std::vector<double>& Cpu) {
     grid.RestoreRowOrder();

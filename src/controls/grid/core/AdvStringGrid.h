@@ -1987,6 +1987,8 @@ private:
   // Real column From moves to real index To (those between shift by one place): its cells, its
   // cells in the hidden rows' records, its visibility entry and saved width. No event.
   void MoveRealColumn(int From, int To);
+  // The real indexes of the display columns the platform grid's last column move moved.
+  int FMovedRealFrom = 0, FMovedRealTo = 0;
   // The record of a hidden real row, nullptr when the row is shown.
   const TGridItem* HiddenRowRecord(int ARow) const;
   // SetCheckBoxState for a hidden real row, on its record; False when it has no check box there.

@@ -271,7 +271,9 @@ void TAdvStringGrid::MoveRealColumn(int From, int To) {
 }
 
 void TAdvStringGrid::MoveColumnCells(int FromIndex, int ToIndex) {
-  MoveRealColumn(DisplayColToRealCol(FromIndex), DisplayColToRealCol(ToIndex));
+  FMovedRealFrom = DisplayColToRealCol(FromIndex);
+  FMovedRealTo = DisplayColToRealCol(ToIndex);
+  MoveRealColumn(FMovedRealFrom, FMovedRealTo);
 }
 
 void TAdvStringGrid::DropColumnCells(int ACol) {

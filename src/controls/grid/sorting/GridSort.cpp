@@ -811,7 +811,8 @@ public:
       const int row = Sorted[k].Row - FFrom;
       FOrder[k] = row;
       const bool equal = k > 0 && Sorted[k].Value == Sorted[k - 1].Value;
-      FRank[static_cast<std::size_t>(row)] = equal ? FRank[static_cast<std::size_t>(FOrder[k - 1])] : static_cast<int>(k);
+      FRank[static_cast<std::size_t>(row)] =
+          equal ? FRank[static_cast<std::size_t>(FOrder[k - 1])] : static_cast<int>(k);
       tied = tied || equal;
     }
     FTied = tied;
@@ -896,7 +897,8 @@ private:
     FTie.resize(n);
     for (std::size_t i = 0; i < n; ++i)
       if (FKeyed[i])
-        FTie[static_cast<std::size_t>(FPlace[i])] = TTieItem::Of(Keys[static_cast<std::size_t>(FWhere[i])], static_cast<int>(i));
+        FTie[static_cast<std::size_t>(FPlace[i])] =
+            TTieItem::Of(Keys[static_cast<std::size_t>(FWhere[i])], static_cast<int>(i));
     FEqual.resize(n);
     bool tied = false;
     ForEachTie([&](int S, int E) {
@@ -1260,7 +1262,9 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
         // Numbers alone order the sort column: sorted once, they end the sort when no two are
         // equal, and otherwise only the rows of equal numbers go on to the columns to the right.
         std::vector<TColumnKeys::Number> sorted = keys->Numbers();
-        if (std::none_of(sorted.begin(), sorted.end(), [](const TColumnKeys::Number& N) { return std::isnan(N.Value); })) {
+        auto isNaN = [](const TColumnKeys::Number& N) { return std::isnan(N.Value); };
+        if (sorted.size() == static_cast<std::size_t>(ToRow - FromRow + 1) &&
+            std::none_of(sorted.begin(), sorted.end(), isNaN)) {
           keys.reset();
           std::sort(sorted.begin(), sorted.end(),
                     [](const TColumnKeys::Number& A, const TColumnKeys::Number& B) { return A.Value < B.Value; });

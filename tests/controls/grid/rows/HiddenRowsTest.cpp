@@ -287,6 +287,7 @@ TEST(GridHiddenRows, ColumnsInsertedRemovedOrMovedTakeTheHiddenRowsAlong) {
         g.SetColumnCalcType(1, acSUM);
         ASSERT_EQ(g.Cells(1, 9), u"36.00");
       }
+      g.SortSettings.Column = 1;
       if (c.hiddenCol >= 0) g.HideColumn(c.hiddenCol);
       g.HideRows(3, 4);
       ASSERT_EQ(g.RowCount(), 8);
@@ -295,6 +296,8 @@ TEST(GridHiddenRows, ColumnsInsertedRemovedOrMovedTakeTheHiddenRowsAlong) {
         case ColumnOp::Remove: g.RemoveCols(c.a, c.b); break;
         case ColumnOp::Move: g.MoveColumn(c.a, c.b); break;
       }
+      // A move takes the sort column along, by its real index.
+      if (c.op == ColumnOp::Move) EXPECT_EQ(g.SortSettings.Column, valueCol);
       const int width = static_cast<int>(want[1].size());
       if (footer) {
         // Hidden rows count: the sum is the one of all eight rows, hidden or not.

@@ -201,8 +201,8 @@ TEST(GridSortTies, EqualKeysKeepTheQuicksortOrder) {
        ssAlphaNoCase, false, false, blFirst, sdDescending},
       // A sort column of numbers alone: distinct, or with ties that the columns to the right settle.
       {"distinct numbers in the sort column", tUnique, {tNumbers, tCase, tOne, tLong, tNumbers}},
-      {"numbers in the sort column, long texts among the ties, descending", tNumbers, {tLong, tNumbers, tCase, tOne, tLong},
-       true, ssAlphabetic, false, false, blFirst, sdDescending},
+      {"numbers in the sort column, long texts among the ties, descending", tNumbers,
+       {tLong, tNumbers, tCase, tOne, tLong}, true, ssAlphabetic, false, false, blFirst, sdDescending},
       {"an excluded column among the ties", tWide, {tNumbers, tCase, tNumbers, tOne, tDates}, true, ssAlphabetic, false,
        false, blFirst, sdAscending, false, false, 3},
   };
