@@ -556,7 +556,7 @@ void TStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FColCount || ToIndex >= FColCount)
     throw EInvalidGridOperation(kSIndexOutOfRange);
   if (FromIndex == ToIndex) return;
-  FStore.MoveColumn(FromIndex, ToIndex);
+  MoveColumnCells(FromIndex, ToIndex);
   MoveSize(FColWidths, FromIndex, ToIndex);
   ColumnMoved(FromIndex, ToIndex);
   UpdateScrollBars();
@@ -586,6 +586,10 @@ void TStringGrid::DeleteRow(int ARow) {
 
 void TStringGrid::DeleteColumn(int ACol) {
   MoveColumn(ACol, FColCount - 1);
-  FStore.ClearColumn(FColCount - 1);
+  DropColumnCells(FColCount - 1);
   SetColCount(FColCount - 1);
 }
+
+void TStringGrid::MoveColumnCells(int FromIndex, int ToIndex) { FStore.MoveColumn(FromIndex, ToIndex); }
+
+void TStringGrid::DropColumnCells(int ACol) { FStore.ClearColumn(ACol); }

@@ -191,6 +191,11 @@ protected:
   virtual void TopLeftChanged();
   virtual void ColumnMoved(int FromIndex, int ToIndex);
   virtual void RowMoved(int FromIndex, int ToIndex);
+  // The cells of column FromIndex moving to ToIndex (those between shift by one place), and the
+  // cells of column ACol dropped, for MoveColumn and DeleteColumn: a grid that keeps cells of its
+  // own beside the store, or maps its columns onto the store's, moves them there too.
+  virtual void MoveColumnCells(int FromIndex, int ToIndex);
+  virtual void DropColumnCells(int ACol);
   virtual bool CanEditShow();
   virtual String GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const String& Value);

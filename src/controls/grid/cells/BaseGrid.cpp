@@ -110,6 +110,10 @@ void TBaseGrid::FreeCellPropertiesRange(int Col1, int Row1, int Row2, int Col2) 
     }
 }
 
+void TBaseGrid::FreeHeldCellProperties(void* Object) {
+  if (Object) ReleaseRecord(static_cast<TCellProperties*>(static_cast<TObject*>(Object)), true);
+}
+
 void TBaseGrid::FreeAllCellProperties() { FreeCellPropertiesRange(0, 0, RowCount() - 1, ColCount() - 1); }
 
 TObject* TBaseGrid::GraphicObjects(int ACol, int ARow) const {

@@ -58,6 +58,9 @@ public:
   // Frees the records of the range (and their TCellGraphic graphics); nothing until a record was
   // ever made.
   void FreeCellPropertiesRange(int Col1, int Row1, int Row2, int Col2);
+  // Frees a cell's record, graphic included, that a cell object slot held and that now lives
+  // outside the store (a hidden row's); nullptr is ignored.
+  void FreeHeldCellProperties(void* Object);
   void FreeAllCellProperties();
   // Empty the slots and texts; the records are the callers' to free first.
   void ClearColumn(int ACol);

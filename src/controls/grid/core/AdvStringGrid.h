@@ -1866,6 +1866,10 @@ private:
   void HintShow(THintInfo& Info) override;
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void RowMoved(int FromIndex, int ToIndex) override;
+  // Display columns moved or dropped by the platform grid: the real columns they show move,
+  // with their visibility entries and the hidden rows' cells.
+  void MoveColumnCells(int FromIndex, int ToIndex) override;
+  void DropColumnCells(int ACol) override;
   virtual void BeforeSelectAll(TGridRect&) {}
   virtual void WheelStepHook(int, bool&) {}
   bool WheelDownOverride(TShiftState Shift, TPoint MousePos);
@@ -1980,6 +1984,11 @@ private:
   void PutBackHiddenRow(const TGridItem& Item, int ARow);
   // Restores the rows hidden as hide level Level, each at the display row of its real index.
   void UnHideRowsOfLevel(int Level);
+  // Real column From moves to real index To (those between shift by one place): its cells, its
+  // cells in the hidden rows' records, its visibility entry and saved width. No event.
+  void MoveRealColumn(int From, int To);
+  // The real indexes of the display columns the platform grid's last column move moved.
+  int FMovedRealFrom = 0, FMovedRealTo = 0;
   // The record of a hidden real row, nullptr when the row is shown.
   const TGridItem* HiddenRowRecord(int ARow) const;
   // SetCheckBoxState for a hidden real row, on its record; False when it has no check box there.

@@ -15,7 +15,8 @@ int Follow(int I, int From, int To) {
 }  // namespace
 
 void TAdvStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
-  const int rf = RealColIndex(FromIndex), rt = RealColIndex(ToIndex);
+  // The real columns of the move, as they were before it (MoveColumnCells).
+  const int rf = FMovedRealFrom, rt = FMovedRealTo;
   if (EnhRowColMove) FMouse.MovedDuringPress = true;
   if (SortSettings.Column >= 0) SortSettings.Column = Follow(SortSettings.Column, rf, rt);
   if (SortSettings.IndexShow) {

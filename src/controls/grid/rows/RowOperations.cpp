@@ -241,39 +241,119 @@ void TAdvStringGrid::RemoveSelectedRows() {
   EndUpdate();
 }
 
+namespace {
+// Entry From of a per-column table moved to To, the entries between shifting by one place; the
+// table grows with Fill to hold both.
+template <typename T, typename V>
+void MoveEntry(std::vector<T>& Table, int From, int To, V Fill) {
+  const auto need = static_cast<std::size_t>(std::max(From, To)) + 1;
+  if (Table.size() < need) Table.resize(need, Fill);
+  const auto f = Table.begin() + From, t = Table.begin() + To;
+  if (From < To) std::rotate(f, f + 1, t + 1);
+  else std::rotate(t, f, f + 1);
+}
+}  // namespace
+
+void TAdvStringGrid::MoveRealColumn(int From, int To) {
+  if (From == To || From < 0 || To < 0) return;
+  CellStore().MoveColumn(From, To);
+  // The tables cover the columns up to the last hidden one; beyond, every column is visible.
+  if (static_cast<std::size_t>(std::min(From, To)) < FColumnVisible.size()) {
+    MoveEntry(FColumnVisible, From, To, true);
+    MoveEntry(FSavedColWidths, From, To, 0);
+  }
+  for (auto& item : FHiddenRows) {
+    TStringList& cells = item->Items();
+    if (cells.Count() <= std::min(From, To)) continue;
+    while (cells.Count() <= std::max(From, To)) cells.Add(String());
+    cells.Move(From, To);
+  }
+}
+
+void TAdvStringGrid::MoveColumnCells(int FromIndex, int ToIndex) {
+  FMovedRealFrom = DisplayColToRealCol(FromIndex);
+  FMovedRealTo = DisplayColToRealCol(ToIndex);
+  MoveRealColumn(FMovedRealFrom, FMovedRealTo);
+}
+
+void TAdvStringGrid::DropColumnCells(int ACol) {
+  const int real = DisplayColToRealCol(ACol), total = ColCount() + FHiddenColCount;
+  CellStore().ClearColumn(real);
+  for (auto& item : FHiddenRows) {
+    TStringList& cells = item->Items();
+    if (real >= cells.Count()) continue;
+    FreeHeldCellProperties(cells.Objects(real));
+    cells.SetObject(real, nullptr);
+    cells.SetString(real, String());
+  }
+  // The caller lowers the column count, which drops the last real column: the emptied one goes
+  // there, past the hidden columns behind it.
+  MoveRealColumn(real, total - 1);
+}
+
 void TAdvStringGrid::InsertCols(int ACol, int Count) {
   if (Count <= 0 || ACol < 0 || ACol > ColCount()) return;
   const int oldCols = ColCount();
   const int total = oldCols + NumHiddenColumns();
+  // Widths are the display columns': the new ones come before the display column of ACol.
+  const int display = RealColToDisplayCol(ACol);
   std::vector<int> widths;
-  for (int c = ACol; c < oldCols; ++c) widths.push_back(ColWidths(c));
+  for (int c = display; c < oldCols; ++c) widths.push_back(ColWidths(c));
   SetColCount(oldCols + Count);
   // The empty columns at the end (beyond the hidden ones) move to ACol, one by one.
   for (int i = 0; i < Count; ++i) CellStore().MoveColumn(total + i, ACol + i);
-  for (int c = ACol; c < ACol + Count; ++c) SetColWidths(c, DefaultColWidth());
-  for (std::size_t i = 0; i < widths.size(); ++i) SetColWidths(ACol + Count + static_cast<int>(i), widths[i]);
-  if (static_cast<std::size_t>(ACol) < FColumnVisible.size())
+  for (int c = display; c < display + Count; ++c) SetColWidths(c, DefaultColWidth());
+  for (std::size_t i = 0; i < widths.size(); ++i) SetColWidths(display + Count + static_cast<int>(i), widths[i]);
+  if (static_cast<std::size_t>(ACol) < FColumnVisible.size()) {
     FColumnVisible.insert(FColumnVisible.begin() + ACol, static_cast<std::size_t>(Count), true);
+    if (static_cast<std::size_t>(ACol) < FSavedColWidths.size())
+      FSavedColWidths.insert(FSavedColWidths.begin() + ACol, static_cast<std::size_t>(Count), 0);
+  }
+  // The hidden rows' cells make room as the shown rows' do.
+  for (auto& item : FHiddenRows) {
+    TStringList& cells = item->Items();
+    if (ACol >= cells.Count()) continue;
+    for (int i = 0; i < Count; ++i) cells.InsertObject(ACol, String(), nullptr);
+  }
   // No changed-cells notice; the footer counts the new columns all the same.
   UpdateFooter(-1);
 }
 
 void TAdvStringGrid::RemoveCols(int ACol, int Count) {
   const int total = ColCount() + NumHiddenColumns();
-  if (ACol < 0 || ACol >= ColCount()) return;
+  if (ACol < 0 || ACol >= total) return;
   Count = std::min(Count, total - ACol);
   if (Count <= 0) return;
+  // Hidden columns of the range leave the hidden count, shown ones the column count.
+  int hidden = 0;
+  for (int c = ACol; c < ACol + Count; ++c)
+    if (IsHiddenColumn(c)) ++hidden;
+  const int shown = Count - hidden;
+  const int display = RealColToDisplayCol(ACol);
   TFooterCalcHold footer(*this);
   ClearCols(ACol, Count);
-  std::vector<int> widths;
-  for (int c = ACol + Count; c < ColCount(); ++c) widths.push_back(ColWidths(c));
-  for (int i = 0; i < Count; ++i) CellStore().MoveColumn(ACol, total - 1);
-  for (std::size_t i = 0; i < widths.size(); ++i) SetColWidths(ACol + static_cast<int>(i), widths[i]);
-  if (static_cast<std::size_t>(ACol) < FColumnVisible.size()) {
-    const auto last = std::min(FColumnVisible.size(), static_cast<std::size_t>(ACol + Count));
-    FColumnVisible.erase(FColumnVisible.begin() + ACol, FColumnVisible.begin() + static_cast<std::ptrdiff_t>(last));
+  // The hidden rows' cells of the range go with their records.
+  for (auto& item : FHiddenRows) {
+    TStringList& cells = item->Items();
+    const int end = std::min(ACol + Count, cells.Count());
+    for (int c = end - 1; c >= ACol; --c) {
+      FreeHeldCellProperties(cells.Objects(c));
+      cells.Delete(c);
+    }
   }
-  SetColCount(std::max(1, ColCount() - Count));
+  std::vector<int> widths;
+  for (int c = display + shown; c < ColCount(); ++c) widths.push_back(ColWidths(c));
+  for (int i = 0; i < Count; ++i) CellStore().MoveColumn(ACol, total - 1);
+  for (std::size_t i = 0; i < widths.size(); ++i) SetColWidths(display + static_cast<int>(i), widths[i]);
+  auto erase = [&](auto& Table) {
+    if (static_cast<std::size_t>(ACol) >= Table.size()) return;
+    const auto last = std::min(Table.size(), static_cast<std::size_t>(ACol + Count));
+    Table.erase(Table.begin() + ACol, Table.begin() + static_cast<std::ptrdiff_t>(last));
+  };
+  erase(FColumnVisible);
+  erase(FSavedColWidths);
+  FHiddenColCount -= hidden;
+  SetColCount(std::max(1, ColCount() - shown));
   CellsChanged(TRect{ACol, 0, ACol + Count, RowCount() - 1});
   footer.Release();
 }

@@ -789,24 +789,34 @@ public:
     for (std::size_t k = 0; k < n; ++k) FOrder[k] = static_cast<int>(k);
     FTied = n > 1;
     int c = FFirst;
-    std::vector<TKey> keys;
     if (First) {
+      std::vector<TKey> keys;
       if (!First->OrderKeys(keys)) return false;
       FWhere = FOrder;
+      FKeyed.assign(n, 1);
       FTied = Refine(keys);
       ++c;
     }
-    std::vector<int> rows;
-    for (; c <= FLast && FTied; ++c) {
-      if (FExcluded(c)) continue;
-      TiedRows(rows);
-      const std::unique_ptr<TColumnKeys> column = FRead(c, rows);
-      if (column && column->Constant()) continue;  // every tie stays whole
-      if (!column || !column->OrderKeys(keys)) break;
-      FTied = Refine(keys);
-    }
-    FRest = c <= FLast ? c : -1;
+    ReadColumns(c);
     return true;
+  }
+  // The first column's order given: Sorted holds its numbers of every row in ascending order, no
+  // NaN among them; the columns are read from the next one.
+  void BuildSorted(const std::vector<TColumnKeys::Number>& Sorted) {
+    const auto n = static_cast<std::size_t>(FCount);
+    FRank.assign(n, 0);
+    FOrder.resize(n);
+    bool tied = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const int row = Sorted[k].Row - FFrom;
+      FOrder[k] = row;
+      const bool equal = k > 0 && Sorted[k].Value == Sorted[k - 1].Value;
+      FRank[static_cast<std::size_t>(row)] =
+          equal ? FRank[static_cast<std::size_t>(FOrder[k - 1])] : static_cast<int>(k);
+      tied = tied || equal;
+    }
+    FTied = tied;
+    ReadColumns(FFirst + 1);
   }
   bool Built() const { return !FRank.empty(); }
   // -1, 0 or 1 as the columns from the first to the one Rest() names order the two rows.
@@ -829,6 +839,22 @@ public:
 
 private:
   using TKey = TColumnKeys::OrderKey;
+  // The columns from C on, each ordering the rows still tied, while some are; Rest() is the column
+  // they stop at.
+  void ReadColumns(int C) {
+    std::vector<TKey> keys;
+    std::vector<int> rows;
+    int c = C;
+    for (; c <= FLast && FTied; ++c) {
+      if (FExcluded(c)) continue;
+      TiedRows(rows);
+      const std::unique_ptr<TColumnKeys> column = FRead(c, rows);
+      if (column && column->Constant()) continue;  // every tie stays whole
+      if (!column || !column->OrderKeys(keys)) break;
+      FTied = Refine(keys);
+    }
+    FRest = c <= FLast ? c : -1;
+  }
   // Calls Visit(first, end) for each range of positions in the order whose rows tie.
   template <typename F>
   void ForEachTie(F Visit) {
@@ -843,67 +869,131 @@ private:
   // The rows still tied, in the order of the rows (which the cells are read fastest in); where
   // each row's key will be among their keys.
   void TiedRows(std::vector<int>& Rows) {
-    std::vector<char> tied(static_cast<std::size_t>(FCount), 0);
+    FKeyed.assign(static_cast<std::size_t>(FCount), 0);
     ForEachTie([&](int S, int E) {
-      for (int k = S; k < E; ++k) tied[static_cast<std::size_t>(FOrder[static_cast<std::size_t>(k)])] = 1;
+      for (int k = S; k < E; ++k) FKeyed[static_cast<std::size_t>(FOrder[static_cast<std::size_t>(k)])] = 1;
     });
     Rows.clear();
     FWhere.resize(static_cast<std::size_t>(FCount));
     for (int i = 0; i < FCount; ++i)
-      if (tied[static_cast<std::size_t>(i)]) {
+      if (FKeyed[static_cast<std::size_t>(i)]) {
         FWhere[static_cast<std::size_t>(i)] = static_cast<int>(Rows.size());
         Rows.push_back(FFrom + i);
       }
   }
-  // Orders the rows of each tie by their Keys (placed as FWhere says) and splits it where they
-  // differ: a row's rank is the position of its tie's first row in the order. True while some
-  // rows still tie.
+  // Orders the rows of each tie by their Keys (placed as FWhere says, for the rows FKeyed marks)
+  // and splits it where they differ: a row's rank is the position of its tie's first row in the
+  // order. True while some rows still tie.
   bool Refine(const std::vector<TKey>& Keys) {
     auto keyOf = [&](int Row) -> const TKey& {
       return Keys[static_cast<std::size_t>(FWhere[static_cast<std::size_t>(Row)])];
     };
-    auto keyAt = [&](int k) -> const TKey& { return keyOf(FOrder[static_cast<std::size_t>(k)]); };
-    // A tie's rows are sorted as small records: the key's class, its heads or its number's bits
-    // in their order, and the text's length; the key itself decides only longer texts of equal
-    // heads. The room is kept from column to column.
-    auto compare = [&](const TTieItem& A, const TTieItem& B) {
-      if (A.Class != B.Class) return A.Class < B.Class ? -1 : 1;
-      for (std::size_t h = 0; h < kTextHeads; ++h)
-        if (A.Head[h] != B.Head[h]) return A.Head[h] < B.Head[h] ? -1 : 1;
-      if (A.Length <= 4 * kTextHeads && B.Length <= 4 * kTextHeads) return A.Length < B.Length ? -1 : A.Length > B.Length ? 1 : 0;
-      return TKey::Compare(keyOf(A.Row), keyOf(B.Row));
-    };
-    std::vector<TTieItem>& tie = FTie;
+    const auto n = static_cast<std::size_t>(FCount);
+    // Each row's record goes to the row's place in the order, the keys read in their own order
+    // (that of the rows); a tie's records are then sorted where they stand. The room is kept
+    // from column to column.
+    FPlace.resize(n);
+    for (std::size_t k = 0; k < n; ++k) FPlace[static_cast<std::size_t>(FOrder[k])] = static_cast<int>(k);
+    FTie.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+      if (FKeyed[i])
+        FTie[static_cast<std::size_t>(FPlace[i])] =
+            TTieItem::Of(Keys[static_cast<std::size_t>(FWhere[i])], static_cast<int>(i));
+    FEqual.resize(n);
     bool tied = false;
     ForEachTie([&](int S, int E) {
-      int k = S + 1;
-      while (k < E && TKey::Compare(keyAt(S), keyAt(k)) == 0) ++k;
-      if (k == E) {  // the tie stays whole
-        tied = true;
-        return;
+      TTieItem* tie = FTie.data() + S;
+      const auto count = static_cast<std::size_t>(E - S);
+      std::size_t k = 1;
+      while (k < count && TTieItem::SameHeads(tie[0], tie[k])) ++k;
+      if (k == count) {
+        // The heads alone show every key equal unless the texts go on beyond them.
+        bool whole = true;
+        if (tie[0].Length > kTieUnits)
+          for (k = 1; k < count && whole; ++k) whole = TKey::Compare(keyOf(tie[0].Row), keyOf(tie[k].Row)) == 0;
+        if (whole) {  // the tie stays whole
+          tied = true;
+          return;
+        }
       }
-      tie.clear();
-      for (k = S; k < E; ++k) tie.push_back(TTieItem::Of(keyAt(k), FOrder[static_cast<std::size_t>(k)]));
-      auto less = [&](const TTieItem& A, const TTieItem& B) { return compare(A, B) < 0; };
-      if (tie.size() == 2) {
-        if (less(tie[1], tie[0])) std::swap(tie[0], tie[1]);
-      } else {
-        std::sort(tie.begin(), tie.end(), less);
-      }
-      for (k = S; k < E; ++k) {
-        const TTieItem& t = tie[static_cast<std::size_t>(k - S)];
-        FOrder[static_cast<std::size_t>(k)] = t.Row;
-        const bool equal = k > S && compare(tie[static_cast<std::size_t>(k - S - 1)], t) == 0;
-        RankAt(k) = k == S ? S : equal ? RankAt(k - 1) : k;
-        tied = tied || equal;
+      char* equal = FEqual.data() + S;
+      SortTie(tie, count, equal, [&](int Row) { return keyOf(Row).Text; });
+      for (int p = S; p < E; ++p) {
+        FOrder[static_cast<std::size_t>(p)] = tie[p - S].Row;
+        const bool same = p > S && equal[p - S];
+        RankAt(p) = p == S ? S : same ? RankAt(p - 1) : p;
+        tied = tied || same;
       }
     });
     return tied;
+  }
+  static constexpr std::size_t kTieUnits = 4 * kTextHeads;
+  struct TTieItem;
+  // Sorts Count records of a tie in the order of their keys: by class, then by the heads (a
+  // text's code units from an offset on, kTieUnits of them, or a number's bits in their order)
+  // and, where a text ends among them, by length. Records whose heads leave two texts longer than
+  // that apart are sorted again by the next code units of their texts (TextOf(row)), range by
+  // range, without recursion, until their texts end. Equal[i]: record i's key equals record
+  // i - 1's.
+  struct TTieRange {
+    std::size_t First, Last, Offset;
+  };
+  template <typename TTextOf>
+  void SortTie(TTieItem* Items, std::size_t Count, char* Equal, TTextOf TextOf) {
+    using TRange = TTieRange;
+    std::vector<TRange>& ranges = FRanges;
+    ranges.assign(1, TRange{0, Count, 0});
+    Equal[0] = 0;
+    while (!ranges.empty()) {
+      const TRange range = ranges.back();
+      ranges.pop_back();
+      const std::size_t end = range.Offset + kTieUnits;
+      auto less = [end](const TTieItem& A, const TTieItem& B) {
+        if (A.Class != B.Class) return A.Class < B.Class;
+        for (std::size_t h = 0; h < kTextHeads; ++h)
+          if (A.Head[h] != B.Head[h]) return A.Head[h] < B.Head[h];
+        // A text that ends here comes before every longer one of the same units.
+        if (A.Length <= end || B.Length <= end) return A.Length < B.Length;
+        return false;
+      };
+      TTieItem* const first = Items + range.First;
+      TTieItem* const last = Items + range.Last;
+      if (last - first == 2) {
+        if (less(first[1], first[0])) std::swap(first[0], first[1]);
+      } else {
+        std::sort(first, last, less);
+      }
+      // Runs the heads leave apart go on from the next code units.
+      for (TTieItem* run = first; run != last;) {
+        TTieItem* next = run + 1;
+        while (next != last && !less(*run, *next)) {
+          Equal[next - Items] = 1;
+          ++next;
+        }
+        if (next != last) Equal[next - Items] = 0;
+        if (next - run > 1 && run->Length > end) {
+          for (TTieItem* it = run; it != next; ++it) {
+            const String& text = *TextOf(it->Row);
+            std::fill(std::begin(it->Head), std::end(it->Head), 0);
+            for (std::size_t k = 0; k < kTieUnits && end + k < text.size(); ++k)
+              it->Head[k / 4] |= static_cast<std::uint64_t>(text[end + k]) << (16 * (3 - k % 4));
+          }
+          ranges.push_back({static_cast<std::size_t>(run - Items), static_cast<std::size_t>(next - Items), end});
+        }
+        run = next;
+      }
+    }
   }
   struct TTieItem {
     std::uint64_t Head[kTextHeads];
     std::uint32_t Length;
     int Class, Row;
+    // Whether the heads leave the keys of A and B equal: the same class and heads, and the same
+    // length unless both texts go on beyond the heads.
+    static bool SameHeads(const TTieItem& A, const TTieItem& B) {
+      return A.Class == B.Class && std::equal(std::begin(A.Head), std::end(A.Head), std::begin(B.Head)) &&
+             (A.Length == B.Length || (A.Length > kTieUnits && B.Length > kTieUnits));
+    }
     static TTieItem Of(const TKey& K, int Row) {
       TTieItem t{{}, K.Length, K.Class, Row};
       std::copy(std::begin(K.Head), std::end(K.Head), t.Head);
@@ -925,7 +1015,11 @@ private:
   TRead FRead;
   std::vector<int> FRank, FOrder;
   std::vector<int> FWhere;  // row (less the first) -> its key's place among the keys read
-  std::vector<TTieItem> FTie;
+  std::vector<TTieItem> FTie;  // the records, at their rows' places in the order
+  std::vector<int> FPlace;     // row (less the first) -> its place in the order
+  std::vector<char> FKeyed;    // row (less the first) -> whether the keys read hold its key
+  std::vector<char> FEqual;    // place -> whether its key equals the one before
+  std::vector<TTieRange> FRanges;
   int FRest = -1;
   bool FTied = false;
 };
@@ -1143,31 +1237,50 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
         sortValues(keys->Numbers());
         return;
       }
+      // The rows in the order of ranks that compare as the sort column and the columns to its
+      // right would, up to the first column that has no order of its own.
+      auto sortByRanks = [&](const TRowRanks& Ranks) {
+        const int rest = Ranks.Rest();
+        if (!Ranks.Tied() && (selfTies || rest < 0)) {
+          // No two rows tie: the sort can end in no other order than theirs.
+          ApplyRowOrder(FromRow, Ranks.RowsInOrder(FSortSign < 0));
+          return;
+        }
+        std::vector<TColumnKeys::Number> byRank;
+        byRank.reserve(static_cast<std::size_t>(ToRow - FromRow + 1));
+        for (int r = FromRow; r <= ToRow; ++r) byRank.push_back(TColumnKeys::Number{double(Ranks.Rank(r)), r, 0});
+        if (rest < 0) {
+          sortValues(byRank);
+        } else {
+          using TNumber = TColumnKeys::Number;
+          sortRecords(
+              byRank, [](const TNumber& A, const TNumber& B) { return CompareNumbers(A.Value, B.Value); },
+              [&](int A, int B) { return CompareRowsByColumn(rest, A, B); });
+        }
+      };
+      if (full && keys->NumbersOnly() && keys->ValuesDecide()) {
+        // Numbers alone order the sort column: sorted once, they end the sort when no two are
+        // equal, and otherwise only the rows of equal numbers go on to the columns to the right.
+        std::vector<TColumnKeys::Number> sorted = keys->Numbers();
+        auto isNaN = [](const TColumnKeys::Number& N) { return std::isnan(N.Value); };
+        if (sorted.size() == static_cast<std::size_t>(ToRow - FromRow + 1) &&
+            std::none_of(sorted.begin(), sorted.end(), isNaN)) {
+          keys.reset();
+          std::sort(sorted.begin(), sorted.end(),
+                    [](const TColumnKeys::Number& A, const TColumnKeys::Number& B) { return A.Value < B.Value; });
+          TRowRanks ranks(ACol, ColCount() - 1, FromRow, ToRow, excluded, read);
+          ranks.BuildSorted(sorted);
+          sortByRanks(ranks);
+          return;
+        }
+      }
       if (full) {
-        // The sort column and the columns to its right ranked together: the rank compares as the
-        // columns would, up to the first column that has no order of its own.
         // A column of one value leaves every row tied: the ranks begin at the next column.
         const bool constant = keys->Constant();
         TRowRanks ranks(constant ? ACol + 1 : ACol, ColCount() - 1, FromRow, ToRow, excluded, read);
         if (constant ? ranks.Build() : ranks.Build(keys.get())) {
           keys.reset();
-          const int rest = ranks.Rest();
-          if (!ranks.Tied() && (selfTies || rest < 0)) {
-            // No two rows tie: the sort can end in no other order than theirs.
-            ApplyRowOrder(FromRow, ranks.RowsInOrder(FSortSign < 0));
-            return;
-          }
-          std::vector<TColumnKeys::Number> byRank;
-          byRank.reserve(static_cast<std::size_t>(ToRow - FromRow + 1));
-          for (int r = FromRow; r <= ToRow; ++r) byRank.push_back(TColumnKeys::Number{double(ranks.Rank(r)), r, 0});
-          if (rest < 0) {
-            sortValues(byRank);
-          } else {
-            using TNumber = TColumnKeys::Number;
-            sortRecords(
-                byRank, [](const TNumber& A, const TNumber& B) { return CompareNumbers(A.Value, B.Value); },
-                [&](int A, int B) { return CompareRowsByColumn(rest, A, B); });
-          }
+          sortByRanks(ranks);
           return;
         }
       }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,4 +190,129 @@ TEST(GridHiddenRows, ARowListHidesAsOneLevelAndAllComeBackInPlace) {
   EXPECT_EQ(g.GetHiddenRowCount(), 0);
   for (int r = 0; r < 10; ++r) EXPECT_EQ(g.Cells(4, r), Label(4, r)) << r;
   EXPECT_EQ(g.RowHeights(7), 31);
+}
+
+namespace {
+
+enum class ColumnOp { Insert, Remove, Move };
+
+struct ColumnCase {
+  const char* name;
+  ColumnOp op;
+  int a, b;  // Insert and Remove: real column, count; Move: display columns from, to
+  int hiddenCol;  // a column hidden over the operation too, or -1
+};
+
+// A 4 x 10 grid's cells: titles in row 0, rows 1..8 read "r<n>", "<n>", "x<n>", "A" or "B",
+// row 9 is empty.
+std::vector<std::vector<String>> StartingCells() {
+  std::vector<std::vector<String>> m(10, std::vector<String>(4));
+  m[0] = {u"名前", u"値", u"記号", u"組"};
+  for (int r = 1; r <= 8; ++r)
+    m[static_cast<std::size_t>(r)] = {u"r" + IntToStr(r), IntToStr(r), u"x" + IntToStr(r), r % 2 ? u"A" : u"B"};
+  return m;
+}
+
+// The cells the grid should hold, in real columns, after Case, and its hidden columns then: the
+// same operation on a model.
+std::vector<std::vector<String>> ExpectedColumns(const ColumnCase& Case, std::vector<bool>& Hidden) {
+  std::vector<std::vector<String>> m = StartingCells();
+  Hidden.assign(4, false);
+  if (Case.hiddenCol >= 0) Hidden[static_cast<std::size_t>(Case.hiddenCol)] = true;
+  auto display = [&](int d) {
+    for (int c = 0, n = 0; c < static_cast<int>(Hidden.size()); ++c)
+      if (!Hidden[static_cast<std::size_t>(c)] && n++ == d) return c;
+    return -1;
+  };
+  for (auto& row : m) {
+    switch (Case.op) {
+      case ColumnOp::Insert: row.insert(row.begin() + Case.a, static_cast<std::size_t>(Case.b), String()); break;
+      case ColumnOp::Remove: row.erase(row.begin() + Case.a, row.begin() + Case.a + Case.b); break;
+      case ColumnOp::Move: {
+        const int f = display(Case.a), t = display(Case.b);
+        String v = row[static_cast<std::size_t>(f)];
+        row.erase(row.begin() + f);
+        row.insert(row.begin() + t, v);
+        break;
+      }
+    }
+  }
+  switch (Case.op) {
+    case ColumnOp::Insert: Hidden.insert(Hidden.begin() + Case.a, static_cast<std::size_t>(Case.b), false); break;
+    case ColumnOp::Remove: Hidden.erase(Hidden.begin() + Case.a, Hidden.begin() + Case.a + Case.b); break;
+    case ColumnOp::Move: {
+      const int f = display(Case.a), t = display(Case.b);
+      const bool v = Hidden[static_cast<std::size_t>(f)];
+      Hidden.erase(Hidden.begin() + f);
+      Hidden.insert(Hidden.begin() + t, v);
+      break;
+    }
+  }
+  return m;
+}
+
+}  // namespace
+
+TEST(GridHiddenRows, ColumnsInsertedRemovedOrMovedTakeTheHiddenRowsAlong) {
+  const ColumnCase cases[] = {
+      {"insert left", ColumnOp::Insert, 0, 1, -1},     {"insert middle", ColumnOp::Insert, 2, 2, -1},
+      {"insert right", ColumnOp::Insert, 4, 1, -1},    {"remove left", ColumnOp::Remove, 0, 1, -1},
+      {"remove middle", ColumnOp::Remove, 2, 1, -1},   {"remove right", ColumnOp::Remove, 3, 1, -1},
+      {"move left to right", ColumnOp::Move, 0, 3, -1}, {"move right to left", ColumnOp::Move, 3, 0, -1},
+      {"move middle", ColumnOp::Move, 1, 2, -1},
+      // A hidden column keeps its cells and its place among the real columns.
+      {"insert before a hidden column", ColumnOp::Insert, 1, 1, 2},
+      {"remove a hidden column", ColumnOp::Remove, 2, 1, 2},
+      {"remove left of a hidden column", ColumnOp::Remove, 0, 1, 2},
+      {"move across a hidden column", ColumnOp::Move, 2, 0, 2},
+      {"move past a hidden column", ColumnOp::Move, 0, 2, 2},
+  };
+  for (const ColumnCase& c : cases)
+    for (bool footer : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (footer ? ", footer" : ""));
+      TAdvStringGrid g;
+      g.SetColCount(4);
+      g.SetRowCount(10);
+      std::vector<bool> hidden;
+      const std::vector<std::vector<String>> want = ExpectedColumns(c, hidden);
+      const std::vector<std::vector<String>> start = StartingCells();
+      for (int r = 0; r < 9; ++r)
+        for (int k = 0; k < 4; ++k) g.SetCells(k, r, start[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)]);
+      // The value column's cells travel as "<n>": where it ends up the footer sums them.
+      int valueCol = -1;
+      for (std::size_t k = 0; k < want[1].size(); ++k)
+        if (want[1][k] == u"1") valueCol = static_cast<int>(k);
+      if (footer) {
+        g.FloatingFooter.SetVisible(true);
+        g.SetColumnCalcType(1, acSUM);
+        ASSERT_EQ(g.Cells(1, 9), u"36.00");
+      }
+      g.SortSettings.Column = 1;
+      if (c.hiddenCol >= 0) g.HideColumn(c.hiddenCol);
+      g.HideRows(3, 4);
+      ASSERT_EQ(g.RowCount(), 8);
+      switch (c.op) {
+        case ColumnOp::Insert: g.InsertCols(c.a, c.b); break;
+        case ColumnOp::Remove: g.RemoveCols(c.a, c.b); break;
+        case ColumnOp::Move: g.MoveColumn(c.a, c.b); break;
+      }
+      // A move takes the sort column along, by its real index.
+      if (c.op == ColumnOp::Move) EXPECT_EQ(g.SortSettings.Column, valueCol);
+      const int width = static_cast<int>(want[1].size());
+      if (footer) {
+        // Hidden rows count: the sum is the one of all eight rows, hidden or not.
+        EXPECT_EQ(g.Cells(valueCol, g.RowCount() - 1), u"36.00");
+      }
+      g.UnHideRowsAll();
+      g.UnHideColumnsAll();
+      ASSERT_EQ(g.RowCount(), 10);
+      EXPECT_EQ(g.ColCount(), width);
+      EXPECT_EQ(g.NumHiddenColumns(), 0);
+      for (int r = 0; r < (footer ? 9 : 10); ++r)
+        for (int k = 0; k < width + 2; ++k) {
+          const String w = k < width ? want[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] : String();
+          EXPECT_EQ(g.GridCells(k, r), w) << "column " << k << ", row " << r;
+        }
+      if (footer) EXPECT_EQ(g.Cells(valueCol, 9), u"36.00");
+    }
 }

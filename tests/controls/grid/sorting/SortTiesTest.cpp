@@ -19,7 +19,7 @@ constexpr int kTieRows = 300;
 constexpr int kTieCols = 7;  // column 0 names the row, 1 is the sort column, 2..6 break its ties
 
 enum TTieKind {
-  tNumbers, tNumbersBlank, tDates, tTimes, tCase, tJapanese, tOdd, tOne, tMixed, tNatural, tWide, tBlank, tUnique
+  tNumbers, tNumbersBlank, tDates, tTimes, tCase, tJapanese, tOdd, tOne, tMixed, tNatural, tWide, tBlank, tLong, tUnique
 };
 
 // A few values of a kind, some equal in one comparison and different in another ("3" and "3.0",
@@ -38,6 +38,12 @@ String TieValue(std::mt19937& Rng, TTieKind Kind) {
       {u"img2", u"img10", u"IMG2"},
       {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k", u"l"},
       {u""},
+      // Long texts alike in their first dozen units and more: each other's beginnings, equal ones,
+      // ones that differ far in or only in case.
+      {u"春の海辺で撮影した写真です。", u"春の海辺で撮影した写真です。東京都の静かな風景", u"春の海辺で撮影した写真です。東京都の賑やかな風景",
+       u"春の海辺で撮影した写真です。東京都の静かな風景を3枚", u"春の海辺で撮影した写真で", u"春の海辺で撮影した写真",
+       u"春の海辺で撮影した写真です", u"Photo of the harbour at dawn, 12", u"photo of the harbour at dawn, 12",
+       u"Photo of the harbour at dawn, 2", u"Photo of the harbour at dawn"},
   };
   if (Kind == tUnique) return IntToStr(static_cast<int>(Rng() % 1000000000));  // no two rows alike
   const std::vector<String>& v = values[static_cast<std::size_t>(Kind)];
@@ -189,6 +195,14 @@ TEST(GridSortTies, EqualKeysKeepTheQuicksortOrder) {
        ssAlphabetic, false, false, blFirst, sdDescending},
       {"distinct texts among the ties, no case, descending", tCase, {tCase, tUnique, tOne, tCase, tNumbers}, false,
        ssAlphaNoCase, false, false, blFirst, sdDescending},
+      // Texts that tie in their first dozen units and beyond, as the sort column and among the ties.
+      {"long texts alike far in", tLong, {tLong, tNumbers, tLong, tOne, tCase}},
+      {"long texts alike far in, no case, descending", tLong, {tLong, tCase, tLong, tOne, tNumbers}, false,
+       ssAlphaNoCase, false, false, blFirst, sdDescending},
+      // A sort column of numbers alone: distinct, or with ties that the columns to the right settle.
+      {"distinct numbers in the sort column", tUnique, {tNumbers, tCase, tOne, tLong, tNumbers}},
+      {"numbers in the sort column, long texts among the ties, descending", tNumbers,
+       {tLong, tNumbers, tCase, tOne, tLong}, true, ssAlphabetic, false, false, blFirst, sdDescending},
       {"an excluded column among the ties", tWide, {tNumbers, tCase, tNumbers, tOne, tDates}, true, ssAlphabetic, false,
        false, blFirst, sdAscending, false, false, 3},
   };
