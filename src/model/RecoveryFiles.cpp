@@ -164,9 +164,22 @@ TRecoveryWriter::~TRecoveryWriter() {
 }
 
 void TRecoveryWriter::Write(TRecoverySet Set) {
-  FLastJob = FWorker->Submit([set = std::move(Set), data = FDataFolder, project = FProjectName] {
+  {
+    std::lock_guard lock(FPendingLock);
+    const bool queued = FPending.has_value();
+    FPending = std::move(Set);
+    // The job queued for the set replaced has not begun: it takes this one instead.
+    if (queued) return;
+  }
+  FLastJob = FWorker->Submit([this] {
+    std::optional<TRecoverySet> set;
+    {
+      std::lock_guard lock(FPendingLock);
+      set.swap(FPending);
+    }
+    if (!set) return;
     try {
-      WriteRecoverySet(set, data, project);
+      WriteRecoverySet(*set, FDataFolder, FProjectName);
     } catch (const std::exception&) {
       // The previous recovery stays; the next change tries again.
     }

@@ -7,6 +7,8 @@
 #include "platform/runtime/String.h"
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,8 +58,10 @@ String SetRecoveryAside(const String& DataFolder, const String& ProjectName);
 // thread; each text names the folder and where it is now.
 std::vector<String> TakeRecoveryNotices();
 
-// Writes recovery sets on a worker of its own, one after another in the order given; failures
-// are dropped (a recovery that could not be written leaves the previous one).
+// Writes recovery sets on a worker of its own, one after another in the order given; a set that
+// a newer one follows before its write has begun is skipped (the newer one holds all it would
+// have written). Failures are dropped (a recovery that could not be written leaves the previous
+// one).
 class TRecoveryWriter {
 public:
   TRecoveryWriter(String DataFolder, String ProjectName);
@@ -74,6 +78,9 @@ public:
 
 private:
   String FDataFolder, FProjectName;
+  // The newest set handed over that no write has taken yet; a job is queued for it.
+  std::mutex FPendingLock;
+  std::optional<TRecoverySet> FPending;
   std::unique_ptr<TWorkerPool> FWorker;
   int FLastJob = -1;
 };
