@@ -409,6 +409,9 @@ bool TfrmPhotozou_Association::EndUpload() {
 
 bool TfrmPhotozou_Association::EndUploadOnRequest() {
   if (!FWorker->Busy()) return true;
+  btnUpload.SetEnabled(false);
+  btnUpload.SetCaption(kCancelling);
+  btnUpload.Repaint();
   FWorker->CancelJob();
   // What the service answered so far is in the model by now (the program's end saved it before
   // asking this dialog); the photo in flight is waited for a moment, then given up.
