@@ -164,8 +164,6 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
 TfrmPhotozou_Association::~TfrmPhotozou_Association() {
   FWorker->OnProgress = nullptr;
   FWorker->OnJobEnd = nullptr;
-  // An id that comes in while the worker stops still reaches the model, not the hook.
-  OnServiceIdStored = nullptr;
   FWorker.reset();
 }
 
