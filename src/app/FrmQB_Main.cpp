@@ -103,6 +103,7 @@ TfrmAlbumMain::TfrmAlbumMain() {
 }
 
 TfrmAlbumMain::~TfrmAlbumMain() {
+  if (FEndBegun) CancelEndOnRequest();
   FRecoveryTimer.reset();
   FRecovery.reset();
   FPageImagesEarly.reset();
@@ -249,6 +250,8 @@ void TfrmAlbumMain::FormCloseQuery(bool& canClose) {
       // Losing the window's size is not worth keeping the program open for.
     }
   }
+  FClosed = true;
+  if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
   Hide();
 }
 
@@ -267,10 +270,33 @@ void TfrmAlbumMain::CloseOnRequest() {
     Close();
     return;
   }
+  // No dialog opens from here on, and those open (a box, a file dialog, a progress window) are
+  // taken back unanswered, so that the code waiting on them goes on to its end.
+  FEndBegun = true;
+  BeginEndOnRequest();
+  TFinally calledOff{[this] {
+    // The window stays open (a dialog over it stayed, or the save failed): dialogs open again.
+    if (!FClosed) CancelEndOnRequest();
+  }};
+  if (AnyModalFormShown()) {
+    // The ids an upload was given and that wait in the queue reach the model; then what the model
+    // holds is saved before the dialogs are waited for, so that an end that does not wait for
+    // this one (a logout's kill) loses nothing that was answered. A failure shows at the close.
+    CheckSynchronize();
+    try {
+      WriteAllFiles();
+    } catch (const Exception&) {
+    }
+  }
   // The dialogs over the window end first, innermost first: the window never closes beneath one
-  // that stays open (an upload ends after its photo in flight, and its ids are saved with the rest).
+  // that stays open (an upload ends after its photo in flight, or gives it up after a moment).
   if (!EndModalFormsOnRequest()) return;
   Close();
+  if (!FClosed && !FSaveError.empty()) {
+    // The work could not be saved: the program stays, and says why.
+    CancelEndOnRequest();
+    MessageDlg(String(MainTexts::SaveFailed) + FSaveError, TMsgDlgType::mtError, 320);
+  }
 }
 
 void TfrmAlbumMain::SavingUsersPage(const std::function<void()>& save) {
@@ -283,19 +309,25 @@ void TfrmAlbumMain::SavingUsersPage(const std::function<void()>& save) {
   save();
 }
 
+void TfrmAlbumMain::WriteAllFiles() {
+  TWaitCursor wait;
+  SavingUsersPage([this] {
+    FAlbums->saveToFile(ProjectFileName, false);
+    FSavedViews.RememberAll(*FAlbums);
+  });
+  // What was saved needs no recovery.
+  FRecoveryDue = false;
+  if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
+  if (FRecovery) FRecovery->Discard();
+}
+
 bool TfrmAlbumMain::SaveAll() {
   try {
-    TWaitCursor wait;
-    SavingUsersPage([this] {
-      FAlbums->saveToFile(ProjectFileName, false);
-      FSavedViews.RememberAll(*FAlbums);
-    });
-    // What was saved needs no recovery.
-    FRecoveryDue = false;
-    if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
-    if (FRecovery) FRecovery->Discard();
+    WriteAllFiles();
+    FSaveError.clear();
     return true;
   } catch (const Exception& e) {
+    FSaveError = e.Message();
     MessageDlg(String(MainTexts::SaveFailed) + e.Message(), TMsgDlgType::mtError, 320);
     return false;
   }
@@ -425,7 +457,7 @@ void TfrmAlbumMain::OfferRecovery() {
 }
 
 void TfrmAlbumMain::RecoverySnapshotTaken() {
-  if (!FRecovery || FDiscardOnClose) return;
+  if (!FRecovery || FDiscardOnClose || FClosed) return;
   FRecoveryDue = true;
   if (FRecoveryTimer && FRecoveryTimer->Enabled()) return;
   // The first page is painted first: the start does not wait for the albums' bytes.
@@ -452,6 +484,16 @@ void TfrmAlbumMain::RecoverySnapshotTaken() {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kRecoveryInterval - since);
   FRecoveryTimer->SetInterval(unsigned(std::max<std::int64_t>(left.count(), 1)));
   FRecoveryTimer->SetEnabled(true);
+}
+
+void TfrmAlbumMain::ServiceIdStored() {
+  if (!FRecovery || FDiscardOnClose || FClosed) return;
+  // Before the first paint the write waits for it, as every write does.
+  if (!FPagePainted) {
+    RecoverySnapshotTaken();
+    return;
+  }
+  WriteRecoveryNow();
 }
 
 std::unique_ptr<TTimer> TfrmAlbumMain::RecoveryWatch() {

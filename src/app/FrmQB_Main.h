@@ -99,11 +99,14 @@ public:
   // (or another page is shown, or the title changes, first).
   void SetTitleWidthAtFirstPaint(bool Value) { FTitleWidthAtFirstPaint = Value; }
   void FormCloseQuery(bool& canClose);
-  // The process was asked to end (a signal, the session's end): the dialogs over the window end
-  // their work and close (the window stays when one of them stays open), then the window closes
-  // as the user's closing of it does, saving everything. While start-up's messages are still to
-  // be read, the window closes saving nothing. A request that comes while one is being handled
-  // changes nothing.
+  // The process was asked to end (a signal, the session's end): from then on no dialog, box or
+  // progress window opens and those open are taken back unanswered (BeginEndOnRequest); what the
+  // model holds is saved before anything is waited for when dialogs are open; the dialogs over
+  // the window end their work and close (an upload waits a moment for its photo in flight; the
+  // window stays when one of them stays open), then the window closes as the user's closing of it
+  // does, saving everything. When that save fails the end is called off and the user told. While
+  // start-up's messages are still to be read, the window closes saving nothing. A request that
+  // comes while one is being handled changes nothing.
   void CloseOnRequest();
   // The process was asked to end while start-up asked its question: the window is not to be
   // shown, nothing was read and nothing is saved.
@@ -122,6 +125,10 @@ public:
   // A change that takes no undo snapshot (renaming in the album tree, moving a page, the
   // service dialogs): it goes to the recovery as a snapshot's change does.
   void ChangedWithoutSnapshot() { RecoverySnapshotTaken(); }
+  // An id the service gave for an uploaded photo has reached the model: it goes to the recovery
+  // at once, whenever the last write was, so that an end of any kind cannot lose it (the photo
+  // would be sent a second time).
+  void ServiceIdStored();
   // A timer that, while a dialog changing the model as it goes is open, hands its changes to
   // the recovery as a change without snapshot every kRecoveryInterval.
   std::unique_ptr<TTimer> RecoveryWatch();
@@ -143,6 +150,8 @@ public:
   // Writes the project file and every album file; false (with an error shown) when a write
   // failed.
   bool SaveAll();
+  // The same without the box: raises when a write failed.
+  void WriteAllFiles();
   void actProj_SaveExecute();
   void actProj_AbortExecute();
 
@@ -431,6 +440,12 @@ private:
   bool FCanvasChanged = false;
   bool FDiscardOnClose = false;
   bool FClosingOnRequest = false;
+  // The window has closed for good: what it saved last is the last word, no recovery follows.
+  bool FClosed = false;
+  // This window began a polite end (BeginEndOnRequest), which ends with it.
+  bool FEndBegun = false;
+  // Why the last SaveAll failed (its box may not have been shown during a polite end).
+  String FSaveError;
   bool FStartEnded = false;
   // While an export walks the album's pages through the window: the page the user was on.
   TQB_Album* FExportedAlbum = nullptr;

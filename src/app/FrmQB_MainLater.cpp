@@ -201,10 +201,14 @@ void TfrmAlbumMain::ShowPhotoList() {
   {
     TfrmPhotoList dialog(this);
     dialog.SetAlbumSet(FAlbums.get(), FCurrentAlbum);
-    // Its edits, and the ids its uploads are given, reach the model while it is open.
+    // Its edits, and the ids its uploads are given, reach the model while it is open; an id goes
+    // to the disk as soon as it comes.
+    dialog.OnServiceIdStored = [this] { Guarded([this] { ServiceIdStored(); }); };
     const std::unique_ptr<TTimer> watch = RecoveryWatch();
     dialog.ShowModal();
   }
+  // The program ended meanwhile: the window saved and closed.
+  if (FClosed) return;
   RefreshPhotoNodeCaptions();
   SyncLinkedMemos();
   ChangedWithoutSnapshot();

@@ -289,6 +289,7 @@ void TfrmPhotoList::btnSyncToPhotozouClick() {
     TQB_Album* album = SelectedAlbum();
     dialog.Album = album;
     dialog.Client = FClient.get();
+    dialog.OnServiceIdStored = OnServiceIdStored;
     FillServiceAlbums(dialog, *FClient, album, std::move(linked));
     dialog.ShowModal();
   }

@@ -9,6 +9,7 @@
 #include "platform/runtime/Object.h"
 #include "platform/windows/StringGrid.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,8 @@ public:
   // The photo of a grid row, nullptr for the header or a row without one.
   TQB_Photo* PhotoAt(int ARow) const;
   TPhotozou& Client() { return *FClient; }
+  // Handed to the link-and-upload dialog: an id the service gave has reached the model.
+  std::function<void()> OnServiceIdStored;
 
 private:
   // Shared by both units of the dialog.

@@ -12,6 +12,8 @@
 #include "sharing/ServiceWork.h"
 #include "sharing/UploadThread.h"
 
+#include <chrono>
+
 namespace {
 constexpr char16_t kAssociationCaption[] = u"フォト蔵と連携";
 constexpr char16_t kAssociationFontName[] = u"Meiryo UI";
@@ -138,7 +140,7 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
   StatusBar1.SetParent(this);
   StatusBar1.SetBounds(0, 364, 712, 23);
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-  OnEndRequest = [this] { return EndUpload(); };
+  OnEndRequest = [this] { return EndUploadOnRequest(); };
   OnKeyDown = [this](TKey& key, TShiftState shift) {
     if (key == VK_ESCAPE) {
       key = 0;
@@ -150,8 +152,11 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
 
   FWorker = std::make_unique<TUploadThread>();
   FWorker->OnProgress = [this](TUploadThread*) { ShowProgress(); };
-  // The one place where a returned id reaches the model.
-  FWorker->OnPhotoUploaded = [](TQB_Photo* photo, int id) { photo->Photozou_ID = id; };
+  // The one place where a returned id reaches the model, and from there the disk.
+  FWorker->OnPhotoUploaded = [this](TQB_Photo* photo, int id) {
+    photo->Photozou_ID = id;
+    if (id != 0 && OnServiceIdStored) OnServiceIdStored();
+  };
   FWorker->OnJobEnd = [this](TUploadThread*) { UploadFinished(); };
   UpdateFieldStates();
 }
@@ -366,7 +371,8 @@ void TfrmPhotozou_Association::btnUploadClick() {
     EndUpload();
     return;
   }
-  if (!Album || !Client) return;
+  // Once the program is ending no upload starts.
+  if (!Album || !Client || EndingOnRequest()) return;
   if (!checkTitleAndComments()) return;
   TPhotozou_Album* service = nullptr;
   if (cmbPhotozouAlbum.ItemIndex() > 0) {
@@ -397,6 +403,23 @@ bool TfrmPhotozou_Association::EndUpload() {
   // painting meanwhile, and the job's end puts the ids into the model.
   ServeEventsUntil([this] { return !FWorker->Busy(); }, 100);
   return !FWorker->Busy();
+}
+
+bool TfrmPhotozou_Association::EndUploadOnRequest() {
+  if (!FWorker->Busy()) return true;
+  btnUpload.SetEnabled(false);
+  btnUpload.SetCaption(kCancelling);
+  btnUpload.Repaint();
+  FWorker->CancelJob();
+  // What the service answered so far is in the model by now (the program's end saved it before
+  // asking this dialog); the photo in flight is waited for a moment, then given up.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndWaitForPhotoMs);
+  ServeEventsUntil([this, giveUp] { return !FWorker->Busy() || std::chrono::steady_clock::now() >= giveUp; }, 100);
+  if (FWorker->Busy()) {
+    FWorker->AbortJob();
+    ServeEventsUntil([this] { return !FWorker->Busy(); }, 100);
+  }
+  return true;
 }
 
 void TfrmPhotozou_Association::FormCloseQuery(bool& CanClose) {

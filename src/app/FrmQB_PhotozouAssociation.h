@@ -26,6 +26,9 @@ public:
   // cmbPhotozouAlbumSelect.
   TQB_Album* Album = nullptr;
   TPhotozou* Client = nullptr;
+  // Called on the GUI thread each time an id the service gave for an uploaded photo has reached
+  // the model, so that it reaches the disk at once.
+  std::function<void()> OnServiceIdStored;
 
   TStaticText* Label1 = nullptr;
   TComboBox cmbPhotozouAlbum;
@@ -53,8 +56,13 @@ public:
   void btnUploadClick();
   void FormCloseQuery(bool& CanClose);
   // Ends the upload in hand after the photo in flight (whose id is kept) and waits for it (the
-  // cancel button; the program's polite end, OnEndRequest); true once the dialog may close.
+  // cancel button); true once the dialog may close.
   bool EndUpload();
+  // The program's polite end (OnEndRequest): as EndUpload, but the photo in flight is waited for
+  // at most kEndWaitForPhoto, then given up, so that a service slow to answer does not hold the
+  // end; true once the upload has ended.
+  bool EndUploadOnRequest();
+  static constexpr int kEndWaitForPhotoMs = 3000;
   // The worker's end of a job (GUI thread).
   void UploadFinished();
   // The album fields checked and written into Album; False after the first failed check.

@@ -204,10 +204,23 @@ TRecoveryWriter::~TRecoveryWriter() {
 }
 
 void TRecoveryWriter::Write(TRecoverySet Set) {
-  FLastJob = FWorker->Submit([this, set = std::move(Set)] {
+  {
+    std::lock_guard lock(FPendingLock);
+    const bool queued = FPending.has_value();
+    FPending = std::move(Set);
+    // The job queued for the set replaced has not begun: it takes this one instead.
+    if (queued) return;
+  }
+  FLastJob = FWorker->Submit([this] {
+    std::optional<TRecoverySet> set;
+    {
+      std::lock_guard lock(FPendingLock);
+      set.swap(FPending);
+    }
+    if (!set) return;
     const std::uint64_t given = gNoticesGiven;
     try {
-      WriteRecoverySet(set, FDataFolder, FProjectName);
+      WriteRecoverySet(*set, FDataFolder, FProjectName);
       FFailing = false;
     } catch (const std::exception& e) {
       // The previous recovery stays; the next change tries again. The user hears of the first

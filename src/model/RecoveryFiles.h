@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,9 +70,10 @@ String SetRecoveryAside(const String& DataFolder, const String& ProjectName);
 // since the last call, from any thread; each text about a folder names it and where it is now.
 std::vector<String> TakeRecoveryNotices();
 
-// Writes recovery sets on a worker of its own, one after another in the order given. A write
-// that fails leaves the previous recovery; the first failure of a run of them is told through
-// TakeRecoveryNotices.
+// Writes recovery sets on a worker of its own, one after another in the order given; a set that
+// a newer one follows before its write has begun is skipped (the newer one holds all it would
+// have written). A write that fails leaves the previous recovery; the first failure of a run of
+// them is told through TakeRecoveryNotices.
 class TRecoveryWriter {
 public:
   TRecoveryWriter(String DataFolder, String ProjectName);
@@ -91,6 +94,9 @@ public:
 private:
   String FDataFolder, FProjectName;
   bool FFailing = false;  // on the worker: the last write failed
+  // The newest set handed over that no write has taken yet; a job is queued for it.
+  std::mutex FPendingLock;
+  std::optional<TRecoverySet> FPending;
   std::unique_ptr<TWorkerPool> FWorker;
   int FLastJob = -1;
 };

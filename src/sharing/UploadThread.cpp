@@ -20,6 +20,11 @@ TUploadThread::~TUploadThread() {
   WaitFor();
 }
 
+void TUploadThread::AbortJob() {
+  FCancel.store(true);
+  FClient->RequestStop();
+}
+
 void TUploadThread::SetJob(TUploadJob Job) {
   if (FBusy.load()) return;
   FBusy.store(true);

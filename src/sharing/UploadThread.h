@@ -56,6 +56,10 @@ public:
   void SetJob(TUploadJob Job);
   // Ends the job in hand after the photo being sent.
   void CancelJob() { FCancel.store(true); }
+  // Ends the job in hand at once: the photo being sent is given up (it keeps no id, whatever the
+  // service makes of it), and the worker sends nothing more, in this job or a later one. For the
+  // program's end, which cannot wait for a service that is slow to answer.
+  void AbortJob();
   bool Busy() const { return FBusy.load(); }
   // The last job went through all its photos.
   bool Completed() const { return FCompleted.load(); }

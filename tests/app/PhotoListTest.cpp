@@ -8,6 +8,9 @@
 #include "app/FrmQB_PhotozouSettings.h"
 #include "controls/grid/core/AdvStringGrid.h"
 #include "model/AppFolders.h"
+#include "model/RecoveryFiles.h"
+#include "model/StoredNames.h"
+#include "model/XmlProject.h"
 #include "platform/runtime/Guid.h"
 #include "platform/runtime/Threads.h"
 #include "platform/windows/Clipboard.h"
@@ -682,4 +685,176 @@ TEST_F(PhotoList, AnEndDuringTheUploadEndsItAfterThePhotoInFlightAndSavesEveryId
   std::vector<int> expected(5, 0);
   for (size_t i = 0; i < sent; ++i) expected[i] = 1001 + int(i);
   EXPECT_EQ(ids, expected);
+}
+
+namespace {
+
+// A service that answers the first `answered` photos at once and then none: the next photo's
+// answer does not come (until the service stops).
+std::vector<TFakeRule> SilentAfter(int answered) {
+  TFakeRule silent = FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>",
+                              10 * 60 * 1000);
+  return {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
+          FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
+          FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
+          FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>", 0,
+                   answered),
+          silent};
+}
+
+// The service ids of the photos of an album file's first page, in order, as a start would read
+// them; empty when the file is not there or cannot be read.
+std::vector<int> StoredIds(const String& file) {
+  struct TRead {
+    TStringList photos;
+    TQB_Album album;
+    ~TRead() { album.FreeAllPages(); }
+  } read;
+  read.album.AllPhotos = &read.photos;
+  try {
+    TXMLProject doc(false);
+    doc.LoadFromFile(file);
+    if (const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum)) read.album.loadFromXML(*node);
+  } catch (const Exception&) {
+    return {};
+  }
+  std::vector<int> ids;
+  if (read.album.Count() > 0)
+    for (const TQB_Photo* photo : read.album.GetItem(0)->Photos()) ids.push_back(photo->Photozou_ID);
+  return ids;
+}
+
+}  // namespace
+
+// Each id the service gives reaches the disk as it comes, while the upload goes on: with three
+// photos answered and the fourth waiting for its answer, the recovery holds the three ids, so that
+// an end of any kind (a kill included) loses at most the photo in flight, and nothing goes up twice.
+TEST_F(PhotoList, EachIdTheServiceGivesIsOnDiskWhileTheNextPhotoWaitsForItsAnswer) {
+  TPhotoListServiceScope scope(SilentAfter(3));
+  TQB_Album* album = Album(u"夏休み", 5);
+  album->GUID = NewGUIDString();
+  TfrmAlbumMain& w = Window();
+  w.Albums()->Photozou_Email = u"taro@example.jp";
+  w.Albums()->Photozou_PW = u"pw";
+  w.ShowPage(album, 0, true);
+  ASSERT_TRUE(w.SaveAll());
+  const String recovered = RecoveryFolderOf(DataFolder) + album->GUID + String(kAlbumExt);
+  const std::vector<int> answered{1001, 1002, 1003, 0, 0};
+  std::vector<int> onDisk;
+  FDialog = [&](TForm& form) {
+    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
+      list->btnSyncToPhotozou.Click();
+      return int(mrCancel);
+    }
+    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
+      upload->btnUpload.Click();
+      // Only the worker's calls are served here, no timer: what reaches the disk goes there as the
+      // ids come. The limit only guards against a hang.
+      for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+           onDisk != answered && std::chrono::steady_clock::now() < until;) {
+        CheckSynchronize(20);
+        onDisk = StoredIds(recovered);
+      }
+      EXPECT_EQ(scope.Count("/rest/photo_add"), 4u) << "the fourth photo waits for its answer";
+      EXPECT_TRUE(upload->Worker().Busy());
+      // The dialog is taken away under the upload, as a kill would: the worker gives up the photo.
+      return int(mrCancel);
+    }
+    return int(mrOk);
+  };
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+  EXPECT_EQ(onDisk, answered);
+}
+
+// A polite end while the service does not answer the photo in flight: the ids answered before
+// are saved before anything is waited for (an end that then kills the program loses none of them),
+// the photo in flight is waited for a moment only and given up, and the window closes, saved.
+TEST_F(PhotoList, APoliteEndSavesTheAnsweredIdsFirstAndGivesUpAPhotoTheServiceDoesNotAnswer) {
+  TPhotoListServiceScope scope(SilentAfter(3));
+  TQB_Album* album = Album(u"夏休み", 5);
+  album->GUID = NewGUIDString();
+  TfrmAlbumMain& w = Window();
+  w.Albums()->Photozou_Email = u"taro@example.jp";
+  w.Albums()->Photozou_PW = u"pw";
+  w.ShowPage(album, 0, true);
+  ASSERT_TRUE(w.SaveAll());
+  const String albumFile = DataFolder + album->GUID + String(kAlbumExt);
+  const std::vector<int> answered{1001, 1002, 1003, 0, 0};
+  std::vector<int> savedWhileWaiting;
+  int closes = 0;
+  size_t boxesBefore = 0;
+  w.OnClose = [&] { ++closes; };
+  FDialog = [&](TForm& form) {
+    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
+      list->btnSyncToPhotozou.Click();
+      return int(mrCancel);
+    }
+    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
+      upload->btnUpload.Click();
+      THangGuard guard(std::chrono::minutes(3), "an upload's fourth photo");
+      while (upload->StatusBar1.SimpleText() != u"[4/5]写真4をアップロード中です...") CheckSynchronize(10);
+      while (scope.Count("/rest/photo_add") < 4) CheckSynchronize(10);
+      // Runs from the end's wait for the photo in flight: the album file on disk by then.
+      Application()->Queue([&] {
+        savedWhileWaiting = StoredIds(albumFile);
+        // An end that waits for the answer before it saves would wait for the request's limit.
+        if (savedWhileWaiting != answered) scope.service.Stop();
+      });
+      boxesBefore = FMessages.size();
+      // As the program's handler of SIGTERM does.
+      w.CloseOnRequest();
+      EXPECT_FALSE(upload->Worker().Busy());
+      return upload->ModalResult();
+    }
+    return int(mrOk);
+  };
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+  EXPECT_EQ(savedWhileWaiting, answered) << "saved before the wait";
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(StoredIds(albumFile), answered);
+  EXPECT_EQ(scope.Count("/rest/photo_add"), 4u);
+  EXPECT_EQ(FMessages.size(), boxesBefore) << "no box once the end has begun";
+}
+
+// A polite end while the photo list checks the account: the check is called off, the window
+// saves and closes, and the upload dialog never opens, so that no upload starts whose ids no save
+// would keep.
+TEST_F(PhotoList, APoliteEndDuringTheAccountCheckOpensNoDialogAndStartsNoUpload) {
+  TPhotoListServiceScope scope(
+      {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>", 1500),
+       FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
+       FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
+       FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>")});
+  TQB_Album* album = Album(u"夏休み", 2);
+  TfrmAlbumMain& w = Window();
+  w.Albums()->Photozou_Email = u"taro@example.jp";
+  w.Albums()->Photozou_PW = u"pw";
+  w.ShowPage(album, 0, true);
+  int closes = 0;
+  w.OnClose = [&] { ++closes; };
+  bool ended = false;
+  SetProgressHandlerForTesting([&](const TProgressView&) {
+    // Once the service has the check, the program is asked to end.
+    if (!ended && scope.service.WaitForRequests(1, std::chrono::milliseconds(0))) {
+      ended = true;
+      Application()->Queue([&] { w.CloseOnRequest(); });
+    }
+    return false;
+  });
+  FDialog = [&](TForm& form) {
+    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
+      THangGuard guard(std::chrono::minutes(3), "an account check");
+      list->btnSyncToPhotozou.Click();
+      return int(mrCancel);
+    }
+    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) upload->btnUpload.Click();
+    return int(mrOk);
+  };
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+  SetProgressHandlerForTesting(nullptr);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(FDialogs, std::vector<String>{u"frmPhotoList"}) << "no dialog opened once the end had begun";
+  EXPECT_EQ(scope.Count("/rest/photo_add"), 0u);
+  EXPECT_TRUE(MessageTexts().empty());
 }

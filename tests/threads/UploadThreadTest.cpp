@@ -198,3 +198,26 @@ TEST(TUploadThread, DestroyedWhileSendingStopsAfterThePhotoInFlight) {
   EXPECT_EQ(gui.ids[photos[1]], 0);
   EXPECT_EQ(PhotoTitles(scope.service).size(), 1u);
 }
+
+// The program's end cannot wait for a service that does not answer: an abort during such a photo
+// ends the job at once, the photos answered before keep their ids, the photo in flight gets none
+// and nothing more is sent.
+TEST(TUploadThread, AnAbortDuringAPhotoTheServiceDoesNotAnswerEndsTheJobAtOnce) {
+  TFakeServiceScope scope({FakeRule("GET", "/rest/nop", kFakeSignedIn), FakeRule("POST", "/rest/photo_add", kPhotoAdded, 0, 2),
+                           FakeRule("POST", "/rest/photo_add", kPhotoAdded, 10 * 60 * 1000)});
+  TPhotoFiles files(5);
+  TPhotoSlots photos;
+  TGuiSide gui;
+  TUploadThread worker;
+  gui.Attach(worker);
+  worker.SetJob(MakeJob(files, photos, {1, 2, 3, 4, 5}));
+  // The service holds photo 3 (requests: the sign-in and three photos).
+  while (!scope.service.WaitForRequests(4, std::chrono::milliseconds(10))) CheckSynchronize(0);
+  worker.AbortJob();
+  gui.Wait(worker, 1);
+  EXPECT_FALSE(gui.completed);
+  EXPECT_EQ(gui.succeeded, 2);
+  EXPECT_EQ(gui.ids, (std::map<TQB_Photo*, int>{{photos[1], 1001}, {photos[2], 1002}, {photos[3], 0}}));
+  EXPECT_EQ(PhotoTitles(scope.service), (std::vector<std::string>{"写真1", "写真2", "写真3"}));
+  for (std::thread::id caller : gui.callers) EXPECT_EQ(caller, gui.gui);
+}

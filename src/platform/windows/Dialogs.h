@@ -30,6 +30,17 @@ bool CloseMessageBox(const String& text);
 // Closes every message box being shown without an answer (for a polite end of the program):
 // MessageDlg then returns mrNone, MessageDlgOkCancel mrCancel.
 void WithdrawOpenMessageBoxes();
+// A polite end of the program has begun: from now on no message box, dialog (file, folder, font,
+// modal form) or progress window opens, and no pop-up menu; each answers at once as one closed
+// unanswered would (MessageDlg mrNone, MessageDlgOkCancel mrCancel, ShowModal mrCancel, the file
+// and font dialogs false, a progress window cancelled at its next step, a menu with nothing
+// chosen), test seams included. Those open are taken back the same way (the boxes withdrawn,
+// the dialogs rejected, the progress windows cancelled, the menus closed); modal forms are left to
+// EndModalFormsOnRequest, which asks them first.
+void BeginEndOnRequest();
+// The end did not come about (the work could not be saved): dialogs open again.
+void CancelEndOnRequest();
+bool EndingOnRequest();
 // Test seam: while set, MessageDlg calls the handler instead of showing a box and returns its
 // result.
 using TMessageDlgHandler =

@@ -199,6 +199,7 @@ std::vector<String> RunDialog(const TDialogSetup& setup) {
 
 // The seam or the real dialog; false when cancelled or nothing was chosen.
 bool Choose(const char* kind, const TDialogSetup& setup, std::vector<String>& paths) {
+  if (EndingOnRequest()) return false;
   bool accepted;
   if (FileDialogSeam()) {
     accepted = FileDialogSeam()(kind, setup.prompt.empty() ? setup.title : setup.prompt, paths);

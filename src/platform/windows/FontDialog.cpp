@@ -7,12 +7,14 @@
 #include <algorithm>
 
 #include "platform/windows/DialogTexts_p.h"
+#include "platform/windows/Dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontDialog>
 
 bool ExecuteFontDialog(TFont& Font) {
+  if (EndingOnRequest()) return false;
   QFont initial(QString::fromStdU16String(Font.Name()));
   initial.setPointSize(std::max(1, Font.Size()));
   initial.setBold(Font.Style() & fsBold);

@@ -394,6 +394,8 @@ std::vector<TForm*>& ModalForms() {
 }
 }  // namespace
 
+bool AnyModalFormShown() { return !ModalForms().empty(); }
+
 bool EndModalFormsOnRequest() {
   // A copy: a form asked may end its own modal show, or another, while it answers.
   const std::vector<TForm*> forms = ModalForms();
@@ -411,6 +413,8 @@ bool EndModalFormsOnRequest() {
 }
 
 int TForm::ShowModal() {
+  // The program is ending: the form is not shown, as though closed at once.
+  if (EndingOnRequest()) return FModalResult = mrCancel;
   FModalResult = 0;
   ModalForms().push_back(this);
   struct TShownModally {

@@ -151,6 +151,8 @@ void SetModalHandlerForTesting(std::function<int(TForm& form)> handler);
 // (OnEndRequest, else OnCloseQuery) and given the result mrCancel (2). False at the first form
 // that stays open, with it and the forms beneath it left as they are; true when none is shown.
 bool EndModalFormsOnRequest();
+// Whether a form is being shown modally.
+bool AnyModalFormShown();
 
 // The desktop work area: the primary screen without panels and docks. Right and Bottom are
 // exclusive, as in every TRect.

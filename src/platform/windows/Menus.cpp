@@ -4,6 +4,7 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/image/PixelImage_p.h"
 #include "platform/windows/Actions.h"
+#include "platform/windows/Dialogs.h"
 #include "platform/windows/QtText_p.h"
 
 #include <QtGui/QAction>
@@ -131,6 +132,8 @@ void TPopupMenu::Popup(int x, int y) {
     if (chosen >= 0 && chosen < Count()) Items(chosen).Click();
     return;
   }
+  // The program is ending: nothing is chosen.
+  if (EndingOnRequest()) return;
   TMenuItem* chosen = nullptr;
   {
     QMenu menu;

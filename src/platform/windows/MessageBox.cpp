@@ -7,7 +7,11 @@
 #include "platform/image/PixelImage_p.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <utility>
@@ -27,6 +31,8 @@ struct TOpenBox {
   bool withdrawn = false;  // closed by the program, not answered
 };
 TOpenBox* gOpenBox = nullptr;
+// Set once a polite end of the program has begun (GUI thread only).
+bool gEnding = false;
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
   switch (type) {
@@ -76,9 +82,30 @@ void WithdrawOpenMessageBoxes() {
   }
 }
 
+void BeginEndOnRequest() {
+  gEnding = true;
+  WithdrawOpenMessageBoxes();
+  // The windows of the toolkit's own dialogs; a progress window is cancelled, so that its work
+  // learns of it (rejected, it would only hide and show again at its next step).
+  std::vector<QPointer<QWidget>> windows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) windows.emplace_back(w);
+  for (const QPointer<QWidget>& w : windows) {
+    if (!w || !w->isVisible()) continue;
+    if (auto* progress = qobject_cast<QProgressDialog*>(w.data())) progress->cancel();
+    else if (auto* dialog = qobject_cast<QDialog*>(w.data())) dialog->reject();
+    else if (auto* menu = qobject_cast<QMenu*>(w.data())) menu->close();
+  }
+}
+
+void CancelEndOnRequest() { gEnding = false; }
+
+bool EndingOnRequest() { return gEnding; }
+
 void SetMessageDlgHandlerForTesting(TMessageDlgHandler handler) { MessageDlgSeam() = std::move(handler); }
 
 int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defaultNo) {
+  if (gEnding) return mrNone;
   if (MessageDlgSeam()) return MessageDlgSeam()(text, type, helpContext, defaultNo);
   QMessageBox box;
   SetUpBox(box, text, type);
@@ -100,13 +127,14 @@ int MessageDlg(const String& text, TMsgDlgType type, int helpContext, bool defau
     box.setEscapeButton(ok);
   }
   RunBox(box, open, helpContext);
-  if (open.withdrawn) return mrNone;
+  if (open.withdrawn || gEnding) return mrNone;
   QAbstractButton* clicked = box.clickedButton();
   if (yesNo) return clicked == yes ? mrYes : mrNo;
   return mrOk;
 }
 
 int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext) {
+  if (gEnding) return mrCancel;
   if (MessageDlgSeam()) return MessageDlgSeam()(text, type, helpContext, false) == mrOk ? mrOk : mrCancel;
   QMessageBox box;
   SetUpBox(box, text, type);
@@ -117,7 +145,7 @@ int MessageDlgOkCancel(const String& text, TMsgDlgType type, int helpContext) {
   box.setDefaultButton(ok);
   box.setEscapeButton(cancel);
   RunBox(box, open, helpContext);
-  return box.clickedButton() == ok && !open.withdrawn ? mrOk : mrCancel;
+  return box.clickedButton() == ok && !open.withdrawn && !gEnding ? mrOk : mrCancel;
 }
 
 bool CloseMessageBox(const String& text) {

@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
+#include "platform/windows/Dialogs.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
@@ -84,6 +85,11 @@ void TProgressDialog::SetMaximum(int Maximum) {
 
 bool TProgressDialog::Step(int Position) {
   FImpl->view.Position = Position;
+  // The program is ending: the work is cancelled, and the window does not come up for it.
+  if (EndingOnRequest()) {
+    FCancelled = true;
+    return false;
+  }
   if (!FImpl->dialog) {
     if (ProgressSeam() && ProgressSeam()(FImpl->view)) FCancelled = true;
     return !FCancelled;
