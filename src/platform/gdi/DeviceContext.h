@@ -232,7 +232,7 @@ public:
   // Null removes the clip region; otherwise a copy of region becomes it.
   void SelectClipRgn(const TRegion* region);
   // Combines the clip region (the whole surface when there is none) with region.
-  void ExtSelectClipRgn(const TRegion& region, TRegionOp op);
+  void ExtSelectClipRgn(TRegion region, TRegionOp op);
   void IntersectClipRect(const TRect& rect);
   void ExcludeClipRect(const TRect& rect);
   // The bounds of what can be painted, in logical coordinates.

@@ -881,6 +881,7 @@ void TEnhMetaPlayer::TImpl::SelectClipRegion(const TEmfRecord& r) {
   // Region data is in the reference device's pixels: only the playback's own map applies. The
   // map may enlarge far coordinates further, so they are kept in reach after it.
   TPoint org = DC.ViewportOrg();
+  const TRect base = BaseClip.Box();
   auto device = [](double v, int origin) {
     return int(std::floor(std::clamp(v, -kFarCoordinate, kFarCoordinate) + 0.5)) + origin;
   };
@@ -890,8 +891,14 @@ void TEnhMetaPlayer::TImpl::SelectClipRegion(const TEmfRecord& r) {
                     device(x * ToDest.M12 + y * ToDest.M22 + ToDest.Dy, org.Y)};
     };
     TPoint a = at(q.Left, q.Top), b = at(q.Right, q.Bottom);
-    q = {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+    // The clipping is kept inside the base clipping: only the part of the region there matters,
+    // and the rectangles are cut to it before they are merged (strips across a far larger area
+    // would make runs nobody sees).
+    q = IntersectRect({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, base);
   }
+  // Overlapping rectangles can make as many runs as the square of their number: the merging is
+  // charged its work.
+  if (!Spend(TRegion::UnionWork(rects))) return;
   DC.ExtSelectClipRgn(TRegion::FromRects(rects), RegionOp(mode));
   KeepInsideBase();
 }
