@@ -229,6 +229,8 @@ public:
   // Clipping. GetClipRgn answers false when there is no clip region.
   bool GetClipRgn(TRegion& region) const;
   bool HasClip() const { return FState.HasClip; }
+  // The runs of the clip region (0 without one): what copying or combining it costs.
+  std::int64_t ClipRuns() const { return FState.HasClip ? FState.Clip.Runs() : 0; }
   // Null removes the clip region; otherwise a copy of region becomes it.
   void SelectClipRgn(const TRegion* region);
   // Combines the clip region (the whole surface when there is none) with region.

@@ -1387,6 +1387,13 @@ TEST(MetafilePlayer, RegionsOfCrossingStripsAreCutToThePictureAndCharged) {
     black(c);
     c.AppendRecord(EMR_RECTANGLE, Words({-10, -10, kSide + 10, kSide + 10}));
   }, kSide, kSide);
+  // Each saved state copies the clipping, and each restored one brings a copy back.
+  const std::string saved = Record([&](TMetafileCanvas& c) {
+    c.AppendRecord(EMR_EXTSELECTCLIPRGN, Words({size, RGN_COPY}) + region);
+    for (int i = 0; i < 10; ++i) c.AppendRecord(EMR_SAVEDC, ""), c.AppendRecord(EMR_RESTOREDC, Words({-1}));
+    black(c);
+    c.AppendRecord(EMR_RECTANGLE, Words({-10, -10, kSide + 10, kSide + 10}));
+  }, kSide, kSide);
   const std::string filled = Record([&](TMetafileCanvas& c) {
     c.AppendRecord(EMR_FILLRGN, Words({0, 0, kReach, kReach, size, std::int64_t(ENHMETA_STOCK_OBJECT | BLACK_BRUSH)}) + region);
   }, kSide, kSide);
@@ -1396,8 +1403,9 @@ TEST(MetafilePlayer, RegionsOfCrossingStripsAreCutToThePictureAndCharged) {
     EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kSide, kSide}, 0, &spent), TMetaPlay::Whole);
     return image;
   };
-  std::int64_t plainWork = 0, clipWork = 0, fillWork = 0;
+  std::int64_t plainWork = 0, clipWork = 0, fillWork = 0, savedWork = 0;
   play(plain, plainWork);
+  play(saved, savedWork);
   for (const TPixelImage& image : {play(clipped, clipWork), play(filled, fillWork)})
     for (const TPoint p : {TPoint{0, 1}, TPoint{1, 4}, TPoint{196, 150}, TPoint{150, 196}, TPoint{1, 1}, TPoint{150, 197}})
       EXPECT_EQ(image.Pixel(p.X, p.Y), p.X % 4 == 0 || p.Y % 4 == 0 ? 0xFF000000u : kWhite) << p.X << ", " << p.Y;
@@ -1405,6 +1413,8 @@ TEST(MetafilePlayer, RegionsOfCrossingStripsAreCutToThePictureAndCharged) {
   EXPECT_GT(clipWork - plainWork, 50 * 100);
   EXPECT_LT(clipWork - plainWork, 4 * 50 * 100);
   EXPECT_LT(fillWork, plainWork + 2 * kEach * 16 + 4 * 50 * 100);
+  // The clipping's runs: 50 in each of 150 rows, one in each of the other 50.
+  EXPECT_GE(savedWork - clipWork, 20 * (50 * 150 / 3 + 50));
 }
 
 // A dashed geometric pen stroking a curve that starts 67 million units beyond a picture painted
