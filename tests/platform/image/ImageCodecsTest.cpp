@@ -538,9 +538,9 @@ TEST(ImageCodecs, TiffPagesAreCountedAndReachedWithoutReadingEveryDirectory) {
 
 namespace {
 
-// A TIFF of one grey pixel (0x80) whose first directory (second when secondPage, after a first
-// page of its own) adds tags unknown tags of the type UNDEFINED whose values all lie at one blob
-// of blobBytes bytes.
+// A TIFF of one grey pixel (0x80) whose first directory (its second when secondPage, after a
+// plain first page) holds, beside the pixel's fields, that many unknown tags of the type
+// UNDEFINED, every value the same blob of blobBytes bytes.
 std::string TagsSharingOneBlobTiff(int tags, std::uint32_t blobBytes, bool secondPage = false) {
   constexpr std::uint32_t kPixelAt = 8, kBlobAt = 12;
   const std::uint32_t basic = 8, entries = basic + std::uint32_t(tags);
