@@ -58,11 +58,12 @@ void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t colour) {
 
 template <class F>
 void ForEachPixel(TPixelImage& image, const TRegion& area, F&& f) {
-  for (const TRect& r : area.Rects())
+  area.ForEachRect([&](const TRect& r) {
     for (int y = r.Top; y < r.Bottom; ++y) {
       std::uint32_t* row = image.ScanLine(y);
       for (int x = r.Left; x < r.Right; ++x) f(x, y, row[x]);
     }
+  });
 }
 
 // Hatch pixel test, coordinates relative to the brush origin.
@@ -264,9 +265,11 @@ TRegion TDeviceContext::Drawable() const {
 TRegion TDeviceContext::Visible(const TRegion& area) const {
   TRegion device = area;
   device.Offset(FState.ViewportOrg.X, FState.ViewportOrg.Y);
-  if (FState.HasClip) return device.Intersected(Drawable());
-  device.ClipTo(Drawable().Box());
-  return device;
+  if (!FSurface || FSurface->Empty()) return {};
+  // The area is cut to the surface first: the clipping, however many runs it holds, is then
+  // visited only where the area reaches.
+  device.ClipTo({0, 0, FSurface->Width(), FSurface->Height()});
+  return FState.HasClip ? device.Intersected(FState.Clip) : device;
 }
 
 // The colour of a brush's pixel at device x, y; false where a hatch leaves it to a transparent
@@ -299,13 +302,13 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
   std::uint32_t color = RefToRgb(brush.Color);
   if (brush.Style == BS_SOLID && rop2 == R2_COPYPEN) {
     // A rectangle's first row is filled, and the others copied from it.
-    for (const TRect& r : Visible(area).Rects()) {
-      if (r.IsEmpty()) continue;
+    Visible(area).ForEachRect([&](const TRect& r) {
+      if (r.IsEmpty()) return;
       const std::size_t width = static_cast<std::size_t>(r.Width());
       std::uint32_t* first = FSurface->ScanLine(r.Top) + r.Left;
       FillPixels(first, width, color | kOpaque);
       for (int y = r.Top + 1; y < r.Bottom; ++y) std::memcpy(FSurface->ScanLine(y) + r.Left, first, width * 4);
-    }
+    });
     return;
   }
   if (brush.Style == BS_HATCHED && rop2 == R2_COPYPEN) {
@@ -313,7 +316,7 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
     const TPoint org = FState.BrushOrg;
     const bool opaque = FState.BkMode == OPAQUE;
     const std::uint32_t fore = (color & 0xFFFFFF) | kOpaque, back = (RefToRgb(FState.BkColor) & 0xFFFFFF) | kOpaque;
-    for (const TRect& r : Visible(area).Rects())
+    Visible(area).ForEachRect([&](const TRect& r) {
       for (int y = r.Top; y < r.Bottom; ++y) {
         bool on[8];
         for (int k = 0; k < 8; ++k) on[k] = HatchBit(brush.Hatch, k, y - org.Y);
@@ -323,6 +326,7 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
           else if (opaque) row[x] = back;
         }
       }
+    });
     return;
   }
   ForEachPixel(*FSurface, Visible(area), [&](int x, int y, std::uint32_t& d) {
@@ -862,9 +866,15 @@ void TDeviceContext::SelectClipRgn(const TRegion* region) {
   FState.Clip = region ? *region : TRegion();
 }
 
-void TDeviceContext::ExtSelectClipRgn(const TRegion& region, TRegionOp op) {
+void TDeviceContext::ExtSelectClipRgn(TRegion region, TRegionOp op) {
   if (op == TRegionOp::Copy) {
-    SelectClipRgn(&region);
+    FState.HasClip = true;
+    FState.Clip = std::move(region);
+    return;
+  }
+  // Kept inside a rectangle, a clipping of many runs is cut in place, not copied.
+  if (op == TRegionOp::And && FState.HasClip && region.IsRect()) {
+    FState.Clip.ClipTo(region.Box());
     return;
   }
   TRegion base = FState.HasClip ? FState.Clip
@@ -883,7 +893,9 @@ void TDeviceContext::ExcludeClipRect(const TRect& rect) {
 }
 
 TRect TDeviceContext::ClipBox() const {
-  TRect box = Drawable().Box();
+  if (!FSurface || FSurface->Empty()) return {};
+  const TRect bounds{0, 0, FSurface->Width(), FSurface->Height()};
+  TRect box = FState.HasClip ? FState.Clip.BoxWithin(bounds) : bounds;
   return box.IsEmpty() ? box : box.Offset(-FState.ViewportOrg.X, -FState.ViewportOrg.Y);
 }
 

@@ -229,10 +229,12 @@ public:
   // Clipping. GetClipRgn answers false when there is no clip region.
   bool GetClipRgn(TRegion& region) const;
   bool HasClip() const { return FState.HasClip; }
+  // The runs of the clip region (0 without one): what copying or combining it costs.
+  std::int64_t ClipRuns() const { return FState.HasClip ? FState.Clip.Runs() : 0; }
   // Null removes the clip region; otherwise a copy of region becomes it.
   void SelectClipRgn(const TRegion* region);
   // Combines the clip region (the whole surface when there is none) with region.
-  void ExtSelectClipRgn(const TRegion& region, TRegionOp op);
+  void ExtSelectClipRgn(TRegion region, TRegionOp op);
   void IntersectClipRect(const TRect& rect);
   void ExcludeClipRect(const TRect& rect);
   // The bounds of what can be painted, in logical coordinates.

@@ -277,12 +277,86 @@ TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit)
   return FillPathRegion(path, limit);
 }
 
+namespace {
+
+thread_local std::uint64_t tDashedOutlineElements = 0;
+
+// A piece of a figure to be dashed, and how far along its figure it starts.
+struct TDashedPiece {
+  std::vector<TPointF> Points;
+  bool Closed = false;
+  double Along = 0;
+};
+
+// The part [t0, t1] of the segment from a to b that lies in r; false when none does.
+bool ClipSegment(TPointF a, TPointF b, const QRectF& r, double& t0, double& t1) {
+  t0 = 0, t1 = 1;
+  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.X - r.left(), r.right() - a.X, a.Y - r.top(), r.bottom() - a.Y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// The pieces of the figures that lie within reach: a figure inside it whole, else the runs of its
+// segments that cross it, cut where they leave it, each starting as far along its figure as the
+// dashes it leaves out reach. The dasher then makes the dashes of what can be seen only, not of
+// lines millions of pixels long beyond the picture.
+std::vector<TDashedPiece> DashedPieces(const TFigures& figures, const QRectF& reach) {
+  std::vector<TDashedPiece> pieces;
+  auto inside = [&](TPointF p) {
+    return p.X >= reach.left() && p.X <= reach.right() && p.Y >= reach.top() && p.Y <= reach.bottom();
+  };
+  for (const TDeviceContext::TFigure& f : figures) {
+    const std::vector<TPointF>& p = f.Points;
+    if (p.empty()) continue;
+    if (std::all_of(p.begin(), p.end(), inside)) {
+      pieces.push_back({p, f.Closed, 0});
+      continue;
+    }
+    const std::size_t segments = p.size() - 1 + (f.Closed && p.size() > 1 ? 1 : 0);
+    double along = 0;
+    bool open = false;  // the last piece goes on at the current segment's start
+    for (std::size_t i = 0; i < segments; ++i) {
+      const TPointF a = p[i], b = p[(i + 1) % p.size()];
+      const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+      double t0, t1;
+      if (!ClipSegment(a, b, reach, t0, t1)) {
+        open = false;
+      } else {
+        if (!open || t0 > 0) {
+          const TPointF entry{a.X + (b.X - a.X) * t0, a.Y + (b.Y - a.Y) * t0};
+          pieces.push_back({{entry}, false, along + std::hypot(entry.X - a.X, entry.Y - a.Y)});
+        }
+        pieces.back().Points.push_back({a.X + (b.X - a.X) * t1, a.Y + (b.Y - a.Y) * t1});
+        open = t1 >= 1;
+      }
+      along += length;
+    }
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::uint64_t DashedOutlineElements() { return tDashedOutlineElements; }
+
 TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit,
                         const std::vector<double>& dashes) {
   QPainterPathStroker stroker;
   stroker.setWidth(width);
   stroker.setCapStyle(CapOf(style));
   stroker.setJoinStyle(JoinOf(style));
+  bool dashed = true;
   switch (style & PS_STYLE_MASK) {
     case PS_DASH: stroker.setDashPattern(Qt::DashLine); break;
     case PS_DOT: stroker.setDashPattern(Qt::DotLine); break;
@@ -290,15 +364,36 @@ TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, c
     case PS_DASHDOTDOT: stroker.setDashPattern(Qt::DashDotDotLine); break;
     case PS_USERSTYLE:
       // The stroker takes the lengths in pen widths.
-      if (!dashes.empty()) {
+      dashed = !dashes.empty();
+      if (dashed) {
         QList<qreal> pattern;
         for (double d : dashes) pattern.push_back(d / width);
         stroker.setDashPattern(pattern);
       }
       break;
-    default: break;
+    default: dashed = false; break;
   }
-  QPainterPath outline = stroker.createStroke(PathOf(figures, false));
+  QPainterPath outline;
+  if (!dashed) {
+    outline = stroker.createStroke(PathOf(figures, false));
+  } else {
+    // A dash paints at most a miter's length (the stroker's limit, two pen widths) from its line.
+    const double pad = 2 * width + 2;
+    const QRectF reach(QPointF(limit.Left - pad, limit.Top - pad), QPointF(limit.Right + pad, limit.Bottom + pad));
+    TFigures whole;
+    for (TDashedPiece& piece : DashedPieces(figures, reach)) {
+      if (piece.Along == 0) {
+        whole.push_back({std::move(piece.Points), piece.Closed});
+        continue;
+      }
+      // The offset is in pen widths too.
+      stroker.setDashOffset(piece.Along / width);
+      outline.addPath(stroker.createStroke(PathOf({{std::move(piece.Points), false}}, false)));
+    }
+    stroker.setDashOffset(0);
+    outline.addPath(stroker.createStroke(PathOf(whole, false)));
+    tDashedOutlineElements += std::uint64_t(outline.elementCount());
+  }
   outline.setFillRule(Qt::WindingFill);
   return FillPathRegion(outline, limit);
 }

@@ -16,8 +16,13 @@ TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit)
 // Pixels covered by stroking the figures with a geometric pen of the given style bits and width;
 // coordinates continuous.
 // dashes: the on and off lengths of a PS_USERSTYLE pen in pixels (an even count).
+// A dashed pen dashes only the parts of the figures that can reach limit, each in the phase its
+// figure's dashes have there.
 TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, const TRect& limit,
                         const std::vector<double>& dashes = {});
+// The elements of the outlines that strokes with dashed pens have made on this thread (a few for
+// each dash).
+std::uint64_t DashedOutlineElements();
 
 // Text drawn from the reference point (refX, refY): the text starts `along` pixels from it in the
 // writing direction and its baseline lies `down` pixels below it, the whole turned by the font's

@@ -346,13 +346,20 @@ void TEnhMetaPlayer::TImpl::Region(const TEmfRecord& r) {
   std::size_t data = r.Type == EMR_FILLRGN ? 32 : r.Type == EMR_FRAMERGN ? 40 : 28;
   std::vector<TRect> rects;
   if (!ReadRegionRects(r, data, r.U32(24), rects)) return;
+  // Only the part of the region that can be painted matters: the rectangles are cut to the
+  // clipping's box (widened by a frame's strokes, which see that far beyond) before they are
+  // merged, and the merging is charged its work.
+  const int frameW = std::clamp(int(std::lround(r.I32(32) * std::fabs(M.M11))), 1, 1024);
+  const int frameH = std::clamp(int(std::lround(r.I32(36) * std::fabs(M.M22))), 1, 1024);
+  TRect reach = DC.ClipBox();
+  if (r.Type == EMR_FRAMERGN) reach = {reach.Left - frameW, reach.Top - frameH, reach.Right + frameW, reach.Bottom + frameH};
   std::vector<TRect> mapped;
   TRect box{};
   for (const TRect& q : rects) {
-    mapped.push_back(MapRect(q));
+    mapped.push_back(IntersectRect(MapRect(q), reach));
     box = UnionRect(box, mapped.back());
   }
-  if (!Spend(AreaCost(box) + std::int64_t(mapped.size()) * 16)) return;
+  if (!Spend(AreaCost(box) + std::int64_t(mapped.size()) * 16 + TRegion::UnionWork(mapped))) return;
   TRegion region = TRegion::FromRects(mapped);
   Apply();
   TLogBrush brush = S.Brush.Brush;
@@ -368,8 +375,7 @@ void TEnhMetaPlayer::TImpl::Region(const TEmfRecord& r) {
     case EMR_INVERTRGN: DC.InvertRgn(region); break;
     default: {
       // The frame: what of the region is not left when it is moved by the stroke each way.
-      int w = std::clamp(int(std::lround(r.I32(32) * std::fabs(M.M11))), 1, 1024);
-      int h = std::clamp(int(std::lround(r.I32(36) * std::fabs(M.M22))), 1, 1024);
+      const int w = frameW, h = frameH;
       TRegion inner = region;
       for (TPoint d : {TPoint{w, 0}, TPoint{-w, 0}, TPoint{0, h}, TPoint{0, -h}}) {
         TRegion moved = region;

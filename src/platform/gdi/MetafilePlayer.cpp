@@ -862,6 +862,12 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
 
 // --- clipping and saved states --------------------------------------------------------------
 
+bool TEnhMetaPlayer::TImpl::SpendClipCopy() {
+  // A clipping of one rectangle, what drawings select, costs nothing more.
+  const std::int64_t runs = DC.ClipRuns();
+  return runs <= 1 || Spend(runs);
+}
+
 void TEnhMetaPlayer::TImpl::KeepInsideBase() { DC.ExtSelectClipRgn(BaseClip, TRegionOp::And); }
 
 void TEnhMetaPlayer::TImpl::ClipRect(const TEmfRecord& r, bool exclude) {
@@ -881,6 +887,7 @@ void TEnhMetaPlayer::TImpl::SelectClipRegion(const TEmfRecord& r) {
   // Region data is in the reference device's pixels: only the playback's own map applies. The
   // map may enlarge far coordinates further, so they are kept in reach after it.
   TPoint org = DC.ViewportOrg();
+  const TRect base = BaseClip.Box();
   auto device = [](double v, int origin) {
     return int(std::floor(std::clamp(v, -kFarCoordinate, kFarCoordinate) + 0.5)) + origin;
   };
@@ -890,8 +897,14 @@ void TEnhMetaPlayer::TImpl::SelectClipRegion(const TEmfRecord& r) {
                     device(x * ToDest.M12 + y * ToDest.M22 + ToDest.Dy, org.Y)};
     };
     TPoint a = at(q.Left, q.Top), b = at(q.Right, q.Bottom);
-    q = {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+    // The clipping is kept inside the base clipping: only the part of the region there matters,
+    // and the rectangles are cut to it before they are merged (strips across a far larger area
+    // would make runs nobody sees).
+    q = IntersectRect({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, base);
   }
+  // Overlapping rectangles can make as many runs as the square of their number: the merging is
+  // charged its work.
+  if (!Spend(TRegion::UnionWork(rects))) return;
   DC.ExtSelectClipRgn(TRegion::FromRects(rects), RegionOp(mode));
   KeepInsideBase();
 }
@@ -1030,10 +1043,11 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
     case EMR_RECTANGLE: case EMR_ELLIPSE: case EMR_ROUNDRECT: Shape(r); break;
     case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: ArcRecord(r); break;
     case EMR_ANGLEARC: AngleArc(r); break;
-    case EMR_EXCLUDECLIPRECT: ClipRect(r, true); break;
-    case EMR_INTERSECTCLIPRECT: ClipRect(r, false); break;
-    case EMR_EXTSELECTCLIPRGN: SelectClipRegion(r); break;
+    case EMR_EXCLUDECLIPRECT: if (SpendClipCopy()) ClipRect(r, true); break;
+    case EMR_INTERSECTCLIPRECT: if (SpendClipCopy()) ClipRect(r, false); break;
+    case EMR_EXTSELECTCLIPRGN: if (SpendClipCopy()) SelectClipRegion(r); break;
     case EMR_OFFSETCLIPRGN: {
+      if (!SpendClipCopy()) break;
       TRegion clip;
       if (!DC.GetClipRgn(clip)) break;
       clip.Offset(int(std::lround(std::clamp(r.I32(8) * M.M11 + r.I32(12) * M.M21, -kFarCoordinate, kFarCoordinate))),
@@ -1042,9 +1056,9 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
       KeepInsideBase();
       break;
     }
-    case EMR_SELECTCLIPPATH: SelectClipPath(r.U32(8)); break;
-    case EMR_SAVEDC: SaveDC(); break;
-    case EMR_RESTOREDC: RestoreDC(r.I32(8)); break;
+    case EMR_SELECTCLIPPATH: if (SpendClipCopy()) SelectClipPath(r.U32(8)); break;
+    case EMR_SAVEDC: if (SpendClipCopy()) SaveDC(); break;
+    case EMR_RESTOREDC: if (SpendClipCopy()) RestoreDC(r.I32(8)); break;
     case EMR_SETWORLDTRANSFORM: case EMR_MODIFYWORLDTRANSFORM: {
       TMetaAffine x = ReadXForm(r, 8);
       std::uint32_t mode = r.Type == EMR_SETWORLDTRANSFORM ? MWT_SET : r.U32(32);

@@ -138,6 +138,9 @@ struct TEnhMetaPlayer::TImpl {
   void Polygon(const std::vector<TPointF>& logical, bool closed);
 
   // Clipping and saved states.
+  // Charges a record that copies or combines the clipping its runs (a clipping of crossing strips
+  // may hold a million); false (and playing stops) when the budget is spent.
+  bool SpendClipCopy();
   void ClipRect(const TEmfRecord& r, bool exclude);
   void SelectClipRegion(const TEmfRecord& r);
   void KeepInsideBase();

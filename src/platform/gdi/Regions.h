@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Geometry.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,12 +23,28 @@ public:
   explicit TRegion(const TRect& rect);
   // The union of the rectangles.
   static TRegion FromRects(const std::vector<TRect>& rects);
+  // The work of FromRects on the rectangles: the pieces they make when each is cut at every
+  // rectangle's top and bottom (a bound on the runs of the union, which may hold as many as the
+  // square of their number), and the rows between those edges.
+  static std::int64_t UnionWork(const std::vector<TRect>& rects);
 
   bool Empty() const { return FBands.empty(); }
+  // One rectangle.
+  bool IsRect() const;
   // The bounding box; all zero for an empty region.
   TRect Box() const;
+  // The bounding box of the part inside r; all zero when none is.
+  TRect BoxWithin(const TRect& r) const;
+  // The runs of all rows together (a row band's runs once).
+  std::int64_t Runs() const;
   // Non-overlapping rectangles, top to bottom and left to right within a band.
   std::vector<TRect> Rects() const;
+  // Calls f with each of those rectangles in turn, without gathering them.
+  template <typename F>
+  void ForEachRect(F&& f) const {
+    for (const Band& b : FBands)
+      for (const TSpan& s : b.Spans) f(TRect{s.X1, b.Top, s.X2, b.Bottom});
+  }
   bool Contains(int x, int y) const;
   // The runs of row y, left to right; null when the row holds none.
   const std::vector<TSpan>* RowSpans(int y) const;
@@ -71,7 +88,8 @@ private:
   // Bands are sorted, do not overlap, and hold at least one span each; neighbouring bands with
   // equal spans that touch are merged.
   std::vector<Band> FBands;
-  bool IsRect() const;
+  // The part inside r, made of the bands that reach it alone.
+  TRegion Cut(const TRect& r) const;
   void Append(int top, int bottom, std::vector<TSpan>&& spans);
   friend class TBuilder;
 };

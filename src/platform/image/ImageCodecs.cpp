@@ -575,6 +575,8 @@ bool CopyFrameRows(const QImage& image, TRowSink& rows) {
 }  // namespace
 
 TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info) {
+  // A first directory whose values cost libtiff more than the file holds is not read at all.
+  if (!TiffFirstDirectoryBounded(data)) return TImageCodecStatus::Corrupt;
   TQtTiffReader r(data);
   if (!r.reader.canRead()) return TImageCodecStatus::Corrupt;
   QSize size = r.reader.size();
@@ -595,6 +597,7 @@ TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info) {
 TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out, int page,
                              TImageInfo* info) {
   if (page > 0) return DecodeTiffPage(data, page, out, info);
+  if (!TiffFirstDirectoryBounded(data)) return TImageCodecStatus::Corrupt;
   TQtTiffReader r(data);
   QSize size = r.reader.size();
   if (!size.isValid()) return TImageCodecStatus::Corrupt;

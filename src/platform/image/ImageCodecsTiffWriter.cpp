@@ -2,7 +2,8 @@
 // unassociated alpha (LZW, PackBits or uncompressed) or black and white (CCITT group 3 or 4),
 // with the resolution in dots per inch; counting the pages of a file along its chain of
 // directories without libtiff, reading the pages after the first (libtiff reading the page's own
-// directory alone), and reading pages with unassociated alpha with their colours as stored.
+// directory alone), reading pages with unassociated alpha with their colours as stored, and
+// weighing a directory's values before libtiff copies them.
 #include "platform/image/ImageCodecs.h"
 
 #include "platform/image/ImageCodecs_p.h"
@@ -212,7 +213,7 @@ struct TTiffReader {
   TTiffSource source;
   TIFF* tif = nullptr;
   explicit TTiffReader(std::string_view data) : source{data} {
-    if (!Tiff().ok) return;
+    if (!Tiff().ok || !TiffFirstDirectoryBounded(data)) return;
     ++tDirectoriesRead;
     TIFFErrorHandler error = Tiff().setErrorHandler(Silent);
     TIFFErrorHandler warning = Tiff().setWarningHandler(Silent);
@@ -238,7 +239,8 @@ bool SetTiffPage(TTiffReader& r, int page) {
   if (!r.tif || page < 0 || page >= kMaxTiffPages) return false;
   if (page == 0) return true;  // opening read it
   const std::vector<std::uint64_t> offsets = TiffDirectoryOffsets(r.source.data, page + 1);
-  if (offsets.size() <= std::size_t(page)) return false;
+  if (offsets.size() <= std::size_t(page) || !TiffDirectoryBounded(r.source.data, offsets[std::size_t(page)]))
+    return false;
   ++tDirectoriesRead;
   return Tiff().setSubDirectory(r.tif, offsets[std::size_t(page)]) != 0;
 }
@@ -323,35 +325,100 @@ TImageCodecStatus DecodeTiffUnassociated(std::string_view data, int page, int fa
   return out.Empty() ? TImageCodecStatus::TooLarge : TImageCodecStatus::Ok;
 }
 
-std::vector<std::uint64_t> TiffDirectoryOffsets(std::string_view data, int most) {
-  std::vector<std::uint64_t> offsets;
-  if (data.size() < 8 || (data.substr(0, 2) != "II" && data.substr(0, 2) != "MM")) return offsets;
-  const bool little = data[0] == 'I';
-  auto number = [&](std::uint64_t at, int bytes) {
+namespace {
+
+// The layout of a TIFF's header: byte order and classic or BigTIFF words.
+struct TTiffLayout {
+  std::string_view data;
+  bool little = true, big = false;
+  int word = 4, countBytes = 2, entryBytes = 12;
+
+  // Reads the header; false when data is not a TIFF.
+  bool Read(std::string_view bytes) {
+    data = bytes;
+    if (data.size() < 8 || (data.substr(0, 2) != "II" && data.substr(0, 2) != "MM")) return false;
+    little = data[0] == 'I';
+    const std::uint64_t version = Number(2, 2);
+    big = version == 43;
+    if (version != 42 && !(big && data.size() >= 16 && Number(4, 2) == 8)) return false;
+    word = big ? 8 : 4, countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12;
+    return true;
+  }
+  std::uint64_t Number(std::uint64_t at, int bytes) const {
     std::uint64_t v = 0;
     for (int i = 0; i < bytes; ++i) {
       const std::uint64_t b = std::uint8_t(data[std::size_t(at) + std::size_t(i)]);
       v |= little ? b << (8 * i) : b << (8 * (bytes - 1 - i));
     }
     return v;
-  };
-  const std::uint64_t version = number(2, 2);
-  const bool big = version == 43;
-  if (version != 42 && !(big && data.size() >= 16 && number(4, 2) == 8)) return offsets;
-  const int word = big ? 8 : 4, countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12;
-  std::unordered_set<std::uint64_t> met;
-  for (std::uint64_t at = number(big ? 8 : 4, word); at != 0 && offsets.size() < std::size_t(std::max(most, 0));) {
-    // A directory lies whole inside the data: its count, at least one entry and the next offset.
-    if (at > data.size() || data.size() - at < std::uint64_t(countBytes)) break;
-    const std::uint64_t left = data.size() - at, count = number(at, countBytes);
+  }
+  std::uint64_t FirstOffset() const { return Number(big ? 8 : 4, word); }
+  // The entries of the directory at at when it lies whole in data (its count, at least one
+  // entry and the next offset); 0 otherwise.
+  std::uint64_t Entries(std::uint64_t at) const {
+    if (at > data.size() || data.size() - at < std::uint64_t(countBytes)) return 0;
+    const std::uint64_t left = data.size() - at, count = Number(at, countBytes);
     if (count == 0 || count > left / std::uint64_t(entryBytes) ||
-        std::uint64_t(countBytes) + count * std::uint64_t(entryBytes) + std::uint64_t(word) > left ||
-        !met.insert(at).second)
-      break;
+        std::uint64_t(countBytes) + count * std::uint64_t(entryBytes) + std::uint64_t(word) > left)
+      return 0;
+    return count;
+  }
+};
+
+// Bytes of one value of a TIFF field type; 0 for a type libtiff does not read.
+std::uint64_t TiffTypeBytes(std::uint64_t type) {
+  switch (type) {
+    case 1: case 2: case 6: case 7: return 1;      // bytes, text, signed bytes, undefined
+    case 3: case 8: return 2;                      // shorts
+    case 4: case 9: case 11: case 13: return 4;    // longs, floats, directories
+    case 5: case 10: case 12: case 16: case 17: case 18: return 8;  // rationals, doubles, 64-bit
+    default: return 0;
+  }
+}
+
+// What libtiff may copy of a directory's values beyond the file's size: twice it and a megabyte.
+constexpr std::uint64_t kTiffValueBytesPerByte = 2;
+constexpr std::uint64_t kTiffValueBytesMore = std::uint64_t(1) << 20;
+
+}  // namespace
+
+std::vector<std::uint64_t> TiffDirectoryOffsets(std::string_view data, int most) {
+  std::vector<std::uint64_t> offsets;
+  TTiffLayout t;
+  if (!t.Read(data)) return offsets;
+  std::unordered_set<std::uint64_t> met;
+  for (std::uint64_t at = t.FirstOffset(); at != 0 && offsets.size() < std::size_t(std::max(most, 0));) {
+    const std::uint64_t count = t.Entries(at);
+    if (count == 0 || !met.insert(at).second) break;
     offsets.push_back(at);
-    at = number(at + std::uint64_t(countBytes) + count * std::uint64_t(entryBytes), word);
+    at = t.Number(at + std::uint64_t(t.countBytes) + count * std::uint64_t(t.entryBytes), t.word);
   }
   return offsets;
+}
+
+bool TiffDirectoryBounded(std::string_view data, std::uint64_t offset) {
+  TTiffLayout t;
+  if (!t.Read(data)) return true;
+  const std::uint64_t count = t.Entries(offset), size = data.size();
+  const std::uint64_t most = kTiffValueBytesPerByte * size + kTiffValueBytesMore;
+  std::uint64_t copied = 0;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint64_t entry = offset + std::uint64_t(t.countBytes) + i * std::uint64_t(t.entryBytes);
+    const std::uint64_t type = t.Number(entry + 2, 2), values = t.Number(entry + 4, t.word);
+    const std::uint64_t at = t.Number(entry + 4 + std::uint64_t(t.word), t.word);
+    const std::uint64_t unit = TiffTypeBytes(type);
+    // In floating point: a BigTIFF count times its type's size may pass the range of the integers.
+    const double bytes = double(values) * double(unit);
+    if (bytes <= double(t.word) || at >= size) continue;
+    copied += std::min<std::uint64_t>(std::uint64_t(std::min(bytes, double(size))), size - at);
+    if (copied > most) return false;
+  }
+  return true;
+}
+
+bool TiffFirstDirectoryBounded(std::string_view data) {
+  const std::vector<std::uint64_t> first = TiffDirectoryOffsets(data, 1);
+  return first.empty() || TiffDirectoryBounded(data, first.front());
 }
 
 int TiffPageCount(std::string_view data) {

@@ -1,6 +1,8 @@
 // Pixel rules of the device-context stand-in: edges of shapes, lines, raster operations,
 // block transfers, clipping and paths.
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DeviceContext_p.h"
+#include "platform/gdi/PenDashes.h"
 #include "platform/gdi/PreparedStretches.h"
 
 #include "support/TestColors.h"
@@ -450,6 +452,59 @@ TEST(DeviceContextPens, StyledGeometricPensAreDrawnStyled) {
   bool differs = false;
   for (int x = 1; x < 10; ++x) differs |= image.Pixel(x, 0) != image.Pixel(0, 0);
   EXPECT_TRUE(differs);
+}
+
+// A dashed geometric pen is dashed only where it can reach the surface, each dash where it falls
+// when the whole figure lies on the surface: lines that come from far away, leave and come back,
+// a slanted line, closed figures half outside, with the standard styles and a pen's own, each end
+// cap and join. A line from a million pixels away makes no dashes out there.
+TEST(DeviceContextPens, DashedGeometricPensAreDashedOnlyWhereTheyReachTheSurface) {
+  const std::vector<TPoint> inAndOut{{-3000, 10}, {20, 10}, {20, 25}, {140, 25}, {140, 5}, {30, 5}};
+  const std::vector<TPoint> slanted{{-2000, -1500}, {60, 40}};
+  const std::vector<TPoint> halfOut{{-500, -80}, {35, 3}, {35, 28}, {-500, 100}};
+  const struct {
+    const char* What;
+    unsigned Style;
+    int Width;
+  } pens[] = {
+      {"dashes, flat ends", PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT | PS_JOIN_BEVEL, 3},
+      {"dots, round ends", PS_GEOMETRIC | PS_DOT | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 2},
+      {"dash dot dot, square ends, mitred", PS_GEOMETRIC | PS_DASHDOTDOT | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 4},
+      {"its own dashes 5 and 3", unsigned(PS_GEOMETRIC) | PS_USERSTYLE | UserPenDashesStyle({5, 3}) | PS_ENDCAP_FLAT, 2},
+  };
+  // The whole surface holds every figure with room for the pen: nothing of them is left out.
+  constexpr int kW = 40, kH = 30;
+  const TPoint origin{3040, 1600};
+  for (const auto& pen : pens) {
+    SCOPED_TRACE(pen.What);
+    Surface seen(kW, kH), whole(3200, 1800);
+    whole.dc.SetViewportOrg(origin);
+    for (Surface* s : {&seen, &whole}) {
+      s->dc.SelectPen({pen.Style, pen.Width, 0});
+      s->dc.SelectBrush({BS_NULL, 0, 0});
+      s->dc.Polyline(inAndOut);
+      s->dc.Polyline(slanted);
+      s->dc.Polygon(halfOut);
+    }
+    int differ = 0, painted = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        differ += seen.image.Pixel(x, y) != whole.image.Pixel(x + origin.X, y + origin.Y);
+        painted += seen.image.Pixel(x, y) != kWhite;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(painted, 100);
+  }
+  Surface far(kW, kH);
+  far.dc.SelectPen({PS_GEOMETRIC | PS_DOT | PS_ENDCAP_FLAT, 2, 0});
+  const std::uint64_t before = DashedOutlineElements();
+  far.dc.MoveTo(-1000000, 10);
+  far.dc.LineTo(100, 10);
+  EXPECT_LT(DashedOutlineElements() - before, 1000u);
+  int dotted = 0;
+  for (int x = 0; x < kW; ++x) dotted += far.image.Pixel(x, 10) != kWhite;
+  EXPECT_GT(dotted, 5);
+  EXPECT_LT(dotted, 30);
 }
 
 TEST(DeviceContextBrushes, HatchFollowsTheBrushOriginAndBackgroundMode) {

@@ -1,6 +1,7 @@
 // The metafile player: each record kind against the same drawing made directly on a device
 // context, the recorder's metafiles played back, the enhanced and Windows fixtures, and hostile
 // metafiles.
+#include "platform/gdi/DeviceContext_p.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/gdi/MetafilePlayer_p.h"
@@ -1362,6 +1363,74 @@ TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
     EXPECT_EQ(drawn, std::string(name) != "metafile-bezier-flatten.emf" &&
                          std::string(name) != "metafile-dashed-arc-far-beyond.emf");
   }
+}
+
+// Crossing strips make a region of as many runs as the square of their number. A clip region's
+// rectangles are cut to the picture before they are merged (500 strips each way, of which 50
+// cross the picture, cost what those 50 do) and the merging is charged; a filled region likewise.
+// Either way the strips' pixels are the ones drawn.
+TEST(MetafilePlayer, RegionsOfCrossingStripsAreCutToThePictureAndCharged) {
+  constexpr int kSide = 200, kReach = 2000, kEach = kReach / 4;
+  std::string region = Words({32, 1, 2 * kEach, 2 * kEach * 16, 0, 0, kReach, kReach});
+  for (int i = 0; i < kEach; ++i) region += Words({4 * i, 0, 4 * i + 1, kReach}) + Words({0, 4 * i, kReach, 4 * i + 1});
+  const std::int64_t size = std::int64_t(region.size());
+  auto black = [](TMetafileCanvas& c) {
+    c.AppendRecord(EMR_SELECTOBJECT, Words({std::int64_t(ENHMETA_STOCK_OBJECT | BLACK_BRUSH)}));
+    c.AppendRecord(EMR_SELECTOBJECT, Words({std::int64_t(ENHMETA_STOCK_OBJECT | NULL_PEN)}));
+  };
+  const std::string plain = Record([&](TMetafileCanvas& c) {
+    black(c);
+    c.AppendRecord(EMR_RECTANGLE, Words({-10, -10, kSide + 10, kSide + 10}));
+  }, kSide, kSide);
+  const std::string clipped = Record([&](TMetafileCanvas& c) {
+    c.AppendRecord(EMR_EXTSELECTCLIPRGN, Words({size, RGN_COPY}) + region);
+    black(c);
+    c.AppendRecord(EMR_RECTANGLE, Words({-10, -10, kSide + 10, kSide + 10}));
+  }, kSide, kSide);
+  // Each saved state copies the clipping, and each restored one brings a copy back.
+  const std::string saved = Record([&](TMetafileCanvas& c) {
+    c.AppendRecord(EMR_EXTSELECTCLIPRGN, Words({size, RGN_COPY}) + region);
+    for (int i = 0; i < 10; ++i) c.AppendRecord(EMR_SAVEDC, ""), c.AppendRecord(EMR_RESTOREDC, Words({-1}));
+    black(c);
+    c.AppendRecord(EMR_RECTANGLE, Words({-10, -10, kSide + 10, kSide + 10}));
+  }, kSide, kSide);
+  const std::string filled = Record([&](TMetafileCanvas& c) {
+    c.AppendRecord(EMR_FILLRGN, Words({0, 0, kReach, kReach, size, std::int64_t(ENHMETA_STOCK_OBJECT | BLACK_BRUSH)}) + region);
+  }, kSide, kSide);
+  auto play = [&](const std::string& emf, std::int64_t& spent) {
+    TPixelImage image = White(kSide, kSide);
+    TDeviceContext dc(&image);
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kSide, kSide}, 0, &spent), TMetaPlay::Whole);
+    return image;
+  };
+  std::int64_t plainWork = 0, clipWork = 0, fillWork = 0, savedWork = 0;
+  play(plain, plainWork);
+  play(saved, savedWork);
+  for (const TPixelImage& image : {play(clipped, clipWork), play(filled, fillWork)})
+    for (const TPoint p : {TPoint{0, 1}, TPoint{1, 4}, TPoint{196, 150}, TPoint{150, 196}, TPoint{1, 1}, TPoint{150, 197}})
+      EXPECT_EQ(image.Pixel(p.X, p.Y), p.X % 4 == 0 || p.Y % 4 == 0 ? 0xFF000000u : kWhite) << p.X << ", " << p.Y;
+  // The 50 strips each way that cross the picture: the vertical ones over its 100 bands of rows.
+  EXPECT_GT(clipWork - plainWork, 50 * 100);
+  EXPECT_LT(clipWork - plainWork, 4 * 50 * 100);
+  EXPECT_LT(fillWork, plainWork + 2 * kEach * 16 + 4 * 50 * 100);
+  // The clipping's runs: 50 in each of 150 rows, one in each of the other 50.
+  EXPECT_GE(savedWork - clipWork, 20 * (50 * 150 / 3 + 50));
+}
+
+// A dashed geometric pen stroking a curve that starts 67 million units beyond a picture painted
+// at a normal size: only what can reach the picture is dashed.
+TEST(MetafilePlayer, DashedCurveFromFarAwayIsDashedWhereItCanBeSeen) {
+  const std::string emf =
+      ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/MetafilePlayer/metafile-dashed-curve-far-away.emf", 1 << 20);
+  TPixelImage image = White(1024, 768);
+  TDeviceContext dc(&image);
+  const std::uint64_t before = DashedOutlineElements();
+  (void)PlayEnhMetaFile(dc, emf, {0, 0, 1024, 768});
+  EXPECT_LT(DashedOutlineElements() - before, 100000u);
+  int painted = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) painted += image.Pixel(x, y) != kWhite;
+  EXPECT_GT(painted, 1000) << "the dashes within the picture are drawn";
 }
 
 // A clip region far beyond the picture, played through a map that enlarges it, is kept in reach

@@ -89,3 +89,58 @@ TEST(Regions, IntersectionWithARectangleMatchesTheGeneralCombination) {
     EXPECT_EQ(TRegion(c.rect).Intersected(a), general);
   }
 }
+
+// Unions of many rectangles and every combination agree with the same operations done pixel by
+// pixel, whatever the rectangles' overlaps (regions built row by row, strips crossing, nested
+// and touching rectangles), and a union's work bounds its runs.
+TEST(Regions, UnionsAndCombinationsAgreeWithThePixels) {
+  constexpr int kSide = 40;
+  unsigned seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(n));
+  };
+  auto randomRects = [&](int count) {
+    std::vector<TRect> rects;
+    for (int i = 0; i < count; ++i) {
+      const int l = next(kSide), t = next(kSide);
+      rects.push_back({l, t, l + next(kSide - l + 1), t + next(kSide - t + 1)});
+    }
+    return rects;
+  };
+  auto pixels = [](const std::vector<TRect>& rects) {
+    std::vector<bool> in(kSide * kSide);
+    for (const TRect& r : rects)
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) in[std::size_t(y * kSide + x)] = true;
+    return in;
+  };
+  std::vector<TRect> strips;
+  for (int i = 0; i < kSide; i += 3) strips.push_back({i, 0, i + 1, kSide}), strips.push_back({0, i, kSide, i + 1});
+  const std::vector<std::vector<TRect>> sets = {strips, randomRects(3), randomRects(12), randomRects(40),
+                                                {{0, 0, 10, 10}, {10, 0, 20, 10}, {2, 2, 4, 4}, {0, 10, 20, 12}}};
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TRegion a = TRegion::FromRects(sets[i]);
+    const std::vector<bool> pa = pixels(sets[i]);
+    EXPECT_EQ(a, TRegion::FromRects(a.Rects())) << "one form for one set of pixels";
+    EXPECT_GE(TRegion::UnionWork(sets[i]), std::int64_t(a.Rects().size()));
+    for (std::size_t j = 0; j < sets.size(); ++j) {
+      const TRegion b = TRegion::FromRects(sets[j]);
+      const std::vector<bool> pb = pixels(sets[j]);
+      for (TRegionOp op : {TRegionOp::And, TRegionOp::Or, TRegionOp::Xor, TRegionOp::Diff}) {
+        const TRegion c = a.Combined(b, op);
+        int wrong = 0;
+        for (int y = 0; y < kSide; ++y)
+          for (int x = 0; x < kSide; ++x) {
+            const bool ia = pa[std::size_t(y * kSide + x)], ib = pb[std::size_t(y * kSide + x)];
+            const bool want = op == TRegionOp::And ? ia && ib : op == TRegionOp::Or ? ia || ib
+                              : op == TRegionOp::Xor ? ia != ib : ia && !ib;
+            wrong += c.Contains(x, y) != want;
+          }
+        EXPECT_EQ(wrong, 0) << j << " op " << int(op);
+        EXPECT_EQ(c.BoxWithin({-5, -5, 50, 50}), c.Box());
+      }
+    }
+  }
+}

@@ -536,6 +536,86 @@ TEST(ImageCodecs, TiffPagesAreCountedAndReachedWithoutReadingEveryDirectory) {
   }
 }
 
+namespace {
+
+// A TIFF of one grey pixel (0x80) whose first directory (its second when secondPage, after a
+// plain first page) holds, beside the pixel's fields, that many unknown tags of the type
+// UNDEFINED, every value the same blob of blobBytes bytes.
+std::string TagsSharingOneBlobTiff(int tags, std::uint32_t blobBytes, bool secondPage = false) {
+  constexpr std::uint32_t kPixelAt = 8, kBlobAt = 12;
+  const std::uint32_t basic = 8, entries = basic + std::uint32_t(tags);
+  const std::uint32_t plainAt = kBlobAt + blobBytes, plainBytes = 2 + 12 * basic + 4;
+  std::string s("II*\0", 4);
+  PutLE(s, plainAt, 4);
+  PutLE(s, 0x80, 4);
+  s.append(blobBytes, '\x55');
+  auto directory = [&](std::uint32_t count, int unknown, std::uint32_t next) {
+    PutLE(s, count, 2);
+    const std::uint32_t fields[8][4] = {{256, 3, 1, 1}, {257, 3, 1, 1}, {258, 3, 1, 8}, {259, 3, 1, 1},
+                                        {262, 3, 1, 1}, {273, 4, 1, kPixelAt}, {278, 3, 1, 1}, {279, 4, 1, 1}};
+    for (const auto& f : fields)
+      for (int i = 0; i < 4; ++i) PutLE(s, f[i], i < 2 ? 2 : 4);
+    for (int t = 0; t < unknown; ++t) {
+      PutLE(s, 50000 + std::uint32_t(t), 2);
+      PutLE(s, 7, 2);
+      PutLE(s, blobBytes, 4);
+      PutLE(s, kBlobAt, 4);
+    }
+    PutLE(s, next, 4);
+  };
+  if (secondPage) directory(basic, 0, plainAt + plainBytes);
+  directory(entries, tags, 0);
+  return s;
+}
+
+}  // namespace
+
+// Unknown tags whose values all lie at one blob make libtiff copy the blob once for each tag: a
+// directory whose values come to more than the file can account for (twice its size and a
+// megabyte) is refused before libtiff reads it, as the first directory of any look at the header
+// and as a later page. Tags sharing a blob within that bound still read.
+TEST(ImageCodecs, TiffDirectoriesWhoseValuesOutweighTheFileAreNotRead) {
+  const struct {
+    const char* What;
+    std::string Tiff;
+    bool Read;
+  } cases[] = {
+      {"64 tags sharing 64 KiB (4 MiB to copy)", TagsSharingOneBlobTiff(64, 65536), false},
+      {"4 tags sharing 64 KiB", TagsSharingOneBlobTiff(4, 65536), true},
+      {"no unknown tags", TagsSharingOneBlobTiff(0, 16), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TImageInfo info;
+    TPixelImage image;
+    const std::uint64_t before = TiffDirectoriesRead();
+    EXPECT_EQ(ReadImageInfo(c.Tiff, info), c.Read ? TImageCodecStatus::Ok : TImageCodecStatus::Corrupt);
+    EXPECT_EQ(DecodeImage(c.Tiff, image), c.Read ? TImageCodecStatus::Ok : TImageCodecStatus::Corrupt);
+    EXPECT_EQ(image.Empty(), !c.Read);
+    if (c.Read) EXPECT_EQ(image.Pixel(0, 0), 0xFF808080u);
+    else EXPECT_EQ(TiffDirectoriesRead(), before) << "libtiff was not asked";
+  }
+  // The image list box's corpus holds a file of 4,000 such tags over one 256 KiB blob (a gigabyte
+  // to copy), after the byte that chooses the item's view.
+  const std::string corpus = ReadFileBytes(
+      TestsSourceDir() + u"../fuzz/corpus/ImageListBoxLoader/image-list-box-tiff-4000-tags-one-blob.bin", 1 << 20);
+  ASSERT_GT(corpus.size(), 1u);
+  TImageInfo blobInfo;
+  const std::uint64_t beforeBlob = TiffDirectoriesRead();
+  EXPECT_EQ(ReadImageInfo(std::string_view(corpus).substr(1), blobInfo), TImageCodecStatus::Corrupt);
+  EXPECT_EQ(TiffDirectoriesRead(), beforeBlob);
+  // A later page with such a directory: the first page reads, the second does not.
+  const std::string twoPages = TagsSharingOneBlobTiff(64, 65536, true);
+  TImageInfo info;
+  ASSERT_EQ(ReadImageInfo(twoPages, info), TImageCodecStatus::Ok);
+  EXPECT_EQ(info.frameCount, 2);
+  TPixelImage page;
+  EXPECT_EQ(DecodeImageFrame(twoPages, 0, page), TImageCodecStatus::Ok);
+  const std::uint64_t before = TiffDirectoriesRead();
+  EXPECT_NE(DecodeImageFrame(twoPages, 1, page), TImageCodecStatus::Ok);
+  EXPECT_LE(TiffDirectoriesRead() - before, 2u) << "only the first page's directory is read";
+}
+
 TEST(ImageCodecs, UnknownDataIsNoImage) {
   TPixelImage out;
   TImageInfo info;
