@@ -185,13 +185,20 @@ bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, std::v
   if (m.Width != p.Width || m.Height != p.Height || mask.I32(32) != 0 || mask.I32(36) != 0 ||
       mask.I32(40) != m.Width || std::int64_t(mask.I32(44)) != m.Height || mask.I32(72) <= 0 || mask.I32(76) <= 0)
     return false;
-  const TDibBitmap maskRows = DecodeDib(mask, m), pictureRows = DecodeDib(picture, p);
+  const TDibBitmap maskRows = DecodeDib(mask, m);
+  // The picture's rows as they lie in the record when it has 24 bits, else decoded.
+  const TDibBitmap pictureRows = p.Bits == 24 ? TDibBitmap() : DecodeDib(picture, p);
+  const auto pictureRow = [&](int y) -> const std::uint8_t* {
+    if (p.Bits != 24) return pictureRows.ScanLine(y);
+    const std::int64_t row = p.TopDown ? y : p.Height - 1 - y;
+    return reinterpret_cast<const std::uint8_t*>(picture.Bytes.data()) + p.BitsOffset + row * p.Stride;
+  };
   // Runs of shown pixels, a row at a time; a run continuing the same run of the row above grows
   // that rectangle.
   std::vector<std::size_t> open;  // the rectangles reaching the row above, left to right
   for (int y = 0; y < int(m.Height); ++y) {
     const std::uint8_t* in = maskRows.ScanLine(y);
-    const std::uint8_t* over = pictureRows.ScanLine(y);
+    const std::uint8_t* over = pictureRow(y);
     std::vector<std::size_t> row;
     std::size_t next = 0;
     for (int x = 0; x < m.Width;) {
@@ -1074,8 +1081,11 @@ bool TPdfEnum::HandleRecord(const TEmfRecord& r) {
   TPdfCanvas& c = FCanvas;
   if (!FPendingMask.Bytes.empty()) {
     const TEmfRecord mask = std::exchange(FPendingMask, TEmfRecord{});
+    // The parts shown as DrawMetafile found them, or found now.
     std::vector<TRect> shown;
-    if (MaskedBitmapShows(mask, r, shown)) {
+    const bool known = FMasked && FMaskedAt < FMasked->size() && (*FMasked)[FMaskedAt].first == r.Bytes.data();
+    if (known) shown = std::move((*FMasked)[FMaskedAt++].second);
+    if (known || MaskedBitmapShows(mask, r, shown)) {
       RenderMaskedBitmap(r, shown);
       return true;
     }
@@ -1287,10 +1297,12 @@ void TPdfCanvas::DrawMetafile(const TMetafile& metafile, bool justify, double sc
   // leaves out has the player draw the whole metafile.
   bool played = false;
   TEmfRecord mask;
-  std::vector<TRect> shown;
+  std::vector<std::pair<const char*, std::vector<TRect>>> masked;
   EnumEnhMetaFileRecords(metafile.Data(), [&](const TEmfRecord& record) {
     if (!mask.Bytes.empty()) {
+      std::vector<TRect> shown;
       played = !MaskedBitmapShows(std::exchange(mask, TEmfRecord{}), record, shown);
+      if (!played) masked.emplace_back(record.Bytes.data(), std::move(shown));
       return !played;
     }
     if (IsBitmapMask(record)) {
@@ -1301,6 +1313,7 @@ void TPdfCanvas::DrawMetafile(const TMetafile& metafile, bool justify, double sc
     return !played;
   });
   played = played || !mask.Bytes.empty();
+  if (!played) renderer.KnowMaskedBitmaps(masked);
   SaveState();
   try {
     EnumEnhMetaFileRecords(metafile.Data(), [&](const TEmfRecord& record) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct TPdfEnumFont {
@@ -55,6 +56,13 @@ public:
   // Handles one record; a record too short for what it declares is skipped. Raises
   // EPdfInvalidOperation for more than 10 nested saves or a restore past the first state.
   bool HandleRecord(const TEmfRecord& record);
+  // The parts that the masks of the masked bitmaps show, each under the data of its picture's
+  // record, in the order of the records (as MaskedBitmapShows finds them); the list is used up
+  // by the records, and must outlive them.
+  void KnowMaskedBitmaps(std::vector<std::pair<const char*, std::vector<TRect>>>& masked) {
+    FMasked = &masked;
+    FMaskedAt = 0;
+  }
 
 private:
   TPdfEnumState& S() { return FStates[std::size_t(FIndex)]; }
@@ -96,6 +104,8 @@ private:
   // A bitmap record or-ed onto the page, held until the record after it tells whether it is
   // the mask of a masked bitmap.
   TEmfRecord FPendingMask;
+  std::vector<std::pair<const char*, std::vector<TRect>>>* FMasked = nullptr;
+  std::size_t FMaskedAt = 0;
   TColor FLastStroke = -1, FLastFill = -1;
   int FLastPenStyle = -1;
   double FLastWidth = -1.0;
