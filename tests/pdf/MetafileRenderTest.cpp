@@ -6,6 +6,7 @@
 #include "pdf/metafile/PdfDocumentGDI.h"
 #include "pdf/metafile/PdfEnum.h"
 #include "pdf/metafile/PdfPicturePages.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/PixelImage.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Files.h"
@@ -15,6 +16,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -193,10 +196,12 @@ TEST(PdfDocumentGDI, APagePlayedAsAPictureThatALimitCutsShortIsNotWritten) {
   auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
   page->CreateMetafileCanvas();
   TMetafileCanvas& c = *page->MetafileCanvas();
-  std::string pie;
-  for (std::int64_t v : {100, 500, 300, 700, 300, 600, 200, 500})
-    for (int i = 0; i < 4; ++i) pie.push_back(char(std::uint32_t(v) >> (8 * i)));
-  c.AppendRecord(EMR_PIE, pie);
+  // A block transfer inverting the page, which only the player draws.
+  std::string invert;
+  for (std::int64_t v : {0, 0, 0, 0, 400, 500, 200, 200, int(DSTINVERT), 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0, 0,
+                         0, 0, 0, 0, 0})
+    for (int i = 0; i < 4; ++i) invert.push_back(char(std::uint32_t(v) >> (8 * i)));
+  c.AppendRecord(EMR_BITBLT, invert);
   // Pieces that swing far out on both sides, each flattened into 512 points.
   std::vector<TPoint> curves{{0, 10}};
   for (int i = 0; i < 4200; ++i) curves.insert(curves.end(), {{30000, 10}, {-30000, 10}, {0, 10}});
@@ -209,6 +214,204 @@ TEST(PdfDocumentGDI, APagePlayedAsAPictureThatALimitCutsShortIsNotWritten) {
     ADD_FAILURE() << "saved";
   } catch (const EPdfInvalidOperation& e) {
     EXPECT_EQ(e.Message(), kSPdfMetafileCut);
+  }
+}
+
+namespace {
+
+std::string EmfWords(std::initializer_list<std::int64_t> values) {
+  std::string s;
+  for (std::int64_t v : values)
+    for (int i = 0; i < 4; ++i) s.push_back(char(std::uint32_t(v) >> (8 * i)));
+  return s;
+}
+
+// A device-independent bitmap of width x height whose pixel (x, y) (top row first) is
+// shown(x, y) ? ink : paper: 1 bit with black and white in its palette when bits is 1, else 24
+// bits. Its header with the palette, and its rows.
+struct TTestDib {
+  std::string Header, Rows;
+};
+
+TTestDib TwoColourDib(int width, int height, int bits, std::uint32_t ink, std::uint32_t paper,
+                      const std::function<bool(int, int)>& shown) {
+  TTestDib dib;
+  const int stride = ((width * bits + 31) / 32) * 4;
+  dib.Header = EmfWords({40, width, height, 1 | bits << 16, 0, std::int64_t(stride) * height, 0, 0, bits == 1 ? 2 : 0, 0});
+  if (bits == 1) dib.Header += EmfWords({0x000000, 0xFFFFFF});
+  for (int y = height - 1; y >= 0; --y) {
+    std::string row(std::size_t(stride), '\0');
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = shown(x, y) ? ink : paper;
+      if (bits == 1) {
+        if (c == 0xFFFFFF) row[std::size_t(x / 8)] = char(row[std::size_t(x / 8)] | (0x80 >> (x % 8)));
+      } else {
+        for (int k = 0; k < 3; ++k) row[std::size_t(3 * x + k)] = char(c >> (8 * k));
+      }
+    }
+    dib.Rows += row;
+  }
+  return dib;
+}
+
+// The payload of an EMR_STRETCHDIBITS of the whole bitmap over dest with the raster operation.
+std::string StretchDibits(const TRect& dest, int width, int height, std::uint32_t rop, const TTestDib& dib) {
+  const std::int64_t header = std::int64_t(dib.Header.size());
+  return EmfWords({0, 0, 0, 0, dest.Left, dest.Top, 0, 0, width, height, 80, header, 80 + header,
+                std::int64_t(dib.Rows.size()), 0, rop, dest.Width(), dest.Height()}) +
+         dib.Header + dib.Rows;
+}
+
+// 16-bit words, as Windows metafiles hold them.
+std::string WmfWords(std::initializer_list<int> words) {
+  std::string s;
+  for (int w : words) s += {char(w), char(w >> 8)};
+  return s;
+}
+
+// A placeable Windows metafile of width x height units at 96 an inch holding the records
+// (function, parameters).
+std::string PlaceableWindowsMetafile(int width, int height, const std::vector<std::pair<int, std::string>>& records) {
+  std::string body;
+  int largest = 3;
+  for (auto [function, params] : records) {
+    if (params.size() % 2 != 0) params.push_back('\0');
+    const int words = 3 + int(params.size() / 2);
+    body += WmfWords({words & 0xFFFF, words >> 16, function}) + params;
+    largest = std::max(largest, words);
+  }
+  body += WmfWords({3, 0, 0});
+  const int words = 9 + int(body.size() / 2);
+  return WmfWords({0xCDD7, 0x9AC6, 0, 0, 0, width, height, 96, 0, 0, 0}) +
+         WmfWords({1, 9, 0x300, words & 0xFFFF, words >> 16, 8, largest & 0xFFFF, largest >> 16, 0}) + body;
+}
+
+// A metafile's records, less its header and end, recorded onto a canvas.
+void CopyRecords(const std::string& emf, TMetafileCanvas& c) {
+  EnumEnhMetaFileRecords(emf, [&](const TEmfRecord& r) {
+    if (r.Type != EMR_HEADER && r.Type != EMR_EOF) c.AppendRecord(r.Type, r.Bytes.substr(8));
+    return true;
+  });
+}
+
+}  // namespace
+
+// Arcs, chords and pies (as drawing programs write their shapes) are written as curves, not
+// drawn as a picture of the page: counter-clockwise from the start ray to the end ray, or
+// clockwise after a change of the arc direction; an arc continuing the figure draws its line
+// from the current position.
+TEST(PdfDocumentGDI, ArcsChordsAndPiesAreWrittenAsCurves) {
+  TPdfDocumentGDI document;
+  auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+  page->CreateMetafileCanvas();
+  TMetafileCanvas& c = *page->MetafileCanvas();
+  c.SelectObject(c.CreatePen(PS_SOLID, 8, 0x000000));
+  c.SelectObject(c.CreateBrush(BS_SOLID, 0x0000FF));
+  // The upper right quarter of the circle in (100, 500)-(300, 700).
+  c.AppendRecord(EMR_PIE, EmfWords({100, 500, 300, 700, 300, 600, 200, 500}));
+  // The upper half of the circle in (400, 100)-(600, 300).
+  c.AppendRecord(EMR_CHORD, EmfWords({400, 100, 600, 300, 600, 200, 400, 200}));
+  // The upper left quarter of the circle in (100, 100)-(300, 300), stroked only.
+  c.AppendRecord(EMR_ARC, EmfWords({100, 100, 300, 300, 200, 100, 100, 200}));
+  // Clockwise: all but the upper right quarter of the circle in (100, 800)-(300, 1000).
+  c.AppendRecord(EMR_SETARCDIRECTION, EmfWords({2}));
+  c.SelectObject(c.CreateBrush(BS_SOLID, 0x00FF00));
+  c.AppendRecord(EMR_PIE, EmfWords({100, 800, 300, 1000, 300, 900, 200, 800}));
+  // From (400, 500) a line to the top of the circle in (400, 500)-(600, 700), then its arc
+  // clockwise to its right.
+  c.MoveTo(400, 500);
+  c.AppendRecord(EMR_ARCTO, EmfWords({400, 500, 600, 700, 500, 500, 600, 600}));
+  const std::string file = SaveToBytes(document);
+  const std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+  EXPECT_EQ(content.find(" Do"), std::string::npos) << content;
+  EXPECT_NE(content.find(" c\n"), std::string::npos) << content;
+  const std::string path = WriteTempFile("arcs.pdf", file);
+  ExpectQpdfCheck(path);
+  QB_REQUIRE_TOOL("pdftoppm");
+  const TRenderedPage rendered = RenderFirstPage(path, "arcs");
+  ASSERT_GT(rendered.Width, 0);
+  // Reference pixels are three quarters of a point.
+  const struct {
+    const char* What;
+    double x, y;
+    std::uint32_t colour;
+  } expected[] = {
+      {"pie", 250, 550, 0xFF0000u},           {"outside the pie", 150, 650, 0xFFFFFFu},
+      {"chord", 500, 150, 0xFF0000u},         {"below the chord", 500, 260, 0xFFFFFFu},
+      {"arc", 129.3, 129.3, 0x000000u},       {"not the arc", 270.7, 270.7, 0xFFFFFFu},
+      {"inside the arc", 200, 200, 0xFFFFFFu}, {"clockwise pie", 150, 950, 0x00FF00u},
+      {"not the clockwise pie", 250, 850, 0xFFFFFFu}, {"arc's line", 450, 500, 0x000000u},
+      {"arc to", 570.7, 529.3, 0x000000u},    {"not the arc to", 429.3, 670.7, 0xFFFFFFu},
+  };
+  for (const auto& e : expected) {
+    const std::uint32_t at = rendered.At(int(e.x * 0.75), int(e.y * 0.75));
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(int(at >> shift & 0xFF), int(e.colour >> shift & 0xFF), 8) << e.What;
+  }
+}
+
+// A picture with transparent parts as an office suite writes it, in an EMF and in a WMF: a mask
+// or-ed onto the page, then the picture (white where it is transparent) and-ed onto it. The page
+// holds the picture's own bitmap clipped to where its mask shows it, over what lies beneath,
+// not a picture of the whole page.
+TEST(PdfDocumentGDI, AMaskedBitmapIsWrittenAsItsPictureClippedToItsMask) {
+  constexpr int kSide = 8;
+  // Shown: the left half below its top two rows, and the bottom row.
+  const auto shown = [](int x, int y) { return (x < kSide / 2 && y >= 2) || y == kSide - 1; };
+  const TTestDib mask = TwoColourDib(kSide, kSide, 1, 0xFFFFFF, 0x000000, shown);
+  const TTestDib picture = TwoColourDib(kSide, kSide, 24, 0x00C000, 0xFFFFFF, shown);
+  const TRect dest{100, 100, 100 + 40 * kSide, 100 + 40 * kSide};
+  const auto dibParams = [&](const TTestDib& dib, std::uint32_t rop) {
+    return EmfWords({rop}).substr(0, 4) +
+           WmfWords({0, kSide, kSide, 0, 0, dest.Height(), dest.Width(), dest.Top, dest.Left}) + dib.Header + dib.Rows;
+  };
+  const std::string wmf = PlaceableWindowsMetafile(794, 1123, {{0x0F43, dibParams(mask, SRCPAINT)}, {0x0F43, dibParams(picture, SRCAND)}});
+  const std::optional<std::string> fromWmf = WindowsToEnhancedMetafile(wmf);
+  ASSERT_TRUE(fromWmf);
+  for (const bool windows : {false, true}) {
+    SCOPED_TRACE(windows ? "wmf" : "emf");
+    TPdfDocumentGDI document;
+    auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+    page->CreateMetafileCanvas();
+    TMetafileCanvas& c = *page->MetafileCanvas();
+    // White over the page, and blue beneath the right half of the picture.
+    c.SelectObject(c.CreatePen(PS_NULL, 0, 0));
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0xFFFFFF));
+    c.Rectangle({0, 0, 794, 1123});
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0xFF0000));
+    c.Rectangle({100 + 20 * kSide, 50, 800, 600});
+    if (windows) {
+      CopyRecords(*fromWmf, c);
+    } else {
+      c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCPAINT, mask));
+      c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCAND, picture));
+    }
+    const std::string file = SaveToBytes(document);
+    const std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+    // One image, the picture's own 8 x 8 pixels, drawn inside a clip.
+    EXPECT_EQ(std::regex_search(file, std::regex("/Width 8\\b")), true);
+    EXPECT_EQ(std::regex_search(content, std::regex(" Do\n[\\s\\S]* Do\n")), false) << content;
+    EXPECT_NE(content.find("W\nn\n"), std::string::npos) << content;
+    const std::string path = WriteTempFile("masked.pdf", file);
+    ExpectQpdfCheck(path);
+    QB_REQUIRE_TOOL("pdftoppm");
+    const TRenderedPage rendered = RenderFirstPage(path, "masked");
+    ASSERT_GT(rendered.Width, 0);
+    const struct {
+      const char* What;
+      int x, y;  // in the picture's pixels
+      std::uint32_t colour;
+    } expected[] = {
+        {"shown on white", 1, 3, 0x00C000u},    {"shown over blue", 6, 7, 0x00C000u},
+        {"hidden over blue", 6, 3, 0x0000FFu},  {"hidden over white", 1, 0, 0xFFFFFFu},
+    };
+    for (const auto& e : expected) {
+      // Each picture pixel is 40 reference pixels, 30 points.
+      const int x = int((dest.Left + 40 * e.x + 20) * 0.75), y = int((dest.Top + 40 * e.y + 20) * 0.75);
+      const std::uint32_t at = rendered.At(x, y);
+      for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int(at >> shift & 0xFF), int(e.colour >> shift & 0xFF), 8) << e.What;
+    }
   }
 }
 

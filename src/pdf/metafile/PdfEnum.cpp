@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -140,7 +141,6 @@ TDibBitmap DecodeDib(const TEmfRecord& r, const TDibLayout& layout) {
 
 bool PdfReplayLeavesOut(const TEmfRecord& r) {
   switch (r.Type) {
-    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: case EMR_ANGLEARC:
     case EMR_POLYDRAW: case EMR_POLYDRAW16: case EMR_EXTFLOODFILL:
     case EMR_FILLRGN: case EMR_FRAMERGN: case EMR_INVERTRGN: case EMR_PAINTRGN:
     case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_CREATEMONOBRUSH:
@@ -155,6 +155,77 @@ bool PdfReplayLeavesOut(const TEmfRecord& r) {
     case EMR_STRETCHDIBITS: return r.Has(0, 80) && r.U32(68) != SRCCOPY;
     default: return false;
   }
+}
+
+namespace {
+
+bool IsBitmapMask(const TEmfRecord& r) {
+  return r.Type == EMR_STRETCHDIBITS && r.Has(0, 80) && r.U32(68) == SRCPAINT;
+}
+
+// The most rectangles a mask's shown parts make: a clip of more would cost the reader more
+// than the pixels it saves.
+constexpr std::size_t kMaxMaskRects = 1 << 16;
+
+}  // namespace
+
+bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, std::vector<TRect>& shown) {
+  shown.clear();
+  if (!IsBitmapMask(mask) || picture.Type != EMR_STRETCHDIBITS || !picture.Has(0, 80) ||
+      picture.U32(68) != SRCAND)
+    return false;
+  // The same place and source rectangle.
+  for (std::size_t field : {24, 28, 32, 36, 40, 44, 72, 76})
+    if (mask.U32(field) != picture.U32(field)) return false;
+  TDibLayout m, p;
+  if (!ReadDibLayout(mask, mask.U32(48), mask.U32(52), mask.U32(56), mask.U32(60), m) ||
+      !ReadDibLayout(picture, picture.U32(48), picture.U32(52), picture.U32(56), picture.U32(60), p))
+    return false;
+  // Whole bitmaps of one size, stretched the right way round.
+  if (m.Width != p.Width || m.Height != p.Height || mask.I32(32) != 0 || mask.I32(36) != 0 ||
+      mask.I32(40) != m.Width || std::int64_t(mask.I32(44)) != m.Height || mask.I32(72) <= 0 || mask.I32(76) <= 0)
+    return false;
+  const TDibBitmap maskRows = DecodeDib(mask, m);
+  // The picture's rows as they lie in the record when it has 24 bits, else decoded.
+  const TDibBitmap pictureRows = p.Bits == 24 ? TDibBitmap() : DecodeDib(picture, p);
+  const auto pictureRow = [&](int y) -> const std::uint8_t* {
+    if (p.Bits != 24) return pictureRows.ScanLine(y);
+    const std::int64_t row = p.TopDown ? y : p.Height - 1 - y;
+    return reinterpret_cast<const std::uint8_t*>(picture.Bytes.data()) + p.BitsOffset + row * p.Stride;
+  };
+  // Runs of shown pixels, a row at a time; a run continuing the same run of the row above grows
+  // that rectangle.
+  std::vector<std::size_t> open;  // the rectangles reaching the row above, left to right
+  for (int y = 0; y < int(m.Height); ++y) {
+    const std::uint8_t* in = maskRows.ScanLine(y);
+    const std::uint8_t* over = pictureRow(y);
+    std::vector<std::size_t> row;
+    std::size_t next = 0;
+    for (int x = 0; x < m.Width;) {
+      const auto white = [&](int i) { return in[3 * i] == 0xFF && in[3 * i + 1] == 0xFF && in[3 * i + 2] == 0xFF; };
+      const auto black = [&](int i) { return in[3 * i] == 0 && in[3 * i + 1] == 0 && in[3 * i + 2] == 0; };
+      if (black(x)) {
+        // Hidden: the picture must leave the page as it was there.
+        if (over[3 * x] != 0xFF || over[3 * x + 1] != 0xFF || over[3 * x + 2] != 0xFF) return false;
+        ++x;
+        continue;
+      }
+      if (!white(x)) return false;
+      const int start = x;
+      while (x < m.Width && white(x)) ++x;
+      while (next < open.size() && shown[open[next]].Left < start) ++next;
+      if (next < open.size() && shown[open[next]].Left == start && shown[open[next]].Right == x) {
+        shown[open[next]].Bottom = y + 1;
+        row.push_back(open[next++]);
+      } else {
+        if (shown.size() >= kMaxMaskRects) return false;
+        row.push_back(shown.size());
+        shown.push_back({start, y, x, y + 1});
+      }
+    }
+    open = std::move(row);
+  }
+  return true;
 }
 
 namespace {
@@ -717,6 +788,126 @@ void TPdfEnum::RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int c
   DrawBitmap(document, &bitmap, &box, clipped);
 }
 
+void TPdfEnum::RenderMaskedBitmap(const TEmfRecord& picture, const std::vector<TRect>& shown) {
+  if (shown.empty()) return;
+  const TRect dest = DestRect(picture, 72, 76);
+  const double width = picture.I32(40), height = picture.I32(44);
+  const double kx = (double(dest.Right) - dest.Left) / width, ky = (double(dest.Bottom) - dest.Top) / height;
+  TPdfCanvas& c = FCanvas;
+  if (FLinePending) {
+    FLinePending = false;
+    c.Stroke();
+  }
+  c.SaveState();
+  c.EndPathNoPaint();
+  for (const TRect& part : shown) {
+    const double x1 = c.DeviceToPageX(dest.Left + part.Left * kx), x2 = c.DeviceToPageX(dest.Left + part.Right * kx);
+    const double y1 = c.DeviceToPageY(dest.Top + part.Top * ky), y2 = c.DeviceToPageY(dest.Top + part.Bottom * ky);
+    c.AppendRect(std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1));
+  }
+  c.ClipNonZero();
+  c.EndPathNoPaint();
+  c.PathOpen = false;
+  RenderBitmapRecord(picture, 0, 0, int(width), int(height), dest, 48, 56, nullptr);
+  c.RestoreState();
+  // "Q" brings back the colours, dash and width of before the "q".
+  FLastStroke = FLastFill = -1;
+  FLastPenStyle = -1;
+  FLastWidth = -1;
+}
+
+// --- arcs ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The arc of the ellipse centred on (cx, cy) with radii rx and ry from angle a0 through sweep
+// (radians; positive turns counter-clockwise where y grows downwards), as Bezier pieces of at
+// most a quarter turn each, from a path already at its start.
+void AppendArc(TPdfCanvas& c, double cx, double cy, double rx, double ry, double a0, double sweep) {
+  const int pieces = std::clamp(int(std::ceil(std::fabs(sweep) / (M_PI / 2) - 1e-9)), 1, 64);
+  const double step = sweep / pieces, k = 4.0 / 3.0 * std::tan(step / 4);
+  for (int i = 0; i < pieces; ++i) {
+    const double a = a0 + step * i, b = a + step;
+    const double x0 = std::cos(a), y0 = -std::sin(a), x3 = std::cos(b), y3 = -std::sin(b);
+    // The tangent of (cos t, -sin t) is (-sin t, -cos t).
+    c.CurveToDevice(cx + rx * (x0 - k * std::sin(a)), cy + ry * (y0 - k * std::cos(a)),
+                    cx + rx * (x3 + k * std::sin(b)), cy + ry * (y3 + k * std::cos(b)), cx + rx * x3, cy + ry * y3);
+  }
+}
+
+}  // namespace
+
+void TPdfEnum::ArcRecord(const TEmfRecord& r) {
+  TPdfCanvas& c = FCanvas;
+  double cx = 0, cy = 0, rx = 0, ry = 0, a0 = 0, sweep = 0;
+  if (r.Type == EMR_ANGLEARC) {
+    if (!r.Has(8, 20)) return;
+    const double start = r.F32(20), turn = r.F32(24);
+    if (!std::isfinite(start) || !std::isfinite(turn)) return;
+    cx = r.I32(8), cy = r.I32(12), rx = ry = r.U32(16);
+    a0 = std::fmod(start, 360.0) * M_PI / 180;
+    sweep = std::clamp(turn, -3600.0, 3600.0) * M_PI / 180;
+  } else {
+    if (!r.Has(8, 32)) return;
+    TRect box = r.Rect(8);
+    cx = (double(box.Left) + box.Right) / 2, cy = (double(box.Top) + box.Bottom) / 2;
+    rx = std::fabs(double(box.Right) - box.Left) / 2, ry = std::fabs(double(box.Bottom) - box.Top) / 2;
+    // The angles of the rays from the centre through the start and end points.
+    const auto angle = [&](double x, double y) { return std::atan2(-(y - cy) * rx, (x - cx) * ry); };
+    a0 = angle(r.I32(24), r.I32(28));
+    sweep = angle(r.I32(32), r.I32(36)) - a0;
+    // Counter-clockwise on the page unless the context turns the other way or the mapping
+    // mirrors; rays that meet make the whole ellipse.
+    const double flip = double(c.ViewportExtentX) * c.WindowExtentX * c.WorldScaleX *
+                        (double(c.ViewportExtentY) * c.WindowExtentY * c.WorldScaleY);
+    if ((S().ArcDirection == 2) == (flip < 0)) {
+      if (sweep <= 0) sweep += 2 * M_PI;
+    } else if (sweep >= 0) {
+      sweep -= 2 * M_PI;
+    }
+  }
+  const double sx = cx + rx * std::cos(a0), sy = cy - ry * std::sin(a0);
+  const double ex = cx + rx * std::cos(a0 + sweep), ey = cy - ry * std::sin(a0 + sweep);
+  const bool open = r.Type == EMR_ARC || r.Type == EMR_ARCTO || r.Type == EMR_ANGLEARC;
+  if (!c.PathOpen && (open ? S().PenNull : S().PenNull && S().BrushNull)) {
+    if (r.Type == EMR_ARCTO || r.Type == EMR_ANGLEARC) {
+      S().PositionX = int(std::lround(std::clamp(ex, -2e9, 2e9)));
+      S().PositionY = int(std::lround(std::clamp(ey, -2e9, 2e9)));
+    }
+    return;
+  }
+  if (r.Type == EMR_ARCTO || r.Type == EMR_ANGLEARC) {
+    // A line from the current position to the arc's start, the position left at its end.
+    if (!S().PenNull) ApplyPen();
+    const bool from = c.PathOpen || HasPosition();
+    if (!c.PathOpen) {
+      c.EndPathNoPaint();
+      c.PathOpen = false;
+      MoveToPending();
+    }
+    if (from) c.LineToDevice(sx, sy);
+    else c.MoveToDevice(sx, sy);
+    AppendArc(c, cx, cy, rx, ry, a0, sweep);
+    S().PositionX = int(std::lround(std::clamp(ex, -2e9, 2e9)));
+    S().PositionY = int(std::lround(std::clamp(ey, -2e9, 2e9)));
+    PaintOpenPath();
+    return;
+  }
+  const bool inPath = c.PathOpen;
+  if (!inPath) PrepareShape();
+  if (r.Type == EMR_PIE) {
+    c.MoveToDevice(cx, cy);
+    c.LineToDevice(sx, sy);
+  } else {
+    c.MoveToDevice(sx, sy);
+  }
+  AppendArc(c, cx, cy, rx, ry, a0, sweep);
+  if (r.Type != EMR_ARC) c.ClosePath();
+  if (inPath) return;
+  if (r.Type == EMR_ARC) c.Stroke();
+  else PaintShape();
+}
+
 // --- text ---------------------------------------------------------------------------------------
 
 void TPdfEnum::RenderTextRecord(const TEmfRecord& r) {
@@ -888,7 +1079,25 @@ void TPdfEnum::GradientFill(const TEmfRecord& r) {
 bool TPdfEnum::HandleRecord(const TEmfRecord& r) {
   TPdfEnumState& s = S();
   TPdfCanvas& c = FCanvas;
+  if (!FPendingMask.Bytes.empty()) {
+    const TEmfRecord mask = std::exchange(FPendingMask, TEmfRecord{});
+    // The parts shown as DrawMetafile found them, or found now.
+    std::vector<TRect> shown;
+    const bool known = FMasked && FMaskedAt < FMasked->size() && (*FMasked)[FMaskedAt].first == r.Bytes.data();
+    if (known) shown = std::move((*FMasked)[FMaskedAt++].second);
+    if (known || MaskedBitmapShows(mask, r, shown)) {
+      RenderMaskedBitmap(r, shown);
+      return true;
+    }
+  }
+  if (IsBitmapMask(r)) {
+    FPendingMask = r;
+    return true;
+  }
   switch (r.Type) {
+    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: case EMR_ANGLEARC:
+      ArcRecord(r);
+      break;
     case EMR_HEADER: {
       if (!r.Has(0, 88)) break;
       FObjects.assign(r.U16(56), TPdfEnumObject());
@@ -1084,11 +1293,27 @@ void TPdfCanvas::DrawMetafile(const TMetafile& metafile, bool justify, double sc
   HorizScaleUpper = upperBound;
   DefaultPrinterResolution(PrinterResolutionX, PrinterResolutionY);
   PathOpen = false;
+  // A masked bitmap is written as its picture clipped to its mask; any other record the replay
+  // leaves out has the player draw the whole metafile.
   bool played = false;
+  TEmfRecord mask;
+  std::vector<std::pair<const char*, std::vector<TRect>>> masked;
   EnumEnhMetaFileRecords(metafile.Data(), [&](const TEmfRecord& record) {
+    if (!mask.Bytes.empty()) {
+      std::vector<TRect> shown;
+      played = !MaskedBitmapShows(std::exchange(mask, TEmfRecord{}), record, shown);
+      if (!played) masked.emplace_back(record.Bytes.data(), std::move(shown));
+      return !played;
+    }
+    if (IsBitmapMask(record)) {
+      mask = record;
+      return true;
+    }
     played = PdfReplayLeavesOut(record);
     return !played;
   });
+  played = played || !mask.Bytes.empty();
+  if (!played) renderer.KnowMaskedBitmaps(masked);
   SaveState();
   try {
     EnumEnhMetaFileRecords(metafile.Data(), [&](const TEmfRecord& record) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct TPdfEnumFont {
@@ -55,6 +56,13 @@ public:
   // Handles one record; a record too short for what it declares is skipped. Raises
   // EPdfInvalidOperation for more than 10 nested saves or a restore past the first state.
   bool HandleRecord(const TEmfRecord& record);
+  // The parts that the masks of the masked bitmaps show, each under the data of its picture's
+  // record, in the order of the records (as MaskedBitmapShows finds them); the list is used up
+  // by the records, and must outlive them.
+  void KnowMaskedBitmaps(std::vector<std::pair<const char*, std::vector<TRect>>>& masked) {
+    FMasked = &masked;
+    FMaskedAt = 0;
+  }
 
 private:
   TPdfEnumState& S() { return FStates[std::size_t(FIndex)]; }
@@ -82,6 +90,10 @@ private:
                           const TRect& dest, std::size_t bmiField, std::size_t bitsField,
                           const TXForm* sourceTransform);
   void RenderTextRecord(const TEmfRecord& r);
+  // Arcs, chords, pies, arcs continuing the figure and angle arcs, as curves.
+  void ArcRecord(const TEmfRecord& r);
+  // The picture of a masked bitmap (MaskedBitmapShows) drawn clipped to where its mask shows it.
+  void RenderMaskedBitmap(const TEmfRecord& picture, const std::vector<TRect>& shown);
   void GradientFill(const TEmfRecord& r);
   bool HasPosition() { return !(S().PositionX == -1 && S().PositionY == 2147483647); }
   void ForgetPosition() {
@@ -89,6 +101,11 @@ private:
     S().PositionY = 2147483647;
   }
 
+  // A bitmap record or-ed onto the page, held until the record after it tells whether it is
+  // the mask of a masked bitmap.
+  TEmfRecord FPendingMask;
+  std::vector<std::pair<const char*, std::vector<TRect>>>* FMasked = nullptr;
+  std::size_t FMaskedAt = 0;
   TColor FLastStroke = -1, FLastFill = -1;
   int FLastPenStyle = -1;
   double FLastWidth = -1.0;
@@ -100,11 +117,19 @@ private:
   std::array<TPdfEnumState, 11> FStates;
 };
 
-// True for a drawing record that the replay does not write as PDF operators: arcs, chords and
-// pies, point-typed paths, flood fills, regions, pattern brushes, masked, blended, transparent,
-// parallelogram and device-bits transfers, and block transfers other than plain copies. A
-// metafile holding one is drawn through the metafile player as one picture instead.
+// True for a drawing record that the replay does not write as PDF operators: point-typed paths,
+// flood fills, regions, pattern brushes, masked, blended, transparent, parallelogram and
+// device-bits transfers, and block transfers other than plain copies. A metafile holding one is
+// drawn through the metafile player as one picture instead, unless it is part of a masked bitmap.
 bool PdfReplayLeavesOut(const TEmfRecord& record);
+
+// A masked bitmap as an office suite writes a picture with transparent parts: a mask, white where
+// the picture shows and black elsewhere, or-ed onto the page (SRCPAINT), then the picture, white
+// where its mask is black, and-ed onto it (SRCAND), both whole bitmaps of one size stretched over
+// the same place. The two draw the picture where its mask is white and leave the rest as it was.
+// True when mask and picture are such a pair; shown gets the parts of the bitmap the mask shows
+// (rectangles of its pixels, top row first), at most a bound that follows its size.
+bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, std::vector<TRect>& shown);
 
 // The comment that stands for a Width x Height 24-bit bitmap stretched over Dest whose JPEG data
 // and fingerprint the document holds ready (TPdfDocument::PreparedJpegWithFingerprint): the

@@ -52,9 +52,12 @@ enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : int { ALTERNATE = 1, WINDING = 2 };
 enum : unsigned {
   TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0,
-  TA_BOTTOM = 8, TA_BASELINE = 24
+  TA_BOTTOM = 8, TA_BASELINE = 24, TA_RTLREADING = 256
 };
-enum : unsigned { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
+// ETO_RTLREADING (or TA_RTLREADING in the text alignment): the text's base direction is right to
+// left, its neutral characters (brackets, punctuation) ordered and mirrored as in right-to-left
+// reading.
+enum : unsigned { ETO_OPAQUE = 2, ETO_CLIPPED = 4, ETO_RTLREADING = 128 };
 enum : unsigned { FLOODFILLBORDER = 0, FLOODFILLSURFACE = 1 };
 enum : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128 };
 enum : std::uint8_t { DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2 };

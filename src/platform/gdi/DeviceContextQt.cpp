@@ -1,6 +1,7 @@
 // The rasterising back end of TDeviceContext: Qt's painter draws aliased shapes and text into a
 // mask image over the part of the limit they reach, and the mask becomes a region.
 #include "platform/gdi/DeviceContext_p.h"
+#include "platform/gdi/PainterTextPeer.h"
 #include "platform/gdi/PenDashes.h"
 #include "platform/gdi/PlacedText_p.h"
 #include "platform/image/PixelImage_p.h"
@@ -140,9 +141,9 @@ bool NeedsOverstrike(const QFont& font) {
 }
 
 // Text drawn with the painter's transform turn into a mask over box (twice, one pixel apart,
-// with overstrike).
+// with overstrike), right to left as its base direction when rightToLeft.
 TRegion PaintText(const QFont& font, bool overstrike, const String& text, const QTransform& turn,
-                  int along, int down, const std::vector<int>* dx, const TRect& box) {
+                  int along, int down, const std::vector<int>* dx, const TRect& box, bool rightToLeft) {
   const int strikes = overstrike ? 2 : 1;
   QImage mask(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
   mask.fill(0);
@@ -151,6 +152,7 @@ TRegion PaintText(const QFont& font, bool overstrike, const String& text, const 
   p.setRenderHint(QPainter::TextAntialiasing, false);
   p.setFont(font);
   p.setPen(Qt::black);
+  if (rightToLeft) p.setLayoutDirection(Qt::RightToLeft);
   p.translate(-box.Left, -box.Top);
   p.setTransform(turn, true);
   QString s = QString::fromStdU16String(text);
@@ -194,8 +196,8 @@ struct TRealizedFont {
 
   // The pixels of text drawn from (0, 0) at (along, down); paint draws them when not kept yet.
   template <class F>
-  const TRegion& Run(const String& text, int along, int down, F paint) {
-    TRunKey key{text, along, down};
+  const TRegion& Run(const String& text, int along, int down, bool rightToLeft, F paint) {
+    TRunKey key{text, along, down, rightToLeft};
     if (auto it = Runs.find(key); it != Runs.end()) return it->second;
     if (Runs.size() >= kMaxRuns) Runs.clear();
     return Runs.emplace(std::move(key), paint()).first->second;
@@ -204,12 +206,13 @@ struct TRealizedFont {
   struct TRunKey {
     String Text;
     int Along, Down;
+    bool RightToLeft;
     bool operator==(const TRunKey&) const = default;
   };
   struct TRunHash {
     size_t operator()(const TRunKey& k) const {
       return std::hash<String>()(k.Text) ^ (size_t(unsigned(k.Along)) * 0x9E3779B97F4A7C15u) ^
-             (size_t(unsigned(k.Down)) << 17);
+             (size_t(unsigned(k.Down)) << 17) ^ size_t(k.RightToLeft);
     }
   };
 
@@ -451,7 +454,8 @@ TTextPlacement PlaceText(const TLogFont& lf, TRealizedFont& realized, const Stri
 }  // namespace
 
 TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const String& text, int refX, int refY,
-                                int along, int down, const std::vector<int>* dx, const TRect& limit, TRect& box) {
+                                int along, int down, const std::vector<int>* dx, const TRect& limit, TRect& box,
+                                bool rightToLeft) {
   TRealizedFont& realized = Realize(lf);
   const TTextPlacement place = PlaceText(lf, realized, text, refX, refY, along, down, dx);
   const QTransform& turn = place.Turn;
@@ -466,6 +470,7 @@ TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const S
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setFont(font);
   p.setPen(QColor::fromRgb(color | 0xFF000000u));
+  if (rightToLeft) p.setLayoutDirection(Qt::RightToLeft);
   p.translate(-box.Left, -box.Top);
   p.setTransform(turn, true);
   const QString s = QString::fromStdU16String(text);
@@ -486,7 +491,7 @@ TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const S
 }
 
 TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY, int along,
-                      int down, const std::vector<int>* dx, const TRect& limit) {
+                      int down, const std::vector<int>* dx, const TRect& limit, bool rightToLeft) {
   TRealizedFont& realized = Realize(lf);
   // The text cell, turned by the escapement, bounds the mask.
   const TTextPlacement place = PlaceText(lf, realized, text, refX, refY, along, down, dx);
@@ -498,13 +503,25 @@ TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY
   // clipped: those are drawn whole once per font and kept relative to the reference point.
   if (dx || lf.Escapement % 3600 != 0 || want.Width() > kMaxRunWidth ||
       std::int64_t(want.Width()) * want.Height() > kMaxRunPixels)
-    return PaintText(realized.Font, realized.Overstrike, text, turn, along, down, dx, box);
-  TRegion run = realized.Run(text, along, down, [&] {
-    TRegion drawn = PaintText(realized.Font, realized.Overstrike, text, turn, along, down, nullptr, want);
+    return PaintText(realized.Font, realized.Overstrike, text, turn, along, down, dx, box, rightToLeft);
+  TRegion run = realized.Run(text, along, down, rightToLeft, [&] {
+    TRegion drawn =
+        PaintText(realized.Font, realized.Overstrike, text, turn, along, down, nullptr, want, rightToLeft);
     drawn.Offset(-refX, -refY);
     return drawn;
   });
   run.Offset(refX, refY);
   run.ClipTo(limit);
   return run;
+}
+
+// The benchmark peer (PainterTextPeer.h): here, where the device context's fonts are realised.
+void DrawTextWithPainter(TPixelImage& target, const TLogFont& font, const std::vector<TPainterText>& texts) {
+  if (target.Empty()) return;
+  QPainter p(&QImageOf(target));
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setFont(Realize(font).Font);
+  p.setPen(Qt::black);
+  for (const TPainterText& text : texts) p.drawText(QPoint(text.X, text.Baseline), QString::fromStdU16String(text.Text));
 }

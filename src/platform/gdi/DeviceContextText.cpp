@@ -115,10 +115,11 @@ void TDeviceContext::ExtTextOut(int x, int y, unsigned options, const TRect* rec
   }
   if (text.empty()) return;
   TRect box = clipped ? IntersectRect(ClipBox(), *rect) : ClipBox();
+  const bool rightToLeft = (options & ETO_RTLREADING) || (align & TA_RTLREADING);
   if (font.Quality == ANTIALIASED_QUALITY) {
     TRect cell;
     const TPixelImage smooth =
-        RasterizeSmoothText(font, TextArgb(FState.TextColor), text, x, y, along, down, dx, box, cell);
+        RasterizeSmoothText(font, TextArgb(FState.TextColor), text, x, y, along, down, dx, box, cell, rightToLeft);
     if (cell.IsEmpty()) return;
     const TPoint org = FState.ViewportOrg;
     for (const TRect& r : Visible(limited(TRegion(cell))).Rects())
@@ -130,6 +131,6 @@ void TDeviceContext::ExtTextOut(int x, int y, unsigned options, const TRect* rec
       }
     return;
   }
-  TRegion glyphs = RasterizeText(font, text, x, y, along, down, dx, box);
+  TRegion glyphs = RasterizeText(font, text, x, y, along, down, dx, box, rightToLeft);
   PaintBrush(limited(glyphs), TLogBrush{BS_SOLID, FState.TextColor, 0}, R2_COPYPEN);
 }

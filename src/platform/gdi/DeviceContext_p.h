@@ -27,16 +27,16 @@ std::uint64_t DashedOutlineElements();
 // Text drawn from the reference point (refX, refY): the text starts `along` pixels from it in the
 // writing direction and its baseline lies `down` pixels below it, the whole turned by the font's
 // escapement (tenths of a degree, counter-clockwise). dx, when given, holds the advance of each
-// character.
+// character. rightToLeft: the text's base direction is right to left.
 TRegion RasterizeText(const TLogFont& font, const String& text, int refX, int refY, int along,
-                      int down, const std::vector<int>* dx, const TRect& limit);
+                      int down, const std::vector<int>* dx, const TRect& limit, bool rightToLeft = false);
 // The same text drawn smoothly in color (0xAARRGGBB) over what of its cell lies in limit: an
 // image of box's size (box is set to that part), transparent where no glyph covers a pixel.
 // Colour glyphs keep their own colours; a bold font without a bold face is emboldened by the
 // font engine.
 TPixelImage RasterizeSmoothText(const TLogFont& font, std::uint32_t color, const String& text, int refX,
                                 int refY, int along, int down, const std::vector<int>* dx, const TRect& limit,
-                                TRect& box);
+                                TRect& box, bool rightToLeft = false);
 TTextMetric FontTextMetrics(const TLogFont& font);
 int FontTextWidth(const TLogFont& font, const String& text);
 // The width of text and the height of the font's cell.

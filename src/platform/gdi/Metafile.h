@@ -44,9 +44,9 @@ enum : std::uint32_t {
   EMR_TRANSPARENTBLT = 116, EMR_MASKBLT = 78, EMR_PLGBLT = 79
 };
 
-// Text output options (with ETO_OPAQUE and ETO_CLIPPED of the device context) and stock
-// objects.
-enum : std::uint32_t { ETO_GLYPH_INDEX = 16, ETO_RTLREADING = 128 };
+// Text output options (with ETO_OPAQUE, ETO_CLIPPED and ETO_RTLREADING of the device context)
+// and stock objects.
+enum : std::uint32_t { ETO_GLYPH_INDEX = 16 };
 enum : std::uint32_t {
   WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
   NULL_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8, ENHMETA_STOCK_OBJECT = 0x80000000u

@@ -856,7 +856,7 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
                                                  AreaCost(DC.ClipBox()));
   if (DC.Font().Escapement % 3600 != 0 && DC.BkMode() == OPAQUE) textCost *= 2;
   if (!Spend(textCost + std::int64_t(text.size()) * 64 + (hasBox ? AreaCost(mapped) : 0))) return;
-  DC.ExtTextOut(at.X, at.Y, hasBox ? drawOptions : 0, hasBox ? &mapped : nullptr, text,
+  DC.ExtTextOut(at.X, at.Y, (hasBox ? drawOptions : 0) | (options & ETO_RTLREADING), hasBox ? &mapped : nullptr, text,
                 dx.size() == text.size() && !dx.empty() ? &dx : nullptr);
 }
 
@@ -1021,7 +1021,7 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
     case EMR_SETBKMODE: DC.SetBkMode(r.I32(8) == TRANSPARENT ? TRANSPARENT : OPAQUE); break;
     case EMR_SETPOLYFILLMODE: DC.SetPolyFillMode(r.I32(8) == WINDING ? WINDING : ALTERNATE); break;
     case EMR_SETROP2: if (r.I32(8) >= R2_BLACK && r.I32(8) <= R2_WHITE) DC.SetROP2(r.I32(8)); break;
-    case EMR_SETTEXTALIGN: DC.SetTextAlign(r.U32(8) & 0x1F); break;
+    case EMR_SETTEXTALIGN: DC.SetTextAlign(r.U32(8) & (0x1F | TA_RTLREADING)); break;
     case EMR_SETTEXTCOLOR: DC.SetTextColor(r.U32(8) & 0xFFFFFF); break;
     case EMR_SETBKCOLOR: DC.SetBkColor(r.U32(8) & 0xFFFFFF); break;
     case EMR_SETARCDIRECTION: S.ArcDirection = r.I32(8) == AD_CLOCKWISE ? AD_CLOCKWISE : AD_COUNTERCLOCKWISE; break;

@@ -431,7 +431,7 @@ void TWmfTranslator::Translate(const TWmfRecord& r, std::uint32_t words) {
       if (!r.Has(at, length)) break;
       TRect box{W(4), W(5), W(6), W(7)};
       bool dx = r.Has(at + padded, length * 2);
-      Text(W(1), W(0), options & (ETO_OPAQUE | ETO_CLIPPED), hasBox ? &box : nullptr,
+      Text(W(1), W(0), options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING), hasBox ? &box : nullptr,
            r.Params.substr(at, length), r, dx ? at + padded : 0);
       break;
     }

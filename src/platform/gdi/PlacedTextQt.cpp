@@ -6,13 +6,16 @@
 #include "platform/gdi/TextShaping.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <hb.h>
 #include <numeric>
 
@@ -48,8 +51,10 @@ std::pair<uint, int> PointAt(const QString& text, qsizetype i) {
   return {text[i].unicode(), 1};
 }
 
-// The fonts the painter draws one text in (a text meets few): the font's own first, then those
-// it falls back on, each with its HarfBuzz font once it is asked for and the glyphs placed in it
+// The fonts the painter draws text of one font in: the font's own first, then those it falls
+// back on, each with its HarfBuzz font once it is asked for. They are kept for the texts that
+// follow in that font (a HarfBuzz face reads its font's tables once and keeps its shaping plans),
+// per thread, as Qt's font engines belong to one; the glyphs of one text are placed in a TPlaced
 // until they are drawn, one run a font.
 class TFonts {
 public:
@@ -63,6 +68,8 @@ public:
       if (known.Shaper) hb_font_destroy(known.Shaper);
     hb_buffer_destroy(FBuffer);
   }
+
+  const QFont& Font() const { return FFont; }
 
   // Makes the fallbacks for text known, when the fonts known have not all its characters.
   void Cover(const QString& text) {
@@ -95,23 +102,10 @@ public:
   }
 
   std::size_t Count() const { return FKnown.size(); }
+  const QRawFont& RawFont(std::size_t font) const { return FKnown[font].Font; }
 
-  double Place(std::size_t font, const QString& text, bool rightToLeft, double pen, int baseline,
-               const int* advances);
-
-  // Draws the glyphs placed.
-  void Draw(QPainter& p) {
-    for (TKnown& known : FKnown) {
-      if (known.Glyphs.isEmpty()) continue;
-      QGlyphRun run;
-      run.setRawFont(known.Font);
-      run.setGlyphIndexes(known.Glyphs);
-      run.setPositions(known.At);
-      run.setUnderline(FFont.underline());
-      run.setStrikeOut(FFont.strikeOut());
-      p.drawGlyphRun({0, 0}, run);
-    }
-  }
+  // Text of one font shaped in visual order into the buffer, which is returned.
+  hb_buffer_t* Shape(std::size_t font, const QString& text, bool rightToLeft);
 
 private:
   static bool Same(const QRawFont& a, const QRawFont& b) {
@@ -122,12 +116,91 @@ private:
     explicit TKnown(const QRawFont& font) : Font(font) {}
     QRawFont Font;
     hb_font_t* Shaper = nullptr;
-    QList<quint32> Glyphs;
-    QList<QPointF> At;
   };
   QFont FFont;
   hb_buffer_t* FBuffer;
   std::deque<TKnown> FKnown;  // a HarfBuzz face reads its font where it lies
+};
+
+hb_buffer_t* TFonts::Shape(std::size_t index, const QString& text, bool rightToLeft) {
+  TKnown& font = FKnown[index];
+  if (!font.Shaper) {
+    hb_face_t* face = hb_face_create_for_tables(RawFontTable, &font.Font, nullptr);
+    font.Shaper = hb_font_create(face);
+    hb_face_destroy(face);
+  }
+  hb_buffer_t* buffer = FBuffer;
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.utf16()), int(text.size()), 0,
+                      int(text.size()));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  // As the painter shapes it: without kerning.
+  const hb_feature_t noKerning{HB_TAG('k', 'e', 'r', 'n'), 0, 0, unsigned(-1)};
+  hb_shape(font.Shaper, buffer, &noKerning, 1);
+  return buffer;
+}
+
+// The fonts of the texts drawn lately, per thread; the main thread's are dropped with the
+// application, before Qt's font caches go.
+struct TKeptFonts {
+  static constexpr std::size_t kMaxFonts = 8;
+  std::vector<std::unique_ptr<TFonts>> Fonts;  // latest last
+  bool Registered = false;
+};
+
+thread_local TKeptFonts tKeptFonts;
+
+void DropKeptFonts() {
+  tKeptFonts.Fonts.clear();
+  tKeptFonts.Registered = false;
+}
+
+TFonts& FontsOf(const QFont& font) {
+  auto& fonts = tKeptFonts.Fonts;
+  for (auto it = fonts.rbegin(); it != fonts.rend(); ++it)
+    if ((*it)->Font() == font && (*it)->Font().pixelSize() == font.pixelSize()) return **it;
+  if (!tKeptFonts.Registered && QCoreApplication::instance() &&
+      QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    qAddPostRoutine(DropKeptFonts);
+    tKeptFonts.Registered = true;
+  }
+  if (fonts.size() >= TKeptFonts::kMaxFonts) fonts.erase(fonts.begin());
+  fonts.push_back(std::make_unique<TFonts>(font));
+  return *fonts.back();
+}
+
+// The glyphs of one text placed in its fonts, until they are drawn.
+class TPlaced {
+public:
+  explicit TPlaced(TFonts& fonts) : FFonts(fonts) {}
+  TFonts& Fonts() { return FFonts; }
+
+  double Place(std::size_t font, const QString& text, bool rightToLeft, double pen, int baseline,
+               const int* advances);
+
+  // Draws the glyphs placed.
+  void Draw(QPainter& p) {
+    for (std::size_t font = 0; font < FRuns.size(); ++font) {
+      TRun& placed = FRuns[font];
+      if (placed.Glyphs.isEmpty()) continue;
+      QGlyphRun run;
+      run.setRawFont(FFonts.RawFont(font));
+      run.setGlyphIndexes(placed.Glyphs);
+      run.setPositions(placed.At);
+      run.setUnderline(FFonts.Font().underline());
+      run.setStrikeOut(FFonts.Font().strikeOut());
+      p.drawGlyphRun({0, 0}, run);
+    }
+  }
+
+private:
+  struct TRun {
+    QList<quint32> Glyphs;
+    QList<QPointF> At;
+  };
+  TFonts& FFonts;
+  std::vector<TRun> FRuns;  // one a font of FFonts
 };
 
 // Pieces of text each drawn in one font, as the painter assigns fonts: the first that has the
@@ -154,27 +227,16 @@ std::vector<TFontPiece> FontPieces(const QString& text, TFonts& fonts) {
 // Text of one font shaped and placed from pen at baseline, its characters advancing by advances:
 // each cluster starts where the advances of the clusters left of it end, its glyphs placed
 // within it as the font places them. Returns the pen after it.
-double TFonts::Place(std::size_t index, const QString& text, bool rightToLeft, double pen, int baseline,
-                     const int* advances) {
-  TKnown& font = FKnown[index];
-  if (!font.Shaper) {
-    hb_face_t* face = hb_face_create_for_tables(RawFontTable, &font.Font, nullptr);
-    font.Shaper = hb_font_create(face);
-    hb_face_destroy(face);
-  }
-  hb_buffer_t* buffer = FBuffer;
-  hb_buffer_clear_contents(buffer);
-  hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.utf16()), int(text.size()), 0,
-                      int(text.size()));
-  hb_buffer_guess_segment_properties(buffer);
-  hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  // As the painter shapes it: without kerning.
-  const hb_feature_t noKerning{HB_TAG('k', 'e', 'r', 'n'), 0, 0, unsigned(-1)};
-  hb_shape(font.Shaper, buffer, &noKerning, 1);
+double TPlaced::Place(std::size_t index, const QString& text, bool rightToLeft, double pen, int baseline,
+                      const int* advances) {
+  hb_buffer_t* buffer = FFonts.Shape(index, text, rightToLeft);
+  if (FRuns.size() <= index) FRuns.resize(index + 1);
+  TRun& font = FRuns[index];
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* at = hb_buffer_get_glyph_positions(buffer, nullptr);
-  const double scale = font.Font.pixelSize() / std::max(1.0, font.Font.unitsPerEm());
+  const QRawFont& raw = FFonts.RawFont(index);
+  const double scale = raw.pixelSize() / std::max(1.0, raw.unitsPerEm());
   // A cluster holds the characters from its first up to the next cluster's first.
   std::vector<int> starts;
   for (unsigned i = 0; i < count; ++i) starts.push_back(int(infos[i].cluster));
@@ -196,11 +258,11 @@ double TFonts::Place(std::size_t index, const QString& text, bool rightToLeft, d
 }
 
 // A run of one script and direction placed from x: its pieces of one font each, in visual order.
-void PlaceRun(TFonts& fonts, const QString& text, bool rightToLeft, double x, int baseline, const int* advances) {
-  std::vector<TFontPiece> pieces = FontPieces(text, fonts);
+void PlaceRun(TPlaced& placed, const QString& text, bool rightToLeft, double x, int baseline, const int* advances) {
+  std::vector<TFontPiece> pieces = FontPieces(text, placed.Fonts());
   if (rightToLeft) std::reverse(pieces.begin(), pieces.end());
   for (const TFontPiece& piece : pieces)
-    x = fonts.Place(piece.Font, text.mid(piece.Start, piece.Length), rightToLeft, x, baseline,
+    x = placed.Place(piece.Font, text.mid(piece.Start, piece.Length), rightToLeft, x, baseline,
                     advances + piece.Start);
 }
 
@@ -217,14 +279,15 @@ void DrawEach(QPainter& p, const QString& text, double x, int baseline, const in
 }  // namespace
 
 bool DrawShapedAtAdvances(QPainter& p, const QString& text, int x, int baseline, const std::vector<int>& dx) {
-  if (dx.size() < std::size_t(text.size()) || !MayNeedShaping(text)) return false;
-  std::vector<TScriptItem> items;
+  // Right to left as the base direction orders and mirrors neutral characters of any script.
   const bool rightToLeftBase = p.layoutDirection() == Qt::RightToLeft;
+  if (dx.size() < std::size_t(text.size()) || (!rightToLeftBase && !MayNeedShaping(text))) return false;
+  std::vector<TScriptItem> items;
   if (!ItemizeScript(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()), rightToLeftBase, items))
     return false;
   if (std::none_of(items.begin(), items.end(), [](const TScriptItem& i) { return i.Complex || i.Level % 2; }))
     return false;
-  TFonts fonts(p.font());
+  TPlaced placed(FontsOf(p.font()));
   // Runs wholly outside the painter's device are not laid out: text spread far by its advances
   // costs what it shows.
   const QRectF device(0, 0, p.device()->width(), p.device()->height());
@@ -236,11 +299,11 @@ bool DrawShapedAtAdvances(QPainter& p, const QString& text, int x, int baseline,
     const QRectF cell(std::min(pen, pen + width) - reach, baseline - reach, std::fabs(width) + 2 * reach, 2 * reach);
     if (p.transform().mapRect(cell).intersects(device)) {
       const QString part = text.mid(item.Start, item.Length);
-      if (item.Complex || item.Level % 2) PlaceRun(fonts, part, item.Level % 2, pen, baseline, advances);
+      if (item.Complex || item.Level % 2) PlaceRun(placed, part, item.Level % 2, pen, baseline, advances);
       else DrawEach(p, part, pen, baseline, advances);
     }
     pen += width;
   }
-  fonts.Draw(p);
+  placed.Draw(p);
   return true;
 }

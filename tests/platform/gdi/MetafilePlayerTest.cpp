@@ -652,6 +652,56 @@ TEST(MetafilePlayer, RightToLeftAndJoinedTextAtItsAdvancesDrawsAsTheCanvasDoes) 
   EXPECT_EQ(inkColumns(spreadOut, 0), std::pair(left, right + 6 * int(lines[1].size() - 1)));
 }
 
+// Text written with right-to-left reading, as an office suite writes each right-to-left run of
+// a mixed paragraph (the flag in the record's options, or in the text alignment): its base
+// direction is right to left, so brackets beside right-to-left text are mirrored and end
+// punctuation stands at its left. It draws as its pieces in visual order drawn one by one
+// without the flag, at the same fixed advances.
+TEST(MetafilePlayer, TextWrittenRightToLeftReadsRightToLeft) {
+  constexpr int kWidth = 240, kHeight = 30, kAdvance = 12, kBaseX = 60;
+  struct TPiece {
+    std::u16string Text;
+    int Slot;  // its first character's place in visual order, kAdvance pixels a place
+  };
+  const struct {
+    const char* What;
+    std::u16string Text;  // in reading order
+    bool InAlignment;     // the flag in the text alignment, not in the record's options
+    std::vector<TPiece> Visual;
+  } cases[] = {
+      {"a bracket alone is mirrored", u"(", false, {{u")", 0}}},
+      {"a year in brackets and a full stop after hebrew", u"שלום (2024).", false,
+       {{u".", 0}, {u"(", 1}, {u"2024", 2}, {u")", 6}, {u"שלום", 8}}},
+      {"the flag in the text alignment", u"שלום (2024).", true,
+       {{u".", 0}, {u"(", 1}, {u"2024", 2}, {u")", 6}, {u"שלום", 8}}},
+      {"an exclamation mark after arabic", u"مرحبا!", false, {{u"!", 0}, {u"مرحبا", 1}}},
+  };
+  const auto advances = [&](std::size_t n) { return std::vector<int>(n, kAdvance); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    // A left-to-right run, then the right-to-left one, on one line.
+    const TPixelImage flagged = Played(Record([&](TMetafileCanvas& m) {
+      m.SelectObject(m.CreateFont(kFont));
+      m.SetBkMode(TRANSPARENT);
+      m.ExtTextOut(4, 8, 0, nullptr, u"Year", advances(4));
+      if (c.InAlignment) m.SetTextAlign(TA_RTLREADING);
+      m.ExtTextOut(kBaseX, 8, c.InAlignment ? 0 : ETO_RTLREADING, nullptr, c.Text, advances(c.Text.size()));
+    }, kWidth, kHeight), kWidth, kHeight);
+    const TPixelImage pieces = Played(Record([&](TMetafileCanvas& m) {
+      m.SelectObject(m.CreateFont(kFont));
+      m.SetBkMode(TRANSPARENT);
+      m.ExtTextOut(4, 8, 0, nullptr, u"Year", advances(4));
+      for (const TPiece& piece : c.Visual)
+        m.ExtTextOut(kBaseX + kAdvance * piece.Slot, 8, 0, nullptr, piece.Text, advances(piece.Text.size()));
+    }, kWidth, kHeight), kWidth, kHeight);
+    int ink = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = kBaseX; x < kWidth; ++x) ink += pieces.Pixel(x, y) != kWhite;
+    ASSERT_GT(ink, 10);
+    EXPECT_LE(Differences(flagged, pieces), ink / 50);
+  }
+}
+
 // An extended pen's own dash style: its lengths in pixels for a one-pixel cosmetic pen (an odd
 // count runs twice, swapping dashes and gaps), in logical units for a geometric pen, mapped as its
 // width is (as drawing programs write them); the alternate style lights every other pixel.

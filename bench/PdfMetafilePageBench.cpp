@@ -1,0 +1,196 @@
+// A PDF page of a metafile (the PDF writer's replay of the page's records, and the save) beside
+// the same metafile drawn on the screen at its own size (the player into pixels): a drawing
+// program's shapes (lines, polygons, ellipses, arcs, pies and chords, a rounded rectangle and
+// text), and an office suite's picture with transparent parts (an 800 x 600 photo shown at
+// 400 x 300, clipped to an ellipse: a mask or-ed on, then the picture and-ed on), as an EMF and as
+// a WMF; and, for reference, the page of that photo's picture copied plainly, as any other
+// bitmap file is.
+#include "BenchApplication.h"
+#include "BenchPhotos.h"
+#include "CpuClock.h"
+#include "pdf/metafile/PdfDocumentGDI.h"
+#include "pdf/support/HeapMemoryStream.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/MetafilePlayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 400, kHeight = 300;
+// The clipped photo's bitmap: at twice the resolution it is shown at, as an office suite keeps a
+// picture's own pixels.
+constexpr int kBitmapW = 2 * kWidth, kBitmapH = 2 * kHeight;
+
+std::string Words(std::initializer_list<std::int64_t> values) {
+  std::string s;
+  for (std::int64_t v : values)
+    for (int i = 0; i < 4; ++i) s.push_back(char(std::uint32_t(v) >> (8 * i)));
+  return s;
+}
+
+std::string Shorts(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += {char(v), char(v >> 8)};
+  return s;
+}
+
+// A drawing program's figure: outlined and filled shapes, arcs and pies, a spline, text.
+std::string ShapesMetafile() {
+  TMetafile metafile;
+  metafile.SetWidth(kWidth);
+  metafile.SetHeight(kHeight);
+  {
+    TMetafileCanvas c(metafile);
+    const int pen = c.CreatePen(PS_SOLID, 2, 0x000000);
+    c.SelectObject(pen);
+    for (int i = 0; i < 3; ++i) {
+      c.SelectObject(c.CreateBrush(BS_SOLID, 0x2040C0 + 0x304000 * i));
+      c.Ellipse({20 + 120 * i, 20, 100 + 120 * i, 80});
+      c.Rectangle({20 + 120 * i, 100, 100 + 120 * i, 150});
+      c.AppendRecord(EMR_PIE, Words({20 + 120 * i, 170, 100 + 120 * i, 250, 100 + 120 * i, 210, 60 + 120 * i, 170}));
+      c.AppendRecord(EMR_ARC, Words({30 + 120 * i, 180, 90 + 120 * i, 240, 60 + 120 * i, 240, 30 + 120 * i, 210}));
+      c.AppendRecord(EMR_CHORD, Words({20 + 120 * i, 255, 100 + 120 * i, 295, 100 + 120 * i, 275, 20 + 120 * i, 275}));
+    }
+    c.RoundRect({360, 20, 395, 140}, 12, 12);
+    c.Polygon({{360, 160}, {395, 200}, {360, 240}, {380, 200}});
+    c.Polyline({{10, 90}, {390, 90}, {390, 95}, {10, 95}});
+    c.PolyBezier({{10, 160}, {100, 100}, {200, 260}, {390, 160}});
+    TLogFont font;
+    font.Height = -14;
+    font.FaceName = u"Liberation Sans";
+    c.SelectObject(c.CreateFont(font));
+    c.SetBkMode(TRANSPARENT);
+    c.ExtTextOut(150, 60, 0, nullptr, u"Figure 1: shapes");
+  }
+  return metafile.Data();
+}
+
+// The mask (white inside the ellipse over the picture, 1 bit) and the picture (white outside it,
+// 24 bits) of the clipped photo, as packed device-independent bitmaps (header, palette, rows).
+std::pair<std::string, std::string> ClippedPhotoBitmaps() {
+  const TPixelImage photo = PhotoLikeImage(kBitmapW, kBitmapH, 3);
+  const auto inside = [](int x, int y) {
+    const double dx = (x + 0.5 - kBitmapW / 2.0) / (kBitmapW / 2.0), dy = (y + 0.5 - kBitmapH / 2.0) / (kBitmapH / 2.0);
+    return dx * dx + dy * dy <= 1;
+  };
+  const int maskStride = ((kBitmapW + 31) / 32) * 4, pictureStride = (kBitmapW * 3 + 3) & ~3;
+  std::string mask = Words({40, kBitmapW, kBitmapH, 1 | 1 << 16, 0, maskStride * kBitmapH, 0, 0, 2, 0, 0x000000, 0xFFFFFF});
+  std::string picture = Words({40, kBitmapW, kBitmapH, 1 | 24 << 16, 0, pictureStride * kBitmapH, 0, 0, 0, 0});
+  for (int y = kBitmapH - 1; y >= 0; --y) {
+    std::string maskRow(std::size_t(maskStride), '\0'), pictureRow(std::size_t(pictureStride), '\0');
+    for (int x = 0; x < kBitmapW; ++x) {
+      const bool shown = inside(x, y);
+      if (shown) maskRow[std::size_t(x / 8)] = char(maskRow[std::size_t(x / 8)] | (0x80 >> (x % 8)));
+      const std::uint32_t c = shown ? photo.Pixel(x, y) : 0xFFFFFFFFu;
+      for (int k = 0; k < 3; ++k) pictureRow[std::size_t(3 * x + k)] = char(c >> (8 * k));
+    }
+    mask += maskRow;
+    picture += pictureRow;
+  }
+  return {mask, picture};
+}
+
+std::string ClippedPhotoEmf() {
+  const auto [mask, picture] = ClippedPhotoBitmaps();
+  TMetafile metafile;
+  metafile.SetWidth(kWidth);
+  metafile.SetHeight(kHeight);
+  {
+    TMetafileCanvas c(metafile);
+    for (const auto& [dib, rop] : {std::pair{mask, std::uint32_t(SRCPAINT)}, std::pair{picture, std::uint32_t(SRCAND)}}) {
+      const std::int64_t header = dib == mask ? 48 : 40;
+      c.AppendRecord(EMR_STRETCHDIBITS,
+                     Words({0, 0, kWidth - 1, kHeight - 1, 0, 0, 0, 0, kBitmapW, kBitmapH, 80, header, 80 + header,
+                            std::int64_t(dib.size()) - header, 0, rop, kWidth, kHeight}) + dib);
+    }
+  }
+  return metafile.Data();
+}
+
+std::string ClippedPhotoWmf() {
+  const auto [mask, picture] = ClippedPhotoBitmaps();
+  std::string body;
+  for (const auto& [dib, rop] : {std::pair{mask, std::uint32_t(SRCPAINT)}, std::pair{picture, std::uint32_t(SRCAND)}}) {
+    std::string params = Words({rop}) + Shorts({0, kBitmapH, kBitmapW, 0, 0, kHeight, kWidth, 0, 0}) + dib;
+    if (params.size() % 2) params.push_back('\0');
+    const std::size_t words = 3 + params.size() / 2;
+    body += Shorts({int(words & 0xFFFF), int(words >> 16), 0x0F43}) + params;
+  }
+  body += Shorts({3, 0, 0});
+  const std::size_t words = 9 + body.size() / 2;
+  return Shorts({0xCDD7, 0x9AC6, 0, 0, 0, kWidth, kHeight, 96, 0, 0, 0}) +
+         Shorts({1, 9, 0x300, int(words & 0xFFFF), int(words >> 16), 0, int(words & 0xFFFF), int(words >> 16), 0}) + body;
+}
+
+// The clipped photo's picture alone, copied plainly: the page of a bitmap as any other file
+// holds one, for reference.
+std::string PlainPhotoEmf() {
+  const std::string picture = ClippedPhotoBitmaps().second;
+  TMetafile metafile;
+  metafile.SetWidth(kWidth);
+  metafile.SetHeight(kHeight);
+  {
+    TMetafileCanvas c(metafile);
+    c.AppendRecord(EMR_STRETCHDIBITS, Words({0, 0, kWidth - 1, kHeight - 1, 0, 0, 0, 0, kBitmapW, kBitmapH, 80, 40, 120,
+                                             std::int64_t(picture.size()) - 40, 0, SRCCOPY, kWidth, kHeight}) +
+                                          picture);
+  }
+  return metafile.Data();
+}
+
+// state.range(0): 0 the shapes, 1 the clipped photo's EMF, 2 its WMF, 3 its picture alone.
+std::string Fixture(int which) {
+  if (which == 0) return ShapesMetafile();
+  if (which == 1) return ClippedPhotoEmf();
+  if (which == 3) return PlainPhotoEmf();
+  const std::optional<std::string> emf = WindowsToEnhancedMetafile(ClippedPhotoWmf());
+  if (!emf) std::abort();
+  return *emf;
+}
+
+// Our page's and the screen's time in milliseconds of the process's CPU time, and their ratio.
+void BM_PdfMetafilePage(benchmark::State& state) {
+  EnsureBenchApplication();
+  const std::string emf = Fixture(int(state.range(0)));
+  double page = 0, screen = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    {
+      TPdfDocumentGDI document;
+      auto* gdiPage = static_cast<TPdfPageGDI*>(document.AddPage());
+      gdiPage->CreateMetafileCanvas();
+      TMetafileCanvas& c = *gdiPage->MetafileCanvas();
+      EnumEnhMetaFileRecords(emf, [&](const TEmfRecord& r) {
+        if (r.Type != EMR_HEADER && r.Type != EMR_EOF) c.AppendRecord(r.Type, r.Bytes.substr(8));
+        return true;
+      });
+      THeapMemoryStream stream;
+      document.SaveToStream(stream);
+      bytes = stream.View().size();
+    }
+    page += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
+    start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    {
+      TPixelImage image(kWidth, kHeight);
+      image.Fill(0xFFFFFFFFu);
+      TDeviceContext dc(&image);
+      benchmark::DoNotOptimize(PlayEnhMetaFile(dc, emf, {0, 0, kWidth, kHeight}));
+    }
+    screen += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
+  }
+  const double n = double(state.iterations());
+  state.counters["page_ms"] = page * 1e3 / n;
+  state.counters["screen_ms"] = screen * 1e3 / n;
+  state.counters["page_per_screen"] = screen > 0 ? page / screen : 0;
+  state.counters["emf_bytes"] = double(emf.size());
+  state.counters["pdf_bytes"] = double(bytes);
+}
+BENCHMARK(BM_PdfMetafilePage)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
