@@ -227,6 +227,10 @@ std::int64_t OwnSizeMetafileBudget(std::size_t bytes) {
   return std::min(kOwnSizeMetafileBudget + WorkOfBytes(bytes), kMaxMetafileWork);
 }
 
+std::int64_t ThumbnailMetafileBudget(std::size_t bytes) {
+  return std::min(kThumbnailMetafileBudget + WorkOfBytes(bytes), kMaxMetafileWork);
+}
+
 void TEnhMetaPlayer::TImpl::UpdateMapping() {
   double sx = 1, sy = 1;
   if (double mm = MillimetresPerUnit(S.MapMode); mm > 0) {

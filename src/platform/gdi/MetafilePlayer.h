@@ -123,9 +123,15 @@ std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes);
 // picture claims and however large its file: kMaxMetafileWork.
 inline constexpr std::int64_t kOwnSizeMetafileBudget = kMaxMetafileWork;
 // The work budget of a metafile of bytes drawn at its own size to stand for an image (a picture
-// file whose bytes are a metafile, decoded for a thumbnail, an album photo's display picture, a
-// list or a grid cell): kOwnSizeMetafileBudget.
+// file whose bytes are a metafile, decoded for an album photo's display picture, a list or a grid
+// cell): kOwnSizeMetafileBudget.
 std::int64_t OwnSizeMetafileBudget(std::size_t bytes);
+// What drawing a thumbnail may take, whatever size the picture claims: many are made at once,
+// and a picture is refused one rather than hold a worker.
+inline constexpr std::int64_t kThumbnailMetafileBudget = std::int64_t(1) << 26;
+// The work budget of a metafile of bytes drawn at its own size for a thumbnail:
+// kThumbnailMetafileBudget, and kMetafileWorkPerByte for each byte up to kMaxMetafileWork.
+std::int64_t ThumbnailMetafileBudget(std::size_t bytes);
 // Pixels of such a picture: one that claims more is drawn smaller, its shape kept.
 inline constexpr std::int64_t kMaxOwnSizeMetafilePixels = std::int64_t(1) << 22;
 // The size such a picture of size is drawn at: its own, or smaller with its shape kept when it

@@ -367,13 +367,13 @@ TEST_F(MakeThumbnailTest, MetafileClaimingAHugeFrameIsDrawnSmall) {
 }
 
 // A metafile is drawn for its thumbnail within a thumbnail's work budget, not within the budget
-// of a drawing of its size on the screen (512 times its area). Here each fill of the whole
-// picture has a colour of its own (red i): within the budget the thumbnail shows the last one; a
-// picture the budget cuts short makes no thumbnail, rather than one of a part of it kept as the
-// picture.
+// of a drawing of its size on the screen (512 times its area): a few kilobytes of shapes each
+// filling the whole picture took seconds. Here each fill has a colour of its own (red i): within
+// the budget the thumbnail shows the last one; a picture the budget cuts short makes no
+// thumbnail, rather than one of a part of it kept as the picture.
 TEST_F(MakeThumbnailTest, MetafileIsDrawnWithinAThumbnailsBudget) {
-  constexpr int kSide = 1024, kWithin = 255;
-  constexpr int kBeyond = int(kOwnSizeMetafileBudget / (std::int64_t(kSide) * kSide)) + 2;
+  constexpr int kSide = 1024;
+  constexpr int kWithin = int(kThumbnailMetafileBudget / (std::int64_t(kSide) * kSide)) / 2;
   auto fills = [](int n) {
     TMetafile metafile;
     metafile.SetWidth(kSide);
@@ -391,7 +391,7 @@ TEST_F(MakeThumbnailTest, MetafileIsDrawnWithinAThumbnailsBudget) {
   TImageListItem* within = view->Items().Add(Photo(u"within.emf", fills(kWithin)));
   ASSERT_TRUE(within->Maked());
   EXPECT_EQ(Rgb(Thumb(within), 60, 60) >> 16, std::uint32_t(kWithin));
-  TImageListItem* beyond = view->Items().Add(Photo(u"fills.emf", fills(kBeyond)));
+  TImageListItem* beyond = view->Items().Add(Photo(u"fills.emf", fills(200)));
   EXPECT_FALSE(beyond->Maked());
 }
 
