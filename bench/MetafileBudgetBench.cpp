@@ -3,11 +3,20 @@
 // plain records; and curves on one row, which flatten into many points, played at their own
 // size beside straight lines of the same record count. Each at two sizes, so that the times
 // show the growth.
+//
+// Beside them, the ceiling of a picture's work (kMaxMetafileWork) against the largest real
+// drawings: pictures drawn at their own size as an image (a thumbnail, an album photo's display
+// picture) in full, and pictures that spend the whole ceiling before they are cut, in the same run.
+#include "BenchApplication.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/PixelImage.h"
+#include "platform/runtime/Files.h"
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -83,5 +92,95 @@ void BM_MetafileCurvesOnOneRow(benchmark::State& state) {
 BENCHMARK(BM_MetafileCurvesOnOneRow)
     ->Args({1000, 0})->Args({10000, 0})->Args({1000, 1})->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A metafile of w x h pixels recorded by draw.
+std::string Recorded(const std::function<void(TMetafileCanvas&)>& draw, int w, int h) {
+  TMetafile metafile;
+  metafile.SetWidth(w);
+  metafile.SetHeight(h);
+  {
+    TMetafileCanvas canvas(metafile);
+    draw(canvas);
+  }
+  return metafile.Data();
+}
+
+// count fills of the whole of a picture of the most pixels drawn at its own size, each in a
+// colour of its own: a layered poster.
+std::string Layers(int count) {
+  constexpr int kSide = 2048;
+  return Recorded(
+      [count](TMetafileCanvas& c) {
+        c.SelectStockObject(NULL_PEN);
+        for (int i = 0; i < count; ++i) {
+          c.SelectObject(c.CreateBrush(BS_SOLID, TColor(i * 7919 & 0xFFFFFF)));
+          c.Rectangle({0, 0, kSide + 1, kSide + 1});
+        }
+      },
+      kSide, kSide);
+}
+
+// count one-letter text runs stacked at one place, Latin and Arabic letters in turn.
+std::string StackedLetters(int count) {
+  EnsureBenchApplication();
+  return Recorded(
+      [count](TMetafileCanvas& c) {
+        TLogFont font;
+        font.Height = -12;
+        c.SelectObject(c.CreateFont(font));
+        for (int i = 0; i < count; ++i) {
+          const char16_t letter = i % 2 ? char16_t(0x0628) : char16_t(u'a' + i % 26);
+          c.ExtTextOut(10, 10, 0, nullptr, StringView(&letter, 1));
+        }
+      },
+      400, 300);
+}
+
+std::string CorpusFile(const char* name) {
+  return ReadFileBytes(Utf8ToString(std::string(QB_SOURCE_DIR) + "/fuzz/corpus/MetafilePlayer/" + name), 1 << 20);
+}
+
+// A metafile drawn at its own size as an image, each iteration; the work charged and whether it
+// was drawn whole are counted.
+void DrawAtOwnSize(benchmark::State& state, const std::string& data, bool wholeExpected) {
+  EnsureBenchApplication();  // text draws with the toolkit's fonts
+  const std::optional<std::string> records = EnhancedMetafileOf(data);
+  const std::optional<TSize> size = MetafilePictureSize(data);
+  if (!records || !size) {
+    state.SkipWithError("not a metafile");
+    return;
+  }
+  const TSize own = OwnDrawingSize(*size);
+  std::int64_t spent = 0;
+  TMetaPlay end = TMetaPlay::Whole;
+  for (auto _ : state) {
+    TPixelImage image(own.cx, own.cy);
+    TDeviceContext dc(&image);
+    end = PlayEnhMetaFile(dc, *records, {0, 0, own.cx, own.cy}, OwnSizeMetafileBudget(records->size()), &spent);
+    benchmark::DoNotOptimize(image.ScanLine(0));
+  }
+  if ((end == TMetaPlay::Whole) != wholeExpected) state.SkipWithError(wholeExpected ? "cut" : "not cut");
+  state.counters["work"] = double(spent);
+  state.counters["ceiling"] = double(kMaxMetafileWork);
+  state.counters["MB"] = double(data.size()) / (1 << 20);
+}
+
+// The largest real drawings, drawn whole: 0 the layered poster of 256 fills of the whole picture
+// (4 megapixels), 1 the drawing of thin geometric diagonals, 2 turned text spread by its
+// advances, 3 a vector editor's 1,000 separate filled paths.
+void BM_MetafileRealDrawingAtOwnSize(benchmark::State& state) {
+  static const char* const kCorpus[] = {nullptr, "metafile-thin-geometric-diagonals.emf",
+                                        "metafile-turned-spread-text.emf", "metafile-1000-filled-paths.emf"};
+  const auto which = std::size_t(state.range(0));
+  DrawAtOwnSize(state, which == 0 ? Layers(256) : CorpusFile(kCorpus[which]), true);
+}
+BENCHMARK(BM_MetafileRealDrawingAtOwnSize)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Pictures that spend the whole ceiling and are cut: 0 fills of the whole picture (4 megapixels),
+// 1 stacked one-letter text runs (128 MB, the costliest work per unit measured).
+void BM_MetafileCutAtTheCeiling(benchmark::State& state) {
+  DrawAtOwnSize(state, state.range(0) == 0 ? Layers(2000) : StackedLetters(1600000), false);
+}
+BENCHMARK(BM_MetafileCutAtTheCeiling)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

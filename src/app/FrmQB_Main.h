@@ -317,6 +317,9 @@ public:
   // Exports the album's pages (or its current page) under FileName; false when a file could not
   // be written (the error is shown).
   bool ExportPages(TQB_Album& Album, const TExportChoices& Choices, const String& FileName);
+  // ExportPages' walk through the pages and its files; it tells of the photos that left their
+  // pages (FPhotosLeftOut) when it ends well.
+  bool WriteExportPages(TQB_Album& Album, const TExportChoices& Choices, const String& FileName);
 
   // ---- state seen by commands and tests
   TQB_Albums* Albums() const { return FAlbums.get(); }
@@ -450,6 +453,9 @@ private:
   // While an export walks the album's pages through the window: the page the user was on.
   TQB_Album* FExportedAlbum = nullptr;
   int FPageBeforeExport = 0;
+  // While set (an export), the files of photos that left their page because they held no picture
+  // are added here instead of being shown to the user at once.
+  std::vector<String>* FPhotosLeftOut = nullptr;
   std::unique_ptr<TRecoveryWriter> FRecovery;
   std::unique_ptr<TTimer> FRecoveryTimer;
   std::chrono::steady_clock::time_point FLastRecovery;

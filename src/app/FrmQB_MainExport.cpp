@@ -36,6 +36,14 @@ constexpr char16_t kExportSubfolder[] = u"エクスポート/";
 constexpr char16_t kNoExportFolder[] = u"エクスポート用のフォルダを作成できませんでした。\r";
 constexpr char16_t kExportWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
 constexpr char16_t kExportDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
+// In place of kExportDone when photos of the exported pages held no picture: they left their
+// pages, so the files were written without them.
+constexpr char16_t kExportLeftOut[] =
+    u"次の写真ファイルは読み込めなかったため、ページから取り除いてエクスポートしました。保存先のフォルダを開きます：";
+constexpr char16_t kMoreLeftOut[] = u"ほか%d個のファイル";
+// After a failed export, the photos that left their pages on the way.
+constexpr char16_t kLeftOutBeforeFailure[] =
+    u"次の写真ファイルは読み込めなかったため、ページから取り除きました：";
 
 // The canvas's selection, taken off for the length of a scope so that no editing marks are
 // painted, and put back on every way out.
@@ -145,6 +153,28 @@ void TfrmAlbumMain::actPrintExecute() {
 }
 
 bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices, const String& FileName) {
+  // Photos that hold no picture leave their pages as the pages are shown: the user is told of
+  // them once, with the export's end, in place of its success; after an export that failed,
+  // after its error.
+  std::vector<String> leftOut;
+  FPhotosLeftOut = &leftOut;
+  auto tellLeftOut = [this, &leftOut] {
+    FPhotosLeftOut = nullptr;
+    if (!leftOut.empty()) MessageDlg(ListedLines(kLeftOutBeforeFailure, leftOut, kMoreLeftOut), TMsgDlgType::mtError, 0);
+  };
+  bool written;
+  try {
+    written = WriteExportPages(Album, Choices, FileName);
+  } catch (...) {
+    tellLeftOut();
+    throw;
+  }
+  if (!written) tellLeftOut();
+  FPhotosLeftOut = nullptr;
+  return written;
+}
+
+bool TfrmAlbumMain::WriteExportPages(TQB_Album& Album, const TExportChoices& Choices, const String& FileName) {
   const bool pdf = Choices.Format == TExportFormat::efPdf;
   const bool landscape = Choices.Landscape;
   const int size = std::clamp(Choices.PixelSize, TFrmExportOptions::kMinPixelSize, TFrmExportOptions::kMaxPixelSize);
@@ -333,7 +363,12 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
     }
     fileList = u"\"" + FileName + u"\"";
   }
-  MessageDlg(kExportDone, TMsgDlgType::mtInformation, 0);
+  if (FPhotosLeftOut && !FPhotosLeftOut->empty()) {
+    MessageDlg(ListedLines(kExportLeftOut, *FPhotosLeftOut, kMoreLeftOut), TMsgDlgType::mtError, 0);
+    FPhotosLeftOut->clear();
+  } else {
+    MessageDlg(kExportDone, TMsgDlgType::mtInformation, 0);
+  }
   ShowInExplorer(fileList);
   return true;
 }

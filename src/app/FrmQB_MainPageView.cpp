@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <random>
 #include <utility>
@@ -338,6 +339,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
   }
   bool titleFilled = false;
   std::vector<String> unreadable;
+  std::exception_ptr failure;
   {
     TWaitCursor wait;
     Page->ViewUpdating = true;
@@ -385,13 +387,22 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
       TFlexControl* oldParent = old ? old->Parent() : nullptr;
       const int oldPlace = oldParent ? oldParent->IndexOf(old) : -1;
       std::unique_ptr<TPicture> picture;
-      if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
-        TDisplayImageAhead taken = std::move(built->second);
-        FDisplayImagesAhead.erase(built);
-        FDisplayImagePool->Wait(taken.Job->Id);
-        picture = TDisplayImagesAhead::Taken(*photo, taken.Job->Fields, taken.Job->Result);
-      } else {
-        picture = ahead->Take(*photo);
+      try {
+        if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
+          TDisplayImageAhead taken = std::move(built->second);
+          FDisplayImagesAhead.erase(built);
+          FDisplayImagePool->Wait(taken.Job->Id);
+          picture = TDisplayImagesAhead::Taken(*photo, taken.Job->Fields, taken.Job->Result);
+        } else {
+          picture = ahead->Take(*photo);
+        }
+      } catch (const Exception&) {
+        // One photo's failure does not keep the page's other photos off it: they are built, and
+        // the error is raised once the page is. The photo is built again when it is next shown.
+        if (!failure) failure = std::current_exception();
+        photo->RefreshRequested = true;
+        ++i;
+        continue;
       }
       if (!picture) {
         // The file exists but holds no picture: the photo leaves the page, and the user is told.
@@ -425,7 +436,11 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
     if (Page->PageCaption().Visible && Page->PageCaption().FlexControl())
       Page->PageCaption().FlexControl()->ToFront();
   }
-  if (!unreadable.empty()) ReportUnreadablePhotos(unreadable);
+  if (FPhotosLeftOut)
+    FPhotosLeftOut->insert(FPhotosLeftOut->end(), unreadable.begin(), unreadable.end());
+  else if (!unreadable.empty())
+    ReportUnreadablePhotos(unreadable);
+  if (failure) std::rethrow_exception(failure);
   return titleFilled;
 }
 

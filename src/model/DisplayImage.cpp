@@ -22,10 +22,13 @@ bool IsReadFailure(int status) {
          status == int(TGPStatus::AccessDenied);
 }
 
-// The data was read and is not a decodable image, or a JPEG's data failed while it was decoded
-// on first use. Out of memory, not implemented and the rest are failures of the moment.
+// The data was read and is not a decodable image, a JPEG's data failed while it was decoded on
+// first use, or a picture's drawing (a metafile's) was cut short by the limits that guard against
+// hostile files: what there is of it is not the photo. Out of memory, not implemented and the
+// rest are failures of the moment.
 bool IsDecodeFailure(int status) {
-  return status == int(TGPStatus::GenericError) || status == int(TGPStatus::UnknownImageFormat);
+  return status == int(TGPStatus::GenericError) || status == int(TGPStatus::UnknownImageFormat) ||
+         status == int(TGPStatus::Aborted);
 }
 
 // The crop rectangle in pixels, or false when the photo is shown uncropped.

@@ -35,7 +35,7 @@ inline constexpr int kQB_DisplayImageMaxSide = 1024;
 
 // The display picture, opaque. An empty image when neither the cache file nor the photo file
 // can be read (a missing or unreadable photo file); std::nullopt when the photo file holds no
-// decodable image. The cache file (cacheFolder + GUID + ".jpg") is written atomically when it
+// decodable image, or a picture whose drawing the limits against hostile files cut short. The cache file (cacheFolder + GUID + ".jpg") is written atomically when it
 // is missing; a cache file that fails to load is deleted and rebuilt from the photo file, or
 // raises EGdipError when the photo file is gone. A failing cache write still gives the picture.
 std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,

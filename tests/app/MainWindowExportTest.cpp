@@ -4,11 +4,15 @@
 
 #include "app/FrmQB_ExportOptions.h"
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/props/PictureProp.h"
+#include "canvas/shapes/FlexPicture.h"
 #include "controls/panels/AdvSpinEdit.h"
 #include "controls/panels/TrackBar.h"
 #include "model/AlbumSet.h"
 #include "model/AppFolders.h"
 #include "model/DisplayImage.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Threads.h"
@@ -28,6 +32,9 @@ namespace {
 
 constexpr char16_t kExportDone[] = u"エクスポートが完了しました。保存先のフォルダを開きます。";
 constexpr char16_t kWriteFailed[] = u"エクスポートしたファイルを保存できませんでした。\r";
+constexpr char16_t kLeftThePage[] = u"次の写真ファイルは読み込めなかったため、ページから取り除きました：\r";
+constexpr char16_t kExportedWithout[] =
+    u"次の写真ファイルは読み込めなかったため、ページから取り除いてエクスポートしました。保存先のフォルダを開きます：\r";
 
 class MainWindowExport : public MainWindowFixture {
 protected:
@@ -154,6 +161,108 @@ TEST_F(MainWindowExport, BmpOfThisPageInPortraitWritesTwo24BitHalves) {
   EXPECT_TRUE(Reddish(Pixels(right).Pixel(x, y)));
   EXPECT_FALSE(Reddish(Pixels(left).Pixel(x, y)));
   EXPECT_EQ(Texts(), std::vector<String>{kExportDone});
+}
+
+// A metafile photo is drawn as an image at its own size, within the limits that guard against
+// hostile files. A layered drawing (a poster of full-frame layers) is drawn whole beside the
+// page's JPEGs; a picture the limits still cut short is no photo: it leaves its page, the user is
+// told in Japanese which file it was, and the page's other photos are shown all the same. An
+// export that meets one on a page not shown yet says what it left out instead of its success.
+TEST_F(MainWindowExport, MetafilePhotosAreDrawnWholeOrLeaveThePageWithTheirNameAndTheExportSaysSo) {
+  constexpr int kSide = 2000;
+  constexpr TColor kTop = 0x00C08040;  // the last layer's colour
+  // Full-frame filled layers, each a colour of its own, the last one kTop.
+  auto layers = [this](const String& name, int count) {
+    TMetafile metafile;
+    metafile.SetWidth(kSide);
+    metafile.SetHeight(kSide);
+    {
+      TMetafileCanvas c(metafile);
+      c.SelectStockObject(NULL_PEN);
+      for (int i = 0; i < count; ++i) {
+        c.SelectObject(c.CreateBrush(BS_SOLID, i == count - 1 ? kTop : TColor(0x010305 * (i % 40))));
+        c.Rectangle({0, 0, kSide + 1, kSide + 1});
+      }
+    }
+    WriteTestFile(FHome.File(name), metafile.Data());
+    return FHome.File(name);
+  };
+  const String poster = layers(u"poster.emf", 60);
+  // More layers than the most work a picture may take.
+  const int tooMany = int(kMaxMetafileWork / (std::int64_t(kSide) * kSide)) + 2;
+  const String cut = layers(u"cut.emf", tooMany);
+  const String cutToo = FHome.File(u"cut-too.emf");
+  WriteTestFile(cutToo, Bytes(cut));
+  const String a = WriteJpeg(u"a.jpg", 200, 160, 0xFFFF0000), c = WriteJpeg(u"c.jpg", 200, 160, 0xFF00FF00),
+               d = WriteJpeg(u"d.jpg", 200, 160, 0xFF0000FF);
+
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  w.AddPage();
+  TQB_Album& album = *w.CurrentAlbum();
+  album.Title = u"ポスター";
+  auto add = [&](int page, const String& file, int left) {
+    auto* photo = new TQB_Photo();
+    photo->FilePath = file;
+    photo->Left = left, photo->Top = 60000, photo->Width = 90000, photo->Height = 90000;
+    album.GetItem(page)->Photos().Add(photo);
+    w.Albums()->AllPhotos().AddObject(file, photo);
+  };
+  add(0, a, 10000);
+  add(0, poster, 110000);
+  add(0, cut, 210000);
+  add(0, c, 310000);
+  add(1, d, 10000);
+  add(1, cutToo, 110000);
+  FMessages.clear();
+  EXPECT_NO_THROW(w.ShowPage(&album, 0, true));
+
+  std::vector<String> shown;
+  for (TQB_Photo* photo : album.GetItem(0)->Photos()) {
+    shown.push_back(photo->FilePath);
+    auto* control = static_cast<TFlexPicture*>(photo->FlexControl());
+    ASSERT_NE(control, nullptr) << StringToUtf8(photo->FilePath);
+    const auto* bitmap = dynamic_cast<const TBitmap*>(control->PictureProp()->Graphic());
+    ASSERT_TRUE(bitmap && !bitmap->Empty()) << StringToUtf8(photo->FilePath);
+  }
+  EXPECT_EQ(shown, (std::vector<String>{a, poster, c}));
+  EXPECT_EQ(w.Albums()->AllPhotos().IndexOf(cut), -1);
+  // The poster whole: its top layer over all of it.
+  const auto* drawn =
+      dynamic_cast<const TBitmap*>(static_cast<TFlexPicture*>(album.GetItem(0)->Photos().GetItem(1)->FlexControl())
+                                       ->PictureProp()
+                                       ->Graphic());
+  ASSERT_NE(drawn, nullptr);
+  for (TPoint p : {TPoint{drawn->Width() / 2, drawn->Height() / 2}, TPoint{40, 40}}) {
+    const std::uint32_t argb = drawn->Image().Pixel(p.X, p.Y);
+    EXPECT_NEAR(int((argb >> 16) & 0xFF), 0x40, 4);
+    EXPECT_NEAR(int((argb >> 8) & 0xFF), 0x80, 4);
+    EXPECT_NEAR(int(argb & 0xFF), 0xC0, 4);
+  }
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Text, kLeftThePage + cut);
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
+
+  // The second page is first shown by the export.
+  FMessages.clear();
+  Export(Choices(TExportFormat::efJpeg, true, true), ExportFolder() + u"ポスター.jpg");
+  EXPECT_EQ(Texts(), std::vector<String>{kExportedWithout + cutToo});
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
+  EXPECT_EQ(FShellCommands.size(), 1u) << "the files were written: their folder is opened";
+  ASSERT_EQ(album.GetItem(1)->Photos().Count(), 1);
+  EXPECT_EQ(album.GetItem(1)->Photos().GetItem(0)->FilePath, d);
+  // Both pages' files, each with its JPEGs: the blue photo's centre (55, 105) at 381 %.
+  const TPixelImage second = Pixels(ExportFolder() + u"ポスター_002.jpg");
+  const std::uint32_t blue = second.Pixel(55 * 381 / 100, 105 * 381 / 100);
+  EXPECT_GT(int(blue & 0xFF), 200);
+  EXPECT_LT(int((blue >> 16) & 0xFF), 60);
+  EXPECT_TRUE(Reddish(Pixels(ExportFolder() + u"ポスター_001.jpg").Pixel(55 * 381 / 100, 105 * 381 / 100)));
+
+  // Shown again, the page stays as it is: nothing more to tell.
+  FMessages.clear();
+  EXPECT_NO_THROW(w.ShowPage(&album, 0, true));
+  EXPECT_EQ(album.GetItem(0)->Photos().Count(), 3);
+  EXPECT_TRUE(FMessages.empty());
 }
 
 TEST_F(MainWindowExport, CancellingTheSaveDialogWritesNothing) {

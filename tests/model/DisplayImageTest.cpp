@@ -1,6 +1,8 @@
 // The display picture of a photo: sizes, crop, orientation, print aspect, frame and the cache.
 #include "imaging/gdiplus/GdiPlus.h"
 #include "model/DisplayImage.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
@@ -247,6 +249,50 @@ TEST(DisplayImage, MissingUnreadableAndUndecodablePhotos) {
     ASSERT_TRUE(picture.has_value());
     EXPECT_TRUE(picture->Empty());
   }
+}
+
+// A photo file whose bytes are a metafile is drawn at its own size: a layered poster of 60 fills
+// of the whole 2,000 x 2,000 picture, and one of 256 at the most pixels drawn so, are drawn whole;
+// one beyond the most work a picture may take is a photo without a picture, as an undecodable
+// one is (no error, no cache file).
+TEST(DisplayImage, MetafilePhotosAreDrawnWholeOrHoldNoPicture) {
+  TTempDir dir;
+  auto layers = [&](const String& name, int side, int count) {
+    TMetafile metafile;
+    metafile.SetWidth(side);
+    metafile.SetHeight(side);
+    {
+      TMetafileCanvas c(metafile);
+      c.SelectStockObject(NULL_PEN);
+      for (int i = 0; i < count; ++i) {
+        c.SelectObject(c.CreateBrush(BS_SOLID, i == count - 1 ? TColor(0x00C08040) : TColor(0x010305 * (i % 40))));
+        c.Rectangle({0, 0, side + 1, side + 1});
+      }
+    }
+    WriteTestFile(dir.File(name), metafile.Data());
+    return dir.File(name);
+  };
+  struct Case {
+    const char16_t* name;
+    int side, count;
+  } whole[] = {{u"poster.emf", 2000, 60}, {u"contours.emf", 2048, 256}};
+  for (const Case& c : whole) {
+    SCOPED_TRACE(StringToUtf8(c.name));
+    TQB_DisplayImageFields photo = Photo(layers(c.name, c.side, c.count));
+    std::optional<TPixelImage> picture;
+    ASSERT_NO_THROW(picture = QB_BuildDisplayImage(photo, dir.Path()));
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->Width(), kQB_DisplayImageMaxSide);
+    EXPECT_LE(MaxChannelDiff(picture->Pixel(512, 512), 0xFF4080C0u), 4);
+    DeleteFile(dir.File(String(kGuid) + u".jpg"));
+  }
+  constexpr int kSide = 2000;
+  TQB_DisplayImageFields cut =
+      Photo(layers(u"cut.emf", kSide, int(kMaxMetafileWork / (std::int64_t(kSide) * kSide)) + 2));
+  std::optional<TPixelImage> none = TPixelImage();
+  ASSERT_NO_THROW(none = QB_BuildDisplayImage(cut, dir.Path()));
+  EXPECT_FALSE(none.has_value());
+  EXPECT_FALSE(FileExists(dir.File(String(kGuid) + u".jpg")));
 }
 
 TEST(DisplayImage, CacheIsUsedRebuiltAndOptional) {

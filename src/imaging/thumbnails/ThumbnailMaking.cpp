@@ -562,7 +562,7 @@ private:
         // seconds. A picture that budget cuts short gets no thumbnail: a part of it would be
         // kept as the picture.
         if (PlayEnhMetaFile(white.Canvas().RequireHandle(), metafile->Data(), {0, 0, drawn.cx, drawn.cy},
-                            OwnSizeMetafileBudget(metafile->Data().size())) == TMetaPlay::Cut)
+                            ThumbnailMetafileBudget(metafile->Data().size())) == TMetaPlay::Cut)
           return false;
       } else {
         graphic->Draw(white.Canvas(), {0, 0, drawn.cx, drawn.cy});

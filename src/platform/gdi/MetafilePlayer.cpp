@@ -219,10 +219,17 @@ std::int64_t WorkOfBytes(std::size_t bytes) {
 
 std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes) {
   std::int64_t area = std::int64_t(std::max(dest.Width(), 0)) * std::max(dest.Height(), 0);
-  return std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32) + WorkOfBytes(bytes);
+  const std::int64_t ofArea = std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32);
+  return std::max(ofArea, std::min(ofArea + WorkOfBytes(bytes), kMaxMetafileWork));
 }
 
-std::int64_t OwnSizeMetafileBudget(std::size_t bytes) { return kOwnSizeMetafileBudget + WorkOfBytes(bytes); }
+std::int64_t OwnSizeMetafileBudget(std::size_t bytes) {
+  return std::min(kOwnSizeMetafileBudget + WorkOfBytes(bytes), kMaxMetafileWork);
+}
+
+std::int64_t ThumbnailMetafileBudget(std::size_t bytes) {
+  return std::min(kThumbnailMetafileBudget + WorkOfBytes(bytes), kMaxMetafileWork);
+}
 
 void TEnhMetaPlayer::TImpl::UpdateMapping() {
   double sx = 1, sy = 1;

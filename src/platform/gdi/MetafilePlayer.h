@@ -110,15 +110,28 @@ private:
 // shapes it holds, however small it is drawn (a drawing whose every glyph is a path of its own
 // holds tens of thousands of paths), and so does what a file may cost.
 inline constexpr std::int64_t kMetafileWorkPerByte = 64;
+// The most work a metafile's bytes raise its budget to, however many there are: 320 fills of the
+// whole of a picture of kMaxOwnSizeMetafilePixels, a quarter more than a layered poster or a
+// filled-contour chart holds. Measured in a Release build (bench/MetafileBudgetBench.cpp): a
+// tenth of a second of a core for such fills; at the costliest work per unit measured (text runs,
+// thin geometric pens: 1.1 to 1.6 ns a unit) about two seconds.
+inline constexpr std::int64_t kMaxMetafileWork = std::int64_t(5) << 28;
 // The work budget for drawing a metafile of bytes into dest: a generous multiple of dest's area,
-// and kMetafileWorkPerByte for each byte.
+// and kMetafileWorkPerByte for each byte up to kMaxMetafileWork.
 std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes);
-// What drawing a thumbnail may take, whatever size the picture claims.
-inline constexpr std::int64_t kOwnSizeMetafileBudget = std::int64_t(1) << 26;
+// What drawing a metafile at its own size to stand for an image may take, whatever size the
+// picture claims and however large its file: kMaxMetafileWork.
+inline constexpr std::int64_t kOwnSizeMetafileBudget = kMaxMetafileWork;
 // The work budget of a metafile of bytes drawn at its own size to stand for an image (a picture
-// file whose bytes are a metafile, decoded for a thumbnail, a list or a grid cell):
-// kOwnSizeMetafileBudget, and kMetafileWorkPerByte for each byte.
+// file whose bytes are a metafile, decoded for an album photo's display picture, a list or a grid
+// cell): kOwnSizeMetafileBudget.
 std::int64_t OwnSizeMetafileBudget(std::size_t bytes);
+// What drawing a thumbnail may take, whatever size the picture claims: many are made at once,
+// and a picture is refused one rather than hold a worker.
+inline constexpr std::int64_t kThumbnailMetafileBudget = std::int64_t(1) << 26;
+// The work budget of a metafile of bytes drawn at its own size for a thumbnail:
+// kThumbnailMetafileBudget, and kMetafileWorkPerByte for each byte up to kMaxMetafileWork.
+std::int64_t ThumbnailMetafileBudget(std::size_t bytes);
 // Pixels of such a picture: one that claims more is drawn smaller, its shape kept.
 inline constexpr std::int64_t kMaxOwnSizeMetafilePixels = std::int64_t(1) << 22;
 // The size such a picture of size is drawn at: its own, or smaller with its shape kept when it

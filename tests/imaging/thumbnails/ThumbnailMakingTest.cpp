@@ -373,7 +373,7 @@ TEST_F(MakeThumbnailTest, MetafileClaimingAHugeFrameIsDrawnSmall) {
 // thumbnail, rather than one of a part of it kept as the picture.
 TEST_F(MakeThumbnailTest, MetafileIsDrawnWithinAThumbnailsBudget) {
   constexpr int kSide = 1024;
-  constexpr int kWithin = int(kOwnSizeMetafileBudget / (std::int64_t(kSide) * kSide)) / 2;
+  constexpr int kWithin = int(kThumbnailMetafileBudget / (std::int64_t(kSide) * kSide)) / 2;
   auto fills = [](int n) {
     TMetafile metafile;
     metafile.SetWidth(kSide);

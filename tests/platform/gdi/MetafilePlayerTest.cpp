@@ -1268,15 +1268,41 @@ TEST(MetafilePlayer, APlaybackCutByItsLimitsSaysSo) {
   broken.replace(broken.size() - 20 + 4, 4, Words({19}));
   EXPECT_EQ(PlayEnhMetaFile(dc, broken, {0, 0, kW, kH}), TMetaPlay::Malformed);
 
-  // As an image at its own size (a thumbnail's budget: 16 times the area of this picture), such
-  // a picture is refused, not half drawn; one within the budget is drawn.
+  // As an image at its own size, a layered drawing of 256 fills of the whole picture (a poster,
+  // a filled-contour chart) is drawn whole; one beyond the most work any picture may take is
+  // refused, not half drawn.
   constexpr int kSide = 2048;
   static_assert(std::int64_t(kSide) * kSide == kMaxOwnSizeMetafilePixels);
   TPixelImage out;
-  EXPECT_FALSE(RenderMetafileData(fills(60, kSide, kSide), out));
-  EXPECT_TRUE(out.Empty());
-  EXPECT_TRUE(RenderMetafileData(fills(4, kSide, kSide), out));
+  EXPECT_TRUE(RenderMetafileData(fills(256, kSide, kSide), out));
   EXPECT_EQ(out.Pixel(kSide / 2, kSide / 2), 0xFF000000u);
+  EXPECT_FALSE(RenderMetafileData(fills(int(kMaxMetafileWork / (std::int64_t(kSide) * kSide)) + 2, kSide, kSide), out));
+  EXPECT_TRUE(out.Empty());
+}
+
+// A file's bytes raise its budget (a drawing's shapes grow with them) only up to a ceiling: a
+// large file buys no more drawing than that, however large. Here 24 MB of comment before fills
+// of the whole picture a little beyond the ceiling.
+TEST(MetafilePlayer, AFilesBytesRaiseItsBudgetOnlyUpToACeiling) {
+  constexpr int kSide = 2048;
+  const int layers = int(kMaxMetafileWork / (std::int64_t(kSide) * kSide)) + 8;
+  std::string padded = Record(
+      [&](TMetafileCanvas& c) {
+        c.GdiComment(std::string(std::size_t(24) << 20, 'x'));
+        c.SelectStockObject(NULL_PEN);
+        for (int i = 0; i < layers; ++i) {
+          c.SelectObject(c.CreateBrush(BS_SOLID, TColor(i)));
+          c.Rectangle({0, 0, kSide + 1, kSide + 1});
+        }
+      },
+      kSide, kSide);
+  TPixelImage out;
+  EXPECT_FALSE(RenderMetafileData(padded, out));
+  // Drawn on the screen at a size whose area gives it more, it is drawn whole.
+  TPixelImage large = White(kSide, kSide);
+  TDeviceContext dc(&large);
+  EXPECT_EQ(PlayEnhMetaFile(dc, padded, {0, 0, kSide, kSide}), TMetaPlay::Whole);
+  EXPECT_EQ(ArgbToColorRef(large.Pixel(kSide / 2, kSide / 2)), TColor(layers - 1));
 }
 
 // A frame measured in metres is a picture larger than the limits, not a damaged one: it loads,
@@ -1358,7 +1384,7 @@ TEST(MetafilePlayer, AFrameInMetresLoadsSmallerInItsShape) {
 // A metafile drawn at its own size to stand for an image gets a thumbnail's budget, not one
 // that grows with the size it claims.
 TEST(MetafilePlayer, PicturesDrawnAtTheirOwnSizeGetAThumbnailsBudget) {
-  constexpr int kSide = 512, kFills = 300;
+  constexpr int kSide = 2048, kFills = int(kOwnSizeMetafileBudget / (std::int64_t(kSide) * kSide)) + 40;
   std::string emf = Record(
       [](TMetafileCanvas& c) {
         c.SelectStockObject(NULL_PEN);
