@@ -367,6 +367,21 @@ TPixelImage Scaled(TPixelImage source, int size, bool fine) {
 
 }  // namespace
 
+namespace {
+
+// The size a picture of size that its class draws is drawn at for a thumbnail of side thumb:
+// its own (at most kMaxOwnSizeMetafilePixels), or smaller in its shape, at most twice the
+// thumbnail's side.
+TSize ThumbDrawingSize(TSize size, int thumb) {
+  const TSize own = OwnDrawingSize(size);
+  const double side = 2.0 * std::max(thumb, 1);
+  const double k = std::min(side / own.cx, side / own.cy);
+  if (k >= 1) return own;
+  return {std::max(int(own.cx * k), 1), std::max(int(own.cy * k), 1)};
+}
+
+}  // namespace
+
 void ScaleBitmap(TBitmap& bitmap, int size, bool fine) {
   if (bitmap.Empty()) return;
   // The bitmap's own pixels are taken, not shared, so that writing them copies nothing.
@@ -553,8 +568,10 @@ private:
     } else {
       // A picture its class draws (a metafile) is drawn no larger than a thumbnail's worth, its
       // shape kept: a metafile of a few kilobytes may claim a frame of 15,000 pixels a side,
-      // which drawn at that size took a gigabyte and half a minute.
-      const TSize drawn = OwnDrawingSize(size);
+      // which drawn at that size took a gigabyte and half a minute. Twice the thumbnail's side
+      // is enough for its reduction to look smooth, and keeps a layered drawing (shapes each
+      // filling the whole frame, hundreds of them) within the budget below.
+      const TSize drawn = ThumbDrawingSize(size, view->FThumbSize);
       TBitmap white(drawn.cx, drawn.cy);
       if (auto* metafile = dynamic_cast<TMetafile*>(graphic.get())) {
         // Within a thumbnail's budget, not the budget of a drawing of that size on the screen

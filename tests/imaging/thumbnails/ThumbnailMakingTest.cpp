@@ -368,31 +368,45 @@ TEST_F(MakeThumbnailTest, MetafileClaimingAHugeFrameIsDrawnSmall) {
 
 // A metafile is drawn for its thumbnail within a thumbnail's work budget, not within the budget
 // of a drawing of its size on the screen (512 times its area): a few kilobytes of shapes each
-// filling the whole picture took seconds. Here each fill has a colour of its own (red i): within
-// the budget the thumbnail shows the last one; a picture the budget cuts short makes no
-// thumbnail, rather than one of a part of it kept as the picture.
+// filling the whole picture took seconds. It is drawn at twice the thumbnail's side at most, so a
+// layered drawing of hundreds of full-frame fills (a poster) still makes its thumbnail. Here each
+// fill has a colour of its own (red i): within the budget the thumbnail shows the last one; a
+// picture the budget cuts short makes no thumbnail, rather than one of a part of it kept as the
+// picture.
 TEST_F(MakeThumbnailTest, MetafileIsDrawnWithinAThumbnailsBudget) {
-  constexpr int kSide = 1024;
-  constexpr int kWithin = int(kThumbnailMetafileBudget / (std::int64_t(kSide) * kSide)) / 2;
-  auto fills = [](int n) {
+  auto fills = [](int side, int n) {
     TMetafile metafile;
-    metafile.SetWidth(kSide);
-    metafile.SetHeight(kSide);
+    metafile.SetWidth(side);
+    metafile.SetHeight(side);
     {
       TMetafileCanvas canvas(metafile);
       canvas.SelectStockObject(NULL_PEN);
       for (int i = 1; i <= n; ++i) {
-        canvas.SelectObject(canvas.CreateBrush(BS_SOLID, TColor(i)));
-        canvas.Rectangle({0, 0, kSide + 1, kSide + 1});
+        canvas.SelectObject(canvas.CreateBrush(BS_SOLID, TColor(i & 0xFF)));
+        canvas.Rectangle({0, 0, side + 1, side + 1});
       }
     }
     return metafile.Data();
   };
-  TImageListItem* within = view->Items().Add(Photo(u"within.emf", fills(kWithin)));
-  ASSERT_TRUE(within->Maked());
-  EXPECT_EQ(Rgb(Thumb(within), 60, 60) >> 16, std::uint32_t(kWithin));
-  TImageListItem* beyond = view->Items().Add(Photo(u"fills.emf", fills(200)));
-  EXPECT_FALSE(beyond->Maked());
+  // Drawn at twice the thumbnail's side, a fill costs that square's area.
+  const std::int64_t drawnArea = std::int64_t(2 * view->ThumbSize()) * (2 * view->ThumbSize());
+  const struct {
+    const char16_t* name;
+    int side, fills;
+    bool made;
+  } cases[] = {
+      {u"poster.emf", 2000, 256, true},
+      {u"small.emf", 200, 255, true},
+      {u"beyond.emf", 1024, int(2 * kThumbnailMetafileBudget / drawnArea), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.name));
+    TImageListItem* item = view->Items().Add(Photo(c.name, fills(c.side, c.fills)));
+    ASSERT_EQ(item->Maked(), c.made);
+    if (!c.made) continue;
+    EXPECT_EQ(item->ImageWidth(), c.side);
+    EXPECT_EQ(Rgb(Thumb(item), 10, 10) >> 16, std::uint32_t(c.fills & 0xFF));
+  }
 }
 
 TEST_F(MakeThumbnailTest, MissingFileAndUnregisteredExtension) {
