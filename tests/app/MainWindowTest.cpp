@@ -74,7 +74,20 @@ struct TUnwritableData {
 
 }  // namespace
 
-using MainWindowLife = MainWindowFixture;
+class MainWindowLife : public MainWindowFixture {
+protected:
+  // A first start that makes two albums (with the service's account email when one is given)
+  // and closes: the album links its project file lists.
+  std::vector<String> ClosedWithTwoNewAlbums(const String& email) {
+    TfrmAlbumMain& first = Window();
+    if (!email.empty()) first.Albums()->Photozou_Email = email;
+    first.Action(u"actAlbum_Create")->Execute();
+    first.Action(u"actAlbum_Create")->Execute();
+    first.Close();
+    FreeWindow();
+    return ElementTexts(ProjectFileName, u"albumlink");
+  }
+};
 
 TEST_F(MainWindowLife, FreshStartWritesTheDataFilesAndClosingRecordsTheWindowOnce) {
   TfrmAlbumMain& w = Window();
@@ -239,14 +252,7 @@ TEST_F(MainWindowLife, AStartThatCannotWriteTheSamplesKeepsEveryAlbumAndTellsAft
 // album: every album of the data folder is shown, one message says so and where the file is
 // kept, and the next close lists them all again.
 TEST_F(MainWindowLife, AnUnreadableProjectFileLosesNoAlbum) {
-  {
-    TfrmAlbumMain& first = Window();
-    first.Action(u"actAlbum_Create")->Execute();
-    first.Action(u"actAlbum_Create")->Execute();
-    first.Close();
-    FreeWindow();
-  }
-  const std::vector<String> listed = ElementTexts(ProjectFileName, u"albumlink");
+  const std::vector<String> listed = ClosedWithTwoNewAlbums(u"");
   ASSERT_EQ(listed.size(), 4u) << "two new albums and the samples";
   std::string noise(2000, '\0');
   unsigned seed = 113;
@@ -287,15 +293,7 @@ TEST_F(MainWindowLife, AnUnreadableProjectFileLosesNoAlbum) {
 // place is moved aside and told once, every album is shown, and the next close writes the
 // project as a file again, listing them all.
 TEST_F(MainWindowLife, AProjectFileInUtf8WithoutMarkOrAPipeInItsPlaceLosesNoAlbum) {
-  {
-    TfrmAlbumMain& first = Window();
-    first.Albums()->Photozou_Email = u"user@example.jp";
-    first.Action(u"actAlbum_Create")->Execute();
-    first.Action(u"actAlbum_Create")->Execute();
-    first.Close();
-    FreeWindow();
-  }
-  const std::vector<String> listed = ElementTexts(ProjectFileName, u"albumlink");
+  const std::vector<String> listed = ClosedWithTwoNewAlbums(u"user@example.jp");
   ASSERT_EQ(listed.size(), 4u) << "two new albums and the samples";
   String text = Utf16LEToString(ReadFileBytes(ProjectFileName));
   text.erase(0, 1);  // the byte-order mark

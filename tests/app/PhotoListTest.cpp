@@ -71,6 +71,17 @@ protected:
     return dialog;
   }
   static TQB_Photo& PhotoOf(TQB_Album& album, int index) { return *album.GetItem(0)->Photos().GetItem(index); }
+  // Album(u"夏休み", 5) with a GUID of its own, shown, the service's account set, all saved.
+  TQB_Album* SavedAlbumOfFivePhotos() {
+    TQB_Album* album = Album(u"夏休み", 5);
+    album->GUID = NewGUIDString();
+    TfrmAlbumMain& w = Window();
+    w.Albums()->Photozou_Email = u"taro@example.jp";
+    w.Albums()->Photozou_PW = u"pw";
+    w.ShowPage(album, 0, true);
+    EXPECT_TRUE(w.SaveAll());
+    return album;
+  }
 };
 
 }  // namespace
@@ -731,13 +742,8 @@ std::vector<int> StoredIds(const String& file) {
 // an end of any kind (a kill included) loses at most the photo in flight, and nothing goes up twice.
 TEST_F(PhotoList, EachIdTheServiceGivesIsOnDiskWhileTheNextPhotoWaitsForItsAnswer) {
   TPhotoListServiceScope scope(SilentAfter(3));
-  TQB_Album* album = Album(u"夏休み", 5);
-  album->GUID = NewGUIDString();
+  TQB_Album* album = SavedAlbumOfFivePhotos();
   TfrmAlbumMain& w = Window();
-  w.Albums()->Photozou_Email = u"taro@example.jp";
-  w.Albums()->Photozou_PW = u"pw";
-  w.ShowPage(album, 0, true);
-  ASSERT_TRUE(w.SaveAll());
   const String recovered = RecoveryFolderOf(DataFolder) + album->GUID + String(kAlbumExt);
   const std::vector<int> answered{1001, 1002, 1003, 0, 0};
   std::vector<int> onDisk;
@@ -771,13 +777,8 @@ TEST_F(PhotoList, EachIdTheServiceGivesIsOnDiskWhileTheNextPhotoWaitsForItsAnswe
 // the photo in flight is waited for a moment only and given up, and the window closes, saved.
 TEST_F(PhotoList, APoliteEndSavesTheAnsweredIdsFirstAndGivesUpAPhotoTheServiceDoesNotAnswer) {
   TPhotoListServiceScope scope(SilentAfter(3));
-  TQB_Album* album = Album(u"夏休み", 5);
-  album->GUID = NewGUIDString();
+  TQB_Album* album = SavedAlbumOfFivePhotos();
   TfrmAlbumMain& w = Window();
-  w.Albums()->Photozou_Email = u"taro@example.jp";
-  w.Albums()->Photozou_PW = u"pw";
-  w.ShowPage(album, 0, true);
-  ASSERT_TRUE(w.SaveAll());
   const String albumFile = DataFolder + album->GUID + String(kAlbumExt);
   const std::vector<int> answered{1001, 1002, 1003, 0, 0};
   std::vector<int> savedWhileWaiting;
