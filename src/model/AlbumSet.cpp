@@ -595,6 +595,10 @@ void TQB_Albums::loadFromFile(const String& FileName) {
     }
     failures.push_back(failure);
   }
+  // Without a project file (a first start, or one whose project file was moved aside by a start
+  // that ended before it wrote another) the album files lying in the data folder other than the
+  // samples' are the user's: they are listed after the samples, so that no save drops them.
+  if (place == TPlace::Missing && DataFolderHoldsAlbumFiles()) linkAlbumFilesOfDataFolder();
   // A sample album the project lists stays listed, even when no file of it is there to read.
   std::vector<String> listed;
   for (const String& guid : unwritten)

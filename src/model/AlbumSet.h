@@ -98,7 +98,8 @@ public:
   // DataFolder (a file read in an encoding it was not written in), nothing of it taken.
   // Something other than a regular file at FileName's place (a link, folder, pipe or device)
   // is never opened or followed: it is moved as it is into such a folder, and the album files
-  // of DataFolder are read instead.
+  // of DataFolder are read instead. Without any project file, the sample project is written and
+  // the album files of DataFolder other than the samples' are listed after them.
   void loadFromFile(const String& FileName);
   // Read the bytes of a project file, or of an album file (ReadDataFileBytes), whole as
   // loadFromFile reads the file; raise, with a message for the user that names FileName, when

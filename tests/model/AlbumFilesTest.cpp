@@ -862,6 +862,28 @@ TEST_F(AlbumFiles, SomethingOtherThanAFileAtTheProjectsPlaceIsMovedAsideAndEvery
   }
 }
 
+// No project file beside the user's album files (its place was moved aside by a start that
+// ended before it wrote another one, or the file was deleted): the sample project is written, and
+// every album file of the data folder is listed after the samples, so that the next save drops
+// none of them.
+TEST_F(AlbumFiles, AMissingProjectFileBesideTheUsersAlbumFilesLosesNoAlbum) {
+  const String project = File("Quiltbook.qbp");
+  WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+  WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+  {
+    TQB_Albums loaded;
+    EXPECT_NO_THROW(loaded.loadFromFile(project));
+    for (const String& guid : {TestGUID(1), TestGUID(2), String(kSampleAlbum1GUID), String(kSampleAlbum2GUID)})
+      EXPECT_NE(loaded.findAlbumByGUID(guid), nullptr) << StringToUtf8(guid);
+    loaded.saveToFile(project, false);
+    loaded.freeAllAlbums();
+  }
+  TQB_Albums again;
+  EXPECT_NO_THROW(again.loadFromFile(project));
+  EXPECT_EQ(again.Count(), 4);
+  again.freeAllAlbums();
+}
+
 // Every regular file below folder, as paths relative to it.
 std::vector<String> FilesBelow(const String& folder, const String& prefix = String()) {
   std::vector<String> files;
