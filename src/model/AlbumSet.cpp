@@ -118,8 +118,6 @@ void AddOnce(TStringList& list, const String& guid) {
   if (list.IndexOf(guid) < 0) list.Add(guid);
 }
 
-bool IsSampleAlbum(StringView guid) { return guid == kSampleAlbum1GUID || guid == kSampleAlbum2GUID; }
-
 String AlbumFileName(const String& folder, const TQB_Album& album) {
   return folder + album.GUID + String(kAlbumExt);
 }

@@ -17,7 +17,9 @@ void WriteSampleResource(StringView Name, const String& FileName, bool Flush = t
 // GUIDs of the sample albums, always taken from their album files.
 inline constexpr StringView kSampleAlbum1GUID = u"{929726AD-832D-4895-92CF-C0CAF2935DA6}";
 inline constexpr StringView kSampleAlbum2GUID = u"{CD26A6CE-02F8-4BB4-9FA0-4D705CF562A2}";
+// Whether Guid is a sample album's.
+inline bool IsSampleAlbum(StringView Guid) { return Guid == kSampleAlbum1GUID || Guid == kSampleAlbum2GUID; }
 // Whether Name is the file name of a sample album ("{GUID}.qbf").
 inline bool IsSampleAlbumFileName(StringView Name) {
-  return Name.size() > 38 && (Name.starts_with(kSampleAlbum1GUID) || Name.starts_with(kSampleAlbum2GUID));
+  return Name.size() > kSampleAlbum1GUID.size() && IsSampleAlbum(Name.substr(0, kSampleAlbum1GUID.size()));
 }
