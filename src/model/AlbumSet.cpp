@@ -165,15 +165,23 @@ String MovePlaceAside(const String& FileName) {
   return folder;
 }
 
+// The GUIDs of the files in the data folder named like album files, sorted.
+std::vector<String> AlbumFileGUIDsOfDataFolder() {
+  std::vector<String> found;
+  for (const TDirEntry& entry : ListDirectory(DataFolder)) {
+    if (entry.isDirectory || entry.name.size() <= kAlbumExt.size() || !entry.name.ends_with(kAlbumExt)) continue;
+    String guid = entry.name.substr(0, entry.name.size() - kAlbumExt.size());
+    if (IsValidGUIDString(guid)) found.push_back(std::move(guid));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 // Whether the data folder holds a file named like an album file of the user's (the sample
 // albums' files are written at every start).
 bool DataFolderHoldsAlbumFiles() {
-  for (const TDirEntry& entry : ListDirectory(DataFolder)) {
-    if (entry.isDirectory || entry.name.size() <= kAlbumExt.size() || !entry.name.ends_with(kAlbumExt)) continue;
-    const StringView guid = StringView(entry.name).substr(0, entry.name.size() - kAlbumExt.size());
-    if (IsValidGUIDString(guid) && !IsSampleAlbum(guid)) return true;
-  }
-  return false;
+  const std::vector<String> found = AlbumFileGUIDsOfDataFolder();
+  return std::any_of(found.begin(), found.end(), [](const String& guid) { return !IsSampleAlbum(guid); });
 }
 
 }  // namespace
@@ -463,14 +471,7 @@ void TQB_Albums::checkAlbumBytes(std::string_view Data, const String& FileName) 
 }
 
 void TQB_Albums::linkAlbumFilesOfDataFolder() {
-  std::vector<String> found;
-  for (const TDirEntry& entry : ListDirectory(DataFolder)) {
-    if (entry.isDirectory || entry.name.size() <= kAlbumExt.size() || !entry.name.ends_with(kAlbumExt)) continue;
-    String guid = entry.name.substr(0, entry.name.size() - kAlbumExt.size());
-    if (IsValidGUIDString(guid)) found.push_back(std::move(guid));
-  }
-  std::sort(found.begin(), found.end());
-  for (const String& guid : found) AddOnce(*FTempAlbumLinks, guid);
+  for (const String& guid : AlbumFileGUIDsOfDataFolder()) AddOnce(*FTempAlbumLinks, guid);
 }
 
 void TQB_Albums::keepUnreadAlbumLinks(const TQB_Albums& Previous) {
