@@ -43,7 +43,8 @@ std::string ReadFileHead(const String& path, std::size_t limit);
 void AtomicWriteFile(const String& path, std::string_view data, int mode = -1, bool flush = true);
 // The same inside a folder opened (FolderFd), for a folder whose path may not lead to it any
 // more: the file named Name (a name, no path) in that folder itself, its temporary file named
-// as AtomicWriteFile names it. Folder is the folder's path for the messages. Flushed.
+// as AtomicWriteFile names it, but never cut short: a Name too long for that raises
+// EFCreateError. Folder is the folder's path for the messages. Flushed.
 void AtomicWriteFileAt(int FolderFd, const String& Folder, const String& Name, std::string_view data, unsigned mode);
 
 // A file written atomically in pieces, as they are made: they go into the temporary file at
