@@ -4,9 +4,9 @@
 #include "platform/gdi/PainterTextPeer.h"
 #include "platform/gdi/PenDashes.h"
 #include "platform/gdi/PlacedText_p.h"
+#include "platform/gdi/ThreadFonts_p.h"
 #include "platform/image/PixelImage_p.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -16,12 +16,10 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRawFont>
-#include <QThread>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -225,34 +223,8 @@ struct TRealizedFont {
   std::unordered_map<TRunKey, TRegion, TRunHash> Runs;
 };
 
-// The fonts realised lately, per thread (Qt's font engines belong to a thread). The main thread's
-// are dropped with the application, before Qt's font caches go.
-struct TRealizedFonts {
-  static constexpr size_t kMaxFonts = 16;
-  std::vector<std::pair<TLogFont, std::unique_ptr<TRealizedFont>>> Fonts;  // latest last
-  bool Registered = false;
-};
-
-thread_local TRealizedFonts tRealizedFonts;
-
-void DropRealizedFonts() {
-  tRealizedFonts.Fonts.clear();
-  tRealizedFonts.Registered = false;
-}
-
-TRealizedFont& Realize(const TLogFont& lf) {
-  auto& fonts = tRealizedFonts.Fonts;
-  for (auto it = fonts.rbegin(); it != fonts.rend(); ++it)
-    if (it->first == lf) return *it->second;
-  if (!tRealizedFonts.Registered && QCoreApplication::instance() &&
-      QThread::currentThread() == QCoreApplication::instance()->thread()) {
-    qAddPostRoutine(DropRealizedFonts);
-    tRealizedFonts.Registered = true;
-  }
-  if (fonts.size() >= TRealizedFonts::kMaxFonts) fonts.erase(fonts.begin());
-  fonts.emplace_back(lf, std::make_unique<TRealizedFont>(lf));
-  return *fonts.back().second;
-}
+// The fonts realised lately, per thread (ThreadFonts_p.h).
+TRealizedFont& Realize(const TLogFont& lf) { return TThreadFonts<TLogFont, TRealizedFont, 16>::Of(lf); }
 
 }  // namespace
 

@@ -4,18 +4,16 @@
 #include "platform/gdi/PlacedText_p.h"
 
 #include "platform/gdi/TextShaping.h"
+#include "platform/gdi/ThreadFonts_p.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <memory>
 #include <hb.h>
 #include <numeric>
 
@@ -141,34 +139,12 @@ hb_buffer_t* TFonts::Shape(std::size_t index, const QString& text, bool rightToL
   return buffer;
 }
 
-// The fonts of the texts drawn lately, per thread; the main thread's are dropped with the
-// application, before Qt's font caches go.
-struct TKeptFonts {
-  static constexpr std::size_t kMaxFonts = 8;
-  std::vector<std::unique_ptr<TFonts>> Fonts;  // latest last
-  bool Registered = false;
+// The fonts of the texts drawn lately, per thread (ThreadFonts_p.h).
+struct TSameFont {
+  bool operator()(const QFont& a, const QFont& b) const { return a == b && a.pixelSize() == b.pixelSize(); }
 };
 
-thread_local TKeptFonts tKeptFonts;
-
-void DropKeptFonts() {
-  tKeptFonts.Fonts.clear();
-  tKeptFonts.Registered = false;
-}
-
-TFonts& FontsOf(const QFont& font) {
-  auto& fonts = tKeptFonts.Fonts;
-  for (auto it = fonts.rbegin(); it != fonts.rend(); ++it)
-    if ((*it)->Font() == font && (*it)->Font().pixelSize() == font.pixelSize()) return **it;
-  if (!tKeptFonts.Registered && QCoreApplication::instance() &&
-      QThread::currentThread() == QCoreApplication::instance()->thread()) {
-    qAddPostRoutine(DropKeptFonts);
-    tKeptFonts.Registered = true;
-  }
-  if (fonts.size() >= TKeptFonts::kMaxFonts) fonts.erase(fonts.begin());
-  fonts.push_back(std::make_unique<TFonts>(font));
-  return *fonts.back();
-}
+TFonts& FontsOf(const QFont& font) { return TThreadFonts<QFont, TFonts, 8, TSameFont>::Of(font); }
 
 // The glyphs of one text placed in its fonts, until they are drawn.
 class TPlaced {

@@ -64,10 +64,22 @@ std::vector<TSpan> CombineSpans(const std::vector<TSpan>* a, const std::vector<T
   return out;
 }
 
+// The first band of a sorted list that reaches below row y, or the list's end.
+template <class Bands>
+auto BandReaching(const Bands& bands, int y) {
+  return std::upper_bound(bands.begin(), bands.end(), y, [](int v, const auto& b) { return v < b.Bottom; });
+}
+
+// The runs of a sorted list that reach into [left, right), uncut.
+std::pair<std::vector<TSpan>::const_iterator, std::vector<TSpan>::const_iterator> SpansReaching(
+    const std::vector<TSpan>& spans, int left, int right) {
+  auto first = std::upper_bound(spans.begin(), spans.end(), left, [](int v, const TSpan& s) { return v < s.X2; });
+  return {first, std::lower_bound(first, spans.end(), right, [](const TSpan& s, int v) { return s.X1 < v; })};
+}
+
 // The runs of spans that reach into [left, right), cut to it.
 std::vector<TSpan> SpansWithin(const std::vector<TSpan>& spans, int left, int right) {
-  auto first = std::upper_bound(spans.begin(), spans.end(), left, [](int v, const TSpan& s) { return v < s.X2; });
-  auto last = std::lower_bound(first, spans.end(), right, [](const TSpan& s, int v) { return s.X1 < v; });
+  const auto [first, last] = SpansReaching(spans, left, right);
   std::vector<TSpan> out(first, last);
   if (!out.empty()) {
     out.front().X1 = std::max(out.front().X1, left);
@@ -152,14 +164,12 @@ TRect TRegion::Box() const {
 
 std::vector<TRect> TRegion::Rects() const {
   std::vector<TRect> out;
-  for (const Band& b : FBands)
-    for (const TSpan& s : b.Spans) out.push_back({s.X1, b.Top, s.X2, b.Bottom});
+  ForEachRect([&](const TRect& r) { out.push_back(r); });
   return out;
 }
 
 const std::vector<TSpan>* TRegion::RowSpans(int y) const {
-  auto it = std::upper_bound(FBands.begin(), FBands.end(), y,
-                             [](int v, const Band& b) { return v < b.Bottom; });
+  auto it = BandReaching(FBands, y);
   if (it == FBands.end() || it->Top > y) return nullptr;
   return &it->Spans;
 }
@@ -197,7 +207,7 @@ bool TRegion::IsRect() const { return FBands.size() == 1 && FBands.front().Spans
 TRegion TRegion::Cut(const TRect& r) const {
   TRegion out;
   if (r.IsEmpty()) return out;
-  auto it = std::upper_bound(FBands.begin(), FBands.end(), r.Top, [](int v, const Band& b) { return v < b.Bottom; });
+  auto it = BandReaching(FBands, r.Top);
   for (; it != FBands.end() && it->Top < r.Bottom; ++it)
     out.Append(std::max(it->Top, r.Top), std::min(it->Bottom, r.Bottom), SpansWithin(it->Spans, r.Left, r.Right));
   return out;
@@ -215,12 +225,10 @@ TRect TRegion::BoxWithin(const TRect& r) const {
   TRect box{};
   bool any = false;
   if (r.IsEmpty()) return box;
-  auto it = std::upper_bound(FBands.begin(), FBands.end(), r.Top, [](int v, const Band& b) { return v < b.Bottom; });
+  auto it = BandReaching(FBands, r.Top);
   for (; it != FBands.end() && it->Top < r.Bottom; ++it) {
-    const std::vector<TSpan>& spans = it->Spans;
-    auto first = std::upper_bound(spans.begin(), spans.end(), r.Left, [](int v, const TSpan& s) { return v < s.X2; });
-    if (first == spans.end() || first->X1 >= r.Right) continue;
-    auto last = std::lower_bound(first, spans.end(), r.Right, [](const TSpan& s, int v) { return s.X1 < v; });
+    const auto [first, last] = SpansReaching(it->Spans, r.Left, r.Right);
+    if (first == last) continue;
     const TRect part{std::max(first->X1, r.Left), std::max(it->Top, r.Top), std::min(std::prev(last)->X2, r.Right),
                      std::min(it->Bottom, r.Bottom)};
     box = any ? UnionRect(box, part) : part;
@@ -255,10 +263,7 @@ TRegion TRegion::Combined(const TRegion& other, TRegionOp op) const {
     top = FBands.front().Top;
     bottom = FBands.back().Bottom;
   }
-  auto from = [top](const std::vector<Band>& bands) {
-    return std::upper_bound(bands.begin(), bands.end(), top, [](int v, const Band& b) { return v < b.Bottom; });
-  };
-  auto ia = from(FBands), ib = from(other.FBands);
+  auto ia = BandReaching(FBands, top), ib = BandReaching(other.FBands, top);
   const auto enda = FBands.end(), endb = other.FBands.end();
   TRegion out;
   for (int y = top; y < bottom;) {
