@@ -90,6 +90,12 @@ bool IsCheckBoxType(TCellType T) {
 }
 // The words of a text's head that a sort key keeps: its first 4 * kTextHeads code units.
 constexpr std::size_t kTextHeads = 3;
+// Head holds Text's 4 * kTextHeads code units from From on, high unit first, zero past its end.
+void FillHeads(std::uint64_t (&Head)[kTextHeads], const String& Text, std::size_t From = 0) {
+  std::fill(std::begin(Head), std::end(Head), 0);
+  for (std::size_t k = 0; k < 4 * kTextHeads && From + k < Text.size(); ++k)
+    Head[k / 4] |= static_cast<std::uint64_t>(Text[From + k]) << (16 * (3 - k % 4));
+}
 }  // namespace
 
 // The comparison of one sort column for rows whose keys are read once: the same answers as
@@ -252,8 +258,7 @@ public:
       e.Upper = &FUpper.back();
     }
     const String& ordered = FUpperNeeded ? *e.Upper : t;
-    for (std::size_t k = 0; k < 4 * kHeads && k < ordered.size(); ++k)
-      e.Head[k / 4] |= static_cast<std::uint64_t>(ordered[k]) << (16 * (3 - k % 4));
+    FillHeads(e.Head, ordered);
     e.Length = static_cast<std::uint32_t>(std::min<std::size_t>(ordered.size(), 0xFFFFFFFFu));
     std::uint16_t f = 0;
     if (t.find(FDateSep) != String::npos) f |= kHasDs;
@@ -972,12 +977,7 @@ private:
         }
         if (next != last) Equal[next - Items] = 0;
         if (next - run > 1 && run->Length > end) {
-          for (TTieItem* it = run; it != next; ++it) {
-            const String& text = *TextOf(it->Row);
-            std::fill(std::begin(it->Head), std::end(it->Head), 0);
-            for (std::size_t k = 0; k < kTieUnits && end + k < text.size(); ++k)
-              it->Head[k / 4] |= static_cast<std::uint64_t>(text[end + k]) << (16 * (3 - k % 4));
-          }
+          for (TTieItem* it = run; it != next; ++it) FillHeads(it->Head, *TextOf(it->Row), end);
           ranges.push_back({static_cast<std::size_t>(run - Items), static_cast<std::size_t>(next - Items), end});
         }
         run = next;
