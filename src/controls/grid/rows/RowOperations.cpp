@@ -300,21 +300,11 @@ void TAdvStringGrid::InsertCols(int ACol, int Count) {
   std::vector<int> widths;
   for (int c = display; c < oldCols; ++c) widths.push_back(ColWidths(c));
   SetColCount(oldCols + Count);
-  // The empty columns at the end (beyond the hidden ones) move to ACol, one by one.
-  for (int i = 0; i < Count; ++i) CellStore().MoveColumn(total + i, ACol + i);
+  // The empty columns at the end (beyond the hidden ones) move to ACol, one by one, the hidden
+  // rows' cells and the visibility entries with them.
+  for (int i = 0; i < Count; ++i) MoveRealColumn(total + i, ACol + i);
   for (int c = display; c < display + Count; ++c) SetColWidths(c, DefaultColWidth());
   for (std::size_t i = 0; i < widths.size(); ++i) SetColWidths(display + Count + static_cast<int>(i), widths[i]);
-  if (static_cast<std::size_t>(ACol) < FColumnVisible.size()) {
-    FColumnVisible.insert(FColumnVisible.begin() + ACol, static_cast<std::size_t>(Count), true);
-    if (static_cast<std::size_t>(ACol) < FSavedColWidths.size())
-      FSavedColWidths.insert(FSavedColWidths.begin() + ACol, static_cast<std::size_t>(Count), 0);
-  }
-  // The hidden rows' cells make room as the shown rows' do.
-  for (auto& item : FHiddenRows) {
-    TStringList& cells = item->Items();
-    if (ACol >= cells.Count()) continue;
-    for (int i = 0; i < Count; ++i) cells.InsertObject(ACol, String(), nullptr);
-  }
   // No changed-cells notice; the footer counts the new columns all the same.
   UpdateFooter(-1);
 }

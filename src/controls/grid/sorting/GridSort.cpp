@@ -90,6 +90,12 @@ bool IsCheckBoxType(TCellType T) {
 }
 // The words of a text's head that a sort key keeps: its first 4 * kTextHeads code units.
 constexpr std::size_t kTextHeads = 3;
+// Head holds Text's 4 * kTextHeads code units from From on, high unit first, zero past its end.
+void FillHeads(std::uint64_t (&Head)[kTextHeads], const String& Text, std::size_t From = 0) {
+  std::fill(std::begin(Head), std::end(Head), 0);
+  for (std::size_t k = 0; k < 4 * kTextHeads && From + k < Text.size(); ++k)
+    Head[k / 4] |= static_cast<std::uint64_t>(Text[From + k]) << (16 * (3 - k % 4));
+}
 }  // namespace
 
 // The comparison of one sort column for rows whose keys are read once: the same answers as
@@ -252,8 +258,7 @@ public:
       e.Upper = &FUpper.back();
     }
     const String& ordered = FUpperNeeded ? *e.Upper : t;
-    for (std::size_t k = 0; k < 4 * kHeads && k < ordered.size(); ++k)
-      e.Head[k / 4] |= static_cast<std::uint64_t>(ordered[k]) << (16 * (3 - k % 4));
+    FillHeads(e.Head, ordered);
     e.Length = static_cast<std::uint32_t>(std::min<std::size_t>(ordered.size(), 0xFFFFFFFFu));
     std::uint16_t f = 0;
     if (t.find(FDateSep) != String::npos) f |= kHasDs;
@@ -784,6 +789,18 @@ public:
   // (Build then reads from the next column). False when the first column has no order of its own.
   bool Build(TColumnKeys* First = nullptr) {
     const auto n = static_cast<std::size_t>(FCount);
+    if (First && First->NumbersOnly() && First->ValuesDecide()) {
+      // Numbers alone order the first column: sorted once, they rank every row, and only rows of
+      // equal numbers go on to the next columns.
+      std::vector<TColumnKeys::Number> sorted = First->Numbers();
+      auto isNaN = [](const TColumnKeys::Number& N) { return std::isnan(N.Value); };
+      if (sorted.size() == n && std::none_of(sorted.begin(), sorted.end(), isNaN)) {
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const TColumnKeys::Number& A, const TColumnKeys::Number& B) { return A.Value < B.Value; });
+        BuildSorted(sorted);
+        return true;
+      }
+    }
     FRank.assign(n, 0);
     FOrder.resize(n);
     for (std::size_t k = 0; k < n; ++k) FOrder[k] = static_cast<int>(k);
@@ -799,24 +816,6 @@ public:
     }
     ReadColumns(c);
     return true;
-  }
-  // The first column's order given: Sorted holds its numbers of every row in ascending order, no
-  // NaN among them; the columns are read from the next one.
-  void BuildSorted(const std::vector<TColumnKeys::Number>& Sorted) {
-    const auto n = static_cast<std::size_t>(FCount);
-    FRank.assign(n, 0);
-    FOrder.resize(n);
-    bool tied = false;
-    for (std::size_t k = 0; k < n; ++k) {
-      const int row = Sorted[k].Row - FFrom;
-      FOrder[k] = row;
-      const bool equal = k > 0 && Sorted[k].Value == Sorted[k - 1].Value;
-      FRank[static_cast<std::size_t>(row)] =
-          equal ? FRank[static_cast<std::size_t>(FOrder[k - 1])] : static_cast<int>(k);
-      tied = tied || equal;
-    }
-    FTied = tied;
-    ReadColumns(FFirst + 1);
   }
   bool Built() const { return !FRank.empty(); }
   // -1, 0 or 1 as the columns from the first to the one Rest() names order the two rows.
@@ -839,6 +838,24 @@ public:
 
 private:
   using TKey = TColumnKeys::OrderKey;
+  // The first column's order given: Sorted holds its numbers of every row in ascending order, no
+  // NaN among them; the columns are read from the next one.
+  void BuildSorted(const std::vector<TColumnKeys::Number>& Sorted) {
+    const auto n = static_cast<std::size_t>(FCount);
+    FRank.assign(n, 0);
+    FOrder.resize(n);
+    bool tied = false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const int row = Sorted[k].Row - FFrom;
+      FOrder[k] = row;
+      const bool equal = k > 0 && Sorted[k].Value == Sorted[k - 1].Value;
+      FRank[static_cast<std::size_t>(row)] =
+          equal ? FRank[static_cast<std::size_t>(FOrder[k - 1])] : static_cast<int>(k);
+      tied = tied || equal;
+    }
+    FTied = tied;
+    ReadColumns(FFirst + 1);
+  }
   // The columns from C on, each ordering the rows still tied, while some are; Rest() is the column
   // they stop at.
   void ReadColumns(int C) {
@@ -972,12 +989,7 @@ private:
         }
         if (next != last) Equal[next - Items] = 0;
         if (next - run > 1 && run->Length > end) {
-          for (TTieItem* it = run; it != next; ++it) {
-            const String& text = *TextOf(it->Row);
-            std::fill(std::begin(it->Head), std::end(it->Head), 0);
-            for (std::size_t k = 0; k < kTieUnits && end + k < text.size(); ++k)
-              it->Head[k / 4] |= static_cast<std::uint64_t>(text[end + k]) << (16 * (3 - k % 4));
-          }
+          for (TTieItem* it = run; it != next; ++it) FillHeads(it->Head, *TextOf(it->Row), end);
           ranges.push_back({static_cast<std::size_t>(run - Items), static_cast<std::size_t>(next - Items), end});
         }
         run = next;
@@ -1237,50 +1249,31 @@ void TAdvStringGrid::QuickSortRows(int ACol, int FromRow, int ToRow) {
         sortValues(keys->Numbers());
         return;
       }
-      // The rows in the order of ranks that compare as the sort column and the columns to its
-      // right would, up to the first column that has no order of its own.
-      auto sortByRanks = [&](const TRowRanks& Ranks) {
-        const int rest = Ranks.Rest();
-        if (!Ranks.Tied() && (selfTies || rest < 0)) {
-          // No two rows tie: the sort can end in no other order than theirs.
-          ApplyRowOrder(FromRow, Ranks.RowsInOrder(FSortSign < 0));
-          return;
-        }
-        std::vector<TColumnKeys::Number> byRank;
-        byRank.reserve(static_cast<std::size_t>(ToRow - FromRow + 1));
-        for (int r = FromRow; r <= ToRow; ++r) byRank.push_back(TColumnKeys::Number{double(Ranks.Rank(r)), r, 0});
-        if (rest < 0) {
-          sortValues(byRank);
-        } else {
-          using TNumber = TColumnKeys::Number;
-          sortRecords(
-              byRank, [](const TNumber& A, const TNumber& B) { return CompareNumbers(A.Value, B.Value); },
-              [&](int A, int B) { return CompareRowsByColumn(rest, A, B); });
-        }
-      };
-      if (full && keys->NumbersOnly() && keys->ValuesDecide()) {
-        // Numbers alone order the sort column: sorted once, they end the sort when no two are
-        // equal, and otherwise only the rows of equal numbers go on to the columns to the right.
-        std::vector<TColumnKeys::Number> sorted = keys->Numbers();
-        auto isNaN = [](const TColumnKeys::Number& N) { return std::isnan(N.Value); };
-        if (sorted.size() == static_cast<std::size_t>(ToRow - FromRow + 1) &&
-            std::none_of(sorted.begin(), sorted.end(), isNaN)) {
-          keys.reset();
-          std::sort(sorted.begin(), sorted.end(),
-                    [](const TColumnKeys::Number& A, const TColumnKeys::Number& B) { return A.Value < B.Value; });
-          TRowRanks ranks(ACol, ColCount() - 1, FromRow, ToRow, excluded, read);
-          ranks.BuildSorted(sorted);
-          sortByRanks(ranks);
-          return;
-        }
-      }
       if (full) {
         // A column of one value leaves every row tied: the ranks begin at the next column.
         const bool constant = keys->Constant();
         TRowRanks ranks(constant ? ACol + 1 : ACol, ColCount() - 1, FromRow, ToRow, excluded, read);
         if (constant ? ranks.Build() : ranks.Build(keys.get())) {
           keys.reset();
-          sortByRanks(ranks);
+          // The rows in the order of ranks that compare as the sort column and the columns to its
+          // right would, up to the first column that has no order of its own.
+          const int rest = ranks.Rest();
+          if (!ranks.Tied() && (selfTies || rest < 0)) {
+            // No two rows tie: the sort can end in no other order than theirs.
+            ApplyRowOrder(FromRow, ranks.RowsInOrder(FSortSign < 0));
+            return;
+          }
+          std::vector<TColumnKeys::Number> byRank;
+          byRank.reserve(static_cast<std::size_t>(ToRow - FromRow + 1));
+          for (int r = FromRow; r <= ToRow; ++r) byRank.push_back(TColumnKeys::Number{double(ranks.Rank(r)), r, 0});
+          if (rest < 0) {
+            sortValues(byRank);
+          } else {
+            using TNumber = TColumnKeys::Number;
+            sortRecords(
+                byRank, [](const TNumber& A, const TNumber& B) { return CompareNumbers(A.Value, B.Value); },
+                [&](int A, int B) { return CompareRowsByColumn(rest, A, B); });
+          }
           return;
         }
       }
