@@ -536,6 +536,73 @@ TEST(PageControlPaint, LeftPaneLookOfTheMainWindow) {
   SaveShot(shot, "page-control-left-pane.png");
 }
 
+// Multi-line tabs (the main window's left pane): side by side while they fit; at a width too
+// small for that, two rows instead of scroll arrows, each tab whole, painted in its colour with
+// its icon, the sheet below both rows. A click on the upper row's tab selects it and moves its
+// row next to the sheet.
+TEST(PageControlPaint, MultiLineTabsWrapIntoRowsAtANarrowWidth) {
+  TAdvPageControl pc;
+  pc.SetMultiLine(true);
+  pc.SetTabHeight(20);
+  pc.SetDefaultTabColor(clCream);
+  pc.SetActiveColor(clSkyBlue);
+  pc.SetActiveColorTo(clWhite);
+  pc.SetTabBackGroundColor(clWhite);
+  for (TFont* f : {&pc.Font(), &pc.ActiveFont()}) {
+    f->SetName(u"MS UI Gothic");
+    f->SetHeight(-12);
+  }
+  const std::uint32_t iconColours[] = {0xFF6D9EEBu, 0xFFF6B26Bu};
+  TCustomImageList icons(16, 16);
+  for (std::uint32_t colour : iconColours) {
+    TPixelImage icon(16, 16);
+    icon.Fill(colour);
+    icons.Add(icon);
+  }
+  pc.SetImages(&icons);
+  TAdvTabSheet albums, folders;
+  albums.SetCaption(u"アルバム");
+  folders.SetCaption(u"フォルダ");
+  albums.SetImageIndex(0);
+  folders.SetImageIndex(1);
+  albums.SetAdvPageControl(&pc);
+  folders.SetAdvPageControl(&pc);
+  TAdvTabSheet* sheets[] = {&albums, &folders};
+  const struct {
+    int width, rows;
+  } cases[] = {{200, 1}, {84, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    pc.SetBounds(0, 0, c.width, 200);
+    pc.SetActivePage(&albums);
+    for (int click = 0; click < 2; ++click) {
+      EXPECT_EQ(pc.Tabs().RowCount(), c.rows);
+      EXPECT_FALSE(pc.Tabs().ScrollArrowsVisible());
+      const TPixelImage shot = pc.PaintToImage();
+      int stripBottom = 0;
+      for (int i = 0; i < 2; ++i) stripBottom = std::max(stripBottom, pc.PageTabRect(i).Bottom);
+      EXPECT_GE(pc.ActivePage()->Top(), stripBottom) << "the sheet lies below the tabs";
+      for (int i = 0; i < 2; ++i) {
+        const TRect r = pc.PageTabRect(i);
+        const bool active = sheets[i] == pc.ActivePage();
+        EXPECT_GE(r.Left, 0);
+        EXPECT_LE(r.Right, c.width) << i << " reaches beyond the control";
+        EXPECT_EQ(r.Height(), 20);
+        EXPECT_EQ(pc.IndexOfTabAtEx((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), i);
+        EXPECT_EQ(shot.Pixel(r.Left + 9, r.Top + 10), iconColours[i]) << "the icon of tab " << i;
+        if (!active) EXPECT_EQ(shot.Pixel(r.Right - 3, r.Top + 3), ColorToArgb(clCream));
+        if (active && c.rows == 2) EXPECT_EQ(r.Bottom, stripBottom) << "the active row is next to the sheet";
+      }
+      if (c.rows == 2 && click == 0) SaveShot(shot, "page-control-two-rows.png");
+      // A click on the other tab (in the upper row when there are two).
+      const TRect o = pc.PageTabRect(pc.ActivePage() == &albums ? 1 : 0);
+      TAdvTabSheet* before = pc.ActivePage();
+      SimulateClick(pc, TMouseButton::mbLeft, (o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
+      EXPECT_NE(pc.ActivePage(), before);
+    }
+  }
+}
+
 TEST(PageControlPaint, EveryPositionAndStylePaints) {
   TPixelImage sheetShot(4 * 230, 3 * 150);
   sheetShot.Fill(0xFFFFFFFFu);
