@@ -337,6 +337,8 @@ TComboBox::TComboBox(TComboBoxStyle style) : TStdControl(new Native(new QComboBo
   QComboBox* combo = As<QComboBox>(*FNative);
   combo->setStyle(FocusFrameStyle());
   combo->setMaxVisibleItems(8);
+  // The list's scroll bar, which the pop-up kind of list had switched off when the view was made.
+  combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
     if (!FNative->syncing) SimulateSelect(index);
   });
