@@ -12,6 +12,7 @@
 #include "controls/panels/PageControl.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "model/AppFolders.h"
+#include "platform/gdi/Colors.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Streams.h"
@@ -61,7 +62,7 @@ TPixelImage ToolImage(TColor fill, char sign) {
 // A 16-pixel folder: a tab and a body in colour.
 TPixelImage FolderImage(TColor colour) {
   TPixelImage image(16, 16);
-  const std::uint32_t argb = 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  const std::uint32_t argb = ColorToArgb(colour);
   for (int y = 3; y < 14; ++y)
     for (int x = 1; x < 15; ++x)
       if (y >= 5 || x < 7) image.SetPixel(x, y, argb);
@@ -71,7 +72,7 @@ TPixelImage FolderImage(TColor colour) {
 // A 16-pixel album: a coloured cover with its spine and a white picture on it.
 TPixelImage AlbumImage(TColor colour) {
   TPixelImage image(16, 16);
-  const std::uint32_t argb = 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  const std::uint32_t argb = ColorToArgb(colour);
   for (int y = 1; y < 15; ++y)
     for (int x = 2; x < 14; ++x) image.SetPixel(x, y, x == 4 ? 0xFFFFFFFFu : argb);
   for (int y = 4; y < 10; ++y)
