@@ -109,8 +109,11 @@ void TFrmExportOptions::CreateControls() {
   FImageSize = std::make_unique<TAdvSpinEdit>();
   FImageSize->SetParent(this);
   FImageSize->SetBounds(kFieldLeft, top, 90, 24);
+  FImageSize->SetEditAlign(eaRight);
   FImageSize->SetMinValue(kMinPixelSize);
   FImageSize->SetMaxValue(kMaxPixelSize);
+  // Both bounds are enforced: a size typed beyond them would make a page bitmap of any size,
+  // up to memory running out, or none at all.
   FImageSize->SetCheckMinValue(true);
   FImageSize->SetCheckMaxValue(true);
   FImageSize->SetValue(1600);
@@ -135,6 +138,7 @@ void TFrmExportOptions::CreateControls() {
   FQuality->SetMax(100);
   FQuality->SetPageSize(5);
   FQuality->SetPosition(90);
+  FQuality->TickMark().SetShowImageAtSteps(5);  // a tick every 5
   // Tab reaches the track bar: it shows the focus as the dialog's other controls do.
   FQuality->ShowFocus = true;
   FQuality->TrackLabel().SetFormat(kQualityFormat);

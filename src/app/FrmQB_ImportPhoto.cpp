@@ -42,7 +42,10 @@ TFrmImportPhoto::TFrmImportPhoto(TForm* owner) : TDialogForm(owner, u"FrmImportP
   btnClearCheck.OnClick = [this](TCustomControl*) { btnClearCheckClick(); };
   btnImportChecked.OnClick = [this](TCustomControl*) { btnImportCheckedClick(); };
   Place(pnlView, 0, kTopRow, ClientWidth(), ClientHeight() - kTopRow);
+  // Tag 2 names the view's own cache file, apart from the folder view's.
+  ilvSrc.SetTag(2);
   ilvSrc.SetViewStyle(TImageViewStyle::ivsThumbnail);
+  ilvSrc.SetShowWorkAreas(true);
   ilvSrc.SetCheckBoxes(true);
   ilvSrc.SetThumbCheckBoxes(true);
   ilvSrc.SetMultiSelect(true);

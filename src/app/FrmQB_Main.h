@@ -483,6 +483,7 @@ private:
   std::map<String, void*> FComponents;
   std::unique_ptr<TCustomImageList> ilTools, ilMenu, ilBackground;
   std::unique_ptr<TImageList> ilFolders;
+  std::unique_ptr<TCustomImageList> ilTabs;  // icons of pcMain's tabs
   std::unique_ptr<TPictureContainer> FPictures;
   std::unique_ptr<TAdvPageControl> pcMain;
   TAdvTabSheet* tabAlbums = nullptr;

@@ -12,6 +12,7 @@
 #include "controls/panels/PageControl.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "model/AppFolders.h"
+#include "platform/gdi/Colors.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Streams.h"
@@ -61,10 +62,21 @@ TPixelImage ToolImage(TColor fill, char sign) {
 // A 16-pixel folder: a tab and a body in colour.
 TPixelImage FolderImage(TColor colour) {
   TPixelImage image(16, 16);
-  const std::uint32_t argb = 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  const std::uint32_t argb = ColorToArgb(colour);
   for (int y = 3; y < 14; ++y)
     for (int x = 1; x < 15; ++x)
       if (y >= 5 || x < 7) image.SetPixel(x, y, argb);
+  return image;
+}
+
+// A 16-pixel album: a coloured cover with its spine and a white picture on it.
+TPixelImage AlbumImage(TColor colour) {
+  TPixelImage image(16, 16);
+  const std::uint32_t argb = ColorToArgb(colour);
+  for (int y = 1; y < 15; ++y)
+    for (int x = 2; x < 14; ++x) image.SetPixel(x, y, x == 4 ? 0xFFFFFFFFu : argb);
+  for (int y = 4; y < 10; ++y)
+    for (int x = 6; x < 12; ++x) image.SetPixel(x, y, 0xFFFFFFFFu);
   return image;
 }
 
@@ -134,7 +146,18 @@ void TfrmAlbumMain::CreateComponents() {
   pcMain->Name = u"pcMain";
   pcMain->Font().SetName(u"MS UI Gothic");
   pcMain->Font().SetHeight(-12);
-  pcMain->SetTabWidth(72);
+  // Tabs in rows that wrap when the pane is narrowed, each as long as its icon and caption.
+  pcMain->SetMultiLine(true);
+  pcMain->SetTabHeight(20);
+  ilTabs = std::make_unique<TCustomImageList>(16, 16);
+  ilTabs->Add(AlbumImage(0xC07830));
+  ilTabs->Add(FolderImage(0x40B0E8));
+  pcMain->SetImages(ilTabs.get());
+  pcMain->SetDefaultTabColor(clCream);
+  pcMain->SetActiveColor(clSkyBlue);
+  pcMain->SetActiveColorTo(clWhite);
+  pcMain->SetTabBackGroundColor(clWhite);
+  pcMain->PersistPagesState().SetEnabled(false);
   pcMain->SetParent(this);
   for (auto [sheet, caption, name] : {std::tuple{&tabAlbums, MainTexts::TabAlbums, u"tabAlbums"},
                                       std::tuple{&tabFolders, MainTexts::TabFolders, u"tabFolders"}}) {
@@ -142,6 +165,7 @@ void TfrmAlbumMain::CreateComponents() {
     *sheet = FSheets.back().get();
     (*sheet)->Name = name;
     (*sheet)->SetCaption(caption);
+    (*sheet)->SetImageIndex(static_cast<int>(FSheets.size()) - 1);
     (*sheet)->SetAdvPageControl(pcMain.get());
   }
   pcMain->SetActivePage(tabAlbums);
@@ -189,6 +213,7 @@ void TfrmAlbumMain::CreateComponents() {
   ilvFolder->SetCheckBoxes(true);
   ilvFolder->SetThumbCheckBoxes(true);
   ilvFolder->SetMultiSelect(true);
+  ilvFolder->SetSelColorEnabled(true);
   ilvFolder->IconOptions().AutoArrange = true;
   ilvFolder->SetDragMode(TDragMode::dmAutomatic);
   ilvFolder->SetParentControl(pnlFolderView.get());

@@ -71,8 +71,13 @@ TFrmMemoEdit::TFrmMemoEdit(TForm* owner) : TDialogForm(owner, u"FrmMemoEdit", kM
     selector->SetSelectionStyle(csColorCube);
     selector->SetShowRGBHint(true);
   }
+  AdvSpinEdit1.Font().SetName(u"Tahoma");
+  AdvSpinEdit1.Font().SetHeight(-15);
+  AdvSpinEdit1.SetEditAlign(eaRight);
   AdvSpinEdit1.SetMinValue(5);
   AdvSpinEdit1.SetMaxValue(50);
+  // Both bounds are enforced: the size goes into the memo's font, and a typed 0 or 5000 would
+  // give a memo whose text cannot be seen or cannot be placed on the page.
   AdvSpinEdit1.SetCheckMinValue(true);
   AdvSpinEdit1.SetCheckMaxValue(true);
   AdvSpinEdit1.SetValue(10);

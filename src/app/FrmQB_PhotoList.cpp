@@ -84,6 +84,13 @@ TfrmPhotoList::TfrmPhotoList(TForm* owner)
   Place(*FAdvPanel1, 0, 0, 870, kTopPanelHeight);
   FAdvPanelControl = FAdvPanel1.get();
   FAdvPanel1->SetText(kBanner);
+  // A flat strip: no bevel, the text 3 pixels in from the left and the top.
+  FAdvPanel1->SetBevelOuter(bvNone);
+  FAdvPanel1->Font().SetName(kFontName);
+  FAdvPanel1->Font().SetSize(9);
+  FAdvPanel1->SetIndent(3);
+  FAdvPanel1->SetTopIndent(3);
+  FAdvPanel1->Caption().SetMinMaxButton(true);
   const int top = kTopPanelHeight;
   AddText(u"アルバム：", 12, top + 12, 70);
   Place(cmbAlbums, 84, top + 8, 310, 24);
@@ -91,6 +98,7 @@ TfrmPhotoList::TfrmPhotoList(TForm* owner)
   cmbAlbums.OnChange = [this](TComboBox*) { cmbAlbumsSelect(); };
   AddText(u"コメント：", 12, top + 42, 70);
   Place(memoAlbumComment, 84, top + 40, 310, 64);
+  memoAlbumComment.SetScrollBars(ssVertical);
   memoAlbumComment.OnChange = [this](TMemoEdit*) { ApplyChanges(true); };
   AddText(u"フォト蔵とのリンク状況：", 410, top + 12, 200);
   PlaceButton(btnSyncToPhotozou, u"フォト蔵と連携...", mrNone, 410, top + 80, 120);

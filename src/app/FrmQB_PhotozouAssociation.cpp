@@ -100,6 +100,7 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
   Label1 = &AddText(u"フォト蔵アルバム：", 16, 18, 110);
   Place(cmbPhotozouAlbum, 130, 14, 400, 24);
   cmbPhotozouAlbum.SetStyle(csDropDownList);
+  cmbPhotozouAlbum.SetDropDownCount(20);
   cmbPhotozouAlbum.Items.AddObject(kNewAlbumItem, FPlaceholder.get());
   cmbPhotozouAlbum.ItemsChanged();
   cmbPhotozouAlbum.OnChange = [this](TComboBox*) { cmbPhotozouAlbumSelect(); };

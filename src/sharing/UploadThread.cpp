@@ -39,6 +39,8 @@ void TUploadThread::SetJob(TUploadJob Job) {
   FJobArrived.notify_all();
 }
 
+// The worker sleeps on a condition until a job or the stop comes, where polling for a job every
+// 100 ms would do the same: a job starts at once, and an idle dialog wakes nothing up.
 void TUploadThread::Execute() {
   for (;;) {
     std::unique_ptr<TUploadJob> job;

@@ -1,8 +1,9 @@
 // Canvas gestures reaching the model: moves with linked memos, resizes keeping the aspect, the
 // drawing order, snapshots per gesture; photos whose files are missing or damaged; backgrounds;
-// full screen.
+// full screen; the left pane's tabs.
 #include "MainWindowFixture.h"
 
+#include "app/SplitterBar.h"
 #include "canvas/base/FlexContainers.h"
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/BrushProp.h"
@@ -268,6 +269,41 @@ TEST_F(MainWindowCanvas, FullScreenHidesThePaneAndComesBackAsItWas) {
   EXPECT_TRUE(pc->Visible());
   EXPECT_TRUE(w.HasBorder());
   EXPECT_EQ(tools->HTMLText().Text().find(u"フルスクリーン解除"), String::npos);
+}
+
+// The left pane dragged to its narrowest: the two tabs wrap into two rows instead of scrolling,
+// each whole inside the pane and answering a click, the sheet below both rows; the clicked tab's
+// row moves next to the sheet.
+TEST_F(MainWindowCanvas, NarrowestLeftPaneWrapsItsTabsIntoRows) {
+  TfrmAlbumMain& w = Window();
+  auto& pc = *static_cast<TAdvPageControl*>(w.FindComponent(u"pcMain"));
+  auto& splitter = *static_cast<TSplitterBar*>(w.FindComponent(u"Splitter1"));
+  auto* albums = static_cast<TAdvTabSheet*>(w.FindComponent(u"tabAlbums"));
+  auto* folders = static_cast<TAdvTabSheet*>(w.FindComponent(u"tabFolders"));
+  EXPECT_EQ(pc.Tabs().RowCount(), 1) << "the pane as designed holds both tabs in one row";
+  SimulateMouseDown(splitter, TMouseButton::mbLeft, 2, 100);
+  SimulateMouseMove(splitter, 2 - 400, 100, ssLeft);
+  SimulateMouseUp(splitter, TMouseButton::mbLeft, 2 - 400, 100);
+  ASSERT_LT(pc.Width(), 100) << "the splitter narrows the pane";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(pc.Tabs().RowCount(), 2);
+    EXPECT_FALSE(pc.Tabs().ScrollArrowsVisible());
+    const TRect a = pc.PageTabRect(albums->PageIndex()), f = pc.PageTabRect(folders->PageIndex());
+    for (const TRect& r : {a, f}) {
+      EXPECT_GE(r.Left, 0);
+      EXPECT_LE(r.Right, pc.Width()) << "a tab beyond the pane's edge";
+      EXPECT_EQ(r.Height(), 20);
+    }
+    const TRect& active = pc.ActivePage() == albums ? a : f;
+    const TRect& other = pc.ActivePage() == albums ? f : a;
+    EXPECT_EQ(active.Top, other.Bottom) << "the active tab's row lies next to the sheet";
+    EXPECT_GE(pc.ActivePage()->Top(), active.Bottom) << "the sheet starts below both rows";
+    // A click on the tab in the upper row.
+    SimulateClick(pc, TMouseButton::mbLeft, (other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2);
+    EXPECT_NE(pc.ActivePage(), &active == &a ? albums : folders) << "the upper tab took the click";
+  }
+  EXPECT_EQ(pc.ActivePage(), albums) << "two clicks: folders, then albums again";
 }
 
 // The keys as the window receives them, with the keyboard in the album tree before full screen

@@ -21,8 +21,10 @@ void TAdvSpinEdit::SetTextArea() {
   else r = {BorderStyle() == bsNone ? 2 : 0, BorderStyle() == bsNone ? 2 : 0, Width() - bw - 2, Height()};
   if (!FFlat && BorderStyle() == bsNone) r.Right -= 2;
   if (!Ctl3D()) r.Left += 2;
-  // the platform's edit draws its text inside its own border
-  if (!FFlat && BorderStyle() == bsSingle) r = {r.Left + 3, r.Top + 2, r.Right - 2, r.Bottom - 2};
+  // The platform's edit draws its text inside its own border, and the buttons stand inside it
+  // too (not over the right border as the desktop's do): the text keeps 3 pixels from them, as
+  // there, so that a right-aligned number does not touch them.
+  if (!FFlat && BorderStyle() == bsSingle) r = {r.Left + 3, r.Top + 2, r.Right - 4, r.Bottom - 2};
   SetTextRect(r);
 }
 

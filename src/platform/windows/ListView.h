@@ -168,6 +168,8 @@ public:
   void SetHotTrackStyles(unsigned value) { FHotTrackStyles = value; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value) { FReadOnly = value; }
+  // The frames of the view's work areas. The view defines no work areas, so, as on the
+  // platform without any, nothing is drawn for them.
   bool ShowWorkAreas() const { return FShowWorkAreas; }
   void SetShowWorkAreas(bool value) { FShowWorkAreas = value; }
   TIconOptions& IconOptions() { return FIconOptions; }

@@ -154,6 +154,13 @@ namespace {
 // the outline of the default button, so the focus could not be told from it.
 class TFocusFrameStyle : public QProxyStyle {
 public:
+  // A drop-down list drops below its field and shows DropDownCount items at most, as the
+  // desktop's lists do, instead of a pop-up over the field as long as all its items.
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -329,6 +336,9 @@ void TRadioGroup::Arrange() {
 TComboBox::TComboBox(TComboBoxStyle style) : TStdControl(new Native(new QComboBox)) {
   QComboBox* combo = As<QComboBox>(*FNative);
   combo->setStyle(FocusFrameStyle());
+  combo->setMaxVisibleItems(8);
+  // The list's scroll bar, which the pop-up kind of list had switched off when the view was made.
+  combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
     if (!FNative->syncing) SimulateSelect(index);
   });
@@ -367,6 +377,13 @@ void TComboBox::ApplyMaxLength() {
 bool TComboBox::DroppedDown() const {
   const QComboBox* combo = As<QComboBox>(*FNative);
   return combo->view() && combo->view()->isVisible();
+}
+
+TRect TComboBox::DropDownRect() const {
+  const QComboBox* combo = As<QComboBox>(*FNative);
+  if (!DroppedDown()) return {};
+  const QRect r = combo->view()->window()->geometry();
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void TComboBox::SetDroppedDown(bool value) {

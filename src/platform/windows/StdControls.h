@@ -126,6 +126,8 @@ public:
   // The list is open; opening needs the control shown.
   bool DroppedDown() const;
   void SetDroppedDown(bool value);
+  // The open list on the screen; empty while it is closed.
+  TRect DropDownRect() const;
 
 private:
   void ApplyMaxLength();

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -306,6 +308,35 @@ TEST(AdvSpinEditLook, LabelAndColours) {
   e.SetFlatLineColor(clRed);
   TPixelImage img = e.PaintToImage();
   EXPECT_EQ(img.Pixel(10, e.Height() - 1), 0xFFFF0000u);
+}
+
+// A right-aligned number keeps clear of the spin buttons: 3 blank columns at least between its
+// last column of ink and the button pair, in the export dialog's and the memo editor's edits.
+TEST(AdvSpinEditLook, RightAlignedNumberKeepsClearOfTheButtons) {
+  const struct {
+    const char16_t* font;
+    int height, width, value;
+  } cases[] = {{u"Meiryo UI", -12, 90, 8192}, {u"Tahoma", -15, 60, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TAdvSpinEdit e;
+    e.Font().SetName(c.font);
+    e.Font().SetHeight(c.height);
+    e.SetEditAlign(eaRight);
+    e.SetMaxValue(10000);
+    e.SetValue(c.value);
+    e.SetBounds(0, 0, c.width, 24);
+    const TPixelImage img = e.PaintToImage();
+    const int buttonLeft = e.Button().Left();
+    int ink = -1;
+    for (int y = 3; y < e.Height() - 3; ++y)
+      for (int x = 3; x < buttonLeft; ++x) {
+        const std::uint32_t p = img.Pixel(x, y);
+        if (((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80) ink = std::max(ink, x);
+      }
+    EXPECT_GT(ink, c.width / 2) << "the number stands at the right";
+    EXPECT_LE(ink, buttonLeft - 4) << "fewer than 3 blank columns before the buttons";
+  }
 }
 
 TEST(AdvSpinEdit, EnterGoesToTheParentWithoutDefaultHandling) {

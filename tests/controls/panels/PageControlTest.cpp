@@ -490,37 +490,46 @@ void SaveShot(const TPixelImage& shot, const char* name) {
 
 }  // namespace
 
-TEST(PageControlPaint, LeftPaneLookOfTheMainWindow) {
+// A page control with the main window's left-pane settings, 240 x 160, and its two sheets.
+struct TLeftPane {
+  static constexpr std::uint32_t kIconColours[2] = {0xFF6D9EEBu, 0xFFF6B26Bu};
+  TCustomImageList icons{16, 16};
   TAdvPageControl pc;
-  pc.SetBounds(0, 0, 240, 160);
-  pc.SetMultiLine(true);
-  pc.SetTabHeight(20);
-  pc.SetDefaultTabColor(clCream);
-  pc.SetActiveColor(clSkyBlue);
-  pc.SetActiveColorTo(clWhite);
-  pc.SetTabBackGroundColor(clWhite);
-  pc.Font().SetName(u"MS UI Gothic");
-  pc.Font().SetSize(9);
-  pc.ActiveFont().SetName(u"MS UI Gothic");
-  pc.ActiveFont().SetSize(9);
-  TCustomImageList icons(16, 16);
-  for (std::uint32_t colour : {0xFF6D9EEBu, 0xFFF6B26Bu}) {
-    TPixelImage icon(16, 16);
-    icon.Fill(0x00000000u);
-    for (int y = 2; y < 14; ++y)
-      for (int x = 1; x < 15; ++x) icon.SetPixel(x, y, colour);
-    icons.Add(icon);
-  }
-  pc.SetImages(&icons);
   TAdvTabSheet albums, folders;
-  albums.SetImageIndex(0);
-  folders.SetImageIndex(1);
-  albums.SetCaption(u"アルバム");
-  folders.SetCaption(u"フォルダ");
-  albums.SetSheetColor(clWhite);
-  folders.SetSheetColor(clWhite);
-  albums.SetAdvPageControl(&pc);
-  folders.SetAdvPageControl(&pc);
+  TLeftPane() {
+    pc.SetBounds(0, 0, 240, 160);
+    pc.SetMultiLine(true);
+    pc.SetTabHeight(20);
+    pc.SetDefaultTabColor(clCream);
+    pc.SetActiveColor(clSkyBlue);
+    pc.SetActiveColorTo(clWhite);
+    pc.SetTabBackGroundColor(clWhite);
+    for (TFont* f : {&pc.Font(), &pc.ActiveFont()}) {
+      f->SetName(u"MS UI Gothic");
+      f->SetSize(9);
+    }
+    for (std::uint32_t colour : kIconColours) {
+      TPixelImage icon(16, 16);
+      icon.Fill(0x00000000u);
+      for (int y = 2; y < 14; ++y)
+        for (int x = 1; x < 15; ++x) icon.SetPixel(x, y, colour);
+      icons.Add(icon);
+    }
+    pc.SetImages(&icons);
+    albums.SetImageIndex(0);
+    folders.SetImageIndex(1);
+    albums.SetCaption(u"アルバム");
+    folders.SetCaption(u"フォルダ");
+    albums.SetSheetColor(clWhite);
+    folders.SetSheetColor(clWhite);
+    albums.SetAdvPageControl(&pc);
+    folders.SetAdvPageControl(&pc);
+  }
+};
+
+TEST(PageControlPaint, LeftPaneLookOfTheMainWindow) {
+  TLeftPane pane;
+  TAdvPageControl& pc = pane.pc;
   TPixelImage shot = pc.PaintToImage();
   TRect active = pc.PageTabRect(0), other = pc.PageTabRect(1);
   EXPECT_EQ(shot.Pixel(other.Right - 2, other.Top + 3), ColorToArgb(clCream));
@@ -534,6 +543,49 @@ TEST(PageControlPaint, LeftPaneLookOfTheMainWindow) {
       << "the strip edge is open under the active tab";
   EXPECT_EQ(shot.Pixel(pc.Width() - 5, 3), ColorToArgb(clWhite)) << "white strip";
   SaveShot(shot, "page-control-left-pane.png");
+}
+
+// Multi-line tabs (the main window's left pane): side by side while they fit; at a width too
+// small for that, two rows instead of scroll arrows, each tab whole, painted in its colour with
+// its icon, the sheet below both rows. A click on the upper row's tab selects it and moves its
+// row next to the sheet.
+TEST(PageControlPaint, MultiLineTabsWrapIntoRowsAtANarrowWidth) {
+  TLeftPane pane;
+  TAdvPageControl& pc = pane.pc;
+  TAdvTabSheet* sheets[] = {&pane.albums, &pane.folders};
+  const struct {
+    int width, rows;
+  } cases[] = {{200, 1}, {84, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    pc.SetBounds(0, 0, c.width, 200);
+    pc.SetActivePage(&pane.albums);
+    for (int click = 0; click < 2; ++click) {
+      EXPECT_EQ(pc.Tabs().RowCount(), c.rows);
+      EXPECT_FALSE(pc.Tabs().ScrollArrowsVisible());
+      const TPixelImage shot = pc.PaintToImage();
+      int stripBottom = 0;
+      for (int i = 0; i < 2; ++i) stripBottom = std::max(stripBottom, pc.PageTabRect(i).Bottom);
+      EXPECT_GE(pc.ActivePage()->Top(), stripBottom) << "the sheet lies below the tabs";
+      for (int i = 0; i < 2; ++i) {
+        const TRect r = pc.PageTabRect(i);
+        const bool active = sheets[i] == pc.ActivePage();
+        EXPECT_GE(r.Left, 0);
+        EXPECT_LE(r.Right, c.width) << i << " reaches beyond the control";
+        EXPECT_EQ(r.Height(), 20);
+        EXPECT_EQ(pc.IndexOfTabAtEx((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), i);
+        EXPECT_EQ(shot.Pixel(r.Left + 9, r.Top + 10), TLeftPane::kIconColours[i]) << "the icon of tab " << i;
+        if (!active) EXPECT_EQ(shot.Pixel(r.Right - 3, r.Top + 3), ColorToArgb(clCream));
+        if (active && c.rows == 2) EXPECT_EQ(r.Bottom, stripBottom) << "the active row is next to the sheet";
+      }
+      if (c.rows == 2 && click == 0) SaveShot(shot, "page-control-two-rows.png");
+      // A click on the other tab (in the upper row when there are two).
+      const TRect o = pc.PageTabRect(pc.ActivePage() == &pane.albums ? 1 : 0);
+      TAdvTabSheet* before = pc.ActivePage();
+      SimulateClick(pc, TMouseButton::mbLeft, (o.Left + o.Right) / 2, (o.Top + o.Bottom) / 2);
+      EXPECT_NE(pc.ActivePage(), before);
+    }
+  }
 }
 
 TEST(PageControlPaint, EveryPositionAndStylePaints) {

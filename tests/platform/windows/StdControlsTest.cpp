@@ -177,6 +177,41 @@ TEST(StdComboBox, APickGoesToOnSelectWhenItIsSet) {
   EXPECT_EQ(changed, std::vector<String>{u"一"});
 }
 
+// The open list drops below its field and shows DropDownCount items (8 unless set) without
+// scrolling, the rest behind its scroll bar: 20 rows are as high as 20 rows, not as all 30.
+TEST(StdComboBox, OpenListShowsDropDownCountItemsBelowItsField) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 60);
+  TComboBox list(csDropDownList);
+  list.SetParent(&form);
+  for (int i = 1; i <= 30; ++i) list.Items.Add(u"アルバム" + IntToStr(i));
+  list.ItemsChanged();
+  list.SetItemIndex(12);
+  list.SetBounds(10, 10, 200, 24);
+  form.Show();
+  Application()->ProcessMessages();
+  EXPECT_EQ(list.DropDownCount(), 8);
+  EXPECT_TRUE(list.DropDownRect().IsEmpty()) << "closed";
+  int heights[2] = {0, 0};
+  const int counts[2] = {8, 20};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(counts[i]);
+    list.SetDropDownCount(counts[i]);
+    list.SetDroppedDown(true);
+    Application()->ProcessMessages();
+    ASSERT_TRUE(list.DroppedDown());
+    const TRect r = list.DropDownRect();
+    heights[i] = r.Height();
+    EXPECT_GE(r.Top, list.ClientToScreen({0, list.Height()}).Y - 1) << "the list lies below its field";
+    list.SetDroppedDown(false);
+    Application()->ProcessMessages();
+  }
+  // Rows and a frame: 20 rows are about 2.5 times as high as 8.
+  EXPECT_GT(heights[1] * 8, heights[0] * 18) << heights[0] << " " << heights[1];
+  EXPECT_LT(heights[1] * 8, heights[0] * 22) << heights[0] << " " << heights[1];
+  form.Hide();
+}
+
 TEST(StdMemoEdit, LineEndsInAndOutAndChanges) {
   TMemoEdit memo;
   int changes = 0;
