@@ -201,6 +201,24 @@ TEST(GridHiddenArrangements, GroupAndUnGroupGiveBackEveryRowAndColumn) {
     }
 }
 
+// Hidden rows shown while the grid is grouped join the grid without a value of the grouped
+// column; UnGroup writes their group's value as for every shown row. A grid freed while grouped
+// frees the cells its hidden rows kept (the sanitizer build reports any left behind).
+TEST(GridHiddenArrangements, HiddenRowsShownWhileGroupedAndAGridFreedGrouped) {
+  const Arrangement& a = kArrangements[2];
+  {
+    ArrangedGrid f(false, a);
+    f.grid.Group(3);
+  }
+  ArrangedGrid f(false, a);
+  f.grid.Group(3);
+  f.grid.UnHideRowsAll();
+  EXPECT_EQ(f.grid.GetHiddenRowCount(), 0);
+  f.grid.UnGroup();
+  EXPECT_EQ(f.grid.RowCount(), 9);
+  for (int r = 1; r < 9; ++r) EXPECT_NE(f.grid.Cells(3, r), u"") << r;
+}
+
 // A hidden column can be grouped on: it leaves the grid hidden and comes back hidden, its width
 // kept.
 TEST(GridHiddenArrangements, GroupingOnAHiddenColumnBringsItBackHidden) {
