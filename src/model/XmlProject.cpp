@@ -144,7 +144,7 @@ int TXMLItem::GetElementAsInteger(StringView ElementName, int Default) const {
 
 double TXMLItem::GetElementAsFloat(StringView ElementName) const {
   int i = FAttributes.IndexOf(ElementName);
-  return i < 0 ? 0.0 : StrToFloatDef(FAttributes.Value(i), 0.0);
+  return i < 0 ? 0.0 : FileTextToFloatDef(FAttributes.Value(i), 0.0);
 }
 
 bool TXMLItem::GetElementAsBoolean(StringView ElementName) const {

@@ -14,7 +14,7 @@ String ScaledText(std::int64_t value) {
 }
 
 // Display text of a psScalable value back to document units, halves to even.
-Variant ScaledValue(const String& text) { return Variant(static_cast<std::int64_t>(Round(StrToFloat(text) * 1000))); }
+Variant ScaledValue(const String& text) { return Variant(static_cast<std::int64_t>(Round(FileTextToFloat(text) * 1000))); }
 }  // namespace
 
 // --- TEnumProp ----------------------------------------------------------------------------

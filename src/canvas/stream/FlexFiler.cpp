@@ -290,4 +290,4 @@ std::uint8_t HexPairToByte(StringView Pair) {
 
 String FloatToDotText(double X) { return FloatToStr(X); }
 
-double DotTextToFloat(StringView S) { return StrToFloat(S); }
+double DotTextToFloat(StringView S) { return FileTextToFloat(S); }

@@ -97,8 +97,9 @@ double TAdvCustomDropDown::GetFloatValue() {
   const String t = Text();
   switch (FEditType) {
     case ekText: {
+      // The run-time library's value conversion: "." as decimal point.
       double v = 0;
-      return TryStrToFloat(t, v) ? v : 0.0;
+      return TryDotTextToFloat(t, v) ? v : 0.0;
     }
     case ekInteger:
     case ekFloat:

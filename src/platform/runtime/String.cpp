@@ -2,6 +2,7 @@
 #include "platform/runtime/String.h"
 
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FormatSettings.h"
 
 #include <algorithm>
 #include <bit>
@@ -391,35 +392,62 @@ std::int64_t StrToInt64Def(StringView s, std::int64_t defaultValue) {
   return v;
 }
 
-bool TryStrToFloat(StringView s, double& value) {
-  String t = Trim(s);
+namespace {
+// s as a float whose decimal separator is Decimal (or Other, when not 0); any other "." or ","
+// refuses the text.
+bool ParseFloatText(StringView s, char16_t Decimal, char16_t Other, double& value) {
+  const String t = Trim(s);
   if (t.empty()) return false;
   std::string a;
+  a.reserve(t.size());
   for (char16_t c : t) {
-    if (c == u',') c = u'.';
-    if (c >= 128) return false;
-    bool ok = (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'e' || c == u'E';
+    if (c == Decimal || (Other != 0 && c == Other)) c = u'.';
+    else if (c == u'.' || c == u',') return false;
+    const bool ok = (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'e' || c == u'E';
     if (!ok) return false;
     a.push_back(static_cast<char>(c));
   }
   // strtod follows the C locale ("."), which the program never changes.
   char* end = nullptr;
-  double v = std::strtod(a.c_str(), &end);
+  const double v = std::strtod(a.c_str(), &end);
   if (end == a.c_str() || *end != '\0') return false;
   value = v;
   return true;
 }
 
+[[noreturn]] void RaiseNotAFloat(StringView s) {
+  throw EConvertError(u"'" + String(s) + u"' is not a valid floating point value");
+}
+}  // namespace
+
+bool TryStrToFloat(StringView s, double& value) {
+  return ParseFloatText(s, FormatSettings().DecimalSeparator, 0, value);
+}
+
+bool TryDotTextToFloat(StringView s, double& value) { return ParseFloatText(s, u'.', 0, value); }
+
+bool TryFileTextToFloat(StringView s, double& value) { return ParseFloatText(s, u'.', u',', value); }
+
 double StrToFloat(StringView s) {
   double v;
-  if (!TryStrToFloat(s, v))
-    throw EConvertError(u"'" + String(s) + u"' is not a valid floating point value");
+  if (!TryStrToFloat(s, v)) RaiseNotAFloat(s);
   return v;
 }
 
 double StrToFloatDef(StringView s, double defaultValue) {
   double v;
   return TryStrToFloat(s, v) ? v : defaultValue;
+}
+
+double FileTextToFloat(StringView s) {
+  double v;
+  if (!TryFileTextToFloat(s, v)) RaiseNotAFloat(s);
+  return v;
+}
+
+double FileTextToFloatDef(StringView s, double defaultValue) {
+  double v;
+  return TryFileTextToFloat(s, v) ? v : defaultValue;
 }
 
 // --- Text ---------------------------------------------------------------------------------

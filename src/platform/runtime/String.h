@@ -47,11 +47,20 @@ int StrToInt(StringView s);
 int StrToIntDef(StringView s, int defaultValue);
 bool TryStrToInt(StringView s, int& value);
 std::int64_t StrToInt64Def(StringView s, std::int64_t defaultValue);
-// Accepts "." or "," as decimal separator. Raises EConvertError "'%s' is not a valid floating
-// point value".
+// Float texts: blanks around the number, an optional sign, digits with one decimal separator,
+// an optional exponent ("1e3"); nothing else, no thousand separators.
+// The program's own conversion: the decimal separator of FormatSettings() (".", unless changed)
+// and no other. Raises EConvertError "'%s' is not a valid floating point value".
 double StrToFloat(StringView s);
 double StrToFloatDef(StringView s, double defaultValue);
 bool TryStrToFloat(StringView s, double& value);
+// A plain number text with "." as its decimal point, whatever the format settings say.
+bool TryDotTextToFloat(StringView s, double& value);
+// Values read from files: "." or "," as decimal separator, as files written elsewhere may have
+// either. Raises as StrToFloat.
+double FileTextToFloat(StringView s);
+double FileTextToFloatDef(StringView s, double defaultValue);
+bool TryFileTextToFloat(StringView s, double& value);
 
 // --- Text ---------------------------------------------------------------------------------
 // Trim removes characters up to and including the blank (code <= 32), as the platform does.

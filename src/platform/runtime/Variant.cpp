@@ -68,7 +68,7 @@ bool Variant::AsBoolean() const {
       if (SameText(s, u"True")) return true;
       if (SameText(s, u"False")) return false;
       double d;
-      if (TryStrToFloat(s, d)) return d != 0;
+      if (TryFileTextToFloat(s, d)) return d != 0;
       CastError(TVarType::varBoolean);
     }
     case TVarType::varDouble: return std::get<double>(FValue) != 0;
@@ -81,7 +81,7 @@ bool Variant::AsBoolean() const {
 double Variant::AsDouble() const {
   switch (VarType()) {
     case TVarType::varDouble: return std::get<double>(FValue);
-    case TVarType::varString: return StrToFloat(std::get<String>(FValue));
+    case TVarType::varString: return FileTextToFloat(std::get<String>(FValue));
     case TVarType::varEmpty: return 0;
     default:
       if (IsOrdinal()) return static_cast<double>(AsInt64());

@@ -43,7 +43,8 @@ public:
 
   // Conversions raise EVariantTypeCastError "Could not convert variant of type (%s) into type
   // (%s)", or the platform's EConvertError for text that is no number. Empty converts to 0,
-  // False or ""; Null, arrays and bytes convert to nothing but themselves.
+  // False or ""; Null, arrays and bytes convert to nothing but themselves. Text reads as the
+  // values of stored files do ("." or "," as decimal separator: FileTextToFloat).
   bool AsBoolean() const;
   std::int32_t AsInteger() const;
   std::int64_t AsInt64() const;

@@ -84,6 +84,29 @@ TEST_F(TypedFixture, PrecisionReformatsTheValue) {
   EXPECT_EQ(dd.Text(), u"0.0");
 }
 
+// The value of a text: the decimal and money kinds drop thousand separators before the program's
+// conversion; the text kind reads "." only; what does not convert is 0.
+TEST_F(TypedFixture, FloatValuesOfTextsWithCommas) {
+  struct Case {
+    const char16_t* text;
+    double decimal, plain;
+  } cases[] = {
+      {u"1,000", 1000, 0}, {u"1,234.56", 1234.56, 0}, {u"-0", 0, 0},
+      {u"1e3", 1000, 1000}, {u" 12 ", 12, 12},          {u"12abc", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.text));
+    for (TDropDownEditType kind : {ekFloat, ekMoney}) {
+      dd.SetEditType(kind);
+      dd.SetTextDirect(c.text);
+      EXPECT_DOUBLE_EQ(dd.GetFloatValue(), c.decimal);
+    }
+    dd.SetEditType(ekText);
+    dd.SetTextDirect(c.text);
+    EXPECT_DOUBLE_EQ(dd.GetFloatValue(), c.plain);
+  }
+}
+
 TEST_F(TypedFixture, MoneyFormatsThousandsAndRegroupsWhileTyping) {
   dd.SetEditType(ekMoney);
   dd.SetPrecision(2);

@@ -78,6 +78,21 @@ TEST(AdvSpinEdit, FloatFormatsAndSteps) {
   EXPECT_EQ(e.Text(), u"2");  // float clamping ignores the check flags
 }
 
+// The float value reads the program's decimal separator only: a comma makes the text no number,
+// which reads as the lower bound.
+TEST(AdvSpinEdit, FloatValuesOfTextsWithCommas) {
+  struct Case {
+    const char16_t* text;
+    double value;
+  } cases[] = {{u"1,000", -1}, {u"1,234.56", -1}, {u"-0", 0}, {u"1e3", 1000}, {u" 12 ", 12}, {u"12abc", -1}};
+  TAdvSpinEdit e;
+  e.SetMinValue(-1);
+  for (const Case& c : cases) {
+    e.SetText(c.text);
+    EXPECT_EQ(e.FloatValue(), c.value) << StringToUtf8(c.text);
+  }
+}
+
 TEST(AdvSpinEdit, DateAndTimeSteps) {
   TAdvSpinEdit d;
   d.SetSpinType(sptDate);

@@ -1,9 +1,12 @@
 // Conversions and text routines.
 #include "platform/runtime/Exceptions.h"
+#include "platform/runtime/FormatSettings.h"
 #include "platform/runtime/String.h"
 #include "support/HangGuard.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 TEST(Cp932, RoundTripsJapaneseWithNecAndFullWidthCharacters) {
   const String text = U("名称未設定アルバム①～＼");
@@ -150,11 +153,76 @@ TEST(StrToInt, AcceptsThePlatformsFormsAndRaisesOtherwise) {
   }
 }
 
-TEST(StrToFloat, ReadsDotOrComma) {
-  EXPECT_DOUBLE_EQ(StrToFloat(u"1.5"), 1.5);
-  EXPECT_DOUBLE_EQ(StrToFloat(u"1,5"), 1.5);
-  EXPECT_DOUBLE_EQ(StrToFloatDef(u"x", 7), 7);
-  EXPECT_THROW(StrToFloat(u"1.5x"), EConvertError);
+// The program's conversion takes its own decimal separator and nothing else; the plain form
+// takes "."; values of stored files take "." or ",". None groups thousands.
+TEST(StrToFloat, EachConversionReadsItsOwnSeparators) {
+  struct Reading {
+    bool ok;
+    double value;
+  };
+  const Reading no{false, 0};
+  struct Case {
+    const char16_t* text;
+    Reading program, file;
+  } cases[] = {
+      {u"1,000", no, {true, 1.0}},
+      {u"1,234.56", no, no},
+      {u"-0", {true, -0.0}, {true, -0.0}},
+      {u"1e3", {true, 1000}, {true, 1000}},
+      {u" 12 ", {true, 12}, {true, 12}},
+      {u"12abc", no, no},
+      {u"1.5", {true, 1.5}, {true, 1.5}},
+      {u"1,5", no, {true, 1.5}},
+      {u"", no, no},
+      {u"1.5.1", no, no},
+      {u"1e", no, no},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.text));
+    double v = 0;
+    EXPECT_EQ(TryStrToFloat(c.text, v), c.program.ok);
+    if (c.program.ok) {
+      EXPECT_EQ(v, c.program.value);
+      EXPECT_EQ(std::signbit(v), std::signbit(c.program.value));
+      EXPECT_EQ(StrToFloat(c.text), c.program.value);
+    } else {
+      EXPECT_THROW(StrToFloat(c.text), EConvertError);
+      EXPECT_EQ(StrToFloatDef(c.text, 7), 7);
+    }
+    // With "." as the program's decimal separator the plain form reads the same.
+    EXPECT_EQ(TryDotTextToFloat(c.text, v), c.program.ok);
+    EXPECT_EQ(TryFileTextToFloat(c.text, v), c.file.ok);
+    if (c.file.ok) {
+      EXPECT_EQ(v, c.file.value);
+      EXPECT_EQ(FileTextToFloat(c.text), c.file.value);
+    } else {
+      EXPECT_THROW(FileTextToFloat(c.text), EConvertError);
+      EXPECT_EQ(FileTextToFloatDef(c.text, 7), 7);
+    }
+  }
+  try {
+    StrToFloat(u"1,000");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"'1,000' is not a valid floating point value");
+  }
+}
+
+TEST(StrToFloat, TheProgramsConversionFollowsAChangedDecimalSeparator) {
+  const TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = u',';
+  FormatSettings().ThousandSeparator = u'.';
+  double v = 0;
+  EXPECT_TRUE(TryStrToFloat(u"1,5", v));
+  EXPECT_EQ(v, 1.5);
+  EXPECT_FALSE(TryStrToFloat(u"1.5", v));
+  EXPECT_FALSE(TryStrToFloat(u"1.000", v));
+  // The plain form and file values do not follow it.
+  EXPECT_TRUE(TryDotTextToFloat(u"1.5", v));
+  EXPECT_FALSE(TryDotTextToFloat(u"1,5", v));
+  EXPECT_TRUE(TryFileTextToFloat(u"1.5", v));
+  EXPECT_TRUE(TryFileTextToFloat(u"1,5", v));
+  FormatSettings() = saved;
 }
 
 TEST(TextRoutines, TrimCaseSearchAndReplace) {

@@ -1213,10 +1213,23 @@ public:
   virtual void LoadColumnPositions();
   void ResetColumnOrder();
   void ApplyColumnOrder();
-  // Entry i: the index, before any move, of the column shown at position i.
+  // Entry i: the index, before any move, of the real column at position i (hidden columns have
+  // their entries too).
   TIntList& ColumnOrder() { return FColumnOrder; }
-  // Keeps the column order in step with a column move (ColumnMoved calls it).
+  // Keep the column order in step with a move of real columns (ColumnMoved calls it), and with
+  // real columns removed or inserted (OldTotal: the real column count before). Inserted columns
+  // count as standing where Index says before any move, -1: where the column they came before
+  // stood.
   void ColumnOrderMoved(int FromIndex, int ToIndex);
+  void ColumnOrderRemoved(int ACol, int Count, int OldTotal);
+  void ColumnOrderInserted(int ACol, int Count, int OldTotal, int Index = -1);
+  // Real columns inserted or removed: the sort column and sort index entries shift with them (a
+  // removed sort column ends the sort), and so does the column order.
+  void RealColumnsInserted(int ACol, int Count, int OldTotal);
+  void RealColumnsRemoved(int ACol, int Count, int OldTotal);
+  // The sort column and sort index entries moved to NewIndex of their real columns; an entry
+  // mapped to -1 leaves (-1 for the sort column: no sort).
+  void FollowSortColumns(const std::function<int(int)>& NewIndex);
 
   // --- drops onto the grid (controls/grid/dragdrop) ---
   std::function<void(TAdvStringGrid*, int ARow, int ACol, const String& Data, bool& Allow)> OnOleDrop;
@@ -1641,6 +1654,9 @@ private:
   void RebuildGroupNodes();
   int FGroupColumn = -1, FGroupColumnWidth = 0;
   String FGroupHeaderText, FGroupFooterText;
+  // The grouped column was hidden; the sort was on it; its column-order entry (-1: none).
+  bool FGroupColumnHidden = false, FGroupSortColumn = false;
+  int FGroupOrderIndex = -1;
 
 public:
   // ---------------------------------------------------------------------------------------------
@@ -1982,6 +1998,9 @@ private:
   void ReleaseRowsBeyond(int ARow, int Count);
   // Puts a hidden row's kept cells, objects and height on display row ARow.
   void PutBackHiddenRow(const TGridItem& Item, int ARow);
+  // A hidden row coming back while the grid is grouped: its cell of the grouped column, which
+  // has no place in the grouped grid, is released.
+  void DropGroupedCell(TGridItem& Item);
   // Restores the rows hidden as hide level Level, each at the display row of its real index.
   void UnHideRowsOfLevel(int Level);
   // Real column From moves to real index To (those between shift by one place): its cells, its

@@ -36,6 +36,11 @@ double FloatReading(const String& text) {
   double v;
   return TryStrToFloat(Trim(text), v) ? v : 0;
 }
+// A plain number text (ExtractNumberText's: "." as decimal point).
+double PlainNumberReading(const String& text) {
+  double v;
+  return TryDotTextToFloat(text, v) ? v : 0;
+}
 
 // The first entry of items that starts with typed (case folded unless caseSensitive); -1.
 int FindCompletion(const TStringList& items, const String& typed, bool caseSensitive) {
@@ -116,7 +121,7 @@ void TGridSpin::ShowValue(TEditorType kind, const String& editText) {
   switch (kind) {
     case edFloatSpinEdit:
       SetSpinType(sptFloat);
-      SetFloatValue(FloatReading(ExtractNumberText(editText)));
+      SetFloatValue(PlainNumberReading(ExtractNumberText(editText)));
       break;
     case edTimeSpinEdit:
       SetSpinType(sptTime);

@@ -38,18 +38,18 @@ int TAdvStringGrid::GetGroupSpan(int ARow) const {
 
 void TAdvStringGrid::InsertGroupRow(int ARow) {
   const int last = RowCount();
+  // The new row comes from beyond the old end: clear anything kept there, hidden columns and
+  // records included.
+  ReleaseRowsBeyond(last, 1);
   TBaseGrid::SetRowCount(last + 1);
   // The new rows pass through the display-text events like the others.
   SetNormalRowCount(last + 1);
   FLargestRowCount = std::max(FLargestRowCount, last + 1);
-  // The new row comes from beyond the old end: clear anything kept there.
-  FreeCellPropertiesRange(0, last, last, ColCount() - 1);
-  for (int c = 0; c < ColCount(); ++c) SetCells(c, last, String());
   if (ARow < last) MoveRow(last, ARow);
 }
 
 void TAdvStringGrid::RemoveGroupRow(int ARow) {
-  FreeCellPropertiesRange(0, ARow, ARow, ColCount() - 1);
+  FreeCellPropertiesRange(0, ARow, ARow, GetAllColCount() - 1);
   for (int c = 0; c < ColCount(); ++c) SetCells(c, ARow, String());
   DeleteRow(ARow);
 }
@@ -98,11 +98,16 @@ void TAdvStringGrid::ColourGroupRow(int ARow, bool Header, bool Reset, int TextC
 void TAdvStringGrid::Group(int ACol) {
   if (ACol < FixedCols()) return;
   if (FGroupColumn != -1) UnGroup();
-  if (RowCount() - FixedRows() < 1 || ACol >= ColCount()) return;
+  // ACol is a real column, shown or hidden: it is read, sized and removed as one.
+  const int total = GetAllColCount();
+  if (RowCount() - FixedRows() < 1 || ACol >= total) return;
   BeginUpdate();
   const int h = ACol == 1 ? 2 : 1;
   FGroupColumn = ACol;
-  FGroupColumnWidth = ColWidths(ACol);
+  FGroupColumnHidden = IsHiddenColumn(ACol);
+  FGroupColumnWidth = FGroupColumnHidden ? FSavedColWidths[static_cast<std::size_t>(ACol)]
+                                         : ColWidths(RealColToDisplayCol(ACol));
+  FGroupOrderIndex = FColumnOrder.Count() == total ? FColumnOrder.Items(ACol) : -1;
   if (FixedRows() > 0) FGroupHeaderText = Cells(ACol, 0);
   if (FixedFooters() > 0) FGroupFooterText = Cells(ACol, RowCount() - 1);
   // Equal values become neighbours first, so each value gets one group. A column already in
@@ -151,14 +156,23 @@ void TAdvStringGrid::Group(int ACol) {
     MarkGroupRow(r, ctSummary, 0);
     if (!Grouping.MergeSummary) ColourGroupRow(r, false, false, h);
   }
-  // The grouped column leaves the grid with its records. Grouped on column 0, the header and
-  // summary marks leave with it and are made again on the new column 0.
+  // The grouped column leaves the grid with its records. The hidden rows, which are in no
+  // group, keep their cells of it for UnGroup. Grouped on column 0, the header and summary marks
+  // leave with it and are made again on the new column 0.
+  for (auto& item : FHiddenRows) {
+    TStringList& cells = item->Items();
+    if (ACol >= cells.Count()) continue;
+    item->GroupedText = cells[ACol];
+    item->GroupedObject = cells.Objects(ACol);
+    item->HoldsGroupedCell = true;
+    cells.SetObject(ACol, nullptr);
+  }
   std::vector<std::pair<int, int>> marks;  // row, span (-1: summary)
   if (ACol == 0)
     for (int row = FixedRows(); row < RowCount(); ++row)
       if (IsNodeRow(row) || IsSummaryRow(row)) marks.emplace_back(row, IsNodeRow(row) ? GetGroupSpan(row) : -1);
-  FreeCellPropertiesRange(ACol, 0, RowCount() - 1, ACol);
-  DeleteColumn(ACol);
+  FGroupSortColumn = SortSettings.Column == ACol;
+  RemoveCols(ACol, 1);
   for (const auto& [row, span] : marks) MarkGroupRow(row, span < 0 ? ctSummary : ctNode, std::max(span, 0));
   // Merged header and summary rows, now that the header texts stand in column 1.
   if (Grouping.MergeHeader || (Grouping.MergeSummary && Grouping.Summary))
@@ -205,15 +219,27 @@ void TAdvStringGrid::UnGroup() {
   ExpandAll();
   CellNode.ExpandOne = expandOne;
   const int col = FGroupColumn;
-  // The column comes back at its old index.
-  const int count = ColCount();
-  SetColCount(count + 1);
-  for (int r = 0; r < RowCount(); ++r) SetCells(count, r, String());
-  FreeCellPropertiesRange(count, 0, RowCount() - 1, count);
-  if (col < count) MoveColumn(count, col);
-  SetColWidths(col, FGroupColumnWidth);
+  // The column comes back at its old real index, with its width and its column-order entry.
+  const int total = GetAllColCount();
+  InsertCols(col, 1);
+  SetColWidths(RealColToDisplayCol(col), FGroupColumnWidth);
+  if (FGroupOrderIndex >= 0 && FColumnOrder.Count() == total + 1) {
+    ColumnOrderRemoved(col, 1, total + 1);
+    ColumnOrderInserted(col, 1, total, FGroupOrderIndex);
+  }
   if (FixedRows() > 0) SetCells(col, 0, FGroupHeaderText);
   if (FixedFooters() > 0) SetCells(col, RowCount() - 1, FGroupFooterText);
+  // The hidden rows' cells, text and record, go back into their records.
+  for (auto& item : FHiddenRows) {
+    if (!item->HoldsGroupedCell) continue;
+    TStringList& cells = item->Items();
+    while (cells.Count() <= col) cells.Add(String());
+    cells.SetString(col, item->GroupedText);
+    cells.SetObject(col, item->GroupedObject);
+    item->GroupedObject = nullptr;
+    item->GroupedText.clear();
+    item->HoldsGroupedCell = false;
+  }
   // Group wrote the header texts into column 2 for column 1, so they stand in column 1 of the
   // grouped grid, and in column 2 again now that column 1 is back.
   const int textCol = col == 1 ? 2 : 1;
@@ -246,6 +272,9 @@ void TAdvStringGrid::UnGroup() {
       ++r;
     }
   }
+  // The rows stand in the order of the grouped column, as the sort says again.
+  if (FGroupSortColumn && SortSettings.Column == -1) SortSettings.Column = col;
+  if (FGroupColumnHidden) HideColumn(col);
   FGroupColumn = -1;
   RebuildGroupNodes();
   EndUpdate();

@@ -5,6 +5,7 @@
 #include "controls/grid/support/GridCommon_p.h"
 #include "platform/runtime/IniFiles.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,8 @@ void TAdvStringGrid::LoadColumnWidths() {
 void TAdvStringGrid::SaveColumnPositions() {
   auto store = OpenStore(ColumnSize);
   if (!store) return;
+  // Every real column has its entry, the hidden ones too.
+  if (FColumnOrder.Count() != GetAllColCount()) ResetColumnOrder();
   for (int i = 0; i < FColumnOrder.Count(); ++i)
     store->WriteInteger(ColumnSize.Section, PosName(i), FColumnOrder.Items(i));
   store->UpdateFile();
@@ -63,32 +66,41 @@ void TAdvStringGrid::LoadColumnPositions() {
     store->UpdateFile();
     return;
   }
-  const int n = ColCount();
+  const int n = GetAllColCount();
   std::vector<int> stored;
   for (int i = 0; i < n; ++i)
     if (const int v = store->ReadInteger(ColumnSize.Section, PosName(i), -1); v != -1) stored.push_back(v);
+  store->UpdateFile();
   if (!IsPermutation(stored, n)) {
     ResetColumnOrder();
-    store->UpdateFile();
     return;
   }
-  // The columns stand in their original order: column p goes to the position that holds p.
-  std::vector<int> inverse(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) inverse[static_cast<std::size_t>(stored[static_cast<std::size_t>(i)])] = i;
-  FColumnOrder.Clear();
-  for (int p : inverse) FColumnOrder.Insert(FColumnOrder.Count(), p);
-  ApplyColumnOrder();
-  FColumnOrder.Clear();
-  for (int v : stored) FColumnOrder.Insert(FColumnOrder.Count(), v);
-  store->UpdateFile();
+  if (FColumnOrder.Count() != n) ResetColumnOrder();
+  // Hidden columns are shown for the moves, so that widths travel with their columns, and the
+  // same columns are hidden again wherever the order puts them.
+  std::vector<int> hidden;
+  for (int c = 0; c < n; ++c)
+    if (IsHiddenColumn(c)) hidden.push_back(FColumnOrder.Items(c));
+  TFooterCalcHold footer(*this);
+  UnHideColumnsAll();
+  // Position i takes the column that stood at stored[i] before any move; the grid may stand in
+  // any order already.
+  for (int i = 0; i < n; ++i) {
+    const int j = FColumnOrder.IndexOf(stored[static_cast<std::size_t>(i)]);
+    if (j > i) MoveColumn(j, i);
+  }
+  for (int c = 0; c < n; ++c)
+    if (std::find(hidden.begin(), hidden.end(), FColumnOrder.Items(c)) != hidden.end()) HideColumn(c);
+  footer.Release();
 }
 
 void TAdvStringGrid::ResetColumnOrder() {
   FColumnOrder.Clear();
-  for (int i = 0; i < ColCount(); ++i) FColumnOrder.Insert(i, i);
+  for (int i = 0; i < GetAllColCount(); ++i) FColumnOrder.Insert(i, i);
 }
 
 void TAdvStringGrid::ApplyColumnOrder() {
+  UnHideColumnsAll();
   if (FColumnOrder.Count() == 0) {
     ResetColumnOrder();
     return;
@@ -110,11 +122,54 @@ void TAdvStringGrid::ApplyColumnOrder() {
   footer.Release();
 }
 
+namespace {
+std::vector<int> Entries(const TIntList& List) {
+  std::vector<int> v;
+  for (int i = 0; i < List.Count(); ++i) v.push_back(List.Items(i));
+  return v;
+}
+
+void SetEntries(TIntList& List, const std::vector<int>& Values) {
+  List.Clear();
+  for (int v : Values) List.Insert(List.Count(), v);
+}
+}  // namespace
+
 void TAdvStringGrid::ColumnOrderMoved(int FromIndex, int ToIndex) {
-  if (FColumnOrder.Count() == 0) ResetColumnOrder();
+  if (FColumnOrder.Count() != GetAllColCount()) ResetColumnOrder();
   const int n = FColumnOrder.Count();
   if (FromIndex < 0 || FromIndex >= n || ToIndex < 0 || ToIndex >= n) return;
   const int v = FColumnOrder.Items(FromIndex);
   FColumnOrder.Delete(FromIndex);
   FColumnOrder.Insert(ToIndex, v);
+}
+
+void TAdvStringGrid::ColumnOrderRemoved(int ACol, int Count, int OldTotal) {
+  // A list that does not stand for the real columns is made anew at its next use.
+  if (FColumnOrder.Count() != OldTotal || ACol < 0 || Count <= 0 || ACol + Count > OldTotal) {
+    FColumnOrder.Clear();
+    return;
+  }
+  std::vector<int> order = Entries(FColumnOrder);
+  const std::vector<int> gone(order.begin() + ACol, order.begin() + ACol + Count);
+  order.erase(order.begin() + ACol, order.begin() + ACol + Count);
+  // The columns that stay keep their order: their indexes close up over the removed ones.
+  for (int& v : order) v -= static_cast<int>(std::count_if(gone.begin(), gone.end(), [v](int g) { return g < v; }));
+  SetEntries(FColumnOrder, order);
+}
+
+void TAdvStringGrid::ColumnOrderInserted(int ACol, int Count, int OldTotal, int Index) {
+  if (FColumnOrder.Count() != OldTotal || ACol < 0 || Count <= 0 || ACol > OldTotal) {
+    FColumnOrder.Clear();
+    return;
+  }
+  std::vector<int> order = Entries(FColumnOrder);
+  // New columns count as standing, before any move, where Index says, or where the column they
+  // were inserted before stood.
+  if (Index < 0 || Index > static_cast<int>(order.size()))
+    Index = ACol < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(ACol)] : static_cast<int>(order.size());
+  for (int& v : order)
+    if (v >= Index) v += Count;
+  for (int i = 0; i < Count; ++i) order.insert(order.begin() + ACol + i, Index + i);
+  SetEntries(FColumnOrder, order);
 }

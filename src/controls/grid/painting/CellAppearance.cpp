@@ -3,6 +3,7 @@
 #include "controls/foundation/AdvUtil.h"
 #include "controls/grid/cells/CellGraphic.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "platform/runtime/FormatSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,8 +177,10 @@ void TAdvStringGrid::GetCellAppearance(int ACol, int ARow, TCellGradientDirectio
   }
   // 10. numbers coloured by their sign
   if (AutoColor.HasColors() && !ComputingDefaultAppearance()) {
-    const String text = Trim(Cells(rc, ARow));
+    String text = Trim(Cells(rc, ARow));
     const int number = ClassifyNumberText(text);
+    // A decimal number may group its thousands (the classification checked where).
+    std::erase(text, FormatSettings().ThousandSeparator);
     double value = 0;
     if ((number == 0 || number == 1) && TryStrToFloat(text, value)) {
       TColorSetting& colors = value < 0 ? AutoColor.NegativeNumber() : AutoColor.PositiveNumber();

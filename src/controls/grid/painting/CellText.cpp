@@ -247,9 +247,14 @@ String TAdvStringGrid::GetFormattedCell(int ACol, int ARow) {
   String format = FloatFormat;
   OnGetFloatFormat(this, ACol, ARow, isFloat, format);
   if (!isFloat || format.empty()) return text;
-  double value = 0;
   const String number = Trim(text);
-  if (!TryStrToFloat(number, value)) return text;
+  // The number as Floats reads it: thousand separators are part of a decimal number's text.
+  double value = 0;
+  try {
+    value = Floats(ACol, ARow);
+  } catch (const EAdvGridError&) {
+    return text;
+  }
   // A "d" format takes the integer value: a text that is no integer stays as it is.
   if (format.find(u'd') != String::npos && ClassifyNumberText(number) != 0) return text;
   String formatted;

@@ -152,6 +152,7 @@ void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
   for (auto& item : back) {
     const int d = DisplRowIndex(item->Idx);
     InsertRowsCore(d, 1, true);
+    DropGroupedCell(*item);
     PutBackHiddenRow(*item, d);
     if (item->Idx == FromRow)
       for (int i = 0; i < ControlList.Count(); ++i) {
@@ -180,6 +181,14 @@ void MoveBackHiddenRow(TGridCellStore& Store, TGridItem& Item, int ARow) {
   }
 }
 }  // namespace
+
+void TAdvStringGrid::DropGroupedCell(TGridItem& Item) {
+  if (!Item.HoldsGroupedCell) return;
+  FreeHeldCellProperties(Item.GroupedObject);
+  Item.GroupedObject = nullptr;
+  Item.GroupedText.clear();
+  Item.HoldsGroupedCell = false;
+}
 
 void TAdvStringGrid::PutBackHiddenRow(const TGridItem& Item, int ARow) {
   const TStringList& cells = Item.Items();
@@ -298,6 +307,7 @@ void TAdvStringGrid::UnHideRowsAll() {
     TGridItem& item = *FHiddenRows[static_cast<std::size_t>(cur)];
     if (item.Idx == t) {
       CellStore().ClearRow(t);
+      DropGroupedCell(item);
       MoveBackHiddenRow(CellStore(), item, t);
       SetRowHeights(t, item.Height);
       --cur;
@@ -362,6 +372,7 @@ void TAdvStringGrid::UnHideRowsOfLevel(int Level) {
     if (at[static_cast<std::size_t>(cur)] == t) {
       CellStore().ClearRow(t);
       std::unique_ptr<TGridItem>& item = back[static_cast<std::size_t>(cur)];
+      DropGroupedCell(*item);
       MoveBackHiddenRow(CellStore(), *item, t);
       SetRowHeights(t, item->Height);
       // Dropped at once, so that the next row can take the memory the record gives back.

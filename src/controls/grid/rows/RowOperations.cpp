@@ -278,6 +278,8 @@ void TAdvStringGrid::MoveColumnCells(int FromIndex, int ToIndex) {
 
 void TAdvStringGrid::DropColumnCells(int ACol) {
   const int real = DisplayColToRealCol(ACol), total = ColCount() + FHiddenColCount;
+  // The column's records go with it, also those kept beyond the row count.
+  FreeCellPropertiesRange(real, 0, std::max(RowCount(), FLargestRowCount) - 1, real);
   CellStore().ClearColumn(real);
   for (auto& item : FHiddenRows) {
     TStringList& cells = item->Items();
@@ -289,12 +291,14 @@ void TAdvStringGrid::DropColumnCells(int ACol) {
   // The caller lowers the column count, which drops the last real column: the emptied one goes
   // there, past the hidden columns behind it.
   MoveRealColumn(real, total - 1);
+  RealColumnsRemoved(real, 1, total);
 }
 
 void TAdvStringGrid::InsertCols(int ACol, int Count) {
-  if (Count <= 0 || ACol < 0 || ACol > ColCount()) return;
   const int oldCols = ColCount();
   const int total = oldCols + NumHiddenColumns();
+  // ACol is a real index: up to the real column count, hidden columns counted.
+  if (Count <= 0 || ACol < 0 || ACol > total) return;
   // Widths are the display columns': the new ones come before the display column of ACol.
   const int display = RealColToDisplayCol(ACol);
   std::vector<int> widths;
@@ -305,6 +309,7 @@ void TAdvStringGrid::InsertCols(int ACol, int Count) {
   for (int i = 0; i < Count; ++i) MoveRealColumn(total + i, ACol + i);
   for (int c = display; c < display + Count; ++c) SetColWidths(c, DefaultColWidth());
   for (std::size_t i = 0; i < widths.size(); ++i) SetColWidths(display + Count + static_cast<int>(i), widths[i]);
+  RealColumnsInserted(ACol, Count, total);
   // No changed-cells notice; the footer counts the new columns all the same.
   UpdateFooter(-1);
 }
@@ -344,6 +349,7 @@ void TAdvStringGrid::RemoveCols(int ACol, int Count) {
   erase(FSavedColWidths);
   FHiddenColCount -= hidden;
   SetColCount(std::max(1, ColCount() - shown));
+  RealColumnsRemoved(ACol, Count, total);
   CellsChanged(TRect{ACol, 0, ACol + Count, RowCount() - 1});
   footer.Release();
 }

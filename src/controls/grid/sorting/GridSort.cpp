@@ -38,14 +38,15 @@ void DeleteFirst(String& S, const String& What) {
   if (p != String::npos) S.erase(p, What.size());
 }
 
-// The platform's text-to-float conversion; on failure the value read before the offending
-// character (0 when none).
+// The platform's text-to-float conversion of a text whose decimal separator the caller made "."
+// (no thousand separators); on failure the value read before the offending character (0 when
+// none).
 bool TextToFloat(const String& S, double& V) {
-  if (TryStrToFloat(S, V)) return true;
+  if (TryDotTextToFloat(S, V)) return true;
   V = 0;
   std::size_t n = 0;
   while (n < S.size() && (IsFloatChar(S[n]) || (n == 0 && (S[n] == u'-' || S[n] == u'+')))) ++n;
-  while (n > 0 && !TryStrToFloat(StringView(S).substr(0, n), V)) --n;
+  while (n > 0 && !TryDotTextToFloat(StringView(S).substr(0, n), V)) --n;
   if (n == 0) V = 0;
   return false;
 }
@@ -457,8 +458,6 @@ private:
       if (c == FDecimalSep && !decimalSeen) {
         c = u'.';
         decimalSeen = true;
-      } else if (c == u',') {
-        c = u'.';
       }
       const bool ok = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
       if (!ok) return false;

@@ -103,6 +103,51 @@ TEST(ColumnPersistence, StoredOrdersThatAreNoPermutationReset) {
   }
 }
 
+TEST(ColumnPersistence, StoredOrdersApplyOverHiddenColumnsAndHideTheSameColumnsAgain) {
+  struct Case {
+    const char* name;
+    std::vector<int> hidden;
+    const char* ini;
+    String order;  // the columns' first letters, real order
+    std::vector<bool> hiddenAfter;
+  } cases[] = {
+      {"one hidden column", {2}, "[Photos]\nPos0=1\nPos1=0\nPos2=2\nPos3=5\nPos4=3\nPos5=4\n", u"BACFDE",
+       {false, false, true, false, false, false}},
+      {"hidden columns at 0 and 4", {0, 4}, "[Photos]\nPos0=0\nPos1=3\nPos2=1\nPos3=2\nPos4=4\nPos5=5\n",
+       u"ADBCEF", {true, false, false, false, true, false}},
+      // The hidden column C moves to the front and stays hidden there.
+      {"a hidden column moved", {2}, "[Photos]\nPos0=2\nPos1=0\nPos2=1\nPos3=3\nPos4=4\nPos5=5\n", u"CABDEF",
+       {true, false, false, false, false, false}},
+      {"only the shown columns stored", {2}, "[Photos]\nPos0=1\nPos1=0\nPos2=3\nPos3=4\nPos4=5\n", u"ABCDEF",
+       {false, false, true, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir dir;
+    WriteTestFile(dir.File(u"grid.ini"), c.ini);
+    auto g = NewGrid(dir.File(u"grid.ini"), u"Photos");
+    g->ColumnSize.Save = false;
+    g->SetColCount(6);
+    for (int col = 0; col < 6; ++col) {
+      g->SetCells(col, 0, String(1, static_cast<char16_t>(u'A' + col)));
+      g->SetColWidths(col, 30 + col);
+    }
+    for (int h : c.hidden) g->HideColumn(h);
+    g->LoadColumnPositions();
+    std::vector<bool> hidden;
+    for (int col = 0; col < 6; ++col) hidden.push_back(g->IsHiddenColumn(col));
+    EXPECT_EQ(hidden, c.hiddenAfter);
+    g->UnHideColumnsAll();
+    String order;
+    for (int col = 0; col < 6; ++col) {
+      order += g->Cells(col, 0);
+      // Each width went with its column.
+      EXPECT_EQ(g->ColWidths(col), 30 + (g->Cells(col, 0)[0] - u'A')) << col;
+    }
+    EXPECT_EQ(order, c.order);
+  }
+}
+
 TEST(ColumnPersistence, ApplyColumnOrderWithAnEmptyListResetsIt) {
   TAdvStringGrid g;
   g.SetColCount(4);

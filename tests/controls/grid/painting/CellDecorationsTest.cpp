@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 // Pixels of a rectangle that are not the colour given.
@@ -87,13 +89,16 @@ TEST(GridCellDecorations, AutoColorColoursNumbersBySign) {
   struct Case {
     const char16_t* text;
     TColor fill;
-  } cases[] = {{u"-3", 0x0000FF}, {u"12.5", 0x00FF00}, {u"0", 0x00FF00}, {u"12a", clWhite}, {u"", clWhite}};
+  } cases[] = {{u"-3", 0x0000FF},      {u"12.5", 0x00FF00}, {u"0", 0x00FF00}, {u"12a", clWhite}, {u"", clWhite},
+               // A decimal number's thousands grouped: its sign is the number's.
+               {u"-1,000", 0x0000FF}, {u"1,234.5", 0x00FF00}};
+  constexpr int n = static_cast<int>(std::size(cases));
   DecoGrid f;
   f.grid.AutoColor.NegativeNumber().SetBkgColor(0x0000FF);
   f.grid.AutoColor.PositiveNumber().SetBkgColor(0x00FF00);
-  for (int i = 0; i < 5; ++i) f.grid.SetCells(1, i + 1, cases[i].text);
+  for (int i = 0; i < n; ++i) f.grid.SetCells(1, i + 1, cases[i].text);
   const TPixelImage img = f.grid.PaintToImage();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < n; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(f.Fill(img, 1, i + 1), ColorToArgb(cases[i].fill));
   }

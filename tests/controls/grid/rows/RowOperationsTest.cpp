@@ -182,6 +182,45 @@ TEST(GridRowOperations, InsertAndRemoveColumnsMoveCellsAndWidths) {
   EXPECT_EQ(g.Cells(2, 4), u"3,4");
 }
 
+// The platform grid's column delete: the column's records are freed as it goes (the sanitizer
+// build reports any left behind), nothing of it comes back when the grid grows again, and the
+// sort column follows.
+TEST(GridRowOperations, DeletingAShownColumnFreesItsRecordsAndShiftsTheSortColumn) {
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "a column and rows hidden" : "nothing hidden");
+    LabelledGrid f;
+    TAdvStringGrid& g = f.grid;
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 4; ++c) g.CellProperties(c, r)->BorderWidth = 10 * r + c;
+    g.SortSettings.Column = 3;
+    if (hidden) {
+      g.HideColumn(0);
+      g.HideRows(2, 3);
+    }
+    // Display column 1: real column 1, or 2 with column 0 hidden.
+    const int gone = hidden ? 2 : 1;
+    g.DeleteColumn(1);
+    EXPECT_EQ(g.SortSettings.Column, 2);
+    g.UnHideRowsAll();
+    g.UnHideColumnsAll();
+    ASSERT_EQ(g.ColCount(), 3);
+    g.SetColCount(4);
+    for (int r = 0; r < 8; ++r) {
+      EXPECT_FALSE(g.HasCellProperties(3, r)) << r;
+      EXPECT_EQ(g.Cells(3, r), u"") << r;
+      for (int c = 0; c < 3; ++c) {
+        const int was = c < gone ? c : c + 1;
+        EXPECT_EQ(g.Cells(c, r), LabelledGrid::Label(was, r)) << c << ", " << r;
+        ASSERT_TRUE(g.HasCellProperties(c, r));
+        EXPECT_EQ(g.CellProperties(c, r)->BorderWidth, 10 * r + was);
+      }
+    }
+    g.SortSettings.Column = gone;
+    g.DeleteColumn(gone);
+    EXPECT_EQ(g.SortSettings.Column, -1);
+  }
+}
+
 TEST(GridRowOperations, RemovingRowsMovesTheCellControlsBelowAndHidesThoseRemoved) {
   LabelledGrid f;
   TAdvStringGrid& g = f.grid;
