@@ -1,0 +1,13 @@
+// Pictures the tests make that no fixture holds: a large smooth progressive JPEG and a scan of a
+// page in fax coding.
+#pragma once
+
+#include <string>
+
+// A width x height progressive JPEG of a smooth gradient, as panorama tools write one: its
+// coefficients take far more memory than 64 times its bytes.
+std::string SmoothProgressiveJpeg(int width, int height);
+// A TIFF of a scanned page of width x height pixels in CCITT Group 4 coding, in one strip as
+// scanners write it: white, with lines black lines (3 pixels high) across it, spread down the
+// page. Empty when tiffcp (of libtiff's tools) is missing.
+std::string FaxScanTiff(int width, int height, int lines);
