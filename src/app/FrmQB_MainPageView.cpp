@@ -51,11 +51,18 @@ constexpr int kTitleUnitsPerPixel = 650;
 
 constexpr char16_t kUnreadablePhotos[] =
     u"次の写真ファイルは読み込めなかったため、ページから取り除きました：";
+// Photos whose drawing (a metafile's) the limits cut short: they were read, but are too complex
+// to be drawn whole.
+constexpr char16_t kTooComplexPhotos[] =
+    u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除きました：";
 constexpr char16_t kMoreUnreadable[] = u"ほか%d個のファイル";
 
-// One message naming the photo files that held no picture.
-void ReportUnreadablePhotos(const std::vector<String>& files) {
-  MessageDlg(ListedLines(kUnreadablePhotos, files, kMoreUnreadable), TMsgDlgType::mtError, 0);
+// One message naming the photo files that held no picture, and one naming those too complex to
+// draw.
+void ReportUnreadablePhotos(const std::vector<String>& files, const std::vector<String>& tooComplex) {
+  if (!files.empty()) MessageDlg(ListedLines(kUnreadablePhotos, files, kMoreUnreadable), TMsgDlgType::mtError, 0);
+  if (!tooComplex.empty())
+    MessageDlg(ListedLines(kTooComplexPhotos, tooComplex, kMoreUnreadable), TMsgDlgType::mtError, 0);
 }
 
 // What a page's canvas holds: its window's picture and its photos' display pictures.
@@ -338,7 +345,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
     return false;
   }
   bool titleFilled = false;
-  std::vector<String> unreadable;
+  std::vector<String> unreadable, tooComplex;
   std::exception_ptr failure;
   {
     TWaitCursor wait;
@@ -405,8 +412,10 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
         continue;
       }
       if (!picture) {
-        // The file exists but holds no picture: the photo leaves the page, and the user is told.
-        unreadable.push_back(photo->FilePath);
+        // The file exists but holds no picture: the photo leaves the page, and the user is told
+        // why.
+        const bool complex = QB_DisplayImageRefusal(photo->DisplayImageFields()) == TQB_DisplayImageRefusal::TooComplex;
+        (complex && !FPhotosLeftOut ? tooComplex : unreadable).push_back(photo->FilePath);
         photos.Remove(photo);
         DeletePhotoNode(photo);
         RemoveListObject(FAlbums->AllPhotos(), photo);
@@ -438,8 +447,8 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
   }
   if (FPhotosLeftOut)
     FPhotosLeftOut->insert(FPhotosLeftOut->end(), unreadable.begin(), unreadable.end());
-  else if (!unreadable.empty())
-    ReportUnreadablePhotos(unreadable);
+  else
+    ReportUnreadablePhotos(unreadable, tooComplex);
   if (failure) std::rethrow_exception(failure);
   return titleFilled;
 }

@@ -3,9 +3,14 @@
 #include "MainWindowFixture.h"
 
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/props/PictureProp.h"
+#include "canvas/shapes/FlexPicture.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/TreeView.h"
+#include "support/GeneratedPictures.h"
 
 #include <map>
 #include <set>
@@ -223,6 +228,69 @@ TEST_F(MainWindowImport, PhotosThatCannotBeDecodedLeaveThePageAndAreNamedInOneMe
   for (int i = 0; i < 20; ++i) expected += u"\r" + many[i];
   EXPECT_EQ(FMessages[0].Text, expected + u"\rほか3個のファイル");
   EXPECT_EQ(w.CurrentPage()->Photos().Count(), 1);
+}
+
+// Scans of a page in fax coding (under a kilobyte), a smooth progressive 9,000 x 6,000 panorama and
+// an EMF of 400 layers of the whole picture are drawn on the page; a picture beyond the limits on
+// pictures is told as one that cannot be read, and an EMF too complex to draw even at its display
+// picture's size as one that is, each naming its file in Japanese.
+TEST_F(MainWindowImport, ScansPanoramasAndMetafilesAreDrawnAndRefusalsAreToldInJapanese) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  auto layers = [&](StringView name, int count) {
+    TMetafile metafile;
+    metafile.SetWidth(2000);
+    metafile.SetHeight(2000);
+    {
+      TMetafileCanvas c(metafile);
+      c.SelectStockObject(NULL_PEN);
+      for (int i = 0; i < count; ++i) {
+        c.SelectObject(c.CreateBrush(BS_SOLID, i == count - 1 ? TColor(0x00C08040) : TColor(0x010305 * (i % 40))));
+        c.Rectangle({0, 0, 2001, 2001});
+      }
+    }
+    WriteTestFile(FHome.File(name), metafile.Data());
+    return FHome.File(name);
+  };
+  const String photo = WriteJpeg(u"photo.jpg", 400, 300);
+  const String scan = FHome.File(u"scan.tif"), panorama = FHome.File(u"panorama.jpg"), over = FHome.File(u"over.jpg");
+  const std::string scanBytes = FaxScanTiff(2480, 3508, 0);
+  ASSERT_LT(scanBytes.size(), 1024u);
+  WriteTestFile(scan, scanBytes);
+  WriteTestFile(panorama, SmoothProgressiveJpeg(9000, 6000));
+  // A JPEG's header claiming 20,000 x 20,000 pixels.
+  std::string claim = Bytes(WriteJpeg(u"small.jpg", 16, 16));
+  const std::size_t sof = claim.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  claim.replace(sof + 5, 4, "\x4E\x20\x4E\x20");
+  WriteTestFile(over, claim);
+  const String poster = layers(u"poster.emf", 400);
+  constexpr std::int64_t kDisplayPixels = std::int64_t(kQB_DisplayImageMaxSide) * kQB_DisplayImageMaxSide;
+  const String complex = layers(u"complex.emf", int(2 * kMaxMetafileWork / kDisplayPixels));
+  const std::vector<String> files = {photo, scan, over, panorama, poster, complex};
+  TOrganizeChoice choice;
+  FMessages.clear();
+  ASSERT_NO_THROW(w.ImportOrRelayoutWith(&files, true, choice));
+
+  std::vector<String> shown;
+  for (TQB_Photo* p : w.CurrentPage()->Photos()) {
+    shown.push_back(p->FilePath);
+    auto* control = static_cast<TFlexPicture*>(p->FlexControl());
+    ASSERT_NE(control, nullptr);
+    const TGraphic* picture = control->PictureProp()->Graphic();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->Width(), 0);
+  }
+  EXPECT_EQ(shown, (std::vector<String>{photo, scan, panorama, poster}));
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[0].Text, u"次の写真ファイルは読み込めなかったため、ページから取り除きました：\r" + over);
+  EXPECT_EQ(FMessages[1].Text,
+            u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除きました：\r" + complex);
+  EXPECT_EQ(FMessages[1].Type, TMsgDlgType::mtError);
+  // Shown again, the page asks nothing more.
+  FMessages.clear();
+  w.ShowPage(w.CurrentAlbum(), 0, false);
+  EXPECT_TRUE(FMessages.empty());
 }
 
 TEST_F(MainWindowImport, RenamingInTheTreeByLevel) {
