@@ -57,14 +57,6 @@ constexpr char16_t kTooComplexPhotos[] =
     u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除きました：";
 constexpr char16_t kMoreUnreadable[] = u"ほか%d個のファイル";
 
-// One message naming the photo files that held no picture, and one naming those too complex to
-// draw.
-void ReportUnreadablePhotos(const std::vector<String>& files, const std::vector<String>& tooComplex) {
-  if (!files.empty()) MessageDlg(ListedLines(kUnreadablePhotos, files, kMoreUnreadable), TMsgDlgType::mtError, 0);
-  if (!tooComplex.empty())
-    MessageDlg(ListedLines(kTooComplexPhotos, tooComplex, kMoreUnreadable), TMsgDlgType::mtError, 0);
-}
-
 // What a page's canvas holds: its window's picture and its photos' display pictures.
 std::int64_t PageCanvasBytes(const TQB_Page& Page) {
   TFlexPanel* canvas = Page.FlexPanel.Get();
@@ -104,6 +96,14 @@ std::unique_ptr<TBitmap> LoadBackground(const String& file) {
   return bitmap;
 }
 }  // namespace
+
+void TfrmAlbumMain::TellPhotosLeftOut(const TPhotosLeftOut& LeftOut, const char16_t* Unreadable,
+                                      const char16_t* TooComplex) {
+  if (!LeftOut.Unreadable.empty())
+    MessageDlg(ListedLines(Unreadable, LeftOut.Unreadable, kMoreUnreadable), TMsgDlgType::mtError, 0);
+  if (!LeftOut.TooComplex.empty())
+    MessageDlg(ListedLines(TooComplex, LeftOut.TooComplex, kMoreUnreadable), TMsgDlgType::mtError, 0);
+}
 
 TQB_Page* TfrmAlbumMain::ActivePage() const {
   if (!FCurrentAlbum) return nullptr;
@@ -345,7 +345,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
     return false;
   }
   bool titleFilled = false;
-  std::vector<String> unreadable, tooComplex;
+  TPhotosLeftOut leftOut;
   std::exception_ptr failure;
   {
     TWaitCursor wait;
@@ -415,7 +415,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
         // The file exists but holds no picture: the photo leaves the page, and the user is told
         // why.
         const bool complex = QB_DisplayImageRefusal(photo->DisplayImageFields()) == TQB_DisplayImageRefusal::TooComplex;
-        (complex && !FPhotosLeftOut ? tooComplex : unreadable).push_back(photo->FilePath);
+        (complex ? leftOut.TooComplex : leftOut.Unreadable).push_back(photo->FilePath);
         photos.Remove(photo);
         DeletePhotoNode(photo);
         RemoveListObject(FAlbums->AllPhotos(), photo);
@@ -445,10 +445,12 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
     if (Page->PageCaption().Visible && Page->PageCaption().FlexControl())
       Page->PageCaption().FlexControl()->ToFront();
   }
-  if (FPhotosLeftOut)
-    FPhotosLeftOut->insert(FPhotosLeftOut->end(), unreadable.begin(), unreadable.end());
-  else
-    ReportUnreadablePhotos(unreadable, tooComplex);
+  if (FPhotosLeftOut) {
+    FPhotosLeftOut->Unreadable.insert(FPhotosLeftOut->Unreadable.end(), leftOut.Unreadable.begin(), leftOut.Unreadable.end());
+    FPhotosLeftOut->TooComplex.insert(FPhotosLeftOut->TooComplex.end(), leftOut.TooComplex.begin(), leftOut.TooComplex.end());
+  } else {
+    TellPhotosLeftOut(leftOut, kUnreadablePhotos, kTooComplexPhotos);
+  }
   if (failure) std::rethrow_exception(failure);
   return titleFilled;
 }
