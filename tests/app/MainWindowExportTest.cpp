@@ -11,7 +11,6 @@
 #include "model/AlbumSet.h"
 #include "model/AppFolders.h"
 #include "model/DisplayImage.h"
-#include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -19,6 +18,7 @@
 #include "platform/windows/Application.h"
 #include "platform/windows/Shell.h"
 #include "platform/windows/StdControls.h"
+#include "support/GeneratedPictures.h"
 #include "support/PdfDates.h"
 
 #include <algorithm>
@@ -175,21 +175,9 @@ TEST_F(MainWindowExport, BmpOfThisPageInPortraitWritesTwo24BitHalves) {
 // says what it left out instead of its success.
 TEST_F(MainWindowExport, MetafilePhotosAreDrawnWholeOrLeaveThePageWithTheirNameAndTheExportSaysSo) {
   constexpr int kSide = 2000;
-  constexpr TColor kTop = 0x00C08040;  // the last layer's colour
-  // Full-frame filled layers, each a colour of its own, the last one kTop.
+  // Full-frame filled layers, each a colour of its own, the last one 0x00C08040.
   auto layers = [this](const String& name, int count) {
-    TMetafile metafile;
-    metafile.SetWidth(kSide);
-    metafile.SetHeight(kSide);
-    {
-      TMetafileCanvas c(metafile);
-      c.SelectStockObject(NULL_PEN);
-      for (int i = 0; i < count; ++i) {
-        c.SelectObject(c.CreateBrush(BS_SOLID, i == count - 1 ? kTop : TColor(0x010305 * (i % 40))));
-        c.Rectangle({0, 0, kSide + 1, kSide + 1});
-      }
-    }
-    WriteTestFile(FHome.File(name), metafile.Data());
+    WriteTestFile(FHome.File(name), LayeredMetafile(kSide, count));
     return FHome.File(name);
   };
   const String poster = layers(u"poster.emf", 60);

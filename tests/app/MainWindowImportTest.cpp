@@ -5,7 +5,6 @@
 #include "canvas/panel/FlexPanel.h"
 #include "canvas/props/PictureProp.h"
 #include "canvas/shapes/FlexPicture.h"
-#include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Clipboard.h"
@@ -238,18 +237,7 @@ TEST_F(MainWindowImport, ScansPanoramasAndMetafilesAreDrawnAndRefusalsAreToldInJ
   PageWith({});
   TfrmAlbumMain& w = Window();
   auto layers = [&](StringView name, int count) {
-    TMetafile metafile;
-    metafile.SetWidth(2000);
-    metafile.SetHeight(2000);
-    {
-      TMetafileCanvas c(metafile);
-      c.SelectStockObject(NULL_PEN);
-      for (int i = 0; i < count; ++i) {
-        c.SelectObject(c.CreateBrush(BS_SOLID, i == count - 1 ? TColor(0x00C08040) : TColor(0x010305 * (i % 40))));
-        c.Rectangle({0, 0, 2001, 2001});
-      }
-    }
-    WriteTestFile(FHome.File(name), metafile.Data());
+    WriteTestFile(FHome.File(name), LayeredMetafile(2000, count));
     return FHome.File(name);
   };
   const String photo = WriteJpeg(u"photo.jpg", 400, 300);
@@ -259,11 +247,7 @@ TEST_F(MainWindowImport, ScansPanoramasAndMetafilesAreDrawnAndRefusalsAreToldInJ
   WriteTestFile(scan, scanBytes);
   WriteTestFile(panorama, SmoothProgressiveJpeg(9000, 6000));
   // A JPEG's header claiming 20,000 x 20,000 pixels.
-  std::string claim = Bytes(WriteJpeg(u"small.jpg", 16, 16));
-  const std::size_t sof = claim.find("\xFF\xC0");
-  ASSERT_NE(sof, std::string::npos);
-  claim.replace(sof + 5, 4, "\x4E\x20\x4E\x20");
-  WriteTestFile(over, claim);
+  WriteTestFile(over, JpegClaiming(Bytes(WriteJpeg(u"small.jpg", 16, 16)), 20000, 20000));
   const String poster = layers(u"poster.emf", 400);
   constexpr std::int64_t kDisplayPixels = std::int64_t(kQB_DisplayImageMaxSide) * kQB_DisplayImageMaxSide;
   const String complex = layers(u"complex.emf", int(2 * kMaxMetafileWork / kDisplayPixels));

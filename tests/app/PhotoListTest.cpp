@@ -7,7 +7,6 @@
 #include "app/FrmQB_PhotozouAssociation.h"
 #include "app/FrmQB_PhotozouSettings.h"
 #include "controls/grid/core/AdvStringGrid.h"
-#include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "model/AppFolders.h"
 #include "model/RecoveryFiles.h"
@@ -21,6 +20,7 @@
 #include "sharing/Photozou.h"
 #include "sharing/UploadThread.h"
 #include "support/FakePhotoService.h"
+#include "support/GeneratedPictures.h"
 #include "support/HangGuard.h"
 #include "support/ShotSupport.h"
 
@@ -400,19 +400,11 @@ TEST_F(PhotoList, ALandscapeThumbnailIsDrawnCentredInItsCell) {
 // remember the refusal while the file stays as it was (a file that then holds a picture of the
 // same size and time is still not drawn), and draw it once the file has changed.
 TEST_F(PhotoList, ARefusedPhotoIsNotDrawnAgainAtEveryPaintOfItsRow) {
-  TMetafile metafile;
-  metafile.SetWidth(1000);
-  metafile.SetHeight(1000);
-  {
-    TMetafileCanvas c(metafile);
-    c.SelectStockObject(NULL_PEN);
-    c.SelectObject(c.CreateBrush(BS_SOLID, TColor(0x00C08040)));
-    for (std::int64_t i = 0; i < 2 * kMaxMetafileWork / (std::int64_t(1000) * 1000); ++i) c.Rectangle({0, 0, 1001, 1001});
-  }
+  const std::string metafile = LayeredMetafile(1000, int(2 * kMaxMetafileWork / (1000 * 1000)));
   TQB_Photo photo;
   photo.FilePath = FHome.File(u"complex.emf");
   photo.ShowFrame = false;
-  WriteTestFile(photo.FilePath, metafile.Data());
+  WriteTestFile(photo.FilePath, metafile);
   auto drawn = [&] {
     TBitmap target(136, 80);
     target.Canvas().Brush().SetColor(clWhite);
@@ -422,9 +414,9 @@ TEST_F(PhotoList, ARefusedPhotoIsNotDrawnAgainAtEveryPaintOfItsRow) {
   };
   EXPECT_FALSE(drawn());
   const std::string jpeg = Bytes(WriteJpeg(u"blue.jpg", 64, 48, 0xFF2040C0));
-  ASSERT_LT(jpeg.size(), metafile.Data().size());
+  ASSERT_LT(jpeg.size(), metafile.size());
   const auto modified = std::filesystem::last_write_time(StringToUtf8(photo.FilePath));
-  WriteTestFile(photo.FilePath, jpeg + std::string(metafile.Data().size() - jpeg.size(), '\0'));
+  WriteTestFile(photo.FilePath, jpeg + std::string(metafile.size() - jpeg.size(), '\0'));
   std::filesystem::last_write_time(StringToUtf8(photo.FilePath), modified);
   EXPECT_FALSE(drawn()) << "the refused file was drawn again";
   std::filesystem::last_write_time(StringToUtf8(photo.FilePath), modified + std::chrono::seconds(2));

@@ -1,7 +1,6 @@
 // The display picture of a photo: sizes, crop, orientation, print aspect, frame and the cache.
 #include "imaging/gdiplus/GdiPlus.h"
 #include "model/DisplayImage.h"
-#include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -231,10 +230,8 @@ TEST(DisplayImage, MissingUnreadableAndUndecodablePhotos) {
 
   // A picture beyond the limits on pictures is a photo that cannot be read, as an undecodable
   // one is: no error.
-  std::string huge = bytes;
-  size_t sof = huge.find("\xFF\xC0");
-  ASSERT_NE(sof, std::string::npos);
-  huge.replace(sof + 5, 4, "\xFF\xF0\xFF\xF0");  // 65520 x 65520
+  const std::string huge = JpegClaiming(bytes, 65520, 65520);
+  ASSERT_FALSE(huge.empty());
   WriteTestFile(dir.File(u"huge.jpg"), huge);
   TQB_DisplayImageFields big = Photo(dir.File(u"huge.jpg"));
   std::optional<TPixelImage> refused = TPixelImage();
@@ -263,18 +260,7 @@ TEST(DisplayImage, MissingUnreadableAndUndecodablePhotos) {
 TEST(DisplayImage, MetafilePhotosAreDrawnWholeOrHoldNoPicture) {
   TTempDir dir;
   auto layers = [&](const String& name, int side, int count) {
-    TMetafile metafile;
-    metafile.SetWidth(side);
-    metafile.SetHeight(side);
-    {
-      TMetafileCanvas c(metafile);
-      c.SelectStockObject(NULL_PEN);
-      for (int i = 0; i < count; ++i) {
-        c.SelectObject(c.CreateBrush(BS_SOLID, i == count - 1 ? TColor(0x00C08040) : TColor(0x010305 * (i % 40))));
-        c.Rectangle({0, 0, side + 1, side + 1});
-      }
-    }
-    WriteTestFile(dir.File(name), metafile.Data());
+    WriteTestFile(dir.File(name), LayeredMetafile(side, count));
     return dir.File(name);
   };
   struct Case {
@@ -314,21 +300,12 @@ TEST(DisplayImage, MetafilePhotosAreDrawnWholeOrHoldNoPicture) {
 TEST(DisplayImage, RefusalsAreRememberedWhileTheFileIsUnchanged) {
   TTempDir dir;
   const std::string picture = ReadFileBytes(WritePhoto(dir, u"picture.jpg", 64, 48));
-  TMetafile metafile;
-  metafile.SetWidth(1000);
-  metafile.SetHeight(1000);
-  {
-    TMetafileCanvas c(metafile);
-    c.SelectStockObject(NULL_PEN);
-    c.SelectObject(c.CreateBrush(BS_SOLID, TColor(0x00C08040)));
-    for (std::int64_t i = 0; i < 2 * kMaxMetafileWork / (std::int64_t(1000) * 1000); ++i) c.Rectangle({0, 0, 1001, 1001});
-  }
   const struct {
     const char16_t* Name;
     std::string Bytes;
     TQB_DisplayImageRefusal Refusal;
   } cases[] = {
-      {u"layers.emf", metafile.Data(), TQB_DisplayImageRefusal::TooComplex},
+      {u"layers.emf", LayeredMetafile(1000, int(2 * kMaxMetafileWork / (1000 * 1000))), TQB_DisplayImageRefusal::TooComplex},
       {u"text.jpg", std::string(4096, 'x'), TQB_DisplayImageRefusal::Unreadable},
   };
   for (const auto& c : cases) {
@@ -379,11 +356,7 @@ TEST(DisplayImage, ScansAndPanoramasBuildAndPicturesBeyondTheLimitsAreRefused) {
     EXPECT_EQ(picture.Height(), c.Height);
   }
   // A JPEG's header claiming 20,000 x 20,000 pixels (400 Mpx).
-  std::string jpeg = ReadFileBytes(WritePhoto(dir, u"over.jpg", 16, 16));
-  const std::size_t sof = jpeg.find("\xFF\xC0");
-  ASSERT_NE(sof, std::string::npos);
-  jpeg.replace(sof + 5, 4, "\x4E\x20\x4E\x20");
-  WriteTestFile(dir.File(u"over.jpg"), jpeg);
+  WriteTestFile(dir.File(u"over.jpg"), JpegClaiming(ReadFileBytes(WritePhoto(dir, u"over.jpg", 16, 16)), 20000, 20000));
   TQB_DisplayImageFields over = Photo(dir.File(u"over.jpg"));
   std::optional<TPixelImage> none = TPixelImage();
   ASSERT_NO_THROW(none = QB_BuildDisplayImage(over, dir.Path()));

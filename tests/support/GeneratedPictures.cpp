@@ -1,5 +1,6 @@
 #include "support/GeneratedPictures.h"
 
+#include "platform/gdi/Metafile.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
 #include "support/TestSupport.h"
@@ -69,4 +70,27 @@ std::string FaxScanTiff(int width, int height, int lines) {
               StringToUtf8(dir.File(u"scan.tif")) + "'",
           &status);
   return status == 0 ? ReadFileBytes(dir.File(u"scan.tif")) : std::string();
+}
+
+std::string LayeredMetafile(int side, int count) {
+  TMetafile metafile;
+  metafile.SetWidth(side);
+  metafile.SetHeight(side);
+  {
+    TMetafileCanvas c(metafile);
+    c.SelectStockObject(NULL_PEN);
+    for (int i = 0; i < count; ++i) {
+      c.SelectObject(c.CreateBrush(BS_SOLID, i == count - 1 ? TColor(0x00C08040) : TColor(0x010305 * (i % 40))));
+      c.Rectangle({0, 0, side + 1, side + 1});
+    }
+  }
+  return metafile.Data();
+}
+
+std::string JpegClaiming(std::string jpeg, int width, int height) {
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  if (sof == std::string::npos || sof + 9 > jpeg.size()) return {};
+  const char size[] = {char(height >> 8), char(height & 255), char(width >> 8), char(width & 255)};
+  jpeg.replace(sof + 5, 4, size, 4);
+  return jpeg;
 }
