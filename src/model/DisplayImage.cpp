@@ -66,10 +66,6 @@ public:
     if (FKept.size() >= kMost) FKept.clear();
     FKept[KeyOf(photo)] = {state, refusal};
   }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(FMutex);
-    FKept.clear();
-  }
 
 private:
   static constexpr std::size_t kMost = 4096;
@@ -294,8 +290,6 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
 TQB_DisplayImageRefusal QB_DisplayImageRefusal(const TQB_DisplayImageFields& photo) {
   return Refusals().Find(photo, FileStateOf(photo.FilePath));
 }
-
-void QB_ForgetDisplayImageRefusals() { Refusals().Clear(); }
 
 // The encoders are looked up once, here, not by the workers at the same time.
 void QB_PrepareParallelDisplayImages() { (void)TGPImageFormat::GetJpeg(); }

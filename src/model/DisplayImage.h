@@ -55,8 +55,6 @@ enum class TQB_DisplayImageRefusal {
 // What the display picture of the photo's file and crop was last refused for, while the file
 // stays as it was then.
 TQB_DisplayImageRefusal QB_DisplayImageRefusal(const TQB_DisplayImageFields& photo);
-// Forgets every refusal remembered (for tests).
-void QB_ForgetDisplayImageRefusals();
 
 // Called, when set, with the fields of each display picture about to be built, on the thread
 // that builds it (for tests); nullptr removes it. Set and removed while no picture is built.
