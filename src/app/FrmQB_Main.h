@@ -453,9 +453,18 @@ private:
   // While an export walks the album's pages through the window: the page the user was on.
   TQB_Album* FExportedAlbum = nullptr;
   int FPageBeforeExport = 0;
+  // The files of photos that left their page because they held no picture: those that could not
+  // be read, and those too complex to draw whole.
+  struct TPhotosLeftOut {
+    std::vector<String> Unreadable, TooComplex;
+    bool Empty() const { return Unreadable.empty() && TooComplex.empty(); }
+  };
+  // Tells the user of them: a message of each kind that has any, each naming its files after
+  // its text.
+  static void TellPhotosLeftOut(const TPhotosLeftOut& LeftOut, const char16_t* Unreadable, const char16_t* TooComplex);
   // While set (an export), the files of photos that left their page because they held no picture
   // are added here instead of being shown to the user at once.
-  std::vector<String>* FPhotosLeftOut = nullptr;
+  TPhotosLeftOut* FPhotosLeftOut = nullptr;
   std::unique_ptr<TRecoveryWriter> FRecovery;
   std::unique_ptr<TTimer> FRecoveryTimer;
   std::chrono::steady_clock::time_point FLastRecovery;

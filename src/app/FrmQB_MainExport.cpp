@@ -40,10 +40,14 @@ constexpr char16_t kExportDone[] = u"エクスポートが完了しました。�
 // pages, so the files were written without them.
 constexpr char16_t kExportLeftOut[] =
     u"次の写真ファイルは読み込めなかったため、ページから取り除いてエクスポートしました。保存先のフォルダを開きます：";
-constexpr char16_t kMoreLeftOut[] = u"ほか%d個のファイル";
+// The same of photos whose drawing (a metafile's) the limits cut short.
+constexpr char16_t kExportTooComplex[] =
+    u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除いてエクスポートしました。保存先のフォルダを開きます：";
 // After a failed export, the photos that left their pages on the way.
 constexpr char16_t kLeftOutBeforeFailure[] =
     u"次の写真ファイルは読み込めなかったため、ページから取り除きました：";
+constexpr char16_t kTooComplexBeforeFailure[] =
+    u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除きました：";
 
 // The canvas's selection, taken off for the length of a scope so that no editing marks are
 // painted, and put back on every way out.
@@ -156,11 +160,11 @@ bool TfrmAlbumMain::ExportPages(TQB_Album& Album, const TExportChoices& Choices,
   // Photos that hold no picture leave their pages as the pages are shown: the user is told of
   // them once, with the export's end, in place of its success; after an export that failed,
   // after its error.
-  std::vector<String> leftOut;
+  TPhotosLeftOut leftOut;
   FPhotosLeftOut = &leftOut;
   auto tellLeftOut = [this, &leftOut] {
     FPhotosLeftOut = nullptr;
-    if (!leftOut.empty()) MessageDlg(ListedLines(kLeftOutBeforeFailure, leftOut, kMoreLeftOut), TMsgDlgType::mtError, 0);
+    TellPhotosLeftOut(leftOut, kLeftOutBeforeFailure, kTooComplexBeforeFailure);
   };
   bool written;
   try {
@@ -363,9 +367,9 @@ bool TfrmAlbumMain::WriteExportPages(TQB_Album& Album, const TExportChoices& Cho
     }
     fileList = u"\"" + FileName + u"\"";
   }
-  if (FPhotosLeftOut && !FPhotosLeftOut->empty()) {
-    MessageDlg(ListedLines(kExportLeftOut, *FPhotosLeftOut, kMoreLeftOut), TMsgDlgType::mtError, 0);
-    FPhotosLeftOut->clear();
+  if (FPhotosLeftOut && !FPhotosLeftOut->Empty()) {
+    TellPhotosLeftOut(*FPhotosLeftOut, kExportLeftOut, kExportTooComplex);
+    *FPhotosLeftOut = {};
   } else {
     MessageDlg(kExportDone, TMsgDlgType::mtInformation, 0);
   }

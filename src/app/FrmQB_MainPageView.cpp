@@ -51,12 +51,11 @@ constexpr int kTitleUnitsPerPixel = 650;
 
 constexpr char16_t kUnreadablePhotos[] =
     u"次の写真ファイルは読み込めなかったため、ページから取り除きました：";
+// Photos whose drawing (a metafile's) the limits cut short: they were read, but are too complex
+// to be drawn whole.
+constexpr char16_t kTooComplexPhotos[] =
+    u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除きました：";
 constexpr char16_t kMoreUnreadable[] = u"ほか%d個のファイル";
-
-// One message naming the photo files that held no picture.
-void ReportUnreadablePhotos(const std::vector<String>& files) {
-  MessageDlg(ListedLines(kUnreadablePhotos, files, kMoreUnreadable), TMsgDlgType::mtError, 0);
-}
 
 // What a page's canvas holds: its window's picture and its photos' display pictures.
 std::int64_t PageCanvasBytes(const TQB_Page& Page) {
@@ -97,6 +96,14 @@ std::unique_ptr<TBitmap> LoadBackground(const String& file) {
   return bitmap;
 }
 }  // namespace
+
+void TfrmAlbumMain::TellPhotosLeftOut(const TPhotosLeftOut& LeftOut, const char16_t* Unreadable,
+                                      const char16_t* TooComplex) {
+  if (!LeftOut.Unreadable.empty())
+    MessageDlg(ListedLines(Unreadable, LeftOut.Unreadable, kMoreUnreadable), TMsgDlgType::mtError, 0);
+  if (!LeftOut.TooComplex.empty())
+    MessageDlg(ListedLines(TooComplex, LeftOut.TooComplex, kMoreUnreadable), TMsgDlgType::mtError, 0);
+}
 
 TQB_Page* TfrmAlbumMain::ActivePage() const {
   if (!FCurrentAlbum) return nullptr;
@@ -338,7 +345,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
     return false;
   }
   bool titleFilled = false;
-  std::vector<String> unreadable;
+  TPhotosLeftOut leftOut;
   std::exception_ptr failure;
   {
     TWaitCursor wait;
@@ -405,8 +412,10 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
         continue;
       }
       if (!picture) {
-        // The file exists but holds no picture: the photo leaves the page, and the user is told.
-        unreadable.push_back(photo->FilePath);
+        // The file exists but holds no picture: the photo leaves the page, and the user is told
+        // why.
+        const bool complex = QB_DisplayImageRefusal(photo->DisplayImageFields()) == TQB_DisplayImageRefusal::TooComplex;
+        (complex ? leftOut.TooComplex : leftOut.Unreadable).push_back(photo->FilePath);
         photos.Remove(photo);
         DeletePhotoNode(photo);
         RemoveListObject(FAlbums->AllPhotos(), photo);
@@ -436,10 +445,12 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
     if (Page->PageCaption().Visible && Page->PageCaption().FlexControl())
       Page->PageCaption().FlexControl()->ToFront();
   }
-  if (FPhotosLeftOut)
-    FPhotosLeftOut->insert(FPhotosLeftOut->end(), unreadable.begin(), unreadable.end());
-  else if (!unreadable.empty())
-    ReportUnreadablePhotos(unreadable);
+  if (FPhotosLeftOut) {
+    FPhotosLeftOut->Unreadable.insert(FPhotosLeftOut->Unreadable.end(), leftOut.Unreadable.begin(), leftOut.Unreadable.end());
+    FPhotosLeftOut->TooComplex.insert(FPhotosLeftOut->TooComplex.end(), leftOut.TooComplex.begin(), leftOut.TooComplex.end());
+  } else {
+    TellPhotosLeftOut(leftOut, kUnreadablePhotos, kTooComplexPhotos);
+  }
   if (failure) std::rethrow_exception(failure);
   return titleFilled;
 }

@@ -8,7 +8,10 @@
 #include "platform/runtime/Threads.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -22,13 +25,61 @@ bool IsReadFailure(int status) {
          status == int(TGPStatus::AccessDenied);
 }
 
-// The data was read and is not a decodable image, a JPEG's data failed while it was decoded on
-// first use, or a picture's drawing (a metafile's) was cut short by the limits that guard against
-// hostile files: what there is of it is not the photo. Out of memory, not implemented and the
-// rest are failures of the moment.
-bool IsDecodeFailure(int status) {
-  return status == int(TGPStatus::GenericError) || status == int(TGPStatus::UnknownImageFormat) ||
-         status == int(TGPStatus::Aborted);
+// Why the photo file is refused when loading or reducing it fails with status: the data was
+// read and is not a decodable image, a JPEG's data failed while it was decoded on first use, the
+// picture is beyond the limits on pictures (the decoders' refusal of a size, out of memory) or a
+// variant not read, or a picture's drawing (a metafile's) was cut short by the limits that guard
+// against hostile files. None for the rest, failures of the moment.
+TQB_DisplayImageRefusal RefusalOf(int status) {
+  switch (TGPStatus(status)) {
+    case TGPStatus::Aborted: return TQB_DisplayImageRefusal::TooComplex;
+    case TGPStatus::GenericError: case TGPStatus::UnknownImageFormat: case TGPStatus::OutOfMemory:
+    case TGPStatus::NotImplemented: case TGPStatus::ValueOverflow:
+      return TQB_DisplayImageRefusal::Unreadable;
+    default: return TQB_DisplayImageRefusal::None;
+  }
+}
+
+// A photo file as it was when it was looked at: a file whose size or modification time differs
+// has changed since.
+struct TFileState {
+  std::int64_t Size = -1;
+  TDateTime Modified = 0;
+  bool operator==(const TFileState&) const = default;
+};
+
+TFileState FileStateOf(const String& path) { return {FileSize(path), FileAge(path)}; }
+
+// The refusals remembered, by photo file and crop (a crop draws a metafile at another scale),
+// with the file's state at the time; shared by the threads that build display pictures.
+class TRefusals {
+public:
+  TQB_DisplayImageRefusal Find(const TQB_DisplayImageFields& photo, const TFileState& state) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    auto it = FKept.find(KeyOf(photo));
+    if (it == FKept.end()) return TQB_DisplayImageRefusal::None;
+    return it->second.first == state ? it->second.second : TQB_DisplayImageRefusal::None;
+  }
+  void Keep(const TQB_DisplayImageFields& photo, const TFileState& state, TQB_DisplayImageRefusal refusal) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    // Bounded: a session that meets more refused files than this starts over.
+    if (FKept.size() >= kMost) FKept.clear();
+    FKept[KeyOf(photo)] = {state, refusal};
+  }
+
+private:
+  static constexpr std::size_t kMost = 4096;
+  using TKey = std::tuple<String, int, int, int, int>;
+  static TKey KeyOf(const TQB_DisplayImageFields& p) {
+    return {p.FilePath, p.Crop.Left, p.Crop.Top, p.Crop.Right, p.Crop.Bottom};
+  }
+  std::mutex FMutex;
+  std::map<TKey, std::pair<TFileState, TQB_DisplayImageRefusal>> FKept;
+};
+
+TRefusals& Refusals() {
+  static TRefusals refusals;
+  return refusals;
 }
 
 // The crop rectangle in pixels, or false when the photo is shown uncropped.
@@ -74,8 +125,10 @@ IGPBitmap BuildFromPhoto(const TQB_DisplayImageFields& photo, IGPBitmap full,
   IGPBitmap source;
   // An opaque photo that is neither cut nor scaled is its own source: drawing it into a new
   // bitmap would give the same pixels.
-  if (!cut && nw == w && nh == h && AllOpaque(full->GetPixelImage())) source = std::move(full);
-  // Otherwise the area drawn at the size; a JPEG is averaged into it while it is decoded.
+  if (!cut && nw == w && nh == h && full->GetType() != ImageTypeMetafile && AllOpaque(full->GetPixelImage()))
+    source = std::move(full);
+  // Otherwise the area drawn at the size; a JPEG is averaged into it while it is decoded, a
+  // metafile played at that size.
   if (!source) source = full->Reduced(area, nw, nh);
   full.reset();
   if (!cacheFile.empty()) {
@@ -169,20 +222,28 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
   if (!cacheFile.empty() && FileExists(cacheFile)) source = LoadCache(cacheFile, photoExists);
   if (!source) {
     if (!photoExists) return TPixelImage();
+    // A file refused before is not decoded again while it stays as it was.
+    const TFileState state = FileStateOf(photo.FilePath);
+    if (Refusals().Find(photo, state) != TQB_DisplayImageRefusal::None) return std::nullopt;
+    auto refused = [&](const EGdipError& e) {
+      const TQB_DisplayImageRefusal refusal = RefusalOf(e.Status());
+      if (refusal == TQB_DisplayImageRefusal::None) throw;  // the failure being handled
+      Refusals().Keep(photo, state, refusal);
+    };
     IGPBitmap full;
     try {
-      full = TGPBitmap::Create(photo.FilePath, false);
+      full = TGPBitmap::CreateToReduce(photo.FilePath);
     } catch (const EGdipError& e) {
       if (IsReadFailure(e.Status())) return TPixelImage();
-      if (IsDecodeFailure(e.Status())) return std::nullopt;
-      throw;
+      refused(e);
+      return std::nullopt;
     }
     try {
       // A JPEG is decoded while it is drawn, so damage beyond its header shows here.
       source = BuildFromPhoto(photo, std::move(full), cacheFile);
     } catch (const EGdipError& e) {
-      if (IsDecodeFailure(e.Status())) return std::nullopt;
-      throw;
+      refused(e);
+      return std::nullopt;
     }
   }
 
@@ -224,6 +285,10 @@ std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
   graphics.reset();
   MakeOpaque(picture);
   return picture;
+}
+
+TQB_DisplayImageRefusal QB_DisplayImageRefusal(const TQB_DisplayImageFields& photo) {
+  return Refusals().Find(photo, FileStateOf(photo.FilePath));
 }
 
 // The encoders are looked up once, here, not by the workers at the same time.

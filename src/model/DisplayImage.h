@@ -34,12 +34,27 @@ struct TQB_DisplayImageFields {
 inline constexpr int kQB_DisplayImageMaxSide = 1024;
 
 // The display picture, opaque. An empty image when neither the cache file nor the photo file
-// can be read (a missing or unreadable photo file); std::nullopt when the photo file holds no
-// decodable image, or a picture whose drawing the limits against hostile files cut short. The cache file (cacheFolder + GUID + ".jpg") is written atomically when it
-// is missing; a cache file that fails to load is deleted and rebuilt from the photo file, or
-// raises EGdipError when the photo file is gone. A failing cache write still gives the picture.
+// can be read (a missing or unreadable photo file); std::nullopt when the photo file is refused:
+// it holds no decodable image, one beyond the limits on pictures, or a picture whose drawing the
+// limits against hostile files cut short (QB_DisplayImageRefusal tells which). A metafile is
+// drawn at the size of its display picture, not at its own. The cache file (cacheFolder + GUID +
+// ".jpg") is written atomically when it is missing; a cache file that fails to load is deleted
+// and rebuilt from the photo file, or raises EGdipError when the photo file is gone. A failing
+// cache write still gives the picture. A refusal is remembered while the photo file stays as it
+// was (its path, size and modification time) and the crop the same: the file is not decoded
+// again for it.
 std::optional<TPixelImage> QB_BuildDisplayImage(TQB_DisplayImageFields& photo,
                                                 const String& cacheFolder);
+
+// Why a photo file gave no display picture.
+enum class TQB_DisplayImageRefusal {
+  None,         // not refused, or changed since
+  Unreadable,   // no decodable image, or one beyond the limits on pictures
+  TooComplex,   // a drawing that the limits cut short
+};
+// What the display picture of the photo's file and crop was last refused for, while the file
+// stays as it was then.
+TQB_DisplayImageRefusal QB_DisplayImageRefusal(const TQB_DisplayImageFields& photo);
 
 // Called, when set, with the fields of each display picture about to be built, on the thread
 // that builds it (for tests); nullptr removes it. Set and removed while no picture is built.

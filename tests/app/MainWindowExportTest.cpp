@@ -11,7 +11,6 @@
 #include "model/AlbumSet.h"
 #include "model/AppFolders.h"
 #include "model/DisplayImage.h"
-#include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
@@ -19,6 +18,7 @@
 #include "platform/windows/Application.h"
 #include "platform/windows/Shell.h"
 #include "platform/windows/StdControls.h"
+#include "support/GeneratedPictures.h"
 #include "support/PdfDates.h"
 
 #include <algorithm>
@@ -35,6 +35,10 @@ constexpr char16_t kWriteFailed[] = u"エクスポートしたファイルを保
 constexpr char16_t kLeftThePage[] = u"次の写真ファイルは読み込めなかったため、ページから取り除きました：\r";
 constexpr char16_t kExportedWithout[] =
     u"次の写真ファイルは読み込めなかったため、ページから取り除いてエクスポートしました。保存先のフォルダを開きます：\r";
+constexpr char16_t kTooComplexLeftThePage[] =
+    u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除きました：\r";
+constexpr char16_t kTooComplexExportedWithout[] =
+    u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除いてエクスポートしました。保存先のフォルダを開きます：\r";
 
 class MainWindowExport : public MainWindowFixture {
 protected:
@@ -163,38 +167,31 @@ TEST_F(MainWindowExport, BmpOfThisPageInPortraitWritesTwo24BitHalves) {
   EXPECT_EQ(Texts(), std::vector<String>{kExportDone});
 }
 
-// A metafile photo is drawn as an image at its own size, within the limits that guard against
-// hostile files. A layered drawing (a poster of full-frame layers) is drawn whole beside the
-// page's JPEGs; a picture the limits still cut short is no photo: it leaves its page, the user is
-// told in Japanese which file it was, and the page's other photos are shown all the same. An
-// export that meets one on a page not shown yet says what it left out instead of its success.
+// A metafile photo is drawn as an image at its display picture's size, within the limits that
+// guard against hostile files. A layered drawing (a poster of full-frame layers) is drawn whole
+// beside the page's JPEGs; a picture the limits still cut short is no photo: it leaves its page,
+// the user is told in Japanese which file it was and that it is too complex to draw, and the
+// page's other photos are shown all the same. An export that meets one on a page not shown yet
+// says what it left out instead of its success.
 TEST_F(MainWindowExport, MetafilePhotosAreDrawnWholeOrLeaveThePageWithTheirNameAndTheExportSaysSo) {
   constexpr int kSide = 2000;
-  constexpr TColor kTop = 0x00C08040;  // the last layer's colour
-  // Full-frame filled layers, each a colour of its own, the last one kTop.
+  // Full-frame filled layers, each a colour of its own, the last one 0x00C08040.
   auto layers = [this](const String& name, int count) {
-    TMetafile metafile;
-    metafile.SetWidth(kSide);
-    metafile.SetHeight(kSide);
-    {
-      TMetafileCanvas c(metafile);
-      c.SelectStockObject(NULL_PEN);
-      for (int i = 0; i < count; ++i) {
-        c.SelectObject(c.CreateBrush(BS_SOLID, i == count - 1 ? kTop : TColor(0x010305 * (i % 40))));
-        c.Rectangle({0, 0, kSide + 1, kSide + 1});
-      }
-    }
-    WriteTestFile(FHome.File(name), metafile.Data());
+    WriteTestFile(FHome.File(name), LayeredMetafile(kSide, count));
     return FHome.File(name);
   };
   const String poster = layers(u"poster.emf", 60);
-  // More layers than the most work a picture may take.
-  const int tooMany = int(kMaxMetafileWork / (std::int64_t(kSide) * kSide)) + 2;
+  // More layers than the most work a picture may take, drawn at the display picture's size.
+  const int tooMany = int(2 * kMaxMetafileWork / (std::int64_t(kQB_DisplayImageMaxSide) * kQB_DisplayImageMaxSide));
   const String cut = layers(u"cut.emf", tooMany);
   const String cutToo = FHome.File(u"cut-too.emf");
   WriteTestFile(cutToo, Bytes(cut));
   const String a = WriteJpeg(u"a.jpg", 200, 160, 0xFFFF0000), c = WriteJpeg(u"c.jpg", 200, 160, 0xFF00FF00),
                d = WriteJpeg(u"d.jpg", 200, 160, 0xFF0000FF);
+  // Beside them, files that cannot be read are told apart.
+  const String text = FHome.File(u"text.jpg"), textToo = FHome.File(u"text-too.jpg");
+  WriteTestFile(text, "no picture");
+  WriteTestFile(textToo, "no picture either");
 
   TfrmAlbumMain& w = Window();
   w.Action(u"actAlbum_Create")->Execute();
@@ -212,8 +209,10 @@ TEST_F(MainWindowExport, MetafilePhotosAreDrawnWholeOrLeaveThePageWithTheirNameA
   add(0, poster, 110000);
   add(0, cut, 210000);
   add(0, c, 310000);
+  add(0, text, 10000);
   add(1, d, 10000);
   add(1, cutToo, 110000);
+  add(1, textToo, 210000);
   FMessages.clear();
   EXPECT_NO_THROW(w.ShowPage(&album, 0, true));
 
@@ -239,14 +238,15 @@ TEST_F(MainWindowExport, MetafilePhotosAreDrawnWholeOrLeaveThePageWithTheirNameA
     EXPECT_NEAR(int((argb >> 8) & 0xFF), 0x80, 4);
     EXPECT_NEAR(int(argb & 0xFF), 0xC0, 4);
   }
-  ASSERT_EQ(FMessages.size(), 1u);
-  EXPECT_EQ(FMessages[0].Text, kLeftThePage + cut);
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[0].Text, kLeftThePage + text);
+  EXPECT_EQ(FMessages[1].Text, kTooComplexLeftThePage + cut);
   EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
 
   // The second page is first shown by the export.
   FMessages.clear();
   Export(Choices(TExportFormat::efJpeg, true, true), ExportFolder() + u"ポスター.jpg");
-  EXPECT_EQ(Texts(), std::vector<String>{kExportedWithout + cutToo});
+  EXPECT_EQ(Texts(), (std::vector<String>{kExportedWithout + textToo, kTooComplexExportedWithout + cutToo}));
   EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError);
   EXPECT_EQ(FShellCommands.size(), 1u) << "the files were written: their folder is opened";
   ASSERT_EQ(album.GetItem(1)->Photos().Count(), 1);

@@ -3,9 +3,13 @@
 #include "MainWindowFixture.h"
 
 #include "canvas/panel/FlexPanel.h"
+#include "canvas/props/PictureProp.h"
+#include "canvas/shapes/FlexPicture.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/TreeView.h"
+#include "support/GeneratedPictures.h"
 
 #include <map>
 #include <set>
@@ -223,6 +227,54 @@ TEST_F(MainWindowImport, PhotosThatCannotBeDecodedLeaveThePageAndAreNamedInOneMe
   for (int i = 0; i < 20; ++i) expected += u"\r" + many[i];
   EXPECT_EQ(FMessages[0].Text, expected + u"\rほか3個のファイル");
   EXPECT_EQ(w.CurrentPage()->Photos().Count(), 1);
+}
+
+// Scans of a page in fax coding (under a kilobyte), a smooth progressive 9,000 x 6,000 panorama and
+// an EMF of 400 layers of the whole picture are drawn on the page; a picture beyond the limits on
+// pictures is told as one that cannot be read, and an EMF too complex to draw even at its display
+// picture's size as one that is, each naming its file in Japanese.
+TEST_F(MainWindowImport, ScansPanoramasAndMetafilesAreDrawnAndRefusalsAreToldInJapanese) {
+  PageWith({});
+  TfrmAlbumMain& w = Window();
+  auto layers = [&](StringView name, int count) {
+    WriteTestFile(FHome.File(name), LayeredMetafile(2000, count));
+    return FHome.File(name);
+  };
+  const String photo = WriteJpeg(u"photo.jpg", 400, 300);
+  const String scan = FHome.File(u"scan.tif"), panorama = FHome.File(u"panorama.jpg"), over = FHome.File(u"over.jpg");
+  const std::string scanBytes = FaxScanTiff(2480, 3508, 0);
+  ASSERT_LT(scanBytes.size(), 1024u);
+  WriteTestFile(scan, scanBytes);
+  WriteTestFile(panorama, SmoothProgressiveJpeg(9000, 6000));
+  // A JPEG's header claiming 20,000 x 20,000 pixels.
+  WriteTestFile(over, JpegClaiming(Bytes(WriteJpeg(u"small.jpg", 16, 16)), 20000, 20000));
+  const String poster = layers(u"poster.emf", 400);
+  constexpr std::int64_t kDisplayPixels = std::int64_t(kQB_DisplayImageMaxSide) * kQB_DisplayImageMaxSide;
+  const String complex = layers(u"complex.emf", int(2 * kMaxMetafileWork / kDisplayPixels));
+  const std::vector<String> files = {photo, scan, over, panorama, poster, complex};
+  TOrganizeChoice choice;
+  FMessages.clear();
+  ASSERT_NO_THROW(w.ImportOrRelayoutWith(&files, true, choice));
+
+  std::vector<String> shown;
+  for (TQB_Photo* p : w.CurrentPage()->Photos()) {
+    shown.push_back(p->FilePath);
+    auto* control = static_cast<TFlexPicture*>(p->FlexControl());
+    ASSERT_NE(control, nullptr);
+    const TGraphic* picture = control->PictureProp()->Graphic();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GT(picture->Width(), 0);
+  }
+  EXPECT_EQ(shown, (std::vector<String>{photo, scan, panorama, poster}));
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[0].Text, u"次の写真ファイルは読み込めなかったため、ページから取り除きました：\r" + over);
+  EXPECT_EQ(FMessages[1].Text,
+            u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除きました：\r" + complex);
+  EXPECT_EQ(FMessages[1].Type, TMsgDlgType::mtError);
+  // Shown again, the page asks nothing more.
+  FMessages.clear();
+  w.ShowPage(w.CurrentAlbum(), 0, false);
+  EXPECT_TRUE(FMessages.empty());
 }
 
 TEST_F(MainWindowImport, RenamingInTheTreeByLevel) {

@@ -7,6 +7,7 @@
 #include "app/FrmQB_PhotozouAssociation.h"
 #include "app/FrmQB_PhotozouSettings.h"
 #include "controls/grid/core/AdvStringGrid.h"
+#include "platform/gdi/MetafilePlayer.h"
 #include "model/AppFolders.h"
 #include "model/RecoveryFiles.h"
 #include "model/StoredNames.h"
@@ -19,8 +20,12 @@
 #include "sharing/Photozou.h"
 #include "sharing/UploadThread.h"
 #include "support/FakePhotoService.h"
+#include "support/GeneratedPictures.h"
 #include "support/HangGuard.h"
 #include "support/ShotSupport.h"
+
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -389,6 +394,33 @@ TEST_F(PhotoList, ALandscapeThumbnailIsDrawnCentredInItsCell) {
   EXPECT_TRUE(blue(120, 79));
   EXPECT_FALSE(blue(121, 40));
   EXPECT_FALSE(blue(60, 80));
+}
+
+// A row whose photo is too complex to draw costs its drawing once: the next paints of the row
+// remember the refusal while the file stays as it was (a file that then holds a picture of the
+// same size and time is still not drawn), and draw it once the file has changed.
+TEST_F(PhotoList, ARefusedPhotoIsNotDrawnAgainAtEveryPaintOfItsRow) {
+  const std::string metafile = LayeredMetafile(1000, int(2 * kMaxMetafileWork / (1000 * 1000)));
+  TQB_Photo photo;
+  photo.FilePath = FHome.File(u"complex.emf");
+  photo.ShowFrame = false;
+  WriteTestFile(photo.FilePath, metafile);
+  auto drawn = [&] {
+    TBitmap target(136, 80);
+    target.Canvas().Brush().SetColor(clWhite);
+    target.Canvas().FillRect(TRect{0, 0, 136, 80});
+    TfrmPhotoList::DrawThumbnail(target.Canvas(), photo, TRect{0, 0, 135, 79});
+    return target.Image().ScanLine(40)[68] != 0xFFFFFFFFu;
+  };
+  EXPECT_FALSE(drawn());
+  const std::string jpeg = Bytes(WriteJpeg(u"blue.jpg", 64, 48, 0xFF2040C0));
+  ASSERT_LT(jpeg.size(), metafile.size());
+  const auto modified = std::filesystem::last_write_time(StringToUtf8(photo.FilePath));
+  WriteTestFile(photo.FilePath, jpeg + std::string(metafile.size() - jpeg.size(), '\0'));
+  std::filesystem::last_write_time(StringToUtf8(photo.FilePath), modified);
+  EXPECT_FALSE(drawn()) << "the refused file was drawn again";
+  std::filesystem::last_write_time(StringToUtf8(photo.FilePath), modified + std::chrono::seconds(2));
+  EXPECT_TRUE(drawn());
 }
 
 // Through the grid itself: its painting asks the row colour and draws the thumbnail, and its

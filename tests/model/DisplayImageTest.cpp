@@ -1,14 +1,15 @@
 // The display picture of a photo: sizes, crop, orientation, print aspect, frame and the cache.
 #include "imaging/gdiplus/GdiPlus.h"
 #include "model/DisplayImage.h"
-#include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
+#include "support/GeneratedPictures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -227,19 +228,18 @@ TEST(DisplayImage, MissingUnreadableAndUndecodablePhotos) {
   TQB_DisplayImageFields cut = Photo(dir.File(u"cut.jpg"));
   EXPECT_FALSE(QB_BuildDisplayImage(cut, dir.Path()).has_value());
 
-  // Too large to decode is a failure of the moment, not a photo to drop.
-  std::string huge = bytes;
-  size_t sof = huge.find("\xFF\xC0");
-  ASSERT_NE(sof, std::string::npos);
-  huge.replace(sof + 5, 4, "\xFF\xF0\xFF\xF0");  // 65520 x 65520
+  // A picture beyond the limits on pictures is a photo that cannot be read, as an undecodable
+  // one is: no error.
+  const std::string huge = JpegClaiming(bytes, 65520, 65520);
+  ASSERT_FALSE(huge.empty());
   WriteTestFile(dir.File(u"huge.jpg"), huge);
   TQB_DisplayImageFields big = Photo(dir.File(u"huge.jpg"));
-  try {
-    QB_BuildDisplayImage(big, dir.Path());
-    ADD_FAILURE() << "no EGdipError";
-  } catch (const EGdipError& e) {
-    EXPECT_EQ(e.Status(), int(TGPStatus::OutOfMemory));
-  }
+  std::optional<TPixelImage> refused = TPixelImage();
+  ASSERT_NO_THROW(refused = QB_BuildDisplayImage(big, dir.Path()));
+  EXPECT_FALSE(refused.has_value());
+  EXPECT_EQ(QB_DisplayImageRefusal(big), TQB_DisplayImageRefusal::Unreadable);
+  EXPECT_EQ(QB_DisplayImageRefusal(text), TQB_DisplayImageRefusal::Unreadable);
+  EXPECT_EQ(QB_DisplayImageRefusal(missing), TQB_DisplayImageRefusal::None);
 
   if (geteuid() != 0) {
     String locked = WritePhoto(dir, u"locked.jpg", 64, 48);
@@ -251,31 +251,23 @@ TEST(DisplayImage, MissingUnreadableAndUndecodablePhotos) {
   }
 }
 
-// A photo file whose bytes are a metafile is drawn at its own size: a layered poster of 60 fills
-// of the whole 2,000 x 2,000 picture, and one of 256 at the most pixels drawn so, are drawn whole;
-// one beyond the most work a picture may take is a photo without a picture, as an undecodable
-// one is (no error, no cache file).
+// A photo file whose bytes are a metafile is drawn at the size of its display picture, not at its
+// own: a layered poster of 60 fills of the whole 2,000 x 2,000 picture, one of 256 at the most
+// pixels a picture is drawn at on its own, and one of 400 layers (beyond the work of drawing it
+// at its own size) are drawn whole. One beyond the most work a picture may take at the display
+// picture's size is a photo without a picture, refused as too complex to draw (no error, no
+// cache file).
 TEST(DisplayImage, MetafilePhotosAreDrawnWholeOrHoldNoPicture) {
   TTempDir dir;
   auto layers = [&](const String& name, int side, int count) {
-    TMetafile metafile;
-    metafile.SetWidth(side);
-    metafile.SetHeight(side);
-    {
-      TMetafileCanvas c(metafile);
-      c.SelectStockObject(NULL_PEN);
-      for (int i = 0; i < count; ++i) {
-        c.SelectObject(c.CreateBrush(BS_SOLID, i == count - 1 ? TColor(0x00C08040) : TColor(0x010305 * (i % 40))));
-        c.Rectangle({0, 0, side + 1, side + 1});
-      }
-    }
-    WriteTestFile(dir.File(name), metafile.Data());
+    WriteTestFile(dir.File(name), LayeredMetafile(side, count));
     return dir.File(name);
   };
   struct Case {
     const char16_t* name;
     int side, count;
-  } whole[] = {{u"poster.emf", 2000, 60}, {u"contours.emf", 2048, 256}};
+  } whole[] = {{u"poster.emf", 2000, 60}, {u"contours.emf", 2048, 256},
+               {u"layers.emf", 2000, int(kMaxMetafileWork / (std::int64_t(2000) * 2000)) + 64}};
   for (const Case& c : whole) {
     SCOPED_TRACE(StringToUtf8(c.name));
     TQB_DisplayImageFields photo = Photo(layers(c.name, c.side, c.count));
@@ -284,15 +276,92 @@ TEST(DisplayImage, MetafilePhotosAreDrawnWholeOrHoldNoPicture) {
     ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->Width(), kQB_DisplayImageMaxSide);
     EXPECT_LE(MaxChannelDiff(picture->Pixel(512, 512), 0xFF4080C0u), 4);
+    EXPECT_EQ(QB_DisplayImageRefusal(photo), TQB_DisplayImageRefusal::None);
     DeleteFile(dir.File(String(kGuid) + u".jpg"));
   }
-  constexpr int kSide = 2000;
-  TQB_DisplayImageFields cut =
-      Photo(layers(u"cut.emf", kSide, int(kMaxMetafileWork / (std::int64_t(kSide) * kSide)) + 2));
+  // Cropped to its left half, the 400 layers are drawn at the scale of a display picture of that
+  // half, the other half clipped.
+  TQB_DisplayImageFields half = Photo(dir.File(u"layers.emf"));
+  half.Crop = {0, 0, 32767, 65535};
+  EXPECT_EQ(Build(half, dir.Path()).Height(), 1024);
+  DeleteFile(dir.File(String(kGuid) + u".jpg"));
+  constexpr std::int64_t kDisplayPixels = std::int64_t(kQB_DisplayImageMaxSide) * kQB_DisplayImageMaxSide;
+  TQB_DisplayImageFields cut = Photo(layers(u"cut.emf", 2000, int(2 * kMaxMetafileWork / kDisplayPixels)));
   std::optional<TPixelImage> none = TPixelImage();
   ASSERT_NO_THROW(none = QB_BuildDisplayImage(cut, dir.Path()));
   EXPECT_FALSE(none.has_value());
   EXPECT_FALSE(FileExists(dir.File(String(kGuid) + u".jpg")));
+  EXPECT_EQ(QB_DisplayImageRefusal(cut), TQB_DisplayImageRefusal::TooComplex);
+}
+
+// A refused photo file (too complex to draw, or unreadable) is not decoded again while it stays as
+// it was: a file that then holds a picture, of the same size and time, is still refused; once
+// its time changes, it is read.
+TEST(DisplayImage, RefusalsAreRememberedWhileTheFileIsUnchanged) {
+  TTempDir dir;
+  const std::string picture = ReadFileBytes(WritePhoto(dir, u"picture.jpg", 64, 48));
+  const struct {
+    const char16_t* Name;
+    std::string Bytes;
+    TQB_DisplayImageRefusal Refusal;
+  } cases[] = {
+      {u"layers.emf", LayeredMetafile(1000, int(2 * kMaxMetafileWork / (1000 * 1000))), TQB_DisplayImageRefusal::TooComplex},
+      {u"text.jpg", std::string(4096, 'x'), TQB_DisplayImageRefusal::Unreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Name));
+    ASSERT_GT(c.Bytes.size(), picture.size());
+    WriteTestFile(dir.File(c.Name), c.Bytes);
+    TQB_DisplayImageFields photo = Photo(dir.File(c.Name));
+    photo.GUID.clear();  // no cache file
+    EXPECT_FALSE(QB_BuildDisplayImage(photo, dir.Path()).has_value());
+    EXPECT_EQ(QB_DisplayImageRefusal(photo), c.Refusal);
+    const auto modified = std::filesystem::last_write_time(StringToUtf8(photo.FilePath));
+    // A JPEG padded to the file's size after its end.
+    WriteTestFile(photo.FilePath, picture + std::string(c.Bytes.size() - picture.size(), '\0'));
+    std::filesystem::last_write_time(StringToUtf8(photo.FilePath), modified);
+    EXPECT_FALSE(QB_BuildDisplayImage(photo, dir.Path()).has_value()) << "decoded again";
+    // Another crop is another drawing.
+    TQB_DisplayImageFields cropped = photo;
+    cropped.Crop = {0, 0, 32767, 65535};
+    EXPECT_EQ(QB_DisplayImageRefusal(cropped), TQB_DisplayImageRefusal::None);
+    EXPECT_EQ(Build(cropped, dir.Path()).Width(), 31);
+    std::filesystem::last_write_time(StringToUtf8(photo.FilePath), modified + std::chrono::seconds(2));
+    EXPECT_EQ(QB_DisplayImageRefusal(photo), TQB_DisplayImageRefusal::None);
+    EXPECT_EQ(Build(photo, dir.Path()).Width(), 64);
+  }
+}
+
+// Scans of an A4 page in fax coding with little on it (under a kilobyte at 300 dpi) and a smooth
+// progressive 9,000 x 6,000 panorama give display pictures, within a fixed memory; a picture
+// beyond the limits (more pixels than any photo may hold) is a photo that cannot be read.
+TEST(DisplayImage, ScansAndPanoramasBuildAndPicturesBeyondTheLimitsAreRefused) {
+  TTempDir dir;
+  WriteTestFile(dir.File(u"scan300.tif"), FaxScanTiff(2480, 3508, 2));
+  WriteTestFile(dir.File(u"scan600.tif"), FaxScanTiff(4960, 7016, 2));
+  WriteTestFile(dir.File(u"panorama.jpg"), SmoothProgressiveJpeg(9000, 6000));
+  const struct {
+    const char16_t* Name;
+    int Width, Height;
+  } built[] = {{u"scan300.tif", 724, 1024}, {u"scan600.tif", 724, 1024}, {u"panorama.jpg", 1024, 683}};
+  for (const auto& c : built) {
+    SCOPED_TRACE(StringToUtf8(c.Name));
+    TQB_DisplayImageFields photo = Photo(dir.File(c.Name));
+    photo.GUID.clear();
+    THeapPeak peak;
+    peak.Start();
+    TPixelImage picture = Build(photo, dir.Path());
+    EXPECT_LT(peak.Bytes(), std::int64_t(256) << 20);
+    EXPECT_EQ(picture.Width(), c.Width);
+    EXPECT_EQ(picture.Height(), c.Height);
+  }
+  // A JPEG's header claiming 20,000 x 20,000 pixels (400 Mpx).
+  WriteTestFile(dir.File(u"over.jpg"), JpegClaiming(ReadFileBytes(WritePhoto(dir, u"over.jpg", 16, 16)), 20000, 20000));
+  TQB_DisplayImageFields over = Photo(dir.File(u"over.jpg"));
+  std::optional<TPixelImage> none = TPixelImage();
+  ASSERT_NO_THROW(none = QB_BuildDisplayImage(over, dir.Path()));
+  EXPECT_FALSE(none.has_value());
+  EXPECT_EQ(QB_DisplayImageRefusal(over), TQB_DisplayImageRefusal::Unreadable);
 }
 
 TEST(DisplayImage, CacheIsUsedRebuiltAndOptional) {

@@ -118,6 +118,29 @@ TEST_F(ParallelImages, DisplayImagesOnWorkersEqualThoseBuiltOneAfterAnother) {
     EXPECT_TRUE(cached[i].Image && !cached[i].Image->Empty()) << i;
 }
 
+// Photos refused on several workers at once (files that hold no picture, each twice under the same
+// crop and twice under another) are remembered by each, and found again on every worker.
+TEST_F(ParallelImages, RefusalsOnWorkersAreRememberedForEveryPhoto) {
+  std::vector<TQB_DisplayImageFields> photos;
+  for (int i = 0; i < 8; ++i) {
+    TQB_DisplayImageFields photo;
+    photo.FilePath = File(u"text" + IntToStr(i % 4) + u".jpg");
+    AtomicWriteFile(photo.FilePath, "no picture " + std::to_string(i % 4));
+    photo.Crop = {0, 0, 30000 + i % 2, 65535};
+    photos.push_back(photo);
+  }
+  for (int run = 0; run < 2; ++run) {
+    std::vector<TQB_DisplayImageFields> fields = photos;
+    const std::vector<TQB_DisplayImageResult> built = QB_BuildDisplayImages(fields, File(u"cache/"), 8);
+    for (std::size_t i = 0; i < photos.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(built[i].Error);
+      EXPECT_FALSE(built[i].Image.has_value());
+      EXPECT_EQ(QB_DisplayImageRefusal(photos[i]), TQB_DisplayImageRefusal::Unreadable);
+    }
+  }
+}
+
 // As an export builds the display pictures of the next pages on its pool while the GUI thread
 // goes on: one job per photo, a photo sharing its cache file with an earlier one waiting for it.
 TEST_F(ParallelImages, DisplayImagesSubmittedToAPoolEqualThoseBuiltInTurn) {

@@ -78,6 +78,12 @@ IGPBitmap TGPBitmap::Create(const String& filename, bool useEmbeddedColorManagem
   return Create(native);
 }
 
+IGPBitmap TGPBitmap::CreateToReduce(const String& filename) {
+  GpBitmap* native = nullptr;
+  GdipCheck(GdipCreateBitmapFromFileToReduce(filename.c_str(), &native));
+  return Create(native);
+}
+
 IGPBitmap TGPBitmap::Create(int width, int height, PixelFormat format) {
   GpBitmap* native = nullptr;
   GdipCheck(GdipCreateBitmapFromScan0(width, height, 0, format, nullptr, &native));

@@ -128,6 +128,9 @@ class TGPBitmap : public TGPImage {
 public:
   // Loads an image file. Embedded colour profiles are not applied either way.
   static IGPBitmap Create(const String& filename, bool useEmbeddedColorManagement);
+  // Loads an image file to be drawn smaller with Reduced: a metafile stays its records (its type
+  // is then metafile), drawn only at the size it is reduced to.
+  static IGPBitmap CreateToReduce(const String& filename);
   // An empty bitmap; format 0x0026200A is 32-bit ARGB.
   static IGPBitmap Create(int width, int height, PixelFormat format);
   // Adopts a native bitmap.
@@ -137,7 +140,8 @@ public:
 
   // A new 32-bit ARGB bitmap of width x height holding area of this one as drawn into it with the
   // default settings; a JPEG not decoded yet is instead averaged over each pixel's part of the
-  // area while it is decoded, row by row (opaque).
+  // area while it is decoded, row by row (opaque); a metafile is played at the size that puts
+  // the area onto the bitmap (Aborted when a limit cut its drawing short).
   IGPBitmap Reduced(const TGPRect& area, int width, int height);
   ARGB GetPixel(int x, int y);
   void SetPixel(int x, int y, ARGB color);

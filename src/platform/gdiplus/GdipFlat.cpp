@@ -118,11 +118,14 @@ void TakeFileDetails(GpImage& image, const TImageInfo& info,
   if (info.format == TImageFileFormat::Jpeg) image.properties = ReadExifProperties(*data);
 }
 
-GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bitmap) {
+// metafileRecords: a metafile gives a metafile image of its records rather than a bitmap of its
+// picture drawn at its own size.
+GpStatus BitmapFromBytes(std::shared_ptr<const std::string> data, GpBitmap** bitmap, bool metafileRecords = false) {
   TImageInfo info;
   GpStatus status = StatusOf(ReadImageInfo(*data, info));
   // A metafile gives a bitmap of its picture.
-  if (status == GpStatus::UnknownImageFormat) return GdipBitmapFromMetafileBytes(*data, bitmap);
+  if (status == GpStatus::UnknownImageFormat)
+    return metafileRecords ? GdipMetafileImageFromBytes(*data, bitmap) : GdipBitmapFromMetafileBytes(*data, bitmap);
   if (status != GpStatus::Ok) return status;
   PixelFormat format = FormatOfFile(info);
   if (info.format == TImageFileFormat::Jpeg ||
@@ -512,7 +515,9 @@ GpStatus GdipCreateBitmapReduced(GpImage* image, int x, int y, int areaWidth, in
                   height > 0 && std::int64_t(x) + areaWidth <= image->width &&
                   std::int64_t(y) + areaHeight <= image->height);
   *bitmap = nullptr;
-  if (image->metafile || !GdipStillEncoded(*image) || image->encodedInfo.format != TImageFileFormat::Jpeg) {
+  if (image->metafile)
+    return GdipGuarded([&] { return GdipMetafileReduced(*image, x, y, areaWidth, areaHeight, width, height, bitmap); });
+  if (!GdipStillEncoded(*image) || image->encodedInfo.format != TImageFileFormat::Jpeg) {
     GpStatus status = GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, bitmap);
     if (status != GpStatus::Ok) return status;
     GpGraphics* graphics = nullptr;
@@ -544,7 +549,9 @@ GpStatus GdipCreateBitmapReduced(GpImage* image, int x, int y, int areaWidth, in
   });
 }
 
-GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {
+namespace {
+
+GpStatus BitmapFromFile(const char16_t* filename, GpBitmap** bitmap, bool metafileRecords) {
   QB_GDIP_REQUIRE(filename && bitmap);
   *bitmap = nullptr;
   return GdipGuarded([&] {
@@ -565,7 +572,7 @@ GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {
       status = ReadImageFile(filename, *data, &origin);
       if (status != GpStatus::Ok) return status;
     }
-    status = BitmapFromBytes(std::move(data), bitmap);
+    status = BitmapFromBytes(std::move(data), bitmap, metafileRecords);
     if (status == GpStatus::Ok && origin && (*bitmap)->encoded &&
         (*bitmap)->encodedInfo.format == TImageFileFormat::Jpeg) {
       (*bitmap)->origin = std::make_shared<const TImageFileOrigin>(std::move(*origin));
@@ -573,6 +580,16 @@ GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {
     }
     return status;
   });
+}
+
+}  // namespace
+
+GpStatus GdipCreateBitmapFromFile(const char16_t* filename, GpBitmap** bitmap) {
+  return BitmapFromFile(filename, bitmap, false);
+}
+
+GpStatus GdipCreateBitmapFromFileToReduce(const char16_t* filename, GpImage** image) {
+  return BitmapFromFile(filename, image, true);
 }
 
 // Embedded colour profiles are not applied either way.
@@ -655,7 +672,7 @@ GpStatus GdipCloneImage(GpImage* image, GpImage** clone) { return GdipCloneObjec
 
 GpStatus GdipGetImageType(GpImage* image, int* type) {
   QB_GDIP_REQUIRE(image && type);
-  *type = image->metafile ? 2 : ImageTypeBitmap;  // ImageTypeMetafile
+  *type = image->metafile ? ImageTypeMetafile : ImageTypeBitmap;
   return GpStatus::Ok;
 }
 

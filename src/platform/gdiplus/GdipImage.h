@@ -26,8 +26,15 @@ GpStatus GdipCreateBitmapFromPixelImage(const TPixelImage* image, GpBitmap** bit
 // settings draws it; except that a JPEG still compressed is decoded into an area-average
 // reduction (DecodeJpegReduced: each pixel the mean of the part of the area it covers), row by
 // row at the DCT scale that covers the bitmap, without the whole decode, and comes out opaque.
+// A metafile image is played into the bitmap at the size that puts the area onto it, within the
+// budget of a picture that stands for an image; Aborted when a limit cut its drawing short
+// (WrongState while it is recorded).
 GpStatus GdipCreateBitmapReduced(GpImage* image, int x, int y, int areaWidth, int areaHeight, int width,
                                  int height, GpBitmap** bitmap);
+// Ours: an image file as GdipCreateBitmapFromFile reads it, except that a metafile becomes a
+// metafile image of its records instead of a bitmap of its picture drawn at its own size, so that
+// GdipCreateBitmapReduced draws it only at the size it is reduced to.
+GpStatus GdipCreateBitmapFromFileToReduce(const char16_t* filename, GpImage** image);
 // Copies the pixels out (ARGB; opaque for formats without alpha).
 GpStatus GdipGetBitmapPixelImage(GpBitmap* bitmap, TPixelImage* image);
 GpStatus GdipDisposeImage(GpImage* image);

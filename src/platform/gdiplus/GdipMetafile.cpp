@@ -9,6 +9,7 @@
 #include "platform/runtime/Files.h"
 
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 
 const TGUID ImageFormatEMF{{0xB9, 0x6B, 0x3C, 0xAC, 0x07, 0x28, 0x11, 0xD3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
@@ -36,7 +37,7 @@ constexpr std::int64_t kMaxRenderPixels = std::int64_t(1) << 26;
 
 bool Recording(const GpImage& image) { return image.metafile && image.metafile->recorder; }
 
-GpStatus MetafileFromBytes(const std::string& data, GpMetafile** metafile) {
+GpStatus MetafileFromBytes(std::string_view data, GpMetafile** metafile) {
   std::optional<std::string> records = EnhancedMetafileOf(data);
   if (!records) return GpStatus::UnknownImageFormat;
   auto md = std::make_shared<GpMetafileData>();
@@ -240,6 +241,26 @@ GpStatus GdipMetafileComment(GpGraphics& graphics, std::string_view data) {
   FlushLayer(*image);
   image->metafile->recorder->GdiComment(data);
   return GpStatus::Ok;
+}
+
+GpStatus GdipMetafileImageFromBytes(std::string_view data, GpImage** image) { return MetafileFromBytes(data, image); }
+
+GpStatus GdipMetafileReduced(GpImage& image, int x, int y, int areaWidth, int areaHeight, int width, int height,
+                             GpBitmap** bitmap) {
+  if (Recording(image)) return GpStatus::WrongState;
+  const GpMetafileData& md = *image.metafile;
+  TPixelImage pixels(width, height);
+  if (pixels.Empty()) return GpStatus::OutOfMemory;
+  // The whole picture scaled so that the area fills the bitmap; what lies outside it is clipped.
+  const double sx = double(width) / areaWidth, sy = double(height) / areaHeight;
+  auto at = [](double v) { return int(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0)); };
+  const TRect dest{at(-x * sx), at(-y * sy), at((image.width - x) * sx), at((image.height - y) * sy)};
+  TDeviceContext dc(&pixels);
+  // The pixels stand for the picture wherever they go: a part of it is not handed out as the whole.
+  if (PlayEnhMetaFile(dc, md.records, dest, OwnSizeMetafileBudget(md.records.size())) == TMetaPlay::Cut)
+    return GpStatus::Aborted;
+  *bitmap = GdipNewImage(std::move(pixels), PixelFormat32bppARGB, ImageFormatMemoryBMP);
+  return *bitmap ? GpStatus::Ok : GpStatus::OutOfMemory;
 }
 
 GpStatus GdipBitmapFromMetafileBytes(std::string_view data, GpBitmap** bitmap) {

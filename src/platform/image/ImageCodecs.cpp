@@ -308,6 +308,11 @@ bool SizeAllowed(std::int64_t width, std::int64_t height) {
          width * height <= kMaxImagePixels;
 }
 
+bool RatioAllowed(std::int64_t width, std::int64_t height, std::uint64_t bytes, std::uint64_t perByte) {
+  const std::uint64_t pixels = std::uint64_t(std::max<std::int64_t>(width, 0)) * std::uint64_t(std::max<std::int64_t>(height, 0));
+  return pixels <= std::uint64_t(kAnyRatioImagePixels) || pixels <= perByte * bytes + 65536;
+}
+
 TImageFileFormat DetectImageFormat(std::string_view d) {
   auto starts = [&](std::string_view sig) { return d.substr(0, sig.size()) == sig; };
   if (starts("\xFF\xD8\xFF")) return TImageFileFormat::Jpeg;
@@ -460,13 +465,10 @@ namespace {
 
 // Qt's reader refuses images above its allocation limit (in MiB) before allocating them.
 constexpr int kQtAllocationLimitMiB = int(kMaxImagePixels * 4 / (1024 * 1024)) + 1;
-// Qt allocates the whole image before reading the strips. No TIFF compression packs more pixels
-// into a byte than this (deflate of 1-bit rows: 1032 x 8), so a larger claim cannot be real.
-constexpr std::int64_t kMaxTiffPixelsPerByte = 8300;
-
+// Qt allocates the whole image before reading the strips: a large image's claim is weighed
+// against the data first.
 bool TiffPlausible(QSize size, std::size_t bytes) {
-  return std::int64_t(size.width()) * size.height() <=
-         kMaxTiffPixelsPerByte * std::int64_t(bytes) + 65536;
+  return RatioAllowed(size.width(), size.height(), bytes, kMaxTiffPixelsPerByte);
 }
 
 // Qt's TIFF plugin complains about bad data on stderr: through libtiff's process-wide handlers

@@ -25,6 +25,11 @@ enum class TImageCodecStatus {
 
 // Images above this many pixels are refused.
 inline constexpr std::int64_t kMaxImagePixels = 250'000'000;
+// Images of at most this many pixels (256 MiB of ARGB pixels) decode however few bytes hold
+// them: a scan of an almost empty page packs millions of pixels into a few hundred bytes. Above
+// it, a format's bound on the pixels its bytes can describe keeps applying against decompression
+// bombs.
+inline constexpr std::int64_t kAnyRatioImagePixels = std::int64_t(1) << 26;
 
 struct TImageInfo {
   TImageFileFormat format = TImageFileFormat::Unknown;

@@ -152,6 +152,19 @@ bool ReadHeader(TJpegDecoder& d, std::string_view data, TJpegFileSource* file = 
     d.err.failure = TJpegFailure::Error;
     return false;
   }
+  // A picture of at most kAnyRatioImagePixels may hold its coefficients whatever its file's size
+  // (a smooth panorama compresses far below the bound above): at most 2 bytes for each of its
+  // pixels in each of its (at most four) colour components.
+  if (std::int64_t(d.cinfo.image_width) * d.cinfo.image_height <= kAnyRatioImagePixels) {
+    long coefficients = 0;
+    for (int c = 0; c < d.cinfo.num_components && c < 4; ++c) {
+      const jpeg_component_info& comp = d.cinfo.comp_info[c];
+      auto roundUp = [](long n, long m) { return m > 0 ? (n + m - 1) / m * m : n; };
+      coefficients += roundUp(long(comp.width_in_blocks), comp.h_samp_factor) *
+                      roundUp(long(comp.height_in_blocks), comp.v_samp_factor) * long(DCTSIZE2 * sizeof(JCOEF));
+    }
+    d.cinfo.mem->max_memory_to_use = std::max(d.cinfo.mem->max_memory_to_use, 64L * 1024 * 1024 + coefficients);
+  }
   return true;
 }
 

@@ -294,7 +294,7 @@ TImageCodecStatus DecodeTiffUnassociated(std::string_view data, int page, int fa
   std::uint32_t w = 0, h = 0;
   Tiff().getField(r.tif, TIFFTAG_IMAGEWIDTH, &w);
   Tiff().getField(r.tif, TIFFTAG_IMAGELENGTH, &h);
-  if (!SizeAllowed(w, h) || std::uint64_t(w) * h > 8300 * std::uint64_t(data.size()) + 65536)
+  if (!SizeAllowed(w, h) || !RatioAllowed(w, h, data.size(), kMaxTiffPixelsPerByte))
     return TImageCodecStatus::TooLarge;
   const std::size_t pixelBytes = std::size_t(layout->samples) * std::size_t(layout->bytes);
   const std::int64_t lineBytes = std::int64_t(Tiff().scanlineSize(r.tif));
@@ -353,15 +353,22 @@ struct TTiffLayout {
     return v;
   }
   std::uint64_t FirstOffset() const { return Number(big ? 8 : 4, word); }
-  // The entries of the directory at at when it lies whole in data (its count, at least one
-  // entry and the next offset); 0 otherwise.
+  // The entries of the directory at at when libtiff reads it: its count and at least one entry
+  // lie in data (the next offset need not: libtiff then takes the directory as the last); 0
+  // otherwise.
   std::uint64_t Entries(std::uint64_t at) const {
     if (at > data.size() || data.size() - at < std::uint64_t(countBytes)) return 0;
     const std::uint64_t left = data.size() - at, count = Number(at, countBytes);
     if (count == 0 || count > left / std::uint64_t(entryBytes) ||
-        std::uint64_t(countBytes) + count * std::uint64_t(entryBytes) + std::uint64_t(word) > left)
+        std::uint64_t(countBytes) + count * std::uint64_t(entryBytes) > left)
       return 0;
     return count;
+  }
+  // The offset of the directory after the one at at of count entries; 0 when the file ends
+  // before it.
+  std::uint64_t Next(std::uint64_t at, std::uint64_t count) const {
+    const std::uint64_t next = at + std::uint64_t(countBytes) + count * std::uint64_t(entryBytes);
+    return next + std::uint64_t(word) <= data.size() ? Number(next, word) : 0;
   }
 };
 
@@ -391,7 +398,7 @@ std::vector<std::uint64_t> TiffDirectoryOffsets(std::string_view data, int most)
     const std::uint64_t count = t.Entries(at);
     if (count == 0 || !met.insert(at).second) break;
     offsets.push_back(at);
-    at = t.Number(at + std::uint64_t(t.countBytes) + count * std::uint64_t(t.entryBytes), t.word);
+    at = t.Next(at, count);
   }
   return offsets;
 }
@@ -446,7 +453,7 @@ TImageCodecStatus DecodeTiffPage(std::string_view data, int page, TPixelImage& o
   std::uint32_t w = 0, h = 0;
   Tiff().getField(r.tif, TIFFTAG_IMAGEWIDTH, &w);
   Tiff().getField(r.tif, TIFFTAG_IMAGELENGTH, &h);
-  if (!SizeAllowed(w, h) || std::uint64_t(w) * h > 8300 * std::uint64_t(data.size()) + 65536)
+  if (!SizeAllowed(w, h) || !RatioAllowed(w, h, data.size(), kMaxTiffPixelsPerByte))
     return TImageCodecStatus::TooLarge;
   std::vector<std::uint32_t> raster;
   try {

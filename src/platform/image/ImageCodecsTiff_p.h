@@ -7,9 +7,10 @@
 #include <vector>
 
 // The offsets of a TIFF's directories (classic or BigTIFF) along its chain, first to last, at
-// most most of them, read without their entries: the chain ends at an offset of 0, at a
-// directory already met, or at one that has no entries or does not lie whole in data. Empty when
-// data is not a TIFF.
+// most most of them, read without their entries: every directory libtiff reads. The chain ends at
+// an offset of 0, at a directory already met, at one that has no entries or whose entries do not
+// lie whole in data, or after one whose next offset does not (libtiff reads that one as the
+// last). Empty when data is not a TIFF.
 std::vector<std::uint64_t> TiffDirectoryOffsets(std::string_view data, int most);
 // Whether libtiff may be asked to read the directory at offset: what it copies of the entries'
 // values (those that do not fit in their entry, as far as they lie in data) comes to at most

@@ -128,6 +128,12 @@ TPixelImage ReduceImage(const TPixelImage& image, int factor);
 std::unique_ptr<TRowSink> MakeRowSink(int width, int height, int factor, bool zeroFill);
 
 bool SizeAllowed(std::int64_t width, std::int64_t height);
+// Whether data of bytes may hold a width x height image when its compression packs at most
+// perByte pixels into a byte (and 64 Ki pixels more): always up to kAnyRatioImagePixels.
+bool RatioAllowed(std::int64_t width, std::int64_t height, std::uint64_t bytes, std::uint64_t perByte);
+// No TIFF compression packs more pixels into a byte than this (deflate of 1-bit rows: 1032 x 8)
+// but the fax codings, whose empty rows take a bit or two.
+inline constexpr std::uint64_t kMaxTiffPixelsPerByte = 8300;
 
 TImageCodecStatus ReadJpegInfo(std::string_view data, TImageInfo& info);
 TImageCodecStatus DecodeJpeg(std::string_view data, int scaleNum, TPixelImage& out);

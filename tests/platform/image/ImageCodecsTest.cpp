@@ -3,6 +3,7 @@
 #include "platform/image/ImageCodecsTiff_p.h"
 
 #include "platform/runtime/Files.h"
+#include "support/GeneratedPictures.h"
 #include "support/NoisyImage.h"
 #include "support/TestSupport.h"
 
@@ -466,6 +467,57 @@ TEST(ImageCodecs, TiffClaimingMoreThanItsDataIsRefused) {
   EXPECT_TRUE(out.Empty());
 }
 
+// Pictures of up to 64 Mi pixels decode however few bytes hold them, within a fixed memory: fax
+// scans of an A4 page with little on it (far more pixels a byte than any other compression
+// packs) and a smooth progressive panorama (whose coefficients take more than 64 MiB and 64
+// bytes for each of its own). Beyond 64 Mi pixels the formats' bounds on what their bytes can
+// describe still refuse a claim.
+TEST(ImageCodecs, PicturesUpTo64MegapixelsDecodeWhateverTheirRatio) {
+  const struct {
+    const char* What;
+    std::string Bytes;
+    int Width, Height;
+    std::size_t MostBytes;
+  } cases[] = {
+      {"A4 at 300 dpi, G4, blank", FaxScanTiff(2480, 3508, 0), 2480, 3508, 1024},
+      {"A4 at 300 dpi, G4, two lines", FaxScanTiff(2480, 3508, 2), 2480, 3508, 1024},
+      {"A4 at 600 dpi, G4, two lines", FaxScanTiff(4960, 7016, 2), 4960, 7016, 2048},
+      {"9000 x 6000 progressive JPEG", SmoothProgressiveJpeg(9000, 6000), 9000, 6000, 2 << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_FALSE(c.Bytes.empty());
+    EXPECT_LT(c.Bytes.size(), c.MostBytes);
+    TImageInfo info;
+    ASSERT_EQ(ReadImageInfo(c.Bytes, info), TImageCodecStatus::Ok);
+    EXPECT_EQ(info.width, c.Width);
+    EXPECT_EQ(info.height, c.Height);
+    THeapPeak peak;
+    peak.Start();
+    TPixelImage reduced;
+    ASSERT_EQ(DecodeImageScaled(c.Bytes, CoveringScale(info, 1024, 1024), reduced), TImageCodecStatus::Ok);
+    // The whole decode of the scan is 1 bit a pixel; the panorama's coefficients 2 bytes for
+    // each of a pixel's samples (chroma halved each way).
+    EXPECT_LT(peak.Bytes(), std::int64_t(200) << 20);
+    EXPECT_GE(reduced.Width(), 1024 * c.Width / std::max(c.Width, c.Height));
+  }
+  // The blank 300 dpi scan whole: white but for nothing.
+  TPixelImage page;
+  ASSERT_EQ(DecodeImage(cases[0].Bytes, page), TImageCodecStatus::Ok);
+  EXPECT_EQ(page.Pixel(1240, 1754), 0xFFFFFFFFu);
+  // Above 64 Mi pixels the claim of the scan's header is weighed against its bytes.
+  std::string claim = cases[0].Bytes;
+  const std::size_t ifd = std::uint8_t(claim[4]) | std::uint8_t(claim[5]) << 8 | std::uint8_t(claim[6]) << 16;
+  const std::size_t entries = std::uint8_t(claim[ifd]) | std::uint8_t(claim[ifd + 1]) << 8;
+  for (std::size_t entry = ifd + 2; entry < ifd + 2 + 12 * entries; entry += 12) {
+    const int tag = std::uint8_t(claim[entry]) | std::uint8_t(claim[entry + 1]) << 8;
+    if (tag != 256 && tag != 257) continue;  // image width and length: 8,200 (67.2 Mpx)
+    claim.replace(entry + 2, 10, std::string("\x04\0\x01\0\0\0\x08\x20\0\0", 10));
+  }
+  TImageInfo claimed;
+  EXPECT_EQ(ReadImageInfo(claim, claimed), TImageCodecStatus::TooLarge);
+}
+
 namespace {
 
 void PutLE(std::string& s, std::uint64_t v, int bytes) {
@@ -574,7 +626,13 @@ std::string TagsSharingOneBlobTiff(int tags, std::uint32_t blobBytes, bool secon
 // directory whose values come to more than the file can account for (twice its size and a
 // megabyte) is refused before libtiff reads it, as the first directory of any look at the header
 // and as a later page. Tags sharing a blob within that bound still read.
+// A directory that ends the file without its next offset is weighed too: libtiff reads it as the
+// last one.
 TEST(ImageCodecs, TiffDirectoriesWhoseValuesOutweighTheFileAreNotRead) {
+  auto withoutNext = [](std::string tiff) {
+    tiff.resize(tiff.size() - 4);
+    return tiff;
+  };
   const struct {
     const char* What;
     std::string Tiff;
@@ -583,6 +641,9 @@ TEST(ImageCodecs, TiffDirectoriesWhoseValuesOutweighTheFileAreNotRead) {
       {"64 tags sharing 64 KiB (4 MiB to copy)", TagsSharingOneBlobTiff(64, 65536), false},
       {"4 tags sharing 64 KiB", TagsSharingOneBlobTiff(4, 65536), true},
       {"no unknown tags", TagsSharingOneBlobTiff(0, 16), true},
+      {"64 tags sharing 64 KiB, the directory ending the file", withoutNext(TagsSharingOneBlobTiff(64, 65536)), false},
+      {"4 tags sharing 64 KiB, the directory ending the file", withoutNext(TagsSharingOneBlobTiff(4, 65536)), true},
+      {"no unknown tags, the directory ending the file", withoutNext(TagsSharingOneBlobTiff(0, 16)), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -595,15 +656,20 @@ TEST(ImageCodecs, TiffDirectoriesWhoseValuesOutweighTheFileAreNotRead) {
     if (c.Read) EXPECT_EQ(image.Pixel(0, 0), 0xFF808080u);
     else EXPECT_EQ(TiffDirectoriesRead(), before) << "libtiff was not asked";
   }
-  // The image list box's corpus holds a file of 4,000 such tags over one 256 KiB blob (a gigabyte
-  // to copy), after the byte that chooses the item's view.
-  const std::string corpus = ReadFileBytes(
-      TestsSourceDir() + u"../fuzz/corpus/ImageListBoxLoader/image-list-box-tiff-4000-tags-one-blob.bin", 1 << 20);
-  ASSERT_GT(corpus.size(), 1u);
-  TImageInfo blobInfo;
-  const std::uint64_t beforeBlob = TiffDirectoriesRead();
-  EXPECT_EQ(ReadImageInfo(std::string_view(corpus).substr(1), blobInfo), TImageCodecStatus::Corrupt);
-  EXPECT_EQ(TiffDirectoriesRead(), beforeBlob);
+  // The image list box's corpus holds files of 4,000 such tags over one 256 KiB blob (a gigabyte
+  // to copy), after the byte that chooses the item's view: one with its directory's next offset,
+  // one whose directory ends the file.
+  for (const char16_t* name : {u"image-list-box-tiff-4000-tags-one-blob.bin", u"image-list-box-tiff-directory-ends-file.bin"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    const std::string corpus = ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/ImageListBoxLoader/" + name, 1 << 20);
+    ASSERT_GT(corpus.size(), 1u);
+    TImageInfo blobInfo;
+    TPixelImage blobImage;
+    const std::uint64_t beforeBlob = TiffDirectoriesRead();
+    EXPECT_EQ(ReadImageInfo(std::string_view(corpus).substr(1), blobInfo), TImageCodecStatus::Corrupt);
+    EXPECT_EQ(DecodeImage(std::string_view(corpus).substr(1), blobImage), TImageCodecStatus::Corrupt);
+    EXPECT_EQ(TiffDirectoriesRead(), beforeBlob);
+  }
   // A later page with such a directory: the first page reads, the second does not.
   const std::string twoPages = TagsSharingOneBlobTiff(64, 65536, true);
   TImageInfo info;
