@@ -72,6 +72,20 @@ std::vector<TFileBytes> CheckedRecoveredFiles(const String& DataFolder, const St
 
 }  // namespace
 
+bool HoldsWorkToRestore(const String& DataFolder, const String& ProjectName) {
+  const String folder = RecoveryFolderOf(DataFolder);
+  for (const String& name : RecoveredNames(folder, ProjectName)) {
+    if (name != ProjectName) return true;
+    try {
+      if (ReadDataFileBytes(folder + name) != ReadDataFileBytes(DataFolder + name)) return true;
+    } catch (const Exception&) {
+      // What cannot be compared is offered: the restore's check says what is wrong with it.
+      return true;
+    }
+  }
+  return false;
+}
+
 String RestoreRecovery(const String& DataFolder, const String& ProjectName) {
   const String target = RecoveryFolderOf(DataFolder);
   // RecoveryWaiting has set aside what is not a recovery folder of the program's own.
@@ -121,7 +135,11 @@ String RestoreRecovery(const String& DataFolder, const String& ProjectName) {
     // fail at it again; the user hears where it is.
     throw EWriteError(UserErrorMessage(e) + kDataUnchanged + SetRecoveryAside(DataFolder, ProjectName));
   }
-  RemoveRecovery(DataFolder, ProjectName);
+  // Changes to sample albums were not restored: they stay in the recovery, set aside.
+  if (HoldsSampleAlbums(target))
+    KeepSampleChangesAside(DataFolder, ProjectName);
+  else
+    RemoveRecovery(DataFolder, ProjectName);
   // Only once the restore is whole: a restore that failed and is tried again must not prune
   // the folder holding the data as it was before any of them.
   PruneStampedFolders(DataFolder, kBackupInfix, ProjectName, backup);
