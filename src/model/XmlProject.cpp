@@ -550,13 +550,15 @@ struct TDataFileText {
   std::int64_t bytes = 0;
 };
 
-// Whether every text and attribute value below root could be a value of base64 mode: base64
-// characters, or a number (written as it is in that mode), and at least one is not empty. A
-// text of the program's own, read as such, holds GUIDs, paths or words, which base64 lacks.
+// Whether every text and attribute value below root could be a value of base64 mode, and at
+// least one is not empty: base64 (in groups of four characters; a path's leading "/" is taken
+// for a path, as the base64 of a CP932 text practically never begins with it), or a number or
+// a boolean, which that mode writes as they are. A text of the program's own, read as such,
+// holds GUIDs, paths or words.
 bool HoldsOnlyBase64Values(const TXMLItem& root) {
   auto base64Char = [](char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-           c == u'/' || c == u'=' || c == u'\r' || c == u'\n';
+           c == u'/' || c == u'=';
   };
   auto numberChar = [](char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u'E' || c == u'e';
@@ -565,7 +567,15 @@ bool HoldsOnlyBase64Values(const TXMLItem& root) {
   auto fits = [&](StringView value) {
     if (value.empty()) return true;
     any = true;
-    return std::all_of(value.begin(), value.end(), base64Char) || std::all_of(value.begin(), value.end(), numberChar);
+    if (value == u"T" || value == u"F" || std::all_of(value.begin(), value.end(), numberChar)) return true;
+    if (value[0] == u'/') return false;
+    size_t count = 0;
+    for (char16_t c : value) {
+      if (c == u'\r' || c == u'\n') continue;
+      if (!base64Char(c)) return false;
+      ++count;
+    }
+    return count % 4 == 0;
   };
   std::vector<const TXMLItem*> work{&root};
   while (!work.empty()) {

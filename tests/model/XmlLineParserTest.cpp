@@ -157,7 +157,9 @@ TEST(XmlReader, OldFilesOfBase64ValuesSwitchBase64On) {
        true, "ABC", "ABCDEF"},
       {"shift_jis", "<a t=\"QUJD\">\x8E\xCA\x90\x5E</a>", false, "QUJD", "\xE5\x86\x99\xE7\x9C\x9F"},
       {"ascii with a GUID", "<a t=\"QUJD\" id=\"{A0000000-0000-4000-8000-000000000001}\">x</a>", false, "QUJD", "x"},
-      {"ascii with a path", "<a t=\"QUJD\">%MyPictures%</a>", false, "QUJD", "%MyPictures%"},
+      {"ascii with a macro", "<a t=\"QUJD\">%MyPictures%</a>", false, "QUJD", "%MyPictures%"},
+      {"ascii with a path", "<a t=\"QUJD\">/mnt/photos/</a>", false, "QUJD", "/mnt/photos/"},
+      {"ascii with a word", "<a t=\"QUJD\" b=\"T\">Summer</a>", false, "QUJD", "Summer"},
       {"empty", "", false, "", ""},
   };
   for (const Case& c : cases) {
