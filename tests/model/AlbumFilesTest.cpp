@@ -628,6 +628,17 @@ TEST_F(AlbumFiles, AnUnreadableProjectFileIsKeptAsideAndEveryAlbumFileOfTheDataF
 
 std::string WithoutMark(std::string bytes, size_t markBytes) { return bytes.erase(0, markBytes); }
 
+// The albums of a set read from the tests' project, in order, with its account and the watch
+// folders given.
+void ExpectTheTestProject(TQB_Albums& albums, const std::vector<String>& guids, const std::vector<String>& folders) {
+  std::vector<String> read;
+  for (const TQB_Album* album : albums) read.push_back(album->GUID);
+  EXPECT_EQ(read, guids);
+  EXPECT_EQ(albums.Photozou_Email, u"user@example.jp");
+  EXPECT_EQ(albums.Photozou_PW, U("パスワード") + String(50, u'x'));
+  EXPECT_EQ(albums.WatchFolders().ToVector(), folders);
+}
+
 // The tests' project as the program writes it (CR LF), its declaration line replaced (none for
 // an empty one), without its Japanese watch folder unless asked.
 String ProjectText(StringView declaration, bool japanese) {
@@ -689,12 +700,7 @@ TEST_F(AlbumFiles, AProjectFileLoadsWholeInTheEncodingTheXmlRulesGive) {
     std::vector<String> folders = {MyPicturesFolder, u"/mnt/photos/"};
     if (c.japanese) folders.push_back(MyDocumentsFolder + U("スキャン/"));
     auto expectWhole = [&folders](TQB_Albums& loaded) {
-      std::vector<String> guids;
-      for (const TQB_Album* album : loaded) guids.push_back(album->GUID);
-      EXPECT_EQ(guids, (std::vector<String>{TestGUID(1), TestGUID(2)}));
-      EXPECT_EQ(loaded.Photozou_Email, u"user@example.jp");
-      EXPECT_EQ(loaded.Photozou_PW, U("パスワード") + String(50, u'x'));
-      EXPECT_EQ(loaded.WatchFolders().ToVector(), folders);
+      ExpectTheTestProject(loaded, {TestGUID(1), TestGUID(2)}, folders);
       if (const TQB_Album* album = loaded.findAlbumByGUID(TestGUID(1))) {
         EXPECT_EQ(album->Title, U("家族旅行 & <夏>"));
       }
@@ -871,13 +877,8 @@ TEST_F(AlbumFiles, AProjectWhoseListLoadsNothingKeepsItsSettingsAndHasItsListCom
       EXPECT_EQ(m.find(U("文字コード")), String::npos) << StringToUtf8(m);
     }
     EXPECT_TRUE(NewKeptProjectFolder(before).empty()) << "nothing kept aside";
-    auto expectKept = [&](TQB_Albums& albums) {
-      std::vector<String> guids;
-      for (const TQB_Album* album : albums) guids.push_back(album->GUID);
-      EXPECT_EQ(guids, (std::vector<String>{TestGUID(3), TestGUID(4)}));
-      EXPECT_EQ(albums.Photozou_Email, u"user@example.jp");
-      EXPECT_EQ(albums.Photozou_PW, U("パスワード") + String(50, u'x'));
-      EXPECT_EQ(albums.WatchFolders().ToVector(), folders);
+    auto expectKept = [&folders](TQB_Albums& albums) {
+      ExpectTheTestProject(albums, {TestGUID(3), TestGUID(4)}, folders);
     };
     expectKept(loaded);
     loaded.saveToFile(project, false);
