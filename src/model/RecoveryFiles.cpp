@@ -204,6 +204,20 @@ bool HoldsSampleAlbums(const String& Folder) {
   return false;
 }
 
+bool HoldsWorkToRestore(const String& DataFolder, const String& ProjectName) {
+  const String folder = RecoveryFolderOf(DataFolder);
+  for (const String& name : RecoveredFileNames(folder, ProjectName)) {
+    if (name != ProjectName) return true;
+    try {
+      if (!SameFileBytes(DataFolder + name, ReadFileBytes(folder + name))) return true;
+    } catch (const Exception&) {
+      // What cannot be compared is offered: the restore's check says what is wrong with it.
+      return true;
+    }
+  }
+  return false;
+}
+
 void KeepSampleChangesAside(const String& DataFolder, const String& ProjectName) {
   Notify(kSamplesNotRestored + SetRecoveryAside(DataFolder, ProjectName));
 }
