@@ -30,8 +30,10 @@ bool HasAmbiguousTag(const TXMLItem& root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  bool base64 = false;
-  String text = XmlDecodeFile(bytes, XmlFileEncoding(bytes.substr(0, 1024)), base64);
+  String text;
+  if (!XmlDecodeFile(bytes, XmlFileEncoding(bytes.substr(0, 1024)), text)) return 0;
+  // Old files held their values base64-encoded; both modes are read.
+  const bool base64 = (size & 1) != 0;
   TStringList lines;
   lines.SetText(text);
   TXMLProject doc(base64);

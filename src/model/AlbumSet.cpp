@@ -56,8 +56,11 @@ constexpr StringView kEmptyFile = u"空のファイルです：";
 constexpr StringView kNotOurFile = u"Quiltフォトアルバムのファイルではありません：";
 constexpr StringView kNotAProject = u"プロジェクトファイルではありません：";
 constexpr StringView kNoProject = u"プロジェクトファイルではないか、空のファイルです：";
+// A project that cannot be read as a whole gives none of its settings.
+constexpr StringView kSettingsNotTaken =
+    u"フォト蔵のアカウントとフォルダツリーのフォルダは引き継いでいません。設定し直してください。\r";
 constexpr StringView kAlbumFilesRead =
-    u"\r\rデータフォルダにあるアルバムファイルをすべて読み込みました。"
+    u"データフォルダにあるアルバムファイルをすべて読み込みました。"
     u"読み込めなかったプロジェクトファイルは、変更せずに次のフォルダに残しました：\r";
 constexpr StringView kProjectNotKept = u"（プロジェクトファイルを別のフォルダに残せませんでした）\r";
 constexpr StringView kNoAlbum = u"アルバムがありません：";
@@ -67,19 +70,32 @@ constexpr StringView kProjectCutShort = u"プロジェクトファイルが途�
 constexpr StringView kOtherAlbumFilesRead =
     u"\r\rプロジェクトファイルに載っていたアルバムに続けて、データフォルダにあるほかのアルバムファイルもすべて読み込みました。"
     u"途中で終わっているプロジェクトファイルは、変更せずに次のフォルダに残しました：\r";
-// A project file whose album list names no album there is to read, while album files lie in
-// the data folder: most likely read in an encoding it was not written in.
-constexpr StringView kNoListedAlbum = u"載っているアルバムを一つも読み込めません（文字コードが正しく判別できなかった可能性があります）：";
+// A project file read whole whose album list loads no album, while album files lie in the data
+// folder: the list is completed from the data folder, everything else of the project kept. The
+// project file's name follows, then each listed album file with what became of it, then the
+// files added.
+constexpr StringView kNoListedAlbum = u"プロジェクトファイルに載っているアルバムを一つも読み込めませんでした：";
+constexpr StringView kListedMissing = u"（見つかりません）";
+constexpr StringView kListedUnread = u"（読み込めません）";
+constexpr StringView kListedNoName = u"アルバムファイルの名前になっていない項目：";
+constexpr StringView kListCompleted =
+    u"\r\rフォト蔵のアカウントとフォルダツリーのフォルダはそのまま引き継ぎました。"
+    u"アルバムの一覧には、データフォルダにある次のアルバムファイルを加えました：";
+constexpr StringView kNothingAdded = u"\r（読み込めるアルバムファイルはありませんでした）";
 // Something other than a regular file at the project file's place; its kind follows, then the
 // name.
 constexpr StringView kProjectPlaceKind = u"通常のファイルではありません（";
 constexpr StringView kProjectPlaceKindEnd = u"）：";
 constexpr StringView kPlaceMovedAside =
-    u"\r\rデータフォルダにあるアルバムファイルをすべて読み込みました。"
+    u"データフォルダにあるアルバムファイルをすべて読み込みました。"
     u"プロジェクトファイルの場所にあったものは、開かずにそのまま次のフォルダに移しました：\r";
 constexpr StringView kPlaceNotMoved = u"プロジェクトファイルの場所にあるものを別のフォルダに移せませんでした：";
 constexpr StringView kPlaceNotWritten =
     u"プロジェクトファイルを保存できませんでした。その場所に通常のファイルではないものがあります（";
+// An album file that is there but no regular file, nor a link to one; its kind follows.
+constexpr StringView kAlbumPlaceKind = u"アルバムファイルが通常のファイルではありません（";
+constexpr StringView kDanglingLink = u"リンク先のないシンボリックリンク";
+constexpr StringView kLinkLoop = u"ループしているシンボリックリンク";
 // An album file read as holding base64 values whose AlbumID does not decode to a GUID.
 constexpr StringView kAlbumEncodingUnknown = u"文字コードを判別できません（アルバムIDを読み取れません）：";
 
@@ -105,6 +121,19 @@ std::string HeadOf(const String& FileName) {
     return ReadFileHead(FileName, 256);
   } catch (const Exception&) {
     return "<";
+  }
+}
+
+// Reads a data file into Doc through Load; a file that cannot be read as text (no encoding reads
+// it, or it holds what the reader refuses) and whose first bytes Head show it empty or none of
+// the program's is said to be that.
+template <class TLoad>
+void LoadDataFile(TLoad Load, const std::function<std::string()>& Head, const String& FileName) {
+  try {
+    Load();
+  } catch (const EReadError&) {
+    if (String notOurs = NotOursOrEmpty(Head(), FileName); !notOurs.empty()) throw EReadError(notOurs);
+    throw;
   }
 }
 
@@ -144,6 +173,24 @@ TPlace LookAtPlace(const String& path, String& kind) {
   else
     kind = u"特殊なファイル";
   return TPlace::Other;
+}
+
+// Whether anything lies at an album file's place (a link that leads nowhere counts); raises
+// EReadError, naming the file and what lies there, when it is neither a regular file nor a link
+// to one, so that nothing there is opened or waited for.
+bool AlbumFileThere(const String& path) {
+  const std::string path8 = StringToUtf8(path);
+  struct stat st{};
+  if (::lstat(path8.c_str(), &st) != 0) return false;
+  if (S_ISREG(st.st_mode)) return true;
+  String kind;
+  if (S_ISLNK(st.st_mode) && ::stat(path8.c_str(), &st) != 0)
+    kind = errno == ELOOP ? String(kLinkLoop) : String(kDanglingLink);
+  else if (S_ISREG(st.st_mode))
+    return true;
+  else
+    LookAtPlace(path, kind);
+  throw EReadError(String(kAlbumPlaceKind) + kind + String(kProjectPlaceKindEnd) + path);
 }
 
 // Moves what lies at the project file's place into a new folder of the unreadable projects'
@@ -412,8 +459,9 @@ void TQB_Albums::loadFromXML(const TXMLItem& RootNode) {
 
 TQB_AlbumPtr TQB_Albums::LoadAlbumFile(const String& FileName) const {
   TXMLProject doc(false);
-  doc.LoadFromFile(FileName);
-  return AlbumOf(doc, FileName, [&FileName] { return HeadOf(FileName); });
+  const auto head = [&FileName] { return HeadOf(FileName); };
+  LoadDataFile([&] { doc.LoadFromFile(FileName); }, head, FileName);
+  return AlbumOf(doc, FileName, head);
 }
 
 TQB_AlbumPtr TQB_Albums::AlbumOf(const TXMLProject& Doc, const String& FileName,
@@ -439,23 +487,21 @@ TQB_AlbumPtr TQB_Albums::AlbumOf(const TXMLProject& Doc, const String& FileName,
   return album;
 }
 
-bool TQB_Albums::ListsOnlyAlbumsNotThere(const TXMLItem& RootNode) const {
+std::vector<String> TQB_Albums::ListedAlbumLinks(const TXMLItem& RootNode) {
   const TXMLItem* root = RootNode.FindChildItemByNodeName(kQuiltbook);
   const TXMLItem* albums = root ? root->FindChildItemByNodeName(kAlbums) : nullptr;
-  if (!albums) return false;
-  bool listsAny = false;
+  std::vector<String> links;
+  if (!albums) return links;
   for (int i = 0; i < albums->Items().Count(); ++i)
-    if (const TXMLItem* node = albums->Items()[i]; node && (node->Tag() == kAlbumLink || node->Tag() == kAlbum))
-      listsAny = true;
-  if (!listsAny) return false;
-  for (int i = 0; i < FTempAlbumLinks->Count(); ++i)
-    if (FileExists(DataFolder + (*FTempAlbumLinks)[i] + String(kAlbumExt))) return false;
-  return true;
+    if (const TXMLItem* node = albums->Items()[i]; node && node->Tag() == kAlbumLink)
+      links.push_back(node->GetStringValue());
+  return links;
 }
 
 void TQB_Albums::checkProjectBytes(std::string_view Data, const String& FileName) {
   TXMLProject doc(false);
-  doc.LoadFromBytes(Data, FileName);
+  const auto head = [Data] { return std::string(Data.substr(0, 256)); };
+  LoadDataFile([&] { doc.LoadFromBytes(Data, FileName); }, head, FileName);
   if (String notOurs = NotOursOrEmpty(Data.substr(0, 256), FileName); !notOurs.empty()) throw EReadError(notOurs);
   if (doc.RootItem()->Items().Count() == 0) throw EReadError(String(kAlbumCutShort) + FileName);
   if (!doc.FindItemByNodeName(nullptr, kQuiltbook)) throw EReadError(String(kNotAProject) + FileName);
@@ -465,13 +511,15 @@ void TQB_Albums::checkProjectBytes(std::string_view Data, const String& FileName
 void TQB_Albums::checkAlbumBytes(std::string_view Data, const String& FileName) {
   TQB_Albums probe;
   TXMLProject doc(false);
-  doc.LoadFromBytes(Data, FileName);
-  if (!probe.AlbumOf(doc, FileName, [Data] { return std::string(Data.substr(0, 256)); }))
+  const auto head = [Data] { return std::string(Data.substr(0, 256)); };
+  LoadDataFile([&] { doc.LoadFromBytes(Data, FileName); }, head, FileName);
+  if (!probe.AlbumOf(doc, FileName, head))
     throw EReadError(String(kNoAlbum) + FileName);
 }
 
-void TQB_Albums::linkAlbumFilesOfDataFolder() {
-  for (const String& guid : AlbumFileGUIDsOfDataFolder()) AddOnce(*FTempAlbumLinks, guid);
+void TQB_Albums::linkAlbumFilesOfDataFolder(bool WithSamples) {
+  for (const String& guid : AlbumFileGUIDsOfDataFolder())
+    if (WithSamples || !IsSampleAlbum(guid)) AddOnce(*FTempAlbumLinks, guid);
 }
 
 void TQB_Albums::keepUnreadAlbumLinks(const TQB_Albums& Previous) {
@@ -493,9 +541,10 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
   for (const String& guid : links) {
     if (!IsValidGUIDString(guid) || findAlbumByGUID(guid)) continue;
     String fileName = DataFolder + guid + String(kAlbumExt);
-    if (!FileExists(fileName)) continue;
     TQB_AlbumPtr album;
     try {
+      // A link that leads nowhere, a pipe or a device is an album file that cannot be read now.
+      if (!AlbumFileThere(fileName)) continue;
       album = LoadAlbumFile(fileName);
     } catch (const Exception& e) {
       // The album stays listed and its file untouched; the other albums still load.
@@ -548,28 +597,22 @@ void TQB_Albums::loadFromFile(const String& FileName) {
   // cut short.
   String unread;
   bool cutShort = false;
+  // The album list of a project read whole without inline album, to be completed from the data
+  // folder when none of it loads.
+  std::vector<String> listed;
   if (place == TPlace::Other) {
     unread = String(kProjectPlaceKind) + placeKind + String(kProjectPlaceKindEnd) + FileName;
   } else if (FileExists(FileName)) {
     try {
       TXMLProject doc(false);
-      doc.LoadFromFile(FileName);
+      LoadDataFile([&] { doc.LoadFromFile(FileName); }, [&FileName] { return HeadOf(FileName); }, FileName);
       if (!doc.FindItemByNodeName(nullptr, kQuiltbook)) {
         unread = String(kNoProject) + FileName;
       } else {
         cutShort = doc.CutShort();
         const int albumsBefore = Count();
         loadFromXML(*doc.RootItem());
-        if (!cutShort && Count() == albumsBefore && ListsOnlyAlbumsNotThere(*doc.RootItem()) &&
-            DataFolderHoldsAlbumFiles()) {
-          // Saved as read, the project would list none of the album files lying there, with
-          // whatever else it holds as garbled as its links: nothing of it is taken.
-          Photozou_Email.clear();
-          Photozou_PW.clear();
-          FWatchFolders->Clear();
-          FTempAlbumLinks->Clear();
-          unread = String(kNoListedAlbum) + FileName;
-        }
+        if (!cutShort && Count() == albumsBefore) listed = ListedAlbumLinks(*doc.RootItem());
       }
     } catch (const Exception& e) {
       unread = e.Message();
@@ -581,9 +624,9 @@ void TQB_Albums::loadFromFile(const String& FileName) {
     // and the file is kept for the user to look into. A deleted album's file stays in the data
     // folder, so such an album comes back with them: the price of losing none.
     linkAlbumFilesOfDataFolder();
-    String failure = cutShort                  ? String(kProjectCutShort) + FileName + String(kOtherAlbumFilesRead)
-                     : place == TPlace::Other ? String(kProjectNotRead) + unread + String(kPlaceMovedAside)
-                                              : String(kProjectNotRead) + unread + String(kAlbumFilesRead);
+    String failure = cutShort ? String(kProjectCutShort) + FileName + String(kOtherAlbumFilesRead)
+                     : String(kProjectNotRead) + unread + u"\r\r" + String(kSettingsNotTaken) +
+                           String(place == TPlace::Other ? kPlaceMovedAside : kAlbumFilesRead);
     try {
       failure += place == TPlace::Other
                      ? MovePlaceAside(FileName)
@@ -599,16 +642,47 @@ void TQB_Albums::loadFromFile(const String& FileName) {
   // samples' are the user's: they are listed after the samples, so that no save drops them.
   if (place == TPlace::Missing && DataFolderHoldsAlbumFiles()) linkAlbumFilesOfDataFolder();
   // A sample album the project lists stays listed, even when no file of it is there to read.
-  std::vector<String> listed;
+  std::vector<String> listedSamples;
   for (const String& guid : unwritten)
-    if (FTempAlbumLinks->IndexOf(guid) >= 0) listed.push_back(guid);
+    if (FTempAlbumLinks->IndexOf(guid) >= 0) listedSamples.push_back(guid);
+  const int albumsBefore = Count();
   try {
     loadAlbumsFromTempAlbumLinks();
   } catch (const Exception& e) {
     failures.push_back(e.Message());
   }
-  for (const String& guid : listed)
+  for (const String& guid : listedSamples)
     if (!findAlbumByGUID(guid)) AddOnce(*FUnreadAlbumLinks, guid);
+  // A project whose album list loads nothing (its files deleted, or none that can be read) while
+  // album files lie in the data folder keeps its account and watch folders: only the list is
+  // completed with those files, and the user told which listed files are missing or unreadable
+  // and which were added.
+  if (!listed.empty() && Count() == albumsBefore && DataFolderHoldsAlbumFiles()) {
+    String told = String(kNoListedAlbum) + FileName;
+    for (const String& link : listed) {
+      if (!IsValidGUIDString(link)) {
+        told += u"\r" + String(kListedNoName) + link;
+        continue;
+      }
+      told += u"\r" + DataFolder + link + String(kAlbumExt) +
+              String(FUnreadAlbumLinks->IndexOf(link) >= 0 ? kListedUnread : kListedMissing);
+    }
+    told += kListCompleted;
+    // The sample albums' files are written at every start: they say nothing of the user's.
+    linkAlbumFilesOfDataFolder(false);
+    // The listed files that could not be read stay listed, told once above.
+    for (int i = FTempAlbumLinks->Count() - 1; i >= 0; --i)
+      if (FUnreadAlbumLinks->IndexOf((*FTempAlbumLinks)[i]) >= 0) FTempAlbumLinks->Delete(i);
+    const int before = Count();
+    try {
+      loadAlbumsFromTempAlbumLinks();
+    } catch (const Exception& e) {
+      failures.push_back(e.Message());
+    }
+    for (int i = before; i < Count(); ++i) told += u"\r" + DataFolder + GetItem(i)->GUID + String(kAlbumExt);
+    if (Count() == before) told += kNothingAdded;
+    failures.push_back(told);
+  }
   if (FWatchFolders->Count() == 0) {
     FWatchFolders->Add(IncludeTrailingPathDelimiter(MyPicturesFolder));
     FWatchFolders->Add(IncludeTrailingPathDelimiter(MyDocumentsFolder));

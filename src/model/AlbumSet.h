@@ -93,9 +93,12 @@ public:
   // beside its own (KeepFileAside), and the album files of DataFolder are read instead, so that
   // the next save lists them all again; EReadError then says so and where the file is kept. A
   // project file cut short is kept the same way: the albums it lists are read first, in its
-  // order, then every other album file of DataFolder. So is a project file that lists albums
-  // none of which is there to read while album files other than the sample albums' lie in
-  // DataFolder (a file read in an encoding it was not written in), nothing of it taken.
+  // order, then every other album file of DataFolder; its account and watch folders are not
+  // taken, and EReadError says so. A project file read whole whose album list loads no album
+  // while album files other than the sample albums' lie in DataFolder keeps everything it
+  // holds: only its list is completed with those files, and EReadError names the listed files
+  // missing or unreadable and the files added. An album file that is there but no regular file
+  // (a link that leads nowhere, a link loop, a pipe) is an album file that cannot be read.
   // Something other than a regular file at FileName's place (a link, folder, pipe or device)
   // is never opened or followed: it is moved as it is into such a folder, and the album files
   // of DataFolder are read instead. Without any project file, the sample project is written and
@@ -122,11 +125,11 @@ private:
   // The same of a document read from FileName, whose first bytes Head answers (asked only when
   // the document holds no element, to say what the file is).
   TQB_AlbumPtr AlbumOf(const TXMLProject& Doc, const String& FileName, const std::function<std::string()>& Head) const;
-  // Lists, after the links there are, every album file of DataFolder.
-  void linkAlbumFilesOfDataFolder();
-  // After loadFromXML of RootNode added no album: its project lists albums, and no link taken
-  // names a file in DataFolder.
-  bool ListsOnlyAlbumsNotThere(const TXMLItem& RootNode) const;
+  // Lists, after the links there are, every album file of DataFolder (the sample albums' only
+  // WithSamples).
+  void linkAlbumFilesOfDataFolder(bool WithSamples = true);
+  // The texts of the album links of the project below RootNode, in order.
+  static std::vector<String> ListedAlbumLinks(const TXMLItem& RootNode);
 
   std::unique_ptr<TStringList> FWatchFolders;
   std::unique_ptr<TStringList> FAllPhotos;

@@ -32,6 +32,9 @@ constexpr char16_t kStrangeSetAside[] =
 constexpr char16_t kNowAt[] = u"\r移した先：";
 constexpr char16_t kNotEmptiedSetAside[] =
     u"復元用のフォルダを空にできなかったため、残っている中身はそのままに、名前を変えて残しました。\r";
+constexpr char16_t kSamplesNotRestored[] =
+    u"復元用のフォルダにあったサンプルアルバムへの変更は復元していません"
+    u"（サンプルアルバムは起動のたびに元の内容に戻ります）。変更は、次のフォルダに残しました：\r";
 constexpr char16_t kNotWritten[] =
     u"保存されていない変更を復元用のフォルダに書き込めませんでした。"
     u"このまま異常終了すると、前回の書き込みより後の変更は失われます。"
@@ -90,13 +93,18 @@ TFolderState Usable(const String& Folder, const String& DataFolder, const String
 // Removes a recovery folder, or sets aside what is at its place when it is not one. A folder
 // that cannot be emptied (its permissions, a file system that refuses) would stop every later
 // write and start at it: it is set aside too, as much of it as is left, and the user told.
-// Raises only when it cannot be set aside either.
+// Raises only when it cannot be set aside either, naming first why it could not be emptied.
 void ClearFolder(const String& Folder, const String& DataFolder, const String& ProjectName) {
   try {
     if (RemoveOwnFolder(Folder, ProjectName)) return;
     if (Usable(Folder, DataFolder, ProjectName) == TFolderState::Own) RemoveOwnFolder(Folder, ProjectName);
   } catch (const Exception& e) {
-    const String aside = MoveAside(Folder, DataFolder, kAsideInfix);
+    String aside;
+    try {
+      aside = MoveAside(Folder, DataFolder, kAsideInfix);
+    } catch (const Exception& notMoved) {
+      throw EWriteError(e.Message() + u"\r" + notMoved.Message(), e.SystemError() ? e.SystemError() : notMoved.SystemError());
+    }
     PruneStampedFolders(DataFolder, kAsideInfix, ProjectName, aside);
     Notify(kNotEmptiedSetAside + e.Message() + kNowAt + aside);
   }
@@ -179,9 +187,39 @@ bool RecoveryWaiting(const String& DataFolder, const String& ProjectName) {
     if (!RenameFile(WithoutSlash(aside), WithoutSlash(target))) return false;
   }
   const TDateTime written = FileAge(target + ProjectName), saved = FileAge(DataFolder + ProjectName);
-  if (written >= 0 && (saved < 0 || written >= saved)) return true;
-  SetRecoveryAside(DataFolder, ProjectName);
+  if (written < 0 || (saved >= 0 && written < saved)) {
+    SetRecoveryAside(DataFolder, ProjectName);
+    return false;
+  }
+  // A recovery of an earlier version may hold changes to sample albums, which no restore keeps:
+  // one that holds nothing else is no work to offer. It is set aside and the user told where.
+  if (!HoldsSampleAlbums(target) || HoldsWorkToRestore(DataFolder, ProjectName)) return true;
+  KeepSampleChangesAside(DataFolder, ProjectName);
   return false;
+}
+
+bool HoldsSampleAlbums(const String& Folder) {
+  for (const TDirEntry& entry : ListDirectory(Folder))
+    if (IsSampleAlbumFileName(entry.name)) return true;
+  return false;
+}
+
+bool HoldsWorkToRestore(const String& DataFolder, const String& ProjectName) {
+  const String folder = RecoveryFolderOf(DataFolder);
+  for (const String& name : RecoveredFileNames(folder, ProjectName)) {
+    if (name != ProjectName) return true;
+    try {
+      if (!SameFileBytes(DataFolder + name, ReadFileBytes(folder + name))) return true;
+    } catch (const Exception&) {
+      // What cannot be compared is offered: the restore's check says what is wrong with it.
+      return true;
+    }
+  }
+  return false;
+}
+
+void KeepSampleChangesAside(const String& DataFolder, const String& ProjectName) {
+  Notify(kSamplesNotRestored + SetRecoveryAside(DataFolder, ProjectName));
 }
 
 String SetRecoveryAside(const String& DataFolder, const String& ProjectName) {

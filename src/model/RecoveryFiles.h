@@ -45,7 +45,8 @@ void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const S
 void RemoveRecovery(const String& DataFolder, const String& ProjectName);
 
 // Whether a recovery folder (a whole one) is there and was written after the data's project
-// file; a recovery folder that is older is moved aside, as on SetRecoveryAside. What a write
+// file; a recovery folder that is older is moved aside, as on SetRecoveryAside, and so is one
+// that holds nothing to restore but changes to sample albums (KeepSampleChangesAside). What a write
 // cut short left is removed first; when that fails, the user is told (TakeRecoveryNotices) and
 // the recovery is still offered.
 bool RecoveryWaiting(const String& DataFolder, const String& ProjectName);
@@ -55,12 +56,22 @@ bool RecoveryWaiting(const String& DataFolder, const String& ProjectName);
 // where it now lies, the reason and the folder set aside. Then copies the data's project file
 // and album files that the recovery replaces into a backup folder beside the data folder (named
 // by the date and time), writes the bytes checked into the data folder, removes the recovery
-// folder and keeps the newest kKeptFoldersOfAKind backup folders. Returns the backup folder.
+// folder (or, when it holds changes to sample albums, sets it aside: KeepSampleChangesAside)
+// and keeps the newest kKeptFoldersOfAKind backup folders. Returns the backup folder.
 // All or nothing: when a write fails, what was replaced is put back from the copies, the backup
 // folder is removed and the recovery set aside, and EWriteError says so and where the recovery
 // is; only when the data cannot be put back does it raise naming the backup folder, the
 // recovery left for a later start.
 String RestoreRecovery(const String& DataFolder, const String& ProjectName);
+// Whether the folder holds a sample album's file (which an earlier version wrote into
+// recoveries; no restore writes it, as the start writes the sample albums anew).
+bool HoldsSampleAlbums(const String& Folder);
+// Whether the recovery holds anything a restore would change in the data: an album file, or a
+// project file whose bytes differ from the data's.
+bool HoldsWorkToRestore(const String& DataFolder, const String& ProjectName);
+// Sets the recovery aside and tells the user (TakeRecoveryNotices) that its changes to sample
+// albums were not restored and where they are kept.
+void KeepSampleChangesAside(const String& DataFolder, const String& ProjectName);
 // Renames the recovery folder beside itself (named by the date and time), so that it is not
 // offered again but nothing is lost, and keeps the newest kKeptFoldersOfAKind of them. Returns
 // its new name.

@@ -5,6 +5,7 @@
 #include "model/RecoveryFolders.h"
 
 #include "model/AlbumSet.h"
+#include "model/SampleAlbums.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
@@ -259,4 +260,18 @@ String KeepFileAside(const String& File, const String& DataFolder, StringView In
   }
   PruneStampedFolders(DataFolder, Infix, ProjectName, folder);
   return folder;
+}
+
+std::vector<String> RecoveredFileNames(const String& Folder, const String& ProjectName) {
+  std::vector<String> names;
+  bool project = false;
+  for (const TDirEntry& entry : ListDirectory(Folder)) {
+    if (entry.name == ProjectName) project = true;
+    else if (entry.name.ends_with(kAlbumExt) && IsRecoveryFileName(entry.name, ProjectName) &&
+             !IsSampleAlbumFileName(entry.name))
+      names.push_back(entry.name);
+  }
+  std::sort(names.begin(), names.end());
+  if (project) names.push_back(ProjectName);
+  return names;
 }

@@ -5,9 +5,15 @@
 
 #include "platform/runtime/String.h"
 
+#include <vector>
+
 // The files such a folder may hold: the project file, album files named by a GUID, and what an
 // atomic write of one of them that was cut short left (its temporary file).
 bool IsRecoveryFileName(StringView Name, StringView ProjectName);
+
+// The files of a recovery folder that a restore writes, the project file last: its album files
+// (not the sample albums', which the start writes anew, nor what a write cut short left).
+std::vector<String> RecoveredFileNames(const String& Folder, const String& ProjectName);
 
 // What is at a folder's place, seen without following a link.
 enum class TFolderState {

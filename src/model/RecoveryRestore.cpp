@@ -6,12 +6,10 @@
 
 #include "model/AlbumSet.h"
 #include "model/RecoveryFolders.h"
-#include "model/SampleAlbums.h"
 #include "model/XmlProject.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,30 +28,13 @@ struct TFileBytes {
   std::string bytes;
 };
 
-// The files of a recovery folder that a restore writes, the project file last. The sample
-// albums' files are not among them: the start writes them anew.
-std::vector<String> RecoveredNames(const String& Folder, const String& ProjectName) {
-  std::vector<String> names;
-  bool project = false;
-  for (const TDirEntry& entry : ListDirectory(Folder)) {
-    if (entry.name == ProjectName) project = true;
-    // A temporary file left by a write cut short is no part of the recovery.
-    else if (entry.name.ends_with(kAlbumExt) && IsRecoveryFileName(entry.name, ProjectName) &&
-             !IsSampleAlbumFileName(entry.name))
-      names.push_back(entry.name);
-  }
-  std::sort(names.begin(), names.end());
-  if (project) names.push_back(ProjectName);
-  return names;
-}
-
 // Reads each recovered file once and checks its bytes whole, as a start reads the file: the
 // bytes answered are the ones checked. A file that cannot be read sets the recovery aside, and
 // EReadError names the file where it now lies.
 std::vector<TFileBytes> CheckedRecoveredFiles(const String& DataFolder, const String& ProjectName) {
   const String folder = RecoveryFolderOf(DataFolder);
   std::vector<TFileBytes> files;
-  for (const String& name : RecoveredNames(folder, ProjectName)) {
+  for (const String& name : RecoveredFileNames(folder, ProjectName)) {
     try {
       std::string bytes = ReadDataFileBytes(folder + name);
       if (name == ProjectName)
@@ -121,7 +102,11 @@ String RestoreRecovery(const String& DataFolder, const String& ProjectName) {
     // fail at it again; the user hears where it is.
     throw EWriteError(UserErrorMessage(e) + kDataUnchanged + SetRecoveryAside(DataFolder, ProjectName));
   }
-  RemoveRecovery(DataFolder, ProjectName);
+  // Changes to sample albums were not restored: they stay in the recovery, set aside.
+  if (HoldsSampleAlbums(target))
+    KeepSampleChangesAside(DataFolder, ProjectName);
+  else
+    RemoveRecovery(DataFolder, ProjectName);
   // Only once the restore is whole: a restore that failed and is tried again must not prune
   // the folder holding the data as it was before any of them.
   PruneStampedFolders(DataFolder, kBackupInfix, ProjectName, backup);

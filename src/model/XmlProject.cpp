@@ -25,6 +25,8 @@ constexpr StringView kFileTooLarge =
 // The errors of a data file that holds what the program never writes, followed by its name.
 constexpr StringView kEmptyName =
     u"ファイルの形式が正しくないため開けませんでした（名前のない要素があります）：\r";
+constexpr StringView kEncodingUnknown =
+    u"ファイルの文字コードを判別できないため開けませんでした（宣言された文字コードでも、Shift_JIS や EUC-JP としても正しく読めません）：\r";
 constexpr StringView kTooManyElements =
     u"ファイルの形式が正しくないため開けませんでした（ファイルの大きさに比べて要素が多すぎます）：\r";
 
@@ -281,70 +283,102 @@ bool IsBomEncoding(int encoding) {
          encoding == deUtf32BE;
 }
 
-// The encoding named in a declaration of 8-bit characters at the head's start ("<?xml ...
-// encoding="UTF-8" ...?>"): deUtf8 for UTF-8, else deUnknown.
-int DeclaredEightBitEncoding(std::string_view head) {
+char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+bool SameAsciiName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpperChar(x) == AsciiUpperChar(y); });
+}
+
+// The value of the encoding attribute of a declaration of 8-bit characters at the head's start
+// ("<?xml ... encoding="UTF-8" ...?>"); false without declaration or without that attribute.
+bool DeclaredEncodingName(std::string_view head, std::string_view& name) {
   using namespace std::string_view_literals;
-  if (!head.starts_with("<?xml"sv)) return deUnknown;
+  if (!head.starts_with("<?xml"sv)) return false;
   const size_t end = head.find("?>"sv);
-  if (end == std::string_view::npos) return deUnknown;
+  if (end == std::string_view::npos) return false;
   std::string_view decl = head.substr(0, end);
   const size_t at = decl.find("encoding"sv);
-  if (at == std::string_view::npos) return deUnknown;
+  if (at == std::string_view::npos) return false;
   size_t i = at + "encoding"sv.size();
   auto skipBlanks = [&decl, &i] {
     while (i < decl.size() && (decl[i] == ' ' || decl[i] == '\t' || decl[i] == '\r' || decl[i] == '\n')) ++i;
   };
   skipBlanks();
-  if (i >= decl.size() || decl[i] != '=') return deUnknown;
+  if (i >= decl.size() || decl[i] != '=') return false;
   ++i;
   skipBlanks();
-  if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return deUnknown;
+  if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return false;
   const char quote = decl[i++];
   const size_t close = decl.find(quote, i);
-  if (close == std::string_view::npos) return deUnknown;
-  const std::string_view name = decl.substr(i, close - i);
-  auto same = [name](std::string_view other) {
-    return name.size() == other.size() &&
-           std::equal(name.begin(), name.end(), other.begin(),
-                      [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; });
-  };
-  return same("UTF-8"sv) || same("UTF8"sv) ? deUtf8 : deUnknown;
+  if (close == std::string_view::npos) return false;
+  name = decl.substr(i, close - i);
+  return true;
+}
+
+// The encoding an encoding name of a declaration read as 8-bit text stands for. A 16-bit or
+// 32-bit name over 8-bit bytes (the program's own declaration, "Unicode", kept by a conversion
+// to UTF-8) and a name of no encoding known here mean UTF-8, which an 8-bit XML text is in
+// unless it says otherwise.
+int EightBitEncodingNamed(std::string_view name) {
+  using namespace std::string_view_literals;
+  for (std::string_view sjis : {"Shift_JIS"sv, "Shift-JIS"sv, "SJIS"sv, "CP932"sv, "Windows-31J"sv, "MS_Kanji"sv,
+                                "x-sjis"sv, "MS932"sv})
+    if (SameAsciiName(name, sjis)) return deShiftJIS;
+  for (std::string_view euc : {"EUC-JP"sv, "EUCJP"sv, "x-euc-jp"sv})
+    if (SameAsciiName(name, euc)) return deEucJP;
+  if (SameAsciiName(name, "ISO-2022-JP"sv)) return deIso2022JP;
+  if (SameAsciiName(name, "UTF-7"sv)) return deUtf7;
+  return deUtf8;
+}
+
+// The code page an encoding of 8-bit bytes is decoded with.
+const char* CodePageOf(int encoding) {
+  switch (encoding) {
+    case deShiftJIS: return "CP932";
+    case deEucJP: return "EUC-JP";
+    case deIso2022JP: return "ISO-2022-JP";
+    case deUtf7: return "UTF-7";
+    default: return "UTF-8";
+  }
+}
+
+// Decodes the bytes in the encoding, refusing (false) bytes not valid in it. The escape byte is
+// no character of an XML text: in UTF-8 it is taken for bytes of ISO-2022-JP.
+bool TryDecodeFile(std::string_view bytes, int encoding, String& text) {
+  switch (encoding) {
+    case deUtf16LE: text = DecodeText(bytes, TEncoding::Utf16LE); return true;
+    case deUtf16BE: text = DecodeText(bytes, TEncoding::Utf16BE); return true;
+    case deUtf32LE: return TryDecodeCodePage(bytes.substr(std::min<size_t>(4, bytes.size())), "UTF-32LE", text);
+    case deUtf32BE: return TryDecodeCodePage(bytes.substr(std::min<size_t>(4, bytes.size())), "UTF-32BE", text);
+    case deUtf8Bom: return TryDecodeFile(bytes.substr(3), deUtf8, text);
+    case deUtf8:
+      if (bytes.find('\x1B') != std::string_view::npos) return false;
+      return TryDecodeCodePage(bytes, "UTF-8", text);
+    default: return TryDecodeCodePage(bytes, CodePageOf(encoding), text);
+  }
 }
 
 }  // namespace
 
 int XmlFileEncoding(std::string_view head) {
   using namespace std::string_view_literals;
-  const int guess = DetectEncoding(head);
-  if (IsBomEncoding(guess)) return guess;
-  // "<?" of a declaration in UTF-16 without byte-order mark.
-  if (head.starts_with("<\0?\0"sv)) return deUtf16LE;
-  if (head.starts_with("\0<\0?"sv)) return deUtf16BE;
-  const int declared = DeclaredEightBitEncoding(head);
-  return declared != deUnknown ? declared : guess;
+  const int marked = DetectEncoding(head.substr(0, std::min<size_t>(4, head.size())));
+  if (IsBomEncoding(marked)) return marked;
+  // "<" in UTF-16 without byte-order mark (the zero byte is no character of an 8-bit text).
+  if (head.starts_with("<\0"sv)) return deUtf16LE;
+  if (head.starts_with("\0<"sv)) return deUtf16BE;
+  std::string_view name;
+  return DeclaredEncodingName(head, name) ? EightBitEncodingNamed(name) : deUtf8;
 }
 
-String XmlDecodeFile(std::string_view bytes, int encoding, bool& base64) {
-  base64 = false;
-  std::string_view afterMark = bytes.substr(std::min<size_t>(4, bytes.size()));
-  switch (encoding) {
-    case deUnknown:
-    case deShiftJIS:
-      // Files without byte-order mark hold their values base64-encoded.
-      base64 = true;
-      return DecodeText(bytes, TEncoding::Default);
-    case deUtf16LE: return DecodeText(bytes, TEncoding::Utf16LE);
-    case deUtf16BE: return DecodeText(bytes, TEncoding::Utf16BE);
-    case deUtf8:
-    case deUtf8Bom: return DecodeText(bytes, TEncoding::Utf8);
-    case deUtf7: return Utf7ToString(bytes);
-    case deEucJP: return DecodeCodePage(bytes, "EUC-JP");
-    case deIso2022JP: return DecodeCodePage(bytes, "ISO-2022-JP");
-    case deUtf32LE: return DecodeCodePage(afterMark, "UTF-32LE");
-    case deUtf32BE: return DecodeCodePage(afterMark, "UTF-32BE");
-    default: return DecodeText(bytes, TEncoding::Default);
-  }
+bool XmlDecodeFile(std::string_view bytes, int encoding, String& text) {
+  if (TryDecodeFile(bytes, encoding, text)) return true;
+  // Old files were written in a Japanese 8-bit encoding, whatever their declaration says: the
+  // guess for them, when it is one and the bytes are valid in it.
+  const int guess = DetectEncoding(bytes);
+  if (guess == encoding || (guess != deShiftJIS && guess != deEucJP && guess != deIso2022JP)) return false;
+  return TryDecodeFile(bytes, guess, text);
 }
 
 // --- TXMLProject ----------------------------------------------------------------------------
@@ -512,9 +546,49 @@ struct TDataFileText {
   std::unique_ptr<char16_t[]> units;
   String decoded;
   StringView text;
-  bool base64 = false;
+  bool ascii = false;
   std::int64_t bytes = 0;
 };
+
+// Whether every text and attribute value below root could be a value of base64 mode, and at
+// least one is not empty: base64 (in groups of four characters; a path's leading "/" is taken
+// for a path, as the base64 of a CP932 text practically never begins with it), or a number or
+// a boolean, which that mode writes as they are. A text of the program's own, read as such,
+// holds GUIDs, paths or words.
+bool HoldsOnlyBase64Values(const TXMLItem& root) {
+  auto base64Char = [](char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
+           c == u'/' || c == u'=';
+  };
+  auto numberChar = [](char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u'E' || c == u'e';
+  };
+  bool any = false;
+  auto fits = [&](StringView value) {
+    if (value.empty()) return true;
+    any = true;
+    if (value == u"T" || value == u"F" || std::all_of(value.begin(), value.end(), numberChar)) return true;
+    if (value[0] == u'/') return false;
+    size_t count = 0;
+    for (char16_t c : value) {
+      if (c == u'\r' || c == u'\n') continue;
+      if (!base64Char(c)) return false;
+      ++count;
+    }
+    return count % 4 == 0;
+  };
+  std::vector<const TXMLItem*> work{&root};
+  while (!work.empty()) {
+    const TXMLItem* item = work.back();
+    work.pop_back();
+    if (item != &root && !fits(item->Value())) return false;
+    for (int i = 0; i < item->ElementCount(); ++i)
+      if (!fits(item->ElementValue(i))) return false;
+    for (int i = 0; i < item->Items().Count(); ++i)
+      if (const TXMLItem* child = item->Items()[i]) work.push_back(child);
+  }
+  return any;
+}
 
 void ReadDataStream(TStream& stream, const String& filename, TDataFileText& out) {
   out.bytes = stream.Size();
@@ -532,8 +606,12 @@ void ReadDataStream(TStream& stream, const String& filename, TDataFileText& out)
     if (out.text.starts_with(u'\uFEFF')) out.text.remove_prefix(1);
     return;
   }
-  out.decoded = XmlDecodeFile(stream.ReadAll(), code, out.base64);
+  const std::string bytes = stream.ReadAll();
+  if (!XmlDecodeFile(bytes, code, out.decoded)) throw EReadError(String(kEncodingUnknown) + filename);
   out.text = out.decoded;
+  // An 8-bit text of ASCII characters only may be one of the old files that held their values
+  // base64-encoded.
+  out.ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -558,12 +636,15 @@ bool TXMLProject::LoadFromStream(TStream& stream, const String& filename) {
   TDataFileText file;
   ReadDataStream(stream, filename, file);
   const bool useBase64 = FUseBase64;
-  if (file.base64) FUseBase64 = true;
   TXMLReadLimits limits;
   limits.maxElements = size_t(kDataFileFreeElements + std::max<std::int64_t>(file.bytes, 0) / kDataFileBytesPerElement);
   limits.refuseEmptyNames = true;
-  const TXMLReadFault fault =
-      LoadLines([&file](auto&& parseLine) { ForEachXmlLine(file.text, parseLine); }, limits);
+  auto load = [&] { return LoadLines([&file](auto&& parseLine) { ForEachXmlLine(file.text, parseLine); }, limits); };
+  TXMLReadFault fault = load();
+  if (fault == TXMLReadFault::None && file.ascii && !FUseBase64 && HoldsOnlyBase64Values(*FRootItem)) {
+    FUseBase64 = true;
+    fault = load();
+  }
   if (fault == TXMLReadFault::None) return true;
   FUseBase64 = useBase64;
   throw EReadError(String(fault == TXMLReadFault::EmptyName ? kEmptyName : kTooManyElements) + filename);

@@ -259,12 +259,15 @@ public:
   std::string SaveToBytes() const;
   // Writes SaveToBytes atomically. Returns true; a failed write raises (EFCreateError, EWriteError) and leaves the old file.
   bool SaveToFile(const String& filename) const;
-  // Reads a file, choosing the decoding from its first 1024 bytes (XmlFileEncoding): its
-  // byte-order mark, else the UTF-8 or UTF-16 its XML declaration names, else a guess; files
-  // with neither mark nor such a declaration switch base64 mode on. Returns true; a file that
-  // cannot be opened, is no regular file or is larger than kMaxDataFileBytes raises EFOpenError
-  // (with a message for the user in the last case) and leaves the document as it was. So does, with EReadError and a message for
-  // the user, a file holding an element without a name or more elements than its size allows
+  // Reads a file in the encoding the XML rules give from its first 1024 bytes (XmlFileEncoding):
+  // its byte-order mark, else its declaration's, UTF-8 without one; bytes not valid in it are
+  // read in the guess for old files, a Japanese 8-bit encoding, when they are valid in that. An
+  // 8-bit file of ASCII characters whose values all read as base64 (an old file of base64
+  // mode) switches base64 mode on. Returns true; a file that cannot be opened, is no regular
+  // file or is larger than kMaxDataFileBytes raises EFOpenError (with a message for the user in
+  // the last case) and leaves the document as it was. So does, with EReadError and a message
+  // for the user, a file whose bytes no encoding reads, a file holding an element without a
+  // name or more elements than its size allows
   // (one for every kDataFileBytesPerElement bytes, beyond the first kDataFileFreeElements; long
   // tags count more).
   bool LoadFromFile(const String& filename);

@@ -39,16 +39,16 @@ String XmlBase64Decode(StringView s);
 String XmlScramble(StringView text, const std::array<std::uint8_t, 8>& key, int seed);
 String XmlDescramble(StringView text, const std::array<std::uint8_t, 8>& key, int seed);
 
-// The encoding a data file is read in, from its first bytes: the one its byte-order mark
-// names; else the one its XML declaration names, UTF-8 in a declaration of 8-bit characters
-// (any other name is left to the guess) or UTF-16 in the order the declaration's own bytes
-// show; else DetectEncoding's guess.
+// The encoding a data file is read in by the XML rules, from its first bytes: the one its
+// byte-order mark names; else UTF-16 in the order the bytes of a declaration show; else the one
+// the encoding attribute of its 8-bit declaration names, where a 16-bit name over 8-bit bytes
+// and a missing declaration or attribute mean UTF-8.
 int XmlFileEncoding(std::string_view head);
 
-// Decodes a data file by the result of XmlFileEncoding on its first bytes; base64 is set for
-// files that hold their values base64-encoded (neither a byte-order mark nor a declaration of
-// a Unicode encoding).
-String XmlDecodeFile(std::string_view bytes, int encoding, bool& base64);
+// Decodes a data file in the encoding XmlFileEncoding gave, or, when its bytes are not valid
+// in it, in the guess for old files (a Japanese 8-bit encoding) when they are valid in that;
+// false, text untouched, when neither reads them. Never puts replacement characters in.
+bool XmlDecodeFile(std::string_view bytes, int encoding, String& text);
 
 #if defined(__SSE2__)
 // Two bits for each of the 8 characters at p that equals one of the characters in v1 or v2.

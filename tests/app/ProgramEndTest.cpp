@@ -100,9 +100,9 @@ TEST(ProgramEnd, APoliteEndWhileAStartupMessageIsShownSavesNothing) {
 
     const pid_t pid = StartProgram();
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForFileWhileRunning(pid, home.InstanceSocket(), minutes(3)));
     // The message comes a moment after the instance is claimed, and then waits to be read.
-    std::this_thread::sleep_for(seconds(2));
+    ASSERT_TRUE(WaitForFileWhileRunning(pid, home.ShownBoxes(), minutes(3)));
+    EXPECT_NE(ReadFileBytes(home.ShownBoxes()).find("アルバムファイルを読み込めませんでした"), std::string::npos);
     ASSERT_EQ(EndProgram(pid, sig, minutes(1), 2), 0);
     // (The sample albums' files are written anew at every start.)
     const auto after = FolderContents(home.DataFolder());
@@ -147,9 +147,10 @@ TEST(ProgramEnd, APoliteEndWhileTheFirstPagesMessageIsShownSavesAndEnds) {
   }
   const pid_t pid = StartProgram();
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(WaitForFileWhileRunning(pid, home.InstanceSocket(), minutes(3)));
   // The message comes a moment after the instance is claimed, and then waits to be read.
-  std::this_thread::sleep_for(seconds(2));
+  ASSERT_TRUE(WaitForFileWhileRunning(pid, home.ShownBoxes(), minutes(3)));
+  EXPECT_NE(ReadFileBytes(home.ShownBoxes()).find(StringToUtf8(notAPicture)), std::string::npos)
+      << ReadFileBytes(home.ShownBoxes());
   // The limit only guards against a hang: a program that leaves the box open runs on.
   ASSERT_EQ(EndProgram(pid, SIGTERM, minutes(1)), 0);
   EXPECT_TRUE(FileExists(home.DataFolder() + u"QuiltbookOptions.qbo")) << "the window's size was saved";

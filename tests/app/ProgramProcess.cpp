@@ -23,6 +23,7 @@ TProgramHome::TProgramHome() {
                            std::pair{"XDG_RUNTIME_DIR", u"run"}})
     setenv(name, StringToUtf8(FHome.File(sub)).c_str(), 1);
   mkdir(StringToUtf8(FHome.File(u"run")).c_str(), 0700);
+  setenv("QUILTBOOK_SHOWN_BOXES", StringToUtf8(ShownBoxes()).c_str(), 1);
 }
 
 String TProgramHome::InstanceSocket() const { return TSingleInstance(u"quiltbook").SocketPath(); }

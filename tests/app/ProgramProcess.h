@@ -10,7 +10,8 @@
 #include <sys/types.h>
 
 // A home of its own for the program (HOME, the XDG data, configuration, cache and runtime
-// folders), set in this process's environment so that programs started from it use it too.
+// folders, and the file of the boxes shown), set in this process's environment so that
+// programs started from it use it too.
 class TProgramHome {
 public:
   TProgramHome();
@@ -18,6 +19,8 @@ public:
   String ProjectFile() const { return DataFolder() + u"Quiltbook.qbp"; }
   // The single-instance socket: it exists once a started program is up.
   String InstanceSocket() const;
+  // The text of each message box the program shows, a line each, once it is shown.
+  String ShownBoxes() const { return FHome.File(u"shown-boxes.txt"); }
   const TTempDir& Home() const { return FHome; }
 
 private:

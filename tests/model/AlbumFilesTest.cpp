@@ -626,119 +626,108 @@ TEST_F(AlbumFiles, AnUnreadableProjectFileIsKeptAsideAndEveryAlbumFileOfTheDataF
   }
 }
 
-// The tests' project as a text editor saves it after a conversion: the Japanese watch folder
-// left out, so that every character is ASCII, the declaration naming the encoding given.
-String AsciiProjectText(StringView encodingName) {
-  String text = U(ReadData("project.utf8.xml"));
-  const size_t japanese = text.find(u"    <Folder>%MyDocuments%");
-  const size_t lineEnd = text.find(u'\n', japanese);
-  text.erase(japanese, lineEnd + 1 - japanese);
-  const String unicode = u"encoding=\"Unicode\"";
-  text.replace(text.find(unicode), unicode.size(), u"encoding=\"" + String(encodingName) + u"\"");
+std::string WithoutMark(std::string bytes, size_t markBytes) { return bytes.erase(0, markBytes); }
+
+// The albums of a set read from the tests' project, in order, with its account and the watch
+// folders given.
+void ExpectTheTestProject(TQB_Albums& albums, const std::vector<String>& guids, const std::vector<String>& folders) {
+  std::vector<String> read;
+  for (const TQB_Album* album : albums) read.push_back(album->GUID);
+  EXPECT_EQ(read, guids);
+  EXPECT_EQ(albums.Photozou_Email, u"user@example.jp");
+  EXPECT_EQ(albums.Photozou_PW, U("パスワード") + String(50, u'x'));
+  EXPECT_EQ(albums.WatchFolders().ToVector(), folders);
+}
+
+// The tests' project as the program writes it (CR LF), its declaration line replaced (none for
+// an empty one), without its Japanese watch folder unless asked.
+String ProjectText(StringView declaration, bool japanese) {
+  String text = DecodeText(ReadData("project.qbp"), TEncoding::Utf16LE);
+  const String header = u"<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n";
+  text.replace(0, header.size(), declaration.empty() ? String() : String(declaration) + u"\r\n");
+  if (!japanese) {
+    const size_t line = text.find(u"    <Folder>%MyDocuments%");
+    text.erase(line, text.find(u'\n', line) + 1 - line);
+  }
   return text;
 }
 
-std::string WithoutMark(std::string bytes, size_t markBytes) { return bytes.erase(0, markBytes); }
-
-// A project file is read in the encoding its byte-order mark or XML declaration names, as
-// every value it holds: its albums, the account and the watch folders, which the next save
-// writes back as they were. An ASCII file in UTF-8 without mark was read as holding base64
-// values: no album, the account garbled.
-TEST_F(AlbumFiles, AProjectFileInUtf8OrUtf16WithOrWithoutMarkLoadsWhole) {
-  String japanese = U(ReadData("project.utf8.xml"));
-  japanese.replace(japanese.find(u"Unicode"), 7, u"UTF-8");
+// A project file is read in the encoding the XML rules give: its byte-order mark, else its
+// declaration, UTF-8 when it has none or names no encoding, and 8-bit when it names a 16-bit
+// encoding over 8-bit bytes; bytes not valid in that encoding are read in the guess for old
+// files. Every value comes back (its albums, the account, the watch folders), and the next save
+// writes them back as they were. The program's own file converted to UTF-8 (its "Unicode"
+// declaration kept), and one with no declaration or no encoding attribute, were read as
+// holding base64 values: no album, and the account and watch folders lost at the next save.
+// Shift_JIS declared UTF-8 came with every Japanese character replaced.
+TEST_F(AlbumFiles, AProjectFileLoadsWholeInTheEncodingTheXmlRulesGive) {
+  const String unicode = u"<?xml version=\"1.0\" encoding=\"Unicode\"?>";
+  const String utf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   const struct {
     const char* name;
     std::string bytes;
+    bool japanese;
   } cases[] = {
-      {"UTF-8 without mark", EncodeText(AsciiProjectText(u"UTF-8"), TEncoding::Utf8NoBom)},
+      {"UTF-8 without mark", EncodeText(ProjectText(utf8, false), TEncoding::Utf8NoBom), false},
       {"UTF-8 without mark, declared in lower case and single quotes",
-       [] {
-         String text = AsciiProjectText(u"x");
-         text.replace(text.find(u"encoding=\"x\""), 12, u"encoding = 'utf-8'");
-         return EncodeText(text, TEncoding::Utf8NoBom);
-       }()},
-      {"UTF-8 with mark", EncodeText(AsciiProjectText(u"UTF-8"), TEncoding::Utf8)},
-      {"UTF-8 without mark, a Japanese folder", EncodeText(japanese, TEncoding::Utf8NoBom)},
-      {"UTF-16BE with mark", EncodeText(AsciiProjectText(u"UTF-16"), TEncoding::Utf16BE)},
-      {"UTF-16BE without mark", WithoutMark(EncodeText(AsciiProjectText(u"UTF-16"), TEncoding::Utf16BE), 2)},
-      {"UTF-16LE without mark", WithoutMark(EncodeText(AsciiProjectText(u"UTF-16"), TEncoding::Utf16LE), 2)},
+       EncodeText(ProjectText(u"<?xml version='1.0' encoding = 'utf-8'?>", false), TEncoding::Utf8NoBom), false},
+      {"UTF-8 with mark", EncodeText(ProjectText(utf8, false), TEncoding::Utf8), false},
+      {"UTF-8 without mark, a Japanese folder", EncodeText(ProjectText(utf8, true), TEncoding::Utf8NoBom), true},
+      {"UTF-16BE with mark", EncodeText(ProjectText(unicode, false), TEncoding::Utf16BE), false},
+      {"UTF-16BE without mark", WithoutMark(EncodeText(ProjectText(unicode, false), TEncoding::Utf16BE), 2), false},
+      {"UTF-16LE without mark", WithoutMark(EncodeText(ProjectText(unicode, false), TEncoding::Utf16LE), 2), false},
+      // iconv -f UTF-16 -t UTF-8 of the program's own file: ASCII, CR LF, "Unicode" declared.
+      {"converted to UTF-8, its declaration kept", EncodeText(ProjectText(unicode, false), TEncoding::Utf8NoBom),
+       false},
+      {"converted to UTF-8, its declaration kept, a Japanese folder",
+       EncodeText(ProjectText(unicode, true), TEncoding::Utf8NoBom), true},
+      {"no declaration", EncodeText(ProjectText(u"", false), TEncoding::Utf8NoBom), false},
+      {"a declaration without encoding",
+       EncodeText(ProjectText(u"<?xml version=\"1.0\"?>", false), TEncoding::Utf8NoBom), false},
+      {"Shift_JIS declared UTF-8", EncodeCodePage(ProjectText(utf8, true), "CP932"), true},
+      {"EUC-JP declared UTF-8", EncodeCodePage(ProjectText(utf8, true), "EUC-JP"), true},
+      {"Shift_JIS without declaration", EncodeCodePage(ProjectText(u"", true), "CP932"), true},
+      {"Shift_JIS declared Shift_JIS",
+       EncodeCodePage(ProjectText(u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", true), "CP932"), true},
   };
   const String project = File("Quiltbook.qbp");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool withJapanese = std::string_view(c.name).find("Japanese") != std::string_view::npos;
     WriteTestFile(project, c.bytes);
     WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
     WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
     const std::set<String> before = KeptProjectFolders();
+    std::vector<String> folders = {MyPicturesFolder, u"/mnt/photos/"};
+    if (c.japanese) folders.push_back(MyDocumentsFolder + U("スキャン/"));
+    auto expectWhole = [&folders](TQB_Albums& loaded) {
+      ExpectTheTestProject(loaded, {TestGUID(1), TestGUID(2)}, folders);
+      if (const TQB_Album* album = loaded.findAlbumByGUID(TestGUID(1))) {
+        EXPECT_EQ(album->Title, U("家族旅行 & <夏>"));
+      }
+    };
     TQB_Albums loaded;
     EXPECT_NO_THROW(loaded.loadFromFile(project));
     EXPECT_TRUE(NewKeptProjectFolder(before).empty()) << "nothing kept aside";
-    std::vector<String> guids;
-    for (const TQB_Album* album : loaded) guids.push_back(album->GUID);
-    EXPECT_EQ(guids, (std::vector<String>{TestGUID(1), TestGUID(2)}));
-    EXPECT_EQ(loaded.Photozou_Email, u"user@example.jp");
-    EXPECT_EQ(loaded.Photozou_PW, U("パスワード") + String(50, u'x'));
-    std::vector<String> folders = {MyPicturesFolder, u"/mnt/photos/"};
-    if (withJapanese) folders.push_back(MyDocumentsFolder + U("スキャン/"));
-    EXPECT_EQ(loaded.WatchFolders().ToVector(), folders);
-    if (const TQB_Album* album = loaded.findAlbumByGUID(TestGUID(1))) {
-      EXPECT_EQ(album->Title, U("家族旅行 & <夏>"));
-    }
+    expectWhole(loaded);
     // Saved, the project is the program's own file again, with every value as it was.
     loaded.saveToFile(project, false);
     loaded.freeAllAlbums();
+    EXPECT_EQ(ReadFileBytes(project).substr(0, 2), "\xFF\xFE");
     TQB_Albums again;
     EXPECT_NO_THROW(again.loadFromFile(project));
-    EXPECT_EQ(again.Count(), 2);
-    EXPECT_EQ(again.Photozou_Email, u"user@example.jp");
-    EXPECT_EQ(again.WatchFolders().ToVector(), folders);
+    expectWhole(again);
     again.freeAllAlbums();
   }
 }
 
-// An album file is read the same way; one read as holding base64 values (neither a mark nor a
-// declaration of a Unicode encoding) whose AlbumID is no GUID then was written otherwise: it is
-// not taken under a new name with every text garbled, but told of, left as it is and kept
-// listed.
-TEST_F(AlbumFiles, AnAlbumFileInUtf8WithoutMarkLoadsAndOneOfUnknownEncodingStaysListed) {
-  String album2 = U(ReadData("album2.utf8.xml"));
-  album2.replace(album2.find(u"encoding=\"Unicode\""), 18, u"encoding=\"UTF-8\"");
-  album2.replace(album2.find(u"title=\"\""), 8, u"title=\"Summer\"");
-  WriteTestFile(AlbumFile(2), EncodeText(album2, TEncoding::Utf8NoBom));
-  String unknown = album2;
-  unknown.replace(unknown.find(u"encoding=\"UTF-8\""), 16, u"encoding=\"Unicode\"");
-  unknown.replace(unknown.find(u"-000000000002}"), 14, u"-000000000003}");
-  const std::string unknownBytes = EncodeText(unknown, TEncoding::Utf8NoBom);
-  WriteTestFile(AlbumFile(3), unknownBytes);
-  set.TempAlbumLinks().Add(TestGUID(2));
-  set.TempAlbumLinks().Add(TestGUID(3));
-  try {
-    set.loadAlbumsFromTempAlbumLinks();
-    ADD_FAILURE() << "an album file of unknown encoding read without a word";
-  } catch (const EReadError& e) {
-    EXPECT_NE(e.Message().find(AlbumFile(3)), String::npos) << StringToUtf8(e.Message());
-    EXPECT_NE(e.Message().find(U("文字コード")), String::npos) << StringToUtf8(e.Message());
-  }
-  ASSERT_EQ(set.Count(), 1);
-  EXPECT_EQ(set[0]->GUID, TestGUID(2));
-  EXPECT_EQ(set[0]->Title, u"Summer");
-  set.saveToFile(File("Quiltbook.qbp"), false);
-  EXPECT_EQ(ProjectLinks(File("Quiltbook.qbp")), (std::vector<String>{TestGUID(2), TestGUID(3)}));
-  EXPECT_EQ(ReadFileBytes(AlbumFile(3)), unknownBytes) << "left as it is";
-  std::vector<String> names;
-  for (const TDirEntry& e : ListDirectory(DataFolder)) names.push_back(e.name);
-  EXPECT_EQ(names.size(), 3u) << "no album file of a new name";
-}
-
-// A project file still read as holding base64 values (ASCII without mark, its declaration left
-// at "Unicode") lists albums none of which is there, while album files lie in the data folder:
-// it is handled as a file that cannot be read. Kept aside as it is, every album file of the
-// data folder read, the user told; nothing garbled is taken, so the next save lists every album
-// and writes no garbled account or folder.
-TEST_F(AlbumFiles, AProjectFileWhoseAlbumLinksLoadNothingIsKeptAsideAndEveryAlbumFileIsRead) {
-  const std::string bytes = EncodeText(AsciiProjectText(u"Unicode"), TEncoding::Utf8NoBom);
+// A project file whose bytes no encoding reads (neither the one declared nor a Japanese 8-bit
+// one) is unreadable as a whole, never read with replacement characters: it is kept aside as it
+// is, every album file of the data folder is read, and the user is told that the account and
+// the watch folders were not taken over and where the file is kept.
+TEST_F(AlbumFiles, AProjectFileNoEncodingReadsIsKeptAsideAndItsSettingsAreNotTakenOver) {
+  // 0xFF is no byte of UTF-8, Shift_JIS or EUC-JP.
+  const std::string bytes = EncodeText(ProjectText(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", false),
+                                       TEncoding::Utf8NoBom) + "<!-- \xFF\xFF -->\r\n";
   const String project = File("Quiltbook.qbp");
   WriteTestFile(project, bytes);
   WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
@@ -746,25 +735,165 @@ TEST_F(AlbumFiles, AProjectFileWhoseAlbumLinksLoadNothingIsKeptAsideAndEveryAlbu
   const std::set<String> before = KeptProjectFolders();
   try {
     set.loadFromFile(project);
-    ADD_FAILURE() << "read as no album without a word";
+    ADD_FAILURE() << "read without a word";
   } catch (const EReadError& e) {
     const String aside = NewKeptProjectFolder(before);
     ASSERT_FALSE(aside.empty()) << StringToUtf8(e.Message());
     EXPECT_TRUE(StartsText(U("プロジェクトファイルを読み込めませんでした。"), e.Message()));
-    EXPECT_NE(e.Message().find(project), String::npos) << StringToUtf8(e.Message());
     EXPECT_NE(e.Message().find(U("文字コード")), String::npos) << StringToUtf8(e.Message());
+    EXPECT_NE(e.Message().find(U("アカウントとフォルダツリーのフォルダは引き継いでいません")), String::npos)
+        << StringToUtf8(e.Message());
     EXPECT_NE(e.Message().find(aside), String::npos) << StringToUtf8(e.Message());
     EXPECT_EQ(ReadFileBytes(aside + u"Quiltbook.qbp"), bytes);
   }
   for (const String& guid : {TestGUID(1), TestGUID(2), String(kSampleAlbum1GUID), String(kSampleAlbum2GUID)})
     EXPECT_NE(set.findAlbumByGUID(guid), nullptr) << StringToUtf8(guid);
+  for (const TQB_Album* album : set)
+    for (char16_t c : album->Title) EXPECT_NE(c, u'\uFFFD');
   EXPECT_EQ(set.Photozou_Email, u"");
-  EXPECT_EQ(set.WatchFolders().ToVector(), (std::vector<String>{MyPicturesFolder, MyDocumentsFolder}));
-  set.saveToFile(project, false);
-  TQB_Albums again;
-  EXPECT_NO_THROW(again.loadFromFile(project));
-  EXPECT_EQ(again.Count(), 4);
-  again.freeAllAlbums();
+}
+
+// An album file is read by the same rules: converted to UTF-8 with its declaration kept, without
+// declaration or encoding attribute, Shift_JIS declared UTF-8, and an old file holding its
+// values base64-encoded, each loads with its title, and saves back. One whose bytes no encoding
+// reads, and one of base64 values whose AlbumID is no GUID, are told of, left as they are and
+// kept listed; none is taken under a new name with its texts garbled. The converted one was
+// missing from the tree at every start ("アルバムIDを読み取れません").
+TEST_F(AlbumFiles, AnAlbumFileLoadsInTheEncodingTheXmlRulesGiveOrStaysListedUntouched) {
+  auto albumText = [](StringView declaration, StringView title) {
+    String text = StringReplace(U(ReadData("album2.utf8.xml")), u"\n", u"\r\n", rfReplaceAll);
+    const String header = u"<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n";
+    text.replace(0, header.size(), declaration.empty() ? String() : String(declaration) + u"\r\n");
+    text.replace(text.find(u"title=\"\""), 8, u"title=\"" + String(title) + u"\"");
+    return text;
+  };
+  // An album of an old version, its string values base64-encoded, every byte ASCII.
+  auto base64Album = [](StringView guid) {
+    TXMLProject doc(true);
+    TQB_Album album;
+    album.Title = U("夏休み");
+    album.GUID = String(guid);
+    album.saveToXML(*doc.RootItem()->CreateChild(u"album", u""));
+    return EncodeText(doc.SaveToStringList().Text(), TEncoding::Utf8NoBom);
+  };
+  const String unicode = u"<?xml version=\"1.0\" encoding=\"Unicode\"?>";
+  const String utf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* title;  // nullptr: it cannot be read
+  } cases[] = {
+      {"UTF-8 without mark", EncodeText(albumText(utf8, u"Summer"), TEncoding::Utf8NoBom), "Summer"},
+      {"converted to UTF-8, its declaration kept", EncodeText(albumText(unicode, u"Summer"), TEncoding::Utf8NoBom),
+       "Summer"},
+      {"no declaration", EncodeText(albumText(u"", u"Summer"), TEncoding::Utf8NoBom), "Summer"},
+      {"a declaration without encoding",
+       EncodeText(albumText(u"<?xml version=\"1.0\"?>", u"Summer"), TEncoding::Utf8NoBom), "Summer"},
+      {"Shift_JIS declared UTF-8", EncodeCodePage(albumText(utf8, U("夏休み")), "CP932"), "夏休み"},
+      {"an old file of base64 values", base64Album(TestGUID(2)), "夏休み"},
+      {"bytes no encoding reads", EncodeText(albumText(utf8, u"\xFF"), TEncoding::Utf8NoBom) + "\xFF\xFE\xFF", nullptr},
+      {"base64 values whose AlbumID is no GUID", base64Album(u"{not a GUID}"), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+    WriteTestFile(AlbumFile(2), c.bytes);
+    TQB_Albums loaded;
+    loaded.TempAlbumLinks().Add(TestGUID(1));
+    loaded.TempAlbumLinks().Add(TestGUID(2));
+    if (c.title) {
+      EXPECT_NO_THROW(loaded.loadAlbumsFromTempAlbumLinks());
+      ASSERT_EQ(loaded.Count(), 2);
+      EXPECT_EQ(loaded[1]->GUID, TestGUID(2));
+      EXPECT_EQ(loaded[1]->Title, U(c.title));
+      loaded.saveToFile(File("Quiltbook.qbp"), false);
+      loaded.freeAllAlbums();
+      TQB_Albums again;
+      again.TempAlbumLinks().Add(TestGUID(2));
+      EXPECT_NO_THROW(again.loadAlbumsFromTempAlbumLinks());
+      ASSERT_EQ(again.Count(), 1);
+      EXPECT_EQ(again[0]->Title, U(c.title));
+      again.freeAllAlbums();
+      continue;
+    }
+    try {
+      loaded.loadAlbumsFromTempAlbumLinks();
+      ADD_FAILURE() << "read without a word";
+    } catch (const EReadError& e) {
+      EXPECT_NE(e.Message().find(AlbumFile(2)), String::npos) << StringToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(U("文字コード")), String::npos) << StringToUtf8(e.Message());
+      EXPECT_NE(e.Message().find(U("次回の起動時にもう一度読み込みます")), String::npos);
+    }
+    ASSERT_EQ(loaded.Count(), 1);
+    loaded.saveToFile(File("Quiltbook.qbp"), false);
+    loaded.freeAllAlbums();
+    EXPECT_EQ(ProjectLinks(File("Quiltbook.qbp")), (std::vector<String>{TestGUID(1), TestGUID(2)}));
+    EXPECT_EQ(ReadFileBytes(AlbumFile(2)), c.bytes) << "left as it is";
+    std::vector<String> names;
+    for (const TDirEntry& e : ListDirectory(DataFolder)) names.push_back(e.name);
+    EXPECT_EQ(names.size(), 3u) << "no album file of a new name";
+  }
+}
+
+// A project file read whole whose listed albums have all lost their files (or cannot be read)
+// while other album files lie in the data folder (every album deleted in the program leaves its
+// file there) keeps every setting it holds: only its album list is completed with those files,
+// the sample albums the user removed left out, and the user told which listed files are missing
+// or unreadable and which were added. It was taken for a file in a wrong encoding: the account
+// and watch folders dropped, the sample albums back.
+TEST_F(AlbumFiles, AProjectWhoseListLoadsNothingKeepsItsSettingsAndHasItsListCompleted) {
+  const struct {
+    const char* name;
+    bool firstCutShort;  // else gone
+  } cases[] = {{"every listed file gone", false}, {"one listed file gone, one cut short", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const TDirEntry& e : ListDirectory(DataFolder)) DeleteFile(DataFolder + e.name);
+    const String project = File("Quiltbook.qbp");
+    WriteTestFile(project, ReadData("project.qbp"));
+    if (c.firstCutShort) WriteTestFile(AlbumFile(1), ReadData("album1.qbf").substr(0, 300));
+    // Files of albums deleted in the program.
+    for (int n : {3, 4}) {
+      String text = U(ReadData("album2.utf8.xml"));
+      text.replace(text.find(u"-000000000002}"), 14, u"-00000000000" + IntToStr(n) + u"}");
+      WriteTestFile(AlbumFile(n), EncodeText(text, TEncoding::Utf16LE));
+    }
+    const std::set<String> before = KeptProjectFolders();
+    const std::vector<String> folders = {MyPicturesFolder, u"/mnt/photos/", MyDocumentsFolder + U("スキャン/")};
+    TQB_Albums loaded;
+    try {
+      loaded.loadFromFile(project);
+      ADD_FAILURE() << "completed without a word";
+    } catch (const EReadError& e) {
+      const String& m = e.Message();
+      EXPECT_NE(m.find(U("プロジェクトファイルに載っているアルバムを一つも読み込めませんでした：") + project), String::npos)
+          << StringToUtf8(m);
+      EXPECT_NE(m.find(AlbumFile(1) + (c.firstCutShort ? U("（読み込めません）") : U("（見つかりません）"))),
+                String::npos) << StringToUtf8(m);
+      EXPECT_NE(m.find(AlbumFile(2) + U("（見つかりません）")), String::npos) << StringToUtf8(m);
+      EXPECT_NE(m.find(U("アカウントとフォルダツリーのフォルダはそのまま引き継ぎました")), String::npos);
+      EXPECT_NE(m.find(AlbumFile(3)), String::npos) << StringToUtf8(m);
+      EXPECT_NE(m.find(AlbumFile(4)), String::npos) << StringToUtf8(m);
+      EXPECT_EQ(m.find(U("文字コード")), String::npos) << StringToUtf8(m);
+    }
+    EXPECT_TRUE(NewKeptProjectFolder(before).empty()) << "nothing kept aside";
+    auto expectKept = [&folders](TQB_Albums& albums) {
+      ExpectTheTestProject(albums, {TestGUID(3), TestGUID(4)}, folders);
+    };
+    expectKept(loaded);
+    loaded.saveToFile(project, false);
+    loaded.freeAllAlbums();
+    std::vector<String> links = {TestGUID(3), TestGUID(4)};
+    if (c.firstCutShort) links.insert(links.begin(), TestGUID(1));
+    EXPECT_EQ(ProjectLinks(project), links) << "an unreadable file stays listed";
+    TQB_Albums again;
+    if (c.firstCutShort)
+      EXPECT_THROW(again.loadFromFile(project), EReadError);
+    else
+      EXPECT_NO_THROW(again.loadFromFile(project));
+    expectKept(again);
+    again.freeAllAlbums();
+  }
 }
 
 // What lies at a place, seen without following a link: its type, and a link's text.
@@ -859,6 +988,57 @@ TEST_F(AlbumFiles, SomethingOtherThanAFileAtTheProjectsPlaceIsMovedAsideAndEvery
     EXPECT_EQ(again.Count(), 4);
     again.freeAllAlbums();
     ASSERT_TRUE(DeleteFile(project));
+  }
+}
+
+// An album file that is there but cannot be read now (a link that leads nowhere, a link loop, a
+// named pipe) is an album file that cannot be read: told once at the start, kept listed and
+// left as it is, and read again once the real file is back. It disappeared without a word and
+// its link was dropped by the next save; a pipe is never waited on.
+TEST_F(AlbumFiles, AnAlbumFileThatIsADanglingLinkALoopOrAPipeStaysListedAndUntouched) {
+  const String project = File("Quiltbook.qbp");
+  const std::string second8 = StringToUtf8(AlbumFile(2));
+  const struct {
+    const char* name;
+    const char16_t* kind;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link that leads nowhere", u"リンク先のないシンボリックリンク",
+       [&] { ASSERT_EQ(::symlink("/nonexistent/album.qbf", second8.c_str()), 0); }},
+      {"a link loop", u"ループしているシンボリックリンク", [&] { ASSERT_EQ(::symlink(second8.c_str(), second8.c_str()), 0); }},
+      {"a named pipe", u"名前付きパイプ", [&] { ASSERT_EQ(::mkfifo(second8.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(project, ReadData("project.qbp"));
+    WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+    DeleteFile(AlbumFile(2));
+    c.make();
+    const TPlaceLook there = LookAt(AlbumFile(2));
+    TQB_Albums loaded;
+    try {
+      loaded.loadFromFile(project);
+      ADD_FAILURE() << "passed over without a word";
+    } catch (const EReadError& e) {
+      const String& m = e.Message();
+      EXPECT_TRUE(StartsText(U("アルバムファイルを読み込めませんでした。このファイルは変更せずに残し、次回の起動時にもう一度読み込みます。"), m))
+          << StringToUtf8(m);
+      EXPECT_NE(m.find(String(c.kind) + U("）：") + AlbumFile(2)), String::npos) << StringToUtf8(m);
+      EXPECT_EQ(m.find(AlbumFile(2)), m.rfind(AlbumFile(2))) << "told once";
+    }
+    ASSERT_EQ(loaded.Count(), 1);
+    EXPECT_EQ(loaded.WatchFolders().Count(), 3);
+    loaded.saveToFile(project, false);
+    loaded.freeAllAlbums();
+    EXPECT_EQ(ProjectLinks(project), (std::vector<String>{TestGUID(1), TestGUID(2)}));
+    EXPECT_EQ(LookAt(AlbumFile(2)), there) << "left as it is";
+    // The real file back, the next start reads it.
+    DeleteFile(AlbumFile(2));
+    WriteTestFile(AlbumFile(2), ReadData("album2.qbf"));
+    TQB_Albums again;
+    EXPECT_NO_THROW(again.loadFromFile(project));
+    EXPECT_EQ(again.Count(), 2);
+    again.freeAllAlbums();
   }
 }
 

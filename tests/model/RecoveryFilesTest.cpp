@@ -435,13 +435,40 @@ TEST(RecoveryFiles, AChangeToASampleAlbumIsNoWorkToRecover) {
   WriteRecoverySet(withOther, h.data, kProject);
   EXPECT_EQ(h.Names(h.recovery), (std::set<String>{kProject, kAlbumA}));
 
-  // A recovery that holds one all the same (written by an earlier version).
+  // A recovery that holds one all the same (written by an earlier version) beside other work:
+  // offered, the other work restored, and the sample's change never said to be restored: the
+  // recovery holding it is set aside, and the user told where.
   WriteTestFile(h.recovery + sample, "a memo added");
+  TakeRecoveryNotices();
   ASSERT_TRUE(RecoveryWaiting(h.data, kProject));
   const String backup = RestoreRecovery(h.data, kProject);
   EXPECT_EQ(RecoveryHome::Bytes(h.data + kAlbumA), Album(kAlbumA, 2));
   EXPECT_EQ(RecoveryHome::Bytes(h.data + sample), "the sample as the start wrote it");
   EXPECT_EQ(h.Names(backup), (std::set<String>{kProject, kAlbumA}));
+  std::set<String> seen;
+  auto expectSetAsideAndTold = [&h, &sample, &seen] {
+    std::vector<String> added;
+    for (const String& folder : h.Beside(u"Quiltbook.recovery-"))
+      if (seen.insert(folder).second) added.push_back(folder);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(RecoveryHome::Bytes(added[0] + sample), "a memo added");
+    const std::vector<String> notices = TakeRecoveryNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(u"サンプルアルバムへの変更は復元していません"), String::npos) << StringToUtf8(notices[0]);
+    EXPECT_NE(notices[0].find(added[0]), String::npos) << StringToUtf8(notices[0]);
+    EXPECT_FALSE(DirectoryExists(h.recovery));
+  };
+  expectSetAsideAndTold();
+
+  // One that holds nothing else (the project as the data's): no work to offer, set aside and
+  // told. It was offered, and "restored" without its change.
+  ASSERT_TRUE(ForceDirectories(h.recovery));
+  WriteTestFile(h.recovery + kProject, RecoveryHome::Bytes(h.data + kProject));
+  WriteTestFile(h.recovery + sample, "a memo added");
+  const std::string dataProject = RecoveryHome::Bytes(h.data + kProject);
+  EXPECT_FALSE(RecoveryWaiting(h.data, kProject));
+  EXPECT_EQ(RecoveryHome::Bytes(h.data + kProject), dataProject);
+  expectSetAsideAndTold();
 }
 
 // A recovery folder that cannot be emptied (mode 0500; as root, whom the mode does not stop, the
@@ -505,19 +532,56 @@ TEST(RecoveryFiles, AFolderThatCannotBeEmptiedIsSetAsideOnceAndStopsNothing) {
   }
 }
 
+// A recovery folder that can be neither emptied nor renamed aside (here: its name beside the
+// data folder would be longer than a folder entry may be) raises, naming first why it could
+// not be emptied, then why it could not be set aside; the first cause was lost.
+TEST(RecoveryFiles, AFolderThatCanBeNeitherEmptiedNorSetAsideNamesBothCauses) {
+  TTempDir home;
+  // ".recovery.new" fits in a folder entry beside it; ".recovery-" and a date and time do not.
+  const String data = home.File(String(236, u'q') + u"/");
+  ASSERT_TRUE(ForceDirectories(data));
+  WriteTestFile(data + kProject, Project(1));
+  WriteRecoverySet(Set(2, 2, 1), data, kProject);
+  const String recovery = RecoveryFolderOf(data);
+  ASSERT_TRUE(DirectoryExists(recovery));
+  ASSERT_EQ(chmod(StringToUtf8(ExcludeTrailingPathDelimiter(recovery)).c_str(), 0500), 0);
+  if (geteuid() == 0) SetFolderNotEmptiedForTesting(recovery);
+  try {
+    RemoveRecovery(data, kProject);
+    ADD_FAILURE() << "removed";
+  } catch (const Exception& e) {
+    const size_t notRemoved = e.Message().find(u"フォルダを削除できません：" + recovery);
+    const size_t notMoved = e.Message().find(u"フォルダの名前を変更できません：");
+    EXPECT_NE(notRemoved, String::npos) << StringToUtf8(e.Message());
+    EXPECT_NE(notMoved, String::npos) << StringToUtf8(e.Message());
+    EXPECT_LT(notRemoved, notMoved) << "the first cause first";
+  }
+  SetFolderNotEmptiedForTesting(u"");
+  chmod(StringToUtf8(ExcludeTrailingPathDelimiter(recovery)).c_str(), 0700);
+  EXPECT_EQ(RecoveryHome::Bytes(recovery + kProject), Project(2)) << "left as it was";
+  TakeRecoveryNotices();
+}
+
 // A recovery write that fails leaves the recovery before it, and the user hears of it once, not
-// at each later write that fails too.
+// at each later write that fails too. Each set is handed over once the write before it has
+// begun, so that three writes fail (a set handed over sooner would be taken into the next).
 TEST(RecoveryFiles, ARecoveryWriteThatFailsIsToldOnce) {
   RecoveryHome h;
   WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
   std::atomic<int> told{0};
+  const int failedBefore = AtomicWriteFaultsTakenForTesting();
   {
     TRecoveryWriter writer(h.data, kProject);
     writer.OnNotice = [&told] { ++told; };
     SetAtomicWriteFaultForTesting(TAtomicWriteFault::Write, -1);
-    for (int v = 3; v <= 5; ++v) writer.Write(Set(v, v, 1));
+    for (int v = 3; v <= 5; ++v) {
+      const int failed = AtomicWriteFaultsTakenForTesting();
+      writer.Write(Set(v, v, 1));
+      while (AtomicWriteFaultsTakenForTesting() == failed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   SetAtomicWriteFaultForTesting(TAtomicWriteFault::None, 0);
+  EXPECT_EQ(AtomicWriteFaultsTakenForTesting() - failedBefore, 3) << "three separate writes failed";
   const std::vector<String> notices = TakeRecoveryNotices();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find(u"復元用のフォルダに書き込めませんでした"), String::npos) << StringToUtf8(notices[0]);

@@ -142,31 +142,40 @@ TEST(XmlReader, FilesInEveryEncodingReadTheSameTree) {
   }
 }
 
-TEST(XmlReader, FilesWithoutByteOrderMarkSwitchBase64On) {
+// Old files held their string values base64-encoded, every byte ASCII: such a file switches
+// base64 mode on. A file of 8-bit text otherwise holds its values as they are, whatever its
+// declaration: one with characters beyond ASCII, or values base64 lacks (a GUID, a path).
+TEST(XmlReader, OldFilesOfBase64ValuesSwitchBase64On) {
   TTempDir dir;
   struct Case {
     const char* name;
     std::string bytes;
-    std::string value;
+    bool base64;
+    std::string t, value;
   } cases[] = {
-      {"ascii", "<a t=\"QUJD\">QUJD\r\nREVG</a>", "ABCDEF"},
-      {"shift_jis", "<a t=\"QUJD\">\x8E\xCA\x90\x5E</a>", ""},  // not base64 text
-      {"empty", "", ""},
+      {"ascii base64 values", "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<a t=\"QUJD\" n=\"12.5\">QUJD\r\nREVG</a>",
+       true, "ABC", "ABCDEF"},
+      {"shift_jis", "<a t=\"QUJD\">\x8E\xCA\x90\x5E</a>", false, "QUJD", "\xE5\x86\x99\xE7\x9C\x9F"},
+      {"ascii with a GUID", "<a t=\"QUJD\" id=\"{A0000000-0000-4000-8000-000000000001}\">x</a>", false, "QUJD", "x"},
+      {"ascii with a macro", "<a t=\"QUJD\">%MyPictures%</a>", false, "QUJD", "%MyPictures%"},
+      {"ascii with a path", "<a t=\"QUJD\">/mnt/photos/</a>", false, "QUJD", "/mnt/photos/"},
+      {"ascii with a word", "<a t=\"QUJD\" b=\"T\">Summer</a>", false, "QUJD", "Summer"},
+      {"empty", "", false, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteTestFile(dir.File(u"f.xml"), c.bytes);
     TXMLProject doc(false);
     ASSERT_TRUE(doc.LoadFromFile(dir.File(u"f.xml")));
-    EXPECT_TRUE(doc.UseBase64());
+    EXPECT_EQ(doc.UseBase64(), c.base64);
     TXMLItem* a = doc.FindItemByNodeName(nullptr, u"a");
     if (c.bytes.empty()) {
       EXPECT_EQ(a, nullptr);
       continue;
     }
     ASSERT_NE(a, nullptr);
-    EXPECT_TRUE(a->UseBase64());
-    EXPECT_EQ(a->GetElementAsString(u"t"), u"ABC");
+    EXPECT_EQ(a->UseBase64(), c.base64);
+    EXPECT_EQ(StringToUtf8(a->GetElementAsString(u"t")), c.t);
     EXPECT_EQ(StringToUtf8(a->GetStringValue()), c.value);
   }
 }

@@ -6,15 +6,17 @@
 #include "platform/runtime/SystemErrors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
-#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,17 +24,23 @@ namespace {
 
 std::string Path8(const String& p) { return StringToUtf8(p); }
 
-TAtomicWriteFault gFault = TAtomicWriteFault::None;
+// Set by a test's thread, taken by whichever thread writes.
+std::atomic<TAtomicWriteFault> gFault{TAtomicWriteFault::None};
+std::mutex gFaultLock;
 int gFaultTimes = 0;  // < 0: until reset
 int gFaultAfter = 0;  // writes that pass the stage first
+std::atomic<int> gFaultsTaken{0};
 
 bool TakeFault(TAtomicWriteFault stage) {
+  if (gFault.load(std::memory_order_relaxed) != stage) return false;
+  std::lock_guard lock(gFaultLock);
   if (gFault != stage) return false;
   if (gFaultAfter > 0) {
     --gFaultAfter;
     return false;
   }
   if (gFaultTimes > 0 && --gFaultTimes == 0) gFault = TAtomicWriteFault::None;
+  ++gFaultsTaken;
   return true;
 }
 
@@ -178,10 +186,13 @@ std::string ReadFileHead(const String& path, std::size_t limit) { return ReadReg
 std::string ReadFileBytes(const String& path, std::size_t maxBytes) { return ReadRegularFile(path, maxBytes, true); }
 
 void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times, int after) {
+  std::lock_guard lock(gFaultLock);
   gFault = times == 0 ? TAtomicWriteFault::None : fault;
   gFaultTimes = times;
   gFaultAfter = after;
 }
+
+int AtomicWriteFaultsTakenForTesting() { return gFaultsTaken; }
 
 namespace {
 

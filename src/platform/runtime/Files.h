@@ -79,6 +79,8 @@ private:
 // passed that stage.
 enum class TAtomicWriteFault { None, Create, Write, Sync, Rename };
 void SetAtomicWriteFaultForTesting(TAtomicWriteFault fault, int times = 1, int after = 0);
+// How many writes the seam has failed since the program began, from any thread.
+int AtomicWriteFaultsTakenForTesting();
 
 // Folder listing: names (not paths) of the entries, "." and ".." left out.
 struct TDirEntry {

@@ -234,9 +234,12 @@ std::string StringToUtf16LE(StringView s) {
   return out;
 }
 
-String DecodeCodePage(std::string_view bytes, const char* codePage) {
+namespace {
+
+// Decodes bytes of a code page into UTF-16LE bytes. An invalid or truncated sequence becomes
+// U+FFFD for its first byte when lenient; otherwise it ends the decoding with false.
+bool DecodeCodePageBytes(std::string_view bytes, const char* codePage, bool lenient, std::string& out) {
   iconv_t cd = Converter("UTF-16LE", codePage);
-  std::string out;
   out.reserve(bytes.size() * 2 + 16);
   char* src = const_cast<char*>(bytes.data());
   size_t srcLeft = bytes.size();
@@ -247,14 +250,29 @@ String DecodeCodePage(std::string_view bytes, const char* codePage) {
     size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
     out.append(buffer, static_cast<size_t>(dst - buffer));
     if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    // An invalid or truncated sequence: U+FFFD for its first byte, then go on after it.
+    if (!lenient) return false;
     out.append("\xFD\xFF", 2);
     ++src;
     --srcLeft;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   FlushConverter(cd, out);
+  return true;
+}
+
+}  // namespace
+
+String DecodeCodePage(std::string_view bytes, const char* codePage) {
+  std::string out;
+  DecodeCodePageBytes(bytes, codePage, true, out);
   return Utf16LEToString(out);
+}
+
+bool TryDecodeCodePage(std::string_view bytes, const char* codePage, String& text) {
+  std::string out;
+  if (!DecodeCodePageBytes(bytes, codePage, false, out)) return false;
+  text = Utf16LEToString(out);
+  return true;
 }
 
 std::string EncodeCodePage(StringView s, const char* codePage) {

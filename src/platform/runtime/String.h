@@ -22,6 +22,9 @@ std::string StringToAnsi(StringView s);
 // Decodes any code page iconv knows ("UTF-7", "EUC-JP", "ISO-2022-JP", ...); undecodable bytes
 // become U+FFFD.
 String DecodeCodePage(std::string_view bytes, const char* codePage);
+// The same without replacement: false, text untouched, when a byte sequence is invalid or cut
+// short in that code page.
+bool TryDecodeCodePage(std::string_view bytes, const char* codePage, String& text);
 // Encodes into any code page iconv knows ("ISO-2022-JP", "EUC-JP", ...); an unmappable character
 // becomes "?". Both raise Exception "Unsupported code page ..." for a code page iconv lacks.
 std::string EncodeCodePage(StringView s, const char* codePage);

@@ -8,12 +8,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -57,6 +60,18 @@ void SetUpBox(QMessageBox& box, const String& text, TMsgDlgType type) {
   box.setIcon(IconOf(type));
 }
 
+// A program started by a test may name a file in QUILTBOOK_SHOWN_BOXES: each box, once shown,
+// adds its text there as one line, so that the test acts on a box it knows is open.
+void RecordShownBox(const QMessageBox& box) {
+  static const char* const file = std::getenv("QUILTBOOK_SHOWN_BOXES");
+  if (!file || !*file) return;
+  QFile shown(QString::fromLocal8Bit(file));
+  if (!shown.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  QString line = box.text();
+  line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  shown.write(line.toUtf8() + '\n');
+}
+
 // Adds the Help button for a help context (none for 0), then shows the box modally as the open
 // one the seams see.
 void RunBox(QMessageBox& box, TOpenBox& open, int helpContext) {
@@ -69,6 +84,7 @@ void RunBox(QMessageBox& box, TOpenBox& open, int helpContext) {
     open.buttons.emplace_back(u"help", help);
   }
   gOpenBox = &open;
+  QTimer::singleShot(0, &box, [&box] { RecordShownBox(box); });
   box.exec();
   gOpenBox = open.outer;
 }

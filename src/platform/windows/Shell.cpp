@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -33,12 +34,15 @@ constexpr char16_t kCannotOpen[] = u"次の項目を開けませんでした:\n"
 constexpr char16_t kNoOpener[] = u"ファイルやフォルダを開くプログラムがこのデスクトップにありません。";
 constexpr char16_t kOpener[] = u"xdg-open";
 
-// Tells the user that `what` could not be opened, with the opener's own words when it left any.
-void ReportOpenFailure(const String& what, bool noOpener, const QString& detail) {
+// Tells the user that `what` could not be opened, with our own detail when there is one. What
+// the opener or the process starter said (in English, often many lines) goes to the program's
+// error output, not the box.
+void ReportOpenFailure(const String& what, bool noOpener, const String& detail, const QString& said = {}) {
+  if (const QByteArray output = said.trimmed().toLocal8Bit(); !output.isEmpty())
+    std::fprintf(stderr, "%s\n", output.constData());
   String text = kCannotOpen + what;
   if (noOpener) text += String(u"\n\n") + kNoOpener;
-  QString said = detail.trimmed();
-  if (!said.isEmpty()) text += u"\n(" + said.toStdU16String() + u")";
+  if (!detail.empty()) text += u"\n(" + detail + u")";
   MessageDlg(text, TMsgDlgType::mtError, 0);
 }
 
@@ -49,9 +53,7 @@ constexpr int kCommandNotFound = 127;
 
 // A program that is not there, said the same way whoever found it missing (the shell's and the
 // process starter's own wording differ, and neither is Japanese).
-QString NotFound(const String& program) {
-  return QString::fromStdU16String(program + u": " + SystemErrorMessage(ENOENT));
-}
+String NotFound(const String& program) { return program + u": " + SystemErrorMessage(ENOENT); }
 
 // Runs the opener without waiting for it; when it cannot start or ends with a failure, the user
 // is told what could not be opened. Its error output goes to a file, not a pipe: programs it
@@ -77,22 +79,22 @@ void Start(const String& program, const std::vector<String>& args, const String&
   if (errors->open()) process->setStandardErrorFile(errors->fileName());
   // The attempt ends once, at whichever signal comes first.
   auto done = std::make_shared<bool>(false);
-  auto finish = [errors, done, what](bool failed, bool noOpener, const QString& detail) {
+  auto finish = [errors, done, what](bool failed, bool noOpener, const String& detail, const QString& said) {
     if (*done) return;
     *done = true;
     errors->deleteLater();
-    if (failed) ReportOpenFailure(what, noOpener, detail);
+    if (failed) ReportOpenFailure(what, noOpener, detail, said);
   };
   QObject::connect(process, &QProcess::errorOccurred, errors, [process, finish](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) finish(true, true, process->errorString());
+    if (error == QProcess::FailedToStart) finish(true, true, String(), process->errorString());
   });
   QObject::connect(process, &QProcess::finished, errors,
                    [errors, finish](int code, QProcess::ExitStatus status) {
                      errors->seek(0);
                      const bool failed = status != QProcess::NormalExit || code != 0;
                      const bool notFound = status == QProcess::NormalExit && code == kCommandNotFound;
-                     finish(failed, failed && NoOpenerExit(code),
-                            notFound ? NotFound(kOpener) : QString::fromLocal8Bit(errors->readAll()));
+                     finish(failed, failed && NoOpenerExit(code), notFound ? NotFound(kOpener) : String(),
+                            QString::fromLocal8Bit(errors->readAll()));
                    });
   process->start();
 }

@@ -70,22 +70,39 @@ struct TErrorBoxes {
 
 }  // namespace
 
+// The opener's own output (English, often many lines) goes to the program's error output; the
+// box says in Japanese what could not be opened, and why where it knows. The output was
+// appended to the box.
 TEST(Shell, AFailedOpenerTellsTheUserWhatCouldNotBeOpened) {
   TTempDir bin;
-  // An opener that finds no method, as on a desktop without one.
+  // Openers that find no method, as on a desktop without one, and that find one that fails.
   WriteTestFile(bin.File(u"xdg-open"),
                 "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
-  ASSERT_EQ(::chmod(StringToUtf8(bin.File(u"xdg-open")).c_str(), 0755), 0);
-  {
-    TPathOf path(bin.Path() + u":/bin:/usr/bin");
+  WriteTestFile(bin.File(u"failing/xdg-open"),
+                "#!/bin/sh\necho 'Warning: unknown mime-type' >&2\necho \"Error: no \\\"view\\\" mailcap rules found\" >&2\n"
+                "echo 'xdg-open: firefox: not found' >&2\nexit 4\n");
+  for (const char16_t* opener : {u"xdg-open", u"failing/xdg-open"})
+    ASSERT_EQ(::chmod(StringToUtf8(bin.File(opener)).c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    String folder;
+    const char* said;
+    bool noOpener;
+  } openers[] = {{"no method", bin.Path(), "no method available for opening", true},
+                 {"a method that fails", bin.File(u"failing"), "firefox: not found", false}};
+  for (const auto& o : openers) {
+    SCOPED_TRACE(o.name);
+    TPathOf path(o.folder + u":/bin:/usr/bin");
     TErrorBoxes boxes;
+    testing::internal::CaptureStderr();
     ShellOpen(FileUrl(u"/tmp/ヘルプ/370.html"));
     boxes.Await();
+    const std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find(u"開けませんでした"), String::npos);
-    EXPECT_NE(boxes.texts[0].find(u"/tmp/ヘルプ/370.html"), String::npos) << "the path, not its URL";
-    EXPECT_NE(boxes.texts[0].find(u"no method available"), String::npos);
-    EXPECT_NE(boxes.texts[0].find(u"開くプログラムがこのデスクトップにありません"), String::npos);
+    String expected = u"次の項目を開けませんでした:\n/tmp/ヘルプ/370.html";
+    if (o.noOpener) expected += u"\n\nファイルやフォルダを開くプログラムがこのデスクトップにありません。";
+    EXPECT_EQ(boxes.texts[0], expected) << "the path, not its URL, and no English";
+    EXPECT_NE(errors.find(o.said), std::string::npos) << errors;
   }
   // The folder of exported files when neither the file manager nor the opener is there.
   TTempDir shellOnly;
