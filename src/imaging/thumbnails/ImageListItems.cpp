@@ -113,6 +113,7 @@ TImageListItem* TImageListItems::GetImageListItem(int index) const {
 }
 
 void TImageListItems::Clear() {
+  if (auto* view = dynamic_cast<TImageListView*>(Owner())) view->DropQueuedThumbnails();
   BeginUpdate();
   while (Count() > 0) Delete(Count() - 1);
   ClearAll();

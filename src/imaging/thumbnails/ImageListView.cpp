@@ -27,6 +27,7 @@ TImageListView::TImageListView()
 TImageListView::~TImageListView() {
   FDestroying = true;
   StopThreads();
+  DropQueuedThumbnails();
   WaitForWorkers();
   CloseCache();
   FImageClasses.Clear();
@@ -124,6 +125,8 @@ void TImageListView::Delete(TListItem* item) {
   if (imageItem == FCheckingItem) FCheckingItem = nullptr;
   if (imageItem == FEditing) FEditing = nullptr;
   if (FReserve) std::erase(*FReserve, imageItem);
+  std::erase_if(FFailed, [imageItem](const TFailedThumbnail& failed) { return failed.item == imageItem; });
+  FUnrecorded.erase(imageItem);
   if (imageItem->FReserve) {
     StopThreads();
     for (TMakeThumbThread* worker : FMakeThread)

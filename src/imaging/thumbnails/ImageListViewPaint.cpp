@@ -138,7 +138,7 @@ void TImageListView::DrawThumbnailPicture(TImageListItem* item, const TRect& cel
   auto fromImageList = [&] {
     if (FLargeImages) FLargeImages->GetImage(item->ImageIndex(), picture);
   };
-  if (item->Maked()) {
+  if (HasThumbnail(item)) {
     TBitmap thumb;
     try {
       GetThumbnail(item, thumb);
