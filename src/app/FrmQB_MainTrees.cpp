@@ -10,6 +10,7 @@
 #include "model/Routines.h"
 #include "platform/runtime/Collation.h"
 #include "platform/runtime/FileSearch.h"
+#include "platform/runtime/SystemErrors.h"
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
 
@@ -275,7 +276,9 @@ void TfrmAlbumMain::tvFoldersExpanding(TTreeNode* Node) {
 void TfrmAlbumMain::tvFoldersChange(TTreeNode* Node) {
   if (!Node) return;
   TWaitCursor wait;
-  ilvFolder->AddImageFiles(GetFolderNodePath(Node), true);
+  const String path = GetFolderNodePath(Node);
+  const int error = ilvFolder->AddImageFiles(path, true) == 0 ? FolderListError(path) : 0;
+  ilvFolder->SetEmptyText(error ? String(MainTexts::FolderUnreadable) + u"\n" + SystemErrorMessage(error) : String());
 }
 
 void TfrmAlbumMain::pcMainChange() {

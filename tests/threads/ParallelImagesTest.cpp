@@ -415,3 +415,58 @@ TEST_F(ParallelImages, ThumbnailsAheadReachAsFarAsTheirWaitingMemoryAllows) {
   ahead.Start(path(10), int(TImageFileFormat::Jpeg), 120, false, 32, &kBitmapClass);
   EXPECT_TRUE(ahead.Started(path(10)));
 }
+
+// The folder view's loader threads make each thumbnail off the GUI thread (or wait there for the
+// one made ahead on the pool) and hand it back to the GUI thread, which records it: the cache
+// file holds what one thread makes in turn. A view cleared or destroyed while they work leaves no
+// work behind.
+TEST_F(ParallelImages, TheLoaderThreadsMakeTheThumbnailsOfOneThread) {
+  std::vector<String> files;
+  for (int i = 0; i < 12; ++i) {
+    std::string bytes;
+    ASSERT_EQ(EncodeImage(Gradient(i % 2 ? 640 : 400, i % 2 ? 400 : 640, i),
+                          i == 5 ? TImageFileFormat::Png : TImageFileFormat::Jpeg, bytes, 90),
+              TImageCodecStatus::Ok);
+    files.push_back(File(u"photo" + IntToStr(10 + i) + (i == 5 ? u".png" : u".jpg")));
+    AtomicWriteFile(files.back(), bytes);
+  }
+  auto fill = [&](bool threads, const String& cache) {
+    auto view = std::make_unique<TImageListView>();
+    view->SetCacheFileName(cache);
+    view->SetThumbSize(120);
+    view->SetThumbnailMode(TIVThumbnailMode::tmDraft);
+    view->SetUseThread(threads);
+    for (const String& file : files) view->Items().Add(file);
+    return view;
+  };
+  auto run = [](TImageListView& view) {
+    for (int guard = 0; guard < 100000 && view.Making(); ++guard) CheckSynchronize(5);
+    EXPECT_FALSE(view.Making());
+  };
+  fill(false, File(u"inturn.tmp")).reset();
+  const std::string inTurn = ReadFileBytes(File(u"inturn.tmp"));
+  ASSERT_GT(inTurn.size(), 12u * 20);
+  // With the pool that decodes ahead, and with the loader threads alone.
+  for (const int workers : {0, 1}) {
+    SCOPED_TRACE(workers);
+    SetParallelWorkerLimit(workers);
+    const String cache = File(u"threads" + IntToStr(workers) + u".tmp");
+    auto view = fill(true, cache);
+    run(*view);
+    for (int i = 0; i < view->Items().Count(); ++i) EXPECT_TRUE(view->Items()[i]->Maked()) << i;
+    view.reset();
+    EXPECT_EQ(ReadFileBytes(cache), inTurn);
+    // Cleared, refilled and destroyed while working.
+    DeleteFile(cache);
+    view = fill(true, cache);
+    CheckSynchronize(5);
+    view->Clear();
+    for (const String& file : files) view->Items().Add(file);
+    CheckSynchronize(5);
+    view.reset();
+    view = fill(true, cache);
+    run(*view);
+    for (int i = 0; i < view->Items().Count(); ++i) EXPECT_TRUE(view->Items()[i]->Maked()) << i;
+  }
+  SetParallelWorkerLimit(0);
+}

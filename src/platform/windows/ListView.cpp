@@ -588,7 +588,32 @@ void TCustomListView::PaintTo(TPixelImage& image) {
     if (custom && !DrawCustomItem(item, state, TCustomDrawStage::cdPrePaint)) continue;
     DefaultDrawItem(item, state);
   }
+  if (FItems->Count() == 0 && !FEmptyText.empty()) DrawEmptyText();
   FCanvas.SetHandle(nullptr);
+}
+
+void TCustomListView::SetEmptyText(const String& value) {
+  if (FEmptyText == value) return;
+  FEmptyText = value;
+  Invalidate();
+}
+
+// The lines of the empty view's text, each centred, a little below the top.
+void TCustomListView::DrawEmptyText() {
+  FCanvas.Font().Assign(FFont);
+  FCanvas.Font().SetColor(clGrayText);
+  FCanvas.Brush().SetStyle(TBrushStyle::bsClear);
+  const int lineHeight = std::max(FCanvas.TextHeight(u"Ag"), 1);
+  int y = 2 * lineHeight;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = FEmptyText.find(u'\n', from);
+    const String line = FEmptyText.substr(from, end == String::npos ? String::npos : end - from);
+    FCanvas.TextOut(std::max(0, (FClientWidth - FCanvas.TextWidth(line)) / 2), y, line);
+    y += lineHeight;
+    if (end == String::npos) break;
+    from = end + 1;
+  }
 }
 
 TPixelImage TCustomListView::PaintToImage() {
