@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +62,22 @@ protected:
     std::filesystem::remove_all(StringToUtf8(FFolder), ignored);
   }
   String File(const String& name) const { return FFolder + name; }
+  // Pictures of gradients, landscape and portrait in turn, the one numbered png a PNG and the
+  // others JPEGs (cut at cutAt bytes for the one numbered cut), named by name(i).
+  std::vector<String> Gradients(int count, int longSide, int shortSide, int png, const std::function<String(int)>& name,
+                                int cut = -1, std::size_t cutAt = 0) {
+    std::vector<String> files;
+    for (int i = 0; i < count; ++i) {
+      std::string bytes;
+      EXPECT_EQ(EncodeImage(Gradient(i % 2 ? longSide : shortSide, i % 2 ? shortSide : longSide, i),
+                            i == png ? TImageFileFormat::Png : TImageFileFormat::Jpeg, bytes, 90),
+                TImageCodecStatus::Ok);
+      if (i == cut) bytes.resize(cutAt);
+      files.push_back(File(name(i)));
+      AtomicWriteFile(files.back(), bytes);
+    }
+    return files;
+  }
 
   String FFolder = IncludeTrailingPathDelimiter(CreateTempDirectory(u"quiltbook-tsan"));
 };
@@ -338,16 +355,9 @@ TEST_F(ParallelImages, StretchesPreparedOnAWorkerEqualThoseMadeInTurn) {
 }
 
 TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
-  std::vector<String> files;
-  for (int i = 0; i < 10; ++i) {
-    std::string bytes;
-    ASSERT_EQ(EncodeImage(Gradient(i % 2 ? 800 : 500, i % 2 ? 500 : 800, i),
-                          i == 3 ? TImageFileFormat::Png : TImageFileFormat::Jpeg, bytes, 90),
-              TImageCodecStatus::Ok);
-    if (i == 6) bytes.resize(200);  // cut short: nothing is made ahead
-    files.push_back(File(u"thumb" + IntToStr(i) + u".pic"));
-    AtomicWriteFile(files.back(), bytes);
-  }
+  // The seventh cut short: nothing is made ahead.
+  const std::vector<String> files =
+      Gradients(10, 800, 500, 3, [](int i) { return u"thumb" + IntToStr(i) + u".pic"; }, 6, 200);
   std::vector<TThumbnailMade> made[3];
   for (int run = 0; run < 3; ++run) {
     // One worker takes each file as soon as it started it; six have all started at once; two,
@@ -421,15 +431,8 @@ TEST_F(ParallelImages, ThumbnailsAheadReachAsFarAsTheirWaitingMemoryAllows) {
 // file holds what one thread makes in turn. A view cleared or destroyed while they work leaves no
 // work behind.
 TEST_F(ParallelImages, TheLoaderThreadsMakeTheThumbnailsOfOneThread) {
-  std::vector<String> files;
-  for (int i = 0; i < 12; ++i) {
-    std::string bytes;
-    ASSERT_EQ(EncodeImage(Gradient(i % 2 ? 640 : 400, i % 2 ? 400 : 640, i),
-                          i == 5 ? TImageFileFormat::Png : TImageFileFormat::Jpeg, bytes, 90),
-              TImageCodecStatus::Ok);
-    files.push_back(File(u"photo" + IntToStr(10 + i) + (i == 5 ? u".png" : u".jpg")));
-    AtomicWriteFile(files.back(), bytes);
-  }
+  const std::vector<String> files =
+      Gradients(12, 640, 400, 5, [](int i) { return u"photo" + IntToStr(10 + i) + (i == 5 ? u".png" : u".jpg"); });
   auto fill = [&](bool threads, const String& cache) {
     auto view = std::make_unique<TImageListView>();
     view->SetCacheFileName(cache);

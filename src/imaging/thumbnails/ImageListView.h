@@ -105,8 +105,12 @@ public:
 private:
   friend class TImageListView;
   friend class TImageListItem;
-  std::uint32_t NextFreeID(std::uint32_t from, const TListItem* except) const;
+  std::uint32_t NextFreeID(std::uint32_t from, const TListItem* except);
   std::uint32_t FMaxID = 0;
+  // No item holds an identifier above this one (when known): a folder of thousands of photos is
+  // numbered without a search of the items for each.
+  std::uint32_t FHighestID = 0;
+  bool FHighestKnown = false;
 };
 
 class TImageListView : public TCustomListView {

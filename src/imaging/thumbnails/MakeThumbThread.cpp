@@ -84,7 +84,10 @@ void TMakeThumbThread::DoAfterRun() {
 // ---- the view's side
 
 bool TImageListView::InView(const TImageListItem* item) const {
-  return item && Items().IndexOf(item) >= 0;
+  if (!item) return false;
+  // The item just added, asked for as a folder is listed.
+  const int count = Items().Count();
+  return (count > 0 && Items().GetImageListItem(count - 1) == item) || Items().IndexOf(item) >= 0;
 }
 
 bool TImageListView::Making() const {
