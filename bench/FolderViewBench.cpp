@@ -52,7 +52,7 @@ struct TPhotoFolders {
       }
     }
     std::string bytes;
-    EncodeImage(image, TImageFileFormat::Jpeg, bytes, 90);
+    if (EncodeImage(image, TImageFileFormat::Jpeg, bytes, 90) != TImageCodecStatus::Ok) return;
     photoBytes = std::int64_t(bytes.size());
     AtomicWriteFile(String(Utf8ToString(photo.string())), bytes);
   }
