@@ -94,7 +94,7 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
     if (scope.owned) {
       const std::size_t window = std::size_t(FAhead->Window(FThumbSize));
       for (; fed < files.size() && fed < std::size_t(count) + window; ++fed)
-        if (FIndexList.IndexOfValue(MD5String(files[fed])) < 0) DecodeThumbnailAhead(this, files[fed]);
+        if (!IndexEntry(MD5String(files[fed]))) DecodeThumbnailAhead(this, files[fed]);
     }
     ++count;
     if (progress) {

@@ -278,6 +278,20 @@ private:
   String FTempFileName;
   std::unique_ptr<TFileStream> FCacheFile;
   THashList FIndexList;
+  // The index entries of the paths looked up while the cache is open that its file had no record
+  // of, by key: a folder of thousands of new photos is listed without an insertion into the sorted
+  // index for each.
+  struct TKeyHash {
+    std::size_t operator()(const THashedValues& key) const {
+      std::size_t h = 0;
+      for (std::size_t i = 0; i < sizeof h; ++i) h = h << 8 | key[i];
+      return h;
+    }
+  };
+  std::unordered_map<THashedValues, std::int32_t, TKeyHash> FAddedIndex;
+  // The data position of the key's index entry (the oldest record of the file first); null when
+  // there is none.
+  std::int32_t* IndexEntry(const THashedValues& key);
   // Records of thumbnails that the cache file could not take, by item (within
   // kUnrecordedThumbnailBytes).
   std::unordered_map<const TImageListItem*, std::string> FUnrecorded;

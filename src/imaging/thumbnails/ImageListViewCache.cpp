@@ -141,6 +141,13 @@ void TImageListView::SetCacheFileName(const String& value) {
 void TImageListView::CloseCache() {
   FCacheFile.reset();
   FIndexList.Clear();
+  FAddedIndex.clear();
+}
+
+std::int32_t* TImageListView::IndexEntry(const THashedValues& key) {
+  if (const int index = FIndexList.IndexOfValue(key); index >= 0) return &FIndexList.GetItem(index)->Data;
+  const auto added = FAddedIndex.find(key);
+  return added == FAddedIndex.end() ? nullptr : &added->second;
 }
 
 void TImageListView::OpenCache() {
@@ -164,11 +171,10 @@ void TImageListView::LookUpThumbnail(TImageListItem* item) {
   } catch (const Exception&) {
     // Without a cache file the thumbnail is still made; recording it fails quietly.
   }
-  int index = FIndexList.IndexOfValue(item->FHash);
   // An entry without a position is a thumbnail that was not made (the file could not be read, or
   // its item left the view first): it is made again.
-  if (index >= 0 && FIndexList.GetData(index) > 0) {
-    item->FImagePos = FIndexList.GetData(index);
+  if (const std::int32_t* entry = IndexEntry(item->FHash); entry && *entry > 0) {
+    item->FImagePos = *entry;
     item->Update();
     return;
   }
@@ -176,8 +182,10 @@ void TImageListView::LookUpThumbnail(TImageListItem* item) {
   MakeThumbnail(this, item);
   if (!InView(item)) return;
   if (!FUseThread && !HasThumbnail(item) && item->FImagePos != -1) NoteFailedThumbnail(item);
-  if (index < 0) index = FIndexList.AddValue(item->FHash);
-  FIndexList.SetData(index, static_cast<std::int32_t>(item->FImagePos));
+  // Looked up again: making it may have started the cache anew.
+  std::int32_t* entry = IndexEntry(item->FHash);
+  if (!entry) entry = &FAddedIndex[item->FHash];
+  *entry = static_cast<std::int32_t>(item->FImagePos);
 }
 
 bool TImageListView::CanSaveThumbnail(const TImageListItem* item, bool fromWorker) {
@@ -220,8 +228,7 @@ void TImageListView::AppendThumbnailRecord(TImageListItem* item, std::string& re
       FCacheFile->WriteBuffer(record.data(), static_cast<std::int64_t>(record.size()));
       FUnrecorded.erase(item);
       item->FImagePos = position;
-      int index = FIndexList.IndexOfValue(item->FHash);
-      if (index >= 0) FIndexList.SetData(index, static_cast<std::int32_t>(position));
+      if (std::int32_t* entry = IndexEntry(item->FHash)) *entry = static_cast<std::int32_t>(position);
       item->Update();
       DoMakeThumbnail(item);
       return;
