@@ -209,6 +209,8 @@ void TfrmAlbumMain::CreateComponents() {
   pnlFolderView->Hide();
   ilvFolder = std::make_unique<TImageListView>();
   ilvFolder->SetThumbSize(120);
+  ilvFolder->SetThumbnailMode(TIVThumbnailMode::tmDraft);
+  ilvFolder->SetUseThread(true);
   ilvFolder->SetViewStyle(TImageViewStyle::ivsThumbnail);
   ilvFolder->SetCheckBoxes(true);
   ilvFolder->SetThumbCheckBoxes(true);

@@ -8,10 +8,13 @@
 #include "controls/panels/PageControl.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "model/Routines.h"
+#include "platform/runtime/Collation.h"
 #include "platform/runtime/FileSearch.h"
+#include "platform/runtime/SystemErrors.h"
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -224,8 +227,13 @@ void TfrmAlbumMain::BuildFolderTree() {
 }
 
 void TfrmAlbumMain::AddSubfolderNodes(const String& Folder, TTreeNode* Node, bool AddMode) {
-  for (const TSearchRec& entry : FindEntries(Folder + u"*")) {
-    if (!(entry.Attr & faDirectory)) continue;
+  std::vector<TSearchRec> entries = FindEntries(Folder + u"*");
+  std::erase_if(entries, [](const TSearchRec& entry) { return !(entry.Attr & faDirectory); });
+  // In the order of the photos in the folder view (and the file manager's), not the file system's.
+  if (AddMode)
+    std::sort(entries.begin(), entries.end(),
+              [](const TSearchRec& a, const TSearchRec& b) { return CompareFileNames(a.Name, b.Name) < 0; });
+  for (const TSearchRec& entry : entries) {
     if (!AddMode) {
       Node->SetHasChildren(true);
       return;
@@ -268,7 +276,9 @@ void TfrmAlbumMain::tvFoldersExpanding(TTreeNode* Node) {
 void TfrmAlbumMain::tvFoldersChange(TTreeNode* Node) {
   if (!Node) return;
   TWaitCursor wait;
-  ilvFolder->AddImageFiles(GetFolderNodePath(Node), true);
+  const String path = GetFolderNodePath(Node);
+  const int error = ilvFolder->AddImageFiles(path, true) == 0 ? FolderListError(path) : 0;
+  ilvFolder->SetEmptyText(error ? String(MainTexts::FolderUnreadable) + u"\n" + SystemErrorMessage(error) : String());
 }
 
 void TfrmAlbumMain::pcMainChange() {

@@ -45,4 +45,6 @@ inline constexpr char16_t ToolMenuHTML[] =
     u"<a href=\"about\"><IMG src=\"idx:8\">Quiltフォトアルバムについて...</a></FONT></P>";
 inline constexpr char16_t TabAlbums[] = u"アルバム";
 inline constexpr char16_t TabFolders[] = u"フォルダ";
+// The folder view of a folder that cannot be listed; the system's reason follows on a line of its own.
+inline constexpr char16_t FolderUnreadable[] = u"このフォルダを読み込めません。";
 }  // namespace MainTexts

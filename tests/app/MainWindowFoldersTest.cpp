@@ -104,3 +104,122 @@ TEST_F(MainWindowFolders, DeletingTheOnlyAlbumLeavesAnUntitledOne) {
   EXPECT_EQ(w.Albums()->GetItem(0)->Title, u"名称未設定アルバム");
   EXPECT_EQ(tree.Root(0)->Item(0)->Text(), u"名称未設定アルバム");
 }
+
+namespace {
+class MainWindowFolderView : public MainWindowFolders {
+protected:
+  // A watch folder with the given subfolders (in that order of creation) and the tree built.
+  TTreeNode* WatchWith(const std::vector<String>& folders) {
+    const String root = FHome.File(u"watch");
+    std::filesystem::create_directories(StringToUtf8(root));
+    for (const String& f : folders) std::filesystem::create_directories(StringToUtf8(root + u"/" + f));
+    TfrmAlbumMain& w = Window();
+    w.Albums()->WatchFolders().Add(root);
+    w.BuildFolderTree();
+    auto* pc = static_cast<TAdvPageControl*>(w.FindComponent(u"pcMain"));
+    pc->SetActivePage(static_cast<TAdvTabSheet*>(w.FindComponent(u"tabFolders")));
+    w.pcMainChange();
+    return Folders().Root(Folders().RootCount() - 1);
+  }
+  static TTreeNode* Child(TTreeNode* node, StringView text) {
+    for (int i = 0; i < node->Count(); ++i)
+      if (node->Item(i)->Text() == text) return node->Item(i);
+    return nullptr;
+  }
+  TImageListView& View() { return *static_cast<TImageListView*>(Window().FindComponent(u"ilvFolder")); }
+  int MadeCount() {
+    int made = 0;
+    for (int i = 0; i < View().Items().Count(); ++i) made += View().Items()[i]->Maked() ? 1 : 0;
+    return made;
+  }
+};
+}  // namespace
+
+TEST_F(MainWindowFolderView, SubfoldersAreListedByNameAsThePhotosAre) {
+  // Created in name order: the file system lists them in an order of its own.
+  const std::vector<String> names{u"2019-12", u"2020-01", u"2020-02", u"a9", u"a10", u"B", u"c", u"d0505",
+                                  u"d1489", u"d1941"};
+  for (const String& name : names) std::filesystem::create_directories(StringToUtf8(FHome.File(u"watch/d1941/") + name));
+  TTreeNode* root = WatchWith(names);
+  ASSERT_EQ(root->Count(), int(names.size()));
+  for (int i = 0; i < root->Count(); ++i) EXPECT_EQ(root->Item(i)->Text(), names[std::size_t(i)]) << i;
+  TTreeNode* deeper = Child(root, u"d1941");
+  ASSERT_NE(deeper, nullptr);
+  Folders().SimulateExpand(deeper);
+  ASSERT_EQ(deeper->Count(), int(names.size()));
+  for (int i = 0; i < deeper->Count(); ++i) EXPECT_EQ(deeper->Item(i)->Text(), names[std::size_t(i)]) << i;
+}
+
+// A folder of a few hundred pictures without Exif thumbnails is listed at once; the window
+// answers (a tab change) before the last thumbnail is made, and closing it does not wait for them.
+TEST_F(MainWindowFolderView, AFolderIsListedAtOnceAndTheWindowAnswersWhileThumbnailsAreMade) {
+  constexpr int kPhotos = 300;
+  TPixelImage picture(640, 480);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      picture.SetPixel(x, y, 0xFF000000u | std::uint32_t(x & 0xFF) << 16 | std::uint32_t(y & 0xFF) << 8 | 0x40u);
+  const std::string jpeg = Bytes(WriteJpeg(u"one.jpg", picture));
+  for (int i = 0; i < kPhotos; ++i) WriteTestFile(FHome.File(u"watch/many/p") + IntToStr(1000 + i) + u".jpg", jpeg);
+  TTreeNode* many = Child(WatchWith({}), u"many");
+  ASSERT_NE(many, nullptr);
+  TfrmAlbumMain& w = Window();
+  auto* pc = static_cast<TAdvPageControl*>(w.FindComponent(u"pcMain"));
+  Folders().SimulateSelect(many);
+  ASSERT_EQ(View().Items().Count(), kPhotos) << "listed at once";
+  EXPECT_LT(MadeCount(), kPhotos);
+  int madeWhenAnswered = -1;
+  Application()->Queue([&] {
+    pc->SetActivePage(static_cast<TAdvTabSheet*>(w.FindComponent(u"tabAlbums")));
+    w.pcMainChange();
+    madeWhenAnswered = MadeCount();
+  });
+  for (int guard = 0; guard < 200000 && (View().Making() || madeWhenAnswered < 0); ++guard) {
+    Application()->ProcessMessages();
+    CheckSynchronize(5);
+  }
+  ASSERT_GE(madeWhenAnswered, 0);
+  EXPECT_LT(madeWhenAnswered, kPhotos) << "the tab change waited for the thumbnails";
+  EXPECT_EQ(MadeCount(), kPhotos);
+
+  // Shown again, they come from the cache at once; another folder shown while its thumbnails are
+  // made stops the work on it, and so does closing the window.
+  constexpr std::int64_t kRecord = 20 + 54 + 90 * 120 * 3;  // a 120 x 90 bitmap
+  const String cache = View().TempFileName();
+  for (int i = 0; i < kPhotos; ++i) WriteTestFile(FHome.File(u"watch/more/q") + IntToStr(1000 + i) + u".jpg", jpeg);
+  w.BuildFolderTree();
+  TTreeNode* root = Folders().Root(Folders().RootCount() - 1);
+  Folders().SimulateSelect(Child(root, u"many"));
+  EXPECT_EQ(MadeCount(), kPhotos);
+  const std::int64_t before = FileSize(cache);
+  Folders().SimulateSelect(Child(root, u"more"));
+  EXPECT_TRUE(View().Making());
+  Folders().SimulateSelect(Child(root, u"many"));
+  EXPECT_EQ(MadeCount(), kPhotos);
+  for (int guard = 0; guard < 200000 && View().Making(); ++guard) {
+    Application()->ProcessMessages();
+    CheckSynchronize(5);
+  }
+  EXPECT_LT(FileSize(cache) - before, kPhotos * kRecord) << "the folder left was not made whole";
+  Folders().SimulateSelect(Child(root, u"more"));
+  ASSERT_TRUE(View().Making());
+  FreeWindow();
+  EXPECT_LT(FileSize(cache) - before, kPhotos * kRecord) << "the window closed without making the rest";
+}
+
+// A folder that cannot be read (here: gone since the tree was built) says so in the view.
+TEST_F(MainWindowFolderView, AFolderThatCannotBeReadSaysSo) {
+  WriteTestFile(FHome.File(u"watch/fine/a.jpg"), "x");
+  TTreeNode* root = WatchWith({u"gone"});
+  std::filesystem::remove(StringToUtf8(FHome.File(u"watch/gone")));
+  Folders().SimulateSelect(Child(root, u"gone"));
+  EXPECT_EQ(View().Items().Count(), 0);
+  EXPECT_EQ(View().EmptyText().substr(0, 15), u"このフォルダを読み込めません。");
+  EXPECT_GT(View().EmptyText().size(), 16u) << "with the system's reason";
+  const TPixelImage shown = View().PaintToImage();
+  int ink = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x) ink += (shown.Pixel(x, y) & 0xFFFFFF) != (shown.Pixel(0, 0) & 0xFFFFFF);
+  EXPECT_GT(ink, 50) << "the text is drawn";
+  Folders().SimulateSelect(Child(root, u"fine"));
+  EXPECT_EQ(View().EmptyText(), u"");
+}

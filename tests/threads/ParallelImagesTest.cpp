@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +62,22 @@ protected:
     std::filesystem::remove_all(StringToUtf8(FFolder), ignored);
   }
   String File(const String& name) const { return FFolder + name; }
+  // Pictures of gradients, landscape and portrait in turn, the one numbered png a PNG and the
+  // others JPEGs (cut at cutAt bytes for the one numbered cut), named by name(i).
+  std::vector<String> Gradients(int count, int longSide, int shortSide, int png, const std::function<String(int)>& name,
+                                int cut = -1, std::size_t cutAt = 0) {
+    std::vector<String> files;
+    for (int i = 0; i < count; ++i) {
+      std::string bytes;
+      EXPECT_EQ(EncodeImage(Gradient(i % 2 ? longSide : shortSide, i % 2 ? shortSide : longSide, i),
+                            i == png ? TImageFileFormat::Png : TImageFileFormat::Jpeg, bytes, 90),
+                TImageCodecStatus::Ok);
+      if (i == cut) bytes.resize(cutAt);
+      files.push_back(File(name(i)));
+      AtomicWriteFile(files.back(), bytes);
+    }
+    return files;
+  }
 
   String FFolder = IncludeTrailingPathDelimiter(CreateTempDirectory(u"quiltbook-tsan"));
 };
@@ -361,16 +378,9 @@ TEST_F(ParallelImages, StretchesPreparedOnAWorkerEqualThoseMadeInTurn) {
 }
 
 TEST_F(ParallelImages, ThumbnailsDecodedAheadOnWorkersEqualThoseOfOneWorker) {
-  std::vector<String> files;
-  for (int i = 0; i < 10; ++i) {
-    std::string bytes;
-    ASSERT_EQ(EncodeImage(Gradient(i % 2 ? 800 : 500, i % 2 ? 500 : 800, i),
-                          i == 3 ? TImageFileFormat::Png : TImageFileFormat::Jpeg, bytes, 90),
-              TImageCodecStatus::Ok);
-    if (i == 6) bytes.resize(200);  // cut short: nothing is made ahead
-    files.push_back(File(u"thumb" + IntToStr(i) + u".pic"));
-    AtomicWriteFile(files.back(), bytes);
-  }
+  // The seventh cut short: nothing is made ahead.
+  const std::vector<String> files =
+      Gradients(10, 800, 500, 3, [](int i) { return u"thumb" + IntToStr(i) + u".pic"; }, 6, 200);
   std::vector<TThumbnailMade> made[3];
   for (int run = 0; run < 3; ++run) {
     // One worker takes each file as soon as it started it; six have all started at once; two,
@@ -437,4 +447,52 @@ TEST_F(ParallelImages, ThumbnailsAheadReachAsFarAsTheirWaitingMemoryAllows) {
   EXPECT_TRUE(ahead.Started(path(11)));
   ahead.Start(path(10), int(TImageFileFormat::Jpeg), 120, false, 32, &kBitmapClass);
   EXPECT_TRUE(ahead.Started(path(10)));
+}
+
+// The folder view's loader threads make each thumbnail off the GUI thread (or wait there for the
+// one made ahead on the pool) and hand it back to the GUI thread, which records it: the cache
+// file holds what one thread makes in turn. A view cleared or destroyed while they work leaves no
+// work behind.
+TEST_F(ParallelImages, TheLoaderThreadsMakeTheThumbnailsOfOneThread) {
+  const std::vector<String> files =
+      Gradients(12, 640, 400, 5, [](int i) { return u"photo" + IntToStr(10 + i) + (i == 5 ? u".png" : u".jpg"); });
+  auto fill = [&](bool threads, const String& cache) {
+    auto view = std::make_unique<TImageListView>();
+    view->SetCacheFileName(cache);
+    view->SetThumbSize(120);
+    view->SetThumbnailMode(TIVThumbnailMode::tmDraft);
+    view->SetUseThread(threads);
+    for (const String& file : files) view->Items().Add(file);
+    return view;
+  };
+  auto run = [](TImageListView& view) {
+    for (int guard = 0; guard < 100000 && view.Making(); ++guard) CheckSynchronize(5);
+    EXPECT_FALSE(view.Making());
+  };
+  fill(false, File(u"inturn.tmp")).reset();
+  const std::string inTurn = ReadFileBytes(File(u"inturn.tmp"));
+  ASSERT_GT(inTurn.size(), 12u * 20);
+  // With the pool that decodes ahead, and with the loader threads alone.
+  for (const int workers : {0, 1}) {
+    SCOPED_TRACE(workers);
+    SetParallelWorkerLimit(workers);
+    const String cache = File(u"threads" + IntToStr(workers) + u".tmp");
+    auto view = fill(true, cache);
+    run(*view);
+    for (int i = 0; i < view->Items().Count(); ++i) EXPECT_TRUE(view->Items()[i]->Maked()) << i;
+    view.reset();
+    EXPECT_EQ(ReadFileBytes(cache), inTurn);
+    // Cleared, refilled and destroyed while working.
+    DeleteFile(cache);
+    view = fill(true, cache);
+    CheckSynchronize(5);
+    view->Clear();
+    for (const String& file : files) view->Items().Add(file);
+    CheckSynchronize(5);
+    view.reset();
+    view = fill(true, cache);
+    run(*view);
+    for (int i = 0; i < view->Items().Count(); ++i) EXPECT_TRUE(view->Items()[i]->Maked()) << i;
+  }
+  SetParallelWorkerLimit(0);
 }

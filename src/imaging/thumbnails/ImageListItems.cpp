@@ -3,6 +3,8 @@
 
 #include "imaging/thumbnails/ThumbnailMaking.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::uint32_t kNoID = 0xFFFFFFFFu;
 
@@ -63,12 +65,18 @@ void TImageListItem::Assign(const TListItem& source) {
   FReserve = other->FReserve;
   auto* items = dynamic_cast<TImageListItems*>(Owner());
   FItemID = items ? items->NextFreeID(other->FItemID, this) : other->FItemID;
+  if (items) items->FHighestID = std::max(items->FHighestID, FItemID);
 }
 
 // ---- TImageListItems
 
-std::uint32_t TImageListItems::NextFreeID(std::uint32_t from, const TListItem* except) const {
+std::uint32_t TImageListItems::NextFreeID(std::uint32_t from, const TListItem* except) {
   std::uint32_t id = from == kNoID ? 0 : from;
+  if (FHighestKnown && id > FHighestID) return id;
+  FHighestID = 0;
+  for (int i = 0; i < Count(); ++i) FHighestID = std::max(FHighestID, static_cast<TImageListItem*>(Item(i))->FItemID);
+  FHighestKnown = true;
+  if (id > FHighestID) return id;
   for (int guard = 0; guard <= Count(); ++guard) {
     bool used = false;
     for (int i = 0; i < Count() && !used; ++i) {
@@ -98,6 +106,7 @@ TListItem* TImageListItems::AddItem(std::unique_ptr<TListItem> item, int index) 
   FMaxID = NextFreeID(imageItem ? imageItem->FItemID : FMaxID, nullptr);
   TListItem* added = TListItems::AddItem(std::move(item), index);
   if (auto* typed = dynamic_cast<TImageListItem*>(added)) typed->FItemID = FMaxID;
+  FHighestID = std::max(FHighestID, FMaxID);
   FMaxID = NextID(FMaxID);
   return added;
 }
@@ -113,10 +122,12 @@ TImageListItem* TImageListItems::GetImageListItem(int index) const {
 }
 
 void TImageListItems::Clear() {
+  if (auto* view = dynamic_cast<TImageListView*>(Owner())) view->DropQueuedThumbnails();
   BeginUpdate();
   while (Count() > 0) Delete(Count() - 1);
   ClearAll();
   FMaxID = 0;
+  FHighestKnown = false;
   EndUpdate();
 }
 

@@ -27,6 +27,7 @@ TImageListView::TImageListView()
 TImageListView::~TImageListView() {
   FDestroying = true;
   StopThreads();
+  DropQueuedThumbnails();
   WaitForWorkers();
   CloseCache();
   FImageClasses.Clear();
@@ -93,7 +94,7 @@ int TImageListView::AddImageFiles(const String& path, bool clearItems, TILVProgr
     if (scope.owned) {
       const std::size_t window = std::size_t(FAhead->Window(FThumbSize));
       for (; fed < files.size() && fed < std::size_t(count) + window; ++fed)
-        if (FIndexList.IndexOfValue(MD5String(files[fed])) < 0) DecodeThumbnailAhead(this, files[fed]);
+        if (!IndexEntry(MD5String(files[fed]))) DecodeThumbnailAhead(this, files[fed]);
     }
     ++count;
     if (progress) {
@@ -124,6 +125,8 @@ void TImageListView::Delete(TListItem* item) {
   if (imageItem == FCheckingItem) FCheckingItem = nullptr;
   if (imageItem == FEditing) FEditing = nullptr;
   if (FReserve) std::erase(*FReserve, imageItem);
+  std::erase_if(FFailed, [imageItem](const TFailedThumbnail& failed) { return failed.item == imageItem; });
+  FUnrecorded.erase(imageItem);
   if (imageItem->FReserve) {
     StopThreads();
     for (TMakeThumbThread* worker : FMakeThread)

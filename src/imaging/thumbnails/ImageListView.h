@@ -6,11 +6,14 @@
 #include "imaging/thumbnails/HashLists.h"
 #include "platform/runtime/Streams.h"
 #include "platform/windows/ListView.h"
+#include "platform/windows/Timers.h"
 
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TImageListView;
@@ -40,6 +43,10 @@ std::vector<THashItem> ReadThumbnailCacheIndex(TStream& file, bool bitmaps);
 // the thumbnail in the view's thumbnail class.
 inline constexpr int kThumbnailKeySize = 16;
 inline constexpr int kThumbnailRecordHeader = kThumbnailKeySize + 4;
+// How far the cache file may grow: its positions are held as 32-bit values.
+inline constexpr std::int64_t kThumbnailCacheLimit = INT32_MAX;
+// What thumbnails the cache file could not take may hold in memory.
+inline constexpr std::int64_t kUnrecordedThumbnailBytes = std::int64_t(64) << 20;
 // The record of a thumbnail in the class, its key left zero for the view recording it.
 std::string ThumbnailRecord(TGraphicClass graphicClass, const TPixelImage& thumbnail);
 
@@ -98,8 +105,12 @@ public:
 private:
   friend class TImageListView;
   friend class TImageListItem;
-  std::uint32_t NextFreeID(std::uint32_t from, const TListItem* except) const;
+  std::uint32_t NextFreeID(std::uint32_t from, const TListItem* except);
   std::uint32_t FMaxID = 0;
+  // No item holds an identifier above this one (when known): a folder of thousands of photos is
+  // numbered without a search of the items for each.
+  std::uint32_t FHighestID = 0;
+  bool FHighestKnown = false;
 };
 
 class TImageListView : public TCustomListView {
@@ -163,6 +174,10 @@ public:
   void StopThreads();
   // A worker holds an item or items wait in the queue.
   bool Making() const;
+  // Makes again the thumbnails that could not be made whose files changed since (a photo still
+  // being copied when it was listed); a timer calls it every kThumbnailRetryMs while there are any.
+  void RetryFailedThumbnails();
+  static constexpr unsigned kThumbnailRetryMs = 2000;
 
   // -- events
   TILVDrawThumbEvent OnAfterDrawThumbnail;
@@ -211,12 +226,24 @@ private:
   // Opens the cache file; false when it cannot be, or when a worker's item has left the view.
   bool CanSaveThumbnail(const TImageListItem* item, bool fromWorker);
   void AppendThumbnailRecord(TImageListItem* item, std::string& record);
+  // A new cache file in place of the full one, with the thumbnails of the items in the view.
+  void StartCacheAnew();
+  bool ReadRecordData(std::int64_t position, std::string& data);
+  bool ThumbnailFromData(std::string data, TBitmap& thumb);
+  // Keeps a thumbnail that the cache file could not take, for drawing.
+  void KeepUnrecorded(TImageListItem* item, std::string record);
+  // A thumbnail to draw: recorded, or kept in memory.
+  bool HasThumbnail(const TImageListItem* item) const;
   void LookUpThumbnail(TImageListItem* item);
   // threads
   void QueueThumbnail(TImageListItem* item);
   void StartWorker(int slot, TImageListItem* item);
   void ThumbThreadDone(TMakeThumbThread* sender);
   bool InView(const TImageListItem* item) const;
+  // Every item goes: the queue and the files started ahead for it are let go at once.
+  void DropQueuedThumbnails();
+  // The item's thumbnail could not be made: its file is watched for a change.
+  void NoteFailedThumbnail(TImageListItem* item);
   // Lets the running worker finish while its synchronised steps still run.
   void WaitForWorkers();
   // painting
@@ -251,6 +278,23 @@ private:
   String FTempFileName;
   std::unique_ptr<TFileStream> FCacheFile;
   THashList FIndexList;
+  // The index entries of the paths looked up while the cache is open that its file had no record
+  // of, by key: a folder of thousands of new photos is listed without an insertion into the sorted
+  // index for each.
+  struct TKeyHash {
+    std::size_t operator()(const THashedValues& key) const {
+      std::size_t h = 0;
+      for (std::size_t i = 0; i < sizeof h; ++i) h = h << 8 | key[i];
+      return h;
+    }
+  };
+  std::unordered_map<THashedValues, std::int32_t, TKeyHash> FAddedIndex;
+  // The data position of the key's index entry (the oldest record of the file first); null when
+  // there is none.
+  std::int32_t* IndexEntry(const THashedValues& key);
+  // Records of thumbnails that the cache file could not take, by item (within
+  // kUnrecordedThumbnailBytes).
+  std::unordered_map<const TImageListItem*, std::string> FUnrecorded;
 
   TMakeThumbThread* FMakeThread[2] = {nullptr, nullptr};
   // Pictures of queued items decoded on workers ahead of the loader; with threads on and more
@@ -258,4 +302,12 @@ private:
   std::unique_ptr<TThumbnailsAhead> FAhead;
   std::unique_ptr<std::deque<TImageListItem*>> FReserve;
   bool FDestroying = false;
+  // Items whose thumbnails could not be made, with their files' size and time then.
+  struct TFailedThumbnail {
+    TImageListItem* item;
+    std::int64_t size;
+    double time;
+  };
+  std::vector<TFailedThumbnail> FFailed;
+  std::unique_ptr<TTimer> FRetryTimer;
 };

@@ -141,6 +141,13 @@ void TImageListView::SetCacheFileName(const String& value) {
 void TImageListView::CloseCache() {
   FCacheFile.reset();
   FIndexList.Clear();
+  FAddedIndex.clear();
+}
+
+std::int32_t* TImageListView::IndexEntry(const THashedValues& key) {
+  if (const int index = FIndexList.IndexOfValue(key); index >= 0) return &FIndexList.GetItem(index)->Data;
+  const auto added = FAddedIndex.find(key);
+  return added == FAddedIndex.end() ? nullptr : &added->second;
 }
 
 void TImageListView::OpenCache() {
@@ -164,25 +171,24 @@ void TImageListView::LookUpThumbnail(TImageListItem* item) {
   } catch (const Exception&) {
     // Without a cache file the thumbnail is still made; recording it fails quietly.
   }
-  int index = FIndexList.IndexOfValue(item->FHash);
-  if (index >= 0) {
-    item->FImagePos = FIndexList.GetData(index);
+  // An entry without a position is a thumbnail that was not made (the file could not be read, or
+  // its item left the view first): it is made again.
+  if (const std::int32_t* entry = IndexEntry(item->FHash); entry && *entry > 0) {
+    item->FImagePos = *entry;
     item->Update();
     return;
   }
   if (FImageClasses.IndexOfExtension(ExtractFileExt(item->FAbsoluteName)) < 0) return;
   MakeThumbnail(this, item);
   if (!InView(item)) return;
-  index = FIndexList.AddValue(item->FHash);
-  FIndexList.SetData(index, static_cast<std::int32_t>(item->FImagePos));
+  if (!FUseThread && !HasThumbnail(item) && item->FImagePos != -1) NoteFailedThumbnail(item);
+  // Looked up again: making it may have started the cache anew.
+  std::int32_t* entry = IndexEntry(item->FHash);
+  if (!entry) entry = &FAddedIndex[item->FHash];
+  *entry = static_cast<std::int32_t>(item->FImagePos);
 }
 
 bool TImageListView::CanSaveThumbnail(const TImageListItem* item, bool fromWorker) {
-  try {
-    OpenCache();
-  } catch (const Exception&) {
-    return false;
-  }
   return !fromWorker || (InView(item) && !item->Deleting());
 }
 
@@ -203,35 +209,114 @@ void TImageListView::SaveThumbnailRecord(TImageListItem* item, std::string recor
   if (CanSaveThumbnail(item, fromWorker)) AppendThumbnailRecord(item, record);
 }
 
-// Appends the record with the item's key; a failed write is cut off whole.
+// Appends the record with the item's key; a failed write is cut off whole. A cache file that
+// cannot take the record (it would pass the 2 GiB its positions reach) is started anew; a record
+// that still cannot be written is kept in memory for the item, so that it is drawn all the same.
 void TImageListView::AppendThumbnailRecord(TImageListItem* item, std::string& record) {
   if (record.size() < std::size_t(kHeaderSize)) return;
-  TFileStream& file = *FCacheFile;
+  std::memcpy(record.data(), item->FHash.data(), kKeySize);
   std::int64_t start = -1;
   try {
-    start = file.Seek(0, TSeekOrigin::soEnd);
-    std::int64_t position = start + kHeaderSize;
-    if (start + std::int64_t(record.size()) > INT32_MAX) return;
-    std::memcpy(record.data(), item->FHash.data(), kKeySize);
-    file.WriteBuffer(record.data(), static_cast<std::int64_t>(record.size()));
-    item->FImagePos = position;
-    int index = FIndexList.IndexOfValue(item->FHash);
-    if (index >= 0) FIndexList.SetData(index, static_cast<std::int32_t>(position));
-    item->Update();
-    DoMakeThumbnail(item);
+    OpenCache();
+    start = FCacheFile->Seek(0, TSeekOrigin::soEnd);
+    if (start + std::int64_t(record.size()) > kThumbnailCacheLimit) {
+      StartCacheAnew();
+      start = FCacheFile->Seek(0, TSeekOrigin::soEnd);
+    }
+    if (start + std::int64_t(record.size()) <= kThumbnailCacheLimit) {
+      std::int64_t position = start + kHeaderSize;
+      FCacheFile->WriteBuffer(record.data(), static_cast<std::int64_t>(record.size()));
+      FUnrecorded.erase(item);
+      item->FImagePos = position;
+      if (std::int32_t* entry = IndexEntry(item->FHash)) *entry = static_cast<std::int32_t>(position);
+      item->Update();
+      DoMakeThumbnail(item);
+      return;
+    }
   } catch (const Exception&) {
-    if (start >= 0) {
+    if (start >= 0 && FCacheFile) {
       try {
-        file.SetSize(start);
+        FCacheFile->SetSize(start);
       } catch (const Exception&) {
       }
     }
   } catch (const std::bad_alloc&) {
+    return;
   }
+  KeepUnrecorded(item, std::move(record));
+}
+
+void TImageListView::KeepUnrecorded(TImageListItem* item, std::string record) {
+  std::int64_t held = 0;
+  for (const auto& [kept, bytes] : FUnrecorded)
+    if (kept != item) held += std::int64_t(bytes.size());
+  if (held + std::int64_t(record.size()) > kUnrecordedThumbnailBytes) return;
+  FUnrecorded[item] = std::move(record);
+  item->Update();
+  DoMakeThumbnail(item);
+}
+
+bool TImageListView::HasThumbnail(const TImageListItem* item) const {
+  return item->Maked() || FUnrecorded.count(item) != 0;
+}
+
+// The records of the items in the view are carried over into a new file that replaces the full
+// one, as far as half the limit holds them; the others are dropped with the rest.
+void TImageListView::StartCacheAnew() {
+  const String fresh = FTempFileName + u".new";
+  std::vector<std::pair<TImageListItem*, std::int64_t>> moved;
+  try {
+    TFileStream out(fresh, fmCreate);
+    std::string data;
+    for (int i = 0; i < Items().Count(); ++i) {
+      TImageListItem* item = Items()[i];
+      if (!item->Maked() || !ReadRecordData(item->FImagePos, data)) continue;
+      const std::int64_t at = out.Size();
+      if (at + kHeaderSize + std::int64_t(data.size()) > kThumbnailCacheLimit / 2) break;
+      std::string record(kHeaderSize, '\0');
+      std::memcpy(record.data(), item->FHash.data(), kKeySize);
+      PutInt32LE(record, kKeySize, static_cast<std::int32_t>(data.size()));
+      out.WriteBuffer(record.data(), kHeaderSize);
+      out.WriteBuffer(data.data(), std::int64_t(data.size()));
+      moved.emplace_back(item, at + kHeaderSize);
+    }
+  } catch (const Exception&) {
+    moved.clear();
+    DeleteFile(fresh);
+  }
+  CloseCache();
+  if (moved.empty() || !RenameFile(fresh, FTempFileName)) {
+    DeleteFile(fresh);
+    moved.clear();
+    // Nothing carried over: the full file is emptied where it lies.
+    TFileStream emptied(FTempFileName, fmCreate);
+  }
+  for (int i = 0; i < Items().Count(); ++i)
+    if (Items()[i]->FImagePos > 0) Items()[i]->FImagePos = 0;
+  for (const auto& [item, position] : moved) item->FImagePos = position;
+  OpenCache();
+  Invalidate();
+}
+
+// The data of the record at position in the open cache file; false when it cannot be read.
+bool TImageListView::ReadRecordData(std::int64_t position, std::string& data) {
+  TFileStream& file = *FCacheFile;
+  const std::int64_t size = file.Size();
+  if (position < kHeaderSize || position > size) return false;
+  std::uint8_t lengthBytes[4];
+  file.SetPosition(position - 4);
+  file.ReadBuffer(lengthBytes, 4);
+  const std::int64_t length = Int32LE(lengthBytes);
+  if (length <= 0 || length > size - position) return false;
+  data.assign(static_cast<std::size_t>(length), '\0');
+  file.ReadBuffer(data.data(), length);
+  return true;
 }
 
 bool TImageListView::GetThumbnail(TImageListItem* item, TBitmap& thumb) {
   if (!item->Maked()) {
+    if (auto kept = FUnrecorded.find(item); kept != FUnrecorded.end())
+      return ThumbnailFromData(kept->second.substr(kHeaderSize), thumb);
     TImageList* images = FLargeImages ? FLargeImages : SmallImages();
     TPixelImage picture;
     if (images) images->GetImage(item->ImageIndex(), picture);
@@ -240,16 +325,15 @@ bool TImageListView::GetThumbnail(TImageListItem* item, TBitmap& thumb) {
   }
   OpenCache();
   try {
-    TFileStream& file = *FCacheFile;
-    std::int64_t size = file.Size();
-    if (item->FImagePos < kHeaderSize || item->FImagePos > size) return false;
-    std::uint8_t lengthBytes[4];
-    file.SetPosition(item->FImagePos - 4);
-    file.ReadBuffer(lengthBytes, 4);
-    std::int64_t length = Int32LE(lengthBytes);
-    if (length <= 0 || length > size - item->FImagePos) return false;
-    std::string data(static_cast<std::size_t>(length), '\0');
-    file.ReadBuffer(data.data(), length);
+    std::string data;
+    return ReadRecordData(item->FImagePos, data) && ThumbnailFromData(std::move(data), thumb);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool TImageListView::ThumbnailFromData(std::string data, TBitmap& thumb) {
+  try {
     std::unique_ptr<TGraphic> graphic = CreateGraphicOf(FThumbnailClass);
     TMemoryStream stream(std::move(data));
     graphic->LoadFromStream(stream);

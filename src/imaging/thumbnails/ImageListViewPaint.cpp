@@ -138,7 +138,7 @@ void TImageListView::DrawThumbnailPicture(TImageListItem* item, const TRect& cel
   auto fromImageList = [&] {
     if (FLargeImages) FLargeImages->GetImage(item->ImageIndex(), picture);
   };
-  if (item->Maked()) {
+  if (HasThumbnail(item)) {
     TBitmap thumb;
     try {
       GetThumbnail(item, thumb);
@@ -344,6 +344,7 @@ void TImageListView::ReadItems(TStream& s) {
     int w = static_cast<int>(ReadInt(s, 4));
     item->FImageSize = {w, static_cast<int>(ReadInt(s, 4))};
     item->FItemID = static_cast<std::uint32_t>(ReadInt(s, 4));
+    Items().FHighestKnown = false;
     item->FReserve = ReadInt(s, 1) != 0;
     item->SetChecked(ReadInt(s, 1) != 0);
     item->SetSelected(ReadInt(s, 1) != 0);

@@ -1,7 +1,10 @@
-// The worker that makes one item's thumbnail. It only sequences the steps: each runs on the main
-// thread as a synchronised call, so the view, its items and the cache see one thread.
+// The worker that makes one item's thumbnail. Every step that touches the view, its items or the
+// cache runs on the main thread as a synchronised call; between them the worker makes the
+// thumbnail from a snapshot of the view's settings (or waits for the one made ahead for it), so
+// that the window goes on answering meanwhile.
 #pragma once
 
+#include "imaging/thumbnails/ThumbnailMaking.h"
 #include "platform/runtime/Threads.h"
 
 #include <cstdint>
@@ -27,7 +30,10 @@ protected:
   virtual void DoAfterRun();
 
 private:
+  // Main thread: whether the file exists, and what making its thumbnail off this thread needs.
   void CheckExists();
+  // This thread: the thumbnail made ahead for the file, or made here.
+  void MakeOffThread();
   void FindExif();
   void Make();
 
@@ -36,4 +42,8 @@ private:
   TImageListItem* FItem;
   bool FExist = false;
   std::int64_t FExif = 0;
+  TThumbnailRequest FRequest;
+  TThumbnailsAhead* FAhead = nullptr;  // the view's, when the file was started there
+  TAheadJob FJob;
+  TThumbnailMade FMade;  // tried once the file was worked on off the main thread
 };

@@ -12,6 +12,7 @@
 #include "platform/runtime/Threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -455,10 +456,24 @@ public:
         !view->FAhead->Take(item->FAbsoluteName, view->FThumbSize,
                             view->FThumbnailMode == TIVThumbnailMode::tmFine, view->FThumbnailClass, made))
       return false;
+    RecordMade(view, item, made, fromWorker);
+    return true;
+  }
+
+  static void RecordMade(TImageListView* view, TImageListItem* item, TThumbnailMade& made, bool fromWorker) {
+    if (!made.made) return;
     if (!made.fromExif) item->FImageSize = made.size;
     else if (made.exifSize && item->FImageSize.cx == 0) item->FImageSize = made.size;
     view->SaveThumbnailRecord(item, std::move(made.record), fromWorker);
-    return true;
+  }
+
+  static TThumbnailRequest Request(TImageListView* view, const String& path) {
+    TThumbnailRequest request{path, 0, view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine,
+                              view->FSearchBytes, view->FThumbnailClass};
+    if (view->OnLoadImage) return request;
+    const int index = view->FImageClasses.IndexOfExtension(ExtractFileExt(path));
+    if (index >= 0) request.format = int(StreamedFormatOf(view->FImageClasses.GetGraphClasses(index)));
+    return request;
   }
 
   static void FromImage(TImageListView* view, TImageListItem* item, bool fromWorker,
@@ -520,13 +535,11 @@ public:
   }
 
   static void AheadFile(TImageListView* view, const String& path) {
-    if (!view->FAhead || view->OnLoadImage) return;
-    int index = view->FImageClasses.IndexOfExtension(ExtractFileExt(path));
-    if (index < 0) return;
-    TImageFileFormat format = StreamedFormatOf(view->FImageClasses.GetGraphClasses(index));
-    if (format == TImageFileFormat::Unknown) return;
-    view->FAhead->Start(path, int(format), view->FThumbSize, view->FThumbnailMode == TIVThumbnailMode::tmFine,
-                        view->FSearchBytes, view->FThumbnailClass);
+    if (!view->FAhead) return;
+    const TThumbnailRequest request = Request(view, path);
+    if (request.format == int(TImageFileFormat::Unknown)) return;
+    view->FAhead->Start(path, request.format, request.thumbSize, request.fine, request.searchBytes,
+                        request.thumbnailClass);
   }
 
 private:
@@ -615,6 +628,14 @@ bool MakeFromAhead(TImageListView* view, TImageListItem* item, bool fromWorker) 
   return TThumbnailMaker::FromAhead(view, item, fromWorker);
 }
 
+TThumbnailRequest ThumbnailRequestFor(TImageListView* view, const String& path) {
+  return TThumbnailMaker::Request(view, path);
+}
+
+void RecordThumbnailMade(TImageListView* view, TImageListItem* item, TThumbnailMade& made, bool fromWorker) {
+  TThumbnailMaker::RecordMade(view, item, made, fromWorker);
+}
+
 void MeasureImage(TImageListView* view, TImageListItem* item) { TThumbnailMaker::Measure(view, item); }
 
 // ---- decoding ahead
@@ -636,6 +657,8 @@ struct TThumbnailsAhead::Members {
   bool loaderHelps;
   std::deque<TJob> jobs;  // in the order started
   std::unordered_set<String> started;  // their paths
+  // Set when the files started so far are let go: the jobs not begun then make nothing.
+  std::shared_ptr<std::atomic<bool>> dropped = std::make_shared<std::atomic<bool>>(false);
 
   void DropOldest() {
     started.erase(jobs.front().path);
@@ -649,8 +672,12 @@ namespace {
 // thumbnail when there is one that decodes, else the picture decoded at a covering scale. What
 // the loader would not make the same way here (a picture that only its class reads, an
 // unreadable file) is left to it.
-void MakeAhead(const String& path, TImageFileFormat format, int thumbSize, bool fine, int searchBytes,
-               TGraphicClass thumbnailClass, TThumbnailMade& made) {
+void MakeAhead(const TThumbnailRequest& request, TThumbnailMade& made) {
+  const String& path = request.path;
+  const TImageFileFormat format = TImageFileFormat(request.format);
+  const int thumbSize = request.thumbSize, searchBytes = request.searchBytes;
+  const bool fine = request.fine;
+  const TGraphicClass thumbnailClass = request.thumbnailClass;
   // One opening serves the search for the Exif data, the thumbnail in it and the size of a
   // picture without one.
   std::int64_t fileSize = 0;
@@ -692,6 +719,18 @@ void MakeAhead(const String& path, TImageFileFormat format, int thumbSize, bool 
 
 }  // namespace
 
+void MakeThumbnailOffThread(const TThumbnailRequest& request, TThumbnailMade& made) {
+  made = TThumbnailMade{};
+  try {
+    MakeAhead(request, made);
+  } catch (const Exception&) {
+    made = TThumbnailMade{};
+  } catch (const std::bad_alloc&) {
+    made = TThumbnailMade{};
+  }
+  made.tried = true;
+}
+
 TThumbnailsAhead::TThumbnailsAhead(int workers, bool loaderHelps)
     : m(std::make_unique<Members>(workers, loaderHelps)) {}
 TThumbnailsAhead::~TThumbnailsAhead() = default;
@@ -717,14 +756,9 @@ void TThumbnailsAhead::Start(const String& path, int format, int thumbSize, bool
   auto result = std::make_shared<TThumbnailMade>();
   // Only so many wait beside those running.
   while (int(m->jobs.size()) >= Window(thumbSize) + Workers()) m->DropOldest();
-  const int id = m->pool.Submit([path, format, thumbSize, fine, searchBytes, thumbnailClass, result] {
-    try {
-      MakeAhead(path, TImageFileFormat(format), thumbSize, fine, searchBytes, thumbnailClass, *result);
-    } catch (const Exception&) {
-      *result = TThumbnailMade{};
-    } catch (const std::bad_alloc&) {
-      *result = TThumbnailMade{};
-    }
+  const TThumbnailRequest request{path, format, thumbSize, fine, searchBytes, thumbnailClass};
+  const int id = m->pool.Submit([request, result, dropped = m->dropped] {
+    if (!dropped->load()) MakeThumbnailOffThread(request, *result);
   });
   m->jobs.push_back({path, thumbSize, fine, thumbnailClass, id, std::move(result)});
   m->started.insert(path);
@@ -732,6 +766,18 @@ void TThumbnailsAhead::Start(const String& path, int format, int thumbSize, bool
 
 bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TGraphicClass thumbnailClass,
                             TThumbnailMade& made) {
+  TAheadJob job;
+  if (!Claim(path, job)) return false;
+  // While its thumbnail is not made, the loader makes those no worker has begun, the file's own
+  // first if it is one. Only the next few would leave it idle, and a core with it, while a
+  // worker makes a slow photo; its own alone made it sleep and wake for almost every file.
+  if (m->loaderHelps)
+    while (!m->pool.Ran(job.id) && m->pool.RunWaitingJob()) {
+    }
+  return Await(job, thumbSize, fine, thumbnailClass, made) && made.made;
+}
+
+bool TThumbnailsAhead::Claim(const String& path, TAheadJob& claimed) {
   for (auto it = m->jobs.begin(); it != m->jobs.end(); ++it) {
     if (it->path != path) continue;
     Members::TJob job = std::move(*it);
@@ -740,19 +786,27 @@ bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TGraph
     for (std::ptrdiff_t k = 0; k < taken; ++k) m->DropOldest();
     m->jobs.pop_front();
     m->started.erase(path);
-    // While its thumbnail is not made, the loader makes those no worker has begun, the file's own
-    // first if it is one. Only the next few would leave it idle, and a core with it, while a
-    // worker makes a slow photo; its own alone made it sleep and wake for almost every file.
-    if (m->loaderHelps)
-      while (!m->pool.Ran(job.id) && m->pool.RunWaitingJob()) {
-      }
-    m->pool.Wait(job.id);
-    if (!job.result->made || job.thumbSize != thumbSize || job.fine != fine || job.thumbnailClass != thumbnailClass)
-      return false;
-    made = std::move(*job.result);
+    claimed = {job.id, std::move(job.result), job.thumbSize, job.fine, job.thumbnailClass};
     return true;
   }
   return false;
+}
+
+bool TThumbnailsAhead::Await(const TAheadJob& job, int thumbSize, bool fine, TGraphicClass thumbnailClass,
+                             TThumbnailMade& made) {
+  if (!job.result) return false;
+  m->pool.Wait(job.id);
+  if (!job.result->tried || job.thumbSize != thumbSize || job.fine != fine || job.thumbnailClass != thumbnailClass)
+    return false;
+  made = std::move(*job.result);
+  return true;
+}
+
+void TThumbnailsAhead::Forget() {
+  m->dropped->store(true);
+  m->dropped = std::make_shared<std::atomic<bool>>(false);
+  m->jobs.clear();
+  m->started.clear();
 }
 
 void DecodeThumbnailsAhead(TImageListView* view, TImageListItem* item) {

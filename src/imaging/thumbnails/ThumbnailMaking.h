@@ -43,6 +43,37 @@ struct TThumbnailMade {
   bool fromExif = false;  // the Exif thumbnail; else the picture, whose size is size
   bool exifSize = false;  // the Exif data gave the picture's size: size (from Exif thumbnails)
   TSize size;
+  // The file was read for it (made tells whether it gave a thumbnail); false when the work was
+  // dropped before it began.
+  bool tried = false;
+};
+
+// What making a thumbnail off the GUI thread needs: a snapshot of the view's settings for one file.
+struct TThumbnailRequest {
+  String path;
+  int format = 0;  // the picture format its registered class reads by streaming; 0 when none
+  int thumbSize = 0;
+  bool fine = false;
+  int searchBytes = 0;
+  TGraphicClass thumbnailClass = nullptr;
+};
+
+// The request for an item of the view; its format is 0 when the thumbnail must be made on the GUI
+// thread (a handler loads the view's pictures, or only the picture class reads the file).
+TThumbnailRequest ThumbnailRequestFor(TImageListView* view, const String& path);
+// Makes the thumbnail of the request on any thread: the Exif thumbnail when there is one that
+// decodes, else the picture decoded at a covering scale. Touches no view or item.
+void MakeThumbnailOffThread(const TThumbnailRequest& request, TThumbnailMade& made);
+// Records a thumbnail made off the GUI thread for the item, as the view would have made it.
+void RecordThumbnailMade(TImageListView* view, TImageListItem* item, TThumbnailMade& made, bool fromWorker);
+
+// A file started on the workers ahead, taken over by the loader thread that waits for it.
+struct TAheadJob {
+  int id = -1;
+  std::shared_ptr<TThumbnailMade> result;
+  int thumbSize = 0;
+  bool fine = false;
+  TGraphicClass thumbnailClass = nullptr;
 };
 
 // The thumbnails of the items the loader is about to make, made on workers ahead of it (the Exif
@@ -76,6 +107,17 @@ public:
   // The thumbnail made ahead for the file at these settings; false when there is none or it
   // could not be made (the loader makes it then).
   bool Take(const String& path, int thumbSize, bool fine, TGraphicClass thumbnailClass, TThumbnailMade& made);
+  // GUI thread: takes the file's job over for a thread that waits for it (Await) instead of the
+  // GUI thread; false when the file was not started. The jobs started before it are let go.
+  bool Claim(const String& path, TAheadJob& job);
+  // Any thread, while this object lives: waits for the claimed job; true when it was worked on at
+  // these settings (made tells whether it gave a thumbnail), false when it was dropped first or
+  // the settings differ.
+  bool Await(const TAheadJob& job, int thumbSize, bool fine, TGraphicClass thumbnailClass,
+             TThumbnailMade& made);
+  // GUI thread: drops every file started and not yet taken: those no worker has begun are not
+  // made (the view let go of their items).
+  void Forget();
 
 private:
   struct Members;

@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Files_p.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -74,4 +75,11 @@ std::vector<String> FindFileNames(const String& folder) {
     out.push_back(Utf8ToString(names[i]));
   }
   return out;
+}
+
+int FolderListError(const String& folder) {
+  DIR* d = ::opendir(StringToUtf8(folder.empty() ? String(u".") : folder).c_str());
+  if (!d) return errno != 0 ? errno : EIO;
+  ::closedir(d);
+  return 0;
 }

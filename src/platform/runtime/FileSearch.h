@@ -45,3 +45,7 @@ std::vector<TSearchRec> FindEntries(const String& mask);
 // link, or any entry on the rare file system that does not tell): a folder of photos is listed
 // without a call for each of them.
 std::vector<String> FindFileNames(const String& folder);
+
+// 0 when the folder can be listed, else the system's error number for why not (it is missing,
+// not a folder, or may not be read).
+int FolderListError(const String& folder);

@@ -575,10 +575,16 @@ void TCustomListView::PaintTo(TPixelImage& image) {
   FCanvas.Brush().SetStyle(TBrushStyle::bsSolid);
   FCanvas.FillRect({0, 0, FClientWidth, FClientHeight});
   bool custom = WantsCustomDraw(TCustomDrawStage::cdPrePaint);
-  for (int i = 0; i < FItems->Count(); ++i) {
+  // From the first row shown: a folder of thousands of items is not laid out whole for a paint.
+  const int width = LayoutWidth();
+  const int rowHeight = CellSizeAt(width).cy;
+  const int firstRow = rowHeight > 0 ? std::max(0, (FScrollTop - kMargin) / rowHeight - 1) : 0;
+  for (int i = int(std::min<std::int64_t>(std::int64_t(firstRow) * ColumnsAt(width), FItems->Count()));
+       i < FItems->Count(); ++i) {
     TListItem* item = FItems->Item(i);
     TRect r = ItemBounds(i);
-    if (r.Bottom <= 0 || r.Top >= FClientHeight) continue;
+    if (r.Top >= FClientHeight) break;
+    if (r.Bottom <= 0) continue;
     TCustomDrawState state = ItemState(item);
     FCanvas.Font().Assign(FFont);
     FCanvas.Pen().SetColor(clBlack);
@@ -588,7 +594,43 @@ void TCustomListView::PaintTo(TPixelImage& image) {
     if (custom && !DrawCustomItem(item, state, TCustomDrawStage::cdPrePaint)) continue;
     DefaultDrawItem(item, state);
   }
+  if (FItems->Count() == 0 && !FEmptyText.empty()) DrawEmptyText();
   FCanvas.SetHandle(nullptr);
+}
+
+void TCustomListView::SetEmptyText(const String& value) {
+  if (FEmptyText == value) return;
+  FEmptyText = value;
+  Invalidate();
+}
+
+// The lines of the empty view's text, each centred, a little below the top; a line wider than the
+// view goes on to the next (between any two characters: Japanese has no spaces to break at).
+void TCustomListView::DrawEmptyText() {
+  FCanvas.Font().Assign(FFont);
+  FCanvas.Font().SetColor(clGrayText);
+  FCanvas.Brush().SetStyle(TBrushStyle::bsClear);
+  const int lineHeight = std::max(FCanvas.TextHeight(u"Ag"), 1);
+  const int width = std::max(FClientWidth - 8, 1);
+  int y = 2 * lineHeight;
+  auto put = [&](const String& line) {
+    FCanvas.TextOut(std::max(0, (FClientWidth - FCanvas.TextWidth(line)) / 2), y, line);
+    y += lineHeight;
+  };
+  String line;
+  for (const char16_t c : FEmptyText) {
+    if (c == u'\n') {
+      put(line);
+      line.clear();
+      continue;
+    }
+    if (!line.empty() && FCanvas.TextWidth(line + c) > width) {
+      put(line);
+      line.clear();
+    }
+    line += c;
+  }
+  put(line);
 }
 
 TPixelImage TCustomListView::PaintToImage() {

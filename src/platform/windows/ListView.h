@@ -178,6 +178,9 @@ public:
   TColor Color() const { return FColor; }
   void SetColor(TColor value) { FColor = value; Invalidate(); }
   TFont& Font() { return FFont; }
+  // Shown in the middle of the view while it has no items (why it is empty); lines end at "\n".
+  const String& EmptyText() const { return FEmptyText; }
+  void SetEmptyText(const String& value);
   int Tag() const { return FTag; }
   void SetTag(int value) { FTag = value; }
   bool Enabled() const { return FEnabled; }
@@ -290,6 +293,7 @@ private:
   friend class TListItems;
   friend class TListItem;
   void ItemRemoved(TListItem* item);
+  void DrawEmptyText();
   void Arrange() const;
   TRect ItemBounds(int index) const;
   // The cell size and the items per row when laid out in width.
@@ -325,6 +329,7 @@ private:
   TDragMode FDragMode = TDragMode::dmManual;
   TColor FColor = clWindow;
   TFont FFont;
+  String FEmptyText;
   int FTag = 0;
   bool FEnabled = true;
   bool FFocused = false;

@@ -4,6 +4,7 @@
 #include "platform/runtime/Folders.h"
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 using namespace thumbnail_test;
@@ -239,4 +240,66 @@ TEST_F(ThumbnailCacheTest, ACacheThatCannotBeOpenedLeavesItemsWithoutThumbnails)
   TImageListItem* item = view->Items().Add(Photo(u"a.jpg", SolidJpeg(10, 10, 0)));
   EXPECT_FALSE(item->Maked());
   EXPECT_FALSE(view->CacheActive());
+}
+
+// A cache file grown to its limit (2 GiB, sparse here) is started anew, with the thumbnails of the
+// items in the view carried over; new photos get theirs, with the loader's threads or without.
+TEST_F(ThumbnailCacheTest, ACacheAtItsLimitStartsAnewAndNewPhotosGetThumbnails) {
+  const String kept = Photo(u"kept.jpg", SolidJpeg(40, 30, 0x000000));
+  const String old = Photo(u"old.jpg", SolidJpeg(40, 30, 0x000000));
+  for (const bool threads : {false, true}) {
+    SCOPED_TRACE(threads ? "threads" : "no threads");
+    view.reset();
+    // kept.jpg's record, then a record of old.jpg whose bitmap fills the file up to the limit.
+    const std::int64_t full = kThumbnailCacheLimit - 1000;
+    std::string head = Record(kept, SmallBmp(0xFF00FF00u));
+    const std::int64_t length = full - std::int64_t(head.size()) - 20;
+    std::string bmp = SmallBmp(0xFF0000FFu).substr(0, 54);
+    const std::int64_t height = (length - 54) / (16384 * 3);
+    for (int i = 0; i < 4; ++i) {
+      bmp[std::size_t(18 + i)] = char((16384 >> (8 * i)) & 0xFF);
+      bmp[std::size_t(22 + i)] = char((height >> (8 * i)) & 0xFF);
+    }
+    head += Record(old, bmp, length);
+    WriteTestFile(CachePath(), head);
+    std::filesystem::resize_file(StringToUtf8(CachePath()), std::uintmax_t(full));
+    view = NewView();
+    view->SetUseThread(threads);
+    int made = 0;
+    view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem*) { ++made; };
+    TImageListItem* first = view->Items().Add(kept);
+    ASSERT_TRUE(first->Maked()) << "read from the full cache";
+    TImageListItem* fresh = view->Items().Add(Photo(u"new.jpg", SolidJpeg(240, 120, 0xFF0000)));
+    RunWorkers(*view);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(fresh->Maked());
+    EXPECT_TRUE(Near(Rgb(Thumb(fresh), 5, 5), 0xFF0000));
+    EXPECT_TRUE(Near(Rgb(Thumb(first), 1, 1), 0x00FF00)) << "carried over into the new file";
+    EXPECT_LT(FileSize(CachePath()), 1 << 20);
+    // Both are found in the new file by a view opened afterwards.
+    view = NewView();
+    made = 0;
+    view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem*) { ++made; };
+    view->Items().Add(kept);
+    view->Items().Add(dir.File(u"photos/new.jpg"));
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(Near(Rgb(Thumb(view->Items()[1]), 5, 5), 0xFF0000));
+  }
+}
+
+// A thumbnail the cache file cannot take (it cannot be opened) is still drawn.
+TEST_F(ThumbnailCacheTest, AThumbnailTheCacheCannotTakeIsStillDrawn) {
+  WriteTestFile(dir.File(u"file"), "x");
+  view->SetCacheFileName(dir.File(u"file/cache.tmp"));
+  view->SetViewStyle(TImageViewStyle::ivsThumbnail);
+  view->SetBounds(0, 0, 300, 200);
+  TImageListItem* item = view->Items().Add(Photo(u"a.jpg", SolidJpeg(100, 100, 0xFF0000)));
+  EXPECT_FALSE(item->Maked());
+  TBitmap thumb;
+  ASSERT_TRUE(view->GetThumbnail(item, thumb));
+  ASSERT_EQ(thumb.Width(), 100);
+  EXPECT_TRUE(Near(Rgb(thumb.Image(), 50, 50), 0xFF0000));
+  const TPixelImage shown = view->PaintToImage();
+  const TRect icon = item->DisplayRect(TDisplayCode::drIcon);
+  EXPECT_TRUE(Near(Rgb(shown, (icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2), 0xFF0000));
 }

@@ -8,14 +8,6 @@ using namespace thumbnail_test;
 
 class ThumbnailThreadsTest : public ThumbnailViewTest {
 protected:
-  // Runs the synchronised steps until no worker is left.
-  void RunWorkers(TImageListView& v) {
-    for (int guard = 0; guard < 100000 && v.Making(); ++guard) {
-      Application()->ProcessMessages();
-      CheckSynchronize(5);
-    }
-    EXPECT_FALSE(v.Making());
-  }
   std::vector<String> Photos(int count) {
     std::vector<String> paths;
     for (int i = 0; i < count; ++i)
@@ -101,10 +93,10 @@ TEST_F(ThumbnailThreadsTest, ClearWhileWorkingLeavesNoWorkBehind) {
   EXPECT_EQ(view->Items().Count(), 0);
   EXPECT_EQ(FileSize(CachePath()), 0);
   // The index entries of the thumbnails never made stay at 0 while the cache is open: the
-  // paths show the placeholder until it is opened again.
+  // paths are made when they are shown again, not left blank.
   for (const String& p : paths) view->Items().Add(p);
   RunWorkers(*view);
-  EXPECT_FALSE(view->Items()[0]->Maked());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(view->Items()[i]->Maked());
   view->SetCacheFileName(CachePath());
   view->Clear();
   for (const String& p : paths) view->Items().Add(p);
@@ -170,5 +162,36 @@ TEST_F(ThumbnailThreadsTest, DecodingAheadOnWorkersGivesTheThumbnailsOfOneWorker
     EXPECT_GT(caches[1].size(), 1000u);
     EXPECT_TRUE(caches[0] == caches[1]);
     EXPECT_EQ(sizes[0], sizes[1]);
+  }
+}
+
+// A photo still being copied when it is listed gets no thumbnail; it gets one once its file
+// changes, or when it is shown again, with the loader's threads or without.
+TEST_F(ThumbnailThreadsTest, AThumbnailThatFailedIsMadeWhenTheFileChangesOrIsShownAgain) {
+  const std::string whole = SolidJpeg(300, 200, 0x0000FF);
+  const std::string copied = whole.substr(0, 200);
+  for (const bool threads : {false, true}) {
+    for (const bool showAgain : {false, true}) {
+      SCOPED_TRACE(std::string(threads ? "threads" : "no threads") + (showAgain ? ", shown again" : ", changed"));
+      view = NewView();
+      view->SetUseThread(threads);
+      const String path = Photo(u"copying" + IntToStr(int(threads) * 2 + int(showAgain)) + u".jpg", copied);
+      TImageListItem* item = view->Items().Add(path);
+      RunWorkers(*view);
+      ASSERT_FALSE(item->Maked());
+      view->RetryFailedThumbnails();
+      RunWorkers(*view);
+      EXPECT_FALSE(item->Maked()) << "an unchanged file is not made again";
+      WriteTestFile(path, whole);
+      if (showAgain) {
+        view->Clear();
+        item = view->Items().Add(path);
+      } else {
+        view->RetryFailedThumbnails();
+      }
+      RunWorkers(*view);
+      ASSERT_TRUE(item->Maked());
+      EXPECT_TRUE(Near(Rgb(Thumb(item), 5, 5), 0x0000FF));
+    }
   }
 }

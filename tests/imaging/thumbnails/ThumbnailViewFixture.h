@@ -4,6 +4,8 @@
 #include "ThumbnailTestData.h"
 #include "imaging/thumbnails/ImageListView.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Threads.h"
+#include "platform/windows/Application.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,14 @@ protected:
     String path = dir.File(u"photos/") + String(name);
     WriteTestFile(path, bytes);
     return path;
+  }
+  // Runs the synchronised steps until no worker is left.
+  void RunWorkers(TImageListView& v) {
+    for (int guard = 0; guard < 100000 && v.Making(); ++guard) {
+      Application()->ProcessMessages();
+      CheckSynchronize(5);
+    }
+    EXPECT_FALSE(v.Making());
   }
   // The item's cached thumbnail.
   TPixelImage Thumb(TImageListItem* item) {
