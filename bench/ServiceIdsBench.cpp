@@ -127,7 +127,11 @@ private:
 std::unique_ptr<TfrmAlbumMain> LargeSetWindow(int photosEach, TQB_Album*& uploaded) {
   auto w = ShownWindowWithNewAlbum();
   uploaded = w->CurrentAlbum();
+  // The index sorted once, not photo by photo.
+  TStringList& index = w->Albums()->AllPhotos();
+  index.SetSorted(false);
   BuildBenchAlbums(*w->Albums(), kAlbums, photosEach / kBenchPhotosPerPage);
+  index.SetSorted(true);
   const String samples = IncludeTrailingPathDelimiter(SampleImagesFolder);
   const char16_t* files[] = {u"hanabi.jpg", u"momiji.jpg", u"quilt.jpg", u"sakura.jpg", u"umi.jpg", u"yama.jpg"};
   TQB_Page* page = w->CurrentPage();
@@ -158,6 +162,7 @@ struct TUploadFigures {
 // politely endAfter seconds into the upload.
 TUploadFigures Upload(int photosEach, double endAfter) {
   TUploadFigures figures;
+  TScratchHome home;
   TFakePhotoService service(ServiceRules());
   setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
   TQB_Album* uploaded = nullptr;
@@ -213,7 +218,6 @@ TUploadFigures Upload(int photosEach, double endAfter) {
 void BM_ServiceIdsOnLargeSet(benchmark::State& state) {
   const int photosEach = int(state.range(0));
   PrepareMainWindowBench();
-  TScratchHome home;
   TUploadFigures upload, end;
   for (auto _ : state) {
     upload = Upload(photosEach, 0);

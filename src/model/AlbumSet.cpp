@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,17 @@ TQB_Albums::TQB_Albums()
 TQB_Albums::~TQB_Albums() = default;
 
 void TQB_Albums::freeAllAlbums() {
+  // The photos leave the index in one pass: each page taking its own out, a search of the index
+  // and a move of what follows each, would cost a large set minutes.
+  std::unordered_set<const void*> leaving;
+  for (const TQB_Album* album : *this)
+    for (TQB_Page* page : *album) {
+      if (page->AllPhotos != FAllPhotos.get()) continue;
+      for (const TQB_Photo* photo : page->Photos()) leaving.insert(photo);
+      page->AllPhotos = nullptr;
+    }
+  if (!leaving.empty())
+    FAllPhotos->DeleteObjects([&leaving](const void* object) { return leaving.count(object) > 0; });
   for (int i = 0; i < Count(); ++i) {
     TQB_AlbumPtr album(GetItem(i));
     TQB_List::SetItem(i, nullptr);
