@@ -277,6 +277,7 @@ void TfrmAlbumMain::CloseOnRequest() {
   TFinally calledOff{[this] {
     // The window stays open (a dialog over it stayed, or the save failed): dialogs open again.
     if (!FClosed) CancelEndOnRequest();
+    FSavedForEnd = false;
   }};
   if (AnyModalFormShown()) {
     // The ids an upload was given and that wait in the queue reach the model; then what the model
@@ -285,6 +286,8 @@ void TfrmAlbumMain::CloseOnRequest() {
     CheckSynchronize();
     try {
       WriteAllFiles();
+      // The close's save writes only what the dialogs' ends change.
+      FSavedForEnd = true;
     } catch (const Exception&) {
     }
   }
@@ -312,11 +315,13 @@ void TfrmAlbumMain::SavingUsersPage(const std::function<void()>& save) {
 void TfrmAlbumMain::WriteAllFiles() {
   TWaitCursor wait;
   SavingUsersPage([this] {
-    FAlbums->saveToFile(ProjectFileName, false);
+    if (FSavedForEnd) FAlbums->saveChangedToFile(ProjectFileName);
+    else FAlbums->saveToFile(ProjectFileName, false);
     FSavedViews.RememberAll(*FAlbums);
   });
   // What was saved needs no recovery.
   FRecoveryDue = false;
+  FRecoveryAlbumsDue.clear();
   if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
   if (FRecovery) FRecovery->Discard();
 }
@@ -459,18 +464,28 @@ void TfrmAlbumMain::OfferRecovery() {
 void TfrmAlbumMain::RecoverySnapshotTaken() {
   if (!FRecovery || FDiscardOnClose || FClosed) return;
   FRecoveryDue = true;
+  ScheduleRecovery();
+}
+
+void TfrmAlbumMain::AlbumsChangedWithoutSnapshot(const std::vector<const TQB_Album*>& Albums) {
+  if (!FRecovery || FDiscardOnClose || FClosed) return;
+  for (const TQB_Album* album : Albums) FRecoveryAlbumsDue.insert(album->GUID);
+  ScheduleRecovery();
+}
+
+void TfrmAlbumMain::ScheduleRecovery() {
   if (FRecoveryTimer && FRecoveryTimer->Enabled()) return;
   // The first page is painted first: the start does not wait for the albums' bytes.
   if (!FPagePainted) {
     if (!std::exchange(FRecoveryAfterPaint, true))
       AfterFirstPagePaint([this] {
-        if (FRecoveryDue && !FDiscardOnClose) WriteRecoveryNow();
+        if (RecoveryPending() && !FDiscardOnClose) WriteDueRecovery();
       });
     return;
   }
   const auto since = std::chrono::steady_clock::now() - FLastRecovery;
   if (!FRecoveryWritten || since >= kRecoveryInterval) {
-    WriteRecoveryNow();
+    WriteDueRecovery();
     return;
   }
   if (!FRecoveryTimer) {
@@ -478,7 +493,7 @@ void TfrmAlbumMain::RecoverySnapshotTaken() {
     FRecoveryTimer->SetEnabled(false);
     FRecoveryTimer->OnTimer = [this](TTimer* timer) {
       timer->SetEnabled(false);
-      if (FRecoveryDue && !FDiscardOnClose) Guarded([this] { WriteRecoveryNow(); });
+      if (RecoveryPending() && !FDiscardOnClose) Guarded([this] { WriteDueRecovery(); });
     };
   }
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kRecoveryInterval - since);
@@ -486,25 +501,58 @@ void TfrmAlbumMain::RecoverySnapshotTaken() {
   FRecoveryTimer->SetEnabled(true);
 }
 
-void TfrmAlbumMain::ServiceIdStored() {
+void TfrmAlbumMain::ServiceIdStored(const TQB_Album& Album) {
   if (!FRecovery || FDiscardOnClose || FClosed) return;
+  FRecoveryAlbumsDue.insert(Album.GUID);
   // Before the first paint the write waits for it, as every write does.
   if (!FPagePainted) {
-    RecoverySnapshotTaken();
+    ScheduleRecovery();
     return;
   }
-  WriteRecoveryNow();
+  // Behind the upload's calls already queued: the ids they bring go in the same write.
+  if (std::exchange(FIdsWriteQueued, true)) return;
+  QueueOnMainThread([this, alive = std::weak_ptr<void>(FAlive)] {
+    if (alive.expired()) return;
+    FIdsWriteQueued = false;
+    if (FRecoveryAlbumsDue.empty() || !FRecovery || FDiscardOnClose || FClosed) return;
+    // Only the albums: a change of the whole set that waits for its time keeps waiting.
+    const bool wholeDue = std::exchange(FRecoveryDue, false);
+    TFinally keep{[this, wholeDue] { FRecoveryDue = FRecoveryDue || wholeDue; }};
+    Guarded([this] { WriteDueRecovery(); });
+  });
 }
 
-std::unique_ptr<TTimer> TfrmAlbumMain::RecoveryWatch() {
+std::unique_ptr<TTimer> TfrmAlbumMain::RecoveryWatch(std::function<std::vector<const TQB_Album*>()> Albums) {
   auto timer = std::make_unique<TTimer>();
   timer->SetInterval(unsigned(std::chrono::milliseconds(kRecoveryInterval).count()));
-  timer->OnTimer = [this](TTimer*) { Guarded([this] { ChangedWithoutSnapshot(); }); };
+  timer->OnTimer = [this, Albums = std::move(Albums)](TTimer*) {
+    Guarded([this, &Albums] { AlbumsChangedWithoutSnapshot(Albums()); });
+  };
   return timer;
+}
+
+void TfrmAlbumMain::WriteDueRecovery() {
+  if (FRecoveryDue) {
+    WriteRecoveryNow();
+    return;
+  }
+  FLastRecovery = std::chrono::steady_clock::now();
+  std::vector<const TQB_Album*> albums;
+  for (const String& guid : std::exchange(FRecoveryAlbumsDue, {}))
+    if (const TQB_Album* album = FAlbums->findAlbumByGUID(guid)) albums.push_back(album);
+  TRecoverySet set;
+  SavingUsersPage([this, &set, &albums] {
+    FSavedViews.WithSavedViews(*FAlbums, [this, &set, &albums] { FAlbums->saveToBytes(set.Project, set.Albums, albums); });
+  });
+  // Before the first write of the whole set, the worker knows no other album: the albums that
+  // differ from their files are those handed over so far, which the write of the whole set that
+  // follows any other change completes.
+  FRecovery->WriteAlbums(std::move(set));
 }
 
 void TfrmAlbumMain::WriteRecoveryNow() {
   FRecoveryDue = false;
+  FRecoveryAlbumsDue.clear();
   FRecoveryWritten = true;
   FLastRecovery = std::chrono::steady_clock::now();
   TRecoverySet set;

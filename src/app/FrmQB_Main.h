@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -125,16 +126,26 @@ public:
   // A change that takes no undo snapshot (renaming in the album tree, moving a page, the
   // service dialogs): it goes to the recovery as a snapshot's change does.
   void ChangedWithoutSnapshot() { RecoverySnapshotTaken(); }
-  // An id the service gave for an uploaded photo has reached the model: it goes to the recovery
-  // at once, whenever the last write was, so that an end of any kind cannot lose it (the photo
-  // would be sent a second time).
-  void ServiceIdStored();
-  // A timer that, while a dialog changing the model as it goes is open, hands its changes to
-  // the recovery as a change without snapshot every kRecoveryInterval.
-  std::unique_ptr<TTimer> RecoveryWatch();
+  // Changes that took no snapshot and stay inside the albums of Albums (the photo list's edits):
+  // they go to the recovery as a snapshot's change does, but only these albums are written
+  // again, with the project list, so that a large set costs the window no more than they do.
+  void AlbumsChangedWithoutSnapshot(const std::vector<const TQB_Album*>& Albums);
+  // An id the service gave for an uploaded photo of Album has reached the model: the album goes
+  // to the recovery at once, whenever the last write was, so that an end of any kind cannot lose
+  // it (the photo would be sent a second time). The ids that reach the model before that write
+  // begins go with it: one write, however many wait.
+  void ServiceIdStored(const TQB_Album& Album);
+  // A timer that, while a dialog changing the albums it names as it goes is open, hands their
+  // changes to the recovery (AlbumsChangedWithoutSnapshot) every kRecoveryInterval.
+  std::unique_ptr<TTimer> RecoveryWatch(std::function<std::vector<const TQB_Album*>()> Albums);
   // Writes the recovery set: the albums with their views as saved (SavedViews.h), so that only
   // a change of content makes an album differ from its file.
   void WriteRecoveryNow();
+  // Writes what is due: the whole set after a snapshot's change, else the albums changed without.
+  void WriteDueRecovery();
+  bool RecoveryPending() const { return FRecoveryDue || !FRecoveryAlbumsDue.empty(); }
+  // At once, or when kRecoveryInterval has passed since the last write (RecoverySnapshotTaken).
+  void ScheduleRecovery();
   // Shows, from the main thread's loop while the window lives, what the recovery has to tell.
   static void TellRecoveryNotices(const std::weak_ptr<void>& Alive);
   // At the start, before the albums are read: a recovery folder newer than the data is offered
@@ -241,7 +252,8 @@ public:
   void actComment_SelectAllExecute();
   // Comment memos, or shooting-data memos, for the selected photos.
   void CreateMemosFromPhotos(bool ShootingData);
-  void SyncLinkedMemos();
+  // Memos linked to a photo take its comment; the albums whose memos changed.
+  std::vector<const TQB_Album*> SyncLinkedMemos();
   // The link the memo editor chose for one memo (nullptr: none); the photo's comment follows.
   void LinkMemoToPhoto(TQB_Page& Page, TQB_Memo& Memo, TQB_Photo* Photo);
 
@@ -326,6 +338,8 @@ public:
   TQB_Album* CurrentAlbum() const { return FCurrentAlbum; }
   TQB_Page* CurrentPage() const { return FCurrentPage; }
   int UndoCount() const { return static_cast<int>(FUndoList.size()); }
+  // The writer of the recovery folder; nullptr when the start read nothing.
+  const TRecoveryWriter* Recovery() const { return FRecovery.get(); }
   TActionList& ActionList_Picture() { return FActions; }
   // A component of the window by its name (labels, panels, trees, menus, actions); nullptr when
   // none.
@@ -447,6 +461,9 @@ private:
   bool FClosed = false;
   // This window began a polite end (BeginEndOnRequest), which ends with it.
   bool FEndBegun = false;
+  // A polite end saved everything before waiting for the dialogs over the window: the close's
+  // save leaves the files that still hold what they should as they are.
+  bool FSavedForEnd = false;
   // Why the last SaveAll failed (its box may not have been shown during a polite end).
   String FSaveError;
   bool FStartEnded = false;
@@ -470,6 +487,10 @@ private:
   std::chrono::steady_clock::time_point FLastRecovery;
   bool FRecoveryWritten = false;
   bool FRecoveryDue = false;
+  // Albums changed without snapshot since the last write, by GUID (AlbumsChangedWithoutSnapshot).
+  std::set<String> FRecoveryAlbumsDue;
+  // A write of the ids that came is queued behind the upload's calls.
+  bool FIdsWriteQueued = false;
   bool FRecoveryAfterPaint = false;
   TSavedViews FSavedViews;
   bool FShownOnce = false;

@@ -21,6 +21,8 @@
 #include "platform/windows/Timers.h"
 #include "platform/windows/TreeView.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char16_t kSampleGroup[] = u"サンプルアルバム";
 constexpr char16_t kImportFilter[] = u"JPEG写真|*.jpg|全てのファイル|*.*";
@@ -198,20 +200,24 @@ bool TfrmAlbumMain::AskOrganize(TOrganizeChoice& Choice, const String& Caption, 
 }
 
 void TfrmAlbumMain::ShowPhotoList() {
+  std::vector<const TQB_Album*> changed;
   {
     TfrmPhotoList dialog(this);
     dialog.SetAlbumSet(FAlbums.get(), FCurrentAlbum);
     // Its edits, and the ids its uploads are given, reach the model while it is open; an id goes
-    // to the disk as soon as it comes.
-    dialog.OnServiceIdStored = [this] { Guarded([this] { ServiceIdStored(); }); };
-    const std::unique_ptr<TTimer> watch = RecoveryWatch();
+    // to the disk as soon as it comes. Only the albums it showed can change.
+    dialog.OnServiceIdStored = [this](const TQB_Album& album) { Guarded([this, &album] { ServiceIdStored(album); }); };
+    const std::unique_ptr<TTimer> watch = RecoveryWatch([&dialog] { return dialog.AlbumsShown(); });
     dialog.ShowModal();
+    changed = dialog.AlbumsShown();
   }
   // The program ended meanwhile: the window saved and closed.
   if (FClosed) return;
   RefreshPhotoNodeCaptions();
-  SyncLinkedMemos();
-  ChangedWithoutSnapshot();
+  // A memo linked to a photo follows its comment, wherever the memo is.
+  for (const TQB_Album* album : SyncLinkedMemos())
+    if (std::find(changed.begin(), changed.end(), album) == changed.end()) changed.push_back(album);
+  AlbumsChangedWithoutSnapshot(changed);
 }
 
 void TfrmAlbumMain::actProj_PhotozouSettingsExecute() {

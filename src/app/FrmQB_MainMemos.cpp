@@ -9,6 +9,8 @@
 #include "canvas/panel/FlexPanel.h"
 #include "platform/windows/Dialogs.h"
 
+#include <unordered_map>
+
 namespace {
 constexpr int kNewMemoWidth = 100000, kNewMemoHeight = 30000;
 }  // namespace
@@ -101,17 +103,24 @@ void TfrmAlbumMain::CreateMemosFromPhotos(bool ShootingData) {
   PushUndoSnapshot();
 }
 
-void TfrmAlbumMain::SyncLinkedMemos() {
-  for (int a = 0; a < FAlbums->Count(); ++a) {
-    TQB_Album* album = FAlbums->GetItem(a);
-    for (int p = 0; p < album->Count(); ++p) {
-      TQB_Page* page = album->GetItem(p);
+std::vector<const TQB_Album*> TfrmAlbumMain::SyncLinkedMemos() {
+  // Every photo by GUID, looked up once per memo: the first in the set's order, as
+  // findPhotoByGUID finds it.
+  std::unordered_map<String, const TQB_Photo*> photos;
+  for (const TQB_Album* album : *FAlbums)
+    for (const TQB_Page* page : *album)
+      for (const TQB_Photo* photo : page->Photos()) photos.emplace(photo->GUID, photo);
+  std::vector<const TQB_Album*> changed;
+  for (TQB_Album* album : *FAlbums) {
+    bool albumChanged = false;
+    for (TQB_Page* page : *album) {
       for (int m = 0; m < page->MemoList().Count(); ++m) {
         TQB_Memo* memo = page->MemoList().GetItem(m);
         if (memo->LinkedPhoto.empty()) continue;
-        const TQB_Photo* photo = FAlbums->findPhotoByGUID(memo->LinkedPhoto);
-        if (!photo || photo->Comment == memo->Text) continue;
-        memo->Text = photo->Comment;
+        const auto photo = photos.find(memo->LinkedPhoto);
+        if (photo == photos.end() || photo->second->Comment == memo->Text) continue;
+        memo->Text = photo->second->Comment;
+        albumChanged = true;
         if (TFlexControl* c = memo->FlexControl()) {
           memo->SetFlexControl(nullptr);
           c->Free();
@@ -119,7 +128,9 @@ void TfrmAlbumMain::SyncLinkedMemos() {
         }
       }
     }
+    if (albumChanged) changed.push_back(album);
   }
+  return changed;
 }
 
 void TfrmAlbumMain::actComment_EditExecute() {

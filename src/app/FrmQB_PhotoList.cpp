@@ -10,6 +10,8 @@
 #include "sharing/Photozou.h"
 #include "sharing/ServiceWork.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char16_t kPhotoListCaption[] = u"写真の一覧と共有";
 constexpr char16_t kBanner[] =
@@ -175,6 +177,11 @@ String TfrmPhotoList::LinkStatusHtml() const { return FLinkStatus->HTMLText().Te
 
 TfrmPhotoList::~TfrmPhotoList() = default;
 
+void TfrmPhotoList::NoteShown(const TQB_Album* Album) {
+  if (Album && std::find(FAlbumsShown.begin(), FAlbumsShown.end(), Album) == FAlbumsShown.end())
+    FAlbumsShown.push_back(Album);
+}
+
 void TfrmPhotoList::LoadAlbum() {
   struct TLoading {
     bool& flag;
@@ -182,6 +189,7 @@ void TfrmPhotoList::LoadAlbum() {
     ~TLoading() { flag = false; }
   } loading(FLoading);
   FShownAlbum = SelectedAlbum();
+  NoteShown(FShownAlbum);
   memoAlbumComment.SetText(FShownAlbum ? FShownAlbum->AlbumComment : String());
   const int uploaded = FillGrid();
   TStringList html;
@@ -210,6 +218,7 @@ void TfrmPhotoList::cmbAlbumsSelect() {
 void TfrmPhotoList::ClearUploadIds() {
   TQB_Album* album = SelectedAlbum();
   if (!album) return;
+  NoteShown(album);
   for (TQB_Page* page : *album)
     for (TQB_Photo* photo : page->Photos())
       if (photo->Photozou_ID > 0) photo->Photozou_ID = 0;

@@ -81,8 +81,11 @@ public:
   // The photo of a grid row, nullptr for the header or a row without one.
   TQB_Photo* PhotoAt(int ARow) const;
   TPhotozou& Client() { return *FClient; }
-  // Handed to the link-and-upload dialog: an id the service gave has reached the model.
-  std::function<void()> OnServiceIdStored;
+  // Handed to the link-and-upload dialog: an id the service gave for a photo of the album has
+  // reached the model.
+  std::function<void(const TQB_Album&)> OnServiceIdStored;
+  // The albums the dialog has shown, the only ones its edits, its "clear" and its uploads change.
+  std::vector<const TQB_Album*> AlbumsShown() const { return FAlbumsShown; }
 
 private:
   // Shared by both units of the dialog.
@@ -91,6 +94,7 @@ private:
   static constexpr int kStatusBarHeight = 20;
 
   TQB_Album* SelectedAlbum() const;
+  void NoteShown(const TQB_Album* Album);
   bool GridEditing() const;
   void CreateGrid();
   // Fills the grid from the album shown; the number of its photos with a service id.
@@ -111,5 +115,6 @@ private:
   TQB_Albums* FAlbums = nullptr;
   TQB_Album* FCurrentAlbum = nullptr;
   TQB_Album* FShownAlbum = nullptr;
+  std::vector<const TQB_Album*> FAlbumsShown;
   bool FLoading = false;
 };

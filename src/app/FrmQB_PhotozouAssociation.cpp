@@ -156,7 +156,7 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
   // The one place where a returned id reaches the model, and from there the disk.
   FWorker->OnPhotoUploaded = [this](TQB_Photo* photo, int id) {
     photo->Photozou_ID = id;
-    if (id != 0 && OnServiceIdStored) OnServiceIdStored();
+    if (id != 0 && Album && OnServiceIdStored) OnServiceIdStored(*Album);
   };
   FWorker->OnJobEnd = [this](TUploadThread*) { UploadFinished(); };
   UpdateFieldStates();

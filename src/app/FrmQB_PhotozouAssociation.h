@@ -26,9 +26,9 @@ public:
   // cmbPhotozouAlbumSelect.
   TQB_Album* Album = nullptr;
   TPhotozou* Client = nullptr;
-  // Called on the GUI thread each time an id the service gave for an uploaded photo has reached
-  // the model, so that it reaches the disk at once.
-  std::function<void()> OnServiceIdStored;
+  // Called on the GUI thread each time an id the service gave for an uploaded photo of Album
+  // has reached the model, so that it reaches the disk at once.
+  std::function<void(const TQB_Album&)> OnServiceIdStored;
 
   TStaticText* Label1 = nullptr;
   TComboBox cmbPhotozouAlbum;

@@ -54,7 +54,8 @@ public:
   // The bytes of the album file.
   std::string saveToBytes() const;
   // Writes an album file atomically; raises the platform's file errors.
-  void saveToFile(const String& FileName) const;
+  // With OnlyChanged, a file that already holds the album's bytes is left as it is.
+  void saveToFile(const String& FileName, bool OnlyChanged = false) const;
 
 private:
   void Adopt(TQB_Page* Page) const;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -245,6 +246,17 @@ TQB_Albums::TQB_Albums()
 TQB_Albums::~TQB_Albums() = default;
 
 void TQB_Albums::freeAllAlbums() {
+  // The photos leave the index in one pass: each page taking its own out, a search of the index
+  // and a move of what follows each, would cost a large set minutes.
+  std::unordered_set<const void*> leaving;
+  for (const TQB_Album* album : *this)
+    for (TQB_Page* page : *album) {
+      if (page->AllPhotos != FAllPhotos.get()) continue;
+      for (const TQB_Photo* photo : page->Photos()) leaving.insert(photo);
+      page->AllPhotos = nullptr;
+    }
+  if (!leaving.empty())
+    FAllPhotos->DeleteObjects([&leaving](const void* object) { return leaving.count(object) > 0; });
   for (int i = 0; i < Count(); ++i) {
     TQB_AlbumPtr album(GetItem(i));
     TQB_List::SetItem(i, nullptr);
@@ -395,28 +407,49 @@ void TQB_Albums::saveToXML(TXMLItem& RootNode, bool SaveAllMode) const {
 }
 
 void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
-  // Album files are named by GUID: nothing is written unless every name stays in the folder.
-  if (!SaveAllMode)
-    for (const TQB_Album* album : *this)
-      if (!IsValidGUIDString(album->GUID))
-        throw EInvalidOperation(u"Invalid album GUID: " + album->GUID);
+  if (!SaveAllMode) {
+    saveLinkedFiles(FileName, false);
+    return;
+  }
   // A link, folder, pipe or device at the file's place is never written over (nor through).
   if (String kind; LookAtPlace(FileName, kind) == TPlace::Other)
     throw EFCreateError(String(kPlaceNotWritten) + kind + String(kProjectPlaceKindEnd) + FileName);
   TXMLProject doc(false);
-  saveToXML(*doc.RootItem(), SaveAllMode);
+  saveToXML(*doc.RootItem(), true);
   doc.SaveToFile(FileName);
-  if (SaveAllMode) return;
+}
+
+void TQB_Albums::saveChangedToFile(const String& FileName) const { saveLinkedFiles(FileName, true); }
+
+void TQB_Albums::saveLinkedFiles(const String& FileName, bool OnlyChanged) const {
+  // Album files are named by GUID: nothing is written unless every name stays in the folder.
+  for (const TQB_Album* album : *this)
+    if (!IsValidGUIDString(album->GUID)) throw EInvalidOperation(u"Invalid album GUID: " + album->GUID);
+  // A link, folder, pipe or device at the file's place is never written over (nor through).
+  if (String kind; LookAtPlace(FileName, kind) == TPlace::Other)
+    throw EFCreateError(String(kPlaceNotWritten) + kind + String(kProjectPlaceKindEnd) + FileName);
+  TXMLProject doc(false);
+  saveToXML(*doc.RootItem(), false);
+  doc.SaveToFile(FileName);
   String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
-  for (const TQB_Album* album : *this) album->saveToFile(AlbumFileName(folder, *album));
+  for (const TQB_Album* album : *this) album->saveToFile(AlbumFileName(folder, *album), OnlyChanged);
+}
+
+std::string TQB_Albums::projectBytes() const {
+  TXMLProject doc(false);
+  saveToXML(*doc.RootItem(), false);
+  return doc.SaveToBytes();
 }
 
 void TQB_Albums::saveToBytes(std::string& Project, std::vector<std::pair<String, std::string>>& Albums) const {
-  TXMLProject doc(false);
-  saveToXML(*doc.RootItem(), false);
-  Project = doc.SaveToBytes();
+  saveToBytes(Project, Albums, std::vector<const TQB_Album*>(begin(), end()));
+}
+
+void TQB_Albums::saveToBytes(std::string& Project, std::vector<std::pair<String, std::string>>& Albums,
+                             const std::vector<const TQB_Album*>& Only) const {
+  Project = projectBytes();
   Albums.clear();
-  for (const TQB_Album* album : *this)
+  for (const TQB_Album* album : Only)
     if (IsValidGUIDString(album->GUID)) Albums.emplace_back(album->GUID + String(kAlbumExt), album->saveToBytes());
 }
 

@@ -80,9 +80,15 @@ public:
   // at the project file's place (a link, folder, pipe or device) EFCreateError, before
   // anything is written.
   void saveToFile(const String& FileName, bool SaveAllMode) const;
+  // The same without SaveAllMode, but an album file that already holds the album's bytes is left
+  // as it is: after a save of them all, only what changed since is written.
+  void saveChangedToFile(const String& FileName) const;
   // What saveToFile (without SaveAllMode) would write: the project file's bytes, and the name
   // and bytes of each album file; an album whose GUID is not a GUID is left out.
   void saveToBytes(std::string& Project, std::vector<std::pair<String, std::string>>& Albums) const;
+  // The same of the albums of Only (albums of the set), in their order.
+  void saveToBytes(std::string& Project, std::vector<std::pair<String, std::string>>& Albums,
+                   const std::vector<const TQB_Album*>& Only) const;
   // Adds the albums, account and watch folders of a "Quiltbook" element below RootNode.
   void loadFromXML(const TXMLItem& RootNode);
   // Writes the sample albums, reads the project file and the linked album files. What could
@@ -130,6 +136,10 @@ private:
   void linkAlbumFilesOfDataFolder(bool WithSamples = true);
   // The texts of the album links of the project below RootNode, in order.
   static std::vector<String> ListedAlbumLinks(const TXMLItem& RootNode);
+  // The project file's bytes, as saveToFile writes them.
+  std::string projectBytes() const;
+  // saveToFile without SaveAllMode; with OnlyChanged, saveChangedToFile.
+  void saveLinkedFiles(const String& FileName, bool OnlyChanged) const;
 
   std::unique_ptr<TStringList> FWatchFolders;
   std::unique_ptr<TStringList> FAllPhotos;

@@ -7,6 +7,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -62,15 +63,6 @@ void SyncFolder(const String& Folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
-}
-
-bool SameFileBytes(const String& File, const std::string& Bytes) {
-  if (FileSize(File) != static_cast<std::int64_t>(Bytes.size())) return false;
-  try {
-    return ReadFileBytes(File) == Bytes;
-  } catch (const Exception&) {
-    return false;
-  }
 }
 
 // Renames what is at a recovery folder's place, and that the recovery cannot use, aside
@@ -134,14 +126,26 @@ void SwapIn(const String& DataFolder, const String& ProjectName) {
 
 String RecoveryFolderOf(const String& DataFolder) { return Beside(DataFolder, kRecoverySuffix); }
 
-void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const String& ProjectName) {
-  std::vector<const std::pair<String, std::string>*> changed;
-  // The start writes the sample albums anew: a change to one is not kept by a restart, so none
-  // is offered as work to restore.
-  for (const auto& album : Set.Albums)
-    if (!IsSampleAlbumFileName(album.first) && !SameFileBytes(DataFolder + album.first, album.second))
-      changed.push_back(&album);
-  if (changed.empty() && SameFileBytes(DataFolder + ProjectName, Set.Project)) {
+namespace {
+
+using TAlbumBytes = std::pair<String, std::string>;
+
+std::vector<TAlbumBytes>::iterator FindAlbum(std::vector<TAlbumBytes>& Albums, const String& Name) {
+  return std::find_if(Albums.begin(), Albums.end(), [&Name](const TAlbumBytes& album) { return album.first == Name; });
+}
+
+// Whether an album of a set differs from its file in the data folder. The start writes the
+// sample albums anew: a change to one is not kept by a restart, so none is offered as work to
+// restore.
+bool DiffersFromData(const TAlbumBytes& Album, const String& DataFolder) {
+  return !IsSampleAlbumFileName(Album.first) && !FileHoldsBytes(DataFolder + Album.first, Album.second);
+}
+
+// The albums that differ from their files and the project file, as the recovery folder's whole
+// content; the folder removed when the project file is the data's too and no album differs.
+void WriteRecoveryContent(const std::vector<const TAlbumBytes*>& Changed, const std::string& Project,
+                          const String& DataFolder, const String& ProjectName) {
+  if (Changed.empty() && FileHoldsBytes(DataFolder + ProjectName, Project)) {
     RemoveRecovery(DataFolder, ProjectName);
     return;
   }
@@ -155,8 +159,8 @@ void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const S
   const int folder = ::open(staging8.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0) throw EFCreateError(kNotCreated + staging, errno);
   try {
-    for (const auto* album : changed) AtomicWriteFileAt(folder, staging, album->first, album->second, 0600);
-    AtomicWriteFileAt(folder, staging, ProjectName, Set.Project, 0600);
+    for (const auto* album : Changed) AtomicWriteFileAt(folder, staging, album->first, album->second, 0600);
+    AtomicWriteFileAt(folder, staging, ProjectName, Project, 0600);
   } catch (...) {
     ::close(folder);
     throw;
@@ -165,6 +169,15 @@ void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const S
   SwapIn(DataFolder, ProjectName);
   SyncFolder(ExtractFileDir(WithoutSlash(DataFolder)));
   ClearFolder(staging, DataFolder, ProjectName);
+}
+
+}  // namespace
+
+void WriteRecoverySet(const TRecoverySet& Set, const String& DataFolder, const String& ProjectName) {
+  std::vector<const TAlbumBytes*> changed;
+  for (const auto& album : Set.Albums)
+    if (DiffersFromData(album, DataFolder)) changed.push_back(&album);
+  WriteRecoveryContent(changed, Set.Project, DataFolder, ProjectName);
 }
 
 void RemoveRecovery(const String& DataFolder, const String& ProjectName) {
@@ -241,24 +254,41 @@ TRecoveryWriter::~TRecoveryWriter() {
   if (FLastJob >= 0) FWorker->Wait(FLastJob);
 }
 
-void TRecoveryWriter::Write(TRecoverySet Set) {
+void TRecoveryWriter::Write(TRecoverySet Set) { Hand(std::move(Set), true); }
+
+void TRecoveryWriter::WriteAlbums(TRecoverySet Part) { Hand(std::move(Part), false); }
+
+void TRecoveryWriter::Hand(TRecoverySet Set, bool Whole) {
+  ++FHandedOver.Sets;
+  FHandedOver.Albums += int(Set.Albums.size());
   {
     std::lock_guard lock(FPendingLock);
     const bool queued = FPending.has_value();
-    FPending = std::move(Set);
+    if (!queued || Whole) {
+      FPending = TPendingSet{std::move(Set), Whole};
+    } else {
+      // The set waiting takes this one's albums in place of its own, and its project file.
+      TRecoverySet& pending = FPending->Set;
+      for (auto& album : Set.Albums) {
+        auto same = FindAlbum(pending.Albums, album.first);
+        if (same != pending.Albums.end()) same->second = std::move(album.second);
+        else pending.Albums.push_back(std::move(album));
+      }
+      pending.Project = std::move(Set.Project);
+    }
     // The job queued for the set replaced has not begun: it takes this one instead.
     if (queued) return;
   }
   FLastJob = FWorker->Submit([this] {
-    std::optional<TRecoverySet> set;
+    std::optional<TPendingSet> pending;
     {
       std::lock_guard lock(FPendingLock);
-      set.swap(FPending);
+      pending.swap(FPending);
     }
-    if (!set) return;
+    if (!pending) return;
     const std::uint64_t given = gNoticesGiven;
     try {
-      WriteRecoverySet(*set, FDataFolder, FProjectName);
+      WriteHeld(std::move(*pending));
       FFailing = false;
     } catch (const std::exception& e) {
       // The previous recovery stays; the next change tries again. The user hears of the first
@@ -269,9 +299,31 @@ void TRecoveryWriter::Write(TRecoverySet Set) {
   });
 }
 
+void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
+  // What the recovery is to hold is settled before the write: one that fails is tried again whole
+  // by the next.
+  if (Pending.Whole) FDiffering.clear();
+  for (auto& album : Pending.Set.Albums) {
+    auto held = FindAlbum(FDiffering, album.first);
+    if (!DiffersFromData(album, FDataFolder)) {
+      if (held != FDiffering.end()) FDiffering.erase(held);
+    } else if (held != FDiffering.end()) {
+      held->second = std::move(album.second);
+    } else {
+      FDiffering.push_back(std::move(album));
+    }
+  }
+  std::vector<const TAlbumBytes*> changed;
+  changed.reserve(FDiffering.size());
+  for (const TAlbumBytes& album : FDiffering) changed.push_back(&album);
+  WriteRecoveryContent(changed, Pending.Set.Project, FDataFolder, FProjectName);
+}
+
 void TRecoveryWriter::Discard() {
   if (FLastJob >= 0) FWorker->Wait(FLastJob);
   FFailing = false;
+  // The data holds every album as saved now.
+  FDiffering.clear();
   const std::uint64_t given = gNoticesGiven;
   try {
     RemoveRecovery(FDataFolder, FProjectName);

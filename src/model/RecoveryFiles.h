@@ -83,8 +83,10 @@ std::vector<String> TakeRecoveryNotices();
 
 // Writes recovery sets on a worker of its own, one after another in the order given; a set that
 // a newer one follows before its write has begun is skipped (the newer one holds all it would
-// have written). A write that fails leaves the previous recovery; the first failure of a run of
-// them is told through TakeRecoveryNotices.
+// have written, or takes the albums it would have written). A write that fails leaves the
+// previous recovery; the first failure of a run of them is told through TakeRecoveryNotices.
+// The worker keeps the bytes of the albums written that differ from their files in the data
+// folder, so that a change to a few albums of a large set hands over only those.
 class TRecoveryWriter {
 public:
   TRecoveryWriter(String DataFolder, String ProjectName);
@@ -93,21 +95,43 @@ public:
   TRecoveryWriter(const TRecoveryWriter&) = delete;
   TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
 
-  // Hands the worker a set to write; does not wait.
+  // Hands the worker a set to write, every album of the set in it; does not wait.
   void Write(TRecoverySet Set);
+  // Hands the worker the project file and the albums changed since the last set handed over;
+  // the recovery keeps the other albums as the sets before gave them. Does not wait.
+  void WriteAlbums(TRecoverySet Part);
   // Waits for the writes handed over, then removes the recovery folder (after a normal save);
   // a removal that fails is told through TakeRecoveryNotices, never raised.
   void Discard();
+  // What the GUI thread has handed over so far: the sets, and the album files in them (the cost
+  // of a set on a large album set is in its albums).
+  struct THandedOver {
+    int Sets = 0;
+    int Albums = 0;
+  };
+  THandedOver HandedOver() const { return FHandedOver; }
   // Called (on the writer's worker, or in Discard) when a write or Discard gave something to
   // TakeRecoveryNotices; set before the first Write.
   std::function<void()> OnNotice;
 
 private:
+  struct TPendingSet {
+    TRecoverySet Set;
+    bool Whole = true;  // every album of the set is in it
+  };
+  void Hand(TRecoverySet Set, bool Whole);
+  // On the worker: takes the set into what the recovery holds and writes that.
+  void WriteHeld(TPendingSet Pending);
+
   String FDataFolder, FProjectName;
   bool FFailing = false;  // on the worker: the last write failed
+  // On the worker (and in Discard, once it has waited): the albums handed over that differ from
+  // their files in the data folder, by file name.
+  std::vector<std::pair<String, std::string>> FDiffering;
   // The newest set handed over that no write has taken yet; a job is queued for it.
   std::mutex FPendingLock;
-  std::optional<TRecoverySet> FPending;
+  std::optional<TPendingSet> FPending;
   std::unique_ptr<TWorkerPool> FWorker;
   int FLastJob = -1;
+  THandedOver FHandedOver;  // the GUI thread's
 };

@@ -24,8 +24,12 @@
 #include "support/HangGuard.h"
 #include "support/ShotSupport.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -890,4 +894,129 @@ TEST_F(PhotoList, APoliteEndDuringTheAccountCheckOpensNoDialogAndStartsNoUpload)
   EXPECT_EQ(FDialogs, std::vector<String>{u"frmPhotoList"}) << "no dialog opened once the end had begun";
   EXPECT_EQ(scope.Count("/rest/photo_add"), 0u);
   EXPECT_TRUE(MessageTexts().empty());
+}
+
+namespace {
+
+// Albums of photos (files that need not be there) added to the window's set: a large set whose
+// every album file the recovery would have to make again if a change were not kept to its albums.
+void AddGeneratedAlbums(TQB_Albums& set, int albums, int photosEach) {
+  constexpr int kPerPage = 10;
+  for (int a = 0; a < albums; ++a) {
+    auto* album = new TQB_Album();
+    album->Title = u"旅行" + IntToStr(a + 1);
+    set.Add(album);
+    for (int p = 0; p < photosEach; p += kPerPage) {
+      auto* page = new TQB_Page(&album->PageTitleDefault(), &set.AllPhotos());
+      album->Add(page);
+      for (int k = p; k < std::min(photosEach, p + kPerPage); ++k) {
+        auto* photo = new TQB_Photo();
+        photo->FilePath = u"/nowhere/旅行" + IntToStr(a + 1) + u"/IMG_" + IntToStr(k) + u".JPG";
+        photo->Title = u"写真" + IntToStr(k);
+        photo->Comment = u"海辺で撮影";
+        page->Photos().Add(photo);
+        set.AllPhotos().AddObject(photo->FilePath, photo);
+      }
+    }
+  }
+}
+
+// A file's inode: a new one each time the file is written (atomically, by a rename).
+ino_t InodeOf(const String& file) {
+  struct stat status{};
+  return ::stat(StringToUtf8(file).c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+}  // namespace
+
+// A large set: the ids an upload is given reach the recovery in their album's file, each photo's
+// own, and what the window serialises for them does not grow with the set or with the ids that
+// wait: the ids that came while the window served nothing go to the writer in one set, and the
+// id that ends the upload in one more, each holding the uploaded album alone.
+TEST_F(PhotoList, TheIdsOfAnUploadOnALargeSetGoToTheDiskTogetherWithTheirAlbumAlone) {
+  TPhotoListServiceScope scope;
+  constexpr int kUploaded = 12;
+  AddGeneratedAlbums(*Window().Albums(), 30, 200);
+  TQB_Album* album = Album(u"夏休み", kUploaded);
+  TfrmAlbumMain& w = Window();
+  w.Albums()->Photozou_Email = u"taro@example.jp";
+  w.Albums()->Photozou_PW = u"pw";
+  w.ShowPage(album, 0, true);
+  ASSERT_TRUE(w.SaveAll());
+  ASSERT_NE(w.Recovery(), nullptr);
+  const String recovered = RecoveryFolderOf(DataFolder) + album->GUID + String(kAlbumExt);
+  const TRecoveryWriter::THandedOver before = w.Recovery()->HandedOver();
+  TRecoveryWriter::THandedOver during;
+  std::vector<int> returned;
+  FDialog = [&](TForm& form) {
+    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
+      list->btnSyncToPhotozou.Click();
+      return int(mrCancel);
+    }
+    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
+      THangGuard guard(std::chrono::minutes(5), "an upload on a large set");
+      upload->btnUpload.Click();
+      // Every photo is answered while the window serves nothing: the ids wait in its queue.
+      while (scope.Count("/rest/photo_add") < size_t(kUploaded)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      while (upload->Worker().Busy()) CheckSynchronize(10);
+      during = w.Recovery()->HandedOver();
+      for (const TQB_Photo* photo : album->GetItem(0)->Photos()) returned.push_back(photo->Photozou_ID);
+      return upload->ModalResult();
+    }
+    return int(mrOk);
+  };
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+  EXPECT_EQ(MessageTexts().back(), IntToStr(kUploaded) + u"枚の写真のアップロードが完了しました。");
+  std::vector<int> expected;
+  for (int i = 0; i < kUploaded; ++i) expected.push_back(1001 + i);
+  EXPECT_EQ(returned, expected);
+  EXPECT_EQ(during.Sets - before.Sets, 2) << "the ids that waited, then the last one";
+  EXPECT_EQ(during.Albums - before.Albums, 2) << "the uploaded album alone, each time";
+  std::vector<int> onDisk;
+  {
+    THangGuard guard(std::chrono::minutes(1), "the recovery's write");
+    while ((onDisk = StoredIds(recovered)) != returned) CheckSynchronize(20);
+  }
+  EXPECT_EQ(onDisk, returned);
+}
+
+// A polite end with the photo list and an upload open: everything is saved before the end waits
+// for the upload, and the close that follows writes only what changed since (nothing here: the
+// photo in flight is given up), not the whole set a second time.
+TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
+  TPhotoListServiceScope scope(SilentAfter(3));
+  TQB_Album* other = Album(u"冬休み", 3);
+  TQB_Album* album = SavedAlbumOfFivePhotos();
+  TfrmAlbumMain& w = Window();
+  const String albumFile = DataFolder + album->GUID + String(kAlbumExt);
+  const String otherFile = DataFolder + other->GUID + String(kAlbumExt);
+  const ino_t savedBefore = InodeOf(otherFile);
+  ino_t otherWhileWaiting = 0, albumWhileWaiting = 0;
+  std::vector<int> savedWhileWaiting;
+  FDialog = [&](TForm& form) {
+    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
+      list->btnSyncToPhotozou.Click();
+      return int(mrCancel);
+    }
+    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
+      upload->btnUpload.Click();
+      THangGuard guard(std::chrono::minutes(3), "an upload's fourth photo");
+      while (scope.Count("/rest/photo_add") < 4) CheckSynchronize(10);
+      // Runs from the end's wait for the photo in flight, after its first save.
+      Application()->Queue([&] {
+        otherWhileWaiting = InodeOf(otherFile);
+        albumWhileWaiting = InodeOf(albumFile);
+        savedWhileWaiting = StoredIds(albumFile);
+      });
+      w.CloseOnRequest();
+      return upload->ModalResult();
+    }
+    return int(mrOk);
+  };
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+  EXPECT_EQ(savedWhileWaiting, (std::vector<int>{1001, 1002, 1003, 0, 0}));
+  EXPECT_NE(otherWhileWaiting, savedBefore) << "the end's first save writes every album";
+  EXPECT_EQ(InodeOf(otherFile), otherWhileWaiting) << "an album the end did not change is written once";
+  EXPECT_EQ(InodeOf(albumFile), albumWhileWaiting);
+  EXPECT_EQ(StoredIds(albumFile), (std::vector<int>{1001, 1002, 1003, 0, 0}));
 }

@@ -297,6 +297,28 @@ TEST(PhotoIndex, StaysSortedWithDuplicatesThroughEdits) {
   set.freeAllAlbums();
 }
 
+// Freeing the set takes every photo of its albums out of the index, duplicates of a path
+// included, and leaves what the index holds besides (a photo of no album of the set).
+TEST(PhotoIndex, FreeingTheSetTakesOutItsOwnPhotosOnly) {
+  TQB_Albums set;
+  TQB_Page* page = AddNewPage(*AddNewAlbum(set));
+  TQB_Page* other = AddNewPage(*AddNewAlbum(set));
+  for (const char* path : {"/p/b.jpg", "/p/a.jpg", "/p/b.jpg"})
+    for (TQB_Page* target : {page, other}) {
+      auto* photo = new TQB_Photo();
+      photo->FilePath = U(path);
+      target->Photos().Add(photo);
+      set.AllPhotos().AddObject(photo->FilePath, photo);
+    }
+  TQB_Photo stranger;
+  stranger.FilePath = u"/p/b.jpg";
+  set.AllPhotos().AddObject(stranger.FilePath, &stranger);
+  ASSERT_EQ(set.AllPhotos().Count(), 7);
+  set.freeAllAlbums();
+  ASSERT_EQ(set.AllPhotos().Count(), 1);
+  EXPECT_EQ(set.AllPhotos().Objects(0), &stranger);
+}
+
 // --- Start-up --------------------------------------------------------------------------------
 
 TEST(AlbumStart, FreshStartWritesProjectAndSamplesAndLoadsThemInLinkOrder) {

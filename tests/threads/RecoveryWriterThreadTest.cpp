@@ -13,6 +13,7 @@ namespace {
 
 constexpr char16_t kProject[] = u"Quiltbook.qbp";
 constexpr char16_t kAlbum[] = u"{33333333-3333-3333-3333-333333333333}.qbf";
+constexpr char16_t kOtherAlbum[] = u"{44444444-4444-4444-4444-444444444444}.qbf";
 
 struct TScratchData {
   String home = IncludeTrailingPathDelimiter(CreateTempDirectory(u"quiltbook-recovery"));
@@ -21,6 +22,7 @@ struct TScratchData {
     ForceDirectories(data);
     AtomicWriteFile(data + kProject, "project", -1, false);
     AtomicWriteFile(data + kAlbum, "album", -1, false);
+    AtomicWriteFile(data + kOtherAlbum, "other album", -1, false);
   }
   ~TScratchData() {
     for (const String& folder : {RecoveryFolderOf(data), data}) {
@@ -52,6 +54,31 @@ TEST(RecoveryWriterThread, SetsHandedOverWhileOthersAreWrittenEndWithTheLastOne)
   const String recovery = RecoveryFolderOf(scratch.data);
   EXPECT_EQ(ReadFileBytes(recovery + kProject), "project 59");
   EXPECT_EQ(ReadFileBytes(recovery + kAlbum), Numbered(59).Albums[0].second);
+}
+
+// Albums handed over alone (an upload's ids) while the worker writes: each joins what the
+// recovery holds instead of replacing it, the last bytes of each album win, and an album handed
+// back as its file in the data folder holds it leaves the recovery.
+TEST(RecoveryWriterThread, AlbumsHandedOverAloneJoinWhatTheRecoveryHolds) {
+  TScratchData scratch;
+  const String recovery = RecoveryFolderOf(scratch.data);
+  {
+    TRecoveryWriter writer(scratch.data, kProject);
+    writer.Write({"project 0", {{kAlbum, "album changed"}, {kOtherAlbum, "other album"}}});
+    for (int n = 1; n <= 40; ++n)
+      writer.WriteAlbums({"project " + std::to_string(n), {{kOtherAlbum, "other album " + std::to_string(n)}}});
+  }
+  EXPECT_EQ(ReadFileBytes(recovery + kProject), "project 40");
+  EXPECT_EQ(ReadFileBytes(recovery + kAlbum), "album changed");
+  EXPECT_EQ(ReadFileBytes(recovery + kOtherAlbum), "other album 40");
+  {
+    TRecoveryWriter writer(scratch.data, kProject);
+    writer.Write({"project 41", {{kAlbum, "album changed"}, {kOtherAlbum, "other album 41"}}});
+    for (int n = 42; n <= 60; ++n) writer.WriteAlbums({"project " + std::to_string(n), {{kAlbum, "album"}}});
+  }
+  EXPECT_FALSE(FileExists(recovery + kAlbum)) << "the album is its file's again";
+  EXPECT_EQ(ReadFileBytes(recovery + kOtherAlbum), "other album 41");
+  EXPECT_EQ(ReadFileBytes(recovery + kProject), "project 60");
 }
 
 // What a write has to tell (here a file found in the next content's place and set aside) reaches

@@ -181,6 +181,15 @@ std::string ReadRegularFile(const String& path, std::size_t limit, bool refuseLa
 
 }  // namespace
 
+bool FileHoldsBytes(const String& path, std::string_view bytes) {
+  if (FileSize(path) != static_cast<std::int64_t>(bytes.size())) return false;
+  try {
+    return ReadFileBytes(path) == bytes;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 std::string ReadFileHead(const String& path, std::size_t limit) { return ReadRegularFile(path, limit, false); }
 
 std::string ReadFileBytes(const String& path, std::size_t maxBytes) { return ReadRegularFile(path, maxBytes, true); }

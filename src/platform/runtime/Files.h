@@ -32,6 +32,8 @@ inline constexpr std::size_t kMaxPictureFileBytes = std::size_t(256) << 20;
 std::string ReadFileBytes(const String& path, std::size_t maxBytes = kMaxFileBytes);
 // ReadFileBytes with the picture cap.
 inline std::string ReadPictureFile(const String& path) { return ReadFileBytes(path, kMaxPictureFileBytes); }
+// Whether the file is a regular file holding exactly bytes (false when it cannot be read).
+bool FileHoldsBytes(const String& path, std::string_view bytes);
 // Reads at most limit bytes from the start of a regular file, opened as ReadFileBytes does.
 std::string ReadFileHead(const String& path, std::size_t limit);
 

@@ -161,6 +161,13 @@ void TStringList::Delete(int index) {
   Changed();
 }
 
+void TStringList::DeleteObjects(const std::function<bool(const void*)>& Leaving) {
+  const auto kept = std::remove_if(FItems.begin(), FItems.end(), [&Leaving](const Item& item) { return Leaving(item.object); });
+  if (kept == FItems.end()) return;
+  FItems.erase(kept, FItems.end());
+  Changed();
+}
+
 void TStringList::Clear() {
   if (FItems.empty()) return;
   FItems.clear();

@@ -46,6 +46,9 @@ public:
   void Insert(int index, String s);
   void InsertObject(int index, String s, void* object);
   void Delete(int index);
+  // Deletes, in one pass, every item whose object Leaving answers true for; the order of the
+  // others is kept.
+  void DeleteObjects(const std::function<bool(const void*)>& Leaving);
   void Clear();
   // Room for count items without reallocating (a hint; Count is unchanged).
   void SetCapacity(int count);

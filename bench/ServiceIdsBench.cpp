@@ -1,0 +1,242 @@
+// The ids the service gives for an upload, on a large album set: 40 albums of 300 photos and of
+// 3,000 photos (12,000 and 120,000, each with the 50 photos uploaded: 12,050 and 120,050), the
+// photo list open over the main window and the link-and-upload dialog over it, the stand-in
+// service answering each photo 0.1 s after it has come. Figures: the longest step of the window's
+// thread during the upload (nothing repaints and no button answers meanwhile), the time from a
+// reply to its id in the recovery folder (the longest and the mean), the ids there at the end;
+// and a polite end 2 s into an upload: the time until the window has saved, closed and gone, and
+// the ids saved against those the service gave. The smaller set is the peer of the larger.
+#include "BenchAlbums.h"
+#include "BenchMainWindow.h"
+#include "app/FrmQB_Main.h"
+#include "app/FrmQB_PhotoList.h"
+#include "app/FrmQB_PhotozouAssociation.h"
+#include "model/AppFolders.h"
+#include "model/RecoveryFiles.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Threads.h"
+#include "platform/windows/Application.h"
+#include "platform/windows/Dialogs.h"
+#include "platform/windows/Forms.h"
+#include "sharing/UploadThread.h"
+#include "support/FakePhotoService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr int kAlbums = 40;
+constexpr int kUploaded = 50;
+constexpr int kReplyDelayMs = 100;
+
+std::vector<TFakeRule> ServiceRules() {
+  TFakeRule nop;
+  nop.path = "/rest/nop";
+  nop.body = "<rsp stat=\"ok\"><info><user_id>1</user_id></info></rsp>";
+  TFakeRule albums;
+  albums.path = "/rest/photo_album";
+  albums.body = "<rsp stat=\"ok\"><info></info></rsp>";
+  TFakeRule made;
+  made.method = "POST";
+  made.path = "/rest/photo_add_album";
+  made.body = "<rsp stat=\"ok\"><info><album_id>7</album_id></info></rsp>";
+  TFakeRule add;
+  add.method = "POST";
+  add.path = "/rest/photo_add";
+  add.body = "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>";
+  add.delayMs = kReplyDelayMs;
+  return {nop, albums, made, add};
+}
+
+// The photos of a file with a service id: each such photo element holds one "ptzid" attribute
+// (the album files are UTF-16LE).
+int IdsInFile(const String& file) {
+  static const std::string attribute = [] {
+    std::string bytes;
+    for (char c : std::string(" ptzid=\"")) bytes += c, bytes += '\0';
+    return bytes;
+  }();
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(file);
+  } catch (...) {
+    return 0;
+  }
+  int n = 0;
+  for (size_t at = bytes.find(attribute); at != std::string::npos; at = bytes.find(attribute, at + 1)) ++n;
+  return n;
+}
+
+// Watches, on a thread of its own, the requests the service has had and the ids in a file:
+// when each count was first seen.
+class TIdWatch {
+public:
+  TIdWatch(const TFakePhotoService& service, String file) : FService(service), FFile(std::move(file)) {
+    FThread = std::thread([this] { Run(); });
+  }
+  ~TIdWatch() { Stop(); }
+  void Stop() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+  }
+  // Seconds from each reply (its request's arrival and the service's delay) to its id on disk.
+  std::vector<double> Latencies() const {
+    std::vector<double> seconds;
+    for (size_t i = 0; i < FRequests.size() && i < FOnDisk.size(); ++i)
+      seconds.push_back(std::max(0.0, std::chrono::duration<double>(FOnDisk[i] - FRequests[i]).count() -
+                                          kReplyDelayMs / 1000.0));
+    return seconds;
+  }
+  int OnDisk() const { return FOnDiskCount.load(); }
+
+private:
+  void Run() {
+    while (!FStop) {
+      const auto now = TClock::now();
+      size_t requests = 0;
+      for (const TRecordedRequest& r : FService.Requests()) requests += r.path == "/rest/photo_add";
+      while (FRequests.size() < requests) FRequests.push_back(now);
+      const size_t ids = size_t(IdsInFile(FFile));
+      while (FOnDisk.size() < ids) FOnDisk.push_back(now);
+      FOnDiskCount = int(FOnDisk.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  const TFakePhotoService& FService;
+  const String FFile;
+  std::atomic<bool> FStop{false};
+  std::atomic<int> FOnDiskCount{0};
+  std::vector<TClock::time_point> FRequests, FOnDisk;
+  std::thread FThread;
+};
+
+// The main window with kAlbums albums of photosEach photos besides the shown album, which holds
+// the kUploaded photos to upload (the program's sample pictures), everything saved.
+std::unique_ptr<TfrmAlbumMain> LargeSetWindow(int photosEach, TQB_Album*& uploaded) {
+  auto w = ShownWindowWithNewAlbum();
+  uploaded = w->CurrentAlbum();
+  // The index sorted once, not photo by photo.
+  TStringList& index = w->Albums()->AllPhotos();
+  index.SetSorted(false);
+  BuildBenchAlbums(*w->Albums(), kAlbums, photosEach / kBenchPhotosPerPage);
+  index.SetSorted(true);
+  const String samples = IncludeTrailingPathDelimiter(SampleImagesFolder);
+  const char16_t* files[] = {u"hanabi.jpg", u"momiji.jpg", u"quilt.jpg", u"sakura.jpg", u"umi.jpg", u"yama.jpg"};
+  TQB_Page* page = w->CurrentPage();
+  for (int i = 0; i < kUploaded; ++i) {
+    auto* photo = new TQB_Photo();
+    photo->FilePath = samples + files[i % 6];
+    photo->Title = u"写真" + IntToStr(i + 1);
+    photo->Comment = u"ベンチマーク";
+    photo->Tags().SetDelimitedText(u"海 夏");
+    page->Photos().Add(photo);
+    w->Albums()->AllPhotos().AddObject(photo->FilePath, photo);
+  }
+  w->Albums()->Photozou_Email = u"bench@example.jp";
+  w->Albums()->Photozou_PW = u"pw";
+  w->SaveAll();
+  return w;
+}
+
+struct TUploadFigures {
+  double longestStepMs = 0;
+  std::vector<double> latencies;
+  int idsOnDisk = 0;
+  double endSeconds = 0;
+  int idsGiven = 0, idsSaved = 0;
+};
+
+// Opens the photo list and uploads through it; with endAfter > 0, the program is asked to end
+// politely endAfter seconds into the upload.
+TUploadFigures Upload(int photosEach, double endAfter) {
+  TUploadFigures figures;
+  TScratchHome home;
+  TFakePhotoService service(ServiceRules());
+  setenv("QUILTBOOK_SERVICE_API", service.BaseUrl().c_str(), 1);
+  TQB_Album* uploaded = nullptr;
+  auto w = LargeSetWindow(photosEach, uploaded);
+  const String albumFile = DataFolder + uploaded->GUID + u".qbf";
+  TIdWatch watch(service, RecoveryFolderOf(DataFolder) + uploaded->GUID + u".qbf");
+  TClock::time_point endAsked;
+  SetModalHandlerForTesting([&](TForm& form) {
+    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
+      list->btnSyncToPhotozou.Click();
+      return int(mrCancel);
+    }
+    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
+      upload->btnUpload.Click();
+      const auto start = TClock::now();
+      // The dialog's loop: each turn serves what arrived (the worker's calls, timers, repaints).
+      while (upload->Worker().Busy() && upload->ModalResult() == 0) {
+        if (endAfter > 0 && TClock::now() - start > std::chrono::duration<double>(endAfter)) {
+          endAsked = TClock::now();
+          w->CloseOnRequest();
+          break;
+        }
+        const auto before = TClock::now();
+        ServeEvents(false, 5);
+        figures.longestStepMs =
+            std::max(figures.longestStepMs, std::chrono::duration<double, std::milli>(TClock::now() - before).count());
+      }
+      return upload->ModalResult() ? upload->ModalResult() : int(mrOk);
+    }
+    return int(mrOk);
+  });
+  w->Action(u"actAlbum_ListAndShare")->Execute();
+  SetModalHandlerForTesting([](TForm&) { return int(mrOk); });
+  for (const TQB_Page* page : *uploaded)
+    for (const TQB_Photo* photo : page->Photos()) figures.idsGiven += photo->Photozou_ID != 0;
+  if (endAfter > 0) {
+    w.reset();
+    figures.endSeconds = std::chrono::duration<double>(TClock::now() - endAsked).count();
+    figures.idsSaved = IdsInFile(albumFile);
+  } else {
+    // The last write on its way.
+    const auto limit = TClock::now() + std::chrono::seconds(30);
+    ServeEventsUntil([&] { return watch.OnDisk() >= figures.idsGiven || TClock::now() > limit; }, 10);
+    w.reset();
+  }
+  watch.Stop();
+  figures.latencies = watch.Latencies();
+  figures.idsOnDisk = watch.OnDisk();
+  unsetenv("QUILTBOOK_SERVICE_API");
+  return figures;
+}
+
+void BM_ServiceIdsOnLargeSet(benchmark::State& state) {
+  const int photosEach = int(state.range(0));
+  PrepareMainWindowBench();
+  TUploadFigures upload, end;
+  for (auto _ : state) {
+    upload = Upload(photosEach, 0);
+    end = Upload(photosEach, 2.0);
+  }
+  const double mean = upload.latencies.empty()
+                          ? 0
+                          : std::accumulate(upload.latencies.begin(), upload.latencies.end(), 0.0) /
+                                double(upload.latencies.size());
+  state.counters["photos"] = kAlbums * photosEach + kUploaded;
+  state.counters["longest_gui_step_ms"] = upload.longestStepMs;
+  state.counters["id_to_disk_max_s"] =
+      upload.latencies.empty() ? 0 : *std::max_element(upload.latencies.begin(), upload.latencies.end());
+  state.counters["id_to_disk_mean_s"] = mean;
+  state.counters["ids_on_disk"] = upload.idsOnDisk;
+  state.counters["polite_end_s"] = end.endSeconds;
+  state.counters["end_ids_given"] = end.idsGiven;
+  state.counters["end_ids_saved"] = end.idsSaved;
+}
+BENCHMARK(BM_ServiceIdsOnLargeSet)->Arg(300)->Arg(3000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
