@@ -222,7 +222,7 @@ bool HoldsWorkToRestore(const String& DataFolder, const String& ProjectName) {
   for (const String& name : RecoveredFileNames(folder, ProjectName)) {
     if (name != ProjectName) return true;
     try {
-      if (!SameFileBytes(DataFolder + name, ReadFileBytes(folder + name))) return true;
+      if (!FileHoldsBytes(DataFolder + name, ReadFileBytes(folder + name))) return true;
     } catch (const Exception&) {
       // What cannot be compared is offered: the restore's check says what is wrong with it.
       return true;
