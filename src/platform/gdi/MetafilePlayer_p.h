@@ -37,9 +37,10 @@ struct TMetaState {
 
 // The drawing work of lines and curves, gathered in the context's pixels before they are drawn:
 // the vertices they become once curves are flattened, their length along the control points
-// (which a curve never exceeds), the figures whose ends the pen caps, and the box of the points.
+// (which a curve never exceeds), the rows they cross one edge after another (a fill scans each
+// edge down the rows it crosses), the figures whose ends the pen caps, and the box of the points.
 struct TLineWork {
-  std::int64_t Vertices = 0, Length = 0, Figures = 0;
+  std::int64_t Vertices = 0, Length = 0, Rows = 0, Figures = 0;
   TRect Box;
   bool Any = false;
 
@@ -68,6 +69,8 @@ struct TEnhMetaPlayer::TImpl {
   TMetaAffine M;               // logical coordinates to the context's
   bool Ended = false;
   bool Cut = false;            // ended by a limit before the drawing's end
+  double StartSeconds = 0;     // the thread's CPU time when the playback began
+  std::uint32_t Spends = 0;    // charges made, the CPU time read at every kTimeCheckEvery-th
 
   bool Play(const TEmfRecord& r);
 
@@ -78,7 +81,8 @@ struct TEnhMetaPlayer::TImpl {
   bool AxisAligned() const;
   double Scale() const;  // the mapping's length factor
   TRect MapRect(const TRect& r) const;  // the box of the mapped corners, edges kept exclusive
-  // Charges the drawing work of a record; false (and playing stops) when the budget is spent.
+  // Charges the drawing work of a record; false (and playing stops) when the budget is spent, or
+  // when the playback has taken kMetafileTimeLimitSeconds of the thread's CPU time.
   bool Spend(std::int64_t pixels);
   std::int64_t AreaCost(const TRect& deviceBox) const;
   // Ends the playing before the drawing's end: a limit that guards against hostile files.

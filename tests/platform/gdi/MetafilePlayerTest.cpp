@@ -8,11 +8,13 @@
 #include "platform/gdi/PenDashes.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
+#include "support/CostlyMetafiles.h"
 #include "support/TestColors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -1303,6 +1305,67 @@ TEST(MetafilePlayer, AFilesBytesRaiseItsBudgetOnlyUpToACeiling) {
   TDeviceContext dc(&large);
   EXPECT_EQ(PlayEnhMetaFile(dc, padded, {0, 0, kSide, kSide}), TMetaPlay::Whole);
   EXPECT_EQ(ArgbToColorRef(large.Pixel(kSide / 2, kSide / 2)), TColor(layers - 1));
+}
+
+// No paint gets more work than the ceiling, however large its destination (a canvas zoomed in, a
+// page exported as a large image) and however many bytes its file has: the area's share too.
+TEST(MetafilePlayer, NoBudgetPassesTheCeiling) {
+  for (const int side : {16, 2048, 2896, 4096, 16384})
+    for (const std::size_t bytes : {std::size_t(0), std::size_t(1) << 20, std::size_t(128) << 20, std::size_t(1) << 32}) {
+      SCOPED_TRACE(testing::Message() << side << " px, " << bytes << " bytes");
+      const std::int64_t budget = MetafileWorkBudget({0, 0, side, side}, bytes);
+      EXPECT_LE(budget, kMaxMetafileWork);
+      EXPECT_GE(budget, std::min<std::int64_t>(std::int64_t(side) * side * 512, kMaxMetafileWork));
+      EXPECT_LE(ThumbnailMetafileBudget(bytes), kMaxMetafileWork);
+      EXPECT_LE(OwnSizeMetafileBudget(bytes), kMaxMetafileWork);
+    }
+}
+
+// Each kind of record is charged what drawing it costs, so that a unit takes about the same time
+// whatever the record: a gradient rectangle a band at a time (each band a fill of its own), a text
+// run beyond its glyphs' pixels, and a fill by the rows its edges cross, not every vertex across
+// every row of its box (a shape of many points, as an office suite writes a gradient's steps,
+// was charged a hundred times what it costs). The costliest input of each kind, played within a
+// budget, ends at that budget.
+TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
+  constexpr int kSide = 1024;
+  const auto spent = [&](const std::string& emf, std::int64_t budget = 0) {
+    TPixelImage image = White(kSide, kSide);
+    TDeviceContext dc(&image);
+    std::int64_t work = 0;
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kSide, kSide}, budget, &work), budget > 0 ? TMetaPlay::Cut : TMetaPlay::Whole);
+    return work;
+  };
+  // One gradient rectangle a pixel high across the picture: a thousand bands of a pixel each.
+  const std::string bands = costly::MetafileOfGroups(costly::TKind::GradientBands, 1);
+  EXPECT_GT(spent(bands), std::int64_t(kSide) * 256);
+  // A one-letter run: more than its glyph's cell.
+  const std::string one = costly::MetafileOfGroups(costly::TKind::Text, 1);
+  const std::int64_t oneRun = spent(costly::MetafileOfGroups(costly::TKind::Text, 2)) - spent(one);
+  EXPECT_GT(oneRun, 1024);
+  EXPECT_LT(oneRun, 4096);
+  // A tall thin ellipse of 256 points: its few pixels and its edges, not 256 times its 1,000 rows.
+  const std::string ellipse = Record(
+      [](TMetafileCanvas& c) {
+        std::vector<TPoint> points;
+        for (int i = 0; i < 256; ++i) {
+          const double a = 2 * 3.14159265358979 * i / 256;
+          points.push_back({kSide / 2 + int(4 * std::cos(a)), kSide / 2 + int((kSide / 2 - 8) * std::sin(a))});
+        }
+        c.SelectStockObject(NULL_PEN);
+        c.SelectStockObject(BLACK_BRUSH);
+        c.Polygon(points);
+      },
+      kSide, kSide);
+  EXPECT_LT(spent(ellipse), 64 * 1024);
+  // The costliest input of each kind stops at its budget, a record's work beyond it at most.
+  constexpr std::int64_t kBudget = std::int64_t(1) << 26;
+  for (const costly::TKind kind : costly::kKinds) {
+    SCOPED_TRACE(costly::KindName(kind));
+    const std::int64_t work = spent(costly::Metafile(kind, std::size_t(1) << 20), kBudget);
+    EXPECT_GT(work, kBudget);
+    EXPECT_LT(work, 2 * kBudget);
+  }
 }
 
 // A frame measured in metres is a picture larger than the limits, not a damaged one: it loads,
