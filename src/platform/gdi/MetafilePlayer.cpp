@@ -27,7 +27,7 @@ constexpr std::int64_t kVertexWork = 64;
 constexpr std::int64_t kFigureWork = 256;
 // Work of a shape handed to the context beyond its figures: the pen and brush selected, the
 // shape's mask made.
-constexpr std::int64_t kShapeWork = 1024;
+constexpr std::int64_t kShapeWork = 512;
 // Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
 constexpr std::int64_t kTextRunWork = 1024;
 // A curved shape or arc becomes fewer points than this.
@@ -395,6 +395,11 @@ double TEnhMetaPlayer::TImpl::DashPeriod() const {
 
 bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool stroked) {
   if (!KeepPathPoints(work.Vertices + work.Figures)) return false;
+  // A record drawn at once holds its points in memory as a path does: no more than a path may.
+  if (work.Vertices + work.Figures > kMaxMetafilePathPoints) {
+    CutShort();
+    return false;
+  }
   // Inside a path the lines only become points of its figures: they are stroked or filled, and
   // charged so, when the path is drawn.
   if (DC.BuildingPath()) return Spend(work.Vertices * kVertexWork);

@@ -1283,8 +1283,9 @@ TEST(MetafilePlayer, APlaybackCutByItsLimitsSaysSo) {
 }
 
 // A file's bytes raise its budget (a drawing's shapes grow with them) only up to a ceiling: a
-// large file buys no more drawing than that, however large. Here 24 MB of comment before fills
-// of the whole picture a little beyond the ceiling.
+// large file buys no more drawing than that, however large, and neither does a large
+// destination. Here 24 MB of comment before fills of the whole picture a little beyond the
+// ceiling.
 TEST(MetafilePlayer, AFilesBytesRaiseItsBudgetOnlyUpToACeiling) {
   constexpr int kSide = 2048;
   const int layers = int(kMaxMetafileWork / (std::int64_t(kSide) * kSide)) + 8;
@@ -1300,11 +1301,11 @@ TEST(MetafilePlayer, AFilesBytesRaiseItsBudgetOnlyUpToACeiling) {
       kSide, kSide);
   TPixelImage out;
   EXPECT_FALSE(RenderMetafileData(padded, out));
-  // Drawn on the screen at a size whose area gives it more, it is drawn whole.
-  TPixelImage large = White(kSide, kSide);
+  // Nor does the destination's area: drawn on the screen at twice the size, it is cut too.
+  TPixelImage large = White(2 * kSide, 2 * kSide);
   TDeviceContext dc(&large);
-  EXPECT_EQ(PlayEnhMetaFile(dc, padded, {0, 0, kSide, kSide}), TMetaPlay::Whole);
-  EXPECT_EQ(ArgbToColorRef(large.Pixel(kSide / 2, kSide / 2)), TColor(layers - 1));
+  EXPECT_EQ(PlayEnhMetaFile(dc, padded, {0, 0, 2 * kSide, 2 * kSide}), TMetaPlay::Cut);
+  EXPECT_NE(ArgbToColorRef(large.Pixel(kSide, kSide)), TColor(layers - 1));
 }
 
 // No paint gets more work than the ceiling, however large its destination (a canvas zoomed in, a
@@ -1359,7 +1360,7 @@ TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
       kSide, kSide);
   EXPECT_LT(spent(ellipse), 64 * 1024);
   // The costliest input of each kind stops at its budget, a record's work beyond it at most.
-  constexpr std::int64_t kBudget = std::int64_t(1) << 26;
+  constexpr std::int64_t kBudget = std::int64_t(1) << 23;
   for (const costly::TKind kind : costly::kKinds) {
     SCOPED_TRACE(costly::KindName(kind));
     const std::int64_t work = spent(costly::Metafile(kind, std::size_t(1) << 20), kBudget);
@@ -1483,7 +1484,11 @@ TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
     return ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/MetafilePlayer/" + Utf8ToString(name), 1 << 20);
   };
   std::string curves = seed("metafile-bezier-flatten.emf");
-  EXPECT_TRUE(SpendsBudget(curves, MetafileWorkBudget({0, 0, kW, kH}, curves.size())));
+  {
+    TPixelImage image = White();
+    TDeviceContext dc(&image);
+    EXPECT_EQ(PlayEnhMetaFile(dc, curves, {0, 0, kW, kH}), TMetaPlay::Cut);
+  }
 
   EXPECT_TRUE(WindowsToEnhancedMetafile(seed("metafile-wmf-object-slots.wmf")));
 
@@ -1495,12 +1500,13 @@ TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
     metafile.LoadFromStream(stream);
     TBitmap target(24, 18);
     metafile.Draw(target.Canvas(), {0, 0, 24, 18});
-    // As an image: drawn whole, or (cut short by the budget) refused.
+    // As an image: drawn whole, or (cut short by a limit) refused: the curves flatten into more
+    // points than a record may hold; the dashed arc's dashes are made only near the picture and
+    // its charge stays under the ceiling.
     TPixelImage own;
     const bool drawn = RenderMetafileData(seed(name), own);
     EXPECT_EQ(drawn, !own.Empty());
-    EXPECT_EQ(drawn, std::string(name) != "metafile-bezier-flatten.emf" &&
-                         std::string(name) != "metafile-dashed-arc-far-beyond.emf");
+    EXPECT_EQ(drawn, std::string(name) != "metafile-bezier-flatten.emf");
   }
 }
 
