@@ -416,13 +416,14 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   const double dashes = period > 0 ? double(work.Length) / period : 0.0;
   // A geometric pen, or one wider than a pixel, is stroked as an outline filled into a mask over
   // the lines' box within the clipping: each such stroke costs that box, however thin and short
-  // its lines (a thin diagonal across the picture fills a mask of the whole picture).
+  // its lines (a thin diagonal across the picture fills a mask of the whole picture). The mask
+  // has a byte a pixel, cleared and scanned eight at a time: 5/8 of a unit a pixel.
   const unsigned style = S.Pen.Pen.Style;
   const bool outlined = stroked && work.Any && (style & PS_STYLE_MASK) != PS_NULL &&
                         ((style & PS_GEOMETRIC) || PenPixels() > 1);
   // In floating point: a hostile record's product may pass the range of the integers.
   double cost = double(kShapeWork) + (filled ? double(AreaCost(work.Box)) : 0.0) +
-                (outlined ? double(AreaCost(PenBox(work.Box))) : 0.0) +
+                (outlined ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0) +
                 double(work.Vertices) * (kVertexWork + pen) + rows + double(work.Length) * pen +
                 (double(work.Figures) + dashes) * (kFigureWork + caps);
   return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
