@@ -27,7 +27,7 @@ constexpr std::int64_t kVertexWork = 64;
 constexpr std::int64_t kFigureWork = 256;
 // Work of a shape handed to the context beyond its figures: the pen and brush selected, the
 // shape's mask made.
-constexpr std::int64_t kShapeWork = 512;
+constexpr std::int64_t kShapeWork = 1024;
 // Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
 constexpr std::int64_t kTextRunWork = 1024;
 // A curved shape or arc becomes fewer points than this.
@@ -299,6 +299,19 @@ double ThreadCpuSeconds() {
 // Records charged between two readings of the CPU time: the cheapest take a microsecond or so.
 constexpr std::uint32_t kTimeCheckEvery = 16;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QB_METAFILE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QB_METAFILE_SANITIZED 1
+#endif
+#endif
+#ifdef QB_METAFILE_SANITIZED
+constexpr double kTimeLimit = 10 * kMetafileTimeLimitSeconds;
+#else
+constexpr double kTimeLimit = kMetafileTimeLimitSeconds;
+#endif
+
 }  // namespace
 
 bool TEnhMetaPlayer::TImpl::Spend(std::int64_t pixels) {
@@ -306,7 +319,7 @@ bool TEnhMetaPlayer::TImpl::Spend(std::int64_t pixels) {
   if (Budget < 0) CutShort();
   // The last guard: a kind of record whose charge misjudges its cost still ends in time.
   if (!Ended && ++Spends % kTimeCheckEvery == 0 &&
-      ThreadCpuSeconds() - StartSeconds > kMetafileTimeLimitSeconds * kMetafileTimeStretch)
+      ThreadCpuSeconds() - StartSeconds > kTimeLimit)
     CutShort();
   return !Ended;
 }

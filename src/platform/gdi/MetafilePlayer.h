@@ -114,24 +114,13 @@ inline constexpr std::int64_t kMetafileWorkPerByte = 64;
 // Each kind of record is charged what it costs, about a nanosecond a unit of a core in a Release
 // build (bench/MetafileBudgetBench.cpp, the costliest input of each kind: strokes thin and wide at
 // large scales, text runs, small fills, gradient bands, clip paths, regions: 0.2 to 1.5 ns a
-// unit), so that the ceiling is at most about four seconds; fills of large areas cost less, a
-// tenth of that. kMetafileTimeLimitSeconds ends whatever takes longer.
+// unit), so that the ceiling is at most about four seconds; plain rectangles filled over large
+// areas cost less, a tenth of that. kMetafileTimeLimitSeconds ends whatever takes longer.
 inline constexpr std::int64_t kMaxMetafileWork = std::int64_t(1) << 32;
 // The CPU time of its thread any playback ends within, whatever its budget: the last guard
-// against a kind of record whose charge misjudges its cost. (Builds with the address sanitizer
-// run several times slower: there it is stretched by kMetafileTimeStretch.)
+// against a kind of record whose charge misjudges its cost (ten times as long in a build with a
+// sanitizer, which runs several times slower).
 inline constexpr double kMetafileTimeLimitSeconds = 4.0;
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr double kMetafileTimeStretch = 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr double kMetafileTimeStretch = 10;
-#else
-inline constexpr double kMetafileTimeStretch = 1;
-#endif
-#else
-inline constexpr double kMetafileTimeStretch = 1;
-#endif
 // The work budget for drawing a metafile of bytes into dest: a generous multiple of dest's area,
 // and kMetafileWorkPerByte for each byte, the two together up to kMaxMetafileWork.
 std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes);
