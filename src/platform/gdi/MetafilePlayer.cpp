@@ -368,6 +368,10 @@ void TLineWork::Curve(TPoint from, TPoint c1, TPoint c2, TPoint to) {
           std::llabs(std::int64_t(to.Y) - c2.Y);
 }
 
+double TLineWork::ScannedRows(int boxHeight) const {
+  return std::min(double(Rows) + double(Vertices), double(Vertices) * (double(std::max(boxHeight, 0)) + 1));
+}
+
 int TEnhMetaPlayer::TImpl::PenPixels() const {
   if (S.Pen.Cosmetic || S.Pen.Pen.Width <= 0) return 1;
   return int(std::clamp(std::nearbyint(S.Pen.Pen.Width * Scale()), 1.0, double(kMaxFontHeight)));
@@ -419,10 +423,7 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   filled = filled && work.Any;
   TRect clip = DC.ClipBox();
   double pen = stroked ? PenPixels() : 0;
-  // A fill scans each edge down the rows it crosses within the clipping, a row for each vertex
-  // at least: the edges' rows, never more than every vertex across all the rows.
-  const double boxRows = double(std::max(IntersectRect(work.Box, clip).Height(), 0)) + 1;
-  const double rows = filled ? std::min(double(work.Rows) + double(work.Vertices), double(work.Vertices) * boxRows) : 0;
+  const double rows = filled ? work.ScannedRows(IntersectRect(work.Box, clip).Height()) : 0;
   double caps = std::min(pen * pen, double(AreaCost(clip)));
   // A dashed line is stroked as a figure for each dash along its whole length, seen or not.
   const double period = stroked ? DashPeriod() : 0.0;
@@ -972,11 +973,10 @@ void TEnhMetaPlayer::TImpl::SelectClipPath(std::uint32_t mode) {
   // the picture (three points made a mask of a gigabyte).
   const TPoint org = DC.ViewportOrg();
   const TRect limit = BaseClip.Box().Offset(-org.X, -org.Y);
-  // The mask covers the path's own box within that limit, its rows scanned at each vertex.
+  // The mask covers the path's own box within that limit, each edge scanned down its rows.
   const TLineWork work = PathWork();
   const TRect area = work.Any ? IntersectRect(work.Box, limit) : TRect{};
-  const double boxRows = double(std::max(area.Height(), 0)) + 1;
-  const double rows = std::min(double(work.Rows) + double(work.Vertices), double(work.Vertices) * boxRows);
+  const double rows = work.ScannedRows(area.Height());
   const double cost = double(std::max(area.Width(), 0)) * std::max(area.Height(), 0) + 1 +
                       double(work.Vertices) * kVertexWork + rows + double(work.Figures) * kFigureWork;
   if (!Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62)) {

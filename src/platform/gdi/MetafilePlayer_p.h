@@ -47,6 +47,9 @@ struct TLineWork {
   void Start(TPoint at);  // a figure starts at at
   void Line(TPoint from, TPoint to);
   void Curve(TPoint from, TPoint c1, TPoint c2, TPoint to);
+  // The rows a fill of these lines scans with a box of boxHeight rows: each edge down the rows
+  // it crosses, a row for each vertex at least, never more than every vertex across the box.
+  double ScannedRows(int boxHeight) const;
 
 private:
   void Include(TPoint p);
@@ -87,11 +90,12 @@ struct TEnhMetaPlayer::TImpl {
   std::int64_t AreaCost(const TRect& deviceBox) const;
   // Ends the playing before the drawing's end: a limit that guards against hostile files.
   void CutShort();
-  // Charges lines and curves: when stroked, their vertices stroked with the state's pen, their
-  // length times the pen's width, a pen's cap at each figure's ends and, for a pen stroked
-  // through a mask, the mask's box; when filled, their box and each vertex scanned across its
-  // rows. Inside a path, which draws nothing yet, only their vertices, which also count against
-  // the path's limit. False (and playing stops) when the budget is spent.
+  // Charges lines and curves: a shape's fixed work; when stroked, their vertices stroked with the
+  // state's pen, their length times the pen's width, a pen's cap at each figure's ends and, for a
+  // pen stroked through a mask, the mask's box; when filled, their box and the rows their edges
+  // cross. Inside a path, which draws nothing yet, only their vertices, which also count against
+  // the path's limit. False (and playing stops) when the budget is spent, or when a record holds
+  // more points than a path may.
   bool SpendLines(const TLineWork& work, bool filled, bool stroked = true);
   // The work of the context's path: its figures' vertices, length and box.
   TLineWork PathWork() const;
