@@ -1477,8 +1477,9 @@ TEST(MetafilePlayer, PicturesDrawnAtTheirOwnSizeGetAThumbnailsBudget) {
 }
 
 // The hostile metafiles of the fuzz corpus: curves on one row that flatten into millions of
-// points, 65,535 object slots, a clip region enlarged past the integers, and a dashed arc
-// millions of pixels long through a small picture.
+// points, 65,535 object slots, a clip region enlarged past the integers, a dashed arc millions
+// of pixels long through a small picture, and turned text in a face no font has (the font the
+// toolkit falls back to has no family name to compare).
 TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
   auto seed = [](const char* name) {
     return ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/MetafilePlayer/" + Utf8ToString(name), 1 << 20);
@@ -1493,7 +1494,8 @@ TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
   EXPECT_TRUE(WindowsToEnhancedMetafile(seed("metafile-wmf-object-slots.wmf")));
 
   for (const char* name : {"metafile-bezier-flatten.emf", "metafile-wmf-object-slots.wmf",
-                           "metafile-clip-region-float-to-int.emf", "metafile-dashed-arc-far-beyond.emf"}) {
+                           "metafile-clip-region-float-to-int.emf", "metafile-dashed-arc-far-beyond.emf",
+                           "metafile-text-in-an-unknown-face.emf"}) {
     SCOPED_TRACE(name);
     TMetafile metafile;
     TMemoryStream stream(seed(name));
