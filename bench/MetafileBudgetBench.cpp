@@ -8,15 +8,18 @@
 // drawings: pictures drawn at their own size as an image (a thumbnail, an album photo's display
 // picture) in full, and pictures that spend the whole ceiling before they are cut, in the same run.
 #include "BenchApplication.h"
+#include "CpuClock.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/PixelImage.h"
 #include "platform/runtime/Files.h"
+#include "support/CostlyMetafiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -182,5 +185,49 @@ void BM_MetafileCutAtTheCeiling(benchmark::State& state) {
   DrawAtOwnSize(state, state.range(0) == 0 ? Layers(2000) : StackedLetters(1600000), false);
 }
 BENCHMARK(BM_MetafileCutAtTheCeiling)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The costliest input of each kind of record (strokes thin and wide, text runs, small fills,
+// gradient bands, clip paths, regions) at 1, 16 and 128 MB, painted at 4,096 x 4,096 (a canvas
+// zoomed in, a page exported as a large image) and drawn at its own size as an album photo's
+// display picture: the CPU seconds of each beside the limit every paint keeps to, the work
+// charged, and whether it was drawn whole. state.range(0): the kind (costly::kKinds), range(1):
+// megabytes, range(2): 1 for the paint at 4,096 x 4,096, 0 for the display picture.
+void BM_MetafileCostliestOfEachKind(benchmark::State& state) {
+  EnsureBenchApplication();
+  const costly::TKind kind = costly::kKinds[state.range(0)];
+  const std::size_t bytes = std::size_t(state.range(1)) << 20;
+  const bool paint = state.range(2) != 0;
+  // One file at a time: the largest are 128 MB each.
+  static std::map<std::pair<int, std::size_t>, std::string> made;
+  if (!made.count({int(state.range(0)), bytes})) {
+    made.clear();
+    made[{int(state.range(0)), bytes}] = costly::Metafile(kind, bytes);
+  }
+  const std::string& data = made[{int(state.range(0)), bytes}];
+  const TSize size = paint ? TSize{4096, 4096} : OwnDrawingSize({costly::kSide, costly::kSide});
+  const std::int64_t budget = paint ? MetafileWorkBudget({0, 0, size.cx, size.cy}, data.size())
+                                    : OwnSizeMetafileBudget(data.size());
+  std::int64_t spent = 0;
+  TMetaPlay end = TMetaPlay::Whole;
+  double seconds = 0;
+  for (auto _ : state) {
+    TPixelImage image(size.cx, size.cy);
+    image.Fill(0xFFFFFFFFu);
+    TDeviceContext dc(&image);
+    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    end = PlayEnhMetaFile(dc, data, {0, 0, size.cx, size.cy}, budget, &spent);
+    seconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    benchmark::DoNotOptimize(image.ScanLine(0));
+  }
+  state.SetLabel(std::string(costly::KindName(kind)) + (end == TMetaPlay::Cut ? ", cut" : ", whole"));
+  state.counters["cpu_s"] = seconds / double(state.iterations());
+  state.counters["limit_s"] = kMetafileTimeLimitSeconds;
+  state.counters["work"] = double(spent);
+  state.counters["ns_per_unit"] = spent > 0 ? seconds / double(state.iterations()) * 1e9 / double(spent) : 0;
+}
+BENCHMARK(BM_MetafileCostliestOfEachKind)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(costly::kKinds) - 1, 1), {1, 16, 128}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -3,8 +3,10 @@
 // program's shapes (lines, polygons, ellipses, arcs, pies and chords, a rounded rectangle and
 // text), and an office suite's picture with transparent parts (an 800 x 600 photo shown at
 // 400 x 300, clipped to an ellipse: a mask or-ed on, then the picture and-ed on), as an EMF and as
-// a WMF; and, for reference, the page of that photo's picture copied plainly, as any other
-// bitmap file is.
+// a WMF, and as an EMF whose mask has 8 bits with the ellipse's edge in greys; and, for
+// reference, the page of that photo's picture copied plainly, as any other bitmap file is. Every
+// page and drawing is made once before any is timed, so that none pays for the fonts and caches
+// the first one fills, whatever order they run in.
 #include "BenchApplication.h"
 #include "BenchPhotos.h"
 #include "CpuClock.h"
@@ -70,22 +72,32 @@ std::string ShapesMetafile() {
   return metafile.Data();
 }
 
-// The mask (white inside the ellipse over the picture, 1 bit) and the picture (white outside it,
-// 24 bits) of the clipped photo, as packed device-independent bitmaps (header, palette, rows).
-std::pair<std::string, std::string> ClippedPhotoBitmaps() {
+// The mask (white inside the ellipse over the picture, 1 bit; or 8 bits of grey, the ellipse's
+// edge in the greys of the share of each pixel it covers) and the picture (white outside it, 24
+// bits) of the clipped photo, as packed device-independent bitmaps (header, palette, rows).
+std::pair<std::string, std::string> ClippedPhotoBitmaps(int maskBits = 1) {
   const TPixelImage photo = PhotoLikeImage(kBitmapW, kBitmapH, 3);
-  const auto inside = [](int x, int y) {
-    const double dx = (x + 0.5 - kBitmapW / 2.0) / (kBitmapW / 2.0), dy = (y + 0.5 - kBitmapH / 2.0) / (kBitmapH / 2.0);
+  const auto inside = [](double x, double y) {
+    const double dx = (x - kBitmapW / 2.0) / (kBitmapW / 2.0), dy = (y - kBitmapH / 2.0) / (kBitmapH / 2.0);
     return dx * dx + dy * dy <= 1;
   };
-  const int maskStride = ((kBitmapW + 31) / 32) * 4, pictureStride = (kBitmapW * 3 + 3) & ~3;
-  std::string mask = Words({40, kBitmapW, kBitmapH, 1 | 1 << 16, 0, maskStride * kBitmapH, 0, 0, 2, 0, 0x000000, 0xFFFFFF});
+  // Sixteenths of the pixel inside the ellipse.
+  const auto cover = [&](int x, int y) {
+    int n = 0;
+    for (int i = 0; i < 16; ++i) n += inside(x + (i % 4 + 0.5) / 4, y + (i / 4 + 0.5) / 4);
+    return n;
+  };
+  const int maskStride = ((kBitmapW * maskBits + 31) / 32) * 4, pictureStride = (kBitmapW * 3 + 3) & ~3;
+  std::string mask = Words({40, kBitmapW, kBitmapH, 1 | maskBits << 16, 0, maskStride * kBitmapH, 0, 0, 1 << maskBits, 0});
+  for (int i = 0; i < (1 << maskBits); ++i) mask += Words({(0xFF * i / ((1 << maskBits) - 1)) * 0x010101});
   std::string picture = Words({40, kBitmapW, kBitmapH, 1 | 24 << 16, 0, pictureStride * kBitmapH, 0, 0, 0, 0});
   for (int y = kBitmapH - 1; y >= 0; --y) {
     std::string maskRow(std::size_t(maskStride), '\0'), pictureRow(std::size_t(pictureStride), '\0');
     for (int x = 0; x < kBitmapW; ++x) {
-      const bool shown = inside(x, y);
-      if (shown) maskRow[std::size_t(x / 8)] = char(maskRow[std::size_t(x / 8)] | (0x80 >> (x % 8)));
+      const int covered = maskBits == 1 ? 16 * inside(x + 0.5, y + 0.5) : cover(x, y);
+      const bool shown = covered > 0;
+      if (maskBits == 1 && shown) maskRow[std::size_t(x / 8)] = char(maskRow[std::size_t(x / 8)] | (0x80 >> (x % 8)));
+      if (maskBits == 8) maskRow[std::size_t(x)] = char(covered * 255 / 16);
       const std::uint32_t c = shown ? photo.Pixel(x, y) : 0xFFFFFFFFu;
       for (int k = 0; k < 3; ++k) pictureRow[std::size_t(3 * x + k)] = char(c >> (8 * k));
     }
@@ -95,15 +107,15 @@ std::pair<std::string, std::string> ClippedPhotoBitmaps() {
   return {mask, picture};
 }
 
-std::string ClippedPhotoEmf() {
-  const auto [mask, picture] = ClippedPhotoBitmaps();
+std::string ClippedPhotoEmf(int maskBits = 1) {
+  const auto [mask, picture] = ClippedPhotoBitmaps(maskBits);
   TMetafile metafile;
   metafile.SetWidth(kWidth);
   metafile.SetHeight(kHeight);
   {
     TMetafileCanvas c(metafile);
     for (const auto& [dib, rop] : {std::pair{mask, std::uint32_t(SRCPAINT)}, std::pair{picture, std::uint32_t(SRCAND)}}) {
-      const std::int64_t header = dib == mask ? 48 : 40;
+      const std::int64_t header = dib == mask ? 40 + 4 * (std::int64_t(1) << maskBits) : 40;
       c.AppendRecord(EMR_STRETCHDIBITS,
                      Words({0, 0, kWidth - 1, kHeight - 1, 0, 0, 0, 0, kBitmapW, kBitmapH, 80, header, 80 + header,
                             std::int64_t(dib.size()) - header, 0, rop, kWidth, kHeight}) + dib);
@@ -143,45 +155,64 @@ std::string PlainPhotoEmf() {
   return metafile.Data();
 }
 
-// state.range(0): 0 the shapes, 1 the clipped photo's EMF, 2 its WMF, 3 its picture alone.
+// state.range(0): 0 the shapes, 1 the clipped photo's EMF, 2 its WMF, 3 its picture alone, 4 its
+// EMF with a mask of 8 bits.
+constexpr int kFixtures = 5;
+
 std::string Fixture(int which) {
   if (which == 0) return ShapesMetafile();
   if (which == 1) return ClippedPhotoEmf();
   if (which == 3) return PlainPhotoEmf();
+  if (which == 4) return ClippedPhotoEmf(8);
   const std::optional<std::string> emf = WindowsToEnhancedMetafile(ClippedPhotoWmf());
   if (!emf) std::abort();
   return *emf;
 }
 
+// The PDF file of a page of the metafile's records.
+std::size_t PageBytes(const std::string& emf) {
+  TPdfDocumentGDI document;
+  auto* gdiPage = static_cast<TPdfPageGDI*>(document.AddPage());
+  gdiPage->CreateMetafileCanvas();
+  TMetafileCanvas& c = *gdiPage->MetafileCanvas();
+  EnumEnhMetaFileRecords(emf, [&](const TEmfRecord& r) {
+    if (r.Type != EMR_HEADER && r.Type != EMR_EOF) c.AppendRecord(r.Type, r.Bytes.substr(8));
+    return true;
+  });
+  THeapMemoryStream stream;
+  document.SaveToStream(stream);
+  return stream.View().size();
+}
+
+// The metafile drawn on the screen at its own size.
+void DrawOnScreen(const std::string& emf) {
+  TPixelImage image(kWidth, kHeight);
+  image.Fill(0xFFFFFFFFu);
+  TDeviceContext dc(&image);
+  benchmark::DoNotOptimize(PlayEnhMetaFile(dc, emf, {0, 0, kWidth, kHeight}));
+}
+
 // Our page's and the screen's time in milliseconds of the process's CPU time, and their ratio.
 void BM_PdfMetafilePage(benchmark::State& state) {
   EnsureBenchApplication();
+  static const bool warm = [] {
+    for (int i = 0; i < kFixtures; ++i) {
+      const std::string emf = Fixture(i);
+      PageBytes(emf);
+      DrawOnScreen(emf);
+    }
+    return true;
+  }();
+  benchmark::DoNotOptimize(warm);
   const std::string emf = Fixture(int(state.range(0)));
   double page = 0, screen = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
     double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    {
-      TPdfDocumentGDI document;
-      auto* gdiPage = static_cast<TPdfPageGDI*>(document.AddPage());
-      gdiPage->CreateMetafileCanvas();
-      TMetafileCanvas& c = *gdiPage->MetafileCanvas();
-      EnumEnhMetaFileRecords(emf, [&](const TEmfRecord& r) {
-        if (r.Type != EMR_HEADER && r.Type != EMR_EOF) c.AppendRecord(r.Type, r.Bytes.substr(8));
-        return true;
-      });
-      THeapMemoryStream stream;
-      document.SaveToStream(stream);
-      bytes = stream.View().size();
-    }
+    bytes = PageBytes(emf);
     page += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
     start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    {
-      TPixelImage image(kWidth, kHeight);
-      image.Fill(0xFFFFFFFFu);
-      TDeviceContext dc(&image);
-      benchmark::DoNotOptimize(PlayEnhMetaFile(dc, emf, {0, 0, kWidth, kHeight}));
-    }
+    DrawOnScreen(emf);
     screen += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
   }
   const double n = double(state.iterations());
@@ -191,6 +222,6 @@ void BM_PdfMetafilePage(benchmark::State& state) {
   state.counters["emf_bytes"] = double(emf.size());
   state.counters["pdf_bytes"] = double(bytes);
 }
-BENCHMARK(BM_PdfMetafilePage)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfMetafilePage)->DenseRange(0, kFixtures - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -227,24 +227,27 @@ std::string EmfWords(std::initializer_list<std::int64_t> values) {
 }
 
 // A device-independent bitmap of width x height whose pixel (x, y) (top row first) is
-// shown(x, y) ? ink : paper: 1 bit with black and white in its palette when bits is 1, else 24
-// bits. Its header with the palette, and its rows.
+// colour(x, y): 1 bit with black and white in its palette, 8 bits with 256 greys in it (the
+// colour's blue), or 24 bits. Its header with the palette, and its rows.
 struct TTestDib {
   std::string Header, Rows;
 };
 
-TTestDib TwoColourDib(int width, int height, int bits, std::uint32_t ink, std::uint32_t paper,
-                      const std::function<bool(int, int)>& shown) {
+TTestDib DibOf(int width, int height, int bits, const std::function<std::uint32_t(int, int)>& colour) {
   TTestDib dib;
   const int stride = ((width * bits + 31) / 32) * 4;
-  dib.Header = EmfWords({40, width, height, 1 | bits << 16, 0, std::int64_t(stride) * height, 0, 0, bits == 1 ? 2 : 0, 0});
+  dib.Header = EmfWords({40, width, height, 1 | bits << 16, 0, std::int64_t(stride) * height, 0, 0,
+                         bits == 1 ? 2 : bits == 8 ? 256 : 0, 0});
   if (bits == 1) dib.Header += EmfWords({0x000000, 0xFFFFFF});
+  for (int i = 0; bits == 8 && i < 256; ++i) dib.Header += EmfWords({i * 0x010101});
   for (int y = height - 1; y >= 0; --y) {
     std::string row(std::size_t(stride), '\0');
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = shown(x, y) ? ink : paper;
+      const std::uint32_t c = colour(x, y);
       if (bits == 1) {
         if (c == 0xFFFFFF) row[std::size_t(x / 8)] = char(row[std::size_t(x / 8)] | (0x80 >> (x % 8)));
+      } else if (bits == 8) {
+        row[std::size_t(x)] = char(c & 0xFF);
       } else {
         for (int k = 0; k < 3; ++k) row[std::size_t(3 * x + k)] = char(c >> (8 * k));
       }
@@ -252,6 +255,12 @@ TTestDib TwoColourDib(int width, int height, int bits, std::uint32_t ink, std::u
     dib.Rows += row;
   }
   return dib;
+}
+
+// shown(x, y) ? ink : paper.
+TTestDib TwoColourDib(int width, int height, int bits, std::uint32_t ink, std::uint32_t paper,
+                      const std::function<bool(int, int)>& shown) {
+  return DibOf(width, height, bits, [&](int x, int y) { return shown(x, y) ? ink : paper; });
 }
 
 // The payload of an EMR_STRETCHDIBITS of the whole bitmap over dest with the raster operation.
@@ -407,6 +416,60 @@ TEST(PdfDocumentGDI, AMaskedBitmapIsWrittenAsItsPictureClippedToItsMask) {
     };
     for (const auto& e : expected) {
       // Each picture pixel is 40 reference pixels, 30 points.
+      const int x = int((dest.Left + 40 * e.x + 20) * 0.75), y = int((dest.Top + 40 * e.y + 20) * 0.75);
+      const std::uint32_t at = rendered.At(x, y);
+      for (int shift : {16, 8, 0})
+        EXPECT_NEAR(int(at >> shift & 0xFF), int(e.colour >> shift & 0xFF), 8) << e.What;
+    }
+  }
+}
+
+// Masks of every depth take that way: an office suite writes the mask of a picture clipped to a
+// shape with 8 bits and grey edges (the shape's edge drawn smooth), or with 24 bits. Every pixel
+// the mask does not black out shows the picture; over white the two records draw just that.
+TEST(PdfDocumentGDI, AMaskOfEveryDepthWithGreyEdgesClipsItsPicture) {
+  constexpr int kSide = 8;
+  // White in the left half below the top two rows, grey on its right edge and its top row.
+  const auto mask = [](int x, int y) -> std::uint32_t {
+    if (x >= kSide / 2 || y < 2) return 0x000000;
+    return x == kSide / 2 - 1 || y == 2 ? 0x808080 : 0xFFFFFF;
+  };
+  const auto picture = [&](int x, int y) -> std::uint32_t { return mask(x, y) ? 0x00C000 : 0xFFFFFF; };
+  const TRect dest{100, 100, 100 + 40 * kSide, 100 + 40 * kSide};
+  for (const int bits : {8, 24}) {
+    SCOPED_TRACE(bits);
+    TPdfDocumentGDI document;
+    auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+    page->CreateMetafileCanvas();
+    TMetafileCanvas& c = *page->MetafileCanvas();
+    // White over the page, and blue beneath the right half of the picture.
+    c.SelectObject(c.CreatePen(PS_NULL, 0, 0));
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0xFFFFFF));
+    c.Rectangle({0, 0, 794, 1123});
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0xFF0000));
+    c.Rectangle({100 + 20 * kSide, 50, 800, 600});
+    c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCPAINT, DibOf(kSide, kSide, bits, mask)));
+    c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCAND, DibOf(kSide, kSide, 24, picture)));
+    const std::string file = SaveToBytes(document);
+    const std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+    // The picture's own 8 x 8 pixels inside a clip, not a picture of the whole page.
+    EXPECT_EQ(std::regex_search(file, std::regex("/Width 8\\b")), true);
+    EXPECT_EQ(std::regex_search(content, std::regex(" Do\n[\\s\\S]* Do\n")), false) << content;
+    EXPECT_NE(content.find("W\nn\n"), std::string::npos) << content;
+    const std::string path = WriteTempFile("grey-mask.pdf", file);
+    ExpectQpdfCheck(path);
+    QB_REQUIRE_TOOL("pdftoppm");
+    const TRenderedPage rendered = RenderFirstPage(path, "grey-mask");
+    ASSERT_GT(rendered.Width, 0);
+    const struct {
+      const char* What;
+      int x, y;
+      std::uint32_t colour;
+    } expected[] = {
+        {"shown", 1, 4, 0x00C000u},     {"grey edge", 3, 5, 0x00C000u},  {"grey top", 1, 2, 0x00C000u},
+        {"hidden", 1, 0, 0xFFFFFFu},    {"hidden over blue", 6, 4, 0x0000FFu},
+    };
+    for (const auto& e : expected) {
       const int x = int((dest.Left + 40 * e.x + 20) * 0.75), y = int((dest.Top + 40 * e.y + 20) * 0.75);
       const std::uint32_t at = rendered.At(x, y);
       for (int shift : {16, 8, 0})

@@ -202,7 +202,8 @@ bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, std::v
     std::vector<std::size_t> row;
     std::size_t next = 0;
     for (int x = 0; x < m.Width;) {
-      const auto white = [&](int i) { return in[3 * i] == 0xFF && in[3 * i + 1] == 0xFF && in[3 * i + 2] == 0xFF; };
+      // Only black hides: a mask of 8 or more bits draws a shape's edge in greys, and over the
+      // page's white the pair draws the picture wherever its mask is not black.
       const auto black = [&](int i) { return in[3 * i] == 0 && in[3 * i + 1] == 0 && in[3 * i + 2] == 0; };
       if (black(x)) {
         // Hidden: the picture must leave the page as it was there.
@@ -210,9 +211,8 @@ bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, std::v
         ++x;
         continue;
       }
-      if (!white(x)) return false;
       const int start = x;
-      while (x < m.Width && white(x)) ++x;
+      while (x < m.Width && !black(x)) ++x;
       while (next < open.size() && shown[open[next]].Left < start) ++next;
       if (next < open.size() && shown[open[next]].Left == start && shown[open[next]].Right == x) {
         shown[open[next]].Bottom = y + 1;

@@ -126,7 +126,8 @@ bool PdfReplayLeavesOut(const TEmfRecord& record);
 // A masked bitmap as an office suite writes a picture with transparent parts: a mask, white where
 // the picture shows and black elsewhere, or-ed onto the page (SRCPAINT), then the picture, white
 // where its mask is black, and-ed onto it (SRCAND), both whole bitmaps of one size stretched over
-// the same place. The two draw the picture where its mask is white and leave the rest as it was.
+// the same place. The two draw the picture where its mask is white and leave the rest as it was;
+// a mask of any depth may have grey edges, which show the picture as white does.
 // True when mask and picture are such a pair; shown gets the parts of the bitmap the mask shows
 // (rectangles of its pixels, top row first), at most a bound that follows its size.
 bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, std::vector<TRect>& shown);

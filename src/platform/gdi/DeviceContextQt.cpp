@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -44,35 +45,58 @@ TRect BoundsOf(const QRectF& r, const TRect& limit) {
   return IntersectRect(box, limit);
 }
 
-// The pixels of mask (placed at box) whose alpha is at least half.
-TRegion RegionOfMask(const QImage& mask, const TRect& box) {
-  TRegion::TBuilder b;
+// The pixels of an 8-bit alpha mask (placed at box) whose alpha is at least half, into b. Rows
+// of a thin shape are mostly empty: they are passed over eight pixels at a time.
+void AddMaskSpans(TRegion::TBuilder& b, const QImage& mask, const TRect& box) {
   const int width = mask.width(), height = mask.height();
   for (int y = 0; y < height; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    const uchar* row = mask.constScanLine(y);
     int x = 0;
     while (x < width) {
-      while (x < width && qAlpha(row[x]) < 128) ++x;
-      int start = x;
-      while (x < width && qAlpha(row[x]) >= 128) ++x;
+      for (std::uint64_t eight = 0; x + 8 <= width; x += 8) {
+        std::memcpy(&eight, row + x, 8);
+        if (eight & 0x8080808080808080ull) break;
+      }
+      while (x < width && row[x] < 128) ++x;
+      const int start = x;
+      while (x < width && row[x] >= 128) ++x;
       if (x > start) b.AddSpan(box.Top + y, box.Left + start, box.Left + x);
     }
   }
-  return b.Finish();
 }
+
+// A blank 8-bit alpha mask of w x h pixels with a painter onto it, drawing without smoothing
+// and placed so that the surface's point (left, top) is its first pixel.
+struct TAlphaMask {
+  TAlphaMask(int w, int h, int left, int top) : Image(w, h, QImage::Format_Alpha8) {
+    Image.fill(0);
+    Painter.begin(&Image);
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Painter.setRenderHint(QPainter::TextAntialiasing, false);
+    Painter.translate(-left, -top);
+  }
+  QImage Image;
+  QPainter Painter;
+};
+
+// Bytes of a band of mask filled at a time: a stroke across a large picture fills its box band by
+// band, in memory that stays in the heap, not a mask of the whole box mapped afresh each time.
+constexpr std::int64_t kMaskBandBytes = std::int64_t(4) << 20;
 
 // Fills path (in surface coordinates) into a mask over the part of limit it reaches.
 TRegion FillPathRegion(const QPainterPath& path, const TRect& limit) {
   TRect box = BoundsOf(path.boundingRect(), limit);
   if (box.IsEmpty()) return {};
-  QImage mask(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
-  mask.fill(0);
-  QPainter p(&mask);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.translate(-box.Left, -box.Top);
-  p.fillPath(path, Qt::black);
-  p.end();
-  return RegionOfMask(mask, box);
+  const int bandRows = int(std::clamp<std::int64_t>(kMaskBandBytes / box.Width(), 1, box.Height()));
+  TRegion::TBuilder b;
+  for (int top = box.Top; top < box.Bottom; top += bandRows) {
+    const TRect band{box.Left, top, box.Right, std::min(top + bandRows, box.Bottom)};
+    TAlphaMask mask(band.Width(), band.Height(), band.Left, band.Top);
+    mask.Painter.fillPath(path, Qt::black);
+    mask.Painter.end();
+    AddMaskSpans(b, mask.Image, band);
+  }
+  return b.Finish();
 }
 
 Qt::PenCapStyle CapOf(unsigned style) {
@@ -143,15 +167,11 @@ bool NeedsOverstrike(const QFont& font) {
 TRegion PaintText(const QFont& font, bool overstrike, const String& text, const QTransform& turn,
                   int along, int down, const std::vector<int>* dx, const TRect& box, bool rightToLeft) {
   const int strikes = overstrike ? 2 : 1;
-  QImage mask(box.Width(), box.Height(), QImage::Format_ARGB32_Premultiplied);
-  mask.fill(0);
-  QPainter p(&mask);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
+  TAlphaMask mask(box.Width(), box.Height(), box.Left, box.Top);
+  QPainter& p = mask.Painter;
   p.setFont(font);
   p.setPen(Qt::black);
   if (rightToLeft) p.setLayoutDirection(Qt::RightToLeft);
-  p.translate(-box.Left, -box.Top);
   p.setTransform(turn, true);
   QString s = QString::fromStdU16String(text);
   for (int strike = 0; strike < strikes; ++strike) {
@@ -166,7 +186,9 @@ TRegion PaintText(const QFont& font, bool overstrike, const String& text, const 
     }
   }
   p.end();
-  return RegionOfMask(mask, box);
+  TRegion::TBuilder b;
+  AddMaskSpans(b, mask.Image, box);
+  return b.Finish();
 }
 
 // A logical font realised by Qt, with its metrics, the widths of texts measured in it and the

@@ -13,6 +13,8 @@ namespace {
 enum : std::uint32_t { BI_RGB = 0, BI_BITFIELDS = 3 };
 enum : std::uint32_t { AC_SRC_ALPHA = 1 };
 constexpr std::int32_t kMaxSourceExtent = 1 << 24;
+// Work of one band of a gradient rectangle beyond its pixels: a fill of its own.
+constexpr std::int64_t kGradientBandWork = 384;
 enum : std::uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
 
 // The value of the bits of mask in pixel, scaled to 0..255.
@@ -417,7 +419,9 @@ void TEnhMetaPlayer::TImpl::GradientFill(const TEmfRecord& r) {
               int(std::ceil(std::max({a.P.X, b.P.X, item == 12 ? c.P.X : a.P.X}))),
               int(std::ceil(std::max({a.P.Y, b.P.Y, item == 12 ? c.P.Y : a.P.Y})))};
     TRect area = IntersectRect(box, clip);
-    if (!Spend(AreaCost(area)) || area.IsEmpty()) continue;
+    // A rectangle is filled band by band, a band a pixel wide, each a fill of its own.
+    const std::int64_t bands = item == 8 ? std::max(mode == GRADIENT_FILL_RECT_H ? area.Width() : area.Height(), 0) : 0;
+    if (!Spend(AreaCost(area) + bands * kGradientBandWork) || area.IsEmpty()) continue;
     if (item == 8) {
       // Bands across the rectangle, from the first vertex's colour to the second's.
       bool across = mode == GRADIENT_FILL_RECT_H;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <numbers>
 #include <utility>
 
@@ -24,6 +25,11 @@ constexpr std::uint32_t kMaxTextUnits = 1 << 16;
 // one figure handed to the context, in pixels filled in the same time.
 constexpr std::int64_t kVertexWork = 64;
 constexpr std::int64_t kFigureWork = 256;
+// Work of a shape handed to the context beyond its figures: the pen and brush selected, the
+// shape's mask made.
+constexpr std::int64_t kShapeWork = 1024;
+// Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
+constexpr std::int64_t kTextRunWork = 1024;
 // A curved shape or arc becomes fewer points than this.
 constexpr std::int64_t kCurvePoints = 2048;
 enum : std::uint32_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
@@ -219,8 +225,9 @@ std::int64_t WorkOfBytes(std::size_t bytes) {
 
 std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes) {
   std::int64_t area = std::int64_t(std::max(dest.Width(), 0)) * std::max(dest.Height(), 0);
-  const std::int64_t ofArea = std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, std::int64_t(1) << 32);
-  return std::max(ofArea, std::min(ofArea + WorkOfBytes(bytes), kMaxMetafileWork));
+  // The area's share is under the ceiling too: a large destination buys no more time.
+  const std::int64_t ofArea = std::clamp<std::int64_t>(area * 512, std::int64_t(1) << 26, kMaxMetafileWork);
+  return std::min(ofArea + WorkOfBytes(bytes), kMaxMetafileWork);
 }
 
 std::int64_t OwnSizeMetafileBudget(std::size_t bytes) {
@@ -281,9 +288,39 @@ std::int64_t TEnhMetaPlayer::TImpl::AreaCost(const TRect& box) const {
   return std::int64_t(r.Width()) * r.Height() + 1;
 }
 
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Records charged between two readings of the CPU time: the cheapest take a microsecond or so.
+constexpr std::uint32_t kTimeCheckEvery = 16;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QB_METAFILE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QB_METAFILE_SANITIZED 1
+#endif
+#endif
+#ifdef QB_METAFILE_SANITIZED
+constexpr double kTimeLimit = 10 * kMetafileTimeLimitSeconds;
+#else
+constexpr double kTimeLimit = kMetafileTimeLimitSeconds;
+#endif
+
+}  // namespace
+
 bool TEnhMetaPlayer::TImpl::Spend(std::int64_t pixels) {
   Budget -= std::max<std::int64_t>(pixels, 1);
   if (Budget < 0) CutShort();
+  // The last guard: a kind of record whose charge misjudges its cost still ends in time.
+  if (!Ended && ++Spends % kTimeCheckEvery == 0 &&
+      ThreadCpuSeconds() - StartSeconds > kTimeLimit)
+    CutShort();
   return !Ended;
 }
 
@@ -319,6 +356,7 @@ void TLineWork::Line(TPoint from, TPoint to) {
   Include(to);
   ++Vertices;
   Length += Taxicab(from, to);
+  Rows += std::llabs(std::int64_t(to.Y) - from.Y);
 }
 
 void TLineWork::Curve(TPoint from, TPoint c1, TPoint c2, TPoint to) {
@@ -326,6 +364,12 @@ void TLineWork::Curve(TPoint from, TPoint c1, TPoint c2, TPoint to) {
   for (TPoint p : {from, c1, c2, to}) Include(p);
   Vertices += BezierFlatPoints(PointF(from), PointF(c1), PointF(c2), PointF(to));
   Length += Taxicab(from, c1) + Taxicab(c1, c2) + Taxicab(c2, to);
+  Rows += std::llabs(std::int64_t(c1.Y) - from.Y) + std::llabs(std::int64_t(c2.Y) - c1.Y) +
+          std::llabs(std::int64_t(to.Y) - c2.Y);
+}
+
+double TLineWork::ScannedRows(int boxHeight) const {
+  return std::min(double(Rows) + double(Vertices), double(Vertices) * (double(std::max(boxHeight, 0)) + 1));
 }
 
 int TEnhMetaPlayer::TImpl::PenPixels() const {
@@ -368,27 +412,33 @@ double TEnhMetaPlayer::TImpl::DashPeriod() const {
 
 bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool stroked) {
   if (!KeepPathPoints(work.Vertices + work.Figures)) return false;
+  // A record drawn at once holds its points in memory as a path does: no more than a path may.
+  if (work.Vertices + work.Figures > kMaxMetafilePathPoints) {
+    CutShort();
+    return false;
+  }
   // Inside a path the lines only become points of its figures: they are stroked or filled, and
   // charged so, when the path is drawn.
   if (DC.BuildingPath()) return Spend(work.Vertices * kVertexWork);
   filled = filled && work.Any;
   TRect clip = DC.ClipBox();
   double pen = stroked ? PenPixels() : 0;
-  double rows = filled ? std::max(IntersectRect(work.Box, clip).Height(), 0) + 1 : 0;
+  const double rows = filled ? work.ScannedRows(IntersectRect(work.Box, clip).Height()) : 0;
   double caps = std::min(pen * pen, double(AreaCost(clip)));
   // A dashed line is stroked as a figure for each dash along its whole length, seen or not.
   const double period = stroked ? DashPeriod() : 0.0;
   const double dashes = period > 0 ? double(work.Length) / period : 0.0;
   // A geometric pen, or one wider than a pixel, is stroked as an outline filled into a mask over
   // the lines' box within the clipping: each such stroke costs that box, however thin and short
-  // its lines (a thin diagonal across the picture fills a mask of the whole picture).
+  // its lines (a thin diagonal across the picture fills a mask of the whole picture). The mask
+  // has a byte a pixel, cleared and scanned eight at a time: 5/8 of a unit a pixel.
   const unsigned style = S.Pen.Pen.Style;
   const bool outlined = stroked && work.Any && (style & PS_STYLE_MASK) != PS_NULL &&
                         ((style & PS_GEOMETRIC) || PenPixels() > 1);
   // In floating point: a hostile record's product may pass the range of the integers.
-  double cost = (filled ? double(AreaCost(work.Box)) : 0.0) +
-                (outlined ? double(AreaCost(PenBox(work.Box))) : 0.0) +
-                double(work.Vertices) * (kVertexWork + pen + rows) + double(work.Length) * pen +
+  double cost = double(kShapeWork) + (filled ? double(AreaCost(work.Box)) : 0.0) +
+                (outlined ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0) +
+                double(work.Vertices) * (kVertexWork + pen) + rows + double(work.Length) * pen +
                 (double(work.Figures) + dashes) * (kFigureWork + caps);
   return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
 }
@@ -862,7 +912,7 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
   std::int64_t textCost = std::min<std::int64_t>(std::max(std::int64_t(text.size()) * h * h, AreaCost(cell)),
                                                  AreaCost(DC.ClipBox()));
   if (DC.Font().Escapement % 3600 != 0 && DC.BkMode() == OPAQUE) textCost *= 2;
-  if (!Spend(textCost + std::int64_t(text.size()) * 64 + (hasBox ? AreaCost(mapped) : 0))) return;
+  if (!Spend(kTextRunWork + textCost + std::int64_t(text.size()) * 64 + (hasBox ? AreaCost(mapped) : 0))) return;
   DC.ExtTextOut(at.X, at.Y, (hasBox ? drawOptions : 0) | (options & ETO_RTLREADING), hasBox ? &mapped : nullptr, text,
                 dx.size() == text.size() && !dx.empty() ? &dx : nullptr);
 }
@@ -923,12 +973,12 @@ void TEnhMetaPlayer::TImpl::SelectClipPath(std::uint32_t mode) {
   // the picture (three points made a mask of a gigabyte).
   const TPoint org = DC.ViewportOrg();
   const TRect limit = BaseClip.Box().Offset(-org.X, -org.Y);
-  // The mask covers the path's own box within that limit, its rows scanned at each vertex.
+  // The mask covers the path's own box within that limit, each edge scanned down its rows.
   const TLineWork work = PathWork();
   const TRect area = work.Any ? IntersectRect(work.Box, limit) : TRect{};
-  const double rows = double(std::max(area.Height(), 0)) + 1;
+  const double rows = work.ScannedRows(area.Height());
   const double cost = double(std::max(area.Width(), 0)) * std::max(area.Height(), 0) + 1 +
-                      double(work.Vertices) * (kVertexWork + rows) + double(work.Figures) * kFigureWork;
+                      double(work.Vertices) * kVertexWork + rows + double(work.Figures) * kFigureWork;
   if (!Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62)) {
     DC.AbortPath();
     return;
@@ -961,7 +1011,7 @@ void TEnhMetaPlayer::TImpl::RestoreDC(int relative) {
 
 TEnhMetaPlayer::TImpl::TImpl(TDeviceContext& dc, const TEnhMetaHeader& header,
                              const TMetaAffine& toDest, std::int64_t budget)
-    : DC(dc), Header(header), ToDest(toDest), Budget(budget) {
+    : DC(dc), Header(header), ToDest(toDest), Budget(budget), StartSeconds(ThreadCpuSeconds()) {
   BaseLevel = DC.SaveDC();
   // The playback paints only inside the destination (the frame's place) and the clipping the
   // context had.

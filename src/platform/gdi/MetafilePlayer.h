@@ -110,14 +110,19 @@ private:
 // shapes it holds, however small it is drawn (a drawing whose every glyph is a path of its own
 // holds tens of thousands of paths), and so does what a file may cost.
 inline constexpr std::int64_t kMetafileWorkPerByte = 64;
-// The most work a metafile's bytes raise its budget to, however many there are: 320 fills of the
-// whole of a picture of kMaxOwnSizeMetafilePixels, a quarter more than a layered poster or a
-// filled-contour chart holds. Measured in a Release build (bench/MetafileBudgetBench.cpp): a
-// tenth of a second of a core for such fills; at the costliest work per unit measured (text runs,
-// thin geometric pens: 1.1 to 1.6 ns a unit) about two seconds.
-inline constexpr std::int64_t kMaxMetafileWork = std::int64_t(5) << 28;
+// The most work any playback may take, whatever its destination's area and its file's bytes.
+// Each kind of record is charged what it costs, about a nanosecond a unit of a core in a Release
+// build (bench/MetafileBudgetBench.cpp, the costliest input of each kind: strokes thin and wide at
+// large scales, text runs, small fills, gradient bands, clip paths, regions: 0.2 to 1.5 ns a
+// unit), so that the ceiling is at most about four seconds; plain rectangles filled over large
+// areas cost less, a tenth of that. kMetafileTimeLimitSeconds ends whatever takes longer.
+inline constexpr std::int64_t kMaxMetafileWork = std::int64_t(1) << 32;
+// The CPU time of its thread any playback ends within, whatever its budget: the last guard
+// against a kind of record whose charge misjudges its cost (ten times as long in a build with a
+// sanitizer, which runs several times slower).
+inline constexpr double kMetafileTimeLimitSeconds = 4.0;
 // The work budget for drawing a metafile of bytes into dest: a generous multiple of dest's area,
-// and kMetafileWorkPerByte for each byte up to kMaxMetafileWork.
+// and kMetafileWorkPerByte for each byte, the two together up to kMaxMetafileWork.
 std::int64_t MetafileWorkBudget(const TRect& dest, std::size_t bytes);
 // What drawing a metafile at its own size to stand for an image may take, whatever size the
 // picture claims and however large its file: kMaxMetafileWork.

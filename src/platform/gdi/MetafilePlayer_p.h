@@ -37,15 +37,19 @@ struct TMetaState {
 
 // The drawing work of lines and curves, gathered in the context's pixels before they are drawn:
 // the vertices they become once curves are flattened, their length along the control points
-// (which a curve never exceeds), the figures whose ends the pen caps, and the box of the points.
+// (which a curve never exceeds), the rows they cross one edge after another (a fill scans each
+// edge down the rows it crosses), the figures whose ends the pen caps, and the box of the points.
 struct TLineWork {
-  std::int64_t Vertices = 0, Length = 0, Figures = 0;
+  std::int64_t Vertices = 0, Length = 0, Rows = 0, Figures = 0;
   TRect Box;
   bool Any = false;
 
   void Start(TPoint at);  // a figure starts at at
   void Line(TPoint from, TPoint to);
   void Curve(TPoint from, TPoint c1, TPoint c2, TPoint to);
+  // The rows a fill of these lines scans with a box of boxHeight rows: each edge down the rows
+  // it crosses, a row for each vertex at least, never more than every vertex across the box.
+  double ScannedRows(int boxHeight) const;
 
 private:
   void Include(TPoint p);
@@ -68,6 +72,8 @@ struct TEnhMetaPlayer::TImpl {
   TMetaAffine M;               // logical coordinates to the context's
   bool Ended = false;
   bool Cut = false;            // ended by a limit before the drawing's end
+  double StartSeconds = 0;     // the thread's CPU time when the playback began
+  std::uint32_t Spends = 0;    // charges made, the CPU time read at every kTimeCheckEvery-th
 
   bool Play(const TEmfRecord& r);
 
@@ -78,16 +84,18 @@ struct TEnhMetaPlayer::TImpl {
   bool AxisAligned() const;
   double Scale() const;  // the mapping's length factor
   TRect MapRect(const TRect& r) const;  // the box of the mapped corners, edges kept exclusive
-  // Charges the drawing work of a record; false (and playing stops) when the budget is spent.
+  // Charges the drawing work of a record; false (and playing stops) when the budget is spent, or
+  // when the playback has taken kMetafileTimeLimitSeconds of the thread's CPU time.
   bool Spend(std::int64_t pixels);
   std::int64_t AreaCost(const TRect& deviceBox) const;
   // Ends the playing before the drawing's end: a limit that guards against hostile files.
   void CutShort();
-  // Charges lines and curves: when stroked, their vertices stroked with the state's pen, their
-  // length times the pen's width, a pen's cap at each figure's ends and, for a pen stroked
-  // through a mask, the mask's box; when filled, their box and each vertex scanned across its
-  // rows. Inside a path, which draws nothing yet, only their vertices, which also count against
-  // the path's limit. False (and playing stops) when the budget is spent.
+  // Charges lines and curves: a shape's fixed work; when stroked, their vertices stroked with the
+  // state's pen, their length times the pen's width, a pen's cap at each figure's ends and, for a
+  // pen stroked through a mask, the mask's box; when filled, their box and the rows their edges
+  // cross. Inside a path, which draws nothing yet, only their vertices, which also count against
+  // the path's limit. False (and playing stops) when the budget is spent, or when a record holds
+  // more points than a path may.
   bool SpendLines(const TLineWork& work, bool filled, bool stroked = true);
   // The work of the context's path: its figures' vertices, length and box.
   TLineWork PathWork() const;

@@ -106,8 +106,11 @@ public:
   hb_buffer_t* Shape(std::size_t font, const QString& text, bool rightToLeft);
 
 private:
+  // By the fonts' own name tables: the family name of a font the toolkit found by no family
+  // (a face name it does not know, say) cannot be asked for.
   static bool Same(const QRawFont& a, const QRawFont& b) {
-    return a.familyName() == b.familyName() && a.styleName() == b.styleName() && a.pixelSize() == b.pixelSize();
+    return a.pixelSize() == b.pixelSize() && a.style() == b.style() && a.weight() == b.weight() &&
+           a.fontTable("name") == b.fontTable("name");
   }
 
   struct TKnown {

@@ -8,11 +8,13 @@
 #include "platform/gdi/PenDashes.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
+#include "support/CostlyMetafiles.h"
 #include "support/TestColors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -1075,8 +1077,8 @@ TEST(MetafilePlayer, LinesAndCurvesAreChargedTheirFlattenedPointsAndPenWidth) {
        },
        3000, true},
       {"thin diagonals with a geometric pen, each stroked through a mask of the picture",
-       [&](TMetafileCanvas& c) { thinGeometricPen(c), diagonals(c); }, 30000, true},
-      {"thin diagonals with a cosmetic pen", [&](TMetafileCanvas& c) { diagonals(c); }, 30000, false},
+       [&](TMetafileCanvas& c) { thinGeometricPen(c), diagonals(c); }, 40000, true},
+      {"thin diagonals with a cosmetic pen", [&](TMetafileCanvas& c) { diagonals(c); }, 40000, false},
       {"a dotted line", [&](TMetafileCanvas& c) { dottedPen(c), c.MoveTo(2, 24), c.LineTo(62, 24); }, 100000, false},
       {"a dotted line far beyond the picture",
        [&](TMetafileCanvas& c) { dottedPen(c), c.MoveTo(-20000000, 24), c.LineTo(20000000, 24); },
@@ -1281,8 +1283,9 @@ TEST(MetafilePlayer, APlaybackCutByItsLimitsSaysSo) {
 }
 
 // A file's bytes raise its budget (a drawing's shapes grow with them) only up to a ceiling: a
-// large file buys no more drawing than that, however large. Here 24 MB of comment before fills
-// of the whole picture a little beyond the ceiling.
+// large file buys no more drawing than that, however large, and neither does a large
+// destination. Here 24 MB of comment before fills of the whole picture a little beyond the
+// ceiling.
 TEST(MetafilePlayer, AFilesBytesRaiseItsBudgetOnlyUpToACeiling) {
   constexpr int kSide = 2048;
   const int layers = int(kMaxMetafileWork / (std::int64_t(kSide) * kSide)) + 8;
@@ -1298,11 +1301,72 @@ TEST(MetafilePlayer, AFilesBytesRaiseItsBudgetOnlyUpToACeiling) {
       kSide, kSide);
   TPixelImage out;
   EXPECT_FALSE(RenderMetafileData(padded, out));
-  // Drawn on the screen at a size whose area gives it more, it is drawn whole.
-  TPixelImage large = White(kSide, kSide);
+  // Nor does the destination's area: drawn on the screen at twice the size, it is cut too.
+  TPixelImage large = White(2 * kSide, 2 * kSide);
   TDeviceContext dc(&large);
-  EXPECT_EQ(PlayEnhMetaFile(dc, padded, {0, 0, kSide, kSide}), TMetaPlay::Whole);
-  EXPECT_EQ(ArgbToColorRef(large.Pixel(kSide / 2, kSide / 2)), TColor(layers - 1));
+  EXPECT_EQ(PlayEnhMetaFile(dc, padded, {0, 0, 2 * kSide, 2 * kSide}), TMetaPlay::Cut);
+  EXPECT_NE(ArgbToColorRef(large.Pixel(kSide, kSide)), TColor(layers - 1));
+}
+
+// No paint gets more work than the ceiling, however large its destination (a canvas zoomed in, a
+// page exported as a large image) and however many bytes its file has: the area's share too.
+TEST(MetafilePlayer, NoBudgetPassesTheCeiling) {
+  for (const int side : {16, 2048, 2896, 4096, 16384})
+    for (const std::size_t bytes : {std::size_t(0), std::size_t(1) << 20, std::size_t(128) << 20, std::size_t(1) << 32}) {
+      SCOPED_TRACE(testing::Message() << side << " px, " << bytes << " bytes");
+      const std::int64_t budget = MetafileWorkBudget({0, 0, side, side}, bytes);
+      EXPECT_LE(budget, kMaxMetafileWork);
+      EXPECT_GE(budget, std::min<std::int64_t>(std::int64_t(side) * side * 512, kMaxMetafileWork));
+      EXPECT_LE(ThumbnailMetafileBudget(bytes), kMaxMetafileWork);
+      EXPECT_LE(OwnSizeMetafileBudget(bytes), kMaxMetafileWork);
+    }
+}
+
+// Each kind of record is charged what drawing it costs, so that a unit takes about the same time
+// whatever the record: a gradient rectangle a band at a time (each band a fill of its own), a text
+// run beyond its glyphs' pixels, and a fill by the rows its edges cross, not every vertex across
+// every row of its box (a shape of many points, as an office suite writes a gradient's steps,
+// was charged a hundred times what it costs). The costliest input of each kind, played within a
+// budget, ends at that budget.
+TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
+  constexpr int kSide = 1024;
+  const auto spent = [&](const std::string& emf, std::int64_t budget = 0) {
+    TPixelImage image = White(kSide, kSide);
+    TDeviceContext dc(&image);
+    std::int64_t work = 0;
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kSide, kSide}, budget, &work), budget > 0 ? TMetaPlay::Cut : TMetaPlay::Whole);
+    return work;
+  };
+  // One gradient rectangle a pixel high across the picture: a thousand bands of a pixel each.
+  const std::string bands = costly::MetafileOfGroups(costly::TKind::GradientBands, 1);
+  EXPECT_GT(spent(bands), std::int64_t(kSide) * 256);
+  // A one-letter run: more than its glyph's cell.
+  const std::string one = costly::MetafileOfGroups(costly::TKind::Text, 1);
+  const std::int64_t oneRun = spent(costly::MetafileOfGroups(costly::TKind::Text, 2)) - spent(one);
+  EXPECT_GT(oneRun, 1024);
+  EXPECT_LT(oneRun, 4096);
+  // A tall thin ellipse of 256 points: its few pixels and its edges, not 256 times its 1,000 rows.
+  const std::string ellipse = Record(
+      [](TMetafileCanvas& c) {
+        std::vector<TPoint> points;
+        for (int i = 0; i < 256; ++i) {
+          const double a = 2 * 3.14159265358979 * i / 256;
+          points.push_back({kSide / 2 + int(4 * std::cos(a)), kSide / 2 + int((kSide / 2 - 8) * std::sin(a))});
+        }
+        c.SelectStockObject(NULL_PEN);
+        c.SelectStockObject(BLACK_BRUSH);
+        c.Polygon(points);
+      },
+      kSide, kSide);
+  EXPECT_LT(spent(ellipse), 64 * 1024);
+  // The costliest input of each kind stops at its budget, a record's work beyond it at most.
+  constexpr std::int64_t kBudget = std::int64_t(1) << 23;
+  for (const costly::TKind kind : costly::kKinds) {
+    SCOPED_TRACE(costly::KindName(kind));
+    const std::int64_t work = spent(costly::Metafile(kind, std::size_t(1) << 20), kBudget);
+    EXPECT_GT(work, kBudget);
+    EXPECT_LT(work, 2 * kBudget);
+  }
 }
 
 // A frame measured in metres is a picture larger than the limits, not a damaged one: it loads,
@@ -1413,31 +1477,38 @@ TEST(MetafilePlayer, PicturesDrawnAtTheirOwnSizeGetAThumbnailsBudget) {
 }
 
 // The hostile metafiles of the fuzz corpus: curves on one row that flatten into millions of
-// points, 65,535 object slots, a clip region enlarged past the integers, and a dashed arc
-// millions of pixels long through a small picture.
+// points, 65,535 object slots, a clip region enlarged past the integers, a dashed arc millions
+// of pixels long through a small picture, and turned text in a face no font has (the font the
+// toolkit falls back to has no family name to compare).
 TEST(MetafilePlayer, HostileCorpusFilesPlayWithinTheirBudget) {
   auto seed = [](const char* name) {
     return ReadFileBytes(TestsSourceDir() + u"../fuzz/corpus/MetafilePlayer/" + Utf8ToString(name), 1 << 20);
   };
   std::string curves = seed("metafile-bezier-flatten.emf");
-  EXPECT_TRUE(SpendsBudget(curves, MetafileWorkBudget({0, 0, kW, kH}, curves.size())));
+  {
+    TPixelImage image = White();
+    TDeviceContext dc(&image);
+    EXPECT_EQ(PlayEnhMetaFile(dc, curves, {0, 0, kW, kH}), TMetaPlay::Cut);
+  }
 
   EXPECT_TRUE(WindowsToEnhancedMetafile(seed("metafile-wmf-object-slots.wmf")));
 
   for (const char* name : {"metafile-bezier-flatten.emf", "metafile-wmf-object-slots.wmf",
-                           "metafile-clip-region-float-to-int.emf", "metafile-dashed-arc-far-beyond.emf"}) {
+                           "metafile-clip-region-float-to-int.emf", "metafile-dashed-arc-far-beyond.emf",
+                           "metafile-text-in-an-unknown-face.emf"}) {
     SCOPED_TRACE(name);
     TMetafile metafile;
     TMemoryStream stream(seed(name));
     metafile.LoadFromStream(stream);
     TBitmap target(24, 18);
     metafile.Draw(target.Canvas(), {0, 0, 24, 18});
-    // As an image: drawn whole, or (cut short by the budget) refused.
+    // As an image: drawn whole, or (cut short by a limit) refused: the curves flatten into more
+    // points than a record may hold; the dashed arc's dashes are made only near the picture and
+    // its charge stays under the ceiling.
     TPixelImage own;
     const bool drawn = RenderMetafileData(seed(name), own);
     EXPECT_EQ(drawn, !own.Empty());
-    EXPECT_EQ(drawn, std::string(name) != "metafile-bezier-flatten.emf" &&
-                         std::string(name) != "metafile-dashed-arc-far-beyond.emf");
+    EXPECT_EQ(drawn, std::string(name) != "metafile-bezier-flatten.emf");
   }
 }
 
