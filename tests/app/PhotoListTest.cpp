@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -61,6 +62,17 @@ struct TPhotoListServiceScope {
 
 class PhotoList : public AlbumFilesFixture {
 protected:
+  // The photo list's upload button pressed, and the upload dialog it opens answered by Upload.
+  void UploadFromThePhotoList(std::function<int(TfrmPhotozou_Association*)> Upload) {
+    FDialog = [Upload = std::move(Upload)](TForm& form) {
+      if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
+        list->btnSyncToPhotozou.Click();
+        return int(mrCancel);
+      }
+      if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) return Upload(upload);
+      return int(mrOk);
+    };
+  }
   // An album of photos p1.jpg ... on one page, each titled 写真<n> unless untitled.
   TQB_Album* Album(const String& title, int photos, std::vector<int> untitled = {}) {
     std::vector<String> paths;
@@ -698,24 +710,17 @@ TEST_F(PhotoList, AnEndDuringTheUploadEndsItAfterThePhotoInFlightAndSavesEveryId
     ++closes;
     uploadOpenAtClose = shown && (shown->Worker().Busy() || shown->ModalResult() == 0);
   };
-  FDialog = [&](TForm& form) {
-    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
-      list->btnSyncToPhotozou.Click();
-      return int(mrCancel);
-    }
-    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
-      shown = upload;
-      upload->btnUpload.Click();
-      while (upload->StatusBar1.SimpleText() != u"[2/5]写真2をアップロード中です...") CheckSynchronize(10);
-      // As the program's handler of SIGTERM does.
-      w.CloseOnRequest();
-      EXPECT_FALSE(upload->Worker().Busy());
-      EXPECT_EQ(upload->ModalResult(), int(mrCancel));
-      shown = nullptr;
-      return upload->ModalResult();
-    }
-    return int(mrOk);
-  };
+  UploadFromThePhotoList([&](TfrmPhotozou_Association* upload) {
+    shown = upload;
+    upload->btnUpload.Click();
+    while (upload->StatusBar1.SimpleText() != u"[2/5]写真2をアップロード中です...") CheckSynchronize(10);
+    // As the program's handler of SIGTERM does.
+    w.CloseOnRequest();
+    EXPECT_FALSE(upload->Worker().Busy());
+    EXPECT_EQ(upload->ModalResult(), int(mrCancel));
+    shown = nullptr;
+    return upload->ModalResult();
+  });
   w.Action(u"actAlbum_ListAndShare")->Execute();
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(uploadOpenAtClose) << "the main window closed under the upload";
@@ -783,27 +788,20 @@ TEST_F(PhotoList, EachIdTheServiceGivesIsOnDiskWhileTheNextPhotoWaitsForItsAnswe
   const String recovered = RecoveryFolderOf(DataFolder) + album->GUID + String(kAlbumExt);
   const std::vector<int> answered{1001, 1002, 1003, 0, 0};
   std::vector<int> onDisk;
-  FDialog = [&](TForm& form) {
-    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
-      list->btnSyncToPhotozou.Click();
-      return int(mrCancel);
+  UploadFromThePhotoList([&](TfrmPhotozou_Association* upload) {
+    upload->btnUpload.Click();
+    // Only the worker's calls are served here, no timer: what reaches the disk goes there as the
+    // ids come. The limit only guards against a hang.
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+         onDisk != answered && std::chrono::steady_clock::now() < until;) {
+      CheckSynchronize(20);
+      onDisk = StoredIds(recovered);
     }
-    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
-      upload->btnUpload.Click();
-      // Only the worker's calls are served here, no timer: what reaches the disk goes there as the
-      // ids come. The limit only guards against a hang.
-      for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-           onDisk != answered && std::chrono::steady_clock::now() < until;) {
-        CheckSynchronize(20);
-        onDisk = StoredIds(recovered);
-      }
-      EXPECT_EQ(scope.Count("/rest/photo_add"), 4u) << "the fourth photo waits for its answer";
-      EXPECT_TRUE(upload->Worker().Busy());
-      // The dialog is taken away under the upload, as a kill would: the worker gives up the photo.
-      return int(mrCancel);
-    }
-    return int(mrOk);
-  };
+    EXPECT_EQ(scope.Count("/rest/photo_add"), 4u) << "the fourth photo waits for its answer";
+    EXPECT_TRUE(upload->Worker().Busy());
+    // The dialog is taken away under the upload, as a kill would: the worker gives up the photo.
+    return int(mrCancel);
+  });
   w.Action(u"actAlbum_ListAndShare")->Execute();
   EXPECT_EQ(onDisk, answered);
 }
@@ -821,30 +819,23 @@ TEST_F(PhotoList, APoliteEndSavesTheAnsweredIdsFirstAndGivesUpAPhotoTheServiceDo
   int closes = 0;
   size_t boxesBefore = 0;
   w.OnClose = [&] { ++closes; };
-  FDialog = [&](TForm& form) {
-    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
-      list->btnSyncToPhotozou.Click();
-      return int(mrCancel);
-    }
-    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
-      upload->btnUpload.Click();
-      THangGuard guard(std::chrono::minutes(3), "an upload's fourth photo");
-      while (upload->StatusBar1.SimpleText() != u"[4/5]写真4をアップロード中です...") CheckSynchronize(10);
-      while (scope.Count("/rest/photo_add") < 4) CheckSynchronize(10);
-      // Runs from the end's wait for the photo in flight: the album file on disk by then.
-      Application()->Queue([&] {
-        savedWhileWaiting = StoredIds(albumFile);
-        // An end that waits for the answer before it saves would wait for the request's limit.
-        if (savedWhileWaiting != answered) scope.service.Stop();
-      });
-      boxesBefore = FMessages.size();
-      // As the program's handler of SIGTERM does.
-      w.CloseOnRequest();
-      EXPECT_FALSE(upload->Worker().Busy());
-      return upload->ModalResult();
-    }
-    return int(mrOk);
-  };
+  UploadFromThePhotoList([&](TfrmPhotozou_Association* upload) {
+    upload->btnUpload.Click();
+    THangGuard guard(std::chrono::minutes(3), "an upload's fourth photo");
+    while (upload->StatusBar1.SimpleText() != u"[4/5]写真4をアップロード中です...") CheckSynchronize(10);
+    while (scope.Count("/rest/photo_add") < 4) CheckSynchronize(10);
+    // Runs from the end's wait for the photo in flight: the album file on disk by then.
+    Application()->Queue([&] {
+      savedWhileWaiting = StoredIds(albumFile);
+      // An end that waits for the answer before it saves would wait for the request's limit.
+      if (savedWhileWaiting != answered) scope.service.Stop();
+    });
+    boxesBefore = FMessages.size();
+    // As the program's handler of SIGTERM does.
+    w.CloseOnRequest();
+    EXPECT_FALSE(upload->Worker().Busy());
+    return upload->ModalResult();
+  });
   w.Action(u"actAlbum_ListAndShare")->Execute();
   EXPECT_EQ(savedWhileWaiting, answered) << "saved before the wait";
   EXPECT_EQ(closes, 1);
@@ -948,23 +939,16 @@ TEST_F(PhotoList, TheIdsOfAnUploadOnALargeSetGoToTheDiskTogetherWithTheirAlbumAl
   const TRecoveryWriter::THandedOver before = w.Recovery()->HandedOver();
   TRecoveryWriter::THandedOver during;
   std::vector<int> returned;
-  FDialog = [&](TForm& form) {
-    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
-      list->btnSyncToPhotozou.Click();
-      return int(mrCancel);
-    }
-    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
-      THangGuard guard(std::chrono::minutes(5), "an upload on a large set");
-      upload->btnUpload.Click();
-      // Every photo is answered while the window serves nothing: the ids wait in its queue.
-      while (scope.Count("/rest/photo_add") < size_t(kUploaded)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      while (upload->Worker().Busy()) CheckSynchronize(10);
-      during = w.Recovery()->HandedOver();
-      for (const TQB_Photo* photo : album->GetItem(0)->Photos()) returned.push_back(photo->Photozou_ID);
-      return upload->ModalResult();
-    }
-    return int(mrOk);
-  };
+  UploadFromThePhotoList([&](TfrmPhotozou_Association* upload) {
+    THangGuard guard(std::chrono::minutes(5), "an upload on a large set");
+    upload->btnUpload.Click();
+    // Every photo is answered while the window serves nothing: the ids wait in its queue.
+    while (scope.Count("/rest/photo_add") < size_t(kUploaded)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (upload->Worker().Busy()) CheckSynchronize(10);
+    during = w.Recovery()->HandedOver();
+    for (const TQB_Photo* photo : album->GetItem(0)->Photos()) returned.push_back(photo->Photozou_ID);
+    return upload->ModalResult();
+  });
   w.Action(u"actAlbum_ListAndShare")->Execute();
   EXPECT_EQ(MessageTexts().back(), IntToStr(kUploaded) + u"枚の写真のアップロードが完了しました。");
   std::vector<int> expected;
@@ -993,26 +977,19 @@ TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
   const ino_t savedBefore = InodeOf(otherFile);
   ino_t otherWhileWaiting = 0, albumWhileWaiting = 0;
   std::vector<int> savedWhileWaiting;
-  FDialog = [&](TForm& form) {
-    if (auto* list = dynamic_cast<TfrmPhotoList*>(&form)) {
-      list->btnSyncToPhotozou.Click();
-      return int(mrCancel);
-    }
-    if (auto* upload = dynamic_cast<TfrmPhotozou_Association*>(&form)) {
-      upload->btnUpload.Click();
-      THangGuard guard(std::chrono::minutes(3), "an upload's fourth photo");
-      while (scope.Count("/rest/photo_add") < 4) CheckSynchronize(10);
-      // Runs from the end's wait for the photo in flight, after its first save.
-      Application()->Queue([&] {
-        otherWhileWaiting = InodeOf(otherFile);
-        albumWhileWaiting = InodeOf(albumFile);
-        savedWhileWaiting = StoredIds(albumFile);
-      });
-      w.CloseOnRequest();
-      return upload->ModalResult();
-    }
-    return int(mrOk);
-  };
+  UploadFromThePhotoList([&](TfrmPhotozou_Association* upload) {
+    upload->btnUpload.Click();
+    THangGuard guard(std::chrono::minutes(3), "an upload's fourth photo");
+    while (scope.Count("/rest/photo_add") < 4) CheckSynchronize(10);
+    // Runs from the end's wait for the photo in flight, after its first save.
+    Application()->Queue([&] {
+      otherWhileWaiting = InodeOf(otherFile);
+      albumWhileWaiting = InodeOf(albumFile);
+      savedWhileWaiting = StoredIds(albumFile);
+    });
+    w.CloseOnRequest();
+    return upload->ModalResult();
+  });
   w.Action(u"actAlbum_ListAndShare")->Execute();
   EXPECT_EQ(savedWhileWaiting, (std::vector<int>{1001, 1002, 1003, 0, 0}));
   EXPECT_NE(otherWhileWaiting, savedBefore) << "the end's first save writes every album";

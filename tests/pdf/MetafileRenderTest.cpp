@@ -359,6 +359,52 @@ TEST(PdfDocumentGDI, ArcsChordsAndPiesAreWrittenAsCurves) {
   }
 }
 
+namespace {
+
+// A colour the page shows at a pixel of a masked picture.
+struct TMaskProbe {
+  const char* What;
+  int x, y;  // in the picture's pixels
+  std::uint32_t colour;
+};
+
+// A page of white with blue beneath the right half of a picture of Side x Side pixels drawn at
+// Dest (40 reference pixels a picture pixel) by the records Picture appends: the page holds the
+// picture's own pixels drawn inside a clip, not a picture of the whole page, and shows the
+// probes' colours.
+void ExpectPictureClippedToItsMask(const TRect& Dest, int Side, const std::function<void(TMetafileCanvas&)>& Picture,
+                                   const std::string& Name, std::initializer_list<TMaskProbe> Probes) {
+  TPdfDocumentGDI document;
+  auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
+  page->CreateMetafileCanvas();
+  TMetafileCanvas& c = *page->MetafileCanvas();
+  c.SelectObject(c.CreatePen(PS_NULL, 0, 0));
+  c.SelectObject(c.CreateBrush(BS_SOLID, 0xFFFFFF));
+  c.Rectangle({0, 0, 794, 1123});
+  c.SelectObject(c.CreateBrush(BS_SOLID, 0xFF0000));
+  c.Rectangle({Dest.Left + 20 * Side, 50, 800, 600});
+  Picture(c);
+  const std::string file = SaveToBytes(document);
+  const std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
+  EXPECT_EQ(std::regex_search(file, std::regex("/Width " + std::to_string(Side) + "\\b")), true);
+  EXPECT_EQ(std::regex_search(content, std::regex(" Do\n[\\s\\S]* Do\n")), false) << content;
+  EXPECT_NE(content.find("W\nn\n"), std::string::npos) << content;
+  const std::string path = WriteTempFile(Name + ".pdf", file);
+  ExpectQpdfCheck(path);
+  QB_REQUIRE_TOOL("pdftoppm");
+  const TRenderedPage rendered = RenderFirstPage(path, Name);
+  ASSERT_GT(rendered.Width, 0);
+  for (const TMaskProbe& e : Probes) {
+    // Each picture pixel is 40 reference pixels, 30 points.
+    const int x = int((Dest.Left + 40 * e.x + 20) * 0.75), y = int((Dest.Top + 40 * e.y + 20) * 0.75);
+    const std::uint32_t at = rendered.At(x, y);
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(int(at >> shift & 0xFF), int(e.colour >> shift & 0xFF), 8) << e.What;
+  }
+}
+
+}  // namespace
+
 // A picture with transparent parts as an office suite writes it, in an EMF and in a WMF: a mask
 // or-ed onto the page, then the picture (white where it is transparent) and-ed onto it. The page
 // holds the picture's own bitmap clipped to where its mask shows it, over what lies beneath,
@@ -379,48 +425,21 @@ TEST(PdfDocumentGDI, AMaskedBitmapIsWrittenAsItsPictureClippedToItsMask) {
   ASSERT_TRUE(fromWmf);
   for (const bool windows : {false, true}) {
     SCOPED_TRACE(windows ? "wmf" : "emf");
-    TPdfDocumentGDI document;
-    auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
-    page->CreateMetafileCanvas();
-    TMetafileCanvas& c = *page->MetafileCanvas();
-    // White over the page, and blue beneath the right half of the picture.
-    c.SelectObject(c.CreatePen(PS_NULL, 0, 0));
-    c.SelectObject(c.CreateBrush(BS_SOLID, 0xFFFFFF));
-    c.Rectangle({0, 0, 794, 1123});
-    c.SelectObject(c.CreateBrush(BS_SOLID, 0xFF0000));
-    c.Rectangle({100 + 20 * kSide, 50, 800, 600});
-    if (windows) {
-      CopyRecords(*fromWmf, c);
-    } else {
-      c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCPAINT, mask));
-      c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCAND, picture));
-    }
-    const std::string file = SaveToBytes(document);
-    const std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
-    // One image, the picture's own 8 x 8 pixels, drawn inside a clip.
-    EXPECT_EQ(std::regex_search(file, std::regex("/Width 8\\b")), true);
-    EXPECT_EQ(std::regex_search(content, std::regex(" Do\n[\\s\\S]* Do\n")), false) << content;
-    EXPECT_NE(content.find("W\nn\n"), std::string::npos) << content;
-    const std::string path = WriteTempFile("masked.pdf", file);
-    ExpectQpdfCheck(path);
-    QB_REQUIRE_TOOL("pdftoppm");
-    const TRenderedPage rendered = RenderFirstPage(path, "masked");
-    ASSERT_GT(rendered.Width, 0);
-    const struct {
-      const char* What;
-      int x, y;  // in the picture's pixels
-      std::uint32_t colour;
-    } expected[] = {
-        {"shown on white", 1, 3, 0x00C000u},    {"shown over blue", 6, 7, 0x00C000u},
-        {"hidden over blue", 6, 3, 0x0000FFu},  {"hidden over white", 1, 0, 0xFFFFFFu},
-    };
-    for (const auto& e : expected) {
-      // Each picture pixel is 40 reference pixels, 30 points.
-      const int x = int((dest.Left + 40 * e.x + 20) * 0.75), y = int((dest.Top + 40 * e.y + 20) * 0.75);
-      const std::uint32_t at = rendered.At(x, y);
-      for (int shift : {16, 8, 0})
-        EXPECT_NEAR(int(at >> shift & 0xFF), int(e.colour >> shift & 0xFF), 8) << e.What;
-    }
+    ExpectPictureClippedToItsMask(
+        dest, kSide,
+        [&](TMetafileCanvas& c) {
+          if (windows) {
+            CopyRecords(*fromWmf, c);
+          } else {
+            c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCPAINT, mask));
+            c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCAND, picture));
+          }
+        },
+        "masked",
+        {{"shown on white", 1, 3, 0x00C000u},
+         {"shown over blue", 6, 7, 0x00C000u},
+         {"hidden over blue", 6, 3, 0x0000FFu},
+         {"hidden over white", 1, 0, 0xFFFFFFu}});
   }
 }
 
@@ -438,43 +457,18 @@ TEST(PdfDocumentGDI, AMaskOfEveryDepthWithGreyEdgesClipsItsPicture) {
   const TRect dest{100, 100, 100 + 40 * kSide, 100 + 40 * kSide};
   for (const int bits : {8, 24}) {
     SCOPED_TRACE(bits);
-    TPdfDocumentGDI document;
-    auto* page = static_cast<TPdfPageGDI*>(document.AddPage());
-    page->CreateMetafileCanvas();
-    TMetafileCanvas& c = *page->MetafileCanvas();
-    // White over the page, and blue beneath the right half of the picture.
-    c.SelectObject(c.CreatePen(PS_NULL, 0, 0));
-    c.SelectObject(c.CreateBrush(BS_SOLID, 0xFFFFFF));
-    c.Rectangle({0, 0, 794, 1123});
-    c.SelectObject(c.CreateBrush(BS_SOLID, 0xFF0000));
-    c.Rectangle({100 + 20 * kSide, 50, 800, 600});
-    c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCPAINT, DibOf(kSide, kSide, bits, mask)));
-    c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCAND, DibOf(kSide, kSide, 24, picture)));
-    const std::string file = SaveToBytes(document);
-    const std::string content = page->FindAs<TPdfStream>("Contents")->Writer().ToBytes();
-    // The picture's own 8 x 8 pixels inside a clip, not a picture of the whole page.
-    EXPECT_EQ(std::regex_search(file, std::regex("/Width 8\\b")), true);
-    EXPECT_EQ(std::regex_search(content, std::regex(" Do\n[\\s\\S]* Do\n")), false) << content;
-    EXPECT_NE(content.find("W\nn\n"), std::string::npos) << content;
-    const std::string path = WriteTempFile("grey-mask.pdf", file);
-    ExpectQpdfCheck(path);
-    QB_REQUIRE_TOOL("pdftoppm");
-    const TRenderedPage rendered = RenderFirstPage(path, "grey-mask");
-    ASSERT_GT(rendered.Width, 0);
-    const struct {
-      const char* What;
-      int x, y;
-      std::uint32_t colour;
-    } expected[] = {
-        {"shown", 1, 4, 0x00C000u},     {"grey edge", 3, 5, 0x00C000u},  {"grey top", 1, 2, 0x00C000u},
-        {"hidden", 1, 0, 0xFFFFFFu},    {"hidden over blue", 6, 4, 0x0000FFu},
-    };
-    for (const auto& e : expected) {
-      const int x = int((dest.Left + 40 * e.x + 20) * 0.75), y = int((dest.Top + 40 * e.y + 20) * 0.75);
-      const std::uint32_t at = rendered.At(x, y);
-      for (int shift : {16, 8, 0})
-        EXPECT_NEAR(int(at >> shift & 0xFF), int(e.colour >> shift & 0xFF), 8) << e.What;
-    }
+    ExpectPictureClippedToItsMask(
+        dest, kSide,
+        [&](TMetafileCanvas& c) {
+          c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCPAINT, DibOf(kSide, kSide, bits, mask)));
+          c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCAND, DibOf(kSide, kSide, 24, picture)));
+        },
+        "grey-mask",
+        {{"shown", 1, 4, 0x00C000u},
+         {"grey edge", 3, 5, 0x00C000u},
+         {"grey top", 1, 2, 0x00C000u},
+         {"hidden", 1, 0, 0xFFFFFFu},
+         {"hidden over blue", 6, 4, 0x0000FFu}});
   }
 }
 
