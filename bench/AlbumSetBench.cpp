@@ -12,18 +12,8 @@ namespace {
 constexpr int kAlbums = 10;
 constexpr int kPagesPerAlbum = 50;
 
-struct TSetFixture {
-  TSetFixture() : project(dir.Path() + u"Quiltbook.qbp") {
-    DataFolder = dir.Path();
-    BuildBenchAlbums(set, kAlbums, kPagesPerAlbum);
-    set.saveToFile(project, false);
-    bytes = dir.Bytes();
-  }
-  ~TSetFixture() { set.freeAllAlbums(); }
-  TBenchFolder dir{u"qb-album-bench"};
-  String project;
-  TQB_Albums set;
-  std::int64_t bytes = 0;
+struct TSetFixture : TBenchSavedSet {
+  TSetFixture() : TBenchSavedSet(u"qb-album-bench", kAlbums, kPagesPerAlbum) {}
 };
 
 TSetFixture& Fixture() {
@@ -44,14 +34,7 @@ BENCHMARK(BM_AlbumSetSave5000Photos)->Unit(benchmark::kMillisecond);
 // Start-up load: sample albums written, project file and album files read, index built.
 void BM_AlbumSetLoad5000Photos(benchmark::State& state) {
   TSetFixture& f = Fixture();
-  for (auto _ : state) {
-    TQB_Albums loaded;
-    loaded.loadFromFile(f.project);
-    benchmark::DoNotOptimize(loaded.AllPhotos().Count());
-    state.PauseTiming();
-    loaded.freeAllAlbums();
-    state.ResumeTiming();
-  }
+  LoadSavedSet(state, f);
   state.SetBytesProcessed(state.iterations() * f.bytes);
 }
 BENCHMARK(BM_AlbumSetLoad5000Photos)->Unit(benchmark::kMillisecond);

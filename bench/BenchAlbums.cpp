@@ -3,6 +3,8 @@
 #include "model/AppFolders.h"
 #include "platform/runtime/Files.h"
 
+#include <benchmark/benchmark.h>
+
 namespace {
 
 void FillPage(TQB_Page& page, TStringList& index, int pageNo) {
@@ -45,6 +47,8 @@ void FillPage(TQB_Page& page, TStringList& index, int pageNo) {
 void BuildBenchAlbums(TQB_Albums& set, int albums, int pagesPerAlbum) {
   MyPicturesFolder = u"/home/user/Pictures/";
   MyDocumentsFolder = u"/home/user/Documents/";
+  // The index sorted once at the end, not photo by photo.
+  TDeferSortScope deferSort(&set.AllPhotos());
   for (int a = 0; a < albums; ++a) {
     auto* album = new TQB_Album;
     set.Add(album);
@@ -70,4 +74,25 @@ std::int64_t TBenchFolder::Bytes() const {
   std::int64_t bytes = 0;
   for (const TDirEntry& e : ListDirectory(FPath)) bytes += e.size;
   return bytes;
+}
+
+TBenchSavedSet::TBenchSavedSet(StringView prefix, int albums, int pagesPerAlbum)
+    : dir(prefix), project(dir.Path() + u"Quiltbook.qbp") {
+  DataFolder = dir.Path();
+  BuildBenchAlbums(set, albums, pagesPerAlbum);
+  set.saveToFile(project, false);
+  bytes = dir.Bytes();
+}
+
+TBenchSavedSet::~TBenchSavedSet() { set.freeAllAlbums(); }
+
+void LoadSavedSet(benchmark::State& state, const TBenchSavedSet& saved) {
+  for (auto _ : state) {
+    TQB_Albums loaded;
+    loaded.loadFromFile(saved.project);
+    benchmark::DoNotOptimize(loaded.AllPhotos().Count());
+    state.PauseTiming();
+    loaded.freeAllAlbums();
+    state.ResumeTiming();
+  }
 }

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace benchmark {
+class State;
+}
+
 // Each page has this many photos, a caption and memos linked to its first photos.
 constexpr int kBenchPhotosPerPage = 10;
 constexpr int kBenchMemosPerPage = 3;
@@ -30,3 +34,20 @@ public:
 private:
   String FPath;
 };
+
+// A set built by BuildBenchAlbums and saved, project file and album files, in a scratch folder
+// made the data folder.
+struct TBenchSavedSet {
+  TBenchSavedSet(StringView prefix, int albums, int pagesPerAlbum);
+  ~TBenchSavedSet();
+  TBenchSavedSet(const TBenchSavedSet&) = delete;
+  TBenchSavedSet& operator=(const TBenchSavedSet&) = delete;
+  TBenchFolder dir;
+  String project;
+  TQB_Albums set;
+  std::int64_t bytes = 0;  // of the saved files
+};
+
+// Each iteration of state loads the saved set as the start does (sample albums written, project
+// file and album files read, the index built); freeing it is not timed.
+void LoadSavedSet(benchmark::State& state, const TBenchSavedSet& saved);

@@ -127,11 +127,7 @@ private:
 std::unique_ptr<TfrmAlbumMain> LargeSetWindow(int photosEach, TQB_Album*& uploaded) {
   auto w = ShownWindowWithNewAlbum();
   uploaded = w->CurrentAlbum();
-  // The index sorted once, not photo by photo.
-  TStringList& index = w->Albums()->AllPhotos();
-  index.SetSorted(false);
   BuildBenchAlbums(*w->Albums(), kAlbums, photosEach / kBenchPhotosPerPage);
-  index.SetSorted(true);
   const String samples = IncludeTrailingPathDelimiter(SampleImagesFolder);
   const char16_t* files[] = {u"hanabi.jpg", u"momiji.jpg", u"quilt.jpg", u"sakura.jpg", u"umi.jpg", u"yama.jpg"};
   TQB_Page* page = w->CurrentPage();

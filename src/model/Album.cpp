@@ -105,6 +105,8 @@ void TQB_Album::saveToXML(TXMLItem& AlbumNode) const {
 }
 
 void TQB_Album::loadFromXML(const TXMLItem& AlbumNode) {
+  // The photos enter the set's index in one sort when the album is read.
+  TDeferSortScope deferSort(AllPhotos);
   Title = AlbumNode.GetElementAsString(kTitle);
   GroupName = AlbumNode.GetElementAsString(kGroup);
   ActivePageIdx = AlbumNode.GetElementAsInteger(kActivePage, 0);

@@ -454,6 +454,8 @@ void TQB_Albums::saveToBytes(std::string& Project, std::vector<std::pair<String,
 }
 
 void TQB_Albums::loadFromXML(const TXMLItem& RootNode) {
+  // The photos of every album read enter the index in one sort at the end.
+  TDeferSortScope deferSort(FAllPhotos.get());
   const TXMLItem* root = RootNode.FindChildItemByNodeName(kQuiltbook);
   if (!root) return;
   Photozou_Email = DecodeAccount(root->GetElementAsString(kPtzEml));
@@ -566,6 +568,8 @@ void TQB_Albums::keepUnreadAlbumLinks(const TQB_Albums& Previous) {
 }
 
 void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
+  // The photos of every album read enter the index in one sort at the end.
+  TDeferSortScope deferSort(FAllPhotos.get());
   std::vector<String> links = FTempAlbumLinks->ToVector();
   std::vector<String> failures;
   // The link before the one being read: the set's last album, then each link read or left
@@ -604,6 +608,8 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
 }
 
 void TQB_Albums::loadFromFile(const String& FileName) {
+  // The photos of every album read enter the index in one sort at the end.
+  TDeferSortScope deferSort(FAllPhotos.get());
   String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
   std::vector<String> failures;
   auto writeSample = [&failures](StringView resource, const String& file, bool flush) {

@@ -297,6 +297,98 @@ TEST(PhotoIndex, StaysSortedWithDuplicatesThroughEdits) {
   set.freeAllAlbums();
 }
 
+// The index of a set as adding each photo one by one in the set's order gives it (the order
+// the loads read them in): equal paths, by case or not, in that order.
+std::vector<std::pair<String, void*>> IndexOneByOne(const TQB_Albums& set, const TStringList* before = nullptr) {
+  TStringList reference;
+  reference.SetDuplicates(TDuplicates::dupAccept);
+  reference.SetSorted(true);
+  if (before) reference.Assign(*before);
+  for (const TQB_Album* album : set)
+    for (const TQB_Page* page : *album)
+      for (TQB_Photo* photo : page->Photos()) reference.AddObject(photo->FilePath, photo);
+  std::vector<std::pair<String, void*>> items;
+  for (int i = 0; i < reference.Count(); ++i) items.emplace_back(reference[i], reference.Objects(i));
+  return items;
+}
+
+std::vector<std::pair<String, void*>> IndexItems(TQB_Albums& set) {
+  std::vector<std::pair<String, void*>> items;
+  for (int i = 0; i < set.AllPhotos().Count(); ++i) items.emplace_back(set.AllPhotos()[i], set.AllPhotos().Objects(i));
+  return items;
+}
+
+// Every whole-set load (the start, the undo snapshot, albums read from their files into a set
+// that holds photos already, a load that fails part-way) builds the index in the order that
+// adding each photo one by one gives.
+TEST(PhotoIndex, LoadsGiveTheOrderOfAddingEachPhotoOneByOne) {
+  TAlbumFolders folders;
+  const String project = DataFolder + u"Quiltbook.qbp";
+  std::vector<String> guids;
+  {
+    TQB_Albums set;
+    const char* paths[] = {"/p/b.jpg", "/p/A.jpg", "/p/a.jpg", "/p/写真.jpg", "/p/B.jpg", "/p/a.jpg", "/q/a.jpg"};
+    for (int a = 0; a < 4; ++a) {
+      TQB_Album* album = AddNewAlbum(set);
+      album->GUID = TestGUID(a + 1);
+      guids.push_back(album->GUID);
+      for (int p = 0; p < 3; ++p) {
+        TQB_Page* page = AddNewPage(*album);
+        for (int n = 0; n < 5; ++n) {
+          auto* photo = new TQB_Photo();
+          photo->FilePath = U(paths[(a * 5 + p * 3 + n) % std::size(paths)]);
+          page->Photos().Add(photo);
+          set.AllPhotos().AddObject(photo->FilePath, photo);
+        }
+      }
+    }
+    set.saveToFile(project, false);
+    set.freeAllAlbums();
+  }
+
+  TQB_Albums started;
+  started.loadFromFile(project);
+  ASSERT_EQ(started.Count(), 4);
+  EXPECT_EQ(IndexItems(started), IndexOneByOne(started));
+
+  TXMLProject snapshot(false);
+  started.saveToXML(*snapshot.RootItem(), true);
+  TQB_Albums undone;
+  undone.loadFromXML(*snapshot.RootItem());
+  ASSERT_EQ(undone.Count(), 4);
+  EXPECT_EQ(IndexItems(undone), IndexOneByOne(undone));
+
+  // Two albums in the set, two more read from their files beside a photo of no album.
+  TQB_Albums growing;
+  TQB_Photo stranger;
+  stranger.FilePath = u"/p/a.jpg";
+  growing.AllPhotos().AddObject(stranger.FilePath, &stranger);
+  for (int i : {2, 0, 3, 1}) {
+    growing.TempAlbumLinks().Add(guids[i]);
+    if (i == 0 || i == 1) growing.loadAlbumsFromTempAlbumLinks();
+  }
+  ASSERT_EQ(growing.Count(), 4);
+  TStringList strangerOnly;
+  strangerOnly.AddObject(stranger.FilePath, &stranger);
+  EXPECT_EQ(IndexItems(growing), IndexOneByOne(growing, &strangerOnly));
+  growing.freeAllAlbums();
+
+  // A start that fails to read one album among them: the others' photos are indexed in order,
+  // and the failing album leaves nothing behind.
+  const String cutFile = DataFolder + guids[2] + u".qbf";
+  const std::string bytes = ReadFileBytes(cutFile);
+  AtomicWriteFile(cutFile, std::string_view(bytes).substr(0, bytes.size() * 2 / 3));
+  TQB_Albums partly;
+  EXPECT_THROW(partly.loadFromFile(project), Exception);
+  ASSERT_EQ(partly.Count(), 3);
+  EXPECT_TRUE(IndexMatchesPages(partly));
+  EXPECT_EQ(IndexItems(partly), IndexOneByOne(partly));
+
+  partly.freeAllAlbums();
+  undone.freeAllAlbums();
+  started.freeAllAlbums();
+}
+
 // Freeing the set takes every photo of its albums out of the index, duplicates of a path
 // included, and leaves what the index holds besides (a photo of no album of the set).
 TEST(PhotoIndex, FreeingTheSetTakesOutItsOwnPhotosOnly) {

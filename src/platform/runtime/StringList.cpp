@@ -85,37 +85,74 @@ void TStringList::EndUpdate() {
   }
 }
 
+void TStringList::SetDuplicates(TDuplicates value) {
+  Settle();
+  FDuplicates = value;
+}
+
+void TStringList::BeginDeferSort() {
+  ++FDeferSort;
+  BeginUpdate();
+}
+
+void TStringList::EndDeferSort() {
+  if (FDeferSort == 0) return;
+  if (--FDeferSort == 0) Settle();
+  EndUpdate();
+}
+
+void TStringList::Settle() const {
+  if (FHeld == 0) return;
+  // Each held item goes after its equals, as one by one: the held ones keep their order among
+  // themselves and follow the equals already in place.
+  const auto held = FStore.end() - static_cast<std::ptrdiff_t>(FHeld);
+  const auto less = [this](const Item& a, const Item& b) { return CompareStrings(a.s, b.s) < 0; };
+  std::stable_sort(held, FStore.end(), less);
+  std::inplace_merge(FStore.begin(), held, FStore.end(), less);
+  FHeld = 0;
+}
+
+std::vector<TStringList::Item>& TStringList::Items() {
+  Settle();
+  return FStore;
+}
+
+const std::vector<TStringList::Item>& TStringList::Items() const {
+  Settle();
+  return FStore;
+}
+
 void TStringList::CheckIndex(int index) const {
   if (index < 0 || index >= Count()) RaiseListIndexError(index);
 }
 
 const String& TStringList::operator[](int index) const {
   CheckIndex(index);
-  return FItems[index].s;
+  return Items()[index].s;
 }
 
 void TStringList::SetString(int index, String s) {
   CheckIndex(index);
-  FItems[index].s = std::move(s);
+  Items()[index].s = std::move(s);
   Changed();
 }
 
 String TStringList::TakeString(int index) {
   CheckIndex(index);
-  String s = std::move(FItems[index].s);
-  FItems[index].s.clear();
+  String s = std::move(Items()[index].s);
+  Items()[index].s.clear();
   Changed();
   return s;
 }
 
 void* TStringList::Objects(int index) const {
   CheckIndex(index);
-  return FItems[index].object;
+  return Items()[index].object;
 }
 
 void TStringList::SetObject(int index, void* object) {
   CheckIndex(index);
-  FItems[index].object = object;
+  Items()[index].object = object;
   Changed();
 }
 
@@ -130,9 +167,9 @@ int TStringList::InsertSorted(String s, void* object) {
     if (FDuplicates == TDuplicates::dupError)
       throw EListError(u"String list does not allow duplicates");
     // Duplicates go after their equals.
-    while (index < Count() && CompareStrings(FItems[index].s, s) == 0) ++index;
+    while (index < Count() && CompareStrings(Items()[index].s, s) == 0) ++index;
   }
-  FItems.insert(FItems.begin() + index, Item{std::move(s), object});
+  Items().insert(Items().begin() + index, Item{std::move(s), object});
   Changed();
   return index;
 }
@@ -140,8 +177,14 @@ int TStringList::InsertSorted(String s, void* object) {
 int TStringList::Add(String s) { return AddObject(std::move(s), nullptr); }
 
 int TStringList::AddObject(String s, void* object) {
+  if (FSorted && FDeferSort > 0 && FDuplicates == TDuplicates::dupAccept) {
+    FStore.push_back(Item{std::move(s), object});
+    ++FHeld;
+    Changed();
+    return -1;
+  }
   if (FSorted) return InsertSorted(std::move(s), object);
-  FItems.push_back(Item{std::move(s), object});
+  Items().push_back(Item{std::move(s), object});
   Changed();
   return Count() - 1;
 }
@@ -151,53 +194,54 @@ void TStringList::Insert(int index, String s) { InsertObject(index, std::move(s)
 void TStringList::InsertObject(int index, String s, void* object) {
   if (FSorted) throw EListError(u"Operation not allowed on sorted list");
   if (index < 0 || index > Count()) RaiseListIndexError(index);
-  FItems.insert(FItems.begin() + index, Item{std::move(s), object});
+  Items().insert(Items().begin() + index, Item{std::move(s), object});
   Changed();
 }
 
 void TStringList::Delete(int index) {
   CheckIndex(index);
-  FItems.erase(FItems.begin() + index);
+  Items().erase(Items().begin() + index);
   Changed();
 }
 
 void TStringList::DeleteObjects(const std::function<bool(const void*)>& Leaving) {
-  const auto kept = std::remove_if(FItems.begin(), FItems.end(), [&Leaving](const Item& item) { return Leaving(item.object); });
-  if (kept == FItems.end()) return;
-  FItems.erase(kept, FItems.end());
+  const auto kept = std::remove_if(Items().begin(), Items().end(), [&Leaving](const Item& item) { return Leaving(item.object); });
+  if (kept == Items().end()) return;
+  Items().erase(kept, Items().end());
   Changed();
 }
 
 void TStringList::Clear() {
-  if (FItems.empty()) return;
-  FItems.clear();
+  if (FStore.empty()) return;
+  FStore.clear();
+  FHeld = 0;
   Changed();
 }
 
 void TStringList::SetCapacity(int count) {
-  if (count > Count()) FItems.reserve(static_cast<size_t>(count));
+  if (count > Count()) FStore.reserve(static_cast<size_t>(count));
 }
 
 void TStringList::Exchange(int a, int b) {
   CheckIndex(a);
   CheckIndex(b);
-  std::swap(FItems[a], FItems[b]);
+  std::swap(Items()[a], Items()[b]);
   Changed();
 }
 
 void TStringList::Move(int from, int to) {
   CheckIndex(from);
   CheckIndex(to);
-  Item item = std::move(FItems[from]);
-  FItems.erase(FItems.begin() + from);
-  FItems.insert(FItems.begin() + to, std::move(item));
+  Item item = std::move(Items()[from]);
+  Items().erase(Items().begin() + from);
+  Items().insert(Items().begin() + to, std::move(item));
   Changed();
 }
 
 void TStringList::Assign(const TStringList& other) {
   if (this == &other) return;
   TUpdateScope scope(*this);
-  FItems = other.FItems;
+  Items() = other.Items();
   FDelimiter = other.FDelimiter;
   FQuoteChar = other.FQuoteChar;
   FStrictDelimiter = other.FStrictDelimiter;
@@ -211,22 +255,24 @@ int TStringList::IndexOf(StringView s) const {
     return Find(s, index) ? index : -1;
   }
   for (int i = 0; i < Count(); ++i)
-    if (CompareStrings(FItems[i].s, s) == 0) return i;
+    if (CompareStrings(Items()[i].s, s) == 0) return i;
   return -1;
 }
 
 int TStringList::IndexOfObject(const void* object) const {
+  const std::vector<Item>& items = Items();
   for (int i = 0; i < Count(); ++i)
-    if (FItems[i].object == object) return i;
+    if (items[i].object == object) return i;
   return -1;
 }
 
 bool TStringList::Find(StringView s, int& index) const {
+  const std::vector<Item>& items = Items();
   int lo = 0, hi = Count() - 1;
   bool found = false;
   while (lo <= hi) {
     int mid = lo + (hi - lo) / 2;
-    int c = CompareStrings(FItems[mid].s, s);
+    int c = CompareStrings(items[mid].s, s);
     if (c < 0) {
       lo = mid + 1;
     } else {
@@ -252,7 +298,7 @@ String TStringList::ValueFromIndex(int index) const {
 
 int TStringList::IndexOfName(StringView name) const {
   for (int i = 0; i < Count(); ++i) {
-    const String& s = FItems[i].s;
+    const String& s = Items()[i].s;
     size_t p = s.find(u'=');
     if (p != String::npos && CompareStrings(StringView(s).substr(0, p), name) == 0) return i;
   }
@@ -273,7 +319,7 @@ void TStringList::SetValue(StringView name, StringView value) {
   String line = String(name) + u"=" + String(value);
   if (i >= 0) {
     TUpdateScope scope(*this);
-    FItems[i].s = std::move(line);
+    Items()[i].s = std::move(line);
     if (FSorted) Sort();
     Changed();
   } else {
@@ -282,6 +328,7 @@ void TStringList::SetValue(StringView name, StringView value) {
 }
 
 void TStringList::SetSorted(bool value) {
+  Settle();
   if (value && !FSorted) {
     FSorted = true;
     Sort();
@@ -291,32 +338,33 @@ void TStringList::SetSorted(bool value) {
 
 void TStringList::SetCaseSensitive(bool value) {
   if (value == FCaseSensitive) return;
+  Settle();
   FCaseSensitive = value;
   if (FSorted) Sort();
 }
 
 void TStringList::Sort() {
-  std::stable_sort(FItems.begin(), FItems.end(),
+  std::stable_sort(Items().begin(), Items().end(),
                    [this](const Item& a, const Item& b) { return CompareStrings(a.s, b.s) < 0; });
   Changed();
 }
 
 void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& compare) {
   // Sort a permutation so that the comparer sees indexes into the unsorted list.
-  std::vector<int> order(FItems.size());
+  std::vector<int> order(Items().size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return compare(*this, a, b) < 0; });
   std::vector<Item> sorted;
-  sorted.reserve(FItems.size());
-  for (int i : order) sorted.push_back(std::move(FItems[i]));
-  FItems = std::move(sorted);
+  sorted.reserve(Items().size());
+  for (int i : order) sorted.push_back(std::move(Items()[i]));
+  Items() = std::move(sorted);
   Changed();
 }
 
 String TStringList::Text() const {
   String out;
-  for (const auto& item : FItems) {
+  for (const auto& item : Items()) {
     out += item.s;
     out += u"\r\n";
   }
@@ -341,11 +389,11 @@ void TStringList::SetText(StringView text) {
 }
 
 String TStringList::DelimitedText() const {
-  if (Count() == 1 && FItems[0].s.empty()) return String(2, FQuoteChar);
+  if (Count() == 1 && Items()[0].s.empty()) return String(2, FQuoteChar);
   String out;
   for (int i = 0; i < Count(); ++i) {
     if (i) out.push_back(FDelimiter);
-    const String& s = FItems[i].s;
+    const String& s = Items()[i].s;
     bool quote = false;
     for (char16_t c : s) {
       // A NUL ends the text the desktop looks at.
@@ -405,7 +453,7 @@ void TStringList::SetDelimitedText(StringView text) {
 
 String TStringList::DelimitedText(char16_t delimiter) const {
   TStringList view;
-  view.FItems = FItems;
+  view.Items() = Items();
   view.FDelimiter = delimiter;
   view.FStrictDelimiter = FStrictDelimiter;
   return view.DelimitedText();
@@ -413,7 +461,7 @@ String TStringList::DelimitedText(char16_t delimiter) const {
 
 String TStringList::CommaText() const {
   TStringList view;
-  view.FItems = FItems;
+  view.Items() = Items();
   return view.DelimitedText();
 }
 
@@ -421,7 +469,7 @@ void TStringList::SetCommaText(StringView text) {
   TStringList parsed;
   parsed.SetDelimitedText(text);
   Clear();
-  for (const Item& item : parsed.FItems) Add(item.s);
+  for (const Item& item : parsed.Items()) Add(item.s);
 }
 
 void TStringList::LoadFromFile(const String& fileName, TEncoding encoding) {
@@ -446,7 +494,7 @@ void TStringList::SaveToStream(TStream& stream, TEncoding encoding) const {
 
 std::vector<String> TStringList::ToVector() const {
   std::vector<String> v;
-  v.reserve(FItems.size());
-  for (const auto& item : FItems) v.push_back(item.s);
+  v.reserve(Items().size());
+  for (const auto& item : Items()) v.push_back(item.s);
   return v;
 }

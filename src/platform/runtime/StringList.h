@@ -31,7 +31,7 @@ public:
   TStringList() = default;
   virtual ~TStringList() = default;
 
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return static_cast<int>(FStore.size()); }
   // Index outside 0..Count-1 raises EListError.
   const String& operator[](int index) const;
   const String& Strings(int index) const { return (*this)[index]; }
@@ -74,7 +74,7 @@ public:
   bool Sorted() const { return FSorted; }
   void SetSorted(bool value);
   TDuplicates Duplicates() const { return FDuplicates; }
-  void SetDuplicates(TDuplicates value) { FDuplicates = value; }
+  void SetDuplicates(TDuplicates value);
   bool CaseSensitive() const { return FCaseSensitive; }
   void SetCaseSensitive(bool value);
   void Sort();
@@ -118,6 +118,15 @@ public:
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
 
+  // Between BeginDeferSort and the last EndDeferSort, adds to a sorted list that accepts
+  // duplicates are held at its end and put in place together by the last EndDeferSort: a load
+  // of n items costs n log n instead of a move of what follows each. The order is the same as
+  // adding them one by one (each after its equals). Any other use of the list puts the held
+  // items in place first, so that nothing reads it out of order; AddObject answers -1 for a held
+  // item. Changes are announced once, by the last EndDeferSort.
+  void BeginDeferSort();
+  void EndDeferSort();
+
 protected:
   int CompareStrings(StringView a, StringView b) const;
 
@@ -126,11 +135,19 @@ private:
     String s;
     void* object = nullptr;
   };
+  // The items, the held ones put in place first.
+  std::vector<Item>& Items();
+  const std::vector<Item>& Items() const;
+  void Settle() const;
   void CheckIndex(int index) const;
   int InsertSorted(String s, void* object);
   void Changed();
 
-  std::vector<Item> FItems;
+  // Mutable: reading a list puts its held items in place (see BeginDeferSort).
+  mutable std::vector<Item> FStore;
+  // How many items at the end of FStore are held out of place.
+  mutable size_t FHeld = 0;
+  int FDeferSort = 0;
   bool FSorted = false;
   bool FCaseSensitive = false;
   TDuplicates FDuplicates = TDuplicates::dupIgnore;
@@ -139,4 +156,21 @@ private:
   char16_t FDelimiter = u',';
   char16_t FQuoteChar = u'"';
   bool FStrictDelimiter = false;
+};
+
+// Holds a sorted list's adds for one sort at the end of the scope, also when it ends by an
+// exception (see TStringList::BeginDeferSort).
+class TDeferSortScope {
+public:
+  explicit TDeferSortScope(TStringList* list) : FList(list) {
+    if (FList) FList->BeginDeferSort();
+  }
+  ~TDeferSortScope() {
+    if (FList) FList->EndDeferSort();
+  }
+  TDeferSortScope(const TDeferSortScope&) = delete;
+  TDeferSortScope& operator=(const TDeferSortScope&) = delete;
+
+private:
+  TStringList* FList;
 };

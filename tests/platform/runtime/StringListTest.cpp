@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <stdexcept>
+
 TEST(StringList, NameValuePairsAreCaseInsensitive) {
   TStringList list;
   list.Add(u"Width=10");
@@ -47,6 +50,85 @@ TEST(StringList, SortedListsKeepDuplicatesByPolicy) {
   ignore.SetDuplicates(TDuplicates::dupError);
   EXPECT_THROW(ignore.Add(u"x"), EListError);
   EXPECT_THROW(ignore.Insert(0, u"y"), EListError);
+}
+
+namespace {
+
+// Each item of a list with its object, for comparing orders.
+std::vector<std::pair<String, void*>> ItemsWithObjects(const TStringList& list) {
+  std::vector<std::pair<String, void*>> items;
+  for (int i = 0; i < list.Count(); ++i) items.emplace_back(list[i], list.Objects(i));
+  return items;
+}
+
+TStringList SortedWithDuplicates(bool caseSensitive) {
+  TStringList list;
+  list.SetCaseSensitive(caseSensitive);
+  list.SetDuplicates(TDuplicates::dupAccept);
+  list.SetSorted(true);
+  return list;
+}
+
+}  // namespace
+
+// Adds held for one sort at the end give exactly the order of adding one by one: duplicates
+// after their equals in arrival order, whether equal by case or not, held ones after those
+// already in place; a read while held sees the list in order; an exception part-way leaves it
+// sorted.
+TEST(StringList, DeferredSortGivesTheOrderOfAddingOneByOne) {
+  std::mt19937 random(123);
+  const std::vector<String> words = {u"a", u"A", u"b", u"B", u"ab", u"aB", u"Ab", u"", u"写真", u"a b", u"ａ"};
+  std::vector<int> objects(600);
+  for (bool caseSensitive : {false, true})
+    for (int placed : {0, 1, 40})
+      for (bool readMidway : {false, true})
+        for (bool throwMidway : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "caseSensitive " << caseSensitive << " placed " << placed
+                                          << " readMidway " << readMidway << " throwMidway " << throwMidway);
+          TStringList oneByOne = SortedWithDuplicates(caseSensitive);
+          TStringList deferred = SortedWithDuplicates(caseSensitive);
+          int changes = 0;
+          deferred.OnChange = [&changes](TStringList*) { ++changes; };
+          std::vector<std::pair<String, int*>> adds;
+          for (int& object : objects) adds.emplace_back(words[random() % words.size()], &object);
+          for (int i = 0; i < placed; ++i) {
+            oneByOne.AddObject(adds[i].first, adds[i].second);
+            deferred.AddObject(adds[i].first, adds[i].second);
+          }
+          changes = 0;
+          try {
+            TDeferSortScope outer(&deferred);
+            TDeferSortScope inner(&deferred);
+            for (size_t i = placed; i < adds.size(); ++i) {
+              oneByOne.AddObject(adds[i].first, adds[i].second);
+              EXPECT_EQ(deferred.AddObject(adds[i].first, adds[i].second), -1);
+              if (i == adds.size() / 2) {
+                if (readMidway) {
+                  int at = -1, expected = -1;
+                  EXPECT_EQ(deferred.Find(u"ab", at), oneByOne.Find(u"ab", expected));
+                  EXPECT_EQ(at, expected);
+                  EXPECT_EQ(deferred.IndexOf(u"B"), oneByOne.IndexOf(u"B"));
+                  EXPECT_EQ(ItemsWithObjects(deferred), ItemsWithObjects(oneByOne));
+                }
+                if (throwMidway) throw std::runtime_error("part-way");
+              }
+            }
+            EXPECT_EQ(changes, 0);
+          } catch (const std::runtime_error&) {
+          }
+          EXPECT_EQ(changes, 1);
+          EXPECT_EQ(ItemsWithObjects(deferred), ItemsWithObjects(oneByOne));
+          EXPECT_EQ(deferred.AddObject(u"b", nullptr), oneByOne.AddObject(u"b", nullptr));
+        }
+
+  // A list that ignores or refuses duplicates is not held back: each add answers at once.
+  TStringList ignoring;
+  ignoring.SetSorted(true);
+  TDeferSortScope scope(&ignoring);
+  EXPECT_EQ(ignoring.Add(u"b"), 0);
+  EXPECT_EQ(ignoring.Add(u"a"), 0);
+  EXPECT_EQ(ignoring.Add(u"B"), 1);
+  EXPECT_EQ(ignoring.Count(), 2);
 }
 
 TEST(StringList, IndexErrorsAndText) {
