@@ -308,7 +308,7 @@ TEST(DisplayImage, MetafileGradientsXorOutOverWhite) {
     ASSERT_EQ(picture.Width(), 400);
     EXPECT_LE(MaxChannelDiff(picture.Pixel(200, 100), 0xFF000000u | kXorGradientUpper), 8);
     EXPECT_LE(MaxChannelDiff(picture.Pixel(200, 300), 0xFF000000u | kXorGradientLower), 8);
-    for (const auto [x, y] : {std::pair{2, 2}, {397, 2}, {2, 397}, {397, 397}})
+    for (const auto& [x, y] : {std::pair{2, 2}, {397, 2}, {2, 397}, {397, 397}})
       EXPECT_LE(MaxChannelDiff(picture.Pixel(x, y), 0xFFFFFFFFu), 8) << x << "," << y << std::hex << " "
                                                                     << picture.Pixel(x, y);
     EXPECT_TRUE(FileExists(dir.File(String(kGuid) + u".jpg")));

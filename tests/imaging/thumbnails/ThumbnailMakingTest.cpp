@@ -378,7 +378,7 @@ TEST_F(MakeThumbnailTest, MetafileGradientsXorOutLeaveTheBackgroundAroundTheShap
   const int w = thumb.Width(), h = thumb.Height();
   EXPECT_TRUE(Near(Rgb(thumb, w / 2, h / 4), kXorGradientUpper, 8)) << std::hex << Rgb(thumb, w / 2, h / 4);
   EXPECT_TRUE(Near(Rgb(thumb, w / 2, 3 * h / 4), kXorGradientLower, 8)) << std::hex << Rgb(thumb, w / 2, 3 * h / 4);
-  for (const auto [x, y] : {std::pair{1, 1}, {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}})
+  for (const auto& [x, y] : {std::pair{1, 1}, {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}})
     EXPECT_TRUE(Near(Rgb(thumb, x, y), 0xFFFFFFu, 8)) << x << "," << y << ": " << std::hex << Rgb(thumb, x, y);
 }
 
