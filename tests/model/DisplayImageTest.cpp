@@ -294,6 +294,27 @@ TEST(DisplayImage, MetafilePhotosAreDrawnWholeOrHoldNoPicture) {
   EXPECT_EQ(QB_DisplayImageRefusal(cut), TQB_DisplayImageRefusal::TooComplex);
 }
 
+// A metafile's display picture is drawn over the white its author drew on: an office suite's
+// gradient-filled ellipse (its bands XOR-ed, the ellipse copied in black, the bands XOR-ed again,
+// clipped to the ellipse's box) has the gradient in the ellipse and white around it, as has the
+// kept JPEG; the corners were black.
+TEST(DisplayImage, MetafileGradientsXorOutOverWhite) {
+  TTempDir dir;
+  WriteTestFile(dir.File(u"gradient.emf"), XorGradientMetafile(400));
+  TQB_DisplayImageFields photo = Photo(dir.File(u"gradient.emf"));
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "from the kept JPEG" : "drawn");
+    const TPixelImage picture = Build(photo, dir.Path());
+    ASSERT_EQ(picture.Width(), 400);
+    EXPECT_LE(MaxChannelDiff(picture.Pixel(200, 100), 0xFF000000u | kXorGradientUpper), 8);
+    EXPECT_LE(MaxChannelDiff(picture.Pixel(200, 300), 0xFF000000u | kXorGradientLower), 8);
+    for (const auto& [x, y] : {std::pair{2, 2}, {397, 2}, {2, 397}, {397, 397}})
+      EXPECT_LE(MaxChannelDiff(picture.Pixel(x, y), 0xFFFFFFFFu), 8) << x << "," << y << std::hex << " "
+                                                                    << picture.Pixel(x, y);
+    EXPECT_TRUE(FileExists(dir.File(String(kGuid) + u".jpg")));
+  }
+}
+
 // A refused photo file (too complex to draw, or unreadable) is not decoded again while it stays as
 // it was: a file that then holds a picture, of the same size and time, is still refused; once
 // its time changes, it is read.

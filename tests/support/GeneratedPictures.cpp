@@ -87,6 +87,40 @@ std::string LayeredMetafile(int side, int count) {
   return metafile.Data();
 }
 
+std::string XorGradientMetafile(int side, bool xorOnly) {
+  TMetafile metafile;
+  metafile.SetWidth(side);
+  metafile.SetHeight(side);
+  {
+    TMetafileCanvas c(metafile);
+    const auto rop2 = [&](int rop) {
+      const char payload[] = {char(rop), 0, 0, 0};
+      c.AppendRecord(EMR_SETROP2, std::string_view(payload, 4));
+    };
+    const auto bands = [&] {
+      rop2(R2_XORPEN);
+      for (const std::uint32_t rgb : {kXorGradientUpper, kXorGradientLower}) {
+        const int top = rgb == kXorGradientUpper ? 0 : side / 2;
+        // The brush's colour as the metafile stores it: 0x00BBGGRR.
+        c.SelectObject(c.CreateBrush(BS_SOLID, TColor(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16))));
+        c.Rectangle({0, top, side + 1, top + side / 2 + 1});
+      }
+    };
+    c.SelectStockObject(NULL_PEN);
+    c.SaveDC();
+    c.IntersectClipRect({0, 0, side, side});
+    bands();
+    if (!xorOnly) {
+      rop2(R2_COPYPEN);
+      c.SelectObject(c.CreateBrush(BS_SOLID, TColor(0)));
+      c.Ellipse({0, 0, side + 1, side + 1});
+      bands();
+    }
+    c.RestoreDC(-1);
+  }
+  return metafile.Data();
+}
+
 std::string JpegClaiming(std::string jpeg, int width, int height) {
   const std::size_t sof = jpeg.find("\xFF\xC0");
   if (sof == std::string::npos || sof + 9 > jpeg.size()) return {};

@@ -8,6 +8,7 @@
 #include "platform/gdi/PreparedStretches.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -230,6 +231,7 @@ TDeviceContext::~TDeviceContext() = default;
 
 void TDeviceContext::SelectSurface(TPixelImage* surface) {
   FSurface = surface;
+  FBackgroundXor.clear();
   FState.HasClip = false;
   FState.Clip = TRegion();
   AbortPath();
@@ -297,6 +299,59 @@ bool TDeviceContext::BrushPixel(const TLogBrush& brush, int x, int y, std::uint3
   return true;
 }
 
+bool TDeviceContext::SetTransparentIsBackground(bool on) {
+  if (!on) SettleBackgroundPixels();
+  return std::exchange(FTransparentIsBackground, on);
+}
+
+template <class Rop>
+void TDeviceContext::RopPixel(std::uint32_t& d, int x, int y, Rop&& rop) {
+  if (!FTransparentIsBackground || (d >> 24) != 0) {
+    d = rop(d);
+    return;
+  }
+  // The pixel is background B XOR-ed with v; the result is worked out for B black and B white.
+  // Each colour bit of a binary or ternary operation on B is 0, 1, B or not B, so the two tell
+  // whether the result is again B XOR-ed with something.
+  const std::size_t pixels = std::size_t(FSurface->Width()) * std::size_t(FSurface->Height());
+  // Bits of a surface that has since changed its size are of no pixel now.
+  if (FBackgroundXor.size() != (pixels + 63) / 64) FBackgroundXor.clear();
+  const std::size_t i = std::size_t(y) * std::size_t(FSurface->Width()) + std::size_t(x);
+  const std::uint64_t bit = std::uint64_t(1) << (i & 63);
+  const bool wasXor = !FBackgroundXor.empty() && (FBackgroundXor[i >> 6] & bit);
+  const std::uint32_t v = wasXor ? d & 0xFFFFFF : 0;
+  const std::uint32_t overBlack = rop(v) & 0xFFFFFF, overWhite = rop(v ^ 0xFFFFFF) & 0xFFFFFF;
+  bool isXor = false;
+  if (overBlack == overWhite) {
+    d = overBlack | kOpaque;
+  } else if ((overBlack ^ overWhite) == 0xFFFFFF) {
+    d = overBlack;
+    isXor = overBlack != 0;
+  } else {
+    d = overWhite | kOpaque;
+  }
+  if (isXor == wasXor) return;
+  if (FBackgroundXor.empty()) FBackgroundXor.assign((pixels + 63) / 64, 0);
+  FBackgroundXor[i >> 6] ^= bit;
+}
+
+void TDeviceContext::SettleBackgroundPixels() {
+  if (FBackgroundXor.empty()) return;
+  std::vector<std::uint64_t> bits = std::move(FBackgroundXor);
+  FBackgroundXor.clear();
+  if (!FSurface) return;
+  const std::size_t width = std::size_t(FSurface->Width()), pixels = width * std::size_t(FSurface->Height());
+  if (bits.size() != (pixels + 63) / 64) return;
+  for (std::size_t w = 0; w < bits.size(); ++w)
+    for (std::uint64_t b = bits[w]; b; b &= b - 1) {
+      const std::size_t i = w * 64 + std::size_t(std::countr_zero(b));
+      if (i >= pixels) break;
+      std::uint32_t& p = FSurface->ScanLine(int(i / width))[i % width];
+      // Drawn over since (opaque now) or XOR-ed back to the background (nothing left): as it is.
+      if ((p >> 24) == 0 && (p & 0xFFFFFF) != 0) p = (p ^ 0xFFFFFF) | kOpaque;
+    }
+}
+
 void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2) {
   if (!FSurface || brush.Style == BS_NULL || rop2 == R2_NOP) return;
   std::uint32_t color = RefToRgb(brush.Color);
@@ -331,7 +386,7 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
   }
   ForEachPixel(*FSurface, Visible(area), [&](int x, int y, std::uint32_t& d) {
     std::uint32_t p;
-    if (BrushPixel(brush, x, y, p)) d = ApplyRop2(rop2, p, d);
+    if (BrushPixel(brush, x, y, p)) RopPixel(d, x, y, [&](std::uint32_t c) { return ApplyRop2(rop2, p, c); });
   });
 }
 
@@ -683,7 +738,7 @@ void TDeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t r
     std::uint32_t p = 0;
     // A hatch's gaps take the background colour here whatever the mode.
     if (brush.Style != BS_NULL && !BrushPixel(brush, px, py, p)) p = back;
-    d = ApplyRop3(code, p, 0, d);
+    RopPixel(d, px, py, [&](std::uint32_t c) { return ApplyRop3(code, p, 0, c); });
   });
 }
 
@@ -727,7 +782,7 @@ struct TAxisMap {
 
 namespace {
 
-// Calls f(destination pixel, source pixel) for every pixel of area (device pixels) whose mapped
+// Calls f(destination pixel, source pixel, x, y) for every pixel of area (device pixels) whose mapped
 // source pixel exists. The column map is computed once.
 template <class F>
 void BlitPixels(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, const TAxisMap& my,
@@ -747,7 +802,7 @@ void BlitPixels(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, c
       std::uint32_t* to = surface.ScanLine(y);
       for (int x = r.Left; x < r.Right; ++x) {
         int cx = columns[static_cast<size_t>(x - box.Left)];
-        if (cx >= 0) f(to[x], from[cx]);
+        if (cx >= 0) f(to[x], from[cx], x, y);
       }
     }
 }
@@ -835,8 +890,8 @@ void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixe
   else if (code == 0xCC)
     StretchCopy(*FSurface, area, mx, my, src);
   else
-    BlitPixels(*FSurface, area, mx, my, src, [&](std::uint32_t& d, std::uint32_t s) {
-      d = ApplyRop3(code, pattern, s, d);
+    BlitPixels(*FSurface, area, mx, my, src, [&](std::uint32_t& d, std::uint32_t s, int px, int py) {
+      RopPixel(d, px, py, [&](std::uint32_t c) { return ApplyRop3(code, pattern, s, c); });
     });
 }
 
@@ -848,7 +903,7 @@ void TDeviceContext::TransparentBlt(int x, int y, int width, int height, const T
   std::uint32_t key = RefToRgb(transparent);
   const TPixelImage src = source;
   BlitPixels(*FSurface, TRegion(dest).Intersected(Drawable()), mx, my, src,
-             [&](std::uint32_t& d, std::uint32_t s) {
+             [&](std::uint32_t& d, std::uint32_t s, int, int) {
                if ((s & 0xFFFFFF) != key) d = s | kOpaque;
              });
 }

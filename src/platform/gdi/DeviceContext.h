@@ -146,6 +146,14 @@ public:
   void SelectSurface(TPixelImage* surface);
   TPixelImage* Surface() const { return FSurface; }
 
+  // While on, a fully transparent pixel stands for the background a drawing is put over: a raster
+  // operation that reads the destination leaves it transparent where its result is that
+  // background again (XOR-ing a colour twice), makes it opaque where the result does not depend on
+  // the background, and else takes the background for white, as a metafile's author did. A pixel
+  // left as the background XOR-ed with a colour becomes that colour over white when switched off.
+  // Opaque and partly transparent pixels are worked on as always. Returns the previous setting.
+  bool SetTransparentIsBackground(bool on);
+
   // Objects and modes; each setter returns the previous value.
   TLogPen SelectPen(const TLogPen& pen);
   const TLogPen& Pen() const { return FState.Pen; }
@@ -310,6 +318,12 @@ private:
   TRegion Visible(const TRegion& area) const;
   bool BrushPixel(const TLogBrush& brush, int x, int y, std::uint32_t& Pixel) const;
   void PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2);
+  // d, the surface's pixel (x, y), set to rop(its colour) (rop gives an opaque pixel), with a
+  // transparent d taken as the background while SetTransparentIsBackground is on.
+  template <class Rop>
+  void RopPixel(std::uint32_t& d, int x, int y, Rop&& rop);
+  // Pixels left as the background XOR-ed with a colour become that colour over white.
+  void SettleBackgroundPixels();
   void PaintPenArea(const TRegion& area);
   void PaintStyledPixels(const std::vector<TPoint>& on, const std::vector<TPoint>& off);
   void StrokeFigures(const std::vector<TFigure>& figures);
@@ -330,6 +344,10 @@ private:
 
   TPixelImage* FSurface = nullptr;
   TState FState;
+  bool FTransparentIsBackground = false;
+  // A bit a pixel of the surface, set while the pixel is the background XOR-ed with its colour
+  // bits; empty until one is.
+  std::vector<std::uint64_t> FBackgroundXor;
   std::vector<TState> FSaved;
   bool FPathOpen = false;
   bool FHasPath = false;

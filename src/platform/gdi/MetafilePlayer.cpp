@@ -1192,6 +1192,14 @@ TMetaPlay PlayEnhMetaFile(TDeviceContext& dc, std::string_view data, const TRect
   if (!ReadEnhMetaHeader(data, header)) return TMetaPlay::Malformed;
   if (dest.IsEmpty() || !dc.Surface()) return TMetaPlay::Whole;
   const std::int64_t budget = workBudget > 0 ? workBudget : MetafileWorkBudget(dest, data.size());
+  // Drawn into transparent pixels, the picture is drawn over what will show through them: its
+  // raster operations leave them as they are where they cancel out (an office suite's gradient
+  // fill XORs its bands, copies a black shape and XORs them again, clipped to the shape's box).
+  struct TOverBackground {
+    TDeviceContext& DC;
+    bool Was;
+    ~TOverBackground() { DC.SetTransparentIsBackground(Was); }
+  } overBackground{dc, dc.SetTransparentIsBackground(true)};
   TEnhMetaPlayer player(dc, header, FrameToRect(header, dest), budget);
   std::size_t records = 0;
   bool tooMany = false;

@@ -355,8 +355,8 @@ GpStatus GdipBitmapFromMetafileBytes(std::string_view data, GpBitmap** bitmap);
 // A metafile image of either kind of metafile's bytes, its records kept to be played when drawn
 // (UnknownImageFormat for other data).
 GpStatus GdipMetafileImageFromBytes(std::string_view data, GpImage** image);
-// GdipCreateBitmapReduced of a metafile image: the picture played at the size that puts the area
-// onto the bitmap, within the budget of a picture that stands for an image
+// GdipCreateBitmapReduced of a metafile image: the picture played over white at the size that
+// puts the area onto the bitmap, within the budget of a picture that stands for an image
 // (OwnSizeMetafileBudget); Aborted when a limit cut its drawing short.
 GpStatus GdipMetafileReduced(GpImage& image, int x, int y, int areaWidth, int areaHeight, int width, int height,
                              GpBitmap** bitmap);

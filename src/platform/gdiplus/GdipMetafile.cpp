@@ -251,6 +251,9 @@ GpStatus GdipMetafileReduced(GpImage& image, int x, int y, int areaWidth, int ar
   const GpMetafileData& md = *image.metafile;
   TPixelImage pixels(width, height);
   if (pixels.Empty()) return GpStatus::OutOfMemory;
+  // Over the white a metafile is drawn for: such a picture ends as opaque pixels (a photo's
+  // display picture, kept as a JPEG), where what it leaves undrawn would otherwise turn black.
+  pixels.Fill(0xFFFFFFFFu);
   // The whole picture scaled so that the area fills the bitmap; what lies outside it is clipped.
   const double sx = double(width) / areaWidth, sy = double(height) / areaHeight;
   auto at = [](double v) { return int(std::clamp(std::nearbyint(v), -2147483647.0, 2147483647.0)); };

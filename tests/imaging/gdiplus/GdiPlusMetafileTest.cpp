@@ -3,6 +3,7 @@
 #include "imaging/gdiplus/GdiPlusTestUtil.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/runtime/Files.h"
+#include "support/GeneratedPictures.h"
 #include "support/TestColors.h"
 #include "support/TestSupport.h"
 
@@ -148,6 +149,27 @@ TEST(GdipMetafile, CommentsOutsideARecordingAndMetafileBitmaps) {
   // Not a metafile.
   TMemoryStream junk(std::string("not a metafile"));
   EXPECT_THROW(TGPMetafile::Create(junk), EGdipError);
+}
+
+// An office suite's gradient-filled ellipse (its bands XOR-ed, the ellipse copied in black, the
+// bands XOR-ed again, clipped to the ellipse's box) drawn into transparent pixels (an image list
+// box's item, a bitmap made from the file) leaves the corners of the box transparent: they were
+// opaque black. Drawn over opaque pixels, the corners keep them.
+TEST(GdipMetafile, GradientsXorOutOverTransparentPixels) {
+  constexpr int kSide = 80;
+  TTempDir dir;
+  WriteTestFile(dir.File(u"gradient.emf"), XorGradientMetafile(kSide));
+  IGPMetafile metafile = TGPMetafile::Create(dir.File(u"gradient.emf"));
+  for (const ARGB background : {0u, 0xFF808080u}) {
+    TTestCanvas item(kSide, kSide, background);
+    item.g->DrawImage(IGPImage(metafile), 0, 0, kSide, kSide);
+    EXPECT_EQ(item.At(kSide / 2, kSide / 4), 0xFF000000u | kXorGradientUpper);
+    EXPECT_EQ(item.At(1, 1), background) << std::hex << item.At(1, 1);
+    EXPECT_EQ(item.At(kSide - 2, kSide - 2), background) << std::hex << item.At(kSide - 2, kSide - 2);
+  }
+  IGPBitmap bitmap = TGPBitmap::Create(dir.File(u"gradient.emf"), false);
+  EXPECT_EQ(bitmap->GetPixel(kSide / 2, 3 * kSide / 4), 0xFF000000u | kXorGradientLower);
+  EXPECT_EQ(bitmap->GetPixel(1, kSide - 2) >> 24, 0u);
 }
 
 // A metafile image whose drawing a limit against hostile files cuts short (saved states nested

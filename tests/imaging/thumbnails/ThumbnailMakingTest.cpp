@@ -8,6 +8,7 @@
 #include "platform/gdi/MetafilePlayer.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Threads.h"
+#include "support/GeneratedPictures.h"
 
 #include <iterator>
 
@@ -364,6 +365,21 @@ TEST_F(MakeThumbnailTest, MetafileClaimingAHugeFrameIsDrawnSmall) {
   EXPECT_EQ(thumb.Height(), 80);
   EXPECT_TRUE(Near(Rgb(thumb, 5, 5), 0xFF0000u, 8)) << std::hex << Rgb(thumb, 5, 5);
   EXPECT_TRUE(Near(Rgb(thumb, 60, 40), 0x0000FFu, 8)) << std::hex << Rgb(thumb, 60, 40);
+}
+
+// An office suite's gradient-filled ellipse (its bands XOR-ed, the ellipse copied in black, the
+// bands XOR-ed again, clipped to the ellipse's box) has the gradient in the ellipse and white
+// around it, not black corners.
+TEST_F(MakeThumbnailTest, MetafileGradientsXorOutLeaveTheBackgroundAroundTheShape) {
+  TImageListItem* item = view->Items().Add(Photo(u"gradient.emf", XorGradientMetafile(400)));
+  ASSERT_TRUE(item->Maked());
+  TPixelImage thumb = Thumb(item);
+  ASSERT_EQ(thumb.Width(), 120);
+  const int w = thumb.Width(), h = thumb.Height();
+  EXPECT_TRUE(Near(Rgb(thumb, w / 2, h / 4), kXorGradientUpper, 8)) << std::hex << Rgb(thumb, w / 2, h / 4);
+  EXPECT_TRUE(Near(Rgb(thumb, w / 2, 3 * h / 4), kXorGradientLower, 8)) << std::hex << Rgb(thumb, w / 2, 3 * h / 4);
+  for (const auto& [x, y] : {std::pair{1, 1}, {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}})
+    EXPECT_TRUE(Near(Rgb(thumb, x, y), 0xFFFFFFu, 8)) << x << "," << y << ": " << std::hex << Rgb(thumb, x, y);
 }
 
 // A metafile is drawn for its thumbnail within a thumbnail's work budget, not within the budget

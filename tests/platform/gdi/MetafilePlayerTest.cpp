@@ -9,6 +9,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Streams.h"
 #include "support/CostlyMetafiles.h"
+#include "support/GeneratedPictures.h"
 #include "support/TestColors.h"
 #include "support/TestSupport.h"
 
@@ -1280,6 +1281,64 @@ TEST(MetafilePlayer, APlaybackCutByItsLimitsSaysSo) {
   EXPECT_EQ(out.Pixel(kSide / 2, kSide / 2), 0xFF000000u);
   EXPECT_FALSE(RenderMetafileData(fills(int(kMaxMetafileWork / (std::int64_t(kSide) * kSide)) + 2, kSide, kSide), out));
   EXPECT_TRUE(out.Empty());
+}
+
+// A picture drawn into transparent pixels (at its own size, for an album photo's display picture
+// and thumbnails) is drawn over what shows through them: an office suite's gradient (bands XOR-ed,
+// the shape copied in black, the bands XOR-ed again, clipped to the shape's box) leaves the
+// corners of the box transparent, where they were opaque black. Over opaque pixels the raster
+// operations work as they always did.
+TEST(MetafilePlayer, RasterOperationsOverTransparentPixelsKeepTheBackground) {
+  constexpr int kSide = 64;
+  constexpr std::uint32_t upper = 0xFF000000u | kXorGradientUpper, lower = 0xFF000000u | kXorGradientLower;
+  const TPoint corners[] = {{1, 1}, {kSide - 2, 1}, {1, kSide - 2}, {kSide - 2, kSide - 2}};
+  TPixelImage own;
+  ASSERT_TRUE(RenderMetafileData(XorGradientMetafile(kSide), own));
+  EXPECT_EQ(own.Pixel(kSide / 2, kSide / 4), upper);
+  EXPECT_EQ(own.Pixel(kSide / 2, 3 * kSide / 4), lower);
+  for (TPoint p : corners) EXPECT_EQ(own.Pixel(p.X, p.Y), 0u) << p.X << "," << p.Y;
+  // Bands XOR-ed once are the bands over the white a metafile is drawn for.
+  ASSERT_TRUE(RenderMetafileData(XorGradientMetafile(kSide, true), own));
+  EXPECT_EQ(own.Pixel(1, 1), upper ^ 0xFFFFFFu);
+  EXPECT_EQ(own.Pixel(1, kSide - 2), lower ^ 0xFFFFFFu);
+
+  // Over opaque grey: the corners grey, the bands XOR-ed once on the grey.
+  for (const bool xorOnly : {false, true}) {
+    TPixelImage grey(kSide, kSide);
+    grey.Fill(0xFF808080u);
+    TDeviceContext dc(&grey);
+    ASSERT_EQ(PlayEnhMetaFile(dc, XorGradientMetafile(kSide, xorOnly), {0, 0, kSide, kSide}), TMetaPlay::Whole);
+    EXPECT_EQ(grey.Pixel(kSide / 2, kSide / 4), xorOnly ? upper ^ 0x808080u : upper);
+    EXPECT_EQ(grey.Pixel(1, 1), xorOnly ? upper ^ 0x808080u : 0xFF808080u);
+  }
+
+  // Each kind of operation on a transparent pixel: one whose result does not depend on the
+  // background, one that gives the background back, one that gives it inverted (settled over
+  // white), one that mixes it (over white at once).
+  const struct {
+    std::vector<std::uint32_t> rops;
+    std::uint32_t pixel;
+  } cases[] = {
+      {{PATCOPY}, 0xFF2060C0u},
+      {{BLACKNESS, PATINVERT}, 0xFF2060C0u},
+      {{PATINVERT, PATINVERT}, 0u},
+      {{DSTINVERT, DSTINVERT}, 0u},
+      {{DSTINVERT}, 0xFF000000u},
+      {{PATINVERT, DSTINVERT}, 0xFF2060C0u},
+      {{0x00A000C9u /* pattern AND destination */}, 0xFF2060C0u},
+      {{PATINVERT, 0x00A000C9u}, 0xFF000000u},
+  };
+  for (const auto& c : cases) {
+    TPixelImage image(4, 4);
+    {
+      TDeviceContext dc(&image);
+      dc.SetTransparentIsBackground(true);
+      dc.SelectBrush(TLogBrush{BS_SOLID, 0x00C06020, 0});
+      for (std::uint32_t rop : c.rops) dc.PatBlt(0, 0, 4, 4, rop);
+      dc.SetTransparentIsBackground(false);
+      EXPECT_EQ(image.Pixel(2, 2), c.pixel) << std::hex << c.rops.front() << " x" << c.rops.size();
+    }
+  }
 }
 
 // A file's bytes raise its budget (a drawing's shapes grow with them) only up to a ceiling: a
