@@ -42,22 +42,11 @@ constexpr int kUploaded = 50;
 constexpr int kReplyDelayMs = 100;
 
 std::vector<TFakeRule> ServiceRules() {
-  TFakeRule nop;
-  nop.path = "/rest/nop";
-  nop.body = "<rsp stat=\"ok\"><info><user_id>1</user_id></info></rsp>";
-  TFakeRule albums;
-  albums.path = "/rest/photo_album";
-  albums.body = "<rsp stat=\"ok\"><info></info></rsp>";
-  TFakeRule made;
-  made.method = "POST";
-  made.path = "/rest/photo_add_album";
-  made.body = "<rsp stat=\"ok\"><info><album_id>7</album_id></info></rsp>";
-  TFakeRule add;
-  add.method = "POST";
-  add.path = "/rest/photo_add";
-  add.body = "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>";
-  add.delayMs = kReplyDelayMs;
-  return {nop, albums, made, add};
+  return {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>1</user_id></info></rsp>"),
+          FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
+          FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>7</album_id></info></rsp>"),
+          FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>",
+                   kReplyDelayMs)};
 }
 
 // The photos of a file with a service id: each such photo element holds one "ptzid" attribute
