@@ -432,12 +432,13 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   // the lines' box within the clipping: each such stroke costs that box, however thin and short
   // its lines (a thin diagonal across the picture fills a mask of the whole picture). The mask
   // has a byte a pixel, cleared and scanned eight at a time: 5/8 of a unit a pixel.
+  // A fill costs the rows its edges cross, charged here, and the pixels it paints, charged when
+  // it has found them (Play): a thin ring across the picture costs its own pixels, not its box.
   const unsigned style = S.Pen.Pen.Style;
   const bool outlined = stroked && work.Any && (style & PS_STYLE_MASK) != PS_NULL &&
                         ((style & PS_GEOMETRIC) || PenPixels() > 1);
   // In floating point: a hostile record's product may pass the range of the integers.
-  double cost = double(kShapeWork) + (filled ? double(AreaCost(work.Box)) : 0.0) +
-                (outlined ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0) +
+  double cost = double(kShapeWork) + (outlined ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0) +
                 double(work.Vertices) * (kVertexWork + pen) + rows + double(work.Length) * pen +
                 (double(work.Figures) + dashes) * (kFigureWork + caps);
   return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
@@ -472,9 +473,8 @@ bool TEnhMetaPlayer::TImpl::SpendPath(std::uint32_t type) {
 }
 
 bool TEnhMetaPlayer::TImpl::SpendOutline(const TRect& deviceBox) {
-  // Inside a path the shape only adds its figure: its area is charged when the path is drawn.
-  if (!KeepPathPoints(kCurvePoints) || (!DC.BuildingPath() && !Spend(AreaCost(PenBox(deviceBox)))))
-    return false;
+  // Its inside is charged by the pixels it fills (Play).
+  if (!KeepPathPoints(kCurvePoints)) return false;
   TLineWork work;
   work.Start({deviceBox.Left, deviceBox.Top});
   // Around the box: no curve inside it is longer.
@@ -1039,6 +1039,16 @@ TEnhMetaPlayer::TImpl::TImpl(TDeviceContext& dc, const TEnhMetaHeader& header,
 
 bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
   if (Ended) return false;
+  // Every fill of the record, shapes, paths and clipping paths alike, is charged the pixels it
+  // filled, a unit each, once it has found them: at most the clipping's area for each fill.
+  const std::uint64_t filledBefore = FilledPixels();
+  Draw(r);
+  if (const std::uint64_t filled = FilledPixels() - filledBefore; filled > 0 && !Ended)
+    Spend(std::int64_t(std::min<std::uint64_t>(filled, std::uint64_t(1) << 62)));
+  return !Ended;
+}
+
+void TEnhMetaPlayer::TImpl::Draw(const TEmfRecord& r) {
   switch (r.Type) {
     case EMR_EOF: Ended = true; break;
     case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO:
@@ -1167,7 +1177,6 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
     case EMR_PLGBLT: PlgBlt(r); break;
     default: break;  // comments, palettes, colour management: nothing to draw
   }
-  return !Ended;
 }
 
 TEnhMetaPlayer::TEnhMetaPlayer(TDeviceContext& dc, const TEnhMetaHeader& header,
