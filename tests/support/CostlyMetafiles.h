@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Metafile.h"
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -20,12 +21,14 @@ enum class TKind {
   WideStrokes,    // the same with a geometric pen 64 units wide
   Text,           // one-letter text runs stacked at one place, Latin and Arabic in turn
   SmallFills,     // 16 x 16 squares, each with a brush of its own (a gradient drawn in steps)
+  LargeFills,     // the picture less an ellipse, XOR-ed again and again (an office suite's gradient
+                  // steps, each painting most of its box)
   GradientBands,  // gradient rectangles a pixel high across the picture, a band a pixel wide each
   Clipping,       // a clip path of a 64-point zig-zag across the picture, selected again and again
   Regions,        // regions of 256 rectangles a checkerboard across the picture, filled
 };
-inline constexpr TKind kKinds[] = {TKind::ThinStrokes, TKind::WideStrokes, TKind::Text, TKind::SmallFills,
-                                   TKind::GradientBands, TKind::Clipping, TKind::Regions};
+inline constexpr TKind kKinds[] = {TKind::ThinStrokes, TKind::WideStrokes, TKind::Text,     TKind::SmallFills,
+                                   TKind::LargeFills,  TKind::GradientBands, TKind::Clipping, TKind::Regions};
 
 inline const char* KindName(TKind kind) {
   switch (kind) {
@@ -33,6 +36,7 @@ inline const char* KindName(TKind kind) {
     case TKind::WideStrokes: return "wide strokes";
     case TKind::Text: return "text runs";
     case TKind::SmallFills: return "small fills";
+    case TKind::LargeFills: return "large fills";
     case TKind::GradientBands: return "gradient bands";
     case TKind::Clipping: return "clip paths";
     default: return "regions";
@@ -95,6 +99,18 @@ inline std::string MetafileOfGroups(TKind kind, std::int64_t groups) {
           c.DeleteObject(brush);
         }
         break;
+      case TKind::LargeFills: {
+        c.SelectStockObject(NULL_PEN);
+        c.SelectObject(c.CreateBrush(BS_SOLID, TColor(0x3060C0)));
+        c.AppendRecord(EMR_SETROP2, Words({R2_XORPEN}));
+        std::string shape = Words({0, 0, kSide, kSide, 2, 4 + 64, 4, 64, 0, 0, kSide, 0, kSide, kSide, 0, kSide});
+        for (int i = 0; i < 64; ++i) {
+          const double a = 2 * 3.14159265358979 * i / 64;
+          shape += Words({kSide / 2 + std::lround(kSide / 8 * std::cos(a)), kSide / 2 + std::lround(kSide / 8 * std::sin(a))});
+        }
+        while (more()) c.AppendRecord(EMR_POLYPOLYGON, shape);
+        break;
+      }
       case TKind::GradientBands:
         for (int i = 0; more(); ++i) {
           const int y = i % kSide;

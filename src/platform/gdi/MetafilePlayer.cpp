@@ -25,9 +25,12 @@ constexpr std::uint32_t kMaxTextUnits = 1 << 16;
 // one figure handed to the context, in pixels filled in the same time.
 constexpr std::int64_t kVertexWork = 64;
 constexpr std::int64_t kFigureWork = 256;
-// Work of a shape handed to the context beyond its figures: the pen and brush selected, the
-// shape's mask made.
+// Work of a shape handed to the context beyond its figures: the pen and brush selected, its edges
+// listed and sorted.
 constexpr std::int64_t kShapeWork = 1024;
+// Work of a pixel a fill paints: a raster operation over a large picture reads and writes memory
+// beyond the caches, about two units' time a pixel.
+constexpr std::int64_t kFilledPixelWork = 2;
 // Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
 constexpr std::int64_t kTextRunWork = 1024;
 // A curved shape or arc becomes fewer points than this.
@@ -1040,11 +1043,11 @@ TEnhMetaPlayer::TImpl::TImpl(TDeviceContext& dc, const TEnhMetaHeader& header,
 bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
   if (Ended) return false;
   // Every fill of the record, shapes, paths and clipping paths alike, is charged the pixels it
-  // filled, a unit each, once it has found them: at most the clipping's area for each fill.
+  // filled once it has found them: at most the clipping's area for each fill.
   const std::uint64_t filledBefore = FilledPixels();
   Draw(r);
   if (const std::uint64_t filled = FilledPixels() - filledBefore; filled > 0 && !Ended)
-    Spend(std::int64_t(std::min<std::uint64_t>(filled, std::uint64_t(1) << 62)));
+    Spend(std::int64_t(std::min<std::uint64_t>(filled, std::uint64_t(1) << 60)) * kFilledPixelWork);
   return !Ended;
 }
 

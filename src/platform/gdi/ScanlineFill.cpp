@@ -11,12 +11,30 @@ namespace {
 
 thread_local std::uint64_t tFilledPixels = 0;
 
-// An edge running down from (X, Y), crossing the centres of rows First to Last within the limit.
+// An edge running down from (X, Y) by (DX, DY), crossing the centres of rows First to Last within
+// the limit.
 struct TEdge {
-  double X, Y, Slope;
+  double X, Y, DX, DY, Slope;
   int First, Last;
   int Winding;
   double At = 0;  // where it crosses the row being filled
+
+  // True when the point lies on the edge or right of it, worked out from the edge's ends: the
+  // crossing's own value may be a rounding step off, and a centre on the edge must go the same
+  // way whatever the edge's slope.
+  bool AtOrRight(double x, double y) const { return DX * (y - Y) - DY * (x - X) <= 0; }
+
+  // The first pixel of row y whose centre lies on the edge or right of it, kept within [lo, hi].
+  int FirstPixelRight(int y, int lo, int hi) const {
+    const double guess = std::ceil(At - 0.5);
+    if (!(guess > lo - 2 && guess < hi + 2)) return guess <= lo ? lo : hi;
+    // The guess is a pixel off at most, where the crossing lies a rounding step from a centre.
+    int x = int(guess);
+    const double centre = y + 0.5;
+    if (AtOrRight(x - 0.5, centre)) --x;
+    else if (!AtOrRight(x + 0.5, centre)) ++x;
+    return std::clamp(x, lo, hi);
+  }
 };
 
 // Up to this many edges in a row are put in order by moving each into place; more, by sorting.
@@ -54,20 +72,23 @@ bool EdgesOf(const TFigures& figures, const TRect& limit, std::vector<TEdge>& ed
       const double first = std::max(std::ceil(a.Y - 0.5), double(limit.Top));
       const double last = std::min(std::ceil(b.Y - 0.5) - 1, double(limit.Bottom) - 1);
       if (first > last) continue;
-      edges.push_back({a.X, a.Y, (b.X - a.X) / (b.Y - a.Y), int(first), int(last), winding, 0});
+      edges.push_back({a.X, a.Y, b.X - a.X, b.Y - a.Y, (b.X - a.X) / (b.Y - a.Y), int(first), int(last), winding, 0});
     }
   }
   return true;
 }
-
-// The first pixel whose centre lies at or right of x, kept within [lo, hi].
-int PixelAtOrRight(double x, int lo, int hi) { return int(std::clamp(std::ceil(x - 0.5), double(lo), double(hi))); }
 
 }  // namespace
 
 void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
               const std::function<void(int y, int x1, int x2)>& span) {
   if (limit.IsEmpty()) return;
+  // Such a rectangle holds the centres of exactly the pixels inside it.
+  if (const TRect rect = IntersectRect(WholePixelRectangle(figures), limit); !rect.IsEmpty()) {
+    tFilledPixels += std::uint64_t(rect.Width()) * std::uint64_t(rect.Height());
+    for (int y = rect.Top; y < rect.Bottom; ++y) span(y, rect.Left, rect.Right);
+    return;
+  }
   std::vector<TEdge> edges;
   if (!EdgesOf(figures, limit, edges) || edges.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.First < b.First; });
@@ -96,7 +117,7 @@ void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
     // once their ends are made whole pixels are given as one.
     int around = 0, from = 0, to = 0;
     bool open = false;
-    double start = 0;
+    const TEdge* start = nullptr;
     auto give = [&] {
       tFilledPixels += std::uint64_t(to - from);
       span(y, from, to);
@@ -106,9 +127,10 @@ void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
       around += c->Winding;
       const bool is = winding ? around != 0 : (around & 1) != 0;
       if (!was && is) {
-        start = c->At;
+        start = c;
       } else if (was && !is) {
-        const int left = PixelAtOrRight(start, limit.Left, limit.Right), right = PixelAtOrRight(c->At, limit.Left, limit.Right);
+        const int left = start->FirstPixelRight(y, limit.Left, limit.Right);
+        const int right = c->FirstPixelRight(y, limit.Left, limit.Right);
         if (left >= right) continue;
         if (open && left <= to) {
           to = std::max(to, right);
@@ -129,11 +151,9 @@ void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
 }
 
 TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit) {
-  // Such a rectangle holds the centres of exactly the pixels inside it.
-  if (const TRect rect = WholePixelRectangle(figures); !rect.IsEmpty()) {
-    const TRect inside = IntersectRect(rect, limit);
-    if (!inside.IsEmpty()) tFilledPixels += std::uint64_t(inside.Width()) * std::uint64_t(inside.Height());
-    return TRegion(inside);
+  if (const TRect rect = IntersectRect(WholePixelRectangle(figures), limit); !rect.IsEmpty()) {
+    tFilledPixels += std::uint64_t(rect.Width()) * std::uint64_t(rect.Height());
+    return TRegion(rect);
   }
   TRegion::TBuilder b;
   ScanFill(figures, winding, limit, [&](int y, int x1, int x2) { b.AddSpan(y, x1, x2); });
