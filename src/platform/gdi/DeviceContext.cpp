@@ -18,6 +18,8 @@
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+// How far ahead of a row painted the rows below are fetched.
+constexpr int kRowsAhead = 4;
 // Pixels below this have no alpha at all.
 constexpr std::uint32_t kOpaqueBit = 0x01000000u;
 // Pixel centres for wide pens, a little before the middle so that edges falling exactly on a
@@ -400,9 +402,14 @@ void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& r
     // Rows found once: the surface's own lookup checks its sharing at every call.
     std::uint32_t* const first = FSurface->ScanLine(0);
     const std::size_t stride = std::size_t(FSurface->BytesPerLine()) / 4;
+    const int height = FSurface->Height();
     rects([&](const TRect& r) {
       for (int y = r.Top; y < r.Bottom; ++y) {
         std::uint32_t* const row = first + std::size_t(y) * stride;
+        // A thin shape comes row by row at about the same columns, a row's width apart in memory,
+        // which the processor does not foresee: the same columns a few rows down are asked for.
+        const int ahead = std::min(y + kRowsAhead, height - 1);
+        for (int x = r.Left; x < r.Right; x += 16) __builtin_prefetch(first + std::size_t(ahead) * stride + x, 1);
         if (!background) {
           for (int x = r.Left; x < r.Right; ++x) row[x] = (row[x] & keep) ^ flip;
           continue;

@@ -29,8 +29,8 @@ constexpr std::int64_t kFigureWork = 256;
 // listed and sorted.
 constexpr std::int64_t kShapeWork = 1024;
 // Work of a pixel a fill paints: a raster operation over a large picture reads and writes memory
-// beyond the caches, about two units' time a pixel.
-constexpr std::int64_t kFilledPixelWork = 2;
+// beyond the caches, about two units' time a pixel; a solid brush copied on only writes it.
+constexpr std::int64_t kFilledPixelWork = 2, kCopiedPixelWork = 1;
 // Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
 constexpr std::int64_t kTextRunWork = 1024;
 // A curved shape or arc becomes fewer points than this.
@@ -1046,8 +1046,10 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
   // filled once it has found them: at most the clipping's area for each fill.
   const std::uint64_t filledBefore = FilledPixels();
   Draw(r);
-  if (const std::uint64_t filled = FilledPixels() - filledBefore; filled > 0 && !Ended)
-    Spend(std::int64_t(std::min<std::uint64_t>(filled, std::uint64_t(1) << 60)) * kFilledPixelWork);
+  if (const std::uint64_t filled = FilledPixels() - filledBefore; filled > 0 && !Ended) {
+    const bool copied = DC.ROP2() == R2_COPYPEN && S.Brush.Brush.Style == BS_SOLID;
+    Spend(std::int64_t(std::min<std::uint64_t>(filled, std::uint64_t(1) << 60)) * (copied ? kCopiedPixelWork : kFilledPixelWork));
+  }
   return !Ended;
 }
 
