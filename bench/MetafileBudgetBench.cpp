@@ -186,8 +186,8 @@ void BM_MetafileCutAtTheCeiling(benchmark::State& state) {
 }
 BENCHMARK(BM_MetafileCutAtTheCeiling)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The costliest input of each kind of record (strokes thin and wide, text runs, small fills,
-// gradient bands, clip paths, regions) at 1, 16 and 128 MB, painted at 4,096 x 4,096 (a canvas
+// The costliest input of each kind of record (strokes thin and wide, text runs, small and large
+// fills, gradient bands, clip paths, regions) at 1, 16 and 128 MB, painted at 4,096 x 4,096 (a canvas
 // zoomed in, a page exported as a large image) and drawn at its own size as an album photo's
 // display picture: the CPU seconds of each beside the limit every paint keeps to, the work
 // charged, and whether it was drawn whole. state.range(0): the kind (costly::kKinds), range(1):
@@ -229,5 +229,36 @@ BENCHMARK(BM_MetafileCostliestOfEachKind)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(costly::kKinds) - 1, 1), {1, 16, 128}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A drawing of 140 small shapes filled with gradients as an office suite writes it (35 MB, each
+// step XOR-ed over most of its shape's box), painted on the canvas at 2,900 and at 4,096 pixels a
+// side and drawn at its own size: the CPU seconds of each beside the limit, the work charged
+// beside the ceiling, and whether it was drawn whole. state.range(0): the side painted, 0 for the
+// picture's own size.
+void BM_MetafileOfficeGradientDrawing(benchmark::State& state) {
+  EnsureBenchApplication();
+  static const std::string data = costly::OfficeGradientDrawing(1134, 140, 64);
+  const TSize size = state.range(0) > 0 ? TSize{int(state.range(0)), int(state.range(0))} : OwnDrawingSize({1134, 1134});
+  const std::int64_t budget = state.range(0) > 0 ? MetafileWorkBudget({0, 0, size.cx, size.cy}, data.size())
+                                                 : OwnSizeMetafileBudget(data.size());
+  std::int64_t spent = 0;
+  TMetaPlay end = TMetaPlay::Whole;
+  double seconds = 0;
+  for (auto _ : state) {
+    TPixelImage image(size.cx, size.cy);
+    image.Fill(0xFFFFFFFFu);
+    TDeviceContext dc(&image);
+    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    end = PlayEnhMetaFile(dc, data, {0, 0, size.cx, size.cy}, budget, &spent);
+    seconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    benchmark::DoNotOptimize(image.ScanLine(0));
+  }
+  state.SetLabel(std::to_string(data.size() >> 20) + " MB" + (end == TMetaPlay::Cut ? ", cut" : ", whole"));
+  state.counters["cpu_s"] = seconds / double(state.iterations());
+  state.counters["limit_s"] = kMetafileTimeLimitSeconds;
+  state.counters["work"] = double(spent);
+  state.counters["ceiling"] = double(kMaxMetafileWork);
+}
+BENCHMARK(BM_MetafileOfficeGradientDrawing)->Arg(2900)->Arg(4096)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

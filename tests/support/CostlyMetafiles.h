@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Metafile.h"
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -20,12 +21,14 @@ enum class TKind {
   WideStrokes,    // the same with a geometric pen 64 units wide
   Text,           // one-letter text runs stacked at one place, Latin and Arabic in turn
   SmallFills,     // 16 x 16 squares, each with a brush of its own (a gradient drawn in steps)
+  LargeFills,     // the picture less an ellipse, XOR-ed again and again (an office suite's gradient
+                  // steps, each painting most of its box)
   GradientBands,  // gradient rectangles a pixel high across the picture, a band a pixel wide each
   Clipping,       // a clip path of a 64-point zig-zag across the picture, selected again and again
   Regions,        // regions of 256 rectangles a checkerboard across the picture, filled
 };
-inline constexpr TKind kKinds[] = {TKind::ThinStrokes, TKind::WideStrokes, TKind::Text, TKind::SmallFills,
-                                   TKind::GradientBands, TKind::Clipping, TKind::Regions};
+inline constexpr TKind kKinds[] = {TKind::ThinStrokes, TKind::WideStrokes, TKind::Text,     TKind::SmallFills,
+                                   TKind::LargeFills,  TKind::GradientBands, TKind::Clipping, TKind::Regions};
 
 inline const char* KindName(TKind kind) {
   switch (kind) {
@@ -33,6 +36,7 @@ inline const char* KindName(TKind kind) {
     case TKind::WideStrokes: return "wide strokes";
     case TKind::Text: return "text runs";
     case TKind::SmallFills: return "small fills";
+    case TKind::LargeFills: return "large fills";
     case TKind::GradientBands: return "gradient bands";
     case TKind::Clipping: return "clip paths";
     default: return "regions";
@@ -51,6 +55,27 @@ inline std::vector<TPoint> ZigZag() {
   std::vector<TPoint> points;
   for (int i = 0; i < 64; ++i) points.push_back({i % 2 ? 0 : kSide - 1, i % 2 ? kSide - 1 : 0});
   return points;
+}
+
+// Points of an ellipse of radii rx, ry about (cx, cy).
+inline std::vector<TPoint> EllipsePoints(double cx, double cy, double rx, double ry, int points) {
+  std::vector<TPoint> out;
+  for (int i = 0; i < points; ++i) {
+    const double a = 2 * 3.14159265358979 * i / points;
+    out.push_back({int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a)))});
+  }
+  return out;
+}
+
+// An EMR_POLYPOLYGON record's payload.
+inline std::string PolyPolygonPayload(const TRect& bounds, const std::vector<std::vector<TPoint>>& figures) {
+  std::int64_t total = 0;
+  for (const auto& f : figures) total += std::int64_t(f.size());
+  std::string payload = Words({bounds.Left, bounds.Top, bounds.Right, bounds.Bottom, std::int64_t(figures.size()), total});
+  for (const auto& f : figures) payload += Words({std::int64_t(f.size())});
+  for (const auto& f : figures)
+    for (const TPoint& p : f) payload += Words({p.X, p.Y});
+  return payload;
 }
 
 // The kind's metafile of groups of records.
@@ -95,6 +120,15 @@ inline std::string MetafileOfGroups(TKind kind, std::int64_t groups) {
           c.DeleteObject(brush);
         }
         break;
+      case TKind::LargeFills: {
+        c.SelectStockObject(NULL_PEN);
+        c.SelectObject(c.CreateBrush(BS_SOLID, TColor(0x3060C0)));
+        c.AppendRecord(EMR_SETROP2, Words({R2_XORPEN}));
+        const std::string shape = PolyPolygonPayload(
+            {0, 0, kSide, kSide}, {{{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}}, EllipsePoints(kSide / 2, kSide / 2, kSide / 8, kSide / 8, 64)});
+        while (more()) c.AppendRecord(EMR_POLYPOLYGON, shape);
+        break;
+      }
       case TKind::GradientBands:
         for (int i = 0; more(); ++i) {
           const int y = i % kSide;
@@ -135,6 +169,73 @@ inline std::string MetafileOfGroups(TKind kind, std::int64_t groups) {
 inline std::string Metafile(TKind kind, std::size_t bytes) {
   const std::size_t one = MetafileOfGroups(kind, 1).size(), group = MetafileOfGroups(kind, 2).size() - one;
   return MetafileOfGroups(kind, std::int64_t(bytes > one ? (bytes - one) / group + 1 : 1));
+}
+
+// A metafile of side x side pixels of shapes filled with gradients as an office suite writes a
+// drawing of them: each shape, clipped to its box, has its gradient's steps XOR-ed on, its outline
+// copied in black, and its steps XOR-ed on again. The steps of an elliptic gradient are rings
+// between ellipses, smaller at each step, those of a linear one stripes across the box.
+inline std::string OfficeGradientDrawing(int side, int shapes, int steps = 64) {
+  TMetafile metafile;
+  metafile.SetWidth(side);
+  metafile.SetHeight(side);
+  {
+    TMetafileCanvas c(metafile);
+    const auto rop2 = [&](int rop) { c.AppendRecord(EMR_SETROP2, Words({rop})); };
+    std::uint32_t seed = 124;
+    const auto next = [&](int below) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) % std::uint32_t(below));
+    };
+    c.SelectStockObject(NULL_PEN);
+    for (int shape = 0; shape < shapes; ++shape) {
+      const int w = side / 30 + next(side / 4), h = side / 30 + next(side / 4);
+      const int left = next(side - w), top = next(side - h);
+      const TRect box{left, top, left + w, top + h};
+      const bool elliptic = shape % 2 == 0;
+      const double cx = left + w / 2.0, cy = top + h / 2.0;
+      const auto stepsOn = [&] {
+        c.SaveDC();
+        c.IntersectClipRect(box);
+        rop2(R2_XORPEN);
+        for (int step = 0; step < steps; ++step) {
+          const int brush = c.CreateBrush(BS_SOLID, TColor((shape * 40503u + step * 2654435761u) & 0xFFFFFF));
+          c.SelectObject(brush);
+          if (elliptic) {
+            // A ring between this step's ellipse and the next's; the first is the box, and more,
+            // less the largest ellipse, the last the smallest ellipse alone.
+            const auto ellipse = [&](int k) {
+              const double scale = 1.0 - double(k) / steps;
+              return EllipsePoints(cx, cy, scale * w / 2 + 1, scale * h / 2 + 1, 256);
+            };
+            const TRect outer{left - w / 4, top - h / 4, left + w + w / 4, top + h + h / 4};
+            std::vector<std::vector<TPoint>> ring;
+            if (step == 0)
+              ring.push_back({{outer.Left, outer.Top}, {outer.Right, outer.Top}, {outer.Right, outer.Bottom},
+                              {outer.Left, outer.Bottom}, {outer.Left, outer.Top}});
+            else
+              ring.push_back(ellipse(step - 1));
+            if (step + 1 < steps) ring.push_back(ellipse(step));
+            c.AppendRecord(EMR_POLYPOLYGON, PolyPolygonPayload(outer, ring));
+          } else {
+            const int x0 = left + w * step / steps, x1 = left + w * (step + 1) / steps;
+            c.Polygon({{x0, top}, {x1, top}, {x1 + w / 8, top + h}, {x0 + w / 8, top + h}});
+          }
+          c.DeleteObject(brush);
+        }
+        c.RestoreDC(-1);
+      };
+      stepsOn();
+      rop2(R2_COPYPEN);
+      const int black = c.CreateBrush(BS_SOLID, TColor(0));
+      c.SelectObject(black);
+      c.Polygon(EllipsePoints(cx, cy, w / 2.0, h / 2.0, 128));
+      c.DeleteObject(black);
+      stepsOn();
+      rop2(R2_COPYPEN);
+    }
+  }
+  return metafile.Data();
 }
 
 }  // namespace costly

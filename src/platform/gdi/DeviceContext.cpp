@@ -18,6 +18,10 @@
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+// How far ahead of a row painted the rows below are fetched.
+constexpr int kRowsAhead = 4;
+// Pixels below this have no alpha at all.
+constexpr std::uint32_t kOpaqueBit = 0x01000000u;
 // Pixel centres for wide pens, a little before the middle so that edges falling exactly on a
 // centre resolve the same way on every side.
 constexpr double kCentre = 0.5 - 1.0 / 32;
@@ -354,10 +358,15 @@ void TDeviceContext::SettleBackgroundPixels() {
 
 void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2) {
   if (!FSurface || brush.Style == BS_NULL || rop2 == R2_NOP) return;
+  PaintBrushRects(brush, rop2, [&](auto&& paint) { Visible(area).ForEachRect(paint); });
+}
+
+template <class Rects>
+void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects) {
   std::uint32_t color = RefToRgb(brush.Color);
   if (brush.Style == BS_SOLID && rop2 == R2_COPYPEN) {
     // A rectangle's first row is filled, and the others copied from it.
-    Visible(area).ForEachRect([&](const TRect& r) {
+    rects([&](const TRect& r) {
       if (r.IsEmpty()) return;
       const std::size_t width = static_cast<std::size_t>(r.Width());
       std::uint32_t* first = FSurface->ScanLine(r.Top) + r.Left;
@@ -371,7 +380,7 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
     const TPoint org = FState.BrushOrg;
     const bool opaque = FState.BkMode == OPAQUE;
     const std::uint32_t fore = (color & 0xFFFFFF) | kOpaque, back = (RefToRgb(FState.BkColor) & 0xFFFFFF) | kOpaque;
-    Visible(area).ForEachRect([&](const TRect& r) {
+    rects([&](const TRect& r) {
       for (int y = r.Top; y < r.Bottom; ++y) {
         bool on[8];
         for (int k = 0; k < 8; ++k) on[k] = HatchBit(brush.Hatch, k, y - org.Y);
@@ -384,9 +393,71 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
     });
     return;
   }
-  ForEachPixel(*FSurface, Visible(area), [&](int x, int y, std::uint32_t& d) {
-    std::uint32_t p;
-    if (BrushPixel(brush, x, y, p)) RopPixel(d, x, y, [&](std::uint32_t c) { return ApplyRop2(rop2, p, c); });
+  if (brush.Style == BS_SOLID) {
+    // With one brush colour each bit of the result is 0, 1, the pixel's bit or its inverse:
+    // d' = (d & keep) ^ flip, worked out once from the results over black and over white.
+    const std::uint32_t overBlack = ApplyRop2(rop2, color, 0), overWhite = ApplyRop2(rop2, color, 0xFFFFFF);
+    const std::uint32_t keep = (overBlack ^ overWhite) & 0xFFFFFF, flip = overBlack | kOpaque;
+    const bool background = FTransparentIsBackground;
+    // Rows found once: the surface's own lookup checks its sharing at every call.
+    std::uint32_t* const first = FSurface->ScanLine(0);
+    const std::size_t stride = std::size_t(FSurface->BytesPerLine()) / 4;
+    const int height = FSurface->Height();
+    rects([&](const TRect& r) {
+      for (int y = r.Top; y < r.Bottom; ++y) {
+        std::uint32_t* const row = first + std::size_t(y) * stride;
+        // A thin shape comes row by row at about the same columns, a row's width apart in memory,
+        // which the processor does not foresee: the same columns a few rows down are asked for.
+        const int ahead = std::min(y + kRowsAhead, height - 1);
+        for (int x = r.Left; x < r.Right; x += 16) __builtin_prefetch(first + std::size_t(ahead) * stride + x, 1);
+        if (!background) {
+          for (int x = r.Left; x < r.Right; ++x) row[x] = (row[x] & keep) ^ flip;
+          continue;
+        }
+        // Opaque pixels first, as above; transparent ones are left for the background's rule.
+        std::uint32_t transparent = 0;
+        for (int x = r.Left; x < r.Right; ++x) {
+          const std::uint32_t d = row[x];
+          transparent |= d < kOpaqueBit;
+          row[x] = d < kOpaqueBit ? d : (d & keep) ^ flip;
+        }
+        if (transparent)
+          for (int x = r.Left; x < r.Right; ++x)
+            if (row[x] < kOpaqueBit) RopPixel(row[x], x, y, [&](std::uint32_t c) { return ApplyRop2(rop2, color, c); });
+      }
+    });
+    return;
+  }
+  rects([&](const TRect& r) {
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      std::uint32_t* row = FSurface->ScanLine(y);
+      for (int x = r.Left; x < r.Right; ++x) {
+        std::uint32_t p;
+        if (BrushPixel(brush, x, y, p)) RopPixel(row[x], x, y, [&](std::uint32_t c) { return ApplyRop2(rop2, p, c); });
+      }
+    }
+  });
+}
+
+void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2) {
+  if (!FSurface || FSurface->Empty() || brush.Style == BS_NULL || rop2 == R2_NOP) return;
+  const TRect surface{0, 0, FSurface->Width(), FSurface->Height()};
+  const TRect box = FState.HasClip ? FState.Clip.BoxWithin(surface) : surface;
+  if (box.IsEmpty()) return;
+  // A rectangular clipping is the box alone; any other is looked up row by row.
+  const TRegion* clip = FState.HasClip && !FState.Clip.IsRect() ? &FState.Clip : nullptr;
+  const TPoint org = FState.ViewportOrg;
+  PaintBrushRects(brush, rop2, [&](auto&& paint) {
+    ScanFill(figures, FState.PolyFillMode == WINDING, box.Offset(-org.X, -org.Y), [&](int y, int x1, int x2) {
+      y += org.Y, x1 += org.X, x2 += org.X;
+      if (!clip) {
+        paint(TRect{x1, y, x2, y + 1});
+        return;
+      }
+      if (const std::vector<TSpan>* spans = clip->RowSpans(y))
+        for (const TSpan& s : *spans)
+          if (std::max(x1, s.X1) < std::min(x2, s.X2)) paint(TRect{std::max(x1, s.X1), y, std::min(x2, s.X2), y + 1});
+    });
   });
 }
 
@@ -478,21 +549,20 @@ void TDeviceContext::StrokeFigures(const std::vector<TFigure>& figures) {
 }
 
 void TDeviceContext::FillFigures(const std::vector<TFigure>& figures) {
-  PaintBrush(RasterizeFill(figures, FState.PolyFillMode == WINDING, ClipBox()), FState.Brush,
-             FState.Rop2);
+  PaintFill(figures, FState.Brush, FState.Rop2);
 }
 
 // A closed shape: the interior is filled without the pixels the outline paints, then the outline
 // is drawn (so raster operations touch each pixel once).
-void TDeviceContext::ShapeOutline(std::vector<TFigure> outline, std::vector<TFigure> interior) {
+void TDeviceContext::ShapeOutline(const std::vector<TFigure>& outline, const std::vector<TFigure>& interior) {
   if (!FSurface) return;
+  if (!PenVisible()) {
+    PaintFill(interior, FState.Brush, FState.Rop2);
+    return;
+  }
   TRegion fill = FState.Brush.Style == BS_NULL
                      ? TRegion()
                      : RasterizeFill(interior, FState.PolyFillMode == WINDING, ClipBox());
-  if (!PenVisible()) {
-    PaintBrush(fill, FState.Brush, FState.Rop2);
-    return;
-  }
   bool geometric = FState.Pen.Style & PS_GEOMETRIC;
   if (PenPixels() <= 1 && !geometric) {
     std::vector<TPoint> pixels;

@@ -318,6 +318,11 @@ private:
   TRegion Visible(const TRegion& area) const;
   bool BrushPixel(const TLogBrush& brush, int x, int y, std::uint32_t& Pixel) const;
   void PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2);
+  // The brush painted with rop2 over the device rectangles that rects(paint) hands to paint.
+  template <class Rects>
+  void PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects);
+  // The figures filled with the brush straight from their runs, through the clipping.
+  void PaintFill(const std::vector<TFigure>& figures, const TLogBrush& brush, int rop2);
   // d, the surface's pixel (x, y), set to rop(its colour) (rop gives an opaque pixel), with a
   // transparent d taken as the background while SetTransparentIsBackground is on.
   template <class Rop>
@@ -332,7 +337,7 @@ private:
   void CosmeticFigures(const std::vector<TFigure>& figures);
   void FillFigures(const std::vector<TFigure>& figures);
   void AddFigure(std::vector<TPointF> points, bool closed);
-  void ShapeOutline(std::vector<TFigure> outline, std::vector<TFigure> interior);
+  void ShapeOutline(const std::vector<TFigure>& outline, const std::vector<TFigure>& interior);
   // A closed figure: added to the open path, or filled and outlined.
   void ClosedShape(std::vector<TPointF> points);
   void ContinueFigure(const std::vector<TPointF>& points);

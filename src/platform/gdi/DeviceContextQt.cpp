@@ -250,25 +250,8 @@ TRealizedFont& Realize(const TLogFont& lf) { return TThreadFonts<TLogFont, TReal
 
 }  // namespace
 
-namespace {
-// A figure that is an axis-aligned rectangle with corners on whole pixels, as the rectangle;
-// empty otherwise.
-TRect WholePixelRectangle(const TFigures& figures) {
-  if (figures.size() != 1 || figures[0].Points.size() != 4) return {};
-  const std::vector<TPointF>& p = figures[0].Points;
-  for (const TPointF& q : p)
-    if (q.X != std::floor(q.X) || q.Y != std::floor(q.Y) || std::abs(q.X) > 1e9 || std::abs(q.Y) > 1e9) return {};
-  const bool across = p[0].Y == p[1].Y && p[1].X == p[2].X && p[2].Y == p[3].Y && p[3].X == p[0].X;
-  const bool down = p[0].X == p[1].X && p[1].Y == p[2].Y && p[2].X == p[3].X && p[3].Y == p[0].Y;
-  if (!across && !down) return {};
-  return {int(std::min(p[0].X, p[2].X)), int(std::min(p[0].Y, p[2].Y)), int(std::max(p[0].X, p[2].X)),
-          int(std::max(p[0].Y, p[2].Y))};
-}
-}  // namespace
-
-TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit) {
-  // Such a rectangle holds the centres of exactly the pixels inside it.
-  if (const TRect rect = WholePixelRectangle(figures); !rect.IsEmpty()) return TRegion(IntersectRect(rect, limit));
+// The benchmark and test peer of RasterizeFill: the painter fills a mask over the figures' box.
+TRegion RasterizeFillWithPainter(const TFigures& figures, bool winding, const TRect& limit) {
   QPainterPath path = PathOf(figures, true);
   path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
   return FillPathRegion(path, limit);

@@ -5,14 +5,26 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/PixelImage.h"
 
+#include <functional>
+
 using TFigures = std::vector<TDeviceContext::TFigure>;
 
 // The points one cubic piece from p0 through p1 and p2 to p3 becomes when flattened (1 to 512),
 // for callers that weigh the work before drawing.
 int BezierFlatPoints(TPointF p0, TPointF p1, TPointF p2, TPointF p3);
 
-// Pixels whose centres lie inside the figures (each closed implicitly), coordinates continuous.
+// Pixels whose centres lie inside the figures (each closed implicitly), coordinates continuous;
+// a centre on an edge is inside when the inside lies right of it (or below, on a level edge).
 TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit);
+// The same pixels as runs: span(y, x1, x2) for each run [x1, x2) of row y, rows top to bottom and
+// runs left to right, none touching the next.
+void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
+              const std::function<void(int y, int x1, int x2)>& span);
+// The pixels RasterizeFill and ScanFill have given on this thread, all together.
+std::uint64_t FilledPixels();
+// The same fill made by the toolkit's painter in a mask over the figures' box: the peer that
+// benchmarks and tests hold RasterizeFill against.
+TRegion RasterizeFillWithPainter(const TFigures& figures, bool winding, const TRect& limit);
 // Pixels covered by stroking the figures with a geometric pen of the given style bits and width;
 // coordinates continuous.
 // dashes: the on and off lengths of a PS_USERSTYLE pen in pixels (an even count).

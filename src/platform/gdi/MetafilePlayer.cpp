@@ -25,9 +25,12 @@ constexpr std::uint32_t kMaxTextUnits = 1 << 16;
 // one figure handed to the context, in pixels filled in the same time.
 constexpr std::int64_t kVertexWork = 64;
 constexpr std::int64_t kFigureWork = 256;
-// Work of a shape handed to the context beyond its figures: the pen and brush selected, the
-// shape's mask made.
+// Work of a shape handed to the context beyond its figures: the pen and brush selected, its edges
+// listed and sorted.
 constexpr std::int64_t kShapeWork = 1024;
+// Work of a pixel a fill paints: a raster operation over a large picture reads and writes memory
+// beyond the caches, about two units' time a pixel; a solid brush copied on only writes it.
+constexpr std::int64_t kFilledPixelWork = 2, kCopiedPixelWork = 1;
 // Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
 constexpr std::int64_t kTextRunWork = 1024;
 // A curved shape or arc becomes fewer points than this.
@@ -432,12 +435,13 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   // the lines' box within the clipping: each such stroke costs that box, however thin and short
   // its lines (a thin diagonal across the picture fills a mask of the whole picture). The mask
   // has a byte a pixel, cleared and scanned eight at a time: 5/8 of a unit a pixel.
+  // A fill costs the rows its edges cross, charged here, and the pixels it paints, charged when
+  // it has found them (Play): a thin ring across the picture costs its own pixels, not its box.
   const unsigned style = S.Pen.Pen.Style;
   const bool outlined = stroked && work.Any && (style & PS_STYLE_MASK) != PS_NULL &&
                         ((style & PS_GEOMETRIC) || PenPixels() > 1);
   // In floating point: a hostile record's product may pass the range of the integers.
-  double cost = double(kShapeWork) + (filled ? double(AreaCost(work.Box)) : 0.0) +
-                (outlined ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0) +
+  double cost = double(kShapeWork) + (outlined ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0) +
                 double(work.Vertices) * (kVertexWork + pen) + rows + double(work.Length) * pen +
                 (double(work.Figures) + dashes) * (kFigureWork + caps);
   return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
@@ -472,9 +476,8 @@ bool TEnhMetaPlayer::TImpl::SpendPath(std::uint32_t type) {
 }
 
 bool TEnhMetaPlayer::TImpl::SpendOutline(const TRect& deviceBox) {
-  // Inside a path the shape only adds its figure: its area is charged when the path is drawn.
-  if (!KeepPathPoints(kCurvePoints) || (!DC.BuildingPath() && !Spend(AreaCost(PenBox(deviceBox)))))
-    return false;
+  // Its inside is charged by the pixels it fills (Play).
+  if (!KeepPathPoints(kCurvePoints)) return false;
   TLineWork work;
   work.Start({deviceBox.Left, deviceBox.Top});
   // Around the box: no curve inside it is longer.
@@ -1039,6 +1042,18 @@ TEnhMetaPlayer::TImpl::TImpl(TDeviceContext& dc, const TEnhMetaHeader& header,
 
 bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
   if (Ended) return false;
+  // Every fill of the record, shapes, paths and clipping paths alike, is charged the pixels it
+  // filled once it has found them: at most the clipping's area for each fill.
+  const std::uint64_t filledBefore = FilledPixels();
+  Draw(r);
+  if (const std::uint64_t filled = FilledPixels() - filledBefore; filled > 0 && !Ended) {
+    const bool copied = DC.ROP2() == R2_COPYPEN && S.Brush.Brush.Style == BS_SOLID;
+    Spend(std::int64_t(std::min<std::uint64_t>(filled, std::uint64_t(1) << 60)) * (copied ? kCopiedPixelWork : kFilledPixelWork));
+  }
+  return !Ended;
+}
+
+void TEnhMetaPlayer::TImpl::Draw(const TEmfRecord& r) {
   switch (r.Type) {
     case EMR_EOF: Ended = true; break;
     case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO:
@@ -1167,7 +1182,6 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
     case EMR_PLGBLT: PlgBlt(r); break;
     default: break;  // comments, palettes, colour management: nothing to draw
   }
-  return !Ended;
 }
 
 TEnhMetaPlayer::TEnhMetaPlayer(TDeviceContext& dc, const TEnhMetaHeader& header,

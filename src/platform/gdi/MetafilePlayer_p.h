@@ -76,6 +76,8 @@ struct TEnhMetaPlayer::TImpl {
   std::uint32_t Spends = 0;    // charges made, the CPU time read at every kTimeCheckEvery-th
 
   bool Play(const TEmfRecord& r);
+  // The record's drawing, without the charge for the pixels its fills found.
+  void Draw(const TEmfRecord& r);
 
   // Mapping.
   void UpdateMapping();

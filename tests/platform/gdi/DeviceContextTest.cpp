@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -672,4 +674,72 @@ TEST(DeviceContextArcs, PiePathClipsToTheSlice) {
   b.dc.PolyBezierTo({{0, 10}, {10, 10}, {10, 0}});
   EXPECT_EQ(b.dc.CurrentPosition(), (TPoint{10, 0}));
   EXPECT_TRUE(b.Painted(5, 7) || b.Painted(5, 8));
+}
+
+namespace {
+
+// Pixel (x, y)'s centre inside the figures, worked out alone: the edges crossing its row left of
+// it (or through it) counted, each by the side of it the centre lies on.
+bool CentreInside(const TFigures& figures, bool winding, int x, int y) {
+  const double cx = x + 0.5, cy = y + 0.5;
+  int around = 0;
+  for (const auto& f : figures)
+    for (std::size_t i = 0; i < f.Points.size() && f.Points.size() > 1; ++i) {
+      TPointF a = f.Points[i], b = f.Points[(i + 1) % f.Points.size()];
+      const int direction = a.Y < b.Y ? 1 : -1;
+      if (a.Y > b.Y) std::swap(a, b);
+      if (!(a.Y <= cy && cy < b.Y)) continue;
+      if ((b.X - a.X) * (cy - a.Y) - (b.Y - a.Y) * (cx - a.X) <= 0) around += direction;
+    }
+  return winding ? around != 0 : around % 2 != 0;
+}
+
+}  // namespace
+
+// Figures are filled from their edges row by row with the pixels whose centres lie inside them, a
+// centre on an edge inside where the inside lies right of it (or below a level one), whatever
+// the shapes, the fill rule, and however far the figures reach beyond the limit. Shapes with
+// corners on half pixels put many centres on edges.
+TEST(DeviceContextEdges, FillsHoldThePixelsWhoseCentresLieInside) {
+  std::srand(124);
+  const auto random = [](double lo, double hi) { return lo + (hi - lo) * (std::rand() / double(RAND_MAX)); };
+  const TRect limit{-3, 2, 29, 30};
+  for (int shape = 0; shape < 600; ++shape) {
+    TFigures figures;
+    const bool halves = shape % 3 == 0, far = shape % 7 == 0;
+    for (int f = 0; f < 1 + shape % 3; ++f) {
+      std::vector<TPointF> points;
+      for (int k = 3 + std::rand() % 10; k > 0; --k) {
+        double x = random(-10, 40), y = random(-5, 37);
+        if (halves) x = std::round(x * 2) / 2, y = std::round(y * 2) / 2;
+        if (far && k == 1) x = -1e7, y = 3e6;
+        points.push_back({x, y});
+      }
+      figures.push_back({points, true});
+    }
+    const bool winding = shape % 2 == 1;
+    const TRegion filled = RasterizeFill(figures, winding, limit);
+    for (int y = limit.Top - 1; y <= limit.Bottom; ++y)
+      for (int x = limit.Left - 1; x <= limit.Right; ++x) {
+        const bool inside = limit.Contains(x, y) && CentreInside(figures, winding, x, y);
+        if (filled.Contains(x, y) != inside) {
+          ADD_FAILURE() << "shape " << shape << (winding ? " winding" : " alternate") << ": pixel " << x << "," << y
+                        << (inside ? " left out" : " filled");
+          return;
+        }
+      }
+  }
+}
+
+// What cannot be filled fills nothing: a figure of one point or with a coordinate that is not a
+// number, and a limit without pixels.
+TEST(DeviceContextEdges, FiguresWithoutAnInsideFillNothing) {
+  const double nan = std::nan("");
+  const TRect limit{0, 0, 20, 20};
+  const TFigures triangle{{{{1, 1}, {15, 2}, {4, 18}}, true}};
+  ASSERT_FALSE(RasterizeFill(triangle, false, limit).Empty());
+  EXPECT_TRUE(RasterizeFill(triangle, false, TRect{5, 5, 5, 9}).Empty());
+  EXPECT_TRUE(RasterizeFill({{{{1, 1}}, true}}, false, limit).Empty());
+  EXPECT_TRUE(RasterizeFill({{{{1, 1}, {15, nan}, {4, 18}}, true}}, true, limit).Empty());
+  EXPECT_TRUE(RasterizeFill({{{{1, 1}, {15, 2}, {4, 18}}, true}, {{{2, 2}, {INFINITY, 3}, {3, 9}}, true}}, false, limit).Empty());
 }

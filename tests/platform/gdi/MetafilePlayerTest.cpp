@@ -1418,6 +1418,32 @@ TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
       },
       kSide, kSide);
   EXPECT_LT(spent(ellipse), 64 * 1024);
+  // A thin ring across the picture (an office suite's gradient step): its pixels and edges, not
+  // its box of a million pixels. The picture less a small ellipse: a unit each pixel it paints
+  // with a solid brush copied on, two XOR-ed on.
+  const auto circle = [](double radius) { return costly::EllipsePoints(kSide / 2, kSide / 2, radius, radius, 256); };
+  const auto polyPolygon = [&](const std::vector<std::vector<TPoint>>& figures, int rop2 = R2_COPYPEN) {
+    return Record(
+        [&](TMetafileCanvas& c) {
+          c.SelectStockObject(NULL_PEN);
+          c.SelectStockObject(BLACK_BRUSH);
+          c.AppendRecord(EMR_SETROP2, Words({rop2}));
+          c.AppendRecord(EMR_POLYPOLYGON, costly::PolyPolygonPayload({0, 0, kSide, kSide}, figures));
+        },
+        kSide, kSide);
+  };
+  const std::int64_t ring = spent(polyPolygon({circle(500), circle(496)}));
+  EXPECT_GT(ring, 12000);
+  EXPECT_LT(ring, 128 * 1024);
+  const std::vector<TPoint> square{{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}};
+  const double painted = kSide * kSide - 3.14159265358979 * 100 * 100;
+  for (const int rop2 : {R2_COPYPEN, R2_XORPEN}) {
+    SCOPED_TRACE(rop2);
+    const int perPixel = rop2 == R2_COPYPEN ? 1 : 2;
+    const std::int64_t lessEllipse = spent(polyPolygon({square, circle(100)}, rop2)) - spent(polyPolygon({square, square}, rop2));
+    EXPECT_GT(double(lessEllipse), perPixel * painted * 0.99);
+    EXPECT_LT(double(lessEllipse), perPixel * painted * 1.01 + 16 * 1024);
+  }
   // The costliest input of each kind stops at its budget, a record's work beyond it at most.
   constexpr std::int64_t kBudget = std::int64_t(1) << 23;
   for (const costly::TKind kind : costly::kKinds) {

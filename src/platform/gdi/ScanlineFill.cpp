@@ -1,0 +1,163 @@
+// Filling figures straight into runs of pixels. Each row's pixel centres are tested against the
+// edges that cross that row, so a fill costs the rows its edges cross and the runs it makes, never
+// the box around it: a thin ring or stripe across a large picture costs its outline alone.
+#include "platform/gdi/DeviceContext_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+thread_local std::uint64_t tFilledPixels = 0;
+
+// An edge running down from (X, Y) by (DX, DY), crossing the centres of rows First to Last within
+// the limit.
+struct TEdge {
+  double X, Y, DX, DY, Slope;
+  int First, Last;
+  int Winding;
+  double At = 0;  // where it crosses the row being filled
+
+  // True when the point lies on the edge or right of it, worked out from the edge's ends: the
+  // crossing's own value may be a rounding step off, and a centre on the edge must go the same
+  // way whatever the edge's slope.
+  bool AtOrRight(double x, double y) const { return DX * (y - Y) - DY * (x - X) <= 0; }
+
+  // The first pixel of row y whose centre lies on the edge or right of it, kept within [lo, hi].
+  int FirstPixelRight(int y, int lo, int hi) const {
+    const double guess = std::ceil(At - 0.5);
+    if (!(guess > lo - 2 && guess < hi + 2)) return guess <= lo ? lo : hi;
+    // The guess is a pixel off at most, where the crossing lies a rounding step from a centre.
+    int x = int(guess);
+    const double centre = y + 0.5;
+    if (AtOrRight(x - 0.5, centre)) --x;
+    else if (!AtOrRight(x + 0.5, centre)) ++x;
+    return std::clamp(x, lo, hi);
+  }
+};
+
+// Up to this many edges in a row are put in order by moving each into place; more, by sorting.
+constexpr std::size_t kFewCrossings = 32;
+
+// A figure that is an axis-aligned rectangle with corners on whole pixels, as the rectangle;
+// empty otherwise.
+TRect WholePixelRectangle(const TFigures& figures) {
+  if (figures.size() != 1 || figures[0].Points.size() != 4) return {};
+  const std::vector<TPointF>& p = figures[0].Points;
+  for (const TPointF& q : p)
+    if (q.X != std::floor(q.X) || q.Y != std::floor(q.Y) || std::abs(q.X) > 1e9 || std::abs(q.Y) > 1e9) return {};
+  const bool across = p[0].Y == p[1].Y && p[1].X == p[2].X && p[2].Y == p[3].Y && p[3].X == p[0].X;
+  const bool down = p[0].X == p[1].X && p[1].Y == p[2].Y && p[2].X == p[3].X && p[3].Y == p[0].Y;
+  if (!across && !down) return {};
+  return {int(std::min(p[0].X, p[2].X)), int(std::min(p[0].Y, p[2].Y)), int(std::max(p[0].X, p[2].X)),
+          int(std::max(p[0].Y, p[2].Y))};
+}
+
+// The edges of the figures (each closed) that cross a row centre within limit; false when a
+// coordinate is not a number, which leaves the figures without an inside.
+bool EdgesOf(const TFigures& figures, const TRect& limit, std::vector<TEdge>& edges) {
+  for (const TDeviceContext::TFigure& f : figures) {
+    const std::vector<TPointF>& p = f.Points;
+    const std::size_t n = p.size();
+    if (n < 2) continue;
+    for (std::size_t i = 0; i < n; ++i) {
+      TPointF a = p[i], b = p[(i + 1) % n];
+      if (!std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(b.X) || !std::isfinite(b.Y)) return false;
+      if (a.Y == b.Y) continue;
+      int winding = 1;
+      if (a.Y > b.Y) std::swap(a, b), winding = -1;
+      // The rows whose centre y + 0.5 lies in [a.Y, b.Y): a centre on a vertex belongs to the edge
+      // below it, so joined edges count it once.
+      const double first = std::max(std::ceil(a.Y - 0.5), double(limit.Top));
+      const double last = std::min(std::ceil(b.Y - 0.5) - 1, double(limit.Bottom) - 1);
+      if (first > last) continue;
+      edges.push_back({a.X, a.Y, b.X - a.X, b.Y - a.Y, (b.X - a.X) / (b.Y - a.Y), int(first), int(last), winding, 0});
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
+              const std::function<void(int y, int x1, int x2)>& span) {
+  if (limit.IsEmpty()) return;
+  // Such a rectangle holds the centres of exactly the pixels inside it.
+  if (const TRect rect = IntersectRect(WholePixelRectangle(figures), limit); !rect.IsEmpty()) {
+    tFilledPixels += std::uint64_t(rect.Width()) * std::uint64_t(rect.Height());
+    for (int y = rect.Top; y < rect.Bottom; ++y) span(y, rect.Left, rect.Right);
+    return;
+  }
+  std::vector<TEdge> edges;
+  if (!EdgesOf(figures, limit, edges) || edges.empty()) return;
+  std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.First < b.First; });
+  // The edges crossing the row, kept in the order of their crossings: from one row to the next
+  // that order seldom changes, so a few are moved at most.
+  std::vector<TEdge*> active;
+  auto byCrossing = [](const TEdge* a, const TEdge* b) { return a->At < b->At; };
+  std::size_t next = 0;
+  int y = edges.front().First, expiry = limit.Bottom;
+  while (next < edges.size() || !active.empty()) {
+    if (active.empty()) y = std::max(y, edges[next].First);
+    for (; next < edges.size() && edges[next].First == y; ++next) {
+      active.push_back(&edges[next]);
+      expiry = std::min(expiry, edges[next].Last);
+    }
+    const double centre = y + 0.5;
+    for (TEdge* e : active) e->At = e->X + (centre - e->Y) * e->Slope;
+    if (active.size() <= kFewCrossings) {
+      for (std::size_t i = 1; i < active.size(); ++i)
+        for (std::size_t j = i; j > 0 && active[j]->At < active[j - 1]->At; --j) std::swap(active[j], active[j - 1]);
+    } else if (!std::is_sorted(active.begin(), active.end(), byCrossing)) {
+      std::sort(active.begin(), active.end(), byCrossing);
+    }
+    // A pixel is inside when the crossings left of its centre wind round it (non-zero rule) or
+    // are odd in number (alternate rule); a centre on a crossing is right of it. Runs that meet
+    // once their ends are made whole pixels are given as one.
+    int around = 0, from = 0, to = 0;
+    bool open = false;
+    const TEdge* start = nullptr;
+    auto give = [&] {
+      tFilledPixels += std::uint64_t(to - from);
+      span(y, from, to);
+    };
+    for (const TEdge* c : active) {
+      const bool was = winding ? around != 0 : (around & 1) != 0;
+      around += c->Winding;
+      const bool is = winding ? around != 0 : (around & 1) != 0;
+      if (!was && is) {
+        start = c;
+      } else if (was && !is) {
+        const int left = start->FirstPixelRight(y, limit.Left, limit.Right);
+        const int right = c->FirstPixelRight(y, limit.Left, limit.Right);
+        if (left >= right) continue;
+        if (open && left <= to) {
+          to = std::max(to, right);
+          continue;
+        }
+        if (open) give();
+        from = left, to = right, open = true;
+      }
+    }
+    if (open) give();
+    if (expiry <= y) {
+      std::erase_if(active, [y](const TEdge* e) { return e->Last <= y; });
+      expiry = limit.Bottom;
+      for (const TEdge* e : active) expiry = std::min(expiry, e->Last);
+    }
+    ++y;
+  }
+}
+
+TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit) {
+  if (const TRect rect = IntersectRect(WholePixelRectangle(figures), limit); !rect.IsEmpty()) {
+    tFilledPixels += std::uint64_t(rect.Width()) * std::uint64_t(rect.Height());
+    return TRegion(rect);
+  }
+  TRegion::TBuilder b;
+  ScanFill(figures, winding, limit, [&](int y, int x1, int x2) { b.AddSpan(y, x1, x2); });
+  return b.Finish();
+}
+
+std::uint64_t FilledPixels() { return tFilledPixels; }
