@@ -186,6 +186,36 @@ void BM_MetafileCutAtTheCeiling(benchmark::State& state) {
 }
 BENCHMARK(BM_MetafileCutAtTheCeiling)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+struct TTimedPlay {
+  std::int64_t Spent = 0;
+  TMetaPlay End = TMetaPlay::Whole;
+  double Seconds = 0;
+};
+
+// Plays data into a white picture of size at each iteration, within the budget of a paint
+// (paint) or of a picture drawn at its own size: the CPU seconds of one playing, the work
+// charged and how it ended, the seconds, the limit and the work also as the state's counters.
+TTimedPlay PlayTimed(benchmark::State& state, const std::string& data, TSize size, bool paint) {
+  const std::int64_t budget = paint ? MetafileWorkBudget({0, 0, size.cx, size.cy}, data.size())
+                                    : OwnSizeMetafileBudget(data.size());
+  TTimedPlay played;
+  double seconds = 0;
+  for (auto _ : state) {
+    TPixelImage image(size.cx, size.cy);
+    image.Fill(0xFFFFFFFFu);
+    TDeviceContext dc(&image);
+    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    played.End = PlayEnhMetaFile(dc, data, {0, 0, size.cx, size.cy}, budget, &played.Spent);
+    seconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    benchmark::DoNotOptimize(image.ScanLine(0));
+  }
+  played.Seconds = seconds / double(state.iterations());
+  state.counters["cpu_s"] = played.Seconds;
+  state.counters["limit_s"] = kMetafileTimeLimitSeconds;
+  state.counters["work"] = double(played.Spent);
+  return played;
+}
+
 // The costliest input of each kind of record (strokes thin and wide, text runs, small and large
 // fills, gradient bands, clip paths, regions) at 1, 16 and 128 MB, painted at 4,096 x 4,096 (a canvas
 // zoomed in, a page exported as a large image) and drawn at its own size as an album photo's
@@ -204,26 +234,10 @@ void BM_MetafileCostliestOfEachKind(benchmark::State& state) {
     made[{int(state.range(0)), bytes}] = costly::Metafile(kind, bytes);
   }
   const std::string& data = made[{int(state.range(0)), bytes}];
-  const TSize size = paint ? TSize{4096, 4096} : OwnDrawingSize({costly::kSide, costly::kSide});
-  const std::int64_t budget = paint ? MetafileWorkBudget({0, 0, size.cx, size.cy}, data.size())
-                                    : OwnSizeMetafileBudget(data.size());
-  std::int64_t spent = 0;
-  TMetaPlay end = TMetaPlay::Whole;
-  double seconds = 0;
-  for (auto _ : state) {
-    TPixelImage image(size.cx, size.cy);
-    image.Fill(0xFFFFFFFFu);
-    TDeviceContext dc(&image);
-    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    end = PlayEnhMetaFile(dc, data, {0, 0, size.cx, size.cy}, budget, &spent);
-    seconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
-    benchmark::DoNotOptimize(image.ScanLine(0));
-  }
-  state.SetLabel(std::string(costly::KindName(kind)) + (end == TMetaPlay::Cut ? ", cut" : ", whole"));
-  state.counters["cpu_s"] = seconds / double(state.iterations());
-  state.counters["limit_s"] = kMetafileTimeLimitSeconds;
-  state.counters["work"] = double(spent);
-  state.counters["ns_per_unit"] = spent > 0 ? seconds / double(state.iterations()) * 1e9 / double(spent) : 0;
+  const TTimedPlay played =
+      PlayTimed(state, data, paint ? TSize{4096, 4096} : OwnDrawingSize({costly::kSide, costly::kSide}), paint);
+  state.SetLabel(std::string(costly::KindName(kind)) + (played.End == TMetaPlay::Cut ? ", cut" : ", whole"));
+  state.counters["ns_per_unit"] = played.Spent > 0 ? played.Seconds * 1e9 / double(played.Spent) : 0;
 }
 BENCHMARK(BM_MetafileCostliestOfEachKind)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(costly::kKinds) - 1, 1), {1, 16, 128}, {1, 0}})
@@ -238,25 +252,10 @@ BENCHMARK(BM_MetafileCostliestOfEachKind)
 void BM_MetafileOfficeGradientDrawing(benchmark::State& state) {
   EnsureBenchApplication();
   static const std::string data = costly::OfficeGradientDrawing(1134, 140, 64);
-  const TSize size = state.range(0) > 0 ? TSize{int(state.range(0)), int(state.range(0))} : OwnDrawingSize({1134, 1134});
-  const std::int64_t budget = state.range(0) > 0 ? MetafileWorkBudget({0, 0, size.cx, size.cy}, data.size())
-                                                 : OwnSizeMetafileBudget(data.size());
-  std::int64_t spent = 0;
-  TMetaPlay end = TMetaPlay::Whole;
-  double seconds = 0;
-  for (auto _ : state) {
-    TPixelImage image(size.cx, size.cy);
-    image.Fill(0xFFFFFFFFu);
-    TDeviceContext dc(&image);
-    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    end = PlayEnhMetaFile(dc, data, {0, 0, size.cx, size.cy}, budget, &spent);
-    seconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
-    benchmark::DoNotOptimize(image.ScanLine(0));
-  }
-  state.SetLabel(std::to_string(data.size() >> 20) + " MB" + (end == TMetaPlay::Cut ? ", cut" : ", whole"));
-  state.counters["cpu_s"] = seconds / double(state.iterations());
-  state.counters["limit_s"] = kMetafileTimeLimitSeconds;
-  state.counters["work"] = double(spent);
+  const bool paint = state.range(0) > 0;
+  const TTimedPlay played =
+      PlayTimed(state, data, paint ? TSize{int(state.range(0)), int(state.range(0))} : OwnDrawingSize({1134, 1134}), paint);
+  state.SetLabel(std::to_string(data.size() >> 20) + " MB" + (played.End == TMetaPlay::Cut ? ", cut" : ", whole"));
   state.counters["ceiling"] = double(kMaxMetafileWork);
 }
 BENCHMARK(BM_MetafileOfficeGradientDrawing)->Arg(2900)->Arg(4096)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
