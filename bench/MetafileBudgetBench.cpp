@@ -217,10 +217,10 @@ TTimedPlay PlayTimed(benchmark::State& state, const std::string& data, TSize siz
 }
 
 // The costliest input of each kind of record (strokes thin and wide, text runs, small and large
-// fills, gradient bands, clip paths, regions) at 1, 16 and 128 MB, painted at 4,096 x 4,096 (a canvas
-// zoomed in, a page exported as a large image) and drawn at its own size as an album photo's
-// display picture: the CPU seconds of each beside the limit every paint keeps to, the work
-// charged, and whether it was drawn whole. state.range(0): the kind (costly::kKinds), range(1):
+// fills, thin rings, gradient bands, clip paths, regions) at 1, 16 and 128 MB, painted at
+// 4,096 x 4,096 (a canvas zoomed in, a page exported as a large image) and drawn at its own size
+// as an album photo's display picture: the CPU seconds of each beside the limit every paint keeps
+// to, the work charged, and whether it was drawn whole. state.range(0): the kind (costly::kKinds), range(1):
 // megabytes, range(2): 1 for the paint at 4,096 x 4,096, 0 for the display picture.
 void BM_MetafileCostliestOfEachKind(benchmark::State& state) {
   EnsureBenchApplication();

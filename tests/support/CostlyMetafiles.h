@@ -23,12 +23,15 @@ enum class TKind {
   SmallFills,     // 16 x 16 squares, each with a brush of its own (a gradient drawn in steps)
   LargeFills,     // the picture less an ellipse, XOR-ed again and again (an office suite's gradient
                   // steps, each painting most of its box)
+  ThinRings,      // a ring 4 pixels wide across the picture, XOR-ed again and again (the steps of an
+                  // elliptic gradient: each paints few pixels, on every row)
   GradientBands,  // gradient rectangles a pixel high across the picture, a band a pixel wide each
   Clipping,       // a clip path of a 64-point zig-zag across the picture, selected again and again
   Regions,        // regions of 256 rectangles a checkerboard across the picture, filled
 };
 inline constexpr TKind kKinds[] = {TKind::ThinStrokes, TKind::WideStrokes, TKind::Text,     TKind::SmallFills,
-                                   TKind::LargeFills,  TKind::GradientBands, TKind::Clipping, TKind::Regions};
+                                   TKind::LargeFills,  TKind::ThinRings,     TKind::GradientBands, TKind::Clipping,
+                                   TKind::Regions};
 
 inline const char* KindName(TKind kind) {
   switch (kind) {
@@ -37,6 +40,7 @@ inline const char* KindName(TKind kind) {
     case TKind::Text: return "text runs";
     case TKind::SmallFills: return "small fills";
     case TKind::LargeFills: return "large fills";
+    case TKind::ThinRings: return "thin rings";
     case TKind::GradientBands: return "gradient bands";
     case TKind::Clipping: return "clip paths";
     default: return "regions";
@@ -126,6 +130,15 @@ inline std::string MetafileOfGroups(TKind kind, std::int64_t groups) {
         c.AppendRecord(EMR_SETROP2, Words({R2_XORPEN}));
         const std::string shape = PolyPolygonPayload(
             {0, 0, kSide, kSide}, {{{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}}, EllipsePoints(kSide / 2, kSide / 2, kSide / 8, kSide / 8, 64)});
+        while (more()) c.AppendRecord(EMR_POLYPOLYGON, shape);
+        break;
+      }
+      case TKind::ThinRings: {
+        c.SelectStockObject(NULL_PEN);
+        c.SelectObject(c.CreateBrush(BS_SOLID, TColor(0x3060C0)));
+        c.AppendRecord(EMR_SETROP2, Words({R2_XORPEN}));
+        const auto circle = [](int radius) { return EllipsePoints(kSide / 2, kSide / 2, radius, radius, 64); };
+        const std::string shape = PolyPolygonPayload({0, 0, kSide, kSide}, {circle(kSide / 2 - 4), circle(kSide / 2 - 8)});
         while (more()) c.AppendRecord(EMR_POLYPOLYGON, shape);
         break;
       }

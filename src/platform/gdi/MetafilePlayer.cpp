@@ -31,6 +31,10 @@ constexpr std::int64_t kShapeWork = 1024;
 // Work of a pixel a fill paints: a raster operation over a large picture reads and writes memory
 // beyond the caches, about two units' time a pixel; a solid brush copied on only writes it.
 constexpr std::int64_t kFilledPixelWork = 2, kCopiedPixelWork = 1;
+// Work of a row a fill's edge crosses: the edge stepped to the row, the crossings sorted and the
+// row's spans painted. Rows lie a row's width apart in memory, so on a large picture each row a
+// thin shape (a ring of a gradient) paints waits for memory as a few dozen pixels do.
+constexpr std::int64_t kScannedRowWork = 24;
 // Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
 constexpr std::int64_t kTextRunWork = 1024;
 // A curved shape or arc becomes fewer points than this.
@@ -426,7 +430,7 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   filled = filled && work.Any;
   TRect clip = DC.ClipBox();
   double pen = stroked ? PenPixels() : 0;
-  const double rows = filled ? work.ScannedRows(IntersectRect(work.Box, clip).Height()) : 0;
+  const double rows = filled ? work.ScannedRows(IntersectRect(work.Box, clip).Height()) * kScannedRowWork : 0;
   double caps = std::min(pen * pen, double(AreaCost(clip)));
   // A dashed line is stroked as a figure for each dash along its whole length, seen or not.
   const double period = stroked ? DashPeriod() : 0.0;
@@ -475,15 +479,15 @@ bool TEnhMetaPlayer::TImpl::SpendPath(std::uint32_t type) {
   return SpendLines(PathWork(), type != EMR_STROKEPATH, type != EMR_FILLPATH);
 }
 
-bool TEnhMetaPlayer::TImpl::SpendOutline(const TRect& deviceBox) {
-  // Its inside is charged by the pixels it fills (Play).
+bool TEnhMetaPlayer::TImpl::SpendOutline(const TRect& deviceBox, bool filled) {
+  // Its inside is charged the rows of its two sides here and the pixels it fills in Play.
   if (!KeepPathPoints(kCurvePoints)) return false;
   TLineWork work;
   work.Start({deviceBox.Left, deviceBox.Top});
   // Around the box: no curve inside it is longer.
   work.Line({deviceBox.Left, deviceBox.Top}, {deviceBox.Right, deviceBox.Bottom});
   work.Line({deviceBox.Right, deviceBox.Bottom}, {deviceBox.Left, deviceBox.Top});
-  return SpendLines(work, false);
+  return SpendLines(work, filled);
 }
 
 // --- objects --------------------------------------------------------------------------------
@@ -674,7 +678,7 @@ void TEnhMetaPlayer::TImpl::Shape(const TEmfRecord& r) {
     return;
   }
   TRect d = MapRect(box);
-  if (!SpendOutline(d)) return;
+  if (!SpendOutline(d, true)) return;
   Apply();
   if (r.Type == EMR_RECTANGLE) DC.Rectangle(d.Left, d.Top, d.Right, d.Bottom);
   else if (r.Type == EMR_ELLIPSE) DC.Ellipse(d.Left, d.Top, d.Right, d.Bottom);
@@ -690,7 +694,7 @@ void TEnhMetaPlayer::TImpl::ArcRecord(const TEmfRecord& r) {
   // The context turns counter-clockwise on the screen; a mirroring map turns the other way.
   bool flipped = M.M11 * M.M22 - M.M12 * M.M21 < 0;
   if ((S.ArcDirection == AD_CLOCKWISE) != flipped) std::swap(start, end);
-  if (!SpendOutline(d)) return;
+  if (!SpendOutline(d, r.Type == EMR_CHORD || r.Type == EMR_PIE)) return;
   Apply();
   switch (r.Type) {
     case EMR_ARC: DC.Arc(d.Left, d.Top, d.Right, d.Bottom, start.X, start.Y, end.X, end.Y); break;

@@ -112,10 +112,10 @@ struct TEnhMetaPlayer::TImpl {
   // The length of one dash and its gap of the state's pen, in the context's pixels; 0 for a pen
   // that draws unbroken lines.
   double DashPeriod() const;
-  // Spends the work of a curved shape or arc in deviceBox: the pixels of its box (outside a
-  // path) and, like a line's, its length (at most the box's perimeter) in the pen's width and
-  // dashes.
-  bool SpendOutline(const TRect& deviceBox);
+  // Spends the work of a shape or arc in deviceBox: like a line's, its length (at most the box's
+  // perimeter) in the pen's width and dashes, and for a shape that is filled the rows of its two
+  // sides; the pixels it fills are charged once they are painted (Play).
+  bool SpendOutline(const TRect& deviceBox, bool filled);
   std::int64_t PathPoints = 0;  // points of the path being built
 
   // Objects and selection.

@@ -1242,7 +1242,8 @@ TEST(MetafilePlayer, PathsAreChargedWhatTheyHoldNotTheWholeClipping) {
 // A limit that ends a playback is a guard against hostile files; the caller learns of it, and a
 // picture so cut is not handed out as the picture's pixels.
 TEST(MetafilePlayer, APlaybackCutByItsLimitsSaysSo) {
-  // Paths that each fill the whole picture: as many as the budget's worth of its area, and more.
+  // Paths that each fill the whole picture: a hundred within a budget of 300 times its area,
+  // four hundred past it.
   auto fills = [](int n, int w = kW, int h = kH) {
     return Record(
         [=](TMetafileCanvas& c) {
@@ -1259,8 +1260,8 @@ TEST(MetafilePlayer, APlaybackCutByItsLimitsSaysSo) {
   const std::int64_t area = std::int64_t(kW) * kH;
   TPixelImage image = White();
   TDeviceContext dc(&image);
-  EXPECT_EQ(PlayEnhMetaFile(dc, fills(100), {0, 0, kW, kH}, 200 * area), TMetaPlay::Whole);
-  EXPECT_EQ(PlayEnhMetaFile(dc, fills(400), {0, 0, kW, kH}, 200 * area), TMetaPlay::Cut);
+  EXPECT_EQ(PlayEnhMetaFile(dc, fills(100), {0, 0, kW, kH}, 300 * area), TMetaPlay::Whole);
+  EXPECT_EQ(PlayEnhMetaFile(dc, fills(400), {0, 0, kW, kH}, 300 * area), TMetaPlay::Cut);
   // Saved states nested past their limit cut the drawing short too; a malformed record is told
   // apart.
   std::string deep = Record([](TMetafileCanvas& c) {
@@ -1417,32 +1418,45 @@ TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
         c.Polygon(points);
       },
       kSide, kSide);
-  EXPECT_LT(spent(ellipse), 64 * 1024);
+  EXPECT_LT(spent(ellipse), 128 * 1024);
+  // Each row a fill's edges cross costs as a few dozen pixels (on a large picture each is a wait
+  // for memory): the same ellipse as a record of its box is charged the rows of its two sides.
+  const std::string boxEllipse = Record(
+      [](TMetafileCanvas& c) {
+        c.SelectStockObject(NULL_PEN);
+        c.SelectStockObject(BLACK_BRUSH);
+        c.Ellipse({kSide / 2 - 4, 8, kSide / 2 + 4, kSide - 8});
+      },
+      kSide, kSide);
+  EXPECT_GT(spent(boxEllipse), 2 * 1000 * 16);
+  EXPECT_LT(spent(boxEllipse), 128 * 1024);
   // A thin ring across the picture (an office suite's gradient step): its pixels and edges, not
-  // its box of a million pixels. The picture less a small ellipse: a unit each pixel it paints
-  // with a solid brush copied on, two XOR-ed on.
+  // its box of a million pixels. The picture less a small ellipse: beyond the same shape with a
+  // hollow brush, a unit each pixel it paints with a solid brush copied on, two XOR-ed on.
   const auto circle = [](double radius) { return costly::EllipsePoints(kSide / 2, kSide / 2, radius, radius, 256); };
-  const auto polyPolygon = [&](const std::vector<std::vector<TPoint>>& figures, int rop2 = R2_COPYPEN) {
+  const auto polyPolygon = [&](const std::vector<std::vector<TPoint>>& figures, int rop2 = R2_COPYPEN,
+                               int brush = BLACK_BRUSH) {
     return Record(
         [&](TMetafileCanvas& c) {
           c.SelectStockObject(NULL_PEN);
-          c.SelectStockObject(BLACK_BRUSH);
+          c.SelectStockObject(brush);
           c.AppendRecord(EMR_SETROP2, Words({rop2}));
           c.AppendRecord(EMR_POLYPOLYGON, costly::PolyPolygonPayload({0, 0, kSide, kSide}, figures));
         },
         kSide, kSide);
   };
   const std::int64_t ring = spent(polyPolygon({circle(500), circle(496)}));
-  EXPECT_GT(ring, 12000);
-  EXPECT_LT(ring, 128 * 1024);
+  EXPECT_GT(ring, 96 * 1024);
+  EXPECT_LT(ring, 256 * 1024);
   const std::vector<TPoint> square{{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}};
   const double painted = kSide * kSide - 3.14159265358979 * 100 * 100;
   for (const int rop2 : {R2_COPYPEN, R2_XORPEN}) {
     SCOPED_TRACE(rop2);
     const int perPixel = rop2 == R2_COPYPEN ? 1 : 2;
-    const std::int64_t lessEllipse = spent(polyPolygon({square, circle(100)}, rop2)) - spent(polyPolygon({square, square}, rop2));
+    const std::int64_t lessEllipse =
+        spent(polyPolygon({square, circle(100)}, rop2)) - spent(polyPolygon({square, circle(100)}, rop2, NULL_BRUSH));
     EXPECT_GT(double(lessEllipse), perPixel * painted * 0.99);
-    EXPECT_LT(double(lessEllipse), perPixel * painted * 1.01 + 16 * 1024);
+    EXPECT_LT(double(lessEllipse), perPixel * painted * 1.01);
   }
   // The costliest input of each kind stops at its budget, a record's work beyond it at most.
   constexpr std::int64_t kBudget = std::int64_t(1) << 23;
