@@ -1052,7 +1052,8 @@ bool TEnhMetaPlayer::TImpl::Play(const TEmfRecord& r) {
   Draw(r);
   if (const std::uint64_t filled = FilledPixels() - filledBefore; filled > 0 && !Ended) {
     const bool copied = DC.ROP2() == R2_COPYPEN && S.Brush.Brush.Style == BS_SOLID;
-    Spend(std::int64_t(std::min<std::uint64_t>(filled, std::uint64_t(1) << 60)) * (copied ? kCopiedPixelWork : kFilledPixelWork));
+    const std::int64_t pixels = std::int64_t(std::min<std::uint64_t>(filled, std::uint64_t(1) << 60));
+    Spend(pixels * (copied ? kCopiedPixelWork : kFilledPixelWork));
   }
   return !Ended;
 }

@@ -114,8 +114,9 @@ inline constexpr std::int64_t kMetafileWorkPerByte = 64;
 // Each kind of record is charged what it costs, about a nanosecond a unit of a core in a Release
 // build (bench/MetafileBudgetBench.cpp, the costliest input of each kind: strokes thin and wide at
 // large scales, text runs, small and large fills, thin rings, gradient bands, clip paths,
-// regions: 0.2 to 1.5 ns a unit), so that the ceiling is at most about four seconds; plain rectangles filled over large
-// areas cost less, a tenth of that. kMetafileTimeLimitSeconds ends whatever takes longer.
+// regions: 0.1 to 1.5 ns a unit), so that the ceiling is at most about four seconds; plain
+// rectangles filled over large areas cost less, a tenth of that. kMetafileTimeLimitSeconds ends
+// whatever takes longer.
 inline constexpr std::int64_t kMaxMetafileWork = std::int64_t(1) << 32;
 // The CPU time of its thread any playback ends within, whatever its budget: the last guard
 // against a kind of record whose charge misjudges its cost (ten times as long in a build with a

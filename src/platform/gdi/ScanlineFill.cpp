@@ -78,14 +78,21 @@ bool EdgesOf(const TFigures& figures, const TRect& limit, std::vector<TEdge>& ed
   return true;
 }
 
+// The rectangle the figures are when they are one whole-pixel rectangle, within limit, its
+// pixels counted as filled; empty otherwise. Such a rectangle holds the centres of exactly the
+// pixels inside it.
+TRect FilledRectangle(const TFigures& figures, const TRect& limit) {
+  const TRect rect = IntersectRect(WholePixelRectangle(figures), limit);
+  if (!rect.IsEmpty()) tFilledPixels += std::uint64_t(rect.Width()) * std::uint64_t(rect.Height());
+  return rect;
+}
+
 }  // namespace
 
 void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
               const std::function<void(int y, int x1, int x2)>& span) {
   if (limit.IsEmpty()) return;
-  // Such a rectangle holds the centres of exactly the pixels inside it.
-  if (const TRect rect = IntersectRect(WholePixelRectangle(figures), limit); !rect.IsEmpty()) {
-    tFilledPixels += std::uint64_t(rect.Width()) * std::uint64_t(rect.Height());
+  if (const TRect rect = FilledRectangle(figures, limit); !rect.IsEmpty()) {
     for (int y = rect.Top; y < rect.Bottom; ++y) span(y, rect.Left, rect.Right);
     return;
   }
@@ -151,10 +158,7 @@ void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
 }
 
 TRegion RasterizeFill(const TFigures& figures, bool winding, const TRect& limit) {
-  if (const TRect rect = IntersectRect(WholePixelRectangle(figures), limit); !rect.IsEmpty()) {
-    tFilledPixels += std::uint64_t(rect.Width()) * std::uint64_t(rect.Height());
-    return TRegion(rect);
-  }
+  if (const TRect rect = FilledRectangle(figures, limit); !rect.IsEmpty()) return TRegion(rect);
   TRegion::TBuilder b;
   ScanFill(figures, winding, limit, [&](int y, int x1, int x2) { b.AddSpan(y, x1, x2); });
   return b.Finish();
