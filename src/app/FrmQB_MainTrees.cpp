@@ -277,7 +277,11 @@ void TfrmAlbumMain::tvFoldersChange(TTreeNode* Node) {
   if (!Node) return;
   TWaitCursor wait;
   const String path = GetFolderNodePath(Node);
-  const int error = ilvFolder->AddImageFiles(path, true) == 0 ? FolderListError(path) : 0;
+  // A folder that can be listed but not entered names photos that cannot be opened: it says so
+  // as one that cannot be read.
+  int error = FolderListError(path);
+  if (error != 0) ilvFolder->Clear();
+  else if (ilvFolder->AddImageFiles(path, true) == 0) error = FolderListError(path);
   ilvFolder->SetEmptyText(error ? String(MainTexts::FolderUnreadable) + u"\n" + SystemErrorMessage(error) : String());
 }
 

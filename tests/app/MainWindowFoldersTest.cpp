@@ -10,6 +10,8 @@
 #include "platform/windows/TreeView.h"
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A JPEG with an IPTC caption (record 2, dataset 120) of the given bytes in its APP13 block.
@@ -221,5 +223,23 @@ TEST_F(MainWindowFolderView, AFolderThatCannotBeReadSaysSo) {
     for (int x = 0; x < shown.Width(); ++x) ink += (shown.Pixel(x, y) & 0xFFFFFF) != (shown.Pixel(0, 0) & 0xFFFFFF);
   EXPECT_GT(ink, 50) << "the text is drawn";
   Folders().SimulateSelect(Child(root, u"fine"));
+  EXPECT_EQ(View().EmptyText(), u"");
+}
+
+// A folder that can be listed but not entered (mode 444: its photos can be named, not opened)
+// says so as one that cannot be read, instead of showing its photos blank.
+TEST_F(MainWindowFolderView, AFolderThatCanBeListedButNotEnteredSaysSo) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser enters every folder";
+  WriteTestFile(FHome.File(u"watch/fine/a.jpg"), "x");
+  WriteTestFile(FHome.File(u"watch/closed/b.jpg"), "x");
+  TTreeNode* root = WatchWith({});
+  const std::string closed = StringToUtf8(FHome.File(u"watch/closed"));
+  ASSERT_EQ(chmod(closed.c_str(), 0444), 0);
+  Folders().SimulateSelect(Child(root, u"closed"));
+  chmod(closed.c_str(), 0755);
+  EXPECT_EQ(View().Items().Count(), 0);
+  EXPECT_EQ(View().EmptyText().substr(0, 15), u"このフォルダを読み込めません。");
+  Folders().SimulateSelect(Child(root, u"fine"));
+  EXPECT_EQ(View().Items().Count(), 1);
   EXPECT_EQ(View().EmptyText(), u"");
 }

@@ -127,11 +127,12 @@ void TImageListView::Delete(TListItem* item) {
   if (FReserve) std::erase(*FReserve, imageItem);
   std::erase_if(FFailed, [imageItem](const TFailedThumbnail& failed) { return failed.item == imageItem; });
   FUnrecorded.erase(imageItem);
-  if (imageItem->FReserve) {
-    StopThreads();
+  FLetGo.erase(imageItem);
+  ForgetDrawn(imageItem);
+  // A worker left with no item of its run stops.
+  if (imageItem->FReserve)
     for (TMakeThumbThread* worker : FMakeThread)
-      if (worker && worker->Item() == imageItem) worker->ForgetItem();
-  }
+      if (worker && worker->Holds(imageItem) && !worker->ForgetItem(imageItem)) worker->Terminate();
   TCustomListView::Delete(item);
 }
 
@@ -197,6 +198,7 @@ void TImageListView::SetThumbSize(int value) {
 
 void TImageListView::SetThumbnailClass(TGraphicClass value) {
   FThumbnailClass = value;
+  FDrawn.clear();
   DoChangeThumbnailClass();
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TImageListView;
@@ -35,16 +36,25 @@ using TILVProgress = bool (*)(int fileCount, int count, const String& fileName, 
 // The cache file named after the executable with the given ending, in the temporary folder.
 String CacheFileIn(StringView ending);
 // The index of a thumbnail cache file read as untrusted data: the key and data position of
-// each record, in file order, up to the first damaged record or the first beyond 2 GiB. With
-// bitmaps, a record whose bitmap header claims more than the record holds is damaged. At most
-// one record per record header the file has room for.
-std::vector<THashItem> ReadThumbnailCacheIndex(TStream& file, bool bitmaps);
+// each record, in file order, up to the first damaged record or the first beyond 2 GiB, and at
+// most kMostThumbnailRecords. Not a record, but damage: a key of zeros (what a file extended and
+// never written holds), a length of 0 or beyond kMostThumbnailRecordBytes and, with bitmaps, a
+// bitmap header that claims more than the record holds or more than kMostThumbnailPixels. When
+// damagedAt is given, it receives the position of the damage, or -1 when there is none.
+std::vector<THashItem> ReadThumbnailCacheIndex(TStream& file, bool bitmaps, std::int64_t* damagedAt = nullptr);
 // A record of the cache file is a 16-byte key, the data's length (32 bits, little-endian) and
 // the thumbnail in the view's thumbnail class.
 inline constexpr int kThumbnailKeySize = 16;
 inline constexpr int kThumbnailRecordHeader = kThumbnailKeySize + 4;
 // How far the cache file may grow: its positions are held as 32-bit values.
 inline constexpr std::int64_t kThumbnailCacheLimit = INT32_MAX;
+// What a thumbnail's record may hold, and a thumbnail's pixels: far more than a thumbnail of any
+// size the program draws. A record claiming more is damage.
+inline constexpr std::int64_t kMostThumbnailRecordBytes = std::int64_t(16) << 20;
+inline constexpr std::int64_t kMostThumbnailPixels = std::int64_t(4) << 20;
+// The records an index holds at most (24 MiB of index entries): a file of the smallest
+// thumbnails is read in a fraction of a second whatever it holds.
+inline constexpr std::int64_t kMostThumbnailRecords = std::int64_t(1) << 20;
 // What thumbnails the cache file could not take may hold in memory.
 inline constexpr std::int64_t kUnrecordedThumbnailBytes = std::int64_t(64) << 20;
 // The record of a thumbnail in the class, its key left zero for the view recording it.
@@ -79,6 +89,7 @@ private:
   friend class TImageListItems;
   friend class TImageListView;
   friend class TThumbnailMaker;
+  friend class TMakeThumbThread;
   void FileNameChanged();
   TImageListView* View() const;
 
@@ -168,6 +179,9 @@ public:
   // Copies the item's thumbnail (or its image-list picture) into thumb; false when it cannot
   // be read. Raises when the cache file cannot be opened.
   bool GetThumbnail(TImageListItem* item, TBitmap& thumb);
+  // How many thumbnails were read back and decoded (from the cache file or the memory kept for
+  // them). A cell drawn again while it stays in view reads none: its thumbnail is kept decoded.
+  int ThumbnailReads() const { return FThumbnailReads; }
 
   // -- thumbnail making
   // Asks both workers to stop; does not wait.
@@ -232,8 +246,17 @@ private:
   bool ThumbnailFromData(std::string data, TBitmap& thumb);
   // Keeps a thumbnail that the cache file could not take, for drawing.
   void KeepUnrecorded(TImageListItem* item, std::string record);
+  // The item is drawn: a thumbnail it had that made room for others is made again.
+  void MakeLetGoInView(TImageListItem* item);
   // A thumbnail to draw: recorded, or kept in memory.
   bool HasThumbnail(const TImageListItem* item) const;
+  // The item's thumbnail as drawn: decoded once, and kept while its cell is in view; null when
+  // it cannot be read. Raises when the cache file cannot be opened.
+  const TPixelImage* DrawnThumbnail(TImageListItem* item);
+  // The item's thumbnail changed or went: its decoded picture is let go.
+  void ForgetDrawn(const TImageListItem* item) { FDrawn.erase(item); }
+  // Keeps the decoded pictures within twice what the cells in view hold: those out of view go.
+  void TrimDrawnThumbnails();
   void LookUpThumbnail(TImageListItem* item);
   // threads
   void QueueThumbnail(TImageListItem* item);
@@ -295,6 +318,16 @@ private:
   // Records of thumbnails that the cache file could not take, by item (within
   // kUnrecordedThumbnailBytes).
   std::unordered_map<const TImageListItem*, std::string> FUnrecorded;
+  // Items whose kept thumbnails made room for others: made again when drawn.
+  std::unordered_set<const TImageListItem*> FLetGo;
+  // Decoded thumbnails of the cells drawn, by item, with the position of the record they were
+  // read from (0 for one kept in memory): a repaint draws them without reading them again.
+  struct TDrawnThumbnail {
+    std::int64_t position = 0;
+    TPixelImage picture;
+  };
+  std::unordered_map<const TImageListItem*, TDrawnThumbnail> FDrawn;
+  int FThumbnailReads = 0;
 
   TMakeThumbThread* FMakeThread[2] = {nullptr, nullptr};
   // Pictures of queued items decoded on workers ahead of the loader; with threads on and more

@@ -37,6 +37,7 @@ bool BitmapFits(const std::uint8_t* header, std::int64_t length) {
   std::int64_t offset = static_cast<std::uint32_t>(Int32LE(header + 10));
   if (width <= 0 || height == 0 || bpp <= 0 || bpp > 32) return false;
   if (height < 0) height = -height;
+  if (width * height > kMostThumbnailPixels) return false;
   // Width and height reach 2^31 - 1, so stride * height could overflow: divide instead.
   const std::int64_t stride = (width * bpp + 31) / 32 * 4;
   return offset <= length && height <= (length - offset) / stride;
@@ -70,58 +71,92 @@ std::string ThumbnailRecord(TGraphicClass graphicClass, const TPixelImage& thumb
 
 namespace {
 
-// Reads a stream in blocks, so that a file of many small records costs few system calls.
+// Reads a stream in blocks, so that a file of many small records costs few system calls, and
+// a file of large ones is not read whole for their headers.
 class TBlockReader {
 public:
   TBlockReader(TStream& stream, std::int64_t size) : FStream(stream), FSize(size) {}
-  // The count bytes at position, or nullptr when the stream ends before them.
-  const std::uint8_t* At(std::int64_t position, int count) {
+  // The count bytes at position, or nullptr when the stream ends before them. A block of want
+  // bytes is read when they are not at hand.
+  const std::uint8_t* At(std::int64_t position, int count, std::int64_t want = kBlockBytes) {
     if (position < FStart || position + count > FStart + FLength) {
       FStart = position;
-      FLength = std::min<std::int64_t>(kBlockBytes, FSize - position);
+      FLength = std::min({std::max<std::int64_t>(want, count), kBlockBytes, FSize - position});
       FStream.SetPosition(position);
       if (FLength < 0 || FStream.Read(FBlock, FLength) != FLength) FLength = 0;
     }
     return position + count <= FStart + FLength ? FBlock + (position - FStart) : nullptr;
   }
 
-private:
   static constexpr std::int64_t kBlockBytes = 64 * 1024;
+
+private:
   TStream& FStream;
   std::int64_t FSize;
   std::int64_t FStart = 0, FLength = 0;
   std::uint8_t FBlock[kBlockBytes];
 };
 
+bool AllZero(const std::uint8_t* bytes, int count) {
+  return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b == 0; });
+}
+
 }  // namespace
 
-std::vector<THashItem> ReadThumbnailCacheIndex(TStream& file, bool bitmaps) {
+std::vector<THashItem> ReadThumbnailCacheIndex(TStream& file, bool bitmaps, std::int64_t* damagedAt) {
   std::vector<THashItem> records;
+  if (damagedAt) *damagedAt = -1;
   const std::int64_t size = file.Size();
   // Every record starts with a whole header.
-  const std::int64_t maxRecords = size / kHeaderSize;
+  const std::int64_t maxRecords = std::min(size / kHeaderSize, kMostThumbnailRecords);
   auto reader = std::make_unique<TBlockReader>(file, size);
   std::int64_t pos = 0;
+  // After a large record, only the next header is read (and a bitmap's header after it).
+  std::int64_t want = TBlockReader::kBlockBytes;
+  bool whole = true;  // no damage met: the records read end where the index ends
+  auto damaged = [&] {
+    whole = false;
+    if (damagedAt) *damagedAt = pos;
+  };
   // The index holds positions as 32-bit values: records beyond 2 GiB are not used.
   while (pos + kHeaderSize <= size && pos + kHeaderSize <= INT32_MAX &&
          std::int64_t(records.size()) < maxRecords) {
-    const std::uint8_t* header = reader->At(pos, kHeaderSize);
-    if (!header) break;
+    const std::uint8_t* header = reader->At(pos, kHeaderSize, want);
+    if (!header) {
+      whole = false;  // the file could not be read: nothing is taken for damage
+      break;
+    }
     std::int32_t length = Int32LE(header + kKeySize);
     std::int64_t data = pos + kHeaderSize;
-    if (length < -1 || length > size - data) break;
+    if (length < -1 || length == 0 || length > kMostThumbnailRecordBytes || length > size - data ||
+        AllZero(header, kKeySize)) {
+      damaged();
+      break;
+    }
     THashedValues key;
     std::memcpy(key.data(), header, kKeySize);
     if (length > 0 && bitmaps) {
-      const std::uint8_t* bmp = length < kBmpHeaderSize ? nullptr : reader->At(data, kBmpHeaderSize);
-      if (!bmp || !BitmapFits(bmp, length)) break;
+      const std::uint8_t* bmp = length < kBmpHeaderSize ? nullptr : reader->At(data, kBmpHeaderSize, want);
+      if (!bmp || !BitmapFits(bmp, length)) {
+        damaged();
+        break;
+      }
     }
     THashItem item = HashItemOf(key);
     item.Data = static_cast<std::int32_t>(data);
     records.push_back(item);
-    if (length == -1) break;
+    if (length == -1) {
+      whole = false;  // the end of the usable records, as the file says
+      break;
+    }
     pos = data + length;
+    want = length > TBlockReader::kBlockBytes / 16 ? kHeaderSize + kBmpHeaderSize : TBlockReader::kBlockBytes;
   }
+  // A last record cut short (or a part of its header) is damage too; records beyond 2 GiB or
+  // beyond the most an index holds are not.
+  if (whole && damagedAt && pos < size && pos + kHeaderSize <= INT32_MAX &&
+      std::int64_t(records.size()) < maxRecords)
+    *damagedAt = pos;
   return records;
 }
 
@@ -140,6 +175,7 @@ void TImageListView::SetCacheFileName(const String& value) {
 
 void TImageListView::CloseCache() {
   FCacheFile.reset();
+  FDrawn.clear();
   FIndexList.Clear();
   FAddedIndex.clear();
 }
@@ -162,7 +198,16 @@ void TImageListView::OpenCache() {
 
 void TImageListView::LoadCacheIndex() {
   FIndexList.Clear();
-  FIndexList.Assign(ReadThumbnailCacheIndex(*FCacheFile, FThumbnailClass == &kBitmapClass));
+  std::int64_t damagedAt = -1;
+  FIndexList.Assign(ReadThumbnailCacheIndex(*FCacheFile, FThumbnailClass == &kBitmapClass, &damagedAt));
+  // What follows damage (zeros a power loss left in a file being appended to) is cut off: the
+  // records appended from now on are found again the next time the file is read.
+  if (damagedAt >= 0) {
+    try {
+      FCacheFile->SetSize(damagedAt);
+    } catch (const Exception&) {
+    }
+  }
 }
 
 void TImageListView::LookUpThumbnail(TImageListItem* item) {
@@ -246,12 +291,33 @@ void TImageListView::AppendThumbnailRecord(TImageListItem* item, std::string& re
   KeepUnrecorded(item, std::move(record));
 }
 
+// Within kUnrecordedThumbnailBytes the thumbnails of cells out of view make room for the new one:
+// they are made again when their cells come into view (MakeLetGoInView), so that the cells in
+// view have their thumbnails however many photos the folder holds.
 void TImageListView::KeepUnrecorded(TImageListItem* item, std::string record) {
+  FUnrecorded.erase(item);
   std::int64_t held = 0;
-  for (const auto& [kept, bytes] : FUnrecorded)
-    if (kept != item) held += std::int64_t(bytes.size());
+  for (const auto& [kept, bytes] : FUnrecorded) held += std::int64_t(bytes.size());
+  const TRect client{0, 0, ClientWidth(), ClientHeight()};
+  auto outOfView = [&client](const TImageListItem* kept) {
+    const TRect r = kept->DisplayRect(TDisplayCode::drBounds);
+    return r.Right <= client.Left || r.Left >= client.Right || r.Bottom <= client.Top || r.Top >= client.Bottom;
+  };
+  for (auto kept = FUnrecorded.begin();
+       held + std::int64_t(record.size()) > kUnrecordedThumbnailBytes && kept != FUnrecorded.end();) {
+    if (!outOfView(kept->first)) {
+      ++kept;
+      continue;
+    }
+    held -= std::int64_t(kept->second.size());
+    FLetGo.insert(kept->first);
+    ForgetDrawn(kept->first);
+    kept = FUnrecorded.erase(kept);
+  }
   if (held + std::int64_t(record.size()) > kUnrecordedThumbnailBytes) return;
+  FLetGo.erase(item);
   FUnrecorded[item] = std::move(record);
+  ForgetDrawn(item);
   item->Update();
   DoMakeThumbnail(item);
 }
@@ -307,7 +373,7 @@ bool TImageListView::ReadRecordData(std::int64_t position, std::string& data) {
   file.SetPosition(position - 4);
   file.ReadBuffer(lengthBytes, 4);
   const std::int64_t length = Int32LE(lengthBytes);
-  if (length <= 0 || length > size - position) return false;
+  if (length <= 0 || length > kMostThumbnailRecordBytes || length > size - position) return false;
   data.assign(static_cast<std::size_t>(length), '\0');
   file.ReadBuffer(data.data(), length);
   return true;
@@ -315,8 +381,10 @@ bool TImageListView::ReadRecordData(std::int64_t position, std::string& data) {
 
 bool TImageListView::GetThumbnail(TImageListItem* item, TBitmap& thumb) {
   if (!item->Maked()) {
-    if (auto kept = FUnrecorded.find(item); kept != FUnrecorded.end())
+    if (auto kept = FUnrecorded.find(item); kept != FUnrecorded.end()) {
+      ++FThumbnailReads;
       return ThumbnailFromData(kept->second.substr(kHeaderSize), thumb);
+    }
     TImageList* images = FLargeImages ? FLargeImages : SmallImages();
     TPixelImage picture;
     if (images) images->GetImage(item->ImageIndex(), picture);
@@ -324,6 +392,7 @@ bool TImageListView::GetThumbnail(TImageListItem* item, TBitmap& thumb) {
     return true;
   }
   OpenCache();
+  ++FThumbnailReads;
   try {
     std::string data;
     return ReadRecordData(item->FImagePos, data) && ThumbnailFromData(std::move(data), thumb);
@@ -334,6 +403,11 @@ bool TImageListView::GetThumbnail(TImageListItem* item, TBitmap& thumb) {
 
 bool TImageListView::ThumbnailFromData(std::string data, TBitmap& thumb) {
   try {
+    // A picture of more pixels than any thumbnail is damage, not decoded.
+    TImageInfo info;
+    if (ReadImageInfo(data, info) == TImageCodecStatus::Ok &&
+        std::int64_t(info.width) * info.height > kMostThumbnailPixels)
+      return false;
     std::unique_ptr<TGraphic> graphic = CreateGraphicOf(FThumbnailClass);
     TMemoryStream stream(std::move(data));
     graphic->LoadFromStream(stream);

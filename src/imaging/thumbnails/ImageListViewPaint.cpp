@@ -130,24 +130,51 @@ bool TImageListView::DrawCustomItem(TListItem* listItem, TCustomDrawState state,
   return false;
 }
 
+const TPixelImage* TImageListView::DrawnThumbnail(TImageListItem* item) {
+  const std::int64_t position = item->Maked() ? item->FImagePos : 0;
+  if (auto drawn = FDrawn.find(item); drawn != FDrawn.end()) {
+    if (drawn->second.position == position) return &drawn->second.picture;
+    FDrawn.erase(drawn);
+  }
+  TBitmap thumb;
+  if (!GetThumbnail(item, thumb)) return nullptr;
+  TrimDrawnThumbnails();
+  TDrawnThumbnail& drawn = FDrawn[item];
+  drawn.position = position;
+  drawn.picture = thumb.Image();
+  return &drawn.picture;
+}
+
+void TImageListView::TrimDrawnThumbnails() {
+  const TSize cell = CellSize();
+  const std::size_t inView =
+      std::size_t(std::max(1, ClientWidth() / std::max(cell.cx, 1)) * (ClientHeight() / std::max(cell.cy, 1) + 2));
+  if (FDrawn.size() < 2 * inView + 8) return;
+  const TRect client{0, 0, ClientWidth(), ClientHeight()};
+  std::erase_if(FDrawn, [&client](const auto& drawn) {
+    const TRect r = drawn.first->DisplayRect(TDisplayCode::drBounds);
+    return r.Right <= client.Left || r.Left >= client.Right || r.Bottom <= client.Top || r.Top >= client.Bottom;
+  });
+}
+
 void TImageListView::DrawThumbnailPicture(TImageListItem* item, const TRect& cell, bool disabled) {
   int cellWidth = cell.Right - cell.Left + 1;
   int cellHeight = cell.Bottom - cell.Top + 1;
-  TPixelImage picture;
+  TPixelImage own;
+  const TPixelImage* picture = &own;
   int w = 0, h = 0;
   auto fromImageList = [&] {
-    if (FLargeImages) FLargeImages->GetImage(item->ImageIndex(), picture);
+    if (FLargeImages) FLargeImages->GetImage(item->ImageIndex(), own);
+    picture = &own;
   };
   if (HasThumbnail(item)) {
-    TBitmap thumb;
     try {
-      GetThumbnail(item, thumb);
-      picture = thumb.Image();
+      if (const TPixelImage* drawn = DrawnThumbnail(item)) picture = drawn;
     } catch (const Exception&) {
       fromImageList();
     }
-    w = picture.Width();
-    h = picture.Height();
+    w = picture->Width();
+    h = picture->Height();
     if (w <= 0 || h <= 0) return;
     double s = double(FThumbSize) / std::max(w, h);
     if (s < 1) {
@@ -155,30 +182,31 @@ void TImageListView::DrawThumbnailPicture(TImageListItem* item, const TRect& cel
       h = static_cast<int>(std::nearbyint(h * s));
     }
   } else {
+    MakeLetGoInView(item);
     if (FLargeImages) {
       fromImageList();
     } else {
-      picture = TPixelImage(FThumbSize, FThumbSize);
-      picture.Fill(ColorToArgb(Color()));
+      own = TPixelImage(FThumbSize, FThumbSize);
+      own.Fill(ColorToArgb(Color()));
     }
-    w = picture.Width();
-    h = picture.Height();
+    w = picture->Width();
+    h = picture->Height();
   }
-  if (picture.Empty()) return;
+  if (picture->Empty()) return;
   int x = cell.Left + (cellWidth - w) / 2;
   int y = cell.Top + (cellHeight - h) / 2;
   TDeviceContext& dc = Canvas().RequireHandle();
   if (!disabled) {
-    dc.BitBlt(x, y, w, h, picture, 0, 0, SRCCOPY);
+    dc.BitBlt(x, y, w, h, *picture, 0, 0, SRCCOPY);
     return;
   }
   TPixelImage pattern;
   FDummyImages.GetImage(0, pattern);
   TBitmap look;
   look.SetImage(pattern);
-  look.SetSize(picture.Width(), picture.Height());
+  look.SetSize(picture->Width(), picture->Height());
   TDeviceContext lookDC(&look.Image());
-  lookDC.BitBlt(0, 0, picture.Width(), picture.Height(), picture, 0, 0, SRCPAINT);
+  lookDC.BitBlt(0, 0, picture->Width(), picture->Height(), *picture, 0, 0, SRCPAINT);
   dc.BitBlt(x, y, w, h, look.Image(), 0, 0, SRCCOPY);
 }
 
@@ -365,8 +393,9 @@ void TImageListView::DestroyWindowHandle() {
     FMemItems = std::make_unique<TMemoryStream>();
     WriteItems(*FMemItems);
     for (TMakeThumbThread* worker : FMakeThread)
-      if (worker) worker->ForgetItem();
+      if (worker) worker->ForgetItems();
     if (FReserve) FReserve->clear();
+    FDrawn.clear();
     FCheckingItem = nullptr;
     FEditing = nullptr;
     BeginUpdate();

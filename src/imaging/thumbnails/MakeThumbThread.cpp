@@ -6,6 +6,9 @@
 #include "imaging/thumbnails/ThumbnailMaking.h"
 #include "platform/runtime/Files.h"
 
+#include <algorithm>
+#include <deque>
+
 namespace {
 
 TThreadPriority ThreadPriorityOf(TMakeThreadPriority priority) {
@@ -20,61 +23,111 @@ TThreadPriority ThreadPriorityOf(TMakeThreadPriority priority) {
 }  // namespace
 
 TMakeThumbThread::TMakeThumbThread(TImageListView* owner, int index, TImageListItem* item)
-    : FOwner(owner), FIndex(index), FItem(item) {
+    : FOwner(owner), FIndex(index), FRun(1) {
+  FRun.front().item = item;
   SetFreeOnTerminate(true);
+}
+
+std::vector<TImageListItem*> TMakeThumbThread::Items() const {
+  std::vector<TImageListItem*> items;
+  for (const TPhoto& photo : FRun)
+    if (photo.item) items.push_back(photo.item);
+  return items;
+}
+
+bool TMakeThumbThread::Holds(const TImageListItem* item) const {
+  return item && std::any_of(FRun.begin(), FRun.end(), [item](const TPhoto& photo) { return photo.item == item; });
+}
+
+bool TMakeThumbThread::ForgetItem(const TImageListItem* item) {
+  bool left = false;
+  for (TPhoto& photo : FRun) {
+    if (photo.item == item) photo.item = nullptr;
+    left = left || photo.item;
+  }
+  return left;
+}
+
+void TMakeThumbThread::ForgetItems() {
+  for (TPhoto& photo : FRun) photo.item = nullptr;
 }
 
 void TMakeThumbThread::Execute() {
   Synchronize([this] { CheckExists(); });
-  if (FExist) {
-    MakeOffThread();
-    if (!FMade.tried) Synchronize([this] { FindExif(); });
-    Synchronize([this] { Make(); });
-  }
-  Synchronize([this] { DoAfterRun(); });
+  MakeOffThread();
+  Synchronize([this] {
+    Make();
+    DoAfterRun();
+  });
 }
 
 void TMakeThumbThread::CheckExists() {
-  FExist = false;
-  FExist = FItem && FileExists(FItem->AbsoluteName());
-  if (!FExist || Terminated()) return;
-  FRequest = ThumbnailRequestFor(FOwner, FItem->AbsoluteName());
-  if (FOwner->FAhead && FOwner->FAhead->Claim(FRequest.path, FJob)) FAhead = FOwner->FAhead.get();
+  CheckPhoto(FRun.front());
+  // The next queued items whose thumbnails are made already join the run: recorded with this
+  // one, they cost no thread and no synchronised steps of their own.
+  std::deque<TImageListItem*>* queue = FOwner->FReserve.get();
+  TThumbnailsAhead* ahead = FOwner->FAhead.get();
+  if (!FRun.front().ahead || !queue || !FOwner->FUseThread) return;
+  while (FRun.size() < kMostPerRun && !queue->empty() && !Terminated()) {
+    TImageListItem* next = queue->front();
+    if (FOwner->InView(next) && !next->Deleting()) {
+      if (!ahead->Made(next->AbsoluteName())) break;
+      next->FReserve = true;
+      FRun.emplace_back().item = next;
+      CheckPhoto(FRun.back());
+    }
+    queue->pop_front();
+  }
+}
+
+void TMakeThumbThread::CheckPhoto(TPhoto& photo) {
+  photo.exist = photo.item && FileExists(photo.item->AbsoluteName());
+  if (!photo.exist || Terminated()) return;
+  photo.request = ThumbnailRequestFor(FOwner, photo.item->AbsoluteName());
+  if (FOwner->FAhead && FOwner->FAhead->Claim(photo.request.path, photo.job)) photo.ahead = FOwner->FAhead.get();
 }
 
 void TMakeThumbThread::MakeOffThread() {
-  if (Terminated() || FRequest.format == 0) return;
-  // The view keeps its workers' pool until this worker has ended.
-  if (FAhead && FAhead->Await(FJob, FRequest.thumbSize, FRequest.fine, FRequest.thumbnailClass, FMade)) return;
-  if (!Terminated()) MakeThumbnailOffThread(FRequest, FMade);
-}
-
-void TMakeThumbThread::FindExif() {
-  FExif = 0;
-  if (!FItem || Terminated()) return;
-  try {
-    FExif = FindExifOffset(FItem->AbsoluteName(), FOwner->SearchBytes());
-  } catch (const Exception&) {
+  for (TPhoto& photo : FRun) {
+    if (Terminated()) return;
+    const TThumbnailRequest& request = photo.request;
+    if (!photo.exist || request.format == 0) continue;
+    // The view keeps its workers' pool until this worker has ended.
+    if (photo.ahead && photo.ahead->Await(photo.job, request.thumbSize, request.fine, request.thumbnailClass, photo.made))
+      continue;
+    if (!Terminated()) MakeThumbnailOffThread(request, photo.made);
   }
 }
 
 void TMakeThumbThread::Make() {
-  if (!FItem || Terminated()) return;
+  for (TPhoto& photo : FRun) {
+    if (Terminated()) return;
+    if (photo.item && photo.exist) MakePhoto(photo);
+  }
+}
+
+void TMakeThumbThread::MakePhoto(TPhoto& photo) {
+  TImageListItem* item = photo.item;
   // A file made off this thread (or that could not be) is done: the main thread would read it the
   // same way.
-  if (FMade.tried) {
-    const TThumbnailRequest now = ThumbnailRequestFor(FOwner, FItem->AbsoluteName());
-    if (now.format == FRequest.format && now.thumbSize == FRequest.thumbSize && now.fine == FRequest.fine &&
-        now.searchBytes == FRequest.searchBytes && now.thumbnailClass == FRequest.thumbnailClass) {
-      RecordThumbnailMade(FOwner, FItem, FMade, true);
+  if (photo.made.tried) {
+    const TThumbnailRequest now = ThumbnailRequestFor(FOwner, item->AbsoluteName());
+    const TThumbnailRequest& then = photo.request;
+    if (now.format == then.format && now.thumbSize == then.thumbSize && now.fine == then.fine &&
+        now.searchBytes == then.searchBytes && now.thumbnailClass == then.thumbnailClass) {
+      RecordThumbnailMade(FOwner, item, photo.made, true);
       return;
     }
     // The view's settings changed meanwhile: made again here, as they are now.
-    FindExif();
   }
-  TStopCheck stopped = [this] { return Terminated() || !FItem; };
-  if (FExif > 0) MakeFromExif(FOwner, FItem, FExif, true, stopped);
-  else MakeFromImage(FOwner, FItem, true, stopped);
+  std::int64_t exif = 0;
+  try {
+    exif = FindExifOffset(item->AbsoluteName(), FOwner->SearchBytes());
+  } catch (const Exception&) {
+  }
+  TStopCheck stopped = [this, &photo] { return Terminated() || !photo.item; };
+  if (exif > 0) MakeFromExif(FOwner, item, exif, true, stopped);
+  else MakeFromImage(FOwner, item, true, stopped);
 }
 
 void TMakeThumbThread::DoAfterRun() {
@@ -112,10 +165,18 @@ void TImageListView::QueueThumbnail(TImageListItem* item) {
   StartWorker(0, item);
 }
 
+void TImageListView::MakeLetGoInView(TImageListItem* item) {
+  if (FLetGo.erase(item) == 0 || item->FReserve || FDestroying) return;
+  // Ahead of the items still queued: its cell is in view.
+  if (FUseThread && FReserve && (FMakeThread[0] || FMakeThread[1])) FReserve->push_front(item);
+  else MakeThumbnail(this, item);
+}
+
 void TImageListView::ThumbThreadDone(TMakeThumbThread* sender) {
   if (!sender) return;
   int a = sender->Index();
-  if (TImageListItem* item = sender->Item(); InView(item) && !item->Deleting()) {
+  for (TImageListItem* item : sender->Items()) {
+    if (!InView(item) || item->Deleting()) continue;
     item->FReserve = false;
     if (!HasThumbnail(item) && !sender->Terminated()) NoteFailedThumbnail(item);
   }
@@ -135,6 +196,8 @@ void TImageListView::ThumbThreadDone(TMakeThumbThread* sender) {
 void TImageListView::DropQueuedThumbnails() {
   FFailed.clear();
   FUnrecorded.clear();
+  FLetGo.clear();
+  FDrawn.clear();
   if (FRetryTimer) FRetryTimer->SetEnabled(false);
   if (FReserve) FReserve->clear();
   if (FAhead) FAhead->Forget();

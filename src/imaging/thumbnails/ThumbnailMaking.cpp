@@ -750,6 +750,12 @@ int TThumbnailsAhead::Window(int thumbSize) const {
 
 bool TThumbnailsAhead::Started(const String& path) const { return m->started.count(path) != 0; }
 
+bool TThumbnailsAhead::Made(const String& path) const {
+  if (!Started(path)) return false;
+  const auto job = std::find_if(m->jobs.begin(), m->jobs.end(), [&path](const Members::TJob& j) { return j.path == path; });
+  return job != m->jobs.end() && m->pool.Ran(job->id);
+}
+
 void TThumbnailsAhead::Start(const String& path, int format, int thumbSize, bool fine, int searchBytes,
                              TGraphicClass thumbnailClass) {
   if (Started(path)) return;

@@ -101,6 +101,8 @@ public:
   int Window(int thumbSize) const;
   // Whether the file is started and not yet taken.
   bool Started(const String& path) const;
+  // Whether the file is started, not yet taken, and worked on already (Await would not wait).
+  bool Made(const String& path) const;
   // Starts on the file unless it is started already; thumbnailClass is the form it is recorded in.
   void Start(const String& path, int format, int thumbSize, bool fine, int searchBytes,
              TGraphicClass thumbnailClass);

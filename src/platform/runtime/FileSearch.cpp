@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -78,8 +79,11 @@ std::vector<String> FindFileNames(const String& folder) {
 }
 
 int FolderListError(const String& folder) {
-  DIR* d = ::opendir(StringToUtf8(folder.empty() ? String(u".") : folder).c_str());
+  const std::string path = StringToUtf8(folder.empty() ? String(u".") : folder);
+  DIR* d = ::opendir(path.c_str());
   if (!d) return errno != 0 ? errno : EIO;
   ::closedir(d);
+  // Listed but not entered (no search permission): its files can be named, not opened.
+  if (::access(path.c_str(), X_OK) != 0) return errno != 0 ? errno : EACCES;
   return 0;
 }

@@ -46,6 +46,6 @@ std::vector<TSearchRec> FindEntries(const String& mask);
 // without a call for each of them.
 std::vector<String> FindFileNames(const String& folder);
 
-// 0 when the folder can be listed, else the system's error number for why not (it is missing,
-// not a folder, or may not be read).
+// 0 when the folder can be listed and entered, else the system's error number for why not (it is
+// missing, not a folder, or may not be read or entered).
 int FolderListError(const String& folder);

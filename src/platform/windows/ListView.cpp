@@ -148,8 +148,11 @@ TListItem* TListItems::AddItem(std::unique_ptr<TListItem> item, int index) {
 }
 
 int TListItems::IndexOf(const TListItem* item) const {
-  for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].get() == item) return static_cast<int>(i);
+  const std::size_t count = FItems.size();
+  for (std::size_t i = FIndexHint; i < count && i < FIndexHint + 2; ++i)
+    if (FItems[i].get() == item) return static_cast<int>(FIndexHint = i);
+  for (std::size_t i = 0; i < count; ++i)
+    if (FItems[i].get() == item) return static_cast<int>(FIndexHint = i);
   return -1;
 }
 
@@ -174,6 +177,7 @@ void TListItems::ClearAll() {
   if (FOwner)
     for (auto& item : FItems) FOwner->ItemRemoved(item.get());
   FItems.clear();
+  if (FOwner) FOwner->ClampScrollTop();
 }
 
 void TListItems::BeginUpdate() {
@@ -207,6 +211,7 @@ void TCustomListView::Delete(TListItem* item) {
   item->FDeleting = true;
   ItemRemoved(item);
   FItems->FItems.erase(FItems->FItems.begin() + index);
+  ClampScrollTop();
   Invalidate();
 }
 
@@ -255,6 +260,10 @@ void TCustomListView::SetBounds(int left, int top, int width, int height) {
   PlaceWindow(left, top);
   SetScrollTop(FScrollTop);
   Invalidate();
+}
+
+void TCustomListView::ClampScrollTop() {
+  FScrollTop = std::clamp(FScrollTop, 0, std::max(0, ContentHeight() - FClientHeight));
 }
 
 void TCustomListView::SetScrollTop(int value) {
@@ -543,6 +552,7 @@ bool TCustomListView::HandleKeyDown(TKey key, TShiftState shift) {
 // ---- painting
 
 void TCustomListView::Invalidate() {
+  FDirtyAll = true;
   if (FUpdateCount == 0) UpdateItem(nullptr);
 }
 
@@ -569,22 +579,38 @@ TCustomDrawState TCustomListView::ItemState(const TListItem* item) const {
 void TCustomListView::PaintTo(TPixelImage& image) {
   if (image.Width() != FClientWidth || image.Height() != FClientHeight)
     image = TPixelImage(FClientWidth, FClientHeight);
+  FDirtyAll = false;
+  FDirty = {};
+  PaintItems(image, {0, 0, FClientWidth, FClientHeight});
+}
+
+void TCustomListView::PaintChanged(TPixelImage& image) {
+  if (FDirtyAll || image.Width() != FClientWidth || image.Height() != FClientHeight) {
+    PaintTo(image);
+    return;
+  }
+  const TRect dirty = FDirty;
+  FDirty = {};
+  if (dirty.Right > dirty.Left && dirty.Bottom > dirty.Top) PaintItems(image, dirty);
+}
+
+void TCustomListView::PaintItems(TPixelImage& image, const TRect& clip) {
   TDeviceContext dc(&image);
   FCanvas.SetHandle(&dc);
   FCanvas.Brush().SetColor(FColor);
   FCanvas.Brush().SetStyle(TBrushStyle::bsSolid);
-  FCanvas.FillRect({0, 0, FClientWidth, FClientHeight});
+  FCanvas.FillRect(clip);
   bool custom = WantsCustomDraw(TCustomDrawStage::cdPrePaint);
   // From the first row shown: a folder of thousands of items is not laid out whole for a paint.
   const int width = LayoutWidth();
   const int rowHeight = CellSizeAt(width).cy;
-  const int firstRow = rowHeight > 0 ? std::max(0, (FScrollTop - kMargin) / rowHeight - 1) : 0;
+  const int firstRow = rowHeight > 0 ? std::max(0, (FScrollTop + clip.Top - kMargin) / rowHeight - 1) : 0;
   for (int i = int(std::min<std::int64_t>(std::int64_t(firstRow) * ColumnsAt(width), FItems->Count()));
        i < FItems->Count(); ++i) {
     TListItem* item = FItems->Item(i);
     TRect r = ItemBounds(i);
-    if (r.Top >= FClientHeight) break;
-    if (r.Bottom <= 0) continue;
+    if (r.Top >= clip.Bottom) break;
+    if (r.Bottom <= clip.Top || r.Right <= clip.Left || r.Left >= clip.Right) continue;
     TCustomDrawState state = ItemState(item);
     FCanvas.Font().Assign(FFont);
     FCanvas.Pen().SetColor(clBlack);

@@ -128,6 +128,9 @@ private:
   friend class TListItem;
   TCustomListView* FOwner;
   std::vector<std::unique_ptr<TListItem>> FItems;
+  // Where the last item asked for was found: the items a loader works through in turn are each
+  // found at once, not by a search from the first.
+  mutable std::size_t FIndexHint = 0;
 };
 
 struct TIconOptions {
@@ -229,10 +232,15 @@ public:
   // Marks the whole client area for repainting.
   void Invalidate();
   void Repaint() { Invalidate(); }
+  // Marks the item's cell for repainting (nothing when it lies outside the client area); null
+  // marks the whole client area.
   void UpdateItem(const TListItem* item);
 
   // Paints the client area into image (sized to the client).
   void PaintTo(TPixelImage& image);
+  // Brings image, the client area as last painted, up to date: only the cells marked since, or
+  // all of it when the whole area was marked or its size changed.
+  void PaintChanged(TPixelImage& image);
   TPixelImage PaintToImage();
   TCanvas& Canvas() { return FCanvas; }
 
@@ -293,6 +301,10 @@ private:
   friend class TListItems;
   friend class TListItem;
   void ItemRemoved(TListItem* item);
+  // Keeps the scroll position within the items left (none: the top).
+  void ClampScrollTop();
+  // Paints the items whose cells meet clip over the view's colour there.
+  void PaintItems(TPixelImage& image, const TRect& clip);
   void DrawEmptyText();
   void Arrange() const;
   TRect ItemBounds(int index) const;
@@ -337,6 +349,9 @@ private:
   int FClientHeight = 300;
   int FScrollTop = 0;
   int FUpdateCount = 0;
+  // What is to be repainted: the whole client area, or the cells within FDirty.
+  bool FDirtyAll = true;
+  TRect FDirty;
   TListItem* FItemFocused = nullptr;
   TListItem* FHotItem = nullptr;
   TListItem* FItemEditing = nullptr;

@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -52,11 +53,15 @@ public:
   void DragBar(int value) { FBar.setValue(value); }
 
 protected:
-  void paintEvent(QPaintEvent*) override {
-    FView->PaintTo(FImage);
+  // Only what changed is painted again; the rest of the image is as last painted.
+  void paintEvent(QPaintEvent* e) override {
+    FView->PaintChanged(FImage);
     QPainter painter(this);
-    DrawPixels(painter, {0, 0}, FImage, QRect(0, 0, FImage.Width(), FImage.Height()));
+    const QRect shown = e->rect() & QRect(0, 0, FImage.Width(), FImage.Height());
+    DrawPixels(painter, shown.topLeft(), FImage, shown);
   }
+  // Whatever changed while it was hidden is painted whole.
+  void showEvent(QShowEvent*) override { FView->Invalidate(); }
   void resizeEvent(QResizeEvent*) override { FView->SetBounds(x(), y(), width(), height()); }
   void keyPressEvent(QKeyEvent* e) override {
     if (!FView->HandleKeyDown(VirtualKeyOf(e->key(), e->modifiers()), ShiftOf(e->modifiers()))) e->ignore();
@@ -143,8 +148,22 @@ void TCustomListView::RecreateWnd() {
   if (shown) FWindow->widget->show();
 }
 
-void TCustomListView::UpdateItem(const TListItem*) {
+void TCustomListView::UpdateItem(const TListItem* item) {
+  if (!item) FDirtyAll = true;
   if (!FWindow || FUpdateCount > 0) return;
+  if (item && !FDirtyAll) {
+    // Only the item's cell, and nothing for a cell out of sight (a folder's thumbnails made one
+    // after another below the view).
+    const int index = FItems->IndexOf(item);
+    if (index < 0) return;
+    const TRect r = ItemBounds(index);
+    if (r.Bottom <= 0 || r.Top >= FClientHeight || r.Right <= 0 || r.Left >= FClientWidth) return;
+    FDirty = FDirty.Right > FDirty.Left ? TRect{std::min(FDirty.Left, r.Left), std::min(FDirty.Top, r.Top),
+                                                std::max(FDirty.Right, r.Right), std::max(FDirty.Bottom, r.Bottom)}
+                                        : r;
+    FWindow->widget->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    return;
+  }
   SyncScrollBar();
   FWindow->widget->update();
 }

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QSlider>
 #include <QRadioButton>
@@ -333,10 +334,46 @@ void TRadioGroup::Arrange() {
 
 // ---- TComboBox
 
+namespace {
+
+// The rows of a drop-down list as the program's other lists have them: room above and below the
+// text, which starts a little in from the list's edge, on a highlight bar as wide as the list. The
+// list view's own rows were only as high as the font, their text at the very edge.
+class TDropDownRowDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return {size.width() + 2 * TComboBox::kDropDownRowPadding,
+            std::max(size.height(), option.fontMetrics.height() + 2 * TComboBox::kDropDownRowPadding)};
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    const QString text = row.text;
+    row.text.clear();
+    const QWidget* view = row.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &row, painter, view);
+    const QRect inside = row.rect.adjusted(TComboBox::kDropDownRowPadding, 0, -TComboBox::kDropDownRowPadding, 0);
+    const QPalette::ColorGroup group = row.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setFont(row.font);
+    painter->setPen(row.palette.color(group, row.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                               : QPalette::Text));
+    painter->drawText(inside, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      row.fontMetrics.elidedText(text, Qt::ElideRight, inside.width()));
+    painter->restore();
+  }
+};
+
+}  // namespace
+
 TComboBox::TComboBox(TComboBoxStyle style) : TStdControl(new Native(new QComboBox)) {
   QComboBox* combo = As<QComboBox>(*FNative);
   combo->setStyle(FocusFrameStyle());
   combo->setMaxVisibleItems(8);
+  combo->setItemDelegate(new TDropDownRowDelegate(combo));
   // The list's scroll bar, which the pop-up kind of list had switched off when the view was made.
   combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
@@ -377,6 +414,11 @@ void TComboBox::ApplyMaxLength() {
 bool TComboBox::DroppedDown() const {
   const QComboBox* combo = As<QComboBox>(*FNative);
   return combo->view() && combo->view()->isVisible();
+}
+
+int TComboBox::DropDownRowHeight() const {
+  const QComboBox* combo = As<QComboBox>(*FNative);
+  return combo->count() > 0 ? combo->view()->sizeHintForRow(0) : 0;
 }
 
 TRect TComboBox::DropDownRect() const {

@@ -128,6 +128,9 @@ public:
   void SetDroppedDown(bool value);
   // The open list on the screen; empty while it is closed.
   TRect DropDownRect() const;
+  // The height of a row of the list: the font's and kDropDownRowPadding above and below.
+  int DropDownRowHeight() const;
+  static constexpr int kDropDownRowPadding = 4;
 
 private:
   void ApplyMaxLength();

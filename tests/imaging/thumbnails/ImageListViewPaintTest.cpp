@@ -230,3 +230,43 @@ TEST(ImageListViewShow, FixturePhotosOnScreen) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
   while (std::chrono::steady_clock::now() < end) Application()->ProcessMessages();
 }
+
+// A thumbnail recorded while the view is shown repaints its own cell; the other cells in view
+// are drawn from their thumbnails decoded before, not read and decoded from the cache again. A
+// thumbnail recorded for a cell out of sight repaints nothing.
+TEST_F(ImageListViewPaintTest, ARecordedThumbnailDecodesNoOtherCellAgain) {
+  view->SetBounds(0, 0, 400, 200);
+  for (int i = 0; i < 6; ++i) view->Items().Add(Photo(u"g" + IntToStr(i) + u".jpg", SolidJpeg(60, 40, 0x00FF00)));
+  Paint();
+  const int visible = view->ThumbnailReads();
+  ASSERT_GE(visible, 6);
+  Paint();
+  EXPECT_EQ(view->ThumbnailReads(), visible) << "a repaint decodes nothing again";
+  view->Items().Add(Photo(u"new.jpg", SolidJpeg(60, 40, 0xFFFF00)));
+  TImageListItem* added = view->Items()[view->Items().Count() - 1];
+  ASSERT_TRUE(added->Maked());
+  ASSERT_LT(BoundsOf(added).Top, view->ClientHeight()) << "in view";
+  const TPixelImage image = Paint();
+  EXPECT_EQ(view->ThumbnailReads(), visible + 1) << "only the new cell's thumbnail is read";
+  const TRect icon = IconOf(added);
+  EXPECT_TRUE(Near(Rgb(image, (icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2), 0xFFFF00));
+
+  // Shown in a window: the new cell alone is painted again, and a cell below the view not at all.
+  view->ShowWindow();
+  for (int i = 0; i < 3; ++i) Application()->ProcessMessages();
+  const int shown = view->ThumbnailReads();
+  auto add = [&](StringView name) {
+    view->Items().Add(Photo(name, SolidJpeg(60, 40, 0x00FFFF)));
+    for (int i = 0; i < 3; ++i) Application()->ProcessMessages();
+    return view->Items()[view->Items().Count() - 1];
+  };
+  ASSERT_LT(BoundsOf(add(u"newer.jpg")).Top, view->ClientHeight()) << "in view";
+  EXPECT_EQ(view->ThumbnailReads(), shown + 1);
+  for (int i = 0;; ++i) {
+    const int before = view->ThumbnailReads();
+    if (BoundsOf(add(u"more" + IntToStr(i) + u".jpg")).Top < view->ClientHeight()) continue;
+    EXPECT_EQ(view->ThumbnailReads(), before) << "out of sight";
+    break;
+  }
+  view->HideWindow();
+}

@@ -109,3 +109,21 @@ TEST_F(ImageListViewTest, PropertyRules) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(fresh.ImageClasses().IndexOfExtension(UpperCase(registered[i])), i);
   EXPECT_EQ(fresh.ImageClasses().IndexOfExtension(u".tif"), -1);
 }
+
+// A folder shown anew starts at its top, whatever the last one was scrolled to: the end of a
+// long folder left a short one scrolled past its items, with no cell shown.
+TEST_F(ImageListViewTest, AFolderShownAnewStartsAtItsTop) {
+  view->SetViewStyle(TImageViewStyle::ivsThumbnail);
+  view->SetBounds(0, 0, 400, 300);
+  for (int i = 0; i < 60; ++i) WriteTestFile(dir.File(u"long/p") + IntToStr(100 + i) + u".jpg", "x");
+  for (int i = 0; i < 12; ++i) WriteTestFile(dir.File(u"short/p") + IntToStr(100 + i) + u".jpg", "x");
+  for (const char16_t* next : {u"short", u"long"}) {
+    SCOPED_TRACE(StringToUtf8(next));
+    ASSERT_EQ(view->AddImageFiles(dir.File(u"long"), true), 60);
+    view->SetScrollTop(view->ContentHeight());
+    ASSERT_GT(view->ScrollTop(), 0);
+    view->AddImageFiles(dir.File(next), true);
+    EXPECT_EQ(view->ScrollTop(), 0);
+    EXPECT_EQ(view->TopItem(), view->Items()[0]);
+  }
+}

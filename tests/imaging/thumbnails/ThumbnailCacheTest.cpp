@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 using namespace thumbnail_test;
@@ -162,21 +163,26 @@ TEST_F(ThumbnailCacheTest, ReadsTheIndexAsUntrustedData) {
   }
 }
 
-// A damaged cache of 2,000,000 empty records in descending key order (40 MB) between the records
-// of two photos: the index is read whole and both are found. Inserting each record into a
-// sorted index in turn took most of an hour at this size (the ctest timeout stops it).
+// A cache of 500,000 records of 1 x 1 bitmaps in descending key order (39 MB) between the
+// records of two photos: the index is read whole and both are found. Inserting each record into
+// a sorted index in turn took most of an hour for two million (the ctest timeout stops it).
 TEST_F(ThumbnailCacheTest, ManyRecordsInDescendingOrderAreIndexedWhole) {
   String a = Photo(u"a.jpg", SolidJpeg(10, 10, 0)), b = Photo(u"b.jpg", SolidJpeg(10, 10, 0));
-  constexpr std::uint32_t kFiller = 2000000;
+  constexpr std::uint32_t kFiller = 500000;
+  TPixelImage dot(1, 1);
+  dot.Fill(0xFF808080u);
+  const std::string filler = Record(u"filler", WriteBmp(dot));
   std::string file = Record(a, SmallBmp(0xFFFF0000u));
   const std::size_t firstFiller = file.size();
-  file.resize(firstFiller + std::size_t(kFiller) * 20, '\0');
+  file.reserve(firstFiller + kFiller * filler.size() + 200);
   for (std::uint32_t i = 0; i < kFiller; ++i) {
-    // Keys 0x00 0x40 <counter, big-endian> ..., falling; length 0.
-    char* record = &file[firstFiller + std::size_t(i) * 20];
-    std::uint32_t key = kFiller - i;
-    record[1] = 0x40;
-    for (int k = 0; k < 4; ++k) record[2 + k] = char((key >> (8 * (3 - k))) & 0xFF);
+    // Keys 0x00 0x40 <counter, big-endian> ..., falling.
+    const std::size_t at = file.size();
+    file += filler;
+    std::memset(&file[at], 0, 16);
+    const std::uint32_t key = kFiller - i;
+    file[at + 1] = 0x40;
+    for (int k = 0; k < 4; ++k) file[at + 2 + std::size_t(k)] = char((key >> (8 * (3 - k))) & 0xFF);
   }
   const std::size_t bAt = file.size();
   file += Record(b, SmallBmp(0xFF0000FFu));
@@ -190,6 +196,60 @@ TEST_F(ThumbnailCacheTest, ManyRecordsInDescendingOrderAreIndexedWhole) {
   EXPECT_EQ(ib->ImagePos(), std::int64_t(bAt) + 20);
   EXPECT_EQ(Thumb(ib).Pixel(0, 0), 0xFF0000FFu);
   view->StopThreads();
+}
+
+// A damaged cache file is read in time and memory of what it holds as records, whatever its
+// bytes: what is not a record (zeros a power loss leaves in a file being appended to, a record
+// claiming a bitmap of 1.47 GB, sparse here) is not taken for one, and what follows the last
+// record is cut off, so that the records appended afterwards are found again.
+TEST_F(ThumbnailCacheTest, WhatIsNotARecordIsNotTakenForOne) {
+  const String a = Photo(u"a.jpg", SolidJpeg(10, 10, 0)), b = Photo(u"b.jpg", SolidJpeg(10, 10, 0x0000FF));
+  const std::string first = Record(a, SmallBmp(0xFFFF0000u));
+  std::string vast = SmallBmp(0xFF0000FFu).substr(0, 54);
+  const std::int64_t vastLength = 54 + std::int64_t(20000) * 24500 * 3;
+  for (int i = 0; i < 4; ++i) {
+    vast[std::size_t(18 + i)] = char((20000 >> (8 * i)) & 0xFF);
+    vast[std::size_t(22 + i)] = char((24500 >> (8 * i)) & 0xFF);
+  }
+  struct Case {
+    const char* name;
+    std::string head;
+    std::int64_t size;  // the file made this long with zeros (sparse)
+    std::int64_t records;
+  } cases[] = {
+      {"zeros", "", 256 << 20, 0},
+      {"a record, then zeros", first, 64 << 20, 1},
+      {"a record, then one claiming a bitmap of 1.47 GB", first + Record(b, vast, vastLength),
+       std::int64_t(first.size()) + 20 + vastLength, 1},
+      {"a record, then one of length 0", first + Record(b, "", 0) + Record(b, SmallBmp(0xFF0000FFu)), 0, 1},
+      {"a record, then half a header", first + Record(b, "").substr(0, 12), 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.reset();
+    WriteTestFile(CachePath(), c.head);
+    if (c.size > 0) std::filesystem::resize_file(StringToUtf8(CachePath()), std::uintmax_t(c.size));
+    {
+      TFileStream file(CachePath(), fmOpenRead);
+      std::int64_t damagedAt = -1;
+      EXPECT_EQ(std::int64_t(ReadThumbnailCacheIndex(file, true, &damagedAt).size()), c.records);
+      EXPECT_EQ(damagedAt, c.records == 0 ? 0 : std::int64_t(first.size()));
+    }
+    view = NewView();
+    int made = 0;
+    view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem*) { ++made; };
+    view->Items().Add(a);
+    TImageListItem* ib = view->Items().Add(b);
+    EXPECT_EQ(made, c.records == 0 ? 2 : 1);
+    EXPECT_TRUE(Near(Rgb(Thumb(ib), 5, 5), 0x0000FF));
+    EXPECT_LT(FileSize(CachePath()), 1 << 20) << "what follows the records is cut off";
+    view = NewView();
+    made = 0;
+    view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem*) { ++made; };
+    view->Items().Add(a);
+    view->Items().Add(b);
+    EXPECT_EQ(made, 0) << "both found again";
+  }
 }
 
 TEST_F(ThumbnailCacheTest, EveryCutOfTheFileKeepsTheWholeRecordsBeforeIt) {
@@ -246,29 +306,41 @@ TEST_F(ThumbnailCacheTest, ACacheThatCannotBeOpenedLeavesItemsWithoutThumbnails)
 // items in the view carried over; new photos get theirs, with the loader's threads or without.
 TEST_F(ThumbnailCacheTest, ACacheAtItsLimitStartsAnewAndNewPhotosGetThumbnails) {
   const String kept = Photo(u"kept.jpg", SolidJpeg(40, 30, 0x000000));
-  const String old = Photo(u"old.jpg", SolidJpeg(40, 30, 0x000000));
   for (const bool threads : {false, true}) {
     SCOPED_TRACE(threads ? "threads" : "no threads");
     view.reset();
-    // kept.jpg's record, then a record of old.jpg whose bitmap fills the file up to the limit.
-    const std::int64_t full = kThumbnailCacheLimit - 1000;
-    std::string head = Record(kept, SmallBmp(0xFF00FF00u));
-    const std::int64_t length = full - std::int64_t(head.size()) - 20;
-    std::string bmp = SmallBmp(0xFF0000FFu).substr(0, 54);
-    const std::int64_t height = (length - 54) / (16384 * 3);
-    for (int i = 0; i < 4; ++i) {
-      bmp[std::size_t(18 + i)] = char((16384 >> (8 * i)) & 0xFF);
-      bmp[std::size_t(22 + i)] = char((height >> (8 * i)) & 0xFF);
-    }
-    head += Record(old, bmp, length);
+    // kept.jpg's record, then records of other photos' bitmaps 2048 pixels wide (and at most as
+    // high: the largest a record may hold) up to less than a row below 1,000 bytes below the
+    // limit, their pixels left sparse.
+    const std::string head = Record(kept, SmallBmp(0xFF00FF00u));
     WriteTestFile(CachePath(), head);
-    std::filesystem::resize_file(StringToUtf8(CachePath()), std::uintmax_t(full));
+    constexpr std::int64_t kRow = 2048 * 3;
+    std::int64_t end = std::int64_t(head.size());
+    {
+      std::fstream file(StringToUtf8(CachePath()), std::ios::in | std::ios::out | std::ios::binary);
+      for (int n = 0;; ++n) {
+        const std::int64_t rows = std::min<std::int64_t>(2048, (kThumbnailCacheLimit - 1000 - end - 20 - 54) / kRow);
+        if (rows <= 0) break;
+        std::string bmp = SmallBmp(0xFF0000FFu).substr(0, 54);
+        for (int i = 0; i < 4; ++i) {
+          bmp[std::size_t(18 + i)] = char((2048 >> (8 * i)) & 0xFF);
+          bmp[std::size_t(22 + i)] = char((rows >> (8 * i)) & 0xFF);
+        }
+        const std::int64_t length = 54 + rows * kRow;
+        const std::string header = Record(u"old" + IntToStr(n), bmp, length);
+        file.seekp(end);
+        file.write(header.data(), std::streamsize(header.size()));
+        end += 20 + length;
+      }
+    }
+    std::filesystem::resize_file(StringToUtf8(CachePath()), std::uintmax_t(end));
     view = NewView();
     view->SetUseThread(threads);
     int made = 0;
     view->OnMakeThumbnail = [&made](TImageListView*, TImageListItem*) { ++made; };
     TImageListItem* first = view->Items().Add(kept);
     ASSERT_TRUE(first->Maked()) << "read from the full cache";
+    ASSERT_EQ(FileSize(CachePath()), end) << "every record is taken as one";
     TImageListItem* fresh = view->Items().Add(Photo(u"new.jpg", SolidJpeg(240, 120, 0xFF0000)));
     RunWorkers(*view);
     EXPECT_EQ(made, 1);
@@ -302,4 +374,35 @@ TEST_F(ThumbnailCacheTest, AThumbnailTheCacheCannotTakeIsStillDrawn) {
   const TPixelImage shown = view->PaintToImage();
   const TRect icon = item->DisplayRect(TDisplayCode::drIcon);
   EXPECT_TRUE(Near(Rgb(shown, (icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2), 0xFF0000));
+}
+
+// A cache that takes no records (here: it cannot be opened) and more thumbnails than the memory
+// kept for them holds (24 of 3 MB): whatever cell is scrolled into view gets its thumbnail, those
+// out of view making room for it, with the loader's threads or without.
+TEST_F(ThumbnailCacheTest, CellsInViewGetTheirThumbnailsWhenTheCacheTakesNone) {
+  constexpr int kPhotos = 24;
+  auto colour = [](int i) { return std::uint32_t(0x0000FF | (i * 9) << 16); };
+  for (int i = 0; i < kPhotos; ++i) Photo(u"p" + IntToStr(100 + i) + u".jpg", SolidJpeg(1000, 1000, colour(i)));
+  WriteTestFile(dir.File(u"file"), "x");
+  for (const bool threads : {true, false}) {
+    SCOPED_TRACE(threads ? "threads" : "no threads");
+    view = NewView();
+    view->SetCacheFileName(dir.File(u"file/cache.tmp"));
+    view->SetViewStyle(TImageViewStyle::ivsThumbnail);
+    view->SetThumbSize(1000);
+    view->SetUseThread(threads);
+    view->SetBounds(0, 0, 1100, 1100);
+    ASSERT_EQ(view->AddImageFiles(dir.File(u"photos"), true), kPhotos);
+    RunWorkers(*view);
+    for (const int i : {kPhotos - 1, 0, kPhotos / 2, kPhotos - 2, 1}) {
+      SCOPED_TRACE(i);
+      TImageListItem* item = view->Items()[i];
+      view->ScrollIntoView(item);
+      view->PaintToImage();
+      RunWorkers(*view);
+      const TPixelImage shown = view->PaintToImage();
+      const TRect icon = item->DisplayRect(TDisplayCode::drIcon);
+      EXPECT_TRUE(Near(Rgb(shown, (icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2), colour(i)));
+    }
+  }
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(MatchesMask, WildcardsMatchIgnoringLetterCase) {
@@ -43,4 +45,21 @@ TEST(FindFileNames, EveryEntryButFoldersThroughLinksToo) {
   // Without a trailing "/" alike; a missing folder has none.
   EXPECT_EQ(FindFileNames(ExcludeTrailingPathDelimiter(dir.Path())).size(), 4u);
   EXPECT_TRUE(FindFileNames(dir.File(u"nowhere")).empty());
+}
+
+// Why a folder cannot be shown: missing, not a folder, or one that can be listed but not entered.
+TEST(FolderListError, MissingNotAFolderOrNotEntered) {
+  TTempDir dir;
+  WriteTestFile(dir.File(u"open/a.jpg"), "x");
+  WriteTestFile(dir.File(u"closed/a.jpg"), "x");
+  WriteTestFile(dir.File(u"file"), "x");
+  EXPECT_EQ(FolderListError(dir.File(u"open")), 0);
+  EXPECT_EQ(FolderListError(dir.File(u"nowhere")), ENOENT);
+  EXPECT_EQ(FolderListError(dir.File(u"file")), ENOTDIR);
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser enters every folder";
+  const std::string closed = StringToUtf8(dir.File(u"closed"));
+  ASSERT_EQ(chmod(closed.c_str(), 0444), 0);
+  EXPECT_EQ(FolderListError(dir.File(u"closed")), EACCES);
+  EXPECT_EQ(FindFileNames(dir.File(u"closed")).size(), 1u) << "listed all the same";
+  chmod(closed.c_str(), 0755);
 }

@@ -2,6 +2,7 @@
 // modal show with their result; combo and memo texts; the focus shown.
 #include "platform/windows/StdControls.h"
 
+#include "platform/gdi/Graphics.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Dialogs.h"
 #include "platform/windows/Forms.h"
@@ -209,6 +210,31 @@ TEST(StdComboBox, OpenListShowsDropDownCountItemsBelowItsField) {
   // Rows and a frame: 20 rows are about 2.5 times as high as 8.
   EXPECT_GT(heights[1] * 8, heights[0] * 18) << heights[0] << " " << heights[1];
   EXPECT_LT(heights[1] * 8, heights[0] * 22) << heights[0] << " " << heights[1];
+  form.Hide();
+}
+
+// A row of the open list has room for its text: the font's height and a padding above and below
+// (rows only as high as the font let the descenders of one touch the next).
+TEST(StdComboBox, OpenListRowsAreTallerThanTheirFontWithPadding) {
+  TForm form;
+  form.SetBounds(0, 0, 300, 60);
+  TComboBox list(csDropDownList);
+  list.SetParent(&form);
+  for (const char16_t* type : {u"ビットマップファイル(bmp)", u"Jpegファイル(jpg)", u"PDFファイル(pdf)"})
+    list.Items.Add(type);
+  list.ItemsChanged();
+  list.SetBounds(10, 10, 200, 24);
+  form.Show();
+  Application()->ProcessMessages();
+  TBitmap measure(10, 10);
+  measure.Canvas().Font().Assign(list.Font());
+  const int fontHeight = measure.Canvas().TextHeight(u"Jpegファイルgj");
+  EXPECT_GE(list.DropDownRowHeight(), fontHeight + 2 * TComboBox::kDropDownRowPadding) << fontHeight;
+  list.SetDroppedDown(true);
+  Application()->ProcessMessages();
+  ASSERT_TRUE(list.DroppedDown());
+  EXPECT_GE(list.DropDownRect().Height(), 3 * (fontHeight + 2 * TComboBox::kDropDownRowPadding));
+  list.SetDroppedDown(false);
   form.Hide();
 }
 
