@@ -579,19 +579,16 @@ TCustomDrawState TCustomListView::ItemState(const TListItem* item) const {
 void TCustomListView::PaintTo(TPixelImage& image) {
   if (image.Width() != FClientWidth || image.Height() != FClientHeight)
     image = TPixelImage(FClientWidth, FClientHeight);
-  FDirtyAll = false;
-  FDirty = {};
   PaintItems(image, {0, 0, FClientWidth, FClientHeight});
 }
 
 void TCustomListView::PaintChanged(TPixelImage& image) {
-  if (FDirtyAll || image.Width() != FClientWidth || image.Height() != FClientHeight) {
-    PaintTo(image);
-    return;
-  }
+  const bool whole = FDirtyAll || image.Width() != FClientWidth || image.Height() != FClientHeight;
   const TRect dirty = FDirty;
+  FDirtyAll = false;
   FDirty = {};
-  if (dirty.Right > dirty.Left && dirty.Bottom > dirty.Top) PaintItems(image, dirty);
+  if (whole) PaintTo(image);
+  else if (dirty.Right > dirty.Left && dirty.Bottom > dirty.Top) PaintItems(image, dirty);
 }
 
 void TCustomListView::PaintItems(TPixelImage& image, const TRect& clip) {
