@@ -246,6 +246,8 @@ private:
   bool ThumbnailFromData(std::string data, TBitmap& thumb);
   // Keeps a thumbnail that the cache file could not take, for drawing.
   void KeepUnrecorded(TImageListItem* item, std::string record);
+  // Whether the item's cell meets the client area.
+  bool CellInView(const TImageListItem* item) const;
   // The item is drawn: a thumbnail it had that made room for others is made again.
   void MakeLetGoInView(TImageListItem* item);
   // A thumbnail to draw: recorded, or kept in memory.

@@ -298,14 +298,9 @@ void TImageListView::KeepUnrecorded(TImageListItem* item, std::string record) {
   FUnrecorded.erase(item);
   std::int64_t held = 0;
   for (const auto& [kept, bytes] : FUnrecorded) held += std::int64_t(bytes.size());
-  const TRect client{0, 0, ClientWidth(), ClientHeight()};
-  auto outOfView = [&client](const TImageListItem* kept) {
-    const TRect r = kept->DisplayRect(TDisplayCode::drBounds);
-    return r.Right <= client.Left || r.Left >= client.Right || r.Bottom <= client.Top || r.Top >= client.Bottom;
-  };
   for (auto kept = FUnrecorded.begin();
        held + std::int64_t(record.size()) > kUnrecordedThumbnailBytes && kept != FUnrecorded.end();) {
-    if (!outOfView(kept->first)) {
+    if (CellInView(kept->first)) {
       ++kept;
       continue;
     }
@@ -320,6 +315,11 @@ void TImageListView::KeepUnrecorded(TImageListItem* item, std::string record) {
   ForgetDrawn(item);
   item->Update();
   DoMakeThumbnail(item);
+}
+
+bool TImageListView::CellInView(const TImageListItem* item) const {
+  const TRect r = item->DisplayRect(TDisplayCode::drBounds);
+  return r.Right > 0 && r.Left < ClientWidth() && r.Bottom > 0 && r.Top < ClientHeight();
 }
 
 bool TImageListView::HasThumbnail(const TImageListItem* item) const {

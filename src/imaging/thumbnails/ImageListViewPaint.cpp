@@ -150,11 +150,7 @@ void TImageListView::TrimDrawnThumbnails() {
   const std::size_t inView =
       std::size_t(std::max(1, ClientWidth() / std::max(cell.cx, 1)) * (ClientHeight() / std::max(cell.cy, 1) + 2));
   if (FDrawn.size() < 2 * inView + 8) return;
-  const TRect client{0, 0, ClientWidth(), ClientHeight()};
-  std::erase_if(FDrawn, [&client](const auto& drawn) {
-    const TRect r = drawn.first->DisplayRect(TDisplayCode::drBounds);
-    return r.Right <= client.Left || r.Left >= client.Right || r.Bottom <= client.Top || r.Top >= client.Bottom;
-  });
+  std::erase_if(FDrawn, [this](const auto& drawn) { return !CellInView(drawn.first); });
 }
 
 void TImageListView::DrawThumbnailPicture(TImageListItem* item, const TRect& cell, bool disabled) {
