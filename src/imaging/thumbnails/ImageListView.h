@@ -264,6 +264,10 @@ private:
   void QueueThumbnail(TImageListItem* item);
   void StartWorker(int slot, TImageListItem* item);
   void ThumbThreadDone(TMakeThumbThread* sender);
+  // Records the next queued items whose thumbnails the workers ahead have made, for at most
+  // kRecordAheadMs: a worker is started only for one that must be waited for.
+  void RecordMadeAhead();
+  static constexpr int kRecordAheadMs = 8;
   bool InView(const TImageListItem* item) const;
   // Every item goes: the queue and the files started ahead for it are let go at once.
   void DropQueuedThumbnails();

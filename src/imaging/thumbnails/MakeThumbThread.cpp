@@ -7,6 +7,7 @@
 #include "platform/runtime/Files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 
 namespace {
@@ -92,7 +93,9 @@ void TMakeThumbThread::MakeOffThread() {
     if (Terminated()) return;
     const TThumbnailRequest& request = photo.request;
     if (!photo.exist || request.format == 0) continue;
-    // The view keeps its workers' pool until this worker has ended.
+    // The view keeps its workers' pool until this worker has ended. Rather than sleep, this
+    // thread makes the files no worker has begun, its own first if it is one.
+    if (photo.ahead) photo.ahead->Help(photo.job);
     if (photo.ahead && photo.ahead->Await(photo.job, request.thumbSize, request.fine, request.thumbnailClass, photo.made))
       continue;
     if (!Terminated()) MakeThumbnailOffThread(request, photo.made);
@@ -160,6 +163,9 @@ void TImageListView::StartWorker(int slot, TImageListItem* item) {
 void TImageListView::QueueThumbnail(TImageListItem* item) {
   if (FMakeThread[0] || FMakeThread[1]) {
     if (FReserve) FReserve->push_back(item);
+    // While a folder is listed the workers ahead begin on the items queued, as far as their
+    // window reaches: they do not wait for the first worker to come back.
+    if (FAhead && FAhead->StartedCount() < FAhead->Window(FThumbSize)) DecodeThumbnailAhead(this, item->AbsoluteName());
     return;
   }
   StartWorker(0, item);
@@ -182,6 +188,7 @@ void TImageListView::ThumbThreadDone(TMakeThumbThread* sender) {
   }
   if (FMakeThread[a] == sender) FMakeThread[a] = nullptr;
   if (FDestroying) return;
+  RecordMadeAhead();
   while (FReserve && !FReserve->empty() && FUseThread) {
     TImageListItem* item = FReserve->front();
     FReserve->pop_front();
@@ -190,6 +197,31 @@ void TImageListView::ThumbThreadDone(TMakeThumbThread* sender) {
     if (FMakeThread[slot]) slot = (a + 2) % 2;
     StartWorker(slot, item);
     break;
+  }
+}
+
+void TImageListView::RecordMadeAhead() {
+  if (!FAhead || !FReserve || !FUseThread || OnLoadImage) return;
+  // A few milliseconds at a time: the window goes on answering.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRecordAheadMs);
+  for (int recorded = 0; !FReserve->empty() && std::chrono::steady_clock::now() < until; ++recorded) {
+    TImageListItem* next = FReserve->front();
+    // The workers ahead are kept as far ahead as their window reaches.
+    if (recorded % 16 == 0) DecodeThumbnailsAhead(this, next);
+    if (!InView(next) || next->Deleting()) {
+      FReserve->pop_front();
+      continue;
+    }
+    if (!FAhead->Made(next->AbsoluteName())) return;
+    const TThumbnailRequest request = ThumbnailRequestFor(this, next->AbsoluteName());
+    TAheadJob job;
+    TThumbnailMade made;
+    if (request.format == 0 || !FAhead->Claim(request.path, job) ||
+        !FAhead->Await(job, request.thumbSize, request.fine, request.thumbnailClass, made))
+      return;  // made at other settings: a worker makes it again
+    FReserve->pop_front();
+    RecordThumbnailMade(this, next, made, true);
+    if (!HasThumbnail(next)) NoteFailedThumbnail(next);
   }
 }
 
@@ -204,6 +236,8 @@ void TImageListView::DropQueuedThumbnails() {
 }
 
 void TImageListView::NoteFailedThumbnail(TImageListItem* item) {
+  // One made that made room for others since is made again when its cell is drawn.
+  if (FLetGo.count(item)) return;
   const String& path = item->AbsoluteName();
   const std::int64_t size = FileSize(path);
   if (size < 0) return;

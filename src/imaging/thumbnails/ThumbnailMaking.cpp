@@ -750,6 +750,8 @@ int TThumbnailsAhead::Window(int thumbSize) const {
 
 bool TThumbnailsAhead::Started(const String& path) const { return m->started.count(path) != 0; }
 
+int TThumbnailsAhead::StartedCount() const { return int(m->jobs.size()); }
+
 bool TThumbnailsAhead::Made(const String& path) const {
   if (!Started(path)) return false;
   const auto job = std::find_if(m->jobs.begin(), m->jobs.end(), [&path](const Members::TJob& j) { return j.path == path; });
@@ -777,10 +779,13 @@ bool TThumbnailsAhead::Take(const String& path, int thumbSize, bool fine, TGraph
   // While its thumbnail is not made, the loader makes those no worker has begun, the file's own
   // first if it is one. Only the next few would leave it idle, and a core with it, while a
   // worker makes a slow photo; its own alone made it sleep and wake for almost every file.
-  if (m->loaderHelps)
-    while (!m->pool.Ran(job.id) && m->pool.RunWaitingJob()) {
-    }
+  if (m->loaderHelps) Help(job);
   return Await(job, thumbSize, fine, thumbnailClass, made) && made.made;
+}
+
+void TThumbnailsAhead::Help(const TAheadJob& job) {
+  while (job.result && !m->pool.Ran(job.id) && m->pool.RunWaitingJob()) {
+  }
 }
 
 bool TThumbnailsAhead::Claim(const String& path, TAheadJob& claimed) {

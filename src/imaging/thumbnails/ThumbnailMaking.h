@@ -101,6 +101,8 @@ public:
   int Window(int thumbSize) const;
   // Whether the file is started and not yet taken.
   bool Started(const String& path) const;
+  // How many files are started and not yet taken.
+  int StartedCount() const;
   // Whether the file is started, not yet taken, and worked on already (Await would not wait).
   bool Made(const String& path) const;
   // Starts on the file unless it is started already; thumbnailClass is the form it is recorded in.
@@ -112,6 +114,9 @@ public:
   // GUI thread: takes the file's job over for a thread that waits for it (Await) instead of the
   // GUI thread; false when the file was not started. The jobs started before it are let go.
   bool Claim(const String& path, TAheadJob& job);
+  // Any thread, while this object lives: until the claimed job has run, makes on the calling
+  // thread the files started that no worker has begun (a loader about to wait lends a hand).
+  void Help(const TAheadJob& job);
   // Any thread, while this object lives: waits for the claimed job; true when it was worked on at
   // these settings (made tells whether it gave a thumbnail), false when it was dropped first or
   // the settings differ.
