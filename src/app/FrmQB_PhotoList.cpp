@@ -6,6 +6,7 @@
 #include "controls/foundation/HTMLabel.h"
 #include "controls/panels/AdvPanel.h"
 #include "model/AlbumSet.h"
+#include "platform/windows/Dialogs.h"
 #include "platform/windows/WaitCursor.h"
 #include "sharing/Photozou.h"
 #include "sharing/ServiceWork.h"
@@ -310,6 +311,7 @@ void TfrmPhotoList::btnSyncToPhotozouClick() {
     FillServiceAlbums(dialog, *FClient, album, std::move(linked));
     dialog.ShowModal();
   }
-  LoadAlbum();
+  // The rows show the ids the upload was given; a program that is ending shows nothing again.
+  if (!EndingOnRequest()) LoadAlbum();
 }
 

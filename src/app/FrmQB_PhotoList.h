@@ -83,7 +83,7 @@ public:
   TPhotozou& Client() { return *FClient; }
   // Handed to the link-and-upload dialog: an id the service gave for a photo of the album has
   // reached the model.
-  std::function<void(const TQB_Album&)> OnServiceIdStored;
+  std::function<void(const TQB_Album&, const TQB_Photo&)> OnServiceIdStored;
   // The albums the dialog has shown, the only ones its edits, its "clear" and its uploads change.
   std::vector<const TQB_Album*> AlbumsShown() const { return FAlbumsShown; }
 

@@ -258,15 +258,24 @@ void TRecoveryWriter::Write(TRecoverySet Set) { Hand(std::move(Set), true); }
 
 void TRecoveryWriter::WriteAlbums(TRecoverySet Part) { Hand(std::move(Part), false); }
 
-void TRecoveryWriter::Hand(TRecoverySet Set, bool Whole) {
+void TRecoveryWriter::WriteIds(std::string Project, std::vector<TRecoveryIds> Ids) {
+  TRecoverySet part;
+  part.Project = std::move(Project);
+  Hand(std::move(part), false, std::move(Ids));
+}
+
+void TRecoveryWriter::Hand(TRecoverySet Set, bool Whole, std::vector<TRecoveryIds> Ids) {
   ++FHandedOver.Sets;
   FHandedOver.Albums += int(Set.Albums.size());
+  for (const TRecoveryIds& ids : Ids) FHandedOver.Ids += int(ids.Ids.size());
   {
     std::lock_guard lock(FPendingLock);
     const bool queued = FPending.has_value();
     if (!queued || Whole) {
-      FPending = TPendingSet{std::move(Set), Whole};
+      // A whole set holds every id given before it.
+      FPending = TPendingSet{std::move(Set), Whole, std::move(Ids)};
     } else {
+      for (TRecoveryIds& ids : Ids) FPending->Ids.push_back(std::move(ids));
       // The set waiting takes this one's albums in place of its own, and its project file.
       TRecoverySet& pending = FPending->Set;
       for (auto& album : Set.Albums) {
@@ -303,7 +312,7 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
   // What the recovery is to hold is settled before the write: one that fails is tried again whole
   // by the next.
   if (Pending.Whole) FDiffering.clear();
-  for (auto& album : Pending.Set.Albums) {
+  auto takeIn = [this](TAlbumBytes& album) {
     auto held = FindAlbum(FDiffering, album.first);
     if (!DiffersFromData(album, FDataFolder)) {
       if (held != FDiffering.end()) FDiffering.erase(held);
@@ -312,7 +321,28 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
     } else {
       FDiffering.push_back(std::move(album));
     }
+  };
+  for (auto& album : Pending.Set.Albums) takeIn(album);
+  // Ids placed into the bytes held for their album, or into its file's.
+  std::vector<String> notPlaced;
+  for (TRecoveryIds& ids : Pending.Ids) {
+    auto held = FindAlbum(FDiffering, ids.AlbumFile);
+    std::string bytes;
+    try {
+      bytes = held != FDiffering.end() ? held->second : ReadFileBytes(FDataFolder + ids.AlbumFile);
+    } catch (const Exception&) {
+      notPlaced.push_back(ids.AlbumFile);
+      continue;
+    }
+    if (!PlaceServiceIds(bytes, ids.AlbumID, std::move(ids.Ids))) {
+      notPlaced.push_back(ids.AlbumFile);
+      continue;
+    }
+    TAlbumBytes album{ids.AlbumFile, std::move(bytes)};
+    takeIn(album);
   }
+  if (OnIdsNotPlaced)
+    for (const String& file : notPlaced) OnIdsNotPlaced(file);
   std::vector<const TAlbumBytes*> changed;
   changed.reserve(FDiffering.size());
   for (const TAlbumBytes& album : FDiffering) changed.push_back(&album);
