@@ -148,6 +148,7 @@ bool TfrmPhotoList::ApplyChanges(bool CheckOnly) {
     }
   }
   btnApplyChange.SetEnabled(CheckOnly && changed);
+  if (changed && !CheckOnly) NoteChanged(FShownAlbum);
   return changed;
 }
 

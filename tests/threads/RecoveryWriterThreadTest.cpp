@@ -146,7 +146,7 @@ TEST(RecoveryWriterThread, IdsArePlacedIntoTheAlbumsTheRecoveryHoldsOrTheirFiles
     writer.WriteIds("project 6", {IdOf(kOtherAlbum, 0, 200)});
   }
   EXPECT_EQ(ReadFileBytes(recovery + kAlbum), AlbumBytes({100, 101, 102, 103}));
-  EXPECT_EQ(ReadFileBytes(recovery + kOtherAlbum), AlbumBytes({200, 0}));
+  EXPECT_EQ(ReadFileBytes(recovery + kOtherAlbum), AlbumBytes({200, 201}));
   EXPECT_EQ(ReadFileBytes(recovery + kProject), "project 6");
   EXPECT_EQ(notPlaced, std::vector<String>{kOtherAlbum}) << "the id of a third photo of two";
 }
