@@ -323,23 +323,36 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
     }
   };
   for (auto& album : Pending.Set.Albums) takeIn(album);
-  // Ids placed into the bytes held for their album, or into its file's.
-  std::vector<String> notPlaced;
+  // Ids placed into the bytes held for their album, or into its file's: all of an album's in one
+  // pass over its bytes (a large album's bytes are costly to go through, let alone to copy).
+  std::vector<TRecoveryIds> albumIds;
   for (TRecoveryIds& ids : Pending.Ids) {
-    auto held = FindAlbum(FDiffering, ids.AlbumFile);
-    std::string bytes;
+    auto same = std::find_if(albumIds.begin(), albumIds.end(),
+                             [&ids](const TRecoveryIds& a) { return a.AlbumFile == ids.AlbumFile; });
+    if (same == albumIds.end()) {
+      albumIds.push_back(std::move(ids));
+    } else {
+      same->AlbumID = ids.AlbumID;
+      same->Ids.insert(same->Ids.end(), ids.Ids.begin(), ids.Ids.end());
+    }
+  }
+  std::vector<String> notPlaced;
+  for (TRecoveryIds& ids : albumIds) {
+    if (auto held = FindAlbum(FDiffering, ids.AlbumFile); held != FDiffering.end()) {
+      if (!PlaceServiceIds(held->second, ids.AlbumID, std::move(ids.Ids), FPlacingScratch))
+        notPlaced.push_back(ids.AlbumFile);
+      else if (!DiffersFromData(*held, FDataFolder)) FDiffering.erase(held);
+      continue;
+    }
+    TAlbumBytes album{ids.AlbumFile, std::string()};
     try {
-      bytes = held != FDiffering.end() ? held->second : ReadFileBytes(FDataFolder + ids.AlbumFile);
+      album.second = ReadFileBytes(FDataFolder + ids.AlbumFile);
     } catch (const Exception&) {
       notPlaced.push_back(ids.AlbumFile);
       continue;
     }
-    if (!PlaceServiceIds(bytes, ids.AlbumID, std::move(ids.Ids))) {
-      notPlaced.push_back(ids.AlbumFile);
-      continue;
-    }
-    TAlbumBytes album{ids.AlbumFile, std::move(bytes)};
-    takeIn(album);
+    if (PlaceServiceIds(album.second, ids.AlbumID, std::move(ids.Ids), FPlacingScratch)) takeIn(album);
+    else notPlaced.push_back(ids.AlbumFile);
   }
   if (OnIdsNotPlaced)
     for (const String& file : notPlaced) OnIdsNotPlaced(file);
@@ -350,10 +363,16 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
 }
 
 void TRecoveryWriter::Discard() {
+  // A set not begun is not written: the data holds it by now. The write under way is waited for.
+  {
+    std::lock_guard lock(FPendingLock);
+    FPending.reset();
+  }
   if (FLastJob >= 0) FWorker->Wait(FLastJob);
   FFailing = false;
   // The data holds every album as saved now.
   FDiffering.clear();
+  FPlacingScratch = std::string();
   const std::uint64_t given = gNoticesGiven;
   try {
     RemoveRecovery(FDataFolder, FProjectName);

@@ -116,7 +116,8 @@ public:
   // OnIdsNotPlaced, on the worker, its ids left out.
   void WriteIds(std::string Project, std::vector<TRecoveryIds> Ids);
   std::function<void(const String& AlbumFile)> OnIdsNotPlaced;
-  // Waits for the writes handed over, then removes the recovery folder (after a normal save);
+  // Drops the sets handed over that no write has begun and waits for the write under way, then
+  // removes the recovery folder (after a normal save);
   // a removal that fails is told through TakeRecoveryNotices, never raised.
   void Discard();
   // What the GUI thread has handed over so far: the sets, the album files in them (the cost of a
@@ -146,6 +147,8 @@ private:
   // On the worker (and in Discard, once it has waited): the albums handed over that differ from
   // their files in the data folder, by file name.
   std::vector<std::pair<String, std::string>> FDiffering;
+  // On the worker: the memory ids are placed in (PlaceServiceIds), kept for the next placing.
+  std::string FPlacingScratch;
   // The newest set handed over that no write has taken yet; a job is queued for it.
   std::mutex FPendingLock;
   std::optional<TPendingSet> FPending;

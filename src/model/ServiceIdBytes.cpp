@@ -38,6 +38,11 @@ struct TEdit {
 }  // namespace
 
 bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids) {
+  std::string scratch;
+  return PlaceServiceIds(Bytes, AlbumID, std::move(Ids), scratch);
+}
+
+bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids, std::string& Scratch) {
   std::stable_sort(Ids.begin(), Ids.end(), [](const TServiceIdPlace& a, const TServiceIdPlace& b) {
     return a.Page != b.Page ? a.Page < b.Page : a.Index < b.Index;
   });
@@ -103,15 +108,15 @@ bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlac
       edits.push_back({after, 0, idAttribute + StringToUtf16LE(IntToStr(place.Id)) + quote});
     }
   }
-  std::string out;
-  out.reserve(Bytes.size() + edits.size() * 32);
+  Scratch.clear();
+  Scratch.reserve(Bytes.size() + edits.size() * 32);
   size_t from = 0;
   for (const TEdit& edit : edits) {
-    out.append(bytes.substr(from, edit.at - from));
-    out += edit.insert;
+    Scratch.append(bytes.substr(from, edit.at - from));
+    Scratch += edit.insert;
     from = edit.at + edit.erase;
   }
-  out.append(bytes.substr(from));
-  Bytes = std::move(out);
+  Scratch.append(bytes.substr(from));
+  Bytes.swap(Scratch);
   return true;
 }

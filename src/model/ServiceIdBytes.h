@@ -23,3 +23,6 @@ struct TServiceIdPlace {
 // element is not at its place or holds another GUID (the album changed otherwise since the bytes
 // were made), or the bytes hold no album element.
 bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids);
+// The same, the new bytes made in Scratch, which then holds the old ones: a caller that places ids
+// again and again into a large album's bytes reuses the memory instead of taking new pages.
+bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids, std::string& Scratch);
