@@ -34,6 +34,7 @@
 #include "platform/windows/WaitCursor.h"
 
 #include <algorithm>
+#include <optional>
 #include <map>
 #include <utility>
 
@@ -135,6 +136,14 @@ void TfrmAlbumMain::ReadAlbums() {
   }
   FRecovery = std::make_unique<TRecoveryWriter>(DataFolder, ExtractFileName(ProjectFileName));
   FRecovery->OnNotice = [alive = std::weak_ptr<void>(FAlive)] { TellRecoveryNotices(alive); };
+  // Ids the writer could not place: their album goes whole, with the next write.
+  FRecovery->OnIdsNotPlaced = [this, alive = std::weak_ptr<void>(FAlive)](const String& file) {
+    QueueOnMainThread([this, alive, guid = ChangeFileExt(file, String())] {
+      if (alive.expired() || FDiscardOnClose || FClosed) return;
+      FRecoveryAlbumsDue.insert(guid);
+      QueueIdsWrite();
+    });
+  };
   try {
     FAlbums->loadFromFile(ProjectFileName);
   } catch (const Exception& e) {
@@ -277,17 +286,16 @@ void TfrmAlbumMain::CloseOnRequest() {
   TFinally calledOff{[this] {
     // The window stays open (a dialog over it stayed, or the save failed): dialogs open again.
     if (!FClosed) CancelEndOnRequest();
-    FSavedForEnd = false;
   }};
   if (AnyModalFormShown()) {
-    // The ids an upload was given and that wait in the queue reach the model; then what the model
-    // holds is saved before the dialogs are waited for, so that an end that does not wait for
-    // this one (a logout's kill) loses nothing that was answered. A failure shows at the close.
+    // The dialogs' work takes on nothing new from now on (an upload sends no further photo); the
+    // ids the service gave and that wait in the queue reach the model, and their albums the disk,
+    // before anything else is saved or waited for: an end that does not wait for the rest (a
+    // logout's kill) loses nothing that was answered. A failure shows at the close.
+    StopModalWorkOnRequest();
     CheckSynchronize();
     try {
-      WriteAllFiles();
-      // The close's save writes only what the dialogs' ends change.
-      FSavedForEnd = true;
+      WriteServiceIdAlbums();
     } catch (const Exception&) {
     }
   }
@@ -315,15 +323,24 @@ void TfrmAlbumMain::SavingUsersPage(const std::function<void()>& save) {
 void TfrmAlbumMain::WriteAllFiles() {
   TWaitCursor wait;
   SavingUsersPage([this] {
-    if (FSavedForEnd) FAlbums->saveChangedToFile(ProjectFileName);
-    else FAlbums->saveToFile(ProjectFileName, false);
+    FAlbums->saveToFile(ProjectFileName, false);
     FSavedViews.RememberAll(*FAlbums);
   });
+  FIdAlbumsUnsaved.clear();
   // What was saved needs no recovery.
   FRecoveryDue = false;
   FRecoveryAlbumsDue.clear();
+  FIdsDue.clear();
   if (FRecoveryTimer) FRecoveryTimer->SetEnabled(false);
   if (FRecovery) FRecovery->Discard();
+}
+
+void TfrmAlbumMain::WriteServiceIdAlbums() {
+  if (FIdAlbumsUnsaved.empty() || FDiscardOnClose) return;
+  std::vector<const TQB_Album*> albums;
+  for (const String& guid : std::exchange(FIdAlbumsUnsaved, {}))
+    if (const TQB_Album* album = FAlbums->findAlbumByGUID(guid)) albums.push_back(album);
+  SavingUsersPage([this, &albums] { FAlbums->saveAlbumsToFile(ProjectFileName, albums); });
 }
 
 bool TfrmAlbumMain::SaveAll() {
@@ -501,20 +518,38 @@ void TfrmAlbumMain::ScheduleRecovery() {
   FRecoveryTimer->SetEnabled(true);
 }
 
-void TfrmAlbumMain::ServiceIdStored(const TQB_Album& Album) {
-  if (!FRecovery || FDiscardOnClose || FClosed) return;
-  FRecoveryAlbumsDue.insert(Album.GUID);
+void TfrmAlbumMain::ServiceIdStored(const TQB_Album& Album, const TQB_Photo& Photo) {
+  if (FDiscardOnClose || FClosed) return;
+  FIdAlbumsUnsaved.insert(Album.GUID);
+  if (!FRecovery) return;
   // Before the first paint the write waits for it, as every write does.
   if (!FPagePainted) {
+    FRecoveryAlbumsDue.insert(Album.GUID);
     ScheduleRecovery();
     return;
   }
+  // An album not waiting to be written is not made again for an id: the writer places the id
+  // into the bytes it holds for the album, or into its file's, where the photo's element holds
+  // the photo's GUID (else it asks for the album whole, OnIdsNotPlaced). A change that waits for
+  // its time (a change of the whole set, the photo list's edits, which it hands over when it
+  // checks) comes with that time, as it does beside an album written for an id.
+  std::optional<TServiceIdPlace> place;
+  if (!FRecoveryAlbumsDue.contains(Album.GUID))
+    for (int p = 0; p < Album.Count() && !place; ++p)
+      if (const int index = Album.GetItem(p)->Photos().IndexOf(&Photo); index >= 0)
+        place = TServiceIdPlace{p, index, Photo.GUID, Photo.Photozou_ID};
+  if (place) FIdsDue[Album.GUID].push_back(std::move(*place));
+  else FRecoveryAlbumsDue.insert(Album.GUID);
+  QueueIdsWrite();
+}
+
+void TfrmAlbumMain::QueueIdsWrite() {
   // Behind the upload's calls already queued: the ids they bring go in the same write.
   if (std::exchange(FIdsWriteQueued, true)) return;
   QueueOnMainThread([this, alive = std::weak_ptr<void>(FAlive)] {
     if (alive.expired()) return;
     FIdsWriteQueued = false;
-    if (FRecoveryAlbumsDue.empty() || !FRecovery || FDiscardOnClose || FClosed) return;
+    if ((FRecoveryAlbumsDue.empty() && FIdsDue.empty()) || !FRecovery || FDiscardOnClose || FClosed) return;
     // Only the albums: a change of the whole set that waits for its time keeps waiting.
     const bool wholeDue = std::exchange(FRecoveryDue, false);
     TFinally keep{[this, wholeDue] { FRecoveryDue = FRecoveryDue || wholeDue; }};
@@ -537,6 +572,19 @@ void TfrmAlbumMain::WriteDueRecovery() {
     return;
   }
   FLastRecovery = std::chrono::steady_clock::now();
+  // Ids given to photos of albums that go whole anyway are in their bytes.
+  std::map<String, std::vector<TServiceIdPlace>> ids = std::exchange(FIdsDue, {});
+  for (const String& guid : FRecoveryAlbumsDue) ids.erase(guid);
+  if (!ids.empty()) {
+    std::vector<TRecoveryIds> placed;
+    for (auto& [guid, places] : ids)
+      if (const TQB_Album* album = FAlbums->findAlbumByGUID(guid))
+        placed.push_back({guid + String(kAlbumExt), album->Photozo_AlbumID, std::move(places)});
+    TRecoverySet project;
+    FAlbums->saveToBytes(project.Project, project.Albums, {});
+    FRecovery->WriteIds(std::move(project.Project), std::move(placed));
+  }
+  if (FRecoveryAlbumsDue.empty()) return;
   std::vector<const TQB_Album*> albums;
   for (const String& guid : std::exchange(FRecoveryAlbumsDue, {}))
     if (const TQB_Album* album = FAlbums->findAlbumByGUID(guid)) albums.push_back(album);
@@ -553,6 +601,7 @@ void TfrmAlbumMain::WriteDueRecovery() {
 void TfrmAlbumMain::WriteRecoveryNow() {
   FRecoveryDue = false;
   FRecoveryAlbumsDue.clear();
+  FIdsDue.clear();
   FRecoveryWritten = true;
   FLastRecovery = std::chrono::steady_clock::now();
   TRecoverySet set;

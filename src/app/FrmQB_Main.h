@@ -7,6 +7,7 @@
 #include "canvas/base/FlexNotify.h"
 #include "model/AlbumSet.h"
 #include "model/DisplayImage.h"
+#include "model/ServiceIdBytes.h"
 #include "platform/windows/Actions.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
@@ -101,14 +102,18 @@ public:
   void SetTitleWidthAtFirstPaint(bool Value) { FTitleWidthAtFirstPaint = Value; }
   void FormCloseQuery(bool& canClose);
   // The process was asked to end (a signal, the session's end): from then on no dialog, box or
-  // progress window opens and those open are taken back unanswered (BeginEndOnRequest); what the
-  // model holds is saved before anything is waited for when dialogs are open; the dialogs over
-  // the window end their work and close (an upload waits a moment for its photo in flight; the
-  // window stays when one of them stays open), then the window closes as the user's closing of it
-  // does, saving everything. When that save fails the end is called off and the user told. While
+  // progress window opens and those open are taken back unanswered (BeginEndOnRequest); the
+  // dialogs' work takes on nothing new (an upload sends no further photo) and the albums given
+  // service ids are written before anything is waited for; the dialogs over the window end their
+  // work and close (an upload waits a moment for its photo in flight; the window stays when one of
+  // them stays open), then the window closes as the user's closing of it does, saving everything
+  // once. When that save fails the end is called off and the user told. While
   // start-up's messages are still to be read, the window closes saving nothing. A request that
   // comes while one is being handled changes nothing.
   void CloseOnRequest();
+  // The albums given service ids since the last save, each written to its file alone (the project
+  // file is left): for a polite end, which puts what the service answered on disk first.
+  void WriteServiceIdAlbums();
   // The process was asked to end while start-up asked its question: the window is not to be
   // shown, nothing was read and nothing is saved.
   bool StartEnded() const { return FStartEnded; }
@@ -134,7 +139,12 @@ public:
   // to the recovery at once, whenever the last write was, so that an end of any kind cannot lose
   // it (the photo would be sent a second time). The ids that reach the model before that write
   // begins go with it: one write, however many wait.
-  void ServiceIdStored(const TQB_Album& Album);
+  // An album unchanged but for its ids since the recovery writer was last handed it is not made
+  // again: the id goes to the writer by the photo's place, and the writer places it into the
+  // album's bytes (TRecoveryWriter::WriteIds).
+  void ServiceIdStored(const TQB_Album& Album, const TQB_Photo& Photo);
+  // The write of the albums and ids due, queued behind the calls already queued, once.
+  void QueueIdsWrite();
   // A timer that, while a dialog changing the albums it names as it goes is open, hands their
   // changes to the recovery (AlbumsChangedWithoutSnapshot) every kRecoveryInterval.
   std::unique_ptr<TTimer> RecoveryWatch(std::function<std::vector<const TQB_Album*>()> Albums);
@@ -461,9 +471,8 @@ private:
   bool FClosed = false;
   // This window began a polite end (BeginEndOnRequest), which ends with it.
   bool FEndBegun = false;
-  // A polite end saved everything before waiting for the dialogs over the window: the close's
-  // save leaves the files that still hold what they should as they are.
-  bool FSavedForEnd = false;
+  // Albums given service ids since the last save, by GUID (ServiceIdStored).
+  std::set<String> FIdAlbumsUnsaved;
   // Why the last SaveAll failed (its box may not have been shown during a polite end).
   String FSaveError;
   bool FStartEnded = false;
@@ -489,6 +498,9 @@ private:
   bool FRecoveryDue = false;
   // Albums changed without snapshot since the last write, by GUID (AlbumsChangedWithoutSnapshot).
   std::set<String> FRecoveryAlbumsDue;
+  // Ids given to photos of albums otherwise unchanged since the last write, by album GUID, for
+  // the writer to place (ServiceIdStored).
+  std::map<String, std::vector<TServiceIdPlace>> FIdsDue;
   // A write of the ids that came is queued behind the upload's calls.
   bool FIdsWriteQueued = false;
   bool FRecoveryAfterPaint = false;

@@ -6,6 +6,7 @@
 #include "controls/foundation/HTMLabel.h"
 #include "controls/panels/AdvPanel.h"
 #include "model/AlbumSet.h"
+#include "platform/windows/Dialogs.h"
 #include "platform/windows/WaitCursor.h"
 #include "sharing/Photozou.h"
 #include "sharing/ServiceWork.h"
@@ -182,6 +183,11 @@ void TfrmPhotoList::NoteShown(const TQB_Album* Album) {
     FAlbumsShown.push_back(Album);
 }
 
+void TfrmPhotoList::NoteChanged(const TQB_Album* Album) {
+  if (Album && std::find(FAlbumsChanged.begin(), FAlbumsChanged.end(), Album) == FAlbumsChanged.end())
+    FAlbumsChanged.push_back(Album);
+}
+
 void TfrmPhotoList::LoadAlbum() {
   struct TLoading {
     bool& flag;
@@ -219,6 +225,7 @@ void TfrmPhotoList::ClearUploadIds() {
   TQB_Album* album = SelectedAlbum();
   if (!album) return;
   NoteShown(album);
+  NoteChanged(album);
   for (TQB_Page* page : *album)
     for (TQB_Photo* photo : page->Photos())
       if (photo->Photozou_ID > 0) photo->Photozou_ID = 0;
@@ -310,6 +317,7 @@ void TfrmPhotoList::btnSyncToPhotozouClick() {
     FillServiceAlbums(dialog, *FClient, album, std::move(linked));
     dialog.ShowModal();
   }
-  LoadAlbum();
+  // The rows show the ids the upload was given; a program that is ending shows nothing again.
+  if (!EndingOnRequest()) LoadAlbum();
 }
 

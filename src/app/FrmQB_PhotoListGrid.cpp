@@ -27,6 +27,8 @@ void TfrmPhotoList::CreateGrid() {
   FGrid->SetRowCount(1);
   FGrid->SetFixedCols(1);
   FGrid->SetFixedRows(1);
+  // The photo rows take the default height: an album of many photos is not laid out row by row.
+  FGrid->SetDefaultRowHeight(kRowHeight);
   FGrid->SetRowHeights(0, 20);
   const int widths[] = {40, 136, 131, 418, 119};
   const char16_t* headers[] = {u"#", u"写真", u"題名", u"コメント", u"タグ"};
@@ -89,7 +91,6 @@ int TfrmPhotoList::FillGrid() {
   for (int i = 0; i < int(FRows.size()); ++i) {
     const int r = i + 1;
     TQB_Photo* photo = FRows[size_t(i)]->Photo;
-    FGrid->SetRowHeights(r, kRowHeight);
     FGrid->SetCells(0, r, IntToStr(r));
     FGrid->SetObjects(1, r, FRows[size_t(i)].get());
     FGrid->SetCells(kColTitle, r, photo->Title);
@@ -147,6 +148,7 @@ bool TfrmPhotoList::ApplyChanges(bool CheckOnly) {
     }
   }
   btnApplyChange.SetEnabled(CheckOnly && changed);
+  if (changed && !CheckOnly) NoteChanged(FShownAlbum);
   return changed;
 }
 

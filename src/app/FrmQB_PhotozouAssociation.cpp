@@ -141,6 +141,7 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
   StatusBar1.SetParent(this);
   StatusBar1.SetBounds(0, 364, 712, 23);
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnEndRequestBegins = [this] { StopUploadOnRequest(); };
   OnEndRequest = [this] { return EndUploadOnRequest(); };
   OnKeyDown = [this](TKey& key, TShiftState shift) {
     if (key == VK_ESCAPE) {
@@ -156,7 +157,7 @@ TfrmPhotozou_Association::TfrmPhotozou_Association(TForm* owner)
   // The one place where a returned id reaches the model, and from there the disk.
   FWorker->OnPhotoUploaded = [this](TQB_Photo* photo, int id) {
     photo->Photozou_ID = id;
-    if (id != 0 && Album && OnServiceIdStored) OnServiceIdStored(*Album);
+    if (id != 0 && Album && OnServiceIdStored) OnServiceIdStored(*Album, *photo);
   };
   FWorker->OnJobEnd = [this](TUploadThread*) { UploadFinished(); };
   UpdateFieldStates();
@@ -406,14 +407,19 @@ bool TfrmPhotozou_Association::EndUpload() {
   return !FWorker->Busy();
 }
 
-bool TfrmPhotozou_Association::EndUploadOnRequest() {
-  if (!FWorker->Busy()) return true;
+void TfrmPhotozou_Association::StopUploadOnRequest() {
+  if (!FWorker->Busy()) return;
+  FWorker->CancelJob();
   btnUpload.SetEnabled(false);
   btnUpload.SetCaption(kCancelling);
   btnUpload.Repaint();
-  FWorker->CancelJob();
-  // What the service answered so far is in the model by now (the program's end saved it before
-  // asking this dialog); the photo in flight is waited for a moment, then given up.
+}
+
+bool TfrmPhotozou_Association::EndUploadOnRequest() {
+  if (!FWorker->Busy()) return true;
+  StopUploadOnRequest();
+  // What the service answered so far is on disk by now (the program's end wrote it before asking
+  // this dialog); the photo in flight is waited for a moment, then given up.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndWaitForPhotoMs);
   ServeEventsUntil([this, giveUp] { return !FWorker->Busy() || std::chrono::steady_clock::now() >= giveUp; }, 100);
   if (FWorker->Busy()) {

@@ -13,6 +13,7 @@ class THTMLabel;
 class TPhotozou;
 class TPhotozou_Album;
 class TQB_Album;
+class TQB_Photo;
 class TUploadThread;
 
 class TfrmPhotozou_Association : public TDialogForm {
@@ -28,7 +29,7 @@ public:
   TPhotozou* Client = nullptr;
   // Called on the GUI thread each time an id the service gave for an uploaded photo of Album
   // has reached the model, so that it reaches the disk at once.
-  std::function<void(const TQB_Album&)> OnServiceIdStored;
+  std::function<void(const TQB_Album&, const TQB_Photo&)> OnServiceIdStored;
 
   TStaticText* Label1 = nullptr;
   TComboBox cmbPhotozouAlbum;
@@ -62,7 +63,10 @@ public:
   // at most kEndWaitForPhoto, then given up, so that a service slow to answer does not hold the
   // end; true once the upload has ended.
   bool EndUploadOnRequest();
-  static constexpr int kEndWaitForPhotoMs = 3000;
+  // The start of the program's polite end (OnEndRequestBegins): the worker sends no further photo;
+  // the photo in flight goes on, waited for by EndUploadOnRequest.
+  void StopUploadOnRequest();
+  static constexpr int kEndWaitForPhotoMs = 2000;
   // The worker's end of a job (GUI thread).
   void UploadFinished();
   // The album fields checked and written into Album; False after the first failed check.

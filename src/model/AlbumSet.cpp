@@ -435,6 +435,13 @@ void TQB_Albums::saveLinkedFiles(const String& FileName, bool OnlyChanged) const
   for (const TQB_Album* album : *this) album->saveToFile(AlbumFileName(folder, *album), OnlyChanged);
 }
 
+void TQB_Albums::saveAlbumsToFile(const String& FileName, const std::vector<const TQB_Album*>& Albums) const {
+  for (const TQB_Album* album : Albums)
+    if (!IsValidGUIDString(album->GUID)) throw EInvalidOperation(u"Invalid album GUID: " + album->GUID);
+  const String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
+  for (const TQB_Album* album : Albums) album->saveToFile(AlbumFileName(folder, *album));
+}
+
 std::string TQB_Albums::projectBytes() const {
   TXMLProject doc(false);
   saveToXML(*doc.RootItem(), false);

@@ -83,6 +83,9 @@ public:
   // The same without SaveAllMode, but an album file that already holds the album's bytes is left
   // as it is: after a save of them all, only what changed since is written.
   void saveChangedToFile(const String& FileName) const;
+  // The files of Albums alone, as saveToFile writes them beside the project file FileName, which is
+  // left as it is: for what must reach the disk before the rest of the set.
+  void saveAlbumsToFile(const String& FileName, const std::vector<const TQB_Album*>& Albums) const;
   // What saveToFile (without SaveAllMode) would write: the project file's bytes, and the name
   // and bytes of each album file; an album whose GUID is not a GUID is left out.
   void saveToBytes(std::string& Project, std::vector<std::pair<String, std::string>>& Albums) const;

@@ -258,15 +258,24 @@ void TRecoveryWriter::Write(TRecoverySet Set) { Hand(std::move(Set), true); }
 
 void TRecoveryWriter::WriteAlbums(TRecoverySet Part) { Hand(std::move(Part), false); }
 
-void TRecoveryWriter::Hand(TRecoverySet Set, bool Whole) {
+void TRecoveryWriter::WriteIds(std::string Project, std::vector<TRecoveryIds> Ids) {
+  TRecoverySet part;
+  part.Project = std::move(Project);
+  Hand(std::move(part), false, std::move(Ids));
+}
+
+void TRecoveryWriter::Hand(TRecoverySet Set, bool Whole, std::vector<TRecoveryIds> Ids) {
   ++FHandedOver.Sets;
   FHandedOver.Albums += int(Set.Albums.size());
+  for (const TRecoveryIds& ids : Ids) FHandedOver.Ids += int(ids.Ids.size());
   {
     std::lock_guard lock(FPendingLock);
     const bool queued = FPending.has_value();
     if (!queued || Whole) {
-      FPending = TPendingSet{std::move(Set), Whole};
+      // A whole set holds every id given before it.
+      FPending = TPendingSet{std::move(Set), Whole, std::move(Ids)};
     } else {
+      for (TRecoveryIds& ids : Ids) FPending->Ids.push_back(std::move(ids));
       // The set waiting takes this one's albums in place of its own, and its project file.
       TRecoverySet& pending = FPending->Set;
       for (auto& album : Set.Albums) {
@@ -303,7 +312,7 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
   // What the recovery is to hold is settled before the write: one that fails is tried again whole
   // by the next.
   if (Pending.Whole) FDiffering.clear();
-  for (auto& album : Pending.Set.Albums) {
+  auto takeIn = [this](TAlbumBytes& album) {
     auto held = FindAlbum(FDiffering, album.first);
     if (!DiffersFromData(album, FDataFolder)) {
       if (held != FDiffering.end()) FDiffering.erase(held);
@@ -312,7 +321,41 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
     } else {
       FDiffering.push_back(std::move(album));
     }
+  };
+  for (auto& album : Pending.Set.Albums) takeIn(album);
+  // Ids placed into the bytes held for their album, or into its file's: all of an album's in one
+  // pass over its bytes (a large album's bytes are costly to go through, let alone to copy).
+  std::vector<TRecoveryIds> albumIds;
+  for (TRecoveryIds& ids : Pending.Ids) {
+    auto same = std::find_if(albumIds.begin(), albumIds.end(),
+                             [&ids](const TRecoveryIds& a) { return a.AlbumFile == ids.AlbumFile; });
+    if (same == albumIds.end()) {
+      albumIds.push_back(std::move(ids));
+    } else {
+      same->AlbumID = ids.AlbumID;
+      same->Ids.insert(same->Ids.end(), ids.Ids.begin(), ids.Ids.end());
+    }
   }
+  std::vector<String> notPlaced;
+  for (TRecoveryIds& ids : albumIds) {
+    if (auto held = FindAlbum(FDiffering, ids.AlbumFile); held != FDiffering.end()) {
+      if (!PlaceServiceIds(held->second, ids.AlbumID, std::move(ids.Ids), FPlacingScratch))
+        notPlaced.push_back(ids.AlbumFile);
+      else if (!DiffersFromData(*held, FDataFolder)) FDiffering.erase(held);
+      continue;
+    }
+    TAlbumBytes album{ids.AlbumFile, std::string()};
+    try {
+      album.second = ReadFileBytes(FDataFolder + ids.AlbumFile);
+    } catch (const Exception&) {
+      notPlaced.push_back(ids.AlbumFile);
+      continue;
+    }
+    if (PlaceServiceIds(album.second, ids.AlbumID, std::move(ids.Ids), FPlacingScratch)) takeIn(album);
+    else notPlaced.push_back(ids.AlbumFile);
+  }
+  if (OnIdsNotPlaced)
+    for (const String& file : notPlaced) OnIdsNotPlaced(file);
   std::vector<const TAlbumBytes*> changed;
   changed.reserve(FDiffering.size());
   for (const TAlbumBytes& album : FDiffering) changed.push_back(&album);
@@ -320,10 +363,16 @@ void TRecoveryWriter::WriteHeld(TPendingSet Pending) {
 }
 
 void TRecoveryWriter::Discard() {
+  // A set not begun is not written: the data holds it by now. The write under way is waited for.
+  {
+    std::lock_guard lock(FPendingLock);
+    FPending.reset();
+  }
   if (FLastJob >= 0) FWorker->Wait(FLastJob);
   FFailing = false;
   // The data holds every album as saved now.
   FDiffering.clear();
+  FPlacingScratch = std::string();
   const std::uint64_t given = gNoticesGiven;
   try {
     RemoveRecovery(FDataFolder, FProjectName);

@@ -4,6 +4,7 @@
 // start when it is newer than the data.
 #pragma once
 
+#include "model/ServiceIdBytes.h"
 #include "platform/runtime/String.h"
 
 #include <functional>
@@ -20,6 +21,13 @@ class TWorkerPool;
 struct TRecoverySet {
   std::string Project;
   std::vector<std::pair<String, std::string>> Albums;
+};
+
+// Service ids given to photos of one album file, by the file's name, with the album's own.
+struct TRecoveryIds {
+  String AlbumFile;
+  int AlbumID = 0;
+  std::vector<TServiceIdPlace> Ids;
 };
 
 // The recovery folder of a data folder ("…/Quiltbook/" → "…/Quiltbook.recovery/").
@@ -100,14 +108,24 @@ public:
   // Hands the worker the project file and the albums changed since the last set handed over;
   // the recovery keeps the other albums as the sets before gave them. Does not wait.
   void WriteAlbums(TRecoverySet Part);
-  // Waits for the writes handed over, then removes the recovery folder (after a normal save);
+  // Hands the worker the project file and service ids given to photos of albums that have not
+  // changed otherwise since the bytes the worker holds for them (or their files in the data
+  // folder, where it holds none) were made: each id is placed into those bytes (PlaceServiceIds)
+  // and the album taken in as WriteAlbums takes its albums, so that an album of many photos is not
+  // made again for each id. Does not wait. An album whose ids cannot be placed is named to
+  // OnIdsNotPlaced, on the worker, its ids left out.
+  void WriteIds(std::string Project, std::vector<TRecoveryIds> Ids);
+  std::function<void(const String& AlbumFile)> OnIdsNotPlaced;
+  // Drops the sets handed over that no write has begun and waits for the write under way, then
+  // removes the recovery folder (after a normal save);
   // a removal that fails is told through TakeRecoveryNotices, never raised.
   void Discard();
-  // What the GUI thread has handed over so far: the sets, and the album files in them (the cost
-  // of a set on a large album set is in its albums).
+  // What the GUI thread has handed over so far: the sets, the album files in them (the cost of a
+  // set on a large album set is in its albums) and the ids to place.
   struct THandedOver {
     int Sets = 0;
     int Albums = 0;
+    int Ids = 0;  // handed over to be placed (WriteIds)
   };
   THandedOver HandedOver() const { return FHandedOver; }
   // Called (on the writer's worker, or in Discard) when a write or Discard gave something to
@@ -117,9 +135,10 @@ public:
 private:
   struct TPendingSet {
     TRecoverySet Set;
-    bool Whole = true;  // every album of the set is in it
+    bool Whole = true;              // every album of the set is in it
+    std::vector<TRecoveryIds> Ids;  // placed once the set's albums are taken in
   };
-  void Hand(TRecoverySet Set, bool Whole);
+  void Hand(TRecoverySet Set, bool Whole, std::vector<TRecoveryIds> Ids = {});
   // On the worker: takes the set into what the recovery holds and writes that.
   void WriteHeld(TPendingSet Pending);
 
@@ -128,6 +147,8 @@ private:
   // On the worker (and in Discard, once it has waited): the albums handed over that differ from
   // their files in the data folder, by file name.
   std::vector<std::pair<String, std::string>> FDiffering;
+  // On the worker: the memory ids are placed in (PlaceServiceIds), kept for the next placing.
+  std::string FPlacingScratch;
   // The newest set handed over that no write has taken yet; a job is queued for it.
   std::mutex FPendingLock;
   std::optional<TPendingSet> FPending;

@@ -921,9 +921,10 @@ ino_t InodeOf(const String& file) {
 }  // namespace
 
 // A large set: the ids an upload is given reach the recovery in their album's file, each photo's
-// own, and what the window serialises for them does not grow with the set or with the ids that
-// wait: the ids that came while the window served nothing go to the writer in one set, and the
-// id that ends the upload in one more, each holding the uploaded album alone.
+// own, and what the window serialises for them does not grow with the set, the album or the ids
+// that wait: the ids that came while the window served nothing go to the writer in one set, and
+// the id that ends the upload in one more, each with the ids alone, which the writer places into
+// the album's bytes.
 TEST_F(PhotoList, TheIdsOfAnUploadOnALargeSetGoToTheDiskTogetherWithTheirAlbumAlone) {
   TPhotoListServiceScope scope;
   constexpr int kUploaded = 12;
@@ -955,7 +956,8 @@ TEST_F(PhotoList, TheIdsOfAnUploadOnALargeSetGoToTheDiskTogetherWithTheirAlbumAl
   for (int i = 0; i < kUploaded; ++i) expected.push_back(1001 + i);
   EXPECT_EQ(returned, expected);
   EXPECT_EQ(during.Sets - before.Sets, 2) << "the ids that waited, then the last one";
-  EXPECT_EQ(during.Albums - before.Albums, 2) << "the uploaded album alone, each time";
+  EXPECT_EQ(during.Albums - before.Albums, 0) << "no album made again for its ids";
+  EXPECT_EQ(during.Ids - before.Ids, kUploaded);
   std::vector<int> onDisk;
   {
     THangGuard guard(std::chrono::minutes(1), "the recovery's write");
@@ -964,9 +966,9 @@ TEST_F(PhotoList, TheIdsOfAnUploadOnALargeSetGoToTheDiskTogetherWithTheirAlbumAl
   EXPECT_EQ(onDisk, returned);
 }
 
-// A polite end with the photo list and an upload open: everything is saved before the end waits
-// for the upload, and the close that follows writes only what changed since (nothing here: the
-// photo in flight is given up), not the whole set a second time.
+// A polite end with the photo list and an upload open: the ids' album alone is written before the
+// end waits for the upload, and the close that follows saves the set once: an album the end did
+// not change is not written before the wait, and once at the close.
 TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
   TPhotoListServiceScope scope(SilentAfter(3));
   TQB_Album* other = Album(u"冬休み", 3);
@@ -975,16 +977,15 @@ TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
   const String albumFile = DataFolder + album->GUID + String(kAlbumExt);
   const String otherFile = DataFolder + other->GUID + String(kAlbumExt);
   const ino_t savedBefore = InodeOf(otherFile);
-  ino_t otherWhileWaiting = 0, albumWhileWaiting = 0;
+  ino_t otherWhileWaiting = 0;
   std::vector<int> savedWhileWaiting;
   UploadFromThePhotoList([&](TfrmPhotozou_Association* upload) {
     upload->btnUpload.Click();
     THangGuard guard(std::chrono::minutes(3), "an upload's fourth photo");
     while (scope.Count("/rest/photo_add") < 4) CheckSynchronize(10);
-    // Runs from the end's wait for the photo in flight, after its first save.
+    // Runs from the end's wait for the photo in flight.
     Application()->Queue([&] {
       otherWhileWaiting = InodeOf(otherFile);
-      albumWhileWaiting = InodeOf(albumFile);
       savedWhileWaiting = StoredIds(albumFile);
     });
     w.CloseOnRequest();
@@ -992,8 +993,46 @@ TEST_F(PhotoList, APoliteEndWithTheUploadOpenSavesTheSetOnce) {
   });
   w.Action(u"actAlbum_ListAndShare")->Execute();
   EXPECT_EQ(savedWhileWaiting, (std::vector<int>{1001, 1002, 1003, 0, 0}));
-  EXPECT_NE(otherWhileWaiting, savedBefore) << "the end's first save writes every album";
-  EXPECT_EQ(InodeOf(otherFile), otherWhileWaiting) << "an album the end did not change is written once";
-  EXPECT_EQ(InodeOf(albumFile), albumWhileWaiting);
+  EXPECT_EQ(otherWhileWaiting, savedBefore) << "only the ids' album is written before the wait";
+  EXPECT_NE(InodeOf(otherFile), savedBefore) << "the close saves the set";
   EXPECT_EQ(StoredIds(albumFile), (std::vector<int>{1001, 1002, 1003, 0, 0}));
+}
+
+// A polite end while the service answers quickly and the set takes a while to save: the upload
+// takes no new photo from the signal on (the photo in flight at most reaches the service after
+// it), and every id the service gave is in the album's file when the window has closed.
+TEST_F(PhotoList, APoliteEndStopsTheUploadBeforeItSavesAnything) {
+  TPhotoListServiceScope scope(
+      {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>"),
+       FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
+       FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
+       FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>",
+                20)});
+  constexpr int kUploaded = 20;
+  // A set whose save takes longer than many answers of the service.
+  AddGeneratedAlbums(*Window().Albums(), 30, 200);
+  TQB_Album* album = Album(u"夏休み", kUploaded);
+  TfrmAlbumMain& w = Window();
+  w.Albums()->Photozou_Email = u"taro@example.jp";
+  w.Albums()->Photozou_PW = u"pw";
+  w.ShowPage(album, 0, true);
+  ASSERT_TRUE(w.SaveAll());
+  const String albumFile = DataFolder + album->GUID + String(kAlbumExt);
+  size_t sentAtSignal = 0;
+  std::vector<int> given;
+  UploadFromThePhotoList([&](TfrmPhotozou_Association* upload) {
+    THangGuard guard(std::chrono::minutes(3), "an upload's third photo");
+    upload->btnUpload.Click();
+    while (scope.Count("/rest/photo_add") < 3) CheckSynchronize(5);
+    sentAtSignal = scope.Count("/rest/photo_add");
+    // As the program's handler of SIGTERM does.
+    w.CloseOnRequest();
+    for (const TQB_Photo* photo : album->GetItem(0)->Photos()) given.push_back(photo->Photozou_ID);
+    return upload->ModalResult();
+  });
+  w.Action(u"actAlbum_ListAndShare")->Execute();
+  ASSERT_GT(sentAtSignal, 0u);
+  EXPECT_LE(scope.Count("/rest/photo_add"), sentAtSignal + 1) << "photos sent after the signal";
+  EXPECT_EQ(StoredIds(albumFile), given);
+  EXPECT_GE(std::count_if(given.begin(), given.end(), [](int id) { return id != 0; }), int(sentAtSignal) - 1);
 }

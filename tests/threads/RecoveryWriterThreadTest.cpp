@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,4 +99,54 @@ TEST(RecoveryWriterThread, WhatAWriteHasToTellIsToldFromTheWorkerOnce) {
   EXPECT_EQ(TakeRecoveryNotices().size(), 1u);
   for (const TDirEntry& e : ListDirectory(scratch.home))
     if (e.name.starts_with(u"Quiltbook.recovery-")) DeleteFile(scratch.home + e.name);
+}
+
+namespace {
+
+// An album file's bytes as the album writer lays them out: one page of photos, each with its
+// GUID, its fixed height and, where given, its id.
+std::string AlbumBytes(const std::vector<int>& ids) {
+  String text =
+      u"\uFEFF<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<album title=\"a\" PTZALBID=\"7\">\r\n  <pages>\r\n"
+      u"    <page title=\"p\">\r\n      <photos>\r\n";
+  for (size_t i = 0; i < ids.size(); ++i) {
+    text += u"        <photo PhotoID=\"{" + IntToStr(int(i)) + u"}\" fixed_h=\"1\"";
+    if (ids[i] != 0) text += u" ptzid=\"" + IntToStr(ids[i]) + u"\"";
+    text += u" />\r\n";
+  }
+  text += u"      </photos>\r\n    </page>\r\n  </pages>\r\n</album>\r\n";
+  return StringToUtf16LE(text);
+}
+
+TRecoveryIds IdOf(const String& album, int index, int id) {
+  return {album, 7, {TServiceIdPlace{0, index, u"{" + IntToStr(index) + u"}", id}}};
+}
+
+}  // namespace
+
+// Ids placed by the worker while the GUI thread hands over ids and albums: an id joins the bytes
+// the recovery holds for its album, or its file's when it holds none, an album handed over whole
+// takes the place of those bytes, and an id that cannot be placed is told from the worker, its
+// album named, while the others are written.
+TEST(RecoveryWriterThread, IdsArePlacedIntoTheAlbumsTheRecoveryHoldsOrTheirFiles) {
+  TScratchData scratch;
+  const String recovery = RecoveryFolderOf(scratch.data);
+  AtomicWriteFile(scratch.data + kAlbum, AlbumBytes({0, 0, 0, 0}), -1, false);
+  std::mutex lock;
+  std::vector<String> notPlaced;
+  {
+    TRecoveryWriter writer(scratch.data, kProject);
+    writer.OnIdsNotPlaced = [&](const String& album) {
+      std::lock_guard guard(lock);
+      notPlaced.push_back(album);
+    };
+    for (int i = 0; i < 4; ++i) writer.WriteIds("project " + std::to_string(i), {IdOf(kAlbum, i, 100 + i)});
+    writer.WriteAlbums({"project 4", {{kOtherAlbum, AlbumBytes({0, 0})}}});
+    writer.WriteIds("project 5", {IdOf(kOtherAlbum, 1, 201), IdOf(kOtherAlbum, 2, 202)});
+    writer.WriteIds("project 6", {IdOf(kOtherAlbum, 0, 200)});
+  }
+  EXPECT_EQ(ReadFileBytes(recovery + kAlbum), AlbumBytes({100, 101, 102, 103}));
+  EXPECT_EQ(ReadFileBytes(recovery + kOtherAlbum), AlbumBytes({200, 201}));
+  EXPECT_EQ(ReadFileBytes(recovery + kProject), "project 6");
+  EXPECT_EQ(notPlaced, std::vector<String>{kOtherAlbum}) << "the id of a third photo of two";
 }

@@ -396,6 +396,16 @@ std::vector<TForm*>& ModalForms() {
 
 bool AnyModalFormShown() { return !ModalForms().empty(); }
 
+void StopModalWorkOnRequest() {
+  // A copy: a form told may end its own modal show while it answers.
+  const std::vector<TForm*> forms = ModalForms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    const std::vector<TForm*>& now = ModalForms();
+    if (std::find(now.begin(), now.end(), *it) == now.end()) continue;
+    if ((*it)->OnEndRequestBegins) (*it)->OnEndRequestBegins();
+  }
+}
+
 bool EndModalFormsOnRequest() {
   // A copy: a form asked may end its own modal show, or another, while it answers.
   const std::vector<TForm*> forms = ModalForms();

@@ -95,6 +95,10 @@ public:
   // modally (EndModalFormsOnRequest): ends or saves the form's work without asking the user, and
   // answers whether the form may close now.
   std::function<bool()> OnEndRequest;
+  // Called at once when the program is to end politely while the form is shown modally
+  // (StopModalWorkOnRequest), before anything is saved or waited for: the form takes on no new
+  // work (an upload sends no further photo), without waiting for the work in hand.
+  std::function<void()> OnEndRequestBegins;
 
   // Keys of the whole window before its controls see them: the action list's shortcuts
   // first, then OnKeyDown (a key set to 0 goes no further). A key that the focused editor takes
@@ -151,6 +155,9 @@ void SetModalHandlerForTesting(std::function<int(TForm& form)> handler);
 // (OnEndRequest, else OnCloseQuery) and given the result mrCancel (2). False at the first form
 // that stays open, with it and the forms beneath it left as they are; true when none is shown.
 bool EndModalFormsOnRequest();
+// For a polite end of the program, first: each form shown modally, innermost first, is told
+// through OnEndRequestBegins; nothing is waited for.
+void StopModalWorkOnRequest();
 // Whether a form is being shown modally.
 bool AnyModalFormShown();
 

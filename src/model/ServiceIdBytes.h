@@ -1,0 +1,28 @@
+// Service ids placed into an album file's bytes where the album's writer puts them, without the
+// album being written again: the ids an upload is given, on an album of many photos, cost the
+// window nothing and the recovery writer a pass over the bytes.
+#pragma once
+
+#include "platform/runtime/String.h"
+
+#include <string>
+#include <vector>
+
+// A photo of an album by its place (the page's index in the album, the photo's index on the
+// page), the GUID that its element there must hold, and its new id (not 0).
+struct TServiceIdPlace {
+  int Page = 0;
+  int Index = 0;
+  String PhotoGUID;
+  int Id = 0;
+};
+
+// Writes the album's service album id (AlbumID) into the album's element and each photo's id into
+// the photo's element in Bytes, an album file as TQB_Album::saveToBytes writes it: the bytes
+// become those the album writes with the ids. False, with Bytes left as they were, when a photo's
+// element is not at its place or holds another GUID (the album changed otherwise since the bytes
+// were made), or the bytes hold no album element.
+bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids);
+// The same, the new bytes made in Scratch, which then holds the old ones: a caller that places ids
+// again and again into a large album's bytes reuses the memory instead of taking new pages.
+bool PlaceServiceIds(std::string& Bytes, int AlbumID, std::vector<TServiceIdPlace> Ids, std::string& Scratch);
