@@ -8,6 +8,7 @@
 #include "model/AlbumSet.h"
 #include "model/DisplayImage.h"
 #include "platform/windows/Actions.h"
+#include "platform/windows/Dialogs.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
 
@@ -497,6 +498,7 @@ private:
   struct TStartupError {
     String Text;
     int HelpContext;
+    TMsgDlgType Type = TMsgDlgType::mtError;
   };
   std::vector<TStartupError> FStartupErrors;
   bool FPagePainted = false;
