@@ -174,3 +174,92 @@ void BM_XmlLoadMemoryPerByte(benchmark::State& state) {
 BENCHMARK(BM_XmlLoadMemoryPerByte)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Damaged data files of 200,000 lines, each cut short before its last element closes: an album
+// as the program writes it (UTF-16LE), the same album converted to UTF-8 by a tool (its
+// "Unicode" declaration kept), a project of album links converted so, and elements nested on
+// lines of their own in 8-bit text. Ours loads each in a program of its own (qb_xml_load_time,
+// CPU seconds, median of its loads), beside pugixml reading the same bytes in this process (it
+// stops at the cut as well, having read what came before). A build of another commit's
+// qb_xml_load_time, named by QB_XML_LOAD_TIME_PEER, loads the very same files in the same
+// rounds: ours_vs_peer below 1 is faster than that commit.
+constexpr int kDamagedLines = 200000;
+
+struct TDamagedFile {
+  const char* shape;
+  std::string bytes;
+  pugi::xml_encoding encoding;
+};
+
+std::string Utf16LE(const std::u16string& text) {
+  std::string out = "\xFF\xFE";
+  AppendUtf16LE(out, text);
+  return out;
+}
+
+std::vector<TDamagedFile> DamagedFiles() {
+  std::u16string album =
+      u"<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<album title=\"x\" "
+      u"AlbumID=\"{A0000000-0000-4000-8000-000000000001}\">\r\n  <pages>\r\n    <page title=\"p\">\r\n"
+      u"      <photos>\r\n";
+  for (int line = 5; line < kDamagedLines; line += 3)
+    album += u"        <photo title=\"夕日\" path=\"%MyPictures%2024/夕日.jpg\" left=\"1000\" top=\"2000\" "
+             u"width=\"127000\" height=\"89000\" PhotoID=\"{A0000000-0000-4000-8000-000000000201}\" ptzid=\"987654\" "
+             u"rotation=\"3\" flippedx=\"T\" frame=\"F\">\r\n"
+             u"          <comment>きれい</comment>\r\n        </photo>\r\n";
+  std::u16string project =
+      u"<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<Quiltbook PTZEML=\"\" PTZPW=\"\" DataVersion=\"200\">\r\n"
+      u"  <albums>\r\n";
+  for (int line = 3; line < kDamagedLines; ++line) {
+    String guid = IntToStr(line);
+    project +=
+        u"    <albumlink>{A0000000-0000-4000-8000-" + String(12 - guid.size(), u'0') + guid + u"}</albumlink>\r\n";
+  }
+  std::string nested;
+  for (int line = 0; line < kDamagedLines; ++line) nested += "<a>\n";
+  return {{"album_utf16", Utf16LE(album), pugi::encoding_utf16_le},
+          {"album_utf8", StringToUtf8(album), pugi::encoding_utf8},
+          {"project_utf8", StringToUtf8(project), pugi::encoding_utf8},
+          {"nested_8bit", nested, pugi::encoding_utf8}};
+}
+
+double ProgramLoadSeconds(const std::string& program, const std::string& path) {
+  TProcessRun run = RunProcess({program, path, "3"});
+  return run.ok ? std::atof(run.output.c_str()) : 0;
+}
+
+void BM_XmlDamagedFileLoad(benchmark::State& state) {
+  TBenchFolder dir(u"qb-xml-damaged");
+  const char* peerEnv = std::getenv("QB_XML_LOAD_TIME_PEER");
+  const std::string peer = peerEnv ? peerEnv : "";
+  const std::string ours = BenchProgram("qb_xml_load_time");
+  for (auto _ : state) {
+    for (const TDamagedFile& file : DamagedFiles()) {
+      const String path = dir.Path() + Utf8ToString(file.shape) + u".qbf";
+      AtomicWriteFile(path, file.bytes, 0600);
+      const std::string path8 = StringToUtf8(path);
+      std::vector<double> us, them, pugiTimes;
+      for (int round = 0; round < 5; ++round) {
+        us.push_back(ProgramLoadSeconds(ours, path8));
+        if (!peer.empty()) them.push_back(ProgramLoadSeconds(peer, path8));
+        pugiTimes.push_back(Seconds([&] {
+          pugi::xml_document doc;
+          doc.load_file(path8.c_str(), pugi::parse_default, file.encoding);
+          benchmark::DoNotOptimize(doc.first_child());
+        }));
+      }
+      const std::string shape = file.shape;
+      state.counters[shape + "_ours_ms"] = Median(us) * 1e3;
+      state.counters[shape + "_pugixml_ms"] = Median(pugiTimes) * 1e3;
+      if (!them.empty() && Median(them) > 0) {
+        state.counters[shape + "_peer_ms"] = Median(them) * 1e3;
+        state.counters[shape + "_ours_vs_peer"] = Median(us) / Median(them);
+      }
+    }
+  }
+}
+BENCHMARK(BM_XmlDamagedFileLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

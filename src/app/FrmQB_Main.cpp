@@ -235,7 +235,7 @@ void TfrmAlbumMain::ShowStartupErrors() {
   // save (CloseOnRequest), and clears the list.
   while (!FStartupErrors.empty()) {
     const TStartupError e = FStartupErrors.front();
-    MessageDlg(e.Text, TMsgDlgType::mtError, e.HelpContext);
+    MessageDlg(e.Text, e.Type, e.HelpContext);
     if (FStartupErrors.empty()) return;
     FStartupErrors.erase(FStartupErrors.begin());
   }
@@ -474,8 +474,12 @@ void TfrmAlbumMain::OfferRecovery() {
   } catch (const Exception& e) {
     FStartupErrors.push_back({String(MainTexts::RestoreFailed) + UserErrorMessage(e), 0});
   }
-  // Folders found in the recovery's places and set aside: one box tells of them all.
-  if (String notices = Paragraphs(TakeRecoveryNotices()); !notices.empty()) FStartupErrors.push_back({notices, 0});
+  // Folders found in the recovery's places and set aside: one box tells of them all, and one
+  // more of what is only told.
+  const TRecoveryNotices notices = TakeRecoveryNoticesByKind();
+  if (String errors = Paragraphs(notices.Errors); !errors.empty()) FStartupErrors.push_back({errors, 0});
+  if (String told = Paragraphs(notices.Information); !told.empty())
+    FStartupErrors.push_back({told, 0, TMsgDlgType::mtInformation});
 }
 
 void TfrmAlbumMain::RecoverySnapshotTaken() {
@@ -616,8 +620,10 @@ void TfrmAlbumMain::TellRecoveryNotices(const std::weak_ptr<void>& Alive) {
   // failed: told in one box, an OK box as at the start, for they ask nothing.
   QueueOnMainThread([Alive] {
     if (Alive.expired()) return;
-    if (String notices = Paragraphs(TakeRecoveryNotices()); !notices.empty())
-      MessageDlg(notices, TMsgDlgType::mtError, 0);
+    const TRecoveryNotices notices = TakeRecoveryNoticesByKind();
+    if (String errors = Paragraphs(notices.Errors); !errors.empty()) MessageDlg(errors, TMsgDlgType::mtError, 0);
+    if (String told = Paragraphs(notices.Information); !told.empty())
+      MessageDlg(told, TMsgDlgType::mtInformation, 0);
   });
 }
 

@@ -9,6 +9,7 @@
 #include "model/DisplayImage.h"
 #include "model/ServiceIdBytes.h"
 #include "platform/windows/Actions.h"
+#include "platform/windows/Dialogs.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
 
@@ -509,6 +510,7 @@ private:
   struct TStartupError {
     String Text;
     int HelpContext;
+    TMsgDlgType Type = TMsgDlgType::mtError;
   };
   std::vector<TStartupError> FStartupErrors;
   bool FPagePainted = false;

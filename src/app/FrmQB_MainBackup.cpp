@@ -38,6 +38,15 @@ constexpr char16_t kBackupDone[] = u"バックアップを作成しました。\
 constexpr char16_t kBackupNothing[] =
     u"バックアップの作成に失敗しました。（サンプルアルバムのバックアップは作成されません。）";
 constexpr char16_t kBackupWriteFailed[] = u"バックアップファイルを書き込めませんでした。\r";
+// Albums listed whose files could not be read (they are kept as they are for a later start):
+// a backup cannot hold them, and says so instead of being told as complete.
+constexpr char16_t kBackupLeavesOut[] =
+    u"バックアップを作成しましたが、次のアルバムはアルバムファイルを読み込めないため含まれていません：";
+constexpr char16_t kBackupLeftOutFile[] = u"\r\r作成したバックアップファイル：\r";
+constexpr char16_t kBackupNoneReadable[] =
+    u"バックアップを作成できませんでした。次のアルバムはアルバムファイルを読み込めないため含められません：";
+constexpr char16_t kAlbumNotReadable[] =
+    u"このアルバムはアルバムファイルを読み込めないため、バックアップを作成できません：\r";
 constexpr char16_t kNotBackedUpHeading[] =
     u"同じ名前のファイルが既にあるため、次のファイルはバックアップされませんでした：";
 constexpr char16_t kCannotOpenBackup[] = u"バックアップファイルを開けませんでした。\r";
@@ -144,6 +153,12 @@ void TfrmAlbumMain::actProj_BackupCurrentAlbumExecute() {
 void TfrmAlbumMain::actProj_MakeBackupAllExecute() { MakeBackup(nullptr); }
 
 void TfrmAlbumMain::MakeBackup(TQB_Album* Album) {
+  // An album the set does not hold (one whose file could not be read is never read into it)
+  // has nothing a backup could keep, nor has one whose GUID names no file.
+  if (Album && (FAlbums->IndexOf(Album) < 0 || !IsValidGUIDString(Album->GUID))) {
+    MessageDlg(kAlbumNotReadable + Album->Title, TMsgDlgType::mtError, kHelpBackup);
+    return;
+  }
   const String folder = AlbumDocumentsFolder + kBackupSubfolder;
   if (!ForceDirectories(folder)) {
     MessageDlg(kNoBackupFolder + folder, TMsgDlgType::mtError, kHelpBackup);
@@ -162,6 +177,8 @@ void TfrmAlbumMain::MakeBackup(TQB_Album* Album) {
 
   std::set<String> added;
   std::vector<String> missing, notAdded;
+  // The albums of the set the backup cannot hold, by title.
+  std::vector<String> leftOut = Album ? std::vector<String>() : FAlbums->unreadAlbumNames();
   int missingBackgrounds = 0, missingPhotos = 0;
   bool written = false;
   try {
@@ -182,8 +199,11 @@ void TfrmAlbumMain::MakeBackup(TQB_Album* Album) {
       for (TQB_Album* album : *FAlbums) {
         if (IsSampleAlbum(*album) || (Album && album != Album)) continue;
         // The album as saving it would write it, unsaved edits included.
-        if (!IsValidGUIDString(album->GUID) ||
-            !entries.AddBytes(album->GUID + String(kAlbumExt), album->saveToBytes())) {
+        if (!IsValidGUIDString(album->GUID)) {
+          leftOut.push_back(album->Title);
+          continue;
+        }
+        if (!entries.AddBytes(album->GUID + String(kAlbumExt), album->saveToBytes())) {
           notAdded.push_back(album->Title);
           continue;
         }
@@ -203,7 +223,10 @@ void TfrmAlbumMain::MakeBackup(TQB_Album* Album) {
     if (!written) {
       // An archive without albums is no backup: none is left behind.
       zip.Discard();
-      MessageDlg(kBackupNothing, TMsgDlgType::mtInformation, kHelpBackup);
+      if (!leftOut.empty())
+        MessageDlg(ListedLines(kBackupNoneReadable, leftOut, kMoreLines), TMsgDlgType::mtError, kHelpBackup);
+      else
+        MessageDlg(kBackupNothing, TMsgDlgType::mtInformation, kHelpBackup);
       return;
     }
     TWaitCursor wait;
@@ -212,7 +235,11 @@ void TfrmAlbumMain::MakeBackup(TQB_Album* Album) {
     MessageDlg(kBackupWriteFailed + fileName + u"\r" + e.Message(), TMsgDlgType::mtError, kHelpBackup);
     return;
   }
-  MessageDlg(kBackupDone + fileName, TMsgDlgType::mtInformation, kHelpBackup);
+  if (!leftOut.empty())
+    MessageDlg(ListedLines(kBackupLeavesOut, leftOut, kMoreLines) + kBackupLeftOutFile + fileName,
+               TMsgDlgType::mtWarning, kHelpBackup);
+  else
+    MessageDlg(kBackupDone + fileName, TMsgDlgType::mtInformation, kHelpBackup);
 }
 
 // ---- restore

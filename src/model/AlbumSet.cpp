@@ -24,8 +24,6 @@
 namespace {
 
 constexpr StringView kQuiltbook = u"Quiltbook";
-constexpr StringView kPtzEml = u"PTZEML";
-constexpr StringView kPtzPW = u"PTZPW";
 constexpr StringView kAlbums = u"albums";
 constexpr StringView kAlbumLink = u"albumlink";
 constexpr StringView kWatchFolders = u"WatchFolders";
@@ -77,12 +75,14 @@ constexpr StringView kOtherAlbumFilesRead =
 // files added.
 constexpr StringView kNoListedAlbum = u"プロジェクトファイルに載っているアルバムを一つも読み込めませんでした：";
 constexpr StringView kListedMissing = u"（見つかりません）";
-constexpr StringView kListedUnread = u"（読み込めません）";
 constexpr StringView kListedNoName = u"アルバムファイルの名前になっていない項目：";
 constexpr StringView kListCompleted =
     u"\r\rフォト蔵のアカウントとフォルダツリーのフォルダはそのまま引き継ぎました。"
-    u"アルバムの一覧には、データフォルダにある次のアルバムファイルを加えました：";
+    u"アルバムの一覧には、データフォルダにあったアルバムファイルから次のアルバムを加えました：";
 constexpr StringView kNothingAdded = u"\r（読み込めるアルバムファイルはありませんでした）";
+// An album without title, and one whose title could not be read, named for the user.
+constexpr StringView kUntitled = u"（タイトルなし）";
+constexpr StringView kTitleUnknown = u"（タイトル不明）";
 // Something other than a regular file at the project file's place; its kind follows, then the
 // name.
 constexpr StringView kProjectPlaceKind = u"通常のファイルではありません（";
@@ -99,6 +99,11 @@ constexpr StringView kDanglingLink = u"リンク先のないシンボリック�
 constexpr StringView kLinkLoop = u"ループしているシンボリックリンク";
 // An album file read as holding base64 values whose AlbumID does not decode to a GUID.
 constexpr StringView kAlbumEncodingUnknown = u"文字コードを判別できません（アルバムIDを読み取れません）：";
+
+// An album's title for a list the user reads; the file's name for one without title.
+String TitleForUser(const TQB_Album& album) {
+  return album.Title.empty() ? String(kUntitled) + u" " + album.GUID + String(kAlbumExt) : album.Title;
+}
 
 // What a data file that is not whole, of which Head is the start, was found to be when it is
 // not a file of the program's cut short: empty (at most a byte-order mark and blanks), or none
@@ -499,10 +504,11 @@ void TQB_Albums::loadFromXML(const TXMLItem& RootNode) {
   }
 }
 
-TQB_AlbumPtr TQB_Albums::LoadAlbumFile(const String& FileName) const {
+TQB_AlbumPtr TQB_Albums::LoadAlbumFile(const String& FileName, String& Title) const {
   TXMLProject doc(false);
   const auto head = [&FileName] { return HeadOf(FileName); };
   LoadDataFile([&] { doc.LoadFromFile(FileName); }, head, FileName);
+  if (const TXMLItem* node = doc.FindItemByNodeName(nullptr, kAlbum)) Title = node->GetElementAsString(kTitle);
   return AlbumOf(doc, FileName, head);
 }
 
@@ -518,10 +524,12 @@ TQB_AlbumPtr TQB_Albums::AlbumOf(const TXMLProject& Doc, const String& FileName,
     if (String notOurs = NotOursOrEmpty(Head(), FileName); !notOurs.empty()) throw EReadError(notOurs);
   if (!whole) throw EReadError(String(kAlbumCutShort) + FileName);
   if (!node) return nullptr;
-  // A file read as holding its values base64-encoded (neither byte-order mark nor a declaration
-  // of a Unicode encoding) whose AlbumID does not decode to a GUID was written otherwise: read
-  // so, every text would come out garbled, and the album would be saved under a new name.
-  if (Doc.UseBase64() && node->HasElement(kAlbumID) && !IsValidGUIDString(node->GetElementAsString(kAlbumID)))
+  // A file read as holding its values base64-encoded whose AlbumID does not decode to a GUID, or
+  // one whose values would all fit that mode though none shows it, was written otherwise, or
+  // cannot be told: read so, every text would come out garbled, and the album would be saved
+  // under a new name.
+  if ((Doc.UseBase64() || Doc.Base64Undecided()) && node->HasElement(kAlbumID) &&
+      !IsValidGUIDString(node->GetElementAsString(kAlbumID)))
     throw EReadError(String(kAlbumEncodingUnknown) + FileName);
   TQB_AlbumPtr album(new TQB_Album());
   album->AllPhotos = FAllPhotos.get();
@@ -571,7 +579,22 @@ void TQB_Albums::keepUnreadAlbumLinks(const TQB_Albums& Previous) {
     FUnreadAlbumLinks->Add(guid);
     if (auto place = Previous.FUnreadAlbumAfter.find(guid); place != Previous.FUnreadAlbumAfter.end())
       FUnreadAlbumAfter[guid] = place->second;
+    if (auto title = Previous.FUnreadAlbumTitle.find(guid); title != Previous.FUnreadAlbumTitle.end())
+      FUnreadAlbumTitle[guid] = title->second;
   }
+}
+
+std::vector<String> TQB_Albums::unreadAlbumNames() const {
+  std::vector<String> names;
+  for (int i = 0; i < FUnreadAlbumLinks->Count(); ++i) {
+    const String& guid = (*FUnreadAlbumLinks)[i];
+    if (IsSampleAlbum(guid) || findAlbumByGUID(guid)) continue;
+    const auto title = FUnreadAlbumTitle.find(guid);
+    names.push_back(title != FUnreadAlbumTitle.end()
+                        ? title->second
+                        : String(kTitleUnknown) + u" " + DataFolder + guid + String(kAlbumExt));
+  }
+  return names;
 }
 
 void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
@@ -586,10 +609,11 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
     if (!IsValidGUIDString(guid) || findAlbumByGUID(guid)) continue;
     String fileName = DataFolder + guid + String(kAlbumExt);
     TQB_AlbumPtr album;
+    String title;
     try {
       // A link that leads nowhere, a pipe or a device is an album file that cannot be read now.
       if (!AlbumFileThere(fileName)) continue;
-      album = LoadAlbumFile(fileName);
+      album = LoadAlbumFile(fileName, title);
     } catch (const Exception& e) {
       // The album stays listed and its file untouched; the other albums still load.
       failures.push_back(String(kAlbumNotRead) + e.Message());
@@ -597,6 +621,7 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
         FUnreadAlbumLinks->Add(guid);
         FUnreadAlbumAfter[guid] = before;
       }
+      if (!title.empty()) FUnreadAlbumTitle[guid] = title;
       before = guid;
       continue;
     }
@@ -608,6 +633,7 @@ void TQB_Albums::loadAlbumsFromTempAlbumLinks() {
     before = album->GUID;
     if (int at = FUnreadAlbumLinks->IndexOf(album->GUID); at >= 0) FUnreadAlbumLinks->Delete(at);
     FUnreadAlbumAfter.erase(album->GUID);
+    FUnreadAlbumTitle.erase(album->GUID);
     album.release();
   }
   FTempAlbumLinks->Clear();
@@ -658,7 +684,10 @@ void TQB_Albums::loadFromFile(const String& FileName) {
         cutShort = doc.CutShort();
         const int albumsBefore = Count();
         loadFromXML(*doc.RootItem());
-        if (!cutShort && Count() == albumsBefore) listed = ListedAlbumLinks(*doc.RootItem());
+        // The sample albums' files are written at every start: they say nothing of the user's.
+        if (!cutShort && Count() == albumsBefore)
+          for (String& link : ListedAlbumLinks(*doc.RootItem()))
+            if (!IsSampleAlbum(link)) listed.push_back(std::move(link));
       }
     } catch (const Exception& e) {
       unread = e.Message();
@@ -691,7 +720,6 @@ void TQB_Albums::loadFromFile(const String& FileName) {
   std::vector<String> listedSamples;
   for (const String& guid : unwritten)
     if (FTempAlbumLinks->IndexOf(guid) >= 0) listedSamples.push_back(guid);
-  const int albumsBefore = Count();
   try {
     loadAlbumsFromTempAlbumLinks();
   } catch (const Exception& e) {
@@ -699,33 +727,30 @@ void TQB_Albums::loadFromFile(const String& FileName) {
   }
   for (const String& guid : listedSamples)
     if (!findAlbumByGUID(guid)) AddOnce(*FUnreadAlbumLinks, guid);
-  // A project whose album list loads nothing (its files deleted, or none that can be read) while
-  // album files lie in the data folder keeps its account and watch folders: only the list is
-  // completed with those files, and the user told which listed files are missing or unreadable
-  // and which were added.
-  if (!listed.empty() && Count() == albumsBefore && DataFolderHoldsAlbumFiles()) {
+  // A project whose albums' files are all gone (deleted, or the data folder copied without
+  // them) while other album files of the user's lie in the data folder keeps its account and
+  // watch folders: only the list is completed with those files, and the user told which listed
+  // files are missing and which albums were added. A listed file that is there but cannot be
+  // read now (a link to a disk not mounted, a file cut short) says the user's albums are where
+  // they were: the list stays as it is, or every album ever deleted would join it for good.
+  if (!listed.empty() && DataFolderHoldsAlbumFiles() &&
+      std::none_of(listed.begin(), listed.end(), [](const String& link) {
+        String kind;
+        return IsValidGUIDString(link) && LookAtPlace(DataFolder + link + String(kAlbumExt), kind) != TPlace::Missing;
+      })) {
     String told = String(kNoListedAlbum) + FileName;
-    for (const String& link : listed) {
-      if (!IsValidGUIDString(link)) {
-        told += u"\r" + String(kListedNoName) + link;
-        continue;
-      }
-      told += u"\r" + DataFolder + link + String(kAlbumExt) +
-              String(FUnreadAlbumLinks->IndexOf(link) >= 0 ? kListedUnread : kListedMissing);
-    }
+    for (const String& link : listed)
+      told += u"\r" + (IsValidGUIDString(link) ? DataFolder + link + String(kAlbumExt) + String(kListedMissing)
+                                                : String(kListedNoName) + link);
     told += kListCompleted;
-    // The sample albums' files are written at every start: they say nothing of the user's.
     linkAlbumFilesOfDataFolder(false);
-    // The listed files that could not be read stay listed, told once above.
-    for (int i = FTempAlbumLinks->Count() - 1; i >= 0; --i)
-      if (FUnreadAlbumLinks->IndexOf((*FTempAlbumLinks)[i]) >= 0) FTempAlbumLinks->Delete(i);
     const int before = Count();
     try {
       loadAlbumsFromTempAlbumLinks();
     } catch (const Exception& e) {
       failures.push_back(e.Message());
     }
-    for (int i = before; i < Count(); ++i) told += u"\r" + DataFolder + GetItem(i)->GUID + String(kAlbumExt);
+    for (int i = before; i < Count(); ++i) told += u"\r" + TitleForUser(*GetItem(i));
     if (Count() == before) told += kNothingAdded;
     failures.push_back(told);
   }

@@ -43,6 +43,9 @@ public:
   TStringList& UnreadAlbumLinks() { return *FUnreadAlbumLinks; }
   // Lists the unread albums of Previous too, each at the place it had there.
   void keepUnreadAlbumLinks(const TQB_Albums& Previous);
+  // The unread albums other than the samples that are not in the set, each named for the user:
+  // by the title the part of its file that could be read gave, else by its file's name.
+  std::vector<String> unreadAlbumNames() const;
 
   // Frees every album with its pages and empties the set.
   void freeAllAlbums();
@@ -103,10 +106,12 @@ public:
   // the next save lists them all again; EReadError then says so and where the file is kept. A
   // project file cut short is kept the same way: the albums it lists are read first, in its
   // order, then every other album file of DataFolder; its account and watch folders are not
-  // taken, and EReadError says so. A project file read whole whose album list loads no album
-  // while album files other than the sample albums' lie in DataFolder keeps everything it
-  // holds: only its list is completed with those files, and EReadError names the listed files
-  // missing or unreadable and the files added. An album file that is there but no regular file
+  // taken, and EReadError says so. A project file read whole none of whose listed album files
+  // other than the sample albums' is there at all (nothing at their places, not even a link),
+  // while other album files of the user's lie in DataFolder, keeps everything it holds: only
+  // its list is completed with those files, and EReadError names the listed files missing and
+  // the albums added by their titles. A listed file that is there but cannot be read leaves the
+  // list as it is. An album file that is there but no regular file
   // (a link that leads nowhere, a link loop, a pipe) is an album file that cannot be read.
   // Something other than a regular file at FileName's place (a link, folder, pipe or device)
   // is never opened or followed: it is moved as it is into such a folder, and the album files
@@ -129,8 +134,9 @@ public:
 private:
   void Adopt(TQB_Album* Album) const;
   // The album of an album file; nullptr when the file reads whole but holds no album
-  // element. A file cut short, or without any element at all, raises EReadError.
-  TQB_AlbumPtr LoadAlbumFile(const String& FileName) const;
+  // element. A file cut short, or without any element at all, raises EReadError, Title then
+  // holding the album's title when the part read gave one.
+  TQB_AlbumPtr LoadAlbumFile(const String& FileName, String& Title) const;
   // The same of a document read from FileName, whose first bytes Head answers (asked only when
   // the document holds no element, to say what the file is).
   TQB_AlbumPtr AlbumOf(const TXMLProject& Doc, const String& FileName, const std::function<std::string()>& Head) const;
@@ -151,4 +157,6 @@ private:
   // For an unread album: the GUID of the link before its own when it was read (empty when it
   // was the first).
   std::map<String, String> FUnreadAlbumAfter;
+  // For an unread album: its title, when the part of its file read gave one.
+  std::map<String, String> FUnreadAlbumTitle;
 };

@@ -42,13 +42,13 @@ constexpr char16_t kNotWritten[] =
     u"書き込みは変更のたびにもう一度試みます。\r";
 
 std::mutex gNoticesLock;
-std::vector<String> gNotices;
+TRecoveryNotices gNotices;
 // Notices given since the start, taken or not.
 std::atomic<std::uint64_t> gNoticesGiven{0};
 
-void Notify(String Text) {
+void Notify(String Text, bool Information = false) {
   std::lock_guard lock(gNoticesLock);
-  gNotices.push_back(std::move(Text));
+  (Information ? gNotices.Information : gNotices.Errors).push_back(std::move(Text));
   ++gNoticesGiven;
 }
 
@@ -232,7 +232,8 @@ bool HoldsWorkToRestore(const String& DataFolder, const String& ProjectName) {
 }
 
 void KeepSampleChangesAside(const String& DataFolder, const String& ProjectName) {
-  Notify(kSamplesNotRestored + SetRecoveryAside(DataFolder, ProjectName));
+  // Nothing of the user's went wrong: the samples are written anew at every start.
+  Notify(kSamplesNotRestored + SetRecoveryAside(DataFolder, ProjectName), true);
 }
 
 String SetRecoveryAside(const String& DataFolder, const String& ProjectName) {
@@ -241,9 +242,15 @@ String SetRecoveryAside(const String& DataFolder, const String& ProjectName) {
   return aside;
 }
 
-std::vector<String> TakeRecoveryNotices() {
+TRecoveryNotices TakeRecoveryNoticesByKind() {
   std::lock_guard lock(gNoticesLock);
   return std::exchange(gNotices, {});
+}
+
+std::vector<String> TakeRecoveryNotices() {
+  TRecoveryNotices taken = TakeRecoveryNoticesByKind();
+  taken.Errors.insert(taken.Errors.end(), taken.Information.begin(), taken.Information.end());
+  return std::move(taken.Errors);
 }
 
 TRecoveryWriter::TRecoveryWriter(String DataFolder, String ProjectName)

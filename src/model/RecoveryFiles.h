@@ -87,6 +87,14 @@ String SetRecoveryAside(const String& DataFolder, const String& ProjectName);
 
 // What the user is to be told about recovery folders set aside and recovery writes that failed
 // since the last call, from any thread; each text about a folder names it and where it is now.
+// Information: what went as it should and is only told (a sample album's changes set aside);
+// Errors: the rest.
+struct TRecoveryNotices {
+  std::vector<String> Errors;
+  std::vector<String> Information;
+};
+TRecoveryNotices TakeRecoveryNoticesByKind();
+// Both kinds, the errors first.
 std::vector<String> TakeRecoveryNotices();
 
 // Writes recovery sets on a worker of its own, one after another in the order given; a set that

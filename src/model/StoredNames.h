@@ -15,6 +15,9 @@ inline constexpr StringView kTop = u"top";
 inline constexpr StringView kWidth = u"width";
 inline constexpr StringView kHeight = u"height";
 inline constexpr StringView kDataVersion = u"DataVersion";
+// The project's account attributes: CP932 bytes in base64, whatever the file's mode.
+inline constexpr StringView kPtzEml = u"PTZEML";
+inline constexpr StringView kPtzPW = u"PTZPW";
 inline constexpr StringView kDataVersionValue = u"200";
 
 // True when the element has the attribute, whatever its value.

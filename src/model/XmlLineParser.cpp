@@ -194,6 +194,7 @@ TXMLItem* TXMLLineParser::NewElement(StringView tag) {
     bool isNew = bitsHold && (seen & bit) == 0 ? true : attributes.IndexOf(a.name) < 0;
     seen |= bit;
     if (isNew) {
+      FUnescaped = FUnescaped || (!FUseBase64 && !a.plain);
       attributes.Append(a.name, a.value, !FUseBase64 && !a.plain);
     } else {
       String value;
@@ -244,9 +245,13 @@ void TXMLLineParser::TextToken(StringView raw, bool endsLine) {
   if (endsLine && !FReceiver->FValue.empty()) FReceiver->FValue += u"\r\n";
 }
 
-void TXMLLineParser::AppendDecoded(String& out, StringView raw) const {
-  if (FUseBase64)
+void TXMLLineParser::AppendDecoded(String& out, StringView raw) {
+  if (FUseBase64) {
     out += raw;
-  else
-    XmlUnescapeAppend(out, raw);
+    return;
+  }
+  const size_t before = out.size();
+  XmlUnescapeAppend(out, raw);
+  // Decoding only shortens.
+  FUnescaped = FUnescaped || out.size() - before != raw.size();
 }

@@ -3,8 +3,10 @@
 
 #include "model/EncodingDetection.h"
 #include "model/XmlProject_p.h"
+#include "model/StoredNames.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
 #include "platform/runtime/Streams.h"
 
 #include <algorithm>
@@ -354,7 +356,7 @@ bool TryDecodeFile(std::string_view bytes, int encoding, String& text) {
     case deUtf8Bom: return TryDecodeFile(bytes.substr(3), deUtf8, text);
     case deUtf8:
       if (bytes.find('\x1B') != std::string_view::npos) return false;
-      return TryDecodeCodePage(bytes, "UTF-8", text);
+      return TryUtf8ToString(bytes, text);
     default: return TryDecodeCodePage(bytes, CodePageOf(encoding), text);
   }
 }
@@ -373,6 +375,13 @@ int XmlFileEncoding(std::string_view head) {
 }
 
 bool XmlDecodeFile(std::string_view bytes, int encoding, String& text) {
+  // A file of a Japanese 8-bit encoding converted to UTF-8 by a tool that left its declaration
+  // as it was: bytes beyond ASCII that are valid UTF-8 are practically never meant as Shift_JIS
+  // or EUC-JP, and read in those would come out garbled.
+  if ((encoding == deShiftJIS || encoding == deEucJP) &&
+      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+      TryDecodeFile(bytes, deUtf8, text))
+    return true;
   if (TryDecodeFile(bytes, encoding, text)) return true;
   // Old files were written in a Japanese 8-bit encoding, whatever their declaration says: the
   // guess for them, when it is one and the bytes are valid in it.
@@ -483,7 +492,7 @@ bool TXMLProject::SaveToFile(const String& filename) const {
 }
 
 template <class TForEachLine>
-TXMLReadFault TXMLProject::LoadLines(TForEachLine forEachLine, TXMLReadLimits limits) {
+TXMLReadFault TXMLProject::LoadLines(TForEachLine forEachLine, TXMLReadLimits limits, bool* Unescaped) {
   // Read beside the document, which keeps its content until the whole text has been read.
   TXMLItem fresh(nullptr, kRootTag, u"", FUseBase64);
   const String password = FPassword;
@@ -516,6 +525,7 @@ TXMLReadFault TXMLProject::LoadLines(TForEachLine forEachLine, TXMLReadLimits li
   // An unterminated block still yields what it holds.
   if (inBlock && parser.Fault() == TXMLReadFault::None) endBlock();
   const bool cutShort = parser.Finish() != 0;
+  if (Unescaped) *Unescaped = parser.Unescaped();
   if (parser.Fault() != TXMLReadFault::None) {
     // A scrambled block read before the fault may have set the built-in password.
     FPassword = password;
@@ -550,12 +560,15 @@ struct TDataFileText {
   std::int64_t bytes = 0;
 };
 
-// Whether every text and attribute value below root could be a value of base64 mode, and at
-// least one is not empty: base64 (in groups of four characters; a path's leading "/" is taken
-// for a path, as the base64 of a CP932 text practically never begins with it), or a number or
-// a boolean, which that mode writes as they are. A text of the program's own, read as such,
-// holds GUIDs, paths or words.
-bool HoldsOnlyBase64Values(const TXMLItem& root) {
+// Whether every text and attribute value below root could be a value of base64 mode, and one
+// of them shows that it is one: base64 (in groups of four characters; a path's leading "/" is
+// taken for a path, as the base64 of a CP932 text practically never begins with it), or a number
+// or a boolean, which that mode writes as they are. What shows it is a value that decodes to
+// what base64 mode held of every album and project, a GUID or a path; numbers, booleans and the
+// account's attributes (base64 in either mode) show nothing, and a word of four or eight letters
+// decodes to neither. A text of the program's own, read as such, holds GUIDs, paths or words.
+enum class TBase64Look { No, Fits, Shown };
+TBase64Look LookForBase64Values(const TXMLItem& root) {
   auto base64Char = [](char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
            c == u'/' || c == u'=';
@@ -563,11 +576,20 @@ bool HoldsOnlyBase64Values(const TXMLItem& root) {
   auto numberChar = [](char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u'E' || c == u'e';
   };
-  bool any = false;
-  auto fits = [&](StringView value) {
-    if (value.empty()) return true;
-    any = true;
-    if (value == u"T" || value == u"F" || std::all_of(value.begin(), value.end(), numberChar)) return true;
+  // A GUID, a folder macro's path or a path with a folder separator.
+  auto guidOrPath = [](StringView value) {
+    const String text = XmlBase64Decode(value);
+    if (IsValidGUIDString(text)) return true;
+    if (text.empty() || std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20; })) return false;
+    return (text[0] == u'%' && text.find(u'%', 1) != String::npos) || text.find(u'\\') != String::npos ||
+           text.find(u'/') != String::npos;
+  };
+  bool shown = false, any = false;
+  // Whether the value fits; whether it shows base64 mode is noted on the way.
+  auto fits = [&](StringView value, bool account) {
+    if (value.empty() || value == u"T" || value == u"F" || std::all_of(value.begin(), value.end(), numberChar))
+      return true;
+    any = any || !account;
     if (value[0] == u'/') return false;
     size_t count = 0;
     for (char16_t c : value) {
@@ -575,19 +597,36 @@ bool HoldsOnlyBase64Values(const TXMLItem& root) {
       if (!base64Char(c)) return false;
       ++count;
     }
-    return count % 4 == 0;
+    if (count % 4 != 0) return false;
+    if (!shown && !account) shown = guidOrPath(value);
+    return true;
   };
   std::vector<const TXMLItem*> work{&root};
   while (!work.empty()) {
     const TXMLItem* item = work.back();
     work.pop_back();
-    if (item != &root && !fits(item->Value())) return false;
-    for (int i = 0; i < item->ElementCount(); ++i)
-      if (!fits(item->ElementValue(i))) return false;
+    if (item != &root && !fits(item->Value(), false)) return TBase64Look::No;
+    for (int i = 0; i < item->ElementCount(); ++i) {
+      const StringView name = item->ElementName(i);
+      const bool account = SameText(name, kPtzEml) || SameText(name, kPtzPW);
+      if (!fits(item->ElementValue(i), account)) return TBase64Look::No;
+    }
     for (int i = 0; i < item->Items().Count(); ++i)
       if (const TXMLItem* child = item->Items()[i]) work.push_back(child);
   }
-  return any;
+  return shown ? TBase64Look::Shown : any ? TBase64Look::Fits : TBase64Look::No;
+}
+
+// Switches every element below and with root to base64 mode, without recursion.
+void SetTreeBase64(TXMLItem& root) {
+  std::vector<TXMLItem*> work{&root};
+  while (!work.empty()) {
+    TXMLItem* item = work.back();
+    work.pop_back();
+    item->SetUseBase64(true);
+    for (int i = 0; i < item->Items().Count(); ++i)
+      if (TXMLItem* child = item->Items()[i]) work.push_back(child);
+  }
 }
 
 void ReadDataStream(TStream& stream, const String& filename, TDataFileText& out) {
@@ -639,11 +678,24 @@ bool TXMLProject::LoadFromStream(TStream& stream, const String& filename) {
   TXMLReadLimits limits;
   limits.maxElements = size_t(kDataFileFreeElements + std::max<std::int64_t>(file.bytes, 0) / kDataFileBytesPerElement);
   limits.refuseEmptyNames = true;
-  auto load = [&] { return LoadLines([&file](auto&& parseLine) { ForEachXmlLine(file.text, parseLine); }, limits); };
+  bool unescaped = false;
+  auto load = [&] {
+    return LoadLines([&file](auto&& parseLine) { ForEachXmlLine(file.text, parseLine); }, limits, &unescaped);
+  };
   TXMLReadFault fault = load();
-  if (fault == TXMLReadFault::None && file.ascii && !FUseBase64 && HoldsOnlyBase64Values(*FRootItem)) {
-    FUseBase64 = true;
-    fault = load();
+  FBase64Undecided = false;
+  if (fault == TXMLReadFault::None && file.ascii && !FUseBase64) {
+    const TBase64Look look = LookForBase64Values(*FRootItem);
+    FBase64Undecided = look == TBase64Look::Fits;
+    if (look == TBase64Look::Shown) {
+      FUseBase64 = true;
+      // Values stored as they stand are the values of base64 mode: the elements only change
+      // their mode. Others are read again.
+      if (unescaped)
+        fault = load();
+      else
+        SetTreeBase64(*FRootItem);
+    }
   }
   if (fault == TXMLReadFault::None) return true;
   FUseBase64 = useBase64;

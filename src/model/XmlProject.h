@@ -262,8 +262,8 @@ public:
   // Reads a file in the encoding the XML rules give from its first 1024 bytes (XmlFileEncoding):
   // its byte-order mark, else its declaration's, UTF-8 without one; bytes not valid in it are
   // read in the guess for old files, a Japanese 8-bit encoding, when they are valid in that. An
-  // 8-bit file of ASCII characters whose values all read as base64 (an old file of base64
-  // mode) switches base64 mode on. Returns true; a file that cannot be opened, is no regular
+  // 8-bit file of ASCII characters whose values all read as base64, one of them the base64 of a
+  // GUID or a path (an old file of base64 mode), switches base64 mode on. Returns true; a file that cannot be opened, is no regular
   // file or is larger than kMaxDataFileBytes raises EFOpenError (with a message for the user in
   // the last case) and leaves the document as it was. So does, with EReadError and a message
   // for the user, a file whose bytes no encoding reads, a file holding an element without a
@@ -283,6 +283,11 @@ public:
   // After a load: the text ended while an element was still open (a file cut short). The
   // elements read are kept.
   bool CutShort() const { return FCutShort; }
+  // After a load from a file: an 8-bit file of ASCII characters whose values would all fit
+  // base64 mode, though none shows it (no value decodes to a GUID or a path), read as it is.
+  // A value that must be a GUID and is none then says the file is an old one of base64 mode
+  // whose encoding cannot be told, not a damaged one.
+  bool Base64Undecided() const { return FBase64Undecided; }
 
 private:
   bool LoadFromStream(TStream& stream, const String& filename);
@@ -296,8 +301,10 @@ private:
   // Parses the lines that forEachLine hands to the function it is given, replacing scrambled
   // blocks by their plain lines. Returns the parser's fault, having left the document as it
   // was, when the lines go beyond the limits.
+  // Unescaped, when given, tells whether a value was stored otherwise than as it stands in the
+  // text (TXMLLineParser::Unescaped).
   template <class TForEachLine>
-  TXMLReadFault LoadLines(TForEachLine forEachLine, TXMLReadLimits limits);
+  TXMLReadFault LoadLines(TForEachLine forEachLine, TXMLReadLimits limits, bool* Unescaped = nullptr);
 
   TXMLItem* FRootItem;
   bool FIndented = true;
@@ -306,4 +313,5 @@ private:
   String FPassword;
   bool FUseBase64;
   bool FCutShort = false;
+  bool FBase64Undecided = false;
 };

@@ -181,6 +181,9 @@ public:
   TXMLReadFault Fault() const { return FFault; }
   // The limits stopped the read quietly; the lines after it are not read.
   bool Stopped() const { return FStopped; }
+  // A value read was stored otherwise than as it stands in the text (an entity or CDATA
+  // decoded), so that the text read in base64 mode would give other values.
+  bool Unescaped() const { return FUnescaped; }
 
 private:
   struct TRawAttribute {
@@ -202,7 +205,7 @@ private:
   // the line.
   size_t Refuse(TXMLReadFault fault);
   void TextToken(StringView raw, bool endsLine);
-  void AppendDecoded(String& out, StringView raw) const;
+  void AppendDecoded(String& out, StringView raw);
   TXMLItem* NewElement(StringView tag);
   void Open(TXMLItem* item);
   void EndTag();
@@ -227,4 +230,5 @@ private:
   size_t FElementsLeft;
   TXMLReadFault FFault = TXMLReadFault::None;
   bool FStopped = false;
+  bool FUnescaped = false;
 };

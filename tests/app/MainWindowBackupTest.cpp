@@ -106,6 +106,12 @@ std::vector<String> FolderNames(const String& folder) {
   return names;
 }
 
+// The type of what lies at a place, a link not followed; 0 for nothing.
+mode_t LookAtType(const String& path) {
+  struct stat st{};
+  return ::lstat(StringToUtf8(path).c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
 class MainWindowBackup : public AlbumFilesFixture {
 protected:
   String BackupFolder() const { return AlbumDocumentsFolder + u"バックアップ/"; }
@@ -234,6 +240,59 @@ TEST_F(MainWindowBackup, OnlySampleAlbumsOrACancelledDialogLeaveNoArchive) {
   CancelDialogs();
   w.Action(u"actProj_BackupCurrentAlbum")->Execute();
   EXPECT_TRUE(FMessages.empty());
+}
+
+// An album kept listed because its file cannot be read now (cut short, a named pipe) is not in
+// the set: the backup of all albums holds the others, names each album it leaves out by its
+// title (by its file's name where nothing of the file could be read) and is not told as
+// complete. It said "バックアップを作成しました。" and left them out without a word. A backup of
+// one album the set does not hold is refused before anything is asked.
+TEST_F(MainWindowBackup, AlbumsWhoseFilesCannotBeReadAreNamedAndTheBackupIsNotToldComplete) {
+  const String data = FHome.File(u"data/Quiltbook/");
+  ASSERT_TRUE(ForceDirectories(data));
+  std::vector<String> guids;
+  {
+    TQB_Albums made;
+    for (const char16_t* title : {u"旅行", u"誕生日", u"パイプの中"}) {
+      auto* album = new TQB_Album();
+      album->Title = title;
+      made.Add(album);
+      guids.push_back(album->GUID);
+    }
+    made.saveToFile(data + u"Quiltbook.qbp", false);
+    made.freeAllAlbums();
+  }
+  auto fileOf = [&data](const String& guid) { return data + guid + u".qbf"; };
+  const std::string whole = ReadFileBytes(fileOf(guids[1]));
+  WriteTestFile(fileOf(guids[1]), whole.substr(0, whole.find(StringToUtf16LE(u"</album>"))));
+  ASSERT_TRUE(DeleteFile(fileOf(guids[2])));
+  ASSERT_EQ(::mkfifo(StringToUtf8(fileOf(guids[2])).c_str(), 0600), 0);
+
+  TfrmAlbumMain& w = Window();
+  ASSERT_NE(w.Albums()->findAlbumByGUID(guids[0]), nullptr);
+  ASSERT_EQ(w.Albums()->findAlbumByGUID(guids[1]), nullptr);
+  FMessages.clear();
+  const String target = FHome.File(u"all.qbzip");
+  Backup(u"actProj_MakeBackupAll", target);
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtWarning);
+  EXPECT_EQ(FMessages[0].Text,
+            u"バックアップを作成しましたが、次のアルバムはアルバムファイルを読み込めないため含まれていません：\r誕生日\r"
+            u"（タイトル不明） " + fileOf(guids[2]) + u"\r\r作成したバックアップファイル：\r" + target);
+  std::vector<std::string> names;
+  for (const TZipEntryInfo& e : CentralDirectory(Bytes(target))) names.push_back(e.name);
+  EXPECT_THAT(names, ElementsAre(StringToUtf8(guids[0] + u".qbf")));
+
+  // The album the user reads of, as a command would hand it: never read into the set.
+  FMessages.clear();
+  const size_t asked = FProposed.size();
+  TQB_Album unread;
+  unread.GUID = guids[1];
+  unread.Title = u"誕生日";
+  w.MakeBackup(&unread);
+  EXPECT_THAT(MessageTexts(), ElementsAre(u"このアルバムはアルバムファイルを読み込めないため、バックアップを作成できません：\r誕生日"));
+  EXPECT_EQ(FProposed.size(), asked) << "no file asked for";
+  EXPECT_EQ(LookAtType(fileOf(guids[2])), S_IFIFO) << "left as it is";
 }
 
 TEST_F(MainWindowBackup, MissingFilesAreReportedWithRunningTotalsAndClashingNamesListed) {

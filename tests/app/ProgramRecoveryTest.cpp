@@ -388,6 +388,25 @@ TEST_F(ProgramRecovery, AChangeToASampleAlbumIsNotOfferedAsUnsavedWork) {
   EXPECT_FALSE(Asked());
 }
 
+// A recovery of an earlier version that holds only changes to a sample album is set aside, and
+// the start tells where in an information box: nothing of the user's went wrong.
+TEST_F(ProgramRecovery, SampleChangesSetAsideAreToldAsInformation) {
+  ASSERT_TRUE(ForceDirectories(Data()));
+  TQB_Albums().saveToFile(Data() + u"Quiltbook.qbp", false);
+  const String recovery = RecoveryFolderOf(Data());
+  ASSERT_TRUE(ForceDirectories(recovery));
+  WriteTestFile(recovery + u"Quiltbook.qbp", ReadFileBytes(Data() + u"Quiltbook.qbp"));
+  WriteTestFile(recovery + String(kSampleAlbum1GUID) + String(kAlbumExt), "a memo added");
+  Window();
+  EXPECT_FALSE(Asked());
+  const TRecordedMessage* told = nullptr;
+  for (const TRecordedMessage& m : FMessages)
+    if (m.Text.find(u"サンプルアルバムへの変更は復元していません") != String::npos) told = &m;
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(told->Type, TMsgDlgType::mtInformation);
+  EXPECT_EQ(Beside(u"Quiltbook.recovery-").size(), 1u);
+}
+
 // What the recovery's writes have to tell during a run (here a file found in the next content's
 // place and set aside) comes at once, in an OK box as at the start: it asks nothing.
 TEST_F(ProgramRecovery, WhatTheRecoveryTellsDuringARunComesInAnOkBox) {

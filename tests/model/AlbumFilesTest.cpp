@@ -689,6 +689,11 @@ TEST_F(AlbumFiles, AProjectFileLoadsWholeInTheEncodingTheXmlRulesGive) {
       {"Shift_JIS without declaration", EncodeCodePage(ProjectText(u"", true), "CP932"), true},
       {"Shift_JIS declared Shift_JIS",
        EncodeCodePage(ProjectText(u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", true), "CP932"), true},
+      // iconv -f CP932 -t UTF-8 of an old file, its declaration left as it was.
+      {"converted from Shift_JIS to UTF-8, Shift_JIS still declared",
+       EncodeText(ProjectText(u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", true), TEncoding::Utf8NoBom), true},
+      {"converted from EUC-JP to UTF-8, EUC-JP still declared",
+       EncodeText(ProjectText(u"<?xml version=\"1.0\" encoding=\"EUC-JP\"?>", true), TEncoding::Utf8NoBom), true},
   };
   const String project = File("Quiltbook.qbp");
   for (const auto& c : cases) {
@@ -718,6 +723,25 @@ TEST_F(AlbumFiles, AProjectFileLoadsWholeInTheEncodingTheXmlRulesGive) {
     expectWhole(again);
     again.freeAllAlbums();
   }
+}
+
+// A converted project that holds an account and nothing else (no album, no watch folder) is no
+// old file of base64 values: its account's attributes are base64 in every project, and its
+// numbers show nothing either. Taken for one, its e-mail came out decoded twice, and was saved so.
+TEST_F(AlbumFiles, AConvertedProjectOfAnAccountAloneKeepsItsAccount) {
+  const String project = File("Quiltbook.qbp");
+  WriteTestFile(project, "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n"
+                         "<Quiltbook PTZEML=\"dXNlckBleGFtcGxlLmpw\" PTZPW=\"cGFzc3dvcmQ=\" DataVersion=\"200\">\r\n"
+                         "  <albums />\r\n  <WatchFolders />\r\n</Quiltbook>\r\n");
+  EXPECT_NO_THROW(set.loadFromFile(project));
+  EXPECT_EQ(set.Photozou_Email, u"user@example.jp");
+  EXPECT_EQ(set.Photozou_PW, u"password");
+  set.saveToFile(project, false);
+  set.freeAllAlbums();
+  TQB_Albums again;
+  EXPECT_NO_THROW(again.loadFromFile(project));
+  EXPECT_EQ(again.Photozou_Email, u"user@example.jp");
+  again.freeAllAlbums();
 }
 
 // A project file whose bytes no encoding reads (neither the one declared nor a Japanese 8-bit
@@ -790,6 +814,10 @@ TEST_F(AlbumFiles, AnAlbumFileLoadsInTheEncodingTheXmlRulesGiveOrStaysListedUnto
       {"a declaration without encoding",
        EncodeText(albumText(u"<?xml version=\"1.0\"?>", u"Summer"), TEncoding::Utf8NoBom), "Summer"},
       {"Shift_JIS declared UTF-8", EncodeCodePage(albumText(utf8, U("夏休み")), "CP932"), "夏休み"},
+      {"converted from Shift_JIS to UTF-8, Shift_JIS still declared",
+       EncodeText(albumText(u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", U("スキャン/夏休み")),
+                  TEncoding::Utf8NoBom),
+       "スキャン/夏休み"},
       {"an old file of base64 values", base64Album(TestGUID(2)), "夏休み"},
       {"bytes no encoding reads", EncodeText(albumText(utf8, u"\xFF"), TEncoding::Utf8NoBom) + "\xFF\xFE\xFF", nullptr},
       {"base64 values whose AlbumID is no GUID", base64Album(u"{not a GUID}"), nullptr},
@@ -835,63 +863,103 @@ TEST_F(AlbumFiles, AnAlbumFileLoadsInTheEncodingTheXmlRulesGiveOrStaysListedUnto
   }
 }
 
-// A project file read whole whose listed albums have all lost their files (or cannot be read)
-// while other album files lie in the data folder (every album deleted in the program leaves its
-// file there) keeps every setting it holds: only its album list is completed with those files,
-// the sample albums the user removed left out, and the user told which listed files are missing
-// or unreadable and which were added. It was taken for a file in a wrong encoding: the account
-// and watch folders dropped, the sample albums back.
-TEST_F(AlbumFiles, AProjectWhoseListLoadsNothingKeepsItsSettingsAndHasItsListCompleted) {
+// A project file read whole none of whose listed album files of the user's is there any more
+// (the sample albums, which every new installation lists, count for nothing: their files are
+// written at every start) while other album files lie in the data folder (every album deleted in
+// the program leaves its file there) keeps every setting it holds: only its album list is
+// completed with those files, the sample albums the user removed left out, and the user told
+// which listed files are missing and which albums were added, by their titles. With the samples
+// listed it never happened: the user's link dropped by the next save without a word. A listed
+// file that is there but cannot be read now (a link to a disk not mounted, a file cut short)
+// leaves the list as it is: completed, it took in every album ever deleted, for good.
+TEST_F(AlbumFiles, AProjectWhoseUsersAlbumFilesAreAllGoneHasItsListCompleted) {
+  const String unicode = u"<?xml version=\"1.0\" encoding=\"Unicode\"?>";
+  const String links = u"    <albumlink>" + TestGUID(1) + u"</albumlink>\r\n    <albumlink>" + TestGUID(2) +
+                       u"</albumlink>\r\n";
+  String withSamples = ProjectText(unicode, true);
+  withSamples.replace(withSamples.find(links), links.size(),
+                      u"    <albumlink>" + String(kSampleAlbum1GUID) + u"</albumlink>\r\n    <albumlink>" +
+                          String(kSampleAlbum2GUID) + u"</albumlink>\r\n    <albumlink>" + TestGUID(1) +
+                          u"</albumlink>\r\n");
+  const std::string mounted = StringToUtf8(folders.Temp().Path() + u"unmounted/album.qbf");
   const struct {
     const char* name;
-    bool firstCutShort;  // else gone
-  } cases[] = {{"every listed file gone", false}, {"one listed file gone, one cut short", true}};
+    std::string project;
+    std::function<void()> first;  // what is at the first listed album's place; nothing else listed is there
+    bool completed;
+  } cases[] = {
+      {"every listed file gone", ReadData("project.qbp"), [] {}, true},
+      {"the samples listed, the user's only file gone", EncodeText(withSamples, TEncoding::Utf16LE), [] {}, true},
+      {"a listed file a link to a disk not mounted", ReadData("project.qbp"),
+       [&] { ASSERT_EQ(::symlink(mounted.c_str(), StringToUtf8(AlbumFile(1)).c_str()), 0); }, false},
+      {"a listed file cut short", ReadData("project.qbp"),
+       [&] { WriteTestFile(AlbumFile(1), ReadData("album1.qbf").substr(0, 300)); }, false},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const TDirEntry& e : ListDirectory(DataFolder)) DeleteFile(DataFolder + e.name);
+    DeleteFile(Utf8ToString(mounted));
     const String project = File("Quiltbook.qbp");
-    WriteTestFile(project, ReadData("project.qbp"));
-    if (c.firstCutShort) WriteTestFile(AlbumFile(1), ReadData("album1.qbf").substr(0, 300));
+    WriteTestFile(project, c.project);
+    c.first();
     // Files of albums deleted in the program.
     for (int n : {3, 4}) {
       String text = U(ReadData("album2.utf8.xml"));
       text.replace(text.find(u"-000000000002}"), 14, u"-00000000000" + IntToStr(n) + u"}");
+      text.replace(text.find(u"title=\"\""), 8, u"title=\"" + U("消したアルバム") + IntToStr(n) + u"\"");
       WriteTestFile(AlbumFile(n), EncodeText(text, TEncoding::Utf16LE));
     }
     const std::set<String> before = KeptProjectFolders();
     const std::vector<String> folders = {MyPicturesFolder, u"/mnt/photos/", MyDocumentsFolder + U("スキャン/")};
     TQB_Albums loaded;
+    String message;
     try {
       loaded.loadFromFile(project);
-      ADD_FAILURE() << "completed without a word";
     } catch (const EReadError& e) {
-      const String& m = e.Message();
-      EXPECT_NE(m.find(U("プロジェクトファイルに載っているアルバムを一つも読み込めませんでした：") + project), String::npos)
-          << StringToUtf8(m);
-      EXPECT_NE(m.find(AlbumFile(1) + (c.firstCutShort ? U("（読み込めません）") : U("（見つかりません）"))),
-                String::npos) << StringToUtf8(m);
-      EXPECT_NE(m.find(AlbumFile(2) + U("（見つかりません）")), String::npos) << StringToUtf8(m);
-      EXPECT_NE(m.find(U("アカウントとフォルダツリーのフォルダはそのまま引き継ぎました")), String::npos);
-      EXPECT_NE(m.find(AlbumFile(3)), String::npos) << StringToUtf8(m);
-      EXPECT_NE(m.find(AlbumFile(4)), String::npos) << StringToUtf8(m);
-      EXPECT_EQ(m.find(U("文字コード")), String::npos) << StringToUtf8(m);
+      message = e.Message();
     }
     EXPECT_TRUE(NewKeptProjectFolder(before).empty()) << "nothing kept aside";
-    auto expectKept = [&folders](TQB_Albums& albums) {
-      ExpectTheTestProject(albums, {TestGUID(3), TestGUID(4)}, folders);
-    };
-    expectKept(loaded);
+    std::vector<String> users;
+    for (const TQB_Album* album : loaded)
+      if (!IsSampleAlbum(album->GUID)) users.push_back(album->GUID);
+    EXPECT_EQ(loaded.Photozou_Email, u"user@example.jp");
+    EXPECT_EQ(loaded.WatchFolders().ToVector(), folders);
     loaded.saveToFile(project, false);
     loaded.freeAllAlbums();
-    std::vector<String> links = {TestGUID(3), TestGUID(4)};
-    if (c.firstCutShort) links.insert(links.begin(), TestGUID(1));
-    EXPECT_EQ(ProjectLinks(project), links) << "an unreadable file stays listed";
-    TQB_Albums again;
-    if (c.firstCutShort)
-      EXPECT_THROW(again.loadFromFile(project), EReadError);
-    else
+    std::vector<String> saved;
+    for (const String& link : ProjectLinks(project))
+      if (!IsSampleAlbum(link)) saved.push_back(link);
+    if (!c.completed) {
+      EXPECT_TRUE(users.empty());
+      EXPECT_EQ(message.find(U("一つも")), String::npos) << StringToUtf8(message);
+      EXPECT_NE(message.find(AlbumFile(1)), String::npos) << "told it cannot be read: " << StringToUtf8(message);
+      EXPECT_EQ(saved, (std::vector<String>{TestGUID(1)})) << "the unreadable file kept, no deleted album added";
+      // The disk back, the album is read, and no deleted one comes with it.
+      DeleteFile(AlbumFile(1));
+      WriteTestFile(AlbumFile(1), ReadData("album1.qbf"));
+      TQB_Albums again;
       EXPECT_NO_THROW(again.loadFromFile(project));
-    expectKept(again);
+      EXPECT_NE(again.findAlbumByGUID(TestGUID(1)), nullptr);
+      EXPECT_EQ(again.findAlbumByGUID(TestGUID(3)), nullptr);
+      EXPECT_EQ(again.findAlbumByGUID(TestGUID(4)), nullptr);
+      again.freeAllAlbums();
+      continue;
+    }
+    EXPECT_EQ(users, (std::vector<String>{TestGUID(3), TestGUID(4)}));
+    EXPECT_NE(message.find(U("プロジェクトファイルに載っているアルバムを一つも読み込めませんでした：") + project), String::npos)
+        << StringToUtf8(message);
+    EXPECT_NE(message.find(AlbumFile(1) + U("（見つかりません）")), String::npos) << StringToUtf8(message);
+    EXPECT_EQ(message.find(String(kSampleAlbum1GUID)), String::npos) << "the samples are no missing file";
+    EXPECT_NE(message.find(U("アカウントとフォルダツリーのフォルダはそのまま引き継ぎました")), String::npos);
+    EXPECT_NE(message.find(U("\r消したアルバム3\r消したアルバム4")), String::npos) << StringToUtf8(message);
+    EXPECT_EQ(message.find(AlbumFile(3)), String::npos) << "named by title: " << StringToUtf8(message);
+    EXPECT_EQ(message.find(U("文字コード")), String::npos) << StringToUtf8(message);
+    EXPECT_EQ(saved, (std::vector<String>{TestGUID(3), TestGUID(4)}));
+    TQB_Albums again;
+    EXPECT_NO_THROW(again.loadFromFile(project));
+    EXPECT_NE(again.findAlbumByGUID(TestGUID(4)), nullptr);
+    EXPECT_EQ(again.Photozou_Email, u"user@example.jp");
+    EXPECT_EQ(again.WatchFolders().ToVector(), folders);
     again.freeAllAlbums();
   }
 }

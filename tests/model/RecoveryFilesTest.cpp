@@ -570,6 +570,10 @@ TEST(RecoveryFiles, ARecoveryWriteThatFailsIsToldOnce) {
   WriteRecoverySet(Set(2, 2, 1), h.data, kProject);
   std::atomic<int> told{0};
   const int failedBefore = AtomicWriteFaultsTakenForTesting();
+  // Every write fails until the fault is taken off, also when the test ends early.
+  struct TFaultOff {
+    ~TFaultOff() { SetAtomicWriteFaultForTesting(TAtomicWriteFault::None, 0); }
+  } faultOff;
   {
     TRecoveryWriter writer(h.data, kProject);
     writer.OnNotice = [&told] { ++told; };
@@ -577,7 +581,11 @@ TEST(RecoveryFiles, ARecoveryWriteThatFailsIsToldOnce) {
     for (int v = 3; v <= 5; ++v) {
       const int failed = AtomicWriteFaultsTakenForTesting();
       writer.Write(Set(v, v, 1));
-      while (AtomicWriteFaultsTakenForTesting() == failed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // The limit only guards against a hang: a write that never comes fails the test.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (AtomicWriteFaultsTakenForTesting() == failed && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_NE(AtomicWriteFaultsTakenForTesting(), failed) << "write " << v << " never began";
     }
   }
   SetAtomicWriteFaultForTesting(TAtomicWriteFault::None, 0);

@@ -142,9 +142,11 @@ TEST(XmlReader, FilesInEveryEncodingReadTheSameTree) {
   }
 }
 
-// Old files held their string values base64-encoded, every byte ASCII: such a file switches
-// base64 mode on. A file of 8-bit text otherwise holds its values as they are, whatever its
-// declaration: one with characters beyond ASCII, or values base64 lacks (a GUID, a path).
+// Old files held their string values base64-encoded, every byte ASCII: such a file, one of its
+// values the base64 of a GUID or a path, switches base64 mode on. A file of 8-bit text otherwise
+// holds its values as they are, whatever its declaration: one with characters beyond ASCII,
+// values base64 lacks (a GUID, a path), or values that fit base64 but show nothing of it (words
+// of four or eight letters, numbers, an account's attributes, which are base64 in either mode).
 TEST(XmlReader, OldFilesOfBase64ValuesSwitchBase64On) {
   TTempDir dir;
   struct Case {
@@ -153,13 +155,22 @@ TEST(XmlReader, OldFilesOfBase64ValuesSwitchBase64On) {
     bool base64;
     std::string t, value;
   } cases[] = {
-      {"ascii base64 values", "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<a t=\"QUJD\" n=\"12.5\">QUJD\r\nREVG</a>",
+      {"ascii base64 values",
+       "<?xml version=\"1.0\" encoding=\"Unicode\"?>\r\n<a t=\"QUJD\" n=\"12.5\" "
+       "id=\"e0EwMDAwMDAwLTAwMDAtNDAwMC04MDAwLTAwMDAwMDAwMDAwMX0=\">QUJD\r\nREVG</a>",
        true, "ABC", "ABCDEF"},
+      {"ascii base64 values, a macro's path", "<a t=\"QUJD\" f=\"JU15UGljdHVyZXMldHJpcFw=\">QUJD</a>", true, "ABC",
+       "ABC"},
       {"shift_jis", "<a t=\"QUJD\">\x8E\xCA\x90\x5E</a>", false, "QUJD", "\xE5\x86\x99\xE7\x9C\x9F"},
       {"ascii with a GUID", "<a t=\"QUJD\" id=\"{A0000000-0000-4000-8000-000000000001}\">x</a>", false, "QUJD", "x"},
       {"ascii with a macro", "<a t=\"QUJD\">%MyPictures%</a>", false, "QUJD", "%MyPictures%"},
       {"ascii with a path", "<a t=\"QUJD\">/mnt/photos/</a>", false, "QUJD", "/mnt/photos/"},
-      {"ascii with a word", "<a t=\"QUJD\" b=\"T\">Summer</a>", false, "QUJD", "Summer"},
+      {"ascii with a word of four letters", "<a t=\"QUJD\" b=\"T\">Trip</a>", false, "QUJD", "Trip"},
+      {"ascii with a word of eight letters", "<a t=\"QUJD\" n=\"3\">Birthday</a>", false, "QUJD", "Birthday"},
+      {"ascii with an account and numbers only",
+       "<a t=\"QUJD\" PTZEML=\"YUBleGFtcGxlLmpw\" PTZPW=\"e0EwMDAwMDAwLTAwMDAtNDAwMC04MDAwLTAwMDAwMDAwMDAwMX0=\" "
+       "n=\"200\">12</a>",
+       false, "QUJD", "12"},
       {"empty", "", false, "", ""},
   };
   for (const Case& c : cases) {

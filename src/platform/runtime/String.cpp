@@ -130,8 +130,11 @@ size_t AppendAsciiRun(Out& out, const In& in, size_t at) {
 
 }  // namespace
 
-String Utf8ToString(std::string_view s) {
-  String out;
+namespace {
+
+// Decodes UTF-8 into out. An invalid or truncated sequence becomes U+FFFD, or, when strict, ends
+// the decoding with false.
+bool DecodeUtf8(std::string_view s, bool strict, String& out) {
   out.reserve(s.size());
   size_t i = 0;
   const size_t n = s.size();
@@ -155,6 +158,7 @@ String Utf8ToString(std::string_view s) {
       if (c == 0xF0) lo = 0x90;
       if (c == 0xF4) hi = 0x8F;
     } else {
+      if (strict) return false;
       out.push_back(kReplacement);
       ++i;
       continue;
@@ -167,6 +171,7 @@ String Utf8ToString(std::string_view s) {
       cp = (cp << 6) | (t & 0x3F);
     }
     if (k < static_cast<size_t>(len)) {
+      if (strict) return false;
       out.push_back(kReplacement);
       i += k;
       continue;
@@ -174,7 +179,22 @@ String Utf8ToString(std::string_view s) {
     AppendCodePoint(out, cp);
     i += len;
   }
+  return true;
+}
+
+}  // namespace
+
+String Utf8ToString(std::string_view s) {
+  String out;
+  DecodeUtf8(s, false, out);
   return out;
+}
+
+bool TryUtf8ToString(std::string_view utf8, String& text) {
+  String out;
+  if (!DecodeUtf8(utf8, true, out)) return false;
+  text = std::move(out);
+  return true;
 }
 
 std::string StringToUtf8(StringView s) {

@@ -13,6 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 // --- Conversions --------------------------------------------------------------------------
 // Invalid or truncated UTF-8 sequences become U+FFFD, one per maximal invalid subpart.
 String Utf8ToString(std::string_view utf8);
+// The same refusing (false, text untouched) bytes that are not valid UTF-8.
+bool TryUtf8ToString(std::string_view utf8, String& text);
 // Unpaired surrogates become U+FFFD.
 std::string StringToUtf8(StringView s);
 // The system's ANSI code page is CP932. Undecodable bytes become U+FFFD; unmappable
