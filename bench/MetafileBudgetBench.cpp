@@ -193,31 +193,37 @@ struct TTimedPlay {
 };
 
 // Plays data into a white picture of size at each iteration, within the budget of a paint
-// (paint) or of a picture drawn at its own size: the CPU seconds of one playing, the work
+// (paint) or of a picture drawn at its own size: the process's CPU seconds of one playing (and
+// the playing thread's alone), the work
 // charged and how it ended, the seconds, the limit and the work also as the state's counters.
 TTimedPlay PlayTimed(benchmark::State& state, const std::string& data, TSize size, bool paint) {
   const std::int64_t budget = paint ? MetafileWorkBudget({0, 0, size.cx, size.cy}, data.size())
                                     : OwnSizeMetafileBudget(data.size());
   TTimedPlay played;
-  double seconds = 0;
+  double seconds = 0, threadSeconds = 0;
   for (auto _ : state) {
     TPixelImage image(size.cx, size.cy);
     image.Fill(0xFFFFFFFFu);
     TDeviceContext dc(&image);
-    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    // The whole process's CPU time: work the toolkit hands to threads of its own counts too.
+    const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     played.End = PlayEnhMetaFile(dc, data, {0, 0, size.cx, size.cy}, budget, &played.Spent);
-    seconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+    seconds += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start;
+    threadSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
     benchmark::DoNotOptimize(image.ScanLine(0));
   }
   played.Seconds = seconds / double(state.iterations());
   state.counters["cpu_s"] = played.Seconds;
+  state.counters["thread_s"] = threadSeconds / double(state.iterations());
   state.counters["limit_s"] = kMetafileTimeLimitSeconds;
   state.counters["work"] = double(played.Spent);
   return played;
 }
 
 // The costliest input of each kind of record (strokes thin and wide, text runs, small and large
-// fills, thin rings, gradient bands, clip paths, regions) at 1, 16 and 128 MB, painted at
+// fills, thin rings, gradient bands, clip paths, regions, a polygon of edges crossing on every
+// row, outlines of thin teeth, letters of the largest font, runs of many scripts, a plotting
+// program's circles) at 1, 16 and 128 MB, painted at
 // 4,096 x 4,096 (a canvas zoomed in, a page exported as a large image) and drawn at its own size
 // as an album photo's display picture: the CPU seconds of each beside the limit every paint keeps
 // to, the work charged, and whether it was drawn whole. state.range(0): the kind (costly::kKinds), range(1):
@@ -259,5 +265,24 @@ void BM_MetafileOfficeGradientDrawing(benchmark::State& state) {
   state.counters["ceiling"] = double(kMaxMetafileWork);
 }
 BENCHMARK(BM_MetafileOfficeGradientDrawing)->Arg(2900)->Arg(4096)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// A plotting program's drawing of 2,000 circles filled and stroked with geometric pens 2 to 10
+// units wide (6 MB, 240,000 lines), painted at 2,900 and 4,096 pixels a side and drawn at its own
+// size: the CPU seconds beside the limit, the work charged and whether it was drawn whole.
+// state.range(0): the side painted, 0 for the picture's own size.
+void BM_MetafilePlottedCircles(benchmark::State& state) {
+  EnsureBenchApplication();
+  static const std::string data = costly::PlottedCircles(1000, 2000);
+  const bool paint = state.range(0) > 0;
+  const TTimedPlay played =
+      PlayTimed(state, data, paint ? TSize{int(state.range(0)), int(state.range(0))} : OwnDrawingSize({1000, 1000}), paint);
+  state.SetLabel(std::to_string(data.size() >> 20) + " MB" + (played.End == TMetaPlay::Cut ? ", cut" : ", whole"));
+  state.counters["ns_per_unit"] = played.Spent > 0 ? played.Seconds * 1e9 / double(played.Spent) : 0;
+}
+BENCHMARK(BM_MetafilePlottedCircles)->Arg(2900)->Arg(4096)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

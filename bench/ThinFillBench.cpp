@@ -1,8 +1,12 @@
 // Filling thin shapes across a large picture, as drawings write gradients (slanted stripes and
 // rings of two figures): scanned row by row from their edges, beside the same fills made by the
-// toolkit's painter in a mask over their whole box, in the same run.
+// toolkit's painter in a mask over their whole box, in the same run. And the same shapes, and
+// small ones, painted onto a picture by the device context with a solid brush copied on and
+// XOR-ed on, beside the toolkit's painter filling them aliased.
 #include "BenchApplication.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DeviceContext_p.h"
+#include "platform/image/PixelImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,5 +45,57 @@ BENCHMARK_CAPTURE(BM_ThinFill, stripe_scanned, Stripe, false)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_ThinFill, stripe_painter, Stripe, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ThinFill, ring_scanned, Ring, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ThinFill, ring_painter, Ring, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+
+namespace {
+
+// 1,000 small shapes: triangles of 16 pixels a side across the picture.
+TFigures SmallShapes() {
+  TFigures shapes;
+  for (int i = 0; i < 1000; ++i) {
+    const double x = (i * 97) % (kSide - 20) + 0.5, y = (i * 389) % (kSide - 20) + 0.5;
+    shapes.push_back({{{x, y}, {x + 16, y + 3}, {x + 5, y + 16}}, true});
+  }
+  return shapes;
+}
+
+// state.range(0): 0 copied by the device context, 1 XOR-ed by it, 2 the toolkit's painter.
+void BM_ThinFillPainted(benchmark::State& state, TFigures (*shape)()) {
+  EnsureBenchApplication();
+  const TFigures figures = shape();
+  TPixelImage image(kSide, kSide);
+  image.Fill(0xFFFFFFFFu);
+  TDeviceContext dc(&image);
+  dc.SelectPen({PS_NULL, 0, 0});
+  dc.SelectBrush({BS_SOLID, 0x3366CC, 0});
+  dc.SetROP2(state.range(0) == 1 ? R2_XORPEN : R2_COPYPEN);
+  // One figure a polygon, as shapes come from drawings; the ring as one polygon of two figures.
+  std::vector<std::vector<TPoint>> polygons;
+  for (const auto& f : figures) {
+    polygons.emplace_back();
+    for (const TPointF& p : f.Points) polygons.back().push_back({int(p.X), int(p.Y)});
+  }
+  TFigures integral;
+  for (const auto& p : polygons) {
+    integral.push_back({{}, true});
+    for (const TPoint& q : p) integral.back().Points.push_back({double(q.X), double(q.Y)});
+  }
+  for (auto _ : state) {
+    if (state.range(0) == 2) {
+      FillWithPainter(image, integral, 0xFF3366CCu, figures.size() == 2);
+    } else if (figures.size() == 2) {
+      dc.PolyPolygon(polygons);
+    } else {
+      for (const auto& p : polygons) dc.Polygon(p);
+    }
+    benchmark::DoNotOptimize(image.ScanLine(0));
+  }
+}
+
+BENCHMARK_CAPTURE(BM_ThinFillPainted, stripe, Stripe)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThinFillPainted, ring, Ring)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThinFillPainted, small, SmallShapes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

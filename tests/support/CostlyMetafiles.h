@@ -28,10 +28,19 @@ enum class TKind {
   GradientBands,  // gradient rectangles a pixel high across the picture, a band a pixel wide each
   Clipping,       // a clip path of a 64-point zig-zag across the picture, selected again and again
   Regions,        // regions of 256 rectangles a checkerboard across the picture, filled
+  CrossingEdges,  // a polygon of 250,000 points at random columns of two rows 300 pixels apart, its
+                  // edges crossing each other on every row between them
+  OutlinedTeeth,  // a polygon of 1,000 teeth 1 or 2 pixels wide across the picture, XOR-ed with the
+                  // one-pixel pen round it
+  HugeLetters,    // one-letter text runs of the largest font
+  ManyScripts,    // text runs of 16,384 letters of 56 scripts, a script a letter
+  PlottedCircles, // circles of a plotting program: a path of 120 lines filled, then stroked with a
+                  // geometric pen 2 to 10 units wide (PlottedCircles below)
 };
-inline constexpr TKind kKinds[] = {TKind::ThinStrokes, TKind::WideStrokes, TKind::Text,     TKind::SmallFills,
-                                   TKind::LargeFills,  TKind::ThinRings,     TKind::GradientBands, TKind::Clipping,
-                                   TKind::Regions};
+inline constexpr TKind kKinds[] = {TKind::ThinStrokes,   TKind::WideStrokes,   TKind::Text,        TKind::SmallFills,
+                                   TKind::LargeFills,    TKind::ThinRings,     TKind::GradientBands, TKind::Clipping,
+                                   TKind::Regions,       TKind::CrossingEdges, TKind::OutlinedTeeth, TKind::HugeLetters,
+                                   TKind::ManyScripts,   TKind::PlottedCircles};
 
 inline const char* KindName(TKind kind) {
   switch (kind) {
@@ -43,7 +52,12 @@ inline const char* KindName(TKind kind) {
     case TKind::ThinRings: return "thin rings";
     case TKind::GradientBands: return "gradient bands";
     case TKind::Clipping: return "clip paths";
-    default: return "regions";
+    case TKind::Regions: return "regions";
+    case TKind::CrossingEdges: return "crossing edges";
+    case TKind::OutlinedTeeth: return "outlined teeth";
+    case TKind::HugeLetters: return "huge letters";
+    case TKind::ManyScripts: return "many scripts";
+    default: return "plotted circles";
   }
 }
 
@@ -80,6 +94,49 @@ inline std::string PolyPolygonPayload(const TRect& bounds, const std::vector<std
   for (const auto& f : figures)
     for (const TPoint& p : f) payload += Words({p.X, p.Y});
   return payload;
+}
+
+// The first letters of 56 scripts.
+inline constexpr char16_t kScriptLetters[] = {
+    0x0041, 0x0391, 0x0410, 0x0531, 0x05D0, 0x0628, 0x0710, 0x0780, 0x07CA, 0x0905, 0x0985, 0x0A05, 0x0A85, 0x0B05,
+    0x0B85, 0x0C05, 0x0C85, 0x0D05, 0x0D85, 0x0E01, 0x0E81, 0x0F40, 0x1000, 0x10D0, 0x1100, 0x1200, 0x13A0, 0x1401,
+    0x1681, 0x16A0, 0x1700, 0x1720, 0x1740, 0x1760, 0x1780, 0x1820, 0x1900, 0x1950, 0x1980, 0x1A00, 0x1B05, 0x1B83,
+    0x1C00, 0x1C5A, 0x2C00, 0x2D30, 0x3041, 0x30A1, 0x3105, 0x4E00, 0xA000, 0xA500, 0xA840, 0xA882, 0xA90A, 0xAC00};
+
+// A figure of the path being built: a circle of lines about (cx, cy).
+inline void CirclePath(TMetafileCanvas& c, int cx, int cy, int radius, int lines) {
+  const std::vector<TPoint> p = EllipsePoints(cx, cy, radius, radius, lines);
+  c.MoveTo(p[0].X, p[0].Y);
+  for (std::size_t i = 1; i < p.size(); ++i) c.LineTo(p[i].X, p[i].Y);
+  c.CloseFigure();
+}
+
+// A circle as a plotting program writes one into a picture of side pixels: its own brush and
+// geometric pen (round joins, 2 to 10 units wide), a path of 120 lines filled, and the same path
+// stroked.
+inline void PlottedCircle(TMetafileCanvas& c, int side, std::uint32_t& seed) {
+  const auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % std::uint32_t(below));
+  };
+  const int radius = 4 + next(side / 16), cx = next(side), cy = next(side);
+  const int brush = c.CreateBrush(BS_SOLID, TColor(next(0xFFFFFF)));
+  c.SelectObject(brush);
+  const int pen = c.CreatePen(PS_SOLID, 0, 0);
+  c.AppendRecord(EMR_EXTCREATEPEN, Words({pen, 52, 0, 0, 0, PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                                          2 + next(9), BS_SOLID, next(0xFFFFFF), 0, 0}));
+  c.SelectObject(pen);
+  for (bool stroke : {false, true}) {
+    c.BeginPath();
+    CirclePath(c, cx, cy, radius, 120);
+    c.EndPath();
+    if (stroke) c.StrokePath();
+    else c.FillPath();
+  }
+  c.SelectStockObject(BLACK_PEN);
+  c.SelectStockObject(WHITE_BRUSH);
+  c.DeleteObject(pen);
+  c.DeleteObject(brush);
 }
 
 // The kind's metafile of groups of records.
@@ -173,6 +230,55 @@ inline std::string MetafileOfGroups(TKind kind, std::int64_t groups) {
           c.AppendRecord(EMR_FILLRGN, Words({0, 0, kSide, kSide, std::int64_t(region.size()), brush}) + region);
         break;
       }
+      case TKind::CrossingEdges: {
+        c.SelectStockObject(NULL_PEN);
+        c.SelectObject(c.CreateBrush(BS_SOLID, TColor(0x3366CC)));
+        std::uint32_t seed = 132;
+        while (more()) {
+          std::vector<TPoint> points;
+          for (int i = 0; i < 250000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            points.push_back({int((seed >> 8) % kSide), kSide / 4 + (i % 2) * 300});
+          }
+          c.Polygon(points);
+        }
+        break;
+      }
+      case TKind::OutlinedTeeth: {
+        c.SelectObject(c.CreateBrush(BS_SOLID, TColor(0x3060C0)));
+        c.AppendRecord(EMR_SETROP2, Words({R2_XORPEN}));
+        std::vector<TPoint> teeth;
+        for (int k = 0; k < 1000; ++k) {
+          const int x = k * kSide / 1000, w = 1 + k % 2;
+          teeth.insert(teeth.end(), {{x, kSide - 1}, {x, 0}, {x + w, 0}, {x + w, kSide - 2}});
+        }
+        while (more()) c.Polygon(teeth);
+        break;
+      }
+      case TKind::HugeLetters: {
+        TLogFont font;
+        font.Height = -8192;
+        c.SelectObject(c.CreateFont(font));
+        for (int i = 0; more(); ++i) {
+          const char16_t letter = char16_t(u'A' + i % 26);
+          c.ExtTextOut(0, 0, 0, nullptr, StringView(&letter, 1));
+        }
+        break;
+      }
+      case TKind::ManyScripts: {
+        TLogFont font;
+        font.Height = -12;
+        c.SelectObject(c.CreateFont(font));
+        String run;
+        for (int i = 0; i < 16384; ++i) run.push_back(char16_t(kScriptLetters[i % std::size(kScriptLetters)] + i / 56 % 8));
+        while (more()) c.ExtTextOut(10, 10, 0, nullptr, run);
+        break;
+      }
+      case TKind::PlottedCircles: {
+        std::uint32_t seed = 132;
+        while (more()) PlottedCircle(c, kSide, seed);
+        break;
+      }
     }
   }
   return metafile.Data();
@@ -182,6 +288,20 @@ inline std::string MetafileOfGroups(TKind kind, std::int64_t groups) {
 inline std::string Metafile(TKind kind, std::size_t bytes) {
   const std::size_t one = MetafileOfGroups(kind, 1).size(), group = MetafileOfGroups(kind, 2).size() - one;
   return MetafileOfGroups(kind, std::int64_t(bytes > one ? (bytes - one) / group + 1 : 1));
+}
+
+// A plotting program's drawing of side x side pixels: circles, each filled and stroked as a path
+// of lines with a geometric pen of its own (PlottedCircle).
+inline std::string PlottedCircles(int side, int circles) {
+  TMetafile metafile;
+  metafile.SetWidth(side);
+  metafile.SetHeight(side);
+  {
+    TMetafileCanvas c(metafile);
+    std::uint32_t seed = 2000;
+    for (int i = 0; i < circles; ++i) PlottedCircle(c, side, seed);
+  }
+  return metafile.Data();
 }
 
 // A metafile of side x side pixels of shapes filled with gradients as an office suite writes a

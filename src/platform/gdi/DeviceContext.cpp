@@ -54,13 +54,6 @@ std::uint32_t ApplyRop3(unsigned code, std::uint32_t p, std::uint32_t s, std::ui
 bool RopUsesPattern(unsigned code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 bool RopUsesSource(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
 
-// n pixels of one colour from p: the first, then copies of what is written, doubling.
-void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t colour) {
-  if (n == 0) return;
-  p[0] = colour;
-  for (std::size_t done = 1; done < n; done *= 2) std::memcpy(p + done, p, std::min(done, n - done) * 4);
-}
-
 template <class F>
 void ForEachPixel(TPixelImage& image, const TRegion& area, F&& f) {
   area.ForEachRect([&](const TRect& r) {
@@ -85,6 +78,10 @@ bool HatchBit(int hatch, int x, int y) {
   }
 }
 
+// Units of drawing work (DrawingGoesOn) of a pixel of a one-pixel line: found, gathered into its
+// row and painted.
+constexpr std::int64_t kLinePixelUnits = 8;
+
 // Visits the pixels of a line from (x0, y0) to (x1, y1), end point left out, that lie in box,
 // with their index along the line. Pixel i is (x0 + sx i, y0 + sy k(i)) on a mostly horizontal
 // line, k(i) being the number of minor steps taken before it; computing it directly lets a long
@@ -103,21 +100,51 @@ void LinePixels(int x0, int y0, int x1, int y1, const TRect& box, F&& visit) {
   std::int64_t a = ms > 0 ? std::int64_t(lo) - m0 : std::int64_t(m0) - hi;
   std::int64_t b = ms > 0 ? std::int64_t(hi) - m0 : std::int64_t(m0) - lo;
   std::int64_t first = std::max<std::int64_t>(0, a), last = std::min(major - 1, b);
+  // A long outline stops where its guard ends the drawing.
+  if (first > last || !DrawingGoesOn(kLinePixelUnits * (last - first + 1))) return;
   std::int64_t e0 = major / 2;
-  for (std::int64_t i = first; i <= last; ++i) {
-    std::int64_t t = i * minor - e0;
-    std::int64_t k = t <= 0 ? 0 : (t + major - 1) / major;
+  // k(i) = ceil((i minor - e0) / major), at least 0, grows by at most one a step: stepped along.
+  std::int64_t t = first * minor - e0;
+  std::int64_t k = t <= 0 ? 0 : (t + major - 1) / major, kMajor = k * major;
+  for (std::int64_t i = first; i <= last; ++i, t += minor) {
+    if (t > kMajor) ++k, kMajor += major;
     std::int64_t m = m0 + ms * i, n = n0 + ns * k;
     TPoint p = xMajor ? TPoint{int(m), int(n)} : TPoint{int(n), int(m)};
     if (box.Contains(p.X, p.Y)) visit(p, i);
   }
 }
 
-TRegion RegionOfPixels(std::vector<TPoint> pixels) {
-  std::sort(pixels.begin(), pixels.end(),
-            [](TPoint a, TPoint b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+// The pixels (in any order, some more than once) as a region. Lines give them row after row or
+// along a row, so they are put into their rows by counting, and only each row's few are sorted:
+// an outline of millions of pixels is not sorted as a whole.
+TRegion RegionOfPixels(const std::vector<TPoint>& pixels) {
+  if (pixels.empty()) return {};
+  auto [low, high] = std::minmax_element(pixels.begin(), pixels.end(), [](TPoint a, TPoint b) { return a.Y < b.Y; });
+  const int top = low->Y;
+  const std::size_t rows = std::size_t(std::int64_t(high->Y) - top + 1);
   TRegion::TBuilder b;
-  for (TPoint p : pixels) b.AddSpan(p.Y, p.X, p.X + 1);
+  if (rows > 4 * pixels.size() + 64) {
+    // Scattered far apart: sorted as a whole.
+    std::vector<TPoint> sorted = pixels;
+    std::sort(sorted.begin(), sorted.end(), [](TPoint p, TPoint q) { return p.Y != q.Y ? p.Y < q.Y : p.X < q.X; });
+    for (TPoint p : sorted) b.AddSpan(p.Y, p.X, p.X + 1);
+    return b.Finish();
+  }
+  std::vector<std::uint32_t> at(rows + 1, 0);
+  for (TPoint p : pixels) ++at[std::size_t(p.Y - top) + 1];
+  for (std::size_t r = 0; r < rows; ++r) at[r + 1] += at[r];
+  std::vector<int> xs(pixels.size());
+  {
+    std::vector<std::uint32_t> next(at.begin(), at.end() - 1);
+    for (TPoint p : pixels) xs[next[std::size_t(p.Y - top)]++] = p.X;
+  }
+  for (std::size_t r = 0; r < rows; ++r) {
+    const auto first = xs.begin() + at[r], last = xs.begin() + at[r + 1];
+    if (first == last) continue;
+    if (!std::is_sorted(first, last)) std::sort(first, last);
+    const int y = int(top + std::int64_t(r));
+    for (auto x = first; x != last; ++x) b.AddSpan(y, *x, *x + 1);
+  }
   return b.Finish();
 }
 
@@ -364,14 +391,18 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
 template <class Rects>
 void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects) {
   std::uint32_t color = RefToRgb(brush.Color);
+  // Rows found once, as below.
+  std::uint32_t* const surfaceTop = FSurface->ScanLine(0);
+  const std::size_t rowStride = std::size_t(FSurface->BytesPerLine()) / 4;
   if (brush.Style == BS_SOLID && rop2 == R2_COPYPEN) {
-    // A rectangle's first row is filled, and the others copied from it.
+    const std::uint32_t pixel = color | kOpaque;
     rects([&](const TRect& r) {
       if (r.IsEmpty()) return;
       const std::size_t width = static_cast<std::size_t>(r.Width());
-      std::uint32_t* first = FSurface->ScanLine(r.Top) + r.Left;
-      FillPixels(first, width, color | kOpaque);
-      for (int y = r.Top + 1; y < r.Bottom; ++y) std::memcpy(FSurface->ScanLine(y) + r.Left, first, width * 4);
+      std::uint32_t* first = surfaceTop + std::size_t(r.Top) * rowStride + r.Left;
+      // A rectangle's first row is filled, and the others copied from it.
+      std::fill_n(first, width, pixel);
+      for (int y = r.Top + 1; y < r.Bottom; ++y) std::memcpy(first + std::size_t(y - r.Top) * rowStride, first, width * 4);
     });
     return;
   }
@@ -384,7 +415,7 @@ void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& r
       for (int y = r.Top; y < r.Bottom; ++y) {
         bool on[8];
         for (int k = 0; k < 8; ++k) on[k] = HatchBit(brush.Hatch, k, y - org.Y);
-        std::uint32_t* row = FSurface->ScanLine(y);
+        std::uint32_t* row = surfaceTop + std::size_t(y) * rowStride;
         for (int x = r.Left; x < r.Right; ++x) {
           if (on[(x - org.X) & 7]) row[x] = fore;
           else if (opaque) row[x] = back;
@@ -477,6 +508,7 @@ void TDeviceContext::PaintPenArea(const TRegion& area) {
 }
 
 void TDeviceContext::PaintStyledPixels(const std::vector<TPoint>& on, const std::vector<TPoint>& off) {
+  if (!DrawingGoesOn(kLinePixelUnits * std::int64_t(on.size() + off.size()))) return;
   PaintPenArea(RegionOfPixels(on));
   if (FState.BkMode == OPAQUE && !off.empty()) {
     TLogBrush back{BS_SOLID, FState.BkColor, 0};
@@ -567,13 +599,31 @@ void TDeviceContext::ShapeOutline(const std::vector<TFigure>& outline, const std
   if (PenPixels() <= 1 && !geometric) {
     std::vector<TPoint> pixels;
     TRect box = ClipBox();
+    // Room for every pixel at once: a long outline's pixels are not moved about as they grow.
+    std::int64_t most = 0;
+    for (const TFigure& f : outline)
+      for (size_t i = 0; i < f.Points.size(); ++i) {
+        TPoint a = Rounded(f.Points[i]), b = Rounded(f.Points[(i + 1) % f.Points.size()]);
+        most += std::min<std::int64_t>(std::max(std::llabs(std::int64_t(b.X) - a.X), std::llabs(std::int64_t(b.Y) - a.Y)),
+                                       std::int64_t(std::max(box.Width(), box.Height())));
+      }
+    pixels.reserve(std::size_t(std::min<std::int64_t>(most, std::int64_t(1) << 26)));
     for (const TFigure& f : outline)
       for (size_t i = 0; i < f.Points.size(); ++i) {
         TPoint a = Rounded(f.Points[i]), b = Rounded(f.Points[(i + 1) % f.Points.size()]);
         LinePixels(a.X, a.Y, b.X, b.Y, box, [&](TPoint p, std::int64_t) { pixels.push_back(p); });
       }
-    PaintBrush(fill.Subtracted(RegionOfPixels(pixels)), FState.Brush, FState.Rop2);
-    CosmeticFigures(outline);
+    // The runs of a long outline take as long as finding its pixels again: a guard may end the
+    // drawing before they are made, or before they are painted.
+    if (!DrawingGoesOn(kLinePixelUnits * std::int64_t(pixels.size()))) return;
+    const TRegion pen = RegionOfPixels(pixels);
+    if (!DrawingGoesOn(kLinePixelUnits * std::int64_t(pixels.size()))) return;
+    PaintBrush(fill.Subtracted(pen), FState.Brush, FState.Rop2);
+    // A solid pen paints the same pixels round closed figures: they are not found again.
+    if (CosmeticPattern(FState.Pen).empty() && std::all_of(outline.begin(), outline.end(), [](const TFigure& f) { return f.Closed; }))
+      PaintPenArea(pen);
+    else
+      CosmeticFigures(outline);
     return;
   }
   std::vector<TFigure> centred;

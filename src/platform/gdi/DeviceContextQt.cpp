@@ -65,6 +65,22 @@ void AddMaskSpans(TRegion::TBuilder& b, const QImage& mask, const TRect& box) {
   }
 }
 
+// The path's figures, curves flattened, each closed; a figure with a point that is not a number
+// (a stroker's degenerate piece) is left out, as the toolkit's painter leaves it.
+TFigures FiguresOf(const QPainterPath& path) {
+  TFigures figures;
+  for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+    TDeviceContext::TFigure figure;
+    figure.Closed = true;
+    figure.Points.reserve(std::size_t(polygon.size()));
+    for (const QPointF& p : polygon) figure.Points.push_back({p.x(), p.y()});
+    if (std::all_of(figure.Points.begin(), figure.Points.end(),
+                    [](const TPointF& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }))
+      figures.push_back(std::move(figure));
+  }
+  return figures;
+}
+
 // A blank 8-bit alpha mask of w x h pixels with a painter onto it, drawing without smoothing
 // and placed so that the surface's point (left, top) is its first pixel.
 struct TAlphaMask {
@@ -147,6 +163,8 @@ QFont FontOf(const TLogFont& lf) {
 }
 
 constexpr int kMaxRunWidth = 2048;
+// Fonts larger than this, in pixels, are drawn from their glyphs' outlines.
+constexpr int kOutlinedTextPixels = 256;
 // Pixels of the cell of text kept drawn whole: a run is drawn over its whole cell, seen or not,
 // and a font thousands of pixels high made a cell of tens of megabytes for a few visible pixels.
 constexpr std::int64_t kMaxRunPixels = std::int64_t(1) << 18;
@@ -167,6 +185,27 @@ bool NeedsOverstrike(const QFont& font) {
 TRegion PaintText(const QFont& font, bool overstrike, const String& text, const QTransform& turn,
                   int along, int down, const std::vector<int>* dx, const TRect& box, bool rightToLeft) {
   const int strikes = overstrike ? 2 : 1;
+  if (font.pixelSize() > kOutlinedTextPixels) {
+    // Glyphs this large are filled from their outlines within the box: the toolkit would draw each
+    // whole into an image of its own, handing part of the work to threads of its own.
+    const QString s = QString::fromStdU16String(text);
+    QPainterPath path;
+    for (int strike = 0; strike < strikes; ++strike) {
+      if (!dx) {
+        path.addText(QPointF(along + strike, down), font, s);
+        continue;
+      }
+      int pos = along + strike;
+      for (qsizetype i = 0; i < s.size(); ++i) {
+        // A surrogate pair is one character: placed together, advanced by both widths.
+        const bool pair = s[i].isHighSurrogate() && i + 1 < s.size();
+        path.addText(QPointF(pos, down), font, s.mid(i, pair ? 2 : 1));
+        pos += (*dx)[static_cast<size_t>(i)];
+        if (pair) pos += (*dx)[static_cast<size_t>(++i)];
+      }
+    }
+    return RasterizeFill(FiguresOf(turn.map(path)), true, box);
+  }
   TAlphaMask mask(box.Width(), box.Height(), box.Left, box.Top);
   QPainter& p = mask.Painter;
   p.setFont(font);
@@ -255,6 +294,25 @@ TRegion RasterizeFillWithPainter(const TFigures& figures, bool winding, const TR
   QPainterPath path = PathOf(figures, true);
   path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
   return FillPathRegion(path, limit);
+}
+
+void FillWithPainter(TPixelImage& image, const TFigures& figures, std::uint32_t argb, bool together) {
+  if (image.Empty()) return;
+  QPainter p(&QImageOf(image));
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor::fromRgba(argb));
+  if (together) {
+    QPainterPath path = PathOf(figures, true);
+    path.setFillRule(Qt::OddEvenFill);
+    p.drawPath(path);
+    return;
+  }
+  for (const auto& f : figures) {
+    QPolygonF polygon;
+    for (const TPointF& q : f.Points) polygon << QPointF(q.X, q.Y);
+    p.drawPolygon(polygon);
+  }
 }
 
 namespace {
@@ -374,8 +432,16 @@ TRegion RasterizeStroke(const TFigures& figures, double width, unsigned style, c
     outline.addPath(stroker.createStroke(PathOf(whole, false)));
     tDashedOutlineElements += std::uint64_t(outline.elementCount());
   }
-  outline.setFillRule(Qt::WindingFill);
-  return FillPathRegion(outline, limit);
+  // The dashes' pieces, and the lines of a pen a pixel wide, are filled in a mask over their box,
+  // as the toolkit makes them: their ends and steps fall where its rounding decides.
+  if (dashed || width <= 1) {
+    outline.setFillRule(Qt::WindingFill);
+    return FillPathRegion(outline, limit);
+  }
+  // The outline of a wider pen is filled from its edges (the stroker's curves, round caps and
+  // joins, flattened), not in a mask over its box: a circle's border costs its rows and its
+  // pixels, not the disc, and no work leaves this thread.
+  return RasterizeFill(FiguresOf(outline), true, limit);
 }
 
 TTextMetric FontTextMetrics(const TLogFont& lf) { return Realize(lf).Text; }
@@ -464,7 +530,14 @@ TPixelImage RasterizeSmoothText(const TLogFont& lf, std::uint32_t color, const S
     }
   }
   p.end();
-  return PixelImageFromQImage(image.convertToFormat(QImage::Format_ARGB32));
+  // Converted here, not by the toolkit, which hands a large image's rows to threads of its own.
+  TPixelImage out = TPixelImage::Unfilled(box.Width(), box.Height());
+  for (int y = 0; y < box.Height(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    std::uint32_t* to = out.ScanLine(y);
+    for (int x = 0; x < box.Width(); ++x) to[x] = from[x] == 0 ? 0 : qUnpremultiply(from[x]);
+  }
+  return out;
 }
 
 TRegion RasterizeText(const TLogFont& lf, const String& text, int refX, int refY, int along,

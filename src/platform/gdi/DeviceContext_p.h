@@ -22,9 +22,32 @@ void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
               const std::function<void(int y, int x1, int x2)>& span);
 // The pixels RasterizeFill and ScanFill have given on this thread, all together.
 std::uint64_t FilledPixels();
+
+// A guard over long drawing on this thread (the metafile player's limits): drawing that may run
+// long (the rows of a fill, the pixels of an outline, the glyphs of a run, the bands of a stroke)
+// counts its work as it goes, and the guard is asked every kDrawingCheckUnits units whether it
+// may go on. Once it says no, the drawing stops where it is, and so does all drawing on the
+// thread until the guard is taken away.
+class TDrawingGuard {
+public:
+  virtual ~TDrawingGuard() = default;
+  // Whether drawing may go on, after units more of work.
+  virtual bool Continue(std::int64_t units) = 0;
+};
+// Units of work, about a nanosecond's each, between two questions to the guard.
+inline constexpr std::int64_t kDrawingCheckUnits = std::int64_t(1) << 20;
+// Sets the guard of this thread's drawing (nullptr: none), returning the one it replaces.
+TDrawingGuard* SetDrawingGuard(TDrawingGuard* guard);
+// Counts units of drawing work done; false once the guard has said the drawing stops (always
+// true without a guard).
+bool DrawingGoesOn(std::int64_t units);
 // The same fill made by the toolkit's painter in a mask over the figures' box: the peer that
 // benchmarks and tests hold RasterizeFill against.
 TRegion RasterizeFillWithPainter(const TFigures& figures, bool winding, const TRect& limit);
+// The figures painted in argb onto image by the toolkit's painter, aliased, each a polygon of its
+// own (or, together, one of several figures): the peer benchmarks hold the device context's
+// fills against.
+void FillWithPainter(TPixelImage& image, const TFigures& figures, std::uint32_t argb, bool together);
 // Pixels covered by stroking the figures with a geometric pen of the given style bits and width;
 // coordinates continuous.
 // dashes: the on and off lengths of a PS_USERSTYLE pen in pixels (an even count).

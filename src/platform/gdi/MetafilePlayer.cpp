@@ -35,8 +35,19 @@ constexpr std::int64_t kFilledPixelWork = 2, kCopiedPixelWork = 1;
 // row's spans painted. Rows lie a row's width apart in memory, so on a large picture each row a
 // thin shape (a ring of a gradient) paints waits for memory as a few dozen pixels do.
 constexpr std::int64_t kScannedRowWork = 24;
+// Work of a vertex of a line stroked as an outline beyond kVertexWork: its join (an arc of a
+// round one) made and flattened, its pieces' edges listed and sorted. And of a row an edge of the
+// outline crosses: rows of a stroke are mostly near each other, unlike a large fill's.
+constexpr std::int64_t kOutlineVertexWork = 512, kOutlineRowWork = 6;
+// Work of a row a line of a one-pixel pen crosses: its pixels there found and made a run of it.
+// Lines that cross more rows than this gather more pixels than the caches hold: each waits for
+// memory, several times as long.
+constexpr std::int64_t kCachedHairlineRows = std::int64_t(1) << 16;
+constexpr std::int64_t kCachedHairlineRowWork = 8, kHairlineRowWork = 64;
 // Work of a text run beyond its glyphs' pixels: the font found, the run shaped and its mask made.
 constexpr std::int64_t kTextRunWork = 1024;
+// Work of a letter of a run shaped: a Latin one, and one of another script.
+constexpr std::int64_t kLatinLetterWork = 64, kScriptLetterWork = 1024;
 // A curved shape or arc becomes fewer points than this.
 constexpr std::int64_t kCurvePoints = 2048;
 enum : std::uint32_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };
@@ -303,6 +314,10 @@ double ThreadCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+thread_local TMetafileClock tClock = nullptr;
+
+double PlayingSeconds() { return tClock ? tClock() : ThreadCpuSeconds(); }
+
 // Records charged between two readings of the CPU time: the cheapest take a microsecond or so.
 constexpr std::uint32_t kTimeCheckEvery = 16;
 
@@ -321,15 +336,22 @@ constexpr double kTimeLimit = kMetafileTimeLimitSeconds;
 
 }  // namespace
 
+TMetafileClock SetMetafileClock(TMetafileClock clock) { return std::exchange(tClock, clock); }
+
 bool TEnhMetaPlayer::TImpl::Spend(std::int64_t pixels) {
   Budget -= std::max<std::int64_t>(pixels, 1);
   if (Budget < 0) CutShort();
   // The last guard: a kind of record whose charge misjudges its cost still ends in time.
-  if (!Ended && ++Spends % kTimeCheckEvery == 0 &&
-      ThreadCpuSeconds() - StartSeconds > kTimeLimit)
-    CutShort();
+  if (!Ended && ++Spends % kTimeCheckEvery == 0) InTime();
   return !Ended;
 }
+
+bool TEnhMetaPlayer::TImpl::InTime() {
+  if (!Ended && PlayingSeconds() - StartSeconds > kTimeLimit) CutShort();
+  return !Ended;
+}
+
+bool TEnhMetaPlayer::TImpl::TTimeGuard::Continue(std::int64_t) { return Player.InTime(); }
 
 void TEnhMetaPlayer::TImpl::CutShort() {
   Ended = true;
@@ -435,19 +457,31 @@ bool TEnhMetaPlayer::TImpl::SpendLines(const TLineWork& work, bool filled, bool 
   // A dashed line is stroked as a figure for each dash along its whole length, seen or not.
   const double period = stroked ? DashPeriod() : 0.0;
   const double dashes = period > 0 ? double(work.Length) / period : 0.0;
-  // A geometric pen, or one wider than a pixel, is stroked as an outline filled into a mask over
-  // the lines' box within the clipping: each such stroke costs that box, however thin and short
-  // its lines (a thin diagonal across the picture fills a mask of the whole picture). The mask
-  // has a byte a pixel, cleared and scanned eight at a time: 5/8 of a unit a pixel.
+  // A geometric pen, or one wider than a pixel, is stroked as an outline (each line's two sides,
+  // its joins and caps made of curves) filled from its edges: each vertex costs its join's pieces,
+  // and the outline's edges cross the rows of the lines within the clipping, and the pen's width
+  // more at each vertex. A dashed one's pieces, and a pen a pixel wide, are filled into a mask over
+  // the lines' box within the clipping, a byte a pixel cleared and scanned eight at a time: 5/8 of
+  // a unit a pixel.
   // A fill costs the rows its edges cross, charged here, and the pixels it paints, charged when
-  // it has found them (Play): a thin ring across the picture costs its own pixels, not its box.
+  // it has found them (Play): a thin ring across the picture costs its own pixels, not its box;
+  // so do the pixels of an outlined stroke.
   const unsigned style = S.Pen.Pen.Style;
   const bool outlined = stroked && work.Any && (style & PS_STYLE_MASK) != PS_NULL &&
                         ((style & PS_GEOMETRIC) || PenPixels() > 1);
+  // A one-pixel pen's line gathers its pixels into runs of each row it crosses within the
+  // clipping, a run a row for a steep line: each row costs as several pixels.
+  const bool hairline = stroked && work.Any && !outlined && (style & PS_STYLE_MASK) != PS_NULL;
+  const double seenRows = work.Any ? work.ScannedRows(IntersectRect(PenBox(work.Box), clip).Height()) : 0.0;
+  double outline = 0;
+  if (outlined)
+    outline = double(work.Vertices) * kOutlineVertexWork + 2 * (seenRows + double(work.Vertices) * pen) * kOutlineRowWork +
+              (period > 0 || pen <= 1 ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0);
+  else if (hairline)
+    outline = seenRows * (seenRows > double(kCachedHairlineRows) ? kHairlineRowWork : kCachedHairlineRowWork);
   // In floating point: a hostile record's product may pass the range of the integers.
-  double cost = double(kShapeWork) + (outlined ? double(AreaCost(PenBox(work.Box))) * 5 / 8 : 0.0) +
-                double(work.Vertices) * (kVertexWork + pen) + rows + double(work.Length) * pen +
-                (double(work.Figures) + dashes) * (kFigureWork + caps);
+  double cost = double(kShapeWork) + outline + double(work.Vertices) * (kVertexWork + pen) + rows +
+                double(work.Length) * pen + (double(work.Figures) + dashes) * (kFigureWork + caps);
   return Spend(cost < 0x1p62 ? std::int64_t(cost) : std::int64_t(1) << 62);
 }
 
@@ -919,7 +953,13 @@ void TEnhMetaPlayer::TImpl::Text(const TEmfRecord& r) {
   std::int64_t textCost = std::min<std::int64_t>(std::max(std::int64_t(text.size()) * h * h, AreaCost(cell)),
                                                  AreaCost(DC.ClipBox()));
   if (DC.Font().Escapement % 3600 != 0 && DC.BkMode() == OPAQUE) textCost *= 2;
-  if (!Spend(kTextRunWork + textCost + std::int64_t(text.size()) * 64 + (hasBox ? AreaCost(mapped) : 0))) return;
+  // Smooth text is drawn into a picture of four bytes a pixel over its cell, then blended.
+  if (DC.Font().Quality == ANTIALIASED_QUALITY) textCost *= 4;
+  // Each letter is shaped, whatever the clipping: letters beyond Latin take their script's rules
+  // and often a font of their own, found by fallback.
+  std::int64_t letters = 0;
+  for (char16_t unit : text) letters += unit < 0x100 ? kLatinLetterWork : kScriptLetterWork;
+  if (!Spend(kTextRunWork + textCost + letters + (hasBox ? AreaCost(mapped) : 0))) return;
   DC.ExtTextOut(at.X, at.Y, (hasBox ? drawOptions : 0) | (options & ETO_RTLREADING), hasBox ? &mapped : nullptr, text,
                 dx.size() == text.size() && !dx.empty() ? &dx : nullptr);
 }
@@ -1018,7 +1058,8 @@ void TEnhMetaPlayer::TImpl::RestoreDC(int relative) {
 
 TEnhMetaPlayer::TImpl::TImpl(TDeviceContext& dc, const TEnhMetaHeader& header,
                              const TMetaAffine& toDest, std::int64_t budget)
-    : DC(dc), Header(header), ToDest(toDest), Budget(budget), StartSeconds(ThreadCpuSeconds()) {
+    : DC(dc), Header(header), ToDest(toDest), Budget(budget), StartSeconds(PlayingSeconds()) {
+  OuterGuard = SetDrawingGuard(&Guard);
   BaseLevel = DC.SaveDC();
   // The playback paints only inside the destination (the frame's place) and the clipping the
   // context had.
@@ -1197,6 +1238,7 @@ TEnhMetaPlayer::~TEnhMetaPlayer() {
   // A path left open would take the caller's drawing.
   if (F->DC.BuildingPath() || F->DC.HasPath()) F->DC.AbortPath();
   F->DC.RestoreDC(F->BaseLevel);
+  SetDrawingGuard(F->OuterGuard);
 }
 
 bool TEnhMetaPlayer::Play(const TEmfRecord& record) { return F->Play(record); }

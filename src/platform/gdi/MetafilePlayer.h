@@ -119,8 +119,8 @@ inline constexpr std::int64_t kMetafileWorkPerByte = 64;
 // whatever takes longer.
 inline constexpr std::int64_t kMaxMetafileWork = std::int64_t(1) << 32;
 // The CPU time of its thread any playback ends within, whatever its budget: the last guard
-// against a kind of record whose charge misjudges its cost (ten times as long in a build with a
-// sanitizer, which runs several times slower).
+// against a kind of record whose charge misjudges its cost, looked at inside a long record too
+// (ten times as long in a build with a sanitizer, which runs several times slower).
 inline constexpr double kMetafileTimeLimitSeconds = 4.0;
 // The work budget for drawing a metafile of bytes into dest: a generous multiple of dest's area,
 // and kMetafileWorkPerByte for each byte, the two together up to kMaxMetafileWork.

@@ -2,6 +2,7 @@
 // handlers, shared by the player's source files.
 #pragma once
 
+#include "platform/gdi/DeviceContext_p.h"
 #include "platform/gdi/MetafilePlayer.h"
 
 #include <vector>
@@ -74,6 +75,17 @@ struct TEnhMetaPlayer::TImpl {
   bool Cut = false;            // ended by a limit before the drawing's end
   double StartSeconds = 0;     // the thread's CPU time when the playback began
   std::uint32_t Spends = 0;    // charges made, the CPU time read at every kTimeCheckEvery-th
+  // Asked by long drawing inside a record (the rows of a fill, the pixels of an outline, the
+  // glyphs of a run) whether it may go on: the time limit ends a record that runs long.
+  struct TTimeGuard : TDrawingGuard {
+    explicit TTimeGuard(TImpl& player) : Player(player) {}
+    bool Continue(std::int64_t units) override;
+    TImpl& Player;
+  } Guard{*this};
+  TDrawingGuard* OuterGuard = nullptr;  // the thread's guard before the playback's
+  // False (and playing stops) once the playback has taken kMetafileTimeLimitSeconds of the
+  // thread's CPU time.
+  bool InTime();
 
   bool Play(const TEmfRecord& r);
   // The record's drawing, without the charge for the pixels its fills found.
@@ -158,6 +170,11 @@ struct TEnhMetaPlayer::TImpl {
   void SaveDC();
   void RestoreDC(int relative);
 };
+
+// The clock of the playbacks' time limit on this thread, in seconds: the thread's CPU time unless
+// a test sets one of its own (nullptr: the CPU time again). Returns the clock it replaces.
+using TMetafileClock = double (*)();
+TMetafileClock SetMetafileClock(TMetafileClock clock);
 
 // The Windows metafile's records through this thread's last few translations (nullopt as
 // WindowsToEnhancedMetafile).

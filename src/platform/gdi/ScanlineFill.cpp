@@ -27,18 +27,25 @@ struct TEdge {
   // The first pixel of row y whose centre lies on the edge or right of it, kept within [lo, hi].
   int FirstPixelRight(int y, int lo, int hi) const {
     const double guess = std::ceil(At - 0.5);
-    if (!(guess > lo - 2 && guess < hi + 2)) return guess <= lo ? lo : hi;
+    // In floating point: the limit may reach the ends of the integers' range.
+    if (!(guess > double(lo) - 2 && guess < double(hi) + 2)) return guess <= lo ? lo : hi;
     // The guess is a pixel off at most, where the crossing lies a rounding step from a centre.
-    int x = int(guess);
+    std::int64_t x = std::int64_t(guess);
     const double centre = y + 0.5;
-    if (AtOrRight(x - 0.5, centre)) --x;
-    else if (!AtOrRight(x + 0.5, centre)) ++x;
-    return std::clamp(x, lo, hi);
+    if (AtOrRight(double(x) - 0.5, centre)) --x;
+    else if (!AtOrRight(double(x) + 0.5, centre)) ++x;
+    return int(std::clamp<std::int64_t>(x, lo, hi));
   }
 };
 
-// Up to this many edges in a row are put in order by moving each into place; more, by sorting.
+// Up to this many edges in a row are put in order by moving each into place; more, by sorting,
+// unless they are many for the row's width: then each is counted at the pixel it starts, and the
+// row is walked once (a polygon of edges crossing each other all over would otherwise sort a
+// quarter of a million crossings on every row).
 constexpr std::size_t kFewCrossings = 32;
+constexpr std::int64_t kCrossingsCountedFor = 16;  // pixels of the row's width per crossing, at most
+// Units of drawing work (DrawingGoesOn) of a row scanned and of each crossing in it.
+constexpr std::int64_t kRowUnits = 16, kCrossingUnits = 4;
 
 // A figure that is an axis-aligned rectangle with corners on whole pixels, as the rectangle;
 // empty otherwise.
@@ -87,21 +94,46 @@ TRect FilledRectangle(const TFigures& figures, const TRect& limit) {
   return rect;
 }
 
+// A fill's buffers, taken from the thread's spare ones and given back empty (a fill inside another
+// finds none and makes its own).
+struct TScratchBuffers {
+  std::vector<TEdge> Edges;
+  std::vector<TEdge*> Active;
+  std::vector<int> Starts;
+};
+thread_local TScratchBuffers tScratch;
+
+struct TScratch : TScratchBuffers {
+  explicit TScratch(TScratchBuffers& spare) : TScratchBuffers(std::move(spare)), Spare(spare) {}
+  ~TScratch() {
+    Edges.clear(), Active.clear(), Starts.clear();
+    // Buffers of a huge fill are let go.
+    if (Edges.capacity() <= kKeptEdges) Spare = std::move(*this);
+  }
+  TScratchBuffers& Spare;
+  static constexpr std::size_t kKeptEdges = 1 << 14;
+};
+
 }  // namespace
 
 void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
               const std::function<void(int y, int x1, int x2)>& span) {
   if (limit.IsEmpty()) return;
   if (const TRect rect = FilledRectangle(figures, limit); !rect.IsEmpty()) {
-    for (int y = rect.Top; y < rect.Bottom; ++y) span(y, rect.Left, rect.Right);
+    for (int y = rect.Top; y < rect.Bottom && DrawingGoesOn(kRowUnits + rect.Width()); ++y) span(y, rect.Left, rect.Right);
     return;
   }
-  std::vector<TEdge> edges;
+  // The buffers of the last fill on the thread are taken over: a drawing fills thousands of small
+  // shapes one after another.
+  TScratch scratch(tScratch);
+  std::vector<TEdge>& edges = scratch.Edges;
   if (!EdgesOf(figures, limit, edges) || edges.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.First < b.First; });
   // The edges crossing the row, kept in the order of their crossings: from one row to the next
   // that order seldom changes, so a few are moved at most.
-  std::vector<TEdge*> active;
+  std::vector<TEdge*>& active = scratch.Active;
+  std::vector<int>& starts = scratch.Starts;
+  const std::int64_t width = std::int64_t(limit.Right) - limit.Left;
   auto byCrossing = [](const TEdge* a, const TEdge* b) { return a->At < b->At; };
   std::size_t next = 0;
   int y = edges.front().First, expiry = limit.Bottom;
@@ -113,41 +145,67 @@ void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
     }
     const double centre = y + 0.5;
     for (TEdge* e : active) e->At = e->X + (centre - e->Y) * e->Slope;
+    // A pixel is inside when the crossings left of its centre wind round it (non-zero rule) or
+    // are odd in number (alternate rule); a centre on a crossing is right of it. Runs that meet
+    // once their ends are made whole pixels are given as one.
+    int from = 0, to = 0;
+    bool open = false;
+    std::int64_t rowPixels = 0;
+    auto give = [&] {
+      const std::uint64_t pixels = std::uint64_t(std::int64_t(to) - from);
+      tFilledPixels += pixels;
+      rowPixels += std::int64_t(pixels);
+      span(y, from, to);
+    };
+    bool counted = false;
     if (active.size() <= kFewCrossings) {
       for (std::size_t i = 1; i < active.size(); ++i)
         for (std::size_t j = i; j > 0 && active[j]->At < active[j - 1]->At; --j) std::swap(active[j], active[j - 1]);
     } else if (!std::is_sorted(active.begin(), active.end(), byCrossing)) {
-      std::sort(active.begin(), active.end(), byCrossing);
+      counted = width <= std::int64_t(active.size()) * kCrossingsCountedFor;
+      if (!counted) std::sort(active.begin(), active.end(), byCrossing);
     }
-    // A pixel is inside when the crossings left of its centre wind round it (non-zero rule) or
-    // are odd in number (alternate rule); a centre on a crossing is right of it. Runs that meet
-    // once their ends are made whole pixels are given as one.
-    int around = 0, from = 0, to = 0;
-    bool open = false;
-    const TEdge* start = nullptr;
-    auto give = [&] {
-      tFilledPixels += std::uint64_t(to - from);
-      span(y, from, to);
-    };
-    for (const TEdge* c : active) {
-      const bool was = winding ? around != 0 : (around & 1) != 0;
-      around += c->Winding;
-      const bool is = winding ? around != 0 : (around & 1) != 0;
-      if (!was && is) {
-        start = c;
-      } else if (was && !is) {
-        const int left = start->FirstPixelRight(y, limit.Left, limit.Right);
-        const int right = c->FirstPixelRight(y, limit.Left, limit.Right);
-        if (left >= right) continue;
-        if (open && left <= to) {
-          to = std::max(to, right);
+    int around = 0;
+    if (counted) {
+      // starts[x - Left]: the winding of the crossings whose first pixel right of them is x.
+      starts.assign(std::size_t(width) + 1, 0);
+      for (const TEdge* c : active)
+        starts[std::size_t(std::int64_t(c->FirstPixelRight(y, limit.Left, limit.Right)) - limit.Left)] += c->Winding;
+      for (std::int64_t i = 0; i < width; ++i) {
+        around += starts[std::size_t(i)];
+        if (!(winding ? around != 0 : (around & 1) != 0)) continue;
+        const int x = int(limit.Left + i);
+        if (open && to == x) {
+          ++to;
           continue;
         }
         if (open) give();
-        from = left, to = right, open = true;
+        from = x, to = x + 1, open = true;
+      }
+    } else {
+      const TEdge* start = nullptr;
+      for (const TEdge* c : active) {
+        const bool was = winding ? around != 0 : (around & 1) != 0;
+        around += c->Winding;
+        const bool is = winding ? around != 0 : (around & 1) != 0;
+        if (!was && is) {
+          start = c;
+        } else if (was && !is) {
+          const int left = start->FirstPixelRight(y, limit.Left, limit.Right);
+          const int right = c->FirstPixelRight(y, limit.Left, limit.Right);
+          if (left >= right) continue;
+          if (open && left <= to) {
+            to = std::max(to, right);
+            continue;
+          }
+          if (open) give();
+          from = left, to = right, open = true;
+        }
       }
     }
     if (open) give();
+    // A fill too long for its guard stops at the row it has reached.
+    if (!DrawingGoesOn(kRowUnits + std::int64_t(active.size()) * kCrossingUnits + rowPixels)) return;
     if (expiry <= y) {
       std::erase_if(active, [y](const TEdge* e) { return e->Last <= y; });
       expiry = limit.Bottom;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -699,7 +700,8 @@ bool CentreInside(const TFigures& figures, bool winding, int x, int y) {
 // Figures are filled from their edges row by row with the pixels whose centres lie inside them, a
 // centre on an edge inside where the inside lies right of it (or below a level one), whatever
 // the shapes, the fill rule, and however far the figures reach beyond the limit. Shapes with
-// corners on half pixels put many centres on edges.
+// corners on half pixels put many centres on edges; shapes of many points cross a row more often
+// than it has pixels.
 TEST(DeviceContextEdges, FillsHoldThePixelsWhoseCentresLieInside) {
   std::srand(124);
   const auto random = [](double lo, double hi) { return lo + (hi - lo) * (std::rand() / double(RAND_MAX)); };
@@ -709,7 +711,7 @@ TEST(DeviceContextEdges, FillsHoldThePixelsWhoseCentresLieInside) {
     const bool halves = shape % 3 == 0, far = shape % 7 == 0;
     for (int f = 0; f < 1 + shape % 3; ++f) {
       std::vector<TPointF> points;
-      for (int k = 3 + std::rand() % 10; k > 0; --k) {
+      for (int k = shape % 10 == 0 ? 40 + std::rand() % 200 : 3 + std::rand() % 10; k > 0; --k) {
         double x = random(-10, 40), y = random(-5, 37);
         if (halves) x = std::round(x * 2) / 2, y = std::round(y * 2) / 2;
         if (far && k == 1) x = -1e7, y = 3e6;
@@ -729,6 +731,22 @@ TEST(DeviceContextEdges, FillsHoldThePixelsWhoseCentresLieInside) {
         }
       }
   }
+}
+
+// A limit that reaches the ends of the integers' range fills as any other: the pixels near the
+// figures, and runs from one end of the range to the other.
+TEST(DeviceContextEdges, FillsReachTheEndsOfTheIntegers) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const TRect limit{kMin, 0, kMax, 24};
+  const TFigures triangle{{{{1.5, 1}, {15, 2.5}, {4, 18}}, true}};
+  const TRegion filled = RasterizeFill(triangle, false, limit);
+  for (int y = 0; y < 24; ++y)
+    for (int x = -2; x < 20; ++x) EXPECT_EQ(filled.Contains(x, y), CentreInside(triangle, false, x, y)) << x << "," << y;
+  // A slanted band far wider than the range: each row whole.
+  const TFigures band{{{{-1e10, 0.5}, {1e10, 0}, {1e10, 3}, {-1e10, 3.5}}, true}};
+  const TRegion wide = RasterizeFill(band, true, limit);
+  for (int y : {1, 2})
+    for (int x : {kMin, -1, 0, kMax - 1}) EXPECT_TRUE(wide.Contains(x, y)) << x << "," << y;
 }
 
 // What cannot be filled fills nothing: a figure of one point or with a coordinate that is not a

@@ -1458,14 +1458,58 @@ TEST(MetafilePlayer, EachKindOfRecordIsChargedWhatItCosts) {
     EXPECT_GT(double(lessEllipse), perPixel * painted * 0.99);
     EXPECT_LT(double(lessEllipse), perPixel * painted * 1.01);
   }
-  // The costliest input of each kind stops at its budget, a record's work beyond it at most.
+  // The costliest input of each kind stops at its budget, a record's work beyond it at most (some
+  // kinds' records cost more than the whole budget: one of them is charged).
   constexpr std::int64_t kBudget = std::int64_t(1) << 23;
   for (const costly::TKind kind : costly::kKinds) {
     SCOPED_TRACE(costly::KindName(kind));
     const std::int64_t work = spent(costly::Metafile(kind, std::size_t(1) << 20), kBudget);
     EXPECT_GT(work, kBudget);
-    EXPECT_LT(work, 2 * kBudget);
+    TPixelImage image = White(kSide, kSide);
+    TDeviceContext dc(&image);
+    std::int64_t group = 0;
+    (void)PlayEnhMetaFile(dc, costly::MetafileOfGroups(kind, 1), {0, 0, kSide, kSide}, kMaxMetafileWork, &group);
+    EXPECT_LT(work, kBudget + std::max(group, kBudget));
   }
+}
+
+namespace {
+
+// A clock of the playbacks' time limit that moves on a second at each reading.
+int tClockReadings = 0;
+double SecondAReading() { return double(tClockReadings++); }
+
+}  // namespace
+
+// The time limit ends a record that runs long inside it: a polygon whose 250,000 edges cross each
+// other on each of its 300 rows stops at the row it has reached once the clock says the time is
+// up, a part of its rows filled and the playback cut; with the thread's own clock it is whole.
+TEST(MetafilePlayer, TheTimeLimitEndsALongRecordInsideIt) {
+  constexpr int kSide = costly::kSide;
+  const std::string emf = costly::MetafileOfGroups(costly::TKind::CrossingEdges, 1);
+  const auto rowsFilled = [&](TMetaPlay expected) {
+    TPixelImage image = White(kSide, kSide);
+    TDeviceContext dc(&image);
+    EXPECT_EQ(PlayEnhMetaFile(dc, emf, {0, 0, kSide, kSide}, kMaxMetafileWork), expected);
+    int rows = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if (image.Pixel(x, y) != kWhite) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  EXPECT_EQ(rowsFilled(TMetaPlay::Whole), 300);
+  tClockReadings = 0;
+  const TMetafileClock before = SetMetafileClock(SecondAReading);
+  const int rows = rowsFilled(TMetaPlay::Cut);
+  SetMetafileClock(before);
+  // The one record was charged and begun: the clock was read inside it, once for each of its rows
+  // at least, until the limit.
+  EXPECT_GT(rows, 0);
+  EXPECT_LT(rows, 100);
+  EXPECT_GT(tClockReadings, rows / 2);
 }
 
 // A frame measured in metres is a picture larger than the limits, not a damaged one: it loads,
