@@ -22,6 +22,9 @@ void ScanFill(const TFigures& figures, bool winding, const TRect& limit,
               const std::function<void(int y, int x1, int x2)>& span);
 // The pixels RasterizeFill and ScanFill have given on this thread, all together.
 std::uint64_t FilledPixels();
+// The transparent pixels that raster operations have worked out one at a time by the rule of
+// SetTransparentIsBackground on this thread (block transfers work out most side by side).
+std::uint64_t BackgroundRulePixels();
 // The same fill made by the toolkit's painter in a mask over the figures' box: the peer that
 // benchmarks and tests hold RasterizeFill against.
 TRegion RasterizeFillWithPainter(const TFigures& figures, bool winding, const TRect& limit);
