@@ -3,7 +3,8 @@
 // program's shapes (lines, polygons, ellipses, arcs, pies and chords, a rounded rectangle and
 // text), and an office suite's picture with transparent parts (an 800 x 600 photo shown at
 // 400 x 300, clipped to an ellipse: a mask or-ed on, then the picture and-ed on), as an EMF and as
-// a WMF, and as an EMF whose mask has 8 bits with the ellipse's edge in greys; and, for
+// a WMF, as an EMF whose mask has 8 bits with the ellipse's edge in greys, and as the office suite
+// writes it with a small run-length encoded mask; and, for
 // reference, the page of that photo's picture copied plainly, as any other bitmap file is. Every
 // page and drawing is made once before any is timed, so that none pays for the fonts and caches
 // the first one fills, whatever order they run in.
@@ -19,6 +20,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -139,6 +141,58 @@ std::string ClippedPhotoWmf() {
          Shorts({1, 9, 0x300, int(words & 0xFFFF), int(words >> 16), 0, int(words & 0xFFFF), int(words >> 16), 0}) + body;
 }
 
+// The clipped photo as an office suite writes it with a mask of 8 bits whose palette runs from
+// white at index 0 to black at 255, run-length encoded (BI_RLE8), of 48 x 32 pixels stretched
+// over the 800 x 600 picture, which is white where the mask is black (where the mask pixel is that
+// holds the picture pixel's centre).
+std::string OfficeClippedPhotoEmf() {
+  constexpr int kMaskW = 48, kMaskH = 32;
+  const TPixelImage photo = PhotoLikeImage(kBitmapW, kBitmapH, 3);
+  const auto inside = [](int x, int y) {
+    const double dx = (x + 0.5 - kMaskW / 2.0) / (kMaskW / 2.0), dy = (y + 0.5 - kMaskH / 2.0) / (kMaskH / 2.0);
+    return dx * dx + dy * dy <= 1;
+  };
+  std::string runs;
+  for (int y = kMaskH - 1; y >= 0; --y) {
+    for (int x = 0; x < kMaskW;) {
+      int n = 1;
+      while (x + n < kMaskW && inside(x + n, y) == inside(x, y)) ++n;
+      runs += {char(n), char(inside(x, y) ? 0 : 255)};
+      x += n;
+    }
+    runs += {'\0', '\0'};
+  }
+  runs += {'\0', '\1'};
+  std::string mask = Words({40, kMaskW, kMaskH, 1 | 8 << 16, 1, std::int64_t(runs.size()), 0, 0, 256, 0});
+  for (int i = 0; i < 256; ++i) mask += Words({(255 - i) * 0x010101});
+  mask += runs;
+  const int pictureStride = (kBitmapW * 3 + 3) & ~3;
+  std::string picture = Words({40, kBitmapW, kBitmapH, 1 | 24 << 16, 0, pictureStride * kBitmapH, 0, 0, 0, 0});
+  for (int y = kBitmapH - 1; y >= 0; --y) {
+    std::string row(std::size_t(pictureStride), '\0');
+    for (int x = 0; x < kBitmapW; ++x) {
+      const bool shown = inside((2 * x + 1) * kMaskW / (2 * kBitmapW), (2 * y + 1) * kMaskH / (2 * kBitmapH));
+      const std::uint32_t c = shown ? photo.Pixel(x, y) : 0xFFFFFFFFu;
+      for (int k = 0; k < 3; ++k) row[std::size_t(3 * x + k)] = char(c >> (8 * k));
+    }
+    picture += row;
+  }
+  TMetafile metafile;
+  metafile.SetWidth(kWidth);
+  metafile.SetHeight(kHeight);
+  {
+    TMetafileCanvas c(metafile);
+    for (const auto& [dib, rop, w, h] : {std::tuple{mask, std::uint32_t(SRCPAINT), kMaskW, kMaskH},
+                                         std::tuple{picture, std::uint32_t(SRCAND), kBitmapW, kBitmapH}}) {
+      const std::int64_t header = dib == mask ? 40 + 4 * 256 : 40;
+      c.AppendRecord(EMR_STRETCHDIBITS,
+                     Words({0, 0, kWidth - 1, kHeight - 1, 0, 0, 0, 0, w, h, 80, header, 80 + header,
+                            std::int64_t(dib.size()) - header, 0, rop, kWidth, kHeight}) + dib);
+    }
+  }
+  return metafile.Data();
+}
+
 // The clipped photo's picture alone, copied plainly: the page of a bitmap as any other file
 // holds one, for reference.
 std::string PlainPhotoEmf() {
@@ -156,14 +210,15 @@ std::string PlainPhotoEmf() {
 }
 
 // state.range(0): 0 the shapes, 1 the clipped photo's EMF, 2 its WMF, 3 its picture alone, 4 its
-// EMF with a mask of 8 bits.
-constexpr int kFixtures = 5;
+// EMF with a mask of 8 bits, 5 as the office suite writes it (a small run-length encoded mask).
+constexpr int kFixtures = 6;
 
 std::string Fixture(int which) {
   if (which == 0) return ShapesMetafile();
   if (which == 1) return ClippedPhotoEmf();
   if (which == 3) return PlainPhotoEmf();
   if (which == 4) return ClippedPhotoEmf(8);
+  if (which == 5) return OfficeClippedPhotoEmf();
   const std::optional<std::string> emf = WindowsToEnhancedMetafile(ClippedPhotoWmf());
   if (!emf) std::abort();
   return *emf;

@@ -108,6 +108,9 @@ TfrmAlbumMain::~TfrmAlbumMain() {
   FRecoveryTimer.reset();
   FRecovery.reset();
   FPageImagesEarly.reset();
+  // The pictures still being built are not put anywhere.
+  FPagePictureTarget.reset();
+  FPagePicturePool.reset();
   // The set goes first: its pages free their canvases while the window's parts still exist.
   FCurrentPage = nullptr;
   FCurrentAlbum = nullptr;

@@ -179,6 +179,9 @@ public:
 
   // ---- page view
   void ShowPage(TQB_Album* Album, int Index, bool RebuildTree);
+  // The photos of pages shown whose pictures, costly to make, are still being made off the GUI
+  // thread (each put on its photo by a call queued to the GUI thread when made).
+  std::size_t PagePicturesBeingMade() const { return FPagePictures.size(); }
   bool RefreshPageView(TQB_Album* Album, TQB_Page* Page);
   // Whether the page's title (when it has one) shows its text, in its place, in front of the
   // page's other objects, as UpdatePageTitleMemo leaves it.
@@ -417,6 +420,27 @@ private:
   std::unique_ptr<TDisplayImagesAhead> FPageImagesEarly;
   // Starts the pictures that Page's photos wait for, unless those started are already theirs.
   void StartPageImagesEarly(TQB_Page& Page);
+  // Display pictures that may take long to build (QB_DisplayImageCostly), built on a pool of their
+  // own while their page is shown with a placeholder (or the photo's previous picture) in their
+  // place; the call queued at the end of each puts it on its photo while the photo is still held
+  // by a page with the fields it was built from. Not while an export runs, which waits for them.
+  struct TPagePicture {
+    TQB_DisplayImageFields From;
+    std::shared_ptr<TQB_DisplayImageJob> Job;  // on FPagePicturePool
+  };
+  std::map<const TQB_Photo*, TPagePicture> FPagePictures;
+  std::unique_ptr<TWorkerPool> FPagePicturePool;
+  // The queued calls' way back to the window, gone with it.
+  std::shared_ptr<TfrmAlbumMain*> FPagePictureTarget;
+  // Whether the photo's picture is made that way: being built for its fields already, or costly.
+  bool BuildsPagePictureLater(const TQB_Photo& Photo);
+  // Hands the photo's picture to the pool unless it is being built for its fields already.
+  void StartPagePicture(const TQB_Photo& Photo);
+  // The photo's picture built by Job (unless the photo waits for another job since): placed on
+  // it, or the photo left out of its page as RefreshPageView leaves it out.
+  void PagePictureBuilt(const TQB_Photo* Photo, const std::shared_ptr<TQB_DisplayImageJob>& Job);
+  // The picture control of the photo with the picture, in the place of the one it had.
+  void PutPhotoPicture(TFlexPanel& Canvas, TQB_Photo& Photo, const TGraphic* Picture);
   // The thread that measures the pages' titles, one for the window's life so that the fonts it
   // realised serve the next title (declared before the measurements, which wait for it).
   std::unique_ptr<TWorkerPool> FTitleMeasurer;

@@ -38,6 +38,7 @@
 #include <exception>
 #include <optional>
 #include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,19 @@ constexpr char16_t kUnreadablePhotos[] =
 constexpr char16_t kTooComplexPhotos[] =
     u"次の写真ファイルは描画の量が上限を超えて途中までしか描けないため、ページから取り除きました：";
 constexpr char16_t kMoreUnreadable[] = u"ほか%d個のファイル";
+
+// A light grey picture in the photo's shape, in its place while its picture is being made.
+std::unique_ptr<TPicture> PlaceholderPicture(const TQB_Photo& Photo) {
+  const int width = 64;
+  const int height = Photo.Width > 0 && Photo.Height > 0
+                         ? std::clamp(int(std::int64_t(width) * Photo.Height / Photo.Width), 1, 1024)
+                         : 48;
+  TPixelImage image(width, height);
+  image.Fill(0xFFE4E4E4u);
+  auto picture = std::make_unique<TPicture>();
+  picture->Bitmap().SetImage(image);
+  return picture;
+}
 
 // What a page's canvas holds: its window's picture and its photos' display pictures.
 std::int64_t PageCanvasBytes(const TQB_Page& Page) {
@@ -250,8 +264,14 @@ void TfrmAlbumMain::DropPageCanvas(TQB_Page& Page) {
 void TfrmAlbumMain::StartPageImagesEarly(TQB_Page& Page) {
   std::vector<TQB_Photo*> waiting;
   if (!FDisplayImagePool)
-    for (int i = 0; i < Page.Photos().Count(); ++i)
-      if (TQB_Photo* photo = Page.Photos().GetItem(i); photo->RefreshRequested) waiting.push_back(photo);
+    for (int i = 0; i < Page.Photos().Count(); ++i) {
+      TQB_Photo* photo = Page.Photos().GetItem(i);
+      if (!photo->RefreshRequested) continue;
+      if (BuildsPagePictureLater(*photo))
+        StartPagePicture(*photo);
+      else
+        waiting.push_back(photo);
+    }
   if (FPageImagesEarly && FPageImagesEarly->Matches(waiting)) return;
   FPageImagesEarly.reset();
   if (waiting.empty()) return;
@@ -359,9 +379,17 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
     }};
 
     std::vector<TQB_Photo*> refreshed;
+    // Photos whose pictures may take long: shown with a placeholder, their pictures put on them
+    // when built.
+    std::set<const TQB_Photo*> later;
     for (int i = 0; i < photos.Count(); ++i) {
       TQB_Photo* photo = photos.GetItem(i);
       if (!photo->RefreshRequested) continue;
+      if (BuildsPagePictureLater(*photo)) {
+        later.insert(photo);
+        continue;
+      }
+      FPagePictures.erase(photo);
       // A picture built ahead for fields that have changed since is of no use.
       if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
         if (built->second.From == photo->DisplayImageFields()) continue;
@@ -389,10 +417,13 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
         continue;
       }
       photo->RefreshRequested = false;
-      TFlexControl* old = photo->FlexControl();
-      const bool wasSelected = old && canvas->IsSelected(old);
-      TFlexControl* oldParent = old ? old->Parent() : nullptr;
-      const int oldPlace = oldParent ? oldParent->IndexOf(old) : -1;
+      if (later.count(photo)) {
+        StartPagePicture(*photo);
+        // The previous picture, if any, stays until the new one is there.
+        if (!photo->FlexControl()) PutPhotoPicture(*canvas, *photo, PlaceholderPicture(*photo)->Graphic());
+        ++i;
+        continue;
+      }
       std::unique_ptr<TPicture> picture;
       try {
         if (auto built = FDisplayImagesAhead.find(photo); built != FDisplayImagesAhead.end()) {
@@ -422,11 +453,7 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
         delete photo;
         continue;
       }
-      TFlexControl* control = CreatePhotoControl(*canvas, *photo, picture->Graphic());
-      // A new picture of a photo already shown takes the old one's place among the page's
-      // objects: what lay over the photo, its memos for one, stays over it.
-      if (oldPlace >= 0 && control->Parent() == oldParent)
-        oldParent->ChangeOrder(oldParent->IndexOf(control), std::min(oldPlace, oldParent->Count() - 1));
+      PutPhotoPicture(*canvas, *photo, picture->Graphic());
       if (photo->Title.empty()) {
         const String caption = ReadIptcCaption(photo->FilePath);
         if (!caption.empty()) {
@@ -434,7 +461,6 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
           titleFilled = true;
         }
       }
-      if (wasSelected) canvas->Select(control);
       ++i;
     }
     for (int i = 0; i < Page->MemoList().Count(); ++i) {
@@ -453,6 +479,108 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
   }
   if (failure) std::rethrow_exception(failure);
   return titleFilled;
+}
+
+void TfrmAlbumMain::PutPhotoPicture(TFlexPanel& Canvas, TQB_Photo& Photo, const TGraphic* Picture) {
+  TFlexControl* old = Photo.FlexControl();
+  const bool wasSelected = old && Canvas.IsSelected(old);
+  TFlexControl* oldParent = old ? old->Parent() : nullptr;
+  const int oldPlace = oldParent ? oldParent->IndexOf(old) : -1;
+  TFlexControl* control = CreatePhotoControl(Canvas, Photo, Picture);
+  // A new picture of a photo already shown takes the old one's place among the page's objects:
+  // what lay over the photo, its memos for one, stays over it.
+  if (oldPlace >= 0 && control->Parent() == oldParent)
+    oldParent->ChangeOrder(oldParent->IndexOf(control), std::min(oldPlace, oldParent->Count() - 1));
+  if (wasSelected) Canvas.Select(control);
+}
+
+bool TfrmAlbumMain::BuildsPagePictureLater(const TQB_Photo& Photo) {
+  if (FDisplayImagePool) return false;
+  if (auto it = FPagePictures.find(&Photo); it != FPagePictures.end() && it->second.From == Photo.DisplayImageFields())
+    return true;
+  return QB_DisplayImageCostly(Photo.DisplayImageFields(), ImageCacheFolder);
+}
+
+void TfrmAlbumMain::StartPagePicture(const TQB_Photo& Photo) {
+  TPagePicture pending{Photo.DisplayImageFields(), nullptr};
+  if (auto it = FPagePictures.find(&Photo); it != FPagePictures.end() && it->second.From == pending.From) return;
+  if (!FPagePicturePool) {
+    // Below the GUI thread, which takes a core they both want at once.
+    FPagePicturePool = std::make_unique<TWorkerPool>(ParallelWorkerCount(kQB_DisplayImageFrameBytes),
+                                                     TThreadPriority::tpLower);
+    FPagePictureTarget = std::make_shared<TfrmAlbumMain*>(this);
+  }
+  if (FPagePictures.empty()) QB_PrepareParallelDisplayImages();
+  // A photo sharing its cache file with one still being built waits for that one, which may be
+  // writing it.
+  int before = -1;
+  for (const auto& [other, built] : FPagePictures)
+    if (IsValidGUIDString(pending.From.GUID) && built.From.GUID == pending.From.GUID)
+      before = std::max(before, built.Job->Id);
+  // The job has the fields alone; its end is told to the GUI thread, which takes the picture.
+  auto done = [target = std::weak_ptr<TfrmAlbumMain*>(FPagePictureTarget),
+               photo = &Photo](const std::shared_ptr<TQB_DisplayImageJob>& job) {
+    QueueOnMainThread([target, photo, job] {
+      if (const std::shared_ptr<TfrmAlbumMain*> window = target.lock()) (*window)->PagePictureBuilt(photo, job);
+    });
+  };
+  pending.Job = QB_SubmitDisplayImage(*FPagePicturePool, pending.From, ImageCacheFolder, before, {}, done);
+  FPagePictures[&Photo] = std::move(pending);
+}
+
+void TfrmAlbumMain::PagePictureBuilt(const TQB_Photo* Photo, const std::shared_ptr<TQB_DisplayImageJob>& Job) {
+  Guarded([this, Photo, &Job] {
+    auto it = FPagePictures.find(Photo);
+    if (it == FPagePictures.end() || it->second.Job != Job) return;
+    // The job ends as this call is queued.
+    FPagePicturePool->WaitRan(Job->Id);
+    const TPagePicture built = std::move(it->second);
+    FPagePictures.erase(it);
+    // The photo as it is now, found among the pages' photos: one deleted since is not touched.
+    TQB_Page* page = nullptr;
+    TQB_Photo* photo = nullptr;
+    for (TQB_Album* album : *FAlbums)
+      for (TQB_Page* p : *album)
+        for (int i = 0; !photo && i < p->Photos().Count(); ++i)
+          if (p->Photos().GetItem(i) == Photo) page = p, photo = p->Photos().GetItem(i);
+    if (!photo) return;
+    TFlexPanel* canvas = page->FlexPanel.Get();
+    if (!canvas || !photo->FlexControl()) {
+      // Its canvas has gone since: the picture, in the cache now, is taken when it is made again.
+      photo->RefreshRequested = true;
+      return;
+    }
+    if (!(photo->DisplayImageFields() == built.From)) {
+      // Changed since (moved to another size, say): made again from the cache.
+      photo->RefreshRequested = true;
+      if (page == FCurrentPage) RefreshPageView(FCurrentAlbum, page);
+      return;
+    }
+    photo->RefreshRequested = true;  // until the picture is on it
+    std::unique_ptr<TPicture> picture = TDisplayImagesAhead::Taken(*photo, built.Job->Fields, built.Job->Result);
+    if (!picture) {
+      TPhotosLeftOut leftOut;
+      const bool complex = QB_DisplayImageRefusal(built.From) == TQB_DisplayImageRefusal::TooComplex;
+      (complex ? leftOut.TooComplex : leftOut.Unreadable).push_back(photo->FilePath);
+      page->Photos().Remove(photo);
+      DeletePhotoNode(photo);
+      RemoveListObject(FAlbums->AllPhotos(), photo);
+      delete photo;
+      canvas->Invalidate();
+      TellPhotosLeftOut(leftOut, kUnreadablePhotos, kTooComplexPhotos);
+      return;
+    }
+    photo->RefreshRequested = false;
+    page->ViewUpdating = true;
+    TFlexCustomScheme* scheme = canvas->ActiveScheme();
+    scheme->BeginUpdate();
+    TFinally endUpdate{[page, canvas, scheme] {
+      scheme->EndUpdate();
+      page->ViewUpdating = false;
+      canvas->Invalidate();
+    }};
+    PutPhotoPicture(*canvas, *photo, picture->Graphic());
+  });
 }
 
 TFlexControl* TfrmAlbumMain::CreatePhotoControl(TFlexPanel& Canvas, TQB_Photo& Photo,

@@ -1,10 +1,15 @@
 // The display picture of a photo, built through the GDI+ wrapper.
 #include "model/DisplayImage.h"
 
+#include "canvas/base/Finally.h"
 #include "imaging/gdiplus/GdiPlus.h"
+#include "platform/image/ImageCodecs.h"
+#include "platform/runtime/ByteOrder.h"
+#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Guid.h"
 #include "platform/runtime/MathUtils.h"
+#include "platform/runtime/Streams.h"
 #include "platform/runtime/Threads.h"
 
 #include <algorithm>
@@ -296,13 +301,17 @@ void QB_PrepareParallelDisplayImages() { (void)TGPImageFormat::GetJpeg(); }
 
 std::shared_ptr<TQB_DisplayImageJob> QB_SubmitDisplayImage(TWorkerPool& Pool, const TQB_DisplayImageFields& Fields,
                                                            const String& CacheFolder, int After,
-                                                           TQB_DisplayImageThen Then) {
+                                                           TQB_DisplayImageThen Then, TQB_DisplayImageDone Done) {
   auto job = std::make_shared<TQB_DisplayImageJob>();
   job->Fields = Fields;
   // A page that is shown waits for its display pictures, so they go before the pool's other jobs
   // (a page's encoding, say). The pool starts these in their order, so the one waited for runs
   // already or has run.
-  job->Id = Pool.SubmitFirst([&Pool, After, job, CacheFolder, Then = std::move(Then)] {
+  job->Id = Pool.SubmitFirst([&Pool, After, job, CacheFolder, Then = std::move(Then), Done = std::move(Done)] {
+    // Done runs on every way out, the job's record written.
+    TFinally done{[&Done, &job] {
+      if (Done) Done(job);
+    }};
     if (After >= 0) Pool.Wait(After);
     try {
       job->Result.Image = QB_BuildDisplayImage(job->Fields, CacheFolder);
@@ -318,6 +327,32 @@ std::shared_ptr<TQB_DisplayImageJob> QB_SubmitDisplayImage(TWorkerPool& Pool, co
     }
   });
   return job;
+}
+
+bool QB_DisplayImageCostly(const TQB_DisplayImageFields& Photo, const String& CacheFolder) {
+  if (IsValidGUIDString(Photo.GUID) &&
+      FileExists(IncludeTrailingPathDelimiter(CacheFolder) + Photo.GUID + kCacheExtension))
+    return false;
+  if (QB_DisplayImageRefusal(Photo) != TQB_DisplayImageRefusal::None) return false;
+  std::unique_ptr<TFileHeadStream> file;
+  try {
+    file = TFileHeadStream::OpenExisting(Photo.FilePath);
+  } catch (const Exception&) {
+    return false;  // the building tells what is wrong with it
+  }
+  if (!file) return false;
+  const std::string_view head = file->Bytes(0, std::int64_t(64) << 10);
+  const auto u32 = [&](std::size_t at) {
+    return at + 4 <= head.size() ? std::uint32_t(ReadUnsigned(head.data() + at, 4, TByteOrder::LittleEndian)) : 0u;
+  };
+  // An enhanced metafile's header record, or a Windows metafile's placeable or plain header.
+  if (u32(0) == 1 && u32(40) == 0x464D4520u) return true;
+  if (u32(0) == 0x9AC6CDD7u) return true;
+  if ((u32(0) == 0x00090001u || u32(0) == 0x00090002u) && (u32(4) >> 16 == 0x0300 || u32(4) >> 16 == 0x0100))
+    return true;
+  TImageInfo info;
+  return ReadImageInfo(head, info) == TImageCodecStatus::Ok &&
+         std::int64_t(info.width) * info.height > kQB_CostlyDisplayImagePixels;
 }
 
 std::vector<TQB_DisplayImageResult> QB_BuildDisplayImages(std::vector<TQB_DisplayImageFields>& photos,

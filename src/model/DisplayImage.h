@@ -86,16 +86,30 @@ struct TQB_DisplayImageJob {
 // What follows the building of a display picture in its job: the fields as built and the picture.
 using TQB_DisplayImageThen = std::function<void(const TQB_DisplayImageFields&, const TPixelImage&)>;
 
+// What ends a display picture's job, handed its record.
+using TQB_DisplayImageDone = std::function<void(const std::shared_ptr<TQB_DisplayImageJob>&)>;
+
 // Hands the pool the building of one display picture, ahead of the pool's jobs that were handed
 // over with Submit and have not started (TWorkerPool::SubmitFirst). The job waits first for the
 // job numbered After (when not -1), one that builds into the same cache file and was handed over
 // earlier.
 // Then, when given, is handed the picture built (not an empty one) in the same job, before the
-// job counts as run; what it raises is dropped, the picture stays.
+// job counts as run; what it raises is dropped, the picture stays. Done, when given, is handed the
+// job's record last in the job whatever came of it, on the worker (it may queue a call to the GUI
+// thread, which then waits for the job, as good as run, and reads the record).
 // QB_PrepareParallelDisplayImages comes before the first.
 std::shared_ptr<TQB_DisplayImageJob> QB_SubmitDisplayImage(TWorkerPool& Pool, const TQB_DisplayImageFields& Fields,
                                                            const String& CacheFolder, int After = -1,
-                                                           TQB_DisplayImageThen Then = {});
+                                                           TQB_DisplayImageThen Then = {},
+                                                           TQB_DisplayImageDone Done = {});
+
+// Pixels beyond which a photo's picture takes long to decode (a scan, a panorama).
+inline constexpr std::int64_t kQB_CostlyDisplayImagePixels = std::int64_t(24) << 20;
+
+// Whether building the photo's display picture may take long: it has no cache file, has not
+// been refused, and its file is a metafile (whose drawing may take seconds) or a picture of more
+// than kQB_CostlyDisplayImagePixels, as the head of the file tells. Reads only that head.
+bool QB_DisplayImageCostly(const TQB_DisplayImageFields& Photo, const String& CacheFolder);
 
 // Looks up, on the calling thread, what display pictures built on several threads at once
 // share (the JPEG encoder for the cache files); call before handing the first to a worker.

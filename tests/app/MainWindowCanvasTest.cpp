@@ -12,12 +12,18 @@
 #include "controls/foundation/HTMLabel.h"
 #include "controls/panels/PageControl.h"
 #include "model/AppFolders.h"
+#include "model/DisplayImage.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/runtime/Guid.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
 #include "platform/windows/Shell.h"
 #include "platform/windows/TreeView.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 class MainWindowCanvas : public MainWindowFixture {
@@ -48,6 +54,67 @@ TEST_F(MainWindowCanvas, PhotoControlsMatchTheStoredRectangle) {
   EXPECT_EQ(control->DocRect(), (TRect{10000, 20000, 130000, 110000}));
   Window().ShowPage(Window().CurrentAlbum(), 0, true);
   EXPECT_EQ(photo->Width, 120000) << "showing again does not shrink the stored size";
+}
+
+// A page whose photo is a drawing, whose picture may take seconds to make, is shown at once: its
+// memo is painted while the picture is still being made, off the GUI thread (here the making
+// waits until the memo has been painted, or ten seconds when it never is), with a placeholder in
+// its place, and the picture is put on its photo when it is made.
+TEST_F(MainWindowCanvas, APagesMemoIsPaintedBeforeItsCostlyPictureIsMade) {
+  TMetafile drawing;
+  drawing.SetWidth(400);
+  drawing.SetHeight(300);
+  {
+    TMetafileCanvas c(drawing);
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0x0000FF));
+    c.Rectangle({10, 10, 390, 290});
+  }
+  const String file = FHome.File(u"drawing.emf");
+  WriteTestFile(file, drawing.Data());
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Page& page = *w.CurrentPage();
+  auto* photo = new TQB_Photo();
+  photo->FilePath = file;
+  photo->Left = 10000, photo->Top = 20000, photo->Width = 120000, photo->Height = 90000;
+  page.Photos().Add(photo);
+  w.Albums()->AllPhotos().AddObject(file, photo);
+  auto* memo = new TQB_Memo();
+  memo->Text = u"メモ";
+  memo->Left = 200000, memo->Top = 25000, memo->Width = 60000, memo->Height = 20000;
+  page.MemoList().Add(memo);
+
+  // A paint of the page with the memo on it, and the making of the drawing's picture.
+  std::atomic<bool> memoPainted{false}, paintedFirst{false};
+  std::atomic<int> made{0};
+  TFlexPanel& canvas = *w.CurrentCanvas();
+  const auto formerPaint = canvas.OnPaintOver;
+  canvas.OnPaintOver = [&, formerPaint](TCanvas& c, TFlexControl* control, bool childrenOnly, bool selectedOnly) {
+    if (memo->FlexControl()) memoPainted = true;
+    if (formerPaint) formerPaint(c, control, childrenOnly, selectedOnly);
+  };
+  QB_SetDisplayImageBuildObserverForTesting([&](const TQB_DisplayImageFields& fields) {
+    if (fields.FilePath != file) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!memoPainted && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    paintedFirst = memoPainted.load();
+    ++made;
+  });
+  w.ShowPage(w.CurrentAlbum(), 0, true);
+  const auto pictureWidth = [&] {
+    auto* control = dynamic_cast<TFlexPicture*>(photo->FlexControl());
+    return control && control->PictureProp()->Graphic() ? control->PictureProp()->Graphic()->Width() : 0;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  ServeEventsUntil([&] { return pictureWidth() > 64 || std::chrono::steady_clock::now() > until; });
+  QB_SetDisplayImageBuildObserverForTesting(nullptr);
+  canvas.OnPaintOver = formerPaint;
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(paintedFirst) << "the memo was painted before the picture was made";
+  EXPECT_GT(pictureWidth(), 64) << "the picture is on its photo";
+  EXPECT_EQ(photo->Width, 120000);
+  EXPECT_TRUE(FMessages.empty());
 }
 
 TEST_F(MainWindowCanvas, MovingAPhotoTakesItsLinkedMemoAndOneUndoBringsBothBack) {

@@ -215,6 +215,8 @@ TEST_F(MainWindowExport, MetafilePhotosAreDrawnWholeOrLeaveThePageWithTheirNameA
   add(1, textToo, 210000);
   FMessages.clear();
   EXPECT_NO_THROW(w.ShowPage(&album, 0, true));
+  // The drawings' pictures are made off the GUI thread, the page shown meanwhile.
+  ServePagePictures();
 
   std::vector<String> shown;
   for (TQB_Photo* photo : album.GetItem(0)->Photos()) {

@@ -4,6 +4,7 @@
 #include "model/AppFolders.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
 
 #include <cstdlib>
@@ -42,6 +43,10 @@ TfrmAlbumMain& MainWindowFixture::Window() {
     Application()->ProcessMessages();
   }
   return *FWindow;
+}
+
+void MainWindowFixture::ServePagePictures() {
+  ServeEventsUntil([this] { return Window().PagePicturesBeingMade() == 0; });
 }
 
 String MainWindowFixture::DataFile(StringView name) const { return DataFolder + String(name); }

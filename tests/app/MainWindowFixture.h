@@ -45,6 +45,9 @@ protected:
   // Writes a JPEG of the size, in one colour, and returns its path.
   String WriteJpeg(StringView name, int width, int height, std::uint32_t argb = 0xFF3366CC);
   String WriteJpeg(StringView name, const TPixelImage& image);
+  // Serves the window's events until the pictures of its pages that are made off the GUI thread
+  // (metafiles, scans, panoramas) are on their photos or have left their pages.
+  void ServePagePictures();
 
   TTempDir FHome;
   std::vector<TRecordedMessage> FMessages;

@@ -255,6 +255,9 @@ TEST_F(MainWindowImport, ScansPanoramasAndMetafilesAreDrawnAndRefusalsAreToldInJ
   TOrganizeChoice choice;
   FMessages.clear();
   ASSERT_NO_THROW(w.ImportOrRelayoutWith(&files, true, choice));
+  // The panorama's and the drawings' pictures are made off the GUI thread, the page shown
+  // meanwhile.
+  ServePagePictures();
 
   std::vector<String> shown;
   for (TQB_Photo* p : w.CurrentPage()->Photos()) {

@@ -257,6 +257,40 @@ TTestDib DibOf(int width, int height, int bits, const std::function<std::uint32_
   return dib;
 }
 
+// A bitmap of 4 or 8 bits whose palette runs the other way, from white at index 0 to black at
+// the last, as an office suite writes masks; its rows run-length encoded (BI_RLE4, BI_RLE8)
+// when runs is set. colour(x, y) is a grey of that palette.
+TTestDib WhiteFirstDibOf(int width, int height, int bits, bool runs,
+                         const std::function<std::uint32_t(int, int)>& colour) {
+  const int last = (1 << bits) - 1;
+  const auto index = [&](int x, int y) { return last - int(colour(x, y) & 0xFF) * last / 255; };
+  TTestDib dib;
+  const int stride = ((width * bits + 31) / 32) * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    if (!runs) {
+      std::string row(std::size_t(stride), '\0');
+      for (int x = 0; x < width; ++x) {
+        char& byte = row[std::size_t(x * bits / 8)];
+        byte = char(byte | index(x, y) << (bits == 4 && x % 2 == 0 ? 4 : 0));
+      }
+      dib.Rows += row;
+      continue;
+    }
+    for (int x = 0; x < width;) {
+      int n = 1;
+      while (x + n < width && n < 255 && index(x + n, y) == index(x, y)) ++n;
+      dib.Rows += {char(n), char(bits == 4 ? index(x, y) * 0x11 : index(x, y))};
+      x += n;
+    }
+    dib.Rows += {'\0', '\0'};  // end of the row
+  }
+  if (runs) dib.Rows += {'\0', '\1'};  // end of the bitmap
+  dib.Header = EmfWords({40, width, height, 1 | bits << 16, runs ? (bits == 8 ? 1 : 2) : 0,
+                         std::int64_t(dib.Rows.size()), 0, 0, last + 1, 0});
+  for (int i = 0; i <= last; ++i) dib.Header += EmfWords({(last - i) * 255 / last * 0x010101});
+  return dib;
+}
+
 // shown(x, y) ? ink : paper.
 TTestDib TwoColourDib(int width, int height, int bits, std::uint32_t ink, std::uint32_t paper,
                       const std::function<bool(int, int)>& shown) {
@@ -443,9 +477,10 @@ TEST(PdfDocumentGDI, AMaskedBitmapIsWrittenAsItsPictureClippedToItsMask) {
   }
 }
 
-// Masks of every depth take that way: an office suite writes the mask of a picture clipped to a
-// shape with 8 bits and grey edges (the shape's edge drawn smooth), or with 24 bits. Every pixel
-// the mask does not black out shows the picture; over white the two records draw just that.
+// Masks of every depth, palette order and compression take that way: an office suite writes the
+// mask of a picture clipped to a shape with 8 bits and grey edges (the shape's edge drawn smooth),
+// run-length encoded with a palette from white to black, or with 24 bits. Every pixel the mask
+// does not black out shows the picture; over white the two records draw just that.
 TEST(PdfDocumentGDI, AMaskOfEveryDepthWithGreyEdgesClipsItsPicture) {
   constexpr int kSide = 8;
   // White in the left half below the top two rows, grey on its right edge and its top row.
@@ -455,12 +490,27 @@ TEST(PdfDocumentGDI, AMaskOfEveryDepthWithGreyEdgesClipsItsPicture) {
   };
   const auto picture = [&](int x, int y) -> std::uint32_t { return mask(x, y) ? 0x00C000 : 0xFFFFFF; };
   const TRect dest{100, 100, 100 + 40 * kSide, 100 + 40 * kSide};
-  for (const int bits : {8, 24}) {
-    SCOPED_TRACE(bits);
+  // The same mask at half the picture's resolution, stretched over it.
+  const auto halfMask = [&](int x, int y) { return mask(2 * x, 2 * y); };
+  const struct {
+    const char* What;
+    int Side;
+    TTestDib Mask;
+  } masks[] = {
+      {"8 bits", kSide, DibOf(kSide, kSide, 8, mask)},
+      {"24 bits", kSide, DibOf(kSide, kSide, 24, mask)},
+      {"8 bits, white first", kSide, WhiteFirstDibOf(kSide, kSide, 8, false, mask)},
+      {"8 bits, white first, runs", kSide, WhiteFirstDibOf(kSide, kSide, 8, true, mask)},
+      {"4 bits, white first, runs", kSide, WhiteFirstDibOf(kSide, kSide, 4, true, mask)},
+      {"8 bits, white first, runs, half the picture's pixels", kSide / 2,
+       WhiteFirstDibOf(kSide / 2, kSide / 2, 8, true, halfMask)},
+  };
+  for (const auto& m : masks) {
+    SCOPED_TRACE(m.What);
     ExpectPictureClippedToItsMask(
         dest, kSide,
         [&](TMetafileCanvas& c) {
-          c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCPAINT, DibOf(kSide, kSide, bits, mask)));
+          c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, m.Side, m.Side, SRCPAINT, m.Mask));
           c.AppendRecord(EMR_STRETCHDIBITS, StretchDibits(dest, kSide, kSide, SRCAND, DibOf(kSide, kSide, 24, picture)));
         },
         "grey-mask",

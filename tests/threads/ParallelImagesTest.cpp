@@ -8,6 +8,7 @@
 #include "model/DisplayImage.h"
 #include "pdf/metafile/PdfPicturePages.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/PreparedStretches.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
@@ -231,6 +232,64 @@ TEST_F(ParallelImages, DisplayImagesSubmittedToAPoolEqualThoseBuiltInTurn) {
     EXPECT_EQ(followed[i].identity, followedJobs[i]->Result.Image->Identity());
     EXPECT_EQ(followed[i].width, followedJobs[i]->Fields.Width);
   }
+}
+
+// As the page view builds the pictures that take long while its page is shown: each job's end,
+// whatever came of it, queues a call to the GUI thread, which waits for the job there and reads
+// its record (a picture, an empty one for a missing file, a metafile's drawn at its display size).
+TEST_F(ParallelImages, DisplayImageJobsTellTheirEndToTheGuiThread) {
+  const String cache = File(u"cache/");
+  ASSERT_TRUE(ForceDirectories(cache));
+  std::vector<TQB_DisplayImageFields> photos(4);
+  for (int i = 0; i < 2; ++i) {
+    std::string bytes;
+    ASSERT_EQ(EncodeImage(Gradient(900, 600, i), TImageFileFormat::Jpeg, bytes, 90), TImageCodecStatus::Ok);
+    photos[std::size_t(i)].FilePath = File(u"later" + IntToStr(i) + u".jpg");
+    AtomicWriteFile(photos[std::size_t(i)].FilePath, bytes);
+  }
+  photos[2].FilePath = File(u"missing.jpg");
+  TMetafile drawing;
+  drawing.SetWidth(400);
+  drawing.SetHeight(300);
+  {
+    TMetafileCanvas c(drawing);
+    c.SelectObject(c.CreateBrush(BS_SOLID, 0x0000FF));
+    c.Rectangle({10, 10, 390, 290});
+  }
+  photos[3].FilePath = File(u"drawing.emf");
+  AtomicWriteFile(photos[3].FilePath, drawing.Data());
+  for (TQB_DisplayImageFields& photo : photos) {
+    photo.GUID = GUIDToString(CreateGUID());
+    photo.Width = 120000, photo.Height = 90000;
+  }
+  EXPECT_TRUE(QB_DisplayImageCostly(photos[3], cache)) << "a metafile";
+  EXPECT_FALSE(QB_DisplayImageCostly(photos[0], cache)) << "a small photo";
+
+  TWorkerPool pool(2, TThreadPriority::tpLower);
+  QB_PrepareParallelDisplayImages();
+  std::vector<std::shared_ptr<TQB_DisplayImageJob>> jobs;
+  std::vector<int> widths(photos.size(), -1);
+  std::size_t told = 0;
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    jobs.push_back(QB_SubmitDisplayImage(pool, photos[i], cache, -1, {},
+                                         [&pool, &widths, &told, i](const std::shared_ptr<TQB_DisplayImageJob>& job) {
+                                           QueueOnMainThread([&pool, &widths, &told, i, job] {
+                                             pool.WaitRan(job->Id);
+                                             widths[i] = job->Result.Image ? job->Result.Image->Width() : -2;
+                                             ++told;
+                                           });
+                                         }));
+  ServeEventsUntil([&] { return told == photos.size(); });
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(jobs[i]->Result.Error);
+    if (i == 2)
+      EXPECT_EQ(widths[i], 0) << "no picture of a missing file";
+    else
+      EXPECT_GT(widths[i], 0);
+  }
+  // Built once, the drawing's picture is in the cache and no longer takes long.
+  EXPECT_FALSE(QB_DisplayImageCostly(photos[3], cache));
 }
 
 // The PDF export's pages: each page's JPEG data encoded on a pool and the pages recorded and

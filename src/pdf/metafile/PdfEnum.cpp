@@ -9,6 +9,7 @@
 #include "pdf/support/AnsiConvert.h"
 #include "pdf/support/PdfErrors.h"
 #include "platform/gdi/MetafilePlayer.h"
+#include "platform/image/ImageCodecs.h"
 #include "platform/runtime/ByteOrder.h"
 #include "platform/runtime/MathUtils.h"
 
@@ -70,10 +71,13 @@ struct TDibLayout {
   std::uint32_t BitsOffset = 0;
   // The palette of 1, 4 and 8 bits: where its entries start in the record, and how many.
   std::uint32_t PaletteOffset = 0, Colours = 0;
+  // Run-length encoded indexes of 8 or 4 bits (BI_RLE8, BI_RLE4): the header and the runs.
+  bool Runs = false;
+  std::uint32_t BmiOffset = 0, BitsSize = 0;
 };
 
 // False when the header or the bits do not fit the record or the format is not one of 1, 4, 8,
-// 24 or 32 bits uncompressed.
+// 24 or 32 bits uncompressed, or 8 or 4 bits run-length encoded.
 bool ReadDibLayout(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t bmiSize, std::uint32_t bitsOffset,
                    std::uint32_t bitsSize, TDibLayout& out) {
   if (bmiSize < 40 || !r.Has(bmiOffset, bmiSize) || !r.Has(bitsOffset, bitsSize)) return false;
@@ -83,11 +87,12 @@ bool ReadDibLayout(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t b
   if (width <= 0 || height == 0 || height == INT32_MIN) return false;
   std::int64_t h = std::abs(std::int64_t(height));
   if (std::int64_t(width) * h > kMaxBitmapPixels) return false;
+  const bool runs = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
   if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) ||
-      !(compression == 0 || (compression == 3 && bits == 32)))
+      !(compression == 0 || (compression == 3 && bits == 32) || runs))
     return false;
   std::int64_t stride = ((std::int64_t(width) * bits + 31) / 32) * 4;
-  if (stride * h > std::int64_t(bitsSize)) return false;
+  if (!runs && stride * h > std::int64_t(bitsSize)) return false;
   std::uint32_t header = 0, colours = 0;
   if (bits <= 8) {
     colours = r.U32(bmiOffset + 32);
@@ -95,12 +100,29 @@ bool ReadDibLayout(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t b
     header = r.U32(bmiOffset);
     if (header < 40 || header > bmiSize || std::uint64_t(header) + 4ull * colours > bmiSize) return false;
   }
-  out = {width, h, bits, height < 0, stride, bitsOffset, bmiOffset + header, colours};
+  out = {width, h, bits, height < 0, stride, bitsOffset, bmiOffset + header, colours, runs, bmiOffset, bitsSize};
   return true;
+}
+
+// Run-length encoded bits decoded by the image codecs, as the bitmap file they make with the
+// record's header and palette; empty when the runs are not valid.
+TDibBitmap DecodeDibRuns(const TEmfRecord& r, const TDibLayout& layout) {
+  const std::uint32_t info = layout.PaletteOffset + 4 * layout.Colours - layout.BmiOffset;
+  std::string file = "BM";
+  for (const std::uint32_t word : {std::uint32_t(14 + info + layout.BitsSize), 0u, 14 + info})
+    AppendUnsigned(file, word, 4, TByteOrder::LittleEndian);
+  file.append(r.Bytes, layout.BmiOffset, info);
+  file.append(r.Bytes, layout.BitsOffset, layout.BitsSize);
+  TPixelImage image;
+  if (DecodeImage(file, image) != TImageCodecStatus::Ok || image.Width() != layout.Width ||
+      image.Height() != layout.Height)
+    return TDibBitmap();
+  return TDibBitmap(image, TPixelFormat::pf24bit);
 }
 
 // The bitmap a record's layout describes, as 24-bit rows.
 TDibBitmap DecodeDib(const TEmfRecord& r, const TDibLayout& layout) {
+  if (layout.Runs) return DecodeDibRuns(r, layout);
   const std::int32_t width = layout.Width;
   const std::int64_t h = layout.Height, stride = layout.Stride;
   const int bits = layout.Bits;
@@ -169,36 +191,59 @@ constexpr std::size_t kMaxMaskRects = 1 << 16;
 
 }  // namespace
 
-bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, std::vector<TRect>& shown) {
-  shown.clear();
+bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, TMaskShown& shown) {
+  shown = TMaskShown();
   if (!IsBitmapMask(mask) || picture.Type != EMR_STRETCHDIBITS || !picture.Has(0, 80) ||
       picture.U32(68) != SRCAND)
     return false;
-  // The same place and source rectangle.
-  for (std::size_t field : {24, 28, 32, 36, 40, 44, 72, 76})
+  // The same place.
+  for (std::size_t field : {24, 28, 72, 76})
     if (mask.U32(field) != picture.U32(field)) return false;
   TDibLayout m, p;
   if (!ReadDibLayout(mask, mask.U32(48), mask.U32(52), mask.U32(56), mask.U32(60), m) ||
       !ReadDibLayout(picture, picture.U32(48), picture.U32(52), picture.U32(56), picture.U32(60), p))
     return false;
-  // Whole bitmaps of one size, stretched the right way round.
-  if (m.Width != p.Width || m.Height != p.Height || mask.I32(32) != 0 || mask.I32(36) != 0 ||
-      mask.I32(40) != m.Width || std::int64_t(mask.I32(44)) != m.Height || mask.I32(72) <= 0 || mask.I32(76) <= 0)
-    return false;
+  // Whole bitmaps, stretched the right way round.
+  for (const auto& [r, layout] : {std::pair{&mask, &m}, std::pair{&picture, &p}})
+    if (r->I32(32) != 0 || r->I32(36) != 0 || r->I32(40) != layout->Width ||
+        std::int64_t(r->I32(44)) != layout->Height)
+      return false;
+  if (mask.I32(72) <= 0 || mask.I32(76) <= 0) return false;
   const TDibBitmap maskRows = DecodeDib(mask, m);
   // The picture's rows as they lie in the record when it has 24 bits, else decoded.
   const TDibBitmap pictureRows = p.Bits == 24 ? TDibBitmap() : DecodeDib(picture, p);
-  const auto pictureRow = [&](int y) -> const std::uint8_t* {
-    if (p.Bits != 24) return pictureRows.ScanLine(y);
+  if (maskRows.Width() == 0 || (p.Bits != 24 && pictureRows.Width() == 0)) return false;
+  const auto pictureRow = [&](std::int64_t y) -> const std::uint8_t* {
+    if (p.Bits != 24) return pictureRows.ScanLine(int(y));
     const std::int64_t row = p.TopDown ? y : p.Height - 1 - y;
     return reinterpret_cast<const std::uint8_t*>(picture.Bytes.data()) + p.BitsOffset + row * p.Stride;
   };
+  // The picture's pixels, of, whose centres mask pixel i of n covers when both are stretched over
+  // one place (its own pixel when they have one size): nearest-neighbour stretches show them
+  // together.
+  const auto under = [](std::int64_t i, std::int64_t n, std::int64_t of) {
+    const auto first = [&](std::int64_t k) { return (2 * k * of + n - 1) / (2 * n); };
+    return std::pair{first(i), std::min(first(i + 1), of)};
+  };
+  // True when the picture is white wherever the mask pixel (x, y) hides it.
+  const auto whiteUnder = [&](int x, int y) {
+    const auto [top, bottom] = under(y, m.Height, p.Height);
+    const auto [left, right] = under(x, m.Width, p.Width);
+    for (std::int64_t py = top; py < bottom; ++py) {
+      const std::uint8_t* over = pictureRow(py);
+      for (std::int64_t px = left; px < right; ++px)
+        if (over[3 * px] != 0xFF || over[3 * px + 1] != 0xFF || over[3 * px + 2] != 0xFF) return false;
+    }
+    return true;
+  };
+  shown.Width = m.Width;
+  shown.Height = int(m.Height);
+  std::vector<TRect>& parts = shown.Parts;
   // Runs of shown pixels, a row at a time; a run continuing the same run of the row above grows
   // that rectangle.
   std::vector<std::size_t> open;  // the rectangles reaching the row above, left to right
   for (int y = 0; y < int(m.Height); ++y) {
     const std::uint8_t* in = maskRows.ScanLine(y);
-    const std::uint8_t* over = pictureRow(y);
     std::vector<std::size_t> row;
     std::size_t next = 0;
     for (int x = 0; x < m.Width;) {
@@ -207,20 +252,20 @@ bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, std::v
       const auto black = [&](int i) { return in[3 * i] == 0 && in[3 * i + 1] == 0 && in[3 * i + 2] == 0; };
       if (black(x)) {
         // Hidden: the picture must leave the page as it was there.
-        if (over[3 * x] != 0xFF || over[3 * x + 1] != 0xFF || over[3 * x + 2] != 0xFF) return false;
+        if (!whiteUnder(x, y)) return false;
         ++x;
         continue;
       }
       const int start = x;
       while (x < m.Width && !black(x)) ++x;
-      while (next < open.size() && shown[open[next]].Left < start) ++next;
-      if (next < open.size() && shown[open[next]].Left == start && shown[open[next]].Right == x) {
-        shown[open[next]].Bottom = y + 1;
+      while (next < open.size() && parts[open[next]].Left < start) ++next;
+      if (next < open.size() && parts[open[next]].Left == start && parts[open[next]].Right == x) {
+        parts[open[next]].Bottom = y + 1;
         row.push_back(open[next++]);
       } else {
-        if (shown.size() >= kMaxMaskRects) return false;
-        row.push_back(shown.size());
-        shown.push_back({start, y, x, y + 1});
+        if (parts.size() >= kMaxMaskRects) return false;
+        row.push_back(parts.size());
+        parts.push_back({start, y, x, y + 1});
       }
     }
     open = std::move(row);
@@ -755,10 +800,11 @@ void TPdfEnum::RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int c
   if (x0 == 0 && y0 == 0 && w == cxSrc && h == cySrc && cxSrc == dibWidth && cySrc == dibHeight) {
     if (layout.Bits == 24 && !DrawPreparedBitmap(document, dibWidth, dibHeight, &box, clipped).empty()) return;
     TDibBitmap dib = DecodeDib(r, layout);
-    DrawBitmap(document, &dib, &box, clipped);
+    if (dib.Width() > 0) DrawBitmap(document, &dib, &box, clipped);
     return;
   }
   const TDibBitmap dib = DecodeDib(r, layout);
+  if (dib.Width() == 0) return;
   // The source rectangle, stretched onto cxSrc x cySrc pixels; pixels taken from outside the
   // bitmap stay black. The source column of each output column is worked out once.
   TDibBitmap bitmap(cxSrc, cySrc, TPixelFormat::pf24bit);
@@ -788,11 +834,11 @@ void TPdfEnum::RenderBitmapRecord(const TEmfRecord& r, int xSrc, int ySrc, int c
   DrawBitmap(document, &bitmap, &box, clipped);
 }
 
-void TPdfEnum::RenderMaskedBitmap(const TEmfRecord& picture, const std::vector<TRect>& shown) {
-  if (shown.empty()) return;
+void TPdfEnum::RenderMaskedBitmap(const TEmfRecord& picture, const TMaskShown& shown) {
+  if (shown.Parts.empty()) return;
   const TRect dest = DestRect(picture, 72, 76);
-  const double width = picture.I32(40), height = picture.I32(44);
-  const double kx = (double(dest.Right) - dest.Left) / width, ky = (double(dest.Bottom) - dest.Top) / height;
+  const double kx = (double(dest.Right) - dest.Left) / shown.Width;
+  const double ky = (double(dest.Bottom) - dest.Top) / shown.Height;
   TPdfCanvas& c = FCanvas;
   if (FLinePending) {
     FLinePending = false;
@@ -800,7 +846,7 @@ void TPdfEnum::RenderMaskedBitmap(const TEmfRecord& picture, const std::vector<T
   }
   c.SaveState();
   c.EndPathNoPaint();
-  for (const TRect& part : shown) {
+  for (const TRect& part : shown.Parts) {
     const double x1 = c.DeviceToPageX(dest.Left + part.Left * kx), x2 = c.DeviceToPageX(dest.Left + part.Right * kx);
     const double y1 = c.DeviceToPageY(dest.Top + part.Top * ky), y2 = c.DeviceToPageY(dest.Top + part.Bottom * ky);
     c.AppendRect(std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1));
@@ -808,7 +854,7 @@ void TPdfEnum::RenderMaskedBitmap(const TEmfRecord& picture, const std::vector<T
   c.ClipNonZero();
   c.EndPathNoPaint();
   c.PathOpen = false;
-  RenderBitmapRecord(picture, 0, 0, int(width), int(height), dest, 48, 56, nullptr);
+  RenderBitmapRecord(picture, 0, 0, picture.I32(40), picture.I32(44), dest, 48, 56, nullptr);
   c.RestoreState();
   // "Q" brings back the colours, dash and width of before the "q".
   FLastStroke = FLastFill = -1;
@@ -1082,7 +1128,7 @@ bool TPdfEnum::HandleRecord(const TEmfRecord& r) {
   if (!FPendingMask.Bytes.empty()) {
     const TEmfRecord mask = std::exchange(FPendingMask, TEmfRecord{});
     // The parts shown as DrawMetafile found them, or found now.
-    std::vector<TRect> shown;
+    TMaskShown shown;
     const bool known = FMasked && FMaskedAt < FMasked->size() && (*FMasked)[FMaskedAt].first == r.Bytes.data();
     if (known) shown = std::move((*FMasked)[FMaskedAt++].second);
     if (known || MaskedBitmapShows(mask, r, shown)) {
@@ -1297,10 +1343,10 @@ void TPdfCanvas::DrawMetafile(const TMetafile& metafile, bool justify, double sc
   // leaves out has the player draw the whole metafile.
   bool played = false;
   TEmfRecord mask;
-  std::vector<std::pair<const char*, std::vector<TRect>>> masked;
+  std::vector<std::pair<const char*, TMaskShown>> masked;
   EnumEnhMetaFileRecords(metafile.Data(), [&](const TEmfRecord& record) {
     if (!mask.Bytes.empty()) {
-      std::vector<TRect> shown;
+      TMaskShown shown;
       played = !MaskedBitmapShows(std::exchange(mask, TEmfRecord{}), record, shown);
       if (!played) masked.emplace_back(record.Bytes.data(), std::move(shown));
       return !played;

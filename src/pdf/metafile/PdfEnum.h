@@ -49,6 +49,13 @@ struct TPdfEnumObject {
   TPdfEnumFont Font;
 };
 
+// The parts of a masked bitmap that its mask shows: rectangles of the mask's pixels, top row
+// first, on a mask of Width x Height pixels stretched over the picture.
+struct TMaskShown {
+  std::vector<TRect> Parts;
+  int Width = 0, Height = 0;
+};
+
 class TPdfEnum {
 public:
   // State 0 gets the metafile's size as window and viewport extents.
@@ -59,7 +66,7 @@ public:
   // The parts that the masks of the masked bitmaps show, each under the data of its picture's
   // record, in the order of the records (as MaskedBitmapShows finds them); the list is used up
   // by the records, and must outlive them.
-  void KnowMaskedBitmaps(std::vector<std::pair<const char*, std::vector<TRect>>>& masked) {
+  void KnowMaskedBitmaps(std::vector<std::pair<const char*, TMaskShown>>& masked) {
     FMasked = &masked;
     FMaskedAt = 0;
   }
@@ -93,7 +100,7 @@ private:
   // Arcs, chords, pies, arcs continuing the figure and angle arcs, as curves.
   void ArcRecord(const TEmfRecord& r);
   // The picture of a masked bitmap (MaskedBitmapShows) drawn clipped to where its mask shows it.
-  void RenderMaskedBitmap(const TEmfRecord& picture, const std::vector<TRect>& shown);
+  void RenderMaskedBitmap(const TEmfRecord& picture, const TMaskShown& shown);
   void GradientFill(const TEmfRecord& r);
   bool HasPosition() { return !(S().PositionX == -1 && S().PositionY == 2147483647); }
   void ForgetPosition() {
@@ -104,7 +111,7 @@ private:
   // A bitmap record or-ed onto the page, held until the record after it tells whether it is
   // the mask of a masked bitmap.
   TEmfRecord FPendingMask;
-  std::vector<std::pair<const char*, std::vector<TRect>>>* FMasked = nullptr;
+  std::vector<std::pair<const char*, TMaskShown>>* FMasked = nullptr;
   std::size_t FMaskedAt = 0;
   TColor FLastStroke = -1, FLastFill = -1;
   int FLastPenStyle = -1;
@@ -125,12 +132,13 @@ bool PdfReplayLeavesOut(const TEmfRecord& record);
 
 // A masked bitmap as an office suite writes a picture with transparent parts: a mask, white where
 // the picture shows and black elsewhere, or-ed onto the page (SRCPAINT), then the picture, white
-// where its mask is black, and-ed onto it (SRCAND), both whole bitmaps of one size stretched over
-// the same place. The two draw the picture where its mask is white and leave the rest as it was;
-// a mask of any depth may have grey edges, which show the picture as white does.
-// True when mask and picture are such a pair; shown gets the parts of the bitmap the mask shows
-// (rectangles of its pixels, top row first), at most a bound that follows its size.
-bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, std::vector<TRect>& shown);
+// where its mask is black, and-ed onto it (SRCAND), both whole bitmaps stretched over the same
+// place (the mask may have fewer pixels than the picture, its palette may run either way and its
+// rows may be run-length encoded). The two draw the picture where its mask is white and leave the
+// rest as it was; a mask of any depth may have grey edges, which show the picture as white does.
+// True when mask and picture are such a pair; shown gets the parts of the mask that show the
+// picture, at most a bound that follows its size.
+bool MaskedBitmapShows(const TEmfRecord& mask, const TEmfRecord& picture, TMaskShown& shown);
 
 // The comment that stands for a Width x Height 24-bit bitmap stretched over Dest whose JPEG data
 // and fingerprint the document holds ready (TPdfDocument::PreparedJpegWithFingerprint): the

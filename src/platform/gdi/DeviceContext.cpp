@@ -51,6 +51,30 @@ std::uint32_t ApplyRop3(unsigned code, std::uint32_t p, std::uint32_t s, std::ui
   return (r & 0xFFFFFF) | kOpaque;
 }
 
+// A ternary raster operation with its pattern fixed: each bit of the result is the one of four
+// masks that the source's and destination's bits select, worked out once for the operation.
+class TSourceRop {
+public:
+  TSourceRop(unsigned code, std::uint32_t pattern)
+      : FBoth(ApplyRop3(code, pattern, ~0u, ~0u)), FSource(ApplyRop3(code, pattern, ~0u, 0)),
+        FDest(ApplyRop3(code, pattern, 0, ~0u)), FNeither(ApplyRop3(code, pattern, 0, 0)) {}
+  std::uint32_t operator()(std::uint32_t s, std::uint32_t d) const {
+    return (((s & d & FBoth) | (s & ~d & FSource) | (~s & d & FDest) | (~s & ~d & FNeither)) & 0xFFFFFF) | kOpaque;
+  }
+  // False when no source leaves a destination the background XOR-ed with a colour: no pixel
+  // needs the background's bit then.
+  bool CanXor() const {
+    const std::uint32_t withSource = (FSource ^ FBoth) & 0xFFFFFF, withoutSource = (FNeither ^ FDest) & 0xFFFFFF;
+    return (withSource | withoutSource) == 0xFFFFFF && ((withSource & FSource) | (withoutSource & FNeither)) != 0;
+  }
+  // The colour bits over a black and over a white destination.
+  std::uint32_t OverBlack(std::uint32_t s) const { return ((s & FSource) | (~s & FNeither)) & 0xFFFFFF; }
+  std::uint32_t OverWhite(std::uint32_t s) const { return ((s & FBoth) | (~s & FDest)) & 0xFFFFFF; }
+
+private:
+  std::uint32_t FBoth, FSource, FDest, FNeither;
+};
+
 bool RopUsesPattern(unsigned code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 bool RopUsesSource(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
 
@@ -341,13 +365,28 @@ void TDeviceContext::RopPixel(std::uint32_t& d, int x, int y, Rop&& rop) {
     d = rop(d);
     return;
   }
-  // The pixel is background B XOR-ed with v; the result is worked out for B black and B white.
-  // Each colour bit of a binary or ternary operation on B is 0, 1, B or not B, so the two tell
-  // whether the result is again B XOR-ed with something.
+  CheckBackgroundBits();
+  BackgroundPixel(d, std::size_t(y) * std::size_t(FSurface->Width()) + std::size_t(x), rop);
+}
+
+void TDeviceContext::CheckBackgroundBits() {
   const std::size_t pixels = std::size_t(FSurface->Width()) * std::size_t(FSurface->Height());
   // Bits of a surface that has since changed its size are of no pixel now.
   if (FBackgroundXor.size() != (pixels + 63) / 64) FBackgroundXor.clear();
-  const std::size_t i = std::size_t(y) * std::size_t(FSurface->Width()) + std::size_t(x);
+}
+
+namespace {
+thread_local std::uint64_t tBackgroundRulePixels = 0;
+}  // namespace
+
+std::uint64_t BackgroundRulePixels() { return tBackgroundRulePixels; }
+
+template <class Rop>
+void TDeviceContext::BackgroundPixel(std::uint32_t& d, std::size_t i, Rop&& rop) {
+  ++tBackgroundRulePixels;
+  // The pixel is background B XOR-ed with v; the result is worked out for B black and B white.
+  // Each colour bit of a binary or ternary operation on B is 0, 1, B or not B, so the two tell
+  // whether the result is again B XOR-ed with something.
   const std::uint64_t bit = std::uint64_t(1) << (i & 63);
   const bool wasXor = !FBackgroundXor.empty() && (FBackgroundXor[i >> 6] & bit);
   const std::uint32_t v = wasXor ? d & 0xFFFFFF : 0;
@@ -362,7 +401,8 @@ void TDeviceContext::RopPixel(std::uint32_t& d, int x, int y, Rop&& rop) {
     d = overWhite | kOpaque;
   }
   if (isXor == wasXor) return;
-  if (FBackgroundXor.empty()) FBackgroundXor.assign((pixels + 63) / 64, 0);
+  if (FBackgroundXor.empty())
+    FBackgroundXor.assign((std::size_t(FSurface->Width()) * std::size_t(FSurface->Height()) + 63) / 64, 0);
   FBackgroundXor[i >> 6] ^= bit;
 }
 
@@ -370,17 +410,32 @@ void TDeviceContext::SettleBackgroundPixels() {
   if (FBackgroundXor.empty()) return;
   std::vector<std::uint64_t> bits = std::move(FBackgroundXor);
   FBackgroundXor.clear();
-  if (!FSurface) return;
-  const std::size_t width = std::size_t(FSurface->Width()), pixels = width * std::size_t(FSurface->Height());
-  if (bits.size() != (pixels + 63) / 64) return;
-  for (std::size_t w = 0; w < bits.size(); ++w)
-    for (std::uint64_t b = bits[w]; b; b &= b - 1) {
-      const std::size_t i = w * 64 + std::size_t(std::countr_zero(b));
-      if (i >= pixels) break;
-      std::uint32_t& p = FSurface->ScanLine(int(i / width))[i % width];
-      // Drawn over since (opaque now) or XOR-ed back to the background (nothing left): as it is.
-      if ((p >> 24) == 0 && (p & 0xFFFFFF) != 0) p = (p ^ 0xFFFFFF) | kOpaque;
+  if (!FSurface || FSurface->Empty()) return;
+  const std::size_t width = std::size_t(FSurface->Width()), height = std::size_t(FSurface->Height());
+  if (bits.size() != (width * height + 63) / 64) return;
+  // Row by row: the surface's own lookup checks its sharing at every call.
+  std::uint32_t* const first = FSurface->ScanLine(0);
+  const std::size_t stride = std::size_t(FSurface->BytesPerLine()) / 4;
+  for (std::size_t y = 0; y < height; ++y) {
+    std::uint32_t* const row = first + y * stride;
+    const std::size_t start = y * width, end = start + width;
+    for (std::size_t w = start / 64; w * 64 < end; ++w) {
+      if (bits[w] == ~std::uint64_t(0) && w * 64 >= start && (w + 1) * 64 <= end) {
+        // A whole word of them, side by side in the row.
+        for (std::uint32_t* p = row + (w * 64 - start), *stop = p + 64; p < stop; ++p)
+          if ((*p >> 24) == 0 && (*p & 0xFFFFFF) != 0) *p = (*p ^ 0xFFFFFF) | kOpaque;
+        continue;
+      }
+      for (std::uint64_t b = bits[w]; b; b &= b - 1) {
+        const std::size_t i = w * 64 + std::size_t(std::countr_zero(b));
+        if (i < start) continue;
+        if (i >= end) break;
+        std::uint32_t& p = row[i - start];
+        // Drawn over since (opaque now) or XOR-ed back to the background (nothing left): as it is.
+        if ((p >> 24) == 0 && (p & 0xFFFFFF) != 0) p = (p ^ 0xFFFFFF) | kOpaque;
+      }
     }
+  }
 }
 
 void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int rop2) {
@@ -981,6 +1036,47 @@ void CopyPixels(TPixelImage& surface, const TRegion& area, int dx, int dy, const
   }
 }
 
+// Calls row(y, to, from, n) for each row piece of area whose source exists: to the n destination
+// pixels, from their n source pixels side by side (the source's own row at its own size, else
+// the mapped pixels gathered into a buffer).
+template <class Row>
+void ForEachSourceRow(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, const TAxisMap& my,
+                      const TPixelImage& src, Row&& row) {
+  const TRect box = area.Box();
+  if (box.IsEmpty()) return;
+  const bool straight = !mx.Mirror && mx.Length == mx.SrcLength;
+  std::vector<int> columns(static_cast<size_t>(box.Width()));
+  int first = box.Right, last = box.Left;  // the run of columns whose source exists
+  for (int x = box.Left; x < box.Right; ++x) {
+    const int cx = mx.SourceOf(x);
+    if (cx < 0 || cx >= src.Width()) continue;
+    columns[static_cast<size_t>(x - box.Left)] = cx;
+    first = std::min(first, x);
+    last = std::max(last, x + 1);
+  }
+  std::vector<std::uint32_t> gathered;
+  if (!straight) gathered.resize(static_cast<size_t>(std::max(0, last - first)));
+  std::uint32_t* const top = surface.ScanLine(0);
+  const std::size_t stride = std::size_t(surface.BytesPerLine()) / 4;
+  for (const TRect& r : area.Rects()) {
+    const int left = std::max(r.Left, first), right = std::min(r.Right, last);
+    if (left >= right) continue;
+    const int* column = columns.data() + (left - box.Left);
+    for (int y = r.Top; y < r.Bottom; ++y) {
+      const int cy = my.SourceOf(y);
+      if (cy < 0 || cy >= src.Height()) continue;
+      const std::uint32_t* from = src.ScanLine(cy);
+      if (straight) {
+        from += column[0];
+      } else {
+        for (int i = 0, n = right - left; i < n; ++i) gathered[std::size_t(i)] = from[column[i]];
+        from = gathered.data();
+      }
+      row(y, left, top + std::size_t(y) * stride + left, from, right - left);
+    }
+  }
+}
+
 }  // namespace
 
 void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixelImage& source,
@@ -1000,19 +1096,68 @@ void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixe
   const TPixelImage src = source;
   TRegion area = TRegion(dest).Intersected(Drawable());
   TPixelImage prepared;
-  if (code == 0xCC && sw == width && sh == height && width > 0 && height > 0)
-    CopyPixels(*FSurface, area, mx.Src - mx.Dest, my.Src - my.Dest, src);
-  else if (code == 0xCC && sx == 0 && sy == 0 && sw == src.Width() && sh == src.Height() && width > 0 &&
-           height > 0 && sw > 0 && sh > 0 && TakePreparedStretch(src, width, height, prepared))
-    // The whole source stretched ahead to this size: its pixel (x - left, y - top) is the one
-    // the stretch would put at (x, y).
-    CopyPixels(*FSurface, area, -mx.Dest, -my.Dest, prepared);
-  else if (code == 0xCC)
-    StretchCopy(*FSurface, area, mx, my, src);
-  else
-    BlitPixels(*FSurface, area, mx, my, src, [&](std::uint32_t& d, std::uint32_t s, int px, int py) {
-      RopPixel(d, px, py, [&](std::uint32_t c) { return ApplyRop3(code, pattern, s, c); });
-    });
+  if (code == 0xCC) {
+    if (sw == width && sh == height && width > 0 && height > 0)
+      CopyPixels(*FSurface, area, mx.Src - mx.Dest, my.Src - my.Dest, src);
+    else if (sx == 0 && sy == 0 && sw == src.Width() && sh == src.Height() && width > 0 && height > 0 && sw > 0 &&
+             sh > 0 && TakePreparedStretch(src, width, height, prepared))
+      // The whole source stretched ahead to this size: its pixel (x - left, y - top) is the one
+      // the stretch would put at (x, y).
+      CopyPixels(*FSurface, area, -mx.Dest, -my.Dest, prepared);
+    else
+      StretchCopy(*FSurface, area, mx, my, src);
+    return;
+  }
+  // Any other operation with the source, row by row: a row without transparent pixels, or all
+  // of them while the background rule is off, in one pass the compiler makes wide.
+  const TSourceRop op(code, pattern);
+  const bool background = FTransparentIsBackground;
+  if (background) CheckBackgroundBits();
+  const std::size_t pixelsAcross = std::size_t(FSurface->Width());
+  const bool canXor = op.CanXor();
+  const auto row = [&](int py, int left, std::uint32_t* to, const std::uint32_t* from, int n) {
+    if (!background) {
+      for (int i = 0; i < n; ++i) to[i] = op(from[i], to[i]);
+      return;
+    }
+    // A word of background bits at a time. Where none of the word's pixels is the background
+    // XOR-ed with something yet, a transparent pixel is the background itself and its result
+    // follows from the source alone (BackgroundPixel's rule with nothing XOR-ed in): the pixels
+    // are worked out side by side, and the ones left as the background XOR-ed with a colour
+    // (transparent with colour bits) marked after.
+    const std::size_t at = std::size_t(py) * pixelsAcross + std::size_t(left);
+    for (int i = 0; i < n;) {
+      const std::size_t word = (at + std::size_t(i)) / 64;
+      const int end = int(std::min<std::size_t>(std::size_t(n), (word + 1) * 64 - at));
+      // The word's bits of pixels i to end (a word may hold the end of the row above too).
+      const unsigned low = unsigned((at + std::size_t(i)) & 63), count = unsigned(end - i);
+      const std::uint64_t these = (count == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1) << low;
+      if (!FBackgroundXor.empty() && (FBackgroundXor[word] & these) != 0) {
+        for (; i < end; ++i) {
+          const std::uint32_t s = from[i];
+          if (to[i] >= kOpaqueBit) to[i] = op(s, to[i]);
+          else BackgroundPixel(to[i], at + std::size_t(i), [&](std::uint32_t c) { return op(s, c); });
+        }
+        continue;
+      }
+      const int begin = i;
+      for (; i < end; ++i) {
+        const std::uint32_t d = to[i], s = from[i];
+        const std::uint32_t black = op.OverBlack(s), white = op.OverWhite(s);
+        const std::uint32_t over =
+            black == white ? black | kOpaque : (black ^ white) == 0xFFFFFF ? black : white | kOpaque;
+        to[i] = d < kOpaqueBit ? over : op(s, d);
+      }
+      if (!canXor) continue;
+      std::uint64_t xored = 0;
+      for (int k = begin; k < end; ++k)
+        xored |= std::uint64_t(to[k] < kOpaqueBit && to[k] != 0) << ((at + std::size_t(k)) & 63);
+      if (xored == 0) continue;
+      if (FBackgroundXor.empty()) FBackgroundXor.assign((pixelsAcross * std::size_t(FSurface->Height()) + 63) / 64, 0);
+      FBackgroundXor[word] |= xored;
+    }
+  };
+  ForEachSourceRow(*FSurface, area, mx, my, src, row);
 }
 
 void TDeviceContext::TransparentBlt(int x, int y, int width, int height, const TPixelImage& source,

@@ -327,6 +327,11 @@ private:
   // transparent d taken as the background while SetTransparentIsBackground is on.
   template <class Rop>
   void RopPixel(std::uint32_t& d, int x, int y, Rop&& rop);
+  // Forgets the background bits when the surface has changed its size since they were set.
+  void CheckBackgroundBits();
+  // RopPixel for a transparent d, the surface's pixel i (row by row), the bits checked.
+  template <class Rop>
+  void BackgroundPixel(std::uint32_t& d, std::size_t i, Rop&& rop);
   // Pixels left as the background XOR-ed with a colour become that colour over white.
   void SettleBackgroundPixels();
   void PaintPenArea(const TRegion& area);

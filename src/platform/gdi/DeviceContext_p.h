@@ -41,6 +41,9 @@ TDrawingGuard* SetDrawingGuard(TDrawingGuard* guard);
 // Counts units of drawing work done; false once the guard has said the drawing stops (always
 // true without a guard).
 bool DrawingGoesOn(std::int64_t units);
+// The transparent pixels that raster operations have worked out one at a time by the rule of
+// SetTransparentIsBackground on this thread (block transfers work out most side by side).
+std::uint64_t BackgroundRulePixels();
 // The same fill made by the toolkit's painter in a mask over the figures' box: the peer that
 // benchmarks and tests hold RasterizeFill against.
 TRegion RasterizeFillWithPainter(const TFigures& figures, bool winding, const TRect& limit);

@@ -466,9 +466,12 @@ namespace {
 // Qt's reader refuses images above its allocation limit (in MiB) before allocating them.
 constexpr int kQtAllocationLimitMiB = int(kMaxImagePixels * 4 / (1024 * 1024)) + 1;
 // Qt allocates the whole image before reading the strips: a large image's claim is weighed
-// against the data first.
-bool TiffPlausible(QSize size, std::size_t bytes) {
-  return RatioAllowed(size.width(), size.height(), bytes, kMaxTiffPixelsPerByte);
+// against the data first, unless it is a page of one bit a pixel of at most
+// kAnyRatioBilevelPixels (a fax coding's empty row takes a bit).
+bool TiffPlausible(QSize size, std::size_t bytes, QImage::Format format) {
+  const bool bilevel = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+  return RatioAllowed(size.width(), size.height(), bytes, kMaxTiffPixelsPerByte) ||
+         (bilevel && std::int64_t(size.width()) * size.height() <= kAnyRatioBilevelPixels);
 }
 
 // Qt's TIFF plugin complains about bad data on stderr: through libtiff's process-wide handlers
@@ -583,7 +586,7 @@ TImageCodecStatus ReadTiffInfo(std::string_view data, TImageInfo& info) {
   if (!r.reader.canRead()) return TImageCodecStatus::Corrupt;
   QSize size = r.reader.size();
   if (!size.isValid()) return TImageCodecStatus::Corrupt;
-  if (!SizeAllowed(size.width(), size.height()) || !TiffPlausible(size, data.size()))
+  if (!SizeAllowed(size.width(), size.height()) || !TiffPlausible(size, data.size(), r.reader.imageFormat()))
     return TImageCodecStatus::TooLarge;
   info.format = TImageFileFormat::Tiff;
   info.width = size.width();
@@ -603,7 +606,7 @@ TImageCodecStatus DecodeTiff(std::string_view data, int factor, TPixelImage& out
   TQtTiffReader r(data);
   QSize size = r.reader.size();
   if (!size.isValid()) return TImageCodecStatus::Corrupt;
-  if (!SizeAllowed(size.width(), size.height()) || !TiffPlausible(size, data.size()))
+  if (!SizeAllowed(size.width(), size.height()) || !TiffPlausible(size, data.size(), r.reader.imageFormat()))
     return TImageCodecStatus::TooLarge;
   if (TImageCodecStatus s = DecodeTiffUnassociated(data, 0, factor, out, info); s != TImageCodecStatus::Unsupported)
     return s;

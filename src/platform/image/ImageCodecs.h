@@ -30,6 +30,10 @@ inline constexpr std::int64_t kMaxImagePixels = 250'000'000;
 // it, a format's bound on the pixels its bytes can describe keeps applying against decompression
 // bombs.
 inline constexpr std::int64_t kAnyRatioImagePixels = std::int64_t(1) << 26;
+// Pictures of one bit a pixel decode however few bytes hold them up to an A3 page scanned at
+// 600 dpi (7,016 x 9,921, with room for a scanner's rounding): their decoder holds the page in
+// 8.7 MB, and only a decode of the whole picture at its own size takes 4 bytes a pixel.
+inline constexpr std::int64_t kAnyRatioBilevelPixels = std::int64_t(7040) * 9940;
 
 struct TImageInfo {
   TImageFileFormat format = TImageFileFormat::Unknown;

@@ -254,6 +254,109 @@ TEST(DeviceContextBlits, CopiesMatchThePixelRule) {
   }
 }
 
+namespace {
+
+// The ternary raster operation's bit (4P + 2S + D) of its index, on the colour bits.
+std::uint32_t Rop3(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+  std::uint32_t r = 0;
+  for (int bit = 0; bit < 24; ++bit) {
+    const unsigned i = (p >> bit & 1) << 2 | (s >> bit & 1) << 1 | (d >> bit & 1);
+    r |= std::uint32_t(code >> i & 1) << bit;
+  }
+  return r | 0xFF000000u;
+}
+
+std::uint32_t NextColour(std::uint32_t& seed) {
+  seed = seed * 1664525u + 1013904223u;
+  return seed >> 8;
+}
+
+}  // namespace
+
+// Every operation with the source, at its own size, stretched and mirrored, over opaque pixels:
+// each pixel as the operation's index gives it. The rows cross the words of the background's
+// bits (70 pixels).
+TEST(DeviceContextBlits, RasterOperationsMatchTheirIndexAtEveryPixel) {
+  constexpr int kW = 70, kH = 3;
+  std::uint32_t seed = 7;
+  TPixelImage src(kW, kH), start(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      src.SetPixel(x, y, 0xFF000000u | NextColour(seed));
+      start.SetPixel(x, y, 0xFF000000u | NextColour(seed));
+    }
+  const TColorRef brush = 0x00C06020;
+  const std::uint32_t p = 0x2060C0;
+  for (unsigned code = 0; code < 256; ++code)
+    for (const int how : {0, 1, 2}) {  // own size, stretched from half the width, mirrored
+      TPixelImage image = start;
+      image.ScanLine(0);  // a copy of its own
+      TDeviceContext dc(&image);
+      dc.SelectBrush(Solid(brush));
+      const std::uint32_t rop = code << 16;
+      if (how == 0) dc.BitBlt(0, 0, kW, kH, src, 0, 0, rop);
+      if (how == 1) dc.StretchBlt(0, 0, kW, kH, src, 0, 0, kW / 2, kH, rop);
+      if (how == 2) dc.StretchBlt(kW, 0, -kW, kH, src, 0, 0, kW, kH, rop);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const int sx = how == 0 ? x : how == 1 ? x / 2 : kW - 1 - x;
+          ASSERT_EQ(image.Pixel(x, y), Rop3(code, p, src.Pixel(sx, y), start.Pixel(x, y)))
+              << std::hex << code << std::dec << " how " << how << " at " << x << "," << y;
+        }
+    }
+}
+
+// With transparent pixels taken as the background a drawing is put over, a picture drawn into
+// transparent pixels and settled is the picture drawn over white, where it is not left as the
+// background itself (transparent, white over white). Each operation is tried after nothing and
+// after an XOR that leaves pixels the background XOR-ed with a colour, over transparent pixels
+// with opaque ones among them. A block transfer works out pixels that are only the background
+// side by side, not one by one.
+TEST(DeviceContextBlits, TransparentPixelsTakenAsTheBackgroundSettleAsOverWhite) {
+  constexpr int kW = 70, kH = 3;
+  std::uint32_t seed = 11;
+  TPixelImage src(kW, kH), first(kW, kH), start(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      src.SetPixel(x, y, 0xFF000000u | NextColour(seed));
+      // Every seventh pixel black and some white, as a source that leaves the background alone.
+      first.SetPixel(x, y, 0xFF000000u | (x % 7 == 0 ? 0 : x % 11 == 0 ? 0xFFFFFF : NextColour(seed)));
+      start.SetPixel(x, y, x % 5 == 0 ? 0xFF000000u | NextColour(seed) : 0);
+    }
+  for (unsigned code = 0; code < 256; ++code)
+    for (const bool xorFirst : {false, true}) {
+      TPixelImage own = start, white = start;
+      own.ScanLine(0);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+          if (white.Pixel(x, y) == 0) white.SetPixel(x, y, 0xFFFFFFFFu);
+      std::uint64_t singly = 0;
+      for (TPixelImage* image : {&own, &white}) {
+        TDeviceContext dc(image);
+        dc.SelectBrush(Solid(0x00C06020));
+        dc.SetTransparentIsBackground(image == &own);
+        const std::uint64_t before = BackgroundRulePixels();
+        if (xorFirst) dc.BitBlt(0, 0, kW, kH, first, 0, 0, SRCINVERT);
+        if (image == &own) singly = BackgroundRulePixels() - before;
+        dc.StretchBlt(3, 0, kW - 3, kH, src, 0, 0, kW / 2, kH, code << 16);
+        dc.SetTransparentIsBackground(false);
+      }
+      EXPECT_EQ(singly, 0u) << std::hex << code;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+          ASSERT_EQ(own.Pixel(x, y) ? own.Pixel(x, y) : 0xFFFFFFFFu, white.Pixel(x, y))
+              << std::hex << code << std::dec << (xorFirst ? " after an XOR" : "") << " at " << x << "," << y;
+    }
+  // Over opaque pixels alone, none.
+  TPixelImage opaque(kW, kH);
+  opaque.Fill(0xFF808080u);
+  TDeviceContext dc(&opaque);
+  dc.SetTransparentIsBackground(true);
+  const std::uint64_t before = BackgroundRulePixels();
+  for (std::uint32_t rop : {SRCPAINT, SRCAND, SRCINVERT}) dc.BitBlt(0, 0, kW, kH, src, 0, 0, rop);
+  EXPECT_EQ(BackgroundRulePixels(), before);
+}
+
 TEST(DeviceContextBlits, UnscaledCopyOfTheSurfaceOntoItselfReadsThePixelsBefore) {
   Surface s(6, 6);
   for (int y = 0; y < 6; ++y)

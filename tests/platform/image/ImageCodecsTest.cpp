@@ -505,17 +505,82 @@ TEST(ImageCodecs, PicturesUpTo64MegapixelsDecodeWhateverTheirRatio) {
   TPixelImage page;
   ASSERT_EQ(DecodeImage(cases[0].Bytes, page), TImageCodecStatus::Ok);
   EXPECT_EQ(page.Pixel(1240, 1754), 0xFFFFFFFFu);
-  // Above 64 Mi pixels the claim of the scan's header is weighed against its bytes.
+  // Above 64 Mi pixels, and for a page of one bit a pixel above an A3 page at 600 dpi, the claim
+  // of the scan's header is weighed against its bytes.
   std::string claim = cases[0].Bytes;
   const std::size_t ifd = std::uint8_t(claim[4]) | std::uint8_t(claim[5]) << 8 | std::uint8_t(claim[6]) << 16;
   const std::size_t entries = std::uint8_t(claim[ifd]) | std::uint8_t(claim[ifd + 1]) << 8;
   for (std::size_t entry = ifd + 2; entry < ifd + 2 + 12 * entries; entry += 12) {
     const int tag = std::uint8_t(claim[entry]) | std::uint8_t(claim[entry + 1]) << 8;
-    if (tag != 256 && tag != 257) continue;  // image width and length: 8,200 (67.2 Mpx)
-    claim.replace(entry + 2, 10, std::string("\x04\0\x01\0\0\0\x08\x20\0\0", 10));
+    if (tag != 256 && tag != 257) continue;  // image width and length: 8,400 (70.6 Mpx)
+    claim.replace(entry + 2, 10, std::string("\x04\0\x01\0\0\0\xD0\x20\0\0", 10));
   }
   TImageInfo claimed;
   EXPECT_EQ(ReadImageInfo(claim, claimed), TImageCodecStatus::TooLarge);
+}
+
+namespace {
+
+// A TIFF of one strip of width x height pixels of one bit, G4-coded, every row white: a bit a row
+// (the vertical code of no change against the white row above), then the end of the block.
+std::string BlankG4Page(std::uint32_t width, std::uint32_t height) {
+  std::string strip((height + 7) / 8, '\0');
+  for (std::uint32_t row = 0; row < height; ++row) strip[row / 8] = char(strip[row / 8] | 0x80 >> (row % 8));
+  // Two ends of line, 000000000001 each, from the bit after the last row's.
+  std::uint32_t bit = height;
+  for (int n = 0; n < 24; ++n, ++bit) {
+    if (bit / 8 >= strip.size()) strip.push_back('\0');
+    if (n == 11 || n == 23) strip[bit / 8] = char(strip[bit / 8] | 0x80 >> (bit % 8));
+  }
+  std::string tiff("II*\0\x08\0\0\0", 8);
+  const auto put = [&](std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) tiff.push_back(char(v >> (8 * i)));
+  };
+  const std::uint32_t entries = 9, data = 8 + 2 + 12 * entries + 4;
+  put(entries, 2);
+  const std::uint32_t tags[][3] = {{256, 4, width}, {257, 4, height},         {258, 3, 1},
+                                   {259, 3, 4},     {262, 3, 0},              {273, 4, data},
+                                   {277, 3, 1},     {278, 4, height},         {279, 4, std::uint32_t(strip.size())}};
+  for (const auto& t : tags) {
+    put(t[0], 2);
+    put(t[1], 2);
+    put(1, 4);
+    put(t[2], 4);
+  }
+  put(0, 4);
+  return tiff + strip;
+}
+
+}  // namespace
+
+// A blank A3 page scanned at 600 dpi in G4, about 1 KB: its picture decodes whole and reduced,
+// the reduction within the memory of its page of bits. A page of one bit a pixel larger than
+// that, and the same page claimed in 8 bits, are weighed against their bytes as before.
+TEST(ImageCodecs, BilevelPagesUpToA3At600DpiDecodeWhateverTheirRatio) {
+  const std::string page = BlankG4Page(7016, 9921);
+  EXPECT_LT(page.size(), 2048u);
+  TImageInfo info;
+  ASSERT_EQ(ReadImageInfo(page, info), TImageCodecStatus::Ok);
+  EXPECT_EQ(info.width, 7016);
+  EXPECT_EQ(info.height, 9921);
+  THeapPeak peak;
+  peak.Start();
+  TPixelImage reduced;
+  ASSERT_EQ(DecodeImageScaled(page, CoveringScale(info, 1024, 1024), reduced), TImageCodecStatus::Ok);
+  EXPECT_LT(peak.Bytes(), std::int64_t(64) << 20);
+  EXPECT_GE(reduced.Height(), 1024);
+  EXPECT_EQ(reduced.Pixel(reduced.Width() / 2, reduced.Height() / 2), 0xFFFFFFFFu);
+  TPixelImage whole;
+  ASSERT_EQ(DecodeImage(page, whole), TImageCodecStatus::Ok);
+  EXPECT_EQ(whole.Width(), 7016);
+  EXPECT_EQ(whole.Pixel(3508, 9920), 0xFFFFFFFFu);
+  whole = TPixelImage();
+  TImageInfo refused;
+  EXPECT_EQ(ReadImageInfo(BlankG4Page(7016, 10080), refused), TImageCodecStatus::TooLarge);
+  // The same page in 8 bits a pixel.
+  std::string grey = page;
+  grey.replace(8 + 2 + 12 * 2 + 8, 2, std::string("\x08\0", 2));
+  EXPECT_EQ(ReadImageInfo(grey, refused), TImageCodecStatus::TooLarge);
 }
 
 namespace {
