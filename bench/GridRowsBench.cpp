@@ -1,7 +1,8 @@
 // The string grid's row structure at scale: hiding every other row of a grid and bringing them
 // all back, and inserting 1,000 rows in its middle, at 10,000 and 100,000 rows so the growth
 // with the row count shows in one run. The cell store's size is reported beside the times. All
-// in this process, the two sizes compared with each other.
+// in this process, the two sizes compared with each other. Grouping and ungrouping a grid, with
+// and without hidden rows, beside sorting it on the same column.
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include "BenchApplication.h"
@@ -65,7 +66,47 @@ void BM_GridInsertThousandRowsInTheMiddle(benchmark::State& state) {
   state.counters["extra_KiB"] = ResidentKiB() - before;
 }
 
+// Grouping on a column of ten values and ungrouping again, with nothing hidden or with every
+// tenth row hidden first; its peer in the same run sorts the same grid on the same column.
+std::unique_ptr<TAdvStringGrid> KeyedGrid(int Rows, bool HideSome) {
+  auto grid = FilledGrid(Rows);
+  grid->SetFixedRows(1);
+  for (int r = 1; r < Rows; ++r) grid->SetCells(2, r, u"場所" + IntToStr(r % 10));
+  if (HideSome)
+    for (int r = Rows - 1; r > 0; r -= 10) grid->HideRow(r);
+  return grid;
+}
+
+void BM_GridGroupUnGroup(benchmark::State& state) {
+  EnsureBenchApplication();
+  const int rows = static_cast<int>(state.range(0));
+  auto grid = KeyedGrid(rows, state.range(1) != 0);
+  for (auto _ : state) {
+    grid->Group(2);
+    grid->UnGroup();
+    benchmark::DoNotOptimize(grid->RowCount());
+  }
+  state.counters["rows"] = rows;
+}
+
+void BM_GridSortOnTheGroupColumn(benchmark::State& state) {
+  EnsureBenchApplication();
+  const int rows = static_cast<int>(state.range(0));
+  auto grid = KeyedGrid(rows, state.range(1) != 0);
+  grid->SortSettings.Column = 2;
+  for (auto _ : state) {
+    grid->SortSettings.Direction = grid->SortSettings.Direction == sdAscending ? sdDescending : sdAscending;
+    grid->SortRows();
+    benchmark::DoNotOptimize(grid->RowCount());
+  }
+  state.counters["rows"] = rows;
+}
+
 }  // namespace
 
+BENCHMARK(BM_GridGroupUnGroup)->Args({200, 0})->Args({200, 1})->Args({10000, 0})->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSortOnTheGroupColumn)->Args({200, 0})->Args({200, 1})->Args({10000, 0})->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridHideUnhideEveryOtherRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridInsertThousandRowsInTheMiddle)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

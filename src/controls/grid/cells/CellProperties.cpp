@@ -8,6 +8,12 @@ TCellProperties::TCellProperties(TBaseGrid* Grid, int ACol, int ARow)
   if (FGrid) FGrid->FHasCellProperties = true;
 }
 
+TGroupedCell::~TGroupedCell() {
+  if (!Record) return;
+  if (TBaseGrid* grid = Record->Grid()) grid->FreeHeldCellProperties(Record);
+  else delete Record;
+}
+
 void TCellProperties::RepaintOwner() {
   if (FGrid) FGrid->InvalidateCell(OwnerCol, OwnerRow);
 }

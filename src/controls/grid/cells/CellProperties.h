@@ -8,7 +8,23 @@
 #include "platform/runtime/Object.h"
 #include "platform/windows/StringGrid.h"
 
+#include <memory>
+#include <utility>
+
 class TBaseGrid;
+class TCellProperties;
+
+// A row's cell of the column its grid is grouped on, while that cell has no place in the grid:
+// its text and record, given back when the grid is ungrouped. The record is owned: released
+// through its grid unless taken (set to nullptr) first.
+struct TGroupedCell {
+  TGroupedCell(String AText, TCellProperties* ARecord) : Text(std::move(AText)), Record(ARecord) {}
+  ~TGroupedCell();
+  TGroupedCell(const TGroupedCell&) = delete;
+  TGroupedCell& operator=(const TGroupedCell&) = delete;
+  String Text;
+  TCellProperties* Record = nullptr;
+};
 
 class TCellProperties : public TObject {
 public:
@@ -45,6 +61,9 @@ public:
   TCellGradientDirection GradientDirection = GradientVertical;
   // A control placed in the cell; not owned.
   TCustomControl* Control = nullptr;
+  // Held by a row's record of the first column: the row's grouped cell, which so goes wherever
+  // the row goes, shown or hidden. Released with this record; never copied by Assign.
+  std::unique_ptr<TGroupedCell> GroupedCell;
 
   // These setters repaint the owner cell.
   TColor BrushColor() const { return FBrushColor; }

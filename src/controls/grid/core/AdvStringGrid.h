@@ -1652,6 +1652,14 @@ private:
   // Makes the header rows the grid's nodes: each row's level counts the spans it lies in, so
   // contracting a header row hides its rows. Every row must be shown.
   void RebuildGroupNodes();
+  // Every row in real order, shown (Item nullptr, ARow its display row) and hidden (ARow -1).
+  void ForEachRealRow(const std::function<void(int ARow, TGridItem* Item)>& Visit);
+  // A row's node or summary mark in real column MarkCol and its text in real column ACol, shown
+  // or hidden.
+  const TCellGraphic* OutlineMark(int MarkCol, int ARow, const TGridItem* Item) const;
+  String RealRowText(int ACol, int ARow, const TGridItem* Item) const;
+  // A hidden row leaves the grid, its records released; the hidden rows behind it move up.
+  void DropHiddenRow(const TGridItem* Item);
   int FGroupColumn = -1, FGroupColumnWidth = 0;
   String FGroupHeaderText, FGroupFooterText;
   // The grouped column was hidden; the sort was on it; its column-order entry (-1: none).
@@ -1998,11 +2006,14 @@ private:
   void ReleaseRowsBeyond(int ARow, int Count);
   // Puts a hidden row's kept cells, objects and height on display row ARow.
   void PutBackHiddenRow(const TGridItem& Item, int ARow);
-  // A hidden row coming back while the grid is grouped: its cell of the grouped column, which
-  // has no place in the grouped grid, is released.
-  void DropGroupedCell(TGridItem& Item);
+  // A hidden row shown on display row ARow hands the grouped cell its record kept to the row's
+  // record of the first column, made when missing.
+  void HandBackGroupedCell(TGridItem& Item, int ARow);
   // Restores the rows hidden as hide level Level, each at the display row of its real index.
   void UnHideRowsOfLevel(int Level);
+  // Puts the records of Back (in real order) on the display rows At, made strictly ascending
+  // inside the new row count first; the shown rows move down past them in one pass.
+  void PutBackHiddenRows(std::vector<std::unique_ptr<TGridItem>>& Back, std::vector<int>& At);
   // Real column From moves to real index To (those between shift by one place): its cells, its
   // cells in the hidden rows' records, its visibility entry and saved width. No event.
   void MoveRealColumn(int From, int To);

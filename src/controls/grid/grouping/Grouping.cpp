@@ -6,6 +6,9 @@
 #include "controls/grid/core/AdvStringGrid.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +40,11 @@ int TAdvStringGrid::GetGroupSpan(int ARow) const {
 }
 
 void TAdvStringGrid::InsertGroupRow(int ARow) {
+  // Hidden rows at and behind the new row's place move one down with the shown ones, so each
+  // stays between the same neighbours, in the same group.
+  const int real = RealRowIndex(ARow);
+  for (auto& item : FHiddenRows)
+    if (item->Idx >= real) ++item->Idx;
   const int last = RowCount();
   // The new row comes from beyond the old end: clear anything kept there, hidden columns and
   // records included.
@@ -49,9 +57,62 @@ void TAdvStringGrid::InsertGroupRow(int ARow) {
 }
 
 void TAdvStringGrid::RemoveGroupRow(int ARow) {
+  const int real = RealRowIndex(ARow);
   FreeCellPropertiesRange(0, ARow, ARow, GetAllColCount() - 1);
   for (int c = 0; c < ColCount(); ++c) SetCells(c, ARow, String());
   DeleteRow(ARow);
+  for (auto& item : FHiddenRows)
+    if (item->Idx > real) --item->Idx;
+}
+
+namespace {
+// The record a hidden row keeps for column ACol.
+TCellProperties* HeldRecord(const TGridItem& Item, int ACol) {
+  const TStringList& cells = Item.Items();
+  return ACol < cells.Count() ? static_cast<TCellProperties*>(static_cast<TObject*>(cells.Objects(ACol))) : nullptr;
+}
+
+// The grouped cell a row's record of column ACol holds, taken from it; nullptr when none.
+std::unique_ptr<TGroupedCell> TakeGroupedCell(TObject* Holder) {
+  auto* record = dynamic_cast<TCellProperties*>(Holder);
+  return record ? std::move(record->GroupedCell) : nullptr;
+}
+}  // namespace
+
+void TAdvStringGrid::ForEachRealRow(const std::function<void(int ARow, TGridItem* Item)>& Visit) {
+  std::size_t i = 0;
+  int d = 0;
+  for (int real = 0; d < RowCount() || i < FHiddenRows.size(); ++real) {
+    if (i < FHiddenRows.size() && (FHiddenRows[i]->Idx <= real || d >= RowCount()))
+      Visit(-1, FHiddenRows[i++].get());
+    else
+      Visit(d++, nullptr);
+  }
+}
+
+const TCellGraphic* TAdvStringGrid::OutlineMark(int MarkCol, int ARow, const TGridItem* Item) const {
+  TObject* graphic = nullptr;
+  if (!Item) graphic = GraphicObjects(MarkCol, ARow);
+  else if (const TCellProperties* p = HeldRecord(*Item, MarkCol)) graphic = p->GraphicObject;
+  const auto* mark = dynamic_cast<const TCellGraphic*>(graphic);
+  return mark && (mark->CellType == ctNode || mark->CellType == ctSummary) ? mark : nullptr;
+}
+
+String TAdvStringGrid::RealRowText(int ACol, int ARow, const TGridItem* Item) const {
+  if (!Item) return GridCells(ACol, ARow);
+  return ACol < Item->Items().Count() ? Item->Items()[ACol] : String();
+}
+
+void TAdvStringGrid::DropHiddenRow(const TGridItem* Item) {
+  const auto it = std::find_if(FHiddenRows.begin(), FHiddenRows.end(),
+                               [Item](const std::unique_ptr<TGridItem>& i) { return i.get() == Item; });
+  if (it == FHiddenRows.end()) return;
+  TStringList& cells = (*it)->Items();
+  for (int c = 0; c < cells.Count(); ++c) FreeHeldCellProperties(cells.Objects(c));
+  const int real = (*it)->Idx;
+  FHiddenRows.erase(it);
+  for (auto& item : FHiddenRows)
+    if (item->Idx > real) --item->Idx;
 }
 
 void TAdvStringGrid::MarkGroupRow(int ARow, TCellType Kind, int Span) {
@@ -157,15 +218,18 @@ void TAdvStringGrid::Group(int ACol) {
     if (!Grouping.MergeSummary) ColourGroupRow(r, false, false, h);
   }
   // The grouped column leaves the grid with its records. The hidden rows, which are in no
-  // group, keep their cells of it for UnGroup. Grouped on column 0, the header and summary marks
-  // leave with it and are made again on the new column 0.
+  // group, keep their cells of it, text and record, for UnGroup: on their record of the first
+  // column that stays, so the cell goes wherever the row goes, shown again or not. Grouped on
+  // column 0, the header and summary marks leave with it and are made again on the new column 0.
+  const int holder = ACol == 0 ? 1 : 0;
   for (auto& item : FHiddenRows) {
     TStringList& cells = item->Items();
     if (ACol >= cells.Count()) continue;
-    item->GroupedText = cells[ACol];
-    item->GroupedObject = cells.Objects(ACol);
-    item->HoldsGroupedCell = true;
+    auto cell = std::make_unique<TGroupedCell>(cells[ACol], HeldRecord(*item, ACol));
     cells.SetObject(ACol, nullptr);
+    // A row without a record there keeps it in its own record until it is shown.
+    if (TCellProperties* record = HeldRecord(*item, holder)) record->GroupedCell = std::move(cell);
+    else item->GroupedCell = std::move(cell);
   }
   std::vector<std::pair<int, int>> marks;  // row, span (-1: summary)
   if (ACol == 0)
@@ -218,6 +282,15 @@ void TAdvStringGrid::UnGroup() {
   CellNode.ExpandOne = false;
   ExpandAll();
   CellNode.ExpandOne = expandOne;
+  // Sub-groups go first, their columns given their values back.
+  std::vector<int> subGroups;
+  ForEachRealRow([&](int ARow, TGridItem* Item) {
+    const TCellGraphic* mark = OutlineMark(0, ARow, Item);
+    if (!mark || mark->CellType != ctNode || mark->CellValue < 0) return;
+    const int sub = static_cast<int>(mark->CellValue);
+    if (std::find(subGroups.begin(), subGroups.end(), sub) == subGroups.end()) subGroups.push_back(sub);
+  });
+  for (int sub : subGroups) RemoveSubGroup(sub);
   const int col = FGroupColumn;
   // The column comes back at its old real index, with its width and its column-order entry.
   const int total = GetAllColCount();
@@ -229,22 +302,36 @@ void TAdvStringGrid::UnGroup() {
   }
   if (FixedRows() > 0) SetCells(col, 0, FGroupHeaderText);
   if (FixedFooters() > 0) SetCells(col, RowCount() - 1, FGroupFooterText);
-  // The hidden rows' cells, text and record, go back into their records.
-  for (auto& item : FHiddenRows) {
-    if (!item->HoldsGroupedCell) continue;
-    TStringList& cells = item->Items();
-    while (cells.Count() <= col) cells.Add(String());
-    cells.SetString(col, item->GroupedText);
-    cells.SetObject(col, item->GroupedObject);
-    item->GroupedObject = nullptr;
-    item->GroupedText.clear();
-    item->HoldsGroupedCell = false;
-  }
   // Group wrote the header texts into column 2 for column 1, so they stand in column 1 of the
   // grouped grid, and in column 2 again now that column 1 is back.
   const int textCol = col == 1 ? 2 : 1;
-  // Grouped on column 0, the marks moved into column 1 with the rest of the grid.
+  // Grouped on column 0, the marks and the rows' grouped cells moved into column 1 with the rest
+  // of the grid.
   const int markCol = col == 0 ? 1 : 0;
+  // The hidden rows in real order among the shown ones: a row that kept its own cell (hidden at
+  // Group, shown and hidden again since) gets it back, text and record; a row hidden while
+  // grouped takes its group's value, that of the header row before it, shown or hidden. Hidden
+  // header and summary rows leave with the outline.
+  {
+    String v;
+    std::vector<const TGridItem*> outline;
+    ForEachRealRow([&](int ARow, TGridItem* Item) {
+      const TCellGraphic* mark = OutlineMark(markCol, ARow, Item);
+      if (mark && mark->CellType == ctNode) v = RealRowText(textCol, ARow, Item);
+      if (!Item) return;
+      if (mark) {
+        outline.push_back(Item);
+        return;
+      }
+      TStringList& cells = Item->Items();
+      while (cells.Count() <= col) cells.Add(String());
+      std::unique_ptr<TGroupedCell> cell = TakeGroupedCell(HeldRecord(*Item, markCol));
+      if (!cell) cell = std::move(Item->GroupedCell);
+      cells.SetString(col, cell ? cell->Text : v);
+      if (cell) cells.SetObject(col, std::exchange(cell->Record, nullptr));
+    });
+    for (const TGridItem* item : outline) DropHiddenRow(item);
+  }
   auto mark = [&](int Row) {
     const auto* graphic = dynamic_cast<const TCellGraphic*>(GraphicObjects(markCol, Row));
     return graphic;
@@ -255,18 +342,17 @@ void TAdvStringGrid::UnGroup() {
   int r = FixedRows();
   while (r <= RowCount() - 1 - FixedFooters()) {
     if (isNode(r)) {
-      if (Grouping.Summary) {
-        const int s = r + mark(r)->CellIndex;
-        if (s < RowCount() && isSummary(s)) {
-          ColourGroupRow(s, false, true, textCol);
-          RemoveGroupRow(s);
-        }
-      }
       v = GridCells(textCol, r);  // the stored value, without a shown group count
       ColourGroupRow(r, true, true, textCol);
       RemoveGroupRow(r);
     } else if (isSummary(r)) {
+      ColourGroupRow(r, false, true, textCol);
       RemoveGroupRow(r);
+    } else if (const std::unique_ptr<TGroupedCell> cell = TakeGroupedCell(GridObjects(markCol, r))) {
+      // A row that kept its own cell: shown again while grouped, wherever it landed.
+      SetCells(col, r, cell->Text);
+      if (cell->Record) SetGridObjects(col, r, std::exchange(cell->Record, nullptr));
+      ++r;
     } else {
       SetCells(col, r, v);
       ++r;
@@ -291,7 +377,9 @@ void TAdvStringGrid::ResizeEnclosingNodes(int ARow, int Delta) {
 }
 
 void TAdvStringGrid::SubGroup(int ACol) {
-  if (ACol < FixedCols() || ACol + 1 >= ColCount()) return;
+  // ACol is a real column, shown or hidden; its header texts go into the real column after it,
+  // which must exist.
+  if (ACol < FixedCols() || ACol + 1 >= GetAllColCount()) return;
   BeginUpdate();
   ExpandAll();
   // The grouped column's record stays: UnGroup must still put back the column Group took out.
@@ -356,22 +444,49 @@ void TAdvStringGrid::SubGroup(int ACol) {
 }
 
 void TAdvStringGrid::RemoveSubGroup(int ACol) {
+  auto isSub = [ACol](const TCellGraphic* Mark) {
+    return Mark && Mark->CellType == ctNode && Mark->CellValue == ACol;
+  };
+  // Without a sub-group on ACol there is nothing to give back: the column stays as it is.
+  bool any = false;
+  ForEachRealRow([&](int ARow, TGridItem* Item) { any = any || isSub(OutlineMark(0, ARow, Item)); });
+  if (!any) return;
   BeginUpdate();
   ExpandAll();
+  // A data row takes its sub-group's value only where its cell is empty, as SubGroup left it: a
+  // row hidden at SubGroup and shown again since keeps its own. The hidden rows first, in real
+  // order among the shown ones; hidden sub-group header rows go.
+  {
+    String v;
+    std::vector<const TGridItem*> headers;
+    ForEachRealRow([&](int ARow, TGridItem* Item) {
+      const TCellGraphic* mark = OutlineMark(0, ARow, Item);
+      if (isSub(mark)) {
+        v = RealRowText(ACol + 1, ARow, Item);
+        if (Item) headers.push_back(Item);
+      } else if (mark) {
+        if (mark->CellType == ctNode) v.clear();
+      } else if (Item && ACol < Item->Items().Count() && Item->Items()[ACol].empty()) {
+        Item->Items().SetString(ACol, v);
+      }
+    });
+    for (const TGridItem* item : headers) DropHiddenRow(item);
+  }
   String v;
   int r = FixedRows();
   while (r <= RowCount() - 1 - FixedFooters()) {
     const auto* graphic = dynamic_cast<const TCellGraphic*>(GraphicObjects(0, r));
     const bool node = graphic && graphic->CellType == ctNode;
     if (node && graphic->CellValue == ACol) {
-      v = ACol + 1 < ColCount() ? GridCells(ACol + 1, r) : String();
+      v = GridCells(ACol + 1, r);
       ColourGroupRow(r, true, true, ACol + 1);
       ResizeEnclosingNodes(r, -1);
       RemoveGroupRow(r);
     } else if (node || IsSummaryRow(r)) {
+      if (node) v.clear();
       ++r;
     } else {
-      SetCells(ACol, r, v);
+      if (GridCells(ACol, r).empty()) SetCells(ACol, r, v);
       ++r;
     }
   }

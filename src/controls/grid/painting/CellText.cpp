@@ -247,16 +247,15 @@ String TAdvStringGrid::GetFormattedCell(int ACol, int ARow) {
   String format = FloatFormat;
   OnGetFloatFormat(this, ACol, ARow, isFloat, format);
   if (!isFloat || format.empty()) return text;
-  const String number = Trim(text);
-  // The number as Floats reads it: thousand separators are part of a decimal number's text.
+  // A "d" format takes the cell's integer value (a decimal number rounded, halves to even), any
+  // other the number as Floats reads it (thousand separators are part of a decimal number's
+  // text). A cell the conversion refuses keeps its text.
   double value = 0;
   try {
-    value = Floats(ACol, ARow);
+    value = format.find(u'd') != String::npos ? Ints(ACol, ARow) : Floats(ACol, ARow);
   } catch (const EAdvGridError&) {
     return text;
   }
-  // A "d" format takes the integer value: a text that is no integer stays as it is.
-  if (format.find(u'd') != String::npos && ClassifyNumberText(number) != 0) return text;
   String formatted;
   return FormatNumber(format, value, formatted) ? formatted : text;
 }

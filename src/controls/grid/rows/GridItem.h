@@ -2,6 +2,7 @@
 // (each with the cell's TCellProperties as its object), and its cell of a grouped column.
 #pragma once
 
+#include "controls/grid/cells/CellProperties.h"
 #include "platform/runtime/StringList.h"
 
 #include <memory>
@@ -12,11 +13,9 @@ public:
   int Idx = 0;
   int Height = 0;
   int Level = 0;
-  // The row's cell of the grouped column while the grid is grouped (the column has left the
-  // grid and the records' lists): its text and record, given back by UnGroup.
-  String GroupedText;
-  void* GroupedObject = nullptr;
-  bool HoldsGroupedCell = false;
+  // The row's grouped cell while it has no record of the first column to hold it (see
+  // TCellProperties::GroupedCell); handed to that record when the row is shown.
+  std::unique_ptr<TGroupedCell> GroupedCell;
   TStringList& Items() { return *FItems; }
   const TStringList& Items() const { return *FItems; }
   // The record takes the list as its own.

@@ -152,8 +152,8 @@ void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
   for (auto& item : back) {
     const int d = DisplRowIndex(item->Idx);
     InsertRowsCore(d, 1, true);
-    DropGroupedCell(*item);
     PutBackHiddenRow(*item, d);
+    HandBackGroupedCell(*item, d);
     if (item->Idx == FromRow)
       for (int i = 0; i < ControlList.Count(); ++i) {
         TControlItem& ci = ControlList.Control(i);
@@ -182,12 +182,8 @@ void MoveBackHiddenRow(TGridCellStore& Store, TGridItem& Item, int ARow) {
 }
 }  // namespace
 
-void TAdvStringGrid::DropGroupedCell(TGridItem& Item) {
-  if (!Item.HoldsGroupedCell) return;
-  FreeHeldCellProperties(Item.GroupedObject);
-  Item.GroupedObject = nullptr;
-  Item.GroupedText.clear();
-  Item.HoldsGroupedCell = false;
+void TAdvStringGrid::HandBackGroupedCell(TGridItem& Item, int ARow) {
+  if (Item.GroupedCell) CellProperties(0, ARow)->GroupedCell = std::move(Item.GroupedCell);
 }
 
 void TAdvStringGrid::PutBackHiddenRow(const TGridItem& Item, int ARow) {
@@ -290,41 +286,16 @@ void TAdvStringGrid::HideRowList(const TIntList& List) {
 
 void TAdvStringGrid::UnHideRowsAll() {
   if (FHiddenRows.empty()) return;
-  const int cols = ColCount() + FHiddenColCount;
-  const int old = RowCount();
-  std::vector<int> heights;
-  heights.reserve(static_cast<std::size_t>(old));
-  for (int r = 0; r < old; ++r) heights.push_back(RowHeights(r));
-  TFooterRowHold hold(*this);
-  // The rows coming back take the places beyond the count: what was kept there goes, records
-  // and all.
-  ReleaseRowsBeyond(old, static_cast<int>(FHiddenRows.size()));
-  SetRowCount(old + static_cast<int>(FHiddenRows.size()));
-  // Fill from the bottom in one pass: a hidden row lands at its real index, the shown rows move
-  // down past it (the floating footer's row to the new end).
-  int s = old - 1;
-  for (int t = RowCount() - 1, cur = static_cast<int>(FHiddenRows.size()) - 1; t >= 0 && cur >= 0; --t) {
-    TGridItem& item = *FHiddenRows[static_cast<std::size_t>(cur)];
-    if (item.Idx == t) {
-      CellStore().ClearRow(t);
-      DropGroupedCell(item);
-      MoveBackHiddenRow(CellStore(), item, t);
-      SetRowHeights(t, item.Height);
-      --cur;
-    } else {
-      if (s < t) {
-        MoveRowCells(s, t, cols);
-        SetRowHeights(t, heights[static_cast<std::size_t>(s)]);
-      }
-      --s;
-    }
-  }
+  // With nothing left hidden, a row's real index is its display row.
+  std::vector<std::unique_ptr<TGridItem>> back = std::move(FHiddenRows);
   FHiddenRows.clear();
+  std::vector<int> at;
+  at.reserve(back.size());
+  for (const auto& item : back) at.push_back(item->Idx);
+  PutBackHiddenRows(back, at);
   FHideLevel = 0;
   // Every filter level is back with its rows.
   FFilterLevels.clear();
-  hold.Release();
-  UpdateCellControls(false);
 }
 
 void TAdvStringGrid::UnHideRowsLastLevel() {
@@ -345,35 +316,42 @@ void TAdvStringGrid::UnHideRowsOfLevel(int Level) {
     }
   }
   FHiddenRows = std::move(kept);
-  if (back.empty()) return;
+  if (!back.empty()) PutBackHiddenRows(back, at);
+}
+
+void TAdvStringGrid::PutBackHiddenRows(std::vector<std::unique_ptr<TGridItem>>& Back, std::vector<int>& At) {
   if (Row() >= RowCount()) MoveToCell(FixedCols(), FixedRows());
-  const int n = static_cast<int>(back.size());
+  const int n = static_cast<int>(Back.size());
   const int old = RowCount();
   const int count = old + n;
   // Targets strictly ascending inside the new count, whatever the records say, so every record
   // and every shown row finds a place.
   for (int i = 0; i < n; ++i) {
-    auto& d = at[static_cast<std::size_t>(i)];
-    d = std::max(d, i == 0 ? 0 : at[static_cast<std::size_t>(i) - 1] + 1);
+    auto& d = At[static_cast<std::size_t>(i)];
+    d = std::max(d, i == 0 ? 0 : At[static_cast<std::size_t>(i) - 1] + 1);
   }
   for (int i = n - 1; i >= 0; --i) {
-    auto& d = at[static_cast<std::size_t>(i)];
-    d = std::min(d, i == n - 1 ? count - 1 : at[static_cast<std::size_t>(i) + 1] - 1);
+    auto& d = At[static_cast<std::size_t>(i)];
+    d = std::min(d, i == n - 1 ? count - 1 : At[static_cast<std::size_t>(i) + 1] - 1);
   }
   const int cols = ColCount() + FHiddenColCount;
   std::vector<int> heights;
   heights.reserve(static_cast<std::size_t>(old));
   for (int r = 0; r < old; ++r) heights.push_back(RowHeights(r));
   TFooterRowHold hold(*this);
+  // The rows coming back take the places beyond the count: what was kept there goes, records
+  // and all.
   ReleaseRowsBeyond(old, n);
   SetRowCount(count);
+  // Fill from the bottom in one pass: a hidden row lands at its target, the shown rows move down
+  // past it (the floating footer's row to the new end).
   int s = old - 1;
   for (int t = count - 1, cur = n - 1; t >= 0 && cur >= 0; --t) {
-    if (at[static_cast<std::size_t>(cur)] == t) {
+    if (At[static_cast<std::size_t>(cur)] == t) {
       CellStore().ClearRow(t);
-      std::unique_ptr<TGridItem>& item = back[static_cast<std::size_t>(cur)];
-      DropGroupedCell(*item);
+      std::unique_ptr<TGridItem>& item = Back[static_cast<std::size_t>(cur)];
       MoveBackHiddenRow(CellStore(), *item, t);
+      HandBackGroupedCell(*item, t);
       SetRowHeights(t, item->Height);
       // Dropped at once, so that the next row can take the memory the record gives back.
       item.reset();

@@ -126,7 +126,16 @@ void TAdvStringGrid::RemoveAllNodes() {
 
 int TAdvStringGrid::NodeEnd(int D) {
   const int span = GetNodeSpan(D);
-  if (span > 0) return D + span;
+  if (span > 0) {
+    // A span counts the rows shown when it was made: with some of them hidden since, it would
+    // reach past its own rows. A node of the same or an outer level ends it, and so do the
+    // footer rows (the floating footer's row among them).
+    const int end = std::min(D + span, RowCount() - FixedFooters());
+    const int level = GetNodeLevel(D);
+    int e = D + 1;
+    while (e < end && !(IsNode(e) && GetNodeLevel(e) <= level)) ++e;
+    return std::max(e, D + 1);
+  }
   int e = D + 1;
   while (e < RowCount() && !IsNode(e)) ++e;
   return e;

@@ -1495,9 +1495,10 @@ void TAdvStringGrid::SortNodeRows(bool Indexed) {
       if (IsNodeRow(r)) deepest = std::max(deepest, NodeLevelOf(r));
     for (int r = FixedRows(); r <= last; ++r) {
       if (!IsNodeRow(r) || !NodeExpanded(r) || NodeLevelOf(r) != deepest) continue;
-      const int s = NodeSpanOf(r);
-      if (s - 1 <= 1) continue;
-      const int to = std::min(last, r + s - 1);
+      // The node's rows as contracting it takes them: a span made before rows of it were hidden
+      // does not reach into the next group.
+      const int to = std::min(last, NodeEnd(r) - 1);
+      if (to - r <= 1) continue;
       if (Indexed) SortRangeIndexed(r + 1, to);
       else QuickSortRows(SortSettings.Column, r + 1, to);
     }

@@ -283,11 +283,20 @@ TEST(GridPaint, FormattedCellsNeedTheFloatFormatEvent) {
   String format = u"%.2f";
   f.grid.OnGetFloatFormat = [&](TAdvStringGrid*, int, int, bool&, String& Format) { Format = format; };
   EXPECT_EQ(f.grid.GetFormattedCell(1, 1), u"3.14");
-  format = u"%d";  // the integer value: a decimal number is no integer
-  EXPECT_EQ(f.grid.GetFormattedCell(1, 1), u"3.14159");
-  f.grid.SetCells(1, 2, u"42");
-  format = u"%05d";
-  EXPECT_EQ(f.grid.GetFormattedCell(1, 2), u"00042");
+  // A "d" format shows the cell's integer value: halves go to the even neighbour.
+  const struct {
+    const char16_t* text;
+    const char16_t* format;
+    const char16_t* shown;
+  } integers[] = {
+      {u"3.14159", u"%d", u"3"}, {u"2.5", u"%d", u"2"},   {u"3.5", u"%d", u"4"},
+      {u"-2.5", u"%d", u"-2"},   {u"42", u"%05d", u"00042"}, {u"1e3", u"%d", u"1e3"},
+  };
+  for (const auto& k : integers) {
+    f.grid.SetCells(1, 2, k.text);
+    format = k.format;
+    EXPECT_EQ(f.grid.GetFormattedCell(1, 2), k.shown) << Utf8(k.text);
+  }
   format = u"%s";  // not a number format: the text stays
   EXPECT_EQ(f.grid.GetFormattedCell(1, 1), u"3.14159");
   f.grid.SetCells(1, 1, u"abc");

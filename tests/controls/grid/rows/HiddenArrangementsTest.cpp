@@ -201,8 +201,8 @@ TEST(GridHiddenArrangements, GroupAndUnGroupGiveBackEveryRowAndColumn) {
     }
 }
 
-// Hidden rows shown while the grid is grouped join the grid without a value of the grouped
-// column; UnGroup writes their group's value as for every shown row. A grid freed while grouped
+// Hidden rows shown while the grid is grouped keep their own cell of the grouped column, whatever
+// group they land in; UnGroup gives it back where the row stands. A grid freed while grouped
 // frees the cells its hidden rows kept (the sanitizer build reports any left behind).
 TEST(GridHiddenArrangements, HiddenRowsShownWhileGroupedAndAGridFreedGrouped) {
   const Arrangement& a = kArrangements[2];
@@ -217,6 +217,11 @@ TEST(GridHiddenArrangements, HiddenRowsShownWhileGroupedAndAGridFreedGrouped) {
   f.grid.UnGroup();
   EXPECT_EQ(f.grid.RowCount(), 9);
   for (int r = 1; r < 9; ++r) EXPECT_NE(f.grid.Cells(3, r), u"") << r;
+  // Rows 3 and 4 were in no group: they stand where they stood, with their own values.
+  EXPECT_EQ(f.grid.Cells(0, 3), u"r3");
+  EXPECT_EQ(f.grid.Cells(3, 3), u"A");
+  EXPECT_EQ(f.grid.Cells(0, 4), u"r4");
+  EXPECT_EQ(f.grid.Cells(3, 4), u"B");
 }
 
 // A hidden column can be grouped on: it leaves the grid hidden and comes back hidden, its width
