@@ -25,8 +25,6 @@ public:
   static constexpr std::size_t kMostPerRun = 32;
 
   int Index() const { return FIndex; }
-  // The run's first item, or null once it was deleted from the view.
-  TImageListItem* Item() const { return FRun.front().item; }
   // The items of the run still in the view (main thread).
   std::vector<TImageListItem*> Items() const;
   bool Holds(const TImageListItem* item) const;
