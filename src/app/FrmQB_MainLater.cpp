@@ -205,12 +205,11 @@ void TfrmAlbumMain::ShowPhotoList() {
     TfrmPhotoList dialog(this);
     dialog.SetAlbumSet(FAlbums.get(), FCurrentAlbum);
     // Its edits, and the ids its uploads are given, reach the model while it is open; an id goes
-    // to the disk as soon as it comes, the albums its edits changed when the watch looks. Only the
-    // albums it showed can change.
+    // to the disk as soon as it comes. Only the albums it showed can change.
     dialog.OnServiceIdStored = [this](const TQB_Album& album, const TQB_Photo& photo) {
       Guarded([this, &album, &photo] { ServiceIdStored(album, photo); });
     };
-    const std::unique_ptr<TTimer> watch = RecoveryWatch([&dialog] { return dialog.TakeAlbumsChanged(); });
+    const std::unique_ptr<TTimer> watch = RecoveryWatch([&dialog] { return dialog.AlbumsShown(); });
     dialog.ShowModal();
     changed = dialog.AlbumsShown();
   }

@@ -183,11 +183,6 @@ void TfrmPhotoList::NoteShown(const TQB_Album* Album) {
     FAlbumsShown.push_back(Album);
 }
 
-void TfrmPhotoList::NoteChanged(const TQB_Album* Album) {
-  if (Album && std::find(FAlbumsChanged.begin(), FAlbumsChanged.end(), Album) == FAlbumsChanged.end())
-    FAlbumsChanged.push_back(Album);
-}
-
 void TfrmPhotoList::LoadAlbum() {
   struct TLoading {
     bool& flag;
@@ -225,7 +220,6 @@ void TfrmPhotoList::ClearUploadIds() {
   TQB_Album* album = SelectedAlbum();
   if (!album) return;
   NoteShown(album);
-  NoteChanged(album);
   for (TQB_Page* page : *album)
     for (TQB_Photo* photo : page->Photos())
       if (photo->Photozou_ID > 0) photo->Photozou_ID = 0;

@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class TAdvPanel;
@@ -87,9 +86,6 @@ public:
   std::function<void(const TQB_Album&, const TQB_Photo&)> OnServiceIdStored;
   // The albums the dialog has shown, the only ones its edits, its "clear" and its uploads change.
   std::vector<const TQB_Album*> AlbumsShown() const { return FAlbumsShown; }
-  // The albums whose edits or "clear" reached the model since the last call (the ids an upload is
-  // given reach the main window one by one, OnServiceIdStored).
-  std::vector<const TQB_Album*> TakeAlbumsChanged() { return std::exchange(FAlbumsChanged, {}); }
 
 private:
   // Shared by both units of the dialog.
@@ -99,7 +95,6 @@ private:
 
   TQB_Album* SelectedAlbum() const;
   void NoteShown(const TQB_Album* Album);
-  void NoteChanged(const TQB_Album* Album);
   bool GridEditing() const;
   void CreateGrid();
   // Fills the grid from the album shown; the number of its photos with a service id.
@@ -121,6 +116,5 @@ private:
   TQB_Album* FCurrentAlbum = nullptr;
   TQB_Album* FShownAlbum = nullptr;
   std::vector<const TQB_Album*> FAlbumsShown;
-  std::vector<const TQB_Album*> FAlbumsChanged;
   bool FLoading = false;
 };

@@ -148,7 +148,6 @@ bool TfrmPhotoList::ApplyChanges(bool CheckOnly) {
     }
   }
   btnApplyChange.SetEnabled(CheckOnly && changed);
-  if (changed && !CheckOnly) NoteChanged(FShownAlbum);
   return changed;
 }
 

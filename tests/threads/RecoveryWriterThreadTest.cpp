@@ -118,6 +118,8 @@ std::string AlbumBytes(const std::vector<int>& ids) {
   return StringToUtf16LE(text);
 }
 
+constexpr char16_t kNoFile[] = u"{55555555-5555-5555-5555-555555555555}.qbf";
+
 TRecoveryIds IdOf(const String& album, int index, int id) {
   return {album, 7, {TServiceIdPlace{0, index, u"{" + IntToStr(index) + u"}", id}}};
 }
@@ -126,8 +128,8 @@ TRecoveryIds IdOf(const String& album, int index, int id) {
 
 // Ids placed by the worker while the GUI thread hands over ids and albums: an id joins the bytes
 // the recovery holds for its album, or its file's when it holds none, an album handed over whole
-// takes the place of those bytes, and an id that cannot be placed is told from the worker, its
-// album named, while the others are written.
+// takes the place of those bytes, and ids that cannot be placed (their album neither held nor in
+// the data folder) are told from the worker, their album named, while the others are written.
 TEST(RecoveryWriterThread, IdsArePlacedIntoTheAlbumsTheRecoveryHoldsOrTheirFiles) {
   TScratchData scratch;
   const String recovery = RecoveryFolderOf(scratch.data);
@@ -142,11 +144,13 @@ TEST(RecoveryWriterThread, IdsArePlacedIntoTheAlbumsTheRecoveryHoldsOrTheirFiles
     };
     for (int i = 0; i < 4; ++i) writer.WriteIds("project " + std::to_string(i), {IdOf(kAlbum, i, 100 + i)});
     writer.WriteAlbums({"project 4", {{kOtherAlbum, AlbumBytes({0, 0})}}});
-    writer.WriteIds("project 5", {IdOf(kOtherAlbum, 1, 201), IdOf(kOtherAlbum, 2, 202)});
+    // An album the recovery does not hold and whose file is not there.
+    writer.WriteIds("project 5", {IdOf(kOtherAlbum, 1, 201), IdOf(kNoFile, 0, 300)});
     writer.WriteIds("project 6", {IdOf(kOtherAlbum, 0, 200)});
   }
   EXPECT_EQ(ReadFileBytes(recovery + kAlbum), AlbumBytes({100, 101, 102, 103}));
   EXPECT_EQ(ReadFileBytes(recovery + kOtherAlbum), AlbumBytes({200, 201}));
   EXPECT_EQ(ReadFileBytes(recovery + kProject), "project 6");
-  EXPECT_EQ(notPlaced, std::vector<String>{kOtherAlbum}) << "the id of a third photo of two";
+  EXPECT_EQ(notPlaced, std::vector<String>{kNoFile});
+  EXPECT_FALSE(FileExists(recovery + kNoFile));
 }
