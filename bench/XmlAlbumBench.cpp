@@ -226,7 +226,7 @@ std::vector<TDamagedFile> DamagedFiles() {
 }
 
 double ProgramLoadSeconds(const std::string& program, const std::string& path) {
-  TProcessRun run = RunProcess({program, path, "3"});
+  TProcessRun run = RunProcess({program, path, "5"});
   return run.ok ? std::atof(run.output.c_str()) : 0;
 }
 

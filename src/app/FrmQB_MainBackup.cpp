@@ -237,7 +237,7 @@ void TfrmAlbumMain::MakeBackup(TQB_Album* Album) {
   }
   if (!leftOut.empty())
     MessageDlg(ListedLines(kBackupLeavesOut, leftOut, kMoreLines) + kBackupLeftOutFile + fileName,
-               TMsgDlgType::mtWarning, kHelpBackup);
+               TMsgDlgType::mtError, kHelpBackup);
   else
     MessageDlg(kBackupDone + fileName, TMsgDlgType::mtInformation, kHelpBackup);
 }

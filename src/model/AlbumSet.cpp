@@ -69,11 +69,11 @@ constexpr StringView kProjectCutShort = u"プロジェクトファイルが途�
 constexpr StringView kOtherAlbumFilesRead =
     u"\r\rプロジェクトファイルに載っていたアルバムに続けて、データフォルダにあるほかのアルバムファイルもすべて読み込みました。"
     u"途中で終わっているプロジェクトファイルは、変更せずに次のフォルダに残しました：\r";
-// A project file read whole whose album list loads no album, while album files lie in the data
-// folder: the list is completed from the data folder, everything else of the project kept. The
-// project file's name follows, then each listed album file with what became of it, then the
-// files added.
-constexpr StringView kNoListedAlbum = u"プロジェクトファイルに載っているアルバムを一つも読み込めませんでした：";
+// A project file read whole none of whose listed album files of the user's is there, while other
+// album files lie in the data folder: the list is completed from the data folder, everything
+// else of the project kept. The project file's name follows, then each listed album file, then
+// the titles of the albums added.
+constexpr StringView kNoListedAlbum = u"プロジェクトファイルに載っているアルバムのファイルが一つも見つかりませんでした：";
 constexpr StringView kListedMissing = u"（見つかりません）";
 constexpr StringView kListedNoName = u"アルバムファイルの名前になっていない項目：";
 constexpr StringView kListCompleted =

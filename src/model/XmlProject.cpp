@@ -377,11 +377,9 @@ int XmlFileEncoding(std::string_view head) {
 bool XmlDecodeFile(std::string_view bytes, int encoding, String& text) {
   // A file of a Japanese 8-bit encoding converted to UTF-8 by a tool that left its declaration
   // as it was: bytes beyond ASCII that are valid UTF-8 are practically never meant as Shift_JIS
-  // or EUC-JP, and read in those would come out garbled.
-  if ((encoding == deShiftJIS || encoding == deEucJP) &&
-      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
-      TryDecodeFile(bytes, deUtf8, text))
-    return true;
+  // or EUC-JP, and read in those would come out garbled. ASCII reads the same in all three, and
+  // faster so.
+  if ((encoding == deShiftJIS || encoding == deEucJP) && TryDecodeFile(bytes, deUtf8, text)) return true;
   if (TryDecodeFile(bytes, encoding, text)) return true;
   // Old files were written in a Japanese 8-bit encoding, whatever their declaration says: the
   // guess for them, when it is one and the bytes are valid in it.
@@ -584,12 +582,16 @@ TBase64Look LookForBase64Values(const TXMLItem& root) {
     return (text[0] == u'%' && text.find(u'%', 1) != String::npos) || text.find(u'\\') != String::npos ||
            text.find(u'/') != String::npos;
   };
+  auto accountName = [](StringView name) {
+    return (name.size() == kPtzEml.size() && SameAsciiTextAt(name, 0, kPtzEml)) ||
+           (name.size() == kPtzPW.size() && SameAsciiTextAt(name, 0, kPtzPW));
+  };
   bool shown = false, any = false;
-  // Whether the value fits; whether it shows base64 mode is noted on the way.
-  auto fits = [&](StringView value, bool account) {
+  // Whether the value (of the attribute named name, if any) fits; whether it shows base64 mode
+  // is noted on the way, until one has.
+  auto fits = [&](StringView value, StringView name) {
     if (value.empty() || value == u"T" || value == u"F" || std::all_of(value.begin(), value.end(), numberChar))
       return true;
-    any = any || !account;
     if (value[0] == u'/') return false;
     size_t count = 0;
     for (char16_t c : value) {
@@ -598,19 +600,19 @@ TBase64Look LookForBase64Values(const TXMLItem& root) {
       ++count;
     }
     if (count % 4 != 0) return false;
-    if (!shown && !account) shown = guidOrPath(value);
+    if (!shown && !accountName(name)) {
+      any = true;
+      shown = guidOrPath(value);
+    }
     return true;
   };
   std::vector<const TXMLItem*> work{&root};
   while (!work.empty()) {
     const TXMLItem* item = work.back();
     work.pop_back();
-    if (item != &root && !fits(item->Value(), false)) return TBase64Look::No;
-    for (int i = 0; i < item->ElementCount(); ++i) {
-      const StringView name = item->ElementName(i);
-      const bool account = SameText(name, kPtzEml) || SameText(name, kPtzPW);
-      if (!fits(item->ElementValue(i), account)) return TBase64Look::No;
-    }
+    if (item != &root && !fits(item->Value(), StringView())) return TBase64Look::No;
+    for (int i = 0; i < item->ElementCount(); ++i)
+      if (!fits(item->ElementValue(i), item->ElementName(i))) return TBase64Look::No;
     for (int i = 0; i < item->Items().Count(); ++i)
       if (const TXMLItem* child = item->Items()[i]) work.push_back(child);
   }

@@ -275,7 +275,7 @@ TEST_F(MainWindowBackup, AlbumsWhoseFilesCannotBeReadAreNamedAndTheBackupIsNotTo
   const String target = FHome.File(u"all.qbzip");
   Backup(u"actProj_MakeBackupAll", target);
   ASSERT_EQ(FMessages.size(), 1u);
-  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtWarning);
+  EXPECT_EQ(FMessages[0].Type, TMsgDlgType::mtError) << "an OK box that asks nothing";
   EXPECT_EQ(FMessages[0].Text,
             u"バックアップを作成しましたが、次のアルバムはアルバムファイルを読み込めないため含まれていません：\r誕生日\r"
             u"（タイトル不明） " + fileOf(guids[2]) + u"\r\r作成したバックアップファイル：\r" + target);

@@ -946,7 +946,7 @@ TEST_F(AlbumFiles, AProjectWhoseUsersAlbumFilesAreAllGoneHasItsListCompleted) {
       continue;
     }
     EXPECT_EQ(users, (std::vector<String>{TestGUID(3), TestGUID(4)}));
-    EXPECT_NE(message.find(U("プロジェクトファイルに載っているアルバムを一つも読み込めませんでした：") + project), String::npos)
+    EXPECT_NE(message.find(U("プロジェクトファイルに載っているアルバムのファイルが一つも見つかりませんでした：") + project), String::npos)
         << StringToUtf8(message);
     EXPECT_NE(message.find(AlbumFile(1) + U("（見つかりません）")), String::npos) << StringToUtf8(message);
     EXPECT_EQ(message.find(String(kSampleAlbum1GUID)), String::npos) << "the samples are no missing file";
