@@ -154,6 +154,8 @@ TRegion RegionOfPixels(const std::vector<TPoint>& pixels) {
     for (TPoint p : sorted) b.AddSpan(p.Y, p.X, p.X + 1);
     return b.Finish();
   }
+  // Asked along the way: an outline of millions of pixels takes a while to put in its rows.
+  if (!DrawingGoesOn(std::int64_t(pixels.size()))) return {};
   std::vector<std::uint32_t> at(rows + 1, 0);
   for (TPoint p : pixels) ++at[std::size_t(p.Y - top) + 1];
   for (std::size_t r = 0; r < rows; ++r) at[r + 1] += at[r];
@@ -162,9 +164,10 @@ TRegion RegionOfPixels(const std::vector<TPoint>& pixels) {
     std::vector<std::uint32_t> next(at.begin(), at.end() - 1);
     for (TPoint p : pixels) xs[next[std::size_t(p.Y - top)]++] = p.X;
   }
+  if (!DrawingGoesOn(kLinePixelUnits * std::int64_t(pixels.size()))) return {};
   for (std::size_t r = 0; r < rows; ++r) {
     const auto first = xs.begin() + at[r], last = xs.begin() + at[r + 1];
-    if (first == last) continue;
+    if (first == last || !DrawingGoesOn(last - first)) continue;
     if (!std::is_sorted(first, last)) std::sort(first, last);
     const int y = int(top + std::int64_t(r));
     for (auto x = first; x != last; ++x) b.AddSpan(y, *x, *x + 1);
