@@ -8,7 +8,7 @@
 #include "model/DisplayImage.h"
 #include "pdf/metafile/PdfPicturePages.h"
 #include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/Metafile.h"
+#include "support/GeneratedPictures.h"
 #include "platform/gdi/PreparedStretches.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
@@ -248,16 +248,8 @@ TEST_F(ParallelImages, DisplayImageJobsTellTheirEndToTheGuiThread) {
     AtomicWriteFile(photos[std::size_t(i)].FilePath, bytes);
   }
   photos[2].FilePath = File(u"missing.jpg");
-  TMetafile drawing;
-  drawing.SetWidth(400);
-  drawing.SetHeight(300);
-  {
-    TMetafileCanvas c(drawing);
-    c.SelectObject(c.CreateBrush(BS_SOLID, 0x0000FF));
-    c.Rectangle({10, 10, 390, 290});
-  }
   photos[3].FilePath = File(u"drawing.emf");
-  AtomicWriteFile(photos[3].FilePath, drawing.Data());
+  AtomicWriteFile(photos[3].FilePath, LayeredMetafile(400, 1));
   for (TQB_DisplayImageFields& photo : photos) {
     photo.GUID = GUIDToString(CreateGUID());
     photo.Width = 120000, photo.Height = 90000;

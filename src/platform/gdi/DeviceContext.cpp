@@ -958,19 +958,29 @@ void BlitPixels(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, c
 // BlitPixels for a plain copy: each row of a rectangle copies only the columns whose source
 // exists (a run, as the column map is monotonic), and a row with the same source row as the one
 // above it in its rectangle is a copy of that row.
+// The source column of each column of box, and the run of them whose source exists [First, Last).
+struct TSourceColumns {
+  std::vector<int> Columns;
+  int First, Last;
+  TSourceColumns(const TRect& box, const TAxisMap& mx, int srcWidth)
+      : Columns(static_cast<size_t>(box.Width())), First(box.Right), Last(box.Left) {
+    for (int x = box.Left; x < box.Right; ++x) {
+      const int cx = mx.SourceOf(x);
+      if (cx < 0 || cx >= srcWidth) continue;
+      Columns[static_cast<size_t>(x - box.Left)] = cx;
+      First = std::min(First, x);
+      Last = std::max(Last, x + 1);
+    }
+  }
+};
+
 void StretchCopy(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, const TAxisMap& my,
                  const TPixelImage& src) {
   const TRect box = area.Box();
   if (box.IsEmpty()) return;
-  std::vector<int> columns(static_cast<size_t>(box.Width()));
-  int first = box.Right, last = box.Left;  // the run of columns whose source exists
-  for (int x = box.Left; x < box.Right; ++x) {
-    const int cx = mx.SourceOf(x);
-    if (cx < 0 || cx >= src.Width()) continue;
-    columns[static_cast<size_t>(x - box.Left)] = cx;
-    first = std::min(first, x);
-    last = std::max(last, x + 1);
-  }
+  const TSourceColumns map(box, mx, src.Width());
+  const std::vector<int>& columns = map.Columns;
+  const int first = map.First, last = map.Last;
   const int srcHeight = src.Height();
   for (const TRect& r : area.Rects()) {
     const int left = std::max(r.Left, first), right = std::min(r.Right, last);
@@ -1018,15 +1028,9 @@ void ForEachSourceRow(TPixelImage& surface, const TRegion& area, const TAxisMap&
   const TRect box = area.Box();
   if (box.IsEmpty()) return;
   const bool straight = !mx.Mirror && mx.Length == mx.SrcLength;
-  std::vector<int> columns(static_cast<size_t>(box.Width()));
-  int first = box.Right, last = box.Left;  // the run of columns whose source exists
-  for (int x = box.Left; x < box.Right; ++x) {
-    const int cx = mx.SourceOf(x);
-    if (cx < 0 || cx >= src.Width()) continue;
-    columns[static_cast<size_t>(x - box.Left)] = cx;
-    first = std::min(first, x);
-    last = std::max(last, x + 1);
-  }
+  const TSourceColumns map(box, mx, src.Width());
+  const std::vector<int>& columns = map.Columns;
+  const int first = map.First, last = map.Last;
   std::vector<std::uint32_t> gathered;
   if (!straight) gathered.resize(static_cast<size_t>(std::max(0, last - first)));
   std::uint32_t* const top = surface.ScanLine(0);
