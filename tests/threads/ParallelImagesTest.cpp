@@ -8,7 +8,7 @@
 #include "model/DisplayImage.h"
 #include "pdf/metafile/PdfPicturePages.h"
 #include "platform/gdi/DeviceContext.h"
-#include "support/GeneratedPictures.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/PreparedStretches.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/image/ImageCodecs.h"
@@ -248,8 +248,13 @@ TEST_F(ParallelImages, DisplayImageJobsTellTheirEndToTheGuiThread) {
     AtomicWriteFile(photos[std::size_t(i)].FilePath, bytes);
   }
   photos[2].FilePath = File(u"missing.jpg");
+  // A drawing: one filled rectangle (the thread tests link none of the tests' picture makers).
+  TMetafile drawing;
+  drawing.SetWidth(400);
+  drawing.SetHeight(300);
+  TMetafileCanvas(drawing).Rectangle({10, 10, 390, 290});
   photos[3].FilePath = File(u"drawing.emf");
-  AtomicWriteFile(photos[3].FilePath, LayeredMetafile(400, 1));
+  AtomicWriteFile(photos[3].FilePath, drawing.Data());
   for (TQB_DisplayImageFields& photo : photos) {
     photo.GUID = GUIDToString(CreateGUID());
     photo.Width = 120000, photo.Height = 90000;
