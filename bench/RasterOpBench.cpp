@@ -7,6 +7,7 @@
 #include "BenchApplication.h"
 #include "CpuClock.h"
 #include "platform/gdi/DeviceContext.h"
+#include "support/NoisyImage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,19 +17,6 @@
 namespace {
 
 constexpr int kSide = 2000;
-
-TPixelImage SourceBitmap() {
-  TPixelImage image(kSide, kSide);
-  std::uint32_t seed = 12345;
-  for (int y = 0; y < kSide; ++y) {
-    std::uint32_t* row = image.ScanLine(y);
-    for (int x = 0; x < kSide; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      row[x] = 0xFF000000u | (seed >> 8);
-    }
-  }
-  return image;
-}
 
 // The peer: the ternary operation's eight terms at every pixel, through a column map, as the
 // device context blitted before transparent pixels were taken for the background.
@@ -61,7 +49,7 @@ void BM_RasterOpBlit(benchmark::State& state) {
   EnsureBenchApplication();
   const std::uint32_t rop = std::uint32_t(state.range(0));
   const int how = int(state.range(1));
-  static const TPixelImage source = SourceBitmap();
+  static const TPixelImage source = NoisyImage(kSide, kSide, 12345);
   TPixelImage dest(kSide, kSide);
   double seconds = 0;
   for (auto _ : state) {

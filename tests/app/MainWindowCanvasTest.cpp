@@ -13,7 +13,7 @@
 #include "controls/panels/PageControl.h"
 #include "model/AppFolders.h"
 #include "model/DisplayImage.h"
-#include "platform/gdi/Metafile.h"
+#include "support/GeneratedPictures.h"
 #include "platform/runtime/Guid.h"
 #include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
@@ -61,16 +61,8 @@ TEST_F(MainWindowCanvas, PhotoControlsMatchTheStoredRectangle) {
 // waits until the memo has been painted, or ten seconds when it never is), with a placeholder in
 // its place, and the picture is put on its photo when it is made.
 TEST_F(MainWindowCanvas, APagesMemoIsPaintedBeforeItsCostlyPictureIsMade) {
-  TMetafile drawing;
-  drawing.SetWidth(400);
-  drawing.SetHeight(300);
-  {
-    TMetafileCanvas c(drawing);
-    c.SelectObject(c.CreateBrush(BS_SOLID, 0x0000FF));
-    c.Rectangle({10, 10, 390, 290});
-  }
   const String file = FHome.File(u"drawing.emf");
-  WriteTestFile(file, drawing.Data());
+  WriteTestFile(file, LayeredMetafile(400, 1));
   TfrmAlbumMain& w = Window();
   w.Action(u"actAlbum_Create")->Execute();
   TQB_Page& page = *w.CurrentPage();

@@ -248,14 +248,11 @@ TEST_F(ParallelImages, DisplayImageJobsTellTheirEndToTheGuiThread) {
     AtomicWriteFile(photos[std::size_t(i)].FilePath, bytes);
   }
   photos[2].FilePath = File(u"missing.jpg");
+  // A drawing: one filled rectangle (the thread tests link none of the tests' picture makers).
   TMetafile drawing;
   drawing.SetWidth(400);
   drawing.SetHeight(300);
-  {
-    TMetafileCanvas c(drawing);
-    c.SelectObject(c.CreateBrush(BS_SOLID, 0x0000FF));
-    c.Rectangle({10, 10, 390, 290});
-  }
+  TMetafileCanvas(drawing).Rectangle({10, 10, 390, 290});
   photos[3].FilePath = File(u"drawing.emf");
   AtomicWriteFile(photos[3].FilePath, drawing.Data());
   for (TQB_DisplayImageFields& photo : photos) {

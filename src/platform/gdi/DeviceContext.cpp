@@ -9,11 +9,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -77,6 +82,24 @@ private:
 
 bool RopUsesPattern(unsigned code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 bool RopUsesSource(unsigned code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+
+// Bit k set where pixel k of the n (at most 64) is transparent with colour bits (1 to 0xFFFFFF),
+// the background XOR-ed with a colour.
+std::uint64_t BackgroundXorBits(const std::uint32_t* p, int n) {
+  std::uint64_t bits = 0;
+  int k = 0;
+#if defined(__SSE2__)
+  // (p - 1) below 0xFFFFFF unsigned, as a signed comparison of values moved down by 2^31.
+  const __m128i one = _mm_set1_epi32(1), flip = _mm_set1_epi32(INT32_MIN),
+                limit = _mm_set1_epi32(std::int32_t(0xFFFFFFu ^ 0x80000000u));
+  for (; k + 4 <= n; k += 4) {
+    const __m128i v = _mm_xor_si128(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)), one), flip);
+    bits |= std::uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, limit)))) << k;
+  }
+#endif
+  for (; k < n; ++k) bits |= std::uint64_t(p[k] - 1 < 0xFFFFFFu) << k;
+  return bits;
+}
 
 template <class F>
 void ForEachPixel(TPixelImage& image, const TRegion& area, F&& f) {
@@ -426,7 +449,7 @@ void TDeviceContext::SettleBackgroundPixels() {
       if (bits[w] == ~std::uint64_t(0) && w * 64 >= start && (w + 1) * 64 <= end) {
         // A whole word of them, side by side in the row.
         for (std::uint32_t* p = row + (w * 64 - start), *stop = p + 64; p < stop; ++p)
-          if ((*p >> 24) == 0 && (*p & 0xFFFFFF) != 0) *p = (*p ^ 0xFFFFFF) | kOpaque;
+          *p = *p - 1 < 0xFFFFFFu ? (*p ^ 0xFFFFFF) | kOpaque : *p;
         continue;
       }
       for (std::uint64_t b = bits[w]; b; b &= b - 1) {
@@ -988,19 +1011,29 @@ void BlitPixels(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, c
 // BlitPixels for a plain copy: each row of a rectangle copies only the columns whose source
 // exists (a run, as the column map is monotonic), and a row with the same source row as the one
 // above it in its rectangle is a copy of that row.
+// The source column of each column of box, and the run of them whose source exists [First, Last).
+struct TSourceColumns {
+  std::vector<int> Columns;
+  int First, Last;
+  TSourceColumns(const TRect& box, const TAxisMap& mx, int srcWidth)
+      : Columns(static_cast<size_t>(box.Width())), First(box.Right), Last(box.Left) {
+    for (int x = box.Left; x < box.Right; ++x) {
+      const int cx = mx.SourceOf(x);
+      if (cx < 0 || cx >= srcWidth) continue;
+      Columns[static_cast<size_t>(x - box.Left)] = cx;
+      First = std::min(First, x);
+      Last = std::max(Last, x + 1);
+    }
+  }
+};
+
 void StretchCopy(TPixelImage& surface, const TRegion& area, const TAxisMap& mx, const TAxisMap& my,
                  const TPixelImage& src) {
   const TRect box = area.Box();
   if (box.IsEmpty()) return;
-  std::vector<int> columns(static_cast<size_t>(box.Width()));
-  int first = box.Right, last = box.Left;  // the run of columns whose source exists
-  for (int x = box.Left; x < box.Right; ++x) {
-    const int cx = mx.SourceOf(x);
-    if (cx < 0 || cx >= src.Width()) continue;
-    columns[static_cast<size_t>(x - box.Left)] = cx;
-    first = std::min(first, x);
-    last = std::max(last, x + 1);
-  }
+  const TSourceColumns map(box, mx, src.Width());
+  const std::vector<int>& columns = map.Columns;
+  const int first = map.First, last = map.Last;
   const int srcHeight = src.Height();
   for (const TRect& r : area.Rects()) {
     const int left = std::max(r.Left, first), right = std::min(r.Right, last);
@@ -1048,15 +1081,9 @@ void ForEachSourceRow(TPixelImage& surface, const TRegion& area, const TAxisMap&
   const TRect box = area.Box();
   if (box.IsEmpty()) return;
   const bool straight = !mx.Mirror && mx.Length == mx.SrcLength;
-  std::vector<int> columns(static_cast<size_t>(box.Width()));
-  int first = box.Right, last = box.Left;  // the run of columns whose source exists
-  for (int x = box.Left; x < box.Right; ++x) {
-    const int cx = mx.SourceOf(x);
-    if (cx < 0 || cx >= src.Width()) continue;
-    columns[static_cast<size_t>(x - box.Left)] = cx;
-    first = std::min(first, x);
-    last = std::max(last, x + 1);
-  }
+  const TSourceColumns map(box, mx, src.Width());
+  const std::vector<int>& columns = map.Columns;
+  const int first = map.First, last = map.Last;
   std::vector<std::uint32_t> gathered;
   if (!straight) gathered.resize(static_cast<size_t>(std::max(0, last - first)));
   std::uint32_t* const top = surface.ScanLine(0);
@@ -1119,7 +1146,10 @@ void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixe
   const std::size_t pixelsAcross = std::size_t(FSurface->Width());
   const bool canXor = op.CanXor();
   const auto row = [&](int py, int left, std::uint32_t* to, const std::uint32_t* from, int n) {
-    if (!background) {
+    std::uint32_t transparent = 0;
+    if (background)
+      for (int i = 0; i < n; ++i) transparent |= to[i] < kOpaqueBit;
+    if (!transparent) {
       for (int i = 0; i < n; ++i) to[i] = op(from[i], to[i]);
       return;
     }
@@ -1146,15 +1176,14 @@ void TDeviceContext::StretchBlt(int x, int y, int width, int height, const TPixe
       const int begin = i;
       for (; i < end; ++i) {
         const std::uint32_t d = to[i], s = from[i];
+        // The same over black and white, or each the other inverted: the one over black, left
+        // transparent in the second case; else the one over white.
         const std::uint32_t black = op.OverBlack(s), white = op.OverWhite(s);
-        const std::uint32_t over =
-            black == white ? black | kOpaque : (black ^ white) == 0xFFFFFF ? black : white | kOpaque;
+        const std::uint32_t over = (black ^ white) == 0xFFFFFF ? black : white | kOpaque;
         to[i] = d < kOpaqueBit ? over : op(s, d);
       }
       if (!canXor) continue;
-      std::uint64_t xored = 0;
-      for (int k = begin; k < end; ++k)
-        xored |= std::uint64_t(to[k] < kOpaqueBit && to[k] != 0) << ((at + std::size_t(k)) & 63);
+      const std::uint64_t xored = BackgroundXorBits(to + begin, end - begin) << ((at + std::size_t(begin)) & 63);
       if (xored == 0) continue;
       if (FBackgroundXor.empty()) FBackgroundXor.assign((pixelsAcross * std::size_t(FSurface->Height()) + 63) / 64, 0);
       FBackgroundXor[word] |= xored;
