@@ -23,6 +23,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Guid.h"
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Threads.h"
 #include "platform/windows/Application.h"
@@ -329,7 +330,7 @@ void TfrmAlbumMain::WriteAllFiles() {
     FAlbums->saveToFile(ProjectFileName, false);
     FSavedViews.RememberAll(*FAlbums);
   });
-  FIdAlbumsUnsaved.clear();
+  FIdsUnsaved.clear();
   // What was saved needs no recovery.
   FRecoveryDue = false;
   FRecoveryAlbumsDue.clear();
@@ -339,11 +340,27 @@ void TfrmAlbumMain::WriteAllFiles() {
 }
 
 void TfrmAlbumMain::WriteServiceIdAlbums() {
-  if (FIdAlbumsUnsaved.empty() || FDiscardOnClose) return;
-  std::vector<const TQB_Album*> albums;
-  for (const String& guid : std::exchange(FIdAlbumsUnsaved, {}))
-    if (const TQB_Album* album = FAlbums->findAlbumByGUID(guid)) albums.push_back(album);
-  SavingUsersPage([this, &albums] { FAlbums->saveAlbumsToFile(ProjectFileName, albums); });
+  if (FIdsUnsaved.empty() || FDiscardOnClose) return;
+  // The ids go into the album's file as it is, without the album being made again (a large album
+  // costs seconds to make); the album is written whole where they cannot be placed there.
+  const String folder = IncludeTrailingPathDelimiter(ExtractFileDir(ProjectFileName));
+  std::vector<const TQB_Album*> whole;
+  for (auto& [guid, places] : std::exchange(FIdsUnsaved, {})) {
+    const TQB_Album* album = FAlbums->findAlbumByGUID(guid);
+    if (!album) continue;
+    const String file = folder + guid + String(kAlbumExt);
+    std::string bytes;
+    try {
+      if (IsValidGUIDString(guid)) bytes = ReadFileBytes(file);
+    } catch (const Exception&) {
+      bytes.clear();
+    }
+    if (!bytes.empty() && PlaceServiceIds(bytes, album->Photozo_AlbumID, std::move(places)))
+      AtomicWriteFile(file, bytes, 0600);
+    else
+      whole.push_back(album);
+  }
+  if (!whole.empty()) SavingUsersPage([this, &whole] { FAlbums->saveAlbumsToFile(ProjectFileName, whole); });
 }
 
 bool TfrmAlbumMain::SaveAll() {
@@ -527,7 +544,14 @@ void TfrmAlbumMain::ScheduleRecovery() {
 
 void TfrmAlbumMain::ServiceIdStored(const TQB_Album& Album, const TQB_Photo& Photo) {
   if (FDiscardOnClose || FClosed) return;
-  FIdAlbumsUnsaved.insert(Album.GUID);
+  // The photo's place, by which its id goes into bytes made without it.
+  std::optional<TServiceIdPlace> place;
+  for (int p = 0; p < Album.Count() && !place; ++p)
+    if (const int index = Album.GetItem(p)->Photos().IndexOf(&Photo); index >= 0)
+      place = TServiceIdPlace{p, index, Photo.GUID, Photo.Photozou_ID};
+  // An album whose photo is not found is written whole at a polite end (no place, no match).
+  std::vector<TServiceIdPlace>& unsaved = FIdsUnsaved[Album.GUID];
+  unsaved.push_back(place ? *place : TServiceIdPlace{-1, -1, Photo.GUID, Photo.Photozou_ID});
   if (!FRecovery) return;
   // Before the first paint the write waits for it, as every write does.
   if (!FPagePainted) {
@@ -540,12 +564,7 @@ void TfrmAlbumMain::ServiceIdStored(const TQB_Album& Album, const TQB_Photo& Pho
   // the photo's GUID (else it asks for the album whole, OnIdsNotPlaced). A change that waits for
   // its time (a change of the whole set, the photo list's edits, which it hands over when it
   // checks) comes with that time, as it does beside an album written for an id.
-  std::optional<TServiceIdPlace> place;
-  if (!FRecoveryAlbumsDue.contains(Album.GUID))
-    for (int p = 0; p < Album.Count() && !place; ++p)
-      if (const int index = Album.GetItem(p)->Photos().IndexOf(&Photo); index >= 0)
-        place = TServiceIdPlace{p, index, Photo.GUID, Photo.Photozou_ID};
-  if (place) FIdsDue[Album.GUID].push_back(std::move(*place));
+  if (place && !FRecoveryAlbumsDue.contains(Album.GUID)) FIdsDue[Album.GUID].push_back(std::move(*place));
   else FRecoveryAlbumsDue.insert(Album.GUID);
   QueueIdsWrite();
 }

@@ -112,8 +112,9 @@ public:
   // start-up's messages are still to be read, the window closes saving nothing. A request that
   // comes while one is being handled changes nothing.
   void CloseOnRequest();
-  // The albums given service ids since the last save, each written to its file alone (the project
-  // file is left): for a polite end, which puts what the service answered on disk first.
+  // The service ids given since the last save written into their albums' files (the project file
+  // is left): placed into the files' bytes where their photos are found there, else with their
+  // albums written whole; for a polite end, which puts what the service answered on disk first.
   void WriteServiceIdAlbums();
   // The process was asked to end while start-up asked its question: the window is not to be
   // shown, nothing was read and nothing is saved.
@@ -496,8 +497,9 @@ private:
   bool FClosed = false;
   // This window began a polite end (BeginEndOnRequest), which ends with it.
   bool FEndBegun = false;
-  // Albums given service ids since the last save, by GUID (ServiceIdStored).
-  std::set<String> FIdAlbumsUnsaved;
+  // Service ids given since the last save, by album GUID, with their photos' places
+  // (ServiceIdStored; a place of -1 where the photo was not found).
+  std::map<String, std::vector<TServiceIdPlace>> FIdsUnsaved;
   // Why the last SaveAll failed (its box may not have been shown during a polite end).
   String FSaveError;
   bool FStartEnded = false;
