@@ -189,7 +189,8 @@ TEST_F(MainWindowExport, APageExportedWhileItsPictureIsBeingMadeHoldsThePicture)
   QB_SetDisplayImageBuildObserverForTesting([&](const TQB_DisplayImageFields&) {
     if (builds++ > 0) return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!exported && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!exported && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     released = true;
   });
   w.ShowPage(&album, 0, true);
