@@ -430,6 +430,8 @@ private:
     std::shared_ptr<TQB_DisplayImageJob> Job;  // on FPagePicturePool
   };
   std::map<const TQB_Photo*, TPagePicture> FPagePictures;
+  // While pages are exported every picture is made before its page is painted.
+  bool FExportingPages = false;
   std::unique_ptr<TWorkerPool> FPagePicturePool;
   // The queued calls' way back to the window, gone with it.
   std::shared_ptr<TfrmAlbumMain*> FPagePictureTarget;

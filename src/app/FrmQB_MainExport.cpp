@@ -210,6 +210,9 @@ bool TfrmAlbumMain::WriteExportPages(TQB_Album& Album, const TExportChoices& Cho
   }
 
   TWaitCursor wait;
+  // The pages exported hold their photos' pictures, however long they take to make.
+  const bool wasExporting = std::exchange(FExportingPages, true);
+  TFinally exportEnds{[this, wasExporting] { FExportingPages = wasExporting; }};
   bool left = true;
   String fileList;
   TFlexPanel* canvas = nullptr;

@@ -345,6 +345,8 @@ bool TfrmAlbumMain::RefreshPageView(TQB_Album* Album, TQB_Page* Page) {
   TQB_Photos& photos = Page->Photos();
   for (int i = 0; i < photos.Count(); ++i) {
     TQB_Photo* photo = photos.GetItem(i);
+    // A page exported waits for the pictures still being made for it: they are made now.
+    if (FExportingPages && FPagePictures.erase(photo)) photo->RefreshRequested = true;
     TPicasa_Rec picasa;
     ReadPicasaInfo(photo->FilePath, picasa);
     if (picasa.Found && !SamePicasaInfo(picasa, photo->PicasaInfo)) {
@@ -495,7 +497,7 @@ void TfrmAlbumMain::PutPhotoPicture(TFlexPanel& Canvas, TQB_Photo& Photo, const 
 }
 
 bool TfrmAlbumMain::BuildsPagePictureLater(const TQB_Photo& Photo) {
-  if (FDisplayImagePool) return false;
+  if (FDisplayImagePool || FExportingPages) return false;
   if (auto it = FPagePictures.find(&Photo); it != FPagePictures.end() && it->second.From == Photo.DisplayImageFields())
     return true;
   return QB_DisplayImageCostly(Photo.DisplayImageFields(), ImageCacheFolder);
@@ -567,7 +569,12 @@ void TfrmAlbumMain::PagePictureBuilt(const TQB_Photo* Photo, const std::shared_p
       RemoveListObject(FAlbums->AllPhotos(), photo);
       delete photo;
       canvas->Invalidate();
-      TellPhotosLeftOut(leftOut, kUnreadablePhotos, kTooComplexPhotos);
+      if (FPhotosLeftOut) {
+        auto& into = complex ? FPhotosLeftOut->TooComplex : FPhotosLeftOut->Unreadable;
+        into.insert(into.end(), built.From.FilePath);
+      } else {
+        TellPhotosLeftOut(leftOut, kUnreadablePhotos, kTooComplexPhotos);
+      }
       return;
     }
     photo->RefreshRequested = false;

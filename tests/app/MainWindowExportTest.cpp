@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include <sched.h>
 
@@ -164,6 +166,47 @@ TEST_F(MainWindowExport, BmpOfThisPageInPortraitWritesTwo24BitHalves) {
   const int x = 310 * 539 / 100 - 1131, y = 140 * 539 / 100;
   EXPECT_TRUE(Reddish(Pixels(right).Pixel(x, y)));
   EXPECT_FALSE(Reddish(Pixels(left).Pixel(x, y)));
+  EXPECT_EQ(Texts(), std::vector<String>{kExportDone});
+}
+
+// A page shown while its drawing's picture is still being made off the GUI thread (here held until
+// the export has ended, or ten seconds) is exported with the picture, made for it, not with the
+// placeholder the window shows meanwhile.
+TEST_F(MainWindowExport, APageExportedWhileItsPictureIsBeingMadeHoldsThePicture) {
+  const String poster = FHome.File(u"poster.emf");
+  WriteTestFile(poster, LayeredMetafile(400, 1));
+  TfrmAlbumMain& w = Window();
+  w.Action(u"actAlbum_Create")->Execute();
+  TQB_Album& album = *w.CurrentAlbum();
+  album.Title = u"P";
+  auto* photo = new TQB_Photo();
+  photo->FilePath = poster;
+  photo->Left = 260000, photo->Top = 100000, photo->Width = 100000, photo->Height = 80000;
+  album.GetItem(0)->Photos().Add(photo);
+  w.Albums()->AllPhotos().AddObject(poster, photo);
+  std::atomic<bool> exported{false}, released{false};
+  std::atomic<int> builds{0};
+  QB_SetDisplayImageBuildObserverForTesting([&](const TQB_DisplayImageFields&) {
+    if (builds++ > 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!exported && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    released = true;
+  });
+  w.ShowPage(&album, 0, true);
+  EXPECT_EQ(w.PagePicturesBeingMade(), 1u);
+  Export(Choices(TExportFormat::efBmp, false, false), ExportFolder() + u"P.bmp");
+  exported = true;
+  // The observer goes once the held making has left it.
+  ServeEventsUntil([&] { return released.load(); });
+  QB_SetDisplayImageBuildObserverForTesting(nullptr);
+  EXPECT_EQ(builds, 2) << "made for the export, and off the GUI thread before";
+  // The photo's centre (310, 140) at 539 %, less the left half's width, on the right half: the
+  // drawing's colour (red 0x40, green 0x80, blue 0xC0).
+  const std::uint32_t argb = Pixels(ExportFolder() + u"P_R.bmp").Pixel(310 * 539 / 100 - 1131, 140 * 539 / 100);
+  EXPECT_NEAR(int((argb >> 16) & 0xFF), 0x40, 8);
+  EXPECT_NEAR(int((argb >> 8) & 0xFF), 0x80, 8);
+  EXPECT_NEAR(int(argb & 0xFF), 0xC0, 8);
   EXPECT_EQ(Texts(), std::vector<String>{kExportDone});
 }
 
