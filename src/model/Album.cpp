@@ -138,9 +138,8 @@ std::string TQB_Album::saveToBytes() const {
   return doc.SaveToBytes();
 }
 
-void TQB_Album::saveToFile(const String& FileName, bool OnlyChanged) const {
+void TQB_Album::saveToFile(const String& FileName) const {
   const std::string bytes = saveToBytes();
-  if (OnlyChanged && FileHoldsBytes(FileName, bytes)) return;
   // Data files hold the service password: readable by the user only.
   AtomicWriteFile(FileName, bytes, 0600);
 }

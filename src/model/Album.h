@@ -54,8 +54,7 @@ public:
   // The bytes of the album file.
   std::string saveToBytes() const;
   // Writes an album file atomically; raises the platform's file errors.
-  // With OnlyChanged, a file that already holds the album's bytes is left as it is.
-  void saveToFile(const String& FileName, bool OnlyChanged = false) const;
+  void saveToFile(const String& FileName) const;
 
 private:
   void Adopt(TQB_Page* Page) const;

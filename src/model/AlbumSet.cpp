@@ -413,7 +413,7 @@ void TQB_Albums::saveToXML(TXMLItem& RootNode, bool SaveAllMode) const {
 
 void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
   if (!SaveAllMode) {
-    saveLinkedFiles(FileName, false);
+    saveLinkedFiles(FileName);
     return;
   }
   // A link, folder, pipe or device at the file's place is never written over (nor through).
@@ -424,9 +424,7 @@ void TQB_Albums::saveToFile(const String& FileName, bool SaveAllMode) const {
   doc.SaveToFile(FileName);
 }
 
-void TQB_Albums::saveChangedToFile(const String& FileName) const { saveLinkedFiles(FileName, true); }
-
-void TQB_Albums::saveLinkedFiles(const String& FileName, bool OnlyChanged) const {
+void TQB_Albums::saveLinkedFiles(const String& FileName) const {
   // Album files are named by GUID: nothing is written unless every name stays in the folder.
   for (const TQB_Album* album : *this)
     if (!IsValidGUIDString(album->GUID)) throw EInvalidOperation(u"Invalid album GUID: " + album->GUID);
@@ -437,7 +435,7 @@ void TQB_Albums::saveLinkedFiles(const String& FileName, bool OnlyChanged) const
   saveToXML(*doc.RootItem(), false);
   doc.SaveToFile(FileName);
   String folder = IncludeTrailingPathDelimiter(ExtractFileDir(FileName));
-  for (const TQB_Album* album : *this) album->saveToFile(AlbumFileName(folder, *album), OnlyChanged);
+  for (const TQB_Album* album : *this) album->saveToFile(AlbumFileName(folder, *album));
 }
 
 void TQB_Albums::saveAlbumsToFile(const String& FileName, const std::vector<const TQB_Album*>& Albums) const {

@@ -83,9 +83,6 @@ public:
   // at the project file's place (a link, folder, pipe or device) EFCreateError, before
   // anything is written.
   void saveToFile(const String& FileName, bool SaveAllMode) const;
-  // The same without SaveAllMode, but an album file that already holds the album's bytes is left
-  // as it is: after a save of them all, only what changed since is written.
-  void saveChangedToFile(const String& FileName) const;
   // The files of Albums alone, as saveToFile writes them beside the project file FileName, which is
   // left as it is: for what must reach the disk before the rest of the set.
   void saveAlbumsToFile(const String& FileName, const std::vector<const TQB_Album*>& Albums) const;
@@ -147,8 +144,8 @@ private:
   static std::vector<String> ListedAlbumLinks(const TXMLItem& RootNode);
   // The project file's bytes, as saveToFile writes them.
   std::string projectBytes() const;
-  // saveToFile without SaveAllMode; with OnlyChanged, saveChangedToFile.
-  void saveLinkedFiles(const String& FileName, bool OnlyChanged) const;
+  // saveToFile without SaveAllMode.
+  void saveLinkedFiles(const String& FileName) const;
 
   std::unique_ptr<TStringList> FWatchFolders;
   std::unique_ptr<TStringList> FAllPhotos;
