@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -18,6 +19,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
@@ -285,10 +287,26 @@ void PaintTextWith(QPainter& p, const QFont& font, bool overstrike, const String
   }
 }
 
+// Whether the fonts the painter finds for text (the font, then its fallbacks) have all its
+// characters. Those no font has are drawn as empty boxes, of lines the box's outline (a whole
+// square) does not give: such text is drawn in a mask, as a box costs no glyph image.
+bool EveryCharacterHasAFont(const QFont& font, const String& text) {
+  QTextLayout layout(QString::fromStdU16String(text), font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  // The box font has no tables.
+  return std::none_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.rawFont().fontTable("head").isEmpty(); });
+}
+
 // The pixels of text drawn with the painter's transform turn, over box.
 TRegion PaintText(const QFont& font, bool overstrike, const String& text, const QTransform& turn,
                   int along, int down, const std::vector<int>* dx, const TRect& box, bool rightToLeft) {
-  if (font.pixelSize() > kOutlinedTextPixels) {
+  if (font.pixelSize() > kOutlinedTextPixels && EveryCharacterHasAFont(font, text)) {
     // Glyphs this large are filled from their outlines within the box: drawn into a mask, the
     // toolkit would draw each whole into an image of its own, handing part of the work to
     // threads of its own.
