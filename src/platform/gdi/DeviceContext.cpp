@@ -188,11 +188,31 @@ TRegion RegionOfPixels(const std::vector<TPoint>& pixels) {
     for (TPoint p : pixels) xs[next[std::size_t(p.Y - top)]++] = p.X;
   }
   if (!DrawingGoesOn(kLinePixelUnits * std::int64_t(pixels.size()))) return {};
+  std::vector<std::uint8_t> marks;
   for (std::size_t r = 0; r < rows; ++r) {
     const auto first = xs.begin() + at[r], last = xs.begin() + at[r + 1];
     if (first == last || !DrawingGoesOn(last - first)) continue;
-    if (!std::is_sorted(first, last)) std::sort(first, last);
     const int y = int(top + std::int64_t(r));
+    if (last - first > 64) {
+      // Many on a row (lines along it, drawn over each other): marked across it, not sorted.
+      const auto [low, high] = std::minmax_element(first, last);
+      const std::size_t across = std::size_t(std::int64_t(*high) - *low + 1);
+      if (across <= 4 * std::size_t(last - first)) {
+        marks.assign(across + 1, 0);
+        for (auto x = first; x != last; ++x) marks[std::size_t(std::int64_t(*x) - *low)] = 1;
+        for (std::size_t i = 0; i < across;) {
+          if (!marks[i]) {
+            ++i;
+            continue;
+          }
+          const std::size_t start = i;
+          while (marks[i]) ++i;
+          b.AddSpan(y, int(*low + std::int64_t(start)), int(*low + std::int64_t(i)));
+        }
+        continue;
+      }
+    }
+    if (!std::is_sorted(first, last)) std::sort(first, last);
     for (auto x = first; x != last; ++x) b.AddSpan(y, *x, *x + 1);
   }
   return b.Finish();

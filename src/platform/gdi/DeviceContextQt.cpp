@@ -11,11 +11,15 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
@@ -180,40 +184,97 @@ bool NeedsOverstrike(const QFont& font) {
   return true;
 }
 
-// Text drawn with the painter's transform turn into a mask over box (twice, one pixel apart,
-// with overstrike), right to left as its base direction when rightToLeft.
-TRegion PaintText(const QFont& font, bool overstrike, const String& text, const QTransform& turn,
-                  int along, int down, const std::vector<int>* dx, const TRect& box, bool rightToLeft) {
-  const int strikes = overstrike ? 2 : 1;
-  if (font.pixelSize() > kOutlinedTextPixels) {
-    // Glyphs this large are filled from their outlines within the box: the toolkit would draw each
-    // whole into an image of its own, handing part of the work to threads of its own.
-    const QString s = QString::fromStdU16String(text);
-    QPainterPath path;
-    for (int strike = 0; strike < strikes; ++strike) {
-      if (!dx) {
-        path.addText(QPointF(along + strike, down), font, s);
-        continue;
-      }
-      int pos = along + strike;
-      for (qsizetype i = 0; i < s.size(); ++i) {
-        // A surrogate pair is one character: placed together, advanced by both widths.
-        const bool pair = s[i].isHighSurrogate() && i + 1 < s.size();
-        path.addText(QPointF(pos, down), font, s.mid(i, pair ? 2 : 1));
-        pos += (*dx)[static_cast<size_t>(i)];
-        if (pair) pos += (*dx)[static_cast<size_t>(++i)];
+// A paint device that keeps the outlines of what is painted on it, in its own coordinates: text
+// drawn on it is laid out, shaped and decorated as on an image, but its glyphs come as outlines
+// (the painter's fallback for devices without glyph caches), not drawn into images of their own.
+// Each fill is kept as a region of its own over the limit, in its own fill rule, so that glyphs
+// and lines drawn over each other add up whatever the direction of their outlines; images (the
+// glyphs of colour fonts) are left out, as a mask of coverage leaves them.
+class TOutlineDevice final : public QPaintDevice {
+public:
+  explicit TOutlineDevice(const TRect& box) : FBox(box), FEngine(*this) {}
+  QPaintEngine* paintEngine() const override { return &FEngine; }
+  // The pixels painted, over the box.
+  const TRegion& Painted() const { return FPainted; }
+
+protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth: return FBox.Width();
+      case PdmHeight: return FBox.Height();
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      case PdmDepth: return 32;
+      case PdmNumColors: return 0;
+      default: return QPaintDevice::metric(m);
+    }
+  }
+
+private:
+  class TEngine final : public QPaintEngine {
+  public:
+    explicit TEngine(TOutlineDevice& device) : QPaintEngine(AllFeatures), FDevice(device) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState& state) override {
+      if (state.state() & DirtyTransform) FTurn = state.transform();
+      if (state.state() & DirtyPen) FPen = state.pen();
+      if (state.state() & DirtyBrush) FBrush = state.brush();
+    }
+    void drawPath(const QPainterPath& path) override {
+      if (FBrush.style() != Qt::NoBrush) Fill(FTurn.map(path));
+      if (FPen.style() != Qt::NoPen) {
+        QPainterPathStroker stroker(FPen);
+        if (FPen.widthF() <= 0) stroker.setWidth(1);
+        QPainterPath stroke = stroker.createStroke(path);
+        stroke.setFillRule(Qt::WindingFill);
+        Fill(FTurn.map(stroke));
       }
     }
-    return RasterizeFill(FiguresOf(turn.map(path)), true, box);
-  }
-  TAlphaMask mask(box.Width(), box.Height(), box.Left, box.Top);
-  QPainter& p = mask.Painter;
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+      QPainterPath path;
+      path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+      if (mode != PolylineMode) path.closeSubpath();
+      path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+      const QBrush brush = FBrush;
+      if (mode == PolylineMode) FBrush = Qt::NoBrush;
+      drawPath(path);
+      FBrush = brush;
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+
+  private:
+    void Fill(const QPainterPath& path) {
+      FDevice.FPainted = FDevice.FPainted.United(
+          RasterizeFill(FiguresOf(path.translated(FDevice.FBox.Left, FDevice.FBox.Top)),
+                        path.fillRule() == Qt::WindingFill, FDevice.FBox));
+    }
+    TOutlineDevice& FDevice;
+    QTransform FTurn;
+    QPen FPen;
+    QBrush FBrush;
+  };
+
+  TRect FBox;
+  mutable TEngine FEngine;
+  TRegion FPainted;
+};
+
+// Text drawn by p (set up over its device) with transform turn: twice, one pixel apart, with
+// overstrike; right to left as its base direction when rightToLeft.
+void PaintTextWith(QPainter& p, const QFont& font, bool overstrike, const String& text, const QTransform& turn,
+              int along, int down, const std::vector<int>* dx, bool rightToLeft) {
   p.setFont(font);
   p.setPen(Qt::black);
   if (rightToLeft) p.setLayoutDirection(Qt::RightToLeft);
   p.setTransform(turn, true);
   QString s = QString::fromStdU16String(text);
-  for (int strike = 0; strike < strikes; ++strike) {
+  for (int strike = 0; strike < (overstrike ? 2 : 1); ++strike) {
     if (!dx) {
       p.drawText(QPoint(along + strike, down), s);
     } else if (!DrawShapedAtAdvances(p, s, along + strike, down, *dx)) {
@@ -224,7 +285,42 @@ TRegion PaintText(const QFont& font, bool overstrike, const String& text, const 
       }
     }
   }
-  p.end();
+}
+
+// Whether the fonts the painter finds for text (the font, then its fallbacks) have all its
+// characters. Those no font has are drawn as empty boxes, of lines the box's outline (a whole
+// square) does not give: such text is drawn in a mask, as a box costs no glyph image.
+bool EveryCharacterHasAFont(const QFont& font, const String& text) {
+  QTextLayout layout(QString::fromStdU16String(text), font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  // The box font has no tables.
+  return std::none_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.rawFont().fontTable("head").isEmpty(); });
+}
+
+// The pixels of text drawn with the painter's transform turn, over box.
+TRegion PaintText(const QFont& font, bool overstrike, const String& text, const QTransform& turn,
+                  int along, int down, const std::vector<int>* dx, const TRect& box, bool rightToLeft) {
+  if (font.pixelSize() > kOutlinedTextPixels && EveryCharacterHasAFont(font, text)) {
+    // Glyphs this large are filled from their outlines within the box: drawn into a mask, the
+    // toolkit would draw each whole into an image of its own, handing part of the work to
+    // threads of its own.
+    TOutlineDevice outlines(box);
+    {
+      QPainter p(&outlines);
+      p.translate(-box.Left, -box.Top);
+      PaintTextWith(p, font, overstrike, text, turn, along, down, dx, rightToLeft);
+    }
+    return outlines.Painted();
+  }
+  TAlphaMask mask(box.Width(), box.Height(), box.Left, box.Top);
+  PaintTextWith(mask.Painter, font, overstrike, text, turn, along, down, dx, rightToLeft);
+  mask.Painter.end();
   TRegion::TBuilder b;
   AddMaskSpans(b, mask.Image, box);
   return b.Finish();

@@ -318,8 +318,10 @@ thread_local TMetafileClock tClock = nullptr;
 
 double PlayingSeconds() { return tClock ? tClock() : ThreadCpuSeconds(); }
 
-// Records charged between two readings of the CPU time: the cheapest take a microsecond or so.
-constexpr std::uint32_t kTimeCheckEvery = 16;
+// Records charged between two looks at the time, at most, and units of work: the cheapest records
+// take a microsecond or so, and records that draw long look inside them (TTimeGuard).
+constexpr std::uint32_t kTimeCheckEvery = 256;
+constexpr std::int64_t kTimeCheckUnits = kDrawingCheckUnits;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define QB_METAFILE_SANITIZED 1
@@ -342,12 +344,27 @@ bool TEnhMetaPlayer::TImpl::Spend(std::int64_t pixels) {
   Budget -= std::max<std::int64_t>(pixels, 1);
   if (Budget < 0) CutShort();
   // The last guard: a kind of record whose charge misjudges its cost still ends in time.
-  if (!Ended && ++Spends % kTimeCheckEvery == 0) InTime();
+  SpentSinceCheck += std::max<std::int64_t>(pixels, 1);
+  if (!Ended && (++Spends % kTimeCheckEvery == 0 || SpentSinceCheck >= kTimeCheckUnits)) {
+    SpentSinceCheck = 0;
+    InTime();
+  }
   return !Ended;
 }
 
 bool TEnhMetaPlayer::TImpl::InTime() {
-  if (!Ended && PlayingSeconds() - StartSeconds > kTimeLimit) CutShort();
+  if (Ended) return false;
+  if (!tClock) {
+    // The thread's clock is read once a tick of the coarse wall clock at most (a millisecond or a
+    // few, which the thread's CPU time cannot pass): asked more often, it would cost more than the
+    // drawing it guards.
+    timespec coarse{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &coarse);
+    const std::int64_t tick = std::int64_t(coarse.tv_sec) * 1'000'000'000 + coarse.tv_nsec;
+    if (tick == LastTick) return true;
+    LastTick = tick;
+  }
+  if (PlayingSeconds() - StartSeconds > kTimeLimit) CutShort();
   return !Ended;
 }
 

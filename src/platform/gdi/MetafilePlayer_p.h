@@ -75,6 +75,8 @@ struct TEnhMetaPlayer::TImpl {
   bool Cut = false;            // ended by a limit before the drawing's end
   double StartSeconds = 0;     // the thread's CPU time when the playback began
   std::uint32_t Spends = 0;    // charges made, the CPU time read at every kTimeCheckEvery-th
+  std::int64_t SpentSinceCheck = 0;  // work charged since the time was last looked at
+  std::int64_t LastTick = -1;        // the coarse wall clock when the CPU time was last read
   // Asked by long drawing inside a record (the rows of a fill, the pixels of an outline, the
   // glyphs of a run) whether it may go on: the time limit ends a record that runs long.
   struct TTimeGuard : TDrawingGuard {

@@ -597,69 +597,77 @@ TEST(MetafilePlayer, ByteTextIsDecodedInOneConversionAsItsCharactersApart) {
 
 // Text of right-to-left and joined scripts at its advances, as an office suite writes it (wide
 // characters in reading order, an advance a character): shaped and in visual order, each
-// cluster where the advances before it end, so it draws as the canvas draws the same text.
+// cluster where the advances before it end, so it draws as the canvas draws the same text, in
+// letters of the ordinary size and in letters large enough to be filled from their outlines.
 TEST(MetafilePlayer, RightToLeftAndJoinedTextAtItsAdvancesDrawsAsTheCanvasDoes) {
-  constexpr int kWidth = 240, kHeight = 60;
   const std::u16string lines[] = {u"مرحبا بالعالم", u"שלום עולם"};
-  TPixelImage canvas = White(kWidth, kHeight);
-  std::vector<std::vector<int>> advances;
-  {
-    TDeviceContext dc(&canvas);
-    dc.SelectFont(kFont);
-    dc.SetBkMode(TRANSPARENT);
-    for (std::size_t k = 0; k < std::size(lines); ++k) {
-      dc.ExtTextOut(10, 6 + 26 * int(k), 0, nullptr, lines[k]);
-      // Each character's advance: what it adds to the width of the text before it, both
-      // joined on as in the whole text.
-      advances.emplace_back();
-      const auto joined = [&](std::size_t n) {
-        return dc.GetTextExtent(lines[k].substr(0, n) + (n < lines[k].size() ? u"\u200D" : u"")).cx;
-      };
-      for (std::size_t i = 0; i < lines[k].size(); ++i) advances.back().push_back(joined(i + 1) - joined(i));
-    }
-  }
-  const TPixelImage played = Played(Record([&](TMetafileCanvas& m) {
-    m.SelectObject(m.CreateFont(kFont));
-    m.SetBkMode(TRANSPARENT);
-    for (std::size_t k = 0; k < std::size(lines); ++k) m.ExtTextOut(10, 6 + 26 * int(k), 0, nullptr, lines[k], advances[k]);
-  }, kWidth, kHeight), kWidth, kHeight);
-  for (int half = 0; half < 2; ++half) {
-    SCOPED_TRACE(half == 0 ? "arabic" : "hebrew");
-    int ink = 0, differences = 0;
-    for (int y = 26 * half; y < 26 * (half + 1); ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        ink += canvas.Pixel(x, y) != kWhite;
-        differences += canvas.Pixel(x, y) != played.Pixel(x, y);
+  for (const int scale : {1, 19}) {
+    SCOPED_TRACE(std::to_string(scale) + " pixels a unit");
+    const int width = 240 * scale, height = 60 * scale, line = 26 * scale;
+    TLogFont font = kFont;
+    font.Height *= scale;
+    TPixelImage canvas = White(width, height);
+    std::vector<std::vector<int>> advances;
+    {
+      TDeviceContext dc(&canvas);
+      dc.SelectFont(font);
+      dc.SetBkMode(TRANSPARENT);
+      for (std::size_t k = 0; k < std::size(lines); ++k) {
+        dc.ExtTextOut(10 * scale, 6 * scale + line * int(k), 0, nullptr, lines[k]);
+        // Each character's advance: what it adds to the width of the text before it, both
+        // joined on as in the whole text.
+        advances.emplace_back();
+        const auto joined = [&](std::size_t n) {
+          return dc.GetTextExtent(lines[k].substr(0, n) + (n < lines[k].size() ? u"\u200D" : u"")).cx;
+        };
+        for (std::size_t i = 0; i < lines[k].size(); ++i) advances.back().push_back(joined(i + 1) - joined(i));
       }
-    ASSERT_GT(ink, 100);
-    EXPECT_LE(differences, ink / 50);
-  }
+    }
+    const TPixelImage played = Played(Record([&](TMetafileCanvas& m) {
+      m.SelectObject(m.CreateFont(font));
+      m.SetBkMode(TRANSPARENT);
+      for (std::size_t k = 0; k < std::size(lines); ++k)
+        m.ExtTextOut(10 * scale, 6 * scale + line * int(k), 0, nullptr, lines[k], advances[k]);
+    }, width, height), width, height);
+    for (int half = 0; half < 2; ++half) {
+      SCOPED_TRACE(half == 0 ? "arabic" : "hebrew");
+      int ink = 0, differences = 0;
+      for (int y = line * half; y < line * (half + 1); ++y)
+        for (int x = 0; x < width; ++x) {
+          ink += canvas.Pixel(x, y) != kWhite;
+          differences += canvas.Pixel(x, y) != played.Pixel(x, y);
+        }
+      ASSERT_GT(ink, 100 * scale * scale);
+      EXPECT_LE(differences, ink / 50);
+    }
 
-  // Spread by six pixels a character, the Hebrew line keeps its leftmost letter (the last it
-  // reads) where it was, and its first moves right by the eight spreads before it.
-  std::vector<int> spread = advances[1];
-  for (int& a : spread) a += 6;
-  const TPixelImage spreadOut = Played(Record([&](TMetafileCanvas& m) {
-    m.SelectObject(m.CreateFont(kFont));
-    m.SetBkMode(TRANSPARENT);
-    m.ExtTextOut(10, 6, 0, nullptr, lines[1], spread);
-  }, kWidth, kHeight), kWidth, kHeight);
-  const auto inkColumns = [&](const TPixelImage& image, int top) {
-    int left = kWidth, right = -1;
-    for (int y = top; y < top + 26; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        if (image.Pixel(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
-    return std::pair{left, right};
-  };
-  const auto [left, right] = inkColumns(canvas, 26);
-  EXPECT_EQ(inkColumns(spreadOut, 0), std::pair(left, right + 6 * int(lines[1].size() - 1)));
+    // Spread by six pixels a character, the Hebrew line keeps its leftmost letter (the last it
+    // reads) where it was, and its first moves right by the eight spreads before it.
+    std::vector<int> spread = advances[1];
+    for (int& a : spread) a += 6 * scale;
+    const TPixelImage spreadOut = Played(Record([&](TMetafileCanvas& m) {
+      m.SelectObject(m.CreateFont(font));
+      m.SetBkMode(TRANSPARENT);
+      m.ExtTextOut(10 * scale, 6 * scale, 0, nullptr, lines[1], spread);
+    }, width, height), width, height);
+    const auto inkColumns = [&](const TPixelImage& image, int top) {
+      int left = width, right = -1;
+      for (int y = top; y < top + line; ++y)
+        for (int x = 0; x < width; ++x)
+          if (image.Pixel(x, y) != kWhite) left = std::min(left, x), right = std::max(right, x);
+      return std::pair{left, right};
+    };
+    const auto [left, right] = inkColumns(canvas, line);
+    EXPECT_EQ(inkColumns(spreadOut, 0), std::pair(left, right + 6 * scale * int(lines[1].size() - 1)));
+  }
 }
 
 // Text written with right-to-left reading, as an office suite writes each right-to-left run of
 // a mixed paragraph (the flag in the record's options, or in the text alignment): its base
 // direction is right to left, so brackets beside right-to-left text are mirrored and end
 // punctuation stands at its left. It draws as its pieces in visual order drawn one by one
-// without the flag, at the same fixed advances.
+// without the flag, at the same fixed advances; letters large enough to be filled from their
+// outlines keep that order and their joins.
 TEST(MetafilePlayer, TextWrittenRightToLeftReadsRightToLeft) {
   constexpr int kWidth = 240, kHeight = 30, kAdvance = 12, kBaseX = 60;
   struct TPiece {
@@ -679,29 +687,37 @@ TEST(MetafilePlayer, TextWrittenRightToLeftReadsRightToLeft) {
        {{u".", 0}, {u"(", 1}, {u"2024", 2}, {u")", 6}, {u"שלום", 8}}},
       {"an exclamation mark after arabic", u"مرحبا!", false, {{u"!", 0}, {u"مرحبا", 1}}},
   };
-  const auto advances = [&](std::size_t n) { return std::vector<int>(n, kAdvance); };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.What);
-    // A left-to-right run, then the right-to-left one, on one line.
-    const TPixelImage flagged = Played(Record([&](TMetafileCanvas& m) {
-      m.SelectObject(m.CreateFont(kFont));
-      m.SetBkMode(TRANSPARENT);
-      m.ExtTextOut(4, 8, 0, nullptr, u"Year", advances(4));
-      if (c.InAlignment) m.SetTextAlign(TA_RTLREADING);
-      m.ExtTextOut(kBaseX, 8, c.InAlignment ? 0 : ETO_RTLREADING, nullptr, c.Text, advances(c.Text.size()));
-    }, kWidth, kHeight), kWidth, kHeight);
-    const TPixelImage pieces = Played(Record([&](TMetafileCanvas& m) {
-      m.SelectObject(m.CreateFont(kFont));
-      m.SetBkMode(TRANSPARENT);
-      m.ExtTextOut(4, 8, 0, nullptr, u"Year", advances(4));
-      for (const TPiece& piece : c.Visual)
-        m.ExtTextOut(kBaseX + kAdvance * piece.Slot, 8, 0, nullptr, piece.Text, advances(piece.Text.size()));
-    }, kWidth, kHeight), kWidth, kHeight);
-    int ink = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = kBaseX; x < kWidth; ++x) ink += pieces.Pixel(x, y) != kWhite;
-    ASSERT_GT(ink, 10);
-    EXPECT_LE(Differences(flagged, pieces), ink / 50);
+  // Pixels a unit: the ordinary size, and one whose letters are more than 256 pixels high.
+  for (const int scale : {1, 19}) {
+    const int width = kWidth * scale, height = kHeight * scale, advance = kAdvance * scale;
+    TLogFont font = kFont;
+    font.Height *= scale;
+    const auto advances = [&](std::size_t n) { return std::vector<int>(n, advance); };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + " at " + std::to_string(scale) + " pixels a unit");
+      // A left-to-right run, then the right-to-left one, on one line.
+      const TPixelImage flagged = Played(Record([&](TMetafileCanvas& m) {
+        m.SelectObject(m.CreateFont(font));
+        m.SetBkMode(TRANSPARENT);
+        m.ExtTextOut(4 * scale, 8 * scale, 0, nullptr, u"Year", advances(4));
+        if (c.InAlignment) m.SetTextAlign(TA_RTLREADING);
+        m.ExtTextOut(kBaseX * scale, 8 * scale, c.InAlignment ? 0 : ETO_RTLREADING, nullptr, c.Text,
+                     advances(c.Text.size()));
+      }, width, height), width, height);
+      const TPixelImage pieces = Played(Record([&](TMetafileCanvas& m) {
+        m.SelectObject(m.CreateFont(font));
+        m.SetBkMode(TRANSPARENT);
+        m.ExtTextOut(4 * scale, 8 * scale, 0, nullptr, u"Year", advances(4));
+        for (const TPiece& piece : c.Visual)
+          m.ExtTextOut((kBaseX + kAdvance * piece.Slot) * scale, 8 * scale, 0, nullptr, piece.Text,
+                       advances(piece.Text.size()));
+      }, width, height), width, height);
+      int ink = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = kBaseX * scale; x < width; ++x) ink += pieces.Pixel(x, y) != kWhite;
+      ASSERT_GT(ink, 10 * scale * scale);
+      EXPECT_LE(Differences(flagged, pieces), ink / 50);
+    }
   }
 }
 
