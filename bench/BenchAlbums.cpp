@@ -96,3 +96,23 @@ void LoadSavedSet(benchmark::State& state, const TBenchSavedSet& saved) {
     state.ResumeTiming();
   }
 }
+
+void GiveServiceIds(TQB_Album& album) {
+  for (TQB_Page* page : album)
+    for (TQB_Photo* photo : page->Photos())
+      if (photo->Photozou_ID == 0) photo->Photozou_ID = 90000000 + photo->Left;
+}
+
+void AddPhotosToUpload(TQB_Albums& set, TQB_Page& page, const String& samples, int count) {
+  const char16_t* files[] = {u"hanabi.jpg", u"momiji.jpg", u"quilt.jpg", u"sakura.jpg", u"umi.jpg", u"yama.jpg"};
+  const String folder = IncludeTrailingPathDelimiter(samples);
+  for (int i = 0; i < count; ++i) {
+    auto* photo = new TQB_Photo();
+    photo->FilePath = folder + files[i % 6];
+    photo->Title = u"写真" + IntToStr(i + 1);
+    photo->Comment = u"ベンチマーク";
+    photo->Tags().SetDelimitedText(u"海 夏");
+    page.Photos().Add(photo);
+    set.AllPhotos().AddObject(photo->FilePath, photo);
+  }
+}

@@ -19,6 +19,13 @@ constexpr int kBenchMemosPerPage = 3;
 // each to set, the photos in its index.
 void BuildBenchAlbums(TQB_Albums& set, int albums, int pagesPerAlbum);
 
+// Every photo of album without a service id is given one, as if uploaded before.
+void GiveServiceIds(TQB_Album& album);
+
+// Adds count photos to upload to page and to set's index: the pictures of the folder samples
+// (the program's sample images), titled and tagged as a user would.
+void AddPhotosToUpload(TQB_Albums& set, TQB_Page& page, const String& samples, int count);
+
 // A scratch folder; it goes with its files.
 class TBenchFolder {
 public:

@@ -161,25 +161,12 @@ std::unique_ptr<TfrmAlbumMain> LargeSetWindow(const TSetShape& shape, TQB_Album*
   if (shape.oneAlbum) {
     BuildBenchAlbums(*w->Albums(), 1, (shape.photosEach - kUploaded) / kBenchPhotosPerPage);
     uploaded = w->Albums()->GetItem(w->Albums()->Count() - 1);
-    for (TQB_Page* page : *uploaded)
-      for (TQB_Photo* photo : page->Photos())
-        if (photo->Photozou_ID == 0) photo->Photozou_ID = 90000000 + photo->Left;
+    GiveServiceIds(*uploaded);
     w->ShowPage(uploaded, 0, true);
   } else {
     BuildBenchAlbums(*w->Albums(), kAlbums, shape.photosEach / kBenchPhotosPerPage);
   }
-  const String samples = IncludeTrailingPathDelimiter(SampleImagesFolder);
-  const char16_t* files[] = {u"hanabi.jpg", u"momiji.jpg", u"quilt.jpg", u"sakura.jpg", u"umi.jpg", u"yama.jpg"};
-  TQB_Page* page = uploaded->GetItem(0);
-  for (int i = 0; i < kUploaded; ++i) {
-    auto* photo = new TQB_Photo();
-    photo->FilePath = samples + files[i % 6];
-    photo->Title = u"写真" + IntToStr(i + 1);
-    photo->Comment = u"ベンチマーク";
-    photo->Tags().SetDelimitedText(u"海 夏");
-    page->Photos().Add(photo);
-    w->Albums()->AllPhotos().AddObject(photo->FilePath, photo);
-  }
+  AddPhotosToUpload(*w->Albums(), *uploaded->GetItem(0), SampleImagesFolder, kUploaded);
   w->Albums()->Photozou_Email = u"bench@example.jp";
   w->Albums()->Photozou_PW = u"pw";
   w->SaveAll();

@@ -26,9 +26,7 @@ int main(int argc, char** argv) {
   if (albums == 0) {
     BuildBenchAlbums(set, 1, (photosEach - kUploaded) / kBenchPhotosPerPage);
     uploaded = set.GetItem(0);
-    for (TQB_Page* page : *uploaded)
-      for (TQB_Photo* photo : page->Photos())
-        if (photo->Photozou_ID == 0) photo->Photozou_ID = 90000000 + photo->Left;
+    GiveServiceIds(*uploaded);
   } else {
     uploaded = new TQB_Album;
     set.Add(uploaded);
@@ -37,17 +35,7 @@ int main(int argc, char** argv) {
     BuildBenchAlbums(set, albums, photosEach / kBenchPhotosPerPage);
   }
   uploaded->LastViewed = 50000;
-  const char16_t* files[] = {u"hanabi.jpg", u"momiji.jpg", u"quilt.jpg", u"sakura.jpg", u"umi.jpg", u"yama.jpg"};
-  TQB_Page* page = uploaded->GetItem(0);
-  for (int i = 0; i < kUploaded; ++i) {
-    auto* photo = new TQB_Photo();
-    photo->FilePath = samples + files[i % 6];
-    photo->Title = u"写真" + IntToStr(i + 1);
-    photo->Comment = u"ベンチマーク";
-    photo->Tags().SetDelimitedText(u"海 夏");
-    page->Photos().Add(photo);
-    set.AllPhotos().AddObject(photo->FilePath, photo);
-  }
+  AddPhotosToUpload(set, *uploaded->GetItem(0), samples, kUploaded);
   set.Photozou_Email = u"bench@example.jp";
   set.Photozou_PW = u"pw";
   set.saveToFile(DataFolder + u"Quiltbook.qbp", false);

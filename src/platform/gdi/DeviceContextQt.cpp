@@ -19,7 +19,6 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRawFont>
-#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
@@ -291,14 +290,7 @@ void PaintTextWith(QPainter& p, const QFont& font, bool overstrike, const String
 // characters. Those no font has are drawn as empty boxes, of lines the box's outline (a whole
 // square) does not give: such text is drawn in a mask, as a box costs no glyph image.
 bool EveryCharacterHasAFont(const QFont& font, const String& text) {
-  QTextLayout layout(QString::fromStdU16String(text), font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  const QList<QGlyphRun> runs = layout.glyphRuns();
+  const QList<QGlyphRun> runs = OneLineGlyphRuns(QString::fromStdU16String(text), font);
   // The box font has no tables.
   return std::none_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.rawFont().fontTable("head").isEmpty(); });
 }

@@ -78,14 +78,7 @@ public:
       i += length;
     }
     if (covered) return;
-    QTextLayout layout(text, FFont);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : OneLineGlyphRuns(text, FFont)) {
       const QRawFont raw = run.rawFont();
       if (std::none_of(FKnown.begin(), FKnown.end(), [&](const TKnown& k) { return Same(k.Font, raw); }))
         FKnown.emplace_back(raw);
@@ -285,4 +278,15 @@ bool DrawShapedAtAdvances(QPainter& p, const QString& text, int x, int baseline,
   }
   placed.Draw(p);
   return true;
+}
+
+QList<QGlyphRun> OneLineGlyphRuns(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  return layout.glyphRuns();
 }

@@ -2,6 +2,8 @@
 // shaped and in visual order when its script needs it.
 #pragma once
 
+#include <QGlyphRun>
+#include <QList>
 #include <QPainter>
 #include <QString>
 
@@ -14,3 +16,7 @@
 // drawing nothing, when no part of the text needs shaping or reordering: the caller draws it a
 // character at a time itself.
 bool DrawShapedAtAdvances(QPainter& p, const QString& text, int x, int baseline, const std::vector<int>& dx);
+
+// The glyph runs of text laid out by the toolkit in font as one line, unwrapped: each run in the
+// font (the font itself or a fallback) that draws it.
+QList<QGlyphRun> OneLineGlyphRuns(const QString& text, const QFont& font);
