@@ -848,8 +848,9 @@ TEST_F(PhotoList, APoliteEndSavesTheAnsweredIdsFirstAndGivesUpAPhotoTheServiceDo
 // saves and closes, and the upload dialog never opens, so that no upload starts whose ids no save
 // would keep.
 TEST_F(PhotoList, APoliteEndDuringTheAccountCheckOpensNoDialogAndStartsNoUpload) {
+  // The check is answered late, so that the end comes while it waits on a busy machine too.
   TPhotoListServiceScope scope(
-      {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>", 1500),
+      {FakeRule("GET", "/rest/nop", "<rsp stat=\"ok\"><info><user_id>4711</user_id></info></rsp>", 10000),
        FakeRule("GET", "/rest/photo_album", "<rsp stat=\"ok\"><info></info></rsp>"),
        FakeRule("POST", "/rest/photo_add_album", "<rsp stat=\"ok\"><info><album_id>555</album_id></info></rsp>"),
        FakeRule("POST", "/rest/photo_add", "<rsp stat=\"ok\"><info><photo_id>{photo_id}</photo_id></info></rsp>")});

@@ -101,7 +101,7 @@ TEST(ProgramEnd, APoliteEndWhileAStartupMessageIsShownSavesNothing) {
     const pid_t pid = StartProgram();
     ASSERT_GT(pid, 0);
     // The message comes a moment after the instance is claimed, and then waits to be read.
-    ASSERT_TRUE(WaitForFileWhileRunning(pid, home.ShownBoxes(), minutes(3)));
+    ASSERT_TRUE(WaitForLineWhileRunning(pid, home.ShownBoxes(), minutes(3)));
     EXPECT_NE(ReadFileBytes(home.ShownBoxes()).find("アルバムファイルを読み込めませんでした"), std::string::npos);
     ASSERT_EQ(EndProgram(pid, sig, minutes(1), 2), 0);
     // (The sample albums' files are written anew at every start.)
@@ -148,7 +148,7 @@ TEST(ProgramEnd, APoliteEndWhileTheFirstPagesMessageIsShownSavesAndEnds) {
   const pid_t pid = StartProgram();
   ASSERT_GT(pid, 0);
   // The message comes a moment after the instance is claimed, and then waits to be read.
-  ASSERT_TRUE(WaitForFileWhileRunning(pid, home.ShownBoxes(), minutes(3)));
+  ASSERT_TRUE(WaitForLineWhileRunning(pid, home.ShownBoxes(), minutes(3)));
   EXPECT_NE(ReadFileBytes(home.ShownBoxes()).find(StringToUtf8(notAPicture)), std::string::npos)
       << ReadFileBytes(home.ShownBoxes());
   // The limit only guards against a hang: a program that leaves the box open runs on.

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -69,6 +71,16 @@ bool WaitForFileWhileRunning(pid_t pid, const String& path, milliseconds limit) 
     if (steady_clock::now() - start > limit || WaitForProgram(pid, milliseconds(50)) != -1) return false;
   }
   return true;
+}
+
+bool WaitForLineWhileRunning(pid_t pid, const String& path, milliseconds limit) {
+  const auto start = steady_clock::now();
+  while (true) {
+    std::ifstream file(StringToUtf8(path), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.find('\n') != std::string::npos) return true;
+    if (steady_clock::now() - start > limit || WaitForProgram(pid, milliseconds(50)) != -1) return false;
+  }
 }
 
 std::map<String, std::string> FolderContents(const String& folder) {

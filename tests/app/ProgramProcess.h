@@ -38,5 +38,7 @@ int WaitForProgram(pid_t pid, std::chrono::milliseconds limit);
 int EndProgram(pid_t pid, int sig, std::chrono::milliseconds limit, int times = 1);
 // Waits (at most limit) until path (a file of any kind) exists while pid runs; false when it ended or time ran out.
 bool WaitForFileWhileRunning(pid_t pid, const String& path, std::chrono::milliseconds limit);
+// The same until path holds a whole line (a file is made before its first line is written).
+bool WaitForLineWhileRunning(pid_t pid, const String& path, std::chrono::milliseconds limit);
 // Every entry below folder by its path there: a file's bytes, "<folder>" for a folder.
 std::map<String, std::string> FolderContents(const String& folder);
