@@ -92,15 +92,19 @@ protected:
     return dialog;
   }
   static TQB_Photo& PhotoOf(TQB_Album& album, int index) { return *album.GetItem(0)->Photos().GetItem(index); }
-  // Album(u"夏休み", 5) with a GUID of its own, shown, the service's account set, all saved.
-  TQB_Album* SavedAlbumOfFivePhotos() {
-    TQB_Album* album = Album(u"夏休み", 5);
-    album->GUID = NewGUIDString();
+  // The service's account set, album shown, all saved: whether the save went well.
+  bool ShowWithAccountAndSave(TQB_Album* album) {
     TfrmAlbumMain& w = Window();
     w.Albums()->Photozou_Email = u"taro@example.jp";
     w.Albums()->Photozou_PW = u"pw";
     w.ShowPage(album, 0, true);
-    EXPECT_TRUE(w.SaveAll());
+    return w.SaveAll();
+  }
+  // Album(u"夏休み", 5) with a GUID of its own, shown, the service's account set, all saved.
+  TQB_Album* SavedAlbumOfFivePhotos() {
+    TQB_Album* album = Album(u"夏休み", 5);
+    album->GUID = NewGUIDString();
+    EXPECT_TRUE(ShowWithAccountAndSave(album));
     return album;
   }
 };
@@ -932,10 +936,7 @@ TEST_F(PhotoList, TheIdsOfAnUploadOnALargeSetGoToTheDiskTogetherWithTheirAlbumAl
   AddGeneratedAlbums(*Window().Albums(), 30, 200);
   TQB_Album* album = Album(u"夏休み", kUploaded);
   TfrmAlbumMain& w = Window();
-  w.Albums()->Photozou_Email = u"taro@example.jp";
-  w.Albums()->Photozou_PW = u"pw";
-  w.ShowPage(album, 0, true);
-  ASSERT_TRUE(w.SaveAll());
+  ASSERT_TRUE(ShowWithAccountAndSave(album));
   ASSERT_NE(w.Recovery(), nullptr);
   const String recovered = RecoveryFolderOf(DataFolder) + album->GUID + String(kAlbumExt);
   const TRecoveryWriter::THandedOver before = w.Recovery()->HandedOver();
@@ -1014,10 +1015,7 @@ TEST_F(PhotoList, APoliteEndStopsTheUploadBeforeItSavesAnything) {
   AddGeneratedAlbums(*Window().Albums(), 30, 200);
   TQB_Album* album = Album(u"夏休み", kUploaded);
   TfrmAlbumMain& w = Window();
-  w.Albums()->Photozou_Email = u"taro@example.jp";
-  w.Albums()->Photozou_PW = u"pw";
-  w.ShowPage(album, 0, true);
-  ASSERT_TRUE(w.SaveAll());
+  ASSERT_TRUE(ShowWithAccountAndSave(album));
   const String albumFile = DataFolder + album->GUID + String(kAlbumExt);
   size_t sentAtSignal = 0;
   std::vector<int> given;
