@@ -1992,6 +1992,11 @@ private:
   int FHiddenColCount = 0;
   bool FKeepHiddenRowIdx = false;
   int FNodeCount = 0;
+  // Set while a node contracts: the rows hidden meanwhile are the node's to show again.
+  bool FContracting = false;
+  // Shows the hidden rows of the range (real indexes) when FromRow is hidden; with NodeRowsOnly
+  // only those that contracting a node hid.
+  void ShowHiddenRows(int FromRow, int ToRow, bool NodeRowsOnly);
   // The display row after a node's span (the next node row for a span of 0 or less).
   int NodeEnd(int D);
   // Lowers the levels of a node's span and removes its graphic.

@@ -13,6 +13,9 @@ public:
   int Idx = 0;
   int Height = 0;
   int Level = 0;
+  // Hidden by contracting a node: expanding the node shows it again. A row hidden otherwise (by
+  // the program, a filter) stays hidden when a node around it is expanded.
+  bool ByNode = false;
   // The row's grouped cell while it has no record of the first column to hold it (see
   // TCellProperties::GroupedCell); handed to that record when the row is shown.
   std::unique_ptr<TGroupedCell> GroupedCell;

@@ -109,6 +109,7 @@ void TAdvStringGrid::HideRows(int FromRow, int ToRow) {
     item->Idx = r;
     // Rows hidden one by one belong to no hide level: restoring a level leaves them hidden.
     item->Level = -1;
+    item->ByNode = FContracting;
     item->Height = RowHeights(display);
     for (int c = 0; c < cols; ++c) item->Items().AddObject(GridCells(c, display), GridObjects(c, display));
     made.push_back(std::move(item));
@@ -135,16 +136,23 @@ void TAdvStringGrid::HideRows(int FromRow, int ToRow) {
   UpdateCellControls(false);
 }
 
-void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
+void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) { ShowHiddenRows(FromRow, ToRow, false); }
+
+void TAdvStringGrid::ShowHiddenRows(int FromRow, int ToRow, bool NodeRowsOnly) {
   if (!IsHiddenRow(FromRow)) return;
-  const int p = DisplRowIndex(FromRow);
   const auto first = std::lower_bound(FHiddenRows.begin(), FHiddenRows.end(), FromRow,
                                       [](const std::unique_ptr<TGridItem>& item, int r) { return item->Idx < r; });
   auto last = first;
   while (last != FHiddenRows.end() && (*last)->Idx <= ToRow) ++last;
+  // The rows that stay hidden keep their order in the store.
   std::vector<std::unique_ptr<TGridItem>> back;
-  for (auto it = first; it != last; ++it) back.push_back(std::move(*it));
-  FHiddenRows.erase(first, last);
+  auto kept = first;
+  for (auto it = first; it != last; ++it) {
+    if (NodeRowsOnly && !(*it)->ByNode) *kept++ = std::move(*it);
+    else back.push_back(std::move(*it));
+  }
+  FHiddenRows.erase(kept, last);
+  if (back.empty()) return;
   // Each row comes back at the display index its real index takes once the range is back.
   // Unhiding moves no other row's real index.
   TFooterRowHold hold(*this);
@@ -165,7 +173,6 @@ void TAdvStringGrid::UnHideRows(int FromRow, int ToRow) {
       }
   }
   FKeepHiddenRowIdx = false;
-  (void)p;
   hold.Release();
   UpdateCellControls(false);
 }
@@ -241,6 +248,7 @@ void TAdvStringGrid::HideRowList(const TIntList& List) {
     item->Idx = v + hiddenBefore;
     item->Height = RowHeights(v);
     item->Level = FHideLevel;
+    item->ByNode = FContracting;
     // The row is emptied below: its texts move into the record.
     TStringList& cells = item->Items();
     cells.SetCapacity(cols);
@@ -294,8 +302,10 @@ void TAdvStringGrid::UnHideRowsAll() {
   for (const auto& item : back) at.push_back(item->Idx);
   PutBackHiddenRows(back, at);
   FHideLevel = 0;
-  // Every filter level is back with its rows.
+  // Every filter level is back with its rows, and every node shows its rows: none is contracted.
   FFilterLevels.clear();
+  for (int r = 0; r < RowCount(); ++r)
+    if (TCellGraphic* g = GetCellGraphic(0, r); g && g->CellType == ctNode) g->CellBoolean = false;
 }
 
 void TAdvStringGrid::UnHideRowsLastLevel() {

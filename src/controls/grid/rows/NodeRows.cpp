@@ -2,6 +2,7 @@
 // through the hidden-row store, expanding shows them again. Levels live in column 0's
 // NodeLevel.
 #include "controls/grid/core/AdvStringGrid.h"
+#include "controls/grid/editing/FlagScope.h"
 
 #include <algorithm>
 
@@ -128,12 +129,14 @@ int TAdvStringGrid::NodeEnd(int D) {
   const int span = GetNodeSpan(D);
   if (span > 0) {
     // A span counts the rows shown when it was made: with some of them hidden since, it would
-    // reach past its own rows. A node of the same or an outer level ends it, and so do the
-    // footer rows (the floating footer's row among them).
+    // reach past its own rows. A node of the same or an outer level ends it, so does a row
+    // outside every node of its level, and so do the footer rows (the floating footer's row
+    // among them).
     const int end = std::min(D + span, RowCount() - FixedFooters());
     const int level = GetNodeLevel(D);
     int e = D + 1;
-    while (e < end && !(IsNode(e) && GetNodeLevel(e) <= level)) ++e;
+    auto rowLevel = [this](int r) { return HasCellProperties(0, r) ? CellProperties(0, r)->NodeLevel : 0; };
+    while (e < end && !(IsNode(e) && GetNodeLevel(e) <= level) && rowLevel(e) >= level) ++e;
     return std::max(e, D + 1);
   }
   int e = D + 1;
@@ -157,7 +160,8 @@ void TAdvStringGrid::ExpandNodeCore(int ARow) {
   BeginUpdate();
   // The rows the node hid lie between its real row and the next shown row.
   const int nextShown = d + 1 < RowCount() ? RealRowIndex(d + 1) : RowCount() + NumHiddenRows();
-  if (nextShown - 1 > ARow) UnHideRows(ARow + 1, nextShown - 1);
+  // Rows hidden otherwise (by the program, a filter) stay hidden.
+  if (nextShown - 1 > ARow) ShowHiddenRows(ARow + 1, nextShown - 1, true);
   if (Options() & goRowSelect) {
     if (row < RowCount()) MoveToCell(Col(), row);
     if (top < RowCount()) SetTopRow(top);
@@ -176,7 +180,10 @@ void TAdvStringGrid::ContractNode(int ARow) {
   for (int r = d + 1; r < end && r < RowCount(); ++r)
     if (TCellGraphic* n = NodeGraphic(*this, r)) n->CellBoolean = false;
   const int lastReal = end - 1 < RowCount() ? RealRowIndex(end - 1) : RowCount() + NumHiddenRows() - 1;
-  if (end - 1 > d) HideRows(ARow + 1, lastReal);
+  if (end - 1 > d) {
+    const TFlagScope contracting(FContracting, true);
+    HideRows(ARow + 1, lastReal);
+  }
 }
 
 void TAdvStringGrid::ExpandAll() {
@@ -201,7 +208,10 @@ void TAdvStringGrid::ContractAll() {
     // A node of span 0 or less still moves the walk on.
     r = std::max(end, r + 1);
   }
-  HideRowList(rows);
+  {
+    const TFlagScope contracting(FContracting, true);
+    HideRowList(rows);
+  }
   UpdateCellControls(false);
   EndUpdate();
 }
