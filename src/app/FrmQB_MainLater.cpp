@@ -2,6 +2,7 @@
 // photo import, the photo list and the service account.
 #include "app/FrmQB_Main.h"
 
+#include "app/FolderPhotos.h"
 #include "app/FrmQB_AlbumName.h"
 #include "app/FrmQB_ImportPhoto.h"
 #include "app/FrmQB_Organize.h"
@@ -174,7 +175,7 @@ bool TfrmAlbumMain::ShowImportPhotoDialog(const String& Folder) {
     dialog.ilvSrc.SetAllPhotos(&FAlbums->AllPhotos());
     dialog.ilvSrc.SetCacheFileName(String());
     dialog.ilvSrc.SetThumbSize(120);
-    dialog.ilvSrc.AddImageFiles(IncludeTrailingPathDelimiter(Folder), true);
+    LoadFolderPhotos(dialog.ilvSrc, IncludeTrailingPathDelimiter(Folder));
   }
   if (dialog.ShowModal() != mrOk) return false;
   std::vector<String> files;

@@ -2,6 +2,7 @@
 // the thumbnail view it fills.
 #include "app/FrmQB_Main.h"
 
+#include "app/FolderPhotos.h"
 #include "app/MainTexts.h"
 #include "canvas/base/Finally.h"
 #include "canvas/panel/FlexPanel.h"
@@ -10,7 +11,6 @@
 #include "model/Routines.h"
 #include "platform/runtime/Collation.h"
 #include "platform/runtime/FileSearch.h"
-#include "platform/runtime/SystemErrors.h"
 #include "platform/windows/TreeView.h"
 #include "platform/windows/WaitCursor.h"
 
@@ -276,13 +276,7 @@ void TfrmAlbumMain::tvFoldersExpanding(TTreeNode* Node) {
 void TfrmAlbumMain::tvFoldersChange(TTreeNode* Node) {
   if (!Node) return;
   TWaitCursor wait;
-  const String path = GetFolderNodePath(Node);
-  // A folder that can be listed but not entered names photos that cannot be opened: it says so
-  // as one that cannot be read.
-  int error = FolderListError(path);
-  if (error != 0) ilvFolder->Clear();
-  else if (ilvFolder->AddImageFiles(path, true) == 0) error = FolderListError(path);
-  ilvFolder->SetEmptyText(error ? String(MainTexts::FolderUnreadable) + u"\n" + SystemErrorMessage(error) : String());
+  LoadFolderPhotos(*ilvFolder, GetFolderNodePath(Node));
 }
 
 void TfrmAlbumMain::pcMainChange() {

@@ -2,6 +2,7 @@
 // shooting-data text and as photo titles; album deletion and the new album's group.
 #include "MainWindowFixture.h"
 
+#include "app/FrmQB_ImportPhoto.h"
 #include "app/ShootingData.h"
 #include "controls/panels/PageControl.h"
 #include "imaging/thumbnails/ImageListView.h"
@@ -242,4 +243,38 @@ TEST_F(MainWindowFolderView, AFolderThatCanBeListedButNotEnteredSaysSo) {
   Folders().SimulateSelect(Child(root, u"fine"));
   EXPECT_EQ(View().Items().Count(), 1);
   EXPECT_EQ(View().EmptyText(), u"");
+}
+
+// The folder-import dialog's view says so as the folder view does: of a folder gone since it was
+// chosen, and of one that can be listed but not entered; a folder read shows its photos.
+TEST_F(MainWindowFolders, TheImportDialogSaysSoOfAFolderItCannotRead) {
+  WriteTestFile(FHome.File(u"fine/a.jpg"), "x");
+  WriteTestFile(FHome.File(u"closed/b.jpg"), "x");
+  const std::string closed = StringToUtf8(FHome.File(u"closed"));
+  int items = -1;
+  String text;
+  FDialog = [&](TForm& form) {
+    if (auto* dialog = dynamic_cast<TFrmImportPhoto*>(&form)) {
+      items = dialog->ilvSrc.Items().Count();
+      text = dialog->ilvSrc.EmptyText();
+    }
+    return int(mrCancel);
+  };
+  const struct {
+    const char16_t* folder;
+    int items;
+    bool unreadable;
+  } cases[] = {{u"fine", 1, false}, {u"gone", 0, true}, {u"closed", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.folder));
+    const bool closes = String(c.folder) == u"closed";
+    if (closes && geteuid() == 0) GTEST_SKIP() << "the superuser enters every folder";
+    if (closes) ASSERT_EQ(chmod(closed.c_str(), 0444), 0);
+    items = -1;
+    EXPECT_FALSE(Window().ShowImportPhotoDialog(FHome.File(c.folder)));
+    if (closes) chmod(closed.c_str(), 0755);
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(text.substr(0, 15), c.unreadable ? u"このフォルダを読み込めません。" : u"");
+    if (c.unreadable) EXPECT_GT(text.size(), 16u) << "with the system's reason";
+  }
 }
