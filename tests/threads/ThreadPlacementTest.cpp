@@ -76,27 +76,34 @@ struct TKeepAffinity {
   ~TKeepAffinity() { sched_setaffinity(0, sizeof before, &before); }
 };
 
-// Two jobs of a pool that spin on one core until stopped, each giving its worker its cores back
-// when it ends. The jobs outlive what they share only if it is declared before the pool, and stop
-// before the pool waits for them (TStopAtEnd, declared after it).
+// Two jobs of a pool that spin until stopped, placed on one core by the test once both run. A
+// worker of the pool about to sleep (before it takes its first job) may move a thread of the
+// pool for a moment and then let it run on all the pool's cores: a job that placed itself could
+// be undone so by the other worker, still idle. Once both jobs run, no worker of the pool sleeps
+// until they stop. The jobs outlive what they share only if it is declared before the pool, and
+// stop before the pool waits for them (TStopAtEnd, declared after it).
 struct TSpinningJobs {
   std::atomic<bool> stop{false};
   std::atomic<pid_t> tids[2] = {0, 0};
 
-  // Returns once both spin there.
+  // Returns once both spin there (or one was moved from there by a thread of another pool).
   void Start(TWorkerPool& pool, int there) {
     for (int i = 0; i < 2; ++i)
-      pool.Submit([this, i, there] {
-        const cpu_set_t before = AffinityOf(0);
-        const cpu_set_t one = CoreSet({there});
-        sched_setaffinity(0, sizeof one, &one);
+      pool.Submit([this, i] {
         tids[i] = CurrentThreadId();
         while (!stop.load()) {
         }
-        sched_setaffinity(0, sizeof before, &before);
       });
     for (auto& tid : tids)
       while (!tid.load()) std::this_thread::yield();
+    for (auto& tid : tids) Pin(tid, there);
+    const cpu_set_t onlyThere = CoreSet({there});
+    for (auto& tid : tids)
+      for (;;) {
+        const cpu_set_t now = AffinityOf(tid);
+        if (PlaceOfThread(tid).Cpu == there || !CPU_EQUAL(&now, &onlyThere)) break;
+        std::this_thread::yield();
+      }
   }
 };
 
@@ -218,13 +225,14 @@ TEST_F(ThreadPlacementOnTwoCores, AThreadWaitingOnOnePoolHandsItsCoreToTheWorker
   std::atomic<bool> begun{false};
   bool moved = false;
   // The pools take the cores the process may run on from the thread that makes them.
-  const cpu_set_t pinned = AffinityOf(0);
   ASSERT_EQ(sched_setaffinity(0, sizeof keep.before, &keep.before), 0);
-  TWorkerPool encoders(2), recorder(1);
-  ASSERT_EQ(sched_setaffinity(0, sizeof pinned, &pinned), 0);
+  TWorkerPool encoders(2);
   TStopAtEnd stopAtEnd{spinning};
   // Both encoders spin on one core.
   spinning.Start(encoders, there);
+  // Made once they spin there, its worker finds them there when it first goes to sleep.
+  TWorkerPool recorder(1);
+  Pin(0, here);
 
   // The recorder's job runs until one of them may leave that core (or ten seconds pass); the
   // test waits for it once it has begun, so that the wait sleeps. The recorder's worker, once
@@ -260,11 +268,12 @@ TEST(ThreadPlacement, APoolsThreadIsNotMovedByAThreadOfAPoolOnOtherCores) {
   const cpu_set_t three = CoreSet({cores[0], cores[1], cores[2]}), two = CoreSet({there, here});
   ASSERT_EQ(sched_setaffinity(0, sizeof three, &three), 0);
   TWorkerPool encoders(2);
+  TStopAtEnd stopAtEnd{spinning};
+  spinning.Start(encoders, there);
+  // Made once they spin there, its worker finds them there when it first goes to sleep.
   ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
   TWorkerPool recorder(1);
   Pin(0, here);
-  TStopAtEnd stopAtEnd{spinning};
-  spinning.Start(encoders, there);
   const int job = recorder.Submit([&] {
     begun = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

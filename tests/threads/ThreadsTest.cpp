@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -408,8 +409,8 @@ TEST(TWorkerPool, DestroyedWithJobsQueuedDropsThoseNotStarted) {
 namespace {
 
 // Runs one job on each of the pool's workers at once (each waits for the others to start) and
-// answers the threads they ran on.
-std::vector<std::thread::id> ThreadsOf(TWorkerPool& pool) {
+// answers the threads they ran on. Each job first runs also, one at a time, when given.
+std::vector<std::thread::id> ThreadsOf(TWorkerPool& pool, const std::function<void()>& also = nullptr) {
   const int n = pool.Workers();
   std::mutex mutex;
   std::condition_variable all;
@@ -418,6 +419,7 @@ std::vector<std::thread::id> ThreadsOf(TWorkerPool& pool) {
   for (int i = 0; i < n; ++i)
     jobs.push_back(pool.Submit([&] {
       std::unique_lock<std::mutex> lock(mutex);
+      if (also) also();
       ids.push_back(std::this_thread::get_id());
       all.notify_all();
       all.wait(lock, [&] { return int(ids.size()) == n; });
@@ -466,6 +468,39 @@ TEST(TWorkerPool, WorkersOfAClosedPoolServeTheNextPoolOfTheirPriority) {
     EXPECT_EQ(ThreadsOf(pool).size(), 3u);
   }
   EXPECT_TRUE(ParkedAtLeast(3, TThreadPriority::tpIdle));
+}
+
+// A thread from the park runs on the cores of the pool that takes it, not on those of the thread
+// that made it or of the pool it served before: a pool made on fewer cores keeps to them.
+TEST(TWorkerPool, AWorkerFromTheParkRunsOnTheCoresOfItsPool) {
+  struct TKeepCores {
+    cpu_set_t before;
+    TKeepCores() {
+      CPU_ZERO(&before);
+      sched_getaffinity(0, sizeof before, &before);
+    }
+    ~TKeepCores() { sched_setaffinity(0, sizeof before, &before); }
+  } keep;
+  if (CPU_COUNT(&keep.before) < 2) GTEST_SKIP() << "needs two cores";
+  {
+    TWorkerPool pool(2);
+    ThreadsOf(pool);
+  }
+  ASSERT_TRUE(ParkedAtLeast(2, TThreadPriority::tpNormal));
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++cpu)
+    if (CPU_ISSET(cpu, &keep.before)) CPU_SET(cpu, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  // Both taken from the park.
+  TWorkerPool pool(2);
+  std::vector<int> onItsCores;
+  ThreadsOf(pool, [&] {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    onItsCores.push_back(sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_EQUAL(&cores, &one) ? 1 : 0);
+  });
+  EXPECT_EQ(onItsCores, std::vector<int>(2, 1));
 }
 
 // The child of a fork has none of the parent's parked threads: its pools make their own.

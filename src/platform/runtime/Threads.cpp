@@ -471,26 +471,27 @@ void KeepFreedMemoryForWorkers() { RaiseHeapLimits(8 << 20, 64 << 20); }
 // head, a small decode and its record); larger work faults in the rest as it goes.
 constexpr int kWorkerWarmHeap = 1 << 20;
 
-// Moves the calling worker to a core of its own among those the process may run on (the k-th
-// after the core of the thread that made the pool, in turn), then lets it run on any of them
-// again. Threads made one after another start on the core the scheduler finds least loaded at
-// that moment, which is the same for each while the others have only just started; and a pool
-// of short jobs, with a caller that sleeps and wakes often, keeps them there: two workers took
-// turns on one core while the other stood idle, in a third of the thumbnail listings.
-void StartOnCoreOfItsOwn(int callerCpu, int k) {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+// Moves the calling worker to a core of its own among the pool's cores (the k-th after the core
+// of the thread that made the pool, in turn), then lets it run on any of them. Threads made one
+// after another start on the core the scheduler finds least loaded at that moment, which is the
+// same for each while the others have only just started; and a pool of short jobs, with a caller
+// that sleeps and wakes often, keeps them there: two workers took turns on one core while the
+// other stood idle, in a third of the thumbnail listings. A thread from the park comes with the
+// cores of the thread that made it, or of the pool it served: it takes this pool's.
+void StartOnCoreOfItsOwn(const cpu_set_t& cores, int callerCpu, int k) {
+  if (CPU_COUNT(&cores) == 0) return;
   std::vector<int> cpus;
   for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
-  if (cpus.size() < 2) return;
-  const auto caller = std::find(cpus.begin(), cpus.end(), callerCpu);
-  const std::size_t from = caller == cpus.end() ? 0 : std::size_t(caller - cpus.begin());
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(cpus[(from + std::size_t(k)) % cpus.size()], &one);
-  if (sched_setaffinity(0, sizeof one, &one) == 0) sched_setaffinity(0, sizeof allowed, &allowed);
+    if (CPU_ISSET(c, &cores)) cpus.push_back(c);
+  if (cpus.size() >= 2) {
+    const auto caller = std::find(cpus.begin(), cpus.end(), callerCpu);
+    const std::size_t from = caller == cpus.end() ? 0 : std::size_t(caller - cpus.begin());
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus[(from + std::size_t(k)) % cpus.size()], &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  sched_setaffinity(0, sizeof cores, &cores);
 }
 
 // Worker threads outlive the pools that use them: a pool takes threads that earlier pools left
@@ -627,7 +628,7 @@ TWorkerPool::TWorkerPool(int workers, TThreadPriority priority) : m(std::make_sh
       // The task holds the members: the last worker to leave may still be unlocking them when
       // the pool's destructor has returned.
       Park().Run(priority, [members = m, callerCpu, i = started] {
-        StartOnCoreOfItsOwn(callerCpu, i + 1);
+        StartOnCoreOfItsOwn(members->cores, callerCpu, i + 1);
         members->Work();
         std::lock_guard<std::mutex> lock(members->mutex);
         if (--members->working == 0) members->left.notify_all();
