@@ -304,8 +304,9 @@ void TAdvStringGrid::UnHideRowsAll() {
   FHideLevel = 0;
   // Every filter level is back with its rows, and every node shows its rows: none is contracted.
   FFilterLevels.clear();
-  for (int r = 0; r < RowCount(); ++r)
-    if (TCellGraphic* g = GetCellGraphic(0, r); g && g->CellType == ctNode) g->CellBoolean = false;
+  if (HasNodes())
+    for (int r = 0; r < RowCount(); ++r)
+      if (TCellGraphic* g = GetCellGraphic(0, r); g && g->CellType == ctNode) g->CellBoolean = false;
 }
 
 void TAdvStringGrid::UnHideRowsLastLevel() {
