@@ -236,8 +236,11 @@ TEST_F(ThreadPlacementOnTwoCores, AThreadWaitingOnOnePoolHandsItsCoreToTheWorker
 
   // The recorder's job runs until one of them may leave that core (or ten seconds pass); the
   // test waits for it once it has begun, so that the wait sleeps. The recorder's worker, once
-  // its job is done, would hand its core over too.
+  // its job is done, would hand its core over too. It runs on the test's core meanwhile: waiting
+  // for a core beside the encoders (on two cores, say), it would be the thread handed the
+  // test's core instead of one of them.
   const int job = recorder.Submit([&] {
+    Pin(0, here);
     begun = true;
     const cpu_set_t onlyThere = CoreSet({there});
     for (int i = 0; i < 10000 && !moved; ++i) {
