@@ -439,17 +439,19 @@ bool ParkedAtLeast(int n, TThreadPriority priority) {
 
 // The threads of a closed pool wait for the next pool of their priority, and only for that: a
 // new pool comes with its workers up and their heaps warm. Workers started ahead serve the same.
+// Priorities no other test's pools have: a thread of theirs that parks late (a lowered one on a
+// busy machine) would be the first taken by the next pool.
 TEST(TWorkerPool, WorkersOfAClosedPoolServeTheNextPoolOfTheirPriority) {
   std::vector<std::thread::id> first;
   {
-    TWorkerPool pool(2, TThreadPriority::tpLowest);
+    TWorkerPool pool(2, TThreadPriority::tpHigher);
     first = ThreadsOf(pool);
   }
-  ASSERT_TRUE(ParkedAtLeast(2, TThreadPriority::tpLowest));
+  ASSERT_TRUE(ParkedAtLeast(2, TThreadPriority::tpHigher));
   {
-    TWorkerPool pool(2, TThreadPriority::tpLowest);
+    TWorkerPool pool(2, TThreadPriority::tpHigher);
     EXPECT_EQ(ThreadsOf(pool), first);
-    EXPECT_EQ(WorkersParked(TThreadPriority::tpLowest), 0);
+    EXPECT_EQ(WorkersParked(TThreadPriority::tpHigher), 0);
   }
   {
     TWorkerPool pool(1, TThreadPriority::tpIdle);
