@@ -1,5 +1,6 @@
 // The metafile player's bitmaps, regions and gradients.
 #include "platform/gdi/MetafilePlayer_p.h"
+#include "platform/image/ImageCodecs.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum : std::uint32_t { BI_RGB = 0, BI_BITFIELDS = 3 };
+enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 enum : std::uint32_t { AC_SRC_ALPHA = 1 };
 constexpr std::int32_t kMaxSourceExtent = 1 << 24;
 // Work of one band of a gradient rectangle beyond its pixels: a fill of its own.
@@ -91,6 +92,14 @@ bool DecodeMetaDib(const TEmfRecord& r, std::uint32_t bmiOffset, std::uint32_t b
   std::int64_t h = std::abs(std::int64_t(height));
   if (std::int64_t(width) * h > kMaxMetafileBitmapPixels) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if ((compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4)) {
+    // Runs of indexes: decoded as a bitmap file's are, its header and palette before them.
+    const std::uint32_t colours = used == 0 || used > (1u << bits) ? 1u << bits : used;
+    if (std::uint64_t(header) + 4ull * colours > bmiSize) return false;
+    return DecodeRunLengthDib(r.Bytes.substr(bmiOffset, header + 4 * colours), r.Bytes.substr(bitsOffset, bitsSize),
+                              out) == TImageCodecStatus::Ok &&
+           out.Width() == width && out.Height() == h;
+  }
   if (!(compression == BI_RGB || (compression == BI_BITFIELDS && (bits == 16 || bits == 32)))) return false;
   std::uint64_t stride = (std::uint64_t(width) * bits + 31) / 32 * 4;
   if (stride * std::uint64_t(h) > bitsSize) return false;
