@@ -490,7 +490,7 @@ void TDeviceContext::PaintBrush(const TRegion& area, const TLogBrush& brush, int
 }
 
 template <class Rects>
-void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects) {
+void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& rects, bool rowsAsked) {
   std::uint32_t color = RefToRgb(brush.Color);
   // Rows found once, as below.
   std::uint32_t* const surfaceTop = FSurface->ScanLine(0);
@@ -540,8 +540,10 @@ void TDeviceContext::PaintBrushRects(const TLogBrush& brush, int rop2, Rects&& r
         std::uint32_t* const row = first + std::size_t(y) * stride;
         // A thin shape comes row by row at about the same columns, a row's width apart in memory,
         // which the processor does not foresee: the same columns a few rows down are asked for.
+        // (Unless the caller has asked for the rows it gives already.)
         const int ahead = std::min(y + kRowsAhead, height - 1);
-        for (int x = r.Left; x < r.Right; x += 16) __builtin_prefetch(first + std::size_t(ahead) * stride + x, 1);
+        for (int x = r.Left; x < r.Right && !rowsAsked; x += 16)
+          __builtin_prefetch(first + std::size_t(ahead) * stride + x, 1);
         if (!background) {
           for (int x = r.Left; x < r.Right; ++x) row[x] = (row[x] & keep) ^ flip;
           continue;
@@ -600,7 +602,7 @@ void TDeviceContext::PaintFill(const std::vector<TFigure>& figures, const TLogBr
       }
     };
     ScanFill(figures, FState.PolyFillMode == WINDING, box.Offset(-org.X, -org.Y), batch);
-  });
+  }, true);
 }
 
 bool TDeviceContext::PenVisible() const {
