@@ -1,7 +1,8 @@
 // Ordinary drawings an office suite writes, drawn at their own size as a thumbnail or a display
-// picture draws them: a flyer (text runs in several fonts, a photo, shapes, rules) and a page of
-// text runs. In this process, and as whole processes beside the same program built from an
-// earlier commit (the peer: QB_METAFILE_PAINT_PEER names its qb_metafile_paint_time).
+// picture draws them: a flyer (text runs in several fonts, a photo, shapes, rules), a page of
+// text runs and a page of text a letter a run. In this process, and as whole processes beside the
+// same program built from an earlier commit (the peer: QB_METAFILE_PAINT_PEER names its
+// qb_metafile_paint_time).
 #include "BenchAlbums.h"
 #include "BenchApplication.h"
 #include "CpuClock.h"
@@ -19,13 +20,16 @@
 
 namespace {
 
-// state.range(0): 0 the flyer, 1 the page of text.
+// state.range(0): 0 the flyer, 1 the page of text, 2 the page of text a letter a run.
 const std::string& Drawing(std::int64_t which) {
-  static const std::string flyer = costly::OfficeFlyer(), text = costly::OfficeTextPage();
-  return which == 0 ? flyer : text;
+  static const std::string flyer = costly::OfficeFlyer(), text = costly::OfficeTextPage(),
+                           letters = costly::LetterByLetterPage();
+  return which == 0 ? flyer : which == 1 ? text : letters;
 }
 
-const char* DrawingName(std::int64_t which) { return which == 0 ? "flyer" : "text page"; }
+const char* DrawingName(std::int64_t which) {
+  return which == 0 ? "flyer" : which == 1 ? "text page" : "letter by letter";
+}
 
 void BM_OfficeDrawingAtOwnSize(benchmark::State& state) {
   EnsureBenchApplication();
@@ -40,7 +44,7 @@ void BM_OfficeDrawingAtOwnSize(benchmark::State& state) {
   state.SetLabel(DrawingName(state.range(0)));
   state.counters["cpu_ms"] = cpu * 1e3 / double(state.iterations());
 }
-BENCHMARK(BM_OfficeDrawingAtOwnSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfficeDrawingAtOwnSize)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -77,6 +81,6 @@ void BM_OfficeDrawingAgainstPeer(benchmark::State& state) {
   }
   state.SetLabel(std::string(DrawingName(state.range(0))) + (peer.empty() ? ", no peer" : ""));
 }
-BENCHMARK(BM_OfficeDrawingAgainstPeer)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfficeDrawingAgainstPeer)->DenseRange(0, 2)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

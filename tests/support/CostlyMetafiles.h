@@ -496,4 +496,38 @@ inline std::string OfficeTextPage() {
   return metafile.Data();
 }
 
+// A page of ordinary text as drawing programs and converters write it: every letter a run of its
+// own at its place, in the fonts and sizes of OfficeTextLines, from the top of A4 at 96 pixels an
+// inch to its foot; every eighth line turned a quarter.
+inline std::string LetterByLetterPage() {
+  TMetafile metafile;
+  metafile.SetWidth(794);
+  metafile.SetHeight(1123);
+  {
+    TMetafileCanvas c(metafile);
+    c.SetBkMode(TRANSPARENT);
+    static const char16_t* const kTexts[] = {u"夏の写真展のお知らせ　会場：市民ギャラリー",
+                                             u"Summer photo exhibition, open daily from 10:00 to 18:00."};
+    int y = 60;
+    for (int i = 0; y < 1063; ++i) {
+      TLogFont font;
+      font.Height = i % 2 ? -13 : -15;
+      font.FaceName = i % 2 ? u"Liberation Sans" : u"IPAexGothic";
+      font.Escapement = i % 8 == 7 ? 900 : 0;
+      const int handle = c.CreateFont(font);
+      c.SelectObject(handle);
+      const std::u16string text = kTexts[i % 2];
+      int x = 60;
+      for (char16_t ch : text) {
+        const int advance = ch < 0x2000 ? -font.Height * 55 / 100 : -font.Height;
+        c.ExtTextOut(x, y, 0, nullptr, std::u16string(1, ch), {advance});
+        x += advance;
+      }
+      c.DeleteObject(handle);
+      y += -font.Height * 3 / 2;
+    }
+  }
+  return metafile.Data();
+}
+
 }  // namespace costly
