@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -371,6 +372,18 @@ inline std::string OfficeGradientDrawing(int side, int shapes, int steps = 64) {
   return metafile.Data();
 }
 
+// The records draw writes into a metafile of width x height pixels.
+inline std::string DrawnMetafile(int width, int height, const std::function<void(TMetafileCanvas&)>& draw) {
+  TMetafile metafile;
+  metafile.SetWidth(width);
+  metafile.SetHeight(height);
+  {
+    TMetafileCanvas c(metafile);
+    draw(c);
+  }
+  return metafile.Data();
+}
+
 // Lines of ordinary text as an office suite writes them: each line a run in one font, with the
 // advance of every character, from the top of box down, in fonts and sizes that take turns.
 inline void OfficeTextLines(TMetafileCanvas& c, const TRect& box, int lines) {
@@ -425,11 +438,7 @@ inline TPixelImage OfficePhoto(int width, int height) {
 // rules and a small table of lines, and paragraphs of text runs in several fonts and sizes.
 inline std::string OfficeFlyer() {
   constexpr int kWidth = 794, kHeight = 1123;
-  TMetafile metafile;
-  metafile.SetWidth(kWidth);
-  metafile.SetHeight(kHeight);
-  {
-    TMetafileCanvas c(metafile);
+  return DrawnMetafile(kWidth, kHeight, [](TMetafileCanvas& c) {
     c.SetBkMode(TRANSPARENT);
     const int band = c.CreateBrush(BS_SOLID, TColor(0x7A4A1F));
     c.SelectObject(band);
@@ -478,33 +487,23 @@ inline std::string OfficeFlyer() {
     }
     OfficeTextLines(c, {48, 775, 746, 975}, 10);
     OfficeTextLines(c, {54, 984, 740, 1076}, 4);
-  }
-  return metafile.Data();
+  });
 }
 
 // A page of ordinary text: runs of a line each, in the fonts and sizes of OfficeTextLines, from
 // the top of A4 at 96 pixels an inch to its foot.
 inline std::string OfficeTextPage() {
-  TMetafile metafile;
-  metafile.SetWidth(794);
-  metafile.SetHeight(1123);
-  {
-    TMetafileCanvas c(metafile);
+  return DrawnMetafile(794, 1123, [](TMetafileCanvas& c) {
     c.SetBkMode(TRANSPARENT);
     OfficeTextLines(c, {60, 60, 734, 1063}, 60);
-  }
-  return metafile.Data();
+  });
 }
 
 // A page of ordinary text as drawing programs and converters write it: every letter a run of its
 // own at its place, in the fonts and sizes of OfficeTextLines, from the top of A4 at 96 pixels an
 // inch to its foot; every eighth line turned a quarter.
 inline std::string LetterByLetterPage() {
-  TMetafile metafile;
-  metafile.SetWidth(794);
-  metafile.SetHeight(1123);
-  {
-    TMetafileCanvas c(metafile);
+  return DrawnMetafile(794, 1123, [](TMetafileCanvas& c) {
     c.SetBkMode(TRANSPARENT);
     static const char16_t* const kTexts[] = {u"夏の写真展のお知らせ　会場：市民ギャラリー",
                                              u"Summer photo exhibition, open daily from 10:00 to 18:00."};
@@ -526,8 +525,7 @@ inline std::string LetterByLetterPage() {
       c.DeleteObject(handle);
       y += -font.Height * 3 / 2;
     }
-  }
-  return metafile.Data();
+  });
 }
 
 }  // namespace costly
